@@ -1,0 +1,185 @@
+#include "runtime/vela/logging.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace vela {
+
+namespace {
+
+struct Category {
+  std::string name;
+  std::shared_ptr<spdlog::logger> logger;
+};
+
+struct LogState {
+  std::mutex mutex;
+  std::vector<Category> categories;  // index = id
+  std::shared_ptr<spdlog::sinks::sink> console;
+  std::shared_ptr<spdlog::sinks::sink> file;
+  std::optional<std::filesystem::path> file_path;
+  std::vector<std::shared_ptr<spdlog::sinks::sink>> added;
+  LogConfig config;
+
+  std::vector<std::shared_ptr<spdlog::sinks::sink>> Sinks() const {
+    std::vector<std::shared_ptr<spdlog::sinks::sink>> sinks;
+    if (console) sinks.push_back(console);
+    if (file) sinks.push_back(file);
+    sinks.insert(sinks.end(), added.begin(), added.end());
+    return sinks;
+  }
+
+  spdlog::level::level_enum LevelFor(const std::string& name) const {
+    auto it = config.category_levels.find(name);
+    return it != config.category_levels.end() ? it->second : config.level;
+  }
+
+  void Rewire() {
+    auto sinks = Sinks();
+    for (auto& c : categories) {
+      c.logger->sinks() = sinks;
+      c.logger->set_level(LevelFor(c.name));
+    }
+  }
+
+  void EnsureConsole() {
+    if (!console) {
+      console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+      console->set_pattern("[%H:%M:%S.%e] [%n] [%l] %v");
+    }
+  }
+};
+
+LogState& State() {
+  static LogState* state = new LogState();  // never destroyed: loggers may be used during exit
+  return *state;
+}
+
+}  // namespace
+
+void InitLoggingEarly() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.EnsureConsole();
+  s.Rewire();
+}
+
+spdlog::level::level_enum ParseLogLevel(std::string_view text) {
+  std::string t(text);
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (t == "trace") return spdlog::level::trace;
+  if (t == "debug") return spdlog::level::debug;
+  if (t == "info") return spdlog::level::info;
+  if (t == "warning" || t == "warn") return spdlog::level::warn;
+  if (t == "error") return spdlog::level::err;
+  if (t == "critical") return spdlog::level::critical;
+  if (t == "off") return spdlog::level::off;
+  return spdlog::level::info;
+}
+
+LogConfig BuildLogConfig(std::optional<std::filesystem::path> log_file, std::string_view level,
+                         const std::map<std::string, std::string>& category_levels) {
+  LogConfig config;
+  config.log_file = std::move(log_file);
+  config.level = ParseLogLevel(level);
+  for (const auto& [name, value] : category_levels) config.category_levels[name] = ParseLogLevel(value);
+  return config;
+}
+
+bool InitLogging(const LogConfig& config) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.EnsureConsole();
+  s.config = config;
+  bool ok = true;
+  s.file.reset();
+  s.file_path.reset();
+  if (config.log_file) {
+    try {
+      auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(config.log_file->string(), true);
+      file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%t] [%n] [%l] %v");
+      s.file = file;
+      s.file_path = config.log_file;
+    } catch (const spdlog::spdlog_ex&) {
+      ok = false;
+    }
+  }
+  s.Rewire();
+  return ok;
+}
+
+void AddSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+  if (!sink) return;
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.added.push_back(std::move(sink));
+  s.Rewire();
+}
+
+void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.added.erase(std::remove(s.added.begin(), s.added.end(), sink), s.added.end());
+  s.Rewire();
+}
+
+LogCategoryId RegisterLogCategory(std::string_view name) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  for (size_t i = 0; i < s.categories.size(); ++i) {
+    if (s.categories[i].name == name) return LogCategoryId(i);
+  }
+  auto sinks = s.Sinks();
+  auto logger = std::make_shared<spdlog::logger>(std::string(name), sinks.begin(), sinks.end());
+  logger->set_level(s.LevelFor(std::string(name)));
+  logger->flush_on(spdlog::level::err);
+  s.categories.push_back({std::string(name), std::move(logger)});
+  return LogCategoryId(s.categories.size() - 1);
+}
+
+spdlog::logger* GetLoggerRaw(LogCategoryId id) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return id < s.categories.size() ? s.categories[id].logger.get() : nullptr;
+}
+
+std::vector<LogCategoryInfo> GetAllCategories() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  std::vector<LogCategoryInfo> out;
+  for (size_t i = 0; i < s.categories.size(); ++i) {
+    out.push_back({s.categories[i].name, LogCategoryId(i), s.categories[i].logger.get()});
+  }
+  return out;
+}
+
+std::optional<std::filesystem::path> GetLogFilePath() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.file_path;
+}
+
+void FlushLogging() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  for (auto& c : s.categories) c.logger->flush();
+}
+
+void ShutdownLogging() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  for (auto& c : s.categories) c.logger->flush();
+  s.file.reset();
+  s.file_path.reset();
+  s.added.clear();
+  s.Rewire();
+}
+
+spdlog::logger& Logger(std::string_view category) {
+  return *GetLoggerRaw(RegisterLogCategory(category));
+}
+
+}  // namespace vela

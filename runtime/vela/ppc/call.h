@@ -1,0 +1,74 @@
+// Guest-to-guest calls through the image's indirect-call lookup.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/vela/ppc/context.h"
+#include "runtime/vela/ppc/image.h"
+
+namespace vela {
+
+// The lookup holds one 8-byte host routine pointer per 4-byte guest code slot, inside the guest reservation.
+inline constexpr uint32_t kIndirectTableBase = 0x84C10000u;
+inline constexpr uint32_t kGuestCodeBase = 0x82170000u;
+// The lookup covers code up to here, which is past the end of either image's code.
+inline constexpr uint32_t kGuestCodeLimit = 0x83A20000u;
+inline constexpr uint64_t kIndirectTableSize = uint64_t(kGuestCodeLimit - kGuestCodeBase) * 2;
+
+inline bool IsGuestCodeAddress(uint32_t target) {
+  return target >= kGuestCodeBase && target < kGuestCodeLimit && (target & 3u) == 0;
+}
+
+inline PPCFunc** IndirectSlot(uint8_t* base, uint32_t target) {
+  return reinterpret_cast<PPCFunc**>(base + kIndirectTableBase + uint64_t(target - kGuestCodeBase) * 2);
+}
+
+// The routine that stands at a guest code address, or null.
+inline PPCFunc* LookupFunction(uint8_t* base, uint32_t target) {
+  return IsGuestCodeAddress(target) ? *IndirectSlot(base, target) : nullptr;
+}
+
+// Called when an indirect call finds no routine; the target is in ctx.unresolved_target.
+PPC_FUNC(ResolveIndirectFunction);
+
+// Calls the routine at a guest address the way translated code does: the return address goes to lr first.
+inline void Call(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
+  ctx.lr = return_address;
+  if (PPCFunc* fn = LookupFunction(base, target)) {
+    fn(ctx, base);
+    return;
+  }
+  ctx.unresolved_target = target;
+  ResolveIndirectFunction(ctx, base);
+}
+
+// Fills the lookup from a function table (up to its terminator). Entries outside the lookup are skipped and
+// counted in the result's second member.
+struct InstallResult {
+  uint32_t installed = 0;
+  uint32_t skipped = 0;
+};
+InstallResult InstallFunctionTable(uint8_t* base, const FunctionTableEntry* table);
+
+// Clears the lookup, so every call misses until a table is installed again.
+void ClearFunctionTable(uint8_t* base);
+
+// Places a host routine at a guest code address for every caller, in place of whatever stood there.
+// Returns the routine it replaced (null when none) or null without change when the address is not code.
+PPCFunc* RegisterHook(uint8_t* base, uint32_t target, PPCFunc* hook);
+
+// Routines that ResolveIndirectFunction may find later (code made at run time); the lookup is filled on the
+// first call that reaches them.
+void RegisterLateFunction(uint32_t target, PPCFunc* fn);
+void ClearLateFunctions();
+
+// What ResolveIndirectFunction has seen: misses that found nothing.
+struct UnresolvedCallStats {
+  uint64_t count = 0;
+  uint32_t last_target = 0;
+  uint64_t last_return = 0;
+};
+UnresolvedCallStats GetUnresolvedCallStats();
+void ResetUnresolvedCallStats();
+
+}  // namespace vela

@@ -1,0 +1,57 @@
+// The game-files check: is the player's game folder complete and supported, and which image can run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pugil {
+
+enum GameFilesState : int32_t {
+  Ready = 0,
+  PackageIncomplete = 1,
+  ExecutableWrong = 2,
+  UnsupportedTitleUpdate = 3,
+  TitleUpdateOnly = 4,
+};
+
+struct GameFilesStatus {
+  int32_t state = PackageIncomplete;
+  int32_t image = 0;  // 0 base013, 1 tu023 (only when Ready with the supported Title Update)
+  uint32_t xex_crc32 = 0;
+  uint32_t xexp_crc32 = 0;
+  std::string xex_version;
+  std::string xexp_version;
+};
+
+// What the supported files look like. The release executable and the Title Update patch are recognised by
+// size and by the version their header carries; where a CRC-32 is known it must match as well.
+struct ExpectedGameFiles {
+  uint64_t xex_size = 3932160;
+  uint64_t fpg_size = 378257408;
+  uint64_t xexp_size = 2166784;
+  std::string xex_version = "0.0.1.3";
+  std::string xexp_version = "0.0.2.3";
+  std::optional<uint32_t> xex_crc32;
+  std::optional<uint32_t> xexp_crc32;
+};
+
+const ExpectedGameFiles& GetExpectedGameFiles();
+// Tests put small files in place of the game's.
+void SetExpectedGameFiles(const ExpectedGameFiles& expected);
+void ResetExpectedGameFiles();
+
+GameFilesStatus CheckGameFiles(const std::filesystem::path& folder);
+bool FixFileNameCase(const std::filesystem::path& folder, const std::string& name);
+std::string ReadXexVersion(const std::filesystem::path& file);
+std::string FormatXexVersion(uint32_t version);
+bool CheckFileSizeAndCrc32(const std::filesystem::path& file, uint64_t size, uint32_t expected_crc,
+                           uint32_t& crc_out);
+// The file's CRC-32 (zlib's), or nullopt when it cannot be read.
+std::optional<uint32_t> FileCrc32(const std::filesystem::path& file);
+
+// One line for the log, beginning "Game files:".
+std::string DescribeGameFiles(const GameFilesStatus& status);
+
+}  // namespace pugil

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Checks that the routine-list generator accepts good lists and refuses bad ones with a clear message."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GEN = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../tools/gen_routines.py")
+
+
+def run(defs):
+    with tempfile.TemporaryDirectory() as tmp:
+        args = []
+        for area, text in defs.items():
+            path = os.path.join(tmp, f"{area}.def")
+            with open(path, "w") as f:
+                f.write(text)
+            args.append(f"{area}={path}")
+        out = os.path.join(tmp, "out")
+        proc = subprocess.run([sys.executable, GEN, "--out", out] + args, capture_output=True, text=True)
+        files = {}
+        if proc.returncode == 0:
+            for root, _, names in os.walk(out):
+                for n in names:
+                    p = os.path.join(root, n)
+                    with open(p) as f:
+                        files[os.path.relpath(p, out)] = f.read()
+        return proc.returncode, proc.stderr, files
+
+
+class GeneratorTest(unittest.TestCase):
+    def test_good_lists_give_sorted_tables_for_both_images(self):
+        rc, err, files = run({
+            "b": "GUEST(Second, 0x82200000, A+0x778)\nGUEST(Third, 0x82300000, NONE)\n",
+            "a": "// comment\nGUEST(First, 0x82170000, SAME)\nTHUNK(NtCreateTimer, 0x83A1C000, 0x83A1C800)\n"
+                 "HOOK(pugil::FirstHook, 0x82170000, SAME, First)\nALIAS(FirstAlias, First)\n",
+        })
+        self.assertEqual(rc, 0, err)
+        table_a = files[os.path.join("guest", "base013", "function_table.cpp")]
+        order = [table_a.index(s) for s in ("0x82170000ull", "0x82200000ull", "0x82300000ull", "0x83A1C000ull")]
+        self.assertEqual(order, sorted(order))
+        self.assertIn("{0x82170000ull, &::pugil::FirstHook}", table_a)
+        self.assertNotIn("&::guest::First}", table_a)
+        table_b = files[os.path.join("guest", "tu023", "function_table.cpp")]
+        self.assertIn("{0x82200778ull, &::guest::Second}", table_b)
+        self.assertNotIn("Third", table_b)
+        self.assertIn("{0x83A1C800ull, &::guest::thunks::NtCreateTimer}", table_b)
+        self.assertIn("__imp__NtCreateTimer(ctx, base)", table_b)
+        header = files[os.path.join("guest", "a", "routines.h")]
+        self.assertIn("inline constexpr uint32_t First = 0x82170000u;", header)
+        self.assertIn("FirstAlias = &First;", header)
+        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
+        self.assertIn("{0x82200000u, 0x82200778u}", code_map)
+
+    def test_refusals(self):
+        cases = {
+            "duplicate address": {"a": "GUEST(One, 0x82170000, SAME)\n", "b": "GUEST(Two, 0x82170000, SAME)\n"},
+            "duplicate image B address": {"a": "GUEST(One, 0x82170000, 0x82180000)\nGUEST(Two, 0x82180000, SAME)\n"},
+            "duplicate name": {"a": "GUEST(One, 0x82170000, SAME)\n", "b": "GUEST(One, 0x82170004, SAME)\n"},
+            "out of order": {"a": "GUEST(One, 0x82170008, SAME)\nGUEST(Two, 0x82170004, SAME)\n"},
+            "misaligned": {"a": "GUEST(One, 0x82170002, SAME)\n"},
+            "outside the code": {"a": "GUEST(One, 0x83A1C244, NONE)\n"},
+            "hook names the wrong routine": {"a": "GUEST(One, 0x82170000, SAME)\nHOOK(H, 0x82170000, SAME, Two)\n"},
+            "hook over an unnamed routine": {"a": "GUEST(One, 0x82170000, SAME)\nHOOK(H, 0x82170000, SAME, -)\n"},
+            "two hooks at one address": {"a": "GUEST(One, 0x82170000, SAME)\nHOOK(H, 0x82170000, SAME, One)\n"
+                                              "HOOK(I, 0x82170000, SAME, One)\n"},
+            "alias of nothing": {"a": "ALIAS(X, Missing)\n"},
+            "unreadable line": {"a": "GUEST(One 0x82170000)\n"},
+            "bad address": {"a": "GUEST(One, 82170000, SAME)\n"},
+        }
+        for name, defs in cases.items():
+            with self.subTest(name):
+                rc, err, _ = run(defs)
+                self.assertNotEqual(rc, 0)
+                self.assertIn("gen_routines:", err)
+
+    def test_unchanged_output_is_not_rewritten(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "a.def")
+            with open(path, "w") as f:
+                f.write("GUEST(One, 0x82170000, SAME)\n")
+            out = os.path.join(tmp, "out")
+            cmd = [sys.executable, GEN, "--out", out, f"a={path}"]
+            subprocess.run(cmd, check=True)
+            header = os.path.join(out, "guest", "a", "routines.h")
+            os.utime(header, (1, 1))
+            subprocess.run(cmd, check=True)
+            self.assertEqual(os.stat(header).st_mtime, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

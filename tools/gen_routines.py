@@ -1,0 +1,320 @@
+#!/usr/bin/env python3
+"""Turns the guest areas' routines.def lists into declarations, address constants and the two images'
+function tables.
+
+Each line of a routines.def is one of
+    GUEST(Name, 0xA_ADDRESS, B)           a translated routine
+    HOOK(Name, 0xA_ADDRESS, B, Replaced)  a host routine that stands in the table in place of Replaced ('-': none)
+    THUNK(Name, 0xA_ADDRESS, B)           an import thunk that jumps to the runtime's __imp__Name
+    ALIAS(Alias, Name)                    a second name of a routine
+where B, image B's address, is a hex address, SAME, NONE (not in image B), or A+0xN / A-0xN.
+A HOOK_A / HOOK_B line (Name, address, Replaced) places a hook in one image only.
+Blank lines and lines starting with // or # are ignored.
+
+Usage: gen_routines.py --out DIR AREA=PATH/routines.def ...
+Writes only files whose content changes, so an unchanged list rebuilds nothing.
+"""
+
+import argparse
+import os
+import re
+import sys
+from dataclasses import dataclass, field
+
+IMAGES = {
+    "base013": dict(code_base=0x82170000, code_size=0x018AC244, image_base=0x82000000, image_size=0x02C10000),
+    "tu023": dict(code_base=0x82170000, code_size=0x018ACA2C, image_base=0x82000000, image_size=0x02C10000),
+}
+
+LINE_RE = re.compile(r"^(GUEST|HOOK|HOOK_A|HOOK_B|THUNK|ALIAS)\s*\((.*)\)\s*(//.*)?$")
+NAME_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
+
+
+class DefError(Exception):
+    pass
+
+
+@dataclass
+class Entry:
+    kind: str          # GUEST, HOOK, THUNK
+    name: str          # C++ name (may be qualified for hooks)
+    area: str
+    where: str         # file:line
+    addr: dict = field(default_factory=dict)  # image -> address
+    replaces: str = "-"
+
+
+def parse_address(text, where):
+    try:
+        value = int(text, 16) if text.lower().startswith("0x") else None
+    except ValueError:
+        value = None
+    if value is None:
+        raise DefError(f"{where}: '{text}' is not a hex address")
+    return value
+
+
+def parse_b(text, a, where):
+    t = text.strip()
+    if t == "SAME":
+        return a
+    if t == "NONE":
+        return None
+    m = re.match(r"^A\s*([+-])\s*(0x[0-9A-Fa-f]+)$", t)
+    if m:
+        delta = int(m.group(2), 16)
+        return a + delta if m.group(1) == "+" else a - delta
+    return parse_address(t, where)
+
+
+def parse_file(area, path):
+    entries, aliases = [], []
+    last_a = None
+    with open(path, encoding="utf-8") as f:
+        for lineno, raw in enumerate(f, 1):
+            line = raw.strip()
+            where = f"{path}:{lineno}"
+            if not line or line.startswith("//") or line.startswith("#"):
+                continue
+            m = LINE_RE.match(line)
+            if not m:
+                raise DefError(f"{where}: cannot read '{line}'")
+            kind = m.group(1)
+            args = [a.strip() for a in m.group(2).split(",")]
+            if kind == "ALIAS":
+                if len(args) != 2 or not all(NAME_RE.match(a) for a in args):
+                    raise DefError(f"{where}: ALIAS takes (Alias, Name)")
+                aliases.append((args[0], args[1], where))
+                continue
+            expected = {"GUEST": 3, "THUNK": 3, "HOOK": 4, "HOOK_A": 3, "HOOK_B": 3}[kind]
+            if len(args) != expected:
+                raise DefError(f"{where}: {kind} takes {expected} fields")
+            name = args[0]
+            if not NAME_RE.match(name) or ("::" in name and kind not in ("HOOK", "HOOK_A", "HOOK_B")):
+                raise DefError(f"{where}: '{name}' is not a routine name")
+            e = Entry(kind="HOOK" if kind.startswith("HOOK") else kind, name=name, area=area, where=where)
+            first = parse_address(args[1], where)
+            if kind == "HOOK_B":
+                e.addr["tu023"] = first
+            else:
+                e.addr["base013"] = first
+                if kind in ("GUEST", "THUNK", "HOOK"):
+                    b = parse_b(args[2], first, where)
+                    if b is not None:
+                        e.addr["tu023"] = b
+            if e.kind == "HOOK":
+                e.replaces = args[-1]
+            if kind in ("GUEST", "THUNK"):
+                if last_a is not None and first <= last_a:
+                    raise DefError(f"{where}: {name} at 0x{first:08X} is out of order "
+                                   f"(routines are listed by ascending image A address)")
+                last_a = first
+            entries.append(e)
+    return entries, aliases
+
+
+def check(entries, aliases):
+    names = {}
+    for e in entries:
+        key = (e.kind == "HOOK", e.name)
+        if e.kind != "HOOK" and e.name in names:
+            raise DefError(f"{e.where}: routine name {e.name} already used at {names[e.name].where}")
+        if e.kind != "HOOK":
+            names[e.name] = e
+    for alias, target, where in aliases:
+        if target not in names:
+            raise DefError(f"{where}: alias {alias} names unknown routine {target}")
+        if alias in names:
+            raise DefError(f"{where}: alias {alias} is already a routine name")
+
+    tables = {}
+    for image, info in IMAGES.items():
+        end = info["code_base"] + info["code_size"]
+        slots = {}
+        hooks = {}
+        for e in entries:
+            a = e.addr.get(image)
+            if a is None:
+                continue
+            if a % 4 or not (info["code_base"] <= a < end):
+                raise DefError(f"{e.where}: {e.name} address 0x{a:08X} is outside {image}'s code")
+            if e.kind == "HOOK":
+                if a in hooks:
+                    raise DefError(f"{e.where}: two hooks at 0x{a:08X} in {image} "
+                                   f"({hooks[a].name} at {hooks[a].where})")
+                hooks[a] = e
+                continue
+            if a in slots:
+                raise DefError(f"{e.where}: duplicate address 0x{a:08X} in {image}: {e.name} and "
+                               f"{slots[a].name} ({slots[a].where})")
+            slots[a] = e
+        for a, h in hooks.items():
+            replaced = slots.get(a)
+            if h.replaces == "-":
+                if replaced is not None:
+                    raise DefError(f"{h.where}: hook {h.name} at 0x{a:08X} replaces {replaced.name}, "
+                                   f"which the line does not name")
+            else:
+                if replaced is None or replaced.name != h.replaces:
+                    found = replaced.name if replaced else "nothing"
+                    raise DefError(f"{h.where}: hook {h.name} at 0x{a:08X} in {image} should replace "
+                                   f"{h.replaces}, but that address holds {found}")
+            slots[a] = h
+        seen_host = {}
+        for a in sorted(slots):
+            e = slots[a]
+            host = host_symbol(e)
+            if host in seen_host and e.kind != "HOOK":
+                raise DefError(f"{e.where}: routine {e.name} stands at two addresses in {image}")
+            seen_host[host] = a
+        tables[image] = [(a, slots[a]) for a in sorted(slots)]
+    return tables
+
+
+def host_symbol(e):
+    if e.kind == "THUNK":
+        return f"::guest::thunks::{e.name}"
+    if "::" in e.name:
+        return "::" + e.name
+    return f"::guest::{e.name}"
+
+
+def write_if_changed(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def declare(name):
+    parts = name.split("::")
+    if len(parts) == 1:
+        return f"PPC_FUNC({name});"
+    ns = "::".join(parts[:-1])
+    return f"namespace {ns} {{ PPC_FUNC({parts[-1]}); }}"
+
+
+def area_header(area, entries, aliases):
+    out = ["// Generated from routines.def. Do not edit.", "#pragma once", "",
+           '#include "runtime/vela/ppc/context.h"', ""]
+    hooks = [e for e in entries if e.kind == "HOOK" and "::" in e.name]
+    guests = [e for e in entries if e.kind == "GUEST"]
+    thunks = [e for e in entries if e.kind == "THUNK"]
+    plain_hooks = [e for e in entries if e.kind == "HOOK" and "::" not in e.name]
+    for h in hooks:
+        out.append(declare(h.name))
+    out.append("namespace guest {")
+    for e in guests + plain_hooks:
+        out.append(declare(e.name))
+    for alias, target, _ in aliases:
+        out.append(f"inline constexpr ::vela::PPCFunc* {alias} = &{target};")
+    out.append("namespace thunks {")
+    for e in thunks:
+        out.append(declare(e.name))
+    out.append("}  // namespace thunks")
+    out.append("// Image A guest addresses.")
+    out.append("namespace addr {")
+    for e in guests + thunks:
+        out.append(f"inline constexpr uint32_t {e.name} = 0x{e.addr['base013']:08X}u;")
+    for alias, target, _ in aliases:
+        out.append(f"inline constexpr uint32_t {alias} = {target};")
+    out.append("}  // namespace addr")
+    out.append("// Image B guest addresses, where image B has the routine.")
+    out.append("namespace addr_b {")
+    for e in guests + thunks:
+        if "tu023" in e.addr:
+            out.append(f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;")
+    out.append("}  // namespace addr_b")
+    out.append("}  // namespace guest")
+    return "\n".join(out) + "\n"
+
+
+def table_source(image, table, areas):
+    info = IMAGES[image]
+    sym = "Base013" if image == "base013" else "TitleUpdate023"
+    out = ["// Generated from the guest areas' routines.def lists. Do not edit.",
+           '#include "runtime/vela/ppc/image.h"']
+    for area in areas:
+        out.append(f'#include "guest/{area}/routines.h"')
+    thunks = [e for _, e in table if e.kind == "THUNK"]
+    if thunks:
+        out.append("namespace vela::imports {")
+        for e in thunks:
+            out.append(f"PPC_FUNC(__imp__{e.name});")
+        out.append("}  // namespace vela::imports")
+        out.append("namespace guest::thunks {")
+        for e in thunks:
+            out.append(f"PPC_FUNC({e.name}) {{ ::vela::imports::__imp__{e.name}(ctx, base); }}")
+        out.append("}  // namespace guest::thunks")
+    out.append("namespace guest {")
+    out.append(f"extern const ::vela::FunctionTableEntry k{sym}FunctionTable[];")
+    out.append(f"const ::vela::FunctionTableEntry k{sym}FunctionTable[] = {{")
+    for a, e in table:
+        out.append(f"    {{0x{a:08X}ull, &{host_symbol(e)}}},")
+    out.append("    {0, nullptr},")
+    out.append("};")
+    out.append(f"extern const uint32_t k{sym}FunctionCount;")
+    out.append(f"const uint32_t k{sym}FunctionCount = {len(table)};")
+    out.append(f"extern const ::vela::PPCImageInfo k{sym}Image;")
+    out.append(f"const ::vela::PPCImageInfo k{sym}Image = {{")
+    out.append(f"    0x{info['code_base']:08X}u, 0x{info['code_size']:08X}u, "
+               f"0x{info['image_base']:08X}u, 0x{info['image_size']:08X}u,")
+    out.append(f"    k{sym}FunctionTable, 0, {{}}, nullptr, 0}};")
+    out.append("}  // namespace guest")
+    return "\n".join(out) + "\n"
+
+
+def code_map_source(entries):
+    pairs = sorted((e.addr["base013"], e.addr["tu023"]) for e in entries
+                   if e.kind in ("GUEST", "THUNK") and "base013" in e.addr and "tu023" in e.addr)
+    out = ["// Generated from the guest areas' routines.def lists. Do not edit.",
+           '#include "guest/core/image.h"', "namespace guest {",
+           "const CodeAddressPair kCodeAddressPairs[] = {"]
+    for a, b in pairs:
+        out.append(f"    {{0x{a:08X}u, 0x{b:08X}u}},")
+    out.append("    {0xFFFFFFFFu, 0xFFFFFFFFu},")
+    out.append("};")
+    out.append(f"const uint32_t kCodeAddressPairCount = {len(pairs)};")
+    out.append("}  // namespace guest")
+    return "\n".join(out) + "\n"
+
+
+def main(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", required=True)
+    ap.add_argument("defs", nargs="*")
+    args = ap.parse_args(argv)
+    entries, aliases_by_area, areas = [], {}, []
+    try:
+        for spec in args.defs:
+            area, _, path = spec.partition("=")
+            if not path:
+                raise DefError(f"'{spec}' is not AREA=PATH")
+            e, a = parse_file(area, path)
+            entries += e
+            aliases_by_area[area] = a
+            areas.append(area)
+        all_aliases = [x for a in areas for x in aliases_by_area[a]]
+        tables = check(entries, all_aliases)
+    except (DefError, OSError) as err:
+        print(f"gen_routines: {err}", file=sys.stderr)
+        return 1
+    for area in areas:
+        write_if_changed(os.path.join(args.out, "guest", area, "routines.h"),
+                         area_header(area, [e for e in entries if e.area == area], aliases_by_area[area]))
+    for image, table in tables.items():
+        write_if_changed(os.path.join(args.out, "guest", image, "function_table.cpp"),
+                         table_source(image, table, areas))
+    write_if_changed(os.path.join(args.out, "guest", "core", "code_address_map.cpp"), code_map_source(entries))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
