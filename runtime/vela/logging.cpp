@@ -1,10 +1,16 @@
 #include "runtime/vela/logging.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <toml++/toml.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <regex>
+#include <system_error>
+
+#include "runtime/vela/cvar.h"
 
 namespace vela {
 
@@ -89,6 +95,55 @@ LogConfig BuildLogConfig(std::optional<std::filesystem::path> log_file, std::str
   return config;
 }
 
+namespace {
+
+// The next free "<app>_NNN.log" in a folder: one above the highest number present.
+std::filesystem::path NextLogFile(const std::filesystem::path& folder, const std::string& app) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::regex pattern(app + "_([0-9]{1,9})\\.log");
+  unsigned long highest = 0;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::smatch m;
+    const std::string name = it->path().filename().string();
+    if (std::regex_match(name, m, pattern)) highest = std::max(highest, std::stoul(m[1].str()));
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%03lu.log", highest + 1);
+  return folder / (app + "_" + buffer);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return out;
+  try {
+    toml::table parsed = toml::parse_file(path.string());
+    if (const toml::table* levels = parsed["log_levels"].as_table()) {
+      for (const auto& [key, value] : *levels) {
+        if (auto text = value.value<std::string>()) out[std::string(key.str())] = *text;
+      }
+    }
+  } catch (const toml::parse_error&) {
+    out.clear();
+  }
+  return out;
+}
+
+void RegisterLogLevelCallback() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  cvar::RegisterChangeCallback("log_level", [](const std::string& value) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.config.level = ParseLogLevel(value);
+    s.Rewire();
+  });
+}
+
 bool InitLogging(const LogConfig& config) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
@@ -97,12 +152,16 @@ bool InitLogging(const LogConfig& config) {
   bool ok = true;
   s.file.reset();
   s.file_path.reset();
-  if (config.log_file) {
+  std::optional<std::filesystem::path> target = config.log_file;
+  if (!target && !config.app_name.empty() && !config.log_folder.empty()) {
+    target = NextLogFile(config.log_folder, config.app_name);
+  }
+  if (target) {
     try {
-      auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(config.log_file->string(), true);
+      auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(target->string(), 64 * 1024 * 1024, 3);
       file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%t] [%n] [%l] %v");
       s.file = file;
-      s.file_path = config.log_file;
+      s.file_path = target;
     } catch (const spdlog::spdlog_ex&) {
       ok = false;
     }
@@ -176,6 +235,47 @@ void ShutdownLogging() {
   s.file_path.reset();
   s.added.clear();
   s.Rewire();
+}
+
+LogCaptureSink::LogCaptureSink() : ring_(kCapacity) {}
+
+void LogCaptureSink::sink_it_(const spdlog::details::log_msg& msg) {
+  std::string logger(msg.logger_name.data(), msg.logger_name.size());
+  spdlog::memory_buf_t formatted;
+  formatter_->format(msg, formatted);
+  std::string text(formatted.data(), formatted.size());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::lock_guard lock(ring_mutex_);
+  Entry& e = ring_[next_];
+  e.level = int32_t(msg.level);
+  e.logger = std::move(logger);
+  e.text = std::move(text);
+  next_ = (next_ + 1) & (kCapacity - 1);
+  if (count_ < kCapacity) ++count_;
+  ++total_;
+}
+
+std::vector<LogCaptureSink::Entry> LogCaptureSink::Lines() const {
+  std::lock_guard lock(ring_mutex_);
+  std::vector<Entry> out;
+  out.reserve(count_);
+  for (uint64_t i = 0; i < count_; ++i) out.push_back(ring_[(next_ + kCapacity - count_ + i) & (kCapacity - 1)]);
+  return out;
+}
+
+uint64_t LogCaptureSink::count() const {
+  std::lock_guard lock(ring_mutex_);
+  return count_;
+}
+
+uint64_t LogCaptureSink::total() const {
+  std::lock_guard lock(ring_mutex_);
+  return total_;
+}
+
+uint64_t LogCaptureSink::next_index() const {
+  std::lock_guard lock(ring_mutex_);
+  return next_;
 }
 
 spdlog::logger& Logger(std::string_view category) {

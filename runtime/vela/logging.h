@@ -1,12 +1,14 @@
 // Logging by category on spdlog: one logger per category, all writing to the same sinks.
 #pragma once
 
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +19,41 @@ namespace vela {
 using LogCategoryId = uint32_t;
 
 struct LogConfig {
-  std::optional<std::filesystem::path> log_file;  // none: console only
+  std::optional<std::filesystem::path> log_file;  // the file to write; none: see app_name and log_folder
   spdlog::level::level_enum level = spdlog::level::info;
   std::map<std::string, spdlog::level::level_enum> category_levels;
+  // With no log file, a numbered file "<app_name>_NNN.log" in log_folder (the next free number); with neither,
+  // the console only.
+  std::string app_name;
+  std::string log_folder;
+};
+
+// Keeps the most recent formatted lines in memory for the console overlay.
+class LogCaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  static constexpr size_t kCapacity = 2048;
+  struct Entry {
+    int32_t level = spdlog::level::info;
+    std::string logger;
+    std::string text;
+  };
+  LogCaptureSink();
+  // Held lines, oldest first.
+  std::vector<Entry> Lines() const;
+  uint64_t count() const;
+  uint64_t total() const;
+  uint64_t next_index() const;
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override;
+  void flush_() override {}
+
+ private:
+  std::vector<Entry> ring_;
+  uint64_t next_ = 0;
+  uint64_t count_ = 0;
+  uint64_t total_ = 0;
+  mutable std::mutex ring_mutex_;
 };
 
 struct LogCategoryInfo {
@@ -37,6 +71,13 @@ spdlog::level::level_enum ParseLogLevel(std::string_view text);
 
 LogConfig BuildLogConfig(std::optional<std::filesystem::path> log_file, std::string_view level,
                          const std::map<std::string, std::string>& category_levels);
+
+// Per-category levels from the [log_levels] table of a TOML file ({category = "level"}); empty when the file or
+// the table is missing or unreadable.
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::filesystem::path& path);
+
+// Re-applies the levels whenever the log_level flag changes.
+void RegisterLogLevelCallback();
 
 // Applies the configuration: the file sink (when a file is named) and the levels. Returns false when the log
 // file cannot be opened; console logging goes on.

@@ -1,0 +1,535 @@
+#include "runtime/vela/cvar.h"
+
+#include <fmt/format.h>
+
+#include <toml++/toml.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "runtime/vela/logging.h"
+
+namespace vela::cvar {
+
+namespace {
+
+// Where a value came from; decides whether a later source may replace it.
+enum class Origin { kProgram, kReset, kCommandLine, kEnvironment, kConfig };
+
+// How strongly a value is held against later sources.
+enum class Protection { kNone = 0, kEnvironment = 1, kCommandLine = 2 };
+
+enum class SetOutcome { kUnknown, kRefused, kProtected, kUnchanged, kChanged };
+
+struct Record {
+  FlagEntry entry;
+  FlagIndex index = 0;
+  Protection protection = Protection::kNone;
+};
+
+struct Subscription {
+  ChangeCallbackId id;
+  std::string name;
+  ChangeCallback callback;
+};
+
+// Storage of the flags the runtime itself owns: the folders and the log settings that the application shell
+// reads at start.
+struct RuntimeFlagValues {
+  std::string game_data_root;
+  std::string user_data_root;
+  std::string update_data_root;
+  std::string cache_root;
+  std::string metadata_root;
+  std::string log_file;
+  std::string log_level = "info";
+  bool log_verbose = false;
+};
+
+bool ValidName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (c == '=' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0') return false;
+  }
+  return true;
+}
+
+struct Registry {
+  std::recursive_mutex mutex;
+  std::map<std::string, Record, std::less<>> flags;
+  FlagIndex next_index = 0;
+  std::vector<Subscription> subscriptions;
+  ChangeCallbackId next_subscription = 1;
+  RuntimeFlagValues runtime;
+
+  Registry() {
+    auto& v = runtime;
+    const char* kGeneral = "General";
+    Add(StringFlag("game_data_root", &v.game_data_root, "", "Folder of the game files", kGeneral));
+    Add(StringFlag("user_data_root", &v.user_data_root, "",
+                   "Folder of the player's data; empty: the user folder joined with the application name", kGeneral));
+    Add(StringFlag("update_data_root", &v.update_data_root, "", "Folder of the title update files", kGeneral));
+    Add(StringFlag("cache_root", &v.cache_root, "", "Cache folder; empty: \"cache\" in the user-data folder",
+                   kGeneral));
+    Add(StringFlag("metadata_root", &v.metadata_root, "", "Folder of the title metadata", kGeneral));
+    Add(StringFlag("log_file", &v.log_file, "", "Log file; empty: a numbered log in \"logs\" beside the program",
+                   kGeneral));
+    Add(StringFlag("log_level", &v.log_level, "info",
+                   "Log level: trace, debug, info, warning, error, critical or off", kGeneral));
+    Add(BoolFlag("log_verbose", &v.log_verbose, false, "Log at trace level instead of info", kGeneral));
+  }
+
+  std::optional<FlagIndex> Add(FlagEntry&& entry) {
+    if (!ValidName(entry.name) || !entry.parse || !entry.format) return std::nullopt;
+    if (flags.find(entry.name) != flags.end()) return std::nullopt;
+    FlagIndex index = next_index++;
+    std::string key = entry.name;
+    flags.emplace(std::move(key), Record{std::move(entry), index, Protection::kNone});
+    return index;
+  }
+
+  Record* Find(std::string_view name) {
+    auto it = flags.find(name);
+    return it == flags.end() ? nullptr : &it->second;
+  }
+};
+
+Registry& GetRegistry() {
+  // Never destroyed: static registrars of other files unregister during exit, in any order.
+  static Registry* registry = new Registry();
+  return *registry;
+}
+
+std::string SafeFormat(const std::function<std::string()>& format) {
+  try {
+    return format();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool SafeParse(const std::function<bool(const std::string&)>& parse, const std::string& text) {
+  try {
+    return parse(text);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Sets a flag from `text` on behalf of `origin`; notifies the change callbacks after the lock is released.
+SetOutcome SetValue(std::string_view name, std::string_view text, Origin origin) {
+  auto& r = GetRegistry();
+  std::string new_value;
+  std::function<void(const std::string&)> notify;
+  std::vector<ChangeCallback> callbacks;
+  {
+    std::lock_guard lock(r.mutex);
+    Record* rec = r.Find(name);
+    if (!rec) return SetOutcome::kUnknown;
+    if (origin == Origin::kConfig && rec->protection != Protection::kNone) return SetOutcome::kProtected;
+    if (origin == Origin::kEnvironment && rec->protection == Protection::kCommandLine) {
+      return SetOutcome::kProtected;
+    }
+    // Copies: a callback may change the registry, even remove this flag.
+    auto parse = rec->entry.parse;
+    auto format = rec->entry.format;
+    std::string old_value = SafeFormat(format);
+    std::string value_text = origin == Origin::kReset ? rec->entry.default_value : std::string(text);
+    if (!SafeParse(parse, value_text)) return SetOutcome::kRefused;
+    new_value = SafeFormat(format);
+    rec = r.Find(name);
+    if (rec) {
+      switch (origin) {
+        case Origin::kCommandLine: rec->protection = Protection::kCommandLine; break;
+        case Origin::kEnvironment: rec->protection = Protection::kEnvironment; break;
+        case Origin::kConfig: break;
+        case Origin::kProgram:
+        case Origin::kReset: rec->protection = Protection::kNone; break;
+      }
+      notify = rec->entry.notify;
+    }
+    if (old_value == new_value) return SetOutcome::kUnchanged;
+    for (const auto& s : r.subscriptions) {
+      if (s.name == name) callbacks.push_back(s.callback);
+    }
+  }
+  if (notify) notify(new_value);
+  for (const auto& callback : callbacks) callback(new_value);
+  return SetOutcome::kChanged;
+}
+
+bool Accepted(SetOutcome outcome) { return outcome == SetOutcome::kChanged || outcome == SetOutcome::kUnchanged; }
+
+std::string EnvironmentName(std::string_view flag) {
+  std::string out = "VELA_";
+  for (char c : flag) out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+  return out;
+}
+
+// The text a TOML value gives a flag; none for tables, arrays, dates and times.
+std::optional<std::string> NodeText(const toml::node& node) {
+  if (auto* s = node.as_string()) return s->get();
+  if (auto* i = node.as_integer()) return fmt::format("{}", i->get());
+  if (auto* f = node.as_floating_point()) return fmt::format("{:f}", f->get());
+  if (auto* b = node.as_boolean()) return std::string(FormatBool(b->get()));
+  return std::nullopt;
+}
+
+const char* NodeKind(const toml::node& node) {
+  switch (node.type()) {
+    case toml::node_type::table: return "a table";
+    case toml::node_type::array: return "an array";
+    case toml::node_type::date: return "a date";
+    case toml::node_type::time: return "a time";
+    case toml::node_type::date_time: return "a date-time";
+    default: return "a value";
+  }
+}
+
+// Reads a whole file; an error text on failure.
+bool ReadFile(const std::filesystem::path& path, std::string& out, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = std::error_code(errno, std::generic_category()).message();
+    return false;
+  }
+  char buffer[16384];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) out.append(buffer, n);
+  bool failed = std::ferror(file) != 0;
+  int saved = errno;
+  std::fclose(file);
+  if (failed) {
+    error = std::error_code(saved ? saved : EIO, std::generic_category()).message();
+    return false;
+  }
+  return true;
+}
+
+bool LoadConfigUnchecked(const std::filesystem::path& path) {
+  const std::string shown = path.string();
+  std::string text, error;
+  if (!ReadFile(path, text, error)) {
+    LogWarn("core", "Cannot read config file {}: {}", shown, error);
+    return false;
+  }
+
+  toml::table table;
+#if TOML_EXCEPTIONS
+  try {
+    table = toml::parse(text, shown);
+  } catch (const toml::parse_error& e) {
+    LogWarn("core", "Config file {} is not valid TOML (line {}, column {}): {}; no flags were changed", shown,
+            e.source().begin.line, e.source().begin.column, e.description());
+    return false;
+  }
+#else
+  toml::parse_result result = toml::parse(text, shown);
+  if (!result) {
+    const auto& e = result.error();
+    LogWarn("core", "Config file {} is not valid TOML (line {}, column {}): {}; no flags were changed", shown,
+            e.source().begin.line, e.source().begin.column, e.description());
+    return false;
+  }
+  table = std::move(result).table();
+#endif
+
+  for (const auto& [key, node] : table) {
+    const std::string name(key.str());
+    std::optional<std::string> value = NodeText(node);
+    if (!value) {
+      LogWarn("core", "Config file {}: {} holds {}; only strings, numbers and booleans set flags", shown, name,
+              NodeKind(node));
+      continue;
+    }
+    switch (SetValue(name, *value, Origin::kConfig)) {
+      case SetOutcome::kUnknown:
+        LogWarn("core", "Config file {}: unknown flag {}, ignored", shown, name);
+        break;
+      case SetOutcome::kRefused:
+        LogWarn("core", "Config file {}: flag {} does not accept the value \"{}\"; it keeps \"{}\"", shown, name,
+                *value, GetFlagByName(name));
+        break;
+      case SetOutcome::kProtected:
+        LogDebug("core", "Config file {}: flag {} keeps the value given on the command line or environment", shown,
+                 name);
+        break;
+      case SetOutcome::kUnchanged:
+      case SetOutcome::kChanged:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- Registry -------------------------------------------------------------------------------------------------
+
+std::optional<FlagIndex> RegisterFlag(FlagEntry&& entry) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  return r.Add(std::move(entry));
+}
+
+bool UnregisterFlag(std::string_view name) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.flags.find(name);
+  if (it == r.flags.end()) return false;
+  r.flags.erase(it);
+  return true;
+}
+
+bool ModifyFlagEntry(std::string_view name, const std::function<void(FlagEntry&)>& change) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  Record* rec = r.Find(name);
+  if (!rec) return false;
+  FlagEntry copy = rec->entry;
+  change(copy);
+  rec = r.Find(name);
+  if (!rec) return false;
+  copy.name = rec->entry.name;
+  if (!copy.parse || !copy.format) return false;  // a flag keeps working callbacks
+  rec->entry = std::move(copy);
+  return true;
+}
+
+std::string GetFlagByName(std::string_view name) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  Record* rec = r.Find(name);
+  if (!rec) return {};
+  auto format = rec->entry.format;
+  return SafeFormat(format);
+}
+
+bool SetFlagByName(std::string_view name, std::string_view value) {
+  return Accepted(SetValue(name, value, Origin::kProgram));
+}
+
+bool SetFlagFromCommandLine(std::string_view name, std::string_view value) {
+  return Accepted(SetValue(name, value, Origin::kCommandLine));
+}
+
+bool ResetToDefault(std::string_view name) { return Accepted(SetValue(name, {}, Origin::kReset)); }
+
+std::optional<FlagEntry> GetFlagInfo(std::string_view name) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  Record* rec = r.Find(name);
+  if (!rec) return std::nullopt;
+  return rec->entry;
+}
+
+std::vector<std::string> GetFlagNames() {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  std::vector<std::string> names;
+  names.reserve(r.flags.size());
+  for (const auto& [name, rec] : r.flags) names.push_back(name);
+  return names;
+}
+
+ChangeCallbackId RegisterChangeCallback(std::string_view name, ChangeCallback callback) {
+  if (!callback) return 0;
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  ChangeCallbackId id = r.next_subscription++;
+  r.subscriptions.push_back({id, std::string(name), std::move(callback)});
+  return id;
+}
+
+void UnregisterChangeCallback(ChangeCallbackId id) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  std::erase_if(r.subscriptions, [id](const Subscription& s) { return s.id == id; });
+}
+
+// --- Sources --------------------------------------------------------------------------------------------------
+
+std::vector<std::string> Init(int count, const char* const* words) {
+  std::vector<std::string> positional;
+  if (!words || count <= 1) return positional;
+  for (int i = 1; i < count; ++i) {
+    std::string_view word = words[i] ? std::string_view(words[i]) : std::string_view();
+    size_t eq = word.find('=');
+    if (word.size() < 3 || word.substr(0, 2) != "--" || eq == std::string_view::npos || eq == 2) {
+      if (word.size() > 2 && word.substr(0, 2) == "--" && eq == std::string_view::npos && GetFlagInfo(word.substr(2))) {
+        LogWarn("core", "Command line: {} has no value (write {}=value); it is passed on as a positional word", word,
+                word);
+      }
+      positional.emplace_back(word);
+      continue;
+    }
+    std::string_view name = word.substr(2, eq - 2);
+    std::string_view value = word.substr(eq + 1);
+    switch (SetValue(name, value, Origin::kCommandLine)) {
+      case SetOutcome::kUnknown:
+        LogWarn("core", "Command line: unknown flag {}, ignored", name);
+        break;
+      case SetOutcome::kRefused:
+        LogWarn("core", "Command line: flag {} does not accept the value \"{}\"; it keeps \"{}\"", name, value,
+                GetFlagByName(name));
+        break;
+      default:
+        break;
+    }
+  }
+  return positional;
+}
+
+void ApplyEnvironment() {
+  for (const std::string& name : GetFlagNames()) {
+    const std::string variable = EnvironmentName(name);
+    const char* value = std::getenv(variable.c_str());
+    if (!value) continue;
+    if (SetValue(name, value, Origin::kEnvironment) == SetOutcome::kRefused) {
+      LogWarn("core", "Environment: {} does not accept the value \"{}\" of {}; it keeps \"{}\"", name, value,
+              variable, GetFlagByName(name));
+    }
+  }
+}
+
+bool LoadConfig(const std::filesystem::path& path) {
+  try {
+    return LoadConfigUnchecked(path);
+  } catch (const std::exception& e) {
+    LogWarn("core", "Cannot load config file {}: {}", path.string(), e.what());
+    return false;
+  }
+}
+
+// --- Value kinds ----------------------------------------------------------------------------------------------
+
+bool ParseBool(std::string_view text) { return text == "1" || text == "yes" || text == "true"; }
+
+const char* FormatBool(bool value) { return value ? "true" : "false"; }
+
+std::optional<int32_t> ParseInt32(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && text[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
+  int64_t magnitude = 0;
+  size_t digits = 0;
+  bool overflow = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    if (!overflow) {
+      magnitude = magnitude * 10 + (text[i] - '0');
+      if (magnitude > limit) overflow = true;
+    }
+  }
+  if (digits == 0 || overflow) return std::nullopt;
+  return int32_t(negative ? -magnitude : magnitude);
+}
+
+std::string FormatInt32(int32_t value) { return fmt::format("{}", value); }
+
+FlagEntry BoolFlag(std::string name, bool* value, bool default_value, std::string description,
+                   std::string category) {
+  FlagEntry e;
+  e.name = std::move(name);
+  e.value_type = kFlagBool;
+  e.category = std::move(category);
+  e.description = std::move(description);
+  e.parse = [value](const std::string& text) {
+    *value = ParseBool(text);
+    return true;
+  };
+  e.format = [value] { return std::string(FormatBool(*value)); };
+  e.notify = [](const std::string&) {};
+  e.default_value = FormatBool(default_value);
+  return e;
+}
+
+FlagEntry Int32Flag(std::string name, int32_t* value, int32_t default_value, std::string description,
+                    std::string category) {
+  FlagEntry e;
+  e.name = std::move(name);
+  e.value_type = kFlagInt32;
+  e.category = std::move(category);
+  e.description = std::move(description);
+  e.parse = [value](const std::string& text) {
+    std::optional<int32_t> parsed = ParseInt32(text);
+    if (!parsed) return false;
+    *value = *parsed;
+    return true;
+  };
+  e.format = [value] { return FormatInt32(*value); };
+  e.notify = [](const std::string&) {};
+  e.default_value = FormatInt32(default_value);
+  return e;
+}
+
+FlagEntry StringFlag(std::string name, std::string* value, std::string default_value, std::string description,
+                     std::string category) {
+  FlagEntry e;
+  e.name = std::move(name);
+  e.value_type = kFlagString;
+  e.category = std::move(category);
+  e.description = std::move(description);
+  e.parse = [value](const std::string& text) {
+    *value = text;
+    return true;
+  };
+  e.format = [value] { return *value; };
+  e.notify = [](const std::string&) {};
+  e.default_value = std::move(default_value);
+  return e;
+}
+
+// --- FlagRegistrar --------------------------------------------------------------------------------------------
+
+FlagRegistrar::FlagRegistrar(FlagEntry entry) {
+  std::string name = entry.name;
+  if (RegisterFlag(std::move(entry))) name_ = std::move(name);
+}
+
+FlagRegistrar::FlagRegistrar(FlagRegistrar&& other) noexcept : name_(std::move(other.name_)) {
+  other.name_.clear();
+}
+
+FlagRegistrar& FlagRegistrar::operator=(FlagRegistrar&& other) noexcept {
+  if (this != &other) {
+    if (!name_.empty()) UnregisterFlag(name_);
+    name_ = std::move(other.name_);
+    other.name_.clear();
+  }
+  return *this;
+}
+
+FlagRegistrar::~FlagRegistrar() {
+  if (!name_.empty()) UnregisterFlag(name_);
+}
+
+FlagRegistrar FlagRegistrar::allowed(std::initializer_list<std::string_view> values) && {
+  std::vector<std::string> list(values.begin(), values.end());
+  return std::move(*this).allowed(std::move(list));
+}
+
+FlagRegistrar FlagRegistrar::allowed(std::vector<std::string> values) && {
+  apply_([&values](FlagEntry& e) { e.allowed_values = std::move(values); });
+  return std::move(*this);
+}
+
+FlagRegistrar FlagRegistrar::lifecycle(Lifecycle code) && {
+  apply_([code](FlagEntry& e) { e.lifecycle = code; });
+  return std::move(*this);
+}
+
+void FlagRegistrar::apply_(const std::function<void(FlagEntry&)>& change) {
+  if (!name_.empty()) ModifyFlagEntry(name_, change);
+}
+
+}  // namespace vela::cvar

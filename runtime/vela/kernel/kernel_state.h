@@ -1,0 +1,68 @@
+// The kernel's view of the running title: the loaded executable module and the title's identity.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "runtime/vela/xex/xex.h"
+
+namespace vela::memory {
+class Memory;
+}
+
+namespace vela::system {
+
+// A module loaded from an executable file: its header and where it came from.
+class UserModule {
+ public:
+  UserModule(std::string virtual_path, std::filesystem::path host_path, xex::XexHeader header);
+
+  const std::string& virtual_path() const { return virtual_path_; }
+  const std::filesystem::path& host_path() const { return host_path_; }
+  // The file name of the module ("default.xex").
+  std::string name() const;
+  const xex::XexHeader& header() const { return header_; }
+  uint32_t title_id() const { return header_.execution_info ? header_.execution_info->title_id : 0; }
+
+  // Success and the optional header's data (big-endian, as in the file: for keys whose value sits in the directory
+  // it is that 4-byte value) when the executable carries the key; kStatusNotFound and an empty span otherwise.
+  uint32_t GetOptHeader(uint32_t key, std::span<const uint8_t>* out_data) const;
+
+ private:
+  std::string virtual_path_;
+  std::filesystem::path host_path_;
+  xex::XexHeader header_;
+};
+
+class KernelState {
+ public:
+  explicit KernelState(memory::Memory* memory);
+  ~KernelState();
+  KernelState(const KernelState&) = delete;
+  KernelState& operator=(const KernelState&) = delete;
+
+  memory::Memory* memory() const { return memory_; }
+
+  // The title's id from the executable's execution info; 0 before an executable is loaded.
+  uint32_t title_id() const;
+
+  // The module reference of the executable; null before one is loaded. Dropping the reference releases it.
+  std::shared_ptr<UserModule> GetExecutableModule() const;
+  void SetExecutableModule(std::shared_ptr<UserModule> module);
+
+ private:
+  memory::Memory* memory_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<UserModule> executable_module_;
+};
+
+// The kernel state of the runtime that was set up last and still lives; null when there is none.
+KernelState* kernel_state();
+void SetKernelState(KernelState* state);
+
+}  // namespace vela::system

@@ -1,0 +1,26 @@
+// Simple message boxes for start-up errors and notices.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace vela {
+
+enum class SimpleMessageBoxType : int {
+  kHelp = 0,
+  kWarning = 1,
+  kError = 2,
+};
+
+// Logs the text (category "core": error level for error boxes, warning for warnings, info otherwise), then hands
+// it to the hook when one is set, or else shows it with SDL when a real video driver is running; it never shows
+// (nor blocks) without a display or under SDL's "dummy" and "offscreen" drivers. A shown box blocks the calling
+// thread until the user dismisses it.
+void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view text);
+
+// A process-wide replacement for the box (tests capture the calls with it); an empty hook restores the box.
+// Returns the previous hook.
+using MessageBoxHook = std::function<void(SimpleMessageBoxType type, std::string_view text)>;
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+}  // namespace vela

@@ -1,0 +1,97 @@
+#include <SDL.h>
+
+#include "runtime/vela/logging.h"
+#include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/sdl_internal.h"
+
+namespace vela::ui {
+
+namespace {
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+}  // namespace
+
+SDLWindowedAppContext::SDLWindowedAppContext() = default;
+
+SDLWindowedAppContext::~SDLWindowedAppContext() {
+  CloseQueue();
+  if (initialized_) {
+    sdl::ReleaseAllWindows(this);
+    SDL_QuitSubSystem(kSubsystems);
+    initialized_ = false;
+  }
+}
+
+bool SDLWindowedAppContext::Initialize() {
+  if (initialized_) {
+    return true;
+  }
+  // The program decides what closing its last window means (its listeners may keep it open); SDL_QUIT stays for
+  // the desktop and for signals.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    LogError("core", "SDL video initialisation failed: {}", SDL_GetError());
+    return false;
+  }
+  Uint32 type = SDL_RegisterEvents(1);
+  wake_event_type_ = type != static_cast<Uint32>(-1) ? type : static_cast<Uint32>(SDL_USEREVENT);
+  initialized_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  LogDebug("core", "SDL video driver: {}", driver ? driver : "(none)");
+  return true;
+}
+
+void SDLWindowedAppContext::NotifyUILoopOfPendingFunctions() {
+  // Runs under the queue lock; the destructor closes the queue (under the same lock) before SDL goes away.
+  if (!initialized_ || wake_pending_.exchange(true)) {
+    return;
+  }
+  SDL_Event event{};
+  event.type = wake_event_type_;
+  if (SDL_PushEvent(&event) != 1) {
+    wake_pending_.store(false);
+  }
+}
+
+void SDLWindowedAppContext::HandleEvent(const void* sdl_event) {
+  const SDL_Event& event = *static_cast<const SDL_Event*>(sdl_event);
+  if (event.type == wake_event_type_) {
+    return;  // only there to end SDL_WaitEvent; the batch below runs the functions
+  }
+  if (event.type == SDL_QUIT) {
+    LogInfo("core", "Quit requested by the desktop");
+    sdl::CloseAllWindows();
+    QuitFromUIThread(0);
+    return;
+  }
+  sdl::DispatchWindowEvent(event);
+}
+
+int SDLWindowedAppContext::RunMainMessageLoop() {
+  if (!initialized_) {
+    LogError("core", "RunMainMessageLoop called before the app context was initialised");
+    return 1;
+  }
+  if (!IsInUIThread()) {
+    LogError("core", "RunMainMessageLoop called outside the UI thread");
+    return 1;
+  }
+  while (!HasQuitFromUIThread()) {
+    SDL_Event event;
+    // Only block when nothing is queued: a post after this check pushes a wake event, so it is never missed.
+    bool have_event = HasPendingFunctions() ? SDL_PollEvent(&event) == 1 : SDL_WaitEvent(&event) == 1;
+    while (have_event) {
+      HandleEvent(&event);
+      if (HasQuitFromUIThread()) {
+        break;
+      }
+      have_event = SDL_PollEvent(&event) == 1;
+    }
+    // Posts from here on push a new wake event; cleared before the batch takes its snapshot, so a post that the
+    // batch misses always leaves an event behind for the next wait.
+    wake_pending_.store(false);
+    RunPendingBatch(true);
+  }
+  return exit_code();
+}
+
+}  // namespace vela::ui

@@ -1,0 +1,32 @@
+// Glue between the SDL context's loop and the SDL windows. Not part of the public interface.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string_view>
+
+namespace vela::ui {
+
+class Window;
+class SDLWindowedAppContext;
+
+namespace sdl {
+
+// Creates the SDL form of a window (not yet open).
+std::unique_ptr<Window> NewWindow(SDLWindowedAppContext* context, std::string_view title, uint32_t width,
+                                     uint32_t height);
+
+// Hands an event that names a window (window, keyboard, text, mouse, touch) to that window. False when the event
+// belongs to no window of ours.
+bool DispatchWindowEvent(const SDL_Event& event);
+
+// Closes every open window, calling the listeners' closing slots (the desktop asked the program to quit).
+void CloseAllWindows();
+
+// Destroys the SDL side of every window of the context still alive, without notifications; the context calls it
+// before it shuts SDL's video down, so that no window is left pointing at freed SDL objects.
+void ReleaseAllWindows(const SDLWindowedAppContext* context);
+
+}  // namespace sdl
+}  // namespace vela::ui

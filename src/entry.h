@@ -1,0 +1,31 @@
+// The program entry: command line, flags, early logging, the window context, the application and its loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vela::ui {
+class WindowedAppContext;
+class WindowedApp;
+}  // namespace vela::ui
+
+namespace pugil {
+
+// What the entry builds on; the program uses the real ones, tests their own.
+struct EntryServices {
+  std::function<std::unique_ptr<vela::ui::WindowedAppContext>()> make_context;
+  std::function<int32_t()> co_initialize;  // negative: failure
+  std::function<void()> co_uninitialize;
+  std::function<std::unique_ptr<vela::ui::WindowedApp>(vela::ui::WindowedAppContext&)> make_app;
+};
+
+EntryServices DefaultEntryServices();
+
+// Runs the program on the calling thread, which becomes the UI thread. The words are the command line,
+// program path first, in UTF-8. Returns the exit code.
+int RunEntry(const std::vector<std::string>& words, const EntryServices& services);
+
+}  // namespace pugil

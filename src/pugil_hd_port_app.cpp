@@ -1,0 +1,141 @@
+#include "src/pugil_hd_port_app.h"
+
+
+#include <cstdio>
+
+#include "guest/core/image.h"
+#include "guest/core/tables.h"
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/filesystem.h"
+#include "runtime/vela/logging.h"
+#include "runtime/vela/ui/binds.h"
+#include "runtime/vela/ui/drawers.h"
+#include "src/game_files.h"
+
+// The unwinder's lookup of the frame description that covers a code address (libgcc); its bases give the
+// start of the function.
+extern "C" {
+struct dwarf_eh_bases {
+  void* tbase;
+  void* dbase;
+  void* func;
+};
+const void* _Unwind_Find_FDE(void* pc, struct dwarf_eh_bases* bases);
+}
+
+namespace pugil {
+
+namespace fs = std::filesystem;
+
+const vela::FunctionTableEntry* ActiveFunctionTable = nullptr;
+GuestRoutineResolver CrashRoutineResolver = nullptr;
+
+namespace {
+
+constexpr const char* kSource = "src/pugil_hd_port_app";
+
+template <typename... Args>
+void Log(spdlog::level::level_enum level, const char* function, fmt::format_string<Args...> format,
+         Args&&... args) {
+  vela::Logger("core").log(level, "{} {}: {}", kSource, function, fmt::format(format, std::forward<Args>(args)...));
+}
+
+}  // namespace
+
+fs::path GetGameDataRoot() {
+  const std::string flag = vela::cvar::GetFlagByName("game_data_root");
+  if (!flag.empty()) return fs::path(flag);
+  return vela::filesystem::GetExecutableFolder() / "game";
+}
+
+ImageChoice ChooseImage(int32_t state, int32_t image_index) {
+  const int32_t index = state == Ready ? image_index : 0;
+  if (index == 1) return {1, &guest::kTitleUpdate023Image};
+  return {0, &guest::kBase013Image};
+}
+
+void ResolveGuestRoutine(const void* native_address, GuestRoutineName* out) {
+  if (!ActiveFunctionTable || !out) return;
+  // The start of the native routine that holds the address, from the program's unwind information.
+  dwarf_eh_bases bases{};
+  if (!_Unwind_Find_FDE(const_cast<void*>(native_address), &bases) || !bases.func) return;
+  const vela::FunctionTableEntry* match = nullptr;
+  int matches = 0;
+  for (const vela::FunctionTableEntry* e = ActiveFunctionTable; e->guest_address || e->host_routine; ++e) {
+    if (reinterpret_cast<const void*>(e->host_routine) == bases.func) {
+      match = e;
+      ++matches;
+    }
+  }
+  if (matches != 1) return;
+  out->guest_address = uint32_t(match->guest_address);
+  std::snprintf(out->name, sizeof(out->name), "sub_%08X", out->guest_address);
+  out->found = true;
+}
+
+std::unique_ptr<PugilonApp> CreatePugilonApp(vela::ui::WindowedAppContext& context) {
+  const fs::path root = GetGameDataRoot();
+  const GameFilesStatus status = CheckGameFiles(root);
+  const ImageChoice choice = ChooseImage(status.state, status.image);
+  ActiveFunctionTable = choice.image->function_table;
+  CrashRoutineResolver = &ResolveGuestRoutine;
+  guest::SetActiveImage(choice.index == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013);
+  return std::make_unique<PugilonApp>(context, *choice.image, choice.index);
+}
+
+PugilonApp::PugilonApp(vela::ui::WindowedAppContext& context, const vela::PPCImageInfo& image, int32_t image_index)
+    : vela::VelaApp(context, "pugil_hd_port", image), image_index_(image_index) {}
+
+PugilonApp::~PugilonApp() = default;
+
+void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
+  shipped_config_path_ = paths.config_file;
+  if (paths.game_folder.empty()) paths.game_folder = GetGameDataRoot();
+}
+
+std::optional<vela::PathConfig> PugilonApp::OnFinalizePaths(vela::PathConfig& paths, ResumeCallback resume) {
+  const char* fn = "virtual std::optional<vela::PathConfig> pugil::PugilonApp::OnFinalizePaths";
+  const GameFilesStatus status = CheckGameFiles(paths.game_folder);
+  Log(spdlog::level::info, fn, "{}", DescribeGameFiles(status));
+  Log(spdlog::level::info, fn, "Game image: {}", image_index_ == 1 ? "tu023" : "base013");
+  if (status.state != Ready) {
+    // The launcher takes over from here and goes on through the resume callback when the player presses Play.
+    launcher_shown_ = true;
+    pending_resume_ = std::move(resume);
+    Log(spdlog::level::info, fn, "Game files are not ready; opening the launcher");
+    return std::nullopt;
+  }
+  return paths;
+}
+
+bool PugilonApp::SetupPresentation() {
+  const bool ok = vela::VelaApp::SetupPresentation();
+  if (!ok) {
+    Log(spdlog::level::warn, "virtual bool pugil::PugilonApp::SetupPresentation",
+        "Graphics unavailable; opening the launcher without graphics");
+  } else if (window()) {
+    window()->SetTitle("Pugilon");
+  }
+  return ok;
+}
+
+void PugilonApp::RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) {
+  (void)drawer;
+  for (const char* bind : {"bind_debug_overlay", "bind_console", "bind_settings"}) vela::ui::UnregisterBind(bind);
+}
+
+std::unique_ptr<vela::ui::ImGuiDialog> PugilonApp::CreateAchievementsOverlay() { return nullptr; }
+
+std::shared_ptr<vela::ui::ImGuiDialog> PugilonApp::CreateAchievementToast() { return nullptr; }
+
+void PugilonApp::OnShutdown() {
+  Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "Execution complete: clean exit");
+}
+
+void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {
+  (void)event;
+  Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnClosing", "Window closing, hard-exiting process.");
+  HardExit(0);
+}
+
+}  // namespace pugil

@@ -1,0 +1,72 @@
+// The port's application: the SDK's shell specialised for Pugilon.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "runtime/vela/ppc/image.h"
+#include "tools/vela/win-amd64/share/vela/vela_app.h"
+
+namespace vela::ui {
+class WindowedAppContext;
+}
+
+namespace pugil {
+
+class PugilonApp : public vela::VelaApp {
+ public:
+  PugilonApp(vela::ui::WindowedAppContext& context, const vela::PPCImageInfo& image, int32_t image_index);
+  ~PugilonApp() override;
+
+  int32_t image_index() const { return image_index_; }
+  bool launcher_shown() const { return launcher_shown_; }
+  const std::filesystem::path& shipped_config_path() const { return shipped_config_path_; }
+
+  void SetDefaultPaths(vela::PathConfig& paths) override;
+  std::optional<vela::PathConfig> OnFinalizePaths(vela::PathConfig& paths, ResumeCallback resume) override;
+  bool SetupPresentation() override;
+  void RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) override;
+  std::unique_ptr<vela::ui::ImGuiDialog> CreateAchievementsOverlay() override;
+  std::shared_ptr<vela::ui::ImGuiDialog> CreateAchievementToast() override;
+  void OnShutdown() override;
+  void OnClosing(const vela::ui::UIEvent& event) override;
+
+  // Held while the player is in the launcher: it goes on to the game through this callback.
+  const ResumeCallback& pending_resume() const { return pending_resume_; }
+
+ private:
+  int32_t image_index_ = 0;
+  std::filesystem::path shipped_config_path_;
+  bool launcher_shown_ = false;
+  ResumeCallback pending_resume_;
+};
+
+// The game data folder: the game_data_root flag as given, or "game" beside the program.
+std::filesystem::path GetGameDataRoot();
+
+// The chosen image's function table; set once by the factory before anything else runs.
+extern const vela::FunctionTableEntry* ActiveFunctionTable;
+
+// Names the guest routine that holds a native code address (for crash reports).
+struct GuestRoutineName {
+  uint32_t guest_address = 0;
+  char name[16] = {};
+  bool found = false;
+};
+using GuestRoutineResolver = void (*)(const void* native_address, GuestRoutineName* out);
+extern GuestRoutineResolver CrashRoutineResolver;
+void ResolveGuestRoutine(const void* native_address, GuestRoutineName* out);
+
+// Image choice from a game-files status: image B only when the files are ready and name the Title Update.
+struct ImageChoice {
+  int32_t index;
+  const vela::PPCImageInfo* image;
+};
+ImageChoice ChooseImage(int32_t state, int32_t image_index);
+
+// Checks the game files, chooses the image and builds the application around its description.
+std::unique_ptr<PugilonApp> CreatePugilonApp(vela::ui::WindowedAppContext& context);
+
+}  // namespace pugil

@@ -1,0 +1,408 @@
+#include "runtime/vela/cvar.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/vela/logging.h"
+
+namespace {
+
+// Defined the way the program defines its flags: at namespace scope, registered before main runs.
+VELA_CVAR_DEFINE_BOOL(cvar_test_static_bool, true, "A flag defined by a static definition", "TEST")
+    .allowed({"true", "false"});
+VELA_CVAR_DEFINE_STRING(cvar_test_static_text, "", "A text flag with an empty default", "TEST")
+    .lifecycle(vela::cvar::Lifecycle::kRequiresRestart);
+
+}  // namespace
+
+namespace vela::cvar {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// Collects the log lines written while it lives.
+class LogCapture {
+ public:
+  LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_)) {
+    sink_->set_pattern("%l %v");
+    AddSink(sink_);
+  }
+  ~LogCapture() { RemoveSink(sink_); }
+  std::string Text() {
+    sink_->flush();
+    return stream_.str();
+  }
+
+ private:
+  std::ostringstream stream_;
+  std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+};
+
+// Three flags, one of each kind, registered for the length of one test.
+class CvarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/cvar_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path WriteFile(const std::string& file, const std::string& text) {
+    std::filesystem::path path = dir_ / file;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::vector<std::string> RunInit(std::vector<const char*> words) {
+    return Init(static_cast<int>(words.size()), words.data());
+  }
+
+  bool flag_ = false;
+  int32_t number_ = 7;
+  std::string text_ = "start";
+  FlagRegistrar bool_reg_{BoolFlag("cvt_bool", &flag_, false, "test boolean", "TEST")};
+  FlagRegistrar int_reg_{Int32Flag("cvt_int", &number_, 7, "test integer", "TEST")};
+  FlagRegistrar text_reg_{StringFlag("cvt_text", &text_, "start", "test text", "TEST")};
+  std::filesystem::path dir_;
+};
+
+// --- Registration ---------------------------------------------------------------------------------------------
+
+TEST_F(CvarTest, RegistersAndRefusesADuplicateName) {
+  EXPECT_EQ(bool_reg_.name(), "cvt_bool");
+  bool other = true;
+  FlagRegistrar duplicate(BoolFlag("cvt_bool", &other, true, "second definition", "OTHER"));
+  EXPECT_EQ(duplicate.name(), "");
+  EXPECT_FALSE(RegisterFlag(BoolFlag("cvt_bool", &other, true, "third", "OTHER")).has_value());
+
+  auto info = GetFlagInfo("cvt_bool");
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->description, "test boolean");
+  EXPECT_EQ(info->category, "TEST");
+  EXPECT_EQ(info->value_type, kFlagBool);
+  EXPECT_EQ(info->default_value, "false");
+  EXPECT_EQ(info->lifecycle, Lifecycle::kLive);
+  EXPECT_THAT(info->allowed_values, IsEmpty());
+
+  // The refused definition's variable still works, and its end leaves the first registration alone.
+  EXPECT_TRUE(other);
+  { FlagRegistrar gone = std::move(duplicate); }
+  EXPECT_TRUE(GetFlagInfo("cvt_bool").has_value());
+  ASSERT_TRUE(SetFlagByName("cvt_bool", "true"));
+  EXPECT_TRUE(flag_);
+  EXPECT_TRUE(other);
+}
+
+TEST_F(CvarTest, RefusesUnusableEntries) {
+  bool value = false;
+  EXPECT_FALSE(RegisterFlag(BoolFlag("", &value, false, "", "TEST")));
+  EXPECT_FALSE(RegisterFlag(BoolFlag("a=b", &value, false, "", "TEST")));
+  EXPECT_FALSE(RegisterFlag(BoolFlag("a b", &value, false, "", "TEST")));
+  FlagEntry no_parse = BoolFlag("cvt_no_parse", &value, false, "", "TEST");
+  no_parse.parse = nullptr;
+  EXPECT_FALSE(RegisterFlag(std::move(no_parse)));
+  FlagEntry no_format = BoolFlag("cvt_no_format", &value, false, "", "TEST");
+  no_format.format = nullptr;
+  EXPECT_FALSE(RegisterFlag(std::move(no_format)));
+  EXPECT_FALSE(GetFlagInfo("cvt_no_parse"));
+  EXPECT_FALSE(GetFlagInfo("cvt_no_format"));
+}
+
+TEST_F(CvarTest, RegistrarUnregistersAtScopeEndAndOnlyOnce) {
+  bool value = false;
+  {
+    FlagRegistrar outer(BoolFlag("cvt_scoped", &value, false, "", "TEST"));
+    {
+      FlagRegistrar moved = std::move(outer);
+      EXPECT_EQ(outer.name(), "");
+      EXPECT_EQ(moved.name(), "cvt_scoped");
+    }
+    EXPECT_FALSE(GetFlagInfo("cvt_scoped"));
+    // The name is free again; the moved-from registrar must not remove this new registration.
+    FlagRegistrar again(BoolFlag("cvt_scoped", &value, false, "", "TEST"));
+    EXPECT_EQ(again.name(), "cvt_scoped");
+  }
+  EXPECT_FALSE(GetFlagInfo("cvt_scoped"));
+  EXPECT_EQ(GetFlagByName("cvt_scoped"), "");
+  EXPECT_FALSE(SetFlagByName("cvt_scoped", "true"));
+  EXPECT_FALSE(UnregisterFlag("cvt_scoped"));
+}
+
+TEST(CvarStatic, DefinitionsRegisterBeforeMainWithTheirModifiers) {
+  EXPECT_TRUE(cvars::cvar_test_static_bool);
+  EXPECT_EQ(GetFlagByName("cvar_test_static_bool"), "true");
+  auto info = GetFlagInfo("cvar_test_static_bool");
+  ASSERT_TRUE(info);
+  EXPECT_THAT(info->allowed_values, ElementsAre("true", "false"));
+  EXPECT_EQ(info->lifecycle, Lifecycle::kLive);
+
+  auto text = GetFlagInfo("cvar_test_static_text");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->value_type, kFlagString);
+  EXPECT_EQ(text->lifecycle, Lifecycle::kRequiresRestart);
+  EXPECT_EQ(GetFlagByName("cvar_test_static_text"), "");
+}
+
+TEST(CvarStatic, RuntimeOwnsItsFolderAndLogFlags) {
+  struct Expected {
+    const char* name;
+    int32_t type;
+    const char* value;
+  };
+  for (const Expected& e : {Expected{"game_data_root", kFlagString, ""}, Expected{"user_data_root", kFlagString, ""},
+                            Expected{"update_data_root", kFlagString, ""}, Expected{"cache_root", kFlagString, ""},
+                            Expected{"metadata_root", kFlagString, ""}, Expected{"log_file", kFlagString, ""},
+                            Expected{"log_level", kFlagString, "info"}, Expected{"log_verbose", kFlagBool, "false"}}) {
+    SCOPED_TRACE(e.name);
+    auto info = GetFlagInfo(e.name);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->value_type, e.type);
+    EXPECT_EQ(info->default_value, e.value);
+    EXPECT_EQ(GetFlagByName(e.name), e.value);
+  }
+}
+
+// --- Value kinds ----------------------------------------------------------------------------------------------
+
+TEST_F(CvarTest, BooleanIsTrueOnlyForOneYesAndTrueInLowerCase) {
+  struct Case {
+    const char* text;
+    bool expected;
+  };
+  for (const Case& c : {Case{"1", true}, Case{"yes", true}, Case{"true", true}, Case{"0", false},
+                        Case{"no", false}, Case{"false", false}, Case{"TRUE", false}, Case{"Yes", false},
+                        Case{"on", false}, Case{"", false}, Case{"true ", false}, Case{"11", false}}) {
+    SCOPED_TRACE(c.text);
+    flag_ = !c.expected;
+    EXPECT_TRUE(SetFlagByName("cvt_bool", c.text));
+    EXPECT_EQ(flag_, c.expected);
+    EXPECT_EQ(GetFlagByName("cvt_bool"), c.expected ? "true" : "false");
+  }
+}
+
+TEST_F(CvarTest, IntegerParseRules) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    int32_t value;  // value afterwards; the old value 7 when refused
+  };
+  for (const Case& c : {Case{"0", true, 0}, Case{"-2147483648", true, INT32_MIN}, Case{"2147483647", true, INT32_MAX},
+                        Case{"2147483648", false, 7}, Case{"-2147483649", false, 7}, Case{"12px", true, 12},
+                        Case{"0042", true, 42}, Case{"-5", true, -5}, Case{"+5", false, 7}, Case{" 5", false, 7},
+                        Case{"-", false, 7}, Case{"", false, 7}, Case{"99999999999999999999", false, 7}}) {
+    SCOPED_TRACE(c.text);
+    number_ = 7;
+    EXPECT_EQ(SetFlagByName("cvt_int", c.text), c.accepted);
+    EXPECT_EQ(number_, c.value);
+    EXPECT_EQ(GetFlagByName("cvt_int"), FormatInt32(c.value));
+  }
+}
+
+TEST_F(CvarTest, TextTakesAnyTextIncludingEmpty) {
+  EXPECT_TRUE(SetFlagByName("cvt_text", ""));
+  EXPECT_EQ(text_, "");
+  EXPECT_TRUE(SetFlagByName("cvt_text", "a = \"b\" \xC3\xA9"));
+  EXPECT_EQ(GetFlagByName("cvt_text"), "a = \"b\" \xC3\xA9");
+}
+
+TEST_F(CvarTest, ResetToDefaultParsesTheDefaultText) {
+  ASSERT_TRUE(SetFlagByName("cvt_int", "99"));
+  ASSERT_TRUE(SetFlagByName("cvt_text", "changed"));
+  EXPECT_TRUE(ResetToDefault("cvt_int"));
+  EXPECT_TRUE(ResetToDefault("cvt_text"));
+  EXPECT_EQ(number_, 7);
+  EXPECT_EQ(text_, "start");
+  EXPECT_FALSE(ResetToDefault("cvt_unknown"));
+}
+
+TEST_F(CvarTest, ChangeCallbacksSeeEachChangeOnce) {
+  std::vector<std::string> seen;
+  std::vector<std::string> notified;
+  ASSERT_TRUE(ModifyFlagEntry("cvt_text", [&](FlagEntry& e) {
+    e.notify = [&](const std::string& v) { notified.push_back(v); };
+    e.name = "renamed";  // the name stays
+  }));
+  EXPECT_TRUE(GetFlagInfo("cvt_text"));
+  ChangeCallbackId id = RegisterChangeCallback("cvt_text", [&](const std::string& v) { seen.push_back(v); });
+  SetFlagByName("cvt_text", "a");
+  SetFlagByName("cvt_text", "a");  // no change
+  SetFlagByName("cvt_int", "1");   // another flag
+  ResetToDefault("cvt_text");
+  UnregisterChangeCallback(id);
+  SetFlagByName("cvt_text", "b");
+  EXPECT_THAT(seen, ElementsAre("a", "start"));
+  EXPECT_THAT(notified, ElementsAre("a", "start", "b"));
+}
+
+TEST_F(CvarTest, CallbacksMayUseTheRegistry) {
+  ChangeCallbackId id =
+      RegisterChangeCallback("cvt_bool", [](const std::string& v) { SetFlagByName("cvt_text", "bool is " + v); });
+  bool extra = false;
+  FlagEntry e = BoolFlag("cvt_reentrant", &extra, false, "", "TEST");
+  e.parse = [&](const std::string& text) {
+    extra = ParseBool(text);
+    return !GetFlagByName("cvt_int").empty();
+  };
+  FlagRegistrar reg(std::move(e));
+  EXPECT_TRUE(SetFlagByName("cvt_reentrant", "yes"));
+  EXPECT_TRUE(SetFlagByName("cvt_bool", "1"));
+  EXPECT_EQ(text_, "bool is true");
+  UnregisterChangeCallback(id);
+}
+
+// --- Command line ---------------------------------------------------------------------------------------------
+
+TEST_F(CvarTest, InitWithOnlyTheProgramPathReturnsNothing) {
+  EXPECT_THAT(RunInit({"/opt/pugilon/pugil_hd_port"}), IsEmpty());
+  EXPECT_THAT(Init(0, nullptr), IsEmpty());
+}
+
+TEST_F(CvarTest, InitConsumesFlagsAndReturnsTheRestInOrder) {
+  LogCapture log;
+  auto positional = RunInit({"prog", "first", "--cvt_bool=yes", "", "--cvt_text=caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+                             "-cvt_int=3", "--cvt_int", "--cvt_nope=1", "--", "last"});
+  EXPECT_THAT(positional, ElementsAre("first", "", "-cvt_int=3", "--cvt_int", "--", "last"));
+  EXPECT_TRUE(flag_);
+  EXPECT_EQ(text_, "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(number_, 7);
+  std::string text = log.Text();
+  EXPECT_THAT(text, HasSubstr("unknown flag cvt_nope"));
+  EXPECT_THAT(text, HasSubstr("--cvt_int has no value"));
+}
+
+TEST_F(CvarTest, InitValueMayBeEmptyOrHoldEqualsSigns) {
+  RunInit({"prog", "--cvt_text=a=b=c"});
+  EXPECT_EQ(text_, "a=b=c");
+  RunInit({"prog", "--cvt_text="});
+  EXPECT_EQ(text_, "");
+}
+
+TEST_F(CvarTest, InitLogsARefusedValueAndKeepsTheDefault) {
+  LogCapture log;
+  EXPECT_THAT(RunInit({"prog", "--cvt_int=lots"}), IsEmpty());
+  EXPECT_EQ(number_, 7);
+  EXPECT_THAT(log.Text(), HasSubstr("flag cvt_int does not accept the value \"lots\""));
+}
+
+// --- Sources and precedence -----------------------------------------------------------------------------------
+
+TEST_F(CvarTest, CommandLineWinsOverEnvironmentAndEnvironmentOverConfig) {
+  setenv("VELA_CVT_TEXT", "from env", 1);
+  setenv("VELA_CVT_INT", "21", 1);
+  setenv("VELA_CVT_BOOL", "", 1);
+  flag_ = true;
+  RunInit({"prog", "--cvt_text=from cmd"});
+  ApplyEnvironment();
+  unsetenv("VELA_CVT_TEXT");
+  unsetenv("VELA_CVT_INT");
+  unsetenv("VELA_CVT_BOOL");
+  EXPECT_EQ(text_, "from cmd");
+  EXPECT_EQ(number_, 21);
+  EXPECT_FALSE(flag_);
+
+  ASSERT_TRUE(LoadConfig(WriteFile("a.toml", "cvt_text = \"cfg\"\ncvt_int = 5\ncvt_bool = true\n")));
+  EXPECT_EQ(text_, "from cmd");
+  EXPECT_EQ(number_, 21);
+  EXPECT_FALSE(flag_);
+
+  // A change by the program is the newest word; later files apply again.
+  ASSERT_TRUE(SetFlagByName("cvt_text", "program"));
+  ASSERT_TRUE(LoadConfig(WriteFile("b.toml", "cvt_text = \"cfg\"\n")));
+  EXPECT_EQ(text_, "cfg");
+
+  ASSERT_TRUE(SetFlagFromCommandLine("cvt_text", "handed over"));
+  ASSERT_TRUE(LoadConfig(WriteFile("c.toml", "cvt_text = \"cfg again\"\n")));
+  EXPECT_EQ(text_, "handed over");
+}
+
+TEST_F(CvarTest, LaterConfigFilesOverrideEarlierOnes) {
+  ASSERT_TRUE(LoadConfig(WriteFile("shipped.toml", "cvt_int = 1\ncvt_text = \"shipped\"\n")));
+  ASSERT_TRUE(LoadConfig(WriteFile("settings.toml", "cvt_int = 2\n")));
+  EXPECT_EQ(number_, 2);
+  EXPECT_EQ(text_, "shipped");
+}
+
+// --- Configuration files --------------------------------------------------------------------------------------
+
+TEST_F(CvarTest, LoadConfigTurnsTomlValuesIntoText) {
+  std::string real;
+  FlagRegistrar real_reg(StringFlag("cvt_real", &real, "", "", "TEST"));
+  LogCapture log;
+  auto path = WriteFile("good.toml",
+                        "# comment\n"
+                        "cvt_bool = true\n"
+                        "cvt_int = -12\n"
+                        "cvt_text = 'caf\xC3\xA9 \"quoted\"'\n"
+                        "cvt_real = 1.5\n");
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_TRUE(flag_);
+  EXPECT_EQ(number_, -12);
+  EXPECT_EQ(text_, "caf\xC3\xA9 \"quoted\"");
+  EXPECT_EQ(real, "1.500000");
+  EXPECT_THAT(log.Text(), Not(HasSubstr("warning")));
+}
+
+TEST_F(CvarTest, LoadConfigOfAMalformedFileChangesNothing) {
+  LogCapture log;
+  auto path = WriteFile("broken.toml", "cvt_int = 3\ncvt_text = \"unterminated\ncvt_bool = true\n");
+  EXPECT_FALSE(LoadConfig(path));
+  EXPECT_EQ(number_, 7);
+  EXPECT_EQ(text_, "start");
+  EXPECT_FALSE(flag_);
+  std::string text = log.Text();
+  EXPECT_THAT(text, HasSubstr(path.string()));
+  EXPECT_THAT(text, HasSubstr("line 2"));
+  EXPECT_THAT(text, HasSubstr("no flags were changed"));
+}
+
+TEST_F(CvarTest, LoadConfigOfAMissingFileOrAFolderFails) {
+  LogCapture log;
+  auto missing = dir_ / "missing.toml";
+  EXPECT_FALSE(LoadConfig(missing));
+  EXPECT_FALSE(LoadConfig(dir_));
+  std::string text = log.Text();
+  EXPECT_THAT(text, HasSubstr("Cannot read config file " + missing.string()));
+  EXPECT_THAT(text, HasSubstr("Cannot read config file " + dir_.string()));
+  EXPECT_EQ(text_, "start");
+}
+
+TEST_F(CvarTest, LoadConfigSkipsWhatNoFlagCanTake) {
+  LogCapture log;
+  auto path = WriteFile("mixed.toml",
+                        "cvt_unknown = 1\n"
+                        "cvt_list = [1, 2]\n"
+                        "cvt_int = \"many\"\n"
+                        "cvt_text = \"kept\"\n"
+                        "[cvt_bool]\n"
+                        "value = true\n");
+  EXPECT_TRUE(LoadConfig(path));
+  EXPECT_EQ(text_, "kept");
+  EXPECT_EQ(number_, 7);
+  EXPECT_FALSE(flag_);
+  std::string text = log.Text();
+  EXPECT_THAT(text, HasSubstr("unknown flag cvt_unknown"));
+  EXPECT_THAT(text, HasSubstr("cvt_list holds an array"));
+  EXPECT_THAT(text, HasSubstr("cvt_bool holds a table"));
+  EXPECT_THAT(text, HasSubstr("flag cvt_int does not accept the value \"many\""));
+}
+
+TEST_F(CvarTest, LoadConfigOfAnEmptyFileSucceeds) {
+  EXPECT_TRUE(LoadConfig(WriteFile("empty.toml", "")));
+  EXPECT_EQ(text_, "start");
+}
+
+}  // namespace
+}  // namespace vela::cvar

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/vela/logging.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/pugil_log_XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+TEST(LoggingTest, OneIdPerCategoryName) {
+  const auto core = vela::RegisterLogCategory("core");
+  const auto cpu = vela::RegisterLogCategory("cpu");
+  EXPECT_NE(core, cpu);
+  EXPECT_EQ(vela::RegisterLogCategory("core"), core);
+  ASSERT_NE(vela::GetLoggerRaw(core), nullptr);
+  EXPECT_EQ(vela::GetLoggerRaw(core)->name(), "core");
+  EXPECT_EQ(vela::GetLoggerRaw(100000), nullptr);
+  bool found = false;
+  for (const auto& c : vela::GetAllCategories()) found |= (c.name == "cpu" && c.id == cpu);
+  EXPECT_TRUE(found);
+}
+
+TEST(LoggingTest, CaptureSinkKeepsTheNewest2048Lines) {
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  for (int i = 1; i <= 2049; ++i) vela::LogInfo("capture", "line {}", i);
+  vela::LogInfo("capture", "ends in newlines\r\n\r\n");
+  vela::RemoveSink(sink);
+  EXPECT_EQ(sink->count(), 2048u);
+  EXPECT_EQ(sink->total(), 2050u);
+  EXPECT_EQ(sink->next_index(), 2u);
+  const auto lines = sink->Lines();
+  ASSERT_EQ(lines.size(), 2048u);
+  EXPECT_EQ(lines.front().text, "line 3");
+  EXPECT_EQ(lines[lines.size() - 2].text, "line 2049");
+  EXPECT_EQ(lines.back().text, "ends in newlines");
+  EXPECT_EQ(lines.back().logger, "capture");
+}
+
+TEST(LoggingTest, NumberedLogFileTakesTheNextFreeNumber) {
+  TempDir dir;
+  std::ofstream(dir.path / "pugil_hd_port_001.log") << "old";
+  std::ofstream(dir.path / "pugil_hd_port_007.log") << "old";
+  std::ofstream(dir.path / "other_050.log") << "old";
+  auto config = vela::BuildLogConfig(std::nullopt, "debug", {{"cpu", "error"}});
+  config.app_name = "pugil_hd_port";
+  config.log_folder = dir.path.string();
+  ASSERT_TRUE(vela::InitLogging(config));
+  EXPECT_EQ(vela::GetLogFilePath(), dir.path / "pugil_hd_port_008.log");
+  vela::LogDebug("core", "debug line reaches the file");
+  vela::LogWarn("cpu", "below the cpu level");
+  vela::LogError("cpu", "cpu error reaches the file");
+  vela::FlushLogging();
+  std::ifstream in(dir.path / "pugil_hd_port_008.log");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("debug line reaches the file"), std::string::npos);
+  EXPECT_EQ(text.find("below the cpu level"), std::string::npos);
+  EXPECT_NE(text.find("cpu error reaches the file"), std::string::npos);
+  vela::ShutdownLogging();
+  EXPECT_EQ(vela::GetLogFilePath(), std::nullopt);
+}
+
+TEST(LoggingTest, UnwritableLogFileIsReportedAndConsoleGoesOn) {
+  auto config = vela::BuildLogConfig(fs::path("/proc/no/such/folder/x.log"), "info", {});
+  EXPECT_FALSE(vela::InitLogging(config));
+  vela::LogInfo("core", "still logs");
+  vela::ShutdownLogging();
+}
+
+TEST(LoggingTest, CategoryLevelsComeFromTheConfigTable) {
+  TempDir dir;
+  std::ofstream(dir.path / "a.toml") << "title = \"x\"\n[log_levels]\ncpu = \"warning\"\ngpu = 3\n";
+  std::ofstream(dir.path / "bad.toml") << "[log_levels\n";
+  auto levels = vela::ParseCategoryLevelsFromConfig(dir.path / "a.toml");
+  EXPECT_EQ(levels, (std::map<std::string, std::string>{{"cpu", "warning"}}));
+  EXPECT_TRUE(vela::ParseCategoryLevelsFromConfig(dir.path / "bad.toml").empty());
+  EXPECT_TRUE(vela::ParseCategoryLevelsFromConfig(dir.path / "missing.toml").empty());
+  EXPECT_EQ(vela::ParseLogLevel("WARNING"), spdlog::level::warn);
+  EXPECT_EQ(vela::ParseLogLevel("nonsense"), spdlog::level::info);
+}
+
+}  // namespace

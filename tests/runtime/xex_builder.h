@@ -1,0 +1,183 @@
+// Writes small XEX2 headers for tests: the fixed fields, a directory of chosen optional headers, a security info
+// and the headers' data, with no image after them.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/vela/xex/xex.h"
+
+namespace pugil::testing {
+
+// The version word of the execution info: 4 bits major, 4 bits minor, 16 bits build, 8 bits fix.
+inline uint32_t MakeXexVersion(uint32_t major, uint32_t minor, uint32_t build, uint32_t fix) {
+  return ((major & 0xFu) << 28) | ((minor & 0xFu) << 24) | ((build & 0xFFFFu) << 8) | (fix & 0xFFu);
+}
+
+inline void PutBe16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+  bytes.at(at) = uint8_t(value >> 8);
+  bytes.at(at + 1) = uint8_t(value);
+}
+inline void PutBe32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.at(at + i) = uint8_t(value >> (24 - 8 * i));
+}
+inline uint32_t GetBe32(const std::vector<uint8_t>& bytes, size_t at) {
+  return (uint32_t(bytes.at(at)) << 24) | (uint32_t(bytes.at(at + 1)) << 16) | (uint32_t(bytes.at(at + 2)) << 8) |
+         uint32_t(bytes.at(at + 3));
+}
+
+class XexBuilder {
+ public:
+  static constexpr uint32_t kSecurityInfoSize = 0x184;  // through the (empty) page descriptor count
+
+  // Where Build put things, for tests that cut or damage the file.
+  struct Layout {
+    uint32_t directory_offset = vela::xex::kFixedHeaderSize;
+    uint32_t security_offset = 0;
+    uint32_t header_size = 0;
+    std::map<uint32_t, uint32_t> entry_offsets;  // key -> offset of its directory entry
+    std::map<uint32_t, uint32_t> data_offsets;   // key -> offset of its data (in-place keys: the value word)
+  };
+
+  XexBuilder& ModuleFlags(uint32_t flags) {
+    module_flags_ = flags;
+    return *this;
+  }
+  XexBuilder& Security(uint32_t image_size, uint32_t load_address) {
+    image_size_ = image_size;
+    load_address_ = load_address;
+    return *this;
+  }
+
+  // An optional header whose value sits in the directory (key low byte 0x00 or 0x01).
+  XexBuilder& InPlace(uint32_t key, uint32_t value) {
+    uint8_t word[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    return Raw(key, std::vector<uint8_t>(word, word + 4));
+  }
+  // Any optional header with its data as it is to lie in the file. For keys with low byte 0xFF the data must
+  // start with its size word (SizedData makes one); for other keys it is cut or padded to the key's size.
+  XexBuilder& Raw(uint32_t key, std::vector<uint8_t> data) {
+    headers_[key] = std::move(data);
+    return *this;
+  }
+  XexBuilder& Remove(uint32_t key) {
+    headers_.erase(key);
+    return *this;
+  }
+
+  XexBuilder& ExecutionInfo(const vela::xex::ExecutionInfo& info) {
+    std::vector<uint8_t> data(vela::xex::kExecutionInfoSize);
+    PutBe32(data, 0x00, info.media_id);
+    PutBe32(data, 0x04, info.version);
+    PutBe32(data, 0x08, info.base_version);
+    PutBe32(data, 0x0C, info.title_id);
+    data[0x10] = info.platform;
+    data[0x11] = info.executable_type;
+    data[0x12] = info.disc_number;
+    data[0x13] = info.disc_count;
+    PutBe32(data, 0x14, info.savegame_id);
+    return Raw(vela::xex::kKeyExecutionInfo, std::move(data));
+  }
+  XexBuilder& ExecutionInfo(uint32_t version, uint32_t title_id) {
+    vela::xex::ExecutionInfo info;
+    info.version = version;
+    info.base_version = version;
+    info.title_id = title_id;
+    info.disc_number = 1;
+    info.disc_count = 1;
+    return ExecutionInfo(info);
+  }
+  XexBuilder& EntryPoint(uint32_t address) { return InPlace(vela::xex::kKeyEntryPoint, address); }
+  XexBuilder& ImageBase(uint32_t address) { return InPlace(vela::xex::kKeyImageBaseAddress, address); }
+  XexBuilder& OriginalPeName(const std::string& name) {
+    std::vector<uint8_t> text(name.begin(), name.end());
+    text.push_back(0);
+    return Raw(vela::xex::kKeyOriginalPeName, SizedData(text));
+  }
+  XexBuilder& BaseFileFormat(uint16_t encryption_type, uint16_t compression_type,
+                             const std::vector<uint8_t>& compression_info = {}) {
+    std::vector<uint8_t> body(4 + compression_info.size());
+    PutBe16(body, 0, encryption_type);
+    PutBe16(body, 2, compression_type);
+    std::copy(compression_info.begin(), compression_info.end(), body.begin() + 4);
+    return Raw(vela::xex::kKeyBaseFileFormat, SizedData(body));
+  }
+
+  // Data of a key with low byte 0xFF: a size word (itself included) and the body, padded to whole words.
+  static std::vector<uint8_t> SizedData(const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> data(4 + ((body.size() + 3) & ~size_t(3)));
+    PutBe32(data, 0, uint32_t(data.size()));
+    std::copy(body.begin(), body.end(), data.begin() + 4);
+    return data;
+  }
+
+  // The header alone: the file ends where the PE data would start.
+  std::vector<uint8_t> Build(Layout* layout_out = nullptr) const {
+    Layout layout;
+    const uint32_t count = uint32_t(headers_.size());
+    const uint32_t directory_end = vela::xex::kFixedHeaderSize + count * vela::xex::kDirectoryEntrySize;
+    layout.security_offset = Align(directory_end, 8);
+    uint32_t end = layout.security_offset + kSecurityInfoSize;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> placed;  // offset, data
+    for (const auto& [key, data] : headers_) {
+      if (vela::xex::IsInPlaceKey(key)) continue;
+      std::vector<uint8_t> bytes = data;
+      if ((key & 0xFFu) != 0xFFu) bytes.resize((key & 0xFFu) * 4);
+      end = Align(end, 4);
+      layout.data_offsets[key] = end;
+      placed.emplace_back(end, bytes);
+      end += uint32_t(bytes.size());
+    }
+    layout.header_size = Align(end, 16);
+
+    std::vector<uint8_t> file(layout.header_size);
+    PutBe32(file, 0x00, vela::xex::kXex2Magic);
+    PutBe32(file, 0x04, module_flags_);
+    PutBe32(file, 0x08, layout.header_size);
+    PutBe32(file, 0x10, layout.security_offset);
+    PutBe32(file, 0x14, count);
+    uint32_t entry = vela::xex::kFixedHeaderSize;
+    for (const auto& [key, data] : headers_) {
+      layout.entry_offsets[key] = entry;
+      PutBe32(file, entry, key);
+      if (vela::xex::IsInPlaceKey(key)) {
+        std::vector<uint8_t> word = data;
+        word.resize(4);
+        std::copy(word.begin(), word.end(), file.begin() + entry + 4);
+        layout.data_offsets[key] = entry + 4;
+      } else {
+        PutBe32(file, entry + 4, layout.data_offsets[key]);
+      }
+      entry += vela::xex::kDirectoryEntrySize;
+    }
+    PutBe32(file, layout.security_offset, kSecurityInfoSize);
+    PutBe32(file, layout.security_offset + vela::xex::kSecurityImageSizeOffset, image_size_);
+    PutBe32(file, layout.security_offset + vela::xex::kSecurityLoadAddressOffset, load_address_);
+    for (const auto& [offset, bytes] : placed) std::copy(bytes.begin(), bytes.end(), file.begin() + offset);
+    if (layout_out) *layout_out = layout;
+    return file;
+  }
+
+  bool WriteTo(const std::filesystem::path& path) const { return WriteBytes(path, Build()); }
+
+  static bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+  }
+
+ private:
+  static uint32_t Align(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+  uint32_t module_flags_ = 0x00000001;  // a title module
+  uint32_t image_size_ = 0x00010000;
+  uint32_t load_address_ = 0x82000000;
+  std::map<uint32_t, std::vector<uint8_t>> headers_;  // sorted by key, as the directory is
+};
+
+}  // namespace pugil::testing

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "guest/core/tables.h"
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/message_box.h"
+#include "runtime/vela/ui/window.h"
+#include "runtime/vela/ui/windowed_app.h"
+#include "src/entry.h"
+#include "src/game_files.h"
+#include "src/pugil_hd_port_app.h"
+#include "tools/vela/win-amd64/share/vela/vela_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/pugil_shell_XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// --- Image choice ------------------------------------------------------------------------------------------
+
+TEST(ImageChoiceTest, TitleUpdateOnlyWhenReadyAndNamed) {
+  struct Case {
+    int32_t state;
+    int32_t index;
+    int32_t chosen;
+  };
+  const Case cases[] = {
+      {pugil::Ready, 0, 0},
+      {pugil::Ready, 1, 1},
+      {pugil::PackageIncomplete, 1, 0},
+      {pugil::ExecutableWrong, 1, 0},
+      {pugil::UnsupportedTitleUpdate, 1, 0},
+      {pugil::TitleUpdateOnly, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << " index " << c.index);
+    const auto choice = pugil::ChooseImage(c.state, c.index);
+    EXPECT_EQ(choice.index, c.chosen);
+    EXPECT_EQ(choice.image, c.chosen == 1 ? &guest::kTitleUpdate023Image : &guest::kBase013Image);
+  }
+}
+
+TEST(ImageChoiceTest, GameDataRootFlagIsTakenAsGiven) {
+  ASSERT_TRUE(vela::cvar::SetFlagByName("game_data_root", "relative/folder"));
+  EXPECT_EQ(pugil::GetGameDataRoot(), fs::path("relative/folder"));
+  ASSERT_TRUE(vela::cvar::SetFlagByName("game_data_root", ""));
+  EXPECT_EQ(pugil::GetGameDataRoot().filename(), "game");
+  EXPECT_TRUE(pugil::GetGameDataRoot().is_absolute());
+}
+
+TEST(ImageChoiceTest, FactoryWithoutGameFilesChoosesTheReleaseImage) {
+  TempDir dir;
+  ASSERT_TRUE(vela::cvar::SetFlagByName("game_data_root", dir.path.string()));
+  vela::ui::HeadlessAppContext context;
+  auto app = pugil::CreatePugilonApp(context);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->image_index(), 0);
+  EXPECT_EQ(app->name(), "pugil_hd_port");
+  EXPECT_EQ(app->image_info().function_table, guest::kBase013Image.function_table);
+  EXPECT_EQ(app->image_info().code_size, 0x018AC244u);
+  EXPECT_EQ(pugil::ActiveFunctionTable, guest::kBase013FunctionTable);
+  EXPECT_EQ(pugil::CrashRoutineResolver, &pugil::ResolveGuestRoutine);
+  EXPECT_FALSE(app->launcher_shown());
+  vela::cvar::SetFlagByName("game_data_root", "");
+}
+
+// --- Shell phase order ---------------------------------------------------------------------------------------
+
+// Records the shell's calls; each phase can be made to fail or to hold the paths back.
+class RecordingApp : public vela::VelaApp {
+ public:
+  RecordingApp(vela::ui::WindowedAppContext& context, std::vector<std::string>& log)
+      : vela::VelaApp(context, "pugil_hd_port", guest::kBase013Image), log_(log) {}
+  bool fail_environment = false;
+  bool fail_presentation = false;
+  bool hold_paths = false;
+  bool fail_runtime = false;
+  ResumeCallback resume;
+
+  bool SetupEnvironment() override {
+    log_.push_back("SetupEnvironment");
+    return !fail_environment;
+  }
+  bool SetupPresentation() override {
+    log_.push_back("SetupPresentation");
+    return !fail_presentation;
+  }
+  std::optional<vela::PathConfig> OnFinalizePaths(vela::PathConfig& paths, ResumeCallback callback) override {
+    log_.push_back("OnFinalizePaths");
+    if (hold_paths) {
+      resume = std::move(callback);
+      return std::nullopt;
+    }
+    return paths;
+  }
+  bool ConstructRuntime(vela::PathConfig) override {
+    log_.push_back("ConstructRuntime");
+    return !fail_runtime;
+  }
+  void LaunchModule() override { log_.push_back("LaunchModule"); }
+  void OnShutdown() override { log_.push_back("OnShutdown"); }
+  void SetClosing() { closing_ = true; }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+using Phases = std::vector<std::string>;
+
+TEST(ShellOrderTest, PhasesRunInTheirFixedOrder) {
+  vela::ui::HeadlessAppContext context;
+  Phases log;
+  RecordingApp app(context, log);
+  EXPECT_TRUE(app.OnInitialize());
+  EXPECT_EQ(log, (Phases{"SetupEnvironment", "SetupPresentation", "OnFinalizePaths", "ConstructRuntime",
+                         "LaunchModule"}));
+}
+
+TEST(ShellOrderTest, FailingPhasesStopStartUp) {
+  struct Case {
+    const char* name;
+    void (*arrange)(RecordingApp&);
+    Phases expected;
+    bool result;
+  };
+  const Case cases[] = {
+      {"environment", [](RecordingApp& a) { a.fail_environment = true; }, {"SetupEnvironment"}, false},
+      {"presentation", [](RecordingApp& a) { a.fail_presentation = true; },
+       {"SetupEnvironment", "SetupPresentation"}, false},
+      {"runtime", [](RecordingApp& a) { a.fail_runtime = true; },
+       {"SetupEnvironment", "SetupPresentation", "OnFinalizePaths", "ConstructRuntime"}, false},
+      {"held paths", [](RecordingApp& a) { a.hold_paths = true; },
+       {"SetupEnvironment", "SetupPresentation", "OnFinalizePaths"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vela::ui::HeadlessAppContext context;
+    Phases log;
+    RecordingApp app(context, log);
+    c.arrange(app);
+    EXPECT_EQ(app.OnInitialize(), c.result);
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+TEST(ShellOrderTest, ResumeBuildsTheRuntimeLaterOrQuitsTheLoop) {
+  {
+    vela::ui::HeadlessAppContext context;
+    Phases log;
+    RecordingApp app(context, log);
+    app.hold_paths = true;
+    ASSERT_TRUE(app.OnInitialize());
+    ASSERT_TRUE(app.resume);
+    log.clear();
+    app.resume(vela::PathConfig{});
+    EXPECT_EQ(log, (Phases{"ConstructRuntime", "LaunchModule"}));
+    EXPECT_FALSE(context.HasQuitFromUIThread());
+  }
+  {
+    vela::ui::HeadlessAppContext context;
+    Phases log;
+    RecordingApp app(context, log);
+    app.hold_paths = true;
+    app.fail_runtime = true;
+    ASSERT_TRUE(app.OnInitialize());
+    log.clear();
+    app.resume(vela::PathConfig{});
+    EXPECT_EQ(log, (Phases{"ConstructRuntime"}));
+    EXPECT_TRUE(context.HasQuitFromUIThread()) << "a failed resume quits the loop instead of returning 1";
+  }
+  {
+    vela::ui::HeadlessAppContext context;
+    Phases log;
+    RecordingApp app(context, log);
+    app.hold_paths = true;
+    ASSERT_TRUE(app.OnInitialize());
+    app.SetClosing();
+    log.clear();
+    app.resume(vela::PathConfig{});
+    EXPECT_TRUE(log.empty()) << "a closing shell builds nothing";
+  }
+}
+
+// --- Runtime construction --------------------------------------------------------------------------------------
+
+class ConstructRuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vela::SetMessageBoxHook([this](vela::SimpleMessageBoxType type, std::string_view text) {
+      boxes.emplace_back(int(type), std::string(text));
+    });
+  }
+  void TearDown() override { vela::SetMessageBoxHook(nullptr); }
+  std::vector<std::pair<int, std::string>> boxes;
+};
+
+class ShellUnderTest : public vela::VelaApp {
+ public:
+  explicit ShellUnderTest(vela::ui::WindowedAppContext& context)
+      : vela::VelaApp(context, "pugil_hd_port", guest::kBase013Image) {}
+  std::string entry = "game:\\default.xex";
+  void SelectEntrypoint(std::string& path) override { path = entry; }
+};
+
+TEST_F(ConstructRuntimeTest, FolderAndEntryFailuresGiveTheirMessages) {
+  TempDir dir;
+  fs::create_directory(dir.path / "game");
+  fs::create_directory(dir.path / "game" / "default.xex");  // a folder where the executable should be
+  std::ofstream(dir.path / "file") << "x";
+  struct Case {
+    fs::path game;
+    std::string entry;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "game:\\default.xex", "--game_data_root was not provided."},
+      {dir.path / "missing", "game:\\default.xex", "--game_data_root does not exist: " + (dir.path / "missing").string()},
+      {dir.path / "file", "game:\\default.xex", "--game_data_root does not exist: " + (dir.path / "file").string()},
+      {dir.path / "game", "game:\\default.xex", "Entrypoint XEX not found: " + (dir.path / "game/default.xex").string()},
+      {dir.path / "game", "d:\\other.xex", "Entrypoint XEX not found: " + (dir.path / "game/other.xex").string()},
+      {dir.path / "game", "ab", "Entrypoint XEX not found: " + (dir.path / "game").string() + "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    boxes.clear();
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    shell.entry = c.entry;
+    vela::PathConfig paths;
+    paths.game_folder = c.game;
+    EXPECT_FALSE(shell.ConstructRuntime(paths));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, 2);
+    EXPECT_EQ(boxes[0].second, c.message);
+    EXPECT_EQ(shell.runtime() == nullptr, c.game.empty() || !fs::is_directory(c.game));
+  }
+}
+
+TEST_F(ConstructRuntimeTest, MalformedExecutableIsReportedWithTheStatus) {
+  TempDir dir;
+  std::ofstream(dir.path / "default.xex") << "not an executable";
+  vela::ui::HeadlessAppContext context;
+  ShellUnderTest shell(context);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path;
+  EXPECT_FALSE(shell.ConstructRuntime(paths));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second.rfind("Failed to load XEX (game:\\default.xex): C0", 0), 0u) << boxes[0].second;
+}
+
+// --- Program entry ---------------------------------------------------------------------------------------------
+
+class EntryApp : public vela::ui::WindowedApp {
+ public:
+  EntryApp(vela::ui::WindowedAppContext& context, bool init_result, std::vector<std::string>& log)
+      : vela::ui::WindowedApp(context, "pugil_hd_port"), init_result_(init_result), log_(log) {}
+  ~EntryApp() override { log_.push_back("destroyed"); }
+  bool OnInitialize() override {
+    log_.push_back("OnInitialize");
+    if (init_result_) app_context().CallInUIThread([this] { app_context().QuitFromUIThread(7); });
+    return init_result_;
+  }
+  void OnDestroy() override { log_.push_back("OnDestroy"); }
+
+ private:
+  bool init_result_;
+  std::vector<std::string>& log_;
+};
+
+struct EntryCase {
+  bool context_ok = true;
+  int32_t com_status = 0;
+  bool init_result = true;
+};
+
+int RunCase(const EntryCase& c, std::vector<std::string>& log, std::vector<std::string> words = {"pugil_hd_port"}) {
+  pugil::EntryServices s;
+  s.make_context = [&]() -> std::unique_ptr<vela::ui::WindowedAppContext> {
+    log.push_back("context");
+    if (!c.context_ok) return nullptr;
+    return std::make_unique<vela::ui::HeadlessAppContext>();
+  };
+  s.co_initialize = [&] {
+    log.push_back("CoInitialize");
+    return c.com_status;
+  };
+  s.co_uninitialize = [&] { log.push_back("CoUninitialize"); };
+  s.make_app = [&](vela::ui::WindowedAppContext& context) -> std::unique_ptr<vela::ui::WindowedApp> {
+    log.push_back("app");
+    return std::make_unique<EntryApp>(context, c.init_result, log);
+  };
+  return pugil::RunEntry(words, s);
+}
+
+TEST(EntryTest, ExitCodesAndTeardownOrder) {
+  {
+    std::vector<std::string> log;
+    EXPECT_EQ(RunCase({}, log), 7) << "the loop's result";
+    EXPECT_EQ(log, (std::vector<std::string>{"context", "CoInitialize", "app", "OnInitialize", "OnDestroy",
+                                             "destroyed", "CoUninitialize"}));
+  }
+  {
+    std::vector<std::string> log;
+    EXPECT_EQ(RunCase({.init_result = false}, log), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"context", "CoInitialize", "app", "OnInitialize", "OnDestroy",
+                                             "destroyed", "CoUninitialize"}));
+  }
+  {
+    std::vector<std::string> log;
+    EXPECT_EQ(RunCase({.com_status = -1}, log), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"context", "CoInitialize"})) << "no CoUninitialize after a failure";
+  }
+  {
+    std::vector<std::string> log;
+    EXPECT_EQ(RunCase({.context_ok = false}, log), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"context"}));
+  }
+}
+
+TEST(EntryTest, CommandLineWordsReachTheFlags) {
+  std::vector<std::string> log;
+  EXPECT_EQ(RunCase({}, log, {"pugil_hd_port", "--game_data_root=/tmp/sp\xC3\xA4ce dir", "", "extra"}), 7);
+  EXPECT_EQ(vela::cvar::GetFlagByName("game_data_root"), "/tmp/sp\xC3\xA4ce dir");
+  vela::cvar::SetFlagByName("game_data_root", "");
+  // A bad value leaves the default and start-up goes on.
+  EXPECT_EQ(RunCase({}, log, {"pugil_hd_port", "--log_verbose=maybe", "--no_such_flag=1"}), 7);
+  EXPECT_EQ(vela::cvar::GetFlagByName("log_verbose"), "false");
+}
+
+}  // namespace
