@@ -336,8 +336,8 @@ TEST(EntryTest, ExitCodesAndTeardownOrder) {
 
 TEST(EntryTest, CommandLineWordsReachTheFlags) {
   std::vector<std::string> log;
-  EXPECT_EQ(RunCase({}, log, {"pugil_hd_port", "--game_data_root=/tmp/sp\xC3\xA4ce dir", "", "extra"}), 7);
-  EXPECT_EQ(vela::cvar::GetFlagByName("game_data_root"), "/tmp/sp\xC3\xA4ce dir");
+  EXPECT_EQ(RunCase({}, log, {"pugil_hd_port", "--game_data_root=/tmp/sp\xC3\xA4" "ce dir", "", "extra"}), 7);
+  EXPECT_EQ(vela::cvar::GetFlagByName("game_data_root"), "/tmp/sp\xC3\xA4" "ce dir");
   vela::cvar::SetFlagByName("game_data_root", "");
   // A bad value leaves the default and start-up goes on.
   EXPECT_EQ(RunCase({}, log, {"pugil_hd_port", "--log_verbose=maybe", "--no_such_flag=1"}), 7);
