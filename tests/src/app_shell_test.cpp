@@ -8,6 +8,8 @@
 
 #include "guest/core/tables.h"
 #include "runtime/vela/cvar.h"
+#include "runtime/vela/filesystem.h"
+#include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/message_box.h"
 #include "runtime/vela/ui/window.h"
@@ -342,6 +344,71 @@ TEST(EntryTest, CommandLineWordsReachTheFlags) {
   // A bad value leaves the default and start-up goes on.
   EXPECT_EQ(RunCase({}, log, {"pugil_hd_port", "--log_verbose=maybe", "--no_such_flag=1"}), 7);
   EXPECT_EQ(vela::cvar::GetFlagByName("log_verbose"), "false");
+}
+
+}  // namespace
+
+namespace {
+
+// --- Environment set-up ---------------------------------------------------------------------------------------
+
+class EnvironmentTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const char* flag : {"game_data_root", "user_data_root", "cache_root", "log_file", "log_level"}) {
+      vela::cvar::ResetToDefault(flag);
+    }
+    std::error_code ec;
+    fs::remove(config_path(), ec);
+    vela::ShutdownLogging();
+  }
+  static fs::path config_path() { return vela::filesystem::GetExecutableFolder() / "pugil_hd_port.toml"; }
+  TempDir dir;
+};
+
+TEST_F(EnvironmentTest, FoldersFollowTheFlagsAndDefaults) {
+  vela::cvar::SetFlagByName("user_data_root", (dir.path / "user").string());
+  vela::cvar::SetFlagByName("log_file", (dir.path / "run.log").string());
+  vela::ui::HeadlessAppContext context;
+  ShellUnderTest shell(context);
+  ASSERT_TRUE(shell.SetupEnvironment());
+  EXPECT_TRUE(shell.game_folder().empty());
+  EXPECT_EQ(shell.user_data_folder(), dir.path / "user");
+  EXPECT_EQ(shell.cache_folder(), dir.path / "user" / "cache") << "the cache follows a given user-data folder";
+  EXPECT_TRUE(shell.update_data_folder().empty());
+  EXPECT_EQ(shell.config_file_path(), config_path());
+  EXPECT_NE(shell.log_capture_sink(), nullptr);
+  EXPECT_EQ(vela::GetLogFilePath(), dir.path / "run.log");
+}
+
+TEST_F(EnvironmentTest, MalformedConfigurationIsLoggedAndStartUpGoesOn) {
+  std::ofstream(config_path()) << "log_level = \"debug\"\nthis is [not toml\n";
+  vela::cvar::SetFlagByName("log_file", (dir.path / "run.log").string());
+  // The configuration is read before the log file opens, so its message reaches the early sinks.
+  auto capture = std::make_shared<vela::LogCaptureSink>();
+  vela::AddSink(capture);
+  vela::ui::HeadlessAppContext context;
+  ShellUnderTest shell(context);
+  EXPECT_TRUE(shell.SetupEnvironment());
+  vela::RemoveSink(capture);
+  EXPECT_EQ(vela::cvar::GetFlagByName("log_level"), "info") << "nothing of a malformed file is applied";
+  bool reported = false;
+  for (const auto& line : capture->Lines()) reported |= line.text.find("pugil_hd_port.toml") != std::string::npos;
+  EXPECT_TRUE(reported);
+}
+
+TEST_F(EnvironmentTest, GoodConfigurationSetsFlags) {
+  std::ofstream(config_path()) << "log_level = \"debug\"\n";
+  vela::cvar::SetFlagByName("log_file", (dir.path / "run.log").string());
+  vela::ui::HeadlessAppContext context;
+  ShellUnderTest shell(context);
+  EXPECT_TRUE(shell.SetupEnvironment());
+  EXPECT_EQ(vela::cvar::GetFlagByName("log_level"), "debug");
+  vela::FlushLogging();
+  std::ifstream in(dir.path / "run.log");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("Loaded config: " + config_path().string()), std::string::npos) << text;
+  EXPECT_NE(text.find("  Cache root:     "), std::string::npos);
 }
 
 }  // namespace
