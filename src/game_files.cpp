@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "src/localization/ui_text.h"
+
 namespace pugil {
 
 namespace fs = std::filesystem;
@@ -193,16 +195,44 @@ GameFilesStatus CheckGameFiles(const fs::path& folder) {
   return status;
 }
 
+std::string FormatCrc32Suffix(uint32_t crc) { return crc ? fmt::format(", CRC32 {:08X}", crc) : std::string(); }
+
 std::string DescribeGameFiles(const GameFilesStatus& status) {
-  static const char* const kStates[] = {"ready", "game package incomplete", "unsupported executable",
-                                        "unsupported Title Update", "Title Update without the game package"};
-  const char* state = (status.state >= 0 && status.state <= 4) ? kStates[status.state] : "unknown";
-  std::string line = fmt::format("Game files: {} (image {})", state, status.image == 1 ? "tu023" : "base013");
-  if (!status.xex_version.empty()) line += fmt::format(", default.xex {}", status.xex_version);
-  if (status.xex_crc32) line += fmt::format(" crc32={:08X}", status.xex_crc32);
-  if (!status.xexp_version.empty()) line += fmt::format(", default.xexp {}", status.xexp_version);
-  if (status.xexp_crc32) line += fmt::format(" crc32={:08X}", status.xexp_crc32);
-  return line;
+  if (status.state == TitleUpdateOnly) {
+    std::string line = "Game files: Title Update installed, game package missing (default.xexp";
+    if (!status.xexp_version.empty()) line += " to " + status.xexp_version;
+    return line + FormatCrc32Suffix(status.xexp_crc32) + ")";
+  }
+  const char* what = "missing";
+  if (status.state == Ready) what = "valid";
+  if (status.state == ExecutableWrong) what = "unsupported version";
+  if (status.state == UnsupportedTitleUpdate) what = "unsupported Title Update";
+  std::string line = fmt::format("Game files: {} (default.xex", what);
+  if (!status.xex_version.empty()) line += " " + status.xex_version;
+  line += FormatCrc32Suffix(status.xex_crc32);
+  if (status.state == UnsupportedTitleUpdate || (status.state == Ready && status.image == 1)) {
+    line += "; default.xexp";
+    if (!status.xexp_version.empty()) line += " to " + status.xexp_version;
+    line += FormatCrc32Suffix(status.xexp_crc32);
+  }
+  if (status.state == ExecutableWrong || status.state == UnsupportedTitleUpdate) {
+    // The supported files are known by version; their CRC-32 is shown only where the program carries it.
+    const ExpectedGameFiles expected = GetExpectedGameFiles();
+    line += "; expected default.xex " + expected.xex_version;
+    if (expected.xex_crc32) line += fmt::format(" CRC32 {:08X}", *expected.xex_crc32);
+    line += ", optional default.xexp to " + expected.xexp_version;
+    if (expected.xexp_crc32) line += fmt::format(" CRC32 {:08X}", *expected.xexp_crc32);
+  }
+  return line + ")";
+}
+
+std::string DescribeVersionMismatch(int32_t image_index, const std::string& version) {
+  std::string text = LocalizeUiTextString("The game executable loaded as version ");
+  text += version.empty() ? LocalizeUiTextString("unknown") : version;
+  text += LocalizeUiTextString(", but the installed game files call for version ");
+  text += image_index == 1 ? "0.0.2.3" : "0.0.1.3";
+  text += LocalizeUiTextString(". Reinstall the game package from the launcher's Play page.");
+  return text;
 }
 
 }  // namespace pugil

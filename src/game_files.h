@@ -53,5 +53,12 @@ std::optional<uint32_t> FileCrc32(const std::filesystem::path& file);
 
 // One line for the log, beginning "Game files:".
 std::string DescribeGameFiles(const GameFilesStatus& status);
+// "" for 0, else ", CRC32 " and eight upper-case hex digits.
+std::string FormatCrc32Suffix(uint32_t crc);
+// The message for an executable whose version is not the chosen image's (the version may be empty).
+std::string DescribeVersionMismatch(int32_t image_index, const std::string& version);
+inline std::string FormatVersionMismatch(int32_t image_index, const std::string& version) {
+  return DescribeVersionMismatch(image_index, version);
+}
 
 }  // namespace pugil

@@ -7,6 +7,9 @@
 #include "guest/core/tables.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
+#include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/runtime.h"
+#include "runtime/vela/ui/message_box.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
@@ -136,6 +139,30 @@ void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {
   (void)event;
   Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnClosing", "Window closing, hard-exiting process.");
   HardExit(0);
+}
+
+std::string LoadedExecutableVersion(const vela::Runtime* runtime) {
+  if (!runtime || !runtime->kernel_state()) return {};
+  std::shared_ptr<vela::system::UserModule> module = runtime->kernel_state()->GetExecutableModule();
+  if (!module) return {};
+  std::span<const uint8_t> info;
+  if (!vela::IsSuccessStatus(module->GetOptHeader(0x00040006u, &info)) || info.size() < 8) return {};
+  const uint32_t version = uint32_t(info[4]) << 24 | uint32_t(info[5]) << 16 | uint32_t(info[6]) << 8 | info[7];
+  return FormatXexVersion(version);
+}
+
+void PugilonApp::OnPostLoadXexImage() {
+  const char* fn = "virtual void pugil::PugilonApp::OnPostLoadXexImage";
+  const std::string version = LoadedExecutableVersion(runtime());
+  const std::string expected = image_index_ == 1 ? "0.0.2.3" : "0.0.1.3";
+  if (version == expected) {
+    Log(spdlog::level::info, fn, "Game executable: version {}", version);
+    return;
+  }
+  const std::string message = FormatVersionMismatch(image_index_, version);
+  Log(spdlog::level::err, fn, "{}", message);
+  vela::ShowSimpleMessageBox(vela::SimpleMessageBoxType::kError, message);
+  HardExit(1);
 }
 
 }  // namespace pugil

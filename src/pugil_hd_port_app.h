@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "runtime/vela/ppc/image.h"
 #include "tools/vela/win-amd64/share/vela/vela_app.h"
@@ -32,6 +33,7 @@ class PugilonApp : public vela::VelaApp {
   std::shared_ptr<vela::ui::ImGuiDialog> CreateAchievementToast() override;
   void OnShutdown() override;
   void OnClosing(const vela::ui::UIEvent& event) override;
+  void OnPostLoadXexImage() override;
 
   // Held while the player is in the launcher: it goes on to the game through this callback.
   const ResumeCallback& pending_resume() const { return pending_resume_; }
@@ -42,6 +44,9 @@ class PugilonApp : public vela::VelaApp {
   bool launcher_shown_ = false;
   ResumeCallback pending_resume_;
 };
+
+// The version text of the executable the runtime loaded ("" without one or without its execution info).
+std::string LoadedExecutableVersion(const vela::Runtime* runtime);
 
 // The game data folder: the game_data_root flag as given, or "game" beside the program.
 std::filesystem::path GetGameDataRoot();

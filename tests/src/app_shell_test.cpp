@@ -412,3 +412,50 @@ TEST_F(EnvironmentTest, GoodConfigurationSetsFlags) {
 }
 
 }  // namespace
+
+#include "tests/runtime/xex_builder.h"
+
+namespace {
+
+// --- Executable version check ----------------------------------------------------------------------------------
+
+class VersionCheckTest : public ConstructRuntimeTest {
+ protected:
+  void WriteExecutable(uint32_t version) {
+    pugil::testing::XexBuilder builder;
+    builder.ExecutionInfo(version, 0x12345678u);
+    ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+  }
+  TempDir dir;
+};
+
+TEST_F(VersionCheckTest, MatchingExecutableGoesOn) {
+  WriteExecutable(0x00000103u);
+  vela::ui::HeadlessAppContext context;
+  pugil::PugilonApp app(context, guest::kBase013Image, 0);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path;
+  EXPECT_TRUE(app.ConstructRuntime(paths));
+  EXPECT_EQ(pugil::LoadedExecutableVersion(app.runtime()), "0.0.1.3");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(VersionCheckTest, WrongReleaseEndsTheProgramWithItsMessage) {
+  WriteExecutable(0x00000203u);  // a Title Update executable while image A was chosen
+  EXPECT_EXIT(
+      {
+        std::string shown;
+        vela::SetMessageBoxHook([&](vela::SimpleMessageBoxType, std::string_view text) {
+          fprintf(stderr, "BOX: %.*s\n", int(text.size()), text.data());
+        });
+        vela::ui::HeadlessAppContext context;
+        pugil::PugilonApp app(context, guest::kBase013Image, 0);
+        vela::PathConfig paths;
+        paths.game_folder = dir.path;
+        app.ConstructRuntime(paths);
+      },
+      ::testing::ExitedWithCode(1),
+      "BOX: The game executable loaded as version 0.0.2.3, but the installed game files call for version 0.0.1.3");
+}
+
+}  // namespace

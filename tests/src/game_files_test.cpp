@@ -234,3 +234,43 @@ TEST(XexVersionTest, SizeAndCrcTestWritesTheCrcOnlyWhenTheSizeMatched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameFilesTextTest, LogLines) {
+  pugil::GameFilesStatus fresh;
+  EXPECT_EQ(pugil::DescribeGameFiles(fresh), "Game files: missing (default.xex)");
+  pugil::GameFilesStatus ready;
+  ready.state = pugil::Ready;
+  ready.image = 1;
+  ready.xex_version = "0.0.1.3";
+  ready.xex_crc32 = 0xABCD;
+  ready.xexp_version = "0.0.2.3";
+  ready.xexp_crc32 = 0x1234;
+  EXPECT_EQ(pugil::DescribeGameFiles(ready),
+            "Game files: valid (default.xex 0.0.1.3, CRC32 0000ABCD; default.xexp to 0.0.2.3, CRC32 00001234)");
+  pugil::GameFilesStatus wrong;
+  wrong.state = pugil::ExecutableWrong;
+  wrong.xex_version = "0.0.1.4";
+  EXPECT_EQ(pugil::DescribeGameFiles(wrong),
+            "Game files: unsupported version (default.xex 0.0.1.4; expected default.xex 0.0.1.3, optional "
+            "default.xexp to 0.0.2.3)");
+  pugil::GameFilesStatus only;
+  only.state = pugil::TitleUpdateOnly;
+  only.xexp_version = "0.0.2.3";
+  EXPECT_EQ(pugil::DescribeGameFiles(only),
+            "Game files: Title Update installed, game package missing (default.xexp to 0.0.2.3)");
+  EXPECT_EQ(pugil::FormatCrc32Suffix(0), "");
+  EXPECT_EQ(pugil::FormatCrc32Suffix(0x0000ABCD), ", CRC32 0000ABCD");
+}
+
+TEST(GameFilesTextTest, VersionMismatchNamesBothVersions) {
+  EXPECT_EQ(pugil::FormatVersionMismatch(0, "0.0.2.3"),
+            "The game executable loaded as version 0.0.2.3, but the installed game files call for version "
+            "0.0.1.3. Reinstall the game package from the launcher's Play page.");
+  EXPECT_EQ(pugil::FormatVersionMismatch(1, ""),
+            "The game executable loaded as version unknown, but the installed game files call for version "
+            "0.0.2.3. Reinstall the game package from the launcher's Play page.");
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// The engine's side of the game's main loop: option defaults, memory and platform set-up, initialise, the
+// frame of the menus and the user interface, shut-down, and the allocation callbacks that the display
+// set-up and the asset system receive.
+#include "guest/engine/frame/frame_common.h"
+#include "guest/engine/frame/routines.h"
+
+namespace guest {
+
+namespace engine_detail {
+
+constexpr uint32_t kMemArenaBase = 0x847F9C9Cu;
+constexpr uint32_t kMemorySystemInit = 0x8242CC80u;
+constexpr uint32_t kPlatformServicesSetup = 0x82430838u;
+constexpr uint32_t kPlatformServicesRecord = 0x8480BCB0u;
+constexpr uint32_t kConsoleMemset = 0x839FF3C0u;
+constexpr uint32_t kDefaultAspect = 0x82000A20u;
+
+constexpr uint32_t kDisplaySetDeviceParams = 0x823F3E20u;
+constexpr uint32_t kDisplaySetup = 0x823F6BF8u;
+constexpr uint32_t kJobQueueInit = 0x82410A10u;
+constexpr uint32_t kJobQueueShutdown = 0x82410A20u;
+constexpr uint32_t kAssetSystemInit = 0x83A14CD8u;
+constexpr uint32_t kAssetSystemShutdown = 0x83A14D48u;
+constexpr uint32_t kBuiltinTexturesCreate = 0x823FD4F8u;
+constexpr uint32_t kViewCreateMain = 0x823FF2A0u;
+constexpr uint32_t kViewFree = 0x82408A50u;
+constexpr uint32_t kRenderSetDefaultStates = 0x83A13A50u;
+constexpr uint32_t kGameInit = 0x823BCB60u;
+
+constexpr uint32_t kGameFrameUpdate = 0x823BC5E8u;
+constexpr uint32_t kFrameClockUpdate = 0x82434880u;
+constexpr uint32_t kRenderUnbindTexture0 = 0x823F7578u;
+constexpr uint32_t kRenderUnbindTexture = 0x823F5B68u;
+constexpr uint32_t kRenderViewStackPush = 0x823FFD68u;
+constexpr uint32_t kRenderViewStackPop = 0x823FF268u;
+constexpr uint32_t kMainViewUpdate = 0x824352F8u;
+constexpr uint32_t kFrameCounterAdvance = 0x824342D8u;
+constexpr uint32_t kRenderDisableDepthWrite = 0x823F4430u;
+constexpr uint32_t kRenderEnableDepthWrite = 0x823F4420u;
+constexpr uint32_t kUiOffscreenRender = 0x82470E90u;
+constexpr uint32_t kUiOffscreenRecord = 0x847FB158u;
+constexpr uint32_t kUiViewUpdate = 0x82434588u;
+constexpr uint32_t kUiRenderFrame = 0x824341E8u;
+constexpr uint32_t kEffectSystemPrimary = 0x847FAFB8u;
+constexpr uint32_t kUiLayerAdvance = 0x824650D0u;
+constexpr uint32_t kUiLayerRecord = 0x847FAF9Cu;
+constexpr uint32_t kUiLayerStep = 0x83C1A8C4u;
+constexpr uint32_t kScreenPassRender = 0x8245B8B0u;
+constexpr uint32_t kScreenPassRecord = 0x847FB108u;
+constexpr uint32_t kUiRootDrawOverlay = 0x8242FD70u;
+constexpr uint32_t kUiRootPointer = 0x847FAF4Cu;
+constexpr uint32_t kViewRestore = 0x823EAD58u;
+constexpr uint32_t kAssetStreamingStep = 0x823FCB88u;
+constexpr uint32_t kCallRegisteredHook = 0x82435D78u;
+constexpr uint32_t kHashName = 0x824308A0u;
+constexpr uint32_t kSelectEventDone = 0x8202308Cu;
+constexpr uint32_t kSelectEventOther = 0x820230A4u;
+constexpr uint32_t kRunFrameCallbacks = 0x823F1E18u;
+constexpr uint32_t kInputStateUpdate = 0x82446458u;
+
+constexpr uint32_t kFormatString = 0x823F19B8u;
+constexpr uint32_t kCategoryTagFormat = 0x82023078u;
+constexpr uint32_t kCategoryNames = 0x83A4ED18u;
+constexpr uint32_t kAligned16Tag = 0x82023080u;
+constexpr uint32_t kMemLibAllocAligned = 0x8242CE18u;
+constexpr uint32_t kMemLibResize = 0x8242D450u;
+constexpr uint32_t kMemLibFree = 0x8242D508u;
+
+constexpr uint32_t kViewRecordSize = 528;
+constexpr uint32_t kDeviceAllocCategory = 0x82434EC0u;
+
+// Fills one of the two allocation callback tables; they differ only in slot 0.
+void FillCallbackTable(uint8_t* base, uint32_t table, uint32_t slot0) {
+  const uint32_t slots[5] = {slot0, addr::EngineAlloc_Free, addr::EngineAlloc_Aligned16, addr::EngineAlloc_Resize,
+                             addr::EngineAlloc_Free};
+  for (uint32_t i = 0; i < 5; ++i) vela::Store32(base, GA(table) + 4 * i, GA(slots[i]));
+}
+
+}  // namespace engine_detail
+
+namespace ed = engine_detail;
+
+// EngineOptions_SetDefaults(record): fills the option record once per run, whatever record later calls name.
+PPC_FUNC(EngineOptions_SetDefaults) {
+  const uint32_t record = ctx.r3.u32;
+  if (vela::Load8(base, GA(frm::kEngineOptionsSet)) != 0) return;
+  vela::Store8(base, GA(frm::kEngineOptionsSet), 1);
+  eng::StackFrame frame(ctx, base, 0);
+  ctx.r3.u64 = record;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = 96;
+  eng::CallA(ctx, base, ed::kConsoleMemset, addr::EngineOptions_SetDefaults);
+  vela::Store8(base, record + 0x00, 1);
+  vela::Store32(base, record + 0x04, 1);
+  vela::Store32(base, record + 0x28, 1280);
+  vela::Store32(base, record + 0x2C, 720);
+  vela::Store32(base, record + 0x30, vela::Load32(base, GA(ed::kDefaultAspect)));
+  vela::Store8(base, record + 0x34, 1);
+  vela::Store8(base, record + 0x36, 1);
+  vela::Store32(base, record + 0x38, 999);
+  vela::Store8(base, record + 0x3C, 1);
+  vela::Store32(base, record + 0x40, 720);
+  vela::Store8(base, record + 0x44, 1);
+  vela::Store32(base, record + 0x48, 0x900000);
+  vela::Store32(base, record + 0x50, 4096);
+  vela::Store32(base, record + 0x54, 768);
+  vela::Store32(base, record + 0x58, 512);
+  vela::Store32(base, record + 0x5C, 256);
+}
+
+// EngineMemory_Setup: the memory system (unless it exists already, with the caller's r3 passed on), then the
+// platform services.
+PPC_FUNC(EngineMemory_Setup) {
+  const uint64_t lr = ctx.lr;
+  if (vela::Load32(base, GA(ed::kMemArenaBase)) == 0) {
+    eng::CallA(ctx, base, ed::kMemorySystemInit, addr::EngineMemory_Setup);
+  }
+  ctx.lr = lr;
+  ctx.r3.u64 = GA(ed::kPlatformServicesRecord);
+  eng::TailA(ctx, base, ed::kPlatformServicesSetup);
+}
+
+// EngineInit: device, job queue, asset system, built-in textures, main view, default states, then the game.
+PPC_FUNC(EngineInit) {
+  constexpr uint32_t self = addr::EngineInit;
+  eng::StackFrame frame(ctx, base, 0);
+  const uint32_t options = GA(frm::kEngineOptions);
+  ctx.r3.u64 = vela::Load32(base, options + 0x4C);
+  ctx.r4.u64 = vela::Load32(base, options + 0x48);
+  eng::CallA(ctx, base, ed::kDisplaySetDeviceParams, self);
+  ed::FillCallbackTable(base, frm::kDeviceAllocCallbacks, ed::kDeviceAllocCategory);
+  ctx.r3.u64 = GA(frm::kDeviceAllocCallbacks);
+  ctx.r4.u64 = vela::Load32(base, options + 0x40);
+  ctx.r5.u64 = vela::Load8(base, options + 0x44);
+  ctx.r6.u64 = vela::Load8(base, options + 0x00);
+  eng::CallA(ctx, base, ed::kDisplaySetup, self);
+  ed::FillCallbackTable(base, frm::kAssetAllocCallbacks, addr::EngineAlloc_Category);
+  eng::CallA(ctx, base, ed::kJobQueueInit, self);
+  ctx.r3.u64 = GA(frm::kAssetAllocCallbacks);
+  eng::CallA(ctx, base, ed::kAssetSystemInit, self);
+  eng::CallA(ctx, base, ed::kBuiltinTexturesCreate, self);
+  eng::CallA(ctx, base, ed::kViewCreateMain, self);
+  vela::Store32(base, GA(frm::kMainView), ctx.r3.u32);
+  eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
+  eng::CallA(ctx, base, ed::kRenderSetDefaultStates, self);
+  ctx.r3.u64 = uint64_t(int64_t(vela::LoadS32(base, GA(frm::kGameArgCount))));
+  ctx.r4.u64 = vela::Load32(base, GA(frm::kGameArgList));
+  eng::CallA(ctx, base, ed::kGameInit, self);
+}
+
+// EngineFrame: one frame of the menus and the user interface. While the display is held only the game update
+// and the hold callback run; otherwise the frame is begun, the game updated, the main view drawn with the
+// optional user-interface pass, and presented. Every frame then announces a finished storage-device
+// selection, runs the frame callbacks and polls the controllers.
+PPC_FUNC(EngineFrame) {
+  constexpr uint32_t self = addr::EngineFrame;
+  eng::StackFrame frame(ctx, base, ed::kViewRecordSize);
+  const uint32_t saved_view = frame.Local(0);
+  const uint32_t options = GA(frm::kEngineOptions);
+  auto call_hold_callback = [&] {
+    const uint32_t callback = vela::Load32(base, GA(frm::kHoldFrameCallback));
+    if (callback != 0) vela::Call(ctx, base, callback, GA(self) + 4);
+  };
+
+  eng::CallA(ctx, base, addr::DisplayHold_Update, self);
+  if (vela::Load32(base, GA(frm::kDisplayHoldMode)) != 0) {
+    eng::CallA(ctx, base, ed::kGameFrameUpdate, self);
+    call_hold_callback();
+  } else {
+    eng::CallA(ctx, base, frm::kDisplayBeginFrame, self);
+    ctx.r3.u64 = GA(frm::kFrameRecord);
+    eng::CallA(ctx, base, ed::kFrameClockUpdate, self);
+    eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
+    if (vela::Load32(base, GA(frm::kCurrentView)) != 0) {
+      eng::CallA(ctx, base, ed::kRenderUnbindTexture0, self);
+      eng::CallA(ctx, base, ed::kRenderViewStackPop, self);
+    }
+    eng::CallA(ctx, base, ed::kMainViewUpdate, self);
+    eng::CallA(ctx, base, ed::kGameFrameUpdate, self);
+    ctx.r3.u64 = GA(frm::kFrameRecord);
+    eng::CallA(ctx, base, ed::kFrameCounterAdvance, self);
+    ctx.r3.u64 = saved_view;
+    ctx.r4.u64 = vela::Load32(base, GA(frm::kMainView));
+    eng::CallA(ctx, base, addr::View_Copy, self);
+    ctx.r3.u64 = vela::Load32(base, GA(frm::kMainView));
+    eng::CallA(ctx, base, ed::kRenderViewStackPush, self);
+    if (vela::Load32(base, GA(frm::kUiPassRequest)) != 0) {
+      eng::CallA(ctx, base, ed::kRenderDisableDepthWrite, self);
+      ctx.r3.u64 = GA(ed::kUiOffscreenRecord);
+      eng::CallA(ctx, base, ed::kUiOffscreenRender, self);
+      eng::CallA(ctx, base, ed::kUiViewUpdate, self);
+      eng::CallA(ctx, base, ed::kRenderEnableDepthWrite, self);
+      ctx.r3.u64 = GA(ed::kEffectSystemPrimary);
+      eng::CallA(ctx, base, ed::kUiRenderFrame, self);
+      ctx.r3.u64 = GA(ed::kUiLayerRecord);
+      ctx.f1.f64 = double(vela::LoadFloat(base, GA(ed::kUiLayerStep)));
+      eng::CallA(ctx, base, ed::kUiLayerAdvance, self);
+      ctx.r3.u64 = GA(ed::kScreenPassRecord);
+      eng::CallA(ctx, base, ed::kScreenPassRender, self);
+      vela::Store32(base, GA(frm::kUiPassRequest), 0);
+    }
+    eng::CallA(ctx, base, ed::kRenderViewStackPop, self);
+    if (vela::Load8(base, options + 0x01) != 0) {
+      ctx.r3.u64 = vela::Load32(base, GA(ed::kUiRootPointer));
+      eng::CallA(ctx, base, ed::kUiRootDrawOverlay, self);
+    }
+    if (vela::Load32(base, GA(frm::kCurrentView)) != 0) eng::CallA(ctx, base, ed::kRenderViewStackPop, self);
+    ctx.r3.u64 = vela::Load32(base, GA(frm::kMainView));
+    ctx.r4.u64 = saved_view;
+    eng::CallA(ctx, base, ed::kViewRestore, self);
+    call_hold_callback();
+    eng::CallA(ctx, base, ed::kAssetStreamingStep, self);
+    eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
+    eng::CallA(ctx, base, frm::kDisplayPresent, self);
+  }
+
+  if (vela::Load8(base, GA(frm::kDeviceSelectPending)) != 0 && vela::Load8(base, GA(frm::kDeviceSelectDone)) != 0) {
+    const uint32_t result = vela::Load32(base, GA(frm::kDeviceSelectResult));
+    ctx.r3.u64 = GA(result == 0 || result == 183 ? ed::kSelectEventDone : ed::kSelectEventOther);
+    eng::CallA(ctx, base, ed::kHashName, self);
+    ctx.r4.u64 = 0;
+    ctx.r5.u64 = 0;
+    eng::CallA(ctx, base, ed::kCallRegisteredHook, self);
+    vela::Store8(base, GA(frm::kDeviceSelectPending), 0);
+    vela::Store8(base, GA(frm::kDeviceSelectDone), 0);
+  }
+  eng::CallA(ctx, base, ed::kRunFrameCallbacks, self);
+  eng::CallA(ctx, base, ed::kInputStateUpdate, self);
+}
+
+// EngineShutdown: unbinds all eight texture stages, frees the main view, then the asset system and job queue.
+PPC_FUNC(EngineShutdown) {
+  constexpr uint32_t self = addr::EngineShutdown;
+  eng::StackFrame frame(ctx, base, 0);
+  for (uint32_t stage = 0; stage < 8; ++stage) {
+    ctx.r3.u64 = stage;
+    eng::CallA(ctx, base, ed::kRenderUnbindTexture, self);
+  }
+  ctx.r3.u64 = vela::Load32(base, GA(frm::kMainView));
+  eng::CallA(ctx, base, ed::kViewFree, self);
+  eng::CallA(ctx, base, ed::kAssetSystemShutdown, self);
+  eng::CallA(ctx, base, ed::kJobQueueShutdown, self);
+}
+
+// EngineAlloc_Category(size, alignment, category): an aligned allocation labelled with the category's name.
+PPC_FUNC(EngineAlloc_Category) {
+  constexpr uint32_t self = addr::EngineAlloc_Category;
+  const uint32_t size = ctx.r3.u32;
+  const uint32_t align = ctx.r4.u32;
+  const uint32_t category = ctx.r5.u32;
+  eng::StackFrame frame(ctx, base, 128);
+  const uint32_t tag = frame.Local(0);
+  ctx.r3.u64 = tag;
+  ctx.r4.u64 = GA(ed::kCategoryTagFormat);
+  ctx.r5.u64 = vela::Load32(base, GA(ed::kCategoryNames) + 4 * category);
+  eng::CallA(ctx, base, ed::kFormatString, self);
+  ctx.r3.u64 = size;
+  ctx.r4.u64 = align;
+  ctx.r5.u64 = 128;
+  ctx.r6.u64 = tag;
+  eng::CallA(ctx, base, ed::kMemLibAllocAligned, self);
+}
+
+// EngineAlloc_Free(block): a null block is ignored; otherwise the library free.
+PPC_FUNC(EngineAlloc_Free) {
+  if (ctx.r3.u32 == 0) return;
+  eng::TailA(ctx, base, ed::kMemLibFree);
+}
+
+PPC_FUNC(Engine_Nop) {
+  (void)ctx;
+  (void)base;
+}
+
+// EngineAlloc_Aligned16(size): a 16-byte aligned allocation with the engine's fixed tag.
+PPC_FUNC(EngineAlloc_Aligned16) {
+  ctx.r4.u64 = 16;
+  ctx.r5.u64 = 0;
+  ctx.r6.u64 = GA(ed::kAligned16Tag);
+  eng::TailA(ctx, base, ed::kMemLibAllocAligned);
+}
+
+// EngineAlloc_Resize(block, size): the library resize.
+PPC_FUNC(EngineAlloc_Resize) {
+  ctx.r5.u64 = 0;
+  eng::TailA(ctx, base, ed::kMemLibResize);
+}
+
+}  // namespace guest

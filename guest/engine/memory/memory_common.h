@@ -1,0 +1,77 @@
+// Globals and heap calls shared by the memory manager's routines.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/engine/engine_support.h"
+
+namespace guest {
+
+namespace mem {
+
+using eng::CallA;
+
+inline constexpr uint32_t kEngineHeap1 = 0x847FCB08u;
+inline constexpr uint32_t kEngineHeap2 = 0x847FCE9Cu;
+inline constexpr uint32_t kPlainAllocFlag = 0x847F9C99u;
+inline constexpr uint32_t kHeap2Start = 0x847F9CA0u;
+inline constexpr uint32_t kAllocCount = 0x847F9CB0u;
+inline constexpr uint32_t kFreeCount = 0x847F9CB8u;
+inline constexpr uint32_t kAllocBytes = 0x847F9CC0u;
+inline constexpr uint32_t kLibCallCount = 0x847F9CD0u;
+inline constexpr uint32_t kLibFreeCount = 0x847F9CD8u;
+
+// Routines of the heap layer and of the memory system's set-up.
+inline constexpr uint32_t kHeapAlloc = 0x8245C080u;
+inline constexpr uint32_t kHeapFree = 0x8245BC78u;
+inline constexpr uint32_t kHeapAllocAligned = 0x8245C6F0u;
+inline constexpr uint32_t kHeapResize = 0x8245C4B0u;
+inline constexpr uint32_t kMemHeapOfBlock = 0x8242D220u;
+inline constexpr uint32_t kMemFreeChecked = 0x8242D2B0u;
+inline constexpr uint32_t kMemorySystemFirstUse = 0x8242DBD0u;
+inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
+inline constexpr uint32_t kConsoleMemcpy = 0x839FF460u;
+inline constexpr uint32_t kQueryMemoryStatus = 0x839C4238u;
+
+inline bool Heap2Exists(const uint8_t* base) { return vela::Load32(base, GA(kHeap2Start)) != 0; }
+
+// Heap_Alloc / Heap_AllocAligned on one heap; the block or 0.
+inline uint32_t HeapAlloc(vela::PPCContext& ctx, uint8_t* base, uint32_t heap, uint32_t size, uint32_t from) {
+  ctx.r3.u64 = heap;
+  ctx.r4.u64 = size;
+  CallA(ctx, base, kHeapAlloc, from);
+  return ctx.r3.u32;
+}
+
+inline uint32_t HeapAllocAligned(vela::PPCContext& ctx, uint8_t* base, uint32_t heap, uint32_t size, uint32_t align,
+                          uint32_t from) {
+  ctx.r3.u64 = heap;
+  ctx.r4.u64 = size;
+  ctx.r5.u64 = align;
+  CallA(ctx, base, kHeapAllocAligned, from);
+  return ctx.r3.u32;
+}
+
+inline void HeapFree(vela::PPCContext& ctx, uint8_t* base, uint32_t heap, uint32_t block, uint32_t from) {
+  ctx.r3.u64 = heap;
+  ctx.r4.u64 = block;
+  CallA(ctx, base, kHeapFree, from);
+}
+
+inline uint32_t HeapOfBlock(vela::PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t from) {
+  ctx.r3.u64 = block;
+  CallA(ctx, base, kMemHeapOfBlock, from);
+  return ctx.r3.u32;
+}
+
+// Aligned allocation from heap 1, then heap 2 when it exists.
+inline uint32_t AllocAlignedFromHeaps(vela::PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t align,
+                               uint32_t from) {
+  uint32_t block = HeapAllocAligned(ctx, base, GA(kEngineHeap1), size, align, from);
+  if (block == 0 && Heap2Exists(base)) block = HeapAllocAligned(ctx, base, GA(kEngineHeap2), size, align, from);
+  return block;
+}
+
+}  // namespace mem
+
+}  // namespace guest

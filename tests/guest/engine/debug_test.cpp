@@ -1,0 +1,128 @@
+// The debug print, the rotating number texts and the name hash.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "guest/engine/debug/routines.h"
+#include "tests/guest/engine/engine_test_support.h"
+
+namespace {
+
+using engine_test::Targets;
+using pugil::testing::GuestTest;
+
+constexpr uint32_t kDebugLogChannelGet = 0x8242FAA8u;
+constexpr uint32_t kBoundedFormatter = 0x83A0A8D8u;
+constexpr uint32_t kDebugOutputSink = 0x8394B190u;
+constexpr uint32_t kFormatString = 0x823F19B8u;
+constexpr uint32_t kHashStringNoCase = 0x823F1F88u;
+constexpr uint32_t kDebugLogBuffer = 0x847FAB48u;
+constexpr uint32_t kChannelRecord = 0x83A50000u;
+constexpr uint32_t kIntTextBuffers = 0x847FD230u;
+constexpr uint32_t kIntTextIndex = 0x847FD270u;
+
+class EngineDebugTest : public GuestTest {
+ protected:
+  void StubChannel(uint8_t enabled) {
+    PutU8(kChannelRecord + 2, enabled);
+    Stub(kDebugLogChannelGet, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kChannelRecord; });
+  }
+};
+
+TEST_F(EngineDebugTest, PrintFormatsNothingWhileTheChannelIsOff) {
+  StubChannel(0);
+  Stub(kBoundedFormatter);
+  Stub(kDebugOutputSink);
+  PutString(kDebugLogBuffer, "earlier text");
+  const uint32_t sp = ctx().r1.u32;
+  ctx().r3.u64 = 0x82030000u;
+  Run(guest::DebugLogPrintB);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDebugLogChannelGet}));
+  EXPECT_EQ(String(kDebugLogBuffer), "earlier text");
+  EXPECT_EQ(ctx().r1.u32, sp);
+  EXPECT_EQ(ctx().lr, kTestReturn);
+}
+
+TEST_F(EngineDebugTest, PrintHandsTheArgumentListToTheFormatterAndTheTextToTheSink) {
+  StubChannel(1);
+  std::vector<uint64_t> listed;
+  Stub(kBoundedFormatter, [&](vela::PPCContext& c, uint8_t*) {
+    for (uint32_t i = 0; i < 7; ++i) listed.push_back(U64(c.r6.u32 + 8 * i));
+    PutString(c.r3.u32, "formatted");
+  });
+  Stub(kDebugOutputSink);
+  const uint32_t sp = ctx().r1.u32;
+  ctx().r3.u64 = 0x82030000u;
+  for (int r = 4; r <= 10; ++r) ctx().gpr(r).u64 = 0x1000 + uint64_t(r);
+  ctx().r4.u64 = 0xFFFFFFFFFFFFFFFBull;  // a negative argument keeps its full doubleword
+  Run(guest::DebugLogPrintB);
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDebugLogChannelGet, kBoundedFormatter, kDebugOutputSink}));
+  const auto& format = Calls()[1];
+  EXPECT_EQ(format.r3(), kDebugLogBuffer);
+  EXPECT_EQ(format.r4(), 1024u);
+  EXPECT_EQ(format.r5(), 0x82030000u);
+  EXPECT_EQ(format.r6(), sp + 24) << "the list starts at r4's slot of the caller's argument save area";
+  EXPECT_EQ(listed, (std::vector<uint64_t>{0xFFFFFFFFFFFFFFFBull, 0x1005, 0x1006, 0x1007, 0x1008, 0x1009, 0x100A}));
+  const auto& sink = Calls()[2];
+  EXPECT_EQ(sink.r3(), 1u);
+  EXPECT_EQ(sink.r4(), 2u);
+  EXPECT_EQ(sink.r5(), 0x820225A4u);
+  EXPECT_EQ(sink.r6(), kDebugLogBuffer);
+  EXPECT_EQ(String(kDebugLogBuffer), "formatted");
+  EXPECT_EQ(ctx().r1.u32, sp);
+}
+
+TEST_F(EngineDebugTest, NumberTextsRotateThroughFourBuffers) {
+  Stub(kFormatString, [this](vela::PPCContext& c, uint8_t*) {
+    PutString(c.r3.u32, std::to_string(int32_t(c.r5.u32)));
+  });
+  std::vector<uint32_t> buffers;
+  for (int32_t value : {7, -12, 300, 0, 99}) {
+    ctx().r3.u64 = uint64_t(int64_t(value));
+    Run(guest::FormatIntTemp);
+    buffers.push_back(ctx().r3.u32);
+  }
+  EXPECT_EQ(buffers, (std::vector<uint32_t>{kIntTextBuffers, kIntTextBuffers + 16, kIntTextBuffers + 32,
+                                            kIntTextBuffers + 48, kIntTextBuffers}));
+  EXPECT_EQ(U32(kIntTextIndex), 1u);
+  EXPECT_EQ(String(kIntTextBuffers), "99") << "the fifth call reuses the first buffer";
+  EXPECT_EQ(String(kIntTextBuffers + 16), "-12");
+  for (const auto& call : CallsTo(kFormatString)) EXPECT_EQ(call.r4(), 0x82022734u);
+}
+
+// CRC-32 (reflected, polynomial 0xEDB88320) of the name upper-cased in the C locale: the case-insensitive
+// string hash as the platform layer defines it, computed here from its definition.
+uint32_t NameHashByDefinition(const std::string& name) {
+  if (name.size() >= 1024) return 0;
+  uint32_t c = 0xFFFFFFFFu;
+  for (char ch : name) {
+    const uint8_t b = uint8_t(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+TEST_F(EngineDebugTest, NameHashIsTheCaseInsensitiveStringHash) {
+  Stub(kHashStringNoCase, [this](vela::PPCContext& c, uint8_t*) {
+    c.r3.u64 = c.r3.u32 == 0 ? 0 : NameHashByDefinition(String(c.r3.u32));
+  });
+  struct Case {
+    const char* name;
+    uint32_t hash;  // worked out by hand from the definition
+  };
+  for (const Case& c : {Case{"abc", 0xA3830348u}, Case{"ABC", 0xA3830348u}, Case{"fighter_tavor", 0xBE1737A1u},
+                        Case{"FIGHTER_TAVOR", 0xBE1737A1u}, Case{"ui\\menu_01.xml", 0x4AFA79F1u}, Case{"", 0u}}) {
+    ClearCalls();
+    PutString(0x83000000u, c.name);
+    ctx().r3.u64 = 0x83000000u;
+    Run(guest::HashName);
+    EXPECT_EQ(ctx().r3.u32, c.hash) << c.name;
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].r3(), 0x83000000u);
+    EXPECT_EQ(Calls()[0].lr, kTestReturn) << "the hash continues in the string hash as a tail branch";
+  }
+}
+
+}  // namespace
