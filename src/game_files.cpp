@@ -64,7 +64,7 @@ bool ContentMatches(const fs::path& file, uint64_t size, const std::optional<uin
 
 }  // namespace
 
-const ExpectedGameFiles& GetExpectedGameFiles() {
+ExpectedGameFiles GetExpectedGameFiles() {
   std::lock_guard lock(g_expected_mutex);
   return Expected();
 }
@@ -75,6 +75,16 @@ void SetExpectedGameFiles(const ExpectedGameFiles& expected) {
 }
 
 void ResetExpectedGameFiles() { SetExpectedGameFiles(ExpectedGameFiles{}); }
+
+bool IsSupportedExecutable(const fs::path& file, uint32_t& crc_out) {
+  const ExpectedGameFiles e = GetExpectedGameFiles();
+  return ContentMatches(file, e.xex_size, e.xex_crc32, e.xex_version, crc_out);
+}
+
+bool IsSupportedTitleUpdate(const fs::path& file, uint32_t& crc_out) {
+  const ExpectedGameFiles e = GetExpectedGameFiles();
+  return ContentMatches(file, e.xexp_size, e.xexp_crc32, e.xexp_version, crc_out);
+}
 
 std::string FormatXexVersion(uint32_t version) {
   return fmt::format("{}.{}.{}.{}", version >> 28, (version >> 24) & 0xF, (version >> 8) & 0xFFFF, version & 0xFF);
@@ -163,8 +173,7 @@ GameFilesStatus CheckGameFiles(const fs::path& folder) {
   const fs::path xex = folder / kXex;
   const fs::path xexp = folder / kXexp;
   if (!IsPlain(xex, fs::file_type::regular)) {
-    if (IsPlain(xexp, fs::file_type::regular) &&
-        ContentMatches(xexp, expected.xexp_size, expected.xexp_crc32, expected.xexp_version, status.xexp_crc32)) {
+    if (IsPlain(xexp, fs::file_type::regular) && IsSupportedTitleUpdate(xexp, status.xexp_crc32)) {
       status.state = TitleUpdateOnly;
       status.xexp_version = ReadXexVersion(xexp);
     }
@@ -172,7 +181,7 @@ GameFilesStatus CheckGameFiles(const fs::path& folder) {
   }
   status.state = ExecutableWrong;
   status.xex_version = ReadXexVersion(xex);
-  if (!ContentMatches(xex, expected.xex_size, expected.xex_crc32, expected.xex_version, status.xex_crc32)) {
+  if (!IsSupportedExecutable(xex, status.xex_crc32)) {
     return status;
   }
   const fs::path fpg = folder / kFpg;
@@ -188,7 +197,7 @@ GameFilesStatus CheckGameFiles(const fs::path& folder) {
   }
   status.state = UnsupportedTitleUpdate;
   status.xexp_version = ReadXexVersion(xexp);
-  if (ContentMatches(xexp, expected.xexp_size, expected.xexp_crc32, expected.xexp_version, status.xexp_crc32)) {
+  if (IsSupportedTitleUpdate(xexp, status.xexp_crc32)) {
     status.state = Ready;
     status.image = 1;
   }

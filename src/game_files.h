@@ -35,9 +35,12 @@ struct ExpectedGameFiles {
   std::string xexp_version = "0.0.2.3";
   std::optional<uint32_t> xex_crc32;
   std::optional<uint32_t> xexp_crc32;
+  // The game's title ID. The program does not carry it: packages are then recognised by their content type
+  // and by the checks of the files they hold, not by their title ID.
+  std::optional<uint32_t> title_id;
 };
 
-const ExpectedGameFiles& GetExpectedGameFiles();
+ExpectedGameFiles GetExpectedGameFiles();
 // Tests put small files in place of the game's.
 void SetExpectedGameFiles(const ExpectedGameFiles& expected);
 void ResetExpectedGameFiles();
@@ -48,6 +51,12 @@ std::string ReadXexVersion(const std::filesystem::path& file);
 std::string FormatXexVersion(uint32_t version);
 bool CheckFileSizeAndCrc32(const std::filesystem::path& file, uint64_t size, uint32_t expected_crc,
                            uint32_t& crc_out);
+// The content tests of the supported release executable and Title Update patch: the expected size, then the
+// CRC-32 where the program knows it, otherwise the version the header carries. `crc_out` gets the CRC-32
+// whenever the size matched.
+bool IsSupportedExecutable(const std::filesystem::path& file, uint32_t& crc_out);
+bool IsSupportedTitleUpdate(const std::filesystem::path& file, uint32_t& crc_out);
+
 // The file's CRC-32 (zlib's), or nullopt when it cannot be read.
 std::optional<uint32_t> FileCrc32(const std::filesystem::path& file);
 

@@ -1,0 +1,104 @@
+#include "src/installer_texts.h"
+
+#include "src/localization/ui_text.h"
+
+namespace pugil {
+
+namespace {
+
+constexpr const char* kReleaseVersion = "0.0.1.3";
+constexpr const char* kTitleUpdateVersion = "0.0.2.3";
+
+std::string L(const char* english) { return LocalizeUiText(english); }
+
+InstallMessage Message(const char* title, const char* detail) { return {L(title), detail ? L(detail) : std::string()}; }
+
+std::string VersionLines(const std::string& detected, const char* expected) {
+  return L("\nDetected game version: ") + (detected.empty() ? L("unknown") : detected) +
+         L("\nExpected game version: ") + expected;
+}
+
+}  // namespace
+
+InstallMessage InstallResultText(InstallCode code) {
+  switch (code) {
+    case InstallCode::Installed:
+      return Message("Game installed", "Press Play to start the game.");
+    case InstallCode::Cancelled:
+      return Message("Install cancelled", "The game files were not changed.");
+    case InstallCode::NoGameFolder:
+      return Message("No game folder", "Start the game with --game_data_root to choose where the game files go.");
+    case InstallCode::GameFolderNotEmpty:
+      return Message("Game folder not empty", "The game folder holds other files, so it was not replaced.");
+    case InstallCode::CannotOpenFile:
+      return Message("Could not open the file", "Check that the file exists and that it is not in use.");
+    case InstallCode::NotXbox360Package:
+      return Message("Not an Xbox 360 package", "The selected file is not an Xbox 360 content package.");
+    case InstallCode::WrongPackage:
+      return Message("Wrong package", "This is not a Pugilon package.");
+    case InstallCode::UnsupportedPackage:
+      return Message("Unsupported package", "This package uses a layout the installer cannot read.");
+    case InstallCode::DamagedPackage:
+      return Message("Damaged package", "The package is damaged or incomplete. Check the file and try again.");
+    case InstallCode::NotEnoughSpace:
+      return Message("Not enough disk space", "Free up space next to the game files and try again.");
+    case InstallCode::WriteFailed:
+      return Message("Could not write the game files", "Check that the game folder is writable and not in use.");
+    case InstallCode::WrongGameVersion:
+      return Message("Different version of the game",
+                     "This port requires the supported Pugilon Xbox Live Arcade release, game version 0.0.1.3.");
+    case InstallCode::GameFilesMissing:
+      return Message("Game files missing", "The package does not contain the game files this port needs.");
+    case InstallCode::NotGamePackage:
+      return Message("Not the game package",
+                     "This package is neither the game nor its Title Update. Install the Xbox Live Arcade game "
+                     "package, or Title Update #1.");
+    case InstallCode::TitleUpdateUnsupported:
+      return Message("Unsupported Title Update",
+                     "This port supports Pugilon Title Update #1, which updates the game to version 0.0.2.3.");
+    case InstallCode::IsTitleUpdatePackage:
+      return Message("This is a Title Update package", "Use Install Title Update to install it.");
+    case InstallCode::IsGamePackage:
+      return Message("This is the Xbox Live Arcade game package", "Use Install Game to install it.");
+  }
+  return Message("Install failed", nullptr);
+}
+
+InstallMessage DescribeInstallResult(const InstallResult& result) {
+  InstallMessage message = InstallResultText(result.code);
+  if (result.code == InstallCode::TitleUpdateUnsupported) {
+    message.detail += VersionLines(result.title_update_version, kTitleUpdateVersion);
+  } else if (result.code == InstallCode::WrongGameVersion) {
+    message.detail += VersionLines(result.game_version, kReleaseVersion);
+  }
+  return message;
+}
+
+InstallMessage DescribeInstallSuccess(const InstallResult& result, int32_t state_after) {
+  InstallMessage message;
+  message.title = result.title_update ? L("Title Update #1 installed") : L("Game package installed");
+  switch (state_after) {
+    case Ready:
+      message.detail = L("Press Play to start the game.");
+      break;
+    case PackageIncomplete:
+    case TitleUpdateOnly:
+      message.detail = L("Now install the Xbox Live Arcade game package the same way.");
+      break;
+    default:
+      message.detail = L("See the Play page for the files that are still needed.");
+      break;
+  }
+  return message;
+}
+
+InstallMessage DescribeTitleUpdateRemoval(const TitleUpdateRemoval& removal) {
+  if (!removal.removed) return Message("Title Update #1 not installed", "There was nothing to remove.");
+  if (removal.after.state == Ready) {
+    return {L("Title Update #1 removed"),
+            L("The game is back to version ") + kReleaseVersion + L(". Click Install Title Update to reinstall it.")};
+  }
+  return Message("Title Update #1 removed", "Install the game package to play.");
+}
+
+}  // namespace pugil
