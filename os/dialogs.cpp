@@ -1,0 +1,75 @@
+#include "os/dialogs.h"
+
+#include <SDL.h>
+
+#include "os/process.h"
+
+namespace pugil::os {
+
+namespace {
+
+// zenity reads a filter as "name | pattern pattern ...".
+std::string ZenityFilter(std::string name, const std::string& pattern) {
+  for (char& c : name) {
+    if (c == '|') c = '/';
+  }
+  std::string patterns = pattern;
+  for (char& c : patterns) {
+    if (c == ';' || c == '|') c = ' ';
+  }
+  return "--file-filter=" + name + " | " + patterns;
+}
+
+PickResult RunPicker(const std::vector<std::string>& argv) {
+  PickResult result;
+  const ProcessResult run = RunProcess(argv, true);
+  if (!run.started) return result;
+  // zenity: 0 chosen, 1 cancelled; anything else means it could not show the dialog.
+  if (run.exit_code == 1) {
+    result.shown = true;
+    return result;
+  }
+  if (run.exit_code != 0) return result;
+  result.shown = true;
+  result.path = run.output;
+  while (!result.path.empty() && (result.path.back() == '\n' || result.path.back() == '\r')) {
+    result.path.pop_back();
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::string> FilePickerArgs(const std::string& title, const std::vector<FileTypeFilter>& filters) {
+  std::vector<std::string> argv = {"zenity", "--file-selection", "--title=" + title};
+  for (const FileTypeFilter& filter : filters) {
+    argv.push_back(ZenityFilter(filter.name + " (" + filter.pattern + ")", filter.pattern));
+  }
+  argv.push_back(ZenityFilter("All files", "*"));
+  return argv;
+}
+
+std::vector<std::string> FolderPickerArgs(const std::string& title) {
+  return {"zenity", "--file-selection", "--directory", "--title=" + title};
+}
+
+std::vector<std::string> OpenArgs(const std::string& target) {
+  // xdg-open takes a leading '-' for an option; a relative path that starts with one is made unmistakable.
+  if (!target.empty() && target[0] == '-') return {"xdg-open", "./" + target};
+  return {"xdg-open", target};
+}
+
+PickResult SystemDesktop::PickFile(const std::string& title, const std::vector<FileTypeFilter>& filters) {
+  return RunPicker(FilePickerArgs(title, filters));
+}
+
+PickResult SystemDesktop::PickFolder(const std::string& title) { return RunPicker(FolderPickerArgs(title)); }
+
+void SystemDesktop::Open(const std::string& target) {
+  if (target.empty()) return;
+  StartDetachedProcess(OpenArgs(target));
+}
+
+bool SystemDesktop::IsShiftHeld() { return (SDL_GetModState() & KMOD_SHIFT) != 0; }
+
+}  // namespace pugil::os

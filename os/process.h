@@ -1,0 +1,44 @@
+// Child processes started with posix_spawn from an argument vector. No shell is involved, so an argument (a path
+// with blanks or quote marks, say) reaches the program exactly as given.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace pugil::os {
+
+struct ProcessResult {
+  bool started = false;   // false: the program could not be started (not found, not executable...)
+  int exit_code = -1;     // the exit status; -1 when the process did not exit normally
+  std::string output;     // what it wrote to its standard output, when that was captured
+};
+
+// Runs argv[0] (looked up on PATH when it has no '/') with standard input from /dev/null and waits for it.
+// With capture_output the standard output is collected; otherwise it is the caller's.
+ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output);
+
+// Starts a program that runs on by itself (a file manager, a browser); its exit is collected in the background.
+// False when it could not be started.
+bool StartDetachedProcess(const std::vector<std::string>& argv);
+
+// A child that the owner ends: Terminate sends SIGTERM and waits; the destructor does the same.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Start(const std::vector<std::string>& argv);
+  bool running() const { return pid_ > 0; }
+  // True while the child has not exited (and collects it when it has).
+  bool Alive();
+  void Terminate();
+
+ private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace pugil::os

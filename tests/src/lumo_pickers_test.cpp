@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher_kit/pickers.h"
+#include "os/dialogs.h"
+#include "tests/src/support/temp_folder.h"
+
+namespace {
+
+class LumoPickers : public ::testing::Test {
+ protected:
+  void SetUp() override { lumo::SetDesktopForTesting(&desktop_); }
+  void TearDown() override { lumo::SetDesktopForTesting(nullptr); }
+  pugil::os::RecordingDesktop desktop_;
+};
+
+TEST_F(LumoPickers, PickedCancelledAndMissingPickers) {
+  desktop_.answer = {true, "/home/player/Jogos/Pugil\xC3\xB5n.pkg"};
+  EXPECT_EQ(lumo::PickFile("Choose the package", {{"Package", "*"}}), "/home/player/Jogos/Pugil\xC3\xB5n.pkg");
+  EXPECT_FALSE(lumo::FilePickerFailed());
+  ASSERT_EQ(desktop_.last_filters.size(), 1u);
+  EXPECT_EQ(desktop_.last_filters[0].pattern, "*");
+
+  desktop_.answer = {true, ""};
+  EXPECT_EQ(lumo::PickFile("Choose the package", {}), "");
+  EXPECT_FALSE(lumo::FilePickerFailed());
+
+  desktop_.answer = {false, ""};
+  EXPECT_EQ(lumo::PickFolder("Where"), "");
+  EXPECT_TRUE(lumo::FilePickerFailed());
+
+  desktop_.answer = {true, "/games"};
+  EXPECT_EQ(lumo::PickFolder("Where"), "/games");
+  EXPECT_FALSE(lumo::FilePickerFailed());
+}
+
+TEST_F(LumoPickers, ShowInFolderOpensTheFolderOfAFileAndAnythingElseAsItIs) {
+  pugil::testing::TempFolder temp;
+  const std::string file = temp.File("settings file.toml");
+  pugil::testing::TempFolder::Write(file, "a = 1\n");
+  lumo::ShowInFolder(file);
+  lumo::ShowInFolder(temp.path().string());
+  lumo::ShowInFolder("/no/such/place");
+  EXPECT_EQ(desktop_.opened,
+            (std::vector<std::string>{temp.path().string(), temp.path().string(), "/no/such/place"}));
+}
+
+TEST_F(LumoPickers, OpenWithShellAndShift) {
+  lumo::OpenWithShell("https://example.com/releases");
+  EXPECT_EQ(desktop_.opened, std::vector<std::string>{"https://example.com/releases"});
+  EXPECT_FALSE(lumo::IsShiftHeld());
+  desktop_.shift_held = true;
+  EXPECT_TRUE(lumo::IsShiftHeld());
+}
+
+}  // namespace
