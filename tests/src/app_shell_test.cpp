@@ -358,8 +358,6 @@ class EnvironmentTest : public ::testing::Test {
     for (const char* flag : {"game_data_root", "user_data_root", "cache_root", "log_file", "log_level"}) {
       vela::cvar::ResetToDefault(flag);
     }
-    std::error_code ec;
-    fs::remove(config_path(), ec);
     vela::ShutdownLogging();
   }
   static fs::path config_path() { return vela::filesystem::GetExecutableFolder() / "pugil_hd_port.toml"; }
@@ -381,34 +379,37 @@ TEST_F(EnvironmentTest, FoldersFollowTheFlagsAndDefaults) {
   EXPECT_EQ(vela::GetLogFilePath(), dir.path / "run.log");
 }
 
-TEST_F(EnvironmentTest, MalformedConfigurationIsLoggedAndStartUpGoesOn) {
-  std::ofstream(config_path()) << "log_level = \"debug\"\nthis is [not toml\n";
+// One test for both files: they lie beside the test program, so two tests could not use them side by side.
+TEST_F(EnvironmentTest, ConfigurationFileIsAppliedOrReportedWhenMalformed) {
   vela::cvar::SetFlagByName("log_file", (dir.path / "run.log").string());
-  // The configuration is read before the log file opens, so its message reaches the early sinks.
-  auto capture = std::make_shared<vela::LogCaptureSink>();
-  vela::AddSink(capture);
-  vela::ui::HeadlessAppContext context;
-  ShellUnderTest shell(context);
-  EXPECT_TRUE(shell.SetupEnvironment());
-  vela::RemoveSink(capture);
-  EXPECT_EQ(vela::cvar::GetFlagByName("log_level"), "info") << "nothing of a malformed file is applied";
-  bool reported = false;
-  for (const auto& line : capture->Lines()) reported |= line.text.find("pugil_hd_port.toml") != std::string::npos;
-  EXPECT_TRUE(reported);
-}
-
-TEST_F(EnvironmentTest, GoodConfigurationSetsFlags) {
-  std::ofstream(config_path()) << "log_level = \"debug\"\n";
-  vela::cvar::SetFlagByName("log_file", (dir.path / "run.log").string());
-  vela::ui::HeadlessAppContext context;
-  ShellUnderTest shell(context);
-  EXPECT_TRUE(shell.SetupEnvironment());
-  EXPECT_EQ(vela::cvar::GetFlagByName("log_level"), "debug");
-  vela::FlushLogging();
-  std::ifstream in(dir.path / "run.log");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_NE(text.find("Loaded config: " + config_path().string()), std::string::npos) << text;
-  EXPECT_NE(text.find("  Cache root:     "), std::string::npos);
+  {
+    std::ofstream(config_path()) << "log_level = \"debug\"\nthis is [not toml\n";
+    // The configuration is read before the log file opens, so its message reaches the early sinks.
+    auto capture = std::make_shared<vela::LogCaptureSink>();
+    vela::AddSink(capture);
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    EXPECT_TRUE(shell.SetupEnvironment());
+    vela::RemoveSink(capture);
+    EXPECT_EQ(vela::cvar::GetFlagByName("log_level"), "info") << "nothing of a malformed file is applied";
+    bool reported = false;
+    for (const auto& line : capture->Lines()) reported |= line.text.find("pugil_hd_port.toml") != std::string::npos;
+    EXPECT_TRUE(reported);
+  }
+  {
+    std::ofstream(config_path()) << "log_level = \"debug\"\n";
+    vela::ui::HeadlessAppContext context;
+    ShellUnderTest shell(context);
+    EXPECT_TRUE(shell.SetupEnvironment());
+    EXPECT_EQ(vela::cvar::GetFlagByName("log_level"), "debug");
+    vela::FlushLogging();
+    std::ifstream in(dir.path / "run.log");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Loaded config: " + config_path().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("  Cache root:     "), std::string::npos);
+  }
+  std::error_code ec;
+  fs::remove(config_path(), ec);
 }
 
 }  // namespace
