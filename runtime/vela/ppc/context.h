@@ -108,4 +108,5 @@ using PPCFunc = void(PPCContext& ctx, uint8_t* base);
 
 }  // namespace vela
 
-#define PPC_FUNC(name) void name(::vela::PPCContext& ctx, uint8_t* base)
+// Guest routines often leave one of the two unused.
+#define PPC_FUNC(name) void name([[maybe_unused]] ::vela::PPCContext& ctx, [[maybe_unused]] uint8_t* base)

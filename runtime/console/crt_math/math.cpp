@@ -1,0 +1,15 @@
+// Double-precision math of the console C runtime.
+#include <cmath>
+
+#include "guest/console/crt_math/routines.h"
+
+namespace guest {
+
+PPC_FUNC(Console_sin) { ctx.f1.f64 = std::sin(ctx.f1.f64); }
+
+PPC_FUNC(Console_cos) { ctx.f1.f64 = std::cos(ctx.f1.f64); }
+
+// atan2: f1 y, f2 x.
+PPC_FUNC(Console_atan2) { ctx.f1.f64 = std::atan2(ctx.f1.f64, ctx.f2.f64); }
+
+}  // namespace guest

@@ -1,0 +1,263 @@
+#include "runtime/console/kernel/kernel_state.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "runtime/console/kernel/imports.h"
+
+namespace guest::console {
+
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::map<uint32_t, std::shared_ptr<KernelObject>> objects;
+  uint32_t next_handle = 0x00001000;
+  vela::memory::Memory* memory = nullptr;
+  std::filesystem::path game_folder;
+  std::function<uint64_t()> counter;
+  uint32_t signin[4] = {1, 0, 0, 0};
+  PadState pads[4];
+  uint32_t packets[4] = {};
+  Vibration vibration[4];
+  std::deque<Keystroke> keys;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+thread_local uint32_t t_last_error = 0;
+
+}  // namespace
+
+uint32_t WaitableObject::Wait(uint32_t timeout_ms) {
+  std::unique_lock lock(mutex_);
+  auto ready = [this] { return IsSignalledLocked(); };
+  if (timeout_ms == kInfinite) {
+    cv_.wait(lock, ready);
+  } else if (!cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready)) {
+    return kWaitTimeout;
+  }
+  AcquireLocked();
+  return kWaitObject0;
+}
+
+bool Semaphore::Release(int32_t count, int32_t* previous) {
+  std::lock_guard lock(mutex_);
+  if (count <= 0 || int64_t(count_) + count > maximum_) return false;
+  if (previous) *previous = count_;
+  count_ += count;
+  cv_.notify_all();
+  return true;
+}
+
+void Event::Set() {
+  std::lock_guard lock(mutex_);
+  signalled_ = true;
+  cv_.notify_all();
+}
+
+void Event::Reset() {
+  std::lock_guard lock(mutex_);
+  signalled_ = false;
+}
+
+void Thread::Finish(uint32_t exit_code) {
+  std::lock_guard lock(mutex_);
+  exit_code_ = exit_code;
+  done_ = true;
+  cv_.notify_all();
+}
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+uint32_t AddObject(std::shared_ptr<KernelObject> object) {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  const uint32_t handle = s.next_handle;
+  s.next_handle += 4;
+  if (s.next_handle >= 0xFFFFFF00u) s.next_handle = 0x00001000;
+  s.objects[handle] = std::move(object);
+  return handle;
+}
+
+std::shared_ptr<KernelObject> LookupObject(uint32_t handle) {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  auto it = s.objects.find(handle);
+  return it == s.objects.end() ? nullptr : it->second;
+}
+
+bool CloseObject(uint32_t handle) {
+  auto& s = S();
+  std::shared_ptr<KernelObject> object;  // destroyed outside the lock
+  {
+    std::lock_guard lock(s.mutex);
+    auto it = s.objects.find(handle);
+    if (it == s.objects.end()) return false;
+    object = std::move(it->second);
+    s.objects.erase(it);
+  }
+  RemoveNotificationListener(handle);
+  return true;
+}
+
+void SetLastError(uint32_t code) { t_last_error = code; }
+uint32_t GetLastError() { return t_last_error; }
+
+void AttachMemory(vela::memory::Memory* memory) {
+  std::lock_guard lock(S().mutex);
+  S().memory = memory;
+}
+
+vela::memory::Memory* AttachedMemory() {
+  std::lock_guard lock(S().mutex);
+  return S().memory;
+}
+
+void SetGameFolder(const std::filesystem::path& folder) {
+  std::lock_guard lock(S().mutex);
+  S().game_folder = folder;
+}
+
+std::filesystem::path GameFolder() {
+  std::lock_guard lock(S().mutex);
+  return S().game_folder;
+}
+
+uint32_t ResolveGuestPath(const std::string& guest_path, std::filesystem::path* host_path) {
+  static constexpr char kDevice[] = "game:";
+  if (guest_path.size() < 5 || strncasecmp(guest_path.c_str(), kDevice, 5) != 0) return kErrorPathNotFound;
+  const std::filesystem::path root = GameFolder();
+  if (root.empty()) return kErrorPathNotFound;
+
+  std::vector<std::string> segments;
+  std::string segment;
+  for (size_t i = 5; i <= guest_path.size(); ++i) {
+    const char c = i < guest_path.size() ? guest_path[i] : '\\';
+    if (c == '\\' || c == '/') {
+      if (!segment.empty()) segments.push_back(segment);
+      segment.clear();
+    } else {
+      segment.push_back(c);
+    }
+  }
+  if (segments.empty()) return kErrorFileNotFound;
+  std::filesystem::path path = root;
+  for (const std::string& part : segments) {
+    if (part == "." || part == "..") return kErrorPathNotFound;  // nothing outside the game folder
+    std::string found = part;
+    if (DIR* dir = opendir(path.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, part.c_str()) == 0) {
+          found = entry->d_name;
+          break;
+        }
+      }
+      closedir(dir);
+    }
+    path /= found;
+  }
+  *host_path = path;
+  return 0;
+}
+
+uint64_t PerformanceFrequency() { return 50000000ull; }
+
+uint64_t PerformanceCounter() {
+  std::function<uint64_t()> source;
+  {
+    std::lock_guard lock(S().mutex);
+    source = S().counter;
+  }
+  if (source) return source();
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 20);
+}
+
+void SetPerformanceCounterSource(std::function<uint64_t()> source) {
+  std::lock_guard lock(S().mutex);
+  S().counter = std::move(source);
+}
+
+void SetSigninState(uint32_t user, uint32_t state) {
+  std::lock_guard lock(S().mutex);
+  if (user < 4) S().signin[user] = state;
+}
+
+uint32_t SigninState(uint32_t user) {
+  std::lock_guard lock(S().mutex);
+  return user < 4 ? S().signin[user] : 0;
+}
+
+void SetPadState(uint32_t pad, const PadState& state) {
+  std::lock_guard lock(S().mutex);
+  if (pad >= 4) return;
+  S().pads[pad] = state;
+  ++S().packets[pad];
+}
+
+PadState GetPadState(uint32_t pad, uint32_t* packet) {
+  std::lock_guard lock(S().mutex);
+  if (pad >= 4) return {};
+  if (packet) *packet = S().packets[pad];
+  return S().pads[pad];
+}
+
+void SetVibration(uint32_t pad, Vibration vibration) {
+  std::lock_guard lock(S().mutex);
+  if (pad < 4) S().vibration[pad] = vibration;
+}
+
+Vibration LastVibration(uint32_t pad) {
+  std::lock_guard lock(S().mutex);
+  return pad < 4 ? S().vibration[pad] : Vibration{};
+}
+
+void PushKeystroke(const Keystroke& keystroke) {
+  std::lock_guard lock(S().mutex);
+  S().keys.push_back(keystroke);
+}
+
+bool PopKeystroke(Keystroke* keystroke) {
+  std::lock_guard lock(S().mutex);
+  if (S().keys.empty()) return false;
+  *keystroke = S().keys.front();
+  S().keys.pop_front();
+  return true;
+}
+
+void ResetKernel() {
+  std::map<uint32_t, std::shared_ptr<KernelObject>> objects;
+  {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    objects.swap(s.objects);
+    s.next_handle = 0x00001000;
+    s.counter = nullptr;
+    s.signin[0] = 1;
+    for (int i = 1; i < 4; ++i) s.signin[i] = 0;
+    for (int i = 0; i < 4; ++i) {
+      s.pads[i] = {};
+      s.packets[i] = 0;
+      s.vibration[i] = {};
+    }
+    s.keys.clear();
+  }
+  ResetNotifications();
+  CurrentVideoMode() = VideoMode{};
+  t_last_error = 0;
+}
+
+}  // namespace guest::console

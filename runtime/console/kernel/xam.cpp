@@ -1,0 +1,87 @@
+// The XAM wrappers of the console SDK that the platform layer calls: sign-in state, the notification
+// listener, controller state, vibration and keystrokes.
+#include <memory>
+
+#include "guest/console/kernel/routines.h"
+#include "runtime/console/kernel/imports.h"
+#include "runtime/console/kernel/kernel_state.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest::xam_detail {
+
+constexpr uint32_t kErrorDeviceNotConnected = 1167;
+constexpr uint32_t kErrorEmpty = 4306;
+
+// The listener is a handle like any other; its notifications live in the notification hub.
+class ListenerObject : public console::KernelObject {};
+
+}  // namespace guest::xam_detail
+
+namespace guest {
+
+// XamUserGetSigninState: r3 user index 0..3; r3 = the state, 0 = not signed in.
+PPC_FUNC(Console_XamUserGetSigninState) { ctx.r3.u64 = console::SigninState(ctx.r3.u32); }
+
+// XNotifyCreateListener: r3 the areas (a bit mask); r3 = the listener handle.
+PPC_FUNC(Console_XNotifyCreateListener) {
+  const uint64_t areas = ctx.r3.u64;
+  const uint32_t handle = console::AddObject(std::make_shared<xam_detail::ListenerObject>());
+  console::AddNotificationListener(handle, areas);
+  ctx.r3.u64 = handle;
+}
+
+// XInputGetState: r3 pad, r4 state record (packet number, buttons, two triggers, four stick values);
+// r3 = 0, or 1167 when no pad is connected there.
+PPC_FUNC(Console_XInputGetState) {
+  const uint32_t pad = ctx.r3.u32;
+  const uint32_t record = ctx.r4.u32;
+  uint32_t packet = 0;
+  const console::PadState state = console::GetPadState(pad, &packet);
+  if (pad >= 4 || !state.connected) {
+    ctx.r3.u64 = xam_detail::kErrorDeviceNotConnected;
+    return;
+  }
+  vela::Store32(base, record, packet);
+  vela::Store16(base, record + 4, state.buttons);
+  vela::Store8(base, record + 6, state.left_trigger);
+  vela::Store8(base, record + 7, state.right_trigger);
+  vela::Store16(base, record + 8, uint16_t(state.left_x));
+  vela::Store16(base, record + 10, uint16_t(state.left_y));
+  vela::Store16(base, record + 12, uint16_t(state.right_x));
+  vela::Store16(base, record + 14, uint16_t(state.right_y));
+  ctx.r3.u64 = 0;
+}
+
+// XInputSetState: r3 pad, r4 vibration record (left and right motor speeds); r3 = 0 or 1167.
+PPC_FUNC(Console_XInputSetState) {
+  const uint32_t pad = ctx.r3.u32;
+  if (pad >= 4 || !console::GetPadState(pad, nullptr).connected) {
+    ctx.r3.u64 = xam_detail::kErrorDeviceNotConnected;
+    return;
+  }
+  console::SetVibration(pad, {vela::Load16(base, ctx.r4.u32), vela::Load16(base, ctx.r4.u32 + 2)});
+  ctx.r3.u64 = 0;
+}
+
+// XInputGetKeystroke: r3 user (255 = any), r4 flags, r5 keystroke record; r3 = 0 when one was read, 4306
+// when the queue is empty.
+PPC_FUNC(Console_XInputGetKeystroke) {
+  const uint32_t user = ctx.r3.u32;
+  console::Keystroke key;
+  for (;;) {
+    if (!console::PopKeystroke(&key)) {
+      ctx.r3.u64 = xam_detail::kErrorEmpty;
+      return;
+    }
+    if (user == 255 || key.user == user) break;
+  }
+  const uint32_t record = ctx.r5.u32;
+  vela::Store16(base, record, key.virtual_key);
+  vela::Store16(base, record + 2, key.unicode);
+  vela::Store16(base, record + 4, key.flags);
+  vela::Store8(base, record + 6, key.user);
+  vela::Store8(base, record + 7, key.hid_code);
+  ctx.r3.u64 = 0;
+}
+
+}  // namespace guest
