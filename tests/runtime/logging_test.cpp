@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,16 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of its own for each test, removed afterwards.
 struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/pugil_log_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+  pugil::testing::TempFolder folder;
+  fs::path path = folder.path();
 };
 
 TEST(LoggingTest, OneIdPerCategoryName) {

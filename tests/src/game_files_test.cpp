@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <zlib.h>
 
 #include <cstdlib>
@@ -9,29 +11,19 @@
 #include <vector>
 
 #include "src/game_files.h"
+#include "tests/runtime/xex_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of its own for each test, removed afterwards.
 struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/pugil_files_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+  pugil::testing::TempFolder folder;
+  fs::path path = folder.path();
 };
 
-void PutBE32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = uint8_t(v >> 24);
-  b[at + 1] = uint8_t(v >> 16);
-  b[at + 2] = uint8_t(v >> 8);
-  b[at + 3] = uint8_t(v);
-}
+using pugil::testing::PutBe32;
 
 // A console executable header as the version reader sees it: magic, header size, one optional-header entry
 // pointing at a record whose second word is the version; padded to `size` bytes.
@@ -41,11 +33,11 @@ std::vector<uint8_t> XexBytes(uint32_t key, uint32_t version, size_t size) {
   b[1] = 'E';
   b[2] = 'X';
   b[3] = '2';
-  PutBE32(b, 8, 48);   // header size
-  PutBE32(b, 20, 1);   // one entry
-  PutBE32(b, 24, key);
-  PutBE32(b, 28, 32);  // record at 32
-  PutBE32(b, 36, version);
+  PutBe32(b, 8, 48);   // header size
+  PutBe32(b, 20, 1);   // one entry
+  PutBe32(b, 24, key);
+  PutBe32(b, 28, 32);  // record at 32
+  PutBe32(b, 36, version);
   b.resize(size);
   return b;
 }
@@ -193,17 +185,17 @@ TEST(XexVersionTest, FormatAndHeaderLimits) {
   EXPECT_EQ(pugil::ReadXexVersion(dir.path / "good"), "0.0.2.3");
 
   auto big = good;
-  PutBE32(big, 8, 1048577);
+  PutBe32(big, 8, 1048577);
   Write(dir.path / "big", big);
   EXPECT_EQ(pugil::ReadXexVersion(dir.path / "big"), "");
 
   auto many = good;
-  PutBE32(many, 20, 65);
+  PutBe32(many, 20, 65);
   Write(dir.path / "many", many);
   EXPECT_EQ(pugil::ReadXexVersion(dir.path / "many"), "");
 
   auto past = good;
-  PutBE32(past, 28, 41);  // record would end past the 48-byte header
+  PutBe32(past, 28, 41);  // record would end past the 48-byte header
   Write(dir.path / "past", past);
   EXPECT_EQ(pugil::ReadXexVersion(dir.path / "past"), "");
 

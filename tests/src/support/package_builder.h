@@ -2,6 +2,8 @@
 // folders. The builder keeps its own block mapping so that it checks the reader rather than repeating it.
 #pragma once
 
+#include "tests/support/temp_folder.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -194,27 +196,7 @@ inline std::string MakeXex(uint32_t key, uint32_t version, size_t total_size, ch
 }
 
 // A private temporary folder (mkdtemp), removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pugil-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = TempFolder;
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
