@@ -1,0 +1,247 @@
+// Frame begin and present, and the two picture passes the present may run over display target 0 (the
+// pillarbox for a back buffer widened to 16:9, and the interlace filter).
+#include "guest/platform/render/render_common.h"
+#include "guest/platform/render/routines.h"
+
+namespace guest {
+
+namespace present_detail {
+
+using namespace render;
+
+constexpr uint32_t kTiledClearColourData = 0x8200E2E0u;
+constexpr uint32_t kQuadN = 0x82000A2Cu;
+constexpr uint32_t kQuadDepth = 0x8200E1E4u;
+constexpr uint32_t kInterlaceZ = 0x8200E2F4u;
+constexpr uint32_t kInterlaceW = 0x8200E2F0u;
+
+void Clear(vela::PPCContext& ctx, uint8_t* base, uint32_t flags, uint32_t colour, uint32_t ret) {
+  ctx.r3.u64 = flags;
+  ctx.r4.u64 = colour;
+  ctx.r5.u64 = 0;
+  SetF(ctx.f1, F32(base, kK1));
+  CallAt(ctx, base, addr::Render_Clear, ret);
+}
+
+void Bind(vela::PPCContext& ctx, uint8_t* base, uint32_t colour, uint32_t depth, uint32_t ret) {
+  ctx.r3.u64 = colour;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = depth;
+  CallAt(ctx, base, addr::Render_BindTargets, ret);
+}
+
+void Viewport(vela::PPCContext& ctx, uint8_t* base, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t ret) {
+  ctx.r3.s64 = x0;
+  ctx.r4.s64 = y0;
+  ctx.r5.s64 = x1;
+  ctx.r6.s64 = y1;
+  CallAt(ctx, base, addr::Render_SetViewport, ret);
+}
+
+struct Picture {
+  uint32_t target, depth, texture;
+};
+
+// Display target 0, the depth target and target 0's picture texture.
+Picture TakePicture(vela::PPCContext& ctx, uint8_t* base, const Frame& frame, uint32_t ret) {
+  const uint32_t out_colour = frame.local(0x60), out_depth = frame.local(0x64);
+  ctx.r3.u64 = out_colour;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = out_depth;
+  CallAt(ctx, base, addr::Display_GetTargets, ret);
+  Picture p{vela::Load32(base, out_colour), vela::Load32(base, out_depth), 0};
+  ctx.r4.u64 = 0;
+  CallSlot(ctx, base, p.target, 5, ret + 4);
+  p.texture = ctx.r3.u32;
+  return p;
+}
+
+// Depth test, alpha test and blending off, identity view and world, the screen-filling projection.
+void PassStates(vela::PPCContext& ctx, uint8_t* base, uint32_t ret) {
+  const uint32_t steps[5] = {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest,
+                             addr::Render_DisableAlphaBlend, addr::Render_ResetViewMatrix,
+                             addr::Render_ResetWorldMatrix};
+  for (uint32_t i = 0; i < 5; ++i) CallAt(ctx, base, steps[i], ret + 4 * i);
+  const float n = F32(base, kQuadN), u = F32(base, kK1), o = F32(base, kK0);
+  SetF(ctx.f1, n);
+  SetF(ctx.f2, u);
+  SetF(ctx.f3, n);
+  SetF(ctx.f4, u);
+  SetF(ctx.f5, o);
+  SetF(ctx.f6, u);
+  CallAt(ctx, base, addr::Render_SetOrthoProjection, ret + 20);
+}
+
+// The four vertices of the screen-filling quad (declaration 1: position, colour, texture coordinates).
+void BuildQuad(uint8_t* base, uint32_t vertices, uint32_t texture) {
+  const float n = F32(base, kQuadN), u = F32(base, kK1), o = F32(base, kK0), d = F32(base, kQuadDepth);
+  const float um = float(vela::Load16(base, texture)) / float(vela::Load16(base, texture + 4));
+  const float vm = float(vela::Load16(base, texture + 2)) / float(vela::Load16(base, texture + 6));
+  const float rows[4][4] = {{n, u, o, o}, {n, n, o, vm}, {u, n, um, vm}, {u, u, um, o}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t v = vertices + 24 * i;
+    vela::StoreFloat(base, v, rows[i][0]);
+    vela::StoreFloat(base, v + 4, rows[i][1]);
+    vela::StoreFloat(base, v + 8, d);
+    vela::Store32(base, v + 12, 0xFFFFFFFFu);
+    vela::StoreFloat(base, v + 16, rows[i][2]);
+    vela::StoreFloat(base, v + 20, rows[i][3]);
+  }
+}
+
+// Stage 0 = the picture, linear filtering, clamped addressing; one quad with the given pixel shader.
+void DrawPicture(vela::PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t vertices, uint32_t ps, uint32_t ret) {
+  ctx.r3.u64 = 0;
+  ctx.r4.u64 = 1;
+  ctx.r5.u64 = 1;
+  CallAt(ctx, base, addr::Render_SetTextureFilter, ret);
+  ctx.r3.u64 = 0;
+  ctx.r4.u64 = 2;
+  ctx.r5.u64 = 2;
+  CallAt(ctx, base, addr::Render_SetTextureAddressMode, ret + 4);
+  ctx.r3.u64 = 0;
+  ctx.r4.u64 = texture;
+  CallAt(ctx, base, addr::Render_BindTexture, ret + 8);
+  ctx.r3.u64 = 1;
+  CallAt(ctx, base, callee::kSelectVertexDecl, ret + 12);
+  ctx.r3.u64 = 1;
+  ctx.r4.u64 = vertices;
+  ctx.r5.u64 = 24;
+  ctx.r6.u64 = 1;
+  ctx.r7.u64 = ps;
+  CallAt(ctx, base, addr::Render_DrawQuadsUP, ret + 16);
+}
+
+}  // namespace present_detail
+
+PPC_FUNC(Display_BeginFrame) {
+  using namespace render;
+  namespace P = present_detail;
+  const uint32_t self = addr::Display_BeginFrame;
+  Put8(base, kFrameOpen, 1);
+  CallAt(ctx, base, addr::FrameArena_Reset, self + 4);
+  const uint32_t t0 = U32(base, kDisplayObjectTable), t1 = U32(base, kDisplayObjectTable + 4);
+  const uint32_t depth = U32(base, kDisplayDepthObject);
+  if (t0 != 0) vela::Store8(base, t0 + kRtColourValid, 0);
+  if (t1 != 0) vela::Store8(base, t1 + kRtColourValid, 0);
+  if (depth != 0) {
+    vela::Store8(base, depth + kRtDepthValid, 0);
+    vela::Store8(base, depth + kRtStencilValid, 0);
+  }
+  const uint32_t target = U32(base, kDisplayObjectTable);
+  if (U8(base, kTiledFrameOpen) == 0 && vela::Load8(base, target + kRtTiled) != 0) {
+    Frame frame(ctx, base, 16);
+    const uint32_t colour = frame.local(0);
+    vela::GuestCopy(base, colour, GA(P::kTiledClearColourData), 16);
+    ctx.r4.u64 = vela::Load32(base, target + kRtTilingFlags);
+    ctx.r5.u64 = vela::Load32(base, target + kRtTileCount);
+    ctx.r6.u64 = vela::Load32(base, target + kRtTileRects);
+    ctx.r7.u64 = colour;
+    SetF(ctx.f1, F32(base, kK1));
+    ctx.r9.u64 = 0;
+    CallD3D(ctx, base, d3d::kBeginTiling, self + 8);
+    Put8(base, kTiledFrameOpen, 1);
+    CallAt(ctx, base, addr::Render_ApplyViewport, self + 12);
+    P::Clear(ctx, base, 7, 0, self + 16);
+  }
+  Put32(base, kFrameWordA, 1);
+  Put8(base, kFrameByteB, 0);
+}
+
+PPC_FUNC(Display_Present) {
+  using namespace render;
+  const uint32_t self = addr::Display_Present;
+  if (U8(base, kFrameOpen) == 0) return;
+  if (U8(base, kPillarbox) != 0) CallAt(ctx, base, addr::Display_PillarboxPass, self + 4);
+  if (U8(base, kInterlaced) != 0 && U8(base, kInterlacePassEnabled) != 0) {
+    CallAt(ctx, base, addr::Display_InterlacePass, self + 8);
+  }
+  CallAt(ctx, base, addr::FrameArena_Flip, self + 12);
+  for (uint32_t stage = 0; stage < 8; ++stage) {
+    ctx.r3.u64 = stage;
+    CallAt(ctx, base, addr::Render_UnbindTexture, self + 16);
+  }
+  ctx.r4.u64 = ctx.r5.u64 = ctx.r6.u64 = ctx.r7.u64 = 0;
+  ctx.r8.u64 = 1;
+  CallD3D(ctx, base, d3d::kSetStreamSource, self + 20);
+  ctx.r4.u64 = 0;
+  CallD3D(ctx, base, d3d::kSetIndices, self + 24);
+
+  const uint32_t index = U32(base, kFrontBufferIndex);
+  const uint32_t front = U32(base, kFrontBuffers + 4 * index);
+  const float unit = F32(base, kK1);
+  const uint32_t target = U32(base, kDisplayObjectTable);
+  Frame frame(ctx, base, 0);
+  if (U8(base, kTiledFrameOpen) != 0 && vela::Load8(base, target + kRtTiled) != 0) {
+    ctx.r4.u64 = ctx.r5.u64 = 0;
+    ctx.r6.u64 = front;
+    ctx.r7.u64 = 0;
+    SetF(ctx.f1, unit);
+    ctx.r9.u64 = ctx.r10.u64 = 0;
+    CallD3D(ctx, base, d3d::kEndTiling, self + 28);
+    Put8(base, kTiledFrameOpen, 0);
+  } else {
+    ctx.r4.u64 = ctx.r5.u64 = 0;
+    ctx.r6.u64 = front;
+    ctx.r7.u64 = ctx.r8.u64 = ctx.r9.u64 = ctx.r10.u64 = 0;
+    SetF(ctx.f1, unit);
+    vela::Store64(base, frame.sp() + 0x50, 0);  // the two stack arguments (r1+0x54, r1+0x5C)
+    vela::Store64(base, frame.sp() + 0x58, 0);
+    CallD3D(ctx, base, d3d::kResolve, self + 32);
+  }
+  CallD3D(ctx, base, d3d::kPrePresent, self + 36);
+  ctx.r4.u64 = front;
+  ctx.r5.u64 = 0;
+  CallD3D(ctx, base, d3d::kPresent, self + 40);
+  Put8(base, kFrameOpen, 0);
+  Put32(base, kPresentedFrames, U32(base, kPresentedFrames) + 1);
+  Put32(base, kFrontBufferIndex, (U32(base, kFrontBufferIndex) - 1u) & 1u);
+}
+
+// Clears target 0 to the border colour and draws the picture into a centred 4:3 viewport.
+PPC_FUNC(Display_PillarboxPass) {
+  using namespace render;
+  namespace P = present_detail;
+  const uint32_t self = addr::Display_PillarboxPass;
+  Frame frame(ctx, base, 0x70);
+  const P::Picture pic = P::TakePicture(ctx, base, frame, self + 4);
+  P::Bind(ctx, base, 0, 0, self + 12);
+  P::PassStates(ctx, base, self + 16);
+  const uint32_t vertices = frame.local(0);
+  P::BuildQuad(base, vertices, pic.texture);
+  P::Bind(ctx, base, pic.target, pic.depth, self + 40);
+  P::Clear(ctx, base, 1, U32(base, kPillarboxBorderColour), self + 44);
+  CallSlot(ctx, base, pic.target, 1, self + 48);
+  const int32_t w = ctx.r3.s32;
+  CallSlot(ctx, base, pic.target, 2, self + 52);
+  const int32_t h = ctx.r3.s32;
+  const int32_t w43 = (4 * h) / 3;
+  const int32_t x = (w - w43) / 2;
+  P::Viewport(ctx, base, x, 0, x + w43, h, self + 56);
+  P::DrawPicture(ctx, base, pic.texture, vertices, 2, self + 60);
+  P::Viewport(ctx, base, 0, 0, w, h, self + 80);
+}
+
+// Draws the picture back through pixel shader 41 with its texel steps in pixel constant c0.
+PPC_FUNC(Display_InterlacePass) {
+  using namespace render;
+  namespace P = present_detail;
+  const uint32_t self = addr::Display_InterlacePass;
+  Frame frame(ctx, base, 0x70);
+  const P::Picture pic = P::TakePicture(ctx, base, frame, self + 4);
+  P::Bind(ctx, base, 0, 0, self + 12);
+  P::Bind(ctx, base, pic.target, pic.depth, self + 16);
+  P::PassStates(ctx, base, self + 20);
+  const uint32_t vertices = frame.local(0);
+  P::BuildQuad(base, vertices, pic.texture);
+  const float u = F32(base, kK1);
+  const float height = float(vela::Load16(base, pic.texture + 2));
+  const float width = float(vela::Load16(base, pic.texture));
+  const uint32_t device = Device(base);
+  PutVec4(base, device + kDevPixelConst, u / height, u / width, F32(base, P::kInterlaceZ), F32(base, P::kInterlaceW));
+  const uint32_t dirty = device + kDevPixelDirty;
+  vela::Store64(base, dirty, vela::Load64(base, dirty) | 0x8000000000000000ull);
+  P::DrawPicture(ctx, base, pic.texture, vertices, 41, self + 44);
+}
+
+}  // namespace guest

@@ -1,0 +1,183 @@
+// Render-state and stencil wrappers: each loads the device from RenderDevice and calls one Direct3D setter,
+// a few also keep an engine-side mirror (depth test, stencil test, cull mode).
+#include "guest/platform/render/render_common.h"
+#include "guest/platform/render/routines.h"
+
+namespace guest {
+
+namespace state_detail {
+
+using namespace render;
+
+// A fixed blend: operation, source factor, destination factor, in that order.
+void SetBlend(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t op, uint32_t src, uint32_t dst) {
+  SetD3D(ctx, base, d3d::kSetBlendOp, op, self + 4);
+  SetD3D(ctx, base, d3d::kSetSrcBlend, src, self + 8);
+  SetD3D(ctx, base, d3d::kSetDestBlend, dst, self + 12);
+}
+
+// A stencil wrapper's per-face call: the front setter for a nonzero face, else the back one.
+void SetFace(vela::PPCContext& ctx, uint8_t* base, uint32_t face, uint32_t front, uint32_t back, uint32_t value,
+             uint32_t ret) {
+  SetD3D(ctx, base, face != 0 ? front : back, value, ret);
+}
+
+}  // namespace state_detail
+
+PPC_FUNC(Render_EnableAlphaTest) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetAlphaTestEnable, 1, addr::Render_EnableAlphaTest + 4);
+}
+PPC_FUNC(Render_DisableAlphaTest) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetAlphaTestEnable, 0, addr::Render_DisableAlphaTest + 4);
+}
+// The mirror byte is stored before the call: the clear logic reads it to know whether drawing writes depth.
+PPC_FUNC(Render_EnableDepthTest) {
+  using namespace render;
+  Put8(base, kDepthTestMirror, 1);
+  SetD3D(ctx, base, d3d::kSetZEnable, 1, addr::Render_EnableDepthTest + 4);
+}
+PPC_FUNC(Render_DisableDepthTest) {
+  using namespace render;
+  Put8(base, kDepthTestMirror, 0);
+  SetD3D(ctx, base, d3d::kSetZEnable, 0, addr::Render_DisableDepthTest + 4);
+}
+PPC_FUNC(Render_EnableDepthWrite) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetZWriteEnable, 1, addr::Render_EnableDepthWrite + 4);
+}
+PPC_FUNC(Render_DisableDepthWrite) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetZWriteEnable, 0, addr::Render_DisableDepthWrite + 4);
+}
+PPC_FUNC(Render_EnableAlphaBlend) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetAlphaBlendEnable, 1, addr::Render_EnableAlphaBlend + 4);
+}
+PPC_FUNC(Render_DisableAlphaBlend) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetAlphaBlendEnable, 0, addr::Render_DisableAlphaBlend + 4);
+}
+
+// Re-applies the mode last given to Render_SetCullMode (a pass that turned culling off restores it so).
+PPC_FUNC(Render_SetCullDefault) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetCullMode, U32(base, kRenderCullMode), addr::Render_SetCullDefault + 4);
+}
+PPC_FUNC(Render_SetCullNone) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetCullMode, 0, addr::Render_SetCullNone + 4);
+}
+PPC_FUNC(Render_SetCullMode) {
+  using namespace render;
+  const uint32_t mode = ctx.r3.u32;
+  SetD3D(ctx, base, d3d::kSetCullMode, mode, addr::Render_SetCullMode + 4);
+  Put32(base, kRenderCullMode, mode);
+}
+
+PPC_FUNC(Render_SetColorWriteAll) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetColorWriteEnable0, 15, addr::Render_SetColorWriteAll + 4);
+}
+PPC_FUNC(Render_SetColorWriteAlphaOnly) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetColorWriteEnable0, 8, addr::Render_SetColorWriteAlphaOnly + 4);
+}
+
+PPC_FUNC(Render_SetWireframe) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetFillMode, ctx.r3.u32 != 0 ? 0x25u : 0u, addr::Render_SetWireframe + 4);
+}
+
+// The function first, then the reference (an integer the runtime scales).
+PPC_FUNC(Render_SetAlphaTestFunc) {
+  using namespace render;
+  const uint32_t func = ctx.r3.u32;
+  const uint32_t ref = ctx.r4.u32;
+  SetD3D(ctx, base, d3d::kSetAlphaFunc, func, addr::Render_SetAlphaTestFunc + 4);
+  SetD3D(ctx, base, d3d::kSetAlphaRef, ref, addr::Render_SetAlphaTestFunc + 8);
+}
+
+PPC_FUNC(Render_SetDepthFunc) {
+  using namespace render;
+  SetD3D(ctx, base, d3d::kSetZFunc, ctx.r3.u32, addr::Render_SetDepthFunc + 4);
+}
+
+PPC_FUNC(Render_SetBlendAlpha) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendAlpha, 0, 6, 7); }
+PPC_FUNC(Render_SetBlendAdditive) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendAdditive, 0, 6, 1); }
+PPC_FUNC(Render_SetBlendSubtractive) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendSubtractive, 4, 6, 1); }
+PPC_FUNC(Render_SetBlendScreen) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendScreen, 0, 9, 5); }
+PPC_FUNC(Render_SetBlendOpaque) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendOpaque, 0, 1, 0); }
+PPC_FUNC(Render_SetBlendMultiply) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendMultiply, 0, 8, 7); }
+PPC_FUNC(Render_SetBlendMax) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendMax, 3, 1, 1); }
+PPC_FUNC(Render_SetBlendMin) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendMin, 2, 1, 1); }
+
+// The engine's blend modes 0..7 (opaque, alpha, additive, subtractive, screen, multiply, max, min); any other
+// value changes nothing. The mode routine is reached by a jump, so it returns to this routine's caller.
+PPC_FUNC(Render_SetBlendMode) {
+  using namespace render;
+  static constexpr uint32_t kModes[8] = {addr::Render_SetBlendOpaque,   addr::Render_SetBlendAlpha,
+                                         addr::Render_SetBlendAdditive, addr::Render_SetBlendSubtractive,
+                                         addr::Render_SetBlendScreen,   addr::Render_SetBlendMultiply,
+                                         addr::Render_SetBlendMax,      addr::Render_SetBlendMin};
+  const uint32_t mode = ctx.r3.u32;
+  if (mode > 7) return;
+  CallAt(ctx, base, kModes[mode], uint32_t(ctx.lr));
+}
+
+// Stencil wrappers. Three of them keep StencilMirror, stored before their setters.
+PPC_FUNC(Render_EnableStencilWrite) {
+  using namespace render;
+  const uint32_t ref = ctx.r3.u32;
+  Put8(base, kStencilMirror, 1);
+  SetD3D(ctx, base, d3d::kSetStencilEnable, 1, addr::Render_EnableStencilWrite + 4);
+  SetD3D(ctx, base, d3d::kSetStencilPassFront, 2, addr::Render_EnableStencilWrite + 8);
+  SetD3D(ctx, base, d3d::kSetStencilRefFront, ref, addr::Render_EnableStencilWrite + 12);
+}
+
+PPC_FUNC(Render_ResetStencil) {
+  using namespace render;
+  Put8(base, kStencilMirror, 0);
+  SetD3D(ctx, base, d3d::kSetStencilEnable, 0, addr::Render_ResetStencil + 4);
+  SetD3D(ctx, base, d3d::kSetStencilRefFront, 0, addr::Render_ResetStencil + 8);
+}
+
+PPC_FUNC(Render_EnableTwoSidedStencil) {
+  using namespace render;
+  Put8(base, kStencilMirror, 1);
+  SetD3D(ctx, base, d3d::kSetStencilEnable, 1, addr::Render_EnableTwoSidedStencil + 4);
+  SetD3D(ctx, base, d3d::kSetTwoSidedStencil, 1, addr::Render_EnableTwoSidedStencil + 8);
+}
+
+PPC_FUNC(Render_DisableStencil) {
+  using namespace render;
+  Put8(base, kStencilMirror, 0);
+  SetD3D(ctx, base, d3d::kSetStencilEnable, 0, addr::Render_DisableStencil + 4);
+}
+
+PPC_FUNC(Render_SetStencilFunc) {
+  using namespace render;
+  const uint32_t face = ctx.r3.u32, func = ctx.r4.u32, ref = ctx.r5.u32, mask = ctx.r6.u32;
+  const uint32_t self = addr::Render_SetStencilFunc;
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFuncFront, d3d::kSetStencilFuncBack, func, self + 4);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilRefFront, d3d::kSetStencilRefBack, ref, self + 8);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilMaskFront, d3d::kSetStencilMaskBack, mask, self + 12);
+}
+
+PPC_FUNC(Render_SetStencilMask) {
+  using namespace render;
+  state_detail::SetFace(ctx, base, ctx.r3.u32, d3d::kSetStencilMaskFront, d3d::kSetStencilMaskBack, ctx.r4.u32,
+                        addr::Render_SetStencilMask + 4);
+}
+
+PPC_FUNC(Render_SetStencilOps) {
+  using namespace render;
+  const uint32_t face = ctx.r3.u32, fail = ctx.r4.u32, zfail = ctx.r5.u32, pass = ctx.r6.u32;
+  const uint32_t self = addr::Render_SetStencilOps;
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFailFront, d3d::kSetStencilFailBack, fail, self + 4);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilZFailFront, d3d::kSetStencilZFailBack, zfail, self + 8);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilPassFront, d3d::kSetStencilPassBack, pass, self + 12);
+}
+
+}  // namespace guest
