@@ -65,7 +65,9 @@ TEST_P(RenderStateTest, CallsTheSettersInOrderAndUpdatesTheShadow) {
     EXPECT_EQ(calls[i].changed(), c.calls[i].old_value != c.calls[i].value);
     EXPECT_EQ(vela::d3d::ReadRenderState(base(), device(), c.calls[i].state), c.calls[i].value);
   }
-  if (c.mirror) EXPECT_EQ(U8(c.mirror->address), c.mirror->after);
+  if (c.mirror) {
+    EXPECT_EQ(U8(c.mirror->address), c.mirror->after);
+  }
 }
 
 // The runtime setters of the console Direct3D runtime.

@@ -174,7 +174,9 @@ TEST_F(BindTest, TiledOverTiledEndsTheOldFrameBeforeBeginningTheNew) {
   const auto& end = log().calls()[0];
   EXPECT_EQ(end.f1, 1.0);
   for (int r = 1; r < 8; ++r) {
-    if (r != 5) EXPECT_EQ(end.r[r], 0u) << r;  // r8 is not an argument
+    if (r != 5) {
+      EXPECT_EQ(end.r[r], 0u) << r;  // r8 is not an argument
+    }
   }
   const auto& begin = log().calls()[4];
   EXPECT_EQ(begin.r[1], 0x11u);
