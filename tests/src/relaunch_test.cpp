@@ -1,0 +1,245 @@
+#include "src/relaunch.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "runtime/vela/cvar.h"
+#include "src/log_policy.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Hand-over details the parent test passes to the relaunched copy of this test program.
+constexpr const char* kOutVariable = "PUGIL_TEST_HANDOVER_OUT";
+constexpr const char* kAllowedVariable = "PUGIL_TEST_HANDOVER_ALLOWED";
+constexpr const char* kReadyVariable = "PUGIL_TEST_HANDOVER_READY";
+constexpr const char* kMarkerVariable = "PUGIL_TEST_HANDOVER_MARKER";
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/pugil_relaunch_XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool WaitForFile(const fs::path& path, std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool HandOverVariablesGone() {
+  return std::getenv(pugil::kSessionLogVariable) == nullptr && std::getenv(pugil::kSessionParentVariable) == nullptr;
+}
+
+class HandOverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    user_logs_ = dir_.path / "user" / "logs";
+    program_logs_ = dir_.path / "bin" / "logs";
+    fs::create_directories(user_logs_);
+    fs::create_directories(program_logs_);
+  }
+  void TearDown() override {
+    ::unsetenv(pugil::kSessionLogVariable);
+    ::unsetenv(pugil::kSessionParentVariable);
+    vela::cvar::SetFlagByName("log_file", "");
+    pugil::LogHandedOver = false;
+  }
+  std::optional<fs::path> Take(const std::string& log, const char* parent = nullptr) {
+    ::setenv(pugil::kSessionLogVariable, log.c_str(), 1);
+    if (parent) {
+      ::setenv(pugil::kSessionParentVariable, parent, 1);
+    } else {
+      ::unsetenv(pugil::kSessionParentVariable);
+    }
+    auto result = pugil::TakeSessionHandOver({program_logs_, user_logs_});
+    EXPECT_TRUE(HandOverVariablesGone());
+    return result;
+  }
+
+  TempDir dir_;
+  fs::path user_logs_;
+  fs::path program_logs_;
+};
+
+TEST_F(HandOverTest, OnlyNumberedLogsInTheProgramsLogFoldersAreTaken) {
+  struct Case {
+    std::string log;
+    bool taken;
+  };
+  const std::string user = user_logs_.string();
+  const Case cases[] = {
+      {user + "/pugil_hd_port_042.log", true},
+      {program_logs_.string() + "/pugil_hd_port_7.log", true},
+      {user + "/pugil_hd_port_.log", false},
+      {user + "/pugil_hd_port_1234567890.log", false},
+      {user + "/pugil_hd_port_04a.log", false},
+      {user + "/other_042.log", false},
+      {(dir_.path / "elsewhere" / "pugil_hd_port_042.log").string(), false},
+      {dir_.path.string() + "/pugil_hd_port_042.log", false},
+      {user + "/../logs/./pugil_hd_port_042.log", true},
+      {user + "/../../user/logs/pugil_hd_port_042.log", true},
+      {user + "/sub/pugil_hd_port_042.log", false},
+      {"", false},
+      {std::string(32768, 'a') + "/pugil_hd_port_042.log", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log.substr(0, 200));
+    const auto taken = Take(c.log);
+    ASSERT_EQ(taken.has_value(), c.taken);
+    if (taken) {
+      EXPECT_EQ(*taken, fs::path(c.log));
+    }
+  }
+}
+
+TEST_F(HandOverTest, NoAllowedFoldersOrNoOfferTakesNothing) {
+  ::setenv(pugil::kSessionLogVariable, (user_logs_ / "pugil_hd_port_001.log").c_str(), 1);
+  ::setenv(pugil::kSessionParentVariable, "1", 1);
+  EXPECT_FALSE(pugil::TakeSessionHandOver({}));
+  EXPECT_TRUE(HandOverVariablesGone());
+  EXPECT_FALSE(pugil::TakeSessionHandOver({user_logs_}));
+}
+
+TEST_F(HandOverTest, ALinkNamedLikeALogIsNotTaken) {
+  const fs::path target = dir_.path / "precious.txt";
+  std::ofstream(target) << "x";
+  fs::create_symlink(target, user_logs_ / "pugil_hd_port_003.log");
+  EXPECT_FALSE(Take((user_logs_ / "pugil_hd_port_003.log").string()));
+}
+
+TEST_F(HandOverTest, ParentThatIsMissingOrNotANumberMeansNoWait) {
+  const std::string log = (user_logs_ / "pugil_hd_port_010.log").string();
+  for (const char* parent : {static_cast<const char*>(nullptr), "", "abc", "99999999999", "0"}) {
+    SCOPED_TRACE(parent ? parent : "(unset)");
+    const auto start = Clock::now();
+    EXPECT_TRUE(Take(log, parent));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  }
+}
+
+TEST_F(HandOverTest, OfferNamesTheCurrentLogAndThisProcess) {
+  pugil::PrepareSessionHandOver();  // no current log: nothing offered
+  EXPECT_TRUE(HandOverVariablesGone());
+  EXPECT_FALSE(pugil::LogHandedOver);
+
+  const fs::path log = user_logs_ / "pugil_hd_port_011.log";
+  std::ofstream(log) << "a summary log\n";
+  vela::cvar::SetFlagByName("log_file", log.string());
+  vela::cvar::SetFlagByName("detailed_logging", "false");
+  EXPECT_EQ(pugil::LogFileToDiscard(), log);
+  pugil::PrepareSessionHandOver();
+  EXPECT_TRUE(pugil::LogHandedOver);
+  ASSERT_NE(std::getenv(pugil::kSessionLogVariable), nullptr);
+  EXPECT_EQ(fs::path(std::getenv(pugil::kSessionLogVariable)), log);
+  EXPECT_EQ(std::string(std::getenv(pugil::kSessionParentVariable)), std::to_string(::getpid()));
+  // A log that another instance goes on writing is never thrown away.
+  EXPECT_TRUE(pugil::LogFileToDiscard().empty());
+  vela::cvar::ResetToDefault("detailed_logging");
+}
+
+TEST(RelaunchTest, OwnCommandLineStartsWithThisProgram) {
+  const auto words = pugil::OwnCommandLine();
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(fs::path(words[0]).filename(), fs::read_symlink("/proc/self/exe").filename());
+}
+
+// The relaunched copy of this program runs this case: it takes the hand-over the way a restarted game does and
+// writes what it got for the parent test to check.
+TEST(RelaunchChildProcess, DISABLED_TakesTheHandOver) {
+  const char* out = std::getenv(kOutVariable);
+  const char* allowed = std::getenv(kAllowedVariable);
+  const char* ready = std::getenv(kReadyVariable);
+  const char* marker = std::getenv(kMarkerVariable);
+  if (!out || !allowed || !ready || !marker) GTEST_SKIP() << "only runs as the relaunched child";
+  const char* log_offer = std::getenv(pugil::kSessionLogVariable);
+  std::ofstream(ready) << "ready";
+  const auto start = Clock::now();
+  const auto taken = pugil::TakeSessionHandOver({allowed});
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  std::ofstream tmp(std::string(out) + ".tmp");
+  tmp << "offered=" << (log_offer ? "yes" : "no") << "\n"
+      << "taken=" << (taken ? taken->string() : std::string("(none)")) << "\n"
+      << "parent_gone=" << (fs::exists(marker) ? 1 : 0) << "\n"
+      << "variables_gone=" << (HandOverVariablesGone() ? 1 : 0) << "\n"
+      << "waited_ms=" << waited << "\n";
+  tmp.close();
+  fs::rename(std::string(out) + ".tmp", out);
+}
+
+TEST(RelaunchTest, NewProcessTakesTheLogAfterTheOldOneEnded) {
+  TempDir dir;
+  const fs::path logs = dir.path / "logs";
+  fs::create_directories(logs);
+  const fs::path log = logs / "pugil_hd_port_004.log";
+  std::ofstream(log) << "old process lines\n";
+  const fs::path out = dir.path / "child.txt";
+  const fs::path ready = dir.path / "ready";
+  const fs::path marker = dir.path / "old_process_exiting";
+  ::setenv(kOutVariable, out.c_str(), 1);
+  ::setenv(kAllowedVariable, logs.c_str(), 1);
+  ::setenv(kReadyVariable, ready.c_str(), 1);
+  ::setenv(kMarkerVariable, marker.c_str(), 1);
+  vela::cvar::SetFlagByName("log_file", log.string());
+
+  // The old process: relaunches, waits until the new one is up, then ends.
+  const pid_t old_process = ::fork();
+  ASSERT_GE(old_process, 0);
+  if (old_process == 0) {
+    const bool started = pugil::RelaunchSelf(
+        {"--gtest_filter=RelaunchChildProcess.DISABLED_TakesTheHandOver", "--gtest_also_run_disabled_tests"});
+    if (!started) ::_exit(3);
+    if (!WaitForFile(ready, std::chrono::seconds(60))) ::_exit(4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::ofstream(marker) << "bye";
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(old_process, &status, 0), old_process);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  ASSERT_TRUE(WaitForFile(out, std::chrono::seconds(60)));
+  const std::string report = ReadFile(out);
+  EXPECT_NE(report.find("offered=yes\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("taken=" + log.string() + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("parent_gone=1\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("variables_gone=1\n"), std::string::npos) << report;
+
+  // This process made no offer of its own.
+  EXPECT_TRUE(HandOverVariablesGone());
+  EXPECT_FALSE(pugil::LogHandedOver);
+  for (const char* name : {kOutVariable, kAllowedVariable, kReadyVariable, kMarkerVariable}) ::unsetenv(name);
+  vela::cvar::SetFlagByName("log_file", "");
+}
+
+}  // namespace
