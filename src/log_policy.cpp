@@ -29,25 +29,9 @@ std::atomic<bool> LogHandedOver{false};
 
 namespace fs = std::filesystem;
 using SinkPtr = std::shared_ptr<spdlog::sinks::sink>;
-using FileSink = spdlog::sinks::rotating_file_sink_mt;
+using FileSink = vela::LogFileSink;
 
 namespace {
-
-// The file sink's helper and lock are not part of its public face; closing the file under its own lock needs
-// both. An explicit instantiation may name private members, which is how the helper is reached.
-template <typename Tag, typename Tag::type Member>
-struct MemberAccess {
-  friend typename Tag::type Get(Tag) { return Member; }
-};
-struct FileHelperOfSink {
-  using type = spdlog::details::file_helper FileSink::*;
-  friend type Get(FileHelperOfSink);
-};
-template struct MemberAccess<FileHelperOfSink, &FileSink::file_helper_>;
-
-struct SinkMutex : spdlog::sinks::base_sink<std::mutex> {
-  static std::mutex& Of(spdlog::sinks::base_sink<std::mutex>& sink) { return sink.*(&SinkMutex::mutex_); }
-};
 
 // Common part of the two wrappers: the wrapped sink and the forwarding of flush, pattern and formatter. The
 // wrapped sink is read and changed only under the wrapper's own lock (base_sink's), so a wrapper can be cut
@@ -191,6 +175,11 @@ SinkPtr FileSinkOf(spdlog::logger& logger) {
 
 void ReplaceLocked(const SinkPtr& file_sink, const SinkPtr& replacement) {
   if (!file_sink || !replacement) return;
+  // The runtime keeps the replacement of its own file sink when it wires the sinks again.
+  if (file_sink == vela::GetFileSink()) {
+    vela::SetFileSinkReplacement(replacement);
+    return;
+  }
   for (const vela::LogCategoryInfo& category : vela::GetAllCategories()) {
     if (!category.logger) continue;
     for (SinkPtr& entry : category.logger->sinks()) {
@@ -282,8 +271,7 @@ bool CloseSessionLogFile() {
   auto* file = dynamic_cast<FileSink*>(sink.get());
   if (!file) return false;
   file->set_level(spdlog::level::off);
-  std::lock_guard lock(SinkMutex::Of(*file));
-  (file->*Get(FileHelperOfSink{})).close();
+  file->Close();
   return true;
 }
 

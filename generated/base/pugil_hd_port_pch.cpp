@@ -11,7 +11,7 @@ spdlog::logger* CpuLogger() {
   return logger;
 }
 
-constexpr const char* kPrefix = "generated/base/pugil_hd_port_pch ppc_trap: ";
+const spdlog::source_loc kSource{"generated/base/pugil_hd_port_pch", 0, "ppc_trap"};
 
 }  // namespace
 
@@ -21,7 +21,7 @@ void ppc_trap(vela::PPCContext& ctx, uint8_t* base, uint16_t code) {
   switch (code) {
     case 0:
     case 22:
-      if (logger->should_log(spdlog::level::warn)) logger->warn("{}tw/td trap hit (type {})", kPrefix, code);
+      if (logger->should_log(spdlog::level::warn)) logger->log(kSource, spdlog::level::warn, "tw/td trap hit (type {})", code);
       return;
     case 20:
     case 26:
@@ -29,13 +29,13 @@ void ppc_trap(vela::PPCContext& ctx, uint8_t* base, uint16_t code) {
         const uint32_t address = ctx.r3.u32;
         const uint16_t length = uint16_t(ctx.r4.u32 & 0xFFFF);
         const char* text = reinterpret_cast<const char*>(vela::GuestPtr(base, address));
-        logger->debug("{}(service trap) {}", kPrefix, std::string_view(text, length));
+        logger->log(kSource, spdlog::level::debug, "(service trap) {}", std::string_view(text, length));
       }
       return;
     case 25:
       return;
     default:
-      if (logger->should_log(spdlog::level::warn)) logger->warn("{}Unknown trap type {}", kPrefix, code);
+      if (logger->should_log(spdlog::level::warn)) logger->log(kSource, spdlog::level::warn, "Unknown trap type {}", code);
       return;
   }
 }

@@ -1,10 +1,11 @@
 #include "runtime/vela/logging.h"
 
-#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/pattern_formatter.h>
 #include <toml++/toml.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <mutex>
 #include <regex>
@@ -21,11 +22,23 @@ struct Category {
   std::shared_ptr<spdlog::logger> logger;
 };
 
+// "%*" prints "<source file> <function>: " for lines that name their source, nothing for the others.
+class SourceFlag final : public spdlog::custom_flag_formatter {
+ public:
+  void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
+    if (msg.source.filename == nullptr) return;
+    fmt::format_to(std::back_inserter(dest), "{} {}: ", msg.source.filename, msg.source.funcname ? msg.source.funcname : "");
+  }
+  std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<SourceFlag>(); }
+};
+
+
 struct LogState {
   std::mutex mutex;
   std::vector<Category> categories;  // index = id
   std::shared_ptr<spdlog::sinks::sink> console;
-  std::shared_ptr<spdlog::sinks::sink> file;
+  std::shared_ptr<LogFileSink> file;
+  std::shared_ptr<spdlog::sinks::sink> file_replacement;
   std::optional<std::filesystem::path> file_path;
   std::vector<std::shared_ptr<spdlog::sinks::sink>> added;
   LogConfig config;
@@ -33,7 +46,11 @@ struct LogState {
   std::vector<std::shared_ptr<spdlog::sinks::sink>> Sinks() const {
     std::vector<std::shared_ptr<spdlog::sinks::sink>> sinks;
     if (console) sinks.push_back(console);
-    if (file) sinks.push_back(file);
+    if (file_replacement) {
+      sinks.push_back(file_replacement);
+    } else if (file) {
+      sinks.push_back(file);
+    }
     sinks.insert(sinks.end(), added.begin(), added.end());
     return sinks;
   }
@@ -54,7 +71,7 @@ struct LogState {
   void EnsureConsole() {
     if (!console) {
       console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-      console->set_pattern("[%H:%M:%S.%e] [%n] [%l] %v");
+      console->set_formatter(MakeLogFormatter("[%H:%M:%S.%e] [%n] [%l] %*%v"));
     }
   }
 };
@@ -151,6 +168,7 @@ bool InitLogging(const LogConfig& config) {
   s.config = config;
   bool ok = true;
   s.file.reset();
+  s.file_replacement.reset();
   s.file_path.reset();
   std::optional<std::filesystem::path> target = config.log_file;
   if (!target && !config.app_name.empty() && !config.log_folder.empty()) {
@@ -158,8 +176,8 @@ bool InitLogging(const LogConfig& config) {
   }
   if (target) {
     try {
-      auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(target->string(), 64 * 1024 * 1024, 3);
-      file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%t] [%n] [%l] %v");
+      auto file = std::make_shared<LogFileSink>(*target);
+      file->set_formatter(MakeLogFormatter("[%Y-%m-%d %H:%M:%S.%e] [%t] [%n] [%l] %*%v"));
       s.file = file;
       s.file_path = target;
     } catch (const spdlog::spdlog_ex&) {
@@ -168,6 +186,31 @@ bool InitLogging(const LogConfig& config) {
   }
   s.Rewire();
   return ok;
+}
+
+std::unique_ptr<spdlog::formatter> MakeLogFormatter(const std::string& pattern) {
+  auto formatter = std::make_unique<spdlog::pattern_formatter>();
+  formatter->add_flag<SourceFlag>('*').set_pattern(pattern);
+  return formatter;
+}
+
+std::shared_ptr<LogFileSink> GetFileSink() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.file;
+}
+
+void SetFileSinkReplacement(std::shared_ptr<spdlog::sinks::sink> replacement) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.file_replacement = replacement == s.file ? nullptr : std::move(replacement);
+  s.Rewire();
+}
+
+std::shared_ptr<spdlog::sinks::sink> GetFileSinkReplacement() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.file_replacement;
 }
 
 void AddSink(std::shared_ptr<spdlog::sinks::sink> sink) {
@@ -232,9 +275,35 @@ void ShutdownLogging() {
   std::lock_guard lock(s.mutex);
   for (auto& c : s.categories) c.logger->flush();
   s.file.reset();
+  s.file_replacement.reset();
   s.file_path.reset();
   s.added.clear();
   s.Rewire();
+}
+
+LogFileSink::LogFileSink(const std::filesystem::path& path) : path_(path) {
+  file_.open(path.string(), false);
+  open_ = true;
+}
+
+bool LogFileSink::Close() {
+  std::lock_guard lock(mutex_);
+  if (!open_) return false;
+  file_.flush();
+  file_.close();
+  open_ = false;
+  return true;
+}
+
+void LogFileSink::sink_it_(const spdlog::details::log_msg& msg) {
+  if (!open_) return;
+  spdlog::memory_buf_t formatted;
+  formatter_->format(msg, formatted);
+  file_.write(formatted);
+}
+
+void LogFileSink::flush_() {
+  if (open_) file_.flush();
 }
 
 LogCaptureSink::LogCaptureSink() : ring_(kCapacity) {}

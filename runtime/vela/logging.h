@@ -1,6 +1,7 @@
 // Logging by category on spdlog: one logger per category, all writing to the same sinks.
 #pragma once
 
+#include <spdlog/details/file_helper.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -26,6 +27,27 @@ struct LogConfig {
   // the console only.
   std::string app_name;
   std::string log_folder;
+};
+
+// The log file: lines appended to one file, which can be closed while loggers still hold the sink (later
+// lines are then dropped).
+class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  // Opens (creating folders as needed) and appends; throws spdlog::spdlog_ex when the file cannot be opened.
+  explicit LogFileSink(const std::filesystem::path& path);
+  const std::filesystem::path& path() const { return path_; }
+  std::string filename() const { return path_.string(); }
+  // Closes the file; true when it was open.
+  bool Close();
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override;
+  void flush_() override;
+
+ private:
+  std::filesystem::path path_;
+  spdlog::details::file_helper file_;
+  bool open_ = false;
 };
 
 // Keeps the most recent formatted lines in memory for the console overlay.
@@ -83,6 +105,16 @@ void RegisterLogLevelCallback();
 // file cannot be opened; console logging goes on.
 bool InitLogging(const LogConfig& config);
 
+// A pattern formatter that also knows "%*": "<source file> <function>: " for lines that name their source.
+std::unique_ptr<spdlog::formatter> MakeLogFormatter(const std::string& pattern);
+
+// The log file's sink, when a file is open.
+std::shared_ptr<LogFileSink> GetFileSink();
+// Puts `replacement` (a sink that wraps the file sink) in the file sink's place in every category, present and
+// future, and keeps it there when the sinks are wired again; an empty replacement restores the file sink.
+void SetFileSinkReplacement(std::shared_ptr<spdlog::sinks::sink> replacement);
+std::shared_ptr<spdlog::sinks::sink> GetFileSinkReplacement();
+
 // Adds a sink to every category, present and future.
 void AddSink(std::shared_ptr<spdlog::sinks::sink> sink);
 void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
@@ -100,6 +132,14 @@ void FlushLogging();
 void ShutdownLogging();
 
 spdlog::logger& Logger(std::string_view category);
+
+// A line that names its source file and function; the patterns print them before the text, so the text itself
+// stays the message.
+template <typename... Args>
+void LogFrom(std::string_view category, spdlog::level::level_enum level, const char* source_file,
+             const char* function, fmt::format_string<Args...> format, Args&&... args) {
+  Logger(category).log(spdlog::source_loc{source_file, 0, function}, level, format, std::forward<Args>(args)...);
+}
 
 template <typename... Args>
 void LogInfo(std::string_view category, fmt::format_string<Args...> format, Args&&... args) {

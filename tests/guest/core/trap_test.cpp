@@ -15,7 +15,7 @@ class TrapTest : public pugil::testing::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
-    sink_->set_pattern("%l|%v");
+    sink_->set_formatter(vela::MakeLogFormatter("%l|%*%v"));
     vela::AddSink(sink_);
     vela::Logger("cpu").set_level(spdlog::level::trace);
   }

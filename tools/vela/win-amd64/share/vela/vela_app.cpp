@@ -53,7 +53,7 @@ VELA_CVAR_DEFINE_BOOL(fullscreen, false, "Start in borderless fullscreen", "Disp
 template <typename... Args>
 void Log(spdlog::level::level_enum level, const char* function, fmt::format_string<Args...> format,
          Args&&... args) {
-  Logger("core").log(level, "{} {}: {}", kSource, function, fmt::format(format, std::forward<Args>(args)...));
+  LogFrom("core", level, kSource, function, format, std::forward<Args>(args)...);
 }
 
 // An existence test that treats "no such file" answers as absent and raises on any other error.
@@ -171,7 +171,8 @@ bool VelaApp::SetupEnvironment() {
     config.log_folder = (program_folder / "logs").string();
   }
   if (!InitLogging(config)) {
-    LogWarn("core", "{} {}: Cannot open the log file; logging to the console only", kSource, fn);
+    Log(spdlog::level::warn, fn, "Cannot open the log file {}; logging to the console only",
+        config.log_file ? config.log_file->string() : config.log_folder);
   }
   RegisterLogLevelCallback();
 
