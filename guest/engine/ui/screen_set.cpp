@@ -1,0 +1,286 @@
+// Screen sets: the in-memory form of one user-interface file with its maps of elements, handlers, screens,
+// arrays and tables and its stack of open screens; creating and loading one, registering and looking up its
+// objects, and the per-frame operations on its stack with the callbacks handed to the map and tree walkers.
+#include "guest/engine/ui/routines.h"
+#include "guest/engine/ui/ui_common.h"
+
+namespace guest {
+
+namespace screen_set_detail {
+
+constexpr uint32_t kSetSize = 140;
+constexpr uint32_t kSourceText = 0x82022CECu;
+constexpr uint32_t kTagText = 0x82022D08u;
+constexpr uint32_t kAllocLine = 1234;
+constexpr uint32_t kBroadcastValue = 0x847FD274u;
+constexpr uint32_t kBaseElementVtable = 0x82022784u;
+
+constexpr uint32_t kScreenSetCreateTables = 0x8246CAA0u;
+constexpr uint32_t kScreenSetDestroy = 0x82432120u;
+constexpr uint32_t kScreenSetLoadXml = 0x82462D18u;
+constexpr uint32_t kScreenSetPopScreen = 0x82432428u;
+constexpr uint32_t kScreenSetClearFlagOfScreen = 0x82432548u;
+constexpr uint32_t kUIElementApplyBroadcast = 0x824657A8u;
+constexpr uint32_t kUIHandlerApplyBroadcast = 0x82466FF8u;
+constexpr uint32_t kReturnTrueStoreArg = 0x823BB070u;
+
+// Fields of the screen set.
+constexpr uint32_t kElementMap = 32, kHandlerCount = 36, kHandlerMap = 40, kScreenMap = 48, kTables = 52;
+constexpr uint32_t kArrayCount = 56, kArrayMap = 60, kTableCount = 64, kTableMap = 68;
+constexpr uint32_t kStack = 72, kStackCount = 136;
+constexpr int32_t kStackCapacity = 16;
+
+// A lookup by name hash that logs the formatted hash when the map has nothing under it.
+inline void LookupOrWarn(vela::PPCContext& ctx, uint8_t* base, uint32_t map_field, uint32_t message,
+                         uint32_t from) {
+  const uint32_t set = ctx.r3.u32;
+  const uint32_t hash = ctx.r4.u32;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, from);
+  const uint32_t value = call(uie::kIntMapFindValue, {vela::Load32(base, set + map_field), hash});
+  if (value == 0) {
+    const uint32_t text = call(uie::kFormatIntTemp, {hash});
+    call.LogA(message, {text});
+  }
+  ctx.r3.u64 = value;
+}
+
+// A registration keyed by the object's word +0; the count grows whatever the map answers.
+inline void AddKeyed(vela::PPCContext& ctx, uint8_t* base, uint32_t map_field, uint32_t count_field,
+                     uint32_t from) {
+  const uint32_t set = ctx.r3.u32;
+  const uint32_t object = ctx.r4.u32;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, from);
+  call(uie::kIntMapInsert, {vela::Load32(base, set + map_field), vela::Load32(base, object), object});
+  const uint64_t result = ctx.r3.u64;
+  vela::Store32(base, set + count_field, vela::Load32(base, set + count_field) + 1);
+  ctx.r3.u64 = result;
+}
+
+// The UI root's word +16 names the table-record block of the set being loaded.
+inline void SetRootTables(uint8_t* base, uint32_t tables) {
+  const uint32_t root = vela::Load32(base, GA(uie::kUiRootPtr));
+  if (root != 0) vela::Store32(base, root + 16, tables);
+}
+
+}  // namespace screen_set_detail
+
+namespace ssd = screen_set_detail;
+
+// ScreenSet_Create(name, _, value): a new set with its five maps and its table-record block; a failed step
+// releases what was built before it.
+PPC_FUNC(ScreenSet_Create) {
+  const uint32_t name = ctx.r3.u32;
+  const uint32_t value = ctx.r5.u32;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::ScreenSet_Create);
+  const uint32_t set =
+      call(uie::kMemAllocTagged, {ssd::kSetSize, GA(ssd::kSourceText), GA(ssd::kTagText), ssd::kAllocLine});
+  if (set == 0) {
+    call.LogChannel(0x82022CC0u);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  auto field = [&](uint32_t offset) { return vela::Load32(base, set + offset); };
+  auto empty_map = [&](uint32_t offset) { call(uie::kIntMapClearWith, {field(offset), 0}); };
+  auto fail = [&](uint32_t message, std::initializer_list<uint32_t> maps_to_empty, bool destroy) {
+    if (message != 0) call.LogChannel(message);
+    if (destroy) {
+      call(ssd::kScreenSetDestroy, {set});
+    } else {
+      for (uint32_t m : maps_to_empty) empty_map(m);
+      call(uie::kMemFreeTagged, {set});
+    }
+    ctx.r3.u64 = 0;
+  };
+  auto create_map = [&](uint32_t count_offset, uint32_t map_offset) {
+    vela::Store32(base, set + count_offset, 0);
+    vela::Store32(base, set + map_offset, call(uie::kIntMapCreate));
+    return field(map_offset) != 0;
+  };
+
+  vela::Store32(base, set + 4, value);
+  if (!create_map(28, ssd::kElementMap)) return fail(0x82022C84u, {}, false);
+  if (!create_map(ssd::kHandlerCount, ssd::kHandlerMap)) return fail(0x82022C48u, {ssd::kElementMap}, false);
+  if (!create_map(44, ssd::kScreenMap)) return fail(0x82022C10u, {ssd::kHandlerMap, ssd::kElementMap}, false);
+  vela::Store32(base, set + ssd::kTables, call(ssd::kScreenSetCreateTables, {field(4)}));
+  if (field(ssd::kTables) == 0) return fail(0x82022C10u, {}, true);
+  if (!create_map(ssd::kArrayCount, ssd::kArrayMap)) return fail(0, {}, true);
+  if (!create_map(ssd::kTableCount, ssd::kTableMap)) return fail(0, {}, true);
+
+  vela::Store32(base, set, call(uie::kHashName, {name}));
+  vela::Store32(base, set + ssd::kStack, 0);
+  ssd::SetRootTables(base, field(ssd::kTables));
+  for (uint32_t offset : {8u, 12u, 16u}) vela::Store32(base, set + offset, 0);
+  ctx.r3.u64 = set;
+}
+
+// ScreenSet_Load(name, _, value): creates the set and fills it from its file; a failed load is only logged and
+// leaves the set as far as it got.
+PPC_FUNC(ScreenSet_Load) {
+  const uint32_t name = ctx.r3.u32;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::ScreenSet_Load);
+  const uint32_t set = call(addr::ScreenSet_Create, {name, ctx.r4.u64, ctx.r5.u64});
+  if (set == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  call(addr::ScreenSet_LoadDefinition, {set, name, 0});
+  ssd::SetRootTables(base, 0);
+  vela::Store32(base, set + ssd::kStackCount, 0);
+  ctx.r3.u64 = set;
+}
+
+// ScreenSet_LoadDefinition(set, name, r5): runs the XML loader; its error value is logged and returned.
+PPC_FUNC(ScreenSet_LoadDefinition) {
+  const uint32_t name = ctx.r4.u32;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::ScreenSet_LoadDefinition);
+  call(ssd::kScreenSetLoadXml, {ctx.r3.u64, name, ctx.r5.u64});
+  const uint64_t result = ctx.r3.u64;
+  if (uint32_t(result) != 0) call.LogChannel(0x82022A48u, {name});
+  ctx.r3.u64 = result;
+}
+
+PPC_FUNC(ScreenSet_FindScreen) {
+  ssd::LookupOrWarn(ctx, base, ssd::kScreenMap, 0x820229A4u, addr::ScreenSet_FindScreen);
+}
+PPC_FUNC(UIScript_LookupOrWarnA) {
+  ssd::LookupOrWarn(ctx, base, ssd::kArrayMap, 0x820229ECu, addr::UIScript_LookupOrWarnA);
+}
+PPC_FUNC(UIScript_LookupOrWarnC) {
+  ssd::LookupOrWarn(ctx, base, ssd::kTableMap, 0x82022A1Cu, addr::UIScript_LookupOrWarnC);
+}
+PPC_FUNC(ScreenSet_AddArray) {
+  ssd::AddKeyed(ctx, base, ssd::kArrayMap, ssd::kArrayCount, addr::ScreenSet_AddArray);
+}
+PPC_FUNC(ScreenSet_AddTable) {
+  ssd::AddKeyed(ctx, base, ssd::kTableMap, ssd::kTableCount, addr::ScreenSet_AddTable);
+}
+
+// ScreenSet_DestroyEntry(key, object): the node function of the set's teardown; destroys the object.
+PPC_FUNC(ScreenSet_DestroyEntry) {
+  const uint32_t object = ctx.r4.u32;
+  if (object == 0) {
+    uie::SetResult(ctx, -2);
+    return;
+  }
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller(ctx, base, addr::ScreenSet_DestroyEntry).Virtual(object, 4);
+  ctx.r3.u64 = 0;
+}
+
+// ScreenSet_Update(set, dt): the topmost screen's own step, then every stacked screen's step from the bottom;
+// the count is read again before each step.
+PPC_FUNC(ScreenSet_Update) {
+  const uint32_t set = ctx.r3.u32;
+  const double dt = ctx.f1.f64;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::ScreenSet_Update);
+  if ((call(ssd::kReturnTrueStoreArg, {vela::Load32(base, set + 4)}) & 0xFFu) == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const int32_t count = vela::LoadS32(base, set + ssd::kStackCount);
+  if (count > 0) {
+    ctx.f1.f64 = dt;
+    call.Virtual(vela::Load32(base, set + 68 + 4 * uint32_t(count)), 9);
+  }
+  for (int32_t i = 0; i < vela::LoadS32(base, set + ssd::kStackCount); ++i) {
+    ctx.f1.f64 = dt;
+    call.Virtual(vela::Load32(base, set + ssd::kStack + 4 * uint32_t(i)), 5);
+  }
+  ctx.r3.u64 = 0;
+}
+
+// ScreenSet_PopAll(set): pops screens while the count is a sane 1..16.
+PPC_FUNC(ScreenSet_PopAll) {
+  const uint32_t set = ctx.r3.u32;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::ScreenSet_PopAll);
+  for (int32_t n = vela::LoadS32(base, set + ssd::kStackCount); n >= 1 && n <= ssd::kStackCapacity;
+       n = vela::LoadS32(base, set + ssd::kStackCount)) {
+    call(ssd::kScreenSetPopScreen, {set});
+  }
+  ctx.r3.u64 = 0;
+}
+
+// ScreenSet_Broadcast(set, value): hands the value to every screen and, when there are any, every handler.
+PPC_FUNC(ScreenSet_Broadcast) {
+  const uint32_t set = ctx.r3.u32;
+  vela::Store32(base, GA(ssd::kBroadcastValue), ctx.r4.u32);
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::ScreenSet_Broadcast);
+  call(uie::kIntMapForEach, {vela::Load32(base, set + ssd::kScreenMap), GA(addr::ScreenSet_BroadcastScreen)});
+  if (vela::LoadS32(base, set + ssd::kHandlerCount) > 0) {
+    call(uie::kIntMapForEach, {vela::Load32(base, set + ssd::kHandlerMap), GA(addr::ScreenSet_BroadcastHandler)});
+  }
+}
+
+PPC_FUNC(ScreenSet_BroadcastScreen) {
+  const uint32_t screen = ctx.r4.u32;
+  if (screen == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  ctx.r3.u64 = screen;
+  ctx.r4.u64 = vela::Load32(base, GA(ssd::kBroadcastValue));
+  eng::TailA(ctx, base, ssd::kUIElementApplyBroadcast);
+}
+
+PPC_FUNC(ScreenSet_BroadcastHandler) {
+  const uint32_t handler = ctx.r4.u32;
+  if (handler == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  ctx.r3.u64 = handler;
+  ctx.r4.u64 = vela::Load32(base, GA(ssd::kBroadcastValue));
+  eng::TailA(ctx, base, ssd::kUIHandlerApplyBroadcast);
+}
+
+// ScreenSet_ClearFlag4000(set): clears flag 0x4000 of the type-1 elements of every screen's tree.
+PPC_FUNC(ScreenSet_ClearFlag4000) {
+  ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + ssd::kScreenMap);
+  ctx.r4.u64 = GA(ssd::kScreenSetClearFlagOfScreen);
+  eng::TailA(ctx, base, uie::kIntMapForEach);
+}
+
+PPC_FUNC(Element_ClearFlag4000IfType1) {
+  const uint32_t element = ctx.r3.u32;
+  if (vela::Load32(base, element + 20) == 1) uie::ClearBits(base, element + 112, 0x4000);
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(Element_CallSlot2) {
+  const uint32_t element = ctx.r3.u32;
+  if (element == 0) {
+    uie::SetResult(ctx, -2);
+    return;
+  }
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller(ctx, base, addr::Element_CallSlot2).Virtual(element, 2);
+  ctx.r3.u64 = 0;
+}
+
+// Element_CompareFarFirst(&a, &b): the sort order of the draw list, larger +24 first.
+PPC_FUNC(Element_CompareFarFirst) {
+  const float fa = uie::LoadF(base, vela::Load32(base, ctx.r3.u32) + 24);
+  const float fb = uie::LoadF(base, vela::Load32(base, ctx.r4.u32) + 24);
+  uie::SetResult(ctx, fa > fb ? -1 : (fb > fa ? 1 : 0));
+}
+
+// UIElement_DeletingDestructor(element, flags): the base class's deleting destructor.
+PPC_FUNC(UIElement_DeletingDestructor) {
+  const uint32_t element = ctx.r3.u32;
+  vela::Store32(base, element, GA(ssd::kBaseElementVtable));
+  if (ctx.r4.u32 & 1) {
+    eng::StackFrame frame(ctx, base, 0);
+    uie::Caller(ctx, base, addr::UIElement_DeletingDestructor)(uie::kMemDeleteObject, {element});
+  }
+  ctx.r3.u64 = element;
+}
+
+}  // namespace guest

@@ -1,0 +1,122 @@
+// Globals, neighbouring routines and call helpers shared by the engine's user-interface routines.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "guest/engine/engine_support.h"
+
+namespace guest::uie {
+
+// Globals.
+inline constexpr uint32_t kUiRootPtr = 0x847FAF4Cu;
+inline constexpr uint32_t kUserInputPtr = 0x8480BD30u;
+inline constexpr uint32_t kDrawContextPtr = 0x8481899Cu;
+inline constexpr uint32_t kZeroFloat = 0x82000AA0u;
+
+// The memory manager and the debug prints.
+inline constexpr uint32_t kMemAlloc = 0x8242DC08u;
+inline constexpr uint32_t kMemAllocTagged = 0x8242FC40u;
+inline constexpr uint32_t kMemFreeTagged = 0x8242FC90u;
+inline constexpr uint32_t kMemDeleteObject = 0x8242D390u;
+inline constexpr uint32_t kMemCreateScopedHeap = 0x8242DEF0u;
+inline constexpr uint32_t kMemDestroyScopedHeap = 0x8242D750u;
+inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
+inline constexpr uint32_t kDebugLogPrintA = 0x8242FEE0u;
+inline constexpr uint32_t kDebugLogPrintB = 0x8242FE50u;
+inline constexpr uint32_t kDebugLogChannelPrint = 0x8242FF70u;
+inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
+inline constexpr uint32_t kHashName = 0x824308A0u;
+inline constexpr uint32_t kFormatIntTemp = 0x824308A8u;
+
+// The console C runtime.
+inline constexpr uint32_t kConsoleMemcpy = 0x839FF460u;
+inline constexpr uint32_t kConsoleStrcmp = 0x83A055D0u;
+
+// Element and container routines of the user interface.
+inline constexpr uint32_t kDynArrayAt = 0x824540A0u;
+inline constexpr uint32_t kDynArrayCreate = 0x82454298u;
+inline constexpr uint32_t kDynArrayAppend = 0x82454548u;
+inline constexpr uint32_t kDynArrayClear = 0x82454130u;
+inline constexpr uint32_t kDynArrayRemoveAt = 0x82454148u;
+inline constexpr uint32_t kIntMapCreate = 0x82465BD8u;
+inline constexpr uint32_t kIntMapInsert = 0x82465E58u;
+inline constexpr uint32_t kIntMapFindValue = 0x82465F68u;
+inline constexpr uint32_t kIntMapForEach = 0x82466528u;
+inline constexpr uint32_t kIntMapClearWith = 0x82466530u;
+
+// Float to integer as the console's convert-with-truncation does: toward zero, saturating, NaN gives the
+// most negative value.
+inline uint32_t FloatToS32(double v) {
+  if (std::isnan(v)) return 0x80000000u;
+  if (v >= 2147483647.0) return 0x7FFFFFFFu;
+  if (v <= -2147483648.0) return 0x80000000u;
+  return uint32_t(int32_t(v));
+}
+
+inline float LoadF(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
+inline void StoreF(uint8_t* base, uint32_t address, float v) { vela::StoreFloat(base, address, v); }
+inline void OrWord(uint8_t* base, uint32_t address, uint32_t bits) {
+  vela::Store32(base, address, vela::Load32(base, address) | bits);
+}
+inline void ClearBits(uint8_t* base, uint32_t address, uint32_t bits) {
+  vela::Store32(base, address, vela::Load32(base, address) & ~bits);
+}
+inline void SetResult(vela::PPCContext& ctx, int32_t value) { ctx.r3.s64 = value; }
+
+// Calls made by one routine: integer arguments go to r3 onward, float arguments are set in ctx by the caller
+// beforehand; each call returns r3's low word.
+class Caller {
+ public:
+  Caller(vela::PPCContext& ctx, uint8_t* base, uint32_t from) : ctx_(ctx), base_(base), from_(from) {}
+
+  // A routine at an image A code address.
+  uint32_t operator()(uint32_t target, std::initializer_list<uint64_t> args = {}) {
+    Load(args);
+    eng::CallA(ctx_, base_, target, from_);
+    return ctx_.r3.u32;
+  }
+  // A routine whose guest address was read from memory (already an address of the running image).
+  uint32_t At(uint32_t target, std::initializer_list<uint64_t> args = {}) {
+    Load(args);
+    vela::Call(ctx_, base_, target, GA(from_) + 4);
+    return ctx_.r3.u32;
+  }
+  // Virtual operation `slot` of an object: r3 = the object, then the arguments from r4.
+  uint32_t Virtual(uint32_t object, uint32_t slot, std::initializer_list<uint64_t> args = {}) {
+    const uint32_t target = vela::Load32(base_, vela::Load32(base_, object) + 4 * slot);
+    ctx_.r3.u64 = object;
+    int r = 4;
+    for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
+    vela::Call(ctx_, base_, target, GA(from_) + 4);
+    return ctx_.r3.u32;
+  }
+  // The debug prints: a message address of the game's data and its arguments.
+  void LogChannel(uint32_t message, std::initializer_list<uint64_t> args = {}) {
+    Log(kDebugLogChannelPrint, message, args);
+  }
+  void LogA(uint32_t message, std::initializer_list<uint64_t> args = {}) { Log(kDebugLogPrintA, message, args); }
+  void LogB(uint32_t message, std::initializer_list<uint64_t> args = {}) { Log(kDebugLogPrintB, message, args); }
+
+ private:
+  void Load(std::initializer_list<uint64_t> args) {
+    int r = 3;
+    for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
+  }
+  void Log(uint32_t printer, uint32_t message, std::initializer_list<uint64_t> args) {
+    ctx_.r3.u64 = GA(message);
+    int r = 4;
+    for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
+    eng::CallA(ctx_, base_, printer, from_);
+  }
+
+  vela::PPCContext& ctx_;
+  uint8_t* base_;
+  uint32_t from_;
+};
+
+// A sign-extended register value for a signed 32-bit argument.
+inline uint64_t S(int32_t v) { return uint64_t(int64_t(v)); }
+
+}  // namespace guest::uie

@@ -1,0 +1,176 @@
+// The user input record: the per-pad button words the menus read (held, newly pressed, newly released), the
+// left stick folded into four direction bits, the auto-repeated navigation word and the mask of pads the user
+// interface listens to; and the query of which user pressed an action.
+#include "guest/engine/ui/routines.h"
+#include "guest/engine/ui/ui_common.h"
+
+namespace guest {
+
+namespace user_input_detail {
+
+constexpr uint32_t kStickUpper = 0x82000D08u;
+constexpr uint32_t kStickLower = 0x820230C0u;
+
+constexpr uint32_t kUserInputGetEnabled = 0x824357C8u;
+constexpr uint32_t kUserInputRemapButtons = 0x82435A70u;
+constexpr uint32_t kPadButtonsGetHeld = 0x82445E98u;
+constexpr uint32_t kPadButtonsGetPressed = 0x82445E38u;
+constexpr uint32_t kPadButtonsGetReleased = 0x82445E68u;
+constexpr uint32_t kInputGetStickXY = 0x823F32E0u;
+constexpr uint32_t kInputWasPressed = 0x823F3190u;
+constexpr uint32_t kInputConsumeEdge = 0x823F2EA0u;
+
+// Fields of the record; the per-pad words are 4 bytes apart.
+constexpr uint32_t kOptions = 4, kActiveMask = 8, kAnsweringPad = 12;
+constexpr uint32_t kHeld = 16, kPressed = 32, kReleased = 48, kNavigation = 64, kStickBits = 80, kTimer = 96;
+constexpr uint32_t kRepeatInterval = 112, kEnabled = 116;
+constexpr uint32_t kStickAsButtons = 0x2;
+
+constexpr uint32_t kUp = 0x8000, kDown = 0x10000, kLeft = 0x20000, kRight = 0x40000;
+
+// The action id of player p's slot for action a.
+constexpr uint32_t PlayerAction(uint32_t action, uint32_t player) { return action + 32 * player; }
+
+}  // namespace user_input_detail
+
+namespace uid = user_input_detail;
+
+PPC_FUNC(UserInput_Init) {
+  const uint32_t record = ctx.r3.u32;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::UserInput_Init);
+  vela::Store32(base, record, 1);
+  call(addr::UserInput_SetActiveMask, {record, uie::S(-1)});
+  call(addr::UserInput_SetEnabled, {record, 1});
+  for (uint32_t p = 0; p < 4; ++p) vela::Store32(base, record + uid::kTimer + 4 * p, 0);
+  vela::Store32(base, record + uid::kOptions, 2);
+  vela::Store32(base, record + uid::kRepeatInterval, vela::Load32(base, GA(uie::kZeroFloat)));
+  for (uint32_t p = 0; p < 4; ++p) vela::Store32(base, record + uid::kStickBits + 4 * p, 0);
+  ctx.r3.u64 = 0;
+}
+
+// UserInput_Update(record, dt): takes the input layer's words of every pad, adds the stick directions, and
+// forms the navigation word: a press at once, a held button again each time the repeat interval has passed.
+PPC_FUNC(UserInput_Update) {
+  const uint32_t record = ctx.r3.u32;
+  const float dt = float(ctx.f1.f64);
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::UserInput_Update);
+  const float zero = uie::LoadF(base, GA(uie::kZeroFloat));
+  for (uint32_t p = 0; p < 4; ++p) {
+    auto word = [&](uint32_t field) { return record + field + 4 * p; };
+    if (uie::LoadF(base, record + uid::kRepeatInterval) > zero) {
+      uie::StoreF(base, word(uid::kTimer), uie::LoadF(base, word(uid::kTimer)) + dt);
+    }
+    if (call(uid::kUserInputGetEnabled, {record}) == 0) {
+      for (uint32_t field : {uid::kHeld, uid::kPressed, uid::kReleased, uid::kNavigation}) {
+        vela::Store32(base, word(field), 0);
+      }
+      continue;
+    }
+    uint32_t held = call(uid::kPadButtonsGetHeld, {p});
+    uint32_t pressed = call(uid::kPadButtonsGetPressed, {p});
+    uint32_t released = call(uid::kPadButtonsGetReleased, {p});
+    const uint32_t direction = call(addr::UserInput_StickDirection, {p});
+    const uint32_t old = vela::Load32(base, word(uid::kStickBits));
+    held |= direction;
+    pressed |= direction & ~old;
+    released |= old & ~direction;
+    vela::Store32(base, word(uid::kHeld), held);
+    vela::Store32(base, word(uid::kPressed), pressed);
+    vela::Store32(base, word(uid::kReleased), released);
+    vela::Store32(base, word(uid::kStickBits), direction);
+    for (uint32_t field : {uid::kHeld, uid::kPressed, uid::kReleased}) {
+      call(uid::kUserInputRemapButtons, {p, vela::Load32(base, word(field)), word(field)});
+    }
+    held = vela::Load32(base, word(uid::kHeld));
+    pressed = vela::Load32(base, word(uid::kPressed));
+    const bool repeat_due = !(uie::LoadF(base, record + uid::kRepeatInterval) > uie::LoadF(base, word(uid::kTimer)));
+    const uint32_t navigation = repeat_due ? held : pressed;
+    vela::Store32(base, word(uid::kNavigation), navigation);
+    if (navigation != 0 || held == 0) uie::StoreF(base, word(uid::kTimer), zero);
+  }
+  ctx.r3.u64 = 0;
+}
+
+// UserInput_StickDirection(pad): the one direction bit of the pad's left stick, when the stick acts as buttons.
+PPC_FUNC(UserInput_StickDirection) {
+  const uint32_t pad = ctx.r3.u32;
+  const uint32_t record = vela::Load32(base, GA(uie::kUserInputPtr));
+  if ((vela::Load32(base, record + uid::kOptions) & uid::kStickAsButtons) == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  eng::StackFrame frame(ctx, base, 16);
+  uie::Caller call(ctx, base, addr::UserInput_StickDirection);
+  const uint32_t x_at = frame.Local(0), y_at = frame.Local(4);
+  call(uid::kInputGetStickXY, {32 * (pad & 0x07FFFFFFu) + 16, x_at, y_at});
+  const float x = uie::LoadF(base, x_at), y = uie::LoadF(base, y_at);
+  const float lower = uie::LoadF(base, GA(uid::kStickLower));
+  const float upper = uie::LoadF(base, GA(uid::kStickUpper));
+  uint32_t bit = 0;
+  if (std::fabs(y) > std::fabs(x)) {
+    if (y < lower) {
+      bit = uid::kDown;
+    } else if (y > upper) {
+      bit = uid::kUp;
+    }
+  } else if (x < lower) {
+    bit = uid::kLeft;
+  } else if (x > upper) {
+    bit = uid::kRight;
+  }
+  ctx.r3.u64 = bit;
+}
+
+PPC_FUNC(UserInput_PressedOfActive) {
+  const uint32_t record = ctx.r3.u32;
+  vela::Store32(base, record + uid::kAnsweringPad, 0xFFFFFFFFu);
+  const uint32_t mask = vela::Load32(base, record + uid::kActiveMask);
+  uint32_t buttons = 0;
+  for (uint32_t p = 0; p < 4; ++p) {
+    if (mask & (2u << p)) buttons |= vela::Load32(base, record + uid::kPressed + 4 * p);
+  }
+  ctx.r3.u64 = buttons;
+}
+
+PPC_FUNC(UserInput_SetActiveMask) {
+  vela::Store32(base, ctx.r3.u32 + uid::kActiveMask, ctx.r4.u32);
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UserInput_SetEnabled) {
+  vela::Store32(base, ctx.r3.u32 + uid::kEnabled, ctx.r4.u32);
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UserInput_SetRepeatInterval) {
+  uie::StoreF(base, ctx.r3.u32 + uid::kRepeatInterval, float(ctx.f1.f64));
+  ctx.r3.u64 = 0;
+}
+
+// Input_TakePress(action, user): the user 1..4 who pressed the action (any user for 0), the press taken.
+PPC_FUNC(Input_TakePress) {
+  const uint32_t action = ctx.r3.u32;
+  const uint32_t user = ctx.r4.u32;
+  eng::StackFrame frame(ctx, base, 0);
+  uie::Caller call(ctx, base, addr::Input_TakePress);
+  auto take = [&](uint32_t id) {
+    if (call(uid::kInputWasPressed, {id}) == 0) return false;
+    call(uid::kInputConsumeEdge, {id});
+    return true;
+  };
+  if (user == 0) {
+    for (uint32_t p = 0; p < 4; ++p) {
+      if (take(uid::PlayerAction(action, p))) {
+        ctx.r3.u64 = p + 1;
+        return;
+      }
+    }
+    ctx.r3.u64 = 0;
+    return;
+  }
+  ctx.r3.u64 = take(uid::PlayerAction(action, user - 1)) ? user : 0;
+}
+
+}  // namespace guest
