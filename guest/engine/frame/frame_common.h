@@ -43,7 +43,8 @@ inline void ClearAll(vela::PPCContext& ctx, uint8_t* base, float depth, uint32_t
   ctx.r4.u64 = 0;
   ctx.r5.u64 = 0;
   ctx.f1.f64 = double(depth);
-  Call(ctx, base, kRenderClear, from);
+  // Through the image chooser, like every other guest call.
+  eng::CallA(ctx, base, kRenderClear, from);
 }
 
 }  // namespace guest::frm
