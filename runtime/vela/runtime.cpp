@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xthread.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
@@ -121,9 +122,14 @@ uint32_t Runtime::LoadXexImage(std::string_view virtual_path) {
 }
 
 system::XThread* Runtime::PrepareModuleLaunch() {
-  // Guest threads need the decompressed image in guest memory and the kernel's thread objects; until they exist
-  // there is nothing to launch.
-  return nullptr;
+  if (!set_up_ || !kernel_state_) return nullptr;
+  std::shared_ptr<system::UserModule> module = kernel_state_->GetExecutableModule();
+  if (!module || !module->header().entry_point) {
+    LogError("kernel", "No executable with an entry point is loaded");
+    return nullptr;
+  }
+  // The guest's main thread starts at the executable's entry point, suspended until the application resumes it.
+  return system::XThread::Create(memory_.get(), *module->header().entry_point, 0);
 }
 
 }  // namespace vela

@@ -456,3 +456,66 @@ TEST_F(VersionCheckTest, WrongReleaseEndsTheProgramWithItsMessage) {
 }
 
 }  // namespace
+
+#include "runtime/vela/kernel/xthread.h"
+
+namespace {
+
+// --- Module launch and the guest wait ------------------------------------------------------------------------
+
+std::atomic<int> g_guest_main_runs{0};
+PPC_FUNC(GuestMain) {
+  ++g_guest_main_runs;
+  ctx.r3.u64 = 0;
+}
+
+const vela::FunctionTableEntry kLaunchTable[] = {{0x82500000u, &GuestMain}, {0, nullptr}};
+
+TEST_F(ConstructRuntimeTest, GuestMainRunsAndItsEndQuitsTheLoop) {
+  TempDir dir;
+  pugil::testing::XexBuilder builder;
+  builder.ExecutionInfo(0x00000103u, 0x12345678u).EntryPoint(0x82500000u);
+  ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+  vela::PPCImageInfo image = guest::kBase013Image;
+  image.function_table = kLaunchTable;
+
+  auto capture = std::make_shared<vela::LogCaptureSink>();
+  vela::AddSink(capture);
+  vela::ui::HeadlessAppContext context;
+  struct Shell : vela::VelaApp {
+    Shell(vela::ui::WindowedAppContext& c, const vela::PPCImageInfo& i) : vela::VelaApp(c, "pugil_hd_port", i) {}
+    std::vector<std::string> hooks;
+    void OnModuleThreadCreated(vela::system::XThread*) override { hooks.push_back("created"); }
+    void OnModuleThreadExited(vela::system::XThread*) override { hooks.push_back("exited"); }
+  } shell(context, image);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path;
+  g_guest_main_runs = 0;
+  ASSERT_TRUE(shell.ConstructRuntime(paths));
+  shell.LaunchModule();
+  EXPECT_EQ(context.RunMainMessageLoop(), 0);
+  shell.OnDestroy();
+  vela::RemoveSink(capture);
+  EXPECT_EQ(g_guest_main_runs.load(), 1);
+  EXPECT_EQ(shell.hooks, (std::vector<std::string>{"created", "exited"}));
+  bool complete = false;
+  for (const auto& line : capture->Lines()) complete |= line.text.find("Execution complete") != std::string::npos;
+  EXPECT_TRUE(complete);
+}
+
+TEST_F(ConstructRuntimeTest, NoEntryPointMeansNoLaunch) {
+  TempDir dir;
+  pugil::testing::XexBuilder builder;
+  builder.ExecutionInfo(0x00000103u, 0x12345678u);
+  ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+  vela::ui::HeadlessAppContext context;
+  ShellUnderTest shell(context);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path;
+  ASSERT_TRUE(shell.ConstructRuntime(paths));
+  shell.LaunchModule();
+  EXPECT_EQ(context.RunMainMessageLoop(), 0) << "\"Failed to launch module\" quits the loop";
+  shell.OnDestroy();
+}
+
+}  // namespace

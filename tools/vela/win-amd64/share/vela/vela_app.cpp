@@ -8,6 +8,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xthread.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/runtime.h"
 #include "runtime/vela/ui/app_context.h"
@@ -306,6 +307,19 @@ void VelaApp::LaunchModule() {
       return;
     }
     OnModuleThreadCreated(thread);
+    thread->Resume();
+    // One host thread waits for the guest's main thread and then asks the UI thread to end the loop.
+    thread->Retain();
+    guest_wait_thread_ = std::thread([this, thread] {
+      thread->Wait(0, 0, false, nullptr);
+      OnModuleThreadExited(thread);
+      Log(spdlog::level::info, "vela::VelaApp::LaunchModule::<lambda>", "Execution complete");
+      if (!closing_) {
+        app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
+      }
+      thread->Release();
+    });
+    thread->Release();
   });
 }
 

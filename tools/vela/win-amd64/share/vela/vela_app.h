@@ -2,6 +2,7 @@
 // and starts the system through a fixed order of virtual phases that an application extends.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -154,7 +155,7 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ui::Window> window_;
   std::thread guest_wait_thread_;
-  bool closing_ = false;
+  std::atomic<bool> closing_{false};  // read by the guest-wait thread
   std::unique_ptr<ui::ImmediateDrawer> immediate_drawer_;
   std::unique_ptr<ui::ImGuiDrawer> imgui_drawer_;
   std::shared_ptr<LogCaptureSink> log_capture_sink_;

@@ -1,0 +1,81 @@
+// Kernel objects the host side waits on: a signalled state and a reference count, and the guest thread that
+// runs a guest routine on a host thread of its own.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "runtime/vela/ppc/context.h"
+
+namespace vela::memory {
+class Memory;
+}
+
+namespace vela::system {
+
+inline constexpr uint32_t kWaitSuccess = 0x00000000u;
+inline constexpr uint32_t kWaitTimeout = 0x00000102u;
+
+class XObject {
+ public:
+  XObject(const XObject&) = delete;
+  XObject& operator=(const XObject&) = delete;
+
+  void Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  // Drops one reference; the last one deletes the object.
+  void Release();
+
+  // Blocks until the object is signalled. A timeout (in 100 ns units, negative meaning relative as the console
+  // counts it) of null waits without end. Returns kWaitSuccess or kWaitTimeout.
+  uint32_t Wait(uint32_t wait_reason, uint32_t processor_mode, bool alertable, const int64_t* timeout);
+  bool signalled() const;
+
+ protected:
+  XObject() = default;
+  virtual ~XObject() = default;
+  void Signal();
+
+ private:
+  std::atomic<int32_t> refs_{1};
+  mutable std::mutex mutex_;
+  std::condition_variable signalled_cv_;
+  bool signalled_ = false;
+};
+
+// A guest thread: created suspended with its own register file and guest stack; Resume starts a host thread
+// that calls the guest entry routine through the function table. The object is signalled when the routine
+// returns. The creator holds one reference.
+class XThread final : public XObject {
+ public:
+  static constexpr uint32_t kDefaultStackSize = 256 * 1024;
+
+  // Null when the guest stack cannot be allocated.
+  static XThread* Create(memory::Memory* memory, uint32_t entry, uint32_t argument,
+                         uint32_t stack_size = kDefaultStackSize);
+
+  // Starts the thread the first time; returns 0 (success). `suspend_count` receives the count before the call.
+  uint32_t Resume(uint32_t* suspend_count = nullptr);
+
+  uint32_t entry() const { return entry_; }
+  uint32_t stack_base() const { return stack_base_; }
+  uint32_t stack_size() const { return stack_size_; }
+  // The guest's r3 when its routine returned (valid once signalled).
+  uint32_t exit_code() const { return exit_code_; }
+
+ private:
+  XThread(memory::Memory* memory, uint32_t entry, uint32_t argument, uint32_t stack_base, uint32_t stack_size);
+  ~XThread() override;
+  void Run();
+
+  memory::Memory* memory_;
+  uint32_t entry_;
+  uint32_t argument_;
+  uint32_t stack_base_;
+  uint32_t stack_size_;
+  std::atomic<bool> started_{false};
+  uint32_t exit_code_ = 0;
+};
+
+}  // namespace vela::system
