@@ -1,0 +1,160 @@
+// The program's self-update as the launcher drives it: the updater's configuration and address policy, and the
+// controller that checks for a newer release in the background and keeps the state the update banner shows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher_kit/http_download.h"
+#include "launcher_kit/release_reader.h"
+#include "launcher_kit/task.h"
+
+namespace lumo::update {
+
+// The updater's address rule: only "https://" (any case) to one of the hosts, on no port or on port 443, with
+// no user information and no backslash before the path. A subdomain of a listed host does not pass. An entry
+// that names a port itself ("127.0.0.1:8443", a local test server) allows exactly that host and port.
+bool IsAllowedUrl(std::string_view url, const std::vector<std::string>& hosts);
+
+// Everything the updater needs to know about this program. A plain value: copies carry every text and callback.
+struct UpdateConfig {
+  std::string currentVersion;
+  std::string releaseUrl;                 // the release service's "latest release" answer (JSON)
+  std::vector<std::string> allowedHosts;  // the only hosts the updater talks to
+  std::string downloadUrlPrefix;          // package and checksum addresses must begin with it (when not empty)
+  std::string userAgent;
+  int32_t packageKind = 0;  // 0: a zip archive that the update helper installs
+  std::function<std::string(const SemanticVersion&)> packageAssetName;
+  std::function<std::string(const SemanticVersion&)> checksumAssetName;
+  std::filesystem::path installDir;
+  std::filesystem::path extraPath;
+  std::filesystem::path programPath;
+  std::vector<std::string> restartArguments;
+  std::vector<std::string> requiredFiles;  // names an update package must contain
+  bool helperAvailable = false;
+  std::string helperMissingMessage;
+  std::optional<std::filesystem::path> testReleaseJson;  // test mode: read the release answer from this file
+  std::optional<std::string> testAssetSha256;            // test mode: the package's expected SHA-256
+  std::function<void(const std::string&)> log;            // one updater log line
+  // PEM file of the authorities the updater's requests trust instead of the system's; empty: the system's.
+  // Peers are verified either way.
+  std::string caFile;
+
+  // IsAllowedUrl on allowedHosts, and the address begins with downloadUrlPrefix byte for byte when that is set.
+  bool IsAllowedDownloadUrl(std::string_view url) const;
+};
+
+// The answer of the release service is read into memory up to this size.
+inline constexpr int64_t kMaxReleaseResponseBytes = 4194304;
+// An update package larger than this is refused.
+inline constexpr int64_t kMaxPackageBytes = 1073741824;
+
+// The request options of every updater request: the release service's JSON headers, the updater's user agent,
+// and the address rule applied to the first address and to every redirect.
+HttpOptions HttpOptionsFor(const UpdateConfig& config, int32_t max_duration_ms, int64_t max_bytes);
+
+enum class UpdateState : int32_t {
+  Idle = 0,
+  Checking = 1,
+  UpToDate = 2,
+  Available = 3,
+  Downloading = 4,
+  Verifying = 5,
+  Ready = 6,
+  Error = 7,
+};
+
+// What a retry in the Error state does.
+enum class RetryAction : int32_t {
+  Check = 0,
+  Download = 1,
+  Install = 2,
+};
+
+// The part of the controller the update banner reads.
+struct UpdateStatus {
+  UpdateState state = UpdateState::Idle;
+  std::string currentVersionText;
+  std::string newVersionText;
+  std::string releasePageUrl;  // only an address that passes the address rule
+  std::string packageName;
+  std::string message;  // the Error state's text; empty otherwise
+  std::string helperMessage;
+  float progress = -1.0f;  // 0 to 1; -1 when not known
+  bool helperAvailable = false;
+  bool retryOffered = false;
+  bool checkError = false;     // the error came from a check
+  bool userInitiated = false;  // the running check was asked for by the player
+};
+
+// A folder the download stages the update in; removed with its contents when owned and the holder goes away.
+struct StagingFolder {
+  StagingFolder() = default;
+  ~StagingFolder();
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  std::filesystem::path path;
+  bool owned = false;
+};
+
+class UpdateController {
+ public:
+  // Filled by the check job on the worker thread; read on the UI thread only after the job has been joined.
+  struct CheckOutcome {
+    std::optional<ReleaseInfo> release;
+    std::optional<ReleaseAsset> packageAsset;
+    std::optional<ReleaseAsset> checksumAsset;
+    bool skipped = false;  // draft, flagged pre-release, or a version with pre-release identifiers
+    bool notNewer = false;
+    bool found = false;  // an installable update: packageAsset is set
+  };
+
+  // Removes staging folders that earlier runs left in the temporary folder for more than a day, and reads the
+  // running build's version; without a readable version the controller never checks.
+  explicit UpdateController(UpdateConfig config);
+  ~UpdateController();
+  UpdateController(const UpdateController&) = delete;
+  UpdateController& operator=(const UpdateController&) = delete;
+
+  // Starts a background check from Idle or Error; ignored in every other state and while a job runs.
+  void StartCheck(bool userInitiated);
+  // Once per frame on the UI thread: follows the running job and collects it when it has ended.
+  void Poll();
+  // Takes the ended check's result (the task's final state and message).
+  void FinishCheck(int taskStatus, const std::string& message);
+  // A failed check: shown to the player only when the player asked for it.
+  void FailCheck(const std::string& message, bool userInitiated);
+  void ReportError(const std::string& message, RetryAction action, bool checkError);
+
+  // Destroyed in reverse order: the assets, the release and the outcome go first, then the task joins its worker,
+  // then the staging folder is removed.
+  UpdateConfig config;
+  std::optional<SemanticVersion> localVersion;
+  UpdateStatus status;
+  StagingFolder stagingFolder;
+  Task task;
+  int32_t job = 0;  // 0 none, 1 check, 2 download
+  RetryAction retryAction = RetryAction::Check;
+  std::shared_ptr<CheckOutcome> checkOutcome;
+  std::optional<ReleaseInfo> release;
+  std::optional<ReleaseAsset> packageAsset;
+  std::optional<ReleaseAsset> checksumAsset;
+
+ private:
+  void Log(const std::string& text) const;
+};
+
+// The body of a check: fetches the latest release (or reads the test fixture), parses it and decides whether it
+// is an installable update for the local version. Writes only to the outcome. Empty on success, whatever it
+// found; otherwise the reason the check failed.
+std::string RunReleaseCheck(Task& task, const UpdateConfig& config, const SemanticVersion& localVersion,
+                            UpdateController::CheckOutcome& outcome);
+
+}  // namespace lumo::update

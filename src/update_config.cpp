@@ -1,0 +1,133 @@
+#include "src/update_config.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "runtime/vela/logging.h"
+
+namespace pugil {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kVersion[] = "0.4.0";
+constexpr char kProgramName[] = "pugil_hd_port.exe";
+constexpr char kHelperName[] = "lumo-updater.exe";
+constexpr char kHelperMissing[] =
+    "The update helper is missing from this installation. Reinstall this release to enable automatic updates.";
+
+// The port's releases are published on its repository's release page; the service answers the API host, offers
+// its pages on the web host and hands the files out from its two download hosts.
+constexpr char kReleaseUrl[] = "https://api.github.com/repos/pugilon-hd/pugilon-hd-port/releases/latest";
+constexpr char kDownloadUrlPrefix[] = "https://github.com/pugilon-hd/pugilon-hd-port/releases/download/";
+const char* const kAllowedHosts[] = {"api.github.com", "github.com", "objects.githubusercontent.com",
+                                     "release-assets.githubusercontent.com"};
+
+spdlog::logger* CoreLogger() {
+  static const vela::LogCategoryId id = vela::RegisterLogCategory("core");
+  return vela::GetLoggerRaw(id);
+}
+
+bool TestModeOn() {
+  const std::optional<std::string> value = ReadEnvironmentVariable("PUGIL_UPDATE_TEST");
+  return value && *value == "1";
+}
+
+bool IsLauncherSwitch(const std::string& argument) {
+  for (const std::string name : {"--pugil_launcher", "--pugil_skip_launcher"}) {
+    if (argument == name || argument.rfind(name + "=", 0) == 0) return true;
+  }
+  return false;
+}
+
+// "Not there" in any of its forms is an answer; anything else (a link loop, a refused look-up) is an error.
+bool HelperExists(const fs::path& helper) {
+  std::error_code ec;
+  const bool exists = fs::exists(helper, ec);
+  if (ec && ec != std::errc::filename_too_long) throw fs::filesystem_error("exists", helper, ec);
+  return exists && !ec;
+}
+
+std::string FileName(const lumo::update::SemanticVersion& version, const char* ending) {
+  return "PugilonHD-v" + version.CoreString() + ending;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadEnvironmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return std::string(value);
+}
+
+std::vector<std::string> CommandLineArgumentsUtf8() {
+  // The kernel's copy of the argument vector: each argument ends with a zero byte.
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  if (!in) return {};
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  size_t start = 0;
+  while (start < all.size()) {
+    const size_t end = all.find('\0', start);
+    arguments.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+  return arguments;
+}
+
+std::vector<std::string> UpdateRestartArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> kept;
+  for (const std::string& argument : arguments) {
+    if (!IsLauncherSwitch(argument)) kept.push_back(argument);
+  }
+  kept.emplace_back("--pugil_launcher=true");
+  return kept;
+}
+
+lumo::update::UpdateConfig MakeUpdateConfig(const fs::path& installDir) {
+  lumo::update::UpdateConfig config;
+  config.allowedHosts.assign(std::begin(kAllowedHosts), std::end(kAllowedHosts));
+  config.currentVersion = kVersion;
+  config.releaseUrl = kReleaseUrl;
+  config.downloadUrlPrefix = kDownloadUrlPrefix;
+  config.userAgent = std::string("PugilonHD-Updater/") + kVersion;
+  config.packageKind = 0;
+
+  config.packageAssetName = [](const lumo::update::SemanticVersion& v) { return FileName(v, "-windows-x64.zip"); };
+  config.checksumAssetName = [](const lumo::update::SemanticVersion& v) {
+    return FileName(v, "-windows-x64.sha256");
+  };
+
+  config.installDir = installDir;
+  config.programPath = installDir / kProgramName;
+  config.restartArguments = UpdateRestartArguments(CommandLineArgumentsUtf8());
+  config.requiredFiles = {kProgramName};
+
+  config.helperAvailable = HelperExists(installDir / kHelperName);
+  if (!config.helperAvailable) config.helperMissingMessage = kHelperMissing;
+
+  config.log = [](const std::string& text) {
+    spdlog::logger* logger = CoreLogger();
+    if (!logger || !logger->should_log(spdlog::level::info)) return;
+    logger->info("Updater: {}", text);
+  };
+
+  if (TestModeOn()) {
+    if (std::optional<std::string> version = ReadEnvironmentVariable("PUGIL_UPDATE_TEST_CURRENT_VERSION")) {
+      config.currentVersion = *version;
+      if (spdlog::logger* logger = CoreLogger()) logger->warn("Updater test mode: reporting version {}", *version);
+    }
+    if (std::optional<std::string> file = ReadEnvironmentVariable("PUGIL_UPDATE_TEST_RELEASE_JSON")) {
+      config.testReleaseJson = fs::path(std::u8string(file->begin(), file->end()));
+    }
+    config.testAssetSha256 = ReadEnvironmentVariable("PUGIL_UPDATE_TEST_ASSET_SHA256");
+  }
+  return config;
+}
+
+}  // namespace pugil
