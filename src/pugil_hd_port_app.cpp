@@ -11,9 +11,14 @@
 #include "runtime/vela/runtime.h"
 #include "runtime/vela/ui/message_box.h"
 #include "runtime/vela/logging.h"
+#include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "src/game_files.h"
+#include "src/modal_dialog.h"
+#include "src/overlay_binds.h"
+#include "src/ping_overlay.h"
+#include "src/window_host.h"
 
 // The unwinder's lookup of the frame description that covers a code address (libgcc); its bases give the
 // start of the function.
@@ -127,11 +132,47 @@ void PugilonApp::RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) {
   for (const char* bind : {"bind_debug_overlay", "bind_console", "bind_settings"}) vela::ui::UnregisterBind(bind);
 }
 
-std::unique_ptr<vela::ui::ImGuiDialog> PugilonApp::CreateAchievementsOverlay() { return nullptr; }
+AchievementsOverlayOpener::Parts PugilonApp::AchievementParts() {
+  vela::system::KernelState* kernel = runtime() ? runtime()->kernel_state() : nullptr;
+  return {imgui_drawer_.get(), immediate_drawer_.get(), runtime(), kernel ? &kernel->achievement_manager() : nullptr};
+}
 
-std::shared_ptr<vela::ui::ImGuiDialog> PugilonApp::CreateAchievementToast() { return nullptr; }
+void PugilonApp::OpenAchievements() { achievements_overlay_opener_.Open(AchievementParts()); }
+
+std::unique_ptr<vela::ui::ImGuiDialog> PugilonApp::CreateAchievementsOverlay() {
+  // The application keeps its own overlay; F7 toggles it and the shell holds none.
+  achievements_overlay_opener_.Toggle(AchievementParts());
+  return nullptr;
+}
+
+std::shared_ptr<vela::ui::ImGuiDialog> PugilonApp::CreateAchievementToast() {
+  if (!imgui_drawer_ || !immediate_drawer_ || !runtime()) return nullptr;
+  return std::make_shared<AchievementToast>(imgui_drawer_.get(), immediate_drawer_.get(), runtime());
+}
+
+std::unique_ptr<vela::ui::ImmediateDrawer> PugilonApp::CreateFallbackImmediateDrawer() {
+  // Without a GPU plugin the interface still draws, with OpenGL on the window when it has a context.
+  return vela::ui::CreateImmediateDrawer(window());
+}
+
+void PugilonApp::OnPostSetup() {
+  vela::ui::ImGuiDrawer* drawer = imgui_drawer_.get();
+  InstallWindowHost(window(), &app_context(), [drawer] { return drawer && drawer->GetIO().WantCaptureMouse; });
+  if (!window() || !drawer) return;
+  // The frame counter overlay (gameplay extensions) is created here, before its bind.
+  RegisterFrameCounterBind();
+  CreatePingDisplay(drawer);
+  // The invite, message-box and Infinite Time overlays (gameplay extensions) are created here.
+  new CursorSync(drawer);
+  InstallEscapeKey(window());
+  // The input rule InputGoesToGame(drawer) goes to the runtime's input system once it takes an active callback.
+  RouteShowAchievements(&app_context(), [this] { OpenAchievements(); });
+}
 
 void PugilonApp::OnShutdown() {
+  RemoveEscapeKey();
+  achievements_overlay_opener_.Destroy();
+  UninstallWindowHost();
   Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "Execution complete: clean exit");
 }
 

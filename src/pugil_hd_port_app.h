@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/vela/ppc/image.h"
+#include "src/achievements_overlay.h"
 #include "tools/vela/win-amd64/share/vela/vela_app.h"
 
 namespace vela::ui {
@@ -31,7 +32,11 @@ class PugilonApp : public vela::VelaApp {
   void RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) override;
   std::unique_ptr<vela::ui::ImGuiDialog> CreateAchievementsOverlay() override;
   std::shared_ptr<vela::ui::ImGuiDialog> CreateAchievementToast() override;
+  std::unique_ptr<vela::ui::ImmediateDrawer> CreateFallbackImmediateDrawer() override;
+  void OnPostSetup() override;
   void OnShutdown() override;
+  // Opens the in-game achievements overlay (also the game's own request for the achievements screen).
+  void OpenAchievements();
   void OnClosing(const vela::ui::UIEvent& event) override;
   void OnPostLoadXexImage() override;
 
@@ -43,6 +48,9 @@ class PugilonApp : public vela::VelaApp {
   std::filesystem::path shipped_config_path_;
   bool launcher_shown_ = false;
   ResumeCallback pending_resume_;
+  AchievementsOverlayOpener achievements_overlay_opener_;
+
+  AchievementsOverlayOpener::Parts AchievementParts();
 };
 
 // The version text of the executable the runtime loaded ("" without one or without its execution info).

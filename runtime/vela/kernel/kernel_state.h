@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vela/kernel/achievement_manager.h"
 #include "runtime/vela/xex/xex.h"
 
 namespace vela::memory {
@@ -55,10 +56,14 @@ class KernelState {
   std::shared_ptr<UserModule> GetExecutableModule() const;
   void SetExecutableModule(std::shared_ptr<UserModule> module);
 
+  // The title's achievements and the player's unlocks.
+  AchievementManager& achievement_manager() { return achievement_manager_; }
+
  private:
   memory::Memory* memory_;
   mutable std::mutex mutex_;
   std::shared_ptr<UserModule> executable_module_;
+  AchievementManager achievement_manager_;
 };
 
 // The kernel state of the runtime that was set up last and still lives; null when there is none.

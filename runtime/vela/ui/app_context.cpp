@@ -57,6 +57,11 @@ int WindowedAppContext::exit_code() const {
   return exit_code_;
 }
 
+bool WindowedAppContext::IsQueueClosed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
 bool WindowedAppContext::HasPendingFunctions() const {
   std::lock_guard lock(mutex_);
   return !immediate_.empty() || !deferred_.empty();
@@ -65,6 +70,67 @@ bool WindowedAppContext::HasPendingFunctions() const {
 void WindowedAppContext::WaitForPendingFunctions() {
   std::unique_lock lock(mutex_);
   pending_.wait(lock, [this] { return quit_ || closed_ || !immediate_.empty() || !deferred_.empty(); });
+}
+
+void WindowedAppContext::WaitForPendingFunctionsUntil(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  pending_.wait_until(lock, deadline, [this] { return quit_ || closed_ || !immediate_.empty() || !deferred_.empty(); });
+}
+
+WindowedAppContext::PaintHookId WindowedAppContext::AddPaintHook(std::function<void()> hook) {
+  if (!hook) {
+    return 0;
+  }
+  std::lock_guard lock(paint_mutex_);
+  PaintHookId id = next_paint_hook_id_++;
+  paint_hooks_.push_back({id, std::move(hook)});
+  return id;
+}
+
+void WindowedAppContext::RemovePaintHook(PaintHookId id) {
+  std::function<void()> removed;  // destroyed outside the lock
+  std::lock_guard lock(paint_mutex_);
+  for (auto it = paint_hooks_.begin(); it != paint_hooks_.end(); ++it) {
+    if (it->id == id) {
+      removed = std::move(it->hook);
+      paint_hooks_.erase(it);
+      return;
+    }
+  }
+}
+
+bool WindowedAppContext::HasPaintHooks() const {
+  std::lock_guard lock(paint_mutex_);
+  return !paint_hooks_.empty();
+}
+
+void WindowedAppContext::RunPaintHooks() {
+  if (!IsInUIThread()) {
+    return;
+  }
+  std::vector<PaintHookId> ids;
+  {
+    std::lock_guard lock(paint_mutex_);
+    ids.reserve(paint_hooks_.size());
+    for (const PaintHook& entry : paint_hooks_) {
+      ids.push_back(entry.id);
+    }
+  }
+  for (PaintHookId id : ids) {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(paint_mutex_);
+      for (const PaintHook& entry : paint_hooks_) {
+        if (entry.id == id) {
+          hook = entry.hook;  // a copy: the hook may remove itself while it runs
+          break;
+        }
+      }
+    }
+    if (hook) {
+      hook();
+    }
+  }
 }
 
 void WindowedAppContext::CloseQueue() {
@@ -173,10 +239,19 @@ int HeadlessAppContext::RunMainMessageLoop() {
     return 1;
   }
   while (!HasQuitFromUIThread()) {
-    WaitForPendingFunctions();
-    if (RunPendingBatch(true) == 0 && !HasQuitFromUIThread() && !HasPendingFunctions()) {
+    const bool painting = HasPaintHooks();
+    if (painting) {
+      WaitForPendingFunctionsUntil(std::chrono::steady_clock::now() + kPaintInterval);
+    } else {
+      WaitForPendingFunctions();
+    }
+    if (RunPendingBatch(true) == 0 && !HasQuitFromUIThread() && !HasPendingFunctions() &&
+        (!painting || IsQueueClosed())) {
       // The queue was closed under the loop: nothing can ever arrive again.
       break;
+    }
+    if (!HasQuitFromUIThread()) {
+      RunPaintHooks();
     }
   }
   return exit_code();
@@ -187,7 +262,11 @@ std::size_t HeadlessAppContext::PumpOnce() {
     LogWarn("core", "HeadlessAppContext::PumpOnce called outside the UI thread; ignored");
     return 0;
   }
-  return RunPendingBatch(true);
+  std::size_t ran = RunPendingBatch(true);
+  if (!HasQuitFromUIThread()) {
+    RunPaintHooks();
+  }
+  return ran;
 }
 
 }  // namespace vela::ui

@@ -12,12 +12,17 @@
 // must not happen inside the current frame (opening a dialog from a dialog's draw callback) and for per-frame
 // polling; a function that keeps re-posting itself with CallInUIThread starves the loop.
 //
+// Painting. Paint hooks (AddPaintHook) run once per turn of the loop, after the batch, in the order they were
+// added; that is where windows draw their frame. While a paint hook is registered the loop does not sleep
+// longer than the paint interval (one sixtieth of a second), so frames keep coming without events.
+//
 // Quitting. QuitFromUIThread ends RunMainMessageLoop as soon as the function (or event handler) that asked
 // returns; whatever is still queued waits for ExecutePendingFunctionsFromUIThread. A quit asked before the loop
 // starts makes the loop return at once. The first quit's exit code is the one the loop returns.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +30,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace vela::ui {
 
@@ -57,6 +63,16 @@ class WindowedAppContext {
   // context is then being torn down. Does nothing when called from another thread.
   void ExecutePendingFunctionsFromUIThread(bool is_final = false);
 
+  // Paint hooks (see the top of this file). Meant for the UI thread; a hook may add or remove hooks, itself
+  // included: a hook removed during a paint is not called after its removal, one added runs from the next paint.
+  using PaintHookId = uint64_t;
+  static constexpr std::chrono::microseconds kPaintInterval{16667};
+  PaintHookId AddPaintHook(std::function<void()> hook);
+  void RemovePaintHook(PaintHookId id);
+  bool HasPaintHooks() const;
+  // Runs every paint hook once (the loop's draw step). UI thread only.
+  void RunPaintHooks();
+
  protected:
   // The constructing thread becomes the UI thread.
   WindowedAppContext();
@@ -71,7 +87,10 @@ class WindowedAppContext {
   bool HasPendingFunctions() const;
   // Blocks until a function is queued, a quit was asked or the queue was closed.
   void WaitForPendingFunctions();
+  // As WaitForPendingFunctions, but returns at the deadline at the latest.
+  void WaitForPendingFunctionsUntil(std::chrono::steady_clock::time_point deadline);
   int exit_code() const;
+  bool IsQueueClosed() const;
   // Refuses further posts and stops the wake-ups; derived destructors call it first.
   void CloseQueue();
 
@@ -86,6 +105,14 @@ class WindowedAppContext {
   bool closed_ = false;
   bool quit_ = false;
   int exit_code_ = 0;
+
+  struct PaintHook {
+    PaintHookId id;
+    std::function<void()> hook;
+  };
+  mutable std::mutex paint_mutex_;
+  std::vector<PaintHook> paint_hooks_;
+  PaintHookId next_paint_hook_id_ = 1;
 };
 
 // The context of the real program: SDL2 video and events. Other threads wake the loop with a custom SDL event;
@@ -113,8 +140,9 @@ class SDLWindowedAppContext final : public WindowedAppContext {
   std::atomic<bool> wake_pending_{false};  // one wake event in SDL's queue is enough
 };
 
-// A context without a platform, for tests and tools: a deterministic queue. PumpOnce runs one batch; the loop
-// waits for posts and runs batches until QuitFromUIThread.
+// A context without a platform, for tests and tools: a deterministic queue. PumpOnce runs one batch and then the
+// paint hooks; the loop waits for posts (at most one paint interval while paint hooks exist) and runs batches and
+// paints until QuitFromUIThread.
 class HeadlessAppContext final : public WindowedAppContext {
  public:
   HeadlessAppContext();
@@ -123,7 +151,8 @@ class HeadlessAppContext final : public WindowedAppContext {
   bool Initialize() override { return true; }
   int RunMainMessageLoop() override;
 
-  // One turn of the loop without waiting; returns the number of functions run. UI thread only.
+  // One turn of the loop without waiting (the batch, then the paint hooks); returns the number of functions run.
+  // UI thread only.
   std::size_t PumpOnce();
 };
 

@@ -1,5 +1,8 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/sdl_internal.h"
@@ -75,10 +78,22 @@ int SDLWindowedAppContext::RunMainMessageLoop() {
     LogError("core", "RunMainMessageLoop called outside the UI thread");
     return 1;
   }
+  auto next_paint = std::chrono::steady_clock::now();
   while (!HasQuitFromUIThread()) {
     SDL_Event event;
     // Only block when nothing is queued: a post after this check pushes a wake event, so it is never missed.
-    bool have_event = HasPendingFunctions() ? SDL_PollEvent(&event) == 1 : SDL_WaitEvent(&event) == 1;
+    // While paint hooks exist the wait ends at the next paint at the latest.
+    const bool painting = HasPaintHooks();
+    bool have_event = false;
+    if (HasPendingFunctions()) {
+      have_event = SDL_PollEvent(&event) == 1;
+    } else if (painting) {
+      auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_paint - std::chrono::steady_clock::now());
+      have_event = wait.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) == 1
+                                    : SDL_PollEvent(&event) == 1;
+    } else {
+      have_event = SDL_WaitEvent(&event) == 1;
+    }
     while (have_event) {
       HandleEvent(&event);
       if (HasQuitFromUIThread()) {
@@ -90,6 +105,14 @@ int SDLWindowedAppContext::RunMainMessageLoop() {
     // batch misses always leaves an event behind for the next wait.
     wake_pending_.store(false);
     RunPendingBatch(true);
+    if (painting && !HasQuitFromUIThread()) {
+      auto now = std::chrono::steady_clock::now();
+      if (now >= next_paint) {
+        RunPaintHooks();
+        // Keep the cadence, but never try to catch up on paints missed while the loop was busy.
+        next_paint = std::max(next_paint + kPaintInterval, now);
+      }
+    }
   }
   return exit_code();
 }

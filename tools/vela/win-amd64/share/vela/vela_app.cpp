@@ -228,8 +228,30 @@ bool VelaApp::SetupPresentation() {
   window_->Open();
   if (!graphics_system_) {
     immediate_drawer_ = CreateFallbackImmediateDrawer();
+    if (immediate_drawer_) SetupOverlays(nullptr, immediate_drawer_.get());
   }
   return true;
+}
+
+void VelaApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer) {
+  imgui_drawer_.reset();
+  imgui_drawer_ = std::make_unique<ui::ImGuiDrawer>(
+      window_.get(), 64, [this](ImFontAtlas* atlas) { SetupFonts(atlas); },
+      [this](ImGuiStyle* imgui_style, ui::Style* style) { ThemeColors(imgui_style, style); });
+  imgui_drawer_->SetPresenter(presenter);
+  imgui_drawer_->SetImmediateDrawer(immediate_drawer);
+  // The runtime's debug, console and settings dialogs do not exist on this host: their binds toggle nothing.
+  ui::RegisterBind("bind_debug_overlay", "F3", "Toggle debug overlay", [] {});
+  ui::RegisterBind("bind_console", "Backtick", "Toggle console overlay", [] {});
+  ui::RegisterBind("bind_settings", "F4", "Toggle settings overlay", [] {});
+  ui::RegisterBind("bind_achievements", "F7", "Toggle achievements overlay", [this] {
+    if (achievements_overlay_) {
+      achievements_overlay_.reset();
+      return;
+    }
+    achievements_overlay_ = CreateAchievementsOverlay();
+  });
+  RemoveRuntimeBinds(imgui_drawer_.get());
 }
 
 bool VelaApp::ConstructRuntime(PathConfig paths) {

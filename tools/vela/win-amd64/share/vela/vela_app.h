@@ -36,6 +36,7 @@ class WindowedAppContext;
 class ImmediateDrawer;
 class ImGuiDrawer;
 class ImGuiDialog;
+class Presenter;
 }  // namespace ui
 
 // The folders the runtime works with, and the shipped configuration file.
@@ -107,6 +108,9 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   virtual bool ConstructRuntime(PathConfig paths);
   virtual bool SetupPresentation();
   virtual void LaunchModule();
+
+  // Builds the ImGui drawer on the window with the runtime's overlay binds (presentation set-up, step 12).
+  void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
 
   // Window listener and input listener answers.
   void OnClosing(const ui::UIEvent& event) override;

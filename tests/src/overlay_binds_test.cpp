@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+
+#include "runtime/vela/ui/binds.h"
+#include "runtime/vela/ui/keys.h"
+#include "src/achievements_overlay.h"
+#include "src/modal_dialog.h"
+#include "src/overlay_binds.h"
+#include "tests/src/overlay_test_support.h"
+
+namespace pugil {
+namespace {
+
+using testing::ScopedFlag;
+
+class OverlayBindsTest : public ::testing::Test, protected testing::HostFixtureBase {
+ protected:
+  ~OverlayBindsTest() override { vela::ui::UnregisterBind("bind_pugil_frame_counter"); }
+  ScopedFlag frame_counter_{"pugil_show_frame_counter", "false"};
+};
+
+TEST_F(OverlayBindsTest, F2FlipsTheFrameCounterAndTwiceRestoresIt) {
+  RegisterFrameCounterBind();
+  auto press = [] {
+    vela::ui::KeyEvent event;
+    event.virtual_key = vela::ui::vk::kF2;
+    return vela::ui::ProcessKeyEvent(event);
+  };
+  EXPECT_TRUE(press());
+  EXPECT_EQ(frame_counter_.Get(), "true");
+  EXPECT_TRUE(press());
+  EXPECT_EQ(frame_counter_.Get(), "false");
+}
+
+TEST_F(OverlayBindsTest, ControllerInputStaysFromTheGameWhileADialogWantsIt) {
+  EXPECT_TRUE(InputGoesToGame(nullptr));
+  auto drawer = MakeDrawer();
+  EXPECT_TRUE(InputGoesToGame(drawer.get()));
+  struct Plain final : vela::ui::ImGuiDialog {
+    using vela::ui::ImGuiDialog::ImGuiDialog;
+    void OnDraw(ImGuiIO&) override {}
+  };
+  new Plain(drawer.get());
+  drawer->GetIO().WantCaptureMouse = true;
+  EXPECT_FALSE(InputGoesToGame(drawer.get()));
+  drawer->GetIO().WantCaptureMouse = false;
+  EXPECT_TRUE(InputGoesToGame(drawer.get()));
+  struct Modal final : ModalDialog {
+    using ModalDialog::ModalDialog;
+    void DrawContent(ImGuiIO&) override {}
+  };
+  auto modal = std::make_unique<Modal>(drawer.get());
+  EXPECT_FALSE(InputGoesToGame(nullptr));
+  EXPECT_FALSE(InputGoesToGame(drawer.get()));
+  modal.reset();
+  EXPECT_TRUE(InputGoesToGame(drawer.get()));
+}
+
+TEST_F(OverlayBindsTest, TheGamesRequestOpensOnTheUIThreadLater) {
+  int opened = 0;
+  RouteShowAchievements(&context_, [&] { ++opened; });
+  EXPECT_TRUE(CallShowAchievementsCallback());
+  EXPECT_EQ(opened, 0);
+  context_.PumpOnce();
+  EXPECT_EQ(opened, 1);
+  RouteShowAchievements(nullptr, {});
+  EXPECT_FALSE(CallShowAchievementsCallback());
+}
+
+}  // namespace
+}  // namespace pugil
