@@ -230,8 +230,8 @@ std::string EncodeTomlString(std::string_view text) {
   return out;
 }
 
-std::string SettingLineText(const std::string& key, std::string_view value) {
-  return key + " = " + FormatTomlValue(value);
+std::string SettingLineText(const std::string& key, std::string_view value, bool text) {
+  return key + " = " + (text ? EncodeTomlString(value) : FormatTomlValue(value));
 }
 
 std::string CommentedOut(std::string_view line) { return "# " + CleanText(TrimSettingText(line)); }
@@ -265,6 +265,7 @@ std::optional<SettingLine> ParseSettingLine(std::string_view line, bool allow_co
     result.value = std::move(quoted->first);
     result.raw_value = std::string(after.substr(0, quoted->second));
     result.toml_value = true;
+    result.quoted = true;
     return result;
   }
   // Anything else: the text up to an inline comment (a blank followed by "#").
@@ -294,6 +295,7 @@ TextFileSettings::TextFileSettings(std::string path) : SettingsStore("true", "fa
 
 void TextFileSettings::Load() {
   values_.clear();
+  text_keys_.clear();
   removed_keys_.clear();
   lines_.clear();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFileUtf8(path_, "rb"), &std::fclose);
@@ -314,7 +316,14 @@ void TextFileSettings::Load() {
     lines_.emplace_back(piece);
   }
   for (const std::string& line : lines_) {
-    if (auto setting = ParseSettingLine(line, false)) values_[setting->key] = std::move(setting->value);
+    if (auto setting = ParseSettingLine(line, false)) {
+      if (setting->quoted) {
+        text_keys_.insert(setting->key);
+      } else {
+        text_keys_.erase(setting->key);
+      }
+      values_[setting->key] = std::move(setting->value);
+    }
   }
 }
 
@@ -325,7 +334,12 @@ std::string TextFileSettings::Get(std::string_view key, const std::string& defau
 }
 
 void TextFileSettings::Set(std::string_view key, std::string value) {
-  if (auto text = WholeTomlString(value)) value = std::move(*text);
+  if (auto text = WholeTomlString(value)) {
+    value = std::move(*text);
+    text_keys_.emplace(key);
+  } else if (auto it = text_keys_.find(key); it != text_keys_.end()) {
+    text_keys_.erase(it);
+  }
   const auto it = values_.find(key);
   if (it != values_.end()) {
     it->second = std::move(value);
@@ -337,6 +351,7 @@ void TextFileSettings::Set(std::string_view key, std::string value) {
 void TextFileSettings::ResetToDefaults() {
   for (const auto& [key, value] : values_) removed_keys_.push_back(key);
   values_.clear();
+  text_keys_.clear();
 }
 
 bool TextFileSettings::Save() {
@@ -372,8 +387,9 @@ bool TextFileSettings::Save() {
     }
     const auto it = values_.find(setting->key);
     if (it != values_.end()) {
-      if (it->second != setting->value || !setting->toml_value || !IsCleanText(line)) {
-        line = SettingLineText(it->first, it->second);
+      const bool text = text_keys_.count(it->first) > 0;
+      if (it->second != setting->value || text != setting->quoted || !setting->toml_value || !IsCleanText(line)) {
+        line = SettingLineText(it->first, it->second, text);
       }
       written.insert(setting->key);
     } else if (removed.count(setting->key)) {
@@ -391,7 +407,7 @@ bool TextFileSettings::Save() {
     if (!setting || written.count(setting->key)) continue;
     const auto it = values_.find(setting->key);
     if (it == values_.end()) continue;
-    line = SettingLineText(it->first, it->second);
+    line = SettingLineText(it->first, it->second, text_keys_.count(it->first) > 0);
     written.insert(setting->key);
   }
 
@@ -404,7 +420,7 @@ bool TextFileSettings::Save() {
       lines_.emplace_back(kLauncherBlockHeader);
       block_started = true;
     }
-    lines_.push_back(SettingLineText(key, value));
+    lines_.push_back(SettingLineText(key, value, text_keys_.count(key) > 0));
   }
   removed_keys_.clear();
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ struct SettingLine {
   std::string value;       // the text Get gives
   std::string raw_value;   // the value as it stands in the line, without an inline comment
   bool toml_value = false; // raw_value is a valid TOML value whose text is value
+  bool quoted = false;     // raw_value is a TOML string
 };
 
 // Reads one line; with allow_commented a line that begins with "#" is read as a commented-out setting.
@@ -63,6 +65,8 @@ class TextFileSettings : public SettingsStore {
   std::string path_;
   std::vector<std::string> lines_;
   std::map<std::string, std::string, std::less<>> values_;
+  // Keys whose value is text: written as a TOML string whatever the text looks like ("1.5" stays text).
+  std::set<std::string, std::less<>> text_keys_;
   std::vector<std::string> removed_keys_;
 };
 

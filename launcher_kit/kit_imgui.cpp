@@ -1,0 +1,100 @@
+#include "launcher_kit/kit_imgui.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lumo::kit {
+
+namespace {
+
+struct SavedFont {
+  ImFont* font;
+  float scale;
+};
+
+// The fonts' own scales before each push; the font push of this ImGui has no size, so the size goes into the
+// pushed font's scale for as long as it is pushed.
+std::vector<SavedFont>& FontStack() {
+  static std::vector<SavedFont> stack;
+  return stack;
+}
+
+}  // namespace
+
+void PushFont(ImFont* font, float size) {
+  ImGuiContext& g = *GImGui;
+  if (!font) font = g.Font ? g.Font : ImGui::GetFont();
+  const float global = g.IO.FontGlobalScale > 0.0f ? g.IO.FontGlobalScale : 1.0f;
+  const float base = size > 0.0f ? size * global : g.FontBaseSize;
+  FontStack().push_back({font, font->Scale});
+  if (font->FontSize > 0.0f && base > 0.0f) font->Scale = base / (global * font->FontSize);
+  ImGui::PushFont(font);
+}
+
+void PopFont() {
+  auto& stack = FontStack();
+  if (stack.empty()) return;
+  const SavedFont saved = stack.back();
+  stack.pop_back();
+  saved.font->Scale = saved.scale;
+  ImGui::PopFont();
+}
+
+void ProgressBar(float fraction, const ImVec2& size, const char* overlay) {
+  if (fraction >= 0.0f) {
+    ImGui::ProgressBar(fraction, size, overlay);
+    return;
+  }
+  // The amount is unknown: an empty bar with a fifth-wide segment sweeping across it once a second.
+  ImGui::ProgressBar(0.0f, size, "");
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  const float border = style.FrameBorderSize;
+  const float left = min.x + border;
+  const float right = max.x - border;
+  const float width = right - left;
+  constexpr float kSegment = 0.2f;
+  const float t = std::fmod(-fraction, 1.0f);
+  const float n0 = std::clamp(t * (1.0f + kSegment) - kSegment, 0.0f, 1.0f);
+  const float n1 = std::clamp(t * (1.0f + kSegment), 0.0f, 1.0f);
+  ImDrawList* draw_list = ImGui::GetWindowDrawList();
+  if (n1 > n0 && width > 0.0f) {
+    draw_list->AddRectFilled(ImVec2(left + n0 * width, min.y + border), ImVec2(left + n1 * width, max.y - border),
+                             ImGui::GetColorU32(ImGuiCol_PlotHistogram), style.FrameRounding);
+  }
+  if (overlay && *overlay) {
+    const ImVec2 text = ImGui::CalcTextSize(overlay);
+    const float x = std::clamp(min.x + (max.x - min.x - text.x) * 0.5f, min.x, max.x);
+    draw_list->PushClipRect(min, max, true);
+    draw_list->AddText(ImVec2(x, min.y + (max.y - min.y - text.y) * 0.5f), ImGui::GetColorU32(ImGuiCol_Text),
+                       overlay);
+    draw_list->PopClipRect();
+  }
+}
+
+float CapitalCentre(ImFont* font, float size) {
+  if (!font || font->FontSize <= 0.0f) return size;
+  const ImFontGlyph* glyph = font->FindGlyphNoFallback('H');
+  if (!glyph) return size;
+  return (glyph->Y0 + glyph->Y1) * (size / font->FontSize);
+}
+
+float Snap(float v, float px) { return std::floor(v * px) / px; }
+
+AccentColors::AccentColors(const Theme& theme, bool active) : pushed(active) {
+  if (!pushed) return;
+  ImGui::PushStyleColor(ImGuiCol_Button, theme.accent);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme.accent_hovered);
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme.accent_hovered);
+  ImGui::PushStyleColor(ImGuiCol_Text, theme.on_accent);
+}
+
+AccentColors::~AccentColors() {
+  if (pushed) ImGui::PopStyleColor(4);
+}
+
+}  // namespace lumo::kit

@@ -1,0 +1,36 @@
+// Drawing helpers of the launcher kit over the ImGui this host builds with (1.86): a font push with a size, the
+// moving bar of a progress bar whose amount is unknown, and glyph metrics for optical centring.
+#pragma once
+
+#include <imgui.h>
+
+#include "launcher_kit/launcher_kit.h"
+
+namespace lumo::kit {
+
+// Pushes `font` (null: the current font) at `size` unscaled pixels (0 keeps the current size); ImGui's global
+// font scale applies on top, as for any font. Pops must pair with pushes.
+void PushFont(ImFont* font, float size);
+void PopFont();
+
+// ImGui's progress bar; a negative fraction draws a segment that moves with -fraction (pass minus the time).
+void ProgressBar(float fraction, const ImVec2& size, const char* overlay);
+
+// Y0 + Y1 of the glyph "H" of `font` at `size` (the font size when the glyph is missing): text drawn at
+// y = mid - result / 2 has its capital letters centred on mid.
+float CapitalCentre(ImFont* font, float size);
+
+// Pixel snapping: floor(v * px) / px.
+float Snap(float v, float px);
+
+// Buttons drawn with the accent colours of the theme (Button accent, hovered and active accent_hovered, text
+// on_accent) between these calls.
+struct AccentColors {
+  AccentColors(const Theme& theme, bool active);
+  ~AccentColors();
+  AccentColors(const AccentColors&) = delete;
+  AccentColors& operator=(const AccentColors&) = delete;
+  bool pushed;
+};
+
+}  // namespace lumo::kit

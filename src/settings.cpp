@@ -1,0 +1,535 @@
+#include "src/settings.h"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "launcher_kit/text_settings.h"
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/logging.h"
+#include "src/aspect_ratio.h"
+#include "src/port_flags.h"
+
+namespace pugil {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSource = "src/settings";
+
+template <typename... Args>
+void Log(spdlog::level::level_enum level, const char* function, fmt::format_string<Args...> format,
+         Args&&... args) {
+  vela::Logger("core").log(level, "{} {}: {}", kSource, function, fmt::format(format, std::forward<Args>(args)...));
+}
+
+bool IsRegistered(std::string_view key) { return vela::cvar::GetFlagInfo(key).has_value(); }
+
+std::optional<int32_t> FlagType(std::string_view key) {
+  auto info = vela::cvar::GetFlagInfo(key);
+  if (!info) return std::nullopt;
+  return info->value_type;
+}
+
+// The words a player's choice may use for a boolean; the flags themselves take only "1", "yes" and "true".
+bool IsTrueWord(std::string_view text) { return text == "true" || text == "1" || text == "yes" || text == "on"; }
+
+std::string TrimSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// One code point of s at i (advancing i), or -1 for a byte that starts no well-formed sequence (i advances by 1).
+int32_t DecodeUtf8(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int length;
+  int32_t cp;
+  int32_t minimum;
+  if ((b0 & 0xE0) == 0xC0) {
+    length = 2, cp = b0 & 0x1F, minimum = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    length = 3, cp = b0 & 0x0F, minimum = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    length = 4, cp = b0 & 0x07, minimum = 0x10000;
+  } else {
+    ++i;
+    return -1;
+  }
+  if (i + length > s.size()) {
+    ++i;
+    return -1;
+  }
+  for (int k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return -1;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return -1;
+  }
+  i += length;
+  return cp;
+}
+
+// A TOML basic string of the text. Quote marks and backslashes are escaped; so are control characters, which
+// TOML does not allow raw, and bytes that are not UTF-8 become U+FFFD, so the file always stays valid TOML.
+std::string TomlBasicString(std::string_view text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const int32_t cp = DecodeUtf8(text, i);
+    if (cp < 0) {
+      out += "\xEF\xBF\xBD";
+    } else if (cp == '"' || cp == '\\') {
+      out += '\\';
+      out += static_cast<char>(cp);
+    } else if (cp < 0x20 || cp == 0x7F) {
+      out += fmt::format("\\u{:04X}", cp);
+    } else {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  out += '"';
+  return out;
+}
+
+bool StatusReadable(const fs::path& path, fs::file_status& status) {
+  std::error_code ec;
+  status = fs::status(path, ec);
+  return !ec && fs::exists(status);
+}
+
+// The text of a shipped configuration value, as the flags would take it; none for other kinds of value.
+std::optional<std::string> ShippedText(const toml::node& node) {
+  if (auto* s = node.as_string()) return s->get();
+  if (auto* i = node.as_integer()) return fmt::format("{}", i->get());
+  if (auto* f = node.as_floating_point()) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof(buffer), "%f", f->get());
+    return std::string(buffer);
+  }
+  if (auto* b = node.as_boolean()) return std::string(b->get() ? "true" : "false");
+  return std::nullopt;
+}
+
+// Whether a file parses as TOML (an unreadable file counts as parsing: there is nothing to keep).
+bool ParsesAsToml(const fs::path& path) {
+#if TOML_EXCEPTIONS
+  try {
+    static_cast<void>(toml::parse_file(path.string()));
+    return true;
+  } catch (const toml::parse_error& e) {
+    return e.description() == "File could not be opened for reading" ||
+           e.description() == "Could not determine file size";
+  }
+#else
+  toml::parse_result result = toml::parse_file(path.string());
+  if (result) return true;
+  const std::string_view d = result.error().description();
+  return d == "File could not be opened for reading" || d == "Could not determine file size";
+#endif
+}
+
+// Writes values (key order) into the settings file. Refuses a path that is not a file; keeps a copy of a file
+// that is not valid TOML before rewriting it, since the rewrite turns its unreadable lines into comments.
+bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const char* function) {
+  const std::string shown = path.filename().string();
+  fs::file_status status;
+  if (StatusReadable(path, status) && !fs::is_regular_file(status)) {
+    Log(spdlog::level::warn, function, "{} is not a file (a folder of that name is in the way): {}", shown,
+        path.string());
+    Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+    return false;
+  }
+  if (fs::is_regular_file(status) && !ParsesAsToml(path)) {
+    fs::path copy = path;
+    copy += ".bak";
+    std::error_code ec;
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      Log(spdlog::level::err, function, "{} is not valid TOML and cannot be copied to {}: {}; it is left as it is",
+          shown, copy.filename().string(), ec.message());
+      Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+      return false;
+    }
+    Log(spdlog::level::warn, function, "{} was not valid TOML; the file as it was is kept as {}", shown,
+        copy.filename().string());
+  }
+  lumo::TextFileSettings file = OpenPlayerSettingsFile(path);
+  for (const auto& [key, value] : values) file.Set(key, FormatSettingValue(key, value));
+  if (!file.Save()) {
+    Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+    return false;
+  }
+  return true;
+}
+
+std::string NormalizeStartValue(std::string_view key, const std::string& value) {
+  if (key == "monitor") return std::to_string(std::max(std::atoi(value.c_str()), 1));
+  return value;
+}
+
+bool IsStartupOnly(std::string_view key) {
+  return std::find(StartupOnlySettingKeys.begin(), StartupOnlySettingKeys.end(), key) != StartupOnlySettingKeys.end();
+}
+
+// The whole text is a decimal number without sign, within the signed 32-bit range.
+std::optional<int32_t> ParseAdapterIndex(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > INT32_MAX) return std::nullopt;
+  }
+  return static_cast<int32_t>(value);
+}
+
+GraphicsAdapterProbes& Probes() {
+  static GraphicsAdapterProbes probes;
+  return probes;
+}
+
+}  // namespace
+
+// --- Key lists ------------------------------------------------------------------------------------------------
+
+void RegisterPlayerSettingKey(std::string name) { PlayerSettingKeys.push_back(std::move(name)); }
+
+const PlayerNameRow PlayerNameTable[2] = {
+    {"pugil_player_1_name", "local_player_1_name", "Player 1", "Player 1"},
+    {"pugil_player_2_name", "local_player_2_name", "Player 2", "Player 2"},
+};
+
+// --- GameSettings ---------------------------------------------------------------------------------------------
+
+GameSettings::GameSettings() : lumo::SettingsStore("true", "false") {}
+
+void GameSettings::Initialize(fs::path settings_path, fs::path shipped_config_path) {
+  settings_path_ = std::move(settings_path);
+  shipped_config_path_ = std::move(shipped_config_path);
+  saved_.clear();
+  not_registered_.clear();
+  for (const std::string& key : PlayerSettingKeys) {
+    saved_[key] = vela::cvar::GetFlagByName(key);
+    if (!IsRegistered(key)) not_registered_.insert(key);
+  }
+  current_ = saved_;
+}
+
+void GameSettings::RecordStartValues() {
+  start_.clear();
+  for (const std::string& key : StartupOnlySettingKeys) start_[key] = vela::cvar::GetFlagByName(key);
+}
+
+void GameSettings::PickUpLateFlags() {
+  for (auto it = not_registered_.begin(); it != not_registered_.end();) {
+    if (!IsRegistered(*it)) {
+      ++it;
+      continue;
+    }
+    std::string& current = current_[*it];
+    if (current.empty()) {
+      current = vela::cvar::GetFlagByName(*it);
+      saved_[*it] = current;
+    }
+    it = not_registered_.erase(it);
+  }
+}
+
+std::string GameSettings::Get(std::string_view key, const std::string& default_value) const {
+  auto it = current_.find(key);
+  if (it == current_.end() || it->second.empty()) return default_value;
+  return it->second;
+}
+
+void GameSettings::Set(std::string_view key, std::string value) {
+  if (FlagType(key) == vela::cvar::kFlagBool) value = IsTrueWord(value) ? true_word() : false_word();
+  auto it = current_.find(key);
+  if (it != current_.end()) {
+    it->second = std::move(value);
+  } else {
+    current_.emplace(std::string(key), std::move(value));
+  }
+}
+
+bool GameSettings::Save() {
+  static constexpr const char* kFunction = "pugil::GameSettings::Save";
+  for (const PlayerNameRow& row : PlayerNameTable) {
+    auto it = current_.find(row.port_flag);
+    if (it == current_.end()) continue;
+    const std::string trimmed = TrimSpaces(it->second);
+    if (trimmed.empty() || ValidatePlayerName(trimmed) != 0) it->second = row.default_name;
+  }
+
+  SettingValues changed;
+  for (const auto& [key, value] : current_) {
+    auto saved = saved_.find(key);
+    if (saved == saved_.end() || saved->second != value) changed.emplace(key, value);
+  }
+  if (changed.empty()) return true;
+
+  for (const auto& [key, value] : changed) {
+    if (!IsRegistered(key)) {
+      Log(spdlog::level::err, kFunction, "Cannot save {}: the setting is not registered", key);
+      return false;
+    }
+  }
+  if (!WriteSettingsFile(settings_path_, changed, kFunction)) return false;
+  saved_ = current_;
+  return true;
+}
+
+bool GameSettings::SaveNow(const SettingValues& values) {
+  return WriteSettingsFile(settings_path_, values, "pugil::GameSettings::SaveNow");
+}
+
+void GameSettings::ResetToDefaults() {
+  toml::table shipped;
+  const std::string shown = shipped_config_path_.filename().string();
+#if TOML_EXCEPTIONS
+  try {
+    shipped = toml::parse_file(shipped_config_path_.string());
+  } catch (const toml::parse_error& e) {
+    Log(spdlog::level::warn, "pugil::GameSettings::ResetToDefaults", "Cannot read {}: {}", shown, e.description());
+  }
+#else
+  toml::parse_result result = toml::parse_file(shipped_config_path_.string());
+  if (result) {
+    shipped = std::move(result).table();
+  } else {
+    Log(spdlog::level::warn, "pugil::GameSettings::ResetToDefaults", "Cannot read {}: {}", shown,
+        result.error().description());
+  }
+#endif
+  for (const std::string& key : PlayerSettingKeys) {
+    std::optional<std::string> value;
+    if (const toml::node* node = shipped.get(key)) value = ShippedText(*node);
+    if (!value) {
+      auto info = vela::cvar::GetFlagInfo(key);
+      value = info ? info->default_value : std::string();
+    }
+    current_[key] = std::move(*value);
+  }
+}
+
+bool GameSettings::RestartRequired() const {
+  for (const std::string& key : StartupOnlySettingKeys) {
+    auto start = start_.find(key);
+    const std::string at_start = start == start_.end() ? std::string() : start->second;
+    if (NormalizeStartValue(key, at_start) != NormalizeStartValue(key, Get(key, std::string()))) return true;
+  }
+  return false;
+}
+
+// --- The settings file ----------------------------------------------------------------------------------------
+
+void LoadPlayerSettings(const fs::path& path) {
+  static constexpr const char* kFunction = "pugil::LoadPlayerSettings";
+  fs::file_status status;
+  if (!StatusReadable(path, status)) return;
+  if (!fs::is_regular_file(status)) {
+    Log(spdlog::level::warn, kFunction, "Player settings: {} is not a file; the shipped settings stay in effect",
+        path.string());
+    return;
+  }
+  if (!vela::cvar::LoadConfig(path)) {
+    Log(spdlog::level::warn, kFunction,
+        "Player settings: {} could not be loaded; the shipped settings stay in effect", path.string());
+    return;
+  }
+  Log(spdlog::level::info, kFunction, "Player settings: {}", path.string());
+}
+
+lumo::TextFileSettings OpenPlayerSettingsFile(const fs::path& path) {
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  fs::file_status status;
+  if (!StatusReadable(path, status)) {
+    std::ofstream out(path);
+    out << "# Pugilon: player settings, written by the launcher.\n"
+        << "# Loaded after pugil_hd_port.toml. Remove a line to use the shipped value.\n";
+  }
+  return lumo::TextFileSettings(path.string());
+}
+
+std::string FormatSettingValue(std::string_view key, std::string_view value) {
+  switch (FlagType(key).value_or(-1)) {
+    case vela::cvar::kFlagString:
+      return TomlBasicString(value);
+    case vela::cvar::kFlagBool:
+      return IsTrueWord(value) ? "true" : "false";
+    default:
+      return std::string(value);
+  }
+}
+
+LauncherPlacement ReadLauncherPlacement() {
+  const auto number = [](const char* name) { return std::atoi(vela::cvar::GetFlagByName(name).c_str()); };
+  LauncherPlacement p;
+  p.left = number("pugil_launcher_x");
+  p.top = number("pugil_launcher_y");
+  p.right = p.left + number("pugil_launcher_width");
+  p.bottom = p.top + number("pugil_launcher_height");
+  p.maximized = vela::cvar::GetFlagByName("pugil_launcher_maximized") == "true";
+  return p;
+}
+
+// --- Player names and languages -------------------------------------------------------------------------------
+
+int ValidatePlayerName(std::string_view name) {
+  size_t characters = 0;
+  for (size_t i = 0; i < name.size();) {
+    const int32_t cp = DecodeUtf8(name, i);
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return 4;  // also malformed UTF-8 (-1)
+    ++characters;
+  }
+  if (characters > 15) return 2;
+  if (name.size() >= 16) return 3;
+  return 0;
+}
+
+namespace {
+
+constexpr LanguageRow kLanguages[] = {
+    {"en-US", "English", 1}, {"fr-FR", "French", 4},  {"de-DE", "German", 3},
+    {"it-IT", "Italian", 6}, {"es-ES", "Spanish", 5}, {"pt-BR", "Portugu\xC3\xAAs Brasil", 1},
+};
+
+}  // namespace
+
+const LanguageRow& FindLanguage(std::string_view code) {
+  for (const LanguageRow& row : kLanguages) {
+    if (row.code == code) return row;
+  }
+  return kLanguages[0];
+}
+
+// --- Applying the settings -------------------------------------------------------------------------------------
+
+bool InfiniteTimeActive = false;
+bool FillFightAreaActive = false;
+std::atomic<bool> BrazilianPortugueseActive{false};
+
+void ApplyPlayerSettings(const GameSettings& settings) {
+  for (const auto& [key, value] : settings.current_values()) {
+    if (IsStartupOnly(key)) continue;
+    if (vela::cvar::GetFlagByName(key) != value) vela::cvar::SetFlagByName(key, value);
+  }
+  ApplyDerivedPlayerSettings();
+}
+
+void ApplyDerivedPlayerSettings() {
+  ApplyAspectRatioVideoMode();
+  ApplyInternalRenderPath();
+  vela::cvar::SetFlagByName("native_2x_msaa", cvars::pugil_msaa_compatibility ? "false" : "true");
+  ApplyLanguage();
+  ApplyPlayerNames();
+  FillFightAreaActive = cvars::pugil_fight_area == "fill_16_9";
+  InfiniteTimeActive = cvars::pugil_infinite_time && !cvars::pugil_online_enabled;
+}
+
+void ApplyInternalRenderPath() {
+  const int scale = std::atoi(vela::cvar::GetFlagByName("pugil_internal_render_scale").c_str());
+  if (scale != 75 && scale != 50) return;
+  if (!vela::cvar::GetFlagByName("render_target_path_d3d12").empty()) return;
+  if (vela::cvar::SetFlagByName("render_target_path_d3d12", "rtv")) {
+    Log(spdlog::level::info, "pugil::ApplyInternalRenderPath",
+        "Internal render resolution: using D3D12 host render targets");
+  }
+}
+
+void ApplyLanguage() {
+  const LanguageRow& row = FindLanguage(cvars::pugil_language);
+  vela::cvar::SetFlagByName("user_language", std::to_string(row.console_language));
+  BrazilianPortugueseActive.exchange(row.code == "pt-BR");
+  Log(spdlog::level::info, "pugil::ApplyLanguage", "Language: {} (user_language {})", row.display_name,
+      row.console_language);
+}
+
+void ApplyPlayerNames() {
+  std::string summary;
+  for (const PlayerNameRow& row : PlayerNameTable) {
+    const std::string name = TrimSpaces(vela::cvar::GetFlagByName(row.port_flag));
+    const bool usable = !name.empty() && ValidatePlayerName(name) == 0 && name != row.default_name;
+    const std::string runtime_name = usable ? name : std::string();
+    vela::cvar::SetFlagByName(row.runtime_flag, runtime_name);
+    if (!summary.empty()) summary += ", ";
+    summary += fmt::format("{}={}", row.label, runtime_name.empty() ? row.default_name : runtime_name);
+  }
+  Log(spdlog::level::info, "pugil::ApplyPlayerNames", "Local player names (Local Match only): {}", summary);
+}
+
+bool ToggleInfiniteTime(GameSettings& settings) {
+  if (cvars::pugil_online_enabled) return false;
+  const bool on = !cvars::pugil_infinite_time;
+  vela::cvar::SetFlagByName("pugil_infinite_time", on ? "true" : "false");
+  InfiniteTimeActive = cvars::pugil_infinite_time && !cvars::pugil_online_enabled;
+  settings.SaveNow({{"pugil_infinite_time", on ? "true" : "false"}});
+  return on;
+}
+
+// --- Graphics adapters -----------------------------------------------------------------------------------------
+
+void SetGraphicsAdapterProbes(const GraphicsAdapterProbes& probes) { Probes() = probes; }
+
+std::vector<GraphicsAdapterRow> ListUsableGraphicsAdapters() {
+  return Probes().list ? Probes().list() : ListGraphicsAdapters();
+}
+
+RuntimeAdapterInfo ResolveRuntimeAdapterFor(int32_t selection) {
+  return Probes().resolve ? Probes().resolve(selection) : ResolveRuntimeAdapter(selection);
+}
+
+void ApplyGraphicsAdapter() {
+  static constexpr const char* kFunction = "pugil::ApplyGraphicsAdapter";
+  const std::string value = cvars::pugil_graphics_adapter;
+  const std::vector<GraphicsAdapterRow> adapters = ListUsableGraphicsAdapters();
+  if (adapters.empty()) {
+    Log(spdlog::level::warn, kFunction, "No usable {} graphics card found", "Direct3D 12");
+    return;
+  }
+  const std::optional<int32_t> index = ParseAdapterIndex(value);
+  const GraphicsAdapterRow* chosen = &adapters.front();
+  bool missing = false;
+  if (index) {
+    auto it = std::find_if(adapters.begin(), adapters.end(),
+                           [&](const GraphicsAdapterRow& row) { return row.index == static_cast<uint32_t>(*index); });
+    if (it != adapters.end()) {
+      chosen = &*it;
+    } else {
+      missing = true;
+    }
+  }
+  if (missing) {
+    Log(spdlog::level::warn, kFunction, "Graphics card {} is not available, using {} (adapter {})", value,
+        chosen->name, chosen->index);
+  } else {
+    Log(spdlog::level::info, kFunction, "Graphics card: {} (adapter {})", chosen->name, chosen->index);
+  }
+  const std::string text = std::to_string(chosen->index);
+  vela::cvar::SetFlagByName("d3d12_adapter", text);
+  vela::cvar::SetFlagByName("pugil_graphics_adapter", text);
+}
+
+}  // namespace pugil

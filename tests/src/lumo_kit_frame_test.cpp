@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher_kit/launcher_kit.h"
+#include "tests/src/lumo_kit_harness.h"
+
+namespace {
+
+using lumo_test::Harness;
+using lumo_test::LastItem;
+using lumo_test::MemoryStore;
+
+// Footer buttons of a 1280-wide window at s = 1: PLAY at x 1076, Quit at 840, Save at 958, 36 or 42 high around
+// the footer's middle line 30 above the bottom.
+ImVec2 PlayButton(float height = 720) { return ImVec2(1076 + 95, height - 30); }
+ImVec2 QuitButton(float height = 720) { return ImVec2(840 + 54, height - 30); }
+ImVec2 SaveButton(float height = 720) { return ImVec2(958 + 54, height - 30); }
+
+lumo::LauncherConfig NinePages(MemoryStore* store) {
+  lumo::LauncherConfig config;
+  config.title = "PUGILON";
+  config.settings = store;
+  for (const char* title :
+       {"Play", "Display", "Graphics", "Gameplay", "Online", "Achievements", "Controls", "Bug Report", "About"}) {
+    config.pages.push_back({title, "", {}, {}, {}});
+  }
+  return config;
+}
+
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~EnvScope() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(LumoKitFrame, KeyHintsAndNoteLines) {
+  const std::vector<lumo::KeyHint> hints = lumo::ParseKeyHints("Enter  Play        Esc  Quit        Ctrl+S  Save");
+  ASSERT_EQ(hints.size(), 3u);
+  EXPECT_EQ(hints[0].key, "Enter");
+  EXPECT_EQ(hints[0].text, "Play");
+  EXPECT_EQ(hints[1].key, "Esc");
+  EXPECT_EQ(hints[2].key, "Ctrl+S");
+  EXPECT_EQ(hints[2].text, "Save");
+
+  const std::vector<lumo::KeyHint> odd = lumo::ParseKeyHints("Alt+F4  Quit   Just text   F1 Help");
+  ASSERT_EQ(odd.size(), 3u);
+  EXPECT_EQ(odd[0].key, "Alt+F4");
+  EXPECT_EQ(odd[0].text, "Quit");
+  EXPECT_EQ(odd[1].key, "");
+  EXPECT_EQ(odd[1].text, "Just text");
+  EXPECT_EQ(odd[2].key, "");
+  EXPECT_EQ(odd[2].text, "F1 Help");
+  EXPECT_TRUE(lumo::ParseKeyHints("").empty());
+  // Four spaces end a hint as three do.
+  EXPECT_EQ(lumo::ParseKeyHints("Alt+F4    Quit").size(), 2u);
+
+  EXPECT_EQ(lumo::SplitSentences("Play applies the changes. Save keeps them without starting."),
+            (std::vector<std::string_view>{"Play applies the changes.", "Save keeps them without starting."}));
+  EXPECT_EQ(lumo::SplitSentences("Settings are saved when you press Play."),
+            (std::vector<std::string_view>{"Settings are saved when you press Play."}));
+  EXPECT_EQ(lumo::SplitSentences("v1.2 is out. "), (std::vector<std::string_view>{"v1.2 is out."}));
+}
+
+TEST(LumoKitFrame, LayoutOfA1280By720Window) {
+  Harness harness;
+  MemoryStore store;
+  lumo::LauncherConfig config;
+  ImVec2 body_pos;
+  ImVec2 body_size;
+  lumo::HeaderContext header;
+  config.header_painter = [&](const lumo::HeaderContext& context) { header = context; };
+  config.pages.push_back({"Play", "Short.", [&](lumo::Ui&) {
+                            body_pos = ImGui::GetWindowPos();
+                            body_size = ImGui::GetWindowSize();
+                          },
+                          {}, {}});
+  lumo::Launcher launcher(std::move(config));
+  harness.Frame(launcher);
+  // Header 0.145 x 720 = 104.4; sidebar 176 wide; panels 549.6 high from 110.4; body 18 in and 48 down.
+  EXPECT_NEAR(header.max.y, 104.4f, 0.01f);
+  EXPECT_EQ(header.max.x, 1280.0f);
+  EXPECT_EQ(header.scale, 1.0f);
+  EXPECT_EQ(header.theme, &launcher.config.theme);
+  // (ImGui puts child windows on whole pixels.)
+  EXPECT_NEAR(body_pos.x, 176 + 28 + 18, 1.0f);
+  EXPECT_NEAR(body_pos.y, 110.4f + 48, 1.0f);
+  EXPECT_NEAR(body_size.x, 1280 - 176 - 42 - 36, 1.0f);
+  EXPECT_NEAR(body_size.y, 549.6f - 48 - 6, 1.0f);
+
+  // A description too wide for the title line goes below it and pushes the body down by 21.
+  launcher.config.pages[0].description = std::string(200, 'd');
+  harness.Frame(launcher);
+  EXPECT_NEAR(body_pos.y, 110.4f + 69, 1.0f);
+}
+
+TEST(LumoKitFrame, SmallWindowsKeepTheirMinimumHeaderAndPanel) {
+  Harness harness(1280, 200);
+  lumo::LauncherConfig config;
+  lumo::HeaderContext header;
+  float body_height = 0.0f;
+  config.header_painter = [&](const lumo::HeaderContext& context) { header = context; };
+  config.pages.push_back({"Play", "", [&](lumo::Ui&) { body_height = ImGui::GetWindowSize().y; }, {}, {}});
+  lumo::Launcher launcher(std::move(config));
+  harness.Frame(launcher);
+  EXPECT_NEAR(header.max.y, 88.0f, 0.01f);
+  EXPECT_NEAR(body_height, 100.0f - 48 - 6, 1.0f);
+}
+
+TEST(LumoKitFrame, SidebarEntriesShareTheHeightWithinTheirLimits) {
+  struct Case {
+    float window_height;
+    float entry;  // 42 for a 500-high sidebar, 32 (the floor) for 300
+  };
+  for (const Case c : {Case{662.0f, 42.0f}, Case{454.0f, 32.0f}}) {
+    SCOPED_TRACE(c.window_height);
+    Harness harness(1280, c.window_height);
+    MemoryStore store;
+    lumo::Launcher launcher(NinePages(&store));
+    const float panel_top = std::max(88.0f, 0.145f * c.window_height) + 6;
+    for (int page : {8, 5, 1}) {
+      const float y = panel_top + 6 + static_cast<float>(page) * (c.entry + 2) + c.entry / 2;
+      harness.Click(launcher, ImVec2(14 + 88, y));
+      harness.Frame(launcher);
+      EXPECT_EQ(launcher.current_page, page);
+    }
+  }
+}
+
+TEST(LumoKitFrame, SidebarAsksForIconsInDevicePixelsAndShowsBadges) {
+  Harness harness;
+  MemoryStore store;
+  lumo::LauncherConfig config = NinePages(&store);
+  std::vector<int> sizes;
+  int badge_calls = 0;
+  config.pages[4].icon = [&](int size) {
+    sizes.push_back(size);
+    return ImTextureID{};
+  };
+  config.pages[4].badge = [&] {
+    ++badge_calls;
+    return true;
+  };
+  lumo::Launcher launcher(std::move(config));
+  harness.Frame(launcher);
+  launcher.density_override = 2.0f;
+  harness.Frame(launcher);
+  EXPECT_EQ(sizes, (std::vector<int>{21, 42}));
+  EXPECT_EQ(badge_calls, 2);
+}
+
+TEST(LumoKitFrame, InitialPageIsClampedAndPageLookups) {
+  MemoryStore store;
+  lumo::LauncherConfig config = NinePages(&store);
+  config.initial_page = 40;
+  lumo::Launcher launcher(std::move(config));
+  EXPECT_EQ(launcher.current_page, 8);
+  EXPECT_EQ(launcher.FindPage("Online"), 4);
+  EXPECT_EQ(launcher.FindPage("online"), -1);
+  launcher.SelectPage(9);
+  EXPECT_EQ(launcher.pending_page, -1);
+  launcher.SelectPage(2);
+  EXPECT_EQ(launcher.pending_page, 2);
+
+  lumo::LauncherConfig empty;
+  empty.initial_page = -3;
+  lumo::Launcher nothing(std::move(empty));
+  EXPECT_EQ(nothing.current_page, 0);
+  Harness harness;
+  EXPECT_EQ(harness.Frame(nothing), lumo::FrameResult::Running);  // no pages: the frame still runs
+}
+
+TEST(LumoKitFrame, FooterButtons) {
+  Harness harness;
+  MemoryStore store;
+  lumo::Launcher launcher(NinePages(&store));
+  harness.Frame(launcher);
+  EXPECT_EQ(harness.Click(launcher, SaveButton()), lumo::FrameResult::Running);
+  EXPECT_EQ(store.saves, 1);
+  EXPECT_EQ(launcher.status_text, "Settings saved.");
+  EXPECT_EQ(harness.Click(launcher, QuitButton()), lumo::FrameResult::Quit);
+  EXPECT_EQ(harness.Click(launcher, PlayButton()), lumo::FrameResult::Play);
+  EXPECT_EQ(store.saves, 2);  // save on play
+}
+
+TEST(LumoKitFrame, KeyboardShortcuts) {
+  Harness harness;
+  MemoryStore store;
+  lumo::LauncherConfig config = NinePages(&store);
+  ImRect field;
+  ImRect button;
+  config.pages[0].draw = [&](lumo::Ui& ui) {
+    ui.TextRow("Name", nullptr, "name", "");
+    field = LastItem();
+    ui.ButtonRow("Hold", nullptr, "Hold", false);
+    button = LastItem();
+  };
+  lumo::Launcher launcher(std::move(config));
+  ImGuiIO& io = ImGui::GetIO();
+  harness.Frame(launcher);
+  EXPECT_EQ(harness.Tap(launcher, 27), lumo::FrameResult::Quit);
+  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Play);
+
+  // Ctrl+S saves, with the left or the right Ctrl.
+  for (int ctrl : {162, 163}) {
+    io.KeysDown[ctrl] = true;
+    harness.Tap(launcher, 'S');
+    io.KeysDown[ctrl] = false;
+  }
+  EXPECT_EQ(store.saves, 3);
+
+  // While a text field is edited: Escape and Enter belong to it, Ctrl+S still saves.
+  harness.Click(launcher, field.GetCenter());
+  harness.Frame(launcher);
+  io.KeysDown[162] = true;
+  harness.Tap(launcher, 'S');
+  io.KeysDown[162] = false;
+  EXPECT_EQ(store.saves, 4);
+  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
+  harness.Click(launcher, field.GetCenter());
+  harness.Frame(launcher);
+  EXPECT_EQ(harness.Tap(launcher, 27), lumo::FrameResult::Running);
+
+  // Enter does nothing while a widget is held down.
+  io.MousePos = button.GetCenter();
+  harness.Frame(launcher);
+  io.MouseDown[0] = true;
+  harness.Frame(launcher);
+  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
+  io.MouseDown[0] = false;
+  harness.Frame(launcher);
+  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Play);
+}
+
+TEST(LumoKitFrame, GamepadStartPlaysThroughTheHostsKeySource) {
+  static bool start_down = false;
+  static bool start_pressed = false;
+  lumo::KeySource source;
+  source.is_down = [](lumo::Key key) { return key == lumo::Key_GamepadStart && start_down; };
+  source.is_pressed = [](lumo::Key key, bool) { return key == lumo::Key_GamepadStart && start_pressed; };
+  lumo::SetKeySource(source);
+  Harness harness;
+  MemoryStore store;
+  lumo::Launcher launcher(NinePages(&store));
+  EXPECT_EQ(harness.Frame(launcher), lumo::FrameResult::Running);
+  start_down = start_pressed = true;
+  EXPECT_EQ(harness.Frame(launcher), lumo::FrameResult::Play);
+  start_pressed = false;
+  EXPECT_EQ(harness.Frame(launcher), lumo::FrameResult::Running);
+  lumo::SetKeySource({});
+  start_down = false;
+}
+
+TEST(LumoKitFrame, AutoplayFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    int frames;
+  };
+  const Case cases[] = {{nullptr, -1}, {"", -1}, {"0", -1}, {"007", -1}, {"1", 120},
+                        {"300", 300},  {" 5", 5}, {"-9", 120}, {"yes", 120}, {"2", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    EnvScope env("LUMO_LAUNCHER_AUTOPLAY", c.value);
+    lumo::Launcher launcher{lumo::LauncherConfig{}};
+    EXPECT_EQ(launcher.autoplay_frames, c.frames);
+  }
+  EnvScope env("LUMO_LAUNCHER_AUTOPLAY", "2");
+  Harness harness;
+  MemoryStore store;
+  lumo::Launcher launcher(NinePages(&store));
+  EXPECT_EQ(harness.Frame(launcher), lumo::FrameResult::Running);
+  EXPECT_EQ(harness.Frame(launcher), lumo::FrameResult::Play);
+  EXPECT_EQ(harness.Frame(launcher), lumo::FrameResult::Running);
+}
+
+TEST(LumoKitFrame, StatusShowsForItsTime) {
+  Harness harness;
+  MemoryStore store;
+  lumo::Launcher launcher(NinePages(&store));
+  harness.Frame(launcher);
+  launcher.ShowStatus("Friend code copied.", 4.0);
+  EXPECT_EQ(launcher.status_text, "Friend code copied.");
+  EXPECT_NEAR(launcher.status_until - ImGui::GetTime(), 4.0, 1e-6);
+  launcher.ui.ShowStatus("Keyboard controls reset to defaults.", 1.0);
+  EXPECT_EQ(launcher.status_text, "Keyboard controls reset to defaults.");
+}
+
+TEST(LumoKitFrame, DestroyingDuringAKeyCaptureGivesKeyboardNavigationBack) {
+  Harness harness;
+  MemoryStore store;
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  {
+    lumo::LauncherConfig config = NinePages(&store);
+    config.pages[0].draw = [](lumo::Ui& ui) { ui.capture_id = "Jump"; };
+    lumo::Launcher launcher(std::move(config));
+    harness.Frame(launcher);
+    EXPECT_EQ(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard, 0);
+  }
+  EXPECT_NE(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard, 0);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Headless Dear ImGui for the launcher kit's tests: a context with a built font atlas, frames of 1/60 s, key codes
+// as the window's virtual keys, mouse and key input between frames, and a settings store in memory.
+#pragma once
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "launcher_kit/launcher_kit.h"
+#include "launcher_kit/settings_store.h"
+
+namespace lumo_test {
+
+class MemoryStore : public lumo::SettingsStore {
+ public:
+  MemoryStore() = default;
+  MemoryStore(std::string true_word, std::string false_word)
+      : SettingsStore(std::move(true_word), std::move(false_word)) {}
+  std::string Get(std::string_view key, const std::string& default_value) const override {
+    auto it = values.find(std::string(key));
+    return it == values.end() || it->second.empty() ? default_value : it->second;
+  }
+  void Set(std::string_view key, std::string value) override {
+    writes.emplace_back(std::string(key), value);
+    values[std::string(key)] = std::move(value);
+  }
+  bool Save() override {
+    ++saves;
+    return save_result;
+  }
+  void ResetToDefaults() override {
+    ++resets;
+    values.clear();
+  }
+
+  std::map<std::string, std::string> values;
+  std::vector<std::pair<std::string, std::string>> writes;
+  bool save_result = true;
+  int saves = 0;
+  int resets = 0;
+};
+
+class Harness {
+ public:
+  explicit Harness(float width = 1280.0f, float height = 720.0f) {
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = ImVec2(width, height);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int w = 0;
+    int h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    const int keys[][2] = {{ImGuiKey_Tab, 9},        {ImGuiKey_LeftArrow, 37}, {ImGuiKey_RightArrow, 39},
+                           {ImGuiKey_UpArrow, 38},   {ImGuiKey_DownArrow, 40}, {ImGuiKey_PageUp, 33},
+                           {ImGuiKey_PageDown, 34},  {ImGuiKey_Home, 36},      {ImGuiKey_End, 35},
+                           {ImGuiKey_Insert, 45},    {ImGuiKey_Delete, 46},    {ImGuiKey_Backspace, 8},
+                           {ImGuiKey_Space, 32},     {ImGuiKey_Enter, 13},     {ImGuiKey_Escape, 27},
+                           {ImGuiKey_KeyPadEnter, 13}, {ImGuiKey_A, 65},       {ImGuiKey_C, 67},
+                           {ImGuiKey_V, 86},         {ImGuiKey_X, 88},         {ImGuiKey_Y, 89},
+                           {ImGuiKey_Z, 90}};
+    for (const auto& key : keys) io.KeyMap[key[0]] = key[1];
+  }
+  ~Harness() { ImGui::DestroyContext(context_); }
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // One frame around `body`.
+  void Run(const std::function<void()>& body) {
+    ImGui::NewFrame();
+    body();
+    ImGui::Render();
+  }
+  lumo::FrameResult Frame(lumo::Launcher& launcher) {
+    lumo::FrameResult result = lumo::FrameResult::Running;
+    Run([&] { result = launcher.Frame(); });
+    return result;
+  }
+  // Hover, press and release at `point` over three frames; the first answer other than Running.
+  lumo::FrameResult Click(lumo::Launcher& launcher, ImVec2 point) {
+    ImGuiIO& io = ImGui::GetIO();
+    lumo::FrameResult answer = lumo::FrameResult::Running;
+    auto keep = [&](lumo::FrameResult r) {
+      if (answer == lumo::FrameResult::Running) answer = r;
+    };
+    io.MousePos = point;
+    keep(Frame(launcher));
+    io.MouseDown[0] = true;
+    keep(Frame(launcher));
+    io.MouseDown[0] = false;
+    keep(Frame(launcher));
+    return answer;
+  }
+  // A key held for one frame, then released in the next.
+  lumo::FrameResult Tap(lumo::Launcher& launcher, int virtual_key) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[virtual_key] = true;
+    lumo::FrameResult first = Frame(launcher);
+    io.KeysDown[virtual_key] = false;
+    lumo::FrameResult second = Frame(launcher);
+    return first != lumo::FrameResult::Running ? first : second;
+  }
+
+ private:
+  ImGuiContext* context_ = nullptr;
+};
+
+inline ImVec2 Centre(const ImRect& rect) { return rect.GetCenter(); }
+
+// A launcher with one page whose body is `draw` (reassignable by the test) and the given store.
+inline lumo::LauncherConfig OnePage(lumo::SettingsStore* store, std::function<void(lumo::Ui&)>* draw) {
+  lumo::LauncherConfig config;
+  config.title = "TEST";
+  config.settings = store;
+  config.pages.push_back({"Page", "", [draw](lumo::Ui& ui) {
+                            if (*draw) (*draw)(ui);
+                          },
+                          {}, {}});
+  return config;
+}
+
+// A window by name (popups are named by their identifier), or null.
+inline ImGuiWindow* Window(const char* name) { return ImGui::FindWindowByName(name); }
+
+// The rectangle of the last item drawn.
+inline ImRect LastItem() { return ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()); }
+
+}  // namespace lumo_test

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher_kit/launcher_kit.h"
+#include "tests/src/lumo_kit_harness.h"
+
+namespace {
+
+using lumo_test::Harness;
+using lumo_test::MemoryStore;
+
+lumo::LauncherConfig NinePages(MemoryStore* store) {
+  lumo::LauncherConfig config;
+  config.settings = store;
+  for (const char* title :
+       {"Play", "Display", "Graphics", "Gameplay", "Online", "Achievements", "Controls", "Bug Report", "About"}) {
+    config.pages.push_back({title, "", {}, {}, {}});
+  }
+  return config;
+}
+
+// Centres of the prompt's buttons: the proceeding row over the full-width buttons, counted from the bottom.
+struct PromptLayout {
+  ImGuiWindow* window;
+  ImVec2 Proceeding(int index, int count) const {
+    const float inner = window->Size.x - 48.0f;
+    const float width = (inner - static_cast<float>(count - 1) * 8.0f) / static_cast<float>(count);
+    return ImVec2(window->Pos.x + 24.0f + static_cast<float>(index) * (width + 8.0f) + width / 2, Row(leaving_rows));
+  }
+  ImVec2 Leaving(int index) const {
+    return ImVec2(window->Pos.x + window->Size.x / 2, Row(leaving_rows - 1 - index));
+  }
+  // Rows of 34 with 6 between them, the last one 20 above the bottom.
+  float Row(int rows_below) const {
+    return window->Pos.y + window->Size.y - 20.0f - 17.0f - static_cast<float>(rows_below) * 40.0f;
+  }
+  int leaving_rows;
+};
+
+class LumoKitPlay : public ::testing::Test {
+ protected:
+  lumo::FrameResult Frame() { return harness_.Frame(*launcher_); }
+  void Build() { launcher_.emplace(std::move(config_)); }
+  // The prompt after it has been laid out.
+  PromptLayout Prompt(int leaving_rows) {
+    Frame();
+    Frame();
+    ImGuiWindow* window = lumo_test::Window("##lumo_prompt");
+    EXPECT_NE(window, nullptr);
+    EXPECT_TRUE(window && window->Active);
+    return {window, leaving_rows};
+  }
+
+  Harness harness_;
+  MemoryStore store_;
+  lumo::LauncherConfig config_ = NinePages(&store_);
+  std::optional<lumo::Launcher> launcher_;
+};
+
+TEST_F(LumoKitPlay, SaveRunsTheStoreAndTheExtraStepAndTellsTheOutcome) {
+  struct Case {
+    bool with_store;
+    bool store_ok;
+    int on_save;  // -1 none, 0 fails, 1 succeeds
+    bool result;
+  };
+  const Case cases[] = {{true, true, -1, true},  {true, false, -1, false}, {true, true, 0, false},
+                        {true, true, 1, true},   {true, false, 1, false},  {false, false, 1, false},
+                        {false, false, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.with_store << c.store_ok << c.on_save);
+    MemoryStore store;
+    store.save_result = c.store_ok;
+    int extra_runs = 0;
+    lumo::LauncherConfig config;
+    config.settings = c.with_store ? &store : nullptr;
+    if (c.on_save >= 0) {
+      config.on_save = [&, ok = c.on_save == 1] {
+        ++extra_runs;
+        return ok;
+      };
+    }
+    lumo::Launcher launcher(std::move(config));
+    harness_.Frame(launcher);
+    EXPECT_EQ(launcher.Save(), c.result);
+    EXPECT_EQ(store.saves, c.with_store ? 1 : 0);
+    EXPECT_EQ(extra_runs, c.on_save >= 0 ? 1 : 0);
+    EXPECT_EQ(launcher.status_text, c.result ? "Settings saved." : "Could not save the settings.");
+    EXPECT_NEAR(launcher.status_until - ImGui::GetTime(), c.result ? 3.0 : 6.0, 1e-6);
+  }
+}
+
+TEST_F(LumoKitPlay, RefusedPlayShowsTheMessageAndTheValidPage) {
+  lumo::PlayCheck check{false, "Install the game first.", 3};
+  config_.play_check = [&] { return check; };
+  Build();
+  Frame();
+  EXPECT_FALSE(launcher_->TryPlay());
+  EXPECT_EQ(launcher_->status_text, "Install the game first.");
+  EXPECT_NEAR(launcher_->status_until - ImGui::GetTime(), 5.0, 1e-6);
+  Frame();
+  EXPECT_EQ(launcher_->current_page, 3);
+
+  check = {false, "Sign in first.", 12};
+  EXPECT_FALSE(launcher_->TryPlay());
+  EXPECT_EQ(launcher_->pending_page, -1);
+  EXPECT_EQ(launcher_->status_text, "Sign in first.");
+
+  // Nothing to say and nowhere to go: nothing changes, and Play can be pressed again.
+  check = {false, "", -1};
+  launcher_->status_text.clear();
+  EXPECT_FALSE(launcher_->TryPlay());
+  EXPECT_TRUE(launcher_->status_text.empty());
+  check = {true, "", -1};
+  EXPECT_TRUE(launcher_->TryPlay());
+  EXPECT_EQ(store_.saves, 1);
+}
+
+TEST_F(LumoKitPlay, SavingOnPlayIsOptionalAndAFailureGoesToStandardError) {
+  config_.save_on_play = false;
+  Build();
+  Frame();
+  EXPECT_TRUE(launcher_->TryPlay());
+  EXPECT_EQ(store_.saves, 0);
+
+  MemoryStore failing;
+  failing.save_result = false;
+  lumo::LauncherConfig config = NinePages(&failing);
+  lumo::Launcher launcher(std::move(config));
+  Frame();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(launcher.TryPlay());  // the game starts anyway
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[lumo-launcher] could not save the settings\n");
+  EXPECT_EQ(failing.saves, 1);
+  EXPECT_TRUE(launcher.status_text.empty());
+}
+
+TEST_F(LumoKitPlay, PromptGetsABackButtonAndEscapeChoosesIt) {
+  int played_actions = 0;
+  int asks = 0;
+  config_.before_play = [&]() -> std::optional<lumo::Prompt> {
+    ++asks;
+    lumo::Prompt prompt;
+    prompt.title = "Online play is on";
+    prompt.lines = {"Infinite Time is off online."};
+    prompt.buttons = {{"Play anyway", true, true, [&] { ++played_actions; }}, {"Play offline", false, true, {}}};
+    return prompt;
+  };
+  Build();
+  EXPECT_EQ(harness_.Tap(*launcher_, 13), lumo::FrameResult::Running);
+  ASSERT_TRUE(launcher_->prompt.has_value());
+  ASSERT_EQ(launcher_->prompt->buttons.size(), 3u);
+  EXPECT_EQ(launcher_->prompt->buttons[2].label, "Back");
+  EXPECT_FALSE(launcher_->prompt->buttons[2].proceeds);
+  EXPECT_FALSE(launcher_->prompt->buttons[2].primary);
+  Prompt(1);
+  // Escape chooses Back: the prompt closes, nothing plays, and the launcher does not quit.
+  EXPECT_EQ(harness_.Tap(*launcher_, 27), lumo::FrameResult::Running);
+  EXPECT_FALSE(launcher_->prompt.has_value());
+  EXPECT_EQ(Frame(), lumo::FrameResult::Running);
+  EXPECT_EQ(played_actions, 0);
+  EXPECT_EQ(asks, 1);
+}
+
+TEST_F(LumoKitPlay, AProceedingChoicePlaysWithoutAskingAgain) {
+  int played_actions = 0;
+  int asks = 0;
+  bool ready = true;
+  config_.play_check = [&] { return lumo::PlayCheck{ready, ready ? "" : "Wait for the install.", -1}; };
+  config_.before_play = [&]() -> std::optional<lumo::Prompt> {
+    ++asks;
+    lumo::Prompt prompt;
+    prompt.title = "Start?";
+    prompt.buttons = {{"Start", true, true, [&] { ++played_actions; }}, {"Not now", false, false, {}}};
+    return prompt;
+  };
+  Build();
+  harness_.Tap(*launcher_, 13);
+  ASSERT_EQ(launcher_->prompt->buttons.size(), 2u);  // it has a way back already
+  PromptLayout layout = Prompt(1);
+  EXPECT_EQ(harness_.Click(*launcher_, layout.Proceeding(0, 1)), lumo::FrameResult::Play);
+  EXPECT_EQ(played_actions, 1);
+  EXPECT_EQ(asks, 1);
+  EXPECT_EQ(store_.saves, 1);
+
+  // Refused by the play check after the choice: the next Play does not ask either.
+  harness_.Tap(*launcher_, 13);
+  layout = Prompt(1);
+  ready = false;
+  EXPECT_EQ(harness_.Click(*launcher_, layout.Proceeding(0, 1)), lumo::FrameResult::Running);
+  EXPECT_EQ(launcher_->status_text, "Wait for the install.");
+  EXPECT_EQ(asks, 2);
+  ready = true;
+  EXPECT_EQ(harness_.Tap(*launcher_, 13), lumo::FrameResult::Play);
+  EXPECT_EQ(asks, 2);
+  // The confirmation is used up: the one after asks again.
+  harness_.Tap(*launcher_, 13);
+  EXPECT_EQ(asks, 3);
+
+  // The button that does not proceed closes the prompt.
+  layout = Prompt(1);
+  EXPECT_EQ(harness_.Click(*launcher_, layout.Leaving(0)), lumo::FrameResult::Running);
+  EXPECT_FALSE(launcher_->prompt.has_value());
+}
+
+TEST_F(LumoKitPlay, AutoplaySkipsTheQuestionButNotThePlayCheck) {
+  int asks = 0;
+  bool ready = false;
+  config_.play_check = [&] { return lumo::PlayCheck{ready, "", -1}; };
+  config_.before_play = [&]() -> std::optional<lumo::Prompt> {
+    ++asks;
+    return lumo::Prompt{"Start?", {}, "", {}};
+  };
+  Build();
+  launcher_->autoplay_frames = 2;
+  EXPECT_EQ(Frame(), lumo::FrameResult::Running);
+  EXPECT_EQ(Frame(), lumo::FrameResult::Running);  // refused, and not tried again
+  ready = true;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(), lumo::FrameResult::Running);
+  EXPECT_EQ(asks, 0);
+
+  launcher_->autoplay_frames = 1;
+  EXPECT_EQ(Frame(), lumo::FrameResult::Play);
+  EXPECT_EQ(asks, 0);
+}
+
+TEST_F(LumoKitPlay, ABeforePlayWithoutAQuestionLetsThePlayGoAhead) {
+  int asks = 0;
+  config_.before_play = [&]() -> std::optional<lumo::Prompt> {
+    ++asks;
+    return std::nullopt;
+  };
+  Build();
+  EXPECT_EQ(harness_.Tap(*launcher_, 13), lumo::FrameResult::Play);
+  EXPECT_EQ(asks, 1);
+}
+
+TEST_F(LumoKitPlay, APromptWithoutButtonsCanBeLeftAndANewOneReplacesIt) {
+  Build();
+  Frame();
+  launcher_->ShowPrompt({"Notice", {"Line."}, "A note.", {}});
+  ASSERT_EQ(launcher_->prompt->buttons.size(), 1u);
+  EXPECT_EQ(launcher_->prompt->buttons[0].label, "Back");
+  launcher_->ShowPrompt({"Second", {}, "", {{"Leave", false, false, {}}}});
+  EXPECT_EQ(launcher_->prompt->title, "Second");
+  EXPECT_EQ(launcher_->prompt->buttons.size(), 1u);
+  PromptLayout layout = Prompt(1);
+  harness_.Click(*launcher_, layout.Leaving(0));
+  EXPECT_FALSE(launcher_->prompt.has_value());
+}
+
+TEST_F(LumoKitPlay, TrackedKeysTellUnsavedChanges) {
+  store_.values = {{"pugil_language", "pt-BR"}, {"fullscreen", ""}};
+  config_.tracked_keys = {"pugil_language", "fullscreen"};
+  Build();
+  EXPECT_EQ(launcher_->tracked_values, (std::vector<std::string>{"pt-BR", ""}));
+  EXPECT_FALSE(launcher_->HasUnsavedChanges());
+  store_.values["fullscreen"] = "on";
+  EXPECT_TRUE(launcher_->HasUnsavedChanges());
+  store_.values["fullscreen"] = "";
+  EXPECT_FALSE(launcher_->HasUnsavedChanges());
+  store_.ResetToDefaults();
+  EXPECT_TRUE(launcher_->HasUnsavedChanges());
+
+  lumo::Launcher untracked(NinePages(&store_));
+  store_.values["pugil_language"] = "es-ES";
+  EXPECT_FALSE(untracked.HasUnsavedChanges());
+}
+
+TEST_F(LumoKitPlay, InvokeHookForwardsToTheSpareHook) {
+  Build();
+  launcher_->InvokeHook("ignored");  // no hook: nothing happens
+  std::vector<std::string> seen;
+  launcher_->config.spare_hook = [&](std::string_view argument) { seen.emplace_back(argument); };
+  launcher_->InvokeHook("refresh");
+  EXPECT_EQ(seen, std::vector<std::string>{"refresh"});
+}
+
+}  // namespace
