@@ -1,7 +1,10 @@
 #include "src/pugil_hd_port_app.h"
 
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 #include "guest/core/image.h"
 #include "guest/core/tables.h"
@@ -14,7 +17,13 @@
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
+#include "src/aspect_ratio.h"
 #include "src/game_files.h"
+#include "src/host_description.h"
+#include "src/log_policy.h"
+#include "src/platform.h"
+#include "src/relaunch.h"
+#include "src/startup_diagnostics.h"
 #include "src/modal_dialog.h"
 #include "src/overlay_binds.h"
 #include "src/ping_overlay.h"
@@ -99,6 +108,61 @@ PugilonApp::~PugilonApp() = default;
 void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
   shipped_config_path_ = paths.config_file;
   if (paths.game_folder.empty()) paths.game_folder = GetGameDataRoot();
+  // A relaunched instance goes on writing the log of the run that started it.
+  const fs::path exe = vela::filesystem::GetExecutableFolder();
+  if (auto log = TakeSessionHandOver({exe / "logs", paths.user_data_folder / "logs"})) {
+    vela::cvar::SetFlagFromCommandLine("log_file", log->string());
+    InstallCrashReports();
+  } else if (vela::cvar::GetFlagByName("log_file").empty()) {
+    const SessionLogChoice choice = ChooseSessionLogFile(exe, paths.user_data_folder);
+    if (!choice.file.empty()) vela::cvar::SetFlagByName("log_file", choice.file.string());
+    if (!choice.message.empty()) {
+      Log(spdlog::level::warn, "virtual void pugil::PugilonApp::SetDefaultPaths", "{}", choice.message);
+    }
+  }
+}
+
+void PugilonApp::OnPostInitLogging() {
+  const char* fn = "virtual void pugil::PugilonApp::OnPostInitLogging";
+  RecordStartTime();
+  InstallCrashReports();
+  Log(spdlog::level::info, fn, "User data: {}", user_data_folder().string());
+  LoadPlayerSettings(user_data_folder() / "settings.toml");
+  InstallSessionLogSinks();
+  static std::once_flag exit_handler;
+  std::call_once(exit_handler, [] { std::atexit(&DiscardLogAtExit); });
+  SweepDiscardedLogs();
+  Log(spdlog::level::info, fn, "Pugilon port 0.4.0");
+  Log(spdlog::level::info, fn, "Build: Release x86-64 | Vela SDK 0.10.0 | Direct3D 12");
+  if (vela::Logger("core").should_log(spdlog::level::info)) {
+    Log(spdlog::level::info, fn, "{}", DescribeGameFiles(CheckGameFiles(game_folder())));
+  }
+  ApplyGraphicsAdapter();
+}
+
+void PugilonApp::LoadUserSettings(std::unique_ptr<vela::IGraphicsSystem>& graphics_system) {
+  (void)graphics_system;
+  settings_.Initialize(user_data_folder() / "settings.toml", shipped_config_path_);
+  settings_.RecordStartValues();
+}
+
+void PugilonApp::LaunchModule() {
+  const int32_t monitor_index =
+      settings_.GetInt("monitor", vela::cvar::ParseInt32(vela::cvar::GetFlagByName("monitor")).value_or(0));
+  LaunchWindowInfo info;
+  info.window_width =
+      settings_.GetInt("window_width", vela::cvar::ParseInt32(vela::cvar::GetFlagByName("window_width")).value_or(0));
+  info.window_height = settings_.GetInt(
+      "window_height", vela::cvar::ParseInt32(vela::cvar::GetFlagByName("window_height")).value_or(0));
+  info.current_width = window() ? int32_t(window()->client_width()) : info.window_width;
+  info.current_height = window() ? int32_t(window()->client_height()) : info.window_height;
+  info.output_width = window() && window()->IsOpen() ? int32_t(window()->client_width()) : 0;
+  info.output_height = window() && window()->IsOpen() ? int32_t(window()->client_height()) : 0;
+  info.fullscreen = window() && window()->IsFullscreen();
+  const std::vector<MonitorInfo> monitors = ListMonitors();
+  const MonitorInfo* chosen = ChooseMonitor(monitors, monitor_index);
+  LogStartupDiagnostics(settings_, chosen ? *chosen : MonitorInfo{}, monitor_index, game_folder(), info);
+  vela::VelaApp::LaunchModule();
 }
 
 std::optional<vela::PathConfig> PugilonApp::OnFinalizePaths(vela::PathConfig& paths, ResumeCallback resume) {
@@ -106,6 +170,8 @@ std::optional<vela::PathConfig> PugilonApp::OnFinalizePaths(vela::PathConfig& pa
   const GameFilesStatus status = CheckGameFiles(paths.game_folder);
   Log(spdlog::level::info, fn, "{}", DescribeGameFiles(status));
   Log(spdlog::level::info, fn, "Game image: {}", image_index_ == 1 ? "tu023" : "base013");
+  if (window()) window()->SetTitle("Pugilon");
+  settings_.PickUpLateFlags();
   if (status.state != Ready) {
     // The launcher takes over from here and goes on through the resume callback when the player presses Play.
     launcher_shown_ = true;
@@ -113,6 +179,17 @@ std::optional<vela::PathConfig> PugilonApp::OnFinalizePaths(vela::PathConfig& pa
     Log(spdlog::level::info, fn, "Game files are not ready; opening the launcher");
     return std::nullopt;
   }
+  // Direct start: the player's choices become flag values now.
+  vela::cvar::SetFlagByName("native_2x_msaa",
+                            vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_msaa_compatibility")) ? "false"
+                                                                                                        : "true");
+  ApplyAspectRatioVideoMode();
+  ApplyInternalRenderPath();
+  ApplyLanguage();
+  ApplyPlayerNames();
+  FillFightAreaActive = vela::cvar::GetFlagByName("pugil_fight_area") == "fill_16_9";
+  InfiniteTimeActive = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_infinite_time")) &&
+                       !vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled"));
   return paths;
 }
 
@@ -173,12 +250,14 @@ void PugilonApp::OnShutdown() {
   RemoveEscapeKey();
   achievements_overlay_opener_.Destroy();
   UninstallWindowHost();
-  Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "Execution complete: clean exit");
+  Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "Execution complete: clean exit, uptime {}",
+      FormatUptime());
 }
 
 void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {
   (void)event;
   Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnClosing", "Window closing, hard-exiting process.");
+  DiscardLogOnWindowClose();
   HardExit(0);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/vela/ppc/image.h"
+#include "src/settings.h"
 #include "src/achievements_overlay.h"
 #include "tools/vela/win-amd64/share/vela/vela_app.h"
 
@@ -23,10 +24,14 @@ class PugilonApp : public vela::VelaApp {
   ~PugilonApp() override;
 
   int32_t image_index() const { return image_index_; }
+  GameSettings& settings() { return settings_; }
   bool launcher_shown() const { return launcher_shown_; }
   const std::filesystem::path& shipped_config_path() const { return shipped_config_path_; }
 
   void SetDefaultPaths(vela::PathConfig& paths) override;
+  void OnPostInitLogging() override;
+  void LoadUserSettings(std::unique_ptr<vela::IGraphicsSystem>& graphics_system) override;
+  void LaunchModule() override;
   std::optional<vela::PathConfig> OnFinalizePaths(vela::PathConfig& paths, ResumeCallback resume) override;
   bool SetupPresentation() override;
   void RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) override;
@@ -46,6 +51,7 @@ class PugilonApp : public vela::VelaApp {
  private:
   int32_t image_index_ = 0;
   std::filesystem::path shipped_config_path_;
+  GameSettings settings_;
   bool launcher_shown_ = false;
   ResumeCallback pending_resume_;
   AchievementsOverlayOpener achievements_overlay_opener_;
