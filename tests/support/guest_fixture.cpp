@@ -171,6 +171,8 @@ void GuestTest::Stub(uint32_t address, std::function<void(vela::PPCContext&, uin
   for (int i = 0; i < kStubSlots; ++i) {
     if (g_slots[size_t(i)].used && g_slots[size_t(i)].address == address) {
       g_slots[size_t(i)].action = std::move(action);
+      // A table installed since may have put another routine there.
+      Install(address, kStubEntries[size_t(i)]);
       return;
     }
   }

@@ -107,6 +107,48 @@ const char* OpName(Op op) {
       return "PrePresent";
     case Op::kPresent:
       return "Present";
+    case Op::kFillTextureHeader:
+      return "FillTextureHeader";
+    case Op::kSetTextureAddress:
+      return "SetTextureAddress";
+    case Op::kDescribeLevel:
+      return "DescribeLevel";
+    case Op::kGetLevelSurface:
+      return "GetLevelSurface";
+    case Op::kLockSurface:
+      return "LockSurface";
+    case Op::kUnlockSurface:
+      return "UnlockSurface";
+    case Op::kLockTextureLevel:
+      return "LockTextureLevel";
+    case Op::kUnlockTextureLevel:
+      return "UnlockTextureLevel";
+    case Op::kTileLevel:
+      return "TileLevel";
+    case Op::kUntileLevel:
+      return "UntileLevel";
+    case Op::kFillSurfaceHeader:
+      return "FillSurfaceHeader";
+    case Op::kCreateVertexShader:
+      return "CreateVertexShader";
+    case Op::kCreatePixelShader:
+      return "CreatePixelShader";
+    case Op::kCreateVertexDeclaration:
+      return "CreateVertexDeclaration";
+    case Op::kSetVertexShader:
+      return "SetVertexShader";
+    case Op::kSetPixelShader:
+      return "SetPixelShader";
+    case Op::kSetVertexDeclaration:
+      return "SetVertexDeclaration";
+    case Op::kBindShaderToDeclaration:
+      return "BindShaderToDeclaration";
+    case Op::kSetVertexShaderConstantB:
+      return "SetVertexShaderConstantB";
+    case Op::kSetPixelShaderConstantB:
+      return "SetPixelShaderConstantB";
+    case Op::kRelease:
+      return "Release";
   }
   return "?";
 }
@@ -269,6 +311,27 @@ const vela::FunctionTableEntry* StandInTable() {
       D3D_ENTRY(D3D_DrawPrimitiveUP),
       D3D_ENTRY(D3D_DrawIndexedPrimitive),
       D3D_ENTRY(D3D_Resolve),
+      D3D_ENTRY(D3D_UnlockTextureLevel),
+      D3D_ENTRY(D3D_UnlockSurface),
+      D3D_ENTRY(D3D_GetLevelSurface),
+      D3D_ENTRY(D3D_LockTextureLevel),
+      D3D_ENTRY(D3D_LockSurface),
+      D3D_ENTRY(D3D_SetVertexShaderConstantB),
+      D3D_ENTRY(D3D_SetPixelShaderConstantB),
+      D3D_ENTRY(D3D_SetPixelShader),
+      D3D_ENTRY(D3D_SetVertexShader),
+      D3D_ENTRY(D3D_SetVertexDeclaration),
+      D3D_ENTRY(D3D_CreateVertexDeclaration),
+      D3D_ENTRY(D3D_CreatePixelShader),
+      D3D_ENTRY(D3D_CreateVertexShader),
+      D3D_ENTRY(D3D_Release),
+      D3D_ENTRY(D3D_BindShaderToDeclaration),
+      D3D_ENTRY(XG_DescribeLevel),
+      D3D_ENTRY(XG_FillSurfaceHeader),
+      D3D_ENTRY(XG_FillTextureHeader),
+      D3D_ENTRY(XG_SetTextureAddress),
+      D3D_ENTRY(XG_TileLevel),
+      D3D_ENTRY(XG_UntileLevel),
 #undef D3D_ENTRY
       {0, nullptr},
   };

@@ -44,6 +44,11 @@ inline constexpr uint32_t kIndices = 0x2B4C;        // u32: index buffer
 inline constexpr uint32_t kTilingOpen = 0x2B50;     // u32: 1 between BeginTiling and EndTiling
 inline constexpr uint32_t kLastPresented = 0x2B54;  // u32: texture header of the last present
 inline constexpr uint32_t kPresentCount = 0x2B58;   // u32
+inline constexpr uint32_t kVertexShader = 0x2B5C;   // u32: shader object set
+inline constexpr uint32_t kPixelShader = 0x2B60;    // u32: shader object set
+inline constexpr uint32_t kVertexDecl = 0x2B64;     // u32: declaration object set
+inline constexpr uint32_t kVertexBools = 0x2B80;    // u32 per boolean register, 32 registers
+inline constexpr uint32_t kPixelBools = 0x2C00;     // u32 per boolean register, 32 registers
 inline constexpr uint32_t kSize = 0x3000;
 
 // Fields of the depth-control word.
@@ -115,6 +120,28 @@ enum class Op : uint8_t {
   kDrawIndexedPrimitive,
   kPrePresent,
   kPresent,
+  // Textures, surfaces, shaders and declarations (textures.cpp).
+  kFillTextureHeader,
+  kSetTextureAddress,
+  kDescribeLevel,
+  kGetLevelSurface,
+  kLockSurface,
+  kUnlockSurface,
+  kLockTextureLevel,
+  kUnlockTextureLevel,
+  kTileLevel,
+  kUntileLevel,
+  kFillSurfaceHeader,
+  kCreateVertexShader,
+  kCreatePixelShader,
+  kCreateVertexDeclaration,
+  kSetVertexShader,
+  kSetPixelShader,
+  kSetVertexDeclaration,
+  kBindShaderToDeclaration,
+  kSetVertexShaderConstantB,
+  kSetPixelShaderConstantB,
+  kRelease,
 };
 
 const char* OpName(Op op);
@@ -187,5 +214,40 @@ void WriteRenderState(uint8_t* base, uint32_t device, RenderState state, uint32_
 const vela::FunctionTableEntry* StandInTable();
 
 std::string Describe(const Call& call);
+
+// Texture headers (52 bytes) as the stand-in fills them. The last 24 bytes are the GPU fetch constant: word 1
+// holds the GPU data format in bits 0..5 and the base address in bits 12..31, word 3 the four 3-bit component
+// selectors in bits 1..12. The words before it are the stand-in's own description of the memory.
+namespace tex {
+inline constexpr uint32_t kHeaderSize = 52;
+inline constexpr uint32_t kType = 0;       // u32: kTypeTexture
+inline constexpr uint32_t kRefCount = 4;   // u32
+inline constexpr uint32_t kFormat = 8;     // u32: the Direct3D format (0x100 = tiled)
+inline constexpr uint32_t kWidth = 12;     // u16
+inline constexpr uint32_t kHeight = 14;    // u16
+inline constexpr uint32_t kLevels = 16;    // u32
+inline constexpr uint32_t kPitch = 20;     // u32: the pitch given for level 0
+inline constexpr uint32_t kAddress = 24;   // u32: the memory
+inline constexpr uint32_t kFetch = 28;     // 6 words
+inline constexpr uint32_t kIdentitySwizzle = 0x688;  // X, Y, Z, W from X, Y, Z, W
+// Objects the stand-in hands out: a type word, a reference count, then what the object refers to.
+inline constexpr uint32_t kTypeTexture = 3, kTypeSurface = 4, kTypeVertexShader = 5, kTypePixelShader = 6,
+                          kTypeDeclaration = 7, kTypeRenderSurface = 8;
+}  // namespace tex
+
+// The memory layout of one level: levels follow each other; rows of a level are aligned to 32 texels (128 for
+// the block-compressed formats), pitches to 256 bytes. The tiled layout has the same sizes; its rows are stored
+// bottom row first, which is all the stand-in's tiling does.
+struct LevelLayout {
+  uint32_t width = 0, height = 0;  // of the level, at least 1
+  uint32_t pitch = 0;              // bytes per row (of blocks, for block formats)
+  uint32_t rows = 0;
+  uint32_t size = 0;    // pitch x rows
+  uint32_t offset = 0;  // from the texture's memory
+};
+// `format` is a Direct3D format or a GPU format number (only its low 6 bits count); `pitch` raises level 0's.
+LevelLayout TextureLevel(uint32_t format, uint32_t width, uint32_t height, uint32_t level, uint32_t pitch = 0);
+// Bytes of all `levels` levels.
+uint32_t TextureSize(uint32_t format, uint32_t width, uint32_t height, uint32_t levels, uint32_t pitch = 0);
 
 }  // namespace vela::d3d

@@ -1,0 +1,153 @@
+// The blur overlay: the main picture is copied into the post-effect target, blurred there horizontally and
+// vertically, redrawn unblurred into the main target, and the blurred copy is blended over a rectangle.
+#include <cmath>
+
+#include "guest/platform/effects/effects_common.h"
+
+namespace guest {
+
+namespace blur_overlay_detail {
+
+using namespace effects;
+
+constexpr uint32_t kResource = 0x83E5EA94u;
+constexpr uint32_t kGuard = 0x83E5EAF8u;
+constexpr uint32_t kVariant = 0x83A38C6Cu;
+constexpr uint32_t kE = 0x82004BB0u;
+
+void PutVertex(uint8_t* base, uint32_t v, float x, float y, uint32_t colour, float u, float w) {
+  vela::StoreFloat(base, v, x);
+  vela::StoreFloat(base, v + 4, y);
+  vela::StoreFloat(base, v + 8, F32(base, kZ));
+  vela::Store32(base, v + 12, colour);
+  vela::StoreFloat(base, v + 16, u);
+  vela::StoreFloat(base, v + 20, w);
+}
+
+// The full-screen quad for a texture: only its picture part is sampled.
+void FullScreen(uint8_t* base, uint32_t vertices, uint32_t record) {
+  const float s = ScaleU(base, record), t = ScaleV(base, record);
+  const float one = F32(base, kK1), minus = F32(base, kK2), zero = F32(base, kK0);
+  PutVertex(base, vertices, minus, one, 0xFFFFFFFFu, zero * s, zero * t);
+  PutVertex(base, vertices + 24, minus, minus, 0xFFFFFFFFu, zero * s, t);
+  PutVertex(base, vertices + 48, one, minus, 0xFFFFFFFFu, s, t);
+  PutVertex(base, vertices + 72, one, one, 0xFFFFFFFFu, s, zero * t);
+}
+
+// Only the texture coordinates of the full-screen quad, for another texture.
+void FullScreenCoords(uint8_t* base, uint32_t vertices, uint32_t record) {
+  const float s = ScaleU(base, record), t = ScaleV(base, record), zero = F32(base, kK0);
+  const float us[4] = {zero * s, zero * s, s, s}, vs[4] = {zero * t, t, t, zero * t};
+  for (uint32_t i = 0; i < 4; ++i) {
+    vela::StoreFloat(base, vertices + 24 * i + 16, us[i]);
+    vela::StoreFloat(base, vertices + 24 * i + 20, vs[i]);
+  }
+}
+
+// The opacity byte: the low 8 bits of (1 - (1 - f1)^2) x E, truncated to a 64-bit integer.
+uint32_t OpacityByte(const uint8_t* base, float f1) {
+  const float one = F32(base, kK1);
+  const float q = one - f1;
+  const float a = -std::fma(q, q, -one);
+  const float scaled = a * F32(base, kE);
+  int64_t whole;
+  if (std::isnan(scaled)) {
+    whole = 0;
+  } else if (scaled >= 9.2233720368547758e18f) {
+    whole = INT64_MAX;
+  } else if (scaled <= -9.2233720368547758e18f) {
+    whole = INT64_MIN;
+  } else {
+    whole = int64_t(scaled);
+  }
+  return uint32_t(whole) & 0xFFu;
+}
+
+}  // namespace blur_overlay_detail
+
+// Render_DrawBlurOverlay(opacity f1, step f2, left f3, right f4, top f5, bottom f6).
+PPC_FUNC(Render_DrawBlurOverlay) {
+  using namespace effects;
+  namespace B = blur_overlay_detail;
+  const float f1 = float(ctx.f1.f64), step = float(ctx.f2.f64);
+  const float left = float(ctx.f3.f64), right = float(ctx.f4.f64), top = float(ctx.f5.f64);
+  const float bottom = float(ctx.f6.f64);
+  const float o = F32(base, kK0);
+  if (!(f1 > o)) return;
+  const uint32_t self = addr::Render_DrawBlurOverlay;
+  Frame frame(ctx, base, 16 + 96);
+  const uint32_t targets = frame.local(0), vertices = frame.local(16);
+  const uint32_t r = GA(B::kResource);
+  const uint32_t g = U32(base, kPostEffectTarget);
+  const bool variant = U32(base, B::kVariant) != 0;
+
+  BeginEffect(ctx, base, self + 4);
+  Call3(ctx, base, addr::Display_GetTargets, targets, 0, targets + 4, self + 12);
+  const uint32_t a = vela::Load32(base, targets), b = vela::Load32(base, targets + 4);
+  const uint32_t picture = TargetTexture(ctx, base, a, self + 16);
+  B::FullScreen(base, vertices, picture);
+
+  // Pass 1: a copy of the picture in the post-effect target.
+  Call1(ctx, base, addr::RenderTarget_AcquireEdram, g, self + 20);
+  BindTargets(ctx, base, g, 0, self + 24);
+  Call3(ctx, base, addr::Render_SetTextureFilter, 0, 1, 1, self + 28);
+  Call3(ctx, base, addr::Render_SetTextureAddressMode, 0, 2, 2, self + 32);
+  Call2(ctx, base, addr::Render_BindTexture, 0, picture, self + 36);
+  Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 40);
+  DrawQuadsUP(ctx, base, vertices, self + 44);
+
+  EnsureResource(ctx, base, B::kResource, B::kGuard, addr::BlurOverlayResource_AtExit, self + 48);
+
+  // Pass 2: horizontal blur; the colour target stays the post-effect target.
+  const uint32_t t1 = TargetTexture(ctx, base, g, self + 52);
+  vela::Store32(base, r + kPeStage0, t1);
+  B::FullScreenCoords(base, vertices, t1);
+  vela::Store32(base, r + kPeMode, variant ? 3 : 1);
+  vela::StoreFloat(base, r + kPeStepY, o);
+  vela::StoreFloat(base, r + kPeStepX, step / float(vela::Load16(base, t1 + kTexWidth)));
+  DrawWithResource(ctx, base, vertices, 24, r, self + 56);
+
+  // Pass 3: vertical blur.
+  const uint32_t t2 = TargetTexture(ctx, base, g, self + 60);
+  BindTargets(ctx, base, g, 0, self + 64);
+  vela::StoreFloat(base, r + kPeStepX, o);
+  vela::Store32(base, r + kPeMode, variant ? 4 : 2);
+  vela::Store32(base, r + kPeStage0, t2);
+  vela::StoreFloat(base, r + kPeStepY, step / float(vela::Load16(base, t2 + kTexHeight)));
+  DrawWithResource(ctx, base, vertices, 24, r, self + 68);
+
+  // Pass 4: the unblurred picture back into the main target.
+  BindTargets(ctx, base, a, b, self + 72);
+  B::FullScreen(base, vertices, picture);
+  Call3(ctx, base, addr::Render_SetTextureFilter, 0, 1, 1, self + 76);
+  Call3(ctx, base, addr::Render_SetTextureAddressMode, 0, 2, 2, self + 80);
+  Call2(ctx, base, addr::Render_BindTexture, 0, picture, self + 84);
+  Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 88);
+  DrawQuadsUP(ctx, base, vertices, self + 92);
+
+  const uint32_t t3 = TargetTexture(ctx, base, g, self + 96);
+  Call1(ctx, base, addr::RenderTarget_ReleaseEdram, g, self + 100);
+
+  // Pass 5: the blurred copy blended over the rectangle.
+  const float sx = F32(base, kSX), m = F32(base, kM), sy = F32(base, kSY);
+  const float s = ScaleU(base, t3), t = ScaleV(base, t3);
+  const uint32_t colour = B::OpacityByte(base, f1) * 0x1000000u + 0xFFFFFFu;
+  const float xs[4] = {left, left, right, right}, ys[4] = {top, bottom, bottom, top};
+  for (uint32_t i = 0; i < 4; ++i) {
+    B::PutVertex(base, vertices + 24 * i, sx * (xs[i] - m), sy * (ys[i] - m), colour, s * xs[i], t * ys[i]);
+  }
+  CallAt(ctx, base, addr::Render_EnableAlphaBlend, self + 104);
+  CallAt(ctx, base, addr::Render_SetBlendAlpha, self + 108);
+  Call2(ctx, base, addr::Render_BindTexture, 0, t3, self + 112);
+  DrawQuadsUP(ctx, base, vertices, self + 116);
+
+  CallAt(ctx, base, addr::Render_EnableDepthTest, self + 120);
+  CallAt(ctx, base, addr::Render_DisableAlphaBlend, self + 124);
+}
+
+PPC_FUNC(BlurOverlayResource_AtExit) {
+  (void)ctx;
+  effects::DestroyResource(base, blur_overlay_detail::kResource);
+}
+
+}  // namespace guest

@@ -1,0 +1,143 @@
+// Copying a render target's EDRAM picture into its texture (with an optional clear), and the target's
+// two-pass in-place filter.
+#include "guest/platform/targets/targets_common.h"
+
+namespace guest {
+
+namespace resolve_detail {
+
+using namespace targets;
+
+constexpr uint32_t kDefaultClearColour = 0x8201B080u;  // four floats
+constexpr uint32_t kColourScale = 0x8200E1FCu;
+constexpr uint32_t kDepthZ = 0x8200E1E4u;
+
+// Resolve(device, flags, rectangle, header, 0, 0, 0, colour, depth f1, stencil (9th), 0 (10th)).
+void Resolve(vela::PPCContext& ctx, uint8_t* base, const Frame& frame, uint32_t flags, uint32_t rect, uint32_t header,
+             uint32_t colour, float depth, uint32_t stencil, uint32_t ret) {
+  ctx.r4.u64 = flags;
+  ctx.r5.u64 = rect;
+  ctx.r6.u64 = header;
+  ctx.r7.u64 = 0;
+  ctx.r8.u64 = 0;
+  ctx.r9.u64 = 0;
+  ctx.r10.u64 = colour;
+  SetF(ctx.f1, depth);
+  vela::Store32(base, frame.sp() + 0x54, stencil);
+  vela::Store32(base, frame.sp() + 0x5C, 0);
+  CallD3D(ctx, base, d3d::kResolve, ret);
+}
+
+void Draw(vela::PPCContext& ctx, uint8_t* base, uint32_t vertices, uint32_t ret) {
+  ctx.r3.u64 = 1;
+  ctx.r4.u64 = vertices;
+  ctx.r5.u64 = 24;
+  ctx.r6.u64 = 1;
+  ctx.r7.u64 = 20;
+  CallAt(ctx, base, addr::Render_DrawQuadsUP, ret);
+}
+
+}  // namespace resolve_detail
+
+// RenderTarget_Resolve(target r3, texture record r4, clear request r5 or 0).
+PPC_FUNC(RenderTarget_Resolve) {
+  using namespace targets;
+  namespace R = resolve_detail;
+  const uint32_t t = ctx.r3.u32, texture = ctx.r4.u32, request = ctx.r5.u32;
+  const uint32_t self = addr::RenderTarget_Resolve;
+  Frame frame(ctx, base, 32);
+  const uint32_t rect = frame.local(0), colour = frame.local(16);
+  const bool whole = vela::Load16(base, texture + kTexWidth) == vela::Load32(base, t + kRtWidth) &&
+                     vela::Load16(base, texture + kTexHeight) == vela::Load32(base, t + kRtHeight);
+  vela::Store32(base, rect, 0);
+  vela::Store32(base, rect + 4, 0);
+  vela::Store32(base, rect + 8, vela::Load32(base, t + (whole ? kRtWidth : kRtTextureWidth)));
+  vela::Store32(base, rect + 12, vela::Load32(base, t + (whole ? kRtHeight : kRtTextureHeight)));
+  CopyAligned16(base, colour, GA(R::kDefaultClearColour), 1);
+  float depth = F32(base, kK1);
+  uint32_t stencil = 0, flags = 0;
+  const uint32_t format = AskSlot(ctx, base, t, 3, self + 4);
+  const uint32_t depth_stencil = Call1(ctx, base, addr::Format_IsDepthStencil, format, self + 8);
+  if (request != 0) {
+    const uint32_t what = vela::Load32(base, request);
+    if (what & 1u) {
+      flags = 0x100;
+      const float k = F32(base, R::kColourScale);
+      for (uint32_t i = 0; i < 4; ++i) {
+        vela::StoreFloat(base, colour + 4 * i, float(vela::Load8(base, request + 4 + i)) * k);
+      }
+    } else if (what & 2u) {
+      flags = 0x200;
+      depth = vela::LoadFloat(base, request + 8);
+      stencil = vela::Load32(base, request + 12);
+    }
+  }
+  if (depth_stencil == 1) flags |= 0x14;
+  const uint32_t header = texture + kTexHeader;
+  if (Call1(ctx, base, addr::Texture_IsTiled, texture, self + 12) != 0) {
+    R::Resolve(ctx, base, frame, flags, rect, header, colour, depth, stencil, self + 16);
+  } else {
+    // A linear texture takes the resolve in the tiled layout and is converted back; it gets no clear colour.
+    Call1(ctx, base, addr::Texture_Tile, texture, self + 20);
+    R::Resolve(ctx, base, frame, flags, rect, header, 0, F32(base, kK0), 0, self + 24);
+    Call1(ctx, base, addr::Texture_Untile, texture, self + 28);
+  }
+}
+
+// RenderTarget_FilterTwoPass(target r3, mode r4, parameters r5): only mode 1 filters, horizontally then
+// vertically through pixel shader 20.
+PPC_FUNC(RenderTarget_FilterTwoPass) {
+  using namespace targets;
+  namespace R = resolve_detail;
+  const uint32_t t = ctx.r3.u32, params = ctx.r5.u32;
+  if (ctx.r4.u32 != 1) return;
+  const uint32_t self = addr::RenderTarget_FilterTwoPass;
+  Frame frame(ctx, base, 16 + 96);
+  const float k = F32(base, kK2), u = F32(base, kK1), o = F32(base, kK0), z = F32(base, R::kDepthZ);
+  for (uint32_t routine : {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest, addr::Render_DisableAlphaBlend,
+                           addr::Render_ResetViewMatrix, addr::Render_ResetWorldMatrix}) {
+    CallAt(ctx, base, routine, self + 4);
+  }
+  SetF(ctx.f1, k);
+  SetF(ctx.f2, u);
+  SetF(ctx.f3, k);
+  SetF(ctx.f4, u);
+  SetF(ctx.f5, o);
+  SetF(ctx.f6, u);
+  CallAt(ctx, base, addr::Render_SetOrthoProjection, self + 8);
+  const uint32_t saved = frame.local(0);
+  ctx.r3.u64 = saved;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = saved + 4;
+  CallAt(ctx, base, addr::Display_GetTargets, self + 12);
+  BindTargets(ctx, base, 0, 0, self + 16);
+
+  uint32_t texture = TargetTexture(ctx, base, t, self + 20);
+  const float su = ScaleU(base, texture), sv = ScaleV(base, texture);
+  const uint32_t vertices = frame.local(16);
+  const float xs[4] = {k, k, u, u}, ys[4] = {u, k, u, k}, us[4] = {o, o, su, su}, vs[4] = {o, sv, o, sv};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t v = vertices + 24 * i;
+    PutVec4(base, v, xs[i], ys[i], z, 0);
+    vela::Store32(base, v + 12, 0xFFFFFFFFu);
+    vela::StoreFloat(base, v + 16, us[i]);
+    vela::StoreFloat(base, v + 20, vs[i]);
+  }
+  const float step = vela::LoadFloat(base, params + 4), w = vela::LoadFloat(base, params + 8);
+  ShadowRegister(base, true, 0, step / float(vela::Load16(base, texture + kTexWidth)), o, o, w);
+
+  Call1(ctx, base, addr::Render_BindTexture0, texture, self + 24);
+  BindTargets(ctx, base, t, 0, self + 28);
+  Call2(ctx, base, addr::Render_SetTextureFilter0, 1, 1, self + 32);
+  Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 36);
+  R::Draw(ctx, base, vertices, self + 40);
+  BindTargets(ctx, base, 0, 0, self + 44);
+
+  texture = TargetTexture(ctx, base, t, self + 48);
+  BindTargets(ctx, base, t, 0, self + 52);
+  ShadowRegister(base, true, 0, o, step / float(vela::Load16(base, texture + kTexHeight)), o, w);
+  R::Draw(ctx, base, vertices, self + 56);
+  BindTargets(ctx, base, vela::Load32(base, saved), vela::Load32(base, saved + 4), self + 60);
+}
+
+}  // namespace guest

@@ -1,0 +1,120 @@
+// Texture content: one image from a byte stream (texels of all levels, then the palette), a 1 by 1
+// placeholder, and a 4-bit indexed picture expanded through a 16-colour table.
+#include "guest/platform/texture/texture_common.h"
+
+namespace guest {
+
+namespace texture_loaders_detail {
+
+using namespace texture;
+
+uint32_t Lock(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t pitch_word, uint32_t flags,
+              uint32_t ret) {
+  ctx.r3.u64 = record;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = pitch_word;
+  ctx.r6.u64 = flags;
+  CallAt(ctx, base, addr::Texture_LockLevel, ret);
+  return ctx.r3.u32;
+}
+
+void Unlock(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t flags, uint32_t ret) {
+  ctx.r3.u64 = record;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = flags;
+  CallAt(ctx, base, addr::Texture_UnlockLevel, ret);
+}
+
+void Copy(vela::PPCContext& ctx, uint8_t* base, uint32_t dst, uint32_t src, uint32_t size, uint32_t ret) {
+  ctx.r3.u64 = dst;
+  ctx.r4.u64 = src;
+  ctx.r5.u64 = size;
+  CallAt(ctx, base, callee::kMemcpy, ret);
+}
+
+// Texture_Init with palette format 0 and flags 0.
+void Init(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t width, uint32_t height, uint32_t code,
+          uint32_t extra, uint32_t ret) {
+  ctx.r3.u64 = record;
+  ctx.r4.u64 = width;
+  ctx.r5.u64 = height;
+  ctx.r6.u64 = code;
+  ctx.r7.u64 = 0;
+  ctx.r8.u64 = 0;
+  ctx.r9.u64 = extra;
+  CallAt(ctx, base, addr::Texture_Init, ret);
+}
+
+}  // namespace texture_loaders_detail
+
+// Texture_LoadImageData(record r3, address of the cursor word r4).
+PPC_FUNC(Texture_LoadImageData) {
+  using namespace texture;
+  namespace L = texture_loaders_detail;
+  const uint32_t record = ctx.r3.u32, cursor_word = ctx.r4.u32;
+  const uint32_t self = addr::Texture_LoadImageData;
+  ArgFrame frame(ctx, base, 16);
+  const uint32_t texels = L::Lock(ctx, base, record, frame.local(0), 4, self + 4);
+  if (texels == 0) return;
+  uint32_t cursor = vela::Load32(base, cursor_word);
+  const uint8_t has_palette = vela::Load8(base, cursor);
+  const uint32_t retile = vela::Load32(base, cursor + 1);
+  cursor += 5;
+  const uint32_t size = vela::Load32(base, record + kTexLinearSize);
+  L::Copy(ctx, base, texels, cursor, size, self + 8);
+  cursor += size;
+  L::Unlock(ctx, base, record, (retile & 0xFFu) != 0 ? 3 : 0, self + 12);
+  if (has_palette != 0) {
+    const uint32_t entries = uint32_t(vela::Load8(base, record + kTexPaletteGroups)) * 8;
+    const uint32_t palette = Call1(ctx, base, addr::Texture_LockPalette, record, self + 16);
+    if (palette != 0) {
+      L::Copy(ctx, base, palette, cursor, entries * 4, self + 20);
+      cursor += entries * 4;
+      Call1(ctx, base, addr::Texture_UnlockPalette, record, self + 24);
+    }
+  }
+  vela::Store32(base, cursor_word, (cursor + 3u) & ~3u);
+}
+
+// Texture_InitPlaceholder(record r3, r4 passed on): a 1 by 1 texture of code 1 whose first texel is 0xFC1F.
+PPC_FUNC(Texture_InitPlaceholder) {
+  using namespace texture;
+  namespace L = texture_loaders_detail;
+  const uint32_t record = ctx.r3.u32;
+  const uint32_t self = addr::Texture_InitPlaceholder;
+  ArgFrame frame(ctx, base, 16);
+  L::Init(ctx, base, record, 1, 1, 1, ctx.r4.u32, self + 4);
+  const uint32_t texels = L::Lock(ctx, base, record, frame.local(0), 6, self + 8);
+  if (texels != 0) vela::Store16(base, texels, 0xFC1F);
+  L::Unlock(ctx, base, record, 3, self + 12);
+}
+
+// Texture_InitFromIndexed4(record r3, source r4, table r5, width r6, height r7, r8 passed on): a texture of
+// code 3; each source byte gives two texels, the low nibble first.
+PPC_FUNC(Texture_InitFromIndexed4) {
+  using namespace texture;
+  namespace L = texture_loaders_detail;
+  const uint32_t record = ctx.r3.u32, table = ctx.r5.u32;
+  uint32_t source = ctx.r4.u32;
+  const int32_t width = ctx.r6.s32, height = ctx.r7.s32;
+  const uint32_t self = addr::Texture_InitFromIndexed4;
+  ArgFrame frame(ctx, base, 16);
+  L::Init(ctx, base, record, uint32_t(width), uint32_t(height), 3, ctx.r8.u32, self + 4);
+  const uint32_t pitch_word = frame.local(0);
+  const uint32_t texels = L::Lock(ctx, base, record, pitch_word, 6, self + 8);
+  if (texels != 0) {
+    const uint32_t pitch = vela::Load32(base, pitch_word);
+    for (int32_t row = 0; row < height; ++row) {
+      uint32_t out = texels + uint32_t(row) * pitch;
+      for (int32_t i = 0; i < width / 2; ++i) {
+        const uint8_t b = vela::Load8(base, source++);
+        vela::Store32(base, out, vela::Load32(base, table + 4 * (b & 0x0Fu)));
+        vela::Store32(base, out + 4, vela::Load32(base, table + 4 * (b >> 4)));
+        out += 8;
+      }
+    }
+  }
+  L::Unlock(ctx, base, record, 3, self + 12);
+}
+
+}  // namespace guest

@@ -1,0 +1,181 @@
+// Shared pieces of the texture code: the texture record's fields, the runtime and XG routines it calls, and a
+// stack frame with room for the twelve-argument header set-up.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "guest/platform/render/render_common.h"
+#include "guest/platform/render/routines.h"
+#include "guest/platform/texture/routines.h"
+
+namespace guest::texture {
+
+using namespace guest::render;
+
+// TextureRecord fields.
+inline constexpr uint32_t kTexWidth = 0;          // u16
+inline constexpr uint32_t kTexHeight = 2;         // u16
+inline constexpr uint32_t kTexStorageWidth = 4;   // u16
+inline constexpr uint32_t kTexStorageHeight = 6;  // u16
+inline constexpr uint32_t kTexCreateFlags = 8;    // byte: 1 keep linear, 4 mip chain, 8 zero memory
+inline constexpr uint32_t kTexFormat = 9;
+inline constexpr uint32_t kTexBits = 10;
+inline constexpr uint32_t kTexState = 11;  // byte: 1 allocated, 2 level locked, 4 palette locked
+inline constexpr uint32_t kTexPaletteFormat = 12;
+inline constexpr uint32_t kTexPaletteGroups = 13;
+inline constexpr uint32_t kTexPaletteBits = 14;
+inline constexpr uint32_t kTexLevels = 15;
+inline constexpr uint32_t kTexTiled = 16;
+inline constexpr uint32_t kTexLinearSize = 20;
+inline constexpr uint32_t kTexPaletteSize = 24;
+inline constexpr uint32_t kTexHeader = 28;
+inline constexpr uint32_t kTexPaletteHeader = 80;
+inline constexpr uint32_t kTexRecordSize = 84;
+
+// Other globals.
+inline constexpr uint32_t kTileScratch = 0x83E5EAFCu;
+inline constexpr uint32_t kTileScratchSize = 0x83A38C70u;  // signed
+
+// Direct3D runtime, XG and system routines.
+namespace xg {
+inline constexpr uint32_t kUnlockLevel = 0x839A5150u;
+inline constexpr uint32_t kUnlockSurface = 0x839A5168u;
+inline constexpr uint32_t kGetLevelSurface = 0x839A6A20u;
+inline constexpr uint32_t kLockLevel = 0x839A6AD8u;
+inline constexpr uint32_t kLockSurface = 0x839A6DF8u;
+inline constexpr uint32_t kSetVertexShaderConstantB = 0x839A7B70u;
+inline constexpr uint32_t kSetPixelShaderConstantB = 0x839A7BD0u;
+inline constexpr uint32_t kSetPixelShader = 0x839A7C30u;
+inline constexpr uint32_t kSetVertexShader = 0x839A7EE8u;
+inline constexpr uint32_t kSetVertexDeclaration = 0x839A80B8u;
+inline constexpr uint32_t kCreateVertexDeclaration = 0x839A81C0u;
+inline constexpr uint32_t kCreatePixelShader = 0x839A8330u;
+inline constexpr uint32_t kCreateVertexShader = 0x839A8440u;
+inline constexpr uint32_t kRelease = 0x839AD950u;
+inline constexpr uint32_t kBindShaderToDeclaration = 0x839B0708u;
+inline constexpr uint32_t kDescribeLevel = 0x839C0518u;
+inline constexpr uint32_t kFillSurfaceHeader = 0x839C0730u;
+inline constexpr uint32_t kFillTextureHeader = 0x839C09D0u;
+inline constexpr uint32_t kSetTextureAddress = 0x839C0AA8u;
+inline constexpr uint32_t kTileLevel = 0x839C1558u;
+inline constexpr uint32_t kUntileLevel = 0x839C17B0u;
+inline constexpr uint32_t kPhysicalAlloc = 0x839C4030u;
+inline constexpr uint32_t kPhysicalFree = 0x839C40B8u;
+}  // namespace xg
+
+// Engine routines.
+inline constexpr uint32_t kMemAllocAligned16 = 0x8242E188u;
+inline constexpr uint32_t kMemAllocAligned16B = 0x8242E198u;
+inline constexpr uint32_t kAtExit = 0x83A00058u;
+inline constexpr uint32_t kDeclFromCacheEntry = 0x823FC890u;
+
+// A stack frame whose callees may take up to four stack words (at +0x54, +0x5C, +0x64, +0x6C); local blocks
+// from +0x70 on, 16-byte aligned.
+class ArgFrame {
+ public:
+  static constexpr uint32_t kLocals = 0x70;
+  ArgFrame(vela::PPCContext& ctx, uint8_t* base, uint32_t locals) : ctx_(ctx), base_(base), saved_(ctx.r1.u64) {
+    const uint32_t size = (kLocals + locals + 15u) & ~15u;
+    sp_ = (uint32_t(saved_) - size) & ~15u;
+    vela::Store32(base, sp_, uint32_t(saved_));
+    ctx.r1.u64 = sp_;
+  }
+  ~ArgFrame() { ctx_.r1.u64 = saved_; }
+  ArgFrame(const ArgFrame&) = delete;
+  ArgFrame& operator=(const ArgFrame&) = delete;
+
+  uint32_t local(uint32_t offset) const { return sp_ + kLocals + offset; }
+  // Stack argument n (0 = the ninth argument of the call).
+  void Arg(uint32_t n, uint32_t value) const { vela::Store32(base_, sp_ + 0x54 + 8 * n, value); }
+
+ private:
+  vela::PPCContext& ctx_;
+  uint8_t* base_;
+  uint64_t saved_;
+  uint32_t sp_;
+};
+
+// Physical memory through the system API: size bytes, any address, default alignment, read-write combined.
+inline uint32_t PhysicalAlloc(vela::PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t ret) {
+  ctx.r3.u64 = size;
+  ctx.r4.u64 = 0xFFFFFFFFu;
+  ctx.r5.u64 = 0;
+  ctx.r6.u64 = 0x404;
+  CallAt(ctx, base, xg::kPhysicalAlloc, ret);
+  return ctx.r3.u32;
+}
+
+inline void PhysicalFree(vela::PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t ret) {
+  ctx.r3.u64 = address;
+  CallAt(ctx, base, xg::kPhysicalFree, ret);
+}
+
+// Header set-up through XG: the byte size of all levels; the header is filled when `header` is not 0.
+inline uint32_t FillHeader(vela::PPCContext& ctx, uint8_t* base, const ArgFrame& frame, uint32_t width,
+                           uint32_t height, uint32_t levels, uint32_t format, uint32_t mip_offset, uint32_t pitch,
+                           uint32_t header, uint32_t ret) {
+  ctx.r3.u64 = width;
+  ctx.r4.u64 = height;
+  ctx.r5.u64 = levels;
+  ctx.r6.u64 = 0;
+  ctx.r7.u64 = format;
+  ctx.r8.u64 = 0;
+  ctx.r9.u64 = 0;
+  ctx.r10.u64 = mip_offset;
+  frame.Arg(0, pitch);
+  frame.Arg(1, header);
+  frame.Arg(2, 0);
+  frame.Arg(3, 0);
+  CallAt(ctx, base, xg::kFillTextureHeader, ret);
+  return ctx.r3.u32;
+}
+
+inline void SetHeaderAddress(vela::PPCContext& ctx, uint8_t* base, uint32_t header, uint32_t address, uint32_t ret) {
+  ctx.r3.u64 = header;
+  ctx.r4.u64 = address;
+  CallAt(ctx, base, xg::kSetTextureAddress, ret);
+}
+
+inline uint32_t Call1(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t a, uint32_t ret) {
+  ctx.r3.u64 = a;
+  CallAt(ctx, base, target, ret);
+  return ctx.r3.u32;
+}
+
+inline uint32_t Call2(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t a, uint32_t b, uint32_t ret) {
+  ctx.r3.u64 = a;
+  ctx.r4.u64 = b;
+  CallAt(ctx, base, target, ret);
+  return ctx.r3.u32;
+}
+
+// Texture_ComputeLayout (kind 5) with its four outputs in the 16-byte block `out` of the caller's frame.
+struct Layout {
+  uint32_t size, pitch, width, height;
+};
+inline Layout ComputeLayout(vela::PPCContext& ctx, uint8_t* base, const ArgFrame& frame, uint32_t out,
+                            uint32_t format, uint32_t tiled, uint32_t width, uint32_t height, uint32_t ret) {
+  ctx.r3.u64 = 5;
+  ctx.r4.u64 = format;
+  ctx.r5.u64 = tiled;
+  ctx.r6.u64 = width;
+  ctx.r7.u64 = height;
+  ctx.r8.u64 = out;
+  ctx.r9.u64 = out + 4;
+  ctx.r10.u64 = out + 8;
+  frame.Arg(0, out + 12);
+  CallAt(ctx, base, addr::Texture_ComputeLayout, ret);
+  return {vela::Load32(base, out), vela::Load32(base, out + 4), vela::Load32(base, out + 8),
+          vela::Load32(base, out + 12)};
+}
+
+// The scale pair of a texture record: picture size over storage size, in single precision.
+inline float ScaleU(const uint8_t* base, uint32_t record) {
+  return float(vela::Load16(base, record + kTexWidth)) / float(vela::Load16(base, record + kTexStorageWidth));
+}
+inline float ScaleV(const uint8_t* base, uint32_t record) {
+  return float(vela::Load16(base, record + kTexHeight)) / float(vela::Load16(base, record + kTexStorageHeight));
+}
+
+}  // namespace guest::texture
