@@ -145,3 +145,16 @@ void ResetGpuWaitState() {
 }
 
 }  // namespace pugil
+
+#include "guest/console/d3d/routines.h"
+
+namespace pugil {
+
+// The hook in each image's table, in front of the Direct3D runtime's poll of a wait record.
+PPC_FUNC(GpuFenceWaitHook_base013) {
+  BlockUntilWordWritten(ctx, base, &guest::D3D_PollWaitRecord, kGpuWaitSitesBase013);
+}
+
+PPC_FUNC(GpuFenceWaitHook_tu023) { BlockUntilWordWritten(ctx, base, &guest::D3D_PollWaitRecord, kGpuWaitSitesTu023); }
+
+}  // namespace pugil

@@ -65,3 +65,20 @@ TEST(FunctionTableContents, ConsoleRuntimeStandInsStandAtTheirAddresses) {
 }
 
 }  // namespace
+
+#include "guest/console/d3d/routines.h"
+
+namespace {
+
+TEST(FunctionTableContents, HooksStandInFrontOfTheRoutinesTheyReplace) {
+  auto find = [](const vela::FunctionTableEntry* t, uint64_t a) -> vela::PPCFunc* {
+    for (; t->guest_address || t->host_routine; ++t) {
+      if (t->guest_address == a) return t->host_routine;
+    }
+    return nullptr;
+  };
+  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839A14B8u), &pugil::GpuFenceWaitHook_base013);
+  EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x839A1C10u), &pugil::GpuFenceWaitHook_tu023);
+}
+
+}  // namespace
