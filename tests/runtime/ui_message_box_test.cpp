@@ -21,6 +21,7 @@ class MessageBoxTest : public ::testing::Test {
     sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
     sink_->set_pattern("%n %l %v");
     AddSink(sink_);
+    Logger("core").set_level(spdlog::level::debug);
   }
   void TearDown() override {
     RemoveSink(sink_);
@@ -31,7 +32,7 @@ class MessageBoxTest : public ::testing::Test {
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
 };
 
-TEST_F(MessageBoxTest, TheHookCapturesTheBoxAndTheTextIsLogged) {
+TEST_F(MessageBoxTest, TheHookCapturesTheBoxAndTheBoxIsNoted) {
   std::vector<std::pair<SimpleMessageBoxType, std::string>> shown;
   SetMessageBoxHook([&](SimpleMessageBoxType type, std::string_view text) { shown.emplace_back(type, text); });
   ShowSimpleMessageBox(SimpleMessageBoxType::kError, "Failed to load GPU plugin 'xenos'. See log for details.");
@@ -44,9 +45,13 @@ TEST_F(MessageBoxTest, TheHookCapturesTheBoxAndTheTextIsLogged) {
   EXPECT_EQ(shown[1].first, SimpleMessageBoxType::kHelp);
   FlushLogging();
   const std::string log = log_.str();
-  EXPECT_NE(log.find("core error Failed to load GPU plugin 'xenos'. See log for details."), std::string::npos) << log;
-  EXPECT_NE(log.find("core info Just so you know."), std::string::npos) << log;
-  EXPECT_NE(log.find("core warning Careful."), std::string::npos) << log;
+  // The callers log the text at its own level; the box adds only a debug note, so no line appears twice.
+  EXPECT_NE(log.find("core debug Message box (Error): Failed to load GPU plugin 'xenos'. See log for details."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("core debug Message box (Information): Just so you know."), std::string::npos) << log;
+  EXPECT_NE(log.find("core debug Message box (Warning): Careful."), std::string::npos) << log;
+  EXPECT_EQ(log.find("core error"), std::string::npos) << log;
 }
 
 TEST_F(MessageBoxTest, SetMessageBoxHookReturnsThePreviousHook) {
@@ -59,7 +64,7 @@ TEST_F(MessageBoxTest, SetMessageBoxHookReturnsThePreviousHook) {
 }
 
 TEST_F(MessageBoxTest, WithoutARealDisplayNothingIsShownAndNothingBlocks) {
-  // No video at all, then SDL's dummy driver: both only log.
+  // No video at all, then SDL's dummy driver: both only note the box.
   ShowSimpleMessageBox(SimpleMessageBoxType::kError, "no video yet");
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   ui::SDLWindowedAppContext context;

@@ -48,19 +48,18 @@ void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view text) {
   const char* title = "Information";
   switch (type) {
     case SimpleMessageBoxType::kError:
-      LogError("core", "{}", text);
       flags = SDL_MESSAGEBOX_ERROR;
       title = "Error";
       break;
     case SimpleMessageBoxType::kWarning:
-      LogWarn("core", "{}", text);
       flags = SDL_MESSAGEBOX_WARNING;
       title = "Warning";
       break;
     default:
-      LogInfo("core", "{}", text);
       break;
   }
+  // Callers log the text at its own level before they show it; the box only notes that it was shown.
+  LogDebug("core", "Message box ({}): {}", title, text);
 
   MessageBoxHook hook;
   {
