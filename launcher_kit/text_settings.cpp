@@ -11,13 +11,6 @@
 
 namespace lumo {
 
-namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-constexpr std::string_view kLauncherBlockHeader = "# Set from the launcher";
-
-// One code point from s at i (advancing i), or -1 for a byte that starts no valid sequence (i advances by one).
 int32_t NextCodePoint(std::string_view s, size_t& i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char b0 = byte(i);
@@ -57,6 +50,13 @@ int32_t NextCodePoint(std::string_view s, size_t& i) {
   i += length;
   return cp;
 }
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kLauncherBlockHeader = "# Set from the launcher";
+
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -202,6 +202,15 @@ bool IsPlainTomlValue(std::string_view text) {
 #endif
 }
 
+
+std::string SettingLineText(const std::string& key, std::string_view value, bool text) {
+  return key + " = " + (text ? EncodeTomlString(value) : FormatTomlValue(value));
+}
+
+std::string CommentedOut(std::string_view line) { return "# " + CleanText(TrimSettingText(line)); }
+
+}  // namespace
+
 std::string EncodeTomlString(std::string_view text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
@@ -229,14 +238,6 @@ std::string EncodeTomlString(std::string_view text) {
   out += '"';
   return out;
 }
-
-std::string SettingLineText(const std::string& key, std::string_view value, bool text) {
-  return key + " = " + (text ? EncodeTomlString(value) : FormatTomlValue(value));
-}
-
-std::string CommentedOut(std::string_view line) { return "# " + CleanText(TrimSettingText(line)); }
-
-}  // namespace
 
 std::string_view TrimSettingText(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);

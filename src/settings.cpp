@@ -51,68 +51,6 @@ std::string TrimSpaces(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// One code point of s at i (advancing i), or -1 for a byte that starts no well-formed sequence (i advances by 1).
-int32_t DecodeUtf8(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int length;
-  int32_t cp;
-  int32_t minimum;
-  if ((b0 & 0xE0) == 0xC0) {
-    length = 2, cp = b0 & 0x1F, minimum = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    length = 3, cp = b0 & 0x0F, minimum = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    length = 4, cp = b0 & 0x07, minimum = 0x10000;
-  } else {
-    ++i;
-    return -1;
-  }
-  if (i + length > s.size()) {
-    ++i;
-    return -1;
-  }
-  for (int k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return -1;
-  }
-  i += length;
-  return cp;
-}
-
-// A TOML basic string of the text. Quote marks and backslashes are escaped; so are control characters, which
-// TOML does not allow raw, and bytes that are not UTF-8 become U+FFFD, so the file always stays valid TOML.
-std::string TomlBasicString(std::string_view text) {
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    const int32_t cp = DecodeUtf8(text, i);
-    if (cp < 0) {
-      out += "\xEF\xBF\xBD";
-    } else if (cp == '"' || cp == '\\') {
-      out += '\\';
-      out += static_cast<char>(cp);
-    } else if (cp < 0x20 || cp == 0x7F) {
-      out += fmt::format("\\u{:04X}", cp);
-    } else {
-      out.append(text.substr(start, i - start));
-    }
-  }
-  out += '"';
-  return out;
-}
-
 bool StatusReadable(const fs::path& path, fs::file_status& status) {
   std::error_code ec;
   status = fs::status(path, ec);
@@ -376,7 +314,7 @@ lumo::TextFileSettings OpenPlayerSettingsFile(const fs::path& path) {
 std::string FormatSettingValue(std::string_view key, std::string_view value) {
   switch (FlagType(key).value_or(-1)) {
     case vela::cvar::kFlagString:
-      return TomlBasicString(value);
+      return lumo::EncodeTomlString(value);
     case vela::cvar::kFlagBool:
       return IsTrueWord(value) ? "true" : "false";
     default:
@@ -400,7 +338,7 @@ LauncherPlacement ReadLauncherPlacement() {
 int ValidatePlayerName(std::string_view name) {
   size_t characters = 0;
   for (size_t i = 0; i < name.size();) {
-    const int32_t cp = DecodeUtf8(name, i);
+    const int32_t cp = lumo::NextCodePoint(name, i);
     if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return 4;  // also malformed UTF-8 (-1)
     ++characters;
   }
