@@ -389,7 +389,8 @@ TEST(LauncherPlacementTest, ComesFromTheFlags) {
 TEST(SettingValueTest, FormsByFlagKind) {
   EXPECT_EQ(pugil::FormatSettingValue("pugil_language", "pt-BR"), "\"pt-BR\"");
   EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\"b\\c"), "\"a\\\"b\\\\c\"");
-  EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\nb"), "\"a\\u000Ab\"");
+  EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\nb"), "\"a\\nb\"");
+  EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\x01b"), "\"a\\u0001b\"");
   EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\xFF"), "\"a\xEF\xBF\xBD\"");
   EXPECT_EQ(pugil::FormatSettingValue("fullscreen", "on"), "true");
   EXPECT_EQ(pugil::FormatSettingValue("fullscreen", "TRUE"), "false");
