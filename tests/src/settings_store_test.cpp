@@ -390,7 +390,7 @@ TEST(SettingValueTest, FormsByFlagKind) {
   EXPECT_EQ(pugil::FormatSettingValue("pugil_language", "pt-BR"), "\"pt-BR\"");
   EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\nb"), "\"a\\nb\"");
-  EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\x01b"), "\"a\\u0001b\"");
+  EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\x01" "b"), "\"a\\u0001b\"");
   EXPECT_EQ(pugil::FormatSettingValue("pugil_online_name", "a\xFF"), "\"a\xEF\xBF\xBD\"");
   EXPECT_EQ(pugil::FormatSettingValue("fullscreen", "on"), "true");
   EXPECT_EQ(pugil::FormatSettingValue("fullscreen", "TRUE"), "false");
