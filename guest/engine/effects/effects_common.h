@@ -1,0 +1,221 @@
+// Records, globals and small vector helpers shared by the effect system's routines.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "guest/engine/engine_support.h"
+#include "guest/engine/ui/ui_common.h"
+
+namespace guest::fx {
+
+using Caller = uie::Caller;
+
+// Globals.
+inline constexpr uint32_t kEffectWorkerEnabled = 0x83A4ED05u;  // byte
+inline constexpr uint32_t kEffectParamTable = 0x847D12E0u;
+inline constexpr uint32_t kCurrentView = 0x83E5EFB0u;
+inline constexpr uint32_t kFrameArenaCursor = 0x83E3D8FCu;
+inline constexpr uint32_t kParticleTexture = 0x84805294u;
+inline constexpr uint32_t kParticleBlendMode = 0x84805298u;
+inline constexpr uint32_t kParticleBatchStart = 0x848052A0u;
+inline constexpr uint32_t kParticleBatchCursor = 0x848052A4u;
+inline constexpr uint32_t kParticleTextureOff = 0x848052A8u;  // byte
+inline constexpr uint32_t kDepthTestOffState = 0x83A4EC54u;
+inline constexpr uint32_t kParticleFillScale = 0x83A4EC60u;
+inline constexpr uint32_t kCameraBasis = 0x848052C0u;  // X, Y, Z axes, then the camera position
+inline constexpr uint32_t kCameraX = 0x848052C0u;
+inline constexpr uint32_t kCameraY = 0x848052D0u;
+inline constexpr uint32_t kCameraZ = 0x848052E0u;
+inline constexpr uint32_t kCameraPosition = 0x848052F0u;
+inline constexpr uint32_t kInstanceMatrices = 0x84805300u;   // 256 x 64 bytes
+inline constexpr uint32_t kInstanceConstants = 0x84809300u;  // 256 x 16 bytes
+inline constexpr uint32_t kMaxInstances = 256;
+
+// Constants of the executable's read-only data.
+inline constexpr uint32_t kZero = 0x82000AA0u;     // Q
+inline constexpr uint32_t kOne = 0x82000A30u;      // K
+inline constexpr uint32_t kNoEndTime = 0x82000A2Cu;
+inline constexpr uint32_t kBandLow = 0x8201EB70u;   // lower bound of the near-zero band
+inline constexpr uint32_t kBandHigh = 0x82004BCCu;  // upper bound of the near-zero band
+inline constexpr uint32_t kZeroVector = 0x8200DAF0u;
+inline constexpr uint32_t kOneVector = 0x8200DB00u;
+inline constexpr uint32_t kSelectMask = 0x8200DBB0u;
+inline constexpr uint32_t kRefVector = 0x8200DB60u;
+
+// Routines of the neighbouring areas.
+inline constexpr uint32_t kMemAlloc = 0x8242DC08u;
+inline constexpr uint32_t kMemFree = 0x8242D3B0u;
+inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
+inline constexpr uint32_t kConsoleMemset = 0x839FF3C0u;
+inline constexpr uint32_t kConsoleQsort = 0x83A010E8u;
+inline constexpr uint32_t kFormatString = 0x823F19B8u;
+inline constexpr uint32_t kFormatIntTemp = 0x824308A8u;
+inline constexpr uint32_t kSemaCreate = 0x823F1C08u;
+inline constexpr uint32_t kThreadStart = 0x823F1D18u;
+inline constexpr uint32_t kPoolInitInBuffer = 0x8245CE78u;
+inline constexpr uint32_t kPoolAlloc = 0x8245CF28u;
+inline constexpr uint32_t kIntrusiveListRemove = 0x8245CA30u;
+inline constexpr uint32_t kSlotItemInit = 0x8245CAC8u;
+inline constexpr uint32_t kEffectSystemWaitIdle = 0x82458588u;
+inline constexpr uint32_t kEffectSystemSignalIdle = 0x82458590u;
+inline constexpr uint32_t kEffectSystemFlushReleases = 0x82458598u;
+inline constexpr uint32_t kEffectWorkerMain = 0x82459D58u;
+inline constexpr uint32_t kTextMetricsCompute = 0x824599D8u;
+inline constexpr uint32_t kEffectNodeDestroy = 0x8242F580u;
+inline constexpr uint32_t kEffectSystemReleaseInstanceNow = 0x8242F080u;
+inline constexpr uint32_t kEffectNodeUpdate = 0x8242F238u;
+inline constexpr uint32_t kEffectDefFindById = 0x821739A8u;
+inline constexpr uint32_t kFrameArenaAllocB = 0x821738A0u;
+inline constexpr uint32_t kParamTableAddEntry = 0x82412B78u;
+inline constexpr uint32_t kParamTableAddVector = 0x82412C68u;
+inline constexpr uint32_t kParamTableSetVector = 0x82412BD8u;
+inline constexpr uint32_t kParamTableSetFloat = 0x82412C30u;
+inline constexpr uint32_t kColorPackVector = 0x82432DF8u;
+inline constexpr uint32_t kSinCosVectors = 0x82432930u;
+inline constexpr uint32_t kVecInBounds = 0x824329C0u;
+inline constexpr uint32_t kParticleQuadsDraw = 0x82432838u;
+inline constexpr uint32_t kEffectRecordsSort = 0x82432A28u;
+inline constexpr uint32_t kEffectNodeDrawSimple = 0x82433038u;
+inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
+inline constexpr uint32_t kRenderGlobalsUpdate = 0x824346A0u;
+inline constexpr uint32_t kVec3Normalize = 0x823FEEB8u;
+inline constexpr uint32_t kViewSphereVisible = 0x82402150u;
+inline constexpr uint32_t kMatrix44MultiplyInPlace = 0x82402970u;
+inline constexpr uint32_t kMatrix44RotateX = 0x83A12268u;
+inline constexpr uint32_t kMatrix44RotateY = 0x83A123A0u;
+inline constexpr uint32_t kMatrix44RotateZ = 0x83A12558u;
+inline constexpr uint32_t kModelDrawInitContext = 0x824004E0u;
+inline constexpr uint32_t kModelHasPass = 0x82401698u;
+inline constexpr uint32_t kModelDrawBeginPass = 0x824005F8u;
+inline constexpr uint32_t kModelPartPrepare = 0x82401520u;
+inline constexpr uint32_t kMeshDraw = 0x8240EB60u;
+inline constexpr uint32_t kModelDrawEndPass = 0x824008C0u;
+
+// The renderer's wrappers.
+inline constexpr uint32_t kRenderEnableDepthTest = 0x823F43E0u;
+inline constexpr uint32_t kRenderDisableDepthTest = 0x823F4400u;
+inline constexpr uint32_t kRenderEnableDepthWrite = 0x823F4420u;
+inline constexpr uint32_t kRenderDisableDepthWrite = 0x823F4430u;
+inline constexpr uint32_t kRenderSetCullDefault = 0x823F4460u;
+inline constexpr uint32_t kRenderSetCullNone = 0x823F4478u;
+inline constexpr uint32_t kRenderWriteStateWord = 0x823F4700u;
+inline constexpr uint32_t kRenderSetWorldMatrix = 0x823F4E50u;
+inline constexpr uint32_t kRenderResetWorldMatrix = 0x823F4F28u;
+inline constexpr uint32_t kRenderUnbindTexture0 = 0x823F7578u;
+inline constexpr uint32_t kRenderBindTexture0 = 0x823F8550u;
+inline constexpr uint32_t kRenderSetBlendMode = 0x824327E0u;
+
+// EffectSystem fields.
+namespace sys {
+inline constexpr uint32_t kWorkSema = 4, kIdleSema = 8, kWorkItem = 12, kWorkStep = 16;
+inline constexpr uint32_t kDeferredCount = 20, kDeferred = 24, kDeferredCapacity = 64;
+inline constexpr uint32_t kLiveInstances = 280, kLiveNodes = 284, kCounter = 288, kNodeValue = 292;
+inline constexpr uint32_t kStartValue = 300, kInstancePool = 308, kSlotRing = 312, kItemPool = 316;
+inline constexpr uint32_t kNodePool = 320, kLibrary = 328, kDrawFlags = 332;
+}  // namespace sys
+
+// EffectInstance fields.
+namespace inst {
+inline constexpr uint32_t kOwner = 0, kDef = 4, kReleased = 8, kSlotCount = 12, kAlive = 16, kSlots = 20;
+}  // namespace inst
+
+// EffectNode fields.
+namespace node {
+inline constexpr uint32_t kFlags = 0, kTime = 4, kEndTime = 8, kInvStart = 12, kPosition = 16;
+inline constexpr uint32_t kRadius = 28, kStartPosition = 32, kDirection = 48, kColour = 64;
+inline constexpr uint32_t kValue = 80, kValue2 = 84, kRate = 88, kTemplate = 92, kItem = 96, kWord100 = 100;
+inline constexpr uint32_t kSystemValue = 104, kWord108 = 108, kStartValue = 112, kInstance = 116;
+inline constexpr uint32_t kSlotAddress = 120, kEntry = 124, kParamKey = 128;
+inline constexpr uint32_t kRanged = 0x1, kCreated = 0x2, kInstanceReleased = 0x4;
+}  // namespace node
+
+// EffectTemplate fields.
+namespace tmpl {
+inline constexpr uint32_t kId = 0, kOffset = 64, kDelay = 76, kDirection = 112, kReachGroups = 272;
+inline constexpr uint32_t kReachScale = 256, kRangedTriple = 320, kRangedStart = 324, kPlainStart = 372;
+inline constexpr uint32_t kLifetime = 392, kKeepDirection = 420, kBlendMode = 428, kFlags = 432;
+inline constexpr uint32_t kDepthBias = 440, kTrackedLevel = 444, kOneShotLevel = 448, kTexture = 452;
+inline constexpr uint32_t kModelSet = 456, kReach = 464;
+inline constexpr uint32_t kSize = 496;
+inline constexpr uint32_t kFlagRelative = 0x1, kFlagFaceCamera = 0x4, kFlagOrientAlong = 0x20;
+inline constexpr uint32_t kFlagRanged = 0x40, kFlagNoDepthTest = 0x400, kFlagParticlesRelative = 0x1000000;
+}  // namespace tmpl
+
+// EffectLibrary and EffectDef.
+namespace lib {
+inline constexpr uint32_t kTemplates = 0, kDefs = 12, kPaused = 32;
+inline constexpr uint32_t kStatInstances = 36, kStatNodes = 40, kStatCounter = 44;
+inline constexpr uint32_t kTableCount = 0, kTableData = 4, kTableSorted = 8;
+inline constexpr uint32_t kDefSize = 1040, kDefCount = 4, kDefEntries = 16, kEntrySize = 128;
+}  // namespace lib
+
+// Fixed-size pool record: capacity and the head of the in-use list; each element's link is 8 bytes ahead of
+// it and its next link lies at element - 4.
+namespace pool {
+inline constexpr uint32_t kCapacity = 0, kInUseHead = 20, kLinkSize = 8;
+}  // namespace pool
+
+// Element lists of ring items end at a link of 0 or of -8 (an element address of 0).
+inline bool IsListEnd(uint32_t link) { return link == 0 || link == 0xFFFFFFF8u; }
+
+inline uint32_t U32(const uint8_t* base, uint32_t address) { return vela::Load32(base, address); }
+inline int32_t S32(const uint8_t* base, uint32_t address) { return vela::LoadS32(base, address); }
+inline float F32(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
+inline void Put32(uint8_t* base, uint32_t address, uint32_t v) { vela::Store32(base, address, v); }
+inline void PutF32(uint8_t* base, uint32_t address, float v) { vela::StoreFloat(base, address, v); }
+inline void AddS32(uint8_t* base, uint32_t address, int32_t v) {
+  vela::Store32(base, address, uint32_t(vela::LoadS32(base, address) + v));
+}
+// A float of the game's data, through the image chooser.
+inline float Const(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
+
+// A four-float vector as the vector unit holds it; its loads and stores ignore the low four address bits.
+struct V4 {
+  float e[4];
+};
+
+inline V4 LoadV(const uint8_t* base, uint32_t address) {
+  V4 v;
+  const uint32_t a = address & ~15u;
+  for (uint32_t i = 0; i < 4; ++i) v.e[i] = vela::LoadFloat(base, a + 4 * i);
+  return v;
+}
+inline void StoreV(uint8_t* base, uint32_t address, const V4& v) {
+  const uint32_t a = address & ~15u;
+  for (uint32_t i = 0; i < 4; ++i) vela::StoreFloat(base, a + 4 * i, v.e[i]);
+}
+inline V4 ConstV(const uint8_t* base, uint32_t address) { return LoadV(base, GA(address)); }
+inline void CopyV(uint8_t* base, uint32_t dst, uint32_t src) { StoreV(base, dst, LoadV(base, src)); }
+
+inline V4 Add(const V4& a, const V4& b) {
+  return {{a.e[0] + b.e[0], a.e[1] + b.e[1], a.e[2] + b.e[2], a.e[3] + b.e[3]}};
+}
+inline V4 Sub(const V4& a, const V4& b) {
+  return {{a.e[0] - b.e[0], a.e[1] - b.e[1], a.e[2] - b.e[2], a.e[3] - b.e[3]}};
+}
+inline V4 Mul(const V4& a, const V4& b) {
+  return {{a.e[0] * b.e[0], a.e[1] * b.e[1], a.e[2] * b.e[2], a.e[3] * b.e[3]}};
+}
+inline V4 Scale(const V4& a, float s) { return {{a.e[0] * s, a.e[1] * s, a.e[2] * s, a.e[3] * s}}; }
+inline V4 Splat(float s) { return {{s, s, s, s}}; }
+// a * b + c and c - a * b per element, each with one rounding (the vector unit's multiply-add forms).
+inline V4 MulAdd(const V4& a, const V4& b, const V4& c) {
+  V4 r;
+  for (int i = 0; i < 4; ++i) r.e[i] = std::fmaf(a.e[i], b.e[i], c.e[i]);
+  return r;
+}
+inline V4 NegMulSub(const V4& a, const V4& b, const V4& c) {
+  V4 r;
+  for (int i = 0; i < 4; ++i) r.e[i] = std::fmaf(-a.e[i], b.e[i], c.e[i]);
+  return r;
+}
+inline float Dot3(const V4& a, const V4& b) { return a.e[0] * b.e[0] + a.e[1] * b.e[1] + a.e[2] * b.e[2]; }
+
+// Strictly inside the near-zero band of the game's data.
+inline bool InBand(const uint8_t* base, float v) { return Const(base, kBandLow) < v && v < Const(base, kBandHigh); }
+
+// The next-link word of a pool element or list element.
+inline uint32_t NextLink(const uint8_t* base, uint32_t element) { return vela::Load32(base, element - 4); }
+
+}  // namespace guest::fx

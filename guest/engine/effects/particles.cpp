@@ -1,0 +1,214 @@
+// The particle renderer: each particle of a node becomes a camera-facing quad of four 24-byte vertices,
+// written in batches of up to ten quads into the per-frame arena and drawn one batch per draw call.
+// Texture, blend mode and depth test are cached in globals, so state calls are made only on a change.
+#include <bit>
+#include <cmath>
+
+#include "guest/engine/effects/effects_common.h"
+#include "guest/engine/effects/routines.h"
+
+namespace guest {
+
+namespace particles_detail {
+
+using namespace fx;
+
+constexpr uint32_t kSignMask = 0x8200DBD0u;
+constexpr uint32_t kBudgetBias = 0x8201EC70u;
+constexpr uint32_t kBatchReserve = 1008;
+constexpr uint32_t kBatchLimit = 912;
+constexpr uint32_t kQuadBytes = 96;
+constexpr uint32_t kVertexBytes = 24;
+
+// The reciprocal estimate refined by one Newton-Raphson step. The estimate is taken at full precision here;
+// the refinement is the one the renderer applies.
+inline float RefinedReciprocal(float x) {
+  const float y0 = 1.0f / x;
+  const float e = std::fmaf(-x, y0, 1.0f);
+  return std::fmaf(y0, e, y0);
+}
+
+// A new batch: the arena cursor, not yet advanced; both batch words point at it.
+inline uint32_t ReserveBatch(Caller& call, uint8_t* base) {
+  const uint32_t start = call(kFrameArenaAllocB, {kBatchReserve});
+  Put32(base, GA(kParticleBatchStart), start);
+  Put32(base, GA(kParticleBatchCursor), start);
+  return start;
+}
+
+inline void ClearBatch(uint8_t* base) {
+  Put32(base, GA(kParticleBatchStart), 0);
+  Put32(base, GA(kParticleBatchCursor), 0);
+}
+
+inline void AdvanceArena(uint8_t* base, uint32_t bytes) {
+  const uint32_t cursor = GA(kFrameArenaCursor);
+  Put32(base, cursor, U32(base, cursor) + bytes);
+}
+
+}  // namespace particles_detail
+
+namespace ptd = particles_detail;
+
+// Quad_BuildRotated(out, centre, half-size, colour, angle address, axis A, axis B): four vertices of a quad
+// turned by the angle in the plane of the two axes.
+PPC_FUNC(Quad_BuildRotated) {
+  using namespace fx;
+  const uint32_t out = ctx.r3.u32;
+  const uint32_t centre_at = ctx.r4.u32;
+  const uint32_t half_at = ctx.r5.u32;
+  const uint32_t colour_at = ctx.r6.u32;
+  const uint32_t angle_at = ctx.r7.u32;
+  const uint32_t axis_a_at = ctx.r8.u32;
+  const uint32_t axis_b_at = ctx.r9.u32;
+  eng::StackFrame frame(ctx, base, 32);
+  Caller call(ctx, base, addr::Quad_BuildRotated);
+  const uint32_t packed = call(kColorPackVector, {colour_at});
+  const uint32_t colour = ((packed >> 24) << 24) | ((packed & 0xFFu) << 16) | (((packed >> 8) & 0xFFu) << 8) |
+                          ((packed >> 16) & 0xFFu);
+  call(kSinCosVectors, {angle_at, frame.Local(0), frame.Local(16)});
+  const V4 c = Splat(F32(base, frame.Local(0)));
+  const V4 s = Splat(F32(base, frame.Local(16)));
+  const V4 a = LoadV(base, axis_a_at);
+  const V4 b = LoadV(base, axis_b_at);
+  const V4 u = MulAdd(c, a, Mul(s, b));
+  const V4 v = NegMulSub(s, a, Mul(c, b));
+  const V4 m = LoadV(base, centre_at);
+  const V4 h = LoadV(base, half_at);
+  const V4 hx = Splat(h.e[0]);
+  const V4 hy = Splat(h.e[1]);
+  const V4 plus_u = MulAdd(hx, u, m);
+  const V4 minus_u = NegMulSub(hx, u, m);
+  const V4 corners[4] = {MulAdd(hy, v, plus_u), MulAdd(hy, v, minus_u), NegMulSub(hy, v, minus_u),
+                         NegMulSub(hy, v, plus_u)};
+  const float tex0 = Const(base, kZero);
+  const float tex1 = Const(base, kOne);
+  const float us[4] = {tex0, tex1, tex1, tex0};
+  const float vs[4] = {tex0, tex0, tex1, tex1};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t vertex = out + ptd::kVertexBytes * i;
+    PutF32(base, vertex + 0, corners[i].e[0]);
+    PutF32(base, vertex + 4, corners[i].e[1]);
+    PutF32(base, vertex + 8, corners[i].e[2]);
+    Put32(base, vertex + 12, colour);
+    PutF32(base, vertex + 16, us[i]);
+    PutF32(base, vertex + 20, vs[i]);
+  }
+}
+
+// EffectNode_DrawDetailed(node, depth plane, detail factor): the node's particles, culled against the view's
+// depth plane and, with a positive detail factor, limited by a fill budget. Always returns 0.
+PPC_FUNC(EffectNode_DrawDetailed) {
+  using namespace fx;
+  const uint32_t n = ctx.r3.u32;
+  const uint32_t plane_at = ctx.r4.u32;
+  const float detail = float(ctx.f1.f64);
+  const uint32_t item = U32(base, n + node::kItem);
+  const uint32_t first = item != 0 ? U32(base, item) : 0;
+  if (IsListEnd(first)) {
+    ptd::ClearBatch(base);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  // Locals: the world position and the colour handed to the quad builder.
+  eng::StackFrame frame(ctx, base, 32);
+  Caller call(ctx, base, addr::EffectNode_DrawDetailed);
+  const uint32_t world_at = frame.Local(0);
+  const uint32_t colour_at = frame.Local(16);
+  const uint32_t tmp = U32(base, n + node::kTemplate);
+  const uint32_t flags = U32(base, tmp + tmpl::kFlags);
+
+  const uint32_t texture = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, tmp + tmpl::kTexture);
+  if (texture != U32(base, GA(kParticleTexture))) {
+    Put32(base, GA(kParticleTexture), texture);
+    if (texture == 0) {
+      call(kRenderUnbindTexture0);
+    } else {
+      call(kDebugOutputSink);
+      call(kRenderBindTexture0, {U32(base, texture + 4)});
+    }
+  }
+  const uint32_t blend = U32(base, tmp + tmpl::kBlendMode);
+  if (blend != U32(base, GA(kParticleBlendMode))) {
+    Put32(base, GA(kParticleBlendMode), blend);
+    call(kRenderSetBlendMode, {blend});
+  }
+  const uint32_t depth_off = (flags & tmpl::kFlagNoDepthTest) != 0 ? 1 : 0;
+  if (depth_off != U32(base, GA(kDepthTestOffState))) {
+    Put32(base, GA(kDepthTestOffState), depth_off);
+    call(depth_off != 0 ? kRenderDisableDepthTest : kRenderEnableDepthTest);
+  }
+
+  uint32_t start = ptd::ReserveBatch(call, base);
+  uint32_t limit = start + ptd::kBatchLimit;
+
+  const V4 position = LoadV(base, n + node::kPosition);
+  V4 origin = (flags & tmpl::kFlagParticlesRelative) != 0 ? position : ConstV(base, kZeroVector);
+  const float depth_offset = F32(base, tmp + tmpl::kDepthBias);
+  if (!InBand(base, depth_offset)) {
+    V4 d = Sub(position, LoadV(base, GA(kCameraPosition)));
+    const float inverse = 1.0f / std::sqrt(Dot3(d, d));
+    for (int i = 0; i < 3; ++i) d.e[i] = d.e[i] * inverse;
+    origin = MulAdd(Splat(depth_offset), d, origin);
+  }
+
+  const V4 plane = LoadV(base, plane_at);
+  // Minus the radius: the radius word with the sign bits of the mask's matching element flipped.
+  const float radius_bound =
+      std::bit_cast<float>(U32(base, n + node::kRadius) ^ U32(base, (GA(ptd::kSignMask) & ~15u) + 12));
+  const bool budgeted = detail > Const(base, kZero);
+  const float budget = detail * Const(base, kParticleFillScale);
+  const float bias = ConstV(base, ptd::kBudgetBias).e[0];
+  const float addend = ConstV(base, kOneVector).e[0];
+  const V4 colour_base = ConstV(base, kZeroVector);
+  const V4 multiplier = LoadV(base, n + node::kColour);
+  float spent = colour_base.e[0];
+
+  for (uint32_t link = first; !IsListEnd(link);) {
+    const uint32_t p = link + 8;
+    link = NextLink(base, p);
+    const V4 world = Add(LoadV(base, p + 0), origin);
+    const float dist = plane.e[3] - Dot3(plane, world);
+    if (!(radius_bound <= dist)) continue;
+    if (budgeted) {
+      const float e = dist - bias;
+      if (e > Const(base, kBandHigh) || e < Const(base, kBandLow)) {
+        const V4 half = LoadV(base, p + 32);
+        const float shifted = dist + addend;
+        spent = std::fmaf(half.e[1] * half.e[0], ptd::RefinedReciprocal(shifted * shifted), spent);
+      }
+      if (budget < spent) break;
+    }
+    StoreV(base, world_at, world);
+    StoreV(base, colour_at, MulAdd(LoadV(base, p + 16), multiplier, colour_base));
+    call(addr::Quad_BuildRotated, {U32(base, GA(kParticleBatchCursor)), world_at, p + 32, colour_at, p + 12,
+                                   GA(kCameraX), GA(kCameraY)});
+    const uint32_t cursor = U32(base, GA(kParticleBatchCursor)) + ptd::kQuadBytes;
+    Put32(base, GA(kParticleBatchCursor), cursor);
+    if (cursor >= limit) {
+      ptd::AdvanceArena(base, cursor - start);
+      call(kParticleQuadsDraw, {start, cursor});
+      ptd::ClearBatch(base);
+      start = ptd::ReserveBatch(call, base);
+      limit = start + ptd::kBatchLimit;
+    }
+  }
+
+  const uint32_t cursor = U32(base, GA(kParticleBatchCursor));
+  const uint32_t batch_start = U32(base, GA(kParticleBatchStart));
+  if (cursor != 0 && cursor != batch_start) {
+    ptd::AdvanceArena(base, (cursor - batch_start + 3u) & ~3u);
+    call(kParticleQuadsDraw, {batch_start, cursor});
+  }
+  ptd::ClearBatch(base);
+  ctx.r3.u64 = 0;
+}
+
+// ParticleBatch_Reset(): forgets the batch being filled.
+PPC_FUNC(ParticleBatch_Reset) { particles_detail::ClearBatch(base); }
+
+// Two empty routines that the game refers to only from data.
+PPC_FUNC(Engine_Nop2) {}
+PPC_FUNC(Engine_Nop3) {}
+
+}  // namespace guest
