@@ -105,7 +105,8 @@ ClipboardReadResult ReadClipboardText(pugil::os::Clipboard& clipboard, const Cli
 }
 
 bool WriteClipboardText(pugil::os::Clipboard& clipboard, const std::string& text, const ClipboardLog& log) {
-  Log(log, "copy begin code=" + text + " backend=" + clipboard.name());
+  // The text itself (a friend code) stays out of the log; its length is enough to follow a copy.
+  Log(log, "copy begin len=" + std::to_string(text.size()) + " backend=" + clipboard.name());
   size_t bytes = 0, units = 0;
   if (!MeasureUtf8(text, text.size() * 2 + 1, bytes, units)) {
     Log(log, "utf8 check failed");

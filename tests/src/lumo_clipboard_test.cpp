@@ -122,7 +122,7 @@ TEST_F(LumoClipboard, WritesText) {
   EXPECT_TRUE(lumo::WriteClipboardText(clipboard_, "PUG-1234", Logger()));
   EXPECT_EQ(clipboard_.text, "PUG-1234");
   EXPECT_TRUE(clipboard_.has_text);
-  EXPECT_EQ(log_, (std::vector<std::string>{"copy begin code=PUG-1234 backend=memory", "open ok attempt=1",
+  EXPECT_EQ(log_, (std::vector<std::string>{"copy begin len=8 backend=memory", "open ok attempt=1",
                                             "set ok format=text chars=8", "close ok"}));
   EXPECT_TRUE(lumo::WriteClipboardText(clipboard_, "", Logger()));
   EXPECT_EQ(clipboard_.text, "");

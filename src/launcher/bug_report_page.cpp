@@ -1,0 +1,865 @@
+#include "src/launcher/bug_report_page.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "launcher_kit/kit_imgui.h"
+#include "launcher_kit/launcher_kit.h"
+#include "launcher_kit/pickers.h"
+#include "launcher_kit/settings_store.h"
+#include "runtime/vela/filesystem.h"
+#include "runtime/vela/logging.h"
+#include "src/host_description.h"
+#include "src/log_policy.h"
+#include "src/settings.h"
+
+namespace pugil {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double UiTime() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
+
+const lumo::Theme& ThemeOf(const lumo::Ui& ui) { return ui.launcher.config.theme; }
+
+ImFont* BoldOf(const lumo::Ui& ui) {
+  const lumo::Fonts& fonts = ui.launcher.config.fonts;
+  return fonts.bold ? fonts.bold : (fonts.heading ? fonts.heading : ImGui::GetFont());
+}
+
+void ColoredText(const ImVec4& color, float size, const std::string& text, bool wrap) {
+  lumo::kit::PushFont(nullptr, size);
+  ImGui::PushStyleColor(ImGuiCol_Text, color);
+  if (wrap) ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.c_str());
+  if (wrap) ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  lumo::kit::PopFont();
+}
+
+std::string Tr(const char* text) { return lumo::Tr(text); }
+
+bool PortugueseLanguage(const lumo::Ui& ui) {
+  const lumo::SettingsStore* store = lumo::LauncherUi_Settings(ui);
+  return store && store->Get("pugil_language", "en-US") == "pt-BR";
+}
+
+// Runs the body on a detached thread; the shared records it holds keep what it writes alive.
+template <typename Body>
+void Detach(Body body) {
+  std::thread(std::move(body)).detach();
+}
+
+void DeliverReportWorker(std::shared_ptr<BugReportPage::Delivery> delivery,
+                         std::shared_ptr<const BugReportPackage> package, online::IncidentServiceConfig config,
+                         fs::path user_data_folder) {
+  const std::shared_ptr<online::IncidentService> service = online::GetIncidentService();
+  const online::Identity identity = service->LoadOrCreateIdentity(user_data_folder);
+  delivery->receipt = service->FileBugReport(config, identity, *package);
+  delivery->done.exchange(true);
+}
+
+void CheckStatusesWorker(std::shared_ptr<MyReports::Check> check, online::IncidentServiceConfig config,
+                         std::vector<TrackedReport> reports) {
+  check->result = online::GetIncidentService()->FetchReportStatuses(config, reports);
+  check->done.exchange(true);
+}
+
+void ReadSentReportWorker(std::shared_ptr<MyReports::Read> read, online::IncidentServiceConfig config,
+                          TrackedReport report) {
+  read->result = online::GetIncidentService()->FetchSentReport(config, report);
+  read->done.exchange(true);
+}
+
+std::string GameImageText(const std::string& guest) {
+  if (guest == "base013") return "Original 0.0.1.3";
+  if (guest == "tu023") return "Title Update 0.0.2.3";
+  return guest;
+}
+
+std::string ReportStatusSummary(const TrackedReport& report) {
+  std::string text;
+  if (report.unseen) text = Tr("Updated") + " \xC2\xB7 ";
+  return text + ReportStatusLine(report);
+}
+
+}  // namespace
+
+// --- Context ---------------------------------------------------------------------------------------------------
+
+BuildFacts GatherBuildFacts(int32_t image) {
+  return {kPortVersion, image == 1 ? "tu023" : "base013", "Windows", DescribeOperatingSystem(), kRuntimeVersionText};
+}
+
+BugReportContext MakeBugReportContext(const BuildFacts& facts, const lumo::SettingsStore* settings) {
+  BugReportContext context;
+  context.launcher_version = facts.launcher_version;
+  context.guest = facts.guest;
+  context.platform = facts.platform;
+  context.operating_system = facts.operating_system;
+  context.runtime = facts.runtime;
+  online::IncidentServiceConfig& service = context.service;
+  service.guest = facts.guest;
+  service.build = 3;
+  service.version = facts.launcher_version;
+  service.platform = facts.platform;
+  service.sign_in_timeout_ms = 8000;
+  service.request_timeout_ms = 20000;
+  service.log = [](const std::string& line) {
+    vela::LogFrom("core", spdlog::level::info, "src/launcher", "pugil::BugContext::log", "{}", line);
+  };
+  const std::string stored_name = settings ? settings->Get("pugil_online_name", "Player") : "Player";
+  context.online_name = online::SanitizeOnlineName(stored_name);
+  for (const PlayerNameRow& row : PlayerNameTable) {
+    const std::string name = settings ? settings->Get(row.port_flag, "") : std::string();
+    if (!name.empty() && name != row.default_name) context.local_names.push_back(name);
+  }
+  service.endpoint = online::LobbyEndpoint();
+  service.player_name = context.online_name;
+  const online::OnlineServiceHooks hooks = online::GetOnlineServiceHooks();
+  if (hooks.takes_bug_reports) context.takes_reports = hooks.takes_bug_reports();
+  return context;
+}
+
+// --- My reports ------------------------------------------------------------------------------------------------
+
+MyReports::MyReports(fs::path store) : store_path(std::move(store)) { LoadReports(store_path, reports); }
+
+bool MyReports::Save() { return SaveReports(store_path, reports); }
+
+bool MyReports::StartStatusCheck(const BugReportContext& context, bool manual) {
+  CollectResults();
+  if (check || reports.empty()) return false;
+  check = std::make_shared<Check>();
+  last_check_start = now();
+  last_check_manual = manual;
+  Detach([check = check, config = context.service, copy = reports]() mutable {
+    CheckStatusesWorker(std::move(check), std::move(config), std::move(copy));
+  });
+  return true;
+}
+
+bool MyReports::StartStatusCheckOnOpen(const BugReportContext& context) {
+  if (last_check_start && now() - *last_check_start < std::chrono::seconds(30)) return false;
+  return StartStatusCheck(context, false);
+}
+
+void MyReports::CollectResults() {
+  if (read && read->done.load()) {
+    if (read->ticket == sent_ticket) {
+      sent_load_failed = !read->result.ok;
+      sent_not_available = read->result.ok && !read->result.package;
+      sent_text = read->result.package ? PackageToText(*read->result.package) : std::string();
+    }
+    read.reset();
+  }
+  if (check && check->done.load()) {
+    const online::StatusCheck& result = check->result;
+    check_failed_notice = last_check_manual && !result.ok;
+    statuses_unsupported = result.ok && !result.supported;
+    if (result.ok && ApplyReportStatuses(reports, result.statuses)) Save();
+    check.reset();
+  }
+}
+
+bool MyReports::HasUnseenChange() const {
+  return std::any_of(reports.begin(), reports.end(), [](const TrackedReport& r) { return r.unseen || r.message_unseen; });
+}
+
+bool MyReports::HasUnseenReply() const {
+  return std::any_of(reports.begin(), reports.end(), [](const TrackedReport& r) { return r.message_unseen; });
+}
+
+bool MyReports::Badge() {
+  CollectResults();
+  return HasUnseenChange();
+}
+
+void MyReports::ResetReadBack() {
+  sent_ticket.clear();
+  sent_text.clear();
+  sent_not_available = false;
+  sent_load_failed = false;
+}
+
+void MyReports::ToggleDetails(const std::string& ticket) {
+  if (ticket == open_ticket) {
+    open_ticket.clear();
+    reply_marked_ticket.clear();
+  } else {
+    open_ticket = ticket;
+    reply_marked_ticket.clear();
+    scroll_to_details = true;
+  }
+  ResetReadBack();
+}
+
+void MyReports::Remove(const std::string& ticket) {
+  if (ticket == open_ticket) {
+    open_ticket.clear();
+    reply_marked_ticket.clear();
+    ResetReadBack();
+  }
+  RemoveReports(reports, ticket);
+  Save();
+}
+
+void MyReports::MarkSeen(TrackedReport& report) {
+  if (report.message_unseen) reply_marked_ticket = report.ticket;
+  if (report.unseen || report.message_unseen) {
+    report.unseen = false;
+    report.message_unseen = false;
+    Save();
+  }
+}
+
+bool MyReports::ToggleSentContent(const TrackedReport& report, const BugReportContext& context) {
+  if (read) return false;
+  if (sent_ticket == report.ticket) {
+    ResetReadBack();
+    return true;
+  }
+  ResetReadBack();
+  sent_ticket = report.ticket;
+  read = std::make_shared<Read>();
+  read->ticket = report.ticket;
+  Detach([read = read, config = context.service, copy = report]() mutable {
+    ReadSentReportWorker(std::move(read), std::move(config), std::move(copy));
+  });
+  return true;
+}
+
+void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
+  const lumo::Theme& theme = ThemeOf(ui);
+  const float s = ui.scale;
+  ui.Spacing(10.0f);
+  ImGui::AlignTextToFramePadding();
+  lumo::kit::PushFont(BoldOf(ui), 19.0f);
+  ImGui::TextUnformatted(Tr("My reports").c_str());
+  lumo::kit::PopFont();
+  if (scroll_to_heading) {
+    scroll_to_heading = false;
+    ImGui::SetScrollHereY(0.0f);
+  }
+  if (!reports.empty()) {
+    const std::string checking = Tr("Checking...");
+    const std::string refresh = Tr("Refresh");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = std::max(ImGui::CalcTextSize(checking.c_str()).x, ImGui::CalcTextSize(refresh.c_str()).x) +
+                        2.0f * style.FramePadding.x + 16.0f * s;
+    const float heading = ImGui::GetItemRectSize().x;
+    const float available = ImGui::GetContentRegionAvail().x;
+    if (heading + style.ItemSpacing.x + width <= available) {
+      ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - width));
+    }
+    const bool running = static_cast<bool>(check);
+    ImGui::BeginDisabled(running);
+    if (ImGui::Button(running ? checking.c_str() : refresh.c_str(), ImVec2(width, 0.0f))) {
+      StartStatusCheck(context, true);
+    }
+    ImGui::EndDisabled();
+  }
+  ui.Note("Only reports sent from this PC are listed here.");
+  if (check_failed_notice) {
+    ColoredText(theme.warning, 15.0f, Tr("Could not check for updates. The last known status is shown."), true);
+  }
+  if (statuses_unsupported) {
+    ColoredText(theme.warning, 15.0f, Tr("The online service cannot update report statuses yet."), true);
+  }
+  if (reports.empty()) {
+    ui.Paragraph("No reports sent from this PC");
+    return;
+  }
+  std::string toggle_request;
+  std::string remove_request;
+  const bool numeric = PortugueseLanguage(ui);
+  for (size_t i = 0; i < reports.size(); ++i) {
+    TrackedReport& report = reports[i];
+    if (report.ticket == open_ticket) {
+      DrawDetails(ui, report, i, context, toggle_request, remove_request);
+      continue;
+    }
+    const std::string shortened = ShortenReportText(report.description);
+    ui.RowLabel(report.ticket.c_str(), shortened.c_str());
+    ColoredText(theme.accent, 15.0f, ReportStatusSummary(report), false);
+    if (report.message_unseen) {
+      ImGui::SameLine();
+      lumo::kit::PushFont(BoldOf(ui), 15.0f);
+      const ImVec2 pos = ImGui::GetCursorScreenPos();
+      const float radius = 3.5f * s;
+      ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(pos.x + radius, pos.y + ImGui::GetTextLineHeight() / 2.0f),
+                                                  radius, ImGui::ColorConvertFloat4ToU32(theme.accent));
+      ImGui::SetCursorScreenPos(ImVec2(pos.x + 2.0f * radius + 6.0f * s, pos.y));
+      ImGui::PushStyleColor(ImGuiCol_Text, theme.accent);
+      ImGui::TextUnformatted(Tr("New reply").c_str());
+      ImGui::PopStyleColor();
+      lumo::kit::PopFont();
+    }
+    ColoredText(theme.text_dim, 15.0f, FormatReportTime(report.submitted_at / 1000, numeric), false);
+    ui.RowControl();
+    ImGui::PushID(static_cast<int>(i));  // inside the row table: the table's own id scope stays balanced
+    if (ImGui::Button(Tr("View details").c_str(), ImVec2(-FLT_MIN, 0.0f))) toggle_request = report.ticket;
+    ImGui::PopID();
+  }
+  ui.EndRows();
+  if (!toggle_request.empty()) ToggleDetails(toggle_request);
+  if (!remove_request.empty()) Remove(remove_request);
+}
+
+void MyReports::DrawDetails(lumo::Ui& ui, TrackedReport& report, size_t index, const BugReportContext& context,
+                            std::string& toggle_request, std::string& remove_request) {
+  const lumo::Theme& theme = ThemeOf(ui);
+  const float s = ui.scale;
+  ui.EndRows();
+  MarkSeen(report);
+  ImDrawList* draw_list = ImGui::GetWindowDrawList();
+  draw_list->ChannelsSplit(2);
+  draw_list->ChannelsSetCurrent(1);
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  if (scroll_to_details) {
+    scroll_to_details = false;
+    const float window_top = ImGui::GetWindowPos().y;
+    const float window_bottom = window_top + ImGui::GetWindowHeight();
+    if (top.y < window_top || top.y > window_bottom - 140.0f * s) ImGui::SetScrollHereY(0.1f);
+  }
+  ImGui::PushID(static_cast<int>(index));
+  ImGui::Dummy(ImVec2(0.0f, 12.0f * s));
+  ImGui::Indent(12.0f * s);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, width - 24.0f * s));
+  const bool numeric = PortugueseLanguage(ui);
+
+  // Summary.
+  lumo::kit::PushFont(BoldOf(ui), 17.0f);
+  ImGui::TextUnformatted(report.ticket.c_str());
+  lumo::kit::PopFont();
+  ImGui::Dummy(ImVec2(0.0f, 3.0f * s));
+  ColoredText(theme.text_dim, 15.0f, ShortenReportText(report.description), true);
+  ColoredText(theme.accent, 15.0f, ReportStatusSummary(report), true);
+  ColoredText(theme.text_dim, 15.0f, FormatReportTime(report.submitted_at / 1000, numeric), true);
+  const float action = std::min(0.4f * width, std::clamp(0.34f * width, 280.0f * s, 360.0f * s));
+  if (ImGui::Button(Tr("Hide details").c_str(), ImVec2(action, 0.0f))) toggle_request = report.ticket;
+  ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
+
+  // The developer's message.
+  if (!report.player_message.empty()) {
+    const bool marked = reply_marked_ticket == report.ticket;
+    lumo::kit::PushFont(BoldOf(ui), 17.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, theme.accent);
+    ImGui::TextUnformatted(Tr("Message from developer").c_str());
+    ImGui::PopStyleColor();
+    lumo::kit::PopFont();
+    if (marked) {
+      ImGui::SameLine();
+      lumo::kit::PushFont(BoldOf(ui), 15.0f);
+      ImGui::PushStyleColor(ImGuiCol_Text, theme.accent);
+      ImGui::TextUnformatted(Tr("New reply").c_str());
+      ImGui::PopStyleColor();
+      lumo::kit::PopFont();
+    }
+    ImGui::Dummy(ImVec2(0.0f, 6.0f * s));
+    ColoredText(theme.text, 16.0f, report.player_message, true);
+    ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
+  }
+
+  // Facts.
+  const float label_width = std::clamp(0.28f * width, 130.0f * s, 220.0f * s);
+  if (ImGui::BeginTable("##facts", 2, ImGuiTableFlags_SizingFixedFit)) {
+    ImGui::TableSetupColumn("##label", ImGuiTableColumnFlags_WidthFixed, label_width);
+    ImGui::TableSetupColumn("##value", ImGuiTableColumnFlags_WidthStretch);
+    auto fact = [&](const char* label, const std::string& value, bool highlight) {
+      ImGui::TableNextRow();
+      ImGui::TableSetColumnIndex(0);
+      lumo::kit::PushFont(BoldOf(ui), 16.0f);
+      ImGui::TextUnformatted(Tr(label).c_str());
+      lumo::kit::PopFont();
+      ImGui::TableSetColumnIndex(1);
+      ImGui::PushStyleColor(ImGuiCol_Text, highlight ? theme.text : theme.text_dim);
+      ImGui::PushTextWrapPos(0.0f);
+      ImGui::TextUnformatted(value.c_str());
+      ImGui::PopTextWrapPos();
+      ImGui::PopStyleColor();
+    };
+    fact("Report ID", report.ticket, false);
+    fact("Submitted", FormatReportTime(report.submitted_at / 1000, numeric), false);
+    fact("Description", report.description, false);
+    fact("Selected log", report.log_file, false);
+    fact("Game image", GameImageText(report.guest), false);
+    fact("Port version", report.launcher_version, false);
+    const char* label = ReportStatusLabel(report.status);
+    fact("Status", label ? Tr(label) : report.status, false);
+    fact("Status updated", FormatReportTime(report.status_updated_at / 1000, numeric), false);
+    if (report.status == "fixed" && !report.fixed_version.empty()) fact("Fixed in version", report.fixed_version, true);
+    ImGui::EndTable();
+  }
+  ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
+
+  // Actions.
+  const bool loading = static_cast<bool>(read);
+  const bool shown = sent_ticket == report.ticket;
+  ImGui::BeginDisabled(loading);
+  const bool first_pressed =
+      ImGui::Button(Tr(loading ? "Loading..." : (shown ? "Hide report" : "What was sent")).c_str());
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  if (ImGui::Button(Tr("Remove from this PC").c_str())) ImGui::OpenPopup("##remove");
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f * s, 20.0f * s));
+  if (ImGui::BeginPopupModal("##remove", nullptr,
+                             ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                 ImGuiWindowFlags_NoSavedSettings)) {
+    lumo::kit::PushFont(BoldOf(ui), 0.0f);
+    ImGui::TextUnformatted(Tr("Remove this report from this PC?").c_str());
+    lumo::kit::PopFont();
+    ImGui::Dummy(ImVec2(320.0f * s, 6.0f * s));
+    if (ui.AccentButton("Remove", ImVec2(150.0f * s, 0.0f))) {
+      ImGui::CloseCurrentPopup();
+      remove_request = report.ticket;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button(Tr("Cancel").c_str(), ImVec2(150.0f * s, 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Escape)) {
+      ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+  }
+  ImGui::PopStyleVar();
+  ColoredText(theme.text_dim, 15.0f, Tr("Removes it from this list only. The report stays with the developer."), true);
+  if (first_pressed) ToggleSentContent(report, context);
+  if (sent_ticket == report.ticket) {
+    if (sent_load_failed) {
+      ColoredText(theme.warning, 15.0f, Tr("Could not load the report. Try again in a moment."), true);
+    }
+    if (sent_not_available) {
+      ColoredText(theme.warning, 15.0f, Tr("This report is no longer available online."), true);
+    }
+    if (!sent_text.empty()) {
+      ImGui::InputTextMultiline("##sent", sent_text.data(), sent_text.size() + 1, ImVec2(-FLT_MIN, 300.0f * s),
+                                ImGuiInputTextFlags_ReadOnly);
+    }
+  }
+  ImGui::PopTextWrapPos();
+  ImGui::Dummy(ImVec2(0.0f, 12.0f * s));
+  ImGui::Unindent(12.0f * s);
+
+  // The card behind it.
+  const float px = ui.pixel_scale > 0.0f ? ui.pixel_scale : 1.0f;
+  const float outline = (std::max(std::round(s * px), 1.0f) + 1.0f) / px;
+  const ImVec2 bottom_right(top.x + width, ImGui::GetCursorScreenPos().y);
+  const ImVec2 a(lumo::kit::Snap(top.x, px), lumo::kit::Snap(top.y, px));
+  const ImVec2 b(lumo::kit::Snap(bottom_right.x, px), lumo::kit::Snap(bottom_right.y, px));
+  draw_list->ChannelsSetCurrent(0);
+  draw_list->AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(theme.border), 12.0f * s);
+  const ImVec2 ia(a.x + outline, a.y + outline);
+  const ImVec2 ib(b.x - outline, b.y - outline);
+  draw_list->AddRectFilled(ia, ib, ImGui::ColorConvertFloat4ToU32(theme.panel), 12.0f * s - outline);
+  draw_list->AddRectFilled(ia, ib, lumo::ColorWithAlpha(theme.control, 0.35f), 12.0f * s - outline);
+  draw_list->ChannelsMerge();
+  ImGui::PopID();
+}
+
+// --- The page --------------------------------------------------------------------------------------------------
+
+int LimitDescription(ImGuiInputTextCallbackData* data) {
+  int characters = 0;
+  for (int i = 0; i < data->BufTextLen; ++i) {
+    const auto b = static_cast<unsigned char>(data->Buf[i]);
+    if (b >= 0x80 && b <= 0xBF) continue;
+    if (++characters > static_cast<int>(BugReportPage::kDescriptionCharacters)) {
+      data->DeleteChars(i, data->BufTextLen - i);
+      break;
+    }
+  }
+  return 0;
+}
+
+BugReportPage::BugReportPage(fs::path logs, fs::path current, fs::path user_data, std::vector<fs::path> folders)
+    : logs_folder(std::move(logs)),
+      current_log(std::move(current)),
+      user_data_folder(std::move(user_data)),
+      private_folders(std::move(folders)),
+      my_reports(user_data_folder / "bug_reports.json") {}
+
+void BugReportPage::ChooseDefaultLog() {
+  selected_log = 0;
+  for (size_t i = 0; i < logs.size(); ++i) {
+    if (logs[i].has_gameplay && logs[i].kind != 1) {
+      selected_log = i;
+      return;
+    }
+  }
+  for (size_t i = 0; i < logs.size(); ++i) {
+    if (logs[i].kind != 1) {
+      selected_log = i;
+      return;
+    }
+  }
+}
+
+void BugReportPage::ListLogs() {
+  logs = ListGameLogs(logs_folder, current_log, kListedLogs);
+  logs_listed = true;
+  ChooseDefaultLog();
+}
+
+int BugReportPage::Validate(double now, bool record) {
+  const size_t characters = CountUtf8Characters(TrimText(description));
+  const int value = characters < kReportDescriptionMinimum ? 1 : (logs.empty() ? 2 : 0);
+  if (record) {
+    validation = value;
+    validation_time = now;
+    focus_request = value != 0;
+  }
+  return value;
+}
+
+std::shared_ptr<const BugReportPackage> BugReportPage::BuildPackage(const BugReportContext& context) {
+  package_error = 0;
+  const PrivacyFilter filter =
+      BuildPrivacyFilter({private_folders, user_data_folder, context.online_name, context.local_names});
+  if (logs.empty() || selected_log >= logs.size()) {
+    package_error = 1;
+  } else {
+    BugReportBuild build = BuildBugReportPackage(description, logs[selected_log], context.Facts(), filter);
+    if (build.package) return build.package;
+    package_error = build.error;
+  }
+  focus_request = true;
+  if (package_error == 1) ListLogs();
+  return nullptr;
+}
+
+void BugReportPage::ClosePreview() {
+  preview_package.reset();
+  preview_text.clear();
+  package_error = 0;
+}
+
+void BugReportPage::TogglePreview(const BugReportContext& context, double now) {
+  if (preview_package) {
+    ClosePreview();
+    return;
+  }
+  if (Validate(now, true) != 0) return;
+  preview_package = BuildPackage(context);
+  if (preview_package) preview_text = PackageToText(*preview_package);
+}
+
+bool BugReportPage::ServiceCannotTakeReports(const BugReportContext& context) const {
+  return service_refused_reports || (context.takes_reports && !*context.takes_reports) ||
+         my_reports.statuses_unsupported;
+}
+
+bool BugReportPage::SendingDisabled(const BugReportContext& context) const {
+  return delivery || ServiceCannotTakeReports(context);
+}
+
+bool BugReportPage::Send(const BugReportContext& context, double now) {
+  if (SendingDisabled(context)) return false;
+  if (Validate(now, true) != 0) return false;
+  std::shared_ptr<const BugReportPackage> package = preview_package ? preview_package : BuildPackage(context);
+  if (!package) return false;
+  last_receipt.reset();
+  delivery = std::make_shared<Delivery>();
+  delivery->package = package;
+  result_scroll_request = true;
+  Detach([delivery = delivery, package, config = context.service, folder = user_data_folder]() mutable {
+    DeliverReportWorker(std::move(delivery), std::move(package), std::move(config), std::move(folder));
+  });
+  return true;
+}
+
+bool BugReportPage::CompleteDelivery() {
+  if (!delivery || !delivery->done.load()) return false;
+  const BugReportReceipt receipt = delivery->receipt;
+  last_receipt = receipt;
+  if (receipt.status == 0) {
+    if (!receipt.receipt.empty()) {
+      TrackedReport report = MakeTrackedReport(*delivery->package, receipt);
+      RemoveReports(my_reports.reports, report.ticket);
+      my_reports.reports.push_back(std::move(report));
+      SortReports(my_reports.reports);
+      stored_in_my_reports = my_reports.Save();
+    } else {
+      stored_in_my_reports = false;
+    }
+  }
+  if (receipt.status == 6) service_refused_reports = true;
+  delivery.reset();
+  result_scroll_request = true;
+  if (receipt.status == 0) {
+    description[0] = '\0';
+    ClosePreview();
+  }
+  return true;
+}
+
+void BugReportPage::SetDescription(std::string_view text) {
+  const size_t n = std::min(text.size(), kDescriptionBytes - 1);
+  std::memcpy(description, text.data(), n);
+  description[n] = '\0';
+  ClosePreview();
+}
+
+void BugReportPage::SelectLog(size_t index) {
+  if (index >= logs.size() || index == selected_log) return;
+  selected_log = index;
+  ClosePreview();
+}
+
+void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
+  const lumo::Theme& theme = ThemeOf(ui);
+  const float s = ui.scale;
+  const double now = UiTime();
+  if (!logs_listed) ListLogs();
+  CompleteDelivery();
+  const int frame = ImGui::GetFrameCount();
+  if (frame != last_drawn_frame + 1) my_reports.StartStatusCheckOnOpen(context);
+  last_drawn_frame = frame;
+  if (Validate(now, false) != validation) validation = 0;
+
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float narrowed = std::floor(18.0f * s);
+  window->WorkRect.Max.x -= narrowed;
+  window->ContentRegionRect.Max.x -= narrowed;
+
+  ColoredText(theme.accent, 0.0f, Tr("No personal user data is intentionally included."), true);
+  ui.Paragraph(
+      "Before anything is sent, the launcher takes addresses, user and computer names, private folders, passwords, "
+      "online secrets and other players' details out of the selected log. Automatic filtering cannot promise to catch "
+      "everything, so open the preview if you want to check what goes out.");
+  if (ServiceCannotTakeReports(context)) {
+    ColoredText(theme.warning, 0.0f, Tr("The online service you use cannot take reports yet, so this version cannot send one."),
+                true);
+  }
+  my_reports.CollectResults();
+  if (my_reports.HasUnseenChange()) {
+    const bool reply = my_reports.HasUnseenReply();
+    if (ui.ButtonRow(reply ? "A report has a new reply" : "A report has an update",
+                     reply ? "The developer replied to one of your reports." : "Its status changed since you last looked.",
+                     "Show", false)) {
+      my_reports.scroll_to_heading = true;
+    }
+  }
+
+  // 1. The description.
+  const bool sending = static_cast<bool>(delivery);
+  ui.Section("1. Report the problem");
+  const bool short_error = validation == 1 || package_error == 2;
+  ImVec4 frame_color = ImGui::GetStyleColorVec4(ImGuiCol_FrameBg);
+  if (short_error) {
+    const float w = static_cast<float>(std::max(1.0 - (now - validation_time) / 0.9, 0.0)) * 0.34f + 0.16f;
+    frame_color.x += (theme.warning.x - frame_color.x) * w;
+    frame_color.y += (theme.warning.y - frame_color.y) * w;
+    frame_color.z += (theme.warning.z - frame_color.z) * w;
+    if (focus_request) {
+      focus_request = false;
+      ImGui::SetKeyboardFocusHere();
+    }
+  }
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, frame_color);
+  ImGui::BeginDisabled(sending);
+  const bool edited = ImGui::InputTextMultiline("##description", description, sizeof(description),
+                                                ImVec2(-FLT_MIN, 112.0f * s), ImGuiInputTextFlags_CallbackEdit,
+                                                LimitDescription);
+  ImGui::EndDisabled();
+  ImGui::PopStyleColor();
+  if (edited) ClosePreview();
+  const size_t characters = CountUtf8Characters(description);
+  ColoredText(characters >= kDescriptionCharacters ? theme.warning : theme.text_dim, 15.0f,
+              std::to_string(characters) + " / " + std::to_string(kDescriptionCharacters), false);
+  if (short_error) {
+    ImGui::SameLine();
+    ColoredText(theme.warning, 15.0f, Tr("Please describe the problem, minimum 10 characters"), false);
+  }
+  ui.Note("What were you doing, what went wrong, and does it happen every time?");
+
+  // 2. The log.
+  ui.Section("2. Choose one game log");
+  const bool numeric = PortugueseLanguage(ui);
+  if (logs.empty()) {
+    ui.Paragraph(
+        "No game log is available yet, so a report cannot be sent. Start the game once and try again. With Detailed "
+        "logging off on the About page, only sessions that crashed keep a log.");
+    if (validation == 2) {
+      ColoredText(theme.warning, 0.0f, Tr("There is no game log to send."), true);
+      if (focus_request) {
+        focus_request = false;
+        ImGui::SetScrollHereY(0.5f);
+      }
+    }
+  } else {
+    ui.Note("The newest logs of the game, most recent first. Only the one you choose is sent.");
+    static constexpr const char* kKinds[] = {nullptr, "Current session", "Last gameplay", "Gameplay session",
+                                             "Launcher only"};
+    for (size_t i = 0; i < logs.size(); ++i) {
+      const GameLogEntry& log = logs[i];
+      const std::string detail =
+          FormatReportTime(log.last_written, numeric) + " \xC2\xB7 " + FormatLogSize(static_cast<uint64_t>(log.size));
+      ui.RowLabel(log.file_name.c_str(), detail.c_str());
+      if (log.kind >= 1 && log.kind <= 4) ColoredText(theme.accent, 15.0f, Tr(kKinds[log.kind]), false);
+      ui.RowControl();
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::BeginDisabled(sending);
+      if (ImGui::RadioButton(Tr("Send this log").c_str(), i == selected_log)) SelectLog(i);
+      ImGui::EndDisabled();
+      ImGui::PopID();
+    }
+    ui.EndRows();
+    if (package_error == 1) {
+      ColoredText(theme.warning, 0.0f, Tr("That log could not be read. Choose another one and try again."), true);
+      if (focus_request) {
+        focus_request = false;
+        ImGui::SetScrollHereY(0.5f);
+      }
+    }
+    if (selected_log < logs.size()) {
+      const GameLogEntry& log = logs[selected_log];
+      ImGui::Dummy(ImVec2(0.0f, 5.0f * s));
+      if (ImGui::BeginTable("##selected", 4, ImGuiTableFlags_SizingStretchProp)) {
+        auto cell = [&](const char* label, const std::string& value) {
+          ImGui::TableNextColumn();
+          lumo::kit::PushFont(BoldOf(ui), 17.0f);
+          ImGui::TextUnformatted(Tr(label).c_str());
+          lumo::kit::PopFont();
+          ImGui::TableNextColumn();
+          ImGui::PushStyleColor(ImGuiCol_Text, theme.text_dim);
+          ImGui::TextUnformatted(value.c_str());
+          ImGui::PopStyleColor();
+        };
+        cell("Selected log", log.file_name);
+        cell("Last written", FormatReportTime(log.last_written, numeric));
+        cell("Size", FormatLogSize(static_cast<uint64_t>(log.size)));
+        ImGui::TableNextColumn();
+        const float available = ImGui::GetContentRegionAvail().x;
+        const float button = std::min(available, std::clamp(0.34f * available, 280.0f * s, 360.0f * s));
+        if (ImGui::Button(Tr("View selected log").c_str(), ImVec2(button, 0.0f))) lumo::OpenWithShell(log.path.string());
+        ImGui::EndTable();
+      }
+    }
+  }
+
+  // 3. The preview.
+  ui.Section("3. Preview what will be sent");
+  ImGui::BeginDisabled(sending);
+  if (ui.ButtonRow("Preview", "Shows exactly what will be sent, after the privacy filter.",
+                   preview_package ? "Close preview" : "Open preview", false)) {
+    TogglePreview(context, now);
+  }
+  ImGui::EndDisabled();
+  if (preview_package) {
+    ui.EndRows();
+    ImGui::InputTextMultiline("##preview", preview_text.data(), preview_text.size() + 1, ImVec2(-FLT_MIN, 300.0f * s),
+                              ImGuiInputTextFlags_ReadOnly);
+  }
+
+  // 4. Send.
+  ui.Section("4. Send");
+  ImGui::BeginDisabled(SendingDisabled(context));
+  if (ui.ButtonRow("Send report", "Sends the selected log after the privacy filter is applied.",
+                   sending ? "Sending..." : "Send report", true)) {
+    Send(context, now);
+  }
+  ImGui::EndDisabled();
+  ui.EndRows();
+
+  // The result.
+  struct CardText {
+    const char* title;
+    const char* detail;
+  };
+  static constexpr CardText kCards[] = {
+      {"Report sent successfully", "Report ID:"},
+      {"Too many reports were sent recently", "Please try again later"},
+      {"Daily report limit reached", "Please try again later"},
+      {"Cannot reach the online service", "Check your connection and press Send report again; your text is kept."},
+      {"The report was not accepted", "Change the description or choose another log, then send it again."},
+      {"The online service could not take the report",
+       "This is not your fault. Try again in a few minutes; your text is kept."},
+      {"The online service cannot take reports yet",
+       "Direct reports need a newer online service. Your text is kept; try again after the service is updated."},
+  };
+  if (delivery) {
+    ui.Spacing(4.0f);
+    ui.StatusCard(lumo::StatusKind::Busy, "Sending your report...", "This takes a few seconds.", -1.0f);
+  } else if (last_receipt && last_receipt->status == 0) {
+    ui.Spacing(4.0f);
+    const std::string detail = Tr(kCards[0].detail) + " " + last_receipt->ticket;
+    ui.StatusCard(lumo::StatusKind::Ok, kCards[0].title, detail.c_str(), -1.0f);
+    ui.Spacing(4.0f);
+    if (ImGui::Button(Tr("Copy report ID").c_str())) {
+      ImGui::SetClipboardText(last_receipt->ticket.c_str());
+      ui.ShowStatus(Tr("Report ID copied."), 4.0);
+    }
+    if (!stored_in_my_reports) ui.Note("The report was sent, but it could not be added to My reports on this PC.");
+  } else if (last_receipt && last_receipt->status >= 1 && last_receipt->status <= 6) {
+    ui.Spacing(4.0f);
+    const CardText& card = kCards[last_receipt->status];
+    ui.StatusCard(lumo::StatusKind::Warning, card.title, card.detail, -1.0f);
+  }
+  if (result_scroll_request) {
+    result_scroll_request = false;
+    ImGui::SetScrollHereY(1.0f);
+  }
+  my_reports.CollectResults();
+  my_reports.Draw(ui, context);
+  window->WorkRect.Max.x += narrowed;
+  window->ContentRegionRect.Max.x += narrowed;
+}
+
+// --- Wiring ----------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct PageState {
+  std::unique_ptr<BugReportPage> page;
+  std::optional<BuildFacts> facts;
+};
+
+std::map<const LauncherPageContext*, PageState>& States() {
+  static std::map<const LauncherPageContext*, PageState> states;
+  return states;
+}
+
+PageState& StateFor(LauncherPageContext& context) {
+  PageState& state = States()[&context];
+  if (!state.page) {
+    std::vector<fs::path> folders;
+    if (!context.game_folder.empty()) folders.push_back(context.game_folder);
+    folders.push_back(vela::filesystem::GetExecutableFolder());
+    state.page = std::make_unique<BugReportPage>(context.logs_folder, CurrentLogFilePath(), context.user_data_folder,
+                                                 std::move(folders));
+  }
+  return state;
+}
+
+}  // namespace
+
+BugReportPage& BugReportPageFor(LauncherPageContext& page) { return *StateFor(page).page; }
+
+BugReportContext BugContext(LauncherPageContext& page) {
+  PageState& state = StateFor(page);
+  if (!state.facts) state.facts = GatherBuildFacts(page.game_files.image);
+  return MakeBugReportContext(*state.facts, page.settings);
+}
+
+void DrawBugReportPage(LauncherPageContext& page, lumo::Ui& ui) {
+  const BugReportContext context = BugContext(page);
+  BugReportPageFor(page).Draw(ui, context);
+}
+
+bool BugReportPageBadge(LauncherPageContext& page) { return BugReportPageFor(page).my_reports.Badge(); }
+
+void StartStartupReportCheck(LauncherPageContext& page) {
+  const BugReportContext context = BugContext(page);
+  BugReportPageFor(page).my_reports.StartStatusCheck(context, false);
+}
+
+void ReleaseBugReportPage(const LauncherPageContext& page) { States().erase(&page); }
+
+}  // namespace pugil

@@ -1,0 +1,195 @@
+// The launcher's Bug Report page: the player describes a problem, chooses one game log, looks at what goes out after
+// the privacy filter and sends it; below, "My reports" lists the reports sent from this PC with their status and the
+// developer's replies. Network calls run on detached worker threads that share only a small record with the page;
+// the page picks their results up on a later frame and never waits for them.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/launcher/bug_reports.h"
+#include "src/launcher/online_seams.h"
+#include "src/launcher/page_context.h"
+
+struct ImGuiInputTextCallbackData;
+
+namespace lumo {
+class SettingsStore;
+class Ui;
+}  // namespace lumo
+
+namespace pugil {
+
+// What the bug-report page gets from the launcher for one frame.
+struct BugReportContext {
+  std::string launcher_version;
+  std::string guest;
+  std::string platform;
+  std::string operating_system;
+  std::string runtime;
+  online::IncidentServiceConfig service;
+  std::string online_name;
+  std::vector<std::string> local_names;
+  std::optional<bool> takes_reports;
+
+  BuildFacts Facts() const { return {launcher_version, guest, platform, operating_system, runtime}; }
+};
+
+inline constexpr const char* kPortVersion = "0.4.0";
+inline constexpr const char* kRuntimeVersionText = "Vela SDK 0.10.0";
+
+// The five facts of this build; `image` is the image of the last game-files check (1 the Title Update).
+BuildFacts GatherBuildFacts(int32_t image);
+// A context for this frame: the facts, the incident configuration, the cleaned online name, the changed local
+// player names and whether the online service takes reports.
+BugReportContext MakeBugReportContext(const BuildFacts& facts, const lumo::SettingsStore* settings);
+
+class MyReports {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  struct Check {
+    std::atomic<bool> done{false};
+    online::StatusCheck result;
+  };
+  struct Read {
+    std::atomic<bool> done{false};
+    std::string ticket;
+    online::SentReportRead result;
+  };
+
+  // Loads the store at once.
+  explicit MyReports(std::filesystem::path store);
+
+  // Starts a background status check unless one runs or the list is empty; true when it started.
+  bool StartStatusCheck(const BugReportContext& context, bool manual);
+  // The check the page starts when it is opened: only when none started yet or the last one started 30 s ago.
+  bool StartStatusCheckOnOpen(const BugReportContext& context);
+  // Takes over a finished read-back and a finished status check (UI thread).
+  void CollectResults();
+  bool HasUnseenChange() const;
+  bool HasUnseenReply() const;
+  // The page's sidebar badge: collects, then true while any report has an unseen change or reply.
+  bool Badge();
+  bool Save();
+
+  // The details card's actions and the list's requests.
+  void ToggleDetails(const std::string& ticket);
+  void Remove(const std::string& ticket);
+  // Clears the report's unseen flags (and saves) when its card is shown.
+  void MarkSeen(TrackedReport& report);
+  // "What was sent": shows or hides the read-back of the report; false while another read-back runs.
+  bool ToggleSentContent(const TrackedReport& report, const BugReportContext& context);
+
+  void Draw(lumo::Ui& ui, const BugReportContext& context);
+
+  std::filesystem::path store_path;
+  std::vector<TrackedReport> reports;
+  std::shared_ptr<Check> check;
+  std::optional<Clock::time_point> last_check_start;
+  bool last_check_manual = false;
+  bool check_failed_notice = false;
+  bool statuses_unsupported = false;
+  bool scroll_to_heading = false;
+  bool scroll_to_details = false;
+  std::string open_ticket;
+  std::string reply_marked_ticket;
+  std::shared_ptr<Read> read;
+  std::string sent_ticket;
+  std::string sent_text;
+  bool sent_not_available = false;
+  bool sent_load_failed = false;
+  // Tests set their own clock.
+  std::function<Clock::time_point()> now = [] { return Clock::now(); };
+
+ private:
+  void ResetReadBack();
+  void DrawDetails(lumo::Ui& ui, TrackedReport& report, size_t index, const BugReportContext& context,
+                   std::string& toggle_request, std::string& remove_request);
+};
+
+class BugReportPage {
+ public:
+  static constexpr size_t kDescriptionBytes = 2001;
+  static constexpr size_t kDescriptionCharacters = 500;
+  static constexpr size_t kListedLogs = 5;
+
+  struct Delivery {
+    std::atomic<bool> done{false};
+    BugReportReceipt receipt;  // status 5 until the worker stores the answer
+    std::shared_ptr<const BugReportPackage> package;
+  };
+
+  BugReportPage(std::filesystem::path logs_folder, std::filesystem::path current_log,
+                std::filesystem::path user_data_folder, std::vector<std::filesystem::path> private_folders);
+
+  void Draw(lumo::Ui& ui, const BugReportContext& context);
+
+  // The steps the page's draw runs, one by one.
+  void ListLogs();
+  // 0 valid, 1 description too short, 2 no game log. With `record` the stored validation, its time and the focus
+  // request are set.
+  int Validate(double now, bool record);
+  std::shared_ptr<const BugReportPackage> BuildPackage(const BugReportContext& context);
+  // The Preview button: closes an open preview, else builds one.
+  void TogglePreview(const BugReportContext& context, double now);
+  void ClosePreview();
+  // The Send button; true when a delivery started.
+  bool Send(const BugReportContext& context, double now);
+  // Takes over a finished delivery; true when one was taken.
+  bool CompleteDelivery();
+  bool SendingDisabled(const BugReportContext& context) const;
+  bool ServiceCannotTakeReports(const BugReportContext& context) const;
+  void SetDescription(std::string_view text);
+  void SelectLog(size_t index);
+  std::string Description() const { return std::string(description); }
+
+  std::filesystem::path logs_folder;
+  std::filesystem::path current_log;
+  std::filesystem::path user_data_folder;
+  std::vector<std::filesystem::path> private_folders;
+  char description[kDescriptionBytes] = {};
+  std::vector<GameLogEntry> logs;
+  bool logs_listed = false;
+  size_t selected_log = 0;
+  int validation = 0;
+  bool focus_request = false;
+  double validation_time = 0.0;
+  std::shared_ptr<const BugReportPackage> preview_package;
+  std::string preview_text;
+  int package_error = 0;
+  std::shared_ptr<Delivery> delivery;
+  std::optional<BugReportReceipt> last_receipt;
+  bool result_scroll_request = false;
+  bool stored_in_my_reports = true;
+  bool service_refused_reports = false;
+  MyReports my_reports;
+  int last_drawn_frame = -2;
+
+ private:
+  void ChooseDefaultLog();
+};
+
+// The description box's edit callback: keeps at most 500 UTF-8 characters.
+int LimitDescription(::ImGuiInputTextCallbackData* data);
+
+// The page as the launcher dialog wires it. The page object lives with the page context until released.
+void DrawBugReportPage(LauncherPageContext& page, lumo::Ui& ui);
+BugReportPage& BugReportPageFor(LauncherPageContext& page);
+// The sidebar badge of the page.
+bool BugReportPageBadge(LauncherPageContext& page);
+// The automatic status check of the launcher's first frame.
+void StartStartupReportCheck(LauncherPageContext& page);
+// The context of this frame (build facts gathered on the first call per page context).
+BugReportContext BugContext(LauncherPageContext& page);
+// Drops the page object of this context (the dialog's destructor).
+void ReleaseBugReportPage(const LauncherPageContext& page);
+
+}  // namespace pugil

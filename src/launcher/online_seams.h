@@ -1,0 +1,110 @@
+// What the launcher's Online and Bug Report pages need from the online service client: the process-wide service's
+// state (friend requests, lobby endpoint, capabilities), the friend-code and online-name rules, and the three
+// incident calls with the online identity. Until the online service client exists the calls go through a
+// replaceable IncidentService; the default one reaches nothing.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pugil {
+
+struct BugReportPackage;
+struct TrackedReport;
+
+// The answer to a filed report. Status: 0 accepted, 1 too many recently, 2 daily limit, 3 no connection, 4 refused
+// (too large or malformed), 5 service failure or no identity, 6 the service takes no reports.
+struct BugReportReceipt {
+  int32_t status = 5;
+  std::string ticket;
+  std::string receipt;  // 64 lowercase hexadecimal digits, or empty
+  int64_t submitted_at = 0;  // milliseconds since the Unix epoch
+};
+
+namespace online {
+
+class LobbyChannel;
+
+struct Identity {
+  std::string token;
+  std::string friend_code;
+  std::string message;  // why no usable identity could be had
+};
+
+struct IncidentServiceConfig {
+  std::string endpoint;
+  std::string guest;
+  int32_t build = 0;
+  std::string version;
+  std::string platform;
+  std::string player_name;
+  std::function<std::unique_ptr<LobbyChannel>(const std::string& endpoint)> connector;
+  int32_t sign_in_timeout_ms = 0;
+  int32_t request_timeout_ms = 0;
+  std::function<void(const std::string&)> log;
+};
+
+struct ReportStatus {
+  std::string ticket;
+  std::string status;
+  int64_t status_updated_at = 0;
+  std::string fixed_version;
+  std::string player_message;
+};
+
+struct StatusCheck {
+  bool ok = false;
+  bool supported = true;
+  std::vector<ReportStatus> statuses;
+};
+
+struct SentReportRead {
+  bool ok = false;
+  std::shared_ptr<const BugReportPackage> package;  // none when the service no longer holds the report
+};
+
+// The incident calls. They block until their exchange ends and are called only on the bug-report page's worker
+// threads, so an implementation must be safe to call from several threads at once.
+class IncidentService {
+ public:
+  virtual ~IncidentService() = default;
+  virtual Identity LoadOrCreateIdentity(const std::filesystem::path& user_data_folder) = 0;
+  virtual BugReportReceipt FileBugReport(const IncidentServiceConfig& config, const Identity& identity,
+                                         const BugReportPackage& package) = 0;
+  virtual StatusCheck FetchReportStatuses(const IncidentServiceConfig& config,
+                                          const std::vector<TrackedReport>& reports) = 0;
+  virtual SentReportRead FetchSentReport(const IncidentServiceConfig& config, const TrackedReport& report) = 0;
+};
+
+// The process-wide incident service; null puts the default back (no connection: status 3, checks not ok).
+void SetIncidentService(std::shared_ptr<IncidentService> service);
+std::shared_ptr<IncidentService> GetIncidentService();
+
+// What the launcher reads of the process-wide online service. Each member may be empty.
+struct OnlineServiceHooks {
+  std::function<bool()> has_incoming_friend_requests;
+  std::function<std::string()> own_friend_code;
+  // Empty until the service has reported its capabilities; then whether it takes bug reports.
+  std::function<std::optional<bool>()> takes_bug_reports;
+  std::function<std::string()> lobby_endpoint;
+};
+void SetOnlineServiceHooks(OnlineServiceHooks hooks);
+OnlineServiceHooks GetOnlineServiceHooks();
+
+// The lobby endpoint: the hook's when set, else the environment's PUGIL_LOBBY when not empty, else empty.
+std::string LobbyEndpoint();
+
+// Hyphens and white space dropped, letters upper-cased; eight symbols of 2-9 and A-Z without I and O come back as
+// "XXXX-XXXX", anything else as an empty text.
+std::string NormalizeFriendCode(std::string_view text);
+// ASCII letters, digits, "_" and "-" in order, at most 16 of them; "Player" when none.
+std::string SanitizeOnlineName(std::string_view text);
+
+}  // namespace online
+}  // namespace pugil

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "launcher_kit/pickers.h"
+#include "os/dialogs.h"
+#include "src/launcher/about_page.h"
+#include "tests/src/lumo_kit_harness.h"
+#include "tests/src/support/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> g_texts;
+const char* Record(const char* text) {
+  if (text) g_texts.emplace_back(text);
+  return text;
+}
+size_t IndexOf(const std::string& text) {
+  return static_cast<size_t>(std::find(g_texts.begin(), g_texts.end(), text) - g_texts.begin());
+}
+
+TEST(LauncherAbout, UserDataHelpFollowsTheLocationKind) {
+  const std::string portable = "Saves and settings are stored in the portable user_data folder";
+  for (uint64_t kind : {0, 1, 2, 3, 7}) EXPECT_EQ(pugil::UserDataLocationHelp(kind), portable) << kind;
+  const std::string moved = pugil::UserDataLocationHelp(4);
+  EXPECT_EQ(moved.substr(moved.size() - 10), "next start");  // no full stop
+  EXPECT_EQ(std::string(pugil::UserDataLocationHelp(5)),
+            "Saves and settings are stored in the system user data folder, because the portable user_data folder is "
+            "not writable");
+  EXPECT_EQ(std::string(pugil::UserDataLocationHelp(6)),
+            "Saves and settings are stored in the folder given by --user_data_root");
+}
+
+TEST(LauncherAbout, GameFactsNameTheTitleAndTheRelease) {
+  EXPECT_EQ(pugil::GameFactsText(0x5841085Au, 0), "Xbox Live Arcade, title 5841085A, game version 0.0.1.3");
+  EXPECT_EQ(pugil::GameFactsText(0x5841085Au, 1),
+            "Xbox Live Arcade, title 5841085A, game version 0.0.2.3 (Title Update #1)");
+}
+
+TEST(LauncherAbout, LinkTextDropsTheScheme) {
+  EXPECT_EQ(pugil::WithoutScheme("https://example.org/a://b"), "example.org/a://b");
+  EXPECT_EQ(pugil::WithoutScheme("example.org"), "example.org");
+}
+
+class LauncherAboutPage : public ::testing::Test {
+ protected:
+  LauncherAboutPage() : launcher_(lumo_test::OnePage(&store_, &draw_)) {
+    lumo::SetTranslator(Record);
+    lumo::SetDesktopForTesting(&desktop_);
+    g_texts.clear();
+    page_.user_data_folder = folder_.path();
+    page_.logs_folder = folder_ / "logs";
+    page_.settings_file = folder_ / "settings.toml";
+    draw_ = [this](lumo::Ui& ui) { pugil::DrawAboutPage(page_, ui); };
+  }
+  ~LauncherAboutPage() override {
+    lumo::SetTranslator(nullptr);
+    lumo::SetDesktopForTesting(nullptr);
+  }
+
+  lumo_test::Harness harness_;
+  lumo_test::MemoryStore store_;
+  std::function<void(lumo::Ui&)> draw_;
+  lumo::Launcher launcher_;
+  pugil::testing::TempFolder folder_;
+  pugil::LauncherPageContext page_;
+  pugil::os::RecordingDesktop desktop_;
+};
+
+TEST_F(LauncherAboutPage, WithoutAGameFolderTheDataRowFollowsTheIntro) {
+  harness_.Frame(launcher_);
+  const size_t intro = IndexOf(pugil::kAboutIntro);
+  ASSERT_LT(intro, g_texts.size());
+  EXPECT_EQ(IndexOf("Game files"), g_texts.size());
+  const size_t data = IndexOf("Saves and settings");
+  ASSERT_LT(data, g_texts.size());
+  EXPECT_GT(data, intro);
+  for (const char* text : {"Diagnostics", "Detailed logging", "Logs folder", "Port version", "0.4.0", "Libraries",
+                           pugil::kLibrariesText, "Game"}) {
+    EXPECT_LT(IndexOf(text), g_texts.size()) << text;
+  }
+  EXPECT_LT(IndexOf("Xbox Live Arcade, title "), g_texts.size());
+  EXPECT_EQ(IndexOf(" (Title Update #1)"), g_texts.size());
+}
+
+TEST_F(LauncherAboutPage, GameFolderRowAndTitleUpdateFacts) {
+  page_.game_folder = folder_ / "game";
+  page_.game_files.state = pugil::Ready;
+  page_.game_files.image = 1;
+  harness_.Frame(launcher_);
+  EXPECT_LT(IndexOf("Game files"), IndexOf("Saves and settings"));
+  EXPECT_LT(IndexOf(" (Title Update #1)"), g_texts.size());
+}
+
+TEST_F(LauncherAboutPage, LogsFolderIsCreatedAndOpened) {
+  pugil::OpenLogsFolder(page_.logs_folder);
+  EXPECT_TRUE(std::filesystem::is_directory(page_.logs_folder));
+  ASSERT_EQ(desktop_.opened.size(), 1u);
+  EXPECT_EQ(desktop_.opened[0], page_.logs_folder.string());
+  // A file in the way: the folder above is opened instead.
+  pugil::testing::TempFolder::Write(folder_.File("blocked"), "x");
+  pugil::OpenLogsFolder(folder_ / "blocked");
+  ASSERT_EQ(desktop_.opened.size(), 2u);
+  EXPECT_EQ(desktop_.opened[1], folder_.path().string());
+}
+
+}  // namespace

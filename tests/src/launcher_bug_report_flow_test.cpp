@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/launcher/bug_report_page.h"
+#include "src/launcher/bug_reports.h"
+#include "src/launcher/online_seams.h"
+#include "tests/src/lumo_kit_harness.h"
+#include "tests/src/support/temp_folder.h"
+
+namespace {
+
+using pugil::testing::TempFolder;
+
+const std::string kReceipt(64, 'a');
+
+// Answers the incident calls from the test and keeps what it was given.
+class FakeIncidentService : public pugil::online::IncidentService {
+ public:
+  pugil::online::Identity LoadOrCreateIdentity(const std::filesystem::path& folder) override {
+    std::lock_guard lock(mutex);
+    identity_folders.push_back(folder);
+    return {std::string(64, 'c'), "ABCD-EFGH", ""};
+  }
+  pugil::BugReportReceipt FileBugReport(const pugil::online::IncidentServiceConfig& config,
+                                        const pugil::online::Identity&, const pugil::BugReportPackage& package) override {
+    std::lock_guard lock(mutex);
+    sent.push_back(package);
+    configs.push_back(config);
+    return receipt;
+  }
+  pugil::online::StatusCheck FetchReportStatuses(const pugil::online::IncidentServiceConfig&,
+                                                 const std::vector<pugil::TrackedReport>& reports) override {
+    std::lock_guard lock(mutex);
+    asked.push_back(reports.size());
+    return status_check;
+  }
+  pugil::online::SentReportRead FetchSentReport(const pugil::online::IncidentServiceConfig&,
+                                                const pugil::TrackedReport& report) override {
+    std::lock_guard lock(mutex);
+    read_tickets.push_back(report.ticket);
+    return sent_read;
+  }
+
+  std::mutex mutex;
+  pugil::BugReportReceipt receipt{0, "PUGL-ABC234", kReceipt, 1700000000000};
+  pugil::online::StatusCheck status_check;
+  pugil::online::SentReportRead sent_read;
+  std::vector<pugil::BugReportPackage> sent;
+  std::vector<pugil::online::IncidentServiceConfig> configs;
+  std::vector<std::filesystem::path> identity_folders;
+  std::vector<size_t> asked;
+  std::vector<std::string> read_tickets;
+};
+
+template <typename Done>
+bool WaitFor(Done done) {
+  for (int i = 0; i < 400; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+class LauncherBugReportFlow : public ::testing::Test {
+ protected:
+  LauncherBugReportFlow() {
+    pugil::online::SetIncidentService(service_);
+    std::filesystem::create_directories(folder_ / "logs");
+    TempFolder::Write((folder_ / "logs" / "pugil_hd_port_001.log").string(),
+                      "Guest memory arena mapped\nBoxerAl joined from 192.168.0.7\nfighting\n");
+    store_.values["pugil_online_name"] = "Boxer Al";
+    store_.values["pugil_player_1_name"] = "Player 1";
+    store_.values["pugil_player_2_name"] = "player 2";  // differs from its hint in case only: listed
+    context_ = pugil::MakeBugReportContext({"0.4.0", "base013", "Windows", "Linux", "Vela SDK 0.10.0"}, &store_);
+  }
+  ~LauncherBugReportFlow() override { pugil::online::SetIncidentService(nullptr); }
+
+  std::unique_ptr<pugil::BugReportPage> MakePage() {
+    auto page = std::make_unique<pugil::BugReportPage>(folder_ / "logs", std::filesystem::path(), folder_ / "data",
+                                                       std::vector<std::filesystem::path>{folder_ / "game"});
+    page->ListLogs();
+    return page;
+  }
+  void Deliver(pugil::BugReportPage& page) {
+    ASSERT_TRUE(page.delivery);
+    ASSERT_TRUE(WaitFor([&] { return page.delivery->done.load(); }));
+    EXPECT_TRUE(page.CompleteDelivery());
+  }
+  void CollectCheck(pugil::MyReports& reports) {
+    ASSERT_TRUE(WaitFor([&] { return !reports.check || reports.check->done.load(); }));
+    reports.CollectResults();
+  }
+
+  TempFolder folder_;
+  std::shared_ptr<FakeIncidentService> service_ = std::make_shared<FakeIncidentService>();
+  lumo_test::MemoryStore store_;
+  pugil::BugReportContext context_;
+};
+
+TEST_F(LauncherBugReportFlow, ContextCarriesTheCleanedNamesAndTheIncidentSettings) {
+  EXPECT_EQ(context_.online_name, "BoxerAl");
+  EXPECT_EQ(context_.service.player_name, "BoxerAl");
+  EXPECT_EQ(context_.local_names, std::vector<std::string>{"player 2"});
+  EXPECT_EQ(context_.service.build, 3);
+  EXPECT_EQ(context_.service.sign_in_timeout_ms, 8000);
+  EXPECT_EQ(context_.service.request_timeout_ms, 20000);
+  EXPECT_EQ(context_.service.guest, "base013");
+  EXPECT_FALSE(context_.takes_reports);
+  EXPECT_EQ(pugil::GatherBuildFacts(1).guest, "tu023");
+  EXPECT_EQ(pugil::GatherBuildFacts(0).guest, "base013");
+}
+
+TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
+  auto page = MakePage();
+  ASSERT_EQ(page->logs.size(), 1u);
+  // Nine characters with blanks around them are refused, ten pass.
+  page->SetDescription("  \n123456789 \t");
+  EXPECT_FALSE(page->Send(context_, 1.0));
+  EXPECT_EQ(page->validation, 1);
+  EXPECT_TRUE(page->focus_request);
+  page->SetDescription("  \nThe game froze  \t");
+  // The preview is what goes out.
+  page->TogglePreview(context_, 2.0);
+  ASSERT_TRUE(page->preview_package);
+  EXPECT_NE(page->preview_text.find("<player> joined from <address>"), std::string::npos) << page->preview_text;
+  EXPECT_EQ(page->preview_text.find("BoxerAl"), std::string::npos);
+  const auto previewed = page->preview_package;
+  ASSERT_TRUE(page->Send(context_, 3.0));
+  EXPECT_EQ(page->delivery->package, previewed);
+  EXPECT_TRUE(page->SendingDisabled(context_));
+  Deliver(*page);
+  ASSERT_EQ(service_->sent.size(), 1u);
+  EXPECT_EQ(service_->identity_folders[0], folder_ / "data");
+  EXPECT_EQ(service_->sent[0].Value("log_text"), "Guest memory arena mapped\n<player> joined from <address>\nfighting\n");
+  ASSERT_TRUE(page->last_receipt);
+  EXPECT_EQ(page->last_receipt->status, 0);
+  EXPECT_TRUE(page->stored_in_my_reports);
+  EXPECT_EQ(page->Description(), "");
+  EXPECT_FALSE(page->preview_package);
+
+  // Stored, owner-only, and listed again by a new page.
+  const std::filesystem::path store = folder_ / "data" / "bug_reports.json";
+  struct stat info {};
+  ASSERT_EQ(::stat(store.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "data" / "bug_reports.json.new"));
+  auto again = MakePage();
+  ASSERT_EQ(again->my_reports.reports.size(), 1u);
+  const pugil::TrackedReport& stored = again->my_reports.reports[0];
+  EXPECT_EQ(stored.ticket, "PUGL-ABC234");
+  EXPECT_EQ(stored.status, "new");
+  EXPECT_EQ(stored.status_updated_at, 1700000000000);
+  EXPECT_EQ(stored.description, "  \nThe game froze  \t");
+  EXPECT_EQ(stored.log_file, "pugil_hd_port_001.log");
+
+  // A reply comes in with the next check.
+  service_->status_check = {true, true, {{"PUGL-ABC234", "fixed", 1700000500000, "0.4.1", "Thanks, fixed."}}};
+  pugil::MyReports& mine = again->my_reports;
+  ASSERT_TRUE(mine.StartStatusCheck(context_, true));
+  EXPECT_FALSE(mine.StartStatusCheck(context_, true));  // one at a time
+  CollectCheck(mine);
+  EXPECT_EQ(service_->asked, std::vector<size_t>{1});
+  EXPECT_TRUE(mine.reports[0].unseen);
+  EXPECT_TRUE(mine.reports[0].message_unseen);
+  EXPECT_TRUE(mine.Badge());
+  EXPECT_EQ(pugil::ReportStatusLine(mine.reports[0]), "Fixed in version 0.4.1");
+  EXPECT_FALSE(mine.check_failed_notice);
+  // Saved: a third page sees the reply too.
+  auto third = MakePage();
+  EXPECT_TRUE(third->my_reports.reports[0].message_unseen);
+  // Opening the card marks it seen and remembers the reply for the card.
+  mine.ToggleDetails("PUGL-ABC234");
+  mine.MarkSeen(mine.reports[0]);
+  EXPECT_EQ(mine.reply_marked_ticket, "PUGL-ABC234");
+  EXPECT_FALSE(mine.Badge());
+}
+
+TEST_F(LauncherBugReportFlow, AutomaticChecksWaitThirtySecondsAndFailQuietly) {
+  auto page = MakePage();
+  pugil::MyReports& mine = page->my_reports;
+  EXPECT_FALSE(mine.StartStatusCheck(context_, false));  // nothing stored: no check
+  mine.reports.push_back(pugil::TrackedReport{"PUGL-ABC234", kReceipt, 5});
+  auto now = std::chrono::steady_clock::now();
+  mine.now = [&] { return now; };
+  ASSERT_TRUE(mine.StartStatusCheckOnOpen(context_));
+  CollectCheck(mine);
+  EXPECT_FALSE(mine.check_failed_notice);  // automatic: no notice
+  now += std::chrono::seconds(29);
+  EXPECT_FALSE(mine.StartStatusCheckOnOpen(context_));
+  now += std::chrono::seconds(1);
+  ASSERT_TRUE(mine.StartStatusCheckOnOpen(context_));
+  CollectCheck(mine);
+  ASSERT_TRUE(mine.StartStatusCheck(context_, true));  // Refresh has no time limit
+  CollectCheck(mine);
+  EXPECT_TRUE(mine.check_failed_notice);
+  service_->status_check = {true, false, {}};
+  ASSERT_TRUE(mine.StartStatusCheck(context_, true));
+  CollectCheck(mine);
+  EXPECT_FALSE(mine.check_failed_notice);
+  EXPECT_TRUE(mine.statuses_unsupported);
+  EXPECT_TRUE(page->SendingDisabled(context_));
+}
+
+TEST_F(LauncherBugReportFlow, FailedSendsKeepTheTextAndStatusSixStopsSending) {
+  auto page = MakePage();
+  page->SetDescription("It does not start at all");
+  service_->receipt = {3, "", "", 0};
+  ASSERT_TRUE(page->Send(context_, 1.0));
+  Deliver(*page);
+  EXPECT_EQ(page->last_receipt->status, 3);
+  EXPECT_EQ(page->Description(), "It does not start at all");
+  EXPECT_TRUE(page->my_reports.reports.empty());
+  EXPECT_FALSE(page->SendingDisabled(context_));
+  service_->receipt = {6, "", "", 0};
+  ASSERT_TRUE(page->Send(context_, 2.0));
+  Deliver(*page);
+  EXPECT_TRUE(page->service_refused_reports);
+  EXPECT_FALSE(page->Send(context_, 3.0));
+  // A service that said it takes no reports blocks sending too.
+  auto other = MakePage();
+  other->SetDescription("It does not start at all");
+  context_.takes_reports = false;
+  EXPECT_FALSE(other->Send(context_, 1.0));
+}
+
+TEST_F(LauncherBugReportFlow, AcceptedWithoutReceiptIsNotStoredAndSameTicketReplaces) {
+  auto page = MakePage();
+  page->SetDescription("First report text");
+  service_->receipt = {0, "PUGL-ABC234", "", 10};
+  ASSERT_TRUE(page->Send(context_, 1.0));
+  Deliver(*page);
+  EXPECT_FALSE(page->stored_in_my_reports);
+  EXPECT_TRUE(page->my_reports.reports.empty());
+  service_->receipt = {0, "PUGL-ABC234", kReceipt, 20};
+  page->SetDescription("Second report text");
+  ASSERT_TRUE(page->Send(context_, 2.0));
+  Deliver(*page);
+  page->SetDescription("Third report text");
+  service_->receipt = {0, "PUGL-ABC234", kReceipt, 30};
+  ASSERT_TRUE(page->Send(context_, 3.0));
+  Deliver(*page);
+  ASSERT_EQ(page->my_reports.reports.size(), 1u);
+  EXPECT_EQ(page->my_reports.reports[0].description, "Third report text");
+}
+
+TEST_F(LauncherBugReportFlow, NoLogsMeansNothingIsSent) {
+  std::filesystem::remove(folder_ / "logs" / "pugil_hd_port_001.log");
+  auto page = MakePage();
+  page->SetDescription("A long enough description");
+  EXPECT_FALSE(page->Send(context_, 1.0));
+  EXPECT_EQ(page->validation, 2);
+  EXPECT_TRUE(service_->sent.empty());
+}
+
+TEST_F(LauncherBugReportFlow, ReadBackShowsWhatWasSentOnlyForTheOpenReport) {
+  auto page = MakePage();
+  pugil::MyReports& mine = page->my_reports;
+  mine.reports.push_back(pugil::TrackedReport{"PUGL-ABC234", kReceipt, 5});
+  auto package = std::make_shared<pugil::BugReportPackage>();
+  package->fields = {{"description", "Description", "text"}};
+  service_->sent_read = {true, package};
+  ASSERT_TRUE(mine.ToggleSentContent(mine.reports[0], context_));
+  EXPECT_FALSE(mine.ToggleSentContent(mine.reports[0], context_));  // loading
+  ASSERT_TRUE(WaitFor([&] { return mine.read->done.load(); }));
+  mine.CollectResults();
+  EXPECT_EQ(mine.sent_text, pugil::PackageToText(*package));
+  EXPECT_FALSE(mine.sent_not_available);
+  // Hide, then a report the service no longer holds.
+  ASSERT_TRUE(mine.ToggleSentContent(mine.reports[0], context_));
+  EXPECT_TRUE(mine.sent_ticket.empty());
+  service_->sent_read = {true, nullptr};
+  ASSERT_TRUE(mine.ToggleSentContent(mine.reports[0], context_));
+  ASSERT_TRUE(WaitFor([&] { return mine.read->done.load(); }));
+  mine.CollectResults();
+  EXPECT_TRUE(mine.sent_not_available);
+  // A late answer after the card was switched is dropped.
+  service_->sent_read = {false, nullptr};
+  mine.ToggleDetails("PUGL-ABC234");
+  ASSERT_TRUE(mine.ToggleSentContent(mine.reports[0], context_));
+  mine.ToggleDetails("PUGL-ABC234");  // closed: read-back state reset
+  ASSERT_TRUE(WaitFor([&] { return mine.read->done.load(); }));
+  mine.CollectResults();
+  EXPECT_FALSE(mine.sent_load_failed);
+  EXPECT_FALSE(mine.read);
+  mine.Remove("PUGL-ABC234");
+  EXPECT_TRUE(mine.reports.empty());
+}
+
+TEST(LauncherBugReportStore, KeepsOnlyValidReportsAndSetsADamagedStoreAside) {
+  TempFolder folder;
+  const std::filesystem::path store = folder / "bug_reports.json";
+  std::vector<pugil::TrackedReport> reports;
+  pugil::LoadReports(store, reports);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(pugil::SerializeReports({}), "{\"version\":1,\"reports\":[]}");
+  std::vector<pugil::TrackedReport> list;
+  for (int i = 0; i < 32; ++i) list.push_back({"PUGL-ABC234", kReceipt, i});
+  list[3].ticket = "PUGL-abc234";     // lower-case: not a ticket
+  list[4].receipt = "ABC";            // not a receipt
+  list[5].status = "lost";            // unknown status
+  list[6].description = "quote \" back \\ tab\t nl\n ctl\x01";
+  list[7].player_message = "";
+  list[7].message_unseen = true;      // no message: never unseen
+  ASSERT_TRUE(pugil::SaveReports(store, list));
+  pugil::LoadReports(store, reports);
+  ASSERT_EQ(reports.size(), 29u);
+  EXPECT_EQ(reports.front().submitted_at, 31);  // newest first
+  EXPECT_EQ(std::find_if(reports.begin(), reports.end(), [](auto& r) { return r.submitted_at == 6; })->description,
+            list[6].description);
+  EXPECT_FALSE(std::find_if(reports.begin(), reports.end(), [](auto& r) { return r.submitted_at == 7; })->message_unseen);
+  // More than thirty: the oldest go.
+  for (int i = 0; i < 32; ++i) list[i] = {"PUGL-ABC234", kReceipt, i};
+  pugil::SortReports(list);
+  EXPECT_EQ(list.size(), 30u);
+  EXPECT_EQ(list.back().submitted_at, 2);
+  TempFolder::Write(store.string(), "{\"version\":1}");
+  pugil::LoadReports(store, reports);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(std::filesystem::exists(folder / "bug_reports.json.damaged"));
+  EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST(LauncherBugReportStore, StatusesMergeOnlyKnownKeysAndRealChanges) {
+  std::vector<pugil::TrackedReport> reports = {{"PUGL-ABC234", kReceipt, 5}};
+  EXPECT_FALSE(pugil::ApplyReportStatuses(reports, {{"PUGL-ABC234", "weird", 9, "", "hi"}}));
+  EXPECT_FALSE(pugil::ApplyReportStatuses(reports, {{"PUGL-ABC234", "new", 0, "", ""}}));
+  EXPECT_TRUE(pugil::ApplyReportStatuses(reports, {{"PUGL-ABC234", "investigating", 9, "", ""}}));
+  EXPECT_TRUE(reports[0].unseen);
+  EXPECT_FALSE(reports[0].message_unseen);
+  EXPECT_EQ(pugil::ReportStatusLine(reports[0]), "Investigating");
+  reports[0].unseen = false;
+  EXPECT_TRUE(pugil::ApplyReportStatuses(reports, {{"PUGL-ABC234", "fixed", 10, "", "done"}}));
+  EXPECT_TRUE(reports[0].message_unseen);
+  EXPECT_EQ(pugil::ReportStatusLine(reports[0]), "Fixed");  // no version: the label
+  EXPECT_FALSE(pugil::ApplyReportStatuses(reports, {{"PUGL-ZZZ999", "closed", 1, "", ""}}));
+}
+
+TEST(LauncherBugReportStore, TicketsAndReceiptsHaveTheirForm) {
+  EXPECT_TRUE(pugil::IsReportTicket("PUGL-ABC234"));
+  for (const char* bad : {"PUGL-ABC23", "PUGL-ABC2345", "pugl-ABC234", "PUGL_ABC234", "PUGL-ABc234", "PUGL-ABC230",
+                          "PUGL-ABC231", "PUGL-ABCI34", "PUGL-ABCO34"}) {
+    EXPECT_FALSE(pugil::IsReportTicket(bad)) << bad;
+  }
+  EXPECT_TRUE(pugil::IsReceiptKey(kReceipt));
+  EXPECT_FALSE(pugil::IsReceiptKey(std::string(64, 'A')));
+  EXPECT_FALSE(pugil::IsReceiptKey(std::string(63, 'a')));
+}
+
+// The page drawn in a launcher frame shows the result card and the list.
+std::vector<std::string> g_texts;
+const char* Record(const char* text) {
+  if (text) g_texts.emplace_back(text);
+  return text;
+}
+
+TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
+  auto page = MakePage();
+  page->SetDescription("Something broke badly");
+  ASSERT_TRUE(page->Send(context_, 1.0));
+  ASSERT_TRUE(WaitFor([&] { return page->delivery->done.load(); }));
+  lumo_test::Harness harness;
+  std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) { page->Draw(ui, context_); };
+  lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
+  lumo::SetTranslator(Record);
+  g_texts.clear();
+  harness.Frame(launcher);
+  harness.Frame(launcher);
+  lumo::SetTranslator(nullptr);
+  auto seen = [](const char* text) { return std::find(g_texts.begin(), g_texts.end(), text) != g_texts.end(); };
+  EXPECT_TRUE(seen("Report sent successfully"));
+  EXPECT_TRUE(seen("Copy report ID"));
+  EXPECT_TRUE(seen("My reports"));
+  EXPECT_TRUE(seen("View details"));
+  EXPECT_TRUE(seen("Last gameplay"));
+  EXPECT_FALSE(seen("The online service you use cannot take reports yet, so this version cannot send one."));
+  page->my_reports.ToggleDetails("PUGL-ABC234");
+  g_texts.clear();
+  lumo::SetTranslator(Record);
+  harness.Frame(launcher);
+  lumo::SetTranslator(nullptr);
+  EXPECT_TRUE(seen("Hide details"));
+  EXPECT_TRUE(seen("What was sent"));
+  EXPECT_TRUE(seen("Remove from this PC"));
+}
+
+}  // namespace
