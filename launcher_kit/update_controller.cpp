@@ -87,7 +87,8 @@ bool IsAllowedUrl(std::string_view url, const std::vector<std::string>& hosts) {
 
 bool UpdateConfig::IsAllowedDownloadUrl(std::string_view url) const {
   if (!IsAllowedUrl(url, allowedHosts)) return false;
-  return downloadUrlPrefix.empty() || url.substr(0, downloadUrlPrefix.size()) == downloadUrlPrefix;
+  // Without a published prefix no release file may be fetched.
+  return !downloadUrlPrefix.empty() && url.substr(0, downloadUrlPrefix.size()) == downloadUrlPrefix;
 }
 
 HttpOptions HttpOptionsFor(const UpdateConfig& config, int32_t max_duration_ms, int64_t max_bytes) {
@@ -182,6 +183,8 @@ void UpdateController::Log(const std::string& text) const {
 
 void UpdateController::StartCheck(bool userInitiated) {
   if (!localVersion || job != 0) return;
+  // Without a release address (and outside the test mode) there is nothing to ask.
+  if (config.releaseUrl.empty() && !config.testReleaseJson) return;
   if (status.state != UpdateState::Idle && status.state != UpdateState::Error) return;
 
   status.state = UpdateState::Checking;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/vela/xex/xex.h"
 #include "src/localization/ui_text.h"
 
 namespace pugil {
@@ -202,6 +203,13 @@ GameFilesStatus CheckGameFiles(const fs::path& folder) {
     status.image = 1;
   }
   return status;
+}
+
+uint32_t GameTitleId(const fs::path& game_folder) {
+  if (const std::optional<uint32_t> expected = GetExpectedGameFiles().title_id) return *expected;
+  const vela::xex::ReadResult read = vela::xex::ReadHeaderFile(game_folder / kXex);
+  if (read.header && read.header->execution_info) return read.header->execution_info->title_id;
+  return 0;
 }
 
 std::string FormatCrc32Suffix(uint32_t crc) { return crc ? fmt::format(", CRC32 {:08X}", crc) : std::string(); }

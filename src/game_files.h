@@ -60,6 +60,10 @@ bool IsSupportedTitleUpdate(const std::filesystem::path& file, uint32_t& crc_out
 // The file's CRC-32 (zlib's), or nullopt when it cannot be read.
 std::optional<uint32_t> FileCrc32(const std::filesystem::path& file);
 
+// The game's title ID: the one the program expects when it is set, otherwise the one the folder's
+// "default.xex" names in its execution info; 0 when neither is known.
+uint32_t GameTitleId(const std::filesystem::path& game_folder);
+
 // One line for the log, beginning "Game files:".
 std::string DescribeGameFiles(const GameFilesStatus& status);
 // "" for 0, else ", CRC32 " and eight upper-case hex digits.

@@ -15,11 +15,14 @@
 #include "runtime/vela/ui/message_box.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "src/aspect_ratio.h"
 #include "src/game_files.h"
 #include "src/host_description.h"
+#include "src/launcher/launcher_art.h"
+#include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
 #include "src/platform.h"
 #include "src/relaunch.h"
@@ -143,7 +146,18 @@ void PugilonApp::OnPostInitLogging() {
 void PugilonApp::LoadUserSettings(std::unique_ptr<vela::IGraphicsSystem>& graphics_system) {
   (void)graphics_system;
   settings_.Initialize(user_data_folder() / "settings.toml", shipped_config_path_);
+  launcher_shown_ = ShouldShowLauncher(game_folder());
+  // The launcher's window size, windowed mode and monitor go into the flags before the window is made.
+  if (launcher_shown_) PrepareLauncherWindow();
   settings_.RecordStartValues();
+}
+
+void PugilonApp::SetupFonts(void* font_atlas) {
+  LoadLauncherFonts(static_cast<ImFontAtlas*>(font_atlas), LauncherFonts().scale);
+}
+
+void PugilonApp::SetUiScale(float scale) {
+  RescaleLauncherFonts(imgui_drawer_.get(), immediate_drawer_.get(), scale);
 }
 
 void PugilonApp::LaunchModule() {
@@ -172,12 +186,14 @@ std::optional<vela::PathConfig> PugilonApp::OnFinalizePaths(vela::PathConfig& pa
   Log(spdlog::level::info, fn, "Game image: {}", image_index_ == 1 ? "tu023" : "base013");
   if (window()) window()->SetTitle("Pugilon");
   settings_.PickUpLateFlags();
-  if (status.state != Ready) {
-    // The launcher takes over from here and goes on through the resume callback when the player presses Play.
-    launcher_shown_ = true;
-    pending_resume_ = std::move(resume);
-    Log(spdlog::level::info, fn, "Game files are not ready; opening the launcher");
+  if (launcher_shown_ && imgui_drawer_) {
+    OpenLauncherWindow(paths, std::move(resume));
     return std::nullopt;
+  }
+  if (launcher_shown_) {
+    // No ImGui layer: the game starts without the launcher.
+    ApplyPlayerSettings(settings_);
+    return paths;
   }
   // Direct start: the player's choices become flag values now.
   vela::cvar::SetFlagByName("native_2x_msaa",
@@ -191,6 +207,49 @@ std::optional<vela::PathConfig> PugilonApp::OnFinalizePaths(vela::PathConfig& pa
   InfiniteTimeActive = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_infinite_time")) &&
                        !vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled"));
   return paths;
+}
+
+void PugilonApp::OpenLauncherWindow(const vela::PathConfig& paths, ResumeCallback resume) {
+  const char* fn = "void pugil::PugilonApp::OpenLauncherWindow";
+  Log(spdlog::level::info, fn, "Launcher shown");
+  LauncherCallbacks callbacks;
+  // Play: the launcher's frame ends first, then the settings become flags and the start-up goes on.
+  callbacks.continue_startup = [this, resume = std::move(resume), folders = paths] {
+    app_context().CallInUIThreadDeferred([this, resume, folders] {
+      ApplyPlayerSettings(settings_);
+      InstallSessionLogSinks();
+      resume(folders);
+    });
+  };
+  callbacks.settings_need_restart = [this] { return settings_.RestartRequired(); };
+  callbacks.image_changed = [this, folder = paths.game_folder] {
+    const GameFilesStatus now = CheckGameFiles(folder);
+    return now.state == Ready && now.image != image_index_;
+  };
+  callbacks.restart = [this] {
+    if (!RelaunchSelf({"--pugil_skip_launcher=true"})) return false;
+    app_context().CallInUIThreadDeferred([] {
+      Log(spdlog::level::info, "pugil::PugilonApp::OpenLauncherWindow",
+          "Restarted in a new window; hard-exiting this process.");
+      vela::FlushLogging();
+      HardExit(0);
+    });
+    return true;
+  };
+  callbacks.quit = [this] { app_context().CallInUIThreadDeferred([this] { app_context().QuitFromUIThread(); }); };
+  callbacks.window_handle = [this]() -> void* { return window() ? window()->native_handle() : nullptr; };
+  callbacks.is_fullscreen = [this] { return window() && window()->IsFullscreen(); };
+  callbacks.set_fullscreen = [this](bool fullscreen) {
+    if (window()) window()->SetFullscreen(fullscreen);
+  };
+  LauncherPaths launcher_paths;
+  launcher_paths.game_folder = paths.game_folder;
+  launcher_paths.user_data_folder = paths.user_data_folder;
+  launcher_paths.settings_file = paths.user_data_folder / "settings.toml";
+  launcher_paths.logs_folder = LogsFolder(vela::filesystem::GetExecutableFolder(), paths.user_data_folder,
+                                          CurrentLogFilePath(), false);
+  launcher_paths.immediate_drawer = immediate_drawer_.get();
+  OpenLauncher(imgui_drawer_.get(), std::move(launcher_paths), settings_, std::move(callbacks));
 }
 
 bool PugilonApp::SetupPresentation() {

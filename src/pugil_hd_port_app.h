@@ -34,6 +34,8 @@ class PugilonApp : public vela::VelaApp {
   void LaunchModule() override;
   std::optional<vela::PathConfig> OnFinalizePaths(vela::PathConfig& paths, ResumeCallback resume) override;
   bool SetupPresentation() override;
+  void SetupFonts(void* font_atlas) override;
+  void SetUiScale(float scale) override;
   void RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) override;
   std::unique_ptr<vela::ui::ImGuiDialog> CreateAchievementsOverlay() override;
   std::shared_ptr<vela::ui::ImGuiDialog> CreateAchievementToast() override;
@@ -57,6 +59,8 @@ class PugilonApp : public vela::VelaApp {
   AchievementsOverlayOpener achievements_overlay_opener_;
 
   AchievementsOverlayOpener::Parts AchievementParts();
+  // Hands the window to the launcher; Play goes on through `resume`.
+  void OpenLauncherWindow(const vela::PathConfig& paths, ResumeCallback resume);
 };
 
 // The version text of the executable the runtime loaded ("" without one or without its execution info).

@@ -32,15 +32,6 @@ RuntimeStateSummary LastRuntimeState = {};
 
 namespace {
 
-// The game's title ID: the one the program expects when it is set, otherwise the one the installed
-// executable names in its execution info; 0 when neither is known.
-uint32_t GameTitleId(const std::filesystem::path& executable) {
-  if (const std::optional<uint32_t> expected = GetExpectedGameFiles().title_id) return *expected;
-  const vela::xex::ReadResult read = vela::xex::ReadHeaderFile(executable);
-  if (read.header && read.header->execution_info) return read.header->execution_info->title_id;
-  return 0;
-}
-
 const char* OnOff(bool on) { return on ? "On" : "Off"; }
 
 // An optional "-", one or more digits and nothing else, within the signed 32-bit range.
@@ -220,7 +211,7 @@ StartupDiagnostics CollectStartupDiagnostics(const lumo::SettingsStore& settings
   d.aspect_key = std::string(aspect.key);
 
   const GameFilesStatus files = CheckGameFiles(game_data_root);
-  d.title_id = GameTitleId(game_data_root / "default.xex");
+  d.title_id = GameTitleId(game_data_root);
   d.game_file = "default.xex";
   d.game_version = files.xex_version;
   d.game_size = FileSize(game_data_root / "default.xex");

@@ -1,5 +1,7 @@
 #include "src/update_config.h"
 
+#include "src/project_links.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,8 +23,6 @@ constexpr char kHelperMissing[] =
 
 // The port's releases are published on its repository's release page; the service answers the API host, offers
 // its pages on the web host and hands the files out from its two download hosts.
-constexpr char kReleaseUrl[] = "https://api.github.com/repos/pugilon-hd/pugilon-hd-port/releases/latest";
-constexpr char kDownloadUrlPrefix[] = "https://github.com/pugilon-hd/pugilon-hd-port/releases/download/";
 const char* const kAllowedHosts[] = {"api.github.com", "github.com", "objects.githubusercontent.com",
                                      "release-assets.githubusercontent.com"};
 
@@ -94,7 +94,7 @@ lumo::update::UpdateConfig MakeUpdateConfig(const fs::path& installDir) {
   config.allowedHosts.assign(std::begin(kAllowedHosts), std::end(kAllowedHosts));
   config.currentVersion = kVersion;
   config.releaseUrl = kReleaseUrl;
-  config.downloadUrlPrefix = kDownloadUrlPrefix;
+  config.downloadUrlPrefix = kReleaseDownloadUrlPrefix;
   config.userAgent = std::string("PugilonHD-Updater/") + kVersion;
   config.packageKind = 0;
 

@@ -27,16 +27,12 @@ constexpr const char* kSponsorText =
 constexpr const char* kSponsorNote =
     "Support is completely optional and helps support ongoing improvements and future projects.";
 
-// The game's title ID: the one the program expects, else the one the installed executable names; read once per
-// game folder.
-uint32_t GameTitleId(const fs::path& game_folder) {
-  if (const std::optional<uint32_t> expected = GetExpectedGameFiles().title_id) return *expected;
+// The game's title ID, read once per game folder (the page draws every frame).
+uint32_t CachedGameTitleId(const fs::path& game_folder) {
   static std::map<fs::path, uint32_t> known;
   auto it = known.find(game_folder);
   if (it != known.end()) return it->second;
-  uint32_t id = 0;
-  const vela::xex::ReadResult read = vela::xex::ReadHeaderFile(game_folder / "default.xex");
-  if (read.header && read.header->execution_info) id = read.header->execution_info->title_id;
+  const uint32_t id = GameTitleId(game_folder);
   if (id != 0) known.emplace(game_folder, id);  // a folder without the game is read again later
   return id;
 }
@@ -119,11 +115,13 @@ void DrawAboutPage(LauncherPageContext& page, lumo::Ui& ui) {
   ui.InfoRow("Port version", "0.4.0");
   ui.InfoRow("Libraries", kLibrariesText);
   const int32_t image = page.game_files.state == Ready ? page.game_files.image : 0;
-  const std::string game = GameFactsText(GameTitleId(page.game_folder), image);
+  const std::string game = GameFactsText(CachedGameTitleId(page.game_folder), image);
   ui.InfoRow("Game", game.c_str());
   ui.EndRows();
-  const std::string shown(WithoutScheme(kSourceRepositoryUrl));
-  ui.Link(shown.c_str(), kSourceRepositoryUrl);
+  if (*kSourceRepositoryUrl) {
+    const std::string shown(WithoutScheme(kSourceRepositoryUrl));
+    ui.Link(shown.c_str(), kSourceRepositoryUrl);
+  }
 }
 
 }  // namespace pugil

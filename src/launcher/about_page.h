@@ -2,6 +2,8 @@
 // that open them), detailed logging, resetting every setting, and the version facts.
 #pragma once
 
+#include "src/project_links.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,7 +22,6 @@ inline constexpr const char* kAboutIntro =
     "assets are included: the game runs from your own game files.";
 inline constexpr const char* kLibrariesText = "Vela SDK 0.10.0   \xC2\xB7   LUMO Launcher 1.1.0";
 // The port's source repository.
-inline constexpr const char* kSourceRepositoryUrl = "https://github.com/pugilon-hd/pugilon-hd-port";
 
 // The help text of the "Saves and settings" row for the way the user-data folder was chosen.
 const char* UserDataLocationHelp(uint64_t user_data_kind);

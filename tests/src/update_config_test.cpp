@@ -87,13 +87,11 @@ TEST_F(UpdateConfigTest, DescribesThisBuild) {
   EXPECT_FALSE(config.testAssetSha256);
   EXPECT_TRUE(config.caFile.empty());
 
-  // The addresses keep to the updater's own rule: the release answer and the download prefix on listed hosts.
+  // The project publishes no release service yet: no address is asked, and no download address passes.
   ASSERT_EQ(config.allowedHosts.size(), 4u);
-  EXPECT_TRUE(IsAllowedUrl(config.releaseUrl, config.allowedHosts)) << config.releaseUrl;
-  EXPECT_TRUE(config.releaseUrl.ends_with("/releases/latest"));
-  EXPECT_TRUE(IsAllowedUrl(config.downloadUrlPrefix, config.allowedHosts)) << config.downloadUrlPrefix;
-  EXPECT_TRUE(config.downloadUrlPrefix.ends_with("/releases/download/"));
-  EXPECT_TRUE(config.IsAllowedDownloadUrl(config.downloadUrlPrefix + "v0.5.0/PugilonHD-v0.5.0-windows-x64.zip"));
+  EXPECT_TRUE(config.releaseUrl.empty());
+  EXPECT_TRUE(config.downloadUrlPrefix.empty());
+  EXPECT_FALSE(config.IsAllowedDownloadUrl("https://github.com/any/repo/releases/download/v0.5.0/x.zip"));
 }
 
 TEST_F(UpdateConfigTest, FileNamesUseTheVersionCoreOnly) {
@@ -289,8 +287,9 @@ TEST(AddressPolicy, DownloadAddressesMustLieUnderThePrefix) {
   EXPECT_FALSE(config.IsAllowedDownloadUrl("https://EXAMPLE.com/owner/repo/releases/download/v1/a.zip"));
   EXPECT_FALSE(config.IsAllowedDownloadUrl("https://example.com:443/owner/repo/releases/download/v1/a.zip"));
   EXPECT_FALSE(config.IsAllowedDownloadUrl("http://example.com/owner/repo/releases/download/v1/a.zip"));
+  // Without a prefix nothing may be fetched, not even from a listed host.
   config.downloadUrlPrefix.clear();
-  EXPECT_TRUE(config.IsAllowedDownloadUrl("https://dl.example.net/anything"));
+  EXPECT_FALSE(config.IsAllowedDownloadUrl("https://dl.example.net/anything"));
   EXPECT_FALSE(config.IsAllowedDownloadUrl("https://other.example.org/anything"));
 }
 

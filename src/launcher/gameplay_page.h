@@ -1,0 +1,58 @@
+// The launcher's Gameplay page: language, title-bar and overlay switches, the Gorrath and extra-fighter options,
+// Infinite Time, the developer's netplay test rows and the local player names. Also the game-language table.
+#pragma once
+
+#include <imgui.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+namespace lumo {
+class Ui;
+}
+
+namespace pugil {
+
+struct LauncherPageContext;
+
+struct GameLanguage {
+  std::string_view code;    // the value of pugil_language
+  std::string_view label;   // shown in the Language row
+  int32_t console_language;  // the console's language number the game runs with
+};
+inline constexpr int kGameLanguageCount = 6;
+extern const GameLanguage GameLanguageTable[kGameLanguageCount];
+
+// The row whose code equals `code` exactly (case-sensitive); the "en-US" row for any other text.
+const GameLanguage& FindGameLanguage(std::string_view code);
+
+// What the name check says about a local player name (the values of ValidatePlayerName, settings.h).
+enum PlayerNameStatus : int32_t {
+  kPlayerNameOk = 0,
+  kPlayerNameEmpty = 1,
+  kPlayerNameTooManyCharacters = 2,
+  kPlayerNameTooManyBytes = 3,
+  kPlayerNameBadCharacter = 4,
+};
+// The message shown under a name field; empty for Ok and for values outside the list.
+const char* PlayerNameMessage(int32_t status);
+
+// Whether the extra fighters' files passed the asset check at start-up; that check sets them.
+struct VezovFiles {
+  std::atomic<bool> dark_tavor{false};
+  std::atomic<bool> savage_dask{false};
+};
+VezovFiles& VezovFilesReady();
+// The note under the extra-fighter toggle while it is on and a fighter's files are not ready; null for none.
+const char* VezovFightersNote(bool enabled, bool dark_tavor_ready, bool savage_dask_ready);
+
+// Whether PUGIL_DEVELOPER asks for the developer rows: set, not empty and not starting with '0'.
+bool DeveloperRowsEnabled();
+
+// The edit callback of a name field: undoes an edit that makes the name fail the check.
+int PlayerNameEditCallback(ImGuiInputTextCallbackData* data);
+
+void DrawGameplayPage(LauncherPageContext& page, lumo::Ui& ui);
+
+}  // namespace pugil

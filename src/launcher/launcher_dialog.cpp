@@ -1,0 +1,553 @@
+#include "src/launcher/launcher_dialog.h"
+
+#include "src/project_links.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "launcher_kit/kit_keys.h"
+#include "launcher_kit/update_controller.h"
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/filesystem.h"
+#include "runtime/vela/logging.h"
+#include "src/localization/ui_text.h"
+#include "src/settings.h"
+#include "src/update_config.h"
+
+// The other pages join the launcher as they are built; a page that is not there yet says so.
+#if __has_include("src/launcher/display_page.h")
+#include "src/launcher/display_page.h"
+#define PUGIL_LAUNCHER_HAS_DISPLAY_PAGE 1
+#endif
+#if __has_include("src/launcher/graphics_page.h")
+#include "src/launcher/graphics_page.h"
+#define PUGIL_LAUNCHER_HAS_GRAPHICS_PAGE 1
+#endif
+#if __has_include("src/launcher/gameplay_page.h")
+#include "src/launcher/gameplay_page.h"
+#define PUGIL_LAUNCHER_HAS_GAMEPLAY_PAGE 1
+#endif
+#if __has_include("src/launcher/online_page.h")
+#include "src/launcher/online_page.h"
+#define PUGIL_LAUNCHER_HAS_ONLINE_PAGE 1
+#endif
+#if __has_include("src/launcher/achievements_page.h")
+#include "src/launcher/achievements_page.h"
+#define PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE 1
+#endif
+#if __has_include("src/launcher/controls_page.h")
+#include "src/launcher/controls_page.h"
+#define PUGIL_LAUNCHER_HAS_CONTROLS_PAGE 1
+#endif
+#if __has_include("src/launcher/bug_report_page.h")
+#include "src/launcher/bug_report_page.h"
+#define PUGIL_LAUNCHER_HAS_BUG_REPORT_PAGE 1
+#endif
+#if __has_include("src/launcher/controller_input.h")
+#include "src/launcher/controller_input.h"
+#define PUGIL_LAUNCHER_HAS_CONTROLLER_INPUT 1
+#endif
+#if __has_include("src/launcher/about_page.h")
+#include "src/launcher/about_page.h"
+#define PUGIL_LAUNCHER_HAS_ABOUT_PAGE 1
+#endif
+
+namespace pugil {
+
+namespace {
+
+constexpr const char* kSource = "src/launcher";
+constexpr const char* kVersion = "0.4.0";
+const ImVec4 kAccent(1.0f, 0.52f, 0.08f, 1.0f);
+
+template <typename... Args>
+void Log(spdlog::level::level_enum level, const char* function, fmt::format_string<Args...> format,
+         Args&&... args) {
+  vela::LogFrom("core", level, kSource, function, format, std::forward<Args>(args)...);
+}
+
+void UnavailablePage(lumo::Ui& ui) { ui.Note("This page is not available in this build yet."); }
+
+LauncherPlacement ToLauncherPlacement(const WindowPlacement& placement) {
+  return {placement.left, placement.top, placement.right, placement.bottom, placement.maximized};
+}
+
+WindowPlacement FromLauncherPlacement(const LauncherPlacement& placement) {
+  WindowPlacement result;
+  result.left = placement.left;
+  result.top = placement.top;
+  result.right = placement.right;
+  result.bottom = placement.bottom;
+  result.maximized = placement.maximized;
+  result.valid = true;
+  return result;
+}
+
+bool SameRect(const WindowPlacement& a, const WindowPlacement& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Differs in its rectangle or its maximized state from `saved`, or nothing was saved yet.
+bool DiffersFromSaved(const WindowPlacement& current, const WindowPlacement& saved) {
+  return !saved.valid || !SameRect(current, saved) || current.maximized != saved.maximized;
+}
+
+bool BigEnough(const WindowPlacement& placement) {
+  return placement.right - placement.left >= 320 && placement.bottom - placement.top >= 240;
+}
+
+}  // namespace
+
+LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
+                               LauncherCallbacks callbacks)
+    : vela::ui::ImGuiDialog(drawer),
+      paths_(std::move(paths)),
+      callbacks_(std::move(callbacks)),
+      settings_(settings),
+      play_(context_),
+      icons_(paths_.immediate_drawer) {
+  context_.settings = &settings_;
+  context_.game_folder = paths_.game_folder;
+  context_.user_data_folder = paths_.user_data_folder;
+  context_.settings_file = paths_.settings_file;
+  context_.logs_folder = paths_.logs_folder;
+  context_.user_data_kind = paths_.user_data_kind;
+  context_.immediate_drawer = paths_.immediate_drawer;
+  context_.monitors = ListMonitors();
+  context_.adapters = ListUsableGraphicsAdapters();
+  context_.is_fullscreen = callbacks_.is_fullscreen;
+  context_.set_fullscreen = callbacks_.set_fullscreen;
+
+  SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
+  header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
+  sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
+  lumo::SetTranslator(&LocalizeUiText);
+  fullscreen_wanted_ = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_launcher_fullscreen"));
+
+  frame_ = std::make_unique<lumo::Launcher>(MakeConfig());
+#ifdef PUGIL_LAUNCHER_HAS_ONLINE_PAGE
+  OnlinePageFor(context_).settings_saver = [this](const std::string& key, const std::string& value) {
+    return settings_.SaveNow({{key, value}});
+  };
+  play_.show_connection_test = [this] {
+    OnlinePage& online = OnlinePageFor(context_);
+    online.section = 0;
+    online.highlight_request = true;
+  };
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
+  play_.before_files_change = [this] { ReleaseLauncherAchievements(context_); };
+#endif
+
+  try {
+    updater_ = std::make_unique<lumo::update::UpdateController>(
+        MakeUpdateConfig(vela::filesystem::GetExecutableFolder()));
+    updater_->StartCheck(false);
+  } catch (const std::exception& e) {
+    Log(spdlog::level::warn, "pugil::(anonymous namespace)::LauncherDialog::LauncherDialog",
+        "Update check unavailable: {}", e.what());
+    updater_.reset();
+  }
+
+  if (Ask(callbacks_.is_fullscreen)) {
+    restore_after_fullscreen_ = true;
+    StartFullscreenSwitch(false);
+    if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(false);
+  } else {
+    RestorePlacement();
+  }
+}
+
+LauncherDialog::~LauncherDialog() {
+  updater_.reset();
+#ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
+  ReleaseLauncherAchievements(context_);
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_BUG_REPORT_PAGE
+  ReleaseBugReportPage(context_);
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_ONLINE_PAGE
+  ReleaseOnlinePage(context_);
+#endif
+  // The Play page's task is cancelled and waited for with the page.
+}
+
+lumo::Page LauncherDialog::MakePage(LauncherPage page, std::function<void(lumo::Ui&)> draw,
+                                    std::function<bool()> badge) {
+  const int index = static_cast<int>(page);
+  const LauncherPageEntry& entry = LauncherPageInfo(index);
+  lumo::Page result;
+  result.title = entry.title;
+  result.description = entry.description;
+  result.draw = std::move(draw);
+  result.badge = std::move(badge);
+  result.icon = [this, index](int size) { return PageIconTexture(index, size); };
+  return result;
+}
+
+lumo::LauncherConfig LauncherDialog::MakeConfig() {
+  lumo::LauncherConfig config;
+  config.title = "PUGILON";
+  config.subtitle = "PC PORT   \xC2\xB7   LAUNCHER";
+  config.subtitle_segments = {
+      {"PC PORT   \xC2\xB7   ", ""},
+      {std::string("v") + kVersion + "   \xC2\xB7   ", ""},
+      {"by the Pugilon HD port team", kSourceRepositoryUrl},
+  };
+  config.header_logo = 0;
+  const float aspect = header_art_ && header_art_->height() > 0
+                           ? float(header_art_->width()) / float(header_art_->height())
+                           : 8.888889f;
+  config.header_painter = LauncherHeader(static_cast<ImTextureID>(header_art_.get()), aspect);
+  config.header_left_glow = true;
+  config.header_bottom_fade = true;
+  config.has_subtitle_color = false;
+  config.title_shadow_color = 0x96000000;
+  config.sponsor_label = "Sponsor";
+  config.sponsor_url = kSponsorUrl;  // empty hides the sponsor elements
+  config.sponsor_icon = static_cast<ImTextureID>(sponsor_icon_.get());
+  config.theme = lumo::WithAccent(lumo::DefaultTheme(), kAccent);
+  config.theme.ok_fill = ImVec4(0.42f, 0.18f, 0.04f, 1.0f);
+  config.theme.ok = kAccent;
+  const LauncherFontState& fonts = LauncherFonts();
+  config.fonts.body = fonts.regular;
+  config.fonts.bold = fonts.semibold;
+  config.fonts.heading = fonts.bold;
+  config.fonts.base_size = 16.0f;
+  config.settings = &settings_;
+
+  [[maybe_unused]] auto draw = [this](void (*function)(LauncherPageContext&, lumo::Ui&)) {
+    return [this, function](lumo::Ui& ui) { function(context_, ui); };
+  };
+  config.pages.push_back(
+      MakePage(LauncherPage::Play, [this](lumo::Ui& ui) { play_.Draw(ui); }, [this] { return play_.Badge(); }));
+#ifdef PUGIL_LAUNCHER_HAS_DISPLAY_PAGE
+  config.pages.push_back(MakePage(LauncherPage::Display, draw(&DrawDisplayPage), {}));
+#else
+  config.pages.push_back(MakePage(LauncherPage::Display, &UnavailablePage, {}));
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_GRAPHICS_PAGE
+  config.pages.push_back(MakePage(LauncherPage::Graphics, draw(&DrawGraphicsPage), {}));
+#else
+  config.pages.push_back(MakePage(LauncherPage::Graphics, &UnavailablePage, {}));
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_GAMEPLAY_PAGE
+  config.pages.push_back(MakePage(LauncherPage::Gameplay, draw(&DrawGameplayPage), {}));
+#else
+  config.pages.push_back(MakePage(LauncherPage::Gameplay, &UnavailablePage, {}));
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_ONLINE_PAGE
+  config.pages.push_back(MakePage(LauncherPage::Online, draw(&DrawOnlinePage), [] { return HasIncomingFriendRequests(); }));
+#else
+  config.pages.push_back(MakePage(LauncherPage::Online, &UnavailablePage, {}));
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
+  config.pages.push_back(MakePage(LauncherPage::Achievements, draw(&DrawAchievementsPage), {}));
+#else
+  config.pages.push_back(MakePage(LauncherPage::Achievements, &UnavailablePage, {}));
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_CONTROLS_PAGE
+  config.pages.push_back(MakePage(LauncherPage::Controls, draw(&DrawControlsPage), {}));
+#else
+  config.pages.push_back(MakePage(LauncherPage::Controls, &UnavailablePage, {}));
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_BUG_REPORT_PAGE
+  config.pages.push_back(
+      MakePage(LauncherPage::BugReport, draw(&DrawBugReportPage), [this] { return BugReportPageBadge(context_); }));
+#else
+  config.pages.push_back(MakePage(LauncherPage::BugReport, &UnavailablePage, {}));
+#endif
+#ifdef PUGIL_LAUNCHER_HAS_ABOUT_PAGE
+  config.pages.push_back(MakePage(LauncherPage::About, draw(&DrawAboutPage), {}));
+#else
+  config.pages.push_back(MakePage(LauncherPage::About, &UnavailablePage, {}));
+#endif
+
+  config.initial_page = 0;
+  int online = static_cast<int>(config.pages.size());
+  for (size_t i = 0; i < config.pages.size(); ++i) {
+    if (config.pages[i].title == "Online") {
+      online = static_cast<int>(i);
+      break;
+    }
+  }
+  config.play_check = [this, online] { return play_.CheckPlay(online); };
+  config.key_hints = "Enter  Play     Alt+F4  Quit     Ctrl+S  Save";
+  config.footer_note = "Play applies the changes. Save keeps them without starting.";
+  config.save_on_play = false;
+  return config;
+}
+
+void LauncherDialog::SetGameFilesStatus(const GameFilesStatus& status) { play_.SetGameFilesStatus(status); }
+
+ImTextureID LauncherDialog::PageIconTexture(int page, int size) { return icons_.Texture(page, size); }
+
+void LauncherDialog::OnDraw(ImGuiIO& io) {
+  if (finished_) return;
+#ifdef PUGIL_LAUNCHER_HAS_ONLINE_PAGE
+  OnlinePageFor(context_).window_handle = WindowHandle();
+#endif
+  play_.PollInstall(*frame_);
+  if (updater_) updater_->Poll();
+#ifdef PUGIL_LAUNCHER_HAS_BUG_REPORT_PAGE
+  if (!first_frame_done_) StartStartupReportCheck(context_);
+#endif
+
+  const double now = ImGui::GetTime();
+  TrackPlacement(now);
+
+  if (!first_frame_done_) {
+    first_frame_done_ = true;
+    saved_nav_flags_ = io.ConfigFlags & (ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
+    saved_gamepad_flag_ = io.BackendFlags & ImGuiBackendFlags_HasGamepad;
+    nav_flags_saved_ = true;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+  }
+#ifdef PUGIL_LAUNCHER_HAS_CONTROLLER_INPUT
+  FeedGamepadNavigation(gamepad_, io);
+#endif
+
+  if (play_pending_) {
+    if (now - play_time_ >= 0.4 && !HandOver(now)) return;
+    if (finished_) return;
+  } else if (lumo::IsKeyPressed(lumo::Key_F11, false) && !fullscreen_pending_) {
+    ToggleLauncherFullscreen();
+  }
+
+  if (play_pending_) {
+    io.ClearInputKeys();
+    for (bool& down : io.MouseDown) down = false;
+    io.MouseWheel = io.MouseWheelH = 0.0f;
+  }
+  // Fonts are rebuilt when the scale changes: take the current ones every frame.
+  const LauncherFontState& fonts = LauncherFonts();
+  frame_->config.fonts.body = fonts.regular;
+  frame_->config.fonts.bold = fonts.semibold;
+  frame_->config.fonts.heading = fonts.bold;
+  frame_->density_override = fonts.scale;
+  ImGui::BeginDisabled(play_pending_);
+  const lumo::FrameResult result = frame_->Frame();
+  ImGui::EndDisabled();
+
+  if (play_pending_) DrawStartingNotice();
+
+  if (result == lumo::FrameResult::Play && !play_pending_ && !play_.install_running() &&
+      context_.game_files_ready && frame_->Save()) {
+    play_pending_ = true;
+    play_time_ = now;
+    frame_->ShowStatus("", 0.0);
+  }
+  // The kit also answers Quit for Escape; only its Quit button quits the launcher.
+  if (result == lumo::FrameResult::Quit && !play_pending_ && !lumo::IsKeyPressed(lumo::Key_Escape, false)) {
+    Finish(callbacks_.quit);
+  }
+}
+
+bool LauncherDialog::HandOver(double now) {
+  // Leave the launcher's fullscreen first; the window gets 1.5 s to settle, whatever it reports meanwhile.
+  if (!left_fullscreen_for_play_ && (leaving_fullscreen_for_play_ || Ask(callbacks_.is_fullscreen))) {
+    if (!leaving_fullscreen_for_play_) {
+      leaving_fullscreen_for_play_ = true;
+      leave_fullscreen_start_ = now;
+      StartFullscreenSwitch(false);
+      if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(false);
+    }
+    if (now - leave_fullscreen_start_ < 1.5) return true;
+    left_fullscreen_for_play_ = true;
+  }
+#ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
+  ReleaseLauncherAchievements(context_);
+#endif
+  if (Ask(callbacks_.settings_need_restart) || Ask(callbacks_.image_changed)) {
+    if (Ask(callbacks_.restart)) {
+      Finish({});
+      return false;
+    }
+    play_pending_ = false;
+    frame_->ShowStatus("Could not restart the game. Press Play to try again.", 8.0);
+    return false;
+  }
+  if (startup_placement_.valid && !Ask(callbacks_.is_fullscreen)) {
+    RestoreWindowPlacement(WindowHandle(), ToLauncherPlacement(startup_placement_));
+  }
+  Finish(callbacks_.continue_startup);
+  return false;
+}
+
+void LauncherDialog::DrawStartingNotice() {
+  const LauncherFontState& fonts = LauncherFonts();
+  ImFont* font = fonts.semibold ? fonts.semibold : ImGui::GetFont();
+  const float size = 1.25f * fonts.size;
+  const char* text = LocalizeUiText("Settings saved. Starting game...");
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImVec2 pos(viewport->Pos.x + (viewport->Size.x - extent.x) / 2.0f,
+                   viewport->Pos.y + (viewport->Size.y - extent.y) / 2.0f);
+  ImGui::GetForegroundDrawList()->AddText(font, size, pos, ImGui::ColorConvertFloat4ToU32(kAccent), text);
+}
+
+void LauncherDialog::ReleaseUpdateController() {
+  if (!updater_) return;
+  updater_->task.cancel_requested.store(true);
+  // A transfer that still runs is left to end on its own: nothing waits for the network.
+  if (updater_->task.state.load() == lumo::TaskState::Running) (void)updater_.release();
+}
+
+void LauncherDialog::SaveCurrentPlacementNow() {
+  if (current_placement_.valid && DiffersFromSaved(current_placement_, last_saved_placement_) &&
+      BigEnough(current_placement_)) {
+    last_saved_placement_ = current_placement_;
+    SavePlacement(current_placement_);
+  }
+}
+
+void LauncherDialog::Finish(std::function<void()> continuation) {
+  finished_ = true;
+  ReleaseUpdateController();
+  if (!placement_saved_for_exit_) SaveCurrentPlacementNow();
+  Log(spdlog::level::info, "void pugil::(anonymous namespace)::LauncherDialog::Finish", "Launcher closed");
+  Close();
+  if (continuation) continuation();
+}
+
+void LauncherDialog::OnClose() {
+  ReleaseUpdateController();
+#ifdef PUGIL_LAUNCHER_HAS_CONTROLLER_INPUT
+  ReleaseGamepadNavigation(gamepad_, GetIO());
+#endif
+  if (nav_flags_saved_) {
+    ImGuiIO& io = GetIO();
+    const int nav = ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    io.ConfigFlags = (io.ConfigFlags & ~nav) | saved_nav_flags_;
+    io.BackendFlags = (io.BackendFlags & ~ImGuiBackendFlags_HasGamepad) | saved_gamepad_flag_;
+    nav_flags_saved_ = false;
+  }
+}
+
+// --- Placement and fullscreen ----------------------------------------------------------------------------------------
+
+void LauncherDialog::StartFullscreenSwitch(bool target) {
+  fullscreen_target_ = target;
+  fullscreen_pending_ = true;
+  fullscreen_start_recorded_ = false;
+}
+
+void LauncherDialog::RestorePlacement() {
+  const FirstShowPlacement shown = TakeFirstShowPlacement();
+  if (shown.seen) {
+    startup_placement_ = {};
+    startup_placement_.left = shown.shown_at.left;
+    startup_placement_.top = shown.shown_at.top;
+    startup_placement_.right = shown.shown_at.right;
+    startup_placement_.bottom = shown.shown_at.bottom;
+    startup_placement_.valid = true;
+    last_saved_placement_ = current_placement_ = FromLauncherPlacement(shown.applied);
+    change_time_ = 0.0;
+  } else {
+    const WindowPlacement read = CaptureWindowPlacement(WindowHandle());
+    if (read.valid && !Ask(callbacks_.is_fullscreen)) {
+      startup_placement_ = read;
+      const LauncherPlacement saved = ReadLauncherPlacement();
+      if (IsSavedPlacementUsable(saved, MonitorRectangles(ListMonitors()))) {
+        last_saved_placement_ = current_placement_ = FromLauncherPlacement(saved);
+        RestoreWindowPlacement(WindowHandle(), saved);
+      } else {
+        last_saved_placement_ = current_placement_ = {};
+      }
+      change_time_ = 0.0;
+    }
+  }
+  if (fullscreen_wanted_) {
+    StartFullscreenSwitch(true);
+    if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(true);
+  }
+}
+
+void LauncherDialog::SavePlacement(const WindowPlacement& placement) {
+  if (!placement.valid) return;
+  const SettingValues values = {
+      {"pugil_launcher_x", std::to_string(placement.left)},
+      {"pugil_launcher_y", std::to_string(placement.top)},
+      {"pugil_launcher_width", std::to_string(placement.right - placement.left)},
+      {"pugil_launcher_height", std::to_string(placement.bottom - placement.top)},
+      {"pugil_launcher_maximized", placement.maximized ? "true" : "false"},
+  };
+  if (!settings_.SaveNow(values)) {
+    Log(spdlog::level::warn, "void pugil::(anonymous namespace)::LauncherDialog::SavePlacement",
+        "Could not save the launcher window placement");
+  }
+}
+
+void LauncherDialog::ToggleLauncherFullscreen() {
+  const bool target = callbacks_.is_fullscreen ? !callbacks_.is_fullscreen() : true;
+  StartFullscreenSwitch(target);
+  if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(target);
+  fullscreen_wanted_ = target;
+  if (!settings_.SaveNow({{"pugil_launcher_fullscreen", target ? "true" : "false"}})) {
+    Log(spdlog::level::warn, "void pugil::(anonymous namespace)::LauncherDialog::ToggleLauncherFullscreen",
+        "Could not save the launcher fullscreen state");
+  }
+}
+
+void LauncherDialog::TrackPlacement(double now) {
+  const bool fullscreen = Ask(callbacks_.is_fullscreen);
+  bool sample = false;
+  bool just_left_fullscreen = false;
+  if (fullscreen_pending_) {
+    if (!fullscreen_start_recorded_) {
+      fullscreen_start_ = now;
+      fullscreen_start_recorded_ = true;
+    }
+    if (fullscreen == fullscreen_target_) {
+      fullscreen_pending_ = false;
+      just_left_fullscreen = !fullscreen_target_;
+    } else if (now - fullscreen_start_ >= 1.5) {
+      fullscreen_pending_ = false;  // the window never reported it: give up waiting
+      sample = !fullscreen;
+    }
+  } else {
+    sample = !fullscreen;
+  }
+
+  if (restore_after_fullscreen_) {
+    if (!fullscreen && !fullscreen_pending_) {
+      restore_after_fullscreen_ = false;
+      RestorePlacement();
+    }
+    return;
+  }
+  if (!startup_placement_.valid) return;
+  if (just_left_fullscreen && current_placement_.valid && callbacks_.window_handle) {
+    RestoreWindowPlacement(WindowHandle(), ToLauncherPlacement(current_placement_));
+  }
+  if (!sample) return;
+  const WindowPlacement read = CaptureWindowPlacement(WindowHandle());
+  if (!read.valid) return;
+  // A maximized or minimized window keeps the restored rectangle it had.
+  WindowPlacement candidate = read;
+  if (read.maximized || read.minimized) {
+    candidate = current_placement_.valid ? current_placement_ : WindowPlacement{};
+  }
+  candidate.maximized = read.maximized;
+  candidate.minimized = false;
+  candidate.valid = true;
+  if (!last_saved_placement_.valid) last_saved_placement_ = candidate;  // the first sample is not written
+  if (!current_placement_.valid || !SameRect(candidate, current_placement_) ||
+      candidate.maximized != current_placement_.maximized) {
+    current_placement_ = candidate;
+    change_time_ = now;
+  }
+  if (DiffersFromSaved(current_placement_, last_saved_placement_) && BigEnough(current_placement_) &&
+      now - change_time_ >= 0.5) {
+    SavePlacement(current_placement_);
+    last_saved_placement_ = current_placement_;
+  }
+}
+
+}  // namespace pugil

@@ -1,0 +1,107 @@
+// The launcher window: one dialog of the runtime's ImGui layer, drawn inside the game window before the game
+// starts. It owns the kit's launcher frame with the nine pages, the Play page's installs, the update check, the
+// window placement and the launcher's own fullscreen, and it ends in exactly one of three ways: continue the
+// start-up (Play), restart the program (Play after a change that needs a new process), or quit.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "launcher_kit/launcher_kit.h"
+#include "runtime/vela/ui/drawers.h"
+#if __has_include("src/launcher/controller_input.h")
+#include "src/launcher/controller_input.h"
+#endif
+#include "src/launcher/launcher_art.h"
+#include "src/launcher/launcher_start.h"
+#include "src/launcher/page_context.h"
+#include "src/launcher/play_page.h"
+
+namespace lumo::update {
+class UpdateController;
+}
+
+namespace pugil {
+
+class GameSettings;
+
+class LauncherDialog final : public vela::ui::ImGuiDialog {
+ public:
+  LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
+                 LauncherCallbacks callbacks);
+  ~LauncherDialog() override;
+
+  void OnClose() override;
+  void OnDraw(ImGuiIO& io) override;
+
+  lumo::LauncherConfig MakeConfig();
+  lumo::Page MakePage(LauncherPage page, std::function<void(lumo::Ui&)> draw, std::function<bool()> badge);
+  // Ends the launcher, then runs the continuation (a copy of one of the callbacks, or empty).
+  void Finish(std::function<void()> continuation);
+  void SetGameFilesStatus(const GameFilesStatus& status);
+  ImTextureID PageIconTexture(int page, int size);
+
+  // Window placement and the launcher's own fullscreen (F11).
+  void RestorePlacement();
+  void SavePlacement(const WindowPlacement& placement);
+  void ToggleLauncherFullscreen();
+
+  lumo::Launcher& frame() { return *frame_; }
+  PlayPage& play_page() { return play_; }
+  LauncherPageContext& page_context() { return context_; }
+  bool finished() const { return finished_; }
+  bool play_pending() const { return play_pending_; }
+
+ private:
+  bool Ask(const std::function<bool()>& predicate) const { return predicate && predicate(); }
+  void* WindowHandle() const { return callbacks_.window_handle ? callbacks_.window_handle() : nullptr; }
+  void StartFullscreenSwitch(bool target);
+  void TrackPlacement(double now);
+  void SaveCurrentPlacementNow();
+  // The Play hand-over; false when this frame ends here.
+  bool HandOver(double now);
+  void ReleaseUpdateController();
+  void DrawStartingNotice();
+
+  LauncherPaths paths_;
+  LauncherCallbacks callbacks_;
+  GameSettings& settings_;
+  LauncherPageContext context_;
+  PlayPage play_;
+  std::unique_ptr<vela::ui::ImmediateTexture> header_art_;
+  std::unique_ptr<vela::ui::ImmediateTexture> sponsor_icon_;
+  PageIconCache icons_;
+  std::unique_ptr<lumo::Launcher> frame_;
+  bool first_frame_done_ = false;
+#if __has_include("src/launcher/controller_input.h")
+  GamepadNavState gamepad_;
+#endif
+  // ImGui's navigation and gamepad bits as they were before the launcher's first frame.
+  bool nav_flags_saved_ = false;
+  int saved_nav_flags_ = 0;
+  int saved_gamepad_flag_ = 0;
+  bool play_pending_ = false;
+  double play_time_ = 0.0;
+  bool finished_ = false;
+
+  // Placement and fullscreen.
+  WindowPlacement startup_placement_;
+  WindowPlacement last_saved_placement_;
+  WindowPlacement current_placement_;
+  double change_time_ = 0.0;
+  bool fullscreen_target_ = false;
+  bool fullscreen_pending_ = false;
+  double fullscreen_start_ = 0.0;
+  bool fullscreen_start_recorded_ = false;
+  bool fullscreen_wanted_ = false;
+  bool restore_after_fullscreen_ = false;
+  bool leaving_fullscreen_for_play_ = false;
+  bool left_fullscreen_for_play_ = false;
+  double leave_fullscreen_start_ = 0.0;
+
+  std::unique_ptr<lumo::update::UpdateController> updater_;
+  bool placement_saved_for_exit_ = false;
+};
+
+}  // namespace pugil

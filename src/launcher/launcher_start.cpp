@@ -1,0 +1,83 @@
+#include "src/launcher/launcher_start.h"
+
+#include <algorithm>
+#include <string>
+
+#include "launcher_kit/pickers.h"
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/logging.h"
+#include "src/launcher/launcher_dialog.h"
+#include "src/settings.h"
+
+namespace pugil {
+
+namespace {
+
+constexpr const char* kSource = "src/launcher";
+
+}  // namespace
+
+bool DecideShowLauncher(bool files_ready, bool launcher_setting, bool shift_held, bool skip_once) {
+  if (!files_ready) return true;
+  return (launcher_setting || shift_held) && !skip_once;
+}
+
+bool ShouldShowLauncher(const std::filesystem::path& game_folder) {
+  // The skip is meant for the one start that follows a restart from the launcher; it must not outlive it.
+  const bool skip = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_skip_launcher"));
+  vela::cvar::ResetToDefault("pugil_skip_launcher");
+  const bool setting = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_launcher"));
+  const bool shift = lumo::IsShiftHeld();
+  const GameFilesStatus status = CheckAndLogGameFiles(game_folder);
+  return DecideShowLauncher(status.state == Ready, setting, shift, skip);
+}
+
+GameFilesStatus CheckAndLogGameFiles(const std::filesystem::path& game_folder) {
+  GameFilesStatus status = CheckGameFiles(game_folder);
+  if (status.state == ExecutableWrong || status.state == UnsupportedTitleUpdate) {
+    vela::LogFrom("core", spdlog::level::warn, kSource, "pugil::CheckAndLogGameFiles", "{}",
+                  DescribeGameFiles(status));
+  }
+  return status;
+}
+
+std::pair<int32_t, int32_t> LauncherWindowSize(const std::vector<MonitorInfo>& monitors) {
+  if (monitors.empty() || monitors.front().width == 0) return {1280, 720};
+  const MonitorInfo& m = monitors.front();
+  const double scale = m.scale > 0.0f ? double(m.scale) : 1.0;
+  const int32_t width = int32_t(double(m.work_width) * 0.9 / scale);
+  const int32_t height = int32_t(double(m.work_height) * 0.9 / scale);
+  return {std::min(width, 1280), std::min(height, 720)};
+}
+
+bool IsSavedPlacementUsable(const LauncherPlacement& placement, const std::vector<ScreenRect>& monitors) {
+  return IsPlacementOnScreen(placement, monitors);
+}
+
+std::vector<ScreenRect> MonitorRectangles(const std::vector<MonitorInfo>& monitors) {
+  std::vector<ScreenRect> rects;
+  rects.reserve(monitors.size());
+  for (const MonitorInfo& m : monitors) rects.push_back({m.left, m.top, m.left + m.width, m.top + m.height});
+  return rects;
+}
+
+void PrepareLauncherWindow() {
+  const std::vector<MonitorInfo> monitors = ListMonitors();
+  const auto [width, height] = LauncherWindowSize(monitors);
+  vela::cvar::SetFlagByName("fullscreen", "false");
+  vela::cvar::SetFlagByName("window_width", std::to_string(width));
+  vela::cvar::SetFlagByName("window_height", std::to_string(height));
+  vela::cvar::SetFlagByName("monitor", "0");
+  const LauncherPlacement saved = ReadLauncherPlacement();
+  if (IsSavedPlacementUsable(saved, MonitorRectangles(monitors)) || saved.maximized) {
+    ArmFirstShowPlacement(saved);  // does nothing while armed
+  }
+}
+
+void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
+                  LauncherCallbacks callbacks) {
+  // The drawer owns its dialogs and deletes this one after it closes.
+  new LauncherDialog(drawer, std::move(paths), settings, std::move(callbacks));
+}
+
+}  // namespace pugil

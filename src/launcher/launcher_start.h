@@ -1,0 +1,73 @@
+// The launcher's start: whether it is shown, the game window prepared for it, what the application hands to it,
+// and the window placement it keeps.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "src/game_files.h"
+#include "src/platform.h"
+
+namespace vela::ui {
+class ImGuiDrawer;
+class ImmediateDrawer;
+}  // namespace vela::ui
+
+namespace pugil {
+
+class GameSettings;
+
+// What the application hands to the launcher (the dialog keeps its own copy).
+struct LauncherPaths {
+  std::filesystem::path game_folder;  // may be empty when none was given
+  std::filesystem::path user_data_folder;
+  std::filesystem::path settings_file;  // "settings.toml" in the user-data folder
+  std::filesystem::path logs_folder;
+  uint64_t user_data_kind = 0;                              // read by the About page only
+  vela::ui::ImmediateDrawer* immediate_drawer = nullptr;  // not owned; makes the launcher's textures
+};
+
+// The application's side of the launcher; each may be empty (an empty predicate counts as false, an empty action
+// does nothing). All are called on the UI thread.
+struct LauncherCallbacks {
+  std::function<void()> continue_startup;     // Play: go on with the start-up
+  std::function<bool()> settings_need_restart;  // a start-only setting differs from its value at start
+  std::function<bool()> image_changed;          // the installed files now call for the other game image
+  std::function<bool()> restart;                // a new process with "--pugil_skip_launcher=true"; true when started
+  std::function<void()> quit;
+  std::function<void*()> window_handle;  // the game window's native handle, or null
+  std::function<bool()> is_fullscreen;
+  std::function<void(bool)> set_fullscreen;
+};
+
+// The launcher window's rectangle (screen pixels) and state.
+using WindowPlacement = CapturedWindowPlacement;
+
+// The decision alone: files that are not ready always show the launcher; with ready files it shows when the
+// launcher setting is on or Shift is held, unless the one-time skip was given.
+bool DecideShowLauncher(bool files_ready, bool launcher_setting, bool shift_held, bool skip_once);
+// Reads pugil_skip_launcher and resets it to its default, reads pugil_launcher and Shift, checks the game files.
+bool ShouldShowLauncher(const std::filesystem::path& game_folder);
+inline bool WantsLauncher(const std::filesystem::path& game_folder) { return ShouldShowLauncher(game_folder); }
+
+// CheckGameFiles, logging the files' description when the executable or the Title Update is a wrong one.
+GameFilesStatus CheckAndLogGameFiles(const std::filesystem::path& game_folder);
+
+// The launcher window's size for the first monitor of the list: 90% of its work area in unscaled pixels, at most
+// 1280 x 720; 1280 x 720 without a monitor.
+std::pair<int32_t, int32_t> LauncherWindowSize(const std::vector<MonitorInfo>& monitors);
+// A saved placement is used when it is at least 320 x 240 and overlaps one of the monitors by at least 100 x 50.
+bool IsSavedPlacementUsable(const LauncherPlacement& placement, const std::vector<ScreenRect>& monitors);
+std::vector<ScreenRect> MonitorRectangles(const std::vector<MonitorInfo>& monitors);
+// Before the window exists: windowed at the launcher's size on the first monitor, and the saved placement armed
+// for the window's first show.
+void PrepareLauncherWindow();
+
+// Creates the launcher dialog on the drawer (which owns it from then on).
+void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
+                  LauncherCallbacks callbacks);
+
+}  // namespace pugil

@@ -1,0 +1,244 @@
+#include "src/launcher/play_page.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <filesystem>
+#include <utility>
+
+#include "launcher_kit/pickers.h"
+#include "runtime/vela/logging.h"
+#include "src/installer_texts.h"
+#include "src/launcher/page_context.h"
+#include "src/localization/ui_text.h"
+#include "src/play_page_texts.h"
+
+namespace pugil {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSource = "src/launcher";
+
+template <typename... Args>
+void Log(spdlog::level::level_enum level, const char* function, fmt::format_string<Args...> format,
+         Args&&... args) {
+  vela::LogFrom("core", level, kSource, function, format, std::forward<Args>(args)...);
+}
+
+std::string Joined(const InstallMessage& message) {
+  return message.detail.empty() ? message.title : message.title + ". " + message.detail;
+}
+
+// The install, on the task's thread; it works on its own copies of the path, the folder and the kind.
+std::string RunInstall(lumo::Task& task, const std::shared_ptr<InstallOutcome>& outcome, const fs::path& package,
+                       const fs::path& game_folder, InstallKind kind) {
+  InstallHooks hooks;
+  hooks.status = [&task](const char* text) {
+    task.SetStatus(text ? text : "");
+    task.done.store(0);
+    task.total.store(0);
+  };
+  hooks.progress = [&task](uint64_t done, uint64_t total) {
+    task.done.store(int64_t(done));
+    task.total.store(int64_t(total));
+    return !task.cancel_requested.load();
+  };
+  outcome->result = InstallFromPackage(package, game_folder, kind, hooks);
+  if (outcome->result.code != InstallCode::Installed) return InstallResultText(outcome->result.code).title;
+  outcome->status = CheckGameFiles(game_folder);
+  return {};
+}
+
+}  // namespace
+
+PlayCheckAnswer DecidePlay(bool install_running, bool files_ready, bool needs_connection_test,
+                           bool repeated_in_frame, int online_page) {
+  PlayCheckAnswer answer;
+  if (install_running) {
+    answer.check = {false, "Wait for the install to finish.", 0};
+  } else if (!files_ready) {
+    answer.check = {false, "The game files are not ready: see the Play page.", 0};
+  } else if (needs_connection_test) {
+    answer.show_connection_test = repeated_in_frame;
+    // The kit translates the footer text itself.
+    answer.check = {false, "Run the Connection test on the Online page before playing online.", online_page};
+  }
+  return answer;
+}
+
+PlayPage::PlayPage(LauncherPageContext& context) : context_(context) {}
+
+PlayPage::~PlayPage() = default;  // the task's destructor cancels the install and waits for it
+
+void PlayPage::SetGameFilesStatus(const GameFilesStatus& status) {
+  context_.game_files = status;
+  context_.game_files_ready = status.state == Ready;
+  help_text_ = PlayPageHelpText(status, true);
+  const PlayStatusLines lines = PlayPageStatusLines(status, true);
+  headline_ = lines.headline;
+  detail_ = lines.detail;
+}
+
+bool PlayPage::Badge() const { return !context_.game_files_ready; }
+
+void PlayPage::Draw(lumo::Ui& ui) {
+  const lumo::Theme& theme = ui.launcher.config.theme;
+  const bool running = install_running();
+
+  // 1. The files, or the install in progress.
+  if (running) {
+    ui.StatusCard(lumo::StatusKind::Busy, "Installing game files", nullptr,
+                  std::max(0.0f, install_task_.Progress()));
+  } else {
+    ui.StatusCard(context_.game_files_ready ? lumo::StatusKind::Ok : lumo::StatusKind::Warning, headline_.c_str(),
+                  detail_.empty() ? nullptr : detail_.c_str(), -1.0f);
+  }
+
+  // 2. Online play wants its connection test first.
+  if (context_.game_files_ready && needs_connection_test && needs_connection_test()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+    ImGui::TextWrapped("%s", LocalizeUiText("Run the Connection test on the Online page before playing online."));
+    ImGui::PopStyleColor();
+  }
+
+  // 3. The last install's failure, or what to do.
+  if (!install_message_.empty()) {
+    ui.Spacing(4);
+    ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+    ImGui::TextWrapped("%s", LocalizeUiTextString(install_message_).c_str());
+    ImGui::PopStyleColor();
+    ui.Note(install_detail_.c_str());
+    ui.Spacing(4);
+  } else if (!running && !context_.game_files_ready) {
+    ui.Note(help_text_.c_str());
+  }
+
+  // 4. The package row.
+  std::string note;
+  if (!context_.game_folder.empty()) {
+    ui.Row("Game package", nullptr);
+    if (!ui.TaskProgress(install_task_)) {
+      const PlayButtons buttons = PlayPageButtons(context_.game_files, true);
+      const ImVec2 full(-FLT_MIN, 0.0f);
+      bool install_clicked = false;
+      bool title_update_clicked = false;
+      if (buttons.reinstall) {
+        install_clicked = ImGui::Button(LocalizeUiTextString(buttons.install_label).c_str(), full);
+      } else {
+        install_clicked = ui.AccentButton(buttons.install_label.c_str(), full);
+      }
+      if (buttons.title_update_enabled) {
+        if (buttons.removes_title_update) {
+          title_update_clicked = ImGui::Button(LocalizeUiTextString(buttons.title_update_label).c_str(), full);
+        } else {
+          title_update_clicked = ui.AccentButton(buttons.title_update_label.c_str(), full);
+        }
+      }
+      if (install_clicked) {
+        BrowseAndInstall(InstallKind::GamePackage, ui.launcher);
+      } else if (title_update_clicked) {
+        if (buttons.removes_title_update) {
+          RemoveTitleUpdateClicked(ui.launcher);
+        } else {
+          BrowseAndInstall(InstallKind::TitleUpdate, ui.launcher);
+        }
+      }
+    }
+    ui.EndRows();
+    const std::optional<uint32_t> title_id = GetExpectedGameFiles().title_id;
+    if (title_id) note = fmt::format("Title ID: {:08X}. ", *title_id);
+    note +=
+        "This port requires your own Xbox Live Arcade game package (Install Game). Title Update #1 is optional "
+        "(Install Title Update) and plays the updated game version 0.0.2.3; removing it returns to version "
+        "0.0.1.3. Settings, saves and achievements are kept either way. No game files or Title Update files are "
+        "included with this port.";
+  } else {
+    note = "No game folder was given: start the game with --game_data_root.";
+  }
+
+  // 5. The note and the start-up row.
+  ui.Note(note.c_str());
+  ui.StartupRow("pugil_launcher");
+  ui.EndRows();
+}
+
+void PlayPage::BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher) {
+  PollInstall(launcher);
+  if (install_running()) return;
+  const std::string title = kind == InstallKind::TitleUpdate ? "Select the Pugilon Title Update #1 package"
+                                                             : "Select the Pugilon Xbox Live Arcade package";
+  const std::string chosen = lumo::PickFile(LocalizeUiText(title.c_str()), {{"Xbox 360 package", "*"}});
+  if (chosen.empty()) return;
+  install_message_.clear();
+  install_detail_.clear();
+  if (before_files_change) before_files_change();
+  auto outcome = std::make_shared<InstallOutcome>();
+  install_outcome_ = outcome;
+  const fs::path package = fs::u8path(chosen);
+  const fs::path game_folder = context_.game_folder;
+  const bool started = install_task_.Start(
+      LocalizeUiText("Reading package..."), [outcome, package, game_folder, kind](lumo::Task& task) {
+        return RunInstall(task, outcome, package, game_folder, kind);
+      });
+  if (started) {
+    Log(spdlog::level::info, "pugil::(anonymous namespace)::LauncherDialog::BrowseAndInstall",
+        "Installing game files from {}", chosen);
+  } else {
+    install_outcome_.reset();
+  }
+}
+
+void PlayPage::PollInstall(lumo::Launcher& launcher) {
+  const char* fn = "pugil::(anonymous namespace)::LauncherDialog::PollInstall";
+  if (install_task_.Finish() == 0) return;
+  const std::shared_ptr<InstallOutcome> outcome = std::move(install_outcome_);
+  install_outcome_.reset();
+  if (!outcome) return;
+  const InstallResult& result = outcome->result;
+  const InstallMessage message = result.code == InstallCode::Installed
+                                     ? DescribeInstallSuccess(result, outcome->status.state)
+                                     : DescribeInstallResult(result);
+  if (result.code == InstallCode::Cancelled) {
+    Log(spdlog::level::info, fn, "Game install cancelled");
+    launcher.ShowStatus(Joined(message), 6.0);
+  } else if (result.code != InstallCode::Installed) {
+    Log(spdlog::level::warn, fn, "Game install failed: {} ({})", message.title, result.detail);
+    install_message_ = message.title;
+    install_detail_ = message.detail;
+    launcher.ShowStatus(std::string(LocalizeUiText("Install failed: ")) + install_message_, 8.0);
+  } else {
+    SetGameFilesStatus(outcome->status);
+    Log(spdlog::level::info, fn, "{} installed: {} files, {} bytes", result.title_update ? "Title Update" : "Game files",
+        result.files, result.bytes);
+    Log(spdlog::level::info, fn, "{}", DescribeGameFiles(outcome->status));
+    launcher.ShowStatus(Joined(message), 6.0);
+  }
+}
+
+void PlayPage::RemoveTitleUpdateClicked(lumo::Launcher& launcher) {
+  if (before_files_change) before_files_change();
+  const TitleUpdateRemoval removal = RemoveTitleUpdate(context_.game_folder);
+  install_message_.clear();
+  install_detail_.clear();
+  SetGameFilesStatus(removal.after);
+  const InstallMessage message = DescribeTitleUpdateRemoval(removal);
+  Log(spdlog::level::info, "pugil::(anonymous namespace)::LauncherDialog::RemoveTitleUpdateClicked", "{}",
+      message.title);
+  launcher.ShowStatus(Joined(message), 6.0);
+}
+
+lumo::PlayCheck PlayPage::CheckPlay(int online_page) {
+  const int frame = ImGui::GetFrameCount();
+  const int previous = last_check_frame_;
+  last_check_frame_ = frame;
+  const bool needs_test = needs_connection_test && needs_connection_test();
+  PlayCheckAnswer answer =
+      DecidePlay(install_running(), context_.game_files_ready, needs_test, previous == frame, online_page);
+  if (answer.show_connection_test && show_connection_test) show_connection_test();
+  return answer.check;
+}
+
+}  // namespace pugil

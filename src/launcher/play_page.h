@@ -1,0 +1,87 @@
+// The launcher's Play page: the state of the game files, installs of the game package and the Title Update from
+// the player's own copies on a background task, removing the Title Update, and the check the kit runs before it
+// lets Play through.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "launcher_kit/launcher_kit.h"
+#include "launcher_kit/task.h"
+#include "src/game_files.h"
+#include "src/package_installer.h"
+
+namespace pugil {
+
+struct LauncherPageContext;
+
+// Shared by the page and its install task. The task writes it; the page reads it only after the task was joined.
+struct InstallOutcome {
+  InstallResult result;
+  GameFilesStatus status;  // the game files after a successful install; PackageIncomplete until then
+};
+
+// The kit's play check for these facts. `repeated_in_frame`: the check already ran in this frame, which happens
+// only when Play was requested; only then is the Online page asked to show its connection test.
+struct PlayCheckAnswer {
+  lumo::PlayCheck check;
+  bool show_connection_test = false;
+};
+PlayCheckAnswer DecidePlay(bool install_running, bool files_ready, bool needs_connection_test,
+                           bool repeated_in_frame, int online_page);
+
+class PlayPage {
+ public:
+  // The context (owned by the dialog) holds the game folder and receives the game-files status.
+  explicit PlayPage(LauncherPageContext& context);
+  // Cancels a running install and waits for it.
+  ~PlayPage();
+  PlayPage(const PlayPage&) = delete;
+  PlayPage& operator=(const PlayPage&) = delete;
+
+  // Stores a new status with its Play page texts.
+  void SetGameFilesStatus(const GameFilesStatus& status);
+
+  void Draw(lumo::Ui& ui);
+  // The sidebar's dot: the files are not ready.
+  bool Badge() const;
+
+  // Asks for a package with the file picker and starts its install. Nothing while an install runs.
+  void BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher);
+  // Collects an install that has ended: the files' new status, the log lines, the footer and page messages.
+  void PollInstall(lumo::Launcher& launcher);
+  void RemoveTitleUpdateClicked(lumo::Launcher& launcher);
+
+  // The play check of the kit, for the current ImGui frame.
+  lumo::PlayCheck CheckPlay(int online_page);
+
+  bool install_running() const { return install_task_.state.load() == lumo::TaskState::Running; }
+  const std::string& install_message() const { return install_message_; }
+  const std::string& install_detail() const { return install_detail_; }
+  const std::string& help_text() const { return help_text_; }
+  const std::string& headline() const { return headline_; }
+  const std::string& detail() const { return detail_; }
+  lumo::Task& install_task() { return install_task_; }
+
+  // Whether the Online page wants a connection test before online play (the Online page answers it); the check
+  // asks the Online page to show the test through `show_connection_test`.
+  std::function<bool()> needs_connection_test;
+  std::function<void()> show_connection_test;
+  // Runs before an install or a removal changes the game files (what holds the old files lets go of them).
+  std::function<void()> before_files_change;
+
+ private:
+  LauncherPageContext& context_;
+  std::string help_text_;
+  std::string headline_;
+  std::string detail_;
+  std::string install_message_;
+  std::string install_detail_;
+  std::shared_ptr<InstallOutcome> install_outcome_;
+  int last_check_frame_ = -1;
+  // Last: destroyed first, so a running install ends before the outcome and the texts go.
+  lumo::Task install_task_;
+};
+
+}  // namespace pugil

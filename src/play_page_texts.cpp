@@ -1,0 +1,115 @@
+#include "src/play_page_texts.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "src/localization/ui_text.h"
+
+namespace pugil {
+
+namespace {
+
+std::string L(const char* english) { return LocalizeUiText(english); }
+
+std::string BaseVersion() { return GetExpectedGameFiles().xex_version; }
+std::string UpdateVersion() { return GetExpectedGameFiles().xexp_version; }
+
+std::string OrUnknown(const std::string& version) { return version.empty() ? L("unknown") : version; }
+
+bool TitleUpdateNotPlayable(const GameFilesStatus& status, bool title_update_supported) {
+  return status.state == Ready && status.image == 1 && !title_update_supported;
+}
+
+}  // namespace
+
+std::string PlayPageTitleIdSuffix() {
+  const std::optional<uint32_t> title_id = GetExpectedGameFiles().title_id;
+  if (!title_id) return {};
+  return L(" \xC2\xB7 TITLE ID ") + fmt::format("{:08X}", *title_id);
+}
+
+PlayStatusLines PlayPageStatusLines(const GameFilesStatus& status, bool title_update_supported) {
+  if (TitleUpdateNotPlayable(status, title_update_supported)) {
+    return {L("Title Update not playable here"),
+            L("Remove it to play GAME VER ") + BaseVersion() + PlayPageTitleIdSuffix()};
+  }
+  switch (status.state) {
+    case Ready:
+      return {status.image == 1 ? L("Ready to play \xC2\xB7 Title Update #1") : L("Ready to play"),
+              L("GAME VER ") + (status.image == 1 ? UpdateVersion() : BaseVersion()) + PlayPageTitleIdSuffix()};
+    case ExecutableWrong:
+      return {L("Different version of the game"),
+              L("GAME VER ") + OrUnknown(status.xex_version) + PlayPageTitleIdSuffix()};
+    case UnsupportedTitleUpdate:
+      return {L("Different Title Update"),
+              L("TITLE UPDATE ") + OrUnknown(status.xexp_version) + L(" \xC2\xB7 TARGET ") + UpdateVersion()};
+    case TitleUpdateOnly:
+      return {L("Game package needed"), L("Title Update #1 installed \xC2\xB7 GAME VER target ") + UpdateVersion()};
+    default:
+      return {L("Game package needed"), L("Install the game package to play. Title Update #1 is optional.")};
+  }
+}
+
+std::string PlayPageHelpText(const GameFilesStatus& status, bool title_update_supported) {
+  if (TitleUpdateNotPlayable(status, title_update_supported)) {
+    return L("This copy of the program cannot run the installed Title Update. Click Remove Title Update to play "
+             "game version ") +
+           BaseVersion() + ".";
+  }
+  const std::string tail = L("This port needs game version ") + BaseVersion() + L("; Title Update #1 (") +
+                           UpdateVersion() + L(") is optional.");
+  switch (status.state) {
+    case PackageIncomplete:
+      return L("This port requires your own Pugilon Xbox Live Arcade game package, installed with Install Game. "
+               "Title Update #1 is optional and is installed with Install Title Update.");
+    case ExecutableWrong: {
+      const std::string found = status.xex_version.empty()
+                                    ? L("not a supported game executable")
+                                    : L("version ") + status.xex_version + FormatCrc32Suffix(status.xex_crc32);
+      return L("The installed default.xex is ") + found + ". " + tail;
+    }
+    case UnsupportedTitleUpdate: {
+      const std::string found = status.xexp_version.empty()
+                                    ? L("is not a supported Title Update")
+                                    : L("updates the game to ") + status.xexp_version +
+                                          FormatCrc32Suffix(status.xexp_crc32);
+      return L("The installed default.xexp ") + found +
+             L(". Click Remove Title Update, or install the supported Title Update #1 over it. ") + tail;
+    }
+    case TitleUpdateOnly:
+      return L("The Title Update is installed and will be kept. Click Install Game and select the Xbox Live Arcade "
+               "game package. ") +
+             tail;
+    default:
+      return {};
+  }
+}
+
+PlayButtons PlayPageButtons(const GameFilesStatus& status, bool title_update_supported) {
+  PlayButtons buttons;
+  switch (status.state) {
+    case Ready:
+      buttons.reinstall = true;
+      buttons.removes_title_update = status.image == 1;
+      break;
+    case ExecutableWrong:
+      buttons.reinstall = true;
+      break;
+    case UnsupportedTitleUpdate:
+      buttons.reinstall = true;
+      buttons.removes_title_update = true;
+      break;
+    case TitleUpdateOnly:
+      buttons.removes_title_update = true;
+      break;
+    default:
+      break;
+  }
+  buttons.install_label = buttons.reinstall ? "Reinstall Game" : "Install Game";
+  buttons.title_update_label = buttons.removes_title_update ? "Remove Title Update" : "Install Title Update";
+  buttons.title_update_enabled = buttons.removes_title_update || title_update_supported;
+  return buttons;
+}
+
+}  // namespace pugil

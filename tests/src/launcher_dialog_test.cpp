@@ -1,0 +1,351 @@
+// The launcher dialog's frame flow on a headless window: Play hands over once and closes, a change that needs a
+// new process restarts, Ctrl+S saves, Escape does not quit, and the Play page's installs through a picker.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "launcher_kit/pickers.h"
+#include "os/dialogs.h"
+#include "runtime/vela/ui/keys.h"
+#include "src/installer_texts.h"
+#include "src/launcher/launcher_dialog.h"
+#include "src/play_page_texts.h"
+#include "src/settings.h"
+#include "tests/src/overlay_test_support.h"
+#include "tests/src/settings_test_support.h"
+#include "tests/src/support/package_builder.h"
+#include "tests/src/support/temp_folder.h"
+
+namespace pugil {
+namespace {
+
+namespace fs = std::filesystem;
+namespace vk = vela::ui::vk;
+
+constexpr uint32_t kGameTitleId = 0x4D5307E6;
+constexpr uint64_t kXexSize = 4096;
+constexpr uint64_t kFpgSize = 3 * 4096 + 100;
+constexpr uint64_t kXexpSize = 2048;
+
+std::string Xex() { return ::pugil::testing::MakeXex(0x00040006, 0x00000103, kXexSize); }
+std::string Xexp() { return ::pugil::testing::MakeXex(0x000005FF, 0x00000203, kXexpSize, 'p'); }
+std::string Fpg() { return std::string(kFpgSize, 'f'); }
+
+class LauncherDialogTest : public ::testing::Test, protected ::pugil::testing::HostFixtureBase {
+ protected:
+  LauncherDialogTest() {
+    ExpectedGameFiles expected;
+    expected.xex_size = kXexSize;
+    expected.fpg_size = kFpgSize;
+    expected.xexp_size = kXexpSize;
+    expected.title_id = kGameTitleId;
+    SetExpectedGameFiles(expected);
+    // The update check reads a release answer that is not there, and never reaches the network.
+    setenv("PUGIL_UPDATE_TEST", "1", 1);
+    setenv("PUGIL_UPDATE_TEST_RELEASE_JSON", (folder_.path() / "no-release.json").c_str(), 1);
+    fs::create_directories(user_data());
+    settings_.Initialize(user_data() / "settings.toml", folder_.path() / "pugil_hd_port.toml");
+    settings_.RecordStartValues();
+    drawer_->SetClock([this] { return now_; });
+    // The page's actions run between frames here; they read ImGui's clock and frame count.
+    ImGui::SetCurrentContext(drawer_->context());
+    lumo::SetDesktopForTesting(&desktop_);
+  }
+  ~LauncherDialogTest() override {
+    ImGui::SetCurrentContext(nullptr);
+    drawer_.reset();  // deletes a dialog that is still open
+    lumo::SetDesktopForTesting(nullptr);
+    unsetenv("PUGIL_UPDATE_TEST");
+    unsetenv("PUGIL_UPDATE_TEST_RELEASE_JSON");
+    ResetExpectedGameFiles();
+  }
+
+  fs::path game() const { return folder_.path() / "games" / "game"; }
+  fs::path user_data() const { return folder_.path() / "user"; }
+
+  void PutGame(bool title_update = false) {
+    fs::create_directories(game());
+    ::pugil::testing::WriteFile(game() / "default.xex", Xex());
+    ::pugil::testing::WriteFile(game() / "zido_x360.fpg", Fpg());
+    if (title_update) ::pugil::testing::WriteFile(game() / "default.xexp", Xexp());
+  }
+
+  LauncherDialog* Open() {
+    LauncherPaths paths;
+    paths.game_folder = game();
+    paths.user_data_folder = user_data();
+    paths.settings_file = user_data() / "settings.toml";
+    paths.logs_folder = folder_.path() / "logs";
+    LauncherCallbacks callbacks;
+    callbacks.continue_startup = [this] { ++continued_; };
+    callbacks.settings_need_restart = [this] { return settings_.RestartRequired(); };
+    callbacks.image_changed = [this] {
+      const GameFilesStatus status = CheckGameFiles(game());
+      return status.state == Ready && status.image != start_image_;
+    };
+    callbacks.restart = [this] {
+      ++restarts_;
+      return restart_succeeds_;
+    };
+    callbacks.quit = [this] { ++quits_; };
+    dialog_ = new LauncherDialog(drawer_.get(), paths, settings_, callbacks);
+    return dialog_;
+  }
+
+  bool open() const { return drawer_->HasDialogs(); }
+
+  void Frame(double seconds = 1.0 / 60.0) {
+    now_ += seconds;
+    drawer_->Frame();
+  }
+  void Frames(double seconds) {
+    for (double t = 0; t < seconds; t += 0.05) Frame(0.05);
+  }
+  void Tap(uint16_t key) {
+    window_.InjectKeyDown(key);
+    Frame();
+    window_.InjectKeyUp(key);
+    Frame();
+  }
+  // Frames until the install has been collected (at most ten seconds).
+  void WaitForInstall() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dialog_->play_page().install_running() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Frame();
+  }
+  std::string Footer() { return dialog_->frame().status_text; }
+
+  // A package file written by the builder, chosen in the picker.
+  fs::path ChoosePackage(const ::pugil::testing::PackageBuilder& builder) {
+    const fs::path file = folder_.path() / "package.bin";
+    builder.Write(file);
+    desktop_.answer = {true, file.string()};
+    return file;
+  }
+  ::pugil::testing::PackageBuilder GamePackage() {
+    ::pugil::testing::PackageBuilder b;
+    b.title_id = kGameTitleId;
+    b.content_type = kArcadeGameContentType;
+    b.AddFile("default.xex", Xex());
+    b.AddFile("zido_x360.fpg", Fpg());
+    return b;
+  }
+
+  ::pugil::testing::FlagValuesGuard flags_;
+  ::pugil::testing::TempFolder folder_;
+  GameSettings settings_;
+  std::unique_ptr<vela::ui::ImGuiDrawer> drawer_ = MakeDrawer();
+  os::RecordingDesktop desktop_;
+  LauncherDialog* dialog_ = nullptr;
+  double now_ = 0.0;
+  int continued_ = 0;
+  int restarts_ = 0;
+  int quits_ = 0;
+  int32_t start_image_ = 0;
+  bool restart_succeeds_ = true;
+};
+
+TEST_F(LauncherDialogTest, PlayHandsOverOnceAfterTheNoticeAndClosesTheLauncher) {
+  PutGame();
+  ::pugil::testing::LogLines log;
+  Open();
+  Frame();
+  ASSERT_TRUE(dialog_->page_context().game_files_ready);
+  Tap(vk::kReturn);
+  EXPECT_TRUE(dialog_->play_pending());
+  Frames(0.3);
+  EXPECT_EQ(continued_, 0) << "0.3 s after Play nothing has started yet";
+  EXPECT_TRUE(open());
+  Frames(0.2);
+  EXPECT_EQ(continued_, 1);
+  EXPECT_FALSE(open());
+  Frames(0.5);
+  Tap(vk::kReturn);
+  EXPECT_EQ(continued_, 1);
+  EXPECT_EQ(restarts_, 0) << "nothing asked for a new process";
+  EXPECT_EQ(quits_, 0);
+  EXPECT_EQ(log.Count("Launcher closed"), 1);
+}
+
+TEST_F(LauncherDialogTest, PlayIsRefusedWhileTheGameFilesAreNotReady) {
+  Open();
+  Frame();
+  EXPECT_TRUE(dialog_->play_page().Badge());
+  Tap(vk::kReturn);
+  Frames(1.0);
+  EXPECT_FALSE(dialog_->play_pending());
+  EXPECT_EQ(continued_, 0);
+  EXPECT_TRUE(open());
+  EXPECT_EQ(Footer(), "The game files are not ready: see the Play page.");
+  EXPECT_EQ(dialog_->frame().current_page, 0);
+}
+
+TEST_F(LauncherDialogTest, AStartOnlySettingChangedRestartsInsteadOfContinuing) {
+  PutGame();
+  Open();
+  Frame();
+  settings_.Set("window_width", settings_.Get("window_width", "") == "1000" ? "1001" : "1000");
+  ASSERT_TRUE(settings_.RestartRequired());
+
+  restart_succeeds_ = false;
+  Tap(vk::kReturn);
+  Frames(0.6);
+  EXPECT_EQ(restarts_, 1);
+  EXPECT_EQ(continued_, 0);
+  EXPECT_TRUE(open()) << "a restart that did not start leaves the launcher open";
+  EXPECT_FALSE(dialog_->play_pending());
+  EXPECT_EQ(Footer(), "Could not restart the game. Press Play to try again.");
+
+  restart_succeeds_ = true;
+  Tap(vk::kReturn);
+  Frames(0.6);
+  EXPECT_EQ(restarts_, 2) << "the second Play runs the whole sequence again";
+  EXPECT_EQ(continued_, 0);
+  EXPECT_FALSE(open());
+}
+
+TEST_F(LauncherDialogTest, CtrlSSavesTheSettingsAndEscapeDoesNotQuit) {
+  PutGame();
+  Open();
+  Frame();
+  settings_.Set("pugil_show_fps", "false");
+  window_.InjectKeyDown(vk::kLeftControl);
+  Tap(vk::kA + ('S' - 'A'));
+  window_.InjectKeyUp(vk::kLeftControl);
+  Frame();
+  EXPECT_EQ(Footer(), "Settings saved.");
+  const toml::table saved = ::pugil::testing::ReadToml((user_data() / "settings.toml").string());
+  EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), false);
+
+  Tap(vk::kEscape);
+  Frames(0.5);
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+}
+
+TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFilesReady) {
+  fs::create_directories(game());
+  ::pugil::testing::LogLines log;
+  Open();
+  Frame();
+  ChoosePackage(GamePackage());
+  dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
+  ASSERT_EQ(desktop_.picked_titles.size(), 1u);
+  EXPECT_EQ(desktop_.picked_titles[0], "Select the Pugilon Xbox Live Arcade package");
+  ASSERT_EQ(desktop_.last_filters.size(), 1u);
+  EXPECT_EQ(desktop_.last_filters[0].name, "Xbox 360 package");
+  EXPECT_EQ(desktop_.last_filters[0].pattern, "*");
+
+  // Play waits for the install.
+  EXPECT_EQ(dialog_->play_page().CheckPlay(4).message, "Wait for the install to finish.");
+  WaitForInstall();
+  EXPECT_EQ(dialog_->play_page().install_task().StatusText(), "Finishing...")
+      << "the installer's steps reached the task's status";
+  EXPECT_TRUE(dialog_->page_context().game_files_ready);
+  EXPECT_FALSE(dialog_->play_page().Badge());
+  EXPECT_EQ(dialog_->play_page().headline(), "Ready to play");
+  EXPECT_EQ(Footer(), "Game package installed. Press Play to start the game.");
+  EXPECT_TRUE(log.Has("Installing game files from "));
+  EXPECT_TRUE(log.Has("Game files installed: 2 files, " + std::to_string(kXexSize + kFpgSize) + " bytes"))
+      << log.All();
+  EXPECT_TRUE(log.Has("Game files: valid")) << log.All();
+  EXPECT_TRUE(dialog_->play_page().install_message().empty());
+
+  // The files are ready now: Play goes through.
+  Tap(vk::kReturn);
+  Frames(0.6);
+  EXPECT_EQ(continued_, 1);
+}
+
+TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {
+  fs::create_directories(game());
+  ::pugil::testing::LogLines log;
+  Open();
+  Frame();
+  ChoosePackage(GamePackage());
+  dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
+  dialog_->play_page().install_task().cancel_requested.store(true);
+  WaitForInstall();
+  EXPECT_EQ(Footer(), "Install cancelled. The game files were not changed.");
+  EXPECT_TRUE(log.Has("Game install cancelled"));
+  EXPECT_FALSE(dialog_->page_context().game_files_ready);
+  EXPECT_FALSE(fs::exists(game() / "default.xex"));
+  EXPECT_TRUE(dialog_->play_page().install_message().empty()) << "a cancellation is no failure";
+}
+
+TEST_F(LauncherDialogTest, AFailedInstallKeepsItsMessageOnThePageAndTheStatusUnchanged) {
+  fs::create_directories(game());
+  ::pugil::testing::LogLines log;
+  Open();
+  Frame();
+  const fs::path junk = folder_.path() / "junk.bin";
+  ::pugil::testing::WriteFile(junk, std::string(8192, 'j'));
+  desktop_.answer = {true, junk.string()};
+  dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
+  WaitForInstall();
+  const InstallMessage expected = InstallResultText(InstallCode::NotXbox360Package);
+  EXPECT_EQ(dialog_->play_page().install_message(), expected.title);
+  EXPECT_EQ(dialog_->play_page().install_detail(), expected.detail);
+  EXPECT_EQ(Footer(), "Install failed: " + expected.title);
+  EXPECT_TRUE(log.Has("Game install failed: " + expected.title)) << log.All();
+  EXPECT_EQ(dialog_->page_context().game_files.state, PackageIncomplete);
+  Frames(0.2);
+  EXPECT_EQ(dialog_->play_page().install_message(), expected.title) << "the message stays until the next install";
+}
+
+TEST_F(LauncherDialogTest, NoFileChosenStartsNothing) {
+  Open();
+  Frame();
+  desktop_.answer = {true, ""};
+  dialog_->play_page().BrowseAndInstall(InstallKind::TitleUpdate, dialog_->frame());
+  ASSERT_EQ(desktop_.picked_titles.size(), 1u);
+  EXPECT_EQ(desktop_.picked_titles[0], "Select the Pugilon Title Update #1 package");
+  EXPECT_FALSE(dialog_->play_page().install_running());
+  Frame();
+  EXPECT_EQ(Footer(), "");
+}
+
+TEST_F(LauncherDialogTest, ATitleUpdateInstalledInTheLauncherRestartsOnPlay) {
+  PutGame();
+  ::pugil::testing::LogLines log;
+  Open();
+  Frame();
+  ::pugil::testing::PackageBuilder update;
+  update.title_id = kGameTitleId;
+  update.content_type = kTitleUpdateContentType;
+  update.AddFile("default.xexp", Xexp());
+  ChoosePackage(update);
+  dialog_->play_page().BrowseAndInstall(InstallKind::TitleUpdate, dialog_->frame());
+  WaitForInstall();
+  EXPECT_EQ(dialog_->page_context().game_files.image, 1);
+  EXPECT_TRUE(log.Has("Title Update installed: 1 files, " + std::to_string(kXexpSize) + " bytes")) << log.All();
+  Tap(vk::kReturn);
+  Frames(0.6);
+  EXPECT_EQ(restarts_, 1) << "the installed files call for the other game image";
+  EXPECT_EQ(continued_, 0);
+}
+
+TEST_F(LauncherDialogTest, RemovingTheTitleUpdateStoresTheNewStatusEvenWhenNoneWasInstalled) {
+  PutGame(true);
+  Open();
+  Frame();
+  ASSERT_EQ(dialog_->page_context().game_files.image, 1);
+  dialog_->play_page().RemoveTitleUpdateClicked(dialog_->frame());
+  EXPECT_EQ(dialog_->page_context().game_files.image, 0);
+  EXPECT_FALSE(fs::exists(game() / "default.xexp"));
+  EXPECT_EQ(Footer().rfind("Title Update #1 removed. ", 0), 0u) << Footer();
+
+  dialog_->play_page().RemoveTitleUpdateClicked(dialog_->frame());
+  EXPECT_EQ(Footer(), "Title Update #1 not installed. There was nothing to remove.");
+  EXPECT_TRUE(dialog_->page_context().game_files_ready);
+}
+
+}  // namespace
+}  // namespace pugil

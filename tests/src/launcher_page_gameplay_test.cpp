@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/launcher/gameplay_page.h"
+#include "tests/src/launcher_page_test_support.h"
+
+namespace {
+
+using launcher_page_test::PageHarness;
+using Writes = std::vector<std::pair<std::string, std::string>>;
+
+TEST(LauncherGameplayPage, GameLanguages) {
+  struct Case {
+    const char* code;
+    const char* found;
+    int32_t console_language;
+  };
+  const Case cases[] = {
+      {"en-US", "en-US", 1}, {"fr-FR", "fr-FR", 4}, {"de-DE", "de-DE", 3}, {"it-IT", "it-IT", 6},
+      {"es-ES", "es-ES", 5}, {"pt-BR", "pt-BR", 1}, {"pt-br", "en-US", 1}, {"PT-BR", "en-US", 1},
+      {"pt", "en-US", 1},    {"", "en-US", 1},      {"fr-FR ", "en-US", 1}, {"ja-JP", "en-US", 1},
+  };
+  for (const Case& c : cases) {
+    const pugil::GameLanguage& row = pugil::FindGameLanguage(c.code);
+    EXPECT_EQ(row.code, c.found) << c.code;
+    EXPECT_EQ(row.console_language, c.console_language) << c.code;
+  }
+  EXPECT_EQ(pugil::FindGameLanguage("pt-BR").label, "Portugu\xC3\xAAs Brasil");
+}
+
+TEST(LauncherGameplayPage, NameMessagesAndFighterNotes) {
+  EXPECT_STREQ(pugil::PlayerNameMessage(pugil::kPlayerNameOk), "");
+  EXPECT_STREQ(pugil::PlayerNameMessage(pugil::kPlayerNameEmpty), "Enter a name.");
+  EXPECT_STREQ(pugil::PlayerNameMessage(pugil::kPlayerNameTooManyCharacters), "Maximum 15 characters.");
+  EXPECT_STREQ(pugil::PlayerNameMessage(pugil::kPlayerNameTooManyBytes),
+               "Name is too long for the game (15-byte limit).");
+  EXPECT_STREQ(pugil::PlayerNameMessage(pugil::kPlayerNameBadCharacter),
+               "That name has a character that cannot be used.");
+  EXPECT_STREQ(pugil::PlayerNameMessage(9), "");
+
+  EXPECT_EQ(pugil::VezovFightersNote(false, false, false), nullptr);
+  EXPECT_EQ(pugil::VezovFightersNote(true, true, true), nullptr);
+  EXPECT_STREQ(pugil::VezovFightersNote(true, false, true),
+               "Dark Tavor is unavailable: required character files are missing or damaged. Reinstall this release.");
+  EXPECT_STREQ(pugil::VezovFightersNote(true, true, false),
+               "Savage Dask is unavailable: required character files are missing or damaged. Reinstall this "
+               "release.");
+  EXPECT_STREQ(pugil::VezovFightersNote(true, false, false),
+               "Dark Tavor and Savage Dask are unavailable: required character files are missing or damaged. "
+               "Reinstall this release.");
+}
+
+// Sets PUGIL_DEVELOPER for one scope (null unsets it) and puts the old value back.
+class DeveloperVariable {
+ public:
+  explicit DeveloperVariable(const char* value) {
+    if (const char* old = std::getenv("PUGIL_DEVELOPER")) old_ = old;
+    if (value) {
+      setenv("PUGIL_DEVELOPER", value, 1);
+    } else {
+      unsetenv("PUGIL_DEVELOPER");
+    }
+  }
+  ~DeveloperVariable() {
+    if (old_) {
+      setenv("PUGIL_DEVELOPER", old_->c_str(), 1);
+    } else {
+      unsetenv("PUGIL_DEVELOPER");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(LauncherGameplayPage, DeveloperRowsFollowTheEnvironment) {
+  struct Case {
+    const char* value;
+    bool shown;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"0yes", false},
+                        Case{"1", true}, Case{"yes", true}}) {
+    DeveloperVariable variable(c.value);
+    EXPECT_EQ(pugil::DeveloperRowsEnabled(), c.shown) << (c.value ? c.value : "unset");
+    PageHarness page(&pugil::DrawGameplayPage);
+    page.Frame();
+    page.Press(page.SegmentId(0, "pugil_netplay_role", 2, "Join"));
+    const Writes expected = c.shown ? Writes{{"pugil_netplay_role", "join"}} : Writes{};
+    EXPECT_EQ(page.store.writes, expected)
+        << (c.value ? c.value : "unset");
+  }
+}
+
+TEST(LauncherGameplayPage, RowsWriteTheirKeys) {
+  struct Case {
+    const char* stored_key;
+    const char* stored_value;
+    const char* group;
+    int index;
+    const char* label;
+    Writes writes;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "pugil_skip_intro", 1, "On", {{"pugil_skip_intro", "on"}}},
+      {nullptr, nullptr, "pugil_show_fps", 0, "Off", {{"pugil_show_fps", "off"}}},
+      {nullptr, nullptr, "pugil_show_fps", 1, "On", {}},  // on by default
+      {nullptr, nullptr, "pugil_show_render_resolution", 1, "On", {{"pugil_show_render_resolution", "on"}}},
+      {nullptr, nullptr, "pugil_show_frame_counter", 1, "Shown", {{"pugil_show_frame_counter", "on"}}},
+      {"pugil_show_frame_counter", "true", "pugil_show_frame_counter", 0, "Hidden",
+       {{"pugil_show_frame_counter", "off"}}},
+      {nullptr, nullptr, "pugil_enable_gorrath", 1, "On", {{"pugil_enable_gorrath", "on"}}},
+      {nullptr, nullptr, "pugil_gorrath_bug_fixes", 1, "On", {{"pugil_gorrath_bug_fixes", "on"}}},
+      {nullptr, nullptr, "pugil_enable_vezov_fighters", 1, "On", {{"pugil_enable_vezov_fighters", "on"}}},
+      {nullptr, nullptr, "pugil_infinite_time", 1, "On", {{"pugil_infinite_time", "on"}}},
+      // While online play is on the Infinite Time toggle is replaced by a note.
+      {"pugil_online_enabled", "on", "pugil_infinite_time", 1, "On", {}},
+  };
+  for (const Case& c : cases) {
+    PageHarness page(&pugil::DrawGameplayPage);
+    if (c.stored_key) page.store.values[c.stored_key] = c.stored_value;
+    page.Frame();
+    page.Press(page.SegmentId(0, c.group, c.index, c.label));
+    EXPECT_EQ(page.store.writes, c.writes) << c.group << " " << c.label;
+  }
+}
+
+TEST(LauncherGameplayPage, LanguageComboStoresTheCode) {
+  PageHarness page(&pugil::DrawGameplayPage);
+  page.Frame();
+  page.Pick(page.ComboId(0, "pugil_language", "##combo"), 5, "Portugu\xC3\xAAs Brasil");
+  EXPECT_EQ(page.store.writes, (Writes{{"pugil_language", "pt-BR"}}));
+}
+
+// Typing into the Player 2 field, the page's last item while its name is valid.
+class LauncherGameplayPageNames : public ::testing::Test {
+ protected:
+  void Type(const char* stored, const char* text) {
+    page_.store.values["pugil_player_2_name"] = stored;
+    page_.Frame();
+    page_.Click(page_.last_item);
+    ImGuiIO& io = ImGui::GetIO();
+    for (const char* c = text; *c; ++c) {
+      io.AddInputCharacter(static_cast<unsigned char>(*c));
+      page_.Frame();
+    }
+  }
+  PageHarness page_{&pugil::DrawGameplayPage};
+};
+
+TEST_F(LauncherGameplayPageNames, AnEditThatBreaksTheNameIsUndone) {
+  Type("ABCDEFGHIJKLMNO", "P");
+  EXPECT_EQ(page_.store.values["pugil_player_2_name"], "ABCDEFGHIJKLMNO");
+}
+
+TEST_F(LauncherGameplayPageNames, UsableEditsAreStoredAsTyped) {
+  Type("Ann", " B");
+  EXPECT_EQ(page_.store.values["pugil_player_2_name"], "Ann B");
+  EXPECT_EQ(page_.store.writes, (Writes{{"pugil_player_2_name", "Ann "}, {"pugil_player_2_name", "Ann B"}}));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The Play page's texts for each state of the game files, and the play check's answers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "src/game_files.h"
+#include "src/launcher/play_page.h"
+#include "src/play_page_texts.h"
+
+namespace pugil {
+namespace {
+
+constexpr const char* kDot = " \xC2\xB7 ";
+const std::string kTail = "This port needs game version 0.0.1.3; Title Update #1 (0.0.2.3) is optional.";
+
+GameFilesStatus Status(int32_t state, int32_t image = 0, std::string xex_version = {}, uint32_t xex_crc = 0,
+                       std::string xexp_version = {}, uint32_t xexp_crc = 0) {
+  GameFilesStatus s;
+  s.state = state;
+  s.image = image;
+  s.xex_version = std::move(xex_version);
+  s.xex_crc32 = xex_crc;
+  s.xexp_version = std::move(xexp_version);
+  s.xexp_crc32 = xexp_crc;
+  return s;
+}
+
+class PlayPageTextsTest : public ::testing::Test {
+ protected:
+  PlayPageTextsTest() {
+    ExpectedGameFiles expected;
+    expected.title_id = 0x0000ABCD;
+    SetExpectedGameFiles(expected);
+  }
+  ~PlayPageTextsTest() override { ResetExpectedGameFiles(); }
+  const std::string title_id_ = std::string(kDot) + "TITLE ID 0000ABCD";
+};
+
+struct TextCase {
+  GameFilesStatus status;
+  bool supported;
+  std::string headline;
+  std::string detail;
+  std::string help;
+};
+
+TEST_F(PlayPageTextsTest, StatusLinesAndHelpText) {
+  const TextCase cases[] = {
+      {Status(Ready), true, "Ready to play", "GAME VER 0.0.1.3" + title_id_, ""},
+      {Status(Ready, 1), true, std::string("Ready to play") + kDot + "Title Update #1", "GAME VER 0.0.2.3" + title_id_,
+       ""},
+      {Status(Ready, 1), false, "Title Update not playable here", "Remove it to play GAME VER 0.0.1.3" + title_id_,
+       "This copy of the program cannot run the installed Title Update. Click Remove Title Update to play game "
+       "version 0.0.1.3."},
+      {Status(PackageIncomplete), true, "Game package needed",
+       "Install the game package to play. Title Update #1 is optional.",
+       "This port requires your own Pugilon Xbox Live Arcade game package, installed with Install Game. Title "
+       "Update #1 is optional and is installed with Install Title Update."},
+      {Status(ExecutableWrong, 0, "1.0.0.7", 0x0012ABCD), true, "Different version of the game",
+       "GAME VER 1.0.0.7" + title_id_,
+       "The installed default.xex is version 1.0.0.7, CRC32 0012ABCD. " + kTail},
+      {Status(ExecutableWrong), true, "Different version of the game", "GAME VER unknown" + title_id_,
+       "The installed default.xex is not a supported game executable. " + kTail},
+      {Status(UnsupportedTitleUpdate, 0, "0.0.1.3", 0, "0.0.9.9", 0xDEADBEEF), true, "Different Title Update",
+       std::string("TITLE UPDATE 0.0.9.9") + kDot + "TARGET 0.0.2.3",
+       "The installed default.xexp updates the game to 0.0.9.9, CRC32 DEADBEEF. Click Remove Title Update, or "
+       "install the supported Title Update #1 over it. " +
+           kTail},
+      {Status(UnsupportedTitleUpdate), true, "Different Title Update",
+       std::string("TITLE UPDATE unknown") + kDot + "TARGET 0.0.2.3",
+       "The installed default.xexp is not a supported Title Update. Click Remove Title Update, or install the "
+       "supported Title Update #1 over it. " +
+           kTail},
+      {Status(TitleUpdateOnly), true, "Game package needed",
+       std::string("Title Update #1 installed") + kDot + "GAME VER target 0.0.2.3",
+       "The Title Update is installed and will be kept. Click Install Game and select the Xbox Live Arcade game "
+       "package. " +
+           kTail},
+      {Status(99), true, "Game package needed", "Install the game package to play. Title Update #1 is optional.",
+       ""},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(DescribeGameFiles(c.status) + (c.supported ? "" : " (Title Update not supported)"));
+    const PlayStatusLines lines = PlayPageStatusLines(c.status, c.supported);
+    EXPECT_EQ(lines.headline, c.headline);
+    EXPECT_EQ(lines.detail, c.detail);
+    EXPECT_EQ(PlayPageHelpText(c.status, c.supported), c.help);
+  }
+}
+
+TEST(PlayPageTexts, WithoutAKnownTitleIdTheDetailLeavesItOut) {
+  ResetExpectedGameFiles();
+  ASSERT_FALSE(GetExpectedGameFiles().title_id);
+  EXPECT_EQ(PlayPageStatusLines(Status(Ready), true).detail, "GAME VER 0.0.1.3");
+}
+
+struct ButtonCase {
+  GameFilesStatus status;
+  bool supported;
+  const char* install_label;
+  bool reinstall;
+  bool removes;
+  const char* title_update_label;
+  bool enabled;
+};
+
+TEST(PlayPageTexts, Buttons) {
+  const ButtonCase cases[] = {
+      {Status(Ready), true, "Reinstall Game", true, false, "Install Title Update", true},
+      {Status(Ready), false, "Reinstall Game", true, false, "Install Title Update", false},
+      {Status(Ready, 1), false, "Reinstall Game", true, true, "Remove Title Update", true},
+      {Status(PackageIncomplete), true, "Install Game", false, false, "Install Title Update", true},
+      {Status(PackageIncomplete), false, "Install Game", false, false, "Install Title Update", false},
+      {Status(ExecutableWrong), true, "Reinstall Game", true, false, "Install Title Update", true},
+      {Status(UnsupportedTitleUpdate), false, "Reinstall Game", true, true, "Remove Title Update", true},
+      {Status(TitleUpdateOnly), false, "Install Game", false, true, "Remove Title Update", true},
+      {Status(-3), true, "Install Game", false, false, "Install Title Update", true},
+  };
+  for (const ButtonCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status.state) + " image " + std::to_string(c.status.image) + " supported " +
+                 std::to_string(c.supported));
+    const PlayButtons b = PlayPageButtons(c.status, c.supported);
+    EXPECT_EQ(b.install_label, c.install_label);
+    EXPECT_EQ(b.reinstall, c.reinstall);
+    EXPECT_EQ(b.removes_title_update, c.removes);
+    EXPECT_EQ(b.title_update_label, c.title_update_label);
+    EXPECT_EQ(b.title_update_enabled, c.enabled);
+  }
+}
+
+TEST(PlayCheck, RefusesInOrderAndAsksForTheConnectionTestOnlyWhenPlayWasRequested) {
+  struct Case {
+    bool running, ready, needs_test, repeated;
+    bool ok;
+    const char* message;
+    int page;
+    bool show_test;
+  };
+  const Case cases[] = {
+      {true, true, true, true, false, "Wait for the install to finish.", 0, false},
+      {false, false, true, true, false, "The game files are not ready: see the Play page.", 0, false},
+      {false, true, true, false, false, "Run the Connection test on the Online page before playing online.", 4,
+       false},
+      {false, true, true, true, false, "Run the Connection test on the Online page before playing online.", 4, true},
+      {false, true, false, true, true, "", -1, false},
+  };
+  for (const Case& c : cases) {
+    const PlayCheckAnswer a = DecidePlay(c.running, c.ready, c.needs_test, c.repeated, 4);
+    EXPECT_EQ(a.check.ok, c.ok) << c.message;
+    EXPECT_EQ(a.check.message, c.message);
+    EXPECT_EQ(a.check.page, c.page) << c.message;
+    EXPECT_EQ(a.show_connection_test, c.show_test) << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace pugil

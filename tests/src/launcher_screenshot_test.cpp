@@ -1,0 +1,67 @@
+// The launcher on a real SDL window with OpenGL, for screenshots of its pages (tools/screenshot/screenshot.sh). It
+// needs a display and runs only when PUGIL_SCREENSHOT is set; PUGIL_LAUNCHER_SCREENSHOT_PAGE (0 to 8) picks the
+// page shown. There are no game files, so the Play page tells the player to install them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/drawers.h"
+#include "runtime/vela/ui/window.h"
+#include "src/launcher/launcher_art.h"
+#include "src/launcher/launcher_dialog.h"
+#include "src/settings.h"
+#include "tests/src/settings_test_support.h"
+#include "tests/src/support/temp_folder.h"
+
+namespace pugil {
+namespace {
+
+TEST(LauncherScreenshot, LauncherPageOnAnOpenGLWindow) {
+  if (!std::getenv("PUGIL_SCREENSHOT")) {
+    GTEST_SKIP() << "set PUGIL_SCREENSHOT=<file>.png:<frames> (tools/screenshot/screenshot.sh)";
+  }
+  ::pugil::testing::FlagValuesGuard flags;
+  ::pugil::testing::TempFolder folder;
+  // No network: the update check reads a release answer that is not there.
+  setenv("PUGIL_UPDATE_TEST", "1", 1);
+  setenv("PUGIL_UPDATE_TEST_RELEASE_JSON", (folder.path() / "no-release.json").c_str(), 1);
+
+  vela::ui::SDLWindowedAppContext context;
+  ASSERT_TRUE(context.Initialize());
+  auto window = vela::ui::Window::Create(&context, "Pugilon", 1280, 720);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(window->Open());
+  auto immediate = vela::ui::CreateImmediateDrawer(window.get());
+  auto drawer = std::make_unique<vela::ui::ImGuiDrawer>(
+      window.get(), 64, [](ImFontAtlas* atlas) { LoadLauncherFonts(atlas, LauncherFonts().scale); });
+  drawer->SetImmediateDrawer(immediate.get());
+  ASSERT_TRUE(drawer->IsRendering()) << "no OpenGL on this display";
+
+  GameSettings settings;
+  std::filesystem::create_directories(folder.path() / "user");
+  settings.Initialize(folder.path() / "user" / "settings.toml", folder.path() / "pugil_hd_port.toml");
+  settings.RecordStartValues();
+  LauncherPaths paths;
+  paths.game_folder = folder.path() / "game";
+  paths.user_data_folder = folder.path() / "user";
+  paths.settings_file = folder.path() / "user" / "settings.toml";
+  paths.logs_folder = folder.path() / "logs";
+  paths.immediate_drawer = immediate.get();
+  LauncherCallbacks callbacks;
+  callbacks.quit = [&context] { context.QuitFromUIThread(); };
+  callbacks.window_handle = [&window]() -> void* { return window->native_handle(); };
+  auto* dialog = new LauncherDialog(drawer.get(), paths, settings, callbacks);
+  if (const char* page = std::getenv("PUGIL_LAUNCHER_SCREENSHOT_PAGE")) dialog->frame().SelectPage(std::atoi(page));
+
+  EXPECT_EQ(context.RunMainMessageLoop(), 0);
+  drawer.reset();
+  immediate.reset();
+  unsetenv("PUGIL_UPDATE_TEST");
+  unsetenv("PUGIL_UPDATE_TEST_RELEASE_JSON");
+}
+
+}  // namespace
+}  // namespace pugil

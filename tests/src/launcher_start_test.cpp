@@ -1,0 +1,148 @@
+// Whether the launcher is shown at start, the launcher window's size, and which saved placements are used.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher_kit/pickers.h"
+#include "os/dialogs.h"
+#include "runtime/vela/cvar.h"
+#include "src/launcher/launcher_start.h"
+#include "tests/src/settings_test_support.h"
+#include "tests/src/support/package_builder.h"
+#include "tests/src/support/temp_folder.h"
+
+namespace pugil {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DecisionCase {
+  bool files_ready;
+  bool launcher_setting;
+  bool shift_held;
+  bool skip;
+  bool shown;
+};
+
+TEST(LauncherStartTest, DecisionTable) {
+  const DecisionCase cases[] = {
+      // Files that are not ready always show the launcher.
+      {false, false, false, false, true},
+      {false, true, true, true, true},
+      {false, false, false, true, true},
+      // Ready files: the setting or Shift, unless the one-time skip.
+      {true, true, false, false, true},
+      {true, true, true, false, true},
+      {true, false, true, false, true},
+      {true, false, false, false, false},
+      {true, false, false, true, false},
+      {true, true, false, true, false},
+      {true, false, true, true, false},
+      {true, true, true, true, false},
+  };
+  for (const DecisionCase& c : cases) {
+    EXPECT_EQ(DecideShowLauncher(c.files_ready, c.launcher_setting, c.shift_held, c.skip), c.shown)
+        << "ready " << c.files_ready << " setting " << c.launcher_setting << " shift " << c.shift_held << " skip "
+        << c.skip;
+  }
+}
+
+class ShouldShowLauncherTest : public ::testing::Test {
+ protected:
+  ShouldShowLauncherTest() {
+    ExpectedGameFiles expected;
+    expected.xex_size = 4096;
+    expected.fpg_size = 5000;
+    expected.xexp_size = 2048;
+    SetExpectedGameFiles(expected);
+    lumo::SetDesktopForTesting(&desktop_);
+  }
+  ~ShouldShowLauncherTest() override {
+    lumo::SetDesktopForTesting(nullptr);
+    ResetExpectedGameFiles();
+  }
+  fs::path ReadyGame() {
+    const fs::path game = folder_.path() / "game";
+    fs::create_directories(game);
+    ::pugil::testing::WriteFile(game / "default.xex", ::pugil::testing::MakeXex(0x00040006, 0x00000103, 4096));
+    ::pugil::testing::WriteFile(game / "zido_x360.fpg", std::string(5000, 'f'));
+    return game;
+  }
+
+  ::pugil::testing::FlagValuesGuard flags_;
+  ::pugil::testing::TempFolder folder_;
+  os::RecordingDesktop desktop_;
+};
+
+TEST_F(ShouldShowLauncherTest, TheSkipIsReadOnceAndDoesNotOutliveTheDecision) {
+  const fs::path game = ReadyGame();
+  ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_launcher", "true"));
+  ASSERT_TRUE(vela::cvar::SetFlagFromCommandLine("pugil_skip_launcher", "true"));
+  desktop_.shift_held = true;
+  EXPECT_FALSE(ShouldShowLauncher(game)) << "the skip wins over Shift";
+  EXPECT_EQ(vela::cvar::GetFlagByName("pugil_skip_launcher"), "false");
+  EXPECT_TRUE(ShouldShowLauncher(game)) << "the next start shows the launcher again";
+}
+
+TEST_F(ShouldShowLauncherTest, ShiftBringsTheLauncherBackAndMissingFilesAlwaysShowIt) {
+  const fs::path game = ReadyGame();
+  ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_launcher", "false"));
+  EXPECT_FALSE(ShouldShowLauncher(game));
+  desktop_.shift_held = true;
+  EXPECT_TRUE(ShouldShowLauncher(game));
+  desktop_.shift_held = false;
+  ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_skip_launcher", "true"));
+  EXPECT_TRUE(ShouldShowLauncher(folder_.path() / "empty")) << "game files missing";
+  EXPECT_EQ(vela::cvar::GetFlagByName("pugil_skip_launcher"), "false");
+}
+
+TEST(LauncherStartTest, WindowSizeIsNinetyPercentOfTheWorkAreaInUnscaledPixelsAtMost1280By720) {
+  auto monitor = [](int32_t work_width, int32_t work_height, float scale) {
+    MonitorInfo m;
+    m.width = work_width;
+    m.height = work_height + 40;
+    m.work_width = work_width;
+    m.work_height = work_height;
+    m.scale = scale;
+    m.primary = true;
+    return m;
+  };
+  using Size = std::pair<int32_t, int32_t>;
+  EXPECT_EQ(LauncherWindowSize({monitor(1920, 1040, 1.5f)}), Size(1152, 624));
+  EXPECT_EQ(LauncherWindowSize({monitor(1920, 1040, 1.0f)}), Size(1280, 720));
+  EXPECT_EQ(LauncherWindowSize({monitor(1000, 600, 0.0f)}), Size(900, 540)) << "an unknown scale counts as 1";
+  EXPECT_EQ(LauncherWindowSize({}), Size(1280, 720));
+  EXPECT_EQ(LauncherWindowSize({monitor(0, 0, 1.0f)}), Size(1280, 720));
+  EXPECT_EQ(LauncherWindowSize({monitor(1000, 600, 1.0f), monitor(3840, 2100, 1.0f)}), Size(900, 540))
+      << "the first monitor counts";
+}
+
+TEST(LauncherStartTest, SavedPlacementIsUsedWhenLargeEnoughAndOnAMonitor) {
+  const std::vector<ScreenRect> monitors = {{0, 0, 1920, 1080}};
+  struct Case {
+    LauncherPlacement placement;
+    bool usable;
+  };
+  const Case cases[] = {
+      {{100, 100, 1380, 820, false}, true},
+      {{100, 100, 419, 820, false}, false},      // 319 wide
+      {{100, 100, 420, 339, false}, false},      // 239 high
+      {{1820, 1030, 2300, 1400, false}, true},   // overlaps by exactly 100 x 50
+      {{1821, 1030, 2300, 1400, false}, false},  // 99 x 50
+      {{1820, 1031, 2300, 1400, false}, false},  // 100 x 49
+      {{-3000, 0, -2000, 800, true}, false},     // off every monitor
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSavedPlacementUsable(c.placement, monitors), c.usable)
+        << c.placement.left << "," << c.placement.top << " " << c.placement.right << "," << c.placement.bottom;
+  }
+  MonitorInfo second;
+  second.left = 1920;
+  second.width = 1280;
+  second.height = 1024;
+  EXPECT_EQ(MonitorRectangles({second}).front().right, 3200);
+}
+
+}  // namespace
+}  // namespace pugil
