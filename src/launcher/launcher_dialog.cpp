@@ -72,7 +72,7 @@ void Log(spdlog::level::level_enum level, const char* function, fmt::format_stri
   vela::LogFrom("core", level, kSource, function, format, std::forward<Args>(args)...);
 }
 
-void UnavailablePage(lumo::Ui& ui) { ui.Note("This page is not available in this build yet."); }
+[[maybe_unused]] void UnavailablePage(lumo::Ui& ui) { ui.Note("This page is not available in this build yet."); }
 
 LauncherPlacement ToLauncherPlacement(const WindowPlacement& placement) {
   return {placement.left, placement.top, placement.right, placement.bottom, placement.maximized};
