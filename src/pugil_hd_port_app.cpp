@@ -19,8 +19,11 @@
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "src/aspect_ratio.h"
+#include "src/frame_counter.h"
 #include "src/game_files.h"
+#include "src/gamepads.h"
 #include "src/host_description.h"
+#include "src/infinite_time.h"
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
@@ -173,9 +176,14 @@ void PugilonApp::LaunchModule() {
   info.output_width = window() && window()->IsOpen() ? int32_t(window()->client_width()) : 0;
   info.output_height = window() && window()->IsOpen() ? int32_t(window()->client_height()) : 0;
   info.fullscreen = window() && window()->IsFullscreen();
+  info.controllers = ConnectedGamepadNames();
   const std::vector<MonitorInfo> monitors = ListMonitors();
   const MonitorInfo* chosen = ChooseMonitor(monitors, monitor_index);
   LogStartupDiagnostics(settings_, chosen ? *chosen : MonitorInfo{}, monitor_index, game_folder(), info);
+  // Infinite Time acts only on the exact game build.
+  ExactGameBuild = CheckGameBuildMatch(game_folder());
+  if (window()) InstallInfiniteTimeKey(window(), [this] { ToggleInfiniteTimeFromKey(settings_); });
+  ShowInfiniteTimeLaunchNotice();
   vela::VelaApp::LaunchModule();
 }
 
@@ -295,10 +303,10 @@ void PugilonApp::OnPostSetup() {
   vela::ui::ImGuiDrawer* drawer = imgui_drawer_.get();
   InstallWindowHost(window(), &app_context(), [drawer] { return drawer && drawer->GetIO().WantCaptureMouse; });
   if (!window() || !drawer) return;
-  // The frame counter overlay (gameplay extensions) is created here, before its bind.
-  RegisterFrameCounterBind();
+  CreateFrameCounter(drawer);
   CreatePingDisplay(drawer);
-  // The invite, message-box and Infinite Time overlays (gameplay extensions) are created here.
+  // The invite and message-box overlays (gameplay extensions) are created here.
+  new InfiniteTimeNoticeOverlay(drawer);
   new CursorSync(drawer);
   InstallEscapeKey(window());
   // The input rule InputGoesToGame(drawer) goes to the runtime's input system once it takes an active callback.
@@ -307,6 +315,7 @@ void PugilonApp::OnPostSetup() {
 
 void PugilonApp::OnShutdown() {
   RemoveEscapeKey();
+  RemoveInfiniteTimeKey();
   achievements_overlay_opener_.Destroy();
   UninstallWindowHost();
   Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "Execution complete: clean exit, uptime {}",

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "runtime/vela/ui/binds.h"
+#include "runtime/vela/ui/keys.h"
+#include "src/frame_counter.h"
+#include "src/window_host.h"
+#include "tests/src/overlay_test_support.h"
+
+namespace pugil {
+namespace {
+
+using testing::ScopedFlag;
+
+TEST(FrameCounterTextTest, RoundsTheRateToWholeFramesAndTheTimeToTenths) {
+  struct Case {
+    double fps;
+    double ms;
+    const char* text;
+  };
+  for (const Case& c : {Case{59.94, 16.683, "60 FPS  16.7 ms"}, Case{1.2, 833.3333, "1 FPS  833.3 ms"},
+                        Case{120.0, 8.3333, "120 FPS  8.3 ms"}, Case{29.4, 34.0136, "29 FPS  34.0 ms"}}) {
+    GuestFrameStats stats;
+    stats.frames_per_second = c.fps;
+    stats.milliseconds_per_frame = c.ms;
+    stats.presented_frames = 1;
+    EXPECT_EQ(FrameCounterText(stats), c.text) << c.fps;
+  }
+}
+
+// Drawn after the overlay in the same frame: what the overlay put on the foreground draw list.
+class DrawProbe final : public vela::ui::ImGuiDialog {
+ public:
+  using vela::ui::ImGuiDialog::ImGuiDialog;
+  void OnDraw(ImGuiIO& io) override {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    vertices = list->VtxBuffer.Size;
+    font_size = ImGui::GetFontSize();
+    display_width = io.DisplaySize.x;
+    min = ImVec2(1e9f, 1e9f);
+    max = ImVec2(-1e9f, -1e9f);
+    for (const ImDrawVert& v : list->VtxBuffer) {
+      min = ImVec2(std::min(min.x, v.pos.x), std::min(min.y, v.pos.y));
+      max = ImVec2(std::max(max.x, v.pos.x), std::max(max.y, v.pos.y));
+    }
+  }
+  int vertices = 0;
+  float font_size = 0.0f;
+  float display_width = 0.0f;
+  ImVec2 min;
+  ImVec2 max;
+};
+
+class FrameCounterTest : public ::testing::Test, protected testing::HostFixtureBase {
+ protected:
+  ~FrameCounterTest() override { vela::ui::UnregisterBind("bind_pugil_frame_counter"); }
+
+  // Measures one second of presents: 60 frames.
+  void MeasureOneSecond() {
+    InstallWindowHost(&window_, &context_, {});
+    CountGuestFrame(0);
+    for (int i = 1; i <= 60; ++i) CountGuestFrame(int64_t(i) * 1'000'000'000 / 60);
+    ASSERT_GT(ReadGuestFrameStats().presented_frames, 0u);
+  }
+
+  ScopedFlag counter_{"pugil_show_frame_counter", "false"};
+};
+
+TEST_F(FrameCounterTest, DrawsOnlyWithTheFlagOnAndARateMeasured) {
+  auto drawer = MakeDrawer();
+  CreateFrameCounter(drawer.get());
+  auto* probe = new DrawProbe(drawer.get());
+  drawer->Frame();
+  EXPECT_EQ(probe->vertices, 0) << "flag off, no rate";
+  counter_.Set("true");
+  drawer->Frame();
+  EXPECT_EQ(probe->vertices, 0) << "no rate measured yet";
+  MeasureOneSecond();
+  drawer->Frame();
+  ASSERT_GT(probe->vertices, 0);
+  // The top row of the corner: one font size from the right edge and from the top (anti-aliasing adds up to a pixel).
+  EXPECT_NEAR(probe->max.x, probe->display_width - probe->font_size, 1.5f);
+  EXPECT_NEAR(probe->min.y, probe->font_size, 1.5f);
+  counter_.Set("false");
+  drawer->Frame();
+  EXPECT_EQ(probe->vertices, 0);
+}
+
+TEST_F(FrameCounterTest, F2FlipsTheFlagAndTwicePutsItBack) {
+  auto drawer = MakeDrawer();
+  CreateFrameCounter(drawer.get());
+  struct BindRouter final : vela::ui::WindowInputListener {
+    void OnKeyDown(vela::ui::KeyEvent& e) override { vela::ui::ProcessKeyEvent(e); }
+  } router;
+  window_.AddInputListener(&router, 0);
+  window_.InjectKeyDown(vela::ui::vk::kF2);
+  EXPECT_EQ(counter_.Get(), "true");
+  window_.InjectKeyDown(vela::ui::vk::kF2);
+  EXPECT_EQ(counter_.Get(), "false");
+  window_.RemoveInputListener(&router);
+}
+
+}  // namespace
+}  // namespace pugil
