@@ -289,7 +289,7 @@ std::unique_ptr<vela::ui::ImGuiDialog> PugilonApp::CreateAchievementsOverlay() {
   return nullptr;
 }
 
-std::shared_ptr<vela::ui::ImGuiDialog> PugilonApp::CreateAchievementToast() {
+std::shared_ptr<vela::ui::AchievementNotificationDialog> PugilonApp::CreateAchievementToast() {
   if (!imgui_drawer_ || !immediate_drawer_ || !runtime()) return nullptr;
   return std::make_shared<AchievementToast>(imgui_drawer_.get(), immediate_drawer_.get(), runtime());
 }

@@ -38,7 +38,7 @@ class PugilonApp : public vela::VelaApp {
   void SetUiScale(float scale) override;
   void RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) override;
   std::unique_ptr<vela::ui::ImGuiDialog> CreateAchievementsOverlay() override;
-  std::shared_ptr<vela::ui::ImGuiDialog> CreateAchievementToast() override;
+  std::shared_ptr<vela::ui::AchievementNotificationDialog> CreateAchievementToast() override;
   std::unique_ptr<vela::ui::ImmediateDrawer> CreateFallbackImmediateDrawer() override;
   void OnPostSetup() override;
   void OnShutdown() override;

@@ -519,3 +519,60 @@ TEST_F(ConstructRuntimeTest, NoEntryPointMeansNoLaunch) {
 }
 
 }  // namespace
+
+#include "runtime/vela/kernel/achievement_manager.h"
+#include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/runtime.h"
+#include "runtime/vela/ui/drawers.h"
+
+namespace {
+
+// A toast that records what it was told.
+class RecordingToast : public vela::ui::AchievementNotificationDialog {
+ public:
+  using vela::ui::AchievementNotificationDialog::AchievementNotificationDialog;
+  void Notify(const vela::system::AchievementEvent& event) override { told.push_back(event.achievement.id); }
+  void OnDraw(ImGuiIO&) override {}
+  std::vector<uint32_t> told;
+};
+
+TEST_F(ConstructRuntimeTest, UnlocksReachTheToastUntilShutdown) {
+  TempDir dir;
+  pugil::testing::XexBuilder builder;
+  builder.ExecutionInfo(0x00000103u, 0x12345678u).EntryPoint(0x82500000u);
+  ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+  vela::PPCImageInfo image = guest::kBase013Image;
+  image.function_table = kLaunchTable;
+
+  vela::ui::HeadlessAppContext context;
+  vela::ui::HeadlessWindow window(&context, "game", 1280, 720);
+  vela::ui::ImGuiDrawer drawer(&window, 64);
+  struct Shell : vela::VelaApp {
+    Shell(vela::ui::WindowedAppContext& c, const vela::PPCImageInfo& i, vela::ui::ImGuiDrawer* d)
+        : vela::VelaApp(c, "pugil_hd_port", i), drawer(d) {}
+    vela::ui::ImGuiDrawer* drawer;
+    std::shared_ptr<RecordingToast> toast;
+    std::shared_ptr<vela::ui::AchievementNotificationDialog> CreateAchievementToast() override {
+      toast = std::make_shared<RecordingToast>(drawer);
+      return toast;
+    }
+  } shell(context, image, &drawer);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path;
+  ASSERT_TRUE(shell.ConstructRuntime(paths));
+  vela::system::AchievementManager& manager = shell.runtime()->kernel_state()->achievement_manager();
+  vela::system::AchievementInfo info;
+  info.id = 7;
+  manager.SetAchievements({info});
+  shell.LaunchModule();
+  EXPECT_EQ(context.RunMainMessageLoop(), 0);
+  ASSERT_NE(shell.toast, nullptr);
+  EXPECT_TRUE(manager.Unlock(7));
+  EXPECT_EQ(shell.toast->told, (std::vector<uint32_t>{7}));
+  std::weak_ptr<RecordingToast> weak = shell.toast;
+  shell.toast.reset();
+  shell.OnDestroy();
+  EXPECT_TRUE(weak.expired()) << "the shell let go of the toast";
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The kernel's view of the running title: the loaded executable module and the title's identity.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -56,6 +57,11 @@ class KernelState {
   std::shared_ptr<UserModule> GetExecutableModule() const;
   void SetExecutableModule(std::shared_ptr<UserModule> module);
 
+  // Ends the title: marks it terminated, so guest code that checks may stop. This runtime cannot stop guest
+  // threads from outside; the shell ends the process right after.
+  void TerminateTitle() { terminated_ = true; }
+  bool title_terminated() const { return terminated_; }
+
   // The title's achievements and the player's unlocks.
   AchievementManager& achievement_manager() { return achievement_manager_; }
 
@@ -64,6 +70,7 @@ class KernelState {
   mutable std::mutex mutex_;
   std::shared_ptr<UserModule> executable_module_;
   AchievementManager achievement_manager_;
+  std::atomic<bool> terminated_{false};
 };
 
 // The kernel state of the runtime that was set up last and still lives; null when there is none.

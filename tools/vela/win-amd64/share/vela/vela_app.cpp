@@ -315,12 +315,21 @@ bool VelaApp::ConstructRuntime(PathConfig paths) {
 
 std::unique_ptr<ui::ImGuiDialog> VelaApp::CreateAchievementsOverlay() { return nullptr; }
 
-std::shared_ptr<ui::ImGuiDialog> VelaApp::CreateAchievementToast() { return nullptr; }
+std::shared_ptr<ui::AchievementNotificationDialog> VelaApp::CreateAchievementToast() { return nullptr; }
 
 void VelaApp::LaunchModule() {
   app_context().CallInUIThreadDeferred([this] {
     const char* fn = "virtual vela::VelaApp::LaunchModule";
     if (!achievement_toast_) achievement_toast_ = CreateAchievementToast();
+    system::KernelState* kernel = runtime_ ? runtime_->kernel_state() : nullptr;
+    if (achievement_toast_ && achievement_callback_id_ == 0 && kernel) {
+      // The callback holds the toast weakly: a toast released at shutdown is never reached.
+      std::weak_ptr<ui::AchievementNotificationDialog> toast = achievement_toast_;
+      achievement_callback_id_ = kernel->achievement_manager().RegisterNotificationCallback(
+          [toast](const system::AchievementEvent& event) {
+            if (auto strong = toast.lock()) strong->Notify(event);
+          });
+    }
     OnPreLaunchModule();
     system::XThread* thread = runtime_ ? runtime_->PrepareModuleLaunch() : nullptr;
     if (!thread) {
@@ -350,6 +359,7 @@ void VelaApp::OnClosing(const ui::UIEvent& event) {
   const char* fn = "virtual vela::VelaApp::OnClosing";
   Log(spdlog::level::info, fn, "Window closing, shutting down...");
   closing_ = true;
+  if (runtime_ && runtime_->kernel_state()) runtime_->kernel_state()->TerminateTitle();
   Log(spdlog::level::info, fn, "Title terminated; hard-exiting process.");
   HardExit(0);
 }
@@ -389,6 +399,9 @@ void VelaApp::OnDestroy() {
   OnShutdown();
   for (const char* bind : {"bind_debug_overlay", "bind_console", "bind_settings", "bind_achievements"}) {
     ui::UnregisterBind(bind);
+  }
+  if (achievement_callback_id_ && runtime_ && runtime_->kernel_state()) {
+    runtime_->kernel_state()->achievement_manager().UnregisterCallback(achievement_callback_id_);
   }
   achievement_callback_id_ = 0;
   achievement_toast_.reset();

@@ -36,6 +36,7 @@ class WindowedAppContext;
 class ImmediateDrawer;
 class ImGuiDrawer;
 class ImGuiDialog;
+class AchievementNotificationDialog;
 class Presenter;
 }  // namespace ui
 
@@ -103,7 +104,7 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   virtual void OnWindowNotification4(const ui::UIEvent& event) { (void)event; }
   virtual void OnWindowNotification5(const ui::UIEvent& event) { (void)event; }
   virtual std::unique_ptr<ui::ImGuiDialog> CreateAchievementsOverlay();
-  virtual std::shared_ptr<ui::ImGuiDialog> CreateAchievementToast();
+  virtual std::shared_ptr<ui::AchievementNotificationDialog> CreateAchievementToast();
   virtual bool SetupEnvironment();
   virtual bool ConstructRuntime(PathConfig paths);
   virtual bool SetupPresentation();
@@ -167,7 +168,7 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   std::unique_ptr<ui::ImGuiDialog> console_overlay_;
   std::unique_ptr<ui::ImGuiDialog> settings_overlay_;
   std::unique_ptr<ui::ImGuiDialog> achievements_overlay_;
-  std::shared_ptr<ui::ImGuiDialog> achievement_toast_;
+  std::shared_ptr<ui::AchievementNotificationDialog> achievement_toast_;
   uint64_t achievement_callback_id_ = 0;
   std::function<void()> frame_stats_provider_;
   std::filesystem::path config_file_path_;
