@@ -1,6 +1,8 @@
 #include "src/log_policy.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
 #include <spdlog/spdlog.h>
 #include <stdlib.h>
 
@@ -17,24 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of its own for each test, removed afterwards.
 struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/pugil_logpolicy_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+  pugil::testing::TempFolder folder;
+  fs::path path = folder.path();
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& path) { return pugil::testing::TempFolder::Read(path.string()); }
 
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -25,24 +27,13 @@ using pugil::LauncherPlacement;
 using pugil::MonitorInfo;
 using pugil::ScreenRect;
 
+// A folder of its own for each test, removed afterwards.
 struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/pugil_platform_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+  pugil::testing::TempFolder folder;
+  fs::path path = folder.path();
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& path) { return pugil::testing::TempFolder::Read(path.string()); }
 
 MonitorInfo Monitor(int32_t left, bool primary) {
   MonitorInfo m;

@@ -1,6 +1,8 @@
 #include "src/relaunch.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,24 +29,13 @@ constexpr const char* kAllowedVariable = "PUGIL_TEST_HANDOVER_ALLOWED";
 constexpr const char* kReadyVariable = "PUGIL_TEST_HANDOVER_READY";
 constexpr const char* kMarkerVariable = "PUGIL_TEST_HANDOVER_MARKER";
 
+// A folder of its own for each test, removed afterwards.
 struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/pugil_relaunch_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+  pugil::testing::TempFolder folder;
+  fs::path path = folder.path();
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& path) { return pugil::testing::TempFolder::Read(path.string()); }
 
 bool WaitForFile(const fs::path& path, std::chrono::seconds limit) {
   const auto end = Clock::now() + limit;
