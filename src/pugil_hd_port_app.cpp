@@ -114,8 +114,16 @@ PugilonApp::~PugilonApp() = default;
 void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
   shipped_config_path_ = paths.config_file;
   if (paths.game_folder.empty()) paths.game_folder = GetGameDataRoot();
-  // A relaunched instance goes on writing the log of the run that started it.
   const fs::path exe = vela::filesystem::GetExecutableFolder();
+  // The saves and settings go to "user_data" beside the program when it can be used; earlier data is moved there.
+  user_data_location_ = ResolveUserDataFolder(
+      UserDataRequest{exe, paths.user_data_folder, !vela::cvar::GetFlagByName("user_data_root").empty()},
+      UserDataFileOps{});
+  if (user_data_location_.selected_folder != paths.user_data_folder) {
+    paths.user_data_folder = user_data_location_.selected_folder;
+    if (vela::cvar::GetFlagByName("cache_root").empty()) paths.cache_folder = paths.user_data_folder / "cache";
+  }
+  // A relaunched instance goes on writing the log of the run that started it.
   if (auto log = TakeSessionHandOver({exe / "logs", paths.user_data_folder / "logs"})) {
     vela::cvar::SetFlagFromCommandLine("log_file", log->string());
     InstallCrashReports();
@@ -132,7 +140,8 @@ void PugilonApp::OnPostInitLogging() {
   const char* fn = "virtual void pugil::PugilonApp::OnPostInitLogging";
   RecordStartTime();
   InstallCrashReports();
-  Log(spdlog::level::info, fn, "User data: {}", user_data_folder().string());
+  const UserDataDescription user_data = DescribeUserDataOutcome(user_data_location_);
+  Log(user_data.warning ? spdlog::level::warn : spdlog::level::info, fn, "{}", user_data.text);
   LoadPlayerSettings(user_data_folder() / "settings.toml");
   InstallSessionLogSinks();
   static std::once_flag exit_handler;
@@ -256,6 +265,7 @@ void PugilonApp::OpenLauncherWindow(const vela::PathConfig& paths, ResumeCallbac
   launcher_paths.settings_file = paths.user_data_folder / "settings.toml";
   launcher_paths.logs_folder = LogsFolder(vela::filesystem::GetExecutableFolder(), paths.user_data_folder,
                                           CurrentLogFilePath(), false);
+  launcher_paths.user_data_kind = uint64_t(user_data_location_.outcome);
   launcher_paths.immediate_drawer = immediate_drawer_.get();
   OpenLauncher(imgui_drawer_.get(), std::move(launcher_paths), settings_, std::move(callbacks));
 }

@@ -10,6 +10,7 @@
 #include "runtime/vela/ppc/image.h"
 #include "src/settings.h"
 #include "src/achievements_overlay.h"
+#include "src/user_data_folder.h"
 #include "tools/vela/win-amd64/share/vela/vela_app.h"
 
 namespace vela::ui {
@@ -27,6 +28,8 @@ class PugilonApp : public vela::VelaApp {
   GameSettings& settings() { return settings_; }
   bool launcher_shown() const { return launcher_shown_; }
   const std::filesystem::path& shipped_config_path() const { return shipped_config_path_; }
+  // Where the user data lives for this run and how it was chosen.
+  const UserDataLocation& user_data_location() const { return user_data_location_; }
 
   void SetDefaultPaths(vela::PathConfig& paths) override;
   void OnPostInitLogging() override;
@@ -53,6 +56,7 @@ class PugilonApp : public vela::VelaApp {
  private:
   int32_t image_index_ = 0;
   std::filesystem::path shipped_config_path_;
+  UserDataLocation user_data_location_;
   GameSettings settings_;
   bool launcher_shown_ = false;
   ResumeCallback pending_resume_;

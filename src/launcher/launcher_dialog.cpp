@@ -126,7 +126,8 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
-  sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
+  // Without a sponsor page there is no sponsor button to put the icon on.
+  if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
   lumo::SetTranslator(&LocalizeUiText);
   fullscreen_wanted_ = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_launcher_fullscreen"));
 
