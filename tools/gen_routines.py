@@ -8,7 +8,8 @@ Each line of a routines.def is one of
     THUNK(Name, 0xA_ADDRESS, B)           an import thunk that jumps to the runtime's __imp__Name
     ALIAS(Alias, Name)                    a second name of a routine
 where B, image B's address, is a hex address, SAME, NONE (not in image B), or A+0xN / A-0xN.
-A HOOK_A / HOOK_B line (Name, address, Replaced) places a hook in one image only.
+A HOOK_A / HOOK_B line (Name, address, Replaced) places a hook in one image only. A hook may replace a thunk
+(Replaced is the thunk's name). Thunks are defined once, in the generated code_address_map.cpp.
 Blank lines and lines starting with // or # are ignored.
 
 Usage: gen_routines.py --out DIR AREA=PATH/routines.def ...
@@ -243,16 +244,6 @@ def table_source(image, table, areas):
            '#include "runtime/vela/ppc/image.h"']
     for area in areas:
         out.append(f'#include "guest/{area}/routines.h"')
-    thunks = [e for _, e in table if e.kind == "THUNK"]
-    if thunks:
-        out.append("namespace vela::imports {")
-        for e in thunks:
-            out.append(f"PPC_FUNC(__imp__{e.name});")
-        out.append("}  // namespace vela::imports")
-        out.append("namespace guest::thunks {")
-        for e in thunks:
-            out.append(f"PPC_FUNC({e.name}) {{ ::vela::imports::__imp__{e.name}(ctx, base); }}")
-        out.append("}  // namespace guest::thunks")
     out.append("namespace guest {")
     out.append(f"extern const ::vela::FunctionTableEntry k{sym}FunctionTable[];")
     out.append(f"const ::vela::FunctionTableEntry k{sym}FunctionTable[] = {{")
@@ -275,8 +266,21 @@ def code_map_source(entries):
     pairs = sorted((e.addr["base013"], e.addr["tu023"]) for e in entries
                    if e.kind in ("GUEST", "THUNK") and "base013" in e.addr and "tu023" in e.addr)
     out = ["// Generated from the guest areas' routines.def lists. Do not edit.",
-           '#include "guest/core/image.h"', "namespace guest {",
-           "const CodeAddressPair kCodeAddressPairs[] = {"]
+           '#include "guest/core/image.h"', '#include "runtime/vela/ppc/context.h"']
+    # The import thunks are defined once here, not in the two tables that both stand in one program; a thunk
+    # that a hook replaces in every image is still defined, as its header declares it.
+    thunks = sorted((e for e in entries if e.kind == "THUNK"), key=lambda e: e.name)
+    if thunks:
+        out.append("namespace vela::imports {")
+        for e in thunks:
+            out.append(f"PPC_FUNC(__imp__{e.name});")
+        out.append("}  // namespace vela::imports")
+        out.append("namespace guest::thunks {")
+        for e in thunks:
+            out.append(f"PPC_FUNC({e.name});")
+            out.append(f"PPC_FUNC({e.name}) {{ ::vela::imports::__imp__{e.name}(ctx, base); }}")
+        out.append("}  // namespace guest::thunks")
+    out += ["namespace guest {", "const CodeAddressPair kCodeAddressPairs[] = {"]
     for a, b in pairs:
         out.append(f"    {{0x{a:08X}u, 0x{b:08X}u}},")
     out.append("    {0xFFFFFFFFu, 0xFFFFFFFFu},")

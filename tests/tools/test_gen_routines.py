@@ -47,12 +47,35 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("{0x82200778ull, &::guest::Second}", table_b)
         self.assertNotIn("Third", table_b)
         self.assertIn("{0x83A1C800ull, &::guest::thunks::NtCreateTimer}", table_b)
-        self.assertIn("__imp__NtCreateTimer(ctx, base)", table_b)
+        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
+        # Both tables name the thunk; its one definition lies outside them, so a program with both links.
+        self.assertIn("&::guest::thunks::NtCreateTimer}", table_a)
+        self.assertEqual(code_map.count("::vela::imports::__imp__NtCreateTimer(ctx, base)"), 1)
+        self.assertNotIn("__imp__", table_a + table_b)
         header = files[os.path.join("guest", "a", "routines.h")]
         self.assertIn("inline constexpr uint32_t First = 0x82170000u;", header)
         self.assertIn("FirstAlias = &First;", header)
-        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
         self.assertIn("{0x82200000u, 0x82200778u}", code_map)
+
+    def test_a_hook_replaces_a_thunk_in_both_images(self):
+        rc, err, files = run({
+            "a": "THUNK(VdSwap, 0x83A1BB74, 0x83A1C35C)\nHOOK(pugil::VdSwapHook, 0x83A1BB74, 0x83A1C35C, VdSwap)\n",
+        })
+        self.assertEqual(rc, 0, err)
+        for image, address in (("base013", "0x83A1BB74"), ("tu023", "0x83A1C35C")):
+            table = files[os.path.join("guest", image, "function_table.cpp")]
+            self.assertIn(f"{{{address}ull, &::pugil::VdSwapHook}}", table)
+            self.assertNotIn("thunks::VdSwap", table)
+        header = files[os.path.join("guest", "a", "routines.h")]
+        self.assertIn("namespace pugil { PPC_FUNC(VdSwapHook); }", header)
+        self.assertIn("inline constexpr uint32_t VdSwap = 0x83A1BB74u;", header)
+        # The replaced thunk stays defined: its header declares it and code may still name it.
+        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
+        self.assertIn("PPC_FUNC(VdSwap) { ::vela::imports::__imp__VdSwap(ctx, base); }", code_map)
+        rc, err, _ = run({"a": "THUNK(VdSwap, 0x83A1BB74, 0x83A1C35C)\n"
+                               "HOOK(pugil::VdSwapHook, 0x83A1BB74, 0x83A1C35C, Other)\n"})
+        self.assertNotEqual(rc, 0)
+        self.assertIn("should replace Other", err)
 
     def test_refusals(self):
         cases = {

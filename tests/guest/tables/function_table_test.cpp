@@ -79,6 +79,8 @@ TEST(FunctionTableContents, HooksStandInFrontOfTheRoutinesTheyReplace) {
   };
   EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839A14B8u), &pugil::GpuFenceWaitHook_base013);
   EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x839A1C10u), &pugil::GpuFenceWaitHook_tu023);
+  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x83A1BB74u), &pugil::VdSwapHook);
+  EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x83A1C35Cu), &pugil::VdSwapHook);
 }
 
 }  // namespace
