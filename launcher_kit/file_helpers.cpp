@@ -96,8 +96,9 @@ std::string CopyFileIntoPlace(Task& task, const std::string& source, const std::
       break;
     }
     copied += static_cast<int64_t>(read);
-    task.done.exchange(copied);
+    // The total first: whoever sees the new amount done also sees the total it belongs to.
     task.total.exchange(source_size);
+    task.done.exchange(copied);
   }
   if (message.empty() && std::ferror(in.get())) message = "Reading " + source + " failed";
   in.reset();

@@ -95,7 +95,8 @@ TEST(CrashFilterTest, CrashLeavesAShortReportAndTheProcessStillDies) {
   const std::vector<fs::path> files = FilesIn(folder);
   ASSERT_EQ(files.size(), 1u);
   std::set<std::string> possible;
-  for (time_t t = before; t <= after; ++t) possible.insert(LocalStamp(t) + ".txt");
+  // time() reads a coarse clock that can trail the one the report is stamped from by a tick.
+  for (time_t t = before - 1; t <= after + 1; ++t) possible.insert(LocalStamp(t) + ".txt");
   EXPECT_TRUE(possible.count(files[0].filename().string())) << files[0];
 
   const std::string report = ReadFile(files[0]);
