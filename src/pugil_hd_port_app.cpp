@@ -281,6 +281,18 @@ bool PugilonApp::SetupPresentation() {
   return ok;
 }
 
+void PugilonApp::ThemeColors(void* imgui_style, void* ui_style) {
+  (void)imgui_style;  // ImGui's own style stays as the runtime made it
+  auto* style = static_cast<vela::ui::Style*>(ui_style);
+  if (!style) return;
+  // The port's warm palette for the runtime's overlays: title, summary, highlight, gamerscore and accent.
+  style->colors[vela::ui::Style::kTitle] = {1.00f, 0.74f, 0.38f, 1.00f};
+  style->colors[vela::ui::Style::kSummaryText] = {0.90f, 0.78f, 0.66f, 1.00f};
+  style->colors[vela::ui::Style::kHighlight] = {0.36f, 0.17f, 0.04f, 0.55f};
+  style->colors[vela::ui::Style::kGamerscore] = {1.00f, 0.66f, 0.30f, 1.00f};
+  style->colors[vela::ui::Style::kAccent] = {1.00f, 0.52f, 0.08f, 1.00f};
+}
+
 void PugilonApp::RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) {
   (void)drawer;
   for (const char* bind : {"bind_debug_overlay", "bind_console", "bind_settings"}) vela::ui::UnregisterBind(bind);

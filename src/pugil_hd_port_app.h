@@ -40,6 +40,7 @@ class PugilonApp : public vela::VelaApp {
   void SetupFonts(void* font_atlas) override;
   void SetUiScale(float scale) override;
   void RemoveRuntimeBinds(vela::ui::ImGuiDrawer* drawer) override;
+  void ThemeColors(void* imgui_style, void* ui_style) override;
   std::unique_ptr<vela::ui::ImGuiDialog> CreateAchievementsOverlay() override;
   std::shared_ptr<vela::ui::AchievementNotificationDialog> CreateAchievementToast() override;
   std::unique_ptr<vela::ui::ImmediateDrawer> CreateFallbackImmediateDrawer() override;

@@ -576,3 +576,24 @@ TEST_F(ConstructRuntimeTest, UnlocksReachTheToastUntilShutdown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PortThemeTest, FiveStyleEntriesTakeThePortsColoursAndTheRestStay) {
+  vela::ui::HeadlessAppContext context;
+  pugil::PugilonApp app(context, guest::kBase013Image, 0);
+  vela::ui::Style style;
+  const vela::ui::Style defaults;
+  app.ThemeColors(nullptr, &style);
+  auto same = [](const vela::ui::StyleColor& a, const vela::ui::StyleColor& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  EXPECT_TRUE(same(style.colors[0], {1.00f, 0.74f, 0.38f, 1.00f}));
+  EXPECT_TRUE(same(style.colors[1], {0.90f, 0.78f, 0.66f, 1.00f}));
+  EXPECT_TRUE(same(style.colors[5], {0.36f, 0.17f, 0.04f, 0.55f}));
+  EXPECT_TRUE(same(style.colors[6], {1.00f, 0.66f, 0.30f, 1.00f}));
+  EXPECT_TRUE(same(style.colors[7], {1.00f, 0.52f, 0.08f, 1.00f}));
+  for (size_t i : {2u, 3u, 4u, 8u, 9u, 10u, 11u}) EXPECT_TRUE(same(style.colors[i], defaults.colors[i])) << i;
+}
+
+}  // namespace
