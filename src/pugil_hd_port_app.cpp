@@ -19,6 +19,7 @@
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "src/aspect_ratio.h"
+#include "src/character_packages.h"
 #include "src/frame_counter.h"
 #include "src/game_files.h"
 #include "src/gamepads.h"
@@ -152,6 +153,7 @@ void PugilonApp::OnPostInitLogging() {
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(CheckGameFiles(game_folder())));
   }
+  SetUpCharacterPackages(vela::filesystem::GetExecutableFolder(), game_folder());
   ApplyGraphicsAdapter();
 }
 
