@@ -67,6 +67,7 @@ TEST(FunctionTableContents, ConsoleRuntimeStandInsStandAtTheirAddresses) {
 }  // namespace
 
 #include "guest/console/d3d/routines.h"
+#include "guest/console/kernel/routines.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ TEST(FunctionTableContents, HooksStandInFrontOfTheRoutinesTheyReplace) {
   EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x839A1C10u), &pugil::GpuFenceWaitHook_tu023);
   EXPECT_EQ(find(guest::kBase013FunctionTable, 0x83A1BB74u), &pugil::VdSwapHook);
   EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x83A1C35Cu), &pugil::VdSwapHook);
+  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839C3D20u), &pugil::ShowAchievementsUiHook_base013);
+  EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x839C4480u), &pugil::ShowAchievementsUiHook_tu023);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ namespace {
 using pugil::testing::GuestTest;
 
 #define GUEST(name, a, b) {guest::addr::name, &guest::name},
+// Only the stand-ins themselves: the hooks in front of some of them are the port's.
+#define HOOK_A(name, a, replaced)
+#define HOOK_B(name, b, replaced)
 const vela::FunctionTableEntry kConsoleRoutines[] = {
 #include "runtime/console/crt_alloc/routines.def"
 #include "runtime/console/crt_format/routines.def"
@@ -36,6 +39,8 @@ const vela::FunctionTableEntry kConsoleRoutines[] = {
 #include "runtime/console/kernel/routines.def"
     {0, nullptr}};
 #undef GUEST
+#undef HOOK_A
+#undef HOOK_B
 
 class ConsoleTest : public GuestTest {
  protected:
