@@ -31,29 +31,6 @@ TEST(FrameCounterTextTest, RoundsTheRateToWholeFramesAndTheTimeToTenths) {
   }
 }
 
-// Drawn after the overlay in the same frame: what the overlay put on the foreground draw list.
-class DrawProbe final : public vela::ui::ImGuiDialog {
- public:
-  using vela::ui::ImGuiDialog::ImGuiDialog;
-  void OnDraw(ImGuiIO& io) override {
-    ImDrawList* list = ImGui::GetForegroundDrawList();
-    vertices = list->VtxBuffer.Size;
-    font_size = ImGui::GetFontSize();
-    display_width = io.DisplaySize.x;
-    min = ImVec2(1e9f, 1e9f);
-    max = ImVec2(-1e9f, -1e9f);
-    for (const ImDrawVert& v : list->VtxBuffer) {
-      min = ImVec2(std::min(min.x, v.pos.x), std::min(min.y, v.pos.y));
-      max = ImVec2(std::max(max.x, v.pos.x), std::max(max.y, v.pos.y));
-    }
-  }
-  int vertices = 0;
-  float font_size = 0.0f;
-  float display_width = 0.0f;
-  ImVec2 min;
-  ImVec2 max;
-};
-
 class FrameCounterTest : public ::testing::Test, protected testing::HostFixtureBase {
  protected:
   ~FrameCounterTest() override { vela::ui::UnregisterBind("bind_pugil_frame_counter"); }
@@ -72,7 +49,7 @@ class FrameCounterTest : public ::testing::Test, protected testing::HostFixtureB
 TEST_F(FrameCounterTest, DrawsOnlyWithTheFlagOnAndARateMeasured) {
   auto drawer = MakeDrawer();
   CreateFrameCounter(drawer.get());
-  auto* probe = new DrawProbe(drawer.get());
+  auto* probe = new testing::DrawProbe(drawer.get());
   drawer->Frame();
   EXPECT_EQ(probe->vertices, 0) << "flag off, no rate";
   counter_.Set("true");

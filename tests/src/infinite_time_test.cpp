@@ -166,29 +166,6 @@ TEST_F(InfiniteTimeNoticeTest, TheLaunchNoticeComesOncePerProcess) {
 
 // --- The overlay ------------------------------------------------------------------------------------------------
 
-// Drawn after the overlay in the same frame: what the overlay put on the foreground draw list.
-class DrawProbe final : public vela::ui::ImGuiDialog {
- public:
-  using vela::ui::ImGuiDialog::ImGuiDialog;
-  void OnDraw(ImGuiIO& io) override {
-    ImDrawList* list = ImGui::GetForegroundDrawList();
-    vertices = list->VtxBuffer.Size;
-    font_size = ImGui::GetFontSize();
-    display_width = io.DisplaySize.x;
-    min = ImVec2(1e9f, 1e9f);
-    max = ImVec2(-1e9f, -1e9f);
-    for (const ImDrawVert& v : list->VtxBuffer) {
-      min = ImVec2(std::min(min.x, v.pos.x), std::min(min.y, v.pos.y));
-      max = ImVec2(std::max(max.x, v.pos.x), std::max(max.y, v.pos.y));
-    }
-  }
-  int vertices = 0;
-  float font_size = 0.0f;
-  float display_width = 0.0f;
-  ImVec2 min;
-  ImVec2 max;
-};
-
 class InfiniteTimeOverlayTest : public ::testing::Test, protected testing::HostFixtureBase {
  protected:
   InfiniteTimeOverlayTest() {
@@ -196,7 +173,7 @@ class InfiniteTimeOverlayTest : public ::testing::Test, protected testing::HostF
     SetNoticeClockForTesting([this] { return now_; });
     drawer_ = MakeDrawer();
     new InfiniteTimeNoticeOverlay(drawer_.get());
-    probe_ = new DrawProbe(drawer_.get());
+    probe_ = new testing::DrawProbe(drawer_.get());
   }
   ~InfiniteTimeOverlayTest() override {
     drawer_.reset();
@@ -210,7 +187,7 @@ class InfiniteTimeOverlayTest : public ::testing::Test, protected testing::HostF
 
   ScopedFlag counter_{"pugil_show_frame_counter", "false"};
   std::unique_ptr<vela::ui::ImGuiDrawer> drawer_;
-  DrawProbe* probe_ = nullptr;
+  testing::DrawProbe* probe_ = nullptr;
   double now_ = 0.0;
 };
 

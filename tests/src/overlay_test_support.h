@@ -2,6 +2,9 @@
 // window with an ImGui drawer.
 #pragma once
 
+#include <imgui.h>
+
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +71,29 @@ class HostFixtureBase {
 
   vela::ui::HeadlessAppContext context_;
   vela::ui::HeadlessWindow window_;
+};
+
+// Drawn after the overlay in the same frame: what the overlay put on the foreground draw list.
+class DrawProbe final : public vela::ui::ImGuiDialog {
+ public:
+  using vela::ui::ImGuiDialog::ImGuiDialog;
+  void OnDraw(ImGuiIO& io) override {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    vertices = list->VtxBuffer.Size;
+    font_size = ImGui::GetFontSize();
+    display_width = io.DisplaySize.x;
+    min = ImVec2(1e9f, 1e9f);
+    max = ImVec2(-1e9f, -1e9f);
+    for (const ImDrawVert& v : list->VtxBuffer) {
+      min = ImVec2(std::min(min.x, v.pos.x), std::min(min.y, v.pos.y));
+      max = ImVec2(std::max(max.x, v.pos.x), std::max(max.y, v.pos.y));
+    }
+  }
+  int vertices = 0;
+  float font_size = 0.0f;
+  float display_width = 0.0f;
+  ImVec2 min;
+  ImVec2 max;
 };
 
 }  // namespace pugil::testing
