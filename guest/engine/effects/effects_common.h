@@ -6,6 +6,8 @@
 
 #include "guest/engine/engine_support.h"
 #include "guest/engine/ui/ui_common.h"
+#include "guest/console/routines.h"
+#include "guest/engine/debug/routines.h"
 
 namespace guest::fx {
 
@@ -47,10 +49,10 @@ inline constexpr uint32_t kRefVector = 0x8200DB60u;
 inline constexpr uint32_t kMemAlloc = 0x8242DC08u;
 inline constexpr uint32_t kMemFree = 0x8242D3B0u;
 inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
-inline constexpr uint32_t kConsoleMemset = 0x839FF3C0u;
+inline constexpr uint32_t kConsoleMemset = ::guest::addr::Console_memset;
 inline constexpr uint32_t kConsoleQsort = 0x83A010E8u;
 inline constexpr uint32_t kFormatString = 0x823F19B8u;
-inline constexpr uint32_t kFormatIntTemp = 0x824308A8u;
+inline constexpr uint32_t kFormatIntTemp = ::guest::addr::FormatIntTemp;
 inline constexpr uint32_t kSemaCreate = 0x823F1C08u;
 inline constexpr uint32_t kThreadStart = 0x823F1D18u;
 inline constexpr uint32_t kPoolInitInBuffer = 0x8245CE78u;

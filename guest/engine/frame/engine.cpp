@@ -3,6 +3,7 @@
 // set-up and the asset system receive.
 #include "guest/engine/frame/frame_common.h"
 #include "guest/engine/frame/routines.h"
+#include "guest/console/routines.h"
 
 namespace guest {
 
@@ -12,7 +13,7 @@ constexpr uint32_t kMemArenaBase = 0x847F9C9Cu;
 constexpr uint32_t kMemorySystemInit = 0x8242CC80u;
 constexpr uint32_t kPlatformServicesSetup = 0x82430838u;
 constexpr uint32_t kPlatformServicesRecord = 0x8480BCB0u;
-constexpr uint32_t kConsoleMemset = 0x839FF3C0u;
+constexpr uint32_t kConsoleMemset = ::guest::addr::Console_memset;
 constexpr uint32_t kDefaultAspect = 0x82000A20u;
 
 constexpr uint32_t kDisplaySetDeviceParams = 0x823F3E20u;

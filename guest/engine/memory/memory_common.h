@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest/engine/engine_support.h"
+#include "guest/console/routines.h"
 
 namespace guest {
 
@@ -30,7 +31,7 @@ inline constexpr uint32_t kMemHeapOfBlock = 0x8242D220u;
 inline constexpr uint32_t kMemFreeChecked = 0x8242D2B0u;
 inline constexpr uint32_t kMemorySystemFirstUse = 0x8242DBD0u;
 inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
-inline constexpr uint32_t kConsoleMemcpy = 0x839FF460u;
+inline constexpr uint32_t kConsoleMemcpy = ::guest::addr::Console_memcpy;
 inline constexpr uint32_t kQueryMemoryStatus = 0x839C4238u;
 
 inline bool Heap2Exists(const uint8_t* base) { return vela::Load32(base, GA(kHeap2Start)) != 0; }

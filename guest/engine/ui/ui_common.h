@@ -6,6 +6,9 @@
 #include <initializer_list>
 
 #include "guest/engine/engine_support.h"
+#include "guest/console/routines.h"
+#include "guest/engine/debug/routines.h"
+#include "guest/engine/memory/routines.h"
 
 namespace guest::uie {
 
@@ -19,7 +22,7 @@ inline constexpr uint32_t kZeroFloat = 0x82000AA0u;
 inline constexpr uint32_t kMemAlloc = 0x8242DC08u;
 inline constexpr uint32_t kMemAllocTagged = 0x8242FC40u;
 inline constexpr uint32_t kMemFreeTagged = 0x8242FC90u;
-inline constexpr uint32_t kMemDeleteObject = 0x8242D390u;
+inline constexpr uint32_t kMemDeleteObject = ::guest::addr::Mem_DeleteObject;
 inline constexpr uint32_t kMemCreateScopedHeap = 0x8242DEF0u;
 inline constexpr uint32_t kMemDestroyScopedHeap = 0x8242D750u;
 inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
@@ -28,10 +31,10 @@ inline constexpr uint32_t kDebugLogPrintB = 0x8242FE50u;
 inline constexpr uint32_t kDebugLogChannelPrint = 0x8242FF70u;
 inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
 inline constexpr uint32_t kHashName = 0x824308A0u;
-inline constexpr uint32_t kFormatIntTemp = 0x824308A8u;
+inline constexpr uint32_t kFormatIntTemp = ::guest::addr::FormatIntTemp;
 
 // The console C runtime.
-inline constexpr uint32_t kConsoleMemcpy = 0x839FF460u;
+inline constexpr uint32_t kConsoleMemcpy = ::guest::addr::Console_memcpy;
 inline constexpr uint32_t kConsoleStrcmp = 0x83A055D0u;
 
 // Element and container routines of the user interface.

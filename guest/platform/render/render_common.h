@@ -7,6 +7,8 @@
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
+#include "guest/console/routines.h"
+#include "guest/engine/memory/routines.h"
 
 namespace guest::render {
 
@@ -143,9 +145,9 @@ inline constexpr uint32_t kResolve = 0x839AC2B0u;
 // Other routines of the game and of the console runtime that the renderer calls.
 namespace callee {
 inline constexpr uint32_t kMemset2 = 0x839C3A48u;
-inline constexpr uint32_t kMemset = 0x839FF3C0u;
-inline constexpr uint32_t kMemcpy = 0x839FF460u;
-inline constexpr uint32_t kMemDeleteObject = 0x8242D390u;
+inline constexpr uint32_t kMemset = ::guest::addr::Console_memset;
+inline constexpr uint32_t kMemcpy = ::guest::addr::Console_memcpy;
+inline constexpr uint32_t kMemDeleteObject = ::guest::addr::Mem_DeleteObject;
 inline constexpr uint32_t kTextureFreeMemory = 0x823F8C18u;
 inline constexpr uint32_t kTextureTransformSetIdentity = 0x823F99C8u;
 inline constexpr uint32_t kTextureTransformSetFromMatrix = 0x823F9A08u;
