@@ -41,6 +41,13 @@ class Runtime;
 class IGraphicsSystem {
  public:
   virtual ~IGraphicsSystem() = default;
+  // Opens the title's shader cache under the cache folder (blocking: finish loading before returning). A system
+  // without a shader cache ignores it.
+  virtual void InitializeShaderStorage(const std::filesystem::path& cache_root, uint32_t title_id, bool blocking) {
+    (void)cache_root;
+    (void)title_id;
+    (void)blocking;
+  }
 };
 
 // What the application hands to Setup. The audio and input systems are made by the runtime through the

@@ -2,6 +2,8 @@
 
 #include "tests/support/temp_folder.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -573,6 +575,76 @@ TEST_F(ConstructRuntimeTest, UnlocksReachTheToastUntilShutdown) {
   shell.toast.reset();
   shell.OnDestroy();
   EXPECT_TRUE(weak.expired()) << "the shell let go of the toast";
+}
+
+// A graphics system that records the shader-storage requests it gets.
+struct RecordingGraphics : vela::IGraphicsSystem {
+  struct Request {
+    fs::path cache;
+    uint32_t title_id;
+    bool blocking;
+  };
+  std::vector<Request>* requests;
+  explicit RecordingGraphics(std::vector<Request>* r) : requests(r) {}
+  void InitializeShaderStorage(const fs::path& cache, uint32_t title_id, bool blocking) override {
+    requests->push_back({cache, title_id, blocking});
+  }
+};
+
+TEST_F(ConstructRuntimeTest, LaunchOpensTheTitlesShaderStorageWhenThereIsAGraphicsSystem) {
+  struct Case {
+    const char* name;
+    uint32_t title_id;
+    bool with_cache;
+    bool with_graphics;
+    bool expect_call;
+  };
+  const Case cases[] = {
+      {"graphics, cache and title", 0x4D5307E6u, true, true, true},
+      {"title id 0", 0u, true, true, false},
+      {"no cache folder", 0x4D5307E6u, false, true, false},
+      {"no graphics system", 0x4D5307E6u, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    pugil::testing::XexBuilder builder;
+    builder.ExecutionInfo(0x00000103u, c.title_id).EntryPoint(0x82500000u);
+    ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+    vela::PPCImageInfo image = guest::kBase013Image;
+    image.function_table = kLaunchTable;
+    std::vector<RecordingGraphics::Request> requests;
+    auto capture = std::make_shared<vela::LogCaptureSink>();
+    vela::AddSink(capture);
+    vela::ui::HeadlessAppContext context;
+    struct Shell : vela::VelaApp {
+      Shell(vela::ui::WindowedAppContext& ctx, const vela::PPCImageInfo& i) : vela::VelaApp(ctx, "pugil_hd_port", i) {}
+      void Give(std::unique_ptr<vela::IGraphicsSystem> g) { graphics_system_ = std::move(g); }
+    } shell(context, image);
+    if (c.with_graphics) shell.Give(std::make_unique<RecordingGraphics>(&requests));
+    vela::PathConfig paths;
+    paths.game_folder = dir.path;
+    if (c.with_cache) paths.cache_folder = dir.path / "cache";
+    ASSERT_TRUE(shell.ConstructRuntime(paths));
+    shell.LaunchModule();
+    EXPECT_EQ(context.RunMainMessageLoop(), 0);
+    shell.OnDestroy();
+    vela::RemoveSink(capture);
+    bool logged = false;
+    for (const auto& line : capture->Lines()) {
+      logged |= line.text.find(fmt::format("Initializing shader storage for title {:08X}...", c.title_id)) !=
+                std::string::npos;
+    }
+    EXPECT_EQ(logged, c.expect_call);
+    if (c.expect_call) {
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_EQ(requests[0].cache, dir.path / "cache");
+      EXPECT_EQ(requests[0].title_id, c.title_id);
+      EXPECT_TRUE(requests[0].blocking);
+    } else {
+      EXPECT_TRUE(requests.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -337,6 +337,14 @@ void VelaApp::LaunchModule() {
       app_context().QuitFromUIThread();
       return;
     }
+    IGraphicsSystem* graphics = runtime_->graphics_system();
+    if (graphics && !runtime_->cache_folder().empty()) {
+      const uint32_t title_id = kernel ? kernel->title_id() : 0;
+      if (title_id != 0) {
+        Log(spdlog::level::info, fn, "Initializing shader storage for title {:08X}...", title_id);
+        graphics->InitializeShaderStorage(runtime_->cache_folder(), title_id, true);
+      }
+    }
     OnModuleThreadCreated(thread);
     thread->Resume();
     // One host thread waits for the guest's main thread and then asks the UI thread to end the loop.
