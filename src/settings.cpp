@@ -347,20 +347,11 @@ int ValidatePlayerName(std::string_view name) {
   return 0;
 }
 
-namespace {
-
-constexpr LanguageRow kLanguages[] = {
-    {"en-US", "English", 1}, {"fr-FR", "French", 4},  {"de-DE", "German", 3},
-    {"it-IT", "Italian", 6}, {"es-ES", "Spanish", 5}, {"pt-BR", "Portugu\xC3\xAAs Brasil", 1},
-};
-
-}  // namespace
-
 const LanguageRow& FindLanguage(std::string_view code) {
-  for (const LanguageRow& row : kLanguages) {
+  for (const LanguageRow& row : LanguageTable) {
     if (row.code == code) return row;
   }
-  return kLanguages[0];
+  return LanguageTable[0];
 }
 
 // --- Applying the settings -------------------------------------------------------------------------------------

@@ -108,6 +108,11 @@ struct LanguageRow {
   std::string_view display_name;
   int32_t console_language;  // the console's language number the game runs with
 };
+// The languages the game can run in, in the order the launcher lists them.
+inline constexpr LanguageRow LanguageTable[] = {
+    {"en-US", "English", 1}, {"fr-FR", "French", 4},  {"de-DE", "German", 3},
+    {"it-IT", "Italian", 6}, {"es-ES", "Spanish", 5}, {"pt-BR", "Portugu\xC3\xAAs Brasil", 1},
+};
 // The row of a language code (exact match); any other code gives the "en-US" row.
 const LanguageRow& FindLanguage(std::string_view code);
 

@@ -70,16 +70,7 @@ class SdlPadSource final : public PadSource {
 };
 
 void Merge(const PadReading& reading, GamepadSnapshot& snapshot) {
-  snapshot.start |= reading.start;
-  snapshot.back |= reading.back;
-  snapshot.a |= reading.a;
-  snapshot.b |= reading.b;
-  snapshot.x |= reading.x;
-  snapshot.y |= reading.y;
-  snapshot.dpad_left |= reading.dpad_left;
-  snapshot.dpad_right |= reading.dpad_right;
-  snapshot.dpad_up |= reading.dpad_up;
-  snapshot.dpad_down |= reading.dpad_down;
+  for (bool PadButtons::*field : kPadButtonFields) snapshot.*field |= reading.*field;
   const int32_t x = reading.stick_x;
   const int32_t y = reading.stick_y;
   snapshot.left = std::max(snapshot.left, StickAmount(-x));
@@ -143,10 +134,7 @@ void FeedGamepadNavigation(GamepadNavState& state, ImGuiIO& io, PadSource* sourc
   io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
   // With another program in front the controllers are still read, so the slots stay current, but nothing counts.
   if (!source || !source->InForeground()) snapshot = GamepadSnapshot{};
-  const bool buttons[10] = {snapshot.start,     snapshot.back,       snapshot.a,        snapshot.b,
-                            snapshot.x,         snapshot.y,          snapshot.dpad_left, snapshot.dpad_right,
-                            snapshot.dpad_up,   snapshot.dpad_down};
-  for (int i = 0; i < 10; ++i) shim::AddKeyEvent(io, kButtonKeys[i], buttons[i]);
+  for (int i = 0; i < 10; ++i) shim::AddKeyEvent(io, kButtonKeys[i], snapshot.*kPadButtonFields[i]);
   const float sticks[4] = {snapshot.left, snapshot.right, snapshot.up, snapshot.down};
   for (int i = 0; i < 4; ++i) shim::AddKeyAnalogEvent(io, kStickKeys[i], sticks[i] > 0.1f, sticks[i]);
 }

@@ -21,8 +21,8 @@ struct GamepadNavState {
   double next_probe_time = 0.0;                     // ImGui time at which empty slots are tried again
 };
 
-// The merged controllers of one poll.
-struct GamepadSnapshot {
+// The ten buttons navigation uses (Xbox layout: A bottom, B right, X left, Y top).
+struct PadButtons {
   bool start = false;
   bool back = false;
   bool a = false;
@@ -33,6 +33,16 @@ struct GamepadSnapshot {
   bool dpad_right = false;
   bool dpad_up = false;
   bool dpad_down = false;
+};
+// The buttons in the order above, for code that treats them alike.
+inline constexpr bool PadButtons::*kPadButtonFields[10] = {
+    &PadButtons::start,     &PadButtons::back,       &PadButtons::a,       &PadButtons::b,
+    &PadButtons::x,         &PadButtons::y,          &PadButtons::dpad_left, &PadButtons::dpad_right,
+    &PadButtons::dpad_up,   &PadButtons::dpad_down,
+};
+
+// The merged controllers of one poll.
+struct GamepadSnapshot : PadButtons {
   // The left stick's four directions, each in [0, 1].
   float left = 0.0f;
   float right = 0.0f;
@@ -40,19 +50,8 @@ struct GamepadSnapshot {
   float down = 0.0f;
 };
 
-// One controller as read: buttons (Xbox layout: A bottom, B right, X left, Y top) and the left stick as signed
-// 16-bit values with Y positive up.
-struct PadReading {
-  bool start = false;
-  bool back = false;
-  bool a = false;
-  bool b = false;
-  bool x = false;
-  bool y = false;
-  bool dpad_left = false;
-  bool dpad_right = false;
-  bool dpad_up = false;
-  bool dpad_down = false;
+// One controller as read: its buttons and the left stick as signed 16-bit values with Y positive up.
+struct PadReading : PadButtons {
   int16_t stick_x = 0;
   int16_t stick_y = 0;
 };

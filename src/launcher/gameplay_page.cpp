@@ -15,11 +15,6 @@
 
 namespace pugil {
 
-const GameLanguage GameLanguageTable[kGameLanguageCount] = {
-    {"en-US", "English", 1}, {"fr-FR", "French", 4},  {"de-DE", "German", 3},
-    {"it-IT", "Italian", 6}, {"es-ES", "Spanish", 5}, {"pt-BR", "Portugu\xC3\xAAs Brasil", 1},
-};
-
 namespace {
 
 constexpr const char* kGorrathFixesHelp =
@@ -82,13 +77,6 @@ void DrawNameField(lumo::Ui& ui, lumo::SettingsStore& store, const PlayerNameRow
 
 }  // namespace
 
-const GameLanguage& FindGameLanguage(std::string_view code) {
-  for (const GameLanguage& row : GameLanguageTable) {
-    if (row.code == code) return row;
-  }
-  return GameLanguageTable[0];
-}
-
 const char* PlayerNameMessage(int32_t status) {
   switch (status) {
     case kPlayerNameEmpty: return "Enter a name.";
@@ -138,7 +126,7 @@ void DrawGameplayPage(LauncherPageContext& /*page*/, lumo::Ui& ui) {
   NameStatuses();  // made on the first draw
 
   std::vector<lumo::ChoiceOption> languages;
-  for (const GameLanguage& row : GameLanguageTable) languages.push_back({std::string(row.code), std::string(row.label)});
+  for (const GameLanguage& row : GameLanguageTable) languages.push_back({std::string(row.code), std::string(row.display_name)});
   ui.ComboRow("Language", "The language of the game's text. Applied when the game starts.", "pugil_language",
               "en-US", languages);
   ui.ToggleRow("Skip intro", "Start directly at the title screen", "pugil_skip_intro", false, "Off", "On");

@@ -1,5 +1,5 @@
 // The launcher's Gameplay page: language, title-bar and overlay switches, the Gorrath and extra-fighter options,
-// Infinite Time, the developer's netplay test rows and the local player names. Also the game-language table.
+// Infinite Time, the developer's netplay test rows and the local player names.
 #pragma once
 
 #include <imgui.h>
@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 #include <string_view>
+
+#include "src/settings.h"
 
 namespace lumo {
 class Ui;
@@ -16,16 +18,13 @@ namespace pugil {
 
 struct LauncherPageContext;
 
-struct GameLanguage {
-  std::string_view code;    // the value of pugil_language
-  std::string_view label;   // shown in the Language row
-  int32_t console_language;  // the console's language number the game runs with
-};
-inline constexpr int kGameLanguageCount = 6;
-extern const GameLanguage GameLanguageTable[kGameLanguageCount];
+// The Language row's choices are the game's languages (settings.h): code = the value of pugil_language,
+// display name = the text shown in the row.
+using GameLanguage = LanguageRow;
+inline constexpr const auto& GameLanguageTable = LanguageTable;
 
 // The row whose code equals `code` exactly (case-sensitive); the "en-US" row for any other text.
-const GameLanguage& FindGameLanguage(std::string_view code);
+inline const GameLanguage& FindGameLanguage(std::string_view code) { return FindLanguage(code); }
 
 // What the name check says about a local player name (the values of ValidatePlayerName, settings.h).
 enum PlayerNameStatus : int32_t {

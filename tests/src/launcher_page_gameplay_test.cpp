@@ -30,7 +30,7 @@ TEST(LauncherGameplayPage, GameLanguages) {
     EXPECT_EQ(row.code, c.found) << c.code;
     EXPECT_EQ(row.console_language, c.console_language) << c.code;
   }
-  EXPECT_EQ(pugil::FindGameLanguage("pt-BR").label, "Portugu\xC3\xAAs Brasil");
+  EXPECT_EQ(pugil::FindGameLanguage("pt-BR").display_name, "Portugu\xC3\xAAs Brasil");
 }
 
 TEST(LauncherGameplayPage, NameMessagesAndFighterNotes) {
