@@ -596,18 +596,18 @@ void Launcher::HandleShortcuts() {
       ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
     return;
   }
-  const bool ctrl = IsKeyDown(Key_LeftCtrl) || IsKeyDown(Key_RightCtrl);
-  if (ctrl && IsKeyPressed(Key_S, false)) {
+  const bool ctrl = lumo::IsKeyDown(Key_LeftCtrl) || lumo::IsKeyDown(Key_RightCtrl);
+  if (ctrl && lumo::IsKeyPressed(Key_S, false)) {
     Save();
     return;
   }
   if (ImGui::GetIO().WantTextInput) return;
-  if (IsKeyPressed(Key_GamepadStart, false)) play_requested = true;
-  if ((IsKeyPressed(Key_Enter, false) || IsKeyPressed(Key_KeypadEnter, false)) && !ImGui::GetIO().NavVisible &&
-      !ImGui::IsAnyItemActive()) {
+  if (lumo::IsKeyPressed(Key_GamepadStart, false)) play_requested = true;
+  const bool enter = lumo::IsKeyPressed(Key_Enter, false) || lumo::IsKeyPressed(Key_KeypadEnter, false);
+  if (enter && !ImGui::GetIO().NavVisible && !ImGui::IsAnyItemActive()) {
     play_requested = true;
   }
-  if (IsKeyPressed(Key_Escape, false)) quit_requested = true;
+  if (lumo::IsKeyPressed(Key_Escape, false)) quit_requested = true;
 }
 
 }  // namespace lumo

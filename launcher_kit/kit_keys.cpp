@@ -79,6 +79,11 @@ void SetKeySource(const KeySource& source) {
   g_source.is_pressed = source.is_pressed ? source.is_pressed : &DefaultIsPressed;
 }
 
+KeySource RuntimeKeySource() {
+  return {[](Key key) { return vela::ui::imgui_shim::IsKeyDown(key); },
+          [](Key key, bool repeat) { return vela::ui::imgui_shim::IsKeyPressed(key, repeat); }};
+}
+
 bool IsKeyDown(Key key) { return g_source.is_down(key); }
 
 bool IsKeyPressed(Key key, bool repeat) { return g_source.is_pressed(key, repeat); }

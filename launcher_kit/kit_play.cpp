@@ -132,7 +132,7 @@ void Launcher::DrawPrompt() {
     if (ImGui::Button(Tr(buttons[i].label.c_str()), ImVec2(-FLT_MIN, 0))) chosen = static_cast<int>(i);
     ImGui::PopID();
   }
-  if (chosen < 0 && first_leaving >= 0 && IsKeyPressed(Key_Escape, false)) chosen = first_leaving;
+  if (chosen < 0 && first_leaving >= 0 && lumo::IsKeyPressed(Key_Escape, false)) chosen = first_leaving;
 
   if (chosen < 0) {
     ImGui::EndPopup();

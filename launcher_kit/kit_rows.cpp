@@ -403,7 +403,7 @@ bool Ui::ConfirmButtonRow(const char* label, const char* description, const char
       confirmed = true;
     }
     ImGui::SameLine();
-    if (ImGui::Button(Tr(cancel_label), ImVec2(150.0f * scale, 0.0f)) || IsKeyPressed(Key_Escape, false)) {
+    if (ImGui::Button(Tr(cancel_label), ImVec2(150.0f * scale, 0.0f)) || lumo::IsKeyPressed(Key_Escape, false)) {
       ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
@@ -441,11 +441,11 @@ std::optional<Key> Ui::KeyCapture(const char* id, const char* current_key_name, 
     if (pressed) {
       capture_id.clear();
     } else if (ImGui::GetFrameCount() > capture_frame) {
-      if (IsKeyPressed(Key_Escape, false)) {
+      if (lumo::IsKeyPressed(Key_Escape, false)) {
         capture_id.clear();
       } else {
         for (int k = kFirstKeyboardKey; k <= kLastKeyboardKey; ++k) {
-          if (IsKeyPressed(static_cast<Key>(k), false)) {
+          if (lumo::IsKeyPressed(static_cast<Key>(k), false)) {
             result = static_cast<Key>(k);
             capture_id.clear();
             break;

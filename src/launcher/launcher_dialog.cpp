@@ -129,6 +129,8 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   // Without a sponsor page there is no sponsor button to put the icon on.
   if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
   lumo::SetTranslator(&LocalizeUiText);
+  // The drawer keeps the full key state, so the launcher's gamepad Start and Back reach the kit.
+  lumo::SetKeySource(lumo::RuntimeKeySource());
   fullscreen_wanted_ = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_launcher_fullscreen"));
 
   frame_ = std::make_unique<lumo::Launcher>(MakeConfig());
@@ -166,6 +168,7 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
 }
 
 LauncherDialog::~LauncherDialog() {
+  lumo::SetKeySource({});
   updater_.reset();
 #ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
   ReleaseLauncherAchievements(context_);

@@ -12,6 +12,7 @@
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
 #include "runtime/vela/ui/keys.h"
+#include "runtime/vela/ui/imgui_shim.h"
 #include "src/installer_texts.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/play_page_texts.h"
@@ -209,6 +210,16 @@ TEST_F(LauncherDialogTest, AStartOnlySettingChangedRestartsInsteadOfContinuing) 
   EXPECT_EQ(restarts_, 2) << "the second Play runs the whole sequence again";
   EXPECT_EQ(continued_, 0);
   EXPECT_FALSE(open());
+}
+
+TEST_F(LauncherDialogTest, TheGamepadsStartButtonPlays) {
+  PutGame();
+  Open();
+  Frame();
+  // A controller's Start reaches the drawer's key state as a gamepad key event.
+  vela::ui::imgui_shim::AddKeyEvent(drawer_->GetIO(), vela::ui::imgui_shim::Key_GamepadStart, true);
+  Frame();
+  EXPECT_TRUE(dialog_->play_pending());
 }
 
 TEST_F(LauncherDialogTest, CtrlSSavesTheSettingsAndEscapeDoesNotQuit) {
