@@ -11,8 +11,8 @@
 
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
-#include "runtime/vela/ui/keys.h"
 #include "runtime/vela/ui/imgui_shim.h"
+#include "runtime/vela/ui/keys.h"
 #include "src/installer_texts.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/play_page_texts.h"
