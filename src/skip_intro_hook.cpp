@@ -1,5 +1,6 @@
 #include "src/skip_intro_hook.h"
 
+#include "guest/startup/boot/routines.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ppc/call.h"
@@ -44,5 +45,9 @@ void BootLogoStep(vela::PPCContext& ctx, uint8_t* base, const SkipIntroImage& im
   }
   replaced(ctx, base);
 }
+
+PPC_FUNC(BootLogoStep_base013) { BootLogoStep(ctx, base, kSkipIntroBase013, &guest::BootLogo_Update); }
+
+PPC_FUNC(BootLogoStep_tu023) { BootLogoStep(ctx, base, kSkipIntroTu023, &guest::BootLogo_Update); }
 
 }  // namespace pugil

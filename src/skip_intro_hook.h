@@ -29,4 +29,8 @@ inline constexpr SkipIntroImage kSkipIntroTu023 = {
 // The hook's work for `image`, then `replaced` (the step's translated body) with the same context and memory.
 void BootLogoStep(vela::PPCContext& ctx, uint8_t* base, const SkipIntroImage& image, vela::PPCFunc* replaced);
 
+// The hook entries of the two function tables, each in front of the game's boot-logo step.
+PPC_FUNC(BootLogoStep_base013);
+PPC_FUNC(BootLogoStep_tu023);
+
 }  // namespace pugil

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "guest/console/routines.h"
 #include "guest/core/tables.h"
+#include "guest/startup/boot/routines.h"
+#include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/image.h"
+#include "src/skip_intro_hook.h"
+#include "tests/guest/startup/boot/boot_fixture.h"
 
 namespace {
 
@@ -84,6 +90,88 @@ TEST(FunctionTableContents, HooksStandInFrontOfTheRoutinesTheyReplace) {
   EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x83A1C35Cu), &pugil::VdSwapHook);
   EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839C3D20u), &pugil::ShowAchievementsUiHook_base013);
   EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x839C4480u), &pugil::ShowAchievementsUiHook_tu023);
+}
+
+vela::PPCFunc* EntryAt(const vela::FunctionTableEntry* t, uint64_t a) {
+  for (; t->guest_address || t->host_routine; ++t) {
+    if (t->guest_address == a) return t->host_routine;
+  }
+  return nullptr;
+}
+
+TEST(FunctionTableContents, SkipIntroHookStandsInFrontOfTheBootLogos) {
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x823ECB08u), &pugil::BootLogoStep_base013);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x823ED1F8u), &pugil::BootLogoStep_tu023);
+  // Each image has its own instance, and the paced frame beside it.
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x823ED1F8u), nullptr);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x823ECB08u), nullptr);
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x823ED138u), &guest::BootFrame_Step);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x823ED828u), &guest::BootFrame_Step);
+  EXPECT_EQ(guest::StartupPresentationStep, &guest::BootLogo_Update);
+}
+
+// The table's entry at the boot-logo step, with skip-intro on, in front of the real step: the first frame
+// ends the logos without drawing one.
+class SkipIntroBootLogosTest : public boot_test::BootTest {
+ protected:
+  void SetUp() override {
+    BootTest::SetUp();
+    if (!vela::cvar::GetFlagInfo("pugil_skip_intro")) {
+      flag_ = std::make_unique<vela::cvar::FlagRegistrar>(
+          vela::cvar::BoolFlag("pugil_skip_intro", &flag_value_, false, "Skip the intro", "PUGIL"));
+    }
+    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_skip_intro", "true"));
+  }
+  void TearDown() override {
+    vela::cvar::ResetToDefault("pugil_skip_intro");
+    flag_.reset();
+    BootTest::TearDown();
+  }
+
+  std::unique_ptr<vela::cvar::FlagRegistrar> flag_;
+  bool flag_value_ = false;
+};
+
+TEST_F(SkipIntroBootLogosTest, FirstFrameReleasesLogoAAndFinishes) {
+  using namespace boot_test;
+  for (guest::Image image : pugil::testing::kBothImages) {
+    SCOPED_TRACE(int(image));
+    pugil::testing::ImageScope scope(image);
+    Prepare();
+    const vela::FunctionTableEntry* table =
+        image == guest::Image::Base013 ? guest::kBase013FunctionTable : guest::kTitleUpdate023FunctionTable;
+    vela::PPCFunc* entry = EntryAt(table, p().boot_logo);
+    ASSERT_NE(entry, nullptr);
+    Install(p().boot_logo, entry);
+
+    PutU32(p().state, 0);
+    PutU32(p().fade_phase, 0);
+    PutU8(p().boot_done, 0);
+    PutU8(p().front_end_entered, 0);
+    PutU32(kPresentationWord, 1);
+    PutLogo(p().logo_a, kResourceA, 2);
+    PutLogo(p().logo_b, kResourceB, 1);
+    SetSeconds(p().fade_timer, 0.25);
+    CallGuest(p().boot_logo);
+
+    // Logo A: every reference released by the hook; logo B by the finishing state.
+    EXPECT_EQ(U32(p().logo_a), 0u);
+    EXPECT_EQ(U32(p().logo_b), 0u);
+    EXPECT_EQ(U32(kResourceA + kCountOffset), 0u);
+    EXPECT_EQ(U32(kResourceB + kCountOffset), 0u);
+    EXPECT_EQ(U32(p().state), 2u);
+    EXPECT_EQ(U8(p().boot_done), 1u);
+    EXPECT_EQ(CallsTo(At(kSetLoadingRoutine)).at(0).r3(), p().ui_frame_run);
+    EXPECT_EQ(Count(p().error_popup), 1u);
+    EXPECT_EQ(U32(kPresentationWord), 0u);
+    EXPECT_EQ(Count(p().bind_texture) + Count(p().quad_scaled) + Count(At(kSpriteQuad)), 0u);
+
+    // Later frames find the logos over: the hook leaves them alone.
+    ClearCalls();
+    CallGuest(p().boot_logo);
+    EXPECT_EQ(Count(p().get_count) + Count(p().release), 0u);
+    EXPECT_EQ(U32(p().state), 2u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// Globals, constants and neighbouring routines of the boot logos and the start-up's paced frame.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "guest/core/image.h"
+#include "guest/platform/render/routines.h"
+#include "guest/platform/texture/routines.h"
+#include "runtime/vela/ppc/call.h"
+#include "runtime/vela/ppc/context.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest::boot {
+
+// The address that holds in the running image: the release image's or the Title Update's.
+inline uint32_t PerImage(uint32_t a, uint32_t b) { return ActiveImage() == Image::Base013 ? a : b; }
+
+// Globals (words unless named a byte).
+inline uint32_t PacingTimer() { return PerImage(0x83E381B8u, 0x83E386D0u); }       // EngineTimer
+inline uint32_t PacingTimerGuard() { return PerImage(0x83E381C8u, 0x83E386E0u); }  // bit 0: started
+inline uint32_t FrameTimeTimer() { return PerImage(0x83E38128u, 0x83E38640u); }    // EngineTimer
+inline uint32_t LoadingFrameWord() { return PerImage(0x83E3A038u, 0x83E3A558u); }
+inline uint32_t SystemUiShown() { return PerImage(0x83E37F7Fu, 0x83E38497u); }  // byte
+inline uint32_t FadePhase() { return PerImage(0x83E37FA4u, 0x83E384BCu); }      // 0 in, 2 holding, 1 out
+inline uint32_t BootLogoState() { return PerImage(0x83E381B0u, 0x83E386C8u); }  // 0 A, 1 B, 2 finishing
+inline uint32_t BootDone() { return PerImage(0x83E37F66u, 0x83E3847Eu); }       // byte
+inline uint32_t StartupPhase() { return PerImage(0x83E37F6Cu, 0x83E38484u); }
+inline uint32_t FrontEndReady() { return PerImage(0x83E37F58u, 0x83E38470u); }    // byte
+inline uint32_t FrontEndEntered() { return PerImage(0x83E37F57u, 0x83E3846Fu); }  // byte
+inline uint32_t WidescreenFlag() { return PerImage(0x83C1A828u, 0x83C1A8A8u); }   // byte
+inline uint32_t FadeTimer() { return PerImage(0x83E37FB8u, 0x83E384D0u); }        // EngineTimer
+inline uint32_t HoldTimer() { return PerImage(0x83E37FA8u, 0x83E384C0u); }        // EngineTimer
+inline uint32_t LogoA() { return PerImage(0x83BE5AA4u, 0x83BE5B24u); }            // resource pointer
+inline uint32_t LogoB() { return PerImage(0x83BE5AA8u, 0x83BE5B28u); }            // resource pointer
+inline constexpr uint32_t kPresentationWord = 0x83A2130Cu;                        // both images
+
+// Floats of the executable's read-only data.
+inline uint32_t LowerClampF() { return PerImage(0x82000AA0u, 0x82059EB4u); }  // also left and top
+inline constexpr uint32_t kUnitF = 0x82000A30u;     // fade length, upper clamp, depth clear, near plane
+inline constexpr uint32_t kDtLimitF = 0x82000D08u;  // longest frame time passed on
+inline constexpr uint32_t kScreenWidthF = 0x82000EA0u;
+inline constexpr uint32_t kScreenHeightF = 0x82000E9Cu;
+inline constexpr uint32_t kFarF = 0x82000E98u;
+inline constexpr uint32_t kNarrowTopF = 0x82006444u;  // vertical bounds of the view outside widescreen
+inline uint32_t NarrowBottomF() { return PerImage(0x8200D53Cu, 0x8200D594u); }
+inline constexpr uint32_t kLogoWidthF = 0x82004B24u;
+inline constexpr uint32_t kLogoHeightF = 0x82000E94u;
+inline constexpr uint32_t kAlphaScaleF = 0x82004BB0u;
+inline constexpr uint32_t kLogoHoldF = 0x82000CF4u;      // seconds before a logo may end by itself
+inline constexpr uint32_t kLogoBMinimumF = 0x82004E80u;  // seconds logo B shows before it may end at all
+
+// Neighbouring routines whose Title Update address the routine lists do not give (yet).
+inline uint32_t DisplayGetModeFlag() { return PerImage(addr::Display_GetModeFlag, 0x823F45A8u); }
+inline uint32_t RenderBindTexture0() { return PerImage(addr::Render_BindTexture0, 0x823F8CC0u); }
+inline uint32_t RenderSetOrthoView() { return PerImage(0x823F5118u, 0x823F5888u); }
+inline uint32_t OverlayPassRender() { return PerImage(0x823EBB28u, 0x823EC218u); }
+inline uint32_t ErrorPopupShow() { return PerImage(0x823EB708u, 0x823EBDF8u); }
+inline uint32_t DisplaySetPresentInterval() { return PerImage(0x823B47A8u, 0x823B47D8u); }
+inline uint32_t SpriteQuadBuildScaled() { return PerImage(0x82175E48u, 0x82175E68u); }
+inline uint32_t RefCountedGetCount() { return PerImage(0x82173990u, 0x821739B0u); }
+inline uint32_t RefCountedRelease() { return PerImage(0x82173948u, 0x82173968u); }
+// The screen frame's UI routine, installed as the loading-frame routine when the logos finish.
+inline uint32_t UiFrameRun() { return PerImage(0x823ECAA8u, 0x823ED198u); }
+// Their Title Update places are not known: the image chooser decides (GA).
+inline constexpr uint32_t kLoadingFrameSetRoutine = 0x823F2E50u;
+inline constexpr uint32_t kSpriteQuadBuild = 0x82175C78u;
+inline constexpr uint32_t kSubObjectAt4 = 0x82173998u;
+inline constexpr uint32_t kInputFindPressingUser = 0x823D3548u;
+inline constexpr uint32_t kInputFindAcceptingUser = 0x823D3F08u;
+
+// Calls the routine at a guest address (already chosen for the running image) from the routine at `self`.
+inline void CallFrom(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t self) {
+  vela::Call(ctx, base, target, self + 4);
+}
+
+inline float LoadF(uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
+inline void SetF(vela::PPCRegister& reg, float v) { reg.f64 = double(v); }
+inline float GetF(const vela::PPCRegister& reg) { return float(reg.f64); }
+
+// The console's float-to-integer conversion toward zero: saturating, NaN gives the most negative value.
+inline int64_t TruncToS64(float v) {
+  if (std::isnan(v)) return INT64_MIN;
+  if (v >= 9223372036854775808.0f) return INT64_MAX;
+  if (v <= -9223372036854775808.0f) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+
+// The guest stack frame of one routine: room below the caller's stack pointer for the callees' spills,
+// the back chain stored; r1 and lr are put back on the way out, as the routine's epilogue does.
+class Frame {
+ public:
+  static constexpr uint32_t kSize = 112;
+
+  Frame(vela::PPCContext& ctx, uint8_t* base) : ctx_(ctx), sp_(ctx.r1.u32), lr_(ctx.lr) {
+    const uint32_t frame = (sp_ - kSize) & ~15u;
+    vela::Store32(base, frame, sp_);
+    ctx.r1.u64 = frame;
+  }
+  ~Frame() {
+    ctx_.r1.u64 = sp_;
+    ctx_.lr = lr_;
+  }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+ private:
+  vela::PPCContext& ctx_;
+  uint32_t sp_;
+  uint64_t lr_;
+};
+
+}  // namespace guest::boot
