@@ -29,6 +29,7 @@ Runtime::Runtime(std::filesystem::path game_folder, std::filesystem::path user_d
 Runtime::~Runtime() {
   if (kernel_state_ && system::kernel_state() == kernel_state_.get()) system::SetKernelState(nullptr);
   // The systems go before the kernel state and the guest memory they may still point into.
+  if (kernel_state_) kernel_state_->SetInputSystem(nullptr);
   input_system_.reset();
   audio_system_.reset();
   graphics_system_.reset();
@@ -69,6 +70,8 @@ uint32_t Runtime::Setup(const PPCImageInfo* image, RuntimeConfig config) {
   gpu_plugin_ = std::move(config.gpu_plugin);
   if (config.audio_factory) audio_system_ = config.audio_factory(app_context);
   if (config.input_factory) input_system_ = config.input_factory(config.headless);
+  // The console's controller calls find the input system through the kernel state.
+  kernel_state_->SetInputSystem(input_system_);
   set_up_ = true;
   if (config.kernel_initializer) config.kernel_initializer(this, kernel_state_.get());
   return kStatusSuccess;

@@ -5,6 +5,8 @@
 #include "guest/console/kernel/routines.h"
 #include "runtime/console/kernel/imports.h"
 #include "runtime/console/kernel/kernel_state.h"
+#include "runtime/vela/input/input.h"
+#include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::xam_detail {
@@ -31,10 +33,16 @@ PPC_FUNC(Console_XNotifyCreateListener) {
 }
 
 // XInputGetState: r3 pad, r4 state record (packet number, buttons, two triggers, four stick values);
-// r3 = 0, or 1167 when no pad is connected there.
+// r3 = 0, or 1167 when no pad is connected there. The running runtime's input system answers when there is one;
+// otherwise the system's own pad store does.
 PPC_FUNC(Console_XInputGetState) {
   const uint32_t pad = ctx.r3.u32;
   const uint32_t record = ctx.r4.u32;
+  vela::system::KernelState* kernel = vela::system::kernel_state();
+  if (const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr) {
+    ctx.r3.u64 = input->GetState(pad, vela::GuestPtr(base, record));
+    return;
+  }
   uint32_t packet = 0;
   const console::PadState state = console::GetPadState(pad, &packet);
   if (pad >= 4 || !state.connected) {
@@ -52,10 +60,21 @@ PPC_FUNC(Console_XInputGetState) {
   ctx.r3.u64 = 0;
 }
 
-// XInputSetState: r3 pad, r4 vibration record (left and right motor speeds); r3 = 0 or 1167.
+// XInputSetState: r3 pad, r4 vibration record (left and right motor speeds); r3 = 0 or 1167. A pad is connected
+// where XInputGetState finds one.
 PPC_FUNC(Console_XInputSetState) {
   const uint32_t pad = ctx.r3.u32;
-  if (pad >= 4 || !console::GetPadState(pad, nullptr).connected) {
+  bool connected = false;
+  if (pad < 4) {
+    vela::system::KernelState* kernel = vela::system::kernel_state();
+    if (const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr) {
+      vela::input::XInputState scratch;
+      connected = input->GetState(pad, &scratch) == 0;
+    } else {
+      connected = console::GetPadState(pad, nullptr).connected;
+    }
+  }
+  if (!connected) {
     ctx.r3.u64 = xam_detail::kErrorDeviceNotConnected;
     return;
   }

@@ -1,6 +1,7 @@
 #include "runtime/vela/kernel/kernel_state.h"
 
 #include <atomic>
+#include <utility>
 
 #include "runtime/vela/kernel/status.h"
 
@@ -42,6 +43,19 @@ std::shared_ptr<UserModule> KernelState::GetExecutableModule() const {
 void KernelState::SetExecutableModule(std::shared_ptr<UserModule> module) {
   std::lock_guard lock(mutex_);
   executable_module_ = std::move(module);
+}
+
+std::shared_ptr<input::InputSystem> KernelState::input_system() const {
+  std::lock_guard lock(mutex_);
+  return input_system_;
+}
+
+void KernelState::SetInputSystem(std::shared_ptr<input::InputSystem> input_system) {
+  std::shared_ptr<input::InputSystem> previous;
+  {
+    std::lock_guard lock(mutex_);
+    previous = std::exchange(input_system_, std::move(input_system));
+  }
 }
 
 KernelState* kernel_state() { return g_kernel_state.load(); }

@@ -16,6 +16,9 @@
 namespace vela::memory {
 class Memory;
 }
+namespace vela::input {
+class InputSystem;
+}
 
 namespace vela::system {
 
@@ -65,11 +68,16 @@ class KernelState {
   // The title's achievements and the player's unlocks.
   AchievementManager& achievement_manager() { return achievement_manager_; }
 
+  // The runtime's input system, which the console's controller calls read; null when the runtime has none.
+  std::shared_ptr<input::InputSystem> input_system() const;
+  void SetInputSystem(std::shared_ptr<input::InputSystem> input_system);
+
  private:
   memory::Memory* memory_;
   mutable std::mutex mutex_;
   std::shared_ptr<UserModule> executable_module_;
   AchievementManager achievement_manager_;
+  std::shared_ptr<input::InputSystem> input_system_;
   std::atomic<bool> terminated_{false};
 };
 
