@@ -26,7 +26,8 @@ bool InputGoesToGame(vela::ui::ImGuiDrawer* drawer) {
   if (ActiveModalDialog.load(std::memory_order_acquire)) {
     return false;
   }
-  return !(drawer && drawer->HasDialogs() && drawer->GetIO().WantCaptureMouse);
+  // Asked on the input system's thread: the drawer's dialogs and its last frame's answer, not its live IO.
+  return !(drawer && drawer->HasDialogsAnyThread() && drawer->WantedMouseAnyThread());
 }
 
 void RouteShowAchievements(vela::ui::WindowedAppContext* context, std::function<void()> open) {

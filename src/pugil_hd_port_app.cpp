@@ -10,14 +10,14 @@
 #include "guest/core/tables.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
+#include "runtime/vela/input/input.h"
 #include "runtime/vela/kernel/kernel_state.h"
-#include "runtime/vela/runtime.h"
-#include "runtime/vela/ui/message_box.h"
 #include "runtime/vela/logging.h"
-#include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/runtime.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
+#include "runtime/vela/ui/message_box.h"
 #include "src/aspect_ratio.h"
 #include "src/character_packages.h"
 #include "src/frame_counter.h"
@@ -28,12 +28,12 @@
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
-#include "src/platform.h"
-#include "src/relaunch.h"
-#include "src/startup_diagnostics.h"
 #include "src/modal_dialog.h"
 #include "src/overlay_binds.h"
 #include "src/ping_overlay.h"
+#include "src/platform.h"
+#include "src/relaunch.h"
+#include "src/startup_diagnostics.h"
 #include "src/window_host.h"
 
 // The unwinder's lookup of the frame description that covers a code address (libgcc); its bases give the
@@ -333,11 +333,14 @@ void PugilonApp::OnPostSetup() {
   new InfiniteTimeNoticeOverlay(drawer);
   new CursorSync(drawer);
   InstallEscapeKey(window());
-  // The input rule InputGoesToGame(drawer) goes to the runtime's input system once it takes an active callback.
+  if (vela::input::InputSystem* input = runtime() ? runtime()->input_system() : nullptr) {
+    input->SetActiveCallback([drawer] { return InputGoesToGame(drawer); });
+  }
   RouteShowAchievements(&app_context(), [this] { OpenAchievements(); });
 }
 
 void PugilonApp::OnShutdown() {
+  if (vela::input::InputSystem* input = runtime() ? runtime()->input_system() : nullptr) input->Shutdown();
   RemoveEscapeKey();
   RemoveInfiniteTimeKey();
   achievements_overlay_opener_.Destroy();

@@ -119,6 +119,7 @@ void WindowHost::ShowCursorNow() {
 
 void WindowHost::OnClosing(const vela::ui::UIEvent&) {
   // The window is going: stop hearing from the pads and give the cursor back.
+  vela::input::SetInputActivityCallback({});
   if (installed && window) {
     window->SetCursorVisibility(vela::ui::CursorVisibility::kVisible);
   }
@@ -210,13 +211,13 @@ void InstallWindowHost(vela::ui::Window* window, vela::ui::WindowedAppContext* c
     window->AddListener(&host);
     window->AddInputListener(&host, 1000);
   }
-  // The runtime's input system has no activity callback on this host yet; its pad reader calls
-  // OnControllerActivity once it has one.
+  vela::input::SetInputActivityCallback(&OnControllerActivity);
   SyncCursorVisibility();
 }
 
 void UninstallWindowHost() {
   WindowHost& host = Host();
+  vela::input::SetInputActivityCallback({});
   if (host.installed && host.window) {
     host.window->SetCursorVisibility(vela::ui::CursorVisibility::kVisible);
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "runtime/vela/input/input.h"
 #include "runtime/vela/ppc/memory.h"
 #include "runtime/vela/ui/drawers.h"
 
@@ -69,16 +70,7 @@ void PerPresentPump(uint8_t* guest_base);
 // --- Pads -------------------------------------------------------------------------------------------------------
 
 // One pad report as the runtime's input system passes it: the console's gamepad record, big-endian.
-struct XInputGamepad {
-  vela::be<uint16_t> buttons;
-  uint8_t left_trigger;
-  uint8_t right_trigger;
-  vela::be<int16_t> thumb_lx;
-  vela::be<int16_t> thumb_ly;
-  vela::be<int16_t> thumb_rx;
-  vela::be<int16_t> thumb_ry;
-};
-static_assert(sizeof(XInputGamepad) == 12);
+using XInputGamepad = vela::input::GamepadReport;
 
 // The input-activity callback: a pad that was newly pressed or moved makes the gamepad the last input (which hides
 // the cursor unless a modal dialog is open).

@@ -524,6 +524,8 @@ TEST_F(ConstructRuntimeTest, NoEntryPointMeansNoLaunch) {
 
 #include "runtime/vela/kernel/achievement_manager.h"
 #include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/input/driver.h"
+#include "runtime/vela/input/input.h"
 #include "runtime/vela/runtime.h"
 #include "runtime/vela/ui/drawers.h"
 
@@ -590,6 +592,78 @@ struct RecordingGraphics : vela::IGraphicsSystem {
     requests->push_back({cache, title_id, blocking});
   }
 };
+
+// An input system that records what the shell asks of it.
+struct RecordingInput : vela::input::InputSystem {
+  RecordingInput() : vela::input::InputSystem({}, {.start_reader = false}) {}
+  vela::ui::Window* attached = nullptr;
+  std::function<bool()> active;
+  void AttachWindow(vela::ui::Window* window) override { attached = window; }
+  void SetActiveCallback(std::function<bool()> callback) override { active = std::move(callback); }
+};
+
+TEST_F(ConstructRuntimeTest, TheInputSystemGetsTheWindowAndTheOverlayRule) {
+  TempDir dir;
+  pugil::testing::XexBuilder builder;
+  builder.ExecutionInfo(0x00000103u, 0x12345678u);
+  ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+  vela::ui::HeadlessAppContext context;
+  // A dialog that makes ImGui want the mouse in the frames it draws.
+  struct MouseDialog final : vela::ui::ImGuiDialog {
+    using vela::ui::ImGuiDialog::ImGuiDialog;
+    bool wants = false;
+    void OnDraw(ImGuiIO& io) override { io.WantCaptureMouse = wants; }
+  };
+  struct Overlay final : vela::ui::ImGuiDialog {
+    using vela::ui::ImGuiDialog::ImGuiDialog;
+    void OnDraw(ImGuiIO&) override {}
+  };
+  struct Shell : vela::VelaApp {
+    explicit Shell(vela::ui::WindowedAppContext& c) : vela::VelaApp(c, "pugil_hd_port", guest::kBase013Image) {
+      window_ = std::make_unique<vela::ui::HeadlessWindow>(&c, "game", 1280, 720);
+      imgui_drawer_ = std::make_unique<vela::ui::ImGuiDrawer>(window_.get(), 64);
+      input_factory_ = [this](bool) {
+        auto made = std::make_shared<RecordingInput>();
+        input = made.get();
+        return made;
+      };
+    }
+    RecordingInput* input = nullptr;
+    vela::ui::ImGuiDrawer* drawer() const { return imgui_drawer_.get(); }
+    void OpenSettingsOverlay(bool open) {
+      if (open) {
+        settings_overlay_ = std::make_unique<Overlay>(imgui_drawer_.get());
+      } else {
+        settings_overlay_.reset();
+      }
+      NoteOverlays();
+    }
+  } shell(context);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path;
+  ASSERT_TRUE(shell.ConstructRuntime(paths));
+  ASSERT_NE(shell.input, nullptr);
+  EXPECT_EQ(shell.input, shell.runtime()->input_system());
+  EXPECT_EQ(shell.input->attached, shell.window());
+  ASSERT_TRUE(shell.input->active);
+
+  auto* mouse = new MouseDialog(shell.drawer());
+  struct Case {
+    bool overlay_open;
+    bool mouse_wanted;
+    bool game_gets_input;
+  };
+  for (const Case& c : {Case{false, false, true}, Case{false, true, true}, Case{true, false, true},
+                        Case{true, true, false}}) {
+    shell.OpenSettingsOverlay(c.overlay_open);
+    mouse->wants = c.mouse_wanted;
+    shell.drawer()->Frame();
+    EXPECT_EQ(shell.input->active(), c.game_gets_input) << c.overlay_open << c.mouse_wanted;
+  }
+  shell.OpenSettingsOverlay(false);
+  delete mouse;
+  shell.OnDestroy();
+}
 
 TEST_F(ConstructRuntimeTest, LaunchOpensTheTitlesShaderStorageWhenThereIsAGraphicsSystem) {
   struct Case {

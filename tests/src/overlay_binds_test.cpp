@@ -38,14 +38,18 @@ TEST_F(OverlayBindsTest, ControllerInputStaysFromTheGameWhileADialogWantsIt) {
   EXPECT_TRUE(InputGoesToGame(nullptr));
   auto drawer = MakeDrawer();
   EXPECT_TRUE(InputGoesToGame(drawer.get()));
+  // A dialog under the mouse: ImGui wants the mouse in the frames it draws.
   struct Plain final : vela::ui::ImGuiDialog {
     using vela::ui::ImGuiDialog::ImGuiDialog;
-    void OnDraw(ImGuiIO&) override {}
+    bool wants_mouse = true;
+    void OnDraw(ImGuiIO& io) override { io.WantCaptureMouse = wants_mouse; }
   };
-  new Plain(drawer.get());
-  drawer->GetIO().WantCaptureMouse = true;
+  auto* plain = new Plain(drawer.get());
+  EXPECT_TRUE(InputGoesToGame(drawer.get())) << "no frame has been drawn yet";
+  drawer->Frame();
   EXPECT_FALSE(InputGoesToGame(drawer.get()));
-  drawer->GetIO().WantCaptureMouse = false;
+  plain->wants_mouse = false;
+  drawer->Frame();
   EXPECT_TRUE(InputGoesToGame(drawer.get()));
   struct Modal final : ModalDialog {
     using ModalDialog::ModalDialog;

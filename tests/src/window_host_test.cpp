@@ -263,3 +263,38 @@ TEST_F(WindowHostTest, OnlyRisingPadInputPostsToTheUIThread) {
 
 }  // namespace
 }  // namespace pugil
+
+#include "runtime/vela/input/fake_driver.h"
+#include "runtime/vela/input/input.h"
+
+namespace pugil {
+namespace {
+
+// The runtime's pad reader reaches the host while it is installed, and no longer once it is uninstalled.
+TEST_F(WindowHostTest, TheInputSystemsPadReaderReachesTheHostWhileItIsInstalled) {
+  auto driver = std::make_unique<vela::input::FakeInputDriver>();
+  vela::input::FakeInputDriver* pads = driver.get();
+  std::vector<std::unique_ptr<vela::input::InputDriver>> drivers;
+  drivers.push_back(std::move(driver));
+  vela::input::InputSystem input(std::move(drivers), {.start_reader = false});
+  pads->Connect(7);
+  vela::input::GamepadReport pressed{};
+  pressed.buttons = vela::input::button::kA;
+
+  Install();
+  input.Poll();
+  pads->SetReport(7, pressed);
+  input.Poll();
+  EXPECT_EQ(context_.PumpOnce(), 1u) << "one gamepad notice for the press";
+
+  UninstallWindowHost();
+  pads->SetReport(7, vela::input::GamepadReport{});
+  input.Poll();
+  pads->SetReport(7, pressed);
+  input.Poll();
+  EXPECT_EQ(context_.PumpOnce(), 0u) << "an uninstalled host hears nothing from the pads";
+  input.Shutdown();
+}
+
+}  // namespace
+}  // namespace pugil

@@ -21,6 +21,7 @@
 // Threads: everything here belongs to the UI thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -187,6 +188,10 @@ class ImGuiDrawer {
   // The registered dialogs, in drawing order.
   const std::vector<ImGuiDialog*>& dialogs() const { return dialogs_; }
   bool HasDialogs() const { return !dialogs_.empty(); }
+  // For other threads (the input system's callbacks): whether dialogs are registered, and whether ImGui wanted
+  // the mouse at the end of the last frame.
+  bool HasDialogsAnyThread() const { return dialog_count_.load(std::memory_order_relaxed) != 0; }
+  bool WantedMouseAnyThread() const { return wanted_mouse_.load(std::memory_order_relaxed); }
 
   // One UI frame (see the top of this file). The paint hook calls it; tests call it directly. A frame asked for
   // from inside a frame is ignored.
@@ -229,6 +234,8 @@ class ImGuiDrawer {
   double last_frame_time_ = -1.0;
   bool gl_ready_ = false;
   bool in_frame_ = false;
+  std::atomic<std::size_t> dialog_count_{0};
+  std::atomic<bool> wanted_mouse_{false};
 };
 
 // --- Dialogs ----------------------------------------------------------------------------------------------------

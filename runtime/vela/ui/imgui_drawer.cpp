@@ -369,11 +369,13 @@ void ImGuiDrawer::AddDialog(ImGuiDialog* dialog) {
   if (dialog && std::find(dialogs_.begin(), dialogs_.end(), dialog) == dialogs_.end()) {
     dialogs_.push_back(dialog);
   }
+  dialog_count_.store(dialogs_.size(), std::memory_order_relaxed);
 }
 
 void ImGuiDrawer::RemoveDialog(ImGuiDialog* dialog) {
   dialogs_.erase(std::remove(dialogs_.begin(), dialogs_.end(), dialog), dialogs_.end());
   close_requests_.erase(std::remove(close_requests_.begin(), close_requests_.end(), dialog), close_requests_.end());
+  dialog_count_.store(dialogs_.size(), std::memory_order_relaxed);
 }
 
 void ImGuiDrawer::RequestClose(ImGuiDialog* dialog) {
@@ -462,6 +464,7 @@ void ImGuiDrawer::Frame() {
   }
   ++frame_count_;
   in_frame_ = false;
+  wanted_mouse_.store(io.WantCaptureMouse, std::memory_order_relaxed);
   CloseRequestedDialogs();
 
   // Keys for the screenshot go in after the first frame, as real key presses of the window.

@@ -7,6 +7,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
+#include "runtime/vela/input/input.h"
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/kernel/xthread.h"
 #include "runtime/vela/logging.h"
@@ -199,9 +200,9 @@ std::unique_ptr<ui::ImmediateDrawer> VelaApp::CreateFallbackImmediateDrawer() { 
 bool VelaApp::SetupPresentation() {
   const char* fn = "virtual vela::VelaApp::SetupPresentation";
   gpu_plugin_ = GpuPluginText();
-  // The audio, input and kernel factories stay empty until the runtime offers those systems.
+  // The runtime offers no audio system and no kernel initialiser of its own: those factories stay empty.
   audio_factory_ = nullptr;
-  input_factory_ = nullptr;
+  input_factory_ = [](bool headless) { return input::CreateDefaultInputSystem(headless); };
   kernel_initializer_ = nullptr;
   LoadUserSettings(graphics_system_);
   if (!graphics_system_ && !gpu_plugin_.empty()) {
@@ -247,9 +248,10 @@ void VelaApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immed
   ui::RegisterBind("bind_achievements", "F7", "Toggle achievements overlay", [this] {
     if (achievements_overlay_) {
       achievements_overlay_.reset();
-      return;
+    } else {
+      achievements_overlay_ = CreateAchievementsOverlay();
     }
-    achievements_overlay_ = CreateAchievementsOverlay();
+    NoteOverlays();
   });
   RemoveRuntimeBinds(imgui_drawer_.get());
 }
@@ -290,7 +292,16 @@ bool VelaApp::ConstructRuntime(PathConfig paths) {
     Log(spdlog::level::err, fn, "Runtime setup failed: {:08X}", status);
     return false;
   }
+  input::InputSystem* input = runtime_->input_system();
+  if (window_ && input) input->AttachWindow(window_.get());
   if (image_info_.post_setup_callback) image_info_.post_setup_callback(runtime_->kernel_state());
+  if (imgui_drawer_ && input) {
+    // Asked on the input system's reader thread: it reads only the overlay mark and the drawer's last frame.
+    ui::ImGuiDrawer* drawer = imgui_drawer_.get();
+    input->SetActiveCallback([this, drawer] {
+      return !overlay_open_.load(std::memory_order_relaxed) || !drawer->WantedMouseAnyThread();
+    });
+  }
 
   std::string entry_path = "game:\\default.xex";
   SelectEntrypoint(entry_path);
@@ -314,6 +325,11 @@ bool VelaApp::ConstructRuntime(PathConfig paths) {
 }
 
 std::unique_ptr<ui::ImGuiDialog> VelaApp::CreateAchievementsOverlay() { return nullptr; }
+
+void VelaApp::NoteOverlays() {
+  overlay_open_.store(debug_overlay_ || console_overlay_ || settings_overlay_ || achievements_overlay_,
+                      std::memory_order_relaxed);
+}
 
 std::shared_ptr<ui::AchievementNotificationDialog> VelaApp::CreateAchievementToast() { return nullptr; }
 
@@ -417,6 +433,7 @@ void VelaApp::OnDestroy() {
   settings_overlay_.reset();
   console_overlay_.reset();
   debug_overlay_.reset();
+  NoteOverlays();
   imgui_drawer_.reset();
   immediate_drawer_.reset();
   if (runtime_) {

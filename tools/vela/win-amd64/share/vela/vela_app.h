@@ -143,6 +143,8 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   ResumeCallback MakeResumeCallback();
   // Ends the process at once after the logs are flushed: no destructors, no exit handlers.
   [[noreturn]] static void HardExit(int code);
+  // Records whether any of the four overlays is open, for the input system's thread; call after changing them.
+  void NoteOverlays();
 
   PPCImageInfo image_info_{};
   PathConfig path_config_;
@@ -168,6 +170,7 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   std::unique_ptr<ui::ImGuiDialog> console_overlay_;
   std::unique_ptr<ui::ImGuiDialog> settings_overlay_;
   std::unique_ptr<ui::ImGuiDialog> achievements_overlay_;
+  std::atomic<bool> overlay_open_{false};  // any of the four overlays, as NoteOverlays last saw them
   std::shared_ptr<ui::AchievementNotificationDialog> achievement_toast_;
   uint64_t achievement_callback_id_ = 0;
   std::function<void()> frame_stats_provider_;
