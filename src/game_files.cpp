@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kXex = "default.xex";
-constexpr const char* kXexp = "default.xexp";
-constexpr const char* kFpg = "zido_x360.fpg";
+constexpr const char* kXex = kGameExecutableFile;
+constexpr const char* kXexp = kTitleUpdateFile;
+constexpr const char* kFpg = kGameDataFile;
 constexpr uint32_t kMaxHeaderSize = 1048576;
 constexpr uint32_t kMaxHeaderEntries = 64;
 

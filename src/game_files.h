@@ -8,6 +8,11 @@
 
 namespace pugil {
 
+// The game folder's three files: the executable, the Title Update patch and the game's data archive.
+inline constexpr const char* kGameExecutableFile = "default.xex";
+inline constexpr const char* kTitleUpdateFile = "default.xexp";
+inline constexpr const char* kGameDataFile = "zido_x360.fpg";
+
 enum GameFilesState : int32_t {
   Ready = 0,
   PackageIncomplete = 1,

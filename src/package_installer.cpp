@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kXex = "default.xex";
-constexpr const char* kXexp = "default.xexp";
-constexpr const char* kFpg = "zido_x360.fpg";
+constexpr const char* kXex = kGameExecutableFile;
+constexpr const char* kXexp = kTitleUpdateFile;
+constexpr const char* kFpg = kGameDataFile;
 constexpr const char* kTempName = "game-install-temp";
 constexpr const char* kBackupName = "game-install-backup";
 constexpr const char* kPreviousSuffix = ".previous";

@@ -212,12 +212,12 @@ StartupDiagnostics CollectStartupDiagnostics(const lumo::SettingsStore& settings
 
   const GameFilesStatus files = CheckGameFiles(game_data_root);
   d.title_id = GameTitleId(game_data_root);
-  d.game_file = "default.xex";
+  d.game_file = kGameExecutableFile;
   d.game_version = files.xex_version;
-  d.game_size = FileSize(game_data_root / "default.xex");
+  d.game_size = FileSize(game_data_root / kGameExecutableFile);
   if (files.state == Ready) {
     std::string error;
-    d.game_sha256 = HashFileSha256(game_data_root / "default.xex", error);
+    d.game_sha256 = HashFileSha256(game_data_root / kGameExecutableFile, error);
     if (files.image == 1) d.title_update_sha256 = HashFileSha256(game_data_root / "default.xexp", error);
   }
   d.game_fingerprint = Fingerprint(files.xex_crc32);
