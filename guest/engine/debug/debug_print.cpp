@@ -36,24 +36,24 @@ PPC_FUNC(DebugLogPrintB) {
     vela::Store64(base, save_area + dbg::kArgSlotSize * uint32_t(r - 3), ctx.gpr(r).u64);
   }
   const uint32_t va_list = save_area + dbg::kArgSlotSize;
-  eng::StackFrame frame(ctx, base, 0);
-  eng::CallA(ctx, base, dbg::kDebugLogChannelGet, addr::DebugLogPrintB);
+  StackFrame<0x60> frame(ctx, base, 0);
+  CallA(ctx, base, dbg::kDebugLogChannelGet, addr::DebugLogPrintB);
   const uint32_t channel = ctx.r3.u32;
   if (channel == 0 || vela::Load8(base, channel + 2) == 0) return;
   ctx.r3.u64 = GA(dbg::kDebugLogBuffer);
   ctx.r4.u64 = dbg::kDebugLogBufferSize;
   ctx.r5.u64 = format;
   ctx.r6.u64 = va_list;
-  eng::CallA(ctx, base, dbg::kBoundedFormatter, addr::DebugLogPrintB);
+  CallA(ctx, base, dbg::kBoundedFormatter, addr::DebugLogPrintB);
   ctx.r3.u64 = 1;
   ctx.r4.u64 = 2;
   ctx.r5.u64 = GA(dbg::kSinkFormatB);
   ctx.r6.u64 = GA(dbg::kDebugLogBuffer);
-  eng::CallA(ctx, base, dbg::kDebugOutputSink, addr::DebugLogPrintB);
+  CallA(ctx, base, dbg::kDebugOutputSink, addr::DebugLogPrintB);
 }
 
 // HashName(name): the engine's name hash is the case-insensitive string hash.
-PPC_FUNC(HashName) { eng::TailA(ctx, base, dbg::kHashStringNoCase); }
+PPC_FUNC(HashName) { TailA(ctx, base, dbg::kHashStringNoCase); }
 
 // FormatIntTemp(value): formats the value into the next of four rotating 16-byte buffers and returns it.
 PPC_FUNC(FormatIntTemp) {
@@ -62,11 +62,11 @@ PPC_FUNC(FormatIntTemp) {
   const int32_t i = vela::LoadS32(base, index_word);
   const uint32_t buffer = GA(dbg::kIntTextBuffers) + 16u * uint32_t(i);
   vela::Store32(base, index_word, i + 1 > 3 ? 0u : uint32_t(i + 1));
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   ctx.r3.u64 = buffer;
   ctx.r4.u64 = GA(dbg::kIntFormat);
   ctx.r5.u64 = value;
-  eng::CallA(ctx, base, dbg::kFormatString, addr::FormatIntTemp);
+  CallA(ctx, base, dbg::kFormatString, addr::FormatIntTemp);
   ctx.r3.u64 = buffer;
 }
 

@@ -42,8 +42,8 @@ inline void PutFloats(uint8_t* base, uint32_t t, std::initializer_list<uint32_t>
 inline void PutWords(uint8_t* base, uint32_t t, std::initializer_list<uint32_t> offsets, uint32_t v) {
   for (uint32_t o : offsets) Put32(base, t + o, v);
 }
-inline void PutVectors(uint8_t* base, uint32_t t, std::initializer_list<uint32_t> offsets, const V4& v) {
-  for (uint32_t o : offsets) StoreV(base, t + o, v);
+inline void PutVectors(uint8_t* base, uint32_t t, std::initializer_list<uint32_t> offsets, const Vec4& v) {
+  for (uint32_t o : offsets) StoreVec(base, t + o, v);
 }
 
 }  // namespace effect_library_detail
@@ -62,7 +62,7 @@ PPC_FUNC(EffectLibrary_Construct) {
 PPC_FUNC(EffectLibrary_SortDefs) {
   using namespace fx;
   const uint32_t table = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectLibrary_SortDefs);
   call(kConsoleQsort, {U32(base, table + lib::kTableData), U32(base, table + lib::kTableCount), lib::kDefSize,
                        GA(addr::CompareFirstWord)});
@@ -83,7 +83,7 @@ PPC_FUNC(EffectLibrary_PrepareTemplates) {
   const int32_t count = S32(base, table + lib::kTableCount);
   if (count <= 0) return;
   const uint32_t data = U32(base, table + lib::kTableData);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectLibrary_PrepareTemplates);
   for (int32_t i = 0; i < count; ++i) call(kTextMetricsCompute, {data + tmpl::kSize * uint32_t(i)});
 }
@@ -92,8 +92,8 @@ PPC_FUNC(EffectLibrary_PrepareTemplates) {
 PPC_FUNC(EffectTemplate_SetDefaults) {
   using namespace fx;
   const uint32_t t = ctx.r3.u32;
-  const V4 zero_vector = ConstV(base, kZeroVector);
-  const V4 one_vector = ConstV(base, kOneVector);
+  const Vec4 zero_vector = ConstV(base, kZeroVector);
+  const Vec4 one_vector = ConstV(base, kOneVector);
   eld::PutVectors(base, t, {16, 64, 80, 128, 144, 160, 176}, zero_vector);
   eld::StoreSelected(base, t + 32, GA(eld::kV1));
   eld::StoreSelected(base, t + 48, GA(eld::kV1));
@@ -136,7 +136,7 @@ PPC_FUNC(EffectTemplate_FixDirection) {
   using namespace fx;
   const uint32_t t = ctx.r3.u32;
   if (U32(base, t + tmpl::kKeepDirection) != 0) return;
-  const V4 d = LoadV(base, t + tmpl::kDirection);
+  const Vec4 d = LoadVec(base, t + tmpl::kDirection);
   const float squared = Dot3(d, d);
   const float length = squared == 0.0f ? 0.0f : std::sqrt(squared);
   if (Const(base, kBandLow) <= length && length <= Const(base, kBandHigh)) {
@@ -148,7 +148,7 @@ PPC_FUNC(EffectTemplate_FixDirection) {
 PPC_FUNC(EffectDef_FixDirections) {
   using namespace fx;
   const uint32_t def = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectDef_FixDirections);
   for (int32_t i = 0; i < S32(base, def + lib::kDefCount); ++i) {
     call(addr::EffectTemplate_FixDirection, {U32(base, def + lib::kDefEntries + lib::kEntrySize * uint32_t(i))});

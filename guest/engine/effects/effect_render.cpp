@@ -38,7 +38,7 @@ PPC_FUNC(EffectSystem_Render) {
   const uint32_t nodes = U32(base, system + sys::kNodePool);
   const int32_t live = S32(base, system + sys::kLiveNodes);
   if (U32(base, GA(kCurrentView)) == 0 || nodes == 0 || live == 0) return;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_Render);
   Put32(base, GA(erd::kPassWord), U32(base, GA(erd::kPassWordSource)));
 
@@ -69,8 +69,8 @@ PPC_FUNC(EffectSystem_Render) {
       if ((flags & erd::kFlagCullOutside) != 0 && visible == 0) continue;
       Put32(base, n + node::kStartValue, start_value);
       const uint32_t tmp = U32(base, n + node::kTemplate);
-      const V4 plane = LoadV(base, view + erd::kViewPlane);
-      const V4 pos = LoadV(base, n + node::kPosition);
+      const Vec4 plane = LoadVec(base, view + erd::kViewPlane);
+      const Vec4 pos = LoadVec(base, n + node::kPosition);
       // The key is formed at double precision and rounded once.
       const double along = double(plane.e[0]) * pos.e[0] + double(plane.e[1]) * pos.e[1] +
                            double(plane.e[2]) * pos.e[2];

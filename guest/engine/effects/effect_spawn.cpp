@@ -34,7 +34,7 @@ PPC_FUNC(EffectSystem_SpawnByName) {
     ctx.r3.u64 = 0;
     return;
   }
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_SpawnByName);
   const uint32_t index = call(kEffectDefFindById, {U32(base, system + sys::kLibrary) + lib::kDefs, id});
   call(addr::EffectSystem_SpawnByIndex, {system, uint64_t(int64_t(int32_t(index))), origin, handle});
@@ -56,7 +56,7 @@ PPC_FUNC(EffectSystem_SpawnByIndex) {
     return;
   }
   ctx.r4.u64 = def;
-  eng::TailA(ctx, base, addr::EffectSystem_CreateInstance);
+  TailA(ctx, base, addr::EffectSystem_CreateInstance);
 }
 
 // EffectSystem_CreateInstance(system, definition, origin, handle): all of the definition's nodes or nothing
@@ -71,7 +71,7 @@ PPC_FUNC(EffectSystem_CreateInstance) {
   if (def == 0) return;
   const int32_t count = S32(base, def + lib::kDefCount);
   if (int32_t(espd::NodePoolCapacity(base, system)) < S32(base, system + sys::kLiveNodes) + count) return;
-  eng::StackFrame frame(ctx, base, espd::kDebugTextSize);
+  StackFrame<0x60> frame(ctx, base, espd::kDebugTextSize);
   Caller call(ctx, base, addr::EffectSystem_CreateInstance);
   AddS32(base, system + sys::kLiveInstances, 1);
   const uint32_t instance = call(kPoolAlloc, {U32(base, system + sys::kInstancePool)});
@@ -106,10 +106,10 @@ PPC_FUNC(EffectSystem_CreateInstance) {
       Put32(base, n + node::kEntry, entry);
     }
   }
-  const V4 colour = ConstV(base, kOneVector);
+  const Vec4 colour = ConstV(base, kOneVector);
   for (int32_t i = 0; i < S32(base, instance + inst::kSlotCount); ++i) {
     const uint32_t n = U32(base, instance + inst::kSlots + 4 * uint32_t(i));
-    if (n != 0) StoreV(base, n + node::kColour, colour);
+    if (n != 0) StoreVec(base, n + node::kColour, colour);
   }
   if (handle != 0) Put32(base, handle, instance);
   ctx.r3.u64 = 1;
@@ -123,7 +123,7 @@ PPC_FUNC(EffectSystem_CreateNode) {
   const uint32_t origin = ctx.r5.u32;
   ctx.r3.u64 = 0;
   if (!(S32(base, system + sys::kLiveNodes) < int32_t(espd::NodePoolCapacity(base, system)))) return;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_CreateNode);
   const uint32_t n = call(kPoolAlloc, {U32(base, system + sys::kNodePool)});
   if (n == 0) {
@@ -143,7 +143,7 @@ PPC_FUNC(EffectNode_Init) {
   const uint32_t tmp = ctx.r4.u32;
   const uint32_t origin = ctx.r5.u32;
   const uint32_t system = ctx.r6.u32;
-  eng::StackFrame frame(ctx, base, 32);
+  StackFrame<0x60> frame(ctx, base, 32);
   Caller call(ctx, base, addr::EffectNode_Init);
   const float zero = Const(base, kZero);
   const float one = Const(base, kOne);
@@ -174,10 +174,10 @@ PPC_FUNC(EffectNode_Init) {
   const float lifetime = F32(base, tmp + tmpl::kLifetime);
   PutF32(base, n + node::kEndTime, lifetime < zero ? Const(base, kNoEndTime) : delay + lifetime);
 
-  StoreV(base, n + node::kDirection, LoadV(base, tmp + tmpl::kDirection));
-  const V4 position = Add(LoadV(base, origin), LoadV(base, tmp + tmpl::kOffset));
-  StoreV(base, n + node::kPosition, position);
-  StoreV(base, n + node::kStartPosition, position);
+  StoreVec(base, n + node::kDirection, LoadVec(base, tmp + tmpl::kDirection));
+  const Vec4 position = Add(LoadVec(base, origin), LoadVec(base, tmp + tmpl::kOffset));
+  StoreVec(base, n + node::kPosition, position);
+  StoreVec(base, n + node::kStartPosition, position);
 
   Put32(base, n + node::kFlags, U32(base, n + node::kFlags) & ~node::kInstanceReleased);
   PutF32(base, n + node::kStartValue, zero);
@@ -227,11 +227,11 @@ PPC_FUNC(Vec_RateOverDuration) {
   const uint32_t r = ctx.r3.u32;
   const uint32_t out = ctx.r4.u32;
   const float scale = float(ctx.f1.f64);
-  const V4 diff = Sub(LoadV(base, r + 32), LoadV(base, r + 16));
-  StoreV(base, out, diff);
+  const Vec4 diff = Sub(LoadVec(base, r + 32), LoadVec(base, r + 16));
+  StoreVec(base, out, diff);
   const float s = F32(base, r + 0) * scale;
   const float reciprocal = 1.0f / s;
-  StoreV(base, out, MulAdd(diff, Splat(reciprocal), ConstV(base, kZeroVector)));
+  StoreVec(base, out, MulAdd(diff, Splat(reciprocal), ConstV(base, kZeroVector)));
 }
 
 // Float_RateOverRemaining({start, _, from, to}, out, scale): (to - from) / ((K - start) * scale).
@@ -253,7 +253,7 @@ PPC_FUNC(EffectNode_ReachFactor) {
   const float reach = F32(base, U32(base, n + node::kTemplate) + tmpl::kReach);
   float result = one;
   if (reach != Const(base, kZero)) {
-    const V4 d = Sub(LoadV(base, n + node::kPosition), LoadV(base, n + node::kStartPosition));
+    const Vec4 d = Sub(LoadVec(base, n + node::kPosition), LoadVec(base, n + node::kStartPosition));
     const float d2 = Dot3(d, d);
     if (!(d2 < reach * reach)) {
       const float f = std::sqrt(d2) / reach;

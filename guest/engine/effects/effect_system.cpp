@@ -35,7 +35,7 @@ PPC_FUNC(EffectSystem_Init) {
   const uint32_t node_buffer = ctx.r6.u32, node_size = ctx.r7.u32;
   const uint32_t instance_buffer = ctx.r8.u32, instance_size = ctx.r9.u32;
   Put32(base, system + sys::kNodeValue, ctx.r10.u32);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_Init);
   const uint32_t item_pool =
       esd::MakePool(call, base, system, sys::kItemPool, 176, item_buffer, item_size, 227);
@@ -67,7 +67,7 @@ PPC_FUNC(SlotRing_Init) {
   const uint32_t ring = ctx.r3.u32;
   const uint32_t argument = ctx.r4.u32;
   const int32_t n = ctx.r5.s32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::SlotRing_Init);
   Put32(base, ring + 0, uint32_t(n));
   const uint32_t items = call(kEngineAllocThunk, {4 * uint32_t(n), 0, 913});
@@ -118,7 +118,7 @@ PPC_FUNC(EffectSystem_ReleaseInstance) {
   const uint32_t system = ctx.r3.u32;
   const uint32_t instance = ctx.r4.u32;
   if (instance == 0) return;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_ReleaseInstance);
   if (esd::WorkerEnabled(base)) {
     const int32_t n = S32(base, system + sys::kDeferredCount);
@@ -151,7 +151,7 @@ PPC_FUNC(EffectSystem_ReleaseInstance) {
 PPC_FUNC(EffectSystem_Clear) {
   using namespace fx;
   const uint32_t system = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_Clear);
   if (esd::WorkerEnabled(base)) {
     call(kEffectSystemWaitIdle, {system});
@@ -173,7 +173,7 @@ PPC_FUNC(EffectSystem_DestroyNode) {
   const uint32_t system = ctx.r3.u32;
   ctx.r3.u64 = ctx.r4.u32;
   ctx.r4.u64 = system;
-  eng::TailA(ctx, base, fx::kEffectNodeDestroy);
+  TailA(ctx, base, fx::kEffectNodeDestroy);
 }
 
 // EffectSystem_UpdateNodes(system, time step): every live node's update, unless the library is paused.
@@ -182,7 +182,7 @@ PPC_FUNC(EffectSystem_UpdateNodes) {
   const uint32_t system = ctx.r3.u32;
   const double step = ctx.f1.f64;
   if (vela::Load8(base, U32(base, system + sys::kLibrary) + lib::kPaused) != 0) return;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_UpdateNodes);
   const uint32_t nodes = U32(base, system + sys::kNodePool);
   uint32_t link = nodes != 0 ? U32(base, nodes + pool::kInUseHead) : 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "guest/core/vector.h"
 #include "guest/engine/engine_support.h"
 #include "guest/engine/ui/ui_common.h"
 #include "guest/console/routines.h"
@@ -172,47 +173,33 @@ inline void AddS32(uint8_t* base, uint32_t address, int32_t v) {
 // A float of the game's data, through the image chooser.
 inline float Const(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
 
-// A four-float vector as the vector unit holds it; its loads and stores ignore the low four address bits.
-struct V4 {
-  float e[4];
-};
+// Vectors (guest/core/vector.h): one of the game's data, through the image chooser, and a copy in guest memory.
+inline Vec4 ConstV(const uint8_t* base, uint32_t address) { return LoadVec(base, GA(address)); }
+inline void CopyV(uint8_t* base, uint32_t dst, uint32_t src) { StoreVec(base, dst, LoadVec(base, src)); }
 
-inline V4 LoadV(const uint8_t* base, uint32_t address) {
-  V4 v;
-  const uint32_t a = address & ~15u;
-  for (uint32_t i = 0; i < 4; ++i) v.e[i] = vela::LoadFloat(base, a + 4 * i);
-  return v;
-}
-inline void StoreV(uint8_t* base, uint32_t address, const V4& v) {
-  const uint32_t a = address & ~15u;
-  for (uint32_t i = 0; i < 4; ++i) vela::StoreFloat(base, a + 4 * i, v.e[i]);
-}
-inline V4 ConstV(const uint8_t* base, uint32_t address) { return LoadV(base, GA(address)); }
-inline void CopyV(uint8_t* base, uint32_t dst, uint32_t src) { StoreV(base, dst, LoadV(base, src)); }
-
-inline V4 Add(const V4& a, const V4& b) {
+inline Vec4 Add(const Vec4& a, const Vec4& b) {
   return {{a.e[0] + b.e[0], a.e[1] + b.e[1], a.e[2] + b.e[2], a.e[3] + b.e[3]}};
 }
-inline V4 Sub(const V4& a, const V4& b) {
+inline Vec4 Sub(const Vec4& a, const Vec4& b) {
   return {{a.e[0] - b.e[0], a.e[1] - b.e[1], a.e[2] - b.e[2], a.e[3] - b.e[3]}};
 }
-inline V4 Mul(const V4& a, const V4& b) {
+inline Vec4 Mul(const Vec4& a, const Vec4& b) {
   return {{a.e[0] * b.e[0], a.e[1] * b.e[1], a.e[2] * b.e[2], a.e[3] * b.e[3]}};
 }
-inline V4 Scale(const V4& a, float s) { return {{a.e[0] * s, a.e[1] * s, a.e[2] * s, a.e[3] * s}}; }
-inline V4 Splat(float s) { return {{s, s, s, s}}; }
+inline Vec4 Scale(const Vec4& a, float s) { return {{a.e[0] * s, a.e[1] * s, a.e[2] * s, a.e[3] * s}}; }
+inline Vec4 Splat(float s) { return {{s, s, s, s}}; }
 // a * b + c and c - a * b per element, each with one rounding (the vector unit's multiply-add forms).
-inline V4 MulAdd(const V4& a, const V4& b, const V4& c) {
-  V4 r;
+inline Vec4 MulAdd(const Vec4& a, const Vec4& b, const Vec4& c) {
+  Vec4 r;
   for (int i = 0; i < 4; ++i) r.e[i] = std::fmaf(a.e[i], b.e[i], c.e[i]);
   return r;
 }
-inline V4 NegMulSub(const V4& a, const V4& b, const V4& c) {
-  V4 r;
+inline Vec4 NegMulSub(const Vec4& a, const Vec4& b, const Vec4& c) {
+  Vec4 r;
   for (int i = 0; i < 4; ++i) r.e[i] = std::fmaf(-a.e[i], b.e[i], c.e[i]);
   return r;
 }
-inline float Dot3(const V4& a, const V4& b) { return a.e[0] * b.e[0] + a.e[1] * b.e[1] + a.e[2] * b.e[2]; }
+inline float Dot3(const Vec4& a, const Vec4& b) { return a.e[0] * b.e[0] + a.e[1] * b.e[1] + a.e[2] * b.e[2]; }
 
 // Strictly inside the near-zero band of the game's data.
 inline bool InBand(const uint8_t* base, float v) { return Const(base, kBandLow) < v && v < Const(base, kBandHigh); }

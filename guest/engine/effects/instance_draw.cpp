@@ -21,14 +21,14 @@ constexpr uint32_t kElementColour = 16, kElementScale = 32, kElementDirection = 
 
 // The vector unit's permute of one vector with itself: byte i of the result is the byte that control byte i
 // names (big-endian element order).
-inline V4 Permute(const uint8_t* base, const V4& v, uint32_t control_at) {
+inline Vec4 Permute(const uint8_t* base, const Vec4& v, uint32_t control_at) {
   uint8_t src[16];
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t bits = std::bit_cast<uint32_t>(v.e[i]);
     for (uint32_t j = 0; j < 4; ++j) src[4 * i + j] = uint8_t(bits >> (24 - 8 * j));
   }
   const uint32_t control = GA(control_at) & ~15u;
-  V4 out;
+  Vec4 out;
   for (uint32_t i = 0; i < 4; ++i) {
     uint32_t bits = 0;
     for (uint32_t j = 0; j < 4; ++j) bits = (bits << 8) | src[vela::Load8(base, control + 4 * i + j) & 15u];
@@ -38,11 +38,11 @@ inline V4 Permute(const uint8_t* base, const V4& v, uint32_t control_at) {
 }
 
 // Vec3Normalize into `dst`, which holds `src` beforehand so that its w element is defined.
-inline V4 Normalize(Caller& call, uint8_t* base, uint32_t dst, uint32_t src_at, const V4& src) {
-  StoreV(base, src_at, src);
-  StoreV(base, dst, src);
+inline Vec4 Normalize(Caller& call, uint8_t* base, uint32_t dst, uint32_t src_at, const Vec4& src) {
+  StoreVec(base, src_at, src);
+  StoreVec(base, dst, src);
   call(kVec3Normalize, {dst, src_at});
-  return LoadV(base, dst);
+  return LoadVec(base, dst);
 }
 
 }  // namespace instance_draw_detail
@@ -65,20 +65,20 @@ PPC_FUNC(EffectNode_DrawInstances) {
   if (IsListEnd(first)) return;
 
   // Locals: a vector to normalise, the basis matrix and the normalised direction.
-  eng::StackFrame frame(ctx, base, 160);
+  StackFrame<0x60> frame(ctx, base, 160);
   Caller call(ctx, base, addr::EffectNode_DrawInstances);
   const uint32_t source_at = frame.Local(0);
   const uint32_t basis_at = frame.Local(32);  // 64 bytes
   const uint32_t direction_at = frame.Local(96);
   const uint32_t flags = U32(base, tmp + tmpl::kFlags);
-  const V4 position = LoadV(base, n + node::kPosition);
+  const Vec4 position = LoadVec(base, n + node::kPosition);
   const float zero = Const(base, kZero);
 
   const float w = F32(base, tmp + tmpl::kDepthBias);
   const bool offset_used = !InBand(base, w);
-  V4 offset = Splat(0.0f);
+  Vec4 offset = Splat(0.0f);
   if (offset_used) {
-    const V4 d = Sub(position, LoadV(base, GA(kCameraPosition)));
+    const Vec4 d = Sub(position, LoadVec(base, GA(kCameraPosition)));
     const float squared = Dot3(d, d);
     // A node at the camera position has no direction to move along.
     if (squared != 0.0f) {
@@ -96,26 +96,26 @@ PPC_FUNC(EffectNode_DrawInstances) {
 
   const float min_scale = ConstV(base, idd::kMinScale).e[0];
   const float angle_factor = Const(base, idd::kAngleFactor);
-  const V4 node_colour = LoadV(base, n + node::kColour);
-  const V4 colour_base = ConstV(base, kZeroVector);
+  const Vec4 node_colour = LoadVec(base, n + node::kColour);
+  const Vec4 colour_base = ConstV(base, kZeroVector);
   uint32_t count = 0;
   for (uint32_t link = first; !IsListEnd(link);) {
     const uint32_t e = link + 8;
     link = NextLink(base, e);
     const uint32_t matrix = GA(kInstanceMatrices) + 64 * count;
-    V4 p = LoadV(base, e + 0);
+    Vec4 p = LoadVec(base, e + 0);
     if ((flags & tmpl::kFlagRelative) != 0) p = Add(p, position);
     if ((flags & tmpl::kFlagFaceCamera) != 0) {
-      StoreV(base, matrix + 0, Scale(LoadV(base, GA(kCameraX)), s));
-      StoreV(base, matrix + 16, Scale(LoadV(base, GA(kCameraZ)), s));
-      StoreV(base, matrix + 32, Scale(LoadV(base, GA(kCameraY)), s));
-      StoreV(base, matrix + 48, p);
+      StoreVec(base, matrix + 0, Scale(LoadVec(base, GA(kCameraX)), s));
+      StoreVec(base, matrix + 16, Scale(LoadVec(base, GA(kCameraZ)), s));
+      StoreVec(base, matrix + 32, Scale(LoadVec(base, GA(kCameraY)), s));
+      StoreVec(base, matrix + 48, p);
     } else {
-      const V4 scale = Scale(LoadV(base, e + idd::kElementScale), s);
+      const Vec4 scale = Scale(LoadVec(base, e + idd::kElementScale), s);
       for (uint32_t row = 0; row < 3; ++row) {
-        V4 r = Splat(zero);
+        Vec4 r = Splat(zero);
         r.e[row] = scale.e[row] < min_scale ? min_scale : scale.e[row];
-        StoreV(base, matrix + 16 * row, r);
+        StoreVec(base, matrix + 16 * row, r);
       }
       if ((flags & tmpl::kFlagOrientAlong) == 0) {
         const uint32_t rotations[3] = {kMatrix44RotateX, kMatrix44RotateY, kMatrix44RotateZ};
@@ -124,27 +124,27 @@ PPC_FUNC(EffectNode_DrawInstances) {
           call(rotations[axis], {matrix});
         }
       } else {
-        const V4 a = ConstV(base, kRefVector);
-        const V4 b0 = ConstV(base, kZeroVector);
-        const V4 d = call(kVecInBounds, {e + idd::kElementDirection}) == 1 ? LoadV(base, n + node::kDirection)
-                                                                           : LoadV(base, e + idd::kElementDirection);
-        const V4 dn = idd::Normalize(call, base, direction_at, source_at, d);
-        const V4 c0 = NegMulSub(idd::Permute(base, dn, idd::kPermuteP), idd::Permute(base, a, idd::kPermuteQ),
-                                MulAdd(idd::Permute(base, a, idd::kPermuteP),
-                                       idd::Permute(base, dn, idd::kPermuteQ), b0));
-        const V4 c2 = NegMulSub(idd::Permute(base, dn, idd::kPermuteQ), idd::Permute(base, c0, idd::kPermuteP),
-                                MulAdd(idd::Permute(base, dn, idd::kPermuteP),
-                                       idd::Permute(base, c0, idd::kPermuteQ), b0));
+        const Vec4 a = ConstV(base, kRefVector);
+        const Vec4 b0 = ConstV(base, kZeroVector);
+        const Vec4 d = call(kVecInBounds, {e + idd::kElementDirection}) == 1 ? LoadVec(base, n + node::kDirection)
+                                                                             : LoadVec(base, e + idd::kElementDirection);
+        const Vec4 dn = idd::Normalize(call, base, direction_at, source_at, d);
+        const Vec4 c0 = NegMulSub(idd::Permute(base, dn, idd::kPermuteP), idd::Permute(base, a, idd::kPermuteQ),
+                                  MulAdd(idd::Permute(base, a, idd::kPermuteP),
+                                         idd::Permute(base, dn, idd::kPermuteQ), b0));
+        const Vec4 c2 = NegMulSub(idd::Permute(base, dn, idd::kPermuteQ), idd::Permute(base, c0, idd::kPermuteP),
+                                  MulAdd(idd::Permute(base, dn, idd::kPermuteP),
+                                         idd::Permute(base, c0, idd::kPermuteQ), b0));
         idd::Normalize(call, base, basis_at + 0, source_at, c0);
-        StoreV(base, basis_at + 16, dn);
+        StoreVec(base, basis_at + 16, dn);
         idd::Normalize(call, base, basis_at + 32, source_at, c2);
-        StoreV(base, basis_at + 48, b0);
+        StoreVec(base, basis_at + 48, b0);
         call(kMatrix44MultiplyInPlace, {matrix, basis_at});
       }
-      StoreV(base, matrix + 48, offset_used ? MulAdd(Splat(w), offset, p) : p);
+      StoreVec(base, matrix + 48, offset_used ? MulAdd(Splat(w), offset, p) : p);
     }
-    StoreV(base, GA(kInstanceConstants) + 16 * count,
-           MulAdd(LoadV(base, e + idd::kElementColour), node_colour, colour_base));
+    StoreVec(base, GA(kInstanceConstants) + 16 * count,
+             MulAdd(LoadVec(base, e + idd::kElementColour), node_colour, colour_base));
     if (++count == kMaxInstances) {
       call(addr::Model_DrawInstances, {model, kMaxInstances});
       count = 0;

@@ -27,7 +27,7 @@ PPC_FUNC(Model_DrawInstances) {
   using namespace fx;
   const uint32_t model = ctx.r3.u32;
   const int32_t n = ctx.r4.s32;
-  eng::StackFrame frame(ctx, base, mid::kContextSize + 16);
+  StackFrame<0x60> frame(ctx, base, mid::kContextSize + 16);
   Caller call(ctx, base, addr::Model_DrawInstances);
   const uint32_t context = frame.Local(0);
   const uint32_t constant = frame.Local(mid::kConstantLocal);

@@ -61,25 +61,25 @@ PPC_FUNC(Quad_BuildRotated) {
   const uint32_t angle_at = ctx.r7.u32;
   const uint32_t axis_a_at = ctx.r8.u32;
   const uint32_t axis_b_at = ctx.r9.u32;
-  eng::StackFrame frame(ctx, base, 32);
+  StackFrame<0x60> frame(ctx, base, 32);
   Caller call(ctx, base, addr::Quad_BuildRotated);
   const uint32_t packed = call(kColorPackVector, {colour_at});
   const uint32_t colour = ((packed >> 24) << 24) | ((packed & 0xFFu) << 16) | (((packed >> 8) & 0xFFu) << 8) |
                           ((packed >> 16) & 0xFFu);
   call(kSinCosVectors, {angle_at, frame.Local(0), frame.Local(16)});
-  const V4 c = Splat(F32(base, frame.Local(0)));
-  const V4 s = Splat(F32(base, frame.Local(16)));
-  const V4 a = LoadV(base, axis_a_at);
-  const V4 b = LoadV(base, axis_b_at);
-  const V4 u = MulAdd(c, a, Mul(s, b));
-  const V4 v = NegMulSub(s, a, Mul(c, b));
-  const V4 m = LoadV(base, centre_at);
-  const V4 h = LoadV(base, half_at);
-  const V4 hx = Splat(h.e[0]);
-  const V4 hy = Splat(h.e[1]);
-  const V4 plus_u = MulAdd(hx, u, m);
-  const V4 minus_u = NegMulSub(hx, u, m);
-  const V4 corners[4] = {MulAdd(hy, v, plus_u), MulAdd(hy, v, minus_u), NegMulSub(hy, v, minus_u),
+  const Vec4 c = Splat(F32(base, frame.Local(0)));
+  const Vec4 s = Splat(F32(base, frame.Local(16)));
+  const Vec4 a = LoadVec(base, axis_a_at);
+  const Vec4 b = LoadVec(base, axis_b_at);
+  const Vec4 u = MulAdd(c, a, Mul(s, b));
+  const Vec4 v = NegMulSub(s, a, Mul(c, b));
+  const Vec4 m = LoadVec(base, centre_at);
+  const Vec4 h = LoadVec(base, half_at);
+  const Vec4 hx = Splat(h.e[0]);
+  const Vec4 hy = Splat(h.e[1]);
+  const Vec4 plus_u = MulAdd(hx, u, m);
+  const Vec4 minus_u = NegMulSub(hx, u, m);
+  const Vec4 corners[4] = {MulAdd(hy, v, plus_u), MulAdd(hy, v, minus_u), NegMulSub(hy, v, minus_u),
                          NegMulSub(hy, v, plus_u)};
   const float tex0 = Const(base, kZero);
   const float tex1 = Const(base, kOne);
@@ -111,7 +111,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
     return;
   }
   // Locals: the world position and the colour handed to the quad builder.
-  eng::StackFrame frame(ctx, base, 32);
+  StackFrame<0x60> frame(ctx, base, 32);
   Caller call(ctx, base, addr::EffectNode_DrawDetailed);
   const uint32_t world_at = frame.Local(0);
   const uint32_t colour_at = frame.Local(16);
@@ -142,17 +142,17 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   uint32_t start = ptd::ReserveBatch(call, base);
   uint32_t limit = start + ptd::kBatchLimit;
 
-  const V4 position = LoadV(base, n + node::kPosition);
-  V4 origin = (flags & tmpl::kFlagParticlesRelative) != 0 ? position : ConstV(base, kZeroVector);
+  const Vec4 position = LoadVec(base, n + node::kPosition);
+  Vec4 origin = (flags & tmpl::kFlagParticlesRelative) != 0 ? position : ConstV(base, kZeroVector);
   const float depth_offset = F32(base, tmp + tmpl::kDepthBias);
   if (!InBand(base, depth_offset)) {
-    V4 d = Sub(position, LoadV(base, GA(kCameraPosition)));
+    Vec4 d = Sub(position, LoadVec(base, GA(kCameraPosition)));
     const float inverse = 1.0f / std::sqrt(Dot3(d, d));
     for (int i = 0; i < 3; ++i) d.e[i] = d.e[i] * inverse;
     origin = MulAdd(Splat(depth_offset), d, origin);
   }
 
-  const V4 plane = LoadV(base, plane_at);
+  const Vec4 plane = LoadVec(base, plane_at);
   // Minus the radius: the radius word with the sign bits of the mask's matching element flipped.
   const float radius_bound =
       std::bit_cast<float>(U32(base, n + node::kRadius) ^ U32(base, (GA(ptd::kSignMask) & ~15u) + 12));
@@ -160,27 +160,27 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   const float budget = detail * Const(base, kParticleFillScale);
   const float bias = ConstV(base, ptd::kBudgetBias).e[0];
   const float addend = ConstV(base, kOneVector).e[0];
-  const V4 colour_base = ConstV(base, kZeroVector);
-  const V4 multiplier = LoadV(base, n + node::kColour);
+  const Vec4 colour_base = ConstV(base, kZeroVector);
+  const Vec4 multiplier = LoadVec(base, n + node::kColour);
   float spent = colour_base.e[0];
 
   for (uint32_t link = first; !IsListEnd(link);) {
     const uint32_t p = link + 8;
     link = NextLink(base, p);
-    const V4 world = Add(LoadV(base, p + 0), origin);
+    const Vec4 world = Add(LoadVec(base, p + 0), origin);
     const float dist = plane.e[3] - Dot3(plane, world);
     if (!(radius_bound <= dist)) continue;
     if (budgeted) {
       const float e = dist - bias;
       if (e > Const(base, kBandHigh) || e < Const(base, kBandLow)) {
-        const V4 half = LoadV(base, p + 32);
+        const Vec4 half = LoadVec(base, p + 32);
         const float shifted = dist + addend;
         spent = std::fmaf(half.e[1] * half.e[0], ptd::RefinedReciprocal(shifted * shifted), spent);
       }
       if (budget < spent) break;
     }
-    StoreV(base, world_at, world);
-    StoreV(base, colour_at, MulAdd(LoadV(base, p + 16), multiplier, colour_base));
+    StoreVec(base, world_at, world);
+    StoreVec(base, colour_at, MulAdd(LoadVec(base, p + 16), multiplier, colour_base));
     call(addr::Quad_BuildRotated, {U32(base, GA(kParticleBatchCursor)), world_at, p + 32, colour_at, p + 12,
                                    GA(kCameraX), GA(kCameraY)});
     const uint32_t cursor = U32(base, GA(kParticleBatchCursor)) + ptd::kQuadBytes;

@@ -86,11 +86,11 @@ PPC_FUNC(EngineOptions_SetDefaults) {
   const uint32_t record = ctx.r3.u32;
   if (vela::Load8(base, GA(frm::kEngineOptionsSet)) != 0) return;
   vela::Store8(base, GA(frm::kEngineOptionsSet), 1);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   ctx.r3.u64 = record;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = 96;
-  eng::CallA(ctx, base, ed::kConsoleMemset, addr::EngineOptions_SetDefaults);
+  CallA(ctx, base, ed::kConsoleMemset, addr::EngineOptions_SetDefaults);
   vela::Store8(base, record + 0x00, 1);
   vela::Store32(base, record + 0x04, 1);
   vela::Store32(base, record + 0x28, 1280);
@@ -114,39 +114,39 @@ PPC_FUNC(EngineOptions_SetDefaults) {
 PPC_FUNC(EngineMemory_Setup) {
   const uint64_t lr = ctx.lr;
   if (vela::Load32(base, GA(ed::kMemArenaBase)) == 0) {
-    eng::CallA(ctx, base, ed::kMemorySystemInit, addr::EngineMemory_Setup);
+    CallA(ctx, base, ed::kMemorySystemInit, addr::EngineMemory_Setup);
   }
   ctx.lr = lr;
   ctx.r3.u64 = GA(ed::kPlatformServicesRecord);
-  eng::TailA(ctx, base, ed::kPlatformServicesSetup);
+  TailA(ctx, base, ed::kPlatformServicesSetup);
 }
 
 // EngineInit: device, job queue, asset system, built-in textures, main view, default states, then the game.
 PPC_FUNC(EngineInit) {
   constexpr uint32_t self = addr::EngineInit;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   const uint32_t options = GA(frm::kEngineOptions);
   ctx.r3.u64 = vela::Load32(base, options + 0x4C);
   ctx.r4.u64 = vela::Load32(base, options + 0x48);
-  eng::CallA(ctx, base, ed::kDisplaySetDeviceParams, self);
+  CallA(ctx, base, ed::kDisplaySetDeviceParams, self);
   ed::FillCallbackTable(base, frm::kDeviceAllocCallbacks, ed::kDeviceAllocCategory);
   ctx.r3.u64 = GA(frm::kDeviceAllocCallbacks);
   ctx.r4.u64 = vela::Load32(base, options + 0x40);
   ctx.r5.u64 = vela::Load8(base, options + 0x44);
   ctx.r6.u64 = vela::Load8(base, options + 0x00);
-  eng::CallA(ctx, base, ed::kDisplaySetup, self);
+  CallA(ctx, base, ed::kDisplaySetup, self);
   ed::FillCallbackTable(base, frm::kAssetAllocCallbacks, addr::EngineAlloc_Category);
-  eng::CallA(ctx, base, ed::kJobQueueInit, self);
+  CallA(ctx, base, ed::kJobQueueInit, self);
   ctx.r3.u64 = GA(frm::kAssetAllocCallbacks);
-  eng::CallA(ctx, base, ed::kAssetSystemInit, self);
-  eng::CallA(ctx, base, ed::kBuiltinTexturesCreate, self);
-  eng::CallA(ctx, base, ed::kViewCreateMain, self);
+  CallA(ctx, base, ed::kAssetSystemInit, self);
+  CallA(ctx, base, ed::kBuiltinTexturesCreate, self);
+  CallA(ctx, base, ed::kViewCreateMain, self);
   vela::Store32(base, GA(frm::kMainView), ctx.r3.u32);
-  eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
-  eng::CallA(ctx, base, ed::kRenderSetDefaultStates, self);
+  CallA(ctx, base, frm::kDebugOutputPoint, self);
+  CallA(ctx, base, ed::kRenderSetDefaultStates, self);
   ctx.r3.u64 = uint64_t(int64_t(vela::LoadS32(base, GA(frm::kGameArgCount))));
   ctx.r4.u64 = vela::Load32(base, GA(frm::kGameArgList));
-  eng::CallA(ctx, base, ed::kGameInit, self);
+  CallA(ctx, base, ed::kGameInit, self);
 }
 
 // EngineFrame: one frame of the menus and the user interface. While the display is held only the game update
@@ -155,92 +155,92 @@ PPC_FUNC(EngineInit) {
 // selection, runs the frame callbacks and polls the controllers.
 PPC_FUNC(EngineFrame) {
   constexpr uint32_t self = addr::EngineFrame;
-  eng::StackFrame frame(ctx, base, ed::kViewRecordSize);
+  StackFrame<0x60> frame(ctx, base, ed::kViewRecordSize);
   const uint32_t saved_view = frame.Local(0);
   const uint32_t options = GA(frm::kEngineOptions);
   auto call_hold_callback = [&] {
     const uint32_t callback = vela::Load32(base, GA(frm::kHoldFrameCallback));
-    if (callback != 0) vela::Call(ctx, base, callback, GA(self) + 4);
+    if (callback != 0) CallResolved(ctx, base, callback, self);
   };
 
-  eng::CallA(ctx, base, addr::DisplayHold_Update, self);
+  CallA(ctx, base, addr::DisplayHold_Update, self);
   if (vela::Load32(base, GA(frm::kDisplayHoldMode)) != 0) {
-    eng::CallA(ctx, base, ed::kGameFrameUpdate, self);
+    CallA(ctx, base, ed::kGameFrameUpdate, self);
     call_hold_callback();
   } else {
-    eng::CallA(ctx, base, frm::kDisplayBeginFrame, self);
+    CallA(ctx, base, frm::kDisplayBeginFrame, self);
     ctx.r3.u64 = GA(frm::kFrameRecord);
-    eng::CallA(ctx, base, ed::kFrameClockUpdate, self);
-    eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, ed::kFrameClockUpdate, self);
+    CallA(ctx, base, frm::kDebugOutputPoint, self);
     if (vela::Load32(base, GA(frm::kCurrentView)) != 0) {
-      eng::CallA(ctx, base, ed::kRenderUnbindTexture0, self);
-      eng::CallA(ctx, base, ed::kRenderViewStackPop, self);
+      CallA(ctx, base, ed::kRenderUnbindTexture0, self);
+      CallA(ctx, base, ed::kRenderViewStackPop, self);
     }
-    eng::CallA(ctx, base, ed::kMainViewUpdate, self);
-    eng::CallA(ctx, base, ed::kGameFrameUpdate, self);
+    CallA(ctx, base, ed::kMainViewUpdate, self);
+    CallA(ctx, base, ed::kGameFrameUpdate, self);
     ctx.r3.u64 = GA(frm::kFrameRecord);
-    eng::CallA(ctx, base, ed::kFrameCounterAdvance, self);
+    CallA(ctx, base, ed::kFrameCounterAdvance, self);
     ctx.r3.u64 = saved_view;
     ctx.r4.u64 = vela::Load32(base, GA(frm::kMainView));
-    eng::CallA(ctx, base, addr::View_Copy, self);
+    CallA(ctx, base, addr::View_Copy, self);
     ctx.r3.u64 = vela::Load32(base, GA(frm::kMainView));
-    eng::CallA(ctx, base, ed::kRenderViewStackPush, self);
+    CallA(ctx, base, ed::kRenderViewStackPush, self);
     if (vela::Load32(base, GA(frm::kUiPassRequest)) != 0) {
-      eng::CallA(ctx, base, ed::kRenderDisableDepthWrite, self);
+      CallA(ctx, base, ed::kRenderDisableDepthWrite, self);
       ctx.r3.u64 = GA(ed::kUiOffscreenRecord);
-      eng::CallA(ctx, base, ed::kUiOffscreenRender, self);
-      eng::CallA(ctx, base, ed::kUiViewUpdate, self);
-      eng::CallA(ctx, base, ed::kRenderEnableDepthWrite, self);
+      CallA(ctx, base, ed::kUiOffscreenRender, self);
+      CallA(ctx, base, ed::kUiViewUpdate, self);
+      CallA(ctx, base, ed::kRenderEnableDepthWrite, self);
       ctx.r3.u64 = GA(ed::kEffectSystemPrimary);
-      eng::CallA(ctx, base, ed::kUiRenderFrame, self);
+      CallA(ctx, base, ed::kUiRenderFrame, self);
       ctx.r3.u64 = GA(ed::kUiLayerRecord);
       ctx.f1.f64 = double(vela::LoadFloat(base, GA(ed::kUiLayerStep)));
-      eng::CallA(ctx, base, ed::kUiLayerAdvance, self);
+      CallA(ctx, base, ed::kUiLayerAdvance, self);
       ctx.r3.u64 = GA(ed::kScreenPassRecord);
-      eng::CallA(ctx, base, ed::kScreenPassRender, self);
+      CallA(ctx, base, ed::kScreenPassRender, self);
       vela::Store32(base, GA(frm::kUiPassRequest), 0);
     }
-    eng::CallA(ctx, base, ed::kRenderViewStackPop, self);
+    CallA(ctx, base, ed::kRenderViewStackPop, self);
     if (vela::Load8(base, options + 0x01) != 0) {
       ctx.r3.u64 = vela::Load32(base, GA(ed::kUiRootPointer));
-      eng::CallA(ctx, base, ed::kUiRootDrawOverlay, self);
+      CallA(ctx, base, ed::kUiRootDrawOverlay, self);
     }
-    if (vela::Load32(base, GA(frm::kCurrentView)) != 0) eng::CallA(ctx, base, ed::kRenderViewStackPop, self);
+    if (vela::Load32(base, GA(frm::kCurrentView)) != 0) CallA(ctx, base, ed::kRenderViewStackPop, self);
     ctx.r3.u64 = vela::Load32(base, GA(frm::kMainView));
     ctx.r4.u64 = saved_view;
-    eng::CallA(ctx, base, ed::kViewRestore, self);
+    CallA(ctx, base, ed::kViewRestore, self);
     call_hold_callback();
-    eng::CallA(ctx, base, ed::kAssetStreamingStep, self);
-    eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
-    eng::CallA(ctx, base, frm::kDisplayPresent, self);
+    CallA(ctx, base, ed::kAssetStreamingStep, self);
+    CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, frm::kDisplayPresent, self);
   }
 
   if (vela::Load8(base, GA(frm::kDeviceSelectPending)) != 0 && vela::Load8(base, GA(frm::kDeviceSelectDone)) != 0) {
     const uint32_t result = vela::Load32(base, GA(frm::kDeviceSelectResult));
     ctx.r3.u64 = GA(result == 0 || result == 183 ? ed::kSelectEventDone : ed::kSelectEventOther);
-    eng::CallA(ctx, base, ed::kHashName, self);
+    CallA(ctx, base, ed::kHashName, self);
     ctx.r4.u64 = 0;
     ctx.r5.u64 = 0;
-    eng::CallA(ctx, base, ed::kCallRegisteredHook, self);
+    CallA(ctx, base, ed::kCallRegisteredHook, self);
     vela::Store8(base, GA(frm::kDeviceSelectPending), 0);
     vela::Store8(base, GA(frm::kDeviceSelectDone), 0);
   }
-  eng::CallA(ctx, base, ed::kRunFrameCallbacks, self);
-  eng::CallA(ctx, base, ed::kInputStateUpdate, self);
+  CallA(ctx, base, ed::kRunFrameCallbacks, self);
+  CallA(ctx, base, ed::kInputStateUpdate, self);
 }
 
 // EngineShutdown: unbinds all eight texture stages, frees the main view, then the asset system and job queue.
 PPC_FUNC(EngineShutdown) {
   constexpr uint32_t self = addr::EngineShutdown;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   for (uint32_t stage = 0; stage < 8; ++stage) {
     ctx.r3.u64 = stage;
-    eng::CallA(ctx, base, ed::kRenderUnbindTexture, self);
+    CallA(ctx, base, ed::kRenderUnbindTexture, self);
   }
   ctx.r3.u64 = vela::Load32(base, GA(frm::kMainView));
-  eng::CallA(ctx, base, ed::kViewFree, self);
-  eng::CallA(ctx, base, ed::kAssetSystemShutdown, self);
-  eng::CallA(ctx, base, ed::kJobQueueShutdown, self);
+  CallA(ctx, base, ed::kViewFree, self);
+  CallA(ctx, base, ed::kAssetSystemShutdown, self);
+  CallA(ctx, base, ed::kJobQueueShutdown, self);
 }
 
 // EngineAlloc_Category(size, alignment, category): an aligned allocation labelled with the category's name.
@@ -249,23 +249,23 @@ PPC_FUNC(EngineAlloc_Category) {
   const uint32_t size = ctx.r3.u32;
   const uint32_t align = ctx.r4.u32;
   const uint32_t category = ctx.r5.u32;
-  eng::StackFrame frame(ctx, base, 128);
+  StackFrame<0x60> frame(ctx, base, 128);
   const uint32_t tag = frame.Local(0);
   ctx.r3.u64 = tag;
   ctx.r4.u64 = GA(ed::kCategoryTagFormat);
   ctx.r5.u64 = vela::Load32(base, GA(ed::kCategoryNames) + 4 * category);
-  eng::CallA(ctx, base, ed::kFormatString, self);
+  CallA(ctx, base, ed::kFormatString, self);
   ctx.r3.u64 = size;
   ctx.r4.u64 = align;
   ctx.r5.u64 = 128;
   ctx.r6.u64 = tag;
-  eng::CallA(ctx, base, ed::kMemLibAllocAligned, self);
+  CallA(ctx, base, ed::kMemLibAllocAligned, self);
 }
 
 // EngineAlloc_Free(block): a null block is ignored; otherwise the library free.
 PPC_FUNC(EngineAlloc_Free) {
   if (ctx.r3.u32 == 0) return;
-  eng::TailA(ctx, base, ed::kMemLibFree);
+  TailA(ctx, base, ed::kMemLibFree);
 }
 
 PPC_FUNC(Engine_Nop) {
@@ -278,13 +278,13 @@ PPC_FUNC(EngineAlloc_Aligned16) {
   ctx.r4.u64 = 16;
   ctx.r5.u64 = 0;
   ctx.r6.u64 = GA(ed::kAligned16Tag);
-  eng::TailA(ctx, base, ed::kMemLibAllocAligned);
+  TailA(ctx, base, ed::kMemLibAllocAligned);
 }
 
 // EngineAlloc_Resize(block, size): the library resize.
 PPC_FUNC(EngineAlloc_Resize) {
   ctx.r5.u64 = 0;
-  eng::TailA(ctx, base, ed::kMemLibResize);
+  TailA(ctx, base, ed::kMemLibResize);
 }
 
 }  // namespace guest

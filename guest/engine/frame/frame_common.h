@@ -44,7 +44,7 @@ inline void ClearAll(vela::PPCContext& ctx, uint8_t* base, float depth, uint32_t
   ctx.r5.u64 = 0;
   ctx.f1.f64 = double(depth);
   // Through the image chooser, like every other guest call.
-  eng::CallA(ctx, base, kRenderClear, from);
+  CallA(ctx, base, kRenderClear, from);
 }
 
 }  // namespace guest::frm

@@ -21,15 +21,15 @@ PPC_FUNC(DisplayHold_Update) {
   constexpr uint32_t self = addr::DisplayHold_Update;
   const uint32_t request = vela::Load32(base, GA(frm::kDisplayHoldRequest));
   if (request == vela::Load32(base, GA(frm::kDisplayHoldMode))) return;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   if (request == 1) {
-    eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
-    eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
-    eng::CallA(ctx, base, frm::kDisplayBeginFrame, self);
+    CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, frm::kDisplayBeginFrame, self);
   } else {
     frm::ClearAll(ctx, base, vela::LoadFloat(base, GA(frm::kUnitDepth)), self);
-    eng::CallA(ctx, base, frm::kDisplayPresent, self);
-    eng::CallA(ctx, base, addr::Display_PresentBlankFrames, self);
+    CallA(ctx, base, frm::kDisplayPresent, self);
+    CallA(ctx, base, addr::Display_PresentBlankFrames, self);
   }
   vela::Store32(base, GA(frm::kDisplayHoldMode), request);
 }
@@ -38,22 +38,22 @@ PPC_FUNC(DisplayHold_Update) {
 // again when one was open on entry.
 PPC_FUNC(Display_PresentBlankFrames) {
   constexpr uint32_t self = addr::Display_PresentBlankFrames;
-  eng::StackFrame frame(ctx, base, 0);
-  eng::CallA(ctx, base, frm::kDisplayGetModeFlag, self);
+  StackFrame<0x60> frame(ctx, base, 0);
+  CallA(ctx, base, frm::kDisplayGetModeFlag, self);
   const bool open = ctx.r3.u32 != 0;
   const float depth = vela::LoadFloat(base, GA(frm::kUnitDepth));
   if (open) {
     frm::ClearAll(ctx, base, depth, self);
-    eng::CallA(ctx, base, frm::kDisplayPresent, self);
-    eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
-    eng::CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, frm::kDisplayPresent, self);
+    CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, frm::kDebugOutputPoint, self);
   }
   for (int i = 0; i < 3; ++i) {
-    eng::CallA(ctx, base, frm::kDisplayBeginFrame, self);
+    CallA(ctx, base, frm::kDisplayBeginFrame, self);
     frm::ClearAll(ctx, base, depth, self);
-    eng::CallA(ctx, base, frm::kDisplayPresent, self);
+    CallA(ctx, base, frm::kDisplayPresent, self);
   }
-  if (open) eng::CallA(ctx, base, frm::kDisplayBeginFrame, self);
+  if (open) CallA(ctx, base, frm::kDisplayBeginFrame, self);
 }
 
 // View_Copy(destination, source): the 528-byte view record except its word at +508.
@@ -87,15 +87,15 @@ PPC_FUNC(Engine_RequestExit) {
 // Native_ExitWithText(string-table index): exits with that text of the current language.
 PPC_FUNC(Native_ExitWithText) {
   const uint64_t lr = ctx.lr;
-  eng::CallA(ctx, base, fsd::kStringTableGetText, addr::Native_ExitWithText);
+  CallA(ctx, base, fsd::kStringTableGetText, addr::Native_ExitWithText);
   ctx.lr = lr;
-  eng::TailA(ctx, base, addr::Engine_RequestExit);
+  TailA(ctx, base, addr::Engine_RequestExit);
 }
 
 // DeviceSelect_Start(r3, r4): marks the selection as the engine's and shows the storage-device selector.
 PPC_FUNC(DeviceSelect_Start) {
   vela::Store8(base, GA(frm::kDeviceSelectPending), 1);
-  eng::TailA(ctx, base, fsd::kStorageDeviceSelectStart);
+  TailA(ctx, base, fsd::kStorageDeviceSelectStart);
 }
 
 // FrameRecord_Reset(record): byte +240 = 0, byte +241 = 1, word +168 = 0.

@@ -43,7 +43,7 @@ uint32_t Append(uint8_t* base, uint32_t dst, uint32_t dst_length, uint32_t src) 
 // Looks the base name up; a texture that is already loaded gets one more reference and is the result.
 uint32_t FindLoaded(vela::PPCContext& ctx, uint8_t* base, uint32_t name) {
   ctx.r3.u64 = name;
-  eng::CallA(ctx, base, kResourceFindByName, addr::Texture_LoadNamed);
+  CallA(ctx, base, kResourceFindByName, addr::Texture_LoadNamed);
   const uint32_t found = ctx.r3.u32;
   if (found != 0) {
     vela::Store32(base, found + kResourceRefCount, vela::Load32(base, found + kResourceRefCount) + 1);
@@ -56,24 +56,24 @@ uint32_t LoadAndLink(vela::PPCContext& ctx, uint8_t* base, uint32_t path, uint32
   constexpr uint32_t self = addr::Texture_LoadNamed;
   ctx.r3.u64 = path;
   ctx.r4.u64 = name;
-  eng::CallA(ctx, base, addr::TextureFile_Load, self);
+  CallA(ctx, base, addr::TextureFile_Load, self);
   uint32_t texture = ctx.r3.u32;
   if (texture == 0) {
     ctx.r3.u64 = path;
     ctx.r4.u64 = name;
-    eng::CallA(ctx, base, addr::TextureFile_LoadAgain, self);
+    CallA(ctx, base, addr::TextureFile_LoadAgain, self);
     texture = ctx.r3.u32;
   }
   if (texture == 0) return 0;
   ctx.r3.u64 = vela::Load32(base, GA(kCurrentResourceGroup));
   ctx.r4.u64 = texture;
-  eng::CallA(ctx, base, kResourceSetParent, self);
+  CallA(ctx, base, kResourceSetParent, self);
   const int32_t count = vela::LoadS32(base, texture + kResourceRefCount) - 1;
   vela::Store32(base, texture + kResourceRefCount, uint32_t(count));
   if (count == 0) {
     // No group kept a reference: the texture is gone and must not be handed out.
     ctx.r3.u64 = texture;
-    eng::CallA(ctx, base, kResourceDestroy, self);
+    CallA(ctx, base, kResourceDestroy, self);
     return 0;
   }
   return texture;
@@ -87,7 +87,7 @@ namespace tld = texture_load_detail;
 // from the name's file, else from the file with the second-try suffix; 0 when none can be had.
 PPC_FUNC(Texture_LoadNamed) {
   const uint32_t name = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, tld::kNamePathBuffer);
+  StackFrame<0x60> frame(ctx, base, tld::kNamePathBuffer);
   const uint32_t path = frame.Local(0);
   const uint32_t prefix_length = eng::GuestStrLen(base, GA(tld::kPathPrefix), tld::kPathPrefixBytes);
   const uint32_t name_length = eng::GuestStrLen(base, name);
@@ -100,7 +100,7 @@ PPC_FUNC(Texture_LoadNamed) {
   const uint32_t length = tld::Append(base, path, prefix_length, name);
 
   ctx.r3.u64 = path;
-  eng::CallA(ctx, base, tld::kPathBaseName, addr::Texture_LoadNamed);
+  CallA(ctx, base, tld::kPathBaseName, addr::Texture_LoadNamed);
   const uint32_t base_name = ctx.r3.u32;
 
   uint32_t texture = tld::FindLoaded(ctx, base, base_name);
@@ -119,7 +119,7 @@ PPC_FUNC(TextureFile_Load) {
   constexpr uint32_t self = addr::TextureFile_Load;
   const uint32_t path_in = ctx.r3.u32;
   const uint32_t name = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, tld::kFilePathBuffer + tld::kHandleRecord + tld::kChunkReader);
+  StackFrame<0x60> frame(ctx, base, tld::kFilePathBuffer + tld::kHandleRecord + tld::kChunkReader);
   const uint32_t path = frame.Local(0);
   const uint32_t handle = frame.Local(tld::kFilePathBuffer);
   const uint32_t reader = frame.Local(tld::kFilePathBuffer + tld::kHandleRecord);
@@ -137,7 +137,7 @@ PPC_FUNC(TextureFile_Load) {
   ctx.r3.u64 = handle;
   ctx.r4.u64 = path;
   ctx.r5.u64 = GA(tld::kOpenMode);
-  eng::CallA(ctx, base, tld::kFileOpen, self);
+  CallA(ctx, base, tld::kFileOpen, self);
   if ((ctx.r3.u32 & 0xFF) == 0) {
     ctx.r3.u64 = 0;
     return;
@@ -145,13 +145,13 @@ PPC_FUNC(TextureFile_Load) {
   auto close = [&] {
     ctx.r3.u64 = handle;
     ctx.r4.u64 = 1;
-    eng::CallA(ctx, base, tld::kFileClose, self);
+    CallA(ctx, base, tld::kFileClose, self);
   };
 
   ctx.r3.u64 = reader;
   ctx.r4.u64 = vela::Load32(base, handle + 4);
   ctx.r5.u64 = vela::Load32(base, handle + 8);
-  eng::CallA(ctx, base, tld::kParseTexture, self);
+  CallA(ctx, base, tld::kParseTexture, self);
   if (ctx.r3.u32 == 0) {
     close();
     ctx.r3.u64 = 0;
@@ -161,13 +161,13 @@ PPC_FUNC(TextureFile_Load) {
   uint32_t result = 0;
   for (;;) {
     ctx.r3.u64 = reader;
-    eng::CallA(ctx, base, tld::kChunkPeekWord, self);
+    CallA(ctx, base, tld::kChunkPeekWord, self);
     const uint32_t type = ctx.r3.u32;
     if (type == tld::kTextureChunk) {
       ctx.r3.u64 = reader;
       ctx.r4.u64 = 0;
       ctx.r5.u64 = name;
-      eng::CallA(ctx, base, tld::kChunkLoadChild, self);
+      CallA(ctx, base, tld::kChunkLoadChild, self);
       result = ctx.r3.u32;
       break;
     }
@@ -176,7 +176,7 @@ PPC_FUNC(TextureFile_Load) {
     const uint32_t end = vela::Load32(base, reader + 0) + vela::Load32(base, reader + 8);
     if (cursor >= end) break;
     ctx.r3.u64 = reader;
-    eng::CallA(ctx, base, tld::kChunkSkipBlock, self);
+    CallA(ctx, base, tld::kChunkSkipBlock, self);
     // A chunk that does not move the cursor forward would be met again for ever.
     if (vela::Load32(base, reader + 4) <= cursor) break;
   }
@@ -185,6 +185,6 @@ PPC_FUNC(TextureFile_Load) {
 }
 
 // A second entry to the same loader.
-PPC_FUNC(TextureFile_LoadAgain) { eng::TailA(ctx, base, addr::TextureFile_Load); }
+PPC_FUNC(TextureFile_LoadAgain) { TailA(ctx, base, addr::TextureFile_Load); }
 
 }  // namespace guest

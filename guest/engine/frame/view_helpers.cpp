@@ -47,15 +47,15 @@ PPC_FUNC(View_SetFromTransform) {
   constexpr uint32_t self = addr::View_SetFromTransform;
   const uint32_t view = ctx.r3.u32;
   const uint32_t transform = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, vhd::kMatrixBytes);
+  StackFrame<0x60> frame(ctx, base, vhd::kMatrixBytes);
   const uint32_t derived = frame.Local(0);
   vela::GuestCopy(base, derived, transform, vhd::kMatrixBytes);
   ctx.r3.u64 = derived;
   ctx.r4.u64 = transform;
-  eng::CallA(ctx, base, vhd::kMatrixDeriveView, self);
+  CallA(ctx, base, vhd::kMatrixDeriveView, self);
   vhd::CopyMaskedRows(base, view, derived, GA(vhd::kRowMask));
   ctx.r3.u64 = view;
-  eng::CallA(ctx, base, vhd::kViewUpdate, self);
+  CallA(ctx, base, vhd::kViewUpdate, self);
 }
 
 // RenderGlobals_Update: marks the copy as made and copies the current view's matrix (rows 0 and 2 masked)
@@ -73,11 +73,11 @@ PPC_FUNC(RenderGlobals_Update) {
 // Random_Vector3(output): three values of the shared Mersenne Twister, each scaled to a float, as x, y, z.
 PPC_FUNC(Random_Vector3) {
   const uint32_t out = ctx.r3.u32 & ~15u;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   const float scale = vela::LoadFloat(base, GA(vhd::kRandomScale));
   float xyz[3];
   for (float& element : xyz) {
-    eng::CallA(ctx, base, vhd::kRandomNext, addr::Random_Vector3);
+    CallA(ctx, base, vhd::kRandomNext, addr::Random_Vector3);
     element = float(double(ctx.r3.u32)) * scale;
   }
   // One 16-byte store; the fourth element carries no meaning and is written as 0.
@@ -93,12 +93,12 @@ PPC_FUNC(PooledItem_Create) {
   const float value = float(ctx.f1.f64);
   const uint32_t word = ctx.r6.u32;
   const uint8_t byte = uint8_t(ctx.r7.u32);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   const uint32_t pool_word = GA(vhd::kItemPool);
   uint32_t pool = vela::Load32(base, pool_word);
   if (pool == 0) {
     ctx.r3.u64 = 44;
-    eng::CallA(ctx, base, vhd::kMemAlloc, self);
+    CallA(ctx, base, vhd::kMemAlloc, self);
     pool = ctx.r3.u32;
     vela::Store32(base, pool_word, pool);
     if (pool != 0) {
@@ -107,7 +107,7 @@ PPC_FUNC(PooledItem_Create) {
       ctx.r5.u64 = 4;
       ctx.r6.u64 = 8;
       ctx.r7.u64 = 1;
-      eng::CallA(ctx, base, vhd::kPoolInit, self);
+      CallA(ctx, base, vhd::kPoolInit, self);
     }
   }
   if (pool == 0) {
@@ -115,7 +115,7 @@ PPC_FUNC(PooledItem_Create) {
     return;
   }
   ctx.r3.u64 = pool;
-  eng::CallA(ctx, base, vhd::kPoolAlloc, self);
+  CallA(ctx, base, vhd::kPoolAlloc, self);
   const uint32_t item = ctx.r3.u32;
   if (item != 0) {
     vela::GuestCopy(base, item, vector, 16);

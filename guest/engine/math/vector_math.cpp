@@ -4,8 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "guest/core/convert.h"
+#include "guest/core/vector.h"
 #include "guest/engine/engine_support.h"
 #include "guest/engine/math/routines.h"
 
@@ -26,24 +27,6 @@ constexpr uint32_t kK5Quadratic = 0x82000A2Cu;
 constexpr uint32_t kK6QuarterPeriod = 0x82000A30u;
 constexpr uint32_t kFillValue = 0x82000AA0u;
 
-struct Vec4 {
-  float e[4];
-};
-
-inline uint32_t VectorAddress(uint32_t address) { return address & ~15u; }
-
-inline Vec4 LoadVec(const uint8_t* base, uint32_t address) {
-  Vec4 v;
-  const uint32_t a = VectorAddress(address);
-  for (uint32_t i = 0; i < 4; ++i) v.e[i] = vela::LoadFloat(base, a + 4 * i);
-  return v;
-}
-
-inline void StoreVec(uint8_t* base, uint32_t address, const Vec4& v) {
-  const uint32_t a = VectorAddress(address);
-  for (uint32_t i = 0; i < 4; ++i) vela::StoreFloat(base, a + 4 * i, v.e[i]);
-}
-
 inline float Quiet(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) | 0x00400000u); }
 
 // The vector unit's minimum and maximum: a NaN operand gives that NaN (quieted); -0 is below +0.
@@ -61,14 +44,6 @@ inline float VMax(float a, float b) {
   return a > b ? a : b;
 }
 
-// Truncation toward zero to a signed 32-bit integer, saturating; NaN gives the most negative value.
-inline int32_t TruncateToInt32(double x) {
-  if (std::isnan(x)) return std::numeric_limits<int32_t>::min();
-  if (x >= 2147483648.0) return std::numeric_limits<int32_t>::max();
-  if (x <= -2147483649.0) return std::numeric_limits<int32_t>::min();
-  return int32_t(x);
-}
-
 // K4·x + K5·(x·|x|), the second product added in one fused step.
 inline float Parabola(float x, float k4, float k5) {
   const float linear = k4 * x;
@@ -83,21 +58,21 @@ namespace vm = vector_math_detail;
 // Color_PackVector(colour vector): clamps the vector to the colour bounds, scales it with one multiply-add
 // per element, truncates each element to an integer and combines them with element 0 in the low byte.
 PPC_FUNC(Color_PackVector) {
-  const vm::Vec4 lower = vm::LoadVec(base, GA(vm::kColorLower));
-  const vm::Vec4 upper = vm::LoadVec(base, GA(vm::kColorUpper));
-  const float scale = vm::LoadVec(base, GA(vm::kColorScale)).e[0];
-  vm::Vec4 v = vm::LoadVec(base, ctx.r3.u32);
+  const Vec4 lower = LoadVec(base, GA(vm::kColorLower));
+  const Vec4 upper = LoadVec(base, GA(vm::kColorUpper));
+  const float scale = LoadVec(base, GA(vm::kColorScale)).e[0];
+  Vec4 v = LoadVec(base, ctx.r3.u32);
   for (int i = 0; i < 4; ++i) {
     v.e[i] = vm::VMax(vm::VMin(v.e[i], upper.e[i]), lower.e[i]);
     v.e[i] = std::fmaf(v.e[i], scale, lower.e[i]);
   }
   // The scaled vector goes to the 16 bytes below the stack pointer and is read back element by element.
   const uint32_t scratch = ctx.r1.u32 - 16;
-  vm::StoreVec(base, scratch, v);
+  StoreVec(base, scratch, v);
   uint32_t packed = 0;
   for (uint32_t i = 0; i < 4; ++i) {
-    const float element = vela::LoadFloat(base, vm::VectorAddress(scratch) + 4 * i);
-    packed |= uint32_t(vm::TruncateToInt32(element)) << (8 * i);
+    const float element = vela::LoadFloat(base, VectorAddress(scratch) + 4 * i);
+    packed |= uint32_t(TruncToS32(element)) << (8 * i);
   }
   ctx.r3.u64 = packed;
 }
@@ -113,7 +88,7 @@ PPC_FUNC(FastSinCos) {
   const float k6 = vela::LoadFloat(base, GA(vm::kK6QuarterPeriod));
   const float a = float(ctx.f1.f64 * double(k1));
   const float h = std::copysign(k2, a);
-  const float n = float(double(vm::TruncateToInt32(double(a + h))));
+  const float n = float(double(TruncToS32(double(a + h))));
   const float v = (a - n) * k3;
   vela::StoreFloat(base, ctx.r5.u32, vm::Parabola(v, k4, k5));
   float x = v + k6;
@@ -126,20 +101,20 @@ PPC_FUNC(FastSinCos) {
 PPC_FUNC(SinCosVectors) {
   const uint32_t cos_out = ctx.r4.u32;
   const uint32_t sin_out = ctx.r5.u32;
-  eng::StackFrame frame(ctx, base, 16);
+  StackFrame<0x60> frame(ctx, base, 16);
   ctx.f1.f64 = double(vela::LoadFloat(base, ctx.r3.u32));
   ctx.r4.u64 = frame.Local(0);
   ctx.r5.u64 = frame.Local(4);
-  eng::CallA(ctx, base, addr::FastSinCos, addr::SinCosVectors);
+  CallA(ctx, base, addr::FastSinCos, addr::SinCosVectors);
   const float fill = vela::LoadFloat(base, GA(vm::kFillValue));
-  vm::StoreVec(base, cos_out, vm::Vec4{{vela::LoadFloat(base, frame.Local(0)), fill, fill, fill}});
-  vm::StoreVec(base, sin_out, vm::Vec4{{vela::LoadFloat(base, frame.Local(4)), fill, fill, fill}});
+  StoreVec(base, cos_out, Vec4{{vela::LoadFloat(base, frame.Local(0)), fill, fill, fill}});
+  StoreVec(base, sin_out, Vec4{{vela::LoadFloat(base, frame.Local(4)), fill, fill, fill}});
 }
 
 // Vec_InBounds(vector): 1 when elements 0 to 2, after the masked elements are replaced by the fill vector,
 // lie within the symmetric box of the half-extents; element 3 is not tested.
 PPC_FUNC(Vec_InBounds) {
-  const uint32_t v_at = vm::VectorAddress(ctx.r3.u32);
+  const uint32_t v_at = VectorAddress(ctx.r3.u32);
   const uint32_t mask_at = GA(vm::kBoundsSelectMask);
   const uint32_t fill_at = GA(vm::kColorLower);
   const uint32_t box_at = GA(vm::kBoundsHalfExtents);

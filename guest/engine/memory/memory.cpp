@@ -23,13 +23,13 @@ PPC_FUNC(Mem_Free) {
 // The deleting destructors' free: a source tag in r4, then the checked free, which overwrites r4.
 PPC_FUNC(Mem_DeleteObject) {
   ctx.r4.u64 = GA(0x82022424u);
-  eng::TailA(ctx, base, mem::kMemFreeChecked);
+  TailA(ctx, base, mem::kMemFreeChecked);
 }
 
 // The texture conversion's free: the same, with its own source tag.
 PPC_FUNC(Mem_DeleteBlock) {
   ctx.r4.u64 = GA(0x8202242Cu);
-  eng::TailA(ctx, base, mem::kMemFreeChecked);
+  TailA(ctx, base, mem::kMemFreeChecked);
 }
 
 // Mem_AllocFromHeaps(size): heap 1, then heap 2; the traffic is counted after the attempts.
@@ -55,11 +55,11 @@ PPC_FUNC(Mem_AllocAlignedImpl) {
     ctx.r5.u64 = 415;
     ctx.r6.u64 = GA(0x82022470u);
     ctx.r7.u64 = GA(0x820084F4u);
-    eng::TailA(ctx, base, mem::kEngineAllocThunk);
+    TailA(ctx, base, mem::kEngineAllocThunk);
     return;
   }
   const uint64_t lr = ctx.lr;
-  if (!mem::Heap2Exists(base)) eng::CallA(ctx, base, mem::kMemorySystemFirstUse, addr::Mem_AllocAlignedImpl);
+  if (!mem::Heap2Exists(base)) CallA(ctx, base, mem::kMemorySystemFirstUse, addr::Mem_AllocAlignedImpl);
   eng::AddU64(base, GA(mem::kAllocCount), 1);
   eng::AddU64(base, GA(mem::kAllocBytes), size);
   ctx.r3.u64 = mem::AllocAlignedFromHeaps(ctx, base, size, align, addr::Mem_AllocAlignedImpl);
@@ -98,7 +98,7 @@ PPC_FUNC(Mem_LibResize) {
     ctx.r3.u64 = heap;
     ctx.r4.u64 = block;
     ctx.r5.u64 = size;
-    eng::CallA(ctx, base, mem::kHeapResize, self);
+    CallA(ctx, base, mem::kHeapResize, self);
     result = ctx.r3.u32;
   }
   if (result == 0 && mem::Heap2Exists(base)) {
@@ -108,7 +108,7 @@ PPC_FUNC(Mem_LibResize) {
       ctx.r3.u64 = result;
       ctx.r4.u64 = block;
       ctx.r5.u64 = size < old_size ? size : old_size;
-      eng::CallA(ctx, base, mem::kConsoleMemcpy, self);
+      CallA(ctx, base, mem::kConsoleMemcpy, self);
       const uint32_t heap = mem::HeapOfBlock(ctx, base, block, self);
       mem::HeapFree(ctx, base, heap, block, self);
     }
@@ -129,19 +129,19 @@ PPC_FUNC(Mem_LibFree) {
 
 // Asks the console for its memory status into a record on the stack and drops the answer.
 PPC_FUNC(Mem_QueryMemoryStatus) {
-  eng::StackFrame frame(ctx, base, 32);
+  StackFrame<0x60> frame(ctx, base, 32);
   ctx.r3.u64 = frame.Local(0);
-  eng::CallA(ctx, base, mem::kQueryMemoryStatus, addr::Mem_QueryMemoryStatus);
+  CallA(ctx, base, mem::kQueryMemoryStatus, addr::Mem_QueryMemoryStatus);
 }
 
-PPC_FUNC(Mem_QueryMemoryStatusThunk) { eng::TailA(ctx, base, addr::Mem_QueryMemoryStatus); }
+PPC_FUNC(Mem_QueryMemoryStatusThunk) { TailA(ctx, base, addr::Mem_QueryMemoryStatus); }
 
 // Shuts the platform services down in the reverse order of their set-up: controller input, then the archive.
 PPC_FUNC(PlatformServices_Shutdown) {
   const uint64_t lr = ctx.lr;
-  eng::CallA(ctx, base, 0x823F3C68u, addr::PlatformServices_Shutdown);  // Input_Shutdown
+  CallA(ctx, base, 0x823F3C68u, addr::PlatformServices_Shutdown);  // Input_Shutdown
   ctx.lr = lr;
-  eng::TailA(ctx, base, 0x823F2778u);  // Archive_Shutdown
+  TailA(ctx, base, 0x823F2778u);  // Archive_Shutdown
 }
 
 }  // namespace guest

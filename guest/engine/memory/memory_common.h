@@ -10,8 +10,6 @@ namespace guest {
 
 namespace mem {
 
-using eng::CallA;
-
 inline constexpr uint32_t kEngineHeap1 = 0x847FCB08u;
 inline constexpr uint32_t kEngineHeap2 = 0x847FCE9Cu;
 inline constexpr uint32_t kPlainAllocFlag = 0x847F9C99u;

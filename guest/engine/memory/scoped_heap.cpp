@@ -65,7 +65,7 @@ void Refill(vela::PPCContext& ctx, uint8_t* base, uint32_t pool, uint32_t size, 
   ctx.r4.u64 = 16;
   ctx.r5.u64 = 1;
   ctx.r6.u64 = 0;
-  vela::Call(ctx, base, vela::Load32(base, allocator), GA(self) + 4);
+  CallResolved(ctx, base, vela::Load32(base, allocator), self);
   ctx.lr = lr;
   const uint32_t page = ctx.r3.u32;
   if (page == 0) return;  // no page: the pool stays as it was, and a take from it finds nothing
@@ -87,7 +87,7 @@ uint32_t Take(vela::PPCContext& ctx, uint8_t* base, uint32_t pool, uint32_t refi
   if (vela::Load32(base, pool) == 0) {
     const uint64_t lr = ctx.lr;
     ctx.r3.u64 = pool;
-    eng::CallA(ctx, base, refill, self);
+    CallA(ctx, base, refill, self);
     ctx.lr = lr;
   }
   const uint32_t element = vela::Load32(base, pool);
@@ -120,7 +120,7 @@ PPC_FUNC(ScopedHeap_Build) {
     }
   } else {
     ctx.r3.u64 = size;
-    eng::CallA(ctx, base, sh::kCrtMalloc, self);
+    CallA(ctx, base, sh::kCrtMalloc, self);
     block = ctx.r3.u32;
   }
   if (block == 0) {
@@ -132,7 +132,7 @@ PPC_FUNC(ScopedHeap_Build) {
   ctx.r3.u64 = record;
   ctx.r4.u64 = block;
   ctx.r5.u64 = size;
-  eng::CallA(ctx, base, sh::kEngineHeapInit, self);
+  CallA(ctx, base, sh::kEngineHeapInit, self);
   ctx.r3.u64 = 1;
   ctx.lr = lr;
 }
@@ -157,10 +157,10 @@ PPC_FUNC(ScopedHeap_Teardown) {
   } else if (first != 0) {
     // A record that was never built (its first-block word is 0) holds no memory of the C runtime.
     ctx.r3.u64 = block;
-    eng::CallA(ctx, base, sh::kCrtFree, self);
+    CallA(ctx, base, sh::kCrtFree, self);
   }
   ctx.r3.u64 = record;
-  eng::CallA(ctx, base, sh::kEngineHeapClear, self);
+  CallA(ctx, base, sh::kEngineHeapClear, self);
   ctx.lr = lr;
 }
 
@@ -174,7 +174,7 @@ PPC_FUNC(Mem_DestroyScopedHeap) {
   ctx.r3.u64 = vela::Load32(base, GA(sh::kCurrentScopedHeap));
   ctx.r4.u64 = size;
   ctx.r5.u64 = flag;
-  eng::CallA(ctx, base, addr::ScopedHeap_Teardown, addr::Mem_DestroyScopedHeap);
+  CallA(ctx, base, addr::ScopedHeap_Teardown, addr::Mem_DestroyScopedHeap);
   const int32_t d = vela::LoadS32(base, depth_word);
   if (d <= 0) {
     vela::Store32(base, GA(sh::kCurrentScopedHeap), 0);
@@ -198,9 +198,9 @@ PPC_FUNC(Mem_ResetScopedHeap) {
   ctx.r3.u64 = heap;
   ctx.r4.u64 = vela::Load32(base, heap + 892) - 16u;
   ctx.r5.u64 = vela::Load32(base, heap + 896) + 16u;
-  eng::CallA(ctx, base, sh::kEngineHeapReinit, addr::Mem_ResetScopedHeap);
+  CallA(ctx, base, sh::kEngineHeapReinit, addr::Mem_ResetScopedHeap);
   ctx.r3.u64 = pools;
-  eng::CallA(ctx, base, addr::NodePools_Prime, addr::Mem_ResetScopedHeap);
+  CallA(ctx, base, addr::NodePools_Prime, addr::Mem_ResetScopedHeap);
   ctx.r3.u64 = 1;
   ctx.lr = lr;
 }
@@ -216,7 +216,7 @@ PPC_FUNC(NodePools_Prime) {
     const uint32_t pool = table + 16 * k;
     for (uint32_t w = 0; w < 16; w += 4) vela::Store32(base, pool + w, 0);
     ctx.r3.u64 = pool;
-    eng::CallA(ctx, base, kind.refill, addr::NodePools_Prime);
+    CallA(ctx, base, kind.refill, addr::NodePools_Prime);
   }
   ctx.lr = lr;
 }
@@ -231,14 +231,14 @@ PPC_FUNC(NodePools_TakeKind) {
     return;
   }
   ctx.r3.u64 = pools + 16 * kind;
-  eng::CallA(ctx, base, sh::kKinds[kind].take, addr::NodePools_TakeKind);
+  CallA(ctx, base, sh::kKinds[kind].take, addr::NodePools_TakeKind);
   ctx.lr = lr;
 }
 
 // Points the XML reader at the engine's allocator object.
 PPC_FUNC(Mem_InstallXmlAllocator) {
   ctx.r3.u64 = GA(sh::kEngineXmlAllocator);
-  eng::TailA(ctx, base, sh::kXmlAllocatorSet);
+  TailA(ctx, base, sh::kXmlAllocatorSet);
 }
 
 PPC_FUNC(NodePool16_Refill) { sh::Refill(ctx, base, ctx.r3.u32, 16, 255, addr::NodePool16_Refill); }

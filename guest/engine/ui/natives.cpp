@@ -36,7 +36,7 @@ constexpr LinkPool kLinkPools[] = {
 inline void SubmitWithBlock(vela::PPCContext& ctx, uint8_t* base, uint32_t job, std::initializer_list<double> floats,
                             bool with_integer, uint32_t from) {
   const uint32_t integer = ctx.r7.u32;
-  eng::StackFrame frame(ctx, base, 32);
+  StackFrame<0x60> frame(ctx, base, 32);
   const uint32_t block = frame.Local(0);
   uint32_t offset = 0;
   for (double f : floats) {
@@ -53,7 +53,7 @@ namespace nd = natives_detail;
 
 // RegisterAllNatives: the engine's natives, then the user interface's.
 PPC_FUNC(RegisterAllNatives) {
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::RegisterAllNatives);
   for (uint32_t registrar :
        {nd::kRegisterEngineNatives, nd::kUiNativesRegisterA, nd::kUiNativesRegisterB, nd::kUiNativesCacheIndexes}) {
@@ -64,7 +64,7 @@ PPC_FUNC(RegisterAllNatives) {
 // Native_RestartJob(id): cancels the job (all of jobs 0 to 2, which exclude each other) and submits it again.
 PPC_FUNC(Native_RestartJob) {
   const uint32_t id = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::Native_RestartJob);
   if (id < 3) {
     for (uint32_t j = 0; j < 3; ++j) call(nd::kJobQueueCancelById, {GA(nd::kJobQueue), j});
@@ -89,7 +89,7 @@ PPC_FUNC(Native_SubmitJob12) {
 
 // UiLinkPools_Init: creates each of the three link pools that does not exist yet.
 PPC_FUNC(UiLinkPools_Init) {
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UiLinkPools_Init);
   for (const nd::LinkPool& pool : nd::kLinkPools) {
     if (vela::Load32(base, GA(pool.word)) != 0) continue;

@@ -64,7 +64,7 @@ PPC_FUNC(SceneTable_Alloc) {
   const uint32_t mode = ctx.r5.u32;
   vela::Store32(base, table + sfd::kCapacity, n);
   vela::Store32(base, table + sfd::kMode, mode);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::SceneTable_Alloc);
   if (mode == 2) {
     vela::Store32(base, table + sfd::kEntries,
@@ -77,11 +77,11 @@ PPC_FUNC(SceneTable_Alloc) {
 
 PPC_FUNC(SceneTable_Init) {
   vela::Store32(base, ctx.r3.u32 + sfd::kCount, 0);
-  eng::TailA(ctx, base, addr::SceneTable_Alloc);
+  TailA(ctx, base, addr::SceneTable_Alloc);
 }
 
 PPC_FUNC(ScreenFlow_FindScene) {
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   const uint32_t entry = uie::Caller(ctx, base, addr::ScreenFlow_FindScene)(sfd::kSceneTableFindKey,
                                                                              {ctx.r3.u64, ctx.r4.u64});
   ctx.r3.u64 = entry != 0 ? vela::Load32(base, entry + 4) : 0;
@@ -92,7 +92,7 @@ PPC_FUNC(ScreenFlow_AddScene) {
   const uint32_t flow = ctx.r3.u32;
   const uint32_t scene = ctx.r4.u32;
   const uint32_t slot = ctx.r5.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenFlow_AddScene);
   const uint32_t key = sfd::SceneKey(base, scene);
   if (call(addr::ScreenFlow_FindScene, {flow, key}) != 0) return;
@@ -113,7 +113,7 @@ PPC_FUNC(ScreenFlow_Init) {
   vela::Store32(base, flow + sfd::kDepth, 0);
   vela::Store32(base, flow + sfd::kPending, 0);
   vela::Store8(base, flow + sfd::kPopRequest, 0);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenFlow_Init);
   if (root == 0) {
     if (n != 0) {
@@ -147,7 +147,7 @@ PPC_FUNC(ScreenFlow_Init) {
 PPC_FUNC(ScreenFlow_RequestScene) {
   const uint32_t flow = ctx.r3.u32;
   const uint32_t key = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenFlow_RequestScene);
   const uint32_t entry = call(sfd::kSceneTableFindKey, {flow, key});
   if (entry == 0) {
@@ -177,7 +177,7 @@ PPC_FUNC(ScreenFlow_RequestSceneForSlot) {
       }
     }
   }
-  eng::TailA(ctx, base, addr::ScreenFlow_RequestScene);
+  TailA(ctx, base, addr::ScreenFlow_RequestScene);
 }
 
 // ScreenFlow_Update(flow, queues, dt): steps the current scene, then carries out a pending request or a pop
@@ -186,7 +186,7 @@ PPC_FUNC(ScreenFlow_Update) {
   const uint32_t flow = ctx.r3.u32;
   const uint64_t queues = ctx.r5.u64;
   const double dt = ctx.f1.f64;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenFlow_Update);
   for (;;) {
     const uint32_t current = vela::Load32(base, flow + sfd::kCurrent);
@@ -194,7 +194,7 @@ PPC_FUNC(ScreenFlow_Update) {
       ctx.r3.u64 = current;
       ctx.r5.u64 = queues;
       ctx.f1.f64 = dt;
-      eng::CallA(ctx, base, sfd::kUISceneUpdate, addr::ScreenFlow_Update);
+      CallA(ctx, base, sfd::kUISceneUpdate, addr::ScreenFlow_Update);
     }
     if (vela::Load32(base, flow + sfd::kPending) != 0) {
       call(addr::ScreenFlow_Push, {flow});
@@ -229,7 +229,7 @@ PPC_FUNC(ScreenFlow_Pop) {
     return;
   }
   vela::Store32(base, flow + sfd::kDepth, uint32_t(depth));
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   const uint32_t current = vela::Load32(base, flow + sfd::kCurrent);
   if (current != 0) uie::Caller(ctx, base, addr::ScreenFlow_Pop)(sfd::kUISceneSetActive, {current, 0});
   const uint32_t saved = flow + sfd::kSaved + 4 * uint32_t(depth);
@@ -244,7 +244,7 @@ PPC_FUNC(ScreenFlow_RegisterSlotScenes) {
   const uint32_t flow = ctx.r3.u32;
   const uint32_t slot = ctx.r4.u32;
   const uint32_t bits = ctx.r5.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenFlow_RegisterSlotScenes);
   for (int32_t i = 0; i < vela::LoadS32(base, flow + sfd::kTable + sfd::kCount); ++i) {
     const uint32_t entry = vela::Load32(base, flow + sfd::kTable + sfd::kEntries) + sfd::kEntrySize * uint32_t(i);

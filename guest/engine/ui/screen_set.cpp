@@ -35,7 +35,7 @@ inline void LookupOrWarn(vela::PPCContext& ctx, uint8_t* base, uint32_t map_fiel
                          uint32_t from) {
   const uint32_t set = ctx.r3.u32;
   const uint32_t hash = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, from);
   const uint32_t value = call(uie::kIntMapFindValue, {vela::Load32(base, set + map_field), hash});
   if (value == 0) {
@@ -50,7 +50,7 @@ inline void AddKeyed(vela::PPCContext& ctx, uint8_t* base, uint32_t map_field, u
                      uint32_t from) {
   const uint32_t set = ctx.r3.u32;
   const uint32_t object = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, from);
   call(uie::kIntMapInsert, {vela::Load32(base, set + map_field), vela::Load32(base, object), object});
   const uint64_t result = ctx.r3.u64;
@@ -73,7 +73,7 @@ namespace ssd = screen_set_detail;
 PPC_FUNC(ScreenSet_Create) {
   const uint32_t name = ctx.r3.u32;
   const uint32_t value = ctx.r5.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenSet_Create);
   const uint32_t set =
       call(uie::kMemAllocTagged, {ssd::kSetSize, GA(ssd::kSourceText), GA(ssd::kTagText), ssd::kAllocLine});
@@ -120,7 +120,7 @@ PPC_FUNC(ScreenSet_Create) {
 // leaves the set as far as it got.
 PPC_FUNC(ScreenSet_Load) {
   const uint32_t name = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenSet_Load);
   const uint32_t set = call(addr::ScreenSet_Create, {name, ctx.r4.u64, ctx.r5.u64});
   if (set == 0) {
@@ -136,7 +136,7 @@ PPC_FUNC(ScreenSet_Load) {
 // ScreenSet_LoadDefinition(set, name, r5): runs the XML loader; its error value is logged and returned.
 PPC_FUNC(ScreenSet_LoadDefinition) {
   const uint32_t name = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenSet_LoadDefinition);
   call(ssd::kScreenSetLoadXml, {ctx.r3.u64, name, ctx.r5.u64});
   const uint64_t result = ctx.r3.u64;
@@ -167,7 +167,7 @@ PPC_FUNC(ScreenSet_DestroyEntry) {
     uie::SetResult(ctx, -2);
     return;
   }
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller(ctx, base, addr::ScreenSet_DestroyEntry).Virtual(object, 4);
   ctx.r3.u64 = 0;
 }
@@ -177,7 +177,7 @@ PPC_FUNC(ScreenSet_DestroyEntry) {
 PPC_FUNC(ScreenSet_Update) {
   const uint32_t set = ctx.r3.u32;
   const double dt = ctx.f1.f64;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenSet_Update);
   if ((call(ssd::kReturnTrueStoreArg, {vela::Load32(base, set + 4)}) & 0xFFu) == 0) {
     ctx.r3.u64 = 0;
@@ -198,7 +198,7 @@ PPC_FUNC(ScreenSet_Update) {
 // ScreenSet_PopAll(set): pops screens while the count is a sane 1..16.
 PPC_FUNC(ScreenSet_PopAll) {
   const uint32_t set = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenSet_PopAll);
   for (int32_t n = vela::LoadS32(base, set + ssd::kStackCount); n >= 1 && n <= ssd::kStackCapacity;
        n = vela::LoadS32(base, set + ssd::kStackCount)) {
@@ -211,7 +211,7 @@ PPC_FUNC(ScreenSet_PopAll) {
 PPC_FUNC(ScreenSet_Broadcast) {
   const uint32_t set = ctx.r3.u32;
   vela::Store32(base, GA(ssd::kBroadcastValue), ctx.r4.u32);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenSet_Broadcast);
   call(uie::kIntMapForEach, {vela::Load32(base, set + ssd::kScreenMap), GA(addr::ScreenSet_BroadcastScreen)});
   if (vela::LoadS32(base, set + ssd::kHandlerCount) > 0) {
@@ -227,7 +227,7 @@ PPC_FUNC(ScreenSet_BroadcastScreen) {
   }
   ctx.r3.u64 = screen;
   ctx.r4.u64 = vela::Load32(base, GA(ssd::kBroadcastValue));
-  eng::TailA(ctx, base, ssd::kUIElementApplyBroadcast);
+  TailA(ctx, base, ssd::kUIElementApplyBroadcast);
 }
 
 PPC_FUNC(ScreenSet_BroadcastHandler) {
@@ -238,14 +238,14 @@ PPC_FUNC(ScreenSet_BroadcastHandler) {
   }
   ctx.r3.u64 = handler;
   ctx.r4.u64 = vela::Load32(base, GA(ssd::kBroadcastValue));
-  eng::TailA(ctx, base, ssd::kUIHandlerApplyBroadcast);
+  TailA(ctx, base, ssd::kUIHandlerApplyBroadcast);
 }
 
 // ScreenSet_ClearFlag4000(set): clears flag 0x4000 of the type-1 elements of every screen's tree.
 PPC_FUNC(ScreenSet_ClearFlag4000) {
   ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + ssd::kScreenMap);
   ctx.r4.u64 = GA(ssd::kScreenSetClearFlagOfScreen);
-  eng::TailA(ctx, base, uie::kIntMapForEach);
+  TailA(ctx, base, uie::kIntMapForEach);
 }
 
 PPC_FUNC(Element_ClearFlag4000IfType1) {
@@ -260,7 +260,7 @@ PPC_FUNC(Element_CallSlot2) {
     uie::SetResult(ctx, -2);
     return;
   }
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller(ctx, base, addr::Element_CallSlot2).Virtual(element, 2);
   ctx.r3.u64 = 0;
 }
@@ -277,7 +277,7 @@ PPC_FUNC(UIElement_DeletingDestructor) {
   const uint32_t element = ctx.r3.u32;
   vela::Store32(base, element, GA(ssd::kBaseElementVtable));
   if (ctx.r4.u32 & 1) {
-    eng::StackFrame frame(ctx, base, 0);
+    StackFrame<0x60> frame(ctx, base, 0);
     uie::Caller(ctx, base, addr::UIElement_DeletingDestructor)(uie::kMemDeleteObject, {element});
   }
   ctx.r3.u64 = element;

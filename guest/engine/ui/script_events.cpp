@@ -42,7 +42,7 @@ PPC_FUNC(ScriptEventQueues_Construct) {
   const uint32_t queues = ctx.r3.u32;
   vela::Store32(base, queues, GA(sed::kVtable));
   sed::ClearIndexes(base, queues);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller(ctx, base, addr::ScriptEventQueues_Construct)(addr::ScriptEventQueues_Reset, {queues});
   ctx.r3.u64 = queues;
 }
@@ -54,7 +54,7 @@ PPC_FUNC(ScriptEventQueues_Destruct) { vela::Store32(base, ctx.r3.u32, GA(sed::k
 PPC_FUNC(ScriptEventQueues_Delete) {
   const uint32_t queues = ctx.r3.u32;
   const uint32_t flags = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScriptEventQueues_Delete);
   call(addr::ScriptEventQueues_Destruct, {queues});
   if (flags & 1) call(uie::kMemDeleteObject, {queues});
@@ -84,7 +84,7 @@ PPC_FUNC(ScriptEventQueues_Deliver) {
     flags_scene = flow != 0 ? vela::Load32(base, flow + 36) : 0;
   }
   if (handler == 0) return;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScriptEventQueues_Deliver);
   auto deliver = [&](uint32_t first, uint32_t event) {
     call.At(handler, {first, vela::Load32(base, event + 4), vela::Load32(base, event + 8),
@@ -112,7 +112,7 @@ PPC_FUNC(ScriptEventQueues_Deliver) {
 PPC_FUNC(UIObject_SetFlags) {
   const uint32_t object = ctx.r3.u32;
   const uint32_t bits = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UIObject_SetFlags);
   if ((bits & 0x2) != 0 && call.Virtual(object, 1) != 0) {
     const uint32_t record = call.Virtual(object, 1);

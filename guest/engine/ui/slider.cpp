@@ -102,7 +102,7 @@ inline void Glide(uint8_t* base, uint32_t slider, double dt) {
 
 inline uint32_t PartList(const uint8_t* base, uint32_t slider) { return vela::Load32(base, slider + 400); }
 
-inline void AppendPart(uie::Caller& call, uint8_t* base, const eng::StackFrame& frame, uint32_t list,
+inline void AppendPart(uie::Caller& call, uint8_t* base, const StackFrame<0x60>& frame, uint32_t list,
                        uint32_t part) {
   vela::Store32(base, frame.Local(0), part);
   call(uie::kDynArrayAppend, {list, frame.Local(0)});
@@ -115,7 +115,7 @@ namespace sld = slider_detail;
 // UISlider_Create(kind): a slider of variant 0, 1 or 2 with an empty part list and the default range.
 PPC_FUNC(UISlider_Create) {
   const uint32_t kind = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UISlider_Create);
   if (kind > 2) {
     call.LogChannel(sld::kBadKindMessage, {kind});
@@ -143,7 +143,7 @@ PPC_FUNC(UISlider_Create) {
 // list of copies of the source's parts; the indicator is the first copied part of an indicator kind.
 PPC_FUNC(UISlider_Clone) {
   const uint32_t source = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 16);
+  StackFrame<0x60> frame(ctx, base, 16);
   uie::Caller call(ctx, base, addr::UISlider_Clone);
   const uint32_t kind = vela::Load32(base, source + 368);
   const uint32_t slider = call(addr::UISlider_Create, {kind});
@@ -187,7 +187,7 @@ PPC_FUNC(UISlider_Clone) {
 // tells the slider's tree that the value changed.
 PPC_FUNC(UISlider_HandleInput) {
   const uint32_t slider = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UISlider_HandleInput);
   const uint32_t flags = vela::Load32(base, slider + 112);
   if ((flags & sld::kTakesInput) == 0) {
@@ -235,7 +235,7 @@ PPC_FUNC(UISlider_AddPart) {
   const int32_t kind = ctx.r4.s32;
   const uint64_t a = ctx.r5.u64;
   const uint64_t b = ctx.r6.u64;
-  eng::StackFrame frame(ctx, base, 16);
+  StackFrame<0x60> frame(ctx, base, 16);
   uie::Caller call(ctx, base, addr::UISlider_AddPart);
   if (kind < 0 || kind > 5) {
     call.LogChannel(sld::kBadPartKindMessage, {uie::S(kind)});
@@ -260,7 +260,7 @@ PPC_FUNC(UISlider_AddPart) {
 PPC_FUNC(UISlider_RemovePart) {
   const uint32_t slider = ctx.r3.u32;
   const int32_t kind = ctx.r4.s32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UISlider_RemovePart);
   if (kind < 0 || kind > 5) {
     call.LogChannel(sld::kBadPartKindMessage, {uie::S(kind)});
@@ -284,7 +284,7 @@ PPC_FUNC(UISlider_RemovePart) {
 // UISlider_Update(slider, dt): the plain variant's step is the group step alone.
 PPC_FUNC(UISlider_Update) {
   const double dt = ctx.f1.f64;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   ctx.f1.f64 = dt;
   uie::Caller(ctx, base, addr::UISlider_Update)(addr::UiGroup_UpdateChildren, {ctx.r3.u64});
   ctx.r3.u64 = 0;
@@ -294,7 +294,7 @@ PPC_FUNC(UISlider_Update) {
 PPC_FUNC(UISlider_UpdateThumb) {
   const uint32_t slider = ctx.r3.u32;
   const double dt = ctx.f1.f64;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UISlider_UpdateThumb);
   ctx.f1.f64 = dt;
   call(addr::UiGroup_UpdateChildren, {slider});
@@ -324,7 +324,7 @@ PPC_FUNC(UISlider_UpdateThumb) {
 PPC_FUNC(UISlider_UpdateFill) {
   const uint32_t slider = ctx.r3.u32;
   const double dt = ctx.f1.f64;
-  eng::StackFrame frame(ctx, base, 16);
+  StackFrame<0x60> frame(ctx, base, 16);
   uie::Caller call(ctx, base, addr::UISlider_UpdateFill);
   if (uie::LoadF(base, slider + 376) == uie::LoadF(base, slider + 372)) {
     ctx.f1.f64 = dt;

@@ -1,10 +1,10 @@
 // Globals, neighbouring routines and call helpers shared by the engine's user-interface routines.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
+#include "guest/core/convert.h"
 #include "guest/engine/engine_support.h"
 #include "guest/console/routines.h"
 #include "guest/engine/debug/routines.h"
@@ -49,15 +49,6 @@ inline constexpr uint32_t kIntMapFindValue = 0x82465F68u;
 inline constexpr uint32_t kIntMapForEach = 0x82466528u;
 inline constexpr uint32_t kIntMapClearWith = 0x82466530u;
 
-// Float to integer as the console's convert-with-truncation does: toward zero, saturating, NaN gives the
-// most negative value.
-inline uint32_t FloatToS32(double v) {
-  if (std::isnan(v)) return 0x80000000u;
-  if (v >= 2147483647.0) return 0x7FFFFFFFu;
-  if (v <= -2147483648.0) return 0x80000000u;
-  return uint32_t(int32_t(v));
-}
-
 inline float LoadF(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
 inline void StoreF(uint8_t* base, uint32_t address, float v) { vela::StoreFloat(base, address, v); }
 inline void OrWord(uint8_t* base, uint32_t address, uint32_t bits) {
@@ -77,22 +68,22 @@ class Caller {
   // A routine at an image A code address.
   uint32_t operator()(uint32_t target, std::initializer_list<uint64_t> args = {}) {
     Load(args);
-    eng::CallA(ctx_, base_, target, from_);
+    CallA(ctx_, base_, target, from_);
     return ctx_.r3.u32;
   }
   // A routine whose guest address was read from memory (already an address of the running image).
   uint32_t At(uint32_t target, std::initializer_list<uint64_t> args = {}) {
     Load(args);
-    vela::Call(ctx_, base_, target, GA(from_) + 4);
+    CallResolved(ctx_, base_, target, from_);
     return ctx_.r3.u32;
   }
   // Virtual operation `slot` of an object: r3 = the object, then the arguments from r4.
   uint32_t Virtual(uint32_t object, uint32_t slot, std::initializer_list<uint64_t> args = {}) {
-    const uint32_t target = vela::Load32(base_, vela::Load32(base_, object) + 4 * slot);
+    const uint32_t target = SlotTarget(base_, object, slot);
     ctx_.r3.u64 = object;
     int r = 4;
     for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
-    vela::Call(ctx_, base_, target, GA(from_) + 4);
+    CallResolved(ctx_, base_, target, from_);
     return ctx_.r3.u32;
   }
   // The debug prints: a message address of the game's data and its arguments.
@@ -111,7 +102,7 @@ class Caller {
     ctx_.r3.u64 = GA(message);
     int r = 4;
     for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
-    eng::CallA(ctx_, base_, printer, from_);
+    CallA(ctx_, base_, printer, from_);
   }
 
   vela::PPCContext& ctx_;

@@ -50,7 +50,7 @@ PPC_FUNC(UIObject_SetRangeValue) {
     v = hi;
   }
   if (hi == lo) {
-    eng::StackFrame frame(ctx, base, 0);
+    StackFrame<0x60> frame(ctx, base, 0);
     uie::Caller(ctx, base, addr::UIObject_SetRangeValue).LogA(0x8202275Cu);
     ctx.r3.u64 = 0;
     return;
@@ -70,7 +70,7 @@ PPC_FUNC(SetFloatAt396) { ugd::StoreFloatArg(ctx, base, 396); }
 // NameTable3_Find(name): the index of the slider kind name that equals the text, or -1.
 PPC_FUNC(NameTable3_Find) {
   const uint32_t name = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::NameTable3_Find);
   for (int32_t i = 0; i < 3; ++i) {
     const uint32_t kind_name = vela::Load32(base, GA(ugd::kKindNames) + 4 * uint32_t(i));
@@ -87,7 +87,7 @@ PPC_FUNC(NameTable3_Find) {
 PPC_FUNC(UiGroup_UpdateChildren) {
   const uint32_t element = ctx.r3.u32;
   const double dt = ctx.f1.f64;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UiGroup_UpdateChildren);
   ctx.f1.f64 = dt;
   call(ugd::kUIElementDrawChildren, {element});
@@ -128,7 +128,7 @@ PPC_FUNC(UiGroup_UpdateChildren) {
 PPC_FUNC(UiGroup_CollectChildren) {
   const uint32_t element = ctx.r3.u32;
   const uint32_t list = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UiGroup_CollectChildren);
   auto append = [&](uint32_t part) {
     const int32_t count = vela::LoadS32(base, list + 4);

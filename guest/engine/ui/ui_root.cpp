@@ -51,7 +51,7 @@ namespace urd = ui_root_detail;
 
 // UiRoot_Acquire: the root, built on first use; every call takes one more reference.
 PPC_FUNC(UiRoot_Acquire) {
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UiRoot_Acquire);
   const uint32_t pointer = GA(uie::kUiRootPtr);
   uint32_t root = vela::Load32(base, pointer);
@@ -74,7 +74,7 @@ PPC_FUNC(UiRoot_Acquire) {
 PPC_FUNC(UiInput_Dispatch) {
   const uint32_t root = ctx.r3.u32;
   const double dt = ctx.f1.f64;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UiInput_Dispatch);
   if (vela::Load32(base, GA(uie::kUiRootPtr)) == 0) {
     call.LogChannel(0x8202263Cu);
@@ -105,7 +105,7 @@ PPC_FUNC(UiInput_Dispatch) {
 // changed flag when one of them hashes differently from last time.
 PPC_FUNC(UiRoot_CheckWatchedTexts) {
   const uint32_t root = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UiRoot_CheckWatchedTexts);
   vela::Store32(base, root + 128, 0);
   for (uint32_t entry = vela::Load32(base, GA(urd::kWatchedTextTable));
@@ -126,7 +126,7 @@ PPC_FUNC(ScreenSet_LoadScoped) {
   const uint32_t name = ctx.r4.u32;
   const uint64_t a = ctx.r5.u64;
   const uint64_t b = ctx.r6.u64;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::ScreenSet_LoadScoped);
   call.LogB(0x82022690u, {name});
   const uint32_t size = vela::Load32(base, config + 20);
@@ -141,7 +141,7 @@ PPC_FUNC(ScreenSet_LoadScoped) {
 // Xml_LoadFixedFileScoped(config): reads the user interface's configuration file inside a scoped heap.
 PPC_FUNC(Xml_LoadFixedFileScoped) {
   const uint32_t config = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::Xml_LoadFixedFileScoped);
   const uint32_t size = vela::Load32(base, config + 20);
   const uint8_t choice = vela::Load8(base, config + 24);
@@ -157,24 +157,24 @@ PPC_FUNC(Xml_LoadFixedFileScoped) {
 PPC_FUNC(View_SelectTarget) {
   const uint32_t root = ctx.r3.u32;
   const uint32_t index = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::View_SelectTarget);
   const uint32_t set = urd::Slot(base, root, index);
   vela::Store32(base, root + 136, set);
   if (set == 0) return;
   const uint32_t id_text = call(uie::kFormatIntTemp, {vela::Load32(base, set)});
   call.LogB(0x82022700u, {id_text, index});
-  const uint32_t width = uie::FloatToS32(uie::LoadF(base, set + 20));
+  const uint32_t width = uint32_t(TruncToS32(uie::LoadF(base, set + 20)));
   vela::Store32(base, GA(urd::kPublishedWidth), width);
   vela::Store32(base, GA(urd::kViewWidth), width);
-  const uint32_t height = uie::FloatToS32(uie::LoadF(base, set + 24));
+  const uint32_t height = uint32_t(TruncToS32(uie::LoadF(base, set + 24)));
   vela::Store32(base, GA(urd::kPublishedHeight), height);
   vela::Store32(base, GA(urd::kViewHeight), height);
   if (vela::Load32(base, GA(uie::kUiRootPtr)) == 0) return;
   if ((call(urd::kDisplayAspectTest) & 0xFFu) == 0) return;
   const float h = float(vela::LoadS32(base, GA(urd::kPublishedHeight)));
   const float scaled = h * uie::LoadF(base, GA(urd::kAspectHeightScale));
-  vela::Store32(base, GA(urd::kViewHeight), uie::FloatToS32(scaled));
+  vela::Store32(base, GA(urd::kViewHeight), uint32_t(TruncToS32(scaled)));
 }
 
 PPC_FUNC(View_SetSlot) { vela::Store32(base, ctx.r3.u32 + 140 + 4 * ctx.r4.u32, ctx.r5.u32); }
@@ -187,7 +187,7 @@ PPC_FUNC(View_SlotHasId) {
 // View_ReleaseSlots(root): clears flag 0x4000 across the screens of every filled slot; the slots stay.
 PPC_FUNC(View_ReleaseSlots) {
   const uint32_t root = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::View_ReleaseSlots);
   for (uint32_t i = 0; i < 3; ++i) {
     const uint32_t set = urd::Slot(base, root, i);

@@ -37,7 +37,7 @@ namespace uid = user_input_detail;
 
 PPC_FUNC(UserInput_Init) {
   const uint32_t record = ctx.r3.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UserInput_Init);
   vela::Store32(base, record, 1);
   call(addr::UserInput_SetActiveMask, {record, uie::S(-1)});
@@ -54,7 +54,7 @@ PPC_FUNC(UserInput_Init) {
 PPC_FUNC(UserInput_Update) {
   const uint32_t record = ctx.r3.u32;
   const float dt = float(ctx.f1.f64);
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::UserInput_Update);
   const float zero = uie::LoadF(base, GA(uie::kZeroFloat));
   for (uint32_t p = 0; p < 4; ++p) {
@@ -101,7 +101,7 @@ PPC_FUNC(UserInput_StickDirection) {
     ctx.r3.u64 = 0;
     return;
   }
-  eng::StackFrame frame(ctx, base, 16);
+  StackFrame<0x60> frame(ctx, base, 16);
   uie::Caller call(ctx, base, addr::UserInput_StickDirection);
   const uint32_t x_at = frame.Local(0), y_at = frame.Local(4);
   call(uid::kInputGetStickXY, {32 * (pad & 0x07FFFFFFu) + 16, x_at, y_at});
@@ -153,7 +153,7 @@ PPC_FUNC(UserInput_SetRepeatInterval) {
 PPC_FUNC(Input_TakePress) {
   const uint32_t action = ctx.r3.u32;
   const uint32_t user = ctx.r4.u32;
-  eng::StackFrame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::Input_TakePress);
   auto take = [&](uint32_t id) {
     if (call(uid::kInputWasPressed, {id}) == 0) return false;

@@ -50,17 +50,7 @@ uint32_t OpacityByte(const uint8_t* base, float f1) {
   const float q = one - f1;
   const float a = -std::fma(q, q, -one);
   const float scaled = a * F32(base, kE);
-  int64_t whole;
-  if (std::isnan(scaled)) {
-    whole = 0;
-  } else if (scaled >= 9.2233720368547758e18f) {
-    whole = INT64_MAX;
-  } else if (scaled <= -9.2233720368547758e18f) {
-    whole = INT64_MIN;
-  } else {
-    whole = int64_t(scaled);
-  }
-  return uint32_t(whole) & 0xFFu;
+  return uint32_t(TruncToS64(scaled)) & 0xFFu;
 }
 
 }  // namespace blur_overlay_detail
@@ -75,8 +65,8 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   const float o = F32(base, kK0);
   if (!(f1 > o)) return;
   const uint32_t self = addr::Render_DrawBlurOverlay;
-  Frame frame(ctx, base, 16 + 96);
-  const uint32_t targets = frame.local(0), vertices = frame.local(16);
+  StackFrame<0x60> frame(ctx, base, 16 + 96);
+  const uint32_t targets = frame.Local(0), vertices = frame.Local(16);
   const uint32_t r = GA(B::kResource);
   const uint32_t g = U32(base, kPostEffectTarget);
   const bool variant = U32(base, B::kVariant) != 0;

@@ -61,8 +61,8 @@ PPC_FUNC(Render_DrawDepthBlur) {
   const float u = F32(base, kK1), o = F32(base, kK0);
   if (!(strength > o)) return;
   const uint32_t self = addr::Render_DrawDepthBlur;
-  Frame frame(ctx, base, 16 + 128);
-  const uint32_t targets = frame.local(0), vertices = frame.local(16);
+  StackFrame<0x60> frame(ctx, base, 16 + 128);
+  const uint32_t targets = frame.Local(0), vertices = frame.Local(16);
   const uint32_t r = GA(D::kResource);
   const uint32_t g = U32(base, kPostEffectTarget);
 

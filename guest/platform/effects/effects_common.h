@@ -45,8 +45,6 @@ inline void DestroyResource(uint8_t* base, uint32_t resource) {
   vela::Store32(base, GA(resource), GA(kResourceBaseVtable));
 }
 
-inline void Call0(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t ret) { CallAt(ctx, base, target, ret); }
-
 // The state both effects begin with: no depth test, alpha test or blending, identity view and world, and an
 // orthographic view of -1..1 by -1..1 by 0..1.
 inline void BeginEffect(vela::PPCContext& ctx, uint8_t* base, uint32_t ret) {

@@ -25,18 +25,18 @@ constexpr uint32_t kUnpackedSize = 12;
 
 uint32_t Malloc(vela::PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t from) {
   ctx.r3.u64 = size;
-  platform::CallAt(ctx, base, kCrtMalloc, from);
+  CallA(ctx, base, kCrtMalloc, from);
   return ctx.r3.u32;
 }
 
 void Free(vela::PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t from) {
   ctx.r3.u64 = block;
-  platform::CallAt(ctx, base, kCrtFree, from);
+  CallA(ctx, base, kCrtFree, from);
 }
 
 void CloseHandle(vela::PPCContext& ctx, uint8_t* base, uint32_t handle, uint32_t from) {
   ctx.r3.u64 = handle;
-  platform::CallAt(ctx, base, kCloseHandle, from);
+  CallA(ctx, base, kCloseHandle, from);
 }
 
 bool ReadAt(vela::PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t destination, uint32_t count,
@@ -46,7 +46,7 @@ bool ReadAt(vela::PPCContext& ctx, uint8_t* base, uint32_t offset, uint32_t dest
   ctx.r5.u64 = offset;
   ctx.r6.u64 = destination;
   ctx.r7.u64 = count;
-  platform::CallAt(ctx, base, addr::DiskFile_ReadAt, from);
+  CallA(ctx, base, addr::DiskFile_ReadAt, from);
   return ctx.r3.u32 != 0;
 }
 
@@ -87,8 +87,8 @@ PPC_FUNC(Archive_FindEntry) {
     ctx.r3.s64 = -1;
     return;
   }
-  platform::GuestFrame frame(ctx, base, kNameBufferSize);
-  const uint32_t buffer = frame.locals;
+  StackFrame<0x50> frame(ctx, base, kNameBufferSize + platform::kFrameSpare);
+  const uint32_t buffer = frame.Local(0);
   // Names are at most 259 characters; a longer one is cut there rather than left unterminated.
   uint32_t n = 0;
   for (; n < kNameBufferSize - 1; ++n) {
@@ -98,12 +98,12 @@ PPC_FUNC(Archive_FindEntry) {
   }
   vela::Store8(base, buffer + n, 0);
   ctx.r3.u64 = buffer;
-  platform::CallAt(ctx, base, kCrtStrlwr, addr::Archive_FindEntry);
+  CallA(ctx, base, kCrtStrlwr, addr::Archive_FindEntry);
   for (uint32_t i = 0; i < n; ++i) {
     if (vela::Load8(base, buffer + i) == '\\') vela::Store8(base, buffer + i, '/');
   }
   ctx.r3.u64 = buffer;
-  platform::CallAt(ctx, base, addr::HashStringNoCase, addr::Archive_FindEntry);
+  CallA(ctx, base, addr::HashStringNoCase, addr::Archive_FindEntry);
   const uint32_t hash = ctx.r3.u32;
   const uint32_t count = vela::Load32(base, GA(kArchiveEntryCount));
   for (uint32_t i = 0; i < count; ++i) {
@@ -172,7 +172,7 @@ PPC_FUNC(Archive_ReadEntry) {
     ctx.r3.u64 = destination;
     ctx.r4.u64 = vela::Load32(base, buffer_word) + position;
     ctx.r5.u64 = n;
-    platform::CallAt(ctx, base, kCrtMemcpy, addr::Archive_ReadEntry);
+    CallA(ctx, base, kCrtMemcpy, addr::Archive_ReadEntry);
   }
   vela::Store32(base, position_word, position + n);
   ctx.r3.u64 = n;
@@ -200,19 +200,19 @@ PPC_FUNC(Archive_Shutdown) {
 PPC_FUNC(Archive_Init) {
   using namespace archive_detail;
   constexpr uint32_t from = addr::Archive_Init;
-  platform::GuestFrame frame(ctx, base, kPathBufferSize);
-  ctx.r3.u64 = frame.locals;
+  StackFrame<0x50> frame(ctx, base, kPathBufferSize + platform::kFrameSpare);
+  ctx.r3.u64 = frame.Local(0);
   ctx.r4.u64 = GA(kArchivePath);
-  platform::CallAt(ctx, base, addr::NormalizePath, from);
+  CallA(ctx, base, addr::NormalizePath, from);
 
-  ctx.r3.u64 = frame.locals;
+  ctx.r3.u64 = frame.Local(0);
   ctx.r4.u64 = kGenericRead;
   ctx.r5.u64 = kShareRead;
   ctx.r6.u64 = 0;
   ctx.r7.u64 = kOpenExisting;
   ctx.r8.u64 = 0x60000000;  // overlapped, unbuffered
   ctx.r9.u64 = 0;
-  platform::CallAt(ctx, base, kCreateFile, from);
+  CallA(ctx, base, kCreateFile, from);
   vela::Store32(base, GA(kArchiveHandle), ctx.r3.u32);
   if (ctx.r3.u32 == kInvalidHandle) return;
 
@@ -222,11 +222,11 @@ PPC_FUNC(Archive_Init) {
   ctx.r4.u64 = 1;  // manual reset
   ctx.r5.u64 = 0;  // not signalled
   ctx.r6.u64 = 0;
-  platform::CallAt(ctx, base, kCreateEvent, from);
+  CallA(ctx, base, kCreateEvent, from);
   vela::Store32(base, GA(kArchiveOverlapped) + 16, ctx.r3.u32);
   if (ctx.r3.u32 == 0) {
-    platform::CallAt(ctx, base, kGetLastError, from);
-    platform::CallAt(ctx, base, kGetLastError, from);
+    CallA(ctx, base, kGetLastError, from);
+    CallA(ctx, base, kGetLastError, from);
     CloseHandle(ctx, base, vela::Load32(base, GA(kArchiveHandle)), from);
     vela::Store32(base, GA(kArchiveHandle), kInvalidHandle);
     return;

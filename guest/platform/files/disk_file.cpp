@@ -24,7 +24,7 @@ constexpr uint32_t kRecordSize = 28;
 constexpr uint32_t kRootPrefixSize = 64;
 
 uint32_t LastError(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
-  platform::CallAt(ctx, base, kGetLastError, from);
+  CallA(ctx, base, kGetLastError, from);
   return ctx.r3.u32;
 }
 
@@ -32,7 +32,7 @@ uint32_t LastError(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
 uint32_t Find(vela::PPCContext& ctx, uint8_t* base, uint32_t text, uint32_t pattern, uint32_t from) {
   ctx.r3.u64 = text;
   ctx.r4.u64 = pattern;
-  platform::CallAt(ctx, base, kCrtStrstr, from);
+  CallA(ctx, base, kCrtStrstr, from);
   return ctx.r3.u32;
 }
 
@@ -89,7 +89,7 @@ PPC_FUNC(DiskFile_ReadAt) {
   ctx.r5.u64 = count;
   ctx.r6.u64 = 0;
   ctx.r7.u64 = overlapped;
-  platform::CallAt(ctx, base, kReadFile, addr::DiskFile_ReadAt);
+  CallA(ctx, base, kReadFile, addr::DiskFile_ReadAt);
   if (ctx.r3.u32 != 0) {
     ctx.r3.u64 = 1;
     return;
@@ -98,13 +98,13 @@ PPC_FUNC(DiskFile_ReadAt) {
     ctx.r3.u64 = 0;
     return;
   }
-  platform::GuestFrame frame(ctx, base, 8);
+  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
   for (;;) {
     ctx.r3.u64 = handle;
     ctx.r4.u64 = overlapped;
-    ctx.r5.u64 = frame.locals;
+    ctx.r5.u64 = frame.Local(0);
     ctx.r6.u64 = 0;  // do not wait
-    platform::CallAt(ctx, base, kGetOverlappedResult, addr::DiskFile_ReadAt);
+    CallA(ctx, base, kGetOverlappedResult, addr::DiskFile_ReadAt);
     if (ctx.r3.u32 != 0) {
       ctx.r3.u64 = 1;
       return;
@@ -114,7 +114,7 @@ PPC_FUNC(DiskFile_ReadAt) {
       return;
     }
     const uint32_t callback = vela::Load32(base, GA(kDiskWaitCallback));
-    if (callback != 0) vela::Call(ctx, base, callback, GA(addr::DiskFile_ReadAt) + 4);
+    if (callback != 0) CallResolved(ctx, base, callback, addr::DiskFile_ReadAt);
   }
 }
 
@@ -131,7 +131,7 @@ PPC_FUNC(DiskFile_Read) {
     ctx.r5.u64 = record + kPosition;
     ctx.r6.u64 = destination;
     ctx.r7.u64 = count;
-    platform::CallAt(ctx, base, addr::Archive_ReadEntry, addr::DiskFile_Read);
+    CallA(ctx, base, addr::Archive_ReadEntry, addr::DiskFile_Read);
     return;
   }
   const uint32_t handle = vela::Load32(base, record + kHandle);
@@ -140,16 +140,16 @@ PPC_FUNC(DiskFile_Read) {
     ctx.r3.u64 = 0;
     return;
   }
-  platform::GuestFrame frame(ctx, base, 8);
-  vela::Store32(base, frame.locals, 0);
+  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
+  vela::Store32(base, frame.Local(0), 0);
   ctx.r3.u64 = handle;
   ctx.r4.u64 = destination;
   ctx.r5.u64 = count;
-  ctx.r6.u64 = frame.locals;
+  ctx.r6.u64 = frame.Local(0);
   ctx.r7.u64 = 0;
-  platform::CallAt(ctx, base, kReadFile, addr::DiskFile_Read);
+  CallA(ctx, base, kReadFile, addr::DiskFile_Read);
   if (ctx.r3.u32 != 0) {
-    ctx.r3.u64 = vela::Load32(base, frame.locals);
+    ctx.r3.u64 = vela::Load32(base, frame.Local(0));
     return;
   }
   vela::Store32(base, record + kError, LastError(ctx, base, addr::DiskFile_Read));
@@ -168,16 +168,16 @@ PPC_FUNC(DiskFile_Write) {
     ctx.r3.u64 = 0;
     return;
   }
-  platform::GuestFrame frame(ctx, base, 8);
-  vela::Store32(base, frame.locals, 0);
+  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
+  vela::Store32(base, frame.Local(0), 0);
   ctx.r3.u64 = handle;
   ctx.r4.u64 = source;
   ctx.r5.u64 = count;
-  ctx.r6.u64 = frame.locals;
+  ctx.r6.u64 = frame.Local(0);
   ctx.r7.u64 = 0;
-  platform::CallAt(ctx, base, kWriteFile, addr::DiskFile_Write);
+  CallA(ctx, base, kWriteFile, addr::DiskFile_Write);
   if (ctx.r3.u32 != 0) {
-    const uint32_t written = vela::Load32(base, frame.locals);
+    const uint32_t written = vela::Load32(base, frame.Local(0));
     vela::Store32(base, record + kSize, vela::Load32(base, record + kSize) + written);
     ctx.r3.u64 = written;
     return;
@@ -194,14 +194,14 @@ PPC_FUNC(DiskFile_Close) {
     const uint32_t handle = vela::Load32(base, record + kHandle);
     if (handle != kInvalidHandle) {
       ctx.r3.u64 = handle;
-      platform::CallAt(ctx, base, kCloseHandle, addr::DiskFile_Close);
+      CallA(ctx, base, kCloseHandle, addr::DiskFile_Close);
       vela::Store32(base, record + kError, LastError(ctx, base, addr::DiskFile_Close));
       vela::Store32(base, record + kHandle, 0);
     }
     return;
   }
   ctx.r4.u64 = record + kBuffer;
-  platform::CallAt(ctx, base, addr::DiskFile_FreeEntryBuffer, addr::DiskFile_Close);
+  CallA(ctx, base, addr::DiskFile_FreeEntryBuffer, addr::DiskFile_Close);
   vela::Store32(base, record + kBuffer, 0);
   vela::Store32(base, record + kEntry, uint32_t(-1));
 }
@@ -235,12 +235,12 @@ PPC_FUNC(DiskFile_Open) {
   vela::Store32(base, record + kError, 0);
   vela::Store32(base, record + kRoot, vela::Load32(base, GA(kFileRootIndex)));
 
-  platform::GuestFrame frame(ctx, base, kPathBufferSize + 8);
-  const uint32_t normalized = frame.locals;
-  const uint32_t io_word = frame.locals + kPathBufferSize;
+  StackFrame<0x50> frame(ctx, base, kPathBufferSize + 8 + platform::kFrameSpare);
+  const uint32_t normalized = frame.Local(0);
+  const uint32_t io_word = frame.Local(kPathBufferSize);
   ctx.r3.u64 = normalized;
   ctx.r4.u64 = path;
-  platform::CallAt(ctx, base, addr::NormalizePath, addr::DiskFile_Open);
+  CallA(ctx, base, addr::NormalizePath, addr::DiskFile_Open);
 
   uint32_t archive_name = normalized;
   if (const uint32_t match = Find(ctx, base, normalized, GA(kDeviceMarker), addr::DiskFile_Open)) {
@@ -259,12 +259,12 @@ PPC_FUNC(DiskFile_Open) {
 
   if (!write && vela::Load32(base, GA(kArchiveEntryTable)) != 0) {
     ctx.r3.u64 = archive_name;
-    platform::CallAt(ctx, base, addr::Archive_FindEntry, addr::DiskFile_Open);
+    CallA(ctx, base, addr::Archive_FindEntry, addr::DiskFile_Open);
     const int32_t entry = ctx.r3.s32;
     vela::Store32(base, record + kEntry, uint32_t(entry));
     if (entry >= 0) {
       ctx.r3.u64 = uint32_t(entry);
-      platform::CallAt(ctx, base, addr::Archive_GetEntrySize, addr::DiskFile_Open);
+      CallA(ctx, base, addr::Archive_GetEntrySize, addr::DiskFile_Open);
       vela::Store32(base, record + kSize, ctx.r3.u32);
       ctx.r3.u64 = 1;
       return;
@@ -279,7 +279,7 @@ PPC_FUNC(DiskFile_Open) {
   ctx.r7.u64 = disposition;
   ctx.r8.u64 = flags;
   ctx.r9.u64 = 0;
-  platform::CallAt(ctx, base, kCreateFile, addr::DiskFile_Open);
+  CallA(ctx, base, kCreateFile, addr::DiskFile_Open);
   const uint32_t handle = ctx.r3.u32;
   vela::Store32(base, record + kHandle, handle);
   vela::Store32(base, record + kError, LastError(ctx, base, addr::DiskFile_Open));
@@ -289,7 +289,7 @@ PPC_FUNC(DiskFile_Open) {
   }
   ctx.r3.u64 = handle;
   ctx.r4.u64 = io_word;
-  platform::CallAt(ctx, base, kGetFileSize, addr::DiskFile_Open);
+  CallA(ctx, base, kGetFileSize, addr::DiskFile_Open);
   vela::Store32(base, record + kSize, ctx.r3.u32);
   vela::Store32(base, record + kError, LastError(ctx, base, addr::DiskFile_Open));
   ctx.r3.u64 = 1;
@@ -298,17 +298,17 @@ PPC_FUNC(DiskFile_Open) {
 PPC_FUNC(DiskFile_Exists) {
   using namespace disk_file_detail;
   const uint32_t path = ctx.r3.u32;
-  platform::GuestFrame frame(ctx, base, kRecordSize);
-  ctx.r3.u64 = frame.locals;
+  StackFrame<0x50> frame(ctx, base, kRecordSize + platform::kFrameSpare);
+  ctx.r3.u64 = frame.Local(0);
   ctx.r4.u64 = path;
   ctx.r5.u64 = GA(kReadMarker);
-  platform::CallAt(ctx, base, addr::DiskFile_Open, addr::DiskFile_Exists);
+  CallA(ctx, base, addr::DiskFile_Open, addr::DiskFile_Exists);
   if (ctx.r3.u32 == 0) {
     ctx.r3.u64 = 0;
     return;
   }
-  ctx.r3.u64 = frame.locals;
-  platform::CallAt(ctx, base, addr::DiskFile_Close, addr::DiskFile_Exists);
+  ctx.r3.u64 = frame.Local(0);
+  CallA(ctx, base, addr::DiskFile_Close, addr::DiskFile_Exists);
   ctx.r3.u64 = 1;
 }
 

@@ -60,7 +60,7 @@ Stick DecodeStick(uint32_t value) {
 
 double CallMath(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, double x, uint32_t from) {
   ctx.f1.f64 = x;
-  platform::CallAt(ctx, base, routine, from);
+  CallA(ctx, base, routine, from);
   return ctx.f1.f64;
 }
 
@@ -175,29 +175,29 @@ PPC_FUNC(Input_FrameUpdate) {
   const uint32_t previous = PreviousRecord(base);
   vela::Store32(base, GA(kPreviousRecordWord), CurrentRecord(base));
   vela::Store32(base, CurrentRecordWord(), previous);
-  platform::CallAt(ctx, base, addr::Input_PollPads, from);
-  platform::CallAt(ctx, base, addr::Input_PollKeystroke, from);
+  CallA(ctx, base, addr::Input_PollPads, from);
+  CallA(ctx, base, addr::Input_PollKeystroke, from);
   vela::GuestFill(base, CurrentRecord(base), 0, 4 * kGlobalSlots);
-  platform::CallAt(ctx, base, addr::Input_ApplyMerge, from);
+  CallA(ctx, base, addr::Input_ApplyMerge, from);
 }
 
 PPC_FUNC(Input_Init) {
   using namespace input; using namespace input_detail;
   constexpr uint32_t from = addr::Input_Init;
   ctx.r3.u64 = GA(addr::Input_FrameUpdate);
-  platform::CallAt(ctx, base, addr::FrameCallbacks_Add, from);
+  CallA(ctx, base, addr::FrameCallbacks_Add, from);
   vela::GuestFill(base, GA(kRecordA), 0, 2 * kRecordSize);
   vela::GuestFill(base, GA(kPadConnectionTable), 0, 16);
   vela::Store32(base, GA(kPreviousRecordWord), GA(kRecordA));
   vela::Store32(base, CurrentRecordWord(), GA(kRecordB));
-  platform::CallAt(ctx, base, addr::Input_ClearPadRecords, from);
+  CallA(ctx, base, addr::Input_ClearPadRecords, from);
 }
 
 PPC_FUNC(Input_Shutdown) {
   using namespace input; using namespace input_detail;
   ctx.r3.u64 = GA(addr::Input_FrameUpdate);
-  platform::CallAt(ctx, base, addr::FrameCallbacks_Remove, addr::Input_Shutdown);
-  platform::CallAt(ctx, base, addr::Input_ResetAllPads, addr::Input_Shutdown);
+  CallA(ctx, base, addr::FrameCallbacks_Remove, addr::Input_Shutdown);
+  CallA(ctx, base, addr::Input_ResetAllPads, addr::Input_Shutdown);
 }
 
 }  // namespace guest

@@ -51,7 +51,7 @@ uint32_t PadStorage(uint32_t pad) { return GA(kPadStorage) + kPadStorageSize * p
 uint32_t ProcessStick(vela::PPCContext& ctx, uint8_t* base, int16_t x, int16_t y) {
   ctx.r3.s64 = x;
   ctx.r4.s64 = y;
-  platform::CallAt(ctx, base, addr::Input_ProcessStick, addr::Input_PollPads);
+  CallA(ctx, base, addr::Input_ProcessStick, addr::Input_PollPads);
   return ctx.r3.u32;
 }
 
@@ -63,7 +63,7 @@ uint32_t Trigger(const uint8_t* base, uint8_t level) {
 uint32_t Pack(vela::PPCContext& ctx, uint8_t* base, float angle, float magnitude) {
   ctx.f1.f64 = double(angle);
   ctx.f2.f64 = double(magnitude);
-  platform::CallAt(ctx, base, addr::InputValue_PackStick, addr::Input_ProcessStick);
+  CallA(ctx, base, addr::InputValue_PackStick, addr::Input_ProcessStick);
   return ctx.r3.u32;
 }
 
@@ -81,24 +81,24 @@ PPC_FUNC(Input_SetVibration) {
   using namespace input; using namespace pads_detail;
   const uint32_t pad = ctx.r3.u32;
   const float speed = float(ctx.f1.f64) * ConstFloat(base, kVibrationScale);
-  const uint16_t motor = uint16_t(uint64_t(platform::TruncToInt64(double(speed))) & 0xFFFFu);
-  platform::GuestFrame frame(ctx, base, 4);
-  vela::Store16(base, frame.locals, motor);
-  vela::Store16(base, frame.locals + 2, motor);
+  const uint16_t motor = uint16_t(uint64_t(TruncToS64(double(speed))) & 0xFFFFu);
+  StackFrame<0x50> frame(ctx, base, 4 + platform::kFrameSpare);
+  vela::Store16(base, frame.Local(0), motor);
+  vela::Store16(base, frame.Local(2), motor);
   ctx.r3.u64 = pad;
-  ctx.r4.u64 = frame.locals;
-  platform::CallAt(ctx, base, kSetPadVibration, addr::Input_SetVibration);
+  ctx.r4.u64 = frame.Local(0);
+  CallA(ctx, base, kSetPadVibration, addr::Input_SetVibration);
 }
 
 PPC_FUNC(InputValue_PackStick) {
   using namespace input; using namespace pads_detail;
   const float angle = float(ctx.f1.f64);
   const float magnitude = float(ctx.f2.f64);
-  int32_t mi = platform::TruncToInt32(magnitude * ConstFloat(base, kPackMagnitude));
+  int32_t mi = TruncToS32(magnitude * ConstFloat(base, kPackMagnitude));
   if (mi < 0) mi = 0;
   if (mi >= 8191) mi = 8191;
   const float offset = ConstFloat(base, angle >= 0.0f ? kStickCentre : kNegativeRounding);
-  const int32_t ai = platform::TruncToInt32(angle * ConstFloat(base, kPackAngle) + offset);
+  const int32_t ai = TruncToS32(angle * ConstFloat(base, kPackAngle) + offset);
   ctx.r3.u64 = kStickTag | (uint32_t(mi) << 16) | (uint32_t(ai) & 0xFFFFu);
 }
 
@@ -111,7 +111,7 @@ PPC_FUNC(Input_ProcessStick) {
 
   ctx.f1.f64 = double(y);
   ctx.f2.f64 = double(x);
-  platform::CallAt(ctx, base, kCrtAtan2, addr::Input_ProcessStick);
+  CallA(ctx, base, kCrtAtan2, addr::Input_ProcessStick);
   const float angle = float(ctx.f1.f64 * double(ConstFloat(base, kAngleScale)));
 
   // The length is divided by sqrt(w^2 + 1) with w the smaller axis, which squares off the circular range.
@@ -131,13 +131,13 @@ PPC_FUNC(Input_ProcessStick) {
 
 PPC_FUNC(Input_PollPads) {
   using namespace input; using namespace pads_detail;
-  platform::GuestFrame frame(ctx, base, 16);
-  const uint32_t state = frame.locals;
+  StackFrame<0x50> frame(ctx, base, 16 + platform::kFrameSpare);
+  const uint32_t state = frame.Local(0);
   for (uint32_t pad = 0; pad < 4; ++pad) {
     vela::GuestFill(base, state, 0, 16);
     ctx.r3.u64 = pad;
     ctx.r4.u64 = state;
-    platform::CallAt(ctx, base, kGetPadState, addr::Input_PollPads);
+    CallA(ctx, base, kGetPadState, addr::Input_PollPads);
     vela::Store32(base, GA(kPadConnectionTable) + 4 * pad, ctx.r3.u32 == kNotConnected ? 0 : kConnected);
 
     // The slots are written from the state record whatever the read reported.
@@ -167,13 +167,13 @@ PPC_FUNC(Input_PollKeystroke) {
     vela::Store32(base, PlayerSlot(record, 0, k), kDigitalUp);
   }
 
-  platform::GuestFrame frame(ctx, base, 8);
-  const uint32_t keystroke = frame.locals;
+  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
+  const uint32_t keystroke = frame.Local(0);
   vela::GuestFill(base, keystroke, 0, 8);
   ctx.r3.u64 = 255;  // any user
   ctx.r4.u64 = 4;
   ctx.r5.u64 = keystroke;
-  platform::CallAt(ctx, base, kGetKeystroke, addr::Input_PollKeystroke);
+  CallA(ctx, base, kGetKeystroke, addr::Input_PollKeystroke);
   if (ctx.r3.u32 == kNotConnected || ctx.r3.u32 == kQueueEmpty) return;
 
   const uint32_t held = vela::Load32(base, GA(kKeystrokeHeldSlot));
@@ -214,20 +214,20 @@ PPC_FUNC(Input_ResetPad) {
   vela::Store32(base, PadStorage(pad), 0);
   ctx.r3.u64 = pad;
   ctx.f1.f64 = double(ConstFloat(base, kZero));
-  platform::CallAt(ctx, base, addr::Input_SetVibration, addr::Input_ResetPad);
+  CallA(ctx, base, addr::Input_SetVibration, addr::Input_ResetPad);
 }
 
 PPC_FUNC(Input_ResetAllPads) {
   using namespace input; using namespace pads_detail;
   for (uint32_t pad = 0; pad < 4; ++pad) {
     ctx.r3.u64 = pad;
-    platform::CallAt(ctx, base, addr::Input_ResetPad, addr::Input_ResetAllPads);
+    CallA(ctx, base, addr::Input_ResetPad, addr::Input_ResetAllPads);
   }
 }
 
 PPC_FUNC(Input_ResetAllPadsThunk) {
   using namespace input;
-  using namespace pads_detail; platform::CallAt(ctx, base, addr::Input_ResetAllPads, addr::Input_ResetAllPadsThunk);
+  using namespace pads_detail; CallA(ctx, base, addr::Input_ResetAllPads, addr::Input_ResetAllPadsThunk);
 }
 
 }  // namespace guest

@@ -31,10 +31,10 @@ VideoMode QueryVideoMode(vela::PPCContext& ctx, uint8_t* base, uint32_t record, 
 }
 
 // RenderTarget_Create on a seven-word description; the new target, or 0.
-uint32_t CreateTarget(vela::PPCContext& ctx, uint8_t* base, const Frame& frame, uint32_t format, uint32_t width,
-                      uint32_t height, uint32_t budget, uint32_t ret) {
-  const uint32_t desc = frame.local(0x80);
-  const uint32_t out = frame.local(0xA0);
+uint32_t CreateTarget(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame, uint32_t format,
+                      uint32_t width, uint32_t height, uint32_t budget, uint32_t ret) {
+  const uint32_t desc = frame.Local(0x80);
+  const uint32_t out = frame.Local(0xA0);
   const uint32_t words[7] = {format, U32(base, kMultisampleType), width, height, 0, 0, budget};
   for (uint32_t i = 0; i < 7; ++i) vela::Store32(base, desc + 4 * i, words[i]);
   vela::Store32(base, out, 0);
@@ -54,8 +54,8 @@ PPC_FUNC(Display_Setup) {
   uint32_t h = ctx.r4.u32;
   const uint8_t force169 = uint8_t(ctx.r5.u32), want_depth = uint8_t(ctx.r6.u32);
   const uint32_t self = addr::Display_Setup;
-  Frame frame(ctx, base, 48);
-  const S::VideoMode mode = S::QueryVideoMode(ctx, base, frame.local(0), self + 4);
+  StackFrame<0x60> frame(ctx, base, 48);
+  const S::VideoMode mode = S::QueryVideoMode(ctx, base, frame.Local(0), self + 4);
 
   if (mode.high_definition != 0 && h <= 720) h = 720;
   const uint32_t ms = U32(base, kMultisampleType);
@@ -96,8 +96,8 @@ PPC_FUNC(Display_SetVideoMode) {
   const uint32_t callbacks = ctx.r3.u32, width = ctx.r4.u32, height = ctx.r5.u32;
   const uint8_t requested169 = uint8_t(ctx.r6.u32), want_depth = uint8_t(ctx.r7.u32);
   const uint32_t self = addr::Display_SetVideoMode;
-  Frame frame(ctx, base, 48);
-  const S::VideoMode mode = S::QueryVideoMode(ctx, base, frame.local(0), self + 4);
+  StackFrame<0x60> frame(ctx, base, 48);
+  const S::VideoMode mode = S::QueryVideoMode(ctx, base, frame.Local(0), self + 4);
 
   Put32(base, kBackBufferWidth, width);
   Put32(base, kBackBufferHeight, height);
@@ -138,8 +138,8 @@ PPC_FUNC(Device_Create) {
   if (segments != 0 && secondary / segments > 0x80000u) Put32(base, kRingSegmentCount, secondary >> 19);
 
   const uint32_t width = U32(base, kBackBufferWidth), height = U32(base, kBackBufferHeight);
-  Frame frame(ctx, base, 0xB0);
-  const uint32_t params = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 0xB0);
+  const uint32_t params = frame.Local(0);
   vela::GuestFill(base, params, 0, 124);
   vela::Store32(base, params + 0, width);
   vela::Store32(base, params + 4, height);

@@ -174,8 +174,8 @@ PPC_FUNC(Render_UploadLighting) {
 
   auto f = [&](uint32_t offset) { return vela::LoadFloat(base, L::State(offset)); };
   const float k1 = F32(base, kK1);
-  Frame frame(ctx, base, 19 * 16);
-  const uint32_t block = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 19 * 16);
+  const uint32_t block = frame.Local(0);
   PutVec4(base, block, f(L::kFogColour), f(L::kFogColour + 4), f(L::kFogColour + 8), f(L::kFogColour + 12));
   PutVec4(base, block + 16, f(L::kFogTerm), f(L::kFogStart), f(L::kFogScale), f(L::kFogTermScaled));
   PutVec4(base, block + 32, f(L::kExtra), f(L::kExtra + 4), f(L::kExtra + 8), k1);

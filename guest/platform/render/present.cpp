@@ -43,8 +43,8 @@ struct Picture {
 };
 
 // Display target 0, the depth target and target 0's picture texture.
-Picture TakePicture(vela::PPCContext& ctx, uint8_t* base, const Frame& frame, uint32_t ret) {
-  const uint32_t out_colour = frame.local(0x60), out_depth = frame.local(0x64);
+Picture TakePicture(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame, uint32_t ret) {
+  const uint32_t out_colour = frame.Local(0x60), out_depth = frame.Local(0x64);
   ctx.r3.u64 = out_colour;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = out_depth;
@@ -130,8 +130,8 @@ PPC_FUNC(Display_BeginFrame) {
   }
   const uint32_t target = U32(base, kDisplayObjectTable);
   if (U8(base, kTiledFrameOpen) == 0 && vela::Load8(base, target + kRtTiled) != 0) {
-    Frame frame(ctx, base, 16);
-    const uint32_t colour = frame.local(0);
+    StackFrame<0x60> frame(ctx, base, 16);
+    const uint32_t colour = frame.Local(0);
     vela::GuestCopy(base, colour, GA(P::kTiledClearColourData), 16);
     ctx.r4.u64 = vela::Load32(base, target + kRtTilingFlags);
     ctx.r5.u64 = vela::Load32(base, target + kRtTileCount);
@@ -171,7 +171,7 @@ PPC_FUNC(Display_Present) {
   const uint32_t front = U32(base, kFrontBuffers + 4 * index);
   const float unit = F32(base, kK1);
   const uint32_t target = U32(base, kDisplayObjectTable);
-  Frame frame(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, 0);
   if (U8(base, kTiledFrameOpen) != 0 && vela::Load8(base, target + kRtTiled) != 0) {
     ctx.r4.u64 = ctx.r5.u64 = 0;
     ctx.r6.u64 = front;
@@ -203,11 +203,11 @@ PPC_FUNC(Display_PillarboxPass) {
   using namespace render;
   namespace P = present_detail;
   const uint32_t self = addr::Display_PillarboxPass;
-  Frame frame(ctx, base, 0x70);
+  StackFrame<0x60> frame(ctx, base, 0x70);
   const P::Picture pic = P::TakePicture(ctx, base, frame, self + 4);
   P::Bind(ctx, base, 0, 0, self + 12);
   P::PassStates(ctx, base, self + 16);
-  const uint32_t vertices = frame.local(0);
+  const uint32_t vertices = frame.Local(0);
   P::BuildQuad(base, vertices, pic.texture);
   P::Bind(ctx, base, pic.target, pic.depth, self + 40);
   P::Clear(ctx, base, 1, U32(base, kPillarboxBorderColour), self + 44);
@@ -227,12 +227,12 @@ PPC_FUNC(Display_InterlacePass) {
   using namespace render;
   namespace P = present_detail;
   const uint32_t self = addr::Display_InterlacePass;
-  Frame frame(ctx, base, 0x70);
+  StackFrame<0x60> frame(ctx, base, 0x70);
   const P::Picture pic = P::TakePicture(ctx, base, frame, self + 4);
   P::Bind(ctx, base, 0, 0, self + 12);
   P::Bind(ctx, base, pic.target, pic.depth, self + 16);
   P::PassStates(ctx, base, self + 20);
-  const uint32_t vertices = frame.local(0);
+  const uint32_t vertices = frame.Local(0);
   P::BuildQuad(base, vertices, pic.texture);
   const float u = F32(base, kK1);
   const float height = float(vela::Load16(base, pic.texture + 2));

@@ -1,10 +1,14 @@
 // Shared pieces of the game's low-level renderer: the globals it keeps beside the Direct3D device, the runtime
-// routines it calls, and small helpers for calls and stack frames.
+// routines it calls, and small helpers for its calls. Its routines' stack frames are StackFrame<0x60> (two
+// stack argument slots for their callees, locals from +0x60) unless they say otherwise.
 #pragma once
 
 #include <cstdint>
 
+#include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
 #include "guest/console/routines.h"
@@ -195,7 +199,7 @@ inline void PutF32(uint8_t* base, uint32_t a, float v) { vela::StoreFloat(base, 
 
 inline uint32_t Device(const uint8_t* base) { return U32(base, kRenderDevice); }
 
-// A call to a routine at a fixed guest address (image A terms).
+// A call to the routine at an image A code address with the return address the caller gives.
 inline void CallAt(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
   vela::Call(ctx, base, GA(target), return_address);
 }
@@ -214,39 +218,10 @@ inline void SetD3D(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint3
 
 // Virtual slot n of a guest object: the routine at (its table) + 4n, called with the object in r3.
 inline void CallSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t ret) {
-  const uint32_t table = vela::Load32(base, object);
-  const uint32_t target = vela::Load32(base, table + 4 * slot);
+  const uint32_t target = SlotTarget(base, object, slot);
   ctx.r3.u64 = object;
   vela::Call(ctx, base, target, ret);
 }
-
-// Sets a floating-point argument as guest code does (a single value widened to the double register).
-inline void SetF(vela::PPCRegister& reg, float v) { reg.f64 = double(v); }
-
-// A stack frame of the routine's own under r1: the back chain at 0, the callee's stack arguments at +0x54 and
-// +0x5C, local blocks from +0x60 on. The size is kept a multiple of 16, so the blocks stay 16-byte aligned.
-class Frame {
- public:
-  static constexpr uint32_t kLocals = 0x60;
-  Frame(vela::PPCContext& ctx, uint8_t* base, uint32_t locals) : ctx_(ctx), saved_(ctx.r1.u64) {
-    const uint32_t size = (kLocals + locals + 15u) & ~15u;
-    sp_ = (uint32_t(saved_) - size) & ~15u;
-    vela::Store32(base, sp_, uint32_t(saved_));
-    ctx.r1.u64 = sp_;
-  }
-  ~Frame() { ctx_.r1.u64 = saved_; }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-
-  uint32_t sp() const { return sp_; }
-  // Address of a local block at `offset` bytes into the locals area.
-  uint32_t local(uint32_t offset) const { return sp_ + kLocals + offset; }
-
- private:
-  vela::PPCContext& ctx_;
-  uint64_t saved_;
-  uint32_t sp_;
-};
 
 // Writes four floats at a guest address.
 inline void PutVec4(uint8_t* base, uint32_t address, float x, float y, float z, float w) {

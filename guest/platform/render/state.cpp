@@ -123,7 +123,7 @@ PPC_FUNC(Render_SetBlendMode) {
                                          addr::Render_SetBlendMax,      addr::Render_SetBlendMin};
   const uint32_t mode = ctx.r3.u32;
   if (mode > 7) return;
-  CallAt(ctx, base, kModes[mode], uint32_t(ctx.lr));
+  TailA(ctx, base, kModes[mode]);
 }
 
 // Stencil wrappers. Three of them keep StencilMirror, stored before their setters.

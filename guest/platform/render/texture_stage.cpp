@@ -75,13 +75,13 @@ PPC_FUNC(Render_BindTexture) {
 
 PPC_FUNC(Render_UnbindTexture) {
   ctx.r4.u64 = 0;
-  render::CallAt(ctx, base, addr::Render_BindTexture, uint32_t(ctx.lr));
+  TailA(ctx, base, addr::Render_BindTexture);
 }
 
 PPC_FUNC(Render_UnbindTexture0) {
   ctx.r3.u64 = 0;
   ctx.r4.u64 = 0;
-  render::CallAt(ctx, base, addr::Render_BindTexture, uint32_t(ctx.lr));
+  TailA(ctx, base, addr::Render_BindTexture);
 }
 
 // Render_SetTextureFilter(stage r3, min r4, mag r5); the recorded mip filter keeps its value.
@@ -111,7 +111,7 @@ PPC_FUNC(Render_SetTextureFilter0) {
   ctx.r5.u64 = ctx.r4.u64;
   ctx.r4.u64 = ctx.r3.u64;
   ctx.r3.u64 = 0;
-  render::CallAt(ctx, base, addr::Render_SetTextureFilter, uint32_t(ctx.lr));
+  TailA(ctx, base, addr::Render_SetTextureFilter);
 }
 
 // Render_SetTextureAddressMode(stage r3, horizontal r4, vertical r5): bits 10..12 and 13..15 of fetch word 0.
@@ -125,7 +125,7 @@ PPC_FUNC(Render_SetTextureAddressMode0) {
   ctx.r5.u64 = ctx.r4.u64;
   ctx.r4.u64 = ctx.r3.u64;
   ctx.r3.u64 = 0;
-  render::CallAt(ctx, base, addr::Render_SetTextureAddressMode, uint32_t(ctx.lr));
+  TailA(ctx, base, addr::Render_SetTextureAddressMode);
 }
 
 // Render_SetTextureMatrix(slot r3, matrix r4): the first two columns as rows to the shaders, transform 0 of
@@ -134,8 +134,8 @@ PPC_FUNC(Render_SetTextureMatrix) {
   using namespace render;
   const uint32_t slot = ctx.r3.u32, matrix = ctx.r4.u32;
   const uint32_t self = addr::Render_SetTextureMatrix;
-  Frame frame(ctx, base, 32);
-  const uint32_t rows = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 32);
+  const uint32_t rows = frame.Local(0);
   auto m = [&](uint32_t i) { return vela::LoadFloat(base, matrix + 4 * i); };
   PutVec4(base, rows, m(0), m(4), m(8), m(12));
   PutVec4(base, rows + 16, m(1), m(5), m(9), m(13));
@@ -152,8 +152,8 @@ PPC_FUNC(Render_ResetTextureMatrix) {
   const uint32_t slot = ctx.r3.u32;
   const uint32_t self = addr::Render_ResetTextureMatrix;
   const float u = F32(base, kK1), o = F32(base, kK0);
-  Frame frame(ctx, base, 32);
-  const uint32_t rows = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 32);
+  const uint32_t rows = frame.Local(0);
   PutVec4(base, rows, u, o, o, o);
   PutVec4(base, rows + 16, o, u, o, o);
   texture_stage_detail::UploadRows(ctx, base, slot, rows, self + 4);
@@ -167,13 +167,13 @@ PPC_FUNC(Render_ResetTextureMatrix) {
 
 PPC_FUNC(Render_ResetTextureMatrix0) {
   ctx.r3.u64 = 0;
-  render::CallAt(ctx, base, addr::Render_ResetTextureMatrix, uint32_t(ctx.lr));
+  TailA(ctx, base, addr::Render_ResetTextureMatrix);
 }
 
 PPC_FUNC(Render_SetTextureMatrix0) {
   ctx.r4.u64 = ctx.r3.u64;
   ctx.r3.u64 = 0;
-  render::CallAt(ctx, base, addr::Render_SetTextureMatrix, uint32_t(ctx.lr));
+  TailA(ctx, base, addr::Render_SetTextureMatrix);
 }
 
 // The default state of stages 0..7: no texture, filters {1, 1, 1}, identity texture matrices, and no vertex

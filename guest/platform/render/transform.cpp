@@ -44,16 +44,16 @@ void IdentityCache(uint8_t* base, uint32_t cache) {
 
 void SetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t ret) {
   const uint32_t matrix = ctx.r3.u32;
-  Frame frame(ctx, base, 48);
-  const uint32_t rows = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 48);
+  const uint32_t rows = frame.Local(0);
   TransposeRows(base, rows, matrix);
   UploadVertex(ctx, base, first, rows, 3, mask, ret);
   CopyAligned16(base, GA(cache), matrix, 4);
 }
 
 void ResetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t ret) {
-  Frame frame(ctx, base, 48);
-  const uint32_t rows = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 48);
+  const uint32_t rows = frame.Local(0);
   IdentityRows(base, rows);
   UploadVertex(ctx, base, first, rows, 3, mask, ret);
   IdentityCache(base, cache);
@@ -102,8 +102,8 @@ PPC_FUNC(Render_SetWorldScale) {
   using namespace render;
   const float s = float(ctx.f1.f64);
   const float o = F32(base, kK0);
-  Frame frame(ctx, base, 48);
-  const uint32_t rows = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 48);
+  const uint32_t rows = frame.Local(0);
   PutVec4(base, rows, s, o, o, o);
   PutVec4(base, rows + 16, o, s, o, o);
   PutVec4(base, rows + 32, o, o, s, o);
@@ -136,8 +136,8 @@ PPC_FUNC(Render_SetOrthoProjection) {
   const float dx = r - l, dy = t - b, dz = f - n;
   const float m[16] = {k3 / dx, k0, k0,      (k2 / dx) * (r + l), k0, k3 / dy, k0, (k2 / dy) * (t + b),
                        k0,      k0, k2 / dz, -(n * (k2 / dz)),    k0, k0,      k0, k1};
-  Frame frame(ctx, base, 64);
-  const uint32_t matrix = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 64);
+  const uint32_t matrix = frame.Local(0);
   for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, m[i]);
   ctx.r3.u64 = matrix;
   CallAt(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetOrthoProjection + 4);
@@ -151,8 +151,8 @@ PPC_FUNC(Render_SetPerspectiveProjection) {
   const float k0 = F32(base, kK0), k1 = F32(base, kK1), k2 = F32(base, kK2);
   const float d = f - n;
   const float m[16] = {k1 / sx, k0, k0, k0, k0, k1 / sy, k0, k0, k0, k0, -(f / d), -((n * f) / d), k0, k0, k2, k0};
-  Frame frame(ctx, base, 64);
-  const uint32_t matrix = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 64);
+  const uint32_t matrix = frame.Local(0);
   for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, m[i]);
   ctx.r3.u64 = matrix;
   CallAt(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetPerspectiveProjection + 4);
@@ -171,8 +171,8 @@ PPC_FUNC(Render_SetMatrixPaletteEntry) {
 
 PPC_FUNC(Render_ResetMatrixPaletteEntry) {
   const uint32_t first = 34 + 3 * ctx.r3.u32;
-  render::Frame frame(ctx, base, 48);
-  const uint32_t rows = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 48);
+  const uint32_t rows = frame.Local(0);
   transform_detail::IdentityRows(base, rows);
   transform_detail::UploadVertex(ctx, base, first, rows, 3, transform_detail::PaletteMask(first),
                                  addr::Render_ResetMatrixPaletteEntry + 4);

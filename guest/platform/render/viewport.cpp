@@ -26,8 +26,8 @@ void GetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t 
 // Hands the stored viewport to the runtime, with the depth range K0..K1.
 PPC_FUNC(Render_ApplyViewport) {
   using namespace render;
-  Frame frame(ctx, base, 24);
-  const uint32_t record = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 24);
+  const uint32_t record = frame.Local(0);
   vela::Store32(base, record, U32(base, kViewportX));
   vela::Store32(base, record + 4, U32(base, kViewportY));
   vela::Store32(base, record + 8, U32(base, kViewportWidth));
@@ -41,8 +41,8 @@ PPC_FUNC(Render_ApplyViewport) {
 // Render_SetViewport(x0 r3, y0 r4, x1 r5, y1 r6): clamped to colour target 0, stored as x, y, width, height.
 PPC_FUNC(Render_SetViewport) {
   using namespace render;
-  Frame frame(ctx, base, 16);
-  const uint32_t corners = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 16);
+  const uint32_t corners = frame.Local(0);
   vela::Store32(base, corners, ctx.r3.u32);
   vela::Store32(base, corners + 4, ctx.r4.u32);
   vela::Store32(base, corners + 8, ctx.r5.u32);

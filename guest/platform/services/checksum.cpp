@@ -50,13 +50,13 @@ PPC_FUNC(HashStringNoCase) {
     ctx.r3.u64 = 0;
     return;
   }
-  platform::GuestFrame frame(ctx, base, kHashBufferSize);
-  for (uint32_t i = 0; i < n; ++i) vela::Store8(base, frame.locals + i, ToUpper(vela::Load8(base, text + i)));
-  vela::Store8(base, frame.locals + n, 0);
+  StackFrame<0x50> frame(ctx, base, kHashBufferSize + platform::kFrameSpare);
+  for (uint32_t i = 0; i < n; ++i) vela::Store8(base, frame.Local(i), ToUpper(vela::Load8(base, text + i)));
+  vela::Store8(base, frame.Local(n), 0);
   ctx.r3.u64 = 0;
-  ctx.r4.u64 = frame.locals;
+  ctx.r4.u64 = frame.Local(0);
   ctx.r5.u64 = n;
-  platform::CallAt(ctx, base, addr::Crc32, addr::HashStringNoCase);
+  CallA(ctx, base, addr::Crc32, addr::HashStringNoCase);
 }
 
 // The variable arguments are handed on the console's way: the register arguments r5..r10 are stored in their
@@ -67,7 +67,7 @@ PPC_FUNC(FormatString) {
   const uint32_t sp = ctx.r1.u32;
   for (int r = 5; r <= 10; ++r) vela::Store64(base, sp + 0x10 + 8u * uint32_t(r - 3), ctx.gpr(r).u64);
   ctx.r5.u64 = sp + 0x10 + 8u * 2u;
-  platform::CallAt(ctx, base, kCrtVsprintf, addr::FormatString);
+  CallA(ctx, base, kCrtVsprintf, addr::FormatString);
 }
 
 }  // namespace guest

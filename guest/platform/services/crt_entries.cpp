@@ -16,7 +16,7 @@ namespace guest {
 
 PPC_FUNC(CrtAlignedAlloc_Thunk) {
   using namespace crt_entries_detail;
-  platform::CallAt(ctx, base, kCrtAlignedMalloc, addr::CrtAlignedAlloc_Thunk);
+  CallA(ctx, base, kCrtAlignedMalloc, addr::CrtAlignedAlloc_Thunk);
 }
 
 // The runtime's aligned allocation keeps the address of the plain block it came from in the word just below
@@ -26,17 +26,17 @@ PPC_FUNC(CrtAlignedFree_Thunk) {
   const uint32_t block = ctx.r3.u32;
   if (block == 0) return;
   ctx.r3.u64 = vela::Load32(base, (block & ~3u) - 4u);
-  platform::CallAt(ctx, base, kCrtFree, addr::CrtAlignedFree_Thunk);
+  CallA(ctx, base, kCrtFree, addr::CrtAlignedFree_Thunk);
 }
 
 PPC_FUNC(CrtMalloc_Thunk) {
   using namespace crt_entries_detail;
-  platform::CallAt(ctx, base, kCrtMalloc, addr::CrtMalloc_Thunk);
+  CallA(ctx, base, kCrtMalloc, addr::CrtMalloc_Thunk);
 }
 
 PPC_FUNC(CrtRealloc_Thunk) {
   using namespace crt_entries_detail;
-  platform::CallAt(ctx, base, kCrtRealloc, addr::CrtRealloc_Thunk);
+  CallA(ctx, base, kCrtRealloc, addr::CrtRealloc_Thunk);
 }
 
 }  // namespace guest

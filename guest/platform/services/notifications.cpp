@@ -58,26 +58,26 @@ uint32_t EntryAddress(int32_t index) { return GA(kQueue) + 8u * uint32_t(index);
 
 bool SignedIn(vela::PPCContext& ctx, uint8_t* base, uint32_t user) {
   ctx.r3.u64 = user;
-  platform::CallAt(ctx, base, kGetSigninState, addr::NotificationPump);
+  CallA(ctx, base, kGetSigninState, addr::NotificationPump);
   return ctx.r3.u32 != 0;
 }
 
 void RaiseSignOutError(vela::PPCContext& ctx, uint8_t* base) {
   ctx.r3.u64 = kSignOutError;
   ctx.r4.u64 = kSignOutErrorArgument;
-  platform::CallAt(ctx, base, kSetError, addr::NotificationPump);
+  CallA(ctx, base, kSetError, addr::NotificationPump);
 }
 
 // Clears the game's records of every user who is no longer signed in.
 void CheckSignOuts(vela::PPCContext& ctx, uint8_t* base) {
   for (uint32_t user = 0; user < 4; ++user) {
     ctx.r3.u64 = user;
-    platform::CallAt(ctx, base, kGetSigninState, addr::NotificationPump);
+    CallA(ctx, base, kGetSigninState, addr::NotificationPump);
     if (ctx.r3.u32 != 0) continue;
 
     ctx.r3.u64 = GA(kUserTable);
     ctx.r4.u64 = user;
-    platform::CallAt(ctx, base, addr::UserTable_ClearUser, addr::NotificationPump);
+    CallA(ctx, base, addr::UserTable_ClearUser, addr::NotificationPump);
     vela::Store32(base, GA(kUserRecords) + 100u * user, 0);
 
     const int32_t active = vela::LoadS32(base, GA(kActiveUser));
@@ -87,8 +87,8 @@ void CheckSignOuts(vela::PPCContext& ctx, uint8_t* base) {
     if (active == int32_t(user)) {
       vela::Store32(base, GA(kActiveUser), uint32_t(-1));
       RaiseSignOutError(ctx, base);
-      platform::CallAt(ctx, base, kLobbyEndSession, addr::NotificationPump);
-      platform::CallAt(ctx, base, kLobbyClearSessionFlag, addr::NotificationPump);
+      CallA(ctx, base, kLobbyEndSession, addr::NotificationPump);
+      CallA(ctx, base, kLobbyClearSessionFlag, addr::NotificationPump);
       continue;
     }
     for (uint32_t j = 0; j < 2; ++j) {
@@ -107,7 +107,7 @@ namespace guest {
 PPC_FUNC(NotifyListener_Create) {
   using namespace notifications_detail;
   ctx.r3.u64 = kAreaMask;
-  platform::CallAt(ctx, base, kCreateListener, addr::NotifyListener_Create);
+  CallA(ctx, base, kCreateListener, addr::NotifyListener_Create);
   vela::Store32(base, GA(kListenerHandle), ctx.r3.u32);
   vela::Store8(base, GA(kRecordFlag), 1);
   vela::Store32(base, GA(kWriteIndex), 0);
@@ -117,7 +117,7 @@ PPC_FUNC(NotifyListener_Create) {
 PPC_FUNC(NotifyListener_Close) {
   using namespace notifications_detail;
   ctx.r3.u64 = vela::Load32(base, GA(kListenerHandle));
-  platform::CallAt(ctx, base, kCloseHandle, addr::NotifyListener_Close);
+  CallA(ctx, base, kCloseHandle, addr::NotifyListener_Close);
 }
 
 PPC_FUNC(NotifyQueue_Push) {
@@ -174,22 +174,22 @@ PPC_FUNC(NotificationPump) {
   const float elapsed = float(ctx.f1.f64);
   if (vela::Load8(base, GA(kExitRequested)) != 0) return;
 
-  platform::GuestFrame frame(ctx, base, 8);
-  const uint32_t id_word = frame.locals;
-  const uint32_t parameter_word = frame.locals + 4;
+  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
+  const uint32_t id_word = frame.Local(0);
+  const uint32_t parameter_word = frame.Local(4);
 
   // Queued notifications go to the lobby one per call once it is ready; until then everything is recorded.
   ctx.r3.u64 = kLobbyReadyMask;
-  platform::CallAt(ctx, base, kLobbyTestFlag, addr::NotificationPump);
+  CallA(ctx, base, kLobbyTestFlag, addr::NotificationPump);
   if (ctx.r3.u32 != 0) {
     if (QueuedCount(base) >= 1) {
       ctx.r3.u64 = id_word;
       ctx.r4.u64 = parameter_word;
-      platform::CallAt(ctx, base, addr::NotifyQueue_Pop, addr::NotificationPump);
+      CallA(ctx, base, addr::NotifyQueue_Pop, addr::NotificationPump);
       ctx.r3.u64 = vela::Load32(base, id_word);
       ctx.r4.u64 = vela::Load32(base, parameter_word);
       ctx.f1.f64 = double(elapsed);
-      platform::CallAt(ctx, base, kLobbyHandleNotification, addr::NotificationPump);
+      CallA(ctx, base, kLobbyHandleNotification, addr::NotificationPump);
     }
     vela::Store8(base, GA(kRecordFlag), 0);
   } else {
@@ -208,7 +208,7 @@ PPC_FUNC(NotificationPump) {
     if (vela::Load8(base, GA(kRecordFlag)) != 0) {
       ctx.r3.u64 = id;
       ctx.r4.u64 = parameter;
-      platform::CallAt(ctx, base, addr::NotifyQueue_Push, addr::NotificationPump);
+      CallA(ctx, base, addr::NotifyQueue_Push, addr::NotificationPump);
     }
     if (id == kNotifySystemUi) {
       vela::Store8(base, GA(kSystemUiFlag), parameter != 0 ? 1 : 0);

@@ -58,7 +58,7 @@ PPC_FUNC(Random_Seed) {
   } else {
     s = vela::Load32(base, GA(kSeedWord));
     if (s == 0) {
-      platform::CallAt(ctx, base, addr::Time_Seconds, addr::Random_Seed);
+      CallA(ctx, base, addr::Time_Seconds, addr::Random_Seed);
       s = ctx.r3.u32;
     }
   }
@@ -80,7 +80,7 @@ PPC_FUNC(Random_Next) {
   if (index >= kN) {
     if (index == kUnseeded) {
       ctx.r3.u64 = 0;
-      platform::CallAt(ctx, base, addr::Random_Seed, addr::Random_Next);
+      CallA(ctx, base, addr::Random_Seed, addr::Random_Next);
     }
     Regenerate(base);
     index = 0;

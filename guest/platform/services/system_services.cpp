@@ -33,10 +33,10 @@ constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 // The counter value now, read through the system API layer into a stack word.
 uint64_t ReadCounter(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
-  platform::GuestFrame frame(ctx, base, 8);
-  ctx.r3.u64 = frame.locals;
-  platform::CallAt(ctx, base, kQueryPerformanceCounter, from);
-  return vela::Load64(base, frame.locals);
+  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
+  ctx.r3.u64 = frame.Local(0);
+  CallA(ctx, base, kQueryPerformanceCounter, from);
+  return vela::Load64(base, frame.Local(0));
 }
 
 // Seconds between the timer's start count and `now`, as a double product (ticks x seconds-per-tick).
@@ -49,7 +49,7 @@ float ToSeconds(double product) { return float(product); }
 
 int64_t ToMilliseconds(uint8_t* base, double product) {
   const float ms = float(product * vela::LoadDouble(base, GA(kMillisecondScale)));
-  return platform::TruncToInt64(double(ms));
+  return TruncToS64(double(ms));
 }
 
 }  // namespace guest::system_services_detail
@@ -60,14 +60,14 @@ PPC_FUNC(Timer_Start) {
   using namespace system_services_detail;
   const uint32_t timer = ctx.r3.u32;
   {
-    platform::GuestFrame frame(ctx, base, 8);
-    ctx.r3.u64 = frame.locals;
-    platform::CallAt(ctx, base, kQueryPerformanceFrequency, addr::Timer_Start);
-    const double frequency = double(vela::Load64(base, frame.locals));
+    StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
+    ctx.r3.u64 = frame.Local(0);
+    CallA(ctx, base, kQueryPerformanceFrequency, addr::Timer_Start);
+    const double frequency = double(vela::Load64(base, frame.Local(0)));
     vela::StoreDouble(base, timer, vela::LoadDouble(base, GA(kTimerScale)) / frequency);
   }
   ctx.r3.u64 = timer + 8;
-  platform::CallAt(ctx, base, kQueryPerformanceCounter, addr::Timer_Start);
+  CallA(ctx, base, kQueryPerformanceCounter, addr::Timer_Start);
 }
 
 PPC_FUNC(Timer_ElapsedSeconds) {
@@ -107,13 +107,13 @@ PPC_FUNC(Thread_SleepMicroseconds) {
   const uint32_t ms = uint32_t(ctx.r3.u64 / 1000u);
   ctx.r3.u64 = ms;
   ctx.r4.u64 = 0;  // not alertable
-  platform::CallAt(ctx, base, kSleep, addr::Thread_SleepMicroseconds);
+  CallA(ctx, base, kSleep, addr::Thread_SleepMicroseconds);
 }
 
 PPC_FUNC(Time_Seconds) {
   using namespace system_services_detail;
   ctx.r3.u64 = 0;
-  platform::CallAt(ctx, base, kCrtTime, addr::Time_Seconds);
+  CallA(ctx, base, kCrtTime, addr::Time_Seconds);
 }
 
 PPC_FUNC(Sema_Create) {
@@ -124,14 +124,14 @@ PPC_FUNC(Sema_Create) {
   ctx.r4.u64 = initial;
   ctx.r5.u64 = 0x7FFFFFFF;
   ctx.r6.u64 = 0;  // unnamed
-  platform::CallAt(ctx, base, kCreateSemaphore, addr::Sema_Create);
+  CallA(ctx, base, kCreateSemaphore, addr::Sema_Create);
   vela::Store32(base, handle_word, ctx.r3.u32);
 }
 
 PPC_FUNC(Handle_Close) {
   using namespace system_services_detail;
   ctx.r3.u64 = vela::Load32(base, ctx.r3.u32);
-  platform::CallAt(ctx, base, kCloseHandle, addr::Handle_Close);
+  CallA(ctx, base, kCloseHandle, addr::Handle_Close);
 }
 
 // Releases by one until the system reports success. A null handle (a failed creation) can never succeed, so
@@ -143,7 +143,7 @@ PPC_FUNC(Sema_Release) {
     ctx.r3.u64 = handle;
     ctx.r4.u64 = 1;
     ctx.r5.u64 = 0;  // previous count not wanted
-    platform::CallAt(ctx, base, kReleaseSemaphore, addr::Sema_Release);
+    CallA(ctx, base, kReleaseSemaphore, addr::Sema_Release);
     if (ctx.r3.u32 != 0 || handle == 0) break;
   }
 }
@@ -156,7 +156,7 @@ PPC_FUNC(Sema_Wait) {
     ctx.r3.u64 = handle;
     ctx.r4.u64 = kInfinite;
     ctx.r5.u64 = 0;
-    platform::CallAt(ctx, base, kWaitForSingleObject, addr::Sema_Wait);
+    CallA(ctx, base, kWaitForSingleObject, addr::Sema_Wait);
     if (ctx.r3.u32 != kWaitFailed || handle == 0) break;
   }
 }
@@ -167,9 +167,9 @@ PPC_FUNC(Thread_Trampoline) {
   const uint32_t entry = vela::Load32(base, block);
   const uint32_t argument = vela::Load32(base, block + 4);
   ctx.r3.u64 = block;
-  platform::CallAt(ctx, base, kCrtFree, addr::Thread_Trampoline);
+  CallA(ctx, base, kCrtFree, addr::Thread_Trampoline);
   ctx.r3.u64 = argument;
-  vela::Call(ctx, base, entry, GA(addr::Thread_Trampoline) + 4);
+  CallResolved(ctx, base, entry, addr::Thread_Trampoline);
   ctx.r3.u64 = 0;
 }
 
@@ -178,7 +178,7 @@ PPC_FUNC(Thread_Start) {
   const uint32_t entry = ctx.r4.u32;
   const uint32_t argument = ctx.r5.u32;
   ctx.r3.u64 = 8;
-  platform::CallAt(ctx, base, kCrtMalloc, addr::Thread_Start);
+  CallA(ctx, base, kCrtMalloc, addr::Thread_Start);
   const uint32_t block = ctx.r3.u32;
   if (block == 0) return;  // no memory for the start block: nothing can be started
   vela::Store32(base, block, entry);
@@ -191,11 +191,11 @@ PPC_FUNC(Thread_Start) {
     ctx.r6.u64 = block;
     ctx.r7.u64 = 0;  // creation flags
     ctx.r8.u64 = 0;  // no thread id wanted
-    platform::CallAt(ctx, base, kCrtCreateThread, addr::Thread_Start);
+    CallA(ctx, base, kCrtCreateThread, addr::Thread_Start);
     handle = ctx.r3.u32;
   }
   ctx.r3.u64 = handle;
-  platform::CallAt(ctx, base, kCloseHandle, addr::Thread_Start);
+  CallA(ctx, base, kCloseHandle, addr::Thread_Start);
 }
 
 PPC_FUNC(FrameCallbacks_Add) {
@@ -228,7 +228,7 @@ PPC_FUNC(RunFrameCallbacks) {
   if (vela::LoadS32(base, GA(kFrameCallbackCount)) <= 0) return;
   for (int32_t i = 0;; ++i) {
     const uint32_t routine = vela::Load32(base, GA(kFrameCallbackTable) + 4u * uint32_t(i));
-    vela::Call(ctx, base, routine, GA(addr::RunFrameCallbacks) + 4);
+    CallResolved(ctx, base, routine, addr::RunFrameCallbacks);
     if (i + 1 >= vela::LoadS32(base, GA(kFrameCallbackCount))) break;
   }
 }

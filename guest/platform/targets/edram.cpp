@@ -64,8 +64,8 @@ PPC_FUNC(RenderTarget_AcquireEdram) {
   using namespace targets;
   const uint32_t target = ctx.r3.u32;
   if (vela::Load8(base, target + kRtEdramHeld) == 0) {
-    Frame frame(ctx, base, 16);
-    const uint32_t first_word = frame.local(0);
+    StackFrame<0x60> frame(ctx, base, 16);
+    const uint32_t first_word = frame.Local(0);
     ctx.r3.u64 = GA(kEdramTileTable);
     ctx.r4.u64 = vela::Load32(base, target + kRtTileNeed);
     ctx.r5.u64 = first_word;

@@ -71,7 +71,7 @@ PPC_FUNC(RenderTarget_Init) {
   namespace R = render_target_detail;
   const uint32_t t = ctx.r3.u32, desc = ctx.r4.u32;
   const uint32_t self = addr::RenderTarget_Init;
-  Frame frame(ctx, base, 16);
+  StackFrame<0x60> frame(ctx, base, 16);
   const uint32_t format = vela::Load32(base, desc), multisample = vela::Load32(base, desc + 4);
   const uint32_t width = vela::Load32(base, desc + 8), height = vela::Load32(base, desc + 12);
   const uint32_t flags = vela::Load32(base, desc + 20);
@@ -108,7 +108,7 @@ PPC_FUNC(RenderTarget_Init) {
   CallAt(ctx, base, addr::Edram_SurfaceTileCount, self + 8);
   vela::Store32(base, t + kRtTileNeed, ctx.r3.u32);
 
-  const uint32_t params = frame.local(0);
+  const uint32_t params = frame.Local(0);
   vela::GuestFill(base, params, 0, 16);
   ctx.r3.u64 = surf_w;
   ctx.r4.u64 = surf_h;
@@ -126,8 +126,8 @@ PPC_FUNC(RenderTarget_CreateTexture) {
   using namespace targets;
   const uint32_t t = ctx.r3.u32;
   const uint32_t self = addr::RenderTarget_CreateTexture;
-  Frame frame(ctx, base, 16);
-  const uint32_t code_word = frame.local(0), flag_byte = frame.local(4);
+  StackFrame<0x60> frame(ctx, base, 16);
+  const uint32_t code_word = frame.Local(0), flag_byte = frame.Local(4);
   ctx.r3.u64 = vela::Load32(base, t + kRtFormat);
   ctx.r4.u64 = code_word;
   ctx.r5.u64 = flag_byte;

@@ -13,8 +13,8 @@ constexpr uint32_t kColourScale = 0x8200E1FCu;
 constexpr uint32_t kDepthZ = 0x8200E1E4u;
 
 // Resolve(device, flags, rectangle, header, 0, 0, 0, colour, depth f1, stencil (9th), 0 (10th)).
-void Resolve(vela::PPCContext& ctx, uint8_t* base, const Frame& frame, uint32_t flags, uint32_t rect, uint32_t header,
-             uint32_t colour, float depth, uint32_t stencil, uint32_t ret) {
+void Resolve(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame, uint32_t flags, uint32_t rect,
+             uint32_t header, uint32_t colour, float depth, uint32_t stencil, uint32_t ret) {
   ctx.r4.u64 = flags;
   ctx.r5.u64 = rect;
   ctx.r6.u64 = header;
@@ -23,8 +23,8 @@ void Resolve(vela::PPCContext& ctx, uint8_t* base, const Frame& frame, uint32_t 
   ctx.r9.u64 = 0;
   ctx.r10.u64 = colour;
   SetF(ctx.f1, depth);
-  vela::Store32(base, frame.sp() + 0x54, stencil);
-  vela::Store32(base, frame.sp() + 0x5C, 0);
+  frame.Arg(0, stencil);
+  frame.Arg(1, 0);
   CallD3D(ctx, base, d3d::kResolve, ret);
 }
 
@@ -45,8 +45,8 @@ PPC_FUNC(RenderTarget_Resolve) {
   namespace R = resolve_detail;
   const uint32_t t = ctx.r3.u32, texture = ctx.r4.u32, request = ctx.r5.u32;
   const uint32_t self = addr::RenderTarget_Resolve;
-  Frame frame(ctx, base, 32);
-  const uint32_t rect = frame.local(0), colour = frame.local(16);
+  StackFrame<0x60> frame(ctx, base, 32);
+  const uint32_t rect = frame.Local(0), colour = frame.Local(16);
   const bool whole = vela::Load16(base, texture + kTexWidth) == vela::Load32(base, t + kRtWidth) &&
                      vela::Load16(base, texture + kTexHeight) == vela::Load32(base, t + kRtHeight);
   vela::Store32(base, rect, 0);
@@ -92,7 +92,7 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
   const uint32_t t = ctx.r3.u32, params = ctx.r5.u32;
   if (ctx.r4.u32 != 1) return;
   const uint32_t self = addr::RenderTarget_FilterTwoPass;
-  Frame frame(ctx, base, 16 + 96);
+  StackFrame<0x60> frame(ctx, base, 16 + 96);
   const float k = F32(base, kK2), u = F32(base, kK1), o = F32(base, kK0), z = F32(base, R::kDepthZ);
   for (uint32_t routine : {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest, addr::Render_DisableAlphaBlend,
                            addr::Render_ResetViewMatrix, addr::Render_ResetWorldMatrix}) {
@@ -105,7 +105,7 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
   SetF(ctx.f5, o);
   SetF(ctx.f6, u);
   CallAt(ctx, base, addr::Render_SetOrthoProjection, self + 8);
-  const uint32_t saved = frame.local(0);
+  const uint32_t saved = frame.Local(0);
   ctx.r3.u64 = saved;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = saved + 4;
@@ -114,7 +114,7 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
 
   uint32_t texture = TargetTexture(ctx, base, t, self + 20);
   const float su = ScaleU(base, texture), sv = ScaleV(base, texture);
-  const uint32_t vertices = frame.local(16);
+  const uint32_t vertices = frame.Local(16);
   const float xs[4] = {k, k, u, u}, ys[4] = {u, k, u, k}, us[4] = {o, o, su, su}, vs[4] = {o, sv, o, sv};
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t v = vertices + 24 * i;

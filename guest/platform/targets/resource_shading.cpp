@@ -41,8 +41,8 @@ PPC_FUNC(RenderResource_UploadConstants) {
   const uint32_t r = ctx.r3.u32;
   const uint32_t self = addr::RenderResource_UploadConstants;
   const float o = F32(base, kK0);
-  Frame frame(ctx, base, 64);
-  const uint32_t block = frame.local(0);
+  StackFrame<0x60> frame(ctx, base, 64);
+  const uint32_t block = frame.Local(0);
   auto vec = [&](uint32_t a) {
     return std::array<float, 4>{vela::LoadFloat(base, a), vela::LoadFloat(base, a + 4), vela::LoadFloat(base, a + 8),
                                 vela::LoadFloat(base, a + 12)};

@@ -1,7 +1,6 @@
 // Predicated tiling: a target whose surface needs more EDRAM tiles than its budget is cut into a grid of
 // rectangles (up to nine) whose largest piece fits.
 #include <cmath>
-#include <limits>
 
 #include "guest/platform/targets/targets_common.h"
 
@@ -39,10 +38,7 @@ inline uint32_t RoundUpTo(uint32_t v, uint32_t m) { return v % m == 0 ? v : v - 
 // Single-precision quotient rounded up, converted with truncation and saturation.
 int32_t Estimate(uint32_t need, uint32_t budget) {
   const float q = std::ceil(float(need) / float(budget));
-  if (std::isnan(q)) return 0;
-  if (q >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (q <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return int32_t(q);
+  return std::isnan(q) ? 0 : TruncToS32(q);  // a NaN (0 / 0) gives 0 here
 }
 
 uint32_t TileCount32(vela::PPCContext& ctx, uint8_t* base, uint32_t w, uint32_t h, uint32_t m, uint32_t ret) {

@@ -53,8 +53,8 @@ PPC_FUNC(Texture_LoadImageData) {
   namespace L = texture_loaders_detail;
   const uint32_t record = ctx.r3.u32, cursor_word = ctx.r4.u32;
   const uint32_t self = addr::Texture_LoadImageData;
-  ArgFrame frame(ctx, base, 16);
-  const uint32_t texels = L::Lock(ctx, base, record, frame.local(0), 4, self + 4);
+  StackFrame<0x70> frame(ctx, base, 16);
+  const uint32_t texels = L::Lock(ctx, base, record, frame.Local(0), 4, self + 4);
   if (texels == 0) return;
   uint32_t cursor = vela::Load32(base, cursor_word);
   const uint8_t has_palette = vela::Load8(base, cursor);
@@ -82,9 +82,9 @@ PPC_FUNC(Texture_InitPlaceholder) {
   namespace L = texture_loaders_detail;
   const uint32_t record = ctx.r3.u32;
   const uint32_t self = addr::Texture_InitPlaceholder;
-  ArgFrame frame(ctx, base, 16);
+  StackFrame<0x70> frame(ctx, base, 16);
   L::Init(ctx, base, record, 1, 1, 1, ctx.r4.u32, self + 4);
-  const uint32_t texels = L::Lock(ctx, base, record, frame.local(0), 6, self + 8);
+  const uint32_t texels = L::Lock(ctx, base, record, frame.Local(0), 6, self + 8);
   if (texels != 0) vela::Store16(base, texels, 0xFC1F);
   L::Unlock(ctx, base, record, 3, self + 12);
 }
@@ -98,9 +98,9 @@ PPC_FUNC(Texture_InitFromIndexed4) {
   uint32_t source = ctx.r4.u32;
   const int32_t width = ctx.r6.s32, height = ctx.r7.s32;
   const uint32_t self = addr::Texture_InitFromIndexed4;
-  ArgFrame frame(ctx, base, 16);
+  StackFrame<0x70> frame(ctx, base, 16);
   L::Init(ctx, base, record, uint32_t(width), uint32_t(height), 3, ctx.r8.u32, self + 4);
-  const uint32_t pitch_word = frame.local(0);
+  const uint32_t pitch_word = frame.Local(0);
   const uint32_t texels = L::Lock(ctx, base, record, pitch_word, 6, self + 8);
   if (texels != 0) {
     const uint32_t pitch = vela::Load32(base, pitch_word);

@@ -42,10 +42,11 @@ void InitRecord(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Allocate al
 }
 
 // Level 0 of a header: finds its memory through a surface lock and frees it.
-void FreeHeaderMemory(vela::PPCContext& ctx, uint8_t* base, const ArgFrame& frame, uint32_t header, uint32_t ret) {
+void FreeHeaderMemory(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x70>& frame, uint32_t header,
+                      uint32_t ret) {
   const uint32_t surface = Call2(ctx, base, xg::kGetLevelSurface, header, 0, ret);
   if (surface == 0) return;
-  const uint32_t lock = frame.local(0);
+  const uint32_t lock = frame.Local(0);
   ctx.r3.u64 = surface;
   ctx.r4.u64 = lock;
   ctx.r5.u64 = 0;
@@ -85,7 +86,7 @@ PPC_FUNC(Texture_InitWithMemory) {
 PPC_FUNC(Texture_Allocate) {
   using namespace texture;
   ctx.r5.u64 = 0;
-  CallAt(ctx, base, addr::Texture_AllocateWithMemory, uint32_t(ctx.lr));
+  TailA(ctx, base, addr::Texture_AllocateWithMemory);
 }
 
 // Texture_AllocateWithMemory(record r3, r4 ignored, memory r5 or 0).
@@ -94,7 +95,7 @@ PPC_FUNC(Texture_AllocateWithMemory) {
   const uint32_t record = ctx.r3.u32;
   uint32_t memory = ctx.r5.u32;
   const uint32_t self = addr::Texture_AllocateWithMemory;
-  ArgFrame frame(ctx, base, 16);
+  StackFrame<0x70> frame(ctx, base, 16);
   const uint32_t width = vela::Load16(base, record + kTexWidth), height = vela::Load16(base, record + kTexHeight);
   const uint32_t flags = vela::Load8(base, record + kTexCreateFlags), format = vela::Load8(base, record + kTexFormat);
   vela::Store16(base, record + kTexStorageWidth, uint16_t(width));
@@ -104,7 +105,7 @@ PPC_FUNC(Texture_AllocateWithMemory) {
   const uint32_t tiled = (flags & 1u) ? 0 : 1;
   vela::Store8(base, record + kTexTiled, uint8_t(tiled));
 
-  const Layout linear = ComputeLayout(ctx, base, frame, frame.local(0), format, 0, width, height, self + 4);
+  const Layout linear = ComputeLayout(ctx, base, frame, frame.Local(0), format, 0, width, height, self + 4);
   const uint32_t linear_format = Call2(ctx, base, addr::TextureFormat_ToD3DFormat, format, 0, self + 8);
   const uint32_t size = FillHeader(ctx, base, frame, width, linear.height, levels, linear_format, 0xFFFFFFFFu,
                                    linear.pitch, 0, self + 12);
@@ -142,7 +143,7 @@ PPC_FUNC(Texture_FreeMemory) {
   using namespace texture;
   const uint32_t record = ctx.r3.u32;
   const uint32_t self = addr::Texture_FreeMemory;
-  ArgFrame frame(ctx, base, 16);
+  StackFrame<0x70> frame(ctx, base, 16);
   texture_memory_detail::FreeHeaderMemory(ctx, base, frame, record + kTexHeader, self + 4);
   const uint32_t palette = vela::Load32(base, record + kTexPaletteHeader);
   if (palette != 0) {

@@ -85,7 +85,7 @@ PPC_FUNC(Render_BindTexture0) {
   using namespace texture;
   ctx.r4.u64 = ctx.r3.u64;
   ctx.r3.u64 = 0;
-  CallAt(ctx, base, addr::Render_BindTexture, uint32_t(ctx.lr));
+  TailA(ctx, base, addr::Render_BindTexture);
 }
 
 }  // namespace guest

@@ -90,8 +90,8 @@ PPC_FUNC(VertexDecl_CreatePresets) {
       {pos, {12, S::kFloat2, S::kTexCoord, 0}, {20, S::kFloat2, S::kTexCoord, 1}, {28, S::kFloat2, S::kTexCoord, 2}},
   };
   const uint32_t counts[5] = {2, 3, 4, 5, 4};
-  ArgFrame frame(ctx, base, 12 * 6);
-  const uint32_t buffer = frame.local(0);
+  StackFrame<0x70> frame(ctx, base, 12 * 6);
+  const uint32_t buffer = frame.Local(0);
   for (uint32_t p = 0; p < 5; ++p) {
     for (uint32_t i = 0; i < counts[p]; ++i) S::PutElement(base, buffer + 12 * i, i < 4 ? lists[p][i] : tc2);
     S::PutEnd(base, buffer + 12 * counts[p]);
@@ -158,13 +158,13 @@ PPC_FUNC(Render_SelectVertexShader) {
     vela::GuestFill(base, slot, 0, 24);
   }
   if (build) {
-    ArgFrame frame(ctx, base, 16);
+    StackFrame<0x70> frame(ctx, base, 16);
     const uint32_t program = vela::Load32(base, GA(S::kVertexShaderTable) + 8 * uint32_t(index));
     vela::Store32(base, slot, Call1(ctx, base, xg::kCreateVertexShader, program, self + 12));
     vela::Store64(base, slot + 8, vela::Load64(base, key));
     vela::Store64(base, slot + 16, vela::Load64(base, key + 8));
     const uint32_t entry = Call1(ctx, base, addr::VertexDeclCache_Find, key, self + 16);
-    const uint32_t decl_word = frame.local(0), stride_word = frame.local(4);
+    const uint32_t decl_word = frame.Local(0), stride_word = frame.Local(4);
     vela::Store32(base, decl_word, 0);
     Call2(ctx, base, kDeclFromCacheEntry, entry, decl_word, self + 20);
     const uint32_t decl = vela::Load32(base, decl_word);

@@ -1,5 +1,6 @@
-// Shared pieces of the texture code: the texture record's fields, the runtime and XG routines it calls, and a
-// stack frame with room for the twelve-argument header set-up.
+// Shared pieces of the texture code: the texture record's fields, the runtime and XG routines it calls, and the
+// calls it makes. Frames whose callees take up to four stack words (the twelve-argument header set-up) are
+// StackFrame<0x70>: the words at +0x54, +0x5C, +0x64 and +0x6C (StackFrame::Arg), locals from +0x70 on.
 #pragma once
 
 #include <algorithm>
@@ -70,32 +71,6 @@ inline constexpr uint32_t kMemAllocAligned16B = 0x8242E198u;
 inline constexpr uint32_t kAtExit = 0x83A00058u;
 inline constexpr uint32_t kDeclFromCacheEntry = 0x823FC890u;
 
-// A stack frame whose callees may take up to four stack words (at +0x54, +0x5C, +0x64, +0x6C); local blocks
-// from +0x70 on, 16-byte aligned.
-class ArgFrame {
- public:
-  static constexpr uint32_t kLocals = 0x70;
-  ArgFrame(vela::PPCContext& ctx, uint8_t* base, uint32_t locals) : ctx_(ctx), base_(base), saved_(ctx.r1.u64) {
-    const uint32_t size = (kLocals + locals + 15u) & ~15u;
-    sp_ = (uint32_t(saved_) - size) & ~15u;
-    vela::Store32(base, sp_, uint32_t(saved_));
-    ctx.r1.u64 = sp_;
-  }
-  ~ArgFrame() { ctx_.r1.u64 = saved_; }
-  ArgFrame(const ArgFrame&) = delete;
-  ArgFrame& operator=(const ArgFrame&) = delete;
-
-  uint32_t local(uint32_t offset) const { return sp_ + kLocals + offset; }
-  // Stack argument n (0 = the ninth argument of the call).
-  void Arg(uint32_t n, uint32_t value) const { vela::Store32(base_, sp_ + 0x54 + 8 * n, value); }
-
- private:
-  vela::PPCContext& ctx_;
-  uint8_t* base_;
-  uint64_t saved_;
-  uint32_t sp_;
-};
-
 // Physical memory through the system API: size bytes, any address, default alignment, read-write combined.
 inline uint32_t PhysicalAlloc(vela::PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t ret) {
   ctx.r3.u64 = size;
@@ -112,7 +87,7 @@ inline void PhysicalFree(vela::PPCContext& ctx, uint8_t* base, uint32_t address,
 }
 
 // Header set-up through XG: the byte size of all levels; the header is filled when `header` is not 0.
-inline uint32_t FillHeader(vela::PPCContext& ctx, uint8_t* base, const ArgFrame& frame, uint32_t width,
+inline uint32_t FillHeader(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x70>& frame, uint32_t width,
                            uint32_t height, uint32_t levels, uint32_t format, uint32_t mip_offset, uint32_t pitch,
                            uint32_t header, uint32_t ret) {
   ctx.r3.u64 = width;
@@ -154,7 +129,7 @@ inline uint32_t Call2(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uin
 struct Layout {
   uint32_t size, pitch, width, height;
 };
-inline Layout ComputeLayout(vela::PPCContext& ctx, uint8_t* base, const ArgFrame& frame, uint32_t out,
+inline Layout ComputeLayout(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x70>& frame, uint32_t out,
                             uint32_t format, uint32_t tiled, uint32_t width, uint32_t height, uint32_t ret) {
   ctx.r3.u64 = 5;
   ctx.r4.u64 = format;

@@ -48,9 +48,9 @@ uint32_t SurfaceStep(vela::PPCContext& ctx, uint8_t* base, uint32_t header, uint
 // The conversion of every level between the record's memory and a temporary block (to_tiled: linear record
 // into tiled form; otherwise the reverse), then the record is re-described in the new layout.
 void Convert(vela::PPCContext& ctx, uint8_t* base, uint32_t record, bool to_tiled, uint32_t self) {
-  ArgFrame frame(ctx, base, 16 + 16 + 32 + 64);
-  const uint32_t layout_out = frame.local(0), lock_temp = frame.local(16), lock_record = frame.local(24);
-  const uint32_t desc = frame.local(32), temp = frame.local(64);
+  StackFrame<0x70> frame(ctx, base, 16 + 16 + 32 + 64);
+  const uint32_t layout_out = frame.Local(0), lock_temp = frame.Local(16), lock_record = frame.Local(24);
+  const uint32_t desc = frame.Local(32), temp = frame.Local(64);
   CallAt(ctx, base, addr::TileScratch_Ensure, self + 4);
   const uint32_t code = vela::Load8(base, record + kTexFormat);
   const uint32_t width = vela::Load16(base, record + kTexWidth), height = vela::Load16(base, record + kTexHeight);
@@ -131,13 +131,13 @@ PPC_FUNC(Texture_SetLayout) {
   const uint32_t record = ctx.r3.u32, tiled = ctx.r4.u32 & 0xFFu;
   uint32_t memory = ctx.r5.u32;
   const uint32_t self = addr::Texture_SetLayout;
-  ArgFrame frame(ctx, base, 32);
+  StackFrame<0x70> frame(ctx, base, 32);
   if (memory == 0) {
     // With the layout byte cleared first, the lock converts nothing and only finds the address.
     vela::Store8(base, record + kTexTiled, 0);
     ctx.r3.u64 = record;
     ctx.r4.u64 = 0;
-    ctx.r5.u64 = frame.local(16);
+    ctx.r5.u64 = frame.Local(16);
     ctx.r6.u64 = 0;
     CallAt(ctx, base, addr::Texture_LockLevel, self + 4);
     memory = ctx.r3.u32;
@@ -148,7 +148,7 @@ PPC_FUNC(Texture_SetLayout) {
   }
   const uint32_t code = vela::Load8(base, record + kTexFormat);
   const uint32_t width = vela::Load16(base, record + kTexWidth), height = vela::Load16(base, record + kTexHeight);
-  const Layout layout = ComputeLayout(ctx, base, frame, frame.local(0), code, tiled, width, height, self + 12);
+  const Layout layout = ComputeLayout(ctx, base, frame, frame.Local(0), code, tiled, width, height, self + 12);
   const uint32_t format = Call2(ctx, base, addr::TextureFormat_ToD3DFormat, code, tiled, self + 16);
   FillHeader(ctx, base, frame, width, height, vela::Load8(base, record + kTexLevels), format, 0xFFFFFFFFu,
              layout.pitch, record + kTexHeader, self + 20);
@@ -175,7 +175,7 @@ PPC_FUNC(Texture_LockLevel) {
   using namespace texture;
   const uint32_t record = ctx.r3.u32, level = ctx.r4.u32, pitch_word = ctx.r5.u32, flags = ctx.r6.u32;
   const uint32_t self = addr::Texture_LockLevel;
-  ArgFrame frame(ctx, base, 32);
+  StackFrame<0x70> frame(ctx, base, 32);
   if (vela::Load8(base, record + kTexTiled) != 0) {
     if ((flags & 4u) == 0) {
       Call1(ctx, base, addr::Texture_Untile, record, self + 4);
@@ -187,7 +187,7 @@ PPC_FUNC(Texture_LockLevel) {
     }
   }
   bool found = false;
-  const uint32_t address = texture_tiling_detail::SurfaceStep(ctx, base, record + kTexHeader, level, frame.local(16),
+  const uint32_t address = texture_tiling_detail::SurfaceStep(ctx, base, record + kTexHeader, level, frame.Local(16),
                                                               true, &found, self + 12);
   vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) | 2u);
   uint32_t w = vela::Load16(base, record + kTexStorageWidth), h = vela::Load16(base, record + kTexStorageHeight);
@@ -196,7 +196,7 @@ PPC_FUNC(Texture_LockLevel) {
     h = std::max<uint32_t>(1, h >> 1);
   }
   const Layout layout =
-      ComputeLayout(ctx, base, frame, frame.local(0), vela::Load8(base, record + kTexFormat), 0, w, h, self + 24);
+      ComputeLayout(ctx, base, frame, frame.Local(0), vela::Load8(base, record + kTexFormat), 0, w, h, self + 24);
   vela::Store32(base, pitch_word, layout.pitch);
   ctx.r3.u64 = address;
 }
@@ -220,10 +220,10 @@ PPC_FUNC(Texture_LockPalette) {
   const uint32_t record = ctx.r3.u32;
   uint32_t address = 0;
   if (vela::Load8(base, record + kTexPaletteGroups) != 0) {
-    ArgFrame frame(ctx, base, 16);
+    StackFrame<0x70> frame(ctx, base, 16);
     bool found = false;
     address = texture_tiling_detail::SurfaceStep(ctx, base, vela::Load32(base, record + kTexPaletteHeader), 0,
-                                                 frame.local(0), true, &found, addr::Texture_LockPalette + 4);
+                                                 frame.Local(0), true, &found, addr::Texture_LockPalette + 4);
     if (found) vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) | 4u);
   }
   ctx.r3.u64 = address;

@@ -1,13 +1,16 @@
-// Globals, constants and neighbouring routines of the boot logos and the start-up's paced frame.
+// Globals, constants and neighbouring routines of the boot logos and the start-up's paced frame. Their
+// routines keep StackFrame<0x70> frames without locals and call through CallResolved: the addresses here are
+// those of the running image already.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
+#include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "guest/platform/render/routines.h"
 #include "guest/platform/texture/routines.h"
-#include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/context.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -69,45 +72,6 @@ inline constexpr uint32_t kSubObjectAt4 = 0x82173998u;
 inline constexpr uint32_t kInputFindPressingUser = 0x823D3548u;
 inline constexpr uint32_t kInputFindAcceptingUser = 0x823D3F08u;
 
-// Calls the routine at a guest address (already chosen for the running image) from the routine at `self`.
-inline void CallFrom(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t self) {
-  vela::Call(ctx, base, target, self + 4);
-}
-
 inline float LoadF(uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
-inline void SetF(vela::PPCRegister& reg, float v) { reg.f64 = double(v); }
-inline float GetF(const vela::PPCRegister& reg) { return float(reg.f64); }
-
-// The console's float-to-integer conversion toward zero: saturating, NaN gives the most negative value.
-inline int64_t TruncToS64(float v) {
-  if (std::isnan(v)) return INT64_MIN;
-  if (v >= 9223372036854775808.0f) return INT64_MAX;
-  if (v <= -9223372036854775808.0f) return INT64_MIN;
-  return static_cast<int64_t>(v);
-}
-
-// The guest stack frame of one routine: room below the caller's stack pointer for the callees' spills,
-// the back chain stored; r1 and lr are put back on the way out, as the routine's epilogue does.
-class Frame {
- public:
-  static constexpr uint32_t kSize = 112;
-
-  Frame(vela::PPCContext& ctx, uint8_t* base) : ctx_(ctx), sp_(ctx.r1.u32), lr_(ctx.lr) {
-    const uint32_t frame = (sp_ - kSize) & ~15u;
-    vela::Store32(base, frame, sp_);
-    ctx.r1.u64 = frame;
-  }
-  ~Frame() {
-    ctx_.r1.u64 = sp_;
-    ctx_.lr = lr_;
-  }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-
- private:
-  vela::PPCContext& ctx_;
-  uint32_t sp_;
-  uint64_t lr_;
-};
 
 }  // namespace guest::boot

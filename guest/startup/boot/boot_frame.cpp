@@ -22,14 +22,14 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 PPC_FUNC(BootFrame_Step) {
   using namespace boot;
   using namespace boot_frame_detail;
-  Frame frame(ctx, base);
-  const uint32_t self = GA(addr::BootFrame_Step);
+  StackFrame<0x70> frame(ctx, base);
+  constexpr uint32_t self = addr::BootFrame_Step;
 
   const uint32_t guard = vela::Load32(base, PacingTimerGuard());
   if ((guard & 1u) == 0) {
     vela::Store32(base, PacingTimerGuard(), guard | 1u);
     ctx.r3.u64 = PacingTimer();
-    CallFrom(ctx, base, GA(addr::Timer_Start), self);
+    CallResolved(ctx, base, GA(addr::Timer_Start), self);
   }
 
   const bool holding = vela::Load8(base, SystemUiShown()) == 0 && vela::Load32(base, FadePhase()) == 2;
@@ -38,42 +38,42 @@ PPC_FUNC(BootFrame_Step) {
   if (vela::Load32(base, LoadingFrameWord()) == 0) return;
 
   ctx.r3.u64 = PacingTimer();
-  CallFrom(ctx, base, GA(addr::Timer_ElapsedMilliseconds), self);
+  CallResolved(ctx, base, GA(addr::Timer_ElapsedMilliseconds), self);
   if (ctx.r3.u64 <= period) return;
 
   ctx.r3.u64 = PacingTimer();
-  CallFrom(ctx, base, GA(addr::Timer_LapMilliseconds), self);
+  CallResolved(ctx, base, GA(addr::Timer_LapMilliseconds), self);
   ctx.r3.u64 = kSleepMilliseconds;
-  CallFrom(ctx, base, GA(addr::Console_Sleep), self);
+  CallResolved(ctx, base, GA(addr::Console_Sleep), self);
 
-  CallFrom(ctx, base, DisplayGetModeFlag(), self);
-  if ((ctx.r3.u32 & 0xFFu) == 0) CallFrom(ctx, base, GA(addr::Display_BeginFrame), self);
+  CallResolved(ctx, base, DisplayGetModeFlag(), self);
+  if ((ctx.r3.u32 & 0xFFu) == 0) CallResolved(ctx, base, GA(addr::Display_BeginFrame), self);
 
   ctx.r3.u64 = kClearColourAndDepth;
   ctx.r4.u64 = kOpaqueBlack;
   ctx.r5.u64 = 0;
   SetF(ctx.f1, LoadF(base, kUnitF));
-  CallFrom(ctx, base, GA(addr::Render_Clear), self);
+  CallResolved(ctx, base, GA(addr::Render_Clear), self);
 
   SetF(ctx.f1, LoadF(base, kScreenWidthF));
   SetF(ctx.f2, LoadF(base, kScreenHeightF));
-  CallFrom(ctx, base, OverlayPassRender(), self);
+  CallResolved(ctx, base, OverlayPassRender(), self);
 
   // Through the table, so that a hook standing there runs.
-  CallFrom(ctx, base, GA(addr::BootLogo_Update), self);
+  CallResolved(ctx, base, GA(addr::BootLogo_Update), self);
 
-  CallFrom(ctx, base, GA(addr::Display_Present), self);
-  CallFrom(ctx, base, GA(addr::RunFrameCallbacks), self);
+  CallResolved(ctx, base, GA(addr::Display_Present), self);
+  CallResolved(ctx, base, GA(addr::RunFrameCallbacks), self);
 
   ctx.r3.u64 = FrameTimeTimer();
-  CallFrom(ctx, base, GA(addr::Timer_LapSeconds), self);
+  CallResolved(ctx, base, GA(addr::Timer_LapSeconds), self);
   float dt = GetF(ctx.f1);
   const float lower = LoadF(base, LowerClampF());
   const float limit = LoadF(base, kDtLimitF);
   if (dt < lower) dt = lower;
   if (dt > limit) dt = limit;
   SetF(ctx.f1, dt);
-  CallFrom(ctx, base, GA(addr::NotificationPump), self);
+  CallResolved(ctx, base, GA(addr::NotificationPump), self);
 }
 
 }  // namespace guest

@@ -24,9 +24,9 @@ constexpr int32_t kNoUser = -1;
 struct Logos {
   vela::PPCContext& ctx;
   uint8_t* base;
-  uint32_t self;
+  uint32_t self;  // image A address
 
-  void Call(uint32_t target) { CallFrom(ctx, base, target, self); }
+  void Call(uint32_t target) { CallResolved(ctx, base, target, self); }
 
   float ElapsedSeconds(uint32_t timer) {
     ctx.r3.u64 = timer;
@@ -202,8 +202,8 @@ struct Logos {
 }  // namespace boot_logos_detail
 
 PPC_FUNC(BootLogo_Update) {
-  boot::Frame frame(ctx, base);
-  boot_logos_detail::Logos{ctx, base, GA(addr::BootLogo_Update)}.Update();
+  StackFrame<0x70> frame(ctx, base);
+  boot_logos_detail::Logos{ctx, base, addr::BootLogo_Update}.Update();
 }
 
 }  // namespace guest
