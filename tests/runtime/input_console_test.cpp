@@ -1,6 +1,7 @@
 // The console's controller calls read the running runtime's input system, and the system's pad store without one.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@ namespace {
 namespace button = vela::input::button;
 constexpr uint32_t kRecord = 0x83000100;
 constexpr uint32_t kVibration = 0x83000200;
+constexpr uint32_t kKeystroke = 0x83000300;
 
 class InputConsoleTest : public ::testing::Test {
  protected:
@@ -51,6 +53,24 @@ class InputConsoleTest : public ::testing::Test {
     ctx_.r4.u64 = kVibration;
     guest::Console_XInputSetState(ctx_, base_);
     return ctx_.r3.u32;
+  }
+
+  uint32_t SetState(uint32_t pad, uint16_t left, uint16_t right) {
+    vela::Store16(base_, kVibration, left);
+    vela::Store16(base_, kVibration + 2, right);
+    return SetState(pad);
+  }
+  uint32_t GetKeystroke(uint32_t user) {
+    ctx_.r3.u64 = user;
+    ctx_.r4.u64 = 4;  // the flags the game passes
+    ctx_.r5.u64 = kKeystroke;
+    guest::Console_XInputGetKeystroke(ctx_, base_);
+    return ctx_.r3.u32;
+  }
+  // The keystroke record as (virtual key, character, flags, user and HID code).
+  std::array<uint32_t, 4> KeystrokeRecord() {
+    return {vela::Load16(base_, kKeystroke), vela::Load16(base_, kKeystroke + 2), vela::Load16(base_, kKeystroke + 4),
+            vela::Load16(base_, kKeystroke + 6)};
   }
 
   std::unique_ptr<vela::Runtime> runtime_;
@@ -95,6 +115,43 @@ TEST_F(InputConsoleTest, ControllerCallsAskTheRuntimesInputSystem) {
   ASSERT_EQ(GetState(0), 0u);
   EXPECT_EQ(vela::Load16(base_, kRecord + 4), button::kB);
   EXPECT_EQ(SetState(0), 0u);
+}
+
+TEST_F(InputConsoleTest, KeystrokesAndVibrationGoThroughTheInputSystem) {
+  // The pad store's queue is not asked while there is an input system.
+  guest::console::PushKeystroke({0x5801, 0, 0x8001, 0, 0});
+  EXPECT_EQ(GetKeystroke(255), 4306u);
+  EXPECT_EQ(GetKeystroke(0), 1167u);
+
+  driver_->Connect(1);
+  driver_->Connect(2);
+  vela::input::GamepadReport report{};
+  report.buttons = button::kStart;
+  driver_->SetReport(2, report);
+  runtime_->input_system()->Poll();
+  EXPECT_EQ(GetKeystroke(0), 4306u);
+  ASSERT_EQ(GetKeystroke(255), 0u);
+  EXPECT_EQ(KeystrokeRecord(), (std::array<uint32_t, 4>{0x5814, 0, 0x8001, 0x0100}));
+  EXPECT_EQ(GetKeystroke(255), 4306u);
+  EXPECT_EQ(GetKeystroke(2), 1167u);
+
+  // The speeds reach the pad's device, and the pad store keeps them.
+  EXPECT_EQ(SetState(1, 0x1234, 0xFFFF), 0u);
+  EXPECT_EQ(driver_->vibration_calls(),
+            (std::vector<vela::input::FakeInputDriver::VibrationCall>{{2, 0x1234, 0xFFFF}}));
+  EXPECT_EQ(guest::console::LastVibration(1).left, 0x1234u);
+  EXPECT_EQ(SetState(2, 9, 9), 1167u);
+  EXPECT_EQ(driver_->vibration_calls().size(), 1u);
+  EXPECT_EQ(guest::console::LastVibration(2).left, 0u);
+
+  // Without a runtime the pad store's queue answers again.
+  vela::memory::Memory memory;
+  ASSERT_TRUE(memory.Initialize());
+  runtime_.reset();
+  base_ = memory.virtual_membase();
+  ASSERT_EQ(GetKeystroke(255), 0u);
+  EXPECT_EQ(KeystrokeRecord(), (std::array<uint32_t, 4>{0x5801, 0, 0x8001, 0}));
+  EXPECT_EQ(GetKeystroke(255), 4306u);
 }
 
 }  // namespace

@@ -60,32 +60,34 @@ PPC_FUNC(Console_XInputGetState) {
   ctx.r3.u64 = 0;
 }
 
-// XInputSetState: r3 pad, r4 vibration record (left and right motor speeds); r3 = 0 or 1167. A pad is connected
-// where XInputGetState finds one.
+// XInputSetState: r3 pad, r4 vibration record (left and right motor speeds); r3 = 0 or 1167. The running runtime's
+// input system gives the speeds to the pad's device when there is one; otherwise a pad is connected where the pad
+// store has one. The pad store keeps the last speeds of a connected pad either way.
 PPC_FUNC(Console_XInputSetState) {
   const uint32_t pad = ctx.r3.u32;
-  bool connected = false;
-  if (pad < 4) {
-    vela::system::KernelState* kernel = vela::system::kernel_state();
-    if (const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr) {
-      vela::input::XInputState scratch;
-      connected = input->GetState(pad, &scratch) == 0;
-    } else {
-      connected = console::GetPadState(pad, nullptr).connected;
-    }
+  const console::Vibration vibration{vela::Load16(base, ctx.r4.u32), vela::Load16(base, ctx.r4.u32 + 2)};
+  vela::system::KernelState* kernel = vela::system::kernel_state();
+  uint32_t result = xam_detail::kErrorDeviceNotConnected;
+  if (const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr) {
+    result = input->SetVibration(pad, vibration.left, vibration.right);
+  } else if (pad < 4 && console::GetPadState(pad, nullptr).connected) {
+    result = 0;
   }
-  if (!connected) {
-    ctx.r3.u64 = xam_detail::kErrorDeviceNotConnected;
-    return;
-  }
-  console::SetVibration(pad, {vela::Load16(base, ctx.r4.u32), vela::Load16(base, ctx.r4.u32 + 2)});
-  ctx.r3.u64 = 0;
+  if (result == 0) console::SetVibration(pad, vibration);
+  ctx.r3.u64 = result;
 }
 
-// XInputGetKeystroke: r3 user (255 = any), r4 flags, r5 keystroke record; r3 = 0 when one was read, 4306
-// when the queue is empty.
+// XInputGetKeystroke: r3 user (255 = any), r4 flags, r5 keystroke record (virtual key, character, flags, user
+// index, HID code); r3 = 0 when one was read, 4306 when the queue holds none for the user, 1167 for a user without
+// a device. The running runtime's input system answers when there is one; otherwise the pad store's queue does.
 PPC_FUNC(Console_XInputGetKeystroke) {
   const uint32_t user = ctx.r3.u32;
+  const uint32_t record = ctx.r5.u32;
+  vela::system::KernelState* kernel = vela::system::kernel_state();
+  if (const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr) {
+    ctx.r3.u64 = input->GetKeystroke(user, vela::GuestPtr(base, record));
+    return;
+  }
   console::Keystroke key;
   for (;;) {
     if (!console::PopKeystroke(&key)) {
@@ -94,7 +96,6 @@ PPC_FUNC(Console_XInputGetKeystroke) {
     }
     if (user == 255 || key.user == user) break;
   }
-  const uint32_t record = ctx.r5.u32;
   vela::Store16(base, record, key.virtual_key);
   vela::Store16(base, record + 2, key.unicode);
   vela::Store16(base, record + 4, key.flags);

@@ -28,6 +28,15 @@ class InputDriver {
   virtual void Poll(std::vector<DeviceReading>& devices) = 0;
   // The window whose input the driver may read; null detaches it. UI thread.
   virtual void AttachWindow(ui::Window* window) { (void)window; }
+  // Sets the motor speeds of a device this driver reported (left the low-frequency motor, right the high-frequency
+  // one; 0 and 0 stop them). The speeds last until the next call for the device. Ids the driver does not have now
+  // are ignored, and so is all of it by a driver whose devices have no motors. Any thread, never while another call
+  // of this driver runs (Poll, AttachWindow, Shutdown or SetVibration), never after Shutdown.
+  virtual void SetVibration(DeviceId id, uint16_t left, uint16_t right) {
+    (void)id;
+    (void)left;
+    (void)right;
+  }
   // Releases the devices and the window; Poll reports nothing afterwards. Idempotent. UI thread, never while Poll
   // runs.
   virtual void Shutdown() {}

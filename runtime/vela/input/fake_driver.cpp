@@ -43,9 +43,20 @@ int FakeInputDriver::shutdowns() const {
   return shutdowns_;
 }
 
+std::vector<FakeInputDriver::VibrationCall> FakeInputDriver::vibration_calls() const {
+  std::lock_guard lock(mutex_);
+  return vibration_calls_;
+}
+
+int FakeInputDriver::calls_after_shutdown() const {
+  std::lock_guard lock(mutex_);
+  return calls_after_shutdown_;
+}
+
 void FakeInputDriver::Poll(std::vector<DeviceReading>& devices) {
   {
     std::lock_guard lock(mutex_);
+    if (shutdowns_ > 0) ++calls_after_shutdown_;
     devices.insert(devices.end(), devices_.begin(), devices_.end());
     ++polls_;
   }
@@ -54,7 +65,14 @@ void FakeInputDriver::Poll(std::vector<DeviceReading>& devices) {
 
 void FakeInputDriver::AttachWindow(ui::Window* window) {
   std::lock_guard lock(mutex_);
+  if (shutdowns_ > 0) ++calls_after_shutdown_;
   window_ = window;
+}
+
+void FakeInputDriver::SetVibration(DeviceId id, uint16_t left, uint16_t right) {
+  std::lock_guard lock(mutex_);
+  if (shutdowns_ > 0) ++calls_after_shutdown_;
+  vibration_calls_.push_back({id, left, right});
 }
 
 void FakeInputDriver::Shutdown() {

@@ -39,6 +39,11 @@ uint8_t Trigger(Sint16 value) { return uint8_t(std::clamp<int32_t>(value, 0, 327
 // SDL's Y axes grow downwards; XInput's grow upwards.
 int16_t FlipY(Sint16 value) { return int16_t(std::clamp<int32_t>(-int32_t(value), -32768, 32767)); }
 
+// SDL runs a rumble for a set time, the console until the speeds change: the driver gives each rumble a while and
+// renews it well before it runs out. A reader that stops polling lets the motors stop on their own.
+constexpr Uint32 kRumbleDurationMs = 2000;
+constexpr Uint64 kRumbleRenewMs = 1000;
+
 class SdlGamepadDriver final : public InputDriver {
  public:
   ~SdlGamepadDriver() override { Shutdown(); }
@@ -46,6 +51,10 @@ class SdlGamepadDriver final : public InputDriver {
   void Poll(std::vector<DeviceReading>& devices) override {
     if (shut_down_) return;
     SDL_GameControllerUpdate();
+    const Uint64 now = SDL_GetTicks64();
+    for (Open& open : open_) {
+      if ((open.left != 0 || open.right != 0) && now - open.rumble_sent >= kRumbleRenewMs) Rumble(open, now);
+    }
 
     // Controllers that went away.
     std::erase_if(open_, [](const Open& open) {
@@ -89,10 +98,27 @@ class SdlGamepadDriver final : public InputDriver {
     }
   }
 
+  void SetVibration(DeviceId id, uint16_t left, uint16_t right) override {
+    if (shut_down_ || (id & ~DeviceId{0xFFFFFFFF}) != kSdlDeviceTag) return;
+    const SDL_JoystickID instance = SDL_JoystickID(uint32_t(id));
+    for (Open& open : open_) {
+      if (open.id != instance) continue;
+      open.left = left;
+      open.right = right;
+      Rumble(open, SDL_GetTicks64());
+    }
+  }
+
   void Shutdown() override {
     if (shut_down_) return;
     shut_down_ = true;
-    for (const Open& open : open_) SDL_GameControllerClose(open.controller);
+    for (Open& open : open_) {
+      if (open.left != 0 || open.right != 0) {
+        open.left = open.right = 0;
+        Rumble(open, 0);
+      }
+      SDL_GameControllerClose(open.controller);
+    }
     open_.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
@@ -101,7 +127,18 @@ class SdlGamepadDriver final : public InputDriver {
   struct Open {
     SDL_JoystickID id;
     SDL_GameController* controller;
+    uint16_t left = 0;  // the motor speeds the game set
+    uint16_t right = 0;
+    Uint64 rumble_sent = 0;
   };
+
+  // A controller without motors answers -1; its speeds are kept all the same, they do no harm.
+  static void Rumble(Open& open, Uint64 now) {
+    const bool on = open.left != 0 || open.right != 0;
+    SDL_GameControllerRumble(open.controller, open.left, open.right, on ? kRumbleDurationMs : 0);
+    open.rumble_sent = now;
+  }
+
   std::vector<Open> open_;
   bool shut_down_ = false;
 };

@@ -1,5 +1,6 @@
 // SDL's game controllers as gamepads: controllers are opened as they appear and closed when they go; axes are
-// given XInput's ranges (triggers 0..255, sticks -32768..32767 with Y positive up).
+// given XInput's ranges (triggers 0..255, sticks -32768..32767 with Y positive up). Motor speeds become SDL's rumble
+// (left the low-frequency motor) and last until they are changed; the motors stop on Shutdown.
 #pragma once
 
 #include <memory>
