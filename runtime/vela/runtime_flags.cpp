@@ -1,5 +1,8 @@
 #include "runtime/vela/runtime_flags.h"
 
+#include <iterator>
+#include <vector>
+
 namespace vela {
 
 // Display and presentation.
@@ -64,22 +67,7 @@ VELA_CVAR_DEFINE_STRING(local_player_2_name, "", "Gamer name of local player 2; 
 
 namespace {
 
-constexpr std::string_view kNames[] = {
-    "window_width",
-    "window_height",
-    "monitor",
-    "present_letterbox",
-    "video_mode_width",
-    "video_mode_height",
-    "d3d12_allow_variable_refresh_rate_and_tearing",
-    "d3d12_adapter",
-    "render_target_path_d3d12",
-    "resolution_scale",
-    "pugil_internal_render_scale",
-    "swap_post_effect",
-    "anisotropic_override",
-    "native_2x_msaa",
-    "mnk_mode",
+constexpr std::string_view kKeyBindingNames[] = {
     "keybind_a",
     "keybind_b",
     "keybind_x",
@@ -104,6 +92,27 @@ constexpr std::string_view kNames[] = {
     "keybind_dpad_right",
     "keybind_back",
     "keybind_start",
+};
+
+static_assert(std::size(kKeyBindingNames) == 24, "one binding flag per controller input");
+
+// Every flag but the key bindings, which RuntimeFlagNames adds after mnk_mode.
+constexpr std::string_view kOtherNames[] = {
+    "window_width",
+    "window_height",
+    "monitor",
+    "present_letterbox",
+    "video_mode_width",
+    "video_mode_height",
+    "d3d12_allow_variable_refresh_rate_and_tearing",
+    "d3d12_adapter",
+    "render_target_path_d3d12",
+    "resolution_scale",
+    "pugil_internal_render_scale",
+    "swap_post_effect",
+    "anisotropic_override",
+    "native_2x_msaa",
+    "mnk_mode",
     "user_language",
     "local_player_1_name",
     "local_player_2_name",
@@ -111,6 +120,18 @@ constexpr std::string_view kNames[] = {
 
 }  // namespace
 
-std::span<const std::string_view> RuntimeFlagNames() { return kNames; }
+std::span<const std::string_view> KeyBindingFlagNames() { return kKeyBindingNames; }
+
+std::span<const std::string_view> RuntimeFlagNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (std::string_view name : kOtherNames) {
+      all.push_back(name);
+      if (name == "mnk_mode") all.insert(all.end(), std::begin(kKeyBindingNames), std::end(kKeyBindingNames));
+    }
+    return all;
+  }();
+  return names;
+}
 
 }  // namespace vela

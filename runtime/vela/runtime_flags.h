@@ -30,6 +30,10 @@ VELA_CVAR_DECLARE_INT32(user_language)
 VELA_CVAR_DECLARE_STRING(local_player_1_name)
 VELA_CVAR_DECLARE_STRING(local_player_2_name)
 
+// The 24 keybind_ flags (the keys bound to each controller input), in definition order: keybind_a to
+// keybind_start.
+std::span<const std::string_view> KeyBindingFlagNames();
+
 // The names of the flags defined with these, in definition order. Programs that set these flags only by name
 // call it once so that the definitions are linked in.
 std::span<const std::string_view> RuntimeFlagNames();

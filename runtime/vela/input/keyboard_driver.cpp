@@ -12,32 +12,6 @@ namespace vela::input {
 
 namespace {
 
-constexpr std::string_view kFlagNames[kKeyControlCount] = {
-    "keybind_a",
-    "keybind_b",
-    "keybind_x",
-    "keybind_y",
-    "keybind_left_shoulder",
-    "keybind_right_shoulder",
-    "keybind_left_trigger",
-    "keybind_right_trigger",
-    "keybind_lstick_up",
-    "keybind_lstick_down",
-    "keybind_lstick_left",
-    "keybind_lstick_right",
-    "keybind_lstick_press",
-    "keybind_rstick_up",
-    "keybind_rstick_down",
-    "keybind_rstick_left",
-    "keybind_rstick_right",
-    "keybind_rstick_press",
-    "keybind_dpad_up",
-    "keybind_dpad_down",
-    "keybind_dpad_left",
-    "keybind_dpad_right",
-    "keybind_back",
-    "keybind_start",
-};
 
 // The generic Windows codes some platforms send besides the left and right keys.
 constexpr uint16_t kAnyShift = 0x10;
@@ -54,13 +28,15 @@ int16_t Axis(bool negative, bool positive) {
 
 }  // namespace
 
-std::string_view KeyBindingFlagName(KeyControl control) { return kFlagNames[static_cast<std::size_t>(control)]; }
+std::string_view KeyBindingFlagName(KeyControl control) {
+  return KeyBindingFlagNames()[static_cast<std::size_t>(control)];
+}
 
 KeyboardLayout KeyboardLayoutFromFlags() {
   (void)RuntimeFlagNames();  // the flags are read by name: keep their definitions linked in
   KeyboardLayout layout;
   for (std::size_t i = 0; i < kKeyControlCount; ++i) {
-    const std::string_view name = kFlagNames[i];
+    const std::string_view name = KeyBindingFlagNames()[i];
     const std::string text = cvar::GetFlagByName(name);
     if (std::optional<std::vector<KeyChord>> chords = ParseKeyBinding(text)) {
       layout[i] = std::move(*chords);
