@@ -9,6 +9,7 @@
 #include "guest/console/kernel/routines.h"
 #include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/input/fake_driver.h"
+#include "tests/runtime/input_test_support.h"
 #include "runtime/vela/input/input.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
@@ -30,12 +31,7 @@ class InputConsoleTest : public ::testing::Test {
                                         std::filesystem::path(), std::filesystem::path(), std::filesystem::path());
     vela::RuntimeConfig config;
     config.input_factory = [this](bool) {
-      auto driver = std::make_unique<vela::input::FakeInputDriver>();
-      driver_ = driver.get();
-      std::vector<std::unique_ptr<vela::input::InputDriver>> drivers;
-      drivers.push_back(std::move(driver));
-      return std::make_shared<vela::input::InputSystem>(std::move(drivers),
-                                                        vela::input::InputSystemOptions{.start_reader = false});
+      return vela::input::testing::MakeFakeInputSystem<std::shared_ptr<vela::input::InputSystem>>(driver_);
     };
     ASSERT_LT(runtime_->Setup(nullptr, std::move(config)), 0x40000000u);
     base_ = runtime_->memory()->virtual_membase();

@@ -8,6 +8,7 @@
 
 #include "runtime/vela/input/driver.h"
 #include "runtime/vela/input/fake_driver.h"
+#include "tests/runtime/input_test_support.h"
 #include "runtime/vela/input/input.h"
 
 namespace {
@@ -39,21 +40,13 @@ std::ostream& operator<<(std::ostream& out, const Key& key) {
              << "}";
 }
 
-GamepadReport Buttons(uint16_t buttons) {
-  GamepadReport report{};
-  report.buttons = buttons;
-  return report;
-}
+using vela::input::testing::Buttons;
 
 class InputKeystrokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto driver = std::make_unique<FakeInputDriver>();
-    driver_ = driver.get();
-    std::vector<std::unique_ptr<vela::input::InputDriver>> drivers;
-    drivers.push_back(std::move(driver));
-    system_ = std::make_unique<InputSystem>(
-        std::move(drivers), InputSystemOptions{.start_reader = false, .clock_ms = [this] { return now_ms_; }});
+    system_ = vela::input::testing::MakeFakeInputSystem(
+        driver_, InputSystemOptions{.start_reader = false, .clock_ms = [this] { return now_ms_; }});
   }
 
   // Reads every record there is for `user`, checking the parts that are always the same.

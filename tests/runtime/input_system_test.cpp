@@ -14,6 +14,7 @@
 
 #include "runtime/vela/input/driver.h"
 #include "runtime/vela/input/fake_driver.h"
+#include "tests/runtime/input_test_support.h"
 #include "runtime/vela/input/input.h"
 
 namespace {
@@ -29,21 +30,13 @@ namespace button = vela::input::button;
 
 constexpr uint32_t kNotConnected = 1167;
 
-GamepadReport Buttons(uint16_t buttons) {
-  GamepadReport report{};
-  report.buttons = buttons;
-  return report;
-}
+using vela::input::testing::Buttons;
 
 // A system without a reader thread: the test runs each poll itself.
 class InputSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto driver = std::make_unique<FakeInputDriver>();
-    driver_ = driver.get();
-    std::vector<std::unique_ptr<vela::input::InputDriver>> drivers;
-    drivers.push_back(std::move(driver));
-    system_ = std::make_unique<InputSystem>(std::move(drivers), InputSystemOptions{.start_reader = false});
+    system_ = vela::input::testing::MakeFakeInputSystem(driver_);
   }
 
   std::optional<XInputState> Read(uint32_t user) {

@@ -264,19 +264,16 @@ TEST_F(WindowHostTest, OnlyRisingPadInputPostsToTheUIThread) {
 }  // namespace
 }  // namespace pugil
 
-#include "runtime/vela/input/fake_driver.h"
-#include "runtime/vela/input/input.h"
+#include "tests/runtime/input_test_support.h"
 
 namespace pugil {
 namespace {
 
 // The runtime's pad reader reaches the host while it is installed, and no longer once it is uninstalled.
 TEST_F(WindowHostTest, TheInputSystemsPadReaderReachesTheHostWhileItIsInstalled) {
-  auto driver = std::make_unique<vela::input::FakeInputDriver>();
-  vela::input::FakeInputDriver* pads = driver.get();
-  std::vector<std::unique_ptr<vela::input::InputDriver>> drivers;
-  drivers.push_back(std::move(driver));
-  vela::input::InputSystem input(std::move(drivers), {.start_reader = false});
+  vela::input::FakeInputDriver* pads = nullptr;
+  const auto system = vela::input::testing::MakeFakeInputSystem(pads);
+  vela::input::InputSystem& input = *system;
   pads->Connect(7);
   vela::input::GamepadReport pressed{};
   pressed.buttons = vela::input::button::kA;
