@@ -8,6 +8,7 @@
 
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/settings_store.h"
+#include "runtime/vela/input/key_binding.h"
 #include "src/launcher/page_context.h"
 #include "src/localization/ui_text.h"
 
@@ -147,20 +148,9 @@ Key KeyFromName(std::string_view name) {
 }
 
 bool IsReservedKey(Key key) {
-  switch (key) {
-    case lumo::Key_Escape:
-    case lumo::Key_F2:
-    case lumo::Key_F3:
-    case lumo::Key_F4:
-    case lumo::Key_F7:
-    case lumo::Key_F9:
-    case lumo::Key_F10:
-    case lumo::Key_F11:
-    case lumo::Key_F12:
-      return true;
-    default:
-      return false;
-  }
+  // The same keys the game's keyboard controller refuses.
+  const int virtual_key = lumo::ImGuiKeyToVirtualKey(key);
+  return virtual_key != 0 && vela::input::IsReservedBindingKey(uint16_t(virtual_key));
 }
 
 bool IsValidKeyBinding(std::string_view binding) {

@@ -24,7 +24,8 @@ struct KeyChord {
 // The chords of a binding text in text order; none when the text is not a valid binding.
 std::optional<std::vector<KeyChord>> ParseKeyBinding(std::string_view text);
 
-// The keys a binding may not use.
+// The keys a binding may not use: Escape, F2, F3, F4, F7, F9, F10, F11 and F12 belong to the launcher, the
+// overlays and the window.
 bool IsReservedBindingKey(uint16_t virtual_key);
 
 }  // namespace vela::input
