@@ -71,7 +71,7 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   const uint32_t g = U32(base, kPostEffectTarget);
   const bool variant = U32(base, B::kVariant) != 0;
 
-  BeginEffect(ctx, base, self + 4);
+  BeginScreenPass(ctx, base, self + 4);
   Call3(ctx, base, addr::Display_GetTargets, targets, 0, targets + 4, self + 12);
   const uint32_t a = vela::Load32(base, targets), b = vela::Load32(base, targets + 4);
   const uint32_t picture = TargetTexture(ctx, base, a, self + 16);
@@ -84,7 +84,7 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   Call3(ctx, base, addr::Render_SetTextureAddressMode, 0, 2, 2, self + 32);
   Call2(ctx, base, addr::Render_BindTexture, 0, picture, self + 36);
   Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 40);
-  DrawQuadsUP(ctx, base, vertices, self + 44);
+  DrawQuads(ctx, base, 1, vertices, 2, self + 44);
 
   EnsureResource(ctx, base, B::kResource, B::kGuard, addr::BlurOverlayResource_AtExit, self + 48);
 
@@ -113,7 +113,7 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   Call3(ctx, base, addr::Render_SetTextureAddressMode, 0, 2, 2, self + 80);
   Call2(ctx, base, addr::Render_BindTexture, 0, picture, self + 84);
   Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 88);
-  DrawQuadsUP(ctx, base, vertices, self + 92);
+  DrawQuads(ctx, base, 1, vertices, 2, self + 92);
 
   const uint32_t t3 = TargetTexture(ctx, base, g, self + 96);
   Call1(ctx, base, addr::RenderTarget_ReleaseEdram, g, self + 100);
@@ -129,7 +129,7 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   CallAt(ctx, base, addr::Render_EnableAlphaBlend, self + 104);
   CallAt(ctx, base, addr::Render_SetBlendAlpha, self + 108);
   Call2(ctx, base, addr::Render_BindTexture, 0, t3, self + 112);
-  DrawQuadsUP(ctx, base, vertices, self + 116);
+  DrawQuads(ctx, base, 1, vertices, 2, self + 116);
 
   CallAt(ctx, base, addr::Render_EnableDepthTest, self + 120);
   CallAt(ctx, base, addr::Render_DisableAlphaBlend, self + 124);

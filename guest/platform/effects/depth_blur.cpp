@@ -66,7 +66,7 @@ PPC_FUNC(Render_DrawDepthBlur) {
   const uint32_t r = GA(D::kResource);
   const uint32_t g = U32(base, kPostEffectTarget);
 
-  BeginEffect(ctx, base, self + 4);
+  BeginScreenPass(ctx, base, self + 4);
   Call3(ctx, base, addr::Display_GetTargets, targets, 0, targets + 4, self + 12);
   const uint32_t a = vela::Load32(base, targets), b = vela::Load32(base, targets + 4);
   const uint32_t picture = TargetTexture(ctx, base, a, self + 16);
@@ -86,13 +86,7 @@ PPC_FUNC(Render_DrawDepthBlur) {
   // Pass 1: the picture and the depth buffer combined into the post-effect target.
   Call1(ctx, base, addr::RenderTarget_AcquireEdram, g, self + 36);
   BindTargets(ctx, base, g, 0, self + 40);
-  if (U8(base, D::kClearFlag) != 0) {
-    ctx.r3.u64 = 1;
-    ctx.r4.u64 = U32(base, D::kClearColour);
-    ctx.r5.u64 = 0;
-    SetF(ctx.f1, u);
-    CallAt(ctx, base, addr::Render_Clear, self + 44);
-  }
+  if (U8(base, D::kClearFlag) != 0) ClearTargets(ctx, base, 1, U32(base, D::kClearColour), self + 44);
   Call3(ctx, base, addr::Render_SetTextureFilter, 0, 1, 1, self + 48);
   Call3(ctx, base, addr::Render_SetTextureFilter, 1, 1, 1, self + 52);
   Call3(ctx, base, addr::Render_SetTextureAddressMode, 0, 2, 2, self + 56);

@@ -45,23 +45,6 @@ inline void DestroyResource(uint8_t* base, uint32_t resource) {
   vela::Store32(base, GA(resource), GA(kResourceBaseVtable));
 }
 
-// The state both effects begin with: no depth test, alpha test or blending, identity view and world, and an
-// orthographic view of -1..1 by -1..1 by 0..1.
-inline void BeginEffect(vela::PPCContext& ctx, uint8_t* base, uint32_t ret) {
-  for (uint32_t routine : {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest, addr::Render_DisableAlphaBlend,
-                           addr::Render_ResetViewMatrix, addr::Render_ResetWorldMatrix}) {
-    CallAt(ctx, base, routine, ret);
-  }
-  const float k = F32(base, kK2), u = F32(base, kK1), o = F32(base, kK0);
-  SetF(ctx.f1, k);
-  SetF(ctx.f2, u);
-  SetF(ctx.f3, k);
-  SetF(ctx.f4, u);
-  SetF(ctx.f5, o);
-  SetF(ctx.f6, u);
-  CallAt(ctx, base, addr::Render_SetOrthoProjection, ret + 4);
-}
-
 inline void Call3(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t a, uint32_t b, uint32_t c,
                   uint32_t ret) {
   ctx.r3.u64 = a;
@@ -77,15 +60,6 @@ inline void DrawWithResource(vela::PPCContext& ctx, uint8_t* base, uint32_t vert
   ctx.r5.u64 = stride;
   ctx.r6.u64 = resource;
   CallAt(ctx, base, addr::Render_DrawQuadsWithResource, ret);
-}
-
-inline void DrawQuadsUP(vela::PPCContext& ctx, uint8_t* base, uint32_t vertices, uint32_t ret) {
-  ctx.r3.u64 = 1;
-  ctx.r4.u64 = vertices;
-  ctx.r5.u64 = 24;
-  ctx.r6.u64 = 1;
-  ctx.r7.u64 = 2;
-  CallAt(ctx, base, addr::Render_DrawQuadsUP, ret);
 }
 
 }  // namespace guest::effects

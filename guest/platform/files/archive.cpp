@@ -66,13 +66,17 @@ bool ValidIndex(uint8_t* base, int32_t index) {
          uint32_t(index) < vela::Load32(base, GA(kArchiveEntryCount));
 }
 
-// Gives up an archive that cannot be used: the game then runs from plain files.
-void Abandon(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
-  const uint32_t event = vela::Load32(base, GA(kArchiveOverlapped) + 16);
-  CloseHandle(ctx, base, event, from);
+// Closes the archive's read event and file handle and marks both invalid.
+void CloseArchive(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
+  CloseHandle(ctx, base, vela::Load32(base, GA(kArchiveOverlapped) + 16), from);
   vela::Store32(base, GA(kArchiveOverlapped) + 16, kInvalidHandle);
   CloseHandle(ctx, base, vela::Load32(base, GA(kArchiveHandle)), from);
   vela::Store32(base, GA(kArchiveHandle), kInvalidHandle);
+}
+
+// Gives up an archive that cannot be used: the game then runs from plain files.
+void Abandon(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
+  CloseArchive(ctx, base, from);
   vela::Store32(base, GA(kArchiveEntryCount), 0);
 }
 
@@ -189,10 +193,7 @@ PPC_FUNC(DiskFile_FreeEntryBuffer) {
 PPC_FUNC(Archive_Shutdown) {
   using namespace archive_detail;
   if (vela::Load32(base, GA(kArchiveHandle)) == kInvalidHandle) return;
-  CloseHandle(ctx, base, vela::Load32(base, GA(kArchiveOverlapped) + 16), addr::Archive_Shutdown);
-  vela::Store32(base, GA(kArchiveOverlapped) + 16, kInvalidHandle);
-  CloseHandle(ctx, base, vela::Load32(base, GA(kArchiveHandle)), addr::Archive_Shutdown);
-  vela::Store32(base, GA(kArchiveHandle), kInvalidHandle);
+  CloseArchive(ctx, base, addr::Archive_Shutdown);
   Free(ctx, base, vela::Load32(base, GA(kArchiveEntryTable)), addr::Archive_Shutdown);
   vela::Store32(base, GA(kArchiveEntryTable), 0);
 }

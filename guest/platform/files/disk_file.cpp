@@ -36,6 +36,26 @@ uint32_t Find(vela::PPCContext& ctx, uint8_t* base, uint32_t text, uint32_t patt
   return ctx.r3.u32;
 }
 
+// ReadFile or WriteFile of `count` bytes at `buffer` on the record's `handle`, the count done going to a stack
+// word: true with that count in `done`, or false with the system's error kept in the record.
+bool Transfer(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t record, uint32_t handle,
+              uint32_t buffer, uint32_t count, uint32_t from, uint32_t& done) {
+  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
+  vela::Store32(base, frame.Local(0), 0);
+  ctx.r3.u64 = handle;
+  ctx.r4.u64 = buffer;
+  ctx.r5.u64 = count;
+  ctx.r6.u64 = frame.Local(0);
+  ctx.r7.u64 = 0;
+  CallA(ctx, base, routine, from);
+  if (ctx.r3.u32 == 0) {
+    vela::Store32(base, record + kError, LastError(ctx, base, from));
+    return false;
+  }
+  done = vela::Load32(base, frame.Local(0));
+  return true;
+}
+
 std::string ReadString(uint8_t* base, uint32_t address, size_t limit) {
   std::string s;
   for (size_t i = 0; i < limit; ++i) {
@@ -140,20 +160,8 @@ PPC_FUNC(DiskFile_Read) {
     ctx.r3.u64 = 0;
     return;
   }
-  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
-  vela::Store32(base, frame.Local(0), 0);
-  ctx.r3.u64 = handle;
-  ctx.r4.u64 = destination;
-  ctx.r5.u64 = count;
-  ctx.r6.u64 = frame.Local(0);
-  ctx.r7.u64 = 0;
-  CallA(ctx, base, kReadFile, addr::DiskFile_Read);
-  if (ctx.r3.u32 != 0) {
-    ctx.r3.u64 = vela::Load32(base, frame.Local(0));
-    return;
-  }
-  vela::Store32(base, record + kError, LastError(ctx, base, addr::DiskFile_Read));
-  ctx.r3.u64 = 0;
+  uint32_t done = 0;
+  ctx.r3.u64 = Transfer(ctx, base, kReadFile, record, handle, destination, count, addr::DiskFile_Read, done) ? done : 0;
 }
 
 PPC_FUNC(DiskFile_Write) {
@@ -168,22 +176,13 @@ PPC_FUNC(DiskFile_Write) {
     ctx.r3.u64 = 0;
     return;
   }
-  StackFrame<0x50> frame(ctx, base, 8 + platform::kFrameSpare);
-  vela::Store32(base, frame.Local(0), 0);
-  ctx.r3.u64 = handle;
-  ctx.r4.u64 = source;
-  ctx.r5.u64 = count;
-  ctx.r6.u64 = frame.Local(0);
-  ctx.r7.u64 = 0;
-  CallA(ctx, base, kWriteFile, addr::DiskFile_Write);
-  if (ctx.r3.u32 != 0) {
-    const uint32_t written = vela::Load32(base, frame.Local(0));
-    vela::Store32(base, record + kSize, vela::Load32(base, record + kSize) + written);
-    ctx.r3.u64 = written;
+  uint32_t written = 0;
+  if (!Transfer(ctx, base, kWriteFile, record, handle, source, count, addr::DiskFile_Write, written)) {
+    ctx.r3.u64 = 0;
     return;
   }
-  vela::Store32(base, record + kError, LastError(ctx, base, addr::DiskFile_Write));
-  ctx.r3.u64 = 0;
+  vela::Store32(base, record + kSize, vela::Load32(base, record + kSize) + written);
+  ctx.r3.u64 = written;
 }
 
 PPC_FUNC(DiskFile_Close) {

@@ -3,24 +3,29 @@
 
 #include <cstdint>
 
+#include "guest/console/crt_alloc/routines.h"
+#include "guest/console/crt_string/routines.h"
+#include "guest/console/kernel/routines.h"
+#include "guest/console/routines.h"
+
 namespace guest::files {
 
 // System API layer.
-constexpr uint32_t kCloseHandle = 0x839C4160;
-constexpr uint32_t kGetOverlappedResult = 0x839C4900;
-constexpr uint32_t kGetLastError = 0x839C49A8;
-constexpr uint32_t kReadFile = 0x839C49B0;
-constexpr uint32_t kWriteFile = 0x839C4B38;
-constexpr uint32_t kGetFileSize = 0x839C4E10;
-constexpr uint32_t kCreateFile = 0x839C4E78;
-constexpr uint32_t kCreateEvent = 0x839C50E0;
+constexpr uint32_t kCloseHandle = addr::Console_CloseHandle;
+constexpr uint32_t kGetOverlappedResult = addr::Console_GetOverlappedResult;
+constexpr uint32_t kGetLastError = addr::Console_GetLastError;
+constexpr uint32_t kReadFile = addr::Console_ReadFile;
+constexpr uint32_t kWriteFile = addr::Console_WriteFile;
+constexpr uint32_t kGetFileSize = addr::Console_GetFileSize;
+constexpr uint32_t kCreateFile = addr::Console_CreateFile;
+constexpr uint32_t kCreateEvent = addr::Console_CreateEvent;
 
 // C runtime.
-constexpr uint32_t kCrtMemcpy = 0x839FF460;
-constexpr uint32_t kCrtStrstr = 0x839FFDD0;
-constexpr uint32_t kCrtFree = 0x83A00960;
-constexpr uint32_t kCrtMalloc = 0x83A00BD0;
-constexpr uint32_t kCrtStrlwr = 0x83A05628;
+constexpr uint32_t kCrtMemcpy = addr::Console_memcpy;
+constexpr uint32_t kCrtStrstr = addr::Console_strstr;
+constexpr uint32_t kCrtFree = addr::Console_free;
+constexpr uint32_t kCrtMalloc = addr::Console_malloc;
+constexpr uint32_t kCrtStrlwr = addr::Console_strlwr;
 
 // Strings of the executable's read-only data.
 constexpr uint32_t kWriteMarker = 0x8200E000;

@@ -2,6 +2,7 @@
 // fills the global slots from the per-player slots, and the queries the game asks.
 #include <cmath>
 
+#include "guest/console/crt_math/routines.h"
 #include "guest/platform/input/input_common.h"
 #include "guest/platform/input/routines.h"
 #include "guest/platform/services/call_helpers.h"
@@ -11,8 +12,8 @@ namespace guest::input_detail {
 
 using namespace input;
 
-constexpr uint32_t kCrtSin = 0x83A004C8;
-constexpr uint32_t kCrtCos = 0x83A005A8;
+constexpr uint32_t kCrtSin = addr::Console_sin;
+constexpr uint32_t kCrtCos = addr::Console_cos;
 
 uint32_t Combine(const uint8_t* base, uint32_t a, uint32_t b) {
   const uint32_t ta = Tag(a);
@@ -69,7 +70,7 @@ double CallMath(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, double x
 namespace guest {
 
 PPC_FUNC(Input_SetMergeTable) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   uint32_t table = ctx.r3.u32;
   uint32_t count = ctx.r4.u32;
   if (table == 0) {
@@ -81,52 +82,52 @@ PPC_FUNC(Input_SetMergeTable) {
 }
 
 PPC_FUNC(Input_ConsumeEdge) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   const uint32_t id = ctx.r3.u32;
   SetSlot(base, PreviousRecord(base), id, GetSlot(base, CurrentRecord(base), id));
 }
 
 PPC_FUNC(InputValue_Combine) {
-  using namespace input;
-  using namespace input_detail; ctx.r3.u64 = Combine(base, ctx.r3.u32, ctx.r4.u32);
+  using namespace input_detail;
+  ctx.r3.u64 = Combine(base, ctx.r3.u32, ctx.r4.u32);
 }
 
 PPC_FUNC(Input_ApplyMergeTable) {
-  using namespace input;
-  using namespace input_detail; ApplyMergeTable(base, ctx.r3.u32, ctx.r4.s32);
+  using namespace input_detail;
+  ApplyMergeTable(base, ctx.r3.u32, ctx.r4.s32);
 }
 
 PPC_FUNC(Input_ApplyMerge) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   ApplyMergeTable(base, vela::Load32(base, GA(kMergeTableWord)), vela::LoadS32(base, GA(kMergeCountWord)));
 }
 
 PPC_FUNC(Input_ReadButtonState) {
-  using namespace input;
-  using namespace input_detail; ctx.r3.u64 = IsDown(base, GetSlot(base, CurrentRecord(base), ctx.r3.u32));
+  using namespace input_detail;
+  ctx.r3.u64 = IsDown(base, GetSlot(base, CurrentRecord(base), ctx.r3.u32));
 }
 
 PPC_FUNC(Input_WasButtonDown) {
-  using namespace input;
-  using namespace input_detail; ctx.r3.u64 = IsDown(base, GetSlot(base, PreviousRecord(base), ctx.r3.u32));
+  using namespace input_detail;
+  ctx.r3.u64 = IsDown(base, GetSlot(base, PreviousRecord(base), ctx.r3.u32));
 }
 
 PPC_FUNC(Input_WasPressed) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   const uint32_t id = ctx.r3.u32;
   ctx.r3.u64 = IsDown(base, GetSlot(base, CurrentRecord(base), id)) &&
                !IsDown(base, GetSlot(base, PreviousRecord(base), id));
 }
 
 PPC_FUNC(Input_WasReleased) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   const uint32_t id = ctx.r3.u32;
   ctx.r3.u64 = IsDown(base, GetSlot(base, PreviousRecord(base), id)) &&
                !IsDown(base, GetSlot(base, CurrentRecord(base), id));
 }
 
 PPC_FUNC(Input_GetStickPolar) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   const uint32_t value = GetSlot(base, CurrentRecord(base), ctx.r3.u32);
   const uint32_t angle_out = ctx.r4.u32;
   const uint32_t magnitude_out = ctx.r5.u32;
@@ -141,7 +142,7 @@ PPC_FUNC(Input_GetStickPolar) {
 }
 
 PPC_FUNC(Input_GetStickXY) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   const uint32_t value = GetSlot(base, CurrentRecord(base), ctx.r3.u32);
   const uint32_t x_out = ctx.r4.u32;
   const uint32_t y_out = ctx.r5.u32;
@@ -160,17 +161,17 @@ PPC_FUNC(Input_GetStickXY) {
 }
 
 PPC_FUNC(InputSlots_Get) {
-  using namespace input;
-  using namespace input_detail; ctx.r3.u64 = GetSlot(base, ctx.r3.u32, ctx.r4.u32);
+  using namespace input_detail;
+  ctx.r3.u64 = GetSlot(base, ctx.r3.u32, ctx.r4.u32);
 }
 
 PPC_FUNC(InputSlots_Set) {
-  using namespace input;
-  using namespace input_detail; SetSlot(base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
+  using namespace input_detail;
+  SetSlot(base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
 }
 
 PPC_FUNC(Input_FrameUpdate) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   constexpr uint32_t from = addr::Input_FrameUpdate;
   const uint32_t previous = PreviousRecord(base);
   vela::Store32(base, GA(kPreviousRecordWord), CurrentRecord(base));
@@ -182,7 +183,7 @@ PPC_FUNC(Input_FrameUpdate) {
 }
 
 PPC_FUNC(Input_Init) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   constexpr uint32_t from = addr::Input_Init;
   ctx.r3.u64 = GA(addr::Input_FrameUpdate);
   CallA(ctx, base, addr::FrameCallbacks_Add, from);
@@ -194,7 +195,7 @@ PPC_FUNC(Input_Init) {
 }
 
 PPC_FUNC(Input_Shutdown) {
-  using namespace input; using namespace input_detail;
+  using namespace input_detail;
   ctx.r3.u64 = GA(addr::Input_FrameUpdate);
   CallA(ctx, base, addr::FrameCallbacks_Remove, addr::Input_Shutdown);
   CallA(ctx, base, addr::Input_ResetAllPads, addr::Input_Shutdown);

@@ -67,6 +67,11 @@ constexpr uint32_t kVibrationScale = 0x8200E1DC;    // VS
 
 inline float ConstFloat(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
 
+// Slot k of player p in a record.
+inline uint32_t PlayerSlot(uint32_t record, uint32_t player, uint32_t k) {
+  return record + kPlayerSlotsOffset + kPlayerSlotsStride * player + 4 * k;
+}
+
 // The slot an id names inside a record, or 0 for an id that names none.
 inline uint32_t SlotAddress(uint32_t record, uint32_t id) {
   if (id < kGlobalSlots) return record + 4 * id;
@@ -75,7 +80,7 @@ inline uint32_t SlotAddress(uint32_t record, uint32_t id) {
   const uint32_t player = d >> 12;
   const uint32_t c = id & 0xFFFu;
   if (c < 115 || c > 150) return 0;
-  return record + kPlayerSlotsOffset + kPlayerSlotsStride * player + 4 * (c - 115);
+  return PlayerSlot(record, player, c - 115);
 }
 
 inline uint32_t GetSlot(const uint8_t* base, uint32_t record, uint32_t id) {
@@ -89,11 +94,6 @@ inline void SetSlot(uint8_t* base, uint32_t record, uint32_t id, uint32_t value)
 
 inline uint32_t CurrentRecord(const uint8_t* base) { return vela::Load32(base, CurrentRecordWord()); }
 inline uint32_t PreviousRecord(const uint8_t* base) { return vela::Load32(base, GA(kPreviousRecordWord)); }
-
-// Slot k of player p in a record.
-inline uint32_t PlayerSlot(uint32_t record, uint32_t player, uint32_t k) {
-  return record + kPlayerSlotsOffset + kPlayerSlotsStride * player + 4 * k;
-}
 
 inline float Clamp(float v, float lo, float hi) {
   if (v < lo) return lo;

@@ -2,6 +2,8 @@
 // records.
 #include <cmath>
 
+#include "guest/console/crt_math/routines.h"
+#include "guest/console/kernel/routines.h"
 #include "guest/platform/input/input_common.h"
 #include "guest/platform/input/routines.h"
 #include "guest/platform/services/call_helpers.h"
@@ -10,10 +12,10 @@ namespace guest::pads_detail {
 
 using namespace input;
 
-constexpr uint32_t kGetPadState = 0x839C5180;
-constexpr uint32_t kSetPadVibration = 0x839C5190;
-constexpr uint32_t kGetKeystroke = 0x839C5258;
-constexpr uint32_t kCrtAtan2 = 0x83A00F68;
+constexpr uint32_t kGetPadState = addr::Console_XInputGetState;
+constexpr uint32_t kSetPadVibration = addr::Console_XInputSetState;
+constexpr uint32_t kGetKeystroke = addr::Console_XInputGetKeystroke;
+constexpr uint32_t kCrtAtan2 = addr::Console_atan2;
 
 constexpr uint32_t kNotConnected = 1167;
 constexpr uint32_t kQueueEmpty = 4306;
@@ -72,13 +74,13 @@ uint32_t Pack(vela::PPCContext& ctx, uint8_t* base, float angle, float magnitude
 namespace guest {
 
 PPC_FUNC(Input_GetController) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   const uint32_t pad = ctx.r3.u32;
   ctx.r3.u64 = pad < 4 ? vela::Load32(base, GA(kPadConnectionTable) + 4 * pad) : 0;
 }
 
 PPC_FUNC(Input_SetVibration) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   const uint32_t pad = ctx.r3.u32;
   const float speed = float(ctx.f1.f64) * ConstFloat(base, kVibrationScale);
   const uint16_t motor = uint16_t(uint64_t(TruncToS64(double(speed))) & 0xFFFFu);
@@ -91,7 +93,7 @@ PPC_FUNC(Input_SetVibration) {
 }
 
 PPC_FUNC(InputValue_PackStick) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   const float angle = float(ctx.f1.f64);
   const float magnitude = float(ctx.f2.f64);
   int32_t mi = TruncToS32(magnitude * ConstFloat(base, kPackMagnitude));
@@ -103,7 +105,7 @@ PPC_FUNC(InputValue_PackStick) {
 }
 
 PPC_FUNC(Input_ProcessStick) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   const float centre = ConstFloat(base, kStickCentre);
   const float scale = ConstFloat(base, kStickScale);
   const float x = (float(ctx.r3.s16) - centre) * scale;
@@ -130,7 +132,7 @@ PPC_FUNC(Input_ProcessStick) {
 }
 
 PPC_FUNC(Input_PollPads) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   StackFrame<0x50> frame(ctx, base, 16 + platform::kFrameSpare);
   const uint32_t state = frame.Local(0);
   for (uint32_t pad = 0; pad < 4; ++pad) {
@@ -160,7 +162,7 @@ PPC_FUNC(Input_PollPads) {
 }
 
 PPC_FUNC(Input_PollKeystroke) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   vela::Store32(base, GA(kKeystrokePollCount), vela::Load32(base, GA(kKeystrokePollCount)) + 1);
   const uint32_t record = CurrentRecord(base);
   for (uint32_t k = kFirstKeystrokeK; k <= kLastKeystrokeK; ++k) {
@@ -199,7 +201,7 @@ PPC_FUNC(Input_PollKeystroke) {
 }
 
 PPC_FUNC(Input_ClearPadRecords) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   for (uint32_t pad = 0; pad < 4; ++pad) {
     vela::Store32(base, PadStorage(pad) + 4, 0);
     vela::GuestFill(base, PadStorage(pad) + 8, 0, kPadStorageBytes);
@@ -207,7 +209,7 @@ PPC_FUNC(Input_ClearPadRecords) {
 }
 
 PPC_FUNC(Input_ResetPad) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   const uint32_t pad = ctx.r3.u32;
   if (pad >= 4) return;
   vela::GuestFill(base, PadStorage(pad) + 8, 0, kPadStorageBytes);
@@ -218,7 +220,7 @@ PPC_FUNC(Input_ResetPad) {
 }
 
 PPC_FUNC(Input_ResetAllPads) {
-  using namespace input; using namespace pads_detail;
+  using namespace pads_detail;
   for (uint32_t pad = 0; pad < 4; ++pad) {
     ctx.r3.u64 = pad;
     CallA(ctx, base, addr::Input_ResetPad, addr::Input_ResetAllPads);
@@ -226,8 +228,8 @@ PPC_FUNC(Input_ResetAllPads) {
 }
 
 PPC_FUNC(Input_ResetAllPadsThunk) {
-  using namespace input;
-  using namespace pads_detail; CallA(ctx, base, addr::Input_ResetAllPads, addr::Input_ResetAllPadsThunk);
+  using namespace pads_detail;
+  CallA(ctx, base, addr::Input_ResetAllPads, addr::Input_ResetAllPadsThunk);
 }
 
 }  // namespace guest

@@ -223,17 +223,8 @@ PPC_FUNC(Device_Create) {
     ctx.r3.u64 = depth;
     CallAt(ctx, base, callee::kRenderTargetAcquireEdram, self + 48);
   }
-  ctx.r3.u64 = colour;
-  ctx.r4.u64 = 0;
-  ctx.r5.u64 = depth;
-  CallAt(ctx, base, addr::Render_BindTargets, self + 52);
-  if (colour != 0) {
-    ctx.r3.u64 = depth != 0 ? 7 : 1;
-    ctx.r4.u64 = 0;
-    ctx.r5.u64 = 0;
-    SetF(ctx.f1, F32(base, kK1));
-    CallAt(ctx, base, addr::Render_Clear, self + 56);
-  }
+  BindTargets(ctx, base, colour, depth, self + 52);
+  if (colour != 0) ClearTargets(ctx, base, depth != 0 ? 7 : 1, 0, self + 56);
 }
 
 }  // namespace guest

@@ -84,11 +84,8 @@ PPC_FUNC(Render_BeginShaderPair) {
     // Point-sampled paletted textures get the shader that filters by hand, with the texel size in c0.
     const uint32_t texture = U32(base, kTextureStageTable);
     const float u = F32(base, kK1), o = F32(base, kK0);
-    const uint32_t device = Device(base);
-    PutVec4(base, device + kDevPixelConst, u / float(vela::Load16(base, texture + 4)),
-            u / float(vela::Load16(base, texture + 6)), o, o);
-    const uint32_t dirty = device + kDevPixelDirty;
-    vela::Store64(base, dirty, vela::Load64(base, dirty) | 0x8000000000000000ull);
+    ShadowRegister(base, true, 0, u / float(vela::Load16(base, texture + 4)),
+                   u / float(vela::Load16(base, texture + 6)), o, o);
     ps = 35;
   } else {
     ps = 33;
@@ -178,12 +175,7 @@ PPC_FUNC(Render_DrawTexturedQuads) {
   const uint32_t quads = ctx.r3.u32, vertices = ctx.r4.u32;
   const uint32_t self = addr::Render_DrawTexturedQuads;
   draw_detail::Select(ctx, base, callee::kSelectVertexDecl, 1, self + 4);
-  ctx.r3.u64 = quads;
-  ctx.r4.u64 = vertices;
-  ctx.r5.u64 = 24;
-  ctx.r6.u64 = 1;
-  ctx.r7.u64 = 2;
-  CallAt(ctx, base, addr::Render_DrawQuadsUP, self + 8);
+  DrawQuads(ctx, base, quads, vertices, 2, self + 8);
 }
 
 PPC_FUNC(Render_DrawColouredPrimitives) {

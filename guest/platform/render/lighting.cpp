@@ -31,7 +31,7 @@ inline Vec4 LoadVec(const uint8_t* base, uint32_t address) {
           vela::LoadFloat(base, address + 12)};
 }
 // A vector load ignores the low four address bits.
-inline Vec4 LoadVecAligned(const uint8_t* base, uint32_t address) { return LoadVec(base, address & ~15u); }
+inline Vec4 LoadVecAligned(const uint8_t* base, uint32_t address) { return LoadVec(base, VectorAddress(address)); }
 
 inline Vec4 MulAdd(const Vec4& acc, const Vec4& row, float s) {
   Vec4 out;
@@ -58,12 +58,10 @@ inline void CopyFloats(uint8_t* base, uint32_t dst, uint32_t src, uint32_t count
   for (uint32_t i = 0; i < count; ++i) vela::StoreFloat(base, dst + 4 * i, vela::LoadFloat(base, src + 4 * i));
 }
 
-// c14 = the four floats at `src`; the group c12..c15 (bit 60) is marked in the vertex dirty mask.
+// Vertex register c14 = the four floats at `src`.
 inline void WriteC14(uint8_t* base, uint32_t src) {
-  const uint32_t device = Device(base);
-  CopyFloats(base, device + kDevVertexConst + 16 * 14, src, 4);
-  const uint32_t mask = device + kDevVertexDirty;
-  vela::Store64(base, mask, vela::Load64(base, mask) | 0x1000000000000000ull);
+  const Vec4 v = LoadVec(base, src);
+  ShadowRegister(base, false, 14, v[0], v[1], v[2], v[3]);
 }
 
 }  // namespace lighting_detail

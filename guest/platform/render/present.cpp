@@ -15,21 +15,6 @@ constexpr uint32_t kQuadDepth = 0x8200E1E4u;
 constexpr uint32_t kInterlaceZ = 0x8200E2F4u;
 constexpr uint32_t kInterlaceW = 0x8200E2F0u;
 
-void Clear(vela::PPCContext& ctx, uint8_t* base, uint32_t flags, uint32_t colour, uint32_t ret) {
-  ctx.r3.u64 = flags;
-  ctx.r4.u64 = colour;
-  ctx.r5.u64 = 0;
-  SetF(ctx.f1, F32(base, kK1));
-  CallAt(ctx, base, addr::Render_Clear, ret);
-}
-
-void Bind(vela::PPCContext& ctx, uint8_t* base, uint32_t colour, uint32_t depth, uint32_t ret) {
-  ctx.r3.u64 = colour;
-  ctx.r4.u64 = 0;
-  ctx.r5.u64 = depth;
-  CallAt(ctx, base, addr::Render_BindTargets, ret);
-}
-
 void Viewport(vela::PPCContext& ctx, uint8_t* base, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t ret) {
   ctx.r3.s64 = x0;
   ctx.r4.s64 = y0;
@@ -50,9 +35,7 @@ Picture TakePicture(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>
   ctx.r5.u64 = out_depth;
   CallAt(ctx, base, addr::Display_GetTargets, ret);
   Picture p{vela::Load32(base, out_colour), vela::Load32(base, out_depth), 0};
-  ctx.r4.u64 = 0;
-  CallSlot(ctx, base, p.target, 5, ret + 4);
-  p.texture = ctx.r3.u32;
+  p.texture = TargetTexture(ctx, base, p.target, ret + 4);
   return p;
 }
 
@@ -104,12 +87,7 @@ void DrawPicture(vela::PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_
   CallAt(ctx, base, addr::Render_BindTexture, ret + 8);
   ctx.r3.u64 = 1;
   CallAt(ctx, base, callee::kSelectVertexDecl, ret + 12);
-  ctx.r3.u64 = 1;
-  ctx.r4.u64 = vertices;
-  ctx.r5.u64 = 24;
-  ctx.r6.u64 = 1;
-  ctx.r7.u64 = ps;
-  CallAt(ctx, base, addr::Render_DrawQuadsUP, ret + 16);
+  DrawQuads(ctx, base, 1, vertices, ps, ret + 16);
 }
 
 }  // namespace present_detail
@@ -133,16 +111,9 @@ PPC_FUNC(Display_BeginFrame) {
     StackFrame<0x60> frame(ctx, base, 16);
     const uint32_t colour = frame.Local(0);
     vela::GuestCopy(base, colour, GA(P::kTiledClearColourData), 16);
-    ctx.r4.u64 = vela::Load32(base, target + kRtTilingFlags);
-    ctx.r5.u64 = vela::Load32(base, target + kRtTileCount);
-    ctx.r6.u64 = vela::Load32(base, target + kRtTileRects);
-    ctx.r7.u64 = colour;
-    SetF(ctx.f1, F32(base, kK1));
-    ctx.r9.u64 = 0;
-    CallD3D(ctx, base, d3d::kBeginTiling, self + 8);
-    Put8(base, kTiledFrameOpen, 1);
+    BeginTiling(ctx, base, target, colour, self + 8);
     CallAt(ctx, base, addr::Render_ApplyViewport, self + 12);
-    P::Clear(ctx, base, 7, 0, self + 16);
+    ClearTargets(ctx, base, 7, 0, self + 16);
   }
   Put32(base, kFrameWordA, 1);
   Put8(base, kFrameByteB, 0);
@@ -205,16 +176,14 @@ PPC_FUNC(Display_PillarboxPass) {
   const uint32_t self = addr::Display_PillarboxPass;
   StackFrame<0x60> frame(ctx, base, 0x70);
   const P::Picture pic = P::TakePicture(ctx, base, frame, self + 4);
-  P::Bind(ctx, base, 0, 0, self + 12);
+  BindTargets(ctx, base, 0, 0, self + 12);
   P::PassStates(ctx, base, self + 16);
   const uint32_t vertices = frame.Local(0);
   P::BuildQuad(base, vertices, pic.texture);
-  P::Bind(ctx, base, pic.target, pic.depth, self + 40);
-  P::Clear(ctx, base, 1, U32(base, kPillarboxBorderColour), self + 44);
-  CallSlot(ctx, base, pic.target, 1, self + 48);
-  const int32_t w = ctx.r3.s32;
-  CallSlot(ctx, base, pic.target, 2, self + 52);
-  const int32_t h = ctx.r3.s32;
+  BindTargets(ctx, base, pic.target, pic.depth, self + 40);
+  ClearTargets(ctx, base, 1, U32(base, kPillarboxBorderColour), self + 44);
+  const int32_t w = int32_t(AskSlot(ctx, base, pic.target, 1, self + 48));
+  const int32_t h = int32_t(AskSlot(ctx, base, pic.target, 2, self + 52));
   const int32_t w43 = (4 * h) / 3;
   const int32_t x = (w - w43) / 2;
   P::Viewport(ctx, base, x, 0, x + w43, h, self + 56);
@@ -229,18 +198,15 @@ PPC_FUNC(Display_InterlacePass) {
   const uint32_t self = addr::Display_InterlacePass;
   StackFrame<0x60> frame(ctx, base, 0x70);
   const P::Picture pic = P::TakePicture(ctx, base, frame, self + 4);
-  P::Bind(ctx, base, 0, 0, self + 12);
-  P::Bind(ctx, base, pic.target, pic.depth, self + 16);
+  BindTargets(ctx, base, 0, 0, self + 12);
+  BindTargets(ctx, base, pic.target, pic.depth, self + 16);
   P::PassStates(ctx, base, self + 20);
   const uint32_t vertices = frame.Local(0);
   P::BuildQuad(base, vertices, pic.texture);
   const float u = F32(base, kK1);
   const float height = float(vela::Load16(base, pic.texture + 2));
   const float width = float(vela::Load16(base, pic.texture));
-  const uint32_t device = Device(base);
-  PutVec4(base, device + kDevPixelConst, u / height, u / width, F32(base, P::kInterlaceZ), F32(base, P::kInterlaceW));
-  const uint32_t dirty = device + kDevPixelDirty;
-  vela::Store64(base, dirty, vela::Load64(base, dirty) | 0x8000000000000000ull);
+  ShadowRegister(base, true, 0, u / height, u / width, F32(base, P::kInterlaceZ), F32(base, P::kInterlaceW));
   P::DrawPicture(ctx, base, pic.texture, vertices, 41, self + 44);
 }
 

@@ -5,14 +5,19 @@
 
 #include <cstdint>
 
+#include "guest/console/d3d/routines.h"
+#include "guest/console/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/core/vector.h"
+#include "guest/engine/memory/routines.h"
+#include "guest/platform/render/routines.h"
+#include "guest/platform/targets/routines.h"
+#include "guest/platform/texture/routines.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
-#include "guest/console/routines.h"
-#include "guest/engine/memory/routines.h"
 
 namespace guest::render {
 
@@ -95,75 +100,75 @@ inline constexpr uint32_t kResourceBaseVtable = 0x8200E27Cu;
 
 // Direct3D runtime routines.
 namespace d3d {
-inline constexpr uint32_t kCreateDevice = 0x839A19F8u;
-inline constexpr uint32_t kSetCullMode = 0x839A1DC0u;
-inline constexpr uint32_t kSetFillMode = 0x839A1DF0u;
-inline constexpr uint32_t kSetAlphaTestEnable = 0x839A1E20u;
-inline constexpr uint32_t kSetAlphaBlendEnable = 0x839A1E58u;
-inline constexpr uint32_t kSetBlendOp = 0x839A1EE8u;
-inline constexpr uint32_t kSetSrcBlend = 0x839A1F78u;
-inline constexpr uint32_t kSetDestBlend = 0x839A2008u;
-inline constexpr uint32_t kSetAlphaRef = 0x839A2280u;
-inline constexpr uint32_t kSetAlphaFunc = 0x839A22E0u;
-inline constexpr uint32_t kSetZEnable = 0x839A24E8u;
-inline constexpr uint32_t kSetZWriteEnable = 0x839A2528u;
-inline constexpr uint32_t kSetZFunc = 0x839A2558u;
-inline constexpr uint32_t kSetStencilEnable = 0x839A2590u;
-inline constexpr uint32_t kSetTwoSidedStencil = 0x839A25D0u;
-inline constexpr uint32_t kSetStencilFuncFront = 0x839A2608u;
-inline constexpr uint32_t kSetStencilFailFront = 0x839A2638u;
-inline constexpr uint32_t kSetStencilZFailFront = 0x839A2670u;
-inline constexpr uint32_t kSetStencilPassFront = 0x839A26A8u;
-inline constexpr uint32_t kSetStencilFuncBack = 0x839A26D8u;
-inline constexpr uint32_t kSetStencilFailBack = 0x839A2708u;
-inline constexpr uint32_t kSetStencilZFailBack = 0x839A2740u;
-inline constexpr uint32_t kSetStencilPassBack = 0x839A2778u;
-inline constexpr uint32_t kSetStencilRefFront = 0x839A27A8u;
-inline constexpr uint32_t kSetStencilMaskFront = 0x839A27C8u;
-inline constexpr uint32_t kSetStencilRefBack = 0x839A2808u;
-inline constexpr uint32_t kSetStencilMaskBack = 0x839A2828u;
-inline constexpr uint32_t kSetColorWriteEnable0 = 0x839A2A80u;
-inline constexpr uint32_t kSetDeviceStateBitB = 0x839A3340u;
-inline constexpr uint32_t kSetDeviceStateBitA = 0x839A3378u;
-inline constexpr uint32_t kSetMinFilter = 0x839A3668u;
-inline constexpr uint32_t kSetMagFilter = 0x839A3810u;
-inline constexpr uint32_t kSetStreamSource = 0x839A4188u;
-inline constexpr uint32_t kSetIndices = 0x839A42A8u;
-inline constexpr uint32_t kSetViewport = 0x839A48C0u;
-inline constexpr uint32_t kSetDepthStencilSurface = 0x839A4D38u;
-inline constexpr uint32_t kSetRenderTarget = 0x839A5010u;
-inline constexpr uint32_t kCreateTexture = 0x839A6B08u;
-inline constexpr uint32_t kSetTexture = 0x839A6E68u;
-inline constexpr uint32_t kSetVertexShaderConstantF = 0x839A79B0u;
-inline constexpr uint32_t kSetPixelShaderConstantF = 0x839A7A90u;
-inline constexpr uint32_t kClear = 0x839A9850u;
-inline constexpr uint32_t kPrePresent = 0x839AA130u;
-inline constexpr uint32_t kPresent = 0x839AA138u;
-inline constexpr uint32_t kBeginTiling = 0x839AA8B8u;
-inline constexpr uint32_t kEndTiling = 0x839AAD48u;
-inline constexpr uint32_t kDrawPrimitiveUP = 0x839AB698u;
-inline constexpr uint32_t kDrawIndexedPrimitive = 0x839AB6E0u;
-inline constexpr uint32_t kResolve = 0x839AC2B0u;
+inline constexpr uint32_t kCreateDevice = ::guest::addr::D3D_CreateDevice;
+inline constexpr uint32_t kSetCullMode = ::guest::addr::D3D_SetCullMode;
+inline constexpr uint32_t kSetFillMode = ::guest::addr::D3D_SetFillMode;
+inline constexpr uint32_t kSetAlphaTestEnable = ::guest::addr::D3D_SetAlphaTestEnable;
+inline constexpr uint32_t kSetAlphaBlendEnable = ::guest::addr::D3D_SetAlphaBlendEnable;
+inline constexpr uint32_t kSetBlendOp = ::guest::addr::D3D_SetBlendOp;
+inline constexpr uint32_t kSetSrcBlend = ::guest::addr::D3D_SetSrcBlend;
+inline constexpr uint32_t kSetDestBlend = ::guest::addr::D3D_SetDestBlend;
+inline constexpr uint32_t kSetAlphaRef = ::guest::addr::D3D_SetAlphaRef;
+inline constexpr uint32_t kSetAlphaFunc = ::guest::addr::D3D_SetAlphaFunc;
+inline constexpr uint32_t kSetZEnable = ::guest::addr::D3D_SetZEnable;
+inline constexpr uint32_t kSetZWriteEnable = ::guest::addr::D3D_SetZWriteEnable;
+inline constexpr uint32_t kSetZFunc = ::guest::addr::D3D_SetZFunc;
+inline constexpr uint32_t kSetStencilEnable = ::guest::addr::D3D_SetStencilEnable;
+inline constexpr uint32_t kSetTwoSidedStencil = ::guest::addr::D3D_SetTwoSidedStencil;
+inline constexpr uint32_t kSetStencilFuncFront = ::guest::addr::D3D_SetStencilFuncFront;
+inline constexpr uint32_t kSetStencilFailFront = ::guest::addr::D3D_SetStencilFailFront;
+inline constexpr uint32_t kSetStencilZFailFront = ::guest::addr::D3D_SetStencilZFailFront;
+inline constexpr uint32_t kSetStencilPassFront = ::guest::addr::D3D_SetStencilPassFront;
+inline constexpr uint32_t kSetStencilFuncBack = ::guest::addr::D3D_SetStencilFuncBack;
+inline constexpr uint32_t kSetStencilFailBack = ::guest::addr::D3D_SetStencilFailBack;
+inline constexpr uint32_t kSetStencilZFailBack = ::guest::addr::D3D_SetStencilZFailBack;
+inline constexpr uint32_t kSetStencilPassBack = ::guest::addr::D3D_SetStencilPassBack;
+inline constexpr uint32_t kSetStencilRefFront = ::guest::addr::D3D_SetStencilRefFront;
+inline constexpr uint32_t kSetStencilMaskFront = ::guest::addr::D3D_SetStencilMaskFront;
+inline constexpr uint32_t kSetStencilRefBack = ::guest::addr::D3D_SetStencilRefBack;
+inline constexpr uint32_t kSetStencilMaskBack = ::guest::addr::D3D_SetStencilMaskBack;
+inline constexpr uint32_t kSetColorWriteEnable0 = ::guest::addr::D3D_SetColorWriteEnable0;
+inline constexpr uint32_t kSetDeviceStateBitB = ::guest::addr::D3D_SetDeviceStateBitB;
+inline constexpr uint32_t kSetDeviceStateBitA = ::guest::addr::D3D_SetDeviceStateBitA;
+inline constexpr uint32_t kSetMinFilter = ::guest::addr::D3D_SetMinFilter;
+inline constexpr uint32_t kSetMagFilter = ::guest::addr::D3D_SetMagFilter;
+inline constexpr uint32_t kSetStreamSource = ::guest::addr::D3D_SetStreamSource;
+inline constexpr uint32_t kSetIndices = ::guest::addr::D3D_SetIndices;
+inline constexpr uint32_t kSetViewport = ::guest::addr::D3D_SetViewport;
+inline constexpr uint32_t kSetDepthStencilSurface = ::guest::addr::D3D_SetDepthStencilSurface;
+inline constexpr uint32_t kSetRenderTarget = ::guest::addr::D3D_SetRenderTarget;
+inline constexpr uint32_t kCreateTexture = ::guest::addr::D3D_CreateTexture;
+inline constexpr uint32_t kSetTexture = ::guest::addr::D3D_SetTexture;
+inline constexpr uint32_t kSetVertexShaderConstantF = ::guest::addr::D3D_SetVertexShaderConstantF;
+inline constexpr uint32_t kSetPixelShaderConstantF = ::guest::addr::D3D_SetPixelShaderConstantF;
+inline constexpr uint32_t kClear = ::guest::addr::D3D_Clear;
+inline constexpr uint32_t kPrePresent = ::guest::addr::D3D_PrePresent;
+inline constexpr uint32_t kPresent = ::guest::addr::D3D_Present;
+inline constexpr uint32_t kBeginTiling = ::guest::addr::D3D_BeginTiling;
+inline constexpr uint32_t kEndTiling = ::guest::addr::D3D_EndTiling;
+inline constexpr uint32_t kDrawPrimitiveUP = ::guest::addr::D3D_DrawPrimitiveUP;
+inline constexpr uint32_t kDrawIndexedPrimitive = ::guest::addr::D3D_DrawIndexedPrimitive;
+inline constexpr uint32_t kResolve = ::guest::addr::D3D_Resolve;
 }  // namespace d3d
 
 // Other routines of the game and of the console runtime that the renderer calls.
 namespace callee {
-inline constexpr uint32_t kMemset2 = 0x839C3A48u;
+inline constexpr uint32_t kMemset2 = ::guest::addr::Console_memset_2;
 inline constexpr uint32_t kMemset = ::guest::addr::Console_memset;
 inline constexpr uint32_t kMemcpy = ::guest::addr::Console_memcpy;
 inline constexpr uint32_t kMemDeleteObject = ::guest::addr::Mem_DeleteObject;
-inline constexpr uint32_t kTextureFreeMemory = 0x823F8C18u;
-inline constexpr uint32_t kTextureTransformSetIdentity = 0x823F99C8u;
-inline constexpr uint32_t kTextureTransformSetFromMatrix = 0x823F9A08u;
-inline constexpr uint32_t kShadersCreateAll = 0x823FA0B0u;
-inline constexpr uint32_t kSelectVertexShader = 0x823FA130u;
-inline constexpr uint32_t kSelectPixelShader = 0x823FA3A0u;
-inline constexpr uint32_t kSelectVertexDecl = 0x823FA420u;
-inline constexpr uint32_t kSetVertexFormatKey = 0x823FA450u;
-inline constexpr uint32_t kRenderTargetAcquireEdram = 0x823FAB40u;
-inline constexpr uint32_t kRenderTargetCreate = 0x823FC2B0u;
-inline constexpr uint32_t kVertexDeclCacheInit = 0x823FC4B0u;
-inline constexpr uint32_t kEdramTileCount32 = 0x823FC548u;
+inline constexpr uint32_t kTextureFreeMemory = ::guest::addr::Texture_FreeMemory;
+inline constexpr uint32_t kTextureTransformSetIdentity = ::guest::addr::TextureTransform_SetIdentity;
+inline constexpr uint32_t kTextureTransformSetFromMatrix = ::guest::addr::TextureTransform_SetFromMatrix;
+inline constexpr uint32_t kShadersCreateAll = ::guest::addr::Shaders_CreateAll;
+inline constexpr uint32_t kSelectVertexShader = ::guest::addr::Render_SelectVertexShader;
+inline constexpr uint32_t kSelectPixelShader = ::guest::addr::Render_SelectPixelShader;
+inline constexpr uint32_t kSelectVertexDecl = ::guest::addr::Render_SelectVertexDecl;
+inline constexpr uint32_t kSetVertexFormatKey = ::guest::addr::Render_SetVertexFormatKey;
+inline constexpr uint32_t kRenderTargetAcquireEdram = ::guest::addr::RenderTarget_AcquireEdram;
+inline constexpr uint32_t kRenderTargetCreate = ::guest::addr::RenderTarget_Create;
+inline constexpr uint32_t kVertexDeclCacheInit = ::guest::addr::VertexDeclCache_Init;
+inline constexpr uint32_t kEdramTileCount32 = ::guest::addr::Edram_TileCount32;
 inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
 }  // namespace callee
 
@@ -223,6 +228,75 @@ inline void CallSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint
   vela::Call(ctx, base, target, ret);
 }
 
+// A virtual slot's integer result.
+inline uint32_t AskSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t ret) {
+  CallSlot(ctx, base, object, slot, ret);
+  return ctx.r3.u32;
+}
+
+// Slot 5 with argument 0: a render target's texture record, resolved first when stale.
+inline uint32_t TargetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t ret) {
+  ctx.r4.u64 = 0;
+  return AskSlot(ctx, base, target, 5, ret);
+}
+
+// Render_BindTargets with display slot 0: the colour and depth targets, either may be 0.
+inline void BindTargets(vela::PPCContext& ctx, uint8_t* base, uint32_t colour, uint32_t depth, uint32_t ret) {
+  ctx.r3.u64 = colour;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = depth;
+  CallAt(ctx, base, addr::Render_BindTargets, ret);
+}
+
+// Render_Clear of the buffers in `flags`: colour to `colour`, depth to K1, stencil to 0.
+inline void ClearTargets(vela::PPCContext& ctx, uint8_t* base, uint32_t flags, uint32_t colour, uint32_t ret) {
+  ctx.r3.u64 = flags;
+  ctx.r4.u64 = colour;
+  ctx.r5.u64 = 0;
+  SetF(ctx.f1, F32(base, kK1));
+  CallAt(ctx, base, addr::Render_Clear, ret);
+}
+
+// Opens a tiled frame over a tiled colour target, its tiles cleared to the four floats at `clear_colour`.
+inline void BeginTiling(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t clear_colour, uint32_t ret) {
+  ctx.r4.u64 = vela::Load32(base, target + kRtTilingFlags);
+  ctx.r5.u64 = vela::Load32(base, target + kRtTileCount);
+  ctx.r6.u64 = vela::Load32(base, target + kRtTileRects);
+  ctx.r7.u64 = clear_colour;
+  SetF(ctx.f1, F32(base, kK1));
+  ctx.r9.u64 = 0;
+  CallD3D(ctx, base, d3d::kBeginTiling, ret);
+  Put8(base, kTiledFrameOpen, 1);
+}
+
+// The state a screen-filling pass begins with: no depth test, alpha test or blending, identity view and world
+// (each returning to `ret`), and an orthographic view of K2..K1 by K2..K1 by K0..K1 (returning to ret + 4).
+inline void BeginScreenPass(vela::PPCContext& ctx, uint8_t* base, uint32_t ret) {
+  for (uint32_t routine : {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest, addr::Render_DisableAlphaBlend,
+                           addr::Render_ResetViewMatrix, addr::Render_ResetWorldMatrix}) {
+    CallAt(ctx, base, routine, ret);
+  }
+  const float k = F32(base, kK2), u = F32(base, kK1), o = F32(base, kK0);
+  SetF(ctx.f1, k);
+  SetF(ctx.f2, u);
+  SetF(ctx.f3, k);
+  SetF(ctx.f4, u);
+  SetF(ctx.f5, o);
+  SetF(ctx.f6, u);
+  CallAt(ctx, base, addr::Render_SetOrthoProjection, ret + 4);
+}
+
+// Render_DrawQuadsUP of 24-byte vertices through vertex shader 1 and the given pixel shader.
+inline void DrawQuads(vela::PPCContext& ctx, uint8_t* base, uint32_t quads, uint32_t vertices, uint32_t pixel_shader,
+                      uint32_t ret) {
+  ctx.r3.u64 = quads;
+  ctx.r4.u64 = vertices;
+  ctx.r5.u64 = 24;
+  ctx.r6.u64 = 1;
+  ctx.r7.u64 = pixel_shader;
+  CallAt(ctx, base, addr::Render_DrawQuadsUP, ret);
+}
+
 // Writes four floats at a guest address.
 inline void PutVec4(uint8_t* base, uint32_t address, float x, float y, float z, float w) {
   vela::StoreFloat(base, address, x);
@@ -231,10 +305,26 @@ inline void PutVec4(uint8_t* base, uint32_t address, float x, float y, float z, 
   vela::StoreFloat(base, address + 12, w);
 }
 
+// The 64-bit dirty-group mask for constant registers first..first+count-1 (bit 63 = registers 0..3).
+inline uint64_t GroupMask(uint32_t first, uint32_t count) {
+  uint64_t mask = 0;
+  for (uint32_t g = first / 4; count != 0 && g <= (first + count - 1) / 4 && g < 64; ++g) mask |= 1ull << (63 - g);
+  return mask;
+}
+
+// A float4 register written straight into the device's shadow: vertex (pixel = false) or pixel registers, its
+// group marked dirty.
+inline void ShadowRegister(uint8_t* base, bool pixel, uint32_t n, float x, float y, float z, float w) {
+  const uint32_t device = Device(base);
+  PutVec4(base, device + (pixel ? kDevPixelConst : kDevVertexConst) + 16 * n, x, y, z, w);
+  const uint32_t dirty = device + (pixel ? kDevPixelDirty : kDevVertexDirty);
+  vela::Store64(base, dirty, vela::Load64(base, dirty) | GroupMask(n, 1));
+}
+
 // Copies 16-byte units as vector loads and stores do: both addresses lose their low four bits.
 inline void CopyAligned16(uint8_t* base, uint32_t dst, uint32_t src, uint32_t units) {
   for (uint32_t i = 0; i < units; ++i) {
-    vela::GuestCopy(base, (dst & ~15u) + 16 * i, (src & ~15u) + 16 * i, 16);
+    vela::GuestCopy(base, VectorAddress(dst) + 16 * i, VectorAddress(src) + 16 * i, 16);
   }
 }
 

@@ -5,24 +5,6 @@
 
 namespace guest {
 
-namespace viewport_detail {
-
-using namespace render;
-
-// Result of a virtual slot (width 1, height 2) of a render target.
-int32_t AskSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t ret) {
-  CallSlot(ctx, base, object, slot, ret);
-  return ctx.r3.s32;
-}
-
-// Slot 5 with argument 0: the target's texture, resolved first when stale.
-void GetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t ret) {
-  ctx.r4.u64 = 0;
-  CallSlot(ctx, base, object, 5, ret);
-}
-
-}  // namespace viewport_detail
-
 // Hands the stored viewport to the runtime, with the depth range K0..K1.
 PPC_FUNC(Render_ApplyViewport) {
   using namespace render;
@@ -66,8 +48,9 @@ PPC_FUNC(Render_ClampRect) {
   using namespace render;
   const uint32_t px0 = ctx.r3.u32, py0 = ctx.r4.u32, px1 = ctx.r5.u32, py1 = ctx.r6.u32;
   const uint32_t target = U32(base, kDisplayObjectTable);
-  const int32_t w = viewport_detail::AskSlot(ctx, base, target, 1, addr::Render_ClampRect + 4);
-  const int32_t h = viewport_detail::AskSlot(ctx, base, U32(base, kDisplayObjectTable), 2, addr::Render_ClampRect + 8);
+  // Slots 1 and 2 of a render target give its width and height.
+  const int32_t w = int32_t(AskSlot(ctx, base, target, 1, addr::Render_ClampRect + 4));
+  const int32_t h = int32_t(AskSlot(ctx, base, U32(base, kDisplayObjectTable), 2, addr::Render_ClampRect + 8));
   int32_t x0 = vela::LoadS32(base, px0), y0 = vela::LoadS32(base, py0);
   int32_t x1 = vela::LoadS32(base, px1), y1 = vela::LoadS32(base, py1);
   if (x0 < 0) x0 = 0;
@@ -120,7 +103,6 @@ PPC_FUNC(Render_SetCurrentRenderResource) {
 // Render_BindTargets(colour target r3 or 0, index r4, depth target r5 or 0).
 PPC_FUNC(Render_BindTargets) {
   using namespace render;
-  namespace V = viewport_detail;
   const uint32_t colour = ctx.r3.u32, index = ctx.r4.u32, depth = ctx.r5.u32;
   const uint32_t self = addr::Render_BindTargets;
   const uint32_t slot_entry = kDisplayObjectTable + 4 * index;
@@ -130,11 +112,11 @@ PPC_FUNC(Render_BindTargets) {
   bool end_tiled = false;
   const uint32_t old_colour = U32(base, slot_entry);
   if (old_colour != colour && old_colour != 0) {
-    V::GetTexture(ctx, base, old_colour, self + 4);
+    TargetTexture(ctx, base, old_colour, self + 4);
     if (vela::Load8(base, old_colour + kRtTiled) != 0) end_tiled = true;
   }
   const uint32_t old_depth = U32(base, kDisplayDepthObject);
-  if (old_depth != depth && old_depth != 0) V::GetTexture(ctx, base, old_depth, self + 8);
+  if (old_depth != depth && old_depth != 0) TargetTexture(ctx, base, old_depth, self + 8);
 
   if (end_tiled) {
     ctx.r4.u64 = ctx.r5.u64 = ctx.r6.u64 = ctx.r7.u64 = 0;
@@ -169,8 +151,8 @@ PPC_FUNC(Render_BindTargets) {
       ctx.r4.u64 = index;
       ctx.r5.u64 = colour + kRtSurface;
       CallD3D(ctx, base, d3d::kSetRenderTarget, self + 24);
-      const int32_t height = V::AskSlot(ctx, base, colour, 2, self + 28);
-      const int32_t width = V::AskSlot(ctx, base, colour, 1, self + 32);
+      const int32_t height = int32_t(AskSlot(ctx, base, colour, 2, self + 28));
+      const int32_t width = int32_t(AskSlot(ctx, base, colour, 1, self + 32));
       ctx.r3.u64 = 0;
       ctx.r4.u64 = 0;
       ctx.r5.s64 = width;
@@ -178,21 +160,8 @@ PPC_FUNC(Render_BindTargets) {
       CallAt(ctx, base, addr::Render_SetViewport, self + 36);
       vela::Store8(base, colour + kRtBound, 1);
       vela::Store8(base, colour + kRtColourValid, 0);
-      if (vela::Load8(base, colour + kRtTiled) != 0) {
-        ctx.r4.u64 = vela::Load32(base, colour + kRtTilingFlags);
-        ctx.r5.u64 = vela::Load32(base, colour + kRtTileCount);
-        ctx.r6.u64 = vela::Load32(base, colour + kRtTileRects);
-        ctx.r7.u64 = GA(kTiledClearColour);
-        SetF(ctx.f1, k1);
-        ctx.r9.u64 = 0;
-        CallD3D(ctx, base, d3d::kBeginTiling, self + 40);
-        Put8(base, kTiledFrameOpen, 1);
-      }
-      ctx.r3.u64 = 7;
-      ctx.r4.u64 = 0;
-      ctx.r5.u64 = 0;
-      SetF(ctx.f1, k1);
-      CallAt(ctx, base, addr::Render_Clear, self + 44);
+      if (vela::Load8(base, colour + kRtTiled) != 0) BeginTiling(ctx, base, colour, GA(kTiledClearColour), self + 40);
+      ClearTargets(ctx, base, 7, 0, self + 44);
     }
   }
   CallAt(ctx, base, addr::Render_ApplyViewport, self + 48);

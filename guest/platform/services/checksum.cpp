@@ -1,11 +1,12 @@
 // CRC-32 over guest bytes, the case-folded name hash built on it, and the game's sprintf-style formatter.
+#include "guest/console/crt_format/routines.h"
 #include "guest/platform/services/call_helpers.h"
 #include "guest/platform/services/routines.h"
 
 namespace guest::checksum_detail {
 
 constexpr uint32_t kCrcTable = 0x8200DBE0;
-constexpr uint32_t kCrtVsprintf = 0x83A00140;
+constexpr uint32_t kCrtVsprintf = addr::Console_vsprintf;
 constexpr uint32_t kHashBufferSize = 1024;
 
 // The C locale's toupper: only 'a'..'z' change.

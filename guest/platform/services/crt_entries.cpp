@@ -1,14 +1,15 @@
 // Memory entry points over the console C runtime that one component of the game reaches through addresses
 // stored in its data.
+#include "guest/console/crt_alloc/routines.h"
 #include "guest/platform/services/call_helpers.h"
 #include "guest/platform/services/routines.h"
 
 namespace guest::crt_entries_detail {
 
-constexpr uint32_t kCrtAlignedMalloc = 0x83A014F0;
-constexpr uint32_t kCrtFree = 0x83A00960;
-constexpr uint32_t kCrtMalloc = 0x83A00BD0;
-constexpr uint32_t kCrtRealloc = 0x83A01580;
+constexpr uint32_t kCrtAlignedMalloc = addr::Console_aligned_malloc;
+constexpr uint32_t kCrtFree = addr::Console_free;
+constexpr uint32_t kCrtMalloc = addr::Console_malloc;
+constexpr uint32_t kCrtRealloc = addr::Console_realloc;
 
 }  // namespace guest::crt_entries_detail
 

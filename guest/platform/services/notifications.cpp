@@ -1,5 +1,6 @@
 // System notifications: the listener, the 256-entry queue that holds them while the lobby is not ready, and
 // the per-frame pump with its sign-out check.
+#include "guest/console/kernel/routines.h"
 #include "guest/platform/services/call_helpers.h"
 #include "guest/platform/services/routines.h"
 #include "runtime/console/kernel/imports.h"
@@ -30,9 +31,9 @@ constexpr uint32_t kZero = 0x82000AA0;  // Z: where the countdown ends
 constexpr uint32_t kLong = 0x82000A30;  // L: countdown when nobody is signed in
 
 // Platform and neighbouring routines.
-constexpr uint32_t kCreateListener = 0x839C42B8;
-constexpr uint32_t kCloseHandle = 0x839C4160;
-constexpr uint32_t kGetSigninState = 0x839C34D0;
+constexpr uint32_t kCreateListener = addr::Console_XNotifyCreateListener;
+constexpr uint32_t kCloseHandle = addr::Console_CloseHandle;
+constexpr uint32_t kGetSigninState = addr::Console_XamUserGetSigninState;
 constexpr uint32_t kLobbyTestFlag = 0x8241E5D0;
 constexpr uint32_t kLobbyHandleNotification = 0x82425D48;
 constexpr uint32_t kLobbyEndSession = 0x82422D80;
@@ -71,9 +72,7 @@ void RaiseSignOutError(vela::PPCContext& ctx, uint8_t* base) {
 // Clears the game's records of every user who is no longer signed in.
 void CheckSignOuts(vela::PPCContext& ctx, uint8_t* base) {
   for (uint32_t user = 0; user < 4; ++user) {
-    ctx.r3.u64 = user;
-    CallA(ctx, base, kGetSigninState, addr::NotificationPump);
-    if (ctx.r3.u32 != 0) continue;
+    if (SignedIn(ctx, base, user)) continue;
 
     ctx.r3.u64 = GA(kUserTable);
     ctx.r4.u64 = user;

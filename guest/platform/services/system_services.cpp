@@ -1,22 +1,25 @@
 // Engine system services: the timer record, counting semaphores, sleep, calendar time, detached threads and
 // the per-frame callback table.
+#include "guest/console/crt_alloc/routines.h"
+#include "guest/console/crt_thread/routines.h"
+#include "guest/console/kernel/routines.h"
 #include "guest/platform/services/call_helpers.h"
 #include "guest/platform/services/routines.h"
 
 namespace guest::system_services_detail {
 
 // System API layer and C runtime entry points.
-constexpr uint32_t kQueryPerformanceCounter = 0x839C47D0;
-constexpr uint32_t kQueryPerformanceFrequency = 0x839C47F0;
-constexpr uint32_t kCreateSemaphore = 0x839C4828;
-constexpr uint32_t kReleaseSemaphore = 0x839C48C0;
-constexpr uint32_t kWaitForSingleObject = 0x839C48F8;
-constexpr uint32_t kCloseHandle = 0x839C4160;
-constexpr uint32_t kSleep = 0x839C4028;
-constexpr uint32_t kCrtTime = 0x83A008F8;
-constexpr uint32_t kCrtCreateThread = 0x83A00AE0;
-constexpr uint32_t kCrtMalloc = 0x83A00BD0;
-constexpr uint32_t kCrtFree = 0x83A00960;
+constexpr uint32_t kQueryPerformanceCounter = addr::Console_QueryPerformanceCounter;
+constexpr uint32_t kQueryPerformanceFrequency = addr::Console_QueryPerformanceFrequency;
+constexpr uint32_t kCreateSemaphore = addr::Console_CreateSemaphore;
+constexpr uint32_t kReleaseSemaphore = addr::Console_ReleaseSemaphore;
+constexpr uint32_t kWaitForSingleObject = addr::Console_WaitForSingleObjectEx;
+constexpr uint32_t kCloseHandle = addr::Console_CloseHandle;
+constexpr uint32_t kSleep = addr::Console_Sleep;
+constexpr uint32_t kCrtTime = addr::Console_time;
+constexpr uint32_t kCrtCreateThread = addr::Console_CreateThread;
+constexpr uint32_t kCrtMalloc = addr::Console_malloc;
+constexpr uint32_t kCrtFree = addr::Console_free;
 
 // Constants of the executable's read-only data.
 constexpr uint32_t kTimerScale = 0x82000C18;        // D: seconds-per-tick numerator

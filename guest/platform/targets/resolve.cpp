@@ -28,15 +28,6 @@ void Resolve(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame
   CallD3D(ctx, base, d3d::kResolve, ret);
 }
 
-void Draw(vela::PPCContext& ctx, uint8_t* base, uint32_t vertices, uint32_t ret) {
-  ctx.r3.u64 = 1;
-  ctx.r4.u64 = vertices;
-  ctx.r5.u64 = 24;
-  ctx.r6.u64 = 1;
-  ctx.r7.u64 = 20;
-  CallAt(ctx, base, addr::Render_DrawQuadsUP, ret);
-}
-
 }  // namespace resolve_detail
 
 // RenderTarget_Resolve(target r3, texture record r4, clear request r5 or 0).
@@ -94,17 +85,7 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
   const uint32_t self = addr::RenderTarget_FilterTwoPass;
   StackFrame<0x60> frame(ctx, base, 16 + 96);
   const float k = F32(base, kK2), u = F32(base, kK1), o = F32(base, kK0), z = F32(base, R::kDepthZ);
-  for (uint32_t routine : {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest, addr::Render_DisableAlphaBlend,
-                           addr::Render_ResetViewMatrix, addr::Render_ResetWorldMatrix}) {
-    CallAt(ctx, base, routine, self + 4);
-  }
-  SetF(ctx.f1, k);
-  SetF(ctx.f2, u);
-  SetF(ctx.f3, k);
-  SetF(ctx.f4, u);
-  SetF(ctx.f5, o);
-  SetF(ctx.f6, u);
-  CallAt(ctx, base, addr::Render_SetOrthoProjection, self + 8);
+  BeginScreenPass(ctx, base, self + 4);
   const uint32_t saved = frame.Local(0);
   ctx.r3.u64 = saved;
   ctx.r4.u64 = 0;
@@ -130,13 +111,13 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
   BindTargets(ctx, base, t, 0, self + 28);
   Call2(ctx, base, addr::Render_SetTextureFilter0, 1, 1, self + 32);
   Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 36);
-  R::Draw(ctx, base, vertices, self + 40);
+  DrawQuads(ctx, base, 1, vertices, 20, self + 40);
   BindTargets(ctx, base, 0, 0, self + 44);
 
   texture = TargetTexture(ctx, base, t, self + 48);
   BindTargets(ctx, base, t, 0, self + 52);
   ShadowRegister(base, true, 0, o, step / float(vela::Load16(base, texture + kTexHeight)), o, w);
-  R::Draw(ctx, base, vertices, self + 56);
+  DrawQuads(ctx, base, 1, vertices, 20, self + 56);
   BindTargets(ctx, base, vela::Load32(base, saved), vela::Load32(base, saved + 4), self + 60);
 }
 

@@ -50,38 +50,4 @@ inline TileSize EdramTileSize(uint32_t multisample) {
   return {80, 16};
 }
 
-// A virtual slot's integer result.
-inline uint32_t AskSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t ret) {
-  CallSlot(ctx, base, object, slot, ret);
-  return ctx.r3.u32;
-}
-
-// Slot 5 with argument 0: the target's texture record, resolved first when stale.
-inline uint32_t TargetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t ret) {
-  ctx.r4.u64 = 0;
-  return AskSlot(ctx, base, target, 5, ret);
-}
-
-inline void BindTargets(vela::PPCContext& ctx, uint8_t* base, uint32_t colour, uint32_t depth, uint32_t ret) {
-  ctx.r3.u64 = colour;
-  ctx.r4.u64 = 0;
-  ctx.r5.u64 = depth;
-  CallAt(ctx, base, addr::Render_BindTargets, ret);
-}
-
-// The 64-bit dirty-group mask for constant registers first..first+count-1 (bit 63 = registers 0..3).
-inline uint64_t GroupMask(uint32_t first, uint32_t count) {
-  uint64_t mask = 0;
-  for (uint32_t g = first / 4; count != 0 && g <= (first + count - 1) / 4 && g < 64; ++g) mask |= 1ull << (63 - g);
-  return mask;
-}
-
-// A float4 register written straight into the device's shadow: vertex (pixel = false) or pixel registers.
-inline void ShadowRegister(uint8_t* base, bool pixel, uint32_t n, float x, float y, float z, float w) {
-  const uint32_t device = Device(base);
-  PutVec4(base, device + (pixel ? kDevPixelConst : kDevVertexConst) + 16 * n, x, y, z, w);
-  const uint32_t dirty = device + (pixel ? kDevPixelDirty : kDevVertexDirty);
-  vela::Store64(base, dirty, vela::Load64(base, dirty) | GroupMask(n, 1));
-}
-
 }  // namespace guest::targets

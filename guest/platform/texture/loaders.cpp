@@ -8,23 +8,6 @@ namespace texture_loaders_detail {
 
 using namespace texture;
 
-uint32_t Lock(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t pitch_word, uint32_t flags,
-              uint32_t ret) {
-  ctx.r3.u64 = record;
-  ctx.r4.u64 = 0;
-  ctx.r5.u64 = pitch_word;
-  ctx.r6.u64 = flags;
-  CallAt(ctx, base, addr::Texture_LockLevel, ret);
-  return ctx.r3.u32;
-}
-
-void Unlock(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t flags, uint32_t ret) {
-  ctx.r3.u64 = record;
-  ctx.r4.u64 = 0;
-  ctx.r5.u64 = flags;
-  CallAt(ctx, base, addr::Texture_UnlockLevel, ret);
-}
-
 void Copy(vela::PPCContext& ctx, uint8_t* base, uint32_t dst, uint32_t src, uint32_t size, uint32_t ret) {
   ctx.r3.u64 = dst;
   ctx.r4.u64 = src;
@@ -54,7 +37,7 @@ PPC_FUNC(Texture_LoadImageData) {
   const uint32_t record = ctx.r3.u32, cursor_word = ctx.r4.u32;
   const uint32_t self = addr::Texture_LoadImageData;
   StackFrame<0x70> frame(ctx, base, 16);
-  const uint32_t texels = L::Lock(ctx, base, record, frame.Local(0), 4, self + 4);
+  const uint32_t texels = LockLevel0(ctx, base, record, frame.Local(0), 4, self + 4);
   if (texels == 0) return;
   uint32_t cursor = vela::Load32(base, cursor_word);
   const uint8_t has_palette = vela::Load8(base, cursor);
@@ -63,7 +46,7 @@ PPC_FUNC(Texture_LoadImageData) {
   const uint32_t size = vela::Load32(base, record + kTexLinearSize);
   L::Copy(ctx, base, texels, cursor, size, self + 8);
   cursor += size;
-  L::Unlock(ctx, base, record, (retile & 0xFFu) != 0 ? 3 : 0, self + 12);
+  UnlockLevel0(ctx, base, record, (retile & 0xFFu) != 0 ? 3 : 0, self + 12);
   if (has_palette != 0) {
     const uint32_t entries = uint32_t(vela::Load8(base, record + kTexPaletteGroups)) * 8;
     const uint32_t palette = Call1(ctx, base, addr::Texture_LockPalette, record, self + 16);
@@ -84,9 +67,9 @@ PPC_FUNC(Texture_InitPlaceholder) {
   const uint32_t self = addr::Texture_InitPlaceholder;
   StackFrame<0x70> frame(ctx, base, 16);
   L::Init(ctx, base, record, 1, 1, 1, ctx.r4.u32, self + 4);
-  const uint32_t texels = L::Lock(ctx, base, record, frame.Local(0), 6, self + 8);
+  const uint32_t texels = LockLevel0(ctx, base, record, frame.Local(0), 6, self + 8);
   if (texels != 0) vela::Store16(base, texels, 0xFC1F);
-  L::Unlock(ctx, base, record, 3, self + 12);
+  UnlockLevel0(ctx, base, record, 3, self + 12);
 }
 
 // Texture_InitFromIndexed4(record r3, source r4, table r5, width r6, height r7, r8 passed on): a texture of
@@ -101,7 +84,7 @@ PPC_FUNC(Texture_InitFromIndexed4) {
   StackFrame<0x70> frame(ctx, base, 16);
   L::Init(ctx, base, record, uint32_t(width), uint32_t(height), 3, ctx.r8.u32, self + 4);
   const uint32_t pitch_word = frame.Local(0);
-  const uint32_t texels = L::Lock(ctx, base, record, pitch_word, 6, self + 8);
+  const uint32_t texels = LockLevel0(ctx, base, record, pitch_word, 6, self + 8);
   if (texels != 0) {
     const uint32_t pitch = vela::Load32(base, pitch_word);
     for (int32_t row = 0; row < height; ++row) {
@@ -114,7 +97,7 @@ PPC_FUNC(Texture_InitFromIndexed4) {
       }
     }
   }
-  L::Unlock(ctx, base, record, 3, self + 12);
+  UnlockLevel0(ctx, base, record, 3, self + 12);
 }
 
 }  // namespace guest

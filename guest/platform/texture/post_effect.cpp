@@ -11,12 +11,6 @@ using namespace texture;
 constexpr uint8_t kVertexShaders[8] = {2, 1, 1, 1, 1, 2, 2, 2};
 constexpr uint8_t kPixelShaders[8] = {26, 21, 22, 23, 24, 27, 28, 29};
 
-void PixelRegister(uint8_t* base, uint32_t device, uint32_t n, float x, float y, float z, float w, uint64_t bit) {
-  PutVec4(base, device + kDevPixelConst + 16 * n, x, y, z, w);
-  const uint32_t dirty = device + kDevPixelDirty;
-  vela::Store64(base, dirty, vela::Load64(base, dirty) | bit);
-}
-
 }  // namespace texture_post_effect_detail
 
 // PostEffectResource_Apply(resource r3): its constants (slot 6), its textures (slot 7), then the mode's shaders.
@@ -37,15 +31,12 @@ PPC_FUNC(PostEffectResource_Apply) {
 // constant shadow.
 PPC_FUNC(PostEffectResource_UploadConstants) {
   using namespace texture;
-  namespace P = texture_post_effect_detail;
   const uint32_t r = ctx.r3.u32;
-  const uint32_t device = Device(base);
   const float o = F32(base, kK0);
-  constexpr uint64_t kGroup16 = 0x0800000000000000ull, kGroup20 = 0x0400000000000000ull;
-  P::PixelRegister(base, device, 19, float(vela::LoadS32(base, r + 80)), o, o, o, kGroup16);
-  P::PixelRegister(base, device, 20, vela::LoadFloat(base, r + 92), vela::LoadFloat(base, r + 96), o, o, kGroup20);
-  P::PixelRegister(base, device, 21, vela::LoadFloat(base, r + 84), o, o, o, kGroup20);
-  P::PixelRegister(base, device, 22, vela::LoadFloat(base, r + 88), o, o, o, kGroup20);
+  ShadowRegister(base, true, 19, float(vela::LoadS32(base, r + 80)), o, o, o);
+  ShadowRegister(base, true, 20, vela::LoadFloat(base, r + 92), vela::LoadFloat(base, r + 96), o, o);
+  ShadowRegister(base, true, 21, vela::LoadFloat(base, r + 84), o, o, o);
+  ShadowRegister(base, true, 22, vela::LoadFloat(base, r + 88), o, o, o);
 }
 
 // The two texture records to stages 0 and 1; a stage without a record keeps what it had.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "guest/console/kernel/routines.h"
 #include "guest/platform/render/render_common.h"
 #include "guest/platform/render/routines.h"
 #include "guest/platform/texture/routines.h"
@@ -40,29 +41,29 @@ inline constexpr uint32_t kTileScratchSize = 0x83A38C70u;  // signed
 
 // Direct3D runtime, XG and system routines.
 namespace xg {
-inline constexpr uint32_t kUnlockLevel = 0x839A5150u;
-inline constexpr uint32_t kUnlockSurface = 0x839A5168u;
-inline constexpr uint32_t kGetLevelSurface = 0x839A6A20u;
-inline constexpr uint32_t kLockLevel = 0x839A6AD8u;
-inline constexpr uint32_t kLockSurface = 0x839A6DF8u;
-inline constexpr uint32_t kSetVertexShaderConstantB = 0x839A7B70u;
-inline constexpr uint32_t kSetPixelShaderConstantB = 0x839A7BD0u;
-inline constexpr uint32_t kSetPixelShader = 0x839A7C30u;
-inline constexpr uint32_t kSetVertexShader = 0x839A7EE8u;
-inline constexpr uint32_t kSetVertexDeclaration = 0x839A80B8u;
-inline constexpr uint32_t kCreateVertexDeclaration = 0x839A81C0u;
-inline constexpr uint32_t kCreatePixelShader = 0x839A8330u;
-inline constexpr uint32_t kCreateVertexShader = 0x839A8440u;
-inline constexpr uint32_t kRelease = 0x839AD950u;
-inline constexpr uint32_t kBindShaderToDeclaration = 0x839B0708u;
-inline constexpr uint32_t kDescribeLevel = 0x839C0518u;
-inline constexpr uint32_t kFillSurfaceHeader = 0x839C0730u;
-inline constexpr uint32_t kFillTextureHeader = 0x839C09D0u;
-inline constexpr uint32_t kSetTextureAddress = 0x839C0AA8u;
-inline constexpr uint32_t kTileLevel = 0x839C1558u;
-inline constexpr uint32_t kUntileLevel = 0x839C17B0u;
-inline constexpr uint32_t kPhysicalAlloc = 0x839C4030u;
-inline constexpr uint32_t kPhysicalFree = 0x839C40B8u;
+inline constexpr uint32_t kUnlockLevel = addr::D3D_UnlockTextureLevel;
+inline constexpr uint32_t kUnlockSurface = addr::D3D_UnlockSurface;
+inline constexpr uint32_t kGetLevelSurface = addr::D3D_GetLevelSurface;
+inline constexpr uint32_t kLockLevel = addr::D3D_LockTextureLevel;
+inline constexpr uint32_t kLockSurface = addr::D3D_LockSurface;
+inline constexpr uint32_t kSetVertexShaderConstantB = addr::D3D_SetVertexShaderConstantB;
+inline constexpr uint32_t kSetPixelShaderConstantB = addr::D3D_SetPixelShaderConstantB;
+inline constexpr uint32_t kSetPixelShader = addr::D3D_SetPixelShader;
+inline constexpr uint32_t kSetVertexShader = addr::D3D_SetVertexShader;
+inline constexpr uint32_t kSetVertexDeclaration = addr::D3D_SetVertexDeclaration;
+inline constexpr uint32_t kCreateVertexDeclaration = addr::D3D_CreateVertexDeclaration;
+inline constexpr uint32_t kCreatePixelShader = addr::D3D_CreatePixelShader;
+inline constexpr uint32_t kCreateVertexShader = addr::D3D_CreateVertexShader;
+inline constexpr uint32_t kRelease = addr::D3D_Release;
+inline constexpr uint32_t kBindShaderToDeclaration = addr::D3D_BindShaderToDeclaration;
+inline constexpr uint32_t kDescribeLevel = addr::XG_DescribeLevel;
+inline constexpr uint32_t kFillSurfaceHeader = addr::XG_FillSurfaceHeader;
+inline constexpr uint32_t kFillTextureHeader = addr::XG_FillTextureHeader;
+inline constexpr uint32_t kSetTextureAddress = addr::XG_SetTextureAddress;
+inline constexpr uint32_t kTileLevel = addr::XG_TileLevel;
+inline constexpr uint32_t kUntileLevel = addr::XG_UntileLevel;
+inline constexpr uint32_t kPhysicalAlloc = addr::Console_XPhysicalAlloc;
+inline constexpr uint32_t kPhysicalFree = addr::Console_XPhysicalFree;
 }  // namespace xg
 
 // Engine routines.
@@ -123,6 +124,24 @@ inline uint32_t Call2(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uin
   ctx.r4.u64 = b;
   CallAt(ctx, base, target, ret);
   return ctx.r3.u32;
+}
+
+// Texture_LockLevel of level 0: the texels' address (0 when none), the pitch into `pitch_word`.
+inline uint32_t LockLevel0(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t pitch_word, uint32_t flags,
+                           uint32_t ret) {
+  ctx.r3.u64 = record;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = pitch_word;
+  ctx.r6.u64 = flags;
+  CallAt(ctx, base, addr::Texture_LockLevel, ret);
+  return ctx.r3.u32;
+}
+
+inline void UnlockLevel0(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t flags, uint32_t ret) {
+  ctx.r3.u64 = record;
+  ctx.r4.u64 = 0;
+  ctx.r5.u64 = flags;
+  CallAt(ctx, base, addr::Texture_UnlockLevel, ret);
 }
 
 // Texture_ComputeLayout (kind 5) with its four outputs in the 16-byte block `out` of the caller's frame.

@@ -135,16 +135,8 @@ PPC_FUNC(Texture_SetLayout) {
   if (memory == 0) {
     // With the layout byte cleared first, the lock converts nothing and only finds the address.
     vela::Store8(base, record + kTexTiled, 0);
-    ctx.r3.u64 = record;
-    ctx.r4.u64 = 0;
-    ctx.r5.u64 = frame.Local(16);
-    ctx.r6.u64 = 0;
-    CallAt(ctx, base, addr::Texture_LockLevel, self + 4);
-    memory = ctx.r3.u32;
-    ctx.r3.u64 = record;
-    ctx.r4.u64 = 0;
-    ctx.r5.u64 = 0;
-    CallAt(ctx, base, addr::Texture_UnlockLevel, self + 8);
+    memory = LockLevel0(ctx, base, record, frame.Local(16), 0, self + 4);
+    UnlockLevel0(ctx, base, record, 0, self + 8);
   }
   const uint32_t code = vela::Load8(base, record + kTexFormat);
   const uint32_t width = vela::Load16(base, record + kTexWidth), height = vela::Load16(base, record + kTexHeight);
