@@ -1,5 +1,6 @@
-// Small helpers the engine routines share: the 64-bit traffic counters, the heaps' ownership test and the
-// guest string length. It brings in the guest stack frame and the calls by guest address of guest/core.
+// Small helpers the engine routines share: the neighbouring routines and globals that several parts of the
+// engine reach, the 64-bit traffic counters, the heaps' ownership test and the guest string length. It brings
+// in the guest stack frame and the calls by guest address of guest/core.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,18 @@
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::eng {
+
+// Routines of the neighbouring areas that several parts of the engine call.
+inline constexpr uint32_t kMemAlloc = 0x8242DC08u;
+inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
+inline constexpr uint32_t kPoolInit = 0x8245CDC0u;
+inline constexpr uint32_t kPoolAlloc = 0x8245CF28u;
+// The empty debug output routine: the engine passes text to it, or merely calls it, at its debug output points.
+inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
+
+// Globals.
+inline constexpr uint32_t kCurrentView = 0x83E5EFB0u;
+inline constexpr uint32_t kUiRootPtr = 0x847FAF4Cu;
 
 // Adds to a big-endian 64-bit counter in guest memory.
 inline void AddU64(uint8_t* base, uint32_t address, uint64_t amount) {

@@ -1,16 +1,14 @@
 // The debug print into the shared debug text buffer, the rotating number texts and the name hash.
+#include "guest/console/crt_format/routines.h"
 #include "guest/engine/debug/routines.h"
 #include "guest/engine/engine_support.h"
+#include "guest/platform/services/routines.h"
 
 namespace guest {
 
 namespace debug_print_detail {
 
 constexpr uint32_t kDebugLogChannelGet = 0x8242FAA8u;
-constexpr uint32_t kBoundedFormatter = 0x83A0A8D8u;  // _vsnprintf
-constexpr uint32_t kDebugOutputSink = 0x8394B190u;
-constexpr uint32_t kFormatString = 0x823F19B8u;
-constexpr uint32_t kHashStringNoCase = 0x823F1F88u;
 constexpr uint32_t kDebugLogBuffer = 0x847FAB48u;
 constexpr uint32_t kDebugLogBufferSize = 1024;
 constexpr uint32_t kSinkFormatB = 0x820225A4u;
@@ -44,16 +42,16 @@ PPC_FUNC(DebugLogPrintB) {
   ctx.r4.u64 = dbg::kDebugLogBufferSize;
   ctx.r5.u64 = format;
   ctx.r6.u64 = va_list;
-  CallA(ctx, base, dbg::kBoundedFormatter, addr::DebugLogPrintB);
+  CallA(ctx, base, addr::Console_vsnprintf, addr::DebugLogPrintB);
   ctx.r3.u64 = 1;
   ctx.r4.u64 = 2;
   ctx.r5.u64 = GA(dbg::kSinkFormatB);
   ctx.r6.u64 = GA(dbg::kDebugLogBuffer);
-  CallA(ctx, base, dbg::kDebugOutputSink, addr::DebugLogPrintB);
+  CallA(ctx, base, eng::kDebugOutputSink, addr::DebugLogPrintB);
 }
 
 // HashName(name): the engine's name hash is the case-insensitive string hash.
-PPC_FUNC(HashName) { TailA(ctx, base, dbg::kHashStringNoCase); }
+PPC_FUNC(HashName) { TailA(ctx, base, addr::HashStringNoCase); }
 
 // FormatIntTemp(value): formats the value into the next of four rotating 16-byte buffers and returns it.
 PPC_FUNC(FormatIntTemp) {
@@ -66,7 +64,7 @@ PPC_FUNC(FormatIntTemp) {
   ctx.r3.u64 = buffer;
   ctx.r4.u64 = GA(dbg::kIntFormat);
   ctx.r5.u64 = value;
-  CallA(ctx, base, dbg::kFormatString, addr::FormatIntTemp);
+  CallA(ctx, base, addr::FormatString, addr::FormatIntTemp);
   ctx.r3.u64 = buffer;
 }
 

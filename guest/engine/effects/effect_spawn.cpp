@@ -37,7 +37,7 @@ PPC_FUNC(EffectSystem_SpawnByName) {
   StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_SpawnByName);
   const uint32_t index = call(kEffectDefFindById, {U32(base, system + sys::kLibrary) + lib::kDefs, id});
-  call(addr::EffectSystem_SpawnByIndex, {system, uint64_t(int64_t(int32_t(index))), origin, handle});
+  call(addr::EffectSystem_SpawnByIndex, {system, uie::S(int32_t(index)), origin, handle});
 }
 
 // EffectSystem_SpawnByIndex(system, index, origin, handle).
@@ -149,21 +149,16 @@ PPC_FUNC(EffectNode_Init) {
   const float one = Const(base, kOne);
   Put32(base, n + node::kSystemValue, U32(base, system + sys::kNodeValue));
 
-  float start;
-  float rate;
-  if ((U32(base, tmp + tmpl::kFlags) & tmpl::kFlagRanged) == 0) {
-    Put32(base, n + node::kFlags, 0);
-    start = F32(base, tmp + tmpl::kPlainStart);
-    PutF32(base, n + node::kValue, start);
-    PutF32(base, n + node::kValue2, start);
-    PutF32(base, n + node::kInvStart, one / start);
-    rate = zero;
-  } else {
-    Put32(base, n + node::kFlags, U32(base, n + node::kFlags) | node::kRanged);
-    start = F32(base, tmp + tmpl::kRangedStart);
-    PutF32(base, n + node::kValue, start);
-    PutF32(base, n + node::kValue2, start);
-    PutF32(base, n + node::kInvStart, one / start);
+  // A plain template starts the flags afresh and has no rate; a ranged one adds its bit to the flags, has its
+  // own start value, and takes its rate from its triple.
+  const bool ranged = (U32(base, tmp + tmpl::kFlags) & tmpl::kFlagRanged) != 0;
+  Put32(base, n + node::kFlags, ranged ? (U32(base, n + node::kFlags) | node::kRanged) : 0);
+  const float start = F32(base, tmp + (ranged ? tmpl::kRangedStart : tmpl::kPlainStart));
+  PutF32(base, n + node::kValue, start);
+  PutF32(base, n + node::kValue2, start);
+  PutF32(base, n + node::kInvStart, one / start);
+  float rate = zero;
+  if (ranged) {
     ctx.f1.f64 = double(F32(base, tmp + tmpl::kLifetime));
     call(addr::Float_RateOverDuration, {tmp + tmpl::kRangedTriple, frame.Local(0)});
     rate = F32(base, frame.Local(0));

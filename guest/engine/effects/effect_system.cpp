@@ -23,6 +23,27 @@ inline uint32_t MakePool(Caller& call, uint8_t* base, uint32_t system, uint32_t 
 
 inline uint32_t Slot(uint32_t instance, int32_t i) { return instance + inst::kSlots + 4 * uint32_t(i); }
 
+// The owner's handle word and the instance's owner word are both cleared.
+inline void LetOwnerGo(uint8_t* base, uint32_t instance) {
+  const uint32_t owner = U32(base, instance + inst::kOwner);
+  if (owner != 0) {
+    Put32(base, owner, 0);
+    Put32(base, instance + inst::kOwner, 0);
+  }
+}
+
+// Every node in use in the system's node pool, in list order; the next link is read before the node's visit.
+template <typename Visit>
+inline void ForEachLiveNode(const uint8_t* base, uint32_t system, Visit visit) {
+  const uint32_t nodes = U32(base, system + sys::kNodePool);
+  uint32_t link = nodes != 0 ? U32(base, nodes + pool::kInUseHead) : 0;
+  while (link != 0) {
+    const uint32_t element = link + pool::kLinkSize;
+    link = NextLink(base, element);
+    visit(element);
+  }
+}
+
 }  // namespace effect_system_detail
 
 namespace esd = effect_system_detail;
@@ -128,11 +149,7 @@ PPC_FUNC(EffectSystem_ReleaseInstance) {
     }
     Put32(base, system + sys::kDeferred + 4 * uint32_t(n), instance);
     Put32(base, system + sys::kDeferredCount, uint32_t(n + 1));
-    const uint32_t owner = U32(base, instance + inst::kOwner);
-    if (owner != 0) {
-      Put32(base, owner, 0);
-      Put32(base, instance + inst::kOwner, 0);
-    }
+    esd::LetOwnerGo(base, instance);
     return;
   }
   for (int32_t i = 0; i < S32(base, instance + inst::kSlotCount); ++i) {
@@ -158,13 +175,8 @@ PPC_FUNC(EffectSystem_Clear) {
     call(kEffectSystemFlushReleases, {system});
     call(kEffectSystemSignalIdle, {system});
   }
-  const uint32_t nodes = U32(base, system + sys::kNodePool);
-  uint32_t link = nodes != 0 ? U32(base, nodes + pool::kInUseHead) : 0;
-  while (link != 0) {
-    const uint32_t element = link + pool::kLinkSize;
-    link = NextLink(base, element);
-    call(addr::EffectSystem_DestroyNode, {system, element});
-  }
+  esd::ForEachLiveNode(base, system,
+                       [&](uint32_t element) { call(addr::EffectSystem_DestroyNode, {system, element}); });
   PutF32(base, system + sys::kStartValue, Const(base, kZero));
 }
 
@@ -184,14 +196,10 @@ PPC_FUNC(EffectSystem_UpdateNodes) {
   if (vela::Load8(base, U32(base, system + sys::kLibrary) + lib::kPaused) != 0) return;
   StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_UpdateNodes);
-  const uint32_t nodes = U32(base, system + sys::kNodePool);
-  uint32_t link = nodes != 0 ? U32(base, nodes + pool::kInUseHead) : 0;
-  while (link != 0) {
-    const uint32_t element = link + pool::kLinkSize;
-    link = NextLink(base, element);
+  esd::ForEachLiveNode(base, system, [&](uint32_t element) {
     ctx.f1.f64 = step;
     call(kEffectNodeUpdate, {element, system});
-  }
+  });
 }
 
 // EffectInstance_MarkReleased(instance, value): the released byte, mirrored in bit 0x4 of each node's flags.
@@ -213,11 +221,7 @@ PPC_FUNC(EffectInstance_MarkReleased) {
 PPC_FUNC(EffectInstance_Detach) {
   using namespace fx;
   const uint32_t instance = ctx.r3.u32;
-  const uint32_t owner = U32(base, instance + inst::kOwner);
-  if (owner != 0) {
-    Put32(base, owner, 0);
-    Put32(base, instance + inst::kOwner, 0);
-  }
+  esd::LetOwnerGo(base, instance);
   for (int32_t i = 0; i < S32(base, instance + inst::kSlotCount); ++i) {
     const uint32_t node = U32(base, esd::Slot(instance, i));
     if (node != 0) Put32(base, node + node::kInstance, 0);

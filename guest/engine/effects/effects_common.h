@@ -4,11 +4,18 @@
 #include <cmath>
 #include <cstdint>
 
-#include "guest/core/vector.h"
-#include "guest/engine/engine_support.h"
-#include "guest/engine/ui/ui_common.h"
+#include "guest/console/crt_sort/routines.h"
 #include "guest/console/routines.h"
+#include "guest/core/vector.h"
 #include "guest/engine/debug/routines.h"
+#include "guest/engine/engine_support.h"
+#include "guest/engine/frame/routines.h"
+#include "guest/engine/math/routines.h"
+#include "guest/engine/memory/routines.h"
+#include "guest/engine/ui/ui_common.h"
+#include "guest/platform/render/routines.h"
+#include "guest/platform/services/routines.h"
+#include "guest/platform/texture/routines.h"
 
 namespace guest::fx {
 
@@ -17,7 +24,7 @@ using Caller = uie::Caller;
 // Globals.
 inline constexpr uint32_t kEffectWorkerEnabled = 0x83A4ED05u;  // byte
 inline constexpr uint32_t kEffectParamTable = 0x847D12E0u;
-inline constexpr uint32_t kCurrentView = 0x83E5EFB0u;
+using eng::kCurrentView;
 inline constexpr uint32_t kFrameArenaCursor = 0x83E3D8FCu;
 inline constexpr uint32_t kParticleTexture = 0x84805294u;
 inline constexpr uint32_t kParticleBlendMode = 0x84805298u;
@@ -47,17 +54,17 @@ inline constexpr uint32_t kSelectMask = 0x8200DBB0u;
 inline constexpr uint32_t kRefVector = 0x8200DB60u;
 
 // Routines of the neighbouring areas.
-inline constexpr uint32_t kMemAlloc = 0x8242DC08u;
-inline constexpr uint32_t kMemFree = 0x8242D3B0u;
-inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
+using eng::kEngineAllocThunk;
+using eng::kMemAlloc;
+inline constexpr uint32_t kMemFree = ::guest::addr::Mem_Free;
 inline constexpr uint32_t kConsoleMemset = ::guest::addr::Console_memset;
-inline constexpr uint32_t kConsoleQsort = 0x83A010E8u;
-inline constexpr uint32_t kFormatString = 0x823F19B8u;
+inline constexpr uint32_t kConsoleQsort = ::guest::addr::Console_qsort;
+inline constexpr uint32_t kFormatString = ::guest::addr::FormatString;
 inline constexpr uint32_t kFormatIntTemp = ::guest::addr::FormatIntTemp;
-inline constexpr uint32_t kSemaCreate = 0x823F1C08u;
-inline constexpr uint32_t kThreadStart = 0x823F1D18u;
+inline constexpr uint32_t kSemaCreate = ::guest::addr::Sema_Create;
+inline constexpr uint32_t kThreadStart = ::guest::addr::Thread_Start;
 inline constexpr uint32_t kPoolInitInBuffer = 0x8245CE78u;
-inline constexpr uint32_t kPoolAlloc = 0x8245CF28u;
+using eng::kPoolAlloc;
 inline constexpr uint32_t kIntrusiveListRemove = 0x8245CA30u;
 inline constexpr uint32_t kSlotItemInit = 0x8245CAC8u;
 inline constexpr uint32_t kEffectSystemWaitIdle = 0x82458588u;
@@ -74,14 +81,14 @@ inline constexpr uint32_t kParamTableAddEntry = 0x82412B78u;
 inline constexpr uint32_t kParamTableAddVector = 0x82412C68u;
 inline constexpr uint32_t kParamTableSetVector = 0x82412BD8u;
 inline constexpr uint32_t kParamTableSetFloat = 0x82412C30u;
-inline constexpr uint32_t kColorPackVector = 0x82432DF8u;
-inline constexpr uint32_t kSinCosVectors = 0x82432930u;
-inline constexpr uint32_t kVecInBounds = 0x824329C0u;
+inline constexpr uint32_t kColorPackVector = ::guest::addr::Color_PackVector;
+inline constexpr uint32_t kSinCosVectors = ::guest::addr::SinCosVectors;
+inline constexpr uint32_t kVecInBounds = ::guest::addr::Vec_InBounds;
 inline constexpr uint32_t kParticleQuadsDraw = 0x82432838u;
 inline constexpr uint32_t kEffectRecordsSort = 0x82432A28u;
 inline constexpr uint32_t kEffectNodeDrawSimple = 0x82433038u;
-inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
-inline constexpr uint32_t kRenderGlobalsUpdate = 0x824346A0u;
+using eng::kDebugOutputSink;
+inline constexpr uint32_t kRenderGlobalsUpdate = ::guest::addr::RenderGlobals_Update;
 inline constexpr uint32_t kVec3Normalize = 0x823FEEB8u;
 inline constexpr uint32_t kViewSphereVisible = 0x82402150u;
 inline constexpr uint32_t kMatrix44MultiplyInPlace = 0x82402970u;
@@ -96,18 +103,18 @@ inline constexpr uint32_t kMeshDraw = 0x8240EB60u;
 inline constexpr uint32_t kModelDrawEndPass = 0x824008C0u;
 
 // The renderer's wrappers.
-inline constexpr uint32_t kRenderEnableDepthTest = 0x823F43E0u;
-inline constexpr uint32_t kRenderDisableDepthTest = 0x823F4400u;
-inline constexpr uint32_t kRenderEnableDepthWrite = 0x823F4420u;
-inline constexpr uint32_t kRenderDisableDepthWrite = 0x823F4430u;
-inline constexpr uint32_t kRenderSetCullDefault = 0x823F4460u;
-inline constexpr uint32_t kRenderSetCullNone = 0x823F4478u;
-inline constexpr uint32_t kRenderWriteStateWord = 0x823F4700u;
-inline constexpr uint32_t kRenderSetWorldMatrix = 0x823F4E50u;
-inline constexpr uint32_t kRenderResetWorldMatrix = 0x823F4F28u;
-inline constexpr uint32_t kRenderUnbindTexture0 = 0x823F7578u;
-inline constexpr uint32_t kRenderBindTexture0 = 0x823F8550u;
-inline constexpr uint32_t kRenderSetBlendMode = 0x824327E0u;
+inline constexpr uint32_t kRenderEnableDepthTest = ::guest::addr::Render_EnableDepthTest;
+inline constexpr uint32_t kRenderDisableDepthTest = ::guest::addr::Render_DisableDepthTest;
+inline constexpr uint32_t kRenderEnableDepthWrite = ::guest::addr::Render_EnableDepthWrite;
+inline constexpr uint32_t kRenderDisableDepthWrite = ::guest::addr::Render_DisableDepthWrite;
+inline constexpr uint32_t kRenderSetCullDefault = ::guest::addr::Render_SetCullDefault;
+inline constexpr uint32_t kRenderSetCullNone = ::guest::addr::Render_SetCullNone;
+inline constexpr uint32_t kRenderWriteStateWord = ::guest::addr::Render_WriteStateWord;
+inline constexpr uint32_t kRenderSetWorldMatrix = ::guest::addr::Render_SetWorldMatrix;
+inline constexpr uint32_t kRenderResetWorldMatrix = ::guest::addr::Render_ResetWorldMatrix;
+inline constexpr uint32_t kRenderUnbindTexture0 = ::guest::addr::Render_UnbindTexture0;
+inline constexpr uint32_t kRenderBindTexture0 = ::guest::addr::Render_BindTexture0;
+inline constexpr uint32_t kRenderSetBlendMode = ::guest::addr::Render_SetBlendMode;
 
 // EffectSystem fields.
 namespace sys {
@@ -206,5 +213,14 @@ inline bool InBand(const uint8_t* base, float v) { return Const(base, kBandLow) 
 
 // The next-link word of a pool element or list element.
 inline uint32_t NextLink(const uint8_t* base, uint32_t element) { return vela::Load32(base, element - 4); }
+
+// The depth test as a template's flags ask for it. The last state set is kept in a global, so the renderer is
+// called only on a change.
+inline void MatchDepthTest(Caller& call, uint8_t* base, uint32_t template_flags) {
+  const uint32_t depth_off = (template_flags & tmpl::kFlagNoDepthTest) != 0 ? 1 : 0;
+  if (depth_off == U32(base, GA(kDepthTestOffState))) return;
+  Put32(base, GA(kDepthTestOffState), depth_off);
+  call(depth_off != 0 ? kRenderDisableDepthTest : kRenderEnableDepthTest);
+}
 
 }  // namespace guest::fx

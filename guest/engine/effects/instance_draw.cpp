@@ -88,11 +88,7 @@ PPC_FUNC(EffectNode_DrawInstances) {
     }
   }
 
-  const uint32_t depth_off = (flags & tmpl::kFlagNoDepthTest) != 0 ? 1 : 0;
-  if (depth_off != U32(base, GA(kDepthTestOffState))) {
-    Put32(base, GA(kDepthTestOffState), depth_off);
-    call(depth_off != 0 ? kRenderDisableDepthTest : kRenderEnableDepthTest);
-  }
+  MatchDepthTest(call, base, flags);
 
   const float min_scale = ConstV(base, idd::kMinScale).e[0];
   const float angle_factor = Const(base, idd::kAngleFactor);

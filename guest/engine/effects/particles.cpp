@@ -133,11 +133,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
     Put32(base, GA(kParticleBlendMode), blend);
     call(kRenderSetBlendMode, {blend});
   }
-  const uint32_t depth_off = (flags & tmpl::kFlagNoDepthTest) != 0 ? 1 : 0;
-  if (depth_off != U32(base, GA(kDepthTestOffState))) {
-    Put32(base, GA(kDepthTestOffState), depth_off);
-    call(depth_off != 0 ? kRenderDisableDepthTest : kRenderEnableDepthTest);
-  }
+  MatchDepthTest(call, base, flags);
 
   uint32_t start = ptd::ReserveBatch(call, base);
   uint32_t limit = start + ptd::kBatchLimit;

@@ -1,9 +1,13 @@
 // The engine's side of the game's main loop: option defaults, memory and platform set-up, initialise, the
 // frame of the menus and the user interface, shut-down, and the allocation callbacks that the display
 // set-up and the asset system receive.
+#include "guest/console/routines.h"
+#include "guest/engine/debug/routines.h"
 #include "guest/engine/frame/frame_common.h"
 #include "guest/engine/frame/routines.h"
-#include "guest/console/routines.h"
+#include "guest/engine/memory/routines.h"
+#include "guest/engine/ui/routines.h"
+#include "guest/platform/services/routines.h"
 
 namespace guest {
 
@@ -16,8 +20,6 @@ constexpr uint32_t kPlatformServicesRecord = 0x8480BCB0u;
 constexpr uint32_t kConsoleMemset = ::guest::addr::Console_memset;
 constexpr uint32_t kDefaultAspect = 0x82000A20u;
 
-constexpr uint32_t kDisplaySetDeviceParams = 0x823F3E20u;
-constexpr uint32_t kDisplaySetup = 0x823F6BF8u;
 constexpr uint32_t kJobQueueInit = 0x82410A10u;
 constexpr uint32_t kJobQueueShutdown = 0x82410A20u;
 constexpr uint32_t kAssetSystemInit = 0x83A14CD8u;
@@ -30,14 +32,10 @@ constexpr uint32_t kGameInit = 0x823BCB60u;
 
 constexpr uint32_t kGameFrameUpdate = 0x823BC5E8u;
 constexpr uint32_t kFrameClockUpdate = 0x82434880u;
-constexpr uint32_t kRenderUnbindTexture0 = 0x823F7578u;
-constexpr uint32_t kRenderUnbindTexture = 0x823F5B68u;
 constexpr uint32_t kRenderViewStackPush = 0x823FFD68u;
 constexpr uint32_t kRenderViewStackPop = 0x823FF268u;
 constexpr uint32_t kMainViewUpdate = 0x824352F8u;
 constexpr uint32_t kFrameCounterAdvance = 0x824342D8u;
-constexpr uint32_t kRenderDisableDepthWrite = 0x823F4430u;
-constexpr uint32_t kRenderEnableDepthWrite = 0x823F4420u;
 constexpr uint32_t kUiOffscreenRender = 0x82470E90u;
 constexpr uint32_t kUiOffscreenRecord = 0x847FB158u;
 constexpr uint32_t kUiViewUpdate = 0x82434588u;
@@ -49,23 +47,15 @@ constexpr uint32_t kUiLayerStep = 0x83C1A8C4u;
 constexpr uint32_t kScreenPassRender = 0x8245B8B0u;
 constexpr uint32_t kScreenPassRecord = 0x847FB108u;
 constexpr uint32_t kUiRootDrawOverlay = 0x8242FD70u;
-constexpr uint32_t kUiRootPointer = 0x847FAF4Cu;
 constexpr uint32_t kViewRestore = 0x823EAD58u;
 constexpr uint32_t kAssetStreamingStep = 0x823FCB88u;
-constexpr uint32_t kCallRegisteredHook = 0x82435D78u;
-constexpr uint32_t kHashName = 0x824308A0u;
 constexpr uint32_t kSelectEventDone = 0x8202308Cu;
 constexpr uint32_t kSelectEventOther = 0x820230A4u;
-constexpr uint32_t kRunFrameCallbacks = 0x823F1E18u;
 constexpr uint32_t kInputStateUpdate = 0x82446458u;
 
-constexpr uint32_t kFormatString = 0x823F19B8u;
 constexpr uint32_t kCategoryTagFormat = 0x82023078u;
 constexpr uint32_t kCategoryNames = 0x83A4ED18u;
 constexpr uint32_t kAligned16Tag = 0x82023080u;
-constexpr uint32_t kMemLibAllocAligned = 0x8242CE18u;
-constexpr uint32_t kMemLibResize = 0x8242D450u;
-constexpr uint32_t kMemLibFree = 0x8242D508u;
 
 constexpr uint32_t kViewRecordSize = 528;
 constexpr uint32_t kDeviceAllocCategory = 0x82434EC0u;
@@ -128,13 +118,13 @@ PPC_FUNC(EngineInit) {
   const uint32_t options = GA(frm::kEngineOptions);
   ctx.r3.u64 = vela::Load32(base, options + 0x4C);
   ctx.r4.u64 = vela::Load32(base, options + 0x48);
-  CallA(ctx, base, ed::kDisplaySetDeviceParams, self);
+  CallA(ctx, base, addr::Display_SetDeviceParams, self);
   ed::FillCallbackTable(base, frm::kDeviceAllocCallbacks, ed::kDeviceAllocCategory);
   ctx.r3.u64 = GA(frm::kDeviceAllocCallbacks);
   ctx.r4.u64 = vela::Load32(base, options + 0x40);
   ctx.r5.u64 = vela::Load8(base, options + 0x44);
   ctx.r6.u64 = vela::Load8(base, options + 0x00);
-  CallA(ctx, base, ed::kDisplaySetup, self);
+  CallA(ctx, base, addr::Display_Setup, self);
   ed::FillCallbackTable(base, frm::kAssetAllocCallbacks, addr::EngineAlloc_Category);
   CallA(ctx, base, ed::kJobQueueInit, self);
   ctx.r3.u64 = GA(frm::kAssetAllocCallbacks);
@@ -142,7 +132,7 @@ PPC_FUNC(EngineInit) {
   CallA(ctx, base, ed::kBuiltinTexturesCreate, self);
   CallA(ctx, base, ed::kViewCreateMain, self);
   vela::Store32(base, GA(frm::kMainView), ctx.r3.u32);
-  CallA(ctx, base, frm::kDebugOutputPoint, self);
+  CallA(ctx, base, eng::kDebugOutputSink, self);
   CallA(ctx, base, ed::kRenderSetDefaultStates, self);
   ctx.r3.u64 = uint64_t(int64_t(vela::LoadS32(base, GA(frm::kGameArgCount))));
   ctx.r4.u64 = vela::Load32(base, GA(frm::kGameArgList));
@@ -171,9 +161,9 @@ PPC_FUNC(EngineFrame) {
     CallA(ctx, base, frm::kDisplayBeginFrame, self);
     ctx.r3.u64 = GA(frm::kFrameRecord);
     CallA(ctx, base, ed::kFrameClockUpdate, self);
-    CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, eng::kDebugOutputSink, self);
     if (vela::Load32(base, GA(frm::kCurrentView)) != 0) {
-      CallA(ctx, base, ed::kRenderUnbindTexture0, self);
+      CallA(ctx, base, addr::Render_UnbindTexture0, self);
       CallA(ctx, base, ed::kRenderViewStackPop, self);
     }
     CallA(ctx, base, ed::kMainViewUpdate, self);
@@ -186,11 +176,11 @@ PPC_FUNC(EngineFrame) {
     ctx.r3.u64 = vela::Load32(base, GA(frm::kMainView));
     CallA(ctx, base, ed::kRenderViewStackPush, self);
     if (vela::Load32(base, GA(frm::kUiPassRequest)) != 0) {
-      CallA(ctx, base, ed::kRenderDisableDepthWrite, self);
+      CallA(ctx, base, addr::Render_DisableDepthWrite, self);
       ctx.r3.u64 = GA(ed::kUiOffscreenRecord);
       CallA(ctx, base, ed::kUiOffscreenRender, self);
       CallA(ctx, base, ed::kUiViewUpdate, self);
-      CallA(ctx, base, ed::kRenderEnableDepthWrite, self);
+      CallA(ctx, base, addr::Render_EnableDepthWrite, self);
       ctx.r3.u64 = GA(ed::kEffectSystemPrimary);
       CallA(ctx, base, ed::kUiRenderFrame, self);
       ctx.r3.u64 = GA(ed::kUiLayerRecord);
@@ -202,7 +192,7 @@ PPC_FUNC(EngineFrame) {
     }
     CallA(ctx, base, ed::kRenderViewStackPop, self);
     if (vela::Load8(base, options + 0x01) != 0) {
-      ctx.r3.u64 = vela::Load32(base, GA(ed::kUiRootPointer));
+      ctx.r3.u64 = vela::Load32(base, GA(eng::kUiRootPtr));
       CallA(ctx, base, ed::kUiRootDrawOverlay, self);
     }
     if (vela::Load32(base, GA(frm::kCurrentView)) != 0) CallA(ctx, base, ed::kRenderViewStackPop, self);
@@ -211,21 +201,21 @@ PPC_FUNC(EngineFrame) {
     CallA(ctx, base, ed::kViewRestore, self);
     call_hold_callback();
     CallA(ctx, base, ed::kAssetStreamingStep, self);
-    CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, eng::kDebugOutputSink, self);
     CallA(ctx, base, frm::kDisplayPresent, self);
   }
 
   if (vela::Load8(base, GA(frm::kDeviceSelectPending)) != 0 && vela::Load8(base, GA(frm::kDeviceSelectDone)) != 0) {
     const uint32_t result = vela::Load32(base, GA(frm::kDeviceSelectResult));
     ctx.r3.u64 = GA(result == 0 || result == 183 ? ed::kSelectEventDone : ed::kSelectEventOther);
-    CallA(ctx, base, ed::kHashName, self);
+    CallA(ctx, base, addr::HashName, self);
     ctx.r4.u64 = 0;
     ctx.r5.u64 = 0;
-    CallA(ctx, base, ed::kCallRegisteredHook, self);
+    CallA(ctx, base, addr::CallRegisteredHook, self);
     vela::Store8(base, GA(frm::kDeviceSelectPending), 0);
     vela::Store8(base, GA(frm::kDeviceSelectDone), 0);
   }
-  CallA(ctx, base, ed::kRunFrameCallbacks, self);
+  CallA(ctx, base, addr::RunFrameCallbacks, self);
   CallA(ctx, base, ed::kInputStateUpdate, self);
 }
 
@@ -235,7 +225,7 @@ PPC_FUNC(EngineShutdown) {
   StackFrame<0x60> frame(ctx, base, 0);
   for (uint32_t stage = 0; stage < 8; ++stage) {
     ctx.r3.u64 = stage;
-    CallA(ctx, base, ed::kRenderUnbindTexture, self);
+    CallA(ctx, base, addr::Render_UnbindTexture, self);
   }
   ctx.r3.u64 = vela::Load32(base, GA(frm::kMainView));
   CallA(ctx, base, ed::kViewFree, self);
@@ -254,18 +244,18 @@ PPC_FUNC(EngineAlloc_Category) {
   ctx.r3.u64 = tag;
   ctx.r4.u64 = GA(ed::kCategoryTagFormat);
   ctx.r5.u64 = vela::Load32(base, GA(ed::kCategoryNames) + 4 * category);
-  CallA(ctx, base, ed::kFormatString, self);
+  CallA(ctx, base, addr::FormatString, self);
   ctx.r3.u64 = size;
   ctx.r4.u64 = align;
   ctx.r5.u64 = 128;
   ctx.r6.u64 = tag;
-  CallA(ctx, base, ed::kMemLibAllocAligned, self);
+  CallA(ctx, base, addr::Mem_LibAllocAligned, self);
 }
 
 // EngineAlloc_Free(block): a null block is ignored; otherwise the library free.
 PPC_FUNC(EngineAlloc_Free) {
   if (ctx.r3.u32 == 0) return;
-  TailA(ctx, base, ed::kMemLibFree);
+  TailA(ctx, base, addr::Mem_LibFree);
 }
 
 PPC_FUNC(Engine_Nop) {
@@ -278,13 +268,13 @@ PPC_FUNC(EngineAlloc_Aligned16) {
   ctx.r4.u64 = 16;
   ctx.r5.u64 = 0;
   ctx.r6.u64 = GA(ed::kAligned16Tag);
-  TailA(ctx, base, ed::kMemLibAllocAligned);
+  TailA(ctx, base, addr::Mem_LibAllocAligned);
 }
 
 // EngineAlloc_Resize(block, size): the library resize.
 PPC_FUNC(EngineAlloc_Resize) {
   ctx.r5.u64 = 0;
-  TailA(ctx, base, ed::kMemLibResize);
+  TailA(ctx, base, addr::Mem_LibResize);
 }
 
 }  // namespace guest

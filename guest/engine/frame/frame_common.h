@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest/engine/engine_support.h"
+#include "guest/platform/render/routines.h"
 
 namespace guest::frm {
 
@@ -22,20 +23,17 @@ inline constexpr uint32_t kDisplayHoldMode = 0x8480BCA4u;
 inline constexpr uint32_t kDisplayHoldRequest = 0x8480BCA8u;
 inline constexpr uint32_t kUiPassRequest = 0x8480BCACu;
 inline constexpr uint32_t kExitMessage = 0x8480BBE0u;
-inline constexpr uint32_t kCurrentView = 0x83E5EFB0u;
+using eng::kCurrentView;
 inline constexpr uint32_t kDeviceSelectDone = 0x8481A2E5u;
 inline constexpr uint32_t kDeviceSelectResult = 0x83A4F0A4u;
 inline constexpr uint32_t kFrameRecord = 0x83A4EB40u;
 inline constexpr uint32_t kUnitDepth = 0x82000A30u;  // depth of every clear of the frame services
 
-// The empty debug output routine; the engine passes it at its debug output points.
-inline constexpr uint32_t kDebugOutputPoint = 0x8394B190u;
-
 // Display and render routines of the platform layer.
-inline constexpr uint32_t kDisplayBeginFrame = 0x823F6DB0u;
-inline constexpr uint32_t kDisplayPresent = 0x823F73C8u;
-inline constexpr uint32_t kDisplayGetModeFlag = 0x823F3E38u;
-inline constexpr uint32_t kRenderClear = 0x823F44D8u;
+inline constexpr uint32_t kDisplayBeginFrame = ::guest::addr::Display_BeginFrame;
+inline constexpr uint32_t kDisplayPresent = ::guest::addr::Display_Present;
+inline constexpr uint32_t kDisplayGetModeFlag = ::guest::addr::Display_GetModeFlag;
+inline constexpr uint32_t kRenderClear = ::guest::addr::Render_Clear;
 
 // Render_Clear of colour, stencil and depth to 0, 0 and the unit depth.
 inline void ClearAll(vela::PPCContext& ctx, uint8_t* base, float depth, uint32_t from) {

@@ -23,8 +23,8 @@ PPC_FUNC(DisplayHold_Update) {
   if (request == vela::Load32(base, GA(frm::kDisplayHoldMode))) return;
   StackFrame<0x60> frame(ctx, base, 0);
   if (request == 1) {
-    CallA(ctx, base, frm::kDebugOutputPoint, self);
-    CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, eng::kDebugOutputSink, self);
+    CallA(ctx, base, eng::kDebugOutputSink, self);
     CallA(ctx, base, frm::kDisplayBeginFrame, self);
   } else {
     frm::ClearAll(ctx, base, vela::LoadFloat(base, GA(frm::kUnitDepth)), self);
@@ -45,8 +45,8 @@ PPC_FUNC(Display_PresentBlankFrames) {
   if (open) {
     frm::ClearAll(ctx, base, depth, self);
     CallA(ctx, base, frm::kDisplayPresent, self);
-    CallA(ctx, base, frm::kDebugOutputPoint, self);
-    CallA(ctx, base, frm::kDebugOutputPoint, self);
+    CallA(ctx, base, eng::kDebugOutputSink, self);
+    CallA(ctx, base, eng::kDebugOutputSink, self);
   }
   for (int i = 0; i < 3; ++i) {
     CallA(ctx, base, frm::kDisplayBeginFrame, self);

@@ -2,6 +2,7 @@
 // transform, the global copy of the current view's matrix, a random 3-vector and the pooled effect items.
 #include "guest/engine/frame/frame_common.h"
 #include "guest/engine/frame/routines.h"
+#include "guest/platform/services/routines.h"
 
 namespace guest {
 
@@ -16,10 +17,6 @@ constexpr uint32_t kRandomScale = 0x8201ED14u;
 
 constexpr uint32_t kMatrixDeriveView = 0x83A12700u;
 constexpr uint32_t kViewUpdate = 0x823FF3B0u;
-constexpr uint32_t kRandomNext = 0x823F2048u;
-constexpr uint32_t kMemAlloc = 0x8242DC08u;
-constexpr uint32_t kPoolInit = 0x8245CDC0u;
-constexpr uint32_t kPoolAlloc = 0x8245CF28u;
 
 constexpr uint32_t kMatrixBytes = 64;
 
@@ -77,7 +74,7 @@ PPC_FUNC(Random_Vector3) {
   const float scale = vela::LoadFloat(base, GA(vhd::kRandomScale));
   float xyz[3];
   for (float& element : xyz) {
-    CallA(ctx, base, vhd::kRandomNext, addr::Random_Vector3);
+    CallA(ctx, base, addr::Random_Next, addr::Random_Vector3);
     element = float(double(ctx.r3.u32)) * scale;
   }
   // One 16-byte store; the fourth element carries no meaning and is written as 0.
@@ -98,7 +95,7 @@ PPC_FUNC(PooledItem_Create) {
   uint32_t pool = vela::Load32(base, pool_word);
   if (pool == 0) {
     ctx.r3.u64 = 44;
-    CallA(ctx, base, vhd::kMemAlloc, self);
+    CallA(ctx, base, eng::kMemAlloc, self);
     pool = ctx.r3.u32;
     vela::Store32(base, pool_word, pool);
     if (pool != 0) {
@@ -107,7 +104,7 @@ PPC_FUNC(PooledItem_Create) {
       ctx.r5.u64 = 4;
       ctx.r6.u64 = 8;
       ctx.r7.u64 = 1;
-      CallA(ctx, base, vhd::kPoolInit, self);
+      CallA(ctx, base, eng::kPoolInit, self);
     }
   }
   if (pool == 0) {
@@ -115,7 +112,7 @@ PPC_FUNC(PooledItem_Create) {
     return;
   }
   ctx.r3.u64 = pool;
-  CallA(ctx, base, vhd::kPoolAlloc, self);
+  CallA(ctx, base, eng::kPoolAlloc, self);
   const uint32_t item = ctx.r3.u32;
   if (item != 0) {
     vela::GuestCopy(base, item, vector, 16);

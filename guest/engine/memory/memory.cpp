@@ -3,6 +3,8 @@
 // allocation, and the console memory-status query.
 #include "guest/engine/memory/memory_common.h"
 #include "guest/engine/memory/routines.h"
+#include "guest/platform/files/routines.h"
+#include "guest/platform/input/routines.h"
 
 namespace guest {
 
@@ -139,9 +141,9 @@ PPC_FUNC(Mem_QueryMemoryStatusThunk) { TailA(ctx, base, addr::Mem_QueryMemorySta
 // Shuts the platform services down in the reverse order of their set-up: controller input, then the archive.
 PPC_FUNC(PlatformServices_Shutdown) {
   const uint64_t lr = ctx.lr;
-  CallA(ctx, base, 0x823F3C68u, addr::PlatformServices_Shutdown);  // Input_Shutdown
+  CallA(ctx, base, addr::Input_Shutdown, addr::PlatformServices_Shutdown);
   ctx.lr = lr;
-  TailA(ctx, base, 0x823F2778u);  // Archive_Shutdown
+  TailA(ctx, base, addr::Archive_Shutdown);
 }
 
 }  // namespace guest

@@ -28,7 +28,7 @@ inline constexpr uint32_t kHeapResize = 0x8245C4B0u;
 inline constexpr uint32_t kMemHeapOfBlock = 0x8242D220u;
 inline constexpr uint32_t kMemFreeChecked = 0x8242D2B0u;
 inline constexpr uint32_t kMemorySystemFirstUse = 0x8242DBD0u;
-inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
+using eng::kEngineAllocThunk;
 inline constexpr uint32_t kConsoleMemcpy = ::guest::addr::Console_memcpy;
 inline constexpr uint32_t kQueryMemoryStatus = 0x839C4238u;
 

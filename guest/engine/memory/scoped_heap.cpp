@@ -1,6 +1,7 @@
 // Scoped heaps for XML loads: a stack of at most four temporary heaps, each taken in one piece from the
 // engine heaps (or the C runtime allocator) and each with a table of thirteen node pools that hand out the
 // XML reader's node records from 4096-byte pages.
+#include "guest/console/crt_alloc/routines.h"
 #include "guest/engine/memory/memory_common.h"
 #include "guest/engine/memory/routines.h"
 
@@ -29,8 +30,8 @@ constexpr uint32_t kEngineHeapInit = 0x8245C880u;
 constexpr uint32_t kEngineHeapReinit = 0x8245C908u;
 constexpr uint32_t kEngineHeapClear = 0x8245BC30u;
 constexpr uint32_t kXmlAllocatorSet = 0x82412ED8u;
-constexpr uint32_t kCrtMalloc = 0x83A00BD0u;
-constexpr uint32_t kCrtFree = 0x83A00960u;
+constexpr uint32_t kCrtMalloc = addr::Console_malloc;
+constexpr uint32_t kCrtFree = addr::Console_free;
 
 // Element size, take and refill routine of each node kind.
 struct KindPool {
@@ -38,12 +39,12 @@ struct KindPool {
   uint32_t take;
   uint32_t refill;
 };
-constexpr KindPool kPool16 = {16, 0x8242D9F0u, 0x8242CEF0u};
+constexpr KindPool kPool16 = {16, 0x8242D9F0u, addr::NodePool16_Refill};
 constexpr KindPool kPool52 = {52, 0x8242DA90u, 0x8242CFF0u};
-constexpr KindPool kPool104 = {104, 0x8242DA40u, 0x8242CF70u};
-constexpr KindPool kPool88 = {88, 0x8242DAE0u, 0x8242D070u};
+constexpr KindPool kPool104 = {104, addr::NodePool104_Take, 0x8242CF70u};
+constexpr KindPool kPool88 = {88, addr::NodePool88_Take, addr::NodePool88_Refill};
 constexpr KindPool kPool84 = {84, 0x8242DB30u, 0x8242D0F0u};
-constexpr KindPool kPool4 = {4, 0x8242DB80u, 0x8242D170u};
+constexpr KindPool kPool4 = {4, addr::NodePool4_Take, addr::NodePool4_Refill};
 constexpr KindPool kKinds[kKindCount] = {kPool16, kPool52, kPool52, kPool52, kPool104, kPool52, kPool52,
                                          kPool52, kPool52, kPool88, kPool52, kPool84, kPool4};
 

@@ -16,7 +16,6 @@ constexpr uint32_t kUiNativesRegisterB = 0x824741A0u;
 constexpr uint32_t kUiNativesCacheIndexes = 0x82472698u;
 constexpr uint32_t kJobQueueCancelById = 0x82410968u;
 constexpr uint32_t kJobQueueSubmit = 0x82411080u;
-constexpr uint32_t kPoolInit = 0x8245CDC0u;
 
 constexpr uint32_t kPoolHeaderSize = 44;
 
@@ -95,7 +94,7 @@ PPC_FUNC(UiLinkPools_Init) {
     if (vela::Load32(base, GA(pool.word)) != 0) continue;
     const uint32_t header = call(uie::kMemAlloc, {nd::kPoolHeaderSize});
     vela::Store32(base, GA(pool.word), header);
-    if (header != 0) call(nd::kPoolInit, {header, pool.element_size, pool.alignment, pool.count, 0});
+    if (header != 0) call(eng::kPoolInit, {header, pool.element_size, pool.alignment, pool.count, 0});
   }
   ctx.r3.u64 = 0;
 }

@@ -13,24 +13,24 @@
 namespace guest::uie {
 
 // Globals.
-inline constexpr uint32_t kUiRootPtr = 0x847FAF4Cu;
+using eng::kUiRootPtr;
 inline constexpr uint32_t kUserInputPtr = 0x8480BD30u;
 inline constexpr uint32_t kDrawContextPtr = 0x8481899Cu;
 inline constexpr uint32_t kZeroFloat = 0x82000AA0u;
 
 // The memory manager and the debug prints.
-inline constexpr uint32_t kMemAlloc = 0x8242DC08u;
+using eng::kMemAlloc;
 inline constexpr uint32_t kMemAllocTagged = 0x8242FC40u;
 inline constexpr uint32_t kMemFreeTagged = 0x8242FC90u;
 inline constexpr uint32_t kMemDeleteObject = ::guest::addr::Mem_DeleteObject;
 inline constexpr uint32_t kMemCreateScopedHeap = 0x8242DEF0u;
-inline constexpr uint32_t kMemDestroyScopedHeap = 0x8242D750u;
-inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
+inline constexpr uint32_t kMemDestroyScopedHeap = ::guest::addr::Mem_DestroyScopedHeap;
+using eng::kEngineAllocThunk;
 inline constexpr uint32_t kDebugLogPrintA = 0x8242FEE0u;
-inline constexpr uint32_t kDebugLogPrintB = 0x8242FE50u;
+inline constexpr uint32_t kDebugLogPrintB = ::guest::addr::DebugLogPrintB;
 inline constexpr uint32_t kDebugLogChannelPrint = 0x8242FF70u;
-inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
-inline constexpr uint32_t kHashName = 0x824308A0u;
+using eng::kDebugOutputSink;
+inline constexpr uint32_t kHashName = ::guest::addr::HashName;
 inline constexpr uint32_t kFormatIntTemp = ::guest::addr::FormatIntTemp;
 
 // The console C runtime.
@@ -81,8 +81,7 @@ class Caller {
   uint32_t Virtual(uint32_t object, uint32_t slot, std::initializer_list<uint64_t> args = {}) {
     const uint32_t target = SlotTarget(base_, object, slot);
     ctx_.r3.u64 = object;
-    int r = 4;
-    for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
+    Load(args, 4);
     CallResolved(ctx_, base_, target, from_);
     return ctx_.r3.u32;
   }
@@ -94,14 +93,14 @@ class Caller {
   void LogB(uint32_t message, std::initializer_list<uint64_t> args = {}) { Log(kDebugLogPrintB, message, args); }
 
  private:
-  void Load(std::initializer_list<uint64_t> args) {
-    int r = 3;
+  // The arguments into the registers from r`first` on.
+  void Load(std::initializer_list<uint64_t> args, int first = 3) {
+    int r = first;
     for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
   }
   void Log(uint32_t printer, uint32_t message, std::initializer_list<uint64_t> args) {
     ctx_.r3.u64 = GA(message);
-    int r = 4;
-    for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
+    Load(args, 4);
     CallA(ctx_, base_, printer, from_);
   }
 

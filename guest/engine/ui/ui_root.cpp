@@ -18,8 +18,6 @@ constexpr uint32_t kAspectHeightScale = 0x82000A24u;
 constexpr uint32_t kUiRootConstruct = 0x82430240u;
 constexpr uint32_t kDisplayAspectTest = 0x82430128u;
 constexpr uint32_t kUiConfigLoadFile = 0x8245F048u;
-constexpr uint32_t kUserInputUpdate = 0x82435AD8u;
-constexpr uint32_t kUserInputPressedOfActive = 0x824358E0u;
 constexpr uint32_t kDrawContextStep = 0x82447000u;
 constexpr uint32_t kScreenStackSendToTop = 0x824418C0u;
 constexpr uint32_t kScreenStackOfferToTopParts = 0x82441948u;
@@ -86,10 +84,10 @@ PPC_FUNC(UiInput_Dispatch) {
     return;
   }
   ctx.f1.f64 = dt;
-  call(urd::kUserInputUpdate, {vela::Load32(base, GA(uie::kUserInputPtr))});
+  call(addr::UserInput_Update, {vela::Load32(base, GA(uie::kUserInputPtr))});
   ctx.f1.f64 = dt;
   call(urd::kDrawContextStep, {vela::Load32(base, GA(uie::kDrawContextPtr))});
-  const uint32_t buttons = call(urd::kUserInputPressedOfActive, {vela::Load32(base, GA(uie::kUserInputPtr))});
+  const uint32_t buttons = call(addr::UserInput_PressedOfActive, {vela::Load32(base, GA(uie::kUserInputPtr))});
   for (const urd::ButtonEvent& row : urd::kButtonEvents) {
     if ((buttons & row.mask) == 0) continue;
     call(urd::kScreenStackSendToTop, {row.screen_event});

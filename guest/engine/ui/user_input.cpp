@@ -3,6 +3,7 @@
 // interface listens to; and the query of which user pressed an action.
 #include "guest/engine/ui/routines.h"
 #include "guest/engine/ui/ui_common.h"
+#include "guest/platform/input/routines.h"
 
 namespace guest {
 
@@ -16,9 +17,6 @@ constexpr uint32_t kUserInputRemapButtons = 0x82435A70u;
 constexpr uint32_t kPadButtonsGetHeld = 0x82445E98u;
 constexpr uint32_t kPadButtonsGetPressed = 0x82445E38u;
 constexpr uint32_t kPadButtonsGetReleased = 0x82445E68u;
-constexpr uint32_t kInputGetStickXY = 0x823F32E0u;
-constexpr uint32_t kInputWasPressed = 0x823F3190u;
-constexpr uint32_t kInputConsumeEdge = 0x823F2EA0u;
 
 // Fields of the record; the per-pad words are 4 bytes apart.
 constexpr uint32_t kOptions = 4, kActiveMask = 8, kAnsweringPad = 12;
@@ -104,7 +102,7 @@ PPC_FUNC(UserInput_StickDirection) {
   StackFrame<0x60> frame(ctx, base, 16);
   uie::Caller call(ctx, base, addr::UserInput_StickDirection);
   const uint32_t x_at = frame.Local(0), y_at = frame.Local(4);
-  call(uid::kInputGetStickXY, {32 * (pad & 0x07FFFFFFu) + 16, x_at, y_at});
+  call(addr::Input_GetStickXY, {32 * (pad & 0x07FFFFFFu) + 16, x_at, y_at});
   const float x = uie::LoadF(base, x_at), y = uie::LoadF(base, y_at);
   const float lower = uie::LoadF(base, GA(uid::kStickLower));
   const float upper = uie::LoadF(base, GA(uid::kStickUpper));
@@ -156,8 +154,8 @@ PPC_FUNC(Input_TakePress) {
   StackFrame<0x60> frame(ctx, base, 0);
   uie::Caller call(ctx, base, addr::Input_TakePress);
   auto take = [&](uint32_t id) {
-    if (call(uid::kInputWasPressed, {id}) == 0) return false;
-    call(uid::kInputConsumeEdge, {id});
+    if (call(addr::Input_WasPressed, {id}) == 0) return false;
+    call(addr::Input_ConsumeEdge, {id});
     return true;
   };
   if (user == 0) {

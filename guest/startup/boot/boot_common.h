@@ -1,6 +1,6 @@
 // Globals, constants and neighbouring routines of the boot logos and the start-up's paced frame. Their
-// routines keep StackFrame<0x70> frames without locals and call through CallResolved: the addresses here are
-// those of the running image already.
+// routines keep StackFrame<0x70> frames without locals. The per-image accessors give addresses of the running
+// image already (called through CallResolved); the image A constants go through the image chooser.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/platform/files/routines.h"
 #include "guest/platform/render/routines.h"
 #include "guest/platform/texture/routines.h"
 #include "runtime/vela/ppc/context.h"
@@ -56,7 +57,7 @@ inline constexpr uint32_t kLogoBMinimumF = 0x82004E80u;  // seconds logo B shows
 // Neighbouring routines whose Title Update address the routine lists do not give (yet).
 inline uint32_t DisplayGetModeFlag() { return PerImage(addr::Display_GetModeFlag, 0x823F45A8u); }
 inline uint32_t RenderBindTexture0() { return PerImage(addr::Render_BindTexture0, 0x823F8CC0u); }
-inline uint32_t RenderSetOrthoView() { return PerImage(0x823F5118u, 0x823F5888u); }
+inline uint32_t RenderSetOrthoView() { return PerImage(addr::Render_SetOrthoProjection, 0x823F5888u); }
 inline uint32_t OverlayPassRender() { return PerImage(0x823EBB28u, 0x823EC218u); }
 inline uint32_t ErrorPopupShow() { return PerImage(0x823EB708u, 0x823EBDF8u); }
 inline uint32_t DisplaySetPresentInterval() { return PerImage(0x823B47A8u, 0x823B47D8u); }
@@ -66,7 +67,7 @@ inline uint32_t RefCountedRelease() { return PerImage(0x82173948u, 0x82173968u);
 // The screen frame's UI routine, installed as the loading-frame routine when the logos finish.
 inline uint32_t UiFrameRun() { return PerImage(0x823ECAA8u, 0x823ED198u); }
 // Their Title Update places are not known: the image chooser decides (GA).
-inline constexpr uint32_t kLoadingFrameSetRoutine = 0x823F2E50u;
+inline constexpr uint32_t kLoadingFrameSetRoutine = addr::DiskFile_SetWaitCallback;
 inline constexpr uint32_t kSpriteQuadBuild = 0x82175C78u;
 inline constexpr uint32_t kSubObjectAt4 = 0x82173998u;
 inline constexpr uint32_t kInputFindPressingUser = 0x823D3548u;

@@ -29,7 +29,7 @@ PPC_FUNC(BootFrame_Step) {
   if ((guard & 1u) == 0) {
     vela::Store32(base, PacingTimerGuard(), guard | 1u);
     ctx.r3.u64 = PacingTimer();
-    CallResolved(ctx, base, GA(addr::Timer_Start), self);
+    CallA(ctx, base, addr::Timer_Start, self);
   }
 
   const bool holding = vela::Load8(base, SystemUiShown()) == 0 && vela::Load32(base, FadePhase()) == 2;
@@ -38,42 +38,42 @@ PPC_FUNC(BootFrame_Step) {
   if (vela::Load32(base, LoadingFrameWord()) == 0) return;
 
   ctx.r3.u64 = PacingTimer();
-  CallResolved(ctx, base, GA(addr::Timer_ElapsedMilliseconds), self);
+  CallA(ctx, base, addr::Timer_ElapsedMilliseconds, self);
   if (ctx.r3.u64 <= period) return;
 
   ctx.r3.u64 = PacingTimer();
-  CallResolved(ctx, base, GA(addr::Timer_LapMilliseconds), self);
+  CallA(ctx, base, addr::Timer_LapMilliseconds, self);
   ctx.r3.u64 = kSleepMilliseconds;
-  CallResolved(ctx, base, GA(addr::Console_Sleep), self);
+  CallA(ctx, base, addr::Console_Sleep, self);
 
   CallResolved(ctx, base, DisplayGetModeFlag(), self);
-  if ((ctx.r3.u32 & 0xFFu) == 0) CallResolved(ctx, base, GA(addr::Display_BeginFrame), self);
+  if ((ctx.r3.u32 & 0xFFu) == 0) CallA(ctx, base, addr::Display_BeginFrame, self);
 
   ctx.r3.u64 = kClearColourAndDepth;
   ctx.r4.u64 = kOpaqueBlack;
   ctx.r5.u64 = 0;
   SetF(ctx.f1, LoadF(base, kUnitF));
-  CallResolved(ctx, base, GA(addr::Render_Clear), self);
+  CallA(ctx, base, addr::Render_Clear, self);
 
   SetF(ctx.f1, LoadF(base, kScreenWidthF));
   SetF(ctx.f2, LoadF(base, kScreenHeightF));
   CallResolved(ctx, base, OverlayPassRender(), self);
 
   // Through the table, so that a hook standing there runs.
-  CallResolved(ctx, base, GA(addr::BootLogo_Update), self);
+  CallA(ctx, base, addr::BootLogo_Update, self);
 
-  CallResolved(ctx, base, GA(addr::Display_Present), self);
-  CallResolved(ctx, base, GA(addr::RunFrameCallbacks), self);
+  CallA(ctx, base, addr::Display_Present, self);
+  CallA(ctx, base, addr::RunFrameCallbacks, self);
 
   ctx.r3.u64 = FrameTimeTimer();
-  CallResolved(ctx, base, GA(addr::Timer_LapSeconds), self);
+  CallA(ctx, base, addr::Timer_LapSeconds, self);
   float dt = GetF(ctx.f1);
   const float lower = LoadF(base, LowerClampF());
   const float limit = LoadF(base, kDtLimitF);
   if (dt < lower) dt = lower;
   if (dt > limit) dt = limit;
   SetF(ctx.f1, dt);
-  CallResolved(ctx, base, GA(addr::NotificationPump), self);
+  CallA(ctx, base, addr::NotificationPump, self);
 }
 
 }  // namespace guest

@@ -40,7 +40,7 @@ constexpr uint32_t kElements = 0x40100000u;  // 112-byte elements, 128 bytes apa
 uint32_t Element(int i) { return kElements + 16 + 128 * uint32_t(i); }
 using V = std::array<float, 4>;
 
-class InstanceDrawTest : public GuestTest {
+class InstanceDrawTest : public engine_test::VectorTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -80,14 +80,6 @@ class InstanceDrawTest : public GuestTest {
       PutFloat(c.r3.u32 + 8, z / len);
     });
   }
-
-  void PutVec(uint32_t at, float x, float y, float z, float w) {
-    PutFloat(at, x);
-    PutFloat(at + 4, y);
-    PutFloat(at + 8, z);
-    PutFloat(at + 12, w);
-  }
-  V Vec(uint32_t at) const { return {Float(at), Float(at + 4), Float(at + 8), Float(at + 12)}; }
 
   // n elements: position (i, 0, 0, 1), colour (0.5, 0.5, 0.5, 1), scale (1, 2, 0, 0), no direction.
   void LayOutElements(int n) {

@@ -40,7 +40,7 @@ constexpr uint32_t kVectors = 0x40005000u;
 
 uint32_t Particle(int i) { return kParticles + 16 + 80 * uint32_t(i); }
 
-class ParticleTest : public GuestTest {
+class ParticleTest : public engine_test::VectorTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -82,14 +82,6 @@ class ParticleTest : public GuestTest {
     std::array<float, 4> world, colour;
     uint32_t half, angle, axis_a, axis_b;
   };
-
-  void PutVec(uint32_t at, float x, float y, float z, float w) {
-    PutFloat(at, x);
-    PutFloat(at + 4, y);
-    PutFloat(at + 8, z);
-    PutFloat(at + 12, w);
-  }
-  std::array<float, 4> Vec(uint32_t at) const { return {Float(at), Float(at + 4), Float(at + 8), Float(at + 12)}; }
 
   // n particles at z = 0 (dist 10), half-size (hx, hy), colour (0.5, 0.5, 0.5, 1), in list order.
   void LayOutParticles(int n, float hx = 1.0f, float hy = 1.0f) {

@@ -51,7 +51,7 @@ constexpr uint32_t kAllocated = 0x48000000u;
 
 uint32_t Node(int i) { return kNodes + 16 + 160 * uint32_t(i); }
 
-class EffectRenderTest : public GuestTest {
+class EffectRenderTest : public engine_test::VectorTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -109,12 +109,6 @@ class EffectRenderTest : public GuestTest {
     for (uint32_t a : {kMemFree, kDepthWriteOn, kDepthWriteOff, kCullDefault, kCullNone, kResetWorld}) Stub(a);
   }
 
-  void PutVec(uint32_t at, float x, float y, float z, float w) {
-    PutFloat(at, x);
-    PutFloat(at + 4, y);
-    PutFloat(at + 8, z);
-    PutFloat(at + 12, w);
-  }
   // Nodes in list order with their z (the depth key is 50 - z) and template.
   void LayOutNodes(const std::vector<std::pair<float, uint32_t>>& nodes, int32_t live = -1) {
     PutU32(kPool + 20, nodes.empty() ? 0 : Node(0) - 8);

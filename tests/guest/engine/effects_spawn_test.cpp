@@ -49,7 +49,7 @@ uint32_t Def(int i) { return kDefs + 1040 * uint32_t(i); }
 uint32_t Template(int i) { return kTemplates + 496 * uint32_t(i); }
 uint32_t Node(int i) { return kNodes + 160 * uint32_t(i); }
 
-class EffectSpawnTest : public GuestTest {
+class EffectSpawnTest : public engine_test::VectorTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -94,13 +94,6 @@ class EffectSpawnTest : public GuestTest {
     Install(guest::addr::EffectNode_Init, &guest::EffectNode_Init);
     Install(guest::addr::Float_RateOverDuration, &guest::Float_RateOverDuration);
   }
-  void PutVec(uint32_t at, float x, float y, float z, float w) {
-    PutFloat(at, x);
-    PutFloat(at + 4, y);
-    PutFloat(at + 8, z);
-    PutFloat(at + 12, w);
-  }
-  std::array<float, 4> Vec(uint32_t at) const { return {Float(at), Float(at + 4), Float(at + 8), Float(at + 12)}; }
 
   // A plain template: lifetime 2, start value 4, offset (1, 2, 3) with the delay 0.5 as its fourth element,
   // direction (0, 1, 0, 0); both parameter levels inside the band.

@@ -1,6 +1,7 @@
 // Helpers shared by the engine routines' tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,5 +15,17 @@ inline std::vector<uint32_t> Targets(const std::vector<pugil::testing::StubCall>
   for (const auto& c : calls) out.push_back(c.target);
   return out;
 }
+
+// The guest fixture with four-float vectors, as the vector unit keeps them, laid out and read back.
+class VectorTest : public pugil::testing::GuestTest {
+ protected:
+  void PutVec(uint32_t at, float x, float y, float z, float w) {
+    PutFloat(at, x);
+    PutFloat(at + 4, y);
+    PutFloat(at + 8, z);
+    PutFloat(at + 12, w);
+  }
+  std::array<float, 4> Vec(uint32_t at) const { return {Float(at), Float(at + 4), Float(at + 8), Float(at + 12)}; }
+};
 
 }  // namespace engine_test

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "guest/engine/math/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/engine/engine_test_support.h"
 
 namespace {
-
-using pugil::testing::GuestTest;
 
 constexpr uint32_t kColorLower = 0x8200DAF0u;
 constexpr uint32_t kColorUpper = 0x8200DB00u;
@@ -29,14 +27,8 @@ constexpr uint32_t kSinOut = 0x83100200u;
 float Bits(uint32_t b) { return std::bit_cast<float>(b); }
 uint32_t BitsOf(float f) { return std::bit_cast<uint32_t>(f); }
 
-class EngineMathTest : public GuestTest {
+class EngineMathTest : public engine_test::VectorTest {
  protected:
-  void PutVec(uint32_t at, float x, float y, float z, float w) {
-    PutFloat(at, x);
-    PutFloat(at + 4, y);
-    PutFloat(at + 8, z);
-    PutFloat(at + 12, w);
-  }
   void LayOutColour(float lower, float upper, float scale) {
     PutVec(kColorLower, lower, lower, lower, lower);
     PutVec(kColorUpper, upper, upper, upper, upper);
