@@ -1,6 +1,5 @@
 // qsort of the console C runtime: sorts guest memory in place, comparing through the guest comparator.
 #include <algorithm>
-#include <vector>
 
 #include "guest/console/crt_sort/routines.h"
 #include "runtime/vela/ppc/call.h"
@@ -14,22 +13,18 @@ struct Sorter {
   uint32_t first;
   uint32_t width;
   uint32_t compare;
-  std::vector<uint8_t> scratch;
 
   uint32_t At(uint32_t i) const { return first + i * width; }
   int32_t Compare(uint32_t i, uint32_t j) {
     ctx.r3.u64 = At(i);
     ctx.r4.u64 = At(j);
-    vela::Call(ctx, base, compare, 0x83A010E8u + 4);
+    vela::Call(ctx, base, compare, addr::Console_qsort + 4);
     return ctx.r3.s32;
   }
   void Swap(uint32_t i, uint32_t j) {
     if (i == j) return;
     uint8_t* a = vela::GuestPtr(base, At(i));
-    uint8_t* b = vela::GuestPtr(base, At(j));
-    std::copy(a, a + width, scratch.begin());
-    std::copy(b, b + width, a);
-    std::copy(scratch.begin(), scratch.end(), b);
+    std::swap_ranges(a, a + width, vela::GuestPtr(base, At(j)));
   }
   // Heap sort: in place, O(n log n) comparisons whatever the input.
   void SiftDown(uint32_t root, uint32_t count) {
@@ -64,7 +59,7 @@ PPC_FUNC(Console_qsort) {
   const uint32_t compare = ctx.r6.u32;
   if (count < 2 || width == 0 || compare == 0) return;
   if (uint64_t(count) * width > 0x40000000ull) return;  // not a real array
-  crt_sort_detail::Sorter sorter{ctx, base, first, width, compare, std::vector<uint8_t>(width)};
+  crt_sort_detail::Sorter sorter{ctx, base, first, width, compare};
   sorter.Sort(count);
 }
 

@@ -261,78 +261,18 @@ void WriteRenderState(uint8_t* base, uint32_t device, RenderState state, uint32_
 const vela::FunctionTableEntry* StandInTable() {
   using namespace guest;
   static const vela::FunctionTableEntry kTable[] = {
-#define D3D_ENTRY(name) {addr::name, &name}
-      D3D_ENTRY(D3D_CreateDevice),
-      D3D_ENTRY(D3D_SetCullMode),
-      D3D_ENTRY(D3D_SetFillMode),
-      D3D_ENTRY(D3D_SetAlphaTestEnable),
-      D3D_ENTRY(D3D_SetAlphaBlendEnable),
-      D3D_ENTRY(D3D_SetBlendOp),
-      D3D_ENTRY(D3D_SetSrcBlend),
-      D3D_ENTRY(D3D_SetDestBlend),
-      D3D_ENTRY(D3D_SetAlphaRef),
-      D3D_ENTRY(D3D_SetAlphaFunc),
-      D3D_ENTRY(D3D_SetZEnable),
-      D3D_ENTRY(D3D_SetZWriteEnable),
-      D3D_ENTRY(D3D_SetZFunc),
-      D3D_ENTRY(D3D_SetStencilEnable),
-      D3D_ENTRY(D3D_SetTwoSidedStencil),
-      D3D_ENTRY(D3D_SetStencilFuncFront),
-      D3D_ENTRY(D3D_SetStencilFailFront),
-      D3D_ENTRY(D3D_SetStencilZFailFront),
-      D3D_ENTRY(D3D_SetStencilPassFront),
-      D3D_ENTRY(D3D_SetStencilFuncBack),
-      D3D_ENTRY(D3D_SetStencilFailBack),
-      D3D_ENTRY(D3D_SetStencilZFailBack),
-      D3D_ENTRY(D3D_SetStencilPassBack),
-      D3D_ENTRY(D3D_SetStencilRefFront),
-      D3D_ENTRY(D3D_SetStencilMaskFront),
-      D3D_ENTRY(D3D_SetStencilRefBack),
-      D3D_ENTRY(D3D_SetStencilMaskBack),
-      D3D_ENTRY(D3D_SetColorWriteEnable0),
-      D3D_ENTRY(D3D_SetDeviceStateBitB),
-      D3D_ENTRY(D3D_SetDeviceStateBitA),
-      D3D_ENTRY(D3D_SetMinFilter),
-      D3D_ENTRY(D3D_SetMagFilter),
-      D3D_ENTRY(D3D_SetStreamSource),
-      D3D_ENTRY(D3D_SetIndices),
-      D3D_ENTRY(D3D_SetViewport),
-      D3D_ENTRY(D3D_SetDepthStencilSurface),
-      D3D_ENTRY(D3D_SetRenderTarget),
-      D3D_ENTRY(D3D_CreateTexture),
-      D3D_ENTRY(D3D_SetTexture),
-      D3D_ENTRY(D3D_SetVertexShaderConstantF),
-      D3D_ENTRY(D3D_SetPixelShaderConstantF),
-      D3D_ENTRY(D3D_Clear),
-      D3D_ENTRY(D3D_PrePresent),
-      D3D_ENTRY(D3D_Present),
-      D3D_ENTRY(D3D_BeginTiling),
-      D3D_ENTRY(D3D_EndTiling),
-      D3D_ENTRY(D3D_DrawPrimitiveUP),
-      D3D_ENTRY(D3D_DrawIndexedPrimitive),
-      D3D_ENTRY(D3D_Resolve),
-      D3D_ENTRY(D3D_UnlockTextureLevel),
-      D3D_ENTRY(D3D_UnlockSurface),
-      D3D_ENTRY(D3D_GetLevelSurface),
-      D3D_ENTRY(D3D_LockTextureLevel),
-      D3D_ENTRY(D3D_LockSurface),
-      D3D_ENTRY(D3D_SetVertexShaderConstantB),
-      D3D_ENTRY(D3D_SetPixelShaderConstantB),
-      D3D_ENTRY(D3D_SetPixelShader),
-      D3D_ENTRY(D3D_SetVertexShader),
-      D3D_ENTRY(D3D_SetVertexDeclaration),
-      D3D_ENTRY(D3D_CreateVertexDeclaration),
-      D3D_ENTRY(D3D_CreatePixelShader),
-      D3D_ENTRY(D3D_CreateVertexShader),
-      D3D_ENTRY(D3D_Release),
-      D3D_ENTRY(D3D_BindShaderToDeclaration),
-      D3D_ENTRY(XG_DescribeLevel),
-      D3D_ENTRY(XG_FillSurfaceHeader),
-      D3D_ENTRY(XG_FillTextureHeader),
-      D3D_ENTRY(XG_SetTextureAddress),
-      D3D_ENTRY(XG_TileLevel),
-      D3D_ENTRY(XG_UntileLevel),
-#undef D3D_ENTRY
+// Every routine of the list; the port's hooks in front of some of them and the kernel's thunk are not stand-ins.
+#define GUEST(name, a, b) {addr::name, &name},
+#define HOOK(name, a, b, replaced)
+#define HOOK_A(name, a, replaced)
+#define HOOK_B(name, b, replaced)
+#define THUNK(name, a, b)
+#include "runtime/console/d3d/routines.def"
+#undef GUEST
+#undef HOOK
+#undef HOOK_A
+#undef HOOK_B
+#undef THUNK
       {0, nullptr},
   };
   return kTable;

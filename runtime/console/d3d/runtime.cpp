@@ -5,6 +5,7 @@
 #include "guest/console/d3d/routines.h"
 #include "guest/core/image.h"
 #include "runtime/console/d3d/device.h"
+#include "runtime/console/d3d/stand_in.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -17,18 +18,12 @@ using vela::d3d::Op;
 using vela::d3d::RenderState;
 namespace rec = vela::d3d::rec;
 
-// The kernel's swap call, reached at the end of a present through its import thunk.
-inline uint32_t VdSwapThunk() { return ActiveImage() == Image::Base013 ? 0x83A1BB74u : 0x83A1C35Cu; }
+using d3d_stand_in::Begin;
+using d3d_stand_in::SetWord;
+using d3d_stand_in::StackArg;
 
-Call Begin(Op op, uint32_t routine, const vela::PPCContext& ctx) {
-  Call call;
-  call.op = op;
-  call.routine = routine;
-  const vela::PPCRegister* regs[8] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
-  for (int i = 0; i < 8; ++i) call.r[i] = regs[i]->u32;
-  call.f1 = ctx.f1.f64;
-  return call;
-}
+// The kernel's swap call, reached at the end of a present through its import thunk.
+inline uint32_t VdSwapThunk() { return ActiveImage() == Image::Base013 ? addr::VdSwap : addr_b::VdSwap; }
 
 void SetState(vela::PPCContext& ctx, uint8_t* base, RenderState state, uint32_t routine) {
   Call call = Begin(Op::kSetRenderState, routine, ctx);
@@ -76,11 +71,16 @@ void SetFilter(vela::PPCContext& ctx, uint8_t* base, vela::d3d::SamplerState whi
   vela::d3d::Log().Append(std::move(call));
 }
 
-void Store(vela::PPCContext& ctx, uint8_t* base, Op op, uint32_t routine, uint32_t offset, uint32_t value) {
-  Call call = Begin(op, routine, ctx);
-  call.old_value = vela::Load32(base, ctx.r3.u32 + offset);
-  call.value = value;
-  vela::Store32(base, ctx.r3.u32 + offset, value);
+// A device flag (r4 nonzero sets, zero clears): one bit of a record word.
+void SetStateBit(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t offset, uint32_t bit,
+                 uint32_t which) {
+  Call call = Begin(Op::kSetDeviceStateBit, routine, ctx);
+  const uint32_t word = ctx.r3.u32 + offset;
+  const uint32_t old = vela::Load32(base, word);
+  call.state = which;
+  call.old_value = (old >> bit) & 1u;
+  call.value = ctx.r4.u32 != 0;
+  vela::Store32(base, word, (old & ~(1u << bit)) | (call.value << bit));
   vela::d3d::Log().Append(std::move(call));
 }
 
@@ -221,25 +221,11 @@ PPC_FUNC(D3D_SetColorWriteEnable0) {
 // Two device flags (r4 nonzero sets, zero clears): word +0x29C0 bit 0 here, word +0x2948 bit 21 below.
 PPC_FUNC(D3D_SetDeviceStateBitB) {
   using namespace d3d_runtime_detail;
-  Call call = Begin(Op::kSetDeviceStateBit, addr::D3D_SetDeviceStateBitB, ctx);
-  const uint32_t word = ctx.r3.u32 + rec::kStateWordB;
-  const uint32_t old = vela::Load32(base, word);
-  call.state = 1;
-  call.old_value = old & 1u;
-  call.value = ctx.r4.u32 != 0;
-  vela::Store32(base, word, (old & ~1u) | call.value);
-  vela::d3d::Log().Append(std::move(call));
+  SetStateBit(ctx, base, addr::D3D_SetDeviceStateBitB, rec::kStateWordB, 0, 1);
 }
 PPC_FUNC(D3D_SetDeviceStateBitA) {
   using namespace d3d_runtime_detail;
-  Call call = Begin(Op::kSetDeviceStateBit, addr::D3D_SetDeviceStateBitA, ctx);
-  const uint32_t word = ctx.r3.u32 + rec::kStateWordA;
-  const uint32_t old = vela::Load32(base, word);
-  call.state = 0;
-  call.old_value = (old >> 21) & 1u;
-  call.value = ctx.r4.u32 != 0;
-  vela::Store32(base, word, (old & ~(1u << 21)) | (call.value << 21));
-  vela::d3d::Log().Append(std::move(call));
+  SetStateBit(ctx, base, addr::D3D_SetDeviceStateBitA, rec::kStateWordA, 21, 0);
 }
 
 // SetSamplerState(stage r4, filter r5): the 2-bit filter field of the stage's fetch constant.
@@ -267,7 +253,7 @@ PPC_FUNC(D3D_SetStreamSource) {
 
 PPC_FUNC(D3D_SetIndices) {
   using namespace d3d_runtime_detail;
-  Store(ctx, base, Op::kSetIndices, addr::D3D_SetIndices, rec::kIndices, ctx.r4.u32);
+  SetWord(ctx, base, Op::kSetIndices, addr::D3D_SetIndices, rec::kIndices);
 }
 
 // SetViewport(record r4): x, y, width, height, min z, max z.
@@ -282,7 +268,7 @@ PPC_FUNC(D3D_SetViewport) {
 
 PPC_FUNC(D3D_SetDepthStencilSurface) {
   using namespace d3d_runtime_detail;
-  Store(ctx, base, Op::kSetDepthStencilSurface, addr::D3D_SetDepthStencilSurface, rec::kDepthStencil, ctx.r4.u32);
+  SetWord(ctx, base, Op::kSetDepthStencilSurface, addr::D3D_SetDepthStencilSurface, rec::kDepthStencil);
 }
 
 // SetRenderTarget(index r4, surface r5).
@@ -407,8 +393,8 @@ PPC_FUNC(D3D_DrawIndexedPrimitive) {
 PPC_FUNC(D3D_Resolve) {
   using namespace d3d_runtime_detail;
   Call call = Begin(Op::kResolve, addr::D3D_Resolve, ctx);
-  call.stack[0] = vela::Load32(base, ctx.r1.u32 + 0x54);
-  call.stack[1] = vela::Load32(base, ctx.r1.u32 + 0x5C);
+  call.stack[0] = StackArg(base, ctx, 0);
+  call.stack[1] = StackArg(base, ctx, 1);
   vela::d3d::Log().Append(std::move(call));
 }
 

@@ -5,6 +5,7 @@
 
 #include "guest/console/d3d/routines.h"
 #include "runtime/console/d3d/device.h"
+#include "runtime/console/d3d/stand_in.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace vela::d3d {
@@ -81,20 +82,9 @@ using vela::d3d::Op;
 namespace rec = vela::d3d::rec;
 namespace tex = vela::d3d::tex;
 
-Call Begin(Op op, uint32_t routine, const vela::PPCContext& ctx) {
-  Call call;
-  call.op = op;
-  call.routine = routine;
-  const vela::PPCRegister* regs[8] = {&ctx.r3, &ctx.r4, &ctx.r5, &ctx.r6, &ctx.r7, &ctx.r8, &ctx.r9, &ctx.r10};
-  for (int i = 0; i < 8; ++i) call.r[i] = regs[i]->u32;
-  call.f1 = ctx.f1.f64;
-  return call;
-}
-
-// The n-th stack-passed argument word (n = 0 for the ninth argument).
-inline uint32_t StackArg(const uint8_t* base, const vela::PPCContext& ctx, uint32_t n) {
-  return vela::Load32(base, ctx.r1.u32 + 0x54 + 8 * n);
-}
+using d3d_stand_in::Begin;
+using d3d_stand_in::SetWord;
+using d3d_stand_in::StackArg;
 
 // A level of the texture a header describes.
 vela::d3d::LevelLayout HeaderLevel(const uint8_t* base, uint32_t header, uint32_t level) {
@@ -114,11 +104,20 @@ uint32_t NewObject(uint8_t* base, uint32_t type, uint32_t refers_to, uint32_t ex
   return object;
 }
 
-void SetObject(vela::PPCContext& ctx, uint8_t* base, Op op, uint32_t routine, uint32_t offset) {
+// LockTextureLevel / LockSurface: the level's pitch and address go to out +0 and +4; the address is returned.
+uint32_t LockLevel(uint8_t* base, uint32_t header, uint32_t level, uint32_t out) {
+  const auto l = HeaderLevel(base, header, level);
+  const uint32_t address = vela::Load32(base, header + tex::kAddress) + l.offset;
+  vela::Store32(base, out, l.pitch);
+  vela::Store32(base, out + 4, address);
+  return address;
+}
+
+// CreatePixelShader / CreateVertexShader(program r3) -> r3 object.
+void CreateShader(vela::PPCContext& ctx, uint8_t* base, Op op, uint32_t routine, uint32_t type) {
   Call call = Begin(op, routine, ctx);
-  call.old_value = vela::Load32(base, ctx.r3.u32 + offset);
-  call.value = ctx.r4.u32;
-  vela::Store32(base, ctx.r3.u32 + offset, call.value);
+  call.value = NewObject(base, type, ctx.r3.u32, 0);
+  ctx.r3.u64 = call.value;
   vela::d3d::Log().Append(std::move(call));
 }
 
@@ -184,12 +183,7 @@ PPC_FUNC(D3D_GetLevelSurface) {
 PPC_FUNC(D3D_LockTextureLevel) {
   using namespace d3d_textures_detail;
   Call call = Begin(Op::kLockTextureLevel, addr::D3D_LockTextureLevel, ctx);
-  const uint32_t header = ctx.r3.u32;
-  const auto l = HeaderLevel(base, header, ctx.r4.u32);
-  const uint32_t address = vela::Load32(base, header + tex::kAddress) + l.offset;
-  vela::Store32(base, ctx.r5.u32, l.pitch);
-  vela::Store32(base, ctx.r5.u32 + 4, address);
-  call.value = address;
+  call.value = LockLevel(base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
   vela::d3d::Log().Append(std::move(call));
 }
 
@@ -198,12 +192,7 @@ PPC_FUNC(D3D_LockSurface) {
   using namespace d3d_textures_detail;
   Call call = Begin(Op::kLockSurface, addr::D3D_LockSurface, ctx);
   const uint32_t surface = ctx.r3.u32;
-  const uint32_t header = vela::Load32(base, surface + 8);
-  const auto l = HeaderLevel(base, header, vela::Load32(base, surface + 12));
-  const uint32_t address = vela::Load32(base, header + tex::kAddress) + l.offset;
-  vela::Store32(base, ctx.r4.u32, l.pitch);
-  vela::Store32(base, ctx.r4.u32 + 4, address);
-  call.value = address;
+  call.value = LockLevel(base, vela::Load32(base, surface + 8), vela::Load32(base, surface + 12), ctx.r4.u32);
   vela::d3d::Log().Append(std::move(call));
 }
 
@@ -220,17 +209,17 @@ PPC_FUNC(D3D_SetPixelShaderConstantB) {
 // SetPixelShader / SetVertexShader / SetVertexDeclaration(device r3, object r4 or 0).
 PPC_FUNC(D3D_SetPixelShader) {
   using namespace d3d_textures_detail;
-  SetObject(ctx, base, Op::kSetPixelShader, addr::D3D_SetPixelShader, rec::kPixelShader);
+  SetWord(ctx, base, Op::kSetPixelShader, addr::D3D_SetPixelShader, rec::kPixelShader);
 }
 
 PPC_FUNC(D3D_SetVertexShader) {
   using namespace d3d_textures_detail;
-  SetObject(ctx, base, Op::kSetVertexShader, addr::D3D_SetVertexShader, rec::kVertexShader);
+  SetWord(ctx, base, Op::kSetVertexShader, addr::D3D_SetVertexShader, rec::kVertexShader);
 }
 
 PPC_FUNC(D3D_SetVertexDeclaration) {
   using namespace d3d_textures_detail;
-  SetObject(ctx, base, Op::kSetVertexDeclaration, addr::D3D_SetVertexDeclaration, rec::kVertexDecl);
+  SetWord(ctx, base, Op::kSetVertexDeclaration, addr::D3D_SetVertexDeclaration, rec::kVertexDecl);
 }
 
 // CreateVertexDeclaration(elements r3) -> r3 object. The object keeps a copy of the elements up to and with
@@ -254,21 +243,14 @@ PPC_FUNC(D3D_CreateVertexDeclaration) {
   ctx.r3.u64 = object;
 }
 
-// CreatePixelShader / CreateVertexShader(program r3) -> r3 object.
 PPC_FUNC(D3D_CreatePixelShader) {
   using namespace d3d_textures_detail;
-  Call call = Begin(Op::kCreatePixelShader, addr::D3D_CreatePixelShader, ctx);
-  call.value = NewObject(base, tex::kTypePixelShader, ctx.r3.u32, 0);
-  ctx.r3.u64 = call.value;
-  vela::d3d::Log().Append(std::move(call));
+  CreateShader(ctx, base, Op::kCreatePixelShader, addr::D3D_CreatePixelShader, tex::kTypePixelShader);
 }
 
 PPC_FUNC(D3D_CreateVertexShader) {
   using namespace d3d_textures_detail;
-  Call call = Begin(Op::kCreateVertexShader, addr::D3D_CreateVertexShader, ctx);
-  call.value = NewObject(base, tex::kTypeVertexShader, ctx.r3.u32, 0);
-  ctx.r3.u64 = call.value;
-  vela::d3d::Log().Append(std::move(call));
+  CreateShader(ctx, base, Op::kCreateVertexShader, addr::D3D_CreateVertexShader, tex::kTypeVertexShader);
 }
 
 // Release(object r3): lowers the object's reference count (never below 0).

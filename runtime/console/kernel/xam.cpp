@@ -17,6 +17,12 @@ constexpr uint32_t kErrorEmpty = 4306;
 // The listener is a handle like any other; its notifications live in the notification hub.
 class ListenerObject : public console::KernelObject {};
 
+// The running runtime's input system, or null when there is none (the system's own pad store answers then).
+std::shared_ptr<vela::input::InputSystem> RuntimeInput() {
+  vela::system::KernelState* kernel = vela::system::kernel_state();
+  return kernel ? kernel->input_system() : nullptr;
+}
+
 }  // namespace guest::xam_detail
 
 namespace guest {
@@ -38,8 +44,7 @@ PPC_FUNC(Console_XNotifyCreateListener) {
 PPC_FUNC(Console_XInputGetState) {
   const uint32_t pad = ctx.r3.u32;
   const uint32_t record = ctx.r4.u32;
-  vela::system::KernelState* kernel = vela::system::kernel_state();
-  if (const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr) {
+  if (const std::shared_ptr<vela::input::InputSystem> input = xam_detail::RuntimeInput()) {
     ctx.r3.u64 = input->GetState(pad, vela::GuestPtr(base, record));
     return;
   }
@@ -66,9 +71,8 @@ PPC_FUNC(Console_XInputGetState) {
 PPC_FUNC(Console_XInputSetState) {
   const uint32_t pad = ctx.r3.u32;
   const console::Vibration vibration{vela::Load16(base, ctx.r4.u32), vela::Load16(base, ctx.r4.u32 + 2)};
-  vela::system::KernelState* kernel = vela::system::kernel_state();
   uint32_t result = xam_detail::kErrorDeviceNotConnected;
-  if (const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr) {
+  if (const std::shared_ptr<vela::input::InputSystem> input = xam_detail::RuntimeInput()) {
     result = input->SetVibration(pad, vibration.left, vibration.right);
   } else if (pad < 4 && console::GetPadState(pad, nullptr).connected) {
     result = 0;
@@ -83,8 +87,7 @@ PPC_FUNC(Console_XInputSetState) {
 PPC_FUNC(Console_XInputGetKeystroke) {
   const uint32_t user = ctx.r3.u32;
   const uint32_t record = ctx.r5.u32;
-  vela::system::KernelState* kernel = vela::system::kernel_state();
-  if (const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr) {
+  if (const std::shared_ptr<vela::input::InputSystem> input = xam_detail::RuntimeInput()) {
     ctx.r3.u64 = input->GetKeystroke(user, vela::GuestPtr(base, record));
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "guest/console/d3d/routines.h"
+#include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/tables.h"
 #include "guest/startup/boot/routines.h"
@@ -11,6 +13,14 @@
 #include "tests/guest/startup/boot/boot_fixture.h"
 
 namespace {
+
+// The routine a table places at a guest address, or null.
+vela::PPCFunc* EntryAt(const vela::FunctionTableEntry* t, uint64_t a) {
+  for (; t->guest_address || t->host_routine; ++t) {
+    if (t->guest_address == a) return t->host_routine;
+  }
+  return nullptr;
+}
 
 struct ImageCase {
   const char* name;
@@ -58,45 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FunctionTableContents, ConsoleRuntimeStandInsStandAtTheirAddresses) {
-  auto find = [](const vela::FunctionTableEntry* t, uint64_t a) -> vela::PPCFunc* {
-    for (; t->guest_address || t->host_routine; ++t) {
-      if (t->guest_address == a) return t->host_routine;
-    }
-    return nullptr;
-  };
-  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839FF460u), &guest::Console_memcpy);
-  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839FF3C0u), &guest::Console_memset);
-  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839C3A48u), &guest::Console_memset_2);
-  EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x839FFBC0u), &guest::Console_memcpy);
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x839FF460u), &guest::Console_memcpy);
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x839FF3C0u), &guest::Console_memset);
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x839C3A48u), &guest::Console_memset_2);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x839FFBC0u), &guest::Console_memcpy);
 }
-
-}  // namespace
-
-#include "guest/console/d3d/routines.h"
-#include "guest/console/kernel/routines.h"
-
-namespace {
 
 TEST(FunctionTableContents, HooksStandInFrontOfTheRoutinesTheyReplace) {
-  auto find = [](const vela::FunctionTableEntry* t, uint64_t a) -> vela::PPCFunc* {
-    for (; t->guest_address || t->host_routine; ++t) {
-      if (t->guest_address == a) return t->host_routine;
-    }
-    return nullptr;
-  };
-  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839A14B8u), &pugil::GpuFenceWaitHook_base013);
-  EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x839A1C10u), &pugil::GpuFenceWaitHook_tu023);
-  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x83A1BB74u), &pugil::VdSwapHook);
-  EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x83A1C35Cu), &pugil::VdSwapHook);
-  EXPECT_EQ(find(guest::kBase013FunctionTable, 0x839C3D20u), &pugil::ShowAchievementsUiHook_base013);
-  EXPECT_EQ(find(guest::kTitleUpdate023FunctionTable, 0x839C4480u), &pugil::ShowAchievementsUiHook_tu023);
-}
-
-vela::PPCFunc* EntryAt(const vela::FunctionTableEntry* t, uint64_t a) {
-  for (; t->guest_address || t->host_routine; ++t) {
-    if (t->guest_address == a) return t->host_routine;
-  }
-  return nullptr;
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x839A14B8u), &pugil::GpuFenceWaitHook_base013);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x839A1C10u), &pugil::GpuFenceWaitHook_tu023);
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x83A1BB74u), &pugil::VdSwapHook);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x83A1C35Cu), &pugil::VdSwapHook);
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x839C3D20u), &pugil::ShowAchievementsUiHook_base013);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x839C4480u), &pugil::ShowAchievementsUiHook_tu023);
 }
 
 TEST(FunctionTableContents, SkipIntroHookStandsInFrontOfTheBootLogos) {

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -7,7 +5,6 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "guest/console/crt_alloc/routines.h"
@@ -20,6 +17,7 @@
 #include "runtime/console/kernel/imports.h"
 #include "runtime/console/kernel/kernel_state.h"
 #include "tests/support/guest_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -68,21 +66,16 @@ class ConsoleFileTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    char pattern[] = "/tmp/console_game_XXXXXX";
-    folder_ = mkdtemp(pattern);
+    ASSERT_FALSE(folder_.path().empty());
     std::filesystem::create_directories(folder_ / "Data");
-    std::ofstream(folder_ / "Data" / "Stage.bin", std::ios::binary) << "0123456789abcdef";
-    guest::console::SetGameFolder(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    ConsoleTest::TearDown();
+    pugil::testing::TempFolder::Write(folder_.File("Data/Stage.bin"), "0123456789abcdef");
+    guest::console::SetGameFolder(folder_.path());
   }
   uint32_t Create(const std::string& name, uint32_t access, uint32_t disposition) {
     PutString(0x83000000, name);
     return Call(guest::addr::Console_CreateFile, {0x83000000, access, 1, 0, disposition, 0, 0});
   }
-  std::filesystem::path folder_;
+  pugil::testing::TempFolder folder_;
 };
 
 TEST_F(ConsoleFileTest, OpensGameFilesWhateverTheLetterCase) {
@@ -134,7 +127,7 @@ TEST_F(ConsoleFileTest, CreatesWritesAndReportsErrors) {
     EXPECT_EQ(LastError(), f.error) << f.name;
   }
   EXPECT_EQ(Create("game:\\..\\escape.bin", 0x40000000u, 4), 0xFFFFFFFFu) << "nothing is created outside";
-  EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "escape.bin"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path().parent_path() / "escape.bin"));
 }
 
 TEST_F(ConsoleTest, SemaphoresHandOffBetweenGuestThreads) {
