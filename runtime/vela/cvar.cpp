@@ -436,30 +436,39 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
 
 std::string FormatInt32(int32_t value) { return fmt::format("{}", value); }
 
-FlagEntry BoolFlag(std::string name, bool* value, bool default_value, std::string description,
-                   std::string category) {
+namespace {
+
+// The parts every entry bound to a value variable shares; the caller adds the parse and format callbacks.
+FlagEntry BoundFlag(std::string name, FlagType type, std::string default_text, std::string description,
+                    std::string category) {
   FlagEntry e;
   e.name = std::move(name);
-  e.value_type = kFlagBool;
+  e.value_type = type;
   e.category = std::move(category);
   e.description = std::move(description);
+  e.notify = [](const std::string&) {};
+  e.default_value = std::move(default_text);
+  return e;
+}
+
+}  // namespace
+
+FlagEntry BoolFlag(std::string name, bool* value, bool default_value, std::string description,
+                   std::string category) {
+  FlagEntry e = BoundFlag(std::move(name), kFlagBool, FormatBool(default_value), std::move(description),
+                          std::move(category));
   e.parse = [value](const std::string& text) {
     *value = ParseBool(text);
     return true;
   };
   e.format = [value] { return std::string(FormatBool(*value)); };
-  e.notify = [](const std::string&) {};
-  e.default_value = FormatBool(default_value);
   return e;
 }
 
 FlagEntry Int32Flag(std::string name, int32_t* value, int32_t default_value, std::string description,
                     std::string category) {
-  FlagEntry e;
-  e.name = std::move(name);
-  e.value_type = kFlagInt32;
-  e.category = std::move(category);
-  e.description = std::move(description);
+  FlagEntry e = BoundFlag(std::move(name), kFlagInt32, FormatInt32(default_value), std::move(description),
+                          std::move(category));
   e.parse = [value](const std::string& text) {
     std::optional<int32_t> parsed = ParseInt32(text);
     if (!parsed) return false;
@@ -467,25 +476,18 @@ FlagEntry Int32Flag(std::string name, int32_t* value, int32_t default_value, std
     return true;
   };
   e.format = [value] { return FormatInt32(*value); };
-  e.notify = [](const std::string&) {};
-  e.default_value = FormatInt32(default_value);
   return e;
 }
 
 FlagEntry StringFlag(std::string name, std::string* value, std::string default_value, std::string description,
                      std::string category) {
-  FlagEntry e;
-  e.name = std::move(name);
-  e.value_type = kFlagString;
-  e.category = std::move(category);
-  e.description = std::move(description);
+  FlagEntry e = BoundFlag(std::move(name), kFlagString, std::move(default_value), std::move(description),
+                          std::move(category));
   e.parse = [value](const std::string& text) {
     *value = text;
     return true;
   };
   e.format = [value] { return *value; };
-  e.notify = [](const std::string&) {};
-  e.default_value = std::move(default_value);
   return e;
 }
 

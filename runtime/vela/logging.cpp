@@ -1,12 +1,12 @@
 #include "runtime/vela/logging.h"
 
 #include <spdlog/pattern_formatter.h>
-#include <toml++/toml.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <toml++/toml.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <regex>
 #include <system_error>
@@ -27,11 +27,11 @@ class SourceFlag final : public spdlog::custom_flag_formatter {
  public:
   void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
     if (msg.source.filename == nullptr) return;
-    fmt::format_to(std::back_inserter(dest), "{} {}: ", msg.source.filename, msg.source.funcname ? msg.source.funcname : "");
+    fmt::format_to(std::back_inserter(dest), "{} {}: ", msg.source.filename,
+                   msg.source.funcname ? msg.source.funcname : "");
   }
   std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<SourceFlag>(); }
 };
-
 
 struct LogState {
   std::mutex mutex;
@@ -39,7 +39,6 @@ struct LogState {
   std::shared_ptr<spdlog::sinks::sink> console;
   std::shared_ptr<LogFileSink> file;
   std::shared_ptr<spdlog::sinks::sink> file_replacement;
-  std::optional<std::filesystem::path> file_path;
   std::vector<std::shared_ptr<spdlog::sinks::sink>> added;
   LogConfig config;
 
@@ -169,7 +168,6 @@ bool InitLogging(const LogConfig& config) {
   bool ok = true;
   s.file.reset();
   s.file_replacement.reset();
-  s.file_path.reset();
   std::optional<std::filesystem::path> target = config.log_file;
   if (!target && !config.app_name.empty() && !config.log_folder.empty()) {
     target = NextLogFile(config.log_folder, config.app_name);
@@ -179,7 +177,6 @@ bool InitLogging(const LogConfig& config) {
       auto file = std::make_shared<LogFileSink>(*target);
       file->set_formatter(MakeLogFormatter("[%Y-%m-%d %H:%M:%S.%e] [%t] [%n] [%l] %*%v"));
       s.file = file;
-      s.file_path = target;
     } catch (const spdlog::spdlog_ex&) {
       ok = false;
     }
@@ -261,7 +258,8 @@ std::vector<LogCategoryInfo> GetAllCategories() {
 std::optional<std::filesystem::path> GetLogFilePath() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  return s.file_path;
+  if (!s.file) return std::nullopt;
+  return s.file->path();
 }
 
 void FlushLogging() {
@@ -276,7 +274,6 @@ void ShutdownLogging() {
   for (auto& c : s.categories) c.logger->flush();
   s.file.reset();
   s.file_replacement.reset();
-  s.file_path.reset();
   s.added.clear();
   s.Rewire();
 }
@@ -315,26 +312,25 @@ void LogCaptureSink::sink_it_(const spdlog::details::log_msg& msg) {
   std::string text(formatted.data(), formatted.size());
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   std::lock_guard lock(ring_mutex_);
-  Entry& e = ring_[next_];
+  Entry& e = ring_[total_ & (kCapacity - 1)];
   e.level = int32_t(msg.level);
   e.logger = std::move(logger);
   e.text = std::move(text);
-  next_ = (next_ + 1) & (kCapacity - 1);
-  if (count_ < kCapacity) ++count_;
   ++total_;
 }
 
 std::vector<LogCaptureSink::Entry> LogCaptureSink::Lines() const {
   std::lock_guard lock(ring_mutex_);
+  const uint64_t held = std::min<uint64_t>(total_, kCapacity);
   std::vector<Entry> out;
-  out.reserve(count_);
-  for (uint64_t i = 0; i < count_; ++i) out.push_back(ring_[(next_ + kCapacity - count_ + i) & (kCapacity - 1)]);
+  out.reserve(held);
+  for (uint64_t i = total_ - held; i < total_; ++i) out.push_back(ring_[i & (kCapacity - 1)]);
   return out;
 }
 
 uint64_t LogCaptureSink::count() const {
   std::lock_guard lock(ring_mutex_);
-  return count_;
+  return std::min<uint64_t>(total_, kCapacity);
 }
 
 uint64_t LogCaptureSink::total() const {
@@ -344,7 +340,7 @@ uint64_t LogCaptureSink::total() const {
 
 uint64_t LogCaptureSink::next_index() const {
   std::lock_guard lock(ring_mutex_);
-  return next_;
+  return total_ & (kCapacity - 1);
 }
 
 spdlog::logger& Logger(std::string_view category) {

@@ -72,9 +72,7 @@ class LogCaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
 
  private:
   std::vector<Entry> ring_;
-  uint64_t next_ = 0;
-  uint64_t count_ = 0;
-  uint64_t total_ = 0;
+  uint64_t total_ = 0;  // lines ever taken; the ring holds the newest min(total_, kCapacity) of them
   mutable std::mutex ring_mutex_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/vela/logging.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ class LogCapture {
 // Three flags, one of each kind, registered for the length of one test.
 class CvarTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/cvar_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   std::filesystem::path WriteFile(const std::string& file, const std::string& text) {
     std::filesystem::path path = dir_ / file;
@@ -76,7 +72,8 @@ class CvarTest : public ::testing::Test {
   FlagRegistrar bool_reg_{BoolFlag("cvt_bool", &flag_, false, "test boolean", "TEST")};
   FlagRegistrar int_reg_{Int32Flag("cvt_int", &number_, 7, "test integer", "TEST")};
   FlagRegistrar text_reg_{StringFlag("cvt_text", &text_, "start", "test text", "TEST")};
-  std::filesystem::path dir_;
+  pugil::testing::TempFolder folder_;
+  std::filesystem::path dir_ = folder_.path();
 };
 
 // --- Registration ---------------------------------------------------------------------------------------------

@@ -1,6 +1,4 @@
-#include <errno.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "runtime/vela/filesystem.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,22 +19,17 @@ using vela::filesystem::PathError;
 class VirtualPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/virtual_path_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ / "Media" / "Sub");
     Touch("Default.XEX");
     Touch("Media/Sub/File.Bin");
     Touch("ABC.txt");
     Touch("abc.TXT");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   void Touch(const std::string& relative) { std::ofstream(root_ / relative) << "x"; }
 
-  fs::path root_;
+  pugil::testing::TempFolder folder_;
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(VirtualPathTest, ComponentsAreFoundWhateverTheirCase) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/runtime.h"
 #include "tests/runtime/xex_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,12 +25,10 @@ int g_first_calls = 0;
 int g_second_calls = 0;
 
 PPC_FUNC(FirstRoutine) {
-  (void)base;
   ++g_first_calls;
   ctx.r3.u64 = 0x1111;
 }
 PPC_FUNC(SecondRoutine) {
-  (void)base;
   ++g_second_calls;
   ctx.r3.u64 = 0x2222;
 }
@@ -178,23 +176,18 @@ TEST(RuntimeSetupTest, SetupTakesTheSystemsAndRunsTheKernelInitializer) {
 class LoadXexImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/load_xex_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    game_ = pattern;
+    ASSERT_FALSE(game_.empty());
     runtime_ = MakeRuntime(game_);
     ASSERT_EQ(runtime_->Setup(nullptr, {}), vela::kStatusSuccess);
   }
-  void TearDown() override {
-    runtime_.reset();
-    std::error_code ec;
-    fs::remove_all(game_, ec);
-  }
+  void TearDown() override { runtime_.reset(); }
 
   static XexBuilder GameExecutable(uint32_t version) {
     return XexBuilder().ExecutionInfo(version, kTitleId).EntryPoint(0x8217A5B0u).ImageBase(0x82000000u);
   }
 
-  fs::path game_;
+  pugil::testing::TempFolder folder_;
+  fs::path game_ = folder_.path();
   std::unique_ptr<vela::Runtime> runtime_;
 };
 

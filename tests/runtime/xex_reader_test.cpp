@@ -1,36 +1,26 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "runtime/vela/xex/xex.h"
 #include "tests/runtime/xex_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using pugil::testing::GetBe32;
 using pugil::testing::MakeXexVersion;
 using pugil::testing::PutBe32;
+using pugil::testing::TempFolder;
 using pugil::testing::XexBuilder;
 using vela::xex::ReadError;
 
 constexpr uint32_t kTitleId = 0x584109C2u;
-
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    char pattern[] = "/tmp/xex_reader_test_XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 XexBuilder FullBuilder() {
   vela::xex::ExecutionInfo info;
@@ -54,6 +44,25 @@ XexBuilder FullBuilder() {
 }
 
 vela::xex::ReadResult Parse(const std::vector<uint8_t>& file) { return vela::xex::ParseHeader(file, "default.xex"); }
+
+// One word of a good header overwritten, and the error that must come of it.
+struct PatchCase {
+  const char* what;
+  uint32_t at;
+  uint32_t value;
+  std::string error_tail;
+};
+
+void ExpectEachPatchMalformed(const std::vector<uint8_t>& good, std::span<const PatchCase> cases) {
+  for (const auto& c : cases) {
+    auto file = good;
+    PutBe32(file, c.at, c.value);
+    const auto result = Parse(file);
+    EXPECT_FALSE(result.header) << c.what;
+    EXPECT_EQ(result.error_kind, ReadError::kMalformed) << c.what;
+    EXPECT_EQ(result.error, "default.xex: " + c.error_tail) << c.what;
+  }
+}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -182,13 +191,7 @@ TEST(XexReaderTest, OptionalHeadersThatDoNotFitAreRefused) {
   const uint32_t name_entry = layout.entry_offsets[vela::xex::kKeyOriginalPeName];
   const uint32_t name_data = layout.data_offsets[vela::xex::kKeyOriginalPeName];
   const uint32_t size = uint32_t(good.size());
-  struct Case {
-    const char* what;
-    uint32_t at;
-    uint32_t value;
-    std::string error_tail;
-  };
-  const Case cases[] = {
+  const PatchCase cases[] = {
       {"offset near the end", exec_entry + 4, size - 8, "optional header 0x00040006 lies past the end of the file"},
       {"offset at the end", exec_entry + 4, size, "optional header 0x00040006 lies past the end of the file"},
       {"offset that wraps in 32 bits", exec_entry + 4, 0xFFFFFFF0u,
@@ -200,14 +203,7 @@ TEST(XexReaderTest, OptionalHeadersThatDoNotFitAreRefused) {
       {"offset of a sized header at the last byte", name_entry + 4, size - 1,
        "optional header 0x000183FF lies past the end of the file"},
   };
-  for (const auto& c : cases) {
-    auto file = good;
-    PutBe32(file, c.at, c.value);
-    const auto result = Parse(file);
-    EXPECT_FALSE(result.header) << c.what;
-    EXPECT_EQ(result.error_kind, ReadError::kMalformed) << c.what;
-    EXPECT_EQ(result.error, "default.xex: " + c.error_tail) << c.what;
-  }
+  ExpectEachPatchMalformed(good, cases);
 }
 
 TEST(XexReaderTest, DirectoryCountsThatWouldOverflowAreRefused) {
@@ -229,13 +225,7 @@ TEST(XexReaderTest, HeaderSizeAndSecurityInfoAreChecked) {
   const auto good = FullBuilder().Build(&layout);
   const uint32_t size = uint32_t(good.size());
   const uint32_t exec = layout.data_offsets[vela::xex::kKeyExecutionInfo];
-  struct Case {
-    const char* what;
-    uint32_t at;
-    uint32_t value;
-    std::string error_tail;
-  };
-  const Case cases[] = {
+  const PatchCase cases[] = {
       {"header size past the end", 0x08, size + 0x100,
        "header size 0x" + fmt::format("{:X}", size + 0x100) + " lies past the end of the file (" +
            std::to_string(size) + " bytes)"},
@@ -249,14 +239,7 @@ TEST(XexReaderTest, HeaderSizeAndSecurityInfoAreChecked) {
       {"security info offset that wraps", 0x10, 0xFFFFFF00u, "security info lies past the end of the file"},
       {"security info in the directory", 0x10, 0x20, "security info at 0x20 overlaps the header directory"},
   };
-  for (const auto& c : cases) {
-    auto file = good;
-    PutBe32(file, c.at, c.value);
-    const auto result = Parse(file);
-    EXPECT_FALSE(result.header) << c.what;
-    EXPECT_EQ(result.error_kind, ReadError::kMalformed) << c.what;
-    EXPECT_EQ(result.error, "default.xex: " + c.error_tail) << c.what;
-  }
+  ExpectEachPatchMalformed(good, cases);
 }
 
 TEST(XexReaderTest, ABaseFileFormatTooShortForItsTypesIsRefused) {
@@ -299,9 +282,9 @@ TEST(XexReaderTest, ReadsOnlyTheHeaderPartOfAFileOnDisk) {
   XexBuilder::Layout layout;
   auto file = FullBuilder().Build(&layout);
   file.resize(file.size() + 0x3000, 0xAB);  // image data after the header
-  ASSERT_TRUE(XexBuilder::WriteBytes(folder.path / "default.xex", file));
+  ASSERT_TRUE(XexBuilder::WriteBytes(folder.path() / "default.xex", file));
 
-  const auto result = vela::xex::ReadHeaderFile(folder.path / "default.xex");
+  const auto result = vela::xex::ReadHeaderFile(folder.path() / "default.xex");
   ASSERT_TRUE(result.header) << result.error;
   EXPECT_EQ(result.header->bytes.size(), layout.header_size);
   EXPECT_EQ(result.header->execution_info->title_id, kTitleId);
@@ -312,32 +295,32 @@ TEST(XexReaderTest, FilesOnDiskThatCannotBeReadGiveTheirReason) {
   TempFolder folder;
   XexBuilder::Layout layout;
   const auto good = FullBuilder().Build(&layout);
-  const std::string base = (folder.path / "").string();
+  const std::string base = (folder.path() / "").string();
 
-  auto missing = vela::xex::ReadHeaderFile(folder.path / "default.xex");
+  auto missing = vela::xex::ReadHeaderFile(folder.path() / "default.xex");
   EXPECT_EQ(missing.error_kind, ReadError::kNotFound);
   EXPECT_EQ(missing.error, base + "default.xex: file not found");
 
-  std::filesystem::create_directory(folder.path / "folder.xex");
-  auto dir = vela::xex::ReadHeaderFile(folder.path / "folder.xex");
+  std::filesystem::create_directory(folder.path() / "folder.xex");
+  auto dir = vela::xex::ReadHeaderFile(folder.path() / "folder.xex");
   EXPECT_EQ(dir.error_kind, ReadError::kNotFound);
   EXPECT_TRUE(EndsWith(dir.error, "folder.xex: is a folder, not a file")) << dir.error;
 
   const std::vector<uint8_t> cut(good.begin(), good.begin() + layout.data_offsets[vela::xex::kKeyExecutionInfo] + 4);
-  ASSERT_TRUE(XexBuilder::WriteBytes(folder.path / "cut.xex", cut));
-  auto truncated = vela::xex::ReadHeaderFile(folder.path / "cut.xex");
+  ASSERT_TRUE(XexBuilder::WriteBytes(folder.path() / "cut.xex", cut));
+  auto truncated = vela::xex::ReadHeaderFile(folder.path() / "cut.xex");
   EXPECT_EQ(truncated.error_kind, ReadError::kMalformed);
   EXPECT_EQ(truncated.error, base + "cut.xex: optional header 0x00040006 lies past the end of the file");
 
-  ASSERT_TRUE(XexBuilder::WriteBytes(folder.path / "short.xex", {'X', 'E', 'X', '2', 0, 0}));
-  auto short_file = vela::xex::ReadHeaderFile(folder.path / "short.xex");
+  ASSERT_TRUE(XexBuilder::WriteBytes(folder.path() / "short.xex", {'X', 'E', 'X', '2', 0, 0}));
+  auto short_file = vela::xex::ReadHeaderFile(folder.path() / "short.xex");
   EXPECT_EQ(short_file.error_kind, ReadError::kMalformed);
   EXPECT_TRUE(EndsWith(short_file.error, "short.xex: the XEX2 header is cut short (6 bytes; its fixed part alone "
                                          "takes 24)"))
       << short_file.error;
 
-  ASSERT_TRUE(XexBuilder::WriteBytes(folder.path / "text.xex", {'h', 'e', 'l', 'l', 'o'}));
-  auto text = vela::xex::ReadHeaderFile(folder.path / "text.xex");
+  ASSERT_TRUE(XexBuilder::WriteBytes(folder.path() / "text.xex", {'h', 'e', 'l', 'l', 'o'}));
+  auto text = vela::xex::ReadHeaderFile(folder.path() / "text.xex");
   EXPECT_EQ(text.error_kind, ReadError::kNotXex2);
   EXPECT_EQ(text.error, base + "text.xex: not an XEX2 file");
 }

@@ -47,7 +47,7 @@ bool IsReservedBindingKey(uint16_t virtual_key) {
     case ui::vk::kF3:
     case ui::vk::kF4:
     case ui::vk::kF7:
-    case ui::vk::kF1 + 8:  // F9
+    case ui::vk::kF9:
     case ui::vk::kF10:
     case ui::vk::kF11:
     case ui::vk::kF12:

@@ -1,8 +1,19 @@
 #include "runtime/vela/kernel/achievement_manager.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vela::system {
+
+namespace {
+
+const AchievementInfo* FindById(const std::vector<AchievementInfo>& achievements, uint32_t id) {
+  const auto it = std::find_if(achievements.begin(), achievements.end(),
+                               [id](const AchievementInfo& info) { return info.id == id; });
+  return it == achievements.end() ? nullptr : &*it;
+}
+
+}  // namespace
 
 void AchievementManager::SetAchievements(std::vector<AchievementInfo> achievements) {
   std::lock_guard lock(mutex_);
@@ -16,10 +27,8 @@ std::vector<AchievementInfo> AchievementManager::ListAchievements() const {
 
 std::optional<AchievementInfo> AchievementManager::GetAchievement(uint32_t id) const {
   std::lock_guard lock(mutex_);
-  for (const AchievementInfo& info : achievements_) {
-    if (info.id == id) {
-      return info;
-    }
+  if (const AchievementInfo* found = FindById(achievements_, id)) {
+    return *found;
   }
   return std::nullopt;
 }
@@ -34,13 +43,7 @@ bool AchievementManager::Unlock(uint32_t id) {
   std::vector<NotificationCallback> callbacks;
   {
     std::lock_guard lock(mutex_);
-    const AchievementInfo* found = nullptr;
-    for (const AchievementInfo& info : achievements_) {
-      if (info.id == id) {
-        found = &info;
-        break;
-      }
-    }
+    const AchievementInfo* found = FindById(achievements_, id);
     if (!found || !unlocked_.insert(id).second) {
       return false;
     }

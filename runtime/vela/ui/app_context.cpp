@@ -67,14 +67,18 @@ bool WindowedAppContext::HasPendingFunctions() const {
   return !immediate_.empty() || !deferred_.empty();
 }
 
+bool WindowedAppContext::HasWorkLocked() const {
+  return quit_ || closed_ || !immediate_.empty() || !deferred_.empty();
+}
+
 void WindowedAppContext::WaitForPendingFunctions() {
   std::unique_lock lock(mutex_);
-  pending_.wait(lock, [this] { return quit_ || closed_ || !immediate_.empty() || !deferred_.empty(); });
+  pending_.wait(lock, [this] { return HasWorkLocked(); });
 }
 
 void WindowedAppContext::WaitForPendingFunctionsUntil(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(mutex_);
-  pending_.wait_until(lock, deadline, [this] { return quit_ || closed_ || !immediate_.empty() || !deferred_.empty(); });
+  pending_.wait_until(lock, deadline, [this] { return HasWorkLocked(); });
 }
 
 WindowedAppContext::PaintHookId WindowedAppContext::AddPaintHook(std::function<void()> hook) {
@@ -133,16 +137,19 @@ void WindowedAppContext::RunPaintHooks() {
   }
 }
 
+void WindowedAppContext::CloseAndTakeQueue(std::deque<std::function<void()>>& immediate,
+                                           std::deque<std::function<void()>>& deferred) {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  immediate.swap(immediate_);
+  deferred.swap(deferred_);
+  pending_.notify_all();
+}
+
 void WindowedAppContext::CloseQueue() {
   std::deque<std::function<void()>> dropped_immediate;
   std::deque<std::function<void()>> dropped_deferred;
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-    dropped_immediate.swap(immediate_);
-    dropped_deferred.swap(deferred_);
-    pending_.notify_all();
-  }
+  CloseAndTakeQueue(dropped_immediate, dropped_deferred);
   // The dropped closures are destroyed here, outside the lock: their captures may post or take other locks.
 }
 
@@ -214,13 +221,7 @@ void WindowedAppContext::ExecutePendingFunctionsFromUIThread(bool is_final) {
   }
   std::deque<std::function<void()>> immediate;
   std::deque<std::function<void()>> deferred;
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-    immediate.swap(immediate_);
-    deferred.swap(deferred_);
-    pending_.notify_all();
-  }
+  CloseAndTakeQueue(immediate, deferred);
   for (auto& function : immediate) {
     function();
   }

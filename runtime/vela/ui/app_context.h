@@ -96,6 +96,10 @@ class WindowedAppContext {
 
  private:
   bool Post(std::function<void()> function, bool deferred);
+  // With the queue lock held: a function is queued, a quit was asked or the queue was closed.
+  bool HasWorkLocked() const;
+  // Closes the queue and hands over everything still queued.
+  void CloseAndTakeQueue(std::deque<std::function<void()>>& immediate, std::deque<std::function<void()>>& deferred);
 
   const std::thread::id ui_thread_id_;
   mutable std::mutex mutex_;

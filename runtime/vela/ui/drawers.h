@@ -10,9 +10,10 @@
 //
 // Dialogs. A dialog registers itself with the drawer in its constructor and is drawn every frame from the next one
 // on. Close() asks for the end: after the frame in which it was asked (or the next frame, when it was asked
-// between frames) the drawer calls OnClose and deletes the dialog; a closing dialog is not drawn again. The drawer owns its dialogs: those still registered when it is destroyed are deleted with it. A holder
-// may delete a dialog earlier (its destructor unregisters it); a dialog kept in a smart pointer must be released
-// before the drawer goes and must not call Close().
+// between frames) the drawer calls OnClose and deletes the dialog; a closing dialog is not drawn again. The drawer
+// owns its dialogs: those still registered when it is destroyed are deleted with it. A holder may delete a dialog
+// earlier (its destructor unregisters it); a dialog kept in a smart pointer must be released before the drawer
+// goes and must not call Close().
 //
 // Screenshots (a developer's tool, tools/screenshot/screenshot.sh): with PUGIL_SCREENSHOT=<file>.png:<frames> in
 // the environment the drawer writes the frame it drew last after that many frames and ends the message loop;

@@ -32,6 +32,12 @@ double NowSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Makes the window's OpenGL context current; SDL's answer (0 on success).
+int MakeGlCurrent(const Window& window) {
+  return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window.native_handle()),
+                            static_cast<SDL_GLContext>(window.native_gl_context()));
+}
+
 // Makes a context current for a scope and puts the previous one back.
 class ContextScope {
  public:
@@ -265,9 +271,7 @@ ImGuiDrawer::ImGuiDrawer(Window* window, std::size_t order, FontCallback font_ca
   }
 
   if (window_ && window_->native_handle() && window_->native_gl_context()) {
-    auto* sdl_window = static_cast<SDL_Window*>(window_->native_handle());
-    if (SDL_GL_MakeCurrent(sdl_window, static_cast<SDL_GLContext>(window_->native_gl_context())) == 0 &&
-        gl::Load() && ImGui_ImplOpenGL3_Init("#version 150")) {
+    if (MakeGlCurrent(*window_) == 0 && gl::Load() && ImGui_ImplOpenGL3_Init("#version 150")) {
       gl_ready_ = ImGui_ImplOpenGL3_CreateDeviceObjects();
       if (!gl_ready_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -313,8 +317,7 @@ ImGuiDrawer::~ImGuiDrawer() {
     }
     close_requests_.clear();
     if (gl_ready_) {
-      auto* sdl_window = static_cast<SDL_Window*>(window_->native_handle());
-      SDL_GL_MakeCurrent(sdl_window, static_cast<SDL_GLContext>(window_->native_gl_context()));
+      MakeGlCurrent(*window_);
       ImGui_ImplOpenGL3_Shutdown();
     }
     font_texture_.reset();
@@ -348,8 +351,7 @@ void ImGuiDrawer::BuildFontAtlas() {
   font_texture_.reset();
   if (gl_ready_) {
     // The renderer keeps the font texture in the window's context (its ImTextureID is the GL texture name).
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_->native_handle()),
-                       static_cast<SDL_GLContext>(window_->native_gl_context()));
+    MakeGlCurrent(*window_);
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
     return;
@@ -417,8 +419,7 @@ void ImGuiDrawer::Frame() {
   SDL_Window* sdl_window = nullptr;
   if (gl_ready_) {
     sdl_window = static_cast<SDL_Window*>(window_->native_handle());
-    if (!sdl_window || !window_->native_gl_context() ||
-        SDL_GL_MakeCurrent(sdl_window, static_cast<SDL_GLContext>(window_->native_gl_context())) != 0) {
+    if (!sdl_window || !window_->native_gl_context() || MakeGlCurrent(*window_) != 0) {
       sdl_window = nullptr;  // the window has gone; run the frame without drawing it
     }
   }

@@ -33,14 +33,21 @@ struct KeyState {
 };
 
 // Marks the state so that a foreign BackendPlatformUserData is never taken for ours.
+constexpr uint32_t kAttachedMagic = 0x4B455953;  // "KEYS"
 struct Attached {
-  uint32_t magic = 0x4B455953;  // "KEYS"
+  uint32_t magic = kAttachedMagic;
   KeyState state;
 };
 
-KeyState* StateOf(ImGuiIO& io) {
+// Our key state in the IO, or null when the IO holds none (or another backend's data).
+Attached* AttachedOf(ImGuiIO& io) {
   auto* attached = static_cast<Attached*>(io.BackendPlatformUserData);
-  return attached && attached->magic == 0x4B455953 ? &attached->state : nullptr;
+  return attached && attached->magic == kAttachedMagic ? attached : nullptr;
+}
+
+KeyState* StateOf(ImGuiIO& io) {
+  Attached* attached = AttachedOf(io);
+  return attached ? &attached->state : nullptr;
 }
 
 const KeyData* CurrentKey(Key key) {
@@ -211,8 +218,7 @@ void AttachContext(ImGuiIO& io) {
 }
 
 void DetachContext(ImGuiIO& io) {
-  auto* attached = static_cast<Attached*>(io.BackendPlatformUserData);
-  if (attached && attached->magic == 0x4B455953) {
+  if (Attached* attached = AttachedOf(io)) {
     delete attached;
     io.BackendPlatformUserData = nullptr;
   }

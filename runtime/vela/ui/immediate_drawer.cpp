@@ -34,16 +34,13 @@ bool ValidPixels(uint32_t width, uint32_t height, std::span<const uint8_t> rgba)
 
 class MemoryTexture final : public ImmediateTexture {
  public:
-  MemoryTexture(const void* owner, uint32_t width, uint32_t height, std::span<const uint8_t> rgba)
+  MemoryTexture(uint32_t width, uint32_t height, std::span<const uint8_t> rgba)
       : ImmediateTexture(width, height),
-        owner_(owner),
         pixels_(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(std::size_t(width) * height * 4)) {}
-  const void* owner() const { return owner_; }
   std::span<const uint8_t> pixels() const { return pixels_; }
   uintptr_t renderer_handle() const override { return reinterpret_cast<uintptr_t>(this); }
 
  private:
-  const void* owner_;
   std::vector<uint8_t> pixels_;
 };
 
@@ -54,26 +51,22 @@ class MemoryImmediateDrawer final : public ImmediateDrawer {
     if (!ValidPixels(width, height, rgba)) {
       return nullptr;
     }
-    return std::make_unique<MemoryTexture>(this, width, height, rgba);
+    return std::make_unique<MemoryTexture>(width, height, rgba);
   }
 };
 
 class GLTexture final : public ImmediateTexture {
  public:
-  GLTexture(const void* owner, uint32_t width, uint32_t height, GLuint name)
-      : ImmediateTexture(width, height), owner_(owner), name_(name) {}
+  GLTexture(uint32_t width, uint32_t height, GLuint name) : ImmediateTexture(width, height), name_(name) {}
   ~GLTexture() override {
     const gl::Functions* f = gl::Load();
     if (f && name_ && SDL_GL_GetCurrentContext()) {
       f->DeleteTextures(1, &name_);
     }
   }
-  const void* owner() const { return owner_; }
-  GLuint name() const { return name_; }
   uintptr_t renderer_handle() const override { return uintptr_t(name_); }
 
  private:
-  const void* owner_;
   GLuint name_;
 };
 
@@ -106,7 +99,7 @@ class GLImmediateDrawer final : public ImmediateDrawer {
     f->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                   rgba.data());
     f->BindTexture(GL_TEXTURE_2D, GLuint(previous));
-    return std::make_unique<GLTexture>(this, width, height, name);
+    return std::make_unique<GLTexture>(width, height, name);
   }
   bool IsOpenGL() const override { return true; }
 

@@ -42,6 +42,7 @@ constexpr uint16_t kF2 = 0x71;
 constexpr uint16_t kF3 = 0x72;
 constexpr uint16_t kF4 = 0x73;
 constexpr uint16_t kF7 = 0x76;
+constexpr uint16_t kF9 = 0x78;
 constexpr uint16_t kF10 = 0x79;
 constexpr uint16_t kF11 = 0x7A;
 constexpr uint16_t kF12 = 0x7B;

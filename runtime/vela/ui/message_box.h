@@ -12,9 +12,10 @@ enum class SimpleMessageBoxType : int {
   kError = 2,
 };
 
-// Notes the box at debug level (callers log the text themselves at its own level), then hands it to the hook when one is set, or else shows it with SDL when a real video driver is running; it never shows
-// (nor blocks) without a display or under SDL's "dummy" and "offscreen" drivers. A shown box blocks the calling
-// thread until the user dismisses it.
+// Notes the box at debug level (callers log the text themselves at its own level), then hands it to the hook when
+// one is set, or else shows it with SDL when a real video driver is running; it never shows (nor blocks) without a
+// display or under SDL's "dummy" and "offscreen" drivers. A shown box blocks the calling thread until the user
+// dismisses it.
 void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view text);
 
 // A process-wide replacement for the box (tests capture the calls with it); an empty hook restores the box.

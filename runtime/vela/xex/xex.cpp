@@ -15,6 +15,14 @@ uint32_t Be32(const uint8_t* p) {
 }
 uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 
+// A failed read: `name` (the file) starts the error text.
+ReadResult Failure(std::string_view name, ReadError kind, std::string_view what) {
+  ReadResult result;
+  result.error_kind = kind;
+  result.error = fmt::format("{}: {}", name, what);
+  return result;
+}
+
 class Parser {
  public:
   // `data` is the start of the file: all of it, or at least min(file size, header size) bytes of it.
@@ -103,12 +111,7 @@ class Parser {
   }
 
  private:
-  ReadResult Fail(ReadError kind, std::string_view what) {
-    ReadResult result;
-    result.error_kind = kind;
-    result.error = fmt::format("{}: {}", name_, what);
-    return result;
-  }
+  ReadResult Fail(ReadError kind, std::string_view what) { return Failure(name_, kind, what); }
 
   // True when [offset, offset + size) lies inside the file and inside the header; otherwise records the failure.
   bool CheckRange(uint64_t offset, uint64_t size, std::string_view what) {
@@ -197,12 +200,7 @@ ReadResult ParseHeader(std::span<const uint8_t> file, std::string_view name) {
 
 ReadResult ReadHeaderFile(const std::filesystem::path& path) {
   const std::string name = path.string();
-  auto fail = [&](ReadError kind, std::string_view what) {
-    ReadResult result;
-    result.error_kind = kind;
-    result.error = fmt::format("{}: {}", name, what);
-    return result;
-  };
+  auto fail = [&](ReadError kind, std::string_view what) { return Failure(name, kind, what); };
 
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);

@@ -58,26 +58,29 @@ void Log(spdlog::level::level_enum level, const char* function, fmt::format_stri
   LogFrom("core", level, kSource, function, format, std::forward<Args>(args)...);
 }
 
+// The answers of the file system that mean "there is nothing at that path".
+bool IsAbsence(const std::error_code& ec) {
+  return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
+         ec == std::errc::filename_too_long || ec == std::errc::invalid_argument;
+}
+
 // An existence test that treats "no such file" answers as absent and raises on any other error.
 bool Exists(const fs::path& path) {
   std::error_code ec;
   const bool exists = fs::exists(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory &&
-      ec != std::errc::filename_too_long && ec != std::errc::invalid_argument) {
-    throw fs::filesystem_error("exists", path, ec);
-  }
+  if (ec && !IsAbsence(ec)) throw fs::filesystem_error("exists", path, ec);
   return !ec && exists;
 }
 
 fs::file_status Status(const fs::path& path) {
   std::error_code ec;
   fs::file_status st = fs::status(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory &&
-      ec != std::errc::filename_too_long && ec != std::errc::invalid_argument) {
-    throw fs::filesystem_error("status", path, ec);
-  }
+  if (ec && !IsAbsence(ec)) throw fs::filesystem_error("status", path, ec);
   return st;
 }
+
+// The window's DPI, or the base DPI when the platform does not tell.
+uint32_t EffectiveDpi(const ui::Window& window) { return window.dpi() ? window.dpi() : window.base_dpi(); }
 
 // The host path of an entry executable's virtual path in the game folder.
 fs::path EntryHostPath(const fs::path& game_folder, const std::string& entry_path) {
@@ -152,15 +155,12 @@ bool VelaApp::SetupEnvironment() {
   paths.config_file = program_folder / (name() + ".toml");
   SetDefaultPaths(paths);
 
-  game_folder_ = paths.game_folder;
-  user_data_folder_ = paths.user_data_folder;
-  update_data_folder_ = paths.update_data_folder;
-  cache_folder_ = paths.cache_folder;
-  metadata_folder_ = paths.metadata_folder;
+  AdoptFolders(paths);
   config_file_path_ = paths.config_file;
   path_config_ = std::move(paths);
 
-  if (Exists(config_file_path_)) cvar::LoadConfig(config_file_path_);
+  const bool have_config = Exists(config_file_path_);
+  if (have_config) cvar::LoadConfig(config_file_path_);
 
   const std::string log_file = cvar::GetFlagByName("log_file");
   std::string level = cvar::GetFlagByName("log_level");
@@ -183,7 +183,7 @@ bool VelaApp::SetupEnvironment() {
 
   OnPostInitLogging();
 
-  if (Exists(config_file_path_)) Log(spdlog::level::debug, fn, "Loaded config: {}", config_file_path_.string());
+  if (have_config) Log(spdlog::level::debug, fn, "Loaded config: {}", config_file_path_.string());
   Log(spdlog::level::debug, fn, "{} starting", name());
   if (!game_folder_.empty()) Log(spdlog::level::debug, fn, "  Game directory: {}", game_folder_.string());
   if (!user_data_folder_.empty()) Log(spdlog::level::debug, fn, "  User data:      {}", user_data_folder_.string());
@@ -193,6 +193,14 @@ bool VelaApp::SetupEnvironment() {
   Log(spdlog::level::debug, fn, "  Cache root:     {}", cache_folder_.string());
   if (!metadata_folder_.empty()) Log(spdlog::level::debug, fn, "  Metadata root:  {}", metadata_folder_.string());
   return true;
+}
+
+void VelaApp::AdoptFolders(const PathConfig& paths) {
+  game_folder_ = paths.game_folder;
+  user_data_folder_ = paths.user_data_folder;
+  update_data_folder_ = paths.update_data_folder;
+  cache_folder_ = paths.cache_folder;
+  metadata_folder_ = paths.metadata_folder;
 }
 
 std::unique_ptr<ui::ImmediateDrawer> VelaApp::CreateFallbackImmediateDrawer() { return nullptr; }
@@ -267,11 +275,7 @@ bool VelaApp::ConstructRuntime(PathConfig paths) {
   if (!fs::is_directory(Status(paths.game_folder))) {
     return fail_with_box(fmt::format("--game_data_root does not exist: {}", paths.game_folder.string()));
   }
-  game_folder_ = paths.game_folder;
-  user_data_folder_ = paths.user_data_folder;
-  update_data_folder_ = paths.update_data_folder;
-  cache_folder_ = paths.cache_folder;
-  metadata_folder_ = paths.metadata_folder;
+  AdoptFolders(paths);
 
   runtime_ = std::make_unique<Runtime>(game_folder_, user_data_folder_, update_data_folder_, cache_folder_,
                                        metadata_folder_);
@@ -391,18 +395,16 @@ void VelaApp::OnClosing(const ui::UIEvent& event) {
 void VelaApp::OnDpiChanged(const ui::UIEvent& event) {
   (void)event;
   if (!window_) return;
-  const uint32_t dpi = window_->dpi() ? window_->dpi() : window_->base_dpi();
-  SetUiScale(float(dpi) / float(window_->base_dpi()));
+  SetUiScale(float(EffectiveDpi(*window_)) / float(window_->base_dpi()));
 }
 
 void VelaApp::OnResize(const ui::UIEvent& event) {
   if (!window_) return;
-  const auto state = uint32_t(window_->state());
-  const bool sized = state >= 1 && state <= 4;
+  const bool sized = window_->IsOpen();  // only the open states have a client area
   const uint32_t width = sized ? window_->client_width() : 0;
   const uint32_t height = sized ? window_->client_height() : 0;
   OnWindowResize(width, height, event);
-  const uint32_t dpi = window_->dpi() ? window_->dpi() : window_->base_dpi();
+  const uint32_t dpi = EffectiveDpi(*window_);
   const uint32_t base = window_->base_dpi();
   OnWindowLogicalResize((width * base + dpi - 1) / dpi, (height * base + dpi - 1) / dpi);
 }

@@ -145,6 +145,8 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   [[noreturn]] static void HardExit(int code);
   // Records whether any of the four overlays is open, for the input system's thread; call after changing them.
   void NoteOverlays();
+  // Takes the five folders of `paths` as the shell's own.
+  void AdoptFolders(const PathConfig& paths);
 
   PPCImageInfo image_info_{};
   PathConfig path_config_;
