@@ -34,8 +34,9 @@ ImFont* BoldOf(const lumo::Ui& ui) {
   return fonts.bold ? fonts.bold : (fonts.heading ? fonts.heading : ImGui::GetFont());
 }
 
-void ColoredText(const ImVec4& color, float size, const std::string& text, bool wrap) {
-  lumo::kit::PushFont(nullptr, size);
+// `font` null: the current one.
+void ColoredText(const ImVec4& color, float size, const std::string& text, bool wrap, ImFont* font = nullptr) {
+  lumo::kit::PushFont(font, size);
   ImGui::PushStyleColor(ImGuiCol_Text, color);
   if (wrap) ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(text.c_str());
@@ -350,19 +351,10 @@ void MyReports::DrawDetails(lumo::Ui& ui, TrackedReport& report, size_t index, c
 
   // The developer's message.
   if (!report.player_message.empty()) {
-    const bool marked = reply_marked_ticket == report.ticket;
-    lumo::kit::PushFont(BoldOf(ui), 17.0f);
-    ImGui::PushStyleColor(ImGuiCol_Text, theme.accent);
-    ImGui::TextUnformatted(Tr("Message from developer").c_str());
-    ImGui::PopStyleColor();
-    lumo::kit::PopFont();
-    if (marked) {
+    ColoredText(theme.accent, 17.0f, Tr("Message from developer"), false, BoldOf(ui));
+    if (reply_marked_ticket == report.ticket) {
       ImGui::SameLine();
-      lumo::kit::PushFont(BoldOf(ui), 15.0f);
-      ImGui::PushStyleColor(ImGuiCol_Text, theme.accent);
-      ImGui::TextUnformatted(Tr("New reply").c_str());
-      ImGui::PopStyleColor();
-      lumo::kit::PopFont();
+      ColoredText(theme.accent, 15.0f, Tr("New reply"), false, BoldOf(ui));
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f * s));
     ColoredText(theme.text, 16.0f, report.player_message, true);

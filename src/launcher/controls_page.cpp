@@ -77,20 +77,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
-bool IsModifierWord(std::string_view word) {
-  return word == "Alt" || word == "Ctrl" || word == "Shift" || word == "Control";
-}
-
-bool IsValidChord(std::string_view chord) {
-  if (chord.empty() || chord.front() == '+' || chord.back() == '+') return false;
-  const std::vector<std::string_view> parts = Split(chord, '+');
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    if (!IsModifierWord(parts[i])) return false;
-  }
-  const Key key = KeyFromName(parts.back());
-  return key != lumo::Key_None && !IsReservedKey(key);
-}
-
 }  // namespace
 
 const char* KeyName(Key key) {
@@ -154,11 +140,8 @@ bool IsReservedKey(Key key) {
 }
 
 bool IsValidKeyBinding(std::string_view binding) {
-  if (binding.empty()) return false;
-  for (std::string_view piece : Split(binding, ',')) {
-    if (!IsValidChord(TrimSpaces(piece))) return false;
-  }
-  return true;
+  // What the game's keyboard controller can read; the names are the ones KeyName writes.
+  return vela::input::ParseKeyBinding(binding).has_value();
 }
 
 std::string BindingButtonText(std::string_view binding) {

@@ -194,8 +194,7 @@ std::string_view EmbeddedPageIcon(std::string_view name) {
 }
 
 std::vector<uint8_t> RasterizePageIcon(int page, int size) {
-  if (page < 0 || page >= kLauncherPageCount) page = 0;
-  const LauncherPageEntry& entry = kPages[page];
+  const LauncherPageEntry& entry = LauncherPageInfo(page);
   const std::string_view svg = EmbeddedPageIcon(entry.icon);
   if (svg.empty() || size < 1 || size > 1024) return {};
 

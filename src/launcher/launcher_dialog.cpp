@@ -16,47 +16,17 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
+#include "src/launcher/about_page.h"
+#include "src/launcher/achievements_page.h"
+#include "src/launcher/bug_report_page.h"
+#include "src/launcher/controls_page.h"
+#include "src/launcher/display_page.h"
+#include "src/launcher/gameplay_page.h"
+#include "src/launcher/graphics_page.h"
+#include "src/launcher/online_page.h"
 #include "src/localization/ui_text.h"
 #include "src/settings.h"
 #include "src/update_config.h"
-
-// The other pages join the launcher as they are built; a page that is not there yet says so.
-#if __has_include("src/launcher/display_page.h")
-#include "src/launcher/display_page.h"
-#define PUGIL_LAUNCHER_HAS_DISPLAY_PAGE 1
-#endif
-#if __has_include("src/launcher/graphics_page.h")
-#include "src/launcher/graphics_page.h"
-#define PUGIL_LAUNCHER_HAS_GRAPHICS_PAGE 1
-#endif
-#if __has_include("src/launcher/gameplay_page.h")
-#include "src/launcher/gameplay_page.h"
-#define PUGIL_LAUNCHER_HAS_GAMEPLAY_PAGE 1
-#endif
-#if __has_include("src/launcher/online_page.h")
-#include "src/launcher/online_page.h"
-#define PUGIL_LAUNCHER_HAS_ONLINE_PAGE 1
-#endif
-#if __has_include("src/launcher/achievements_page.h")
-#include "src/launcher/achievements_page.h"
-#define PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE 1
-#endif
-#if __has_include("src/launcher/controls_page.h")
-#include "src/launcher/controls_page.h"
-#define PUGIL_LAUNCHER_HAS_CONTROLS_PAGE 1
-#endif
-#if __has_include("src/launcher/bug_report_page.h")
-#include "src/launcher/bug_report_page.h"
-#define PUGIL_LAUNCHER_HAS_BUG_REPORT_PAGE 1
-#endif
-#if __has_include("src/launcher/controller_input.h")
-#include "src/launcher/controller_input.h"
-#define PUGIL_LAUNCHER_HAS_CONTROLLER_INPUT 1
-#endif
-#if __has_include("src/launcher/about_page.h")
-#include "src/launcher/about_page.h"
-#define PUGIL_LAUNCHER_HAS_ABOUT_PAGE 1
-#endif
 
 namespace pugil {
 
@@ -71,8 +41,6 @@ void Log(spdlog::level::level_enum level, const char* function, fmt::format_stri
          Args&&... args) {
   vela::LogFrom("core", level, kSource, function, format, std::forward<Args>(args)...);
 }
-
-[[maybe_unused]] void UnavailablePage(lumo::Ui& ui) { ui.Note("This page is not available in this build yet."); }
 
 LauncherPlacement ToLauncherPlacement(const WindowPlacement& placement) {
   return {placement.left, placement.top, placement.right, placement.bottom, placement.maximized};
@@ -93,9 +61,9 @@ bool SameRect(const WindowPlacement& a, const WindowPlacement& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// Differs in its rectangle or its maximized state from `saved`, or nothing was saved yet.
-bool DiffersFromSaved(const WindowPlacement& current, const WindowPlacement& saved) {
-  return !saved.valid || !SameRect(current, saved) || current.maximized != saved.maximized;
+// Differs in its rectangle or its maximized state from `known`, or nothing is known yet.
+bool Differs(const WindowPlacement& placement, const WindowPlacement& known) {
+  return !known.valid || !SameRect(placement, known) || placement.maximized != known.maximized;
 }
 
 bool BigEnough(const WindowPlacement& placement) {
@@ -134,19 +102,12 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   fullscreen_wanted_ = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_launcher_fullscreen"));
 
   frame_ = std::make_unique<lumo::Launcher>(MakeConfig());
-#ifdef PUGIL_LAUNCHER_HAS_ONLINE_PAGE
-  OnlinePageFor(context_).settings_saver = [this](const std::string& key, const std::string& value) {
-    return settings_.SaveNow({{key, value}});
-  };
   play_.show_connection_test = [this] {
     OnlinePage& online = OnlinePageFor(context_);
     online.section = 0;
     online.highlight_request = true;
   };
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
   play_.before_files_change = [this] { ReleaseLauncherAchievements(context_); };
-#endif
 
   try {
     updater_ = std::make_unique<lumo::update::UpdateController>(
@@ -161,7 +122,6 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   if (Ask(callbacks_.is_fullscreen)) {
     restore_after_fullscreen_ = true;
     StartFullscreenSwitch(false);
-    if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(false);
   } else {
     RestorePlacement();
   }
@@ -170,15 +130,9 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
 LauncherDialog::~LauncherDialog() {
   lumo::SetKeySource({});
   updater_.reset();
-#ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
   ReleaseLauncherAchievements(context_);
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_BUG_REPORT_PAGE
   ReleaseBugReportPage(context_);
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_ONLINE_PAGE
   ReleaseOnlinePage(context_);
-#endif
   // The Play page's task is cancelled and waited for with the page.
 }
 
@@ -226,62 +180,23 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
   config.fonts.base_size = 16.0f;
   config.settings = &settings_;
 
-  [[maybe_unused]] auto draw = [this](void (*function)(LauncherPageContext&, lumo::Ui&)) {
+  auto draw = [this](void (*function)(LauncherPageContext&, lumo::Ui&)) {
     return [this, function](lumo::Ui& ui) { function(context_, ui); };
   };
   config.pages.push_back(
       MakePage(LauncherPage::Play, [this](lumo::Ui& ui) { play_.Draw(ui); }, [this] { return play_.Badge(); }));
-#ifdef PUGIL_LAUNCHER_HAS_DISPLAY_PAGE
   config.pages.push_back(MakePage(LauncherPage::Display, draw(&DrawDisplayPage), {}));
-#else
-  config.pages.push_back(MakePage(LauncherPage::Display, &UnavailablePage, {}));
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_GRAPHICS_PAGE
   config.pages.push_back(MakePage(LauncherPage::Graphics, draw(&DrawGraphicsPage), {}));
-#else
-  config.pages.push_back(MakePage(LauncherPage::Graphics, &UnavailablePage, {}));
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_GAMEPLAY_PAGE
   config.pages.push_back(MakePage(LauncherPage::Gameplay, draw(&DrawGameplayPage), {}));
-#else
-  config.pages.push_back(MakePage(LauncherPage::Gameplay, &UnavailablePage, {}));
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_ONLINE_PAGE
-  config.pages.push_back(MakePage(LauncherPage::Online, draw(&DrawOnlinePage), [] { return HasIncomingFriendRequests(); }));
-#else
-  config.pages.push_back(MakePage(LauncherPage::Online, &UnavailablePage, {}));
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
+  config.pages.push_back(MakePage(LauncherPage::Online, draw(&DrawOnlinePage), &HasIncomingFriendRequests));
   config.pages.push_back(MakePage(LauncherPage::Achievements, draw(&DrawAchievementsPage), {}));
-#else
-  config.pages.push_back(MakePage(LauncherPage::Achievements, &UnavailablePage, {}));
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_CONTROLS_PAGE
   config.pages.push_back(MakePage(LauncherPage::Controls, draw(&DrawControlsPage), {}));
-#else
-  config.pages.push_back(MakePage(LauncherPage::Controls, &UnavailablePage, {}));
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_BUG_REPORT_PAGE
   config.pages.push_back(
       MakePage(LauncherPage::BugReport, draw(&DrawBugReportPage), [this] { return BugReportPageBadge(context_); }));
-#else
-  config.pages.push_back(MakePage(LauncherPage::BugReport, &UnavailablePage, {}));
-#endif
-#ifdef PUGIL_LAUNCHER_HAS_ABOUT_PAGE
   config.pages.push_back(MakePage(LauncherPage::About, draw(&DrawAboutPage), {}));
-#else
-  config.pages.push_back(MakePage(LauncherPage::About, &UnavailablePage, {}));
-#endif
 
   config.initial_page = 0;
-  int online = static_cast<int>(config.pages.size());
-  for (size_t i = 0; i < config.pages.size(); ++i) {
-    if (config.pages[i].title == "Online") {
-      online = static_cast<int>(i);
-      break;
-    }
-  }
-  config.play_check = [this, online] { return play_.CheckPlay(online); };
+  config.play_check = [this] { return play_.CheckPlay(static_cast<int>(LauncherPage::Online)); };
   config.key_hints = "Enter  Play     Alt+F4  Quit     Ctrl+S  Save";
   config.footer_note = "Play applies the changes. Save keeps them without starting.";
   config.save_on_play = false;
@@ -294,14 +209,10 @@ ImTextureID LauncherDialog::PageIconTexture(int page, int size) { return icons_.
 
 void LauncherDialog::OnDraw(ImGuiIO& io) {
   if (finished_) return;
-#ifdef PUGIL_LAUNCHER_HAS_ONLINE_PAGE
   OnlinePageFor(context_).window_handle = WindowHandle();
-#endif
   play_.PollInstall(*frame_);
   if (updater_) updater_->Poll();
-#ifdef PUGIL_LAUNCHER_HAS_BUG_REPORT_PAGE
   if (!first_frame_done_) StartStartupReportCheck(context_);
-#endif
 
   const double now = ImGui::GetTime();
   TrackPlacement(now);
@@ -313,9 +224,7 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
     nav_flags_saved_ = true;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
   }
-#ifdef PUGIL_LAUNCHER_HAS_CONTROLLER_INPUT
   FeedGamepadNavigation(gamepad_, io);
-#endif
 
   if (play_pending_) {
     if (now - play_time_ >= 0.4 && !HandOver(now)) return;
@@ -360,14 +269,11 @@ bool LauncherDialog::HandOver(double now) {
       leaving_fullscreen_for_play_ = true;
       leave_fullscreen_start_ = now;
       StartFullscreenSwitch(false);
-      if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(false);
     }
     if (now - leave_fullscreen_start_ < 1.5) return true;
     left_fullscreen_for_play_ = true;
   }
-#ifdef PUGIL_LAUNCHER_HAS_ACHIEVEMENTS_PAGE
   ReleaseLauncherAchievements(context_);
-#endif
   if (Ask(callbacks_.settings_need_restart) || Ask(callbacks_.image_changed)) {
     if (Ask(callbacks_.restart)) {
       Finish({});
@@ -404,7 +310,7 @@ void LauncherDialog::ReleaseUpdateController() {
 }
 
 void LauncherDialog::SaveCurrentPlacementNow() {
-  if (current_placement_.valid && DiffersFromSaved(current_placement_, last_saved_placement_) &&
+  if (current_placement_.valid && Differs(current_placement_, last_saved_placement_) &&
       BigEnough(current_placement_)) {
     last_saved_placement_ = current_placement_;
     SavePlacement(current_placement_);
@@ -414,7 +320,7 @@ void LauncherDialog::SaveCurrentPlacementNow() {
 void LauncherDialog::Finish(std::function<void()> continuation) {
   finished_ = true;
   ReleaseUpdateController();
-  if (!placement_saved_for_exit_) SaveCurrentPlacementNow();
+  SaveCurrentPlacementNow();
   Log(spdlog::level::info, "void pugil::(anonymous namespace)::LauncherDialog::Finish", "Launcher closed");
   Close();
   if (continuation) continuation();
@@ -422,9 +328,7 @@ void LauncherDialog::Finish(std::function<void()> continuation) {
 
 void LauncherDialog::OnClose() {
   ReleaseUpdateController();
-#ifdef PUGIL_LAUNCHER_HAS_CONTROLLER_INPUT
   ReleaseGamepadNavigation(gamepad_, GetIO());
-#endif
   if (nav_flags_saved_) {
     ImGuiIO& io = GetIO();
     const int nav = ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
@@ -440,6 +344,7 @@ void LauncherDialog::StartFullscreenSwitch(bool target) {
   fullscreen_target_ = target;
   fullscreen_pending_ = true;
   fullscreen_start_recorded_ = false;
+  if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(target);
 }
 
 void LauncherDialog::RestorePlacement() {
@@ -469,7 +374,6 @@ void LauncherDialog::RestorePlacement() {
   }
   if (fullscreen_wanted_) {
     StartFullscreenSwitch(true);
-    if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(true);
   }
 }
 
@@ -491,7 +395,6 @@ void LauncherDialog::SavePlacement(const WindowPlacement& placement) {
 void LauncherDialog::ToggleLauncherFullscreen() {
   const bool target = callbacks_.is_fullscreen ? !callbacks_.is_fullscreen() : true;
   StartFullscreenSwitch(target);
-  if (callbacks_.set_fullscreen) callbacks_.set_fullscreen(target);
   fullscreen_wanted_ = target;
   if (!settings_.SaveNow({{"pugil_launcher_fullscreen", target ? "true" : "false"}})) {
     Log(spdlog::level::warn, "void pugil::(anonymous namespace)::LauncherDialog::ToggleLauncherFullscreen",
@@ -542,16 +445,11 @@ void LauncherDialog::TrackPlacement(double now) {
   candidate.minimized = false;
   candidate.valid = true;
   if (!last_saved_placement_.valid) last_saved_placement_ = candidate;  // the first sample is not written
-  if (!current_placement_.valid || !SameRect(candidate, current_placement_) ||
-      candidate.maximized != current_placement_.maximized) {
+  if (Differs(candidate, current_placement_)) {
     current_placement_ = candidate;
     change_time_ = now;
   }
-  if (DiffersFromSaved(current_placement_, last_saved_placement_) && BigEnough(current_placement_) &&
-      now - change_time_ >= 0.5) {
-    SavePlacement(current_placement_);
-    last_saved_placement_ = current_placement_;
-  }
+  if (now - change_time_ >= 0.5) SaveCurrentPlacementNow();
 }
 
 }  // namespace pugil

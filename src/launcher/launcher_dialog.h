@@ -10,9 +10,7 @@
 
 #include "launcher_kit/launcher_kit.h"
 #include "runtime/vela/ui/drawers.h"
-#if __has_include("src/launcher/controller_input.h")
 #include "src/launcher/controller_input.h"
-#endif
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_start.h"
 #include "src/launcher/page_context.h"
@@ -56,6 +54,7 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
  private:
   bool Ask(const std::function<bool()>& predicate) const { return predicate && predicate(); }
   void* WindowHandle() const { return callbacks_.window_handle ? callbacks_.window_handle() : nullptr; }
+  // Asks the window for the fullscreen state and waits for it to report it (TrackPlacement).
   void StartFullscreenSwitch(bool target);
   void TrackPlacement(double now);
   void SaveCurrentPlacementNow();
@@ -74,9 +73,7 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   PageIconCache icons_;
   std::unique_ptr<lumo::Launcher> frame_;
   bool first_frame_done_ = false;
-#if __has_include("src/launcher/controller_input.h")
   GamepadNavState gamepad_;
-#endif
   // ImGui's navigation and gamepad bits as they were before the launcher's first frame.
   bool nav_flags_saved_ = false;
   int saved_nav_flags_ = 0;
@@ -101,7 +98,6 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   double leave_fullscreen_start_ = 0.0;
 
   std::unique_ptr<lumo::update::UpdateController> updater_;
-  bool placement_saved_for_exit_ = false;
 };
 
 }  // namespace pugil

@@ -91,6 +91,7 @@ void FriendCodeField::Paste(const FriendLog& log) {
   const std::string code = online::NormalizeFriendCode(read.text);
   if (!code.empty()) {
     pending_text = code;
+    log("online friend paste normalized " + MaskForLog(pending_text));
   } else {
     pending_text.clear();
     for (char c : read.text) {
@@ -99,10 +100,6 @@ void FriendCodeField::Paste(const FriendLog& log) {
       pending_text.push_back(static_cast<char>(std::toupper(b)));
       if (pending_text.size() == 32) break;
     }
-  }
-  if (!code.empty()) {
-    log("online friend paste normalized " + MaskForLog(pending_text));
-  } else {
     log("online friend paste normalized=<not a friend code> shown " + MaskForLog(pending_text));
   }
   paste_pending = !pending_text.empty();

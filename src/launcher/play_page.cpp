@@ -122,21 +122,14 @@ void PlayPage::Draw(lumo::Ui& ui) {
     ui.Row("Game package", nullptr);
     if (!ui.TaskProgress(install_task_)) {
       const PlayButtons buttons = PlayPageButtons(context_.game_files, true);
-      const ImVec2 full(-FLT_MIN, 0.0f);
-      bool install_clicked = false;
-      bool title_update_clicked = false;
-      if (buttons.reinstall) {
-        install_clicked = ImGui::Button(LocalizeUiTextString(buttons.install_label).c_str(), full);
-      } else {
-        install_clicked = ui.AccentButton(buttons.install_label.c_str(), full);
-      }
-      if (buttons.title_update_enabled) {
-        if (buttons.removes_title_update) {
-          title_update_clicked = ImGui::Button(LocalizeUiTextString(buttons.title_update_label).c_str(), full);
-        } else {
-          title_update_clicked = ui.AccentButton(buttons.title_update_label.c_str(), full);
-        }
-      }
+      // A reinstall and a removal are plain buttons; what the files still lack has the accent.
+      const auto button = [&ui](const std::string& label, bool plain) {
+        const ImVec2 full(-FLT_MIN, 0.0f);
+        return plain ? ImGui::Button(LocalizeUiTextString(label).c_str(), full) : ui.AccentButton(label.c_str(), full);
+      };
+      const bool install_clicked = button(buttons.install_label, buttons.reinstall);
+      const bool title_update_clicked =
+          buttons.title_update_enabled && button(buttons.title_update_label, buttons.removes_title_update);
       if (install_clicked) {
         BrowseAndInstall(InstallKind::GamePackage, ui.launcher);
       } else if (title_update_clicked) {
@@ -194,8 +187,7 @@ void PlayPage::BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher) {
 void PlayPage::PollInstall(lumo::Launcher& launcher) {
   const char* fn = "pugil::(anonymous namespace)::LauncherDialog::PollInstall";
   if (install_task_.Finish() == 0) return;
-  const std::shared_ptr<InstallOutcome> outcome = std::move(install_outcome_);
-  install_outcome_.reset();
+  const std::shared_ptr<InstallOutcome> outcome = std::move(install_outcome_);  // leaves the member empty
   if (!outcome) return;
   const InstallResult& result = outcome->result;
   const InstallMessage message = result.code == InstallCode::Installed

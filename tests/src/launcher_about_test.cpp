@@ -7,18 +7,19 @@
 #include "launcher_kit/pickers.h"
 #include "os/dialogs.h"
 #include "src/launcher/about_page.h"
+#include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_harness.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
 
-std::vector<std::string> g_texts;
-const char* Record(const char* text) {
-  if (text) g_texts.emplace_back(text);
-  return text;
-}
+using launcher_page_test::RecordedTexts;
+using launcher_page_test::RecordText;
+
+// The position of the text's first translation; RecordedTexts().size() when it was not translated.
 size_t IndexOf(const std::string& text) {
-  return static_cast<size_t>(std::find(g_texts.begin(), g_texts.end(), text) - g_texts.begin());
+  const std::vector<std::string>& texts = RecordedTexts();
+  return static_cast<size_t>(std::find(texts.begin(), texts.end(), text) - texts.begin());
 }
 
 TEST(LauncherAbout, UserDataHelpFollowsTheLocationKind) {
@@ -47,9 +48,9 @@ TEST(LauncherAbout, LinkTextDropsTheScheme) {
 class LauncherAboutPage : public ::testing::Test {
  protected:
   LauncherAboutPage() : launcher_(lumo_test::OnePage(&store_, &draw_)) {
-    lumo::SetTranslator(Record);
+    lumo::SetTranslator(RecordText);
     lumo::SetDesktopForTesting(&desktop_);
-    g_texts.clear();
+    RecordedTexts().clear();
     page_.user_data_folder = folder_.path();
     page_.logs_folder = folder_ / "logs";
     page_.settings_file = folder_ / "settings.toml";
@@ -72,17 +73,17 @@ class LauncherAboutPage : public ::testing::Test {
 TEST_F(LauncherAboutPage, WithoutAGameFolderTheDataRowFollowsTheIntro) {
   harness_.Frame(launcher_);
   const size_t intro = IndexOf(pugil::kAboutIntro);
-  ASSERT_LT(intro, g_texts.size());
-  EXPECT_EQ(IndexOf("Game files"), g_texts.size());
+  ASSERT_LT(intro, RecordedTexts().size());
+  EXPECT_EQ(IndexOf("Game files"), RecordedTexts().size());
   const size_t data = IndexOf("Saves and settings");
-  ASSERT_LT(data, g_texts.size());
+  ASSERT_LT(data, RecordedTexts().size());
   EXPECT_GT(data, intro);
   for (const char* text : {"Diagnostics", "Detailed logging", "Logs folder", "Port version", "0.4.0", "Libraries",
                            pugil::kLibrariesText, "Game"}) {
-    EXPECT_LT(IndexOf(text), g_texts.size()) << text;
+    EXPECT_LT(IndexOf(text), RecordedTexts().size()) << text;
   }
-  EXPECT_LT(IndexOf("Xbox Live Arcade, title "), g_texts.size());
-  EXPECT_EQ(IndexOf(" (Title Update #1)"), g_texts.size());
+  EXPECT_LT(IndexOf("Xbox Live Arcade, title "), RecordedTexts().size());
+  EXPECT_EQ(IndexOf(" (Title Update #1)"), RecordedTexts().size());
 }
 
 TEST_F(LauncherAboutPage, GameFolderRowAndTitleUpdateFacts) {
@@ -91,7 +92,7 @@ TEST_F(LauncherAboutPage, GameFolderRowAndTitleUpdateFacts) {
   page_.game_files.image = 1;
   harness_.Frame(launcher_);
   EXPECT_LT(IndexOf("Game files"), IndexOf("Saves and settings"));
-  EXPECT_LT(IndexOf(" (Title Update #1)"), g_texts.size());
+  EXPECT_LT(IndexOf(" (Title Update #1)"), RecordedTexts().size());
 }
 
 TEST_F(LauncherAboutPage, LogsFolderIsCreatedAndOpened) {

@@ -9,17 +9,14 @@
 #include "runtime/vela/kernel/achievement_manager.h"
 #include "src/launcher/achievements_page.h"
 #include "src/launcher_achievements.h"
+#include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_harness.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
 
-std::vector<std::string> g_texts;
-const char* Record(const char* text) {
-  if (text) g_texts.emplace_back(text);
-  return text;
-}
-bool Seen(const std::string& text) { return std::find(g_texts.begin(), g_texts.end(), text) != g_texts.end(); }
+using launcher_page_test::RecordText;
+using launcher_page_test::TextRecorded;
 
 vela::system::AchievementInfo Achievement(uint32_t id, const char* name, uint32_t points) {
   vela::system::AchievementInfo info;
@@ -34,8 +31,8 @@ vela::system::AchievementInfo Achievement(uint32_t id, const char* name, uint32_
 class LauncherAchievementsPage : public ::testing::Test {
  protected:
   LauncherAchievementsPage() : launcher_(lumo_test::OnePage(&store_, &draw_)) {
-    lumo::SetTranslator(Record);
-    g_texts.clear();
+    lumo::SetTranslator(RecordText);
+    launcher_page_test::RecordedTexts().clear();
     std::vector<vela::system::AchievementInfo> list;
     for (uint32_t id = 12; id >= 1; --id) list.push_back(Achievement(id, ("A" + std::to_string(id)).c_str(), 10));
     manager_.SetAchievements(list);
@@ -63,7 +60,7 @@ class LauncherAchievementsPage : public ::testing::Test {
 TEST_F(LauncherAchievementsPage, WithoutGameFilesShowsTheInstallHintAndBuildsNothing) {
   ready_ = false;
   Frame();
-  EXPECT_TRUE(Seen("Install the game to see its achievements."));
+  EXPECT_TRUE(TextRecorded("Install the game to see its achievements."));
   EXPECT_TRUE(built_.empty());
   ready_ = true;
   Frame();
@@ -76,8 +73,8 @@ TEST_F(LauncherAchievementsPage, BuildsOncePerLanguageIdAndListsRecordsById) {
   Frame();
   EXPECT_EQ(built_, std::vector<int32_t>{1});
   ASSERT_TRUE(cached_ && cached_->ok);
-  EXPECT_TRUE(Seen("%d / %d unlocked"));
-  EXPECT_FALSE(Seen("%dG / %dG"));  // the points are never translated
+  EXPECT_TRUE(TextRecorded("%d / %d unlocked"));
+  EXPECT_FALSE(TextRecorded("%dG / %dG"));  // the points are never translated
   const std::vector<lumo::AchievementItem> items = pugil::MakeAchievementItems(*cached_);
   ASSERT_EQ(items.size(), 12u);
   EXPECT_EQ(items[0].name, "A1");
@@ -101,7 +98,7 @@ TEST_F(LauncherAchievementsPage, AnEmptyListCountsAsUnreadableAndIsNotRetriedEve
   manager_.SetAchievements({});
   Frame();
   Frame();
-  EXPECT_TRUE(Seen("The achievements could not be read from the game files."));
+  EXPECT_TRUE(TextRecorded("The achievements could not be read from the game files."));
   EXPECT_EQ(built_.size(), 1u);
 }
 

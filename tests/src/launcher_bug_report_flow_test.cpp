@@ -12,6 +12,7 @@
 #include "src/launcher/bug_report_page.h"
 #include "src/launcher/bug_reports.h"
 #include "src/launcher/online_seams.h"
+#include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_harness.h"
 #include "tests/src/support/temp_folder.h"
 
@@ -355,11 +356,6 @@ TEST(LauncherBugReportStore, TicketsAndReceiptsHaveTheirForm) {
 }
 
 // The page drawn in a launcher frame shows the result card and the list.
-std::vector<std::string> g_texts;
-const char* Record(const char* text) {
-  if (text) g_texts.emplace_back(text);
-  return text;
-}
 
 TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   auto page = MakePage();
@@ -369,12 +365,12 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   lumo_test::Harness harness;
   std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) { page->Draw(ui, context_); };
   lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
-  lumo::SetTranslator(Record);
-  g_texts.clear();
+  lumo::SetTranslator(launcher_page_test::RecordText);
+  launcher_page_test::RecordedTexts().clear();
   harness.Frame(launcher);
   harness.Frame(launcher);
   lumo::SetTranslator(nullptr);
-  auto seen = [](const char* text) { return std::find(g_texts.begin(), g_texts.end(), text) != g_texts.end(); };
+  const auto seen = &launcher_page_test::TextRecorded;
   EXPECT_TRUE(seen("Report sent successfully"));
   EXPECT_TRUE(seen("Copy report ID"));
   EXPECT_TRUE(seen("My reports"));
@@ -382,8 +378,8 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   EXPECT_TRUE(seen("Last gameplay"));
   EXPECT_FALSE(seen("The online service you use cannot take reports yet, so this version cannot send one."));
   page->my_reports.ToggleDetails("PUGL-ABC234");
-  g_texts.clear();
-  lumo::SetTranslator(Record);
+  launcher_page_test::RecordedTexts().clear();
+  lumo::SetTranslator(launcher_page_test::RecordText);
   harness.Frame(launcher);
   lumo::SetTranslator(nullptr);
   EXPECT_TRUE(seen("Hide details"));

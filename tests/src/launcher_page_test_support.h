@@ -1,13 +1,17 @@
 // Headless launcher pages for their tests: one launcher with one page that draws a launcher page over a store in
-// memory, and remote activation of the page's buttons, segments and combo entries by their ImGui identities.
+// memory, remote activation of the page's buttons, segments and combo entries by their ImGui identities, and a
+// translator that records the texts a page has translated.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "launcher_kit/launcher_kit.h"
 #include "src/launcher/page_context.h"
@@ -16,6 +20,21 @@
 namespace launcher_page_test {
 
 using PageDraw = void (*)(pugil::LauncherPageContext&, lumo::Ui&);
+
+// The texts RecordText was given, in order; a test clears them itself.
+inline std::vector<std::string>& RecordedTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+// A translator for lumo::SetTranslator: keeps the text and returns it unchanged.
+inline const char* RecordText(const char* text) {
+  if (text) RecordedTexts().emplace_back(text);
+  return text;
+}
+inline bool TextRecorded(std::string_view text) {
+  const std::vector<std::string>& texts = RecordedTexts();
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
 
 class PageHarness {
  public:
