@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_folder.h"
+#include "tests/src/support/log_capture.h"
+#include "tests/src/support/temp_folder.h"
 
 #include <fmt/format.h>
 
@@ -27,11 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for each test, removed afterwards.
-struct TempDir {
-  pugil::testing::TempFolder folder;
-  fs::path path = folder.path();
-};
+using pugil::testing::LogLines;
+using pugil::testing::TempDir;
 
 // --- Image choice ------------------------------------------------------------------------------------------
 
@@ -67,7 +65,7 @@ TEST(ImageChoiceTest, GameDataRootFlagIsTakenAsGiven) {
 
 TEST(ImageChoiceTest, FactoryWithoutGameFilesChoosesTheReleaseImage) {
   TempDir dir;
-  ASSERT_TRUE(vela::cvar::SetFlagByName("game_data_root", dir.path.string()));
+  ASSERT_TRUE(vela::cvar::SetFlagByName("game_data_root", dir.path().string()));
   vela::ui::HeadlessAppContext context;
   auto app = pugil::CreatePugilonApp(context);
   ASSERT_NE(app, nullptr);
@@ -221,9 +219,10 @@ class ShellUnderTest : public vela::VelaApp {
 
 TEST_F(ConstructRuntimeTest, FolderAndEntryFailuresGiveTheirMessages) {
   TempDir dir;
-  fs::create_directory(dir.path / "game");
-  fs::create_directory(dir.path / "game" / "default.xex");  // a folder where the executable should be
-  std::ofstream(dir.path / "file") << "x";
+  const fs::path root = dir.path();
+  fs::create_directory(root / "game");
+  fs::create_directory(root / "game" / "default.xex");  // a folder where the executable should be
+  std::ofstream(root / "file") << "x";
   struct Case {
     fs::path game;
     std::string entry;
@@ -231,11 +230,11 @@ TEST_F(ConstructRuntimeTest, FolderAndEntryFailuresGiveTheirMessages) {
   };
   const Case cases[] = {
       {"", "game:\\default.xex", "--game_data_root was not provided."},
-      {dir.path / "missing", "game:\\default.xex", "--game_data_root does not exist: " + (dir.path / "missing").string()},
-      {dir.path / "file", "game:\\default.xex", "--game_data_root does not exist: " + (dir.path / "file").string()},
-      {dir.path / "game", "game:\\default.xex", "Entrypoint XEX not found: " + (dir.path / "game/default.xex").string()},
-      {dir.path / "game", "d:\\other.xex", "Entrypoint XEX not found: " + (dir.path / "game/other.xex").string()},
-      {dir.path / "game", "ab", "Entrypoint XEX not found: " + (dir.path / "game").string() + "/"},
+      {root / "missing", "game:\\default.xex", "--game_data_root does not exist: " + (root / "missing").string()},
+      {root / "file", "game:\\default.xex", "--game_data_root does not exist: " + (root / "file").string()},
+      {root / "game", "game:\\default.xex", "Entrypoint XEX not found: " + (root / "game/default.xex").string()},
+      {root / "game", "d:\\other.xex", "Entrypoint XEX not found: " + (root / "game/other.xex").string()},
+      {root / "game", "ab", "Entrypoint XEX not found: " + (root / "game").string() + "/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -255,11 +254,11 @@ TEST_F(ConstructRuntimeTest, FolderAndEntryFailuresGiveTheirMessages) {
 
 TEST_F(ConstructRuntimeTest, MalformedExecutableIsReportedWithTheStatus) {
   TempDir dir;
-  std::ofstream(dir.path / "default.xex") << "not an executable";
+  std::ofstream(dir.path() / "default.xex") << "not an executable";
   vela::ui::HeadlessAppContext context;
   ShellUnderTest shell(context);
   vela::PathConfig paths;
-  paths.game_folder = dir.path;
+  paths.game_folder = dir.path();
   EXPECT_FALSE(shell.ConstructRuntime(paths));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].second.rfind("Failed to load XEX (game:\\default.xex): C0", 0), 0u) << boxes[0].second;
@@ -363,36 +362,32 @@ class EnvironmentTest : public ::testing::Test {
 };
 
 TEST_F(EnvironmentTest, FoldersFollowTheFlagsAndDefaults) {
-  vela::cvar::SetFlagByName("user_data_root", (dir.path / "user").string());
-  vela::cvar::SetFlagByName("log_file", (dir.path / "run.log").string());
+  vela::cvar::SetFlagByName("user_data_root", (dir.path() / "user").string());
+  vela::cvar::SetFlagByName("log_file", (dir.path() / "run.log").string());
   vela::ui::HeadlessAppContext context;
   ShellUnderTest shell(context);
   ASSERT_TRUE(shell.SetupEnvironment());
   EXPECT_TRUE(shell.game_folder().empty());
-  EXPECT_EQ(shell.user_data_folder(), dir.path / "user");
-  EXPECT_EQ(shell.cache_folder(), dir.path / "user" / "cache") << "the cache follows a given user-data folder";
+  EXPECT_EQ(shell.user_data_folder(), dir.path() / "user");
+  EXPECT_EQ(shell.cache_folder(), dir.path() / "user" / "cache") << "the cache follows a given user-data folder";
   EXPECT_TRUE(shell.update_data_folder().empty());
   EXPECT_EQ(shell.config_file_path(), config_path());
   EXPECT_NE(shell.log_capture_sink(), nullptr);
-  EXPECT_EQ(vela::GetLogFilePath(), dir.path / "run.log");
+  EXPECT_EQ(vela::GetLogFilePath(), dir.path() / "run.log");
 }
 
 // One test for both files: they lie beside the test program, so two tests could not use them side by side.
 TEST_F(EnvironmentTest, ConfigurationFileIsAppliedOrReportedWhenMalformed) {
-  vela::cvar::SetFlagByName("log_file", (dir.path / "run.log").string());
+  vela::cvar::SetFlagByName("log_file", (dir.path() / "run.log").string());
   {
     std::ofstream(config_path()) << "log_level = \"debug\"\nthis is [not toml\n";
     // The configuration is read before the log file opens, so its message reaches the early sinks.
-    auto capture = std::make_shared<vela::LogCaptureSink>();
-    vela::AddSink(capture);
+    LogLines log;
     vela::ui::HeadlessAppContext context;
     ShellUnderTest shell(context);
     EXPECT_TRUE(shell.SetupEnvironment());
-    vela::RemoveSink(capture);
     EXPECT_EQ(vela::cvar::GetFlagByName("log_level"), "info") << "nothing of a malformed file is applied";
-    bool reported = false;
-    for (const auto& line : capture->Lines()) reported |= line.text.find("pugil_hd_port.toml") != std::string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(log.Has("pugil_hd_port.toml"));
   }
   {
     std::ofstream(config_path()) << "log_level = \"debug\"\n";
@@ -401,8 +396,7 @@ TEST_F(EnvironmentTest, ConfigurationFileIsAppliedOrReportedWhenMalformed) {
     EXPECT_TRUE(shell.SetupEnvironment());
     EXPECT_EQ(vela::cvar::GetFlagByName("log_level"), "debug");
     vela::FlushLogging();
-    std::ifstream in(dir.path / "run.log");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = pugil::testing::ReadFile(dir.path() / "run.log");
     EXPECT_NE(text.find("Loaded config: " + config_path().string()), std::string::npos) << text;
     EXPECT_NE(text.find("  Cache root:     "), std::string::npos);
   }
@@ -423,7 +417,7 @@ class VersionCheckTest : public ConstructRuntimeTest {
   void WriteExecutable(uint32_t version) {
     pugil::testing::XexBuilder builder;
     builder.ExecutionInfo(version, 0x12345678u);
-    ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+    ASSERT_TRUE(builder.WriteTo(dir.path() / "default.xex"));
   }
   TempDir dir;
 };
@@ -433,7 +427,7 @@ TEST_F(VersionCheckTest, MatchingExecutableGoesOn) {
   vela::ui::HeadlessAppContext context;
   pugil::PugilonApp app(context, guest::kBase013Image, 0);
   vela::PathConfig paths;
-  paths.game_folder = dir.path;
+  paths.game_folder = dir.path();
   EXPECT_TRUE(app.ConstructRuntime(paths));
   EXPECT_EQ(pugil::LoadedExecutableVersion(app.runtime()), "0.0.1.3");
   EXPECT_TRUE(boxes.empty());
@@ -450,7 +444,7 @@ TEST_F(VersionCheckTest, WrongReleaseEndsTheProgramWithItsMessage) {
         vela::ui::HeadlessAppContext context;
         pugil::PugilonApp app(context, guest::kBase013Image, 0);
         vela::PathConfig paths;
-        paths.game_folder = dir.path;
+        paths.game_folder = dir.path();
         app.ConstructRuntime(paths);
       },
       ::testing::ExitedWithCode(1),
@@ -471,18 +465,30 @@ PPC_FUNC(GuestMain) {
   ctx.r3.u64 = 0;
 }
 
-const vela::FunctionTableEntry kLaunchTable[] = {{0x82500000u, &GuestMain}, {0, nullptr}};
+constexpr uint32_t kGuestMainAddress = 0x82500000u;
+const vela::FunctionTableEntry kLaunchTable[] = {{kGuestMainAddress, &GuestMain}, {0, nullptr}};
+
+// A release executable of the title in the folder; with `enter_guest` its entry point is GuestMain.
+bool WriteLaunchExecutable(const fs::path& folder, bool enter_guest, uint32_t title_id = 0x12345678u) {
+  pugil::testing::XexBuilder builder;
+  builder.ExecutionInfo(0x00000103u, title_id);
+  if (enter_guest) builder.EntryPoint(kGuestMainAddress);
+  return builder.WriteTo(folder / "default.xex");
+}
+
+// The release image with GuestMain as its only routine.
+vela::PPCImageInfo LaunchImage() {
+  vela::PPCImageInfo image = guest::kBase013Image;
+  image.function_table = kLaunchTable;
+  return image;
+}
 
 TEST_F(ConstructRuntimeTest, GuestMainRunsAndItsEndQuitsTheLoop) {
   TempDir dir;
-  pugil::testing::XexBuilder builder;
-  builder.ExecutionInfo(0x00000103u, 0x12345678u).EntryPoint(0x82500000u);
-  ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
-  vela::PPCImageInfo image = guest::kBase013Image;
-  image.function_table = kLaunchTable;
+  ASSERT_TRUE(WriteLaunchExecutable(dir.path(), true));
+  const vela::PPCImageInfo image = LaunchImage();
 
-  auto capture = std::make_shared<vela::LogCaptureSink>();
-  vela::AddSink(capture);
+  LogLines log;
   vela::ui::HeadlessAppContext context;
   struct Shell : vela::VelaApp {
     Shell(vela::ui::WindowedAppContext& c, const vela::PPCImageInfo& i) : vela::VelaApp(c, "pugil_hd_port", i) {}
@@ -491,29 +497,24 @@ TEST_F(ConstructRuntimeTest, GuestMainRunsAndItsEndQuitsTheLoop) {
     void OnModuleThreadExited(vela::system::XThread*) override { hooks.push_back("exited"); }
   } shell(context, image);
   vela::PathConfig paths;
-  paths.game_folder = dir.path;
+  paths.game_folder = dir.path();
   g_guest_main_runs = 0;
   ASSERT_TRUE(shell.ConstructRuntime(paths));
   shell.LaunchModule();
   EXPECT_EQ(context.RunMainMessageLoop(), 0);
   shell.OnDestroy();
-  vela::RemoveSink(capture);
   EXPECT_EQ(g_guest_main_runs.load(), 1);
   EXPECT_EQ(shell.hooks, (std::vector<std::string>{"created", "exited"}));
-  bool complete = false;
-  for (const auto& line : capture->Lines()) complete |= line.text.find("Execution complete") != std::string::npos;
-  EXPECT_TRUE(complete);
+  EXPECT_TRUE(log.Has("Execution complete"));
 }
 
 TEST_F(ConstructRuntimeTest, NoEntryPointMeansNoLaunch) {
   TempDir dir;
-  pugil::testing::XexBuilder builder;
-  builder.ExecutionInfo(0x00000103u, 0x12345678u);
-  ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+  ASSERT_TRUE(WriteLaunchExecutable(dir.path(), false));
   vela::ui::HeadlessAppContext context;
   ShellUnderTest shell(context);
   vela::PathConfig paths;
-  paths.game_folder = dir.path;
+  paths.game_folder = dir.path();
   ASSERT_TRUE(shell.ConstructRuntime(paths));
   shell.LaunchModule();
   EXPECT_EQ(context.RunMainMessageLoop(), 0) << "\"Failed to launch module\" quits the loop";
@@ -542,11 +543,8 @@ class RecordingToast : public vela::ui::AchievementNotificationDialog {
 
 TEST_F(ConstructRuntimeTest, UnlocksReachTheToastUntilShutdown) {
   TempDir dir;
-  pugil::testing::XexBuilder builder;
-  builder.ExecutionInfo(0x00000103u, 0x12345678u).EntryPoint(0x82500000u);
-  ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
-  vela::PPCImageInfo image = guest::kBase013Image;
-  image.function_table = kLaunchTable;
+  ASSERT_TRUE(WriteLaunchExecutable(dir.path(), true));
+  const vela::PPCImageInfo image = LaunchImage();
 
   vela::ui::HeadlessAppContext context;
   vela::ui::HeadlessWindow window(&context, "game", 1280, 720);
@@ -562,7 +560,7 @@ TEST_F(ConstructRuntimeTest, UnlocksReachTheToastUntilShutdown) {
     }
   } shell(context, image, &drawer);
   vela::PathConfig paths;
-  paths.game_folder = dir.path;
+  paths.game_folder = dir.path();
   ASSERT_TRUE(shell.ConstructRuntime(paths));
   vela::system::AchievementManager& manager = shell.runtime()->kernel_state()->achievement_manager();
   vela::system::AchievementInfo info;
@@ -604,9 +602,7 @@ struct RecordingInput : vela::input::InputSystem {
 
 TEST_F(ConstructRuntimeTest, TheInputSystemGetsTheWindowAndTheOverlayRule) {
   TempDir dir;
-  pugil::testing::XexBuilder builder;
-  builder.ExecutionInfo(0x00000103u, 0x12345678u);
-  ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
+  ASSERT_TRUE(WriteLaunchExecutable(dir.path(), false));
   vela::ui::HeadlessAppContext context;
   // A dialog that makes ImGui want the mouse in the frames it draws.
   struct MouseDialog final : vela::ui::ImGuiDialog {
@@ -640,7 +636,7 @@ TEST_F(ConstructRuntimeTest, TheInputSystemGetsTheWindowAndTheOverlayRule) {
     }
   } shell(context);
   vela::PathConfig paths;
-  paths.game_folder = dir.path;
+  paths.game_folder = dir.path();
   ASSERT_TRUE(shell.ConstructRuntime(paths));
   ASSERT_NE(shell.input, nullptr);
   EXPECT_EQ(shell.input, shell.runtime()->input_system());
@@ -682,14 +678,10 @@ TEST_F(ConstructRuntimeTest, LaunchOpensTheTitlesShaderStorageWhenThereIsAGraphi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    pugil::testing::XexBuilder builder;
-    builder.ExecutionInfo(0x00000103u, c.title_id).EntryPoint(0x82500000u);
-    ASSERT_TRUE(builder.WriteTo(dir.path / "default.xex"));
-    vela::PPCImageInfo image = guest::kBase013Image;
-    image.function_table = kLaunchTable;
+    ASSERT_TRUE(WriteLaunchExecutable(dir.path(), true, c.title_id));
+    const vela::PPCImageInfo image = LaunchImage();
     std::vector<RecordingGraphics::Request> requests;
-    auto capture = std::make_shared<vela::LogCaptureSink>();
-    vela::AddSink(capture);
+    LogLines log;
     vela::ui::HeadlessAppContext context;
     struct Shell : vela::VelaApp {
       Shell(vela::ui::WindowedAppContext& ctx, const vela::PPCImageInfo& i) : vela::VelaApp(ctx, "pugil_hd_port", i) {}
@@ -697,22 +689,16 @@ TEST_F(ConstructRuntimeTest, LaunchOpensTheTitlesShaderStorageWhenThereIsAGraphi
     } shell(context, image);
     if (c.with_graphics) shell.Give(std::make_unique<RecordingGraphics>(&requests));
     vela::PathConfig paths;
-    paths.game_folder = dir.path;
-    if (c.with_cache) paths.cache_folder = dir.path / "cache";
+    paths.game_folder = dir.path();
+    if (c.with_cache) paths.cache_folder = dir.path() / "cache";
     ASSERT_TRUE(shell.ConstructRuntime(paths));
     shell.LaunchModule();
     EXPECT_EQ(context.RunMainMessageLoop(), 0);
     shell.OnDestroy();
-    vela::RemoveSink(capture);
-    bool logged = false;
-    for (const auto& line : capture->Lines()) {
-      logged |= line.text.find(fmt::format("Initializing shader storage for title {:08X}...", c.title_id)) !=
-                std::string::npos;
-    }
-    EXPECT_EQ(logged, c.expect_call);
+    EXPECT_EQ(log.Has(fmt::format("Initializing shader storage for title {:08X}...", c.title_id)), c.expect_call);
     if (c.expect_call) {
       ASSERT_EQ(requests.size(), 1u);
-      EXPECT_EQ(requests[0].cache, dir.path / "cache");
+      EXPECT_EQ(requests[0].cache, dir.path() / "cache");
       EXPECT_EQ(requests[0].title_id, c.title_id);
       EXPECT_TRUE(requests[0].blocking);
     } else {

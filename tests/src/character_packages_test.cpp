@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,7 +10,8 @@
 #include "runtime/vela/logging.h"
 #include "src/launcher/gameplay_page.h"
 #include "src/sha256.h"
-#include "tests/support/temp_folder.h"
+#include "tests/src/support/log_capture.h"
+#include "tests/src/support/temp_folder.h"
 
 namespace {
 
@@ -33,11 +33,8 @@ class CharacterPackagesTest : public ::testing::Test {
     }
     saved_level_ = vela::Logger("core").level();
     vela::Logger("core").set_level(spdlog::level::info);
-    capture_ = std::make_shared<vela::LogCaptureSink>();
-    vela::AddSink(capture_);
   }
   void TearDown() override {
-    vela::RemoveSink(capture_);
     vela::Logger("core").set_level(saved_level_);
     pugil::ClearCharacterPackageExpectations();
     pugil::VezovFilesReady().dark_tavor.store(false);
@@ -49,10 +46,8 @@ class CharacterPackagesTest : public ::testing::Test {
 
   std::vector<std::string> Lines(spdlog::level::level_enum level) const {
     std::vector<std::string> out;
-    for (const auto& line : capture_->Lines()) {
-      if (line.logger == "core" && line.level == level && line.text.find("Character package") != std::string::npos) {
-        out.push_back(line.text);
-      }
+    for (const auto& line : log_.Entries("core")) {
+      if (line.level == level && line.text.find("Character package") != std::string::npos) out.push_back(line.text);
     }
     return out;
   }
@@ -63,7 +58,7 @@ class CharacterPackagesTest : public ::testing::Test {
   pugil::testing::TempFolder temp_;
   fs::path folder_;
   spdlog::level::level_enum saved_level_ = spdlog::level::info;
-  std::shared_ptr<vela::LogCaptureSink> capture_;
+  pugil::testing::LogLines log_;
 };
 
 TEST_F(CharacterPackagesTest, TableListsTheSixteenFilesWithOwnersAndOptionalRows) {

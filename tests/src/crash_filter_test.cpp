@@ -8,41 +8,25 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/src/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/pugil_crashfilter_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using pugil::testing::ReadFile;
+using pugil::testing::TempDir;
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) files.push_back(it->path());
   return files;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string LocalStamp(time_t t) {
@@ -80,7 +64,7 @@ TEST(CrashFilterTest, ReportNameCarriesTheLocalDateAndTime) {
 
 TEST(CrashFilterTest, CrashLeavesAShortReportAndTheProcessStillDies) {
   TempDir dir;
-  const fs::path folder = dir.path / "crashes";
+  const fs::path folder = dir.path() / "crashes";
   const time_t before = time(nullptr);
   const int status = InChild([&] {
     lumo::InstallCrashFilter(folder.string(), "Pugilon Launcher");
@@ -115,18 +99,18 @@ TEST(CrashFilterTest, OnlyTheFirstCrashIsReportedAndEveryOneIsPassedOn) {
     previous.sa_flags = SA_SIGINFO;
     sigemptyset(&previous.sa_mask);
     ::sigaction(SIGSEGV, &previous, nullptr);
-    lumo::InstallCrashFilter(dir.path.string(), long_name);
+    lumo::InstallCrashFilter(dir.path().string(), long_name);
     siginfo_t info{};
     info.si_signo = SIGSEGV;
     info.si_code = SEGV_MAPERR;
     info.si_addr = reinterpret_cast<void*>(0x10);  // in no module
     lumo::CrashFilter(SIGSEGV, &info, nullptr);
     lumo::CrashFilter(SIGSEGV, &info, nullptr);
-    ::_exit(10 * g_previous_calls + int(FilesIn(dir.path).size()));
+    ::_exit(10 * g_previous_calls + int(FilesIn(dir.path()).size()));
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 21);
-  const std::vector<fs::path> files = FilesIn(dir.path);
+  const std::vector<fs::path> files = FilesIn(dir.path());
   ASSERT_EQ(files.size(), 1u);
   const std::string report = ReadFile(files[0]);
   EXPECT_EQ(report.substr(0, report.find('\n')), std::string(127, 'n') + " crashed.");
@@ -136,7 +120,7 @@ TEST(CrashFilterTest, OnlyTheFirstCrashIsReportedAndEveryOneIsPassedOn) {
 TEST(CrashFilterTest, WithoutAFolderNothingIsWrittenAndTheCrashIsPassedOn) {
   TempDir dir;
   const int status = InChild([&] {
-    if (::chdir(dir.path.c_str()) != 0) ::_exit(90);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(90);
     struct sigaction previous {};
     previous.sa_sigaction = &PreviousHandler;
     previous.sa_flags = SA_SIGINFO;
@@ -150,7 +134,7 @@ TEST(CrashFilterTest, WithoutAFolderNothingIsWrittenAndTheCrashIsPassedOn) {
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_TRUE(FilesIn(dir.path).empty());
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
 
 }  // namespace

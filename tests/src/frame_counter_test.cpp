@@ -69,9 +69,7 @@ TEST_F(FrameCounterTest, DrawsOnlyWithTheFlagOnAndARateMeasured) {
 TEST_F(FrameCounterTest, F2FlipsTheFlagAndTwicePutsItBack) {
   auto drawer = MakeDrawer();
   CreateFrameCounter(drawer.get());
-  struct BindRouter final : vela::ui::WindowInputListener {
-    void OnKeyDown(vela::ui::KeyEvent& e) override { vela::ui::ProcessKeyEvent(e); }
-  } router;
+  testing::BindRouter router;
   window_.AddInputListener(&router, 0);
   window_.InjectKeyDown(vela::ui::vk::kF2);
   EXPECT_EQ(counter_.Get(), "true");

@@ -12,7 +12,7 @@
 
 #include "os/wait_on_address.h"
 #include "runtime/vela/kernel/kernel_state.h"
-#include "runtime/vela/logging.h"
+#include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -74,11 +74,8 @@ class GpuFenceWaitTest : public pugil::testing::GuestTest {
     PutU32(kRecord, kDevice);
     PutU32(kRecord + 0x14, 0x1111);
     PutU32(kDevice + 0x2A90, kWriteBack);
-    capture_ = std::make_shared<vela::LogCaptureSink>();
-    vela::AddSink(capture_);
   }
   void TearDown() override {
-    vela::RemoveSink(capture_);
     pugil::SetGpuAddressWait(nullptr);
     pugil::SetPhysicalViewSource(nullptr);
     vela::system::SetKernelState(nullptr);
@@ -93,14 +90,10 @@ class GpuFenceWaitTest : public pugil::testing::GuestTest {
     pugil::BlockUntilWordWritten(ctx(), base(), &Body,
                                  std::span<const pugil::GpuWaitSite, pugil::kGpuWaitSiteCount>(sites, 3));
   }
-  int WarningsContaining(const std::string& text) const {
-    int n = 0;
-    for (const auto& line : capture_->Lines()) n += line.text.find(text) != std::string::npos;
-    return n;
-  }
+  int WarningsContaining(const std::string& text) const { return log_.Count(text); }
 
   std::unique_ptr<vela::system::KernelState> kernel_;
-  std::shared_ptr<vela::LogCaptureSink> capture_;
+  pugil::testing::LogLines log_;
 };
 
 TEST_F(GpuFenceWaitTest, FirstPollArmsAndTheNextOneBlocksOnTheWatchedWord) {

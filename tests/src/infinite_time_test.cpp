@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +14,10 @@
 #include "src/settings.h"
 #include "src/sha256.h"
 #include "src/window_host.h"
-#include "tests/runtime/xex_builder.h"
 #include "tests/src/overlay_test_support.h"
 #include "tests/src/settings_test_support.h"
-#include "tests/support/temp_folder.h"
+#include "tests/src/support/game_folder.h"
+#include "tests/src/support/temp_folder.h"
 
 namespace pugil {
 namespace {
@@ -233,11 +232,7 @@ TEST_F(InfiniteTimeOverlayTest, WithTheFrameCounterOnTheLaunchNoticeWaitsForTheF
 class GameBuildMatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ExpectedGameFiles small;
-    small.xex_size = 64;
-    small.fpg_size = 100;
-    small.xexp_size = 80;
-    SetExpectedGameFiles(small);
+    SetExpectedGameFiles(testing::SmallGameFiles());
     ResetExpectedBuildDigests();
   }
   void TearDown() override {
@@ -245,52 +240,28 @@ class GameBuildMatchTest : public ::testing::Test {
     ResetExpectedBuildDigests();
   }
 
-  // A header whose one optional-header entry carries the version word, padded to `size` bytes.
-  static std::vector<uint8_t> XexBytes(uint32_t key, uint32_t version, size_t size) {
-    std::vector<uint8_t> b(std::max<size_t>(size, 48), 0);
-    b[0] = 'X';
-    b[1] = 'E';
-    b[2] = 'X';
-    b[3] = '2';
-    testing::PutBe32(b, 8, 48);
-    testing::PutBe32(b, 20, 1);
-    testing::PutBe32(b, 24, key);
-    testing::PutBe32(b, 28, 32);
-    testing::PutBe32(b, 36, version);
-    b.resize(size);
-    return b;
-  }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(folder_.path() / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
   std::string Digest(const std::string& name) {
     std::string error;
     return HashFileSha256(folder_.path() / name, error);
   }
-  void PutGame() {
-    Write("default.xex", XexBytes(0x00040006, 0x00000103, 64));
-    Write("zido_x360.fpg", std::vector<uint8_t>(100, 7));
-  }
-  void PutUpdate() { Write("default.xexp", XexBytes(0x000005FF, 0x00000203, 80)); }
 
   testing::TempFolder folder_;
 };
 
 TEST_F(GameBuildMatchTest, AFolderThatIsNotReadyNeverMatchesEvenWithMatchingDigests) {
   EXPECT_FALSE(CheckGameBuildMatch(folder_.path()));
-  Write("default.xex", XexBytes(0x00040006, 0x00000103, 64));
+  testing::WriteFile(folder_.path() / "default.xex", testing::XexBytes(0x00040006, 0x00000103, 64));
   SetExpectedBuildDigests({Digest("default.xex"), std::nullopt});
   EXPECT_FALSE(CheckGameBuildMatch(folder_.path())) << "the package file is missing";
-  PutGame();
-  Write("default.xexp", XexBytes(0x000005FF, 0x00000204, 80));
+  testing::PutSmallGame(folder_.path());
+  testing::PutSmallTitleUpdate(folder_.path(), 0x00000204);
   SetExpectedBuildDigests({Digest("default.xex"), Digest("default.xexp")});
   EXPECT_FALSE(CheckGameBuildMatch(folder_.path())) << "an unsupported Title Update";
 }
 
 TEST_F(GameBuildMatchTest, KnownDigestsMustMatchUnknownOnesLeaveItToTheReadyState) {
-  PutGame();
-  PutUpdate();
+  testing::PutSmallGame(folder_.path());
+  testing::PutSmallTitleUpdate(folder_.path());
   const std::string xex = Digest("default.xex");
   const std::string xexp = Digest("default.xexp");
   const std::string other(64, '0');
@@ -313,7 +284,7 @@ TEST_F(GameBuildMatchTest, KnownDigestsMustMatchUnknownOnesLeaveItToTheReadyStat
     SCOPED_TRACE(::testing::Message() << c.xex_digest.value_or("-") << " " << c.xexp_digest.value_or("-") << " "
                                       << c.with_update);
     if (c.with_update) {
-      PutUpdate();
+      testing::PutSmallTitleUpdate(folder_.path());
     } else {
       fs::remove(folder_.path() / "default.xexp");
     }

@@ -8,12 +8,14 @@
 #include "src/installer_texts.h"
 #include "src/package_extractor.h"
 #include "src/package_installer.h"
+#include "tests/src/support/full_disk.h"
 #include "tests/src/support/package_builder.h"
 
 namespace pugil {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FullDisk;
 using testing::PackageBuilder;
 using testing::ReadFile;
 using testing::Snapshot;
@@ -56,34 +58,6 @@ PackageBuilder TitleUpdatePackage(const std::string& xexp = Xexp(), const std::s
   b.AddFile("notes.bin", "only default.xexp is installed");
   return b;
 }
-
-// A full disk: `limit` more bytes fit, then writes fail with "no space left".
-class LimitedDisk : public FileWriter {
- public:
-  explicit LimitedDisk(uint64_t limit) : limit_(limit) {}
-  std::unique_ptr<OutputFile> Create(const fs::path& path, std::error_code& ec) override {
-    auto inner = DiskFileWriter().Create(path, ec);
-    if (!inner) return nullptr;
-    return std::make_unique<File>(*this, std::move(inner));
-  }
-
- private:
-  struct File : OutputFile {
-    File(LimitedDisk& disk, std::unique_ptr<OutputFile> inner) : disk(disk), inner(std::move(inner)) {}
-    std::error_code Write(const void* data, size_t size) override {
-      if (size > disk.limit_) {
-        disk.limit_ = 0;
-        return std::make_error_code(std::errc::no_space_on_device);
-      }
-      disk.limit_ -= size;
-      return inner->Write(data, size);
-    }
-    std::error_code Close() override { return inner->Close(); }
-    LimitedDisk& disk;
-    std::unique_ptr<OutputFile> inner;
-  };
-  uint64_t limit_;
-};
 
 class InstallerTest : public ::testing::Test {
  protected:
@@ -282,7 +256,7 @@ TEST_F(InstallerTest, FullDiskLeavesTheGameFolderAsItWas) {
   PutInstalledGame(Xexp());
   const auto before = Snapshot(dir_.path() / "games");
 
-  LimitedDisk full(kXexSize + 100000);
+  FullDisk full(kXexSize + 100000);
   env_.writer = &full;
   InstallResult r = Install(GamePackage(), InstallKind::GamePackage);
   EXPECT_EQ(r.code, InstallCode::WriteFailed);
@@ -291,7 +265,7 @@ TEST_F(InstallerTest, FullDiskLeavesTheGameFolderAsItWas) {
   EXPECT_EQ(Snapshot(dir_.path() / "games"), before);
 
   // The package fits, but the carried-over Title Update does not.
-  LimitedDisk almost(kXexSize + kFpgSize + 12 + 100);
+  FullDisk almost(kXexSize + kFpgSize + 12 + 100);
   env_.writer = &almost;
   r = Install(GamePackage(), InstallKind::GamePackage);
   EXPECT_EQ(r.code, InstallCode::WriteFailed);

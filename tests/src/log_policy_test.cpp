@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_folder.h"
+#include "tests/src/support/temp_folder.h"
 #include <spdlog/spdlog.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,24 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for each test, removed afterwards.
-struct TempDir {
-  pugil::testing::TempFolder folder;
-  fs::path path = folder.path();
-};
-
-std::string ReadFile(const fs::path& path) { return pugil::testing::TempFolder::Read(path.string()); }
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using pugil::testing::ReadFile;
+using pugil::testing::TempDir;
+using pugil::testing::WriteFile;
 
 // A run of the runtime's logging writing one numbered log file in a temporary "logs" folder.
 class SessionLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    logs_ = dir_.path / "logs";
+    logs_ = dir_.path() / "logs";
     fs::create_directories(logs_);
     log_file_ = logs_ / "pugil_hd_port_001.log";
     StartLogging(log_file_);
@@ -280,11 +270,11 @@ TEST(LogFilesTest, NextNumberedLogIsOneAboveTheHighestValidNumber) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    for (const std::string& name : c.present) WriteFile(dir.path / name, "");
-    EXPECT_EQ(pugil::NextNumberedLogPath(dir.path, "pugil_hd_port"), dir.path / c.next);
+    for (const std::string& name : c.present) WriteFile(dir.path() / name, "");
+    EXPECT_EQ(pugil::NextNumberedLogPath(dir.path(), "pugil_hd_port"), dir.path() / c.next);
   }
   TempDir dir;
-  EXPECT_TRUE(pugil::NextNumberedLogPath(dir.path / "missing", "pugil_hd_port").empty());
+  EXPECT_TRUE(pugil::NextNumberedLogPath(dir.path() / "missing", "pugil_hd_port").empty());
 }
 
 TEST(LogFilesTest, SessionLogNames) {
@@ -300,10 +290,10 @@ TEST(LogFilesTest, SessionLogNames) {
 
 TEST(LogFilesTest, LogsFolderChoice) {
   TempDir dir;
-  const fs::path exe = dir.path / "bin";
-  const fs::path user = dir.path / "user";
+  const fs::path exe = dir.path() / "bin";
+  const fs::path user = dir.path() / "user";
   fs::create_directories(exe);
-  EXPECT_EQ(pugil::LogsFolder(exe, user, dir.path / "x" / "pugil_hd_port_003.log", true), dir.path / "x");
+  EXPECT_EQ(pugil::LogsFolder(exe, user, dir.path() / "x" / "pugil_hd_port_003.log", true), dir.path() / "x");
   EXPECT_EQ(pugil::LogsFolder(exe, user, {}, false), exe / "logs");
   EXPECT_EQ(pugil::LogsFolder(exe, user, {}, true), user / "logs");
   fs::create_directories(exe / "logs");
@@ -313,8 +303,8 @@ TEST(LogFilesTest, LogsFolderChoice) {
 
 TEST(LogFilesTest, SessionLogGoesBesideTheProgramOrIntoTheUserData) {
   TempDir dir;
-  const fs::path exe = dir.path / "bin";
-  const fs::path user = dir.path / "user";
+  const fs::path exe = dir.path() / "bin";
+  const fs::path user = dir.path() / "user";
   fs::create_directories(exe);
 
   pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user);
@@ -329,8 +319,8 @@ TEST(LogFilesTest, SessionLogGoesBesideTheProgramOrIntoTheUserData) {
 
 TEST(LogFilesTest, UnusableLogsFolderIsExplainedAndLeavesNoFile) {
   TempDir dir;
-  const fs::path exe = dir.path / "bin";
-  const fs::path user = dir.path / "user";
+  const fs::path exe = dir.path() / "bin";
+  const fs::path user = dir.path() / "user";
   fs::create_directories(exe);
   WriteFile(user, "a file where the user-data folder should be");
   const pugil::SessionLogChoice choice = pugil::ChooseSessionLogFile(exe, user);
@@ -345,7 +335,7 @@ TEST(LogFilesTest, CrashReportIsFoundAcrossChunkBoundaries) {
   const std::string marker = "CRASH REPORT";
   for (size_t offset : {size_t(0), size_t(4090), size_t(4095), size_t(4096), size_t(4084), size_t(9000)}) {
     SCOPED_TRACE(offset);
-    const fs::path file = dir.path / "log.log";
+    const fs::path file = dir.path() / "log.log";
     WriteFile(file, std::string(offset, 'a') + marker + std::string(100, 'b'));
     EXPECT_TRUE(pugil::LogContainsCrashReport(file));
     std::string broken = std::string(offset, 'a') + marker + std::string(100, 'b');
@@ -353,7 +343,7 @@ TEST(LogFilesTest, CrashReportIsFoundAcrossChunkBoundaries) {
     WriteFile(file, broken);
     EXPECT_FALSE(pugil::LogContainsCrashReport(file));
   }
-  EXPECT_FALSE(pugil::LogContainsCrashReport(dir.path / "missing.log"));
+  EXPECT_FALSE(pugil::LogContainsCrashReport(dir.path() / "missing.log"));
 }
 
 }  // namespace

@@ -25,12 +25,8 @@
 namespace pugil {
 namespace {
 
+using testing::BindRouter;
 using testing::ScopedFlag;
-
-// The shell's key routing: every key the window's other listeners leave goes to the binds.
-struct BindRouter final : vela::ui::WindowInputListener {
-  void OnKeyDown(vela::ui::KeyEvent& event) override { vela::ui::ProcessKeyEvent(event); }
-};
 
 TEST(OverlayScreenshot, InGameOverlaysOnAnOpenGLWindow) {
   if (!std::getenv("PUGIL_SCREENSHOT")) {

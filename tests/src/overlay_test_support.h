@@ -1,5 +1,5 @@
-// Helpers for the tests of the window host and the in-game overlays: flags that exist for one test, and a headless
-// window with an ImGui drawer.
+// Helpers for the tests of the window host and the in-game overlays: flags that exist for one test, a headless
+// window with an ImGui drawer, and the shell's routing of keys to the binds.
 #pragma once
 
 #include <imgui.h>
@@ -11,6 +11,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/window.h"
 #include "src/window_host.h"
@@ -71,6 +72,11 @@ class HostFixtureBase {
 
   vela::ui::HeadlessAppContext context_;
   vela::ui::HeadlessWindow window_;
+};
+
+// The shell's key routing: every key the window's other listeners leave goes to the binds.
+struct BindRouter final : vela::ui::WindowInputListener {
+  void OnKeyDown(vela::ui::KeyEvent& event) override { vela::ui::ProcessKeyEvent(event); }
 };
 
 // Drawn after the overlay in the same frame: what the overlay put on the foreground draw list.

@@ -42,10 +42,7 @@ TEST_F(PingOverlayTest, F3FlipsTheDisplayOnlyWhileOnlinePlayIsEnabled) {
   auto drawer = MakeDrawer();
   CreatePingDisplay(drawer.get());
   InstallWindowHost(&window_, &context_, {});
-  // The shell routes the window's keys to the binds.
-  struct BindRouter final : vela::ui::WindowInputListener {
-    void OnKeyDown(vela::ui::KeyEvent& e) override { vela::ui::ProcessKeyEvent(e); }
-  } router;
+  testing::BindRouter router;
   window_.AddInputListener(&router, 0);
   window_.InjectKeyDown(vela::ui::vk::kF3);
   EXPECT_EQ(display_.Get(), "false");

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_folder.h"
+#include "tests/src/support/temp_folder.h"
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/log_policy.h"
+#include "tests/src/support/log_capture.h"
 
 namespace {
 
@@ -26,14 +26,9 @@ namespace fs = std::filesystem;
 using pugil::LauncherPlacement;
 using pugil::MonitorInfo;
 using pugil::ScreenRect;
-
-// A folder of its own for each test, removed afterwards.
-struct TempDir {
-  pugil::testing::TempFolder folder;
-  fs::path path = folder.path();
-};
-
-std::string ReadFile(const fs::path& path) { return pugil::testing::TempFolder::Read(path.string()); }
+using pugil::testing::LogLines;
+using pugil::testing::ReadFile;
+using pugil::testing::TempDir;
 
 MonitorInfo Monitor(int32_t left, bool primary) {
   MonitorInfo m;
@@ -106,13 +101,10 @@ class DisplayTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    capture_ = std::make_shared<vela::LogCaptureSink>();
-    vela::AddSink(capture_);
   }
   void TearDown() override {
     pugil::TakeFirstShowPlacement();
     for (SDL_Window* w : windows_) SDL_DestroyWindow(w);
-    vela::RemoveSink(capture_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   SDL_Window* Open(int x, int y, int w, int h, Uint32 flags = 0) {
@@ -127,14 +119,9 @@ class DisplayTest : public ::testing::Test {
     SDL_GetWindowSize(window, &w, &h);
     return {x, y, x + w, y + h};
   }
-  int LinesContaining(const std::string& text) const {
-    int n = 0;
-    for (const auto& line : capture_->Lines()) n += line.text.find(text) != std::string::npos;
-    return n;
-  }
 
   std::vector<SDL_Window*> windows_;
-  std::shared_ptr<vela::LogCaptureSink> capture_;
+  LogLines log_;
 };
 
 void ExpectRect(const ScreenRect& r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -159,7 +146,7 @@ TEST_F(DisplayTest, WindowOnTheChosenDisplayIsNotReported) {
   SDL_Window* window = Open(10, 10, 320, 240);
   for (int32_t setting : {0, 1, 7}) pugil::CheckWindowDisplay(window, setting);
   pugil::CheckWindowDisplay(nullptr, 1);
-  EXPECT_EQ(LinesContaining("Window opened on the display"), 0);
+  EXPECT_EQ(log_.Count("Window opened on the display"), 0);
 }
 
 TEST_F(DisplayTest, PlacementIsCapturedAndRestored) {
@@ -217,21 +204,14 @@ TEST_F(DisplayTest, PlacementOffScreenOrTakenBackMovesNothing) {
 TEST(CrashReportTest, WithoutALogCrashReportingStaysOff) {
   vela::cvar::SetFlagByName("log_file", "");
   vela::ShutdownLogging();
-  auto capture = std::make_shared<vela::LogCaptureSink>();
-  vela::AddSink(capture);
+  LogLines log;
   pugil::InstallCrashReports();
-  vela::RemoveSink(capture);
-  int warnings = 0;
-  for (const auto& line : capture->Lines()) {
-    warnings += line.text.find("Crash reporting disabled: the current log file could not be resolved") !=
-                std::string::npos;
-  }
-  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(log.Count("Crash reporting disabled: the current log file could not be resolved"), 1);
 }
 
 TEST(CrashReportTest, CrashOfTheProcessLeavesItsReportInTheLogAndTheLogStays) {
   TempDir dir;
-  const fs::path log = dir.path / "pugil_hd_port_001.log";
+  const fs::path log = dir.path() / "pugil_hd_port_001.log";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -259,7 +239,7 @@ TEST(CrashReportTest, CrashOfTheProcessLeavesItsReportInTheLogAndTheLogStays) {
 
   // The next start's sweep keeps it even when its removal had been marked.
   std::ofstream(fs::path(log) += ".discard");
-  const fs::path current = dir.path / "pugil_hd_port_002.log";
+  const fs::path current = dir.path() / "pugil_hd_port_002.log";
   vela::cvar::SetFlagByName("log_file", current.string());
   pugil::SweepDiscardedLogs();
   vela::cvar::SetFlagByName("log_file", "");

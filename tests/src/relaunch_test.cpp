@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_folder.h"
+#include "tests/src/support/temp_folder.h"
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,13 +29,8 @@ constexpr const char* kAllowedVariable = "PUGIL_TEST_HANDOVER_ALLOWED";
 constexpr const char* kReadyVariable = "PUGIL_TEST_HANDOVER_READY";
 constexpr const char* kMarkerVariable = "PUGIL_TEST_HANDOVER_MARKER";
 
-// A folder of its own for each test, removed afterwards.
-struct TempDir {
-  pugil::testing::TempFolder folder;
-  fs::path path = folder.path();
-};
-
-std::string ReadFile(const fs::path& path) { return pugil::testing::TempFolder::Read(path.string()); }
+using pugil::testing::ReadFile;
+using pugil::testing::TempDir;
 
 bool WaitForFile(const fs::path& path, std::chrono::seconds limit) {
   const auto end = Clock::now() + limit;
@@ -54,8 +49,8 @@ bool HandOverVariablesGone() {
 class HandOverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    user_logs_ = dir_.path / "user" / "logs";
-    program_logs_ = dir_.path / "bin" / "logs";
+    user_logs_ = dir_.path() / "user" / "logs";
+    program_logs_ = dir_.path() / "bin" / "logs";
     fs::create_directories(user_logs_);
     fs::create_directories(program_logs_);
   }
@@ -95,8 +90,8 @@ TEST_F(HandOverTest, OnlyNumberedLogsInTheProgramsLogFoldersAreTaken) {
       {user + "/pugil_hd_port_1234567890.log", false},
       {user + "/pugil_hd_port_04a.log", false},
       {user + "/other_042.log", false},
-      {(dir_.path / "elsewhere" / "pugil_hd_port_042.log").string(), false},
-      {dir_.path.string() + "/pugil_hd_port_042.log", false},
+      {(dir_.path() / "elsewhere" / "pugil_hd_port_042.log").string(), false},
+      {dir_.path().string() + "/pugil_hd_port_042.log", false},
       {user + "/../logs/./pugil_hd_port_042.log", true},
       {user + "/../../user/logs/pugil_hd_port_042.log", true},
       {user + "/sub/pugil_hd_port_042.log", false},
@@ -122,7 +117,7 @@ TEST_F(HandOverTest, NoAllowedFoldersOrNoOfferTakesNothing) {
 }
 
 TEST_F(HandOverTest, ALinkNamedLikeALogIsNotTaken) {
-  const fs::path target = dir_.path / "precious.txt";
+  const fs::path target = dir_.path() / "precious.txt";
   std::ofstream(target) << "x";
   fs::create_symlink(target, user_logs_ / "pugil_hd_port_003.log");
   EXPECT_FALSE(Take((user_logs_ / "pugil_hd_port_003.log").string()));
@@ -189,13 +184,13 @@ TEST(RelaunchChildProcess, DISABLED_TakesTheHandOver) {
 
 TEST(RelaunchTest, NewProcessTakesTheLogAfterTheOldOneEnded) {
   TempDir dir;
-  const fs::path logs = dir.path / "logs";
+  const fs::path logs = dir.path() / "logs";
   fs::create_directories(logs);
   const fs::path log = logs / "pugil_hd_port_004.log";
   std::ofstream(log) << "old process lines\n";
-  const fs::path out = dir.path / "child.txt";
-  const fs::path ready = dir.path / "ready";
-  const fs::path marker = dir.path / "old_process_exiting";
+  const fs::path out = dir.path() / "child.txt";
+  const fs::path ready = dir.path() / "ready";
+  const fs::path marker = dir.path() / "old_process_exiting";
   ::setenv(kOutVariable, out.c_str(), 1);
   ::setenv(kAllowedVariable, logs.c_str(), 1);
   ::setenv(kReadyVariable, ready.c_str(), 1);

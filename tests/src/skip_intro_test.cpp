@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/vela/cvar.h"
-#include "runtime/vela/logging.h"
+#include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -52,11 +52,8 @@ class SkipIntroTest : public pugil::testing::GuestTest, public ::testing::WithPa
       ctx.r3.u64 = (count == 1 || count - 1 < 0) ? 1 : 0;
       ctx.lr = 0;  // a callee may leave anything in lr
     });
-    capture_ = std::make_shared<vela::LogCaptureSink>();
-    vela::AddSink(capture_);
   }
   void TearDown() override {
-    vela::RemoveSink(capture_);
     vela::cvar::ResetToDefault("pugil_skip_intro");
     flag_.reset();
     GuestTest::TearDown();
@@ -69,17 +66,12 @@ class SkipIntroTest : public pugil::testing::GuestTest, public ::testing::WithPa
     pugil::BootLogoStep(ctx(), base(), image(), &PresentationStep);
   }
   int SkipLines() const {
-    int n = 0;
-    for (const auto& line : capture_->Lines()) {
-      n += line.text.find("skip intro: startup presentation bypassed guest=" + std::string(image().label)) !=
-           std::string::npos;
-    }
-    return n;
+    return log_.Count("skip intro: startup presentation bypassed guest=" + std::string(image().label));
   }
 
   std::unique_ptr<vela::cvar::FlagRegistrar> flag_;
   bool flag_value_ = false;
-  std::shared_ptr<vela::LogCaptureSink> capture_;
+  pugil::testing::LogLines log_;
 };
 
 TEST_P(SkipIntroTest, RunningPresentationIsEndedAndItsResourceReleased) {

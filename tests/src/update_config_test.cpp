@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "runtime/vela/logging.h"
+#include "tests/src/support/log_capture.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace pugil {
@@ -20,50 +20,8 @@ namespace fs = std::filesystem;
 using lumo::update::IsAllowedUrl;
 using lumo::update::SemanticVersion;
 using lumo::update::UpdateConfig;
-
-// Sets (or, with nullopt, removes) an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// Captures what the "core" category writes, message text only.
-class CoreLogCapture {
- public:
-  CoreLogCapture() : sink_(std::make_shared<vela::LogCaptureSink>()) {
-    sink_->set_pattern("%v");
-    vela::AddSink(sink_);
-  }
-  ~CoreLogCapture() { vela::RemoveSink(sink_); }
-  std::vector<vela::LogCaptureSink::Entry> Core() const {
-    std::vector<vela::LogCaptureSink::Entry> lines;
-    for (auto& line : sink_->Lines()) {
-      if (line.logger == "core") lines.push_back(line);
-    }
-    return lines;
-  }
-
- private:
-  std::shared_ptr<vela::LogCaptureSink> sink_;
-};
+using testing::LogLines;
+using testing::ScopedEnv;
 
 class UpdateConfigTest : public ::testing::Test {
  protected:
@@ -172,11 +130,11 @@ TEST_F(UpdateConfigTest, AFailingHelperTestIsRaised) {
 }
 
 TEST_F(UpdateConfigTest, LogWritesUpdaterLinesToTheCoreCategoryAtInformationLevel) {
-  CoreLogCapture capture;
+  LogLines capture;
   const UpdateConfig config = MakeUpdateConfig(install_.path());
   ASSERT_TRUE(config.log);
   config.log("No update available");
-  auto lines = capture.Core();
+  auto lines = capture.Entries("core");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "Updater: No update available");
   EXPECT_EQ(lines[0].level, spdlog::level::info);
@@ -187,7 +145,7 @@ TEST_F(UpdateConfigTest, LogWritesUpdaterLinesToTheCoreCategoryAtInformationLeve
   core->set_level(spdlog::level::warn);
   config.log("quiet");
   core->set_level(level);
-  EXPECT_EQ(capture.Core().size(), 1u);
+  EXPECT_EQ(capture.Entries("core").size(), 1u);
 }
 
 TEST_F(UpdateConfigTest, TestModeOverrides) {
@@ -195,14 +153,14 @@ TEST_F(UpdateConfigTest, TestModeOverrides) {
   ScopedEnv version("PUGIL_UPDATE_TEST_CURRENT_VERSION", "dev");
   ScopedEnv json("PUGIL_UPDATE_TEST_RELEASE_JSON", install_.File("release \xC3\xA9.json"));
   ScopedEnv sha("PUGIL_UPDATE_TEST_ASSET_SHA256", "not validated here");
-  CoreLogCapture capture;
+  LogLines capture;
   const UpdateConfig config = MakeUpdateConfig(install_.path());
   EXPECT_EQ(config.currentVersion, "dev");
   EXPECT_EQ(config.userAgent, "PugilonHD-Updater/0.4.0");
   ASSERT_TRUE(config.testReleaseJson);
   EXPECT_EQ(*config.testReleaseJson, install_.path() / "release \xC3\xA9.json");
   EXPECT_EQ(config.testAssetSha256, "not validated here");
-  const auto lines = capture.Core();
+  const auto lines = capture.Entries("core");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "Updater test mode: reporting version dev");
   EXPECT_EQ(lines[0].level, spdlog::level::warn);

@@ -6,18 +6,17 @@
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "os/process.h"
+#include "tests/src/support/https_test_server.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace lumo::update {
@@ -44,12 +43,9 @@ class ReleaseServer {
   }
 
   std::string Start() {
-    const pugil::os::ProcessResult made = pugil::os::RunProcess(
-        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-keyout", folder_.File("key.pem"), "-out", ca_file(), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-         "subjectAltName=IP:127.0.0.1", "-addext", "basicConstraints=critical,CA:TRUE"},
-        true);
-    if (!made.started || made.exit_code != 0) return "openssl could not make the test certificate";
+    if (!pugil::testing::MakeTestCertificate(ca_file(), folder_.File("key.pem"))) {
+      return "openssl could not make the test certificate";
+    }
     boost::system::error_code ec;
     ssl_.use_certificate_chain_file(ca_file(), ec);
     if (!ec) ssl_.use_private_key_file(folder_.File("key.pem"), asio::ssl::context::pem, ec);
@@ -127,22 +123,11 @@ class ReleaseServer {
 // Points the system's temporary folder at a folder of the test's own while it lives.
 class ScopedTempDir {
  public:
-  ScopedTempDir() {
-    if (const char* old = std::getenv("TMPDIR")) old_ = old;
-    ::setenv("TMPDIR", folder_.path().c_str(), 1);
-  }
-  ~ScopedTempDir() {
-    if (old_) {
-      ::setenv("TMPDIR", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
   const fs::path& path() const { return folder_.path(); }
 
  private:
   TempFolder folder_;
-  std::optional<std::string> old_;
+  pugil::testing::ScopedEnv tmpdir_{"TMPDIR", folder_.path().string()};
 };
 
 std::string Asset(const std::string& name, const std::string& url, int64_t size) {

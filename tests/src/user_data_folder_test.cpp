@@ -10,13 +10,14 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
+#include "tests/src/support/temp_folder.h"
 
 namespace pugil {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
+using testing::WriteFile;
 
 enum class Op { Rename, Copy, Remove };
 
@@ -78,11 +79,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
   return tree;
 }
 
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  TempFolder::Write(file.string(), bytes);
-}
-
 void MakeFifo(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
 
 const std::string kIoMessage = std::make_error_code(std::errc::io_error).message();
@@ -108,6 +104,13 @@ class UserDataFolderTest : public ::testing::Test {
 
   fs::path Portable() const { return program_ / "user_data"; }
   fs::path CopyPath() const { return program_ / "user_data.migrating"; }
+
+  // Fails the legacy folder's rename as across file systems, so that the move takes the copy route.
+  bool FailLegacyRename(const Call& call, std::error_code& error) const {
+    if (call.op != Op::Rename || call.from != legacy_) return false;
+    error = std::make_error_code(std::errc::cross_device_link);
+    return true;
+  }
 
   TempFolder temp_;
   fs::path program_ = temp_ / "game";
@@ -177,11 +180,7 @@ TEST_F(UserDataFolderTest, FailedRenameFallsBackToAVerifiedCopy) {
   WriteFile(CopyPath() / "stale.bin", "left by an interrupted start");
   const auto before = Snapshot(legacy_);
   ScriptedOps ops;
-  ops.intercept = [&](const Call& call, std::error_code& error) {
-    if (call.op != Op::Rename || call.from != legacy_) return false;
-    error = std::make_error_code(std::errc::cross_device_link);
-    return true;
-  };
+  ops.intercept = [&](const Call& call, std::error_code& error) { return FailLegacyRename(call, error); };
   const UserDataResolution result = Resolve(ops.Make());
   EXPECT_EQ(result.outcome, UserDataOutcome::Migrated);
   EXPECT_EQ(result.selected_folder, Portable());
@@ -211,10 +210,7 @@ TEST_F(UserDataFolderTest, OldFolderThatCannotBeRemovedIsKeptAndReported) {
     const auto before = Snapshot(legacy_);
     ScriptedOps ops;
     ops.intercept = [&](const Call& call, std::error_code& error) {
-      if (call.op == Op::Rename && call.from == legacy_) {
-        error = std::make_error_code(std::errc::cross_device_link);
-        return true;
-      }
+      if (FailLegacyRename(call, error)) return true;
       if (call.op == Op::Remove && call.from == legacy_) {
         if (c.removal_reports_error) error = std::make_error_code(std::errc::io_error);
         return true;
@@ -241,13 +237,6 @@ TEST_F(UserDataFolderTest, FailedMoveLeavesTheLegacyDataWhereItWas) {
     error = std::make_error_code(std::errc::io_error);
     return true;
   };
-  const auto legacy_rename_fails = [this](const Call& call, std::error_code& error) {
-    if (call.op == Op::Rename && call.from == legacy_) {
-      error = std::make_error_code(std::errc::cross_device_link);
-      return true;
-    }
-    return false;
-  };
   struct Case {
     const char* name;
     bool empty_portable_folder;
@@ -263,19 +252,19 @@ TEST_F(UserDataFolderTest, FailedMoveLeavesTheLegacyDataWhereItWas) {
        "cannot clear the empty user_data folder: " + kIoMessage},
       {"clearing an earlier copy", false,
        [&](const Call& call, std::error_code& error) {
-         if (legacy_rename_fails(call, error)) return true;
+         if (FailLegacyRename(call, error)) return true;
          return call.op == Op::Remove && call.from == CopyPath() && fail_io(error);
        },
        "cannot clear an earlier migration attempt: " + kIoMessage, true},
       {"copying the second file", false,
        [&, copies = 0](const Call& call, std::error_code& error) mutable {
-         if (legacy_rename_fails(call, error)) return true;
+         if (FailLegacyRename(call, error)) return true;
          return call.op == Op::Copy && ++copies == 2 && fail_io(error);
        },
        "cannot copy the data: " + kIoMessage},
       {"a copy that comes out short", false,
        [&](const Call& call, std::error_code& error) {
-         if (legacy_rename_fails(call, error)) return true;
+         if (FailLegacyRename(call, error)) return true;
          if (call.op != Op::Copy || call.from.filename() != "slot1.sav") return false;
          WriteFile(call.to, "s");
          return true;
@@ -283,14 +272,14 @@ TEST_F(UserDataFolderTest, FailedMoveLeavesTheLegacyDataWhereItWas) {
        "the copy does not match the original"},
       {"a copy with an extra file", false,
        [&](const Call& call, std::error_code& error) {
-         if (legacy_rename_fails(call, error)) return true;
+         if (FailLegacyRename(call, error)) return true;
          if (call.op == Op::Copy && call.from.filename() == "slot1.sav") WriteFile(call.to.parent_path() / "x", "");
          return false;
        },
        "the copy does not match the original"},
       {"activating the copy", false,
        [&](const Call& call, std::error_code& error) {
-         if (legacy_rename_fails(call, error)) return true;
+         if (FailLegacyRename(call, error)) return true;
          return call.op == Op::Rename && call.from == CopyPath() && fail_io(error);
        },
        "cannot activate the copied data: " + kIoMessage},
@@ -326,11 +315,7 @@ TEST_F(UserDataFolderTest, CopyRouteRefusesAnUnsupportedEntryAndRemovesItsPartia
   MakeFifo(legacy_ / "saves" / "pipe");
   const auto before = Snapshot(legacy_);
   ScriptedOps ops;
-  ops.intercept = [&](const Call& call, std::error_code& error) {
-    if (call.op != Op::Rename || call.from != legacy_) return false;
-    error = std::make_error_code(std::errc::cross_device_link);
-    return true;
-  };
+  ops.intercept = [&](const Call& call, std::error_code& error) { return FailLegacyRename(call, error); };
   const UserDataResolution result = Resolve(ops.Make());
   EXPECT_EQ(result.outcome, UserDataOutcome::MigrationFailed);
   EXPECT_EQ(result.error,

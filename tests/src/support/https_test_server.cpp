@@ -20,15 +20,19 @@ std::string ServerScript() {
 
 }  // namespace
 
+bool MakeTestCertificate(const std::string& cert_file, const std::string& key_file) {
+  const os::ProcessResult made = os::RunProcess(
+      {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+       "-keyout", key_file, "-out", cert_file, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+       "subjectAltName=IP:127.0.0.1", "-addext", "basicConstraints=critical,CA:TRUE"},
+      true);
+  return made.started && made.exit_code == 0;
+}
+
 std::string HttpsTestServer::Start() {
   const std::string cert = folder_.File("cert.pem");
   const std::string key = folder_.File("key.pem");
-  const os::ProcessResult made = os::RunProcess(
-      {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-       "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-       "subjectAltName=IP:127.0.0.1", "-addext", "basicConstraints=critical,CA:TRUE"},
-      true);
-  if (!made.started || made.exit_code != 0) return "openssl could not make the test certificate";
+  if (!MakeTestCertificate(cert, key)) return "openssl could not make the test certificate";
 
   const std::string port_file = folder_.File("port");
   ClearRequests();

@@ -11,6 +11,10 @@
 
 namespace pugil::testing {
 
+// Makes, with the openssl command, a certificate for 127.0.0.1 that is its own authority, and its key; false when
+// openssl could not.
+bool MakeTestCertificate(const std::string& cert_file, const std::string& key_file);
+
 class HttpsTestServer {
  public:
   // Empty on success, else why the server could not be started.

@@ -1,21 +1,16 @@
-// Test-side builder of console content packages (read-only STFS layout), minimal XEX2 files and temporary
+// Test-side builder of console content packages (read-only STFS layout), minimal XEX2 files and snapshots of
 // folders. The builder keeps its own block mapping so that it checks the reader rather than repeating it.
 #pragma once
 
-#include "tests/support/temp_folder.h"
-
-#include <stdlib.h>
+#include "tests/src/support/temp_folder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -148,12 +143,7 @@ class PackageBuilder {
     return image;
   }
 
-  void Write(const std::filesystem::path& path) const {
-    const std::vector<uint8_t> image = Build();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    if (!out) throw std::runtime_error("cannot write the test package");
-  }
+  void Write(const std::filesystem::path& path) const { WriteFile(path, Build()); }
 
  private:
   static void PutBE32(std::vector<uint8_t>& image, size_t at, uint32_t v) {
@@ -193,20 +183,6 @@ inline std::string MakeXex(uint32_t key, uint32_t version, size_t total_size, ch
   put(32, 0);
   put(36, version);
   return bytes;
-}
-
-// A private temporary folder (mkdtemp), removed with everything in it at the end.
-using TempDir = TempFolder;
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), std::streamsize(content.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Every file and folder below `root` by relative path: "<dir>" for a folder, else the file's size and a hash of
