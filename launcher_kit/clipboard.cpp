@@ -1,5 +1,6 @@
 #include "launcher_kit/clipboard.h"
 
+#include "launcher_kit/utf8.h"
 #include "os/clipboard.h"
 
 namespace lumo {
@@ -12,36 +13,19 @@ void Log(const ClipboardLog& log, const std::string& message) {
   if (log) log(kClipboardLogPrefix + message);
 }
 
-// The length of a UTF-8 sequence starting with b, with its code point range, or 0 for a byte that starts none.
-int SequenceLength(unsigned char b) {
-  if (b < 0x80) return 1;
-  if ((b & 0xE0) == 0xC0) return 2;
-  if ((b & 0xF0) == 0xE0) return 3;
-  if ((b & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
 // Walks the text as UTF-8, stopping before the code point that would pass max_units UTF-16 units. Returns
 // false on invalid UTF-8; bytes and units give where it stopped.
 bool MeasureUtf8(const std::string& text, size_t max_units, size_t& bytes, size_t& units) {
   bytes = 0;
   units = 0;
   while (bytes < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[bytes]);
-    const int length = SequenceLength(b0);
-    if (length == 0 || bytes + length > text.size()) return false;
-    uint32_t cp = length == 1 ? b0 : length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (int k = 1; k < length; ++k) {
-      const auto b = static_cast<unsigned char>(text[bytes + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    size_t next = bytes;
+    const int32_t cp = NextCodePoint(text, next);
+    if (cp < 0) return false;
     const size_t cp_units = cp >= 0x10000 ? 2 : 1;
     if (units + cp_units > max_units) break;
     units += cp_units;
-    bytes += length;
+    bytes = next;
   }
   return true;
 }

@@ -23,17 +23,10 @@ const ImVec4 kSponsorPinkPressed(0.68f, 0.14f, 0.43f, 1.0f);
 const ImVec4 kSponsorLink(0.92f, 0.4f, 0.68f, 1.0f);
 constexpr ImU32 kLockedIconTint = IM_COL32(105, 110, 125, 200);
 
-bool IsEmpty(const char* text) { return !text || !*text; }
-
-ImU32 U32(const ImVec4& color) { return ImGui::ColorConvertFloat4ToU32(color); }
-
-ImFont* BoldOf(const Fonts& fonts) {
-  if (fonts.bold) return fonts.bold;
-  if (fonts.heading) return fonts.heading;
-  return fonts.body ? fonts.body : ImGui::GetFont();
-}
-
-ImFont* BodyOf(const Fonts& fonts) { return fonts.body ? fonts.body : ImGui::GetFont(); }
+using kit::BodyOf;
+using kit::BoldOf;
+using kit::IsEmpty;
+using kit::U32;
 
 // The url as shown under the sponsor button: without everything through its first "://".
 std::string WithoutScheme(const std::string& url) {

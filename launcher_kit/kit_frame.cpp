@@ -14,7 +14,7 @@ namespace lumo {
 
 namespace {
 
-ImU32 U32(const ImVec4& color) { return ImGui::ColorConvertFloat4ToU32(color); }
+using kit::U32;
 
 ImVec4 WithAlpha(const ImVec4& color, float alpha) { return ImVec4(color.x, color.y, color.z, alpha); }
 
@@ -24,15 +24,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 int AutoplayFrames() {
   const char* text = std::getenv("LUMO_LAUNCHER_AUTOPLAY");
   if (!text || !*text || text[0] == '0') return -1;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long n = 0;
-  while (*p >= '0' && *p <= '9') {
-    n = std::min(n * 10 + (*p++ - '0'), 1000000000L);
-  }
-  if (negative) n = -n;
+  // The number the text begins with (leading blanks and a sign allowed, 0 without one), kept within an int.
+  const long n = std::min(std::strtol(text, nullptr, 10), 1000000000L);
   return n >= 2 ? static_cast<int>(n) : 120;
 }
 

@@ -85,6 +85,14 @@ float CapitalCentre(ImFont* font, float size) {
 
 float Snap(float v, float px) { return std::floor(v * px) / px; }
 
+ImFont* BoldOf(const Fonts& fonts) {
+  if (fonts.bold) return fonts.bold;
+  if (fonts.heading) return fonts.heading;
+  return BodyOf(fonts);
+}
+
+ImFont* BodyOf(const Fonts& fonts) { return fonts.body ? fonts.body : ImGui::GetFont(); }
+
 AccentColors::AccentColors(const Theme& theme, bool active) : pushed(active) {
   if (!pushed) return;
   ImGui::PushStyleColor(ImGuiCol_Button, theme.accent);

@@ -1,5 +1,6 @@
 // Drawing helpers of the launcher kit over the ImGui this host builds with (1.86): a font push with a size, the
-// moving bar of a progress bar whose amount is unknown, and glyph metrics for optical centring.
+// moving bar of a progress bar whose amount is unknown, glyph metrics for optical centring, and the fonts and
+// colours the widgets fall back on.
 #pragma once
 
 #include <imgui.h>
@@ -22,6 +23,17 @@ float CapitalCentre(ImFont* font, float size);
 
 // Pixel snapping: floor(v * px) / px.
 float Snap(float v, float px);
+
+// True for null and for "".
+inline bool IsEmpty(const char* text) { return !text || !*text; }
+
+// The colour packed.
+inline ImU32 U32(const ImVec4& color) { return ImGui::ColorConvertFloat4ToU32(color); }
+
+// The bold font, else the heading font, else the body font, else the current one.
+ImFont* BoldOf(const Fonts& fonts);
+// The body font, else the current one.
+ImFont* BodyOf(const Fonts& fonts);
 
 // Buttons drawn with the accent colours of the theme (Button accent, hovered and active accent_hovered, text
 // on_accent) between these calls.

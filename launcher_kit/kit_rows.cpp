@@ -15,16 +15,11 @@ namespace lumo {
 
 namespace {
 
-bool IsEmpty(const char* text) { return !text || !*text; }
+using kit::IsEmpty;
 
 const Theme& ThemeOf(const Ui& ui) { return ui.launcher.config.theme; }
 
-ImFont* BoldOf(const Ui& ui) {
-  const Fonts& fonts = ui.launcher.config.fonts;
-  if (fonts.bold) return fonts.bold;
-  if (fonts.heading) return fonts.heading;
-  return fonts.body ? fonts.body : ImGui::GetFont();
-}
+ImFont* BoldOf(const Ui& ui) { return kit::BoldOf(ui.launcher.config.fonts); }
 
 // The value shown for a key: the store's, or the default without a store.
 std::string StoredValue(const Ui& ui, const char* key, const std::string& default_value) {
@@ -34,6 +29,15 @@ std::string StoredValue(const Ui& ui, const char* key, const std::string& defaul
 
 void Store(const Ui& ui, const char* key, std::string value) {
   if (SettingsStore* store = LauncherUi_Settings(ui)) store->Set(key, std::move(value));
+}
+
+// Text wrapped at the window's edge in the theme's dim colour.
+void DimWrappedText(const Theme& theme, const char* text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, theme.text_dim);
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text);
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
 }
 
 // The index of the last option holding `value`, or -1.
@@ -302,11 +306,7 @@ bool Ui::TextRow(const char* label, const char* description, const char* key, co
 
 void Ui::InfoRow(const char* label, const char* value) {
   Row(label, nullptr);
-  ImGui::PushStyleColor(ImGuiCol_Text, ThemeOf(*this).text_dim);
-  ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(Tr(value ? value : ""));
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
+  DimWrappedText(ThemeOf(*this), Tr(value ? value : ""));
 }
 
 void Ui::InfoGrid(const std::vector<InfoPair>& pairs) {
@@ -350,11 +350,7 @@ void Ui::InfoGrid(const std::vector<InfoPair>& pairs) {
     ImGui::TextUnformatted(Tr(pairs[k].label.c_str()));
     kit::PopFont();
     ImGui::TableSetColumnIndex(column + 1);
-    ImGui::PushStyleColor(ImGuiCol_Text, theme.text_dim);
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(Tr(pairs[k].value.c_str()));
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
+    DimWrappedText(theme, Tr(pairs[k].value.c_str()));
   }
   ImGui::EndTable();
   ImGui::PopStyleVar();
@@ -487,21 +483,13 @@ bool Ui::CollapsingSection(const char* title, bool open_by_default) {
 
 void Ui::Paragraph(const char* text) {
   EndRows();
-  ImGui::PushStyleColor(ImGuiCol_Text, ThemeOf(*this).text_dim);
-  ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(Tr(text ? text : ""));
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
+  DimWrappedText(ThemeOf(*this), Tr(text ? text : ""));
 }
 
 void Ui::Note(const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, ThemeOf(*this).text_dim);
   kit::PushFont(nullptr, 15.0f);
-  ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(Tr(text ? text : ""));
-  ImGui::PopTextWrapPos();
+  DimWrappedText(ThemeOf(*this), Tr(text ? text : ""));
   kit::PopFont();
-  ImGui::PopStyleColor();
 }
 
 void Ui::Spacing(float units) {

@@ -26,6 +26,15 @@ std::string LowerHex(std::string_view digits) {
   return out;
 }
 
+// 64 hex digits of either case: the digits in lower case.
+std::optional<std::string> Sha256Digits(std::string_view digits) {
+  if (digits.size() != 64) return std::nullopt;
+  for (char c : digits) {
+    if (!IsHexDigit(c)) return std::nullopt;
+  }
+  return LowerHex(digits);
+}
+
 bool ParseVersionNumber(std::string_view part, uint64_t& out) {
   if (part.empty() || !IsAllDigits(part)) return false;
   if (part.size() > 1 && part[0] == '0') return false;
@@ -234,21 +243,12 @@ std::optional<std::string> ParseDigest(std::string_view text) {
   const std::string trimmed = TrimWhitespace(text);
   if (trimmed.size() != 71) return std::nullopt;
   if (LowerHex(std::string_view(trimmed).substr(0, 7)) != "sha256:") return std::nullopt;
-  const std::string_view digits = std::string_view(trimmed).substr(7);
-  for (char c : digits) {
-    if (!IsHexDigit(c)) return std::nullopt;
-  }
-  return LowerHex(digits);
+  return Sha256Digits(std::string_view(trimmed).substr(7));
 }
 
 std::optional<std::string> ParseChecksumText(std::string_view text) {
   const std::string trimmed = TrimWhitespace(text);
-  const std::string_view token = std::string_view(trimmed).substr(0, trimmed.find_first_of(" \t\r\n"));
-  if (token.size() != 64) return std::nullopt;
-  for (char c : token) {
-    if (!IsHexDigit(c)) return std::nullopt;
-  }
-  return LowerHex(token);
+  return Sha256Digits(std::string_view(trimmed).substr(0, trimmed.find_first_of(" \t\r\n")));
 }
 
 }  // namespace lumo::update

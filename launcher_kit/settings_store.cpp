@@ -1,6 +1,5 @@
 #include "launcher_kit/settings_store.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +19,6 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t default_value) const
   const std::string text = Get(key, std::string());
   if (text.empty()) return default_value;
   char* end = nullptr;
-  errno = 0;
   const long value = std::strtol(text.c_str(), &end, 10);
   if (end == text.c_str()) return default_value;
   if (value > INT32_MAX) return INT32_MAX;

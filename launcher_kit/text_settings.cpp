@@ -8,73 +8,15 @@
 #include <utility>
 
 #include "launcher_kit/file_helpers.h"
+#include "launcher_kit/utf8.h"
 
 namespace lumo {
-
-int32_t NextCodePoint(std::string_view s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int length = 0;
-  int32_t cp = 0;
-  int32_t minimum = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    length = 2, cp = b0 & 0x1F, minimum = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    length = 3, cp = b0 & 0x0F, minimum = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    length = 4, cp = b0 & 0x07, minimum = 0x10000;
-  } else {
-    ++i;
-    return -1;
-  }
-  if (i + length > s.size()) {
-    ++i;
-    return -1;
-  }
-  for (int k = 1; k < length; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return -1;
-  }
-  i += length;
-  return cp;
-}
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view kLauncherBlockHeader = "# Set from the launcher";
-
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 bool IsControl(int32_t cp) { return (cp >= 0 && cp < 0x20 && cp != '\t') || cp == 0x7F; }
 
@@ -112,13 +54,6 @@ bool IsBareKey(std::string_view key) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A one-line TOML basic or literal string at the start of text: its decoded text and the bytes it spans.
 std::optional<std::pair<std::string, size_t>> ReadTomlString(std::string_view text) {
   if (text.empty() || (text[0] != '"' && text[0] != '\'')) return std::nullopt;
@@ -146,7 +81,7 @@ std::optional<std::pair<std::string, size_t>> ReadTomlString(std::string_view te
           if (i + digits > text.size()) return std::nullopt;
           uint32_t cp = 0;
           for (size_t k = 0; k < digits; ++k) {
-            const int d = HexDigit(text[i + k]);
+            const int d = HexDigitValue(text[i + k]);
             if (d < 0) return std::nullopt;
             cp = (cp << 4) | static_cast<uint32_t>(d);
           }
@@ -271,12 +206,10 @@ std::optional<SettingLine> ParseSettingLine(std::string_view line, bool allow_co
   }
   // Anything else: the text up to an inline comment (a blank followed by "#").
   std::string_view value = after;
-  if (value.size() >= 2) {
-    for (size_t i = 0; i + 1 < value.size(); ++i) {
-      if ((value[i] == ' ' || value[i] == '\t') && value[i + 1] == '#') {
-        value = TrimSettingText(value.substr(0, i));
-        break;
-      }
+  for (size_t i = 0; i + 1 < value.size(); ++i) {
+    if ((value[i] == ' ' || value[i] == '\t') && value[i + 1] == '#') {
+      value = TrimSettingText(value.substr(0, i));
+      break;
     }
   }
   result.value = std::string(value);

@@ -23,15 +23,13 @@
 #include <vector>
 
 #include "launcher_kit/settings_store.h"
+#include "launcher_kit/utf8.h"  // NextCodePoint, which callers of this header use with it
 
 namespace lumo {
 
 // Blanks are space, tab, CR and LF.
 std::string_view TrimSettingText(std::string_view text);
 
-// One code point of s at i (advancing i), or -1 for a byte that starts no well-formed UTF-8 sequence (i advances
-// by one).
-int32_t NextCodePoint(std::string_view s, size_t& i);
 // A TOML basic string of the text: quote marks, backslashes and control characters escaped, bytes that are not
 // UTF-8 replaced by U+FFFD, so the result is always valid TOML.
 std::string EncodeTomlString(std::string_view text);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +11,7 @@
 #include "src/localization/ui_text.h"
 #include "os/dialogs.h"
 #include "tests/src/lumo_kit_harness.h"
+#include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
@@ -282,9 +282,7 @@ TEST(LumoKitContext, DefaultKeySourceReadsVirtualKeysAndNavigationInputs) {
 TEST(LumoKitContext, LoadSystemFontsFallsBackToImGuisDefaultFont) {
   Harness harness;
   pugil::testing::TempFolder temp;
-  const char* old = std::getenv("WINDIR");
-  const std::string saved = old ? old : "";
-  ::setenv("WINDIR", (temp.path() / "Windows").string().c_str(), 1);
+  pugil::testing::ScopedEnv windir("WINDIR", (temp.path() / "Windows").string());
   lumo::Fonts fonts = lumo::LoadSystemFonts(17.0f);
   EXPECT_NE(fonts.body, nullptr);
   EXPECT_EQ(fonts.bold, fonts.body);
@@ -304,11 +302,6 @@ TEST(LumoKitContext, LoadSystemFontsFallsBackToImGuisDefaultFont) {
       if (added.DstFont == mixed.bold) bold_size = added.SizePixels;
     }
     EXPECT_FLOAT_EQ(bold_size, 17.0f);
-  }
-  if (old) {
-    ::setenv("WINDIR", saved.c_str(), 1);
-  } else {
-    ::unsetenv("WINDIR");
   }
 }
 

@@ -1,58 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "launcher_kit/launcher_kit.h"
 #include "tests/src/lumo_kit_harness.h"
+#include "tests/src/support/scoped_env.h"
 
 namespace {
 
 using lumo_test::Harness;
 using lumo_test::LastItem;
 using lumo_test::MemoryStore;
+using lumo_test::NinePages;
+using pugil::testing::ScopedEnv;
 
 // Footer buttons of a 1280-wide window at s = 1: PLAY at x 1076, Quit at 840, Save at 958, 36 or 42 high around
 // the footer's middle line 30 above the bottom.
 ImVec2 PlayButton(float height = 720) { return ImVec2(1076 + 95, height - 30); }
 ImVec2 QuitButton(float height = 720) { return ImVec2(840 + 54, height - 30); }
 ImVec2 SaveButton(float height = 720) { return ImVec2(958 + 54, height - 30); }
-
-lumo::LauncherConfig NinePages(MemoryStore* store) {
-  lumo::LauncherConfig config;
-  config.title = "PUGILON";
-  config.settings = store;
-  for (const char* title :
-       {"Play", "Display", "Graphics", "Gameplay", "Online", "Achievements", "Controls", "Bug Report", "About"}) {
-    config.pages.push_back({title, "", {}, {}, {}});
-  }
-  return config;
-}
-
-class EnvScope {
- public:
-  EnvScope(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvScope() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(LumoKitFrame, KeyHintsAndNoteLines) {
   const std::vector<lumo::KeyHint> hints = lumo::ParseKeyHints("Enter  Play        Esc  Quit        Ctrl+S  Save");
@@ -280,11 +248,11 @@ TEST(LumoKitFrame, AutoplayFromTheEnvironment) {
                         {"300", 300},  {" 5", 5}, {"-9", 120}, {"yes", 120}, {"2", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
-    EnvScope env("LUMO_LAUNCHER_AUTOPLAY", c.value);
+    ScopedEnv env("LUMO_LAUNCHER_AUTOPLAY", c.value ? std::optional<std::string>(c.value) : std::nullopt);
     lumo::Launcher launcher{lumo::LauncherConfig{}};
     EXPECT_EQ(launcher.autoplay_frames, c.frames);
   }
-  EnvScope env("LUMO_LAUNCHER_AUTOPLAY", "2");
+  ScopedEnv env("LUMO_LAUNCHER_AUTOPLAY", "2");
   Harness harness;
   MemoryStore store;
   lumo::Launcher launcher(NinePages(&store));

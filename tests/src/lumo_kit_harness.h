@@ -1,48 +1,20 @@
 // Headless Dear ImGui for the launcher kit's tests: a context with a built font atlas, frames of 1/60 s, key codes
-// as the window's virtual keys, mouse and key input between frames, and a settings store in memory.
+// as the window's virtual keys, mouse and key input between frames, a settings store in memory, and launchers of
+// one page or of the program's nine pages.
 #pragma once
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/settings_store.h"
+#include "tests/src/lumo_memory_store.h"
 
 namespace lumo_test {
-
-class MemoryStore : public lumo::SettingsStore {
- public:
-  MemoryStore() = default;
-  MemoryStore(std::string true_word, std::string false_word)
-      : SettingsStore(std::move(true_word), std::move(false_word)) {}
-  std::string Get(std::string_view key, const std::string& default_value) const override {
-    auto it = values.find(std::string(key));
-    return it == values.end() || it->second.empty() ? default_value : it->second;
-  }
-  void Set(std::string_view key, std::string value) override {
-    writes.emplace_back(std::string(key), value);
-    values[std::string(key)] = std::move(value);
-  }
-  bool Save() override {
-    ++saves;
-    return save_result;
-  }
-  void ResetToDefaults() override {
-    ++resets;
-    values.clear();
-  }
-
-  std::map<std::string, std::string> values;
-  std::vector<std::pair<std::string, std::string>> writes;
-  bool save_result = true;
-  int saves = 0;
-  int resets = 0;
-};
 
 class Harness {
  public:
@@ -122,6 +94,18 @@ inline lumo::LauncherConfig OnePage(lumo::SettingsStore* store, std::function<vo
                             if (*draw) (*draw)(ui);
                           },
                           {}, {}});
+  return config;
+}
+
+// A launcher with the program's nine pages, all without a body, and the given store.
+inline lumo::LauncherConfig NinePages(lumo::SettingsStore* store) {
+  lumo::LauncherConfig config;
+  config.title = "PUGILON";
+  config.settings = store;
+  for (const char* title :
+       {"Play", "Display", "Graphics", "Gameplay", "Online", "Achievements", "Controls", "Bug Report", "About"}) {
+    config.pages.push_back({title, "", {}, {}, {}});
+  }
   return config;
 }
 

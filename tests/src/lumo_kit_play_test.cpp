@@ -11,16 +11,7 @@ namespace {
 
 using lumo_test::Harness;
 using lumo_test::MemoryStore;
-
-lumo::LauncherConfig NinePages(MemoryStore* store) {
-  lumo::LauncherConfig config;
-  config.settings = store;
-  for (const char* title :
-       {"Play", "Display", "Graphics", "Gameplay", "Online", "Achievements", "Controls", "Bug Report", "About"}) {
-    config.pages.push_back({title, "", {}, {}, {}});
-  }
-  return config;
-}
+using lumo_test::NinePages;
 
 // Centres of the prompt's buttons: the proceeding row over the full-width buttons, counted from the bottom.
 struct PromptLayout {

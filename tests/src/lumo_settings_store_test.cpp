@@ -1,29 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "launcher_kit/settings_store.h"
 #include "launcher_kit/text_settings.h"
+#include "tests/src/lumo_memory_store.h"
 
 namespace {
 
-// A store in memory with its own boolean words.
-class WordStore : public lumo::SettingsStore {
- public:
-  WordStore(std::string yes, std::string no) : SettingsStore(std::move(yes), std::move(no)) {}
-  std::string Get(std::string_view key, const std::string& default_value) const override {
-    auto it = values.find(std::string(key));
-    return it == values.end() || it->second.empty() ? default_value : it->second;
-  }
-  void Set(std::string_view key, std::string value) override { values[std::string(key)] = std::move(value); }
-  bool Save() override { return true; }
-  std::map<std::string, std::string> values;
-};
+using lumo_test::MemoryStore;
 
 TEST(LumoSettingsStore, GetBoolReadsTheWordsAndUsualSpellingsExactly) {
-  WordStore store("ja", "nein");
+  MemoryStore store("ja", "nein");
   struct Case {
     const char* text;
     int expected;  // 1 true, 0 false, -1 default
@@ -41,7 +30,7 @@ TEST(LumoSettingsStore, GetBoolReadsTheWordsAndUsualSpellingsExactly) {
 }
 
 TEST(LumoSettingsStore, TheTrueWordWinsOverTheUsualFalseSpellings) {
-  WordStore store("off", "on");  // a perverse store: its own words come first
+  MemoryStore store("off", "on");  // a perverse store: its own words come first
   store.values["k"] = "off";
   EXPECT_TRUE(store.GetBool("k", false));
   store.values["k"] = "on";
@@ -55,7 +44,7 @@ TEST(LumoSettingsStore, TextFileSettingsWriteTomlBooleans) {
 }
 
 TEST(LumoSettingsStore, GetIntReadsLeadingDecimalDigits) {
-  WordStore store("on", "off");
+  MemoryStore store("on", "off");
   struct Case {
     const char* text;
     int32_t expected;
@@ -73,7 +62,7 @@ TEST(LumoSettingsStore, GetIntReadsLeadingDecimalDigits) {
 }
 
 TEST(LumoSettingsStore, GetFloatReadsTheLeadingNumber) {
-  WordStore store("on", "off");
+  MemoryStore store("on", "off");
   struct Case {
     const char* text;
     float expected;
