@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "src/settings.h"
 #include "src/sha256.h"
 #include "src/startup_diagnostics.h"
+#include "tests/src/lumo_memory_store.h"
 #include "tests/src/settings_test_support.h"
 #include "tests/src/support/package_builder.h"
 #include "tests/src/support/temp_folder.h"
@@ -25,16 +25,7 @@ using pugil::testing::TempFolder;
 using vela::cvar::SetFlagByName;
 
 // A store of plain values with the launcher kit's words.
-class MapStore : public lumo::SettingsStore {
- public:
-  std::string Get(std::string_view key, const std::string& default_value) const override {
-    auto it = values.find(std::string(key));
-    return it == values.end() || it->second.empty() ? default_value : it->second;
-  }
-  void Set(std::string_view key, std::string value) override { values[std::string(key)] = std::move(value); }
-  bool Save() override { return true; }
-  std::map<std::string, std::string> values;
-};
+using MapStore = lumo_test::MemoryStore;
 
 std::vector<pugil::GraphicsAdapterRow> g_adapters;
 pugil::RuntimeAdapterInfo g_runtime_adapter;

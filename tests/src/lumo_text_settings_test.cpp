@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher_kit/text_settings.h"
+#include "tests/src/settings_test_support.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 using pugil::testing::TempFolder;
 
 // The written file must always be TOML that the configuration loader can read.
-toml::table ParseToml(const std::string& file) {
-  try {
-    return toml::parse_file(file);
-  } catch (const toml::parse_error& e) {
-    ADD_FAILURE() << "not TOML: " << e.description() << " at line " << e.source().begin.line << "\n"
-                  << TempFolder::Read(file);
-    return {};
-  }
-}
+using pugil::testing::ReadToml;
 
 class LumoTextSettings : public ::testing::Test {
  protected:
@@ -38,7 +31,7 @@ class LumoTextSettings : public ::testing::Test {
     edit(settings);
     EXPECT_TRUE(settings.Save());
     EXPECT_FALSE(std::filesystem::exists(file_ + ".tmp"));
-    ParseToml(file_);
+    ReadToml(file_);
     return TempFolder::Read(file_);
   }
 };
@@ -129,7 +122,7 @@ TEST_F(LumoTextSettings, LinesThatCarryNoSettingAreKeptAsComments) {
             "# just text\n"
             "# caf\xEF\xBF\xBD comment\xEF\xBF\xBD\n");
   // The key under the former table header is a top-level key, as the store read it.
-  EXPECT_EQ(ParseToml(file_)["x"].value<int64_t>(), 1);
+  EXPECT_EQ(ReadToml(file_)["x"].value<int64_t>(), 1);
 }
 
 TEST_F(LumoTextSettings, ValuesThatAreNotTomlAreWrittenAsStrings) {
@@ -146,7 +139,7 @@ TEST_F(LumoTextSettings, DuplicateKeysKeepTheLastValueAndOneLine) {
   EXPECT_EQ(settings.Get("k", ""), "2");
   ASSERT_TRUE(settings.Save());
   EXPECT_EQ(TempFolder::Read(file_), "k = 2\nother = 0\n# k = 2\n");
-  EXPECT_EQ(ParseToml(file_)["k"].value<int64_t>(), 2);
+  EXPECT_EQ(ReadToml(file_)["k"].value<int64_t>(), 2);
 }
 
 TEST_F(LumoTextSettings, CommentedSettingComesBackInPlace) {
@@ -170,7 +163,7 @@ TEST_F(LumoTextSettings, NewKeysAreAppendedSortedUnderTheLauncherHeading) {
   EXPECT_EQ(TempFolder::Read(file_),
             "# Pugilon\nfullscreen = true\n\n# Set from the launcher\npugil_language = \"pt-BR\"\n"
             "window_width = 1920\n\n# Set from the launcher\nmonitor = 2\n");
-  const toml::table table = ParseToml(file_);
+  const toml::table table = ReadToml(file_);
   EXPECT_EQ(table["fullscreen"].value<bool>(), true);
   EXPECT_EQ(table["pugil_language"].value<std::string>(), "pt-BR");
   EXPECT_EQ(table["window_width"].value<int64_t>(), 1920);
@@ -181,7 +174,7 @@ TEST_F(LumoTextSettings, NewFileStartsWithTheHeadingOnly) {
   settings.Set("mnk_mode", settings.false_word());
   ASSERT_TRUE(settings.Save());
   EXPECT_EQ(TempFolder::Read(file_), "# Set from the launcher\nmnk_mode = false\n");
-  EXPECT_EQ(ParseToml(file_)["mnk_mode"].value<bool>(), false);
+  EXPECT_EQ(ReadToml(file_)["mnk_mode"].value<bool>(), false);
 }
 
 TEST_F(LumoTextSettings, ResetToDefaultsCommentsOutEveryActiveLine) {
@@ -228,7 +221,7 @@ TEST_F(LumoTextSettings, ValuesReadBackAsTheyWereSet) {
       settings.Set("value", c.value);
       ASSERT_TRUE(settings.Save());
     }
-    const toml::table table = ParseToml(file_);
+    const toml::table table = ReadToml(file_);
     ASSERT_TRUE(table.contains("value")) << TempFolder::Read(file_);
     if (const auto* text = table["value"].as_string()) {
       EXPECT_EQ(text->get(), c.read_back);
