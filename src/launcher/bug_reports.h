@@ -71,7 +71,8 @@ PrivacyFilter BuildPrivacyFilter(const PrivacyInputs& inputs);
 PrivacyFilter BuildPrivacyFilterFrom(const PrivacyInputs& inputs, const std::vector<std::string>& secrets,
                                      const std::vector<std::string>& user_names, const std::string& home);
 // One line through the filter: the known texts, then secret values after well-known keys ("password=",
-// "token: " ...), long hexadecimal strings, friend codes, e-mail addresses, and IPv4 and IPv6 addresses.
+// "token: " ...), long hexadecimal strings, friend codes, e-mail addresses and IPv4 addresses other than 0.x and
+// 127.x. IPv6 addresses are not recognised yet.
 std::string RedactLine(const PrivacyFilter& filter, std::string_view line);
 // Every line of the text through RedactLine; line feeds are kept, a carriage return before one is dropped.
 std::string RedactText(const PrivacyFilter& filter, std::string_view text);
