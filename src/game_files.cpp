@@ -77,6 +77,8 @@ void SetExpectedGameFiles(const ExpectedGameFiles& expected) {
 
 void ResetExpectedGameFiles() { SetExpectedGameFiles(ExpectedGameFiles{}); }
 
+bool IsPlainFile(const fs::path& file) { return IsPlain(file, fs::file_type::regular); }
+
 bool IsSupportedExecutable(const fs::path& file, uint32_t& crc_out) {
   const ExpectedGameFiles e = GetExpectedGameFiles();
   return ContentMatches(file, e.xex_size, e.xex_crc32, e.xex_version, crc_out);
@@ -247,7 +249,7 @@ std::string DescribeVersionMismatch(int32_t image_index, const std::string& vers
   std::string text = LocalizeUiTextString("The game executable loaded as version ");
   text += version.empty() ? LocalizeUiTextString("unknown") : version;
   text += LocalizeUiTextString(", but the installed game files call for version ");
-  text += image_index == 1 ? "0.0.2.3" : "0.0.1.3";
+  text += GameVersionOfImage(image_index);
   text += LocalizeUiTextString(". Reinstall the game package from the launcher's Play page.");
   return text;
 }

@@ -13,6 +13,14 @@ inline constexpr const char* kGameExecutableFile = "default.xex";
 inline constexpr const char* kTitleUpdateFile = "default.xexp";
 inline constexpr const char* kGameDataFile = "zido_x360.fpg";
 
+// The game versions the two images were built from: the release executable (image 0, base013) and the one the
+// Title Update patch makes of it (image 1, tu023).
+inline constexpr const char* kReleaseGameVersion = "0.0.1.3";
+inline constexpr const char* kTitleUpdateGameVersion = "0.0.2.3";
+inline constexpr const char* GameVersionOfImage(int32_t image_index) {
+  return image_index == 1 ? kTitleUpdateGameVersion : kReleaseGameVersion;
+}
+
 enum GameFilesState : int32_t {
   Ready = 0,
   PackageIncomplete = 1,
@@ -36,8 +44,8 @@ struct ExpectedGameFiles {
   uint64_t xex_size = 3932160;
   uint64_t fpg_size = 378257408;
   uint64_t xexp_size = 2166784;
-  std::string xex_version = "0.0.1.3";
-  std::string xexp_version = "0.0.2.3";
+  std::string xex_version = kReleaseGameVersion;
+  std::string xexp_version = kTitleUpdateGameVersion;
   std::optional<uint32_t> xex_crc32;
   std::optional<uint32_t> xexp_crc32;
   // The game's title ID. The program does not carry it: packages are then recognised by their content type
@@ -52,6 +60,8 @@ void ResetExpectedGameFiles();
 
 GameFilesStatus CheckGameFiles(const std::filesystem::path& folder);
 bool FixFileNameCase(const std::filesystem::path& folder, const std::string& name);
+// A regular file that is not a symbolic link; any error means "no".
+bool IsPlainFile(const std::filesystem::path& file);
 std::string ReadXexVersion(const std::filesystem::path& file);
 std::string FormatXexVersion(uint32_t version);
 bool CheckFileSizeAndCrc32(const std::filesystem::path& file, uint64_t size, uint32_t expected_crc,

@@ -53,6 +53,12 @@ std::atomic<GpuAddressWait> g_wait{&SystemAddressWait};
 // The word's bytes as they lie in memory; the views are compared with each other only, so no swap is needed.
 uint32_t Read(volatile uint32_t* word) { return __atomic_load_n(const_cast<uint32_t*>(word), __ATOMIC_ACQUIRE); }
 
+// The guest's view of the watched word disagrees with a physical word that still holds `value`: the guest reads
+// another address than the one watched.
+bool GuestReadsAnotherWord(const ThreadState& t, uint32_t value) {
+  return Read(t.virtual_view) != value && Read(t.physical) == value;
+}
+
 void Disable(size_t position, const GpuWaitSite& site, const char* reason) {
   if (!g_sites[position].enabled.exchange(false)) return;
   vela::Logger("core").log(spdlog::source_loc{kSource, __LINE__, "(anonymous namespace)::BlockUntilWordWritten"},
@@ -77,7 +83,7 @@ void Arm(uint8_t* base, uint32_t record, uint32_t key, const GpuWaitSite& site) 
   t.physical = reinterpret_cast<volatile uint32_t*>(physical_base + physical_offset);
   t.virtual_view = reinterpret_cast<volatile uint32_t*>(vela::GuestPtr(base, address));
   const uint32_t value = Read(t.physical);
-  if (Read(t.virtual_view) != value && Read(t.physical) == value) return;  // the guest does not read this word
+  if (GuestReadsAnotherWord(t, value)) return;
   t.record = record;
   t.key = key;
   t.last = value;
@@ -114,7 +120,7 @@ void BlockUntilWordWritten(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* 
   const GpuWaitOutcome outcome = g_wait.load()(t.physical, before, kWaitTimeoutMs);
   const uint32_t after = Read(t.physical);
 
-  if (outcome != GpuWaitOutcome::kFailed && Read(t.virtual_view) != after && Read(t.physical) == after) {
+  if (outcome != GpuWaitOutcome::kFailed && GuestReadsAnotherWord(t, after)) {
     Disable(position, sites[position], "the guest reads another address");
   } else if (outcome == GpuWaitOutcome::kFailed) {
     Disable(position, sites[position], "the wait failed");

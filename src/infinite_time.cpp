@@ -14,6 +14,7 @@
 #include "runtime/vela/ui/window.h"
 #include "src/game_files.h"
 #include "src/localization/ui_text.h"
+#include "src/ping_overlay.h"
 #include "src/settings.h"
 #include "src/sha256.h"
 #include "src/window_host.h"
@@ -128,6 +129,7 @@ bool ShowInfiniteTimeLaunchNotice() {
 }
 
 void InfiniteTimeNoticeOverlay::OnDraw(ImGuiIO& io) {
+  (void)io;
   const GuestFrameStats stats = ReadGuestFrameStats();
   const bool counter_on = FlagOn("pugil_show_frame_counter");
   const double now = NoticeClockSeconds();
@@ -139,16 +141,8 @@ void InfiniteTimeNoticeOverlay::OnDraw(ImGuiIO& io) {
   const double shown = now - notice.start_time;
   if (notice.state != kNoticeStarted || shown < 0.0 || shown >= notice.duration) return;
 
-  const char* text = LocalizeUiText(notice.text.c_str());
-  const float h = ImGui::GetFontSize();
-  const ImVec2 size = ImGui::CalcTextSize(text);
-  const float right = io.DisplaySize.x - h;
-  const ImVec2 min(right - size.x - 1.2f * h, 3.0f * h);
-  const ImVec2 max(right, 3.0f * h + size.y + 0.6f * h);
-  ImDrawList* draw = ImGui::GetForegroundDrawList();
-  draw->AddRectFilled(min, max, 0xBE080A0C, 0.5f * h);
-  draw->AddRect(min, max, 0xFF1485FF, 0.5f * h, 0, 1.0f);
-  draw->AddText(ImVec2(min.x + 0.6f * h, min.y + 0.3f * h), 0xFFFFFFFF, text);
+  // Below the corner badges (the frame counter and the ping).
+  DrawCornerBadgeAt(LocalizeUiText(notice.text.c_str()), 3.0f * ImGui::GetFontSize());
 }
 
 // --- The F10 key ------------------------------------------------------------------------------------------------

@@ -6,9 +6,6 @@ namespace pugil {
 
 namespace {
 
-constexpr const char* kReleaseVersion = "0.0.1.3";
-constexpr const char* kTitleUpdateVersion = "0.0.2.3";
-
 std::string L(const char* english) { return LocalizeUiText(english); }
 
 InstallMessage Message(const char* title, const char* detail) { return {L(title), detail ? L(detail) : std::string()}; }
@@ -67,9 +64,9 @@ InstallMessage InstallResultText(InstallCode code) {
 InstallMessage DescribeInstallResult(const InstallResult& result) {
   InstallMessage message = InstallResultText(result.code);
   if (result.code == InstallCode::TitleUpdateUnsupported) {
-    message.detail += VersionLines(result.title_update_version, kTitleUpdateVersion);
+    message.detail += VersionLines(result.title_update_version, kTitleUpdateGameVersion);
   } else if (result.code == InstallCode::WrongGameVersion) {
-    message.detail += VersionLines(result.game_version, kReleaseVersion);
+    message.detail += VersionLines(result.game_version, kReleaseGameVersion);
   }
   return message;
 }
@@ -96,7 +93,8 @@ InstallMessage DescribeTitleUpdateRemoval(const TitleUpdateRemoval& removal) {
   if (!removal.removed) return Message("Title Update #1 not installed", "There was nothing to remove.");
   if (removal.after.state == Ready) {
     return {L("Title Update #1 removed"),
-            L("The game is back to version ") + kReleaseVersion + L(". Click Install Title Update to reinstall it.")};
+            L("The game is back to version ") + kReleaseGameVersion +
+                L(". Click Install Title Update to reinstall it.")};
   }
   return Message("Title Update #1 removed", "Install the game package to play.");
 }

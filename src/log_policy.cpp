@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -190,13 +191,20 @@ void ReplaceLocked(const SinkPtr& file_sink, const SinkPtr& replacement) {
 
 bool DetailedLoggingOff() { return vela::cvar::GetFlagByName("detailed_logging") == "false"; }
 
-// Strict decimal digits, 1 to 9 of them.
-bool IsRunNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 9) return false;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
+// The run number of "<prefix>_NNN.log" (strict decimal digits, 1 to 9 of them); none for any other name.
+std::optional<std::string_view> RunNumberOf(std::string_view name, std::string_view prefix) {
+  constexpr std::string_view kExtension = ".log";
+  if (name.size() <= prefix.size() + 1 + kExtension.size()) return std::nullopt;
+  if (name.substr(0, prefix.size()) != prefix || name[prefix.size()] != '_' ||
+      name.substr(name.size() - kExtension.size()) != kExtension) {
+    return std::nullopt;
   }
-  return true;
+  const std::string_view digits = name.substr(prefix.size() + 1, name.size() - prefix.size() - 1 - kExtension.size());
+  if (digits.size() > 9) return std::nullopt;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return digits;
 }
 
 // Lexically comparable absolute form.
@@ -209,13 +217,7 @@ fs::path Comparable(const fs::path& path) {
 
 }  // namespace
 
-bool IsSessionLogFileName(std::string_view name) {
-  const std::string stem = std::string(kSessionLogPrefix) + "_";
-  constexpr std::string_view kExtension = ".log";
-  if (name.size() <= stem.size() + kExtension.size()) return false;
-  if (name.substr(0, stem.size()) != stem || name.substr(name.size() - kExtension.size()) != kExtension) return false;
-  return IsRunNumber(name.substr(stem.size(), name.size() - stem.size() - kExtension.size()));
-}
+bool IsSessionLogFileName(std::string_view name) { return RunNumberOf(name, kSessionLogPrefix).has_value(); }
 
 SinkPtr FindSessionFileSink() {
   for (const vela::LogCategoryInfo& category : vela::GetAllCategories()) {
@@ -302,21 +304,16 @@ fs::path LogsFolder(const fs::path& executable_folder, const fs::path& user_data
 fs::path NextNumberedLogPath(const fs::path& logs_folder, std::string_view prefix) {
   std::error_code ec;
   if (!fs::is_directory(logs_folder, ec)) return {};
-  const std::string stem = std::string(prefix) + "_";
   long long highest = 0;
   for (fs::directory_iterator it(logs_folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0 ||
-        name.compare(name.size() - 4, 4, ".log") != 0) {
-      continue;
+    if (const std::optional<std::string_view> digits = RunNumberOf(name, prefix)) {
+      highest = std::max(highest, std::atoll(std::string(*digits).c_str()));
     }
-    const std::string_view digits = std::string_view(name).substr(stem.size(), name.size() - stem.size() - 4);
-    if (!IsRunNumber(digits)) continue;
-    highest = std::max(highest, std::atoll(std::string(digits).c_str()));
   }
   char number[32];
   std::snprintf(number, sizeof(number), "%03lld.log", highest + 1);
-  return logs_folder / (stem + number);
+  return logs_folder / (std::string(prefix) + "_" + number);
 }
 
 SessionLogChoice ChooseSessionLogFile(const fs::path& executable_folder, const fs::path& user_data_folder) {
@@ -433,23 +430,15 @@ void SweepDiscardedLogs() {
 }
 
 fs::path FindFileSinkPath(spdlog::logger& logger) {
-  for (const SinkPtr& entry : logger.sinks()) {
-    SinkPtr sink = Innermost(entry);
-    if (auto* file = dynamic_cast<FileSink*>(sink.get())) return fs::path(file->filename());
-  }
-  return {};
+  const SinkPtr sink = FileSinkOf(logger);
+  return sink ? fs::path(static_cast<FileSink&>(*sink).filename()) : fs::path();
 }
 
 fs::path CurrentLogFilePath() {
   const std::string flag = vela::cvar::GetFlagByName("log_file");
   if (!flag.empty()) return fs::path(flag);
-  for (const vela::LogCategoryInfo& category : vela::GetAllCategories()) {
-    if (!category.logger) continue;
-    fs::path path = FindFileSinkPath(*category.logger);
-    if (!path.empty()) return path;
-  }
-  if (spdlog::logger* core = vela::GetLoggerRaw(vela::RegisterLogCategory("core"))) return FindFileSinkPath(*core);
-  return {};
+  const SinkPtr sink = FindSessionFileSink();
+  return sink ? fs::path(static_cast<FileSink&>(*sink).filename()) : fs::path();
 }
 
 }  // namespace pugil

@@ -64,13 +64,6 @@ bool Exists(const fs::path& p) {
   return !ec && st.type() != fs::file_type::not_found;
 }
 
-bool IsPlainFile(const fs::path& p) {
-  std::error_code ec;
-  const auto link = fs::symlink_status(p, ec);
-  if (ec || fs::is_symlink(link)) return false;
-  return fs::is_regular_file(fs::status(p, ec)) && !ec;
-}
-
 bool IsSupportedTitleUpdateFile(const fs::path& file) {
   uint32_t crc = 0;
   return IsSupportedTitleUpdate(file, crc);

@@ -81,13 +81,14 @@ void CreatePingDisplay(vela::ui::ImGuiDrawer* drawer) {
   vela::ui::RegisterBind("bind_pugil_ping_display", "F3", "Toggle ping display", &TogglePingDisplay);
 }
 
-void DrawCornerBadge(const char* text, int row) {
+namespace {
+
+// The badge of a text of the given size, its top edge at `top`.
+void DrawBadgeBox(const char* text, const ImVec2& size, float top) {
   const ImGuiIO& io = ImGui::GetIO();
   const float font = ImGui::GetFontSize();
-  const ImVec2 size = ImGui::CalcTextSize(text);
   const ImVec2 pad(0.6f * font, 0.3f * font);
   const float right = io.DisplaySize.x - font;
-  const float top = font + float(row) * (size.y + 0.85f * font);
   const ImVec2 min(right - size.x - 2.0f * pad.x, top);
   const ImVec2 max(right, top + size.y + 2.0f * pad.y);
   ImDrawList* draw = ImGui::GetForegroundDrawList();
@@ -95,5 +96,15 @@ void DrawCornerBadge(const char* text, int row) {
   draw->AddRect(min, max, 0xFF1485FF, 0.5f * font, 0, 1.0f);
   draw->AddText(ImVec2(min.x + pad.x, min.y + pad.y), 0xFFFFFFFF, text);
 }
+
+}  // namespace
+
+void DrawCornerBadge(const char* text, int row) {
+  const float font = ImGui::GetFontSize();
+  const ImVec2 size = ImGui::CalcTextSize(text);
+  DrawBadgeBox(text, size, font + float(row) * (size.y + 0.85f * font));
+}
+
+void DrawCornerBadgeAt(const char* text, float top) { DrawBadgeBox(text, ImGui::CalcTextSize(text), top); }
 
 }  // namespace pugil

@@ -134,13 +134,25 @@ void InstallFatalSignalHandlers() {
 
 // --- First-show placement ---------------------------------------------------------------------------------------
 
+// The window's rectangle on the desktop.
+ScreenRect WindowRect(SDL_Window* window) {
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  return {x, y, x + w, y + h};
+}
+
+// Moves and sizes the window to the placement's rectangle.
+void PlaceWindow(SDL_Window* window, const LauncherPlacement& placement) {
+  SDL_SetWindowPosition(window, placement.left, placement.top);
+  SDL_SetWindowSize(window, placement.right - placement.left, placement.bottom - placement.top);
+}
+
 // Used on the UI thread only: the event watch runs on the thread that shows the window.
 struct FirstShowState {
   bool armed = false;
   LauncherPlacement pending;
-  ScreenRect target;
-  bool apply_position = false;
-  bool maximize = false;
+  bool apply_position = false;  // the placement was on screen when armed
   bool seen = false;
   ScreenRect shown_at;
   LauncherPlacement applied;
@@ -155,17 +167,11 @@ int SDLCALL FirstShowWatch(void*, SDL_Event* event) {
   // Only a top-level window; popups and tooltips belong to another one.
   if (SDL_GetWindowFlags(window) & (SDL_WINDOW_TOOLTIP | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_UTILITY)) return 0;
   s.armed = false;
-  int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetWindowPosition(window, &x, &y);
-  SDL_GetWindowSize(window, &w, &h);
-  s.shown_at = {x, y, x + w, y + h};
+  s.shown_at = WindowRect(window);
   s.applied = s.pending;
   s.seen = true;
-  if (s.apply_position) {
-    SDL_SetWindowPosition(window, s.target.left, s.target.top);
-    SDL_SetWindowSize(window, s.target.right - s.target.left, s.target.bottom - s.target.top);
-  }
-  if (s.maximize) SDL_MaximizeWindow(window);
+  if (s.apply_position) PlaceWindow(window, s.pending);
+  if (s.pending.maximized) SDL_MaximizeWindow(window);
   SDL_DelEventWatch(&FirstShowWatch, nullptr);
   return 0;
 }
@@ -265,14 +271,12 @@ CapturedWindowPlacement CaptureWindowPlacement(void* window) {
   CapturedWindowPlacement placement;
   SDL_Window* sdl = AsWindow(window);
   if (!sdl) return placement;
-  int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetWindowPosition(sdl, &x, &y);
-  SDL_GetWindowSize(sdl, &w, &h);
+  const ScreenRect rect = WindowRect(sdl);
   const Uint32 flags = SDL_GetWindowFlags(sdl);
-  placement.left = x;
-  placement.top = y;
-  placement.right = x + w;
-  placement.bottom = y + h;
+  placement.left = rect.left;
+  placement.top = rect.top;
+  placement.right = rect.right;
+  placement.bottom = rect.bottom;
   placement.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
   placement.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
   placement.valid = true;
@@ -283,8 +287,7 @@ void RestoreWindowPlacement(void* window, const LauncherPlacement& placement) {
   SDL_Window* sdl = AsWindow(window);
   if (!sdl) return;
   SDL_RestoreWindow(sdl);
-  SDL_SetWindowPosition(sdl, placement.left, placement.top);
-  SDL_SetWindowSize(sdl, placement.right - placement.left, placement.bottom - placement.top);
+  PlaceWindow(sdl, placement);
   if (placement.maximized) SDL_MaximizeWindow(sdl);
 }
 
@@ -319,9 +322,7 @@ void ArmFirstShowPlacement(const LauncherPlacement& placement) {
   FirstShowState& s = g_first_show;
   if (s.armed || !(apply_position || placement.maximized)) return;
   s.pending = placement;
-  s.target = {placement.left, placement.top, placement.right, placement.bottom};
   s.apply_position = apply_position;
-  s.maximize = placement.maximized;
   s.seen = false;
   s.armed = true;
   SDL_AddEventWatch(&FirstShowWatch, nullptr);

@@ -18,7 +18,6 @@
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
-#include "src/aspect_ratio.h"
 #include "src/character_packages.h"
 #include "src/frame_counter.h"
 #include "src/game_files.h"
@@ -175,13 +174,14 @@ void PugilonApp::SetUiScale(float scale) {
 }
 
 void PugilonApp::LaunchModule() {
-  const int32_t monitor_index =
-      settings_.GetInt("monitor", vela::cvar::ParseInt32(vela::cvar::GetFlagByName("monitor")).value_or(0));
+  // A stored setting, or the flag's number when the store has none.
+  const auto stored_or_flag = [this](const char* key) {
+    return settings_.GetInt(key, vela::cvar::ParseInt32(vela::cvar::GetFlagByName(key)).value_or(0));
+  };
+  const int32_t monitor_index = stored_or_flag("monitor");
   LaunchWindowInfo info;
-  info.window_width =
-      settings_.GetInt("window_width", vela::cvar::ParseInt32(vela::cvar::GetFlagByName("window_width")).value_or(0));
-  info.window_height = settings_.GetInt(
-      "window_height", vela::cvar::ParseInt32(vela::cvar::GetFlagByName("window_height")).value_or(0));
+  info.window_width = stored_or_flag("window_width");
+  info.window_height = stored_or_flag("window_height");
   info.current_width = window() ? int32_t(window()->client_width()) : info.window_width;
   info.current_height = window() ? int32_t(window()->client_height()) : info.window_height;
   info.output_width = window() && window()->IsOpen() ? int32_t(window()->client_width()) : 0;
@@ -214,17 +214,8 @@ std::optional<vela::PathConfig> PugilonApp::OnFinalizePaths(vela::PathConfig& pa
     ApplyPlayerSettings(settings_);
     return paths;
   }
-  // Direct start: the player's choices become flag values now.
-  vela::cvar::SetFlagByName("native_2x_msaa",
-                            vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_msaa_compatibility")) ? "false"
-                                                                                                        : "true");
-  ApplyAspectRatioVideoMode();
-  ApplyInternalRenderPath();
-  ApplyLanguage();
-  ApplyPlayerNames();
-  FillFightAreaActive = vela::cvar::GetFlagByName("pugil_fight_area") == "fill_16_9";
-  InfiniteTimeActive = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_infinite_time")) &&
-                       !vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled"));
+  // Direct start: the flags already hold the player's choices; only the steps derived from them run.
+  ApplyDerivedPlayerSettings();
   return paths;
 }
 
@@ -369,8 +360,7 @@ std::string LoadedExecutableVersion(const vela::Runtime* runtime) {
 void PugilonApp::OnPostLoadXexImage() {
   const char* fn = "virtual void pugil::PugilonApp::OnPostLoadXexImage";
   const std::string version = LoadedExecutableVersion(runtime());
-  const std::string expected = image_index_ == 1 ? "0.0.2.3" : "0.0.1.3";
-  if (version == expected) {
+  if (version == GameVersionOfImage(image_index_)) {
     Log(spdlog::level::info, fn, "Game executable: version {}", version);
     return;
   }

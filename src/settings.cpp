@@ -70,22 +70,33 @@ std::optional<std::string> ShippedText(const toml::node& node) {
   return std::nullopt;
 }
 
-// Whether a file parses as TOML (an unreadable file counts as parsing: there is nothing to keep).
-bool ParsesAsToml(const fs::path& path) {
+// Parses a TOML file into `table`; on failure the table is left alone and `error` gets the parser's description.
+bool ParseTomlFile(const fs::path& path, toml::table& table, std::string& error) {
 #if TOML_EXCEPTIONS
   try {
-    static_cast<void>(toml::parse_file(path.string()));
+    table = toml::parse_file(path.string());
     return true;
   } catch (const toml::parse_error& e) {
-    return e.description() == "File could not be opened for reading" ||
-           e.description() == "Could not determine file size";
+    error = e.description();
+    return false;
   }
 #else
   toml::parse_result result = toml::parse_file(path.string());
-  if (result) return true;
-  const std::string_view d = result.error().description();
-  return d == "File could not be opened for reading" || d == "Could not determine file size";
+  if (!result) {
+    error = result.error().description();
+    return false;
+  }
+  table = std::move(result).table();
+  return true;
 #endif
+}
+
+// Whether a file parses as TOML (an unreadable file counts as parsing: there is nothing to keep).
+bool ParsesAsToml(const fs::path& path) {
+  toml::table table;
+  std::string error;
+  if (ParseTomlFile(path, table, error)) return true;
+  return error == "File could not be opened for reading" || error == "Could not determine file size";
 }
 
 // Writes values (key order) into the settings file. Refuses a path that is not a file; keeps a copy of a file
@@ -244,22 +255,11 @@ bool GameSettings::SaveNow(const SettingValues& values) {
 
 void GameSettings::ResetToDefaults() {
   toml::table shipped;
-  const std::string shown = shipped_config_path_.filename().string();
-#if TOML_EXCEPTIONS
-  try {
-    shipped = toml::parse_file(shipped_config_path_.string());
-  } catch (const toml::parse_error& e) {
-    Log(spdlog::level::warn, "pugil::GameSettings::ResetToDefaults", "Cannot read {}: {}", shown, e.description());
+  std::string error;
+  if (!ParseTomlFile(shipped_config_path_, shipped, error)) {
+    Log(spdlog::level::warn, "pugil::GameSettings::ResetToDefaults", "Cannot read {}: {}",
+        shipped_config_path_.filename().string(), error);
   }
-#else
-  toml::parse_result result = toml::parse_file(shipped_config_path_.string());
-  if (result) {
-    shipped = std::move(result).table();
-  } else {
-    Log(spdlog::level::warn, "pugil::GameSettings::ResetToDefaults", "Cannot read {}: {}", shown,
-        result.error().description());
-  }
-#endif
   for (const std::string& key : PlayerSettingKeys) {
     std::optional<std::string> value;
     if (const toml::node* node = shipped.get(key)) value = ShippedText(*node);

@@ -3,11 +3,11 @@
 #include "src/project_links.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "runtime/vela/logging.h"
+#include "src/relaunch.h"
 
 namespace pugil {
 
@@ -64,18 +64,7 @@ std::optional<std::string> ReadEnvironmentVariable(const char* name) {
 }
 
 std::vector<std::string> CommandLineArgumentsUtf8() {
-  // The kernel's copy of the argument vector: each argument ends with a zero byte.
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  if (!in) return {};
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
-  size_t start = 0;
-  while (start < all.size()) {
-    const size_t end = all.find('\0', start);
-    arguments.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  std::vector<std::string> arguments = OwnCommandLine();
   if (!arguments.empty()) arguments.erase(arguments.begin());
   return arguments;
 }

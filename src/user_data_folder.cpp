@@ -13,32 +13,16 @@ constexpr const char* kPortableName = "user_data";
 constexpr const char* kCopySuffix = ".migrating";
 constexpr const char* kProbeName = ".write_test";
 
-// An unset operation fails instead of throwing, so the resolution still never fails the start.
-void Rename(const UserDataFileOps& ops, const fs::path& from, const fs::path& to, std::error_code& error) {
+// Runs one of the operations; an unset one fails instead of throwing, so the resolution still never fails the
+// start.
+template <typename Op, typename... Paths>
+void RunOp(const Op& op, std::error_code& error, const Paths&... paths) {
   error.clear();
-  if (!ops.rename) {
+  if (!op) {
     error = std::make_error_code(std::errc::function_not_supported);
     return;
   }
-  ops.rename(from, to, error);
-}
-
-void CopyFile(const UserDataFileOps& ops, const fs::path& from, const fs::path& to, std::error_code& error) {
-  error.clear();
-  if (!ops.copy_file) {
-    error = std::make_error_code(std::errc::function_not_supported);
-    return;
-  }
-  ops.copy_file(from, to, error);
-}
-
-void RemoveAll(const UserDataFileOps& ops, const fs::path& path, std::error_code& error) {
-  error.clear();
-  if (!ops.remove_all) {
-    error = std::make_error_code(std::errc::function_not_supported);
-    return;
-  }
-  ops.remove_all(path, error);
+  op(paths..., error);
 }
 
 bool IsFolder(const fs::path& path) {
@@ -144,7 +128,7 @@ bool CopyFolderTree(const fs::path& source, const fs::path& target, const UserDa
     if (error) return false;
     switch (status.type()) {
       case fs::file_type::regular:
-        CopyFile(ops, from, to, error);
+        RunOp(ops.copy_file, error, from, to);
         break;
       case fs::file_type::symlink: {
         const fs::path link_target = fs::read_symlink(from, error);
@@ -244,24 +228,24 @@ UserDataResolution ResolveUserDataFolder(const UserDataRequest& request, const U
   const fs::file_status portable_status = fs::symlink_status(portable, error);
   if (portable_status.type() == fs::file_type::directory) {
     // It holds no files: only empty folders are removed here.
-    RemoveAll(ops, portable, error);
+    RunOp(ops.remove_all, error, portable);
     if (error) return failed(DescribeFsError("cannot clear the empty user_data folder", error));
   } else if (portable_status.type() != fs::file_type::not_found) {
     return failed("user_data exists and is not a folder");
   }
 
-  Rename(ops, legacy, portable, error);
+  RunOp(ops.rename, error, legacy, portable);
   if (error) {
     const fs::path copy = fs::path(portable.native() + kCopySuffix);
-    RemoveAll(ops, copy, error);
+    RunOp(ops.remove_all, error, copy);
     if (error) return failed(DescribeFsError("cannot clear an earlier migration attempt", error));
     std::string problem = CopyAndVerify(legacy, copy, ops);
     if (problem.empty()) {
-      Rename(ops, copy, portable, error);
+      RunOp(ops.rename, error, copy, portable);
       if (error) problem = DescribeFsError("cannot activate the copied data", error);
     }
     if (!problem.empty()) {
-      RemoveAll(ops, copy, error);
+      RunOp(ops.remove_all, error, copy);
       return failed(std::move(problem));
     }
   }
@@ -269,7 +253,7 @@ UserDataResolution ResolveUserDataFolder(const UserDataRequest& request, const U
   result.selected_folder = portable;
   result.outcome = UserDataOutcome::Migrated;
   if (!Found(legacy)) return result;  // moved away whole
-  RemoveAll(ops, legacy, error);
+  RunOp(ops.remove_all, error, legacy);
   if (error) {
     result.outcome = UserDataOutcome::MigratedOldFolderKept;
     result.error = DescribeFsError("cannot remove the old folder", error);

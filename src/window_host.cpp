@@ -59,6 +59,12 @@ int64_t SteadyNowNs() {
 
 bool FlagOn(const char* name) { return vela::cvar::ParseBool(vela::cvar::GetFlagByName(name)); }
 
+// Open (in one of the window's shown states) and holding the focus.
+bool WindowFocused(const vela::ui::Window& window) {
+  const auto state = static_cast<uint32_t>(window.state());
+  return state >= 1 && state <= 4 && window.HasFocus();
+}
+
 class WindowHost final : public vela::ui::WindowListener, public vela::ui::WindowInputListener {
  public:
   // --- Window listener ---
@@ -75,6 +81,8 @@ class WindowHost final : public vela::ui::WindowListener, public vela::ui::Windo
   void OnPointer(const vela::ui::MouseEvent& event);
   bool EventIsOurs(const vela::ui::Window* target) const;
   void ShowCursorNow();
+  // Stops hearing from the pads, gives the cursor back and counts as no longer installed.
+  void LetGo();
 
   // Host references; null while not installed.
   vela::ui::Window* window = nullptr;
@@ -104,11 +112,7 @@ WindowHost& Host() {
 }
 
 bool WindowHost::EventIsOurs(const vela::ui::Window* target) const {
-  if (!window || target != window) {
-    return false;
-  }
-  const auto state = static_cast<uint32_t>(window->state());
-  return state >= 1 && state <= 4 && window->HasFocus();
+  return window && target == window && WindowFocused(*window);
 }
 
 void WindowHost::ShowCursorNow() {
@@ -117,13 +121,16 @@ void WindowHost::ShowCursorNow() {
   }
 }
 
-void WindowHost::OnClosing(const vela::ui::UIEvent&) {
-  // The window is going: stop hearing from the pads and give the cursor back.
+void WindowHost::LetGo() {
   vela::input::SetInputActivityCallback({});
   if (installed && window) {
     window->SetCursorVisibility(vela::ui::CursorVisibility::kVisible);
   }
   installed = false;
+}
+
+void WindowHost::OnClosing(const vela::ui::UIEvent&) {
+  LetGo();  // the window is going
 }
 
 void WindowHost::OnFocusGained(const vela::ui::UIEvent&) {
@@ -200,10 +207,7 @@ void InstallWindowHost(vela::ui::Window* window, vela::ui::WindowedAppContext* c
   }
   host.cursor_wanted = std::move(cursor_wanted);
   host.cursor = CursorState{};
-  if (window) {
-    const auto state = static_cast<uint32_t>(window->state());
-    host.cursor.focused = state >= 1 && state <= 4 && window->HasFocus();
-  }
+  if (window) host.cursor.focused = WindowFocused(*window);
   host.pads.clear();
   UpdateWindowTitle();
   host.installed = true;
@@ -217,11 +221,7 @@ void InstallWindowHost(vela::ui::Window* window, vela::ui::WindowedAppContext* c
 
 void UninstallWindowHost() {
   WindowHost& host = Host();
-  vela::input::SetInputActivityCallback({});
-  if (host.installed && host.window) {
-    host.window->SetCursorVisibility(vela::ui::CursorVisibility::kVisible);
-  }
-  host.installed = false;
+  host.LetGo();
   host.pads.clear();
   host.cursor_wanted = nullptr;
   {
