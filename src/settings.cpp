@@ -30,7 +30,7 @@ constexpr const char* kSource = "src/settings";
 template <typename... Args>
 void Log(spdlog::level::level_enum level, const char* function, fmt::format_string<Args...> format,
          Args&&... args) {
-  vela::Logger("core").log(level, "{} {}: {}", kSource, function, fmt::format(format, std::forward<Args>(args)...));
+  vela::LogFrom("core", level, kSource, function, format, std::forward<Args>(args)...);
 }
 
 bool IsRegistered(std::string_view key) { return vela::cvar::GetFlagInfo(key).has_value(); }

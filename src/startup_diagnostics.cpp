@@ -334,7 +334,7 @@ void LogStartupDiagnostics(const lumo::SettingsStore& settings, const MonitorInf
   for (const std::string& line : FormatStartupDiagnostics(record)) {
     spdlog::logger* logger = vela::GetLoggerRaw(core);
     if (!logger || !logger->should_log(spdlog::level::info)) continue;
-    logger->info("src/settings pugil::LogStartupDiagnostics: {}", line);
+    logger->log(spdlog::source_loc{"src/settings", 0, "pugil::LogStartupDiagnostics"}, spdlog::level::info, "{}", line);
   }
   RecordLastRuntimeState(record);
 }

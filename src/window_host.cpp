@@ -27,7 +27,7 @@ constexpr const char* kSource = "src/window_host";
 template <typename... Args>
 void Log(spdlog::level::level_enum level, const char* function, fmt::format_string<Args...> format,
          Args&&... args) {
-  vela::Logger("core").log(level, "{} {}: {}", kSource, function, fmt::format(format, std::forward<Args>(args)...));
+  vela::LogFrom("core", level, kSource, function, format, std::forward<Args>(args)...);
 }
 
 enum class InputSource : uint8_t { kMouse = 0, kKeyboard = 1, kGamepad = 2 };

@@ -369,12 +369,17 @@ TEST(DiagnosticsFormatTest, OptionalPartsAreLeftOut) {
 TEST_F(DiagnosticsTest, TheLogGetsOneBlockAndTheSummaryIsRecorded) {
   pugil::LastRuntimeState = {};
   LogLines log;
+  // The source as the log files show it (the pattern's source flag before the text).
+  auto sourced = std::make_shared<vela::LogCaptureSink>();
+  sourced->set_formatter(vela::MakeLogFormatter("%*%v"));
+  vela::AddSink(sourced);
   pugil::LogStartupDiagnostics(store_, monitor_, 0, folder_.path(), window_);
+  vela::RemoveSink(sourced);
   const std::vector<std::string> expected = pugil::FormatStartupDiagnostics(Collect());
   std::vector<std::string> block;
-  for (const std::string& line : log.Texts()) {
+  for (const auto& entry : sourced->Lines()) {
     const std::string prefix = "src/settings pugil::LogStartupDiagnostics: ";
-    if (line.rfind(prefix, 0) == 0) block.push_back(line.substr(prefix.size()));
+    if (entry.text.rfind(prefix, 0) == 0) block.push_back(entry.text.substr(prefix.size()));
   }
   EXPECT_EQ(block, expected) << log.All();
   EXPECT_EQ(log.Count("Runtime configuration:"), 1);

@@ -1,4 +1,5 @@
 #include "src/log_policy.h"
+#include "src/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,17 @@ TEST_F(SessionLogTest, SummaryLogKeepsWarningsAndTheListedInfoLines) {
     SCOPED_TRACE(line.text);
     EXPECT_EQ(text.find(line.text) != std::string::npos, line.kept);
   }
+}
+
+TEST_F(SessionLogTest, SummaryLogKeepsThePortsOwnListedLinesWithTheirSource) {
+  SetDetailed(false);
+  pugil::InstallSessionLogSinks();
+  // The port's lines name their source file and function as source data, not in the message text.
+  pugil::ApplyLanguage();
+  vela::cvar::ResetToDefault("user_language");
+  const std::string text = Written();
+  EXPECT_NE(text.find("src/settings pugil::ApplyLanguage: Language: English (user_language 1)"), std::string::npos)
+      << text;
 }
 
 TEST_F(SessionLogTest, BareExecutionCompleteOfTheCoreLoggerNeverReachesTheFile) {
