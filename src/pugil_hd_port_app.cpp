@@ -31,6 +31,7 @@
 #include "src/overlay_binds.h"
 #include "src/ping_overlay.h"
 #include "src/platform.h"
+#include "src/port_version.h"
 #include "src/relaunch.h"
 #include "src/startup_diagnostics.h"
 #include "src/window_host.h"
@@ -147,7 +148,7 @@ void PugilonApp::OnPostInitLogging() {
   static std::once_flag exit_handler;
   std::call_once(exit_handler, [] { std::atexit(&DiscardLogAtExit); });
   SweepDiscardedLogs();
-  Log(spdlog::level::info, fn, "Pugilon port 0.4.0");
+  Log(spdlog::level::info, fn, "Pugilon port {}", kPortVersion);
   Log(spdlog::level::info, fn, "Build: Release x86-64 | Vela SDK 0.10.0 | Direct3D 12");
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(CheckGameFiles(game_folder())));

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "runtime/vela/logging.h"
+#include "src/port_version.h"
 #include "src/relaunch.h"
 
 namespace pugil {
@@ -15,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kVersion[] = "0.4.0";
 constexpr char kProgramName[] = "pugil_hd_port.exe";
 constexpr char kHelperName[] = "lumo-updater.exe";
 constexpr char kHelperMissing[] =
@@ -81,10 +81,10 @@ std::vector<std::string> UpdateRestartArguments(const std::vector<std::string>& 
 lumo::update::UpdateConfig MakeUpdateConfig(const fs::path& installDir) {
   lumo::update::UpdateConfig config;
   config.allowedHosts.assign(std::begin(kAllowedHosts), std::end(kAllowedHosts));
-  config.currentVersion = kVersion;
+  config.currentVersion = kPortVersion;
   config.releaseUrl = kReleaseUrl;
   config.downloadUrlPrefix = kReleaseDownloadUrlPrefix;
-  config.userAgent = std::string("PugilonHD-Updater/") + kVersion;
+  config.userAgent = std::string("PugilonHD-Updater/") + kPortVersion;
   config.packageKind = 0;
 
   config.packageAssetName = [](const lumo::update::SemanticVersion& v) { return FileName(v, "-windows-x64.zip"); };

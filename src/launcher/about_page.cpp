@@ -13,6 +13,7 @@
 #include "runtime/vela/xex/xex.h"
 #include "src/game_files.h"
 #include "src/log_policy.h"
+#include "src/port_version.h"
 #include "src/settings.h"
 
 namespace pugil {
@@ -112,7 +113,7 @@ void DrawAboutPage(LauncherPageContext& page, lumo::Ui& ui) {
   if (ui.ButtonRow("Logs folder", "Open the folder containing session and crash logs", "Open logs folder", false)) {
     OpenLogsFolder(page.logs_folder);
   }
-  ui.InfoRow("Port version", "0.4.0");
+  ui.InfoRow("Port version", kPortVersion);
   ui.InfoRow("Libraries", kLibrariesText);
   const int32_t image = page.game_files.state == Ready ? page.game_files.image : 0;
   const std::string game = GameFactsText(CachedGameTitleId(page.game_folder), image);

@@ -17,6 +17,7 @@
 #include "src/launcher/bug_reports.h"
 #include "src/launcher/online_seams.h"
 #include "src/launcher/page_context.h"
+#include "src/port_version.h"
 
 struct ImGuiInputTextCallbackData;
 
@@ -42,7 +43,6 @@ struct BugReportContext {
   BuildFacts Facts() const { return {launcher_version, guest, platform, operating_system, runtime}; }
 };
 
-inline constexpr const char* kPortVersion = "0.4.0";
 inline constexpr const char* kRuntimeVersionText = "Vela SDK 0.10.0";
 
 // The five facts of this build; `image` is the image of the last game-files check (1 the Title Update).

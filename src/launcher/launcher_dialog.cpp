@@ -25,6 +25,7 @@
 #include "src/launcher/graphics_page.h"
 #include "src/launcher/online_page.h"
 #include "src/localization/ui_text.h"
+#include "src/port_version.h"
 #include "src/settings.h"
 #include "src/update_config.h"
 
@@ -33,7 +34,6 @@ namespace pugil {
 namespace {
 
 constexpr const char* kSource = "src/launcher";
-constexpr const char* kVersion = "0.4.0";
 const ImVec4 kAccent(1.0f, 0.52f, 0.08f, 1.0f);
 
 template <typename... Args>
@@ -155,7 +155,7 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
   config.subtitle = "PC PORT   \xC2\xB7   LAUNCHER";
   config.subtitle_segments = {
       {"PC PORT   \xC2\xB7   ", ""},
-      {std::string("v") + kVersion + "   \xC2\xB7   ", ""},
+      {std::string("v") + kPortVersion + "   \xC2\xB7   ", ""},
       {"by the Pugilon HD port team", kSourceRepositoryUrl},
   };
   config.header_logo = 0;
