@@ -61,7 +61,7 @@ std::string GameFactsText(uint32_t title_id, int32_t image) {
   std::string text = lumo::Tr("Xbox Live Arcade, title ");
   text += id;
   text += lumo::Tr(", game version ");
-  text += image == 1 ? "0.0.2.3" : "0.0.1.3";
+  text += GameVersionOfImage(image);
   if (image == 1) text += lumo::Tr(" (Title Update #1)");
   return text;
 }
