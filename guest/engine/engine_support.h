@@ -38,10 +38,6 @@ inline bool HeapOwns(const uint8_t* base, uint32_t heap, uint32_t block) {
 }
 
 // Length of a NUL-terminated guest string, looking at most `limit` bytes ahead.
-inline uint32_t GuestStrLen(const uint8_t* base, uint32_t address, uint32_t limit = 0xFFFFFFFFu) {
-  uint32_t n = 0;
-  while (n < limit && vela::Load8(base, address + n) != 0) ++n;
-  return n;
-}
+using vela::GuestStrLen;
 
 }  // namespace guest::eng

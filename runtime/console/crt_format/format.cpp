@@ -28,13 +28,7 @@ class ArgumentList {
 };
 
 std::string GuestText(const uint8_t* base, uint32_t address, int limit) {
-  std::string s;
-  for (uint32_t i = 0; limit < 0 || int(i) < limit; ++i) {
-    const char c = char(vela::Load8(base, address + i));
-    if (!c) break;
-    s.push_back(c);
-  }
-  return s;
+  return vela::LoadCString(base, address, limit < 0 ? 0xFFFFFFFFu : uint32_t(limit));
 }
 
 std::string GuestWideText(const uint8_t* base, uint32_t address, int limit) {

@@ -74,14 +74,7 @@ void FileTransfer(vela::PPCContext& ctx, uint8_t* base, bool write) {
 }
 
 std::string GuestString(const uint8_t* base, uint32_t address) {
-  std::string s;
-  if (!address) return s;
-  for (uint32_t i = 0; i < 4096; ++i) {
-    const char c = char(vela::Load8(base, address + i));
-    if (!c) break;
-    s.push_back(c);
-  }
-  return s;
+  return address ? vela::LoadCString(base, address, 4096) : std::string();
 }
 
 }  // namespace guest::system_api_detail

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "runtime/vela/ppc/context.h"
@@ -38,6 +39,22 @@ inline void StoreRaw(uint8_t* base, uint32_t address, T value) {
 }
 
 inline uint8_t Load8(const uint8_t* base, uint32_t address) { return *GuestPtr(base, address); }
+// The length of the NUL-terminated byte string at a guest address, counting at most `limit` bytes.
+inline uint32_t GuestStrLen(const uint8_t* base, uint32_t address, uint32_t limit = 0xFFFFFFFFu) {
+  uint32_t n = 0;
+  while (n < limit && Load8(base, address + n) != 0) ++n;
+  return n;
+}
+// The NUL-terminated byte string at a guest address, at most `limit` bytes of it.
+inline std::string LoadCString(const uint8_t* base, uint32_t address, uint32_t limit = 0xFFFFFFFFu) {
+  std::string s;
+  for (uint32_t i = 0; i < limit; ++i) {
+    const char c = char(Load8(base, address + i));
+    if (!c) break;
+    s.push_back(c);
+  }
+  return s;
+}
 inline uint16_t Load16(const uint8_t* base, uint32_t address) {
   return __builtin_bswap16(LoadRaw<uint16_t>(base, address));
 }
