@@ -44,7 +44,9 @@ if(pugil_linker)
 endif()
 
 if(PUGIL_SANITIZE)
-  add_compile_options(-fsanitize=${PUGIL_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # The sanitizers' checks make g++ see values as maybe uninitialised where they are not.
+  add_compile_options(-fsanitize=${PUGIL_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all
+                      -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=${PUGIL_SANITIZE})
 endif()
 

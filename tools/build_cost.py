@@ -240,8 +240,10 @@ def main(argv=None):
     parser.add_argument("--source-dir", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                         help="source tree whose routine lists and host sources are counted")
     parser.add_argument("--routines", type=int, default=10000, help="guest routines at full size")
-    parser.add_argument("--host-scale", type=float, default=2.0,
-                        help="host source files at full size, as a multiple of today's")
+    # Of the host side (shell, launcher, installer, online play, extensions, reports) somewhat less than half is
+    # built; three times today's files leaves room for the runtime's growth with the guest code.
+    parser.add_argument("--host-scale", type=float, default=3.0,
+                        help="host source files at full size, as a multiple of today's (default 3)")
     parser.add_argument("--cores", type=int, default=8, help="cores of the projected machine")
     parser.add_argument("--efficiency", type=float, default=0.9,
                         help="share of the cores a cold build keeps busy")
