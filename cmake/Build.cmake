@@ -64,16 +64,25 @@ set(PUGIL_STD_PCH <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstd
     <functional> <map> <memory> <mutex> <optional> <string> <string_view> <system_error> <utility> <vector>)
 set(PUGIL_HOST_PCH ${PUGIL_STD_PCH} <fmt/format.h> <spdlog/spdlog.h> <spdlog/sinks/base_sink.h> <imgui.h>)
 
-# Precompiled headers of a host library. g++ 12 loses the system-header mark of what a precompiled header
-# brings in, so its bounds checks on inlined standard-library code (std::string's operator+ above all) turn into
-# false warnings at -O2; with precompiled headers those checks are off in the host libraries (the sanitizer
-# build checks bounds at run time).
-function(pugil_host_pch target)
+# Precompiled headers for a target: the headers, or REUSE_FROM and the target that owns them. g++ 12 loses the
+# system-header mark of what a precompiled header brings in, so its bounds checks on inlined standard-library code
+# (std::string's operator+ above all) turn into false warnings; with precompiled headers those checks are off
+# (the sanitizer build checks bounds at run time).
+function(pugil_pch target)
   if(PUGIL_PCH)
-    target_precompile_headers(${target} PRIVATE ${PUGIL_HOST_PCH})
+    if(ARGV1 STREQUAL "REUSE_FROM")
+      target_precompile_headers(${target} ${ARGN})
+    else()
+      target_precompile_headers(${target} PRIVATE ${ARGN})
+    endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
                              -Wno-restrict)
     endif()
   endif()
+endfunction()
+
+# Precompiled headers of a host library.
+function(pugil_host_pch target)
+  pugil_pch(${target} ${PUGIL_HOST_PCH})
 endfunction()
