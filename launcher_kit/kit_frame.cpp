@@ -160,6 +160,9 @@ FrameResult Launcher::Frame() {
     ui.capture_id.clear();
   }
   capture_at_frame_start_ = !ui.capture_id.empty();
+  // A folder, file or page that the desktop could not open says so in the footer.
+  const std::string open_failure = TakeOpenFailure();
+  if (!open_failure.empty()) ShowStatus(open_failure, 8.0);
   popup_at_frame_start_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
 
   // 2. Fonts: fill the gaps.

@@ -323,6 +323,30 @@ TEST_F(LauncherDialogTest, NoFileChosenStartsNothing) {
   EXPECT_EQ(Footer(), "");
 }
 
+TEST_F(LauncherDialogTest, APickerThatCannotBeShownSaysSoInTheFooterAndTheLog) {
+  Open();
+  Frame();
+  ::pugil::testing::LogLines log;
+  desktop_.answer = {false, ""};
+  dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
+  EXPECT_FALSE(dialog_->play_page().install_running());
+  Frame();
+  EXPECT_EQ(Footer(), lumo::FilePickerFailedText());
+  EXPECT_TRUE(log.Has(lumo::FilePickerFailedText())) << log.All();
+}
+
+TEST_F(LauncherDialogTest, AFolderTheDesktopCannotOpenSaysWhyInTheFooter) {
+  Open();
+  Frame();
+  ::pugil::testing::LogLines log;
+  desktop_.open_starts = false;
+  lumo::ShowInFolder(user_data().string());
+  Frame();
+  EXPECT_EQ(Footer(), "Could not open " + user_data().string() +
+                          ": the desktop's open command (xdg-open) could not be started.");
+  EXPECT_TRUE(log.Has("Cannot open " + user_data().string())) << log.All();
+}
+
 TEST_F(LauncherDialogTest, ATitleUpdateInstalledInTheLauncherRestartsOnPlay) {
   PutGame();
   ::pugil::testing::LogLines log;
