@@ -19,6 +19,7 @@
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
 #include "src/character_packages.h"
+#include "src/entry.h"
 #include "src/frame_counter.h"
 #include "src/game_files.h"
 #include "src/gamepads.h"
@@ -139,6 +140,7 @@ void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
 
 void PugilonApp::OnPostInitLogging() {
   const char* fn = "virtual void pugil::PugilonApp::OnPostInitLogging";
+  WriteStartupLinesToLogFile();
   RecordStartTime();
   InstallCrashReports();
   const UserDataDescription user_data = DescribeUserDataOutcome(user_data_location_);
