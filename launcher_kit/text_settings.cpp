@@ -288,6 +288,22 @@ void TextFileSettings::ResetToDefaults() {
   text_keys_.clear();
 }
 
+void TextFileSettings::Remove(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+  if (const auto text = text_keys_.find(key); text != text_keys_.end()) text_keys_.erase(text);
+  removed_keys_.emplace_back(key);
+}
+
+std::vector<std::string> TextFileSettings::KeysWithoutTomlValue() const {
+  std::set<std::string, std::less<>> keys;
+  for (const std::string& line : lines_) {
+    auto setting = ParseSettingLine(line, false);
+    if (setting && !setting->quoted && !setting->toml_value) keys.insert(setting->key);
+  }
+  return {keys.begin(), keys.end()};
+}
+
 bool TextFileSettings::Save() {
   // A key that is not a bare TOML key cannot be written as a top-level setting.
   for (const auto& [key, value] : values_) {

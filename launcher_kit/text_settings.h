@@ -61,6 +61,11 @@ class TextFileSettings : public SettingsStore {
   bool Save() override;
   // Forgets every value; the next Save comments out their lines.
   void ResetToDefaults() override;
+  // Forgets one value; the next Save comments out its line.
+  void Remove(std::string_view key);
+  // Keys whose line in the file holds no value that TOML reads (window_width = [1280), in key order. Save would
+  // write such a value back as a TOML string.
+  std::vector<std::string> KeysWithoutTomlValue() const;
 
   const std::string& path() const { return path_; }
   // The file as it will be written (after Save: as it was written).
