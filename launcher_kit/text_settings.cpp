@@ -2,7 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
@@ -375,8 +377,15 @@ bool TextFileSettings::Save() {
   removed_keys_.clear();
 
   const std::string temporary = path_ + ".tmp";
+  const auto failed = [this](const std::string& what, const std::string& path) {
+    save_error_ = what + " " + path;
+    if (errno != 0) save_error_ += std::string(": ") + std::strerror(errno);
+    return false;
+  };
+  save_error_.clear();
+  errno = 0;
   std::FILE* out = OpenFileUtf8(temporary, "wb");
-  if (!out) return false;
+  if (!out) return failed("cannot create", temporary);
   bool ok = true;
   for (const std::string& line : lines_) {
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF) {
@@ -386,10 +395,13 @@ bool TextFileSettings::Save() {
   }
   if (std::fclose(out) != 0) ok = false;
   if (!ok) {
+    failed("cannot write", temporary);
     RemoveFileUtf8(temporary);
     return false;
   }
-  return MoveFileReplacing(temporary, path_);
+  errno = 0;
+  if (!MoveFileReplacing(temporary, path_)) return failed("cannot replace", path_);
+  return true;
 }
 
 }  // namespace lumo

@@ -59,6 +59,8 @@ class TextFileSettings : public SettingsStore {
   void Set(std::string_view key, std::string value) override;
   // True when the new file is in place. The target is never left half-written.
   bool Save() override;
+  // Why the last Save failed ("cannot create /x/settings.toml.tmp: Permission denied"); empty after a success.
+  const std::string& save_error() const { return save_error_; }
   // Forgets every value; the next Save comments out their lines.
   void ResetToDefaults() override;
   // Forgets one value; the next Save comments out its line.
@@ -78,6 +80,7 @@ class TextFileSettings : public SettingsStore {
   // Keys whose value is text: written as a TOML string whatever the text looks like ("1.5" stays text).
   std::set<std::string, std::less<>> text_keys_;
   std::vector<std::string> removed_keys_;
+  std::string save_error_;
 };
 
 }  // namespace lumo

@@ -106,9 +106,8 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
   const std::string shown = path.filename().string();
   fs::file_status status;
   if (StatusReadable(path, status) && !fs::is_regular_file(status)) {
-    Log(spdlog::level::warn, function, "{} is not a file (a folder of that name is in the way): {}", shown,
-        path.string());
-    Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+    Log(spdlog::level::err, function, "Cannot write player settings to {}: it is not a file (a folder of that name "
+        "is in the way)", path.string());
     return false;
   }
   if (fs::is_regular_file(status) && !ParsesAsToml(path)) {
@@ -119,7 +118,8 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
     if (ec) {
       Log(spdlog::level::err, function, "{} is not valid TOML and cannot be copied to {}: {}; it is left as it is",
           shown, copy.filename().string(), ec.message());
-      Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+      Log(spdlog::level::err, function, "Cannot write player settings to {}: the file as it was could not be kept",
+          path.string());
       return false;
     }
     Log(spdlog::level::warn, function, "{} was not valid TOML; the file as it was is kept as {}", shown,
@@ -138,7 +138,7 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
   }
   for (const auto& [key, value] : values) file.Set(key, FormatSettingValue(key, value));
   if (!file.Save()) {
-    Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+    Log(spdlog::level::err, function, "Cannot write player settings to {}: {}", path.string(), file.save_error());
     return false;
   }
   return true;

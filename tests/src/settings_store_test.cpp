@@ -233,7 +233,9 @@ TEST_F(GameSettingsTest, AFailedWriteKeepsTheValuesChanged) {
   LogLines log;
   store_.Set("pugil_language", "it-IT");
   EXPECT_FALSE(store_.Save());
-  EXPECT_TRUE(log.Has("Cannot write player settings to settings.toml")) << log.All();
+  EXPECT_TRUE(log.Has("Cannot write player settings to " + settings_.string() + ": cannot create " +
+                      settings_.string() + ".tmp: Not a directory"))
+      << log.All();
   EXPECT_EQ(store_.saved_values().at("pugil_language"), "en-US") << "still counts as changed";
   EXPECT_FALSE(store_.Save()) << "and is tried again";
 }
@@ -249,7 +251,8 @@ TEST_F(GameSettingsTest, ASettingsFileThatIsAFolderIsNeitherReadNorReplaced) {
   store_.Set("pugil_language", "es-ES");
   EXPECT_FALSE(store_.Save());
   EXPECT_FALSE(store_.SaveNow({{"pugil_launcher_x", "10"}}));
-  EXPECT_EQ(log.Count("Cannot write player settings to settings.toml"), 2) << log.All();
+  EXPECT_EQ(log.Count("Cannot write player settings to " + settings_.string() + ": it is not a file"), 2)
+      << log.All();
   EXPECT_TRUE(fs::is_directory(settings_ / "inside"));
   EXPECT_FALSE(fs::exists(settings_.string() + ".tmp"));
 }
