@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <imgui_internal.h>
+
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/pickers.h"
@@ -160,6 +162,34 @@ FrameResult Launcher::Frame() {
     ui.capture_id.clear();
   }
   capture_at_frame_start_ = !ui.capture_id.empty();
+  // Right from the page list goes to the open page's first control, wherever it stands: ImGui's own move to the
+  // right only finds a control at the same height as the entry, and there often is none.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  focus_page_body_ = false;
+  focus_current_entry_ = false;
+  const bool nav_pressed = [] {
+    for (ImGuiNavInput input : {ImGuiNavInput_KeyLeft_, ImGuiNavInput_KeyRight_, ImGuiNavInput_KeyUp_,
+                                ImGuiNavInput_KeyDown_, ImGuiNavInput_DpadLeft, ImGuiNavInput_DpadRight,
+                                ImGuiNavInput_DpadUp, ImGuiNavInput_DpadDown}) {
+      if (ImGui::IsNavInputTest(input, ImGuiInputReadMode_Pressed)) return true;
+    }
+    return false;
+  }();
+  const bool nav_enabled =
+      (g.IO.ConfigFlags & (ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad)) != 0;
+  if (nav_enabled && nav_pressed && (g.NavId == 0 || g.NavDisableHighlight)) {
+    // The first direction (at the start, or after the mouse was used) shows where the focus is instead of
+    // moving it unseen: on the focused control, or on the open page's entry when nothing has the focus.
+    ImGui::NavMoveRequestCancel();
+    g.NavInitRequest = g.NavInitRequestFromMove = false;
+    g.NavInitResultId = 0;
+    g.NavDisableHighlight = false;
+    focus_current_entry_ = g.NavId == 0;
+  } else if (g.NavMoveScoringItems && g.NavMoveDir == ImGuiDir_Right && g.NavWindow &&
+      std::string_view(g.NavWindow->Name).find("/##sidebar") != std::string_view::npos) {
+    ImGui::NavMoveRequestCancel();
+    focus_page_body_ = true;
+  }
   // A folder, file or page that the desktop could not open says so in the footer.
   const std::string open_failure = TakeOpenFailure();
   if (!open_failure.empty()) ShowStatus(open_failure, 8.0);
@@ -215,8 +245,9 @@ FrameResult Launcher::Frame() {
   c[ImGuiCol_FrameBgActive] = c[ImGuiCol_ButtonActive] = c[ImGuiCol_HeaderActive] =
       c[ImGuiCol_ScrollbarGrabHovered] = c[ImGuiCol_ScrollbarGrabActive] = theme.control_active;
   c[ImGuiCol_ScrollbarBg] = c[ImGuiCol_TableRowBg] = c[ImGuiCol_TableRowBgAlt] = ImVec4(0, 0, 0, 0);
-  c[ImGuiCol_CheckMark] = c[ImGuiCol_SliderGrab] = c[ImGuiCol_PlotHistogram] = c[ImGuiCol_NavHighlight] =
-      theme.accent;
+  c[ImGuiCol_CheckMark] = c[ImGuiCol_SliderGrab] = c[ImGuiCol_PlotHistogram] = theme.accent;
+  // The focus ring in the text colour: it must show around the accent-coloured buttons and the open page too.
+  c[ImGuiCol_NavHighlight] = theme.text;
   c[ImGuiCol_SliderGrabActive] = c[ImGuiCol_PlotHistogramHovered] = theme.accent_hovered;
   c[ImGuiCol_Separator] = c[ImGuiCol_TableBorderLight] = theme.separator;
   c[ImGuiCol_TableBorderStrong] = theme.border;
@@ -360,7 +391,9 @@ void Launcher::DrawSidebar(const ImVec2& size) {
   const float px = pixel_density;
   const Theme& theme = config.theme;
   DrawPanelFrame(size);
-  ImGui::BeginChild("##sidebar", size, false, ImGuiWindowFlags_NoScrollbar);
+  // The panels are flattened for navigation: the arrows and the gamepad move between the page list, the page's
+  // controls and the footer's buttons as one set of items, in reading order.
+  ImGui::BeginChild("##sidebar", size, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NavFlattened);
   const int n = static_cast<int>(config.pages.size());
   if (n > 0) {
     const float entry =
@@ -381,6 +414,14 @@ void Launcher::DrawSidebar(const ImVec2& size) {
       if (ImGui::InvisibleButton("##page", box)) pending_page = i;
       const bool hovered = ImGui::IsItemHovered();
       const bool selected = i == current_page;
+      // Keyboard and gamepad navigation starts at the open page's entry.
+      if (selected) ImGui::SetItemDefaultFocus();
+      if (selected && focus_current_entry_) {
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        ImGui::GetCurrentContext()->NavDisableHighlight = false;
+        focus_current_entry_ = false;
+      }
+      kit::FocusRing(8 * s);
       const float mid = std::floor(top.y + entry / 2);
       if (selected || hovered) {
         draw_list->AddRectFilled(top, ImVec2(top.x + box.x, top.y + box.y),
@@ -415,7 +456,7 @@ void Launcher::DrawSidebar(const ImVec2& size) {
 void Launcher::DrawContent(const ImVec2& size) {
   const float s = ui_scale;
   DrawPanelFrame(size);
-  ImGui::BeginChild("##content", size, false, ImGuiWindowFlags_NoScrollbar);
+  ImGui::BeginChild("##content", size, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NavFlattened);
   if (!config.pages.empty()) {
     const Page& page = config.pages[current_page];
     ImGui::SetCursorPos(ImVec2(18 * s, 12 * s));
@@ -443,7 +484,15 @@ void Launcher::DrawContent(const ImVec2& size) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
     ImGui::PushID(current_page);
     ImGui::SetNextWindowContentSize(ImVec2(size.x - 36 * s - ImGui::GetStyle().ScrollbarSize, 0));
-    ImGui::BeginChild("##page_body", ImVec2(size.x - 36 * s, size.y - body_top - 6 * s), false, 0);
+    ImGui::BeginChild("##page_body", ImVec2(size.x - 36 * s, size.y - body_top - 6 * s), false,
+                      ImGuiWindowFlags_NavFlattened);
+    if (focus_page_body_) {
+      // The first control drawn from here on (or the page's default one) becomes the focus in the next frame.
+      ImGui::FocusWindow(ImGui::GetCurrentWindow());
+      ImGui::NavInitWindow(ImGui::GetCurrentWindow(), true);
+      ImGui::GetCurrentContext()->NavInitRequestFromMove = true;  // a move: the focus ring shows
+      focus_page_body_ = false;
+    }
     ui.ResetRows();
     if (page.draw) page.draw(ui);
     ui.EndRows();
@@ -553,6 +602,7 @@ void Launcher::DrawPlayButton(const ImVec2& size, bool ready) {
   const ImVec2 max(min.x + size.x, min.y + size.y);
   const bool pressed = ImGui::InvisibleButton("##play", size);
   const bool hovered = ImGui::IsItemHovered();
+  kit::FocusRing(size.y / 2);
   ImDrawList* draw_list = ImGui::GetWindowDrawList();
   const float r = size.y / 2;
   const float alpha = ImGui::GetStyle().Alpha;

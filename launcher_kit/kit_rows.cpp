@@ -514,6 +514,7 @@ float DrawLink(ImDrawList* draw_list, const char* id, const ImVec2& pos, ImFont*
     ImGui::SetCursorScreenPos(pos);
     if (ImGui::InvisibleButton("##link", size)) OpenWithShell(url);
     hovered = ImGui::IsItemHovered();
+    kit::FocusRing(3.0f);
     if (hovered) {
       ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
       ImGui::SetTooltip("%s", url.c_str());

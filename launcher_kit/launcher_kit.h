@@ -343,6 +343,10 @@ class Launcher {
   // Escape or Enter that ends them does not also quit or play.
   bool capture_at_frame_start_ = false;
   bool popup_at_frame_start_ = false;
+  // Right (arrow, d-pad or stick) was asked for in the page list: the page's first control takes the focus.
+  bool focus_page_body_ = false;
+  // A direction was pressed while nothing had the focus: the open page's entry takes it, and shows it.
+  bool focus_current_entry_ = false;
 };
 
 }  // namespace lumo

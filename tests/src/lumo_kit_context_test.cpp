@@ -159,7 +159,8 @@ TEST(LumoKitContext, LauncherStyleFollowsTheThemeOnlyDuringItsFrame) {
                           {ImGuiCol_HeaderHovered, theme.control_hovered},
                           {ImGuiCol_ScrollbarGrabActive, theme.control_active},
                           {ImGuiCol_CheckMark, theme.accent},
-                          {ImGuiCol_NavHighlight, theme.accent},
+                          // The focus ring shows on accent-coloured controls too.
+                          {ImGuiCol_NavHighlight, theme.text},
                           {ImGuiCol_SliderGrabActive, theme.accent_hovered},
                           {ImGuiCol_TableBorderStrong, theme.border},
                           {ImGuiCol_TableRowBg, ImVec4(0, 0, 0, 0)},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -286,6 +288,51 @@ TEST(LumoKitFrame, DestroyingDuringAKeyCaptureGivesKeyboardNavigationBack) {
     EXPECT_EQ(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard, 0);
   }
   EXPECT_NE(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard, 0);
+}
+
+// The keyboard reaches every control in reading order: the page list first, then the page, then the footer.
+TEST(LumoKitFrame, TheKeyboardReachesThePageListThePageAndTheFooterInReadingOrder) {
+  Harness harness;
+  MemoryStore store;
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  lumo::LauncherConfig config = NinePages(&store);
+  int installs = 0;
+  config.pages[0].draw = [&](lumo::Ui& ui) {
+    ui.Row("Game package", nullptr);
+    if (ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0))) ++installs;
+    ui.EndRows();
+  };
+  lumo::Launcher launcher(std::move(config));
+  harness.Frame(launcher);
+  const int down = 40, right = 39, space = 32;
+
+  // The first arrow shows the focus where it starts, on the open page's entry; the next one moves on from it.
+  EXPECT_EQ(harness.Tap(launcher, down), lumo::FrameResult::Running);
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ASSERT_NE(g.NavWindow, nullptr);
+  EXPECT_NE(std::string(g.NavWindow->Name).find("##sidebar"), std::string::npos) << g.NavWindow->Name;
+  EXPECT_FALSE(g.NavDisableHighlight) << "the focus shows";
+  harness.Tap(launcher, space);
+  harness.Frame(launcher);
+  EXPECT_EQ(launcher.current_page, 0) << "Space on the open page's entry keeps it";
+  harness.Tap(launcher, down);
+  harness.Tap(launcher, space);
+  harness.Frame(launcher);
+  EXPECT_EQ(launcher.current_page, 1) << "Space on the next entry opens its page";
+
+  // Back on the Play page, Right goes from the page list into the page, to its first control, from any entry.
+  launcher.SelectPage(0);
+  harness.Frame(launcher);
+  harness.Tap(launcher, 38);  // Up to the Play entry, at the height of the page's title
+  harness.Tap(launcher, right);
+  harness.Tap(launcher, space);
+  harness.Frame(launcher);
+  EXPECT_EQ(installs, 1) << "the page's button is reached with the keyboard";
+  EXPECT_EQ(launcher.current_page, 0);
+
+  // Down from the page's last control reaches the footer; Space there does not quit unless Quit is focused.
+  EXPECT_NE(harness.Tap(launcher, down), lumo::FrameResult::Quit);
 }
 
 }  // namespace
