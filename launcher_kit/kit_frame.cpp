@@ -238,7 +238,7 @@ FrameResult Launcher::Frame() {
   c[ImGuiCol_TextDisabled] = theme.text_dim;
   c[ImGuiCol_WindowBg] = theme.background;
   c[ImGuiCol_ChildBg] = theme.panel;
-  c[ImGuiCol_PopupBg] = theme.popup;
+  c[ImGuiCol_PopupBg] = WithAlpha(theme.popup, 1.0f);  // a list over the page hides what lies under it
   c[ImGuiCol_FrameBg] = c[ImGuiCol_Button] = c[ImGuiCol_Header] = theme.control;
   c[ImGuiCol_FrameBgHovered] = c[ImGuiCol_ButtonHovered] = c[ImGuiCol_HeaderHovered] = c[ImGuiCol_ScrollbarGrab] =
       theme.control_hovered;
@@ -397,7 +397,8 @@ void Launcher::DrawSidebar(const ImVec2& size) {
   const int n = static_cast<int>(config.pages.size());
   if (n > 0) {
     const float entry =
-        std::clamp(std::floor((size.y / s - 12 - 2 * static_cast<float>(n - 1)) / static_cast<float>(n)), 32.0f,
+        // Below 32 only when the entries would not fit otherwise (a very low window): none may be cut off.
+        std::clamp(std::floor((size.y / s - 12 - 2 * static_cast<float>(n - 1)) / static_cast<float>(n)), 22.0f,
                    42.0f) *
         s;
     ImGui::SetCursorPos(ImVec2(6 * s, 6 * s));
@@ -547,12 +548,17 @@ void Launcher::DrawFooter(const ImVec2& pos, float width, float height) {
     }
   }
 
+  // Nothing on the left may reach under the buttons: in a narrow window the hints, then the note, give way.
+  const bool hints_fit = pos.x + hw + g <= e;
+  const float text_x = hints_fit ? x1 : pos.x;
+  note_shows = note_shows && text_x + lw + g <= e;
+
   // 4. Status message.
   const bool status_shows = !status_text.empty() && ImGui::GetTime() < status_until;
-  bool status_replaces_hints = false;
+  bool status_replaces_hints = !hints_fit;
   if (status_shows) {
     const float sw = fonts.bold->CalcTextSizeA(15 * s, FLT_MAX, 0, status_text.c_str()).x;
-    status_replaces_hints = x1 + sw + g > e;
+    status_replaces_hints = status_replaces_hints || x1 + sw + g > e;
   }
 
   // 5. Hints and the hairline after them.
@@ -568,14 +574,17 @@ void Launcher::DrawFooter(const ImVec2& pos, float width, float height) {
   // 6. Status, or else the note.
   if (status_shows) {
     const float c = kit::CapitalCentre(fonts.bold, 15 * s);
+    // A status longer than the room before the buttons is cut there.
+    draw_list->PushClipRect(ImVec2(pos.x, pos.y), ImVec2(std::max(pos.x, e - g), pos.y + height), true);
     draw_list->AddText(fonts.bold, 15 * s,
                        ImVec2(status_replaces_hints ? pos.x : x1, std::floor(cy - c / 2 + 0.5f)), U32(theme.accent),
                        status_text.c_str());
+    draw_list->PopClipRect();
   } else if (note_shows && !note.empty()) {
     const float line_height = 18 * s;
     float y = cy - line_height * static_cast<float>(note.size()) / 2;
     for (std::string_view line : note) {
-      draw_list->AddText(fonts.body, 15 * s, ImVec2(x1, y + (line_height - 15 * s) / 2), U32(theme.text_dim),
+      draw_list->AddText(fonts.body, 15 * s, ImVec2(text_x, y + (line_height - 15 * s) / 2), U32(theme.text_dim),
                          line.data(), line.data() + line.size());
       y += line_height;
     }

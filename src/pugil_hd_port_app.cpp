@@ -169,7 +169,13 @@ void PugilonApp::LoadUserSettings(std::unique_ptr<vela::IGraphicsSystem>& graphi
 }
 
 void PugilonApp::SetupFonts(void* font_atlas) {
-  LoadLauncherFonts(static_cast<ImFontAtlas*>(font_atlas), LauncherFonts().scale);
+  // The window's display scale at start (its DPI over the base DPI; an unknown DPI counts as the base).
+  float scale = 1.0f;
+  if (const vela::ui::Window* w = window()) {
+    const uint32_t dpi = w->dpi() ? w->dpi() : w->base_dpi();
+    scale = float(dpi) / float(w->base_dpi());
+  }
+  LoadLauncherFonts(static_cast<ImFontAtlas*>(font_atlas), scale);
 }
 
 void PugilonApp::SetUiScale(float scale) {

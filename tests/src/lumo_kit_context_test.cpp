@@ -154,7 +154,7 @@ TEST(LumoKitContext, LauncherStyleFollowsTheThemeOnlyDuringItsFrame) {
     };
     const Slot slots[] = {{ImGuiCol_Text, theme.text},
                           {ImGuiCol_TextDisabled, theme.text_dim},
-                          {ImGuiCol_PopupBg, theme.popup},
+                          {ImGuiCol_PopupBg, ImVec4(theme.popup.x, theme.popup.y, theme.popup.z, 1.0f)},
                           {ImGuiCol_Button, theme.control},
                           {ImGuiCol_HeaderHovered, theme.control_hovered},
                           {ImGuiCol_ScrollbarGrabActive, theme.control_active},

@@ -100,9 +100,9 @@ TEST(LumoKitFrame, SmallWindowsKeepTheirMinimumHeaderAndPanel) {
 TEST(LumoKitFrame, SidebarEntriesShareTheHeightWithinTheirLimits) {
   struct Case {
     float window_height;
-    float entry;  // 42 for a 500-high sidebar, 32 (the floor) for 300
+    float entry;  // 42 (the most) for a 500-high sidebar, 32 for 316; lower only where 32 would cut entries off
   };
-  for (const Case c : {Case{662.0f, 42.0f}, Case{454.0f, 32.0f}}) {
+  for (const Case c : {Case{662.0f, 42.0f}, Case{470.0f, 32.0f}, Case{454.0f, 30.0f}, Case{400.0f, 24.0f}}) {
     SCOPED_TRACE(c.window_height);
     Harness harness(1280, c.window_height);
     MemoryStore store;
