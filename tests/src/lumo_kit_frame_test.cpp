@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -333,6 +334,60 @@ TEST(LumoKitFrame, TheKeyboardReachesThePageListThePageAndTheFooterInReadingOrde
 
   // Down from the page's last control reaches the footer; Space there does not quit unless Quit is focused.
   EXPECT_NE(harness.Tap(launcher, down), lumo::FrameResult::Quit);
+}
+
+// In a narrow window the footer's hints and note give way: nothing but the buttons' own labels is drawn over
+// Quit and Save.
+TEST(LumoKitFrame, NothingOfTheFooterTextLiesUnderQuitAndSaveInANarrowWindow) {
+  for (const ImVec2 size : {ImVec2(640, 400), ImVec2(900, 600), ImVec2(1280, 720)}) {
+    SCOPED_TRACE(size.x);
+    Harness harness(size.x, size.y);
+    MemoryStore store;
+    lumo::LauncherConfig config = NinePages(&store);
+    config.key_hints = "Enter  Play        Alt+F4  Quit        Ctrl+S  Save";
+    config.footer_note = "Play applies the changes. Save keeps them without starting.";
+    lumo::Launcher launcher(std::move(config));
+    harness.Frame(launcher);
+    harness.Frame(launcher);
+    const float play_x = 14 + (size.x - 28) - 190;
+    const float quit_x = play_x - 2 * 108 - 2 * 10;
+    const ImRect buttons(ImVec2(quit_x, size.y - 30 - 18), ImVec2(quit_x + 2 * 108 + 10, size.y - 30 + 18));
+    ImGuiWindow* window = lumo_test::Window("##lumo_launcher");
+    ASSERT_NE(window, nullptr);
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    int glyph_corners = 0;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+      const bool glyph = v.uv.x != white.x || v.uv.y != white.y;
+      if (glyph && buttons.Contains(v.pos)) ++glyph_corners;
+    }
+    EXPECT_EQ(glyph_corners, 8 * 4) << "the four letters of Quit and of Save, four corners each";
+  }
+}
+
+// A narrow page keeps at least 40% of its width for the labels, beside a control that takes the rest.
+TEST(LumoKitFrame, ANarrowPageKeepsRoomForItsLabels) {
+  for (const float width : {640.0f, 1280.0f}) {
+    SCOPED_TRACE(width);
+    Harness harness(width, 720);
+    MemoryStore store;
+    std::function<void(lumo::Ui&)> draw;
+    ImRect button;
+    float left = 0;
+    float available = 0;
+    draw = [&](lumo::Ui& ui) {
+      left = ImGui::GetCursorScreenPos().x;
+      available = ImGui::GetContentRegionAvail().x;
+      ui.Row("Game package", nullptr);
+      ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0));
+      button = LastItem();
+      ui.EndRows();
+    };
+    lumo::Launcher launcher(lumo_test::OnePage(&store, &draw));
+    harness.Frame(launcher);
+    harness.Frame(launcher);
+    EXPECT_GE(button.Min.x - left, 0.4f * available - 1.0f);
+    EXPECT_LE(button.GetWidth(), 360.0f);
+  }
 }
 
 }  // namespace
