@@ -13,6 +13,7 @@
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/window.h"
 #include "src/game_files.h"
+#include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/pugil_hd_port_app.h"
 #include "tests/src/settings_test_support.h"
@@ -136,6 +137,21 @@ TEST_F(LauncherHandOverTest, ADirectStartGoesOnAtOnceWithTheTitleSet) {
   EXPECT_EQ(app.window()->title(), "Pugilon");
   EXPECT_EQ(Launcher(app), nullptr);
   EXPECT_EQ(resumed_, 0);
+  app.OnDestroy();
+}
+
+TEST_F(LauncherHandOverTest, TheFontsTakeTheWindowsDisplayScale) {
+  pugil::testing::PutSmallGame(game());
+  HandOverApp app(context_, guest::kBase013Image, 0);
+  Start(app);
+  auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
+  ASSERT_NE(window, nullptr);
+  window->InjectDpi(window->base_dpi() * 2);
+  // Whatever scale the fonts were last built for, a new atlas is built for the window's display scale.
+  pugil::LauncherFonts().scale = 1.0f;
+  ImFontAtlas atlas;
+  app.SetupFonts(&atlas);
+  EXPECT_FLOAT_EQ(pugil::LauncherFonts().scale, 2.0f);
   app.OnDestroy();
 }
 
