@@ -170,14 +170,15 @@ FrameResult Launcher::Frame() {
   const bool nav_pressed = [] {
     for (ImGuiNavInput input : {ImGuiNavInput_KeyLeft_, ImGuiNavInput_KeyRight_, ImGuiNavInput_KeyUp_,
                                 ImGuiNavInput_KeyDown_, ImGuiNavInput_DpadLeft, ImGuiNavInput_DpadRight,
-                                ImGuiNavInput_DpadUp, ImGuiNavInput_DpadDown}) {
+                                ImGuiNavInput_DpadUp, ImGuiNavInput_DpadDown, ImGuiNavInput_LStickLeft,
+                                ImGuiNavInput_LStickRight, ImGuiNavInput_LStickUp, ImGuiNavInput_LStickDown}) {
       if (ImGui::IsNavInputTest(input, ImGuiInputReadMode_Pressed)) return true;
     }
     return false;
   }();
   const bool nav_enabled =
       (g.IO.ConfigFlags & (ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad)) != 0;
-  if (nav_enabled && nav_pressed && (g.NavId == 0 || g.NavDisableHighlight)) {
+  if (nav_enabled && nav_pressed && !capture_at_frame_start_ && (g.NavId == 0 || g.NavDisableHighlight)) {
     // The first direction (at the start, or after the mouse was used) shows where the focus is instead of
     // moving it unseen: on the focused control, or on the open page's entry when nothing has the focus.
     ImGui::NavMoveRequestCancel();
