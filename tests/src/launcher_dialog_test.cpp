@@ -280,7 +280,16 @@ TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter)
   ::pugil::testing::LogLines log;
   Open();
   Frame();
-  ChoosePackage(GamePackage());
+  // A large archive, so that the install is still extracting when the cancel arrives.
+  constexpr uint64_t kLargeFpg = 24u << 20;
+  ExpectedGameFiles expected = GetExpectedGameFiles();
+  expected.fpg_size = kLargeFpg;
+  SetExpectedGameFiles(expected);
+  ::pugil::testing::PackageBuilder package = GamePackage();
+  package.entries.clear();
+  package.AddFile("default.xex", Xex());
+  package.AddFile("zido_x360.fpg", std::string(kLargeFpg, 'f'));
+  ChoosePackage(package);
   dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
   dialog_->play_page().install_task().cancel_requested.store(true);
   WaitForInstall();
