@@ -162,8 +162,7 @@ FrameResult Launcher::Frame() {
     ui.capture_id.clear();
   }
   capture_at_frame_start_ = !ui.capture_id.empty();
-  // Right from the page list goes to the open page's first control, wherever it stands: ImGui's own move to the
-  // right only finds a control at the same height as the entry, and there often is none.
+  // Keyboard and gamepad navigation across the panels.
   ImGuiContext& g = *ImGui::GetCurrentContext();
   focus_page_body_ = false;
   focus_current_entry_ = false;
@@ -187,7 +186,9 @@ FrameResult Launcher::Frame() {
     g.NavDisableHighlight = false;
     focus_current_entry_ = g.NavId == 0;
   } else if (g.NavMoveScoringItems && g.NavMoveDir == ImGuiDir_Right && g.NavWindow &&
-      std::string_view(g.NavWindow->Name).find("/##sidebar") != std::string_view::npos) {
+             std::string_view(g.NavWindow->Name).find("/##sidebar") != std::string_view::npos) {
+    // Right from the page list goes to the open page's first control, wherever it stands: ImGui's own move to
+    // the right only finds a control at the same height as the entry, and there often is none.
     ImGui::NavMoveRequestCancel();
     focus_page_body_ = true;
   }
