@@ -390,4 +390,36 @@ TEST(LumoKitFrame, ANarrowPageKeepsRoomForItsLabels) {
   }
 }
 
+// The gamepad walks the same way: the first d-pad press shows the focus, Right enters the page, A presses.
+TEST(LumoKitFrame, TheGamepadReachesThePagesControlsToo) {
+  Harness harness;
+  MemoryStore store;
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+  io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+  lumo::LauncherConfig config = NinePages(&store);
+  int installs = 0;
+  config.pages[0].draw = [&](lumo::Ui& ui) {
+    ui.Row("Game package", nullptr);
+    if (ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0))) ++installs;
+    ui.EndRows();
+  };
+  lumo::Launcher launcher(std::move(config));
+  harness.Frame(launcher);
+  // One press: held for a frame, then released for a frame.
+  const auto press = [&](ImGuiNavInput input) {
+    io.NavInputs[input] = 1.0f;
+    harness.Frame(launcher);
+    io.NavInputs[input] = 0.0f;
+    harness.Frame(launcher);
+  };
+  press(ImGuiNavInput_DpadDown);
+  EXPECT_FALSE(ImGui::GetCurrentContext()->NavDisableHighlight) << "the first press shows the focus";
+  press(ImGuiNavInput_DpadRight);
+  press(ImGuiNavInput_Activate);
+  EXPECT_EQ(installs, 1);
+  EXPECT_EQ(launcher.current_page, 0);
+  io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
+}
+
 }  // namespace
