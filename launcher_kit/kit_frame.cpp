@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <imgui_internal.h>
+
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/pickers.h"
@@ -160,6 +162,39 @@ FrameResult Launcher::Frame() {
     ui.capture_id.clear();
   }
   capture_at_frame_start_ = !ui.capture_id.empty();
+  // Keyboard and gamepad navigation across the panels.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  focus_page_body_ = false;
+  focus_current_entry_ = false;
+  const bool nav_pressed = [] {
+    for (ImGuiNavInput input : {ImGuiNavInput_KeyLeft_, ImGuiNavInput_KeyRight_, ImGuiNavInput_KeyUp_,
+                                ImGuiNavInput_KeyDown_, ImGuiNavInput_DpadLeft, ImGuiNavInput_DpadRight,
+                                ImGuiNavInput_DpadUp, ImGuiNavInput_DpadDown, ImGuiNavInput_LStickLeft,
+                                ImGuiNavInput_LStickRight, ImGuiNavInput_LStickUp, ImGuiNavInput_LStickDown}) {
+      if (ImGui::IsNavInputTest(input, ImGuiInputReadMode_Pressed)) return true;
+    }
+    return false;
+  }();
+  const bool nav_enabled =
+      (g.IO.ConfigFlags & (ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad)) != 0;
+  if (nav_enabled && nav_pressed && !capture_at_frame_start_ && (g.NavId == 0 || g.NavDisableHighlight)) {
+    // The first direction (at the start, or after the mouse was used) shows where the focus is instead of
+    // moving it unseen: on the focused control, or on the open page's entry when nothing has the focus.
+    ImGui::NavMoveRequestCancel();
+    g.NavInitRequest = g.NavInitRequestFromMove = false;
+    g.NavInitResultId = 0;
+    g.NavDisableHighlight = false;
+    focus_current_entry_ = g.NavId == 0;
+  } else if (g.NavMoveScoringItems && g.NavMoveDir == ImGuiDir_Right && g.NavWindow &&
+             std::string_view(g.NavWindow->Name).find("/##sidebar") != std::string_view::npos) {
+    // Right from the page list goes to the open page's first control, wherever it stands: ImGui's own move to
+    // the right only finds a control at the same height as the entry, and there often is none.
+    ImGui::NavMoveRequestCancel();
+    focus_page_body_ = true;
+  }
+  // A folder, file or page that the desktop could not open says so in the footer.
+  const std::string open_failure = TakeOpenFailure();
+  if (!open_failure.empty()) ShowStatus(open_failure, 8.0);
   popup_at_frame_start_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
 
   // 2. Fonts: fill the gaps.
@@ -205,15 +240,16 @@ FrameResult Launcher::Frame() {
   c[ImGuiCol_TextDisabled] = theme.text_dim;
   c[ImGuiCol_WindowBg] = theme.background;
   c[ImGuiCol_ChildBg] = theme.panel;
-  c[ImGuiCol_PopupBg] = theme.popup;
+  c[ImGuiCol_PopupBg] = WithAlpha(theme.popup, 1.0f);  // a list over the page hides what lies under it
   c[ImGuiCol_FrameBg] = c[ImGuiCol_Button] = c[ImGuiCol_Header] = theme.control;
   c[ImGuiCol_FrameBgHovered] = c[ImGuiCol_ButtonHovered] = c[ImGuiCol_HeaderHovered] = c[ImGuiCol_ScrollbarGrab] =
       theme.control_hovered;
   c[ImGuiCol_FrameBgActive] = c[ImGuiCol_ButtonActive] = c[ImGuiCol_HeaderActive] =
       c[ImGuiCol_ScrollbarGrabHovered] = c[ImGuiCol_ScrollbarGrabActive] = theme.control_active;
   c[ImGuiCol_ScrollbarBg] = c[ImGuiCol_TableRowBg] = c[ImGuiCol_TableRowBgAlt] = ImVec4(0, 0, 0, 0);
-  c[ImGuiCol_CheckMark] = c[ImGuiCol_SliderGrab] = c[ImGuiCol_PlotHistogram] = c[ImGuiCol_NavHighlight] =
-      theme.accent;
+  c[ImGuiCol_CheckMark] = c[ImGuiCol_SliderGrab] = c[ImGuiCol_PlotHistogram] = theme.accent;
+  // The focus ring in the text colour: it must show around the accent-coloured buttons and the open page too.
+  c[ImGuiCol_NavHighlight] = theme.text;
   c[ImGuiCol_SliderGrabActive] = c[ImGuiCol_PlotHistogramHovered] = theme.accent_hovered;
   c[ImGuiCol_Separator] = c[ImGuiCol_TableBorderLight] = theme.separator;
   c[ImGuiCol_TableBorderStrong] = theme.border;
@@ -357,11 +393,14 @@ void Launcher::DrawSidebar(const ImVec2& size) {
   const float px = pixel_density;
   const Theme& theme = config.theme;
   DrawPanelFrame(size);
-  ImGui::BeginChild("##sidebar", size, false, ImGuiWindowFlags_NoScrollbar);
+  // The panels are flattened for navigation: the arrows and the gamepad move between the page list, the page's
+  // controls and the footer's buttons as one set of items, in reading order.
+  ImGui::BeginChild("##sidebar", size, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NavFlattened);
   const int n = static_cast<int>(config.pages.size());
   if (n > 0) {
     const float entry =
-        std::clamp(std::floor((size.y / s - 12 - 2 * static_cast<float>(n - 1)) / static_cast<float>(n)), 32.0f,
+        // Below 32 only when the entries would not fit otherwise (a very low window): none may be cut off.
+        std::clamp(std::floor((size.y / s - 12 - 2 * static_cast<float>(n - 1)) / static_cast<float>(n)), 22.0f,
                    42.0f) *
         s;
     ImGui::SetCursorPos(ImVec2(6 * s, 6 * s));
@@ -378,6 +417,14 @@ void Launcher::DrawSidebar(const ImVec2& size) {
       if (ImGui::InvisibleButton("##page", box)) pending_page = i;
       const bool hovered = ImGui::IsItemHovered();
       const bool selected = i == current_page;
+      // Keyboard and gamepad navigation starts at the open page's entry.
+      if (selected) ImGui::SetItemDefaultFocus();
+      if (selected && focus_current_entry_) {
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        ImGui::GetCurrentContext()->NavDisableHighlight = false;
+        focus_current_entry_ = false;
+      }
+      kit::FocusRing(8 * s);
       const float mid = std::floor(top.y + entry / 2);
       if (selected || hovered) {
         draw_list->AddRectFilled(top, ImVec2(top.x + box.x, top.y + box.y),
@@ -412,7 +459,7 @@ void Launcher::DrawSidebar(const ImVec2& size) {
 void Launcher::DrawContent(const ImVec2& size) {
   const float s = ui_scale;
   DrawPanelFrame(size);
-  ImGui::BeginChild("##content", size, false, ImGuiWindowFlags_NoScrollbar);
+  ImGui::BeginChild("##content", size, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NavFlattened);
   if (!config.pages.empty()) {
     const Page& page = config.pages[current_page];
     ImGui::SetCursorPos(ImVec2(18 * s, 12 * s));
@@ -440,7 +487,15 @@ void Launcher::DrawContent(const ImVec2& size) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
     ImGui::PushID(current_page);
     ImGui::SetNextWindowContentSize(ImVec2(size.x - 36 * s - ImGui::GetStyle().ScrollbarSize, 0));
-    ImGui::BeginChild("##page_body", ImVec2(size.x - 36 * s, size.y - body_top - 6 * s), false, 0);
+    ImGui::BeginChild("##page_body", ImVec2(size.x - 36 * s, size.y - body_top - 6 * s), false,
+                      ImGuiWindowFlags_NavFlattened);
+    if (focus_page_body_) {
+      // The first control drawn from here on (or the page's default one) becomes the focus in the next frame.
+      ImGui::FocusWindow(ImGui::GetCurrentWindow());
+      ImGui::NavInitWindow(ImGui::GetCurrentWindow(), true);
+      ImGui::GetCurrentContext()->NavInitRequestFromMove = true;  // a move: the focus ring shows
+      focus_page_body_ = false;
+    }
     ui.ResetRows();
     if (page.draw) page.draw(ui);
     ui.EndRows();
@@ -495,12 +550,17 @@ void Launcher::DrawFooter(const ImVec2& pos, float width, float height) {
     }
   }
 
+  // Nothing on the left may reach under the buttons: in a narrow window the hints, then the note, give way.
+  const bool hints_fit = pos.x + hw + g <= e;
+  const float text_x = hints_fit ? x1 : pos.x;
+  note_shows = note_shows && text_x + lw + g <= e;
+
   // 4. Status message.
   const bool status_shows = !status_text.empty() && ImGui::GetTime() < status_until;
-  bool status_replaces_hints = false;
+  bool status_replaces_hints = !hints_fit;
   if (status_shows) {
     const float sw = fonts.bold->CalcTextSizeA(15 * s, FLT_MAX, 0, status_text.c_str()).x;
-    status_replaces_hints = x1 + sw + g > e;
+    status_replaces_hints = status_replaces_hints || x1 + sw + g > e;
   }
 
   // 5. Hints and the hairline after them.
@@ -516,14 +576,17 @@ void Launcher::DrawFooter(const ImVec2& pos, float width, float height) {
   // 6. Status, or else the note.
   if (status_shows) {
     const float c = kit::CapitalCentre(fonts.bold, 15 * s);
+    // A status longer than the room before the buttons is cut there.
+    draw_list->PushClipRect(ImVec2(pos.x, pos.y), ImVec2(std::max(pos.x, e - g), pos.y + height), true);
     draw_list->AddText(fonts.bold, 15 * s,
                        ImVec2(status_replaces_hints ? pos.x : x1, std::floor(cy - c / 2 + 0.5f)), U32(theme.accent),
                        status_text.c_str());
+    draw_list->PopClipRect();
   } else if (note_shows && !note.empty()) {
     const float line_height = 18 * s;
     float y = cy - line_height * static_cast<float>(note.size()) / 2;
     for (std::string_view line : note) {
-      draw_list->AddText(fonts.body, 15 * s, ImVec2(x1, y + (line_height - 15 * s) / 2), U32(theme.text_dim),
+      draw_list->AddText(fonts.body, 15 * s, ImVec2(text_x, y + (line_height - 15 * s) / 2), U32(theme.text_dim),
                          line.data(), line.data() + line.size());
       y += line_height;
     }
@@ -550,6 +613,7 @@ void Launcher::DrawPlayButton(const ImVec2& size, bool ready) {
   const ImVec2 max(min.x + size.x, min.y + size.y);
   const bool pressed = ImGui::InvisibleButton("##play", size);
   const bool hovered = ImGui::IsItemHovered();
+  kit::FocusRing(size.y / 2);
   ImDrawList* draw_list = ImGui::GetWindowDrawList();
   const float r = size.y / 2;
   const float alpha = ImGui::GetStyle().Alpha;

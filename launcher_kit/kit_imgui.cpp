@@ -83,6 +83,15 @@ float CapitalCentre(ImFont* font, float size) {
   return (glyph->Y0 + glyph->Y1) * (size / font->FontSize);
 }
 
+void FocusRing(float rounding) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.NavDisableHighlight || g.NavId == 0 || g.NavId != g.LastItemData.ID) return;
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
+  ImGui::RenderNavHighlight(g.LastItemData.Rect, g.LastItemData.ID,
+                            ImGuiNavHighlightFlags_TypeDefault | ImGuiNavHighlightFlags_AlwaysDraw);
+  ImGui::PopStyleVar();
+}
+
 float Snap(float v, float px) { return std::floor(v * px) / px; }
 
 ImFont* BoldOf(const Fonts& fonts) {

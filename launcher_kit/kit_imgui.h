@@ -21,6 +21,11 @@ void ProgressBar(float fraction, const ImVec2& size, const char* overlay);
 // y = mid - result / 2 has its capital letters centred on mid.
 float CapitalCentre(ImFont* font, float size);
 
+// The keyboard and gamepad focus of the last item, drawn as ImGui draws it around its own widgets (a ring in the
+// navigation colour just outside the item), for items the kit paints itself over an invisible button. Nothing
+// when the item is not focused or the navigation cursor is hidden.
+void FocusRing(float rounding);
+
 // Pixel snapping: floor(v * px) / px.
 float Snap(float v, float px);
 

@@ -22,7 +22,12 @@ bool Launcher::SaveQuietly() {
 bool Launcher::Save() {
   const bool ok = SaveQuietly();
   if (ok) {
-    ShowStatus("Settings saved.", 3.0);
+    const std::string notice = config.save_notice ? config.save_notice() : std::string();
+    if (notice.empty()) {
+      ShowStatus("Settings saved.", 3.0);
+    } else {
+      ShowStatus(notice, 10.0);
+    }
   } else {
     ShowStatus("Could not save the settings.", 6.0);
   }

@@ -58,7 +58,9 @@ void Ui::BeginRow() {
     char id[32];
     std::snprintf(id, sizeof(id), "##rows%d", rows_counter++);
     const float available = ImGui::GetContentRegionAvail().x;
-    const float control_width = std::min(360.0f * scale, std::max(280.0f * scale, 0.34f * available));
+    // In a narrow page the controls give the labels at least 40% of the width.
+    const float control_width =
+        std::min({360.0f * scale, std::max(280.0f * scale, 0.34f * available), 0.6f * available});
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     if (!ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingStretchProp, ImVec2(0, 0), 0.0f)) {
       row_top = ImGui::GetCursorPosY();
@@ -84,7 +86,10 @@ void Ui::DrawRowLabel(const char* label, const char* description, float label_si
     kit::PushFont(BoldOf(*this), label_size);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3.0f * scale));
     ImGui::PushStyleColor(ImGuiCol_Text, label_color ? *label_color : theme.text);
+    // A label wider than its column wraps instead of running under the control.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 8.0f * scale);
     ImGui::TextUnformatted(Tr(label));
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     kit::PopFont();
@@ -306,6 +311,8 @@ bool Ui::TextRow(const char* label, const char* description, const char* key, co
 
 void Ui::InfoRow(const char* label, const char* value) {
   Row(label, nullptr);
+  // The label is centred on a control's height; the value text is too, so the two share a line.
+  ImGui::AlignTextToFramePadding();
   DimWrappedText(ThemeOf(*this), Tr(value ? value : ""));
 }
 
@@ -514,6 +521,7 @@ float DrawLink(ImDrawList* draw_list, const char* id, const ImVec2& pos, ImFont*
     ImGui::SetCursorScreenPos(pos);
     if (ImGui::InvisibleButton("##link", size)) OpenWithShell(url);
     hovered = ImGui::IsItemHovered();
+    kit::FocusRing(3.0f);
     if (hovered) {
       ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
       ImGui::SetTooltip("%s", url.c_str());

@@ -151,6 +151,8 @@ struct LauncherConfig {
   int initial_page = 0;
   std::function<PlayCheck()> play_check;
   std::function<bool()> on_save;
+  // After a successful save: a sentence to show instead of "Settings saved.", or empty for that text.
+  std::function<std::string()> save_notice;
   std::function<void()> on_reset;
   std::function<void(std::string_view)> spare_hook;
   std::function<std::optional<Prompt>()> before_play;
@@ -341,6 +343,10 @@ class Launcher {
   // Escape or Enter that ends them does not also quit or play.
   bool capture_at_frame_start_ = false;
   bool popup_at_frame_start_ = false;
+  // Right (arrow, d-pad or stick) was asked for in the page list: the page's first control takes the focus.
+  bool focus_page_body_ = false;
+  // A direction was pressed while nothing had the focus: the open page's entry takes it, and shows it.
+  bool focus_current_entry_ = false;
 };
 
 }  // namespace lumo

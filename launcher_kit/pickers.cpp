@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+
+#include "runtime/vela/logging.h"
 
 namespace lumo {
 
@@ -10,6 +13,16 @@ namespace {
 
 std::atomic<pugil::os::Desktop*> g_test_desktop{nullptr};
 std::atomic<bool> g_picker_failed{false};
+
+std::mutex g_open_failure_mutex;
+std::string g_open_failure;
+
+void NoteOpenFailure(const std::string& target, const std::string& reason) {
+  vela::LogFrom("core", spdlog::level::warn, "launcher_kit/pickers", "lumo::OpenWithShell", "Cannot open {}: {}",
+                target, reason);
+  std::lock_guard<std::mutex> lock(g_open_failure_mutex);
+  g_open_failure = "Could not open " + target + ": " + reason + ".";
+}
 
 pugil::os::Desktop& Desktop() {
   static pugil::os::SystemDesktop system;
@@ -32,18 +45,40 @@ std::string PickFolder(const std::string& title) { return Picked(Desktop().PickF
 
 bool FilePickerFailed() { return g_picker_failed.load(); }
 
-void ShowInFolder(const std::string& path) {
+std::string FilePickerFailedText() {
+  return "Could not show a file picker: the desktop's file dialog (zenity) is missing or failed.";
+}
+
+namespace {
+
+bool OpenOnDesktop(const std::string& target) {
+  const bool started = Desktop().Open(target, [target](int exit_code) {
+    if (exit_code != 0) NoteOpenFailure(target, pugil::os::OpenFailureReason(exit_code));
+  });
+  if (!started) NoteOpenFailure(target, "the desktop's open command (xdg-open) could not be started");
+  return started;
+}
+
+}  // namespace
+
+bool ShowInFolder(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(std::filesystem::path(path), ec)) {
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
-    Desktop().Open(folder.string());
-    return;
+    return OpenOnDesktop(folder.string());
   }
-  Desktop().Open(path);
+  return OpenOnDesktop(path);
 }
 
-void OpenWithShell(const std::string& text) { Desktop().Open(text); }
+bool OpenWithShell(const std::string& text) { return OpenOnDesktop(text); }
+
+std::string TakeOpenFailure() {
+  std::lock_guard<std::mutex> lock(g_open_failure_mutex);
+  std::string failure;
+  failure.swap(g_open_failure);
+  return failure;
+}
 
 bool IsShiftHeld() { return Desktop().IsShiftHeld(); }
 

@@ -2,7 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
@@ -288,6 +290,22 @@ void TextFileSettings::ResetToDefaults() {
   text_keys_.clear();
 }
 
+void TextFileSettings::Remove(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+  if (const auto text = text_keys_.find(key); text != text_keys_.end()) text_keys_.erase(text);
+  removed_keys_.emplace_back(key);
+}
+
+std::vector<std::string> TextFileSettings::KeysWithoutTomlValue() const {
+  std::set<std::string, std::less<>> keys;
+  for (const std::string& line : lines_) {
+    auto setting = ParseSettingLine(line, false);
+    if (setting && !setting->quoted && !setting->toml_value) keys.insert(setting->key);
+  }
+  return {keys.begin(), keys.end()};
+}
+
 bool TextFileSettings::Save() {
   // A key that is not a bare TOML key cannot be written as a top-level setting.
   for (const auto& [key, value] : values_) {
@@ -359,8 +377,15 @@ bool TextFileSettings::Save() {
   removed_keys_.clear();
 
   const std::string temporary = path_ + ".tmp";
+  const auto failed = [this](const std::string& what, const std::string& path) {
+    save_error_ = what + " " + path;
+    if (errno != 0) save_error_ += std::string(": ") + std::strerror(errno);
+    return false;
+  };
+  save_error_.clear();
+  errno = 0;
   std::FILE* out = OpenFileUtf8(temporary, "wb");
-  if (!out) return false;
+  if (!out) return failed("cannot create", temporary);
   bool ok = true;
   for (const std::string& line : lines_) {
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF) {
@@ -370,10 +395,13 @@ bool TextFileSettings::Save() {
   }
   if (std::fclose(out) != 0) ok = false;
   if (!ok) {
+    failed("cannot write", temporary);
     RemoveFileUtf8(temporary);
     return false;
   }
-  return MoveFileReplacing(temporary, path_);
+  errno = 0;
+  if (!MoveFileReplacing(temporary, path_)) return failed("cannot replace", path_);
+  return true;
 }
 
 }  // namespace lumo

@@ -59,8 +59,15 @@ class TextFileSettings : public SettingsStore {
   void Set(std::string_view key, std::string value) override;
   // True when the new file is in place. The target is never left half-written.
   bool Save() override;
+  // Why the last Save failed ("cannot create /x/settings.toml.tmp: Permission denied"); empty after a success.
+  const std::string& save_error() const { return save_error_; }
   // Forgets every value; the next Save comments out their lines.
   void ResetToDefaults() override;
+  // Forgets one value; the next Save comments out its line.
+  void Remove(std::string_view key);
+  // Keys whose line in the file holds no value that TOML reads (window_width = [1280), in key order. Save would
+  // write such a value back as a TOML string.
+  std::vector<std::string> KeysWithoutTomlValue() const;
 
   const std::string& path() const { return path_; }
   // The file as it will be written (after Save: as it was written).
@@ -73,6 +80,7 @@ class TextFileSettings : public SettingsStore {
   // Keys whose value is text: written as a TOML string whatever the text looks like ("1.5" stays text).
   std::set<std::string, std::less<>> text_keys_;
   std::vector<std::string> removed_keys_;
+  std::string save_error_;
 };
 
 }  // namespace lumo

@@ -65,9 +65,27 @@ PickResult SystemDesktop::PickFile(const std::string& title, const std::vector<F
 
 PickResult SystemDesktop::PickFolder(const std::string& title) { return RunPicker(FolderPickerArgs(title)); }
 
-void SystemDesktop::Open(const std::string& target) {
-  if (target.empty()) return;
-  StartDetachedProcess(OpenArgs(target));
+bool SystemDesktop::Open(const std::string& target, std::function<void(int exit_code)> on_exit) {
+  if (target.empty()) return true;
+  return StartDetachedProcess(OpenArgs(target), std::move(on_exit));
+}
+
+std::string OpenFailureReason(int exit_code) {
+  // xdg-open's documented exit codes.
+  switch (exit_code) {
+    case 0:
+      return {};
+    case 1:
+      return "the desktop's open command did not accept it";
+    case 2:
+      return "it does not exist";
+    case 3:
+      return "no program to open it was found";
+    case 4:
+      return "the program that opens it failed";
+    default:
+      return "the desktop's open command failed (exit status " + std::to_string(exit_code) + ")";
+  }
 }
 
 bool SystemDesktop::IsShiftHeld() { return (SDL_GetModState() & KMOD_SHIFT) != 0; }

@@ -3,6 +3,7 @@
 // program as one argument whatever characters it holds.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ class Desktop {
   // Block the calling thread until the dialog closes.
   virtual PickResult PickFile(const std::string& title, const std::vector<FileTypeFilter>& filters) = 0;
   virtual PickResult PickFolder(const std::string& title) = 0;
-  // Opens a URL in the browser, a file in its program, a folder in the file manager; does not wait.
-  virtual void Open(const std::string& target) = 0;
+  // Opens a URL in the browser, a file in its program, a folder in the file manager; does not wait. False when
+  // the desktop's open program could not be started; otherwise on_exit later receives its exit status, from
+  // another thread (0: opened).
+  virtual bool Open(const std::string& target, std::function<void(int exit_code)> on_exit) = 0;
   virtual bool IsShiftHeld() = 0;
 };
 
@@ -39,9 +42,13 @@ class SystemDesktop : public Desktop {
  public:
   PickResult PickFile(const std::string& title, const std::vector<FileTypeFilter>& filters) override;
   PickResult PickFolder(const std::string& title) override;
-  void Open(const std::string& target) override;
+  bool Open(const std::string& target, std::function<void(int exit_code)> on_exit) override;
   bool IsShiftHeld() override;
 };
+
+// What the desktop's open program's exit status says went wrong, as the end of a sentence ("it does not
+// exist"); empty for success.
+std::string OpenFailureReason(int exit_code);
 
 // Answers from the test, and a record of what was asked.
 class RecordingDesktop : public Desktop {
@@ -55,11 +62,17 @@ class RecordingDesktop : public Desktop {
     picked_titles.push_back(title);
     return answer;
   }
-  void Open(const std::string& target) override { opened.push_back(target); }
+  bool Open(const std::string& target, std::function<void(int exit_code)> on_exit) override {
+    opened.push_back(target);
+    if (open_starts && on_exit) on_exit(open_exit_code);
+    return open_starts;
+  }
   bool IsShiftHeld() override { return shift_held; }
 
   PickResult answer;
   bool shift_held = false;
+  bool open_starts = true;  // false: as if the open program were missing
+  int open_exit_code = 0;
   std::vector<std::string> picked_titles;
   std::vector<FileTypeFilter> last_filters;
   std::vector<std::string> opened;

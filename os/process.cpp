@@ -88,10 +88,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_outp
   return result;
 }
 
-bool StartDetachedProcess(const std::vector<std::string>& argv) {
+bool StartDetachedProcess(const std::vector<std::string>& argv, std::function<void(int exit_code)> on_exit) {
   const pid_t pid = Spawn(argv, -1, -1);
   if (pid < 0) return false;
-  std::thread([pid] { WaitFor(pid); }).detach();
+  std::thread([pid, on_exit = std::move(on_exit)] {
+    const int code = WaitFor(pid);
+    if (on_exit) on_exit(code);
+  }).detach();
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ struct ProcessResult {
 // With capture_output the standard output is collected; otherwise it is the caller's.
 ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_output);
 
-// Starts a program that runs on by itself (a file manager, a browser); its exit is collected in the background.
-// False when it could not be started.
-bool StartDetachedProcess(const std::vector<std::string>& argv);
+// Starts a program that runs on by itself (a file manager, a browser); its exit is collected in the background,
+// where on_exit (when given) receives its exit status (-1 when it did not exit normally). False when it could not
+// be started; on_exit is then not called.
+bool StartDetachedProcess(const std::vector<std::string>& argv, std::function<void(int exit_code)> on_exit = {});
 
 // A child that the owner ends: Terminate sends SIGTERM and waits; the destructor does the same.
 class ChildProcess {

@@ -1,5 +1,9 @@
 #include "src/entry.h"
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <mutex>
+
 #include "os/com.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
@@ -8,6 +12,44 @@
 #include "src/pugil_hd_port_app.h"
 
 namespace pugil {
+
+namespace {
+
+std::mutex g_startup_lines_mutex;
+std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> g_startup_lines;
+
+}  // namespace
+
+void KeepStartupLogLines() {
+  std::lock_guard lock(g_startup_lines_mutex);
+  if (g_startup_lines) return;
+  g_startup_lines = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+  vela::AddSink(g_startup_lines);
+}
+
+namespace {
+
+std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> StopKeepingStartupLogLines() {
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> kept;
+  {
+    std::lock_guard lock(g_startup_lines_mutex);
+    kept.swap(g_startup_lines);
+  }
+  if (kept) vela::RemoveSink(kept);
+  return kept;
+}
+
+}  // namespace
+
+void WriteStartupLinesToLogFile() {
+  const std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> kept = StopKeepingStartupLogLines();
+  if (!kept) return;
+  std::shared_ptr<spdlog::sinks::sink> file = vela::GetFileSinkReplacement();
+  if (!file) file = vela::GetFileSink();
+  if (!file) return;
+  for (const auto& line : kept->last_raw()) file->log(line);
+  file->flush();
+}
 
 EntryServices DefaultEntryServices() {
   EntryServices s;
@@ -24,9 +66,15 @@ int RunEntry(const std::vector<std::string>& words, const EntryServices& service
   std::vector<const char*> pointers;
   pointers.reserve(words.size());
   for (const auto& w : words) pointers.push_back(w.c_str());
+  // Logging first, so that refused flags and unknown ones on the command line or in the environment are told.
+  vela::InitLoggingEarly();
+  KeepStartupLogLines();
+  // However start-up ends, lines are not kept past it (an application that never opened its log file).
+  struct StopKeeping {
+    ~StopKeeping() { StopKeepingStartupLogLines(); }
+  } stop_keeping;
   const std::vector<std::string> positional = vela::cvar::Init(int(pointers.size()), pointers.data());
   vela::cvar::ApplyEnvironment();
-  vela::InitLoggingEarly();
 
   std::unique_ptr<vela::ui::WindowedAppContext> context = services.make_context();
   if (!context || !context->Initialize()) return 1;

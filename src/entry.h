@@ -28,4 +28,10 @@ EntryServices DefaultEntryServices();
 // program path first, in UTF-8. Returns the exit code.
 int RunEntry(const std::vector<std::string>& words, const EntryServices& services);
 
+// Lines logged before the log file exists (what the command line, the environment and the shipped configuration
+// refused) reach the console at once and are kept; WriteStartupLinesToLogFile, called once the log file is open,
+// writes them into it and stops keeping lines.
+void KeepStartupLogLines();
+void WriteStartupLinesToLogFile();
+
 }  // namespace pugil

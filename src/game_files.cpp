@@ -207,6 +207,43 @@ GameFilesStatus CheckGameFiles(const fs::path& folder) {
   return status;
 }
 
+ExecutableMismatch FindExecutableMismatch(const fs::path& folder) {
+  const ExpectedGameFiles expected = GetExpectedGameFiles();
+  const fs::path xex = folder / kXex;
+  int xex_names = 0;
+  int xexp_names = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (EqualIgnoringAsciiCase(name, kXex)) ++xex_names;
+    if (EqualIgnoringAsciiCase(name, kXexp)) ++xexp_names;
+  }
+  if (!IsPlain(xex, fs::file_type::regular) || xex_names > 1 || xexp_names > 1) {
+    return {ExecutableDifference::Names, fmt::format("{} or {} is there more than once, in other letter cases", kXex,
+                                                     kXexp)};
+  }
+  const uint64_t size = fs::file_size(xex, ec);
+  if (ec) return {ExecutableDifference::Size, fmt::format("the size of {} cannot be read: {}", kXex, ec.message())};
+  if (size != expected.xex_size) {
+    return {ExecutableDifference::Size,
+            fmt::format("{} is {} bytes, the supported release has {}", kXex, size, expected.xex_size)};
+  }
+  const std::string version = ReadXexVersion(xex);
+  if (version != expected.xex_version) {
+    return {ExecutableDifference::Version,
+            fmt::format("{} is version {}, the supported release is {}", kXex, version.empty() ? "unknown" : version,
+                        expected.xex_version)};
+  }
+  if (expected.xex_crc32) {
+    const uint32_t crc = FileCrc32(xex).value_or(0);
+    if (crc != *expected.xex_crc32) {
+      return {ExecutableDifference::Checksum,
+              fmt::format("{} has CRC32 {:08X}, the supported release has {:08X}", kXex, crc, *expected.xex_crc32)};
+    }
+  }
+  return {};
+}
+
 uint32_t GameTitleId(const fs::path& game_folder) {
   if (const std::optional<uint32_t> expected = GetExpectedGameFiles().title_id) return *expected;
   const vela::xex::ReadResult read = vela::xex::ReadHeaderFile(game_folder / kXex);

@@ -59,6 +59,15 @@ void SetExpectedGameFiles(const ExpectedGameFiles& expected);
 void ResetExpectedGameFiles();
 
 GameFilesStatus CheckGameFiles(const std::filesystem::path& folder);
+
+// What sets a folder's "default.xex" apart from the supported release, for a folder the check found
+// ExecutableWrong: the first of letter-case duplicates, size, version and checksum that differs.
+enum class ExecutableDifference : int32_t { None, Names, Size, Version, Checksum };
+struct ExecutableMismatch {
+  ExecutableDifference difference = ExecutableDifference::None;
+  std::string reason;  // in English, for logs: "default.xex is 1024 bytes, the supported release has 3932160"
+};
+ExecutableMismatch FindExecutableMismatch(const std::filesystem::path& folder);
 bool FixFileNameCase(const std::filesystem::path& folder, const std::string& name);
 // A regular file that is not a symbolic link; any error means "no".
 bool IsPlainFile(const std::filesystem::path& file);

@@ -66,7 +66,27 @@ InstallMessage DescribeInstallResult(const InstallResult& result) {
   if (result.code == InstallCode::TitleUpdateUnsupported) {
     message.detail += VersionLines(result.title_update_version, kTitleUpdateGameVersion);
   } else if (result.code == InstallCode::WrongGameVersion) {
-    message.detail += VersionLines(result.game_version, kReleaseGameVersion);
+    switch (result.executable_difference) {
+      case ExecutableDifference::Size:
+      case ExecutableDifference::Checksum:
+        // The version is the supported one: naming it twice as "detected" and "expected" would contradict the
+        // title, so the message names what differs instead.
+        message.title = L("Different copy of the game");
+        message.detail += L("\nThe package's default.xex is game version ") +
+                          (result.game_version.empty() ? L("unknown") : result.game_version) +
+                          (result.executable_difference == ExecutableDifference::Size
+                               ? L(", but its size is not the supported release's.")
+                               : L(", but its checksum is not the supported release's."));
+        break;
+      case ExecutableDifference::Names:
+        message.title = L("Game files named twice");
+        message.detail = L("The package holds default.xex or default.xexp more than once, in different letter "
+                           "cases.");
+        break;
+      default:
+        message.detail += VersionLines(result.game_version, kReleaseGameVersion);
+        break;
+    }
   }
   return message;
 }

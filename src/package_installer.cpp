@@ -256,8 +256,11 @@ InstallResult Installer::InstallGamePackage() {
     case TitleUpdateOnly:
       return Result(InstallCode::GameFilesMissing);
     case ExecutableWrong: {
-      InstallResult r = Result(InstallCode::WrongGameVersion);
+      // The detail says what differs: the version, or the size or checksum of an executable of the right version.
+      const ExecutableMismatch mismatch = FindExecutableMismatch(temp_);
+      InstallResult r = Result(InstallCode::WrongGameVersion, mismatch.reason);
       r.game_version = status.xex_version;
+      r.executable_difference = mismatch.difference;
       return r;
     }
     default:

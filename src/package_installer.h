@@ -58,6 +58,7 @@ struct InstallResult {
   uint64_t files = 0;
   bool title_update = false;
   std::string game_version;          // with WrongGameVersion
+  ExecutableDifference executable_difference = ExecutableDifference::None;  // with WrongGameVersion
   std::string title_update_version;  // with TitleUpdateUnsupported
 };
 

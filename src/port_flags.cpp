@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/vela/runtime_flags.h"
+#include "src/aspect_ratio.h"
 #include "src/settings.h"
 
 namespace pugil {
@@ -106,6 +107,48 @@ struct KeyBindingKeys {
     }
   }
 } key_binding_keys;
+
+// The values a player setting may take when it comes from settings.toml, the shipped configuration, the command
+// line or the environment; anything else is refused with a log line and the setting keeps the value it had. The
+// kinds (true/false, whole numbers) are checked for every flag; these rules add the ranges and the choices the
+// launcher offers.
+std::vector<std::string> AspectRatioKeys() {
+  std::vector<std::string> keys;
+  for (const AspectRatioRow& row : AspectRatioTable) keys.emplace_back(row.key);
+  return keys;
+}
+
+std::vector<std::string> LanguageCodes() {
+  std::vector<std::string> codes;
+  for (const LanguageRow& row : LanguageTable) codes.emplace_back(row.code);
+  return codes;
+}
+
+std::string GraphicsAdapterProblem(std::string_view value) {
+  if (value == "auto") return {};
+  const std::string index = vela::cvar::IntegerRange(0, 1023)(value);
+  return index.empty() ? index : "not auto or an adapter number";
+}
+
+const struct SettingValueRules {
+  SettingValueRules() {
+    using vela::cvar::IntegerRange;
+    using vela::cvar::OneOf;
+    using vela::cvar::SetValueRule;
+    SetValueRule("window_width", IntegerRange(160, 16384));
+    SetValueRule("window_height", IntegerRange(120, 16384));
+    SetValueRule("monitor", IntegerRange(0, 64));
+    SetValueRule("resolution_scale", IntegerRange(1, 4));
+    SetValueRule("pugil_internal_render_scale", OneOf({"100", "75", "50"}));
+    SetValueRule("swap_post_effect", OneOf({"none", "fxaa", "fxaa_extreme"}));
+    SetValueRule("anisotropic_override", OneOf({"-1", "0", "2", "3", "4", "5"}));
+    SetValueRule("pugil_aspect_ratio", [](std::string_view value) { return OneOf(AspectRatioKeys())(value); });
+    SetValueRule("pugil_language", [](std::string_view value) { return OneOf(LanguageCodes())(value); });
+    SetValueRule("pugil_fight_area", OneOf({"original", "fill_16_9"}));
+    SetValueRule("pugil_graphics_adapter", GraphicsAdapterProblem);
+    SetValueRule("pugil_netplay_role", OneOf({"off", "host", "join"}));
+  }
+} setting_value_rules;
 
 // Most of the runtime's flags that the store tracks are only ever named; naming their list links them in.
 [[maybe_unused]] const auto runtime_flag_names = vela::RuntimeFlagNames();

@@ -19,6 +19,7 @@
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
 #include "src/character_packages.h"
+#include "src/entry.h"
 #include "src/frame_counter.h"
 #include "src/game_files.h"
 #include "src/gamepads.h"
@@ -139,6 +140,7 @@ void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
 
 void PugilonApp::OnPostInitLogging() {
   const char* fn = "virtual void pugil::PugilonApp::OnPostInitLogging";
+  WriteStartupLinesToLogFile();
   RecordStartTime();
   InstallCrashReports();
   const UserDataDescription user_data = DescribeUserDataOutcome(user_data_location_);
@@ -167,7 +169,13 @@ void PugilonApp::LoadUserSettings(std::unique_ptr<vela::IGraphicsSystem>& graphi
 }
 
 void PugilonApp::SetupFonts(void* font_atlas) {
-  LoadLauncherFonts(static_cast<ImFontAtlas*>(font_atlas), LauncherFonts().scale);
+  // The window's display scale at start (its DPI over the base DPI; an unknown DPI counts as the base).
+  float scale = 1.0f;
+  if (const vela::ui::Window* w = window()) {
+    const uint32_t dpi = w->dpi() ? w->dpi() : w->base_dpi();
+    scale = float(dpi) / float(w->base_dpi());
+  }
+  LoadLauncherFonts(static_cast<ImFontAtlas*>(font_atlas), scale);
 }
 
 void PugilonApp::SetUiScale(float scale) {

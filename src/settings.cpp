@@ -101,13 +101,13 @@ bool ParsesAsToml(const fs::path& path) {
 
 // Writes values (key order) into the settings file. Refuses a path that is not a file; keeps a copy of a file
 // that is not valid TOML before rewriting it, since the rewrite turns its unreadable lines into comments.
-bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const char* function) {
+bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const char* function,
+                       std::string& notice) {
   const std::string shown = path.filename().string();
   fs::file_status status;
   if (StatusReadable(path, status) && !fs::is_regular_file(status)) {
-    Log(spdlog::level::warn, function, "{} is not a file (a folder of that name is in the way): {}", shown,
-        path.string());
-    Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+    Log(spdlog::level::err, function, "Cannot write player settings to {}: it is not a file (a folder of that name "
+        "is in the way)", path.string());
     return false;
   }
   if (fs::is_regular_file(status) && !ParsesAsToml(path)) {
@@ -118,16 +118,27 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
     if (ec) {
       Log(spdlog::level::err, function, "{} is not valid TOML and cannot be copied to {}: {}; it is left as it is",
           shown, copy.filename().string(), ec.message());
-      Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+      Log(spdlog::level::err, function, "Cannot write player settings to {}: the file as it was could not be kept",
+          path.string());
       return false;
     }
     Log(spdlog::level::warn, function, "{} was not valid TOML; the file as it was is kept as {}", shown,
         copy.filename().string());
+    notice = "Settings saved. " + shown + " was not valid TOML: the old file was kept as " +
+             copy.filename().string() + ", and the lines that could not be read were turned into comments.";
   }
   lumo::TextFileSettings file = OpenPlayerSettingsFile(path);
+  // A value that TOML could not read never goes back into the file as if it were one: its line becomes a
+  // comment, and the setting keeps the shipped value.
+  for (const std::string& key : file.KeysWithoutTomlValue()) {
+    if (values.count(key)) continue;
+    Log(spdlog::level::warn, function, "{}: {} = {} is not a value the settings can read; the line is turned into "
+        "a comment", shown, key, file.Get(key, ""));
+    file.Remove(key);
+  }
   for (const auto& [key, value] : values) file.Set(key, FormatSettingValue(key, value));
   if (!file.Save()) {
-    Log(spdlog::level::err, function, "Cannot write player settings to {}", shown);
+    Log(spdlog::level::err, function, "Cannot write player settings to {}: {}", path.string(), file.save_error());
     return false;
   }
   return true;
@@ -244,13 +255,19 @@ bool GameSettings::Save() {
       return false;
     }
   }
-  if (!WriteSettingsFile(settings_path_, changed, kFunction)) return false;
+  if (!WriteSettingsFile(settings_path_, changed, kFunction, save_notice_)) return false;
   saved_ = current_;
   return true;
 }
 
 bool GameSettings::SaveNow(const SettingValues& values) {
-  return WriteSettingsFile(settings_path_, values, "pugil::GameSettings::SaveNow");
+  return WriteSettingsFile(settings_path_, values, "pugil::GameSettings::SaveNow", save_notice_);
+}
+
+std::string GameSettings::TakeSaveNotice() {
+  std::string notice;
+  notice.swap(save_notice_);
+  return notice;
 }
 
 void GameSettings::ResetToDefaults() {

@@ -69,6 +69,9 @@ class GameSettings : public lumo::SettingsStore {
   bool SaveNow(const SettingValues& values);
   // True when a start-only setting now differs from its value at start.
   bool RestartRequired() const;
+  // What the player should be told about the last write besides its success, once: that a settings file which
+  // was not valid TOML was kept as a backup before it was rewritten. Empty when there is nothing to tell.
+  std::string TakeSaveNotice();
 
   const std::filesystem::path& settings_path() const { return settings_path_; }
   const std::filesystem::path& shipped_config_path() const { return shipped_config_path_; }
@@ -83,6 +86,7 @@ class GameSettings : public lumo::SettingsStore {
   SettingValues current_;
   SettingValues start_;
   std::set<std::string, std::less<>> not_registered_;
+  std::string save_notice_;
 };
 
 // Loads "settings.toml" over the flags at start; a missing file is no error. A file that cannot be read or is

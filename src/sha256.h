@@ -28,6 +28,13 @@ class Sha256 {
   uint64_t total_ = 0;
 };
 
+// Whether this processor has the SHA extensions (and the SSSE3 and SSE4.1 they are used with); then the
+// compression runs on them, else on the portable code.
+bool Sha256ShaExtensionsAvailable();
+// True makes every context use the portable code even where the extensions exist; for tests and benchmarks
+// that compare the two. False (the start) goes back to the fastest available.
+void Sha256UsePortableCode(bool portable);
+
 std::string Sha256ToHex(const Sha256::Digest& digest);
 std::string Sha256Hex(const void* data, size_t size);
 inline std::string Sha256Hex(std::string_view bytes) { return Sha256Hex(bytes.data(), bytes.size()); }

@@ -1,5 +1,6 @@
 #include "src/user_data_folder.h"
 
+#include <cerrno>
 #include <fstream>
 #include <utility>
 
@@ -192,16 +193,20 @@ UserDataResolution ResolveUserDataFolder(const UserDataRequest& request, const U
     fs::create_directories(portable, error);
     if (error || !IsFolder(portable)) {
       result.outcome = UserDataOutcome::PortableUnavailable;
+      result.error = error ? DescribeFsError("cannot create it", error) : "it is not a folder";
       return result;
     }
     const fs::path probe = portable / kProbeName;
+    errno = 0;
     std::ofstream out(probe, std::ios::binary | std::ios::trunc);
     out.put('x');
     out.flush();
     const bool written = static_cast<bool>(out);
+    const int write_errno = errno;
     out.close();
     if (!written) {
       result.outcome = UserDataOutcome::PortableUnavailable;
+      result.error = DescribeFsError("cannot write in it", std::error_code(write_errno, std::generic_category()));
       return result;
     }
     fs::remove(probe, error);
@@ -215,6 +220,7 @@ UserDataResolution ResolveUserDataFolder(const UserDataRequest& request, const U
   // into its own sub-folder, and copying it there would copy the copy; it stays in use as it is.
   if (LiesWithin(portable, legacy)) {
     result.outcome = UserDataOutcome::PortableUnavailable;
+    result.error = "the legacy folder holds the program's folder, so its data cannot move into it";
     return result;
   }
 
@@ -271,6 +277,15 @@ UserDataLocation ResolveUserDataFolder(const UserDataFileOps& ops, const fs::pat
   return ResolveUserDataFolder(UserDataRequest{program_folder, current_root, explicit_root}, ops);
 }
 
+namespace {
+
+// ": legacy <path> (portable <path>)", the two folders of a run that could not use the portable one.
+std::string Folders(const UserDataResolution& resolution) {
+  return ": " + resolution.legacy_folder.string() + " (portable folder " + resolution.portable_folder.string() + ")";
+}
+
+}  // namespace
+
 UserDataDescription DescribeUserDataOutcome(const UserDataResolution& resolution) {
   switch (resolution.outcome) {
     case UserDataOutcome::PortableSelected:
@@ -284,9 +299,12 @@ UserDataDescription DescribeUserDataOutcome(const UserDataResolution& resolution
       return {true, "User data: portable and legacy data both exist; portable data selected"};
     case UserDataOutcome::MigrationFailed:
       return {true, "User data: migrating legacy data into user_data failed (" + resolution.error +
-                        "); using the legacy folder for this run"};
+                        "); using the legacy folder for this run" + Folders(resolution)};
     case UserDataOutcome::PortableUnavailable:
-      return {true, "User data: portable path unavailable; using the legacy folder for this run"};
+      // The paths and the reason tell the player which folder holds the saves this time, and why.
+      return {true, "User data: portable path unavailable" +
+                        (resolution.error.empty() ? std::string() : " (" + resolution.error + ")") +
+                        "; using the legacy folder for this run" + Folders(resolution)};
     case UserDataOutcome::ExplicitRoot:
       return {false, "User data: --user_data_root selected"};
   }

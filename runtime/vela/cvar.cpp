@@ -66,6 +66,7 @@ struct Registry {
   FlagIndex next_index = 0;
   std::vector<Subscription> subscriptions;
   ChangeCallbackId next_subscription = 1;
+  std::map<std::string, ValueRule, std::less<>> rules;
   RuntimeFlagValues runtime;
 
   Registry() {
@@ -122,8 +123,53 @@ bool SafeParse(const std::function<bool(const std::string&)>& parse, const std::
   }
 }
 
-// Sets a flag from `text` on behalf of `origin`; notifies the change callbacks after the lock is released.
-SetOutcome SetValue(std::string_view name, std::string_view text, Origin origin) {
+bool IsOutside(Origin origin) {
+  return origin == Origin::kCommandLine || origin == Origin::kEnvironment || origin == Origin::kConfig;
+}
+
+// An optional '-' and decimal digits, nothing else, within the 32-bit range.
+bool WholeInteger(std::string_view text) {
+  const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+  if (digits.empty()) return false;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  return ParseInt32(text).has_value();
+}
+
+// Why a value from outside the program does not suit the flag; empty when it does. Called under the lock.
+std::string OutsideProblem(Registry& r, const Record& rec, std::string_view text) {
+  const FlagEntry& entry = rec.entry;
+  if (entry.value_type == kFlagBool) {
+    // The empty text is the cleared value, which reads as false.
+    if (!text.empty() && text != "true" && text != "false" && text != "1" && text != "0" && text != "yes" && text != "no") {
+      return "not true or false";
+    }
+  } else if (entry.value_type == kFlagInt32) {
+    if (!WholeInteger(text)) return "not a whole number";
+    const double number = double(*ParseInt32(text));
+    if (entry.minimum && number < *entry.minimum) return fmt::format("below the smallest value, {}", *entry.minimum);
+    if (entry.maximum && number > *entry.maximum) return fmt::format("above the largest value, {}", *entry.maximum);
+  }
+  if (!entry.allowed_values.empty()) {
+    bool listed = false;
+    for (const std::string& allowed : entry.allowed_values) listed = listed || allowed == text;
+    if (!listed) return OneOf(entry.allowed_values)(text);
+  }
+  const auto rule = r.rules.find(entry.name);
+  if (rule != r.rules.end() && rule->second) {
+    try {
+      return rule->second(text);
+    } catch (const std::exception&) {
+      return "not a value this flag takes";
+    }
+  }
+  return {};
+}
+
+// Sets a flag from `text` on behalf of `origin`; notifies the change callbacks after the lock is released. A
+// refused value from outside leaves its reason in `why` when given.
+SetOutcome SetValue(std::string_view name, std::string_view text, Origin origin, std::string* why = nullptr) {
   auto& r = GetRegistry();
   std::string new_value;
   std::function<void(const std::string&)> notify;
@@ -135,6 +181,13 @@ SetOutcome SetValue(std::string_view name, std::string_view text, Origin origin)
     if (origin == Origin::kConfig && rec->protection != Protection::kNone) return SetOutcome::kProtected;
     if (origin == Origin::kEnvironment && rec->protection == Protection::kCommandLine) {
       return SetOutcome::kProtected;
+    }
+    if (IsOutside(origin)) {
+      std::string problem = OutsideProblem(r, *rec, text);
+      if (!problem.empty()) {
+        if (why) *why = std::move(problem);
+        return SetOutcome::kRefused;
+      }
     }
     // Copies: a callback may change the registry, even remove this flag.
     auto parse = rec->entry.parse;
@@ -212,6 +265,9 @@ bool ReadFile(const std::filesystem::path& path, std::string& out, std::string& 
   return true;
 }
 
+// " (reason)" or nothing.
+std::string Because(const std::string& why) { return why.empty() ? std::string() : " (" + why + ")"; }
+
 bool LoadConfigUnchecked(const std::filesystem::path& path) {
   const std::string shown = path.string();
   std::string text, error;
@@ -248,13 +304,14 @@ bool LoadConfigUnchecked(const std::filesystem::path& path) {
               NodeKind(node));
       continue;
     }
-    switch (SetValue(name, *value, Origin::kConfig)) {
+    std::string why;
+    switch (SetValue(name, *value, Origin::kConfig, &why)) {
       case SetOutcome::kUnknown:
-        LogWarn("core", "Config file {}: unknown flag {}, ignored", shown, name);
+        LogWarn("core", "Config file {}: unknown flag {} (value {}), ignored", shown, name, *value);
         break;
       case SetOutcome::kRefused:
-        LogWarn("core", "Config file {}: flag {} does not accept the value \"{}\"; it keeps \"{}\"", shown, name,
-                *value, GetFlagByName(name));
+        LogWarn("core", "Config file {}: flag {} does not accept the value \"{}\"{}; it keeps \"{}\"", shown, name,
+                *value, Because(why), GetFlagByName(name));
         break;
       case SetOutcome::kProtected:
         LogDebug("core", "Config file {}: flag {} keeps the value given on the command line or environment", shown,
@@ -353,6 +410,44 @@ void UnregisterChangeCallback(ChangeCallbackId id) {
   std::erase_if(r.subscriptions, [id](const Subscription& s) { return s.id == id; });
 }
 
+void SetValueRule(std::string_view name, ValueRule rule) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  if (rule) {
+    r.rules[std::string(name)] = std::move(rule);
+  } else if (auto it = r.rules.find(name); it != r.rules.end()) {
+    r.rules.erase(it);
+  }
+}
+
+ValueRule OneOf(std::vector<std::string> choices) {
+  return [choices = std::move(choices)](std::string_view value) -> std::string {
+    for (const std::string& choice : choices) {
+      if (choice == value) return {};
+    }
+    std::string text = "not one of ";
+    for (size_t i = 0; i < choices.size(); ++i) text += (i ? ", " : "") + choices[i];
+    return text;
+  };
+}
+
+ValueRule IntegerRange(int32_t minimum, int32_t maximum) {
+  return [minimum, maximum](std::string_view value) -> std::string {
+    const std::optional<int32_t> number = ParseInt32(value);
+    if (!number || !WholeInteger(value)) return "not a whole number";
+    if (*number < minimum || *number > maximum) return fmt::format("not between {} and {}", minimum, maximum);
+    return {};
+  };
+}
+
+std::string CheckOutsideValue(std::string_view name, std::string_view value) {
+  auto& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  const Record* rec = r.Find(name);
+  if (!rec) return "unknown flag";
+  return OutsideProblem(r, *rec, value);
+}
+
 // --- Sources --------------------------------------------------------------------------------------------------
 
 std::vector<std::string> Init(int count, const char* const* words) {
@@ -371,13 +466,14 @@ std::vector<std::string> Init(int count, const char* const* words) {
     }
     std::string_view name = word.substr(2, eq - 2);
     std::string_view value = word.substr(eq + 1);
-    switch (SetValue(name, value, Origin::kCommandLine)) {
+    std::string why;
+    switch (SetValue(name, value, Origin::kCommandLine, &why)) {
       case SetOutcome::kUnknown:
         LogWarn("core", "Command line: unknown flag {}, ignored", name);
         break;
       case SetOutcome::kRefused:
-        LogWarn("core", "Command line: flag {} does not accept the value \"{}\"; it keeps \"{}\"", name, value,
-                GetFlagByName(name));
+        LogWarn("core", "Command line: flag {} does not accept the value \"{}\"{}; it keeps \"{}\"", name, value,
+                Because(why), GetFlagByName(name));
         break;
       default:
         break;
@@ -391,9 +487,10 @@ void ApplyEnvironment() {
     const std::string variable = EnvironmentName(name);
     const char* value = std::getenv(variable.c_str());
     if (!value) continue;
-    if (SetValue(name, value, Origin::kEnvironment) == SetOutcome::kRefused) {
-      LogWarn("core", "Environment: {} does not accept the value \"{}\" of {}; it keeps \"{}\"", name, value,
-              variable, GetFlagByName(name));
+    std::string why;
+    if (SetValue(name, value, Origin::kEnvironment, &why) == SetOutcome::kRefused) {
+      LogWarn("core", "Environment: {} does not accept the value \"{}\" of {}{}; it keeps \"{}\"", name, value,
+              variable, Because(why), GetFlagByName(name));
     }
   }
 }

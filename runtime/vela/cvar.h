@@ -90,6 +90,21 @@ std::optional<FlagEntry> GetFlagInfo(std::string_view name);
 // Names of every registered flag, sorted.
 std::vector<std::string> GetFlagNames();
 
+// A value rule: the reason a text is not a value the flag may take ("not one of 16:9, 4:3"), or empty when it
+// may. Values that come from outside the program (the command line, the environment, configuration files) must
+// pass the flag's kind (a boolean is one of true, false, 1, 0, yes, no; an integer is a whole decimal number in
+// the 32-bit range), the entry's minimum, maximum and allowed values when it has them, and the rule set for the
+// flag's name; a value that does not is refused and logged with its source, and the flag keeps its value. The
+// program's own changes (SetFlagByName) are not checked.
+using ValueRule = std::function<std::string(std::string_view value)>;
+// Sets (or, with an empty rule, removes) the rule of a flag name; the flag need not be registered yet.
+void SetValueRule(std::string_view name, ValueRule rule);
+// Rules for the usual cases.
+ValueRule OneOf(std::vector<std::string> choices);
+ValueRule IntegerRange(int32_t minimum, int32_t maximum);
+// The reason `value` would be refused from outside the program, or empty; "unknown flag" when there is none.
+std::string CheckOutsideValue(std::string_view name, std::string_view value);
+
 // Calls `callback` with the new text whenever the flag's formatted value changes (from any source). The
 // callback may be registered before the flag; it outlives unregistration of the flag.
 ChangeCallbackId RegisterChangeCallback(std::string_view name, ChangeCallback callback);

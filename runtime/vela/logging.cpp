@@ -22,13 +22,66 @@ struct Category {
   std::shared_ptr<spdlog::logger> logger;
 };
 
+}  // namespace
+
+std::string ShortFunctionName(std::string_view signature) {
+  // "(anonymous namespace)" is part of a name, not a parameter list: it is set aside while the rest is cut.
+  static constexpr std::string_view kAnonymous = "(anonymous namespace)";
+  std::string text;
+  for (size_t i = 0; i < signature.size();) {
+    if (signature.substr(i, kAnonymous.size()) == kAnonymous) {
+      text += '\x01';
+      i += kAnonymous.size();
+    } else {
+      text += signature[i++];
+    }
+  }
+  // The parameter list and what follows it (const, noexcept, a trailing return type): from the first '(' that
+  // stands outside template brackets.
+  int angle = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<') ++angle;
+    if (text[i] == '>' && angle > 0) --angle;
+    if (text[i] == '(' && angle == 0 && i > 0) {
+      // "operator()" keeps its brackets.
+      if (i >= 8 && text.compare(i - 8, 8, "operator") == 0 && text.compare(i, 2, "()") == 0) {
+        i += 1;
+        continue;
+      }
+      text.resize(i);
+      break;
+    }
+  }
+  // The name is the last blank-separated word outside template brackets; before it stand "virtual", "static"
+  // and the return type.
+  size_t start = 0;
+  angle = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<') ++angle;
+    if (text[i] == '>' && angle > 0) --angle;
+    if (text[i] == ' ' && angle == 0 && i + 1 < text.size()) start = i + 1;
+  }
+  std::string name;
+  for (char c : text.substr(start)) {
+    if (c == '\x01') {
+      name += kAnonymous;
+    } else {
+      name += c;
+    }
+  }
+  while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
+  return name.empty() ? std::string(signature) : name;
+}
+
+namespace {
+
 // "%*" prints "<source file> <function>: " for lines that name their source, nothing for the others.
 class SourceFlag final : public spdlog::custom_flag_formatter {
  public:
   void format(const spdlog::details::log_msg& msg, const std::tm&, spdlog::memory_buf_t& dest) override {
     if (msg.source.filename == nullptr) return;
     fmt::format_to(std::back_inserter(dest), "{} {}: ", msg.source.filename,
-                   msg.source.funcname ? msg.source.funcname : "");
+                   ShortFunctionName(msg.source.funcname ? msg.source.funcname : ""));
   }
   std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<SourceFlag>(); }
 };

@@ -131,6 +131,11 @@ void ShutdownLogging();
 
 spdlog::logger& Logger(std::string_view category);
 
+// The qualified name of a function given by its signature: "virtual std::optional<vela::PathConfig>
+// pugil::PugilonApp::OnFinalizePaths()" gives "pugil::PugilonApp::OnFinalizePaths". Log lines name their
+// function this way whatever form the caller passed.
+std::string ShortFunctionName(std::string_view signature);
+
 // A line that names its source file and function; the patterns print them before the text, so the text itself
 // stays the message.
 template <typename... Args>

@@ -62,7 +62,7 @@ struct LauncherFontState {
 LauncherFontState& LauncherFonts();
 
 // Adds the regular, semibold and bold fonts to the atlas, rasterised for `scale` (0 or below counts as 1). The
-// application calls it from its font callback, with LauncherFonts().scale.
+// application calls it from its font callback, with the window's display scale.
 void LoadLauncherFonts(ImFontAtlas* atlas, float scale);
 // The font from the file, or null when the path is empty or the file is not there.
 ImFont* AddFontIfPresent(ImFontAtlas* atlas, const ImFontConfig& config, const std::filesystem::path& file);

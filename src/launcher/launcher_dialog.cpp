@@ -179,6 +179,7 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
   config.fonts.heading = fonts.bold;
   config.fonts.base_size = 16.0f;
   config.settings = &settings_;
+  config.save_notice = [this] { return settings_.TakeSaveNotice(); };
 
   auto draw = [this](void (*function)(LauncherPageContext&, lumo::Ui&)) {
     return [this, function](lumo::Ui& ui) { function(context_, ui); };

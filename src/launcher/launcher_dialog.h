@@ -50,6 +50,8 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   LauncherPageContext& page_context() { return context_; }
   bool finished() const { return finished_; }
   bool play_pending() const { return play_pending_; }
+  // What the application gave the launcher to go on with (Play, restart, quit...).
+  const LauncherCallbacks& callbacks() const { return callbacks_; }
 
  private:
   bool Ask(const std::function<bool()>& predicate) const { return predicate && predicate(); }

@@ -164,7 +164,15 @@ void PlayPage::BrowseAndInstall(InstallKind kind, lumo::Launcher& launcher) {
   const std::string title = kind == InstallKind::TitleUpdate ? "Select the Pugilon Title Update #1 package"
                                                              : "Select the Pugilon Xbox Live Arcade package";
   const std::string chosen = lumo::PickFile(LocalizeUiText(title.c_str()), {{"Xbox 360 package", "*"}});
-  if (chosen.empty()) return;
+  if (chosen.empty()) {
+    // A cancelled picker says nothing; one that could not be shown at all tells the player why nothing happens.
+    if (lumo::FilePickerFailed()) {
+      const std::string text = lumo::FilePickerFailedText();
+      Log(spdlog::level::warn, "pugil::(anonymous namespace)::LauncherDialog::BrowseAndInstall", "{}", text);
+      launcher.ShowStatus(text, 8.0);
+    }
+    return;
+  }
   install_message_.clear();
   install_detail_.clear();
   if (before_files_change) before_files_change();

@@ -294,6 +294,64 @@ TEST_F(CvarTest, InitLogsARefusedValueAndKeepsTheDefault) {
   EXPECT_THAT(log.Text(), HasSubstr("flag cvt_int does not accept the value \"lots\""));
 }
 
+TEST_F(CvarTest, OutsideValuesMustSuitTheFlagsKindBoundsChoicesAndRule) {
+  ASSERT_TRUE(ModifyFlagEntry("cvt_int", [](FlagEntry& e) {
+    e.minimum = -10;
+    e.maximum = 100;
+  }));
+  SetValueRule("cvt_text", OneOf({"start", "north", "south"}));
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* problem;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"cvt_bool", "true", ""},
+      {"cvt_bool", "no", ""},
+      {"cvt_bool", "", ""},
+      {"cvt_bool", "banana", "not true or false"},
+      {"cvt_bool", "2", "not true or false"},
+      {"cvt_bool", "TRUE", "not true or false"},
+      {"cvt_int", "-10", ""},
+      {"cvt_int", "100", ""},
+      {"cvt_int", "0042", ""},
+      {"cvt_int", "101", "above the largest value, 100"},
+      {"cvt_int", "-11", "below the smallest value, -10"},
+      {"cvt_int", "3.7", "not a whole number"},
+      {"cvt_int", "12px", "not a whole number"},
+      {"cvt_int", "wide", "not a whole number"},
+      {"cvt_int", "99999999999", "not a whole number"},
+      {"cvt_int", "-", "not a whole number"},
+      {"cvt_text", "north", ""},
+      {"cvt_text", "east", "not one of start, north, south"},
+      {"cvt_nope", "1", "unknown flag"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckOutsideValue(c.name, c.value), c.problem) << c.name << "=" << c.value;
+  EXPECT_EQ(IntegerRange(1, 4)("5"), "not between 1 and 4");
+  EXPECT_EQ(IntegerRange(1, 4)("4"), "");
+
+  // Each source refuses such a value with its reason, and the flag keeps its value; the program itself may set it.
+  LogCapture log;
+  RunInit({"prog", "--cvt_bool=banana", "--cvt_text=east"});
+  setenv("VELA_CVT_INT", "wide", 1);
+  ApplyEnvironment();
+  unsetenv("VELA_CVT_INT");
+  ASSERT_TRUE(LoadConfig(WriteFile("bad.toml", "cvt_int = 3.7\n")));
+  EXPECT_FALSE(flag_);
+  EXPECT_EQ(text_, "start");
+  EXPECT_EQ(number_, 7);
+  const std::string text = log.Text();
+  EXPECT_THAT(text, HasSubstr("Command line: flag cvt_bool does not accept the value \"banana\" (not true or false)"));
+  EXPECT_THAT(text, HasSubstr("flag cvt_text does not accept the value \"east\" (not one of start, north, south)"));
+  EXPECT_THAT(text, HasSubstr("Environment: cvt_int does not accept the value \"wide\" of VELA_CVT_INT (not a whole"));
+  EXPECT_THAT(text, HasSubstr("bad.toml: flag cvt_int does not accept the value \"3.700000\" (not a whole number); "
+                              "it keeps \"7\""));
+  EXPECT_TRUE(SetFlagByName("cvt_text", "east"));
+  EXPECT_EQ(text_, "east");
+  SetValueRule("cvt_text", nullptr);
+  EXPECT_EQ(CheckOutsideValue("cvt_text", "anything"), "");
+}
+
 // --- Sources and precedence -----------------------------------------------------------------------------------
 
 TEST_F(CvarTest, CommandLineWinsOverEnvironmentAndEnvironmentOverConfig) {

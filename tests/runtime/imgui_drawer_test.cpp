@@ -215,6 +215,23 @@ TEST_F(ImGuiKeysTest, ATapBetweenTwoFramesIsSeenDownInOneFrameAndUpInTheNext) {
   EXPECT_TRUE(second.released);
 }
 
+TEST_F(ImGuiKeysTest, ATapBetweenTwoFramesReachesImGuisOwnKeysAndNavigationToo) {
+  window_.InjectKeyDown(vk::kDown);
+  window_.InjectKeyUp(vk::kDown);
+  bool down = false;
+  bool pressed = false;
+  new ProbeDialog(drawer_.get(), "legacy", &journal_, [&](ProbeDialog& self, ImGuiIO& io) {
+    down = io.KeysDown[vk::kDown];
+    pressed = ImGui::IsKeyPressed(io.KeyMap[ImGuiKey_DownArrow], false);
+    self.RequestClose();
+  });
+  drawer_->Frame();
+  EXPECT_TRUE(down);
+  EXPECT_TRUE(pressed);
+  drawer_->Frame();
+  EXPECT_FALSE(drawer_->GetIO().KeysDown[vk::kDown]) << "and up in the next frame";
+}
+
 TEST_F(ImGuiKeysTest, AHeldKeyRepeatsAfterTheDelayAtTheRate) {
   double now = 0.0;
   drawer_->SetClock([&] { return now; });

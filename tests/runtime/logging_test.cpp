@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <spdlog/sinks/ostream_sink.h>
 
 #include "runtime/vela/logging.h"
 
@@ -89,6 +94,39 @@ TEST(LoggingTest, CategoryLevelsComeFromTheConfigTable) {
   EXPECT_TRUE(vela::ParseCategoryLevelsFromConfig(dir.path / "missing.toml").empty());
   EXPECT_EQ(vela::ParseLogLevel("WARNING"), spdlog::level::warn);
   EXPECT_EQ(vela::ParseLogLevel("nonsense"), spdlog::level::info);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoggingTest, LinesNameTheirFunctionByItsShortQualifiedName) {
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"virtual std::optional<vela::PathConfig> pugil::PugilonApp::OnFinalizePaths", "pugil::PugilonApp::OnFinalizePaths"},
+      {"virtual void pugil::PugilonApp::OnPostInitLogging()", "pugil::PugilonApp::OnPostInitLogging"},
+      {"pugil::LoadPlayerSettings", "pugil::LoadPlayerSettings"},
+      {"static bool lumo::Launcher::Save(int, const std::string&) const", "lumo::Launcher::Save"},
+      {"virtual (anonymous namespace)::WindowHost::OnKeyDown", "(anonymous namespace)::WindowHost::OnKeyDown"},
+      {"void pugil::(anonymous namespace)::LauncherDialog::BrowseAndInstall(pugil::InstallKind)",
+       "pugil::(anonymous namespace)::LauncherDialog::BrowseAndInstall"},
+      {"std::map<std::string, int> pugil::Table<A, B>::Rows() noexcept", "pugil::Table<A, B>::Rows"},
+      {"auto pugil::Thing::operator()(int) const", "pugil::Thing::operator()"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vela::ShortFunctionName(c.given), c.shown) << c.given;
+
+  std::ostringstream out;
+  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out);
+  sink->set_formatter(vela::MakeLogFormatter("%*%v"));
+  vela::AddSink(sink);
+  vela::LogFrom("core", spdlog::level::warn, "src/pugil_hd_port_app",
+                "virtual std::optional<vela::PathConfig> pugil::PugilonApp::OnFinalizePaths", "text");
+  vela::RemoveSink(sink);
+  EXPECT_EQ(out.str(), "src/pugil_hd_port_app pugil::PugilonApp::OnFinalizePaths: text\n");
 }
 
 }  // namespace

@@ -343,6 +343,57 @@ TEST(EntryTest, CommandLineWordsReachTheFlags) {
   EXPECT_EQ(vela::cvar::GetFlagByName("log_verbose"), "false");
 }
 
+// Opens its log file the way the shell does, then writes the lines kept from before it.
+class LogFileEntryApp : public vela::ui::WindowedApp {
+ public:
+  LogFileEntryApp(vela::ui::WindowedAppContext& context, fs::path log_file)
+      : vela::ui::WindowedApp(context, "pugil_hd_port"), log_file_(std::move(log_file)) {}
+  bool OnInitialize() override {
+    vela::LogConfig config;
+    config.log_file = log_file_;
+    vela::InitLogging(config);
+    pugil::WriteStartupLinesToLogFile();
+    vela::LogFrom("core", spdlog::level::info, "test", "test", "after the log file opened");
+    vela::FlushLogging();
+    app_context().CallInUIThread([this] { app_context().QuitFromUIThread(0); });
+    return true;
+  }
+
+ private:
+  fs::path log_file_;
+};
+
+TEST(EntryTest, RefusedAndUnknownFlagsOfTheCommandLineAndTheEnvironmentReachTheLogFile) {
+  TempDir dir;
+  const fs::path log_file = dir.path() / "run.log";
+  pugil::EntryServices s;
+  s.make_context = [] { return std::make_unique<vela::ui::HeadlessAppContext>(); };
+  s.co_initialize = [] { return 0; };
+  s.co_uninitialize = [] {};
+  s.make_app = [&](vela::ui::WindowedAppContext& context) -> std::unique_ptr<vela::ui::WindowedApp> {
+    return std::make_unique<LogFileEntryApp>(context, log_file);
+  };
+  setenv("VELA_WINDOW_HEIGHT", "tall", 1);
+  const int code = pugil::RunEntry({"pugil_hd_port", "--window_width=wide", "--fullscreen=banana", "--bogus_flag=1"}, s);
+  unsetenv("VELA_WINDOW_HEIGHT");
+  vela::ShutdownLogging();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(vela::cvar::GetFlagByName("window_width"), "1280");
+  EXPECT_EQ(vela::cvar::GetFlagByName("window_height"), "720");
+  EXPECT_EQ(vela::cvar::GetFlagByName("fullscreen"), "false");
+  std::ifstream in(log_file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* expected :
+       {"Command line: flag window_width does not accept the value \"wide\" (not a whole number)",
+        "Command line: flag fullscreen does not accept the value \"banana\" (not true or false)",
+        "Command line: unknown flag bogus_flag, ignored",
+        "Environment: window_height does not accept the value \"tall\" of VELA_WINDOW_HEIGHT",
+        "after the log file opened"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  EXPECT_LT(text.find("bogus_flag"), text.find("after the log file opened")) << "in the order they happened";
+}
+
 }  // namespace
 
 namespace {

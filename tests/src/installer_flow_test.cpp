@@ -506,6 +506,39 @@ TEST_F(InstallerTest, UnpackedGameFilesAreVerified) {
   EXPECT_FALSE(fs::exists(temp()));
 }
 
+TEST_F(InstallerTest, AnExecutableOfTheSupportedVersionNamesWhatElseDiffers) {
+  PutInstalledGame();
+  const auto before = Snapshot(dir_.path() / "games");
+  InstallResult r = Install(GamePackage(Xex() + "tail"), InstallKind::GamePackage);
+  ASSERT_EQ(r.code, InstallCode::WrongGameVersion);
+  EXPECT_EQ(r.executable_difference, ExecutableDifference::Size);
+  EXPECT_EQ(r.detail, "default.xex is " + std::to_string(kXexSize + 4) + " bytes, the supported release has " +
+                          std::to_string(kXexSize));
+  InstallMessage message = DescribeInstallResult(r);
+  EXPECT_EQ(message.title, "Different copy of the game");
+  EXPECT_EQ(message.detail,
+            "This port requires the supported Pugilon Xbox Live Arcade release, game version 0.0.1.3."
+            "\nThe package's default.xex is game version 0.0.1.3, but its size is not the supported release's.");
+  EXPECT_EQ(Snapshot(dir_.path() / "games"), before);
+
+  ExpectedGameFiles expected = GetExpectedGameFiles();
+  expected.xex_crc32 = 0x12345678;
+  SetExpectedGameFiles(expected);
+  r = Install(GamePackage(), InstallKind::GamePackage);
+  ASSERT_EQ(r.code, InstallCode::WrongGameVersion);
+  EXPECT_EQ(r.executable_difference, ExecutableDifference::Checksum);
+  EXPECT_EQ(r.detail.rfind("default.xex has CRC32 ", 0), 0u) << r.detail;
+  EXPECT_NE(r.detail.find(", the supported release has 12345678"), std::string::npos) << r.detail;
+  message = DescribeInstallResult(r);
+  EXPECT_EQ(message.title, "Different copy of the game");
+  EXPECT_NE(message.detail.find("but its checksum is not the supported release's."), std::string::npos);
+
+  // A real version difference keeps naming both versions, and the detail says so too.
+  r = Install(GamePackage(Xex(0x00000104)), InstallKind::GamePackage);
+  EXPECT_EQ(r.executable_difference, ExecutableDifference::Version);
+  EXPECT_EQ(r.detail, "default.xex is version 0.0.1.4, the supported release is 0.0.1.3");
+}
+
 TEST_F(InstallerTest, ReinstallDropsAnUnsupportedTitleUpdate) {
   PutInstalledGame(Xexp(0x00000299));
   ASSERT_EQ(CheckGameFiles(game()).state, UnsupportedTitleUpdate);

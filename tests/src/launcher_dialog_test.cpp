@@ -280,7 +280,16 @@ TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter)
   ::pugil::testing::LogLines log;
   Open();
   Frame();
-  ChoosePackage(GamePackage());
+  // A large archive, so that the install is still extracting when the cancel arrives.
+  constexpr uint64_t kLargeFpg = 24u << 20;
+  ExpectedGameFiles expected = GetExpectedGameFiles();
+  expected.fpg_size = kLargeFpg;
+  SetExpectedGameFiles(expected);
+  ::pugil::testing::PackageBuilder package = GamePackage();
+  package.entries.clear();
+  package.AddFile("default.xex", Xex());
+  package.AddFile("zido_x360.fpg", std::string(kLargeFpg, 'f'));
+  ChoosePackage(package);
   dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
   dialog_->play_page().install_task().cancel_requested.store(true);
   WaitForInstall();
@@ -321,6 +330,30 @@ TEST_F(LauncherDialogTest, NoFileChosenStartsNothing) {
   EXPECT_FALSE(dialog_->play_page().install_running());
   Frame();
   EXPECT_EQ(Footer(), "");
+}
+
+TEST_F(LauncherDialogTest, APickerThatCannotBeShownSaysSoInTheFooterAndTheLog) {
+  Open();
+  Frame();
+  ::pugil::testing::LogLines log;
+  desktop_.answer = {false, ""};
+  dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
+  EXPECT_FALSE(dialog_->play_page().install_running());
+  Frame();
+  EXPECT_EQ(Footer(), lumo::FilePickerFailedText());
+  EXPECT_TRUE(log.Has(lumo::FilePickerFailedText())) << log.All();
+}
+
+TEST_F(LauncherDialogTest, AFolderTheDesktopCannotOpenSaysWhyInTheFooter) {
+  Open();
+  Frame();
+  ::pugil::testing::LogLines log;
+  desktop_.open_starts = false;
+  lumo::ShowInFolder(user_data().string());
+  Frame();
+  EXPECT_EQ(Footer(), "Could not open " + user_data().string() +
+                          ": the desktop's open command (xdg-open) could not be started.");
+  EXPECT_TRUE(log.Has("Cannot open " + user_data().string())) << log.All();
 }
 
 TEST_F(LauncherDialogTest, ATitleUpdateInstalledInTheLauncherRestartsOnPlay) {

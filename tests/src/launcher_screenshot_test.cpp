@@ -3,6 +3,8 @@
 // page shown. There are no game files, so the Play page tells the player to install them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -31,7 +33,17 @@ TEST(LauncherScreenshot, LauncherPageOnAnOpenGLWindow) {
 
   vela::ui::SDLWindowedAppContext context;
   ASSERT_TRUE(context.Initialize());
-  auto window = vela::ui::Window::Create(&context, "Pugilon", 1280, 720);
+  // PUGIL_LAUNCHER_SCREENSHOT_SIZE=WIDTHxHEIGHT chooses the window's size (1280x720 without it).
+  uint32_t width = 1280;
+  uint32_t height = 720;
+  if (const char* size = std::getenv("PUGIL_LAUNCHER_SCREENSHOT_SIZE")) {
+    unsigned w = 0, h = 0;
+    if (std::sscanf(size, "%ux%u", &w, &h) == 2 && w >= 320 && h >= 200) {
+      width = w;
+      height = h;
+    }
+  }
+  auto window = vela::ui::Window::Create(&context, "Pugilon", width, height);
   ASSERT_TRUE(window);
   ASSERT_TRUE(window->Open());
   auto immediate = vela::ui::CreateImmediateDrawer(window.get());

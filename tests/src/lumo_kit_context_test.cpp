@@ -154,12 +154,13 @@ TEST(LumoKitContext, LauncherStyleFollowsTheThemeOnlyDuringItsFrame) {
     };
     const Slot slots[] = {{ImGuiCol_Text, theme.text},
                           {ImGuiCol_TextDisabled, theme.text_dim},
-                          {ImGuiCol_PopupBg, theme.popup},
+                          {ImGuiCol_PopupBg, ImVec4(theme.popup.x, theme.popup.y, theme.popup.z, 1.0f)},
                           {ImGuiCol_Button, theme.control},
                           {ImGuiCol_HeaderHovered, theme.control_hovered},
                           {ImGuiCol_ScrollbarGrabActive, theme.control_active},
                           {ImGuiCol_CheckMark, theme.accent},
-                          {ImGuiCol_NavHighlight, theme.accent},
+                          // The focus ring shows on accent-coloured controls too.
+                          {ImGuiCol_NavHighlight, theme.text},
                           {ImGuiCol_SliderGrabActive, theme.accent_hovered},
                           {ImGuiCol_TableBorderStrong, theme.border},
                           {ImGuiCol_TableRowBg, ImVec4(0, 0, 0, 0)},

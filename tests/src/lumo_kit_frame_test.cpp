@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,9 +101,9 @@ TEST(LumoKitFrame, SmallWindowsKeepTheirMinimumHeaderAndPanel) {
 TEST(LumoKitFrame, SidebarEntriesShareTheHeightWithinTheirLimits) {
   struct Case {
     float window_height;
-    float entry;  // 42 for a 500-high sidebar, 32 (the floor) for 300
+    float entry;  // 42 (the most) for a 500-high sidebar, 32 for 316; lower only where 32 would cut entries off
   };
-  for (const Case c : {Case{662.0f, 42.0f}, Case{454.0f, 32.0f}}) {
+  for (const Case c : {Case{662.0f, 42.0f}, Case{470.0f, 32.0f}, Case{454.0f, 30.0f}, Case{400.0f, 24.0f}}) {
     SCOPED_TRACE(c.window_height);
     Harness harness(1280, c.window_height);
     MemoryStore store;
@@ -286,6 +289,137 @@ TEST(LumoKitFrame, DestroyingDuringAKeyCaptureGivesKeyboardNavigationBack) {
     EXPECT_EQ(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard, 0);
   }
   EXPECT_NE(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard, 0);
+}
+
+// The keyboard reaches every control in reading order: the page list first, then the page, then the footer.
+TEST(LumoKitFrame, TheKeyboardReachesThePageListThePageAndTheFooterInReadingOrder) {
+  Harness harness;
+  MemoryStore store;
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  lumo::LauncherConfig config = NinePages(&store);
+  int installs = 0;
+  config.pages[0].draw = [&](lumo::Ui& ui) {
+    ui.Row("Game package", nullptr);
+    if (ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0))) ++installs;
+    ui.EndRows();
+  };
+  lumo::Launcher launcher(std::move(config));
+  harness.Frame(launcher);
+  const int down = 40, right = 39, space = 32;
+
+  // The first arrow shows the focus where it starts, on the open page's entry; the next one moves on from it.
+  EXPECT_EQ(harness.Tap(launcher, down), lumo::FrameResult::Running);
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ASSERT_NE(g.NavWindow, nullptr);
+  EXPECT_NE(std::string(g.NavWindow->Name).find("##sidebar"), std::string::npos) << g.NavWindow->Name;
+  EXPECT_FALSE(g.NavDisableHighlight) << "the focus shows";
+  harness.Tap(launcher, space);
+  harness.Frame(launcher);
+  EXPECT_EQ(launcher.current_page, 0) << "Space on the open page's entry keeps it";
+  harness.Tap(launcher, down);
+  harness.Tap(launcher, space);
+  harness.Frame(launcher);
+  EXPECT_EQ(launcher.current_page, 1) << "Space on the next entry opens its page";
+
+  // Back on the Play page, Right goes from the page list into the page, to its first control, from any entry.
+  launcher.SelectPage(0);
+  harness.Frame(launcher);
+  harness.Tap(launcher, 38);  // Up to the Play entry, at the height of the page's title
+  harness.Tap(launcher, right);
+  harness.Tap(launcher, space);
+  harness.Frame(launcher);
+  EXPECT_EQ(installs, 1) << "the page's button is reached with the keyboard";
+  EXPECT_EQ(launcher.current_page, 0);
+
+  // Down from the page's last control reaches the footer; Space there does not quit unless Quit is focused.
+  EXPECT_NE(harness.Tap(launcher, down), lumo::FrameResult::Quit);
+}
+
+// In a narrow window the footer's hints and note give way: nothing but the buttons' own labels is drawn over
+// Quit and Save.
+TEST(LumoKitFrame, NothingOfTheFooterTextLiesUnderQuitAndSaveInANarrowWindow) {
+  for (const ImVec2 size : {ImVec2(640, 400), ImVec2(900, 600), ImVec2(1280, 720)}) {
+    SCOPED_TRACE(size.x);
+    Harness harness(size.x, size.y);
+    MemoryStore store;
+    lumo::LauncherConfig config = NinePages(&store);
+    config.key_hints = "Enter  Play        Alt+F4  Quit        Ctrl+S  Save";
+    config.footer_note = "Play applies the changes. Save keeps them without starting.";
+    lumo::Launcher launcher(std::move(config));
+    harness.Frame(launcher);
+    harness.Frame(launcher);
+    const float play_x = 14 + (size.x - 28) - 190;
+    const float quit_x = play_x - 2 * 108 - 2 * 10;
+    const ImRect buttons(ImVec2(quit_x, size.y - 30 - 18), ImVec2(quit_x + 2 * 108 + 10, size.y - 30 + 18));
+    ImGuiWindow* window = lumo_test::Window("##lumo_launcher");
+    ASSERT_NE(window, nullptr);
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    int glyph_corners = 0;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+      const bool glyph = v.uv.x != white.x || v.uv.y != white.y;
+      if (glyph && buttons.Contains(v.pos)) ++glyph_corners;
+    }
+    EXPECT_EQ(glyph_corners, 8 * 4) << "the four letters of Quit and of Save, four corners each";
+  }
+}
+
+// A narrow page keeps at least 40% of its width for the labels, beside a control that takes the rest.
+TEST(LumoKitFrame, ANarrowPageKeepsRoomForItsLabels) {
+  for (const float width : {640.0f, 1280.0f}) {
+    SCOPED_TRACE(width);
+    Harness harness(width, 720);
+    MemoryStore store;
+    std::function<void(lumo::Ui&)> draw;
+    ImRect button;
+    float left = 0;
+    float available = 0;
+    draw = [&](lumo::Ui& ui) {
+      left = ImGui::GetCursorScreenPos().x;
+      available = ImGui::GetContentRegionAvail().x;
+      ui.Row("Game package", nullptr);
+      ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0));
+      button = LastItem();
+      ui.EndRows();
+    };
+    lumo::Launcher launcher(lumo_test::OnePage(&store, &draw));
+    harness.Frame(launcher);
+    harness.Frame(launcher);
+    EXPECT_GE(button.Min.x - left, 0.4f * available - 1.0f);
+    EXPECT_LE(button.GetWidth(), 360.0f);
+  }
+}
+
+// The gamepad walks the same way: the first d-pad press shows the focus, Right enters the page, A presses.
+TEST(LumoKitFrame, TheGamepadReachesThePagesControlsToo) {
+  Harness harness;
+  MemoryStore store;
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+  io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+  lumo::LauncherConfig config = NinePages(&store);
+  int installs = 0;
+  config.pages[0].draw = [&](lumo::Ui& ui) {
+    ui.Row("Game package", nullptr);
+    if (ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0))) ++installs;
+    ui.EndRows();
+  };
+  lumo::Launcher launcher(std::move(config));
+  harness.Frame(launcher);
+  // One press: held for a frame, then released for a frame.
+  const auto press = [&](ImGuiNavInput input) {
+    io.NavInputs[input] = 1.0f;
+    harness.Frame(launcher);
+    io.NavInputs[input] = 0.0f;
+    harness.Frame(launcher);
+  };
+  press(ImGuiNavInput_DpadDown);
+  EXPECT_FALSE(ImGui::GetCurrentContext()->NavDisableHighlight) << "the first press shows the focus";
+  press(ImGuiNavInput_DpadRight);
+  press(ImGuiNavInput_Activate);
+  EXPECT_EQ(installs, 1);
+  EXPECT_EQ(launcher.current_page, 0);
+  io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
 }
 
 }  // namespace

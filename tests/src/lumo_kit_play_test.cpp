@@ -84,6 +84,21 @@ TEST_F(LumoKitPlay, SaveRunsTheStoreAndTheExtraStepAndTellsTheOutcome) {
   }
 }
 
+TEST_F(LumoKitPlay, ASaveNoticeReplacesTheUsualTextAfterASuccessOnly) {
+  for (const bool store_ok : {true, false}) {
+    MemoryStore store;
+    store.save_result = store_ok;
+    lumo::LauncherConfig config;
+    config.settings = &store;
+    config.save_notice = [] { return std::string("Settings saved. The old file was kept as settings.toml.bak."); };
+    lumo::Launcher launcher(std::move(config));
+    harness_.Frame(launcher);
+    launcher.Save();
+    EXPECT_EQ(launcher.status_text,
+              store_ok ? "Settings saved. The old file was kept as settings.toml.bak." : "Could not save the settings.");
+  }
+}
+
 TEST_F(LumoKitPlay, RefusedPlayShowsTheMessageAndTheValidPage) {
   lumo::PlayCheck check{false, "Install the game first.", 3};
   config_.play_check = [&] { return check; };

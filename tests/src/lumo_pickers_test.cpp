@@ -48,6 +48,32 @@ TEST_F(LumoPickers, ShowInFolderOpensTheFolderOfAFileAndAnythingElseAsItIs) {
             (std::vector<std::string>{temp.path().string(), temp.path().string(), "/no/such/place"}));
 }
 
+TEST_F(LumoPickers, OpenFailuresAreReportedOnceWithTheTargetAndTheReason) {
+  lumo::TakeOpenFailure();
+  struct Case {
+    bool starts;
+    int exit_code;
+    bool shown;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {true, 0, true, ""},
+      {false, 0, false, "Could not open /games/x: the desktop's open command (xdg-open) could not be started."},
+      {true, 2, true, "Could not open /games/x: it does not exist."},
+      {true, 3, true, "Could not open /games/x: no program to open it was found."},
+      {true, 4, true, "Could not open /games/x: the program that opens it failed."},
+      {true, 9, true, "Could not open /games/x: the desktop's open command failed (exit status 9)."},
+  };
+  for (const Case& c : cases) {
+    desktop_.open_starts = c.starts;
+    desktop_.open_exit_code = c.exit_code;
+    EXPECT_EQ(lumo::OpenWithShell("/games/x"), c.shown);
+    EXPECT_EQ(lumo::TakeOpenFailure(), c.expected) << c.exit_code;
+    EXPECT_EQ(lumo::TakeOpenFailure(), "") << "a failure is reported once";
+  }
+  EXPECT_FALSE(lumo::FilePickerFailedText().empty());
+}
+
 TEST_F(LumoPickers, OpenWithShellAndShift) {
   lumo::OpenWithShell("https://example.com/releases");
   EXPECT_EQ(desktop_.opened, std::vector<std::string>{"https://example.com/releases"});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,17 @@ TEST(OsProcess, ExitCodesAndMissingPrograms) {
   EXPECT_FALSE(pugil::os::RunProcess({}, true).started);
   EXPECT_FALSE(pugil::os::StartDetachedProcess({"pugil-no-such-program"}));
   EXPECT_TRUE(pugil::os::StartDetachedProcess({"true"}));
+}
+
+TEST(OsProcess, ADetachedProcessReportsItsExitStatus) {
+  std::promise<int> exited;
+  auto status = exited.get_future();
+  ASSERT_TRUE(pugil::os::StartDetachedProcess({"sh", "-c", "exit 3"}, [&](int code) { exited.set_value(code); }));
+  ASSERT_EQ(status.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(status.get(), 3);
+  bool called = false;
+  EXPECT_FALSE(pugil::os::StartDetachedProcess({"pugil-no-such-program"}, [&](int) { called = true; }));
+  EXPECT_FALSE(called);
 }
 
 TEST(OsProcess, ChildProcessIsEndedByItsOwner) {

@@ -4,6 +4,8 @@
 #include <toml++/toml.h>
 
 #include <filesystem>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "launcher_kit/text_settings.h"
@@ -157,17 +159,17 @@ TEST_F(GameSettingsTest, TextValuesAreTomlStringsThatReadBackUnchanged) {
   const std::string control = "tab\there\nline";
   const std::string unicode = "Jo\xC3\xA3o";
   store_.Set("pugil_online_name", online);
-  store_.Set("pugil_netplay_role", control);
+  store_.Set("pugil_netplay_peer_address", control);
   store_.Set("pugil_player_2_name", unicode);
   ASSERT_TRUE(store_.Save());
   EXPECT_NE(Written().find("pugil_online_name = \"Bob \\\"The\\\" \\\\ Fist\""), std::string::npos) << Written();
   auto table = ReadToml(settings_.string());
   EXPECT_EQ(table["pugil_online_name"].value<std::string>(), online);
-  EXPECT_EQ(table["pugil_netplay_role"].value<std::string>(), control);
+  EXPECT_EQ(table["pugil_netplay_peer_address"].value<std::string>(), control);
   EXPECT_EQ(table["pugil_player_2_name"].value<std::string>(), unicode);
   ASSERT_TRUE(vela::cvar::LoadConfig(settings_));
   EXPECT_EQ(vela::cvar::GetFlagByName("pugil_online_name"), online);
-  EXPECT_EQ(vela::cvar::GetFlagByName("pugil_netplay_role"), control);
+  EXPECT_EQ(vela::cvar::GetFlagByName("pugil_netplay_peer_address"), control);
 }
 
 // Text flags whose text also reads as another TOML value (a number, a date) must stay text. Disabled while the
@@ -231,7 +233,9 @@ TEST_F(GameSettingsTest, AFailedWriteKeepsTheValuesChanged) {
   LogLines log;
   store_.Set("pugil_language", "it-IT");
   EXPECT_FALSE(store_.Save());
-  EXPECT_TRUE(log.Has("Cannot write player settings to settings.toml")) << log.All();
+  EXPECT_TRUE(log.Has("Cannot write player settings to " + settings_.string() + ": cannot create " +
+                      settings_.string() + ".tmp: Not a directory"))
+      << log.All();
   EXPECT_EQ(store_.saved_values().at("pugil_language"), "en-US") << "still counts as changed";
   EXPECT_FALSE(store_.Save()) << "and is tried again";
 }
@@ -247,7 +251,8 @@ TEST_F(GameSettingsTest, ASettingsFileThatIsAFolderIsNeitherReadNorReplaced) {
   store_.Set("pugil_language", "es-ES");
   EXPECT_FALSE(store_.Save());
   EXPECT_FALSE(store_.SaveNow({{"pugil_launcher_x", "10"}}));
-  EXPECT_EQ(log.Count("Cannot write player settings to settings.toml"), 2) << log.All();
+  EXPECT_EQ(log.Count("Cannot write player settings to " + settings_.string() + ": it is not a file"), 2)
+      << log.All();
   EXPECT_TRUE(fs::is_directory(settings_ / "inside"));
   EXPECT_FALSE(fs::exists(settings_.string() + ".tmp"));
 }
@@ -282,6 +287,65 @@ TEST_F(GameSettingsTest, ACorruptedFileKeepsTheShippedValuesAndIsKeptBeforeItIsR
   store_.Set("monitor", "3");
   ASSERT_TRUE(store_.Save());
   EXPECT_FALSE(fs::exists(settings_.string() + ".bak"));
+}
+
+TEST_F(GameSettingsTest, AValueThatDidNotParseIsNeverWrittenBackAndThePlayerIsToldOfTheBackup) {
+  const std::string broken = "window_width = [1280\nfullscreen = true\n";
+  WriteSettings(broken);
+  LogLines log;
+  pugil::LoadPlayerSettings(settings_);
+  Start();
+  EXPECT_EQ(store_.Get("window_width", ""), "1280") << "the value in force";
+  store_.Set("monitor", "2");
+  ASSERT_TRUE(store_.Save());
+  const std::string written = Written();
+  EXPECT_EQ(written.find("window_width = \""), std::string::npos) << written;
+  EXPECT_NE(written.find("# window_width = [1280"), std::string::npos) << written;
+  auto table = ReadToml(settings_.string());
+  EXPECT_FALSE(table.contains("window_width"));
+  EXPECT_EQ(table["monitor"].value<int64_t>(), 2);
+  EXPECT_EQ(TempFolder::Read(settings_.string() + ".bak"), broken);
+  EXPECT_EQ(store_.TakeSaveNotice(),
+            "Settings saved. settings.toml was not valid TOML: the old file was kept as settings.toml.bak, and the "
+            "lines that could not be read were turned into comments.");
+  EXPECT_EQ(store_.TakeSaveNotice(), "") << "told once";
+  store_.Set("monitor", "3");
+  ASSERT_TRUE(store_.Save());
+  EXPECT_EQ(store_.TakeSaveNotice(), "") << "a valid file needs no backup";
+}
+
+TEST_F(GameSettingsTest, ValuesOutsideASettingsKindRangeOrChoicesAreLoggedAndKeepTheDefault) {
+  struct Case {
+    const char* line;
+    const char* key;
+    const char* shown;  // the value as the log line names it
+  };
+  const Case cases[] = {
+      {"resolution_scale = 1000", "resolution_scale", "1000"},
+      {"pugil_internal_render_scale = -3", "pugil_internal_render_scale", "-3"},
+      {"window_width = -5", "window_width", "-5"},
+      {"window_height = 3.7", "window_height", "3.700000"},
+      {"pugil_aspect_ratio = \"7:3\"", "pugil_aspect_ratio", "7:3"},
+      {"pugil_language = \"xx-XX\"", "pugil_language", "xx-XX"},
+      {"pugil_show_fps = \"yes please\"", "pugil_show_fps", "yes please"},
+      {"pugil_skip_intro = 7", "pugil_skip_intro", "7"},
+      {"fullscreen = 2", "fullscreen", "2"},
+  };
+  std::string file;
+  for (const Case& c : cases) file += std::string(c.line) + "\n";
+  WriteSettings(file);
+  std::vector<std::string> defaults;
+  for (const Case& c : cases) defaults.push_back(vela::cvar::GetFlagByName(c.key));
+  LogLines log;
+  pugil::LoadPlayerSettings(settings_);
+  Start();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(vela::cvar::GetFlagByName(c.key), defaults[i]) << c.line;
+    EXPECT_EQ(store_.Get(c.key, ""), defaults[i]) << "the launcher shows what is in force: " << c.line;
+    EXPECT_TRUE(log.Has(settings_.string() + ": flag " + c.key + " does not accept the value \"" + c.shown + "\""))
+        << c.line << "\n" << log.All();
+  }
 }
 
 TEST_F(GameSettingsTest, LoadingAppliesTheFileOverTheFlags) {

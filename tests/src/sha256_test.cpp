@@ -16,7 +16,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Sha256Test, StandardVectors) {
+// Each case runs on the processor's SHA extensions (where it has them) and on the portable code.
+class Sha256EngineTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!GetParam() && !Sha256ShaExtensionsAvailable()) GTEST_SKIP() << "no SHA extensions on this processor";
+    Sha256UsePortableCode(GetParam());
+  }
+  void TearDown() override { Sha256UsePortableCode(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, Sha256EngineTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Portable" : "ShaExtensions";
+                         });
+
+TEST_P(Sha256EngineTest, StandardVectors) {
   const struct {
     std::string input;
     const char* digest;
@@ -46,6 +61,20 @@ TEST(Sha256Test, StandardVectors) {
     EXPECT_EQ(Sha256ToHex(sha.Finish()), c.digest) << c.input.size() << " bytes in pieces";
   }
   EXPECT_EQ(Sha256Hex(nullptr, 0), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST(Sha256Test, ExtensionsAndPortableCodeGiveTheSameDigests) {
+  if (!Sha256ShaExtensionsAvailable()) GTEST_SKIP() << "no SHA extensions on this processor";
+  std::mt19937 rng(11);
+  for (size_t size : {size_t(1), size_t(63), size_t(64), size_t(65), size_t(4095), size_t(65536 + 17),
+                      size_t(1048576 + 3)}) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = char(rng());
+    Sha256UsePortableCode(true);
+    const std::string portable = Sha256Hex(bytes);
+    Sha256UsePortableCode(false);
+    EXPECT_EQ(Sha256Hex(bytes), portable) << size << " bytes";
+  }
 }
 
 TEST(Sha256Test, HashFileMatchesTheBytesAroundTheReadSize) {

@@ -306,7 +306,8 @@ TEST_F(UserDataFolderTest, FailedMoveLeavesTheLegacyDataWhereItWas) {
     const UserDataDescription line = DescribeUserDataOutcome(result);
     EXPECT_TRUE(line.warning);
     EXPECT_EQ(line.text, "User data: migrating legacy data into user_data failed (" + c.error +
-                             "); using the legacy folder for this run");
+                             "); using the legacy folder for this run: " + legacy_.string() + " (portable folder " +
+                             Portable().string() + ")");
   }
 }
 
@@ -352,7 +353,7 @@ TEST_F(UserDataFolderTest, PortablePathThatIsNotAFolder) {
       {"a file, with legacy data", [&] { WriteFile(Portable(), "not a folder"); }, true,
        UserDataOutcome::MigrationFailed, false, "user_data exists and is not a folder"},
       {"a file, without legacy data", [&] { WriteFile(Portable(), "not a folder"); }, false,
-       UserDataOutcome::PortableUnavailable, false, ""},
+       UserDataOutcome::PortableUnavailable, false, "cannot create it: Not a directory"},
       {"a link to an empty folder, with legacy data",
        [&] {
          fs::create_directories(linked);
@@ -399,16 +400,20 @@ TEST_F(UserDataFolderTest, UnwritableProgramFolderFallsBackToLegacy) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
+    const char* error;
   };
   const Case cases[] = {
       // The program folder's path runs through a file, so no folder can be made there.
-      {"folder cannot be created", [&] {
+      {"folder cannot be created",
+       [&] {
          fs::remove_all(program_);
          WriteFile(program_, "a file");
          program_ /= "bin";
-       }},
+       },
+       "cannot create it: Not a directory"},
       // The probe's name is taken by a folder, so the probe cannot be opened.
-      {"probe cannot be written", [&] { fs::create_directories(Portable() / ".write_test"); }},
+      {"probe cannot be written", [&] { fs::create_directories(Portable() / ".write_test"); },
+       "cannot write in it: Is a directory"},
   };
   const fs::path program = program_;
   for (const Case& c : cases) {
@@ -420,6 +425,8 @@ TEST_F(UserDataFolderTest, UnwritableProgramFolderFallsBackToLegacy) {
     const UserDataResolution result = Resolve();
     EXPECT_EQ(result.outcome, UserDataOutcome::PortableUnavailable);
     EXPECT_EQ(result.selected_folder, legacy_);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_NE(DescribeUserDataOutcome(result).text.find(legacy_.string()), std::string::npos);
     EXPECT_TRUE(fs::is_directory(legacy_));
   }
 }
@@ -468,8 +475,12 @@ TEST(UserDataDescriptionTest, EveryOutcomeHasItsLine) {
       {1, false, "User data: migrated legacy data into user_data"},
       {2, true, "User data: migrated legacy data into user_data; the old folder was not removed (E)"},
       {3, true, "User data: portable and legacy data both exist; portable data selected"},
-      {4, true, "User data: migrating legacy data into user_data failed (E); using the legacy folder for this run"},
-      {5, true, "User data: portable path unavailable; using the legacy folder for this run"},
+      {4, true,
+       "User data: migrating legacy data into user_data failed (E); using the legacy folder for this run: "
+       "/home/p/.local/share/pugil_hd_port (portable folder /opt/pugilon/user_data)"},
+      {5, true,
+       "User data: portable path unavailable (E); using the legacy folder for this run: "
+       "/home/p/.local/share/pugil_hd_port (portable folder /opt/pugilon/user_data)"},
       {6, false, "User data: --user_data_root selected"},
       {7, false, ""},
       {-1, false, ""},
@@ -479,6 +490,8 @@ TEST(UserDataDescriptionTest, EveryOutcomeHasItsLine) {
     UserDataResolution resolution;
     resolution.outcome = static_cast<UserDataOutcome>(c.outcome);
     resolution.error = "E";
+    resolution.legacy_folder = "/home/p/.local/share/pugil_hd_port";
+    resolution.portable_folder = "/opt/pugilon/user_data";
     const UserDataDescription line = DescribeUserDataOutcome(resolution);
     EXPECT_EQ(line.warning, c.warning);
     EXPECT_EQ(line.text, c.text);

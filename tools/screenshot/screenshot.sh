@@ -6,6 +6,7 @@
 # The program's ImGui drawer draws FRAMES frames (default 30), presses KEYS (comma-separated key names such as
 # F2,F3,F7) after the first frame, writes the last frame to OUT.png and quits. Without a program the in-game
 # overlays' screenshot case of the host tests runs (build/tests/host_tests, OverlayScreenshot.*).
+# PUGIL_SCREENSHOT_SCREEN=WIDTHxHEIGHT sets the virtual display's size (1280x720 without it).
 set -eu
 
 if [ $# -lt 1 ]; then
@@ -33,7 +34,7 @@ fi
 
 rm -f "$out"
 PUGIL_SCREENSHOT="$out:$frames" PUGIL_SCREENSHOT_KEYS="$keys" SDL_VIDEODRIVER=x11 \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x720x24" "$@"
+  timeout 120 xvfb-run -a -s "-screen 0 ${PUGIL_SCREENSHOT_SCREEN:-1280x720}x24" "$@"
 if [ ! -s "$out" ]; then
   echo "$0: no screenshot was written" >&2
   exit 1

@@ -262,6 +262,15 @@ void BeginFrame(ImGuiIO& io) {
   }
   state->font_scales.clear();
 
+  // ImGui's own widgets and keyboard navigation read io.KeysDown: it follows the named keys, so a key pressed and
+  // released between two frames is down in one frame there too, instead of never.
+  for (int vk_code = 0; vk_code < 256; ++vk_code) {
+    const Key key = KeyFromVirtualKey(static_cast<uint16_t>(vk_code));
+    if (key >= Key_NamedKey_BEGIN && key < Key_NamedKey_END) {
+      io.KeysDown[vk_code] = state->keys[key - Key_NamedKey_BEGIN].down;
+    }
+  }
+
   // ImGui's own navigation reads io.NavInputs, which EndFrame clears: fill it from the gamepad keys each frame.
   auto nav = [&](int input, Key key) { io.NavInputs[input] = std::max(io.NavInputs[input], Analog(*state, key)); };
   nav(ImGuiNavInput_Activate, Key_GamepadFaceDown);

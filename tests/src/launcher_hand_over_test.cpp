@@ -1,0 +1,158 @@
+// The application's hand-over to its launcher and back: what OnFinalizePaths opens, and the callbacks it gives
+// the launcher for Play, the game-image check and quitting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "guest/core/tables.h"
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/logging.h"
+#include "runtime/vela/ui/app_context.h"
+#include "runtime/vela/ui/drawers.h"
+#include "runtime/vela/ui/window.h"
+#include "src/game_files.h"
+#include "src/launcher/launcher_art.h"
+#include "src/launcher/launcher_dialog.h"
+#include "src/pugil_hd_port_app.h"
+#include "tests/src/settings_test_support.h"
+#include "tests/src/support/game_folder.h"
+#include "tests/src/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The application with its drawer in reach.
+class HandOverApp : public pugil::PugilonApp {
+ public:
+  using PugilonApp::PugilonApp;
+  vela::ui::ImGuiDrawer* drawer() const { return imgui_drawer_.get(); }
+};
+
+class LauncherHandOverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pugil::SetExpectedGameFiles(pugil::testing::SmallGameFiles());
+    fs::create_directories(game());
+    for (const auto& [flag, value] : {std::pair<const char*, std::string>{"game_data_root", game().string()},
+                                      {"user_data_root", (folder_.path() / "user").string()},
+                                      {"log_file", (folder_.path() / "run.log").string()},
+                                      {"pugil_launcher", "true"}}) {
+      ASSERT_TRUE(vela::cvar::SetFlagByName(flag, value)) << flag;
+    }
+  }
+  void TearDown() override {
+    for (const char* flag : {"game_data_root", "user_data_root", "log_file"}) vela::cvar::ResetToDefault(flag);
+    pugil::ResetExpectedGameFiles();
+    vela::ShutdownLogging();
+  }
+  fs::path game() const { return folder_.path() / "game"; }
+
+  // The shell's steps up to the paths; the launcher opens when the game files or the setting ask for it.
+  std::optional<vela::PathConfig> Start(HandOverApp& app) {
+    EXPECT_TRUE(app.SetupEnvironment());
+    EXPECT_TRUE(app.SetupPresentation());
+    paths_.game_folder = game();
+    paths_.user_data_folder = folder_.path() / "user";
+    return app.OnFinalizePaths(paths_, [this](const vela::PathConfig& paths) {
+      ++resumed_;
+      resumed_paths_ = paths;
+    });
+  }
+  pugil::LauncherDialog* Launcher(const HandOverApp& app) const {
+    if (!app.drawer()) return nullptr;
+    for (vela::ui::ImGuiDialog* dialog : app.drawer()->dialogs()) {
+      if (auto* launcher = dynamic_cast<pugil::LauncherDialog*>(dialog)) return launcher;
+    }
+    return nullptr;
+  }
+
+  pugil::testing::FlagValuesGuard flags_;
+  pugil::testing::TempFolder folder_;
+  vela::ui::HeadlessAppContext context_;
+  vela::PathConfig paths_;
+  int resumed_ = 0;
+  vela::PathConfig resumed_paths_;
+};
+
+TEST_F(LauncherHandOverTest, PlayGoesOnAFrameLaterWithTheSettingsAppliedTheSessionLogAndTheResume) {
+  pugil::testing::PutSmallGame(game());
+  HandOverApp app(context_, guest::kBase013Image, 0);
+  EXPECT_FALSE(Start(app).has_value()) << "the start-up waits for the launcher";
+  ASSERT_TRUE(app.launcher_shown());
+  EXPECT_EQ(app.window()->title(), "Pugilon");
+  pugil::LauncherDialog* launcher = Launcher(app);
+  ASSERT_NE(launcher, nullptr);
+  const pugil::LauncherCallbacks& callbacks = launcher->callbacks();
+  ASSERT_TRUE(callbacks.continue_startup && callbacks.image_changed && callbacks.quit && callbacks.restart);
+  EXPECT_FALSE(callbacks.image_changed()) << "the files call for the image that runs";
+
+  // A choice made in the launcher reaches the flags only when Play goes on.
+  app.settings().Set("pugil_language", "fr-FR");
+  vela::SetFileSinkReplacement(nullptr);
+  callbacks.continue_startup();
+  EXPECT_EQ(resumed_, 0) << "Play lets the launcher's frame end first";
+  EXPECT_EQ(vela::cvar::GetFlagByName("user_language"), "1");
+  context_.PumpOnce();
+  EXPECT_EQ(resumed_, 1);
+  EXPECT_EQ(resumed_paths_.game_folder, game());
+  EXPECT_EQ(resumed_paths_.user_data_folder, folder_.path() / "user");
+  EXPECT_EQ(vela::cvar::GetFlagByName("pugil_language"), "fr-FR");
+  EXPECT_EQ(vela::cvar::GetFlagByName("user_language"), "4") << "the player settings were applied";
+  EXPECT_NE(vela::GetFileSinkReplacement(), nullptr) << "the session log sinks are in place";
+  EXPECT_FALSE(context_.HasQuitFromUIThread());
+  app.OnDestroy();
+}
+
+TEST_F(LauncherHandOverTest, TheImageCheckWantsReadyFilesAndQuitEndsTheLoopAfterTheFrame) {
+  HandOverApp app(context_, guest::kBase013Image, 0);
+  EXPECT_FALSE(Start(app).has_value()) << "files that are not ready show the launcher";
+  pugil::LauncherDialog* launcher = Launcher(app);
+  ASSERT_NE(launcher, nullptr);
+  const pugil::LauncherCallbacks& callbacks = launcher->callbacks();
+  EXPECT_FALSE(callbacks.image_changed()) << "no files: no image to change to";
+  pugil::testing::PutSmallTitleUpdate(game());
+  EXPECT_FALSE(callbacks.image_changed()) << "a Title Update without the game is not ready either";
+  pugil::testing::PutSmallGame(game());
+  EXPECT_TRUE(callbacks.image_changed()) << "ready files with the Title Update call for the other image";
+
+  callbacks.quit();
+  EXPECT_FALSE(context_.HasQuitFromUIThread()) << "the frame that asked ends first";
+  context_.PumpOnce();
+  EXPECT_TRUE(context_.HasQuitFromUIThread());
+  EXPECT_EQ(resumed_, 0);
+  app.OnDestroy();
+}
+
+TEST_F(LauncherHandOverTest, ADirectStartGoesOnAtOnceWithTheTitleSet) {
+  pugil::testing::PutSmallGame(game());
+  ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_launcher", "false"));
+  HandOverApp app(context_, guest::kBase013Image, 0);
+  const std::optional<vela::PathConfig> paths = Start(app);
+  ASSERT_TRUE(paths.has_value()) << "no launcher: the start-up goes on";
+  EXPECT_FALSE(app.launcher_shown());
+  EXPECT_EQ(paths->game_folder, game());
+  EXPECT_EQ(app.window()->title(), "Pugilon");
+  EXPECT_EQ(Launcher(app), nullptr);
+  EXPECT_EQ(resumed_, 0);
+  app.OnDestroy();
+}
+
+TEST_F(LauncherHandOverTest, TheFontsTakeTheWindowsDisplayScale) {
+  pugil::testing::PutSmallGame(game());
+  HandOverApp app(context_, guest::kBase013Image, 0);
+  Start(app);
+  auto* window = dynamic_cast<vela::ui::HeadlessWindow*>(app.window());
+  ASSERT_NE(window, nullptr);
+  window->InjectDpi(window->base_dpi() * 2);
+  // Whatever scale the fonts were last built for, a new atlas is built for the window's display scale.
+  pugil::LauncherFonts().scale = 1.0f;
+  ImFontAtlas atlas;
+  app.SetupFonts(&atlas);
+  EXPECT_FLOAT_EQ(pugil::LauncherFonts().scale, 2.0f);
+  app.OnDestroy();
+}
+
+}  // namespace
