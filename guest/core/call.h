@@ -13,7 +13,7 @@ namespace guest {
 // Calls the routine at a code address of the running image (read from guest memory or chosen per image)
 // from the routine at image A address `from`; the return address is the slot after `from`'s own address.
 inline void CallResolved(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t from) {
-  vela::Call(ctx, base, target, GA(from) + 4);
+  vela::Call(ctx, base, target, CodeAddressInImage(from) + 4);
 }
 
 // The same for a target given as an image A code address.

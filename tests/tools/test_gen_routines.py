@@ -99,6 +99,101 @@ class GeneratorTest(unittest.TestCase):
                 self.assertNotEqual(rc, 0)
                 self.assertIn("gen_routines:", err)
 
+    def test_image_b_address_on_another_routines_image_a_address(self):
+        collision = "GUEST(Close, 0x82170000, 0x82170010)\nGUEST(Release, 0x82170010, NONE)\n"
+        rc, err, _ = run({"a": collision})
+        self.assertNotEqual(rc, 0)
+        self.assertIn("Close's image B address 0x82170010 is the image A address of Release", err)
+        rc, err, files = run({"a": collision + "B_TAKES(Close, Release)\n"})
+        self.assertEqual(rc, 0, err)
+        table_b = files[os.path.join("guest", "tu023", "function_table.cpp")]
+        self.assertIn("{0x82170010ull, &::guest::Close}", table_b)
+        for name, line, message in (
+                ("wrong pair", "B_TAKES(Release, Close)\n", "does not stand at"),
+                ("unknown name", "B_TAKES(Close, Missing)\n", "unknown routine Missing")):
+            with self.subTest(name):
+                rc, err, _ = run({"a": collision + line})
+                self.assertNotEqual(rc, 0)
+                self.assertIn(message, err)
+        # Shifted pairs that do not land on another routine's image A address need no line.
+        rc, err, _ = run({"a": "GUEST(One, 0x82170000, 0x82170004)\nGUEST(Two, 0x82170010, 0x82170014)\n"})
+        self.assertEqual(rc, 0, err)
+
+    def test_neighbours_are_named_and_checked_against_their_definition(self):
+        user = "NEIGHBOUR(Mem_Alloc, 0x82170010, 0x82170030)\nNEIGHBOUR(Later, 0x82170100, NONE)\n"
+        rc, err, files = run({"user": user, "other": "NEIGHBOUR(Later, 0x82170100, NONE)\n",
+                              "mem": "GUEST(Mem_Alloc, 0x82170010, 0x82170030)\n"})
+        self.assertEqual(rc, 0, err)
+        header = files[os.path.join("guest", "user", "routines.h")]
+        self.assertIn("inline constexpr uint32_t Mem_Alloc = 0x82170010u;", header)
+        self.assertIn("inline constexpr uint32_t Later = 0x82170100u;", header)
+        self.assertIn("#ifndef PUGIL_ADDR_Later", header)
+        self.assertNotIn("PPC_FUNC(Later)", header, "a neighbour has no body here")
+        table_a = files[os.path.join("guest", "base013", "function_table.cpp")]
+        self.assertNotIn("Later", table_a)
+        self.assertEqual(table_a.count("Mem_Alloc}"), 1)
+        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
+        self.assertEqual(code_map.count("{0x82170010u, 0x82170030u}"), 1)
+        # A neighbour's image B address serves the address choice even before its routine is built.
+        rc, err, files = run({"user": "NEIGHBOUR(Later, 0x82170100, 0x82170140)\n"})
+        self.assertEqual(rc, 0, err)
+        self.assertIn("{0x82170100u, 0x82170140u}", files[os.path.join("guest", "core", "code_address_map.cpp")])
+        # A name the defining list gives through an alias.
+        rc, err, _ = run({"user": "NEIGHBOUR(OldName, 0x82170010, NONE)\n",
+                          "mem": "GUEST(Mem_Alloc, 0x82170010, NONE)\nALIAS(OldName, Mem_Alloc)\n"})
+        self.assertEqual(rc, 0, err)
+
+        refusals = {
+            "other image A address": ({"user": "NEIGHBOUR(Mem_Alloc, 0x82170014, NONE)\n",
+                                       "mem": "GUEST(Mem_Alloc, 0x82170010, NONE)\n"}, "is defined at 0x82170010"),
+            "other image B address": ({"user": "NEIGHBOUR(Mem_Alloc, 0x82170010, NONE)\n",
+                                       "mem": "GUEST(Mem_Alloc, 0x82170010, 0x82170030)\n"}, "differs from 0x82170030"),
+            "other name": ({"user": "NEIGHBOUR(Alloc, 0x82170010, NONE)\n",
+                            "mem": "GUEST(Mem_Alloc, 0x82170010, NONE)\n"}, "ALIAS(Alloc, Mem_Alloc)"),
+            "two lines disagree": ({"user": "NEIGHBOUR(Later, 0x82170100, NONE)\n",
+                                    "other": "NEIGHBOUR(Later, 0x82170104, NONE)\n"}, "differs from the line at"),
+            "two names at one place": ({"user": "NEIGHBOUR(Later, 0x82170100, NONE)\n",
+                                        "other": "NEIGHBOUR(Sooner, 0x82170100, NONE)\n"}, "at one address"),
+            "outside the code": ({"user": "NEIGHBOUR(Later, 0x80000000, NONE)\n"}, "outside base013's code"),
+        }
+        for name, (defs, message) in refusals.items():
+            with self.subTest(name):
+                rc, err, _ = run(defs)
+                self.assertNotEqual(rc, 0)
+                self.assertIn(message, err)
+
+    def test_code_rules_give_image_b_addresses(self):
+        rc, err, files = run({
+            "rules": "CODE_RULE(0x82170000, 0x82180000, +0x20)\nCODE_RULE(0x82180000, 0x82190000, -0x10)\n",
+            "a": "GUEST(One, 0x82170000, RULE)\nGUEST(Two, 0x82170020, RULE)\nGUEST(Three, 0x82180010, RULE)\n"
+                 "GUEST(Four, 0x82180100, NONE)\nGUEST(Five, 0x82180200, 0x82180300)\n",
+        })
+        self.assertEqual(rc, 0, err)
+        table_b = files[os.path.join("guest", "tu023", "function_table.cpp")]
+        self.assertIn("{0x82170020ull, &::guest::One}", table_b, "no B_TAKES needed where a rule moves code")
+        self.assertIn("{0x82170040ull, &::guest::Two}", table_b)
+        self.assertIn("{0x82180000ull, &::guest::Three}", table_b)
+        self.assertNotIn("Four", table_b, "an explicit NONE wins over the rule")
+        self.assertIn("{0x82180300ull, &::guest::Five}", table_b)
+        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
+        self.assertIn("{0x82170000u, 0x82180000u, 32},", code_map)
+        self.assertIn("{0x82180000u, 0x82190000u, -16},", code_map)
+        self.assertIn("kImageBCodeRuleCount = 2;", code_map)
+        refusals = {
+            "no rule holds it": ("GUEST(One, 0x82170000, RULE)\n", "no code rule holds it"),
+            "overlap": ("CODE_RULE(0x82170000, 0x82180000, +0x20)\nCODE_RULE(0x82170100, 0x82170200, +0x4)\n",
+                        "overlaps"),
+            "empty range": ("CODE_RULE(0x82170000, 0x82170000, +0x20)\n", "START < END"),
+            "odd offset": ("CODE_RULE(0x82170000, 0x82170100, +0x2)\n", "4-byte steps"),
+            "no sign": ("CODE_RULE(0x82170000, 0x82170100, 0x20)\n", "CODE_RULE takes"),
+            "outside the code": ("CODE_RULE(0x82000000, 0x82170100, +0x20)\n", "outside the code"),
+        }
+        for name, (text, message) in refusals.items():
+            with self.subTest(name):
+                rc, err, _ = run({"a": text})
+                self.assertNotEqual(rc, 0)
+                self.assertIn(message, err)
+
     def test_unchanged_output_is_not_rewritten(self):
         with tempfile.TemporaryDirectory() as tmp:
             path = os.path.join(tmp, "a.def")

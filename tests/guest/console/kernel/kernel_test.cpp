@@ -27,6 +27,7 @@ using pugil::testing::GuestTest;
 // Only the stand-ins themselves: the hooks in front of some of them are the port's.
 #define HOOK_A(name, a, replaced)
 #define HOOK_B(name, b, replaced)
+#define B_TAKES(holder, displaced)
 const vela::FunctionTableEntry kConsoleRoutines[] = {
 #include "runtime/console/crt_alloc/routines.def"
 #include "runtime/console/crt_format/routines.def"
@@ -39,6 +40,7 @@ const vela::FunctionTableEntry kConsoleRoutines[] = {
 #undef GUEST
 #undef HOOK_A
 #undef HOOK_B
+#undef B_TAKES
 
 class ConsoleTest : public GuestTest {
  protected:
