@@ -352,7 +352,7 @@ def guarded_b(name, line):
 
 def area_header(area, entries, aliases):
     out = ["// Generated from routines.def. Do not edit.", "#pragma once", "",
-           '#include "runtime/vela/ppc/context.h"', ""]
+           '#include "runtime/vela/ppc/context.h"', '#include "runtime/vela/ppc/image.h"', ""]
     hooks = [e for e in entries if e.kind == "HOOK" and "::" in e.name]
     guests = [e for e in entries if e.kind == "GUEST"]
     thunks = [e for e in entries if e.kind == "THUNK"]
@@ -382,8 +382,19 @@ def area_header(area, entries, aliases):
         if "tu023" in e.addr:
             out += guarded_b(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;")
     out.append("}  // namespace addr_b")
+    # The list's own translated routines at their image A addresses, for tests that install one area alone.
+    out.append("namespace routine_lists {")
+    out.append(f"inline const ::vela::FunctionTableEntry {list_symbol(area)}[] = {{")
+    for e in guests:
+        out.append(f"    {{0x{e.addr['base013']:08X}ull, &{host_symbol(e)}}},")
+    out.append("    {0, nullptr}};")
+    out.append("}  // namespace routine_lists")
     out.append("}  // namespace guest")
     return "\n".join(out) + "\n"
+
+
+def list_symbol(area):
+    return re.sub(r"[^A-Za-z0-9]", "_", area)
 
 
 def table_source(image, table, areas):

@@ -2,6 +2,7 @@
 """Checks that the routine-list generator accepts good lists and refuses bad ones with a clear message."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -206,6 +207,28 @@ class GeneratorTest(unittest.TestCase):
             os.utime(header, (1, 1))
             subprocess.run(cmd, check=True)
             self.assertEqual(os.stat(header).st_mtime, 1)
+
+
+class GuestSourcesTest(unittest.TestCase):
+    """Every routine address in guest code has a name from the lists: none is written as a number."""
+
+    CODE = (0x82170000, 0x83A20000)
+
+    def test_no_routine_address_is_written_as_a_number(self):
+        root = os.path.join(os.path.dirname(os.path.abspath(GEN)), "..")
+        found = []
+        for folder in ("guest", os.path.join("runtime", "console")):
+            for dirpath, _, names in os.walk(os.path.join(root, folder)):
+                for n in names:
+                    if not n.endswith((".h", ".cpp", ".inc")):
+                        continue
+                    path = os.path.join(dirpath, n)
+                    with open(path, encoding="utf-8") as f:
+                        for lineno, line in enumerate(f, 1):
+                            for m in re.finditer(r"0x([0-9A-Fa-f]{8})", line):
+                                if self.CODE[0] <= int(m.group(1), 16) < self.CODE[1]:
+                                    found.append(f"{os.path.relpath(path, root)}:{lineno}: {line.strip()}")
+        self.assertEqual(found, [], "routine addresses belong in routines.def:\n" + "\n".join(found))
 
 
 if __name__ == "__main__":

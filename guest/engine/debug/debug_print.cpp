@@ -8,7 +8,7 @@ namespace guest {
 
 namespace debug_print_detail {
 
-constexpr uint32_t kDebugLogChannelGet = 0x8242FAA8u;
+constexpr uint32_t kDebugLogChannelGet = ::guest::addr::DebugLogChannel_Get;
 constexpr uint32_t kDebugLogBuffer = 0x847FAB48u;
 constexpr uint32_t kDebugLogBufferSize = 1024;
 constexpr uint32_t kSinkFormatB = 0x820225A4u;

@@ -7,8 +7,8 @@ namespace guest {
 
 namespace frame_services_detail {
 
-constexpr uint32_t kStringTableGetText = 0x823C2158u;
-constexpr uint32_t kStorageDeviceSelectStart = 0x82457580u;
+constexpr uint32_t kStringTableGetText = ::guest::addr::StringTable_GetText;
+constexpr uint32_t kStorageDeviceSelectStart = ::guest::addr::StorageDevice_SelectStart;
 constexpr uint32_t kExitMessageLimit = 127;
 
 }  // namespace frame_services_detail

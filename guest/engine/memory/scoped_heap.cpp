@@ -26,10 +26,10 @@ constexpr uint32_t kPageSize = 4096;
 constexpr uint32_t kPageLink = 4092;
 constexpr uint32_t kKindCount = 13;
 
-constexpr uint32_t kEngineHeapInit = 0x8245C880u;
-constexpr uint32_t kEngineHeapReinit = 0x8245C908u;
-constexpr uint32_t kEngineHeapClear = 0x8245BC30u;
-constexpr uint32_t kXmlAllocatorSet = 0x82412ED8u;
+constexpr uint32_t kEngineHeapInit = ::guest::addr::EngineHeap_Init;
+constexpr uint32_t kEngineHeapReinit = ::guest::addr::EngineHeap_Reinit;
+constexpr uint32_t kEngineHeapClear = ::guest::addr::EngineHeap_Clear;
+constexpr uint32_t kXmlAllocatorSet = ::guest::addr::XmlAllocator_Set;
 constexpr uint32_t kCrtMalloc = addr::Console_malloc;
 constexpr uint32_t kCrtFree = addr::Console_free;
 
@@ -39,11 +39,11 @@ struct KindPool {
   uint32_t take;
   uint32_t refill;
 };
-constexpr KindPool kPool16 = {16, 0x8242D9F0u, addr::NodePool16_Refill};
-constexpr KindPool kPool52 = {52, 0x8242DA90u, 0x8242CFF0u};
-constexpr KindPool kPool104 = {104, addr::NodePool104_Take, 0x8242CF70u};
+constexpr KindPool kPool16 = {16, addr::NodePool16_Take, addr::NodePool16_Refill};
+constexpr KindPool kPool52 = {52, addr::NodePool52_Take, addr::NodePool52_Refill};
+constexpr KindPool kPool104 = {104, addr::NodePool104_Take, addr::NodePool104_Refill};
 constexpr KindPool kPool88 = {88, addr::NodePool88_Take, addr::NodePool88_Refill};
-constexpr KindPool kPool84 = {84, 0x8242DB30u, 0x8242D0F0u};
+constexpr KindPool kPool84 = {84, addr::NodePool84_Take, addr::NodePool84_Refill};
 constexpr KindPool kPool4 = {4, addr::NodePool4_Take, addr::NodePool4_Refill};
 constexpr KindPool kKinds[kKindCount] = {kPool16, kPool52, kPool52, kPool52, kPool104, kPool52, kPool52,
                                          kPool52, kPool52, kPool88, kPool52, kPool84, kPool4};

@@ -10,12 +10,12 @@ namespace natives_detail {
 constexpr uint32_t kScriptHandlerTarget = 0x8480BD70u;
 constexpr uint32_t kJobQueue = 0x847CBFB0u;
 
-constexpr uint32_t kRegisterEngineNatives = 0x82476E08u;
-constexpr uint32_t kUiNativesRegisterA = 0x82473E78u;
-constexpr uint32_t kUiNativesRegisterB = 0x824741A0u;
-constexpr uint32_t kUiNativesCacheIndexes = 0x82472698u;
-constexpr uint32_t kJobQueueCancelById = 0x82410968u;
-constexpr uint32_t kJobQueueSubmit = 0x82411080u;
+constexpr uint32_t kRegisterEngineNatives = ::guest::addr::RegisterEngineNatives;
+constexpr uint32_t kUiNativesRegisterA = ::guest::addr::UiNatives_RegisterA;
+constexpr uint32_t kUiNativesRegisterB = ::guest::addr::UiNatives_RegisterB;
+constexpr uint32_t kUiNativesCacheIndexes = ::guest::addr::UiNatives_CacheIndexes;
+constexpr uint32_t kJobQueueCancelById = ::guest::addr::JobQueue_CancelById;
+constexpr uint32_t kJobQueueSubmit = ::guest::addr::JobQueue_Submit;
 
 constexpr uint32_t kPoolHeaderSize = 44;
 

@@ -15,15 +15,15 @@ constexpr uint32_t kScriptVmRecordPtr = 0x83A4EB00u;
 constexpr uint32_t kPlayerRecordsPtr = 0x83C1A8CCu;
 constexpr uint32_t kPlayerRecordSize = 48;
 
-constexpr uint32_t kSceneTableFindKey = 0x82436070u;
-constexpr uint32_t kArray12Append = 0x82449B20u;
-constexpr uint32_t kSceneDescGetKeyList = 0x8244D2C8u;
-constexpr uint32_t kUISceneCreate = 0x8244A8C8u;
-constexpr uint32_t kUISceneUpdate = 0x824718F0u;
-constexpr uint32_t kUISceneSetActive = 0x82471268u;
-constexpr uint32_t kUISceneRegisterScreenSet = 0x82471170u;
-constexpr uint32_t kActiveSlotPush = 0x82439008u;
-constexpr uint32_t kActiveSlotPop = 0x824390A8u;
+constexpr uint32_t kSceneTableFindKey = ::guest::addr::SceneTable_FindKey;
+constexpr uint32_t kArray12Append = ::guest::addr::Array12_Append;
+constexpr uint32_t kSceneDescGetKeyList = ::guest::addr::SceneDesc_GetKeyList;
+constexpr uint32_t kUISceneCreate = ::guest::addr::UIScene_Create;
+constexpr uint32_t kUISceneUpdate = ::guest::addr::UIScene_Update;
+constexpr uint32_t kUISceneSetActive = ::guest::addr::UIScene_SetActive;
+constexpr uint32_t kUISceneRegisterScreenSet = ::guest::addr::UIScene_RegisterScreenSet;
+constexpr uint32_t kActiveSlotPush = ::guest::addr::ActiveSlot_Push;
+constexpr uint32_t kActiveSlotPop = ::guest::addr::ActiveSlot_Pop;
 
 // Fields of the flow.
 constexpr uint32_t kDepth = 0, kSaved = 4, kCurrent = 36, kTable = 44, kPending = 60, kPopRequest = 64;

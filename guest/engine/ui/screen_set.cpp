@@ -15,14 +15,14 @@ constexpr uint32_t kAllocLine = 1234;
 constexpr uint32_t kBroadcastValue = 0x847FD274u;
 constexpr uint32_t kBaseElementVtable = 0x82022784u;
 
-constexpr uint32_t kScreenSetCreateTables = 0x8246CAA0u;
-constexpr uint32_t kScreenSetDestroy = 0x82432120u;
-constexpr uint32_t kScreenSetLoadXml = 0x82462D18u;
-constexpr uint32_t kScreenSetPopScreen = 0x82432428u;
-constexpr uint32_t kScreenSetClearFlagOfScreen = 0x82432548u;
-constexpr uint32_t kUIElementApplyBroadcast = 0x824657A8u;
-constexpr uint32_t kUIHandlerApplyBroadcast = 0x82466FF8u;
-constexpr uint32_t kReturnTrueStoreArg = 0x823BB070u;
+constexpr uint32_t kScreenSetCreateTables = ::guest::addr::ScreenSet_CreateTables;
+constexpr uint32_t kScreenSetDestroy = ::guest::addr::ScreenSet_Destroy;
+constexpr uint32_t kScreenSetLoadXml = ::guest::addr::ScreenSet_LoadXml;
+constexpr uint32_t kScreenSetPopScreen = ::guest::addr::ScreenSet_PopScreen;
+constexpr uint32_t kScreenSetClearFlagOfScreen = ::guest::addr::ScreenSet_ClearFlagOfScreen;
+constexpr uint32_t kUIElementApplyBroadcast = ::guest::addr::UIElement_ApplyBroadcast;
+constexpr uint32_t kUIHandlerApplyBroadcast = ::guest::addr::UIHandler_ApplyBroadcast;
+constexpr uint32_t kReturnTrueStoreArg = ::guest::addr::ReturnTrueStoreArg;
 
 // Fields of the screen set.
 constexpr uint32_t kElementMap = 32, kHandlerCount = 36, kHandlerMap = 40, kScreenMap = 48, kTables = 52;

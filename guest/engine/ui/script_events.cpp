@@ -9,7 +9,7 @@ namespace guest {
 namespace script_events_detail {
 
 constexpr uint32_t kVtable = 0x820231D8u;
-constexpr uint32_t kScriptEventIsBlocked = 0x82436A20u;
+constexpr uint32_t kScriptEventIsBlocked = ::guest::addr::ScriptEvent_IsBlocked;
 
 constexpr uint32_t kQueueA = 4, kQueueB = 1040;
 constexpr uint32_t kRead = 0, kWrite = 4, kCommitted = 8, kEvents = 12;

@@ -22,16 +22,16 @@ constexpr uint32_t kCentringFactor = 0x82000AD8u;
 constexpr uint32_t kSelectMask = 0x8200DB80u;
 constexpr uint32_t kPermuteControl = 0x8200DA70u;
 
-constexpr uint32_t kUIElementCreate = 0x82465280u;
-constexpr uint32_t kUIElementClone = 0x82465330u;
-constexpr uint32_t kUIElementSetText = 0x82463200u;
-constexpr uint32_t kUIElementSendEvent = 0x82463E60u;
-constexpr uint32_t kUIElementComputeWorldMatrix = 0x82463FF0u;
-constexpr uint32_t kUISliderLayoutParts = 0x82431028u;
-constexpr uint32_t kSelectSlotA = 0x824357D0u;
-constexpr uint32_t kSelectSlotB = 0x82435858u;
-constexpr uint32_t kGraphicGetRect = 0x82456710u;
-constexpr uint32_t kGraphicSetRect = 0x82456F48u;
+constexpr uint32_t kUIElementCreate = ::guest::addr::UIElement_Create;
+constexpr uint32_t kUIElementClone = ::guest::addr::UIElement_Clone;
+constexpr uint32_t kUIElementSetText = ::guest::addr::UIElement_SetText;
+constexpr uint32_t kUIElementSendEvent = ::guest::addr::UIElement_SendEvent;
+constexpr uint32_t kUIElementComputeWorldMatrix = ::guest::addr::UIElement_ComputeWorldMatrix;
+constexpr uint32_t kUISliderLayoutParts = ::guest::addr::UISlider_LayoutParts;
+constexpr uint32_t kSelectSlotA = ::guest::addr::UIObject_SelectSlotA;
+constexpr uint32_t kSelectSlotB = ::guest::addr::UIObject_SelectSlotB;
+constexpr uint32_t kGraphicGetRect = ::guest::addr::Graphic_GetRect;
+constexpr uint32_t kGraphicSetRect = ::guest::addr::Graphic_SetRect;
 
 constexpr uint32_t kValueChangedEvent = 0xD1993CBFu;
 constexpr uint32_t kValueShownEvent = 0x69255BDAu;

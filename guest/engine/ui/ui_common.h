@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "guest/engine/ui/routines.h"
 #include "guest/core/convert.h"
 #include "guest/engine/engine_support.h"
 #include "guest/console/routines.h"
@@ -20,34 +21,34 @@ inline constexpr uint32_t kZeroFloat = 0x82000AA0u;
 
 // The memory manager and the debug prints.
 using eng::kMemAlloc;
-inline constexpr uint32_t kMemAllocTagged = 0x8242FC40u;
-inline constexpr uint32_t kMemFreeTagged = 0x8242FC90u;
+inline constexpr uint32_t kMemAllocTagged = ::guest::addr::Mem_AllocTagged;
+inline constexpr uint32_t kMemFreeTagged = ::guest::addr::Mem_FreeTagged;
 inline constexpr uint32_t kMemDeleteObject = ::guest::addr::Mem_DeleteObject;
-inline constexpr uint32_t kMemCreateScopedHeap = 0x8242DEF0u;
+inline constexpr uint32_t kMemCreateScopedHeap = ::guest::addr::Mem_CreateScopedHeap;
 inline constexpr uint32_t kMemDestroyScopedHeap = ::guest::addr::Mem_DestroyScopedHeap;
 using eng::kEngineAllocThunk;
-inline constexpr uint32_t kDebugLogPrintA = 0x8242FEE0u;
+inline constexpr uint32_t kDebugLogPrintA = ::guest::addr::DebugLogPrintA;
 inline constexpr uint32_t kDebugLogPrintB = ::guest::addr::DebugLogPrintB;
-inline constexpr uint32_t kDebugLogChannelPrint = 0x8242FF70u;
+inline constexpr uint32_t kDebugLogChannelPrint = ::guest::addr::DebugLogChannelPrint;
 using eng::kDebugOutputSink;
 inline constexpr uint32_t kHashName = ::guest::addr::HashName;
 inline constexpr uint32_t kFormatIntTemp = ::guest::addr::FormatIntTemp;
 
 // The console C runtime.
 inline constexpr uint32_t kConsoleMemcpy = ::guest::addr::Console_memcpy;
-inline constexpr uint32_t kConsoleStrcmp = 0x83A055D0u;
+inline constexpr uint32_t kConsoleStrcmp = ::guest::addr::Console_stricmp;
 
 // Element and container routines of the user interface.
-inline constexpr uint32_t kDynArrayAt = 0x824540A0u;
-inline constexpr uint32_t kDynArrayCreate = 0x82454298u;
-inline constexpr uint32_t kDynArrayAppend = 0x82454548u;
-inline constexpr uint32_t kDynArrayClear = 0x82454130u;
-inline constexpr uint32_t kDynArrayRemoveAt = 0x82454148u;
-inline constexpr uint32_t kIntMapCreate = 0x82465BD8u;
-inline constexpr uint32_t kIntMapInsert = 0x82465E58u;
-inline constexpr uint32_t kIntMapFindValue = 0x82465F68u;
-inline constexpr uint32_t kIntMapForEach = 0x82466528u;
-inline constexpr uint32_t kIntMapClearWith = 0x82466530u;
+inline constexpr uint32_t kDynArrayAt = ::guest::addr::DynArray_At;
+inline constexpr uint32_t kDynArrayCreate = ::guest::addr::DynArray_Create;
+inline constexpr uint32_t kDynArrayAppend = ::guest::addr::DynArray_Append;
+inline constexpr uint32_t kDynArrayClear = ::guest::addr::DynArray_Clear;
+inline constexpr uint32_t kDynArrayRemoveAt = ::guest::addr::DynArray_RemoveAt;
+inline constexpr uint32_t kIntMapCreate = ::guest::addr::IntMap_Create;
+inline constexpr uint32_t kIntMapInsert = ::guest::addr::IntMap_Insert;
+inline constexpr uint32_t kIntMapFindValue = ::guest::addr::IntMap_FindValue;
+inline constexpr uint32_t kIntMapForEach = ::guest::addr::IntMap_ForEach;
+inline constexpr uint32_t kIntMapClearWith = ::guest::addr::IntMap_ClearWith;
 
 inline float LoadF(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
 inline void StoreF(uint8_t* base, uint32_t address, float v) { vela::StoreFloat(base, address, v); }

@@ -11,10 +11,10 @@ constexpr uint32_t kDisplayedOffset = 0x82004BCCu;
 constexpr uint32_t kDoubleListThreshold = 0x820227ACu;
 constexpr uint32_t kKindNames = 0x83A4EC40u;
 
-constexpr uint32_t kUIElementDrawChildren = 0x82464368u;
-constexpr uint32_t kDrawContextTopBlendMode = 0x82446FA0u;
-constexpr uint32_t kDrawContextPushTransform = 0x82447268u;
-constexpr uint32_t kDrawContextPopTransform = 0x82446ED8u;
+constexpr uint32_t kUIElementDrawChildren = ::guest::addr::UIElement_DrawChildren;
+constexpr uint32_t kDrawContextTopBlendMode = ::guest::addr::DrawContext_TopBlendMode;
+constexpr uint32_t kDrawContextPushTransform = ::guest::addr::DrawContext_PushTransform;
+constexpr uint32_t kDrawContextPopTransform = ::guest::addr::DrawContext_PopTransform;
 
 // Flag bits of an element's flag word (+112).
 constexpr uint32_t kOneShot10 = 0x10, kOneShot20 = 0x20, kSecondPassMark = 0x2;

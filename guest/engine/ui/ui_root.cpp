@@ -15,12 +15,12 @@ constexpr uint32_t kViewWidth = 0x83A4EFF0u;
 constexpr uint32_t kViewHeight = 0x83A4EFF4u;
 constexpr uint32_t kAspectHeightScale = 0x82000A24u;
 
-constexpr uint32_t kUiRootConstruct = 0x82430240u;
-constexpr uint32_t kDisplayAspectTest = 0x82430128u;
-constexpr uint32_t kUiConfigLoadFile = 0x8245F048u;
-constexpr uint32_t kDrawContextStep = 0x82447000u;
-constexpr uint32_t kScreenStackSendToTop = 0x824418C0u;
-constexpr uint32_t kScreenStackOfferToTopParts = 0x82441948u;
+constexpr uint32_t kUiRootConstruct = ::guest::addr::UiRoot_Construct;
+constexpr uint32_t kDisplayAspectTest = ::guest::addr::Display_AspectTest;
+constexpr uint32_t kUiConfigLoadFile = ::guest::addr::UiConfig_LoadFile;
+constexpr uint32_t kDrawContextStep = ::guest::addr::DrawContext_Step;
+constexpr uint32_t kScreenStackSendToTop = ::guest::addr::ScreenStack_SendToTop;
+constexpr uint32_t kScreenStackOfferToTopParts = ::guest::addr::ScreenStack_OfferToTopParts;
 
 constexpr uint32_t kRootSize = 160;
 constexpr uint32_t kRootAllocLine = 743;

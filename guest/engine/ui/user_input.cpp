@@ -12,11 +12,11 @@ namespace user_input_detail {
 constexpr uint32_t kStickUpper = 0x82000D08u;
 constexpr uint32_t kStickLower = 0x820230C0u;
 
-constexpr uint32_t kUserInputGetEnabled = 0x824357C8u;
-constexpr uint32_t kUserInputRemapButtons = 0x82435A70u;
-constexpr uint32_t kPadButtonsGetHeld = 0x82445E98u;
-constexpr uint32_t kPadButtonsGetPressed = 0x82445E38u;
-constexpr uint32_t kPadButtonsGetReleased = 0x82445E68u;
+constexpr uint32_t kUserInputGetEnabled = ::guest::addr::UserInput_GetEnabled;
+constexpr uint32_t kUserInputRemapButtons = ::guest::addr::UserInput_RemapButtons;
+constexpr uint32_t kPadButtonsGetHeld = ::guest::addr::PadButtons_GetHeld;
+constexpr uint32_t kPadButtonsGetPressed = ::guest::addr::PadButtons_GetPressed;
+constexpr uint32_t kPadButtonsGetReleased = ::guest::addr::PadButtons_GetReleased;
 
 // Fields of the record; the per-pad words are 4 bytes apart.
 constexpr uint32_t kOptions = 4, kActiveMask = 8, kAnsweringPad = 12;

@@ -169,7 +169,7 @@ inline constexpr uint32_t kRenderTargetAcquireEdram = ::guest::addr::RenderTarge
 inline constexpr uint32_t kRenderTargetCreate = ::guest::addr::RenderTarget_Create;
 inline constexpr uint32_t kVertexDeclCacheInit = ::guest::addr::VertexDeclCache_Init;
 inline constexpr uint32_t kEdramTileCount32 = ::guest::addr::Edram_TileCount32;
-inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
+inline constexpr uint32_t kDebugOutputSink = ::guest::addr::DebugOutputSink;
 }  // namespace callee
 
 // RenderTarget fields.

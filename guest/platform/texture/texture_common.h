@@ -67,10 +67,10 @@ inline constexpr uint32_t kPhysicalFree = addr::Console_XPhysicalFree;
 }  // namespace xg
 
 // Engine routines.
-inline constexpr uint32_t kMemAllocAligned16 = 0x8242E188u;
-inline constexpr uint32_t kMemAllocAligned16B = 0x8242E198u;
-inline constexpr uint32_t kAtExit = 0x83A00058u;
-inline constexpr uint32_t kDeclFromCacheEntry = 0x823FC890u;
+inline constexpr uint32_t kMemAllocAligned16 = ::guest::addr::Mem_AllocAligned16;
+inline constexpr uint32_t kMemAllocAligned16B = ::guest::addr::Mem_AllocAligned16B;
+inline constexpr uint32_t kAtExit = ::guest::addr::atexit;
+inline constexpr uint32_t kDeclFromCacheEntry = ::guest::addr::VertexDecl_CreateFromCacheEntry;
 
 // Physical memory through the system API: size bytes, any address, default alignment, read-write combined.
 inline uint32_t PhysicalAlloc(vela::PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t ret) {

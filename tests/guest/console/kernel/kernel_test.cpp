@@ -23,24 +23,12 @@ namespace {
 
 using pugil::testing::GuestTest;
 
-#define GUEST(name, a, b) {guest::addr::name, &guest::name},
 // Only the stand-ins themselves: the hooks in front of some of them are the port's.
-#define HOOK_A(name, a, replaced)
-#define HOOK_B(name, b, replaced)
-#define B_TAKES(holder, displaced)
-const vela::FunctionTableEntry kConsoleRoutines[] = {
-#include "runtime/console/crt_alloc/routines.def"
-#include "runtime/console/crt_format/routines.def"
-#include "runtime/console/crt_math/routines.def"
-#include "runtime/console/crt_sort/routines.def"
-#include "runtime/console/crt_string/routines.def"
-#include "runtime/console/crt_thread/routines.def"
-#include "runtime/console/kernel/routines.def"
-    {0, nullptr}};
-#undef GUEST
-#undef HOOK_A
-#undef HOOK_B
-#undef B_TAKES
+const vela::FunctionTableEntry* const kConsoleRoutines[] = {
+    guest::routine_lists::console_crt_alloc,  guest::routine_lists::console_crt_format,
+    guest::routine_lists::console_crt_math,   guest::routine_lists::console_crt_sort,
+    guest::routine_lists::console_crt_string, guest::routine_lists::console_crt_thread,
+    guest::routine_lists::console_kernel};
 
 class ConsoleTest : public GuestTest {
  protected:
@@ -48,7 +36,7 @@ class ConsoleTest : public GuestTest {
     GuestTest::SetUp();
     guest::console::ResetKernel();
     guest::console::AttachMemory(&pugil::testing::TestMemory());
-    InstallTable(kConsoleRoutines);
+    for (const auto* list : kConsoleRoutines) InstallTable(list);
   }
   void TearDown() override {
     guest::console::AttachMemory(nullptr);
