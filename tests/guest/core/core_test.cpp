@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/arc.h"
 #include "guest/core/image.h"
@@ -74,6 +75,37 @@ TEST_F(ImageAddressTest, ImageBMovesDataByRangeRules) {
     EXPECT_EQ(guest::GA(0x83B3D2E0u), 0x83B3D2E0u);
   }
   EXPECT_EQ(guest::ActiveImage(), guest::Image::TitleUpdate023) << "scopes restore the image before them";
+}
+
+TEST_F(ImageAddressTest, ImageBCodeFollowsPairsThenCodeRulesElseMisses) {
+  static const guest::CodeRelocation rules[] = {{0x82200000u, 0x82300000u, 0x40}, {0x82300000u, 0x82300100u, -0x20}};
+  guest::SetCodeRelocations({rules, 2});
+  ImageScope scope(guest::Image::TitleUpdate023);
+  struct Case {
+    uint32_t a, b;
+    const char* why;
+  };
+  const Case cases[] = {
+      {guest::addr::Console_memcpy, guest::addr_b::Console_memcpy, "a listed pair"},
+      {0x82200000u, 0x82200040u, "first address of a rule"},
+      {0x822FFFFCu, 0x8230003Cu, "last address of a rule"},
+      {0x82300010u, 0x822FFFF0u, "a rule that moves code down"},
+      {0x82300100u, guest::kNoImageBAddress, "past every rule: no routine"},
+      {guest::addr::Console_ReleaseSemaphore, guest::kNoImageBAddress, "listed without an image B address"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(guest::GA(c.a), c.b) << c.why;
+  EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(guest::GA(0x83CD0000u), 0x83CD0000u) << "data outside the code is not a miss";
+  EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(guest::CodeAddressInImage(0x82300100u), 0x82300100u) << "a return address never misses";
+}
+
+TEST_F(ImageAddressTest, TheListsCodeRulesAreSortedAndApart) {
+  const auto rules = guest::GetCodeRelocations();
+  for (uint32_t i = 0; i < rules.count; ++i) {
+    EXPECT_LT(rules.rules[i].start, rules.rules[i].end);
+    if (i) EXPECT_LE(rules.rules[i - 1].end, rules.rules[i].start);
+  }
 }
 
 TEST_F(ImageAddressTest, ArcadeAccessorFollowsTheImage) {
