@@ -6,6 +6,9 @@ Each line of a routines.def is one of
     GUEST(Name, 0xA_ADDRESS, B)           a translated routine
     HOOK(Name, 0xA_ADDRESS, B, Replaced)  a host routine that stands in the table in place of Replaced ('-': none)
     THUNK(Name, 0xA_ADDRESS, B)           an import thunk that jumps to the runtime's __imp__Name
+    IMPORT(Name)                          a kernel import guest code calls whose thunk address is not known:
+                                          it gets a table slot past both images' code (the same in both),
+                                          so calls to it still go through the table and can be hooked
     ALIAS(Alias, Name)                    a second name of a routine
     NEIGHBOUR(Name, 0xA_ADDRESS, B)       a routine this area calls that another area builds (or will build)
     B_TAKES(Holder, Displaced)            in image B, Holder stands at Displaced's image A address
@@ -40,8 +43,13 @@ IMAGES = {
     "tu023": dict(code_base=0x82170000, code_size=0x018ACA2C, image_base=0x82000000, image_size=0x02C10000),
 }
 
-LINE_RE = re.compile(r"^(GUEST|HOOK|HOOK_A|HOOK_B|THUNK|ALIAS|B_TAKES|NEIGHBOUR|CODE_RULE)\s*\((.*)\)\s*(//.*)?$")
+LINE_RE = re.compile(r"^(GUEST|HOOK|HOOK_A|HOOK_B|THUNK|IMPORT|ALIAS|B_TAKES|NEIGHBOUR|CODE_RULE)\s*\((.*)\)\s*(//.*)?$")
 NAME_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
+
+
+# Import slots lie past the end of either image's code and inside the indirect-call lookup, where no guest
+# code can branch (the runtime's kImportSlotBase and kImportSlotLimit).
+IMPORT_SLOTS = (0x83A1D000, 0x83A20000)
 
 
 class DefError(Exception):
@@ -113,6 +121,11 @@ def parse_file(area, path, takes=None, rules=None):
                     raise DefError(f"{where}: B_TAKES takes (Holder, Displaced)")
                 takes.append((args[0], args[1], where))
                 continue
+            if kind == "IMPORT":
+                if len(args) != 1 or not NAME_RE.match(args[0]) or "::" in args[0]:
+                    raise DefError(f"{where}: IMPORT takes (Name)")
+                entries.append(Entry(kind="IMPORT", name=args[0], area=area, where=where))
+                continue
             if kind == "CODE_RULE":
                 m2 = re.match(r"^([+-])\s*(0x[0-9A-Fa-f]+)$", args[2]) if len(args) == 3 else None
                 if not m2:
@@ -152,6 +165,15 @@ def parse_file(area, path, takes=None, rules=None):
     return entries, aliases
 
 
+def place_imports(entries):
+    """Gives every import without a known thunk a slot of its own, in name order, the same in both images."""
+    imports = sorted((e for e in entries if e.kind == "IMPORT"), key=lambda e: e.name)
+    if len(imports) > (IMPORT_SLOTS[1] - IMPORT_SLOTS[0]) // 4:
+        raise DefError(f"{imports[0].where}: more imports than import slots")
+    for i, e in enumerate(imports):
+        e.addr["base013"] = e.addr["tu023"] = IMPORT_SLOTS[0] + 4 * i
+
+
 def apply_code_rules(entries, rules):
     """Checks the code rules (in the code, not overlapping) and gives RULE lines their image B address."""
     info = IMAGES["base013"]
@@ -176,7 +198,7 @@ def apply_code_rules(entries, rules):
 def merge_neighbours(entries, aliases):
     """Checks every NEIGHBOUR line against the routine it names and against the other lines that name it.
     Returns the entries with one NEIGHBOUR per routine that no list defines yet."""
-    defined = {e.name: e for e in entries if e.kind in ("GUEST", "THUNK")}
+    defined = {e.name: e for e in entries if e.kind in ("GUEST", "THUNK", "IMPORT")}
     alias_of = {alias: target for alias, target, _ in aliases}
     by_a = {e.addr["base013"]: e for e in defined.values()}
     kept, seen = [], {}
@@ -240,7 +262,8 @@ def check(entries, aliases, takes=()):
             a = e.addr.get(image)
             if a is None:
                 continue
-            if a % 4 or not (info["code_base"] <= a < end):
+            in_slots = e.kind == "IMPORT" and IMPORT_SLOTS[0] <= a < IMPORT_SLOTS[1]
+            if a % 4 or not (in_slots or info["code_base"] <= a < end):
                 raise DefError(f"{e.where}: {e.name} address 0x{a:08X} is outside {image}'s code")
             if e.kind == "NEIGHBOUR":
                 if a in neighbours:
@@ -311,7 +334,7 @@ def check_image_b_collisions(entries, names, takes):
 
 
 def host_symbol(e):
-    if e.kind == "THUNK":
+    if e.kind in ("THUNK", "IMPORT"):
         return f"::guest::thunks::{e.name}"
     if "::" in e.name:
         return "::" + e.name
@@ -364,28 +387,40 @@ def area_header(area, entries, aliases):
         out.append(declare(e.name))
     for alias, target, _ in aliases:
         out.append(f"inline constexpr ::vela::PPCFunc* {alias} = &{target};")
+    imports = [e for e in entries if e.kind == "IMPORT"]
+    if imports:
+        out.append("}  // namespace guest")
+        out.append("namespace vela::imports {")
+        for e in imports:
+            out.append(f"PPC_FUNC(__imp__{e.name});")
+        out.append("}  // namespace vela::imports")
+        out.append("namespace guest {")
     out.append("namespace thunks {")
     for e in thunks:
         out.append(declare(e.name))
+    # An import's thunk is inline here: both tables name it, and the runtime export it calls is linked with
+    # the list's own library.
+    for e in imports:
+        out.append(f"inline PPC_FUNC({e.name}) {{ ::vela::imports::__imp__{e.name}(ctx, base); }}")
     out.append("}  // namespace thunks")
     neighbours = [e for e in entries if e.kind == "NEIGHBOUR"]
     out.append("// Image A guest addresses.")
     out.append("namespace addr {")
-    for e in guests + thunks + neighbours:
+    for e in guests + thunks + imports + neighbours:
         out += guarded(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['base013']:08X}u;")
     for alias, target, _ in aliases:
         out += guarded(alias, f"inline constexpr uint32_t {alias} = {target};")
     out.append("}  // namespace addr")
     out.append("// Image B guest addresses, where image B has the routine.")
     out.append("namespace addr_b {")
-    for e in guests + thunks + neighbours:
+    for e in guests + thunks + imports + neighbours:
         if "tu023" in e.addr:
             out += guarded_b(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;")
     out.append("}  // namespace addr_b")
     # The list's own translated routines at their image A addresses, for tests that install one area alone.
     out.append("namespace routine_lists {")
     out.append(f"inline const ::vela::FunctionTableEntry {list_symbol(area)}[] = {{")
-    for e in guests:
+    for e in guests + imports:
         out.append(f"    {{0x{e.addr['base013']:08X}ull, &{host_symbol(e)}}},")
     out.append("    {0, nullptr}};")
     out.append("}  // namespace routine_lists")
@@ -424,7 +459,8 @@ def table_source(image, table, areas):
 
 def code_map_source(entries, rules=()):
     pairs = sorted({(e.addr["base013"], e.addr["tu023"]) for e in entries
-                    if e.kind in ("GUEST", "THUNK", "NEIGHBOUR") and "base013" in e.addr and "tu023" in e.addr})
+                    if e.kind in ("GUEST", "THUNK", "IMPORT", "NEIGHBOUR") and "base013" in e.addr
+                    and "tu023" in e.addr})
     out = ["// Generated from the guest areas' routines.def lists. Do not edit.",
            '#include "guest/core/image.h"', '#include "runtime/vela/ppc/context.h"']
     # The import thunks are defined once here, not in the two tables that both stand in one program; a thunk
@@ -472,6 +508,7 @@ def main(argv):
             aliases_by_area[area] = a
             areas.append(area)
         all_aliases = [x for a in areas for x in aliases_by_area[a]]
+        place_imports(entries)
         rules = apply_code_rules(entries, rules)
         checked = merge_neighbours(entries, all_aliases)
         tables = check(checked, all_aliases, takes)

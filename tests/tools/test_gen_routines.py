@@ -195,6 +195,21 @@ class GeneratorTest(unittest.TestCase):
                 self.assertNotEqual(rc, 0)
                 self.assertIn(message, err)
 
+    def test_imports_get_slots_past_the_code_in_both_images(self):
+        rc, err, files = run({"k": "IMPORT(XNotifyGetNext)\nIMPORT(XGetVideoMode)\n"})
+        self.assertEqual(rc, 0, err)
+        for image in ("base013", "tu023"):
+            table = files[os.path.join("guest", image, "function_table.cpp")]
+            self.assertIn("{0x83A1D000ull, &::guest::thunks::XGetVideoMode}", table, "name order")
+            self.assertIn("{0x83A1D004ull, &::guest::thunks::XNotifyGetNext}", table)
+        header = files[os.path.join("guest", "k", "routines.h")]
+        self.assertIn("inline PPC_FUNC(XGetVideoMode) { ::vela::imports::__imp__XGetVideoMode(ctx, base); }", header)
+        self.assertIn("inline constexpr uint32_t XGetVideoMode = 0x83A1D000u;", header)
+        self.assertIn("{0x83A1D000u, 0x83A1D000u}", files[os.path.join("guest", "core", "code_address_map.cpp")])
+        rc, err, _ = run({"k": "IMPORT(XGetVideoMode, 0x83A1D000)\n"})
+        self.assertNotEqual(rc, 0)
+        self.assertIn("IMPORT takes (Name)", err)
+
     def test_unchanged_output_is_not_rewritten(self):
         with tempfile.TemporaryDirectory() as tmp:
             path = os.path.join(tmp, "a.def")

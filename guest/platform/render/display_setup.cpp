@@ -2,7 +2,7 @@
 // display globals, the Direct3D device, the front-buffer textures, the colour and depth targets.
 #include "guest/platform/render/render_common.h"
 #include "guest/platform/render/routines.h"
-#include "runtime/console/kernel/imports.h"
+#include "guest/console/kernel/routines.h"
 
 namespace guest {
 
@@ -25,7 +25,7 @@ VideoMode QueryVideoMode(vela::PPCContext& ctx, uint8_t* base, uint32_t record, 
   ctx.r5.u64 = 48;
   CallAt(ctx, base, callee::kMemset2, ret);
   ctx.r3.u64 = record;
-  Console_XGetVideoMode(ctx, base);
+  CallAt(ctx, base, addr::XGetVideoMode, ret);
   return {vela::Load32(base, record + 4),  vela::Load32(base, record + 8),  vela::Load32(base, record + 12),
           vela::Load32(base, record + 16), vela::Load32(base, record + 20), vela::Load32(base, record + 24)};
 }

@@ -200,7 +200,7 @@ PPC_FUNC(NotificationPump) {
     ctx.r4.u64 = 0;  // any notification
     ctx.r5.u64 = id_word;
     ctx.r6.u64 = parameter_word;
-    Console_XNotifyGetNext(ctx, base);
+    CallA(ctx, base, addr::XNotifyGetNext, addr::NotificationPump);
     if (ctx.r3.u32 == 0) break;
     const uint32_t id = vela::Load32(base, id_word);
     const uint32_t parameter = vela::Load32(base, parameter_word);

@@ -13,6 +13,10 @@ inline constexpr uint32_t kIndirectTableBase = 0x84C10000u;
 inline constexpr uint32_t kGuestCodeBase = 0x82170000u;
 // The lookup covers code up to here, which is past the end of either image's code.
 inline constexpr uint32_t kGuestCodeLimit = 0x83A20000u;
+// Past either image's code and inside the lookup: slots for kernel imports whose thunk addresses are not
+// known, so that calls to them still go through the lookup. No guest code branches here.
+inline constexpr uint32_t kImportSlotBase = 0x83A1D000u;
+inline constexpr uint32_t kImportSlotLimit = kGuestCodeLimit;
 inline constexpr uint64_t kIndirectTableSize = uint64_t(kGuestCodeLimit - kGuestCodeBase) * 2;
 
 inline bool IsGuestCodeAddress(uint32_t target) {

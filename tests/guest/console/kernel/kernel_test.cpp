@@ -266,11 +266,11 @@ TEST_F(ConsoleTest, NotificationsPadsAndKeystrokes) {
   ctx().r4.u64 = 0;
   ctx().r5.u64 = 0x83000000;
   ctx().r6.u64 = 0x83000004;
-  guest::Console_XNotifyGetNext(ctx(), base());
+  CallGuest(guest::addr::XNotifyGetNext);
   EXPECT_EQ(ctx().r3.u32, 1u);
   EXPECT_EQ(U32(0x83000000), 9u);
   ctx().r3.u64 = listener;
-  guest::Console_XNotifyGetNext(ctx(), base());
+  CallGuest(guest::addr::XNotifyGetNext);
   EXPECT_EQ(ctx().r3.u32, 0u);
   Call(guest::addr::Console_CloseHandle, {listener});
   EXPECT_FALSE(guest::console::IsNotificationListener(listener));
@@ -304,7 +304,7 @@ TEST_F(ConsoleTest, NotificationsPadsAndKeystrokes) {
 
 TEST_F(ConsoleTest, VideoModeAndPhysicalMemory) {
   ctx().r3.u64 = 0x83000000;
-  guest::Console_XGetVideoMode(ctx(), base());
+  CallGuest(guest::addr::XGetVideoMode);
   EXPECT_EQ(U32(0x83000000), 1280u);
   EXPECT_EQ(U32(0x83000004), 720u);
   EXPECT_EQ(U32(0x8300000C), 1u);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/console/kernel/routines.h"
 #include "guest/platform/files/routines.h"
 #include "guest/platform/input/routines.h"
 #include "guest/platform/services/routines.h"
@@ -43,6 +44,7 @@ class PlatformTest : public GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     for (const auto* list : kPlatformRoutines) InstallTable(list);
+    Install(guest::addr::XNotifyGetNext, &guest::thunks::XNotifyGetNext);
     guest::console::ResetNotifications();
     PutWords(kCrcTableAddress, StandardCrcTable());
   }
