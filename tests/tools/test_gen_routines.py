@@ -246,5 +246,40 @@ class GuestSourcesTest(unittest.TestCase):
         self.assertEqual(found, [], "routine addresses belong in routines.def:\n" + "\n".join(found))
 
 
+class CallContractTest(unittest.TestCase):
+    """The shared caller refuses at compile time what the console's calls cannot do."""
+
+    def compile(self, body):
+        root = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(GEN)), ".."))
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "contract.cpp")
+            with open(path, "w") as f:
+                f.write('#include "guest/core/call.h"\n#include "guest/core/stack_frame.h"\n'
+                        "void Probe(vela::PPCContext& ctx, uint8_t* base) {\n" + body + "\n}\n")
+            return subprocess.run(["c++", "-std=c++20", "-fsyntax-only", "-I", root, path],
+                                  capture_output=True, text=True)
+
+    def test_refusals_and_the_allowed_forms(self):
+        cases = {
+            "eight integer arguments": ("guest::Caller call(ctx, base, 0x82170000u);"
+                                        "call(0x82170010u, {1, 2, 3, 4, 5, 6, 7, 8});", None),
+            "a ninth integer argument": ("guest::Caller call(ctx, base, 0x82170000u);"
+                                         "call(0x82170010u, {1, 2, 3, 4, 5, 6, 7, 8, 9});", "a ninth integer argument"),
+            "eight after the object": ("guest::Caller call(ctx, base, 0x82170000u);"
+                                       "call.Virtual(0x40000000u, 1, {1, 2, 3, 4, 5, 6, 7, 8});", "the object takes r3"),
+            "a stack argument the header holds": ("guest::StackFrame<0x60> frame(ctx, base); frame.Arg<1>(5);", None),
+            "past the header": ("guest::StackFrame<0x60> frame(ctx, base); frame.Arg<2>(5);", "no slot"),
+            "no slots in the smallest header": ("guest::StackFrame<0x50> frame(ctx, base); frame.Arg<0>(5);", "no slot"),
+        }
+        for name, (body, message) in cases.items():
+            with self.subTest(name):
+                proc = self.compile(body)
+                if message is None:
+                    self.assertEqual(proc.returncode, 0, proc.stderr)
+                else:
+                    self.assertNotEqual(proc.returncode, 0)
+                    self.assertIn(message, proc.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -20,7 +20,6 @@
 
 namespace guest::fx {
 
-using Caller = uie::Caller;
 
 // Globals.
 inline constexpr uint32_t kEffectWorkerEnabled = 0x83A4ED05u;  // byte

@@ -102,13 +102,9 @@ PPC_FUNC(EngineOptions_SetDefaults) {
 // EngineMemory_Setup: the memory system (unless it exists already, with the caller's r3 passed on), then the
 // platform services.
 PPC_FUNC(EngineMemory_Setup) {
-  const uint64_t lr = ctx.lr;
-  if (vela::Load32(base, GA(ed::kMemArenaBase)) == 0) {
-    CallA(ctx, base, ed::kMemorySystemInit, addr::EngineMemory_Setup);
-  }
-  ctx.lr = lr;
-  ctx.r3.u64 = GA(ed::kPlatformServicesRecord);
-  TailA(ctx, base, ed::kPlatformServicesSetup);
+  Caller call(ctx, base, addr::EngineMemory_Setup);
+  if (vela::Load32(base, GA(ed::kMemArenaBase)) == 0) call(ed::kMemorySystemInit);
+  call.Tail(ed::kPlatformServicesSetup, {GA(ed::kPlatformServicesRecord)});
 }
 
 // EngineInit: device, job queue, asset system, built-in textures, main view, default states, then the game.

@@ -140,10 +140,9 @@ PPC_FUNC(Mem_QueryMemoryStatusThunk) { TailA(ctx, base, addr::Mem_QueryMemorySta
 
 // Shuts the platform services down in the reverse order of their set-up: controller input, then the archive.
 PPC_FUNC(PlatformServices_Shutdown) {
-  const uint64_t lr = ctx.lr;
-  CallA(ctx, base, addr::Input_Shutdown, addr::PlatformServices_Shutdown);
-  ctx.lr = lr;
-  TailA(ctx, base, addr::Archive_Shutdown);
+  Caller call(ctx, base, addr::PlatformServices_Shutdown);
+  call(addr::Input_Shutdown);
+  call.Tail(addr::Archive_Shutdown);
 }
 
 }  // namespace guest

@@ -48,7 +48,7 @@ inline void Request(uint8_t* base, uint32_t flow, uint32_t scene) {
 }
 
 // Sends a key that found nothing to the debug output, which drops it.
-inline void ReportKey(uie::Caller& call, uint32_t key) {
+inline void ReportKey(Caller& call, uint32_t key) {
   const uint32_t text = call(uie::kFormatIntTemp, {key});
   call(uie::kDebugOutputSink, {text});
 }
@@ -65,7 +65,7 @@ PPC_FUNC(SceneTable_Alloc) {
   vela::Store32(base, table + sfd::kCapacity, n);
   vela::Store32(base, table + sfd::kMode, mode);
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::SceneTable_Alloc);
+  Caller call(ctx, base, addr::SceneTable_Alloc);
   if (mode == 2) {
     vela::Store32(base, table + sfd::kEntries,
                   call(uie::kEngineAllocThunk,
@@ -82,7 +82,7 @@ PPC_FUNC(SceneTable_Init) {
 
 PPC_FUNC(ScreenFlow_FindScene) {
   StackFrame<0x60> frame(ctx, base, 0);
-  const uint32_t entry = uie::Caller(ctx, base, addr::ScreenFlow_FindScene)(sfd::kSceneTableFindKey,
+  const uint32_t entry = Caller(ctx, base, addr::ScreenFlow_FindScene)(sfd::kSceneTableFindKey,
                                                                              {ctx.r3.u64, ctx.r4.u64});
   ctx.r3.u64 = entry != 0 ? vela::Load32(base, entry + 4) : 0;
 }
@@ -93,7 +93,7 @@ PPC_FUNC(ScreenFlow_AddScene) {
   const uint32_t scene = ctx.r4.u32;
   const uint32_t slot = ctx.r5.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_AddScene);
+  Caller call(ctx, base, addr::ScreenFlow_AddScene);
   const uint32_t key = sfd::SceneKey(base, scene);
   if (call(addr::ScreenFlow_FindScene, {flow, key}) != 0) return;
   const uint32_t entry = call(sfd::kArray12Append, {flow + sfd::kTable});
@@ -114,7 +114,7 @@ PPC_FUNC(ScreenFlow_Init) {
   vela::Store32(base, flow + sfd::kPending, 0);
   vela::Store8(base, flow + sfd::kPopRequest, 0);
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_Init);
+  Caller call(ctx, base, addr::ScreenFlow_Init);
   if (root == 0) {
     if (n != 0) {
       call(addr::SceneTable_Init, {flow + sfd::kTable, n, 2});
@@ -148,7 +148,7 @@ PPC_FUNC(ScreenFlow_RequestScene) {
   const uint32_t flow = ctx.r3.u32;
   const uint32_t key = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_RequestScene);
+  Caller call(ctx, base, addr::ScreenFlow_RequestScene);
   const uint32_t entry = call(sfd::kSceneTableFindKey, {flow, key});
   if (entry == 0) {
     sfd::ReportKey(call, key);
@@ -187,7 +187,7 @@ PPC_FUNC(ScreenFlow_Update) {
   const uint64_t queues = ctx.r5.u64;
   const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_Update);
+  Caller call(ctx, base, addr::ScreenFlow_Update);
   for (;;) {
     const uint32_t current = vela::Load32(base, flow + sfd::kCurrent);
     if (current != 0) {
@@ -231,7 +231,7 @@ PPC_FUNC(ScreenFlow_Pop) {
   vela::Store32(base, flow + sfd::kDepth, uint32_t(depth));
   StackFrame<0x60> frame(ctx, base, 0);
   const uint32_t current = vela::Load32(base, flow + sfd::kCurrent);
-  if (current != 0) uie::Caller(ctx, base, addr::ScreenFlow_Pop)(sfd::kUISceneSetActive, {current, 0});
+  if (current != 0) Caller(ctx, base, addr::ScreenFlow_Pop)(sfd::kUISceneSetActive, {current, 0});
   const uint32_t saved = flow + sfd::kSaved + 4 * uint32_t(depth);
   vela::Store32(base, flow + sfd::kCurrent, vela::Load32(base, saved));
   vela::Store32(base, saved, 0);
@@ -245,7 +245,7 @@ PPC_FUNC(ScreenFlow_RegisterSlotScenes) {
   const uint32_t slot = ctx.r4.u32;
   const uint32_t bits = ctx.r5.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_RegisterSlotScenes);
+  Caller call(ctx, base, addr::ScreenFlow_RegisterSlotScenes);
   for (int32_t i = 0; i < vela::LoadS32(base, flow + sfd::kTable + sfd::kCount); ++i) {
     const uint32_t entry = vela::Load32(base, flow + sfd::kTable + sfd::kEntries) + sfd::kEntrySize * uint32_t(i);
     if (vela::Load32(base, entry + 8) != slot) continue;

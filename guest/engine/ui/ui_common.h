@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "guest/engine/ui/routines.h"
+#include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/engine/engine_support.h"
 #include "guest/console/routines.h"
@@ -60,57 +60,30 @@ inline void ClearBits(uint8_t* base, uint32_t address, uint32_t bits) {
 }
 inline void SetResult(vela::PPCContext& ctx, int32_t value) { ctx.r3.s64 = value; }
 
-// Calls made by one routine: integer arguments go to r3 onward, float arguments are set in ctx by the caller
-// beforehand; each call returns r3's low word.
-class Caller {
- public:
-  Caller(vela::PPCContext& ctx, uint8_t* base, uint32_t from) : ctx_(ctx), base_(base), from_(from) {}
-
-  // A routine at an image A code address.
-  uint32_t operator()(uint32_t target, std::initializer_list<uint64_t> args = {}) {
-    Load(args);
-    CallA(ctx_, base_, target, from_);
-    return ctx_.r3.u32;
-  }
-  // A routine whose guest address was read from memory (already an address of the running image).
-  uint32_t At(uint32_t target, std::initializer_list<uint64_t> args = {}) {
-    Load(args);
-    CallResolved(ctx_, base_, target, from_);
-    return ctx_.r3.u32;
-  }
-  // Virtual operation `slot` of an object: r3 = the object, then the arguments from r4.
-  uint32_t Virtual(uint32_t object, uint32_t slot, std::initializer_list<uint64_t> args = {}) {
-    const uint32_t target = SlotTarget(base_, object, slot);
-    ctx_.r3.u64 = object;
-    Load(args, 4);
-    CallResolved(ctx_, base_, target, from_);
-    return ctx_.r3.u32;
-  }
-  // The debug prints: a message address of the game's data and its arguments.
-  void LogChannel(uint32_t message, std::initializer_list<uint64_t> args = {}) {
-    Log(kDebugLogChannelPrint, message, args);
-  }
-  void LogA(uint32_t message, std::initializer_list<uint64_t> args = {}) { Log(kDebugLogPrintA, message, args); }
-  void LogB(uint32_t message, std::initializer_list<uint64_t> args = {}) { Log(kDebugLogPrintB, message, args); }
-
- private:
-  // The arguments into the registers from r`first` on.
-  void Load(std::initializer_list<uint64_t> args, int first = 3) {
-    int r = first;
-    for (uint64_t a : args) ctx_.gpr(r++).u64 = a;
-  }
-  void Log(uint32_t printer, uint32_t message, std::initializer_list<uint64_t> args) {
-    ctx_.r3.u64 = GA(message);
-    Load(args, 4);
-    CallA(ctx_, base_, printer, from_);
-  }
-
-  vela::PPCContext& ctx_;
-  uint8_t* base_;
-  uint32_t from_;
-};
-
-// A sign-extended register value for a signed 32-bit argument.
-inline uint64_t S(int32_t v) { return uint64_t(int64_t(v)); }
+// The debug prints, called through the routine's Caller: a message address of the game's data (r3) and its
+// arguments (from r4).
+inline void LogTo(Caller& call, uint32_t printer, uint32_t message) { call(printer, {GA(message)}); }
+template <size_t N>
+void LogTo(Caller& call, uint32_t printer, uint32_t message, const uint64_t (&args)[N]) {
+  static_assert(N < kRegisterArguments, "the message takes r3");
+  uint64_t all[N + 1] = {GA(message)};
+  for (size_t i = 0; i < N; ++i) all[i + 1] = args[i];
+  call(printer, all);
+}
+inline void LogChannel(Caller& call, uint32_t message) { LogTo(call, kDebugLogChannelPrint, message); }
+template <size_t N>
+void LogChannel(Caller& call, uint32_t message, const uint64_t (&args)[N]) {
+  LogTo(call, kDebugLogChannelPrint, message, args);
+}
+inline void LogA(Caller& call, uint32_t message) { LogTo(call, kDebugLogPrintA, message); }
+template <size_t N>
+void LogA(Caller& call, uint32_t message, const uint64_t (&args)[N]) {
+  LogTo(call, kDebugLogPrintA, message, args);
+}
+inline void LogB(Caller& call, uint32_t message) { LogTo(call, kDebugLogPrintB, message); }
+template <size_t N>
+void LogB(Caller& call, uint32_t message, const uint64_t (&args)[N]) {
+  LogTo(call, kDebugLogPrintB, message, args);
+}
 
 }  // namespace guest::uie

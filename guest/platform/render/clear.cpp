@@ -46,7 +46,7 @@ PPC_FUNC(Render_Clear) {
   ctx.r9.u64 = stencil;
   ctx.r10.u64 = 0;
   CallD3D(ctx, base, d3d::kClear, addr::Render_Clear + 4);
-  CallAt(ctx, base, addr::Render_InvalidateClearState, addr::Render_Clear + 8);
+  CallA(ctx, base, addr::Render_InvalidateClearState, addr::Render_Clear + 8);
 
   if (flags & 0xFu) {
     const uint32_t t = U32(base, kDisplayObjectTable);

@@ -11,15 +11,15 @@ using namespace render;
 
 // A fixed blend: operation, source factor, destination factor, in that order.
 void SetBlend(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t op, uint32_t src, uint32_t dst) {
-  SetD3D(ctx, base, d3d::kSetBlendOp, op, self + 4);
-  SetD3D(ctx, base, d3d::kSetSrcBlend, src, self + 8);
-  SetD3D(ctx, base, d3d::kSetDestBlend, dst, self + 12);
+  SetD3D(ctx, base, d3d::kSetBlendOp, op, self);
+  SetD3D(ctx, base, d3d::kSetSrcBlend, src, self);
+  SetD3D(ctx, base, d3d::kSetDestBlend, dst, self);
 }
 
 // A stencil wrapper's per-face call: the front setter for a nonzero face, else the back one.
 void SetFace(vela::PPCContext& ctx, uint8_t* base, uint32_t face, uint32_t front, uint32_t back, uint32_t value,
-             uint32_t ret) {
-  SetD3D(ctx, base, face != 0 ? front : back, value, ret);
+             uint32_t from) {
+  SetD3D(ctx, base, face != 0 ? front : back, value, from);
 }
 
 }  // namespace state_detail
@@ -160,9 +160,9 @@ PPC_FUNC(Render_SetStencilFunc) {
   using namespace render;
   const uint32_t face = ctx.r3.u32, func = ctx.r4.u32, ref = ctx.r5.u32, mask = ctx.r6.u32;
   const uint32_t self = addr::Render_SetStencilFunc;
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFuncFront, d3d::kSetStencilFuncBack, func, self + 4);
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilRefFront, d3d::kSetStencilRefBack, ref, self + 8);
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilMaskFront, d3d::kSetStencilMaskBack, mask, self + 12);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFuncFront, d3d::kSetStencilFuncBack, func, self);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilRefFront, d3d::kSetStencilRefBack, ref, self);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilMaskFront, d3d::kSetStencilMaskBack, mask, self);
 }
 
 PPC_FUNC(Render_SetStencilMask) {
@@ -175,9 +175,9 @@ PPC_FUNC(Render_SetStencilOps) {
   using namespace render;
   const uint32_t face = ctx.r3.u32, fail = ctx.r4.u32, zfail = ctx.r5.u32, pass = ctx.r6.u32;
   const uint32_t self = addr::Render_SetStencilOps;
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFailFront, d3d::kSetStencilFailBack, fail, self + 4);
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilZFailFront, d3d::kSetStencilZFailBack, zfail, self + 8);
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilPassFront, d3d::kSetStencilPassBack, pass, self + 12);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFailFront, d3d::kSetStencilFailBack, fail, self);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilZFailFront, d3d::kSetStencilZFailBack, zfail, self);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilPassFront, d3d::kSetStencilPassBack, pass, self);
 }
 
 }  // namespace guest

@@ -11,12 +11,12 @@ using namespace render;
 
 // SetVertexShaderConstantF(first, data, count, dirty-group mask).
 void UploadVertex(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t data, uint32_t count, uint64_t mask,
-                  uint32_t ret) {
+                  uint32_t from) {
   ctx.r4.u64 = first;
   ctx.r5.u64 = data;
   ctx.r6.u64 = count;
   ctx.r7.u64 = mask;
-  CallD3D(ctx, base, d3d::kSetVertexShaderConstantF, ret);
+  CallD3D(ctx, base, d3d::kSetVertexShaderConstantF, from);
 }
 
 // Rows 0..2 at `dst` = columns 0..2 of the matrix at `src`.
@@ -42,20 +42,20 @@ void IdentityCache(uint8_t* base, uint32_t cache) {
   for (uint32_t i = 0; i < 4; ++i) CopyAligned16(base, GA(cache) + 16 * i, GA(rows[i]), 1);
 }
 
-void SetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t ret) {
+void SetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t from) {
   const uint32_t matrix = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 48);
   const uint32_t rows = frame.Local(0);
   TransposeRows(base, rows, matrix);
-  UploadVertex(ctx, base, first, rows, 3, mask, ret);
+  UploadVertex(ctx, base, first, rows, 3, mask, from);
   CopyAligned16(base, GA(cache), matrix, 4);
 }
 
-void ResetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t ret) {
+void ResetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t from) {
   StackFrame<0x60> frame(ctx, base, 48);
   const uint32_t rows = frame.Local(0);
   IdentityRows(base, rows);
-  UploadVertex(ctx, base, first, rows, 3, mask, ret);
+  UploadVertex(ctx, base, first, rows, 3, mask, from);
   IdentityCache(base, cache);
 }
 
@@ -123,7 +123,7 @@ PPC_FUNC(Render_SetProjectionMatrix) {
   ctx.r3.u64 = GA(kProjectionMatrixCache);
   ctx.r4.u64 = matrix;
   ctx.r5.u64 = 64;
-  CallAt(ctx, base, callee::kMemcpy, addr::Render_SetProjectionMatrix + 8);
+  CallA(ctx, base, callee::kMemcpy, addr::Render_SetProjectionMatrix + 8);
 }
 
 // Orthographic projection over x l..r (f1, f2), y b..t (f3, f4), z n..f (f5, f6).
@@ -140,7 +140,7 @@ PPC_FUNC(Render_SetOrthoProjection) {
   const uint32_t matrix = frame.Local(0);
   for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, m[i]);
   ctx.r3.u64 = matrix;
-  CallAt(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetOrthoProjection + 4);
+  CallA(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetOrthoProjection + 4);
 }
 
 // Perspective projection from the two scale divisors (f1, f2) and the near and far distances (f3, f4).
@@ -155,7 +155,7 @@ PPC_FUNC(Render_SetPerspectiveProjection) {
   const uint32_t matrix = frame.Local(0);
   for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, m[i]);
   ctx.r3.u64 = matrix;
-  CallAt(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetPerspectiveProjection + 4);
+  CallA(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetPerspectiveProjection + 4);
   PutF32(base, kProjectionNear, n);
   PutF32(base, kProjectionFar, f);
 }

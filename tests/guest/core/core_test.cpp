@@ -3,6 +3,8 @@
 #include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/arc.h"
+#include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
 #include "guest/core/image.h"
 #include "tests/support/guest_fixture.h"
 
@@ -115,6 +117,82 @@ TEST_F(ImageAddressTest, ArcadeAccessorFollowsTheImage) {
   arc().SetDL(0, 5);
   EXPECT_EQ(U32(0x83CD53CCu), 5u);
   EXPECT_EQ(U32(0x83CD52CCu), 0u);
+}
+
+class CallerTest : public GuestTest {};
+
+constexpr uint32_t kSelf = guest::addr::Console_XInputGetState;  // listed in both images
+constexpr uint32_t kCallee = guest::addr::Console_memcpy;
+
+TEST_F(CallerTest, ArgumentsGoToR3OnAndF1OnAndTheResultComesBack) {
+  Stub(kCallee, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r10.u64 + 1; });
+  ctx().lr = kTestReturn;
+  guest::Caller call(ctx(), base(), kSelf);
+  EXPECT_EQ(call(kCallee, {1, 2, 3, 4, 5, 6, 7, 8}, {0.5, -2.0}), 9u);
+  const auto& c = Calls().at(0);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(c.r[i], uint64_t(i + 1)) << "r" << (i + 3);
+  EXPECT_EQ(c.f[0], 0.5);
+  EXPECT_EQ(c.f[1], -2.0);
+  EXPECT_EQ(call(kCallee, {guest::S(-1)}), 9u) << "r10 keeps its value from before";
+  EXPECT_EQ(Calls().at(1).r[0], 0xFFFFFFFFFFFFFFFFull) << "a signed argument is sign-extended";
+}
+
+TEST_F(CallerTest, EveryCallReturnsToTheSlotAfterTheCallingRoutineInEachImage) {
+  for (const auto image : pugil::testing::kBothImages) {
+    ImageScope scope(image);
+    const bool b = image == guest::Image::TitleUpdate023;
+    const uint32_t callee = b ? guest::addr_b::Console_memcpy : kCallee;
+    const uint32_t self = b ? guest::addr_b::Console_XInputGetState : kSelf;
+    ClearCalls();
+    Stub(callee);
+    guest::Caller call(ctx(), base(), kSelf);
+    call(kCallee);
+    guest::CallA(ctx(), base(), kCallee, kSelf);
+    ASSERT_EQ(CallsTo(callee).size(), 2u);
+    for (const auto& c : Calls()) EXPECT_EQ(c.lr, self + 4u);
+  }
+}
+
+TEST_F(CallerTest, ATailCallAfterCallsForwardsTheRoutinesOwnReturnAddress) {
+  Stub(kCallee);
+  constexpr uint32_t kNext = guest::addr::Console_memset;
+  Stub(kNext, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 7; });
+  ctx().lr = kTestReturn;
+  guest::Caller call(ctx(), base(), kSelf);  // a frameless routine: no StackFrame keeps lr
+  call(kCallee);
+  EXPECT_NE(ctx().lr, kTestReturn) << "the call left its own return address in lr";
+  call.Tail(kNext, {3});
+  ASSERT_EQ(CallsTo(kNext).size(), 1u);
+  EXPECT_EQ(CallsTo(kNext)[0].lr, kTestReturn);
+  EXPECT_EQ(CallsTo(kNext)[0].r3(), 3u);
+  EXPECT_EQ(ctx().r3.u32, 7u);
+}
+
+TEST_F(CallerTest, VirtualCallsReadTheObjectsTable) {
+  constexpr uint32_t kObject = 0x40000000u, kTable = 0x40001000u;
+  PutU32(kObject, kTable);
+  PutU32(kTable + 4 * 3, kCallee);
+  Stub(kCallee);
+  guest::Caller call(ctx(), base(), kSelf);
+  call.Virtual(kObject, 3, {11, 12});
+  const auto& c = Calls().at(0);
+  EXPECT_EQ(c.r3(), kObject);
+  EXPECT_EQ(c.r4(), 11u);
+  EXPECT_EQ(c.r5(), 12u);
+}
+
+TEST_F(CallerTest, StackArgumentsLieAboveTheHeaderSaveArea) {
+  const uint32_t sp0 = ctx().r1.u32;
+  guest::StackFrame<0x70> frame(ctx(), base(), 0x20);
+  static_assert(guest::StackFrame<0x70>::kStackArgumentSlots == 4);
+  static_assert(guest::StackFrame<0x60>::kStackArgumentSlots == 2);
+  static_assert(guest::StackFrame<0x50>::kStackArgumentSlots == 0);
+  frame.Arg<0>(0x11);
+  frame.Arg<3>(0x44);
+  EXPECT_EQ(U32(frame.sp() + 0x54), 0x11u);
+  EXPECT_EQ(U32(frame.sp() + 0x6C), 0x44u);
+  EXPECT_LT(frame.sp() + 0x70, sp0);
+  EXPECT_EQ(frame.Local(0), frame.sp() + 0x70) << "the last slot ends where the locals begin";
 }
 
 class FixtureTest : public GuestTest {};
