@@ -171,7 +171,7 @@ PPC_FUNC(Device_Create) {
     ctx.r8.u64 = U32(base, kFrontBufferFormat);
     ctx.r9.u64 = 0;
     ctx.r10.u64 = 3;
-    CallA(ctx, base, d3d::kCreateTexture, self + 4 * i);
+    CallA(ctx, base, d3d::kCreateTexture, self);
     Put32(base, kFrontBuffers + 4 * i, ctx.r3.u32);
   }
 

@@ -41,7 +41,7 @@ PPC_FUNC(RenderResource_Construct) {
   for (uint32_t t = 0; t < 2; ++t) {
     ctx.r3.u64 = object;
     ctx.r4.u64 = t;
-    CallA(ctx, base, callee::kTextureTransformSetIdentity, self + 4 * t);
+    CallA(ctx, base, callee::kTextureTransformSetIdentity, self);
   }
   ctx.r3.u64 = object;
 }
