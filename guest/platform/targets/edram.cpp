@@ -7,7 +7,9 @@ namespace guest {
 
 namespace edram_detail {
 
-inline int32_t Head(const uint8_t* base, uint32_t table, int32_t i) { return vela::LoadS32(base, table + 4 * i); }
+inline int32_t Head(const uint8_t* base, uint32_t table, int32_t i) {
+  return vela::LoadS32(base, table + 4 * uint32_t(i));
+}
 inline void SetHead(uint8_t* base, uint32_t table, int32_t i, int32_t v) {
   vela::Store32(base, table + 4 * uint32_t(i), uint32_t(v));
 }
@@ -23,17 +25,17 @@ PPC_FUNC(Edram_AllocTiles) {
   while (i < targets::kEdramTiles) {
     const int32_t v = Head(base, table, i);
     if (v < 0) {
-      const int32_t n = -v;
+      const int32_t n = WrapNeg(v);
       if (count <= n) {
         SetHead(base, table, i, count);
-        if (count < n) SetHead(base, table, i + count, v + count);
+        if (count < n) SetHead(base, table, WrapAdd(i, count), WrapAdd(v, count));
         vela::Store32(base, first_word, uint32_t(i));
         ctx.r3.u64 = 1;
         return;
       }
-      i += n;
+      i = WrapAdd(i, n);
     } else if (v > 0) {
-      i += v;
+      i = WrapAdd(i, v);
     } else {
       break;  // a head of 0 is not a valid run: the walk cannot go on
     }
@@ -48,15 +50,15 @@ PPC_FUNC(Edram_CoalesceFree) {
   int32_t i = 0;
   while (i < targets::kEdramTiles) {
     if (Head(base, table, i) < 0) {
-      int32_t j = i - Head(base, table, i);
+      int32_t j = WrapSub(i, Head(base, table, i));
       while (j < targets::kEdramTiles && Head(base, table, j) < 0) {
-        SetHead(base, table, i, Head(base, table, i) + Head(base, table, j));
+        SetHead(base, table, i, WrapAdd(Head(base, table, i), Head(base, table, j)));
         SetHead(base, table, j, 0);
-        j = i - Head(base, table, i);
+        j = WrapSub(i, Head(base, table, i));
       }
     }
     const int32_t v = Head(base, table, i);
-    i += v < 0 ? -v : v > 0 ? v : 1;  // a head of 0 would never advance
+    i = WrapAdd(i, v < 0 ? WrapNeg(v) : v > 0 ? v : 1);  // a head of 0 would never advance
   }
 }
 

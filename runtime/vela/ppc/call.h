@@ -1,6 +1,7 @@
 // Guest-to-guest calls through the image's indirect-call lookup.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/vela/ppc/context.h"
@@ -27,9 +28,22 @@ inline PPCFunc** IndirectSlot(uint8_t* base, uint32_t target) {
   return reinterpret_cast<PPCFunc**>(base + kIndirectTableBase + uint64_t(target - kGuestCodeBase) * 2);
 }
 
+// Slots are written while guest threads call through them (late registration, hooks), so every read and
+// write of one is atomic: a reader sees the old routine or the new one, never a torn pointer, and a routine
+// published by a write is seen whole by the reader that finds it.
+inline PPCFunc* LoadSlot(uint8_t* base, uint32_t target) {
+  return std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).load(std::memory_order_acquire);
+}
+inline void StoreSlot(uint8_t* base, uint32_t target, PPCFunc* fn) {
+  std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).store(fn, std::memory_order_release);
+}
+inline PPCFunc* ExchangeSlot(uint8_t* base, uint32_t target, PPCFunc* fn) {
+  return std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).exchange(fn, std::memory_order_acq_rel);
+}
+
 // The routine that stands at a guest code address, or null.
 inline PPCFunc* LookupFunction(uint8_t* base, uint32_t target) {
-  return IsGuestCodeAddress(target) ? *IndirectSlot(base, target) : nullptr;
+  return IsGuestCodeAddress(target) ? LoadSlot(base, target) : nullptr;
 }
 
 // Called when an indirect call finds no routine; the target is in ctx.unresolved_target.

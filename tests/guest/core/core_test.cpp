@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+
 #include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
+#include "guest/core/convert.h"
+#include "guest/core/vector.h"
 #include "guest/core/stack_frame.h"
 #include "guest/core/image.h"
 #include "tests/support/guest_fixture.h"
@@ -193,6 +199,61 @@ TEST_F(CallerTest, StackArgumentsLieAboveTheHeaderSaveArea) {
   EXPECT_EQ(U32(frame.sp() + 0x6C), 0x44u);
   EXPECT_LT(frame.sp() + 0x70, sp0);
   EXPECT_EQ(frame.Local(0), frame.sp() + 0x70) << "the last slot ends where the locals begin";
+}
+
+TEST(ConsoleArithmeticTest, GuestIntegersWrapAsTheConsolesDo) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int32_t got, want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {guest::WrapAdd(kMax, 1), kMin, "add past the top"},
+      {guest::WrapSub(kMin, 1), kMax, "subtract past the bottom"},
+      {guest::WrapNeg(kMin), kMin, "negate the most negative"},
+      {guest::WrapMul(0x10000, 0x10000), 0, "multiply out of range"},
+      {guest::WrapDiv(kMin, -1), 0, "the one overflowing quotient"},
+      {guest::WrapDiv(7, 0), 0, "divide by zero"},
+      {guest::WrapDiv(-7, 2), -3, "toward zero"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+TEST(ConsoleFloatTest, InvalidOperationsGiveTheConsolesPositiveDefaultNaN) {
+  volatile double zero = 0.0;  // computed on the host, not folded by the compiler
+  volatile double inf = std::numeric_limits<double>::infinity();
+  ASSERT_EQ(std::bit_cast<uint64_t>(zero / zero), guest::kHostDefaultNaN64) << "the host's own default NaN";
+  EXPECT_EQ(std::bit_cast<uint64_t>(guest::ConsoleNaN(zero / zero)), guest::kConsoleDefaultNaN64);
+  EXPECT_EQ(std::bit_cast<uint64_t>(guest::ConsoleNaN(inf - inf)), guest::kConsoleDefaultNaN64);
+  EXPECT_EQ(std::bit_cast<uint32_t>(guest::ConsoleNaN(float(zero / zero))), guest::kConsoleDefaultNaN32);
+  EXPECT_EQ(std::bit_cast<uint64_t>(guest::AddS(inf, -inf)), std::bit_cast<uint64_t>(double(std::bit_cast<float>(guest::kConsoleDefaultNaN32))));
+  const double operand_nan = std::bit_cast<double>(0xFFF8000000000123ull);
+  EXPECT_EQ(std::bit_cast<uint64_t>(guest::ConsoleNaN(operand_nan)), 0xFFF8000000000123ull) << "an operand's NaN passes";
+  EXPECT_EQ(guest::ConsoleNaN(1.5), 1.5);
+}
+
+TEST(ConsoleFloatTest, SingleOperationsRoundTheDoubleOperandsResultOnce) {
+  // Operands that are not single values: rounding them to single first gives another sum.
+  const double a = 1.0 + 0x1p-30, b = 0x1p-24 + 0x1p-50;
+  EXPECT_EQ(guest::AddS(a, b), double(float(a + b)));
+  EXPECT_NE(guest::AddS(a, b), double(float(a) + float(b)));
+  const double m = 1.0 + 0x1p-23, n = 1.0 - 0x1p-24;
+  EXPECT_EQ(guest::MulS(m, n), double(float(m * n)));
+  EXPECT_EQ(guest::MaddS(m, n, -1.0), double(float(std::fma(m, n, -1.0)))) << "one rounding of the product";
+  EXPECT_EQ(guest::SubS(3.0, 0.5), 2.5);
+  EXPECT_EQ(guest::DivS(1.0, 3.0), double(1.0f / 3.0f));
+}
+
+TEST(ConsoleFloatTest, TheVectorUnitFlushesDenormalsToZero) {
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float smallest_normal = std::numeric_limits<float>::min();
+  EXPECT_EQ(std::bit_cast<uint32_t>(guest::FlushDenormal(tiny)), 0u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(guest::FlushDenormal(-tiny)), 0x80000000u) << "keeps the sign";
+  EXPECT_EQ(guest::FlushDenormal(smallest_normal), smallest_normal);
+  EXPECT_EQ(guest::VectorOp(tiny, 1.0f, [](float x, float y) { return x * y; }), 0.0f) << "operand flushed";
+  EXPECT_EQ(guest::VectorOp(smallest_normal, 0.5f, [](float x, float y) { return x * y; }), 0.0f) << "result flushed";
+  EXPECT_EQ(guest::VectorMadd(smallest_normal, 0.5f, 0.0f), 0.0f);
+  EXPECT_EQ(guest::VectorMadd(2.0f, 3.0f, 1.0f), 7.0f);
 }
 
 class FixtureTest : public GuestTest {};
