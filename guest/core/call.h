@@ -26,9 +26,14 @@ inline void CallResolved(vela::PPCContext& ctx, uint8_t* base, uint32_t target, 
   vela::Call(ctx, base, target, ReturnAddress(self));
 }
 
-// The same for a target given as an image A code address.
+// The same for a target given as an image A code address. In image A both addresses stand as they are; in
+// image B both come from the resolved code slots.
 inline void CallA(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t self) {
-  CallResolved(ctx, base, GA(target), self);
+  if (!image_detail::g_code_slots) [[likely]] {
+    vela::Call(ctx, base, target, self + 4);
+    return;
+  }
+  CallResolved(ctx, base, GACode(target), self);
 }
 
 // The routine in virtual slot `slot` of a guest object: the word at (its table) + 4 x slot, an address of the
@@ -100,7 +105,7 @@ class Caller {
 
   // Continues in the routine at an image A code address as a tail branch: it returns to this routine's
   // caller, so lr gets this routine's own return address back first.
-  void Tail(uint32_t target) { vela::Call(ctx_, base_, GA(target), uint32_t(entry_lr_)); }
+  void Tail(uint32_t target) { vela::Call(ctx_, base_, GACode(target), uint32_t(entry_lr_)); }
   template <size_t N>
   void Tail(uint32_t target, const uint64_t (&ints)[N]) {
     Ints(ints, 3);
@@ -134,7 +139,7 @@ class Caller {
 // Continues in the routine at an image A code address as a tail branch from a routine that has made no call
 // yet, so lr still holds its own return address. A routine that calls first tails through its Caller.
 inline void TailA(vela::PPCContext& ctx, uint8_t* base, uint32_t target) {
-  vela::Call(ctx, base, GA(target), uint32_t(ctx.lr));
+  vela::Call(ctx, base, GACode(target), uint32_t(ctx.lr));
 }
 
 // The same for a target of the running image (read from memory).

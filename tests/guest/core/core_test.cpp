@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
@@ -106,6 +107,32 @@ TEST_F(ImageAddressTest, ImageBCodeFollowsPairsThenCodeRulesElseMisses) {
   EXPECT_EQ(guest::GA(0x83CD0000u), 0x83CD0000u) << "data outside the code is not a miss";
   EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
   EXPECT_EQ(guest::CodeAddressInImage(0x82300100u), 0x82300100u) << "a return address never misses";
+}
+
+// Image B is resolved once into tables; what they give must be what the rules give, at every edge.
+TEST_F(ImageAddressTest, TheResolvedTablesAgreeWithTheRules) {
+  static const guest::DataRelocation data[] = {
+      {0x83B3D010u, 0x83B3D020u, 0x80}, {0x83B3D020u, 0x83B3F000u, -0x40}, {0x84A00000u, 0x84C00000u, 0x520}};
+  static const guest::CodeRelocation code[] = {{0x82200000u, 0x82200100u, 0x40}};
+  guest::SetDataRelocations({data, 3});
+  guest::SetCodeRelocations({code, 1});
+  ImageScope scope(guest::Image::TitleUpdate023);
+  std::vector<uint32_t> probes = {guest::addr::Console_memcpy, guest::addr::Console_XInputGetState, 0x83CD52CCu};
+  for (const auto& r : data) {
+    for (uint32_t edge : {r.start, r.end}) {
+      for (int d = -0x1008; d <= 0x1008; d += 4) probes.push_back(edge + uint32_t(d));
+    }
+  }
+  for (uint32_t a = 0x821FFFF0u; a < 0x82200110u; a += 2) probes.push_back(a);
+  for (uint32_t a : probes) {
+    const uint32_t expected = guest::RelocateForImageB(a);
+    EXPECT_EQ(guest::GA(a), expected) << std::hex << a;
+  }
+  // Changing a rule set while image B runs takes effect at once.
+  static const guest::DataRelocation moved[] = {{0x83B3D000u, 0x83B3E000u, 0x100}};
+  guest::SetDataRelocations({moved, 1});
+  EXPECT_EQ(guest::GA(0x83B3D010u), 0x83B3D110u);
+  EXPECT_EQ(guest::GA(0x84A00000u), 0x84A00000u) << "the old rule is gone";
 }
 
 TEST_F(ImageAddressTest, TheListsCodeRulesAreSortedAndApart) {
