@@ -2,6 +2,7 @@
 // the running image, against a direct C++ call, and a global access on image B against image A.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/call.h"
@@ -12,19 +13,8 @@
 
 namespace {
 
-vela::memory::Memory& BenchMemory() {
-  static vela::memory::Memory* m = [] {
-    auto* memory = new vela::memory::Memory();
-    memory->Initialize();
-    return memory;
-  }();
-  return *m;
-}
-
-__attribute__((noinline)) void Leaf(vela::PPCContext& ctx, uint8_t* base) {
-  (void)base;
-  ctx.r3.u64 += 1;
-}
+using bench_support::BenchMemory;
+using bench_support::Leaf;
 
 // A routine both images have, at different addresses, and a routine that calls it.
 constexpr uint32_t kTarget = guest::addr::Console_memcpy;
@@ -36,17 +26,6 @@ constexpr uint32_t kGlobal = 0x83CD52CCu;
 guest::Image ImageOf(const benchmark::State& state) {
   return state.range(0) == 0 ? guest::Image::Base013 : guest::Image::TitleUpdate023;
 }
-
-void BM_DirectCall(benchmark::State& state) {
-  vela::PPCContext ctx{};
-  uint8_t* base = BenchMemory().virtual_membase();
-  for (auto _ : state) {
-    ctx.lr = 0x82000004u;
-    Leaf(ctx, base);
-    benchmark::DoNotOptimize(ctx.r3.u64);
-  }
-}
-BENCHMARK(BM_DirectCall);
 
 // A call by image A address, as guest routines make them: address choice, return address, table lookup.
 void BM_GuestCall(benchmark::State& state) {

@@ -363,14 +363,10 @@ def declare(name):
     return f"namespace {ns} {{ PPC_FUNC({parts[-1]}); }}"
 
 
-def guarded(name, line):
+def guarded(name, line, guard="PUGIL_ADDR"):
     # Several headers may give the same address name (a neighbour in one, its routine in another); the
     # generator has checked that they agree, and the first one a file includes stands.
-    return [f"#ifndef PUGIL_ADDR_{name}", f"#define PUGIL_ADDR_{name}", line, "#endif"]
-
-
-def guarded_b(name, line):
-    return [f"#ifndef PUGIL_ADDR_B_{name}", f"#define PUGIL_ADDR_B_{name}", line, "#endif"]
+    return [f"#ifndef {guard}_{name}", f"#define {guard}_{name}", line, "#endif"]
 
 
 def area_header(area, entries, aliases):
@@ -415,7 +411,7 @@ def area_header(area, entries, aliases):
     out.append("namespace addr_b {")
     for e in guests + thunks + imports + neighbours:
         if "tu023" in e.addr:
-            out += guarded_b(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;")
+            out += guarded(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;", "PUGIL_ADDR_B")
     out.append("}  // namespace addr_b")
     # The list's own translated routines at their image A addresses, for tests that install one area alone.
     out.append("namespace routine_lists {")
