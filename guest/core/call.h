@@ -42,6 +42,21 @@ inline uint32_t SlotTarget(const uint8_t* base, uint32_t object, uint32_t slot) 
   return vela::Load32(base, vela::Load32(base, object) + 4 * slot);
 }
 
+// A routine without a stack frame that calls others keeps its own return address for its caller, as the
+// console's routines save lr on entry and load it back before they return: made at the top of the body, it
+// puts lr back when the body ends, on every path.
+class KeepReturnAddress {
+ public:
+  explicit KeepReturnAddress(vela::PPCContext& ctx) : ctx_(ctx), lr_(ctx.lr) {}
+  ~KeepReturnAddress() { ctx_.lr = lr_; }
+  KeepReturnAddress(const KeepReturnAddress&) = delete;
+  KeepReturnAddress& operator=(const KeepReturnAddress&) = delete;
+
+ private:
+  vela::PPCContext& ctx_;
+  uint64_t lr_;
+};
+
 // The console passes eight integer arguments in registers; a ninth goes on the stack (StackFrame::Arg).
 inline constexpr size_t kRegisterArguments = 8;
 // And thirteen floating-point arguments, in f1..f13.
