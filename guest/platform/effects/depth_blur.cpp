@@ -80,8 +80,8 @@ PPC_FUNC(Render_DrawDepthBlur) {
   vela::Store32(base, r + kPeMode, 0);
   vela::Store32(base, r + kPeStage0, picture);
   vela::Store32(base, r + kPeStage1, depth);
-  vela::StoreFloat(base, r + kPeStepY, u / float(int32_t(AskSlot(ctx, base, g, 2, self))));
-  vela::StoreFloat(base, r + kPeStepX, u / float(int32_t(AskSlot(ctx, base, g, 1, self))));
+  vela::StoreFloat(base, r + kPeStepY, u / float(int32_t(Caller(ctx, base, self).Virtual(g, 2))));
+  vela::StoreFloat(base, r + kPeStepX, u / float(int32_t(Caller(ctx, base, self).Virtual(g, 1))));
 
   // Pass 1: the picture and the depth buffer combined into the post-effect target.
   Caller(ctx, base, self)(addr::RenderTarget_AcquireEdram, {g});

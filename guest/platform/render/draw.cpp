@@ -35,7 +35,7 @@ void DrawUP(vela::PPCContext& ctx, uint8_t* base, uint32_t type, uint32_t count,
   ctx.r5.u64 = count;
   ctx.r6.u64 = vertices;
   ctx.r7.u64 = stride;
-  CallD3D(ctx, base, d3d::kDrawPrimitiveUP, from);
+  Caller(ctx, base, from)(d3d::kDrawPrimitiveUP, {Device(base)});
 }
 
 void BeginPair(vela::PPCContext& ctx, uint8_t* base, uint32_t vs, uint32_t ps, uint32_t from) {
@@ -101,7 +101,7 @@ PPC_FUNC(Render_EndShaderPair) {
   Put8(base, kShaderPairOpen, 0);
   if (draw_detail::PaletteSubstitution(base, ps)) {
     draw_detail::SetStageFilters(ctx, base, U32(base, kSavedMinFilter), U32(base, kSavedMagFilter),
-                                 addr::Render_EndShaderPair + 4);
+                                 addr::Render_EndShaderPair);
   }
 }
 
@@ -165,7 +165,7 @@ PPC_FUNC(Render_DrawQuadsWithResource) {
   using namespace render;
   const uint32_t quads = ctx.r3.u32, vertices = ctx.r4.u32, stride = ctx.r5.u32, resource = ctx.r6.u32;
   const uint32_t self = addr::Render_DrawQuadsWithResource;
-  CallSlot(ctx, base, resource, 1, self);
+  Caller(ctx, base, self).Virtual(resource, 1);
   draw_detail::DrawUP(ctx, base, 13, 4 * quads, vertices, stride, self);
   CallA(ctx, base, addr::Render_InvalidateClearState, self);
 }
@@ -208,14 +208,14 @@ PPC_FUNC(Render_DrawIndexedTriangles) {
   ctx.r6.u64 = 0;
   ctx.r7.u64 = stride;
   ctx.r8.u64 = 1;
-  CallD3D(ctx, base, d3d::kSetStreamSource, self);
+  Caller(ctx, base, self)(d3d::kSetStreamSource, {Device(base)});
   ctx.r4.u64 = ib;
-  CallD3D(ctx, base, d3d::kSetIndices, self);
+  Caller(ctx, base, self)(d3d::kSetIndices, {Device(base)});
   ctx.r4.u64 = 4;
   ctx.r5.u64 = b;
   ctx.r6.u64 = a;
   ctx.r7.u64 = 3 * triangles;
-  CallD3D(ctx, base, d3d::kDrawIndexedPrimitive, self);
+  Caller(ctx, base, self)(d3d::kDrawIndexedPrimitive, {Device(base)});
   CallA(ctx, base, addr::Render_InvalidateClearState, self);
 }
 
@@ -231,8 +231,8 @@ PPC_FUNC(Render_ApplyRenderResource) {
   uint32_t resource = U32(base, kCurrentRenderResource);
   if (resource == 0) resource = GA(kDefaultResource);
   ctx.r4.u64 = argument;
-  CallSlot(ctx, base, resource, 3, self);
-  CallSlot(ctx, base, resource, 1, self);
+  Caller(ctx, base, self).Virtual(resource, 3);
+  Caller(ctx, base, self).Virtual(resource, 1);
 }
 
 PPC_FUNC(Render_EmptyRoutine) {

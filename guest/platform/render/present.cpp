@@ -44,7 +44,7 @@ void PassStates(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
   const uint32_t steps[5] = {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest,
                              addr::Render_DisableAlphaBlend, addr::Render_ResetViewMatrix,
                              addr::Render_ResetWorldMatrix};
-  for (uint32_t i = 0; i < 5; ++i) CallA(ctx, base, steps[i], from + 4 * i);
+  for (uint32_t i = 0; i < 5; ++i) CallA(ctx, base, steps[i], from);
   const float n = F32(base, kQuadN), u = F32(base, kK1), o = F32(base, kK0);
   SetF(ctx.f1, n);
   SetF(ctx.f2, u);
@@ -134,9 +134,9 @@ PPC_FUNC(Display_Present) {
   }
   ctx.r4.u64 = ctx.r5.u64 = ctx.r6.u64 = ctx.r7.u64 = 0;
   ctx.r8.u64 = 1;
-  CallD3D(ctx, base, d3d::kSetStreamSource, self);
+  Caller(ctx, base, self)(d3d::kSetStreamSource, {Device(base)});
   ctx.r4.u64 = 0;
-  CallD3D(ctx, base, d3d::kSetIndices, self);
+  Caller(ctx, base, self)(d3d::kSetIndices, {Device(base)});
 
   const uint32_t index = U32(base, kFrontBufferIndex);
   const uint32_t front = U32(base, kFrontBuffers + 4 * index);
@@ -149,7 +149,7 @@ PPC_FUNC(Display_Present) {
     ctx.r7.u64 = 0;
     SetF(ctx.f1, unit);
     ctx.r9.u64 = ctx.r10.u64 = 0;
-    CallD3D(ctx, base, d3d::kEndTiling, self);
+    Caller(ctx, base, self)(d3d::kEndTiling, {Device(base)});
     Put8(base, kTiledFrameOpen, 0);
   } else {
     ctx.r4.u64 = ctx.r5.u64 = 0;
@@ -158,12 +158,12 @@ PPC_FUNC(Display_Present) {
     SetF(ctx.f1, unit);
     vela::Store64(base, frame.sp() + 0x50, 0);  // the two stack arguments (r1+0x54, r1+0x5C)
     vela::Store64(base, frame.sp() + 0x58, 0);
-    CallD3D(ctx, base, d3d::kResolve, self);
+    Caller(ctx, base, self)(d3d::kResolve, {Device(base)});
   }
-  CallD3D(ctx, base, d3d::kPrePresent, self);
+  Caller(ctx, base, self)(d3d::kPrePresent, {Device(base)});
   ctx.r4.u64 = front;
   ctx.r5.u64 = 0;
-  CallD3D(ctx, base, d3d::kPresent, self);
+  Caller(ctx, base, self)(d3d::kPresent, {Device(base)});
   Put8(base, kFrameOpen, 0);
   Put32(base, kPresentedFrames, U32(base, kPresentedFrames) + 1);
   Put32(base, kFrontBufferIndex, (U32(base, kFrontBufferIndex) - 1u) & 1u);
@@ -182,8 +182,8 @@ PPC_FUNC(Display_PillarboxPass) {
   P::BuildQuad(base, vertices, pic.texture);
   BindTargets(ctx, base, pic.target, pic.depth, self);
   ClearTargets(ctx, base, 1, U32(base, kPillarboxBorderColour), self);
-  const int32_t w = int32_t(AskSlot(ctx, base, pic.target, 1, self));
-  const int32_t h = int32_t(AskSlot(ctx, base, pic.target, 2, self));
+  const int32_t w = int32_t(Caller(ctx, base, self).Virtual(pic.target, 1));
+  const int32_t h = int32_t(Caller(ctx, base, self).Virtual(pic.target, 2));
   const int32_t w43 = (4 * h) / 3;
   const int32_t x = (w - w43) / 2;
   P::Viewport(ctx, base, x, 0, x + w43, h, self);

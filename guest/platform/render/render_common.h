@@ -205,35 +205,10 @@ inline void PutF32(uint8_t* base, uint32_t a, float v) { vela::StoreFloat(base, 
 inline uint32_t Device(const uint8_t* base) { return U32(base, kRenderDevice); }
 
 
-// A Direct3D runtime call with the device in r3; the caller has placed the other arguments.
-inline void CallD3D(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t from) {
-  ctx.r3.u64 = Device(base);
-  CallA(ctx, base, routine, from);
-}
-
-// A one-value Direct3D setter: device in r3, value in r4.
-inline void SetD3D(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t value, uint32_t from) {
-  ctx.r4.u64 = value;
-  CallD3D(ctx, base, routine, from);
-}
-
-// Virtual slot n of a guest object: the routine at (its table) + 4n, called with the object in r3.
-inline void CallSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t from) {
-  const uint32_t target = SlotTarget(base, object, slot);
-  ctx.r3.u64 = object;
-  CallResolved(ctx, base, target, from);
-}
-
-// A virtual slot's integer result.
-inline uint32_t AskSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t from) {
-  CallSlot(ctx, base, object, slot, from);
-  return ctx.r3.u32;
-}
-
 // Slot 5 with argument 0: a render target's texture record, resolved first when stale.
 inline uint32_t TargetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t from) {
   ctx.r4.u64 = 0;
-  return AskSlot(ctx, base, target, 5, from);
+  return Caller(ctx, base, from).Virtual(target, 5);
 }
 
 // Render_BindTargets with display slot 0: the colour and depth targets, either may be 0.
@@ -261,7 +236,7 @@ inline void BeginTiling(vela::PPCContext& ctx, uint8_t* base, uint32_t target, u
   ctx.r7.u64 = clear_colour;
   SetF(ctx.f1, F32(base, kK1));
   ctx.r9.u64 = 0;
-  CallD3D(ctx, base, d3d::kBeginTiling, from);
+  Caller(ctx, base, from)(d3d::kBeginTiling, {Device(base)});
   Put8(base, kTiledFrameOpen, 1);
 }
 

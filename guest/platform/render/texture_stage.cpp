@@ -15,16 +15,16 @@ void SetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t stage, uint32_t h
   ctx.r4.u64 = stage;
   ctx.r5.u64 = header;
   ctx.r6.u64 = bit;
-  CallD3D(ctx, base, d3d::kSetTexture, from);
+  Caller(ctx, base, from)(d3d::kSetTexture, {Device(base)});
 }
 
 void SetFilters(vela::PPCContext& ctx, uint8_t* base, uint32_t stage, uint32_t min, uint32_t mag, uint32_t from) {
   ctx.r4.u64 = stage;
   ctx.r5.u64 = min;
-  CallD3D(ctx, base, d3d::kSetMinFilter, from);
+  Caller(ctx, base, from)(d3d::kSetMinFilter, {Device(base)});
   ctx.r4.u64 = stage;
   ctx.r5.u64 = mag;
-  CallD3D(ctx, base, d3d::kSetMagFilter, from);
+  Caller(ctx, base, from)(d3d::kSetMagFilter, {Device(base)});
 }
 
 // Replaces `width` bits at `shift` in a fetch-constant word and marks the stage dirty.
@@ -44,7 +44,7 @@ void UploadRows(vela::PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t ro
   ctx.r5.u64 = rows;
   ctx.r6.u64 = 2;
   ctx.r7.u64 = slot == 0 ? 0x2000000000000000ull : 0x1000000000000000ull;
-  CallD3D(ctx, base, d3d::kSetVertexShaderConstantF, from);
+  Caller(ctx, base, from)(d3d::kSetVertexShaderConstantF, {Device(base)});
 }
 
 inline uint32_t CacheEntry(uint32_t slot) { return GA(kTextureMatrixCache) + 64 * slot; }
@@ -88,7 +88,7 @@ PPC_FUNC(Render_UnbindTexture0) {
 PPC_FUNC(Render_SetTextureFilter) {
   using namespace render;
   const uint32_t stage = ctx.r3.u32, min = ctx.r4.u32, mag = ctx.r5.u32;
-  texture_stage_detail::SetFilters(ctx, base, stage, min, mag, addr::Render_SetTextureFilter + 4);
+  texture_stage_detail::SetFilters(ctx, base, stage, min, mag, addr::Render_SetTextureFilter);
   const uint32_t entry = GA(kTextureFilterTable) + 12 * stage;
   vela::Store32(base, entry, min);
   vela::Store32(base, entry + 4, mag);
@@ -99,7 +99,7 @@ PPC_FUNC(Render_SetTextureFilter) {
 PPC_FUNC(Render_SetTextureFilterEx) {
   using namespace render;
   const uint32_t stage = ctx.r3.u32, min = ctx.r4.u32, mag = ctx.r5.u32, mip = ctx.r6.u32;
-  texture_stage_detail::SetFilters(ctx, base, stage, min, mag, addr::Render_SetTextureFilterEx + 4);
+  texture_stage_detail::SetFilters(ctx, base, stage, min, mag, addr::Render_SetTextureFilterEx);
   texture_stage_detail::SetFetchBits(base, stage, 3, 23, 2, mip & 3u);
   const uint32_t entry = GA(kTextureFilterTable) + 12 * stage;
   vela::Store32(base, entry, min);
@@ -181,8 +181,8 @@ PPC_FUNC(Render_SetTextureMatrix0) {
 PPC_FUNC(Render_ResetStageBindings) {
   using namespace render;
   const uint32_t self = addr::Render_ResetStageBindings;
-  SetD3D(ctx, base, d3d::kSetDeviceStateBitA, 1, self);
-  SetD3D(ctx, base, d3d::kSetDeviceStateBitB, 1, self);
+  Caller(ctx, base, self)(d3d::kSetDeviceStateBitA, {Device(base), 1});
+  Caller(ctx, base, self)(d3d::kSetDeviceStateBitB, {Device(base), 1});
   ctx.r3.u64 = 0;
   CallA(ctx, base, addr::Render_ResetTextureMatrix, self);
   ctx.r3.u64 = 1;

@@ -71,7 +71,7 @@ PPC_FUNC(RenderTarget_AcquireEdram) {
     ctx.r3.u64 = GA(kEdramTileTable);
     ctx.r4.u64 = vela::Load32(base, target + kRtTileNeed);
     ctx.r5.u64 = first_word;
-    CallA(ctx, base, addr::Edram_AllocTiles, addr::RenderTarget_AcquireEdram + 4);
+    CallA(ctx, base, addr::Edram_AllocTiles, addr::RenderTarget_AcquireEdram);
     if (ctx.r3.u32 != 0) {
       const uint32_t first = vela::Load32(base, first_word);
       vela::Store8(base, target + kRtEdramHeld, 1);
@@ -95,7 +95,7 @@ PPC_FUNC(RenderTarget_ReleaseEdram) {
   if (v <= 0) return;
   vela::Store32(base, table + 4 * uint32_t(first), uint32_t(-v));
   ctx.r3.u64 = table;
-  CallA(ctx, base, addr::Edram_CoalesceFree, addr::RenderTarget_ReleaseEdram + 4);
+  CallA(ctx, base, addr::Edram_CoalesceFree, addr::RenderTarget_ReleaseEdram);
 }
 
 // Edram_SurfaceTileCount(width r3, height r4, format r5, multisample r6) -> r3 tiles.

@@ -159,7 +159,7 @@ PPC_FUNC(RenderTarget_GetTexture) {
   if (record != 0 && vela::Load8(base, t + kRtTextureFresh) == 0) {
     ctx.r4.u64 = record;
     ctx.r5.u64 = 0;
-    CallSlot(ctx, base, t, 6, self);
+    Caller(ctx, base, self).Virtual(t, 6);
     vela::Store8(base, t + kRtTextureFresh, 1);
   }
   ctx.r3.u64 = record;
@@ -212,7 +212,7 @@ PPC_FUNC(TexturedRenderTarget_Destruct) {
   const uint32_t object = ctx.r3.u32;
   vela::Store32(base, object, GA(kTexturedRenderTargetVtable));
   const uint32_t owned = vela::Load32(base, object + kRtTexture);
-  if (owned != 0) render_target_detail::DeleteObject(ctx, base, owned, addr::TexturedRenderTarget_Destruct + 4);
+  if (owned != 0) render_target_detail::DeleteObject(ctx, base, owned, addr::TexturedRenderTarget_Destruct);
   vela::Store32(base, object + kRtTexture, 0);
   vela::Store32(base, object, GA(kRenderTargetBaseVtable));
 }
@@ -231,7 +231,7 @@ PPC_FUNC(RenderTargetBase_DeletingDestructor) {
   using namespace targets;
   const uint32_t object = ctx.r3.u32, flags = ctx.r4.u32;
   vela::Store32(base, object, GA(kRenderTargetBaseVtable));
-  if (flags & 1u) render_target_detail::DeleteObject(ctx, base, object, addr::RenderTargetBase_DeletingDestructor + 4);
+  if (flags & 1u) render_target_detail::DeleteObject(ctx, base, object, addr::RenderTargetBase_DeletingDestructor);
   ctx.r3.u64 = object;
 }
 

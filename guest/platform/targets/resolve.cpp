@@ -25,7 +25,7 @@ void Resolve(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame
   SetF(ctx.f1, depth);
   frame.Arg<0>(stencil);
   frame.Arg<1>(0);
-  CallD3D(ctx, base, d3d::kResolve, from);
+  Caller(ctx, base, from)(d3d::kResolve, {Device(base)});
 }
 
 }  // namespace resolve_detail
@@ -47,7 +47,7 @@ PPC_FUNC(RenderTarget_Resolve) {
   CopyAligned16(base, colour, GA(R::kDefaultClearColour), 1);
   float depth = F32(base, kK1);
   uint32_t stencil = 0, flags = 0;
-  const uint32_t format = AskSlot(ctx, base, t, 3, self);
+  const uint32_t format = Caller(ctx, base, self).Virtual(t, 3);
   const uint32_t depth_stencil = Caller(ctx, base, self)(addr::Format_IsDepthStencil, {format});
   if (request != 0) {
     const uint32_t what = vela::Load32(base, request);

@@ -20,7 +20,7 @@ void Upload(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t fir
   ctx.r5.u64 = data;
   ctx.r6.u64 = count;
   if (floats) ctx.r7.u64 = GroupMask(first, count);
-  CallD3D(ctx, base, routine, from);
+  Caller(ctx, base, from)(routine, {Device(base)});
 }
 
 }  // namespace resource_shading_detail
@@ -29,8 +29,8 @@ PPC_FUNC(RenderResource_Apply) {
   using namespace targets;
   const uint32_t resource = ctx.r3.u32;
   const uint32_t self = addr::RenderResource_Apply;
-  CallSlot(ctx, base, resource, 6, self);
-  CallSlot(ctx, base, resource, 7, self);
+  Caller(ctx, base, self).Virtual(resource, 6);
+  Caller(ctx, base, self).Virtual(resource, 7);
   Caller(ctx, base, self)(addr::Render_SelectVertexShader, {8});
   Caller(ctx, base, self)(addr::Render_SelectPixelShader, {9});
 }
@@ -94,7 +94,7 @@ PPC_FUNC(RenderResource_BindTextures) {
     ctx.r5.u64 = record + kTexHeader;
     ctx.r6.u64 = 0x80000000u >> sampler;
     ctx.r9.u64 = 0x8000000000000000ull;
-    CallD3D(ctx, base, d3d::kSetTexture, from);
+    Caller(ctx, base, from)(d3d::kSetTexture, {Device(base)});
   };
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t layer = S::Layer(r, i);

@@ -54,7 +54,7 @@ bool KeyEquals(const uint8_t* base, uint32_t a, uint32_t b) {
 
 void SetDevice(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t object, uint32_t from) {
   ctx.r4.u64 = object;
-  CallD3D(ctx, base, routine, from);
+  Caller(ctx, base, from)(routine, {Device(base)});
 }
 
 }  // namespace texture_shaders_detail
@@ -106,7 +106,7 @@ PPC_FUNC(Render_SelectVertexDecl) {
   namespace S = texture_shaders_detail;
   const int32_t index = ctx.r3.s32;
   const uint32_t decl = index == -1 ? 0 : vela::Load32(base, GA(S::kVertexDeclPresets) + 4 * uint32_t(index));
-  S::SetDevice(ctx, base, xg::kSetVertexDeclaration, decl, addr::Render_SelectVertexDecl + 4);
+  S::SetDevice(ctx, base, xg::kSetVertexDeclaration, decl, addr::Render_SelectVertexDecl);
 }
 
 PPC_FUNC(Render_SetVertexFormatKey) {
@@ -114,7 +114,7 @@ PPC_FUNC(Render_SetVertexFormatKey) {
   namespace S = texture_shaders_detail;
   const uint32_t key = ctx.r3.u32;
   ctx.r3.s64 = -1;
-  CallA(ctx, base, addr::Render_SelectVertexDecl, addr::Render_SetVertexFormatKey + 4);
+  CallA(ctx, base, addr::Render_SelectVertexDecl, addr::Render_SetVertexFormatKey);
   vela::GuestCopy(base, GA(S::kVertexFormatKey), key, 16);
 }
 
@@ -224,7 +224,7 @@ PPC_FUNC(Render_SelectPixelShader) {
   const uint32_t current = GA(S::kCurrentPixelShader);
   if (index == vela::LoadS32(base, current)) return;
   const uint32_t shader = index == -1 ? 0 : vela::Load32(base, GA(S::kPixelShaderTable) + 8 * uint32_t(index) + 4);
-  S::SetDevice(ctx, base, xg::kSetPixelShader, shader, addr::Render_SelectPixelShader + 4);
+  S::SetDevice(ctx, base, xg::kSetPixelShader, shader, addr::Render_SelectPixelShader);
   vela::Store32(base, current, uint32_t(index));
 }
 

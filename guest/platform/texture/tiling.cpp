@@ -122,7 +122,7 @@ PPC_FUNC(TileScratch_Ensure) {
   if (U32(base, kTileScratch) != 0) return;
   const int32_t size = vela::LoadS32(base, GA(kTileScratchSize));
   if (size <= 0) return;
-  Put32(base, kTileScratch, PhysicalAlloc(ctx, base, uint32_t(size), addr::TileScratch_Ensure + 4));
+  Put32(base, kTileScratch, PhysicalAlloc(ctx, base, uint32_t(size), addr::TileScratch_Ensure));
 }
 
 // Texture_SetLayout(record r3, tiled r4 low byte, memory r5 or 0): re-describes the memory, converting nothing.
@@ -215,7 +215,7 @@ PPC_FUNC(Texture_LockPalette) {
     StackFrame<0x70> frame(ctx, base, 16);
     bool found = false;
     address = texture_tiling_detail::SurfaceStep(ctx, base, vela::Load32(base, record + kTexPaletteHeader), 0,
-                                                 frame.Local(0), true, &found, addr::Texture_LockPalette + 4);
+                                                 frame.Local(0), true, &found, addr::Texture_LockPalette);
     if (found) vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) | 4u);
   }
   ctx.r3.u64 = address;
@@ -227,7 +227,7 @@ PPC_FUNC(Texture_UnlockPalette) {
   if (vela::Load8(base, record + kTexPaletteGroups) == 0) return;
   bool found = false;
   texture_tiling_detail::SurfaceStep(ctx, base, vela::Load32(base, record + kTexPaletteHeader), 0, 0, false, &found,
-                                     addr::Texture_UnlockPalette + 4);
+                                     addr::Texture_UnlockPalette);
   if (found) vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) & ~4u);
 }
 
