@@ -32,6 +32,11 @@ def run(defs):
 
 
 class GeneratorTest(unittest.TestCase):
+    def assertRefused(self, defs, message):
+        rc, err, _ = run(defs)
+        self.assertNotEqual(rc, 0)
+        self.assertIn(message, err)
+
     def test_good_lists_give_sorted_tables_for_both_images(self):
         rc, err, files = run({
             "b": "GUEST(Second, 0x82200000, A+0x778)\nGUEST(Third, 0x82300000, NONE)\n",
@@ -96,15 +101,11 @@ class GeneratorTest(unittest.TestCase):
         }
         for name, defs in cases.items():
             with self.subTest(name):
-                rc, err, _ = run(defs)
-                self.assertNotEqual(rc, 0)
-                self.assertIn("gen_routines:", err)
+                self.assertRefused(defs, "gen_routines:")
 
     def test_image_b_address_on_another_routines_image_a_address(self):
         collision = "GUEST(Close, 0x82170000, 0x82170010)\nGUEST(Release, 0x82170010, NONE)\n"
-        rc, err, _ = run({"a": collision})
-        self.assertNotEqual(rc, 0)
-        self.assertIn("Close's image B address 0x82170010 is the image A address of Release", err)
+        self.assertRefused({"a": collision}, "Close's image B address 0x82170010 is the image A address of Release")
         rc, err, files = run({"a": collision + "B_TAKES(Close, Release)\n"})
         self.assertEqual(rc, 0, err)
         table_b = files[os.path.join("guest", "tu023", "function_table.cpp")]
@@ -113,9 +114,7 @@ class GeneratorTest(unittest.TestCase):
                 ("wrong pair", "B_TAKES(Release, Close)\n", "does not stand at"),
                 ("unknown name", "B_TAKES(Close, Missing)\n", "unknown routine Missing")):
             with self.subTest(name):
-                rc, err, _ = run({"a": collision + line})
-                self.assertNotEqual(rc, 0)
-                self.assertIn(message, err)
+                self.assertRefused({"a": collision + line}, message)
         # Shifted pairs that do not land on another routine's image A address need no line.
         rc, err, _ = run({"a": "GUEST(One, 0x82170000, 0x82170004)\nGUEST(Two, 0x82170010, 0x82170014)\n"})
         self.assertEqual(rc, 0, err)
@@ -159,9 +158,7 @@ class GeneratorTest(unittest.TestCase):
         }
         for name, (defs, message) in refusals.items():
             with self.subTest(name):
-                rc, err, _ = run(defs)
-                self.assertNotEqual(rc, 0)
-                self.assertIn(message, err)
+                self.assertRefused(defs, message)
 
     def test_code_rules_give_image_b_addresses(self):
         rc, err, files = run({
@@ -191,9 +188,7 @@ class GeneratorTest(unittest.TestCase):
         }
         for name, (text, message) in refusals.items():
             with self.subTest(name):
-                rc, err, _ = run({"a": text})
-                self.assertNotEqual(rc, 0)
-                self.assertIn(message, err)
+                self.assertRefused({"a": text}, message)
 
     def test_imports_get_slots_past_the_code_in_both_images(self):
         rc, err, files = run({"k": "IMPORT(XNotifyGetNext)\nIMPORT(XGetVideoMode)\n"})
@@ -206,9 +201,7 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn("inline PPC_FUNC(XGetVideoMode) { ::vela::imports::__imp__XGetVideoMode(ctx, base); }", header)
         self.assertIn("inline constexpr uint32_t XGetVideoMode = 0x83A1D000u;", header)
         self.assertIn("{0x83A1D000u, 0x83A1D000u}", files[os.path.join("guest", "core", "code_address_map.cpp")])
-        rc, err, _ = run({"k": "IMPORT(XGetVideoMode, 0x83A1D000)\n"})
-        self.assertNotEqual(rc, 0)
-        self.assertIn("IMPORT takes (Name)", err)
+        self.assertRefused({"k": "IMPORT(XGetVideoMode, 0x83A1D000)\n"}, "IMPORT takes (Name)")
 
     def test_unchanged_output_is_not_rewritten(self):
         with tempfile.TemporaryDirectory() as tmp:
