@@ -29,11 +29,20 @@ inline void CallResolved(vela::PPCContext& ctx, uint8_t* base, uint32_t target, 
 // The same for a target given as an image A code address. In image A both addresses stand as they are; in
 // image B both come from the resolved code slots.
 inline void CallA(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t self) {
-  if (!image_detail::g_code_slots) [[likely]] {
+  const uint32_t* slots = image_detail::g_code_slots;
+  if (!slots) [[likely]] {
     vela::Call(ctx, base, target, self + 4);
     return;
   }
-  CallResolved(ctx, base, GACode(target), self);
+  const uint32_t t = target - image_detail::kCodeFirst, f = self - image_detail::kCodeFirst;
+  const uint32_t to = t < image_detail::kCodeSpan && (target & 3u) == 0 ? slots[t >> 2] : 0;
+  const uint32_t from = f < image_detail::kCodeSpan && (self & 3u) == 0 ? slots[f >> 2] : 0;
+  const uint32_t return_address = (from ? from : self) + 4;
+  if (to) [[likely]] {
+    vela::CallCode(ctx, base, to, return_address);  // a code slot holds only code addresses of the lookup
+    return;
+  }
+  vela::Call(ctx, base, RelocateForImageB(target), return_address);  // a miss, logged
 }
 
 // The routine in virtual slot `slot` of a guest object: the word at (its table) + 4 x slot, an address of the

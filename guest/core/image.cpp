@@ -102,7 +102,10 @@ void SetPage(ImageBTables& t, uint32_t page, int32_t value) {
   t.pages[page] = value;
 }
 
+// Only code addresses of the lookup go into a slot (callers call a slot's address without checking it); any
+// other place is left to the slow way.
 void SetSlot(ImageBTables& t, uint32_t address, uint32_t b) {
+  if (!vela::IsGuestCodeAddress(b)) return;
   const uint32_t index = (address - image_detail::kCodeFirst) >> 2;
   if (t.slots[index] == 0) t.written_slots.push_back(index);
   t.slots[index] = b;

@@ -60,6 +60,17 @@ inline void Call(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t retur
   ResolveIndirectFunction(ctx, base);
 }
 
+// The same for a target known to be a code address of the lookup (one the image's code slots gave).
+inline void CallCode(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
+  ctx.lr = return_address;
+  if (PPCFunc* fn = LoadSlot(base, target)) [[likely]] {
+    fn(ctx, base);
+    return;
+  }
+  ctx.unresolved_target = target;
+  ResolveIndirectFunction(ctx, base);
+}
+
 // Fills the lookup from a function table (up to its terminator). Entries outside the lookup are skipped and
 // counted in the result's second member.
 struct InstallResult {
