@@ -175,7 +175,7 @@ inline float F32(const uint8_t* base, uint32_t address) { return vela::LoadFloat
 inline void Put32(uint8_t* base, uint32_t address, uint32_t v) { vela::Store32(base, address, v); }
 inline void PutF32(uint8_t* base, uint32_t address, float v) { vela::StoreFloat(base, address, v); }
 inline void AddS32(uint8_t* base, uint32_t address, int32_t v) {
-  vela::Store32(base, address, uint32_t(vela::LoadS32(base, address) + v));
+  vela::Store32(base, address, uint32_t(WrapAdd(vela::LoadS32(base, address), v)));
 }
 // A float of the game's data, through the image chooser.
 inline float Const(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }

@@ -68,7 +68,7 @@ uint32_t LoadAndLink(vela::PPCContext& ctx, uint8_t* base, uint32_t path, uint32
   ctx.r3.u64 = vela::Load32(base, GA(kCurrentResourceGroup));
   ctx.r4.u64 = texture;
   CallA(ctx, base, kResourceSetParent, self);
-  const int32_t count = vela::LoadS32(base, texture + kResourceRefCount) - 1;
+  const int32_t count = WrapSub(vela::LoadS32(base, texture + kResourceRefCount), 1);
   vela::Store32(base, texture + kResourceRefCount, uint32_t(count));
   if (count == 0) {
     // No group kept a reference: the texture is gone and must not be handed out.

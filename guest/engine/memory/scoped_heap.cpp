@@ -166,7 +166,7 @@ PPC_FUNC(Mem_DestroyScopedHeap) {
   const uint32_t size = ctx.r3.u32;
   const uint32_t flag = sh::SystemAllocatorFlag(base, ctx.r4.u32);
   const uint32_t depth_word = GA(sh::kScopedHeapDepth);
-  vela::Store32(base, depth_word, uint32_t(vela::LoadS32(base, depth_word) - 1));
+  vela::Store32(base, depth_word, uint32_t(WrapSub(vela::LoadS32(base, depth_word), 1)));
   ctx.r3.u64 = vela::Load32(base, GA(sh::kCurrentScopedHeap));
   ctx.r4.u64 = size;
   ctx.r5.u64 = flag;

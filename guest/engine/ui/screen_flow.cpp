@@ -223,7 +223,7 @@ PPC_FUNC(ScreenFlow_Push) {
 // nothing saved only the pop request is dropped.
 PPC_FUNC(ScreenFlow_Pop) {
   const uint32_t flow = ctx.r3.u32;
-  const int32_t depth = vela::LoadS32(base, flow + sfd::kDepth) - 1;
+  const int32_t depth = WrapSub(vela::LoadS32(base, flow + sfd::kDepth), 1);
   if (depth < 0 || depth >= sfd::kStackCapacity) {
     vela::Store8(base, flow + sfd::kPopRequest, 0);
     return;

@@ -116,8 +116,8 @@ PPC_FUNC(Edram_TileCount32) {
   (void)base;
   const auto tile = targets::EdramTileSize(ctx.r5.u32);
   const uint32_t columns = (ctx.r3.u32 + tile.width - 1) / tile.width;
-  const int32_t rows = (ctx.r4.s32 + int32_t(tile.height) - 1) / int32_t(tile.height);
-  ctx.r3.u64 = uint32_t(int32_t(columns) * rows);
+  const int32_t rows = WrapDiv(WrapAdd(ctx.r4.s32, int32_t(tile.height) - 1), int32_t(tile.height));
+  ctx.r3.u64 = uint32_t(WrapMul(int32_t(columns), rows));
 }
 
 }  // namespace guest
