@@ -237,6 +237,13 @@ def describe_b(e):
     return "NONE" if b is None else f"0x{b:08X}"
 
 
+def claim(seen, a, e, refusal):
+    """Gives address a to entry e, refusing it when another entry of the same kind holds it."""
+    if a in seen:
+        raise DefError(f"{e.where}: {refusal(seen[a])}")
+    seen[a] = e
+
+
 def check(entries, aliases, takes=()):
     names = {}
     for e in entries:
@@ -266,16 +273,11 @@ def check(entries, aliases, takes=()):
             if a % 4 or not (in_slots or info["code_base"] <= a < end):
                 raise DefError(f"{e.where}: {e.name} address 0x{a:08X} is outside {image}'s code")
             if e.kind == "NEIGHBOUR":
-                if a in neighbours:
-                    raise DefError(f"{e.where}: neighbours {e.name} and {neighbours[a].name} "
-                                   f"({neighbours[a].where}) at one address 0x{a:08X} in {image}")
-                neighbours[a] = e
+                claim(neighbours, a, e, lambda o: f"neighbours {e.name} and {o.name} ({o.where}) at one "
+                                                  f"address 0x{a:08X} in {image}")
                 continue
             if e.kind == "HOOK":
-                if a in hooks:
-                    raise DefError(f"{e.where}: two hooks at 0x{a:08X} in {image} "
-                                   f"({hooks[a].name} at {hooks[a].where})")
-                hooks[a] = e
+                claim(hooks, a, e, lambda o: f"two hooks at 0x{a:08X} in {image} ({o.name} at {o.where})")
                 continue
             if a in slots:
                 raise DefError(f"{e.where}: duplicate address 0x{a:08X} in {image}: {e.name} and "
