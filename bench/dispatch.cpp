@@ -2,38 +2,17 @@
 // memory helpers.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace {
 
-vela::memory::Memory& BenchMemory() {
-  static vela::memory::Memory* m = [] {
-    auto* memory = new vela::memory::Memory();
-    memory->Initialize();
-    return memory;
-  }();
-  return *m;
-}
-
-__attribute__((noinline)) void Leaf(vela::PPCContext& ctx, uint8_t* base) {
-  (void)base;
-  ctx.r3.u64 += 1;
-}
+using bench_support::BenchMemory;
+using bench_support::Leaf;
 
 constexpr uint32_t kLeaf = 0x82400000u;
-
-void BM_DirectCall(benchmark::State& state) {
-  vela::PPCContext ctx{};
-  uint8_t* base = BenchMemory().virtual_membase();
-  for (auto _ : state) {
-    ctx.lr = 0x82000004u;
-    Leaf(ctx, base);
-    benchmark::DoNotOptimize(ctx.r3.u64);
-  }
-}
-BENCHMARK(BM_DirectCall);
 
 void BM_TableCall(benchmark::State& state) {
   vela::PPCContext ctx{};

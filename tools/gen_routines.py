@@ -6,10 +6,26 @@ Each line of a routines.def is one of
     GUEST(Name, 0xA_ADDRESS, B)           a translated routine
     HOOK(Name, 0xA_ADDRESS, B, Replaced)  a host routine that stands in the table in place of Replaced ('-': none)
     THUNK(Name, 0xA_ADDRESS, B)           an import thunk that jumps to the runtime's __imp__Name
+    IMPORT(Name)                          a kernel import guest code calls whose thunk address is not known:
+                                          it gets a table slot past both images' code (the same in both),
+                                          so calls to it still go through the table and can be hooked
     ALIAS(Alias, Name)                    a second name of a routine
-where B, image B's address, is a hex address, SAME, NONE (not in image B), or A+0xN / A-0xN.
+    NEIGHBOUR(Name, 0xA_ADDRESS, B)       a routine this area calls that another area builds (or will build)
+    B_TAKES(Holder, Displaced)            in image B, Holder stands at Displaced's image A address
+    CODE_RULE(0xSTART, 0xEND, +0xN)       image A code in [START, END) lies N bytes later (-0xN: earlier) in
+                                          image B
+where B, image B's address, is a hex address, SAME, NONE (not in image B), A+0xN / A-0xN, or RULE (the code
+rule whose range holds the image A address gives it).
 A HOOK_A / HOOK_B line (Name, address, Replaced) places a hook in one image only. A hook may replace a thunk
 (Replaced is the thunk's name). Thunks are defined once, in the generated code_address_map.cpp.
+A NEIGHBOUR line gives its routine an addr:: name in the area's header, without a body or a table entry. The
+list that defines the routine, now or later, must agree: the same image A address under the same name (or a
+name an ALIAS line gives it) and the same image B address. Several areas may name the same neighbour.
+An image B address that is another routine's image A address is refused unless a code rule gives it or a
+B_TAKES line names the pair: code written in image A terms that calls the displaced routine must miss in
+image B, and the line says the list-writer knows that image B moved another routine there.
+Code rules serve every routine in their range whose B is RULE, and at run time every code address in their
+range that no list pairs.
 Blank lines and lines starting with // or # are ignored.
 
 Usage: gen_routines.py --out DIR AREA=PATH/routines.def ...
@@ -27,8 +43,13 @@ IMAGES = {
     "tu023": dict(code_base=0x82170000, code_size=0x018ACA2C, image_base=0x82000000, image_size=0x02C10000),
 }
 
-LINE_RE = re.compile(r"^(GUEST|HOOK|HOOK_A|HOOK_B|THUNK|ALIAS)\s*\((.*)\)\s*(//.*)?$")
+LINE_RE = re.compile(r"^(GUEST|HOOK|HOOK_A|HOOK_B|THUNK|IMPORT|ALIAS|B_TAKES|NEIGHBOUR|CODE_RULE)\s*\((.*)\)\s*(//.*)?$")
 NAME_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
+
+
+# Import slots lie past the end of either image's code and inside the indirect-call lookup, where no guest
+# code can branch (the runtime's kImportSlotBase and kImportSlotLimit).
+IMPORT_SLOTS = (0x83A1D000, 0x83A20000)
 
 
 class DefError(Exception):
@@ -37,12 +58,13 @@ class DefError(Exception):
 
 @dataclass
 class Entry:
-    kind: str          # GUEST, HOOK, THUNK
+    kind: str          # GUEST, HOOK, THUNK, NEIGHBOUR
     name: str          # C++ name (may be qualified for hooks)
     area: str
     where: str         # file:line
     addr: dict = field(default_factory=dict)  # image -> address
     replaces: str = "-"
+    b_rule: bool = False  # image B's address is still to come from a code rule
 
 
 def parse_address(text, where):
@@ -55,8 +77,13 @@ def parse_address(text, where):
     return value
 
 
+RULE = object()
+
+
 def parse_b(text, a, where):
     t = text.strip()
+    if t == "RULE":
+        return RULE
     if t == "SAME":
         return a
     if t == "NONE":
@@ -68,8 +95,10 @@ def parse_b(text, a, where):
     return parse_address(t, where)
 
 
-def parse_file(area, path):
+def parse_file(area, path, takes=None, rules=None):
     entries, aliases = [], []
+    takes = [] if takes is None else takes
+    rules = [] if rules is None else rules
     last_a = None
     with open(path, encoding="utf-8") as f:
         for lineno, raw in enumerate(f, 1):
@@ -87,7 +116,27 @@ def parse_file(area, path):
                     raise DefError(f"{where}: ALIAS takes (Alias, Name)")
                 aliases.append((args[0], args[1], where))
                 continue
-            expected = {"GUEST": 3, "THUNK": 3, "HOOK": 4, "HOOK_A": 3, "HOOK_B": 3}[kind]
+            if kind == "B_TAKES":
+                if len(args) != 2 or not all(NAME_RE.match(a) for a in args):
+                    raise DefError(f"{where}: B_TAKES takes (Holder, Displaced)")
+                takes.append((args[0], args[1], where))
+                continue
+            if kind == "IMPORT":
+                if len(args) != 1 or not NAME_RE.match(args[0]) or "::" in args[0]:
+                    raise DefError(f"{where}: IMPORT takes (Name)")
+                entries.append(Entry(kind="IMPORT", name=args[0], area=area, where=where))
+                continue
+            if kind == "CODE_RULE":
+                m2 = re.match(r"^([+-])\s*(0x[0-9A-Fa-f]+)$", args[2]) if len(args) == 3 else None
+                if not m2:
+                    raise DefError(f"{where}: CODE_RULE takes (0xSTART, 0xEND, +0xOFFSET or -0xOFFSET)")
+                start, end = parse_address(args[0], where), parse_address(args[1], where)
+                delta = int(m2.group(2), 16) * (1 if m2.group(1) == "+" else -1)
+                if start >= end or start % 4 or end % 4 or delta % 4:
+                    raise DefError(f"{where}: CODE_RULE needs START < END and 4-byte steps")
+                rules.append((start, end, delta, where))
+                continue
+            expected = {"GUEST": 3, "THUNK": 3, "HOOK": 4, "HOOK_A": 3, "HOOK_B": 3, "NEIGHBOUR": 3}[kind]
             if len(args) != expected:
                 raise DefError(f"{where}: {kind} takes {expected} fields")
             name = args[0]
@@ -99,9 +148,11 @@ def parse_file(area, path):
                 e.addr["tu023"] = first
             else:
                 e.addr["base013"] = first
-                if kind in ("GUEST", "THUNK", "HOOK"):
+                if kind in ("GUEST", "THUNK", "HOOK", "NEIGHBOUR"):
                     b = parse_b(args[2], first, where)
-                    if b is not None:
+                    if b is RULE:
+                        e.b_rule = True
+                    elif b is not None:
                         e.addr["tu023"] = b
             if e.kind == "HOOK":
                 e.replaces = args[-1]
@@ -114,10 +165,88 @@ def parse_file(area, path):
     return entries, aliases
 
 
-def check(entries, aliases):
+def place_imports(entries):
+    """Gives every import without a known thunk a slot of its own, in name order, the same in both images."""
+    imports = sorted((e for e in entries if e.kind == "IMPORT"), key=lambda e: e.name)
+    if len(imports) > (IMPORT_SLOTS[1] - IMPORT_SLOTS[0]) // 4:
+        raise DefError(f"{imports[0].where}: more imports than import slots")
+    for i, e in enumerate(imports):
+        e.addr["base013"] = e.addr["tu023"] = IMPORT_SLOTS[0] + 4 * i
+
+
+def apply_code_rules(entries, rules):
+    """Checks the code rules (in the code, not overlapping) and gives RULE lines their image B address."""
+    info = IMAGES["base013"]
+    end_a = info["code_base"] + info["code_size"]
+    ordered = sorted(rules)
+    for i, (start, end, delta, where) in enumerate(ordered):
+        if start < info["code_base"] or end > end_a:
+            raise DefError(f"{where}: CODE_RULE 0x{start:08X}..0x{end:08X} is outside the code")
+        if i and start < ordered[i - 1][1]:
+            raise DefError(f"{where}: CODE_RULE overlaps the one at {ordered[i - 1][3]}")
+    for e in entries:
+        if not e.b_rule:
+            continue
+        a = e.addr.get("base013")
+        rule = next((r for r in ordered if r[0] <= a < r[1]), None)
+        if rule is None:
+            raise DefError(f"{e.where}: {e.name} at 0x{a:08X} says RULE, but no code rule holds it")
+        e.addr["tu023"] = a + rule[2]
+    return ordered
+
+
+def merge_neighbours(entries, aliases):
+    """Checks every NEIGHBOUR line against the routine it names and against the other lines that name it.
+    Returns the entries with one NEIGHBOUR per routine that no list defines yet."""
+    defined = {e.name: e for e in entries if e.kind in ("GUEST", "THUNK", "IMPORT")}
+    alias_of = {alias: target for alias, target, _ in aliases}
+    by_a = {e.addr["base013"]: e for e in defined.values()}
+    kept, seen = [], {}
+    for e in entries:
+        if e.kind != "NEIGHBOUR":
+            kept.append(e)
+            continue
+        a = e.addr["base013"]
+        name = alias_of.get(e.name, e.name)
+        owner = defined.get(name)
+        if owner is None and a in by_a:
+            owner = by_a[a]
+            raise DefError(f"{e.where}: neighbour {e.name} at 0x{a:08X} is {owner.name} ({owner.where}); use that "
+                           f"name or declare ALIAS({e.name}, {owner.name})")
+        if owner is not None:
+            if owner.addr.get("base013") != a:
+                raise DefError(f"{e.where}: neighbour {e.name} at 0x{a:08X}, but {owner.name} is defined at "
+                               f"0x{owner.addr['base013']:08X} ({owner.where})")
+            if owner.addr.get("tu023") != e.addr.get("tu023") and not (e.b_rule and owner.b_rule):
+                raise DefError(f"{e.where}: neighbour {e.name}'s image B address {describe_b(e)} differs from "
+                               f"{describe_b(owner)} given at {owner.where}")
+            e.defined_by = owner
+            continue
+        other = seen.get(e.name)
+        if other is not None:
+            if other.addr != e.addr:
+                raise DefError(f"{e.where}: neighbour {e.name} differs from the line at {other.where}")
+            continue
+        seen[e.name] = e
+        kept.append(e)
+    return kept
+
+
+def describe_b(e):
+    b = e.addr.get("tu023")
+    return "NONE" if b is None else f"0x{b:08X}"
+
+
+def claim(seen, a, e, refusal):
+    """Gives address a to entry e, refusing it when another entry of the same kind holds it."""
+    if a in seen:
+        raise DefError(f"{e.where}: {refusal(seen[a])}")
+    seen[a] = e
+
+
+def check(entries, aliases, takes=()):
     names = {}
     for e in entries:
-        key = (e.kind == "HOOK", e.name)
         if e.kind != "HOOK" and e.name in names:
             raise DefError(f"{e.where}: routine name {e.name} already used at {names[e.name].where}")
         if e.kind != "HOOK":
@@ -128,22 +257,27 @@ def check(entries, aliases):
         if alias in names:
             raise DefError(f"{where}: alias {alias} is already a routine name")
 
+    check_image_b_collisions(entries, names, takes)
+
     tables = {}
     for image, info in IMAGES.items():
         end = info["code_base"] + info["code_size"]
         slots = {}
         hooks = {}
+        neighbours = {}
         for e in entries:
             a = e.addr.get(image)
             if a is None:
                 continue
-            if a % 4 or not (info["code_base"] <= a < end):
+            in_slots = e.kind == "IMPORT" and IMPORT_SLOTS[0] <= a < IMPORT_SLOTS[1]
+            if a % 4 or not (in_slots or info["code_base"] <= a < end):
                 raise DefError(f"{e.where}: {e.name} address 0x{a:08X} is outside {image}'s code")
+            if e.kind == "NEIGHBOUR":
+                claim(neighbours, a, e, lambda o: f"neighbours {e.name} and {o.name} ({o.where}) at one "
+                                                  f"address 0x{a:08X} in {image}")
+                continue
             if e.kind == "HOOK":
-                if a in hooks:
-                    raise DefError(f"{e.where}: two hooks at 0x{a:08X} in {image} "
-                                   f"({hooks[a].name} at {hooks[a].where})")
-                hooks[a] = e
+                claim(hooks, a, e, lambda o: f"two hooks at 0x{a:08X} in {image} ({o.name} at {o.where})")
                 continue
             if a in slots:
                 raise DefError(f"{e.where}: duplicate address 0x{a:08X} in {image}: {e.name} and "
@@ -161,6 +295,10 @@ def check(entries, aliases):
                     raise DefError(f"{h.where}: hook {h.name} at 0x{a:08X} in {image} should replace "
                                    f"{h.replaces}, but that address holds {found}")
             slots[a] = h
+        for a, n in neighbours.items():
+            if a in slots:
+                raise DefError(f"{n.where}: neighbour {n.name} at 0x{a:08X} in {image} is where "
+                               f"{slots[a].name} stands ({slots[a].where})")
         seen_host = {}
         for a in sorted(slots):
             e = slots[a]
@@ -172,8 +310,33 @@ def check(entries, aliases):
     return tables
 
 
+def check_image_b_collisions(entries, names, takes):
+    """Refuses an image B address that is another routine's image A address, unless B_TAKES names the pair."""
+    declared = {}
+    for holder, displaced, where in takes:
+        for n in (holder, displaced):
+            if n not in names:
+                raise DefError(f"{where}: B_TAKES names unknown routine {n}")
+        h, d = names[holder], names[displaced]
+        if h.addr.get("tu023") != d.addr.get("base013"):
+            raise DefError(f"{where}: B_TAKES({holder}, {displaced}): {holder} does not stand at "
+                           f"{displaced}'s image A address in image B")
+        declared[(holder, displaced)] = where
+    by_a = {e.addr["base013"]: e for e in entries if e.kind != "HOOK" and "base013" in e.addr}
+    for e in entries:
+        b = e.addr.get("tu023")
+        if e.kind == "HOOK" or b is None or e.b_rule:
+            continue
+        other = by_a.get(b)
+        if other is None or other is e or (e.name, other.name) in declared:
+            continue
+        raise DefError(f"{e.where}: {e.name}'s image B address 0x{b:08X} is the image A address of "
+                       f"{other.name} ({other.where}); a B_TAKES({e.name}, {other.name}) line says so "
+                       f"when it is meant")
+
+
 def host_symbol(e):
-    if e.kind == "THUNK":
+    if e.kind in ("THUNK", "IMPORT"):
         return f"::guest::thunks::{e.name}"
     if "::" in e.name:
         return "::" + e.name
@@ -202,9 +365,15 @@ def declare(name):
     return f"namespace {ns} {{ PPC_FUNC({parts[-1]}); }}"
 
 
+def guarded(name, line, guard="PUGIL_ADDR"):
+    # Several headers may give the same address name (a neighbour in one, its routine in another); the
+    # generator has checked that they agree, and the first one a file includes stands.
+    return [f"#ifndef {guard}_{name}", f"#define {guard}_{name}", line, "#endif"]
+
+
 def area_header(area, entries, aliases):
     out = ["// Generated from routines.def. Do not edit.", "#pragma once", "",
-           '#include "runtime/vela/ppc/context.h"', ""]
+           '#include "runtime/vela/ppc/context.h"', '#include "runtime/vela/ppc/image.h"', ""]
     hooks = [e for e in entries if e.kind == "HOOK" and "::" in e.name]
     guests = [e for e in entries if e.kind == "GUEST"]
     thunks = [e for e in entries if e.kind == "THUNK"]
@@ -216,25 +385,49 @@ def area_header(area, entries, aliases):
         out.append(declare(e.name))
     for alias, target, _ in aliases:
         out.append(f"inline constexpr ::vela::PPCFunc* {alias} = &{target};")
+    imports = [e for e in entries if e.kind == "IMPORT"]
+    if imports:
+        out.append("}  // namespace guest")
+        out.append("namespace vela::imports {")
+        for e in imports:
+            out.append(f"PPC_FUNC(__imp__{e.name});")
+        out.append("}  // namespace vela::imports")
+        out.append("namespace guest {")
     out.append("namespace thunks {")
     for e in thunks:
         out.append(declare(e.name))
+    # An import's thunk is inline here: both tables name it, and the runtime export it calls is linked with
+    # the list's own library.
+    for e in imports:
+        out.append(f"inline PPC_FUNC({e.name}) {{ ::vela::imports::__imp__{e.name}(ctx, base); }}")
     out.append("}  // namespace thunks")
+    neighbours = [e for e in entries if e.kind == "NEIGHBOUR"]
     out.append("// Image A guest addresses.")
     out.append("namespace addr {")
-    for e in guests + thunks:
-        out.append(f"inline constexpr uint32_t {e.name} = 0x{e.addr['base013']:08X}u;")
+    for e in guests + thunks + imports + neighbours:
+        out += guarded(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['base013']:08X}u;")
     for alias, target, _ in aliases:
-        out.append(f"inline constexpr uint32_t {alias} = {target};")
+        out += guarded(alias, f"inline constexpr uint32_t {alias} = {target};")
     out.append("}  // namespace addr")
     out.append("// Image B guest addresses, where image B has the routine.")
     out.append("namespace addr_b {")
-    for e in guests + thunks:
+    for e in guests + thunks + imports + neighbours:
         if "tu023" in e.addr:
-            out.append(f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;")
+            out += guarded(e.name, f"inline constexpr uint32_t {e.name} = 0x{e.addr['tu023']:08X}u;", "PUGIL_ADDR_B")
     out.append("}  // namespace addr_b")
+    # The list's own translated routines at their image A addresses, for tests that install one area alone.
+    out.append("namespace routine_lists {")
+    out.append(f"inline const ::vela::FunctionTableEntry {list_symbol(area)}[] = {{")
+    for e in guests + imports:
+        out.append(f"    {{0x{e.addr['base013']:08X}ull, &{host_symbol(e)}}},")
+    out.append("    {0, nullptr}};")
+    out.append("}  // namespace routine_lists")
     out.append("}  // namespace guest")
     return "\n".join(out) + "\n"
+
+
+def list_symbol(area):
+    return re.sub(r"[^A-Za-z0-9]", "_", area)
 
 
 def table_source(image, table, areas):
@@ -262,9 +455,10 @@ def table_source(image, table, areas):
     return "\n".join(out) + "\n"
 
 
-def code_map_source(entries):
-    pairs = sorted((e.addr["base013"], e.addr["tu023"]) for e in entries
-                   if e.kind in ("GUEST", "THUNK") and "base013" in e.addr and "tu023" in e.addr)
+def code_map_source(entries, rules=()):
+    pairs = sorted({(e.addr["base013"], e.addr["tu023"]) for e in entries
+                    if e.kind in ("GUEST", "THUNK", "IMPORT", "NEIGHBOUR") and "base013" in e.addr
+                    and "tu023" in e.addr})
     out = ["// Generated from the guest areas' routines.def lists. Do not edit.",
            '#include "guest/core/image.h"', '#include "runtime/vela/ppc/context.h"']
     # The import thunks are defined once here, not in the two tables that both stand in one program; a thunk
@@ -286,6 +480,12 @@ def code_map_source(entries):
     out.append("    {0xFFFFFFFFu, 0xFFFFFFFFu},")
     out.append("};")
     out.append(f"const uint32_t kCodeAddressPairCount = {len(pairs)};")
+    out.append("const CodeRelocation kImageBCodeRules[] = {")
+    for start, end, delta, _ in rules:
+        out.append(f"    {{0x{start:08X}u, 0x{end:08X}u, {delta}}},")
+    out.append("    {0xFFFFFFFFu, 0xFFFFFFFFu, 0},")
+    out.append("};")
+    out.append(f"const uint32_t kImageBCodeRuleCount = {len(rules)};")
     out.append("}  // namespace guest")
     return "\n".join(out) + "\n"
 
@@ -295,18 +495,21 @@ def main(argv):
     ap.add_argument("--out", required=True)
     ap.add_argument("defs", nargs="*")
     args = ap.parse_args(argv)
-    entries, aliases_by_area, areas = [], {}, []
+    entries, aliases_by_area, areas, takes, rules = [], {}, [], [], []
     try:
         for spec in args.defs:
             area, _, path = spec.partition("=")
             if not path:
                 raise DefError(f"'{spec}' is not AREA=PATH")
-            e, a = parse_file(area, path)
+            e, a = parse_file(area, path, takes, rules)
             entries += e
             aliases_by_area[area] = a
             areas.append(area)
         all_aliases = [x for a in areas for x in aliases_by_area[a]]
-        tables = check(entries, all_aliases)
+        place_imports(entries)
+        rules = apply_code_rules(entries, rules)
+        checked = merge_neighbours(entries, all_aliases)
+        tables = check(checked, all_aliases, takes)
     except (DefError, OSError) as err:
         print(f"gen_routines: {err}", file=sys.stderr)
         return 1
@@ -316,7 +519,8 @@ def main(argv):
     for image, table in tables.items():
         write_if_changed(os.path.join(args.out, "guest", image, "function_table.cpp"),
                          table_source(image, table, areas))
-    write_if_changed(os.path.join(args.out, "guest", "core", "code_address_map.cpp"), code_map_source(entries))
+    write_if_changed(os.path.join(args.out, "guest", "core", "code_address_map.cpp"),
+                     code_map_source(checked, rules))
     return 0
 
 

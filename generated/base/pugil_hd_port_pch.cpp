@@ -1,6 +1,7 @@
 #include "generated/base/pugil_hd_port_pch.h"
 
-#include <string_view>
+#include <algorithm>
+#include <string>
 
 #include "runtime/vela/logging.h"
 
@@ -26,10 +27,12 @@ void ppc_trap(vela::PPCContext& ctx, uint8_t* base, uint16_t code) {
     case 20:
     case 26:
       if (logger->should_log(spdlog::level::debug)) {
+        // The text is read through the guest mapping and never past the top of the guest space.
         const uint32_t address = ctx.r3.u32;
-        const uint16_t length = uint16_t(ctx.r4.u32 & 0xFFFF);
-        const char* text = reinterpret_cast<const char*>(vela::GuestPtr(base, address));
-        logger->log(kSource, spdlog::level::debug, "(service trap) {}", std::string_view(text, length));
+        const uint32_t length = std::min<uint64_t>(ctx.r4.u32 & 0xFFFFu, 0x100000000ull - address);
+        std::string text(length, '\0');
+        vela::GuestRead(base, address, text.data(), length);
+        logger->log(kSource, spdlog::level::debug, "(service trap) {}", text);
       }
       return;
     case 25:

@@ -1,7 +1,15 @@
 #include "guest/core/image.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <iterator>
+#include <vector>
+
+#include "runtime/vela/logging.h"
+#include "runtime/vela/ppc/call.h"
 
 namespace guest {
 
@@ -24,34 +32,199 @@ DataRelocationSet Active() {
   return g_rules;
 }
 
-}  // namespace
+DataRelocationSet g_code_rules{nullptr, 0};
+bool g_code_rules_set = false;
 
-uint32_t RelocateForImageB(uint32_t address) {
+DataRelocationSet ActiveCode() {
+  if (!g_code_rules_set) {
+    g_code_rules = {kImageBCodeRules, kImageBCodeRuleCount};
+    g_code_rules_set = true;
+  }
+  return g_code_rules;
+}
+
+// The rule whose range holds the address, or null.
+const DataRelocation* FindRule(DataRelocationSet rules, uint32_t address) {
+  const DataRelocation* first = rules.rules;
+  const DataRelocation* last = rules.rules + rules.count;
+  const DataRelocation* r =
+      std::upper_bound(first, last, address, [](uint32_t a, const DataRelocation& d) { return a < d.start; });
+  if (r == first) return nullptr;
+  --r;
+  return address >= r->start && address < r->end ? r : nullptr;
+}
+
+uint32_t Moved(const DataRelocation& r, uint32_t address) { return uint32_t(int64_t(address) + r.delta); }
+
+std::atomic<uint64_t> g_code_misses{0};
+
+// The listed image B address of a routine given by its image A address, or 0 when the lists give none.
+uint32_t PairedImageBAddress(uint32_t address) {
   const CodeAddressPair* first = kCodeAddressPairs;
   const CodeAddressPair* last = kCodeAddressPairs + kCodeAddressPairCount;
   const CodeAddressPair* it =
       std::lower_bound(first, last, address, [](const CodeAddressPair& p, uint32_t a) { return p.a < a; });
-  if (it != last && it->a == address) return it->b;
-
-  const DataRelocationSet rules = Active();
-  const DataRelocation* rfirst = rules.rules;
-  const DataRelocation* rlast = rules.rules + rules.count;
-  const DataRelocation* r =
-      std::upper_bound(rfirst, rlast, address, [](uint32_t a, const DataRelocation& d) { return a < d.start; });
-  if (r != rfirst) {
-    --r;
-    if (address >= r->start && address < r->end) return uint32_t(int64_t(address) + r->delta);
-  }
-  return address;
+  return it != last && it->a == address ? it->b : 0;
 }
+
+// The resolved tables: image A's page table (all zeros, never written), image B's page table and code slots.
+// They are reserved once and filled when image B is chosen, again after a rule set changes.
+constexpr size_t kPages = size_t(1) << 20;
+constexpr size_t kCodeSlots = image_detail::kCodeSpan / 4;
+
+template <typename T>
+T* Reserve(size_t count) {
+  void* p = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (p == MAP_FAILED) std::abort();
+  return static_cast<T*>(p);
+}
+
+struct ImageBTables {
+  int32_t* pages = Reserve<int32_t>(kPages);
+  uint32_t* slots = Reserve<uint32_t>(kCodeSlots);
+  std::vector<uint32_t> written_pages, written_slots;  // what the last fill set, to clear it again
+  bool current = false;
+};
+
+// Image A's page table: zero-filled and never written, so it costs no memory; a static array, so GA() can
+// read it before any initialiser has run.
+alignas(4096) int32_t g_zero_pages[kPages];
+const int32_t* ZeroPages() { return g_zero_pages; }
+
+ImageBTables& TablesB() {
+  static ImageBTables tables;
+  return tables;
+}
+
+void SetPage(ImageBTables& t, uint32_t page, int32_t value) {
+  if (t.pages[page] == 0) t.written_pages.push_back(page);
+  t.pages[page] = value;
+}
+
+// Only code addresses of the lookup go into a slot (callers call a slot's address without checking it); any
+// other place is left to the slow way.
+void SetSlot(ImageBTables& t, uint32_t address, uint32_t b) {
+  if (!vela::IsGuestCodeAddress(b)) return;
+  const uint32_t index = (address - image_detail::kCodeFirst) >> 2;
+  if (t.slots[index] == 0) t.written_slots.push_back(index);
+  t.slots[index] = b;
+}
+
+// Resolves the pairs and the code and data rules in force into image B's tables.
+void FillImageB(ImageBTables& t) {
+  for (uint32_t page : t.written_pages) t.pages[page] = 0;
+  for (uint32_t index : t.written_slots) t.slots[index] = 0;
+  t.written_pages.clear();
+  t.written_slots.clear();
+  const DataRelocationSet data = Active();
+  for (uint32_t i = 0; i < data.count; ++i) {
+    const DataRelocation& r = data.rules[i];
+    for (uint64_t page = r.start >> 12; page <= uint64_t(r.end - 1) >> 12; ++page) {
+      const bool whole = page << 12 >= r.start && (page + 1) << 12 <= r.end;
+      SetPage(t, uint32_t(page), whole && t.pages[page] == 0 ? r.delta : image_detail::kPageSplit);
+    }
+  }
+  for (uint32_t page = image_detail::kCodeFirst >> 12;
+       page < (uint64_t(image_detail::kCodeFirst) + image_detail::kCodeSpan) >> 12; ++page) {
+    SetPage(t, page, image_detail::kPageOfCode);
+  }
+  const DataRelocationSet code = ActiveCode();
+  for (uint32_t i = 0; i < code.count; ++i) {
+    const DataRelocation& r = code.rules[i];
+    for (uint32_t a = r.start; a < r.end; a += 4) {
+      if (vela::IsGuestCodeAddress(a)) SetSlot(t, a, Moved(r, a));
+    }
+  }
+  for (uint32_t i = 0; i < kCodeAddressPairCount; ++i) {
+    if (vela::IsGuestCodeAddress(kCodeAddressPairs[i].a)) SetSlot(t, kCodeAddressPairs[i].a, kCodeAddressPairs[i].b);
+  }
+  t.current = true;
+}
+
+void UseTables() {
+  if (g_active_image == Image::Base013) {
+    image_detail::g_page_delta = ZeroPages();
+    image_detail::g_code_slots = nullptr;
+    return;
+  }
+  ImageBTables& t = TablesB();
+  if (!t.current) FillImageB(t);
+  image_detail::g_page_delta = t.pages;
+  image_detail::g_code_slots = t.slots;
+}
+
+// A rule set changed: image B's tables are filled again before they are used next.
+void RulesChanged() {
+  TablesB().current = false;
+  if (g_active_image != Image::Base013) UseTables();
+}
+
+}  // namespace
+
+namespace image_detail {
+
+const int32_t* g_page_delta = g_zero_pages;
+const uint32_t* g_code_slots = nullptr;
+
+uint32_t Resolve(uint32_t address, int32_t page) {
+  if (page == kPageOfCode && (address & 3u) == 0) {
+    if (const uint32_t b = g_code_slots[(address - kCodeFirst) >> 2]) return b;
+  }
+  return RelocateForImageB(address);  // a miss (logged), or an address where a rule begins or ends
+}
+
+}  // namespace image_detail
+
+void SetActiveImage(Image image) {
+  g_active_image = image;
+  UseTables();
+}
+
+uint32_t RelocateForImageB(uint32_t address) {
+  if (vela::IsGuestCodeAddress(address)) {
+    if (const uint32_t b = PairedImageBAddress(address)) return b;
+    if (const DataRelocation* r = FindRule(ActiveCode(), address)) return Moved(*r, address);
+    // Image B's table holds other routines at image A addresses; falling through would call one of them.
+    const uint64_t n = g_code_misses.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (n <= 32) {
+      vela::LogError("cpu", "Image B has no routine for image A code address 0x{:08X}", address);
+    }
+    return kNoImageBAddress;
+  }
+
+  const DataRelocation* r = FindRule(Active(), address);
+  return r ? Moved(*r, address) : address;
+}
+
+
+uint64_t ImageBCodeMisses() { return g_code_misses.load(std::memory_order_relaxed); }
+void ResetImageBCodeMisses() { g_code_misses.store(0, std::memory_order_relaxed); }
 
 DataRelocationSet GetDataRelocations() { return Active(); }
 
 void SetDataRelocations(DataRelocationSet set) {
   g_rules = set;
   g_rules_set = true;
+  RulesChanged();
 }
 
-void ResetDataRelocations() { g_rules_set = false; }
+void ResetDataRelocations() {
+  g_rules_set = false;
+  RulesChanged();
+}
+
+DataRelocationSet GetCodeRelocations() { return ActiveCode(); }
+
+void SetCodeRelocations(DataRelocationSet set) {
+  g_code_rules = set;
+  g_code_rules_set = true;
+  RulesChanged();
+}
+
+void ResetCodeRelocations() {
+  g_code_rules_set = false;
+  RulesChanged();
+}
 
 }  // namespace guest

@@ -4,7 +4,10 @@
 // through GA(), which returns it unchanged in image A and moves it to its image B place in the Title Update.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+
+#include "runtime/vela/ppc/call.h"
 
 namespace guest {
 
@@ -13,10 +16,24 @@ enum class Image : uint8_t {
   TitleUpdate023 = 1,  // Title Update #1, "0.0.2.3"
 };
 
-// Set once by the application factory before any guest code runs (tests set it per case).
+// Set once by the application factory before any guest code runs (tests set it per case). Choosing image B
+// resolves its address rules once, into the tables GA() reads.
 inline Image g_active_image = Image::Base013;
 inline Image ActiveImage() { return g_active_image; }
-inline void SetActiveImage(Image image) { g_active_image = image; }
+void SetActiveImage(Image image);
+
+namespace image_detail {
+// Each 4 KiB page of the guest space has one word: the distance its addresses move in the running image, or
+// one of these marks. Image A's table is all zeros.
+inline constexpr int32_t kPageOfCode = INT32_MIN;  // a code page: each 4-byte slot has its own place
+inline constexpr int32_t kPageSplit = INT32_MIN + 1;  // a rule begins or ends inside the page
+extern const int32_t* g_page_delta;
+// Image B's place of every code slot (0: none listed), or null in image A.
+extern const uint32_t* g_code_slots;
+inline constexpr uint32_t kCodeFirst = vela::kGuestCodeBase;  // the lookup's code range
+inline constexpr uint32_t kCodeSpan = vela::kGuestCodeLimit - kCodeFirst;
+uint32_t Resolve(uint32_t address, int32_t page);
+}  // namespace image_detail
 
 // Image A and image B addresses of one routine (generated from the routine lists).
 struct CodeAddressPair {
@@ -26,19 +43,62 @@ struct CodeAddressPair {
 extern const CodeAddressPair kCodeAddressPairs[];
 extern const uint32_t kCodeAddressPairCount;
 
-// A range of image A data addresses [start, end) that lies `delta` bytes away in image B.
+// A range of image A addresses [start, end) that lies `delta` bytes away in image B.
 struct DataRelocation {
   uint32_t start;
   uint32_t end;
   int32_t delta;
 };
+using CodeRelocation = DataRelocation;
 
-// Image B's address for an image A address: a routine's own image B address when the lists name one,
-// otherwise the data rule whose range holds it, otherwise the address unchanged.
+// The code rules of the routine lists (sorted by start, not overlapping, ending with an end mark): image A
+// code in a rule's range that the lists do not pair lies `delta` bytes away in image B.
+extern const CodeRelocation kImageBCodeRules[];
+extern const uint32_t kImageBCodeRuleCount;
+
+// What GA() gives for a code address that has no image B routine: no routine stands there, so a call to it
+// misses (and is logged) instead of reaching whatever image B keeps at the image A address.
+inline constexpr uint32_t kNoImageBAddress = 0;
+
+// Image B's address for an image A address. A code address gives its routine's listed image B address, or
+// kNoImageBAddress (logged) when the lists give none; a data address gives the data rule whose range holds it,
+// otherwise the address unchanged.
 uint32_t RelocateForImageB(uint32_t address);
 
+// A routine's own code address in the running image, for return addresses: its image B address where the
+// lists give one, otherwise its image A address (a return address is never called through the table).
+// The place of a code address (a call target) in the running image: its code slot in image B, where a miss
+// (no routine listed) goes the logging way.
+inline uint32_t GACode(uint32_t address) {
+  const uint32_t* slots = image_detail::g_code_slots;
+  if (!slots) return address;
+  const uint32_t offset = address - image_detail::kCodeFirst;
+  if (offset < image_detail::kCodeSpan && (address & 3u) == 0) {
+    if (const uint32_t b = slots[offset >> 2]) [[likely]] return b;
+  }
+  return RelocateForImageB(address);
+}
+
+inline uint32_t CodeAddressInImage(uint32_t address) {
+  const uint32_t* slots = image_detail::g_code_slots;
+  if (!slots) return address;
+  const uint32_t offset = address - image_detail::kCodeFirst;
+  if (offset < image_detail::kCodeSpan && (address & 3u) == 0) {
+    if (const uint32_t b = slots[offset >> 2]) return b;
+  }
+  return address;
+}
+
+// Code addresses GA() found no image B routine for, since the start or the last reset.
+uint64_t ImageBCodeMisses();
+void ResetImageBCodeMisses();
+
+
+// The address chooser: one table word per page decides most addresses; code goes by its slot.
 inline uint32_t GA(uint32_t address) {
-  return g_active_image == Image::Base013 ? address : RelocateForImageB(address);
+  const int32_t d = image_detail::g_page_delta[address >> 12];
+  if (d > image_detail::kPageSplit) [[likely]] return address + uint32_t(d);
+  return image_detail::Resolve(address, d);
 }
 
 // The data rules in force, sorted by start, not overlapping. Tests may put their own in place.
@@ -49,5 +109,10 @@ struct DataRelocationSet {
 DataRelocationSet GetDataRelocations();
 void SetDataRelocations(DataRelocationSet set);
 void ResetDataRelocations();
+
+// The code rules in force, the lists' unless a test puts its own in place.
+DataRelocationSet GetCodeRelocations();
+void SetCodeRelocations(DataRelocationSet set);
+void ResetCodeRelocations();
 
 }  // namespace guest

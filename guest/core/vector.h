@@ -2,7 +2,10 @@
 // four bits of the address.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#include "guest/core/convert.h"
 
 #include "runtime/vela/ppc/memory.h"
 
@@ -11,6 +14,21 @@ namespace guest {
 struct Vec4 {
   float e[4];
 };
+
+// The vector unit works with denormals flushed to zero: a denormal operand counts as zero of its sign, and
+// a denormal result is written as zero of its sign. Its invalid operations give the console's default NaN.
+inline float FlushDenormal(float v) {
+  return std::fpclassify(v) == FP_SUBNORMAL ? std::copysign(0.0f, v) : v;
+}
+// One element operation of the vector unit on its operands as it sees them.
+template <typename Op>
+inline float VectorOp(float a, float b, Op op) {
+  return FlushDenormal(ConsoleNaN(float(op(FlushDenormal(a), FlushDenormal(b)))));
+}
+// The vector unit's fused multiply-add: one rounding, denormals flushed on the way in and out.
+inline float VectorMadd(float a, float b, float c) {
+  return FlushDenormal(ConsoleNaN(std::fmaf(FlushDenormal(a), FlushDenormal(b), FlushDenormal(c))));
+}
 
 // The 16-byte block a vector load or store at `address` reaches.
 inline uint32_t VectorAddress(uint32_t address) { return address & ~15u; }

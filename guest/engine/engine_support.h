@@ -8,18 +8,19 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/engine/routines.h"
 #include "runtime/vela/ppc/context.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::eng {
 
 // Routines of the neighbouring areas that several parts of the engine call.
-inline constexpr uint32_t kMemAlloc = 0x8242DC08u;
-inline constexpr uint32_t kEngineAllocThunk = 0x82438488u;
-inline constexpr uint32_t kPoolInit = 0x8245CDC0u;
-inline constexpr uint32_t kPoolAlloc = 0x8245CF28u;
+inline constexpr uint32_t kMemAlloc = ::guest::addr::Mem_Alloc;
+inline constexpr uint32_t kEngineAllocThunk = ::guest::addr::EngineAlloc_Thunk;
+inline constexpr uint32_t kPoolInit = ::guest::addr::Pool_Init;
+inline constexpr uint32_t kPoolAlloc = ::guest::addr::Pool_Alloc;
 // The empty debug output routine: the engine passes text to it, or merely calls it, at its debug output points.
-inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
+inline constexpr uint32_t kDebugOutputSink = ::guest::addr::DebugOutputSink;
 
 // Globals.
 inline constexpr uint32_t kCurrentView = 0x83E5EFB0u;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "runtime/vela/ppc/call.h"
 #include "tests/support/guest_fixture.h"
 
@@ -101,6 +104,51 @@ TEST_F(CallTest, ClearingTheLookupMakesEveryCallMiss) {
   vela::InstallFunctionTable(base(), table);
   vela::ClearFunctionTable(base());
   EXPECT_EQ(vela::LookupFunction(base(), 0x82170000u), nullptr);
+}
+
+// Hooks are registered while guest threads call through the lookup: each call sees one whole routine, the
+// old or the new.
+TEST_F(CallTest, SlotsChangeWhileAnotherThreadCallsThroughThem) {
+  constexpr uint32_t kTarget = 0x82400000u;
+  Install(kTarget, &Routine);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 20000; ++i) vela::RegisterHook(base(), kTarget, (i & 1) ? &Late : &Routine);
+    stop = true;
+  });
+  vela::PPCContext c{};
+  uint64_t calls = 0;
+  while (!stop || calls == 0) {
+    c.r3.u64 = 0;
+    vela::Call(c, base(), kTarget, 0x82000004u);
+    ASSERT_TRUE(c.r3.u64 == 7 || c.r3.u64 == 1234) << c.r3.u64;
+    ++calls;
+  }
+  writer.join();
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
+}
+
+TEST(ContextTest, IndexedRegistersAreTheNamedOnes) {
+  vela::PPCContext c{};
+  for (int n = 0; n < 32; ++n) {
+    c.gpr(n).u64 = uint64_t(100 + n);
+    c.fpr(n).f64 = double(n) + 0.5;
+  }
+  for (int n = 0; n < 8; ++n) c.cr(n).eq = uint8_t(n);
+  EXPECT_EQ(c.r0.u64, 100u);
+  EXPECT_EQ(c.r1.u64, 101u);
+  EXPECT_EQ(c.r2.u64, 102u);
+  EXPECT_EQ(c.r3.u64, 103u);
+  EXPECT_EQ(c.r4.u64, 104u);
+  EXPECT_EQ(c.r11.u64, 111u);
+  EXPECT_EQ(c.r31.u64, 131u);
+  EXPECT_EQ(c.f0.f64, 0.5);
+  EXPECT_EQ(c.f1.f64, 1.5);
+  EXPECT_EQ(c.f31.f64, 31.5);
+  EXPECT_EQ(c.cr0.eq, 0);
+  EXPECT_EQ(c.cr7.eq, 7);
+  const vela::PPCContext& k = c;
+  EXPECT_EQ(k.gpr(13).u64, 113u);
 }
 
 }  // namespace

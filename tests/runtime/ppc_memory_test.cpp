@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
 #include "tests/support/guest_fixture.h"
@@ -85,6 +87,45 @@ TEST_F(GuestMemoryTest, CopyAndFillHandleOverlap) {
   EXPECT_EQ(Bytes(0x82000000u, 5), (std::vector<uint8_t>{1, 0xEE, 0xEE, 0xEE, 3}));
   vela::GuestFill(base(), 0x82000000u, 0xFF, 0);
   EXPECT_EQ(U8(0x82000000u), 1);
+}
+
+// Byte ranges follow each guest address to its own host place: a range across 0xE0000000 splits there, and
+// one past the top of the 32-bit space goes on at address 0.
+TEST_F(GuestMemoryTest, RangesSplitWhereTheHostPlaceJumps) {
+  struct Case {
+    uint32_t start;
+    const char* where;
+  };
+  for (const Case c : {Case{0xDFFFFFF8u, "across the high region's start"}, Case{0xFFFFFFF8u, "past the top"},
+                       Case{0x82000000u, "inside one region"}}) {
+    SCOPED_TRACE(c.where);
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    vela::GuestWrite(base(), c.start, bytes.data(), 16);
+    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(U8(c.start + i), bytes[i]) << i;  // Load8 maps each address
+    std::vector<uint8_t> back(16);
+    vela::GuestRead(base(), c.start, back.data(), 16);
+    EXPECT_EQ(back, bytes);
+    vela::GuestCopy(base(), 0x83000000u, c.start, 16);
+    EXPECT_EQ(Bytes(0x83000000u, 16), bytes);
+    vela::GuestFill(base(), c.start, 0xAB, 16);
+    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(U8(c.start + i), 0xAB) << i;
+    vela::GuestCopy(base(), c.start, 0x83000000u, 16);
+    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(U8(c.start + i), bytes[i]) << i;
+  }
+  // An overlapping move across the split keeps memmove's result.
+  for (uint32_t i = 0; i < 16; ++i) PutU8(0xDFFFFFF8u + i, uint8_t(i));
+  vela::GuestCopy(base(), 0xDFFFFFFCu, 0xDFFFFFF8u, 12);
+  for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(U8(0xDFFFFFFCu + i), i) << i;
+}
+
+TEST_F(GuestMemoryTest, WidestAccessAtTheTopStaysInsideTheReservation) {
+  vela::Store64(base(), 0xFFFFFFFCu, 0x0102030405060708ull);
+  EXPECT_EQ(vela::Load64(base(), 0xFFFFFFFCu), 0x0102030405060708ull);
+  vela::PPCVRegister v{};
+  v.u32[0] = 0xCAFEF00Du;
+  vela::Store128(base(), 0xFFFFFFF1u, v);
+  EXPECT_EQ(vela::Load128(base(), 0xFFFFFFF1u).u32[0], 0xCAFEF00Du);
+  EXPECT_GE(vela::kGuestReservationSize, vela::GuestOffset(0xFFFFFFFFu) + 16);
 }
 
 TEST_F(GuestMemoryTest, BigEndianHostRecordFields) {

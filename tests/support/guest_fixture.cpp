@@ -116,6 +116,8 @@ void GuestTest::SetUp() {
   vela::ClearLateFunctions();
   guest::SetActiveImage(guest::Image::Base013);
   guest::ResetDataRelocations();
+  guest::ResetCodeRelocations();
+  guest::ResetImageBCodeMisses();
   g_current = this;
 }
 
@@ -123,6 +125,8 @@ void GuestTest::TearDown() {
   g_current = nullptr;
   guest::SetActiveImage(guest::Image::Base013);
   guest::ResetDataRelocations();
+  guest::ResetCodeRelocations();
+  guest::ResetImageBCodeMisses();
 }
 
 void GuestTest::PutBytes(uint32_t address, std::initializer_list<uint8_t> bytes) {

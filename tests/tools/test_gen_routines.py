@@ -2,6 +2,7 @@
 """Checks that the routine-list generator accepts good lists and refuses bad ones with a clear message."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -31,6 +32,11 @@ def run(defs):
 
 
 class GeneratorTest(unittest.TestCase):
+    def assertRefused(self, defs, message):
+        rc, err, _ = run(defs)
+        self.assertNotEqual(rc, 0)
+        self.assertIn(message, err)
+
     def test_good_lists_give_sorted_tables_for_both_images(self):
         rc, err, files = run({
             "b": "GUEST(Second, 0x82200000, A+0x778)\nGUEST(Third, 0x82300000, NONE)\n",
@@ -95,9 +101,107 @@ class GeneratorTest(unittest.TestCase):
         }
         for name, defs in cases.items():
             with self.subTest(name):
-                rc, err, _ = run(defs)
-                self.assertNotEqual(rc, 0)
-                self.assertIn("gen_routines:", err)
+                self.assertRefused(defs, "gen_routines:")
+
+    def test_image_b_address_on_another_routines_image_a_address(self):
+        collision = "GUEST(Close, 0x82170000, 0x82170010)\nGUEST(Release, 0x82170010, NONE)\n"
+        self.assertRefused({"a": collision}, "Close's image B address 0x82170010 is the image A address of Release")
+        rc, err, files = run({"a": collision + "B_TAKES(Close, Release)\n"})
+        self.assertEqual(rc, 0, err)
+        table_b = files[os.path.join("guest", "tu023", "function_table.cpp")]
+        self.assertIn("{0x82170010ull, &::guest::Close}", table_b)
+        for name, line, message in (
+                ("wrong pair", "B_TAKES(Release, Close)\n", "does not stand at"),
+                ("unknown name", "B_TAKES(Close, Missing)\n", "unknown routine Missing")):
+            with self.subTest(name):
+                self.assertRefused({"a": collision + line}, message)
+        # Shifted pairs that do not land on another routine's image A address need no line.
+        rc, err, _ = run({"a": "GUEST(One, 0x82170000, 0x82170004)\nGUEST(Two, 0x82170010, 0x82170014)\n"})
+        self.assertEqual(rc, 0, err)
+
+    def test_neighbours_are_named_and_checked_against_their_definition(self):
+        user = "NEIGHBOUR(Mem_Alloc, 0x82170010, 0x82170030)\nNEIGHBOUR(Later, 0x82170100, NONE)\n"
+        rc, err, files = run({"user": user, "other": "NEIGHBOUR(Later, 0x82170100, NONE)\n",
+                              "mem": "GUEST(Mem_Alloc, 0x82170010, 0x82170030)\n"})
+        self.assertEqual(rc, 0, err)
+        header = files[os.path.join("guest", "user", "routines.h")]
+        self.assertIn("inline constexpr uint32_t Mem_Alloc = 0x82170010u;", header)
+        self.assertIn("inline constexpr uint32_t Later = 0x82170100u;", header)
+        self.assertIn("#ifndef PUGIL_ADDR_Later", header)
+        self.assertNotIn("PPC_FUNC(Later)", header, "a neighbour has no body here")
+        table_a = files[os.path.join("guest", "base013", "function_table.cpp")]
+        self.assertNotIn("Later", table_a)
+        self.assertEqual(table_a.count("Mem_Alloc}"), 1)
+        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
+        self.assertEqual(code_map.count("{0x82170010u, 0x82170030u}"), 1)
+        # A neighbour's image B address serves the address choice even before its routine is built.
+        rc, err, files = run({"user": "NEIGHBOUR(Later, 0x82170100, 0x82170140)\n"})
+        self.assertEqual(rc, 0, err)
+        self.assertIn("{0x82170100u, 0x82170140u}", files[os.path.join("guest", "core", "code_address_map.cpp")])
+        # A name the defining list gives through an alias.
+        rc, err, _ = run({"user": "NEIGHBOUR(OldName, 0x82170010, NONE)\n",
+                          "mem": "GUEST(Mem_Alloc, 0x82170010, NONE)\nALIAS(OldName, Mem_Alloc)\n"})
+        self.assertEqual(rc, 0, err)
+
+        refusals = {
+            "other image A address": ({"user": "NEIGHBOUR(Mem_Alloc, 0x82170014, NONE)\n",
+                                       "mem": "GUEST(Mem_Alloc, 0x82170010, NONE)\n"}, "is defined at 0x82170010"),
+            "other image B address": ({"user": "NEIGHBOUR(Mem_Alloc, 0x82170010, NONE)\n",
+                                       "mem": "GUEST(Mem_Alloc, 0x82170010, 0x82170030)\n"}, "differs from 0x82170030"),
+            "other name": ({"user": "NEIGHBOUR(Alloc, 0x82170010, NONE)\n",
+                            "mem": "GUEST(Mem_Alloc, 0x82170010, NONE)\n"}, "ALIAS(Alloc, Mem_Alloc)"),
+            "two lines disagree": ({"user": "NEIGHBOUR(Later, 0x82170100, NONE)\n",
+                                    "other": "NEIGHBOUR(Later, 0x82170104, NONE)\n"}, "differs from the line at"),
+            "two names at one place": ({"user": "NEIGHBOUR(Later, 0x82170100, NONE)\n",
+                                        "other": "NEIGHBOUR(Sooner, 0x82170100, NONE)\n"}, "at one address"),
+            "outside the code": ({"user": "NEIGHBOUR(Later, 0x80000000, NONE)\n"}, "outside base013's code"),
+        }
+        for name, (defs, message) in refusals.items():
+            with self.subTest(name):
+                self.assertRefused(defs, message)
+
+    def test_code_rules_give_image_b_addresses(self):
+        rc, err, files = run({
+            "rules": "CODE_RULE(0x82170000, 0x82180000, +0x20)\nCODE_RULE(0x82180000, 0x82190000, -0x10)\n",
+            "a": "GUEST(One, 0x82170000, RULE)\nGUEST(Two, 0x82170020, RULE)\nGUEST(Three, 0x82180010, RULE)\n"
+                 "GUEST(Four, 0x82180100, NONE)\nGUEST(Five, 0x82180200, 0x82180300)\n",
+        })
+        self.assertEqual(rc, 0, err)
+        table_b = files[os.path.join("guest", "tu023", "function_table.cpp")]
+        self.assertIn("{0x82170020ull, &::guest::One}", table_b, "no B_TAKES needed where a rule moves code")
+        self.assertIn("{0x82170040ull, &::guest::Two}", table_b)
+        self.assertIn("{0x82180000ull, &::guest::Three}", table_b)
+        self.assertNotIn("Four", table_b, "an explicit NONE wins over the rule")
+        self.assertIn("{0x82180300ull, &::guest::Five}", table_b)
+        code_map = files[os.path.join("guest", "core", "code_address_map.cpp")]
+        self.assertIn("{0x82170000u, 0x82180000u, 32},", code_map)
+        self.assertIn("{0x82180000u, 0x82190000u, -16},", code_map)
+        self.assertIn("kImageBCodeRuleCount = 2;", code_map)
+        refusals = {
+            "no rule holds it": ("GUEST(One, 0x82170000, RULE)\n", "no code rule holds it"),
+            "overlap": ("CODE_RULE(0x82170000, 0x82180000, +0x20)\nCODE_RULE(0x82170100, 0x82170200, +0x4)\n",
+                        "overlaps"),
+            "empty range": ("CODE_RULE(0x82170000, 0x82170000, +0x20)\n", "START < END"),
+            "odd offset": ("CODE_RULE(0x82170000, 0x82170100, +0x2)\n", "4-byte steps"),
+            "no sign": ("CODE_RULE(0x82170000, 0x82170100, 0x20)\n", "CODE_RULE takes"),
+            "outside the code": ("CODE_RULE(0x82000000, 0x82170100, +0x20)\n", "outside the code"),
+        }
+        for name, (text, message) in refusals.items():
+            with self.subTest(name):
+                self.assertRefused({"a": text}, message)
+
+    def test_imports_get_slots_past_the_code_in_both_images(self):
+        rc, err, files = run({"k": "IMPORT(XNotifyGetNext)\nIMPORT(XGetVideoMode)\n"})
+        self.assertEqual(rc, 0, err)
+        for image in ("base013", "tu023"):
+            table = files[os.path.join("guest", image, "function_table.cpp")]
+            self.assertIn("{0x83A1D000ull, &::guest::thunks::XGetVideoMode}", table, "name order")
+            self.assertIn("{0x83A1D004ull, &::guest::thunks::XNotifyGetNext}", table)
+        header = files[os.path.join("guest", "k", "routines.h")]
+        self.assertIn("inline PPC_FUNC(XGetVideoMode) { ::vela::imports::__imp__XGetVideoMode(ctx, base); }", header)
+        self.assertIn("inline constexpr uint32_t XGetVideoMode = 0x83A1D000u;", header)
+        self.assertIn("{0x83A1D000u, 0x83A1D000u}", files[os.path.join("guest", "core", "code_address_map.cpp")])
+        self.assertRefused({"k": "IMPORT(XGetVideoMode, 0x83A1D000)\n"}, "IMPORT takes (Name)")
 
     def test_unchanged_output_is_not_rewritten(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -111,6 +215,63 @@ class GeneratorTest(unittest.TestCase):
             os.utime(header, (1, 1))
             subprocess.run(cmd, check=True)
             self.assertEqual(os.stat(header).st_mtime, 1)
+
+
+class GuestSourcesTest(unittest.TestCase):
+    """Every routine address in guest code has a name from the lists: none is written as a number."""
+
+    CODE = (0x82170000, 0x83A20000)
+
+    def test_no_routine_address_is_written_as_a_number(self):
+        root = os.path.join(os.path.dirname(os.path.abspath(GEN)), "..")
+        found = []
+        for folder in ("guest", os.path.join("runtime", "console")):
+            for dirpath, _, names in os.walk(os.path.join(root, folder)):
+                for n in names:
+                    if not n.endswith((".h", ".cpp", ".inc")):
+                        continue
+                    path = os.path.join(dirpath, n)
+                    with open(path, encoding="utf-8") as f:
+                        for lineno, line in enumerate(f, 1):
+                            for m in re.finditer(r"0x([0-9A-Fa-f]{8})", line):
+                                if self.CODE[0] <= int(m.group(1), 16) < self.CODE[1]:
+                                    found.append(f"{os.path.relpath(path, root)}:{lineno}: {line.strip()}")
+        self.assertEqual(found, [], "routine addresses belong in routines.def:\n" + "\n".join(found))
+
+
+class CallContractTest(unittest.TestCase):
+    """The shared caller refuses at compile time what the console's calls cannot do."""
+
+    def compile(self, body):
+        root = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(GEN)), ".."))
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "contract.cpp")
+            with open(path, "w") as f:
+                f.write('#include "guest/core/call.h"\n#include "guest/core/stack_frame.h"\n'
+                        "void Probe(vela::PPCContext& ctx, uint8_t* base) {\n" + body + "\n}\n")
+            return subprocess.run(["c++", "-std=c++20", "-fsyntax-only", "-I", root, path],
+                                  capture_output=True, text=True)
+
+    def test_refusals_and_the_allowed_forms(self):
+        cases = {
+            "eight integer arguments": ("guest::Caller call(ctx, base, 0x82170000u);"
+                                        "call(0x82170010u, {1, 2, 3, 4, 5, 6, 7, 8});", None),
+            "a ninth integer argument": ("guest::Caller call(ctx, base, 0x82170000u);"
+                                         "call(0x82170010u, {1, 2, 3, 4, 5, 6, 7, 8, 9});", "a ninth integer argument"),
+            "eight after the object": ("guest::Caller call(ctx, base, 0x82170000u);"
+                                       "call.Virtual(0x40000000u, 1, {1, 2, 3, 4, 5, 6, 7, 8});", "the object takes r3"),
+            "a stack argument the header holds": ("guest::StackFrame<0x60> frame(ctx, base); frame.Arg<1>(5);", None),
+            "past the header": ("guest::StackFrame<0x60> frame(ctx, base); frame.Arg<2>(5);", "no slot"),
+            "no slots in the smallest header": ("guest::StackFrame<0x50> frame(ctx, base); frame.Arg<0>(5);", "no slot"),
+        }
+        for name, (body, message) in cases.items():
+            with self.subTest(name):
+                proc = self.compile(body)
+                if message is None:
+                    self.assertEqual(proc.returncode, 0, proc.stderr)
+                else:
+                    self.assertNotEqual(proc.returncode, 0)
+                    self.assertIn(message, proc.stderr)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // The debug print into the shared debug text buffer, the rotating number texts and the name hash.
 #include "guest/console/crt_format/routines.h"
+#include "guest/core/convert.h"
 #include "guest/engine/debug/routines.h"
 #include "guest/engine/engine_support.h"
 #include "guest/platform/services/routines.h"
@@ -8,7 +9,7 @@ namespace guest {
 
 namespace debug_print_detail {
 
-constexpr uint32_t kDebugLogChannelGet = 0x8242FAA8u;
+constexpr uint32_t kDebugLogChannelGet = ::guest::addr::DebugLogChannel_Get;
 constexpr uint32_t kDebugLogBuffer = 0x847FAB48u;
 constexpr uint32_t kDebugLogBufferSize = 1024;
 constexpr uint32_t kSinkFormatB = 0x820225A4u;
@@ -59,7 +60,7 @@ PPC_FUNC(FormatIntTemp) {
   const uint32_t index_word = GA(dbg::kIntTextIndex);
   const int32_t i = vela::LoadS32(base, index_word);
   const uint32_t buffer = GA(dbg::kIntTextBuffers) + 16u * uint32_t(i);
-  vela::Store32(base, index_word, i + 1 > 3 ? 0u : uint32_t(i + 1));
+  vela::Store32(base, index_word, WrapAdd(i, 1) > 3 ? 0u : uint32_t(WrapAdd(i, 1)));
   StackFrame<0x60> frame(ctx, base, 0);
   ctx.r3.u64 = buffer;
   ctx.r4.u64 = GA(dbg::kIntFormat);

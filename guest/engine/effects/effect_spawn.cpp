@@ -37,7 +37,7 @@ PPC_FUNC(EffectSystem_SpawnByName) {
   StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::EffectSystem_SpawnByName);
   const uint32_t index = call(kEffectDefFindById, {U32(base, system + sys::kLibrary) + lib::kDefs, id});
-  call(addr::EffectSystem_SpawnByIndex, {system, uie::S(int32_t(index)), origin, handle});
+  call(addr::EffectSystem_SpawnByIndex, {system, S(int32_t(index)), origin, handle});
 }
 
 // EffectSystem_SpawnByIndex(system, index, origin, handle).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "guest/engine/effects/routines.h"
 #include "guest/console/crt_sort/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/vector.h"
@@ -19,7 +20,6 @@
 
 namespace guest::fx {
 
-using Caller = uie::Caller;
 
 // Globals.
 inline constexpr uint32_t kEffectWorkerEnabled = 0x83A4ED05u;  // byte
@@ -63,44 +63,44 @@ inline constexpr uint32_t kFormatString = ::guest::addr::FormatString;
 inline constexpr uint32_t kFormatIntTemp = ::guest::addr::FormatIntTemp;
 inline constexpr uint32_t kSemaCreate = ::guest::addr::Sema_Create;
 inline constexpr uint32_t kThreadStart = ::guest::addr::Thread_Start;
-inline constexpr uint32_t kPoolInitInBuffer = 0x8245CE78u;
+inline constexpr uint32_t kPoolInitInBuffer = ::guest::addr::Pool_InitInBuffer;
 using eng::kPoolAlloc;
-inline constexpr uint32_t kIntrusiveListRemove = 0x8245CA30u;
-inline constexpr uint32_t kSlotItemInit = 0x8245CAC8u;
-inline constexpr uint32_t kEffectSystemWaitIdle = 0x82458588u;
-inline constexpr uint32_t kEffectSystemSignalIdle = 0x82458590u;
-inline constexpr uint32_t kEffectSystemFlushReleases = 0x82458598u;
-inline constexpr uint32_t kEffectWorkerMain = 0x82459D58u;
-inline constexpr uint32_t kTextMetricsCompute = 0x824599D8u;
-inline constexpr uint32_t kEffectNodeDestroy = 0x8242F580u;
-inline constexpr uint32_t kEffectSystemReleaseInstanceNow = 0x8242F080u;
-inline constexpr uint32_t kEffectNodeUpdate = 0x8242F238u;
-inline constexpr uint32_t kEffectDefFindById = 0x821739A8u;
-inline constexpr uint32_t kFrameArenaAllocB = 0x821738A0u;
-inline constexpr uint32_t kParamTableAddEntry = 0x82412B78u;
-inline constexpr uint32_t kParamTableAddVector = 0x82412C68u;
-inline constexpr uint32_t kParamTableSetVector = 0x82412BD8u;
-inline constexpr uint32_t kParamTableSetFloat = 0x82412C30u;
+inline constexpr uint32_t kIntrusiveListRemove = ::guest::addr::IntrusiveList_Remove;
+inline constexpr uint32_t kSlotItemInit = ::guest::addr::SlotItem_Init;
+inline constexpr uint32_t kEffectSystemWaitIdle = ::guest::addr::EffectSystem_WaitIdle;
+inline constexpr uint32_t kEffectSystemSignalIdle = ::guest::addr::EffectSystem_SignalIdle;
+inline constexpr uint32_t kEffectSystemFlushReleases = ::guest::addr::EffectSystem_FlushReleases;
+inline constexpr uint32_t kEffectWorkerMain = ::guest::addr::EffectWorker_Main;
+inline constexpr uint32_t kTextMetricsCompute = ::guest::addr::TextMetrics_Compute;
+inline constexpr uint32_t kEffectNodeDestroy = ::guest::addr::EffectNode_Destroy;
+inline constexpr uint32_t kEffectSystemReleaseInstanceNow = ::guest::addr::EffectSystem_ReleaseInstanceNow;
+inline constexpr uint32_t kEffectNodeUpdate = ::guest::addr::EffectNode_Update;
+inline constexpr uint32_t kEffectDefFindById = ::guest::addr::EffectDef_FindById;
+inline constexpr uint32_t kFrameArenaAllocB = ::guest::addr::FrameArena_AllocB;
+inline constexpr uint32_t kParamTableAddEntry = ::guest::addr::ParamTable_AddEntry;
+inline constexpr uint32_t kParamTableAddVector = ::guest::addr::ParamTable_AddVector;
+inline constexpr uint32_t kParamTableSetVector = ::guest::addr::ParamTable_SetVector;
+inline constexpr uint32_t kParamTableSetFloat = ::guest::addr::ParamTable_SetFloat;
 inline constexpr uint32_t kColorPackVector = ::guest::addr::Color_PackVector;
 inline constexpr uint32_t kSinCosVectors = ::guest::addr::SinCosVectors;
 inline constexpr uint32_t kVecInBounds = ::guest::addr::Vec_InBounds;
-inline constexpr uint32_t kParticleQuadsDraw = 0x82432838u;
-inline constexpr uint32_t kEffectRecordsSort = 0x82432A28u;
-inline constexpr uint32_t kEffectNodeDrawSimple = 0x82433038u;
+inline constexpr uint32_t kParticleQuadsDraw = ::guest::addr::ParticleQuads_Draw;
+inline constexpr uint32_t kEffectRecordsSort = ::guest::addr::EffectRecords_Sort;
+inline constexpr uint32_t kEffectNodeDrawSimple = ::guest::addr::EffectNode_DrawSimple;
 using eng::kDebugOutputSink;
 inline constexpr uint32_t kRenderGlobalsUpdate = ::guest::addr::RenderGlobals_Update;
-inline constexpr uint32_t kVec3Normalize = 0x823FEEB8u;
-inline constexpr uint32_t kViewSphereVisible = 0x82402150u;
-inline constexpr uint32_t kMatrix44MultiplyInPlace = 0x82402970u;
-inline constexpr uint32_t kMatrix44RotateX = 0x83A12268u;
-inline constexpr uint32_t kMatrix44RotateY = 0x83A123A0u;
-inline constexpr uint32_t kMatrix44RotateZ = 0x83A12558u;
-inline constexpr uint32_t kModelDrawInitContext = 0x824004E0u;
-inline constexpr uint32_t kModelHasPass = 0x82401698u;
-inline constexpr uint32_t kModelDrawBeginPass = 0x824005F8u;
-inline constexpr uint32_t kModelPartPrepare = 0x82401520u;
-inline constexpr uint32_t kMeshDraw = 0x8240EB60u;
-inline constexpr uint32_t kModelDrawEndPass = 0x824008C0u;
+inline constexpr uint32_t kVec3Normalize = ::guest::addr::Vec3Normalize;
+inline constexpr uint32_t kViewSphereVisible = ::guest::addr::View_SphereVisible;
+inline constexpr uint32_t kMatrix44MultiplyInPlace = ::guest::addr::Matrix44_MultiplyInPlace;
+inline constexpr uint32_t kMatrix44RotateX = ::guest::addr::Matrix44_RotateX;
+inline constexpr uint32_t kMatrix44RotateY = ::guest::addr::Matrix44_RotateY;
+inline constexpr uint32_t kMatrix44RotateZ = ::guest::addr::Matrix44_RotateZ;
+inline constexpr uint32_t kModelDrawInitContext = ::guest::addr::ModelDraw_InitContext;
+inline constexpr uint32_t kModelHasPass = ::guest::addr::Model_HasPass;
+inline constexpr uint32_t kModelDrawBeginPass = ::guest::addr::ModelDraw_BeginPass;
+inline constexpr uint32_t kModelPartPrepare = ::guest::addr::ModelPart_Prepare;
+inline constexpr uint32_t kMeshDraw = ::guest::addr::Mesh_Draw;
+inline constexpr uint32_t kModelDrawEndPass = ::guest::addr::ModelDraw_EndPass;
 
 // The renderer's wrappers.
 inline constexpr uint32_t kRenderEnableDepthTest = ::guest::addr::Render_EnableDepthTest;
@@ -175,7 +175,7 @@ inline float F32(const uint8_t* base, uint32_t address) { return vela::LoadFloat
 inline void Put32(uint8_t* base, uint32_t address, uint32_t v) { vela::Store32(base, address, v); }
 inline void PutF32(uint8_t* base, uint32_t address, float v) { vela::StoreFloat(base, address, v); }
 inline void AddS32(uint8_t* base, uint32_t address, int32_t v) {
-  vela::Store32(base, address, uint32_t(vela::LoadS32(base, address) + v));
+  vela::Store32(base, address, uint32_t(WrapAdd(vela::LoadS32(base, address), v)));
 }
 // A float of the game's data, through the image chooser.
 inline float Const(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }

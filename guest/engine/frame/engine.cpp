@@ -14,51 +14,51 @@ namespace guest {
 namespace engine_detail {
 
 constexpr uint32_t kMemArenaBase = 0x847F9C9Cu;
-constexpr uint32_t kMemorySystemInit = 0x8242CC80u;
-constexpr uint32_t kPlatformServicesSetup = 0x82430838u;
+constexpr uint32_t kMemorySystemInit = ::guest::addr::MemorySystem_Init;
+constexpr uint32_t kPlatformServicesSetup = ::guest::addr::PlatformServices_Setup;
 constexpr uint32_t kPlatformServicesRecord = 0x8480BCB0u;
 constexpr uint32_t kConsoleMemset = ::guest::addr::Console_memset;
 constexpr uint32_t kDefaultAspect = 0x82000A20u;
 
-constexpr uint32_t kJobQueueInit = 0x82410A10u;
-constexpr uint32_t kJobQueueShutdown = 0x82410A20u;
-constexpr uint32_t kAssetSystemInit = 0x83A14CD8u;
-constexpr uint32_t kAssetSystemShutdown = 0x83A14D48u;
-constexpr uint32_t kBuiltinTexturesCreate = 0x823FD4F8u;
-constexpr uint32_t kViewCreateMain = 0x823FF2A0u;
-constexpr uint32_t kViewFree = 0x82408A50u;
-constexpr uint32_t kRenderSetDefaultStates = 0x83A13A50u;
-constexpr uint32_t kGameInit = 0x823BCB60u;
+constexpr uint32_t kJobQueueInit = ::guest::addr::JobQueue_Init;
+constexpr uint32_t kJobQueueShutdown = ::guest::addr::JobQueue_Shutdown;
+constexpr uint32_t kAssetSystemInit = ::guest::addr::AssetSystem_Init;
+constexpr uint32_t kAssetSystemShutdown = ::guest::addr::AssetSystem_Shutdown;
+constexpr uint32_t kBuiltinTexturesCreate = ::guest::addr::BuiltinTextures_Create;
+constexpr uint32_t kViewCreateMain = ::guest::addr::View_CreateMain;
+constexpr uint32_t kViewFree = ::guest::addr::View_Free;
+constexpr uint32_t kRenderSetDefaultStates = ::guest::addr::Render_SetDefaultStates;
+constexpr uint32_t kGameInit = ::guest::addr::GameInit;
 
-constexpr uint32_t kGameFrameUpdate = 0x823BC5E8u;
-constexpr uint32_t kFrameClockUpdate = 0x82434880u;
-constexpr uint32_t kRenderViewStackPush = 0x823FFD68u;
-constexpr uint32_t kRenderViewStackPop = 0x823FF268u;
-constexpr uint32_t kMainViewUpdate = 0x824352F8u;
-constexpr uint32_t kFrameCounterAdvance = 0x824342D8u;
-constexpr uint32_t kUiOffscreenRender = 0x82470E90u;
+constexpr uint32_t kGameFrameUpdate = ::guest::addr::GameFrameUpdate;
+constexpr uint32_t kFrameClockUpdate = ::guest::addr::FrameClock_Update;
+constexpr uint32_t kRenderViewStackPush = ::guest::addr::RenderViewStack_Push;
+constexpr uint32_t kRenderViewStackPop = ::guest::addr::RenderViewStack_Pop;
+constexpr uint32_t kMainViewUpdate = ::guest::addr::MainView_Update;
+constexpr uint32_t kFrameCounterAdvance = ::guest::addr::FrameCounter_Advance;
+constexpr uint32_t kUiOffscreenRender = ::guest::addr::UiOffscreen_Render;
 constexpr uint32_t kUiOffscreenRecord = 0x847FB158u;
-constexpr uint32_t kUiViewUpdate = 0x82434588u;
-constexpr uint32_t kUiRenderFrame = 0x824341E8u;
+constexpr uint32_t kUiViewUpdate = ::guest::addr::UiView_Update;
+constexpr uint32_t kUiRenderFrame = ::guest::addr::UI_RenderFrame;
 constexpr uint32_t kEffectSystemPrimary = 0x847FAFB8u;
-constexpr uint32_t kUiLayerAdvance = 0x824650D0u;
+constexpr uint32_t kUiLayerAdvance = ::guest::addr::UiLayer_Advance;
 constexpr uint32_t kUiLayerRecord = 0x847FAF9Cu;
 constexpr uint32_t kUiLayerStep = 0x83C1A8C4u;
-constexpr uint32_t kScreenPassRender = 0x8245B8B0u;
+constexpr uint32_t kScreenPassRender = ::guest::addr::ScreenPass_Render;
 constexpr uint32_t kScreenPassRecord = 0x847FB108u;
-constexpr uint32_t kUiRootDrawOverlay = 0x8242FD70u;
-constexpr uint32_t kViewRestore = 0x823EAD58u;
-constexpr uint32_t kAssetStreamingStep = 0x823FCB88u;
+constexpr uint32_t kUiRootDrawOverlay = ::guest::addr::UiRoot_DrawOverlay;
+constexpr uint32_t kViewRestore = ::guest::addr::View_Restore;
+constexpr uint32_t kAssetStreamingStep = ::guest::addr::AssetStreaming_Step;
 constexpr uint32_t kSelectEventDone = 0x8202308Cu;
 constexpr uint32_t kSelectEventOther = 0x820230A4u;
-constexpr uint32_t kInputStateUpdate = 0x82446458u;
+constexpr uint32_t kInputStateUpdate = ::guest::addr::InputState_Update;
 
 constexpr uint32_t kCategoryTagFormat = 0x82023078u;
 constexpr uint32_t kCategoryNames = 0x83A4ED18u;
 constexpr uint32_t kAligned16Tag = 0x82023080u;
 
 constexpr uint32_t kViewRecordSize = 528;
-constexpr uint32_t kDeviceAllocCategory = 0x82434EC0u;
+constexpr uint32_t kDeviceAllocCategory = ::guest::addr::DeviceAlloc_Category;
 
 // Fills one of the two allocation callback tables; they differ only in slot 0.
 void FillCallbackTable(uint8_t* base, uint32_t table, uint32_t slot0) {
@@ -102,13 +102,9 @@ PPC_FUNC(EngineOptions_SetDefaults) {
 // EngineMemory_Setup: the memory system (unless it exists already, with the caller's r3 passed on), then the
 // platform services.
 PPC_FUNC(EngineMemory_Setup) {
-  const uint64_t lr = ctx.lr;
-  if (vela::Load32(base, GA(ed::kMemArenaBase)) == 0) {
-    CallA(ctx, base, ed::kMemorySystemInit, addr::EngineMemory_Setup);
-  }
-  ctx.lr = lr;
-  ctx.r3.u64 = GA(ed::kPlatformServicesRecord);
-  TailA(ctx, base, ed::kPlatformServicesSetup);
+  Caller call(ctx, base, addr::EngineMemory_Setup);
+  if (vela::Load32(base, GA(ed::kMemArenaBase)) == 0) call(ed::kMemorySystemInit);
+  call.Tail(ed::kPlatformServicesSetup, {GA(ed::kPlatformServicesRecord)});
 }
 
 // EngineInit: device, job queue, asset system, built-in textures, main view, default states, then the game.

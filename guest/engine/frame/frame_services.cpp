@@ -7,8 +7,8 @@ namespace guest {
 
 namespace frame_services_detail {
 
-constexpr uint32_t kStringTableGetText = 0x823C2158u;
-constexpr uint32_t kStorageDeviceSelectStart = 0x82457580u;
+constexpr uint32_t kStringTableGetText = ::guest::addr::StringTable_GetText;
+constexpr uint32_t kStorageDeviceSelectStart = ::guest::addr::StorageDevice_SelectStart;
 constexpr uint32_t kExitMessageLimit = 127;
 
 }  // namespace frame_services_detail
@@ -86,10 +86,9 @@ PPC_FUNC(Engine_RequestExit) {
 
 // Native_ExitWithText(string-table index): exits with that text of the current language.
 PPC_FUNC(Native_ExitWithText) {
-  const uint64_t lr = ctx.lr;
-  CallA(ctx, base, fsd::kStringTableGetText, addr::Native_ExitWithText);
-  ctx.lr = lr;
-  TailA(ctx, base, addr::Engine_RequestExit);
+  Caller call(ctx, base, addr::Native_ExitWithText);
+  call(fsd::kStringTableGetText);
+  call.Tail(addr::Engine_RequestExit);
 }
 
 // DeviceSelect_Start(r3, r4): marks the selection as the engine's and shows the storage-device selector.

@@ -14,16 +14,16 @@ constexpr uint32_t kSecondTrySuffix = 0x82022D84u;
 constexpr uint32_t kOpenMode = 0x82000A9Cu;
 constexpr uint32_t kCurrentResourceGroup = 0x83E5EF7Cu;
 
-constexpr uint32_t kPathBaseName = 0x82434268u;
-constexpr uint32_t kResourceFindByName = 0x823FE6B8u;
-constexpr uint32_t kResourceSetParent = 0x823FE898u;
-constexpr uint32_t kResourceDestroy = 0x823FDF18u;
-constexpr uint32_t kFileOpen = 0x824382B8u;
-constexpr uint32_t kFileClose = 0x824383A8u;
-constexpr uint32_t kParseTexture = 0x823FFDC8u;
-constexpr uint32_t kChunkPeekWord = 0x823FFED0u;
-constexpr uint32_t kChunkLoadChild = 0x823FFFC8u;
-constexpr uint32_t kChunkSkipBlock = 0x823FFF70u;
+constexpr uint32_t kPathBaseName = ::guest::addr::PathBaseName;
+constexpr uint32_t kResourceFindByName = ::guest::addr::Resource_FindByName;
+constexpr uint32_t kResourceSetParent = ::guest::addr::Resource_SetParent;
+constexpr uint32_t kResourceDestroy = ::guest::addr::Resource_Destroy;
+constexpr uint32_t kFileOpen = ::guest::addr::File_Open;
+constexpr uint32_t kFileClose = ::guest::addr::File_Close;
+constexpr uint32_t kParseTexture = ::guest::addr::ParseTexture;
+constexpr uint32_t kChunkPeekWord = ::guest::addr::ChunkReader_PeekWord;
+constexpr uint32_t kChunkLoadChild = ::guest::addr::ChunkReader_LoadChild;
+constexpr uint32_t kChunkSkipBlock = ::guest::addr::ChunkReader_SkipBlock;
 
 constexpr uint32_t kResourceRefCount = 88;
 constexpr uint32_t kNamePathBuffer = 264;
@@ -68,7 +68,7 @@ uint32_t LoadAndLink(vela::PPCContext& ctx, uint8_t* base, uint32_t path, uint32
   ctx.r3.u64 = vela::Load32(base, GA(kCurrentResourceGroup));
   ctx.r4.u64 = texture;
   CallA(ctx, base, kResourceSetParent, self);
-  const int32_t count = vela::LoadS32(base, texture + kResourceRefCount) - 1;
+  const int32_t count = WrapSub(vela::LoadS32(base, texture + kResourceRefCount), 1);
   vela::Store32(base, texture + kResourceRefCount, uint32_t(count));
   if (count == 0) {
     // No group kept a reference: the texture is gone and must not be handed out.

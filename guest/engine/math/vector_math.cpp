@@ -29,8 +29,11 @@ constexpr uint32_t kFillValue = 0x82000AA0u;
 
 inline float Quiet(float x) { return std::bit_cast<float>(std::bit_cast<uint32_t>(x) | 0x00400000u); }
 
-// The vector unit's minimum and maximum: a NaN operand gives that NaN (quieted); -0 is below +0.
+// The vector unit's minimum and maximum: a NaN operand gives that NaN (quieted); -0 is below +0; a denormal
+// operand counts as zero of its sign.
 inline float VMin(float a, float b) {
+  a = FlushDenormal(a);
+  b = FlushDenormal(b);
   if (std::isnan(a)) return Quiet(a);
   if (std::isnan(b)) return Quiet(b);
   if (a == b) return std::signbit(a) ? a : b;
@@ -38,6 +41,8 @@ inline float VMin(float a, float b) {
 }
 
 inline float VMax(float a, float b) {
+  a = FlushDenormal(a);
+  b = FlushDenormal(b);
   if (std::isnan(a)) return Quiet(a);
   if (std::isnan(b)) return Quiet(b);
   if (a == b) return std::signbit(a) ? b : a;
@@ -64,7 +69,7 @@ PPC_FUNC(Color_PackVector) {
   Vec4 v = LoadVec(base, ctx.r3.u32);
   for (int i = 0; i < 4; ++i) {
     v.e[i] = vm::VMax(vm::VMin(v.e[i], upper.e[i]), lower.e[i]);
-    v.e[i] = std::fmaf(v.e[i], scale, lower.e[i]);
+    v.e[i] = VectorMadd(v.e[i], scale, lower.e[i]);
   }
   // The scaled vector goes to the 16 bytes below the stack pointer and is read back element by element.
   const uint32_t scratch = ctx.r1.u32 - 16;
@@ -122,8 +127,9 @@ PPC_FUNC(Vec_InBounds) {
   for (uint32_t i = 0; i < 3; ++i) {
     const uint32_t mask = vela::Load32(base, mask_at + 4 * i);
     const uint32_t bits = (vela::Load32(base, v_at + 4 * i) & ~mask) | (vela::Load32(base, fill_at + 4 * i) & mask);
-    const float v = std::bit_cast<float>(bits);
-    const float b = vela::LoadFloat(base, box_at + 4 * i);
+    // The vector unit compares with denormals flushed to zero.
+    const float v = FlushDenormal(std::bit_cast<float>(bits));
+    const float b = FlushDenormal(vela::LoadFloat(base, box_at + 4 * i));
     if (!(v <= b && v >= -b)) inside = 0;
   }
   ctx.r3.u64 = inside;

@@ -60,28 +60,26 @@ PPC_FUNC(Mem_AllocAlignedImpl) {
     TailA(ctx, base, mem::kEngineAllocThunk);
     return;
   }
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   if (!mem::Heap2Exists(base)) CallA(ctx, base, mem::kMemorySystemFirstUse, addr::Mem_AllocAlignedImpl);
   eng::AddU64(base, GA(mem::kAllocCount), 1);
   eng::AddU64(base, GA(mem::kAllocBytes), size);
   ctx.r3.u64 = mem::AllocAlignedFromHeaps(ctx, base, size, align, addr::Mem_AllocAlignedImpl);
-  ctx.lr = lr;
 }
 
 PPC_FUNC(Mem_SetPlainAllocFlag) { vela::Store8(base, GA(mem::kPlainAllocFlag), uint8_t(ctx.r3.u32)); }
 
 // Mem_LibAllocAligned(size, alignment): the console libraries' aligned allocation; counted as a library call.
 PPC_FUNC(Mem_LibAllocAligned) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   eng::AddU64(base, GA(mem::kLibCallCount), 1);
   ctx.r3.u64 = mem::AllocAlignedFromHeaps(ctx, base, ctx.r3.u32, ctx.r4.u32, addr::Mem_LibAllocAligned);
-  ctx.lr = lr;
 }
 
 // Mem_LibResize(block, size): resizes in the owning heap; when that fails and heap 2 exists, moves the
 // contents into a new block of heap 2 and frees the old one. On failure the old block stays valid.
 PPC_FUNC(Mem_LibResize) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t block = ctx.r3.u32;
   const uint32_t size = ctx.r4.u32;
   constexpr uint32_t self = addr::Mem_LibResize;
@@ -94,7 +92,6 @@ PPC_FUNC(Mem_LibResize) {
     if (heap == 0) {
       // A block of neither heap cannot be resized by any of them.
       ctx.r3.u64 = 0;
-      ctx.lr = lr;
       return;
     }
     ctx.r3.u64 = heap;
@@ -116,17 +113,15 @@ PPC_FUNC(Mem_LibResize) {
     }
   }
   ctx.r3.u64 = result;
-  ctx.lr = lr;
 }
 
 // Mem_LibFree(block): counted as a library free; the block goes back to its owning heap, if any.
 PPC_FUNC(Mem_LibFree) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t block = ctx.r3.u32;
   eng::AddU64(base, GA(mem::kLibFreeCount), 1);
   const uint32_t heap = mem::HeapOfBlock(ctx, base, block, addr::Mem_LibFree);
   if (heap != 0) mem::HeapFree(ctx, base, heap, block, addr::Mem_LibFree);
-  ctx.lr = lr;
 }
 
 // Asks the console for its memory status into a record on the stack and drops the answer.
@@ -140,10 +135,9 @@ PPC_FUNC(Mem_QueryMemoryStatusThunk) { TailA(ctx, base, addr::Mem_QueryMemorySta
 
 // Shuts the platform services down in the reverse order of their set-up: controller input, then the archive.
 PPC_FUNC(PlatformServices_Shutdown) {
-  const uint64_t lr = ctx.lr;
-  CallA(ctx, base, addr::Input_Shutdown, addr::PlatformServices_Shutdown);
-  ctx.lr = lr;
-  TailA(ctx, base, addr::Archive_Shutdown);
+  Caller call(ctx, base, addr::PlatformServices_Shutdown);
+  call(addr::Input_Shutdown);
+  call.Tail(addr::Archive_Shutdown);
 }
 
 }  // namespace guest

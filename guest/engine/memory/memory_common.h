@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "guest/engine/memory/routines.h"
 #include "guest/engine/engine_support.h"
 #include "guest/console/routines.h"
 
@@ -21,16 +22,16 @@ inline constexpr uint32_t kLibCallCount = 0x847F9CD0u;
 inline constexpr uint32_t kLibFreeCount = 0x847F9CD8u;
 
 // Routines of the heap layer and of the memory system's set-up.
-inline constexpr uint32_t kHeapAlloc = 0x8245C080u;
-inline constexpr uint32_t kHeapFree = 0x8245BC78u;
-inline constexpr uint32_t kHeapAllocAligned = 0x8245C6F0u;
-inline constexpr uint32_t kHeapResize = 0x8245C4B0u;
-inline constexpr uint32_t kMemHeapOfBlock = 0x8242D220u;
-inline constexpr uint32_t kMemFreeChecked = 0x8242D2B0u;
-inline constexpr uint32_t kMemorySystemFirstUse = 0x8242DBD0u;
+inline constexpr uint32_t kHeapAlloc = ::guest::addr::Heap_Alloc;
+inline constexpr uint32_t kHeapFree = ::guest::addr::Heap_Free;
+inline constexpr uint32_t kHeapAllocAligned = ::guest::addr::Heap_AllocAligned;
+inline constexpr uint32_t kHeapResize = ::guest::addr::Heap_Resize;
+inline constexpr uint32_t kMemHeapOfBlock = ::guest::addr::Mem_HeapOfBlock;
+inline constexpr uint32_t kMemFreeChecked = ::guest::addr::Mem_FreeChecked;
+inline constexpr uint32_t kMemorySystemFirstUse = ::guest::addr::MemorySystem_FirstUse;
 using eng::kEngineAllocThunk;
 inline constexpr uint32_t kConsoleMemcpy = ::guest::addr::Console_memcpy;
-inline constexpr uint32_t kQueryMemoryStatus = 0x839C4238u;
+inline constexpr uint32_t kQueryMemoryStatus = ::guest::addr::GlobalMemoryStatus;
 
 inline bool Heap2Exists(const uint8_t* base) { return vela::Load32(base, GA(kHeap2Start)) != 0; }
 

@@ -26,10 +26,10 @@ constexpr uint32_t kPageSize = 4096;
 constexpr uint32_t kPageLink = 4092;
 constexpr uint32_t kKindCount = 13;
 
-constexpr uint32_t kEngineHeapInit = 0x8245C880u;
-constexpr uint32_t kEngineHeapReinit = 0x8245C908u;
-constexpr uint32_t kEngineHeapClear = 0x8245BC30u;
-constexpr uint32_t kXmlAllocatorSet = 0x82412ED8u;
+constexpr uint32_t kEngineHeapInit = ::guest::addr::EngineHeap_Init;
+constexpr uint32_t kEngineHeapReinit = ::guest::addr::EngineHeap_Reinit;
+constexpr uint32_t kEngineHeapClear = ::guest::addr::EngineHeap_Clear;
+constexpr uint32_t kXmlAllocatorSet = ::guest::addr::XmlAllocator_Set;
 constexpr uint32_t kCrtMalloc = addr::Console_malloc;
 constexpr uint32_t kCrtFree = addr::Console_free;
 
@@ -39,11 +39,11 @@ struct KindPool {
   uint32_t take;
   uint32_t refill;
 };
-constexpr KindPool kPool16 = {16, 0x8242D9F0u, addr::NodePool16_Refill};
-constexpr KindPool kPool52 = {52, 0x8242DA90u, 0x8242CFF0u};
-constexpr KindPool kPool104 = {104, addr::NodePool104_Take, 0x8242CF70u};
+constexpr KindPool kPool16 = {16, addr::NodePool16_Take, addr::NodePool16_Refill};
+constexpr KindPool kPool52 = {52, addr::NodePool52_Take, addr::NodePool52_Refill};
+constexpr KindPool kPool104 = {104, addr::NodePool104_Take, addr::NodePool104_Refill};
 constexpr KindPool kPool88 = {88, addr::NodePool88_Take, addr::NodePool88_Refill};
-constexpr KindPool kPool84 = {84, 0x8242DB30u, 0x8242D0F0u};
+constexpr KindPool kPool84 = {84, addr::NodePool84_Take, addr::NodePool84_Refill};
 constexpr KindPool kPool4 = {4, addr::NodePool4_Take, addr::NodePool4_Refill};
 constexpr KindPool kKinds[kKindCount] = {kPool16, kPool52, kPool52, kPool52, kPool104, kPool52, kPool52,
                                          kPool52, kPool52, kPool88, kPool52, kPool84, kPool4};
@@ -60,14 +60,13 @@ inline uint32_t LevelPools(int32_t k) { return GA(kNodePoolTables) + kPoolTableS
 // Adds one page of `count` elements of `size` bytes to a pool. The page comes from the allocate routine of
 // the XML reader's current allocator object; the highest element ends up at the head of the free list.
 void Refill(vela::PPCContext& ctx, uint8_t* base, uint32_t pool, uint32_t size, uint32_t count, uint32_t self) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t allocator = vela::Load32(base, GA(kXmlAllocatorPtr));
   ctx.r3.u64 = kPageSize;
   ctx.r4.u64 = 16;
   ctx.r5.u64 = 1;
   ctx.r6.u64 = 0;
   CallResolved(ctx, base, vela::Load32(base, allocator), self);
-  ctx.lr = lr;
   const uint32_t page = ctx.r3.u32;
   if (page == 0) return;  // no page: the pool stays as it was, and a take from it finds nothing
   vela::Store32(base, page + kPageLink, vela::Load32(base, pool + 4));
@@ -86,10 +85,9 @@ void Refill(vela::PPCContext& ctx, uint8_t* base, uint32_t pool, uint32_t size, 
 // could be had.
 uint32_t Take(vela::PPCContext& ctx, uint8_t* base, uint32_t pool, uint32_t refill, uint32_t self) {
   if (vela::Load32(base, pool) == 0) {
-    const uint64_t lr = ctx.lr;
+    const KeepReturnAddress keep(ctx);
     ctx.r3.u64 = pool;
     CallA(ctx, base, refill, self);
-    ctx.lr = lr;
   }
   const uint32_t element = vela::Load32(base, pool);
   if (element == 0) return 0;
@@ -105,7 +103,7 @@ namespace sh = scoped_heap_detail;
 // ScopedHeap_Build(record, size, choice): takes the heap's memory in one piece and lays an engine heap over
 // it. The size is counted even when no memory is found; the record is then left untouched and 0 returned.
 PPC_FUNC(ScopedHeap_Build) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t record = ctx.r3.u32;
   const uint32_t size = ctx.r4.u32;
   const uint32_t flag = sh::SystemAllocatorFlag(base, ctx.r5.u32);
@@ -126,7 +124,6 @@ PPC_FUNC(ScopedHeap_Build) {
   }
   if (block == 0) {
     ctx.r3.u64 = 0;
-    ctx.lr = lr;
     return;
   }
   vela::Store32(base, record + 912, 0);
@@ -135,12 +132,11 @@ PPC_FUNC(ScopedHeap_Build) {
   ctx.r5.u64 = size;
   CallA(ctx, base, sh::kEngineHeapInit, self);
   ctx.r3.u64 = 1;
-  ctx.lr = lr;
 }
 
 // ScopedHeap_Teardown(record, size, choice): gives the heap's memory back in one piece and clears the record.
 PPC_FUNC(ScopedHeap_Teardown) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t record = ctx.r3.u32;
   const uint32_t size = ctx.r4.u32;
   const uint32_t flag = sh::SystemAllocatorFlag(base, ctx.r5.u32);
@@ -162,16 +158,15 @@ PPC_FUNC(ScopedHeap_Teardown) {
   }
   ctx.r3.u64 = record;
   CallA(ctx, base, sh::kEngineHeapClear, self);
-  ctx.lr = lr;
 }
 
 // Mem_DestroyScopedHeap(size, choice): pops the innermost scoped heap; the level below becomes current.
 PPC_FUNC(Mem_DestroyScopedHeap) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t size = ctx.r3.u32;
   const uint32_t flag = sh::SystemAllocatorFlag(base, ctx.r4.u32);
   const uint32_t depth_word = GA(sh::kScopedHeapDepth);
-  vela::Store32(base, depth_word, uint32_t(vela::LoadS32(base, depth_word) - 1));
+  vela::Store32(base, depth_word, uint32_t(WrapSub(vela::LoadS32(base, depth_word), 1)));
   ctx.r3.u64 = vela::Load32(base, GA(sh::kCurrentScopedHeap));
   ctx.r4.u64 = size;
   ctx.r5.u64 = flag;
@@ -184,12 +179,11 @@ PPC_FUNC(Mem_DestroyScopedHeap) {
     vela::Store32(base, GA(sh::kCurrentScopedHeap), sh::LevelHeap(d - 1));
     vela::Store32(base, GA(sh::kCurrentNodePools), sh::LevelPools(d - 1));
   }
-  ctx.lr = lr;
 }
 
 // Mem_ResetScopedHeap: discards everything in the innermost scoped heap and primes its pools again.
 PPC_FUNC(Mem_ResetScopedHeap) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t heap = vela::Load32(base, GA(sh::kCurrentScopedHeap));
   const uint32_t pools = vela::Load32(base, GA(sh::kCurrentNodePools));
   if (heap == 0 || pools == 0) {
@@ -203,12 +197,11 @@ PPC_FUNC(Mem_ResetScopedHeap) {
   ctx.r3.u64 = pools;
   CallA(ctx, base, addr::NodePools_Prime, addr::Mem_ResetScopedHeap);
   ctx.r3.u64 = 1;
-  ctx.lr = lr;
 }
 
 // NodePools_Prime(table): empties all thirteen pools and gives each one fresh page.
 PPC_FUNC(NodePools_Prime) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t table = ctx.r3.u32;
   const uint32_t max_word = GA(sh::kNodePoolMaxSize);
   for (uint32_t k = 0; k < sh::kKindCount; ++k) {
@@ -219,12 +212,11 @@ PPC_FUNC(NodePools_Prime) {
     ctx.r3.u64 = pool;
     CallA(ctx, base, kind.refill, addr::NodePools_Prime);
   }
-  ctx.lr = lr;
 }
 
 // NodePools_TakeKind(kind): an element of the kind's pool of the innermost scoped heap, or 0.
 PPC_FUNC(NodePools_TakeKind) {
-  const uint64_t lr = ctx.lr;
+  const KeepReturnAddress keep(ctx);
   const uint32_t kind = ctx.r3.u32;
   const uint32_t pools = vela::Load32(base, GA(sh::kCurrentNodePools));
   if (pools == 0 || kind >= sh::kKindCount) {
@@ -233,7 +225,6 @@ PPC_FUNC(NodePools_TakeKind) {
   }
   ctx.r3.u64 = pools + 16 * kind;
   CallA(ctx, base, sh::kKinds[kind].take, addr::NodePools_TakeKind);
-  ctx.lr = lr;
 }
 
 // Points the XML reader at the engine's allocator object.

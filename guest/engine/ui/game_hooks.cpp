@@ -19,7 +19,7 @@ inline void Forward(vela::PPCContext& ctx, uint8_t* base, uint32_t slot, std::op
     if (empty_result) ctx.r3.u64 = *empty_result;
     return;
   }
-  vela::Call(ctx, base, target, uint32_t(ctx.lr));
+  TailResolved(ctx, base, target);
 }
 
 }  // namespace game_hooks_detail

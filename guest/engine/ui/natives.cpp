@@ -10,12 +10,12 @@ namespace natives_detail {
 constexpr uint32_t kScriptHandlerTarget = 0x8480BD70u;
 constexpr uint32_t kJobQueue = 0x847CBFB0u;
 
-constexpr uint32_t kRegisterEngineNatives = 0x82476E08u;
-constexpr uint32_t kUiNativesRegisterA = 0x82473E78u;
-constexpr uint32_t kUiNativesRegisterB = 0x824741A0u;
-constexpr uint32_t kUiNativesCacheIndexes = 0x82472698u;
-constexpr uint32_t kJobQueueCancelById = 0x82410968u;
-constexpr uint32_t kJobQueueSubmit = 0x82411080u;
+constexpr uint32_t kRegisterEngineNatives = ::guest::addr::RegisterEngineNatives;
+constexpr uint32_t kUiNativesRegisterA = ::guest::addr::UiNatives_RegisterA;
+constexpr uint32_t kUiNativesRegisterB = ::guest::addr::UiNatives_RegisterB;
+constexpr uint32_t kUiNativesCacheIndexes = ::guest::addr::UiNatives_CacheIndexes;
+constexpr uint32_t kJobQueueCancelById = ::guest::addr::JobQueue_CancelById;
+constexpr uint32_t kJobQueueSubmit = ::guest::addr::JobQueue_Submit;
 
 constexpr uint32_t kPoolHeaderSize = 44;
 
@@ -43,7 +43,7 @@ inline void SubmitWithBlock(vela::PPCContext& ctx, uint8_t* base, uint32_t job, 
     offset += 4;
   }
   if (with_integer) vela::Store32(base, block + offset, integer);
-  uie::Caller(ctx, base, from)(kJobQueueSubmit, {GA(kJobQueue), job, 0, block});
+  Caller(ctx, base, from)(kJobQueueSubmit, {GA(kJobQueue), job, 0, block});
 }
 
 }  // namespace natives_detail
@@ -53,7 +53,7 @@ namespace nd = natives_detail;
 // RegisterAllNatives: the engine's natives, then the user interface's.
 PPC_FUNC(RegisterAllNatives) {
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::RegisterAllNatives);
+  Caller call(ctx, base, addr::RegisterAllNatives);
   for (uint32_t registrar :
        {nd::kRegisterEngineNatives, nd::kUiNativesRegisterA, nd::kUiNativesRegisterB, nd::kUiNativesCacheIndexes}) {
     call(registrar);
@@ -64,7 +64,7 @@ PPC_FUNC(RegisterAllNatives) {
 PPC_FUNC(Native_RestartJob) {
   const uint32_t id = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::Native_RestartJob);
+  Caller call(ctx, base, addr::Native_RestartJob);
   if (id < 3) {
     for (uint32_t j = 0; j < 3; ++j) call(nd::kJobQueueCancelById, {GA(nd::kJobQueue), j});
   } else {
@@ -89,7 +89,7 @@ PPC_FUNC(Native_SubmitJob12) {
 // UiLinkPools_Init: creates each of the three link pools that does not exist yet.
 PPC_FUNC(UiLinkPools_Init) {
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UiLinkPools_Init);
+  Caller call(ctx, base, addr::UiLinkPools_Init);
   for (const nd::LinkPool& pool : nd::kLinkPools) {
     if (vela::Load32(base, GA(pool.word)) != 0) continue;
     const uint32_t header = call(uie::kMemAlloc, {nd::kPoolHeaderSize});

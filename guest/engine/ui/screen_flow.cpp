@@ -15,15 +15,15 @@ constexpr uint32_t kScriptVmRecordPtr = 0x83A4EB00u;
 constexpr uint32_t kPlayerRecordsPtr = 0x83C1A8CCu;
 constexpr uint32_t kPlayerRecordSize = 48;
 
-constexpr uint32_t kSceneTableFindKey = 0x82436070u;
-constexpr uint32_t kArray12Append = 0x82449B20u;
-constexpr uint32_t kSceneDescGetKeyList = 0x8244D2C8u;
-constexpr uint32_t kUISceneCreate = 0x8244A8C8u;
-constexpr uint32_t kUISceneUpdate = 0x824718F0u;
-constexpr uint32_t kUISceneSetActive = 0x82471268u;
-constexpr uint32_t kUISceneRegisterScreenSet = 0x82471170u;
-constexpr uint32_t kActiveSlotPush = 0x82439008u;
-constexpr uint32_t kActiveSlotPop = 0x824390A8u;
+constexpr uint32_t kSceneTableFindKey = ::guest::addr::SceneTable_FindKey;
+constexpr uint32_t kArray12Append = ::guest::addr::Array12_Append;
+constexpr uint32_t kSceneDescGetKeyList = ::guest::addr::SceneDesc_GetKeyList;
+constexpr uint32_t kUISceneCreate = ::guest::addr::UIScene_Create;
+constexpr uint32_t kUISceneUpdate = ::guest::addr::UIScene_Update;
+constexpr uint32_t kUISceneSetActive = ::guest::addr::UIScene_SetActive;
+constexpr uint32_t kUISceneRegisterScreenSet = ::guest::addr::UIScene_RegisterScreenSet;
+constexpr uint32_t kActiveSlotPush = ::guest::addr::ActiveSlot_Push;
+constexpr uint32_t kActiveSlotPop = ::guest::addr::ActiveSlot_Pop;
 
 // Fields of the flow.
 constexpr uint32_t kDepth = 0, kSaved = 4, kCurrent = 36, kTable = 44, kPending = 60, kPopRequest = 64;
@@ -48,7 +48,7 @@ inline void Request(uint8_t* base, uint32_t flow, uint32_t scene) {
 }
 
 // Sends a key that found nothing to the debug output, which drops it.
-inline void ReportKey(uie::Caller& call, uint32_t key) {
+inline void ReportKey(Caller& call, uint32_t key) {
   const uint32_t text = call(uie::kFormatIntTemp, {key});
   call(uie::kDebugOutputSink, {text});
 }
@@ -65,7 +65,7 @@ PPC_FUNC(SceneTable_Alloc) {
   vela::Store32(base, table + sfd::kCapacity, n);
   vela::Store32(base, table + sfd::kMode, mode);
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::SceneTable_Alloc);
+  Caller call(ctx, base, addr::SceneTable_Alloc);
   if (mode == 2) {
     vela::Store32(base, table + sfd::kEntries,
                   call(uie::kEngineAllocThunk,
@@ -82,7 +82,7 @@ PPC_FUNC(SceneTable_Init) {
 
 PPC_FUNC(ScreenFlow_FindScene) {
   StackFrame<0x60> frame(ctx, base, 0);
-  const uint32_t entry = uie::Caller(ctx, base, addr::ScreenFlow_FindScene)(sfd::kSceneTableFindKey,
+  const uint32_t entry = Caller(ctx, base, addr::ScreenFlow_FindScene)(sfd::kSceneTableFindKey,
                                                                              {ctx.r3.u64, ctx.r4.u64});
   ctx.r3.u64 = entry != 0 ? vela::Load32(base, entry + 4) : 0;
 }
@@ -93,7 +93,7 @@ PPC_FUNC(ScreenFlow_AddScene) {
   const uint32_t scene = ctx.r4.u32;
   const uint32_t slot = ctx.r5.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_AddScene);
+  Caller call(ctx, base, addr::ScreenFlow_AddScene);
   const uint32_t key = sfd::SceneKey(base, scene);
   if (call(addr::ScreenFlow_FindScene, {flow, key}) != 0) return;
   const uint32_t entry = call(sfd::kArray12Append, {flow + sfd::kTable});
@@ -114,7 +114,7 @@ PPC_FUNC(ScreenFlow_Init) {
   vela::Store32(base, flow + sfd::kPending, 0);
   vela::Store8(base, flow + sfd::kPopRequest, 0);
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_Init);
+  Caller call(ctx, base, addr::ScreenFlow_Init);
   if (root == 0) {
     if (n != 0) {
       call(addr::SceneTable_Init, {flow + sfd::kTable, n, 2});
@@ -148,7 +148,7 @@ PPC_FUNC(ScreenFlow_RequestScene) {
   const uint32_t flow = ctx.r3.u32;
   const uint32_t key = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_RequestScene);
+  Caller call(ctx, base, addr::ScreenFlow_RequestScene);
   const uint32_t entry = call(sfd::kSceneTableFindKey, {flow, key});
   if (entry == 0) {
     sfd::ReportKey(call, key);
@@ -187,7 +187,7 @@ PPC_FUNC(ScreenFlow_Update) {
   const uint64_t queues = ctx.r5.u64;
   const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_Update);
+  Caller call(ctx, base, addr::ScreenFlow_Update);
   for (;;) {
     const uint32_t current = vela::Load32(base, flow + sfd::kCurrent);
     if (current != 0) {
@@ -223,7 +223,7 @@ PPC_FUNC(ScreenFlow_Push) {
 // nothing saved only the pop request is dropped.
 PPC_FUNC(ScreenFlow_Pop) {
   const uint32_t flow = ctx.r3.u32;
-  const int32_t depth = vela::LoadS32(base, flow + sfd::kDepth) - 1;
+  const int32_t depth = WrapSub(vela::LoadS32(base, flow + sfd::kDepth), 1);
   if (depth < 0 || depth >= sfd::kStackCapacity) {
     vela::Store8(base, flow + sfd::kPopRequest, 0);
     return;
@@ -231,7 +231,7 @@ PPC_FUNC(ScreenFlow_Pop) {
   vela::Store32(base, flow + sfd::kDepth, uint32_t(depth));
   StackFrame<0x60> frame(ctx, base, 0);
   const uint32_t current = vela::Load32(base, flow + sfd::kCurrent);
-  if (current != 0) uie::Caller(ctx, base, addr::ScreenFlow_Pop)(sfd::kUISceneSetActive, {current, 0});
+  if (current != 0) Caller(ctx, base, addr::ScreenFlow_Pop)(sfd::kUISceneSetActive, {current, 0});
   const uint32_t saved = flow + sfd::kSaved + 4 * uint32_t(depth);
   vela::Store32(base, flow + sfd::kCurrent, vela::Load32(base, saved));
   vela::Store32(base, saved, 0);
@@ -245,7 +245,7 @@ PPC_FUNC(ScreenFlow_RegisterSlotScenes) {
   const uint32_t slot = ctx.r4.u32;
   const uint32_t bits = ctx.r5.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenFlow_RegisterSlotScenes);
+  Caller call(ctx, base, addr::ScreenFlow_RegisterSlotScenes);
   for (int32_t i = 0; i < vela::LoadS32(base, flow + sfd::kTable + sfd::kCount); ++i) {
     const uint32_t entry = vela::Load32(base, flow + sfd::kTable + sfd::kEntries) + sfd::kEntrySize * uint32_t(i);
     if (vela::Load32(base, entry + 8) != slot) continue;

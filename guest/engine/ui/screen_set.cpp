@@ -15,14 +15,14 @@ constexpr uint32_t kAllocLine = 1234;
 constexpr uint32_t kBroadcastValue = 0x847FD274u;
 constexpr uint32_t kBaseElementVtable = 0x82022784u;
 
-constexpr uint32_t kScreenSetCreateTables = 0x8246CAA0u;
-constexpr uint32_t kScreenSetDestroy = 0x82432120u;
-constexpr uint32_t kScreenSetLoadXml = 0x82462D18u;
-constexpr uint32_t kScreenSetPopScreen = 0x82432428u;
-constexpr uint32_t kScreenSetClearFlagOfScreen = 0x82432548u;
-constexpr uint32_t kUIElementApplyBroadcast = 0x824657A8u;
-constexpr uint32_t kUIHandlerApplyBroadcast = 0x82466FF8u;
-constexpr uint32_t kReturnTrueStoreArg = 0x823BB070u;
+constexpr uint32_t kScreenSetCreateTables = ::guest::addr::ScreenSet_CreateTables;
+constexpr uint32_t kScreenSetDestroy = ::guest::addr::ScreenSet_Destroy;
+constexpr uint32_t kScreenSetLoadXml = ::guest::addr::ScreenSet_LoadXml;
+constexpr uint32_t kScreenSetPopScreen = ::guest::addr::ScreenSet_PopScreen;
+constexpr uint32_t kScreenSetClearFlagOfScreen = ::guest::addr::ScreenSet_ClearFlagOfScreen;
+constexpr uint32_t kUIElementApplyBroadcast = ::guest::addr::UIElement_ApplyBroadcast;
+constexpr uint32_t kUIHandlerApplyBroadcast = ::guest::addr::UIHandler_ApplyBroadcast;
+constexpr uint32_t kReturnTrueStoreArg = ::guest::addr::ReturnTrueStoreArg;
 
 // Fields of the screen set.
 constexpr uint32_t kElementMap = 32, kHandlerCount = 36, kHandlerMap = 40, kScreenMap = 48, kTables = 52;
@@ -36,11 +36,11 @@ inline void LookupOrWarn(vela::PPCContext& ctx, uint8_t* base, uint32_t map_fiel
   const uint32_t set = ctx.r3.u32;
   const uint32_t hash = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, from);
+  Caller call(ctx, base, from);
   const uint32_t value = call(uie::kIntMapFindValue, {vela::Load32(base, set + map_field), hash});
   if (value == 0) {
     const uint32_t text = call(uie::kFormatIntTemp, {hash});
-    call.LogA(message, {text});
+    uie::LogA(call, message, {text});
   }
   ctx.r3.u64 = value;
 }
@@ -51,7 +51,7 @@ inline void AddKeyed(vela::PPCContext& ctx, uint8_t* base, uint32_t map_field, u
   const uint32_t set = ctx.r3.u32;
   const uint32_t object = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, from);
+  Caller call(ctx, base, from);
   call(uie::kIntMapInsert, {vela::Load32(base, set + map_field), vela::Load32(base, object), object});
   const uint64_t result = ctx.r3.u64;
   vela::Store32(base, set + count_field, vela::Load32(base, set + count_field) + 1);
@@ -74,18 +74,18 @@ PPC_FUNC(ScreenSet_Create) {
   const uint32_t name = ctx.r3.u32;
   const uint32_t value = ctx.r5.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenSet_Create);
+  Caller call(ctx, base, addr::ScreenSet_Create);
   const uint32_t set =
       call(uie::kMemAllocTagged, {ssd::kSetSize, GA(ssd::kSourceText), GA(ssd::kTagText), ssd::kAllocLine});
   if (set == 0) {
-    call.LogChannel(0x82022CC0u);
+    uie::LogChannel(call, 0x82022CC0u);
     ctx.r3.u64 = 0;
     return;
   }
   auto field = [&](uint32_t offset) { return vela::Load32(base, set + offset); };
   auto empty_map = [&](uint32_t offset) { call(uie::kIntMapClearWith, {field(offset), 0}); };
   auto fail = [&](uint32_t message, std::initializer_list<uint32_t> maps_to_empty, bool destroy) {
-    if (message != 0) call.LogChannel(message);
+    if (message != 0) uie::LogChannel(call, message);
     if (destroy) {
       call(ssd::kScreenSetDestroy, {set});
     } else {
@@ -121,7 +121,7 @@ PPC_FUNC(ScreenSet_Create) {
 PPC_FUNC(ScreenSet_Load) {
   const uint32_t name = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenSet_Load);
+  Caller call(ctx, base, addr::ScreenSet_Load);
   const uint32_t set = call(addr::ScreenSet_Create, {name, ctx.r4.u64, ctx.r5.u64});
   if (set == 0) {
     ctx.r3.u64 = 0;
@@ -137,10 +137,10 @@ PPC_FUNC(ScreenSet_Load) {
 PPC_FUNC(ScreenSet_LoadDefinition) {
   const uint32_t name = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenSet_LoadDefinition);
+  Caller call(ctx, base, addr::ScreenSet_LoadDefinition);
   call(ssd::kScreenSetLoadXml, {ctx.r3.u64, name, ctx.r5.u64});
   const uint64_t result = ctx.r3.u64;
-  if (uint32_t(result) != 0) call.LogChannel(0x82022A48u, {name});
+  if (uint32_t(result) != 0) uie::LogChannel(call, 0x82022A48u, {name});
   ctx.r3.u64 = result;
 }
 
@@ -168,7 +168,7 @@ PPC_FUNC(ScreenSet_DestroyEntry) {
     return;
   }
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller(ctx, base, addr::ScreenSet_DestroyEntry).Virtual(object, 4);
+  Caller(ctx, base, addr::ScreenSet_DestroyEntry).Virtual(object, 4);
   ctx.r3.u64 = 0;
 }
 
@@ -178,7 +178,7 @@ PPC_FUNC(ScreenSet_Update) {
   const uint32_t set = ctx.r3.u32;
   const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenSet_Update);
+  Caller call(ctx, base, addr::ScreenSet_Update);
   if ((call(ssd::kReturnTrueStoreArg, {vela::Load32(base, set + 4)}) & 0xFFu) == 0) {
     ctx.r3.u64 = 0;
     return;
@@ -199,7 +199,7 @@ PPC_FUNC(ScreenSet_Update) {
 PPC_FUNC(ScreenSet_PopAll) {
   const uint32_t set = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenSet_PopAll);
+  Caller call(ctx, base, addr::ScreenSet_PopAll);
   for (int32_t n = vela::LoadS32(base, set + ssd::kStackCount); n >= 1 && n <= ssd::kStackCapacity;
        n = vela::LoadS32(base, set + ssd::kStackCount)) {
     call(ssd::kScreenSetPopScreen, {set});
@@ -212,7 +212,7 @@ PPC_FUNC(ScreenSet_Broadcast) {
   const uint32_t set = ctx.r3.u32;
   vela::Store32(base, GA(ssd::kBroadcastValue), ctx.r4.u32);
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenSet_Broadcast);
+  Caller call(ctx, base, addr::ScreenSet_Broadcast);
   call(uie::kIntMapForEach, {vela::Load32(base, set + ssd::kScreenMap), GA(addr::ScreenSet_BroadcastScreen)});
   if (vela::LoadS32(base, set + ssd::kHandlerCount) > 0) {
     call(uie::kIntMapForEach, {vela::Load32(base, set + ssd::kHandlerMap), GA(addr::ScreenSet_BroadcastHandler)});
@@ -261,7 +261,7 @@ PPC_FUNC(Element_CallSlot2) {
     return;
   }
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller(ctx, base, addr::Element_CallSlot2).Virtual(element, 2);
+  Caller(ctx, base, addr::Element_CallSlot2).Virtual(element, 2);
   ctx.r3.u64 = 0;
 }
 
@@ -278,7 +278,7 @@ PPC_FUNC(UIElement_DeletingDestructor) {
   vela::Store32(base, element, GA(ssd::kBaseElementVtable));
   if (ctx.r4.u32 & 1) {
     StackFrame<0x60> frame(ctx, base, 0);
-    uie::Caller(ctx, base, addr::UIElement_DeletingDestructor)(uie::kMemDeleteObject, {element});
+    Caller(ctx, base, addr::UIElement_DeletingDestructor)(uie::kMemDeleteObject, {element});
   }
   ctx.r3.u64 = element;
 }

@@ -9,7 +9,7 @@ namespace guest {
 namespace script_events_detail {
 
 constexpr uint32_t kVtable = 0x820231D8u;
-constexpr uint32_t kScriptEventIsBlocked = 0x82436A20u;
+constexpr uint32_t kScriptEventIsBlocked = ::guest::addr::ScriptEvent_IsBlocked;
 
 constexpr uint32_t kQueueA = 4, kQueueB = 1040;
 constexpr uint32_t kRead = 0, kWrite = 4, kCommitted = 8, kEvents = 12;
@@ -43,7 +43,7 @@ PPC_FUNC(ScriptEventQueues_Construct) {
   vela::Store32(base, queues, GA(sed::kVtable));
   sed::ClearIndexes(base, queues);
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller(ctx, base, addr::ScriptEventQueues_Construct)(addr::ScriptEventQueues_Reset, {queues});
+  Caller(ctx, base, addr::ScriptEventQueues_Construct)(addr::ScriptEventQueues_Reset, {queues});
   ctx.r3.u64 = queues;
 }
 
@@ -55,7 +55,7 @@ PPC_FUNC(ScriptEventQueues_Delete) {
   const uint32_t queues = ctx.r3.u32;
   const uint32_t flags = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScriptEventQueues_Delete);
+  Caller call(ctx, base, addr::ScriptEventQueues_Delete);
   call(addr::ScriptEventQueues_Destruct, {queues});
   if (flags & 1) call(uie::kMemDeleteObject, {queues});
   ctx.r3.u64 = queues;
@@ -85,7 +85,7 @@ PPC_FUNC(ScriptEventQueues_Deliver) {
   }
   if (handler == 0) return;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScriptEventQueues_Deliver);
+  Caller call(ctx, base, addr::ScriptEventQueues_Deliver);
   auto deliver = [&](uint32_t first, uint32_t event) {
     call.At(handler, {first, vela::Load32(base, event + 4), vela::Load32(base, event + 8),
                       vela::Load32(base, event + 12), scene});
@@ -113,7 +113,7 @@ PPC_FUNC(UIObject_SetFlags) {
   const uint32_t object = ctx.r3.u32;
   const uint32_t bits = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UIObject_SetFlags);
+  Caller call(ctx, base, addr::UIObject_SetFlags);
   if ((bits & 0x2) != 0 && call.Virtual(object, 1) != 0) {
     const uint32_t record = call.Virtual(object, 1);
     if (record != 0) uie::OrWord(base, record + 20, 0x2);

@@ -22,16 +22,16 @@ constexpr uint32_t kCentringFactor = 0x82000AD8u;
 constexpr uint32_t kSelectMask = 0x8200DB80u;
 constexpr uint32_t kPermuteControl = 0x8200DA70u;
 
-constexpr uint32_t kUIElementCreate = 0x82465280u;
-constexpr uint32_t kUIElementClone = 0x82465330u;
-constexpr uint32_t kUIElementSetText = 0x82463200u;
-constexpr uint32_t kUIElementSendEvent = 0x82463E60u;
-constexpr uint32_t kUIElementComputeWorldMatrix = 0x82463FF0u;
-constexpr uint32_t kUISliderLayoutParts = 0x82431028u;
-constexpr uint32_t kSelectSlotA = 0x824357D0u;
-constexpr uint32_t kSelectSlotB = 0x82435858u;
-constexpr uint32_t kGraphicGetRect = 0x82456710u;
-constexpr uint32_t kGraphicSetRect = 0x82456F48u;
+constexpr uint32_t kUIElementCreate = ::guest::addr::UIElement_Create;
+constexpr uint32_t kUIElementClone = ::guest::addr::UIElement_Clone;
+constexpr uint32_t kUIElementSetText = ::guest::addr::UIElement_SetText;
+constexpr uint32_t kUIElementSendEvent = ::guest::addr::UIElement_SendEvent;
+constexpr uint32_t kUIElementComputeWorldMatrix = ::guest::addr::UIElement_ComputeWorldMatrix;
+constexpr uint32_t kUISliderLayoutParts = ::guest::addr::UISlider_LayoutParts;
+constexpr uint32_t kSelectSlotA = ::guest::addr::UIObject_SelectSlotA;
+constexpr uint32_t kSelectSlotB = ::guest::addr::UIObject_SelectSlotB;
+constexpr uint32_t kGraphicGetRect = ::guest::addr::Graphic_GetRect;
+constexpr uint32_t kGraphicSetRect = ::guest::addr::Graphic_SetRect;
 
 constexpr uint32_t kValueChangedEvent = 0xD1993CBFu;
 constexpr uint32_t kValueShownEvent = 0x69255BDAu;
@@ -102,7 +102,7 @@ inline void Glide(uint8_t* base, uint32_t slider, double dt) {
 
 inline uint32_t PartList(const uint8_t* base, uint32_t slider) { return vela::Load32(base, slider + 400); }
 
-inline void AppendPart(uie::Caller& call, uint8_t* base, const StackFrame<0x60>& frame, uint32_t list,
+inline void AppendPart(Caller& call, uint8_t* base, const StackFrame<0x60>& frame, uint32_t list,
                        uint32_t part) {
   vela::Store32(base, frame.Local(0), part);
   call(uie::kDynArrayAppend, {list, frame.Local(0)});
@@ -116,9 +116,9 @@ namespace sld = slider_detail;
 PPC_FUNC(UISlider_Create) {
   const uint32_t kind = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UISlider_Create);
+  Caller call(ctx, base, addr::UISlider_Create);
   if (kind > 2) {
-    call.LogChannel(sld::kBadKindMessage, {kind});
+    uie::LogChannel(call, sld::kBadKindMessage, {kind});
     ctx.r3.u64 = 0;
     return;
   }
@@ -144,11 +144,11 @@ PPC_FUNC(UISlider_Create) {
 PPC_FUNC(UISlider_Clone) {
   const uint32_t source = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 16);
-  uie::Caller call(ctx, base, addr::UISlider_Clone);
+  Caller call(ctx, base, addr::UISlider_Clone);
   const uint32_t kind = vela::Load32(base, source + 368);
   const uint32_t slider = call(addr::UISlider_Create, {kind});
   if (kind > 2) {
-    call.LogChannel(sld::kBadKindMessage, {kind});
+    uie::LogChannel(call, sld::kBadKindMessage, {kind});
     call(uie::kMemFreeTagged, {slider});
     ctx.r3.u64 = 0;
     return;
@@ -167,14 +167,14 @@ PPC_FUNC(UISlider_Clone) {
 
   const uint32_t source_list = sld::PartList(base, source);
   for (int32_t i = 0; i < vela::LoadS32(base, source_list); ++i) {
-    const uint32_t part = vela::Load32(base, call(uie::kDynArrayAt, {source_list, uie::S(i)}));
+    const uint32_t part = vela::Load32(base, call(uie::kDynArrayAt, {source_list, S(i)}));
     const uint32_t copy = call(sld::kUIElementClone, {part});
     if (copy == 0) continue;
     sld::AppendPart(call, base, frame, list, copy);
     if (sld::IsIndicatorKind(vela::Load32(base, copy + 16))) vela::Store32(base, slider + 404, copy);
   }
   for (int32_t i = 0; i < vela::LoadS32(base, list); ++i) {
-    const uint32_t part = vela::Load32(base, call(uie::kDynArrayAt, {list, uie::S(i)}));
+    const uint32_t part = vela::Load32(base, call(uie::kDynArrayAt, {list, S(i)}));
     if (sld::IsIndicatorKind(vela::Load32(base, part + 16))) {
       vela::Store32(base, slider + 404, part);
       break;
@@ -188,7 +188,7 @@ PPC_FUNC(UISlider_Clone) {
 PPC_FUNC(UISlider_HandleInput) {
   const uint32_t slider = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UISlider_HandleInput);
+  Caller call(ctx, base, addr::UISlider_HandleInput);
   const uint32_t flags = vela::Load32(base, slider + 112);
   if ((flags & sld::kTakesInput) == 0) {
     ctx.r3.u64 = 0;
@@ -236,9 +236,9 @@ PPC_FUNC(UISlider_AddPart) {
   const uint64_t a = ctx.r5.u64;
   const uint64_t b = ctx.r6.u64;
   StackFrame<0x60> frame(ctx, base, 16);
-  uie::Caller call(ctx, base, addr::UISlider_AddPart);
+  Caller call(ctx, base, addr::UISlider_AddPart);
   if (kind < 0 || kind > 5) {
-    call.LogChannel(sld::kBadPartKindMessage, {uie::S(kind)});
+    uie::LogChannel(call, sld::kBadPartKindMessage, {S(kind)});
     uie::SetResult(ctx, -1);
     return;
   }
@@ -261,23 +261,23 @@ PPC_FUNC(UISlider_RemovePart) {
   const uint32_t slider = ctx.r3.u32;
   const int32_t kind = ctx.r4.s32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UISlider_RemovePart);
+  Caller call(ctx, base, addr::UISlider_RemovePart);
   if (kind < 0 || kind > 5) {
-    call.LogChannel(sld::kBadPartKindMessage, {uie::S(kind)});
+    uie::LogChannel(call, sld::kBadPartKindMessage, {S(kind)});
     uie::SetResult(ctx, -1);
     return;
   }
   const uint32_t list = sld::PartList(base, slider);
   for (int32_t i = 0; i < vela::LoadS32(base, list); ++i) {
-    const uint32_t part = vela::Load32(base, call(uie::kDynArrayAt, {list, uie::S(i)}));
+    const uint32_t part = vela::Load32(base, call(uie::kDynArrayAt, {list, S(i)}));
     if (vela::Load32(base, part + 16) != uint32_t(kind)) continue;
     call.Virtual(part, 4);
-    call(uie::kDynArrayRemoveAt, {list, uie::S(i)});
+    call(uie::kDynArrayRemoveAt, {list, S(i)});
     if (sld::IsIndicatorKind(uint32_t(kind))) vela::Store32(base, slider + 404, 0);
     ctx.r3.u64 = 0;
     return;
   }
-  call.LogA(sld::kNoSuchPartMessage, {uie::S(kind)});
+  uie::LogA(call, sld::kNoSuchPartMessage, {S(kind)});
   ctx.r3.u64 = 0;
 }
 
@@ -286,7 +286,7 @@ PPC_FUNC(UISlider_Update) {
   const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 0);
   ctx.f1.f64 = dt;
-  uie::Caller(ctx, base, addr::UISlider_Update)(addr::UiGroup_UpdateChildren, {ctx.r3.u64});
+  Caller(ctx, base, addr::UISlider_Update)(addr::UiGroup_UpdateChildren, {ctx.r3.u64});
   ctx.r3.u64 = 0;
 }
 
@@ -295,7 +295,7 @@ PPC_FUNC(UISlider_UpdateThumb) {
   const uint32_t slider = ctx.r3.u32;
   const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UISlider_UpdateThumb);
+  Caller call(ctx, base, addr::UISlider_UpdateThumb);
   ctx.f1.f64 = dt;
   call(addr::UiGroup_UpdateChildren, {slider});
   if (uie::LoadF(base, slider + 376) == uie::LoadF(base, slider + 372)) {
@@ -325,7 +325,7 @@ PPC_FUNC(UISlider_UpdateFill) {
   const uint32_t slider = ctx.r3.u32;
   const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 16);
-  uie::Caller call(ctx, base, addr::UISlider_UpdateFill);
+  Caller call(ctx, base, addr::UISlider_UpdateFill);
   if (uie::LoadF(base, slider + 376) == uie::LoadF(base, slider + 372)) {
     ctx.f1.f64 = dt;
     call(addr::UiGroup_UpdateChildren, {slider});

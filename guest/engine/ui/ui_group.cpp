@@ -11,10 +11,10 @@ constexpr uint32_t kDisplayedOffset = 0x82004BCCu;
 constexpr uint32_t kDoubleListThreshold = 0x820227ACu;
 constexpr uint32_t kKindNames = 0x83A4EC40u;
 
-constexpr uint32_t kUIElementDrawChildren = 0x82464368u;
-constexpr uint32_t kDrawContextTopBlendMode = 0x82446FA0u;
-constexpr uint32_t kDrawContextPushTransform = 0x82447268u;
-constexpr uint32_t kDrawContextPopTransform = 0x82446ED8u;
+constexpr uint32_t kUIElementDrawChildren = ::guest::addr::UIElement_DrawChildren;
+constexpr uint32_t kDrawContextTopBlendMode = ::guest::addr::DrawContext_TopBlendMode;
+constexpr uint32_t kDrawContextPushTransform = ::guest::addr::DrawContext_PushTransform;
+constexpr uint32_t kDrawContextPopTransform = ::guest::addr::DrawContext_PopTransform;
 
 // Flag bits of an element's flag word (+112).
 constexpr uint32_t kOneShot10 = 0x10, kOneShot20 = 0x20, kSecondPassMark = 0x2;
@@ -26,8 +26,8 @@ inline void StoreFloatArg(vela::PPCContext& ctx, uint8_t* base, uint32_t field) 
 }
 
 // The part at index i of an element's part list (+400).
-inline uint32_t PartAt(uie::Caller& call, const uint8_t* base, uint32_t element, int32_t i) {
-  return vela::Load32(base, call(uie::kDynArrayAt, {vela::Load32(base, element + 400), uie::S(i)}));
+inline uint32_t PartAt(Caller& call, const uint8_t* base, uint32_t element, int32_t i) {
+  return vela::Load32(base, call(uie::kDynArrayAt, {vela::Load32(base, element + 400), S(i)}));
 }
 inline int32_t PartCount(const uint8_t* base, uint32_t element) {
   return vela::LoadS32(base, vela::Load32(base, element + 400));
@@ -51,7 +51,10 @@ PPC_FUNC(UIObject_SetRangeValue) {
   }
   if (hi == lo) {
     StackFrame<0x60> frame(ctx, base, 0);
-    uie::Caller(ctx, base, addr::UIObject_SetRangeValue).LogA(0x8202275Cu);
+    {
+      Caller log(ctx, base, addr::UIObject_SetRangeValue);
+      uie::LogA(log, 0x8202275Cu);
+    }
     ctx.r3.u64 = 0;
     return;
   }
@@ -71,7 +74,7 @@ PPC_FUNC(SetFloatAt396) { ugd::StoreFloatArg(ctx, base, 396); }
 PPC_FUNC(NameTable3_Find) {
   const uint32_t name = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::NameTable3_Find);
+  Caller call(ctx, base, addr::NameTable3_Find);
   for (int32_t i = 0; i < 3; ++i) {
     const uint32_t kind_name = vela::Load32(base, GA(ugd::kKindNames) + 4 * uint32_t(i));
     if (int32_t(call(uie::kConsoleStrcmp, {kind_name, name})) == 0) {
@@ -88,7 +91,7 @@ PPC_FUNC(UiGroup_UpdateChildren) {
   const uint32_t element = ctx.r3.u32;
   const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UiGroup_UpdateChildren);
+  Caller call(ctx, base, addr::UiGroup_UpdateChildren);
   ctx.f1.f64 = dt;
   call(ugd::kUIElementDrawChildren, {element});
 
@@ -129,7 +132,7 @@ PPC_FUNC(UiGroup_CollectChildren) {
   const uint32_t element = ctx.r3.u32;
   const uint32_t list = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UiGroup_CollectChildren);
+  Caller call(ctx, base, addr::UiGroup_CollectChildren);
   auto append = [&](uint32_t part) {
     const int32_t count = vela::LoadS32(base, list + 4);
     vela::Store32(base, vela::Load32(base, list + 8) + 4 * uint32_t(count), part);

@@ -15,12 +15,12 @@ constexpr uint32_t kViewWidth = 0x83A4EFF0u;
 constexpr uint32_t kViewHeight = 0x83A4EFF4u;
 constexpr uint32_t kAspectHeightScale = 0x82000A24u;
 
-constexpr uint32_t kUiRootConstruct = 0x82430240u;
-constexpr uint32_t kDisplayAspectTest = 0x82430128u;
-constexpr uint32_t kUiConfigLoadFile = 0x8245F048u;
-constexpr uint32_t kDrawContextStep = 0x82447000u;
-constexpr uint32_t kScreenStackSendToTop = 0x824418C0u;
-constexpr uint32_t kScreenStackOfferToTopParts = 0x82441948u;
+constexpr uint32_t kUiRootConstruct = ::guest::addr::UiRoot_Construct;
+constexpr uint32_t kDisplayAspectTest = ::guest::addr::Display_AspectTest;
+constexpr uint32_t kUiConfigLoadFile = ::guest::addr::UiConfig_LoadFile;
+constexpr uint32_t kDrawContextStep = ::guest::addr::DrawContext_Step;
+constexpr uint32_t kScreenStackSendToTop = ::guest::addr::ScreenStack_SendToTop;
+constexpr uint32_t kScreenStackOfferToTopParts = ::guest::addr::ScreenStack_OfferToTopParts;
 
 constexpr uint32_t kRootSize = 160;
 constexpr uint32_t kRootAllocLine = 743;
@@ -50,14 +50,14 @@ namespace urd = ui_root_detail;
 // UiRoot_Acquire: the root, built on first use; every call takes one more reference.
 PPC_FUNC(UiRoot_Acquire) {
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UiRoot_Acquire);
+  Caller call(ctx, base, addr::UiRoot_Acquire);
   const uint32_t pointer = GA(uie::kUiRootPtr);
   uint32_t root = vela::Load32(base, pointer);
   if (root == 0) {
     root = call(uie::kMemAllocTagged, {urd::kRootSize, 0, 0, urd::kRootAllocLine});
     vela::Store32(base, pointer, root);
     if (root == 0) {
-      call.LogChannel(0x820226C4u);
+      uie::LogChannel(call, 0x820226C4u);
       ctx.r3.u64 = 0;
       return;
     }
@@ -73,9 +73,9 @@ PPC_FUNC(UiInput_Dispatch) {
   const uint32_t root = ctx.r3.u32;
   const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UiInput_Dispatch);
+  Caller call(ctx, base, addr::UiInput_Dispatch);
   if (vela::Load32(base, GA(uie::kUiRootPtr)) == 0) {
-    call.LogChannel(0x8202263Cu);
+    uie::LogChannel(call, 0x8202263Cu);
     uie::SetResult(ctx, -1);
     return;
   }
@@ -104,7 +104,7 @@ PPC_FUNC(UiInput_Dispatch) {
 PPC_FUNC(UiRoot_CheckWatchedTexts) {
   const uint32_t root = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UiRoot_CheckWatchedTexts);
+  Caller call(ctx, base, addr::UiRoot_CheckWatchedTexts);
   vela::Store32(base, root + 128, 0);
   for (uint32_t entry = vela::Load32(base, GA(urd::kWatchedTextTable));
        entry != 0 && vela::Load8(base, vela::Load32(base, entry)) != 0; entry += 20) {
@@ -125,14 +125,14 @@ PPC_FUNC(ScreenSet_LoadScoped) {
   const uint64_t a = ctx.r5.u64;
   const uint64_t b = ctx.r6.u64;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::ScreenSet_LoadScoped);
-  call.LogB(0x82022690u, {name});
+  Caller call(ctx, base, addr::ScreenSet_LoadScoped);
+  uie::LogB(call, 0x82022690u, {name});
   const uint32_t size = vela::Load32(base, config + 20);
   const uint8_t choice = vela::Load8(base, config + 24);
   call(uie::kMemCreateScopedHeap, {size, choice});
   const uint32_t set = call(addr::ScreenSet_Load, {name, a, b});
   call(uie::kMemDestroyScopedHeap, {size, choice});
-  if (set == 0) call.LogChannel(0x8202265Cu, {name});
+  if (set == 0) uie::LogChannel(call, 0x8202265Cu, {name});
   ctx.r3.u64 = set;
 }
 
@@ -140,7 +140,7 @@ PPC_FUNC(ScreenSet_LoadScoped) {
 PPC_FUNC(Xml_LoadFixedFileScoped) {
   const uint32_t config = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::Xml_LoadFixedFileScoped);
+  Caller call(ctx, base, addr::Xml_LoadFixedFileScoped);
   const uint32_t size = vela::Load32(base, config + 20);
   const uint8_t choice = vela::Load8(base, config + 24);
   call(uie::kMemCreateScopedHeap, {size, choice});
@@ -156,12 +156,12 @@ PPC_FUNC(View_SelectTarget) {
   const uint32_t root = ctx.r3.u32;
   const uint32_t index = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::View_SelectTarget);
+  Caller call(ctx, base, addr::View_SelectTarget);
   const uint32_t set = urd::Slot(base, root, index);
   vela::Store32(base, root + 136, set);
   if (set == 0) return;
   const uint32_t id_text = call(uie::kFormatIntTemp, {vela::Load32(base, set)});
-  call.LogB(0x82022700u, {id_text, index});
+  uie::LogB(call, 0x82022700u, {id_text, index});
   const uint32_t width = uint32_t(TruncToS32(uie::LoadF(base, set + 20)));
   vela::Store32(base, GA(urd::kPublishedWidth), width);
   vela::Store32(base, GA(urd::kViewWidth), width);
@@ -186,7 +186,7 @@ PPC_FUNC(View_SlotHasId) {
 PPC_FUNC(View_ReleaseSlots) {
   const uint32_t root = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::View_ReleaseSlots);
+  Caller call(ctx, base, addr::View_ReleaseSlots);
   for (uint32_t i = 0; i < 3; ++i) {
     const uint32_t set = urd::Slot(base, root, i);
     if (set != 0) call(addr::ScreenSet_ClearFlag4000, {set});

@@ -12,11 +12,11 @@ namespace user_input_detail {
 constexpr uint32_t kStickUpper = 0x82000D08u;
 constexpr uint32_t kStickLower = 0x820230C0u;
 
-constexpr uint32_t kUserInputGetEnabled = 0x824357C8u;
-constexpr uint32_t kUserInputRemapButtons = 0x82435A70u;
-constexpr uint32_t kPadButtonsGetHeld = 0x82445E98u;
-constexpr uint32_t kPadButtonsGetPressed = 0x82445E38u;
-constexpr uint32_t kPadButtonsGetReleased = 0x82445E68u;
+constexpr uint32_t kUserInputGetEnabled = ::guest::addr::UserInput_GetEnabled;
+constexpr uint32_t kUserInputRemapButtons = ::guest::addr::UserInput_RemapButtons;
+constexpr uint32_t kPadButtonsGetHeld = ::guest::addr::PadButtons_GetHeld;
+constexpr uint32_t kPadButtonsGetPressed = ::guest::addr::PadButtons_GetPressed;
+constexpr uint32_t kPadButtonsGetReleased = ::guest::addr::PadButtons_GetReleased;
 
 // Fields of the record; the per-pad words are 4 bytes apart.
 constexpr uint32_t kOptions = 4, kActiveMask = 8, kAnsweringPad = 12;
@@ -36,9 +36,9 @@ namespace uid = user_input_detail;
 PPC_FUNC(UserInput_Init) {
   const uint32_t record = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UserInput_Init);
+  Caller call(ctx, base, addr::UserInput_Init);
   vela::Store32(base, record, 1);
-  call(addr::UserInput_SetActiveMask, {record, uie::S(-1)});
+  call(addr::UserInput_SetActiveMask, {record, S(-1)});
   call(addr::UserInput_SetEnabled, {record, 1});
   for (uint32_t p = 0; p < 4; ++p) vela::Store32(base, record + uid::kTimer + 4 * p, 0);
   vela::Store32(base, record + uid::kOptions, 2);
@@ -53,7 +53,7 @@ PPC_FUNC(UserInput_Update) {
   const uint32_t record = ctx.r3.u32;
   const float dt = float(ctx.f1.f64);
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::UserInput_Update);
+  Caller call(ctx, base, addr::UserInput_Update);
   const float zero = uie::LoadF(base, GA(uie::kZeroFloat));
   for (uint32_t p = 0; p < 4; ++p) {
     auto word = [&](uint32_t field) { return record + field + 4 * p; };
@@ -100,7 +100,7 @@ PPC_FUNC(UserInput_StickDirection) {
     return;
   }
   StackFrame<0x60> frame(ctx, base, 16);
-  uie::Caller call(ctx, base, addr::UserInput_StickDirection);
+  Caller call(ctx, base, addr::UserInput_StickDirection);
   const uint32_t x_at = frame.Local(0), y_at = frame.Local(4);
   call(addr::Input_GetStickXY, {32 * (pad & 0x07FFFFFFu) + 16, x_at, y_at});
   const float x = uie::LoadF(base, x_at), y = uie::LoadF(base, y_at);
@@ -152,7 +152,7 @@ PPC_FUNC(Input_TakePress) {
   const uint32_t action = ctx.r3.u32;
   const uint32_t user = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
-  uie::Caller call(ctx, base, addr::Input_TakePress);
+  Caller call(ctx, base, addr::Input_TakePress);
   auto take = [&](uint32_t id) {
     if (call(addr::Input_WasPressed, {id}) == 0) return false;
     call(addr::Input_ConsumeEdge, {id});

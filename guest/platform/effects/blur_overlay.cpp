@@ -71,52 +71,52 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   const uint32_t g = U32(base, kPostEffectTarget);
   const bool variant = U32(base, B::kVariant) != 0;
 
-  BeginScreenPass(ctx, base, self + 4);
-  Call3(ctx, base, addr::Display_GetTargets, targets, 0, targets + 4, self + 12);
+  BeginScreenPass(ctx, base, self);
+  Caller(ctx, base, self)(addr::Display_GetTargets, {targets, 0, targets + 4});
   const uint32_t a = vela::Load32(base, targets), b = vela::Load32(base, targets + 4);
-  const uint32_t picture = TargetTexture(ctx, base, a, self + 16);
+  const uint32_t picture = TargetTexture(ctx, base, a, self);
   B::FullScreen(base, vertices, picture);
 
   // Pass 1: a copy of the picture in the post-effect target.
-  Call1(ctx, base, addr::RenderTarget_AcquireEdram, g, self + 20);
-  BindTargets(ctx, base, g, 0, self + 24);
-  Call3(ctx, base, addr::Render_SetTextureFilter, 0, 1, 1, self + 28);
-  Call3(ctx, base, addr::Render_SetTextureAddressMode, 0, 2, 2, self + 32);
-  Call2(ctx, base, addr::Render_BindTexture, 0, picture, self + 36);
-  Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 40);
-  DrawQuads(ctx, base, 1, vertices, 2, self + 44);
+  Caller(ctx, base, self)(addr::RenderTarget_AcquireEdram, {g});
+  BindTargets(ctx, base, g, 0, self);
+  Caller(ctx, base, self)(addr::Render_SetTextureFilter, {0, 1, 1});
+  Caller(ctx, base, self)(addr::Render_SetTextureAddressMode, {0, 2, 2});
+  Caller(ctx, base, self)(addr::Render_BindTexture, {0, picture});
+  Caller(ctx, base, self)(addr::Render_SelectVertexDecl, {1});
+  DrawQuads(ctx, base, 1, vertices, 2, self);
 
-  EnsureResource(ctx, base, B::kResource, B::kGuard, addr::BlurOverlayResource_AtExit, self + 48);
+  EnsureResource(ctx, base, B::kResource, B::kGuard, addr::BlurOverlayResource_AtExit, self);
 
   // Pass 2: horizontal blur; the colour target stays the post-effect target.
-  const uint32_t t1 = TargetTexture(ctx, base, g, self + 52);
+  const uint32_t t1 = TargetTexture(ctx, base, g, self);
   vela::Store32(base, r + kPeStage0, t1);
   B::FullScreenCoords(base, vertices, t1);
   vela::Store32(base, r + kPeMode, variant ? 3 : 1);
   vela::StoreFloat(base, r + kPeStepY, o);
   vela::StoreFloat(base, r + kPeStepX, step / float(vela::Load16(base, t1 + kTexWidth)));
-  DrawWithResource(ctx, base, vertices, 24, r, self + 56);
+  DrawWithResource(ctx, base, vertices, 24, r, self);
 
   // Pass 3: vertical blur.
-  const uint32_t t2 = TargetTexture(ctx, base, g, self + 60);
-  BindTargets(ctx, base, g, 0, self + 64);
+  const uint32_t t2 = TargetTexture(ctx, base, g, self);
+  BindTargets(ctx, base, g, 0, self);
   vela::StoreFloat(base, r + kPeStepX, o);
   vela::Store32(base, r + kPeMode, variant ? 4 : 2);
   vela::Store32(base, r + kPeStage0, t2);
   vela::StoreFloat(base, r + kPeStepY, step / float(vela::Load16(base, t2 + kTexHeight)));
-  DrawWithResource(ctx, base, vertices, 24, r, self + 68);
+  DrawWithResource(ctx, base, vertices, 24, r, self);
 
   // Pass 4: the unblurred picture back into the main target.
-  BindTargets(ctx, base, a, b, self + 72);
+  BindTargets(ctx, base, a, b, self);
   B::FullScreen(base, vertices, picture);
-  Call3(ctx, base, addr::Render_SetTextureFilter, 0, 1, 1, self + 76);
-  Call3(ctx, base, addr::Render_SetTextureAddressMode, 0, 2, 2, self + 80);
-  Call2(ctx, base, addr::Render_BindTexture, 0, picture, self + 84);
-  Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 88);
-  DrawQuads(ctx, base, 1, vertices, 2, self + 92);
+  Caller(ctx, base, self)(addr::Render_SetTextureFilter, {0, 1, 1});
+  Caller(ctx, base, self)(addr::Render_SetTextureAddressMode, {0, 2, 2});
+  Caller(ctx, base, self)(addr::Render_BindTexture, {0, picture});
+  Caller(ctx, base, self)(addr::Render_SelectVertexDecl, {1});
+  DrawQuads(ctx, base, 1, vertices, 2, self);
 
-  const uint32_t t3 = TargetTexture(ctx, base, g, self + 96);
-  Call1(ctx, base, addr::RenderTarget_ReleaseEdram, g, self + 100);
+  const uint32_t t3 = TargetTexture(ctx, base, g, self);
+  Caller(ctx, base, self)(addr::RenderTarget_ReleaseEdram, {g});
 
   // Pass 5: the blurred copy blended over the rectangle.
   const float sx = F32(base, kSX), m = F32(base, kM), sy = F32(base, kSY);
@@ -126,13 +126,13 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   for (uint32_t i = 0; i < 4; ++i) {
     B::PutVertex(base, vertices + 24 * i, sx * (xs[i] - m), sy * (ys[i] - m), colour, s * xs[i], t * ys[i]);
   }
-  CallAt(ctx, base, addr::Render_EnableAlphaBlend, self + 104);
-  CallAt(ctx, base, addr::Render_SetBlendAlpha, self + 108);
-  Call2(ctx, base, addr::Render_BindTexture, 0, t3, self + 112);
-  DrawQuads(ctx, base, 1, vertices, 2, self + 116);
+  CallA(ctx, base, addr::Render_EnableAlphaBlend, self);
+  CallA(ctx, base, addr::Render_SetBlendAlpha, self);
+  Caller(ctx, base, self)(addr::Render_BindTexture, {0, t3});
+  DrawQuads(ctx, base, 1, vertices, 2, self);
 
-  CallAt(ctx, base, addr::Render_EnableDepthTest, self + 120);
-  CallAt(ctx, base, addr::Render_DisableAlphaBlend, self + 124);
+  CallA(ctx, base, addr::Render_EnableDepthTest, self);
+  CallA(ctx, base, addr::Render_DisableAlphaBlend, self);
 }
 
 PPC_FUNC(BlurOverlayResource_AtExit) {

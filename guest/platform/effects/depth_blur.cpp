@@ -66,37 +66,37 @@ PPC_FUNC(Render_DrawDepthBlur) {
   const uint32_t r = GA(D::kResource);
   const uint32_t g = U32(base, kPostEffectTarget);
 
-  BeginScreenPass(ctx, base, self + 4);
-  Call3(ctx, base, addr::Display_GetTargets, targets, 0, targets + 4, self + 12);
+  BeginScreenPass(ctx, base, self);
+  Caller(ctx, base, self)(addr::Display_GetTargets, {targets, 0, targets + 4});
   const uint32_t a = vela::Load32(base, targets), b = vela::Load32(base, targets + 4);
-  const uint32_t picture = TargetTexture(ctx, base, a, self + 16);
-  const uint32_t depth = TargetTexture(ctx, base, b, self + 20);
+  const uint32_t picture = TargetTexture(ctx, base, a, self);
+  const uint32_t depth = TargetTexture(ctx, base, b, self);
   D::PatchFetch(base, depth, 6, 0x60A);
   D::PutPositions(base, vertices, rect);
   D::PutCoords(base, vertices, rect, 0, picture);
   D::PutCoords(base, vertices, rect, 1, depth);
 
-  EnsureResource(ctx, base, D::kResource, D::kGuard, addr::DepthBlurResource_AtExit, self + 24);
+  EnsureResource(ctx, base, D::kResource, D::kGuard, addr::DepthBlurResource_AtExit, self);
   vela::Store32(base, r + kPeMode, 0);
   vela::Store32(base, r + kPeStage0, picture);
   vela::Store32(base, r + kPeStage1, depth);
-  vela::StoreFloat(base, r + kPeStepY, u / float(int32_t(AskSlot(ctx, base, g, 2, self + 28))));
-  vela::StoreFloat(base, r + kPeStepX, u / float(int32_t(AskSlot(ctx, base, g, 1, self + 32))));
+  vela::StoreFloat(base, r + kPeStepY, u / float(int32_t(Caller(ctx, base, self).Virtual(g, 2))));
+  vela::StoreFloat(base, r + kPeStepX, u / float(int32_t(Caller(ctx, base, self).Virtual(g, 1))));
 
   // Pass 1: the picture and the depth buffer combined into the post-effect target.
-  Call1(ctx, base, addr::RenderTarget_AcquireEdram, g, self + 36);
-  BindTargets(ctx, base, g, 0, self + 40);
-  if (U8(base, D::kClearFlag) != 0) ClearTargets(ctx, base, 1, U32(base, D::kClearColour), self + 44);
-  Call3(ctx, base, addr::Render_SetTextureFilter, 0, 1, 1, self + 48);
-  Call3(ctx, base, addr::Render_SetTextureFilter, 1, 1, 1, self + 52);
-  Call3(ctx, base, addr::Render_SetTextureAddressMode, 0, 2, 2, self + 56);
-  Call3(ctx, base, addr::Render_SetTextureAddressMode, 1, 2, 2, self + 60);
-  Call1(ctx, base, addr::Render_SelectVertexDecl, 2, self + 64);
-  DrawWithResource(ctx, base, vertices, 32, r, self + 68);
-  BindTargets(ctx, base, 0, 0, self + 72);
+  Caller(ctx, base, self)(addr::RenderTarget_AcquireEdram, {g});
+  BindTargets(ctx, base, g, 0, self);
+  if (U8(base, D::kClearFlag) != 0) ClearTargets(ctx, base, 1, U32(base, D::kClearColour), self);
+  Caller(ctx, base, self)(addr::Render_SetTextureFilter, {0, 1, 1});
+  Caller(ctx, base, self)(addr::Render_SetTextureFilter, {1, 1, 1});
+  Caller(ctx, base, self)(addr::Render_SetTextureAddressMode, {0, 2, 2});
+  Caller(ctx, base, self)(addr::Render_SetTextureAddressMode, {1, 2, 2});
+  Caller(ctx, base, self)(addr::Render_SelectVertexDecl, {2});
+  DrawWithResource(ctx, base, vertices, 32, r, self);
+  BindTargets(ctx, base, 0, 0, self);
 
   // Pass 2: horizontal blur in place.
-  const uint32_t t1 = TargetTexture(ctx, base, g, self + 76);
+  const uint32_t t1 = TargetTexture(ctx, base, g, self);
   vela::Store32(base, r + kPeStage0, t1);
   vela::Store32(base, r + kPeMode, variant == 0 ? 5 : 6);
   D::PutCoords(base, vertices, rect, 0, t1);
@@ -104,33 +104,33 @@ PPC_FUNC(Render_DrawDepthBlur) {
   vela::StoreFloat(base, r + kPeParamA, strength);
   vela::StoreFloat(base, r + kPeParamB, param_b);
   vela::StoreFloat(base, r + kPeStepX, step / float(vela::Load16(base, t1 + kTexWidth)));
-  BindTargets(ctx, base, g, 0, self + 80);
-  DrawWithResource(ctx, base, vertices, 32, r, self + 84);
-  BindTargets(ctx, base, 0, 0, self + 88);
+  BindTargets(ctx, base, g, 0, self);
+  DrawWithResource(ctx, base, vertices, 32, r, self);
+  BindTargets(ctx, base, 0, 0, self);
 
   // Pass 3: vertical blur in place.
-  const uint32_t t2 = TargetTexture(ctx, base, g, self + 92);
-  BindTargets(ctx, base, g, 0, self + 96);
+  const uint32_t t2 = TargetTexture(ctx, base, g, self);
+  BindTargets(ctx, base, g, 0, self);
   vela::StoreFloat(base, r + kPeStepX, o);
   vela::Store32(base, r + kPeStage0, t2);
   vela::StoreFloat(base, r + kPeStepY, step / float(vela::Load16(base, t2 + kTexHeight)));
-  DrawWithResource(ctx, base, vertices, 32, r, self + 100);
+  DrawWithResource(ctx, base, vertices, 32, r, self);
 
-  BindTargets(ctx, base, a, 0, self + 104);
-  Call1(ctx, base, addr::RenderTarget_ReleaseEdram, g, self + 108);
+  BindTargets(ctx, base, a, 0, self);
+  Caller(ctx, base, self)(addr::RenderTarget_ReleaseEdram, {g});
 
   // Pass 4: the blurred image composited with the picture into the main target.
   vela::Store32(base, r + kPeStage0, picture);
   vela::Store32(base, r + kPeMode, 7);
-  vela::Store32(base, r + kPeStage1, TargetTexture(ctx, base, g, self + 112));
+  vela::Store32(base, r + kPeStage1, TargetTexture(ctx, base, g, self));
   D::PutCoords(base, vertices, rect, 0, picture);
   D::PutCoords(base, vertices, rect, 1, t2);
-  Call1(ctx, base, addr::Render_SelectVertexDecl, 2, self + 116);
-  DrawWithResource(ctx, base, vertices, 32, r, self + 120);
+  Caller(ctx, base, self)(addr::Render_SelectVertexDecl, {2});
+  DrawWithResource(ctx, base, vertices, 32, r, self);
 
   D::PatchFetch(base, depth, 22, 0xB48);
-  BindTargets(ctx, base, a, b, self + 124);
-  CallAt(ctx, base, addr::Render_EnableDepthTest, self + 128);
+  BindTargets(ctx, base, a, b, self);
+  CallA(ctx, base, addr::Render_EnableDepthTest, self);
 }
 
 PPC_FUNC(DepthBlurResource_AtExit) {

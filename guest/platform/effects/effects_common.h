@@ -23,7 +23,7 @@ inline constexpr uint32_t kPeStepX = 92, kPeStepY = 96;
 // the C runtime's exit list. The guard word lies in the resource's last zeroed word (+100), so it is set after
 // the construction.
 inline void EnsureResource(vela::PPCContext& ctx, uint8_t* base, uint32_t resource, uint32_t guard,
-                           uint32_t destructor, uint32_t ret) {
+                           uint32_t destructor, uint32_t from) {
   const uint32_t g = GA(guard);
   if (vela::Load32(base, g) & 1u) return;
   const uint32_t r = GA(resource);
@@ -37,7 +37,7 @@ inline void EnsureResource(vela::PPCContext& ctx, uint8_t* base, uint32_t resour
   vela::StoreFloat(base, r + kPeStepY, o);
   vela::Store32(base, r + kPeMode, 0);
   vela::Store32(base, g, vela::Load32(base, g) | 1u);
-  Call1(ctx, base, kAtExit, GA(destructor), ret);
+  Caller(ctx, base, from)(kAtExit, {GA(destructor)});
 }
 
 // The exit routine of a static resource: only the base class's table goes back into the object.
@@ -45,21 +45,14 @@ inline void DestroyResource(uint8_t* base, uint32_t resource) {
   vela::Store32(base, GA(resource), GA(kResourceBaseVtable));
 }
 
-inline void Call3(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t a, uint32_t b, uint32_t c,
-                  uint32_t ret) {
-  ctx.r3.u64 = a;
-  ctx.r4.u64 = b;
-  ctx.r5.u64 = c;
-  CallAt(ctx, base, target, ret);
-}
 
 inline void DrawWithResource(vela::PPCContext& ctx, uint8_t* base, uint32_t vertices, uint32_t stride,
-                             uint32_t resource, uint32_t ret) {
+                             uint32_t resource, uint32_t from) {
   ctx.r3.u64 = 1;
   ctx.r4.u64 = vertices;
   ctx.r5.u64 = stride;
   ctx.r6.u64 = resource;
-  CallAt(ctx, base, addr::Render_DrawQuadsWithResource, ret);
+  CallA(ctx, base, addr::Render_DrawQuadsWithResource, from);
 }
 
 }  // namespace guest::effects

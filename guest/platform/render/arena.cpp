@@ -34,8 +34,8 @@ PPC_FUNC(FrameArena_Overflow) {
   const uint64_t r3 = ctx.r3.u64;
   if (U8(base, kFrameOpen) == 0) return;
   if (U32(base, kFrameArenaCursor) == arena_detail::BufferStart(base)) return;
-  CallAt(ctx, base, addr::FrameArena_Flip, addr::FrameArena_Overflow + 4);
-  CallAt(ctx, base, addr::FrameArena_Reset, addr::FrameArena_Overflow + 8);
+  CallA(ctx, base, addr::FrameArena_Flip, addr::FrameArena_Overflow);
+  CallA(ctx, base, addr::FrameArena_Reset, addr::FrameArena_Overflow);
   ctx.r3.u64 = r3;
 }
 

@@ -2,7 +2,7 @@
 // display globals, the Direct3D device, the front-buffer textures, the colour and depth targets.
 #include "guest/platform/render/render_common.h"
 #include "guest/platform/render/routines.h"
-#include "runtime/console/kernel/imports.h"
+#include "guest/console/kernel/routines.h"
 
 namespace guest {
 
@@ -19,20 +19,20 @@ struct VideoMode {
 };
 
 // Clears a 48-byte record on the caller's stack and has the system fill it.
-VideoMode QueryVideoMode(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t ret) {
+VideoMode QueryVideoMode(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t from) {
   ctx.r3.u64 = record;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = 48;
-  CallAt(ctx, base, callee::kMemset2, ret);
+  CallA(ctx, base, callee::kMemset2, from);
   ctx.r3.u64 = record;
-  Console_XGetVideoMode(ctx, base);
+  CallA(ctx, base, addr::XGetVideoMode, from);
   return {vela::Load32(base, record + 4),  vela::Load32(base, record + 8),  vela::Load32(base, record + 12),
           vela::Load32(base, record + 16), vela::Load32(base, record + 20), vela::Load32(base, record + 24)};
 }
 
 // RenderTarget_Create on a seven-word description; the new target, or 0.
 uint32_t CreateTarget(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame, uint32_t format,
-                      uint32_t width, uint32_t height, uint32_t budget, uint32_t ret) {
+                      uint32_t width, uint32_t height, uint32_t budget, uint32_t from) {
   const uint32_t desc = frame.Local(0x80);
   const uint32_t out = frame.Local(0xA0);
   const uint32_t words[7] = {format, U32(base, kMultisampleType), width, height, 0, 0, budget};
@@ -40,7 +40,7 @@ uint32_t CreateTarget(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x6
   vela::Store32(base, out, 0);
   ctx.r3.u64 = desc;
   ctx.r4.u64 = out;
-  CallAt(ctx, base, callee::kRenderTargetCreate, ret);
+  CallA(ctx, base, callee::kRenderTargetCreate, from);
   return vela::Load32(base, out);
 }
 
@@ -55,7 +55,7 @@ PPC_FUNC(Display_Setup) {
   const uint8_t force169 = uint8_t(ctx.r5.u32), want_depth = uint8_t(ctx.r6.u32);
   const uint32_t self = addr::Display_Setup;
   StackFrame<0x60> frame(ctx, base, 48);
-  const S::VideoMode mode = S::QueryVideoMode(ctx, base, frame.Local(0), self + 4);
+  const S::VideoMode mode = S::QueryVideoMode(ctx, base, frame.Local(0), self);
 
   if (mode.high_definition != 0 && h <= 720) h = 720;
   const uint32_t ms = U32(base, kMultisampleType);
@@ -86,7 +86,7 @@ PPC_FUNC(Display_Setup) {
   ctx.r5.u64 = h;
   ctx.r6.u64 = force169;
   ctx.r7.u64 = want_depth;
-  CallAt(ctx, base, addr::Display_SetVideoMode, self + 8);
+  CallA(ctx, base, addr::Display_SetVideoMode, self);
 }
 
 // Display_SetVideoMode(allocation callbacks r3, width r4, height r5, 16:9 requested r6, depth wanted r7).
@@ -97,7 +97,7 @@ PPC_FUNC(Display_SetVideoMode) {
   const uint8_t requested169 = uint8_t(ctx.r6.u32), want_depth = uint8_t(ctx.r7.u32);
   const uint32_t self = addr::Display_SetVideoMode;
   StackFrame<0x60> frame(ctx, base, 48);
-  const S::VideoMode mode = S::QueryVideoMode(ctx, base, frame.Local(0), self + 4);
+  const S::VideoMode mode = S::QueryVideoMode(ctx, base, frame.Local(0), self);
 
   Put32(base, kBackBufferWidth, width);
   Put32(base, kBackBufferHeight, height);
@@ -116,7 +116,7 @@ PPC_FUNC(Display_SetVideoMode) {
   PutF32(base, kAspectRatio, aspect);
   if (want_depth == 0) Put32(base, kDepthTargetFormat, 0xFFFFFFFFu);
   ctx.r3.u64 = callbacks;
-  CallAt(ctx, base, addr::Device_Create, self + 8);
+  CallA(ctx, base, addr::Device_Create, self);
 }
 
 // Device_Create(allocation callbacks r3 or 0).
@@ -159,7 +159,7 @@ PPC_FUNC(Device_Create) {
   ctx.r6.u64 = 1;
   ctx.r7.u64 = params;
   ctx.r8.u64 = GA(kRenderDevice);
-  CallAt(ctx, base, d3d::kCreateDevice, self + 4);
+  CallA(ctx, base, d3d::kCreateDevice, self);
   if (ctx.r3.s32 < 0) return;
 
   for (uint32_t i = 0; i < 2; ++i) {
@@ -171,35 +171,35 @@ PPC_FUNC(Device_Create) {
     ctx.r8.u64 = U32(base, kFrontBufferFormat);
     ctx.r9.u64 = 0;
     ctx.r10.u64 = 3;
-    CallAt(ctx, base, d3d::kCreateTexture, self + 8 + 4 * i);
+    CallA(ctx, base, d3d::kCreateTexture, self);
     Put32(base, kFrontBuffers + 4 * i, ctx.r3.u32);
   }
 
   ctx.r3.u64 = width >> 1;
   ctx.r4.u64 = height >> 1;
   ctx.r5.u64 = 0;
-  CallAt(ctx, base, callee::kEdramTileCount32, self + 16);
+  CallA(ctx, base, callee::kEdramTileCount32, self);
   const uint32_t budget = (2048u - ctx.r3.u32) >> 1;
 
   uint32_t colour = 0, depth = 0;
   if (U32(base, kColourTargetFormat) != 0xFFFFFFFFu) {
-    colour = S::CreateTarget(ctx, base, frame, U32(base, kColourTargetFormat), width, height, budget, self + 20);
+    colour = S::CreateTarget(ctx, base, frame, U32(base, kColourTargetFormat), width, height, budget, self);
   }
   if (U32(base, kDepthTargetFormat) != 0xFFFFFFFFu) {
-    depth = S::CreateTarget(ctx, base, frame, U32(base, kDepthTargetFormat), width, height, budget, self + 24);
+    depth = S::CreateTarget(ctx, base, frame, U32(base, kDepthTargetFormat), width, height, budget, self);
   }
 
   ctx.r3.u64 = GA(kBoundShaderCache);
   ctx.r4.u64 = 0;
   ctx.r5.u64 = 0xA80;
-  CallAt(ctx, base, callee::kMemset, self + 28);
+  CallA(ctx, base, callee::kMemset, self);
   vela::GuestFill(base, GA(kVertexFormatKeys), 0, 32);
 
-  CallAt(ctx, base, callee::kVertexDeclCacheInit, self + 32);
-  CallAt(ctx, base, callee::kShadersCreateAll, self + 36);
+  CallA(ctx, base, callee::kVertexDeclCacheInit, self);
+  CallA(ctx, base, callee::kShadersCreateAll, self);
   ctx.r3.u64 = width;
   ctx.r4.u64 = height;
-  CallAt(ctx, base, callee::kDebugOutputSink, self + 40);
+  CallA(ctx, base, callee::kDebugOutputSink, self);
 
   const uint32_t a = GA(kResourceA);
   vela::Store32(base, a + 0x15C, 1);
@@ -217,14 +217,14 @@ PPC_FUNC(Device_Create) {
 
   if (colour != 0) {
     ctx.r3.u64 = colour;
-    CallAt(ctx, base, callee::kRenderTargetAcquireEdram, self + 44);
+    CallA(ctx, base, callee::kRenderTargetAcquireEdram, self);
   }
   if (depth != 0) {
     ctx.r3.u64 = depth;
-    CallAt(ctx, base, callee::kRenderTargetAcquireEdram, self + 48);
+    CallA(ctx, base, callee::kRenderTargetAcquireEdram, self);
   }
-  BindTargets(ctx, base, colour, depth, self + 52);
-  if (colour != 0) ClearTargets(ctx, base, depth != 0 ? 7 : 1, 0, self + 56);
+  BindTargets(ctx, base, colour, depth, self);
+  if (colour != 0) ClearTargets(ctx, base, depth != 0 ? 7 : 1, 0, self);
 }
 
 }  // namespace guest

@@ -92,7 +92,7 @@ PPC_FUNC(RenderResourceBase_DeletingDestructor) {
   vela::Store32(base, object, GA(kResourceBaseVtable));
   if (ctx.r4.u32 & 1u) {
     ctx.r3.u64 = object;
-    CallAt(ctx, base, callee::kMemDeleteObject, addr::RenderResourceBase_DeletingDestructor + 4);
+    CallA(ctx, base, callee::kMemDeleteObject, addr::RenderResourceBase_DeletingDestructor);
   }
   ctx.r3.u64 = object;
 }

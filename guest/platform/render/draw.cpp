@@ -17,48 +17,48 @@ bool PaletteSubstitution(const uint8_t* base, uint32_t pixel_shader) {
   return texture != 0 && vela::Load32(base, texture + 80) != 0 && pixel_shader == 2;
 }
 
-void Select(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t index, uint32_t ret) {
+void Select(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t index, uint32_t from) {
   ctx.r3.u64 = index;
-  CallAt(ctx, base, routine, ret);
+  CallA(ctx, base, routine, from);
 }
 
-void SetStageFilters(vela::PPCContext& ctx, uint8_t* base, uint32_t min, uint32_t mag, uint32_t ret) {
+void SetStageFilters(vela::PPCContext& ctx, uint8_t* base, uint32_t min, uint32_t mag, uint32_t from) {
   ctx.r3.u64 = 0;
   ctx.r4.u64 = min;
   ctx.r5.u64 = mag;
-  CallAt(ctx, base, addr::Render_SetTextureFilter, ret);
+  CallA(ctx, base, addr::Render_SetTextureFilter, from);
 }
 
 void DrawUP(vela::PPCContext& ctx, uint8_t* base, uint32_t type, uint32_t count, uint32_t vertices, uint32_t stride,
-            uint32_t ret) {
+            uint32_t from) {
   ctx.r4.u64 = type;
   ctx.r5.u64 = count;
   ctx.r6.u64 = vertices;
   ctx.r7.u64 = stride;
-  CallD3D(ctx, base, d3d::kDrawPrimitiveUP, ret);
+  Caller(ctx, base, from)(d3d::kDrawPrimitiveUP, {Device(base)});
 }
 
-void BeginPair(vela::PPCContext& ctx, uint8_t* base, uint32_t vs, uint32_t ps, uint32_t ret) {
+void BeginPair(vela::PPCContext& ctx, uint8_t* base, uint32_t vs, uint32_t ps, uint32_t from) {
   ctx.r3.u64 = vs;
   ctx.r4.u64 = ps;
-  CallAt(ctx, base, addr::Render_BeginShaderPair, ret);
+  CallA(ctx, base, addr::Render_BeginShaderPair, from);
 }
 
-void EndPair(vela::PPCContext& ctx, uint8_t* base, uint32_t vs, uint32_t ps, uint32_t ret) {
+void EndPair(vela::PPCContext& ctx, uint8_t* base, uint32_t vs, uint32_t ps, uint32_t from) {
   ctx.r3.u64 = vs;
   ctx.r4.u64 = ps;
-  CallAt(ctx, base, addr::Render_EndShaderPair, ret);
+  CallA(ctx, base, addr::Render_EndShaderPair, from);
 }
 
 void DrawPrimitives(vela::PPCContext& ctx, uint8_t* base, uint32_t type, uint32_t count, uint32_t vertices,
-                    uint32_t stride, uint32_t vs, uint32_t ps, uint32_t ret) {
+                    uint32_t stride, uint32_t vs, uint32_t ps, uint32_t from) {
   ctx.r3.u64 = type;
   ctx.r4.u64 = count;
   ctx.r5.u64 = vertices;
   ctx.r6.u64 = stride;
   ctx.r7.u64 = vs;
   ctx.r8.u64 = ps;
-  CallAt(ctx, base, addr::Render_DrawPrimitivesUP, ret);
+  CallA(ctx, base, addr::Render_DrawPrimitivesUP, from);
 }
 
 }  // namespace draw_detail
@@ -71,13 +71,13 @@ PPC_FUNC(Render_BeginShaderPair) {
   uint32_t ps = ctx.r4.u32;
   const uint32_t self = addr::Render_BeginShaderPair;
   Put8(base, kShaderPairOpen, 1);
-  D::Select(ctx, base, callee::kSelectVertexShader, vs, self + 4);
+  D::Select(ctx, base, callee::kSelectVertexShader, vs, self);
   const uint32_t min = U32(base, kTextureFilterTable);
   const uint32_t mag = U32(base, kTextureFilterTable + 4);
   Put32(base, kSavedMinFilter, min);
   Put32(base, kSavedMagFilter, mag);
   if (!D::PaletteSubstitution(base, ps)) {
-    D::Select(ctx, base, callee::kSelectPixelShader, ps, self + 8);
+    D::Select(ctx, base, callee::kSelectPixelShader, ps, self);
     return;
   }
   if (min == 1 && mag == 1) {
@@ -90,8 +90,8 @@ PPC_FUNC(Render_BeginShaderPair) {
   } else {
     ps = 33;
   }
-  D::Select(ctx, base, callee::kSelectPixelShader, ps, self + 12);
-  D::SetStageFilters(ctx, base, 0, 0, self + 16);
+  D::Select(ctx, base, callee::kSelectPixelShader, ps, self);
+  D::SetStageFilters(ctx, base, 0, 0, self);
 }
 
 // Render_EndShaderPair(vertex shader r3, unused; pixel shader r4): puts back stage 0's filters.
@@ -101,7 +101,7 @@ PPC_FUNC(Render_EndShaderPair) {
   Put8(base, kShaderPairOpen, 0);
   if (draw_detail::PaletteSubstitution(base, ps)) {
     draw_detail::SetStageFilters(ctx, base, U32(base, kSavedMinFilter), U32(base, kSavedMagFilter),
-                                 addr::Render_EndShaderPair + 4);
+                                 addr::Render_EndShaderPair);
   }
 }
 
@@ -112,10 +112,10 @@ PPC_FUNC(Render_DrawQuadsUP) {
   const uint32_t quads = ctx.r3.u32, vertices = ctx.r4.u32, stride = ctx.r5.u32;
   const uint32_t vs = ctx.r6.u32, ps = ctx.r7.u32;
   const uint32_t self = addr::Render_DrawQuadsUP;
-  D::BeginPair(ctx, base, vs, ps, self + 4);
-  D::DrawUP(ctx, base, 13, 4 * quads, vertices, stride, self + 8);
-  D::EndPair(ctx, base, vs, ps, self + 12);
-  CallAt(ctx, base, addr::Render_InvalidateClearState, self + 16);
+  D::BeginPair(ctx, base, vs, ps, self);
+  D::DrawUP(ctx, base, 13, 4 * quads, vertices, stride, self);
+  D::EndPair(ctx, base, vs, ps, self);
+  CallA(ctx, base, addr::Render_InvalidateClearState, self);
 }
 
 // Render_DrawPrimitivesUP(type r3, vertex count r4, vertices r5, stride r6, vertex shader r7, pixel shader r8).
@@ -153,10 +153,10 @@ PPC_FUNC(Render_DrawPrimitivesUP) {
   if (primitives == 0) return;
   const uint32_t multiplier = U32(base, D::kVertexCountTable + 8 * type);
   const uint32_t addend = U32(base, D::kVertexCountTable + 4 + 8 * type);
-  D::BeginPair(ctx, base, vs, ps, self + 4);
-  D::DrawUP(ctx, base, type, uint32_t(primitives) * multiplier + addend, vertices, stride, self + 8);
-  D::EndPair(ctx, base, vs, ps, self + 12);
-  CallAt(ctx, base, addr::Render_InvalidateClearState, self + 16);
+  D::BeginPair(ctx, base, vs, ps, self);
+  D::DrawUP(ctx, base, type, uint32_t(primitives) * multiplier + addend, vertices, stride, self);
+  D::EndPair(ctx, base, vs, ps, self);
+  CallA(ctx, base, addr::Render_InvalidateClearState, self);
 }
 
 // Render_DrawQuadsWithResource(quads r3, vertices r4, stride r5, resource r6): the resource's slot 1 applies
@@ -165,25 +165,25 @@ PPC_FUNC(Render_DrawQuadsWithResource) {
   using namespace render;
   const uint32_t quads = ctx.r3.u32, vertices = ctx.r4.u32, stride = ctx.r5.u32, resource = ctx.r6.u32;
   const uint32_t self = addr::Render_DrawQuadsWithResource;
-  CallSlot(ctx, base, resource, 1, self + 4);
-  draw_detail::DrawUP(ctx, base, 13, 4 * quads, vertices, stride, self + 8);
-  CallAt(ctx, base, addr::Render_InvalidateClearState, self + 12);
+  Caller(ctx, base, self).Virtual(resource, 1);
+  draw_detail::DrawUP(ctx, base, 13, 4 * quads, vertices, stride, self);
+  CallA(ctx, base, addr::Render_InvalidateClearState, self);
 }
 
 PPC_FUNC(Render_DrawTexturedQuads) {
   using namespace render;
   const uint32_t quads = ctx.r3.u32, vertices = ctx.r4.u32;
   const uint32_t self = addr::Render_DrawTexturedQuads;
-  draw_detail::Select(ctx, base, callee::kSelectVertexDecl, 1, self + 4);
-  DrawQuads(ctx, base, quads, vertices, 2, self + 8);
+  draw_detail::Select(ctx, base, callee::kSelectVertexDecl, 1, self);
+  DrawQuads(ctx, base, quads, vertices, 2, self);
 }
 
 PPC_FUNC(Render_DrawColouredPrimitives) {
   using namespace render;
   const uint32_t type = ctx.r3.u32, count = ctx.r4.u32, vertices = ctx.r5.u32;
   const uint32_t self = addr::Render_DrawColouredPrimitives;
-  draw_detail::Select(ctx, base, callee::kSelectVertexDecl, 0, self + 4);
-  draw_detail::DrawPrimitives(ctx, base, type, count, vertices, 16, 0, 1, self + 8);
+  draw_detail::Select(ctx, base, callee::kSelectVertexDecl, 0, self);
+  draw_detail::DrawPrimitives(ctx, base, type, count, vertices, 16, 0, 1, self);
 }
 
 // Without a stage-0 texture the vertices are drawn untextured, though they carry texture coordinates.
@@ -191,9 +191,9 @@ PPC_FUNC(Render_DrawTexturedPrimitives) {
   using namespace render;
   const uint32_t type = ctx.r3.u32, count = ctx.r4.u32, vertices = ctx.r5.u32;
   const uint32_t self = addr::Render_DrawTexturedPrimitives;
-  draw_detail::Select(ctx, base, callee::kSelectVertexDecl, 1, self + 4);
+  draw_detail::Select(ctx, base, callee::kSelectVertexDecl, 1, self);
   const bool textured = U32(base, kTextureStageTable) != 0;
-  draw_detail::DrawPrimitives(ctx, base, type, count, vertices, 24, textured ? 1 : 0, textured ? 2 : 1, self + 8);
+  draw_detail::DrawPrimitives(ctx, base, type, count, vertices, 24, textured ? 1 : 0, textured ? 2 : 1, self);
 }
 
 // Render_DrawIndexedTriangles(vertex buffer r3, index buffer r4, r5, r6, draw r7, triangles r9, stride r10).
@@ -208,15 +208,15 @@ PPC_FUNC(Render_DrawIndexedTriangles) {
   ctx.r6.u64 = 0;
   ctx.r7.u64 = stride;
   ctx.r8.u64 = 1;
-  CallD3D(ctx, base, d3d::kSetStreamSource, self + 4);
+  Caller(ctx, base, self)(d3d::kSetStreamSource, {Device(base)});
   ctx.r4.u64 = ib;
-  CallD3D(ctx, base, d3d::kSetIndices, self + 8);
+  Caller(ctx, base, self)(d3d::kSetIndices, {Device(base)});
   ctx.r4.u64 = 4;
   ctx.r5.u64 = b;
   ctx.r6.u64 = a;
   ctx.r7.u64 = 3 * triangles;
-  CallD3D(ctx, base, d3d::kDrawIndexedPrimitive, self + 12);
-  CallAt(ctx, base, addr::Render_InvalidateClearState, self + 16);
+  Caller(ctx, base, self)(d3d::kDrawIndexedPrimitive, {Device(base)});
+  CallA(ctx, base, addr::Render_InvalidateClearState, self);
 }
 
 // Render_ApplyRenderResource(slot 3 argument r3, vertex-format key r4): the current resource (or the default
@@ -226,13 +226,13 @@ PPC_FUNC(Render_ApplyRenderResource) {
   const uint32_t argument = ctx.r3.u32, key = ctx.r4.u32;
   const uint32_t self = addr::Render_ApplyRenderResource;
   ctx.r3.u64 = key;
-  CallAt(ctx, base, callee::kSetVertexFormatKey, self + 4);
-  CallAt(ctx, base, addr::Render_UploadLighting, self + 8);
+  CallA(ctx, base, callee::kSetVertexFormatKey, self);
+  CallA(ctx, base, addr::Render_UploadLighting, self);
   uint32_t resource = U32(base, kCurrentRenderResource);
   if (resource == 0) resource = GA(kDefaultResource);
   ctx.r4.u64 = argument;
-  CallSlot(ctx, base, resource, 3, self + 12);
-  CallSlot(ctx, base, resource, 1, self + 16);
+  Caller(ctx, base, self).Virtual(resource, 3);
+  Caller(ctx, base, self).Virtual(resource, 1);
 }
 
 PPC_FUNC(Render_EmptyRoutine) {

@@ -192,12 +192,12 @@ PPC_FUNC(Render_UploadLighting) {
   ctx.r5.u64 = block;
   ctx.r6.u64 = 19;
   ctx.r7.u64 = 0x1F80000000000000ull;  // groups of c12..c35
-  CallD3D(ctx, base, d3d::kSetVertexShaderConstantF, addr::Render_UploadLighting + 4);
+  Caller(ctx, base, addr::Render_UploadLighting)(d3d::kSetVertexShaderConstantF, {Device(base)});
   ctx.r4.u64 = 0;
   ctx.r5.u64 = block;
   ctx.r6.u64 = 19;
   ctx.r7.u64 = 0xF800000000000000ull;  // groups of c0..c19
-  CallD3D(ctx, base, d3d::kSetPixelShaderConstantF, addr::Render_UploadLighting + 8);
+  Caller(ctx, base, addr::Render_UploadLighting)(d3d::kSetPixelShaderConstantF, {Device(base)});
   vela::Store8(base, L::State(L::kDirty), 0);
 }
 

@@ -15,12 +15,12 @@ constexpr uint32_t kQuadDepth = 0x8200E1E4u;
 constexpr uint32_t kInterlaceZ = 0x8200E2F4u;
 constexpr uint32_t kInterlaceW = 0x8200E2F0u;
 
-void Viewport(vela::PPCContext& ctx, uint8_t* base, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t ret) {
+void Viewport(vela::PPCContext& ctx, uint8_t* base, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t from) {
   ctx.r3.s64 = x0;
   ctx.r4.s64 = y0;
   ctx.r5.s64 = x1;
   ctx.r6.s64 = y1;
-  CallAt(ctx, base, addr::Render_SetViewport, ret);
+  CallA(ctx, base, addr::Render_SetViewport, from);
 }
 
 struct Picture {
@@ -28,23 +28,23 @@ struct Picture {
 };
 
 // Display target 0, the depth target and target 0's picture texture.
-Picture TakePicture(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame, uint32_t ret) {
+Picture TakePicture(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame, uint32_t from) {
   const uint32_t out_colour = frame.Local(0x60), out_depth = frame.Local(0x64);
   ctx.r3.u64 = out_colour;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = out_depth;
-  CallAt(ctx, base, addr::Display_GetTargets, ret);
+  CallA(ctx, base, addr::Display_GetTargets, from);
   Picture p{vela::Load32(base, out_colour), vela::Load32(base, out_depth), 0};
-  p.texture = TargetTexture(ctx, base, p.target, ret + 4);
+  p.texture = TargetTexture(ctx, base, p.target, from);
   return p;
 }
 
 // Depth test, alpha test and blending off, identity view and world, the screen-filling projection.
-void PassStates(vela::PPCContext& ctx, uint8_t* base, uint32_t ret) {
+void PassStates(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
   const uint32_t steps[5] = {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest,
                              addr::Render_DisableAlphaBlend, addr::Render_ResetViewMatrix,
                              addr::Render_ResetWorldMatrix};
-  for (uint32_t i = 0; i < 5; ++i) CallAt(ctx, base, steps[i], ret + 4 * i);
+  for (uint32_t i = 0; i < 5; ++i) CallA(ctx, base, steps[i], from);
   const float n = F32(base, kQuadN), u = F32(base, kK1), o = F32(base, kK0);
   SetF(ctx.f1, n);
   SetF(ctx.f2, u);
@@ -52,7 +52,7 @@ void PassStates(vela::PPCContext& ctx, uint8_t* base, uint32_t ret) {
   SetF(ctx.f4, u);
   SetF(ctx.f5, o);
   SetF(ctx.f6, u);
-  CallAt(ctx, base, addr::Render_SetOrthoProjection, ret + 20);
+  CallA(ctx, base, addr::Render_SetOrthoProjection, from);
 }
 
 // The four vertices of the screen-filling quad (declaration 1: position, colour, texture coordinates).
@@ -73,21 +73,21 @@ void BuildQuad(uint8_t* base, uint32_t vertices, uint32_t texture) {
 }
 
 // Stage 0 = the picture, linear filtering, clamped addressing; one quad with the given pixel shader.
-void DrawPicture(vela::PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t vertices, uint32_t ps, uint32_t ret) {
+void DrawPicture(vela::PPCContext& ctx, uint8_t* base, uint32_t texture, uint32_t vertices, uint32_t ps, uint32_t from) {
   ctx.r3.u64 = 0;
   ctx.r4.u64 = 1;
   ctx.r5.u64 = 1;
-  CallAt(ctx, base, addr::Render_SetTextureFilter, ret);
+  CallA(ctx, base, addr::Render_SetTextureFilter, from);
   ctx.r3.u64 = 0;
   ctx.r4.u64 = 2;
   ctx.r5.u64 = 2;
-  CallAt(ctx, base, addr::Render_SetTextureAddressMode, ret + 4);
+  CallA(ctx, base, addr::Render_SetTextureAddressMode, from);
   ctx.r3.u64 = 0;
   ctx.r4.u64 = texture;
-  CallAt(ctx, base, addr::Render_BindTexture, ret + 8);
+  CallA(ctx, base, addr::Render_BindTexture, from);
   ctx.r3.u64 = 1;
-  CallAt(ctx, base, callee::kSelectVertexDecl, ret + 12);
-  DrawQuads(ctx, base, 1, vertices, ps, ret + 16);
+  CallA(ctx, base, callee::kSelectVertexDecl, from);
+  DrawQuads(ctx, base, 1, vertices, ps, from);
 }
 
 }  // namespace present_detail
@@ -97,7 +97,7 @@ PPC_FUNC(Display_BeginFrame) {
   namespace P = present_detail;
   const uint32_t self = addr::Display_BeginFrame;
   Put8(base, kFrameOpen, 1);
-  CallAt(ctx, base, addr::FrameArena_Reset, self + 4);
+  CallA(ctx, base, addr::FrameArena_Reset, self);
   const uint32_t t0 = U32(base, kDisplayObjectTable), t1 = U32(base, kDisplayObjectTable + 4);
   const uint32_t depth = U32(base, kDisplayDepthObject);
   if (t0 != 0) vela::Store8(base, t0 + kRtColourValid, 0);
@@ -111,9 +111,9 @@ PPC_FUNC(Display_BeginFrame) {
     StackFrame<0x60> frame(ctx, base, 16);
     const uint32_t colour = frame.Local(0);
     vela::GuestCopy(base, colour, GA(P::kTiledClearColourData), 16);
-    BeginTiling(ctx, base, target, colour, self + 8);
-    CallAt(ctx, base, addr::Render_ApplyViewport, self + 12);
-    ClearTargets(ctx, base, 7, 0, self + 16);
+    BeginTiling(ctx, base, target, colour, self);
+    CallA(ctx, base, addr::Render_ApplyViewport, self);
+    ClearTargets(ctx, base, 7, 0, self);
   }
   Put32(base, kFrameWordA, 1);
   Put8(base, kFrameByteB, 0);
@@ -123,20 +123,20 @@ PPC_FUNC(Display_Present) {
   using namespace render;
   const uint32_t self = addr::Display_Present;
   if (U8(base, kFrameOpen) == 0) return;
-  if (U8(base, kPillarbox) != 0) CallAt(ctx, base, addr::Display_PillarboxPass, self + 4);
+  if (U8(base, kPillarbox) != 0) CallA(ctx, base, addr::Display_PillarboxPass, self);
   if (U8(base, kInterlaced) != 0 && U8(base, kInterlacePassEnabled) != 0) {
-    CallAt(ctx, base, addr::Display_InterlacePass, self + 8);
+    CallA(ctx, base, addr::Display_InterlacePass, self);
   }
-  CallAt(ctx, base, addr::FrameArena_Flip, self + 12);
+  CallA(ctx, base, addr::FrameArena_Flip, self);
   for (uint32_t stage = 0; stage < 8; ++stage) {
     ctx.r3.u64 = stage;
-    CallAt(ctx, base, addr::Render_UnbindTexture, self + 16);
+    CallA(ctx, base, addr::Render_UnbindTexture, self);
   }
   ctx.r4.u64 = ctx.r5.u64 = ctx.r6.u64 = ctx.r7.u64 = 0;
   ctx.r8.u64 = 1;
-  CallD3D(ctx, base, d3d::kSetStreamSource, self + 20);
+  Caller(ctx, base, self)(d3d::kSetStreamSource, {Device(base)});
   ctx.r4.u64 = 0;
-  CallD3D(ctx, base, d3d::kSetIndices, self + 24);
+  Caller(ctx, base, self)(d3d::kSetIndices, {Device(base)});
 
   const uint32_t index = U32(base, kFrontBufferIndex);
   const uint32_t front = U32(base, kFrontBuffers + 4 * index);
@@ -149,7 +149,7 @@ PPC_FUNC(Display_Present) {
     ctx.r7.u64 = 0;
     SetF(ctx.f1, unit);
     ctx.r9.u64 = ctx.r10.u64 = 0;
-    CallD3D(ctx, base, d3d::kEndTiling, self + 28);
+    Caller(ctx, base, self)(d3d::kEndTiling, {Device(base)});
     Put8(base, kTiledFrameOpen, 0);
   } else {
     ctx.r4.u64 = ctx.r5.u64 = 0;
@@ -158,12 +158,12 @@ PPC_FUNC(Display_Present) {
     SetF(ctx.f1, unit);
     vela::Store64(base, frame.sp() + 0x50, 0);  // the two stack arguments (r1+0x54, r1+0x5C)
     vela::Store64(base, frame.sp() + 0x58, 0);
-    CallD3D(ctx, base, d3d::kResolve, self + 32);
+    Caller(ctx, base, self)(d3d::kResolve, {Device(base)});
   }
-  CallD3D(ctx, base, d3d::kPrePresent, self + 36);
+  Caller(ctx, base, self)(d3d::kPrePresent, {Device(base)});
   ctx.r4.u64 = front;
   ctx.r5.u64 = 0;
-  CallD3D(ctx, base, d3d::kPresent, self + 40);
+  Caller(ctx, base, self)(d3d::kPresent, {Device(base)});
   Put8(base, kFrameOpen, 0);
   Put32(base, kPresentedFrames, U32(base, kPresentedFrames) + 1);
   Put32(base, kFrontBufferIndex, (U32(base, kFrontBufferIndex) - 1u) & 1u);
@@ -175,20 +175,20 @@ PPC_FUNC(Display_PillarboxPass) {
   namespace P = present_detail;
   const uint32_t self = addr::Display_PillarboxPass;
   StackFrame<0x60> frame(ctx, base, 0x70);
-  const P::Picture pic = P::TakePicture(ctx, base, frame, self + 4);
-  BindTargets(ctx, base, 0, 0, self + 12);
-  P::PassStates(ctx, base, self + 16);
+  const P::Picture pic = P::TakePicture(ctx, base, frame, self);
+  BindTargets(ctx, base, 0, 0, self);
+  P::PassStates(ctx, base, self);
   const uint32_t vertices = frame.Local(0);
   P::BuildQuad(base, vertices, pic.texture);
-  BindTargets(ctx, base, pic.target, pic.depth, self + 40);
-  ClearTargets(ctx, base, 1, U32(base, kPillarboxBorderColour), self + 44);
-  const int32_t w = int32_t(AskSlot(ctx, base, pic.target, 1, self + 48));
-  const int32_t h = int32_t(AskSlot(ctx, base, pic.target, 2, self + 52));
+  BindTargets(ctx, base, pic.target, pic.depth, self);
+  ClearTargets(ctx, base, 1, U32(base, kPillarboxBorderColour), self);
+  const int32_t w = int32_t(Caller(ctx, base, self).Virtual(pic.target, 1));
+  const int32_t h = int32_t(Caller(ctx, base, self).Virtual(pic.target, 2));
   const int32_t w43 = (4 * h) / 3;
   const int32_t x = (w - w43) / 2;
-  P::Viewport(ctx, base, x, 0, x + w43, h, self + 56);
-  P::DrawPicture(ctx, base, pic.texture, vertices, 2, self + 60);
-  P::Viewport(ctx, base, 0, 0, w, h, self + 80);
+  P::Viewport(ctx, base, x, 0, x + w43, h, self);
+  P::DrawPicture(ctx, base, pic.texture, vertices, 2, self);
+  P::Viewport(ctx, base, 0, 0, w, h, self);
 }
 
 // Draws the picture back through pixel shader 41 with its texel steps in pixel constant c0.
@@ -197,17 +197,17 @@ PPC_FUNC(Display_InterlacePass) {
   namespace P = present_detail;
   const uint32_t self = addr::Display_InterlacePass;
   StackFrame<0x60> frame(ctx, base, 0x70);
-  const P::Picture pic = P::TakePicture(ctx, base, frame, self + 4);
-  BindTargets(ctx, base, 0, 0, self + 12);
-  BindTargets(ctx, base, pic.target, pic.depth, self + 16);
-  P::PassStates(ctx, base, self + 20);
+  const P::Picture pic = P::TakePicture(ctx, base, frame, self);
+  BindTargets(ctx, base, 0, 0, self);
+  BindTargets(ctx, base, pic.target, pic.depth, self);
+  P::PassStates(ctx, base, self);
   const uint32_t vertices = frame.Local(0);
   P::BuildQuad(base, vertices, pic.texture);
   const float u = F32(base, kK1);
   const float height = float(vela::Load16(base, pic.texture + 2));
   const float width = float(vela::Load16(base, pic.texture));
   ShadowRegister(base, true, 0, u / height, u / width, F32(base, P::kInterlaceZ), F32(base, P::kInterlaceW));
-  P::DrawPicture(ctx, base, pic.texture, vertices, 41, self + 44);
+  P::DrawPicture(ctx, base, pic.texture, vertices, 41, self);
 }
 
 }  // namespace guest

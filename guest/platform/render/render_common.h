@@ -169,7 +169,7 @@ inline constexpr uint32_t kRenderTargetAcquireEdram = ::guest::addr::RenderTarge
 inline constexpr uint32_t kRenderTargetCreate = ::guest::addr::RenderTarget_Create;
 inline constexpr uint32_t kVertexDeclCacheInit = ::guest::addr::VertexDeclCache_Init;
 inline constexpr uint32_t kEdramTileCount32 = ::guest::addr::Edram_TileCount32;
-inline constexpr uint32_t kDebugOutputSink = 0x8394B190u;
+inline constexpr uint32_t kDebugOutputSink = ::guest::addr::DebugOutputSink;
 }  // namespace callee
 
 // RenderTarget fields.
@@ -204,77 +204,48 @@ inline void PutF32(uint8_t* base, uint32_t a, float v) { vela::StoreFloat(base, 
 
 inline uint32_t Device(const uint8_t* base) { return U32(base, kRenderDevice); }
 
-// A call to the routine at an image A code address with the return address the caller gives.
-inline void CallAt(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
-  vela::Call(ctx, base, GA(target), return_address);
-}
-
-// A Direct3D runtime call with the device in r3; the caller has placed the other arguments.
-inline void CallD3D(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t return_address) {
-  ctx.r3.u64 = Device(base);
-  CallAt(ctx, base, routine, return_address);
-}
-
-// A one-value Direct3D setter: device in r3, value in r4.
-inline void SetD3D(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t value, uint32_t ret) {
-  ctx.r4.u64 = value;
-  CallD3D(ctx, base, routine, ret);
-}
-
-// Virtual slot n of a guest object: the routine at (its table) + 4n, called with the object in r3.
-inline void CallSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t ret) {
-  const uint32_t target = SlotTarget(base, object, slot);
-  ctx.r3.u64 = object;
-  vela::Call(ctx, base, target, ret);
-}
-
-// A virtual slot's integer result.
-inline uint32_t AskSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t slot, uint32_t ret) {
-  CallSlot(ctx, base, object, slot, ret);
-  return ctx.r3.u32;
-}
 
 // Slot 5 with argument 0: a render target's texture record, resolved first when stale.
-inline uint32_t TargetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t ret) {
+inline uint32_t TargetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t from) {
   ctx.r4.u64 = 0;
-  return AskSlot(ctx, base, target, 5, ret);
+  return Caller(ctx, base, from).Virtual(target, 5);
 }
 
 // Render_BindTargets with display slot 0: the colour and depth targets, either may be 0.
-inline void BindTargets(vela::PPCContext& ctx, uint8_t* base, uint32_t colour, uint32_t depth, uint32_t ret) {
+inline void BindTargets(vela::PPCContext& ctx, uint8_t* base, uint32_t colour, uint32_t depth, uint32_t from) {
   ctx.r3.u64 = colour;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = depth;
-  CallAt(ctx, base, addr::Render_BindTargets, ret);
+  CallA(ctx, base, addr::Render_BindTargets, from);
 }
 
 // Render_Clear of the buffers in `flags`: colour to `colour`, depth to K1, stencil to 0.
-inline void ClearTargets(vela::PPCContext& ctx, uint8_t* base, uint32_t flags, uint32_t colour, uint32_t ret) {
+inline void ClearTargets(vela::PPCContext& ctx, uint8_t* base, uint32_t flags, uint32_t colour, uint32_t from) {
   ctx.r3.u64 = flags;
   ctx.r4.u64 = colour;
   ctx.r5.u64 = 0;
   SetF(ctx.f1, F32(base, kK1));
-  CallAt(ctx, base, addr::Render_Clear, ret);
+  CallA(ctx, base, addr::Render_Clear, from);
 }
 
 // Opens a tiled frame over a tiled colour target, its tiles cleared to the four floats at `clear_colour`.
-inline void BeginTiling(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t clear_colour, uint32_t ret) {
+inline void BeginTiling(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t clear_colour, uint32_t from) {
   ctx.r4.u64 = vela::Load32(base, target + kRtTilingFlags);
   ctx.r5.u64 = vela::Load32(base, target + kRtTileCount);
   ctx.r6.u64 = vela::Load32(base, target + kRtTileRects);
   ctx.r7.u64 = clear_colour;
   SetF(ctx.f1, F32(base, kK1));
   ctx.r9.u64 = 0;
-  CallD3D(ctx, base, d3d::kBeginTiling, ret);
+  Caller(ctx, base, from)(d3d::kBeginTiling, {Device(base)});
   Put8(base, kTiledFrameOpen, 1);
 }
 
-// The state a screen-filling pass begins with: no depth test, alpha test or blending, identity view and world
-// (each returning to `ret`), and an orthographic view of K2..K1 by K2..K1 by K0..K1 (returning to ret + 4).
-inline void BeginScreenPass(vela::PPCContext& ctx, uint8_t* base, uint32_t ret) {
+// The state a screen-filling pass begins with: no depth test, alpha test or blending, identity view and world,
+// and an orthographic view of K2..K1 by K2..K1 by K0..K1; `from` is the routine that calls them.
+inline void BeginScreenPass(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
   for (uint32_t routine : {addr::Render_DisableDepthTest, addr::Render_DisableAlphaTest, addr::Render_DisableAlphaBlend,
                            addr::Render_ResetViewMatrix, addr::Render_ResetWorldMatrix}) {
-    CallAt(ctx, base, routine, ret);
+    CallA(ctx, base, routine, from);
   }
   const float k = F32(base, kK2), u = F32(base, kK1), o = F32(base, kK0);
   SetF(ctx.f1, k);
@@ -283,18 +254,18 @@ inline void BeginScreenPass(vela::PPCContext& ctx, uint8_t* base, uint32_t ret) 
   SetF(ctx.f4, u);
   SetF(ctx.f5, o);
   SetF(ctx.f6, u);
-  CallAt(ctx, base, addr::Render_SetOrthoProjection, ret + 4);
+  CallA(ctx, base, addr::Render_SetOrthoProjection, from);
 }
 
 // Render_DrawQuadsUP of 24-byte vertices through vertex shader 1 and the given pixel shader.
 inline void DrawQuads(vela::PPCContext& ctx, uint8_t* base, uint32_t quads, uint32_t vertices, uint32_t pixel_shader,
-                      uint32_t ret) {
+                      uint32_t from) {
   ctx.r3.u64 = quads;
   ctx.r4.u64 = vertices;
   ctx.r5.u64 = 24;
   ctx.r6.u64 = 1;
   ctx.r7.u64 = pixel_shader;
-  CallAt(ctx, base, addr::Render_DrawQuadsUP, ret);
+  CallA(ctx, base, addr::Render_DrawQuadsUP, from);
 }
 
 // Writes four floats at a guest address.

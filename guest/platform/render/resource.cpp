@@ -41,7 +41,7 @@ PPC_FUNC(RenderResource_Construct) {
   for (uint32_t t = 0; t < 2; ++t) {
     ctx.r3.u64 = object;
     ctx.r4.u64 = t;
-    CallAt(ctx, base, callee::kTextureTransformSetIdentity, self + 4 + 4 * t);
+    CallA(ctx, base, callee::kTextureTransformSetIdentity, self);
   }
   ctx.r3.u64 = object;
 }
@@ -62,7 +62,7 @@ PPC_FUNC(RenderResource_Destruct) {
     const uint32_t texture = vela::Load32(base, word);
     if (texture == 0) continue;
     ctx.r3.u64 = texture;
-    CallAt(ctx, base, callee::kTextureFreeMemory, self + 4);
+    CallA(ctx, base, callee::kTextureFreeMemory, self);
   }
   vela::Store32(base, object, GA(kResourceBaseVtable));
 }
@@ -71,10 +71,10 @@ PPC_FUNC(RenderResource_DeletingDestructor) {
   using namespace render;
   const uint32_t object = ctx.r3.u32, flags = ctx.r4.u32;
   const uint32_t self = addr::RenderResource_DeletingDestructor;
-  CallAt(ctx, base, addr::RenderResource_Destruct, self + 4);
+  CallA(ctx, base, addr::RenderResource_Destruct, self);
   if (flags & 1u) {
     ctx.r3.u64 = object;
-    CallAt(ctx, base, callee::kMemDeleteObject, self + 8);
+    CallA(ctx, base, callee::kMemDeleteObject, self);
   }
   ctx.r3.u64 = object;
 }

@@ -11,83 +11,83 @@ using namespace render;
 
 // A fixed blend: operation, source factor, destination factor, in that order.
 void SetBlend(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t op, uint32_t src, uint32_t dst) {
-  SetD3D(ctx, base, d3d::kSetBlendOp, op, self + 4);
-  SetD3D(ctx, base, d3d::kSetSrcBlend, src, self + 8);
-  SetD3D(ctx, base, d3d::kSetDestBlend, dst, self + 12);
+  Caller(ctx, base, self)(d3d::kSetBlendOp, {Device(base), op});
+  Caller(ctx, base, self)(d3d::kSetSrcBlend, {Device(base), src});
+  Caller(ctx, base, self)(d3d::kSetDestBlend, {Device(base), dst});
 }
 
 // A stencil wrapper's per-face call: the front setter for a nonzero face, else the back one.
 void SetFace(vela::PPCContext& ctx, uint8_t* base, uint32_t face, uint32_t front, uint32_t back, uint32_t value,
-             uint32_t ret) {
-  SetD3D(ctx, base, face != 0 ? front : back, value, ret);
+             uint32_t from) {
+  Caller(ctx, base, from)(face != 0 ? front : back, {Device(base), value});
 }
 
 }  // namespace state_detail
 
 PPC_FUNC(Render_EnableAlphaTest) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetAlphaTestEnable, 1, addr::Render_EnableAlphaTest + 4);
+  Caller(ctx, base, addr::Render_EnableAlphaTest)(d3d::kSetAlphaTestEnable, {Device(base), 1});
 }
 PPC_FUNC(Render_DisableAlphaTest) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetAlphaTestEnable, 0, addr::Render_DisableAlphaTest + 4);
+  Caller(ctx, base, addr::Render_DisableAlphaTest)(d3d::kSetAlphaTestEnable, {Device(base), 0});
 }
 // The mirror byte is stored before the call: the clear logic reads it to know whether drawing writes depth.
 PPC_FUNC(Render_EnableDepthTest) {
   using namespace render;
   Put8(base, kDepthTestMirror, 1);
-  SetD3D(ctx, base, d3d::kSetZEnable, 1, addr::Render_EnableDepthTest + 4);
+  Caller(ctx, base, addr::Render_EnableDepthTest)(d3d::kSetZEnable, {Device(base), 1});
 }
 PPC_FUNC(Render_DisableDepthTest) {
   using namespace render;
   Put8(base, kDepthTestMirror, 0);
-  SetD3D(ctx, base, d3d::kSetZEnable, 0, addr::Render_DisableDepthTest + 4);
+  Caller(ctx, base, addr::Render_DisableDepthTest)(d3d::kSetZEnable, {Device(base), 0});
 }
 PPC_FUNC(Render_EnableDepthWrite) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetZWriteEnable, 1, addr::Render_EnableDepthWrite + 4);
+  Caller(ctx, base, addr::Render_EnableDepthWrite)(d3d::kSetZWriteEnable, {Device(base), 1});
 }
 PPC_FUNC(Render_DisableDepthWrite) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetZWriteEnable, 0, addr::Render_DisableDepthWrite + 4);
+  Caller(ctx, base, addr::Render_DisableDepthWrite)(d3d::kSetZWriteEnable, {Device(base), 0});
 }
 PPC_FUNC(Render_EnableAlphaBlend) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetAlphaBlendEnable, 1, addr::Render_EnableAlphaBlend + 4);
+  Caller(ctx, base, addr::Render_EnableAlphaBlend)(d3d::kSetAlphaBlendEnable, {Device(base), 1});
 }
 PPC_FUNC(Render_DisableAlphaBlend) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetAlphaBlendEnable, 0, addr::Render_DisableAlphaBlend + 4);
+  Caller(ctx, base, addr::Render_DisableAlphaBlend)(d3d::kSetAlphaBlendEnable, {Device(base), 0});
 }
 
 // Re-applies the mode last given to Render_SetCullMode (a pass that turned culling off restores it so).
 PPC_FUNC(Render_SetCullDefault) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetCullMode, U32(base, kRenderCullMode), addr::Render_SetCullDefault + 4);
+  Caller(ctx, base, addr::Render_SetCullDefault)(d3d::kSetCullMode, {Device(base), U32(base, kRenderCullMode)});
 }
 PPC_FUNC(Render_SetCullNone) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetCullMode, 0, addr::Render_SetCullNone + 4);
+  Caller(ctx, base, addr::Render_SetCullNone)(d3d::kSetCullMode, {Device(base), 0});
 }
 PPC_FUNC(Render_SetCullMode) {
   using namespace render;
   const uint32_t mode = ctx.r3.u32;
-  SetD3D(ctx, base, d3d::kSetCullMode, mode, addr::Render_SetCullMode + 4);
+  Caller(ctx, base, addr::Render_SetCullMode)(d3d::kSetCullMode, {Device(base), mode});
   Put32(base, kRenderCullMode, mode);
 }
 
 PPC_FUNC(Render_SetColorWriteAll) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetColorWriteEnable0, 15, addr::Render_SetColorWriteAll + 4);
+  Caller(ctx, base, addr::Render_SetColorWriteAll)(d3d::kSetColorWriteEnable0, {Device(base), 15});
 }
 PPC_FUNC(Render_SetColorWriteAlphaOnly) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetColorWriteEnable0, 8, addr::Render_SetColorWriteAlphaOnly + 4);
+  Caller(ctx, base, addr::Render_SetColorWriteAlphaOnly)(d3d::kSetColorWriteEnable0, {Device(base), 8});
 }
 
 PPC_FUNC(Render_SetWireframe) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetFillMode, ctx.r3.u32 != 0 ? 0x25u : 0u, addr::Render_SetWireframe + 4);
+  Caller(ctx, base, addr::Render_SetWireframe)(d3d::kSetFillMode, {Device(base), ctx.r3.u32 != 0 ? 0x25u : 0u});
 }
 
 // The function first, then the reference (an integer the runtime scales).
@@ -95,13 +95,13 @@ PPC_FUNC(Render_SetAlphaTestFunc) {
   using namespace render;
   const uint32_t func = ctx.r3.u32;
   const uint32_t ref = ctx.r4.u32;
-  SetD3D(ctx, base, d3d::kSetAlphaFunc, func, addr::Render_SetAlphaTestFunc + 4);
-  SetD3D(ctx, base, d3d::kSetAlphaRef, ref, addr::Render_SetAlphaTestFunc + 8);
+  Caller(ctx, base, addr::Render_SetAlphaTestFunc)(d3d::kSetAlphaFunc, {Device(base), func});
+  Caller(ctx, base, addr::Render_SetAlphaTestFunc)(d3d::kSetAlphaRef, {Device(base), ref});
 }
 
 PPC_FUNC(Render_SetDepthFunc) {
   using namespace render;
-  SetD3D(ctx, base, d3d::kSetZFunc, ctx.r3.u32, addr::Render_SetDepthFunc + 4);
+  Caller(ctx, base, addr::Render_SetDepthFunc)(d3d::kSetZFunc, {Device(base), ctx.r3.u32});
 }
 
 PPC_FUNC(Render_SetBlendAlpha) { state_detail::SetBlend(ctx, base, addr::Render_SetBlendAlpha, 0, 6, 7); }
@@ -131,53 +131,53 @@ PPC_FUNC(Render_EnableStencilWrite) {
   using namespace render;
   const uint32_t ref = ctx.r3.u32;
   Put8(base, kStencilMirror, 1);
-  SetD3D(ctx, base, d3d::kSetStencilEnable, 1, addr::Render_EnableStencilWrite + 4);
-  SetD3D(ctx, base, d3d::kSetStencilPassFront, 2, addr::Render_EnableStencilWrite + 8);
-  SetD3D(ctx, base, d3d::kSetStencilRefFront, ref, addr::Render_EnableStencilWrite + 12);
+  Caller(ctx, base, addr::Render_EnableStencilWrite)(d3d::kSetStencilEnable, {Device(base), 1});
+  Caller(ctx, base, addr::Render_EnableStencilWrite)(d3d::kSetStencilPassFront, {Device(base), 2});
+  Caller(ctx, base, addr::Render_EnableStencilWrite)(d3d::kSetStencilRefFront, {Device(base), ref});
 }
 
 PPC_FUNC(Render_ResetStencil) {
   using namespace render;
   Put8(base, kStencilMirror, 0);
-  SetD3D(ctx, base, d3d::kSetStencilEnable, 0, addr::Render_ResetStencil + 4);
-  SetD3D(ctx, base, d3d::kSetStencilRefFront, 0, addr::Render_ResetStencil + 8);
+  Caller(ctx, base, addr::Render_ResetStencil)(d3d::kSetStencilEnable, {Device(base), 0});
+  Caller(ctx, base, addr::Render_ResetStencil)(d3d::kSetStencilRefFront, {Device(base), 0});
 }
 
 PPC_FUNC(Render_EnableTwoSidedStencil) {
   using namespace render;
   Put8(base, kStencilMirror, 1);
-  SetD3D(ctx, base, d3d::kSetStencilEnable, 1, addr::Render_EnableTwoSidedStencil + 4);
-  SetD3D(ctx, base, d3d::kSetTwoSidedStencil, 1, addr::Render_EnableTwoSidedStencil + 8);
+  Caller(ctx, base, addr::Render_EnableTwoSidedStencil)(d3d::kSetStencilEnable, {Device(base), 1});
+  Caller(ctx, base, addr::Render_EnableTwoSidedStencil)(d3d::kSetTwoSidedStencil, {Device(base), 1});
 }
 
 PPC_FUNC(Render_DisableStencil) {
   using namespace render;
   Put8(base, kStencilMirror, 0);
-  SetD3D(ctx, base, d3d::kSetStencilEnable, 0, addr::Render_DisableStencil + 4);
+  Caller(ctx, base, addr::Render_DisableStencil)(d3d::kSetStencilEnable, {Device(base), 0});
 }
 
 PPC_FUNC(Render_SetStencilFunc) {
   using namespace render;
   const uint32_t face = ctx.r3.u32, func = ctx.r4.u32, ref = ctx.r5.u32, mask = ctx.r6.u32;
   const uint32_t self = addr::Render_SetStencilFunc;
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFuncFront, d3d::kSetStencilFuncBack, func, self + 4);
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilRefFront, d3d::kSetStencilRefBack, ref, self + 8);
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilMaskFront, d3d::kSetStencilMaskBack, mask, self + 12);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFuncFront, d3d::kSetStencilFuncBack, func, self);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilRefFront, d3d::kSetStencilRefBack, ref, self);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilMaskFront, d3d::kSetStencilMaskBack, mask, self);
 }
 
 PPC_FUNC(Render_SetStencilMask) {
   using namespace render;
   state_detail::SetFace(ctx, base, ctx.r3.u32, d3d::kSetStencilMaskFront, d3d::kSetStencilMaskBack, ctx.r4.u32,
-                        addr::Render_SetStencilMask + 4);
+                        addr::Render_SetStencilMask);
 }
 
 PPC_FUNC(Render_SetStencilOps) {
   using namespace render;
   const uint32_t face = ctx.r3.u32, fail = ctx.r4.u32, zfail = ctx.r5.u32, pass = ctx.r6.u32;
   const uint32_t self = addr::Render_SetStencilOps;
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFailFront, d3d::kSetStencilFailBack, fail, self + 4);
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilZFailFront, d3d::kSetStencilZFailBack, zfail, self + 8);
-  state_detail::SetFace(ctx, base, face, d3d::kSetStencilPassFront, d3d::kSetStencilPassBack, pass, self + 12);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilFailFront, d3d::kSetStencilFailBack, fail, self);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilZFailFront, d3d::kSetStencilZFailBack, zfail, self);
+  state_detail::SetFace(ctx, base, face, d3d::kSetStencilPassFront, d3d::kSetStencilPassBack, pass, self);
 }
 
 }  // namespace guest

@@ -11,20 +11,20 @@ using namespace render;
 
 inline uint32_t StageBit(uint32_t stage) { return stage < 32 ? 0x80000000u >> stage : 0u; }
 
-void SetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t stage, uint32_t header, uint32_t bit, uint32_t ret) {
+void SetTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t stage, uint32_t header, uint32_t bit, uint32_t from) {
   ctx.r4.u64 = stage;
   ctx.r5.u64 = header;
   ctx.r6.u64 = bit;
-  CallD3D(ctx, base, d3d::kSetTexture, ret);
+  Caller(ctx, base, from)(d3d::kSetTexture, {Device(base)});
 }
 
-void SetFilters(vela::PPCContext& ctx, uint8_t* base, uint32_t stage, uint32_t min, uint32_t mag, uint32_t ret) {
+void SetFilters(vela::PPCContext& ctx, uint8_t* base, uint32_t stage, uint32_t min, uint32_t mag, uint32_t from) {
   ctx.r4.u64 = stage;
   ctx.r5.u64 = min;
-  CallD3D(ctx, base, d3d::kSetMinFilter, ret);
+  Caller(ctx, base, from)(d3d::kSetMinFilter, {Device(base)});
   ctx.r4.u64 = stage;
   ctx.r5.u64 = mag;
-  CallD3D(ctx, base, d3d::kSetMagFilter, ret + 4);
+  Caller(ctx, base, from)(d3d::kSetMagFilter, {Device(base)});
 }
 
 // Replaces `width` bits at `shift` in a fetch-constant word and marks the stage dirty.
@@ -38,13 +38,13 @@ void SetFetchBits(uint8_t* base, uint32_t stage, uint32_t word, uint32_t shift, 
 }
 
 // Uploads the two rows to registers 10..11 (slot 0) or 12..13 (slot 1); other slots upload nothing.
-void UploadRows(vela::PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t rows, uint32_t ret) {
+void UploadRows(vela::PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t rows, uint32_t from) {
   if (slot > 1) return;
   ctx.r4.u64 = slot == 0 ? 10 : 12;
   ctx.r5.u64 = rows;
   ctx.r6.u64 = 2;
   ctx.r7.u64 = slot == 0 ? 0x2000000000000000ull : 0x1000000000000000ull;
-  CallD3D(ctx, base, d3d::kSetVertexShaderConstantF, ret);
+  Caller(ctx, base, from)(d3d::kSetVertexShaderConstantF, {Device(base)});
 }
 
 inline uint32_t CacheEntry(uint32_t slot) { return GA(kTextureMatrixCache) + 64 * slot; }
@@ -59,14 +59,14 @@ PPC_FUNC(Render_BindTexture) {
   const uint32_t stage = ctx.r3.u32, texture = ctx.r4.u32;
   const uint32_t self = addr::Render_BindTexture;
   if (texture == 0) {
-    T::SetTexture(ctx, base, stage, 0, T::StageBit(stage), self + 4);
+    T::SetTexture(ctx, base, stage, 0, T::StageBit(stage), self);
   } else {
     const uint32_t palette = vela::Load32(base, texture + 80);
     if (palette == 0) {
-      T::SetTexture(ctx, base, stage, texture + 28, T::StageBit(stage), self + 8);
+      T::SetTexture(ctx, base, stage, texture + 28, T::StageBit(stage), self);
     } else {
-      T::SetTexture(ctx, base, 0, texture + 28, 0x80000000u, self + 12);
-      T::SetTexture(ctx, base, 1, palette, 0x40000000u, self + 16);
+      T::SetTexture(ctx, base, 0, texture + 28, 0x80000000u, self);
+      T::SetTexture(ctx, base, 1, palette, 0x40000000u, self);
     }
   }
   Put32(base, kTextureStageTable + 4 * stage, texture);
@@ -88,7 +88,7 @@ PPC_FUNC(Render_UnbindTexture0) {
 PPC_FUNC(Render_SetTextureFilter) {
   using namespace render;
   const uint32_t stage = ctx.r3.u32, min = ctx.r4.u32, mag = ctx.r5.u32;
-  texture_stage_detail::SetFilters(ctx, base, stage, min, mag, addr::Render_SetTextureFilter + 4);
+  texture_stage_detail::SetFilters(ctx, base, stage, min, mag, addr::Render_SetTextureFilter);
   const uint32_t entry = GA(kTextureFilterTable) + 12 * stage;
   vela::Store32(base, entry, min);
   vela::Store32(base, entry + 4, mag);
@@ -99,7 +99,7 @@ PPC_FUNC(Render_SetTextureFilter) {
 PPC_FUNC(Render_SetTextureFilterEx) {
   using namespace render;
   const uint32_t stage = ctx.r3.u32, min = ctx.r4.u32, mag = ctx.r5.u32, mip = ctx.r6.u32;
-  texture_stage_detail::SetFilters(ctx, base, stage, min, mag, addr::Render_SetTextureFilterEx + 4);
+  texture_stage_detail::SetFilters(ctx, base, stage, min, mag, addr::Render_SetTextureFilterEx);
   texture_stage_detail::SetFetchBits(base, stage, 3, 23, 2, mip & 3u);
   const uint32_t entry = GA(kTextureFilterTable) + 12 * stage;
   vela::Store32(base, entry, min);
@@ -139,11 +139,11 @@ PPC_FUNC(Render_SetTextureMatrix) {
   auto m = [&](uint32_t i) { return vela::LoadFloat(base, matrix + 4 * i); };
   PutVec4(base, rows, m(0), m(4), m(8), m(12));
   PutVec4(base, rows + 16, m(1), m(5), m(9), m(13));
-  texture_stage_detail::UploadRows(ctx, base, slot, rows, self + 4);
+  texture_stage_detail::UploadRows(ctx, base, slot, rows, self);
   ctx.r3.u64 = GA(kDefaultResource);
   ctx.r4.u64 = 0;
   ctx.r5.u64 = matrix;
-  CallAt(ctx, base, callee::kTextureTransformSetFromMatrix, self + 8);
+  CallA(ctx, base, callee::kTextureTransformSetFromMatrix, self);
   CopyAligned16(base, texture_stage_detail::CacheEntry(slot), matrix, 4);
 }
 
@@ -156,10 +156,10 @@ PPC_FUNC(Render_ResetTextureMatrix) {
   const uint32_t rows = frame.Local(0);
   PutVec4(base, rows, u, o, o, o);
   PutVec4(base, rows + 16, o, u, o, o);
-  texture_stage_detail::UploadRows(ctx, base, slot, rows, self + 4);
+  texture_stage_detail::UploadRows(ctx, base, slot, rows, self);
   ctx.r3.u64 = GA(kDefaultResource);
   ctx.r4.u64 = 0;
-  CallAt(ctx, base, callee::kTextureTransformSetIdentity, self + 8);
+  CallA(ctx, base, callee::kTextureTransformSetIdentity, self);
   const uint32_t identity[4] = {kIdentityRow0, kIdentityRow1, kIdentityRow2, kIdentityRow3};
   const uint32_t entry = texture_stage_detail::CacheEntry(slot);
   for (uint32_t i = 0; i < 4; ++i) CopyAligned16(base, entry + 16 * i, GA(identity[i]), 1);
@@ -181,24 +181,24 @@ PPC_FUNC(Render_SetTextureMatrix0) {
 PPC_FUNC(Render_ResetStageBindings) {
   using namespace render;
   const uint32_t self = addr::Render_ResetStageBindings;
-  SetD3D(ctx, base, d3d::kSetDeviceStateBitA, 1, self + 4);
-  SetD3D(ctx, base, d3d::kSetDeviceStateBitB, 1, self + 8);
+  Caller(ctx, base, self)(d3d::kSetDeviceStateBitA, {Device(base), 1});
+  Caller(ctx, base, self)(d3d::kSetDeviceStateBitB, {Device(base), 1});
   ctx.r3.u64 = 0;
-  CallAt(ctx, base, addr::Render_ResetTextureMatrix, self + 12);
+  CallA(ctx, base, addr::Render_ResetTextureMatrix, self);
   ctx.r3.u64 = 1;
-  CallAt(ctx, base, addr::Render_ResetTextureMatrix, self + 16);
+  CallA(ctx, base, addr::Render_ResetTextureMatrix, self);
   for (uint32_t stage = 0; stage < 8; ++stage) {
     ctx.r3.u64 = stage;
     ctx.r4.u64 = 0;
-    CallAt(ctx, base, addr::Render_BindTexture, self + 20);
+    CallA(ctx, base, addr::Render_BindTexture, self);
     ctx.r3.u64 = stage;
     ctx.r4.u64 = 1;
     ctx.r5.u64 = 1;
     ctx.r6.u64 = 1;
-    CallAt(ctx, base, addr::Render_SetTextureFilterEx, self + 24);
+    CallA(ctx, base, addr::Render_SetTextureFilterEx, self);
   }
   ctx.r3.s64 = -1;
-  CallAt(ctx, base, callee::kSelectVertexDecl, self + 28);
+  CallA(ctx, base, callee::kSelectVertexDecl, self);
 }
 
 }  // namespace guest

@@ -11,12 +11,12 @@ using namespace render;
 
 // SetVertexShaderConstantF(first, data, count, dirty-group mask).
 void UploadVertex(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint32_t data, uint32_t count, uint64_t mask,
-                  uint32_t ret) {
+                  uint32_t from) {
   ctx.r4.u64 = first;
   ctx.r5.u64 = data;
   ctx.r6.u64 = count;
   ctx.r7.u64 = mask;
-  CallD3D(ctx, base, d3d::kSetVertexShaderConstantF, ret);
+  Caller(ctx, base, from)(d3d::kSetVertexShaderConstantF, {Device(base)});
 }
 
 // Rows 0..2 at `dst` = columns 0..2 of the matrix at `src`.
@@ -42,20 +42,20 @@ void IdentityCache(uint8_t* base, uint32_t cache) {
   for (uint32_t i = 0; i < 4; ++i) CopyAligned16(base, GA(cache) + 16 * i, GA(rows[i]), 1);
 }
 
-void SetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t ret) {
+void SetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t from) {
   const uint32_t matrix = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 48);
   const uint32_t rows = frame.Local(0);
   TransposeRows(base, rows, matrix);
-  UploadVertex(ctx, base, first, rows, 3, mask, ret);
+  UploadVertex(ctx, base, first, rows, 3, mask, from);
   CopyAligned16(base, GA(cache), matrix, 4);
 }
 
-void ResetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t ret) {
+void ResetMatrix(vela::PPCContext& ctx, uint8_t* base, uint32_t first, uint64_t mask, uint32_t cache, uint32_t from) {
   StackFrame<0x60> frame(ctx, base, 48);
   const uint32_t rows = frame.Local(0);
   IdentityRows(base, rows);
-  UploadVertex(ctx, base, first, rows, 3, mask, ret);
+  UploadVertex(ctx, base, first, rows, 3, mask, from);
   IdentityCache(base, cache);
 }
 
@@ -75,25 +75,25 @@ constexpr uint64_t kProjectionMask = 0x6000000000000000ull;
 PPC_FUNC(Render_ResetViewMatrix) {
   using namespace render;
   transform_detail::ResetMatrix(ctx, base, 3, transform_detail::kViewMask, kViewMatrixCache,
-                                addr::Render_ResetViewMatrix + 4);
+                                addr::Render_ResetViewMatrix);
 }
 
 PPC_FUNC(Render_SetViewMatrix) {
   using namespace render;
   transform_detail::SetMatrix(ctx, base, 3, transform_detail::kViewMask, kViewMatrixCache,
-                              addr::Render_SetViewMatrix + 4);
+                              addr::Render_SetViewMatrix);
 }
 
 PPC_FUNC(Render_SetWorldMatrix) {
   using namespace render;
   transform_detail::SetMatrix(ctx, base, 0, transform_detail::kWorldMask, kWorldMatrixCache,
-                              addr::Render_SetWorldMatrix + 4);
+                              addr::Render_SetWorldMatrix);
 }
 
 PPC_FUNC(Render_ResetWorldMatrix) {
   using namespace render;
   transform_detail::ResetMatrix(ctx, base, 0, transform_detail::kWorldMask, kWorldMatrixCache,
-                                addr::Render_ResetWorldMatrix + 4);
+                                addr::Render_ResetWorldMatrix);
 }
 
 // A uniform scale: s on the diagonal of c0..c2. The cache gets the first three floats of all four rows; the
@@ -107,7 +107,7 @@ PPC_FUNC(Render_SetWorldScale) {
   PutVec4(base, rows, s, o, o, o);
   PutVec4(base, rows + 16, o, s, o, o);
   PutVec4(base, rows + 32, o, o, s, o);
-  transform_detail::UploadVertex(ctx, base, 0, rows, 3, transform_detail::kWorldMask, addr::Render_SetWorldScale + 4);
+  transform_detail::UploadVertex(ctx, base, 0, rows, 3, transform_detail::kWorldMask, addr::Render_SetWorldScale);
   const uint32_t cache = GA(kWorldMatrixCache);
   const float diag[4][3] = {{s, o, o}, {o, s, o}, {o, o, s}, {o, o, o}};
   for (uint32_t r = 0; r < 4; ++r) {
@@ -119,11 +119,11 @@ PPC_FUNC(Render_SetProjectionMatrix) {
   using namespace render;
   const uint32_t matrix = ctx.r3.u32;
   transform_detail::UploadVertex(ctx, base, 6, matrix, 4, transform_detail::kProjectionMask,
-                                 addr::Render_SetProjectionMatrix + 4);
+                                 addr::Render_SetProjectionMatrix);
   ctx.r3.u64 = GA(kProjectionMatrixCache);
   ctx.r4.u64 = matrix;
   ctx.r5.u64 = 64;
-  CallAt(ctx, base, callee::kMemcpy, addr::Render_SetProjectionMatrix + 8);
+  CallA(ctx, base, callee::kMemcpy, addr::Render_SetProjectionMatrix);
 }
 
 // Orthographic projection over x l..r (f1, f2), y b..t (f3, f4), z n..f (f5, f6).
@@ -140,7 +140,7 @@ PPC_FUNC(Render_SetOrthoProjection) {
   const uint32_t matrix = frame.Local(0);
   for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, m[i]);
   ctx.r3.u64 = matrix;
-  CallAt(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetOrthoProjection + 4);
+  CallA(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetOrthoProjection);
 }
 
 // Perspective projection from the two scale divisors (f1, f2) and the near and far distances (f3, f4).
@@ -155,7 +155,7 @@ PPC_FUNC(Render_SetPerspectiveProjection) {
   const uint32_t matrix = frame.Local(0);
   for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, m[i]);
   ctx.r3.u64 = matrix;
-  CallAt(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetPerspectiveProjection + 4);
+  CallA(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetPerspectiveProjection);
   PutF32(base, kProjectionNear, n);
   PutF32(base, kProjectionFar, f);
 }
@@ -166,7 +166,7 @@ PPC_FUNC(Matrix44_ToConstantRows) { transform_detail::TransposeRows(base, ctx.r3
 PPC_FUNC(Render_SetMatrixPaletteEntry) {
   const uint32_t first = 34 + 3 * ctx.r3.u32;
   transform_detail::UploadVertex(ctx, base, first, ctx.r4.u32, 3, transform_detail::PaletteMask(first),
-                                 addr::Render_SetMatrixPaletteEntry + 4);
+                                 addr::Render_SetMatrixPaletteEntry);
 }
 
 PPC_FUNC(Render_ResetMatrixPaletteEntry) {
@@ -175,7 +175,7 @@ PPC_FUNC(Render_ResetMatrixPaletteEntry) {
   const uint32_t rows = frame.Local(0);
   transform_detail::IdentityRows(base, rows);
   transform_detail::UploadVertex(ctx, base, first, rows, 3, transform_detail::PaletteMask(first),
-                                 addr::Render_ResetMatrixPaletteEntry + 4);
+                                 addr::Render_ResetMatrixPaletteEntry);
 }
 
 // The size of one palette entry, which the asset loaders size palette arrays with.

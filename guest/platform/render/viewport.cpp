@@ -17,7 +17,7 @@ PPC_FUNC(Render_ApplyViewport) {
   vela::StoreFloat(base, record + 16, F32(base, kK0));
   vela::StoreFloat(base, record + 20, F32(base, kK1));
   ctx.r4.u64 = record;
-  CallD3D(ctx, base, d3d::kSetViewport, addr::Render_ApplyViewport + 4);
+  Caller(ctx, base, addr::Render_ApplyViewport)(d3d::kSetViewport, {Device(base)});
 }
 
 // Render_SetViewport(x0 r3, y0 r4, x1 r5, y1 r6): clamped to colour target 0, stored as x, y, width, height.
@@ -33,14 +33,14 @@ PPC_FUNC(Render_SetViewport) {
   ctx.r4.u64 = corners + 4;
   ctx.r5.u64 = corners + 8;
   ctx.r6.u64 = corners + 12;
-  CallAt(ctx, base, addr::Render_ClampRect, addr::Render_SetViewport + 4);
+  CallA(ctx, base, addr::Render_ClampRect, addr::Render_SetViewport);
   const int32_t x0 = vela::LoadS32(base, corners), y0 = vela::LoadS32(base, corners + 4);
   const int32_t x1 = vela::LoadS32(base, corners + 8), y1 = vela::LoadS32(base, corners + 12);
   Put32(base, kViewportX, uint32_t(x0));
   Put32(base, kViewportY, uint32_t(y0));
   Put32(base, kViewportWidth, uint32_t(x1 - x0));
   Put32(base, kViewportHeight, uint32_t(y1 - y0));
-  CallAt(ctx, base, addr::Render_ApplyViewport, addr::Render_SetViewport + 8);
+  CallA(ctx, base, addr::Render_ApplyViewport, addr::Render_SetViewport);
 }
 
 // Render_ClampRect(&x0 r3, &y0 r4, &x1 r5, &y1 r6): at least one pixel each way, inside colour target 0.
@@ -49,8 +49,8 @@ PPC_FUNC(Render_ClampRect) {
   const uint32_t px0 = ctx.r3.u32, py0 = ctx.r4.u32, px1 = ctx.r5.u32, py1 = ctx.r6.u32;
   const uint32_t target = U32(base, kDisplayObjectTable);
   // Slots 1 and 2 of a render target give its width and height.
-  const int32_t w = int32_t(AskSlot(ctx, base, target, 1, addr::Render_ClampRect + 4));
-  const int32_t h = int32_t(AskSlot(ctx, base, U32(base, kDisplayObjectTable), 2, addr::Render_ClampRect + 8));
+  const int32_t w = int32_t(Caller(ctx, base, addr::Render_ClampRect).Virtual(target, 1));
+  const int32_t h = int32_t(Caller(ctx, base, addr::Render_ClampRect).Virtual(U32(base, kDisplayObjectTable), 2));
   int32_t x0 = vela::LoadS32(base, px0), y0 = vela::LoadS32(base, py0);
   int32_t x1 = vela::LoadS32(base, px1), y1 = vela::LoadS32(base, py1);
   if (x0 < 0) x0 = 0;
@@ -80,12 +80,16 @@ PPC_FUNC(Render_GetViewportHeight) {
 // Width and height of colour target 0: tail calls of its slots 1 and 2.
 PPC_FUNC(DisplayObject0_CallSlot1) {
   using namespace render;
-  CallSlot(ctx, base, U32(base, kDisplayObjectTable), 1, uint32_t(ctx.lr));
+  const uint32_t object = U32(base, kDisplayObjectTable);
+  ctx.r3.u64 = object;
+  TailResolved(ctx, base, SlotTarget(base, object, 1));
 }
 
 PPC_FUNC(DisplayObject0_CallSlot2) {
   using namespace render;
-  CallSlot(ctx, base, U32(base, kDisplayObjectTable), 2, uint32_t(ctx.lr));
+  const uint32_t object = U32(base, kDisplayObjectTable);
+  ctx.r3.u64 = object;
+  TailResolved(ctx, base, SlotTarget(base, object, 2));
 }
 
 // Display_GetTargets(&colour r3, index r4, &depth r5).
@@ -112,17 +116,17 @@ PPC_FUNC(Render_BindTargets) {
   bool end_tiled = false;
   const uint32_t old_colour = U32(base, slot_entry);
   if (old_colour != colour && old_colour != 0) {
-    TargetTexture(ctx, base, old_colour, self + 4);
+    TargetTexture(ctx, base, old_colour, self);
     if (vela::Load8(base, old_colour + kRtTiled) != 0) end_tiled = true;
   }
   const uint32_t old_depth = U32(base, kDisplayDepthObject);
-  if (old_depth != depth && old_depth != 0) TargetTexture(ctx, base, old_depth, self + 8);
+  if (old_depth != depth && old_depth != 0) TargetTexture(ctx, base, old_depth, self);
 
   if (end_tiled) {
     ctx.r4.u64 = ctx.r5.u64 = ctx.r6.u64 = ctx.r7.u64 = 0;
     SetF(ctx.f1, k1);
     ctx.r9.u64 = ctx.r10.u64 = 0;
-    CallD3D(ctx, base, d3d::kEndTiling, self + 12);
+    Caller(ctx, base, self)(d3d::kEndTiling, {Device(base)});
     Put8(base, kTiledFrameOpen, 0);
   }
 
@@ -131,7 +135,7 @@ PPC_FUNC(Render_BindTargets) {
     if (previous != 0) vela::Store8(base, previous + kRtBound, 0);
     Put32(base, kDisplayDepthObject, depth);
     ctx.r4.u64 = depth != 0 ? depth + kRtSurface : 0;
-    CallD3D(ctx, base, d3d::kSetDepthStencilSurface, self + 16);
+    Caller(ctx, base, self)(d3d::kSetDepthStencilSurface, {Device(base)});
     if (depth != 0) {
       vela::Store8(base, depth + kRtBound, 1);
       vela::Store8(base, depth + kRtDepthValid, 0);
@@ -143,28 +147,28 @@ PPC_FUNC(Render_BindTargets) {
     if (previous != 0) {
       ctx.r4.u64 = index;
       ctx.r5.u64 = 0;
-      CallD3D(ctx, base, d3d::kSetRenderTarget, self + 20);
+      Caller(ctx, base, self)(d3d::kSetRenderTarget, {Device(base)});
       vela::Store8(base, previous + kRtBound, 0);
     }
     Put32(base, slot_entry, colour);
     if (colour != 0) {
       ctx.r4.u64 = index;
       ctx.r5.u64 = colour + kRtSurface;
-      CallD3D(ctx, base, d3d::kSetRenderTarget, self + 24);
-      const int32_t height = int32_t(AskSlot(ctx, base, colour, 2, self + 28));
-      const int32_t width = int32_t(AskSlot(ctx, base, colour, 1, self + 32));
+      Caller(ctx, base, self)(d3d::kSetRenderTarget, {Device(base)});
+      const int32_t height = int32_t(Caller(ctx, base, self).Virtual(colour, 2));
+      const int32_t width = int32_t(Caller(ctx, base, self).Virtual(colour, 1));
       ctx.r3.u64 = 0;
       ctx.r4.u64 = 0;
       ctx.r5.s64 = width;
       ctx.r6.s64 = height;
-      CallAt(ctx, base, addr::Render_SetViewport, self + 36);
+      CallA(ctx, base, addr::Render_SetViewport, self);
       vela::Store8(base, colour + kRtBound, 1);
       vela::Store8(base, colour + kRtColourValid, 0);
-      if (vela::Load8(base, colour + kRtTiled) != 0) BeginTiling(ctx, base, colour, GA(kTiledClearColour), self + 40);
-      ClearTargets(ctx, base, 7, 0, self + 44);
+      if (vela::Load8(base, colour + kRtTiled) != 0) BeginTiling(ctx, base, colour, GA(kTiledClearColour), self);
+      ClearTargets(ctx, base, 7, 0, self);
     }
   }
-  CallAt(ctx, base, addr::Render_ApplyViewport, self + 48);
+  CallA(ctx, base, addr::Render_ApplyViewport, self);
 }
 
 }  // namespace guest

@@ -34,11 +34,11 @@ constexpr uint32_t kLong = 0x82000A30;  // L: countdown when nobody is signed in
 constexpr uint32_t kCreateListener = addr::Console_XNotifyCreateListener;
 constexpr uint32_t kCloseHandle = addr::Console_CloseHandle;
 constexpr uint32_t kGetSigninState = addr::Console_XamUserGetSigninState;
-constexpr uint32_t kLobbyTestFlag = 0x8241E5D0;
-constexpr uint32_t kLobbyHandleNotification = 0x82425D48;
-constexpr uint32_t kLobbyEndSession = 0x82422D80;
-constexpr uint32_t kLobbyClearSessionFlag = 0x82420A40;
-constexpr uint32_t kSetError = 0x823EAEE8;
+constexpr uint32_t kLobbyTestFlag = ::guest::addr::Lobby_TestFlagThunk;
+constexpr uint32_t kLobbyHandleNotification = ::guest::addr::Lobby_HandleNotification;
+constexpr uint32_t kLobbyEndSession = ::guest::addr::Lobby_EndSession;
+constexpr uint32_t kLobbyClearSessionFlag = ::guest::addr::Lobby_ClearSessionFlag;
+constexpr uint32_t kSetError = ::guest::addr::SetError;
 
 constexpr uint32_t kAreaMask = 0xED;
 constexpr uint32_t kLobbyReadyMask = 2048;
@@ -200,7 +200,7 @@ PPC_FUNC(NotificationPump) {
     ctx.r4.u64 = 0;  // any notification
     ctx.r5.u64 = id_word;
     ctx.r6.u64 = parameter_word;
-    Console_XNotifyGetNext(ctx, base);
+    CallA(ctx, base, addr::XNotifyGetNext, addr::NotificationPump);
     if (ctx.r3.u32 == 0) break;
     const uint32_t id = vela::Load32(base, id_word);
     const uint32_t parameter = vela::Load32(base, parameter_word);

@@ -7,7 +7,9 @@ namespace guest {
 
 namespace edram_detail {
 
-inline int32_t Head(const uint8_t* base, uint32_t table, int32_t i) { return vela::LoadS32(base, table + 4 * i); }
+inline int32_t Head(const uint8_t* base, uint32_t table, int32_t i) {
+  return vela::LoadS32(base, table + 4 * uint32_t(i));
+}
 inline void SetHead(uint8_t* base, uint32_t table, int32_t i, int32_t v) {
   vela::Store32(base, table + 4 * uint32_t(i), uint32_t(v));
 }
@@ -23,17 +25,17 @@ PPC_FUNC(Edram_AllocTiles) {
   while (i < targets::kEdramTiles) {
     const int32_t v = Head(base, table, i);
     if (v < 0) {
-      const int32_t n = -v;
+      const int32_t n = WrapNeg(v);
       if (count <= n) {
         SetHead(base, table, i, count);
-        if (count < n) SetHead(base, table, i + count, v + count);
+        if (count < n) SetHead(base, table, WrapAdd(i, count), WrapAdd(v, count));
         vela::Store32(base, first_word, uint32_t(i));
         ctx.r3.u64 = 1;
         return;
       }
-      i += n;
+      i = WrapAdd(i, n);
     } else if (v > 0) {
-      i += v;
+      i = WrapAdd(i, v);
     } else {
       break;  // a head of 0 is not a valid run: the walk cannot go on
     }
@@ -48,15 +50,15 @@ PPC_FUNC(Edram_CoalesceFree) {
   int32_t i = 0;
   while (i < targets::kEdramTiles) {
     if (Head(base, table, i) < 0) {
-      int32_t j = i - Head(base, table, i);
+      int32_t j = WrapSub(i, Head(base, table, i));
       while (j < targets::kEdramTiles && Head(base, table, j) < 0) {
-        SetHead(base, table, i, Head(base, table, i) + Head(base, table, j));
+        SetHead(base, table, i, WrapAdd(Head(base, table, i), Head(base, table, j)));
         SetHead(base, table, j, 0);
-        j = i - Head(base, table, i);
+        j = WrapSub(i, Head(base, table, i));
       }
     }
     const int32_t v = Head(base, table, i);
-    i += v < 0 ? -v : v > 0 ? v : 1;  // a head of 0 would never advance
+    i = WrapAdd(i, v < 0 ? WrapNeg(v) : v > 0 ? v : 1);  // a head of 0 would never advance
   }
 }
 
@@ -69,7 +71,7 @@ PPC_FUNC(RenderTarget_AcquireEdram) {
     ctx.r3.u64 = GA(kEdramTileTable);
     ctx.r4.u64 = vela::Load32(base, target + kRtTileNeed);
     ctx.r5.u64 = first_word;
-    CallAt(ctx, base, addr::Edram_AllocTiles, addr::RenderTarget_AcquireEdram + 4);
+    CallA(ctx, base, addr::Edram_AllocTiles, addr::RenderTarget_AcquireEdram);
     if (ctx.r3.u32 != 0) {
       const uint32_t first = vela::Load32(base, first_word);
       vela::Store8(base, target + kRtEdramHeld, 1);
@@ -93,7 +95,7 @@ PPC_FUNC(RenderTarget_ReleaseEdram) {
   if (v <= 0) return;
   vela::Store32(base, table + 4 * uint32_t(first), uint32_t(-v));
   ctx.r3.u64 = table;
-  CallAt(ctx, base, addr::Edram_CoalesceFree, addr::RenderTarget_ReleaseEdram + 4);
+  CallA(ctx, base, addr::Edram_CoalesceFree, addr::RenderTarget_ReleaseEdram);
 }
 
 // Edram_SurfaceTileCount(width r3, height r4, format r5, multisample r6) -> r3 tiles.
@@ -114,8 +116,8 @@ PPC_FUNC(Edram_TileCount32) {
   (void)base;
   const auto tile = targets::EdramTileSize(ctx.r5.u32);
   const uint32_t columns = (ctx.r3.u32 + tile.width - 1) / tile.width;
-  const int32_t rows = (ctx.r4.s32 + int32_t(tile.height) - 1) / int32_t(tile.height);
-  ctx.r3.u64 = uint32_t(int32_t(columns) * rows);
+  const int32_t rows = WrapDiv(WrapAdd(ctx.r4.s32, int32_t(tile.height) - 1), int32_t(tile.height));
+  ctx.r3.u64 = uint32_t(WrapMul(int32_t(columns), rows));
 }
 
 }  // namespace guest

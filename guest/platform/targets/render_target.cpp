@@ -21,15 +21,15 @@ constexpr CodeEntry kTextureCodes[] = {
 
 inline uint32_t RoundUp8(uint32_t v) { return (v & 7u) != 0 ? v - (v & 7u) + 8 : v; }
 
-void DeleteObject(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t ret) {
-  Call1(ctx, base, callee::kMemDeleteObject, object, ret);
+void DeleteObject(vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t from) {
+  Caller(ctx, base, from)(callee::kMemDeleteObject, {object});
 }
 
 // The deleting destructors: the class's destructor body, then the memory when bit 0 of the flags is set.
 void DeletingDestructor(vela::PPCContext& ctx, uint8_t* base, uint32_t body, uint32_t self) {
   const uint32_t object = ctx.r3.u32, flags = ctx.r4.u32;
-  Call1(ctx, base, body, object, self + 4);
-  if (flags & 1u) DeleteObject(ctx, base, object, self + 8);
+  Caller(ctx, base, self)(body, {object});
+  if (flags & 1u) DeleteObject(ctx, base, object, self);
   ctx.r3.u64 = object;
 }
 
@@ -40,14 +40,14 @@ PPC_FUNC(RenderTarget_Create) {
   using namespace targets;
   const uint32_t desc = ctx.r3.u32, out = ctx.r4.u32;
   const uint32_t self = addr::RenderTarget_Create;
-  const uint32_t object = Call1(ctx, base, kMemAllocAligned16, kRenderTargetSize, self + 4);
+  const uint32_t object = Caller(ctx, base, self)(kMemAllocAligned16, {kRenderTargetSize});
   if (object == 0) {
     vela::Store32(base, out, 0);
     return;
   }
-  Call1(ctx, base, addr::RenderTarget_Construct, object, self + 8);
+  Caller(ctx, base, self)(addr::RenderTarget_Construct, {object});
   vela::Store32(base, out, object);
-  Call2(ctx, base, addr::RenderTarget_Init, object, desc, self + 12);
+  Caller(ctx, base, self)(addr::RenderTarget_Init, {object, desc});
 }
 
 PPC_FUNC(RenderTarget_Construct) {
@@ -89,7 +89,7 @@ PPC_FUNC(RenderTarget_Init) {
   ctx.r3.u64 = t;
   ctx.r4.u64 = vela::Load32(base, desc + 24);
   ctx.r5.u64 = multisample;
-  CallAt(ctx, base, addr::RenderTarget_LayoutTiles, self + 4);
+  CallA(ctx, base, addr::RenderTarget_LayoutTiles, self);
 
   const bool tiled = vela::Load8(base, t + kRtTiled) != 0;
   const uint32_t tex_w = R::RoundUp8(tiled ? vela::Load32(base, t + kRtTiledTextureWidth) : width);
@@ -105,7 +105,7 @@ PPC_FUNC(RenderTarget_Init) {
   ctx.r4.u64 = surf_h;
   ctx.r5.u64 = format;
   ctx.r6.u64 = multisample;
-  CallAt(ctx, base, addr::Edram_SurfaceTileCount, self + 8);
+  CallA(ctx, base, addr::Edram_SurfaceTileCount, self);
   vela::Store32(base, t + kRtTileNeed, ctx.r3.u32);
 
   const uint32_t params = frame.Local(0);
@@ -117,9 +117,9 @@ PPC_FUNC(RenderTarget_Init) {
   ctx.r7.u64 = params;
   ctx.r8.u64 = t + kRtSurface;
   ctx.r9.u64 = 0;
-  CallAt(ctx, base, xg::kFillSurfaceHeader, self + 12);
+  CallA(ctx, base, xg::kFillSurfaceHeader, self);
 
-  if (flags & 1u) Call1(ctx, base, addr::RenderTarget_CreateTexture, t, self + 16);
+  if (flags & 1u) Caller(ctx, base, self)(addr::RenderTarget_CreateTexture, {t});
 }
 
 PPC_FUNC(RenderTarget_CreateTexture) {
@@ -131,8 +131,8 @@ PPC_FUNC(RenderTarget_CreateTexture) {
   ctx.r3.u64 = vela::Load32(base, t + kRtFormat);
   ctx.r4.u64 = code_word;
   ctx.r5.u64 = flag_byte;
-  CallAt(ctx, base, addr::Format_ToTextureCode, self + 4);
-  const uint32_t record = Call1(ctx, base, kMemAllocAligned16, kTexRecordSize, self + 8);
+  CallA(ctx, base, addr::Format_ToTextureCode, self);
+  const uint32_t record = Caller(ctx, base, self)(kMemAllocAligned16, {kTexRecordSize});
   vela::Store32(base, t + kRtTexture, record);
   // Without a record there is nothing to describe; the target keeps no texture.
   if (record == 0) return;
@@ -145,7 +145,7 @@ PPC_FUNC(RenderTarget_CreateTexture) {
   ctx.r7.u64 = 0;
   ctx.r8.u64 = flags;
   ctx.r9.u64 = 0;
-  CallAt(ctx, base, addr::Texture_Init, self + 12);
+  CallA(ctx, base, addr::Texture_Init, self);
   vela::Store8(base, t + kRtTextureFresh, 0);
 }
 
@@ -154,12 +154,12 @@ PPC_FUNC(RenderTarget_GetTexture) {
   using namespace targets;
   const uint32_t t = ctx.r3.u32;
   const uint32_t self = addr::RenderTarget_GetTexture;
-  if (vela::Load32(base, t + kRtTexture) == 0) Call1(ctx, base, addr::RenderTarget_CreateTexture, t, self + 4);
+  if (vela::Load32(base, t + kRtTexture) == 0) Caller(ctx, base, self)(addr::RenderTarget_CreateTexture, {t});
   const uint32_t record = vela::Load32(base, t + kRtTexture);
   if (record != 0 && vela::Load8(base, t + kRtTextureFresh) == 0) {
     ctx.r4.u64 = record;
     ctx.r5.u64 = 0;
-    CallSlot(ctx, base, t, 6, self + 8);
+    Caller(ctx, base, self).Virtual(t, 6);
     vela::Store8(base, t + kRtTextureFresh, 1);
   }
   ctx.r3.u64 = record;
@@ -200,11 +200,11 @@ PPC_FUNC(RenderTarget_Destruct) {
   vela::Store32(base, t, GA(kRenderTargetVtable));
   const uint32_t record = vela::Load32(base, t + kRtTexture);
   if (record != 0) {
-    Call1(ctx, base, addr::Texture_FreeMemory, record, self + 4);
-    render_target_detail::DeleteObject(ctx, base, record, self + 8);
+    Caller(ctx, base, self)(addr::Texture_FreeMemory, {record});
+    render_target_detail::DeleteObject(ctx, base, record, self);
     vela::Store32(base, t + kRtTexture, 0);
   }
-  Call1(ctx, base, addr::TexturedRenderTarget_Destruct, t, self + 12);
+  Caller(ctx, base, self)(addr::TexturedRenderTarget_Destruct, {t});
 }
 
 PPC_FUNC(TexturedRenderTarget_Destruct) {
@@ -212,7 +212,7 @@ PPC_FUNC(TexturedRenderTarget_Destruct) {
   const uint32_t object = ctx.r3.u32;
   vela::Store32(base, object, GA(kTexturedRenderTargetVtable));
   const uint32_t owned = vela::Load32(base, object + kRtTexture);
-  if (owned != 0) render_target_detail::DeleteObject(ctx, base, owned, addr::TexturedRenderTarget_Destruct + 4);
+  if (owned != 0) render_target_detail::DeleteObject(ctx, base, owned, addr::TexturedRenderTarget_Destruct);
   vela::Store32(base, object + kRtTexture, 0);
   vela::Store32(base, object, GA(kRenderTargetBaseVtable));
 }
@@ -231,7 +231,7 @@ PPC_FUNC(RenderTargetBase_DeletingDestructor) {
   using namespace targets;
   const uint32_t object = ctx.r3.u32, flags = ctx.r4.u32;
   vela::Store32(base, object, GA(kRenderTargetBaseVtable));
-  if (flags & 1u) render_target_detail::DeleteObject(ctx, base, object, addr::RenderTargetBase_DeletingDestructor + 4);
+  if (flags & 1u) render_target_detail::DeleteObject(ctx, base, object, addr::RenderTargetBase_DeletingDestructor);
   ctx.r3.u64 = object;
 }
 

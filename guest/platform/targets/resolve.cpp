@@ -14,7 +14,7 @@ constexpr uint32_t kDepthZ = 0x8200E1E4u;
 
 // Resolve(device, flags, rectangle, header, 0, 0, 0, colour, depth f1, stencil (9th), 0 (10th)).
 void Resolve(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame, uint32_t flags, uint32_t rect,
-             uint32_t header, uint32_t colour, float depth, uint32_t stencil, uint32_t ret) {
+             uint32_t header, uint32_t colour, float depth, uint32_t stencil, uint32_t from) {
   ctx.r4.u64 = flags;
   ctx.r5.u64 = rect;
   ctx.r6.u64 = header;
@@ -23,9 +23,9 @@ void Resolve(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x60>& frame
   ctx.r9.u64 = 0;
   ctx.r10.u64 = colour;
   SetF(ctx.f1, depth);
-  frame.Arg(0, stencil);
-  frame.Arg(1, 0);
-  CallD3D(ctx, base, d3d::kResolve, ret);
+  frame.Arg<0>(stencil);
+  frame.Arg<1>(0);
+  Caller(ctx, base, from)(d3d::kResolve, {Device(base)});
 }
 
 }  // namespace resolve_detail
@@ -47,8 +47,8 @@ PPC_FUNC(RenderTarget_Resolve) {
   CopyAligned16(base, colour, GA(R::kDefaultClearColour), 1);
   float depth = F32(base, kK1);
   uint32_t stencil = 0, flags = 0;
-  const uint32_t format = AskSlot(ctx, base, t, 3, self + 4);
-  const uint32_t depth_stencil = Call1(ctx, base, addr::Format_IsDepthStencil, format, self + 8);
+  const uint32_t format = Caller(ctx, base, self).Virtual(t, 3);
+  const uint32_t depth_stencil = Caller(ctx, base, self)(addr::Format_IsDepthStencil, {format});
   if (request != 0) {
     const uint32_t what = vela::Load32(base, request);
     if (what & 1u) {
@@ -65,13 +65,13 @@ PPC_FUNC(RenderTarget_Resolve) {
   }
   if (depth_stencil == 1) flags |= 0x14;
   const uint32_t header = texture + kTexHeader;
-  if (Call1(ctx, base, addr::Texture_IsTiled, texture, self + 12) != 0) {
-    R::Resolve(ctx, base, frame, flags, rect, header, colour, depth, stencil, self + 16);
+  if (Caller(ctx, base, self)(addr::Texture_IsTiled, {texture}) != 0) {
+    R::Resolve(ctx, base, frame, flags, rect, header, colour, depth, stencil, self);
   } else {
     // A linear texture takes the resolve in the tiled layout and is converted back; it gets no clear colour.
-    Call1(ctx, base, addr::Texture_Tile, texture, self + 20);
-    R::Resolve(ctx, base, frame, flags, rect, header, 0, F32(base, kK0), 0, self + 24);
-    Call1(ctx, base, addr::Texture_Untile, texture, self + 28);
+    Caller(ctx, base, self)(addr::Texture_Tile, {texture});
+    R::Resolve(ctx, base, frame, flags, rect, header, 0, F32(base, kK0), 0, self);
+    Caller(ctx, base, self)(addr::Texture_Untile, {texture});
   }
 }
 
@@ -85,15 +85,15 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
   const uint32_t self = addr::RenderTarget_FilterTwoPass;
   StackFrame<0x60> frame(ctx, base, 16 + 96);
   const float k = F32(base, kK2), u = F32(base, kK1), o = F32(base, kK0), z = F32(base, R::kDepthZ);
-  BeginScreenPass(ctx, base, self + 4);
+  BeginScreenPass(ctx, base, self);
   const uint32_t saved = frame.Local(0);
   ctx.r3.u64 = saved;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = saved + 4;
-  CallAt(ctx, base, addr::Display_GetTargets, self + 12);
-  BindTargets(ctx, base, 0, 0, self + 16);
+  CallA(ctx, base, addr::Display_GetTargets, self);
+  BindTargets(ctx, base, 0, 0, self);
 
-  uint32_t texture = TargetTexture(ctx, base, t, self + 20);
+  uint32_t texture = TargetTexture(ctx, base, t, self);
   const float su = ScaleU(base, texture), sv = ScaleV(base, texture);
   const uint32_t vertices = frame.Local(16);
   const float xs[4] = {k, k, u, u}, ys[4] = {u, k, u, k}, us[4] = {o, o, su, su}, vs[4] = {o, sv, o, sv};
@@ -107,18 +107,18 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
   const float step = vela::LoadFloat(base, params + 4), w = vela::LoadFloat(base, params + 8);
   ShadowRegister(base, true, 0, step / float(vela::Load16(base, texture + kTexWidth)), o, o, w);
 
-  Call1(ctx, base, addr::Render_BindTexture0, texture, self + 24);
-  BindTargets(ctx, base, t, 0, self + 28);
-  Call2(ctx, base, addr::Render_SetTextureFilter0, 1, 1, self + 32);
-  Call1(ctx, base, addr::Render_SelectVertexDecl, 1, self + 36);
-  DrawQuads(ctx, base, 1, vertices, 20, self + 40);
-  BindTargets(ctx, base, 0, 0, self + 44);
+  Caller(ctx, base, self)(addr::Render_BindTexture0, {texture});
+  BindTargets(ctx, base, t, 0, self);
+  Caller(ctx, base, self)(addr::Render_SetTextureFilter0, {1, 1});
+  Caller(ctx, base, self)(addr::Render_SelectVertexDecl, {1});
+  DrawQuads(ctx, base, 1, vertices, 20, self);
+  BindTargets(ctx, base, 0, 0, self);
 
-  texture = TargetTexture(ctx, base, t, self + 48);
-  BindTargets(ctx, base, t, 0, self + 52);
+  texture = TargetTexture(ctx, base, t, self);
+  BindTargets(ctx, base, t, 0, self);
   ShadowRegister(base, true, 0, o, step / float(vela::Load16(base, texture + kTexHeight)), o, w);
-  DrawQuads(ctx, base, 1, vertices, 20, self + 56);
-  BindTargets(ctx, base, vela::Load32(base, saved), vela::Load32(base, saved + 4), self + 60);
+  DrawQuads(ctx, base, 1, vertices, 20, self);
+  BindTargets(ctx, base, vela::Load32(base, saved), vela::Load32(base, saved + 4), self);
 }
 
 }  // namespace guest

@@ -15,12 +15,12 @@ inline float WordAsFloat(const uint8_t* base, uint32_t a) { return float(vela::L
 // A float or bool constant upload through the runtime: first register, data block, count (and, for floats,
 // the dirty-group mask of those registers).
 void Upload(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t first, uint32_t data, uint32_t count,
-            bool floats, uint32_t ret) {
+            bool floats, uint32_t from) {
   ctx.r4.u64 = first;
   ctx.r5.u64 = data;
   ctx.r6.u64 = count;
   if (floats) ctx.r7.u64 = GroupMask(first, count);
-  CallD3D(ctx, base, routine, ret);
+  Caller(ctx, base, from)(routine, {Device(base)});
 }
 
 }  // namespace resource_shading_detail
@@ -29,10 +29,10 @@ PPC_FUNC(RenderResource_Apply) {
   using namespace targets;
   const uint32_t resource = ctx.r3.u32;
   const uint32_t self = addr::RenderResource_Apply;
-  CallSlot(ctx, base, resource, 6, self + 4);
-  CallSlot(ctx, base, resource, 7, self + 8);
-  Call1(ctx, base, addr::Render_SelectVertexShader, 8, self + 12);
-  Call1(ctx, base, addr::Render_SelectPixelShader, 9, self + 16);
+  Caller(ctx, base, self).Virtual(resource, 6);
+  Caller(ctx, base, self).Virtual(resource, 7);
+  Caller(ctx, base, self)(addr::Render_SelectVertexShader, {8});
+  Caller(ctx, base, self)(addr::Render_SelectPixelShader, {9});
 }
 
 PPC_FUNC(RenderResource_UploadConstants) {
@@ -54,21 +54,21 @@ PPC_FUNC(RenderResource_UploadConstants) {
   vela::Store32(base, block, vela::Load8(base, r + 4) != 0 ? 1 : 0);
   vela::Store32(base, block + 4, vela::Load32(base, S::Layer(r, 4)) != 0 ? 1 : 0);
   vela::Store32(base, block + 8, vela::Load32(base, S::Layer(r, 5)) != 0 ? 1 : 0);
-  S::Upload(ctx, base, xg::kSetVertexShaderConstantB, 0, block, 3, false, self + 4);
+  S::Upload(ctx, base, xg::kSetVertexShaderConstantB, 0, block, 3, false, self);
 
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t layer = S::Layer(r, i);
     PutVec4(base, block + 16 * i, S::WordAsFloat(base, layer + 8), S::WordAsFloat(base, layer + 12), o, o);
   }
-  S::Upload(ctx, base, d3d::kSetVertexShaderConstantF, 246, block, 4, true, self + 8);
-  S::Upload(ctx, base, d3d::kSetVertexShaderConstantF, 10, r + 0x008, 2, true, self + 12);
-  S::Upload(ctx, base, d3d::kSetVertexShaderConstantF, 12, r + 0x028, 2, true, self + 16);
+  S::Upload(ctx, base, d3d::kSetVertexShaderConstantF, 246, block, 4, true, self);
+  S::Upload(ctx, base, d3d::kSetVertexShaderConstantF, 10, r + 0x008, 2, true, self);
+  S::Upload(ctx, base, d3d::kSetVertexShaderConstantF, 12, r + 0x028, 2, true, self);
   shadow(false, 251, {S::WordAsFloat(base, r + 0x110), S::WordAsFloat(base, r + 0x114), o, o});
   shadow(false, 245, vec(r + 0x11C));
 
   vela::Store32(base, block, vela::Load8(base, r + 0x160) != 0 ? 1 : 0);
   vela::Store32(base, block + 4, vela::Load8(base, r + 0x161) != 0 ? 1 : 0);
-  S::Upload(ctx, base, xg::kSetPixelShaderConstantB, 0, block, 2, false, self + 20);
+  S::Upload(ctx, base, xg::kSetPixelShaderConstantB, 0, block, 2, false, self);
   shadow(true, 19, {S::WordAsFloat(base, r + 0x15C), o, o, o});
   shadow(false, 244, vec(r + 0x12C));
   shadow(true, 34, vec(r + 0x12C));
@@ -76,9 +76,9 @@ PPC_FUNC(RenderResource_UploadConstants) {
   shadow(true, 36, vec(r + 0x14C));
 
   for (uint32_t i = 0; i < 4; ++i) PutVec4(base, block + 16 * i, S::WordAsFloat(base, S::Layer(r, i)), o, o, o);
-  S::Upload(ctx, base, d3d::kSetPixelShaderConstantF, 20, block, 4, true, self + 24);
+  S::Upload(ctx, base, d3d::kSetPixelShaderConstantF, 20, block, 4, true, self);
   for (uint32_t i = 0; i < 4; ++i) vela::GuestCopy(base, block + 16 * i, S::Layer(r, i) + 16, 16);
-  S::Upload(ctx, base, d3d::kSetPixelShaderConstantF, 24, block, 4, true, self + 28);
+  S::Upload(ctx, base, d3d::kSetPixelShaderConstantF, 24, block, 4, true, self);
   shadow(true, 32, {S::WordAsFloat(base, r + 0x108), vela::LoadFloat(base, r + 0x118), o, o});
 }
 
@@ -89,20 +89,20 @@ PPC_FUNC(RenderResource_BindTextures) {
   namespace S = resource_shading_detail;
   const uint32_t r = ctx.r3.u32;
   const uint32_t self = addr::RenderResource_BindTextures;
-  auto bind = [&](uint32_t sampler, uint32_t record, uint32_t ret) {
+  auto bind = [&](uint32_t sampler, uint32_t record, uint32_t from) {
     ctx.r4.u64 = sampler;
     ctx.r5.u64 = record + kTexHeader;
     ctx.r6.u64 = 0x80000000u >> sampler;
     ctx.r9.u64 = 0x8000000000000000ull;
-    CallD3D(ctx, base, d3d::kSetTexture, ret);
+    Caller(ctx, base, from)(d3d::kSetTexture, {Device(base)});
   };
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t layer = S::Layer(r, i);
     const uint32_t record = vela::Load32(base, layer + 4);
-    if (vela::Load32(base, layer) == 2 && record != 0) bind(i, record, self + 4);
+    if (vela::Load32(base, layer) == 2 && record != 0) bind(i, record, self);
   }
   const uint32_t extra = vela::Load32(base, r + 0x10C);
-  if (extra != 0) bind(6, extra, self + 8);
+  if (extra != 0) bind(6, extra, self);
 }
 
 }  // namespace guest

@@ -41,11 +41,11 @@ int32_t Estimate(uint32_t need, uint32_t budget) {
   return std::isnan(q) ? 0 : TruncToS32(q);  // a NaN (0 / 0) gives 0 here
 }
 
-uint32_t TileCount32(vela::PPCContext& ctx, uint8_t* base, uint32_t w, uint32_t h, uint32_t m, uint32_t ret) {
+uint32_t TileCount32(vela::PPCContext& ctx, uint8_t* base, uint32_t w, uint32_t h, uint32_t m, uint32_t from) {
   ctx.r3.u64 = w;
   ctx.r4.u64 = h;
   ctx.r5.u64 = m;
-  CallAt(ctx, base, addr::Edram_TileCount32, ret);
+  CallA(ctx, base, addr::Edram_TileCount32, from);
   return ctx.r3.u32;
 }
 
@@ -58,7 +58,7 @@ PPC_FUNC(RenderTarget_LayoutTiles) {
   const uint32_t t = ctx.r3.u32, budget = ctx.r4.u32, m = ctx.r5.u32;
   const uint32_t self = addr::RenderTarget_LayoutTiles;
   const int32_t w = vela::LoadS32(base, t + kRtWidth), h = vela::LoadS32(base, t + kRtHeight);
-  const uint32_t need = L::TileCount32(ctx, base, uint32_t(w), uint32_t(h), m, self + 4);
+  const uint32_t need = L::TileCount32(ctx, base, uint32_t(w), uint32_t(h), m, self);
   int32_t n = L::Estimate(need, budget);
   if (n < 2) return;
   vela::Store8(base, t + kRtTiled, 1);
@@ -69,7 +69,7 @@ PPC_FUNC(RenderTarget_LayoutTiles) {
   for (;;) {
     grid = L::GridFor(n, grid);
     const uint32_t count = grid.columns * grid.rows;
-    const uint32_t rects = Call1(ctx, base, kMemAllocAligned16B, count * 16, self + 8);
+    const uint32_t rects = Caller(ctx, base, self)(kMemAllocAligned16B, {count * 16});
     vela::Store32(base, t + kRtTileRects, rects);
     vela::Store32(base, t + kRtTileCount, count);
     int32_t cols[4], rows[5];
@@ -95,7 +95,7 @@ PPC_FUNC(RenderTarget_LayoutTiles) {
     vela::Store32(base, t + kRtTileHeight, tile_h);
     vela::Store32(base, t + kRtTiledTextureWidth, tile_w * grid.columns);
     vela::Store32(base, t + kRtTiledTextureHeight, tile_h * grid.rows);
-    if (L::TileCount32(ctx, base, tile_w, tile_h, m, self + 12) <= budget) break;
+    if (L::TileCount32(ctx, base, tile_w, tile_h, m, self) <= budget) break;
     // The 3 x 3 grid is the finest there is: a tile of it that still does not fit ends the search.
     if (grid.columns == 3) break;
     ++n;

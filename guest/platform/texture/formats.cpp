@@ -26,7 +26,7 @@ constexpr FormatInfo kFormats[33] = {
 
 inline FormatInfo Info(uint32_t code) { return code < 33 ? kFormats[code] : FormatInfo{0, 0, 0}; }
 
-inline int32_t AlignUp(int32_t v, int32_t a) { return (v + a - 1) / a * a; }
+inline int32_t AlignUp(int32_t v, int32_t a) { return WrapMul(WrapDiv(WrapAdd(v, a - 1), a), a); }
 
 }  // namespace texture_formats_detail
 

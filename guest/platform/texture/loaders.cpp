@@ -8,16 +8,16 @@ namespace texture_loaders_detail {
 
 using namespace texture;
 
-void Copy(vela::PPCContext& ctx, uint8_t* base, uint32_t dst, uint32_t src, uint32_t size, uint32_t ret) {
+void Copy(vela::PPCContext& ctx, uint8_t* base, uint32_t dst, uint32_t src, uint32_t size, uint32_t from) {
   ctx.r3.u64 = dst;
   ctx.r4.u64 = src;
   ctx.r5.u64 = size;
-  CallAt(ctx, base, callee::kMemcpy, ret);
+  CallA(ctx, base, callee::kMemcpy, from);
 }
 
 // Texture_Init with palette format 0 and flags 0.
 void Init(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t width, uint32_t height, uint32_t code,
-          uint32_t extra, uint32_t ret) {
+          uint32_t extra, uint32_t from) {
   ctx.r3.u64 = record;
   ctx.r4.u64 = width;
   ctx.r5.u64 = height;
@@ -25,7 +25,7 @@ void Init(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t width,
   ctx.r7.u64 = 0;
   ctx.r8.u64 = 0;
   ctx.r9.u64 = extra;
-  CallAt(ctx, base, addr::Texture_Init, ret);
+  CallA(ctx, base, addr::Texture_Init, from);
 }
 
 }  // namespace texture_loaders_detail
@@ -37,23 +37,23 @@ PPC_FUNC(Texture_LoadImageData) {
   const uint32_t record = ctx.r3.u32, cursor_word = ctx.r4.u32;
   const uint32_t self = addr::Texture_LoadImageData;
   StackFrame<0x70> frame(ctx, base, 16);
-  const uint32_t texels = LockLevel0(ctx, base, record, frame.Local(0), 4, self + 4);
+  const uint32_t texels = LockLevel0(ctx, base, record, frame.Local(0), 4, self);
   if (texels == 0) return;
   uint32_t cursor = vela::Load32(base, cursor_word);
   const uint8_t has_palette = vela::Load8(base, cursor);
   const uint32_t retile = vela::Load32(base, cursor + 1);
   cursor += 5;
   const uint32_t size = vela::Load32(base, record + kTexLinearSize);
-  L::Copy(ctx, base, texels, cursor, size, self + 8);
+  L::Copy(ctx, base, texels, cursor, size, self);
   cursor += size;
-  UnlockLevel0(ctx, base, record, (retile & 0xFFu) != 0 ? 3 : 0, self + 12);
+  UnlockLevel0(ctx, base, record, (retile & 0xFFu) != 0 ? 3 : 0, self);
   if (has_palette != 0) {
     const uint32_t entries = uint32_t(vela::Load8(base, record + kTexPaletteGroups)) * 8;
-    const uint32_t palette = Call1(ctx, base, addr::Texture_LockPalette, record, self + 16);
+    const uint32_t palette = Caller(ctx, base, self)(addr::Texture_LockPalette, {record});
     if (palette != 0) {
-      L::Copy(ctx, base, palette, cursor, entries * 4, self + 20);
+      L::Copy(ctx, base, palette, cursor, entries * 4, self);
       cursor += entries * 4;
-      Call1(ctx, base, addr::Texture_UnlockPalette, record, self + 24);
+      Caller(ctx, base, self)(addr::Texture_UnlockPalette, {record});
     }
   }
   vela::Store32(base, cursor_word, (cursor + 3u) & ~3u);
@@ -66,10 +66,10 @@ PPC_FUNC(Texture_InitPlaceholder) {
   const uint32_t record = ctx.r3.u32;
   const uint32_t self = addr::Texture_InitPlaceholder;
   StackFrame<0x70> frame(ctx, base, 16);
-  L::Init(ctx, base, record, 1, 1, 1, ctx.r4.u32, self + 4);
-  const uint32_t texels = LockLevel0(ctx, base, record, frame.Local(0), 6, self + 8);
+  L::Init(ctx, base, record, 1, 1, 1, ctx.r4.u32, self);
+  const uint32_t texels = LockLevel0(ctx, base, record, frame.Local(0), 6, self);
   if (texels != 0) vela::Store16(base, texels, 0xFC1F);
-  UnlockLevel0(ctx, base, record, 3, self + 12);
+  UnlockLevel0(ctx, base, record, 3, self);
 }
 
 // Texture_InitFromIndexed4(record r3, source r4, table r5, width r6, height r7, r8 passed on): a texture of
@@ -82,9 +82,9 @@ PPC_FUNC(Texture_InitFromIndexed4) {
   const int32_t width = ctx.r6.s32, height = ctx.r7.s32;
   const uint32_t self = addr::Texture_InitFromIndexed4;
   StackFrame<0x70> frame(ctx, base, 16);
-  L::Init(ctx, base, record, uint32_t(width), uint32_t(height), 3, ctx.r8.u32, self + 4);
+  L::Init(ctx, base, record, uint32_t(width), uint32_t(height), 3, ctx.r8.u32, self);
   const uint32_t pitch_word = frame.Local(0);
-  const uint32_t texels = LockLevel0(ctx, base, record, pitch_word, 6, self + 8);
+  const uint32_t texels = LockLevel0(ctx, base, record, pitch_word, 6, self);
   if (texels != 0) {
     const uint32_t pitch = vela::Load32(base, pitch_word);
     for (int32_t row = 0; row < height; ++row) {
@@ -97,7 +97,7 @@ PPC_FUNC(Texture_InitFromIndexed4) {
       }
     }
   }
-  UnlockLevel0(ctx, base, record, 3, self + 12);
+  UnlockLevel0(ctx, base, record, 3, self);
 }
 
 }  // namespace guest

@@ -29,11 +29,11 @@ void InitRecord(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Allocate al
   vela::Store8(base, record + kTexFormat, format);
   vela::Store8(base, record + kTexCreateFlags, flags);
   vela::Store8(base, record + kTexState, 0);
-  vela::Store8(base, record + kTexBits, uint8_t(Call1(ctx, base, addr::TextureFormat_BitsPerTexel, format, self + 4)));
+  vela::Store8(base, record + kTexBits, uint8_t(Caller(ctx, base, self)(addr::TextureFormat_BitsPerTexel, {format})));
   vela::Store8(base, record + kTexPaletteFormat, palette_format);
-  const uint32_t groups = Call1(ctx, base, addr::TextureFormat_PaletteEntries, format, self + 8) / 8;
+  const uint32_t groups = Caller(ctx, base, self)(addr::TextureFormat_PaletteEntries, {format}) / 8;
   vela::Store8(base, record + kTexPaletteGroups, uint8_t(groups));
-  const uint32_t bits = groups != 0 ? Call1(ctx, base, addr::PaletteFormat_EntryBits, palette_format, self + 12) : 0;
+  const uint32_t bits = groups != 0 ? Caller(ctx, base, self)(addr::PaletteFormat_EntryBits, {palette_format}) : 0;
   vela::Store8(base, record + kTexPaletteBits, uint8_t(bits));
   vela::Store16(base, record + kTexWidth, uint16_t(width));
   vela::Store16(base, record + kTexHeight, uint16_t(height));
@@ -43,18 +43,18 @@ void InitRecord(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Allocate al
 
 // Level 0 of a header: finds its memory through a surface lock and frees it.
 void FreeHeaderMemory(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x70>& frame, uint32_t header,
-                      uint32_t ret) {
-  const uint32_t surface = Call2(ctx, base, xg::kGetLevelSurface, header, 0, ret);
+                      uint32_t from) {
+  const uint32_t surface = Caller(ctx, base, from)(xg::kGetLevelSurface, {header, 0});
   if (surface == 0) return;
   const uint32_t lock = frame.Local(0);
   ctx.r3.u64 = surface;
   ctx.r4.u64 = lock;
   ctx.r5.u64 = 0;
   ctx.r6.u64 = 0;
-  CallAt(ctx, base, xg::kLockSurface, ret + 4);
-  PhysicalFree(ctx, base, vela::Load32(base, lock + 4), ret + 8);
-  Call1(ctx, base, xg::kUnlockSurface, surface, ret + 12);
-  Call1(ctx, base, xg::kRelease, surface, ret + 16);
+  CallA(ctx, base, xg::kLockSurface, from);
+  PhysicalFree(ctx, base, vela::Load32(base, lock + 4), from);
+  Caller(ctx, base, from)(xg::kUnlockSurface, {surface});
+  Caller(ctx, base, from)(xg::kRelease, {surface});
 }
 
 }  // namespace texture_memory_detail
@@ -66,7 +66,7 @@ PPC_FUNC(Texture_Init) {
   texture_memory_detail::InitRecord(ctx, base, self, [&](uint32_t record) {
     ctx.r3.u64 = record;
     ctx.r4.u64 = 0;
-    CallAt(ctx, base, addr::Texture_Allocate, self + 16);
+    CallA(ctx, base, addr::Texture_Allocate, self);
   });
 }
 
@@ -79,7 +79,7 @@ PPC_FUNC(Texture_InitWithMemory) {
     ctx.r3.u64 = record;
     ctx.r4.u64 = 0;
     ctx.r5.u64 = memory;
-    CallAt(ctx, base, addr::Texture_AllocateWithMemory, self + 16);
+    CallA(ctx, base, addr::Texture_AllocateWithMemory, self);
   });
 }
 
@@ -105,36 +105,36 @@ PPC_FUNC(Texture_AllocateWithMemory) {
   const uint32_t tiled = (flags & 1u) ? 0 : 1;
   vela::Store8(base, record + kTexTiled, uint8_t(tiled));
 
-  const Layout linear = ComputeLayout(ctx, base, frame, frame.Local(0), format, 0, width, height, self + 4);
-  const uint32_t linear_format = Call2(ctx, base, addr::TextureFormat_ToD3DFormat, format, 0, self + 8);
+  const Layout linear = ComputeLayout(ctx, base, frame, frame.Local(0), format, 0, width, height, self);
+  const uint32_t linear_format = Caller(ctx, base, self)(addr::TextureFormat_ToD3DFormat, {format, 0});
   const uint32_t size = FillHeader(ctx, base, frame, width, linear.height, levels, linear_format, 0xFFFFFFFFu,
-                                   linear.pitch, 0, self + 12);
+                                   linear.pitch, 0, self);
   vela::Store32(base, record + kTexLinearSize, size);
-  const uint32_t layout_format = Call2(ctx, base, addr::TextureFormat_ToD3DFormat, format, tiled, self + 16);
+  const uint32_t layout_format = Caller(ctx, base, self)(addr::TextureFormat_ToD3DFormat, {format, tiled});
   FillHeader(ctx, base, frame, width, height, levels, layout_format, 0xFFFFFFFFu, linear.pitch, record + kTexHeader,
-             self + 20);
+             self);
   if (memory == 0) {
-    memory = PhysicalAlloc(ctx, base, size, self + 24);
+    memory = PhysicalAlloc(ctx, base, size, self);
     // A failed allocation is kept as the address; it is not cleared through.
     if ((flags & 8u) && memory != 0) {
       ctx.r3.u64 = memory;
       ctx.r4.u64 = 0;
       ctx.r5.u64 = size;
-      CallAt(ctx, base, callee::kMemset, self + 28);
+      CallA(ctx, base, callee::kMemset, self);
     }
   }
-  SetHeaderAddress(ctx, base, record + kTexHeader, memory, self + 32);
+  SetHeaderAddress(ctx, base, record + kTexHeader, memory, self);
   vela::Store32(base, record + kTexPaletteHeader, 0);
   vela::Store32(base, record + kTexPaletteSize, 0);
 
   if (vela::Load8(base, record + kTexPaletteGroups) != 0) {
-    const uint32_t header = Call1(ctx, base, kMemAllocAligned16, 52, self + 36);
+    const uint32_t header = Caller(ctx, base, self)(kMemAllocAligned16, {52});
     vela::Store32(base, record + kTexPaletteHeader, header);
-    const uint32_t palette_format = Call2(ctx, base, addr::TextureFormat_ToD3DFormat, 3, 0, self + 40);
-    const uint32_t palette_size = FillHeader(ctx, base, frame, 256, 1, 1, palette_format, 0, 0, header, self + 44);
+    const uint32_t palette_format = Caller(ctx, base, self)(addr::TextureFormat_ToD3DFormat, {3, 0});
+    const uint32_t palette_size = FillHeader(ctx, base, frame, 256, 1, 1, palette_format, 0, 0, header, self);
     vela::Store32(base, record + kTexPaletteSize, palette_size);
-    const uint32_t palette_memory = PhysicalAlloc(ctx, base, palette_size, self + 48);
-    SetHeaderAddress(ctx, base, header, palette_memory, self + 52);
+    const uint32_t palette_memory = PhysicalAlloc(ctx, base, palette_size, self);
+    SetHeaderAddress(ctx, base, header, palette_memory, self);
   }
 }
 
@@ -144,11 +144,11 @@ PPC_FUNC(Texture_FreeMemory) {
   const uint32_t record = ctx.r3.u32;
   const uint32_t self = addr::Texture_FreeMemory;
   StackFrame<0x70> frame(ctx, base, 16);
-  texture_memory_detail::FreeHeaderMemory(ctx, base, frame, record + kTexHeader, self + 4);
+  texture_memory_detail::FreeHeaderMemory(ctx, base, frame, record + kTexHeader, self);
   const uint32_t palette = vela::Load32(base, record + kTexPaletteHeader);
   if (palette != 0) {
-    texture_memory_detail::FreeHeaderMemory(ctx, base, frame, palette, self + 24);
-    Call1(ctx, base, callee::kMemDeleteObject, palette, self + 44);
+    texture_memory_detail::FreeHeaderMemory(ctx, base, frame, palette, self);
+    Caller(ctx, base, self)(callee::kMemDeleteObject, {palette});
     vela::Store32(base, record + kTexPaletteHeader, 0);
   }
   vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) & ~1u);

@@ -19,12 +19,12 @@ PPC_FUNC(PostEffectResource_Apply) {
   namespace P = texture_post_effect_detail;
   const uint32_t resource = ctx.r3.u32;
   const uint32_t self = addr::PostEffectResource_Apply;
-  CallSlot(ctx, base, resource, 6, self + 4);
-  CallSlot(ctx, base, resource, 7, self + 8);
+  Caller(ctx, base, self).Virtual(resource, 6);
+  Caller(ctx, base, self).Virtual(resource, 7);
   const uint32_t mode = vela::Load32(base, resource + 80);
   if (mode >= 8) return;
-  Call1(ctx, base, addr::Render_SelectVertexShader, P::kVertexShaders[mode], self + 12);
-  Call1(ctx, base, addr::Render_SelectPixelShader, P::kPixelShaders[mode], self + 16);
+  Caller(ctx, base, self)(addr::Render_SelectVertexShader, {P::kVertexShaders[mode]});
+  Caller(ctx, base, self)(addr::Render_SelectPixelShader, {P::kPixelShaders[mode]});
 }
 
 // Pixel registers 19 (mode), 20 (steps), 21 (parameter A) and 22 (parameter B), straight into the device's
@@ -49,7 +49,7 @@ PPC_FUNC(PostEffectResource_BindTextures) {
     ctx.r4.u64 = stage;
     ctx.r5.u64 = record + kTexHeader;
     ctx.r6.u64 = 0x80000000u >> stage;
-    CallD3D(ctx, base, d3d::kSetTexture, addr::PostEffectResource_BindTextures + 4 + 4 * stage);
+    Caller(ctx, base, addr::PostEffectResource_BindTextures)(d3d::kSetTexture, {Device(base)});
   }
 }
 

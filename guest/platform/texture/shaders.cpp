@@ -52,9 +52,9 @@ bool KeyEquals(const uint8_t* base, uint32_t a, uint32_t b) {
   return vela::Load64(base, a + 8) == vela::Load64(base, b + 8) && vela::Load64(base, a) == vela::Load64(base, b);
 }
 
-void SetDevice(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t object, uint32_t ret) {
+void SetDevice(vela::PPCContext& ctx, uint8_t* base, uint32_t routine, uint32_t object, uint32_t from) {
   ctx.r4.u64 = object;
-  CallD3D(ctx, base, routine, ret);
+  Caller(ctx, base, from)(routine, {Device(base)});
 }
 
 }  // namespace texture_shaders_detail
@@ -65,13 +65,13 @@ PPC_FUNC(Shaders_CreateAll) {
   const uint32_t self = addr::Shaders_CreateAll;
   for (uint32_t i = 0; i < 5; ++i) {
     const uint32_t entry = GA(S::kVertexShaderTable) + 8 * i;
-    vela::Store32(base, entry + 4, Call1(ctx, base, xg::kCreateVertexShader, vela::Load32(base, entry), self + 4));
+    vela::Store32(base, entry + 4, Caller(ctx, base, self)(xg::kCreateVertexShader, {vela::Load32(base, entry)}));
   }
   for (uint32_t i = 0; i < 42; ++i) {
     const uint32_t entry = GA(S::kPixelShaderTable) + 8 * i;
-    vela::Store32(base, entry + 4, Call1(ctx, base, xg::kCreatePixelShader, vela::Load32(base, entry), self + 8));
+    vela::Store32(base, entry + 4, Caller(ctx, base, self)(xg::kCreatePixelShader, {vela::Load32(base, entry)}));
   }
-  CallAt(ctx, base, addr::VertexDecl_CreatePresets, self + 12);
+  CallA(ctx, base, addr::VertexDecl_CreatePresets, self);
 }
 
 PPC_FUNC(VertexDecl_CreatePresets) {
@@ -95,7 +95,7 @@ PPC_FUNC(VertexDecl_CreatePresets) {
   for (uint32_t p = 0; p < 5; ++p) {
     for (uint32_t i = 0; i < counts[p]; ++i) S::PutElement(base, buffer + 12 * i, i < 4 ? lists[p][i] : tc2);
     S::PutEnd(base, buffer + 12 * counts[p]);
-    const uint32_t decl = Call1(ctx, base, xg::kCreateVertexDeclaration, buffer, self + 4);
+    const uint32_t decl = Caller(ctx, base, self)(xg::kCreateVertexDeclaration, {buffer});
     vela::Store32(base, GA(S::kVertexDeclPresets) + 4 * p, decl);
   }
 }
@@ -106,7 +106,7 @@ PPC_FUNC(Render_SelectVertexDecl) {
   namespace S = texture_shaders_detail;
   const int32_t index = ctx.r3.s32;
   const uint32_t decl = index == -1 ? 0 : vela::Load32(base, GA(S::kVertexDeclPresets) + 4 * uint32_t(index));
-  S::SetDevice(ctx, base, xg::kSetVertexDeclaration, decl, addr::Render_SelectVertexDecl + 4);
+  S::SetDevice(ctx, base, xg::kSetVertexDeclaration, decl, addr::Render_SelectVertexDecl);
 }
 
 PPC_FUNC(Render_SetVertexFormatKey) {
@@ -114,7 +114,7 @@ PPC_FUNC(Render_SetVertexFormatKey) {
   namespace S = texture_shaders_detail;
   const uint32_t key = ctx.r3.u32;
   ctx.r3.s64 = -1;
-  CallAt(ctx, base, addr::Render_SelectVertexDecl, addr::Render_SetVertexFormatKey + 4);
+  CallA(ctx, base, addr::Render_SelectVertexDecl, addr::Render_SetVertexFormatKey);
   vela::GuestCopy(base, GA(S::kVertexFormatKey), key, 16);
 }
 
@@ -130,7 +130,7 @@ PPC_FUNC(Render_SelectVertexShader) {
     if (index == vela::LoadS32(base, current)) return;
     const uint32_t shader =
         index == -1 ? 0 : vela::Load32(base, GA(S::kVertexShaderTable) + 8 * uint32_t(index) + 4);
-    S::SetDevice(ctx, base, xg::kSetVertexShader, shader, self + 4);
+    S::SetDevice(ctx, base, xg::kSetVertexShader, shader, self);
     vela::Store32(base, current, uint32_t(index));
     return;
   }
@@ -152,7 +152,7 @@ PPC_FUNC(Render_SelectVertexShader) {
   if (s == 16) {
     // Full: the oldest binding goes, the others move down, the new one takes the last slot.
     const uint32_t oldest = vela::Load32(base, record);
-    if (oldest != 0) Call1(ctx, base, xg::kRelease, oldest, self + 8);
+    if (oldest != 0) Caller(ctx, base, self)(xg::kRelease, {oldest});
     vela::GuestCopy(base, record, record + 24, 360);
     slot = record + 24 * 15;
     vela::GuestFill(base, slot, 0, 24);
@@ -160,13 +160,13 @@ PPC_FUNC(Render_SelectVertexShader) {
   if (build) {
     StackFrame<0x70> frame(ctx, base, 16);
     const uint32_t program = vela::Load32(base, GA(S::kVertexShaderTable) + 8 * uint32_t(index));
-    vela::Store32(base, slot, Call1(ctx, base, xg::kCreateVertexShader, program, self + 12));
+    vela::Store32(base, slot, Caller(ctx, base, self)(xg::kCreateVertexShader, {program}));
     vela::Store64(base, slot + 8, vela::Load64(base, key));
     vela::Store64(base, slot + 16, vela::Load64(base, key + 8));
-    const uint32_t entry = Call1(ctx, base, addr::VertexDeclCache_Find, key, self + 16);
+    const uint32_t entry = Caller(ctx, base, self)(addr::VertexDeclCache_Find, {key});
     const uint32_t decl_word = frame.Local(0), stride_word = frame.Local(4);
     vela::Store32(base, decl_word, 0);
-    Call2(ctx, base, kDeclFromCacheEntry, entry, decl_word, self + 20);
+    Caller(ctx, base, self)(kDeclFromCacheEntry, {entry, decl_word});
     const uint32_t decl = vela::Load32(base, decl_word);
     vela::Store32(base, stride_word, vela::Load8(base, entry + 18));
     ctx.r3.u64 = vela::Load32(base, slot);
@@ -174,11 +174,11 @@ PPC_FUNC(Render_SelectVertexShader) {
     ctx.r5.u64 = decl;
     ctx.r6.u64 = stride_word;
     ctx.r7.u64 = 0;
-    CallAt(ctx, base, xg::kBindShaderToDeclaration, self + 24);
-    Call1(ctx, base, xg::kRelease, decl, self + 28);
+    CallA(ctx, base, xg::kBindShaderToDeclaration, self);
+    Caller(ctx, base, self)(xg::kRelease, {decl});
     if (vela::Load32(base, slot) == 0) return;
   }
-  S::SetDevice(ctx, base, xg::kSetVertexShader, vela::Load32(base, slot), self + 32);
+  S::SetDevice(ctx, base, xg::kSetVertexShader, vela::Load32(base, slot), self);
   vela::GuestCopy(base, bound_key, key, 16);
   vela::Store32(base, current, uint32_t(index));
 }
@@ -192,7 +192,7 @@ PPC_FUNC(VertexDeclCache_Find) {
   // The arrays hold eight entries whatever the count word says.
   const int32_t count = std::clamp(vela::LoadS32(base, GA(S::kDeclCacheEntryCount)), 1, 8);
   const uint32_t order = GA(S::kVertexDeclCacheOrder), cache = GA(S::kVertexDeclCache);
-  auto build = [&](uint32_t entry) { Call2(ctx, base, addr::VertexDeclCache_BuildEntry, entry, key, self + 4); };
+  auto build = [&](uint32_t entry) { Caller(ctx, base, self)(addr::VertexDeclCache_BuildEntry, {entry, key}); };
   auto to_front = [&](int32_t p) {
     const uint8_t e = vela::Load8(base, order + uint32_t(p));
     for (int32_t j = p; j > 0; --j) vela::Store8(base, order + uint32_t(j), vela::Load8(base, order + uint32_t(j - 1)));
@@ -224,7 +224,7 @@ PPC_FUNC(Render_SelectPixelShader) {
   const uint32_t current = GA(S::kCurrentPixelShader);
   if (index == vela::LoadS32(base, current)) return;
   const uint32_t shader = index == -1 ? 0 : vela::Load32(base, GA(S::kPixelShaderTable) + 8 * uint32_t(index) + 4);
-  S::SetDevice(ctx, base, xg::kSetPixelShader, shader, addr::Render_SelectPixelShader + 4);
+  S::SetDevice(ctx, base, xg::kSetPixelShader, shader, addr::Render_SelectPixelShader);
   vela::Store32(base, current, uint32_t(index));
 }
 

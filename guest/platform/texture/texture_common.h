@@ -67,30 +67,30 @@ inline constexpr uint32_t kPhysicalFree = addr::Console_XPhysicalFree;
 }  // namespace xg
 
 // Engine routines.
-inline constexpr uint32_t kMemAllocAligned16 = 0x8242E188u;
-inline constexpr uint32_t kMemAllocAligned16B = 0x8242E198u;
-inline constexpr uint32_t kAtExit = 0x83A00058u;
-inline constexpr uint32_t kDeclFromCacheEntry = 0x823FC890u;
+inline constexpr uint32_t kMemAllocAligned16 = ::guest::addr::Mem_AllocAligned16;
+inline constexpr uint32_t kMemAllocAligned16B = ::guest::addr::Mem_AllocAligned16B;
+inline constexpr uint32_t kAtExit = ::guest::addr::atexit;
+inline constexpr uint32_t kDeclFromCacheEntry = ::guest::addr::VertexDecl_CreateFromCacheEntry;
 
 // Physical memory through the system API: size bytes, any address, default alignment, read-write combined.
-inline uint32_t PhysicalAlloc(vela::PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t ret) {
+inline uint32_t PhysicalAlloc(vela::PPCContext& ctx, uint8_t* base, uint32_t size, uint32_t from) {
   ctx.r3.u64 = size;
   ctx.r4.u64 = 0xFFFFFFFFu;
   ctx.r5.u64 = 0;
   ctx.r6.u64 = 0x404;
-  CallAt(ctx, base, xg::kPhysicalAlloc, ret);
+  CallA(ctx, base, xg::kPhysicalAlloc, from);
   return ctx.r3.u32;
 }
 
-inline void PhysicalFree(vela::PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t ret) {
+inline void PhysicalFree(vela::PPCContext& ctx, uint8_t* base, uint32_t address, uint32_t from) {
   ctx.r3.u64 = address;
-  CallAt(ctx, base, xg::kPhysicalFree, ret);
+  CallA(ctx, base, xg::kPhysicalFree, from);
 }
 
 // Header set-up through XG: the byte size of all levels; the header is filled when `header` is not 0.
 inline uint32_t FillHeader(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x70>& frame, uint32_t width,
                            uint32_t height, uint32_t levels, uint32_t format, uint32_t mip_offset, uint32_t pitch,
-                           uint32_t header, uint32_t ret) {
+                           uint32_t header, uint32_t from) {
   ctx.r3.u64 = width;
   ctx.r4.u64 = height;
   ctx.r5.u64 = levels;
@@ -99,49 +99,38 @@ inline uint32_t FillHeader(vela::PPCContext& ctx, uint8_t* base, const StackFram
   ctx.r8.u64 = 0;
   ctx.r9.u64 = 0;
   ctx.r10.u64 = mip_offset;
-  frame.Arg(0, pitch);
-  frame.Arg(1, header);
-  frame.Arg(2, 0);
-  frame.Arg(3, 0);
-  CallAt(ctx, base, xg::kFillTextureHeader, ret);
+  frame.Arg<0>(pitch);
+  frame.Arg<1>(header);
+  frame.Arg<2>(0);
+  frame.Arg<3>(0);
+  CallA(ctx, base, xg::kFillTextureHeader, from);
   return ctx.r3.u32;
 }
 
-inline void SetHeaderAddress(vela::PPCContext& ctx, uint8_t* base, uint32_t header, uint32_t address, uint32_t ret) {
+inline void SetHeaderAddress(vela::PPCContext& ctx, uint8_t* base, uint32_t header, uint32_t address, uint32_t from) {
   ctx.r3.u64 = header;
   ctx.r4.u64 = address;
-  CallAt(ctx, base, xg::kSetTextureAddress, ret);
+  CallA(ctx, base, xg::kSetTextureAddress, from);
 }
 
-inline uint32_t Call1(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t a, uint32_t ret) {
-  ctx.r3.u64 = a;
-  CallAt(ctx, base, target, ret);
-  return ctx.r3.u32;
-}
 
-inline uint32_t Call2(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t a, uint32_t b, uint32_t ret) {
-  ctx.r3.u64 = a;
-  ctx.r4.u64 = b;
-  CallAt(ctx, base, target, ret);
-  return ctx.r3.u32;
-}
 
 // Texture_LockLevel of level 0: the texels' address (0 when none), the pitch into `pitch_word`.
 inline uint32_t LockLevel0(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t pitch_word, uint32_t flags,
-                           uint32_t ret) {
+                           uint32_t from) {
   ctx.r3.u64 = record;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = pitch_word;
   ctx.r6.u64 = flags;
-  CallAt(ctx, base, addr::Texture_LockLevel, ret);
+  CallA(ctx, base, addr::Texture_LockLevel, from);
   return ctx.r3.u32;
 }
 
-inline void UnlockLevel0(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t flags, uint32_t ret) {
+inline void UnlockLevel0(vela::PPCContext& ctx, uint8_t* base, uint32_t record, uint32_t flags, uint32_t from) {
   ctx.r3.u64 = record;
   ctx.r4.u64 = 0;
   ctx.r5.u64 = flags;
-  CallAt(ctx, base, addr::Texture_UnlockLevel, ret);
+  CallA(ctx, base, addr::Texture_UnlockLevel, from);
 }
 
 // Texture_ComputeLayout (kind 5) with its four outputs in the 16-byte block `out` of the caller's frame.
@@ -149,7 +138,7 @@ struct Layout {
   uint32_t size, pitch, width, height;
 };
 inline Layout ComputeLayout(vela::PPCContext& ctx, uint8_t* base, const StackFrame<0x70>& frame, uint32_t out,
-                            uint32_t format, uint32_t tiled, uint32_t width, uint32_t height, uint32_t ret) {
+                            uint32_t format, uint32_t tiled, uint32_t width, uint32_t height, uint32_t from) {
   ctx.r3.u64 = 5;
   ctx.r4.u64 = format;
   ctx.r5.u64 = tiled;
@@ -158,8 +147,8 @@ inline Layout ComputeLayout(vela::PPCContext& ctx, uint8_t* base, const StackFra
   ctx.r8.u64 = out;
   ctx.r9.u64 = out + 4;
   ctx.r10.u64 = out + 8;
-  frame.Arg(0, out + 12);
-  CallAt(ctx, base, addr::Texture_ComputeLayout, ret);
+  frame.Arg<0>(out + 12);
+  CallA(ctx, base, addr::Texture_ComputeLayout, from);
   return {vela::Load32(base, out), vela::Load32(base, out + 4), vela::Load32(base, out + 8),
           vela::Load32(base, out + 12)};
 }

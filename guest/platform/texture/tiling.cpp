@@ -14,20 +14,20 @@ struct LockRecord {
 };
 
 LockRecord LockLevel(vela::PPCContext& ctx, uint8_t* base, uint32_t header, uint32_t level, uint32_t out,
-                     uint32_t ret) {
+                     uint32_t from) {
   ctx.r3.u64 = header;
   ctx.r4.u64 = level;
   ctx.r5.u64 = out;
   ctx.r6.u64 = 0;
   ctx.r7.u64 = 0;
-  CallAt(ctx, base, xg::kLockLevel, ret);
+  CallA(ctx, base, xg::kLockLevel, from);
   return {vela::Load32(base, out), vela::Load32(base, out + 4)};
 }
 
 // One surface of a level: locked for its address (lock = true) or unlocked, then released.
 uint32_t SurfaceStep(vela::PPCContext& ctx, uint8_t* base, uint32_t header, uint32_t level, uint32_t out, bool lock,
-                     bool* found, uint32_t ret) {
-  const uint32_t surface = Call2(ctx, base, xg::kGetLevelSurface, header, level, ret);
+                     bool* found, uint32_t from) {
+  const uint32_t surface = Caller(ctx, base, from)(xg::kGetLevelSurface, {header, level});
   *found = surface != 0;
   if (surface == 0) return 0;
   uint32_t address = 0;
@@ -36,12 +36,12 @@ uint32_t SurfaceStep(vela::PPCContext& ctx, uint8_t* base, uint32_t header, uint
     ctx.r4.u64 = out;
     ctx.r5.u64 = 0;
     ctx.r6.u64 = 0;
-    CallAt(ctx, base, xg::kLockSurface, ret + 4);
+    CallA(ctx, base, xg::kLockSurface, from);
     address = vela::Load32(base, out + 4);
   } else {
-    Call1(ctx, base, xg::kUnlockSurface, surface, ret + 4);
+    Caller(ctx, base, from)(xg::kUnlockSurface, {surface});
   }
-  Call1(ctx, base, xg::kRelease, surface, ret + 8);
+  Caller(ctx, base, from)(xg::kRelease, {surface});
   return address;
 }
 
@@ -51,30 +51,30 @@ void Convert(vela::PPCContext& ctx, uint8_t* base, uint32_t record, bool to_tile
   StackFrame<0x70> frame(ctx, base, 16 + 16 + 32 + 64);
   const uint32_t layout_out = frame.Local(0), lock_temp = frame.Local(16), lock_record = frame.Local(24);
   const uint32_t desc = frame.Local(32), temp = frame.Local(64);
-  CallAt(ctx, base, addr::TileScratch_Ensure, self + 4);
+  CallA(ctx, base, addr::TileScratch_Ensure, self);
   const uint32_t code = vela::Load8(base, record + kTexFormat);
   const uint32_t width = vela::Load16(base, record + kTexWidth), height = vela::Load16(base, record + kTexHeight);
   const uint32_t levels = vela::Load8(base, record + kTexLevels);
   const uint32_t tiled = to_tiled ? 1 : 0;
-  const uint32_t format = Call2(ctx, base, addr::TextureFormat_ToD3DFormat, code, tiled, self + 8);
-  const Layout layout = ComputeLayout(ctx, base, frame, layout_out, code, tiled, width, height, self + 12);
+  const uint32_t format = Caller(ctx, base, self)(addr::TextureFormat_ToD3DFormat, {code, tiled});
+  const Layout layout = ComputeLayout(ctx, base, frame, layout_out, code, tiled, width, height, self);
   const uint32_t size =
-      FillHeader(ctx, base, frame, width, height, levels, format, 0xFFFFFFFFu, layout.pitch, temp, self + 16);
+      FillHeader(ctx, base, frame, width, height, levels, format, 0xFFFFFFFFu, layout.pitch, temp, self);
   uint32_t block = U32(base, kTileScratch);
   const bool own = vela::LoadS32(base, GA(kTileScratchSize)) < int32_t(size);
-  if (own) block = PhysicalAlloc(ctx, base, size, self + 20);
-  SetHeaderAddress(ctx, base, temp, block, self + 24);
+  if (own) block = PhysicalAlloc(ctx, base, size, self);
+  SetHeaderAddress(ctx, base, temp, block, self);
 
   const uint32_t header = record + kTexHeader;
   const uint32_t storage_w = vela::Load16(base, record + kTexStorageWidth);
   const uint32_t storage_h = vela::Load16(base, record + kTexStorageHeight);
   for (uint32_t level = 0; level < levels; ++level) {
-    const LockRecord t = LockLevel(ctx, base, temp, level, lock_temp, self + 28);
-    const LockRecord r = LockLevel(ctx, base, header, level, lock_record, self + 32);
+    const LockRecord t = LockLevel(ctx, base, temp, level, lock_temp, self);
+    const LockRecord r = LockLevel(ctx, base, header, level, lock_record, self);
     ctx.r3.u64 = to_tiled ? temp : header;
     ctx.r4.u64 = level;
     ctx.r5.u64 = desc;
-    CallAt(ctx, base, xg::kDescribeLevel, self + 36);
+    CallA(ctx, base, xg::kDescribeLevel, self);
     if (vela::Load32(base, desc + 4) > 16 && vela::Load32(base, desc + 8) > 16) {
       ctx.r3.u64 = storage_w;
       ctx.r4.u64 = storage_h;
@@ -85,29 +85,29 @@ void Convert(vela::PPCContext& ctx, uint8_t* base, uint32_t record, bool to_tile
       if (to_tiled) {
         ctx.r9.u64 = 0;
         ctx.r10.u64 = r.address;
-        frame.Arg(0, r.pitch);
-        frame.Arg(1, 0);
-        CallAt(ctx, base, xg::kTileLevel, self + 40);
+        frame.Arg<0>(r.pitch);
+        frame.Arg<1>(0);
+        CallA(ctx, base, xg::kTileLevel, self);
       } else {
         ctx.r9.u64 = t.pitch;
         ctx.r10.u64 = 0;
-        frame.Arg(0, r.address);
-        frame.Arg(1, 0);
-        CallAt(ctx, base, xg::kUntileLevel, self + 44);
+        frame.Arg<0>(r.address);
+        frame.Arg<1>(0);
+        CallA(ctx, base, xg::kUntileLevel, self);
       }
       ctx.r3.u64 = r.address;
       ctx.r4.u64 = t.address;
       ctx.r5.u64 = vela::Load32(base, desc + 24);
-      CallAt(ctx, base, callee::kMemcpy, self + 48);
+      CallA(ctx, base, callee::kMemcpy, self);
     }
-    Call2(ctx, base, xg::kUnlockLevel, header, level, self + 52);
-    Call2(ctx, base, xg::kUnlockLevel, temp, level, self + 56);
+    Caller(ctx, base, self)(xg::kUnlockLevel, {header, level});
+    Caller(ctx, base, self)(xg::kUnlockLevel, {temp, level});
   }
-  if (own) PhysicalFree(ctx, base, block, self + 60);
+  if (own) PhysicalFree(ctx, base, block, self);
   ctx.r3.u64 = record;
   ctx.r4.u64 = tiled;
   ctx.r5.u64 = 0;
-  CallAt(ctx, base, addr::Texture_SetLayout, self + 64);
+  CallA(ctx, base, addr::Texture_SetLayout, self);
 }
 
 }  // namespace texture_tiling_detail
@@ -122,7 +122,7 @@ PPC_FUNC(TileScratch_Ensure) {
   if (U32(base, kTileScratch) != 0) return;
   const int32_t size = vela::LoadS32(base, GA(kTileScratchSize));
   if (size <= 0) return;
-  Put32(base, kTileScratch, PhysicalAlloc(ctx, base, uint32_t(size), addr::TileScratch_Ensure + 4));
+  Put32(base, kTileScratch, PhysicalAlloc(ctx, base, uint32_t(size), addr::TileScratch_Ensure));
 }
 
 // Texture_SetLayout(record r3, tiled r4 low byte, memory r5 or 0): re-describes the memory, converting nothing.
@@ -135,16 +135,16 @@ PPC_FUNC(Texture_SetLayout) {
   if (memory == 0) {
     // With the layout byte cleared first, the lock converts nothing and only finds the address.
     vela::Store8(base, record + kTexTiled, 0);
-    memory = LockLevel0(ctx, base, record, frame.Local(16), 0, self + 4);
-    UnlockLevel0(ctx, base, record, 0, self + 8);
+    memory = LockLevel0(ctx, base, record, frame.Local(16), 0, self);
+    UnlockLevel0(ctx, base, record, 0, self);
   }
   const uint32_t code = vela::Load8(base, record + kTexFormat);
   const uint32_t width = vela::Load16(base, record + kTexWidth), height = vela::Load16(base, record + kTexHeight);
-  const Layout layout = ComputeLayout(ctx, base, frame, frame.Local(0), code, tiled, width, height, self + 12);
-  const uint32_t format = Call2(ctx, base, addr::TextureFormat_ToD3DFormat, code, tiled, self + 16);
+  const Layout layout = ComputeLayout(ctx, base, frame, frame.Local(0), code, tiled, width, height, self);
+  const uint32_t format = Caller(ctx, base, self)(addr::TextureFormat_ToD3DFormat, {code, tiled});
   FillHeader(ctx, base, frame, width, height, vela::Load8(base, record + kTexLevels), format, 0xFFFFFFFFu,
-             layout.pitch, record + kTexHeader, self + 20);
-  SetHeaderAddress(ctx, base, record + kTexHeader, memory, self + 24);
+             layout.pitch, record + kTexHeader, self);
+  SetHeaderAddress(ctx, base, record + kTexHeader, memory, self);
   vela::Store8(base, record + kTexTiled, tiled != 0 ? 1 : 0);
 }
 
@@ -170,17 +170,17 @@ PPC_FUNC(Texture_LockLevel) {
   StackFrame<0x70> frame(ctx, base, 32);
   if (vela::Load8(base, record + kTexTiled) != 0) {
     if ((flags & 4u) == 0) {
-      Call1(ctx, base, addr::Texture_Untile, record, self + 4);
+      Caller(ctx, base, self)(addr::Texture_Untile, {record});
     } else {
       ctx.r3.u64 = record;
       ctx.r4.u64 = 0;
       ctx.r5.u64 = 0;
-      CallAt(ctx, base, addr::Texture_SetLayout, self + 8);
+      CallA(ctx, base, addr::Texture_SetLayout, self);
     }
   }
   bool found = false;
   const uint32_t address = texture_tiling_detail::SurfaceStep(ctx, base, record + kTexHeader, level, frame.Local(16),
-                                                              true, &found, self + 12);
+                                                              true, &found, self);
   vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) | 2u);
   uint32_t w = vela::Load16(base, record + kTexStorageWidth), h = vela::Load16(base, record + kTexStorageHeight);
   for (uint32_t k = 0; k < level; ++k) {
@@ -188,7 +188,7 @@ PPC_FUNC(Texture_LockLevel) {
     h = std::max<uint32_t>(1, h >> 1);
   }
   const Layout layout =
-      ComputeLayout(ctx, base, frame, frame.Local(0), vela::Load8(base, record + kTexFormat), 0, w, h, self + 24);
+      ComputeLayout(ctx, base, frame, frame.Local(0), vela::Load8(base, record + kTexFormat), 0, w, h, self);
   vela::Store32(base, pitch_word, layout.pitch);
   ctx.r3.u64 = address;
 }
@@ -201,10 +201,10 @@ PPC_FUNC(Texture_UnlockLevel) {
   uint32_t flags = ctx.r5.u32;
   const uint32_t self = addr::Texture_UnlockLevel;
   bool found = false;
-  texture_tiling_detail::SurfaceStep(ctx, base, record + kTexHeader, level, 0, false, &found, self + 4);
+  texture_tiling_detail::SurfaceStep(ctx, base, record + kTexHeader, level, 0, false, &found, self);
   vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) & ~2u);
   if (vela::Load8(base, record + kTexCreateFlags) & 1u) flags &= ~2u;
-  if (flags & 2u) Call1(ctx, base, addr::Texture_Tile, record, self + 16);
+  if (flags & 2u) Caller(ctx, base, self)(addr::Texture_Tile, {record});
 }
 
 PPC_FUNC(Texture_LockPalette) {
@@ -215,7 +215,7 @@ PPC_FUNC(Texture_LockPalette) {
     StackFrame<0x70> frame(ctx, base, 16);
     bool found = false;
     address = texture_tiling_detail::SurfaceStep(ctx, base, vela::Load32(base, record + kTexPaletteHeader), 0,
-                                                 frame.Local(0), true, &found, addr::Texture_LockPalette + 4);
+                                                 frame.Local(0), true, &found, addr::Texture_LockPalette);
     if (found) vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) | 4u);
   }
   ctx.r3.u64 = address;
@@ -227,7 +227,7 @@ PPC_FUNC(Texture_UnlockPalette) {
   if (vela::Load8(base, record + kTexPaletteGroups) == 0) return;
   bool found = false;
   texture_tiling_detail::SurfaceStep(ctx, base, vela::Load32(base, record + kTexPaletteHeader), 0, 0, false, &found,
-                                     addr::Texture_UnlockPalette + 4);
+                                     addr::Texture_UnlockPalette);
   if (found) vela::Store8(base, record + kTexState, vela::Load8(base, record + kTexState) & ~4u);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "guest/startup/boot/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
@@ -54,24 +55,28 @@ inline constexpr uint32_t kAlphaScaleF = 0x82004BB0u;
 inline constexpr uint32_t kLogoHoldF = 0x82000CF4u;      // seconds before a logo may end by itself
 inline constexpr uint32_t kLogoBMinimumF = 0x82004E80u;  // seconds logo B shows before it may end at all
 
-// Neighbouring routines whose Title Update address the routine lists do not give (yet).
-inline uint32_t DisplayGetModeFlag() { return PerImage(addr::Display_GetModeFlag, 0x823F45A8u); }
-inline uint32_t RenderBindTexture0() { return PerImage(addr::Render_BindTexture0, 0x823F8CC0u); }
-inline uint32_t RenderSetOrthoView() { return PerImage(addr::Render_SetOrthoProjection, 0x823F5888u); }
-inline uint32_t OverlayPassRender() { return PerImage(0x823EBB28u, 0x823EC218u); }
-inline uint32_t ErrorPopupShow() { return PerImage(0x823EB708u, 0x823EBDF8u); }
-inline uint32_t DisplaySetPresentInterval() { return PerImage(0x823B47A8u, 0x823B47D8u); }
-inline uint32_t SpriteQuadBuildScaled() { return PerImage(0x82175E48u, 0x82175E68u); }
-inline uint32_t RefCountedGetCount() { return PerImage(0x82173990u, 0x821739B0u); }
-inline uint32_t RefCountedRelease() { return PerImage(0x82173948u, 0x82173968u); }
+// Neighbouring routines whose places in both images the lists give.
+inline uint32_t DisplayGetModeFlag() { return PerImage(addr::Display_GetModeFlag, addr_b::Display_GetModeFlag); }
+inline uint32_t RenderBindTexture0() { return PerImage(addr::Render_BindTexture0, addr_b::Render_BindTexture0); }
+inline uint32_t RenderSetOrthoView() {
+  return PerImage(addr::Render_SetOrthoProjection, addr_b::Render_SetOrthoProjection);
+}
+inline uint32_t OverlayPassRender() { return PerImage(addr::OverlayPass_Render, addr_b::OverlayPass_Render); }
+inline uint32_t ErrorPopupShow() { return PerImage(addr::ErrorPopup_Show, addr_b::ErrorPopup_Show); }
+inline uint32_t DisplaySetPresentInterval() {
+  return PerImage(addr::Display_SetPresentInterval, addr_b::Display_SetPresentInterval);
+}
+inline uint32_t SpriteQuadBuildScaled() { return PerImage(addr::SpriteQuad_BuildScaled, addr_b::SpriteQuad_BuildScaled); }
+inline uint32_t RefCountedGetCount() { return PerImage(addr::RefCounted_GetCount, addr_b::RefCounted_GetCount); }
+inline uint32_t RefCountedRelease() { return PerImage(addr::RefCounted_Release, addr_b::RefCounted_Release); }
 // The screen frame's UI routine, installed as the loading-frame routine when the logos finish.
-inline uint32_t UiFrameRun() { return PerImage(0x823ECAA8u, 0x823ED198u); }
+inline uint32_t UiFrameRun() { return PerImage(addr::UiFrame_Run, addr_b::UiFrame_Run); }
 // Their Title Update places are not known: the image chooser decides (GA).
 inline constexpr uint32_t kLoadingFrameSetRoutine = addr::DiskFile_SetWaitCallback;
-inline constexpr uint32_t kSpriteQuadBuild = 0x82175C78u;
-inline constexpr uint32_t kSubObjectAt4 = 0x82173998u;
-inline constexpr uint32_t kInputFindPressingUser = 0x823D3548u;
-inline constexpr uint32_t kInputFindAcceptingUser = 0x823D3F08u;
+inline constexpr uint32_t kSpriteQuadBuild = ::guest::addr::SpriteQuad_Build;
+inline constexpr uint32_t kSubObjectAt4 = ::guest::addr::SubObjectAt4;
+inline constexpr uint32_t kInputFindPressingUser = ::guest::addr::Input_FindPressingUser;
+inline constexpr uint32_t kInputFindAcceptingUser = ::guest::addr::Input_FindAcceptingUser;
 
 inline float LoadF(uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
 

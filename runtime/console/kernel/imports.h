@@ -1,6 +1,6 @@
-// Kernel imports that guest code calls by name, and the notification listeners they read. These live in a
-// header so that every guest area can call them without linking the whole console library; the state they
-// keep is one object for the whole program.
+// The state behind the kernel imports guest code calls (XNotifyGetNext, XGetVideoMode): the notification
+// listeners and the display mode, one object each for the whole program. Guest code reaches the imports
+// through the function table (their lines in routines.def), so hooks and test stubs can stand in for them.
 #pragma once
 
 #include <cstdint>
@@ -100,34 +100,3 @@ inline VideoMode& CurrentVideoMode() {
 }
 
 }  // namespace guest::console
-
-namespace guest {
-
-// XNotifyGetNext: r3 listener handle, r4 id to look for (0 = any), r5 address for the id, r6 address for the
-// parameter (either may be 0). r3 = 1 when a notification was taken, else 0.
-inline PPC_FUNC(Console_XNotifyGetNext) {
-  uint32_t id = 0, parameter = 0;
-  const bool found = console::NextNotification(ctx.r3.u32, ctx.r4.u32, &id, &parameter);
-  if (found) {
-    if (ctx.r5.u32) vela::Store32(base, ctx.r5.u32, id);
-    if (ctx.r6.u32) vela::Store32(base, ctx.r6.u32, parameter);
-  }
-  ctx.r3.u64 = found ? 1 : 0;
-}
-
-// XGetVideoMode: r3 address of a 48-byte video-mode record, filled with the current mode.
-inline PPC_FUNC(Console_XGetVideoMode) {
-  const uint32_t record = ctx.r3.u32;
-  if (!record) return;
-  const console::VideoMode& mode = console::CurrentVideoMode();
-  vela::GuestFill(base, record, 0, 48);
-  vela::Store32(base, record + 0, mode.width);
-  vela::Store32(base, record + 4, mode.height);
-  vela::Store32(base, record + 8, mode.interlaced ? 1 : 0);
-  vela::Store32(base, record + 12, mode.widescreen ? 1 : 0);
-  vela::Store32(base, record + 16, mode.high_definition ? 1 : 0);
-  vela::StoreFloat(base, record + 20, mode.refresh_rate);
-  vela::Store32(base, record + 24, mode.standard);
-}
-
-}  // namespace guest

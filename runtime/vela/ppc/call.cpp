@@ -39,7 +39,7 @@ InstallResult InstallFunctionTable(uint8_t* base, const FunctionTableEntry* tabl
       ++result.skipped;
       continue;
     }
-    *IndirectSlot(base, uint32_t(address)) = table[i].host_routine;
+    StoreSlot(base, uint32_t(address), table[i].host_routine);
     ++result.installed;
   }
   return result;
@@ -55,10 +55,7 @@ void ClearFunctionTable(uint8_t* base) {
 
 PPCFunc* RegisterHook(uint8_t* base, uint32_t target, PPCFunc* hook) {
   if (!IsGuestCodeAddress(target)) return nullptr;
-  PPCFunc** slot = IndirectSlot(base, target);
-  PPCFunc* previous = *slot;
-  *slot = hook;
-  return previous;
+  return ExchangeSlot(base, target, hook);
 }
 
 void RegisterLateFunction(uint32_t target, PPCFunc* fn) {
@@ -90,7 +87,7 @@ PPC_FUNC(ResolveIndirectFunction) {
     if (it != LateFunctions().end()) fn = it->second;
   }
   if (fn) {
-    if (IsGuestCodeAddress(target)) *IndirectSlot(base, target) = fn;
+    if (IsGuestCodeAddress(target)) StoreSlot(base, target, fn);
     fn(ctx, base);
     return;
   }

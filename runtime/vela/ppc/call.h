@@ -1,6 +1,7 @@
 // Guest-to-guest calls through the image's indirect-call lookup.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/vela/ppc/context.h"
@@ -13,6 +14,10 @@ inline constexpr uint32_t kIndirectTableBase = 0x84C10000u;
 inline constexpr uint32_t kGuestCodeBase = 0x82170000u;
 // The lookup covers code up to here, which is past the end of either image's code.
 inline constexpr uint32_t kGuestCodeLimit = 0x83A20000u;
+// Past either image's code and inside the lookup: slots for kernel imports whose thunk addresses are not
+// known, so that calls to them still go through the lookup. No guest code branches here.
+inline constexpr uint32_t kImportSlotBase = 0x83A1D000u;
+inline constexpr uint32_t kImportSlotLimit = kGuestCodeLimit;
 inline constexpr uint64_t kIndirectTableSize = uint64_t(kGuestCodeLimit - kGuestCodeBase) * 2;
 
 inline bool IsGuestCodeAddress(uint32_t target) {
@@ -23,9 +28,22 @@ inline PPCFunc** IndirectSlot(uint8_t* base, uint32_t target) {
   return reinterpret_cast<PPCFunc**>(base + kIndirectTableBase + uint64_t(target - kGuestCodeBase) * 2);
 }
 
+// Slots are written while guest threads call through them (late registration, hooks), so every read and
+// write of one is atomic: a reader sees the old routine or the new one, never a torn pointer, and a routine
+// published by a write is seen whole by the reader that finds it.
+inline PPCFunc* LoadSlot(uint8_t* base, uint32_t target) {
+  return std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).load(std::memory_order_acquire);
+}
+inline void StoreSlot(uint8_t* base, uint32_t target, PPCFunc* fn) {
+  std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).store(fn, std::memory_order_release);
+}
+inline PPCFunc* ExchangeSlot(uint8_t* base, uint32_t target, PPCFunc* fn) {
+  return std::atomic_ref<PPCFunc*>(*IndirectSlot(base, target)).exchange(fn, std::memory_order_acq_rel);
+}
+
 // The routine that stands at a guest code address, or null.
 inline PPCFunc* LookupFunction(uint8_t* base, uint32_t target) {
-  return IsGuestCodeAddress(target) ? *IndirectSlot(base, target) : nullptr;
+  return IsGuestCodeAddress(target) ? LoadSlot(base, target) : nullptr;
 }
 
 // Called when an indirect call finds no routine; the target is in ctx.unresolved_target.
@@ -35,6 +53,17 @@ PPC_FUNC(ResolveIndirectFunction);
 inline void Call(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
   ctx.lr = return_address;
   if (PPCFunc* fn = LookupFunction(base, target)) {
+    fn(ctx, base);
+    return;
+  }
+  ctx.unresolved_target = target;
+  ResolveIndirectFunction(ctx, base);
+}
+
+// The same for a target known to be a code address of the lookup (one the image's code slots gave).
+inline void CallCode(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
+  ctx.lr = return_address;
+  if (PPCFunc* fn = LoadSlot(base, target)) [[likely]] {
     fn(ctx, base);
     return;
   }

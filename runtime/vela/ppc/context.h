@@ -79,20 +79,35 @@ struct PPCContext {
   PPCRegister f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31;
   PPCVRegister v[128];
 
-  // General-purpose register n (0..31), whatever its place in the record.
-  PPCRegister& gpr(int n) {
-    PPCRegister* first = &r4;
-    switch (n) {
-      case 0: return r0;
-      case 1: return r1;
-      case 2: return r2;
-      case 3: return r3;
-      default: return first[n - 4];
-    }
-  }
-  // Floating-point register n (0..31).
-  PPCRegister& fpr(int n) { return (&f0)[n]; }
-  PPCCRRegister& cr(int n) { return (&cr0)[n]; }
+  // Register n (0..31) of each file, whatever its place in the record. The registers are separate members,
+  // so they are reached through a table of member pointers, never by stepping a pointer from one member to
+  // the next.
+  PPCRegister& gpr(int n) { return this->*kGpr[unsigned(n) & 31u]; }
+  const PPCRegister& gpr(int n) const { return this->*kGpr[unsigned(n) & 31u]; }
+  PPCRegister& fpr(int n) { return this->*kFpr[unsigned(n) & 31u]; }
+  const PPCRegister& fpr(int n) const { return this->*kFpr[unsigned(n) & 31u]; }
+  PPCCRRegister& cr(int n) { return this->*kCr[unsigned(n) & 7u]; }
+  const PPCCRRegister& cr(int n) const { return this->*kCr[unsigned(n) & 7u]; }
+
+ private:
+  using R = PPCRegister PPCContext::*;
+  using C = PPCCRRegister PPCContext::*;
+  static constexpr R kGpr[32] = {
+      &PPCContext::r0,  &PPCContext::r1,  &PPCContext::r2,  &PPCContext::r3,  &PPCContext::r4,  &PPCContext::r5,
+      &PPCContext::r6,  &PPCContext::r7,  &PPCContext::r8,  &PPCContext::r9,  &PPCContext::r10, &PPCContext::r11,
+      &PPCContext::r12, &PPCContext::r13, &PPCContext::r14, &PPCContext::r15, &PPCContext::r16, &PPCContext::r17,
+      &PPCContext::r18, &PPCContext::r19, &PPCContext::r20, &PPCContext::r21, &PPCContext::r22, &PPCContext::r23,
+      &PPCContext::r24, &PPCContext::r25, &PPCContext::r26, &PPCContext::r27, &PPCContext::r28, &PPCContext::r29,
+      &PPCContext::r30, &PPCContext::r31};
+  static constexpr R kFpr[32] = {
+      &PPCContext::f0,  &PPCContext::f1,  &PPCContext::f2,  &PPCContext::f3,  &PPCContext::f4,  &PPCContext::f5,
+      &PPCContext::f6,  &PPCContext::f7,  &PPCContext::f8,  &PPCContext::f9,  &PPCContext::f10, &PPCContext::f11,
+      &PPCContext::f12, &PPCContext::f13, &PPCContext::f14, &PPCContext::f15, &PPCContext::f16, &PPCContext::f17,
+      &PPCContext::f18, &PPCContext::f19, &PPCContext::f20, &PPCContext::f21, &PPCContext::f22, &PPCContext::f23,
+      &PPCContext::f24, &PPCContext::f25, &PPCContext::f26, &PPCContext::f27, &PPCContext::f28, &PPCContext::f29,
+      &PPCContext::f30, &PPCContext::f31};
+  static constexpr C kCr[8] = {&PPCContext::cr0, &PPCContext::cr1, &PPCContext::cr2, &PPCContext::cr3,
+                               &PPCContext::cr4, &PPCContext::cr5, &PPCContext::cr6, &PPCContext::cr7};
 };
 
 static_assert(offsetof(PPCContext, r3) == 0);

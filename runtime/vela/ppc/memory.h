@@ -14,8 +14,10 @@ namespace vela {
 // Guest addresses at or above this land 4 KiB higher in the host reservation.
 inline constexpr uint32_t kGuestHighRegion = 0xE0000000u;
 inline constexpr uint32_t kGuestHighRegionShift = 0x1000u;
-// Size of the host reservation that holds the whole guest space.
-inline constexpr uint64_t kGuestReservationSize = 0x100000000ull + 0x1000ull;
+// Size of the host reservation that holds the whole guest space: 4 GiB, the 4 KiB the high region moves up,
+// and one spare page past the top, so that an access of up to 16 bytes that starts at the last guest
+// addresses stays inside the reservation.
+inline constexpr uint64_t kGuestReservationSize = 0x100000000ull + 0x1000ull + 0x1000ull;
 
 // Host offset of a guest address. The rule is applied to the address an access starts at; the bytes of one
 // access are contiguous on the host.
@@ -101,19 +103,57 @@ inline void Store128(uint8_t* base, uint32_t address, const PPCVRegister& value)
   for (int i = 0; i < 16; ++i) dst[i] = value.u8[15 - i];
 }
 
-// Byte copies within guest memory; ranges may overlap, as with memmove.
-inline void GuestCopy(uint8_t* base, uint32_t dst, uint32_t src, uint32_t size) {
-  if (size) std::memmove(GuestPtr(base, dst), GuestPtr(base, src), size);
+// Guest ranges that are contiguous on the host: the high region's move splits a range at 0xE0000000, and a
+// range that runs past the top of the 32-bit space goes on at address 0.
+inline uint32_t ContiguousBytes(uint32_t address, uint32_t size) {
+  const uint64_t end = uint64_t(address) + size;
+  uint64_t stop = end;
+  if (address < kGuestHighRegion && end > kGuestHighRegion) stop = kGuestHighRegion;
+  if (stop > 0x100000000ull) stop = 0x100000000ull;
+  return uint32_t(stop - address);
 }
-inline void GuestFill(uint8_t* base, uint32_t dst, uint8_t value, uint32_t size) {
-  if (size) std::memset(GuestPtr(base, dst), value, size);
+
+// Calls fn(guest address, host pointer, length) for each host-contiguous piece of a guest range, in order.
+template <typename Base, typename Fn>
+inline void ForEachGuestPiece(Base* base, uint32_t address, uint32_t size, Fn&& fn) {
+  while (size) {
+    const uint32_t n = ContiguousBytes(address, size);
+    fn(address, GuestPtr(base, address), n);
+    address += n;  // wraps to 0 past the top
+    size -= n;
+  }
 }
+
 // Copies between host buffers and guest memory.
 inline void GuestWrite(uint8_t* base, uint32_t dst, const void* src, uint32_t size) {
-  if (size) std::memcpy(GuestPtr(base, dst), src, size);
+  const uint8_t* from = static_cast<const uint8_t*>(src);
+  ForEachGuestPiece(base, dst, size, [&](uint32_t, uint8_t* p, uint32_t n) {
+    std::memcpy(p, from, n);
+    from += n;
+  });
 }
 inline void GuestRead(const uint8_t* base, uint32_t src, void* dst, uint32_t size) {
-  if (size) std::memcpy(dst, GuestPtr(base, src), size);
+  uint8_t* to = static_cast<uint8_t*>(dst);
+  ForEachGuestPiece(base, src, size, [&](uint32_t, const uint8_t* p, uint32_t n) {
+    std::memcpy(to, p, n);
+    to += n;
+  });
+}
+inline void GuestFill(uint8_t* base, uint32_t dst, uint8_t value, uint32_t size) {
+  ForEachGuestPiece(base, dst, size, [&](uint32_t, uint8_t* p, uint32_t n) { std::memset(p, value, n); });
+}
+
+// Byte copies within guest memory; ranges may overlap, as with memmove. A range that is one host piece at
+// both ends is moved in place; one that is split goes through a host buffer.
+inline void GuestCopy(uint8_t* base, uint32_t dst, uint32_t src, uint32_t size) {
+  if (!size) return;
+  if (ContiguousBytes(dst, size) == size && ContiguousBytes(src, size) == size) {
+    std::memmove(GuestPtr(base, dst), GuestPtr(base, src), size);
+    return;
+  }
+  std::string buffer(size, '\0');
+  GuestRead(base, src, buffer.data(), size);
+  GuestWrite(base, dst, buffer.data(), size);
 }
 
 // A big-endian value as it lies in guest memory, for host structures that mirror guest records.

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/arc.h"
+#include "guest/core/call.h"
+#include "guest/core/convert.h"
+#include "guest/core/vector.h"
+#include "guest/core/stack_frame.h"
 #include "guest/core/image.h"
 #include "tests/support/guest_fixture.h"
 
@@ -76,6 +86,63 @@ TEST_F(ImageAddressTest, ImageBMovesDataByRangeRules) {
   EXPECT_EQ(guest::ActiveImage(), guest::Image::TitleUpdate023) << "scopes restore the image before them";
 }
 
+TEST_F(ImageAddressTest, ImageBCodeFollowsPairsThenCodeRulesElseMisses) {
+  static const guest::CodeRelocation rules[] = {{0x82200000u, 0x82300000u, 0x40}, {0x82300000u, 0x82300100u, -0x20}};
+  guest::SetCodeRelocations({rules, 2});
+  ImageScope scope(guest::Image::TitleUpdate023);
+  struct Case {
+    uint32_t a, b;
+    const char* why;
+  };
+  const Case cases[] = {
+      {guest::addr::Console_memcpy, guest::addr_b::Console_memcpy, "a listed pair"},
+      {0x82200000u, 0x82200040u, "first address of a rule"},
+      {0x822FFFFCu, 0x8230003Cu, "last address of a rule"},
+      {0x82300010u, 0x822FFFF0u, "a rule that moves code down"},
+      {0x82300100u, guest::kNoImageBAddress, "past every rule: no routine"},
+      {guest::addr::Console_ReleaseSemaphore, guest::kNoImageBAddress, "listed without an image B address"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(guest::GA(c.a), c.b) << c.why;
+  EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(guest::GA(0x83CD0000u), 0x83CD0000u) << "data outside the code is not a miss";
+  EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(guest::CodeAddressInImage(0x82300100u), 0x82300100u) << "a return address never misses";
+}
+
+// Image B is resolved once into tables; what they give must be what the rules give, at every edge.
+TEST_F(ImageAddressTest, TheResolvedTablesAgreeWithTheRules) {
+  static const guest::DataRelocation data[] = {
+      {0x83B3D010u, 0x83B3D020u, 0x80}, {0x83B3D020u, 0x83B3F000u, -0x40}, {0x84A00000u, 0x84C00000u, 0x520}};
+  static const guest::CodeRelocation code[] = {{0x82200000u, 0x82200100u, 0x40}};
+  guest::SetDataRelocations({data, 3});
+  guest::SetCodeRelocations({code, 1});
+  ImageScope scope(guest::Image::TitleUpdate023);
+  std::vector<uint32_t> probes = {guest::addr::Console_memcpy, guest::addr::Console_XInputGetState, 0x83CD52CCu};
+  for (const auto& r : data) {
+    for (uint32_t edge : {r.start, r.end}) {
+      for (int d = -0x1008; d <= 0x1008; d += 4) probes.push_back(edge + uint32_t(d));
+    }
+  }
+  for (uint32_t a = 0x821FFFF0u; a < 0x82200110u; a += 2) probes.push_back(a);
+  for (uint32_t a : probes) {
+    const uint32_t expected = guest::RelocateForImageB(a);
+    EXPECT_EQ(guest::GA(a), expected) << std::hex << a;
+  }
+  // Changing a rule set while image B runs takes effect at once.
+  static const guest::DataRelocation moved[] = {{0x83B3D000u, 0x83B3E000u, 0x100}};
+  guest::SetDataRelocations({moved, 1});
+  EXPECT_EQ(guest::GA(0x83B3D010u), 0x83B3D110u);
+  EXPECT_EQ(guest::GA(0x84A00000u), 0x84A00000u) << "the old rule is gone";
+}
+
+TEST_F(ImageAddressTest, TheListsCodeRulesAreSortedAndApart) {
+  const auto rules = guest::GetCodeRelocations();
+  for (uint32_t i = 0; i < rules.count; ++i) {
+    EXPECT_LT(rules.rules[i].start, rules.rules[i].end);
+    if (i) EXPECT_LE(rules.rules[i - 1].end, rules.rules[i].start);
+  }
+}
+
 TEST_F(ImageAddressTest, ArcadeAccessorFollowsTheImage) {
   static const guest::DataRelocation rules[] = {{0x83CD5000u, 0x83CD6000u, 0x100}};
   guest::SetDataRelocations({rules, 1});
@@ -83,6 +150,137 @@ TEST_F(ImageAddressTest, ArcadeAccessorFollowsTheImage) {
   arc().SetDL(0, 5);
   EXPECT_EQ(U32(0x83CD53CCu), 5u);
   EXPECT_EQ(U32(0x83CD52CCu), 0u);
+}
+
+class CallerTest : public GuestTest {};
+
+constexpr uint32_t kSelf = guest::addr::Console_XInputGetState;  // listed in both images
+constexpr uint32_t kCallee = guest::addr::Console_memcpy;
+
+TEST_F(CallerTest, ArgumentsGoToR3OnAndF1OnAndTheResultComesBack) {
+  Stub(kCallee, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r10.u64 + 1; });
+  ctx().lr = kTestReturn;
+  guest::Caller call(ctx(), base(), kSelf);
+  EXPECT_EQ(call(kCallee, {1, 2, 3, 4, 5, 6, 7, 8}, {0.5, -2.0}), 9u);
+  const auto& c = Calls().at(0);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(c.r[i], uint64_t(i + 1)) << "r" << (i + 3);
+  EXPECT_EQ(c.f[0], 0.5);
+  EXPECT_EQ(c.f[1], -2.0);
+  EXPECT_EQ(call(kCallee, {guest::S(-1)}), 9u) << "r10 keeps its value from before";
+  EXPECT_EQ(Calls().at(1).r[0], 0xFFFFFFFFFFFFFFFFull) << "a signed argument is sign-extended";
+}
+
+TEST_F(CallerTest, EveryCallReturnsToTheSlotAfterTheCallingRoutineInEachImage) {
+  for (const auto image : pugil::testing::kBothImages) {
+    ImageScope scope(image);
+    const bool b = image == guest::Image::TitleUpdate023;
+    const uint32_t callee = b ? guest::addr_b::Console_memcpy : kCallee;
+    const uint32_t self = b ? guest::addr_b::Console_XInputGetState : kSelf;
+    ClearCalls();
+    Stub(callee);
+    guest::Caller call(ctx(), base(), kSelf);
+    call(kCallee);
+    guest::CallA(ctx(), base(), kCallee, kSelf);
+    ASSERT_EQ(CallsTo(callee).size(), 2u);
+    for (const auto& c : Calls()) EXPECT_EQ(c.lr, self + 4u);
+  }
+}
+
+TEST_F(CallerTest, ATailCallAfterCallsForwardsTheRoutinesOwnReturnAddress) {
+  Stub(kCallee);
+  constexpr uint32_t kNext = guest::addr::Console_memset;
+  Stub(kNext, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 7; });
+  ctx().lr = kTestReturn;
+  guest::Caller call(ctx(), base(), kSelf);  // a frameless routine: no StackFrame keeps lr
+  call(kCallee);
+  EXPECT_NE(ctx().lr, kTestReturn) << "the call left its own return address in lr";
+  call.Tail(kNext, {3});
+  ASSERT_EQ(CallsTo(kNext).size(), 1u);
+  EXPECT_EQ(CallsTo(kNext)[0].lr, kTestReturn);
+  EXPECT_EQ(CallsTo(kNext)[0].r3(), 3u);
+  EXPECT_EQ(ctx().r3.u32, 7u);
+}
+
+TEST_F(CallerTest, VirtualCallsReadTheObjectsTable) {
+  constexpr uint32_t kObject = 0x40000000u, kTable = 0x40001000u;
+  PutU32(kObject, kTable);
+  PutU32(kTable + 4 * 3, kCallee);
+  Stub(kCallee);
+  guest::Caller call(ctx(), base(), kSelf);
+  call.Virtual(kObject, 3, {11, 12});
+  const auto& c = Calls().at(0);
+  EXPECT_EQ(c.r3(), kObject);
+  EXPECT_EQ(c.r4(), 11u);
+  EXPECT_EQ(c.r5(), 12u);
+}
+
+TEST_F(CallerTest, StackArgumentsLieAboveTheHeaderSaveArea) {
+  const uint32_t sp0 = ctx().r1.u32;
+  guest::StackFrame<0x70> frame(ctx(), base(), 0x20);
+  static_assert(guest::StackFrame<0x70>::kStackArgumentSlots == 4);
+  static_assert(guest::StackFrame<0x60>::kStackArgumentSlots == 2);
+  static_assert(guest::StackFrame<0x50>::kStackArgumentSlots == 0);
+  frame.Arg<0>(0x11);
+  frame.Arg<3>(0x44);
+  EXPECT_EQ(U32(frame.sp() + 0x54), 0x11u);
+  EXPECT_EQ(U32(frame.sp() + 0x6C), 0x44u);
+  EXPECT_LT(frame.sp() + 0x70, sp0);
+  EXPECT_EQ(frame.Local(0), frame.sp() + 0x70) << "the last slot ends where the locals begin";
+}
+
+TEST(ConsoleArithmeticTest, GuestIntegersWrapAsTheConsolesDo) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int32_t got, want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {guest::WrapAdd(kMax, 1), kMin, "add past the top"},
+      {guest::WrapSub(kMin, 1), kMax, "subtract past the bottom"},
+      {guest::WrapNeg(kMin), kMin, "negate the most negative"},
+      {guest::WrapMul(0x10000, 0x10000), 0, "multiply out of range"},
+      {guest::WrapDiv(kMin, -1), 0, "the one overflowing quotient"},
+      {guest::WrapDiv(7, 0), 0, "divide by zero"},
+      {guest::WrapDiv(-7, 2), -3, "toward zero"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+TEST(ConsoleFloatTest, InvalidOperationsGiveTheConsolesPositiveDefaultNaN) {
+  volatile double zero = 0.0;  // computed on the host, not folded by the compiler
+  volatile double inf = std::numeric_limits<double>::infinity();
+  ASSERT_EQ(std::bit_cast<uint64_t>(zero / zero), guest::kHostDefaultNaN64) << "the host's own default NaN";
+  EXPECT_EQ(std::bit_cast<uint64_t>(guest::ConsoleNaN(zero / zero)), guest::kConsoleDefaultNaN64);
+  EXPECT_EQ(std::bit_cast<uint64_t>(guest::ConsoleNaN(inf - inf)), guest::kConsoleDefaultNaN64);
+  EXPECT_EQ(std::bit_cast<uint32_t>(guest::ConsoleNaN(float(zero / zero))), guest::kConsoleDefaultNaN32);
+  EXPECT_EQ(std::bit_cast<uint64_t>(guest::AddS(inf, -inf)), std::bit_cast<uint64_t>(double(std::bit_cast<float>(guest::kConsoleDefaultNaN32))));
+  const double operand_nan = std::bit_cast<double>(0xFFF8000000000123ull);
+  EXPECT_EQ(std::bit_cast<uint64_t>(guest::ConsoleNaN(operand_nan)), 0xFFF8000000000123ull) << "an operand's NaN passes";
+  EXPECT_EQ(guest::ConsoleNaN(1.5), 1.5);
+}
+
+TEST(ConsoleFloatTest, SingleOperationsRoundTheDoubleOperandsResultOnce) {
+  // Operands that are not single values: rounding them to single first gives another sum.
+  const double a = 1.0 + 0x1p-30, b = 0x1p-24 + 0x1p-50;
+  EXPECT_EQ(guest::AddS(a, b), double(float(a + b)));
+  EXPECT_NE(guest::AddS(a, b), double(float(a) + float(b)));
+  const double m = 1.0 + 0x1p-23, n = 1.0 - 0x1p-24;
+  EXPECT_EQ(guest::MulS(m, n), double(float(m * n)));
+  EXPECT_EQ(guest::MaddS(m, n, -1.0), double(float(std::fma(m, n, -1.0)))) << "one rounding of the product";
+  EXPECT_EQ(guest::SubS(3.0, 0.5), 2.5);
+  EXPECT_EQ(guest::DivS(1.0, 3.0), double(1.0f / 3.0f));
+}
+
+TEST(ConsoleFloatTest, TheVectorUnitFlushesDenormalsToZero) {
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float smallest_normal = std::numeric_limits<float>::min();
+  EXPECT_EQ(std::bit_cast<uint32_t>(guest::FlushDenormal(tiny)), 0u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(guest::FlushDenormal(-tiny)), 0x80000000u) << "keeps the sign";
+  EXPECT_EQ(guest::FlushDenormal(smallest_normal), smallest_normal);
+  EXPECT_EQ(guest::VectorOp(tiny, 1.0f, [](float x, float y) { return x * y; }), 0.0f) << "operand flushed";
+  EXPECT_EQ(guest::VectorOp(smallest_normal, 0.5f, [](float x, float y) { return x * y; }), 0.0f) << "result flushed";
+  EXPECT_EQ(guest::VectorMadd(smallest_normal, 0.5f, 0.0f), 0.0f);
+  EXPECT_EQ(guest::VectorMadd(2.0f, 3.0f, 1.0f), 7.0f);
 }
 
 class FixtureTest : public GuestTest {};

@@ -215,4 +215,20 @@ TEST_F(EngineMathTest, BoundsTestReplacesMaskedElementsWithTheFill) {
   EXPECT_EQ(ctx().r3.u32, 0u) << "z takes the fill 9, outside";
 }
 
+TEST_F(EngineMathTest, BoundsTestSeesDenormalsAsZeroAsTheVectorUnitDoes) {
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  PutVec(kBoundsHalfExtents, 0.0f, 0.0f, 0.0f, 0.0f);
+  PutVec(kColorLower, 0.0f, 0.0f, 0.0f, 0.0f);
+  PutWords(kBoundsSelectMask, {0, 0, 0, 0});
+  PutVec(kVector, tiny, -tiny, 0.0f, 0.0f);
+  ctx().r3.u64 = kVector;
+  Run(guest::Vec_InBounds);
+  EXPECT_EQ(ctx().r3.u32, 1u) << "a denormal element lies on a zero-sized box";
+  PutVec(kBoundsHalfExtents, tiny, tiny, tiny, tiny);
+  PutVec(kVector, std::numeric_limits<float>::min(), 0.0f, 0.0f, 0.0f);
+  ctx().r3.u64 = kVector;
+  Run(guest::Vec_InBounds);
+  EXPECT_EQ(ctx().r3.u32, 0u) << "a denormal half-extent is a zero-sized box";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "guest/core/tables.h"
 #include "guest/startup/boot/routines.h"
 #include "runtime/vela/cvar.h"
+#include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/image.h"
 #include "src/skip_intro_hook.h"
 #include "tests/guest/startup/boot/boot_fixture.h"
@@ -50,6 +51,9 @@ TEST_P(FunctionTableTest, EntriesAreSortedUniqueInsideTheCodeAndTerminated) {
   ASSERT_EQ(vela::CountFunctionTableEntries(table), c.count);
   for (uint32_t i = 0; i < c.count; ++i) {
     EXPECT_NE(table[i].host_routine, nullptr);
+    if (table[i].guest_address >= vela::kImportSlotBase && table[i].guest_address < vela::kImportSlotLimit) {
+      continue;  // an import whose thunk address is not known, in its slot past the code
+    }
     EXPECT_GE(table[i].guest_address, c.info->code_base);
     EXPECT_LT(table[i].guest_address, uint64_t(c.info->code_base) + c.info->code_size);
     if (i) {
@@ -66,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"tu023", &guest::kTitleUpdate023Image, guest::kTitleUpdate023FunctionCount,
                                 0x018ACA2Cu}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FunctionTableContents, ImportsWithoutKnownThunksHaveSlotsPastTheCodeInBothImages) {
+  static_assert(vela::kImportSlotBase >= 0x82170000u + 0x018ACA2Cu, "past both images' code");
+  for (const auto* table : {guest::kBase013FunctionTable, guest::kTitleUpdate023FunctionTable}) {
+    EXPECT_EQ(EntryAt(table, guest::addr::XGetVideoMode), &guest::thunks::XGetVideoMode);
+    EXPECT_EQ(EntryAt(table, guest::addr::XNotifyGetNext), &guest::thunks::XNotifyGetNext);
+  }
+  EXPECT_GE(guest::addr::XGetVideoMode, vela::kImportSlotBase);
+  EXPECT_LT(guest::addr::XNotifyGetNext, vela::kImportSlotLimit);
+}
 
 TEST(FunctionTableContents, ConsoleRuntimeStandInsStandAtTheirAddresses) {
   EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x839FF460u), &guest::Console_memcpy);

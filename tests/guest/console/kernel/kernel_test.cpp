@@ -23,22 +23,12 @@ namespace {
 
 using pugil::testing::GuestTest;
 
-#define GUEST(name, a, b) {guest::addr::name, &guest::name},
 // Only the stand-ins themselves: the hooks in front of some of them are the port's.
-#define HOOK_A(name, a, replaced)
-#define HOOK_B(name, b, replaced)
-const vela::FunctionTableEntry kConsoleRoutines[] = {
-#include "runtime/console/crt_alloc/routines.def"
-#include "runtime/console/crt_format/routines.def"
-#include "runtime/console/crt_math/routines.def"
-#include "runtime/console/crt_sort/routines.def"
-#include "runtime/console/crt_string/routines.def"
-#include "runtime/console/crt_thread/routines.def"
-#include "runtime/console/kernel/routines.def"
-    {0, nullptr}};
-#undef GUEST
-#undef HOOK_A
-#undef HOOK_B
+const vela::FunctionTableEntry* const kConsoleRoutines[] = {
+    guest::routine_lists::console_crt_alloc,  guest::routine_lists::console_crt_format,
+    guest::routine_lists::console_crt_math,   guest::routine_lists::console_crt_sort,
+    guest::routine_lists::console_crt_string, guest::routine_lists::console_crt_thread,
+    guest::routine_lists::console_kernel};
 
 class ConsoleTest : public GuestTest {
  protected:
@@ -46,7 +36,7 @@ class ConsoleTest : public GuestTest {
     GuestTest::SetUp();
     guest::console::ResetKernel();
     guest::console::AttachMemory(&pugil::testing::TestMemory());
-    InstallTable(kConsoleRoutines);
+    for (const auto* list : kConsoleRoutines) InstallTable(list);
   }
   void TearDown() override {
     guest::console::AttachMemory(nullptr);
@@ -276,11 +266,11 @@ TEST_F(ConsoleTest, NotificationsPadsAndKeystrokes) {
   ctx().r4.u64 = 0;
   ctx().r5.u64 = 0x83000000;
   ctx().r6.u64 = 0x83000004;
-  guest::Console_XNotifyGetNext(ctx(), base());
+  CallGuest(guest::addr::XNotifyGetNext);
   EXPECT_EQ(ctx().r3.u32, 1u);
   EXPECT_EQ(U32(0x83000000), 9u);
   ctx().r3.u64 = listener;
-  guest::Console_XNotifyGetNext(ctx(), base());
+  CallGuest(guest::addr::XNotifyGetNext);
   EXPECT_EQ(ctx().r3.u32, 0u);
   Call(guest::addr::Console_CloseHandle, {listener});
   EXPECT_FALSE(guest::console::IsNotificationListener(listener));
@@ -314,7 +304,7 @@ TEST_F(ConsoleTest, NotificationsPadsAndKeystrokes) {
 
 TEST_F(ConsoleTest, VideoModeAndPhysicalMemory) {
   ctx().r3.u64 = 0x83000000;
-  guest::Console_XGetVideoMode(ctx(), base());
+  CallGuest(guest::addr::XGetVideoMode);
   EXPECT_EQ(U32(0x83000000), 1280u);
   EXPECT_EQ(U32(0x83000004), 720u);
   EXPECT_EQ(U32(0x8300000C), 1u);

@@ -11,6 +11,7 @@
 #include "guest/platform/render/routines.h"
 #include "runtime/console/d3d/device.h"
 #include "runtime/console/kernel/imports.h"
+#include "guest/console/kernel/routines.h"
 #include "tests/support/guest_fixture.h"
 
 namespace render_test {
@@ -166,6 +167,7 @@ class RenderTest : public pugil::testing::GuestTest {
     InstallTable(vela::d3d::StandInTable());
     InstallTable(RenderTable());
     Install(guest::addr::Console_memcpy, &guest::Console_memcpy);
+    Install(guest::addr::XGetVideoMode, &guest::thunks::XGetVideoMode);
     Install(guest::addr::Console_memset, &guest::Console_memset);
     Install(guest::addr::Console_memset_2, &guest::Console_memset_2);
     for (uint32_t a : {kSelectVertexShader, kSelectPixelShader, kSelectVertexDecl, kSetVertexFormatKey,

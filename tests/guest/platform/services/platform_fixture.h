@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/console/kernel/routines.h"
 #include "guest/platform/files/routines.h"
 #include "guest/platform/input/routines.h"
 #include "guest/platform/services/routines.h"
@@ -13,13 +14,9 @@
 
 namespace pugil::testing {
 
-#define GUEST(name, a, b) {guest::addr::name, &guest::name},
-inline const vela::FunctionTableEntry kPlatformRoutines[] = {
-#include "guest/platform/services/routines.def"
-#include "guest/platform/files/routines.def"
-#include "guest/platform/input/routines.def"
-    {0, nullptr}};
-#undef GUEST
+inline const vela::FunctionTableEntry* const kPlatformRoutines[] = {guest::routine_lists::platform_services,
+                                                                    guest::routine_lists::platform_files,
+                                                                    guest::routine_lists::platform_input};
 
 // C runtime addresses the platform routines call.
 inline constexpr uint32_t kMemcpy = 0x839FF460;
@@ -46,7 +43,8 @@ class PlatformTest : public GuestTest {
 
   void SetUp() override {
     GuestTest::SetUp();
-    InstallTable(kPlatformRoutines);
+    for (const auto* list : kPlatformRoutines) InstallTable(list);
+    Install(guest::addr::XNotifyGetNext, &guest::thunks::XNotifyGetNext);
     guest::console::ResetNotifications();
     PutWords(kCrcTableAddress, StandardCrcTable());
   }

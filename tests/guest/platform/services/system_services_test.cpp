@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "tests/guest/platform/services/platform_fixture.h"
+#include "tests/src/support/log_capture.h"
 
 namespace {
 
@@ -144,6 +145,23 @@ TEST_F(PlatformTest, NullSemaphoreHandleDoesNotHangWaitOrRelease) {
   CallGuest(guest::addr::Sema_Wait);
   EXPECT_EQ(CallsTo(kReleaseSemaphore).size(), 1u);
   EXPECT_EQ(CallsTo(kWait).size(), 1u);
+}
+
+// Image B keeps its handle close where image A has the semaphore release, and the release's own image B
+// address is not known: the call must miss and be logged, never close the handle instead.
+TEST_F(PlatformTest, ImageBReleaseWithoutImageBAddressMissesInsteadOfClosingAHandle) {
+  pugil::testing::LogLines log;
+  constexpr uint32_t word = 0x83000000;
+  PutU32(word, 0x4444);
+  Stub(kReleaseSemaphore);  // in image B this address holds the handle close
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  guest::ResetImageBCodeMisses();
+  ctx().r3.u64 = word;
+  Run(&guest::Sema_Release);
+  EXPECT_TRUE(Calls().empty()) << "nothing at the image A address was called";
+  EXPECT_EQ(guest::ImageBCodeMisses(), 1u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 1u) << "the call went to the miss path";
+  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x839C48C0")) << log.All();
 }
 
 TEST_F(PlatformTest, ThreadStartRetriesCreationAndRunsDetached) {

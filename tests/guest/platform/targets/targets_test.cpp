@@ -65,7 +65,9 @@ TEST_F(TargetTest, TileCountFormulas) {
     uint32_t w, h, m, tiles;
   };
   const Count32 counts[] = {{1280, 720, 0, 720}, {1280, 720, 1, 1440}, {1280, 720, 2, 2880}, {640, 360, 0, 184},
-                            {1920, 1080, 0, 1632}, {1, 1, 0, 1},     {1280, 720, 7, 720}};
+                            {1920, 1080, 0, 1632}, {1, 1, 0, 1},     {1280, 720, 7, 720},
+                            // A height at the top of the signed range wraps as the console's add does.
+                            {80, 0x7FFFFFFFu, 0, 0xF8000001u}};
   for (const auto& c : counts) {
     EXPECT_EQ(Ask(guest::addr::Edram_TileCount32, {c.w, c.h, c.m}), c.tiles) << c.w << "x" << c.h << " m" << c.m;
   }

@@ -19,17 +19,9 @@ namespace texture_test {
 using vela::d3d::Op;
 namespace tex = vela::d3d::tex;
 
-inline const vela::FunctionTableEntry* OwnTable() {
-#define GUEST(name, a, b) {guest::addr::name, &guest::name},
-  static const vela::FunctionTableEntry kTable[] = {
-#include "guest/platform/texture/routines.def"
-#include "guest/platform/targets/routines.def"
-#include "guest/platform/effects/routines.def"
-      {0, nullptr},
-  };
-#undef GUEST
-  return kTable;
-}
+inline const vela::FunctionTableEntry* const kOwnRoutines[] = {guest::routine_lists::platform_texture,
+                                                               guest::routine_lists::platform_targets,
+                                                               guest::routine_lists::platform_effects};
 
 // Addresses of the engine and system routines these routines call.
 inline constexpr uint32_t kPhysicalAlloc = 0x839C4030u, kPhysicalFree = 0x839C40B8u;
@@ -47,7 +39,7 @@ class TextureTest : public render_test::RenderTest {
                        render_test::kTextureTransformSetFromMatrix}) {
       render_stubs_[a] = vela::LookupFunction(base(), a);
     }
-    InstallTable(OwnTable());
+    for (const auto* list : kOwnRoutines) InstallTable(list);
     next_physical_ = kPhysicalRegion;
     next_heap_ = kHeapRegion;
     Stub(kPhysicalAlloc, [this](vela::PPCContext& c, uint8_t*) {

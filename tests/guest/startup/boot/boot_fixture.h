@@ -101,6 +101,19 @@ class BootTest : public pugil::testing::GuestTest {
   // again inside their ImageScope.
   void Prepare() {
     p_ = guest::ActiveImage() == guest::Image::Base013 ? &kImageA : &kImageB;
+    // The lists do not know where image B keeps these callees; a call to one would miss there. This synthetic
+    // image B keeps them at their image A places, which the test says with one code rule each.
+    static const std::vector<guest::CodeRelocation> kKeptInPlace = [] {
+      std::vector<guest::CodeRelocation> rules;
+      for (uint32_t a : {kElapsedMilliseconds, kLapMilliseconds, kSleep, kBeginFrame, kRenderClear, kPresent,
+                         kRunFrameCallbacks, kNotificationPump, kSetLoadingRoutine, kSpriteQuad, kSubObjectAt4,
+                         kFindPressingUser, kFindAcceptingUser}) {
+        rules.push_back({a, a + 4, 0});
+      }
+      std::sort(rules.begin(), rules.end(), [](const auto& x, const auto& y) { return x.start < y.start; });
+      return rules;
+    }();
+    guest::SetCodeRelocations({kKeptInPlace.data(), uint32_t(kKeptInPlace.size())});
     ClearCalls();
     views_.clear();
     // The other image's places of the moving floats hold values no routine should see.

@@ -1,0 +1,35 @@
+// The kernel imports that guest code calls through their thunks in the function table.
+#include "runtime/console/kernel/imports.h"
+
+#include "guest/console/kernel/routines.h"
+
+namespace vela::imports {
+
+// XNotifyGetNext: r3 listener handle, r4 id to look for (0 = any), r5 address for the id, r6 address for the
+// parameter (either may be 0). r3 = 1 when a notification was taken, else 0.
+PPC_FUNC(__imp__XNotifyGetNext) {
+  uint32_t id = 0, parameter = 0;
+  const bool found = guest::console::NextNotification(ctx.r3.u32, ctx.r4.u32, &id, &parameter);
+  if (found) {
+    if (ctx.r5.u32) vela::Store32(base, ctx.r5.u32, id);
+    if (ctx.r6.u32) vela::Store32(base, ctx.r6.u32, parameter);
+  }
+  ctx.r3.u64 = found ? 1 : 0;
+}
+
+// XGetVideoMode: r3 address of a 48-byte video-mode record, filled with the current mode.
+PPC_FUNC(__imp__XGetVideoMode) {
+  const uint32_t record = ctx.r3.u32;
+  if (!record) return;
+  const guest::console::VideoMode& mode = guest::console::CurrentVideoMode();
+  vela::GuestFill(base, record, 0, 48);
+  vela::Store32(base, record + 0, mode.width);
+  vela::Store32(base, record + 4, mode.height);
+  vela::Store32(base, record + 8, mode.interlaced ? 1 : 0);
+  vela::Store32(base, record + 12, mode.widescreen ? 1 : 0);
+  vela::Store32(base, record + 16, mode.high_definition ? 1 : 0);
+  vela::StoreFloat(base, record + 20, mode.refresh_rate);
+  vela::Store32(base, record + 24, mode.standard);
+}
+
+}  // namespace vela::imports
