@@ -25,6 +25,16 @@ ImVec2 PlayButton(float height = 720) { return ImVec2(1076 + 95, height - 30); }
 ImVec2 QuitButton(float height = 720) { return ImVec2(840 + 54, height - 30); }
 ImVec2 SaveButton(float height = 720) { return ImVec2(958 + 54, height - 30); }
 
+// The nine pages with a Play page that holds one row and its Install Game button, which counts its presses.
+lumo::LauncherConfig WithInstallButton(lumo::LauncherConfig config, int* installs) {
+  config.pages[0].draw = [installs](lumo::Ui& ui) {
+    ui.Row("Game package", nullptr);
+    if (ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0))) ++*installs;
+    ui.EndRows();
+  };
+  return config;
+}
+
 TEST(LumoKitFrame, KeyHintsAndNoteLines) {
   const std::vector<lumo::KeyHint> hints = lumo::ParseKeyHints("Enter  Play        Esc  Quit        Ctrl+S  Save");
   ASSERT_EQ(hints.size(), 3u);
@@ -297,14 +307,8 @@ TEST(LumoKitFrame, TheKeyboardReachesThePageListThePageAndTheFooterInReadingOrde
   MemoryStore store;
   ImGuiIO& io = ImGui::GetIO();
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-  lumo::LauncherConfig config = NinePages(&store);
   int installs = 0;
-  config.pages[0].draw = [&](lumo::Ui& ui) {
-    ui.Row("Game package", nullptr);
-    if (ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0))) ++installs;
-    ui.EndRows();
-  };
-  lumo::Launcher launcher(std::move(config));
+  lumo::Launcher launcher(WithInstallButton(NinePages(&store), &installs));
   harness.Frame(launcher);
   const int down = 40, right = 39, space = 32;
 
@@ -397,14 +401,8 @@ TEST(LumoKitFrame, TheGamepadReachesThePagesControlsToo) {
   ImGuiIO& io = ImGui::GetIO();
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
   io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
-  lumo::LauncherConfig config = NinePages(&store);
   int installs = 0;
-  config.pages[0].draw = [&](lumo::Ui& ui) {
-    ui.Row("Game package", nullptr);
-    if (ImGui::Button("Install Game", ImVec2(-FLT_MIN, 0))) ++installs;
-    ui.EndRows();
-  };
-  lumo::Launcher launcher(std::move(config));
+  lumo::Launcher launcher(WithInstallButton(NinePages(&store), &installs));
   harness.Frame(launcher);
   // One press: held for a frame, then released for a frame.
   const auto press = [&](ImGuiNavInput input) {
