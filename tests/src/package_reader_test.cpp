@@ -392,6 +392,32 @@ TEST_F(PackageReaderTest, FailureKeepsOnlyEntriesAcceptedBeforeIt) {
   EXPECT_EQ(pkg_.entries()[1].path, "second");
 }
 
+TEST_F(PackageReaderTest, FailedOpenLeavesNoUsableFile) {
+  // A whole package behind a wrong magic: the header and file table are readable, but the open failed.
+  PackageBuilder b;
+  b.magic = "NOPE";
+  b.title_id = 9;
+  b.AddFile("a.bin", "hello");
+  PackageBuilder good;
+  good.AddFile("b.bin", "bye");
+  const StfsResult r = pkg_.Open(Write(b));
+  ASSERT_EQ(r.status, StfsStatus::NotPackage);
+  EXPECT_EQ(r.message, "missing STFS header");
+  EXPECT_FALSE(pkg_.is_open());
+  EXPECT_EQ(pkg_.header(), (std::array<uint8_t, kStfsHeaderBytes>{}));
+  EXPECT_EQ(pkg_.file_size(), 0u);
+  EXPECT_EQ(pkg_.ReadFileTable().status, StfsStatus::Corrupt);
+  EXPECT_TRUE(pkg_.entries().empty());
+
+  // The same after a failed open that follows a good one.
+  ASSERT_TRUE(OpenAndRead(good).ok());
+  ASSERT_TRUE(pkg_.is_open());
+  EXPECT_EQ(pkg_.Open(Write(b, "bad.pkg")).status, StfsStatus::NotPackage);
+  EXPECT_FALSE(pkg_.is_open());
+  EXPECT_EQ(pkg_.ReadFileTable().status, StfsStatus::Corrupt);
+  EXPECT_TRUE(pkg_.entries().empty());
+}
+
 TEST_F(PackageReaderTest, ReadFileTableOnAClosedReaderFails) {
   StfsPackage closed;
   EXPECT_EQ(closed.ReadFileTable().status, StfsStatus::Corrupt);
