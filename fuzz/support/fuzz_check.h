@@ -1,0 +1,44 @@
+// What the fuzz targets share: a failed property stops the run with a message, as a crash does, so libFuzzer
+// keeps the input that broke it; and a scratch folder of the process's own for readers that take a path.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace pugil::fuzz {
+
+[[noreturn]] inline void Fail(const char* file, int line, const char* what) {
+  std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, what);
+  std::abort();
+}
+
+#define FUZZ_CHECK(condition)                                           \
+  do {                                                                  \
+    if (!(condition)) ::pugil::fuzz::Fail(__FILE__, __LINE__, #condition); \
+  } while (false)
+
+// A folder under the system's temporary folder, one per process, emptied when it is first asked for.
+inline const std::filesystem::path& ScratchFolder(std::string_view target) {
+  static const std::filesystem::path folder = [&] {
+    std::filesystem::path p = std::filesystem::temp_directory_path() /
+                              ("pugil-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p;
+  }();
+  return folder;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const void* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+  FUZZ_CHECK(out.good());
+}
+
+}  // namespace pugil::fuzz
