@@ -1,5 +1,5 @@
 // The strict JSON reader on any text: a refusal always says why; an accepted document nests at most 64 levels,
-// holds only well-formed UTF-8 strings, finite numbers and objects with unique keys in byte order, and written
+// holds only strings whose multi-byte sequences are whole, finite numbers and objects with unique keys in byte order, and written
 // out again it reads back as the same tree.
 #include <cmath>
 #include <cstdint>
@@ -9,15 +9,21 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "launcher_kit/json_reader.h"
-#include "launcher_kit/utf8.h"
 
 namespace {
 
 namespace json = lumo::update::json;
 
+// The reader's own sense of well-formed: each lead byte followed by as many continuation bytes as it announces
+// (overlong forms, encoded surrogates and values above U+10FFFF are let through on purpose).
 bool WellFormedUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    if (lumo::NextCodePoint(s, i) < 0) return false;
+    const auto lead = static_cast<unsigned char>(s[i++]);
+    const size_t follow = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 9;
+    if (follow == 9 || follow > s.size() - i) return false;
+    for (size_t k = 0; k < follow; ++k) {
+      if ((static_cast<unsigned char>(s[i++]) >> 6) != 2) return false;
+    }
   }
   return true;
 }

@@ -1,6 +1,6 @@
 // The settings file reader and writer (settings.toml and the shipped configuration are such files) on any
 // content: it never throws; every file it saves parses as TOML; and what it saves reads back with the values it
-// held. After a zero byte, the rest of the input is a value set under a key of its own before saving.
+// held (bytes that are not UTF-8 become U+FFFD). After a zero byte, the rest of the input is a value set under a key of its own before saving.
 #include <toml++/toml.h>
 
 #include <cstdint>
@@ -15,6 +15,20 @@
 namespace {
 
 constexpr const char* kUnset = "\x01unset";
+
+// The text as a saved file can hold it: every byte that starts no well-formed UTF-8 sequence becomes U+FFFD.
+std::string AsSaved(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    if (lumo::NextCodePoint(text, i) < 0) {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -52,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   lumo::TextFileSettings reread(path.string());
   reread.Load();
-  for (const auto& [key, value] : held) FUZZ_CHECK(reread.Get(key, kUnset) == value);
+  for (const auto& [key, value] : held) {
+    const std::string now = reread.Get(key, kUnset);
+    FUZZ_CHECK(now == value || now == AsSaved(value));
+  }
   return 0;
 }

@@ -167,13 +167,7 @@ TEST_F(PackageExtractorTest, WriteFailures) {
   {
     // The file is listed before its folder, whose path is taken by a plain file.
     PackageBuilder b;
-    testing::PackageEntry f;
-    f.name = "f";
-    f.parent = 1;
-    f.size = 1;
-    f.first_block = 1;
-    b.Add(f);
-    b.PlaceData(1, "x");
+    b.AddFile("f", "x", 1);
     b.AddFolder("taken");
     Load(b);
     fs::remove_all(out());
@@ -270,13 +264,7 @@ TEST_F(PackageExtractorTest, RefusesToPassThroughALinkBelowTheFolder) {
       b.AddFile(c.file, "data", b.AddFolder(c.folder));
     } else {
       // "a/x.txt": a file entry under a folder entry listed after it.
-      testing::PackageEntry f;
-      f.name = "x.txt";
-      f.parent = 1;
-      f.size = 4;
-      f.first_block = 1;
-      b.Add(f);
-      b.PlaceData(1, "data");
+      b.AddFile("x.txt", "data", 1);
       b.AddFolder("a");
     }
     Load(b);

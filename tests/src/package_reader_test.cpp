@@ -203,13 +203,7 @@ TEST_F(PackageReaderTest, NameLengthUpTo40) {
 TEST_F(PackageReaderTest, BuildsPathsInTableOrderAndSkipsFreeSlots) {
   PackageBuilder b;
   // A file listed before its folder, a free slot in between, nested folders.
-  testing::PackageEntry file;
-  file.name = "inner.txt";
-  file.parent = 3;
-  file.size = 5;
-  file.first_block = 1;
-  b.Add(file);
-  b.PlaceData(1, "inner");
+  b.AddFile("inner.txt", "inner", 3, 1);
   b.AddFreeSlot();
   const uint16_t top = b.AddFolder("top");
   b.AddFolder("sub", top);
