@@ -23,7 +23,8 @@ namespace pugil::fuzz {
     if (!(condition)) ::pugil::fuzz::Fail(__FILE__, __LINE__, #condition); \
   } while (false)
 
-// A folder under the system's temporary folder, one per process, emptied when it is first asked for.
+// A folder under the system's temporary folder, one per process: made empty when it is first asked for and
+// removed when the process ends normally.
 inline const std::filesystem::path& ScratchFolder(std::string_view target) {
   static const std::filesystem::path folder = [&] {
     std::filesystem::path p = std::filesystem::temp_directory_path() /
@@ -32,6 +33,13 @@ inline const std::filesystem::path& ScratchFolder(std::string_view target) {
     std::filesystem::create_directories(p);
     return p;
   }();
+  static const bool removed_at_exit = [] {
+    return std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }) == 0;
+  }();
+  (void)removed_at_exit;
   return folder;
 }
 
