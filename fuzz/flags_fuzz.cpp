@@ -27,17 +27,6 @@ struct Flags {
   }
 };
 
-std::vector<std::string> SplitAtZero(std::string_view s) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t zero = s.find('\0', start);
-    parts.emplace_back(s.substr(start, zero - start));
-    if (zero == std::string_view::npos) return parts;
-    start = zero + 1;
-  }
-}
-
 void CheckHeldValues() {
   FUZZ_CHECK(cvar::GetFlagByName("fuzz_bool") == cvar::FormatBool(g_bool));
   FUZZ_CHECK(cvar::GetFlagByName("fuzz_int") == cvar::FormatInt32(g_int));
@@ -57,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pugil::fuzz::WriteBytes(path, input.data(), input.size());
     cvar::LoadConfig(path);
   } else if (data[0] == 1) {
-    std::vector<std::string> words = SplitAtZero(input);
+    std::vector<std::string> words = pugil::fuzz::Split(input, '\0');
     words.insert(words.begin(), "pugil_hd_port");
     std::vector<const char*> argv;
     for (const std::string& w : words) argv.push_back(w.c_str());
     const std::vector<std::string> positional = cvar::Init(int(argv.size()), argv.data());
     FUZZ_CHECK(positional.size() < words.size());
   } else {
-    const std::vector<std::string> parts = SplitAtZero(input);
+    const std::vector<std::string> parts = pugil::fuzz::Split(input, '\0');
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
       const std::string before = cvar::GetFlagByName(parts[i]);
       const bool accepted = cvar::SetFlagByName(parts[i], parts[i + 1]);

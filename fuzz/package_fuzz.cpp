@@ -72,17 +72,6 @@ class MemoryWriter final : public FileWriter {
   std::set<fs::path> folders_;
 };
 
-std::vector<std::string> Split(const std::string& path) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = path.find('/', start);
-    names.push_back(path.substr(start, slash - start));
-    if (slash == std::string::npos) return names;
-    start = slash + 1;
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -108,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t total = 0;
   uint64_t count = 0;
   for (const StfsEntry& entry : package.entries()) {
-    const std::vector<std::string> names = Split(entry.path);
+    const std::vector<std::string> names = fuzz::Split(entry.path, '/');
     FUZZ_CHECK(names.size() <= 33);
     for (const std::string& name : names) FUZZ_CHECK(IsSafeStfsName(name));
     if (entry.folder) {

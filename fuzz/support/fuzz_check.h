@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pugil::fuzz {
 
@@ -41,6 +42,18 @@ inline const std::filesystem::path& ScratchFolder(std::string_view target) {
   }();
   (void)removed_at_exit;
   return folder;
+}
+
+// The pieces of the text between the separators, empty ones included.
+inline std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(separator, start);
+    parts.emplace_back(text.substr(start, at - start));
+    if (at == std::string_view::npos) return parts;
+    start = at + 1;
+  }
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const void* data, size_t size) {
