@@ -1,6 +1,7 @@
 #include "src/package_extractor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,6 +141,25 @@ bool HasLongPathPrefix(const std::string& s) {
   return s.size() >= 6 && s.compare(0, 4, "\\\\?\\") == 0 && IsLetter(s[4]) && s[5] == ':';
 }
 
+// Creates `relative` (elements joined with this system's separator) below `folder`, one element at a time
+// through the writer, so that no element may be a link.
+std::error_code CreateFoldersBelow(FileWriter& writer, const fs::path& folder, const std::string& relative) {
+  fs::path current = folder;
+  size_t start = 0;
+  while (start < relative.size()) {
+    size_t end = start;
+    while (end < relative.size() && !IsSeparator(relative[end])) ++end;
+    if (end > start) {
+      current /= relative.substr(start, end - start);
+      if (const std::error_code ec = writer.CreateFolder(current)) return ec;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+bool IsLinkError(const std::error_code& ec) { return ec == std::errc::too_many_symbolic_link_levels; }
+
 // The first element of a relative path as LexicalRelativePath builds it.
 std::string FirstElement(const std::string& relative) {
   size_t end = 0;
@@ -148,6 +168,18 @@ std::string FirstElement(const std::string& relative) {
 }
 
 }  // namespace
+
+std::error_code FileWriter::CreateFolder(const fs::path& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return {};
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    if (S_ISDIR(st.st_mode)) return {};
+    return std::make_error_code(std::errc::not_a_directory);
+  }
+  return {error, std::generic_category()};
+}
 
 FileWriter& DiskFileWriter() {
   static DiskWriter writer;
@@ -207,6 +239,8 @@ StfsResult ExtractStfsPackage(StfsPackage& package, const fs::path& folder_arg, 
   }
   folder = folder.lexically_normal();
 
+  if (!package.is_open()) return Fail(StfsStatus::OpenFailed, "no package is open");
+
   const uint64_t total = package.total_file_bytes();
   if (progress && !progress(0, total)) return Fail(StfsStatus::Cancelled, {});
 
@@ -223,13 +257,16 @@ StfsResult ExtractStfsPackage(StfsPackage& package, const fs::path& folder_arg, 
       return Fail(StfsStatus::Unsafe, "entry leaves the extraction folder: " + entry.path);
     }
 
+    // The folder itself may be reached through links; below it every element is created or checked one by one.
+    const size_t last = relative.find_last_of("/\\");
+    const std::string folders = entry.folder ? relative : (last == std::string::npos ? "" : relative.substr(0, last));
+    fs::create_directories(folder, ec);
+    if (!ec) ec = CreateFoldersBelow(writer, folder, folders);
+    if (IsLinkError(ec)) return Fail(StfsStatus::Unsafe, "entry leaves the extraction folder: " + entry.path);
     if (entry.folder) {
-      fs::create_directories(target, ec);
       if (ec) return Fail(StfsStatus::WriteFailed, "cannot create " + entry.path + ": " + ec.message());
       continue;
     }
-
-    fs::create_directories(target.parent_path(), ec);
     if (ec) return Fail(StfsStatus::WriteFailed, "cannot create folder for " + entry.path + ": " + ec.message());
     std::unique_ptr<OutputFile> out = writer.Create(target, ec);
     if (!out) return Fail(StfsStatus::WriteFailed, "cannot create " + entry.path);

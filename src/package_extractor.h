@@ -30,12 +30,16 @@ class FileWriter {
   virtual ~FileWriter() = default;
   // Creates the file, or truncates an existing one, for writing. A link at the last element is not followed.
   virtual std::unique_ptr<OutputFile> Create(const std::filesystem::path& path, std::error_code& ec) = 0;
+  // Creates one folder whose parent exists; a folder already there is fine. A link there is neither followed nor
+  // accepted: the error is too_many_symbolic_link_levels. Anything else already there gives not_a_directory.
+  virtual std::error_code CreateFolder(const std::filesystem::path& path);
 };
 
 FileWriter& DiskFileWriter();
 
 // Extracts every entry of `package` (its file table read) into `folder`, creating missing folders. The first
-// failure ends the extraction; what was written before it stays on disk.
+// failure ends the extraction; what was written before it stays on disk. Nothing is written through a link
+// below the folder, whatever the folder already holds: an entry whose path passes through one is refused.
 StfsResult ExtractStfsPackage(StfsPackage& package, const std::filesystem::path& folder,
                               const ExtractProgress& progress, FileWriter& writer = DiskFileWriter());
 

@@ -85,7 +85,7 @@ bool IsSafeStfsName(const std::string& name) {
   return !IsDeviceName(name);
 }
 
-StfsResult StfsPackage::Open(const fs::path& path) {
+void StfsPackage::Clear() {
   if (stream_.is_open()) stream_.close();
   stream_.clear();
   entries_.clear();
@@ -98,7 +98,17 @@ StfsResult StfsPackage::Open(const fs::path& path) {
   header_.fill(0);
   file_size_ = 0;
   data_start_ = 0;
+}
 
+StfsResult StfsPackage::Open(const fs::path& path) {
+  Clear();
+  StfsResult result = OpenFile(path);
+  // A failed open leaves no file behind it: later table reads and extractions fail.
+  if (!result.ok()) Clear();
+  return result;
+}
+
+StfsResult StfsPackage::OpenFile(const fs::path& path) {
   // Only a plain regular file: a folder or a link is refused, and so is a device or a pipe, which could block
   // the reader or never end.
   std::error_code ec;
@@ -112,20 +122,14 @@ StfsResult StfsPackage::Open(const fs::path& path) {
 
   stream_.seekg(0, std::ios::end);
   const std::streamoff end = stream_.tellg();
-  if (end < 0) {
-    stream_.close();
-    return Fail(StfsStatus::OpenFailed, "cannot read the file size");
-  }
+  if (end < 0) return Fail(StfsStatus::OpenFailed, "cannot read the file size");
   file_size_ = uint64_t(end);
 
   if (file_size_ < kStfsHeaderBytes) return Fail(StfsStatus::NotPackage, "missing STFS header");
   stream_.clear();
   stream_.seekg(0);
   stream_.read(reinterpret_cast<char*>(header_.data()), kStfsHeaderBytes);
-  if (stream_.gcount() != std::streamsize(kStfsHeaderBytes)) {
-    header_.fill(0);
-    return Fail(StfsStatus::NotPackage, "missing STFS header");
-  }
+  if (stream_.gcount() != std::streamsize(kStfsHeaderBytes)) return Fail(StfsStatus::NotPackage, "missing STFS header");
   const std::string magic(reinterpret_cast<const char*>(header_.data()), 4);
   if (magic != "CON " && magic != "LIVE" && magic != "PIRS") {
     return Fail(StfsStatus::NotPackage, "missing STFS header");
@@ -160,6 +164,7 @@ StfsResult StfsPackage::ReadFileTable() {
   total_file_bytes_ = 0;
   file_count_ = 0;
 
+  // A reader without a package has a cleared header, whose header size of 0 fails the first check.
   const uint32_t header_size = ReadBE32(header_.data() + 0x340);
   data_start_ = (uint64_t(header_size) + kStfsBlockSize - 1) / kStfsBlockSize * kStfsBlockSize;
   if (header_size == 0 || data_start_ > kMaxDataStart) return Fail(StfsStatus::Corrupt, "invalid header size");

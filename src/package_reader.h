@@ -49,8 +49,10 @@ class StfsPackage {
   StfsPackage(const StfsPackage&) = delete;
   StfsPackage& operator=(const StfsPackage&) = delete;
 
-  // Opens the package and reads its header and display name. Starts from a cleared reader every time.
+  // Opens the package and reads its header and display name. Starts from a cleared reader every time; after a
+  // failure the reader holds no file, and every later call fails until an open succeeds.
   StfsResult Open(const std::filesystem::path& path);
+  bool is_open() const { return stream_.is_open(); }
   // Checks the volume descriptor, reads the file table and builds the entry list and the totals.
   StfsResult ReadFileTable();
 
@@ -68,6 +70,8 @@ class StfsPackage {
   std::ifstream& stream() { return stream_; }
 
  private:
+  void Clear();
+  StfsResult OpenFile(const std::filesystem::path& path);
   void ReadDisplayName();
 
   std::ifstream stream_;

@@ -167,13 +167,7 @@ TEST_F(PackageExtractorTest, WriteFailures) {
   {
     // The file is listed before its folder, whose path is taken by a plain file.
     PackageBuilder b;
-    testing::PackageEntry f;
-    f.name = "f";
-    f.parent = 1;
-    f.size = 1;
-    f.first_block = 1;
-    b.Add(f);
-    b.PlaceData(1, "x");
+    b.AddFile("f", "x", 1);
     b.AddFolder("taken");
     Load(b);
     fs::remove_all(out());
@@ -244,6 +238,80 @@ TEST_F(PackageExtractorTest, DoesNotFollowALinkPlantedInTheFolder) {
   EXPECT_EQ(r.status, StfsStatus::WriteFailed);
   EXPECT_EQ(r.message, "cannot create victim");
   EXPECT_EQ(ReadFile(dir_ / "outside"), "keep me");
+}
+
+TEST_F(PackageExtractorTest, RefusesToPassThroughALinkBelowTheFolder) {
+  const struct {
+    const char* link;    // below out(), pointing at dir_/elsewhere
+    const char* folder;  // the package's folder entry, if any
+    const char* file;    // the package's file, placed in `folder` or at the root
+    const char* refused; // the entry the extraction stops at
+  } cases[] = {
+      {"a", "a", "x.txt", "a"},              // the folder entry itself
+      {"a", nullptr, "a/x.txt", "a/x.txt"},  // a file whose parent is the link (listed without its folder)
+      {"a/b", "a", "x.txt", nullptr},        // deeper: a/b is a link, the package writes a/x.txt only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove_all(out());
+    fs::remove_all(dir_ / "elsewhere");
+    fs::create_directories(dir_ / "elsewhere");
+    fs::create_directories(fs::path(out() / c.link).parent_path());
+    fs::create_directory_symlink(dir_ / "elsewhere", out() / c.link);
+
+    PackageBuilder b;
+    if (c.folder != nullptr) {
+      b.AddFile(c.file, "data", b.AddFolder(c.folder));
+    } else {
+      // "a/x.txt": a file entry under a folder entry listed after it.
+      b.AddFile("x.txt", "data", 1);
+      b.AddFolder("a");
+    }
+    Load(b);
+    const StfsResult r = Extract();
+    if (c.refused == nullptr) {
+      EXPECT_TRUE(r.ok()) << r.message;
+    } else {
+      EXPECT_EQ(r.status, StfsStatus::Unsafe);
+      EXPECT_EQ(r.message, std::string("entry leaves the extraction folder: ") + c.refused);
+    }
+    EXPECT_TRUE(Snapshot(dir_ / "elsewhere").empty());
+  }
+
+  // A link two levels down, reached by a file deeper still.
+  fs::remove_all(out());
+  fs::create_directories(out() / "a");
+  fs::create_directory_symlink(dir_ / "elsewhere", out() / "a" / "b");
+  PackageBuilder b;
+  b.AddFile("y", "data", b.AddFolder("b", b.AddFolder("a")));
+  Load(b);
+  const StfsResult r = Extract();
+  EXPECT_EQ(r.status, StfsStatus::Unsafe);
+  EXPECT_EQ(r.message, "entry leaves the extraction folder: a/b");
+  EXPECT_TRUE(Snapshot(dir_ / "elsewhere").empty());
+}
+
+TEST_F(PackageExtractorTest, FolderReachedThroughALinkIsUsed) {
+  PackageBuilder b;
+  b.AddFile("f", "data", b.AddFolder("sub"));
+  Load(b);
+  fs::create_directories(dir_ / "real");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "via");
+  ASSERT_TRUE(ExtractStfsPackage(pkg_, dir_ / "via", {}).ok());
+  EXPECT_EQ(ReadFile(dir_ / "real" / "sub" / "f"), "data");
+}
+
+TEST_F(PackageExtractorTest, ExtractionAfterAFailedOpenFails) {
+  PackageBuilder b;
+  b.AddFile("f", "data");
+  Load(b);
+  b.magic = "NOPE";
+  b.Write(dir_ / "bad.pkg");
+  ASSERT_EQ(pkg_.Open(dir_ / "bad.pkg").status, StfsStatus::NotPackage);
+  const StfsResult r = Extract();
+  EXPECT_EQ(r.status, StfsStatus::OpenFailed);
+  EXPECT_EQ(r.message, "no package is open");
+  EXPECT_FALSE(fs::exists(out()));
 }
 
 TEST_F(PackageExtractorTest, RelativeFolderIsMadeAbsoluteAndEmptyOneRefused) {

@@ -203,13 +203,7 @@ TEST_F(PackageReaderTest, NameLengthUpTo40) {
 TEST_F(PackageReaderTest, BuildsPathsInTableOrderAndSkipsFreeSlots) {
   PackageBuilder b;
   // A file listed before its folder, a free slot in between, nested folders.
-  testing::PackageEntry file;
-  file.name = "inner.txt";
-  file.parent = 3;
-  file.size = 5;
-  file.first_block = 1;
-  b.Add(file);
-  b.PlaceData(1, "inner");
+  b.AddFile("inner.txt", "inner", 3, 1);
   b.AddFreeSlot();
   const uint16_t top = b.AddFolder("top");
   b.AddFolder("sub", top);
@@ -390,6 +384,32 @@ TEST_F(PackageReaderTest, FailureKeepsOnlyEntriesAcceptedBeforeIt) {
   EXPECT_EQ(r.status, StfsStatus::Unsafe);
   ASSERT_EQ(pkg_.entries().size(), 2u);
   EXPECT_EQ(pkg_.entries()[1].path, "second");
+}
+
+TEST_F(PackageReaderTest, FailedOpenLeavesNoUsableFile) {
+  // A whole package behind a wrong magic: the header and file table are readable, but the open failed.
+  PackageBuilder b;
+  b.magic = "NOPE";
+  b.title_id = 9;
+  b.AddFile("a.bin", "hello");
+  PackageBuilder good;
+  good.AddFile("b.bin", "bye");
+  const StfsResult r = pkg_.Open(Write(b));
+  ASSERT_EQ(r.status, StfsStatus::NotPackage);
+  EXPECT_EQ(r.message, "missing STFS header");
+  EXPECT_FALSE(pkg_.is_open());
+  EXPECT_EQ(pkg_.header(), (std::array<uint8_t, kStfsHeaderBytes>{}));
+  EXPECT_EQ(pkg_.file_size(), 0u);
+  EXPECT_EQ(pkg_.ReadFileTable().status, StfsStatus::Corrupt);
+  EXPECT_TRUE(pkg_.entries().empty());
+
+  // The same after a failed open that follows a good one.
+  ASSERT_TRUE(OpenAndRead(good).ok());
+  ASSERT_TRUE(pkg_.is_open());
+  EXPECT_EQ(pkg_.Open(Write(b, "bad.pkg")).status, StfsStatus::NotPackage);
+  EXPECT_FALSE(pkg_.is_open());
+  EXPECT_EQ(pkg_.ReadFileTable().status, StfsStatus::Corrupt);
+  EXPECT_TRUE(pkg_.entries().empty());
 }
 
 TEST_F(PackageReaderTest, ReadFileTableOnAClosedReaderFails) {
