@@ -325,7 +325,9 @@ bool TextFileSettings::Save() {
       continue;
     }
     if (trimmed[0] == '#') {
-      if (!IsCleanText(line)) line = CleanText(line);
+      // A control character before the "#" (a lone carriage return) would stand in front of the comment once
+      // replaced and make the line no comment at all: such a line keeps only its comment.
+      if (!IsCleanText(line)) line = CleanText(trimmed);
       continue;
     }
     auto setting = ParseSettingLine(line, false);

@@ -112,7 +112,9 @@ TEST_F(LumoTextSettings, LinesThatCarryNoSettingAreKeptAsComments) {
       "bad key = 2\n"
       "= 3\n"
       "just text\n"
-      "# caf\xFF comment\x01\n",
+      "# caf\xFF comment\x01\n"
+      "\r# note\n"
+      " \x0B\t# spaced\n",
       [](lumo::TextFileSettings&) {});
   EXPECT_EQ(written,
             "# [window]\n"
@@ -120,7 +122,9 @@ TEST_F(LumoTextSettings, LinesThatCarryNoSettingAreKeptAsComments) {
             "# bad key = 2\n"
             "# = 3\n"
             "# just text\n"
-            "# caf\xEF\xBF\xBD comment\xEF\xBF\xBD\n");
+            "# caf\xEF\xBF\xBD comment\xEF\xBF\xBD\n"
+            "# note\n"
+            "# \xEF\xBF\xBD\t# spaced\n");
   // The key under the former table header is a top-level key, as the store read it.
   EXPECT_EQ(ReadToml(file_)["x"].value<int64_t>(), 1);
 }
