@@ -1,8 +1,11 @@
 #include "tests/src/online/lobby_double.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 namespace pugil::online::testing {
 
@@ -17,6 +20,44 @@ LobbyDouble::LobbyDouble(Script script, unsigned refuse_status)
       refuse_status_(refuse_status) {
   port_ = acceptor_.local_endpoint().port();
   thread_ = std::thread([this] { Serve(); });
+}
+
+LobbyDouble::LobbyDouble(const std::string& certificate_pem, const std::string& key_pem)
+    : acceptor_(io_, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0)),
+      script_(EchoScript),
+      refuse_status_(0),
+      tls_(std::make_unique<net::ssl::context>(net::ssl::context::tls_server)) {
+  tls_->use_certificate_chain(net::buffer(certificate_pem));
+  tls_->use_private_key(net::buffer(key_pem), net::ssl::context::pem);
+  port_ = acceptor_.local_endpoint().port();
+  thread_ = std::thread([this] { Serve(); });
+}
+
+std::string LobbyDouble::last_server_name() const {
+  std::lock_guard lock(mutex_);
+  return server_name_;
+}
+
+void LobbyDouble::ServeTls(tcp::socket socket) {
+  beast::websocket::stream<beast::ssl_stream<tcp::socket>> ws(std::move(socket), *tls_);
+  beast::error_code ec;
+  ws.next_layer().handshake(net::ssl::stream_base::server, ec);
+  {
+    std::lock_guard lock(mutex_);
+    const char* name = SSL_get_servername(ws.next_layer().native_handle(), TLSEXT_NAMETYPE_host_name);
+    server_name_ = name != nullptr ? name : "";
+  }
+  if (ec) return;
+  ws.accept(ec);
+  if (ec) return;
+  for (;;) {
+    beast::flat_buffer buffer;
+    ws.read(buffer, ec);
+    if (ec) return;
+    ws.binary(ws.got_binary());
+    ws.write(buffer.data(), ec);
+    if (ec) return;
+  }
 }
 
 LobbyDouble::~LobbyDouble() {
@@ -45,6 +86,10 @@ void LobbyDouble::Serve() {
       continue;
     }
     ++connections_;
+    if (tls_) {
+      ServeTls(std::move(socket));
+      continue;
+    }
     beast::flat_buffer buffer;
     http::request<http::string_body> request;
     http::read(socket, buffer, request, ec);

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/websocket.hpp>
+
+#include <mutex>
 
 #include <atomic>
 #include <cstdint>
@@ -22,6 +25,8 @@ class LobbyDouble {
 
   // refuse_status 0 accepts the upgrade and runs the script; any other status answers the upgrade with it.
   explicit LobbyDouble(Script script, unsigned refuse_status = 0);
+  // A "wss://" double: TLS with the given certificate and key (PEM), then the echo script.
+  LobbyDouble(const std::string& certificate_pem, const std::string& key_pem);
   ~LobbyDouble();
   LobbyDouble(const LobbyDouble&) = delete;
   LobbyDouble& operator=(const LobbyDouble&) = delete;
@@ -31,9 +36,12 @@ class LobbyDouble {
   std::string address() const;
   int connections() const { return connections_; }
   std::string last_user_agent() const;
+  // The host name the last TLS client named (SNI).
+  std::string last_server_name() const;
 
  private:
   void Serve();
+  void ServeTls(boost::asio::ip::tcp::socket socket);
 
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;
@@ -44,6 +52,8 @@ class LobbyDouble {
   std::atomic<int> connections_{0};
   mutable std::mutex mutex_;
   std::string user_agent_;
+  std::string server_name_;
+  std::unique_ptr<boost::asio::ssl::context> tls_;
   std::thread thread_;
 };
 

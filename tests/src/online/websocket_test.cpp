@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "tests/src/online/lobby_double.h"
+#include "tests/src/online/test_certificate.h"
+#include "tests/support/temp_folder.h"
 
 namespace pugil::online {
 namespace websocket_test {
@@ -75,12 +77,36 @@ TEST(WebSocketTest, RefusedUpgradesAndUnreachableServicesNameTheirFault) {
   EXPECT_FALSE(ConnectWinHttpSocket("ws://127.0.0.1:1/", kTimeoutMs, nullptr));
 }
 
-TEST(WebSocketTest, CertificateOfAnUntrustedServiceIsRefused) {
-  // A plain WebSocket server does not speak TLS: the handshake fails as a TLS failure, never as a connection.
-  LobbyDouble lobby(testing::EchoScript);
+TEST(WebSocketTest, TlsChecksTheCertificateAndTheHostName) {
+  const testing::TestCertificate localhost = testing::MakeSelfSignedCertificate({"localhost"});
+  pugil::testing::TempFolder folder;
+  const std::string trusted = folder.File("trusted.pem");
+  pugil::testing::TempFolder::Write(trusted, localhost.certificate_pem);
+  LobbyDouble lobby(localhost.certificate_pem, localhost.key_pem);
+  const std::string port = std::to_string(lobby.port());
+
   std::string error;
-  EXPECT_FALSE(ConnectWinHttpSocket("wss://127.0.0.1:" + std::to_string(lobby.port()) + "/", kTimeoutMs, &error));
-  EXPECT_FALSE(error.empty());
+  std::unique_ptr<WebSocket> socket = ConnectWinHttpSocket("wss://localhost:" + port + "/", kTimeoutMs, &error, {trusted});
+  ASSERT_TRUE(socket) << error;
+  EXPECT_EQ(lobby.last_server_name(), "localhost");
+  ASSERT_TRUE(socket->SendText("over tls"));
+  std::string message;
+  bool binary = true;
+  ASSERT_TRUE(socket->Receive(message, binary));
+  EXPECT_EQ(message, "over tls");
+  socket.reset();
+
+  const char* tls_refused = "the online service's TLS certificate was not accepted";
+  // Trusted certificate, but not for this host name.
+  EXPECT_FALSE(ConnectWinHttpSocket("wss://127.0.0.1:" + port + "/", kTimeoutMs, &error, {trusted}));
+  EXPECT_EQ(error, tls_refused);
+  // The system's store does not know the certificate.
+  EXPECT_FALSE(ConnectWinHttpSocket("wss://localhost:" + port + "/", kTimeoutMs, &error));
+  EXPECT_EQ(error, tls_refused);
+  // A service that does not speak TLS at all.
+  LobbyDouble plain(testing::EchoScript);
+  EXPECT_FALSE(ConnectWinHttpSocket("wss://127.0.0.1:" + std::to_string(plain.port()) + "/", kTimeoutMs, &error));
+  EXPECT_EQ(error, tls_refused);
 }
 
 TEST(WebSocketTest, CloseFrameFragmentsAndSizeLimit) {
