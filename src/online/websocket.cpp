@@ -1,64 +1,24 @@
 #include "src/online/websocket.h"
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-
-#include <chrono>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <type_traits>
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
-#include "src/online/service_address.h"
+#include "src/online/beast_transport.h"
 
 namespace pugil::online {
 
 namespace {
 
-namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace ws = beast::websocket;
-namespace http = beast::http;
-using tcp = net::ip::tcp;
-using beast::error_code;
+using namespace transport;
 
 constexpr const char* kConnectStep = "connecting to the online service";
-constexpr const char* kUserAgent = "PUGILPC";
-
-// The platform HTTP layer's number for a failure of the network or TLS library.
-uint32_t HttpErrorOf(const error_code& ec) {
-  if (ec == beast::error::timeout || ec == net::error::timed_out) return kHttpErrorTimeout;
-  if (ec == net::error::host_not_found || ec == net::error::host_not_found_try_again ||
-      ec == net::error::no_data) {
-    return kHttpErrorNameNotResolved;
-  }
-  if (ec == net::error::connection_refused || ec == net::error::network_unreachable ||
-      ec == net::error::host_unreachable) {
-    return kHttpErrorCannotConnect;
-  }
-  if (ec == net::error::connection_reset || ec == net::error::eof || ec == net::error::broken_pipe ||
-      ec == ws::error::closed || ec == http::error::end_of_stream) {
-    return kHttpErrorConnectionReset;
-  }
-  if (ec.category() == net::error::get_ssl_category() || ec == net::ssl::error::stream_truncated) {
-    return kHttpErrorSecureFailure;
-  }
-  return static_cast<uint32_t>(ec.value());
-}
 
 // One open WebSocket. Its stream lives on one network thread; the blocking calls hand their work to that thread
 // and wait for it.
@@ -169,55 +129,14 @@ struct ConnectResult {
   unsigned status = 0;
 };
 
-// Runs one asynchronous step on the calling thread until it ends.
-template <typename Begin>
-error_code RunHere(net::io_context& io, Begin begin) {
-  error_code result;
-  bool finished = false;
-  begin([&](error_code e) {
-    result = e;
-    finished = true;
-  });
-  io.restart();
-  while (!finished && io.run_one() > 0) {
-  }
-  return result;
-}
-
 // Resolves, connects, (for TLS) shakes hands, and upgrades, all within the time-out.
 template <typename Socket>
 ConnectResult OpenStream(net::io_context& io, Socket& socket, const ServiceAddress& address,
                          std::chrono::milliseconds timeout) {
   ConnectResult out;
   auto& tcp_stream = beast::get_lowest_layer(socket.stream());
-  tcp::resolver resolver(io);
-  tcp::resolver::results_type endpoints;
-  out.ec = RunHere(io, [&](auto done) {
-    resolver.async_resolve(address.host, std::to_string(address.port), [&, done](error_code e, auto results) {
-      endpoints = results;
-      done(e);
-    });
-  });
+  out.ec = ConnectTransport(io, socket.stream().next_layer(), address, timeout);
   if (out.ec) return out;
-  tcp_stream.expires_after(timeout);
-  out.ec = RunHere(io, [&](auto done) {
-    tcp_stream.async_connect(endpoints, [done](error_code e, const tcp::endpoint&) { done(e); });
-  });
-  if (out.ec) return out;
-  if constexpr (!std::is_same_v<std::remove_reference_t<decltype(socket.stream().next_layer())>, beast::tcp_stream>) {
-    auto& tls = socket.stream().next_layer();
-    // SNI names the host; the certificate must be valid for it.
-    if (!SSL_set_tlsext_host_name(tls.native_handle(), address.host.c_str())) {
-      out.ec = error_code(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category());
-      return out;
-    }
-    tls.set_verify_callback(net::ssl::host_name_verification(address.host));
-    tcp_stream.expires_after(timeout);
-    out.ec = RunHere(io, [&](auto done) {
-      tls.async_handshake(net::ssl::stream_base::client, [done](error_code e) { done(e); });
-    });
-    if (out.ec) return out;
-  }
   tcp_stream.expires_never();
   auto& stream = socket.stream();
   ws::stream_base::timeout timeouts = ws::stream_base::timeout::suggested(beast::role_type::client);
@@ -227,10 +146,7 @@ ConnectResult OpenStream(net::io_context& io, Socket& socket, const ServiceAddre
     request.set(http::field::user_agent, kUserAgent);
   }));
   stream.read_message_max(kMaxWebSocketMessageBytes);
-  std::string host = address.host;
-  if (address.port != (address.secure ? 443 : 80)) {
-    host += ":" + std::to_string(address.port);
-  }
+  const std::string host = HostHeader(address);
   ws::response_type response;
   out.ec = RunHere(io, [&](auto done) {
     stream.async_handshake(response, host, address.path, [done](error_code e) { done(e); });
@@ -297,13 +213,7 @@ std::unique_ptr<WebSocket> ConnectWinHttpSocket(const std::string& address_text,
       return Open(std::make_unique<BeastSocket<beast::tcp_stream>>(std::move(io), nullptr, context), context,
                   address, timeout, error);
     }
-    auto tls = std::make_shared<net::ssl::context>(net::ssl::context::tls_client);
-    tls->set_verify_mode(net::ssl::verify_peer);
-    if (trust.ca_file.empty()) {
-      tls->set_default_verify_paths();
-    } else {
-      tls->load_verify_file(trust.ca_file);
-    }
+    std::shared_ptr<net::ssl::context> tls = MakeTlsContext(trust);
     net::ssl::context& tls_context = *tls;
     return Open(std::make_unique<BeastSocket<beast::ssl_stream<beast::tcp_stream>>>(std::move(io), std::move(tls),
                                                                                     context, tls_context),

@@ -33,6 +33,17 @@ LobbyDouble::LobbyDouble(const std::string& certificate_pem, const std::string& 
   thread_ = std::thread([this] { Serve(); });
 }
 
+void LobbyDouble::SetHealth(unsigned status, std::string body) {
+  std::lock_guard lock(mutex_);
+  health_status_ = status;
+  health_body_ = std::move(body);
+}
+
+std::string LobbyDouble::last_http_target() const {
+  std::lock_guard lock(mutex_);
+  return http_target_;
+}
+
 std::string LobbyDouble::last_server_name() const {
   std::lock_guard lock(mutex_);
   return server_name_;
@@ -99,6 +110,18 @@ void LobbyDouble::Serve() {
     {
       std::lock_guard lock(mutex_);
       user_agent_ = std::string(request[http::field::user_agent]);
+    }
+    if (!beast::websocket::is_upgrade(request)) {
+      http::response<http::string_body> response;
+      {
+        std::lock_guard lock(mutex_);
+        http_target_ = std::string(request.target());
+        response = http::response<http::string_body>{static_cast<http::status>(health_status_), request.version()};
+        response.body() = health_body_;
+      }
+      response.prepare_payload();
+      http::write(socket, response, ec);
+      continue;
     }
     if (refuse_status_ != 0) {
       http::response<http::string_body> response{static_cast<http::status>(refuse_status_), request.version()};

@@ -36,6 +36,10 @@ class LobbyDouble {
   std::string address() const;
   int connections() const { return connections_; }
   std::string last_user_agent() const;
+  // The answer to plain HTTP requests (the health check): status and body.
+  void SetHealth(unsigned status, std::string body);
+  // The target of the last plain HTTP request.
+  std::string last_http_target() const;
   // The host name the last TLS client named (SNI).
   std::string last_server_name() const;
 
@@ -53,6 +57,9 @@ class LobbyDouble {
   mutable std::mutex mutex_;
   std::string user_agent_;
   std::string server_name_;
+  unsigned health_status_ = 200;
+  std::string health_body_ = "{}";
+  std::string http_target_;
   std::unique_ptr<boost::asio::ssl::context> tls_;
   std::thread thread_;
 };
