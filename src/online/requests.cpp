@@ -156,4 +156,55 @@ std::string BuildFightTelemetry(int32_t seq, std::string_view match, const Fight
   return BuildMatchRequest("telemetry.fight", seq, match, body);
 }
 
+std::string BuildFriendsAdd(int32_t seq, std::string_view code) {
+  return BuildRequest("friends.add", seq, ",\"code\":" + JsonQuote(code));
+}
+
+std::string BuildSecretUpdate(int32_t seq, const SecretCapabilities& caps) {
+  return BuildRequest("secret.update", seq, ",\"secret\":" + WriteSecretCapabilities(caps));
+}
+
+std::string BuildLobbyPublish(int32_t seq, bool visible) {
+  return BuildRequest("lobby.publish", seq, std::string(",\"visible\":") + Bool(visible));
+}
+
+std::string BuildLobbyList(int32_t seq, bool has_revision, int64_t revision) {
+  if (!has_revision || revision < 0) {
+    return BuildRequest("lobby.list", seq, "");
+  }
+  return BuildRequest("lobby.list", seq, ",\"rev\":" + std::to_string(revision));
+}
+
+std::string BuildIncidentFile(int32_t seq, const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string body;
+  for (const auto& [key, value] : fields) {
+    body += ',' + JsonQuote(key) + ':' + JsonQuote(value);
+  }
+  return BuildRequest("incident.file", seq, body);
+}
+
+namespace {
+
+std::string TicketAndReceipt(const TrackedReport& report) {
+  return "\"ticket\":" + JsonQuote(report.ticket) + ",\"receipt\":" + JsonQuote(report.receipt);
+}
+
+}  // namespace
+
+std::string BuildIncidentStatus(int32_t seq, const std::vector<TrackedReport>& reports) {
+  std::string body = ",\"reports\":[";
+  for (size_t i = 0; i < reports.size(); ++i) {
+    if (i != 0) {
+      body += ',';
+    }
+    body += '{' + TicketAndReceipt(reports[i]) + '}';
+  }
+  body += ']';
+  return BuildRequest("incident.status", seq, body);
+}
+
+std::string BuildIncidentRead(int32_t seq, const TrackedReport& report) {
+  return BuildRequest("incident.read", seq, "," + TicketAndReceipt(report));
+}
+
 }  // namespace pugil::online

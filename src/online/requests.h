@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/online/service_records.h"
@@ -65,5 +66,22 @@ std::string BuildMatchTransport(int32_t seq, std::string_view match, std::string
 std::string BuildMatchEndpoint(int32_t seq, std::string_view match, uint16_t port, const std::vector<std::string>& lan,
                                std::string_view public_ip, uint16_t public_port);
 std::string BuildFightTelemetry(int32_t seq, std::string_view match, const FightTelemetry& telemetry);
+
+// The pair the service returned when a report was filed.
+struct TrackedReport {
+  std::string ticket;
+  std::string receipt;
+};
+
+// code is already normalised.
+std::string BuildFriendsAdd(int32_t seq, std::string_view code);
+std::string BuildSecretUpdate(int32_t seq, const SecretCapabilities& caps);
+std::string BuildLobbyPublish(int32_t seq, bool visible);
+// The revision is written only when it is held and not negative.
+std::string BuildLobbyList(int32_t seq, bool has_revision, int64_t revision);
+// One string member per field, in the given order.
+std::string BuildIncidentFile(int32_t seq, const std::vector<std::pair<std::string, std::string>>& fields);
+std::string BuildIncidentStatus(int32_t seq, const std::vector<TrackedReport>& reports);
+std::string BuildIncidentRead(int32_t seq, const TrackedReport& report);
 
 }  // namespace pugil::online

@@ -1,5 +1,8 @@
 #include "src/online/service_address.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -68,6 +71,15 @@ bool ParseServiceAddress(const std::string& text, ServiceAddress& address, std::
   }
   address.host = std::string(authority);
   return true;
+}
+
+bool AddressMayCarryToken(const ServiceAddress& address) {
+  if (address.secure || address.host == "localhost") {
+    return true;
+  }
+  in_addr parsed{};
+  // inet_pton takes only the four-part dotted form, so "127.1" or "0x7f.0.0.1" count as names, not loopback.
+  return inet_pton(AF_INET, address.host.c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127;
 }
 
 }  // namespace pugil::online

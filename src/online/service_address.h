@@ -16,4 +16,10 @@ struct ServiceAddress {
 // Fills address from text. On false, error (when given) holds the reason, and address may be partly filled.
 bool ParseServiceAddress(const std::string& text, ServiceAddress& address, std::string* error);
 
+// The identity token is a secret: it travels only over TLS, or in plain text to this computer itself
+// ("localhost" or an address of 127.0.0.0/8).
+bool AddressMayCarryToken(const ServiceAddress& address);
+inline constexpr const char* kPlainAddressRefused =
+    "the online service address must start with wss:// unless the service runs on this computer";
+
 }  // namespace pugil::online

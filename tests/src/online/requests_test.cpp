@@ -63,6 +63,35 @@ TEST(RequestWritingTest, GoldenRequests) {
   }
 }
 
+TEST(RequestWritingTest, FriendsLobbyCapabilityAndIncidentRequests) {
+  SecretCapabilities unsupported_enabled;
+  unsupported_enabled.supports = {true, false, false};
+  unsupported_enabled.enabled = {true, true, false};
+  const std::pair<std::string, std::string> cases[] = {
+      {BuildRequest("friends.list", 1, ""), R"({"op":"friends.list","seq":1})"},
+      {BuildFriendsAdd(2, "ABCD-1234"), R"({"op":"friends.add","seq":2,"code":"ABCD-1234"})"},
+      {BuildPlayerRequest("friends.remove", 3, "P"), R"({"op":"friends.remove","seq":3,"player":"P"})"},
+      {BuildSecretUpdate(4, unsupported_enabled),
+       R"({"op":"secret.update","seq":4,"secret":{"supports":{"gorrath":true,"dark_tavor":false,"savage_dask":false},"enabled":{"gorrath":true,"dark_tavor":false,"savage_dask":false}}})"},
+      {BuildLobbyPublish(5, false), R"({"op":"lobby.publish","seq":5,"visible":false})"},
+      {BuildLobbyList(6, false, 9), R"({"op":"lobby.list","seq":6})"},
+      {BuildLobbyList(6, true, -1), R"({"op":"lobby.list","seq":6})"},
+      {BuildLobbyList(6, true, 0), R"({"op":"lobby.list","seq":6,"rev":0})"},
+      {BuildLobbyList(6, true, 9000000000), R"({"op":"lobby.list","seq":6,"rev":9000000000})"},
+      {BuildIncidentFile(7, {}), R"({"op":"incident.file","seq":7})"},
+      {BuildIncidentFile(7, {{"summary", "a\nb"}, {"log", "x"}}),
+       R"({"op":"incident.file","seq":7,"summary":"a\nb","log":"x"})"},
+      {BuildIncidentStatus(8, {}), R"({"op":"incident.status","seq":8,"reports":[]})"},
+      {BuildIncidentStatus(8, {{"T1", "R1"}}), R"({"op":"incident.status","seq":8,"reports":[{"ticket":"T1","receipt":"R1"}]})"},
+      {BuildIncidentStatus(8, {{"T1", "R1"}, {"T2", "R2"}}),
+       R"({"op":"incident.status","seq":8,"reports":[{"ticket":"T1","receipt":"R1"},{"ticket":"T2","receipt":"R2"}]})"},
+      {BuildIncidentRead(9, {"T", "R"}), R"({"op":"incident.read","seq":9,"ticket":"T","receipt":"R"})"},
+  };
+  for (const auto& [written, expected] : cases) {
+    EXPECT_EQ(written, expected);
+  }
+}
+
 TEST(RequestWritingTest, GreetingCarriesOptionalMembersOnlyWhenSet) {
   HelloFields fields;
   fields.guest = "base013";

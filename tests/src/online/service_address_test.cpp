@@ -58,5 +58,19 @@ TEST(ServiceAddressTest, RefusedAddressesNameTheirFault) {
   }
 }
 
+TEST(ServiceAddressTest, TokenTravelsOnlyOverTlsOrToThisComputer) {
+  const std::pair<const char*, bool> cases[] = {
+      {"wss://lobby.example", true},   {"wss://203.0.113.9:9", true}, {"ws://127.0.0.1:7000/", true},
+      {"ws://127.200.3.4", true},      {"ws://localhost:80", true},    {"ws://lobby.example", false},
+      {"ws://10.0.0.2:8080", false},   {"ws://128.0.0.1", false},      {"ws://127.1", false},
+      {"ws://127.0.0.1.example", false}, {"ws://localhost.example", false},
+  };
+  for (const auto& [text, allowed] : cases) {
+    ServiceAddress address;
+    ASSERT_TRUE(ParseServiceAddress(text, address, nullptr)) << text;
+    EXPECT_EQ(AddressMayCarryToken(address), allowed) << text;
+  }
+}
+
 }  // namespace service_address_test
 }  // namespace pugil::online
