@@ -185,13 +185,13 @@ std::string BuildIncidentFile(int32_t seq, const std::vector<std::pair<std::stri
 
 namespace {
 
-std::string TicketAndReceipt(const TrackedReport& report) {
+std::string TicketAndReceipt(const IncidentTicket& report) {
   return "\"ticket\":" + JsonQuote(report.ticket) + ",\"receipt\":" + JsonQuote(report.receipt);
 }
 
 }  // namespace
 
-std::string BuildIncidentStatus(int32_t seq, const std::vector<TrackedReport>& reports) {
+std::string BuildIncidentStatus(int32_t seq, const std::vector<IncidentTicket>& reports) {
   std::string body = ",\"reports\":[";
   for (size_t i = 0; i < reports.size(); ++i) {
     if (i != 0) {
@@ -203,7 +203,7 @@ std::string BuildIncidentStatus(int32_t seq, const std::vector<TrackedReport>& r
   return BuildRequest("incident.status", seq, body);
 }
 
-std::string BuildIncidentRead(int32_t seq, const TrackedReport& report) {
+std::string BuildIncidentRead(int32_t seq, const IncidentTicket& report) {
   return BuildRequest("incident.read", seq, "," + TicketAndReceipt(report));
 }
 

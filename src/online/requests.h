@@ -67,8 +67,8 @@ std::string BuildMatchEndpoint(int32_t seq, std::string_view match, uint16_t por
                                std::string_view public_ip, uint16_t public_port);
 std::string BuildFightTelemetry(int32_t seq, std::string_view match, const FightTelemetry& telemetry);
 
-// The pair the service returned when a report was filed.
-struct TrackedReport {
+// The pair the service returned when a report was filed, as the local store of sent reports keeps it.
+struct IncidentTicket {
   std::string ticket;
   std::string receipt;
 };
@@ -81,7 +81,7 @@ std::string BuildLobbyPublish(int32_t seq, bool visible);
 std::string BuildLobbyList(int32_t seq, bool has_revision, int64_t revision);
 // One string member per field, in the given order.
 std::string BuildIncidentFile(int32_t seq, const std::vector<std::pair<std::string, std::string>>& fields);
-std::string BuildIncidentStatus(int32_t seq, const std::vector<TrackedReport>& reports);
-std::string BuildIncidentRead(int32_t seq, const TrackedReport& report);
+std::string BuildIncidentStatus(int32_t seq, const std::vector<IncidentTicket>& reports);
+std::string BuildIncidentRead(int32_t seq, const IncidentTicket& report);
 
 }  // namespace pugil::online
