@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/random.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include "src/online/random_hex.h"
 
 namespace pugil::online {
 
@@ -80,17 +81,7 @@ std::vector<StunServer> ParseStunServers(const std::string& text) {
   return servers;
 }
 
-bool DrawStunTransactionId(StunTransactionId& id) {
-  size_t filled = 0;
-  while (filled < id.size()) {
-    const ssize_t got = getrandom(id.data() + filled, id.size() - filled, 0);
-    if (got <= 0) {
-      return false;
-    }
-    filled += static_cast<size_t>(got);
-  }
-  return true;
-}
+bool DrawStunTransactionId(StunTransactionId& id) { return FillRandomBytes(id.data(), id.size()); }
 
 std::array<uint8_t, kStunRequestBytes> BuildStunBindingRequest(const StunTransactionId& id) {
   std::array<uint8_t, kStunRequestBytes> request{};
