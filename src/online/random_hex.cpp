@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "src/online/service_texts.h"
+
 namespace pugil::online {
 
 bool FillRandomBytes(uint8_t* data, size_t size) {
@@ -23,18 +25,11 @@ bool FillRandomBytes(uint8_t* data, size_t size) {
 }
 
 std::string RandomHex(size_t n) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::vector<uint8_t> bytes(n, 0);
   if (!FillRandomBytes(bytes.data(), bytes.size())) {
     return std::string();
   }
-  std::string text;
-  text.reserve(2 * n);
-  for (const uint8_t byte : bytes) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
+  return HexEncode(bytes.data(), bytes.size());
 }
 
 }  // namespace pugil::online
