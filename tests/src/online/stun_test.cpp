@@ -273,10 +273,10 @@ TEST(StunTest, QueryRetransmitsUntilTheDeadline) {
   LoopbackSocket client;
   Endpoint mapped;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(StunBindingQuery(client.fd(), silent.endpoint(), 800, mapped));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
-  // Sends at 0, 250 and 750 ms fit in 800 ms.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(StunBindingQuery(client.fd(), silent.endpoint(), 1000, mapped));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  // Sends at 0, 250 and 750 ms fit in 1000 ms; the fourth would go at 1750 ms.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(silent.requests(), 3);
 }
 
