@@ -17,6 +17,7 @@
 #include "launcher_kit/file_helpers.h"
 #include "launcher_kit/json_reader.h"
 #include "src/localization/ui_text.h"
+#include "src/online/requests.h"
 
 namespace pugil {
 
@@ -434,27 +435,8 @@ std::string ReportStatusLine(const TrackedReport& report) {
 
 namespace {
 
-void WriteJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
+// The store's strings are quoted as the online service's requests quote them.
+void WriteJsonString(std::string& out, std::string_view text) { out += online::JsonQuote(text); }
 
 void Member(std::string& out, const char* key, std::string_view value) {
   WriteJsonString(out, key);

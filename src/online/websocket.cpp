@@ -1,0 +1,227 @@
+#include "src/online/websocket.h"
+
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include "src/online/beast_transport.h"
+
+namespace pugil::online {
+
+namespace {
+
+using namespace transport;
+
+constexpr const char* kConnectStep = "connecting to the online service";
+
+// One open WebSocket. Its stream lives on one network thread; the blocking calls hand their work to that thread
+// and wait for it.
+template <typename Stream>
+class BeastSocket final : public WebSocket {
+ public:
+  template <typename... Args>
+  BeastSocket(std::unique_ptr<net::io_context> io, std::shared_ptr<net::ssl::context> tls, Args&&... args)
+      : io_(std::move(io)), tls_(std::move(tls)), ws_(std::forward<Args>(args)...) {}
+
+  ~BeastSocket() override {
+    Shutdown();
+    if (runner_.joinable()) {
+      work_.reset();
+      io_->stop();
+      runner_.join();
+    }
+  }
+
+  ws::stream<Stream>& stream() { return ws_; }
+
+  // Starts the network thread once the upgrade is done.
+  void Start() {
+    io_->restart();
+    work_.emplace(net::make_work_guard(*io_));
+    runner_ = std::thread([this] { io_->run(); });
+  }
+
+  bool SendText(const std::string& text) override { return Send(text.data(), text.size(), false); }
+  bool SendBinary(const void* data, size_t size) override { return Send(data, size, true); }
+
+  bool Receive(std::string& message, bool& binary) override {
+    message.clear();
+    binary = false;
+    {
+      std::lock_guard lock(guard_);
+      if (closed_) {
+        return false;
+      }
+    }
+    beast::flat_buffer buffer;
+    const error_code ec = Run([&](auto done) {
+      ws_.async_read(buffer, [done](error_code e, size_t) { done(e); });
+    });
+    if (ec) {
+      return false;
+    }
+    binary = ws_.got_binary();
+    message = beast::buffers_to_string(buffer.data());
+    return true;
+  }
+
+  void Shutdown() override {
+    std::lock_guard lock(guard_);
+    if (closed_) {
+      return;
+    }
+    closed_ = true;
+    if (!runner_.joinable()) {
+      return;
+    }
+    // A close frame with status 1000, then the connection goes; a blocked Receive fails.
+    Run([&](auto done) {
+      ws_.async_close(ws::close_code::normal, [this, done](error_code e) {
+        error_code ignored;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws_).close();
+        done(e);
+      });
+    });
+  }
+
+ private:
+  bool Send(const void* data, size_t size, bool binary) {
+    std::lock_guard lock(guard_);  // sends go out one after another; Shutdown waits for a running one
+    if (closed_) {
+      return false;
+    }
+    return !Run([&](auto done) {
+      ws_.binary(binary);
+      ws_.async_write(net::buffer(data, size), [done](error_code e, size_t) { done(e); });
+    });
+  }
+
+  // Runs the start of an operation on the network thread and waits for its end.
+  template <typename Begin>
+  error_code Run(Begin begin) {
+    auto result = std::make_shared<std::promise<error_code>>();
+    std::future<error_code> finished = result->get_future();
+    net::post(*io_, [begin, result]() mutable {
+      begin([result](error_code e) { result->set_value(e); });
+    });
+    return finished.get();
+  }
+
+  std::unique_ptr<net::io_context> io_;
+  std::shared_ptr<net::ssl::context> tls_;  // null for "ws://"; outlives the stream
+  ws::stream<Stream> ws_;
+  std::mutex guard_;
+  bool closed_ = false;
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> work_;
+  std::thread runner_;
+};
+
+struct ConnectResult {
+  error_code ec;
+  bool upgrade_declined = false;
+  unsigned status = 0;
+};
+
+// Resolves, connects, (for TLS) shakes hands, and upgrades, all within the time-out.
+template <typename Socket>
+ConnectResult OpenStream(net::io_context& io, Socket& socket, const ServiceAddress& address,
+                         std::chrono::milliseconds timeout) {
+  ConnectResult out;
+  auto& tcp_stream = beast::get_lowest_layer(socket.stream());
+  out.ec = ConnectTransport(io, socket.stream().next_layer(), address, timeout);
+  if (out.ec) return out;
+  tcp_stream.expires_never();
+  auto& stream = socket.stream();
+  ws::stream_base::timeout timeouts = ws::stream_base::timeout::suggested(beast::role_type::client);
+  timeouts.handshake_timeout = timeout;
+  stream.set_option(timeouts);
+  stream.set_option(ws::stream_base::decorator([](ws::request_type& request) {
+    request.set(http::field::user_agent, kUserAgent);
+  }));
+  stream.read_message_max(kMaxWebSocketMessageBytes);
+  const std::string host = HostHeader(address);
+  ws::response_type response;
+  out.ec = RunHere(io, [&](auto done) {
+    stream.async_handshake(response, host, address.path, [done](error_code e) { done(e); });
+  });
+  if (out.ec == ws::error::upgrade_declined || (out.ec && response.result_int() != 0 && response.result_int() != 101)) {
+    out.upgrade_declined = true;
+    out.status = response.result_int();
+  }
+  return out;
+}
+
+std::string DescribeConnectFailure(const ConnectResult& result) {
+  if (result.upgrade_declined) {
+    if (result.status == 429) {
+      return "the online service has too many connections from this address";
+    }
+    return "the online service answered HTTP " + std::to_string(result.status) + " instead of a WebSocket";
+  }
+  return DescribeWinHttpError(kConnectStep, HttpErrorOf(result.ec));
+}
+
+void SetError(std::string* error, std::string text) {
+  if (error != nullptr) {
+    *error = std::move(text);
+  }
+}
+
+template <typename Socket>
+std::unique_ptr<WebSocket> Open(std::unique_ptr<Socket> socket, net::io_context& io, const ServiceAddress& address,
+                                std::chrono::milliseconds timeout, std::string* error) {
+  const ConnectResult result = OpenStream(io, *socket, address, timeout);
+  if (result.ec) {
+    SetError(error, DescribeConnectFailure(result));
+    return nullptr;
+  }
+  socket->Start();
+  return socket;
+}
+
+}  // namespace
+
+std::string DescribeWinHttpError(const char* step, uint32_t code) {
+  switch (code) {
+    case kHttpErrorTimeout: return std::string(step) + ": timed out";
+    case kHttpErrorNameNotResolved: return "the online service's host name does not resolve";
+    case kHttpErrorCannotConnect: return "the online service refused the connection or is not running";
+    case kHttpErrorConnectionReset: return "the connection to the online service was reset";
+    case kHttpErrorSecureFailure: return "the online service's TLS certificate was not accepted";
+    default: return std::string(step) + " failed (error " + std::to_string(code) + ")";
+  }
+}
+
+std::unique_ptr<WebSocket> ConnectWinHttpSocket(const std::string& address_text, uint32_t timeout_ms,
+                                                std::string* error, const WebSocketTrust& trust) {
+  ServiceAddress address;
+  if (!ParseServiceAddress(address_text, address, error)) {
+    return nullptr;
+  }
+  const std::chrono::milliseconds timeout(timeout_ms);
+  auto io = std::make_unique<net::io_context>(1);
+  net::io_context& context = *io;
+  try {
+    if (!address.secure) {
+      return Open(std::make_unique<BeastSocket<beast::tcp_stream>>(std::move(io), nullptr, context), context,
+                  address, timeout, error);
+    }
+    std::shared_ptr<net::ssl::context> tls = MakeTlsContext(trust);
+    net::ssl::context& tls_context = *tls;
+    return Open(std::make_unique<BeastSocket<beast::ssl_stream<beast::tcp_stream>>>(std::move(io), std::move(tls),
+                                                                                    context, tls_context),
+                context, address, timeout, error);
+  } catch (const boost::system::system_error& failure) {
+    SetError(error, DescribeWinHttpError(kConnectStep, HttpErrorOf(failure.code())));
+    return nullptr;
+  }
+}
+
+}  // namespace pugil::online
