@@ -69,7 +69,7 @@ constexpr uint32_t kDestinationSize = 0x00400000;
 // The heap: blocks from the bottom up, each on pages of its own with an inaccessible page after it.
 constexpr uint32_t kHeapBase = 0x40000000;
 constexpr uint32_t kHeapSpan = 0x02000000;
-constexpr uint64_t kHeapLimit = 0x00200000;  // bytes the blocks may hold at once
+constexpr uint64_t kHeapLimit = 0x00100000;  // bytes the blocks may hold at once
 constexpr uint8_t kFreshByte = 0xA5;      // what a new block holds
 constexpr uint8_t kSlackByte = 0x5C;      // the unused start of a block's first page
 
@@ -296,12 +296,11 @@ Script ReadScript(std::span<const uint8_t> file) {
   const uint32_t piece = uint32_t(byte(10)) | uint32_t(byte(11)) << 8;
   if (piece) s.piece = piece;
   const size_t end = std::min<size_t>(file.size(), kHeaderSize);
-  if (end > 12) {
-    const std::string area(reinterpret_cast<const char*>(file.data()) + 12, end - 12);
-    for (const std::string& name : pugil::fuzz::Split(area, '\0')) {
-      if (s.names.size() == 8) break;
-      if (!name.empty()) s.names.push_back(name);
-    }
+  for (size_t at = 12; at < end && s.names.size() < 8;) {
+    const auto* start = file.data() + at;
+    const auto* stop = std::find(start, file.data() + end, uint8_t(0));
+    if (stop != start) s.names.emplace_back(start, stop);
+    at += size_t(stop - start) + 1;
   }
   return s;
 }
@@ -330,15 +329,16 @@ void CheckInit(uint8_t* base, const Run& run) {
   FUZZ_CHECK(run.blocks.size() == 1 && run.blocks.count(table));
   FUZZ_CHECK(run.blocks.at(table) == (kEntrySize * count + 2047u) / 2048u * 2048u);
   FUZZ_CHECK(vela::Load32(base, guest::GA(kArchiveHeader)) == FileWord(run.file, 0));
-  for (uint32_t at = 8; at < kHeaderSize; ++at) {
-    FUZZ_CHECK(vela::Load8(base, guest::GA(kArchiveHeader) + at) == (at < run.file.size() ? run.file[at] : 0));
-  }
-  // Entries the file holds whole are its index; the rest of a cut index is whatever the block held.
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t at = kHeaderSize + uint64_t(kEntrySize) * i;
-    if (at + kEntrySize > run.file.size()) break;
-    for (uint32_t w = 0; w < 4; ++w) FUZZ_CHECK(EntryWord(base, i, 4 * w) == FileWord(run.file, at + 4 * w));
-  }
+  std::vector<uint8_t> header(kHeaderSize, 0);
+  std::copy_n(run.file.begin(), std::min<size_t>(run.file.size(), kHeaderSize), header.begin());
+  FUZZ_CHECK(std::memcmp(vela::GuestPtr(base, guest::GA(kArchiveHeader)) + 8, header.data() + 8, kHeaderSize - 8) == 0);
+  // Entries the file holds whole are its index, each word turned around; the rest of a cut index is whatever
+  // the block held.
+  const uint64_t whole = std::min<uint64_t>(count, run.file.size() > kHeaderSize ? (run.file.size() - kHeaderSize) / kEntrySize : 0);
+  std::vector<uint8_t> index;
+  if (whole) index.assign(run.file.begin() + kHeaderSize, run.file.begin() + long(kHeaderSize + whole * kEntrySize));
+  for (size_t w = 0; w < index.size(); w += 4) std::reverse(index.begin() + long(w), index.begin() + long(w) + 4);
+  FUZZ_CHECK(index.empty() || std::memcmp(vela::GuestPtr(base, table), index.data(), index.size()) == 0);
 }
 
 // Looks up a name placed so that its zero byte is the last byte before an inaccessible page; the index found.
@@ -349,12 +349,15 @@ int32_t CheckLookup(uint8_t* base, vela::PPCContext& ctx, const std::string& nam
   guest::Archive_FindEntry(ctx, base);
   const int32_t found = ctx.r3.s32;
   int32_t expected = -1;
-  if (TableWord(base) != 0) {
+  if (const uint32_t table = TableWord(base)) {
     std::string key_name = name.substr(0, kNameLimit);
     std::replace(key_name.begin(), key_name.end(), '\\', '/');
-    const uint32_t key = KeyOf(key_name);
-    for (uint32_t i = 0; i < EntryCount(base); ++i) {
-      if (EntryWord(base, i, 0) == key) {
+    const uint32_t key = __builtin_bswap32(KeyOf(key_name));
+    const uint8_t* entries = vela::GuestPtr(base, table);
+    for (uint32_t i = 0, count = EntryCount(base); i < count; ++i) {
+      uint32_t hash;
+      std::memcpy(&hash, entries + size_t(kEntrySize) * i, 4);
+      if (hash == key) {
         expected = int32_t(i);
         break;
       }
@@ -475,11 +478,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FUZZ_CHECK(ctx.r1.u64 == kStackPointer);
   FUZZ_CHECK(vela::GetUnresolvedCallStats().count == 0);
-  for (uint32_t a = kGlobalsPage; a < kGlobalsPage + kPage; ++a) {
-    const bool global = std::any_of(std::begin(kGlobals), std::end(kGlobals),
-                                    [&](const Range& r) { return Inside(a, 1, r.start, r.size); });
-    if (!global) FUZZ_CHECK(vela::Load8(base, a) == 0);
-  }
+  // The rest of the globals page is as the run found it.
+  std::vector<uint8_t> page(vela::GuestPtr(base, kGlobalsPage), vela::GuestPtr(base, kGlobalsPage) + kPage);
+  for (const Range& r : kGlobals) std::fill_n(page.begin() + (r.start - kGlobalsPage), r.size, 0);
+  static const std::vector<uint8_t> zeros(kPage, 0);
+  FUZZ_CHECK(page == zeros);
   last_heap_next = run.heap_next;
   g_run = nullptr;
   return 0;
