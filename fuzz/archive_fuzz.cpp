@@ -8,8 +8,8 @@
 //   +12  names to look up, each ending in a zero byte, up to the end of the header
 //
 // Guest memory is one reservation with no access anywhere but the archive's globals page, the stack, the
-// caller's record words, name and destination, and the heap blocks the reader holds; each block ends against an
-// inaccessible page and goes inaccessible again when freed. A read or write anywhere else stops the run.
+// caller's record words, name and destination, the heap blocks the reader holds and the function lookup; each
+// block ends against an inaccessible page and goes inaccessible again when freed. A read or write anywhere else stops the run.
 // Properties: every stand-in gets arguments inside that memory (a copy stays inside the block and the
 // destination, a free names a live block, a close an open handle); a refused archive leaves the count 0, no
 // table, no open handle and no block; an accepted one holds the file's index; a lookup finds the first entry
@@ -334,7 +334,8 @@ void CheckInit(uint8_t* base, const Run& run) {
   FUZZ_CHECK(std::memcmp(vela::GuestPtr(base, guest::GA(kArchiveHeader)) + 8, header.data() + 8, kHeaderSize - 8) == 0);
   // Entries the file holds whole are its index, each word turned around; the rest of a cut index is whatever
   // the block held.
-  const uint64_t whole = std::min<uint64_t>(count, run.file.size() > kHeaderSize ? (run.file.size() - kHeaderSize) / kEntrySize : 0);
+  const uint64_t in_file = run.file.size() > kHeaderSize ? (run.file.size() - kHeaderSize) / kEntrySize : 0;
+  const uint64_t whole = std::min<uint64_t>(count, in_file);
   std::vector<uint8_t> index;
   if (whole) index.assign(run.file.begin() + kHeaderSize, run.file.begin() + long(kHeaderSize + whole * kEntrySize));
   for (size_t w = 0; w < index.size(); w += 4) std::reverse(index.begin() + long(w), index.begin() + long(w) + 4);
