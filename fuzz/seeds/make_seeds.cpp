@@ -1,5 +1,9 @@
-// Writes the binary seeds of the package and executable-header targets into the corpus folder given as its
-// argument (fuzz/corpus), from the builders the tests use. The text seeds are written by hand.
+// Writes the binary seeds of the package, executable-header and archive targets into the corpus folder given
+// as its argument (fuzz/corpus), from the builders the tests use and a small archive writer. The text seeds are
+// written by hand.
+#include <zlib.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +30,61 @@ PackageBuilder Small() {
   PackageBuilder b;
   b.header_size = 0x400;
   return b;
+}
+
+void PutLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (size_t i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t KeyOf(std::string name) {
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(name.data()), uInt(name.size())));
+}
+
+struct ArchiveEntry {
+  std::string name;
+  std::string data;
+  int level = 9;         // 0: stored blocks
+  bool damaged = false;  // bytes of the stream flipped
+};
+
+// An archive in the game's format: a 2048-byte header (magic, entry count), the 16-byte entries padded to a
+// multiple of 2048 bytes, then one zlib stream per entry. The header's unused bytes from +8 carry the fuzz
+// target's script: no failures, pieces of `piece` bytes, and the entries' names to look up (as given, so a
+// name may differ from its entry's in case and separators).
+std::vector<uint8_t> BuildArchive(const std::vector<ArchiveEntry>& entries, const std::vector<std::string>& lookups,
+                                  uint16_t piece) {
+  const size_t n = entries.size();
+  std::vector<uint8_t> out(2048 + (16 * n + 2047) / 2048 * 2048, 0);
+  PutLe32(out, 0, 0x1A475046);
+  PutLe32(out, 4, uint32_t(n));
+  out[10] = uint8_t(piece);
+  out[11] = uint8_t(piece >> 8);
+  size_t at = 12;
+  for (const std::string& name : lookups) {
+    std::copy(name.begin(), name.end(), out.begin() + long(at));
+    at += name.size() + 1;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const ArchiveEntry& e = entries[i];
+    uLongf packed_size = compressBound(uLong(e.data.size()));
+    std::vector<uint8_t> packed(packed_size);
+    compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(e.data.data()), uLong(e.data.size()),
+              e.level);
+    packed.resize(packed_size);
+    if (e.damaged) {
+      for (size_t k = 2; k < packed.size(); k += 3) packed[k] ^= 0x5A;
+    }
+    PutLe32(out, 2048 + 16 * i, KeyOf(e.name));
+    PutLe32(out, 2048 + 16 * i + 4, uint32_t(out.size()));
+    PutLe32(out, 2048 + 16 * i + 8, uint32_t(packed.size()));
+    PutLe32(out, 2048 + 16 * i + 12, uint32_t(e.data.size()));
+    out.insert(out.end(), packed.begin(), packed.end());
+  }
+  return out;
 }
 
 }  // namespace
@@ -81,5 +140,29 @@ int main(int argc, char** argv) {
                                               .Build());
   Put(corpus / "xex_header" / "minimal.xex", pugil::testing::XexBuilder().Security(0x1000, 0x82000000u).Build());
   Put(corpus / "xex_header" / "version_only.xex", pugil::testing::MakeXex(0x00040006, info.version, 64));
+
+  const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},
+                                             {"data/sound/bank.xwb", "stored bytes", 0},
+                                             {"bad.bin", std::string(500, 'b'), 9, true},
+                                             {"empty", ""},
+                                             {"DUP.TXT", "first"},
+                                             {"dup.txt", "second"}};
+  const std::vector<std::string> lookups = {"Data\\Stage.BIN", "data/sound/bank.xwb", "bad.bin", "empty",
+                                            "dup.txt", "missing"};
+  const std::vector<uint8_t> archive = BuildArchive(entries, lookups, 700);
+  Put(corpus / "archive" / "small.fpg", archive);
+  Put(corpus / "archive" / "cut_in_data.fpg", std::vector<uint8_t>(archive.begin(), archive.end() - 40));
+  Put(corpus / "archive" / "cut_in_index.fpg", std::vector<uint8_t>(archive.begin(), archive.begin() + 2048 + 40));
+  Put(corpus / "archive" / "header_only.fpg", std::vector<uint8_t>(archive.begin(), archive.begin() + 2048));
+  Put(corpus / "archive" / "empty.fpg", std::vector<uint8_t>());
+  std::vector<uint8_t> huge_index = archive;
+  PutLe32(huge_index, 4, 0x00100001);
+  Put(corpus / "archive" / "huge_index.fpg", huge_index);
+  std::vector<uint8_t> no_event = archive;
+  no_event[8] = 1;
+  Put(corpus / "archive" / "no_event.fpg", no_event);
+  std::vector<uint8_t> allocation_fails = archive;
+  allocation_fails[9] = 3;  // the first entry's inflated buffer
+  Put(corpus / "archive" / "allocation_fails.fpg", allocation_fails);
   return 0;
 }
