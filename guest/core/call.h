@@ -34,9 +34,10 @@ inline void CallA(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_
     vela::Call(ctx, base, target, self + 4);
     return;
   }
-  const uint32_t t = target - image_detail::kCodeFirst, f = self - image_detail::kCodeFirst;
-  const uint32_t entry = t < image_detail::kCodeSpan && (target & 3u) == 0 ? slots[t >> 2].lookup : 0;
-  const uint32_t moved = f < image_detail::kCodeSpan && (self & 3u) == 0 ? slots[f >> 2].distance : 0;
+  using image_detail::CodeSlotIndex, image_detail::kNoCodeSlot;
+  const uint32_t t = CodeSlotIndex(target), f = CodeSlotIndex(self);
+  const uint32_t entry = t != kNoCodeSlot ? slots[t].lookup : 0;
+  const uint32_t moved = f != kNoCodeSlot ? slots[f].distance : 0;
   const uint32_t return_address = self + moved + 4;
   if (entry) [[likely]] {
     vela::CallCode(ctx, base, entry, return_address);  // a code slot holds only entries of the lookup

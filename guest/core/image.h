@@ -41,6 +41,14 @@ extern const CodeSlot* g_code_slots;
 inline constexpr uint32_t kCodeFirst = vela::kGuestCodeBase;  // the lookup's code range
 inline constexpr uint32_t kCodeSpan = vela::kGuestCodeLimit - kCodeFirst;
 uint32_t Resolve(uint32_t address, int32_t page);
+// The code slot of an address, or kNoCodeSlot when the address is outside the code or not on a 4-byte
+// boundary. One compare does both: rotated by two, an unaligned offset is far above every slot.
+inline constexpr uint32_t kNoCodeSlot = UINT32_MAX;
+inline constexpr uint32_t CodeSlotIndex(uint32_t address) {
+  const uint32_t offset = address - kCodeFirst;
+  const uint32_t index = (offset >> 2) | (offset << 30);
+  return index < kCodeSpan / 4 ? index : kNoCodeSlot;
+}
 }  // namespace image_detail
 
 // Image A and image B addresses of one routine (generated from the routine lists).
@@ -78,9 +86,8 @@ uint32_t RelocateForImageB(uint32_t address);
 inline uint32_t GACode(uint32_t address) {
   const image_detail::CodeSlot* slots = image_detail::g_code_slots;
   if (!slots) return address;
-  const uint32_t offset = address - image_detail::kCodeFirst;
-  if (offset < image_detail::kCodeSpan && (address & 3u) == 0) {
-    const image_detail::CodeSlot slot = slots[offset >> 2];
+  if (const uint32_t index = image_detail::CodeSlotIndex(address); index != image_detail::kNoCodeSlot) {
+    const image_detail::CodeSlot slot = slots[index];
     if (slot.lookup) [[likely]] return address + slot.distance;
   }
   return RelocateForImageB(address);
@@ -91,8 +98,8 @@ inline uint32_t GACode(uint32_t address) {
 inline uint32_t CodeAddressInImage(uint32_t address) {
   const image_detail::CodeSlot* slots = image_detail::g_code_slots;
   if (!slots) return address;
-  const uint32_t offset = address - image_detail::kCodeFirst;
-  if (offset < image_detail::kCodeSpan && (address & 3u) == 0) return address + slots[offset >> 2].distance;
+  const uint32_t index = image_detail::CodeSlotIndex(address);
+  if (index != image_detail::kNoCodeSlot) return address + slots[index].distance;
   return address;
 }
 

@@ -135,6 +135,26 @@ TEST_F(ImageAddressTest, TheResolvedTablesAgreeWithTheRules) {
   EXPECT_EQ(guest::GA(0x84A00000u), 0x84A00000u) << "the old rule is gone";
 }
 
+TEST(CodeSlotIndexTest, OnlyAlignedCodeAddressesHaveASlot) {
+  using guest::image_detail::CodeSlotIndex, guest::image_detail::kNoCodeSlot;
+  constexpr uint32_t first = vela::kGuestCodeBase, limit = vela::kGuestCodeLimit;
+  const struct {
+    uint32_t address, index;
+  } cases[] = {
+      {first, 0},
+      {first + 4, 1},
+      {limit - 4, (limit - first) / 4 - 1},
+      {first + 1, kNoCodeSlot},
+      {first + 2, kNoCodeSlot},
+      {limit - 1, kNoCodeSlot},
+      {limit, kNoCodeSlot},
+      {first - 4, kNoCodeSlot},
+      {0, kNoCodeSlot},
+      {0xFFFFFFFCu, kNoCodeSlot},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodeSlotIndex(c.address), c.index) << std::hex << c.address;
+}
+
 TEST_F(ImageAddressTest, TheListsCodeRulesAreSortedAndApart) {
   const auto rules = guest::GetCodeRelocations();
   for (uint32_t i = 0; i < rules.count; ++i) {
