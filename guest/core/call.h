@@ -29,17 +29,18 @@ inline void CallResolved(vela::PPCContext& ctx, uint8_t* base, uint32_t target, 
 // The same for a target given as an image A code address. In image A both addresses stand as they are; in
 // image B both come from the resolved code slots.
 inline void CallA(vela::PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t self) {
-  const uint32_t* slots = image_detail::g_code_slots;
+  const image_detail::CodeSlot* slots = image_detail::g_code_slots;
   if (!slots) [[likely]] {
     vela::Call(ctx, base, target, self + 4);
     return;
   }
-  const uint32_t t = target - image_detail::kCodeFirst, f = self - image_detail::kCodeFirst;
-  const uint32_t to = t < image_detail::kCodeSpan && (target & 3u) == 0 ? slots[t >> 2] : 0;
-  const uint32_t from = f < image_detail::kCodeSpan && (self & 3u) == 0 ? slots[f >> 2] : 0;
-  const uint32_t return_address = (from ? from : self) + 4;
-  if (to) [[likely]] {
-    vela::CallCode(ctx, base, to, return_address);  // a code slot holds only code addresses of the lookup
+  using image_detail::CodeSlotIndex, image_detail::kNoCodeSlot;
+  const uint32_t t = CodeSlotIndex(target), f = CodeSlotIndex(self);
+  const uint32_t entry = t != kNoCodeSlot ? slots[t].lookup : 0;
+  const uint32_t moved = f != kNoCodeSlot ? slots[f].distance : 0;
+  const uint32_t return_address = self + moved + 4;
+  if (entry) [[likely]] {
+    vela::CallCode(ctx, base, entry, return_address);  // a code slot holds only entries of the lookup
     return;
   }
   vela::Call(ctx, base, RelocateForImageB(target), return_address);  // a miss, logged

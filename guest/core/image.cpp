@@ -82,7 +82,7 @@ T* Reserve(size_t count) {
 
 struct ImageBTables {
   int32_t* pages = Reserve<int32_t>(kPages);
-  uint32_t* slots = Reserve<uint32_t>(kCodeSlots);
+  image_detail::CodeSlot* slots = Reserve<image_detail::CodeSlot>(kCodeSlots);
   std::vector<uint32_t> written_pages, written_slots;  // what the last fill set, to clear it again
   bool current = false;
 };
@@ -107,14 +107,14 @@ void SetPage(ImageBTables& t, uint32_t page, int32_t value) {
 void SetSlot(ImageBTables& t, uint32_t address, uint32_t b) {
   if (!vela::IsGuestCodeAddress(b)) return;
   const uint32_t index = (address - image_detail::kCodeFirst) >> 2;
-  if (t.slots[index] == 0) t.written_slots.push_back(index);
-  t.slots[index] = b;
+  if (t.slots[index].lookup == 0) t.written_slots.push_back(index);
+  t.slots[index] = {vela::LookupOffset(b), b - address};
 }
 
 // Resolves the pairs and the code and data rules in force into image B's tables.
 void FillImageB(ImageBTables& t) {
   for (uint32_t page : t.written_pages) t.pages[page] = 0;
-  for (uint32_t index : t.written_slots) t.slots[index] = 0;
+  for (uint32_t index : t.written_slots) t.slots[index] = {};
   t.written_pages.clear();
   t.written_slots.clear();
   const DataRelocationSet data = Active();
@@ -165,11 +165,12 @@ void RulesChanged() {
 namespace image_detail {
 
 const int32_t* g_page_delta = g_zero_pages;
-const uint32_t* g_code_slots = nullptr;
+const CodeSlot* g_code_slots = nullptr;
 
 uint32_t Resolve(uint32_t address, int32_t page) {
   if (page == kPageOfCode && (address & 3u) == 0) {
-    if (const uint32_t b = g_code_slots[(address - kCodeFirst) >> 2]) return b;
+    const CodeSlot slot = g_code_slots[(address - kCodeFirst) >> 2];
+    if (slot.lookup) return address + slot.distance;
   }
   return RelocateForImageB(address);  // a miss (logged), or an address where a rule begins or ends
 }

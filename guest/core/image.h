@@ -28,11 +28,27 @@ namespace image_detail {
 inline constexpr int32_t kPageOfCode = INT32_MIN;  // a code page: each 4-byte slot has its own place
 inline constexpr int32_t kPageSplit = INT32_MIN + 1;  // a rule begins or ends inside the page
 extern const int32_t* g_page_delta;
-// Image B's place of every code slot (0: none listed), or null in image A.
-extern const uint32_t* g_code_slots;
+// Image B's place of one code slot: where its routine's entry of the function lookup lies
+// (vela::LookupOffset of the image B address; 0 when none is listed), and the distance from the image A
+// address to the image B address (0 when none is listed). A call is then one read for the target's entry
+// and one read and an add for the return address.
+struct CodeSlot {
+  uint32_t lookup;
+  uint32_t distance;
+};
+// Image B's code slots, or null in image A.
+extern const CodeSlot* g_code_slots;
 inline constexpr uint32_t kCodeFirst = vela::kGuestCodeBase;  // the lookup's code range
 inline constexpr uint32_t kCodeSpan = vela::kGuestCodeLimit - kCodeFirst;
 uint32_t Resolve(uint32_t address, int32_t page);
+// The code slot of an address, or kNoCodeSlot when the address is outside the code or not on a 4-byte
+// boundary. One compare does both: rotated by two, an unaligned offset is far above every slot.
+inline constexpr uint32_t kNoCodeSlot = UINT32_MAX;
+inline constexpr uint32_t CodeSlotIndex(uint32_t address) {
+  const uint32_t offset = address - kCodeFirst;
+  const uint32_t index = (offset >> 2) | (offset << 30);
+  return index < kCodeSpan / 4 ? index : kNoCodeSlot;
+}
 }  // namespace image_detail
 
 // Image A and image B addresses of one routine (generated from the routine lists).
@@ -65,27 +81,25 @@ inline constexpr uint32_t kNoImageBAddress = 0;
 // otherwise the address unchanged.
 uint32_t RelocateForImageB(uint32_t address);
 
-// A routine's own code address in the running image, for return addresses: its image B address where the
-// lists give one, otherwise its image A address (a return address is never called through the table).
 // The place of a code address (a call target) in the running image: its code slot in image B, where a miss
 // (no routine listed) goes the logging way.
 inline uint32_t GACode(uint32_t address) {
-  const uint32_t* slots = image_detail::g_code_slots;
+  const image_detail::CodeSlot* slots = image_detail::g_code_slots;
   if (!slots) return address;
-  const uint32_t offset = address - image_detail::kCodeFirst;
-  if (offset < image_detail::kCodeSpan && (address & 3u) == 0) {
-    if (const uint32_t b = slots[offset >> 2]) [[likely]] return b;
+  if (const uint32_t index = image_detail::CodeSlotIndex(address); index != image_detail::kNoCodeSlot) {
+    const image_detail::CodeSlot slot = slots[index];
+    if (slot.lookup) [[likely]] return address + slot.distance;
   }
   return RelocateForImageB(address);
 }
 
+// A routine's own code address in the running image, for return addresses: its image B address where the
+// lists give one, otherwise its image A address (a return address is never called through the table).
 inline uint32_t CodeAddressInImage(uint32_t address) {
-  const uint32_t* slots = image_detail::g_code_slots;
+  const image_detail::CodeSlot* slots = image_detail::g_code_slots;
   if (!slots) return address;
-  const uint32_t offset = address - image_detail::kCodeFirst;
-  if (offset < image_detail::kCodeSpan && (address & 3u) == 0) {
-    if (const uint32_t b = slots[offset >> 2]) return b;
-  }
+  const uint32_t index = image_detail::CodeSlotIndex(address);
+  if (index != image_detail::kNoCodeSlot) return address + slots[index].distance;
   return address;
 }
 

@@ -60,8 +60,9 @@ PPC_FUNC(Display_GetPixelAspect) {
   using namespace render;
   const float width = float(int32_t(U32(base, kBackBufferWidth)));
   const float height = float(int32_t(U32(base, kBackBufferHeight)));
-  const float q = width / height;
-  ctx.f1.f64 = double(F32(base, kAspectRatio) / q);
+  // 0 / 0 gives the console's positive NaN, which the second quotient passes on.
+  const double q = DivS(width, height);
+  ctx.f1.f64 = DivS(F32(base, kAspectRatio), q);
 }
 
 PPC_FUNC(Display_GetAspectConstant) {

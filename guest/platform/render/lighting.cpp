@@ -137,14 +137,16 @@ PPC_FUNC(Render_ClearLightColor) {
 PPC_FUNC(Render_SetFog) {
   using namespace render;
   namespace L = lighting_detail;
-  const float start = float(ctx.f1.f64), end = float(ctx.f2.f64);
+  const double start = ctx.f1.f64, end = ctx.f2.f64;
   L::CopyFloats(base, L::State(L::kFogColour), ctx.r5.u32, 4);
-  const float d = end - start;
-  const float k0 = F32(base, kK0);
-  const float scale = d == k0 ? k0 : F32(base, kK1) / d;
-  vela::StoreFloat(base, L::State(L::kFogStart), start);
-  vela::StoreFloat(base, L::State(L::kFogScale), scale);
-  vela::StoreFloat(base, L::State(L::kFogTermScaled), vela::LoadFloat(base, L::State(L::kFogTerm)) * scale);
+  // Single-precision operations on the double arguments, each rounded once.
+  const double d = SubS(end, start);
+  const double k0 = F32(base, kK0);
+  const double scale = d == k0 ? k0 : DivS(F32(base, kK1), d);
+  vela::StoreFloat(base, L::State(L::kFogStart), float(start));
+  vela::StoreFloat(base, L::State(L::kFogScale), float(scale));
+  vela::StoreFloat(base, L::State(L::kFogTermScaled),
+                   float(MulS(vela::LoadFloat(base, L::State(L::kFogTerm)), scale)));
   L::MarkDirty(base);
 }
 

@@ -129,16 +129,16 @@ PPC_FUNC(Render_SetProjectionMatrix) {
 // Orthographic projection over x l..r (f1, f2), y b..t (f3, f4), z n..f (f5, f6).
 PPC_FUNC(Render_SetOrthoProjection) {
   using namespace render;
-  const float l = float(ctx.f1.f64), r = float(ctx.f2.f64);
-  const float b = float(ctx.f3.f64), t = float(ctx.f4.f64);
-  const float n = float(ctx.f5.f64), f = float(ctx.f6.f64);
-  const float k0 = F32(base, kK0), k1 = F32(base, kK1), k2 = F32(base, kK2), k3 = F32(base, kK3);
-  const float dx = r - l, dy = t - b, dz = f - n;
-  const float m[16] = {k3 / dx, k0, k0,      (k2 / dx) * (r + l), k0, k3 / dy, k0, (k2 / dy) * (t + b),
-                       k0,      k0, k2 / dz, -(n * (k2 / dz)),    k0, k0,      k0, k1};
+  // Single-precision arithmetic on the full double arguments, each result rounded once as it is formed.
+  const double l = ctx.f1.f64, r = ctx.f2.f64, b = ctx.f3.f64, t = ctx.f4.f64, n = ctx.f5.f64, f = ctx.f6.f64;
+  const double k0 = F32(base, kK0), k1 = F32(base, kK1), k2 = F32(base, kK2), k3 = F32(base, kK3);
+  const double dx = SubS(r, l), dy = SubS(t, b), dz = SubS(f, n);
+  const double depth = DivS(k2, dz);
+  const double m[16] = {DivS(k3, dx), k0, k0,    MulS(DivS(k2, dx), AddS(r, l)), k0, DivS(k3, dy), k0,
+                        MulS(DivS(k2, dy), AddS(t, b)), k0, k0, depth, -MulS(n, depth), k0, k0, k0, k1};
   StackFrame<0x60> frame(ctx, base, 64);
   const uint32_t matrix = frame.Local(0);
-  for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, m[i]);
+  for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, float(m[i]));
   ctx.r3.u64 = matrix;
   CallA(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetOrthoProjection);
 }
@@ -146,18 +146,18 @@ PPC_FUNC(Render_SetOrthoProjection) {
 // Perspective projection from the two scale divisors (f1, f2) and the near and far distances (f3, f4).
 PPC_FUNC(Render_SetPerspectiveProjection) {
   using namespace render;
-  const float sx = float(ctx.f1.f64), sy = float(ctx.f2.f64);
-  const float n = float(ctx.f3.f64), f = float(ctx.f4.f64);
-  const float k0 = F32(base, kK0), k1 = F32(base, kK1), k2 = F32(base, kK2);
-  const float d = f - n;
-  const float m[16] = {k1 / sx, k0, k0, k0, k0, k1 / sy, k0, k0, k0, k0, -(f / d), -((n * f) / d), k0, k0, k2, k0};
+  const double sx = ctx.f1.f64, sy = ctx.f2.f64, n = ctx.f3.f64, f = ctx.f4.f64;
+  const double k0 = F32(base, kK0), k1 = F32(base, kK1), k2 = F32(base, kK2);
+  const double d = SubS(f, n);
+  const double m[16] = {DivS(k1, sx), k0, k0, k0, k0, DivS(k1, sy), k0, k0,
+                        k0, k0, -DivS(f, d), -DivS(MulS(n, f), d), k0, k0, k2, k0};
   StackFrame<0x60> frame(ctx, base, 64);
   const uint32_t matrix = frame.Local(0);
-  for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, m[i]);
+  for (uint32_t i = 0; i < 16; ++i) vela::StoreFloat(base, matrix + 4 * i, float(m[i]));
   ctx.r3.u64 = matrix;
   CallA(ctx, base, addr::Render_SetProjectionMatrix, addr::Render_SetPerspectiveProjection);
-  PutF32(base, kProjectionNear, n);
-  PutF32(base, kProjectionFar, f);
+  PutF32(base, kProjectionNear, float(n));
+  PutF32(base, kProjectionFar, float(f));
 }
 
 PPC_FUNC(Matrix44_ToConstantRows) { transform_detail::TransposeRows(base, ctx.r3.u32, ctx.r4.u32); }

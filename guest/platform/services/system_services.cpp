@@ -45,7 +45,7 @@ uint64_t ReadCounter(vela::PPCContext& ctx, uint8_t* base, uint32_t from) {
 // Seconds between the timer's start count and `now`, as a double product (ticks x seconds-per-tick).
 double IntervalSeconds(uint8_t* base, uint32_t timer, uint64_t now) {
   const double ticks = double(int64_t(now - vela::Load64(base, timer + 8)));
-  return ticks * vela::LoadDouble(base, timer);
+  return ConsoleNaN(ticks * vela::LoadDouble(base, timer));  // 0 ticks of infinite length: the console's NaN
 }
 
 float ToSeconds(double product) { return float(product); }

@@ -60,14 +60,24 @@ inline void Call(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t retur
   ResolveIndirectFunction(ctx, base);
 }
 
-// The same for a target known to be a code address of the lookup (one the image's code slots gave).
-inline void CallCode(PPCContext& ctx, uint8_t* base, uint32_t target, uint32_t return_address) {
+// The place of a code address's slot in the lookup, as an offset from the guest base (never 0).
+inline constexpr uint32_t LookupOffset(uint32_t target) {
+  return kIndirectTableBase + 2 * (target - kGuestCodeBase);
+}
+inline constexpr uint32_t CodeAddressOfLookupOffset(uint32_t offset) {
+  return kGuestCodeBase + (offset - kIndirectTableBase) / 2;
+}
+
+// The same call for a target given by its slot's LookupOffset (a code address the image's code slots gave):
+// the slot is one read at base + offset.
+inline void CallCode(PPCContext& ctx, uint8_t* base, uint32_t lookup_offset, uint32_t return_address) {
   ctx.lr = return_address;
-  if (PPCFunc* fn = LoadSlot(base, target)) [[likely]] {
+  PPCFunc** slot = reinterpret_cast<PPCFunc**>(base + lookup_offset);
+  if (PPCFunc* fn = std::atomic_ref<PPCFunc*>(*slot).load(std::memory_order_acquire)) [[likely]] {
     fn(ctx, base);
     return;
   }
-  ctx.unresolved_target = target;
+  ctx.unresolved_target = CodeAddressOfLookupOffset(lookup_offset);
   ResolveIndirectFunction(ctx, base);
 }
 

@@ -135,6 +135,26 @@ TEST_F(ImageAddressTest, TheResolvedTablesAgreeWithTheRules) {
   EXPECT_EQ(guest::GA(0x84A00000u), 0x84A00000u) << "the old rule is gone";
 }
 
+TEST(CodeSlotIndexTest, OnlyAlignedCodeAddressesHaveASlot) {
+  using guest::image_detail::CodeSlotIndex, guest::image_detail::kNoCodeSlot;
+  constexpr uint32_t first = vela::kGuestCodeBase, limit = vela::kGuestCodeLimit;
+  const struct {
+    uint32_t address, index;
+  } cases[] = {
+      {first, 0},
+      {first + 4, 1},
+      {limit - 4, (limit - first) / 4 - 1},
+      {first + 1, kNoCodeSlot},
+      {first + 2, kNoCodeSlot},
+      {limit - 1, kNoCodeSlot},
+      {limit, kNoCodeSlot},
+      {first - 4, kNoCodeSlot},
+      {0, kNoCodeSlot},
+      {0xFFFFFFFCu, kNoCodeSlot},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodeSlotIndex(c.address), c.index) << std::hex << c.address;
+}
+
 TEST_F(ImageAddressTest, TheListsCodeRulesAreSortedAndApart) {
   const auto rules = guest::GetCodeRelocations();
   for (uint32_t i = 0; i < rules.count; ++i) {
@@ -184,6 +204,44 @@ TEST_F(CallerTest, EveryCallReturnsToTheSlotAfterTheCallingRoutineInEachImage) {
     ASSERT_EQ(CallsTo(callee).size(), 2u);
     for (const auto& c : Calls()) EXPECT_EQ(c.lr, self + 4u);
   }
+}
+
+// Image B calls by image A addresses: the target and the return address each come from the caller's own
+// code slots, whether a pair or a rule moved the routine (up or down) or nothing did.
+TEST_F(CallerTest, ImageBCallsReachTheMovedRoutineAndReturnToTheMovedCaller) {
+  static const guest::CodeRelocation rules[] = {{0x82200000u, 0x82200100u, 0x40}, {0x82300000u, 0x82300100u, -0x20}};
+  guest::SetCodeRelocations({rules, 2});
+  ImageScope scope(guest::Image::TitleUpdate023);
+  struct Case {
+    uint32_t target, self;    // image A
+    uint32_t reached, lr;     // image B
+    const char* why;
+  };
+  const Case cases[] = {
+      {kCallee, kSelf, guest::addr_b::Console_memcpy, guest::addr_b::Console_XInputGetState + 4, "two listed pairs"},
+      {0x82200010u, 0x82300010u, 0x82200050u, 0x822FFFF4u, "a rule moves the target up and the caller down"},
+      {0x82300020u, 0x82200020u, 0x82300000u, 0x82200064u, "a rule moves the target down and the caller up"},
+      {kCallee, 0x82400000u, guest::addr_b::Console_memcpy, 0x82400004u, "a caller nothing moves keeps its place"},
+  };
+  for (const auto& c : cases) {
+    ClearCalls();
+    Stub(c.reached);
+    guest::CallA(ctx(), base(), c.target, c.self);
+    ASSERT_EQ(CallsTo(c.reached).size(), 1u) << c.why;
+    EXPECT_EQ(CallsTo(c.reached)[0].lr, c.lr) << c.why;
+  }
+  EXPECT_EQ(guest::ImageBCodeMisses(), 0u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
+
+  // A target image B places but no routine stands at: the miss path sees image B's address.
+  guest::CallA(ctx(), base(), 0x822000F0u, kSelf);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, 0x82200130u);
+  EXPECT_EQ(guest::ImageBCodeMisses(), 0u) << "image B has the address; only its routine is missing";
+  // A target image B does not place at all is a logged image B miss as well.
+  guest::CallA(ctx(), base(), 0x82400000u, kSelf);
+  EXPECT_EQ(guest::ImageBCodeMisses(), 1u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 2u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, guest::kNoImageBAddress);
 }
 
 TEST_F(CallerTest, ATailCallAfterCallsForwardsTheRoutinesOwnReturnAddress) {

@@ -1,6 +1,8 @@
 // Lighting and fog constants: the LightingState setters, the 19-register upload and the c14 writers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/guest/platform/render/render_fixture.h"
 
 namespace render_test {
@@ -123,6 +125,15 @@ TEST_F(LightingTest, FogScaleAndTerm) {
   SetF(2, 5);
   CallGuest(0x823F4960);
   EXPECT_EQ(Floats(kState + 200, 3), (std::vector<float>{5, 0, 0})) << "an empty range gives scale K0";
+  ctx().f1.f64 = 1 - std::ldexp(1.0, -30);  // single precision would make it 1
+  SetF(2, 1);
+  CallGuest(0x823F4960);
+  EXPECT_EQ(Float(kState + 204), 0x1p30f) << "the range is taken from the doubles before it is rounded";
+  SetF(1, INFINITY);
+  SetF(2, INFINITY);
+  CallGuest(0x823F4960);
+  EXPECT_EQ(U32(kState + 204), 0x7FC00000u) << "inf - inf: the console's positive NaN";
+  EXPECT_EQ(U32(kState + 208), 0x7FC00000u);
 }
 
 TEST_F(LightingTest, StateFloatPairLeavesDirtyAlone) {

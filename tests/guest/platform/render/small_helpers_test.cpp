@@ -105,7 +105,7 @@ TEST_F(RenderTest, PixelAspect) {
   EXPECT_EQ(ctx().f1.f64, 0.0);
   PutU32(0x83A38B18, 0);
   CallGuest(0x823F3F20);
-  EXPECT_TRUE(std::isnan(ctx().f1.f64));
+  EXPECT_EQ(ctx().f1.u64, 0x7FF8000000000000ull) << "0 / 0 gives the console's positive NaN";
 }
 
 TEST_F(RenderTest, ParamBlockStoresSingles) {

@@ -141,6 +141,30 @@ TEST_F(TransformTest, OrthographicZeroRangeGivesInfinities) {
   EXPECT_TRUE(std::isinf(Float(device() + rec::kVertexConstants + 16 * 6)));
 }
 
+// Single-precision operations on the double arguments: a difference is taken before it is rounded, and an
+// invalid operation gives the console's positive NaN, which the negation then turns negative.
+TEST_F(TransformTest, ProjectionsRoundOnceAndGiveTheConsolesNaN) {
+  struct Case {
+    uint32_t routine;
+    double f[6];
+    uint32_t element;  // of the uploaded matrix
+    uint32_t bits;
+    const char* why;
+  };
+  const double tiny = std::ldexp(1.0, -30);
+  const Case cases[] = {
+      {0x823F5118, {1, 1 + tiny, 0, 1, 0, 1}, 0, 0x4F000000u, "r - l = 2^-30 from the doubles: K3 / it = 2^31"},
+      {0x823F5118, {0, 1, 0, 1, 0, 0}, 11, 0xFFC00000u, "n = f = 0: -(0 x -inf)"},
+      {0x823F51D8, {2, 4, 0, 0}, 10, 0xFFC00000u, "n = f = 0: -(0 / 0)"},
+      {0x823F51D8, {2, 4, 0, 0}, 11, 0xFFC00000u, "n = f = 0: -((0 x 0) / 0)"},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 6; ++i) ctx().fpr(1 + i).f64 = c.f[i];
+    CallGuest(c.routine);
+    EXPECT_EQ(U32(device() + rec::kVertexConstants + 16 * 6 + 4 * c.element), c.bits) << c.why;
+  }
+}
+
 TEST_F(TransformTest, PerspectiveStoresNearAndFarAfterTheUpload) {
   constexpr uint32_t kNear = 0x83A38B38, kFar = 0x83A38B3C;
   PutFloat(kNear, 7);

@@ -73,6 +73,8 @@ TEST_F(TimerTest, MillisecondsOfNaNGiveTheLowestInteger) {
   frequency_ = 0;  // seconds per tick become infinite; zero ticks times that is NaN
   Start();
   EXPECT_EQ(uint64_t(Milliseconds(guest::addr::Timer_ElapsedMilliseconds)), 0x8000000000000000ull);
+  Seconds(guest::addr::Timer_ElapsedSeconds);
+  EXPECT_EQ(ctx().f1.u64, 0x7FF8000000000000ull) << "the seconds are the console's positive NaN";
   counter_ += 1;
   EXPECT_EQ(Milliseconds(guest::addr::Timer_ElapsedMilliseconds), INT64_MAX) << "infinity saturates";
 }
