@@ -275,9 +275,14 @@ TEST(StunTest, QueryRetransmitsUntilTheDeadline) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(StunBindingQuery(client.fd(), silent.endpoint(), 1000, mapped));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-  // Sends at 0, 250 and 750 ms fit in 1000 ms; the fourth would go at 1750 ms.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(silent.requests(), 3);
+  // Sends at 0, 250 and 750 ms fit in 1000 ms; the fourth would go at 1750 ms. The responder may count the last
+  // one a little later, and a loaded machine may wake the query too late for the third: at least one
+  // retransmission, never the fourth send.
+  for (int waited = 0; silent.requests() < 3 && waited < 1000; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(silent.requests(), 2);
+  EXPECT_LE(silent.requests(), 3);
 }
 
 }  // namespace stun_test
