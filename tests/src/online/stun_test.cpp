@@ -274,7 +274,8 @@ TEST(StunTest, QueryRetransmitsUntilTheDeadline) {
   Endpoint mapped;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(StunBindingQuery(client.fd(), silent.endpoint(), 1000, mapped));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  // The query counts whole milliseconds, so it may end up to one millisecond before the test's own clock says.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(999));
   // Sends at 0, 250 and 750 ms fit in 1000 ms; the fourth would go at 1750 ms. The responder may count the last
   // one a little later, and a loaded machine may wake the query too late for the third: at least one
   // retransmission, never the fourth send.
