@@ -76,6 +76,11 @@ void AllocationDone(Arc& arc) {
   arc.SetFR(1);
 }
 
+void AllocateMember(uint8_t* base, const wr::ObjectList& list) {
+  Arc arc(base);
+  if (Allocate(base, list)) AllocationDone(arc);
+}
+
 // Per-frame push and the push of a release: the low half of A6 goes on the list; A0 = the new pointer. A push
 // beyond the list's capacity is dropped rather than written over the next list's stack.
 void PushCurrent(uint8_t* base, const wr::ObjectList& list) {
@@ -125,22 +130,10 @@ void BuildFreeList(uint8_t* base, const wr::ObjectList& list, bool on_registers 
 using namespace arcade_lists_detail;
 
 // Allocation family.
-PPC_FUNC(Obj_Alloc) {
-  Arc arc(base);
-  if (Allocate(base, kList10)) AllocationDone(arc);
-}
-PPC_FUNC(Obj_AllocFromList5C6) {
-  Arc arc(base);
-  if (Allocate(base, kList6)) AllocationDone(arc);
-}
-PPC_FUNC(Obj_AllocFromList6D8) {
-  Arc arc(base);
-  if (Allocate(base, kList21)) AllocationDone(arc);
-}
-PPC_FUNC(WorkRam_NextListEntry) {
-  Arc arc(base);
-  if (Allocate(base, kList20)) AllocationDone(arc);
-}
+PPC_FUNC(Obj_Alloc) { AllocateMember(base, kList10); }
+PPC_FUNC(Obj_AllocFromList5C6) { AllocateMember(base, kList6); }
+PPC_FUNC(Obj_AllocFromList6D8) { AllocateMember(base, kList21); }
+PPC_FUNC(WorkRam_NextListEntry) { AllocateMember(base, kList20); }
 
 // The list of the players' 8 objects also counts, outside rollback re-simulation, the allocations of each
 // side (A6 is the player that spawns).
