@@ -85,6 +85,16 @@ struct Recorder {
   }
 };
 
+// A link to a recording double, on a clock the test moves.
+struct TimedLink {
+  explicit TimedLink(bool answer_ping) : lobby((recorder.answer_ping = answer_ping, recorder.Script())) {}
+  Recorder recorder;
+  LobbyDouble lobby;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  int64_t start = clock->NowMs();
+  std::unique_ptr<LobbyChannel> link = OpenLobbyLink(lobby.address(), {{}, clock});
+};
+
 // A socket that never carries anything: its receive blocks until it is shut down.
 class IdleSocket final : public WebSocket {
  public:
@@ -230,11 +240,11 @@ TEST(LobbyLinkTest, TheServiceClosingTheSocketEndsTheLinkWithClosed) {
 }
 
 TEST(LobbyLinkTest, PingsEveryTwentySecondsAndASilentServiceIsDeadAfterFortyFiveSeconds) {
-  Recorder recorder;
-  LobbyDouble lobby(recorder.Script());
-  auto clock = std::make_shared<ManualClock>();
-  const int64_t start = clock->NowMs();
-  std::unique_ptr<LobbyChannel> link = OpenLobbyLink(lobby.address(), {{}, clock});
+  TimedLink timed(false);
+  Recorder& recorder = timed.recorder;
+  ManualClock* clock = timed.clock.get();
+  const int64_t start = timed.start;
+  LobbyChannel* link = timed.link.get();
   ChannelEvent event;
   ASSERT_TRUE(NextEvent(*link, event));
   ASSERT_EQ(event.kind, 0);
@@ -245,12 +255,17 @@ TEST(LobbyLinkTest, PingsEveryTwentySecondsAndASilentServiceIsDeadAfterFortyFive
   EXPECT_EQ(recorder.Count("ping"), 0u);
   clock->Set(start + kLobbyPingIntervalMs);
   ASSERT_TRUE(recorder.WaitFor("ping", 1));
+  // A marker sent after the ping shows the worker has taken the ping's time before the clock moves on.
+  link->SendText("marker");
+  ASSERT_TRUE(recorder.WaitFor("marker", 2));
   clock->Set(start + 2 * kLobbyPingIntervalMs);
   ASSERT_TRUE(recorder.WaitFor("ping", 2));
+  link->SendText("marker");
+  ASSERT_TRUE(recorder.WaitFor("marker", 3));
 
   clock->Set(start + kLobbySilenceLimitMs - 1);
   link->SendText("marker");
-  ASSERT_TRUE(recorder.WaitFor("marker", 2));
+  ASSERT_TRUE(recorder.WaitFor("marker", 4));
   EXPECT_FALSE(link->Poll(event));
   clock->Set(start + kLobbySilenceLimitMs);
   ASSERT_TRUE(NextEvent(*link, event));
@@ -259,12 +274,10 @@ TEST(LobbyLinkTest, PingsEveryTwentySecondsAndASilentServiceIsDeadAfterFortyFive
 }
 
 TEST(LobbyLinkTest, PongAnswersKeepTheLinkAlive) {
-  Recorder recorder;
-  recorder.answer_ping = true;
-  LobbyDouble lobby(recorder.Script());
-  auto clock = std::make_shared<ManualClock>();
-  const int64_t start = clock->NowMs();
-  std::unique_ptr<LobbyChannel> link = OpenLobbyLink(lobby.address(), {{}, clock});
+  TimedLink timed(true);
+  ManualClock* clock = timed.clock.get();
+  const int64_t start = timed.start;
+  LobbyChannel* link = timed.link.get();
   ChannelEvent event;
   ASSERT_TRUE(NextEvent(*link, event));
   ASSERT_EQ(event.kind, 0);
@@ -273,6 +286,8 @@ TEST(LobbyLinkTest, PongAnswersKeepTheLinkAlive) {
     ASSERT_TRUE(NextEvent(*link, event)) << round;
     EXPECT_EQ(event.kind, 1) << round;
     EXPECT_EQ(event.data, "answered") << round;
+    link->SendText("marker");
+    ASSERT_TRUE(timed.recorder.WaitFor("marker", static_cast<size_t>(round)));
   }
   EXPECT_FALSE(link->Poll(event));
 }

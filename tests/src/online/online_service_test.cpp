@@ -81,7 +81,7 @@ FakeChannel::Responder AnswerHello(const std::string& code) {
   };
 }
 
-ServiceConfig FakeConfig(Opens& opens, LogLines& log, std::string url = "ws://127.0.0.1:1/") {
+ServiceConfig TestConfig(LogLines& log, std::string url) {
   ServiceConfig config;
   config.lobby_url = std::move(url);
   config.image = "base013";
@@ -90,6 +90,11 @@ ServiceConfig FakeConfig(Opens& opens, LogLines& log, std::string url = "ws://12
   config.platform = "Windows";
   config.resolve_identity = TestIdentity;
   config.log = log.Sink();
+  return config;
+}
+
+ServiceConfig FakeConfig(Opens& opens, LogLines& log, std::string url = "ws://127.0.0.1:1/") {
+  ServiceConfig config = TestConfig(log, std::move(url));
   config.open_channel = opens.Factory();
   return config;
 }
@@ -124,14 +129,7 @@ TEST(OnlineServiceTest, SignsInToTheLobbyDoubleWithTheTokenOnlyOnTheWire) {
     }
   });
   LogLines log;
-  ServiceConfig config;
-  config.lobby_url = lobby.address();
-  config.image = "base013";
-  config.build = 3;
-  config.version = "0.4.0";
-  config.platform = "Windows";
-  config.resolve_identity = TestIdentity;
-  config.log = log.Sink();
+  ServiceConfig config = TestConfig(log, lobby.address());
   config.open_channel = [](const std::string& url) { return OpenLobbyLink(url); };
   OnlineService service(std::move(config));
   Enable(service);
