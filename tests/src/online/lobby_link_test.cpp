@@ -93,6 +93,15 @@ struct TimedLink {
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   int64_t start = clock->NowMs();
   std::unique_ptr<LobbyChannel> link = OpenLobbyLink(lobby.address(), {{}, clock});
+
+  // The connected event, then a message through the worker's loop: the worker has taken its starting times, so
+  // the clock may move.
+  bool Ready() {
+    ChannelEvent event;
+    if (!NextEvent(*link, event) || event.kind != 0) return false;
+    link->SendText("ready");
+    return recorder.WaitFor("ready", 1);
+  }
 };
 
 // A socket that never carries anything: its receive blocks until it is shut down.
@@ -245,9 +254,8 @@ TEST(LobbyLinkTest, PingsEveryTwentySecondsAndASilentServiceIsDeadAfterFortyFive
   ManualClock* clock = timed.clock.get();
   const int64_t start = timed.start;
   LobbyChannel* link = timed.link.get();
+  ASSERT_TRUE(timed.Ready());
   ChannelEvent event;
-  ASSERT_TRUE(NextEvent(*link, event));
-  ASSERT_EQ(event.kind, 0);
 
   clock->Set(start + kLobbyPingIntervalMs - 1);
   link->SendText("marker");
@@ -278,9 +286,8 @@ TEST(LobbyLinkTest, PongAnswersKeepTheLinkAlive) {
   ManualClock* clock = timed.clock.get();
   const int64_t start = timed.start;
   LobbyChannel* link = timed.link.get();
+  ASSERT_TRUE(timed.Ready());
   ChannelEvent event;
-  ASSERT_TRUE(NextEvent(*link, event));
-  ASSERT_EQ(event.kind, 0);
   for (int round = 1; round <= 4; ++round) {
     clock->Set(start + round * kLobbyPingIntervalMs);
     ASSERT_TRUE(NextEvent(*link, event)) << round;
