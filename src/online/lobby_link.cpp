@@ -1,0 +1,208 @@
+#include "src/online/lobby_link.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <thread>
+#include <utility>
+
+#include "src/online/service_address.h"
+
+namespace pugil::online {
+
+namespace {
+
+class SteadyClock final : public LinkClock {
+ public:
+  int64_t NowMs() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock, int64_t ms) override {
+    // A wait that ends early without a wake-up resumes for the rest of the time.
+    wake.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+  }
+};
+
+struct OutgoingMessage {
+  std::string data;
+  bool binary = false;
+};
+
+struct Shared {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<OutgoingMessage> outgoing;
+  uint64_t pending_binary = 0;
+  std::deque<ChannelEvent> incoming;
+  std::shared_ptr<WebSocket> socket;
+  bool closed = false;
+
+  // Caller holds mutex.
+  void Push(int32_t kind, std::string data) { incoming.push_back(ChannelEvent{kind, std::move(data)}); }
+};
+
+class LobbyLink final : public LobbyChannel {
+ public:
+  explicit LobbyLink(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  ~LobbyLink() override { Close(); }
+
+  bool Poll(ChannelEvent& event) override {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->incoming.empty()) {
+      return false;
+    }
+    event = std::move(shared_->incoming.front());
+    shared_->incoming.pop_front();
+    return true;
+  }
+
+  void SendText(const std::string& text) override {
+    std::lock_guard lock(shared_->mutex);
+    shared_->outgoing.push_back(OutgoingMessage{text, false});
+    shared_->wake.notify_all();
+  }
+
+  bool SendBinary(const void* data, size_t size) override {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->closed || !shared_->socket || shared_->pending_binary >= kLobbyMaxPendingBinary) {
+      return false;
+    }
+    shared_->outgoing.push_back(OutgoingMessage{std::string(static_cast<const char*>(data), size), true});
+    ++shared_->pending_binary;
+    shared_->wake.notify_all();
+    return true;
+  }
+
+  void Close() override {
+    std::shared_ptr<WebSocket> socket;
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->closed = true;
+      socket = shared_->socket;
+    }
+    shared_->wake.notify_all();
+    if (socket) {
+      socket->Shutdown();
+    }
+  }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+};
+
+void ReceiveLoop(std::shared_ptr<WebSocket> socket, std::shared_ptr<Shared> shared, LinkClock& clock,
+                 std::atomic<int64_t>& last_receive_ms, std::atomic<bool>& alive) {
+  std::string message;
+  bool binary = false;
+  while (socket->Receive(message, binary)) {
+    last_receive_ms = clock.NowMs();
+    if (!binary && message == "pong") {
+      continue;  // the answer to the worker's keep-alive
+    }
+    std::lock_guard lock(shared->mutex);
+    shared->Push(binary ? 2 : 1, std::move(message));
+    message.clear();
+  }
+  alive = false;
+  std::lock_guard lock(shared->mutex);
+  shared->wake.notify_all();
+}
+
+void LobbyLinkWorker(std::shared_ptr<Shared> shared, std::string url, LobbyLinkOptions options) {
+  LinkClock& clock = *options.clock;
+  std::string error;
+  std::shared_ptr<WebSocket> socket;
+  ServiceAddress address;
+  if (ParseServiceAddress(url, address, nullptr) && !AddressMayCarryToken(address)) {
+    error = kPlainAddressRefused;
+  } else {
+    socket = options.connect(url, kLobbyConnectTimeoutMs, &error);
+  }
+
+  std::unique_lock lock(shared->mutex);
+  if (!socket) {
+    if (!shared->closed) {
+      shared->Push(3, error.empty() ? std::string("unreachable") : error);
+    }
+    return;
+  }
+  if (shared->closed) {
+    lock.unlock();
+    socket->Shutdown();
+    return;
+  }
+  shared->socket = socket;
+  shared->Push(0, {});
+  lock.unlock();
+
+  std::atomic<bool> alive{true};
+  std::atomic<int64_t> last_receive_ms{clock.NowMs()};
+  std::thread receiver(ReceiveLoop, socket, shared, std::ref(clock), std::ref(last_receive_ms), std::ref(alive));
+
+  std::string reason = "closed";
+  int64_t last_ping_ms = clock.NowMs();
+  lock.lock();
+  while (!shared->closed && alive) {
+    while (!shared->outgoing.empty()) {
+      OutgoingMessage message = std::move(shared->outgoing.front());
+      shared->outgoing.pop_front();
+      if (message.binary) {
+        --shared->pending_binary;
+      }
+      lock.unlock();
+      const bool sent = message.binary ? socket->SendBinary(message.data.data(), message.data.size())
+                                       : socket->SendText(message.data);
+      lock.lock();
+      if (!sent) {
+        break;  // the receive thread notices a dead socket
+      }
+    }
+    if (clock.NowMs() - last_ping_ms >= kLobbyPingIntervalMs) {
+      lock.unlock();
+      socket->SendText("ping");
+      lock.lock();
+      last_ping_ms = clock.NowMs();
+    }
+    if (clock.NowMs() - last_receive_ms >= kLobbySilenceLimitMs) {
+      reason = "timeout";
+      break;
+    }
+    if (shared->closed || !alive || !shared->outgoing.empty()) {
+      continue;
+    }
+    clock.WaitFor(shared->wake, lock, kLobbyWorkerWaitMs);
+  }
+  const bool closed = shared->closed;
+  shared->socket.reset();
+  lock.unlock();
+
+  socket->Shutdown();
+  receiver.join();
+  if (!closed) {
+    lock.lock();
+    shared->Push(3, std::move(reason));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<LinkClock> SteadyLinkClock() { return std::make_shared<SteadyClock>(); }
+
+std::unique_ptr<LobbyChannel> OpenLobbyLink(const std::string& url, LobbyLinkOptions options) {
+  if (!options.connect) {
+    options.connect = [](const std::string& address, uint32_t timeout_ms, std::string* error) {
+      return ConnectWinHttpSocket(address, timeout_ms, error);
+    };
+  }
+  if (!options.clock) {
+    options.clock = SteadyLinkClock();
+  }
+  auto shared = std::make_shared<Shared>();
+  auto link = std::make_unique<LobbyLink>(shared);
+  std::thread(LobbyLinkWorker, std::move(shared), url, std::move(options)).detach();
+  return link;
+}
+
+}  // namespace pugil::online

@@ -1,0 +1,366 @@
+#include "src/online/lobby_link.h"
+
+#include <boost/beast/core.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "src/online/service_address.h"
+#include "tests/src/online/lobby_double.h"
+
+namespace pugil::online {
+namespace lobby_link_test {
+
+using testing::LobbyDouble;
+using testing::LobbySocket;
+
+// A clock that stands still until the test moves it; the worker's waits last a real millisecond at most, so the
+// worker sees a moved clock at once.
+class ManualClock final : public LinkClock {
+ public:
+  int64_t NowMs() override { return now_; }
+  void WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock, int64_t) override {
+    wake.wait_for(lock, std::chrono::milliseconds(1));
+  }
+  void Set(int64_t ms) { now_ = ms; }
+
+ private:
+  std::atomic<int64_t> now_{1000000};
+};
+
+// Polls until an event arrives or five real seconds pass.
+bool NextEvent(LobbyChannel& link, ChannelEvent& event) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (link.Poll(event)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// A double's side of the link that records what the client sent and answers "ping" with "pong" and a marker
+// text, or stays silent.
+struct Recorder {
+  std::mutex mutex;
+  std::vector<std::string> received;
+  bool answer_ping = false;
+
+  size_t Count(const std::string& text) {
+    std::lock_guard lock(mutex);
+    return static_cast<size_t>(std::count(received.begin(), received.end(), text));
+  }
+  bool WaitFor(const std::string& text, size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (Count(text) >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  LobbyDouble::Script Script() {
+    return [this](LobbySocket& socket) {
+      for (;;) {
+        boost::beast::flat_buffer buffer;
+        socket.read(buffer);
+        const std::string text = boost::beast::buffers_to_string(buffer.data());
+        bool answer = false;
+        {
+          std::lock_guard lock(mutex);
+          received.push_back(text);
+          answer = answer_ping && text == "ping";
+        }
+        if (answer) {
+          socket.text(true);
+          socket.write(boost::asio::buffer(std::string("pong")));
+          socket.write(boost::asio::buffer(std::string("answered")));
+        }
+      }
+    };
+  }
+};
+
+// A link to a recording double, on a clock the test moves.
+struct TimedLink {
+  explicit TimedLink(bool answer_ping) : lobby((recorder.answer_ping = answer_ping, recorder.Script())) {}
+  Recorder recorder;
+  LobbyDouble lobby;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  int64_t start = clock->NowMs();
+  std::unique_ptr<LobbyChannel> link = OpenLobbyLink(lobby.address(), {{}, clock});
+
+  // The connected event, then a message through the worker's loop: the worker has taken its starting times, so
+  // the clock may move.
+  bool Ready() {
+    ChannelEvent event;
+    if (!NextEvent(*link, event) || event.kind != 0) return false;
+    link->SendText("ready");
+    return recorder.WaitFor("ready", 1);
+  }
+};
+
+// A socket that never carries anything: its receive blocks until it is shut down.
+class IdleSocket final : public WebSocket {
+ public:
+  bool SendText(const std::string&) override {
+    std::unique_lock lock(mutex_);
+    ++sends_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !hold_sends_ || shut_; });
+    return !shut_;
+  }
+  bool SendBinary(const void*, size_t) override { return !shut_; }
+  bool Receive(std::string&, bool&) override {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return shut_; });
+    return false;
+  }
+  void Shutdown() override {
+    std::lock_guard lock(mutex_);
+    shut_ = true;
+    changed_.notify_all();
+  }
+  void HoldSends() {
+    std::lock_guard lock(mutex_);
+    hold_sends_ = true;
+  }
+  bool WaitForSend() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return sends_ > 0; });
+  }
+  bool shut() {
+    std::lock_guard lock(mutex_);
+    return shut_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool shut_ = false;
+  bool hold_sends_ = false;
+  int sends_ = 0;
+};
+
+// Hands a socket the test owns to the link.
+class BorrowedSocket final : public WebSocket {
+ public:
+  explicit BorrowedSocket(std::shared_ptr<IdleSocket> socket) : socket_(std::move(socket)) {}
+  bool SendText(const std::string& text) override { return socket_->SendText(text); }
+  bool SendBinary(const void* data, size_t size) override { return socket_->SendBinary(data, size); }
+  bool Receive(std::string& message, bool& binary) override { return socket_->Receive(message, binary); }
+  void Shutdown() override { socket_->Shutdown(); }
+
+ private:
+  std::shared_ptr<IdleSocket> socket_;
+};
+
+TEST(LobbyLinkTest, QueuedMessagesGoOutAfterConnectingAndOnlyTheExactPongIsDropped) {
+  LobbyDouble lobby(testing::EchoScript);
+  std::unique_ptr<LobbyChannel> link = OpenLobbyLink(lobby.address());
+  const char* sent[] = {"first", "pong", "PONG", "pong ", " pong", "last"};
+  for (const char* text : sent) {
+    link->SendText(text);
+  }
+  ChannelEvent event;
+  ASSERT_TRUE(NextEvent(*link, event));
+  EXPECT_EQ(event.kind, 0);
+  EXPECT_EQ(event.data, "");
+  for (const char* expected : {"first", "PONG", "pong ", " pong", "last"}) {
+    ASSERT_TRUE(NextEvent(*link, event)) << expected;
+    EXPECT_EQ(event.kind, 1);
+    EXPECT_EQ(event.data, expected);
+  }
+  const std::string bytes("\x00pong", 5);
+  ASSERT_TRUE(link->SendBinary(bytes.data(), bytes.size()));
+  ASSERT_TRUE(NextEvent(*link, event));
+  EXPECT_EQ(event.kind, 2);
+  EXPECT_EQ(event.data, bytes);
+
+  link->Close();
+  link->Close();
+  EXPECT_FALSE(link->SendBinary("x", 1));
+  EXPECT_FALSE(link->Poll(event));
+}
+
+TEST(LobbyLinkTest, ALinkThatCannotConnectEndsWithOneClosedEventNamingWhy) {
+  struct Case {
+    const char* url;
+    bool connector_called;
+    std::string connector_error;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"ws://127.0.0.1:9/", true, "", "unreachable"},
+      {"ws://localhost:9/", true, "the online service refused the connection", "the online service refused the connection"},
+      {"wss://lobby.example/", true, "", "unreachable"},
+      {"ws://lobby.example/", false, "", kPlainAddressRefused},
+      {"ws://10.0.0.1:80/", false, "", kPlainAddressRefused},
+  };
+  for (const Case& c : cases) {
+    std::atomic<bool> called{false};
+    LobbyLinkOptions options;
+    options.connect = [&](const std::string& url, uint32_t timeout_ms, std::string* error) {
+      called = true;
+      EXPECT_EQ(url, c.url);
+      EXPECT_EQ(timeout_ms, kLobbyConnectTimeoutMs);
+      *error = c.connector_error;
+      return std::unique_ptr<WebSocket>();
+    };
+    std::unique_ptr<LobbyChannel> link = OpenLobbyLink(c.url, options);
+    ChannelEvent event;
+    ASSERT_TRUE(NextEvent(*link, event)) << c.url;
+    EXPECT_EQ(event.kind, 3) << c.url;
+    EXPECT_EQ(event.data, c.reason) << c.url;
+    EXPECT_EQ(called, c.connector_called) << c.url;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(link->Poll(event)) << c.url;
+  }
+}
+
+TEST(LobbyLinkTest, ARealRefusedConnectionGivesTheSocketsReason) {
+  std::string port;
+  {
+    LobbyDouble closed_soon(testing::EchoScript);
+    port = std::to_string(closed_soon.port());
+  }
+  std::unique_ptr<LobbyChannel> link = OpenLobbyLink("ws://127.0.0.1:" + port + "/");
+  ChannelEvent event;
+  ASSERT_TRUE(NextEvent(*link, event));
+  EXPECT_EQ(event.kind, 3);
+  EXPECT_FALSE(event.data.empty());
+  EXPECT_NE(event.data, "closed");
+}
+
+TEST(LobbyLinkTest, TheServiceClosingTheSocketEndsTheLinkWithClosed) {
+  LobbyDouble lobby([](LobbySocket& socket) { socket.close(boost::beast::websocket::close_code::normal); });
+  std::unique_ptr<LobbyChannel> link = OpenLobbyLink(lobby.address());
+  ChannelEvent event;
+  ASSERT_TRUE(NextEvent(*link, event));
+  EXPECT_EQ(event.kind, 0);
+  ASSERT_TRUE(NextEvent(*link, event));
+  EXPECT_EQ(event.kind, 3);
+  EXPECT_EQ(event.data, "closed");
+  EXPECT_FALSE(link->SendBinary("x", 1));
+}
+
+TEST(LobbyLinkTest, PingsEveryTwentySecondsAndASilentServiceIsDeadAfterFortyFiveSeconds) {
+  TimedLink timed(false);
+  Recorder& recorder = timed.recorder;
+  ManualClock* clock = timed.clock.get();
+  const int64_t start = timed.start;
+  LobbyChannel* link = timed.link.get();
+  ASSERT_TRUE(timed.Ready());
+  ChannelEvent event;
+
+  clock->Set(start + kLobbyPingIntervalMs - 1);
+  link->SendText("marker");
+  ASSERT_TRUE(recorder.WaitFor("marker", 1));
+  EXPECT_EQ(recorder.Count("ping"), 0u);
+  clock->Set(start + kLobbyPingIntervalMs);
+  ASSERT_TRUE(recorder.WaitFor("ping", 1));
+  // A marker sent after the ping shows the worker has taken the ping's time before the clock moves on.
+  link->SendText("marker");
+  ASSERT_TRUE(recorder.WaitFor("marker", 2));
+  clock->Set(start + 2 * kLobbyPingIntervalMs);
+  ASSERT_TRUE(recorder.WaitFor("ping", 2));
+  link->SendText("marker");
+  ASSERT_TRUE(recorder.WaitFor("marker", 3));
+
+  clock->Set(start + kLobbySilenceLimitMs - 1);
+  link->SendText("marker");
+  ASSERT_TRUE(recorder.WaitFor("marker", 4));
+  EXPECT_FALSE(link->Poll(event));
+  clock->Set(start + kLobbySilenceLimitMs);
+  ASSERT_TRUE(NextEvent(*link, event));
+  EXPECT_EQ(event.kind, 3);
+  EXPECT_EQ(event.data, "timeout");
+}
+
+TEST(LobbyLinkTest, PongAnswersKeepTheLinkAlive) {
+  TimedLink timed(true);
+  ManualClock* clock = timed.clock.get();
+  const int64_t start = timed.start;
+  LobbyChannel* link = timed.link.get();
+  ASSERT_TRUE(timed.Ready());
+  ChannelEvent event;
+  for (int round = 1; round <= 4; ++round) {
+    clock->Set(start + round * kLobbyPingIntervalMs);
+    ASSERT_TRUE(NextEvent(*link, event)) << round;
+    EXPECT_EQ(event.kind, 1) << round;
+    EXPECT_EQ(event.data, "answered") << round;
+    link->SendText("marker");
+    ASSERT_TRUE(timed.recorder.WaitFor("marker", static_cast<size_t>(round)));
+  }
+  EXPECT_FALSE(link->Poll(event));
+}
+
+TEST(LobbyLinkTest, ClosingWhileConnectingGivesNoEventAndShutsTheLateSocketDown) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto socket = std::make_shared<IdleSocket>();
+  LobbyLinkOptions options;
+  options.connect = [&, released](const std::string&, uint32_t, std::string*) -> std::unique_ptr<WebSocket> {
+    released.wait();
+    auto late = std::make_unique<BorrowedSocket>(socket);
+    return late;
+  };
+  std::unique_ptr<LobbyChannel> link = OpenLobbyLink("ws://127.0.0.1:1/", options);
+  ChannelEvent event;
+  EXPECT_FALSE(link->Poll(event));
+  EXPECT_FALSE(link->SendBinary("x", 1));
+  link->Close();
+  release.set_value();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!socket->shut() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(socket->shut());
+  EXPECT_FALSE(link->Poll(event));
+  link.reset();  // returns at once; the worker has already ended
+}
+
+TEST(LobbyLinkTest, DestroyingALinkThatIsStillConnectingDoesNotWait) {
+  auto released = std::make_shared<std::promise<void>>();
+  std::shared_future<void> gate = released->get_future().share();
+  LobbyLinkOptions options;
+  options.connect = [gate](const std::string&, uint32_t, std::string*) -> std::unique_ptr<WebSocket> {
+    gate.wait();
+    return nullptr;
+  };
+  {
+    std::unique_ptr<LobbyChannel> link = OpenLobbyLink("ws://127.0.0.1:1/", options);
+  }
+  released->set_value();
+  // The worker finishes on its own and frees its record; a leak or a late touch shows under the sanitizers.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+TEST(LobbyLinkTest, AtMost512BinaryMessagesWaitWhileTextStillQueues) {
+  auto socket = std::make_shared<IdleSocket>();
+  socket->HoldSends();
+  LobbyLinkOptions options;
+  options.connect = [socket](const std::string&, uint32_t, std::string*) -> std::unique_ptr<WebSocket> {
+    return std::make_unique<BorrowedSocket>(socket);
+  };
+  std::unique_ptr<LobbyChannel> link = OpenLobbyLink("ws://127.0.0.1:1/", options);
+  ChannelEvent event;
+  ASSERT_TRUE(NextEvent(*link, event));
+  ASSERT_EQ(event.kind, 0);
+  link->SendText("holds the worker in its send");
+  ASSERT_TRUE(socket->WaitForSend());
+  for (uint64_t i = 0; i < kLobbyMaxPendingBinary; ++i) {
+    ASSERT_TRUE(link->SendBinary("b", 1)) << i;
+  }
+  EXPECT_FALSE(link->SendBinary("b", 1));
+  link->SendText("text is not limited");
+  link->Close();
+  EXPECT_FALSE(link->SendBinary("b", 1));
+}
+
+}  // namespace lobby_link_test
+}  // namespace pugil::online

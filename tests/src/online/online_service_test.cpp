@@ -1,0 +1,319 @@
+#include "src/online/online_service.h"
+
+#include <boost/beast/core.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "src/online/service_address.h"
+#include "src/online/service_texts.h"
+#include "tests/src/online/lobby_double.h"
+
+namespace pugil::online {
+namespace online_service_test {
+
+using testing::LobbyDouble;
+using testing::LobbySocket;
+
+const std::string kToken(64, 'a');
+
+Identity TestIdentity() { return IdentityFromToken(kToken); }
+
+struct LogLines {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  std::function<void(const std::string&)> Sink() {
+    return [this](const std::string& line) {
+      std::lock_guard lock(mutex);
+      lines.push_back(line);
+    };
+  }
+  bool Has(const std::string& line) {
+    std::lock_guard lock(mutex);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
+// The owner's side of a link, scripted in the test: each text sent may queue answers.
+class FakeChannel final : public LobbyChannel {
+ public:
+  using Responder = std::function<void(const std::string& text, std::deque<ChannelEvent>& events)>;
+  FakeChannel(std::deque<ChannelEvent> events, Responder responder)
+      : events_(std::move(events)), responder_(std::move(responder)) {}
+  bool Poll(ChannelEvent& event) override {
+    if (events_.empty()) return false;
+    event = events_.front();
+    events_.pop_front();
+    return true;
+  }
+  void SendText(const std::string& text) override {
+    if (responder_) responder_(text, events_);
+  }
+  bool SendBinary(const void*, size_t) override { return false; }
+  void Close() override {}
+  void Push(ChannelEvent event) { events_.push_back(std::move(event)); }
+
+ private:
+  std::deque<ChannelEvent> events_;
+  Responder responder_;
+};
+
+struct Opens {
+  int count = 0;
+  std::function<std::unique_ptr<FakeChannel>()> make;
+  std::function<std::unique_ptr<LobbyChannel>(const std::string&)> Factory() {
+    return [this](const std::string&) -> std::unique_ptr<LobbyChannel> {
+      ++count;
+      return make();
+    };
+  }
+};
+
+// Answers the hello with the given code, and every other request with "ok".
+FakeChannel::Responder AnswerHello(const std::string& code) {
+  return [code](const std::string& text, std::deque<ChannelEvent>& events) {
+    const size_t at = text.find("\"seq\":");
+    const std::string seq = text.substr(at + 6, text.find(',', at) - at - 6);
+    const bool hello = text.rfind(R"({"op":"hello")", 0) == 0;
+    events.push_back({1, R"({"re":)" + seq + R"(,"code":")" + (hello ? code : "ok") + R"("})"});
+  };
+}
+
+ServiceConfig TestConfig(LogLines& log, std::string url) {
+  ServiceConfig config;
+  config.lobby_url = std::move(url);
+  config.image = "base013";
+  config.build = 3;
+  config.version = "0.4.0";
+  config.platform = "Windows";
+  config.resolve_identity = TestIdentity;
+  config.log = log.Sink();
+  return config;
+}
+
+ServiceConfig FakeConfig(Opens& opens, LogLines& log, std::string url = "ws://127.0.0.1:1/") {
+  ServiceConfig config = TestConfig(log, std::move(url));
+  config.open_channel = opens.Factory();
+  return config;
+}
+
+void Enable(OnlineService& service, const std::string& name = "Ann") {
+  service.ApplySettings(OnlineSettings{true, name, false});
+}
+
+TEST(OnlineServiceTest, SignsInToTheLobbyDoubleWithTheTokenOnlyOnTheWire) {
+  std::mutex mutex;
+  std::string hello;
+  LobbyDouble lobby([&](LobbySocket& socket) {
+    for (;;) {
+      boost::beast::flat_buffer buffer;
+      socket.read(buffer);
+      const std::string text = boost::beast::buffers_to_string(buffer.data());
+      std::string reply;
+      if (text.rfind(R"({"op":"hello","seq":1,)", 0) == 0) {
+        {
+          std::lock_guard lock(mutex);
+          hello = text;
+        }
+        reply = R"({"re":1,"code":"ok","friend_code":"","capabilities":{"protocol_version":3,"worker_build":"",)"
+                R"("relay_supported":true}})";
+      } else if (text.rfind(R"({"op":"friends.list","seq":2)", 0) == 0) {
+        reply = R"({"re":2,"code":"ok","friends":[]})";
+      } else {
+        continue;
+      }
+      socket.text(true);
+      socket.write(boost::asio::buffer(reply));
+    }
+  });
+  LogLines log;
+  ServiceConfig config = TestConfig(log, lobby.address());
+  config.open_channel = [](const std::string& url) { return OpenLobbyLink(url); };
+  OnlineService service(std::move(config));
+  Enable(service);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  double now = 0;
+  while (!log.Has("online friends count=0") && std::chrono::steady_clock::now() < deadline) {
+    service.Pump(now);
+    now += 0.001;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const OnlineSnapshot snapshot = service.Snapshot();
+  EXPECT_EQ(snapshot.status, 2);
+  EXPECT_EQ(snapshot.status_text, "Online");
+  EXPECT_EQ(snapshot.friend_code, TestIdentity().friend_code);
+  EXPECT_TRUE(log.Has("online friends count=0"));
+  EXPECT_TRUE(log.Has("online signed in name=Ann code=" + TestIdentity().friend_code));
+  EXPECT_TRUE(log.Has("online service capabilities protocol=3 worker_build=- public_endpoints=false "
+                      "relay_supported=true"));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_NE(hello.find(kToken), std::string::npos);
+  }
+  std::lock_guard lock(log.mutex);
+  for (const std::string& line : log.lines) {
+    EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+  }
+}
+
+TEST(OnlineServiceTest, LostLinksAreRetriedAfterADoublingPauseOfAtMostTwentySeconds) {
+  Opens opens;
+  opens.make = [] { return std::make_unique<FakeChannel>(std::deque<ChannelEvent>{{3, ""}}, nullptr); };
+  LogLines log;
+  OnlineService service(FakeConfig(opens, log));
+  Enable(service);
+  // Each attempt fails at once: the next comes 1, 2, 4, 8, 16, 20, 20 s later.
+  const double attempts[] = {0, 1, 3, 7, 15, 31, 51, 71};
+  int expected = 0;
+  for (double at : attempts) {
+    service.Pump(at - 0.01);
+    EXPECT_EQ(opens.count, expected) << at;
+    service.Pump(at);
+    EXPECT_EQ(opens.count, ++expected) << at;
+  }
+  EXPECT_TRUE(log.Has("online worker disconnected reason=closed"));
+  EXPECT_EQ(service.Snapshot().status, 3);
+  EXPECT_EQ(service.Snapshot().status_text, "Unable to reach online service.");
+}
+
+TEST(OnlineServiceTest, ARefusedSignInWaitsAMinuteOnlyForATerminalCode) {
+  struct Case {
+    const char* code;
+    int32_t status;
+    double next_attempt;
+  };
+  const Case cases[] = {
+      {"unauthorized", 4, 60}, {"proto", 4, 60}, {"bad_game", 4, 60}, {"bad_guest", 4, 60},
+      {"busy", 3, 1},          {"limit", 3, 1},
+  };
+  for (const Case& c : cases) {
+    Opens opens;
+    opens.make = [&] {
+      return std::make_unique<FakeChannel>(std::deque<ChannelEvent>{{0, ""}}, AnswerHello(c.code));
+    };
+    LogLines log;
+    OnlineService service(FakeConfig(opens, log));
+    Enable(service);
+    service.Pump(0);
+    EXPECT_TRUE(log.Has(std::string("online sign-in refused code=") + c.code)) << c.code;
+    const OnlineSnapshot snapshot = service.Snapshot();
+    EXPECT_EQ(snapshot.status, c.status) << c.code;
+    EXPECT_EQ(snapshot.status_text, ServiceErrorText(c.code)) << c.code;
+    service.Pump(c.next_attempt - 0.01);
+    EXPECT_EQ(opens.count, 1) << c.code;
+    service.Pump(c.next_attempt);
+    EXPECT_EQ(opens.count, 2) << c.code;
+  }
+}
+
+TEST(OnlineServiceTest, ALinkThatNeverSignsInIsDroppedAfterFifteenSeconds) {
+  Opens opens;
+  opens.make = [] { return std::make_unique<FakeChannel>(std::deque<ChannelEvent>{{0, ""}}, nullptr); };
+  LogLines log;
+  OnlineService service(FakeConfig(opens, log));
+  Enable(service);
+  service.Pump(0);
+  EXPECT_EQ(service.Snapshot().status, 1);
+  EXPECT_EQ(service.Snapshot().status_text, "Connecting");
+  service.Pump(15);
+  EXPECT_FALSE(log.Has("online worker disconnected reason=timeout"));
+  service.Pump(15.5);
+  EXPECT_TRUE(log.Has("online worker disconnected reason=timeout"));
+  service.Pump(16.4);
+  EXPECT_EQ(opens.count, 1);
+  service.Pump(16.5);
+  EXPECT_EQ(opens.count, 2);
+}
+
+TEST(OnlineServiceTest, ASignedInLinkLostReconnectsAndSaysSo) {
+  Opens opens;
+  FakeChannel* last = nullptr;
+  opens.make = [&] {
+    auto channel = std::make_unique<FakeChannel>(std::deque<ChannelEvent>{{0, ""}}, AnswerHello("ok"));
+    last = channel.get();
+    return channel;
+  };
+  LogLines log;
+  OnlineService service(FakeConfig(opens, log));
+  Enable(service, "Bea");
+  service.Pump(0);
+  const std::string code = TestIdentity().friend_code;
+  EXPECT_TRUE(log.Has("online signed in name=Bea code=" + code));
+  EXPECT_EQ(service.Snapshot().status, 2);
+
+  last->Push({3, "timeout"});
+  service.Pump(5);
+  OnlineSnapshot snapshot = service.Snapshot();
+  EXPECT_EQ(snapshot.status, 1);
+  EXPECT_EQ(snapshot.status_text, "Reconnecting");
+  EXPECT_EQ(snapshot.notices, std::vector<std::string>{"Connection lost. Reconnecting..."});
+  EXPECT_FALSE(log.Has("online signed in (reconnected) name=Bea code=" + code));
+  service.Pump(6);
+  EXPECT_EQ(opens.count, 2);
+  EXPECT_TRUE(log.Has("online signed in (reconnected) name=Bea code=" + code));
+  EXPECT_EQ(service.Snapshot().status, 2);
+
+  // Signing in again starts the pause over from one second.
+  last->Push({3, "closed"});
+  service.Pump(10);
+  service.Pump(10.99);
+  EXPECT_EQ(opens.count, 2);
+  service.Pump(11);
+  EXPECT_EQ(opens.count, 3);
+}
+
+TEST(OnlineServiceTest, AnAddressThatMayNotCarryTheTokenIsNeverOpened) {
+  struct Case {
+    const char* url;
+    bool opened;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ws://lobby.example/", false, kPlainAddressRefused},
+      {"ws://192.168.1.2:8080/", false, kPlainAddressRefused},
+      {"", false, "the online service address must start with ws:// or wss://"},
+      {"wss://lobby.example/", true, "Connecting"},
+      {"ws://localhost:8080/", true, "Connecting"},
+  };
+  for (const Case& c : cases) {
+    Opens opens;
+    opens.make = [] { return std::make_unique<FakeChannel>(std::deque<ChannelEvent>{}, nullptr); };
+    LogLines log;
+    OnlineService service(FakeConfig(opens, log, c.url));
+    Enable(service);
+    service.Pump(0);
+    EXPECT_EQ(opens.count, c.opened ? 1 : 0) << c.url;
+    EXPECT_EQ(service.Snapshot().status, c.opened ? 1 : 3) << c.url;
+    EXPECT_EQ(service.Snapshot().status_text, c.text) << c.url;
+  }
+}
+
+TEST(OnlineServiceTest, AnUnusableIdentityIsResolvedOnceAndRetriedEveryMinute) {
+  Opens opens;
+  opens.make = [] { return std::make_unique<FakeChannel>(std::deque<ChannelEvent>{}, nullptr); };
+  LogLines log;
+  ServiceConfig config = FakeConfig(opens, log);
+  int resolved = 0;
+  config.resolve_identity = [&] {
+    ++resolved;
+    Identity identity;
+    identity.error = "no folder";
+    return identity;
+  };
+  OnlineService service(std::move(config));
+  Enable(service);
+  for (double at : {0.0, 59.0, 60.0, 120.0}) {
+    service.Pump(at);
+  }
+  EXPECT_EQ(resolved, 1);
+  EXPECT_EQ(opens.count, 0);
+  EXPECT_TRUE(log.Has("online identity unavailable no folder"));
+  EXPECT_EQ(service.Snapshot().status, 4);
+  EXPECT_EQ(service.Snapshot().status_text, "Online identity is unavailable.");
+}
+
+}  // namespace online_service_test
+}  // namespace pugil::online
