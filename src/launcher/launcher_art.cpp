@@ -97,6 +97,12 @@ LauncherFontState& LauncherFonts() {
   return state;
 }
 
+ImFont* LauncherFontIfLoaded(ImFont* font) {
+  if (!font || !ImGui::GetCurrentContext()) return nullptr;
+  const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  return atlas && atlas->Fonts.contains(font) ? font : nullptr;
+}
+
 ImFont* AddFontIfPresent(ImFontAtlas* atlas, const ImFontConfig& config, const std::filesystem::path& file) {
   if (!atlas || file.empty()) return nullptr;
   std::error_code ec;

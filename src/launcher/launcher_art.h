@@ -60,6 +60,9 @@ struct LauncherFontState {
 };
 // Process-wide; UI thread only.
 LauncherFontState& LauncherFonts();
+// The font when the current ImGui context's atlas holds it, else null: the state outlives an atlas that is
+// cleared or a context that is destroyed, and its pointers then point at freed fonts.
+ImFont* LauncherFontIfLoaded(ImFont* font);
 
 // Adds the regular, semibold and bold fonts to the atlas, rasterised for `scale` (0 or below counts as 1). The
 // application calls it from its font callback, with the window's display scale.

@@ -174,9 +174,9 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
   config.theme.ok_fill = ImVec4(0.42f, 0.18f, 0.04f, 1.0f);
   config.theme.ok = kAccent;
   const LauncherFontState& fonts = LauncherFonts();
-  config.fonts.body = fonts.regular;
-  config.fonts.bold = fonts.semibold;
-  config.fonts.heading = fonts.bold;
+  config.fonts.body = LauncherFontIfLoaded(fonts.regular);
+  config.fonts.bold = LauncherFontIfLoaded(fonts.semibold);
+  config.fonts.heading = LauncherFontIfLoaded(fonts.bold);
   config.fonts.base_size = 16.0f;
   config.settings = &settings_;
   config.save_notice = [this] { return settings_.TakeSaveNotice(); };
@@ -241,9 +241,9 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   }
   // Fonts are rebuilt when the scale changes: take the current ones every frame.
   const LauncherFontState& fonts = LauncherFonts();
-  frame_->config.fonts.body = fonts.regular;
-  frame_->config.fonts.bold = fonts.semibold;
-  frame_->config.fonts.heading = fonts.bold;
+  frame_->config.fonts.body = LauncherFontIfLoaded(fonts.regular);
+  frame_->config.fonts.bold = LauncherFontIfLoaded(fonts.semibold);
+  frame_->config.fonts.heading = LauncherFontIfLoaded(fonts.bold);
   frame_->density_override = fonts.scale;
   ImGui::BeginDisabled(play_pending_);
   const lumo::FrameResult result = frame_->Frame();
@@ -293,7 +293,8 @@ bool LauncherDialog::HandOver(double now) {
 
 void LauncherDialog::DrawStartingNotice() {
   const LauncherFontState& fonts = LauncherFonts();
-  ImFont* font = fonts.semibold ? fonts.semibold : ImGui::GetFont();
+  ImFont* semibold = LauncherFontIfLoaded(fonts.semibold);
+  ImFont* font = semibold ? semibold : ImGui::GetFont();
   const float size = 1.25f * fonts.size;
   const char* text = LocalizeUiText("Settings saved. Starting game...");
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);

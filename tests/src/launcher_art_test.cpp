@@ -145,3 +145,24 @@ TEST(LauncherArt, HeaderArtSitsAtTheRightEndKeepingItsAspect) {
 
 }  // namespace
 }  // namespace pugil
+
+namespace {
+
+// The launcher's font state outlives the atlas it was loaded into (a context destroyed, an atlas rebuilt for a new
+// scale): only fonts the current atlas holds are handed to the kit.
+TEST(LauncherArt, OnlyFontsOfTheCurrentAtlasAreUsed) {
+  EXPECT_EQ(pugil::LauncherFontIfLoaded(nullptr), nullptr);
+  ImFontAtlas elsewhere;
+  ImFont* stale = elsewhere.AddFontDefault();
+  EXPECT_EQ(pugil::LauncherFontIfLoaded(stale), nullptr);  // no context at all
+
+  ImGuiContext* context = ImGui::CreateContext();
+  ImFont* current = ImGui::GetIO().Fonts->AddFontDefault();
+  EXPECT_EQ(pugil::LauncherFontIfLoaded(current), current);
+  EXPECT_EQ(pugil::LauncherFontIfLoaded(stale), nullptr);
+  ImGui::GetIO().Fonts->Clear();
+  EXPECT_EQ(pugil::LauncherFontIfLoaded(current), nullptr);
+  ImGui::DestroyContext(context);
+}
+
+}  // namespace
