@@ -69,6 +69,9 @@ inline uint32_t DisplaySetPresentInterval() {
 inline uint32_t SpriteQuadBuildScaled() { return PerImage(addr::SpriteQuad_BuildScaled, addr_b::SpriteQuad_BuildScaled); }
 inline uint32_t RefCountedGetCount() { return PerImage(addr::RefCounted_GetCount, addr_b::RefCounted_GetCount); }
 inline uint32_t RefCountedRelease() { return PerImage(addr::RefCounted_Release, addr_b::RefCounted_Release); }
+
+// Releases the reference-counted resource a word holds until no reference is left, and clears the word.
+void FullyRelease(Caller& call, uint8_t* base, uint32_t word);
 // The screen frame's UI routine, installed as the loading-frame routine when the logos finish.
 inline uint32_t UiFrameRun() { return PerImage(addr::UiFrame_Run, addr_b::UiFrame_Run); }
 // Their Title Update places are not known: the image chooser decides (GA).

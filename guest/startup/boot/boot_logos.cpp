@@ -6,6 +6,14 @@
 
 namespace guest {
 
+void boot::FullyRelease(Caller& call, uint8_t* base, uint32_t word) {
+  const uint32_t resource = vela::Load32(base, word);
+  if (resource == 0) return;
+  while (int32_t(call.At(RefCountedGetCount(), {resource})) > 1) call.At(RefCountedRelease(), {resource});
+  call.At(RefCountedRelease(), {resource});
+  vela::Store32(base, word, 0);
+}
+
 namespace boot_logos_detail {
 
 using namespace boot;
@@ -44,18 +52,8 @@ struct Logos {
 
   // Release until one reference is left, release that one too, and forget the resource.
   void FullyRelease(uint32_t word) {
-    const uint32_t resource = vela::Load32(base, word);
-    if (resource == 0) return;
-    for (;;) {
-      ctx.r3.u64 = resource;
-      Call(RefCountedGetCount());
-      if (static_cast<int32_t>(ctx.r3.u32) <= 1) break;
-      ctx.r3.u64 = resource;
-      Call(RefCountedRelease());
-    }
-    ctx.r3.u64 = resource;
-    Call(RefCountedRelease());
-    vela::Store32(base, word, 0);
+    Caller call(ctx, base, self);
+    boot::FullyRelease(call, base, word);
   }
 
   // The logo's image full screen, then the black overlay of the fade over it.

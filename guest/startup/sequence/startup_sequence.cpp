@@ -34,14 +34,6 @@ constexpr uint32_t kUsers = 4;
 constexpr uint32_t kUserSettingsSize = 100;
 constexpr uint32_t kSideRecordPad = 2;  // the input source kind of a side record read from its pad
 
-// Releases a reference-counted resource until none is left and forgets it.
-void FullyRelease(Caller& call, uint8_t* base, uint32_t word) {
-  const uint32_t resource = vela::Load32(base, word);
-  if (resource == 0) return;
-  while (int32_t(call.At(boot::RefCountedGetCount(), {resource})) > 1) call.At(boot::RefCountedRelease(), {resource});
-  call.At(boot::RefCountedRelease(), {resource});
-  vela::Store32(base, word, 0);
-}
 
 }  // namespace startup_sequence_detail
 
@@ -89,7 +81,7 @@ PPC_FUNC(Game_RunStartup) {
 
   vela::Store32(base, boot::StartupPhase(), 3);
   vela::Store32(base, boot::kPresentationWord, 0);  // the same place in both images
-  FullyRelease(call, base, boot::LogoB());
+  boot::FullyRelease(call, base, boot::LogoB());
 }
 
 }  // namespace guest
