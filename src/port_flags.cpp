@@ -118,6 +118,13 @@ std::vector<std::string> AspectRatioKeys() {
   return keys;
 }
 
+template <size_t N>
+std::vector<std::string> ChoiceValues(const SettingChoice (&choices)[N]) {
+  std::vector<std::string> values;
+  for (const SettingChoice& choice : choices) values.emplace_back(choice.value);
+  return values;
+}
+
 std::vector<std::string> LanguageCodes() {
   std::vector<std::string> codes;
   for (const LanguageRow& row : LanguageTable) codes.emplace_back(row.code);
@@ -139,9 +146,9 @@ const struct SettingValueRules {
     SetValueRule("window_height", IntegerRange(120, 16384));
     SetValueRule("monitor", IntegerRange(0, 64));
     SetValueRule("resolution_scale", IntegerRange(1, 4));
-    SetValueRule("pugil_internal_render_scale", OneOf({"100", "75", "50"}));
-    SetValueRule("swap_post_effect", OneOf({"none", "fxaa", "fxaa_extreme"}));
-    SetValueRule("anisotropic_override", OneOf({"-1", "0", "2", "3", "4", "5"}));
+    SetValueRule("pugil_internal_render_scale", OneOf(ChoiceValues(InternalRenderScaleChoices)));
+    SetValueRule("swap_post_effect", OneOf(ChoiceValues(PostEffectChoices)));
+    SetValueRule("anisotropic_override", OneOf(ChoiceValues(TextureFilteringChoices)));
     SetValueRule("pugil_aspect_ratio", [](std::string_view value) { return OneOf(AspectRatioKeys())(value); });
     SetValueRule("pugil_language", [](std::string_view value) { return OneOf(LanguageCodes())(value); });
     SetValueRule("pugil_fight_area", OneOf({"original", "fill_16_9"}));

@@ -120,6 +120,19 @@ inline constexpr LanguageRow LanguageTable[] = {
 // The row of a language code (exact match); any other code gives the "en-US" row.
 const LanguageRow& FindLanguage(std::string_view code);
 
+// A value a setting stores and the label the launcher shows for it.
+struct SettingChoice {
+  std::string_view value;
+  std::string_view label;
+};
+// The choices the launcher offers for the Graphics page's settings; values from outside the program must be one
+// of them.
+inline constexpr SettingChoice InternalRenderScaleChoices[] = {
+    {"100", "100% Native"}, {"75", "75% Performance"}, {"50", "50% Low-end"}};
+inline constexpr SettingChoice PostEffectChoices[] = {{"none", "Off"}, {"fxaa", "FXAA"}, {"fxaa_extreme", "FXAA Extreme"}};
+inline constexpr SettingChoice TextureFilteringChoices[] = {
+    {"-1", "Game"}, {"0", "Off"}, {"2", "2\xC3\x97"}, {"3", "4\xC3\x97"}, {"4", "8\xC3\x97"}, {"5", "16\xC3\x97"}};
+
 // --- Applying the settings -------------------------------------------------------------------------------------
 
 // Infinite Time is on and online play is off: the fight-timer hook skips the timer's tick.

@@ -10,10 +10,18 @@
 #include "src/aspect_ratio.h"
 #include "src/launcher/page_context.h"
 #include "src/localization/ui_text.h"
+#include "src/settings.h"
 
 namespace pugil {
 
 namespace {
+
+template <size_t N>
+std::vector<lumo::ChoiceOption> Options(const SettingChoice (&choices)[N]) {
+  std::vector<lumo::ChoiceOption> options;
+  for (const SettingChoice& choice : choices) options.push_back({std::string(choice.value), std::string(choice.label)});
+  return options;
+}
 
 constexpr const char* kAdapterHelp = "Selects which GPU renders the game and restarts the game window.";
 constexpr const char* kResolutionHelp =
@@ -96,22 +104,16 @@ void DrawGraphicsPage(LauncherPageContext& page, lumo::Ui& ui) {
               RenderResolutionOptions(ParseAspectRatio(store->Get("pugil_aspect_ratio", "16:9"))));
 
   ui.ComboRow("Internal render resolution", kInternalHelp, "pugil_internal_render_scale", "100",
-              {{"100", "100% Native"}, {"75", "75% Performance"}, {"50", "50% Low-end"}});
+              Options(InternalRenderScaleChoices));
 
   ui.ChoiceRow("Anti-aliasing", kAntiAliasingHelp, "swap_post_effect", "none",
-               {{"none", "Off"}, {"fxaa", "FXAA"}, {"fxaa_extreme", "FXAA Extreme"}}, 4);
+               Options(PostEffectChoices), 4);
 
   ui.ToggleRow("Multisampling", kMultisamplingHelp, "pugil_msaa_compatibility", false, "2\xC3\x97 MSAA",
                "4\xC3\x97 MSAA (Compatibility)");
 
   ui.ChoiceRow("Texture filtering", kFilteringHelp, "anisotropic_override", "3",
-               {{"-1", "Game"},
-                {"0", "Off"},
-                {"2", "2\xC3\x97"},
-                {"3", "4\xC3\x97"},
-                {"4", "8\xC3\x97"},
-                {"5", "16\xC3\x97"}},
-               6);
+               Options(TextureFilteringChoices), 6);
 }
 
 }  // namespace pugil
