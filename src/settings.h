@@ -129,7 +129,8 @@ struct SettingChoice {
 // of them.
 inline constexpr SettingChoice InternalRenderScaleChoices[] = {
     {"100", "100% Native"}, {"75", "75% Performance"}, {"50", "50% Low-end"}};
-inline constexpr SettingChoice PostEffectChoices[] = {{"none", "Off"}, {"fxaa", "FXAA"}, {"fxaa_extreme", "FXAA Extreme"}};
+inline constexpr SettingChoice PostEffectChoices[] = {
+    {"none", "Off"}, {"fxaa", "FXAA"}, {"fxaa_extreme", "FXAA Extreme"}};
 inline constexpr SettingChoice TextureFilteringChoices[] = {
     {"-1", "Game"}, {"0", "Off"}, {"2", "2\xC3\x97"}, {"3", "4\xC3\x97"}, {"4", "8\xC3\x97"}, {"5", "16\xC3\x97"}};
 
