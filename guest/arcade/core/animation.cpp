@@ -3,6 +3,7 @@
 #include "guest/arcade/core/machine.h"
 
 #include "guest/arcade/core/routines.h"
+#include "guest/arcade/core/work_ram.h"
 #include "guest/core/call.h"
 
 namespace guest {
@@ -10,10 +11,10 @@ namespace guest {
 namespace arcade_animation_detail {
 
 // Object fields.
-constexpr uint32_t kImageWord = 0x14;
-constexpr uint32_t kFramesLeft = 0x18;
-constexpr uint32_t kFrame = 0x1C;
-constexpr uint32_t kDirection = 0x11;
+constexpr uint32_t kImageWord = arcade::work_ram::object::kImage;
+constexpr uint32_t kFramesLeft = arcade::work_ram::object::kFramesLeft;
+constexpr uint32_t kFrame = arcade::work_ram::object::kFrame;
+constexpr uint32_t kDirection = arcade::work_ram::object::kDirection;
 // Frame record fields.
 constexpr uint32_t kFrameDuration = 0x00;
 constexpr uint32_t kFrameImage = 0x02;

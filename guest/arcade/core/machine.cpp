@@ -3,6 +3,7 @@
 #include "guest/arcade/core/machine.h"
 
 #include "guest/arcade/core/routines.h"
+#include "guest/arcade/core/work_ram.h"
 #include "guest/core/stack_frame.h"
 
 namespace guest {
@@ -11,7 +12,7 @@ namespace arcade_machine_detail {
 
 constexpr uint32_t kSaveArea = 0x83C19F18u;  // A4, D5, D3, D2, D1 at +0, +4, +8, +12, +16
 constexpr uint32_t kObjectRoutineTable = 0x83A354F4u;
-constexpr uint32_t kRoutineByte = 0x22;
+constexpr uint32_t kRoutineByte = arcade::work_ram::object::kRoutine22;
 
 }  // namespace arcade_machine_detail
 

@@ -3,6 +3,7 @@
 #include "guest/arcade/core/machine.h"
 
 #include "guest/arcade/core/routines.h"
+#include "guest/arcade/core/work_ram.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 
@@ -11,11 +12,13 @@ namespace guest {
 namespace arcade_movement_detail {
 
 // Object fields.
-constexpr uint32_t kX = 0x08, kY = 0x0C;  // 16.16; their words are the whole pixels
-constexpr uint32_t kDirection = 0x11;
-constexpr uint32_t kStepTable = 0x30;
-constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E;
-constexpr uint32_t kAccelerationX = 0x40, kAccelerationY = 0x42;
+constexpr uint32_t kX = arcade::work_ram::object::kX, kY = arcade::work_ram::object::kY;  // 16.16; their words are the whole pixels
+constexpr uint32_t kDirection = arcade::work_ram::object::kDirection;
+constexpr uint32_t kStepTable = arcade::work_ram::object::kOwnMoveTable;
+constexpr uint32_t kVelocityX = arcade::work_ram::object::kVelocityX;
+constexpr uint32_t kVelocityY = arcade::work_ram::object::kVelocityY;
+constexpr uint32_t kAccelerationX = arcade::work_ram::object::kAccelerationX;
+constexpr uint32_t kAccelerationY = arcade::work_ram::object::kAccelerationY;
 
 // Aiming tables of the executable: the angle of each exact diagonal by quadrant, and each octant's base angle
 // (bit 0: the fine step is subtracted).
