@@ -233,4 +233,60 @@ TEST_F(StateDispatchTest, KeysOutsideTheTableRunNothing) {
   EXPECT_EQ(CallsTo(kStateB).size(), 1u);
 }
 
+// The rollback engine replays passes from saved guest memory: the same memory must give the same bytes.
+class FightPassDeterminismTest : public LogicStepTest {
+ protected:
+  void SetUp() override {
+    LogicStepTest::SetUp();
+    Stub(addr::GameState_Dispatch, [](vela::PPCContext& c, uint8_t* b) {
+      vela::Call(c, b, addr::WorkRam_DispatchWord04, kTestReturn);
+    });
+    PutWords(0x83A2D01Cu, {addr::Fight_ObjectPassWithSlowMotion});
+    // The neighbours of the pass leave marks that depend on the memory they find.
+    for (const uint32_t target : {addr::Fight_RunObjectPhase, addr::Fight_RunPlayerPass, addr::Match_RunFrameHelpers,
+                                  addr::Fight_RunFixedObjects, addr::Match_SetFlags416,
+                                  addr::Fight_PlayerInteractionStep, addr::SuperFlash_RunBoth,
+                                  addr::Fight_RunCompanions, addr::Fight_RunFrozenObjects, addr::Grid_SetUpBase}) {
+      Stub(target, [this, target](vela::PPCContext&, uint8_t*) {
+        const uint32_t slot = kRam + 0x7000 + (target & 0xFC);
+        PutU32(slot, U32(slot) * 33 + U8(kRam + 0x1C) + U8(kRam + 0x3C1));
+      });
+    }
+  }
+};
+
+TEST_F(FightPassDeterminismTest, APassRunTwiceFromTheSameMemoryWritesTheSameBytes) {
+  const struct {
+    const char* name;
+    uint8_t every_frame, slow_motion, divider, freeze_request;
+  } cases[] = {
+      {"full passes", 0, 0, 0, 0},
+      {"extra passes in slow motion", 1, 5, 3, 0},
+      {"player freeze", 1, 5, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutU8(kRam + 0x39F, c.every_frame);
+    PutU8(kRam + 0x3A4, c.slow_motion);
+    PutU8(kRam + 0x3C2, c.divider);
+    PutU8(kRam + 0x3C1, c.divider);
+    PutU8(kRam + 0x700 + 0x1FA, c.freeze_request);
+    PutU16(kRam + 0x88, 0x0011);
+    const auto saved = Snapshot();
+    for (int step = 0; step < 4; ++step) Step();
+    const auto first = saved.Changes();
+    ASSERT_FALSE(first.empty());
+    for (const auto& change : first) PutU8(change.address, change.before);  // back to the saved memory
+    ASSERT_TRUE(saved.Changes().empty());
+    for (int step = 0; step < 4; ++step) Step();
+    const auto second = saved.Changes();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(first[i].address, second[i].address);
+      EXPECT_EQ(first[i].after, second[i].after) << std::hex << first[i].address;
+    }
+    for (const auto& change : second) PutU8(change.address, change.before);
+  }
+}
+
 }  // namespace
