@@ -1,5 +1,6 @@
 // The states between the character select and the first round: the versus screen with its portraits and
 // name plates, the task requests the versus and round presentations wait for, and the round set-up.
+#include "guest/arcade/flow/objects.h"
 #include "guest/arcade/flow/routines.h"
 #include "guest/arcade/flow/state.h"
 #include "guest/core/stack_frame.h"
@@ -68,12 +69,8 @@ void MarkExtraFighters(uint8_t* base) {
 // The opponent's portrait object, when the opponent plays fighter 8.
 void SpawnPortrait(Caller& call, uint8_t* base, uint16_t x, uint16_t y) {
   if (WorkRam(base).U8(kOpponentFighter) != kPortraitFighter) return;
-  call(addr::Obj_Alloc);
-  Arc arc(base);
-  if (arc.FR() == 0) return;
-  const uint32_t object = arc.A(4);
-  vela::Store8(base, object + 0x00, 1);
-  vela::Store8(base, object + 0x20, kPortraitType);
+  const uint32_t object = SpawnObject(call, base, kPortraitType, kNoSubByte);
+  if (object == 0) return;
   vela::Store16(base, object + 0x08, x);
   vela::Store16(base, object + 0x0C, y);
 }
