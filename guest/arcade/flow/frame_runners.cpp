@@ -1,5 +1,6 @@
 // The fight's sub-state runners with the object phase and the slow-down frame skipping, the per-frame
 // choice of the outcome routine of a finished round, and the two companion objects that follow the players.
+#include "guest/arcade/core/work_ram.h"
 #include "guest/arcade/flow/routines.h"
 #include "guest/arcade/flow/state.h"
 #include "guest/core/stack_frame.h"

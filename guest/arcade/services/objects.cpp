@@ -1,6 +1,7 @@
 // Pool objects outside the visible window are skipped and the others run their routine; the clean-up of a
 // player's references to an object; the two super-move flash objects that shine around a player.
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/core/work_ram.h"
 #include "guest/arcade/flow/state.h"
 #include "guest/arcade/services/routines.h"
 #include "guest/core/stack_frame.h"
