@@ -107,8 +107,7 @@ PPC_FUNC(Match_CountDownToState6) {
   Caller call(ctx, base, addr::Match_CountDownToState6);
   StackFrame<0x60> frame(ctx, base);
   const WorkRam ram(base);
-  ram.Set16(state::kTimer0E, uint16_t(ram.U16(state::kTimer0E) - 1));
-  if (ram.U16(state::kTimer0E) != 0) return;
+  if (!ram.CountDown(state::kTimer0E)) return;
   ram.Set16(state::kStage, 6);
   ram.Set16(state::kSub, 0);
   call(addr::Fight_CheckSideRequestWithSound);
@@ -120,8 +119,7 @@ PPC_FUNC(Match_ResultsTimeout) {
   StackFrame<0x60> frame(ctx, base);
   {
     const WorkRam ram(base);
-    ram.Set16(state::kTimer0E, uint16_t(ram.U16(state::kTimer0E) - 1));
-    if (ram.U16(state::kTimer0E) != 0) {
+    if (!ram.CountDown(state::kTimer0E)) {
       call(addr::Fight_CheckSideRequestWithSound);
       return;
     }

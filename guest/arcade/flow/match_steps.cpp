@@ -38,24 +38,7 @@ void Dispatch(Caller& call, uint8_t* base, uint32_t word, uint32_t table) {
   arcade::DispatchAt(call, base, table, arcade::WordSelectorOffset(arc));
 }
 
-// A timer step: the word goes down by one; true when it has reached 0.
-bool CountDown(uint8_t* base, uint32_t word) {
-  const WorkRam ram(base);
-  ram.Set16(word, uint16_t(ram.U16(word) - 1));
-  return ram.U16(word) == 0;
-}
-
 void ShowKey(Caller& call, uint32_t key, uint32_t flag) { call(addr::Text_ShowKey, {GA(key), flag}); }
-
-void RoundEndSound(Caller& call, uint8_t* base) {
-  call(addr::SaveArcadeRegisters);
-  Arc arc(base);
-  arc.SetDL(1, 0xB1);
-  arc.SetDL(2, 0x00071020);
-  arc.SetDW(3, 0x0C10);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
-}
 
 void NextStage(uint8_t* base) {
   const WorkRam ram(base);
@@ -116,7 +99,7 @@ PPC_FUNC(Match_ScrollPlaneStep) {
   using namespace match_steps_detail;
   Caller call(ctx, base, addr::Match_ScrollPlaneStep);
   StackFrame<0x60> frame(ctx, base);
-  if (CountDown(base, state::kTimer0E)) {
+  if (WorkRam(base).CountDown(state::kTimer0E)) {
     const WorkRam ram(base);
     ram.Advance(state::kSub);
     ram.Set16(state::kTimer0E, 130);
@@ -185,7 +168,7 @@ PPC_FUNC(Round_ShowTimeOver) {
 
 PPC_FUNC(Match_CountDown0E) {
   using namespace match_steps_detail;
-  if (!CountDown(base, state::kTimer0E)) return;
+  if (!WorkRam(base).CountDown(state::kTimer0E)) return;
   const WorkRam ram(base);
   ram.Advance(state::kSub);
   ram.Set8(kEveryFrameExtraPass, 0);
@@ -227,7 +210,7 @@ PPC_FUNC(Match_SpawnResultMarks) {
   using namespace match_steps_detail;
   Caller call(ctx, base, addr::Match_SpawnResultMarks);
   StackFrame<0x60> frame(ctx, base);
-  if (!CountDown(base, state::kTimer12)) return;
+  if (!WorkRam(base).CountDown(state::kTimer12)) return;
   {
     const WorkRam ram(base);
     ram.Advance(state::kSub2);
@@ -258,7 +241,7 @@ PPC_FUNC(Match_WaitResultMarks) {
 
 PPC_FUNC(Match_Count12ThenNext0C) {
   using namespace match_steps_detail;
-  if (!CountDown(base, state::kTimer12)) return;
+  if (!WorkRam(base).CountDown(state::kTimer12)) return;
   const WorkRam ram(base);
   ram.Advance(state::kSub);
   ram.Set16(state::kSub2, 0);
@@ -315,14 +298,14 @@ PPC_FUNC(Match_Count12ThenNextStage) {
   Caller call(ctx, base, addr::Match_Count12ThenNextStage);
   StackFrame<0x60> frame(ctx, base);
   call(addr::Arcade_CheckAttackButtons);
-  if (CountDown(base, state::kTimer12)) NextStage(base);
+  if (WorkRam(base).CountDown(state::kTimer12)) NextStage(base);
 }
 
 PPC_FUNC(Match_Count12ThenNextStageB) {
   using namespace match_steps_detail;
   Caller call(ctx, base, addr::Match_Count12ThenNextStageB);
   StackFrame<0x60> frame(ctx, base);
-  if (!CountDown(base, state::kTimer12)) return;
+  if (!WorkRam(base).CountDown(state::kTimer12)) return;
   WorkRam(base).Advance(state::kSub2);
   call(addr::Match_NextStage);
 }
@@ -362,7 +345,7 @@ PPC_FUNC(Match_ShowWinnerThenContinue) {
   using namespace match_steps_detail;
   Caller call(ctx, base, addr::Match_ShowWinnerThenContinue);
   StackFrame<0x60> frame(ctx, base);
-  if (!CountDown(base, state::kTimer0E)) return;
+  if (!WorkRam(base).CountDown(state::kTimer0E)) return;
   if (int8_t(WorkRam(base).U8(kRoundResult)) < 0) {
     ShowKey(call, kNameKey, 0);
     const WorkRam ram(base);

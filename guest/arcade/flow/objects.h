@@ -1,4 +1,5 @@
-// Pool objects the flow's state routines make: one taken from the free list and given its type.
+// Pool objects the flow's state routines make (one taken from the free list and given its type), and the
+// sound requests they share.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,17 @@ inline uint32_t SpawnObject(Caller& call, uint8_t* base, uint8_t type, int sub) 
   vela::Store8(base, object + 0x20, type);
   if (sub != kNoSubByte) vela::Store8(base, object + 0x21, uint8_t(sub));
   return object;
+}
+
+// The end-of-round sound: D1 = 0xB1, D2 = 0x00071020, D3.w = 0x0C10, the arcade registers kept around it.
+inline void RoundEndSound(Caller& call, uint8_t* base) {
+  call(addr::SaveArcadeRegisters);
+  Arc arc(base);
+  arc.SetDL(1, 0xB1);
+  arc.SetDL(2, 0x00071020);
+  arc.SetDW(3, 0x0C10);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
 }
 
 }  // namespace guest::arcade::flow

@@ -1,6 +1,7 @@
 // The end of a round and of a match: the on-screen countdown, the decision by vitality, the round won by
 // player 2, the outcome routines with the result bytes the following screens read, the release of a side
 // from the selection and the single-player ladder.
+#include "guest/arcade/flow/objects.h"
 #include "guest/arcade/flow/routines.h"
 #include "guest/arcade/flow/state.h"
 #include "guest/core/stack_frame.h"
@@ -45,17 +46,6 @@ uint8_t TakesPart(const WorkRam& ram, uint32_t player) {
 }
 
 void Copy(const WorkRam& ram, const ResultCopy& c) { ram.Set8(c.to, ram.U8(c.from)); }
-
-// The end-of-round sound: D1 = 0xB1, D2 = 0x00071020, D3.w = 0x0C10.
-void RoundEndSound(Caller& call, uint8_t* base) {
-  call(addr::SaveArcadeRegisters);
-  Arc arc(base);
-  arc.SetDL(1, 0xB1);
-  arc.SetDL(2, 0x00071020);
-  arc.SetDW(3, 0x0C10);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
-}
 
 void MarkBothSettled(uint8_t* base) {
   const WorkRam ram(base);

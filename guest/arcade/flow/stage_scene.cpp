@@ -85,11 +85,6 @@ void Challenger(Caller& call) {
   call(addr::Match_EnterState12);
 }
 
-bool CountDown(const WorkRam& ram, uint32_t word) {
-  ram.Set16(word, uint16_t(ram.U16(word) - 1));
-  return ram.U16(word) == 0;
-}
-
 }  // namespace stage_scene_detail
 
 PPC_FUNC(Versus_ScrollStep) {
@@ -192,7 +187,7 @@ PPC_FUNC(Fight_BlinkPromptStep) {
   using namespace stage_scene_detail;
   Caller call(ctx, base, addr::Fight_BlinkPromptStep);
   StackFrame<0x60> frame(ctx, base);
-  if (CountDown(WorkRam(base), state::kTimer0A)) {
+  if (WorkRam(base).CountDown(state::kTimer0A)) {
     WorkRam(base).Advance(state::kStage);
     call(addr::TaskQueue_Reset);
     call(addr::Arcade_RunNativeRoutine);
@@ -200,7 +195,7 @@ PPC_FUNC(Fight_BlinkPromptStep) {
     RequestTask(call, base, 0x0C1C, addr::TaskQueue_Push);
     return;
   }
-  if (!CountDown(WorkRam(base), state::kTimer0E)) return;
+  if (!WorkRam(base).CountDown(state::kTimer0E)) return;
   const WorkRam ram(base);
   ram.Set16(state::kTimer0E, 6);
   ram.Set16(kBlinkPhase, ram.U16(kBlinkPhase) ^ 1);
@@ -242,7 +237,7 @@ PPC_FUNC(Fight_CountDownSceneTimer) {
   Caller call(ctx, base, addr::Fight_CountDownSceneTimer);
   StackFrame<0x60> frame(ctx, base);
   const WorkRam ram(base);
-  if (!CountDown(ram, state::kTimer0A)) {
+  if (!ram.CountDown(state::kTimer0A)) {
     call(addr::Fight_RunScenePass);
     return;
   }

@@ -39,6 +39,11 @@ class WorkRam {
   void Set32(uint32_t offset, uint32_t v) const { vela::Store32(base_, ram_ + offset, v); }
   // A state routine moves its own level on by 2.
   void Advance(uint32_t word) const { Set16(word, uint16_t(U16(word) + 2)); }
+  // A timer step: the word goes down by one; true when it has reached 0.
+  bool CountDown(uint32_t word) const {
+    Set16(word, uint16_t(U16(word) - 1));
+    return U16(word) == 0;
+  }
 
  private:
   uint8_t* base_;

@@ -3,6 +3,7 @@
 // size, an attribute and the guest address of its text.
 #include "guest/arcade/flow/state.h"
 #include "guest/arcade/menus/routines.h"
+#include "guest/arcade/menus/text.h"
 #include "guest/core/stack_frame.h"
 
 namespace guest {
@@ -10,8 +11,8 @@ namespace guest {
 namespace menu_pages_detail {
 
 using namespace arcade::flow;
+using arcade::menus::Text;
 
-constexpr uint32_t kSize = 0x82005328u;
 constexpr uint32_t kHighlighted = 1, kTitle = 3, kHeading = 6, kNormal = 7;
 constexpr uint32_t kRowCursors = 0x83C19BF8u, kSideKinds[2] = {0x83CD62F0u, 0x83CD638Cu};
 constexpr uint32_t kAssignments = 0x83CD5158u, kEnableMask = 0x83CD516Eu;
@@ -31,15 +32,6 @@ double Value(const uint8_t* base, Coordinate c) {
 double FloatAt(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
 
 
-// The text takes r6, r7 and f1..f3; r3..r5 stay as they are.
-void Text(vela::PPCContext& ctx, Caller& call, uint8_t* base, double x, double y, uint32_t attribute, uint32_t text) {
-  ctx.r6.u64 = attribute;
-  ctx.r7.u64 = text;
-  ctx.f1.f64 = x;
-  ctx.f2.f64 = y;
-  ctx.f3.f64 = FloatAt(base, GA(kSize));
-  call(addr::ArcadeText_Draw);
-}
 void Text(vela::PPCContext& ctx, Caller& call, uint8_t* base, Coordinate x, Coordinate y, uint32_t attribute,
           uint32_t text) {
   Text(ctx, call, base, Value(base, x), Value(base, y), attribute, text);

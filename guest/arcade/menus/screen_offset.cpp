@@ -2,6 +2,7 @@
 // directions move the whole picture within 15 steps each way.
 #include "guest/arcade/flow/state.h"
 #include "guest/arcade/menus/routines.h"
+#include "guest/arcade/menus/text.h"
 #include "guest/core/stack_frame.h"
 
 namespace guest {
@@ -9,24 +10,15 @@ namespace guest {
 namespace screen_offset_detail {
 
 using namespace arcade::flow;
+using arcade::menus::DataFloat;
+using arcade::menus::Text;
 
 constexpr uint32_t kHorizontal = 0x19, kVertical = 0x1A;
 constexpr int8_t kLimit = 15;
 constexpr uint32_t kState = state::kTimer0E, kAdjustWord = state::kSub2, kRow = state::kTimer12;
 constexpr uint32_t kPatternLayer = 0x83E09E80u, kPatternWords = 0x83E09E98u, kRowStride = 256;
 constexpr uint32_t kDirections = 0x83C13428u, kColourBits = 0x83CD694Cu;
-constexpr uint32_t kSize = 0x82005328u, kBothSides = 3;
-
-double F(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
-
-void Text(vela::PPCContext& ctx, Caller& call, uint8_t* base, double x, double y, uint32_t attribute, uint32_t text) {
-  ctx.r6.u64 = attribute;
-  ctx.r7.u64 = text;
-  ctx.f1.f64 = x;
-  ctx.f2.f64 = y;
-  ctx.f3.f64 = F(base, kSize);
-  call(addr::ArcadeText_Draw);
-}
+constexpr uint32_t kBothSides = 3;
 
 void Fill(uint8_t* base, uint32_t at, uint32_t rows, uint32_t longs, uint32_t value) {
   for (uint32_t r = 0; r < rows; ++r)
@@ -45,7 +37,7 @@ void Number(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t buffer,
             uint32_t colour) {
   vela::Store32(base, buffer, 0);
   call(addr::FormatString, {buffer, GA(value >= 0 ? 0x82006DE4u : 0x82006DECu), uint64_t(value < 0 ? -value : value)});
-  Text(ctx, call, base, x, F(base, 0x82000D0Cu), colour, buffer);
+  Text(ctx, call, base, x, DataFloat(base, 0x82000D0Cu), colour, buffer);
 }
 
 }  // namespace screen_offset_detail
@@ -70,9 +62,9 @@ PPC_FUNC(Menu_RunScreenOffsetPage) {
     vela::Store16(base, words + 0x82, 0xFC00);
     vela::Store16(base, words + 0xA2, 0xFFFF);
     call(addr::NativeSvc_ResetWindows);
-    ctx.f1.f64 = F(base, 0x82000C14u);
-    ctx.f2.f64 = F(base, 0x82000C3Cu);
-    ctx.f3.f64 = F(base, 0x82000E08u);
+    ctx.f1.f64 = DataFloat(base, 0x82000C14u);
+    ctx.f2.f64 = DataFloat(base, 0x82000C3Cu);
+    ctx.f3.f64 = DataFloat(base, 0x82000E08u);
     call(addr::NativeSvc_RegisterCallback);
   } else if (page_state == 1) {
     const uint32_t row = call(addr::Menu_StepCursor, {WorkRam(base).U16(kRow), 3, kBothSides});
@@ -106,18 +98,20 @@ PPC_FUNC(Menu_RunScreenOffsetPage) {
   const int8_t h = int8_t(vela::Load8(base, record + kHorizontal)), v = int8_t(vela::Load8(base, record + kVertical));
   call(addr::FighterPresentation_Setup, {uint64_t(int64_t(h)), uint64_t(int64_t(v))});
   call(addr::ArcadeFloatTable_Get, {1});
-  Text(ctx, call, base, F(base, 0x82003534u), F(base, 0x82006A4Cu), 3, GA(0x82006E04u));
+  Text(ctx, call, base, DataFloat(base, 0x82003534u), DataFloat(base, 0x82006A4Cu), 3, GA(0x82006E04u));
   call(addr::ArcadeFloatTable_Get, {0});
   const int16_t cursor = int16_t(WorkRam(base).U16(kRow));
   for (uint32_t i = 0; i < 3; ++i)
-    Text(ctx, call, base, F(base, 0x82006C58u), 192 + 48 * i, cursor == int16_t(i) ? 1 : 7,
+    Text(ctx, call, base, DataFloat(base, 0x82006C58u), 192 + 48 * i, cursor == int16_t(i) ? 1 : 7,
          vela::Load32(base, GA(0x83A2DE58u) + 4 * i));
   const bool adjusting = int16_t(WorkRam(base).U16(kState)) == 2;
   const uint32_t colour = adjusting && (Global32(base, kColourBits) & 0x20) != 0 ? 3 : 7;
-  Text(ctx, call, base, F(base, 0x82004A54u), F(base, 0x82000D0Cu), 7, GA(0x82006DF4u));
+  Text(ctx, call, base, DataFloat(base, 0x82004A54u), DataFloat(base, 0x82000D0Cu), 7, GA(0x82006DF4u));
   const uint32_t buffer = frame.Local(0);
-  Number(ctx, call, base, buffer, int8_t(vela::Load8(base, record + kHorizontal)), F(base, 0x82004B6Cu), colour);
-  Number(ctx, call, base, buffer + 0x10, int8_t(vela::Load8(base, record + kVertical)), F(base, 0x82006DE0u), colour);
+  Number(ctx, call, base, buffer, int8_t(vela::Load8(base, record + kHorizontal)), DataFloat(base, 0x82004B6Cu),
+         colour);
+  Number(ctx, call, base, buffer + 0x10, int8_t(vela::Load8(base, record + kVertical)), DataFloat(base, 0x82006DE0u),
+         colour);
 }
 
 }  // namespace guest

@@ -2,6 +2,7 @@
 // the seven-row page drawn as text, and the two-side page with one row cursor per side.
 #include "guest/arcade/flow/state.h"
 #include "guest/arcade/menus/routines.h"
+#include "guest/arcade/menus/text.h"
 #include "guest/core/stack_frame.h"
 
 namespace guest {
@@ -9,11 +10,13 @@ namespace guest {
 namespace settings_pages_detail {
 
 using namespace arcade::flow;
+using arcade::menus::DataFloat;
+using arcade::menus::Text;
 
 constexpr uint32_t kSettings = 0x83CD5158u, kSaveArea = 0x83C19C14u, kCopied17 = 0x83CA6C9Eu;
 constexpr uint32_t kLeftFrontEnd = 0x83CA6C9Bu, kRowBytes = 0x83C19BF8u;
 constexpr uint32_t kCursor = state::kTimer12, kFirstFrame = state::kTimer0E, kBusy = 0x680, kBothSides = 3;
-constexpr uint32_t kSize = 0x82005328u, kHighlighted = 1, kValueHighlighted = 3, kNormal = 7;
+constexpr uint32_t kHighlighted = 1, kValueHighlighted = 3, kNormal = 7;
 constexpr uint8_t kExitRow = 8;
 
 struct EditedByte {
@@ -54,38 +57,29 @@ void FirstFrame(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t x) 
   call(addr::NativeSvc_RegisterCallback);
 }
 
-double F(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
-
-void Text(vela::PPCContext& ctx, Caller& call, uint8_t* base, double x, double y, uint32_t attribute, uint32_t text) {
-  ctx.r6.u64 = attribute;
-  ctx.r7.u64 = text;
-  ctx.f1.f64 = x;
-  ctx.f2.f64 = y;
-  ctx.f3.f64 = F(base, kSize);
-  call(addr::ArcadeText_Draw);
-}
-
 void DrawSevenRowPage(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t record) {
   const int16_t cursor = int16_t(WorkRam(base).U16(kCursor));
   auto attr = [&](int row) { return cursor == row ? kValueHighlighted : kNormal; };
   auto b = [&](uint32_t f) { return int8_t(vela::Load8(base, record + f)); };
   call(addr::ArcadeFloatTable_Get, {1});
-  Text(ctx, call, base, F(base, 0x82003534u), F(base, 0x82006A4Cu), 3, GA(0x82006C5Cu));
+  Text(ctx, call, base, DataFloat(base, 0x82003534u), DataFloat(base, 0x82006A4Cu), 3, GA(0x82006C5Cu));
   call(addr::ArcadeFloatTable_Get, {0});
   for (int i = 0; i < 7; ++i)
-    Text(ctx, call, base, F(base, 0x82006C58u), 192 + 24 * i, cursor == i ? kHighlighted : kNormal,
+    Text(ctx, call, base, DataFloat(base, 0x82006C58u), 192 + 24 * i, cursor == i ? kHighlighted : kNormal,
          vela::Load32(base, GA(0x83A2DBB0u) + 4u * uint32_t(i)));
   for (int i = 0; i < 8; ++i)
     if (i <= b(0x10))
-      Text(ctx, call, base, F(base, 0x82006888u) + i * F(base, 0x82006C50u), F(base, 0x82000D0Cu), attr(0),
-           GA(0x82006C54u));
-  Text(ctx, call, base, F(base, 0x82006888u), F(base, 0x82006C4Cu), attr(1), GA(b(0x12) == 0 ? 0x82006BE0u : 0x82006B60u));
-  Text(ctx, call, base, F(base, 0x82006888u), F(base, 0x82000ADCu), attr(2),
+      Text(ctx, call, base, DataFloat(base, 0x82006888u) + i * DataFloat(base, 0x82006C50u),
+           DataFloat(base, 0x82000D0Cu), attr(0), GA(0x82006C54u));
+  Text(ctx, call, base, DataFloat(base, 0x82006888u), DataFloat(base, 0x82006C4Cu), attr(1),
+       GA(b(0x12) == 0 ? 0x82006BE0u : 0x82006B60u));
+  Text(ctx, call, base, DataFloat(base, 0x82006888u), DataFloat(base, 0x82000ADCu), attr(2),
        vela::Load32(base, GA(0x83A2DB9Cu) + uint32_t(4 * b(0x14))));
-  Text(ctx, call, base, F(base, 0x82006C3Cu), F(base, 0x82000ADCu), attr(2), GA(0x82006C40u));
-  Text(ctx, call, base, F(base, 0x82006888u), F(base, 0x82004B28u), attr(3),
+  Text(ctx, call, base, DataFloat(base, 0x82006C3Cu), DataFloat(base, 0x82000ADCu), attr(2), GA(0x82006C40u));
+  Text(ctx, call, base, DataFloat(base, 0x82006888u), DataFloat(base, 0x82004B28u), attr(3),
        vela::Load32(base, GA(0x83A2DB7Cu) + uint32_t(4 * b(0x13))));
-  Text(ctx, call, base, F(base, 0x82006888u), F(base, 0x82000CECu), attr(4), GA(b(0x17) == 0 ? 0x82006864u : 0x82006870u));
+  Text(ctx, call, base, DataFloat(base, 0x82006888u), DataFloat(base, 0x82000CECu), attr(4),
+       GA(b(0x17) == 0 ? 0x82006864u : 0x82006870u));
 }
 
 }  // namespace settings_pages_detail

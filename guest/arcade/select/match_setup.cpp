@@ -125,8 +125,7 @@ PPC_FUNC(Select_RunTimedStage) {
   flow::SetGlobal16(base, kSelectCountdown, uint16_t(vela::Load16(base, GA(kSelectCountdown)) - 1));
   {
     const WorkRam ram(base);
-    ram.Set16(kStageTimer, uint16_t(ram.U16(kStageTimer) - 1));
-    if (ram.U16(kStageTimer) == 0) {
+    if (ram.CountDown(kStageTimer)) {
       bool ends = true;
       if (ram.U8(kFreeze) != 0) ends = call(addr::ReturnOne) != 0;
       const WorkRam after(base);
