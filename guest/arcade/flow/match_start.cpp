@@ -308,8 +308,8 @@ PPC_FUNC(Match_ReportFighter) {
   const WorkRam ram(base);
   SetGlobal32(base, kReportedFighter,
               ram.U8(kReportAsExtra) != 0 ? kExtraFighterId : uint32_t(int32_t(int8_t(ram.U8(kPlayerFighter)))));
-  call(addr::ArcadeSvc_SaveQuery, {1});
-  if (Global8(base, kSecondReport) != 0) call(addr::ArcadeSvc_SaveQuery, {2});
+  call(addr::PlayerEvent_ReportFlaggedSide, {1});
+  if (Global8(base, kSecondReport) != 0) call(addr::PlayerEvent_ReportFlaggedSide, {2});
   call(addr::Game_AfterFighterReport);
 }
 
@@ -320,7 +320,7 @@ PPC_FUNC(Versus_SetUpPortraits) {
   SetPhase(base, 5);
   for (uint32_t user = 0; user < kUsers; ++user) {
     if (call(addr::Console_XamUserGetSigninState, {user}) != 0)
-      call(addr::XUserSetContext, {user, kPresenceContext, 0});
+      call(addr::Sdk_SetUserContext, {user, kPresenceContext, 0});
   }
   WorkRam(base).Set16(0x30, 0);
   WorkRam(base).Set16(0x32, 0);

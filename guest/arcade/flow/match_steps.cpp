@@ -365,9 +365,9 @@ PPC_FUNC(Match_ShowWinnerThenContinue) {
       }
       if (mode == 0) {
         const WorkRam now(base);
-        if (int32_t(Global32(base, wins)) > 4 && Global8(base, kEventBlock7) == 0) call(addr::ArcadeSvc_SaveQuery, {7});
+        if (int32_t(Global32(base, wins)) > 4 && Global8(base, kEventBlock7) == 0) call(addr::PlayerEvent_ReportFlaggedSide, {7});
         if (int16_t(now.U16(kClockTicks)) < 16 && now.U8(loser + kPadControlled) == 0 && now.U8(kEventBlock10) == 0)
-          call(addr::ArcadeSvc_SaveQuery, {10});
+          call(addr::PlayerEvent_ReportFlaggedSide, {10});
       }
     }
     const WorkRam ram(base);

@@ -154,7 +154,7 @@ PPC_FUNC(Fight_PlayOpponentVoice) {
   Caller call(ctx, base, addr::Fight_PlayOpponentVoice);
   StackFrame<0x60> frame(ctx, base);
   SetPhase(base, 7);
-  call(addr::ThreadLocal_FlagGate);
+  call(addr::StreamThread_StartOnce);
   OpponentVoice(call, base, kVoiceTable, kFixedVoiceId);
 }
 

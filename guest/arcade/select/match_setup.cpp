@@ -68,7 +68,7 @@ PPC_FUNC(Match_PrepareFightA) {
   }
   if (flow::GameMode(base) >= 1 && flow::GameMode(base) <= 3) s[2] = Global8(base, flow::kRuleSet) == 0 ? 1 : 0;
   for (uint32_t i = 0; i < kMatchSettingsSize; ++i) SetGlobal8(base, kMatchSettings + i, s[i]);
-  call(addr::ThreadLocal_FlagGate);
+  call(addr::StreamThread_StartOnce);
 }
 
 PPC_FUNC(Select_Begin) {

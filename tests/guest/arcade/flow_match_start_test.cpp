@@ -32,9 +32,9 @@ class MatchStartTest : public ArcadeFlowTest {
              addr::ObjSystem_Reset, addr::SoundCmd_SendFF00, addr::Match_SumWord49A, addr::Fight_ApplyGlobal49A,
              addr::VideoRam_WriteCells, addr::FighterArt_ApplyState, addr::SoundCmd_PlayVoice5000,
              addr::BackgroundPlanes_Update21, addr::Versus_SpawnScreenObjects, addr::Versus_ScreenRoutine,
-             addr::ArcadeSvc_SaveQuery, addr::Game_AfterFighterReport, addr::VideoRam_CellAddress,
+             addr::PlayerEvent_ReportFlaggedSide, addr::Game_AfterFighterReport, addr::VideoRam_CellAddress,
              addr::Palette_UpdateFromRegisters, addr::Palette_LoadRecord, addr::MoveListText_Set,
-             addr::XUserSetContext, addr::VideoRam_LoadPaletteBlock20, addr::Obj_SpawnFigure1D});
+             addr::Sdk_SetUserContext, addr::VideoRam_LoadPaletteBlock20, addr::Obj_SpawnFigure1D});
     Answer(addr::Match_IsModeFlagA82, 0);
     Stub(addr::Console_XamUserGetSigninState, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = (signed_in_ >> c.r3.u32) & 1;
@@ -321,8 +321,8 @@ TEST_F(MatchStartTest, ReportedFighter) {
     PutU8(0x83C13326u, c.second);
     Run(addr::Match_ReportFighter);
     EXPECT_EQ(U32(0x83BE5904u), c.reported);
-    ASSERT_EQ(Count(addr::ArcadeSvc_SaveQuery), c.queries);
-    for (size_t i = 0; i < c.queries; ++i) EXPECT_EQ(CallsTo(addr::ArcadeSvc_SaveQuery)[i].r3(), i + 1);
+    ASSERT_EQ(Count(addr::PlayerEvent_ReportFlaggedSide), c.queries);
+    for (size_t i = 0; i < c.queries; ++i) EXPECT_EQ(CallsTo(addr::PlayerEvent_ReportFlaggedSide)[i].r3(), i + 1);
     EXPECT_EQ(Targets().front(), addr::Text_ShowKey);
     EXPECT_EQ(Targets().back(), addr::Game_AfterFighterReport);
   }
@@ -333,7 +333,7 @@ TEST_F(MatchStartTest, PortraitsClearPresenceOfSignedInUsers) {
   Run(addr::Versus_SetUpPortraits);
   EXPECT_EQ(U32(kPhase), 5u);
   EXPECT_EQ(Count(addr::Console_XamUserGetSigninState), 4u);
-  const auto contexts = CallsTo(addr::XUserSetContext);
+  const auto contexts = CallsTo(addr::Sdk_SetUserContext);
   ASSERT_EQ(contexts.size(), 2u);
   EXPECT_EQ(contexts[0].r3(), 1u);
   EXPECT_EQ(contexts[1].r3(), 3u);

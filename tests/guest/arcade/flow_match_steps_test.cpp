@@ -25,7 +25,7 @@ class MatchStepsTest : public ArcadeFlowTest {
              addr::SpawnObjectType21Once, addr::Arcade_NoOp, addr::SpawnObjectType22Thunk, addr::Text_ShowKey,
              addr::Grid_SelectSource, addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters,
              addr::SoundCmd_RequestFromRegisters, addr::Arcade_CheckAttackButtons, addr::Round_ShowWinText,
-             addr::Match_WinnerSoundCheck, addr::ArcadeSvc_SaveQuery, addr::SoundCmd_SendFF06,
+             addr::Match_WinnerSoundCheck, addr::PlayerEvent_ReportFlaggedSide, addr::SoundCmd_SendFF06,
              addr::Round_StoreWinner, addr::MatchStats_RecordResult, kSubRoutine});
     Answer(addr::Match_IsModeFlagA82, 0);
     Stub(addr::NetMatch_PresentationGate, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = gate_; });
@@ -404,7 +404,7 @@ TEST_F(MatchStepsTest, WinsWithTheSpecialMoveAndPlayerEvents) {
     Run(addr::Match_ShowWinnerThenContinue);
     EXPECT_EQ(U32(0x83E09DB8u), c.wins_after);
     std::vector<uint32_t> events;
-    for (const auto& call : CallsTo(addr::ArcadeSvc_SaveQuery)) events.push_back(call.r3());
+    for (const auto& call : CallsTo(addr::PlayerEvent_ReportFlaggedSide)) events.push_back(call.r3());
     EXPECT_EQ(events, c.events);
     EXPECT_EQ(Count(addr::Match_WinnerSoundCheck), c.sound_check ? 1u : 0u);
     EXPECT_EQ(W(0x0C), 8);

@@ -23,7 +23,7 @@ class StageSceneTest : public ArcadeFlowTest {
     StubAll({addr::Backdrop_ScrollStep, addr::ObjPool_Run, addr::Match_RunFrameHelpers, addr::Arcade_InitGridFA8,
              addr::Fight_ApplyGlobal49A, addr::Match_SumWord49A, addr::FighterArt_ApplyState,
              addr::BackgroundPlanes_Update21, addr::Winner_ShowFighter, addr::SceneRecord_SetUp, addr::Task_Request,
-             addr::SoundCmd_PlayVoice5000, addr::ThreadLocal_FlagGate, addr::SaveArcadeRegisters,
+             addr::SoundCmd_PlayVoice5000, addr::StreamThread_StartOnce, addr::SaveArcadeRegisters,
              addr::RestoreArcadeRegisters, addr::SoundCmd_RequestFromRegisters, addr::Grid_SelectSource,
              addr::TaskQueue_Reset, addr::Arcade_RunNativeRoutine, addr::TaskQueue_Push,
              addr::Arcade_RunTask0036UntilSignalled, addr::Select_RunFrame, addr::Fight_SpawnOpponentFigure});

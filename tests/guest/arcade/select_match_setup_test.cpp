@@ -24,7 +24,7 @@ class MatchSetupTest : public ArcadeFlowTest {
     InstallTable(guest::routine_lists::arcade_select);
     StubAll({addr::SoundBank_Request, addr::Task_Request, addr::ObjPool_Run, addr::Match_RunFrameHelpers,
              addr::ObjSystem_Reset, addr::Arcade_RunTaskUntilDone});
-    Stub(addr::ThreadLocal_FlagGate, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x77; });
+    Stub(addr::StreamThread_StartOnce, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x77; });
     Stub(addr::ReturnOne, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = return_one_; });
   }
   std::vector<uint8_t> Settings() const { return Bytes(kSettings, 10); }
