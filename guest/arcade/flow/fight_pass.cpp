@@ -74,10 +74,10 @@ PPC_FUNC(Fight_ObjectPassWithSlowMotion) {
     if (arc.DB(0) != 0) {
       ram.Set8(kSlowMotion, 0);
       ram.Set8(kSlowMotionEnded, 0);
-      call(addr::Fight_PlayerInteractionStep);
+      call(addr::Fight_UpdatePlayerInteraction);
       call(addr::SuperFlash_RunBoth);
       call(addr::Fight_RunCompanions);
-      if (WorkRam(base).U8(kFreeze) != 0) call(addr::Fight_RunFrozenObjects);
+      if (WorkRam(base).U8(kFreeze) != 0) call(addr::ObjPool_Run16At1900);
       call(addr::Grid_SetUpBase);
       return;
     }

@@ -186,7 +186,7 @@ PPC_FUNC(Fight_RunSceneStepA) {
   using namespace match_start_detail;
   Caller call(ctx, base, addr::Fight_RunSceneStepA);
   StackFrame<0x60> frame(ctx, base);
-  if (GameMode(base) == 2) call(addr::Match_CheckSignIn);
+  if (GameMode(base) == 2) call(addr::Mode2_UpdateSideInput);
   call(addr::Text_ShowKey, {GA(kFighterNameKey), 0});
   SetGlobal8(base, kFightSceneFlag, 1);
   call(addr::Fight_SceneStepA);
@@ -294,7 +294,7 @@ PPC_FUNC(Versus_Start) {
   }
   call(addr::BackgroundPlanes_Update21);
   SetGlobal16(base, kVersusWord, 0xA000);
-  call(addr::Versus_SpawnScreenObjects);
+  call(addr::Fight_SpawnObjectsBy4B1);
   call(addr::Versus_SetUpPortraits);
   call(addr::Versus_ScreenRoutine);
   Task(call, base, kVersusScreenTask, true);

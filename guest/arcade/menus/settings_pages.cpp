@@ -99,7 +99,7 @@ PPC_FUNC(Menu_RunTenRowPage) {
   } else if (row == 7) {
     if (Pressed(call, addr::Menu_ConfirmPressed)) call(addr::HighScore_InitTable);
   } else if (row == 8) {
-    if (Pressed(call, addr::Menu_ConfirmPressed)) call(addr::Settings_RestoreDefaults);
+    if (Pressed(call, addr::Menu_ConfirmPressed)) call(addr::SetupRecord_Init);
   } else if (row == 9) {
     if (Pressed(call, addr::Menu_ConfirmPressed)) Leave(base);
   }

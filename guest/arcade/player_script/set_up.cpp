@@ -67,7 +67,7 @@ PPC_FUNC(Player_InitFightState) {
   Caller call(ctx, base, addr::Player_InitFightState);
   StackFrame<0x60> frame(ctx, base);
   Player(base).Set8(kStep, uint8_t(Player(base).U8(kStep) + 2));
-  call(addr::Player_SetUpHookPoint);
+  call(addr::Player_InitFromFighterData);
   call(addr::Obj_SpawnType8F);
   call(addr::Cpu_LoadReactionBox);
   Player(base).Set8(kByte273, 2);

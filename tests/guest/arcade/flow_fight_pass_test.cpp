@@ -20,8 +20,8 @@ class FightPassTest : public ArcadeFlowTest {
   void SetUp() override {
     ArcadeFlowTest::SetUp();
     InstallTable(guest::routine_lists::arcade_flow);
-    StubAll({addr::Fight_PlayerInteractionStep, addr::SuperFlash_RunBoth, addr::Fight_RunCompanions,
-             addr::Fight_RunFrozenObjects, addr::Grid_SetUpBase, addr::Fight_RunObjectPhase,
+    StubAll({addr::Fight_UpdatePlayerInteraction, addr::SuperFlash_RunBoth, addr::Fight_RunCompanions,
+             addr::ObjPool_Run16At1900, addr::Grid_SetUpBase, addr::Fight_RunObjectPhase,
              addr::Fight_RunPlayerPass, addr::Match_RunFrameHelpers, addr::Fight_RunFixedObjects,
              addr::Match_SetFlags416, addr::Fight_CheckSideRequestWithSound, addr::MoveListText_Set,
              addr::ObjSystem_Reset, addr::CallRegisteredHook, addr::Results_UpdateSelectState,
@@ -46,8 +46,8 @@ TEST_F(FightPassTest, PlayerFreezePassRunsOnlyTheInteraction) {
     SetB(0x59D, 1);
     SetB(0x496, freeze);
     Run(addr::Fight_ObjectPassWithSlowMotion);
-    std::vector<uint32_t> want{addr::Fight_PlayerInteractionStep, addr::SuperFlash_RunBoth, addr::Fight_RunCompanions};
-    if (freeze) want.push_back(addr::Fight_RunFrozenObjects);
+    std::vector<uint32_t> want{addr::Fight_UpdatePlayerInteraction, addr::SuperFlash_RunBoth, addr::Fight_RunCompanions};
+    if (freeze) want.push_back(addr::ObjPool_Run16At1900);
     want.push_back(addr::Grid_SetUpBase);
     EXPECT_EQ(Targets(), want);
     EXPECT_EQ(B(0x3A4), 0);

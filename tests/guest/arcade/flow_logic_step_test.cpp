@@ -245,8 +245,8 @@ class FightPassDeterminismTest : public LogicStepTest {
     // The neighbours of the pass leave marks that depend on the memory they find.
     for (const uint32_t target : {addr::Fight_RunObjectPhase, addr::Fight_RunPlayerPass, addr::Match_RunFrameHelpers,
                                   addr::Fight_RunFixedObjects, addr::Match_SetFlags416,
-                                  addr::Fight_PlayerInteractionStep, addr::SuperFlash_RunBoth,
-                                  addr::Fight_RunCompanions, addr::Fight_RunFrozenObjects, addr::Grid_SetUpBase}) {
+                                  addr::Fight_UpdatePlayerInteraction, addr::SuperFlash_RunBoth,
+                                  addr::Fight_RunCompanions, addr::ObjPool_Run16At1900, addr::Grid_SetUpBase}) {
       Stub(target, [this, target](vela::PPCContext&, uint8_t*) {
         const uint32_t slot = kRam + 0x7000 + (target & 0xFC);
         PutU32(slot, U32(slot) * 33 + U8(kRam + 0x1C) + U8(kRam + 0x3C1));

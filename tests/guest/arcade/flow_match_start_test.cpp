@@ -24,14 +24,14 @@ class MatchStartTest : public ArcadeFlowTest {
     InstallTable(guest::routine_lists::arcade_flow);
     StubAll({addr::Select_RunFrame, addr::Fight_RunState, addr::Round_SpawnObjects, addr::SpawnObjectType22Thunk,
              addr::Stage_SpawnStageObjects, addr::Fight_RunFixedObjects, addr::Planes_SetUpFromTables,
-             addr::SpawnObjectType21Once, addr::Arcade_NoOp, addr::Round_StartPositions, addr::Match_CheckSignIn,
+             addr::SpawnObjectType21Once, addr::Arcade_NoOp, addr::Round_StartPositions, addr::Mode2_UpdateSideInput,
              addr::Text_ShowKey, addr::Fight_SceneStepA, addr::Match_SelectOutcomeRoutine,
              addr::Match_AddPressBonus, addr::Match_RecordEvent91128, addr::Match_AddRatioGrade,
              addr::Match_RecordEvent90648, addr::Match_RecordEvent909B8, addr::EffectSystem_Clear,
              addr::TaskQueue_Push, addr::Task_Request, addr::FighterArt_PatchSelect, addr::Grid_MapPositions,
              addr::ObjSystem_Reset, addr::SoundCmd_SendFF00, addr::Match_SumWord49A, addr::Fight_ApplyGlobal49A,
              addr::VideoRam_WriteCells, addr::FighterArt_ApplyState, addr::SoundCmd_PlayVoice5000,
-             addr::BackgroundPlanes_Update21, addr::Versus_SpawnScreenObjects, addr::Versus_ScreenRoutine,
+             addr::BackgroundPlanes_Update21, addr::Fight_SpawnObjectsBy4B1, addr::Versus_ScreenRoutine,
              addr::PlayerEvent_ReportFlaggedSide, addr::Game_AfterFighterReport, addr::VideoRam_CellAddress,
              addr::Palette_UpdateFromRegisters, addr::Palette_LoadRecord, addr::MoveListText_Set,
              addr::Sdk_SetUserContext, addr::VideoRam_LoadPaletteBlock20, addr::Obj_SpawnFigure1D});
@@ -167,7 +167,7 @@ TEST_F(MatchStartTest, SceneStepsSetTheFightSceneFlag) {
     PutU8(kFightSceneFlag, 0);
     Run(addr::Fight_RunSceneStepA);
     EXPECT_EQ(U8(kFightSceneFlag), 1);
-    EXPECT_EQ(Count(addr::Match_CheckSignIn), mode == 2 ? 1u : 0u);
+    EXPECT_EQ(Count(addr::Mode2_UpdateSideInput), mode == 2 ? 1u : 0u);
     ASSERT_EQ(Count(addr::Text_ShowKey), 1u);
     EXPECT_EQ(CallsTo(addr::Text_ShowKey)[0].r3(), 0x820064C0u);
     EXPECT_EQ(CallsTo(addr::Text_ShowKey)[0].r4(), 0u);
@@ -284,7 +284,7 @@ TEST_F(MatchStartTest, VersusStartShowsTheVersusScreen) {
   EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::ObjSystem_Reset, addr::SoundCmd_SendFF00, addr::Match_SumWord49A,
                                               addr::Fight_ApplyGlobal49A, addr::VideoRam_WriteCells,
                                               addr::FighterArt_ApplyState, addr::SoundCmd_PlayVoice5000,
-                                              addr::BackgroundPlanes_Update21, addr::Versus_SpawnScreenObjects,
+                                              addr::BackgroundPlanes_Update21, addr::Fight_SpawnObjectsBy4B1,
                                               addr::Versus_SetUpPortraits, addr::Versus_ScreenRoutine,
                                               addr::Task_Request}));
   for (const uint32_t at : {0x83C1A2DFu, 0x83C1A2E0u, 0x83C1A2E1u, 0x83C1A2E2u, 0x83C1A2E4u, 0x83C1A2E5u, 0x83E09DB0u})

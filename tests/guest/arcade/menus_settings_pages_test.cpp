@@ -19,7 +19,7 @@ class SettingsPagesTest : public ArcadeFlowTest {
   void SetUp() override {
     ArcadeFlowTest::SetUp();
     InstallTable(guest::routine_lists::arcade_menus);
-    StubAll({addr::HighScore_InitTable, addr::Settings_RestoreDefaults, addr::Menu_ReturnToMainMenu,
+    StubAll({addr::HighScore_InitTable, addr::SetupRecord_Init, addr::Menu_ReturnToMainMenu,
              addr::NativeSvc_ResetWindows, addr::NativeSvc_RegisterCallback, addr::ArcadeFloatTable_Get,
              addr::ArcadeText_Draw, addr::ButtonConfig_RunSide, addr::Menu_DrawTwoSidePage});
     Stub(addr::Menu_StepCursor, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = row_; });
@@ -47,7 +47,7 @@ TEST_F(SettingsPagesTest, TenRowPage) {
     EXPECT_EQ(CallsTo(addr::Menu_StepByteValue)[0].r5(), 3u);
   }
   confirm_ = 1;
-  for (const auto& [row, target] : {std::pair{7u, addr::HighScore_InitTable}, std::pair{8u, addr::Settings_RestoreDefaults}}) {
+  for (const auto& [row, target] : {std::pair{7u, addr::HighScore_InitTable}, std::pair{8u, addr::SetupRecord_Init}}) {
     ClearCalls();
     row_ = row;
     Run(addr::Menu_RunTenRowPage);

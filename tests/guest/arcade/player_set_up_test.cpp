@@ -20,7 +20,7 @@ class SetUpTest : public ArcadeFlowTest {
   void SetUp() override {
     ArcadeFlowTest::SetUp();
     InstallTable(guest::routine_lists::arcade_player_script);
-    StubAll({addr::Player_SetUpHookPoint, addr::Obj_SpawnType8F, addr::Cpu_LoadReactionBox, addr::Cpu_EnterSituation,
+    StubAll({addr::Player_InitFromFighterData, addr::Obj_SpawnType8F, addr::Cpu_LoadReactionBox, addr::Cpu_EnterSituation,
              addr::Cpu_UpdateMatchPointFlag, addr::Player_SetAnimationFirst, addr::Cpu_ClearStepsAfterSituation,
              addr::Cpu_ReturnToBaseLevelQuiet, addr::Cpu_AirStep, addr::CurObj_AccelerateAndMove,
              addr::CurObj_StepAnimation, kRoutine});
@@ -48,7 +48,7 @@ TEST_F(SetUpTest, FightStart) {
   EXPECT_EQ(U16(kMe + 0x23A), 0x11);
   EXPECT_EQ(U16(kMe + 0x23C), 0x22);
   EXPECT_EQ(CallsTo(addr::Player_SetAnimationFirst)[0].d[1] & 0xFFFF, 2u);
-  EXPECT_EQ(Targets().front(), addr::Player_SetUpHookPoint);
+  EXPECT_EQ(Targets().front(), addr::Player_InitFromFighterData);
 }
 
 TEST_F(SetUpTest, ResetClearsTheRequestsAndDispatchesTheChannelByte) {
