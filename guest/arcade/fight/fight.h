@@ -1,0 +1,81 @@
+// What the fight control's routines share: the work RAM fields and guest globals they read and write, and
+// the byte and word access on the work RAM that A5 addresses.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/arcade/core/machine.h"
+#include "guest/arcade/core/work_ram.h"
+#include "guest/core/arc.h"
+#include "guest/core/image.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest::arcade::fight {
+
+// Work RAM fields (offsets from A5).
+namespace ram {
+inline constexpr uint32_t kMainState = 0x00, kPhase = 0x04, kSubState = 0x08, kSubSubState = 0x0C;
+inline constexpr uint32_t kFrameByte = 0x1D;
+inline constexpr uint32_t kVideoWord4E = 0x4E, kVideoWord54 = 0x54, kVideoWord56 = 0x56, kVideoWord70 = 0x70;
+inline constexpr uint32_t kScrollWord76 = 0x76, kScrollWord78 = 0x78, kScrollWord7A = 0x7A, kScrollWord7C = 0x7C;
+inline constexpr uint32_t kVideoBaseB0 = 0xB0, kVideoBaseB4 = 0xB4, kVideoBaseB8 = 0xB8, kVideoBaseBC = 0xBC;
+inline constexpr uint32_t kVideoBaseC0 = 0xC0;
+inline constexpr uint32_t kSound64Countdown = 0x311;
+inline constexpr uint32_t kTimerStarted = 0x31E;
+inline constexpr uint32_t kLatchGuard391 = 0x391, kTimerStop393 = 0x393, kLatchGuard396 = 0x396;
+inline constexpr uint32_t kControlMode = 0x397, kDemo = 0x398, kTurbo = 0x39F;
+inline constexpr uint32_t kRoundOver = 0x3A3;
+inline constexpr uint32_t kTimerGateExempt = 0x3C9;
+inline constexpr uint32_t kFixedBase = 0x404, kFixedBaseCopy = 0x405, kOneFrameFlag = 0x416;
+inline constexpr uint32_t kFrameFlag43E = 0x43E, kFrameFlag43F = 0x43F;
+inline constexpr uint32_t kStage = 0x480, kLatchGuard494 = 0x494, kStageFlag = 0x496;
+inline constexpr uint32_t kSpeedEnable = 0x50B;
+inline constexpr uint32_t kRoundsPlayed = 0x542;
+inline constexpr uint32_t kTimer = 0x580, kTimerFrames = 0x581, kTimerStop582 = 0x582;
+inline constexpr uint32_t kRoundEnded = 0x583, kRoundResult = 0x584, kDrawKind = 0x586, kTimeOver = 0x587;
+inline constexpr uint32_t kStageScore = 0x598;
+inline constexpr uint32_t kTimerUnits = 0x5A2;
+inline constexpr uint32_t kScrollOffset = 0x10AA;
+}  // namespace ram
+
+// Player fields the fight control reads (offsets from the player record).
+namespace player {
+inline constexpr uint32_t kVitality = 0x2C;
+inline constexpr uint32_t kStageScore = 0x154;
+inline constexpr uint32_t kFreeze = 0x1FA;
+inline constexpr uint32_t kStageEndRequest = 0x3AE;
+}  // namespace player
+
+// Guest globals.
+inline constexpr uint32_t kModeHandlerWord = 0x83C1A820u;
+inline constexpr uint32_t kFightFrameCounter = 0x83E37F78u;
+inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;
+inline constexpr uint32_t kPadSideByte = 0x83CA294Eu;
+
+// Game modes.
+inline constexpr uint8_t kModeOneBoth = 1, kModeOnePad = 2, kModeOnline = 3;
+
+inline uint8_t GameMode(const uint8_t* base) { return vela::Load8(base, GA(kGameModeByte)); }
+
+// The work RAM that A5 addresses.
+class Ram {
+ public:
+  Ram(const Arc& arc, uint8_t* base) : base_(base), at_(arc.A(5)) {}
+  uint32_t at() const { return at_; }
+  uint8_t U8(uint32_t off) const { return vela::Load8(base_, at_ + off); }
+  uint16_t U16(uint32_t off) const { return vela::Load16(base_, at_ + off); }
+  uint32_t U32(uint32_t off) const { return vela::Load32(base_, at_ + off); }
+  void Set8(uint32_t off, uint8_t v) const { vela::Store8(base_, at_ + off, v); }
+  void Set16(uint32_t off, uint16_t v) const { vela::Store16(base_, at_ + off, v); }
+  void Set32(uint32_t off, uint32_t v) const { vela::Store32(base_, at_ + off, v); }
+  // A player record's field: side 0 at +0x700, side 1 at +0xB00.
+  uint32_t Player(int side) const {
+    return at_ + (side == 0 ? work_ram::kPlayerSide0 : work_ram::kPlayerSide1);
+  }
+
+ private:
+  uint8_t* base_;
+  uint32_t at_;
+};
+
+}  // namespace guest::arcade::fight
