@@ -2,6 +2,7 @@
 // dispatchers that pick a state routine by a work RAM state word, the task records with the three native
 // routines that start, end and reset tasks, the frame pump that lets frames pass while the program waits,
 // and the per-side event flags.
+#include "guest/arcade/fight/dispatch.h"
 #include "guest/arcade/fight/fight.h"
 #include "guest/arcade/fight/routines.h"
 #include "guest/core/call.h"
@@ -14,11 +15,12 @@ namespace fight_control_detail {
 using namespace arcade::fight;
 
 // The state routine tables of the game's data, by the state word they are chosen with.
-inline constexpr uint32_t kMainStateTable = 0x83A2D040u;
-inline constexpr uint32_t kSubStateTable = 0x83A2CFF4u;
-inline constexpr uint32_t kSubStateObjectsTable = 0x83A2CF74u;
-inline constexpr uint32_t kSubSubStateTableA = 0x83A2CF40u;
-inline constexpr uint32_t kSubSubStateTableB = 0x83A2CFA0u;
+// Entry counts as far as the following tables bound them.
+inline constexpr arcade::StateTable kMainStateTable{0x83A2D040u, 2};
+inline constexpr arcade::StateTable kSubStateTable{0x83A2CFF4u, 3};
+inline constexpr arcade::StateTable kSubStateObjectsTable{0x83A2CF74u, 4};
+inline constexpr arcade::StateTable kSubSubStateTableA{0x83A2CF40u, 5};
+inline constexpr arcade::StateTable kSubSubStateTableB{0x83A2CFA0u, 3};
 
 // Task records: 16 of 40 bytes; records 4..15 form the ring.
 inline constexpr uint32_t kTaskRecords = 0x83C13D78u, kTaskRecordSize = 40;
@@ -47,10 +49,10 @@ inline void FreeRecord(uint8_t* base, uint32_t record) {
 }
 
 // One dispatcher of the family: D0.w = the state word, then the routine at table + 2 x D0.w.
-inline void DispatchByWord(Caller& call, uint8_t* base, uint32_t word, uint32_t table) {
+inline void DispatchByWord(Caller& call, uint8_t* base, uint32_t word, arcade::StateTable table) {
   Arc arc(base);
   arc.SetDW(0, Ram(arc, base).U16(word));
-  arcade::DispatchAt(call, base, table, arcade::WordSelectorOffset(arc));
+  arcade::DispatchInTable(call, base, table, arcade::WordSelectorOffset(arc));
 }
 
 }  // namespace fight_control_detail

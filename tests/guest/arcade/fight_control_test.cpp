@@ -102,28 +102,33 @@ TEST_F(FightLoopTest, AHandlerChangedByTheLogicStepStillGetsItsFightFrame) {
 
 TEST_F(FightTest, DispatchersCallTheRoutineTheirStateWordChooses) {
   const struct {
-    uint32_t routine, word, table;
+    uint32_t routine, word, table, entries;
     std::vector<uint32_t> after;
   } cases[] = {
-      {addr::GameState_Dispatch, 0x00, 0x83A2D040u, {}},
-      {addr::GameState_Dispatch08, 0x08, 0x83A2CFF4u, {}},
-      {addr::GameState_Dispatch08WithObjects, 0x08, 0x83A2CF74u, {addr::ObjPool_Run, addr::Match_RunFrameHelpers}},
-      {addr::GameState_Dispatch0CA, 0x0C, 0x83A2CF40u, {}},
-      {addr::GameState_Dispatch0CB, 0x0C, 0x83A2CFA0u, {}},
+      {addr::GameState_Dispatch, 0x00, 0x83A2D040u, 2, {}},
+      {addr::GameState_Dispatch08, 0x08, 0x83A2CFF4u, 3, {}},
+      {addr::GameState_Dispatch08WithObjects, 0x08, 0x83A2CF74u, 4, {addr::ObjPool_Run, addr::Match_RunFrameHelpers}},
+      {addr::GameState_Dispatch0CA, 0x0C, 0x83A2CF40u, 5, {}},
+      {addr::GameState_Dispatch0CB, 0x0C, 0x83A2CFA0u, 3, {}},
   };
   StubAll({addr::ObjPool_Run, addr::Match_RunFrameHelpers});
-  for (uint32_t i = 0; i < 3; ++i) Stub(kStateRoutine + 4 * i);
+  for (uint32_t i = 0; i < 6; ++i) Stub(kStateRoutine + 4 * i);
   for (const auto& c : cases) {
-    for (uint16_t state : {0, 2, 4}) {
+    for (uint32_t i = 0; i < 6; ++i) PutU32(c.table + 4 * i, kStateRoutine + 4 * i);
+    // Each state of the table, then one past its end and a negative word: those dispatch nothing.
+    std::vector<uint16_t> states;
+    for (uint16_t v = 0; v <= 2 * c.entries; v = uint16_t(v + 2)) states.push_back(v);
+    states.push_back(0xFFFE);
+    for (uint16_t state : states) {
       SCOPED_TRACE(testing::Message() << std::hex << c.routine << " state " << state);
-      PutWords(c.table, {kStateRoutine, kStateRoutine + 4, kStateRoutine + 8});
       PutU16(kRam + c.word, state);
       arc().SetDL(0, 0xABCD0000u);
       Call(c.routine);
-      std::vector<uint32_t> expected{kStateRoutine + 2u * state};
+      std::vector<uint32_t> expected;
+      if (state < 2 * c.entries) expected.push_back(kStateRoutine + 2u * state);
       expected.insert(expected.end(), c.after.begin(), c.after.end());
       EXPECT_EQ(Called(), expected);
-      EXPECT_EQ(Calls()[0].d[0], 0xABCD0000u | state);  // only D0.w
+      EXPECT_EQ(arc().DL(0), 0xABCD0000u | state);  // only D0.w
     }
   }
 }
