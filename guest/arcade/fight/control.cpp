@@ -64,7 +64,7 @@ PPC_FUNC(FightControl_Run) {
   Arc arc(base);
   Ram(arc, base).Set8(ram::kTurbo, 0);
   arc.SetDL(0, 1);
-  call(addr::Arcade_RunTask0C00UntilDone);
+  call(addr::Task_Run12AndWait);
   call(addr::FighterArt_ResetForFight);
   const uint32_t self = GA(addr::FightControl_Run);
   while (vela::Load32(base, GA(kModeHandlerWord)) == self) {

@@ -102,7 +102,7 @@ PPC_FUNC(Arcade_LatchVideoRegisters) {
   Put16(base, kLatchWord4E, ram.U16(ram::kVideoWord4E));
   Put16(base, kLatchWord54, ram.U16(ram::kVideoWord54));
   Put16(base, kLatchWord56, ram.U16(ram::kVideoWord56));
-  call(addr::Arcade_UpdateScrollLatch);
+  call(addr::Fight_LatchScroll);
   Put16(base, kLatchWord70, ram.U16(ram::kVideoWord70));
   ram.Set32(ram::kVideoBaseC0, Region(base, kRegionC0));
   if (vela::Load8(base, GA(kAlternativeEnable)) != 0 && ram.U8(ram::kFixedBase) == 0) {
@@ -158,7 +158,7 @@ PPC_FUNC(Arcade_CountFrame) {
       break;
     }
   }
-  call(addr::SoundSvc_Idle);
+  call(addr::Native_StubCall);
 }
 
 }  // namespace guest

@@ -53,7 +53,7 @@ PPC_FUNC(Fight_RunRoundFrame) {
   call(addr::NetMatch_IsRunning);
   if (GameMode(base) == kModeOnePad) {
     call(addr::Mode2_UpdateSideInput);
-    call(addr::Fight_RunRunningFrame);
+    call(addr::Fight_ObjectPassWithSlowMotion);
     return;
   }
   call(addr::Fight_CheckSideRequest);
@@ -72,7 +72,7 @@ PPC_FUNC(Fight_RunRoundFrame) {
     call(addr::Match_RunFrameHelpers);
     return;
   }
-  call(addr::Fight_RunRunningFrame);
+  call(addr::Fight_ObjectPassWithSlowMotion);
 }
 
 PPC_FUNC(Fight_RunObjectPhase) {

@@ -51,7 +51,7 @@ PPC_FUNC(Fight_RoundStep) {
     return;
   }
   if (Test(arc, ram.U8(ram::kRoundResult), Size::Byte)) {
-    call(addr::Round_CheckPlayersSettled);
+    call(addr::Round_MarkBothFlag1A0);
     return;
   }
   call(addr::Fight_TickTimer);
@@ -69,7 +69,7 @@ PPC_FUNC(Fight_RoundStep) {
   } else if (side2_out) {
     call(addr::Round_RecordSide1Win);
   } else if (side1_out) {
-    call(addr::Round_RecordSide2Win);
+    call(addr::Round_RecordWinSide1);
   }
 }
 
@@ -95,7 +95,7 @@ PPC_FUNC(Fight_TickTimer) {
     if (Test(arc, arc.DB(0), Size::Byte)) return gate_closed();
   }
   arc.SetDW(0, ram.U8(ram::kStageFlag) != 0 ? kLowTimeOnStage : kLowTime);
-  if (ram.U8(ram::kTimer) < arc.DW(0)) call(addr::Fight_RunLowTimeState);
+  if (ram.U8(ram::kTimer) < arc.DW(0)) call(addr::WorkRam_DispatchByte59A);
   const uint8_t frames = uint8_t(ram.U8(ram::kTimerFrames) - 1);
   ram.Set8(ram::kTimerFrames, frames);
   if (frames != 0) return;
@@ -104,7 +104,7 @@ PPC_FUNC(Fight_TickTimer) {
   arc.SetDB(0, ram.U8(ram::kTimer));
   arc.SetFX(0);
   BcdOperands(ctx);
-  call(addr::Bcd_SubtractBytes);
+  call(addr::Arcade_SubtractDecimalBytes);
   if (arcade::CarrySet(arc)) {
     ram.Set16(ram::kTimer, 0);
     ram.Set8(ram::kRoundOver, 1);
@@ -127,12 +127,12 @@ PPC_FUNC(Fight_CheckStageEnd) {
   if (Test(arc, arc.DB(0), Size::Byte)) {
     ram.Set8(ram::kTimeOver, 1);
     ram.Set8(ram::kRoundResult, kNoWinner);
-    call(addr::Fight_DecideStageRound);
+    call(addr::Round_DecideWinner);
     return;
   }
   const uint16_t stage = ram.U16(ram::kStage);
   if (stage == kStage29 || stage == kStage31) {
-    call(addr::Fight_DecideStageRound);
+    call(addr::Round_DecideWinner);
   } else if (stage == kStage30) {
     call(addr::Fight_DecideStage30Round);
   }
@@ -145,7 +145,7 @@ PPC_FUNC(Fight_DecideStage30Round) {
   Arc arc(base);
   const Ram ram(arc, base);
   if (Test(arc, ram.U8(ram::kRoundResult), Size::Byte)) {
-    call(addr::Round_CheckPlayersSettled);
+    call(addr::Round_MarkBothFlag1A0);
     return;
   }
   if (Test(arc, ram.U8(ram::kTimeOver), Size::Byte)) {
@@ -153,7 +153,7 @@ PPC_FUNC(Fight_DecideStage30Round) {
     arc.SetDB(1, vela::Load8(base, GA(kStage30ScoreB)));
     arc.SetFX(0);
     BcdOperands(ctx);
-    call(addr::Bcd_AddBytes);
+    call(addr::Arcade_AddDecimalWithExtend);
     if (arc.DW(0) == kStage30FullScore && GameMode(base) != kModeOneBoth) {
       ram.Set8(ram::kStageScore, 1);
       arc.SetDW(0, kStage29);
@@ -172,7 +172,7 @@ PPC_FUNC(Fight_DecideStage30Round) {
     call(addr::Grid_DrawStageCount);
     return;
   }
-  if (vela::Load8(base, GA(kStage30Count)) <= kStage30LowTimeCount) call(addr::Fight_RunLowTimeState);
+  if (vela::Load8(base, GA(kStage30Count)) <= kStage30LowTimeCount) call(addr::WorkRam_DispatchByte59A);
 }
 
 }  // namespace guest

@@ -34,7 +34,7 @@ PPC_FUNC(Player_EnterState0) {
     p.Set16(field::kWord52, 0);
     call(addr::Player_EndHitCount);
     call(addr::Player_ResetStateFields);
-    call(addr::Player_EnterState0Computer);
+    call(addr::Player_EnterStand);
     return;
   }
   call(addr::Arcade_TestGlobal496);

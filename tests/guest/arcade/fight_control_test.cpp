@@ -23,7 +23,7 @@ class FightLoopTest : public FightTest {
  protected:
   void SetUp() override {
     FightTest::SetUp();
-    StubAll({addr::Arcade_RunTask0C00UntilDone, addr::FighterArt_ResetForFight, addr::NetSession_SyncFrame,
+    StubAll({addr::Task_Run12AndWait, addr::FighterArt_ResetForFight, addr::NetSession_SyncFrame,
              addr::NetSession_StepFrame, addr::Fight_LogicStep});
     Stub(addr::NetMatch_IsRunning, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = net_ ? 1 : 0; });
     Stub(addr::Input_IsBlocked, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = blocked_ ? 1 : 0; });
@@ -49,7 +49,7 @@ TEST_F(FightLoopTest, SetsUpOnceThenRunsOnePassPerFrameUntilTheHandlerChanges) {
   Call(addr::FightControl_Run);
   const std::vector<uint32_t> pass{addr::NetMatch_IsRunning, addr::Input_IsBlocked, addr::Fight_LogicStep,
                                    addr::FightFrame};
-  std::vector<uint32_t> expected{addr::Arcade_RunTask0C00UntilDone, addr::FighterArt_ResetForFight};
+  std::vector<uint32_t> expected{addr::Task_Run12AndWait, addr::FighterArt_ResetForFight};
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), pass.begin(), pass.end());
   EXPECT_EQ(Called(), expected);
   EXPECT_EQ(Calls()[0].d[0], 1u);  // D0 = 1 for the task request
@@ -84,7 +84,7 @@ TEST_F(FightLoopTest, EachPassFollowsTheSessionAndTheInputBlock) {
     PutU32(kModeHandler, addr::FightControl_Run);
     PutU32(kFrameCounter, 7);
     Call(addr::FightControl_Run);
-    std::vector<uint32_t> expected{addr::Arcade_RunTask0C00UntilDone, addr::FighterArt_ResetForFight};
+    std::vector<uint32_t> expected{addr::Task_Run12AndWait, addr::FighterArt_ResetForFight};
     expected.insert(expected.end(), c.pass.begin(), c.pass.end());
     EXPECT_EQ(Called(), expected);
     EXPECT_EQ(U32(kFrameCounter), c.counter);

@@ -24,7 +24,7 @@ class FrameLatchTest : public FightTest {
  protected:
   void SetUp() override {
     FightTest::SetUp();
-    StubAll({addr::Arcade_UpdateScrollLatch, addr::SoundCmd_Send64, addr::TaskQueue_Push, addr::DebugOutputSink});
+    StubAll({addr::Fight_LatchScroll, addr::SoundCmd_Send64, addr::TaskQueue_Push, addr::DebugOutputSink});
     PutU32(kRam + 0xB0, 0x100000B0u);
     PutU32(kRam + 0xB4, 0x100000B4u);
     PutU32(kRam + 0xB8, 0x100000B8u);
@@ -72,7 +72,7 @@ TEST_F(FrameLatchTest, CopiesTheRegisterWordsAndTheBases) {
     EXPECT_EQ(U32(0x83BE84E4u), c.c0_latch);
     EXPECT_EQ(U8(kRam + 0x405), c.fixed);
     EXPECT_EQ(U8(kRam + 0x1D), 0u);  // wraps
-    EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Arcade_UpdateScrollLatch});
+    EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Fight_LatchScroll});
     ExpectOnlyWrote(before, {{kLatch, kLatchEnd - kLatch}, {kRam + 0xC0, 4}, {kRam + 0x405, 1}, {kRam + 0x1D, 1},
                              {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
@@ -101,7 +101,7 @@ TEST_F(FrameLatchTest, TheCountdownSendsItsSoundAndADemoTaskRequest) {
     arc().SetDL(0, 0xAAAA5555u);
     arc().SetDL(1, 0x0000BEEFu);
     Call(addr::Arcade_LatchVideoRegisters);
-    std::vector<uint32_t> expected{addr::Arcade_UpdateScrollLatch};
+    std::vector<uint32_t> expected{addr::Fight_LatchScroll};
     expected.insert(expected.end(), c.calls.begin(), c.calls.end());
     EXPECT_EQ(Called(), expected);
     EXPECT_EQ(U8(kRam + 0x311), c.countdown ? c.countdown - 1 : 0);
@@ -179,7 +179,7 @@ TEST_F(FrameLatchTest, TheScrollLatchesWriteOnePairEach) {
 }
 
 TEST_F(FrameLatchTest, CountFrameCountsAndRunsThePendingCall) {
-  StubAll({addr::Stub_Args1, addr::Stub_ReturnZero, addr::SoundSvc_Idle});
+  StubAll({addr::Stub_Args1, addr::Stub_ReturnZero, addr::Native_StubCall});
   uint32_t three = 3;
   Stub(addr::ReturnThree, [&three](vela::PPCContext& c, uint8_t*) { c.r3.u64 = three; });
   const struct {
@@ -187,10 +187,10 @@ TEST_F(FrameLatchTest, CountFrameCountsAndRunsThePendingCall) {
     uint32_t pending, result;
     std::vector<uint32_t> calls;
   } cases[] = {
-      {0, 0, 3, {addr::DebugOutputSink, addr::ReturnThree, addr::SoundSvc_Idle}},
+      {0, 0, 3, {addr::DebugOutputSink, addr::ReturnThree, addr::Native_StubCall}},
       {1, 1, 6, {addr::DebugOutputSink, addr::Stub_Args1, addr::ReturnThree, addr::Stub_ReturnZero,
-                 addr::SoundSvc_Idle}},
-      {0, 0, 0, {addr::DebugOutputSink, addr::ReturnThree, addr::Stub_ReturnZero, addr::SoundSvc_Idle}},
+                 addr::Native_StubCall}},
+      {0, 0, 0, {addr::DebugOutputSink, addr::ReturnThree, addr::Stub_ReturnZero, addr::Native_StubCall}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);

@@ -22,7 +22,7 @@ class RoundFrameTest : public FightTest {
   void SetUp() override {
     FightTest::SetUp();
     StubAll({addr::ActiveUser_Set, addr::CallRegisteredHook, addr::NetMatch_IsRunning, addr::Mode2_UpdateSideInput,
-             addr::Fight_RunRunningFrame, addr::Match_SetFlags416, addr::Round_FrameCounter4BE,
+             addr::Fight_ObjectPassWithSlowMotion, addr::Match_SetFlags416, addr::Round_FrameCounter4BE,
              addr::Fight_RoundStep, addr::Fight_RunObjectPhase, addr::Match_RunFrameHelpers});
     Stub(addr::Input_IsBlocked, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = blocked_; });
     Stub(addr::Input_WasPressed, [this](vela::PPCContext& c, uint8_t*) {
@@ -103,14 +103,14 @@ TEST_F(RoundFrameTest, TheRoundStepThenTheFightFrameOrTheRoundEnd) {
   } cases[] = {
       {"running", 0, 0, 0,
        {addr::Fight_CheckSideRequest, addr::Round_FrameCounter4BE, addr::Fight_RoundStep,
-        addr::Fight_RunRunningFrame},
+        addr::Fight_ObjectPassWithSlowMotion},
        6, 1, 1},
       {"round ended", 0, 0, 1,
        {addr::Fight_CheckSideRequest, addr::Round_FrameCounter4BE, addr::Fight_RoundStep,
         addr::Fight_RunObjectPhase, addr::Match_RunFrameHelpers},
        8, 2, 0},
       {"side request", 0, 1, 1, {addr::Fight_CheckSideRequest, addr::Match_SetFlags416}, 6, 1, 0},
-      {"game mode 2", 2, 1, 1, {addr::Mode2_UpdateSideInput, addr::Fight_RunRunningFrame}, 6, 1, 1},
+      {"game mode 2", 2, 1, 1, {addr::Mode2_UpdateSideInput, addr::Fight_ObjectPassWithSlowMotion}, 6, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -43,12 +43,12 @@ class RoundStepTest : public FightTest {
  protected:
   void SetUp() override {
     FightTest::SetUp();
-    StubAll({addr::Fight_RunLowTimeState, addr::Round_CheckPlayersSettled, addr::Round_RecordSide1Win,
-             addr::Round_RecordSide2Win, addr::Round_DecideTimeOver, addr::Round_StoreWinner,
-             addr::Fight_DecideStageRound, addr::Arcade_NoOp, addr::Grid_SelectSource, addr::Grid_DrawStageCount,
+    StubAll({addr::WorkRam_DispatchByte59A, addr::Round_MarkBothFlag1A0, addr::Round_RecordSide1Win,
+             addr::Round_RecordWinSide1, addr::Round_DecideTimeOver, addr::Round_StoreWinner,
+             addr::Round_DecideWinner, addr::Arcade_NoOp, addr::Grid_SelectSource, addr::Grid_DrawStageCount,
              addr::DebugOutputSink});
-    Stub(addr::Bcd_SubtractBytes, BcdSubtract);
-    Stub(addr::Bcd_AddBytes, BcdAdd);
+    Stub(addr::Arcade_SubtractDecimalBytes, BcdSubtract);
+    Stub(addr::Arcade_AddDecimalWithExtend, BcdAdd);
     Stub(addr::RuleFlags_TestBit, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = c.r3.u32 < 64 ? (rules_ >> c.r3.u32) & 1 : 0;
     });
@@ -87,7 +87,7 @@ TEST_F(RoundStepTest, TimeRunsOutFortyTicksAfterZeroAndTheTimerThenStays) {
   EXPECT_EQ(U8(kRam + 0x3A3), 1u);
   EXPECT_EQ(U8(kRam + 0x587), 1u);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::RuleFlags_TestBit, addr::RuleFlags_TestBit,
-                                             addr::Fight_RunLowTimeState, addr::Bcd_SubtractBytes,
+                                             addr::WorkRam_DispatchByte59A, addr::Arcade_SubtractDecimalBytes,
                                              addr::Arcade_NoOp}));
   ExpectOnlyWrote(before, {{kRam + 0x580, 2}, {kRam + 0x3A3, 1}, {kRam + 0x587, 1},
                            {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
@@ -160,7 +160,7 @@ TEST_F(RoundStepTest, TheLowTimeStateRunsOnEveryTickBelowItsLimit) {
     PutU8(kRam + 0x496, c.stage);
     for (int i = 0; i < 2; ++i) {
       Call(addr::Fight_TickTimer);
-      EXPECT_EQ(CallsTo(addr::Fight_RunLowTimeState).size(), c.runs ? 1u : 0u);
+      EXPECT_EQ(CallsTo(addr::WorkRam_DispatchByte59A).size(), c.runs ? 1u : 0u);
     }
   }
 }
@@ -174,10 +174,10 @@ TEST_F(RoundStepTest, TheRoundStepDecidesInItsFixedOrder) {
     uint8_t result_after, draw_after, over_after;
   } cases[] = {
       {"stage flag", 1, 1, -1, -1, {}, 1, 0, 0},
-      {"result set", 0, 2, -1, -1, {addr::Round_CheckPlayersSettled}, 2, 0, 0},
+      {"result set", 0, 2, -1, -1, {addr::Round_MarkBothFlag1A0}, 2, 0, 0},
       {"both standing", 0, 0, 0, 100, {}, 0, 0, 0},
       {"side 2 out", 0, 0, 5, -1, {addr::Round_RecordSide1Win}, 0, 0, 0},
-      {"side 1 out", 0, 0, -1, 5, {addr::Round_RecordSide2Win}, 0, 0, 0},
+      {"side 1 out", 0, 0, -1, 5, {addr::Round_RecordWinSide1}, 0, 0, 0},
       {"double knock-out", 0, 0, -3, -1, {addr::Arcade_NoOp}, 0xFF, 0xFF, 1},
   };
   StubAll({addr::Fight_CheckStageEnd, addr::Fight_TickTimer});
@@ -212,11 +212,11 @@ TEST_F(RoundStepTest, StageEndTests) {
     std::vector<uint32_t> calls;
     uint8_t time_over, result;
   } cases[] = {
-      {"side 1 request", 1, 0, 30, {addr::Fight_DecideStageRound}, 1, 0xFF},
-      {"side 2 request", 0, 1, 5, {addr::Fight_DecideStageRound}, 1, 0xFF},
-      {"stage 29", 0, 0, 29, {addr::Fight_DecideStageRound}, 0, 0},
-      {"stage 31", 0, 0, 31, {addr::Fight_DecideStageRound}, 0, 0},
-      {"stage 30", 0, 0, 30, {addr::Fight_RunLowTimeState}, 0, 0},
+      {"side 1 request", 1, 0, 30, {addr::Round_DecideWinner}, 1, 0xFF},
+      {"side 2 request", 0, 1, 5, {addr::Round_DecideWinner}, 1, 0xFF},
+      {"stage 29", 0, 0, 29, {addr::Round_DecideWinner}, 0, 0},
+      {"stage 31", 0, 0, 31, {addr::Round_DecideWinner}, 0, 0},
+      {"stage 30", 0, 0, 30, {addr::WorkRam_DispatchByte59A}, 0, 0},
       {"another stage", 0, 0, 28, {}, 0, 0},
   };
   for (const auto& c : cases) {
@@ -259,7 +259,7 @@ TEST_F(RoundStepTest, StageThirtyEndsByTheScores) {
     PutU8(kGameMode, c.mode);
     arc().SetDL(0, 0);
     Call(addr::Fight_DecideStage30Round);
-    std::vector<uint32_t> expected{addr::Bcd_AddBytes};
+    std::vector<uint32_t> expected{addr::Arcade_AddDecimalWithExtend};
     if (c.selects) expected.push_back(addr::Grid_SelectSource);
     expected.insert(expected.end(), {addr::Round_StoreWinner, addr::Grid_DrawStageCount});
     EXPECT_EQ(Called(), expected);
@@ -270,13 +270,13 @@ TEST_F(RoundStepTest, StageThirtyEndsByTheScores) {
   // With the result set the players settle; before time is up the low-time state runs while the count allows.
   PutU8(kRam + 0x584, 1);
   Call(addr::Fight_DecideStage30Round);
-  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Round_CheckPlayersSettled});
+  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Round_MarkBothFlag1A0});
   PutU8(kRam + 0x584, 0);
   PutU8(kRam + 0x587, 0);
   for (uint8_t count : {5, 6}) {
     PutU8(0x83C19EFEu, count);
     Call(addr::Fight_DecideStage30Round);
-    EXPECT_EQ(CallsTo(addr::Fight_RunLowTimeState).size(), count <= 5 ? 1u : 0u);
+    EXPECT_EQ(CallsTo(addr::WorkRam_DispatchByte59A).size(), count <= 5 ? 1u : 0u);
   }
 }
 

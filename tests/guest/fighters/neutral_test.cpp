@@ -22,7 +22,7 @@ class NeutralTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    StubAll({addr::Player_EndHitCount, addr::Player_ResetStateFields, addr::Player_EnterState0Computer,
+    StubAll({addr::Player_EndHitCount, addr::Player_ResetStateFields, addr::Player_EnterStand,
              addr::Arcade_TestGlobal496, addr::Player_SetSideFromInput, addr::Player_ClearByte1B2,
              addr::Player_StartFighterFollowUp, addr::Player_SetAnimationFacing, addr::Player_StandStep,
              kNeutralStep2});
@@ -43,7 +43,7 @@ TEST_F(NeutralTest, TheComputersSideTakesTheOlderEntry) {
   PutU16(kPlayer + 0x52, 0x5252);
   Call(addr::Player_EnterState0);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_EndHitCount, addr::Player_ResetStateFields,
-                                             addr::Player_EnterState0Computer}));
+                                             addr::Player_EnterStand}));
   EXPECT_EQ(U8(kPlayer + 0x03), 8u);  // the computer's entry resets the states
   EXPECT_EQ(U8(kPlayer + 0x16C), 1u);
   EXPECT_EQ(U8(kPlayer + 0x195), 0u);
