@@ -15,7 +15,8 @@ namespace guest::arcade::fight {
 // Work RAM fields (offsets from A5).
 namespace ram {
 inline constexpr uint32_t kMainState = 0x00, kPhase = 0x04, kSubState = 0x08, kSubSubState = 0x0C;
-inline constexpr uint32_t kCountdown0E = 0x0E, kStep = 0x10, kCountdown12 = 0x12;
+inline constexpr uint32_t kNoticeTimer = 0x0A, kCountdown0E = 0x0E, kStep = 0x10, kCountdown12 = 0x12;
+inline constexpr uint32_t kState14 = 0x14;
 inline constexpr uint32_t kFrameByte = 0x1D;
 inline constexpr uint32_t kVideoWord4E = 0x4E, kVideoWord54 = 0x54, kVideoWord56 = 0x56, kVideoWord70 = 0x70;
 inline constexpr uint32_t kScrollWord76 = 0x76, kScrollWord78 = 0x78, kScrollWord7A = 0x7A, kScrollWord7C = 0x7C;
@@ -25,10 +26,13 @@ inline constexpr uint32_t kSound64Countdown = 0x311;
 inline constexpr uint32_t kTimerStarted = 0x31E;
 inline constexpr uint32_t kLatchGuard391 = 0x391, kTimerStop393 = 0x393, kLatchGuard396 = 0x396;
 inline constexpr uint32_t kControlMode = 0x397, kDemo = 0x398, kTurbo = 0x39F;
-inline constexpr uint32_t kRoundOver = 0x3A3, kExtraWinTest = 0x3AB;
+inline constexpr uint32_t kFlowWait = 0x3A2, kRoundOver = 0x3A3, kFlowStart = 0x3A9, kExtraWinTest = 0x3AB;
 inline constexpr uint32_t kTimerGateExempt = 0x3C9;
 inline constexpr uint32_t kFixedBase = 0x404, kFixedBaseCopy = 0x405, kOneFrameFlag = 0x416;
 inline constexpr uint32_t kFrameFlag43E = 0x43E, kFrameFlag43F = 0x43F;
+inline constexpr uint32_t kSideRequest = 0x490, kBackdropDirection = 0x4B2, kTotalsCleared = 0x4B8;
+inline constexpr uint32_t kTaskDone = 0x667, kScreenEffect = 0x680;
+inline constexpr uint32_t kBackdrop = 0x1000;
 inline constexpr uint32_t kStage = 0x480, kLatchGuard494 = 0x494, kStageFlag = 0x496, kReady = 0x497;
 inline constexpr uint32_t kWinnerFighter = 0x49C, kKeptFighter = 0x49D;
 inline constexpr uint32_t kFighterFlags = 0x49F, kFighterFlagCount = 16;
