@@ -16,7 +16,6 @@ inline constexpr arcade::StateTable kStateTable{0x83A297BCu, 8};     // states 0
 inline constexpr arcade::StateTable kNeutralSubStates{0x83A297B4u, 2};  // sub-states 0 and 2
 inline constexpr uint32_t kWalkTables = 0x83B3D258u;                  // the long holding their address
 inline constexpr uint32_t kWalkTableSize = 16;
-inline constexpr uint8_t kExtraFighterSelector = 16, kVersionSelectors = 17;
 inline constexpr uint8_t kEnteredNeutral = 2;  // bit of the walk direction
 
 }  // namespace neutral_detail
@@ -97,12 +96,7 @@ PPC_FUNC(Player_StandStart) {
   call(addr::Player_ClearByte1B2);
   // The fighter's walk table by its selector.
   uint32_t walk = vela::Load32(base, GA(kWalkTables));
-  arc.SetDB(0, p.U8(field::kFighter));
-  if (p.U8(field::kExtraFighter) != 0) {
-    arc.SetDB(0, kExtraFighterSelector);
-  } else if (p.U8(field::kVersion) != 0) {
-    arc.SetDB(0, uint8_t(arc.DB(0) + kVersionSelectors));
-  }
+  FighterSelector(arc, p);
   arc.SetDW(0, uint16_t(arc.DW(0) * kWalkTableSize));
   walk += uint32_t(int32_t(arc.DWs(0)));
   arc.SetA(0, walk);

@@ -17,29 +17,37 @@ namespace guest::fighters {
 // Fields of the player record (offsets from A6).
 namespace field {
 inline constexpr uint32_t kRoutine = 0x02, kState = 0x03, kSubState = 0x04, kSubSubState = 0x05;
-inline constexpr uint32_t kDirection = 0x11;
+inline constexpr uint32_t kX = 0x08, kY = 0x0C, kDirection = 0x11, kFacing = 0x12;
+inline constexpr uint32_t kEffectPointer = 0x34;
 inline constexpr uint32_t kVitality = 0x2C, kCommittedVitality = 0x2E;
 inline constexpr uint32_t kWalkTable = 0x30;
 inline constexpr uint32_t kFlaggedHit = 0x49, kHitKind = 0x4B, kHitReaction = 0x4C;
-inline constexpr uint32_t kWord52 = 0x52, kReaction = 0x55, kDirectionCopy = 0x57;
+inline constexpr uint32_t kWord52 = 0x52, kHitDirection = 0x54, kReaction = 0x55, kDirectionCopy = 0x57;
+inline constexpr uint32_t kMaskIndex = 0x58, kOrbitDuration = 0x60;
 inline constexpr uint32_t kHeld = 0x63, kHitNoPush = 0x71;
 inline constexpr uint32_t kPendingDamage = 0x78, kTaskRequest = 0x7A;
-inline constexpr uint32_t kNoFreezeBack = 0x123, kFollowUpRequest = 0x124;
+inline constexpr uint32_t kNoFreezeBack = 0x123, kFollowUpRequest = 0x124, kPressCount = 0x125;
 inline constexpr uint32_t kReactionToggle = 0x12C;
+inline constexpr uint32_t kEffectRequest = 0x14C, kEffectCounter = 0x162;
 inline constexpr uint32_t kFrameFlag169 = 0x169;
 inline constexpr uint32_t kPendingFollowUp = 0x16C, kClear16E = 0x16E;
 inline constexpr uint32_t kAirborne = 0x181, kTakeOffChoice = 0x190;
 inline constexpr uint32_t kFighterByte195 = 0x195, kClear196 = 0x196;
 inline constexpr uint32_t kHitByte19C = 0x19C, kHitByte19E = 0x19E, kNoPush = 0x19F;
-inline constexpr uint32_t kUpDisabled = 0x1AC, kFreezeBack = 0x1BF;
+inline constexpr uint32_t kUpDisabled = 0x1AC, kByte1B2 = 0x1B2, kOpponentSide = 0x1BE, kFreezeBack = 0x1BF;
+inline constexpr uint32_t kHitRun = 0x1F4;
 inline constexpr uint32_t kFollowUpActive = 0x1F0;
 inline constexpr uint32_t kFreeze = 0x1FA, kReactionIndexCopy = 0x1FC, kReactionIndex = 0x1FD;
-inline constexpr uint32_t kHitCount257 = 0x257;
+inline constexpr uint32_t kOrbitRowTable = 0x256, kHitCount257 = 0x257;
+inline constexpr uint32_t kGuardTurn = 0x280;
 inline constexpr uint32_t kNoticeKind = 0x291, kNoticeValue = 0x292;
 inline constexpr uint32_t kReactionCopy2A0 = 0x2A0, kHitByte2A1 = 0x2A1, kReactionCopy2A2 = 0x2A2;
 inline constexpr uint32_t kHitByte2A3 = 0x2A3, kReactionCopy2A4 = 0x2A4;
-inline constexpr uint32_t kClear2AC = 0x2AC, kMoveState = 0x2B0;
+inline constexpr uint32_t kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
+inline constexpr uint32_t kClear2AC = 0x2AC, kMoveState = 0x2B0, kSuperMeter = 0x2B4;
+inline constexpr uint32_t kHitRunFlag = 0x2C0, kHitRunFlagShown = 0x2C1, kOneHitNotice = 0x2C2;
 inline constexpr uint32_t kSideIndex = 0x381, kSideActive = 0x382;
+inline constexpr uint32_t kButtons = 0x390, kButtonsPrevious = 0x392;
 inline constexpr uint32_t kFighter = 0x39D, kOpponent = 0x39E;
 inline constexpr uint32_t kVersion = 0x3B6, kExtraFighter = 0x3C1;
 }  // namespace field
@@ -48,9 +56,12 @@ inline constexpr uint32_t kVersion = 0x3B6, kExtraFighter = 0x3C1;
 namespace ram {
 inline constexpr uint32_t kAnimateOnly = 0x3A5;
 inline constexpr uint32_t kNoTaskRequests = 0x555;
+inline constexpr uint32_t kDemo = 0x398, kMeterOff = 0x3C9;
 inline constexpr uint32_t kRoundResult = 0x584;
 inline constexpr uint32_t kFirstHitLatch = 0x5A0;
 }  // namespace ram
+
+inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;
 
 // The player in A6, field by field.
 class Player {
@@ -76,6 +87,35 @@ class Player {
   uint8_t* base_;
   Arc arc_;
 };
+
+// The fighter selector of the per-fighter tables, formed in D0.b: the fighter id, 16 for an extra fighter
+// whatever its version, otherwise plus 17 for the other version.
+inline constexpr uint8_t kExtraFighterSelector = 16, kVersionSelectors = 17, kFighterSelectors = 34;
+inline uint8_t FighterSelector(Arc& arc, const Player& p) {
+  arc.SetDB(0, p.U8(field::kFighter));
+  arcade::SetResultFlags(arc, p.U8(field::kExtraFighter), arcade::Size::Byte);
+  if (p.U8(field::kExtraFighter) != 0) {
+    arc.SetDB(0, kExtraFighterSelector);
+  } else {
+    arcade::SetResultFlags(arc, p.U8(field::kVersion), arcade::Size::Byte);
+    if (p.U8(field::kVersion) != 0) arc.SetDB(0, uint8_t(arc.DB(0) + kVersionSelectors));
+  }
+  return arc.DB(0);
+}
+
+// The routine of a 34-entry per-fighter table for the player's selector, with D0.w = selector x 4 and A0 =
+// the routine's address; a selector past the table calls nothing.
+inline void DispatchBySelector(Caller& call, uint8_t* base, uint32_t table, const Player& p, bool clear_d0) {
+  Arc arc(base);
+  const uint8_t selector = FighterSelector(arc, p);
+  arc.SetDW(0, uint16_t(int16_t(int8_t(selector)) * 4));
+  const int32_t offset = arc.DWs(0);
+  if (offset < 0 || uint32_t(offset) >= 4 * kFighterSelectors) return;
+  const uint32_t routine = vela::Load32(base, GA(table) + uint32_t(offset));
+  arc.SetA(0, routine);
+  if (clear_d0) arc.SetDL(0, 0);
+  call.At(routine);
+}
 
 // D0.b = `state`, then the routine at table + 2 x D0.b (sign-extended), inside the table.
 inline void DispatchState(Caller& call, uint8_t* base, arcade::StateTable table, uint8_t state) {
