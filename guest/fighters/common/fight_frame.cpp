@@ -192,7 +192,7 @@ PPC_FUNC(Player_ReactToHit) {
     level = drop > kHeavyDrop ? kHeavyHitLevel : kHitLevel;
   }
   call(addr::EventFlag_Raise, {p.U8(field::kSideIndex), uint64_t(level)});
-  p.Set8(field::kUpDisabled, 0);
+  p.Set8(field::kByte1AC, 0);
   p.Set8(field::kTakeOffChoice, 0);
   p.Set16(field::kCommittedVitality, arc.DW(3));
   p.Set16(field::kVitality, arc.DW(3));

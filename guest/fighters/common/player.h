@@ -19,12 +19,13 @@ namespace field {
 inline constexpr uint32_t kRoutine = 0x02, kState = 0x03, kSubState = 0x04, kSubSubState = 0x05;
 inline constexpr uint32_t kX = 0x08, kY = 0x0C, kDirection = 0x11, kFacing = 0x12;
 inline constexpr uint32_t kEffectPointer = 0x34;
+inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kAccelerationX = 0x40, kAccelerationY = 0x42;
 inline constexpr uint32_t kVitality = 0x2C, kCommittedVitality = 0x2E;
 inline constexpr uint32_t kWalkTable = 0x30;
 inline constexpr uint32_t kFlaggedHit = 0x49, kHitKind = 0x4B, kHitReaction = 0x4C;
 inline constexpr uint32_t kWord52 = 0x52, kHitDirection = 0x54, kReaction = 0x55, kDirectionCopy = 0x57;
 inline constexpr uint32_t kMaskIndex = 0x58, kOrbitDuration = 0x60;
-inline constexpr uint32_t kHeld = 0x63, kHitNoPush = 0x71;
+inline constexpr uint32_t kHeld = 0x63, kHitNoPush = 0x71, kLanding = 0x72, kLandingTaken = 0x73;
 inline constexpr uint32_t kPendingDamage = 0x78, kTaskRequest = 0x7A;
 inline constexpr uint32_t kNoFreezeBack = 0x123, kFollowUpRequest = 0x124, kPressCount = 0x125;
 inline constexpr uint32_t kReactionToggle = 0x12C;
@@ -34,7 +35,8 @@ inline constexpr uint32_t kPendingFollowUp = 0x16C, kClear16E = 0x16E;
 inline constexpr uint32_t kAirborne = 0x181, kTakeOffChoice = 0x190;
 inline constexpr uint32_t kFighterByte195 = 0x195, kClear196 = 0x196;
 inline constexpr uint32_t kHitByte19C = 0x19C, kHitByte19E = 0x19E, kNoPush = 0x19F;
-inline constexpr uint32_t kUpDisabled = 0x1AC, kByte1B2 = 0x1B2, kOpponentSide = 0x1BE, kFreezeBack = 0x1BF;
+inline constexpr uint32_t kUpDisabled = 0x1AD, kOwnedObjectA = 0x1D4, kOwnedObjectB = 0x2AE;
+inline constexpr uint32_t kByte1AC = 0x1AC, kByte1B2 = 0x1B2, kOpponentSide = 0x1BE, kFreezeBack = 0x1BF;
 inline constexpr uint32_t kHitRun = 0x1F4;
 inline constexpr uint32_t kFollowUpActive = 0x1F0;
 inline constexpr uint32_t kFreeze = 0x1FA, kReactionIndexCopy = 0x1FC, kReactionIndex = 0x1FD;
@@ -56,7 +58,7 @@ inline constexpr uint32_t kVersion = 0x3B6, kExtraFighter = 0x3C1;
 namespace ram {
 inline constexpr uint32_t kAnimateOnly = 0x3A5;
 inline constexpr uint32_t kNoTaskRequests = 0x555;
-inline constexpr uint32_t kDemo = 0x398, kMeterOff = 0x3C9;
+inline constexpr uint32_t kDemo = 0x398, kMeterOff = 0x3C9, kStageFlag = 0x496, kTimeOver = 0x587;
 inline constexpr uint32_t kRoundResult = 0x584;
 inline constexpr uint32_t kFirstHitLatch = 0x5A0;
 }  // namespace ram
