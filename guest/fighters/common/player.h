@@ -30,7 +30,9 @@ inline constexpr uint32_t kPendingDamage = 0x78, kTaskRequest = 0x7A;
 inline constexpr uint32_t kNoFreezeBack = 0x123, kFollowUpRequest = 0x124, kPressCount = 0x125;
 inline constexpr uint32_t kReactionToggle = 0x12C;
 inline constexpr uint32_t kEffectRequest = 0x14C, kEffectCounter = 0x162;
-inline constexpr uint32_t kFrameFlag169 = 0x169;
+inline constexpr uint32_t kFrameFlag169 = 0x169, kFrameCountdown = 0x1A;
+inline constexpr uint32_t kPushStream = 0x118, kReactionData = 0x11C;
+inline constexpr uint32_t kRoundEndVariant = 0x1A3, kFighter14Mark = 0x259;
 inline constexpr uint32_t kPendingFollowUp = 0x16C, kClear16E = 0x16E;
 inline constexpr uint32_t kAirborne = 0x181, kTakeOffChoice = 0x190;
 inline constexpr uint32_t kFighterByte195 = 0x195, kClear196 = 0x196;
@@ -58,6 +60,7 @@ inline constexpr uint32_t kVersion = 0x3B6, kExtraFighter = 0x3C1;
 namespace ram {
 inline constexpr uint32_t kAnimateOnly = 0x3A5;
 inline constexpr uint32_t kNoTaskRequests = 0x555;
+inline constexpr uint32_t kControlMode = 0x397, kStageScore = 0x598;
 inline constexpr uint32_t kDemo = 0x398, kMeterOff = 0x3C9, kStageFlag = 0x496, kTimeOver = 0x587;
 inline constexpr uint32_t kRoundResult = 0x584;
 inline constexpr uint32_t kFirstHitLatch = 0x5A0;
