@@ -17,6 +17,7 @@ namespace guest::fighters {
 // Fields of the player record (offsets from A6).
 namespace field {
 inline constexpr uint32_t kRoutine = 0x02, kState = 0x03, kSubState = 0x04, kSubSubState = 0x05;
+inline constexpr uint32_t kImage = 0x14, kPose = 0x15, kFrameTimer = 0x18;
 inline constexpr uint32_t kX = 0x08, kY = 0x0C, kDirection = 0x11, kFacing = 0x12;
 inline constexpr uint32_t kEffectPointer = 0x34;
 inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kAccelerationX = 0x40, kAccelerationY = 0x42;
@@ -43,7 +44,7 @@ inline constexpr uint32_t kHitRun = 0x1F4;
 inline constexpr uint32_t kFollowUpActive = 0x1F0;
 inline constexpr uint32_t kFreeze = 0x1FA, kReactionIndexCopy = 0x1FC, kReactionIndex = 0x1FD;
 inline constexpr uint32_t kOrbitRowTable = 0x256, kHitCount257 = 0x257;
-inline constexpr uint32_t kGuardTurn = 0x280;
+inline constexpr uint32_t kGuardTurn = 0x280, kTurnKind = 0x281;
 inline constexpr uint32_t kNoticeKind = 0x291, kNoticeValue = 0x292;
 inline constexpr uint32_t kReactionCopy2A0 = 0x2A0, kHitByte2A1 = 0x2A1, kReactionCopy2A2 = 0x2A2;
 inline constexpr uint32_t kHitByte2A3 = 0x2A3, kReactionCopy2A4 = 0x2A4;
