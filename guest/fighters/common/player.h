@@ -23,6 +23,7 @@ inline constexpr uint32_t kEffectPointer = 0x34;
 inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kAccelerationX = 0x40, kAccelerationY = 0x42;
 inline constexpr uint32_t kVitality = 0x2C, kCommittedVitality = 0x2E;
 inline constexpr uint32_t kWalkTable = 0x30;
+inline constexpr uint32_t kWallContact = 0x48, kBlockContact = 0x5B;
 inline constexpr uint32_t kFlaggedHit = 0x49, kHitKind = 0x4B, kHitReaction = 0x4C;
 inline constexpr uint32_t kWord52 = 0x52, kHitDirection = 0x54, kReaction = 0x55, kDirectionCopy = 0x57;
 inline constexpr uint32_t kMaskIndex = 0x58, kOrbitDuration = 0x60;
@@ -32,7 +33,9 @@ inline constexpr uint32_t kNoFreezeBack = 0x123, kFollowUpRequest = 0x124, kPres
 inline constexpr uint32_t kReactionToggle = 0x12C;
 inline constexpr uint32_t kEffectRequest = 0x14C, kEffectCounter = 0x162;
 inline constexpr uint32_t kFrameFlag169 = 0x169, kFrameCountdown = 0x1A;
-inline constexpr uint32_t kPushStream = 0x118, kReactionData = 0x11C;
+inline constexpr uint32_t kPushStream = 0x118, kReactionData = 0x11C, kImpactTaken = 0x120;
+inline constexpr uint32_t kGuardInput = 0x127, kTravel = 0x12A, kLandingTimer = 0x143, kFreezeCountdown = 0x145;
+inline constexpr uint32_t kPosture = 0x188;
 inline constexpr uint32_t kRoundEndVariant = 0x1A3, kFighter14Mark = 0x259;
 inline constexpr uint32_t kPendingFollowUp = 0x16C, kClear16E = 0x16E;
 inline constexpr uint32_t kAirborne = 0x181, kTakeOffChoice = 0x190;

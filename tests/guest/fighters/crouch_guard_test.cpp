@@ -14,19 +14,12 @@
 namespace {
 
 namespace addr = guest::addr;
-using pugil::testing::PlayerTest;
+using pugil::testing::StateStepTest;
 
-class CrouchGuardTest : public PlayerTest {
+class CrouchGuardTest : public StateStepTest {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
-    // The tests answer FR from the table; everything else is a plain stub.
-    for (uint32_t test : {addr::Player_CheckAirborneLanding, addr::Arcade_TestFlag584,
-                          addr::Player_CompareFacingToOpponentSide, addr::Player_TestDownInput,
-                          addr::Player_CallFighterMoveCheckA, addr::Player_CallFighterMoveCheckB,
-                          addr::Player_TestUpInput, addr::Player_TestGuardCondition}) {
-      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answers_[test]); });
-    }
+    StateStepTest::SetUp();
     StubAll({addr::CurObj_StepAnimation, addr::Player_EnterFallState, addr::Player_EnterRoundEndState,
              addr::Player_EnterTurn, addr::Player_EnterState10, addr::Player_EnterState8Sub4, addr::Player_EnterState8,
              addr::Player_StartJump, addr::Player_EnterState0, addr::Player_SetAnimationFirst,
@@ -35,25 +28,6 @@ class CrouchGuardTest : public PlayerTest {
     // The animation starter loads a new frame timer; the switches put the old one back.
     Stub(addr::Player_SetAnimation, [this](vela::PPCContext&, uint8_t*) { PutU16(kPlayer + 0x18, 99); });
   }
-  // The calls after the tests, that is those a step decided on.
-  std::vector<uint32_t> Decided() const {
-    std::vector<uint32_t> out;
-    for (uint32_t c : Called()) {
-      if (!answers_.count(c) && c != addr::CurObj_StepAnimation) out.push_back(c);
-    }
-    return out;
-  }
-  void Answers(std::map<uint32_t, int32_t> a) {
-    answers_.clear();
-    for (uint32_t test : {addr::Player_CheckAirborneLanding, addr::Arcade_TestFlag584,
-                          addr::Player_CompareFacingToOpponentSide, addr::Player_TestDownInput,
-                          addr::Player_CallFighterMoveCheckA, addr::Player_CallFighterMoveCheckB,
-                          addr::Player_TestUpInput, addr::Player_TestGuardCondition}) {
-      answers_[test] = 0;
-    }
-    for (auto [k, v] : a) answers_[k] = v;
-  }
-  std::map<uint32_t, int32_t> answers_;
 };
 
 TEST_F(CrouchGuardTest, TheCrouchEntry) {

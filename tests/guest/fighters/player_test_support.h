@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
+#include "guest/core/arc.h"
 #include "guest/fighters/common/routines.h"
 #include "tests/support/guest_fixture.h"
 
@@ -51,6 +53,38 @@ class PlayerTest : public GuestTest {
       at += 4;
     }
   }
+};
+
+// The fixture of the state steps: each test routine they make answers FR from a table (0 unless a case says
+// otherwise), and the calls that come after the tests are the step's decisions.
+class StateStepTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    for (uint32_t test : Tests()) {
+      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answers_[test]); });
+    }
+    Answers({});
+  }
+  static std::vector<uint32_t> Tests() {
+    namespace addr = guest::addr;
+    return {addr::Player_CheckAirborneLanding, addr::Arcade_TestFlag584, addr::Player_CompareFacingToOpponentSide,
+            addr::Player_TestDownInput, addr::Player_CallFighterMoveCheckA, addr::Player_CallFighterMoveCheckB,
+            addr::Player_TestUpInput, addr::Player_TestGuardCondition, addr::Player_CheckFighterFollowUp};
+  }
+  void Answers(std::map<uint32_t, int32_t> answers) {
+    for (uint32_t test : Tests()) answers_[test] = 0;
+    for (auto [test, answer] : answers) answers_[test] = answer;
+  }
+  // The calls a step made other than its tests and its animation step.
+  std::vector<uint32_t> Decided() const {
+    std::vector<uint32_t> out;
+    for (uint32_t c : Called()) {
+      if (!answers_.count(c) && c != guest::addr::CurObj_StepAnimation) out.push_back(c);
+    }
+    return out;
+  }
+  std::map<uint32_t, int32_t> answers_;
 };
 
 }  // namespace pugil::testing
