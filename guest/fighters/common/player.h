@@ -23,7 +23,7 @@ inline constexpr uint32_t kEffectPointer = 0x34;
 inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kAccelerationX = 0x40, kAccelerationY = 0x42;
 inline constexpr uint32_t kVitality = 0x2C, kCommittedVitality = 0x2E;
 inline constexpr uint32_t kWalkTable = 0x30;
-inline constexpr uint32_t kWallContact = 0x48, kBlockContact = 0x5B;
+inline constexpr uint32_t kStartDelay = 0x47, kWallContact = 0x48, kBlockContact = 0x5B;
 inline constexpr uint32_t kFlaggedHit = 0x49, kHitKind = 0x4B, kHitReaction = 0x4C;
 inline constexpr uint32_t kWord52 = 0x52, kHitDirection = 0x54, kReaction = 0x55, kDirectionCopy = 0x57;
 inline constexpr uint32_t kMaskIndex = 0x58, kOrbitDuration = 0x60;
@@ -33,7 +33,10 @@ inline constexpr uint32_t kNoFreezeBack = 0x123, kFollowUpRequest = 0x124, kPres
 inline constexpr uint32_t kReactionToggle = 0x12C;
 inline constexpr uint32_t kEffectRequest = 0x14C, kEffectCounter = 0x162;
 inline constexpr uint32_t kFrameFlag169 = 0x169, kFrameCountdown = 0x1A;
-inline constexpr uint32_t kPushStream = 0x118, kReactionData = 0x11C, kImpactTaken = 0x120;
+inline constexpr uint32_t kLaunchSet = 0x100, kRelaunchSet = 0x108, kBounceSet = 0x110;
+inline constexpr uint32_t kPushStream = 0x118, kReactionData = 0x11C, kImpactTaken = 0x120, kSequenceActive = 0x121;
+inline constexpr uint32_t kSequenceAnimation = 0x128, kLandingObject = 0x12E;
+inline constexpr uint32_t kSettled = 0x1A0, kAnimationOffset = 0x1FE;
 inline constexpr uint32_t kGuardInput = 0x127, kTravel = 0x12A, kLandingTimer = 0x143, kFreezeCountdown = 0x145;
 inline constexpr uint32_t kPosture = 0x188;
 inline constexpr uint32_t kRoundEndVariant = 0x1A3, kFighter14Mark = 0x259;
@@ -64,7 +67,7 @@ inline constexpr uint32_t kVersion = 0x3B6, kExtraFighter = 0x3C1;
 namespace ram {
 inline constexpr uint32_t kAnimateOnly = 0x3A5;
 inline constexpr uint32_t kNoTaskRequests = 0x555;
-inline constexpr uint32_t kControlMode = 0x397, kStageScore = 0x598;
+inline constexpr uint32_t kControlMode = 0x397, kStageScore = 0x598, kHoldStep = 0x59D;
 inline constexpr uint32_t kDemo = 0x398, kMeterOff = 0x3C9, kStageFlag = 0x496, kTimeOver = 0x587;
 inline constexpr uint32_t kRoundResult = 0x584;
 inline constexpr uint32_t kFirstHitLatch = 0x5A0;
@@ -84,6 +87,7 @@ class Player {
   void Set16(uint32_t off, uint16_t v) const { vela::Store16(base_, at() + off, v); }
   void Set32(uint32_t off, uint32_t v) const { vela::Store32(base_, at() + off, v); }
   void Copy8(uint32_t to, uint32_t from) const { Set8(to, U8(from)); }
+  void Copy16(uint32_t to, uint32_t from) const { Set16(to, U16(from)); }
   // The opponent's record: the work RAM base long plus the opponent offset word.
   uint32_t Opponent() const {
     return vela::Load32(base_, GA(arcade::work_ram::kBaseWord)) + U16(field::kOpponent);

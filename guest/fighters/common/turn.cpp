@@ -3,6 +3,7 @@
 // and the flight of a launched player to its landing with the sub-state dispatchers of those states.
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
+#include "guest/fighters/common/flight.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/routines.h"
 
@@ -23,7 +24,6 @@ inline constexpr uint8_t kRoundDecided = 2, kTurning = 4, kCrouching = 6, kStand
 
 inline constexpr arcade::StateTable kTable299C0{0x83A299C0u, 4}, kTable299D0{0x83A299D0u, 2};
 inline constexpr arcade::StateTable kTable299D8{0x83A299D8u, 4};
-inline constexpr uint8_t kWallFreeze = 12;
 inline constexpr uint16_t kTimerMask = 0x001F;
 inline constexpr uint32_t kLandingTimers = 0x83B3D1D0u;  // the long holding their address
 
@@ -186,20 +186,9 @@ PPC_FUNC(Player_FlyUntilLanding) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  arc.SetFA(0);
-  if (const uint8_t freeze = p.U8(field::kFreezeCountdown); freeze != 0) {
-    p.Set8(field::kImpactTaken, 1);
-    p.Set8(field::kFreezeCountdown, uint8_t(freeze - 1));
-    if (freeze - 1 != 0) return;
-  }
+  if (FreezeHolds(arc, p, true)) return;
   call(addr::CurObj_AccelerateAndMove);
-  arc.SetDB(6, p.U8(field::kWallContact));
-  if (arc.DB(6) == 0) arc.SetDB(6, p.U8(field::kBlockContact));
-  if (arc.DB(6) != 0 && p.U8(field::kImpactTaken) == 0) {
-    p.Set8(field::kFreezeCountdown, kWallFreeze);
-    p.Set16(field::kVelocityX, 0);
-    if (p.S16(field::kVelocityY) >= 0) p.Set16(field::kVelocityY, 0);
-  }
+  if (Contact(arc, p) != 0 && p.U8(field::kImpactTaken) == 0) StopAtWall(p);
   if (p.S16(field::kVelocityY) < 0) {
     call(addr::CurObj_CheckLanding);
     if (arc.FR() != 0) {
@@ -215,32 +204,7 @@ PPC_FUNC(Player_FlyUntilLanding) {
       return;
     }
   }
-  // The push stream stays on its end byte.
-  uint32_t stream = vela::Load32(base, p.at() + field::kPushStream);
-  arc.SetA(0, stream);
-  arc.SetDB(1, vela::Load8(base, stream));
-  stream += 1;
-  arc.SetDW(1, uint16_t(int16_t(arc.DBs(1))));
-  arc.SetFA(0);
-  if (arc.DWs(1) < 0) {
-    arc.SetDL(1, 0);
-    stream -= 1;
-  }
-  arc.SetA(0, stream);
-  p.Set32(field::kPushStream, stream);
-  if (p.U8(field::kNoPush) == 0) {
-    arc.SetDL(0, 1);
-    arc.SetFA(0);
-    if (p.S16(field::kTravel) >= 0) {
-      arc.SetDW(1, uint16_t(-arc.DW(1)));
-      arc.SetDL(0, 2);
-    }
-    arcade::SetCompareFlags(arc, arc.DB(6), arc.DB(0), Size::Byte, false);
-    if (arcade::Equal(arc)) {
-      const uint32_t opponent = p.Opponent();
-      vela::Store16(base, opponent + field::kX, uint16_t(vela::Load16(base, opponent + field::kX) + arc.DW(1)));
-    }
-  }
+  PushAlongStream(base, arc, p);
   call(addr::CurObj_StepAnimation);
 }
 
