@@ -14,7 +14,7 @@ using namespace fighters;
 
 // The move-check tables, one per check.
 inline constexpr uint32_t kMoveCheckA = 0x83A29520u, kMoveCheckB = 0x83A295A8u, kMoveCheckC = 0x83A29630u;
-inline constexpr arcade::StateTable kSubSubStates{0x83A296FCu, 0};
+inline constexpr arcade::StateTable kSubSubStates{0x83A296FCu, 11};  // as far as the next table bounds it
 inline constexpr uint32_t kFighterSounds = 0x83A29060u;
 inline constexpr uint32_t kSoundPosition = 0x00042020u, kSoundPositionAfterHit = 0x00030020u;
 inline constexpr uint16_t kSoundParameter = 0x0120;
@@ -75,5 +75,61 @@ PPC_FUNC(Player_DispatchByte05) {
   Arc(base).SetDL(0, 0);
   DispatchState(call, base, kSubSubStates, Player(base).U8(field::kSubSubState));
 }
+
+}  // namespace guest
+
+// The sub-state dispatch points of one family: D0.b = the sub-state byte, then the routine of the member's
+// own table for it. Each table holds at most the entries before the next table of the game's data.
+namespace guest {
+
+namespace sub_state_dispatch_detail {
+
+struct Member {
+  uint32_t self;
+  arcade::StateTable table;
+};
+inline constexpr Member kMembers[] = {
+    {addr::Player_DispatchSubState29728, {0x83A29728u, 7}},  {addr::Player_DispatchSubState2974C, {0x83A2974Cu, 10}},
+    {addr::Player_DispatchSubState29774, {0x83A29774u, 3}},  {addr::Player_DispatchSubState29780, {0x83A29780u, 3}},
+    {addr::Player_DispatchSubState2978C, {0x83A2978Cu, 3}},  {addr::Player_DispatchSubState297A8, {0x83A297A8u, 3}},
+    {addr::Player_DispatchSubState297DC, {0x83A297DCu, 27}}, {addr::Player_DispatchSubState29848, {0x83A29848u, 5}},
+    {addr::Player_DispatchSubState2985C, {0x83A2985Cu, 5}},  {addr::Player_DispatchSubState29870, {0x83A29870u, 5}},
+    {addr::Player_DispatchSubState29884, {0x83A29884u, 5}},  {addr::Player_DispatchSubState29898, {0x83A29898u, 5}},
+    {addr::Player_DispatchSubState298AC, {0x83A298ACu, 10}}, {addr::Player_DispatchSubState298D4, {0x83A298D4u, 5}},
+    {addr::Player_DispatchSubState298E8, {0x83A298E8u, 10}}, {addr::Player_DispatchSubState29910, {0x83A29910u, 8}},
+    {addr::Player_DispatchSubState29930, {0x83A29930u, 4}},
+};
+
+void Dispatch(vela::PPCContext& ctx, uint8_t* base, const Member& member) {
+  Caller call(ctx, base, member.self);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::DispatchState(call, base, member.table, fighters::Player(base).U8(fighters::field::kSubState));
+}
+
+}  // namespace sub_state_dispatch_detail
+
+#define PUGIL_SUB_STATE_DISPATCH(name, index)                                         \
+  PPC_FUNC(name) {                                                                    \
+    static_assert(sub_state_dispatch_detail::kMembers[index].self == addr::name);     \
+    sub_state_dispatch_detail::Dispatch(ctx, base, sub_state_dispatch_detail::kMembers[index]); \
+  }
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29728, 0)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState2974C, 1)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29774, 2)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29780, 3)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState2978C, 4)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState297A8, 5)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState297DC, 6)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29848, 7)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState2985C, 8)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29870, 9)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29884, 10)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29898, 11)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState298AC, 12)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState298D4, 13)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState298E8, 14)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29910, 15)
+PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29930, 16)
+#undef PUGIL_SUB_STATE_DISPATCH
 
 }  // namespace guest

@@ -15,7 +15,7 @@ using namespace fighters;
 using arcade::Size;
 
 inline constexpr arcade::StateTable kFightStates{0x83A29AB8u, 11};  // states 0..20
-inline constexpr arcade::StateTable kHitStates{0x83A299E8u, 0};
+inline constexpr arcade::StateTable kHitStates{0x83A299E8u, 41};  // as far as the next table bounds it
 inline constexpr uint32_t kKnockoutStates = 0x83A29A8Cu;             // one state byte per hit kind / 2
 
 inline constexpr uint8_t kFighting = 2, kUntouchableState = 20, kHitState = 14;

@@ -206,4 +206,38 @@ TEST_F(FighterDispatchTest, TheFighterSoundPairAndTheStartPose) {
   EXPECT_EQ(U8(kPlayer + 0x57), 2u);
 }
 
+TEST_F(FighterDispatchTest, TheSubStateDispatchFamilyStaysInsideEachTable) {
+  const struct {
+    uint32_t routine, table, entries;
+  } members[] = {
+      {addr::Player_DispatchSubState29728, 0x83A29728u, 7},  {addr::Player_DispatchSubState2974C, 0x83A2974Cu, 10},
+      {addr::Player_DispatchSubState29774, 0x83A29774u, 3},  {addr::Player_DispatchSubState29780, 0x83A29780u, 3},
+      {addr::Player_DispatchSubState2978C, 0x83A2978Cu, 3},  {addr::Player_DispatchSubState297A8, 0x83A297A8u, 3},
+      {addr::Player_DispatchSubState297DC, 0x83A297DCu, 27}, {addr::Player_DispatchSubState29848, 0x83A29848u, 5},
+      {addr::Player_DispatchSubState2985C, 0x83A2985Cu, 5},  {addr::Player_DispatchSubState29870, 0x83A29870u, 5},
+      {addr::Player_DispatchSubState29884, 0x83A29884u, 5},  {addr::Player_DispatchSubState29898, 0x83A29898u, 5},
+      {addr::Player_DispatchSubState298AC, 0x83A298ACu, 10}, {addr::Player_DispatchSubState298D4, 0x83A298D4u, 5},
+      {addr::Player_DispatchSubState298E8, 0x83A298E8u, 10}, {addr::Player_DispatchSubState29910, 0x83A29910u, 8},
+      {addr::Player_DispatchSubState29930, 0x83A29930u, 4},
+  };
+  for (const auto& m : members) {
+    SCOPED_TRACE(testing::Message() << std::hex << m.table);
+    for (uint32_t i = 0; i < m.entries; ++i) {
+      PutU32(m.table + 4 * i, kFighterRoutine + 4 * i);
+      Stub(kFighterRoutine + 4 * i);
+    }
+    for (uint32_t sub : {0u, 2 * (m.entries - 1), 2 * m.entries, 0xFEu}) {
+      PutU8(kPlayer + 0x04, uint8_t(sub));
+      arc().SetDL(0, 0x12345600u);
+      Call(m.routine);
+      if (sub < 2 * m.entries) {
+        EXPECT_EQ(Called(), std::vector<uint32_t>{kFighterRoutine + 2 * sub});
+        EXPECT_EQ(Calls()[0].d[0], 0x12345600u | sub);
+      } else {
+        EXPECT_TRUE(Called().empty());
+      }
+    }
+  }
+}
+
 }  // namespace
