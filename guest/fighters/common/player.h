@@ -35,7 +35,7 @@ inline constexpr uint32_t kEffectRequest = 0x14C, kEffectCounter = 0x162;
 inline constexpr uint32_t kFrameFlag169 = 0x169, kFrameCountdown = 0x1A;
 inline constexpr uint32_t kLaunchSet = 0x100, kRelaunchSet = 0x108, kBounceSet = 0x110;
 inline constexpr uint32_t kPushStream = 0x118, kReactionData = 0x11C, kImpactTaken = 0x120, kSequenceActive = 0x121;
-inline constexpr uint32_t kSequenceAnimation = 0x128, kLandingObject = 0x12E;
+inline constexpr uint32_t kSequenceAnimation = 0x128, kLandingObject = 0x12E, kOrbitByte = 0x12F;
 inline constexpr uint32_t kSettled = 0x1A0, kAnimationOffset = 0x1FE;
 inline constexpr uint32_t kGuardInput = 0x127, kTravel = 0x12A, kLandingTimer = 0x143, kFreezeCountdown = 0x145;
 inline constexpr uint32_t kPosture = 0x188;
@@ -47,7 +47,7 @@ inline constexpr uint32_t kHitByte19C = 0x19C, kHitByte19E = 0x19E, kNoPush = 0x
 inline constexpr uint32_t kUpDisabled = 0x1AD, kOwnedObjectA = 0x1D4, kOwnedObjectB = 0x2AE;
 inline constexpr uint32_t kByte1AC = 0x1AC, kByte1B2 = 0x1B2, kOpponentSide = 0x1BE, kFreezeBack = 0x1BF;
 inline constexpr uint32_t kHitRun = 0x1F4;
-inline constexpr uint32_t kFollowUpActive = 0x1F0;
+inline constexpr uint32_t kFollowUpActive = 0x1F0, kFollowUpWord = 0x1F2;
 inline constexpr uint32_t kFreeze = 0x1FA, kReactionIndexCopy = 0x1FC, kReactionIndex = 0x1FD;
 inline constexpr uint32_t kOrbitRowTable = 0x256, kHitCount257 = 0x257;
 inline constexpr uint32_t kGuardTurn = 0x280, kTurnKind = 0x281;
@@ -74,6 +74,7 @@ inline constexpr uint32_t kFirstHitLatch = 0x5A0;
 }  // namespace ram
 
 inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;
+inline constexpr uint32_t kRuleSetByte = 0x83A3876Du;
 
 // The player in A6, field by field.
 class Player {
