@@ -20,16 +20,18 @@ inline constexpr uint32_t kState14 = 0x14;
 inline constexpr uint32_t kFrameByte = 0x1D;
 inline constexpr uint32_t kVideoWord4E = 0x4E, kVideoWord54 = 0x54, kVideoWord56 = 0x56, kVideoWord70 = 0x70;
 inline constexpr uint32_t kScrollWord76 = 0x76, kScrollWord78 = 0x78, kScrollWord7A = 0x7A, kScrollWord7C = 0x7C;
+inline constexpr uint32_t kDisplayWord34 = 0x34, kDisplayWord36 = 0x36, kSelectInput = 0x80;
 inline constexpr uint32_t kVideoBaseB0 = 0xB0, kVideoBaseB4 = 0xB4, kVideoBaseB8 = 0xB8, kVideoBaseBC = 0xBC;
 inline constexpr uint32_t kVideoBaseC0 = 0xC0;
 inline constexpr uint32_t kSound64Countdown = 0x311;
-inline constexpr uint32_t kTimerStarted = 0x31E;
+inline constexpr uint32_t kTimerStarted = 0x31E, kDisplayFlags = 0x318, kRoundStartMode = 0x380;
 inline constexpr uint32_t kLatchGuard391 = 0x391, kTimerStop393 = 0x393, kLatchGuard396 = 0x396;
-inline constexpr uint32_t kControlMode = 0x397, kDemo = 0x398, kTurbo = 0x39F;
+inline constexpr uint32_t kControlMode = 0x397, kDemo = 0x398, kPhase5Reached = 0x39E, kTurbo = 0x39F;
 inline constexpr uint32_t kFlowWait = 0x3A2, kRoundOver = 0x3A3, kFlowStart = 0x3A9, kExtraWinTest = 0x3AB;
-inline constexpr uint32_t kTimerGateExempt = 0x3C9;
+inline constexpr uint32_t kAnimateFight = 0x3A5, kRoundStarted = 0x3C3, kRoundPhase = 0x3C4, kTimerGateExempt = 0x3C9;
 inline constexpr uint32_t kFixedBase = 0x404, kFixedBaseCopy = 0x405, kOneFrameFlag = 0x416;
 inline constexpr uint32_t kFrameFlag43E = 0x43E, kFrameFlag43F = 0x43F;
+inline constexpr uint32_t kSpawnList = 0x498, kBackground = 0x49A, kRoundByte6D9 = 0x6D9;
 inline constexpr uint32_t kSideRequest = 0x490, kBackdropDirection = 0x4B2, kTotalsCleared = 0x4B8;
 inline constexpr uint32_t kTaskDone = 0x667, kScreenEffect = 0x680;
 inline constexpr uint32_t kBackdrop = 0x1000;
@@ -49,7 +51,7 @@ inline constexpr uint32_t kBannerChoice = 0x555, kWinTextCommand = 0x557;
 inline constexpr uint32_t kResultLoserExtra = 0x55E, kResultWinnerExtra = 0x55F;
 inline constexpr uint32_t kTimer = 0x580, kTimerFrames = 0x581, kTimerStop582 = 0x582;
 inline constexpr uint32_t kRoundEnded = 0x583, kRoundResult = 0x584, kDrawKind = 0x586, kTimeOver = 0x587;
-inline constexpr uint32_t kStageScore = 0x598;
+inline constexpr uint32_t kStageScore = 0x598, kRoundEndedByTime = 0x599;
 inline constexpr uint32_t kLowTimeState = 0x59A, kLowTimeCountdown = 0x59B, kStepDone = 0x59C;
 inline constexpr uint32_t kTimerUnits = 0x5A2;
 inline constexpr uint32_t kRoundWinsBeforeLast = 0x6DB, kRoundLimit = 0x6DC;
@@ -63,6 +65,7 @@ inline constexpr uint32_t kStageScore = 0x154, kTimeOverVitality = 0x164;
 inline constexpr uint32_t kFreeze = 0x1FA;
 inline constexpr uint32_t kSideIndex = 0x381, kSideActive = 0x382;
 inline constexpr uint32_t kRoundsWon = 0x39C, kFighter = 0x39D;
+inline constexpr uint32_t kTakesPartInStart = 0x380, kStartPressed = 0x3AF;
 inline constexpr uint32_t kStageEndRequest = 0x3AE, kPalette = 0x3B1, kMatchCounter = 0x3BC, kExtraFighter = 0x3C1;
 }  // namespace player
 
@@ -71,6 +74,8 @@ inline constexpr uint32_t kModeHandlerWord = 0x83C1A820u;
 inline constexpr uint32_t kFightFrameCounter = 0x83E37F78u;
 inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;
 inline constexpr uint32_t kPadSideByte = 0x83CA294Eu;
+inline constexpr uint32_t kRuleSetByte = 0x83A3876Du;
+inline constexpr uint32_t kSidePorts[] = {0x83A37C08u, 0x83A37C0Cu};  // the user index of each side's user
 
 // Game modes.
 inline constexpr uint8_t kModeOneBoth = 1, kModeOnePad = 2, kModeOnline = 3;

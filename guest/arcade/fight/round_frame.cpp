@@ -15,7 +15,6 @@ using namespace arcade::fight;
 
 inline constexpr uint32_t kHookButton = 130;
 inline constexpr uint32_t kButtonsPerPort = 16;
-inline constexpr uint32_t kSidePorts[] = {0x83A37C08u, 0x83A37C0Cu};
 inline constexpr uint32_t kActiveUserPort = 0x83A38770u;
 inline constexpr uint32_t kHookName = 0x820064DCu;
 
