@@ -210,3 +210,63 @@ PPC_FUNC(Arcade_MarkFighterFlag) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace side1_win_detail {
+
+using namespace arcade::fight;
+
+inline constexpr uint32_t kSide1WinCounter = 0x4CF;
+inline constexpr uint32_t kWinnerPalette = 0x4DA;
+inline constexpr uint32_t kPlayerByte380 = 0x380, kOpponentExtra = 0x3C6, kCounterReached = 0x3C4;
+inline constexpr uint64_t kRuleNoCap = 31;
+inline constexpr int8_t kCap = 99;
+inline constexpr int32_t kCounterCap = 99;
+inline constexpr uint32_t kCounterMark = 11;
+inline constexpr uint8_t kModeKeepsCounter = 1, kModeCountsSide2 = 3, kModeBit1 = 2;
+
+}  // namespace side1_win_detail
+
+// Side 1 has won the match: the statistics, side 1's win count, the counters the players carry from match
+// to match by the mode byte, and the next step of the match flow.
+PPC_FUNC(Match_RecordSide1Win) {
+  using namespace side1_win_detail;
+  Caller call(ctx, base, addr::Match_RecordSide1Win);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Ram ram(arc, base);
+  call(addr::MatchStats_RecordResult, {1});
+  const uint8_t wins = uint8_t(ram.U8(kSide1WinCounter) + 1);
+  ram.Set8(kSide1WinCounter, wins);
+  if (call(addr::RuleFlags_TestBit, {kRuleNoCap}) == 0 && int8_t(wins) > kCap) ram.Set8(kSide1WinCounter, uint8_t(kCap));
+  ram.Set8(kWinnerPalette, ram.Player8(0, player::kPalette));
+  arc.SetDL(0, 0);
+  call(addr::Arcade_RecordWin);
+  call(addr::Match_ReleaseSide0);
+  const uint8_t mode = ram.U8(ram::kControlMode);
+  const uint32_t side1 = ram.Player(0), side2 = ram.Player(1);
+  if (mode == kModeKeepsCounter) {
+    vela::Store8(base, side1 + kOpponentExtra, 0);
+    if (vela::Load8(base, side2 + player::kExtraFighter) == 0) {
+      vela::Store32(base, side1 + player::kMatchCounter, 0);
+      vela::Store32(base, side1 + kCounterReached, 0);
+    }
+    call(addr::Match_CommitResultAndLeave);
+    return;
+  }
+  if (mode == kModeCountsSide2) {
+    int32_t counter = int32_t(vela::Load32(base, side2 + player::kMatchCounter)) + 1;
+    if (counter >= kCounterCap + 1) counter = kCounterCap;
+    vela::Store32(base, side2 + player::kMatchCounter, uint32_t(counter));
+    if (uint32_t(counter) >= kCounterMark) vela::Store8(base, side2 + kCounterReached, 1);
+  }
+  vela::Store8(base, side1 + kPlayerByte380, 0);
+  if (!((mode & kModeBit1) == 0 && vela::Load8(base, side1 + player::kExtraFighter) != 0)) {
+    vela::Store32(base, side1 + player::kMatchCounter, 0);
+    vela::Store8(base, side1 + kCounterReached, 0);
+  }
+  call(addr::Match_CommitResult);
+}
+
+}  // namespace guest

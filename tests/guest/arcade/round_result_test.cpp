@@ -295,4 +295,66 @@ TEST_F(RoundResultTest, TheFighterFlagStaysInsideItsTable) {
   }
 }
 
+class Side1WinTest : public FightTest {
+ protected:
+  void SetUp() override {
+    FightTest::SetUp();
+    StubAll({addr::MatchStats_RecordResult, addr::Arcade_RecordWin, addr::Match_ReleaseSide0,
+             addr::Match_CommitResult, addr::Match_CommitResultAndLeave});
+    Stub(addr::RuleFlags_TestBit, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = rule31_; });
+  }
+  uint32_t rule31_ = 0;
+};
+
+TEST_F(Side1WinTest, TheWinCounterIsCappedUnlessTheRuleSaysOtherwise) {
+  const struct {
+    uint8_t before;
+    uint32_t rule;
+    uint8_t after;
+  } cases[] = {{98, 0, 99}, {99, 0, 99}, {99, 1, 100}, {127, 0, 128}, {200, 0, 201}};  // a signed test
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.before));
+    PutU8(kRam + 0x4CF, c.before);
+    rule31_ = c.rule;
+    Call(addr::Match_RecordSide1Win);
+    EXPECT_EQ(U8(kRam + 0x4CF), c.after);
+    EXPECT_EQ(CallsTo(addr::MatchStats_RecordResult)[0].r3(), 1u);
+    EXPECT_EQ(CallsTo(addr::Arcade_RecordWin)[0].d[0], 0u);
+  }
+}
+
+TEST_F(Side1WinTest, TheCarriedCountersByMode) {
+  const struct {
+    const char* name;
+    uint8_t mode, side1_extra, side2_extra;
+    uint32_t side2_counter;
+    uint32_t side1_counter_after, side2_counter_after;
+    uint8_t side2_reached;
+    uint32_t continuation;
+  } cases[] = {
+      {"mode 1", 1, 0, 0, 5, 0, 5, 0, addr::Match_CommitResultAndLeave},
+      {"mode 1, side 2 extra", 1, 0, 1, 5, 7, 5, 0, addr::Match_CommitResultAndLeave},
+      {"mode 3, side 2 to 11", 3, 0, 0, 10, 0, 11, 1, addr::Match_CommitResult},
+      {"mode 3, side 2 at 99", 3, 0, 0, 99, 0, 99, 1, addr::Match_CommitResult},
+      {"mode 0, side 1 extra", 0, 1, 0, 5, 7, 5, 0, addr::Match_CommitResult},
+      {"mode 2, side 1 extra", 2, 1, 0, 5, 0, 5, 0, addr::Match_CommitResult},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutU8(kRam + 0x397, c.mode);
+    PutU8(kSide1 + 0x3C1, c.side1_extra);
+    PutU8(kSide2 + 0x3C1, c.side2_extra);
+    PutU32(kSide1 + 0x3BC, 7);
+    PutU32(kSide2 + 0x3BC, c.side2_counter);
+    PutU8(kSide2 + 0x3C4, 0);
+    PutU8(kSide1 + 0x3B1, 6);
+    Call(addr::Match_RecordSide1Win);
+    EXPECT_EQ(U32(kSide1 + 0x3BC), c.side1_counter_after);
+    EXPECT_EQ(U32(kSide2 + 0x3BC), c.side2_counter_after);
+    EXPECT_EQ(U8(kSide2 + 0x3C4), c.side2_reached);
+    EXPECT_EQ(U8(kRam + 0x4DA), 6u);
+    EXPECT_EQ(Called().back(), c.continuation);
+  }
+}
+
 }  // namespace
