@@ -29,6 +29,7 @@ inline constexpr uint32_t kLatchGuard391 = 0x391, kTimerStop393 = 0x393, kLatchG
 inline constexpr uint32_t kControlMode = 0x397, kDemo = 0x398, kPhase5Reached = 0x39E, kTurbo = 0x39F;
 inline constexpr uint32_t kFlowWait = 0x3A2, kRoundOver = 0x3A3, kFlowStart = 0x3A9, kExtraWinTest = 0x3AB;
 inline constexpr uint32_t kAnimateFight = 0x3A5, kRoundStarted = 0x3C3, kRoundPhase = 0x3C4, kTimerGateExempt = 0x3C9;
+inline constexpr uint32_t kSideNumber = 0x3F0;
 inline constexpr uint32_t kFixedBase = 0x404, kFixedBaseCopy = 0x405, kOneFrameFlag = 0x416;
 inline constexpr uint32_t kFrameFlag43E = 0x43E, kFrameFlag43F = 0x43F;
 inline constexpr uint32_t kSpawnList = 0x498, kBackground = 0x49A, kRoundByte6D9 = 0x6D9;
