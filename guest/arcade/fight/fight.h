@@ -17,7 +17,7 @@ namespace ram {
 inline constexpr uint32_t kMainState = 0x00, kPhase = 0x04, kSubState = 0x08, kSubSubState = 0x0C;
 inline constexpr uint32_t kNoticeTimer = 0x0A, kCountdown0E = 0x0E, kStep = 0x10, kCountdown12 = 0x12;
 inline constexpr uint32_t kState14 = 0x14;
-inline constexpr uint32_t kFrameByte = 0x1D;
+inline constexpr uint32_t kLogicCounter = 0x1C, kFrameByte = 0x1D;
 inline constexpr uint32_t kVideoWord4E = 0x4E, kVideoWord54 = 0x54, kVideoWord56 = 0x56, kVideoWord70 = 0x70;
 inline constexpr uint32_t kScrollWord76 = 0x76, kScrollWord78 = 0x78, kScrollWord7A = 0x7A, kScrollWord7C = 0x7C;
 inline constexpr uint32_t kDisplayWord34 = 0x34, kDisplayWord36 = 0x36, kSelectInput = 0x80;
