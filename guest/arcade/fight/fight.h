@@ -67,6 +67,7 @@ inline constexpr uint32_t kFreeze = 0x1FA;
 inline constexpr uint32_t kSideIndex = 0x381, kSideActive = 0x382;
 inline constexpr uint32_t kRoundsWon = 0x39C, kFighter = 0x39D;
 inline constexpr uint32_t kTakesPartInStart = 0x380, kStartPressed = 0x3AF;
+inline constexpr uint32_t kButtons = 0x390, kButtonsPrevious = 0x392;
 inline constexpr uint32_t kStageEndRequest = 0x3AE, kPalette = 0x3B1, kMatchCounter = 0x3BC, kExtraFighter = 0x3C1;
 }  // namespace player
 
