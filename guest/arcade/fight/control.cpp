@@ -204,3 +204,47 @@ PPC_FUNC(EventFlag_Raise) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace start_program_detail {
+
+inline constexpr uint32_t kClearedFirst[] = {0x83CA2973u, 0x83CA2972u, 0x83CA6CAFu, 0x83C13D30u, 0x83CA0A83u,
+                                             0x83CD5183u};
+inline constexpr uint32_t kClearedAfterLoad[] = {0x83CA293Bu, 0x83CA293Au, 0x83CA6D64u};
+inline constexpr uint32_t kServiceWord = 0x83CD62A8u, kServiceWordCopy = 0x83CD62ACu, kClearedLast = 0x83CA6C9Fu;
+inline constexpr uint64_t kStartGroup = 4, kOpeningEffect = 6;
+
+inline void SetWorkRamRegister(uint8_t* base) {
+  Arc(base).SetA(5, vela::Load32(base, GA(arcade::work_ram::kBaseWord)));
+}
+
+}  // namespace start_program_detail
+
+// Prepares the arcade program once at the game's initialisation: its services, rule flags, data file and
+// task system, then the opening screen effect.
+PPC_FUNC(Arcade_StartProgram) {
+  using namespace start_program_detail;
+  Caller call(ctx, base, addr::Arcade_StartProgram);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::Arcade_SetUpNativeState);
+  for (uint32_t at : kClearedFirst) vela::Store8(base, GA(at), 0);
+  SetWorkRamRegister(base);
+  for (uint32_t step : {addr::Arcade_ResetMatchBytes3F7, addr::SetupRecord_Init, addr::RuleFlags_Select,
+                        addr::HighScore_InitTable, addr::Arcade_StartupStepTwice, addr::Presentation_StartupStep}) {
+    call(step);
+  }
+  call(addr::ArcadeData_LoadFile, {kStartGroup});
+  for (uint32_t at : kClearedAfterLoad) vela::Store8(base, GA(at), 0);
+  call(addr::Task_ResetTable);
+  SetWorkRamRegister(base);
+  call(addr::TaskQueue_Reset);
+  vela::Store16(base, GA(kServiceWord), 0);
+  vela::Store16(base, GA(kServiceWordCopy), vela::Load16(base, GA(kServiceWord)));
+  vela::Store8(base, GA(kClearedLast), 0);
+  call(addr::ArcadeImage_SetupRecords);
+  call(addr::FighterPresentation_SetupFromRegisters);
+  call(addr::ScreenEffect_Start, {kOpeningEffect});
+}
+
+}  // namespace guest

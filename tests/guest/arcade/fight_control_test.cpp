@@ -349,4 +349,23 @@ TEST_F(EventFlagTest, ASmallerLevelTakesPrecedenceAndTheMaskAndPadSideFilter) {
   }
 }
 
+TEST_F(FightTest, TheArcadeProgramStartsUpInItsOrder) {
+  const std::vector<uint32_t> order{
+      addr::Arcade_SetUpNativeState, addr::Arcade_ResetMatchBytes3F7, addr::SetupRecord_Init, addr::RuleFlags_Select,
+      addr::HighScore_InitTable, addr::Arcade_StartupStepTwice, addr::Presentation_StartupStep,
+      addr::ArcadeData_LoadFile, addr::Task_ResetTable, addr::TaskQueue_Reset, addr::ArcadeImage_SetupRecords,
+      addr::FighterPresentation_SetupFromRegisters, addr::ScreenEffect_Start};
+  for (uint32_t r : order) Stub(r);
+  for (uint32_t at : {0x83CA2973u, 0x83CA6CAFu, 0x83CA293Au, 0x83CA6C9Fu}) PutU8(at, 1);
+  PutU16(0x83CD62ACu, 5);
+  arc().SetA(5, 0);
+  Call(addr::Arcade_StartProgram);
+  EXPECT_EQ(Called(), order);
+  EXPECT_EQ(CallsTo(addr::ArcadeData_LoadFile)[0].r3(), 4u);
+  EXPECT_EQ(CallsTo(addr::ScreenEffect_Start)[0].r3(), 6u);
+  EXPECT_EQ(CallsTo(addr::Arcade_ResetMatchBytes3F7)[0].a[5], kRam);  // A5 set before the resets
+  for (uint32_t at : {0x83CA2973u, 0x83CA6CAFu, 0x83CA293Au, 0x83CA6C9Fu}) EXPECT_EQ(U8(at), 0u);
+  EXPECT_EQ(U16(0x83CD62ACu), 0u);
+}
+
 }  // namespace
