@@ -218,8 +218,7 @@ PPC_FUNC(TimedScreen_WaitOrHold) {
   const int16_t second = int16_t(vela::Load16(base, GA(kSecondCountdown)) - 1);
   vela::Store16(base, GA(kSecondCountdown), uint16_t(second));
   if (second <= 0) call(addr::DebugOutputSink);
-  const uint16_t left = uint16_t(ram.U16(ram::kCountdown0E) - 1);
-  ram.Set16(ram::kCountdown0E, left);
+  const uint16_t left = ram.CountDown16(ram::kCountdown0E);
   if (left == 0) {
     if (ram.U8(ram::kStageFlag) != 0 && ram.U8(kHoldCounter) >= kLongHoldFrames) ram.Set8(kLongHold, 1);
     ram.Add16(ram::kSubSubState, 2);

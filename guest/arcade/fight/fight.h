@@ -106,6 +106,11 @@ class Ram {
     return uint8_t(Player8(side, player::kStageEndRequest) | Player8(side, player::kSideActive));
   }
   void Add16(uint32_t off, int delta) const { Set16(off, uint16_t(U16(off) + delta)); }
+  // A 16-bit countdown counted down by one (wrapping); returns what is left.
+  uint16_t CountDown16(uint32_t off) const {
+    Add16(off, -1);
+    return U16(off);
+  }
 
  private:
   uint8_t* base_;

@@ -237,8 +237,7 @@ PPC_FUNC(Round_SaveMeters) {
   Arc arc(base);
   const Ram ram(arc, base);
   if (GameMode(base) == kModeOnline) {
-    const uint16_t now = uint16_t(ram.U16(ram::kCountdown0E) - 1);
-    ram.Set16(ram::kCountdown0E, now);
+    const uint16_t now = ram.CountDown16(ram::kCountdown0E);
     if (int16_t(now) >= 0) return;
   } else if (ram.U8(ram::kTaskDone) != 0) {
     return;

@@ -299,9 +299,7 @@ PPC_FUNC(Versus_SpawnMarkerAfterDelay) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Ram ram(arc, base);
-  const uint16_t left = uint16_t(ram.U16(ram::kCountdown12) - 1);
-  ram.Set16(ram::kCountdown12, left);
-  if (left == 0) {
+  if (ram.CountDown16(ram::kCountdown12) == 0) {
     if (const uint32_t marker = NewObject(call, base, kMarkerType); marker != 0) {
       vela::Store8(base, marker + kMarkerStage, ram.U8(ram::kStage + 1));
       vela::Store8(base, marker + kMarkerFighter, ram.U8(kSecondWord + 1));
@@ -331,9 +329,7 @@ PPC_FUNC(Versus_CountdownToNext) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Ram ram(arc, base);
-  const uint16_t left = uint16_t(ram.U16(ram::kCountdown12) - 1);
-  ram.Set16(ram::kCountdown12, left);
-  if (left == 0) {
+  if (ram.CountDown16(ram::kCountdown12) == 0) {
     ram.Add16(ram::kSubSubState, 2);
     ram.Set16(ram::kStep, 0);
   }

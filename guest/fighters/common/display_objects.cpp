@@ -63,6 +63,12 @@ struct Obj {
   void Set16(uint32_t off, uint16_t v) const { vela::Store16(base, at + off, v); }
   void Set32(uint32_t off, uint32_t v) const { vela::Store32(base, at + off, v); }
   void Add8(uint32_t off, int v) const { Set8(off, uint8_t(U8(off) + v)); }
+  // The frame countdown, counted down by one; returns what is left.
+  int8_t TickCountdown() const {
+    const int8_t left = int8_t(S8(kCountdown) - 1);
+    Set8(kCountdown, uint8_t(left));
+    return left;
+  }
 };
 
 inline Obj Current(uint8_t* base) { return Obj{base, Arc(base).A(6)}; }
@@ -256,9 +262,7 @@ PPC_FUNC(PictureObj_Update) {
   Caller call(ctx, base, addr::PictureObj_Update);
   StackFrame<0x60> frame(ctx, base);
   const Obj obj = Current(base);
-  const int8_t left = int8_t(obj.S8(kCountdown) - 1);
-  obj.Set8(kCountdown, uint8_t(left));
-  if (left == 0) {
+  if (obj.TickCountdown() == 0) {
     obj.Set8(kCountdown, uint8_t(kPictureFrames));
     call(addr::PictureObj_ShowNext);
     return;
@@ -288,9 +292,7 @@ PPC_FUNC(CountObj_Update) {
   Caller call(ctx, base, addr::CountObj_Update);
   StackFrame<0x60> frame(ctx, base);
   const Obj obj = Current(base);
-  const int8_t left = int8_t(obj.S8(kCountdown) - 1);
-  obj.Set8(kCountdown, uint8_t(left));
-  if (left != 0) {
+  if (obj.TickCountdown() != 0) {
     call(addr::CountObj_Draw);
     return;
   }

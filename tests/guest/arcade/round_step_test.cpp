@@ -287,19 +287,10 @@ TEST_F(RoundStepTest, ARoundStepRunTwiceFromTheSameMemoryEndsTheSame) {
   PutU16(kSide2 + 0x2C, 0xFFFF);
   const uint32_t size = 0x10000;
   const auto ram = Bytes(kRam, size);
-  const auto registers = Bytes(guest::kArcRegisterBlock, guest::kArcRegisterBlockSize);
-  std::vector<std::vector<uint8_t>> after;
-  for (int run = 0; run < 2; ++run) {
-    PutBytes(kRam, ram);
-    PutBytes(guest::kArcRegisterBlock, registers);
+  const auto after = ExpectSameTwice(kRam, size, [this] {
     for (int step = 0; step < 3; ++step) Call(addr::Fight_RoundStep);
-    auto state = Bytes(kRam, size);
-    const auto regs = Bytes(guest::kArcRegisterBlock, guest::kArcRegisterBlockSize);
-    state.insert(state.end(), regs.begin(), regs.end());
-    after.push_back(state);
-  }
-  EXPECT_TRUE(after[0] == after[1]);
-  EXPECT_NE(std::vector<uint8_t>(after[0].begin(), after[0].begin() + size), ram);
+  });
+  EXPECT_NE(after, ram);
   EXPECT_EQ(U8(kRam + 0x584), 0u);  // side 2 out: the win routine decides
   EXPECT_EQ(U8(kRam + 0x580), 0x11u);
 }

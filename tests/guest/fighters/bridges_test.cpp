@@ -59,8 +59,7 @@ TEST_F(BridgeTest, ThePictureRecord) {
   const auto before = Snapshot();
   Call(addr::Arcade_SetupPictureRecord);
   EXPECT_TRUE(Called().empty());
-  const auto outside = before.ChangesOutside({{kStackTop - kStackSize, kStackSize}});
-  EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+  ExpectOnlyWrote(before, {});
   ctx().r3.u64 = 0x7777;
   ctx().r4.u64 = 0;
   Call(addr::Arcade_SetupPictureRecord);

@@ -162,10 +162,7 @@ TEST_F(FighterDispatchTest, TheEndOfARunOfHitsTellsTheOpponent) {
     EXPECT_EQ(U8(kOpponent + 0x2C1), c.shown);
     EXPECT_EQ(U8(kPlayer + 0x1F4), 0u);
     EXPECT_EQ(U8(kPlayer + 0x2C0), 0u);
-    const auto outside = before.ChangesOutside({{kOpponent + 0x291, 2}, {kOpponent + 0x2C1, 1}, {kPlayer + 0x1F4, 1},
-                                                {kPlayer + 0x2C0, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize},
-                                                {kStackTop - kStackSize, kStackSize}});
-    EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+    ExpectOnlyWrote(before, {{kOpponent + 0x291, 2}, {kOpponent + 0x2C1, 1}, {kPlayer + 0x1F4, 1}, {kPlayer + 0x2C0, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
 

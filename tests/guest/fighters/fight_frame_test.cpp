@@ -251,9 +251,7 @@ TEST_F(FightFrameTest, StateTwentyIsNeverInterrupted) {
   Call(addr::Player_CheckVitality);
   Call(addr::Player_CheckVitality);
   EXPECT_TRUE(Called().empty());
-  const auto outside = before.ChangesOutside({{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize},
-                                              {kStackTop - kStackSize, kStackSize}});
-  EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+  ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
 }
 
 TEST_F(FightFrameTest, ASideThatHasWonTheRoundCommitsZeroInstead) {
@@ -318,23 +316,12 @@ TEST_F(FightFrameTest, AFightFrameOfBothSidesRunTwiceFromTheSameMemoryEndsTheSam
   PutU16(kPlayer + 0x78, 7);
   PutU8(kPlayer + 0x4B, 6);
   PutU16(kOpponent + 0x7A, 0x0102);
-  const uint32_t size = 0x1000;
-  const auto ram = Bytes(kRam, size);
-  const auto registers = Bytes(guest::kArcRegisterBlock, guest::kArcRegisterBlockSize);
-  std::vector<std::vector<uint8_t>> after;
-  for (int run = 0; run < 2; ++run) {
-    PutBytes(kRam, ram);
-    PutBytes(guest::kArcRegisterBlock, registers);
+  ExpectSameTwice(kRam, 0x1000, [this] {
     for (uint32_t player : {kPlayer, kOpponent}) {
       arc().SetA(6, player);
       Call(addr::Player_RunFightFrame);
     }
-    auto state = Bytes(kRam, size);
-    const auto regs = Bytes(guest::kArcRegisterBlock, guest::kArcRegisterBlockSize);
-    state.insert(state.end(), regs.begin(), regs.end());
-    after.push_back(state);
-  }
-  EXPECT_TRUE(after[0] == after[1]);
+  });
   EXPECT_EQ(U16(kPlayer + 0x2C), 53u);
   EXPECT_EQ(U8(kPlayer + 0x03), 14u);
 }

@@ -256,10 +256,7 @@ TEST_F(LaunchTest, TheFallLandsAndMarksTheSide) {
     Call(addr::Player_FallUntilLanding);
     EXPECT_EQ(U8(kPlayer + 0x04), 2u);
     if (side < 2) EXPECT_EQ(U8(0x83BEDB18u + side), 0xFFu);
-    const auto outside = before.ChangesOutside({{kPlayer + 0x04, 1}, {0x83BEDB18u, 2},
-                                                {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize},
-                                                {kStackTop - kStackSize, kStackSize}});
-    EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {0x83BEDB18u, 2}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
     EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[1] & 0xFFFF, 38u);
     EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[0] & 0xFF, 4u);
   }

@@ -78,11 +78,7 @@ TEST_F(NeutralTest, APlayersEntryRunsTheNeutralStartInTheSameFrame) {
     EXPECT_EQ(U8(kPlayer + 0x181), 0u);
     EXPECT_EQ(U32(kPlayer + 0x30), kWalkTables + 16 * c.selector);
     EXPECT_EQ(CallsTo(addr::Player_SetAnimationFacing)[0].d[1] & 0xFFFF, 0u);
-    const auto outside = before.ChangesOutside({{kPlayer + 0x03, 3}, {kPlayer + 0x11, 1}, {kPlayer + 0x30, 4},
-                                                {kPlayer + 0x57, 1}, {kPlayer + 0x181, 1},
-                                                {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize},
-                                                {kStackTop - kStackSize, kStackSize}});
-    EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+    ExpectOnlyWrote(before, {{kPlayer + 0x03, 3}, {kPlayer + 0x11, 1}, {kPlayer + 0x30, 4}, {kPlayer + 0x57, 1}, {kPlayer + 0x181, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
 

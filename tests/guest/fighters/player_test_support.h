@@ -1,6 +1,5 @@
 // The fixture of the common player states' tests: a synthetic work RAM with the two player records, side 1's
-// player current in A6, the states' routines installed from their list, and the order of the calls made to
-// the recording stubs.
+// player current in A6, and the states' routines installed from their list.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,17 +11,17 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/common/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/call_order.h"
 
 namespace pugil::testing {
 
-class PlayerTest : public GuestTest {
+class PlayerTest : public CallOrderTest {
  protected:
   static constexpr uint32_t kRam = 0x40000000u;
   static constexpr uint32_t kPlayer = kRam + 0x700, kOpponent = kRam + 0xB00;
 
   void SetUp() override {
-    GuestTest::SetUp();
+    CallOrderTest::SetUp();
     InstallTable(guest::routine_lists::fighters_common);
     PutU32(0x83E09CC0u, kRam);
     arc().SetA(5, kRam);
@@ -31,19 +30,6 @@ class PlayerTest : public GuestTest {
     PutU16(kOpponent + 0x39E, 0x0700);
     PutU8(kPlayer + 0x381, 0);
     PutU8(kOpponent + 0x381, 1);
-  }
-  void StubAll(std::initializer_list<uint32_t> routines) {
-    for (uint32_t r : routines) Stub(r);
-  }
-  void Call(uint32_t routine) {
-    ClearCalls();
-    ctx().r1.u64 = kStackTop - 0x100;
-    CallGuest(routine);
-  }
-  std::vector<uint32_t> Called() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
   }
   // A state table of the game's data holding `routines`.
   void PutTable(uint32_t table, std::initializer_list<uint32_t> routines) {
