@@ -2,6 +2,7 @@
 // speed control that lets a frame run a second logic step, and the state routines of the versus set-up and
 // the round start and change (the fighters recorded, online seeding, the super meters carried across
 // rounds, the camera settled).
+#include "guest/arcade/fight/dispatch.h"
 #include "guest/arcade/fight/fight.h"
 #include "guest/arcade/fight/routines.h"
 #include "guest/core/call.h"
@@ -279,10 +280,6 @@ PPC_FUNC(Round_SettleCamera) {
   ram.Set16(ram::kSubSubState, 0);
 }
 
-PPC_FUNC(FightPhase_RunRoundSubState) {
-  Caller call(ctx, base, addr::FightPhase_RunRoundSubState);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::Fight_RunStateFrameC);
-}
+PPC_FUNC(FightPhase_RunRoundSubState) { arcade::Forward(ctx, base, addr::FightPhase_RunRoundSubState, addr::Fight_RunStateFrameC); }
 
 }  // namespace guest

@@ -1,5 +1,6 @@
 // Writers into the arcade program's emulated video memory for the select and versus screens: cell rows
 // named by a byte list, a fighter's palette with one of its pictures, and the two sides' name plates.
+#include "guest/arcade/fight/dispatch.h"
 #include "guest/arcade/fight/fight.h"
 #include "guest/arcade/select_screen/routines.h"
 #include "guest/core/call.h"
@@ -209,17 +210,9 @@ PPC_FUNC(NamePlate_DrawSide1) {
   plates_detail::DrawPlate(call, base, 0);
 }
 
-PPC_FUNC(NamePlate_DrawSide2Call) {
-  Caller call(ctx, base, addr::NamePlate_DrawSide2Call);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::NamePlate_DrawSide2);
-}
+PPC_FUNC(NamePlate_DrawSide2Call) { arcade::Forward(ctx, base, addr::NamePlate_DrawSide2Call, addr::NamePlate_DrawSide2); }
 
-PPC_FUNC(NamePlate_DrawSide1Call) {
-  Caller call(ctx, base, addr::NamePlate_DrawSide1Call);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::NamePlate_DrawSide1);
-}
+PPC_FUNC(NamePlate_DrawSide1Call) { arcade::Forward(ctx, base, addr::NamePlate_DrawSide1Call, addr::NamePlate_DrawSide1); }
 
 PPC_FUNC(NamePlate_DrawBySide) {
   Caller call(ctx, base, addr::NamePlate_DrawBySide);

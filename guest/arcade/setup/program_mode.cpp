@@ -1,5 +1,6 @@
 // The arcade program's top-level mode word: entering the program, the mode steps that set or advance
 // the word, and the fixed text page.
+#include "guest/arcade/fight/dispatch.h"
 #include "guest/arcade/setup/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
@@ -36,11 +37,7 @@ PPC_FUNC(ArcadeMode_Enter) {
   call(addr::ArcadeText_SetupOnce);
 }
 
-PPC_FUNC(ArcadeMode_RunNativeStep) {
-  Caller call(ctx, base, addr::ArcadeMode_RunNativeStep);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::NativeSvc_RunSlotScreen);
-}
+PPC_FUNC(ArcadeMode_RunNativeStep) { arcade::Forward(ctx, base, addr::ArcadeMode_RunNativeStep, addr::NativeSvc_RunSlotScreen); }
 
 PPC_FUNC(ArcadeMode_Set6) { program_mode_detail::SetMode(base, 6); }
 

@@ -50,17 +50,9 @@ PPC_FUNC(ArcadeFloatTable_Get) {
   ctx.f1.f64 = double(std::bit_cast<float>(bits));
 }
 
-PPC_FUNC(Task_EndCurrentThunk) {
-  Caller call(ctx, base, addr::Task_EndCurrentThunk);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::Task_EndCurrent);
-}
+PPC_FUNC(Task_EndCurrentThunk) { arcade::Forward(ctx, base, addr::Task_EndCurrentThunk, addr::Task_EndCurrent); }
 
-PPC_FUNC(Arcade_RunNativeRoutine) {
-  Caller call(ctx, base, addr::Arcade_RunNativeRoutine);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::Task_ResetAll);
-}
+PPC_FUNC(Arcade_RunNativeRoutine) { arcade::Forward(ctx, base, addr::Arcade_RunNativeRoutine, addr::Task_ResetAll); }
 
 PPC_FUNC(Task_StopFromD0) {
   Caller call(ctx, base, addr::Task_StopFromD0);

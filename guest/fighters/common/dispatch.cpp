@@ -39,11 +39,7 @@ PPC_FUNC(Player_CallFighterMoveCheckC) {
   fighters::DispatchBySelector(call, base, fighter_dispatch_detail::kMoveCheckC, fighters::Player(base), true);
 }
 
-PPC_FUNC(Player_RunFighterRoutine292F8) {
-  Caller call(ctx, base, addr::Player_RunFighterRoutine292F8);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::Player_DispatchFighterTable292F8);
-}
+PPC_FUNC(Player_RunFighterRoutine292F8) { arcade::Forward(ctx, base, addr::Player_RunFighterRoutine292F8, addr::Player_DispatchFighterTable292F8); }
 
 // The fighter's sound pair by fighter id alone, the half of the side's index; the registers the request
 // uses come back as they were.

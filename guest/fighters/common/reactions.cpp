@@ -208,10 +208,6 @@ PPC_FUNC(Player_DispatchByte1A3) {
                           fighters::Player(base).U8(fighters::field::kRoundEndVariant));
 }
 
-PPC_FUNC(Player_RunRoundEndVariant) {
-  Caller call(ctx, base, addr::Player_RunRoundEndVariant);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::Player_DispatchByte1A3);
-}
+PPC_FUNC(Player_RunRoundEndVariant) { arcade::Forward(ctx, base, addr::Player_RunRoundEndVariant, addr::Player_DispatchByte1A3); }
 
 }  // namespace guest
