@@ -84,6 +84,10 @@ inline constexpr uint8_t kModeOneBoth = 1, kModeOnePad = 2, kModeOnline = 3;
 
 inline uint8_t GameMode(const uint8_t* base) { return vela::Load8(base, GA(kGameModeByte)); }
 
+// A byte of the game's globals, by its image A address.
+inline uint8_t Byte(const uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
+inline void SetByte(uint8_t* base, uint32_t at, uint8_t v) { vela::Store8(base, GA(at), v); }
+
 // The work RAM that A5 addresses.
 class Ram {
  public:

@@ -65,8 +65,6 @@ inline constexpr uint16_t kSubStateBack4 = 4, kSubStateBack6 = 6;
 // The intro's object.
 inline constexpr uint32_t kIntroByte24 = 0x24, kIntroByte25 = 0x25, kIntroY = 0x0C;
 
-inline uint8_t Byte(const uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
-inline void SetByte(uint8_t* base, uint32_t at, uint8_t v) { vela::Store8(base, GA(at), v); }
 
 // F(side): 16 for an extra fighter, else the fighter id sign-extended.
 inline int32_t FighterValue(const Ram& ram, int side) {

@@ -56,8 +56,6 @@ inline constexpr uint8_t kBothSides = 3, kExtraFighter = 16;
 inline constexpr uint16_t kSaveWait = 5;
 inline constexpr uint32_t kNoUser = 0xFFFFFFFFu;
 
-inline void SetByte(uint8_t* base, uint32_t at, uint8_t v) { vela::Store8(base, GA(at), v); }
-inline uint8_t Byte(const uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
 
 // N round wins: the match is won above N - 1 and lasts at most 2N - 1 rounds (stored without a check).
 inline void SetRounds(const Ram& ram, uint16_t wins) {

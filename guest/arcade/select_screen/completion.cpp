@@ -39,8 +39,6 @@ struct SpecialStage {
 };
 inline constexpr SpecialStage kSpecialStages[] = {{4, 29}, {8, 30}, {6, 31}};
 
-inline uint8_t Byte(const uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
-inline void SetByte(uint8_t* base, uint32_t at, uint8_t v) { vela::Store8(base, GA(at), v); }
 
 // A side counts as finished when it is not played.
 inline uint8_t Finished(const Ram& ram, int side, uint32_t flag) {

@@ -50,7 +50,6 @@ inline constexpr Display kVersusDisplaysEqual[] = {{8, 192, 208}, {10, 192, 192}
 inline constexpr uint16_t kSideTexts[] = {23, 24};
 inline constexpr uint16_t kExitTask = 0x0C1C;
 
-inline uint8_t Byte(const uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
 
 // A new pool object (A4) made active with its type, or 0 when the pool is empty.
 inline uint32_t NewObject(Caller& call, uint8_t* base, uint8_t type) {

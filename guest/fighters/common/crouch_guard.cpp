@@ -36,11 +36,6 @@ inline void SwitchAnimation(Caller& call, Arc& arc, const Player& p, uint16_t an
   p.Set16(field::kFrameTimer, arc.DW(3));
 }
 
-inline bool Called(Caller& call, const Arc& arc, uint32_t test) {
-  call(test);
-  return arc.FR() != 0;
-}
-
 // A byte of the player compared with 2 as the program does it.
 inline bool IsTwo(Arc& arc, uint8_t value) {
   arcade::SetCompareFlags(arc, value, 2, Size::Byte, true);
@@ -58,28 +53,27 @@ void CrouchStep(Caller& call, uint8_t* base, bool rising) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
-  if (Called(call, arc, addr::Player_CheckAirborneLanding)) return (void)call(addr::Player_EnterFallState);
-  if (Called(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
-  if (Called(call, arc, addr::Player_CompareFacingToOpponentSide)) return (void)call(addr::Player_EnterTurn);
-  if (Called(call, arc, addr::Player_TestDownInput)) {
-    if (Called(call, arc, addr::Player_CallFighterMoveCheckB)) return (void)call(addr::Player_EnterState10);
-    if (Called(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8Sub4);
+  if (Asks(call, arc, addr::Player_CheckAirborneLanding)) return (void)call(addr::Player_EnterFallState);
+  if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
+  if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) return (void)call(addr::Player_EnterTurn);
+  if (Asks(call, arc, addr::Player_TestDownInput)) {
+    if (Asks(call, arc, addr::Player_CallFighterMoveCheckB)) return (void)call(addr::Player_EnterState10);
+    if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8Sub4);
     if (!rising || IsTwo(arc, p.U8(field::kFacing))) return;
     p.Set8(field::kSubState, 0);
     SwitchAnimation(call, arc, p, kCrouchAnimation);
     return;
   }
-  if (Called(call, arc, addr::Player_CallFighterMoveCheckA)) return (void)call(addr::Player_EnterState10);
-  if (Called(call, arc, addr::Player_TestUpInput)) return (void)call(addr::Player_StartJump);
-  if (Called(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8);
+  if (Asks(call, arc, addr::Player_CallFighterMoveCheckA)) return (void)call(addr::Player_EnterState10);
+  if (Asks(call, arc, addr::Player_TestUpInput)) return (void)call(addr::Player_StartJump);
+  if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8);
   if (!rising) {
     if (IsTwo(arc, p.U8(field::kPose))) return;
-    p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+    Advance(p, field::kSubState);
     SwitchAnimation(call, arc, p, kRiseAnimation);
     return;
   }
-  arcade::SetResultFlags(arc, p.U16(field::kImage), Size::Word);
-  if (arcade::Minus(arc)) call(addr::Player_EnterState0);
+  if (LastFrame(arc, p)) call(addr::Player_EnterState0);
 }
 
 }  // namespace crouch_guard_detail
@@ -90,8 +84,8 @@ PPC_FUNC(Player_EnterCrouch) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  if (Called(call, arc, addr::Player_CallFighterMoveCheckB)) return (void)call(addr::Player_EnterState10);
-  if (Called(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8Sub4);
+  if (Asks(call, arc, addr::Player_CallFighterMoveCheckB)) return (void)call(addr::Player_EnterState10);
+  if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8Sub4);
   p.Set8(field::kState, kCrouchState);
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
@@ -166,7 +160,7 @@ PPC_FUNC(Player_EndGuardByDown) {
   Caller call(ctx, base, addr::Player_EndGuardByDown);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  call(Called(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState6 : addr::Player_SetGuardSubState2);
+  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState6 : addr::Player_SetGuardSubState2);
 }
 
 PPC_FUNC(Player_GuardEndStandingStep) {
@@ -176,10 +170,9 @@ PPC_FUNC(Player_GuardEndStandingStep) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
-  arcade::SetResultFlags(arc, p.U16(field::kImage), Size::Word);
-  if (arcade::Minus(arc)) return (void)call(addr::Player_EnterState0);
-  if (Called(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_ResumeGuardByDown);
-  call(Called(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState6 : addr::Player_CheckMoveOrJumpA);
+  if (LastFrame(arc, p)) return (void)call(addr::Player_EnterState0);
+  if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_ResumeGuardByDown);
+  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState6 : addr::Player_CheckMoveOrJumpA);
 }
 
 PPC_FUNC(Player_GuardCrouchedStep) {
@@ -188,17 +181,17 @@ PPC_FUNC(Player_GuardCrouchedStep) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  if (Called(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
-  if (Called(call, arc, addr::Player_CompareFacingToOpponentSide)) {
+  if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
+  if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
     call(addr::Player_SetByte280To3);
     p.Set8(field::kTurnKind, kTurnStanding);
-    if (Called(call, arc, addr::Player_TestDownInput)) p.Set8(field::kTurnKind, kTurnCrouched);
+    if (Asks(call, arc, addr::Player_TestDownInput)) p.Set8(field::kTurnKind, kTurnCrouched);
     call(addr::Player_EnterTurn);
     return;
   }
   call(addr::CurObj_StepAnimation);
-  if (!Called(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EndGuardByDown);
-  call(Called(call, arc, addr::Player_TestDownInput) ? addr::Player_CheckMoveOrJumpB : addr::Player_SetGuardSubState0);
+  if (!Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EndGuardByDown);
+  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_CheckMoveOrJumpB : addr::Player_SetGuardSubState0);
 }
 
 }  // namespace guest

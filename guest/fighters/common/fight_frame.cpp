@@ -165,7 +165,7 @@ PPC_FUNC(Player_HandleKnockout) {
     return;
   }
   call(addr::EventFlag_Raise, {side, uint64_t(kKnockoutLevel)});
-  p.Set8(field::kRoutine, uint8_t(p.U8(field::kRoutine) + 2));
+  Advance(p, field::kRoutine);
   arc.SetDL(0, 0);
   p.Set8(field::kState, 0);
   p.Set8(field::kSubState, 0);

@@ -2,6 +2,7 @@
 // that fades in, waits (a press cuts it short after a brief lock), fades out and holds black, with the
 // restart that sets the front end up again and the mode row it loads.
 #include "guest/arcade/core/work_ram.h"
+#include "guest/arcade/fight/fight.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
@@ -11,6 +12,9 @@
 namespace guest {
 
 namespace frontend_detail {
+
+using arcade::fight::Byte;
+using arcade::fight::SetByte;
 
 inline constexpr uint32_t kStepByte = 0x83C9FDEFu, kSteps = 0x83A28240u;
 inline constexpr uint32_t kStepTimer = 0x83CA2920u, kInputLock = 0x83CA291Cu, kStepRun = 0x83CA6CB2u;
@@ -40,8 +44,6 @@ inline constexpr uint32_t kSumSources[] = {0x83CA0BA8u, 0x83CA0BACu, 0x83CA0BB0u
 inline constexpr uint32_t kSumCopies[] = {0x83CA0BA4u, 0x83CA0BA0u, 0x83CA0B9Cu};
 inline constexpr uint64_t kReleaseAll = 0xFFFFFFFFFFFFFFFFull;
 
-inline uint8_t Byte(const uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
-inline void SetByte(uint8_t* base, uint32_t at, uint8_t v) { vela::Store8(base, GA(at), v); }
 inline void Advance(uint8_t* base) { SetByte(base, kStepByte, uint8_t(Byte(base, kStepByte) + 1)); }
 inline uint16_t CountDown(uint8_t* base, uint32_t at) {
   const uint16_t left = uint16_t(vela::Load16(base, GA(at)) - 1);

@@ -28,8 +28,6 @@ inline constexpr uint32_t kFallenSide = 0x83BEDB18u, kPosedSide = 0x83BEDB1Cu;
 inline constexpr uint8_t kSides = 2;
 inline constexpr uint8_t kRunOutState = 2;
 
-inline void Advance(const Player& p, uint32_t step) { p.Set8(step, uint8_t(p.U8(step) + 2)); }
-
 // Loads a motion set into the velocities and accelerations; with the direction byte 0 the x velocity (and,
 // for `both`, the x acceleration) is negated.
 inline void LoadMotion(const Player& p, uint32_t set, bool both) {

@@ -190,7 +190,7 @@ void SetUp(vela::PPCContext& ctx, uint8_t* base, const Member& m) {
   Arc arc(base);
   const Player p(base);
   if (!Starts(call, arc, p, m.start)) return;
-  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+  Advance(p, field::kSubState);
   if (m.end_hit_count) call(addr::Player_EndHitCount);
   p.Set8(field::kSubSubState, 0);
   if (m.before == Before::PushStream) p.Set32(field::kPushStream, vela::Load32(base, GA(kPushStream)));
@@ -207,7 +207,7 @@ void SetUp(vela::PPCContext& ctx, uint8_t* base, const Member& m) {
   }
   // The countdown members run the first step, then wait in the next sub-state.
   call(addr::Player_DispatchSubSubState296E4);
-  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+  Advance(p, field::kSubState);
   arc.SetDW(1, kWaitAnimation);
   call(addr::Player_SetAnimationFirst);
   if (m.self == addr::Player_LaunchSetup6CF8) {

@@ -90,7 +90,7 @@ PPC_FUNC(Player_StandStart) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+  Advance(p, field::kSubState);
   arc.SetDL(0, 0);
   p.Set8(field::kAirborne, 0);
   call(addr::Player_ClearByte1B2);

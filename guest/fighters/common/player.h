@@ -131,6 +131,21 @@ inline void DispatchBySelector(Caller& call, uint8_t* base, uint32_t table, cons
   call.At(routine);
 }
 
+// Moves a state byte on to the next (even) state.
+inline void Advance(const Player& p, uint32_t step) { p.Set8(step, uint8_t(p.U8(step) + 2)); }
+
+// Whether the player's animation has shown its last image (the image word negative, as the flags test it).
+inline bool LastFrame(Arc& arc, const Player& p) {
+  arcade::SetResultFlags(arc, p.U16(field::kImage), arcade::Size::Word);
+  return arcade::Minus(arc);
+}
+
+// Runs a test routine; whether it answered yes (FR non-zero).
+inline bool Asks(Caller& call, const Arc& arc, uint32_t test) {
+  call(test);
+  return arc.FR() != 0;
+}
+
 // D0.b = `state`, then the routine at table + 2 x D0.b (sign-extended), inside the table.
 inline void DispatchState(Caller& call, uint8_t* base, arcade::StateTable table, uint8_t state) {
   Arc arc(base);

@@ -50,7 +50,7 @@ PPC_FUNC(Player_StartReactionAnimation) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+  Advance(p, field::kSubState);
   arc.SetDB(1, p.U8(field::kReactionIndex));
   arc.SetFA(0);
   if (const uint8_t override_index = p.U8(field::kReactionCopy2A4); override_index != 0) {
@@ -103,7 +103,7 @@ PPC_FUNC(Player_AdvanceWithAnimation36) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+  Advance(p, field::kSubState);
   TurnFromHit(p);
   if (p.U8(field::kFighter) == kMarkedFighter) p.Set8(field::kFighter14Mark, 1);
   call(addr::Player_EndHitCount);
@@ -122,7 +122,7 @@ PPC_FUNC(Player_CountDownThenAnimate40) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+  Advance(p, field::kSubState);
   uint32_t sub_index = 0;
   arc.SetFA(0);
   if (p.U8(field::kFighter14Mark) != 0) {
@@ -138,7 +138,7 @@ PPC_FUNC(Player_AdvanceWithAnimation44) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+  Advance(p, field::kSubState);
   call(addr::Player_EndHitCount);
   p.Set8(field::kSubSubState, 0);
   TurnFromHit(p);

@@ -22,8 +22,6 @@ inline constexpr uint8_t kRunOutState = 2;
 // What a runner does when the sequence has ended.
 enum class End : uint8_t { Wait, WaitSide, Flag1A0 };
 
-inline void Advance(const Player& p, uint32_t step) { p.Set8(step, uint8_t(p.U8(step) + 2)); }
-
 // One step of the sequence, then the end when the sequence is no longer active; while it is, the runners
 // that wait push the opponent.
 void RunSequence(Caller& call, uint8_t* base, End end) {

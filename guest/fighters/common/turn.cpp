@@ -27,16 +27,6 @@ inline constexpr arcade::StateTable kTable299D8{0x83A299D8u, 4};
 inline constexpr uint16_t kTimerMask = 0x001F;
 inline constexpr uint32_t kLandingTimers = 0x83B3D1D0u;  // the long holding their address
 
-inline bool Asks(Caller& call, const Arc& arc, uint32_t test) {
-  call(test);
-  return arc.FR() != 0;
-}
-
-inline bool LastFrame(Arc& arc, const Player& p) {
-  arcade::SetResultFlags(arc, p.U16(field::kImage), Size::Word);
-  return arcade::Minus(arc);
-}
-
 // Switches to `animation` at the current pose with the frame timer kept (in D5 here).
 inline void SwitchTurn(Caller& call, Arc& arc, const Player& p, uint16_t animation) {
   arc.SetDB(0, p.U8(field::kPose));
@@ -101,7 +91,7 @@ PPC_FUNC(Player_TurnStandingStep) {
   call(addr::CurObj_StepAnimation);
   if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
   if (Asks(call, arc, addr::Player_TestDownInput)) {
-    p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+    Advance(p, field::kSubState);
     if (Asks(call, arc, addr::Player_CallFighterMoveCheckB)) return (void)call(addr::Player_EnterState10);
     if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8Sub4);
     if (LastFrame(arc, p)) return (void)call(addr::Player_EnterState2WithPending);
