@@ -72,7 +72,7 @@ PPC_FUNC(SetupMenu_StartOnlineMode) {
   ctx.f2.f64 = vela::LoadFloat(base, GA(kCallbackFloats[1]));
   ctx.f3.f64 = vela::LoadFloat(base, GA(kCallbackFloats[2]));
   call(addr::NativeSvc_RegisterCallback);
-  call(addr::Menu_StartNativeTask, {kOnlineTask});
+  call(addr::Menu_StartDisplayTask, {kOnlineTask});
   call(addr::MenuBackdrop_Reset);
   RequestTask(call, arc);
 }
@@ -145,7 +145,7 @@ PPC_FUNC(SetupMenu_Enter) {
   const Ram ram(arc, base);
   call(addr::ObjSystem_Reset);
   call(addr::Arcade_ClearVideoRam);
-  call(addr::SetupMenu_ResetScreen);
+  call(addr::Menu_ResetScrollPlanes);
   call(addr::NativeSvc_SetupGridTables);
   if (vela::Load32(base, GA(kSkipToState2)) == 0xFFFFFFFFu) {
     ram.Set16(ram::kSubState, 2);
@@ -153,7 +153,7 @@ PPC_FUNC(SetupMenu_Enter) {
   } else {
     ram.Set16(ram::kSubState, 1);
     ClearLongs(ram);
-    call(addr::SetupMenu_DrawFrame);
+    call(addr::Menu_DrawMaskCells);
   }
   RequestTask(call, arc);
 }

@@ -136,10 +136,10 @@ PPC_FUNC(SlotScreen_Run) {
     ram.Set16(kSlotSub, 0);
     vela::Store16(base, GA(kMask), 0);
   }
-  static constexpr uint32_t kSubStates[] = {addr::SlotScreen_Browse,       addr::SlotScreen_WaitListed,
-                                            addr::SlotScreen_ChooseUpdate, addr::SlotScreen_ChooseAssign,
+  static constexpr uint32_t kSubStates[] = {addr::MenuSlot_PickSlot,       addr::MenuSlot_ShowMessage,
+                                            addr::MenuSlot_ConfirmFirst, addr::MenuSlot_ConfirmSecond,
                                             addr::SlotScreen_StoreResult,  addr::SlotScreen_WaitMessage,
-                                            addr::SlotScreen_Sub6};
+                                            addr::MenuSlot_NoSlot};
   const uint16_t sub = ram.U16(kSlotSub);
   if (sub < std::size(kSubStates)) call(kSubStates[sub], {GA(kSetupRecord)});
 }

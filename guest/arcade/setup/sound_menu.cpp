@@ -109,7 +109,7 @@ PPC_FUNC(SoundMenu_Run) {
   bool leave = call(addr::Menu_CancelPressed, {1}) != 0;
   if (!leave) {
     const uint16_t old = ram.U16(kRow);
-    const uint16_t row = uint16_t(menu.Step(addr::Menu_StepCursor, old, kRows));
+    const uint16_t row = uint16_t(menu.Step(addr::Menu_StepCursorQuiet, old, kRows));
     ram.Set16(kRow, row);
     if (row != old) {
       if (old == kFirstTestRow) {
@@ -125,8 +125,8 @@ PPC_FUNC(SoundMenu_Run) {
         const uint8_t value = uint8_t(menu.Step(addr::Menu_StepByteValue, before, 2));
         menu.SetSetting(kOutput, value);
         if (value != before) {
-          call(addr::Sound_SetOutputFlag, {value});
-          call(addr::Sound_NotifyStream);
+          call(addr::Native_SetFlag19F00, {value});
+          call(addr::SoundCmd_UpdateStream);
         }
         break;
       }
@@ -153,7 +153,7 @@ PPC_FUNC(SoundMenu_Run) {
         if (call(addr::Menu_ConfirmPressed, {0}) == 0) {
           if ((vela::Load32(base, GA(kPressed)) & kTestButton) == 0) {
             vela::Store16(base, number_at,
-                          uint16_t(menu.Step(addr::Menu_StepValueSilent, number, first ? kFirstCount : kSecondCount)));
+                          uint16_t(menu.Step(addr::Menu_StepValueQuiet, number, first ? kFirstCount : kSecondCount)));
           } else {
             stop();
           }
@@ -214,7 +214,7 @@ PPC_FUNC(SoundMenu_Run) {
   if (leave) {
     call(addr::SoundCmd_ReleaseHeldVoices);
     call(addr::SoundCmd_StopMusic);
-    call(addr::Menu_ReturnToState1);
+    call(addr::Menu_ReturnToMainMenu);
   }
 
   // The drawing, every call.

@@ -22,10 +22,10 @@ class SetupMenuTest : public FightTest {
   void SetUp() override {
     FightTest::SetUp();
     InstallTable(guest::routine_lists::arcade_setup);
-    StubAll({addr::ObjSystem_Reset, addr::Arcade_ClearVideoRam, addr::SetupMenu_ResetScreen,
-             addr::NativeSvc_SetupGridTables, addr::SetupMenu_DrawFrame, addr::Task_Request,
+    StubAll({addr::ObjSystem_Reset, addr::Arcade_ClearVideoRam, addr::Menu_ResetScrollPlanes,
+             addr::NativeSvc_SetupGridTables, addr::Menu_DrawMaskCells, addr::Task_Request,
              addr::NativeSvc_CallTranslated, addr::NativeSvc_ResetWindows, addr::NativeSvc_RegisterCallback,
-             addr::Menu_StartNativeTask, addr::FighterArt_ApplyState, addr::Fight_ApplyGlobal49A,
+             addr::Menu_StartDisplayTask, addr::FighterArt_ApplyState, addr::Fight_ApplyGlobal49A,
              addr::BackgroundPlanes_Update21, addr::Match_SumWord49A});
     Stub(addr::Menu_CancelPressed, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = cancel_; });
     PutU32(0x83E09CC4u, kGrid);
@@ -45,8 +45,8 @@ TEST_F(SetupMenuTest, EnteringGoesToStateOneAndDrawsTheFrame) {
   EXPECT_EQ(U32(kRam + 0x14), 0u);
   EXPECT_EQ(U32(kRam + 0x18), 0x44444444u);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::ObjSystem_Reset, addr::Arcade_ClearVideoRam,
-                                             addr::SetupMenu_ResetScreen, addr::NativeSvc_SetupGridTables,
-                                             addr::SetupMenu_DrawFrame, addr::Task_Request}));
+                                             addr::Menu_ResetScrollPlanes, addr::NativeSvc_SetupGridTables,
+                                             addr::Menu_DrawMaskCells, addr::Task_Request}));
   EXPECT_EQ(Calls().back().d[0] & 0xFFFF, 2u);
   EXPECT_EQ(Calls().back().d[1] & 0xFFFF, 3u);
 }
@@ -58,7 +58,7 @@ TEST_F(SetupMenuTest, AStoredMinusOneSkipsStateOne) {
   EXPECT_EQ(U16(kRam + 0x08), 2u);
   EXPECT_EQ(U32(kRam + 0x10), 0u);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::ObjSystem_Reset, addr::Arcade_ClearVideoRam,
-                                             addr::SetupMenu_ResetScreen, addr::NativeSvc_SetupGridTables,
+                                             addr::Menu_ResetScrollPlanes, addr::NativeSvc_SetupGridTables,
                                              addr::Task_Request}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(SetupMenuTest, TheOnlineModeStep) {
   EXPECT_EQ(Calls()[3].f[0], 1.0);
   EXPECT_EQ(Calls()[3].f[1], 2.0);
   EXPECT_EQ(Calls()[3].f[2], 3.0);
-  EXPECT_EQ(called[4], addr::Menu_StartNativeTask);
+  EXPECT_EQ(called[4], addr::Menu_StartDisplayTask);
   EXPECT_EQ(Calls()[4].r3(), 3u);
   EXPECT_EQ(called.back(), addr::Task_Request);
 }

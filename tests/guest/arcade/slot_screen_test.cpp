@@ -22,8 +22,8 @@ class SlotScreenTest : public FightTest {
     InstallTable(guest::routine_lists::arcade_setup);
     StubAll({addr::ObjSystem_Reset, addr::NativeSvc_ResetWindows, addr::FighterArt_ApplyState,
              addr::Fight_ApplyGlobal49A, addr::BackgroundPlanes_Update21, addr::Match_SumWord49A,
-             addr::SlotScreen_Browse, addr::SlotScreen_WaitListed, addr::SlotScreen_ChooseUpdate,
-             addr::SlotScreen_ChooseAssign, addr::SlotScreen_Sub6, addr::SoundCmd_Send67});
+             addr::MenuSlot_PickSlot, addr::MenuSlot_ShowMessage, addr::MenuSlot_ConfirmFirst,
+             addr::MenuSlot_ConfirmSecond, addr::MenuSlot_NoSlot, addr::SoundCmd_Send67});
     Stub(addr::SlotTable_ScanBusy, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = scan_; });
     Stub(addr::SlotTable_Assign, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint64_t(int64_t(result_)); });
     Stub(addr::SlotTable_Update, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint64_t(int64_t(result_)); });
@@ -57,8 +57,8 @@ TEST_F(SlotScreenTest, AClosedScreenLeavesToTheSetUpMenu) {
 }
 
 TEST_F(SlotScreenTest, TheDriverRunsTheSubStateWithTheSetUpRecord) {
-  const uint32_t subs[] = {addr::SlotScreen_Browse, addr::SlotScreen_WaitListed, addr::SlotScreen_ChooseUpdate,
-                           addr::SlotScreen_ChooseAssign};
+  const uint32_t subs[] = {addr::MenuSlot_PickSlot, addr::MenuSlot_ShowMessage, addr::MenuSlot_ConfirmFirst,
+                           addr::MenuSlot_ConfirmSecond};
   scan_ = 0x22;
   for (uint16_t s = 0; s < 4; ++s) {
     PutU16(kRam + 0x14, s);
@@ -69,7 +69,7 @@ TEST_F(SlotScreenTest, TheDriverRunsTheSubStateWithTheSetUpRecord) {
   }
   PutU16(kRam + 0x14, 6);
   Call(addr::SlotScreen_Run);
-  EXPECT_EQ(Called().back(), addr::SlotScreen_Sub6);
+  EXPECT_EQ(Called().back(), addr::MenuSlot_NoSlot);
   PutU16(kRam + 0x14, 7);
   Call(addr::SlotScreen_Run);
   EXPECT_EQ(Called(), std::vector<uint32_t>{addr::SlotTable_ScanBusy});
@@ -82,7 +82,7 @@ TEST_F(SlotScreenTest, AFailedScanForcesSubStateZero) {
   EXPECT_EQ(U8(kStatus), 12u);
   EXPECT_EQ(U16(kRam + 0x14), 0u);
   EXPECT_EQ(U16(kMask), 0u);
-  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SlotTable_ScanBusy, addr::SlotScreen_Browse}));
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SlotTable_ScanBusy, addr::MenuSlot_PickSlot}));
 }
 
 TEST_F(SlotScreenTest, TheResultBecomesAMessage) {

@@ -25,17 +25,17 @@ class SoundMenuTest : public FightTest {
     FightTest::SetUp();
     InstallTable(guest::routine_lists::arcade_setup);
     StubAll({addr::NativeSvc_ResetWindows, addr::NativeSvc_RegisterCallback, addr::SoundCmd_SendFF05,
-             addr::SoundCmd_Request, addr::SoundCmd_Send68, addr::Sound_SetOutputFlag, addr::Sound_NotifyStream,
+             addr::SoundCmd_Request, addr::SoundCmd_Send68, addr::Native_SetFlag19F00, addr::SoundCmd_UpdateStream,
              addr::SoundCmd_SendFF12, addr::SoundCmd_SendFF13, addr::SoundCmd_ReleaseHeldVoices,
-             addr::SoundCmd_StopMusic, addr::Menu_ReturnToState1, addr::ArcadeFloatTable_Get});
+             addr::SoundCmd_StopMusic, addr::Menu_ReturnToMainMenu, addr::ArcadeFloatTable_Get});
     Stub(addr::Menu_CancelPressed, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = cancel_; });
     Stub(addr::Menu_ConfirmPressed, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = confirm_; });
-    Stub(addr::Menu_StepCursor, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = next_row_; });
+    Stub(addr::Menu_StepCursorQuiet, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = next_row_; });
     const auto stepper = [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = uint32_t((int32_t(c.r3.u32) + step_ + int32_t(c.r4.u32)) % int32_t(c.r4.u32));
     };
     Stub(addr::Menu_StepByteValue, stepper);
-    Stub(addr::Menu_StepValueSilent, stepper);
+    Stub(addr::Menu_StepValueQuiet, stepper);
     Stub(addr::FormatString, [this](vela::PPCContext& c, uint8_t*) {
       PutString(c.r3.u32, std::to_string(c.r5.u32));
     });
@@ -63,8 +63,8 @@ class SoundMenuTest : public FightTest {
   std::vector<uint32_t> Sounds() const {
     std::vector<uint32_t> out;
     for (uint32_t t : Called()) {
-      if (t != addr::Menu_CancelPressed && t != addr::Menu_StepCursor && t != addr::Menu_ConfirmPressed &&
-          t != addr::Menu_StepByteValue && t != addr::Menu_StepValueSilent && t != addr::ArcadeText_Draw &&
+      if (t != addr::Menu_CancelPressed && t != addr::Menu_StepCursorQuiet && t != addr::Menu_ConfirmPressed &&
+          t != addr::Menu_StepByteValue && t != addr::Menu_StepValueQuiet && t != addr::ArcadeText_Draw &&
           t != addr::ArcadeFloatTable_Get && t != addr::FormatString && t != addr::NativeSvc_CopyText)
         out.push_back(t);
     }
@@ -132,8 +132,8 @@ TEST_F(SoundMenuTest, MovingOffTheTestRowsStopsTheirSounds) {
 TEST_F(SoundMenuTest, TheSettingRows) {
   Run(0, 1);
   EXPECT_EQ(U8(kSettings + 0x18), 1u);
-  EXPECT_EQ(Sounds(), (std::vector<uint32_t>{addr::Sound_SetOutputFlag, addr::Sound_NotifyStream}));
-  EXPECT_EQ(CallOf(addr::Sound_SetOutputFlag).r3(), 1u);
+  EXPECT_EQ(Sounds(), (std::vector<uint32_t>{addr::Native_SetFlag19F00, addr::SoundCmd_UpdateStream}));
+  EXPECT_EQ(CallOf(addr::Native_SetFlag19F00).r3(), 1u);
   Run(0, 0);
   EXPECT_TRUE(Sounds().empty());
   Run(1, 1);
@@ -150,7 +150,7 @@ TEST_F(SoundMenuTest, TheFirstSoundTest) {
   PutU16(kFirstTest, 71);
   Run(3, 1);
   EXPECT_EQ(U16(kFirstTest), 0u);  // wraps in 72 values
-  EXPECT_EQ(CallOf(addr::Menu_StepValueSilent).r4(), 72u);
+  EXPECT_EQ(CallOf(addr::Menu_StepValueQuiet).r4(), 72u);
   PutU32(kPressed, 0x10);
   Run(3, 1);
   EXPECT_EQ(U16(kFirstTest), 0u);
@@ -247,7 +247,7 @@ TEST_F(SoundMenuTest, CancelAndTheExitRowLeaveButStillDraw) {
   Call(addr::SoundMenu_Run);
   EXPECT_EQ(U16(kRam + 0x12), 2u);  // the cursor is not moved
   EXPECT_EQ(Sounds(), (std::vector<uint32_t>{addr::SoundCmd_ReleaseHeldVoices, addr::SoundCmd_StopMusic,
-                                             addr::Menu_ReturnToState1}));
+                                             addr::Menu_ReturnToMainMenu}));
   EXPECT_EQ(drawn_.size(), 17u);  // the title, nine labels and seven values
   cancel_ = 0;
   Run(8);
@@ -255,7 +255,7 @@ TEST_F(SoundMenuTest, CancelAndTheExitRowLeaveButStillDraw) {
   confirm_ = 1;
   Run(8);
   EXPECT_EQ(Sounds(), (std::vector<uint32_t>{addr::SoundCmd_ReleaseHeldVoices, addr::SoundCmd_StopMusic,
-                                             addr::Menu_ReturnToState1}));
+                                             addr::Menu_ReturnToMainMenu}));
   EXPECT_EQ(drawn_.size(), 17u);
 }
 
