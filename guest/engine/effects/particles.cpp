@@ -20,14 +20,6 @@ constexpr uint32_t kBatchLimit = 912;
 constexpr uint32_t kQuadBytes = 96;
 constexpr uint32_t kVertexBytes = 24;
 
-// The reciprocal estimate refined by one Newton-Raphson step. The estimate is taken at full precision here;
-// the refinement is the one the renderer applies.
-inline float RefinedReciprocal(float x) {
-  const float y0 = 1.0f / x;
-  const float e = std::fmaf(-x, y0, 1.0f);
-  return std::fmaf(y0, e, y0);
-}
-
 // A new batch: the arena cursor, not yet advanced; both batch words point at it.
 inline uint32_t ReserveBatch(Caller& call, uint8_t* base) {
   const uint32_t start = call(kFrameArenaAllocB, {kBatchReserve});
@@ -171,7 +163,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
       if (e > Const(base, kBandHigh) || e < Const(base, kBandLow)) {
         const Vec4 half = LoadVec(base, p + 32);
         const float shifted = dist + addend;
-        spent = std::fmaf(half.e[1] * half.e[0], ptd::RefinedReciprocal(shifted * shifted), spent);
+        spent = std::fmaf(half.e[1] * half.e[0], RefinedReciprocal(shifted * shifted), spent);
       }
       if (budget < spent) break;
     }
