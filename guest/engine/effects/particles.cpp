@@ -38,6 +38,13 @@ inline void AdvanceArena(uint8_t* base, uint32_t bytes) {
   Put32(base, cursor, U32(base, cursor) + bytes);
 }
 
+// Commits a batch's vertices to the arena (rounded up to whole words), draws them and closes the batch.
+inline void FlushBatch(Caller& call, uint8_t* base, uint32_t start, uint32_t cursor) {
+  AdvanceArena(base, (cursor - start + 3u) & ~3u);
+  call(kParticleQuadsDraw, {start, cursor});
+  ClearBatch(base);
+}
+
 }  // namespace particles_detail
 
 namespace ptd = particles_detail;
@@ -174,9 +181,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
     const uint32_t cursor = U32(base, GA(kParticleBatchCursor)) + ptd::kQuadBytes;
     Put32(base, GA(kParticleBatchCursor), cursor);
     if (cursor >= limit) {
-      ptd::AdvanceArena(base, cursor - start);
-      call(kParticleQuadsDraw, {start, cursor});
-      ptd::ClearBatch(base);
+      ptd::FlushBatch(call, base, start, cursor);
       start = ptd::ReserveBatch(call, base);
       limit = start + ptd::kBatchLimit;
     }
@@ -184,12 +189,94 @@ PPC_FUNC(EffectNode_DrawDetailed) {
 
   const uint32_t cursor = U32(base, GA(kParticleBatchCursor));
   const uint32_t batch_start = U32(base, GA(kParticleBatchStart));
-  if (cursor != 0 && cursor != batch_start) {
-    ptd::AdvanceArena(base, (cursor - batch_start + 3u) & ~3u);
-    call(kParticleQuadsDraw, {batch_start, cursor});
-  }
+  if (cursor != 0 && cursor != batch_start) ptd::FlushBatch(call, base, batch_start, cursor);
   ptd::ClearBatch(base);
   ctx.r3.u64 = 0;
+}
+
+// Emitter_Draw(emitter): the emitter's particles as camera-facing quads in batches of at most ten, after the
+// render target, blend mode and depth test have been brought into line with its definition (each only on a
+// change of its cached state). Always returns 0.
+PPC_FUNC(Emitter_Draw) {
+  using namespace fx;
+  const uint32_t emitter = ctx.r3.u32;
+  const uint32_t list = U32(base, emitter + node::kItem);
+  const uint32_t first = list != 0 ? U32(base, list) : 0;
+  if (IsListEnd(first)) {
+    ptd::ClearBatch(base);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 48);
+  Caller call(ctx, base, addr::Emitter_Draw);
+  const uint32_t centre_at = frame.Local(0);
+  const uint32_t colour_at = frame.Local(16);
+  const uint32_t turn_at = frame.Local(32);
+  const uint32_t def = U32(base, emitter + node::kTemplate);
+  const uint32_t flags = U32(base, def + tmpl::kFlags);
+
+  const uint32_t target = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, def + tmpl::kTexture);
+  if (target != U32(base, GA(kParticleTexture))) {
+    Put32(base, GA(kParticleTexture), target);
+    if (target == 0) {
+      call(kRenderUnbindTexture0);
+    } else {
+      call(kRenderBindTexture0, {target + 4});
+    }
+  }
+  const uint32_t blend = U32(base, def + tmpl::kBlendMode);
+  if (blend != U32(base, GA(kParticleBlendMode))) {
+    Put32(base, GA(kParticleBlendMode), blend);
+    call(kRenderSetBlendMode, {blend});
+  }
+  MatchDepthTest(call, base, flags);
+
+  uint32_t start = ptd::ReserveBatch(call, base);
+  uint32_t limit = start + ptd::kBatchLimit;
+
+  const Vec4 position = LoadVec(base, emitter + node::kPosition);
+  Vec4 offset = (flags & tmpl::kFlagRelative) != 0 ? position : ConstV(base, kZeroVector);
+  const float depth = F32(base, def + tmpl::kDepthBias);
+  if (!InBand(base, depth)) {
+    const Vec4 d = Sub(position, LoadVec(base, GA(kCameraPosition)));
+    const float length = std::sqrt(std::fmaf(d.e[0], d.e[0], std::fmaf(d.e[2], d.e[2], d.e[1] * d.e[1])));
+    const float along = depth * (Const(base, kOne) / length);
+    for (int i = 0; i < 3; ++i) offset.e[i] = std::fmaf(along, d.e[i], offset.e[i]);
+    offset.e[3] = std::fmaf(depth, d.e[3], offset.e[3]);
+  }
+  const Vec4 multiplier = LoadVec(base, emitter + node::kColour);
+  const Vec4 zero = ConstV(base, kZeroVector);
+
+  for (uint32_t link = first; !IsListEnd(link);) {
+    const uint32_t p = link + 8;
+    link = NextLink(base, p);
+    const Vec4 at = LoadVec(base, p);
+    StoreVec(base, centre_at, Add(at, offset));
+    StoreVec(base, colour_at, MulAdd(LoadVec(base, p + 16), multiplier, zero));
+    StoreVec(base, turn_at, Vec4{{at.e[3], at.e[0], at.e[1], at.e[2]}});
+    call(addr::ParticleQuad_Build, {U32(base, GA(kParticleBatchCursor)), centre_at, p + 32, colour_at, turn_at,
+                                    GA(kCameraX), GA(kCameraY)});
+    const uint32_t cursor = U32(base, GA(kParticleBatchCursor)) + ptd::kQuadBytes;
+    Put32(base, GA(kParticleBatchCursor), cursor);
+    if (cursor >= limit) {
+      ptd::FlushBatch(call, base, start, cursor);
+      start = ptd::ReserveBatch(call, base);
+      limit = start + ptd::kBatchLimit;
+    }
+  }
+  const uint32_t cursor = U32(base, GA(kParticleBatchCursor));
+  if (cursor != 0 && cursor != start) ptd::FlushBatch(call, base, start, cursor);
+  ptd::ClearBatch(base);
+  ctx.r3.u64 = 0;
+}
+
+// QuadBatch_Draw(start, end): the whole quads of 24-byte vertices between the two pointers.
+PPC_FUNC(QuadBatch_Draw) {
+  const int32_t bytes = WrapSub(int32_t(ctx.r4.u32), int32_t(ctx.r3.u32));
+  if (bytes < int32_t(particles_detail::kVertexBytes)) return;
+  const int32_t vertices = bytes / int32_t(particles_detail::kVertexBytes);
+  Caller call(ctx, base, addr::QuadBatch_Draw);
+  call.Tail(addr::Render_DrawTexturedQuads, {uint32_t(vertices / 4), ctx.r3.u32});
 }
 
 // ParticleBatch_Reset(): forgets the batch being filled.
