@@ -45,6 +45,51 @@ inline void FlushBatch(Caller& call, uint8_t* base, uint32_t start, uint32_t cur
   ClearBatch(base);
 }
 
+// The open vertex batch of a particle pass: quads are written at its cursor, and a batch that reaches its
+// limit is drawn and a new one opened.
+class QuadBatch {
+ public:
+  QuadBatch(Caller& call, uint8_t* base) : call_(call), base_(base) { Open(); }
+  uint32_t cursor() const { return U32(base_, GA(kParticleBatchCursor)); }
+  // After a quad has been written at the cursor.
+  void Advance() {
+    const uint32_t next = cursor() + kQuadBytes;
+    Put32(base_, GA(kParticleBatchCursor), next);
+    if (next < limit_) return;
+    FlushBatch(call_, base_, start_, next);
+    Open();
+  }
+  // Draws what the open batch holds and closes it.
+  void Finish() {
+    const uint32_t end = cursor();
+    if (end != 0 && end != start_) FlushBatch(call_, base_, start_, end);
+    ClearBatch(base_);
+  }
+
+ private:
+  void Open() {
+    start_ = ReserveBatch(call_, base_);
+    limit_ = start_ + kBatchLimit;
+  }
+  Caller& call_;
+  uint8_t* base_;
+  uint32_t start_ = 0, limit_ = 0;
+};
+
+// The cached blend mode follows a template's; the renderer is called only on a change.
+inline void MatchBlend(Caller& call, uint8_t* base, uint32_t blend) {
+  if (blend == U32(base, GA(kParticleBlendMode))) return;
+  Put32(base, GA(kParticleBlendMode), blend);
+  call(kRenderSetBlendMode, {blend});
+}
+
+// The cached render target: true when it changes to `target` (and the caller binds it).
+inline bool TargetChanges(uint8_t* base, uint32_t target) {
+  if (target == U32(base, GA(kParticleTexture))) return false;
+  Put32(base, GA(kParticleTexture), target);
+  return true;
+}
+
 }  // namespace particles_detail
 
 namespace ptd = particles_detail;
@@ -118,8 +163,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   const uint32_t flags = U32(base, tmp + tmpl::kFlags);
 
   const uint32_t texture = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, tmp + tmpl::kTexture);
-  if (texture != U32(base, GA(kParticleTexture))) {
-    Put32(base, GA(kParticleTexture), texture);
+  if (ptd::TargetChanges(base, texture)) {
     if (texture == 0) {
       call(kRenderUnbindTexture0);
     } else {
@@ -127,15 +171,9 @@ PPC_FUNC(EffectNode_DrawDetailed) {
       call(kRenderBindTexture0, {U32(base, texture + 4)});
     }
   }
-  const uint32_t blend = U32(base, tmp + tmpl::kBlendMode);
-  if (blend != U32(base, GA(kParticleBlendMode))) {
-    Put32(base, GA(kParticleBlendMode), blend);
-    call(kRenderSetBlendMode, {blend});
-  }
+  ptd::MatchBlend(call, base, U32(base, tmp + tmpl::kBlendMode));
   MatchDepthTest(call, base, flags);
-
-  uint32_t start = ptd::ReserveBatch(call, base);
-  uint32_t limit = start + ptd::kBatchLimit;
+  ptd::QuadBatch batch(call, base);
 
   const Vec4 position = LoadVec(base, n + node::kPosition);
   Vec4 origin = (flags & tmpl::kFlagParticlesRelative) != 0 ? position : ConstV(base, kZeroVector);
@@ -176,21 +214,10 @@ PPC_FUNC(EffectNode_DrawDetailed) {
     }
     StoreVec(base, world_at, world);
     StoreVec(base, colour_at, MulAdd(LoadVec(base, p + 16), multiplier, colour_base));
-    call(addr::Quad_BuildRotated, {U32(base, GA(kParticleBatchCursor)), world_at, p + 32, colour_at, p + 12,
-                                   GA(kCameraX), GA(kCameraY)});
-    const uint32_t cursor = U32(base, GA(kParticleBatchCursor)) + ptd::kQuadBytes;
-    Put32(base, GA(kParticleBatchCursor), cursor);
-    if (cursor >= limit) {
-      ptd::FlushBatch(call, base, start, cursor);
-      start = ptd::ReserveBatch(call, base);
-      limit = start + ptd::kBatchLimit;
-    }
+    call(addr::Quad_BuildRotated, {batch.cursor(), world_at, p + 32, colour_at, p + 12, GA(kCameraX), GA(kCameraY)});
+    batch.Advance();
   }
-
-  const uint32_t cursor = U32(base, GA(kParticleBatchCursor));
-  const uint32_t batch_start = U32(base, GA(kParticleBatchStart));
-  if (cursor != 0 && cursor != batch_start) ptd::FlushBatch(call, base, batch_start, cursor);
-  ptd::ClearBatch(base);
+  batch.Finish();
   ctx.r3.u64 = 0;
 }
 
@@ -216,23 +243,16 @@ PPC_FUNC(Emitter_Draw) {
   const uint32_t flags = U32(base, def + tmpl::kFlags);
 
   const uint32_t target = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, def + tmpl::kTexture);
-  if (target != U32(base, GA(kParticleTexture))) {
-    Put32(base, GA(kParticleTexture), target);
+  if (ptd::TargetChanges(base, target)) {
     if (target == 0) {
       call(kRenderUnbindTexture0);
     } else {
-      call(kRenderBindTexture0, {target + 4});
+      call(kRenderBindTexture0, {target + 4});  // the target's surface starts at +4
     }
   }
-  const uint32_t blend = U32(base, def + tmpl::kBlendMode);
-  if (blend != U32(base, GA(kParticleBlendMode))) {
-    Put32(base, GA(kParticleBlendMode), blend);
-    call(kRenderSetBlendMode, {blend});
-  }
+  ptd::MatchBlend(call, base, U32(base, def + tmpl::kBlendMode));
   MatchDepthTest(call, base, flags);
-
-  uint32_t start = ptd::ReserveBatch(call, base);
-  uint32_t limit = start + ptd::kBatchLimit;
+  ptd::QuadBatch batch(call, base);
 
   const Vec4 position = LoadVec(base, emitter + node::kPosition);
   Vec4 offset = (flags & tmpl::kFlagRelative) != 0 ? position : ConstV(base, kZeroVector);
@@ -254,19 +274,10 @@ PPC_FUNC(Emitter_Draw) {
     StoreVec(base, centre_at, Add(at, offset));
     StoreVec(base, colour_at, MulAdd(LoadVec(base, p + 16), multiplier, zero));
     StoreVec(base, turn_at, Vec4{{at.e[3], at.e[0], at.e[1], at.e[2]}});
-    call(addr::ParticleQuad_Build, {U32(base, GA(kParticleBatchCursor)), centre_at, p + 32, colour_at, turn_at,
-                                    GA(kCameraX), GA(kCameraY)});
-    const uint32_t cursor = U32(base, GA(kParticleBatchCursor)) + ptd::kQuadBytes;
-    Put32(base, GA(kParticleBatchCursor), cursor);
-    if (cursor >= limit) {
-      ptd::FlushBatch(call, base, start, cursor);
-      start = ptd::ReserveBatch(call, base);
-      limit = start + ptd::kBatchLimit;
-    }
+    call(addr::ParticleQuad_Build, {batch.cursor(), centre_at, p + 32, colour_at, turn_at, GA(kCameraX), GA(kCameraY)});
+    batch.Advance();
   }
-  const uint32_t cursor = U32(base, GA(kParticleBatchCursor));
-  if (cursor != 0 && cursor != start) ptd::FlushBatch(call, base, start, cursor);
-  ptd::ClearBatch(base);
+  batch.Finish();
   ctx.r3.u64 = 0;
 }
 
