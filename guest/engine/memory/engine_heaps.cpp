@@ -11,7 +11,6 @@ namespace engine_heaps_detail {
 // The game's memory configuration record: +4 heap 1 size, +8 the part of the maximum the engine leaves.
 constexpr uint32_t kMemoryConfig = 0x83A4EAF4u;
 constexpr uint32_t kMaximumBudget = 0x19000000u;
-constexpr uint32_t kArenaBase = 0x847F9C9Cu;
 constexpr uint32_t kBudget = 0x847F9CA4u;
 constexpr uint32_t kArenaBaseCopy = 0x847F9CA8u;
 constexpr uint32_t kArenaEnd = 0x847F9CACu;
@@ -25,7 +24,7 @@ constexpr uint32_t kAligned16TagB = 0x82022480u;
 constexpr uint32_t kTaggedDebugTagA = 0x8202258Cu;
 constexpr uint32_t kTaggedDebugTagB = 0x82022598u;
 
-bool ArenaReady(const uint8_t* base) { return vela::Load32(base, GA(kArenaBase)) != 0; }
+bool ArenaReady(const uint8_t* base) { return vela::Load32(base, GA(mem::kArenaBase)) != 0; }
 
 // The heap whose range holds the block: heap 1, heap 2 when it exists, or 0.
 uint32_t OwnerOf(const uint8_t* base, uint32_t block) {
@@ -58,7 +57,7 @@ PPC_FUNC(MemorySystem_Init) {
   vela::Store32(base, GA(ehd::kBudget), budget);
   const uint32_t arena = call(addr::Arena_Allocate, {budget});
   vela::Store32(base, GA(ehd::kArenaBaseCopy), arena);
-  vela::Store32(base, GA(ehd::kArenaBase), arena);
+  vela::Store32(base, GA(mem::kArenaBase), arena);
   vela::Store32(base, GA(ehd::kArenaEnd), arena + budget);
   const uint32_t heap1_size = vela::Load32(base, config + 4);
   call(addr::EngineHeap_Init, {GA(mem::kEngineHeap1), arena, heap1_size});

@@ -272,4 +272,24 @@ TEST_F(EngineHeapsTest, DebugAllocFlagReadsItsByte) {
   EXPECT_EQ(ctx().r3.u64, 0xA5u);
 }
 
+TEST_F(EngineHeapsTest, AlignedAllocationSetsTheEngineUpWhileTheArenaBaseIsZero) {
+  struct Case {
+    uint32_t arena, heap2;
+    bool first_use;
+  };
+  for (const Case& c : {Case{0, 0, true}, Case{0, kHeap2Base, true}, Case{kHeap1Base, 0, false}}) {
+    ClearCalls();
+    LayOutHeaps(false);
+    PutU32(kArenaBase, c.arena);
+    PutU32(kHeap2Start, c.heap2);
+    Stub(addr::MemorySystem_InitOnFirstUse);
+    Stub(addr::Heap_AllocAligned, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 0x40000040u; });
+    ctx().r3.u64 = 0x40;
+    ctx().r4.u64 = 64;
+    Run(guest::Mem_AllocAlignedTagged);
+    EXPECT_EQ(CallsTo(addr::MemorySystem_InitOnFirstUse).size(), c.first_use ? 1u : 0u) << c.arena << " " << c.heap2;
+    EXPECT_EQ(ctx().r3.u32, 0x40000040u);
+  }
+}
+
 }  // namespace
