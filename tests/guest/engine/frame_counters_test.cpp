@@ -264,4 +264,26 @@ TEST_F(FrameCountersTest, StorageRequestTakesItsTextFromTheStringTable) {
   EXPECT_EQ(Calls()[1].r4(), 0x1234u);
 }
 
+TEST_F(FrameCountersTest, HooksAndCountersUseTheRunningImagesWords) {
+  // The Title Update keeps the engine words of 0x8480xxxx 0x520 higher.
+  static const guest::DataRelocation moved[] = {{0x84800000u, 0x84820000u, 0x520}};
+  guest::SetDataRelocations({moved, 1});
+  for (guest::Image image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    ClearCalls();
+    const uint32_t hook_word = guest::GA(0x8480BD34u + 4 * 4);
+    EXPECT_EQ(hook_word, image == guest::Image::Base013 ? 0x8480BD44u : 0x8480C264u);
+    PutU32(hook_word, addr::GameFrameUpdate);
+    Stub(addr::GameFrameUpdate, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 0x55; });
+    Run(guest::EngineHook_Call4);
+    EXPECT_EQ(ctx().r3.u32, 0x55u);
+    PutU32(hook_word, 0);
+
+    const uint32_t frames = guest::GA(kFramesSinceStart);
+    PutU32(frames, 9);
+    Run(guest::FrameCounters_Advance);
+    EXPECT_EQ(U32(frames), 10u);
+  }
+}
+
 }  // namespace
