@@ -90,6 +90,28 @@ inline bool TargetChanges(uint8_t* base, uint32_t target) {
   return true;
 }
 
+// The render target (the default one while the override byte is set), blend mode and depth test of a
+// template, each set only when its cached state differs; `bind` binds a target that is not the default.
+template <typename Bind>
+inline void MatchStates(Caller& call, uint8_t* base, uint32_t tmp, Bind bind) {
+  const uint32_t target = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, tmp + tmpl::kTexture);
+  if (TargetChanges(base, target)) {
+    if (target == 0) {
+      call(kRenderUnbindTexture0);
+    } else {
+      bind(target);
+    }
+  }
+  MatchBlend(call, base, U32(base, tmp + tmpl::kBlendMode));
+  MatchDepthTest(call, base, U32(base, tmp + tmpl::kFlags));
+}
+
+// The first node of a particle list, or a list end when the emitter has no list.
+inline uint32_t FirstNode(const uint8_t* base, uint32_t emitter) {
+  const uint32_t list = U32(base, emitter + node::kItem);
+  return list != 0 ? U32(base, list) : 0;
+}
+
 }  // namespace particles_detail
 
 namespace ptd = particles_detail;
@@ -147,8 +169,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   const uint32_t n = ctx.r3.u32;
   const uint32_t plane_at = ctx.r4.u32;
   const float detail = float(ctx.f1.f64);
-  const uint32_t item = U32(base, n + node::kItem);
-  const uint32_t first = item != 0 ? U32(base, item) : 0;
+  const uint32_t first = ptd::FirstNode(base, n);
   if (IsListEnd(first)) {
     ptd::ClearBatch(base);
     ctx.r3.u64 = 0;
@@ -162,17 +183,10 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   const uint32_t tmp = U32(base, n + node::kTemplate);
   const uint32_t flags = U32(base, tmp + tmpl::kFlags);
 
-  const uint32_t texture = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, tmp + tmpl::kTexture);
-  if (ptd::TargetChanges(base, texture)) {
-    if (texture == 0) {
-      call(kRenderUnbindTexture0);
-    } else {
-      call(kDebugOutputSink);
-      call(kRenderBindTexture0, {U32(base, texture + 4)});
-    }
-  }
-  ptd::MatchBlend(call, base, U32(base, tmp + tmpl::kBlendMode));
-  MatchDepthTest(call, base, flags);
+  ptd::MatchStates(call, base, tmp, [&](uint32_t texture) {
+    call(kDebugOutputSink);
+    call(kRenderBindTexture0, {U32(base, texture + 4)});
+  });
   ptd::QuadBatch batch(call, base);
 
   const Vec4 position = LoadVec(base, n + node::kPosition);
@@ -227,8 +241,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
 PPC_FUNC(Emitter_Draw) {
   using namespace fx;
   const uint32_t emitter = ctx.r3.u32;
-  const uint32_t list = U32(base, emitter + node::kItem);
-  const uint32_t first = list != 0 ? U32(base, list) : 0;
+  const uint32_t first = ptd::FirstNode(base, emitter);
   if (IsListEnd(first)) {
     ptd::ClearBatch(base);
     ctx.r3.u64 = 0;
@@ -242,16 +255,8 @@ PPC_FUNC(Emitter_Draw) {
   const uint32_t def = U32(base, emitter + node::kTemplate);
   const uint32_t flags = U32(base, def + tmpl::kFlags);
 
-  const uint32_t target = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, def + tmpl::kTexture);
-  if (ptd::TargetChanges(base, target)) {
-    if (target == 0) {
-      call(kRenderUnbindTexture0);
-    } else {
-      call(kRenderBindTexture0, {target + 4});  // the target's surface starts at +4
-    }
-  }
-  ptd::MatchBlend(call, base, U32(base, def + tmpl::kBlendMode));
-  MatchDepthTest(call, base, flags);
+  // The target's surface starts at +4.
+  ptd::MatchStates(call, base, def, [&](uint32_t target) { call(kRenderBindTexture0, {target + 4}); });
   ptd::QuadBatch batch(call, base);
 
   const Vec4 position = LoadVec(base, emitter + node::kPosition);
