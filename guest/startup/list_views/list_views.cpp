@@ -55,6 +55,29 @@ constexpr uint32_t kPageRowsMax = 8;
 constexpr uint32_t kResultTotal = 0x04, kResultRows = 0x08, kResultKept = 0x14;
 constexpr uint8_t kInteger64Column = 2;
 
+// The start that both leaderboard views give a completed statistics read. The busy byte is cleared; while
+// no page request is pending and the read's row total is below the view's limit, the next page is asked
+// for (`request`) and the read is not complete; otherwise the pending byte is cleared, the read-done event
+// raised, and the caller stores or clears the rows.
+struct ReadFields {
+  uint32_t busy, pending, limit;
+};
+
+template <typename Request>
+bool ReadComplete(Caller& call, uint8_t* base, uint32_t view, uint32_t results, const ReadFields& f, Request request) {
+  vela::Store8(base, view + f.busy, 0);
+  if (vela::Load8(base, view + f.pending) == 0 &&
+      vela::Load32(base, results + kResultTotal) < vela::Load32(base, view + f.limit)) {
+    request();
+    return false;
+  }
+  vela::Store8(base, view + f.pending, 0);
+  call(addr::CallRegisteredHook, {call(addr::HashName, {GA(kReadDoneEvent)})});
+  return true;
+}
+
+void Broadcast(Caller& call, uint32_t event) { call(addr::ScreenStack_Broadcast, {call(addr::HashName, {GA(event)})}); }
+
 }  // namespace list_views_detail
 
 PPC_FUNC(SessionList_BuildRows) {
@@ -171,22 +194,18 @@ PPC_FUNC(RankingView_ApplyResults) {
   Caller call(ctx, base, addr::RankingView_ApplyResults);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t view = ctx.r3.u32, results = ctx.r4.u32;
-  vela::Store8(base, view + kRankBusy, 0);
-  if (vela::Load8(base, view + kRankPending) == 0 &&
-      vela::Load32(base, results + kResultTotal) < vela::Load32(base, view + kRankLimit)) {
+  const auto request = [&] {
     call(addr::RankBoard_Open, {view, vela::Load32(base, view + kRankRequestA), vela::Load32(base, view + kRankState)});
-    return;
-  }
-  vela::Store8(base, view + kRankPending, 0);
-  call(addr::CallRegisteredHook, {call(addr::HashName, {GA(kReadDoneEvent)})});
+  };
+  if (!ReadComplete(call, base, view, results, {kRankBusy, kRankPending, kRankLimit}, request)) return;
   if (vela::Load32(base, results + kResultRows) == 0) {
     call(addr::Console_memset, {view + kRankData, 0, kRankDataBytes});
     vela::Store32(base, view + kRankRows, 0);
     vela::Store32(base, view + kRankLimit, 0);
-    call(addr::ScreenStack_Broadcast, {call(addr::HashName, {GA(kNoRowsEvent)})});
+    Broadcast(call, kNoRowsEvent);
     return;
   }
-  call(addr::ScreenStack_Broadcast, {call(addr::HashName, {GA(kRowsEvent)})});
+  Broadcast(call, kRowsEvent);
   if (vela::Load32(base, view + kRankState) == 1) {
     vela::Store32(base, view + kRankKept, vela::Load32(base, results + kResultKept));
     vela::Store32(base, view + kRankFirstLoad, call(addr::RankBoard_Fill, {view, results}));
@@ -229,20 +248,14 @@ PPC_FUNC(EntryTable_ApplyResults) {
   Caller call(ctx, base, addr::EntryTable_ApplyResults);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t table = ctx.r3.u32, results = ctx.r4.u32;
-  vela::Store8(base, table + kTableBusy, 0);
-  if (vela::Load8(base, table + kTablePending) == 0 &&
-      vela::Load32(base, results + kResultTotal) < vela::Load32(base, table + kTableLast)) {
-    call(addr::EntryTable_Open, {table, vela::Load32(base, table + kTableRequest)});
-    return;
-  }
-  vela::Store8(base, table + kTablePending, 0);
-  call(addr::CallRegisteredHook, {call(addr::HashName, {GA(kReadDoneEvent)})});
+  const auto request = [&] { call(addr::EntryTable_Open, {table, vela::Load32(base, table + kTableRequest)}); };
+  if (!ReadComplete(call, base, table, results, {kTableBusy, kTablePending, kTableLast}, request)) return;
   if (vela::Load32(base, results + kResultRows) != 0) {
-    call(addr::ScreenStack_Broadcast, {call(addr::HashName, {GA(kRowsEvent)})});
+    Broadcast(call, kRowsEvent);
     call(addr::EntryTable_Fill, {table, results});
   } else {
     call(addr::EntryTable_Clear, {table});
-    call(addr::ScreenStack_Broadcast, {call(addr::HashName, {GA(kNoRowsEvent)})});
+    Broadcast(call, kNoRowsEvent);
   }
 }
 

@@ -37,32 +37,40 @@ double SwingX(const uint8_t* base, double a, double d) {
   return SubS(a, MulS(SubS(d, F(base, kLayerAreaW)), F(base, kCameraX)));
 }
 
+// The swing offset a of the first and of the mirrored second half of a swing's cycle, from the amplitude
+// d, the slope (d x Ka / the member's divisor) and the frame p within the cycle.
+struct Swing {
+  uint32_t period;
+  uint32_t slope_divisor;
+  double (*forth)(const uint8_t* base, double d, double slope, double p);
+  double (*back)(const uint8_t* base, double d, double slope, double p);
+};
+
+constexpr Swing kSwingLong = {
+    kLongPeriod, kKd, [](const uint8_t*, double d, double slope, double p) { return SubS(MulS(slope, p), d); },
+    [](const uint8_t* base, double d, double slope, double p) { return SubS(MulS(d, D(base, kKd3)), MulS(slope, p)); }};
+constexpr Swing kSwingShort = {
+    kShortPeriod, kKc,
+    [](const uint8_t* base, double d, double slope, double p) {
+      return AddS(MulS(d, F(base, kK3)), MulS(F(base, kKlo), MulS(p, slope)));
+    },
+    [](const uint8_t* base, double d, double slope, double p) { return SubS(MulS(slope, p), MulS(d, F(base, kKe))); }};
+
+void DrawSwing(vela::PPCContext& ctx, uint8_t* base, const Swing& swing) {
+  const uint32_t node = ctx.r3.u32;
+  const double d = double(float(vela::LoadS32(base, node + kKey)));
+  const uint32_t p = vela::Load32(base, GA(kFrameCounter)) % swing.period;
+  const double slope = DivS(MulS(d, F(base, kKa)), F(base, swing.slope_divisor));
+  const double pf = double(float(int32_t(p)));
+  const bool back = int32_t(p) >= int32_t(swing.period / 2);
+  const double a = back ? swing.back(base, d, slope, pf) : swing.forth(base, d, slope, pf);
+  DrawAt(ctx, base, node, SwingX(base, a, d), back ? 1 : 0);
+}
+
 }  // namespace moving_layers_detail
 
-PPC_FUNC(StageLayer_DrawSwingLong) {
-  using namespace moving_layers_detail;
-  const uint32_t node = ctx.r3.u32;
-  const double d = double(float(vela::LoadS32(base, node + kKey)));
-  const uint32_t p = vela::Load32(base, GA(kFrameCounter)) % kLongPeriod;
-  const double slope = DivS(MulS(d, F(base, kKa)), F(base, kKd));
-  const double pf = double(float(int32_t(p)));
-  const bool back = int32_t(p) >= int32_t(kLongPeriod / 2);
-  const double a = back ? SubS(MulS(d, D(base, kKd3)), MulS(slope, pf)) : SubS(MulS(slope, pf), d);
-  DrawAt(ctx, base, node, SwingX(base, a, d), back ? 1 : 0);
-}
-
-PPC_FUNC(StageLayer_DrawSwingShort) {
-  using namespace moving_layers_detail;
-  const uint32_t node = ctx.r3.u32;
-  const double d = double(float(vela::LoadS32(base, node + kKey)));
-  const uint32_t p = vela::Load32(base, GA(kFrameCounter)) % kShortPeriod;
-  const double slope = DivS(MulS(d, F(base, kKa)), F(base, kKc));
-  const double pf = double(float(int32_t(p)));
-  const bool back = int32_t(p) >= int32_t(kShortPeriod / 2);
-  const double a = back ? SubS(MulS(slope, pf), MulS(d, F(base, kKe)))
-                        : AddS(MulS(d, F(base, kK3)), MulS(F(base, kKlo), MulS(pf, slope)));
-  DrawAt(ctx, base, node, SwingX(base, a, d), back ? 1 : 0);
-}
+PPC_FUNC(StageLayer_DrawSwingLong) { moving_layers_detail::DrawSwing(ctx, base, moving_layers_detail::kSwingLong); }
+PPC_FUNC(StageLayer_DrawSwingShort) { moving_layers_detail::DrawSwing(ctx, base, moving_layers_detail::kSwingShort); }
 
 PPC_FUNC(StageLayer_DrawSway) {
   using namespace moving_layers_detail;
