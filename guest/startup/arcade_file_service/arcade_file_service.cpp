@@ -8,12 +8,12 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
-#include "guest/startup/arcade_files/routines.h"
+#include "guest/startup/arcade_file_service/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
 
-namespace arcade_files_detail {
+namespace arcade_file_service_detail {
 
 constexpr uint32_t kImageDirectory = 0x83E09DD8u;
 constexpr uint32_t kOpenFlag = 0x83E09DB2u;  // byte
@@ -31,16 +31,16 @@ constexpr uint32_t kVolumeScale = 0x83E09E40u, kVolumeDivisorF = 0x82000CDCu;
 constexpr int32_t kVolumeBias = 32;
 constexpr uint32_t kRoundingF = 0x82000AD8u;
 
-}  // namespace arcade_files_detail
+}  // namespace arcade_file_service_detail
 
 PPC_FUNC(ArcadeSvc_SetImageDirectory) {
-  using namespace arcade_files_detail;
+  using namespace arcade_file_service_detail;
   vela::Store32(base, GA(kImageDirectory), ctx.r3.u32);
   ctx.r3.u64 = 0;
 }
 
 PPC_FUNC(ArcadeSvc_OpenFile) {
-  using namespace arcade_files_detail;
+  using namespace arcade_file_service_detail;
   Caller call(ctx, base, addr::ArcadeSvc_OpenFile);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t record = GA(kFileRecord);
@@ -60,7 +60,7 @@ PPC_FUNC(ArcadeSvc_OpenFile) {
 }
 
 PPC_FUNC(ArcadeSvc_PresentAndTick) {
-  using namespace arcade_files_detail;
+  using namespace arcade_file_service_detail;
   Caller call(ctx, base, addr::ArcadeSvc_PresentAndTick);
   StackFrame<0x50> frame(ctx, base);
   const uint32_t count = vela::Load32(base, GA(kFrameCount));
@@ -70,7 +70,7 @@ PPC_FUNC(ArcadeSvc_PresentAndTick) {
 }
 
 PPC_FUNC(ArcadeSvc_SetVolumeScale) {
-  using namespace arcade_files_detail;
+  using namespace arcade_file_service_detail;
   const int32_t v = int8_t(ctx.r4.u32 & 0xFF);
   const double scale = DivS(double(float(v + kVolumeBias)), double(vela::LoadFloat(base, GA(kVolumeDivisorF))));
   vela::StoreFloat(base, GA(kVolumeScale), float(scale));
@@ -78,7 +78,7 @@ PPC_FUNC(ArcadeSvc_SetVolumeScale) {
 }
 
 PPC_FUNC(ArcadeSvc_RoundToInt) {
-  using namespace arcade_files_detail;
+  using namespace arcade_file_service_detail;
   const double x = ctx.f1.f64;
   const uint32_t sign = std::bit_cast<uint32_t>(float(x)) & 0x80000000u;
   const float k = std::bit_cast<float>(vela::Load32(base, GA(kRoundingF)) | sign);

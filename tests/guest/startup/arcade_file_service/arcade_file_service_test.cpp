@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "guest/startup/arcade_files/routines.h"
+#include "guest/startup/arcade_file_service/routines.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -17,11 +17,11 @@ namespace addr = guest::addr;
 
 constexpr uint32_t kBlock = 0x83E09DE8u, kFlag = 0x83E09DB2u, kHandle = 0x83E09DECu;
 
-class ArcadeFilesTest : public GuestTest {
+class ArcadeFileServiceTest : public GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    InstallTable(guest::routine_lists::startup_arcade_files);
+    InstallTable(guest::routine_lists::startup_arcade_file_service);
     Stub(addr::DiskFile_Open, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = opens_; });
     Stub(addr::DiskFile_GetSize, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = size_; });
     for (uint32_t a : {addr::HandleDiscReadError, addr::ScreenFrame_Render, addr::GameTick}) Stub(a);
@@ -42,7 +42,7 @@ class ArcadeFilesTest : public GuestTest {
   uint32_t opens_ = 1, size_ = 0;
 };
 
-TEST_F(ArcadeFilesTest, ASuccessfulOpenFillsTheStateBlock) {
+TEST_F(ArcadeFileServiceTest, ASuccessfulOpenFillsTheStateBlock) {
   for (uint32_t size : {0x1234u, 0u}) {
     SCOPED_TRACE(size);
     size_ = size;
@@ -73,7 +73,7 @@ TEST_F(ArcadeFilesTest, ASuccessfulOpenFillsTheStateBlock) {
   }
 }
 
-TEST_F(ArcadeFilesTest, AFailedOpenIsReportedAndStillAnswersTheStateBlock) {
+TEST_F(ArcadeFileServiceTest, AFailedOpenIsReportedAndStillAnswersTheStateBlock) {
   opens_ = 0;
   PutU32(kBlock, 0x11111111u);
   PutU32(kHandle, 0x22222222u);
@@ -90,14 +90,14 @@ TEST_F(ArcadeFilesTest, AFailedOpenIsReportedAndStillAnswersTheStateBlock) {
   EXPECT_EQ(U32(0x83E09DF4u), 0x33333333u);
 }
 
-TEST_F(ArcadeFilesTest, TheImageDirectoryIsStored) {
+TEST_F(ArcadeFileServiceTest, TheImageDirectoryIsStored) {
   ctx().r3.u64 = 0x45000000u;
   CallGuest(addr::ArcadeSvc_SetImageDirectory);
   EXPECT_EQ(U32(0x83E09DD8u), 0x45000000u);
   EXPECT_EQ(ctx().r3.u64, 0u);
 }
 
-TEST_F(ArcadeFilesTest, PresentAndTickCountsOnlyOnceStarted) {
+TEST_F(ArcadeFileServiceTest, PresentAndTickCountsOnlyOnceStarted) {
   const struct {
     uint32_t before, after;
   } cases[] = {{0, 0}, {5, 6}, {0xFFFFFFFFu, 0}};
@@ -110,7 +110,7 @@ TEST_F(ArcadeFilesTest, PresentAndTickCountsOnlyOnceStarted) {
   }
 }
 
-TEST_F(ArcadeFilesTest, TheVolumeScaleTakesTheLowByteAsSigned) {
+TEST_F(ArcadeFileServiceTest, TheVolumeScaleTakesTheLowByteAsSigned) {
   PutFloat(0x82000CDCu, 64.0f);
   const struct {
     uint64_t r4;
@@ -126,7 +126,7 @@ TEST_F(ArcadeFilesTest, TheVolumeScaleTakesTheLowByteAsSigned) {
   }
 }
 
-TEST_F(ArcadeFilesTest, RoundingAddsTheOffsetWithTheValuesSignAndSaturates) {
+TEST_F(ArcadeFileServiceTest, RoundingAddsTheOffsetWithTheValuesSignAndSaturates) {
   PutFloat(0x82000AD8u, 0.5f);
   const struct {
     double x;
@@ -146,7 +146,7 @@ TEST_F(ArcadeFilesTest, RoundingAddsTheOffsetWithTheValuesSignAndSaturates) {
   }
 }
 
-TEST_F(ArcadeFilesTest, TheStubsAnswerZeroAndWriteNothing) {
+TEST_F(ArcadeFileServiceTest, TheStubsAnswerZeroAndWriteNothing) {
   for (uint32_t stub : {addr::Stub_Args4Ret0, addr::Stub_Args6Ret0}) {
     ctx().r3.u64 = 0x40000000u;
     ctx().r4.u64 = 0x40000010u;
