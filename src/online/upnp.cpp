@@ -217,6 +217,11 @@ int32_t HttpExchange(const Endpoint& server, const std::string& request, std::st
     }
     answer.append(buffer, static_cast<size_t>(n));
   }
+  return ParseHttpAnswer(answer, body);
+}
+
+int32_t ParseHttpAnswer(const std::string& answer, std::string& body) {
+  body.clear();
   unsigned status = 0;
   if (std::sscanf(answer.c_str(), "HTTP/1.%*u %u", &status) != 1) {
     status = 0;

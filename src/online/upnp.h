@@ -62,6 +62,9 @@ std::optional<GatewayService> ChooseGatewayService(const UpnpDevice& device, con
 std::string SsdpSearch(const std::string& target);
 // One request per TCP connection; the HTTP status (0 when no status line came) and the body after the headers.
 int32_t HttpExchange(const netplay::Endpoint& server, const std::string& request, std::string& body);
+// The status of "HTTP/1.x N" at the start of an answer (0 when it does not begin so) and everything after the first
+// empty line as the body; no chunked decoding and no use of Content-Length.
+int32_t ParseHttpAnswer(const std::string& answer, std::string& body);
 
 std::vector<UpnpDevice> SearchDevices(uint32_t local_address, const Discovery& discovery);
 std::optional<GatewayService> FindGateway(uint32_t local_address, const Discovery& discovery = {});

@@ -199,6 +199,23 @@ TEST(UpnpText, DeviceUrlsLocationsAndElements) {
     EXPECT_EQ(SsdpLocation(reinterpret_cast<const uint8_t*>(text.data()), text.size()), c.location) << c.answer;
   }
 
+  const struct {
+    const char* answer;
+    int32_t status;
+    const char* body;
+  } http[] = {
+      {"HTTP/1.1 200 OK\r\nA: b\r\n\r\n<root/>", 200, "<root/>"},
+      {"HTTP/1.0 500 Internal\r\n\r\n", 500, ""},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", 200, ""},  // no empty line: no body
+      {"HTTP/2 200\r\n\r\nx", 0, "x"},
+      {"", 0, ""},
+  };
+  for (const auto& c : http) {
+    std::string body = "old";
+    EXPECT_EQ(ParseHttpAnswer(c.answer, body), c.status) << c.answer;
+    EXPECT_EQ(body, c.body) << c.answer;
+  }
+
   size_t close = 0;
   EXPECT_EQ(XmlElementText("<a><b> \r\n\tx y \n</b></a>", "b", &close), "\tx y");
   EXPECT_EQ(close, 15u);
