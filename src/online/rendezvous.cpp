@@ -162,6 +162,17 @@ void Rendezvous::BeginPunch(uint64_t token, uint8_t role, const std::vector<Cand
   Tick(now_ms, transport);
 }
 
+void Rendezvous::Reset() {
+  stun_state_ = kStunIdle;
+  probes_.clear();
+  mapped_ = Endpoint();
+  punch_state_ = kPunchIdle;
+  token_ = 0;
+  targets_.clear();
+  heard_.clear();
+  selected_ = Candidate();
+}
+
 void Rendezvous::Tick(uint64_t now_ms, netplay::Transport& transport) {
   if (stun_state_ == kStunRunning) {
     if (now_ms >= stun_deadline_) {

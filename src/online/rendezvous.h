@@ -55,6 +55,8 @@ class Rendezvous : public netplay::DatagramTap {
   void BeginPunch(uint64_t token, uint8_t role, const std::vector<Candidate>& candidates, uint64_t now_ms,
                   netplay::Transport& transport);
   void Tick(uint64_t now_ms, netplay::Transport& transport);
+  // Back to the state after construction: nothing running, no token, no probes, targets or heard endpoints.
+  void Reset();
   bool OnDatagram(const netplay::Endpoint& from, const uint8_t* data, size_t length,
                   netplay::Transport& reply) override;
 

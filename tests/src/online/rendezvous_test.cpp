@@ -8,6 +8,7 @@
 
 #include "src/online/ipv4.h"
 #include "src/online/stun_discovery.h"
+#include "tests/src/online/stun_responder.h"
 
 namespace pugil::online {
 namespace rendezvous_test {
@@ -16,6 +17,7 @@ using netplay::Endpoint;
 using netplay::OnlineGameSocket;
 using netplay::Transport;
 using netplay::UdpTransport;
+using testing_support::StunResponder;
 
 constexpr uint32_t kLoopback = 0x7F000001;
 
@@ -55,35 +57,6 @@ std::vector<uint8_t> Punch(uint8_t kind, uint8_t role, uint64_t token, const cha
   for (int i = 0; i < 8; ++i) p.push_back(uint8_t(token >> (56 - 8 * i)));
   return p;
 }
-
-// A STUN server on loopback: answers each Binding request with the sender's endpoint as XOR-MAPPED-ADDRESS.
-class StunResponder {
- public:
-  StunResponder() { EXPECT_TRUE(socket_.Open(0, true)); }
-  Endpoint endpoint() const { return {kLoopback, socket_.BoundPort()}; }
-  int Serve() {
-    int answered = 0;
-    uint8_t buffer[1500];
-    Endpoint from;
-    while (const size_t got = socket_.Receive(buffer, sizeof(buffer), from)) {
-      if (got != 20 || buffer[0] != 0 || buffer[1] != 1) continue;
-      std::vector<uint8_t> answer = {0x01, 0x01, 0x00, 0x0C, 0x21, 0x12, 0xA4, 0x42};
-      answer.insert(answer.end(), buffer + 8, buffer + 20);
-      const uint16_t port = from.port ^ 0x2112;
-      const uint32_t address = from.address ^ 0x2112A442;
-      const uint8_t attribute[] = {0x00, 0x20, 0x00, 0x08, 0x00, 0x01, uint8_t(port >> 8), uint8_t(port),
-                                   uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
-                                   uint8_t(address)};
-      answer.insert(answer.end(), attribute, attribute + sizeof(attribute));
-      socket_.Send(from, answer.data(), answer.size());
-      ++answered;
-    }
-    return answered;
-  }
-
- private:
-  UdpTransport socket_;
-};
 
 TEST(PunchToken, IsTheFnv1aHashOfTheMatchId) {
   EXPECT_EQ(PunchToken(""), 0xCBF29CE484222325ull);
