@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/online/ipv4.h"
+#include "src/online/snapshot.h"
 #include "tests/src/online/stun_responder.h"
 
 namespace pugil::online {
@@ -347,6 +348,88 @@ TEST(MatchEstablishment, WithoutAGameSocketTheServiceNamesThePeerAddress) {
   EXPECT_EQ(*e.ActiveMatch(), (ActiveMatchRecord{false, "198.51.100.4", 7001, "tu023", 2, 0}));
   EXPECT_EQ(service.Count("signaling peer endpoint=198.51.100.4:7001"), 1);
   EXPECT_EQ(e.GuestWaitBegin(true, 1.0), 0);  // no game socket: no opinion
+}
+
+TEST(MatchEstablishment, BothSidesFallBackToTheRelayAndExchangeDatagramsThroughIt) {
+  Side host, join;
+  host.service.caps.public_endpoints = false;
+  join.service.caps.public_endpoints = false;
+  const MatchInfo host_match = Match("host", 31), join_match = Match("join", 31);
+  host.e().OnMatchStarted(host_match, 1, 0.0);
+  join.e().OnMatchStarted(join_match, 1, 0.0);
+  host.e().Pump(0.1);
+  join.e().Pump(0.1);
+  MatchPeerInfo to_join = PeerOf(host_match, join.socket.BoundPort()), to_host = PeerOf(join_match, 1);
+  to_join.same_network = to_host.same_network = false;
+  host.e().OnMatchPeer(to_join, 0.2);
+  join.e().OnMatchPeer(to_host, 0.2);
+  ASSERT_TRUE(host.choice().relay_requested);
+  EXPECT_FALSE(join.choice().relay_requested);  // the join side waits for the host
+
+  // The service grants the host's request and tells the join side.
+  host.e().OnRelayReply("m-1", true, "", 0.3);
+  join.e().OnMatchTransport("m-1", "relay", 0.3);
+  ASSERT_EQ(host.e().ActiveMatch()->transport, 1);
+  ASSERT_EQ(join.e().ActiveMatch()->transport, 1);
+
+  // The lobby double forwards relay frames between the two members of the relay.
+  const std::string hello = "hello through the relay";
+  ASSERT_TRUE(host.socket.Send(netplay::kRelayPeerEndpoint, reinterpret_cast<const uint8_t*>(hello.data()),
+                               hello.size()));
+  ASSERT_EQ(host.service.relay_frames.size(), 1u);
+  ASSERT_TRUE(join.socket.DeliverRelayed(host.service.relay_frames[0].data(), host.service.relay_frames[0].size()));
+  uint8_t buffer[64];
+  Endpoint from;
+  ASSERT_EQ(join.socket.Receive(buffer, sizeof(buffer), from), hello.size());
+  EXPECT_EQ(std::string(buffer, buffer + hello.size()), hello);
+  EXPECT_EQ(from, netplay::kRelayPeerEndpoint);
+
+  // Clearing the match takes the socket out of relay mode.
+  host.e().Clear();
+  EXPECT_FALSE(host.socket.RelayActive());
+  host.socket.Send(netplay::kRelayPeerEndpoint, buffer, 1);
+  EXPECT_EQ(host.service.relay_frames.size(), 1u);
+}
+
+TEST(MatchEstablishment, ARefusedRelayEndsTheMatch) {
+  Side host;
+  host.service.caps.public_endpoints = false;
+  host.e().OnMatchStarted(Match("host", 31), 1, 0.0);
+  host.e().Pump(0.1);
+  host.e().OnRelayReply("other-match", false, "relay_full", 0.2);  // not this match's request
+  EXPECT_EQ(host.service.ended, 0);
+  host.e().OnRelayReply("m-1", false, "relay_full", 0.2);
+  EXPECT_EQ(host.service.Count("relay fallback refused code=relay_full"), 1);
+  EXPECT_EQ(host.e().failed().reason, "relay_unavailable");
+  EXPECT_EQ(host.service.ended, 1);
+  host.e().OnDirectReply(false, "bad_request");
+  EXPECT_EQ(host.service.Count("transport choice failed code=bad_request"), 1);
+}
+
+TEST(ServiceStateCopies, TheMatchSummaryAndTheNoticeAge) {
+  Side join;
+  const NetplayLinkReport link{2, 5, true};
+  EXPECT_FALSE(SummarizeMatch(std::nullopt, false, link, join.e()));
+  const MatchInfo match = Match("join", 5);
+  join.e().OnMatchStarted(match, 1, 0.0);
+  std::optional<MatchSummary> summary = SummarizeMatch(match, true, link, join.e());
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->peer_player, "HOST-0001");
+  EXPECT_EQ(summary->peer_name, "Hal");
+  EXPECT_FALSE(summary->is_host);
+  EXPECT_TRUE(summary->peer_lost);
+  EXPECT_FALSE(summary->path_chosen);
+  EXPECT_FALSE(join.e().ActiveMatch());  // between match start and the choice of a path
+  EXPECT_EQ(summary->link, 2);
+  EXPECT_EQ(summary->link_detail, 5);
+  EXPECT_EQ(summary->transport_state, kTransportDirectProbing);
+  join.e().OnMatchTransport("m-1", "relay", 1.0);
+  EXPECT_TRUE(SummarizeMatch(match, false, link, join.e())->path_chosen);
+  join.e().Clear();
+  EXPECT_FALSE(join.e().ActiveMatch());
+
+  EXPECT_EQ(FreshNotice("Connected with Hal.", 100.0, 112.0), "Connected with Hal.");
+  EXPECT_EQ(FreshNotice("Connected with Hal.", 100.0, 112.1), "");
 }
 
 TEST(ChoosePeerAddress, PrefersThisPcThenTheLan) {
