@@ -1,5 +1,7 @@
 #include "src/netplay/transport.h"
 
+#include "src/netplay/socket_address.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,14 +32,6 @@ uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p
 uint32_t Read32(const uint8_t* p) {
   return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
          (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-sockaddr_in ToSockaddr(const Endpoint& endpoint) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(endpoint.port);
-  address.sin_addr.s_addr = htonl(endpoint.address);
-  return address;
 }
 
 void NoteSize(std::vector<uint64_t>& sizes, size_t size) {
@@ -126,7 +120,7 @@ long UdpTransport::ReceiveOne(uint8_t* buffer, size_t capacity, Endpoint& from) 
   if (static_cast<size_t>(got) > capacity) {
     return -2;
   }
-  from = {ntohl(source.sin_addr.s_addr), ntohs(source.sin_port)};
+  from = FromSockaddr(source);
   return static_cast<long>(got);
 }
 
@@ -176,26 +170,32 @@ void OnlineGameSocket::WithTransport(const std::function<void(Transport&)>& run)
   run(udp_);
 }
 
-void OnlineGameSocket::PumpReceive() {
-  std::lock_guard lock(mutex_);
-  uint8_t buffer[kReadBuffer];
+long OnlineGameSocket::ReadUntapped(uint8_t* buffer, size_t capacity, Endpoint& from) {
   while (udp_.IsOpen()) {
-    Endpoint from;
-    const long got = udp_.ReceiveOne(buffer, sizeof(buffer), from);
+    const long got = udp_.ReceiveOne(buffer, capacity, from);
     if (got == -1) {
       break;
     }
     if (got < 0) {
+      continue;  // too long for the buffer: dropped
+    }
+    if (tap_ != nullptr && tap_->OnDatagram(from, buffer, static_cast<size_t>(got), udp_)) {
       continue;
     }
-    const size_t size = static_cast<size_t>(got);
-    if (tap_ != nullptr && tap_->OnDatagram(from, buffer, size, udp_)) {
-      continue;
-    }
+    return got;
+  }
+  return -1;
+}
+
+void OnlineGameSocket::PumpReceive() {
+  std::lock_guard lock(mutex_);
+  uint8_t buffer[kReadBuffer];
+  Endpoint from;
+  for (long got; (got = ReadUntapped(buffer, sizeof(buffer), from)) >= 0;) {
     if (pending_.size() >= kPendingLimit) {
       pending_.pop_front();
     }
-    pending_.push_back({from, std::vector<uint8_t>(buffer, buffer + size)});
+    pending_.push_back({from, std::vector<uint8_t>(buffer, buffer + got)});
   }
 }
 
@@ -340,26 +340,16 @@ size_t OnlineGameSocket::Receive(uint8_t* buffer, size_t capacity, Endpoint& fro
     return 0;
   }
   uint8_t scratch[kReadBuffer];
-  while (udp_.IsOpen()) {
-    Endpoint source;
-    const long got = udp_.ReceiveOne(scratch, sizeof(scratch), source);
-    if (got == -1) {
-      break;
-    }
-    if (got < 0) {
-      continue;
-    }
-    const size_t size = static_cast<size_t>(got);
-    if (tap_ != nullptr && tap_->OnDatagram(source, scratch, size, udp_)) {
-      continue;
-    }
-    const size_t copied = std::min(capacity, size);
-    std::copy_n(scratch, copied, buffer);
-    from = source;
-    ++stats_.received;
-    return copied;
+  Endpoint source;
+  const long got = ReadUntapped(scratch, sizeof(scratch), source);
+  if (got < 0) {
+    return 0;
   }
-  return 0;
+  const size_t copied = std::min(capacity, static_cast<size_t>(got));
+  std::copy_n(scratch, copied, buffer);
+  from = source;
+  ++stats_.received;
+  return copied;
 }
 
 // --- LobbyMux ---

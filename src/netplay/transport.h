@@ -124,6 +124,9 @@ class OnlineGameSocket : public Transport {
   size_t Receive(uint8_t* buffer, size_t capacity, Endpoint& from) override;
 
  private:
+  // The first datagram the tap does not consume: its length, or -1 when nothing is waiting.
+  long ReadUntapped(uint8_t* buffer, size_t capacity, Endpoint& from);
+
   struct Pending {
     Endpoint from;
     std::vector<uint8_t> bytes;

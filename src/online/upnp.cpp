@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "src/netplay/socket_address.h"
 #include "src/online/ipv4.h"
 
 namespace pugil::online::net::upnp {
@@ -21,6 +22,7 @@ namespace pugil::online::net::upnp {
 namespace {
 
 using netplay::Endpoint;
+using netplay::ToSockaddr;
 
 constexpr int kWaitMs = 3000;
 constexpr uint64_t kReadDeadlineMs = 5000;
@@ -38,14 +40,6 @@ uint64_t NowMs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());
-}
-
-sockaddr_in ToSockaddr(const Endpoint& endpoint) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(endpoint.port);
-  address.sin_addr.s_addr = htonl(endpoint.address);
-  return address;
 }
 
 bool IsPrivate(uint32_t address) {
@@ -265,7 +259,7 @@ std::vector<UpnpDevice> SearchDevices(uint32_t local_address, const Discovery& d
     UpnpDevice device;
     const std::string location = SsdpLocation(buffer, static_cast<size_t>(got));
     // Only a device on the local network that names itself is asked for its description.
-    if (location.empty() || !ParseDeviceUrl(location, device) || device.address != ntohl(from.sin_addr.s_addr) ||
+    if (location.empty() || !ParseDeviceUrl(location, device) || device.address != netplay::FromSockaddr(from).address ||
         !IsPrivate(device.address)) {
       continue;
     }

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/src/netplay/script_transport.h"
+
 namespace pugil::netplay {
 namespace transport_test {
+
+using testing_support::ScriptTransport;
 
 constexpr uint32_t kLoopback = 0x7F000001;
 
@@ -19,30 +23,6 @@ size_t ReceiveSoon(Transport& transport, uint8_t* buffer, size_t capacity, Endpo
   }
   return 0;
 }
-
-// A transport of scripted arrivals that records what is sent through it.
-class ScriptTransport : public Transport {
- public:
-  struct Datagram {
-    Endpoint peer;
-    std::vector<uint8_t> bytes;
-  };
-  bool Send(const Endpoint& to, const uint8_t* data, size_t length) override {
-    sent.push_back({to, std::vector<uint8_t>(data, data + length)});
-    return true;
-  }
-  size_t Receive(uint8_t* buffer, size_t capacity, Endpoint& from) override {
-    if (arrivals.empty()) return 0;
-    Datagram d = arrivals.front();
-    arrivals.erase(arrivals.begin());
-    const size_t n = std::min(capacity, d.bytes.size());
-    std::copy_n(d.bytes.begin(), n, buffer);
-    from = d.peer;
-    return n;
-  }
-  std::vector<Datagram> sent;
-  std::vector<Datagram> arrivals;
-};
 
 // Consumes datagrams that begin with "TAP" and answers each through the reply transport.
 class EchoTap : public DatagramTap {

@@ -8,6 +8,7 @@
 
 #include "src/online/ipv4.h"
 #include "src/online/stun_discovery.h"
+#include "tests/src/netplay/script_transport.h"
 #include "tests/src/online/stun_responder.h"
 
 namespace pugil::online {
@@ -18,25 +19,9 @@ using netplay::OnlineGameSocket;
 using netplay::Transport;
 using netplay::UdpTransport;
 using testing_support::StunResponder;
+using RecordingTransport = netplay::testing_support::ScriptTransport;
 
 constexpr uint32_t kLoopback = 0x7F000001;
-
-// Records what is sent through it, with the time the test set.
-class RecordingTransport : public Transport {
- public:
-  struct Sent {
-    uint64_t at;
-    Endpoint to;
-    std::vector<uint8_t> bytes;
-  };
-  bool Send(const Endpoint& to, const uint8_t* data, size_t length) override {
-    sent.push_back({now, to, std::vector<uint8_t>(data, data + length)});
-    return true;
-  }
-  size_t Receive(uint8_t*, size_t, Endpoint&) override { return 0; }
-  uint64_t now = 0;
-  std::vector<Sent> sent;
-};
 
 struct LogLines {
   std::vector<std::string> lines;
@@ -204,7 +189,7 @@ TEST(Rendezvous, ConsumesPunchPacketsAndChecksThem) {
   const std::vector<uint8_t> probe = Punch(1, 2, token);
   EXPECT_TRUE(rendezvous.OnDatagram(stun, probe.data(), probe.size(), t));
   ASSERT_EQ(t.sent.size(), 1u);
-  EXPECT_EQ(t.sent[0].to, stun);
+  EXPECT_EQ(t.sent[0].peer, stun);
   EXPECT_EQ(t.sent[0].bytes, Punch(2, 1, token));
   EXPECT_EQ(rendezvous.punch_state(), kPunchRunning);
 
