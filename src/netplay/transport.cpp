@@ -34,6 +34,13 @@ uint32_t Read32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
+// Copies a datagram to a reader's buffer, cut to its capacity.
+size_t CopyAtMost(const uint8_t* data, size_t size, uint8_t* buffer, size_t capacity) {
+  const size_t copied = std::min(capacity, size);
+  std::copy_n(data, copied, buffer);
+  return copied;
+}
+
 void NoteSize(std::vector<uint64_t>& sizes, size_t size) {
   if (sizes.size() < 4) {
     sizes.push_back(size);
@@ -322,16 +329,14 @@ size_t OnlineGameSocket::Receive(uint8_t* buffer, size_t capacity, Endpoint& fro
   if (relay_active_ && !relayed_.empty()) {
     const std::vector<uint8_t> payload = std::move(relayed_.front());
     relayed_.pop_front();
-    const size_t size = std::min(capacity, payload.size());
-    std::copy_n(payload.begin(), size, buffer);
+    const size_t size = CopyAtMost(payload.data(), payload.size(), buffer, capacity);
     from = kRelayPeerEndpoint;
     return size;
   }
   if (!pending_.empty()) {
     const Pending entry = std::move(pending_.front());
     pending_.pop_front();
-    const size_t size = std::min(capacity, entry.bytes.size());
-    std::copy_n(entry.bytes.begin(), size, buffer);
+    const size_t size = CopyAtMost(entry.bytes.data(), entry.bytes.size(), buffer, capacity);
     from = entry.from;
     ++stats_.received;
     return size;
@@ -345,8 +350,7 @@ size_t OnlineGameSocket::Receive(uint8_t* buffer, size_t capacity, Endpoint& fro
   if (got < 0) {
     return 0;
   }
-  const size_t copied = std::min(capacity, static_cast<size_t>(got));
-  std::copy_n(scratch, copied, buffer);
+  const size_t copied = CopyAtMost(scratch, static_cast<size_t>(got), buffer, capacity);
   from = source;
   ++stats_.received;
   return copied;
@@ -432,8 +436,7 @@ size_t LobbyMux::Receive(uint8_t* buffer, size_t capacity, Endpoint& from) {
   }
   const GameDatagram entry = std::move(game_.front());
   game_.pop_front();
-  const size_t size = std::min(capacity, entry.bytes.size());
-  std::copy_n(entry.bytes.begin(), size, buffer);
+  const size_t size = CopyAtMost(entry.bytes.data(), entry.bytes.size(), buffer, capacity);
   from = entry.from;
   return size;
 }

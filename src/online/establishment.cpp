@@ -49,13 +49,6 @@ const char* TransportStateText(int32_t state) {
 
 uint64_t ToMs(double now) { return now <= 0 ? 0 : static_cast<uint64_t>(now * 1000.0); }
 
-// The peer's public endpoint, when "public_port" is set and "public_ip" names an IPv4 address.
-uint32_t UsablePublicAddress(const MatchPeerInfo& peer) {
-  uint32_t address = 0;
-  const int form = netplay::ParseIpv4Address(peer.public_ip, address);
-  return peer.public_port != 0 && form >= netplay::kIpv4Plain && form <= netplay::kIpv4WithPort ? address : 0;
-}
-
 bool SameEndpoints(const MatchPeerInfo& a, const MatchPeerInfo& b) {
   return a.ip == b.ip && a.port == b.port && a.public_ip == b.public_ip && a.public_port == b.public_port &&
          a.lan == b.lan && a.same_network == b.same_network;
@@ -75,7 +68,7 @@ std::string ChoosePeerAddress(const std::vector<std::string>& own_local, const M
   }
   std::vector<std::string> lan;
   for (const std::string& text : peer.lan) {
-    if (!(text.size() > 3 && text.compare(0, 4, "127.") == 0)) {
+    if (!IsLoopbackText(text)) {
       lan.push_back(text);
     }
   }

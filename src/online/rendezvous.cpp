@@ -24,18 +24,6 @@ std::array<uint8_t, kPunchPacketBytes> PunchPacket(uint8_t kind, uint8_t role, u
   return packet;
 }
 
-bool IsLoopbackText(const std::string& text) { return text.size() > 3 && text.compare(0, 4, "127.") == 0; }
-
-// "public_ip" as the service sent it, when it names an IPv4 address together with a non-zero "public_port".
-uint32_t UsablePublicAddress(const MatchPeerInfo& peer) {
-  uint32_t address = 0;
-  const int form = netplay::ParseIpv4Address(peer.public_ip, address);
-  if (peer.public_port == 0 || form < netplay::kIpv4Plain || form > netplay::kIpv4WithPort) {
-    return 0;
-  }
-  return address;
-}
-
 void AddCandidate(std::vector<Candidate>& out, uint32_t type, uint32_t address, uint16_t port) {
   for (const Candidate& c : out) {
     if (c.address == address && c.port == port) {
@@ -46,6 +34,17 @@ void AddCandidate(std::vector<Candidate>& out, uint32_t type, uint32_t address, 
 }
 
 }  // namespace
+
+bool IsLoopbackText(const std::string& text) { return text.size() > 3 && text.compare(0, 4, "127.") == 0; }
+
+uint32_t UsablePublicAddress(const MatchPeerInfo& peer) {
+  uint32_t address = 0;
+  const int form = netplay::ParseIpv4Address(peer.public_ip, address);
+  if (peer.public_port == 0 || form < netplay::kIpv4Plain || form > netplay::kIpv4WithPort) {
+    return 0;
+  }
+  return address;
+}
 
 const char* CandidateTypeText(uint32_t type) {
   switch (type) {

@@ -40,6 +40,11 @@ inline constexpr size_t kPunchPacketBytes = 14;
 // The match token: the 64-bit FNV-1a hash of the match id's bytes, 1 in place of 0.
 uint64_t PunchToken(const std::string& match_id);
 
+// The peer's public address when "public_port" is set and "public_ip" names an IPv4 address; else 0.
+uint32_t UsablePublicAddress(const MatchPeerInfo& peer);
+// A "lan" text of the peer that names this computer's loopback ("127." and more).
+bool IsLoopbackText(const std::string& text);
+
 // The peer's endpoints in trial order, without repeats.
 std::vector<Candidate> BuildPunchCandidates(const MatchPeerInfo& peer, const std::vector<std::string>& own_local,
                                             uint32_t own_public_address);
