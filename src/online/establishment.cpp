@@ -62,6 +62,13 @@ bool IsPublicIpv4(uint32_t address) {
          !(a == 169 && b == 254) && !(a == 100 && b >= 64 && b <= 127);
 }
 
+netplay::RelaySendFunction MakeRelaySender(std::weak_ptr<LobbyChannel> channel) {
+  return [channel = std::move(channel)](std::vector<uint8_t>&& frame) {
+    const std::shared_ptr<LobbyChannel> link = channel.lock();
+    return link != nullptr && link->SendBinary(frame.data(), frame.size());
+  };
+}
+
 std::string ChoosePeerAddress(const std::vector<std::string>& own_local, const MatchPeerInfo& peer) {
   if (!peer.same_network) {
     return peer.ip;

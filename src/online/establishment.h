@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "src/netplay/endpoint.h"
 #include "src/netplay/transport.h"
+#include "src/online/lobby_link.h"
 #include "src/online/rendezvous.h"
 #include "src/online/requests.h"
 #include "src/online/service_records.h"
@@ -164,6 +166,10 @@ class MatchEstablishment {
   FailedMatchRecord failed_;
   bool guest_wait_reported_ = false;
 };
+
+// The relay sender of a match: one binary message on the lobby link the service had when the match started. It
+// does not keep the link alive; once the service has let that link go, every frame is refused.
+netplay::RelaySendFunction MakeRelaySender(std::weak_ptr<LobbyChannel> channel);
 
 // The address to use for the peer when the service runs without the game socket.
 std::string ChoosePeerAddress(const std::vector<std::string>& own_local, const MatchPeerInfo& peer);

@@ -432,6 +432,36 @@ TEST(ServiceStateCopies, TheMatchSummaryAndTheNoticeAge) {
   EXPECT_EQ(FreshNotice("Connected with Hal.", 100.0, 112.1), "");
 }
 
+// A lobby link that takes binary messages until it is full.
+class FakeChannel : public LobbyChannel {
+ public:
+  bool Poll(ChannelEvent&) override { return false; }
+  void SendText(const std::string&) override {}
+  bool SendBinary(const void* data, size_t size) override {
+    if (full) return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    sent.emplace_back(bytes, bytes + size);
+    return true;
+  }
+  void Close() override {}
+  bool full = false;
+  std::vector<std::vector<uint8_t>> sent;
+};
+
+TEST(MakeRelaySender, SendsOnTheMatchsLinkWhileItLives) {
+  auto channel = std::make_shared<FakeChannel>();
+  const netplay::RelaySendFunction send = MakeRelaySender(channel);
+  EXPECT_TRUE(send({1, 2, 3}));
+  EXPECT_EQ(channel->sent, (std::vector<std::vector<uint8_t>>{{1, 2, 3}}));
+  channel->full = true;
+  EXPECT_FALSE(send({4}));
+  channel->full = false;
+  std::weak_ptr<FakeChannel> watch = channel;
+  channel.reset();  // the service let the link go: the sender does not keep it
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(send({5}));
+}
+
 TEST(ChoosePeerAddress, PrefersThisPcThenTheLan) {
   struct Case {
     bool same_network;
