@@ -151,12 +151,6 @@ bool OnlineGameSocket::OpenOnFirstPort(const std::vector<uint16_t>& ports, bool 
   return false;
 }
 
-void OnlineGameSocket::Close() {
-  std::lock_guard lock(mutex_);
-  udp_.Close();
-  pending_.clear();
-}
-
 bool OnlineGameSocket::IsOpen() {
   std::lock_guard lock(mutex_);
   return udp_.IsOpen();

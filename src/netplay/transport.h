@@ -97,7 +97,6 @@ class OnlineGameSocket : public Transport {
 
   // True at once when already open; else the first port of the list that opens.
   bool OpenOnFirstPort(const std::vector<uint16_t>& ports, bool loopback_only);
-  void Close();
   bool IsOpen();
   uint16_t BoundPort();
   // The tap is not owned; null removes it.

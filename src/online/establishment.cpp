@@ -545,6 +545,12 @@ void MatchEstablishment::OnRelayReply(const std::string& key, bool ok, const std
   FailUdpSetup("relay_unavailable", "", now);
 }
 
+void MatchEstablishment::OnRelayClosed() {
+  if (choice_.transport_state == kTransportDirectProbing && !choice_.relay_requested) {
+    choice_.relay_available = false;
+  }
+}
+
 void MatchEstablishment::Clear() {
   netplay::OnlineGameSocket* socket = config_.socket;
   if (socket != nullptr) {

@@ -122,6 +122,9 @@ class MatchEstablishment {
   // The replies to the "match.transport" requests; key is the match id they were sent for.
   void OnDirectReply(bool ok, const std::string& code);
   void OnRelayReply(const std::string& key, bool ok, const std::string& code, double now);
+  // The service reported the match's relay closed: while the direct probe runs and no relay was asked for, the
+  // relay is no longer a way out.
+  void OnRelayClosed();
   // The transport part of the service's ClearMatch: the match, its peer and its path are forgotten, the socket's
   // relay and the rendezvous are reset; the failed-match record and the guest-wait report stay.
   void Clear();

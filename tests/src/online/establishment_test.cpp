@@ -391,6 +391,18 @@ TEST(MatchEstablishment, BothSidesFallBackToTheRelayAndExchangeDatagramsThroughI
   EXPECT_EQ(host.service.relay_frames.size(), 1u);
 }
 
+TEST(MatchEstablishment, AClosedRelayLeavesTheHostToItsOwnPunch) {
+  Side host;
+  host.e().OnMatchStarted(Match("host", 31), 1, 0.0);
+  host.e().Pump(0.1);
+  host.e().OnRelayClosed();
+  EXPECT_FALSE(host.choice().relay_available);
+  host.e().Pump(5.0);  // past the direct probe's budget: no relay request now
+  EXPECT_FALSE(host.choice().relay_requested);
+  host.e().Pump(10.2);  // the peer's details have 10 s as without a relay
+  EXPECT_EQ(host.e().failed().reason, "no_direct_path");
+}
+
 TEST(MatchEstablishment, ARefusedRelayEndsTheMatch) {
   Side host;
   host.service.caps.public_endpoints = false;
