@@ -4,6 +4,7 @@
 
 #include "guest/console/crt_math/routines.h"
 #include "guest/console/routines.h"
+#include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
@@ -18,7 +19,6 @@ namespace arcade_services_detail {
 constexpr uint32_t kClockTimer = 0x83E09F30u;      // started before main
 constexpr uint32_t kFrameTimeTimer = 0x83E38128u;  // lapped once per presented frame
 constexpr uint32_t kRandomLast = 0x83C3393Cu;       // the arcade generator's last value
-constexpr uint32_t kD0LowByte = 0x83CD52CFu;
 constexpr uint32_t kCurrentResourceGroup = 0x83E5EF7Cu;
 constexpr uint32_t kResourceRefCount = 88;
 
@@ -102,7 +102,7 @@ PPC_FUNC(ArcadeSvc_RoundShifted) {
 PPC_FUNC(ArcadeRandom_TopByte) {
   using namespace arcade_services_detail;
   const uint8_t top = vela::Load8(base, GA(kRandomLast));  // bits 24 to 31 of the big-endian word
-  vela::Store8(base, GA(kD0LowByte), top);
+  Arc(base).SetDB(0, top);
   ctx.r3.u64 = top;
 }
 

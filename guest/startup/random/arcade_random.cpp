@@ -3,6 +3,7 @@
 // the same numbers (and the rollback engine's re-simulated steps draw them again from restored memory).
 #include <cstdint>
 
+#include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
@@ -17,7 +18,6 @@ constexpr uint32_t kState = 0x83C33940u;     // 31 words and the index word
 constexpr uint32_t kLastValue = 0x83C3393Cu;  // just before the state: the 132 bytes are the whole generator
 constexpr uint32_t kGameMode = 0x83CA294Fu;
 constexpr uint8_t kOnlineMode = 3;
-constexpr uint32_t kD0LowByte = 0x83CD52CFu;
 constexpr uint32_t kTagText = 0x8200D094u;  // the call-site tag handed to the top-byte service
 constexpr uint32_t kTagLine = 3514;
 
@@ -53,7 +53,7 @@ PPC_FUNC(ArcadeRandom_NextByte) {
   Draw(call, base);
   SubstituteOnline(call, base);
   const uint8_t byte = uint8_t(call(addr::ArcadeRandom_TopByte, {GA(kTagText), kTagLine}));
-  vela::Store8(base, GA(kD0LowByte), byte);
+  Arc(base).SetDB(0, byte);
   ctx.r3.u64 = byte;
 }
 
