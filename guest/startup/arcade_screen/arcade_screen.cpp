@@ -8,6 +8,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/startup/arcade_screen/routines.h"
+#include "guest/startup/arcade_screen/vertices.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -24,7 +25,7 @@ constexpr uint16_t kMarkerColour = 0x7C1F;
 constexpr uint32_t kFlip = 0x82000E9Cu, kDepthScale = 0x82004BD0u, kLayerDepth = 0x82000E18u;
 constexpr uint32_t kLeftU = 0x82001A14u, kRightU = 0x82001A18u, kTopV = 0x82001A10u, kBottomV = 0x82001A0Cu;
 
-constexpr uint32_t kTriangleStrip = 6;
+using vertices::kTriangleStrip;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu, kBoxColour = 0xFF0000FFu;
 constexpr uint32_t kLockRecordSize = 32;
 constexpr uint32_t kImageTexture = 40;
@@ -32,29 +33,9 @@ constexpr uint32_t kImageTexture = 40;
 double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
 double FloatAt(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
 
-// n bytes of the frame arena.
-uint32_t Take(Caller& call, uint32_t bytes) {
-  const uint32_t at = call(addr::FrameArena_AllocB, {bytes});
-  call(addr::FrameArena_Bump, {bytes});
-  return at;
-}
-
-void PutPosition(uint8_t* base, uint32_t vertex, double x, double y, double z) {
-  vela::StoreFloat(base, vertex, float(x));
-  vela::StoreFloat(base, vertex + 4, float(y));
-  vela::StoreFloat(base, vertex + 8, float(z));
-}
-
-// A 16-byte vertex {x, y, z, colour} or a 24-byte one {x, y, z, colour, u, v}.
-void PutVertex16(uint8_t* base, uint32_t vertex, double x, double y, double z, uint32_t colour) {
-  PutPosition(base, vertex, x, y, z);
-  vela::Store32(base, vertex + 12, colour);
-}
-void PutVertex24(uint8_t* base, uint32_t vertex, double x, double y, double z, uint32_t colour, double u, double v) {
-  PutVertex16(base, vertex, x, y, z, colour);
-  vela::StoreFloat(base, vertex + 16, float(u));
-  vela::StoreFloat(base, vertex + 20, float(v));
-}
+using vertices::TakeArena;
+using vertices::PutVertex16;
+using vertices::PutVertex24;
 
 }  // namespace arcade_screen_detail
 
@@ -95,7 +76,7 @@ PPC_FUNC(ArcadeScreen_Draw) {
 
   call(addr::Render_BindTexture0, {texture});
   vela::Store32(base, index_at, vela::Load32(base, index_at) ^ 1);
-  const uint32_t vertices = Take(call, 96);
+  const uint32_t vertices = TakeArena(call, 96);
   const double flip = Constant(base, kFlip);
   for (uint32_t i = 0; i < 4; ++i) {
     const auto& c = corners[i];
@@ -111,7 +92,7 @@ PPC_FUNC(ArcadeSvc_DrawColouredStrip) {
   StackFrame<0x60> frame(ctx, base);
   const uint32_t input = ctx.r3.u32, count = ctx.r4.u32;
   call(addr::Render_UnbindTexture0);
-  const uint32_t vertices = Take(call, count * 16);
+  const uint32_t vertices = TakeArena(call, count * 16);
   const double flip = Constant(base, kFlip), depth = Constant(base, kDepthScale);
   for (int32_t i = 0; i < int32_t(count); ++i) {
     const uint32_t in = input + 16 * uint32_t(i);
@@ -131,7 +112,7 @@ PPC_FUNC(ArcadeSvc_DrawImageB) {
   const int32_t count = int32_t(ctx.r4.u32) > 4 ? 4 : int32_t(ctx.r4.u32);
   const uint32_t image = call(addr::ImageRegistry_Find, {key});
   if (image != 0) call(addr::Render_BindTexture0, {vela::Load32(base, image + kImageTexture)});
-  const uint32_t vertices = Take(call, 96);
+  const uint32_t vertices = TakeArena(call, 96);
   const double flip = Constant(base, kFlip), depth = Constant(base, kDepthScale);
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t in = input + 24 * uint32_t(i);
@@ -155,7 +136,7 @@ PPC_FUNC(ArcadeSvc_DrawBoxes) {
     const uint32_t box = input + 32 * uint32_t(i);
     const double x = FloatAt(base, box), y = FloatAt(base, box + 4), z = MulS(FloatAt(base, box + 8), depth);
     const double w = FloatAt(base, box + 12), h = FloatAt(base, box + 16);
-    const uint32_t vertices = Take(call, 64);
+    const uint32_t vertices = TakeArena(call, 64);
     const double left = SubS(x, w), right = AddS(x, w), low = SubS(y, h), high = AddS(y, h);
     PutVertex16(base, vertices, left, low, z, kBoxColour);
     PutVertex16(base, vertices + 16, left, high, z, kBoxColour);
