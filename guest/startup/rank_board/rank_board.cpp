@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/startup/rank_board/paging.h"
 #include "guest/startup/rank_board/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -11,7 +12,8 @@ namespace guest {
 
 namespace rank_board_detail {
 
-constexpr uint32_t kRows = 0, kRowSize = 48, kPageRows = 8;
+constexpr uint32_t kRows = 0, kRowSize = 48;
+using board_paging::kPageRows;
 constexpr uint32_t kRowCount = 384, kFirstRank = 388, kSelector = 392, kReadMode = 396;
 constexpr uint32_t kOutstanding = 400, kViewOpened = 401, kTotalRows = 404, kSelectedRow = 408;
 constexpr uint32_t kTextPointers = 412, kTextsPerRow = 5, kTexts = 572, kTextSize = 21;
@@ -27,15 +29,9 @@ constexpr uint32_t kSpecSize = 12;
 constexpr uint32_t kResultTotal = 4, kResultCount = 8, kResultRows = 12;
 
 uint32_t Word(uint8_t* base, uint32_t a) { return vela::Load32(base, a); }
-void Zero(uint8_t* base, uint32_t at, uint32_t bytes) {
-  for (uint32_t i = 0; i < bytes; ++i) vela::Store8(base, at + i, 0);
-}
+using board_paging::Zero;
 
-void Abandon(Caller& call, uint8_t* base, uint32_t board) {
-  if (vela::Load8(base, board + kOutstanding) == 0) return;
-  call(addr::Lobby_AbandonRequest);
-  vela::Store8(base, board + kOutstanding, 0);
-}
+void Abandon(Caller& call, uint8_t* base, uint32_t board) { board_paging::AbandonOutstanding(call, base, board + kOutstanding); }
 
 // Asks again with the stored selector and read mode and the given first rank, the selection cleared.
 void Repage(uint8_t* base, Caller& call, uint32_t board, uint32_t first_rank) {
@@ -113,13 +109,10 @@ PPC_FUNC(RankBoard_PageDown) {
   Caller call(ctx, base, addr::RankBoard_PageDown);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t board = ctx.r3.u32;
-  const int32_t total = int32_t(Word(base, board + kTotalRows));
-  ctx.r3.u64 = 0;
-  if (total < 9) return;
-  const int32_t last = total - 7, first = int32_t(Word(base, board + kFirstRank));
-  if (first >= last) return;
-  Repage(base, call, board, uint32_t(first + 8 < last ? first + 8 : last));
-  ctx.r3.u64 = 1;
+  const int32_t next = board_paging::PageDownFirst(int32_t(Word(base, board + kTotalRows)),
+                                                   int32_t(Word(base, board + kFirstRank)));
+  if (next != 0) Repage(base, call, board, uint32_t(next));
+  ctx.r3.u64 = next != 0 ? 1 : 0;
 }
 
 PPC_FUNC(RankBoard_PageUp) {
@@ -127,11 +120,9 @@ PPC_FUNC(RankBoard_PageUp) {
   Caller call(ctx, base, addr::RankBoard_PageUp);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t board = ctx.r3.u32;
-  const int32_t first = int32_t(Word(base, board + kFirstRank));
-  ctx.r3.u64 = 0;
-  if (first < 2) return;
-  Repage(base, call, board, uint32_t(first - 8 < 1 ? 1 : first - 8));
-  ctx.r3.u64 = 1;
+  const int32_t next = board_paging::PageUpFirst(int32_t(Word(base, board + kFirstRank)));
+  if (next != 0) Repage(base, call, board, uint32_t(next));
+  ctx.r3.u64 = next != 0 ? 1 : 0;
 }
 
 PPC_FUNC(RankBoard_VisibleRows) {
