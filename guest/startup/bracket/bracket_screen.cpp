@@ -136,15 +136,15 @@ PPC_FUNC(Bracket_UpdateScreen) {
   for (int32_t i = 0; i <= last; ++i) {
     const uint32_t node = uint32_t(i);
     if (!NodePresent(call, base, node)) {
-      Colour(call, call(addr::BracketElem_NodeBox, {node}), kHidden);
+      Colour(call, call(addr::ListCell_FindElement, {node}), kHidden);
       continue;
     }
     ctx.f1.f64 = one;
     call(addr::UIElement_SetScalarVector, {call(addr::BracketElem_NodeFrame, {node})});
-    const uint32_t text = call(addr::BracketNode_Text, {node});
+    const uint32_t text = call(addr::List_EntryText, {node});
     call(addr::UIText_SetTextPlain, {call(addr::BracketElem_NodeText, {node}), text});
     if (!Stored(base)) {
-      const uint32_t box = call(addr::BracketElem_NodeBox, {node});
+      const uint32_t box = call(addr::ListCell_FindElement, {node});
       Colour(call, box, kShown);
       call(addr::Bracket_NodeMeter, {node});
       const double meter = ctx.f1.f64;
@@ -229,7 +229,7 @@ PPC_FUNC(Bracket_MoveCursor) {
   }
   const int32_t moved = 7 * column + row;
   if (moved == g) return;
-  const uint32_t node = call(addr::BracketGrid_NodeOfIndex, {uint32_t(moved)});
+  const uint32_t node = call(addr::ListCell_FromPosition, {uint32_t(moved)});
   if (!NodePresent(call, base, node)) return;
   call(addr::Audio_PlayCueById, {call(addr::HashName, {GA(kCursorCue)})});
   call(addr::TopScreen_SelectInFirstList, {uint32_t(moved)});

@@ -34,13 +34,13 @@ class BracketScreenTest : public GuestTest {
     }
     Stub(addr::ScreenStack_Contains, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
     Stub(addr::LobbyRef_HasEntry, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = absent_ != c.r4.u32; });
-    Stub(addr::BracketElem_NodeBox, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x60000000u + c.r3.u32; });
-    Stub(addr::BracketNode_Text, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x61000000u; });
+    Stub(addr::ListCell_FindElement, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x60000000u + c.r3.u32; });
+    Stub(addr::List_EntryText, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x61000000u; });
     Stub(addr::Bracket_NodeMeter, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = 0.5; });
     Stub(addr::Bracket_NodeMarks, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = marks_; });
     Stub(addr::Bracket_NodeName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x62000000u; });
     Stub(addr::TopScreen_FirstListSelection, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = selection_; });
-    Stub(addr::BracketGrid_NodeOfIndex, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 % 15; });
+    Stub(addr::ListCell_FromPosition, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 % 15; });
     Stub(addr::Bracket_ChampionFighter, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(champion_); });
     Stub(addr::GetGameGlobal847FAF4C, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x63000000u; });
     Stub(addr::UIObject_GetField136, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x64000000u; });
@@ -95,7 +95,7 @@ TEST_F(BracketScreenTest, TheRepaintCoversTheBracketsNodes) {
   absent_ = 4;
   Call(addr::Bracket_UpdateScreen);
   std::vector<uint32_t> texts;
-  for (const auto& c : CallsTo(addr::BracketNode_Text)) texts.push_back(c.r3());
+  for (const auto& c : CallsTo(addr::List_EntryText)) texts.push_back(c.r3());
   EXPECT_EQ(texts, (std::vector<uint32_t>{0, 1, 2, 3, 5, 6, 7, 8, 9, 10})) << "nodes 0 to 10, node 4 has nobody";
   EXPECT_EQ(CallsTo(addr::UIObject_SetRangeValue).size(), 10u);
   EXPECT_EQ(CallsTo(addr::UIObject_SetRangeValue)[0].r5(), 1u) << "the meter-valid byte is 0";
