@@ -27,10 +27,12 @@ constexpr uint32_t kNodes = 15, kNoWinner = 255, kPlayers = 8;
 // Result rows, their columns and the read's view.
 constexpr uint32_t kRowSize = 48, kRowRating = 16, kRowName = 24, kRowColumns = 44;
 constexpr uint32_t kColumnSize = 24, kColumnValue = 16, kColumnCount = 31;
-constexpr uint32_t kResultTotal = 4, kResultCount = 8, kResultRows = 12;
+constexpr uint32_t kResultRows = 12;
 
 constexpr uint32_t kDateFormat = 0x8200B8ACu, kNumberFormat = 0x8200B824u, kReadErrorText = 0x8200B8C4u;
 constexpr uint32_t kFirstYear = 2007;
+constexpr board_paging::PageLayout kPage = {kRecordSize, kRecordCount, kTotalRows, kTextPointers, kTextsPerRecord,
+                                            kTexts, kTextBytes};
 
 uint32_t Word(uint8_t* base, uint32_t a) { return vela::Load32(base, a); }
 void Copy(uint8_t* base, uint32_t to, uint32_t from, uint32_t bytes) {
@@ -134,10 +136,7 @@ PPC_FUNC(EntryTable_Fill) {
   Caller call(ctx, base, addr::EntryTable_Fill);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t board = ctx.r3.u32, view = ctx.r4.u32;
-  vela::Store32(base, board + kTotalRows, Word(base, view + kResultTotal));
-  const uint32_t returned = Word(base, view + kResultCount);
-  const uint32_t count = returned > kPageRows ? kPageRows : returned;
-  vela::Store32(base, board + kRecordCount, count);
+  const uint32_t count = board_paging::StoreReadCounts(base, board, view, kPage);
   const uint32_t rows = Word(base, view + kResultRows);
   for (uint32_t i = 0; i < count; ++i) {
     call(addr::EntryTable_UnpackRow, {board, board + kRecordSize * i, rows + kRowSize * i, i});
@@ -169,12 +168,7 @@ PPC_FUNC(EntryTable_FormatTexts) {
   using namespace entry_table_detail;
   Caller call(ctx, base, addr::EntryTable_FormatTexts);
   StackFrame<0x60> frame(ctx, base);
-  const uint32_t board = ctx.r3.u32;
-  Zero(base, board + kTexts, kTextBytes);
-  const uint32_t count = Word(base, board + kRecordCount);
-  for (uint32_t i = 0; i < count && i < kPageRows; ++i) {
-    call(addr::EntryTable_FormatRow, {board, board + kTextPointers + 4 * kTextsPerRecord * i, board + kRecordSize * i});
-  }
+  board_paging::FormatPage(call, base, ctx.r3.u32, kPage, addr::EntryTable_FormatRow);
 }
 
 // r4 = the record's three text pointers, r5 = record: the date, the player count and the owner's name.

@@ -7,6 +7,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/startup/invite/routines.h"
+#include "guest/startup/match_start/held_voices.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -37,8 +38,6 @@ constexpr uint32_t kPresentation = 0x83A2130Cu;
 constexpr uint32_t kFightPresentation = 0x83E09DB0u;
 constexpr uint32_t kListSelector = 0x83C24DACu, kLobbyReference = 0x8481A264u, kLobbyList = 0x8481A240u;
 constexpr uint32_t kLobbyByte = 0x847D3A3Cu;
-constexpr uint32_t kHeldVoices[] = {0x83C2A6BCu, 0x83C2A6C0u};
-constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28, kSoundRecordCount = 512;
 constexpr uint32_t kErrorPopupSound = 72;
 
 // A box text: the string table's entry for the key, widened (and then to be freed), or the fallback.
@@ -157,10 +156,7 @@ PPC_FUNC(ErrorPopup_Update) {
   }
   vela::Store8(base, GA(kLobbyByte), 0);
   call(addr::UI_SetNamedElementScalar);
-  for (const uint32_t held : kHeldVoices) {
-    const uint32_t id = vela::Load32(base, GA(held));
-    if (id != 0 && id < kSoundRecordCount) call(addr::SoundVoice_Release, {GA(kSoundRecords) + kSoundRecordSize * id});
-  }
+  held_voices::Release(call, base);
   call(addr::SoundCmd_StartSound, {kErrorPopupSound});
 }
 

@@ -7,6 +7,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/startup/match_start/held_voices.h"
 #include "guest/startup/match_start/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -27,8 +28,6 @@ constexpr uint32_t kClearedBytes[] = {0x83C1338Eu, 0x83C1338Fu, 0x83C133A9u, 0x8
                                       0x83BEDB1Du, 0x83BEDB1Cu, 0x83E37F56u};
 constexpr uint32_t kClearedWords[] = {0x83E09DD0u, 0x83E09DCCu, 0x83E09DC0u, 0x83E09DBCu,
                                       0x83E09DB8u, 0x83E09DB4u, 0x83E09DC8u, 0x83E09DC4u};
-constexpr uint32_t kHeldVoices[] = {0x83C2A6BCu, 0x83C2A6C0u};
-constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28, kSoundRecordCount = 512;
 constexpr uint32_t kFrontEndLeft = 0x83E37F59u;
 constexpr uint32_t kStreamBytes[] = {0x83C1A2E1u, 0x83C1A2E0u};
 constexpr uint32_t kUiFrame = 0x847FAFB8u;
@@ -148,10 +147,7 @@ PPC_FUNC(Match_StartFight) {
   call(addr::UI_SetNamedElementScalar);
   for (const uint32_t b : kClearedBytes) Byte(base, b, 0);
   for (const uint32_t w : kClearedWords) Word(base, w, 0);
-  for (const uint32_t held : kHeldVoices) {
-    const uint32_t id = WordAt(base, held);
-    if (id != 0 && id < kSoundRecordCount) call(addr::SoundVoice_Release, {GA(kSoundRecords) + kSoundRecordSize * id});
-  }
+  held_voices::Release(call, base);
 
   const uint32_t ram = arc.A(5);
   vela::Store8(base, ram + kRoundBytes, 0);

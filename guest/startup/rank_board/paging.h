@@ -38,4 +38,35 @@ inline void Zero(uint8_t* base, uint32_t at, uint32_t bytes) {
   for (uint32_t i = 0; i < bytes; ++i) vela::Store8(base, at + i, 0);
 }
 
+// Where a board keeps its page: the rows, their count, the view's total and the rows' texts.
+struct PageLayout {
+  uint32_t row_size, count, total;
+  uint32_t text_pointers, texts_per_row, texts, text_bytes;
+};
+
+// Each text pointer addresses its own buffer of `size` bytes.
+inline void PointTexts(uint8_t* base, uint32_t object, uint32_t pointers, uint32_t texts, uint32_t size,
+                       uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) vela::Store32(base, object + pointers + 4 * i, object + texts + size * i);
+}
+
+// The read's view (+4 total rows, +8 rows returned): the board keeps the total and at most a page of rows;
+// returns that row count.
+inline uint32_t StoreReadCounts(uint8_t* base, uint32_t board, uint32_t view, const PageLayout& page) {
+  vela::Store32(base, board + page.total, vela::Load32(base, view + 4));
+  const uint32_t returned = vela::Load32(base, view + 8);
+  const uint32_t count = returned > kPageRows ? kPageRows : returned;
+  vela::Store32(base, board + page.count, count);
+  return count;
+}
+
+// Clears the texts and has `formatter` (board, the row's text pointers, the row) write those of every row.
+inline void FormatPage(Caller& call, uint8_t* base, uint32_t board, const PageLayout& page, uint32_t formatter) {
+  Zero(base, board + page.texts, page.text_bytes);
+  const uint32_t count = vela::Load32(base, board + page.count);
+  for (uint32_t i = 0; i < count && i < kPageRows; ++i) {
+    call(formatter, {board, board + page.text_pointers + 4 * page.texts_per_row * i, board + page.row_size * i});
+  }
+}
+
 }  // namespace guest::board_paging

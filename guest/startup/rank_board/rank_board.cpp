@@ -19,14 +19,15 @@ constexpr uint32_t kOutstanding = 400, kViewOpened = 401, kTotalRows = 404, kSel
 constexpr uint32_t kTextPointers = 412, kTextsPerRow = 5, kTexts = 572, kTextSize = 21;
 constexpr uint32_t kTextCount = kPageRows * kTextsPerRow, kTextBytes = kTextCount * kTextSize;
 constexpr uint32_t kNoRow = 0xFFFFFFFFu;
+constexpr board_paging::PageLayout kPage = {48, 384, 404, 412, 5, 572, 40 * 21};
 
 // The statistics view a selector reads (selector 1 to 4).
 constexpr uint32_t kViewIds[] = {4, 2, 3, 1};
 constexpr uint16_t kColumnIds[] = {1, 2};
 constexpr uint32_t kSpecSize = 12;
 
-// The read result: +4 total rows, +8 rows returned, +12 the first 48-byte row.
-constexpr uint32_t kResultTotal = 4, kResultCount = 8, kResultRows = 12;
+// The read result: +12 the first 48-byte row.
+constexpr uint32_t kResultRows = 12;
 
 uint32_t Word(uint8_t* base, uint32_t a) { return vela::Load32(base, a); }
 using board_paging::Zero;
@@ -52,7 +53,7 @@ PPC_FUNC(RankBoard_Construct) {
   Caller call(ctx, base, addr::RankBoard_Construct);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t board = ctx.r3.u32;
-  for (uint32_t i = 0; i < kTextCount; ++i) vela::Store32(base, board + kTextPointers + 4 * i, board + kTexts + kTextSize * i);
+  board_paging::PointTexts(base, board, kTextPointers, kTexts, kTextSize, kTextCount);
   call(addr::RankBoard_Reset, {board, 1});
 }
 
@@ -144,10 +145,7 @@ PPC_FUNC(RankBoard_Fill) {
   Caller call(ctx, base, addr::RankBoard_Fill);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t board = ctx.r3.u32, view = ctx.r4.u32;
-  vela::Store32(base, board + kTotalRows, Word(base, view + kResultTotal));
-  const uint32_t returned = Word(base, view + kResultCount);
-  const uint32_t count = returned > kPageRows ? kPageRows : returned;
-  vela::Store32(base, board + kRowCount, count);
+  const uint32_t count = board_paging::StoreReadCounts(base, board, view, kPage);
   const uint32_t rows = Word(base, view + kResultRows);
   for (uint32_t i = 0; i < count; ++i) {
     call(addr::StatsRow_Copy, {board, board + kRowSize * i, rows + kRowSize * i});
@@ -159,12 +157,7 @@ PPC_FUNC(RankBoard_FormatTexts) {
   using namespace rank_board_detail;
   Caller call(ctx, base, addr::RankBoard_FormatTexts);
   StackFrame<0x60> frame(ctx, base);
-  const uint32_t board = ctx.r3.u32;
-  Zero(base, board + kTexts, kTextBytes);
-  const uint32_t count = Word(base, board + kRowCount);
-  for (uint32_t i = 0; i < count && i < kPageRows; ++i) {
-    call(addr::StatsRow_FormatTexts, {board, board + kTextPointers + 4 * kTextsPerRow * i, board + kRowSize * i});
-  }
+  board_paging::FormatPage(call, base, ctx.r3.u32, kPage, addr::StatsRow_FormatTexts);
 }
 
 // r3 = board, r4 = row. A row past the page has no player: nothing is shown.

@@ -56,7 +56,7 @@ PPC_FUNC(SessionSearch_Construct) {
   Caller call(ctx, base, addr::SessionSearch_Construct);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t list = ctx.r3.u32;
-  for (uint32_t i = 0; i < kTextCount; ++i) vela::Store32(base, list + kTextPointers + 4 * i, list + kTexts + kTextSize * i);
+  board_paging::PointTexts(base, list, kTextPointers, kTexts, kTextSize, kTextCount);
   call(addr::SessionSearch_Reset, {list, 1, 0});
 }
 
