@@ -95,7 +95,7 @@ PPC_FUNC(ArcadeSvc_RoundShifted) {
   Caller call(ctx, base, addr::ArcadeSvc_RoundShifted);
   StackFrame<0x60> frame(ctx, base);
   ctx.f1.f64 = SubS(ctx.f1.f64, Constant(base, kRoundingOffset));
-  const int32_t whole = int32_t(call(addr::Math_RoundToInt));
+  const int32_t whole = int32_t(call(addr::ArcadeSvc_RoundToInt));
   ctx.f1.f64 = double(float(whole));
 }
 

@@ -130,7 +130,7 @@ TEST_F(ArcadeServicesTest, ScaledSineAndCosineRoundToSinglePrecision) {
 
 TEST_F(ArcadeServicesTest, RoundShiftedGivesAWholeNumber) {
   // The rounding routine of the game: toward zero after adding the offset with the value's sign.
-  Stub(addr::Math_RoundToInt, [](vela::PPCContext& c, uint8_t*) {
+  Stub(addr::ArcadeSvc_RoundToInt, [](vela::PPCContext& c, uint8_t*) {
     const double v = c.f1.f64;
     c.r3.u64 = uint32_t(guest::TruncToS32(v + std::copysign(0.5, v)));
   });
