@@ -152,7 +152,7 @@ TEST_F(ArcadeServicesTest, TopByteCopiesTheLastValuesTopByteIntoD0InBothImages) 
     static const guest::DataRelocation kMoved[] = {{0x83C30000u, 0x83CE0000u, 0x518}};
     if (shift) guest::SetDataRelocations({kMoved, 1});
     InstallTable(guest::routine_lists::startup_arcade_services);
-    Install(0x823E22E0u, &guest::ArcadeRandom_TopByte);
+    Install(guest::addr_b::ArcadeRandom_TopByte, &guest::ArcadeRandom_TopByte);
     PutU32(kRandomLast + shift, 0xC3112233u);
     PutU32(kD0 + shift, 0x11223344u);
     const auto before = Snapshot();

@@ -29,7 +29,7 @@ TEST_F(FighterPoolsTest, EveryTableEntryIsAPoolHeaderWord) {
     static const guest::DataRelocation kMoved[] = {{0x83B3D2E0u, 0x83B3D2F0u, 0x80}, {0x84B41948u, 0x84BAFA38u, 0x520}};
     if (b) guest::SetDataRelocations({kMoved, 2});
     InstallTable(guest::routine_lists::startup_fighter_pools);
-    if (b) Install(0x823E1CB0u, &guest::FighterPoolHeaders_Build);
+    if (b) Install(guest::addr_b::FighterPoolHeaders_Build, &guest::FighterPoolHeaders_Build);
     const uint32_t pointers = b ? 0x83B3D360u : 0x83B3D2E0u;
     const uint32_t tables[4] = {0x84A2FB2Cu, 0x84A2FB70u, 0x84A2FBB4u, 0x84A2FBF8u};
     for (uint32_t j = 0; j < 4; ++j) PutU32(pointers + 4 * j, tables[j]);

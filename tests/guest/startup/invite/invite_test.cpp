@@ -140,7 +140,7 @@ TEST_F(InviteTest, TheAbortDoesNothingWithoutAModeHandler) {
 
 TEST_F(InviteTest, TheAbortLeavesTheMatchForTheFrontEnd) {
   for (const uint32_t selector : {0u, 1u}) {
-    PutU32(0x83C1A820u, 0x82200000u);
+    PutU32(0x83C1A820u, addr::SetError);  // any installed mode handler
     PutU32(0x83C24DACu, selector);
     PutU32(0x83CD52DCu, 0x40000000u);
     PutU8(0x40000000u + 0x2E, 9);

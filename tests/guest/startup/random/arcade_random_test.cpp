@@ -40,9 +40,9 @@ class ArcadeRandomTest : public GuestTest {
     InstallTable(guest::routine_lists::startup_arcade_services);
     InstallTable(guest::routine_lists::startup_random);
     if (shift_) {
-      Install(0x823E5690u, &guest::ArcadeRandom_Seed);
-      Install(0x823E5718u, &guest::ArcadeRandom_NextByte);
-      Install(0x823E22E0u, &guest::ArcadeRandom_TopByte);
+      Install(guest::addr_b::ArcadeRandom_Seed, &guest::ArcadeRandom_Seed);
+      Install(guest::addr_b::ArcadeRandom_NextByte, &guest::ArcadeRandom_NextByte);
+      Install(guest::addr_b::ArcadeRandom_TopByte, &guest::ArcadeRandom_TopByte);
     }
     for (uint32_t i = 0; i < 31; ++i) {
       PutU32(kNext1 + 4 * i, (i + 1) % 31);

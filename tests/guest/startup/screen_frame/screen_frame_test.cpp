@@ -160,7 +160,7 @@ TEST_F(ScreenFrameTest, WithAModeHandlerPassAAndTheSecondOverlayRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PutU32(kModeHandler, 0x82200000u);
+    PutU32(kModeHandler, addr::FightArea_Layout);  // any installed mode handler
     PutU8(kGate1, c.gate1);
     PutU8(kGate2, c.gate2);
     PutU8(kDrawGate, c.draw);
