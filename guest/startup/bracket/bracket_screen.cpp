@@ -82,7 +82,7 @@ uint32_t SelectName(Caller& call, const NameLookup& l, uint32_t node) {
 uint32_t FindByName(Caller& call, uint32_t name) { return call(addr::UI_FindElementLogged, {call(addr::HashName, {name})}); }
 
 void Colour(Caller& call, uint32_t element, uint32_t colour) {
-  call(addr::UIElement_SetColor, {element, colour});
+  call(addr::MakeColorVec4, {element, colour});
   call(addr::SetFlagBits112, {element, kColourChanged});
 }
 

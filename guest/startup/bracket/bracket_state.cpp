@@ -28,7 +28,7 @@ bool Stored(uint8_t* base) { return vela::Load8(base, GA(kViewStored)) != 0; }
 uint32_t Node(uint32_t k) { return GA(kNodes) + kNodeSize * k; }
 uint32_t Reference() { return GA(kLobbyReference); }
 uint32_t Board(Caller& call) { return call(addr::EntryTable_Instance); }
-uint32_t PlayerOf(Caller& call, uint32_t index) { return call(addr::LobbyPlayerRef_GetPlayer, {Reference(), index}); }
+uint32_t PlayerOf(Caller& call, uint32_t index) { return call(addr::LobbyPlayerRef_GetName, {Reference(), index}); }
 
 }  // namespace bracket_state_detail
 

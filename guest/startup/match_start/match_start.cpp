@@ -62,7 +62,7 @@ uint32_t WordAt(uint8_t* base, uint32_t address) { return vela::Load32(base, GA(
 
 bool SignedIn(Caller& call, uint32_t user) { return call(addr::Console_XamUserGetSigninState, {user}) != 0; }
 void Presence(Caller& call, uint32_t user, uint32_t value) {
-  call(addr::XUserSetContext, {user, kPresenceContext, value});
+  call(addr::Sdk_SetUserContext, {user, kPresenceContext, value});
 }
 // Every signed-in user 0..3 but the ones named is shown as playing online.
 void OthersOnline(Caller& call, uint32_t first, uint32_t second) {

@@ -27,7 +27,7 @@ class BracketScreenTest : public GuestTest {
       vela::Store8(b, c.r3.u32 + 4, 0);
     });
     Stub(addr::Bracket_PlayerCount, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = players_; });
-    for (const uint32_t t : {addr::UIElement_SetColor, addr::SetFlagBits112, addr::ClearFlagBits112,
+    for (const uint32_t t : {addr::MakeColorVec4, addr::SetFlagBits112, addr::ClearFlagBits112,
                              addr::UIElement_SetScalarVector, addr::UIText_SetTextPlain, addr::UIObject_SetRangeValue,
                              addr::Audio_PlayCueById, addr::TopScreen_SelectInFirstList, addr::UIElement_SetVisibleFlag}) {
       Stub(t);
@@ -113,7 +113,7 @@ TEST_F(BracketScreenTest, MarksLightTheirElements) {
     marks_ = c.marks;
     Call(addr::Bracket_UpdateScreen);
     std::vector<uint32_t> colours;
-    for (const auto& call : CallsTo(addr::UIElement_SetColor)) {
+    for (const auto& call : CallsTo(addr::MakeColorVec4)) {
       if (call.r3() != 0x60000000u) colours.push_back(call.r4());  // leave out the box
     }
     EXPECT_EQ(colours, c.colours) << c.marks;

@@ -25,7 +25,7 @@ class BracketStateTest : public GuestTest {
     Stub(addr::GetGameGlobal847FAF4C, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kEngine; });
     Stub(addr::SessionRef_GetWord12, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = players_.size(); });
     Stub(addr::SessionRef_GetWord4, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = session_word_; });
-    Stub(addr::LobbyPlayerRef_GetPlayer, [this](vela::PPCContext& c, uint8_t*) {
+    Stub(addr::LobbyPlayerRef_GetName, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = c.r4.u32 < players_.size() ? players_[c.r4.u32] : 0;
     });
     Stub(addr::LobbyPlayer_IsValid, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 != 0 ? 1 : 0; });

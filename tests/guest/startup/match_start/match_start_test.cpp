@@ -31,7 +31,7 @@ class MatchStartTest : public GuestTest {
           addr::Task_SetContinuation, addr::Match_PrepareRound, addr::Fight_RunSideRoutines,
           addr::SoundBank_LoadCommon, addr::TaskQueue_Reset, addr::StreamThread_StartOnce,
           addr::NativeSvc_ClearRenderWord, addr::UI_SetNamedElementScalar, addr::SoundVoice_Release,
-          addr::NetMatch_SetLatch, addr::EffectSystem_Clear, addr::XUserSetContext}) {
+          addr::NetMatch_SetLatch, addr::EffectSystem_Clear, addr::Sdk_SetUserContext}) {
       Stub(t);
     }
     Stub(addr::RuleFlags_TestBit, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = solo_ ? 1 : 0; });
@@ -49,7 +49,7 @@ class MatchStartTest : public GuestTest {
   }
   std::vector<std::pair<uint32_t, uint32_t>> Presence() const {
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const auto& c : CallsTo(addr::XUserSetContext)) {
+    for (const auto& c : CallsTo(addr::Sdk_SetUserContext)) {
       EXPECT_EQ(c.r4(), 0x8001u);
       out.emplace_back(c.r3(), c.r5());
     }

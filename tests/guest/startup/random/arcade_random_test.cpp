@@ -32,10 +32,9 @@ class ArcadeRandomTest : public GuestTest {
     if (shift_) {
       static const guest::DataRelocation kMoved[] = {{0x83C30000u, 0x83CE0000u, 0x518}};
       guest::SetDataRelocations({kMoved, 1});
-      static const guest::CodeRelocation kKept[] = {{addr::AdditiveRandom_Next, addr::AdditiveRandom_Next + 4, 0},
-                                                    {addr::NetMatch_IsRunning, addr::NetMatch_IsRunning + 4, 0},
+      static const guest::CodeRelocation kKept[] = {{addr::NetMatch_IsRunning, addr::NetMatch_IsRunning + 4, 0},
                                                     {addr::NetRandom_Next, addr::NetRandom_Next + 4, 0}};
-      guest::SetCodeRelocations({kKept, 3});
+      guest::SetCodeRelocations({kKept, 2});
     }
     InstallTable(guest::routine_lists::startup_arcade_services);
     InstallTable(guest::routine_lists::startup_random);
@@ -49,7 +48,7 @@ class ArcadeRandomTest : public GuestTest {
       PutU32(kNext2 + 4 * i, (i + 24) % 31);
     }
     for (uint32_t i = 0; i < 256; ++i) PutU32(kSeedTable + 4 * i, 0x9E3779B9u * (i + 1));
-    Stub(addr::AdditiveRandom_Next, [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = Step(b, c.r3.u32); });
+    Stub(guest::GA(addr::AdditiveRandom_Next), [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = Step(b, c.r3.u32); });
     Stub(guest::GA(addr::AdditiveRandom_Seed), [](vela::PPCContext& c, uint8_t* b) {
       const uint32_t state = c.r3.u32, key = c.r4.u32 ^ 0xBA53BA11u;
       uint32_t at = (key ^ (key >> 8) ^ (key >> 16) ^ (key >> 24)) & 0xFF;
