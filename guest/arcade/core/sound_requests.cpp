@@ -140,8 +140,6 @@ PPC_FUNC(SoundCmd_PlayQueued) {
   arcade::sound_ring::Append(base, first, command, r5, r6);
 }
 
-PPC_FUNC(SoundCmd_ResetRing) { arcade::sound_ring::Reset(base); }
-
 // r3 = the current object's stereo position, zero-extended from 16 bits.
 PPC_FUNC(SoundCmd_ObjectPan) {
   Arc arc(base);
@@ -301,18 +299,6 @@ PPC_FUNC(SoundCmd_RequestFromRegisters) {
     r6 = ((uint32_t(v) * uint32_t(-0x20000)) & 0xFFFE0000u) | value;
   }
   Request(call, first, arc.DW(1), position, r6);
-}
-
-// The pair in D1 for the object's side, the second side's marked in the variant word.
-PPC_FUNC(SoundCmd_PlayAtObjectVariant) {
-  using namespace arcade_sound_detail;
-  Arc arc(base);
-  vela::Store32(base, GA(kSideVariantWord), 0);
-  if (SecondSide(base, arc.A(6))) {
-    SwapHalves(arc, 1);
-    vela::Store32(base, GA(kSideVariantWord), 0x00010000u);
-  }
-  TailA(ctx, base, addr::SoundCmd_PlayAtObject);
 }
 
 // The common sound 81 (281 for the second side); D1 is kept.

@@ -33,11 +33,4 @@ inline void Append(uint8_t* base, uint32_t first, uint32_t command, uint32_t r5,
   vela::Store16(base, GA(kWriteIndex), uint16_t((i + 1u) & 0xFFu));
 }
 
-// Every record zeroed and both indexes 0.
-inline void Reset(uint8_t* base) {
-  vela::GuestFill(base, GA(kRecords), 0, kRecordSize * kRecordCount);
-  vela::Store16(base, GA(kWriteIndex), 0);
-  vela::Store16(base, GA(kReadIndex), 0);
-}
-
 }  // namespace guest::arcade::sound_ring

@@ -277,19 +277,6 @@ TEST_F(SoundRequestsTest, EachRequestRoutineWritesItsRecord) {
          arc().SetDL(3, 9);
        },
        {0, 0, 0xFFC0, 0xFFFF, 0, 0}},
-      {"common sound, second side", addr::SoundCmd_PlayCommonSound,
-       [this] {
-         PlaceObject(160);
-         PutU8(kObject + wr::player::kSideIndex, 1);
-       },
-       {0, 281, 0xFFFA, 0x0001, 0, 0}},
-      {"object sound, first side", addr::SoundCmd_PlayObjectSound,
-       [this] {
-         PlaceObject(160);
-         PutU32(kSideVariantWord, 0x00010000u);  // cleared for the first side
-         arc().SetDL(1, 0x01190051u);
-       },
-       {0, 81, 0xFFFA, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +292,7 @@ TEST_F(SoundRequestsTest, EachRequestRoutineWritesItsRecord) {
   }
 }
 
-TEST_F(SoundRequestsTest, SideVariantsKeepTheCallersRegistersAndCommonSoundKeepsD1) {
+TEST_F(SoundRequestsTest, SideVariantsKeepTheCallersRegistersAndObjectSoundsGoThroughTheVariantRoutine) {
   arc().SetDL(1, 0x00C900CAu);
   arc().SetDL(2, 0x22222222u);
   arc().SetDL(3, 0x33333333u);
@@ -313,17 +300,20 @@ TEST_F(SoundRequestsTest, SideVariantsKeepTheCallersRegistersAndCommonSoundKeeps
   arc().SetA(4, 0x44444444u);
   PutU8(kObject + wr::player::kSideIndex, 1);
   CallGuest(addr::SoundCmd_PlaySideVariant);
+  EXPECT_EQ(At(0).command, 0x00C9);
   EXPECT_EQ(arc().DL(1), 0x00C900CAu);  // swapped for the request, restored after it
   EXPECT_EQ(arc().DL(3), 0x33333333u);
   EXPECT_EQ(U32(kSaveArea + 0x10), 0x00C900CAu);
+  // The common sound passes its pair to the variant routine and keeps D1; the object sound passes the caller's.
+  Stub(addr::SoundCmd_PlayAtObjectVariant);
   arc().SetDL(1, 0x12345678u);
   CallGuest(addr::SoundCmd_PlayCommonSound);
   EXPECT_EQ(arc().DL(1), 0x12345678u);
-  EXPECT_EQ(U32(kSideVariantWord), 0x00010000u);
-  // The object sound leaves D1 swapped for the second side.
-  arc().SetDL(1, 0x00C900CAu);
   CallGuest(addr::SoundCmd_PlayObjectSound);
-  EXPECT_EQ(arc().DL(1), 0x00CA00C9u);
+  const auto calls = CallsTo(addr::SoundCmd_PlayAtObjectVariant);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].d[1], 0x01190051u);
+  EXPECT_EQ(calls[1].d[1], 0x12345678u);
 }
 
 TEST_F(SoundRequestsTest, StageMusicComesFromTheTableOrTheBossRule) {
@@ -383,21 +373,6 @@ TEST_F(SoundRequestsTest, QueuedRequestsStartAndStopMusicDirectlyOrAppendOutside
       EXPECT_EQ(CallsTo(addr::NetMatch_PresentationGate).size(), 1u);  // one gate call
     }
   }
-}
-
-TEST_F(SoundRequestsTest, ResetRingZeroesEveryRecordAndBothIndexes) {
-  PutBytes(ring::kRecords, std::vector<uint8_t>(16 * 256, 0x5A));
-  PutU16(ring::kWriteIndex, 17);
-  PutU16(ring::kReadIndex, 9);
-  const auto before = Snapshot();
-  CallGuest(addr::SoundCmd_ResetRing);
-  EXPECT_EQ(Bytes(ring::kRecords, 16 * 256), std::vector<uint8_t>(16 * 256, 0));
-  EXPECT_EQ(WriteIndex(), 0);
-  EXPECT_EQ(U16(ring::kReadIndex), 0);
-  EXPECT_EQ(DescribeChanges(before.ChangesOutside({{ring::kRecords, 16 * 256},
-                                                   {ring::kWriteIndex, 2},
-                                                   {ring::kReadIndex, 2}})),
-            "");
 }
 
 }  // namespace
