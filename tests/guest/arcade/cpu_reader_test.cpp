@@ -7,61 +7,25 @@
 
 #include "guest/arcade/core/routines.h"
 #include "guest/arcade/cpu/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/cpu_script_fixture.h"
 
 namespace {
 
-using pugil::testing::GuestTest;
 namespace addr = guest::addr;
 
-constexpr uint32_t kRam = 0x40030000u;
-constexpr uint32_t kPlayer = kRam + 0x700;
-constexpr uint32_t kScript = 0x40100000u;
-constexpr uint32_t kChannels = 0x83A2522Cu;
 constexpr uint32_t kLoaders = 0x83A2523Cu, kControlRoutines = 0x83A25350u, kScriptEnders = 0x83A253F8u;
 constexpr uint32_t kActionSkippers = 0x83A25304u, kControlSkippers = 0x83A25260u;
 // Routines the synthetic tables name: neighbours of the core area, stubbed here.
 constexpr uint32_t kLoaderA = addr::SoundCmd_StartSound, kLoaderB = addr::SoundCmd_StopMusic;
 constexpr uint32_t kControlA = addr::Match_IsModeFlagA82;
 
-class CpuReaderTest : public GuestTest {
+class CpuReaderTest : public pugil::testing::CpuScriptTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_cpu);
+    CpuScriptTest::SetUp();
     for (uint32_t a : {kLoaderA, kLoaderB, kControlA, addr::Player_ScriptSetByte210, addr::Cpu_ReloadScriptsAndGoOn})
       Stub(a);
-    // The script services as the reader's neighbours provide them.
-    Stub(addr::Player_ScriptLocate, [this](vela::PPCContext&, uint8_t*) { Locate(); });
-    Stub(addr::Player_ScriptFetchByte, [this](vela::PPCContext&, uint8_t*) {
-      Locate();
-      const uint32_t pc_word = arc().A(1);
-      const uint16_t pc = U16(pc_word);
-      arc().SetDW(0, U8(arc().A(0) + uint32_t(int32_t(int16_t(pc)))));
-      PutU16(pc_word, uint16_t(pc + 1));
-    });
-    PutWords(kChannels, {0x01300138u, 0x0134013Au, 0x022C0230u, 0x01E801ECu});
-    for (uint32_t pointer : {0x130u, 0x134u, 0x22Cu, 0x1E8u}) PutU32(kPlayer + pointer, kScript);
-    arc().SetA(5, kRam);
-    arc().SetA(6, kPlayer);
-    ctx().r1.u64 = kStackTop;
   }
-  void Locate() {
-    const uint8_t level = U8(kPlayer + 0x200);
-    const uint16_t pointer = U16(kChannels + 4 * (level / 2)), pc = U16(kChannels + 4 * (level / 2) + 2);
-    arc().SetDL(0, 0);
-    arc().SetDW(1, pointer);
-    arc().SetA(0, U32(kPlayer + pointer));
-    arc().SetA(1, kPlayer + pc);
-    arc().SetDW(0, U16(kPlayer + pc));
-  }
-  // The level's script, read from position 1.
-  void Script(uint8_t level, const std::vector<uint8_t>& bytes) {
-    PutU8(kPlayer + 0x200, level);
-    PutBytes(kScript, bytes);
-    PutU16(kPlayer + Pc(level), 1);
-  }
-  static uint32_t Pc(uint8_t level) { return level == 0 ? 0x138 : level == 2 ? 0x13A : level == 4 ? 0x230 : 0x1EC; }
 };
 
 TEST_F(CpuReaderTest, ActionBytesLoadTheirTypeAndRunItsLoader) {
