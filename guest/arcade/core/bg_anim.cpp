@@ -62,8 +62,6 @@ constexpr Member kL{{}, 0, 0x83A25AECu, {0x37}, 1};
 constexpr Member kM{{{0x29, true}, {0x2A, false}, {0x2D, false}}, 3, 0x83A25AFCu, {0x2A, 0x2D}, 2, false, false, false,
                     0x83A25AF4u, 0x2A};
 
-void Add2(uint8_t* base, uint32_t at) { vela::Store8(base, at, uint8_t(vela::Load8(base, at) + 2)); }
-
 void RunRecord(Caller& call, uint8_t* base, uint8_t number, bool second_layer) {
   Arc(base).SetDB(0, number);
   call(second_layer ? addr::Grid_UpdateCellsB : addr::Grid_UpdateCells);
@@ -88,7 +86,7 @@ void Start(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Member& m)
   Caller call(ctx, base, self);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  Add2(base, object + wr::object::kRoutine);
+  arcade::NextState(base, object + wr::object::kRoutine);
   vela::Store16(base, object + kFrameIndex, 0xFFFF);
   if (FixedKind(base, object, m)) {
     call(addr::CurObj_DrawBlockFrame);
@@ -101,7 +99,7 @@ void Start(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Member& m)
 }
 
 void FinalEvent(Caller& call, uint8_t* base, uint32_t object, const Member& m) {
-  Add2(base, object + wr::object::kState);  // the sub-state byte +0x03
+  arcade::NextState(base, object + wr::object::kState);  // the sub-state byte +0x03
   call(addr::BgAnim_SpawnEffect31);
   if (FixedKind(base, object, m)) return;
   call(addr::BgAnim_DrawFinalBlock);
@@ -222,7 +220,7 @@ PPC_FUNC(BgAnim_DrawFinalBlock) {
 PPC_FUNC(BgAnim_WaitFlag497) {
   Arc arc(base);
   if (vela::Load8(base, arc.A(5) + arcade::work_ram::global::kBgAnimGo) != 0)
-    bg::Add2(base, arc.A(6) + arcade::work_ram::object::kState);
+    arcade::NextState(base, arc.A(6) + arcade::work_ram::object::kState);
 }
 
 }  // namespace guest

@@ -24,8 +24,6 @@ constexpr uint8_t kFixedKind = 10;
 // Object fields.
 constexpr uint32_t kTimer = 0x1A, kStepByte = 0x1B, kElement = 0x80, kKind = 0x8A;
 
-void Add2(uint8_t* base, uint32_t at) { vela::Store8(base, at, uint8_t(vela::Load8(base, at) + 2)); }
-
 }  // namespace arcade_marker_detail
 
 // Both display entries of the marker: position, the step's tile and 0x001F.
@@ -70,7 +68,7 @@ PPC_FUNC(Marker_Start) {
   Caller call(ctx, base, addr::Marker_Start);
   Arc arc(base);
   const uint32_t marker = arc.A(6);
-  Add2(base, marker + wr::object::kSubState);  // +0x04
+  arcade::NextState(base, marker + wr::object::kSubState);  // +0x04
   vela::Store8(base, marker + kTimer, kFramesPerStep);
   vela::Store8(base, marker + kStepByte, kFirstStep);
   call(addr::Marker_Draw);
@@ -94,7 +92,7 @@ PPC_FUNC(Marker_Run) {
     const uint8_t step = uint8_t(vela::Load8(base, marker + kStepByte) - 1);
     vela::Store8(base, marker + kStepByte, step);
     if (int8_t(step) < 0) {
-      Add2(base, marker + wr::object::kRoutine);
+      arcade::NextState(base, marker + wr::object::kRoutine);
       return;
     }
   }

@@ -97,6 +97,17 @@ void Send(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Sender& s) 
   }
 }
 
+// The side's sound of the pair in D1 (the object in address register `object` tells the side), swept across
+// the screen; the caller's D1, D2, D3, D5 and A4 are kept.
+void PlaySideVariant(vela::PPCContext& ctx, uint8_t* base, uint32_t self, int object) {
+  const KeepReturnAddress keep(ctx);
+  Caller call(ctx, base, self);
+  Arc arc(base);
+  call(addr::SaveArcadeRegisters);
+  if (SecondSide(base, arc.A(object))) SwapHalves(arc, 1);
+  call.Tail(addr::SoundCmd_PlaySide);
+}
+
 }  // namespace arcade_sound_detail
 
 // r3 word, r4 word, r5 long, r6 long. Nothing is written while rollback frames are re-simulated.
@@ -182,24 +193,10 @@ PPC_FUNC(SoundCmd_PlaySide) {
 }
 
 PPC_FUNC(SoundCmd_PlaySideVariantA2) {
-  using namespace arcade_sound_detail;
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::SoundCmd_PlaySideVariantA2);
-  Arc arc(base);
-  call(addr::SaveArcadeRegisters);
-  if (SecondSide(base, arc.A(2))) SwapHalves(arc, 1);
-  call.Tail(addr::SoundCmd_PlaySide);
+  arcade_sound_detail::PlaySideVariant(ctx, base, addr::SoundCmd_PlaySideVariantA2, 2);
 }
 
-PPC_FUNC(SoundCmd_PlaySideVariant) {
-  using namespace arcade_sound_detail;
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::SoundCmd_PlaySideVariant);
-  Arc arc(base);
-  call(addr::SaveArcadeRegisters);
-  if (SecondSide(base, arc.A(6))) SwapHalves(arc, 1);
-  call.Tail(addr::SoundCmd_PlaySide);
-}
+PPC_FUNC(SoundCmd_PlaySideVariant) { arcade_sound_detail::PlaySideVariant(ctx, base, addr::SoundCmd_PlaySideVariant, 6); }
 
 PPC_FUNC(SoundCmd_PlayOnFacingSide) {
   Arc arc(base);

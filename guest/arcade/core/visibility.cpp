@@ -28,18 +28,22 @@ constexpr uint32_t kLayerX = 0x08, kLayerY = 0x0C;
 // The window tests of the arcade program: a 16-bit difference, shifted by the margin, compared unsigned.
 bool Outside(uint16_t shifted, uint16_t width) { return shifted > width; }
 
-// The dispatch through the +0x10 selector: D0.b = the byte (D0's other bits kept), entry D0.b x 2.
-void DispatchBySelector10(Caller& call, uint8_t* base, uint32_t table) {
-  Arc arc(base);
-  arc.SetDB(0, vela::Load8(base, arc.A(6) + wr::object::kSelector10));
-  arcade::DispatchAt(call, base, table, arcade::ByteSelectorOffset(arc));
-}
-
 bool DispatchOff(uint8_t* base) {
   Arc arc(base);
   const uint8_t off = vela::Load8(base, arc.A(5) + wr::global::kDispatch10Off);
   arcade::SetResultFlags(arc, off, arcade::Size::Byte);
   return off != 0;
+}
+
+// The dispatch through the +0x10 selector: D0.b = the byte (D0's other bits kept), entry D0.b x 2; `gated`
+// dispatchers run nothing while work RAM +0x2E is set.
+void DispatchBySelector10(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t table, bool gated) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  if (gated && DispatchOff(base)) return;
+  Arc arc(base);
+  arc.SetDB(0, vela::Load8(base, arc.A(6) + wr::object::kSelector10));
+  arcade::DispatchAt(call, base, table, arcade::ByteSelectorOffset(arc));
 }
 
 }  // namespace arcade_visibility_detail
@@ -131,26 +135,16 @@ PPC_FUNC(CurObj_CullWideAndDispatch) {
 }
 
 PPC_FUNC(CurObj_DispatchByte10A) {
-  using namespace arcade_visibility_detail;
-  Caller call(ctx, base, addr::CurObj_DispatchByte10A);
-  StackFrame<0x60> frame(ctx, base);
-  if (DispatchOff(base)) return;
-  DispatchBySelector10(call, base, kTableByte10A);
+  arcade_visibility_detail::DispatchBySelector10(ctx, base, addr::CurObj_DispatchByte10A,
+                                                 arcade_visibility_detail::kTableByte10A, true);
 }
-
 PPC_FUNC(CurObj_DispatchByte10B) {
-  using namespace arcade_visibility_detail;
-  Caller call(ctx, base, addr::CurObj_DispatchByte10B);
-  StackFrame<0x60> frame(ctx, base);
-  if (DispatchOff(base)) return;
-  DispatchBySelector10(call, base, kTableByte10B);
+  arcade_visibility_detail::DispatchBySelector10(ctx, base, addr::CurObj_DispatchByte10B,
+                                                 arcade_visibility_detail::kTableByte10B, true);
 }
-
 PPC_FUNC(CurObj_DispatchByte10C) {
-  using namespace arcade_visibility_detail;
-  Caller call(ctx, base, addr::CurObj_DispatchByte10C);
-  StackFrame<0x60> frame(ctx, base);
-  DispatchBySelector10(call, base, kTableByte10C);
+  arcade_visibility_detail::DispatchBySelector10(ctx, base, addr::CurObj_DispatchByte10C,
+                                                 arcade_visibility_detail::kTableByte10C, false);
 }
 
 // The routine byte +0x02 picks the routine unless work RAM +0x3A5 holds the dispatch back. This dispatcher

@@ -21,7 +21,6 @@ constexpr uint8_t kAirborneSubState = 2, kLandingSubState = 4, kClingSubState = 
 constexpr uint8_t kClingerA = 5, kClingerB = 11;
 constexpr uint16_t kLowestCling = 0x68;
 constexpr uint16_t kLandingAnimation = 10;
-constexpr uint8_t kExtraFighterIndex = 16;
 
 uint8_t Get(const uint8_t* base, uint32_t at) { return vela::Load8(base, at); }
 void Set(uint8_t* base, uint32_t at, uint8_t v) { vela::Store8(base, at, v); }
@@ -38,8 +37,7 @@ void RunFighterRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint
   Arc arc(base);
   const uint32_t player = arc.A(6);
   arc.SetDL(0, 0);
-  arc.SetDB(0, Get(base, player + wr::player::kExtraFighter) != 0 ? kExtraFighterIndex
-                                                                  : Get(base, player + wr::player::kFighter));
+  arc.SetDB(0, cpu::FighterIndex(base, player));
   arcade::DispatchAt(call, base, table, int32_t(arc.DWs(0)) * 4);
 }
 
@@ -52,7 +50,7 @@ PPC_FUNC(Cpu_JumpTakeOff) {
   const uint32_t player = Arc(base).A(6);
   call(addr::CurObj_StepAnimation);
   if (Get(base, player + wr::object::kImage + 1) != 0) return;
-  Set(base, player + wr::object::kSubState, uint8_t(Get(base, player + wr::object::kSubState) + 2));
+  arcade::NextState(base, player + wr::object::kSubState);
   Set(base, player + wr::player::kAirborne, 1);
   Set(base, player + kFlag255, 0);
   Set(base, player + wr::player::kLandingB, 0);

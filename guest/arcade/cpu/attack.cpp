@@ -112,7 +112,7 @@ PPC_FUNC(Cpu_BeginAttackGroup2) {
   using namespace arcade_cpu_attack_detail;
   Arc arc(base);
   const uint32_t player = arc.A(6);
-  Set(base, player + cpu::kSubStep, uint8_t(Get(base, player + cpu::kSubStep) + 2));
+  arcade::NextState(base, player + cpu::kSubStep);
   Set(base, player + kSuperReady, 0);
   CommonStart(base, player, 2);
   DecodeCommon(base, player, Get(base, player + cpu::kOpcode), true);
@@ -126,7 +126,7 @@ PPC_FUNC(Cpu_BeginAttackFromRecord) {
   Caller call(ctx, base, addr::Cpu_BeginAttackFromRecord);
   Arc arc(base);
   const uint32_t player = arc.A(6);
-  Set(base, player + cpu::kSubStep, uint8_t(Get(base, player + cpu::kSubStep) + 2));
+  arcade::NextState(base, player + cpu::kSubStep);
   Set(base, player + cpu::kFlag213, 1);
   for (const uint32_t f : {kOpponentFrameFlag, kOption148, kOption14D, kOption146, kRecPlaced}) Set(base, player + f, 0);
   const uint8_t opcode = Get(base, player + cpu::kOpcode);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/core/work_ram.h"
 
 namespace guest::arcade::cpu {
 
@@ -24,6 +25,26 @@ inline constexpr uint32_t kAttackRequest = 0x147, kFlag161 = 0x161;
 inline constexpr uint32_t kRequestKind = 0x27A, kRequestHold = 0x278;
 
 inline constexpr uint8_t kEndedScript = 0xFF;
+inline constexpr uint8_t kExtraFighterIndex = 16;
+
+// The index of the player's fighter in the per-fighter tables: the extra fighter has its own, 16.
+inline uint8_t FighterIndex(const uint8_t* base, uint32_t player) {
+  return vela::Load8(base, player + work_ram::player::kExtraFighter) != 0
+             ? kExtraFighterIndex
+             : vela::Load8(base, player + work_ram::player::kFighter);
+}
+
+// Bit 1 of the direction byte marks that a command is over; bit 0 keeps the direction.
+inline void MarkCommandOver(uint8_t* base, uint32_t player) {
+  vela::Store8(base, player + kDirection, uint8_t(vela::Load8(base, player + kDirection) | 2u));
+}
+
+// A return to the saved base level leaves no command step or working byte behind.
+inline void ClearCommandOnReturn(uint8_t* base, uint32_t player) {
+  for (const uint32_t f : {kStep, kSubStep, kFetchOutcome, kFlag161, kAttackRequest, kHolding, kFlag213})
+    vela::Store8(base, player + f, 0);
+  MarkCommandOver(base, player);
+}
 
 // A dispatch through a table of `entries` code addresses by the even state value `v` (entry v / 2). A value
 // that names no entry of the table (odd, or past its end) runs nothing.

@@ -54,8 +54,6 @@ void Run(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Dispatcher& 
   cpu::DispatchBounded(call, base, d.table, d.entries, arc.DWs(0));
 }
 
-void Add2(uint8_t* base, uint32_t at) { vela::Store8(base, at, uint8_t(vela::Load8(base, at) + 2)); }
-
 // The fetch step of a base level: a fetch that moved to the other base level runs its command through the
 // other level's command table.
 void BaseFetch(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t own, uint32_t other) {
@@ -63,14 +61,14 @@ void BaseFetch(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t own
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t player = arc.A(6);
-  Add2(base, player + cpu::kStep);
+  arcade::NextState(base, player + cpu::kStep);
   vela::Store8(base, player + cpu::kFlag161, 0);
   call(addr::Cpu_FetchCommand);
   const int8_t outcome = int8_t(vela::Load8(base, player + cpu::kFetchOutcome));
   arcade::SetResultFlags(arc, uint8_t(outcome), arcade::Size::Byte);
   if (outcome != 0) {
     vela::Store8(base, player + cpu::kFetchOutcome, 0);
-    Add2(base, player + cpu::kStep);
+    arcade::NextState(base, player + cpu::kStep);
     call(other);
   } else {
     call(own);
@@ -113,11 +111,11 @@ PPC_FUNC(Cpu_BeginOpcodeB) {
   namespace cpu = arcade::cpu;
   Arc arc(base);
   const uint32_t player = arc.A(6);
-  arcade_cpu_dispatch_detail::Add2(base, player + cpu::kSubStep);
+  arcade::NextState(base, player + cpu::kSubStep);
   vela::Store8(base, player + cpu::kFlag213, 0);
   vela::Store8(base, player + cpu::kAttackRequest, 0);
   vela::Store8(base, player + cpu::kHolding, 0);
-  vela::Store8(base, player + cpu::kDirection, uint8_t(vela::Load8(base, player + cpu::kDirection) | 2u));
+  cpu::MarkCommandOver(base, player);
   Run(ctx, base, addr::Cpu_BeginOpcodeB, arcade_cpu_dispatch_detail::kBeginOpcodeB);
 }
 
@@ -132,7 +130,7 @@ PPC_FUNC(Cpu_FetchStepC) {
   Caller call(ctx, base, addr::Cpu_FetchStepC);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  arcade_cpu_dispatch_detail::Add2(base, arc.A(6) + arcade::cpu::kStep);
+  arcade::NextState(base, arc.A(6) + arcade::cpu::kStep);
   arcade_cpu_dispatch_detail::InterruptingFetch(call, base, addr::Cpu_RunCommandD);
 }
 
@@ -143,7 +141,7 @@ PPC_FUNC(Cpu_FetchStepD) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t player = arc.A(6);
-  arcade_cpu_dispatch_detail::Add2(base, player + cpu::kStep);
+  arcade::NextState(base, player + cpu::kStep);
   const uint8_t kind = vela::Load8(base, player + cpu::kRequestKind);
   if ((kind == 0x10 || kind == 4) && vela::Load8(base, player + cpu::kRequestHold) == 0) {
     call(addr::Cpu_ReturnToBaseLevel);
@@ -159,7 +157,7 @@ PPC_FUNC(Cpu_EndCommand) {
   const uint32_t player = arc.A(6);
   for (const uint32_t field : {cpu::kStep, cpu::kSubStep, cpu::kAttackRequest, cpu::kHolding, cpu::kFlag213})
     vela::Store8(base, player + field, 0);
-  vela::Store8(base, player + cpu::kDirection, uint8_t(vela::Load8(base, player + cpu::kDirection) | 2u));
+  cpu::MarkCommandOver(base, player);
   TailA(ctx, base, addr::Cpu_RunLevel);
 }
 

@@ -35,12 +35,16 @@ void ReturnToBase(Caller& call, uint8_t* base) {
   const uint32_t player = Arc(base).A(6);
   vela::Store8(base, player + cpu::kLevel, vela::Load8(base, player + kSavedBaseLevel));
   call(addr::Cpu_RestoreReactionFlags);
-  for (const uint32_t f : {uint32_t(cpu::kStep), uint32_t(cpu::kSubStep), uint32_t(cpu::kFetchOutcome),
-                           uint32_t(cpu::kFlag161), uint32_t(cpu::kAttackRequest), uint32_t(cpu::kHolding),
-                           uint32_t(cpu::kFlag213)})
-    vela::Store8(base, player + f, 0);
-  vela::Store8(base, player + cpu::kDirection, uint8_t(vela::Load8(base, player + cpu::kDirection) | 2u));
+  cpu::ClearCommandOnReturn(base, player);
   call(addr::Cpu_EnterSituation);
+}
+
+// At level 0 a won chance switches through `to`; otherwise reading goes on.
+void MaybeSwitch(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t to) {
+  const KeepReturnAddress keep(ctx);
+  Caller call(ctx, base, self);
+  const bool switches = Level(base, Arc(base).A(6)) == 0 && Roll(call, base);
+  call.Tail(switches ? to : addr::Cpu_NextCommand);
 }
 
 void SetLevel2AndSave(Caller& call, uint8_t* base, uint32_t player) {
@@ -192,19 +196,11 @@ PPC_FUNC(Cpu_SwitchToLevel2Marked) {
 }
 
 PPC_FUNC(Cpu_MaybeSwitchToLevel2) {
-  using namespace arcade_cpu_levels_detail;
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::Cpu_MaybeSwitchToLevel2);
-  const bool switches = Level(base, Arc(base).A(6)) == 0 && Roll(call, base);
-  call.Tail(switches ? addr::Cpu_SwitchToRandomLevel2 : addr::Cpu_NextCommand);
+  arcade_cpu_levels_detail::MaybeSwitch(ctx, base, addr::Cpu_MaybeSwitchToLevel2, addr::Cpu_SwitchToRandomLevel2);
 }
 
 PPC_FUNC(Cpu_MaybeSwitchToLevel2Marked) {
-  using namespace arcade_cpu_levels_detail;
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::Cpu_MaybeSwitchToLevel2Marked);
-  const bool switches = Level(base, Arc(base).A(6)) == 0 && Roll(call, base);
-  call.Tail(switches ? addr::Cpu_SwitchToLevel2Marked : addr::Cpu_NextCommand);
+  arcade_cpu_levels_detail::MaybeSwitch(ctx, base, addr::Cpu_MaybeSwitchToLevel2Marked, addr::Cpu_SwitchToLevel2Marked);
 }
 
 PPC_FUNC(Cpu_SwitchToLevel2MarkedAtLevel0) {

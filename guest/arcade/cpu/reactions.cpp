@@ -20,12 +20,6 @@ constexpr uint32_t kReactionBox = 0x251;
 constexpr uint32_t kBoxRows = 0x83B3D2F0u;     // pointer: 4-byte rows by fighter
 constexpr uint32_t kChanceBlocks = 0x83B3D37Cu;  // pointer: 2048-byte blocks by fighter, 128-byte rows by slot
 constexpr uint32_t kActionFlagsA = 0x83A25810u, kActionFlagsB = 0x83A25870u, kKinds = 96;
-constexpr uint8_t kExtraFighterIndex = 16;
-
-uint8_t FighterIndex(const uint8_t* base, uint32_t player) {
-  return vela::Load8(base, player + wr::player::kExtraFighter) != 0 ? kExtraFighterIndex
-                                                                    : vela::Load8(base, player + wr::player::kFighter);
-}
 
 // FR = the kind's byte of a 96-byte table; a kind past the table has no flag.
 void TestActionFlag(uint8_t* base, uint32_t table) {
@@ -74,9 +68,7 @@ PPC_FUNC(Cpu_LatchFlag16F) {
     }
     if (answer != 0) vela::Store8(base, player + cpu::kLevel6Request, 1);
   }
-  arc.SetDL(0, answer);
-  arc.SetFA(0);
-  arc.SetFR(int32_t(answer));
+  arcade::ReturnAnswer(arc, 0, answer);
 }
 
 // D0.b = the slot: FR non-zero when a random bit of the fighter's chance mask for the slot and level is set.
@@ -88,7 +80,7 @@ PPC_FUNC(Cpu_RollFighterChance) {
   const uint32_t player = arc.A(6);
   // The offset is formed in 16 bits, as the game's data expects (the extra fighter's block lies before the
   // table's pointer).
-  const int16_t offset = int16_t(uint16_t(FighterIndex(base, player) * 2048u + uint32_t(int32_t(arc.DBs(0))) * 128u));
+  const int16_t offset = int16_t(uint16_t(cpu::FighterIndex(base, player) * 2048u + uint32_t(int32_t(arc.DBs(0))) * 128u));
   const uint32_t row = vela::Load32(base, GA(kChanceBlocks)) + uint32_t(int32_t(offset));
   arc.SetA(0, row);
   const uint32_t mask = vela::Load32(base, row + 4u * vela::Load16(base, player + wr::player::kLevel));
@@ -102,7 +94,7 @@ PPC_FUNC(Cpu_LoadReactionBox) {
   using namespace arcade_cpu_reactions_detail;
   Arc arc(base);
   const uint32_t player = arc.A(6);
-  const uint8_t index = FighterIndex(base, player);
+  const uint8_t index = cpu::FighterIndex(base, player);
   arc.SetDL(0, index);
   const uint32_t rows = vela::Load32(base, GA(kBoxRows));
   arc.SetA(0, rows);

@@ -32,6 +32,13 @@ void TestByte(uint8_t* base, uint32_t at) {
   arcade::SetResultFlags(arc, Get(base, at), arcade::Size::Byte);
 }
 
+// A link calls one dispatcher of the common player code and returns.
+void Link(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t dispatcher) {
+  const KeepReturnAddress keep(ctx);
+  Caller call(ctx, base, self);
+  call(dispatcher);
+}
+
 struct Outcome {
   uint8_t state, kind;
 };
@@ -135,29 +142,19 @@ PPC_FUNC(Cpu_TestHoldKind1) {
 
 // The links to the common player code.
 PPC_FUNC(Cpu_LinkDispatchByte55) {
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::Cpu_LinkDispatchByte55);
-  call(addr::Player_DispatchByte55);
+  arcade_cpu_states_detail::Link(ctx, base, addr::Cpu_LinkDispatchByte55, addr::Player_DispatchByte55);
 }
 PPC_FUNC(Cpu_LinkDispatchByte1A3A) {
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::Cpu_LinkDispatchByte1A3A);
-  call(addr::Player_RunRoundEndVariant);
+  arcade_cpu_states_detail::Link(ctx, base, addr::Cpu_LinkDispatchByte1A3A, addr::Player_RunRoundEndVariant);
 }
 PPC_FUNC(Cpu_LinkDispatchByte1A3B) {
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::Cpu_LinkDispatchByte1A3B);
-  call(addr::Player_DispatchByte1A3);
+  arcade_cpu_states_detail::Link(ctx, base, addr::Cpu_LinkDispatchByte1A3B, addr::Player_DispatchByte1A3);
 }
 PPC_FUNC(Cpu_LinkDispatchByte76) {
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::Cpu_LinkDispatchByte76);
-  call(addr::Player_DispatchByte76);
+  arcade_cpu_states_detail::Link(ctx, base, addr::Cpu_LinkDispatchByte76, addr::Player_DispatchByte76);
 }
 PPC_FUNC(Cpu_LinkDispatchState) {
-  const KeepReturnAddress keep(ctx);
-  Caller call(ctx, base, addr::Cpu_LinkDispatchState);
-  call(addr::Player_DispatchState297BC);
+  arcade_cpu_states_detail::Link(ctx, base, addr::Cpu_LinkDispatchState, addr::Player_DispatchState297BC);
 }
 
 }  // namespace guest

@@ -28,9 +28,6 @@ constexpr uint8_t kEnter = 1, kRestart = 2, kLeave = 3;
 
 uint8_t Get(const uint8_t* base, uint32_t at) { return vela::Load8(base, at); }
 void Set(uint8_t* base, uint32_t at, uint8_t v) { vela::Store8(base, at, v); }
-void SetDirectionBit(uint8_t* base, uint32_t player) {
-  Set(base, player + cpu::kDirection, uint8_t(Get(base, player + cpu::kDirection) | 2u));
-}
 
 struct Interrupting {
   uint8_t level, other;
@@ -45,11 +42,7 @@ void Switch(Caller& call, uint8_t* base, const Interrupting& to) {
   if (how == kLeave) {
     Set(base, player + cpu::kLevel, Get(base, player + kSavedBaseLevel));
     call(addr::Cpu_RestoreReactionFlags);
-    for (const uint32_t f : {uint32_t(cpu::kStep), uint32_t(cpu::kSubStep), uint32_t(cpu::kFetchOutcome),
-                             uint32_t(cpu::kFlag161), uint32_t(cpu::kAttackRequest), uint32_t(cpu::kHolding),
-                             uint32_t(cpu::kFlag213)})
-      Set(base, player + f, 0);
-    SetDirectionBit(base, player);
+    cpu::ClearCommandOnReturn(base, player);
     call(addr::Cpu_EnterSituation);
     Set(base, player + kRunAgain, 1);
     return;
@@ -73,7 +66,7 @@ void Switch(Caller& call, uint8_t* base, const Interrupting& to) {
                            uint32_t(cpu::kFlag213), 0x22Bu, 0x212u, uint32_t(cpu::kStep), uint32_t(cpu::kSubStep),
                            uint32_t(cpu::kHolding)})
     Set(base, player + f, 0);
-  SetDirectionBit(base, player);
+  cpu::MarkCommandOver(base, player);
   Set(base, player + kRunAgain, 1);
 }
 
@@ -100,9 +93,7 @@ PPC_FUNC(Cpu_TestLevel4Switch) {
     }
     if (answer == kEnter || answer == kRestart) Set(base, player + kLevel4Latch, 1);
   }
-  arc.SetDL(0, answer);
-  arc.SetFA(0);
-  arc.SetFR(int32_t(answer));
+  arcade::ReturnAnswer(arc, 0, answer);
 }
 
 PPC_FUNC(Cpu_SwitchToLevel4) {
@@ -239,8 +230,7 @@ PPC_FUNC(Cpu_TestFighterCommandBit) {
   using namespace arcade_cpu_switches_detail;
   Arc arc(base);
   const uint32_t player = arc.A(6);
-  const uint8_t fighter = Get(base, player + wr::player::kExtraFighter) != 0 ? 16 : Get(base, player + wr::player::kFighter);
-  const uint32_t entry = GA(kCommandPermissions) + 4u * fighter;
+  const uint32_t entry = GA(kCommandPermissions) + 4u * cpu::FighterIndex(base, player);
   const uint16_t companion = vela::Load16(base, entry + 2);
   arc.SetDW(2, companion);
   if (companion != 0 && (vela::Load16(base, player + wr::player::kProjectileA) != 0 ||

@@ -268,7 +268,7 @@ PPC_FUNC(Cpu_BeginHold) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, addr::Cpu_BeginHold);
   const uint32_t player = Arc(base).A(6);
-  Set(base, player + cpu::kSubStep, uint8_t(Get(base, player + cpu::kSubStep) + 2));
+  arcade::NextState(base, player + cpu::kSubStep);
   Set(base, player + cpu::kHolding, 1);
   Set(base, player + kHoldVariant, 0);
   const uint8_t op = Get(base, player + cpu::kOpcode);

@@ -24,7 +24,7 @@ constexpr uint32_t kIndexedDistances = 0x83A2550Cu; // words by index & 0x7F
 uint8_t Random(Caller& call) { return uint8_t(call(addr::Arcade_RandomByte)); }
 
 void Begin(uint8_t* base, uint32_t player) {
-  vela::Store8(base, player + cpu::kSubStep, uint8_t(vela::Load8(base, player + cpu::kSubStep) + 2));
+  arcade::NextState(base, player + cpu::kSubStep);
   vela::Store8(base, player + kFlag212, 0);
   vela::Store8(base, player + cpu::kFlag213, 0);
 }
@@ -92,7 +92,7 @@ PPC_FUNC(Cpu_BeginWalkToOpponent) {
   if (arg != 0) {
     offset = (op & 0x80u) ? uint16_t(-arg) : arg;
     if (op & 0x01u) {
-      vela::Store8(base, player + cpu::kSubStep, uint8_t(vela::Load8(base, player + cpu::kSubStep) + 2));
+      arcade::NextState(base, player + cpu::kSubStep);
       vela::Store16(base, player + kTargetOffset, offset);
       call.Tail(addr::Player_ActionApproachTargetX);
       return;

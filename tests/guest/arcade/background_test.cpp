@@ -8,16 +8,15 @@
 
 #include "guest/arcade/core/routines.h"
 #include "guest/arcade/core/work_ram.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/arcade_core_fixture.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::GuestTest;
 namespace wr = guest::arcade::work_ram;
 namespace addr = guest::addr;
 
-constexpr uint32_t kRam = 0x40030000u;
+constexpr uint32_t kRam = pugil::testing::kArcadeWorkRam;
 constexpr uint32_t kObject = kRam + 0x2500;
 constexpr uint32_t kP1 = kRam + 0x700, kP2 = kRam + 0xB00;
 
@@ -31,11 +30,10 @@ std::ostream& operator<<(std::ostream& out, const Step& s) {
   return out << std::hex << "{" << s.target << ", " << int(s.d0) << "}";
 }
 
-class BackgroundTest : public GuestTest {
+class BackgroundTest : public pugil::testing::ArcadeCoreTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_core);
+    ArcadeCoreTest::SetUp();
     for (uint32_t a : {addr::Grid_UpdateCells, addr::Grid_UpdateCellsB, addr::Arcade_CopySwappedBlock}) Stub(a);
     Stub(addr::CurObj_DrawBlockFrame, [this](vela::PPCContext&, uint8_t*) {
       PutU16(kObject + 0x82, uint16_t(U16(kObject + 0x82) + 1));
@@ -48,10 +46,7 @@ class BackgroundTest : public GuestTest {
     Stub(addr::Arcade_DisplayFlagsUpdate, [this](vela::PPCContext&, uint8_t*) {
       arc().SetDL(5, uint32_t(arc().DW(6)) << 16 | arc().DW(5));
     });
-    PutU32(wr::kBaseWord, kRam);
-    arc().SetA(5, kRam);
     arc().SetA(6, kObject);
-    ctx().r1.u64 = kStackTop;
   }
   std::vector<Step> Steps() const {
     std::vector<Step> out;

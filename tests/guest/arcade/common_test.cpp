@@ -7,23 +7,21 @@
 #include "guest/arcade/core/routines.h"
 #include "guest/arcade/core/sound_ring.h"
 #include "guest/arcade/core/work_ram.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/arcade_core_fixture.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::GuestTest;
 namespace wr = guest::arcade::work_ram;
 namespace addr = guest::addr;
 
-constexpr uint32_t kRam = 0x40030000u;
+constexpr uint32_t kRam = pugil::testing::kArcadeWorkRam;
 constexpr uint32_t kTimerReload = 0x83A354B0u;
 
-class CommonTest : public GuestTest {
+class CommonTest : public pugil::testing::ArcadeCoreTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_core);
+    ArcadeCoreTest::SetUp();
     for (uint32_t a : {addr::EventFlag_Raise, addr::ScreenEffect_Start, addr::TaskQueue_Push, addr::Stub_ReturnZero,
                        addr::SoundCmd_PlayObjectSound})
       Stub(a);
@@ -32,9 +30,6 @@ class CommonTest : public GuestTest {
     Stub(addr::Arcade_RunFramePump, [this](vela::PPCContext&, uint8_t*) {
       if (--pump_passes_ <= 0) PutU8(kRam + wr::global::kTaskRunning, 0);
     });
-    PutU32(wr::kBaseWord, kRam);
-    arc().SetA(5, kRam);
-    ctx().r1.u64 = kStackTop;
   }
   uint64_t rule_ = 1;
   int pump_passes_ = 1;

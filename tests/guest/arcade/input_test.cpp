@@ -6,30 +6,25 @@
 
 #include "guest/arcade/core/routines.h"
 #include "guest/arcade/core/work_ram.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/arcade_core_fixture.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::GuestTest;
 namespace wr = guest::arcade::work_ram;
 namespace addr = guest::addr;
 
-constexpr uint32_t kRam = 0x40030000u;
+constexpr uint32_t kRam = pugil::testing::kArcadeWorkRam;
 constexpr uint32_t kP1 = kRam + 0x700, kP2 = kRam + 0xB00;
 constexpr uint32_t kHistory1 = 0x83C19F40u, kHistory2 = 0x83C19F60u;
 constexpr uint32_t kDelay = 0x83CD516Du, kGameMode = 0x83CA294Fu;
 constexpr uint32_t kRecording = 0x40100000u;  // synthetic recorded input entries
 
-class InputTest : public GuestTest {
+class InputTest : public pugil::testing::ArcadeCoreTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_core);
+    ArcadeCoreTest::SetUp();
     Stub(addr::DebugOutputSink);
-    PutU32(wr::kBaseWord, kRam);
-    arc().SetA(5, kRam);
-    ctx().r1.u64 = kStackTop;
   }
   void Step(uint16_t side1, uint16_t side2) {
     PutU16(kRam + wr::global::kInputSide1, side1);

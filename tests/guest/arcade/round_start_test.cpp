@@ -8,16 +8,15 @@
 
 #include "guest/arcade/core/routines.h"
 #include "guest/arcade/core/work_ram.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/arcade_core_fixture.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::GuestTest;
 namespace wr = guest::arcade::work_ram;
 namespace addr = guest::addr;
 
-constexpr uint32_t kRam = 0x40030000u;
+constexpr uint32_t kRam = pugil::testing::kArcadeWorkRam;
 constexpr uint32_t kP1 = kRam + 0x700, kP2 = kRam + 0xB00;
 constexpr uint32_t kGameMode = 0x83CA294Fu;
 constexpr uint32_t kVariantTable = 0x83A35554u, kLevelBonusTable = 0x83A35534u;
@@ -25,11 +24,10 @@ constexpr uint32_t kFinalRuleA = 0x83CA0A92u, kFinalRuleB = 0x83CA0BBFu, kFinalR
 constexpr uint32_t kStarterFlags = 0x83CA6C88u;
 constexpr uint32_t kRandomLast = 0x83C3393Cu, kRandomSeedSource = 0x83C33938u;
 
-class RoundStartTest : public GuestTest {
+class RoundStartTest : public pugil::testing::ArcadeCoreTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_core);
+    ArcadeCoreTest::SetUp();
     Stub(addr::Arcade_ResetByMode);
     Stub(addr::ArcadeRandom_Seed);
     // The random byte: the scripted values in turn, then 0.
@@ -42,9 +40,6 @@ class RoundStartTest : public GuestTest {
       arc().SetDB(0, v);
       c.r3.u64 = v;
     });
-    PutU32(wr::kBaseWord, kRam);
-    arc().SetA(5, kRam);
-    ctx().r1.u64 = kStackTop;
     PutU32(kRandomLast, 1);
     // The variant table maps index i to variant i.
     for (uint8_t i = 0; i < 16; ++i) PutU8(kVariantTable + i, i);

@@ -8,17 +8,16 @@
 #include "guest/arcade/core/routines.h"
 #include "guest/arcade/core/sound_ring.h"
 #include "guest/arcade/core/work_ram.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/arcade_core_fixture.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::GuestTest;
 namespace wr = guest::arcade::work_ram;
 namespace ring = guest::arcade::sound_ring;
 namespace addr = guest::addr;
 
-constexpr uint32_t kRam = 0x40030000u;
+constexpr uint32_t kRam = pugil::testing::kArcadeWorkRam;
 constexpr uint32_t kDefinitions = 0x83CD2050u, kDefinitionPointer = 0x83CD50E8u;
 constexpr uint32_t kCurrentVoice = 0x83C19F14u;
 constexpr uint32_t kSlotPriorities = 0x83CD5098u, kSlotStatus = 0x83CD50A8u, kSlotHandles = 0x83CD5058u;
@@ -36,11 +35,10 @@ std::ostream& operator<<(std::ostream& out, const DriverCall& c) {
   return out << std::hex << "{" << c.target << ": " << c.r3 << ", " << c.r4 << ", " << c.r5 << "}";
 }
 
-class SoundProcessorTest : public GuestTest {
+class SoundProcessorTest : public pugil::testing::ArcadeCoreTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_core);
+    ArcadeCoreTest::SetUp();
     Stub(addr::NetMatch_PresentationGate, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
     Stub(addr::ArcadeSvc_PlaySound, [this](vela::PPCContext& c, uint8_t*) {
       PutU32(uint32_t(c.r3.u64), kVoiceHandle);
@@ -56,9 +54,7 @@ class SoundProcessorTest : public GuestTest {
       PutU32(uint32_t(c.r4.u64) + 0x18, 0x00000001u);
       c.r3.u64 = 0;
     });
-    PutU32(wr::kBaseWord, kRam);
     PutU32(kDefinitionPointer, kDefinitions);
-    ctx().r1.u64 = kStackTop;
   }
   // Definition `id`: kind, sub-command, slot, level argument, priority, level, extra, chain.
   void Define(uint32_t id, uint8_t kind, uint8_t sub, uint16_t slot, uint16_t priority = 0, uint16_t level = 0,

@@ -9,17 +9,16 @@
 #include "guest/arcade/core/routines.h"
 #include "guest/arcade/core/sound_ring.h"
 #include "guest/arcade/core/work_ram.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/arcade_core_fixture.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::GuestTest;
 namespace wr = guest::arcade::work_ram;
 namespace ring = guest::arcade::sound_ring;
 namespace addr = guest::addr;
 
-constexpr uint32_t kRam = 0x40030000u;
+constexpr uint32_t kRam = pugil::testing::kArcadeWorkRam;
 constexpr uint32_t kObject = kRam + 0x700;
 constexpr uint32_t kSideVariantWord = 0x83C19F2Cu;
 constexpr uint32_t kSaveArea = 0x83C19F18u;
@@ -36,20 +35,16 @@ std::ostream& operator<<(std::ostream& out, const Record& r) {
              << r.r6_high << ", " << r.r6_low << "}";
 }
 
-class SoundRequestsTest : public GuestTest {
+class SoundRequestsTest : public pugil::testing::ArcadeCoreTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_core);
+    ArcadeCoreTest::SetUp();
     Stub(addr::NetMatch_PresentationGate, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = gate_; });
     for (uint32_t a : {addr::MemSections_Enter, addr::MemSections_Leave, addr::SoundCmd_StartSound,
                        addr::SoundCmd_StopMusic, addr::DebugOutputSink})
       Stub(a);
     Stub(addr::Match_IsModeFlagA82, [this](vela::PPCContext&, uint8_t*) { arc().SetFR(mode_flag_fr_); });
-    PutU32(wr::kBaseWord, kRam);
-    arc().SetA(5, kRam);
     arc().SetA(6, kObject);
-    ctx().r1.u64 = kStackTop;
   }
   Record At(uint32_t i) const {
     const uint32_t r = ring::kRecords + 16 * i;

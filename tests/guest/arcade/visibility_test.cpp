@@ -6,16 +6,15 @@
 
 #include "guest/arcade/core/routines.h"
 #include "guest/arcade/core/work_ram.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/arcade/arcade_core_fixture.h"
 
 namespace {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::GuestTest;
 namespace wr = guest::arcade::work_ram;
 namespace addr = guest::addr;
 
-constexpr uint32_t kRam = 0x40030000u;
+constexpr uint32_t kRam = pugil::testing::kArcadeWorkRam;
 constexpr uint32_t kObject = kRam + 0x2500;
 constexpr uint32_t kLayerTable = 0x83C19F80u, kLayerTableReady = 0x83C19F8Cu;
 constexpr uint32_t kAnchors = 0x40100000u;  // a synthetic screen-anchor table of 1024 words
@@ -25,17 +24,13 @@ constexpr uint32_t kTable10C = 0x83A354D4u, kTable2 = 0x83A34FBCu;
 // Routines the synthetic dispatch tables name: neighbours of the area that the tests stub.
 constexpr uint32_t kFirst = addr::SoundCmd_StartSound, kSecond = addr::SoundCmd_StopMusic;
 
-class VisibilityTest : public GuestTest {
+class VisibilityTest : public pugil::testing::ArcadeCoreTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_core);
+    ArcadeCoreTest::SetUp();
     for (uint32_t a : {addr::DebugOutputSink, kFirst, kSecond}) Stub(a);
-    PutU32(wr::kBaseWord, kRam);
-    arc().SetA(5, kRam);
     arc().SetA(6, kObject);
     PutU32(kRam + wr::global::kAnchorTable, kAnchors);
-    ctx().r1.u64 = kStackTop;
   }
   void Place(uint16_t x, uint16_t y) {
     PutU16(kObject + wr::object::kX, x);
