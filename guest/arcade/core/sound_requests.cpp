@@ -138,7 +138,7 @@ PPC_FUNC(SoundCmd_PlayQueued) {
   Caller call(ctx, base, addr::SoundCmd_PlayQueued);
   const uint32_t first = ctx.r3.u32, command = ctx.r4.u32 & 0xFFFFu, r5 = ctx.r5.u32, r6 = ctx.r6.u32;
   if (uint8_t(call(addr::NetMatch_PresentationGate)) == 0) return;
-  call(addr::MemSections_Enter, {GA(kMemSections), kSoundSection});
+  call(addr::MemTracker_SetCategory, {GA(kMemSections), kSoundSection});
   if ((command & 0xFF00u) == 0x0500u) {
     call(addr::SoundCmd_StartSound, {command & 0xFFu});
     return;

@@ -21,7 +21,7 @@ class Reader {
  public:
   Reader(Caller& call, uint8_t* base) : call_(call), base_(base) {}
   uint8_t Next() {
-    call_(addr::Player_ScriptFetchByte);
+    call_(addr::Cpu_FetchScriptByte);
     ++read_;
     return uint8_t(Arc(base_).DL(0));
   }

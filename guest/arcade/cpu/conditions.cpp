@@ -35,7 +35,7 @@ enum class Test : uint8_t {
 };
 
 uint8_t Fetch(Caller& call, uint8_t* base) {
-  call(addr::Player_ScriptFetchByte);
+  call(addr::Cpu_FetchScriptByte);
   return uint8_t(Arc(base).DL(0));
 }
 

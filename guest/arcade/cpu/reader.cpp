@@ -14,6 +14,8 @@ namespace arcade_cpu_reader_detail {
 
 namespace cpu = arcade::cpu;
 
+// Per level: the player offsets of the level's script pointer and of its read position.
+constexpr uint32_t kLevelScripts = 0x83A2522Cu, kLevelCount = 4;
 constexpr uint32_t kLoaders = 0x83A2523Cu, kLoaderEntries = 8;         // by action type
 constexpr uint32_t kControlRoutines = 0x83A25350u;                      // by command & 0x7F
 constexpr uint32_t kScriptEnders = 0x83A253F8u;                         // words by command & 0x7F
@@ -26,7 +28,7 @@ constexpr uint8_t kControl = 0x80;
 constexpr uint32_t kScanLimit = 0x10000;
 
 uint8_t Fetch(Caller& call, uint8_t* base) {
-  call(addr::Player_ScriptFetchByte);
+  call(addr::Cpu_FetchScriptByte);
   return Arc(base).DB(0);
 }
 
@@ -35,6 +37,40 @@ void Scan(Caller& call, int times) {
 }
 
 }  // namespace arcade_cpu_reader_detail
+
+// A0 = the current level's script, A1 = the address of its read position word, D0.w = the position, D1.w =
+// the offset of the script pointer. A level byte that names none of the four levels reads level 0's script.
+PPC_FUNC(Cpu_SelectScript) {
+  using namespace arcade_cpu_reader_detail;
+  Arc arc(base);
+  const uint32_t player = arc.A(6);
+  const uint8_t level = vela::Load8(base, player + cpu::kLevel);
+  const uint32_t entry = (level % 2 == 0 && level / 2 < kLevelCount) ? 2u * level : 0u;
+  arc.SetDL(0, 0);
+  arc.SetDW(0, uint16_t(entry));
+  const uint16_t pointer = vela::Load16(base, GA(kLevelScripts) + entry);
+  const uint16_t pc = vela::Load16(base, GA(kLevelScripts) + entry + 2);
+  arc.SetDW(1, pointer);
+  arc.SetA(0, vela::Load32(base, player + pointer));
+  arc.SetA(1, player + pc);
+  arc.SetDW(0, vela::Load16(base, player + pc));
+}
+
+// D0.w = the script byte at the read position (zero-extended), and the position moves on.
+PPC_FUNC(Cpu_FetchScriptByte) {
+  const KeepReturnAddress keep(ctx);
+  Caller call(ctx, base, addr::Cpu_FetchScriptByte);
+  Arc arc(base);
+  call(addr::Cpu_SelectScript);
+  const uint32_t pc_word = arc.A(1);
+  const int16_t pc = int16_t(vela::Load16(base, pc_word));
+  arc.SetDW(0, vela::Load8(base, arc.A(0) + uint32_t(int32_t(pc))));
+  vela::Store16(base, pc_word, uint16_t(pc + 1));
+}
+
+PPC_FUNC(Cpu_EndScript) {
+  vela::Store8(base, Arc(base).A(6) + arcade::cpu::kFetchOutcome, arcade::cpu::kEndedScript);
+}
 
 // One fetch: the per-fetch flags cleared, and the scripts reloaded first when the situation has changed.
 PPC_FUNC(Cpu_FetchCommand) {
@@ -96,13 +132,13 @@ PPC_FUNC(Cpu_RunControlCommand) {
   arc.SetFR(ends);
   const uint8_t level = vela::Load8(base, player + cpu::kLevel);
   if (ends != 0 && level == 4) {
-    call.Tail(addr::Player_ScriptSetByte210);
+    call.Tail(addr::Cpu_EndScript);
     return;
   }
   if (ends != 0 && level == 6) {
     vela::Store8(base, player + cpu::kLevel6Request, 0);
     vela::Store8(base, player + cpu::kLevel6Ended, 1);
-    call.Tail(addr::Player_ScriptSetByte210);
+    call.Tail(addr::Cpu_EndScript);
     return;
   }
   arcade::DispatchAt(call, base, kControlRoutines, int32_t(index) * 2);
@@ -115,7 +151,7 @@ PPC_FUNC(Cpu_SkipToMarker) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, addr::Cpu_SkipToMarker);
   Arc arc(base);
-  call(addr::Player_ScriptLocate);
+  call(addr::Cpu_SelectScript);
   arc.SetDW(2, arc.DW(0));
   for (uint32_t i = 0; i < kScanLimit; ++i) {
     call(addr::Cpu_ScanByte);

@@ -23,7 +23,7 @@ class CpuReaderTest : public pugil::testing::CpuScriptTest {
  protected:
   void SetUp() override {
     CpuScriptTest::SetUp();
-    for (uint32_t a : {kLoaderA, kLoaderB, kControlA, addr::Player_ScriptSetByte210, addr::Cpu_ReloadScriptsAndGoOn})
+    for (uint32_t a : {kLoaderA, kLoaderB, kControlA, addr::Cpu_EndScript, addr::Cpu_ReloadScriptsAndGoOn})
       Stub(a);
   }
 };
@@ -77,7 +77,7 @@ TEST_F(CpuReaderTest, FlaggedControlCommandsEndInterruptingScripts) {
     PutU8(kPlayer + 0x19B, 0);
     CallGuest(addr::Cpu_NextCommand);
     EXPECT_EQ(CallsTo(kControlA).size(), c.runs ? 1u : 0u) << int(c.level) << " " << int(c.command);
-    EXPECT_EQ(CallsTo(addr::Player_ScriptSetByte210).size(), c.ends ? 1u : 0u);
+    EXPECT_EQ(CallsTo(addr::Cpu_EndScript).size(), c.ends ? 1u : 0u);
     const bool level6_end = c.ends && c.level == 6;
     EXPECT_EQ(U8(kPlayer + 0x16F), level6_end ? 0 : 7);
     EXPECT_EQ(U8(kPlayer + 0x19B), level6_end ? 1 : 0);
@@ -146,6 +146,30 @@ TEST_F(CpuReaderTest, AScriptWithoutItsMarkerKeepsItsPosition) {
   arc().SetDL(3, 0xA8);
   CallGuest(addr::Cpu_SkipToMarker);
   EXPECT_EQ(U16(kPlayer + 0x138), 1);
+}
+
+TEST_F(CpuReaderTest, EachLevelReadsItsOwnScriptAndPosition) {
+  constexpr uint32_t kOther = 0x40110000u;
+  PutBytes(kScript, {0xEE, 0x11, 0x22});
+  PutBytes(kOther, {0xEE, 0x33, 0x44});
+  PutU32(kPlayer + 0x22C, kOther);
+  const struct {
+    uint8_t level;
+    uint32_t script, pc;
+  } cases[] = {{0, kScript, 0x138}, {2, kScript, 0x13A}, {4, kOther, 0x230}, {6, kScript, 0x1EC},
+               {7, kScript, 0x138}, {8, kScript, 0x138}};  // a level byte of no level reads level 0's
+  for (const auto& c : cases) {
+    PutU8(kPlayer + 0x200, c.level);
+    PutU16(kPlayer + c.pc, 2);
+    CallGuest(addr::Cpu_FetchScriptByte);
+    EXPECT_EQ(arc().DL(0), c.script == kOther ? 0x44u : 0x22u) << int(c.level);
+    EXPECT_EQ(U16(kPlayer + c.pc), 3) << int(c.level);
+    EXPECT_EQ(arc().A(0), c.script);
+    EXPECT_EQ(arc().A(1), kPlayer + c.pc);
+  }
+  Install(addr::Cpu_EndScript, &guest::Cpu_EndScript);  // the fixture stubs it for the other tests
+  CallGuest(addr::Cpu_EndScript);
+  EXPECT_EQ(U8(kPlayer + 0x210), 0xFF);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A CPU player on a synthetic work RAM with one synthetic script for every level, and the script services of
-// its neighbours (the level's script and read position, the byte fetch) played by stubs as they behave.
+// A CPU player on a synthetic work RAM with one synthetic script for every level, read through the level table
+// the fixture lays out.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +20,6 @@ class CpuScriptTest : public GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     InstallTable(guest::routine_lists::arcade_cpu);
-    Stub(guest::addr::Player_ScriptLocate, [this](vela::PPCContext&, uint8_t*) { Locate(); });
-    Stub(guest::addr::Player_ScriptFetchByte, [this](vela::PPCContext&, uint8_t*) {
-      Locate();
-      const uint32_t pc_word = arc().A(1);
-      const uint16_t pc = U16(pc_word);
-      arc().SetDW(0, U8(arc().A(0) + uint32_t(int32_t(int16_t(pc)))));
-      PutU16(pc_word, uint16_t(pc + 1));
-    });
     PutWords(kChannels, {0x01300138u, 0x0134013Au, 0x022C0230u, 0x01E801ECu});
     for (uint32_t pointer : {0x130u, 0x134u, 0x22Cu, 0x1E8u}) PutU32(kPlayer + pointer, kScript);
     PutU16(kPlayer + 0x39E, 0xB00);
@@ -44,17 +36,6 @@ class CpuScriptTest : public GuestTest {
   }
   uint16_t Pc() const { return U16(kPlayer + Pc(U8(kPlayer + 0x200))); }
   static uint32_t Pc(uint8_t level) { return level == 0 ? 0x138 : level == 2 ? 0x13A : level == 4 ? 0x230 : 0x1EC; }
-
- private:
-  void Locate() {
-    const uint8_t level = U8(kPlayer + 0x200);
-    const uint16_t pointer = U16(kChannels + 4 * (level / 2)), pc = U16(kChannels + 4 * (level / 2) + 2);
-    arc().SetDL(0, 0);
-    arc().SetDW(1, pointer);
-    arc().SetA(0, U32(kPlayer + pointer));
-    arc().SetA(1, kPlayer + pc);
-    arc().SetDW(0, U16(kPlayer + pc));
-  }
 };
 
 }  // namespace pugil::testing

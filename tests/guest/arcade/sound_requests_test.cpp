@@ -40,7 +40,7 @@ class SoundRequestsTest : public pugil::testing::ArcadeCoreTest {
   void SetUp() override {
     ArcadeCoreTest::SetUp();
     Stub(addr::NetMatch_PresentationGate, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = gate_; });
-    for (uint32_t a : {addr::MemSections_Enter, addr::MemSections_Leave, addr::SoundCmd_StartSound,
+    for (uint32_t a : {addr::MemTracker_SetCategory, addr::MemSections_Leave, addr::SoundCmd_StartSound,
                        addr::SoundCmd_StopMusic, addr::DebugOutputSink})
       Stub(a);
     Stub(addr::Match_IsModeFlagA82, [this](vela::PPCContext&, uint8_t*) { arc().SetFR(mode_flag_fr_); });
@@ -110,7 +110,7 @@ TEST_F(SoundRequestsTest, RollbackReSimulationWritesNothing) {
                                                      {kStackTop - 0x1000, 0x1000}})),
               "");
     EXPECT_TRUE(CallsTo(addr::SoundCmd_StartSound).empty());
-    EXPECT_TRUE(CallsTo(addr::MemSections_Enter).empty());
+    EXPECT_TRUE(CallsTo(addr::MemTracker_SetCategory).empty());
   }
 }
 
@@ -353,7 +353,7 @@ TEST_F(SoundRequestsTest, QueuedRequestsStartAndStopMusicDirectlyOrAppendOutside
     ClearCalls();
     PutU16(ring::kWriteIndex, 0);
     Push(2, c.command, 0x00010003u, 0x00040005u, addr::SoundCmd_PlayQueued);
-    const auto enter = CallsTo(addr::MemSections_Enter);
+    const auto enter = CallsTo(addr::MemTracker_SetCategory);
     ASSERT_EQ(enter.size(), 1u);
     EXPECT_EQ(enter[0].r3(), kMemSections);
     EXPECT_EQ(enter[0].r4(), 6u);
