@@ -141,7 +141,7 @@ TEST(OnlineServiceTest, SignsInToTheLobbyDoubleWithTheTokenOnlyOnTheWire) {
     now += 0.001;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  const OnlineSnapshot snapshot = service.Snapshot();
+  const Snapshot snapshot = service.TakeSnapshot();
   EXPECT_EQ(snapshot.status, 2);
   EXPECT_EQ(snapshot.status_text, "Online");
   EXPECT_EQ(snapshot.friend_code, TestIdentity().friend_code);
@@ -175,8 +175,8 @@ TEST(OnlineServiceTest, LostLinksAreRetriedAfterADoublingPauseOfAtMostTwentySeco
     EXPECT_EQ(opens.count, ++expected) << at;
   }
   EXPECT_TRUE(log.Has("online worker disconnected reason=closed"));
-  EXPECT_EQ(service.Snapshot().status, 3);
-  EXPECT_EQ(service.Snapshot().status_text, "Unable to reach online service.");
+  EXPECT_EQ(service.TakeSnapshot().status, 3);
+  EXPECT_EQ(service.TakeSnapshot().status_text, "Unable to reach online service.");
 }
 
 TEST(OnlineServiceTest, ARefusedSignInWaitsAMinuteOnlyForATerminalCode) {
@@ -199,7 +199,7 @@ TEST(OnlineServiceTest, ARefusedSignInWaitsAMinuteOnlyForATerminalCode) {
     Enable(service);
     service.Pump(0);
     EXPECT_TRUE(log.Has(std::string("online sign-in refused code=") + c.code)) << c.code;
-    const OnlineSnapshot snapshot = service.Snapshot();
+    const Snapshot snapshot = service.TakeSnapshot();
     EXPECT_EQ(snapshot.status, c.status) << c.code;
     EXPECT_EQ(snapshot.status_text, ServiceErrorText(c.code)) << c.code;
     service.Pump(c.next_attempt - 0.01);
@@ -216,8 +216,8 @@ TEST(OnlineServiceTest, ALinkThatNeverSignsInIsDroppedAfterFifteenSeconds) {
   OnlineService service(FakeConfig(opens, log));
   Enable(service);
   service.Pump(0);
-  EXPECT_EQ(service.Snapshot().status, 1);
-  EXPECT_EQ(service.Snapshot().status_text, "Connecting");
+  EXPECT_EQ(service.TakeSnapshot().status, 1);
+  EXPECT_EQ(service.TakeSnapshot().status_text, "Connecting");
   service.Pump(15);
   EXPECT_FALSE(log.Has("online worker disconnected reason=timeout"));
   service.Pump(15.5);
@@ -242,19 +242,20 @@ TEST(OnlineServiceTest, ASignedInLinkLostReconnectsAndSaysSo) {
   service.Pump(0);
   const std::string code = TestIdentity().friend_code;
   EXPECT_TRUE(log.Has("online signed in name=Bea code=" + code));
-  EXPECT_EQ(service.Snapshot().status, 2);
+  EXPECT_EQ(service.TakeSnapshot().status, 2);
 
   last->Push({3, "timeout"});
   service.Pump(5);
-  OnlineSnapshot snapshot = service.Snapshot();
+  Snapshot snapshot = service.TakeSnapshot();
   EXPECT_EQ(snapshot.status, 1);
   EXPECT_EQ(snapshot.status_text, "Reconnecting");
-  EXPECT_EQ(snapshot.notices, std::vector<std::string>{"Connection lost. Reconnecting..."});
+  EXPECT_EQ(snapshot.notice, "Connection lost. Reconnecting...");
+  EXPECT_EQ(service.TakeNotices(), std::vector<std::string>{"Connection lost. Reconnecting..."});
   EXPECT_FALSE(log.Has("online signed in (reconnected) name=Bea code=" + code));
   service.Pump(6);
   EXPECT_EQ(opens.count, 2);
   EXPECT_TRUE(log.Has("online signed in (reconnected) name=Bea code=" + code));
-  EXPECT_EQ(service.Snapshot().status, 2);
+  EXPECT_EQ(service.TakeSnapshot().status, 2);
 
   // Signing in again starts the pause over from one second.
   last->Push({3, "closed"});
@@ -286,8 +287,8 @@ TEST(OnlineServiceTest, AnAddressThatMayNotCarryTheTokenIsNeverOpened) {
     Enable(service);
     service.Pump(0);
     EXPECT_EQ(opens.count, c.opened ? 1 : 0) << c.url;
-    EXPECT_EQ(service.Snapshot().status, c.opened ? 1 : 3) << c.url;
-    EXPECT_EQ(service.Snapshot().status_text, c.text) << c.url;
+    EXPECT_EQ(service.TakeSnapshot().status, c.opened ? 1 : 3) << c.url;
+    EXPECT_EQ(service.TakeSnapshot().status_text, c.text) << c.url;
   }
 }
 
@@ -311,8 +312,8 @@ TEST(OnlineServiceTest, AnUnusableIdentityIsResolvedOnceAndRetriedEveryMinute) {
   EXPECT_EQ(resolved, 1);
   EXPECT_EQ(opens.count, 0);
   EXPECT_TRUE(log.Has("online identity unavailable no folder"));
-  EXPECT_EQ(service.Snapshot().status, 4);
-  EXPECT_EQ(service.Snapshot().status_text, "Online identity is unavailable.");
+  EXPECT_EQ(service.TakeSnapshot().status, 4);
+  EXPECT_EQ(service.TakeSnapshot().status_text, "Online identity is unavailable.");
 }
 
 }  // namespace online_service_test
