@@ -102,6 +102,11 @@ std::vector<PeerCandidate> FakeMatchSocket::PeerCandidates(const MatchPeerInfo&,
 void FakeMatchSocket::BeginPunch(uint64_t token, uint8_t role, const std::vector<PeerCandidate>& list,
                                  uint64_t now_ms) {
   begins.push_back({token, role, list, now_ms});
+  if (confirm_punch && !list.empty()) {
+    progress.punch = 2;
+    progress.selected = list.front();
+    direct = list.front();
+  }
 }
 
 std::string MatchJson(const std::string& role, uint32_t relay_token, const std::string& extra) {

@@ -98,6 +98,8 @@ class FakeMatchSocket final : public MatchSocket {
   };
   std::vector<Begin> begins;
   std::optional<PeerCandidate> direct;
+  // The punch confirms its first candidate as soon as it begins.
+  bool confirm_punch = false;
 };
 
 inline const std::string kCaps =

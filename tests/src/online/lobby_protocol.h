@@ -1,0 +1,64 @@
+// The lobby service's side of the protocol for tests with several clients: sign-in, friends, player matches
+// (pm.host, pm.search, pm.join), the match events (match.created, match.peer, match.transport, match.ended) and the
+// relay, which forwards binary frames only between the two members of one match. Run it on a concurrent
+// LobbyDouble: LobbyDouble lobby(protocol.Script(), 0, true).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/src/online/lobby_double.h"
+
+namespace pugil::online::testing {
+
+class LobbyProtocol {
+ public:
+  struct Options {
+    std::string hello_code = "ok";
+    // The peers' endpoints are forwarded without a usable public address, so only the relay can carry the match.
+    bool refuse_direct = false;
+    uint32_t relay_token = 5150;
+  };
+
+  explicit LobbyProtocol(Options options) : options_(std::move(options)) {}
+  LobbyProtocol() : LobbyProtocol(Options{}) {}
+
+  LobbyDouble::Script Script();
+  // Binary frames forwarded to a match partner, and those dropped because the sender is in no match.
+  int forwarded() const;
+  int dropped() const;
+  // Every op the clients sent, in arrival order.
+  std::vector<std::string> ops() const;
+
+ private:
+  struct Client {
+    LobbySocket* socket = nullptr;
+    std::mutex write;
+    std::string player;
+    std::string name;
+    std::string session;  // hosted
+    std::string match;
+    std::string role;
+    std::weak_ptr<Client> partner;
+  };
+
+  void Serve(LobbySocket& socket);
+  void Handle(const std::shared_ptr<Client>& client, const std::string& text);
+  void Relay(const std::shared_ptr<Client>& client, const std::string& frame);
+  static void Send(Client& client, const std::string& text, bool binary = false);
+
+  Options options_;
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<Client>> clients_;
+  int sessions_made_ = 0;
+  int matches_made_ = 0;
+  int forwarded_ = 0;
+  int dropped_ = 0;
+  std::vector<std::string> ops_;
+};
+
+}  // namespace pugil::online::testing

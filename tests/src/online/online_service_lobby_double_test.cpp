@@ -1,0 +1,163 @@
+// Two online services sign in to the lobby double over real links on 127.0.0.1, meet in a player match and get
+// their match a path: direct when the punch confirms a candidate, else through the service's relay.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "src/online/online_service.h"
+#include "src/online/service_texts.h"
+#include "tests/src/online/lobby_double.h"
+#include "tests/src/online/lobby_protocol.h"
+#include "tests/src/online/service_fixture.h"
+
+namespace pugil::online {
+namespace online_service_lobby_double_test {
+
+using testing::FakeMatchSocket;
+using testing::LobbyDouble;
+using testing::LobbyProtocol;
+using testing::LogLines;
+
+struct Player {
+  LogLines log;
+  FakeMatchSocket socket;
+  std::unique_ptr<OnlineService> service;
+
+  Player(const std::string& url, char token, uint16_t port) {
+    socket.bound_port = port;
+    socket.progress.discovery = 3;  // no public endpoint: the peers meet on this computer
+    socket.candidates = {PeerCandidate{0, 0x7F000001, static_cast<uint16_t>(port == 7001 ? 7002 : 7001)}};
+    socket.confirm_punch = true;
+    ServiceConfig config;
+    config.lobby_url = url;
+    config.image = "base013";
+    config.build = 3;
+    config.platform = "Windows";
+    config.lan_addresses = {"127.0.0.1"};
+    config.resolve_identity = [token] { return IdentityFromToken(std::string(64, token)); };
+    config.log = log.Sink();
+    config.open_channel = [](const std::string& address) { return OpenLobbyLink(address); };
+    config.udp = &socket;
+    config.stun_inline = true;
+    config.relay_enabled = true;
+    service = std::make_unique<OnlineService>(std::move(config));
+    service->ApplySettings(OnlineSettings{true, token == 'a' ? "Ann" : "Bo", false});
+  }
+};
+
+// Pumps both services, the service clock running at twice the wall clock, until done or 10 s have passed.
+bool PumpUntil(Player& a, Player& b, double& now, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    a.service->Pump(now);
+    b.service->Pump(now);
+    if (done()) return true;
+    now += 0.002;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Signs both in, lets a host and b find and join the match.
+void Meet(Player& a, Player& b, double& now) {
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] {
+    return a.service->TakeSnapshot().status == 2 && b.service->TakeSnapshot().status == 2;
+  }));
+  a.service->CreatePlayerMatch({{"mode", 1}});
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !a.service->TakeSnapshot().hosted_session.empty(); }));
+  b.service->SearchPlayerMatches();
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !b.service->SessionList().empty(); }));
+  const std::string session = b.service->SessionList().front().session;
+  EXPECT_EQ(session, a.service->TakeSnapshot().hosted_session);
+  ASSERT_TRUE(b.service->JoinPlayerMatch(session));
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->LobbySessionInfo() && b.service->LobbySessionInfo(); }));
+  EXPECT_TRUE(a.service->LobbySessionInfo()->host);
+  EXPECT_FALSE(b.service->LobbySessionInfo()->host);
+  EXPECT_EQ(a.service->LobbySessionInfo()->peer_player, IdentityFromToken(std::string(64, 'b')).friend_code);
+}
+
+TEST(OnlineServiceLobbyDoubleTest, TwoPlayersMeetAndChooseTheDirectPath) {
+  LobbyProtocol protocol;
+  LobbyDouble lobby(protocol.Script(), 0, true);
+  Player a(lobby.address(), 'a', 7001);
+  Player b(lobby.address(), 'b', 7002);
+  double now = 0;
+  Meet(a, b, now);
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->ActiveMatch() && b.service->ActiveMatch(); }));
+  for (Player* player : {&a, &b}) {
+    const auto peer = player->service->ActiveMatch();
+    EXPECT_FALSE(peer->relay);
+    EXPECT_EQ(peer->address, "127.0.0.1");
+    EXPECT_EQ(player->log.Count("transport selected=direct match=M1"), 1u);
+    EXPECT_EQ(player->log.Count("online signaling complete"), 1u);
+  }
+  EXPECT_EQ(a.service->ActiveMatch()->port, 7002);
+  EXPECT_EQ(b.service->ActiveMatch()->port, 7001);
+  EXPECT_TRUE(b.log.Has("transport choice from host transport=direct"));
+  EXPECT_FALSE(a.socket.relay_active);
+
+  // The host leaves; the other side hears the end from the service.
+  a.service->LeaveMatch();
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !b.service->LobbySessionInfo(); }));
+  EXPECT_TRUE(b.log.Has("online match ended reason=left"));
+}
+
+TEST(OnlineServiceLobbyDoubleTest, WithoutADirectPathBothUseTheRelayAndTheirFramesReachEachOther) {
+  LobbyProtocol::Options options;
+  options.refuse_direct = true;
+  LobbyProtocol protocol(options);
+  LobbyDouble lobby(protocol.Script(), 0, true);
+  Player a(lobby.address(), 'a', 7001);
+  Player b(lobby.address(), 'b', 7002);
+  double now = 0;
+  Meet(a, b, now);
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.socket.relay_active && b.socket.relay_active; }));
+  EXPECT_EQ(a.log.Count("direct unavailable reason=service_public_endpoints_unsupported"), 1u);
+  EXPECT_EQ(a.log.Count("relay fallback begin match=M1"), 1u);
+  EXPECT_EQ(b.log.Count("relay fallback begin match=M1"), 1u);
+  EXPECT_TRUE(b.log.Has("transport choice from host transport=relay"));
+  EXPECT_EQ(a.socket.relay_match, 5150u);
+  EXPECT_TRUE(a.service->ActiveMatch()->relay);
+  EXPECT_TRUE(b.service->ActiveMatch()->relay);
+  EXPECT_TRUE(a.socket.begins.empty());
+
+  ASSERT_TRUE(a.socket.sender("PR from a", 9));
+  ASSERT_TRUE(b.socket.sender("PR from b", 9));
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !a.socket.delivered.empty() && !b.socket.delivered.empty(); }));
+  EXPECT_EQ(a.socket.delivered, std::vector<std::string>{"PR from b"});
+  EXPECT_EQ(b.socket.delivered, std::vector<std::string>{"PR from a"});
+  EXPECT_EQ(protocol.forwarded(), 2);
+
+  // A link that is in no match has its frames dropped by the relay.
+  std::unique_ptr<LobbyChannel> stranger = OpenLobbyLink(lobby.address());
+  ChannelEvent event;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!stranger->Poll(event) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(event.kind, 0);
+  ASSERT_TRUE(stranger->SendBinary("PR stray", 8));
+  while (protocol.dropped() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(protocol.dropped(), 1);
+  EXPECT_EQ(protocol.forwarded(), 2);
+}
+
+TEST(OnlineServiceLobbyDoubleTest, ARefusedSignInOverTheRealLinkShowsTheServicesText) {
+  LobbyProtocol::Options options;
+  options.hello_code = "unauthorized";
+  LobbyProtocol protocol(options);
+  LobbyDouble lobby(protocol.Script(), 0, true);
+  Player a(lobby.address(), 'a', 7001);
+  Player b(lobby.address(), 'b', 7002);
+  double now = 0;
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->TakeSnapshot().status == 4; }));
+  EXPECT_TRUE(a.log.Has("online sign-in refused code=unauthorized"));
+  EXPECT_EQ(a.service->TakeSnapshot().status_text, ServiceErrorText("unauthorized"));
+}
+
+}  // namespace online_service_lobby_double_test
+}  // namespace pugil::online
