@@ -10,31 +10,18 @@
 #include "src/online/service_address.h"
 #include "src/online/service_texts.h"
 #include "tests/src/online/lobby_double.h"
+#include "tests/src/online/service_fixture.h"
 
 namespace pugil::online {
 namespace online_service_test {
 
 using testing::LobbyDouble;
 using testing::LobbySocket;
+using testing::LogLines;
 
 const std::string kToken(64, 'a');
 
 Identity TestIdentity() { return IdentityFromToken(kToken); }
-
-struct LogLines {
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  std::function<void(const std::string&)> Sink() {
-    return [this](const std::string& line) {
-      std::lock_guard lock(mutex);
-      lines.push_back(line);
-    };
-  }
-  bool Has(const std::string& line) {
-    std::lock_guard lock(mutex);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-};
 
 // The owner's side of a link, scripted in the test: each text sent may queue answers.
 class FakeChannel final : public LobbyChannel {
