@@ -118,6 +118,11 @@ const char* AddressFormText(int32_t form) {
   }
 }
 
+// The peer's public endpoint as the logs show it.
+std::string ShownPublic(const MatchPeerInfo& signal) {
+  return signal.public_port != 0 ? signal.public_ip + ":" + std::to_string(signal.public_port) : std::string("none");
+}
+
 bool UsablePublicAddress(const std::string& ip, uint16_t port) {
   uint32_t address = 0;
   const int32_t form = PeerAddressForm(ip, &address);
@@ -548,6 +553,14 @@ void OnlineService::PumpUdpSetup() {
   }
 }
 
+void OnlineService::LogRelayStats(const RelayCounters& counters) const {
+  Log("relay stats tx_packets=" + std::to_string(counters.relay_frames_sent) +
+      " tx_bytes=" + std::to_string(counters.relay_bytes_sent) +
+      " rx_packets=" + std::to_string(counters.relay_frames_received) +
+      " rx_bytes=" + std::to_string(counters.relay_bytes_received) +
+      " rejected=" + std::to_string(counters.relay_dropped));
+}
+
 void OnlineService::PumpRelayWatch() {
   MatchSocket& socket = *config_.udp;
   const std::string error = socket.RelayError();
@@ -567,11 +580,7 @@ void OnlineService::PumpRelayWatch() {
   }
   if (now_ >= relay_stats_at_) {
     relay_stats_at_ = now_ + kRelayStatsInterval;
-    Log("relay stats tx_packets=" + std::to_string(counters.relay_frames_sent) +
-        " tx_bytes=" + std::to_string(counters.relay_bytes_sent) +
-        " rx_packets=" + std::to_string(counters.relay_frames_received) +
-        " rx_bytes=" + std::to_string(counters.relay_bytes_received) +
-        " rejected=" + std::to_string(counters.relay_dropped));
+    LogRelayStats(counters);
   }
 }
 
@@ -1149,7 +1158,7 @@ void OnlineService::OnMatchTransport(const ServerMessage& message) {
   }
   Log("transport choice from host transport=" + message.transport);
   if (message.transport == "relay") {
-    const std::string elapsed = std::to_string(direct_started_at_ < 0 ? 0 : Ms(now_ - direct_started_at_));
+    const std::string elapsed = std::to_string(DirectElapsedMs());
     Log("direct path not established elapsed_ms=" + elapsed + " reason=host_chose_relay");
     Log("relay fallback begin match=" + match_->match + " direct_elapsed_ms=" + elapsed);
     SelectRelay();
@@ -1178,8 +1187,7 @@ void OnlineService::OnMatchStarted(const MatchInfo& info) {
     Log("online match refused: game versions differ");
     FailInviteTransition("game_versions_differ");
     const std::string id = info.match;
-    SendRequest(RequestKind::MatchLeave, [id](int32_t seq) { return BuildMatchRequest("match.leave", seq, id, ""); },
-                "");
+    SendMatchLeave(id);
     PostNotice(L("Game versions do not match."));
     return;
   }
@@ -1303,8 +1311,7 @@ void OnlineService::OnMatchPeer(const MatchPeerInfo& signal) {
   }
   Log("online signaling complete role=" + role + " same_network=" + Bool(signal.same_network) +
       " peer_port=" + std::to_string(signal.port));
-  const std::string shown_public =
-      signal.public_port != 0 ? signal.public_ip + ":" + std::to_string(signal.public_port) : std::string("none");
+  const std::string shown_public = ShownPublic(signal);
   Log("signaling peer raw_address=" + signal.ip + " raw_port=" + std::to_string(signal.port) +
       " public=" + shown_public);
   Log("peer endpoint update raw=" + signal.ip + ":" + std::to_string(signal.port) + " public=" + shown_public +
@@ -1343,8 +1350,7 @@ void OnlineService::StartPunch() {
     return;
   }
   if (udp_phase_ == 2) {
-    const std::string shown_public =
-        signal.public_port != 0 ? signal.public_ip + ":" + std::to_string(signal.public_port) : std::string("none");
+    const std::string shown_public = ShownPublic(signal);
     Log("peer endpoint ready public=" + shown_public + " same_network=" + Bool(signal.same_network));
   }
   const std::vector<PeerCandidate> candidates =
@@ -1364,6 +1370,11 @@ void OnlineService::StartPunch() {
   Log("udp rendezvous begin candidates=" + std::to_string(candidates.size()));
   config_.udp->BeginPunch(PunchToken(match_->match), match_->role == "host" ? 1 : 2, candidates,
                           static_cast<uint64_t>(Ms(now_)));
+}
+
+void OnlineService::SendMatchLeave(const std::string& match_id) {
+  SendRequest(RequestKind::MatchLeave,
+              [match_id](int32_t seq) { return BuildMatchRequest("match.leave", seq, match_id, ""); }, "");
 }
 
 void OnlineService::SendEndpoint() {
@@ -1394,6 +1405,10 @@ void OnlineService::SendEndpoint() {
       "");
 }
 
+int32_t OnlineService::DirectElapsedMs() const {
+  return direct_started_at_ < 0 ? 0 : static_cast<int32_t>(Ms(now_ - direct_started_at_));
+}
+
 void OnlineService::BeginDirectProbe() {
   direct_started_at_ = now_;
   direct_deadline_ = now_ + kDirectProbeBudget;
@@ -1420,7 +1435,7 @@ void OnlineService::SelectDirect(const PeerCandidate& candidate) {
   const bool announce = RelayPossible() && match_->role == "host";
   udp_phase_ = 4;
   transport_choice_ = 2;
-  direct_elapsed_ms_ = direct_started_at_ < 0 ? 0 : static_cast<int32_t>(Ms(now_ - direct_started_at_));
+  direct_elapsed_ms_ = DirectElapsedMs();
   if (config_.udp) {
     config_.udp->ResetRelay();
   }
@@ -1441,7 +1456,7 @@ void OnlineService::RequestRelay(const std::string& reason) {
     return;
   }
   relay_requested_ = true;
-  direct_elapsed_ms_ = direct_started_at_ < 0 ? 0 : static_cast<int32_t>(Ms(now_ - direct_started_at_));
+  direct_elapsed_ms_ = DirectElapsedMs();
   const std::string elapsed = std::to_string(direct_elapsed_ms_);
   if (reason != "service_public_endpoints_unsupported") {
     Log("direct path not established elapsed_ms=" + elapsed + " reason=" + reason);
@@ -1462,7 +1477,7 @@ void OnlineService::SelectRelay() {
   transport_choice_ = 3;
   relay_used_ = true;
   if (direct_elapsed_ms_ < 0) {
-    direct_elapsed_ms_ = direct_started_at_ < 0 ? 0 : static_cast<int32_t>(Ms(now_ - direct_started_at_));
+    direct_elapsed_ms_ = DirectElapsedMs();
   }
   if (config_.udp) {
     config_.udp->ResetPunch();
@@ -1510,8 +1525,7 @@ void OnlineService::FailUdpSetup(const std::string& cause, const std::string& us
   const std::string id = match_->match;
   const std::string peer_name = match_->peer_name;
   if (conn_state_ == 3) {
-    SendRequest(RequestKind::MatchLeave, [id](int32_t seq) { return BuildMatchRequest("match.leave", seq, id, ""); },
-                "");
+    SendMatchLeave(id);
   }
   ClearMatch();
   PostNotice(!user_text.empty()
@@ -1558,8 +1572,7 @@ void OnlineService::LeaveMatch() {
   SendFightReport();
   if (conn_state_ == 3) {
     const std::string id = match_->match;
-    SendRequest(RequestKind::MatchLeave, [id](int32_t seq) { return BuildMatchRequest("match.leave", seq, id, ""); },
-                "");
+    SendMatchLeave(id);
   }
   ClearMatch();
 }
@@ -1665,11 +1678,7 @@ void OnlineService::ClearMatch() {
     SendFightReport();
     const RelayCounters counters = config_.udp ? config_.udp->Counters() : RelayCounters{};
     if (relay_used_) {
-      Log("relay stats tx_packets=" + std::to_string(counters.relay_frames_sent) +
-          " tx_bytes=" + std::to_string(counters.relay_bytes_sent) +
-          " rx_packets=" + std::to_string(counters.relay_frames_received) +
-          " rx_bytes=" + std::to_string(counters.relay_bytes_received) +
-          " rejected=" + std::to_string(counters.relay_dropped));
+      LogRelayStats(counters);
     }
     const char* selected = transport_choice_ == 2   ? "direct"
                            : transport_choice_ == 3 ? "relay"
@@ -1840,6 +1849,16 @@ void OnlineService::StopSearch() {
   search_poll_at_ = 0;
 }
 
+std::optional<double> OnlineService::EarliestSearchSent(int32_t generation) const {
+  std::optional<double> first_sent;
+  for (const auto& [seq, request] : pending_) {
+    if (request.kind == RequestKind::PmSearch && request.search_generation == generation) {
+      first_sent = std::min(first_sent.value_or(request.sent_at), request.sent_at);
+    }
+  }
+  return first_sent;
+}
+
 PlayerMatchSearchState OnlineService::SearchPlayerMatches() {
   std::lock_guard lock(mutex_);
   BeginPlayerMatchSearch();
@@ -1847,12 +1866,7 @@ PlayerMatchSearchState OnlineService::SearchPlayerMatches() {
   if (conn_state_ != 3 || now_ - sessions_at_ < 1.0) {
     return result;
   }
-  std::optional<double> first_sent;
-  for (const auto& [seq, request] : pending_) {
-    if (request.kind == RequestKind::PmSearch && request.search_generation == search_generation_) {
-      first_sent = std::min(first_sent.value_or(request.sent_at), request.sent_at);
-    }
-  }
+  std::optional<double> first_sent = EarliestSearchSent(search_generation_);
   if (!first_sent) {
     SendPlayerMatchSearch();
     Log("player_match search requested for guest");
@@ -1872,12 +1886,7 @@ bool OnlineService::SearchPending(int32_t generation) {
   if (!searching_ || generation != search_generation_) {
     return false;
   }
-  std::optional<double> first_sent;
-  for (const auto& [seq, request] : pending_) {
-    if (request.kind == RequestKind::PmSearch && request.search_generation == generation) {
-      first_sent = std::min(first_sent.value_or(request.sent_at), request.sent_at);
-    }
-  }
+  const std::optional<double> first_sent = EarliestSearchSent(generation);
   return first_sent && now_ - *first_sent < kSearchWait;
 }
 

@@ -284,6 +284,10 @@ class OnlineService {
   void OnMatchPeer(const MatchPeerInfo& signal);
   void StartPunch();
   void SendEndpoint();
+  void SendMatchLeave(const std::string& match_id);
+  void LogRelayStats(const RelayCounters& counters) const;
+  int32_t DirectElapsedMs() const;
+  std::optional<double> EarliestSearchSent(int32_t generation) const;
   void SelectRelay();
   void FailUdpSetup(const std::string& cause, const std::string& user_text);
   void FailEstablishment(const std::string& reason);
