@@ -40,6 +40,7 @@ constexpr double kLobbyListInterval = 30.0;
 constexpr double kNoticeLife = 12.0;
 constexpr double kFailedSessionLife = 30.0;
 constexpr size_t kReportRing = 32;
+constexpr size_t kMaxNotices = 32;
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
@@ -222,6 +223,11 @@ void OnlineService::Log(const std::string& line) const {
 }
 
 void OnlineService::PostNotice(const std::string& text) {
+  // The toast queue is bounded: the oldest waiting notice makes room.
+  if (notices_.size() >= kMaxNotices) {
+    notices_.erase(notices_.begin());
+    Log("online notice dropped waiting=" + std::to_string(kMaxNotices));
+  }
   notices_.push_back(text);
   notice_ = text;
   notice_at_ = now_;

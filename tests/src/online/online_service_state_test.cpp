@@ -23,6 +23,16 @@ TEST(OnlineServiceStateTest, ANoticeIsShownForTwelveSeconds) {
   EXPECT_TRUE(harness.service().TakeSnapshot().notice.empty());
 }
 
+TEST(OnlineServiceStateTest, TheToastQueueKeepsTheNewestThirtyTwoNotices) {
+  ServiceHarness harness;
+  for (int i = 0; i < 34; ++i) {
+    harness.service().AddFriend("n" + std::to_string(i));  // not signed in: each posts a notice
+  }
+  EXPECT_EQ(harness.log.Count("online notice dropped waiting=32"), 2u);
+  EXPECT_EQ(harness.service().TakeNotices().size(), 32u);
+  EXPECT_TRUE(harness.service().TakeNotices().empty());
+}
+
 TEST(OnlineServiceStateTest, TheMatchIsCopiedOnlyWhileItIsActive) {
   ServiceHarness harness(nullptr, true);
   harness.SignIn();
