@@ -48,6 +48,21 @@ std::vector<std::string> LobbyProtocol::ops() const {
   return ops_;
 }
 
+std::string LobbyProtocol::FriendsList(const std::string& player) const {
+  std::string list;
+  for (const auto& [one, other] : friendships_) {
+    const std::string& peer = one == player ? other : other == player ? one : std::string();
+    if (peer.empty()) continue;
+    const bool online = std::any_of(clients_.begin(), clients_.end(),
+                                    [&](const std::shared_ptr<Client>& client) { return client->player == peer; });
+    const auto name = names_.find(peer);
+    list += std::string(list.empty() ? "" : ",") + "{\"player\":" + JsonQuote(peer) +
+            ",\"name\":" + JsonQuote(name == names_.end() ? peer : name->second) +
+            ",\"online\":" + (online ? "true" : "false") + "}";
+  }
+  return "[" + list + "]";
+}
+
 void LobbyProtocol::Send(Client& client, const std::string& text, bool binary) {
   std::lock_guard lock(client.write);
   if (client.socket == nullptr) {
@@ -120,6 +135,7 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
   if (op == "hello") {
     client->player = Text(*message, "player");
     client->name = Text(*message, "name");
+    names_[client->player] = client->name;
     lock.unlock();
     if (options_.hello_code != "ok") {
       Send(*client, "{\"re\":" + seq + ",\"code\":" + JsonQuote(options_.hello_code) + "}");
@@ -128,16 +144,70 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     Send(*client, ok + ",\"friend_code\":" + JsonQuote(client->player) +
                       R"(,"capabilities":{"protocol_version":3,"worker_build":"double","public_endpoints":true,)"
                       R"("relay_supported":true,"fight_telemetry":true}})");
+    if (options_.malformed_after_hello) {
+      Send(*client, "{\"ev\":");
+    }
     return;
   }
   if (op == "friends.list") {
+    const std::string list = FriendsList(client->player);
     lock.unlock();
-    Send(*client, ok + R"(,"friends":[]})");
+    Send(*client, ok + ",\"friends\":" + list + "}");
     return;
   }
   if (op == "friends.requests") {
+    std::string incoming;
+    std::string outgoing;
+    for (const auto& [from, to] : requests_) {
+      if (to == client->player) {
+        incoming += std::string(incoming.empty() ? "" : ",") + "{\"player\":" + JsonQuote(from) +
+                    ",\"name\":" + JsonQuote(names_[from]) + "}";
+      }
+      if (from == client->player) {
+        outgoing += std::string(outgoing.empty() ? "" : ",") + "{\"player\":" + JsonQuote(to) +
+                    ",\"name\":" + JsonQuote(names_[to]) + "}";
+      }
+    }
     lock.unlock();
-    Send(*client, ok + R"(,"incoming":[],"outgoing":[]})");
+    Send(*client, ok + ",\"incoming\":[" + incoming + "],\"outgoing\":[" + outgoing + "]}");
+    return;
+  }
+  if (op == "friends.add") {
+    const std::string code = Text(*message, "code");
+    const auto to = std::find_if(clients_.begin(), clients_.end(),
+                                 [&](const std::shared_ptr<Client>& other) { return other->player == code; });
+    if (names_.find(code) == names_.end() || code == client->player) {
+      lock.unlock();
+      Send(*client, "{\"re\":" + seq + ",\"code\":\"bad_request\"}");
+      return;
+    }
+    requests_.emplace_back(client->player, code);
+    const std::shared_ptr<Client> target = to == clients_.end() ? nullptr : *to;
+    const std::string event = "{\"ev\":\"friend.request\",\"player\":" + JsonQuote(client->player) +
+                              ",\"name\":" + JsonQuote(client->name) + "}";
+    lock.unlock();
+    Send(*client, ok + R"(,"state":"pending"})");
+    if (target) Send(*target, event);
+    return;
+  }
+  if (op == "friends.accept") {
+    const std::string from = Text(*message, "player");
+    const auto request = std::find(requests_.begin(), requests_.end(), std::pair{from, client->player});
+    if (request == requests_.end()) {
+      lock.unlock();
+      Send(*client, "{\"re\":" + seq + ",\"code\":\"not_found\"}");
+      return;
+    }
+    requests_.erase(request);
+    friendships_.emplace_back(from, client->player);
+    const auto requester = std::find_if(clients_.begin(), clients_.end(),
+                                        [&](const std::shared_ptr<Client>& other) { return other->player == from; });
+    const std::shared_ptr<Client> target = requester == clients_.end() ? nullptr : *requester;
+    const std::string event = "{\"ev\":\"friend.added\",\"friend\":{\"player\":" + JsonQuote(client->player) +
+                              ",\"name\":" + JsonQuote(client->name) + R"(,"online":true,"state":"online"}})";
+    lock.unlock();
+    Send(*client, ok + "}");
+    if (target) Send(*target, event);
     return;
   }
   if (op == "pm.host") {
@@ -204,6 +274,15 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     lock.unlock();
     Send(*client, ok + "}");
     if (partner) Send(*partner, peer);
+    return;
+  }
+  if (op == "match.transport" && !options_.relay_closed_reason.empty() &&
+      Text(*message, "transport") == "relay") {
+    const std::string event = "{\"ev\":\"relay.closed\",\"match\":" + JsonQuote(client->match) +
+                              ",\"reason\":" + JsonQuote(options_.relay_closed_reason) + "}";
+    lock.unlock();
+    Send(*client, event);
+    if (partner) Send(*partner, event);
     return;
   }
   if (op == "match.transport") {

@@ -1,5 +1,5 @@
 // The lobby service's side of the protocol for tests with several clients: sign-in, friends, player matches
-// (pm.host, pm.search, pm.join), the match events (match.created, match.peer, match.transport, match.ended) and the
+// (pm.host, pm.search, pm.join), friends (friends.add, friends.accept and their events), the match events (match.created, match.peer, match.transport, match.ended) and the
 // relay, which forwards binary frames only between the two members of one match. Run it on a concurrent
 // LobbyDouble: LobbyDouble lobby(protocol.Script(), 0, true).
 #pragma once
@@ -22,6 +22,10 @@ class LobbyProtocol {
     // The peers' endpoints are forwarded without a usable public address, so only the relay can carry the match.
     bool refuse_direct = false;
     uint32_t relay_token = 5150;
+    // Not empty: a relay request is answered by "relay.closed" with this reason to both members instead.
+    std::string relay_closed_reason;
+    // A text that is no JSON goes to each client right after its sign-in.
+    bool malformed_after_hello = false;
   };
 
   explicit LobbyProtocol(Options options) : options_(std::move(options)) {}
@@ -47,6 +51,7 @@ class LobbyProtocol {
   };
 
   void Serve(LobbySocket& socket);
+  std::string FriendsList(const std::string& player) const;
   void Handle(const std::shared_ptr<Client>& client, const std::string& text);
   void Relay(const std::shared_ptr<Client>& client, const std::string& frame);
   static void Send(Client& client, const std::string& text, bool binary = false);
@@ -54,6 +59,10 @@ class LobbyProtocol {
   Options options_;
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Client>> clients_;
+  // Friendships and requests between the players who signed in: (from, to) pairs.
+  std::vector<std::pair<std::string, std::string>> requests_;
+  std::vector<std::pair<std::string, std::string>> friendships_;
+  std::map<std::string, std::string> names_;
   int sessions_made_ = 0;
   int matches_made_ = 0;
   int forwarded_ = 0;

@@ -2,6 +2,7 @@
 // their match a path: direct when the punch confirms a candidate, else through the service's relay.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -144,6 +145,69 @@ TEST(OnlineServiceLobbyDoubleTest, WithoutADirectPathBothUseTheRelayAndTheirFram
   }
   EXPECT_EQ(protocol.dropped(), 1);
   EXPECT_EQ(protocol.forwarded(), 2);
+}
+
+TEST(OnlineServiceLobbyDoubleTest, APlayerAddsAnotherByFriendCodeAndBothSeeTheFriendship) {
+  LobbyProtocol::Options options;
+  options.malformed_after_hello = true;
+  LobbyProtocol protocol(options);
+  LobbyDouble lobby(protocol.Script(), 0, true);
+  Player a(lobby.address(), 'a', 7001);
+  Player b(lobby.address(), 'b', 7002);
+  double now = 0;
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] {
+    return a.service->TakeSnapshot().status == 2 && b.service->TakeSnapshot().status == 2;
+  }));
+  // A text that is no JSON is logged and changes nothing.
+  EXPECT_TRUE(PumpUntil(a, b, now, [&] { return a.log.Has("online error malformed server message"); }));
+  EXPECT_EQ(a.service->TakeSnapshot().status, 2);
+
+  const std::string code_b = IdentityFromToken(std::string(64, 'b')).friend_code;
+  const std::string code_a = IdentityFromToken(std::string(64, 'a')).friend_code;
+  std::string typed = code_b;
+  typed.erase(typed.find('-'), 1);
+  for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(a.service->AddFriend(typed), FriendRequestResult::Sent);
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] {
+    return b.service->TakeSnapshot().incoming_requests.size() == 1 &&
+           a.service->TakeSnapshot().outgoing_requests.size() == 1;
+  }));
+  EXPECT_EQ(b.service->TakeSnapshot().incoming_requests[0].player, code_a);
+  EXPECT_TRUE(b.service->TakeNotices() == std::vector<std::string>{"Ann wants to be your friend."});
+  EXPECT_EQ(a.service->TakeSnapshot().notice, "Friend request sent.");
+  EXPECT_EQ(a.service->AddFriend(code_b), FriendRequestResult::AlreadyPending);
+
+  b.service->AcceptFriend(code_a);
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] {
+    return a.service->TakeSnapshot().friends.size() == 1 && b.service->TakeSnapshot().friends.size() == 1;
+  }));
+  EXPECT_EQ(a.service->TakeSnapshot().friends[0].player, code_b);
+  EXPECT_TRUE(a.service->TakeSnapshot().friends[0].online);
+  EXPECT_EQ(b.service->TakeSnapshot().friends[0].name, "Ann");
+  EXPECT_EQ(a.service->AddFriend(code_b), FriendRequestResult::AlreadyFriends);
+}
+
+TEST(OnlineServiceLobbyDoubleTest, ARelayClosedByTheServiceEndsTheHostsSetUp) {
+  LobbyProtocol::Options options;
+  options.refuse_direct = true;
+  options.relay_closed_reason = "capacity";
+  LobbyProtocol protocol(options);
+  LobbyDouble lobby(protocol.Script(), 0, true);
+  Player a(lobby.address(), 'a', 7001);
+  Player b(lobby.address(), 'b', 7002);
+  double now = 0;
+  Meet(a, b, now);
+  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !a.service->LobbySessionInfo() && !b.service->LobbySessionInfo(); }));
+  EXPECT_TRUE(a.log.Has("relay closed reason=capacity match=M1"));
+  EXPECT_TRUE(a.log.Has("udp rendezvous failed reason=relay_unavailable"));
+  // The joining side had not asked for the relay: it goes on without one, and its match ends by the host's
+  // leave or, when the host's endpoint arrives first, because no direct path is possible.
+  EXPECT_TRUE(b.log.Has("relay closed reason=capacity match=M1"));
+  EXPECT_EQ(b.log.Count("udp rendezvous failed reason=relay_unavailable"), 0u);
+  EXPECT_FALSE(a.socket.relay_active);
+  const auto failed = a.service->FailedLobbySession();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->match_id, "M1");
 }
 
 TEST(OnlineServiceLobbyDoubleTest, ARefusedSignInOverTheRealLinkShowsTheServicesText) {
