@@ -91,6 +91,42 @@ std::string LobbyStatusText(const Snapshot& snapshot) {
   return "";
 }
 
+std::vector<SecretCharacterRow> SecretCharacterRows(const Snapshot& snapshot, const SecretCapabilities& settings) {
+  static constexpr const char* kNames[] = {"Gorrath", "Dark Tavor", "Savage Dask"};
+  const bool in_match = snapshot.match.has_value();
+  const bool peer_lost = in_match && snapshot.match->peer_lost;
+  std::vector<SecretCharacterRow> rows;
+  for (uint8_t i = 0; i < 3; ++i) {
+    SecretCharacterRow row;
+    row.character = i;
+    row.name = LocalizeUiText(kNames[i]);
+    const char* status = nullptr;
+    if (!in_match) {
+      status = settings.enabled[i] ? "Enabled locally" : "Off";
+    } else {
+      const bool locally_on = snapshot.own_secret.supports[i] && snapshot.own_secret.enabled[i];
+      const std::optional<PeerSecretState>& peer = snapshot.peer_secret;
+      if (peer_lost && settings.enabled[i]) {
+        status = "Waiting for opponent";
+      } else if (!(locally_on && snapshot.secret_service)) {
+        status = locally_on ? "Unsupported by the service" : "Disabled locally";
+      } else if (!peer) {
+        status = "Waiting for opponent";
+      } else if (!peer->peer_supports[i]) {
+        status = "Unsupported by opponent";
+      } else if (!peer->peer_enabled[i]) {
+        status = "Disabled by opponent";
+      } else {
+        status = "Available";
+        row.active = (snapshot.effective_secret >> i & 1u) != 0;
+      }
+    }
+    row.status = LocalizeUiText(status);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 FriendListRow FriendRow(const Snapshot& snapshot, const OnlinePlayerRecord& friend_record) {
   FriendListRow row;
   row.text = PresenceText(friend_record);

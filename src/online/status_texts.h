@@ -30,6 +30,14 @@ struct FriendListRow {
   bool version_mismatch = false;
 };
 
+// One row of the secret-character table: character 0 the hidden boss, 1 Dark Tavor, 2 Savage Dask.
+struct SecretCharacterRow {
+  uint8_t character = 0;
+  std::string name;
+  std::string status;
+  bool active = false;  // in force for the current match
+};
+
 // The id upper-cased, except that "base013" reads "Base013".
 std::string ImageLabel(const std::string& image);
 // Invitable friends first, each group in list order.
@@ -37,6 +45,8 @@ std::vector<InvitePickerRow> InvitePickerRows(const std::vector<OnlinePlayerReco
 LobbyRow LobbyPlayerRow(const Snapshot& snapshot, const PublicLobbyPlayer& entry);
 // The line shown in place of the Lobby list; empty when the list itself is shown.
 std::string LobbyStatusText(const Snapshot& snapshot);
+// The three characters in order; settings are the player's current choices (only their enabled flags are read).
+std::vector<SecretCharacterRow> SecretCharacterRows(const Snapshot& snapshot, const SecretCapabilities& settings);
 FriendListRow FriendRow(const Snapshot& snapshot, const OnlinePlayerRecord& friend_record);
 
 }  // namespace pugil::online

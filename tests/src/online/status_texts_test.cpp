@@ -139,5 +139,56 @@ TEST(StatusTextsTest, TheOpponentsRowShowsTheMatch) {
   EXPECT_FALSE(FriendRow(Snapshot{}, Friend("X", false, PresenceState::Unknown, false)).version_mismatch);
 }
 
+TEST(StatusTextsTest, SecretCharacterRowsSayWhatKeepsEachCharacterOut) {
+  SecretCapabilities settings;
+  settings.enabled = {true, false, true};
+  std::vector<SecretCharacterRow> rows = SecretCharacterRows(Snapshot{}, settings);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "Gorrath");
+  EXPECT_EQ(rows[0].status, "Enabled locally");
+  EXPECT_EQ(rows[1].status, "Off");
+  EXPECT_EQ(rows[2].name, "Savage Dask");
+  EXPECT_FALSE(rows[0].active);
+
+  struct Case {
+    bool service;
+    bool local_on;
+    bool peer_known;
+    bool peer_supports;
+    bool peer_enabled;
+    bool lost;
+    bool effective;
+    const char* status;
+    bool active;
+  };
+  const Case cases[] = {
+      {false, true, true, true, true, false, false, "Unsupported by the service", false},
+      {false, false, true, true, true, false, false, "Disabled locally", false},
+      {true, true, false, false, false, false, false, "Waiting for opponent", false},
+      {true, true, true, false, false, false, false, "Unsupported by opponent", false},
+      {true, true, true, true, false, false, false, "Disabled by opponent", false},
+      {true, true, true, true, true, false, true, "Available", true},
+      {true, true, true, true, true, false, false, "Available", false},
+      {true, false, true, true, true, true, false, "Waiting for opponent", false},  // enabled in the settings
+  };
+  for (const Case& c : cases) {
+    Snapshot snapshot;
+    snapshot.match = MatchSummary{};
+    snapshot.match->peer_lost = c.lost;
+    snapshot.secret_service = c.service;
+    snapshot.own_secret.supports[0] = true;
+    snapshot.own_secret.enabled[0] = c.local_on;
+    if (c.peer_known) {
+      snapshot.peer_secret = PeerSecretState{};
+      snapshot.peer_secret->peer_supports[0] = c.peer_supports;
+      snapshot.peer_secret->peer_enabled[0] = c.peer_enabled;
+    }
+    snapshot.effective_secret = c.effective ? 1 : 0;
+    const SecretCharacterRow row = SecretCharacterRows(snapshot, settings)[0];
+    EXPECT_EQ(row.status, c.status) << (&c - cases);
+    EXPECT_EQ(row.active, c.active) << (&c - cases);
+  }
+}
+
 }  // namespace status_texts_test
 }  // namespace pugil::online
