@@ -1107,7 +1107,8 @@ void OnlineService::OnServerEvent(const ServerMessage& message) {
         break;
       }
       const InviteEntry& invite = *message.invite;
-      std::erase_if(invites_, [&](const InviteEntry& entry) { return entry.session.session == invite.session.session; });
+      std::erase_if(invites_,
+                    [&](const InviteEntry& entry) { return entry.session.session == invite.session.session; });
       invites_.push_back(invite);
       PostNotice(invite.session.name + L(" invited you to an Online Match."));
       Log("player_match invite received session=" + invite.session.session + " from=" + invite.session.player);

@@ -1,7 +1,7 @@
-// The lobby service's side of the protocol for tests with several clients: sign-in, friends, player matches
-// (pm.host, pm.search, pm.join), friends (friends.add, friends.accept and their events), the match events (match.created, match.peer, match.transport, match.ended) and the
-// relay, which forwards binary frames only between the two members of one match. Run it on a concurrent
-// LobbyDouble: LobbyDouble lobby(protocol.Script(), 0, true).
+// The lobby service's side of the protocol for tests with several clients: sign-in, friends (friends.add,
+// friends.accept and their events), player matches (pm.host, pm.search, pm.join), the match events (match.created,
+// match.peer, match.transport, match.ended, relay.closed) and the relay, which forwards binary frames only between
+// the two members of one match. Run it on a concurrent LobbyDouble: LobbyDouble lobby(protocol.Script(), 0, true).
 #pragma once
 
 #include <cstdint>

@@ -541,7 +541,8 @@ TEST(OnlineServiceMatchTest, ANewNameSignsInAgainOnceTheMatchIsOverAndTheNameHas
   harness.Pump(6.55);
   harness.link().Reply("hello", "ok");
   harness.Pump(6.6);
-  EXPECT_TRUE(harness.log.Has("online signed in (reconnected) name=Dee code=" + IdentityFromToken(std::string(64, 'a')).friend_code));
+  const std::string code = IdentityFromToken(std::string(64, 'a')).friend_code;
+  EXPECT_TRUE(harness.log.Has("online signed in (reconnected) name=Dee code=" + code));
 }
 
 }  // namespace online_service_match_test

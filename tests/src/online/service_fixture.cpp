@@ -50,7 +50,8 @@ int32_t Link::SeqOf(const std::string& op) const {
 }
 
 size_t Link::Count(const std::string& op) const {
-  return static_cast<size_t>(std::count_if(sent.begin(), sent.end(), [&](const std::string& t) { return IsOp(t, op); }));
+  return static_cast<size_t>(
+      std::count_if(sent.begin(), sent.end(), [&](const std::string& text) { return IsOp(text, op); }));
 }
 
 std::string Link::Last(const std::string& op) const {
