@@ -544,8 +544,10 @@ void OnlineService::PumpUdpSetup() {
   } else if (match_->relay_token != 0 && relay_available_) {
     CheckDirectProbe(progress);
   } else if (udp_phase_ == 3) {
-    if (progress.punch == 2 && progress.selected) {
-      SelectDirect(*progress.selected);
+    const std::optional<PeerCandidate> confirmed =
+        progress.punch == 2 ? NamedCandidate(progress.selected) : std::nullopt;
+    if (confirmed) {
+      SelectDirect(*confirmed);
     } else if (progress.punch == 3) {
       FailUdpSetup("no_direct_path", "");
     }
@@ -1171,7 +1173,8 @@ void OnlineService::OnMatchTransport(const ServerMessage& message) {
     SelectRelay();
     return;
   }
-  const std::optional<PeerCandidate> candidate = config_.udp ? config_.udp->DirectCandidate() : std::nullopt;
+  const std::optional<PeerCandidate> candidate =
+      NamedCandidate(config_.udp ? config_.udp->DirectCandidate() : std::nullopt);
   if (candidate) {
     SelectDirect(*candidate);
   } else {
@@ -1374,9 +1377,30 @@ void OnlineService::StartPunch() {
     direct_deadline_ = std::max(direct_deadline_, now_ + kPunchGrace);
   }
   udp_phase_ = 3;
+  punch_candidates_ = candidates;
   Log("udp rendezvous begin candidates=" + std::to_string(candidates.size()));
   config_.udp->BeginPunch(PunchToken(match_->match), match_->role == "host" ? 1 : 2, candidates,
                           static_cast<uint64_t>(Ms(now_)));
+}
+
+std::optional<PeerCandidate> OnlineService::NamedCandidate(const std::optional<PeerCandidate>& answer) {
+  if (!answer) {
+    return std::nullopt;
+  }
+  // A path is chosen only towards an endpoint the service named for this match; an answer from anywhere else
+  // could come from anyone, and is counted and logged once.
+  if (std::any_of(punch_candidates_.begin(), punch_candidates_.end(), [&](const PeerCandidate& named) {
+        return named.address == answer->address && named.port == answer->port;
+      })) {
+    return answer;
+  }
+  if (last_ignored_answer_ != answer) {
+    last_ignored_answer_ = answer;
+    ++punch_answers_ignored_;
+    Log("punch answer ignored endpoint=" + Endpoint_ToString({answer->address, answer->port}) +
+        " ignored=" + std::to_string(punch_answers_ignored_));
+  }
+  return std::nullopt;
 }
 
 void OnlineService::SendMatchLeave(const std::string& match_id) {
@@ -1431,8 +1455,10 @@ void OnlineService::CheckDirectProbe(const PunchProgress& progress) {
   if (!match_ || match_->role != "host" || relay_requested_) {
     return;
   }
-  if (udp_phase_ == 3 && progress.punch == 2 && progress.selected) {
-    SelectDirect(*progress.selected);
+  const std::optional<PeerCandidate> confirmed =
+      udp_phase_ == 3 && progress.punch == 2 ? NamedCandidate(progress.selected) : std::nullopt;
+  if (confirmed) {
+    SelectDirect(*confirmed);
   } else if ((udp_phase_ == 3 && progress.punch == 3) || now_ >= direct_deadline_) {
     RequestRelay(udp_phase_ == 2 ? "peer_endpoint_missing" : "no_punch_answer");
   }
@@ -1715,6 +1741,8 @@ void OnlineService::ClearMatch() {
     config_.udp->ResetRelay();
   }
   udp_phase_ = 0;
+  punch_candidates_.clear();
+  last_ignored_answer_.reset();
   stun_results_taken_ = false;
   public_ip_ = 0;
   public_port_ = 0;

@@ -285,6 +285,7 @@ class OnlineService {
   void StartPunch();
   void SendEndpoint();
   void SendMatchLeave(const std::string& match_id);
+  std::optional<PeerCandidate> NamedCandidate(const std::optional<PeerCandidate>& answer);
   void LogRelayStats(const RelayCounters& counters) const;
   int32_t DirectElapsedMs() const;
   std::optional<double> EarliestSearchSent(int32_t generation) const;
@@ -425,6 +426,9 @@ class OnlineService {
   double relay_stats_at_ = 0;
   std::optional<FailedMatch> last_failure_;
   double last_failure_at_ = 0;
+  std::vector<PeerCandidate> punch_candidates_;  // what the punch of this match was told to probe
+  std::optional<PeerCandidate> last_ignored_answer_;
+  uint32_t punch_answers_ignored_ = 0;
   std::shared_ptr<StunLookupState> stun_lookup_;
   std::optional<std::vector<uint64_t>> stun_results_;
 

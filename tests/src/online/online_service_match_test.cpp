@@ -16,6 +16,11 @@ const std::string kMatchPeer =
     R"({"ev":"match.peer","match":"M1","player":"PEER00001","name":"Bo","role":"join","ip":"203.0.113.5",)"
     R"("port":7002,"lan":["192.168.1.30"],"public_ip":"203.0.113.5","public_port":40000})";
 
+// The host's endpoint as the joining side hears it: on the same network.
+const std::string kHostPeer =
+    R"({"ev":"match.peer","match":"M1","player":"PEER00001","name":"Bo","role":"host","ip":"127.0.0.1",)"
+    R"("port":7001,"lan":["127.0.0.1"],"same_network":true,"public_endpoints":true})";
+
 TEST(OnlineServiceMatchTest, WithoutAGameSocketTheMatchIsAdvertisedAtOnceOnTheRolesPort) {
   struct Case {
     const char* role;
@@ -171,7 +176,13 @@ TEST(OnlineServiceMatchTest, ThePeersSignalStartsThePunchAndAConfirmedPathIsChos
   match.harness.Deliver(moved);
   EXPECT_EQ(socket.begins.size(), 2u);
 
+  // A confirmation from an endpoint that was not named for the match chooses nothing.
   socket.progress.punch = 2;
+  socket.progress.selected = PeerCandidate{2, 0xCB007199, 40000};
+  match.harness.Pump(1.5);
+  match.harness.Pump(1.6);
+  EXPECT_EQ(match.harness.log.Count("punch answer ignored endpoint=203.0.113.153:40000 ignored=1"), 1u);
+  EXPECT_FALSE(match.harness.service().ActiveMatch());
   socket.progress.selected = PeerCandidate{1, 0xCB007105, 40000};
   match.harness.Pump(2);
   EXPECT_TRUE(match.harness.log.Has("transport selected=direct match=M1 endpoint=203.0.113.5:40000 type=stun "
@@ -257,13 +268,21 @@ TEST(OnlineServiceMatchTest, TheJoiningSideFollowsTheHostsChoiceOnlyWhileItCan) 
     EXPECT_TRUE(match.harness.log.Has("udp rendezvous failed reason=direct_unconfirmed"));
     EXPECT_FALSE(match.harness.service().LobbySessionInfo());
   }
-  {
-    SocketMatch match;  // direct with the peer heard from
+  for (const bool named : {true, false}) {
+    SocketMatch match;  // direct with the peer heard from, at an endpoint the service named or elsewhere
     match.Start("join", 77);
-    match.harness.socket.direct = PeerCandidate{3, 0x7F000001, 7001};
+    match.harness.socket.candidates = {{0, 0x7F000001, 7001}};
+    match.Discover(0, 0, 1);
+    match.harness.Deliver(kHostPeer);
+    ASSERT_EQ(match.harness.socket.begins.size(), 1u);
+    const uint16_t port = named ? 7001 : 5000;
+    match.harness.socket.direct = PeerCandidate{3, named ? 0x7F000001u : 0x0A000009u, port};
     match.harness.Deliver(R"({"ev":"match.transport","match":"M1","transport":"direct"})");
-    EXPECT_TRUE(match.harness.log.Has("transport selected=direct match=M1 endpoint=127.0.0.1:7001 type=peer "
-                                      "elapsed_ms=0"));
+    EXPECT_EQ(match.harness.log.Has("transport selected=direct match=M1 endpoint=127.0.0.1:7001 type=peer "
+                                    "elapsed_ms=0"),
+              named);
+    EXPECT_EQ(match.harness.log.Has("punch answer ignored endpoint=10.0.0.9:5000 ignored=1"), !named);
+    EXPECT_EQ(match.harness.log.Has("udp rendezvous failed reason=direct_unconfirmed"), !named);
   }
   {
     SocketMatch match;  // the host itself never follows
