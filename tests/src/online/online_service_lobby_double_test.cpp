@@ -12,6 +12,7 @@
 #include "tests/src/online/lobby_double.h"
 #include "tests/src/online/lobby_protocol.h"
 #include "tests/src/online/service_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace pugil::online {
 namespace online_service_lobby_double_test {
@@ -21,12 +22,15 @@ using testing::LobbyDouble;
 using testing::LobbyProtocol;
 using testing::LogLines;
 
+// One player's installation: its own user-data folder with its identity, its own game socket.
 struct Player {
+  pugil::testing::TempFolder folder;
+  std::unique_ptr<OnlineInstanceLock> lock;
   LogLines log;
   FakeMatchSocket socket;
   std::unique_ptr<OnlineService> service;
 
-  Player(const std::string& url, char token, uint16_t port) {
+  Player(const std::string& url, const std::string& name, uint16_t port) {
     socket.bound_port = port;
     socket.progress.discovery = 3;  // no public endpoint: the peers meet on this computer
     socket.candidates = {PeerCandidate{0, 0x7F000001, static_cast<uint16_t>(port == 7001 ? 7002 : 7001)}};
@@ -37,15 +41,18 @@ struct Player {
     config.build = 3;
     config.platform = "Windows";
     config.lan_addresses = {"127.0.0.1"};
-    config.resolve_identity = [token] { return IdentityFromToken(std::string(64, token)); };
+    config.resolve_identity = [this] {
+      return ResolveIdentity(folder.path(), lock, [](std::chrono::milliseconds) {}, log.Sink());
+    };
     config.log = log.Sink();
     config.open_channel = [](const std::string& address) { return OpenLobbyLink(address); };
     config.udp = &socket;
     config.stun_inline = true;
     config.relay_enabled = true;
     service = std::make_unique<OnlineService>(std::move(config));
-    service->ApplySettings(OnlineSettings{true, token == 'a' ? "Ann" : "Bo", false});
+    service->ApplySettings(OnlineSettings{true, name, false});
   }
+  std::string code() { return service->TakeSnapshot().friend_code; }
 };
 
 // Pumps both services, the service clock running at twice the wall clock, until done or 10 s have passed.
@@ -76,14 +83,15 @@ void Meet(Player& a, Player& b, double& now) {
   ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->LobbySessionInfo() && b.service->LobbySessionInfo(); }));
   EXPECT_TRUE(a.service->LobbySessionInfo()->host);
   EXPECT_FALSE(b.service->LobbySessionInfo()->host);
-  EXPECT_EQ(a.service->LobbySessionInfo()->peer_player, IdentityFromToken(std::string(64, 'b')).friend_code);
+  EXPECT_EQ(a.service->LobbySessionInfo()->peer_player, b.code());
+  EXPECT_NE(a.code(), b.code());
 }
 
 TEST(OnlineServiceLobbyDoubleTest, TwoPlayersMeetAndChooseTheDirectPath) {
   LobbyProtocol protocol;
   LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), 'a', 7001);
-  Player b(lobby.address(), 'b', 7002);
+  Player a(lobby.address(), "Ann", 7001);
+  Player b(lobby.address(), "Bo", 7002);
   double now = 0;
   Meet(a, b, now);
   ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->ActiveMatch() && b.service->ActiveMatch(); }));
@@ -110,8 +118,8 @@ TEST(OnlineServiceLobbyDoubleTest, WithoutADirectPathBothUseTheRelayAndTheirFram
   options.refuse_direct = true;
   LobbyProtocol protocol(options);
   LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), 'a', 7001);
-  Player b(lobby.address(), 'b', 7002);
+  Player a(lobby.address(), "Ann", 7001);
+  Player b(lobby.address(), "Bo", 7002);
   double now = 0;
   Meet(a, b, now);
   ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.socket.relay_active && b.socket.relay_active; }));
@@ -152,8 +160,8 @@ TEST(OnlineServiceLobbyDoubleTest, APlayerAddsAnotherByFriendCodeAndBothSeeTheFr
   options.malformed_after_hello = true;
   LobbyProtocol protocol(options);
   LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), 'a', 7001);
-  Player b(lobby.address(), 'b', 7002);
+  Player a(lobby.address(), "Ann", 7001);
+  Player b(lobby.address(), "Bo", 7002);
   double now = 0;
   ASSERT_TRUE(PumpUntil(a, b, now, [&] {
     return a.service->TakeSnapshot().status == 2 && b.service->TakeSnapshot().status == 2;
@@ -162,8 +170,8 @@ TEST(OnlineServiceLobbyDoubleTest, APlayerAddsAnotherByFriendCodeAndBothSeeTheFr
   EXPECT_TRUE(PumpUntil(a, b, now, [&] { return a.log.Has("online error malformed server message"); }));
   EXPECT_EQ(a.service->TakeSnapshot().status, 2);
 
-  const std::string code_b = IdentityFromToken(std::string(64, 'b')).friend_code;
-  const std::string code_a = IdentityFromToken(std::string(64, 'a')).friend_code;
+  const std::string code_b = b.code();
+  const std::string code_a = a.code();
   std::string typed = code_b;
   typed.erase(typed.find('-'), 1);
   for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -193,8 +201,8 @@ TEST(OnlineServiceLobbyDoubleTest, ARelayClosedByTheServiceEndsTheHostsSetUp) {
   options.relay_closed_reason = "capacity";
   LobbyProtocol protocol(options);
   LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), 'a', 7001);
-  Player b(lobby.address(), 'b', 7002);
+  Player a(lobby.address(), "Ann", 7001);
+  Player b(lobby.address(), "Bo", 7002);
   double now = 0;
   Meet(a, b, now);
   ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !a.service->LobbySessionInfo() && !b.service->LobbySessionInfo(); }));
@@ -215,8 +223,8 @@ TEST(OnlineServiceLobbyDoubleTest, ARefusedSignInOverTheRealLinkShowsTheServices
   options.hello_code = "unauthorized";
   LobbyProtocol protocol(options);
   LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), 'a', 7001);
-  Player b(lobby.address(), 'b', 7002);
+  Player a(lobby.address(), "Ann", 7001);
+  Player b(lobby.address(), "Bo", 7002);
   double now = 0;
   ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->TakeSnapshot().status == 4; }));
   EXPECT_TRUE(a.log.Has("online sign-in refused code=unauthorized"));
