@@ -507,6 +507,42 @@ TEST(OnlineServiceMatchTest, ALostLinkDuringARelayedMatchEndsTheMatch) {
   EXPECT_EQ(match.harness.service().TakeNotices(), expected);
 }
 
+TEST(OnlineServiceMatchTest, AMatchOutlivesALostLinkAndIsResumedAfterTheSignIn) {
+  struct Case {
+    const char* code;
+    NetplayLink link;
+    bool kept;
+  };
+  for (const Case& c : {Case{"ok", 2, true}, Case{"gone", 2, true}, Case{"gone", 0, false}}) {
+    ServiceHarness harness;
+    harness.SignIn();
+    harness.StartMatch("host");
+    harness.service().CreatePlayerMatch({});  // ignored during a match
+    harness.service().SetNetplayLink(c.link, std::nullopt);
+    harness.link().events.push_back({3, "timeout"});
+    harness.Pump(1);
+    ASSERT_TRUE(harness.service().LobbySessionInfo());
+    harness.Pump(2);
+    harness.link().Reply("hello");
+    harness.Pump(2);
+    EXPECT_EQ(harness.link().Last("match.resume"),
+              R"({"op":"match.resume","seq":)" + std::to_string(harness.link().SeqOf("match.resume")) +
+                  R"(,"match":"M1"})");
+    EXPECT_EQ(harness.link().Count("pm.host"), 0u);
+    harness.link().Reply("match.resume", c.code);
+    harness.Pump(2.1);
+    EXPECT_EQ(harness.service().LobbySessionInfo().has_value(), c.kept) << c.code << c.link;
+    if (std::string(c.code) == "ok") {
+      EXPECT_TRUE(harness.log.Has("online match resumed"));
+      EXPECT_NE(harness.link().Last("match.ready").find(R"("ready":true)"), std::string::npos);
+      EXPECT_EQ(harness.link().Count("match.endpoint"), 1u);  // no game socket: advertised again
+    } else {
+      EXPECT_TRUE(harness.log.Has("online match resume failed code=gone"));
+    }
+    if (!c.kept) EXPECT_EQ(harness.service().TakeSnapshot().notice, "The match was closed.");
+  }
+}
+
 TEST(OnlineServiceMatchTest, SwitchingOffInAMatchSendsOneLeaveOnTheRetiringLink) {
   ServiceHarness harness;
   harness.SignIn();
