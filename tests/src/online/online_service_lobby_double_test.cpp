@@ -68,11 +68,31 @@ bool PumpUntil(Player& a, Player& b, double& now, const std::function<bool()>& d
   return false;
 }
 
-// Signs both in, lets a host and b find and join the match.
-void Meet(Player& a, Player& b, double& now) {
+// The lobby double and two players, each with its own folder and socket.
+struct Meeting {
+  explicit Meeting(LobbyProtocol::Options options = {})
+      : protocol(std::move(options)), lobby(protocol.Script(), 0, true), a(lobby.address(), "Ann", 7001),
+        b(lobby.address(), "Bo", 7002) {}
+  LobbyProtocol protocol;
+  LobbyDouble lobby;
+  Player a;
+  Player b;
+  double now = 0;
+};
+
+// Signs both in.
+void SignInBoth(Player& a, Player& b, double& now) {
   ASSERT_TRUE(PumpUntil(a, b, now, [&] {
     return a.service->TakeSnapshot().status == 2 && b.service->TakeSnapshot().status == 2;
   }));
+}
+
+// Signs both in, lets a host and b find and join the match.
+void Meet(Meeting& meeting) {
+  Player& a = meeting.a;
+  Player& b = meeting.b;
+  double& now = meeting.now;
+  SignInBoth(a, b, now);
   a.service->CreatePlayerMatch({{"mode", 1}});
   ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !a.service->TakeSnapshot().hosted_session.empty(); }));
   b.service->SearchPlayerMatches();
@@ -88,59 +108,51 @@ void Meet(Player& a, Player& b, double& now) {
 }
 
 TEST(OnlineServiceLobbyDoubleTest, TwoPlayersMeetAndChooseTheDirectPath) {
-  LobbyProtocol protocol;
-  LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), "Ann", 7001);
-  Player b(lobby.address(), "Bo", 7002);
-  double now = 0;
-  Meet(a, b, now);
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->ActiveMatch() && b.service->ActiveMatch(); }));
-  for (Player* player : {&a, &b}) {
+  Meeting m;
+  Meet(m);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.service->ActiveMatch() && m.b.service->ActiveMatch(); }));
+  for (Player* player : {&m.a, &m.b}) {
     const auto peer = player->service->ActiveMatch();
     EXPECT_FALSE(peer->relay);
     EXPECT_EQ(peer->address, "127.0.0.1");
     EXPECT_EQ(player->log.Count("transport selected=direct match=M1"), 1u);
     EXPECT_EQ(player->log.Count("online signaling complete"), 1u);
   }
-  EXPECT_EQ(a.service->ActiveMatch()->port, 7002);
-  EXPECT_EQ(b.service->ActiveMatch()->port, 7001);
-  EXPECT_TRUE(b.log.Has("transport choice from host transport=direct"));
-  EXPECT_FALSE(a.socket.relay_active);
+  EXPECT_EQ(m.a.service->ActiveMatch()->port, 7002);
+  EXPECT_EQ(m.b.service->ActiveMatch()->port, 7001);
+  EXPECT_TRUE(m.b.log.Has("transport choice from host transport=direct"));
+  EXPECT_FALSE(m.a.socket.relay_active);
 
   // The host leaves; the other side hears the end from the service.
-  a.service->LeaveMatch();
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !b.service->LobbySessionInfo(); }));
-  EXPECT_TRUE(b.log.Has("online match ended reason=left"));
+  m.a.service->LeaveMatch();
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return !m.b.service->LobbySessionInfo(); }));
+  EXPECT_TRUE(m.b.log.Has("online match ended reason=left"));
 }
 
 TEST(OnlineServiceLobbyDoubleTest, WithoutADirectPathBothUseTheRelayAndTheirFramesReachEachOther) {
   LobbyProtocol::Options options;
   options.refuse_direct = true;
-  LobbyProtocol protocol(options);
-  LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), "Ann", 7001);
-  Player b(lobby.address(), "Bo", 7002);
-  double now = 0;
-  Meet(a, b, now);
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.socket.relay_active && b.socket.relay_active; }));
-  EXPECT_EQ(a.log.Count("direct unavailable reason=service_public_endpoints_unsupported"), 1u);
-  EXPECT_EQ(a.log.Count("relay fallback begin match=M1"), 1u);
-  EXPECT_EQ(b.log.Count("relay fallback begin match=M1"), 1u);
-  EXPECT_TRUE(b.log.Has("transport choice from host transport=relay"));
-  EXPECT_EQ(a.socket.relay_match, 5150u);
-  EXPECT_TRUE(a.service->ActiveMatch()->relay);
-  EXPECT_TRUE(b.service->ActiveMatch()->relay);
-  EXPECT_TRUE(a.socket.begins.empty());
+  Meeting m(options);
+  Meet(m);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.socket.relay_active && m.b.socket.relay_active; }));
+  EXPECT_EQ(m.a.log.Count("direct unavailable reason=service_public_endpoints_unsupported"), 1u);
+  EXPECT_EQ(m.a.log.Count("relay fallback begin match=M1"), 1u);
+  EXPECT_EQ(m.b.log.Count("relay fallback begin match=M1"), 1u);
+  EXPECT_TRUE(m.b.log.Has("transport choice from host transport=relay"));
+  EXPECT_EQ(m.a.socket.relay_match, 5150u);
+  EXPECT_TRUE(m.a.service->ActiveMatch()->relay);
+  EXPECT_TRUE(m.b.service->ActiveMatch()->relay);
+  EXPECT_TRUE(m.a.socket.begins.empty());
 
-  ASSERT_TRUE(a.socket.sender("PR from a", 9));
-  ASSERT_TRUE(b.socket.sender("PR from b", 9));
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !a.socket.delivered.empty() && !b.socket.delivered.empty(); }));
-  EXPECT_EQ(a.socket.delivered, std::vector<std::string>{"PR from b"});
-  EXPECT_EQ(b.socket.delivered, std::vector<std::string>{"PR from a"});
-  EXPECT_EQ(protocol.forwarded(), 2);
+  ASSERT_TRUE(m.a.socket.sender("PR from a", 9));
+  ASSERT_TRUE(m.b.socket.sender("PR from b", 9));
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return !m.a.socket.delivered.empty() && !m.b.socket.delivered.empty(); }));
+  EXPECT_EQ(m.a.socket.delivered, std::vector<std::string>{"PR from b"});
+  EXPECT_EQ(m.b.socket.delivered, std::vector<std::string>{"PR from a"});
+  EXPECT_EQ(m.protocol.forwarded(), 2);
 
   // A link that is in no match has its frames dropped by the relay.
-  std::unique_ptr<LobbyChannel> stranger = OpenLobbyLink(lobby.address());
+  std::unique_ptr<LobbyChannel> stranger = OpenLobbyLink(m.lobby.address());
   ChannelEvent event;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!stranger->Poll(event) && std::chrono::steady_clock::now() < deadline) {
@@ -148,72 +160,62 @@ TEST(OnlineServiceLobbyDoubleTest, WithoutADirectPathBothUseTheRelayAndTheirFram
   }
   ASSERT_EQ(event.kind, 0);
   ASSERT_TRUE(stranger->SendBinary("PR stray", 8));
-  while (protocol.dropped() == 0 && std::chrono::steady_clock::now() < deadline) {
+  while (m.protocol.dropped() == 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(protocol.dropped(), 1);
-  EXPECT_EQ(protocol.forwarded(), 2);
+  EXPECT_EQ(m.protocol.dropped(), 1);
+  EXPECT_EQ(m.protocol.forwarded(), 2);
 }
 
 TEST(OnlineServiceLobbyDoubleTest, APlayerAddsAnotherByFriendCodeAndBothSeeTheFriendship) {
   LobbyProtocol::Options options;
   options.malformed_after_hello = true;
-  LobbyProtocol protocol(options);
-  LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), "Ann", 7001);
-  Player b(lobby.address(), "Bo", 7002);
-  double now = 0;
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] {
-    return a.service->TakeSnapshot().status == 2 && b.service->TakeSnapshot().status == 2;
-  }));
+  Meeting m(options);
+  SignInBoth(m.a, m.b, m.now);
   // A text that is no JSON is logged and changes nothing.
-  EXPECT_TRUE(PumpUntil(a, b, now, [&] { return a.log.Has("online error malformed server message"); }));
-  EXPECT_EQ(a.service->TakeSnapshot().status, 2);
+  EXPECT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.log.Has("online error malformed server message"); }));
+  EXPECT_EQ(m.a.service->TakeSnapshot().status, 2);
 
-  const std::string code_b = b.code();
-  const std::string code_a = a.code();
+  const std::string code_b = m.b.code();
+  const std::string code_a = m.a.code();
   std::string typed = code_b;
   typed.erase(typed.find('-'), 1);
   for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(a.service->AddFriend(typed), FriendRequestResult::Sent);
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] {
-    return b.service->TakeSnapshot().incoming_requests.size() == 1 &&
-           a.service->TakeSnapshot().outgoing_requests.size() == 1;
+  EXPECT_EQ(m.a.service->AddFriend(typed), FriendRequestResult::Sent);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] {
+    return m.b.service->TakeSnapshot().incoming_requests.size() == 1 &&
+           m.a.service->TakeSnapshot().outgoing_requests.size() == 1;
   }));
-  EXPECT_EQ(b.service->TakeSnapshot().incoming_requests[0].player, code_a);
-  EXPECT_TRUE(b.service->TakeNotices() == std::vector<std::string>{"Ann wants to be your friend."});
-  EXPECT_EQ(a.service->TakeSnapshot().notice, "Friend request sent.");
-  EXPECT_EQ(a.service->AddFriend(code_b), FriendRequestResult::AlreadyPending);
+  EXPECT_EQ(m.b.service->TakeSnapshot().incoming_requests[0].player, code_a);
+  EXPECT_TRUE(m.b.service->TakeNotices() == std::vector<std::string>{"Ann wants to be your friend."});
+  EXPECT_EQ(m.a.service->TakeSnapshot().notice, "Friend request sent.");
+  EXPECT_EQ(m.a.service->AddFriend(code_b), FriendRequestResult::AlreadyPending);
 
-  b.service->AcceptFriend(code_a);
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] {
-    return a.service->TakeSnapshot().friends.size() == 1 && b.service->TakeSnapshot().friends.size() == 1;
+  m.b.service->AcceptFriend(code_a);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] {
+    return m.a.service->TakeSnapshot().friends.size() == 1 && m.b.service->TakeSnapshot().friends.size() == 1;
   }));
-  EXPECT_EQ(a.service->TakeSnapshot().friends[0].player, code_b);
-  EXPECT_TRUE(a.service->TakeSnapshot().friends[0].online);
-  EXPECT_EQ(b.service->TakeSnapshot().friends[0].name, "Ann");
-  EXPECT_EQ(a.service->AddFriend(code_b), FriendRequestResult::AlreadyFriends);
+  EXPECT_EQ(m.a.service->TakeSnapshot().friends[0].player, code_b);
+  EXPECT_TRUE(m.a.service->TakeSnapshot().friends[0].online);
+  EXPECT_EQ(m.b.service->TakeSnapshot().friends[0].name, "Ann");
+  EXPECT_EQ(m.a.service->AddFriend(code_b), FriendRequestResult::AlreadyFriends);
 }
 
 TEST(OnlineServiceLobbyDoubleTest, ARelayClosedByTheServiceEndsTheHostsSetUp) {
   LobbyProtocol::Options options;
   options.refuse_direct = true;
   options.relay_closed_reason = "capacity";
-  LobbyProtocol protocol(options);
-  LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), "Ann", 7001);
-  Player b(lobby.address(), "Bo", 7002);
-  double now = 0;
-  Meet(a, b, now);
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return !a.service->LobbySessionInfo() && !b.service->LobbySessionInfo(); }));
-  EXPECT_TRUE(a.log.Has("relay closed reason=capacity match=M1"));
-  EXPECT_TRUE(a.log.Has("udp rendezvous failed reason=relay_unavailable"));
+  Meeting m(options);
+  Meet(m);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return !m.a.service->LobbySessionInfo() && !m.b.service->LobbySessionInfo(); }));
+  EXPECT_TRUE(m.a.log.Has("relay closed reason=capacity match=M1"));
+  EXPECT_TRUE(m.a.log.Has("udp rendezvous failed reason=relay_unavailable"));
   // The joining side had not asked for the relay: it goes on without one, and its match ends by the host's
   // leave or, when the host's endpoint arrives first, because no direct path is possible.
-  EXPECT_TRUE(b.log.Has("relay closed reason=capacity match=M1"));
-  EXPECT_EQ(b.log.Count("udp rendezvous failed reason=relay_unavailable"), 0u);
-  EXPECT_FALSE(a.socket.relay_active);
-  const auto failed = a.service->FailedLobbySession();
+  EXPECT_TRUE(m.b.log.Has("relay closed reason=capacity match=M1"));
+  EXPECT_EQ(m.b.log.Count("udp rendezvous failed reason=relay_unavailable"), 0u);
+  EXPECT_FALSE(m.a.socket.relay_active);
+  const auto failed = m.a.service->FailedLobbySession();
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->match_id, "M1");
 }
@@ -221,14 +223,10 @@ TEST(OnlineServiceLobbyDoubleTest, ARelayClosedByTheServiceEndsTheHostsSetUp) {
 TEST(OnlineServiceLobbyDoubleTest, ARefusedSignInOverTheRealLinkShowsTheServicesText) {
   LobbyProtocol::Options options;
   options.hello_code = "unauthorized";
-  LobbyProtocol protocol(options);
-  LobbyDouble lobby(protocol.Script(), 0, true);
-  Player a(lobby.address(), "Ann", 7001);
-  Player b(lobby.address(), "Bo", 7002);
-  double now = 0;
-  ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->TakeSnapshot().status == 4; }));
-  EXPECT_TRUE(a.log.Has("online sign-in refused code=unauthorized"));
-  EXPECT_EQ(a.service->TakeSnapshot().status_text, ServiceErrorText("unauthorized"));
+  Meeting m(options);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.service->TakeSnapshot().status == 4; }));
+  EXPECT_TRUE(m.a.log.Has("online sign-in refused code=unauthorized"));
+  EXPECT_EQ(m.a.service->TakeSnapshot().status_text, ServiceErrorText("unauthorized"));
 }
 
 }  // namespace online_service_lobby_double_test
