@@ -157,7 +157,13 @@ void LobbyDouble::Serve() {
         session_handles_.push_back(socket.native_handle());
       }
       sessions_.emplace_back([this, socket = std::move(socket), request = std::move(request)]() mutable {
-        LobbySocket ws(std::move(socket));
+        // Each connection has an io_context of its own, run by this thread alone: a script may run
+        // asynchronous reads and writes on it while other threads only post to it.
+        net::io_context session_io;
+        tcp::socket own(session_io);
+        beast::error_code assign_error;
+        own.assign(tcp::v4(), socket.release(), assign_error);
+        LobbySocket ws(std::move(own));
         ws.read_message_max(64 * 1024 * 1024);
         beast::error_code accept_error;
         ws.accept(request, accept_error);

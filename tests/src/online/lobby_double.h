@@ -25,7 +25,8 @@ class LobbyDouble {
   using Script = std::function<void(LobbySocket& socket)>;
 
   // refuse_status 0 accepts the upgrade and runs the script; any other status answers the upgrade with it.
-  // concurrent runs each connection's script on a thread of its own, so that several clients talk at once.
+  // concurrent runs each connection's script on a thread of its own, with an io_context of its own that the
+  // script may run, so that several clients talk at once.
   explicit LobbyDouble(Script script, unsigned refuse_status = 0, bool concurrent = false);
   // A "wss://" double: TLS with the given certificate and key (PEM), then the echo script.
   LobbyDouble(const std::string& certificate_pem, const std::string& key_pem);

@@ -1,5 +1,7 @@
 #include "tests/src/online/lobby_protocol.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 
 #include <algorithm>
@@ -63,14 +65,52 @@ std::string LobbyProtocol::FriendsList(const std::string& player) const {
   return "[" + list + "]";
 }
 
-void LobbyProtocol::Send(Client& client, const std::string& text, bool binary) {
-  std::lock_guard lock(client.write);
-  if (client.socket == nullptr) {
+void LobbyProtocol::Send(const std::shared_ptr<Client>& client, const std::string& text, bool binary) {
+  std::lock_guard lock(client->write);
+  if (client->socket == nullptr) {
     return;
   }
-  beast::error_code ignored;
-  client.socket->binary(binary);
-  client.socket->write(boost::asio::buffer(text), ignored);
+  boost::asio::post(client->socket->get_executor(), [client, text, binary] {
+    client->outbox.emplace_back(text, binary);
+    if (!client->writing) {
+      WriteNext(client);
+    }
+  });
+}
+
+void LobbyProtocol::WriteNext(const std::shared_ptr<Client>& client) {
+  if (client->outbox.empty()) {
+    client->writing = false;
+    return;
+  }
+  client->writing = true;
+  client->socket->binary(client->outbox.front().second);
+  client->socket->async_write(boost::asio::buffer(client->outbox.front().first),
+                              [client](beast::error_code ec, size_t) {
+                                client->outbox.pop_front();
+                                if (ec) {
+                                  client->outbox.clear();
+                                  client->writing = false;
+                                  return;
+                                }
+                                WriteNext(client);
+                              });
+}
+
+void LobbyProtocol::ReadNext(const std::shared_ptr<Client>& client) {
+  client->socket->async_read(client->buffer, [this, client](beast::error_code ec, size_t) {
+    if (ec) {
+      return;  // the connection ended: the context runs out of work once the last write is done
+    }
+    const std::string data = beast::buffers_to_string(client->buffer.data());
+    client->buffer.consume(client->buffer.size());
+    if (client->socket->got_binary()) {
+      Relay(client, data);
+    } else {
+      Handle(client, data);
+    }
+    ReadNext(client);
+  });
 }
 
 void LobbyProtocol::Serve(LobbySocket& socket) {
@@ -80,25 +120,15 @@ void LobbyProtocol::Serve(LobbySocket& socket) {
     std::lock_guard lock(mutex_);
     clients_.push_back(client);
   }
-  for (;;) {
-    beast::flat_buffer buffer;
-    beast::error_code ec;
-    socket.read(buffer, ec);
-    if (ec) {
-      break;
-    }
-    const std::string data = beast::buffers_to_string(buffer.data());
-    if (socket.got_binary()) {
-      Relay(client, data);
-    } else {
-      Handle(client, data);
-    }
-  }
+  ReadNext(client);
+  auto& io = static_cast<boost::asio::io_context&>(
+      boost::asio::query(socket.get_executor(), boost::asio::execution::context));
+  io.run();
   {
     std::lock_guard lock(mutex_);
     std::erase(clients_, client);
   }
-  // The socket ends with this script: no other thread may still be writing to it.
+  // Nothing more is posted to the context, which ends with this script.
   std::lock_guard write(client->write);
   client->socket = nullptr;
 }
@@ -114,12 +144,12 @@ void LobbyProtocol::Relay(const std::shared_ptr<Client>& client, const std::stri
     }
     ++forwarded_;
   }
-  Send(*partner, frame, true);
+  Send(partner, frame, true);
 }
 
 void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::string& text) {
   if (text == "ping") {
-    Send(*client, "pong");
+    Send(client, "pong");
     return;
   }
   const std::optional<json::Value> message = json::JsonParse(text);
@@ -138,21 +168,21 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     names_[client->player] = client->name;
     lock.unlock();
     if (options_.hello_code != "ok") {
-      Send(*client, "{\"re\":" + seq + ",\"code\":" + JsonQuote(options_.hello_code) + "}");
+      Send(client, "{\"re\":" + seq + ",\"code\":" + JsonQuote(options_.hello_code) + "}");
       return;
     }
-    Send(*client, ok + ",\"friend_code\":" + JsonQuote(client->player) +
+    Send(client, ok + ",\"friend_code\":" + JsonQuote(client->player) +
                       R"(,"capabilities":{"protocol_version":3,"worker_build":"double","public_endpoints":true,)"
                       R"("relay_supported":true,"fight_telemetry":true}})");
     if (options_.malformed_after_hello) {
-      Send(*client, "{\"ev\":");
+      Send(client, "{\"ev\":");
     }
     return;
   }
   if (op == "friends.list") {
     const std::string list = FriendsList(client->player);
     lock.unlock();
-    Send(*client, ok + ",\"friends\":" + list + "}");
+    Send(client, ok + ",\"friends\":" + list + "}");
     return;
   }
   if (op == "friends.requests") {
@@ -169,7 +199,7 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
       }
     }
     lock.unlock();
-    Send(*client, ok + ",\"incoming\":[" + incoming + "],\"outgoing\":[" + outgoing + "]}");
+    Send(client, ok + ",\"incoming\":[" + incoming + "],\"outgoing\":[" + outgoing + "]}");
     return;
   }
   if (op == "friends.add") {
@@ -178,7 +208,7 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
                                  [&](const std::shared_ptr<Client>& other) { return other->player == code; });
     if (names_.find(code) == names_.end() || code == client->player) {
       lock.unlock();
-      Send(*client, "{\"re\":" + seq + ",\"code\":\"bad_request\"}");
+      Send(client, "{\"re\":" + seq + ",\"code\":\"bad_request\"}");
       return;
     }
     requests_.emplace_back(client->player, code);
@@ -186,8 +216,8 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     const std::string event = "{\"ev\":\"friend.request\",\"player\":" + JsonQuote(client->player) +
                               ",\"name\":" + JsonQuote(client->name) + "}";
     lock.unlock();
-    Send(*client, ok + R"(,"state":"pending"})");
-    if (target) Send(*target, event);
+    Send(client, ok + R"(,"state":"pending"})");
+    if (target) Send(target, event);
     return;
   }
   if (op == "friends.accept") {
@@ -195,7 +225,7 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     const auto request = std::find(requests_.begin(), requests_.end(), std::pair{from, client->player});
     if (request == requests_.end()) {
       lock.unlock();
-      Send(*client, "{\"re\":" + seq + ",\"code\":\"not_found\"}");
+      Send(client, "{\"re\":" + seq + ",\"code\":\"not_found\"}");
       return;
     }
     requests_.erase(request);
@@ -206,8 +236,8 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     const std::string event = "{\"ev\":\"friend.added\",\"friend\":{\"player\":" + JsonQuote(client->player) +
                               ",\"name\":" + JsonQuote(client->name) + R"(,"online":true,"state":"online"}})";
     lock.unlock();
-    Send(*client, ok + "}");
-    if (target) Send(*target, event);
+    Send(client, ok + "}");
+    if (target) Send(target, event);
     return;
   }
   if (op == "pm.host") {
@@ -216,7 +246,7 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     }
     const std::string session = client->session;
     lock.unlock();
-    Send(*client, ok + ",\"session\":" + JsonQuote(session) + "}");
+    Send(client, ok + ",\"session\":" + JsonQuote(session) + "}");
     return;
   }
   if (op == "pm.search") {
@@ -228,7 +258,7 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
               R"(,"guest":"base013","build":3,"slots":2})";
     }
     lock.unlock();
-    Send(*client, ok + ",\"sessions\":[" + list + "]}");
+    Send(client, ok + ",\"sessions\":[" + list + "]}");
     return;
   }
   if (op == "pm.join") {
@@ -238,7 +268,7 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     });
     if (host == clients_.end()) {
       lock.unlock();
-      Send(*client, "{\"re\":" + seq + ",\"code\":\"not_found\"}");
+      Send(client, "{\"re\":" + seq + ",\"code\":\"not_found\"}");
       return;
     }
     const std::shared_ptr<Client> hosting = *host;
@@ -250,9 +280,9 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     client->partner = hosting;
     const uint32_t token = options_.relay_token;
     lock.unlock();
-    Send(*hosting, "{\"ev\":\"match.created\"" +
+    Send(hosting, "{\"ev\":\"match.created\"" +
                        MatchMembers(match, session, "host", client->player, client->name, token) + "}");
-    Send(*client, ok + MatchMembers(match, session, "join", hosting->player, hosting->name, token) + "}");
+    Send(client, ok + MatchMembers(match, session, "join", hosting->player, hosting->name, token) + "}");
     return;
   }
   const std::shared_ptr<Client> partner = client->partner.lock();
@@ -272,8 +302,8 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
                              (options_.refuse_direct ? R"(,"same_network":false,"public_endpoints":false})"
                                                      : R"(,"same_network":true,"public_endpoints":true})");
     lock.unlock();
-    Send(*client, ok + "}");
-    if (partner) Send(*partner, peer);
+    Send(client, ok + "}");
+    if (partner) Send(partner, peer);
     return;
   }
   if (op == "match.transport" && !options_.relay_closed_reason.empty() &&
@@ -281,8 +311,8 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
     const std::string event = "{\"ev\":\"relay.closed\",\"match\":" + JsonQuote(client->match) +
                               ",\"reason\":" + JsonQuote(options_.relay_closed_reason) + "}";
     lock.unlock();
-    Send(*client, event);
-    if (partner) Send(*partner, event);
+    Send(client, event);
+    if (partner) Send(partner, event);
     return;
   }
   if (op == "match.transport") {
@@ -290,8 +320,8 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
                               ",\"transport\":" + JsonQuote(Text(*message, "transport")) + "}";
     const bool from_host = client->role == "host";
     lock.unlock();
-    Send(*client, ok + "}");
-    if (from_host && partner) Send(*partner, event);
+    Send(client, ok + "}");
+    if (from_host && partner) Send(partner, event);
     return;
   }
   if (op == "match.leave") {
@@ -303,12 +333,12 @@ void LobbyProtocol::Handle(const std::shared_ptr<Client>& client, const std::str
       partner->partner.reset();
     }
     lock.unlock();
-    Send(*client, ok + "}");
-    if (partner) Send(*partner, event);
+    Send(client, ok + "}");
+    if (partner) Send(partner, event);
     return;
   }
   lock.unlock();
-  Send(*client, ok + "}");
+  Send(client, ok + "}");
 }
 
 }  // namespace pugil::online::testing

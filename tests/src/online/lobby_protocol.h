@@ -4,7 +4,11 @@
 // the two members of one match. Run it on a concurrent LobbyDouble: LobbyDouble lobby(protocol.Script(), 0, true).
 #pragma once
 
+#include <boost/beast/core/flat_buffer.hpp>
+
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,9 +43,14 @@ class LobbyProtocol {
   std::vector<std::string> ops() const;
 
  private:
+  // A connected client. Its socket is used only by the thread that runs the socket's io_context; other threads
+  // post to that context while socket is set, which they check under write.
   struct Client {
     LobbySocket* socket = nullptr;
     std::mutex write;
+    std::deque<std::pair<std::string, bool>> outbox;
+    bool writing = false;
+    boost::beast::flat_buffer buffer;
     std::string player;
     std::string name;
     std::string session;  // hosted
@@ -51,10 +60,12 @@ class LobbyProtocol {
   };
 
   void Serve(LobbySocket& socket);
+  void ReadNext(const std::shared_ptr<Client>& client);
+  static void WriteNext(const std::shared_ptr<Client>& client);
   std::string FriendsList(const std::string& player) const;
   void Handle(const std::shared_ptr<Client>& client, const std::string& text);
   void Relay(const std::shared_ptr<Client>& client, const std::string& frame);
-  static void Send(Client& client, const std::string& text, bool binary = false);
+  static void Send(const std::shared_ptr<Client>& client, const std::string& text, bool binary = false);
 
   Options options_;
   mutable std::mutex mutex_;
