@@ -2,6 +2,11 @@
 // through the game socket, the host's choice on the joining side, the failures and the end.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "src/online/online_service.h"
 #include "tests/src/online/service_fixture.h"
 
@@ -126,6 +131,42 @@ TEST(OnlineServiceMatchTest, AMatchWithTheGameSocketPreparesTheRelayAndDiscovers
   match.harness.link().events.push_back({2, "frame"});
   match.harness.Pump(1.1);
   EXPECT_EQ(socket.delivered, std::vector<std::string>{"frame"});
+}
+
+TEST(OnlineServiceMatchTest, ASecondMatchReplacesTheFirstAndWaitsForTheSameStunLookup) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> lookups{0};
+  ServiceHarness harness(
+      [&](ServiceConfig& config) {
+        config.stun_inline = false;
+        config.stun_lookup = [&lookups, released](const std::string&) {
+          ++lookups;
+          released.wait();
+          return std::vector<uint64_t>{7};
+        };
+      },
+      true);
+  harness.SignIn();
+  harness.StartMatch("host", 0);
+  harness.Pump(1);
+  harness.Deliver(R"({"ev":"match.created","match":"M2","session":"S2","role":"join","guest":"base013",)"
+                  R"("build":3,"peer":{"player":"OTHR00001","name":"Cy"},"relay_token":0})");
+  EXPECT_EQ(harness.log.Count("network establishment begin match="), 2u);
+  EXPECT_TRUE(harness.log.Has("network establishment begin match=M2 role=join deadline_ms=15000"));
+  const auto session = harness.service().LobbySessionInfo();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->match_id, "M2");
+  EXPECT_FALSE(harness.socket.stun_given);  // the lookup still runs
+  release.set_value();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!harness.socket.stun_given && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    harness.Pump(2);
+  }
+  ASSERT_TRUE(harness.socket.stun_given);
+  EXPECT_EQ(*harness.socket.stun_given, std::vector<uint64_t>{7});
+  EXPECT_EQ(lookups, 1);
 }
 
 TEST(OnlineServiceMatchTest, OnlyAPublicEndpointIsAdvertised) {
