@@ -65,17 +65,17 @@ class Socket final : public online::MatchSocket {
     progress.discovery = steps > 1 ? 2 : 0;
     progress.public_endpoint = {0xCB007105, 40000};
     progress.punch = steps > 4 ? 2 : 0;
-    progress.selected = online::PeerCandidate{1, 0xCB007106, 40001};
+    progress.selected = online::Candidate{1, 0xCB007106, 40001};
     return progress;
   }
-  std::vector<online::PeerCandidate> PeerCandidates(const online::MatchPeerInfo& peer,
+  std::vector<online::Candidate> Candidates(const online::MatchPeerInfo& peer,
                                                     const std::vector<std::string>&,
                                                     const pugil::netplay::Endpoint&) override {
     if (peer.port % 2 == 0) return {};
-    return {online::PeerCandidate{0, 0x7F000001, peer.port}};
+    return {online::Candidate{0, 0x7F000001, peer.port}};
   }
-  void BeginPunch(uint64_t, uint8_t, const std::vector<online::PeerCandidate>&, uint64_t) override {}
-  std::optional<online::PeerCandidate> DirectCandidate() override { return std::nullopt; }
+  void BeginPunch(uint64_t, uint8_t, const std::vector<online::Candidate>&, uint64_t) override {}
+  std::optional<online::Candidate> DirectCandidate() override { return std::nullopt; }
 
  private:
   int steps = 0;

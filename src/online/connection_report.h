@@ -38,21 +38,6 @@ struct ConnectionFindings {
   std::string port_error;
 };
 
-// What the connection test is given: the service's configuration and identity of the moment.
-struct ConnectionTestRequest {
-  std::string lobby_url;
-  std::string token;
-  std::string friend_code;
-  bool temporary = false;
-  std::string identity_error;
-  std::string name;
-  std::string image;
-  int32_t build = 0;
-  std::string stun_servers;
-  bool upnp = false;
-  std::vector<uint16_t> udp_ports;
-};
-
 ConnectionReport AssembleConnectionReport(const ConnectionFindings& findings, const std::vector<std::string>& probes);
 
 }  // namespace pugil::online

@@ -12,28 +12,17 @@
 #include <vector>
 
 #include "src/netplay/endpoint.h"
+#include "src/online/rendezvous.h"
 #include "src/online/service_records.h"
 
 namespace pugil::online {
-
-// One address of the peer worth probing: type 0 lan, 1 stun, 2 observed, 3 heard from.
-struct PeerCandidate {
-  uint32_t type = 0;
-  uint32_t address = 0;
-  uint16_t port = 0;
-
-  friend bool operator==(const PeerCandidate&, const PeerCandidate&) = default;
-};
-
-// "lan", "stun", "observed", and "peer" for any other type.
-const char* CandidateTypeText(uint32_t type);
 
 // What one step of the hole punch reports.
 struct PunchProgress {
   int32_t discovery = 0;  // 2 own public endpoint found, 3 discovery failed, anything else still running
   int32_t punch = 0;      // 2 direct path confirmed, 3 no direct path, anything else still running
   netplay::Endpoint public_endpoint;
-  std::optional<PeerCandidate> selected;
+  std::optional<Candidate> selected;
 };
 
 // The socket's counters of the match; the first relay frames' payload sizes are listed (at most 4 each way).
@@ -80,12 +69,12 @@ class MatchSocket {
   virtual PunchProgress StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t bound_port,
                                   uint64_t now_ms) = 0;
   // The addresses to probe for the peer, in the order they are logged.
-  virtual std::vector<PeerCandidate> PeerCandidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
+  virtual std::vector<Candidate> Candidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
                                                     const netplay::Endpoint& own_public) = 0;
-  virtual void BeginPunch(uint64_t token, uint8_t role, const std::vector<PeerCandidate>& candidates,
+  virtual void BeginPunch(uint64_t token, uint8_t role, const std::vector<Candidate>& candidates,
                           uint64_t now_ms) = 0;
   // The confirmed candidate, else the first address the peer was heard from (type 3).
-  virtual std::optional<PeerCandidate> DirectCandidate() = 0;
+  virtual std::optional<Candidate> DirectCandidate() = 0;
 };
 
 }  // namespace pugil::online

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 #include <cmath>
 #include <string_view>
 #include <thread>
 #include <utility>
 
 #include "src/localization/ui_text.h"
+#include "src/netplay/transport.h"
+#include "src/online/establishment.h"
 #include "src/online/ipv4.h"
 #include "src/online/service_address.h"
 #include "src/online/service_texts.h"
@@ -37,7 +40,6 @@ constexpr double kSearchPoll = 3.0;
 constexpr double kSearchWait = 5.0;
 constexpr double kNameDebounce = 1.5;
 constexpr double kLobbyListInterval = 30.0;
-constexpr double kNoticeLife = 12.0;
 constexpr double kFailedSessionLife = 30.0;
 constexpr size_t kReportRing = 32;
 constexpr size_t kMaxNotices = 32;
@@ -68,46 +70,6 @@ const char* TransportText(uint32_t choice) {
   }
 }
 
-// The forms of a peer address text: 0 empty, 1 IPv4, 2 IPv4-mapped IPv6, 3 IPv4 with a port, 4 other IPv6,
-// 5 not an address. The IPv4 address is filled for forms 1 to 3.
-int32_t PeerAddressForm(const std::string& text, uint32_t* address) {
-  *address = 0;
-  if (text.empty()) {
-    return 0;
-  }
-  if (const uint32_t plain = ParseIpv4Strict(text); plain != 0 || text == "0.0.0.0") {
-    *address = plain;
-    return 1;
-  }
-  constexpr std::string_view kMapped = "::ffff:";
-  if (text.size() > kMapped.size() && std::equal(kMapped.begin(), kMapped.end(), text.begin(), [](char a, char b) {
-        return a == std::tolower(static_cast<unsigned char>(b));
-      })) {
-    const std::string rest = text.substr(kMapped.size());
-    if (const uint32_t mapped = ParseIpv4Strict(rest); mapped != 0 || rest == "0.0.0.0") {
-      *address = mapped;
-      return 2;
-    }
-  }
-  const size_t colon = text.find(':');
-  if (colon != std::string::npos && text.find(':', colon + 1) == std::string::npos) {
-    const std::string host = text.substr(0, colon);
-    const std::string port = text.substr(colon + 1);
-    const bool digits = !port.empty() && port.size() <= 5 &&
-                        std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const uint32_t parsed = ParseIpv4Strict(host);
-    if (digits && std::stoul(port) <= 65535 && (parsed != 0 || host == "0.0.0.0")) {
-      *address = parsed;
-      return 3;
-    }
-    return 5;
-  }
-  if (colon != std::string::npos) {
-    return 4;
-  }
-  return 5;
-}
-
 const char* AddressFormText(int32_t form) {
   switch (form) {
     case 0: return "empty";
@@ -124,44 +86,13 @@ std::string ShownPublic(const MatchPeerInfo& signal) {
   return signal.public_port != 0 ? signal.public_ip + ":" + std::to_string(signal.public_port) : std::string("none");
 }
 
-bool UsablePublicAddress(const std::string& ip, uint16_t port) {
+bool UsablePublicEndpoint(const std::string& ip, uint16_t port) {
   uint32_t address = 0;
-  const int32_t form = PeerAddressForm(ip, &address);
-  return port != 0 && form >= 1 && form <= 3;
+  const int form = netplay::ParseIpv4Address(ip, address);
+  return port != 0 && form >= netplay::kIpv4Plain && form <= netplay::kIpv4WithPort;
 }
 
-// A non-zero address whose first byte is 1 to 223, outside the private, loopback, link-local and shared ranges.
-bool IsPublicIpv4(uint32_t address) {
-  const uint32_t first = address >> 24;
-  if (address == 0 || first < 1 || first > 223) return false;
-  if (first == 10 || first == 127) return false;
-  if ((address & 0xFFF00000u) == 0xAC100000u) return false;  // 172.16.0.0/12
-  if ((address & 0xFFFF0000u) == 0xC0A80000u) return false;  // 192.168.0.0/16
-  if ((address & 0xFFFF0000u) == 0xA9FE0000u) return false;  // 169.254.0.0/16
-  if ((address & 0xFFC00000u) == 0x64400000u) return false;  // 100.64.0.0/10
-  return true;
-}
-
-// The peer's address for the guest lobby when the service has no game socket.
-std::string LobbyPeerAddress(const std::vector<std::string>& own, const MatchPeerInfo& peer) {
-  if (!peer.same_network) {
-    return peer.ip;
-  }
-  std::vector<std::string> candidates;
-  for (const std::string& address : peer.lan) {
-    if (address.size() > 3 && address.rfind("127.", 0) == 0) continue;
-    candidates.push_back(address);
-  }
-  if (candidates.empty()) {
-    return "127.0.0.1";
-  }
-  for (const std::string& address : candidates) {
-    if (std::find(own.begin(), own.end(), address) != own.end()) {
-      return "127.0.0.1";
-    }
-  }
-  return candidates.front();
-}
+bool SameEndpoint(const Candidate& a, const Candidate& b) { return a.address == b.address && a.port == b.port; }
 
 uint8_t Mask(uint8_t a, uint8_t b, uint8_t c) { return static_cast<uint8_t>(a | b << 1 | c << 2); }
 
@@ -176,15 +107,6 @@ SecretCapabilities ToCapabilities(const std::array<uint8_t, 6>& bytes) {
 
 }  // namespace
 
-const char* CandidateTypeText(uint32_t type) {
-  switch (type) {
-    case 0: return "lan";
-    case 1: return "stun";
-    case 2: return "observed";
-    default: return "peer";
-  }
-}
-
 bool IsTerminalSignInCode(const std::string& code) {
   return code == "proto" || code == "bad_game" || code == "bad_guest" || code == "unauthorized";
 }
@@ -196,15 +118,6 @@ std::string FriendDisplayName(const std::vector<OnlinePlayerRecord>& friends, co
     }
   }
   return L("Your friend");
-}
-
-uint64_t PunchToken(const std::string& match_id) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (const char c : match_id) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ull;
-  }
-  return hash == 0 ? 1 : hash;
 }
 
 OnlineService::OnlineService(ServiceConfig config) : config_(std::move(config)) {}
@@ -372,9 +285,10 @@ Snapshot OnlineService::TakeSnapshot() {
     summary.is_host = match_->role == "host";
     summary.peer_lost = peer_lost_;
     summary.path_chosen = lobby_peer_.has_value();
-    summary.link = netplay_link_;
-    summary.rtt_ms = netplay_rtt_;
-    summary.transport_state = transport_choice_;
+    summary.link = static_cast<int32_t>(netplay_link_);
+    summary.link_detail = static_cast<int32_t>(netplay_rtt_.value_or(0));
+    summary.link_flag = netplay_rtt_.has_value();
+    summary.transport_state = static_cast<int32_t>(transport_choice_);
     snapshot.match = summary;
   }
   snapshot.own_secret = ToCapabilities(secret_local_);
@@ -389,9 +303,7 @@ Snapshot OnlineService::TakeSnapshot() {
   snapshot.lobby_loaded = lobby_players_known_;
   snapshot.lobby_failed = lobby_list_failed_;
   snapshot.lobby_players = lobby_players_;
-  if (!notice_.empty() && now_ - notice_at_ <= kNoticeLife) {
-    snapshot.notice = notice_;
-  }
+  snapshot.notice = FreshNotice(notice_, notice_at_, now_);
   snapshot.test_running = testing_;
   snapshot.test_report = last_report_;
   snapshot.tests_completed = report_generation_;
@@ -463,20 +375,11 @@ void OnlineService::PumpRetiring() {
 }
 
 void OnlineService::PumpConnectionTest() {
-  if (!connection_test_) {
-    return;
-  }
   std::optional<ConnectionReport> report;
   std::string failure;
-  {
-    std::lock_guard test_lock(connection_test_->mutex);
-    if (!connection_test_->finished) {
-      return;
-    }
-    report = std::move(connection_test_->report);
-    failure = std::move(connection_test_->failure);
+  if (!CollectConnectionTest(connection_test_, report, failure)) {
+    return;
   }
-  connection_test_.reset();
   testing_ = false;
   if (!report) {
     Log("online connection test stopped without a report: " + failure);
@@ -544,7 +447,7 @@ void OnlineService::PumpUdpSetup() {
   } else if (match_->relay_token != 0 && relay_available_) {
     CheckDirectProbe(progress);
   } else if (udp_phase_ == 3) {
-    const std::optional<PeerCandidate> confirmed =
+    const std::optional<Candidate> confirmed =
         progress.punch == 2 ? NamedCandidate(progress.selected) : std::nullopt;
     if (confirmed) {
       SelectDirect(*confirmed);
@@ -1173,7 +1076,7 @@ void OnlineService::OnMatchTransport(const ServerMessage& message) {
     SelectRelay();
     return;
   }
-  const std::optional<PeerCandidate> candidate =
+  const std::optional<Candidate> candidate =
       NamedCandidate(config_.udp ? config_.udp->DirectCandidate() : std::nullopt);
   if (candidate) {
     SelectDirect(*candidate);
@@ -1289,7 +1192,7 @@ void OnlineService::OnMatchPeer(const MatchPeerInfo& signal) {
   if (!config_.udp) {
     LobbyPeer record;
     record.host = role == "host";
-    record.address = LobbyPeerAddress(config_.lan_addresses, signal);
+    record.address = ChoosePeerAddress(config_.lan_addresses, signal);
     record.port = signal.port;
     record.guest = config_.image;
     record.match_generation = match_generation_;
@@ -1301,7 +1204,7 @@ void OnlineService::OnMatchPeer(const MatchPeerInfo& signal) {
           " peer_port=" + std::to_string(signal.port));
       Log("signaling peer raw_address=" + signal.ip + " raw_port=" + std::to_string(signal.port));
       uint32_t address = 0;
-      const int32_t form = PeerAddressForm(record.address, &address);
+      const int form = netplay::ParseIpv4Address(record.address, address);
       Log(std::string("signaling peer parsed family=") + AddressFormText(form));
       Log("signaling peer endpoint=" +
           (form >= 1 && form <= 3 ? Ipv4ToString(address) + ":" + std::to_string(signal.port) : std::string("none")));
@@ -1327,7 +1230,7 @@ void OnlineService::OnMatchPeer(const MatchPeerInfo& signal) {
   Log("peer endpoint update raw=" + signal.ip + ":" + std::to_string(signal.port) + " public=" + shown_public +
       " service_forwards_public=" + Bool(signal.public_endpoints));
   if ((udp_phase_ == 1 || udp_phase_ == 2) && !peer_signal_->public_endpoints && !peer_signal_->same_network &&
-      !UsablePublicAddress(peer_signal_->public_ip, peer_signal_->public_port)) {
+      !UsablePublicEndpoint(peer_signal_->public_ip, peer_signal_->public_port)) {
     if (match_->relay_token != 0 && relay_available_) {
       if (!relay_requested_) {
         Log("direct unavailable reason=service_public_endpoints_unsupported");
@@ -1353,7 +1256,7 @@ void OnlineService::StartPunch() {
     return;
   }
   const MatchPeerInfo& signal = *peer_signal_;
-  if (!UsablePublicAddress(signal.public_ip, signal.public_port) && !signal.same_network) {
+  if (!UsablePublicEndpoint(signal.public_ip, signal.public_port) && !signal.same_network) {
     return;
   }
   if (relay_requested_ || udp_phase_ == 4) {
@@ -1363,9 +1266,9 @@ void OnlineService::StartPunch() {
     const std::string shown_public = ShownPublic(signal);
     Log("peer endpoint ready public=" + shown_public + " same_network=" + Bool(signal.same_network));
   }
-  const std::vector<PeerCandidate> candidates =
-      config_.udp->PeerCandidates(signal, config_.lan_addresses, netplay::Endpoint{public_ip_, public_port_});
-  for (const PeerCandidate& candidate : candidates) {
+  const std::vector<Candidate> candidates =
+      config_.udp->Candidates(signal, config_.lan_addresses, netplay::Endpoint{public_ip_, public_port_});
+  for (const Candidate& candidate : candidates) {
     Log(std::string("peer candidate received type=") + CandidateTypeText(candidate.type) +
         " endpoint=" + Endpoint_ToString({candidate.address, candidate.port}));
   }
@@ -1383,18 +1286,17 @@ void OnlineService::StartPunch() {
                           static_cast<uint64_t>(Ms(now_)));
 }
 
-std::optional<PeerCandidate> OnlineService::NamedCandidate(const std::optional<PeerCandidate>& answer) {
+std::optional<Candidate> OnlineService::NamedCandidate(const std::optional<Candidate>& answer) {
   if (!answer) {
     return std::nullopt;
   }
   // A path is chosen only towards an endpoint the service named for this match; an answer from anywhere else
   // could come from anyone, and is counted and logged once.
-  if (std::any_of(punch_candidates_.begin(), punch_candidates_.end(), [&](const PeerCandidate& named) {
-        return named.address == answer->address && named.port == answer->port;
-      })) {
+  if (std::any_of(punch_candidates_.begin(), punch_candidates_.end(),
+                  [&](const Candidate& named) { return SameEndpoint(named, *answer); })) {
     return answer;
   }
-  if (last_ignored_answer_ != answer) {
+  if (!last_ignored_answer_ || !SameEndpoint(*last_ignored_answer_, *answer)) {
     last_ignored_answer_ = answer;
     ++punch_answers_ignored_;
     Log("punch answer ignored endpoint=" + Endpoint_ToString({answer->address, answer->port}) +
@@ -1455,7 +1357,7 @@ void OnlineService::CheckDirectProbe(const PunchProgress& progress) {
   if (!match_ || match_->role != "host" || relay_requested_) {
     return;
   }
-  const std::optional<PeerCandidate> confirmed =
+  const std::optional<Candidate> confirmed =
       udp_phase_ == 3 && progress.punch == 2 ? NamedCandidate(progress.selected) : std::nullopt;
   if (confirmed) {
     SelectDirect(*confirmed);
@@ -1464,7 +1366,7 @@ void OnlineService::CheckDirectProbe(const PunchProgress& progress) {
   }
 }
 
-void OnlineService::SelectDirect(const PeerCandidate& candidate) {
+void OnlineService::SelectDirect(const Candidate& candidate) {
   const bool announce = RelayPossible() && match_->role == "host";
   udp_phase_ = 4;
   transport_choice_ = 2;
@@ -2087,37 +1989,21 @@ void OnlineService::StartConnectionTest() {
   last_report_.reset();
   EnsureIdentity();
   testing_ = true;
-  auto state = std::make_shared<TestState>();
-  connection_test_ = state;
-  ConnectionTestRequest request;
-  request.lobby_url = config_.lobby_url;
-  request.token = identity_.token;
-  request.friend_code = identity_.friend_code;
-  request.temporary = identity_.temporary;
-  request.identity_error = identity_.error;
-  request.name = EffectiveOnlineName();
-  request.image = config_.image;
-  request.build = static_cast<int32_t>(config_.build);
-  request.stun_servers = config_.stun_servers;
-  request.upnp = config_.upnp;
-  request.udp_ports = {config_.udp_port, config_.udp_fallback_port};
-  std::thread([state, run = config_.run_connection_test, request = std::move(request)] {
-    std::optional<ConnectionReport> report;
-    std::string failure;
-    try {
-      if (run) {
-        report = run(request);
-      } else {
-        failure = "no connection test";
-      }
-    } catch (const std::exception& error) {
-      failure = error.what();
-    }
-    std::lock_guard test_lock(state->mutex);
-    state->report = std::move(report);
-    state->failure = std::move(failure);
-    state->finished = true;
-  }).detach();
+  connection_test_ = std::make_shared<TestState<ConnectionReport>>();
+  ConnectionTestSource source;
+  source.lobby_url = config_.lobby_url;
+  source.identity = identity_;
+  source.player_name = EffectiveOnlineName();
+  source.guest = config_.image;
+  source.build = static_cast<int32_t>(config_.build);
+  source.stun_servers = config_.stun_servers;
+  source.upnp = config_.upnp;
+  source.ports = {config_.udp_port, config_.udp_fallback_port};
+  ConnectionTestRunner<ConnectionReport> runner = config_.run_connection_test;
+  if (!runner) {
+    runner = [](const ConnectionTestRequest&) -> ConnectionReport { throw std::runtime_error("no connection test"); };
+  }
+  StartConnectionTestJob(connection_test_, std::move(runner), BuildConnectionTestRequest(source), false);
 }
 
 }  // namespace pugil::online

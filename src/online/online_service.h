@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "src/online/connection_report.h"
+#include "src/online/connection_test.h"
 #include "src/online/fight_reports.h"
 #include "src/online/identity.h"
 #include "src/online/lobby_link.h"
@@ -23,6 +24,7 @@
 #include "src/online/message_parser.h"
 #include "src/online/requests.h"
 #include "src/online/service_records.h"
+#include "src/online/snapshot.h"
 
 namespace pugil::online {
 
@@ -137,19 +139,6 @@ struct LobbyPeer {
   bool relay = false;
 };
 
-// The current match as the pages show it.
-struct MatchSummary {
-  std::string peer_player;
-  std::string peer_name;
-  std::string peer_guest;
-  bool is_host = false;
-  bool peer_lost = false;
-  bool path_chosen = false;
-  NetplayLink link = 0;
-  std::optional<uint32_t> rtt_ms;
-  uint32_t transport_state = 0;
-};
-
 // A copy of the service's state for the pages and the hooks.
 struct Snapshot {
   int32_t status = 0;  // 0 offline, 1 connecting, 2 online, 3 could not connect, 4 cannot go online
@@ -186,8 +175,6 @@ struct Snapshot {
 bool IsTerminalSignInCode(const std::string& code);
 // The name of the first friend with that player id, else the translated "Your friend".
 std::string FriendDisplayName(const std::vector<OnlinePlayerRecord>& friends, const std::string& player);
-// The 64-bit FNV-1a hash of the match id, 1 in place of 0: the token both sides punch with.
-uint64_t PunchToken(const std::string& match_id);
 
 class OnlineService {
  public:
@@ -246,12 +233,6 @@ class OnlineService {
     bool finished = false;
     std::vector<uint64_t> candidates;
   };
-  struct TestState {
-    std::mutex mutex;
-    bool finished = false;
-    std::optional<ConnectionReport> report;
-    std::string failure;
-  };
   struct SecretLogged {
     bool exists = false;
     std::array<uint8_t, 6> local{};
@@ -285,7 +266,7 @@ class OnlineService {
   void StartPunch();
   void SendEndpoint();
   void SendMatchLeave(const std::string& match_id);
-  std::optional<PeerCandidate> NamedCandidate(const std::optional<PeerCandidate>& answer);
+  std::optional<Candidate> NamedCandidate(const std::optional<Candidate>& answer);
   void LogRelayStats(const RelayCounters& counters) const;
   int32_t DirectElapsedMs() const;
   std::optional<double> EarliestSearchSent(int32_t generation) const;
@@ -294,7 +275,7 @@ class OnlineService {
   void FailEstablishment(const std::string& reason);
   void BeginDirectProbe();
   void CheckDirectProbe(const PunchProgress& progress);
-  void SelectDirect(const PeerCandidate& candidate);
+  void SelectDirect(const Candidate& candidate);
   void RequestRelay(const std::string& reason);
   void ReportEstablished(const netplay::Endpoint& peer, bool relay);
   void OnMatchEnded(const std::string& reason);
@@ -426,14 +407,14 @@ class OnlineService {
   double relay_stats_at_ = 0;
   std::optional<FailedMatch> last_failure_;
   double last_failure_at_ = 0;
-  std::vector<PeerCandidate> punch_candidates_;  // what the punch of this match was told to probe
-  std::optional<PeerCandidate> last_ignored_answer_;
+  std::vector<Candidate> punch_candidates_;  // what the punch of this match was told to probe
+  std::optional<Candidate> last_ignored_answer_;
   uint32_t punch_answers_ignored_ = 0;
   std::shared_ptr<StunLookupState> stun_lookup_;
   std::optional<std::vector<uint64_t>> stun_results_;
 
   // The connection test.
-  std::shared_ptr<TestState> connection_test_;
+  std::shared_ptr<TestState<ConnectionReport>> connection_test_;
   bool testing_ = false;
   std::optional<ConnectionReport> last_report_;
   int32_t report_generation_ = 0;

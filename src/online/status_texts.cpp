@@ -143,8 +143,9 @@ FriendListRow FriendRow(const Snapshot& snapshot, const OnlinePlayerRecord& frie
   } else if (!match.path_chosen) {
     row.text = LocalizeUiText("Connecting");
   } else {
+    // The fight runtime reports the round-trip time with the link, when it knows one.
     const std::string ping =
-        match.rtt_ms ? separator + std::to_string(*match.rtt_ms) + LocalizeUiText(" ms") : std::string();
+        match.link_flag ? separator + std::to_string(match.link_detail) + LocalizeUiText(" ms") : std::string();
     switch (match.link) {
       case 1: row.text = LocalizeUiText("Connecting") + separator + image; break;
       case 2: row.text = LocalizeUiText("Connected") + separator + image + ping; break;

@@ -33,7 +33,7 @@ struct Player {
   Player(const std::string& url, const std::string& name, uint16_t port) {
     socket.bound_port = port;
     socket.progress.discovery = 3;  // no public endpoint: the peers meet on this computer
-    socket.candidates = {PeerCandidate{0, 0x7F000001, static_cast<uint16_t>(port == 7001 ? 7002 : 7001)}};
+    socket.candidates = {Candidate{0, 0x7F000001, static_cast<uint16_t>(port == 7001 ? 7002 : 7001)}};
     socket.confirm_punch = true;
     ServiceConfig config;
     config.lobby_url = url;

@@ -219,12 +219,12 @@ TEST(OnlineServiceMatchTest, ThePeersSignalStartsThePunchAndAConfirmedPathIsChos
 
   // A confirmation from an endpoint that was not named for the match chooses nothing.
   socket.progress.punch = 2;
-  socket.progress.selected = PeerCandidate{2, 0xCB007199, 40000};
+  socket.progress.selected = Candidate{2, 0xCB007199, 40000};
   match.harness.Pump(1.5);
   match.harness.Pump(1.6);
   EXPECT_EQ(match.harness.log.Count("punch answer ignored endpoint=203.0.113.153:40000 ignored=1"), 1u);
   EXPECT_FALSE(match.harness.service().ActiveMatch());
-  socket.progress.selected = PeerCandidate{1, 0xCB007105, 40000};
+  socket.progress.selected = Candidate{1, 0xCB007105, 40000};
   match.harness.Pump(2);
   EXPECT_TRUE(match.harness.log.Has("transport selected=direct match=M1 endpoint=203.0.113.5:40000 type=stun "
                                     "elapsed_ms=1000"));
@@ -317,7 +317,7 @@ TEST(OnlineServiceMatchTest, TheJoiningSideFollowsTheHostsChoiceOnlyWhileItCan) 
     match.harness.Deliver(kHostPeer);
     ASSERT_EQ(match.harness.socket.begins.size(), 1u);
     const uint16_t port = named ? 7001 : 5000;
-    match.harness.socket.direct = PeerCandidate{3, named ? 0x7F000001u : 0x0A000009u, port};
+    match.harness.socket.direct = Candidate{3, named ? 0x7F000001u : 0x0A000009u, port};
     match.harness.Deliver(R"({"ev":"match.transport","match":"M1","transport":"direct"})");
     EXPECT_EQ(match.harness.log.Has("transport selected=direct match=M1 endpoint=127.0.0.1:7001 type=peer "
                                     "elapsed_ms=0"),

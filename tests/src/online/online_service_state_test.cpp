@@ -45,11 +45,12 @@ TEST(OnlineServiceStateTest, TheMatchIsCopiedOnlyWhileItIsActive) {
   EXPECT_EQ(snapshot.match->peer_player, "PEER00001");
   EXPECT_TRUE(snapshot.match->is_host);
   EXPECT_FALSE(snapshot.match->path_chosen);
-  EXPECT_EQ(snapshot.match->transport_state, 1u);
+  EXPECT_EQ(snapshot.match->transport_state, 1);
   EXPECT_TRUE(snapshot.peer_secret);
   EXPECT_FALSE(harness.service().ActiveMatch());  // no path yet
   harness.service().SetNetplayLink(2, 31);
-  EXPECT_EQ(harness.service().TakeSnapshot().match->rtt_ms, 31u);
+  EXPECT_EQ(harness.service().TakeSnapshot().match->link_detail, 31);
+  EXPECT_TRUE(harness.service().TakeSnapshot().match->link_flag);
   harness.service().LeaveMatch();
   snapshot = harness.service().TakeSnapshot();
   EXPECT_FALSE(snapshot.match);
@@ -107,10 +108,11 @@ TEST(OnlineServiceStateTest, TheConnectionTestRunsOnItsOwnThreadAndIsCollectedBy
     EXPECT_EQ(snapshot.tests_completed, c.throws ? 0 : 1);
     EXPECT_EQ(snapshot.test_report.has_value(), !c.throws);
     if (!c.throws) EXPECT_TRUE(harness.log.Has("online connection test probe one"));
-    EXPECT_EQ(seen.udp_ports, (std::vector<uint16_t>{7001, 7002}));
+    EXPECT_EQ(seen.ports, (std::vector<uint16_t>{7001, 7002}));
     EXPECT_EQ(seen.stun_servers, "127.0.0.1:3478");
-    EXPECT_EQ(seen.name, "Ann");
-    EXPECT_EQ(seen.token.size(), 64u);
+    EXPECT_EQ(seen.player_name, "Ann");
+    EXPECT_EQ(seen.identity.token.size(), 64u);
+    EXPECT_EQ(seen.guest, "base013");
   }
 }
 

@@ -95,12 +95,12 @@ PunchProgress FakeMatchSocket::StepPunch(const std::vector<uint64_t>* stun_serve
   return progress;
 }
 
-std::vector<PeerCandidate> FakeMatchSocket::PeerCandidates(const MatchPeerInfo&, const std::vector<std::string>&,
+std::vector<Candidate> FakeMatchSocket::Candidates(const MatchPeerInfo&, const std::vector<std::string>&,
                                                            const netplay::Endpoint&) {
   return candidates;
 }
 
-void FakeMatchSocket::BeginPunch(uint64_t token, uint8_t role, const std::vector<PeerCandidate>& list,
+void FakeMatchSocket::BeginPunch(uint64_t token, uint8_t role, const std::vector<Candidate>& list,
                                  uint64_t now_ms) {
   begins.push_back({token, role, list, now_ms});
   if (confirm_punch && !list.empty()) {

@@ -69,11 +69,11 @@ class FakeMatchSocket final : public MatchSocket {
   void DeliverRelayed(const std::string& frame) override { delivered.push_back(frame); }
   void ResetPunch() override { ++punch_resets; }
   PunchProgress StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t port, uint64_t now_ms) override;
-  std::vector<PeerCandidate> PeerCandidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
+  std::vector<Candidate> Candidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
                                             const netplay::Endpoint& own_public) override;
-  void BeginPunch(uint64_t token, uint8_t role, const std::vector<PeerCandidate>& candidates,
+  void BeginPunch(uint64_t token, uint8_t role, const std::vector<Candidate>& candidates,
                   uint64_t now_ms) override;
-  std::optional<PeerCandidate> DirectCandidate() override { return direct; }
+  std::optional<Candidate> DirectCandidate() override { return direct; }
 
   bool open = true;
   uint16_t bound_port = 7001;
@@ -89,15 +89,15 @@ class FakeMatchSocket final : public MatchSocket {
   int punch_resets = 0;
   PunchProgress progress;  // what every step reports
   std::optional<std::vector<uint64_t>> stun_given;
-  std::vector<PeerCandidate> candidates;  // what PeerCandidates answers
+  std::vector<Candidate> candidates;  // what Candidates answers
   struct Begin {
     uint64_t token;
     uint8_t role;
-    std::vector<PeerCandidate> candidates;
+    std::vector<Candidate> candidates;
     uint64_t now_ms;
   };
   std::vector<Begin> begins;
-  std::optional<PeerCandidate> direct;
+  std::optional<Candidate> direct;
   // The punch confirms its first candidate as soon as it begins.
   bool confirm_punch = false;
 };

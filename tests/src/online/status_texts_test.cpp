@@ -127,8 +127,9 @@ TEST(StatusTextsTest, TheOpponentsRowShowsTheMatch) {
     snapshot.match->peer_guest = "tu023";
     snapshot.match->peer_lost = c.lost;
     snapshot.match->path_chosen = c.path;
-    snapshot.match->link = c.link;
-    snapshot.match->rtt_ms = c.rtt;
+    snapshot.match->link = static_cast<int32_t>(c.link);
+    snapshot.match->link_detail = static_cast<int32_t>(c.rtt.value_or(0));
+    snapshot.match->link_flag = c.rtt.has_value();
     const FriendListRow row = FriendRow(snapshot, opponent);
     EXPECT_EQ(row.text, c.text);
     EXPECT_FALSE(row.version_mismatch);
