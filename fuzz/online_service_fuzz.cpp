@@ -68,7 +68,7 @@ class Socket final : public online::MatchSocket {
     progress.selected = online::Candidate{1, 0xCB007106, 40001};
     return progress;
   }
-  std::vector<online::Candidate> Candidates(const online::MatchPeerInfo& peer,
+  std::vector<online::Candidate> PeerCandidates(const online::MatchPeerInfo& peer,
                                                     const std::vector<std::string>&,
                                                     const pugil::netplay::Endpoint&) override {
     if (peer.port % 2 == 0) return {};

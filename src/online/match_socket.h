@@ -38,9 +38,6 @@ struct RelayCounters {
   std::vector<uint32_t> first_received_sizes;
 };
 
-// The address by which the socket names the relay peer while the relay carries the match.
-inline constexpr netplay::Endpoint kRelayPeerEndpoint{0x7F000002u, 1};
-
 class MatchSocket {
  public:
   using RelaySender = std::function<bool(const void* data, size_t size)>;
@@ -69,7 +66,7 @@ class MatchSocket {
   virtual PunchProgress StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t bound_port,
                                   uint64_t now_ms) = 0;
   // The addresses to probe for the peer, in the order they are logged.
-  virtual std::vector<Candidate> Candidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
+  virtual std::vector<Candidate> PeerCandidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
                                                     const netplay::Endpoint& own_public) = 0;
   virtual void BeginPunch(uint64_t token, uint8_t role, const std::vector<Candidate>& candidates,
                           uint64_t now_ms) = 0;

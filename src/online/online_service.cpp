@@ -1267,7 +1267,7 @@ void OnlineService::StartPunch() {
     Log("peer endpoint ready public=" + shown_public + " same_network=" + Bool(signal.same_network));
   }
   const std::vector<Candidate> candidates =
-      config_.udp->Candidates(signal, config_.lan_addresses, netplay::Endpoint{public_ip_, public_port_});
+      config_.udp->PeerCandidates(signal, config_.lan_addresses, netplay::Endpoint{public_ip_, public_port_});
   for (const Candidate& candidate : candidates) {
     Log(std::string("peer candidate received type=") + CandidateTypeText(candidate.type) +
         " endpoint=" + Endpoint_ToString({candidate.address, candidate.port}));
@@ -1421,7 +1421,7 @@ void OnlineService::SelectRelay() {
   relay_stats_at_ = now_ + kRelayStatsInterval;
   Log("relay ready match=" + match_->match + " role=" + RoleText());
   Log("transport selected=relay match=" + match_->match);
-  ReportEstablished(kRelayPeerEndpoint, true);
+  ReportEstablished(netplay::kRelayPeerEndpoint, true);
 }
 
 void OnlineService::ReportEstablished(const netplay::Endpoint& peer, bool relay) {

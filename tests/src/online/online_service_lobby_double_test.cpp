@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include "src/netplay/transport.h"
+#include "src/online/game_socket_punch.h"
 #include "src/online/online_service.h"
 #include "src/online/service_texts.h"
 #include "tests/src/online/lobby_double.h"
@@ -28,9 +30,12 @@ struct Player {
   std::unique_ptr<OnlineInstanceLock> lock;
   LogLines log;
   FakeMatchSocket socket;
+  // With real_socket: the game socket on an ephemeral port of 127.0.0.1 and its hole punch.
+  netplay::OnlineGameSocket game;
+  std::unique_ptr<GameSocketPunch> punch;
   std::unique_ptr<OnlineService> service;
 
-  Player(const std::string& url, const std::string& name, uint16_t port) {
+  Player(const std::string& url, const std::string& name, uint16_t port, bool real_socket = false) {
     socket.bound_port = port;
     socket.progress.discovery = 3;  // no public endpoint: the peers meet on this computer
     socket.candidates = {Candidate{0, 0x7F000001, static_cast<uint16_t>(port == 7001 ? 7002 : 7001)}};
@@ -47,6 +52,11 @@ struct Player {
     config.log = log.Sink();
     config.open_channel = [](const std::string& address) { return OpenLobbyLink(address); };
     config.udp = &socket;
+    if (real_socket) {
+      EXPECT_TRUE(game.OpenOnFirstPort({0}, true));
+      punch = std::make_unique<GameSocketPunch>(game, log.Sink());
+      config.udp = punch.get();
+    }
     config.stun_inline = true;
     config.relay_enabled = true;
     service = std::make_unique<OnlineService>(std::move(config));
@@ -70,9 +80,9 @@ bool PumpUntil(Player& a, Player& b, double& now, const std::function<bool()>& d
 
 // The lobby double and two players, each with its own folder and socket.
 struct Meeting {
-  explicit Meeting(LobbyProtocol::Options options = {})
-      : protocol(std::move(options)), lobby(protocol.Script(), 0, true), a(lobby.address(), "Ann", 7001),
-        b(lobby.address(), "Bo", 7002) {}
+  explicit Meeting(LobbyProtocol::Options options = {}, bool real_sockets = false)
+      : protocol(std::move(options)), lobby(protocol.Script(), 0, true), a(lobby.address(), "Ann", 7001, real_sockets),
+        b(lobby.address(), "Bo", 7002, real_sockets) {}
   LobbyProtocol protocol;
   LobbyDouble lobby;
   Player a;
@@ -107,6 +117,18 @@ void Meet(Meeting& meeting) {
   EXPECT_NE(a.code(), b.code());
 }
 
+// The first datagram the player's game socket receives, while both services are pumped; empty after 5 s.
+std::string ReceiveOne(Meeting& m, Player& player, netplay::Endpoint& from) {
+  uint8_t buffer[64];
+  size_t got = 0;
+  PumpUntil(m.a, m.b, m.now, [&] {
+    player.game.PumpReceive();
+    got = player.game.Receive(buffer, sizeof buffer, from);
+    return got != 0;
+  });
+  return std::string(reinterpret_cast<const char*>(buffer), got);
+}
+
 TEST(OnlineServiceLobbyDoubleTest, TwoPlayersMeetAndChooseTheDirectPath) {
   Meeting m;
   Meet(m);
@@ -127,6 +149,44 @@ TEST(OnlineServiceLobbyDoubleTest, TwoPlayersMeetAndChooseTheDirectPath) {
   m.a.service->LeaveMatch();
   ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return !m.b.service->LobbySessionInfo(); }));
   EXPECT_TRUE(m.b.log.Has("online match ended reason=left"));
+}
+
+TEST(OnlineServiceLobbyDoubleTest, RealGameSocketsPunchOverLoopbackAndCarryTheMatchDirectly) {
+  Meeting m({}, true);
+  Meet(m);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.service->ActiveMatch() && m.b.service->ActiveMatch(); }));
+  const auto to_b = m.a.service->ActiveMatch();
+  const auto to_a = m.b.service->ActiveMatch();
+  EXPECT_FALSE(to_b->relay);
+  EXPECT_EQ(to_b->address, "127.0.0.1");
+  EXPECT_EQ(to_b->port, m.b.game.BoundPort());
+  EXPECT_EQ(to_a->port, m.a.game.BoundPort());
+  EXPECT_TRUE(m.a.log.Has("udp rendezvous begin candidates=1"));
+  EXPECT_EQ(m.a.log.Count("transport selected=direct match=M1"), 1u);
+  EXPECT_EQ(m.b.log.Count("transport selected=direct match=M1"), 1u);
+  EXPECT_FALSE(m.a.game.RelayActive());
+
+  // The chosen path carries a datagram.
+  const uint8_t hello[] = {'h', 'i'};
+  ASSERT_TRUE(m.a.game.Send({0x7F000001, to_b->port}, hello, sizeof hello));
+  netplay::Endpoint from;
+  ASSERT_EQ(ReceiveOne(m, m.b, from), "hi");
+  EXPECT_EQ(from.port, m.a.game.BoundPort());
+}
+
+TEST(OnlineServiceLobbyDoubleTest, RealGameSocketsFallBackToTheRelayAndExchangeDatagramsThroughIt) {
+  LobbyProtocol::Options options;
+  options.refuse_direct = true;
+  Meeting m(options, true);
+  Meet(m);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.game.RelayActive() && m.b.game.RelayActive(); }));
+  EXPECT_TRUE(m.a.service->ActiveMatch()->relay);
+  const uint8_t hello[] = {'v', 'i', 'a'};
+  ASSERT_TRUE(m.a.game.Send(netplay::kRelayPeerEndpoint, hello, sizeof hello));
+  netplay::Endpoint from;
+  ASSERT_EQ(ReceiveOne(m, m.b, from), "via");
+  EXPECT_EQ(from, netplay::kRelayPeerEndpoint);
+  EXPECT_EQ(m.protocol.forwarded(), 1);
 }
 
 TEST(OnlineServiceLobbyDoubleTest, WithoutADirectPathBothUseTheRelayAndTheirFramesReachEachOther) {

@@ -95,7 +95,7 @@ PunchProgress FakeMatchSocket::StepPunch(const std::vector<uint64_t>* stun_serve
   return progress;
 }
 
-std::vector<Candidate> FakeMatchSocket::Candidates(const MatchPeerInfo&, const std::vector<std::string>&,
+std::vector<Candidate> FakeMatchSocket::PeerCandidates(const MatchPeerInfo&, const std::vector<std::string>&,
                                                            const netplay::Endpoint&) {
   return candidates;
 }

@@ -69,7 +69,7 @@ class FakeMatchSocket final : public MatchSocket {
   void DeliverRelayed(const std::string& frame) override { delivered.push_back(frame); }
   void ResetPunch() override { ++punch_resets; }
   PunchProgress StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t port, uint64_t now_ms) override;
-  std::vector<Candidate> Candidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
+  std::vector<Candidate> PeerCandidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
                                             const netplay::Endpoint& own_public) override;
   void BeginPunch(uint64_t token, uint8_t role, const std::vector<Candidate>& candidates,
                   uint64_t now_ms) override;
