@@ -52,7 +52,7 @@ class Socket final : public online::MatchSocket {
   uint16_t BoundPort() override { return 7001; }
   void PumpReceive() override {}
   std::string RelayError() override { return ""; }
-  online::RelayCounters Counters() override { return {}; }
+  pugil::netplay::RelayStats Counters() override { return {}; }
   void ResetRelay() override {}
   void ResetStats() override {}
   void PrepareRelay(uint32_t, RelaySender) override {}

@@ -11,21 +11,6 @@ GameSocketPunch::GameSocketPunch(netplay::OnlineGameSocket& socket, Rendezvous::
 
 GameSocketPunch::~GameSocketPunch() { socket_.SetTap(nullptr); }
 
-RelayCounters GameSocketPunch::Counters() {
-  const netplay::RelayStats stats = socket_.Stats();
-  RelayCounters counters;
-  counters.direct_sent = stats.direct_sent;
-  counters.received = stats.received;
-  counters.relay_frames_sent = stats.relay_frames_sent;
-  counters.relay_bytes_sent = stats.relay_bytes_sent;
-  counters.relay_frames_received = stats.relay_frames_received;
-  counters.relay_bytes_received = stats.relay_bytes_received;
-  counters.relay_dropped = stats.relay_frames_dropped;
-  counters.first_sent_sizes.assign(stats.first_sent_sizes.begin(), stats.first_sent_sizes.end());
-  counters.first_received_sizes.assign(stats.first_received_sizes.begin(), stats.first_received_sizes.end());
-  return counters;
-}
-
 void GameSocketPunch::PrepareRelay(uint32_t relay_match, RelaySender send) {
   socket_.PrepareRelay(relay_match, [send = std::move(send)](std::vector<uint8_t>&& frame) {
     return send && send(frame.data(), frame.size());

@@ -23,7 +23,7 @@ class GameSocketPunch final : public MatchSocket {
   uint16_t BoundPort() override { return socket_.BoundPort(); }
   void PumpReceive() override { socket_.PumpReceive(); }
   std::string RelayError() override { return socket_.LastError(); }
-  RelayCounters Counters() override;
+  netplay::RelayStats Counters() override { return socket_.Stats(); }
   void ResetRelay() override { netplay::MatchTransportState_Reset(socket_); }
   void ResetStats() override { socket_.ResetStats(); }
   void PrepareRelay(uint32_t relay_match, RelaySender send) override;

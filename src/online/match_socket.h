@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "src/netplay/endpoint.h"
+#include "src/netplay/transport.h"
 #include "src/online/rendezvous.h"
 #include "src/online/service_records.h"
 
@@ -25,19 +26,6 @@ struct PunchProgress {
   std::optional<Candidate> selected;
 };
 
-// The socket's counters of the match; the first relay frames' payload sizes are listed (at most 4 each way).
-struct RelayCounters {
-  uint64_t direct_sent = 0;
-  uint64_t received = 0;
-  uint64_t relay_frames_sent = 0;
-  uint64_t relay_bytes_sent = 0;
-  uint64_t relay_frames_received = 0;
-  uint64_t relay_bytes_received = 0;
-  uint64_t relay_dropped = 0;
-  std::vector<uint32_t> first_sent_sizes;
-  std::vector<uint32_t> first_received_sizes;
-};
-
 class MatchSocket {
  public:
   using RelaySender = std::function<bool(const void* data, size_t size)>;
@@ -49,7 +37,7 @@ class MatchSocket {
   virtual void PumpReceive() = 0;
   // "send_refused" or "receive_overflow" once the relay failed; empty while it works.
   virtual std::string RelayError() = 0;
-  virtual RelayCounters Counters() = 0;
+  virtual netplay::RelayStats Counters() = 0;
   // Forgets the relay of the match (its match id, its sender, its active flag).
   virtual void ResetRelay() = 0;
   virtual void ResetStats() = 0;

@@ -464,12 +464,12 @@ void OnlineService::PumpUdpSetup() {
   }
 }
 
-void OnlineService::LogRelayStats(const RelayCounters& counters) const {
+void OnlineService::LogRelayStats(const netplay::RelayStats& counters) const {
   Log("relay stats tx_packets=" + std::to_string(counters.relay_frames_sent) +
       " tx_bytes=" + std::to_string(counters.relay_bytes_sent) +
       " rx_packets=" + std::to_string(counters.relay_frames_received) +
       " rx_bytes=" + std::to_string(counters.relay_bytes_received) +
-      " rejected=" + std::to_string(counters.relay_dropped));
+      " rejected=" + std::to_string(counters.relay_frames_dropped));
 }
 
 void OnlineService::PumpRelayWatch() {
@@ -480,7 +480,7 @@ void OnlineService::PumpRelayWatch() {
     FailUdpSetup("relay_" + error, L("The connection to ") + match_->peer_name + L(" was lost."));
     return;
   }
-  const RelayCounters counters = socket.Counters();
+  const netplay::RelayStats counters = socket.Counters();
   for (; relay_tx_logged_ < counters.first_sent_sizes.size(); ++relay_tx_logged_) {
     Log("relay tx n=" + std::to_string(relay_tx_logged_ + 1) +
         " bytes=" + std::to_string(counters.first_sent_sizes[relay_tx_logged_]));
@@ -1611,7 +1611,7 @@ void OnlineService::SendFightReport() {
 void OnlineService::ClearMatch() {
   if (match_) {
     SendFightReport();
-    const RelayCounters counters = config_.udp ? config_.udp->Counters() : RelayCounters{};
+    const netplay::RelayStats counters = config_.udp ? config_.udp->Counters() : netplay::RelayStats{};
     if (relay_used_) {
       LogRelayStats(counters);
     }

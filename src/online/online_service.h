@@ -267,7 +267,7 @@ class OnlineService {
   void SendEndpoint();
   void SendMatchLeave(const std::string& match_id);
   std::optional<Candidate> NamedCandidate(const std::optional<Candidate>& answer);
-  void LogRelayStats(const RelayCounters& counters) const;
+  void LogRelayStats(const netplay::RelayStats& counters) const;
   int32_t DirectElapsedMs() const;
   std::optional<double> EarliestSearchSent(int32_t generation) const;
   void SelectRelay();

@@ -61,7 +61,7 @@ class FakeMatchSocket final : public MatchSocket {
   uint16_t BoundPort() override { return bound_port; }
   void PumpReceive() override { ++receives; }
   std::string RelayError() override { return relay_error; }
-  RelayCounters Counters() override { return counters; }
+  netplay::RelayStats Counters() override { return counters; }
   void ResetRelay() override;
   void ResetStats() override { ++stats_resets; }
   void PrepareRelay(uint32_t relay_match, RelaySender send) override;
@@ -79,7 +79,7 @@ class FakeMatchSocket final : public MatchSocket {
   uint16_t bound_port = 7001;
   int receives = 0;
   std::string relay_error;
-  RelayCounters counters;
+  netplay::RelayStats counters;
   int relay_resets = 0;
   int stats_resets = 0;
   uint32_t relay_match = 0;
