@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/startup/object_init/routines.h"
 #include "tests/support/guest_fixture.h"
@@ -36,7 +37,8 @@ class ObjectInitTest : public GuestTest {
           addr::VtableHolder_Destruct, addr::NetRecord_Destruct, addr::RenderResource_Destruct,
           addr::TextureResourceA_Destruct, addr::TextureResourceB_Destruct, addr::NetSessionTable_Destruct,
           addr::ScriptWords_Destruct, addr::MapPairRecord_Destruct, addr::GuestList_Clear, addr::Mem_DeleteObject,
-          addr::GuestMap_Destruct, addr::DebugOutputSink, addr::Console_memset}) {
+          addr::GuestMap_Destruct, addr::DebugOutputSink, addr::Console_memset,
+          addr::RtlInitializeCriticalSection}) {
       Stub(callee);
     }
     Stub(addr::atexit, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
@@ -183,6 +185,7 @@ TEST_F(ObjectInitTest, ObjectsAreConstructedThenTheirExitRoutineRegistered) {
       {addr::ObjectInit_8481AC04, 0x8481AC04u, addr::GuestList_Construct, addr::ObjectExit_8481AC04},
       {addr::ObjectInit_8481AC10, 0x8481AC10u, addr::GuestMap_Construct, addr::ObjectExit_8481AC10},
       {addr::ObjectInit_84843D98, 0x84843D98u, addr::ScriptValue_SetPair, addr::ObjectExit_84843D98},
+      {addr::ObjectInit_83B71ED0, 0x83B71ED4u, addr::RtlInitializeCriticalSection, addr::VtableExit_83B71ED0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.object);
@@ -194,6 +197,27 @@ TEST_F(ObjectInitTest, ObjectsAreConstructedThenTheirExitRoutineRegistered) {
   Run(addr::ObjectInit_84843D98);
   EXPECT_EQ(Calls()[0].r4(), 0x84843DA8u);
   EXPECT_EQ(Calls()[0].r5(), 30u);
+}
+
+// With the kernel's import in place: the section after the vtable word is made free, the vtable word and
+// everything else keep their bytes, and the exit routine that puts the vtable back is registered.
+TEST_F(ObjectInitTest, TheCriticalSectionIsInitialisedBehindItsVtableWord) {
+  Install(addr::RtlInitializeCriticalSection, &vela::imports::__imp__RtlInitializeCriticalSection);
+  constexpr uint32_t kObject = 0x83B71ED0u, kSection = kObject + 4;
+  PutU32(kObject, 0x8214D6FCu);
+  for (uint32_t i = 0; i < 32; ++i) PutU8(kSection + i, 0xEE);
+  const auto before = Snapshot();
+  Run(addr::ObjectInit_83B71ED0);
+  EXPECT_EQ(CallsMade(), (Made{{addr::atexit, addr::VtableExit_83B71ED0}}));
+  EXPECT_EQ(U32(kObject), 0x8214D6FCu);
+  EXPECT_EQ(U8(kSection), 1u);  // a synchronization event, not signalled
+  EXPECT_EQ(U32(kSection + 8), kSection + 8);  // an empty wait list
+  EXPECT_EQ(U32(kSection + 12), kSection + 8);
+  EXPECT_EQ(U32(kSection + 16), 0xFFFFFFFFu);  // lock count -1: free
+  EXPECT_EQ(U32(kSection + 20), 0u);
+  EXPECT_EQ(U32(kSection + 24), 0u);
+  const auto changes = before.ChangesOutside({{kSection, 28}, {kStackTop - 0x1000u, 0x1000u}});
+  EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
 TEST_F(ObjectInitTest, ARefusedRegistrationIsIgnored) {
