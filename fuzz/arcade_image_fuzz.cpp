@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
   std::vector<uint8_t> expected(std::max<size_t>(size, 64), 0);
   std::copy(file.begin(), file.end(), expected.begin());
-  std::memcpy(base + kBuffer, file.data(), size);
+  if (size) std::memcpy(base + kBuffer, file.data(), size);
   std::memset(base + kImage, 0xEE, kGuestPage);
 
   const uint32_t first_chunk = LittleWord(file, 4);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t at = kImageSize; at < kGuestPage; ++at) FUZZ_CHECK(base[kImage + at] == 0xEE);
 
   Describe();  // the size words swapped back: the file is as it was
-  FUZZ_CHECK(std::memcmp(base + kBuffer, file.data(), size) == 0);
+  FUZZ_CHECK(size == 0 || std::memcmp(base + kBuffer, file.data(), size) == 0);
 
   // The buffer as the next run finds it: zero.
   std::memset(base + kBuffer, 0, expected.size());

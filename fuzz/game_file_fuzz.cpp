@@ -39,10 +39,6 @@ struct Run {
 };
 Run g_run;
 
-bool OnStack(uint32_t address, uint64_t size) {
-  return address >= kFuzzStackBase && uint64_t(address) + size <= uint64_t(kFuzzStackBase) + kFuzzStackSize;
-}
-
 // The file's big-endian word at an offset into the load buffer; bytes past the buffer read as 0.
 uint32_t BufferWord(uint8_t* base, uint32_t offset) {
   uint32_t v = 0;
@@ -58,7 +54,7 @@ struct Reader {
   uint32_t data, cursor, size;
 };
 Reader ReaderAt(uint8_t* base, uint32_t reader) {
-  FUZZ_CHECK(OnStack(reader, 12));
+  FUZZ_CHECK(OnFuzzStack(reader, 12));
   return {vela::Load32(base, reader), vela::Load32(base, reader + 4), vela::Load32(base, reader + 8)};
 }
 
@@ -70,23 +66,23 @@ PPC_FUNC(AddRefStandIn) { FUZZ_CHECK(false); }
 PPC_FUNC(DiscErrorStandIn) { FUZZ_CHECK(false); }
 
 PPC_FUNC(OpenStandIn) {
-  FUZZ_CHECK(OnStack(ctx.r3.u32, 28) && ctx.r5.u32 == kReadMode);
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 28) && ctx.r5.u32 == kReadMode);
   FUZZ_CHECK(TextInside(base, ctx.r4.u32, kFuzzStackBase, kFuzzStackSize) == "game:\\ui\\title.res");
   FUZZ_CHECK(!g_run.opened);
   g_run.opened = true;
   ctx.r3.u64 = 1;
 }
 PPC_FUNC(GetSizeStandIn) {
-  FUZZ_CHECK(OnStack(ctx.r3.u32, 28) && g_run.opened);
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 28) && g_run.opened);
   ctx.r3.u64 = g_run.size;
 }
 PPC_FUNC(ReadStandIn) {
-  FUZZ_CHECK(OnStack(ctx.r3.u32, 28) && ctx.r4.u32 == kLoadBuffer && ctx.r5.u32 == g_run.size);
-  std::memcpy(base + kLoadBuffer, g_run.file, g_run.size);
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 28) && ctx.r4.u32 == kLoadBuffer && ctx.r5.u32 == g_run.size);
+  if (g_run.size) std::memcpy(base + kLoadBuffer, g_run.file, g_run.size);
   ctx.r3.u64 = 1;
 }
 PPC_FUNC(CloseStandIn) {
-  FUZZ_CHECK(OnStack(ctx.r3.u32, 28) && g_run.opened && !g_run.closed);
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 28) && g_run.opened && !g_run.closed);
   g_run.closed = true;
 }
 
@@ -145,10 +141,7 @@ void Prepare(uint8_t* base) {
   vela::GuestWrite(base, kName, "title", 6);
   vela::Store32(base, kLoadBufferWord, kLoadBuffer);
   InstallRoutines(guest::routine_lists::startup_game_files);
-  const struct {
-    uint32_t address;
-    vela::PPCFunc* routine;
-  } stand_ins[] = {
+  Place({
       {addr::Resource_FindByName, &FindByNameStandIn}, {addr::Resource_AddRef, &AddRefStandIn},
       {addr::HandleDiscReadError, &DiscErrorStandIn},  {addr::DiskFile_Open, &OpenStandIn},
       {addr::DiskFile_GetSize, &GetSizeStandIn},       {addr::DiskFile_Read, &ReadStandIn},
@@ -156,8 +149,7 @@ void Prepare(uint8_t* base) {
       {addr::ChunkReader_PeekWord, &PeekStandIn},      {addr::ChunkReader_SkipBlock, &SkipStandIn},
       {addr::ChunkReader_LoadChild, &LoadChildStandIn}, {addr::ResourceGroup_GetCurrent, &GetCurrentStandIn},
       {addr::Resource_SetParent, &SetParentStandIn},
-  };
-  for (const auto& s : stand_ins) Place(s.address, s.routine);
+  });
 }
 
 }  // namespace
@@ -183,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(result == ExpectedResult(base));
   FUZZ_CHECK(result == g_run.made);
   FUZZ_CHECK(g_run.parented == result);
-  FUZZ_CHECK(std::memcmp(base + kLoadBuffer, data, size) == 0);  // the stream is read, never changed
+  FUZZ_CHECK(size == 0 || std::memcmp(base + kLoadBuffer, data, size) == 0);  // the stream is read, never changed
   FUZZ_CHECK(vela::Load32(base, kLoadBufferWord) == kLoadBuffer);
   FUZZ_CHECK(TextInside(base, kName, kName, kGuestPage) == "title");
 

@@ -64,21 +64,17 @@ std::string Token(uint8_t* base, uint32_t at) {
   return TextInside(base, at, g_run.text, uint64_t(g_run.size) + 1);
 }
 
-bool OnStack(uint32_t address, uint64_t size) {
-  return address >= kFuzzStackBase && uint64_t(address) + size <= uint64_t(kFuzzStackBase) + kFuzzStackSize;
-}
-
 PPC_FUNC(OpenStandIn) {
-  FUZZ_CHECK(OnStack(ctx.r3.u32, 28) && ctx.r4.u32 == kNamePage && ctx.r5.u32 == kReadMode);
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 28) && ctx.r4.u32 == kNamePage && ctx.r5.u32 == kReadMode);
   ctx.r3.u64 = 1;
 }
 PPC_FUNC(GetSizeStandIn) { ctx.r3.u64 = g_run.size; }
 PPC_FUNC(ReadStandIn) {
-  FUZZ_CHECK(OnStack(ctx.r3.u32, 28) && ctx.r4.u32 == g_run.text && ctx.r5.u32 == g_run.size);
-  std::memcpy(base + ctx.r4.u32, g_run.file, g_run.size);
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 28) && ctx.r4.u32 == g_run.text && ctx.r5.u32 == g_run.size);
+  if (g_run.size) std::memcpy(base + ctx.r4.u32, g_run.file, g_run.size);
   ctx.r3.u64 = 1;
 }
-PPC_FUNC(CloseStandIn) { FUZZ_CHECK(OnStack(ctx.r3.u32, 28)); }
+PPC_FUNC(CloseStandIn) { FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 28)); }
 PPC_FUNC(DiscErrorStandIn) { FUZZ_CHECK(false); }
 PPC_FUNC(GroupCreateStandIn) { ctx.r3.u64 = kGroup; }
 PPC_FUNC(GroupSetCurrentStandIn) { FUZZ_CHECK(ctx.r3.u32 == kGroup); }
@@ -230,10 +226,7 @@ void Prepare(uint8_t* base) {
   vela::GuestWrite(base, kReadMode, "rb", 3);
   // The loader alone of its list: the drawing passes beside it have nothing to do with the file.
   Place(addr::StageLayers_Load, &guest::StageLayers_Load);
-  const struct {
-    uint32_t address;
-    vela::PPCFunc* routine;
-  } stand_ins[] = {
+  Place({
       {addr::DiskFile_Open, &OpenStandIn},         {addr::DiskFile_GetSize, &GetSizeStandIn},
       {addr::DiskFile_Read, &ReadStandIn},         {addr::DiskFile_Close, &CloseStandIn},
       {addr::HandleDiscReadError, &DiscErrorStandIn}, {addr::ResourceGroup_Create, &GroupCreateStandIn},
@@ -242,8 +235,7 @@ void Prepare(uint8_t* base) {
       {addr::Console_strtok, &StrtokStandIn},      {addr::Console_atoi, &AtoiStandIn},
       {addr::Console_atof, &AtofStandIn},          {addr::LoadGameFile, &LoadTextureStandIn},
       {addr::DebugOutputSink, &OutputSinkStandIn},
-  };
-  for (const auto& s : stand_ins) Place(s.address, s.routine);
+  });
 }
 
 void Load(uint8_t* base, const uint8_t* data, size_t size, bool list_only) {

@@ -57,6 +57,10 @@ void Place(uint32_t address, vela::PPCFunc* routine) {
   vela::StoreSlot(GuestBase(), address, routine);
 }
 
+void Place(std::initializer_list<StandIn> stand_ins) {
+  for (const StandIn& s : stand_ins) Place(s.address, s.routine);
+}
+
 void CallGuest(vela::PPCContext& ctx, uint32_t address) {
   std::memset(GuestBase() + kFuzzStackBase, 0, kFuzzStackSize);
   vela::ResetUnresolvedCallStats();

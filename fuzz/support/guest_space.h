@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -30,11 +31,19 @@ void ZeroGuest(uint32_t start, uint64_t size);
 // The routines of an area's list at their guest addresses, and one host routine at one address.
 void InstallRoutines(const vela::FunctionTableEntry* table);
 void Place(uint32_t address, vela::PPCFunc* routine);
+struct StandIn {
+  uint32_t address;
+  vela::PPCFunc* routine;
+};
+void Place(std::initializer_list<StandIn> stand_ins);
 
 // A stack of its own for the routine under test.
 inline constexpr uint32_t kFuzzStackBase = 0x70000000u, kFuzzStackSize = 0x10000u;
 inline constexpr uint32_t kFuzzStackPointer = kFuzzStackBase + kFuzzStackSize - 0x100u;
 inline constexpr uint32_t kFuzzReturn = 0x82000100u;  // a return address no routine stands at
+inline bool OnFuzzStack(uint32_t address, uint64_t size) {
+  return address >= kFuzzStackBase && uint64_t(address) + size <= uint64_t(kFuzzStackBase) + kFuzzStackSize;
+}
 
 // Calls the routine at a guest address through the lookup with the registers set up, on the fuzz stack;
 // checks that it leaves the stack pointer as it found it and that no call it made missed the lookup.
