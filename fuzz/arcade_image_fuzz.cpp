@@ -38,17 +38,16 @@ void Describe() {
   CallGuest(ctx, guest::addr::ArcadeSvc_DescribeImage);
 }
 
+void Prepare(uint8_t*) {
+  OpenGuest(kBuffer, kBufferSize);
+  OpenGuest(kImage, kGuestPage);
+  InstallRoutines(guest::routine_lists::startup_arcade_images);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint8_t* base = GuestBase();
-  static const bool ready = [] {
-    OpenGuest(kBuffer, kBufferSize);
-    OpenGuest(kImage, kGuestPage);
-    InstallRoutines(guest::routine_lists::startup_arcade_images);
-    return true;
-  }();
-  (void)ready;
+  uint8_t* base = PreparedGuest(&Prepare);
   if (size > kBufferSize) return 0;
   const std::vector<uint8_t> file(data, data + size);
   std::vector<uint8_t> expected(std::max<size_t>(size, 64), 0);

@@ -155,12 +155,7 @@ void Prepare(uint8_t* base) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint8_t* base = GuestBase();
-  static const bool ready = [&] {
-    Prepare(base);
-    return true;
-  }();
-  (void)ready;
+  uint8_t* base = PreparedGuest(&Prepare);
   if (size > kLoadBufferSize) return 0;
   g_run = Run{};
   g_run.file = data;

@@ -273,12 +273,7 @@ void Load(uint8_t* base, const uint8_t* data, size_t size, bool list_only) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint8_t* base = GuestBase();
-  static const bool ready = [&] {
-    Prepare(base);
-    return true;
-  }();
-  (void)ready;
+  uint8_t* base = PreparedGuest(&Prepare);
   if (size > 0x100000) return 0;
   Load(base, data, size, false);
   Load(base, data, size, true);

@@ -22,6 +22,13 @@ inline constexpr uint32_t kGuestPage = 0x1000;
 // The guest base: the reservation, made once, with only the function lookup open.
 uint8_t* GuestBase();
 
+// The guest base, with `prepare` run on it before the first run (pages opened, routines and stand-ins placed).
+inline uint8_t* PreparedGuest(void (*prepare)(uint8_t* base)) {
+  static const bool prepared = (prepare(GuestBase()), true);
+  (void)prepared;
+  return GuestBase();
+}
+
 // Makes [start, start + size) readable and writable (whole pages) and zero; Close makes it inaccessible again.
 void OpenGuest(uint32_t start, uint64_t size);
 void CloseGuest(uint32_t start, uint64_t size);
