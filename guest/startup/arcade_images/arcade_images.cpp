@@ -29,6 +29,10 @@ constexpr uint32_t kCurrentList = 0x83E09DD8u;
 constexpr uint32_t kPaletteAddress = 0x83E09DE4u, kPaletteBytes = 0x83E09DE0u;
 constexpr uint32_t kArcadeRegisterWords = 0x83CD52F8u;  // handed to the do-nothing service by the reset
 
+// An image file lies whole in one buffer of at most the arcade load buffer's size; its image chunk's header
+// ends 24 bytes past the first chunk's length (8 bytes of file header and first chunk, 16 of image chunk).
+constexpr uint32_t kImageFileLimit = 0x500000u, kImageChunkEnd = 24;
+
 constexpr uint32_t kTextureHeaderSize = 84;
 constexpr uint32_t kFormat16Bit = 20;
 constexpr uint32_t kLockRecordSize = 32;
@@ -69,13 +73,22 @@ PPC_FUNC(ArcadeSvc_DescribeImage) {
   vela::Store32(base, image + 28, 0);
   if (width == 0) {
     // A texture file: the image chunk follows the first chunk, whose little-endian length is at +4; its two
-    // size words are turned big-endian in place.
+    // size words are turned big-endian in place. A file is loaded whole into at most one load buffer, so a
+    // first chunk that puts the image chunk's header past that is no image file: the image is described as
+    // empty, without pixels, and the data is left as it is rather than changed somewhere beyond the file.
     const uint32_t first_chunk = __builtin_bswap32(vela::Load32(base, data + 4));
-    const uint32_t header = data + 16 + first_chunk;
-    for (const uint32_t at : {header + 6, header + 4}) vela::Store16(base, at, __builtin_bswap16(vela::Load16(base, at)));
-    height = vela::Load16(base, header + 6);
-    width = vela::Load16(base, header + 4);
-    vela::Store32(base, image + kPixels, header + 8);
+    if (first_chunk > kImageFileLimit - kImageChunkEnd) {
+      height = 0;
+      vela::Store32(base, image + kPixels, 0);
+    } else {
+      const uint32_t header = data + 16 + first_chunk;
+      for (const uint32_t at : {header + 6, header + 4}) {
+        vela::Store16(base, at, __builtin_bswap16(vela::Load16(base, at)));
+      }
+      height = vela::Load16(base, header + 6);
+      width = vela::Load16(base, header + 4);
+      vela::Store32(base, image + kPixels, header + 8);
+    }
   }
   vela::Store32(base, image + kHeight, height);
   vela::Store32(base, image + kWidth, width);

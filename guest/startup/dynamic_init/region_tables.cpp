@@ -241,7 +241,8 @@ void RunMixed(uint8_t* base, uint32_t self) {
   const MixedTable& m = Find(kMixedTables, self);
   uint32_t at = 0;
   for (const MixedEntry& e : m.entries) {
-    vela::Store32(base, GA(m.table + at), Word(base, e.alias) + e.add);
+    // A fixed address is one of the running image, as every other address the tables hold.
+    vela::Store32(base, GA(m.table + at), e.alias ? Word(base, e.alias) + e.add : GA(e.add));
     at += 4;
   }
   ClearTail(base, m.table, at, m.bytes);

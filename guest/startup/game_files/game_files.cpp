@@ -87,6 +87,9 @@ PPC_FUNC(LoadGameFile) {
     const uint32_t consumed = vela::Load32(base, reader + 4) - vela::Load32(base, reader + 0);
     if (consumed >= vela::Load32(base, reader + 8)) break;
     call(addr::ChunkReader_SkipBlock, {reader});
+    // A block's length is the file's: one that takes the cursor back, or nowhere (a length of -8), would walk
+    // the same blocks for ever. The stream ends there without a resource block.
+    if (vela::Load32(base, reader + 4) - vela::Load32(base, reader + 0) <= consumed) break;
   }
   ctx.r3.u64 = 0;
 }

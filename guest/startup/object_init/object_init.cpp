@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -100,6 +101,8 @@ const ObjectInit kObjects[] = {
     {addr::ObjectInit_8481AC04, 0x8481AC04u, addr::GuestList_Construct, addr::ObjectExit_8481AC04},
     {addr::ObjectInit_8481AC10, 0x8481AC10u, addr::GuestMap_Construct, addr::ObjectExit_8481AC10},
     {addr::ObjectInit_84843D98, 0x84843D98u, addr::ScriptValue_SetPair, addr::ObjectExit_84843D98, 0x84843DA8u, 30},
+    // The object at 0x83B71ED0 is a vtable word and the critical section after it; only the section is made.
+    {addr::ObjectInit_83B71ED0, 0x83B71ED4u, addr::RtlInitializeCriticalSection, addr::VtableExit_83B71ED0},
 };
 
 const ExitOnlyInit kExitOnly[] = {
@@ -300,6 +303,7 @@ ENGINE_MEMBER(RunObject, ObjectInit_8481ABF8)
 ENGINE_MEMBER(RunObject, ObjectInit_8481AC04)
 ENGINE_MEMBER(RunObject, ObjectInit_8481AC10)
 ENGINE_MEMBER(RunObject, ObjectInit_84843D98)
+ENGINE_MEMBER(RunObject, ObjectInit_83B71ED0)
 ENGINE_MEMBER(RunExitOnly, ExitOnlyInit_1)
 ENGINE_MEMBER(RunExitOnly, ExitOnlyInit_2)
 ENGINE_MEMBER(RunExitOnly, ExitOnlyInit_3)

@@ -23,7 +23,6 @@ constexpr uint32_t kZeroFloat = 0x82000AA0u;
 constexpr uint32_t kSourceFile = 0x8200DA58u, kOpenFailureLine = 46, kReadFailureLine = 54;
 constexpr uint32_t kListPrefix = 0x82000A44u, kListPrefixSize = 10, kListSuffix = 0x82000A34u;
 
-constexpr uint32_t kDiskFileRecordSize = 28;
 constexpr uint32_t kLineSize = 1028;
 // The loader's locals: the disk-file record, the scratch record of list-only mode, the list line.
 constexpr uint32_t kLocalRecord = 0, kLocalScratch = 0x20, kLocalLine = 0x60;

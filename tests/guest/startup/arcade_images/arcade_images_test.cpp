@@ -103,6 +103,32 @@ TEST_F(ArcadeImagesTest, DescribeTakesTheSizeGivenOrFromTheFile) {
   EXPECT_EQ(Bytes(kFile + 28, 4), (std::vector<uint8_t>{0x40, 0x01, 0x20, 0x00})) << "twice swaps them back";
 }
 
+// A first chunk long enough to put the image chunk's header past the largest file there can be (one load
+// buffer of 0x500000 bytes) makes an empty image and leaves the data alone; one just short of it is read.
+TEST_F(ArcadeImagesTest, DescribeRefusesAFirstChunkThatLeavesTheFile) {
+  const struct {
+    uint32_t first_chunk;
+    bool read;
+  } cases[] = {{0x500000u - 24, true}, {0x500000u - 23, false}, {0x7FFFFFFFu, false}, {0xFFFFFFF0u, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_chunk);
+    PutBytes(kFile, {'G', 'B', 'I', 'X', uint8_t(c.first_chunk), uint8_t(c.first_chunk >> 8),
+                     uint8_t(c.first_chunk >> 16), uint8_t(c.first_chunk >> 24)});
+    const uint32_t header = kFile + 16 + c.first_chunk;
+    if (c.read) PutBytes(header + 4, {0x10, 0x00, 0x08, 0x00});
+    PutU32(kImage + 0, 0xEEEEEEEEu);
+    const auto before = Snapshot();
+    Call(addr::ArcadeSvc_DescribeImage, {kImage, kFile, 7, 0, 0});
+    EXPECT_EQ(U32(kImage + 16), c.read ? 0x10u : 0u);
+    EXPECT_EQ(U32(kImage + 20), c.read ? 0x08u : 0u);
+    EXPECT_EQ(U32(kImage + 24), c.read ? 0x10u * 0x08u * 16 : 0u);
+    EXPECT_EQ(U32(kImage + 0), c.read ? header + 8 : 0u);
+    const auto changes = c.read ? before.ChangesOutside({{kImage, 44}, {header + 4, 4}})
+                                : before.ChangesOutside({{kImage, 44}});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
+}
+
 TEST_F(ArcadeImagesTest, CopyRecordKeepsACopyOfTheImage) {
   for (uint32_t i = 0; i < 44; ++i) PutU8(kImage + i, uint8_t(i + 1));
   blocks_ = {0x42000000u};

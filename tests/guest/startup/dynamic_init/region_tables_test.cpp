@@ -10,8 +10,10 @@
 
 namespace {
 
+namespace addr = guest::addr;
 using pugil::testing::DescribeChanges;
 using pugil::testing::GuestTest;
+using pugil::testing::ImageScope;
 
 class RegionTablesTest : public GuestTest {
  protected:
@@ -132,6 +134,42 @@ TEST_F(RegionTablesTest, BeforeMainEveryTableStartsWithOffsetZero) {
   EXPECT_EQ(U32(0x83BEEA1Cu), 0x83DE9CB8u);
   EXPECT_EQ(U32(0x83E09EE0u), 0x400u);
   EXPECT_EQ(U32(0x83BEE044u), 0x469Cu);
+}
+
+// In the Title Update each initialiser lies 0x7E8 bytes later; the tables there lie 0x80 higher, the region
+// words and aliases 0x518 higher, the copied data word 0x80 higher and the fixed address 0x518 higher.
+TEST_F(RegionTablesTest, TheTitleUpdateFillsItsOwnAliasesAndTables) {
+  ImageScope scope(guest::Image::TitleUpdate023);
+  for (const vela::FunctionTableEntry* e = guest::routine_lists::startup_dynamic_init; e->host_routine; ++e) {
+    ASSERT_EQ(guest::GA(uint32_t(e->guest_address)), uint32_t(e->guest_address) + 0x7E8u);
+    Install(guest::GA(uint32_t(e->guest_address)), e->host_routine);
+  }
+  PutU32(0x83B65104u, 0x12340000u);                     // the data word alias 0x83E09E44 copies
+  PutU32(0x83E09D34u + 0x518u, 0x40100000u);           // the region of aliases 0x83E09EBC and 0x83E09EC0
+  PutU32(0x83E09D4Cu + 0x518u, 0x40200000u);           // the region of the 0x83E09EE0 family
+  PutU32(0x83E09F1Cu + 0x518u, 0x40300000u);           // alias 0x83E09F1C, as the start-up leaves it
+  PutU32(0x83E09D34u, 0xEEEEEEEEu);                    // image A's places hold what no routine should read
+  PutU32(0x83E09F1Cu, 0xEEEEEEEEu);
+  const auto before = Snapshot();
+  for (const uint32_t routine : {addr::RegionAliasInit_83E09E44, addr::RegionAliasInit_83E09EBC,
+                                 addr::RegionAliasInit_83E09EE0}) {
+    Run(guest::GA(routine));
+  }
+  EXPECT_EQ(U32(0x83E0A35Cu), 0x12340000u);
+  EXPECT_EQ(U32(0x83E0A3D4u), 0x40100000u);
+  EXPECT_EQ(U32(0x83E0A3F8u), 0x40200400u);
+  Run(guest::GA(addr::OffsetTableInit_83BEE040));
+  const std::vector<uint32_t> offsets = {0,       0x469C,  0x8EE8,  0xDF38,  0x12D68, 0x183C0, 0x1E1A8, 0x246C8,
+                                         0x2AD4C, 0x31330, 0x37B4C, 0x3E3A8, 0x44B48, 0x4B154, 0x515C8, 0x57B90,
+                                         0x5DFC4, 0x64384, 0x6A894, 0x70E44, 0x77584, 0x7E280};
+  std::vector<uint32_t> expected(32, 0);
+  for (size_t i = 0; i < offsets.size(); ++i) expected[i] = 0x40100000u + offsets[i];
+  EXPECT_EQ(Words(0x83BEE0C0u, 32), expected);
+  Run(guest::GA(addr::OffsetTableInit_83BEEA18));
+  EXPECT_EQ(Words(0x83BEEA98u, 4), (std::vector<uint32_t>{0x40300000u, 0x83DEA1D0u, 0, 0}));
+  const auto changes = before.ChangesOutside(
+      {{0x83E0A35Cu, 4}, {0x83E0A3D4u, 4}, {0x83E0A3F8u, 4}, {0x83BEE0C0u, 128}, {0x83BEEA98u, 16}});
+  EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
 }  // namespace

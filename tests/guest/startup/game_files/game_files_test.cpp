@@ -141,6 +141,30 @@ TEST_F(LoadGameFileTest, StreamsWithoutAResourceGiveZero) {
   }
 }
 
+// Block lengths come from the file: one that leaves the cursor where it was, or takes it back to a block
+// already passed, ends the walk with 0 where it would go round for ever.
+TEST_F(LoadGameFileTest, ABlockLengthThatDoesNotMoveOnEndsTheWalk) {
+  const struct {
+    const char* what;
+    std::vector<uint32_t> words;  // after the header: kind, length, payload...
+    size_t skips;
+  } cases[] = {
+      {"a length of -8 stays put", {0, 0xFFFFFFF8u, 3, 0}, 1},
+      {"a length of -16 goes back a block", {0, 0, 0, 0xFFFFFFF0u, 3, 0}, 2},
+      {"a length that wraps below the data", {0, 0x80000000u, 3, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    stream_.assign(8, 'H');
+    for (const uint32_t v : c.words) {
+      for (int sh = 24; sh >= 0; sh -= 8) stream_.push_back(uint8_t(v >> sh));
+    }
+    EXPECT_EQ(Load(), 0u);
+    EXPECT_EQ(CallsTo(addr::ChunkReader_SkipBlock).size(), c.skips);
+    EXPECT_TRUE(CallsTo(addr::ChunkReader_LoadChild).empty());
+  }
+}
+
 TEST_F(LoadGameFileTest, OpenAndReadFailuresAreReportedWithTheirLines) {
   const struct {
     const char* what;

@@ -2,9 +2,11 @@
 // stubbed: what each passes, in which order, what it registers, and the records it fills itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "guest/console/kernel/routines.h"
 #include "guest/console/routines.h"
 #include "guest/startup/object_init/routines.h"
 #include "tests/support/guest_fixture.h"
@@ -14,6 +16,7 @@ namespace {
 namespace addr = guest::addr;
 using pugil::testing::DescribeChanges;
 using pugil::testing::GuestTest;
+using pugil::testing::ImageScope;
 using pugil::testing::StubCall;
 
 using Made = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -36,7 +39,8 @@ class ObjectInitTest : public GuestTest {
           addr::VtableHolder_Destruct, addr::NetRecord_Destruct, addr::RenderResource_Destruct,
           addr::TextureResourceA_Destruct, addr::TextureResourceB_Destruct, addr::NetSessionTable_Destruct,
           addr::ScriptWords_Destruct, addr::MapPairRecord_Destruct, addr::GuestList_Clear, addr::Mem_DeleteObject,
-          addr::GuestMap_Destruct, addr::DebugOutputSink, addr::Console_memset}) {
+          addr::GuestMap_Destruct, addr::DebugOutputSink, addr::Console_memset,
+          addr::RtlInitializeCriticalSection}) {
       Stub(callee);
     }
     Stub(addr::atexit, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
@@ -183,6 +187,7 @@ TEST_F(ObjectInitTest, ObjectsAreConstructedThenTheirExitRoutineRegistered) {
       {addr::ObjectInit_8481AC04, 0x8481AC04u, addr::GuestList_Construct, addr::ObjectExit_8481AC04},
       {addr::ObjectInit_8481AC10, 0x8481AC10u, addr::GuestMap_Construct, addr::ObjectExit_8481AC10},
       {addr::ObjectInit_84843D98, 0x84843D98u, addr::ScriptValue_SetPair, addr::ObjectExit_84843D98},
+      {addr::ObjectInit_83B71ED0, 0x83B71ED4u, addr::RtlInitializeCriticalSection, addr::VtableExit_83B71ED0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.object);
@@ -194,6 +199,27 @@ TEST_F(ObjectInitTest, ObjectsAreConstructedThenTheirExitRoutineRegistered) {
   Run(addr::ObjectInit_84843D98);
   EXPECT_EQ(Calls()[0].r4(), 0x84843DA8u);
   EXPECT_EQ(Calls()[0].r5(), 30u);
+}
+
+// With the kernel's import in place: the section after the vtable word is made free, the vtable word and
+// everything else keep their bytes, and the exit routine that puts the vtable back is registered.
+TEST_F(ObjectInitTest, TheCriticalSectionIsInitialisedBehindItsVtableWord) {
+  Install(addr::RtlInitializeCriticalSection, &vela::imports::__imp__RtlInitializeCriticalSection);
+  constexpr uint32_t kObject = 0x83B71ED0u, kSection = kObject + 4;
+  PutU32(kObject, 0x8214D6FCu);
+  for (uint32_t i = 0; i < 32; ++i) PutU8(kSection + i, 0xEE);
+  const auto before = Snapshot();
+  Run(addr::ObjectInit_83B71ED0);
+  EXPECT_EQ(CallsMade(), (Made{{addr::atexit, addr::VtableExit_83B71ED0}}));
+  EXPECT_EQ(U32(kObject), 0x8214D6FCu);
+  EXPECT_EQ(U8(kSection), 1u);  // a synchronization event, not signalled
+  EXPECT_EQ(U32(kSection + 8), kSection + 8);  // an empty wait list
+  EXPECT_EQ(U32(kSection + 12), kSection + 8);
+  EXPECT_EQ(U32(kSection + 16), 0xFFFFFFFFu);  // lock count -1: free
+  EXPECT_EQ(U32(kSection + 20), 0u);
+  EXPECT_EQ(U32(kSection + 24), 0u);
+  const auto changes = before.ChangesOutside({{kSection, 28}, {kStackTop - 0x1000u, 0x1000u}});
+  EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
 TEST_F(ObjectInitTest, ARefusedRegistrationIsIgnored) {
@@ -373,6 +399,102 @@ TEST_F(ObjectInitTest, EngineSettingsDefaultsOnlyWhenNotYetFilled) {
   const auto filled = Snapshot();
   Run(addr::EngineSettings_InitDefaults);
   EXPECT_TRUE(filled.Changes().empty()) << DescribeChanges(filled.Changes());
+}
+
+// In the Title Update every initialiser and exit routine lies 0x7E8 bytes later and works on that image's
+// places: its globals moved by region, its constants and its element constructors.
+TEST_F(ObjectInitTest, TheTitleUpdateRunsEachRoutineOnItsOwnPlaces) {
+  // The lists place these callees nowhere in image B; this synthetic image B keeps them where image A has
+  // them, beside the lists' own rule for the initialisers.
+  std::vector<guest::CodeRelocation> rules(guest::kImageBCodeRules, guest::kImageBCodeRules + guest::kImageBCodeRuleCount);
+  for (const uint32_t kept : {addr::ConstructArray, addr::atexit, addr::Console_memset, addr::RenderResource_Construct,
+                              addr::ScriptValue_SetPair, addr::EngineHeap_ClearUnlessInit, addr::GuestList_Clear,
+                              addr::Mem_DeleteObject}) {
+    rules.push_back({kept, kept + 4, 0});
+  }
+  std::sort(rules.begin(), rules.end(), [](const auto& x, const auto& y) { return x.start < y.start; });
+  guest::SetCodeRelocations({rules.data(), uint32_t(rules.size())});
+  ImageScope scope(guest::Image::TitleUpdate023);
+  for (const vela::FunctionTableEntry* e = guest::routine_lists::startup_object_init; e->host_routine; ++e) {
+    ASSERT_EQ(guest::GA(uint32_t(e->guest_address)), uint32_t(e->guest_address) + 0x7E8u);
+    Install(guest::GA(uint32_t(e->guest_address)), e->host_routine);
+  }
+  const uint32_t timer_start = guest::GA(addr::Timer_Start);
+  EXPECT_EQ(timer_start, 0x823F2170u);
+  Stub(timer_start);
+  auto run_b = [&](uint32_t routine) { Run(guest::GA(routine)); };
+
+  const struct {
+    const char* name;
+    uint32_t routine;
+    Made calls;
+  } cases[] = {
+      {"an array of sound records", addr::ArrayInit_83C2A6E8, {{addr::ConstructArray, 0x83C2AA60u}}},
+      {"a timer", addr::TimerInit_83E38128, {{0x823F2170u, 0x83E38640u}}},
+      {"the last timer", addr::TimerInit_84BD21F8, {{0x823F2170u, 0x84BD2718u}}},
+      {"the critical section", addr::ObjectInit_83B71ED0,
+       {{addr::RtlInitializeCriticalSection, 0x83B71F54u}, {addr::atexit, 0x83A1BDE0u}}},
+      {"an object whose exit routine another list builds", addr::ObjectInit_83E5E744,
+       {{addr::RenderResource_Construct, 0x83E5EC64u}, {addr::atexit, 0x83A1BC20u}}},
+      {"the fill of the 2,048-word table", addr::FillInit_83A38E3C,
+       {{addr::Console_memset, 0x83A38EB4u}, {addr::atexit, 0x83A1BC40u}}},
+      {"a pair record", addr::ObjectInit_84843D98, {{addr::ScriptValue_SetPair, 0x848442B8u}, {addr::atexit, 0x83A1BDB8u}}},
+      {"the engine heaps", addr::RecordsInit_847FCB08,
+       {{addr::EngineHeap_ClearUnlessInit, 0x847FD028u}, {addr::EngineHeap_ClearUnlessInit, 0x847FD3BCu}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_b(c.routine);
+    EXPECT_EQ(CallsMade(), c.calls);
+  }
+  // Element constructors and a second argument are that image's own.
+  const std::pair<uint32_t, uint32_t> arrays[] = {{addr::ArrayInit_83BE5C00, 0x83782018u},
+                                                  {addr::ArrayInit_83C2A6E8, 0x823D4DB0u},
+                                                  {addr::ArrayInit_83C2E6F8, 0x823D6560u}};
+  for (const auto& [routine, constructor] : arrays) {
+    run_b(routine);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].r6(), constructor);
+  }
+  run_b(addr::ObjectInit_84843D98);
+  EXPECT_EQ(Calls()[0].r4(), 0x848442C8u);
+  PutU32(0x8481B128u, 0x40002000u);
+  run_b(addr::ObjectExit_8481AC04);
+  EXPECT_EQ(CallsMade(), (Made{{addr::GuestList_Clear, 0x8481B124u}, {addr::Mem_DeleteObject, 0x40002000u}}));
+  EXPECT_EQ(U32(0x8481B128u), 0u);
+
+  // Routines that store values: what they read and where they write are that image's.
+  PutU32(0x82059EB4u, 0x00000001u);  // image B's float zero, marked
+  PutU32(0x82000AA0u, 0xEEEEEEEEu);  // what image B keeps at image A's place
+  PutU32(0x82000A30u, 0x3F800000u);
+  for (uint32_t i = 0; i < 16; ++i) PutU8(0x8200DB70u + i, uint8_t(0x40 + i));
+  for (uint32_t i = 0; i < 16; ++i) PutU32(0x83B3CFD4u + 4 * i, 0x2000u + i);
+  PutU32(0x82000A20u, 0x3DCCCCCDu);
+  const auto before = Snapshot();
+  for (const uint32_t routine : {addr::VtableExit_83B71ED0, addr::FloatVectorInit_84833C70, addr::ObjectInit_83A4EB40,
+                                 addr::CopiedWordsInit_83BE9A8C, addr::EngineSettings_InitDefaults,
+                                 addr::WorkerScratchHeaders_Init}) {
+    run_b(routine);
+  }
+  EXPECT_EQ(U32(0x83B71F50u), 0x8214D610u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(U32(0x84834190u + 4 * i), (i == 1 || i == 2) ? 1u : 0x3F800000u) << i;
+  EXPECT_EQ(Bytes(0x83A4EBC0u, 16), Bytes(0x8200DB70u, 16));
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(U32(0x83BE9B0Cu + 4 * i), 0x2000u + 2 * i) << i;
+  EXPECT_EQ(U8(0x8480C1B6u), 1u);
+  EXPECT_EQ(U32(0x8480C1F0u + 0x28), 1280u);
+  EXPECT_EQ(U32(0x8480C1F0u + 0x30), 0x3DCCCCCDu);  // this constant keeps its place
+  EXPECT_EQ(U32(0x83E600D8u + 4), 0x83E600E0u);
+  const auto changes = before.ChangesOutside({{0x83B71F50u, 4},
+                                              {0x84834190u, 16},
+                                              {0x83A4EBC0u, 16},
+                                              {0x83A4EC20u, 16},
+                                              {0x83A4EC80u, 16},
+                                              {0x83BE9B0Cu, 32},
+                                              {0x8480C1B6u, 1},
+                                              {0x8480C1F0u, 96},
+                                              {0x83E600D8u, 5 * 0x80008u},
+                                              {kStackTop - 0x1000u, 0x1000u}});
+  EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
 }  // namespace
