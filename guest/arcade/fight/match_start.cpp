@@ -92,7 +92,7 @@ void SetPresence(Caller& call, uint8_t* base, const Ram& ram) {
   const auto user = [&](int side) { return vela::Load32(base, GA(kSidePorts[side])); };
   const auto signed_in = [&](uint32_t u) { return call(addr::Console_XamUserGetSigninState, {u}) != 0; };
   const auto context = [&](uint32_t u, uint64_t id, int64_t value) {
-    call(addr::XUserSetContext, {u, id, uint64_t(value)});
+    call(addr::Sdk_SetUserContext, {u, id, uint64_t(value)});
   };
   switch (GameMode(base)) {
     case 0:
@@ -193,7 +193,7 @@ PPC_FUNC(Match_SetUpFight) {
     call(addr::NetMatch_SetLatch);
     return;
   }
-  if (Byte(base, kGateFlag) == 0) call(addr::ThreadLocal_FlagGate);
+  if (Byte(base, kGateFlag) == 0) call(addr::StreamThread_StartOnce);
   SetPresence(call, base, ram);
   ram.Add16(ram::kSubSubState, 2);
   ram.Set16(ram::kCountdown0E, kIntroFrames);

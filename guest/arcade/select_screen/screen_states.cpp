@@ -228,7 +228,7 @@ PPC_FUNC(Versus_SetUpScreen) {
   }
   arc.SetA(6, a6);
   vela::Store8(base, GA(kSetUpFlag), 0);
-  call(addr::ThreadLocal_FlagGate);
+  call(addr::StreamThread_StartOnce);
   ram.Add16(ram::kSubSubState, 2);
   ram.Set16(ram::kCountdown12, kMarkerDelay);
   ram.Set8(ram::kReady, 0);

@@ -81,7 +81,7 @@ PPC_FUNC(Text_JisCellIndex) {
   using namespace bridges_detail;
   Caller call(ctx, base, addr::Text_JisCellIndex);
   StackFrame<0x60> frame(ctx, base);
-  const uint16_t code = uint16_t(call(addr::Text_ConvertCharCode, {ctx.r3.u32 & 0xFFFF}));
+  const uint16_t code = uint16_t(call(addr::Stub_Return65, {ctx.r3.u32 & 0xFFFF}));
   const int32_t high = code >> 8, low = code & 0xFF;
   ctx.r3.u64 = S(int16_t((high - kFirstCode) * kCellsPerRow + (low - kFirstCode)));
 }

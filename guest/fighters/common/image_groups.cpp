@@ -46,8 +46,8 @@ PPC_FUNC(ArcadeData_ReloadGroup) {
   bool loads = true;
   for (const Release& r : kReleases) {
     if (r.group != group) continue;
-    for (uint32_t i = 0; i < r.count; ++i) call(addr::ArcadeImage_FreeSlot, {r.first + i});
-    for (uint32_t i = 0; i < r.second_count; ++i) call(addr::ArcadeImage_FreeSlot, {r.second + i});
+    for (uint32_t i = 0; i < r.count; ++i) call(addr::ImageRegistry_Remove, {r.first + i});
+    for (uint32_t i = 0; i < r.second_count; ++i) call(addr::ImageRegistry_Remove, {r.second + i});
     loads = r.loads;
     if (!loads && group == 5) return;  // group 5 only releases
   }
@@ -72,7 +72,7 @@ PPC_FUNC(ArcadeData_LoadImageFiles) {
     const uint32_t entry = vela::Load32(base, descriptor) + kEntrySize * i;
     vela::Store32(base, entry + kEntryFlags, vela::Load32(base, entry + kEntryFlags) & ~kLoadedBit);
     const uint32_t record = call(addr::Mem_Alloc, {kRecordSize});
-    call(addr::ArcadeSvc_BuildTable, {record, buffer, 0, 0, 0});
+    call(addr::ArcadeSvc_DescribeImage, {record, buffer, 0, 0, 0});
     vela::Store32(base, entry, record);
     if (i == 0) call(addr::ArcadeSvc_SetImageDirectory, {descriptor});
     vela::Store32(base, header, vela::Load32(base, buffer));

@@ -76,11 +76,11 @@ class FightSetupTest : public FightTest {
  protected:
   void SetUp() override {
     FightTest::SetUp();
-    StubAll({addr::FighterArt_SetupSlots, addr::FighterArt_RunSetup, addr::NetMatch_SetLatch, addr::ThreadLocal_FlagGate,
+    StubAll({addr::FighterArt_SetupSlots, addr::FighterArt_RunSetup, addr::NetMatch_SetLatch, addr::StreamThread_StartOnce,
              addr::FighterArt_ApplyState, addr::ObjSystem_Reset, addr::Stage_SpawnObjectsFromList,
              addr::Fight_ApplyGlobal49A, addr::BackgroundPlanes_Update21, addr::Match_SumWord49A,
              addr::VideoRam_WriteCells, addr::NamePlate_DrawBothForFight, addr::SoundCmd_PlayVoice5000,
-             addr::Task_Request, addr::XUserSetContext});
+             addr::Task_Request, addr::Sdk_SetUserContext});
     Stub(addr::NetMatch_IsRunning, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = net_; });
     Stub(addr::Console_XamUserGetSigninState, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = (signed_in_ >> c.r3.u32) & 1;
@@ -95,7 +95,7 @@ class FightSetupTest : public FightTest {
   // The contexts sent: (user, context id, value).
   std::vector<std::tuple<uint32_t, uint32_t, int32_t>> Contexts() const {
     std::vector<std::tuple<uint32_t, uint32_t, int32_t>> out;
-    for (const auto& c : CallsTo(guest::addr::XUserSetContext)) out.emplace_back(c.r3(), c.r4(), int32_t(c.r5()));
+    for (const auto& c : CallsTo(guest::addr::Sdk_SetUserContext)) out.emplace_back(c.r3(), c.r4(), int32_t(c.r5()));
     return out;
   }
   uint32_t net_ = 0, signed_in_ = 3;
@@ -129,7 +129,7 @@ TEST_F(FightSetupTest, TheFightDefaultsAndTheFirstTask) {
   EXPECT_EQ(U16(0x83C19DE0u), 0xA000u);
   EXPECT_EQ(U32(0x83C133F0u), 16u);  // the extra fighter
   EXPECT_EQ(U32(0x83C133ECu), 9u);
-  EXPECT_EQ(CallsTo(addr::ThreadLocal_FlagGate).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::StreamThread_StartOnce).size(), 1u);
   EXPECT_EQ(CallsTo(addr::SoundCmd_PlayVoice5000)[0].d[0] & 0xFFFF, 0x35u);
   const auto task = CallsTo(addr::Task_Request);
   ASSERT_EQ(task.size(), 1u);

@@ -24,7 +24,7 @@ class ScreenStateTest : public FightTest {
     InstallTable(guest::routine_lists::arcade_select_screen);
     StubAll({addr::Stage_UpdateFromWords, addr::FighterArt_PatchSelect, addr::ObjPool_Run, addr::Match_RunFrameHelpers,
              addr::SoundCmd_PlayLeft, addr::SoundCmd_PlayRight, addr::Player_RunFighterSelectRoutine,
-             addr::FighterArt_SetupSlots, addr::FighterArt_RunSetup, addr::ThreadLocal_FlagGate,
+             addr::FighterArt_SetupSlots, addr::FighterArt_RunSetup, addr::StreamThread_StartOnce,
              addr::FighterArt_ApplyState, addr::Match_SumWord49A, addr::VideoRam_WriteCells, addr::Fight_ApplyGlobal49A,
              addr::BackgroundPlanes_Update21, addr::Stage_SpawnObjectsFromList, addr::NamePlate_DrawBySide,
              addr::Grid_SelectSourceShifted, addr::Task_Request, addr::Fight_CheckSideRequest, addr::Match_SetFlags416,

@@ -19,7 +19,7 @@ class BridgeTest : public PlayerTest {
     PlayerTest::SetUp();
     StubAll({addr::Task_EndCurrent, addr::Task_ResetAll, addr::Task_CancelRecord, addr::NativeObj_Dispatch2048,
              addr::ArcadeRandom_Seed});
-    Stub(addr::Text_ConvertCharCode, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = converted_; });
+    Stub(addr::Stub_Return65, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = converted_; });
     Stub(addr::RuleFlags_TestBit, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (rules_ >> c.r3.u32) & 1; });
     Stub(addr::ArcadeRandom_NextByte, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = next_++; });
     Stub(addr::Lobby_GetSessionWord, [this](vela::PPCContext& c, uint8_t* b) {
@@ -86,7 +86,7 @@ TEST_F(BridgeTest, TheCharacterCellIndex) {
     ctx().r3.u64 = 0xABCD;
     Call(addr::Text_JisCellIndex);
     EXPECT_EQ(int16_t(ctx().r3.u32), c.index) << c.converted;
-    EXPECT_EQ(CallsTo(addr::Text_ConvertCharCode)[0].r3(), 0xABCDu);
+    EXPECT_EQ(CallsTo(addr::Stub_Return65)[0].r3(), 0xABCDu);
   }
 }
 

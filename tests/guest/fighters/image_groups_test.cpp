@@ -19,7 +19,7 @@ class ImageGroupTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    StubAll({addr::ArcadeImage_FreeSlot, addr::Stub_Args2, addr::ArcadeSvc_BuildTable, addr::ArcadeSvc_SetImageDirectory,
+    StubAll({addr::ImageRegistry_Remove, addr::Stub_Args2, addr::ArcadeSvc_DescribeImage, addr::ArcadeSvc_SetImageDirectory,
              addr::ArcadeSvc_CreateImageFromDirectory, addr::ArcadeSvc_CloseFile, addr::DebugOutputSink});
     Stub(addr::ByteSwap32InPlace, [](vela::PPCContext& c, uint8_t* b) {
       vela::Store32(b, c.r3.u32, __builtin_bswap32(vela::Load32(b, c.r3.u32)));
@@ -39,7 +39,7 @@ class ImageGroupTest : public PlayerTest {
   }
   std::vector<uint32_t> Freed() const {
     std::vector<uint32_t> out;
-    for (const auto& c : CallsTo(guest::addr::ArcadeImage_FreeSlot)) out.push_back(c.r3());
+    for (const auto& c : CallsTo(guest::addr::ImageRegistry_Remove)) out.push_back(c.r3());
     return out;
   }
   uint32_t allocs_ = 0, size_ = 100, read_status_ = 0;
@@ -107,7 +107,7 @@ TEST_F(ImageGroupTest, TheFilesOfAGroupBecomeImageRecords) {
   const auto directory = CallsTo(addr::ArcadeSvc_SetImageDirectory);
   ASSERT_EQ(directory.size(), 1u);
   EXPECT_EQ(directory[0].r3(), kDescriptor);
-  EXPECT_EQ(CallsTo(addr::ArcadeSvc_BuildTable)[1].r4(), kBuffer);
+  EXPECT_EQ(CallsTo(addr::ArcadeSvc_DescribeImage)[1].r4(), kBuffer);
 }
 
 TEST_F(ImageGroupTest, ACountOfZeroLoadsNothing) {
