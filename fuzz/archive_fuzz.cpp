@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/guest_space.h"
 #include "guest/core/image.h"
 #include "guest/platform/files/files_common.h"
 #include "guest/platform/files/routines.h"
@@ -55,8 +56,8 @@ struct Range {
 constexpr Range kGlobals[] = {{kArchiveOverlapped, 20}, {kArchiveHandle, 4}, {kArchiveHeader, kHeaderSize},
                               {kArchiveEntryTable, 4}};
 
-constexpr uint32_t kStackBase = 0x70000000;
-constexpr uint32_t kStackSize = 0x10000;
+constexpr uint32_t kStackBase = pugil::fuzz::kFuzzStackBase;
+constexpr uint32_t kStackSize = pugil::fuzz::kFuzzStackSize;
 constexpr uint32_t kStackPointer = kStackBase + kStackSize - 0x100;
 // The caller's side: a file record's buffer and position words, the name looked up (ending against the
 // page after it) and the destination of the reads (ending against the page after its area).
@@ -86,19 +87,11 @@ bool Inside(uint32_t address, uint64_t size, uint32_t start, uint64_t span) {
 
 uint8_t* Reservation() {
   static uint8_t* base = [] {
-    void* p = mmap(nullptr, vela::kGuestReservationSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
-    FUZZ_CHECK(p != MAP_FAILED);
-    auto* b = static_cast<uint8_t*>(p);
-    auto open = [&](uint32_t start, uint64_t size) {
-      FUZZ_CHECK(mprotect(b + start, size, PROT_READ | PROT_WRITE) == 0);
-    };
-    open(uint32_t(vela::kIndirectTableBase), PageUp(vela::kIndirectTableSize));
-    open(kGlobalsPage, kPage);
-    open(kStackBase, kStackSize);
-    open(kRecordPage, kPage);
-    open(kNamePage, kPage);
-    open(kDestinationArea, kDestinationSize);
+    uint8_t* b = pugil::fuzz::GuestBase();  // the lookup and the stack are open
+    pugil::fuzz::OpenGuest(kGlobalsPage, kPage);
+    pugil::fuzz::OpenGuest(kRecordPage, kPage);
+    pugil::fuzz::OpenGuest(kNamePage, kPage);
+    pugil::fuzz::OpenGuest(kDestinationArea, kDestinationSize);
     return b;
   }();
   return base;

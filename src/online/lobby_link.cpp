@@ -36,11 +36,19 @@ struct Shared {
   std::deque<OutgoingMessage> outgoing;
   uint64_t pending_binary = 0;
   std::deque<ChannelEvent> incoming;
+  uint64_t incoming_bytes = 0;
   std::shared_ptr<WebSocket> socket;
   bool closed = false;
 
   // Caller holds mutex.
-  void Push(int32_t kind, std::string data) { incoming.push_back(ChannelEvent{kind, std::move(data)}); }
+  void Push(int32_t kind, std::string data) {
+    incoming_bytes += data.size();
+    incoming.push_back(ChannelEvent{kind, std::move(data)});
+  }
+  // Caller holds mutex. Messages wait for the owner's poll only up to a bound, so a flood cannot take the memory.
+  bool Full(size_t size) const {
+    return incoming.size() >= kLobbyMaxIncoming || incoming_bytes + size > kLobbyMaxIncomingBytes;
+  }
 };
 
 class LobbyLink final : public LobbyChannel {
@@ -55,6 +63,7 @@ class LobbyLink final : public LobbyChannel {
     }
     event = std::move(shared_->incoming.front());
     shared_->incoming.pop_front();
+    shared_->incoming_bytes -= event.data.size();
     return true;
   }
 
@@ -93,7 +102,8 @@ class LobbyLink final : public LobbyChannel {
 };
 
 void ReceiveLoop(std::shared_ptr<WebSocket> socket, std::shared_ptr<Shared> shared, LinkClock& clock,
-                 std::atomic<int64_t>& last_receive_ms, std::atomic<bool>& alive) {
+                 std::atomic<int64_t>& last_receive_ms, std::atomic<bool>& alive,
+                 const std::function<void(const std::string&)>& log) {
   std::string message;
   bool binary = false;
   while (socket->Receive(message, binary)) {
@@ -101,7 +111,16 @@ void ReceiveLoop(std::shared_ptr<WebSocket> socket, std::shared_ptr<Shared> shar
     if (!binary && message == "pong") {
       continue;  // the answer to the worker's keep-alive
     }
-    std::lock_guard lock(shared->mutex);
+    std::unique_lock lock(shared->mutex);
+    if (shared->Full(message.size())) {
+      const std::string line = "lobby link dropped message kind=" + std::to_string(binary ? 2 : 1) +
+                               " bytes=" + std::to_string(message.size()) +
+                               " waiting=" + std::to_string(shared->incoming.size());
+      lock.unlock();
+      if (log) log(line);
+      message.clear();
+      continue;
+    }
     shared->Push(binary ? 2 : 1, std::move(message));
     message.clear();
   }
@@ -139,7 +158,8 @@ void LobbyLinkWorker(std::shared_ptr<Shared> shared, std::string url, LobbyLinkO
 
   std::atomic<bool> alive{true};
   std::atomic<int64_t> last_receive_ms{clock.NowMs()};
-  std::thread receiver(ReceiveLoop, socket, shared, std::ref(clock), std::ref(last_receive_ms), std::ref(alive));
+  std::thread receiver(ReceiveLoop, socket, shared, std::ref(clock), std::ref(last_receive_ms), std::ref(alive),
+                       std::cref(options.log));
 
   std::string reason = "closed";
   int64_t last_ping_ms = clock.NowMs();

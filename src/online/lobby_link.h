@@ -39,6 +39,9 @@ inline constexpr int64_t kLobbyPingIntervalMs = 20000;
 inline constexpr int64_t kLobbySilenceLimitMs = 45001;
 inline constexpr int64_t kLobbyWorkerWaitMs = 250;
 inline constexpr uint64_t kLobbyMaxPendingBinary = 512;
+// Received messages waiting for the owner's poll, by count and by bytes; more are dropped with a log line.
+inline constexpr size_t kLobbyMaxIncoming = 4096;
+inline constexpr uint64_t kLobbyMaxIncomingBytes = 16 * 1024 * 1024;
 
 // The monotonic clock of the link's threads, in whole milliseconds.
 class LinkClock {
@@ -58,6 +61,8 @@ using WebSocketConnector =
 struct LobbyLinkOptions {
   WebSocketConnector connect;        // ConnectWinHttpSocket when empty
   std::shared_ptr<LinkClock> clock;  // the steady clock when empty
+  // Where the link says that it dropped a message because too many waited for the owner; may be empty.
+  std::function<void(const std::string&)> log;
 };
 
 // Starts the link's worker thread and returns at once. The link carries the identity token, so an address that

@@ -60,13 +60,18 @@ class BeastSocket final : public WebSocket {
       }
     }
     beast::flat_buffer buffer;
+    bool got_binary = false;
+    // The stream's state is read on the network thread, where a close from another thread may also run.
     const error_code ec = Run([&](auto done) {
-      ws_.async_read(buffer, [done](error_code e, size_t) { done(e); });
+      ws_.async_read(buffer, [this, done, &got_binary](error_code e, size_t) {
+        got_binary = ws_.got_binary();
+        done(e);
+      });
     });
     if (ec) {
       return false;
     }
-    binary = ws_.got_binary();
+    binary = got_binary;
     message = beast::buffers_to_string(buffer.data());
     return true;
   }

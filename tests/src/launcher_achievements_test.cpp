@@ -11,6 +11,7 @@
 #include "src/launcher_achievements.h"
 #include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_harness.h"
+#include "tests/src/settings_test_support.h"
 #include "tests/src/support/temp_folder.h"
 
 namespace {
@@ -103,6 +104,7 @@ TEST_F(LauncherAchievementsPage, AnEmptyListCountsAsUnreadableAndIsNotRetriedEve
 }
 
 TEST(LauncherAchievements, GameFolderWithoutTheExecutableGivesNoRuntimeAndNoRecords) {
+  pugil::testing::FlagValuesGuard flags;  // the achievements runtime sets the console language flag
   pugil::testing::TempFolder folder;
   pugil::LauncherAchievements achievements(folder.path(), folder.path(), 4, nullptr);
   EXPECT_FALSE(achievements.ok);

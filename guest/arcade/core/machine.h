@@ -58,12 +58,15 @@ inline void SetCounterFlags(Arc& arc, uint32_t old_value, uint32_t new_value, Si
   if (keep_extend) arc.SetFX(fa < 0 ? 1u : 0u);
 }
 
-// Rule 5: a condition returned in data register `n` as 1 or 0.
-inline void ReturnCondition(Arc& arc, int n, bool value) {
-  arc.SetDL(n, value ? 1u : 0u);
+// Rule 5: an answer returned in data register `n` (the whole long), FA = 0 and FR = the answer.
+inline void ReturnAnswer(Arc& arc, int n, uint32_t value) {
+  arc.SetDL(n, value);
   arc.SetFA(0);
-  arc.SetFR(value ? 1 : 0);
+  arc.SetFR(int32_t(value));
 }
+
+// A condition returned in data register `n` as 1 or 0.
+inline void ReturnCondition(Arc& arc, int n, bool value) { ReturnAnswer(arc, n, value ? 1u : 0u); }
 
 // The condition tests of the program's branches.
 inline bool Equal(const Arc& arc) { return arc.FR() == 0; }
@@ -77,6 +80,9 @@ inline bool ExtendSet(const Arc& arc) { return arc.FX() != 0; }
 inline void DispatchAt(Caller& call, uint8_t* base, uint32_t table, int32_t offset) {
   call.At(vela::Load32(base, GA(table) + uint32_t(offset)));
 }
+
+// A state byte moves on to its next even value (the next entry of its jump table).
+inline void NextState(uint8_t* base, uint32_t at) { vela::Store8(base, at, uint8_t(vela::Load8(base, at) + 2)); }
 
 // The usual selector: D0.b sign-extended, times 2 (even selectors pick entry s / 2).
 inline int32_t ByteSelectorOffset(const Arc& arc) { return int32_t(arc.DBs(0)) * 2; }

@@ -8,7 +8,7 @@
 
 namespace guest {
 
-namespace match_start_detail {
+namespace flow_match_start_detail {
 
 using namespace arcade::flow;
 
@@ -106,10 +106,10 @@ void ShowText(Caller& call, uint8_t* base, uint32_t shown_fighter_long) {
   call(addr::MoveListText_Set, {Global32(base, shown_fighter_long)});
 }
 
-}  // namespace match_start_detail
+}  // namespace flow_match_start_detail
 
 PPC_FUNC(Match_CpuSetupStep) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Match_CpuSetupStep);
   StackFrame<0x60> frame(ctx, base);
   SetPhase(base, 2);
@@ -120,13 +120,13 @@ PPC_FUNC(Match_CpuSetupStep) {
 }
 
 PPC_FUNC(Match_ClearPhaseAndAdvance) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   SetPhase(base, 0);
   WorkRam(base).Advance(state::kMode);
 }
 
 PPC_FUNC(Match_RunPhase3OrAdvance) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Match_RunPhase3OrAdvance);
   StackFrame<0x60> frame(ctx, base);
   const WorkRam ram(base);
@@ -139,7 +139,7 @@ PPC_FUNC(Match_RunPhase3OrAdvance) {
 }
 
 PPC_FUNC(Round_SetUpClockAndObjects) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Round_SetUpClockAndObjects);
   StackFrame<0x60> frame(ctx, base);
   {
@@ -168,7 +168,7 @@ PPC_FUNC(Round_SetUpClockAndObjects) {
 }
 
 PPC_FUNC(Round_WaitThenSpawn) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Round_WaitThenSpawn);
   StackFrame<0x60> frame(ctx, base);
   if (WorkRam(base).U8(kRoundObjectsReady) == 0) {
@@ -183,7 +183,7 @@ PPC_FUNC(Round_WaitThenSpawn) {
 }
 
 PPC_FUNC(Fight_RunSceneStepA) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Fight_RunSceneStepA);
   StackFrame<0x60> frame(ctx, base);
   if (GameMode(base) == 2) call(addr::Mode2_UpdateSideInput);
@@ -193,7 +193,7 @@ PPC_FUNC(Fight_RunSceneStepA) {
 }
 
 PPC_FUNC(Fight_RunSceneStepB) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Fight_RunSceneStepB);
   StackFrame<0x60> frame(ctx, base);
   SetGlobal8(base, kFightSceneFlag, 1);
@@ -204,7 +204,7 @@ PPC_FUNC(Fight_RunSceneStepB) {
 }
 
 PPC_FUNC(Round_SyncAndRequestTask) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Round_SyncAndRequestTask);
   StackFrame<0x60> frame(ctx, base);
   {
@@ -226,7 +226,7 @@ PPC_FUNC(Round_SyncAndRequestTask) {
 }
 
 PPC_FUNC(Round_RequestTask36) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Round_RequestTask36);
   StackFrame<0x60> frame(ctx, base);
   SetGlobal8(base, kFightSceneFlag, 1);
@@ -237,7 +237,7 @@ PPC_FUNC(Round_RequestTask36) {
 }
 
 PPC_FUNC(Versus_Start) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Versus_Start);
   StackFrame<0x60> frame(ctx, base);
   SetGlobal8(base, kFightSceneFlag, 1);
@@ -301,7 +301,7 @@ PPC_FUNC(Versus_Start) {
 }
 
 PPC_FUNC(Match_ReportFighter) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Match_ReportFighter);
   StackFrame<0x60> frame(ctx, base);
   call(addr::Text_ShowKey, {GA(kFighterNameKey), 0});
@@ -314,7 +314,7 @@ PPC_FUNC(Match_ReportFighter) {
 }
 
 PPC_FUNC(Versus_SetUpPortraits) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Versus_SetUpPortraits);
   StackFrame<0x60> frame(ctx, base);
   SetPhase(base, 5);
@@ -353,7 +353,7 @@ PPC_FUNC(Versus_SetUpPortraits) {
 }
 
 PPC_FUNC(Fight_SpawnOpponentFigure) {
-  using namespace match_start_detail;
+  using namespace flow_match_start_detail;
   Caller call(ctx, base, addr::Fight_SpawnOpponentFigure);
   StackFrame<0x60> frame(ctx, base);
   WorkRam(base).Set16(0x30, 0);

@@ -153,9 +153,9 @@ PPC_FUNC(Menu_RunMainMenu) {
   if (call(addr::Menu_CancelPressed, {1}) == 1) Leave(base);
 }
 
-PPC_FUNC(Menu_RunExitSequence) {
+PPC_FUNC(FrontEnd_RunExitSequence) {
   using namespace front_end_detail;
-  Caller call(ctx, base, addr::Menu_RunExitSequence);
+  Caller call(ctx, base, addr::FrontEnd_RunExitSequence);
   StackFrame<0x60> frame(ctx, base);
   const WorkRam ram(base);
   switch (ram.U16(kSubPage)) {

@@ -11,7 +11,7 @@
 
 namespace guest {
 
-namespace slot_screen_detail {
+namespace menu_slot_screen_detail {
 
 using namespace arcade::flow;
 
@@ -147,10 +147,10 @@ void RunOrRefuse(Caller& call, uint8_t* base) {
   TimedMessage(base, 1);
 }
 
-}  // namespace slot_screen_detail
+}  // namespace menu_slot_screen_detail
 
 PPC_FUNC(MenuSlot_Run) {
-  using namespace slot_screen_detail;
+  using namespace menu_slot_screen_detail;
   Caller call(ctx, base, addr::MenuSlot_Run);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t record = ctx.r3.u32;
@@ -196,7 +196,7 @@ PPC_FUNC(MenuSlot_Run) {
 }
 
 PPC_FUNC(MenuSlot_PickSlot) {
-  using namespace slot_screen_detail;
+  using namespace menu_slot_screen_detail;
   Caller call(ctx, base, addr::MenuSlot_PickSlot);
   StackFrame<0x60> frame(ctx, base);
   if (NoSlotAtAll(call, base, ctx.r3.u32)) return;
@@ -216,7 +216,7 @@ PPC_FUNC(MenuSlot_PickSlot) {
 }
 
 PPC_FUNC(MenuSlot_ShowMessage) {
-  using namespace slot_screen_detail;
+  using namespace menu_slot_screen_detail;
   Caller call(ctx, base, addr::MenuSlot_ShowMessage);
   StackFrame<0x60> frame(ctx, base);
   SetPrompt(base, uint8_t(WorkRam(base).U16(kMessage)));
@@ -225,7 +225,7 @@ PPC_FUNC(MenuSlot_ShowMessage) {
 }
 
 PPC_FUNC(MenuSlot_ConfirmFirst) {
-  using namespace slot_screen_detail;
+  using namespace menu_slot_screen_detail;
   Caller call(ctx, base, addr::MenuSlot_ConfirmFirst);
   StackFrame<0x60> frame(ctx, base);
   if (!QuestionStillStands(call, base, ctx.r3.u32)) return;
@@ -245,7 +245,7 @@ PPC_FUNC(MenuSlot_ConfirmFirst) {
 }
 
 PPC_FUNC(MenuSlot_ConfirmSecond) {
-  using namespace slot_screen_detail;
+  using namespace menu_slot_screen_detail;
   Caller call(ctx, base, addr::MenuSlot_ConfirmSecond);
   StackFrame<0x60> frame(ctx, base);
   if (!QuestionStillStands(call, base, ctx.r3.u32)) return;
@@ -253,7 +253,7 @@ PPC_FUNC(MenuSlot_ConfirmSecond) {
 }
 
 PPC_FUNC(MenuSlot_NoSlot) {
-  using namespace slot_screen_detail;
+  using namespace menu_slot_screen_detail;
   Caller call(ctx, base, addr::MenuSlot_NoSlot);
   StackFrame<0x60> frame(ctx, base);
   if (Mask(base) != 0) {

@@ -167,8 +167,8 @@ PPC_FUNC(Player_DispatchStandSubState) {
   movement_states_detail::SubDispatch(call, base, movement_states_detail::kStandTable);
 }
 
-PPC_FUNC(Player_EnterCrouch) {
-  Caller call(ctx, base, addr::Player_EnterCrouch);
+PPC_FUNC(PlayerScript_EnterCrouch) {
+  Caller call(ctx, base, addr::PlayerScript_EnterCrouch);
   StackFrame<0x60> frame(ctx, base);
   movement_states_detail::Crouch(call, base, true);
 }
@@ -220,9 +220,9 @@ PPC_FUNC(Player_DispatchAirSubState) {
   movement_states_detail::SubDispatch(call, base, movement_states_detail::kAirTable);
 }
 
-PPC_FUNC(Player_StartJump) {
+PPC_FUNC(PlayerScript_StartJump) {
   using namespace movement_states_detail;
-  Caller call(ctx, base, addr::Player_StartJump);
+  Caller call(ctx, base, addr::PlayerScript_StartJump);
   StackFrame<0x60> frame(ctx, base);
   const Player me(base);
   Arc arc(base);
@@ -302,7 +302,7 @@ PPC_FUNC(Player_CheckAttackOrJump) {
   StackFrame<0x60> frame(ctx, base);
   const Player me(base);
   if (me.U8(kAttackRequest) != 0) call(addr::Player_StartAttackByStance);
-  else if (me.U8(kJumpRequest) != 0) call(addr::Player_StartJump);
+  else if (me.U8(kJumpRequest) != 0) call(addr::PlayerScript_StartJump);
 }
 
 PPC_FUNC(Player_SwitchSubState0Anim12) { movement_states_detail::SwitchHold(ctx, base, movement_states_detail::kHold0); }

@@ -27,7 +27,7 @@ constexpr Check kTriggerA{addr::Player_ScriptCheckTriggerA, addr::Cpu_SwitchToRe
 constexpr Check kTriggerB{addr::Cpu_TestLevel4Switch, addr::Cpu_SwitchToLevel4};
 constexpr Check kCrouchAttack{addr::Cpu_TestAttackRequest, addr::Player_StartCrouchingAttack};
 constexpr Check kStandAttack{addr::Cpu_TestAttackRequest, addr::Player_StartStandingAttack};
-constexpr Check kJump{addr::Cpu_TestFlag213, addr::Player_StartJump};
+constexpr Check kJump{addr::Cpu_TestFlag213, addr::PlayerScript_StartJump};
 constexpr Check kHold{addr::Cpu_TestHold, addr::Cpu_EnterHoldState};
 constexpr Check kRoundEnd{addr::Arcade_TestFlag584, addr::Cpu_EnterRoundEndState};
 constexpr Check kWrongFacing{addr::Player_CompareFacingToOpponentSide, addr::Player_StartTurn};
@@ -143,12 +143,12 @@ PPC_FUNC(Player_StandEntryStep) {
   after.Set32(kDriftTable, tables + selector * kDriftTableSize);
   Arc(base).SetDW(1, 0);
   call(addr::Player_SetAnimationFacing);
-  call(addr::Player_StandStep);
+  call(addr::PlayerScript_StandStep);
 }
 
-PPC_FUNC(Player_StandStep) {
+PPC_FUNC(PlayerScript_StandStep) {
   using namespace movement_steps_detail;
-  Caller call(ctx, base, addr::Player_StandStep);
+  Caller call(ctx, base, addr::PlayerScript_StandStep);
   StackFrame<0x60> frame(ctx, base);
   Player(base).Set8(kMovement, Player(base).U8(kWantedMovement));
   if (EndsOrTurns(call, base)) return;

@@ -65,8 +65,8 @@ PPC_FUNC(CurObj_CullAndDispatch) {
   objects_detail::CullAndDispatch(ctx, base, addr::CurObj_CullAndDispatch, objects_detail::kWindow);
 }
 
-PPC_FUNC(CurObj_CullWideAndDispatch) {
-  objects_detail::CullAndDispatch(ctx, base, addr::CurObj_CullWideAndDispatch, objects_detail::kWideWindow);
+PPC_FUNC(CurObj_Cull576AndDispatch) {
+  objects_detail::CullAndDispatch(ctx, base, addr::CurObj_Cull576AndDispatch, objects_detail::kWideWindow);
 }
 
 PPC_FUNC(Obj_ClearRefsInSlots2C4) {

@@ -9,10 +9,18 @@ namespace guest {
 
 namespace debug_print_detail {
 
-constexpr uint32_t kDebugLogChannelGet = ::guest::addr::DebugLogChannel_Get;
 constexpr uint32_t kDebugLogBuffer = 0x847FAB48u;
 constexpr uint32_t kDebugLogBufferSize = 1024;
 constexpr uint32_t kSinkFormatB = 0x820225A4u;
+constexpr uint32_t kSinkFormat = 0x82003548u;
+// The engine options pointer and the record that DebugLog_Configure fills.
+constexpr uint32_t kOptionsPointer = 0x83A4EB30u;
+constexpr uint32_t kOptionsRecord = 0x83A4EB34u;
+// Engine settings +0x44: switches the display adjustment off.
+constexpr uint32_t kSettingsDisplayByte = 0x8480BD14u;
+constexpr uint32_t kDisplayDefault = 0x82000A24u;
+constexpr uint32_t kDisplayLow = 0x8201EB70u;
+constexpr uint32_t kDisplayHigh = 0x82004BCCu;
 constexpr uint32_t kIntTextBuffers = 0x847FD230u;
 constexpr uint32_t kIntTextIndex = 0x847FD270u;
 constexpr uint32_t kIntFormat = 0x82022734u;
@@ -22,33 +30,74 @@ constexpr uint32_t kIntFormat = 0x82022734u;
 constexpr uint32_t kArgSlot0 = 16;
 constexpr uint32_t kArgSlotSize = 8;
 
+// The prints' engine (format, up to seven arguments in registers, more on the caller's stack): when the
+// debug output of the options record is enabled, formats into the debug text buffer and hands the text to the
+// debug output sink with the print's level. A null options pointer counts as disabled.
+void Print(vela::PPCContext& ctx, uint8_t* base, uint32_t level, uint32_t sink_format, uint32_t self) {
+  const uint32_t format = ctx.r3.u32;
+  const uint32_t save_area = ctx.r1.u32 + kArgSlot0;
+  for (int r = 4; r <= 10; ++r) {
+    vela::Store64(base, save_area + kArgSlotSize * uint32_t(r - 3), ctx.gpr(r).u64);
+  }
+  const uint32_t va_list = save_area + kArgSlotSize;
+  StackFrame<0x60> frame(ctx, base, 0);
+  CallA(ctx, base, addr::DebugLog_GetOptions, self);
+  const uint32_t options = ctx.r3.u32;
+  if (options == 0 || vela::Load8(base, options + 2) == 0) return;
+  ctx.r3.u64 = GA(kDebugLogBuffer);
+  ctx.r4.u64 = kDebugLogBufferSize;
+  ctx.r5.u64 = format;
+  ctx.r6.u64 = va_list;
+  CallA(ctx, base, addr::Console_vsnprintf, self);
+  ctx.r3.u64 = level;
+  ctx.r4.u64 = 2;
+  ctx.r5.u64 = GA(sink_format);
+  ctx.r6.u64 = GA(kDebugLogBuffer);
+  CallA(ctx, base, eng::kDebugOutputSink, self);
+}
+
 }  // namespace debug_print_detail
 
 namespace dbg = debug_print_detail;
 
-// DebugLogPrintB(format, up to seven arguments): formats into the debug text buffer when the current debug
-// channel is enabled and hands the text to the debug output sink.
-PPC_FUNC(DebugLogPrintB) {
-  const uint32_t format = ctx.r3.u32;
-  const uint32_t save_area = ctx.r1.u32 + dbg::kArgSlot0;
-  for (int r = 4; r <= 10; ++r) {
-    vela::Store64(base, save_area + dbg::kArgSlotSize * uint32_t(r - 3), ctx.gpr(r).u64);
+PPC_FUNC(DebugLogPrintB) { dbg::Print(ctx, base, 1, dbg::kSinkFormatB, addr::DebugLogPrintB); }
+PPC_FUNC(DebugLogPrintA) { dbg::Print(ctx, base, 3, dbg::kSinkFormat, addr::DebugLogPrintA); }
+PPC_FUNC(DebugLogChannelPrint) { dbg::Print(ctx, base, 4, dbg::kSinkFormat, addr::DebugLogChannelPrint); }
+
+PPC_FUNC(DebugLog_GetOptions) { ctx.r3.u64 = vela::Load32(base, GA(dbg::kOptionsPointer)); }
+
+// DebugLog_Configure(source): copies the source's option bytes +0, +1, +8 and +9 into the options record;
+// 0 for a null source, else the byte copied last.
+PPC_FUNC(DebugLog_Configure) {
+  const uint32_t source = ctx.r3.u32;
+  if (source == 0) {
+    ctx.r3.u64 = 0;
+    return;
   }
-  const uint32_t va_list = save_area + dbg::kArgSlotSize;
+  const uint32_t options = GA(dbg::kOptionsRecord);
+  uint8_t last = 0;
+  for (uint32_t offset : {0u, 1u, 8u, 9u}) {
+    last = vela::Load8(base, source + offset);
+    vela::Store8(base, options + offset, last);
+  }
+  ctx.r3.u64 = last;
+}
+
+// Options_DisplayAdjustActive: 1 while the options enable the display adjustment, the engine settings do
+// not switch it off, and the display's mode scale less the default lies strictly between the two bounds.
+PPC_FUNC(Options_DisplayAdjustActive) {
+  Caller call(ctx, base, addr::Options_DisplayAdjustActive);
   StackFrame<0x60> frame(ctx, base, 0);
-  CallA(ctx, base, dbg::kDebugLogChannelGet, addr::DebugLogPrintB);
-  const uint32_t channel = ctx.r3.u32;
-  if (channel == 0 || vela::Load8(base, channel + 2) == 0) return;
-  ctx.r3.u64 = GA(dbg::kDebugLogBuffer);
-  ctx.r4.u64 = dbg::kDebugLogBufferSize;
-  ctx.r5.u64 = format;
-  ctx.r6.u64 = va_list;
-  CallA(ctx, base, addr::Console_vsnprintf, addr::DebugLogPrintB);
-  ctx.r3.u64 = 1;
-  ctx.r4.u64 = 2;
-  ctx.r5.u64 = GA(dbg::kSinkFormatB);
-  ctx.r6.u64 = GA(dbg::kDebugLogBuffer);
-  CallA(ctx, base, eng::kDebugOutputSink, addr::DebugLogPrintB);
+  const uint32_t options = call(addr::DebugLog_GetOptions);
+  if (options == 0 || vela::Load8(base, options + 8) == 0 || vela::Load8(base, GA(dbg::kSettingsDisplayByte)) != 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  call(addr::Display_GetAspectConstant);
+  const double v = SubS(call.F1(), vela::LoadFloat(base, dbg::kDisplayDefault));
+  const double low = vela::LoadFloat(base, dbg::kDisplayLow);
+  const double high = vela::LoadFloat(base, dbg::kDisplayHigh);
+  ctx.r3.u64 = (low < v && v < high) ? 1 : 0;
 }
 
 // HashName(name): the engine's name hash is the case-insensitive string hash.

@@ -198,7 +198,8 @@ PPC_FUNC(EffectSystem_UpdateNodes) {
   Caller call(ctx, base, addr::EffectSystem_UpdateNodes);
   esd::ForEachLiveNode(base, system, [&](uint32_t element) {
     ctx.f1.f64 = step;
-    call(kEffectNodeUpdate, {element, system});
+    // The emitter step takes its scene in r5.
+    call(kEffectNodeUpdate, {element, system, system});
   });
 }
 

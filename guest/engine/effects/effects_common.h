@@ -67,9 +67,9 @@ inline constexpr uint32_t kPoolInitInBuffer = ::guest::addr::Pool_InitInBuffer;
 using eng::kPoolAlloc;
 inline constexpr uint32_t kIntrusiveListRemove = ::guest::addr::IntrusiveList_Remove;
 inline constexpr uint32_t kSlotItemInit = ::guest::addr::SlotItem_Init;
-inline constexpr uint32_t kEffectSystemWaitIdle = ::guest::addr::EffectSystem_WaitIdle;
-inline constexpr uint32_t kEffectSystemSignalIdle = ::guest::addr::EffectSystem_SignalIdle;
-inline constexpr uint32_t kEffectSystemFlushReleases = ::guest::addr::EffectSystem_FlushReleases;
+inline constexpr uint32_t kEffectSystemWaitIdle = ::guest::addr::UIThread_WaitTurn;
+inline constexpr uint32_t kEffectSystemSignalIdle = ::guest::addr::UIThread_ReleaseTurn;
+inline constexpr uint32_t kEffectSystemFlushReleases = ::guest::addr::UIThread_DrainQueue;
 inline constexpr uint32_t kEffectWorkerMain = ::guest::addr::EffectWorker_Main;
 inline constexpr uint32_t kTextMetricsCompute = ::guest::addr::TextMetrics_Compute;
 inline constexpr uint32_t kEffectNodeDestroy = ::guest::addr::EffectNode_Destroy;
@@ -194,6 +194,13 @@ inline Vec4 Mul(const Vec4& a, const Vec4& b) {
   return {{a.e[0] * b.e[0], a.e[1] * b.e[1], a.e[2] * b.e[2], a.e[3] * b.e[3]}};
 }
 inline Vec4 Scale(const Vec4& a, float s) { return {{a.e[0] * s, a.e[1] * s, a.e[2] * s, a.e[3] * s}}; }
+// The reciprocal estimate refined by one Newton-Raphson step. The estimate is taken at full precision here;
+// the refinement is the one the game applies.
+inline float RefinedReciprocal(float x) {
+  const float y0 = 1.0f / x;
+  const float e = std::fmaf(-x, y0, 1.0f);
+  return std::fmaf(y0, e, y0);
+}
 inline Vec4 Splat(float s) { return {{s, s, s, s}}; }
 // a * b + c and c - a * b per element, each with one rounding (the vector unit's multiply-add forms).
 inline Vec4 MulAdd(const Vec4& a, const Vec4& b, const Vec4& c) {

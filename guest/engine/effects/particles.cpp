@@ -20,14 +20,6 @@ constexpr uint32_t kBatchLimit = 912;
 constexpr uint32_t kQuadBytes = 96;
 constexpr uint32_t kVertexBytes = 24;
 
-// The reciprocal estimate refined by one Newton-Raphson step. The estimate is taken at full precision here;
-// the refinement is the one the renderer applies.
-inline float RefinedReciprocal(float x) {
-  const float y0 = 1.0f / x;
-  const float e = std::fmaf(-x, y0, 1.0f);
-  return std::fmaf(y0, e, y0);
-}
-
 // A new batch: the arena cursor, not yet advanced; both batch words point at it.
 inline uint32_t ReserveBatch(Caller& call, uint8_t* base) {
   const uint32_t start = call(kFrameArenaAllocB, {kBatchReserve});
@@ -44,6 +36,80 @@ inline void ClearBatch(uint8_t* base) {
 inline void AdvanceArena(uint8_t* base, uint32_t bytes) {
   const uint32_t cursor = GA(kFrameArenaCursor);
   Put32(base, cursor, U32(base, cursor) + bytes);
+}
+
+// Commits a batch's vertices to the arena (rounded up to whole words), draws them and closes the batch.
+inline void FlushBatch(Caller& call, uint8_t* base, uint32_t start, uint32_t cursor) {
+  AdvanceArena(base, (cursor - start + 3u) & ~3u);
+  call(kParticleQuadsDraw, {start, cursor});
+  ClearBatch(base);
+}
+
+// The open vertex batch of a particle pass: quads are written at its cursor, and a batch that reaches its
+// limit is drawn and a new one opened.
+class QuadBatch {
+ public:
+  QuadBatch(Caller& call, uint8_t* base) : call_(call), base_(base) { Open(); }
+  uint32_t cursor() const { return U32(base_, GA(kParticleBatchCursor)); }
+  // After a quad has been written at the cursor.
+  void Advance() {
+    const uint32_t next = cursor() + kQuadBytes;
+    Put32(base_, GA(kParticleBatchCursor), next);
+    if (next < limit_) return;
+    FlushBatch(call_, base_, start_, next);
+    Open();
+  }
+  // Draws what the open batch holds and closes it.
+  void Finish() {
+    const uint32_t end = cursor();
+    if (end != 0 && end != start_) FlushBatch(call_, base_, start_, end);
+    ClearBatch(base_);
+  }
+
+ private:
+  void Open() {
+    start_ = ReserveBatch(call_, base_);
+    limit_ = start_ + kBatchLimit;
+  }
+  Caller& call_;
+  uint8_t* base_;
+  uint32_t start_ = 0, limit_ = 0;
+};
+
+// The cached blend mode follows a template's; the renderer is called only on a change.
+inline void MatchBlend(Caller& call, uint8_t* base, uint32_t blend) {
+  if (blend == U32(base, GA(kParticleBlendMode))) return;
+  Put32(base, GA(kParticleBlendMode), blend);
+  call(kRenderSetBlendMode, {blend});
+}
+
+// The cached render target: true when it changes to `target` (and the caller binds it).
+inline bool TargetChanges(uint8_t* base, uint32_t target) {
+  if (target == U32(base, GA(kParticleTexture))) return false;
+  Put32(base, GA(kParticleTexture), target);
+  return true;
+}
+
+// The render target (the default one while the override byte is set), blend mode and depth test of a
+// template, each set only when its cached state differs; `bind` binds a target that is not the default.
+template <typename Bind>
+inline void MatchStates(Caller& call, uint8_t* base, uint32_t tmp, Bind bind) {
+  const uint32_t target = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, tmp + tmpl::kTexture);
+  if (TargetChanges(base, target)) {
+    if (target == 0) {
+      call(kRenderUnbindTexture0);
+    } else {
+      bind(target);
+    }
+  }
+  MatchBlend(call, base, U32(base, tmp + tmpl::kBlendMode));
+  MatchDepthTest(call, base, U32(base, tmp + tmpl::kFlags));
+}
+
+// The first node of a particle list, or a list end when the emitter has no list.
+inline uint32_t FirstNode(const uint8_t* base, uint32_t emitter) {
+  const uint32_t list = U32(base, emitter + node::kItem);
+  return list != 0 ? U32(base, list) : 0;
 }
 
 }  // namespace particles_detail
@@ -103,8 +169,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   const uint32_t n = ctx.r3.u32;
   const uint32_t plane_at = ctx.r4.u32;
   const float detail = float(ctx.f1.f64);
-  const uint32_t item = U32(base, n + node::kItem);
-  const uint32_t first = item != 0 ? U32(base, item) : 0;
+  const uint32_t first = ptd::FirstNode(base, n);
   if (IsListEnd(first)) {
     ptd::ClearBatch(base);
     ctx.r3.u64 = 0;
@@ -118,25 +183,11 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   const uint32_t tmp = U32(base, n + node::kTemplate);
   const uint32_t flags = U32(base, tmp + tmpl::kFlags);
 
-  const uint32_t texture = vela::Load8(base, GA(kParticleTextureOff)) != 0 ? 0 : U32(base, tmp + tmpl::kTexture);
-  if (texture != U32(base, GA(kParticleTexture))) {
-    Put32(base, GA(kParticleTexture), texture);
-    if (texture == 0) {
-      call(kRenderUnbindTexture0);
-    } else {
-      call(kDebugOutputSink);
-      call(kRenderBindTexture0, {U32(base, texture + 4)});
-    }
-  }
-  const uint32_t blend = U32(base, tmp + tmpl::kBlendMode);
-  if (blend != U32(base, GA(kParticleBlendMode))) {
-    Put32(base, GA(kParticleBlendMode), blend);
-    call(kRenderSetBlendMode, {blend});
-  }
-  MatchDepthTest(call, base, flags);
-
-  uint32_t start = ptd::ReserveBatch(call, base);
-  uint32_t limit = start + ptd::kBatchLimit;
+  ptd::MatchStates(call, base, tmp, [&](uint32_t texture) {
+    call(kDebugOutputSink);
+    call(kRenderBindTexture0, {U32(base, texture + 4)});
+  });
+  ptd::QuadBatch batch(call, base);
 
   const Vec4 position = LoadVec(base, n + node::kPosition);
   Vec4 origin = (flags & tmpl::kFlagParticlesRelative) != 0 ? position : ConstV(base, kZeroVector);
@@ -171,33 +222,77 @@ PPC_FUNC(EffectNode_DrawDetailed) {
       if (e > Const(base, kBandHigh) || e < Const(base, kBandLow)) {
         const Vec4 half = LoadVec(base, p + 32);
         const float shifted = dist + addend;
-        spent = std::fmaf(half.e[1] * half.e[0], ptd::RefinedReciprocal(shifted * shifted), spent);
+        spent = std::fmaf(half.e[1] * half.e[0], RefinedReciprocal(shifted * shifted), spent);
       }
       if (budget < spent) break;
     }
     StoreVec(base, world_at, world);
     StoreVec(base, colour_at, MulAdd(LoadVec(base, p + 16), multiplier, colour_base));
-    call(addr::Quad_BuildRotated, {U32(base, GA(kParticleBatchCursor)), world_at, p + 32, colour_at, p + 12,
-                                   GA(kCameraX), GA(kCameraY)});
-    const uint32_t cursor = U32(base, GA(kParticleBatchCursor)) + ptd::kQuadBytes;
-    Put32(base, GA(kParticleBatchCursor), cursor);
-    if (cursor >= limit) {
-      ptd::AdvanceArena(base, cursor - start);
-      call(kParticleQuadsDraw, {start, cursor});
-      ptd::ClearBatch(base);
-      start = ptd::ReserveBatch(call, base);
-      limit = start + ptd::kBatchLimit;
-    }
+    call(addr::Quad_BuildRotated, {batch.cursor(), world_at, p + 32, colour_at, p + 12, GA(kCameraX), GA(kCameraY)});
+    batch.Advance();
   }
-
-  const uint32_t cursor = U32(base, GA(kParticleBatchCursor));
-  const uint32_t batch_start = U32(base, GA(kParticleBatchStart));
-  if (cursor != 0 && cursor != batch_start) {
-    ptd::AdvanceArena(base, (cursor - batch_start + 3u) & ~3u);
-    call(kParticleQuadsDraw, {batch_start, cursor});
-  }
-  ptd::ClearBatch(base);
+  batch.Finish();
   ctx.r3.u64 = 0;
+}
+
+// Emitter_Draw(emitter): the emitter's particles as camera-facing quads in batches of at most ten, after the
+// render target, blend mode and depth test have been brought into line with its definition (each only on a
+// change of its cached state). Always returns 0.
+PPC_FUNC(Emitter_Draw) {
+  using namespace fx;
+  const uint32_t emitter = ctx.r3.u32;
+  const uint32_t first = ptd::FirstNode(base, emitter);
+  if (IsListEnd(first)) {
+    ptd::ClearBatch(base);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 48);
+  Caller call(ctx, base, addr::Emitter_Draw);
+  const uint32_t centre_at = frame.Local(0);
+  const uint32_t colour_at = frame.Local(16);
+  const uint32_t turn_at = frame.Local(32);
+  const uint32_t def = U32(base, emitter + node::kTemplate);
+  const uint32_t flags = U32(base, def + tmpl::kFlags);
+
+  // The target's surface starts at +4.
+  ptd::MatchStates(call, base, def, [&](uint32_t target) { call(kRenderBindTexture0, {target + 4}); });
+  ptd::QuadBatch batch(call, base);
+
+  const Vec4 position = LoadVec(base, emitter + node::kPosition);
+  Vec4 offset = (flags & tmpl::kFlagRelative) != 0 ? position : ConstV(base, kZeroVector);
+  const float depth = F32(base, def + tmpl::kDepthBias);
+  if (!InBand(base, depth)) {
+    const Vec4 d = Sub(position, LoadVec(base, GA(kCameraPosition)));
+    const float length = std::sqrt(std::fmaf(d.e[0], d.e[0], std::fmaf(d.e[2], d.e[2], d.e[1] * d.e[1])));
+    const float along = depth * (Const(base, kOne) / length);
+    for (int i = 0; i < 3; ++i) offset.e[i] = std::fmaf(along, d.e[i], offset.e[i]);
+    offset.e[3] = std::fmaf(depth, d.e[3], offset.e[3]);
+  }
+  const Vec4 multiplier = LoadVec(base, emitter + node::kColour);
+  const Vec4 zero = ConstV(base, kZeroVector);
+
+  for (uint32_t link = first; !IsListEnd(link);) {
+    const uint32_t p = link + 8;
+    link = NextLink(base, p);
+    const Vec4 at = LoadVec(base, p);
+    StoreVec(base, centre_at, Add(at, offset));
+    StoreVec(base, colour_at, MulAdd(LoadVec(base, p + 16), multiplier, zero));
+    StoreVec(base, turn_at, Vec4{{at.e[3], at.e[0], at.e[1], at.e[2]}});
+    call(addr::ParticleQuad_Build, {batch.cursor(), centre_at, p + 32, colour_at, turn_at, GA(kCameraX), GA(kCameraY)});
+    batch.Advance();
+  }
+  batch.Finish();
+  ctx.r3.u64 = 0;
+}
+
+// QuadBatch_Draw(start, end): the whole quads of 24-byte vertices between the two pointers.
+PPC_FUNC(QuadBatch_Draw) {
+  const int32_t bytes = WrapSub(int32_t(ctx.r4.u32), int32_t(ctx.r3.u32));
+  if (bytes < int32_t(particles_detail::kVertexBytes)) return;
+  const int32_t vertices = bytes / int32_t(particles_detail::kVertexBytes);
+  Caller call(ctx, base, addr::QuadBatch_Draw);
+  call.Tail(addr::Render_DrawTexturedQuads, {uint32_t(vertices / 4), ctx.r3.u32});
 }
 
 // ParticleBatch_Reset(): forgets the batch being filled.

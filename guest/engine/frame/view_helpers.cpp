@@ -15,7 +15,7 @@ constexpr uint32_t kItemPool = 0x8480BA90u;
 constexpr uint32_t kRowMask = 0x8200DBD0u;
 constexpr uint32_t kRandomScale = 0x8201ED14u;
 
-constexpr uint32_t kMatrixDeriveView = ::guest::addr::Matrix_DeriveView;
+constexpr uint32_t kMatrixDeriveView = ::guest::addr::Matrix_RebuildBasis;
 constexpr uint32_t kViewUpdate = ::guest::addr::View_Update;
 
 constexpr uint32_t kMatrixBytes = 64;

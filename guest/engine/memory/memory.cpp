@@ -61,7 +61,10 @@ PPC_FUNC(Mem_AllocAlignedImpl) {
     return;
   }
   const KeepReturnAddress keep(ctx);
-  if (!mem::Heap2Exists(base)) CallA(ctx, base, mem::kMemorySystemFirstUse, addr::Mem_AllocAlignedImpl);
+  // The memory system is up once its arena base is set.
+  if (vela::Load32(base, GA(mem::kArenaBase)) == 0) {
+    CallA(ctx, base, mem::kMemorySystemFirstUse, addr::Mem_AllocAlignedImpl);
+  }
   eng::AddU64(base, GA(mem::kAllocCount), 1);
   eng::AddU64(base, GA(mem::kAllocBytes), size);
   ctx.r3.u64 = mem::AllocAlignedFromHeaps(ctx, base, size, align, addr::Mem_AllocAlignedImpl);

@@ -14,6 +14,7 @@ namespace mem {
 inline constexpr uint32_t kEngineHeap1 = 0x847FCB08u;
 inline constexpr uint32_t kEngineHeap2 = 0x847FCE9Cu;
 inline constexpr uint32_t kPlainAllocFlag = 0x847F9C99u;
+inline constexpr uint32_t kArenaBase = 0x847F9C9Cu;
 inline constexpr uint32_t kHeap2Start = 0x847F9CA0u;
 inline constexpr uint32_t kAllocCount = 0x847F9CB0u;
 inline constexpr uint32_t kFreeCount = 0x847F9CB8u;

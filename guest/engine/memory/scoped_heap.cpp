@@ -16,6 +16,7 @@ constexpr uint32_t kCurrentNodePools = 0x847F9CECu;
 constexpr uint32_t kScopedHeapRecords = 0x847F9CF8u;
 constexpr uint32_t kNodePoolTables = 0x847F9918u;
 constexpr uint32_t kNodePoolMaxSize = 0x847D16F0u;
+constexpr uint32_t kScopedAllocCount = 0x847F9CF0u;
 constexpr uint32_t kXmlAllocatorPtr = 0x83A4E920u;
 constexpr uint32_t kEngineXmlAllocator = 0x83A4EB0Cu;
 constexpr uint32_t kOptionSystemAllocator = 0x8480BD05u;  // EngineOptions +0x35
@@ -25,6 +26,8 @@ constexpr uint32_t kPoolTableSize = 208;
 constexpr uint32_t kPageSize = 4096;
 constexpr uint32_t kPageLink = 4092;
 constexpr uint32_t kKindCount = 13;
+// Records exist for four nested levels.
+constexpr int32_t kLevelCount = 4;
 
 constexpr uint32_t kEngineHeapInit = ::guest::addr::EngineHeap_Init;
 constexpr uint32_t kEngineHeapReinit = ::guest::addr::EngineHeap_Reinit;
@@ -167,12 +170,14 @@ PPC_FUNC(Mem_DestroyScopedHeap) {
   const uint32_t flag = sh::SystemAllocatorFlag(base, ctx.r4.u32);
   const uint32_t depth_word = GA(sh::kScopedHeapDepth);
   vela::Store32(base, depth_word, uint32_t(WrapSub(vela::LoadS32(base, depth_word), 1)));
+  // A level past the fourth was never given records (Mem_CreateScopedHeap left its current words 0), so
+  // closing it finds no heap to close.
   ctx.r3.u64 = vela::Load32(base, GA(sh::kCurrentScopedHeap));
   ctx.r4.u64 = size;
   ctx.r5.u64 = flag;
   CallA(ctx, base, addr::ScopedHeap_Teardown, addr::Mem_DestroyScopedHeap);
   const int32_t d = vela::LoadS32(base, depth_word);
-  if (d <= 0) {
+  if (d <= 0 || d > sh::kLevelCount) {
     vela::Store32(base, GA(sh::kCurrentScopedHeap), 0);
     vela::Store32(base, GA(sh::kCurrentNodePools), 0);
   } else {
@@ -244,5 +249,77 @@ PPC_FUNC(NodePool88_Take) {
   ctx.r3.u64 = sh::Take(ctx, base, ctx.r3.u32, sh::kPool88.refill, addr::NodePool88_Take);
 }
 PPC_FUNC(NodePool4_Take) { ctx.r3.u64 = sh::Take(ctx, base, ctx.r3.u32, sh::kPool4.refill, addr::NodePool4_Take); }
+
+// Mem_CreateScopedHeap(size, choice): opens the next level: its heap and pool set become current, the heap
+// takes its memory (1) or finds none (0), the pools take one page each and the scoped allocator is selected.
+// A level past the fourth has no records: it is counted (so that its close pops it) with no current heap or
+// pool set, and 0 is returned.
+PPC_FUNC(Mem_CreateScopedHeap) {
+  Caller call(ctx, base, addr::Mem_CreateScopedHeap);
+  StackFrame<0x60> frame(ctx, base, 0);
+  const uint32_t size = ctx.r3.u32;
+  const uint32_t flag = sh::SystemAllocatorFlag(base, ctx.r4.u32);
+  const uint32_t depth_word = GA(sh::kScopedHeapDepth);
+  const int32_t n = vela::LoadS32(base, depth_word);
+  vela::Store32(base, depth_word, uint32_t(WrapAdd(n, 1)));
+  if (n < 0 || n >= sh::kLevelCount) {
+    vela::Store32(base, GA(sh::kCurrentScopedHeap), 0);
+    vela::Store32(base, GA(sh::kCurrentNodePools), 0);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint32_t heap = sh::LevelHeap(n);
+  const uint32_t pools = sh::LevelPools(n);
+  vela::Store32(base, GA(sh::kCurrentScopedHeap), heap);
+  vela::Store32(base, GA(sh::kCurrentNodePools), pools);
+  const uint32_t result = call(addr::ScopedHeap_Open, {heap, size, flag});
+  call(addr::PoolSet_Init, {pools});
+  call(addr::Allocator_SelectScoped);
+  ctx.r3.u64 = result;
+}
+
+// ScopedHeap_Alloc(size): counted; a block of the current level's heap, or 0 with no level open.
+PPC_FUNC(ScopedHeap_Alloc) {
+  const uint32_t count_word = GA(sh::kScopedAllocCount);
+  vela::Store32(base, count_word, vela::Load32(base, count_word) + 1);
+  const uint32_t heap = vela::Load32(base, GA(sh::kCurrentScopedHeap));
+  if (heap == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  ctx.r3.u64 = mem::HeapAlloc(ctx, base, heap, ctx.r3.u32, addr::ScopedHeap_Alloc);
+}
+
+// ScopedHeap_Free(block): into the current level's heap; nothing with no level open.
+PPC_FUNC(ScopedHeap_Free) {
+  const uint32_t heap = vela::Load32(base, GA(sh::kCurrentScopedHeap));
+  if (heap == 0) return;
+  const KeepReturnAddress keep(ctx);
+  mem::HeapFree(ctx, base, heap, ctx.r3.u32, addr::ScopedHeap_Free);
+}
+
+// Two entries of the allocator records that do nothing.
+PPC_FUNC(Allocator_NopA) {}
+PPC_FUNC(Allocator_NopB) {}
+
+// PoolSet_Free(item, class): the item goes back to the head of its class's pool of the current pool set.
+PPC_FUNC(PoolSet_Free) {
+  const uint32_t item = ctx.r3.u32;
+  const uint32_t kind = ctx.r4.u32;
+  const uint32_t pools = vela::Load32(base, GA(sh::kCurrentNodePools));
+  if (pools == 0 || kind >= sh::kKindCount) return;
+  const uint32_t pool = pools + 16 * kind;
+  vela::Store32(base, item, vela::Load32(base, pool));
+  vela::Store32(base, pool, item);
+  vela::Store32(base, pool + 12, vela::Load32(base, pool + 12) - 1);
+}
+
+PPC_FUNC(Pool_Grow104) { sh::Refill(ctx, base, ctx.r3.u32, 104, 39, addr::Pool_Grow104); }
+PPC_FUNC(Pool_Grow52) { sh::Refill(ctx, base, ctx.r3.u32, 52, 78, addr::Pool_Grow52); }
+PPC_FUNC(Pool_Grow84) { sh::Refill(ctx, base, ctx.r3.u32, 84, 48, addr::Pool_Grow84); }
+
+PPC_FUNC(Pool_Take16) { ctx.r3.u64 = sh::Take(ctx, base, ctx.r3.u32, sh::kPool16.refill, addr::Pool_Take16); }
+PPC_FUNC(Pool_Take52) { ctx.r3.u64 = sh::Take(ctx, base, ctx.r3.u32, sh::kPool52.refill, addr::Pool_Take52); }
+PPC_FUNC(Pool_Take84) { ctx.r3.u64 = sh::Take(ctx, base, ctx.r3.u32, sh::kPool84.refill, addr::Pool_Take84); }
 
 }  // namespace guest

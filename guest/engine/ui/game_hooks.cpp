@@ -35,4 +35,15 @@ PPC_FUNC(GameHook_Call12) { ghd::Forward(ctx, base, 12, std::nullopt); }
 PPC_FUNC(GameHook_Call14) { ghd::Forward(ctx, base, 14, std::nullopt); }
 PPC_FUNC(GameHook_Call15) { ghd::Forward(ctx, base, 15, 0u); }
 
+// The engine side's names for the same forwarding: hook word n of the engine hook table (from 0x8480BD34)
+// is slot n + 1 of the table above.
+PPC_FUNC(EngineHook_Call1) { ghd::Forward(ctx, base, 2, 0u); }
+PPC_FUNC(EngineHook_Call2) { ghd::Forward(ctx, base, 3, std::nullopt); }
+PPC_FUNC(EngineHook_Call3) { ghd::Forward(ctx, base, 4, std::nullopt); }
+PPC_FUNC(EngineHook_Call4) { ghd::Forward(ctx, base, 5, 1u); }
+PPC_FUNC(EngineHook_Call7) { ghd::Forward(ctx, base, 8, 0u); }
+PPC_FUNC(EngineHook_Call8) { ghd::Forward(ctx, base, 9, std::nullopt); }
+PPC_FUNC(EngineHook_Call10) { ghd::Forward(ctx, base, 11, std::nullopt); }
+PPC_FUNC(EngineHook_Call12) { ghd::Forward(ctx, base, 13, 0u); }
+
 }  // namespace guest

@@ -45,14 +45,14 @@ inline void LookupOrWarn(vela::PPCContext& ctx, uint8_t* base, uint32_t map_fiel
   ctx.r3.u64 = value;
 }
 
-// A registration keyed by the object's word +0; the count grows whatever the map answers.
+// A registration keyed by one word of the object (+0 unless given); the count grows whatever the map answers.
 inline void AddKeyed(vela::PPCContext& ctx, uint8_t* base, uint32_t map_field, uint32_t count_field,
-                     uint32_t from) {
+                     uint32_t from, uint32_t key_field = 0) {
   const uint32_t set = ctx.r3.u32;
   const uint32_t object = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, from);
-  call(uie::kIntMapInsert, {vela::Load32(base, set + map_field), vela::Load32(base, object), object});
+  call(uie::kIntMapInsert, {vela::Load32(base, set + map_field), vela::Load32(base, object + key_field), object});
   const uint64_t result = ctx.r3.u64;
   vela::Store32(base, set + count_field, vela::Load32(base, set + count_field) + 1);
   ctx.r3.u64 = result;
@@ -62,6 +62,38 @@ inline void AddKeyed(vela::PPCContext& ctx, uint8_t* base, uint32_t map_field, u
 inline void SetRootTables(uint8_t* base, uint32_t tables) {
   const uint32_t root = vela::Load32(base, GA(uie::kUiRootPtr));
   if (root != 0) vela::Store32(base, root + 16, tables);
+}
+
+// Virtual slot `slot` of the object in r3 with the registers as passed; 0, or -2 for a null object.
+inline void CallSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t from) {
+  const uint32_t object = ctx.r3.u32;
+  if (object == 0) {
+    uie::SetResult(ctx, -2);
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller(ctx, base, from).Virtual(object, slot);
+  ctx.r3.u64 = 0;
+}
+
+// The screen stack's fields besides the set's maps.
+constexpr uint32_t kElementCount = 28, kScreenLists = 376, kScreenInputValue = 392;
+constexpr uint32_t kScreenFlags = 112, kScreenOpen = 0x3, kScreenName = 28;
+constexpr uint32_t kAlreadyOpenText = 0x820224E4u;
+constexpr uint32_t kMissingHandlerText = 0x820229CCu;
+
+inline uint32_t OpenCount(const uint8_t* base, uint32_t stack) {
+  const int32_t n = vela::LoadS32(base, stack + kStackCount);
+  return n < 0 ? 0 : n > kStackCapacity ? uint32_t(kStackCapacity) : uint32_t(n);
+}
+inline uint32_t Entry(const uint8_t* base, uint32_t stack, uint32_t k) {
+  return vela::Load32(base, stack + kStack + 4 * k);
+}
+
+// The UI input object takes the screen's input value.
+inline void FollowScreen(Caller& call, uint8_t* base, uint32_t screen) {
+  call(addr::UIInput_SetFloat112, {vela::Load32(base, GA(uie::kUserInputPtr))},
+       {double(uie::LoadF(base, screen + kScreenInputValue))});
 }
 
 }  // namespace screen_set_detail
@@ -254,16 +286,7 @@ PPC_FUNC(Element_ClearFlag4000IfType1) {
   ctx.r3.u64 = 0;
 }
 
-PPC_FUNC(Element_CallSlot2) {
-  const uint32_t element = ctx.r3.u32;
-  if (element == 0) {
-    uie::SetResult(ctx, -2);
-    return;
-  }
-  StackFrame<0x60> frame(ctx, base, 0);
-  Caller(ctx, base, addr::Element_CallSlot2).Virtual(element, 2);
-  ctx.r3.u64 = 0;
-}
+PPC_FUNC(Element_CallSlot2) { ssd::CallSlot(ctx, base, 2, addr::Element_CallSlot2); }
 
 // Element_CompareFarFirst(&a, &b): the sort order of the draw list, larger +24 first.
 PPC_FUNC(Element_CompareFarFirst) {
@@ -281,6 +304,138 @@ PPC_FUNC(UIElement_DeletingDestructor) {
     Caller(ctx, base, addr::UIElement_DeletingDestructor)(uie::kMemDeleteObject, {element});
   }
   ctx.r3.u64 = element;
+}
+
+// ScreenStack_Push(stack, screen): opens the screen on top: its descendants are activated, its lists reset,
+// the screen activated and its input value handed to the input object. A null screen, one already open and
+// a push onto a full stack (sixteen screens) give -1.
+PPC_FUNC(ScreenStack_Push) {
+  const uint32_t stack = ctx.r3.u32;
+  const uint32_t screen = ctx.r4.u32;
+  if (screen == 0) {
+    uie::SetResult(ctx, -1);
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::ScreenStack_Push);
+  call(addr::UIObject_SetFlagAdjust136, {screen, 0});
+  const uint32_t count = ssd::OpenCount(base, stack);
+  for (uint32_t k = 0; k < count; ++k) {
+    if (ssd::Entry(base, stack, k) != screen) continue;
+    uie::LogA(call, ssd::kAlreadyOpenText, {screen + ssd::kScreenName});
+    uie::SetResult(ctx, -1);
+    return;
+  }
+  if (count >= uint32_t(ssd::kStackCapacity)) {
+    uie::SetResult(ctx, -1);
+    return;
+  }
+  uie::OrWord(base, screen + ssd::kScreenFlags, ssd::kScreenOpen);
+  call(addr::UIElement_ForEachDescendant, {screen, GA(addr::UIObject_CallSlot2), 0});
+  vela::Store32(base, stack + ssd::kStack + 4 * count, screen);
+  vela::Store32(base, stack + ssd::kStackCount, count + 1);
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t list = vela::Load32(base, screen + ssd::kScreenLists + 4 * k);
+    if (list != 0) call(addr::UIList_Reset, {list});
+  }
+  call(addr::UIScreen_Activate, {screen});
+  ssd::FollowScreen(call, base, screen);
+  ctx.r3.u64 = 0;
+}
+
+// ScreenStack_Pop(stack): closes the top screen (its descendants are deactivated) and hands the new top
+// screen's input value to the input object. The entry word stays; only the count changes. Always 0.
+PPC_FUNC(ScreenStack_Pop) {
+  const uint32_t stack = ctx.r3.u32;
+  const int32_t n = vela::LoadS32(base, stack + ssd::kStackCount);
+  ctx.r3.u64 = 0;
+  if (n <= 0 || n > ssd::kStackCapacity) return;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::ScreenStack_Pop);
+  const uint32_t count = uint32_t(n) - 1;
+  vela::Store32(base, stack + ssd::kStackCount, count);
+  const uint32_t screen = ssd::Entry(base, stack, count);
+  call(addr::UIObject_SetFlagAdjust136, {screen, 0});
+  call(addr::UIElement_ForEachDescendant, {screen, GA(addr::UIObject_CallSlot3), 0});
+  call(addr::UIObject_ResetWord396, {screen});
+  if (count > 0) ssd::FollowScreen(call, base, ssd::Entry(base, stack, count - 1));
+  ctx.r3.u64 = 0;
+}
+
+// ScreenStack_SetStateAll(stack, on): the state of every open screen from the bottom; only r4's low byte
+// counts.
+PPC_FUNC(ScreenStack_SetStateAll) {
+  const uint32_t stack = ctx.r3.u32;
+  const uint32_t on = (ctx.r4.u32 & 0xFF) != 0 ? 1 : 0;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::ScreenStack_SetStateAll);
+  for (uint32_t k = 0; k < ssd::OpenCount(base, stack); ++k) {
+    call(addr::UIObject_SetFlagAdjust136, {ssd::Entry(base, stack, k), on});
+  }
+}
+
+// UIObject_GetSlotValue(stack): the top entry (the word before the entries when the stack is empty).
+PPC_FUNC(UIObject_GetSlotValue) {
+  const uint32_t stack = ctx.r3.u32;
+  ctx.r3.u64 = vela::Load32(base, stack + ssd::kStack - 4 + 4 * ssd::OpenCount(base, stack));
+}
+
+// UIObject_FindChild(_, key): the element with the name hash on the open screens, the lowest screen first.
+PPC_FUNC(UIObject_FindChild) {
+  const uint32_t key = ctx.r4.u32;
+  const uint32_t root = vela::Load32(base, GA(uie::kUiRootPtr));
+  ctx.r3.u64 = 0;
+  if (root == 0) return;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::UIObject_FindChild);
+  const uint32_t stack = call(addr::UIObject_GetField136, {root});
+  ctx.r3.u64 = 0;
+  if (stack == 0) return;
+  for (uint32_t k = 0; k < ssd::OpenCount(base, stack); ++k) {
+    const uint32_t found = call(addr::UIScreen_FindElement, {ssd::Entry(base, stack, k), key});
+    if (found != 0) {
+      ctx.r3.u64 = found;
+      return;
+    }
+  }
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(ScreenStack_AddElement) {
+  ssd::AddKeyed(ctx, base, ssd::kElementMap, ssd::kElementCount, addr::ScreenStack_AddElement, 16);
+}
+PPC_FUNC(ScreenStack_AddHandler) {
+  ssd::AddKeyed(ctx, base, ssd::kHandlerMap, ssd::kHandlerCount, addr::ScreenStack_AddHandler, 4);
+}
+PPC_FUNC(UIScript_LookupOrWarnB) {
+  ssd::LookupOrWarn(ctx, base, ssd::kHandlerMap, ssd::kMissingHandlerText, addr::UIScript_LookupOrWarnB);
+}
+
+// ScreenStack_Destroy(record): its resources, the values of two of its maps, then the record itself.
+PPC_FUNC(ScreenStack_Destroy) {
+  const uint32_t record = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::ScreenStack_Destroy);
+  call(addr::UIScreenRes_Destroy, {vela::Load32(base, record + ssd::kTables)});
+  call(uie::kIntMapClearWith, {vela::Load32(base, record + ssd::kScreenMap), GA(addr::UIObject_ReleaseMapValue)});
+  call(uie::kIntMapClearWith, {vela::Load32(base, record + ssd::kElementMap), GA(addr::UIObject_ReleaseMapValue)});
+  call(uie::kMemFreeTagged, {record});
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UIObject_CallSlot3) { ssd::CallSlot(ctx, base, 3, addr::UIObject_CallSlot3); }
+
+// UIElement_ClearKind1Marks(_, element): clears mark 0x4000 of every kind-1 descendant.
+PPC_FUNC(UIElement_ClearKind1Marks) {
+  const uint32_t element = ctx.r4.u32;
+  if (element == 0) {
+    uie::SetResult(ctx, -2);
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::UIElement_ClearKind1Marks);
+  call(addr::UIElement_ForEachDescendant, {element, GA(addr::UIElement_ClearMark4000), 0});
+  ctx.r3.u64 = 0;
 }
 
 }  // namespace guest

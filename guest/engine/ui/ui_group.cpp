@@ -66,6 +66,9 @@ PPC_FUNC(UIObject_SetRangeValue) {
 
 PPC_FUNC(GetFloatAt372) { ctx.f1.f64 = uie::LoadF(base, ctx.r3.u32 + 372); }
 PPC_FUNC(GetFloatAt384) { ctx.f1.f64 = uie::LoadF(base, ctx.r3.u32 + 384); }
+PPC_FUNC(SetFloatAt384) { ugd::StoreFloatArg(ctx, base, 384); }
+PPC_FUNC(GetFloatAt388) { ctx.f1.f64 = uie::LoadF(base, ctx.r3.u32 + 388); }
+PPC_FUNC(GetFloatAt392) { ctx.f1.f64 = uie::LoadF(base, ctx.r3.u32 + 392); }
 PPC_FUNC(SetFloatAt388) { ugd::StoreFloatArg(ctx, base, 388); }
 PPC_FUNC(SetFloatAt392) { ugd::StoreFloatArg(ctx, base, 392); }
 PPC_FUNC(SetFloatAt396) { ugd::StoreFloatArg(ctx, base, 396); }

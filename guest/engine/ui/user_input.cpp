@@ -171,4 +171,77 @@ PPC_FUNC(Input_TakePress) {
   ctx.r3.u64 = take(uid::PlayerAction(action, user - 1)) ? user : 0;
 }
 
+namespace input_queries_detail {
+
+constexpr uint32_t kStateA = 32, kStateB = 64, kModeRemap = 0x4;
+constexpr uint32_t kConfirm = 0x80, kCancel = 0x100, kRemappedCancel = 0x80000000u;
+constexpr uint32_t kPadStride = 32;
+
+// The first active controller whose state word (from `words`) has a bit of the mask: its port index goes to
+// +12 and the answer is 1; 0 when none does. The active-controller word is stored back either way.
+void SelectSlot(vela::PPCContext& ctx, uint8_t* base, uint32_t words, uint32_t self) {
+  const uint32_t input = ctx.r3.u32, mask = ctx.r4.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, self);
+  const uint32_t active = call(addr::Ref_GetWord8, {input});
+  uint32_t found = 0;
+  for (uint32_t k = 0; k < 4; ++k) {
+    if ((active & (2u << k)) == 0 || (vela::Load32(base, input + words + 4 * k) & mask) == 0) continue;
+    vela::Store32(base, input + 12, k);
+    found = 1;
+    break;
+  }
+  call(addr::UIObject_SetWord8, {input, active});
+  ctx.r3.u64 = found;
+}
+
+}  // namespace input_queries_detail
+
+namespace iqd = input_queries_detail;
+
+PPC_FUNC(UIObject_SelectSlotA) { iqd::SelectSlot(ctx, base, iqd::kStateA, addr::UIObject_SelectSlotA); }
+PPC_FUNC(UIObject_SelectSlotB) { iqd::SelectSlot(ctx, base, iqd::kStateB, addr::UIObject_SelectSlotB); }
+
+// InputFlags_Remap(_, flags, out): copies the flags; in the remap mode of the input object the confirm flag
+// becomes the cancel flag and the cancel flag becomes the remapped cancel flag.
+PPC_FUNC(InputFlags_Remap) {
+  const uint32_t flags = ctx.r4.u32, out = ctx.r5.u32;
+  if (out == 0) return;
+  uint32_t result = flags;
+  const uint32_t input = vela::Load32(base, GA(uie::kUserInputPtr));
+  const uint32_t mode = input != 0 ? vela::Load32(base, input + 4) : 0;
+  if ((mode & iqd::kModeRemap) != 0) {
+    if ((flags & iqd::kConfirm) != 0) result = (flags & ~(iqd::kConfirm | iqd::kCancel)) | iqd::kCancel;
+    if ((flags & iqd::kCancel) != 0) {
+      if ((flags & iqd::kConfirm) == 0) result &= ~iqd::kCancel;
+      result |= iqd::kRemappedCancel;
+    }
+  }
+  vela::Store32(base, out, result);
+}
+
+// Input_AnyPortButton(pads, port, button): the button test on port 1..4, or with port 0 on each of the four
+// controllers in turn until one reports it. Any other port reports nothing.
+PPC_FUNC(Input_AnyPortButton) {
+  const uint32_t pads = ctx.r3.u32, port = ctx.r4.u32;
+  const uint64_t button = ctx.r5.u64;
+  Caller call(ctx, base, addr::Input_AnyPortButton);
+  if (port >= 1 && port <= 4) {
+    call.Tail(addr::Input_ReadButtonState, {pads + iqd::kPadStride * (port - 1), port, button});
+    return;
+  }
+  ctx.r3.u64 = 0;
+  if (port != 0) return;
+  StackFrame<0x60> frame(ctx, base, 0);
+  for (uint32_t k = 0; k < 4; ++k) {
+    if (call(addr::Input_ReadButtonState, {pads + iqd::kPadStride * k, 0, button}) != 0) {
+      ctx.r3.u64 = 1;
+      return;
+    }
+  }
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(UIObject_GetWord116) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + 116); }
+
 }  // namespace guest

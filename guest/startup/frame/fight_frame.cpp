@@ -188,7 +188,7 @@ PPC_FUNC(FightFrame) {
   }
   call(addr::ScreenFade_Draw);
   if (byte(kCatchUpStep) == 0) {
-    if (call(addr::Display_GetModeFlag) != 0) call(addr::GameFrame_Present);
+    if (call(addr::Display_GetModeFlag) != 0) call(addr::ScreenFrame_Render);
     call(addr::GameTick);
   }
 }

@@ -17,6 +17,20 @@ PPC_FUNC(__imp__XNotifyGetNext) {
   ctx.r3.u64 = found ? 1 : 0;
 }
 
+// RtlInitializeCriticalSection: r3 address of a 28-byte critical section, made free: its dispatcher header
+// (a synchronization event, not signalled, with an empty wait list that points at itself), a lock count of
+// -1, no recursion and no owning thread.
+PPC_FUNC(__imp__RtlInitializeCriticalSection) {
+  const uint32_t section = ctx.r3.u32;
+  if (!section) return;
+  vela::GuestFill(base, section, 0, 28);
+  vela::Store8(base, section + 0, 1);  // type: synchronization event
+  vela::Store8(base, section + 2, 4);  // header size in words
+  vela::Store32(base, section + 8, section + 8);
+  vela::Store32(base, section + 12, section + 8);
+  vela::Store32(base, section + 16, 0xFFFFFFFFu);
+}
+
 // XGetVideoMode: r3 address of a 48-byte video-mode record, filled with the current mode.
 PPC_FUNC(__imp__XGetVideoMode) {
   const uint32_t record = ctx.r3.u32;

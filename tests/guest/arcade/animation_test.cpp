@@ -11,8 +11,9 @@ namespace {
 
 using pugil::testing::GuestTest;
 
-constexpr uint32_t kStartFrame = 0x82379A68u, kStep = 0x82379AB0u;
-constexpr uint32_t kFromList = 0x8237B678u, kByFacing = 0x8237C320u;
+constexpr uint32_t kStartFrame = guest::addr::CurObj_StartFrame, kStep = guest::addr::CurObj_StepAnimation;
+constexpr uint32_t kFromList = guest::addr::CurObj_StartAnimationFromList;
+constexpr uint32_t kByFacing = guest::addr::CurObj_StartAnimationByFacing;
 constexpr uint32_t kObject = 0x40000700u;
 constexpr uint32_t kFrames = 0x41000000u;  // synthetic frame records
 

@@ -13,8 +13,9 @@ namespace {
 using guest::arcade::Size;
 using pugil::testing::GuestTest;
 
-constexpr uint32_t kSetD0True = 0x82190DE0u, kClearD0 = 0x821C4FF0u;
-constexpr uint32_t kSave = 0x82378598u, kRestore = 0x823785F0u, kDispatch = 0x8237C358u;
+constexpr uint32_t kSetD0True = guest::addr::Arcade_SetD0True, kClearD0 = guest::addr::Arcade_ClearD0;
+constexpr uint32_t kSave = guest::addr::SaveArcadeRegisters, kRestore = guest::addr::RestoreArcadeRegisters;
+constexpr uint32_t kDispatch = guest::addr::CurObj_DispatchByte22;
 constexpr uint32_t kSaveArea = 0x83C19F18u, kRoutineTable = 0x83A354F4u;
 
 class ArcadeMachineTest : public GuestTest {
@@ -211,7 +212,9 @@ TEST_F(ArcadeMachineTest, SaveAndRestoreKeepOneRegisterSet) {
 
 TEST_F(ArcadeMachineTest, RoutineByteSelectsItsTableEntry) {
   constexpr uint32_t kObject = 0x40001000u;
-  const uint32_t routines[] = {0x82200000u, 0x82200010u, 0x82200020u};
+  // The synthetic table names neighbours of the area, stubbed here.
+  const uint32_t routines[] = {guest::addr::SoundCmd_StartSound, guest::addr::SoundCmd_StopMusic,
+                               guest::addr::DebugOutputSink};
   PutWords(kRoutineTable, {routines[0], routines[1], routines[2]});
   for (uint32_t r : routines) Stub(r);
   const struct {

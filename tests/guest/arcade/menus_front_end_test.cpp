@@ -115,20 +115,20 @@ TEST_F(FrontEndTest, MainMenu) {
 }
 
 TEST_F(FrontEndTest, ExitSequence) {
-  Run(addr::Menu_RunExitSequence);
+  Run(addr::FrontEnd_RunExitSequence);
   EXPECT_EQ(W(0x0C), 1);
   EXPECT_EQ(B(0x667), 1);
   EXPECT_EQ(CallsTo(addr::TaskQueue_Push)[0].d[0] & 0xFFFF, 0x0C1Cu);
-  for (int frame = 0; frame < 3; ++frame) Run(addr::Menu_RunExitSequence);
+  for (int frame = 0; frame < 3; ++frame) Run(addr::FrontEnd_RunExitSequence);
   EXPECT_EQ(W(0x0C), 1);  // waits for the task
   SetB(0x667, 0);
-  Run(addr::Menu_RunExitSequence);
+  Run(addr::FrontEnd_RunExitSequence);
   EXPECT_EQ(W(0x0C), 2);
   EXPECT_EQ(Count(addr::Menu_ClearSpriteArea), 1u);
   for (uint32_t w = 0; w < 0x18; w += 2) SetW(w, 0x55);
   SetW(0x0C, 2);
   PutU8(0x83CA0A83u, 1);
-  Run(addr::Menu_RunExitSequence);
+  Run(addr::FrontEnd_RunExitSequence);
   EXPECT_EQ(Bytes(kRam, 0x18), std::vector<uint8_t>(0x18, 0));
   EXPECT_EQ(U8(0x83CA0A83u), 0);
   EXPECT_EQ(CallsTo(addr::FramePump_Run)[0].r3(), 1u);

@@ -17,7 +17,7 @@ constexpr uint32_t kCountdown = 0x83C19C04u, kWord9C10 = 0x83C19C10u, kFallbacks
 constexpr uint32_t kDirections = 0x83C13428u;
 constexpr uint32_t kOpen = 0x10, kRow = 0x12, kSub = 0x14, kMessage = 0x16;
 
-class SlotScreenTest : public ArcadeFlowTest {
+class SlotPageTest : public ArcadeFlowTest {
  protected:
   void SetUp() override {
     ArcadeFlowTest::SetUp();
@@ -44,7 +44,7 @@ class SlotScreenTest : public ArcadeFlowTest {
            entry_ = 1;
 };
 
-TEST_F(SlotScreenTest, FirstFrameClearsAndConfirmOpensTheSlotScreen) {
+TEST_F(SlotPageTest, FirstFrameClearsAndConfirmOpensTheSlotScreen) {
   PutU16(kWord9C10, 5);
   PutU16(kCountdown, 7);
   PutU16(kCursor, 6);
@@ -74,7 +74,7 @@ TEST_F(SlotScreenTest, FirstFrameClearsAndConfirmOpensTheSlotScreen) {
   EXPECT_EQ(uint32_t(prompts[0].r[1]), kNo);
 }
 
-TEST_F(SlotScreenTest, BackRowAndCancelLeaveTheMenu) {
+TEST_F(SlotPageTest, BackRowAndCancelLeaveTheMenu) {
   const struct {
     uint64_t confirm, cancel, row;
     bool leaves;
@@ -94,7 +94,7 @@ TEST_F(SlotScreenTest, BackRowAndCancelLeaveTheMenu) {
   }
 }
 
-TEST_F(SlotScreenTest, OpenScreenRescansAndRunsTheSubState) {
+TEST_F(SlotPageTest, OpenScreenRescansAndRunsTheSubState) {
   StubAll({addr::MenuSlot_PickSlot, addr::MenuSlot_ShowMessage, addr::MenuSlot_ConfirmFirst,
            addr::MenuSlot_ConfirmSecond, addr::MenuSlot_NoSlot});
   const uint32_t routines[] = {addr::MenuSlot_PickSlot,      addr::MenuSlot_ShowMessage,
@@ -121,7 +121,7 @@ TEST_F(SlotScreenTest, OpenScreenRescansAndRunsTheSubState) {
   EXPECT_EQ(Count(addr::Menu_StepCursor), 0u);
 }
 
-TEST_F(SlotScreenTest, FailedScanShowsPrompt12AndLeadsToNoSlot) {
+TEST_F(SlotPageTest, FailedScanShowsPrompt12AndLeadsToNoSlot) {
   SetW(0x0E, 1);
   SetW(kOpen, 1);
   SetW(kSub, 3);
@@ -135,7 +135,7 @@ TEST_F(SlotScreenTest, FailedScanShowsPrompt12AndLeadsToNoSlot) {
   EXPECT_EQ(Count(addr::MenuSlot_ConfirmSecond), 0u);
 }
 
-TEST_F(SlotScreenTest, DirectionsMoveTheCursorOnTheGrid) {
+TEST_F(SlotPageTest, DirectionsMoveTheCursorOnTheGrid) {
   const struct {
     uint16_t mask, cursor;
     uint32_t d;
@@ -166,7 +166,7 @@ TEST_F(SlotScreenTest, DirectionsMoveTheCursorOnTheGrid) {
   }
 }
 
-TEST_F(SlotScreenTest, PickSlotConfirmCancelAndEmptyMask) {
+TEST_F(SlotPageTest, PickSlotConfirmCancelAndEmptyMask) {
   PutU16(kMask, 0x0003);
   SetW(kOpen, 1);
   usable_ = 0;
@@ -200,7 +200,7 @@ TEST_F(SlotScreenTest, PickSlotConfirmCancelAndEmptyMask) {
   EXPECT_EQ(Count(addr::Menu_CancelPressed), 0u);
 }
 
-TEST_F(SlotScreenTest, FirstQuestionLeadsOnByTheSlotAndTheOperation) {
+TEST_F(SlotPageTest, FirstQuestionLeadsOnByTheSlotAndTheOperation) {
   const struct {
     uint8_t no;
     uint64_t for_side, state2;
@@ -237,7 +237,7 @@ TEST_F(SlotScreenTest, FirstQuestionLeadsOnByTheSlotAndTheOperation) {
   }
 }
 
-TEST_F(SlotScreenTest, QuestionsToggleCancelAndLoseTheirSlot) {
+TEST_F(SlotPageTest, QuestionsToggleCancelAndLoseTheirSlot) {
   for (const uint32_t routine : {addr::MenuSlot_ConfirmFirst, addr::MenuSlot_ConfirmSecond}) {
     const uint8_t prompt = routine == addr::MenuSlot_ConfirmFirst ? 10 : 11;
     ClearCalls();
@@ -269,7 +269,7 @@ TEST_F(SlotScreenTest, QuestionsToggleCancelAndLoseTheirSlot) {
   }
 }
 
-TEST_F(SlotScreenTest, SecondQuestionRunsOrRefuses) {
+TEST_F(SlotPageTest, SecondQuestionRunsOrRefuses) {
   const struct {
     uint8_t no;
     uint64_t entry;
@@ -290,7 +290,7 @@ TEST_F(SlotScreenTest, SecondQuestionRunsOrRefuses) {
   EXPECT_EQ(U16(kCountdown), 300);
 }
 
-TEST_F(SlotScreenTest, MessageShowsUntilSlotsAppearOrCancel) {
+TEST_F(SlotPageTest, MessageShowsUntilSlotsAppearOrCancel) {
   SetW(kOpen, 1);
   SetW(kSub, 1);
   SetW(kMessage, 0x0207);
@@ -304,7 +304,7 @@ TEST_F(SlotScreenTest, MessageShowsUntilSlotsAppearOrCancel) {
   EXPECT_EQ(W(kOpen), 0);
 }
 
-TEST_F(SlotScreenTest, NoSlotWaitsForSlotsConfirmOrCancel) {
+TEST_F(SlotPageTest, NoSlotWaitsForSlotsConfirmOrCancel) {
   SetW(kOpen, 1);
   SetW(kSub, 6);
   SetW(kMessage, 2);

@@ -10,8 +10,10 @@ namespace {
 
 using pugil::testing::GuestTest;
 
-constexpr uint32_t kMoveByTableStep = 0x82379C10u, kMoveByVelocity = 0x82379DA0u, kDivide = 0x8237A0A8u;
-constexpr uint32_t kMoveByOwnTable = 0x8237B738u, kAccelerateAndMove = 0x8237B788u, kAngle = 0x8237B870u;
+constexpr uint32_t kMoveByTableStep = guest::addr::CurObj_MoveByTableStep;
+constexpr uint32_t kMoveByVelocity = guest::addr::CurObj_MoveByVelocity, kDivide = guest::addr::Arcade_DivideD3ByD2;
+constexpr uint32_t kMoveByOwnTable = guest::addr::CurObj_MoveByOwnTable;
+constexpr uint32_t kAccelerateAndMove = guest::addr::CurObj_AccelerateAndMove, kAngle = guest::addr::CurObj_AngleToPoint;
 constexpr uint32_t kDiagonalAngles = 0x83A354B4u, kOctantAngles = 0x83A354B8u;
 constexpr uint32_t kObject = 0x40001300u;
 

@@ -42,7 +42,7 @@ TEST_F(MovementStatesTest, EntriesRunTheirFirstSubState) {
   } cases[] = {
       {"stand", addr::Player_EnterStand, 0, 0, kSubA, true, true},
       {"reset move state", addr::Player_ResetMoveState, 0, 0, kSubA, false, false},
-      {"crouch", addr::Player_EnterCrouch, 2, 0, kSubB, true, true},
+      {"crouch", addr::PlayerScript_EnterCrouch, 2, 0, kSubB, true, true},
       {"state 2", addr::Player_EnterState2, 2, 0, kSubB, false, false},
       {"rise", addr::Player_EnterRise, 2, 2, kSubB, false, false},
       {"landing", addr::Player_EnterLanding, 4, 4, kSubC, true, true},
@@ -67,7 +67,7 @@ TEST_F(MovementStatesTest, EntriesRunTheirFirstSubState) {
 
 TEST_F(MovementStatesTest, APendingScriptActionTakesOver) {
   Answer(addr::Cpu_TryReactionSlot, 1);
-  for (const uint32_t routine : {addr::Player_EnterStand, addr::Player_EnterCrouch, addr::Player_EnterLanding}) {
+  for (const uint32_t routine : {addr::Player_EnterStand, addr::PlayerScript_EnterCrouch, addr::Player_EnterLanding}) {
     ClearCalls();
     Run(routine);
     EXPECT_EQ(Targets().back(), addr::Cpu_TryReactionSlot);
@@ -100,7 +100,7 @@ TEST_F(MovementStatesTest, JumpVelocitiesFromTheFightersTable) {
     PutU8(kMe + 0x3C1, c.extra);
     PutU8(kMe + 0x12, c.facing);
     PutU8(kMe + 0x227, 1);
-    Run(addr::Player_StartJump);
+    Run(addr::PlayerScript_StartJump);
     EXPECT_EQ(U8(kMe + 0x03), 4);
     EXPECT_EQ(U16(kMe + 0x3C), c.vx);
     EXPECT_EQ(U16(kMe + 0x40), c.ax);

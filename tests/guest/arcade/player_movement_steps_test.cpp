@@ -30,7 +30,7 @@ class MovementStepsTest : public ArcadeFlowTest {
       });
     StubAll({addr::Cpu_EnterRoundEndState, addr::Player_StartTurn, addr::Cpu_SwitchToRequestedLevel6,
              addr::Cpu_SwitchToLevel4, addr::Player_StartCrouchingAttack, addr::Player_StartStandingAttack,
-             addr::Player_StartJump, addr::Cpu_EnterHoldState, addr::CurObj_StepAnimation, addr::Player_DriftByFacing,
+             addr::PlayerScript_StartJump, addr::Cpu_EnterHoldState, addr::CurObj_StepAnimation, addr::Player_DriftByFacing,
              addr::Player_SetAnimationFacing, addr::Player_SetAnimation, addr::Player_SetAnimationFirst,
              addr::Player_ResetMoveState, addr::Player_EnterState2, addr::Player_ClearByte1B2,
              addr::Player_CheckAttackOrJump, addr::Player_SwitchHeldSubState, addr::Player_SwitchReleasedSubState,
@@ -41,7 +41,7 @@ class MovementStepsTest : public ArcadeFlowTest {
   std::vector<uint32_t> Actions() const {
     return Targets({addr::Cpu_EnterRoundEndState, addr::Player_StartTurn, addr::Cpu_SwitchToRequestedLevel6,
                     addr::Cpu_SwitchToLevel4, addr::Player_StartCrouchingAttack, addr::Player_StartStandingAttack,
-                    addr::Player_StartJump, addr::Cpu_EnterHoldState, addr::Player_ResetMoveState,
+                    addr::PlayerScript_StartJump, addr::Cpu_EnterHoldState, addr::Player_ResetMoveState,
                     addr::Player_EnterState2, addr::Player_CheckAttackOrJump, addr::Player_SwitchHeldSubState,
                     addr::Player_SwitchReleasedSubState, addr::Player_SwitchSubState0Anim12,
                     addr::Player_SwitchSubState2Anim14, addr::Player_SwitchSubState4Anim16,
@@ -61,14 +61,14 @@ TEST_F(MovementStepsTest, TheStandingLadderStartsTheFirstActionThatApplies) {
       {"trigger A", {{addr::Player_ScriptCheckTriggerA, 1}, {addr::Cpu_TestFlag213, 1}}, addr::Cpu_SwitchToRequestedLevel6},
       {"trigger B", {{addr::Cpu_TestLevel4Switch, 1}}, addr::Cpu_SwitchToLevel4},
       {"attack before jump", {{addr::Cpu_TestAttackRequest, 1}, {addr::Cpu_TestFlag213, 1}}, addr::Player_StartStandingAttack},
-      {"jump", {{addr::Cpu_TestFlag213, 1}, {addr::Cpu_TestHold, 1}}, addr::Player_StartJump},
+      {"jump", {{addr::Cpu_TestFlag213, 1}, {addr::Cpu_TestHold, 1}}, addr::PlayerScript_StartJump},
       {"hold", {{addr::Cpu_TestHold, 1}}, addr::Cpu_EnterHoldState},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ClearCalls();
     answers_ = c.answers;
-    Run(addr::Player_StandStep);
+    Run(addr::PlayerScript_StandStep);
     EXPECT_EQ(Actions(), std::vector<uint32_t>{c.action});
     EXPECT_EQ(Count(addr::Player_DriftByFacing), 0u);
   }
@@ -77,20 +77,20 @@ TEST_F(MovementStepsTest, TheStandingLadderStartsTheFirstActionThatApplies) {
 TEST_F(MovementStepsTest, AStandingFrameWithoutActionDrifts) {
   PutU8(kMe + 0x211, 3);
   PutU8(kMe + 0x57, 2);
-  Run(addr::Player_StandStep);
+  Run(addr::PlayerScript_StandStep);
   EXPECT_EQ(U8(kMe + 0x11), 3);
   EXPECT_EQ(U8(kMe + 0x57), 3);
   EXPECT_EQ(Count(addr::Player_SetAnimationFacing), 1u);
   EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::Player_DriftByFacing}),
             (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::Player_DriftByFacing}));
   ClearCalls();
-  Run(addr::Player_StandStep);
+  Run(addr::PlayerScript_StandStep);
   EXPECT_EQ(Count(addr::Player_SetAnimationFacing), 0u);  // the movement did not change
 }
 
 TEST_F(MovementStepsTest, TheCrouchRequestSkipsTheStandingTriggers) {
   answers_ = {{addr::Cpu_TestFlag212, 1}, {addr::Cpu_TestFlag213, 1}};
-  Run(addr::Player_StandStep);
+  Run(addr::PlayerScript_StandStep);
   EXPECT_TRUE(Actions().empty());  // no jump in the crouching ladder
   EXPECT_EQ(U8(kMe + 0x03), 2);
   EXPECT_EQ(CallsTo(addr::Player_SetAnimationFirst)[0].d[1] & 0xFFFF, 4u);

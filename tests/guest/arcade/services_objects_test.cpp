@@ -50,8 +50,8 @@ TEST_F(ObjectServicesTest, ObjectsInsideTheWindowAreDispatched) {
       {addr::CurObj_CullAndDispatch, -65, 0, false},    {addr::CurObj_CullAndDispatch, 449, 0, false},
       {addr::CurObj_CullAndDispatch, 0, -64, true},     {addr::CurObj_CullAndDispatch, 0, 320, true},
       {addr::CurObj_CullAndDispatch, 0, 321, false},    {addr::CurObj_CullAndDispatch, -3000, 0, false},
-      {addr::CurObj_CullWideAndDispatch, 512, 384, true}, {addr::CurObj_CullWideAndDispatch, 513, 0, false},
-      {addr::CurObj_CullWideAndDispatch, 0, 385, false},
+      {addr::CurObj_Cull576AndDispatch, 512, 384, true}, {addr::CurObj_Cull576AndDispatch, 513, 0, false},
+      {addr::CurObj_Cull576AndDispatch, 0, 385, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);

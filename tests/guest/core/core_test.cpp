@@ -66,7 +66,7 @@ TEST_F(ImageAddressTest, ImageAKeepsEveryAddress) {
 TEST_F(ImageAddressTest, ImageBMovesRoutinesByTheirListedAddresses) {
   ImageScope scope(guest::Image::TitleUpdate023);
   EXPECT_EQ(guest::GA(guest::addr::Console_memcpy), guest::addr_b::Console_memcpy);
-  EXPECT_EQ(guest::GA(0x83CD0000u), 0x83CD0000u) << "an address no rule names stays";
+  EXPECT_EQ(guest::GA(0x86000000u), 0x86000000u) << "an address no rule names stays";
 }
 
 TEST_F(ImageAddressTest, ImageBMovesDataByRangeRules) {
@@ -104,7 +104,7 @@ TEST_F(ImageAddressTest, ImageBCodeFollowsPairsThenCodeRulesElseMisses) {
   };
   for (const auto& c : cases) EXPECT_EQ(guest::GA(c.a), c.b) << c.why;
   EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
-  EXPECT_EQ(guest::GA(0x83CD0000u), 0x83CD0000u) << "data outside the code is not a miss";
+  EXPECT_EQ(guest::GA(0x86000000u), 0x86000000u) << "data outside the code is not a miss";
   EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
   EXPECT_EQ(guest::CodeAddressInImage(0x82300100u), 0x82300100u) << "a return address never misses";
 }

@@ -1,6 +1,7 @@
 // The debug print, the rotating number texts and the name hash.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,92 @@ TEST_F(EngineDebugTest, NameHashIsTheCaseInsensitiveStringHash) {
     ASSERT_EQ(Calls().size(), 1u);
     EXPECT_EQ(Calls()[0].r3(), 0x83000000u);
     EXPECT_EQ(Calls()[0].lr, kTestReturn) << "the hash continues in the string hash as a tail branch";
+  }
+}
+
+TEST_F(EngineDebugTest, EachPrintHandsItsLevelToTheSink) {
+  struct Case {
+    vela::PPCFunc* fn;
+    uint32_t level, sink_format;
+  };
+  for (const Case& c : {Case{guest::DebugLogPrintB, 1, 0x820225A4u}, Case{guest::DebugLogPrintA, 3, 0x82003548u},
+                        Case{guest::DebugLogChannelPrint, 4, 0x82003548u}}) {
+    ClearCalls();
+    StubChannel(1);
+    Stub(kBoundedFormatter, [this](vela::PPCContext& x, uint8_t*) { PutString(x.r3.u32, "text"); });
+    Stub(kDebugOutputSink);
+    ctx().r3.u64 = 0x82030000u;
+    Run(c.fn);
+    ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDebugLogChannelGet, kBoundedFormatter, kDebugOutputSink}));
+    EXPECT_EQ(Calls()[2].r3(), c.level);
+    EXPECT_EQ(Calls()[2].r5(), c.sink_format);
+    EXPECT_EQ(String(kDebugLogBuffer), "text");
+
+    ClearCalls();
+    StubChannel(0);
+    Run(c.fn);
+    EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kDebugLogChannelGet})) << "disabled: nothing is formatted";
+  }
+}
+
+TEST_F(EngineDebugTest, OptionsPointerIsReadFromItsWord) {
+  PutU32(0x83A4EB30u, 0x83A4EB34u);
+  Run(guest::DebugLog_GetOptions);
+  EXPECT_EQ(ctx().r3.u32, 0x83A4EB34u);
+}
+
+TEST_F(EngineDebugTest, ConfigureCopiesFourOptionBytes) {
+  constexpr uint32_t kOptions = 0x83A4EB34u;
+  constexpr uint32_t kSource = 0x83A60000u;
+  PutBytes(kSource, {0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 0, 0});
+  PutBytes(kOptions, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+  auto snap = Snapshot();
+  ctx().r3.u64 = kSource;
+  Run(guest::DebugLog_Configure);
+  EXPECT_EQ(ctx().r3.u32, 1u);
+  EXPECT_EQ(Bytes(kOptions, 12), (std::vector<uint8_t>{0, 1, 9, 9, 9, 9, 9, 9, 1, 1, 9, 9})) << "+2 is not copied";
+  EXPECT_TRUE(snap.ChangesOutside({{kOptions, 10}}).empty());
+
+  auto before = Snapshot();
+  ctx().r3.u64 = 0;
+  Run(guest::DebugLog_Configure);
+  EXPECT_EQ(ctx().r3.u32, 0u);
+  EXPECT_TRUE(before.Changes().empty());
+}
+
+TEST_F(EngineDebugTest, DisplayAdjustmentIsActiveStrictlyBetweenItsBounds) {
+  constexpr uint32_t kOptions = 0x83A50000u;
+  struct Case {
+    const char* name;
+    bool options;
+    uint8_t enabled, settings_off;
+    float scale;
+    uint32_t result;
+  };
+  // Default 1.0, bounds 0.0 and 0.5: the value is scale - 1.
+  const Case cases[] = {
+      {"inside", true, 1, 0, 1.25f, 1},
+      {"at the lower bound", true, 1, 0, 1.0f, 0},
+      {"at the upper bound", true, 1, 0, 1.5f, 0},
+      {"below", true, 1, 0, 0.5f, 0},
+      {"not a number", true, 1, 0, std::numeric_limits<float>::quiet_NaN(), 0},
+      {"switched off by the settings", true, 1, 1, 1.25f, 0},
+      {"option clear", true, 0, 0, 1.25f, 0},
+      {"no options", false, 1, 0, 1.25f, 0},
+  };
+  PutFloat(0x82000A24u, 1.0f);
+  PutFloat(0x8201EB70u, 0.0f);
+  PutFloat(0x82004BCCu, 0.5f);
+  for (const Case& c : cases) {
+    ClearCalls();
+    PutU32(0x83A4EB30u, c.options ? kOptions : 0);
+    PutU8(kOptions + 8, c.enabled);
+    PutU8(0x8480BD14u, c.settings_off);
+    Install(guest::addr::DebugLog_GetOptions, guest::DebugLog_GetOptions);
+    const float scale = c.scale;
+    Stub(guest::addr::Display_GetAspectConstant, [scale](vela::PPCContext& x, uint8_t*) { x.f1.f64 = scale; });
+    Run(guest::Options_DisplayAdjustActive);
+    EXPECT_EQ(ctx().r3.u32, c.result) << c.name;
   }
 }
 

@@ -443,6 +443,7 @@ TEST_F(EffectSystemTest, UpdateNodesRunsEachNodesUpdateWithTheTimeStep) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(calls[i].r3(), Node(i));
     EXPECT_EQ(calls[i].r4(), kSystem);
+    EXPECT_EQ(calls[i].r5(), kSystem) << "the emitter step reads its scene from r5";
     EXPECT_EQ(calls[i].f[0], 0.5);
   }
 }

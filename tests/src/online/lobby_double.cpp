@@ -7,6 +7,8 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <sys/socket.h>
+
 namespace pugil::online::testing {
 
 namespace net = boost::asio;
@@ -14,10 +16,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 
-LobbyDouble::LobbyDouble(Script script, unsigned refuse_status)
+LobbyDouble::LobbyDouble(Script script, unsigned refuse_status, bool concurrent)
     : acceptor_(io_, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0)),
       script_(std::move(script)),
-      refuse_status_(refuse_status) {
+      refuse_status_(refuse_status),
+      concurrent_(concurrent) {
   port_ = acceptor_.local_endpoint().port();
   thread_ = std::thread([this] { Serve(); });
 }
@@ -79,6 +82,24 @@ LobbyDouble::~LobbyDouble() {
   tcp::socket wake(io);
   wake.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_), ignored);
   thread_.join();
+  {
+    // Scripts blocked in a read return once their connection is shut down.
+    std::lock_guard lock(mutex_);
+    for (const int handle : session_handles_) {
+      ::shutdown(handle, SHUT_RDWR);
+    }
+  }
+  for (std::thread& session : sessions_) {
+    session.join();
+  }
+}
+
+void LobbyDouble::RunScript(LobbySocket& ws) {
+  try {
+    script_(ws);
+  } catch (const beast::system_error&) {
+    // The client went away; the next connection gets a fresh run of the script.
+  }
 }
 
 std::string LobbyDouble::address() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/"; }
@@ -130,17 +151,38 @@ void LobbyDouble::Serve() {
       http::write(socket, response, ec);
       continue;
     }
+    if (concurrent_) {
+      {
+        std::lock_guard lock(mutex_);
+        session_handles_.push_back(socket.native_handle());
+      }
+      sessions_.emplace_back([this, socket = std::move(socket), request = std::move(request)]() mutable {
+        // Each connection has an io_context of its own, run by this thread alone: a script may run
+        // asynchronous reads and writes on it while other threads only post to it.
+        net::io_context session_io;
+        tcp::socket own(session_io);
+        beast::error_code assign_error;
+        own.assign(tcp::v4(), socket.release(), assign_error);
+        LobbySocket ws(std::move(own));
+        ws.read_message_max(64 * 1024 * 1024);
+        beast::error_code accept_error;
+        ws.accept(request, accept_error);
+        if (!accept_error) {
+          RunScript(ws);
+        }
+        // Forgotten while still open, so that the destructor never shuts down a number reused since.
+        std::lock_guard lock(mutex_);
+        std::erase(session_handles_, ws.next_layer().native_handle());
+      });
+      continue;
+    }
     LobbySocket ws(std::move(socket));
     ws.read_message_max(64 * 1024 * 1024);
     ws.accept(request, ec);
     if (ec) {
       continue;
     }
-    try {
-      script_(ws);
-    } catch (const beast::system_error&) {
-      // The client went away; the next connection gets a fresh run of the script.
-    }
+    RunScript(ws);
   }
 }
 

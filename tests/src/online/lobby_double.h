@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pugil::online::testing {
 
@@ -24,7 +25,9 @@ class LobbyDouble {
   using Script = std::function<void(LobbySocket& socket)>;
 
   // refuse_status 0 accepts the upgrade and runs the script; any other status answers the upgrade with it.
-  explicit LobbyDouble(Script script, unsigned refuse_status = 0);
+  // concurrent runs each connection's script on a thread of its own, with an io_context of its own that the
+  // script may run, so that several clients talk at once.
+  explicit LobbyDouble(Script script, unsigned refuse_status = 0, bool concurrent = false);
   // A "wss://" double: TLS with the given certificate and key (PEM), then the echo script.
   LobbyDouble(const std::string& certificate_pem, const std::string& key_pem);
   ~LobbyDouble();
@@ -46,6 +49,7 @@ class LobbyDouble {
  private:
   void Serve();
   void ServeTls(boost::asio::ip::tcp::socket socket);
+  void RunScript(LobbySocket& ws);
 
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;
@@ -61,6 +65,9 @@ class LobbyDouble {
   std::string health_body_ = "{}";
   std::string http_target_;
   std::unique_ptr<boost::asio::ssl::context> tls_;
+  bool concurrent_ = false;
+  std::vector<std::thread> sessions_;
+  std::vector<int> session_handles_;  // guarded by mutex_
   std::thread thread_;
 };
 

@@ -362,5 +362,50 @@ TEST(LobbyLinkTest, AtMost512BinaryMessagesWaitWhileTextStillQueues) {
   EXPECT_FALSE(link->SendBinary("b", 1));
 }
 
+TEST(LobbyLinkTest, MessagesThatFindTheQueueFullAreDroppedWithALogLine) {
+  constexpr size_t kSent = kLobbyMaxIncoming + 4;
+  LobbyDouble lobby([](LobbySocket& socket) {
+    socket.text(true);
+    for (size_t i = 0; i < kSent; ++i) {
+      socket.write(boost::asio::buffer(std::string("m")));
+    }
+    boost::beast::flat_buffer buffer;
+    socket.read(buffer);
+    socket.write(boost::asio::buffer(std::string("last")));
+    socket.read(buffer);
+  });
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  LobbyLinkOptions options;
+  options.log = [&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  };
+  std::unique_ptr<LobbyChannel> link = OpenLobbyLink(lobby.address(), options);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex);
+      if (lines.size() == kSent - kLobbyMaxIncoming + 1 || std::chrono::steady_clock::now() > deadline) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  {
+    std::lock_guard lock(mutex);
+    // The connected event holds one place of the queue.
+    ASSERT_EQ(lines.size(), kSent - kLobbyMaxIncoming + 1);
+    EXPECT_EQ(lines.front(), "lobby link dropped message kind=1 bytes=1 waiting=4096");
+  }
+  ChannelEvent event;
+  size_t texts = 0;
+  while (link->Poll(event)) {
+    texts += event.kind == 1 ? 1 : 0;
+  }
+  EXPECT_EQ(texts, kLobbyMaxIncoming - 1);
+  link->SendText("more");
+  ASSERT_TRUE(NextEvent(*link, event));
+  EXPECT_EQ(event.data, "last");
+}
+
 }  // namespace lobby_link_test
 }  // namespace pugil::online

@@ -10,31 +10,18 @@
 #include "src/online/service_address.h"
 #include "src/online/service_texts.h"
 #include "tests/src/online/lobby_double.h"
+#include "tests/src/online/service_fixture.h"
 
 namespace pugil::online {
 namespace online_service_test {
 
 using testing::LobbyDouble;
 using testing::LobbySocket;
+using testing::LogLines;
 
 const std::string kToken(64, 'a');
 
 Identity TestIdentity() { return IdentityFromToken(kToken); }
-
-struct LogLines {
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  std::function<void(const std::string&)> Sink() {
-    return [this](const std::string& line) {
-      std::lock_guard lock(mutex);
-      lines.push_back(line);
-    };
-  }
-  bool Has(const std::string& line) {
-    std::lock_guard lock(mutex);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-};
 
 // The owner's side of a link, scripted in the test: each text sent may queue answers.
 class FakeChannel final : public LobbyChannel {
@@ -141,7 +128,7 @@ TEST(OnlineServiceTest, SignsInToTheLobbyDoubleWithTheTokenOnlyOnTheWire) {
     now += 0.001;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  const OnlineSnapshot snapshot = service.Snapshot();
+  const Snapshot snapshot = service.TakeSnapshot();
   EXPECT_EQ(snapshot.status, 2);
   EXPECT_EQ(snapshot.status_text, "Online");
   EXPECT_EQ(snapshot.friend_code, TestIdentity().friend_code);
@@ -175,8 +162,8 @@ TEST(OnlineServiceTest, LostLinksAreRetriedAfterADoublingPauseOfAtMostTwentySeco
     EXPECT_EQ(opens.count, ++expected) << at;
   }
   EXPECT_TRUE(log.Has("online worker disconnected reason=closed"));
-  EXPECT_EQ(service.Snapshot().status, 3);
-  EXPECT_EQ(service.Snapshot().status_text, "Unable to reach online service.");
+  EXPECT_EQ(service.TakeSnapshot().status, 3);
+  EXPECT_EQ(service.TakeSnapshot().status_text, "Unable to reach online service.");
 }
 
 TEST(OnlineServiceTest, ARefusedSignInWaitsAMinuteOnlyForATerminalCode) {
@@ -199,7 +186,7 @@ TEST(OnlineServiceTest, ARefusedSignInWaitsAMinuteOnlyForATerminalCode) {
     Enable(service);
     service.Pump(0);
     EXPECT_TRUE(log.Has(std::string("online sign-in refused code=") + c.code)) << c.code;
-    const OnlineSnapshot snapshot = service.Snapshot();
+    const Snapshot snapshot = service.TakeSnapshot();
     EXPECT_EQ(snapshot.status, c.status) << c.code;
     EXPECT_EQ(snapshot.status_text, ServiceErrorText(c.code)) << c.code;
     service.Pump(c.next_attempt - 0.01);
@@ -216,8 +203,8 @@ TEST(OnlineServiceTest, ALinkThatNeverSignsInIsDroppedAfterFifteenSeconds) {
   OnlineService service(FakeConfig(opens, log));
   Enable(service);
   service.Pump(0);
-  EXPECT_EQ(service.Snapshot().status, 1);
-  EXPECT_EQ(service.Snapshot().status_text, "Connecting");
+  EXPECT_EQ(service.TakeSnapshot().status, 1);
+  EXPECT_EQ(service.TakeSnapshot().status_text, "Connecting");
   service.Pump(15);
   EXPECT_FALSE(log.Has("online worker disconnected reason=timeout"));
   service.Pump(15.5);
@@ -242,19 +229,20 @@ TEST(OnlineServiceTest, ASignedInLinkLostReconnectsAndSaysSo) {
   service.Pump(0);
   const std::string code = TestIdentity().friend_code;
   EXPECT_TRUE(log.Has("online signed in name=Bea code=" + code));
-  EXPECT_EQ(service.Snapshot().status, 2);
+  EXPECT_EQ(service.TakeSnapshot().status, 2);
 
   last->Push({3, "timeout"});
   service.Pump(5);
-  OnlineSnapshot snapshot = service.Snapshot();
+  Snapshot snapshot = service.TakeSnapshot();
   EXPECT_EQ(snapshot.status, 1);
   EXPECT_EQ(snapshot.status_text, "Reconnecting");
-  EXPECT_EQ(snapshot.notices, std::vector<std::string>{"Connection lost. Reconnecting..."});
+  EXPECT_EQ(snapshot.notice, "Connection lost. Reconnecting...");
+  EXPECT_EQ(service.TakeNotices(), std::vector<std::string>{"Connection lost. Reconnecting..."});
   EXPECT_FALSE(log.Has("online signed in (reconnected) name=Bea code=" + code));
   service.Pump(6);
   EXPECT_EQ(opens.count, 2);
   EXPECT_TRUE(log.Has("online signed in (reconnected) name=Bea code=" + code));
-  EXPECT_EQ(service.Snapshot().status, 2);
+  EXPECT_EQ(service.TakeSnapshot().status, 2);
 
   // Signing in again starts the pause over from one second.
   last->Push({3, "closed"});
@@ -286,8 +274,8 @@ TEST(OnlineServiceTest, AnAddressThatMayNotCarryTheTokenIsNeverOpened) {
     Enable(service);
     service.Pump(0);
     EXPECT_EQ(opens.count, c.opened ? 1 : 0) << c.url;
-    EXPECT_EQ(service.Snapshot().status, c.opened ? 1 : 3) << c.url;
-    EXPECT_EQ(service.Snapshot().status_text, c.text) << c.url;
+    EXPECT_EQ(service.TakeSnapshot().status, c.opened ? 1 : 3) << c.url;
+    EXPECT_EQ(service.TakeSnapshot().status_text, c.text) << c.url;
   }
 }
 
@@ -311,8 +299,8 @@ TEST(OnlineServiceTest, AnUnusableIdentityIsResolvedOnceAndRetriedEveryMinute) {
   EXPECT_EQ(resolved, 1);
   EXPECT_EQ(opens.count, 0);
   EXPECT_TRUE(log.Has("online identity unavailable no folder"));
-  EXPECT_EQ(service.Snapshot().status, 4);
-  EXPECT_EQ(service.Snapshot().status_text, "Online identity is unavailable.");
+  EXPECT_EQ(service.TakeSnapshot().status, 4);
+  EXPECT_EQ(service.TakeSnapshot().status_text, "Online identity is unavailable.");
 }
 
 }  // namespace online_service_test

@@ -1,0 +1,31 @@
+// Dispatch through a state table of the game's data whose size is known: a selector outside the table would
+// call whatever the following data holds, so it dispatches nothing. And the routines that only forward.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/arcade/core/machine.h"
+#include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
+
+namespace guest::arcade {
+
+struct StateTable {
+  uint32_t address;  // image A
+  uint32_t entries;  // 4-byte code addresses; 0 when the count is not known (only negative selectors refused)
+};
+
+// The routine at table + `offset` (a selector times 2), when that lies inside the table.
+inline void DispatchInTable(Caller& call, uint8_t* base, StateTable table, int32_t offset) {
+  if (offset < 0 || (table.entries != 0 && uint32_t(offset) >= 4 * table.entries)) return;
+  DispatchAt(call, base, table.address, offset);
+}
+
+// A routine whose whole body is one call of another, in a frame of its own.
+inline void Forward(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t target) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  call(target);
+}
+
+}  // namespace guest::arcade

@@ -1,0 +1,114 @@
+// The fixed-selector animation starters: one copy of the starter for each of eighteen fighter selectors,
+// reading its own entry of the animation table, each with an entry that starts at the pose the facing bytes
+// give and one that starts at the first list entry; and the first-entry routine of the generic starter.
+#include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
+#include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routines.h"
+
+namespace guest {
+
+namespace animation_starters_detail {
+
+inline constexpr uint32_t kAnimationTable = 0x83BEDDC0u;
+inline constexpr uint32_t kFrameDuration = 0x00, kFrameImage = 0x02;
+
+// The starter of `selector`: the directory of its table entry, the list of animation D1.w, the frame of
+// sub-index D0.b.
+void Start(uint8_t* base, uint32_t selector) {
+  Arc arc(base);
+  const fighters::Player p(base);
+  arc.SetA(0, GA(kAnimationTable));
+  uint32_t at = vela::Load32(base, arc.A(0) + 4 * selector);
+  at += uint32_t(int32_t(int16_t(vela::Load16(base, at + uint32_t(int32_t(arc.DWs(1)))))));
+  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0))));
+  arc.SetDB(0, uint8_t(arc.DB(0) + arc.DB(0)));
+  arc.SetDW(0, vela::Load16(base, at + uint32_t(int32_t(arc.DWs(0)))));
+  at += uint32_t(int32_t(arc.DWs(0)));
+  arc.SetA(0, at);
+  p.Set32(arcade::work_ram::object::kFrame, at);
+  p.Set16(arcade::work_ram::object::kFramesLeft, vela::Load16(base, at + kFrameDuration));
+  p.Set16(arcade::work_ram::object::kImage, vela::Load16(base, at + kFrameImage));
+}
+
+// The facing entry: the sub-index the facing bytes give, then the selector's starter.
+void StartFacing(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t starter) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const fighters::Player p(base);
+  arc.SetDB(0, p.U8(fighters::field::kDirection));
+  arc.SetDB(2, p.U8(fighters::field::kFacing));
+  arc.SetDB(0, uint8_t(arc.DB(0) ^ arc.DB(2)));
+  call(starter);
+}
+
+// The first entry: D0 cleared, then the selector's starter.
+void StartFirst(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t starter) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc(base).SetDL(0, 0);
+  call(starter);
+}
+
+}  // namespace animation_starters_detail
+
+#define PUGIL_STARTER(k) \
+  PPC_FUNC(AnimStart_Selector##k) { animation_starters_detail::Start(base, k); }
+#define PUGIL_FACING(k)                                                                               \
+  PPC_FUNC(AnimStart_FacingSel##k) {                                                                  \
+    animation_starters_detail::StartFacing(ctx, base, addr::AnimStart_FacingSel##k, addr::AnimStart_Selector##k); \
+  }
+#define PUGIL_FIRST(k)                                                                               \
+  PPC_FUNC(AnimStart_FirstSel##k) {                                                                  \
+    animation_starters_detail::StartFirst(ctx, base, addr::AnimStart_FirstSel##k, addr::AnimStart_Selector##k); \
+  }
+PUGIL_STARTER(0)
+PUGIL_STARTER(1)
+PUGIL_STARTER(2)
+PUGIL_STARTER(4)
+PUGIL_STARTER(5)
+PUGIL_STARTER(6)
+PUGIL_STARTER(7)
+PUGIL_STARTER(9)
+PUGIL_STARTER(10)
+PUGIL_STARTER(11)
+PUGIL_STARTER(12)
+PUGIL_STARTER(13)
+PUGIL_STARTER(14)
+PUGIL_STARTER(15)
+PUGIL_STARTER(16)
+PUGIL_STARTER(30)
+PUGIL_FACING(0)
+PUGIL_FACING(1)
+PUGIL_FACING(2)
+PUGIL_FACING(3)
+PUGIL_FACING(4)
+PUGIL_FACING(6)
+PUGIL_FACING(7)
+PUGIL_FACING(9)
+PUGIL_FACING(10)
+PUGIL_FACING(12)
+PUGIL_FACING(14)
+PUGIL_FACING(15)
+PUGIL_FACING(16)
+PUGIL_FACING(30)
+PUGIL_FIRST(0)
+PUGIL_FIRST(4)
+PUGIL_FIRST(6)
+PUGIL_FIRST(7)
+PUGIL_FIRST(8)
+PUGIL_FIRST(11)
+PUGIL_FIRST(13)
+PUGIL_FIRST(14)
+PUGIL_FIRST(15)
+PUGIL_FIRST(16)
+#undef PUGIL_STARTER
+#undef PUGIL_FACING
+#undef PUGIL_FIRST
+
+PPC_FUNC(AnimStart_FirstFromTable) {
+  animation_starters_detail::StartFirst(ctx, base, addr::AnimStart_FirstFromTable, addr::AnimStart_FromTable);
+}
+
+}  // namespace guest

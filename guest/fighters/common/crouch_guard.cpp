@@ -1,0 +1,197 @@
+// The crouch (state 2: crouching, then rising into the neutral state) and the guard (state 8: standing and
+// crouching guard with their ends), with the direction test the guard condition rests on. A switch between
+// two of their animations keeps the pose and the frame timer.
+#include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
+#include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routines.h"
+
+namespace guest {
+
+namespace crouch_guard_detail {
+
+using namespace fighters;
+using arcade::Size;
+
+inline constexpr arcade::StateTable kCrouchSubStates{0x83A29940u, 2};
+inline constexpr uint8_t kCrouchState = 2, kRising = 2, kHeldPose = 2;
+inline constexpr uint16_t kCrouchAnimation = 4, kRiseAnimation = 6;
+
+struct GuardSubState {
+  uint8_t sub_state;
+  uint16_t animation;
+  uint32_t check;  // run after the switch
+};
+inline constexpr GuardSubState kGuard0{0, 18, addr::Player_CheckMoveOrJumpA};
+inline constexpr GuardSubState kGuard4{4, 22, addr::Player_CheckMoveOrJumpB};
+inline constexpr GuardSubState kGuard6{6, 24, addr::Player_CheckMoveOrJumpB};
+inline constexpr uint8_t kTurnStanding = 1, kTurnCrouched = 2;
+
+// Switches to `animation` at the current pose with the frame timer kept.
+inline void SwitchAnimation(Caller& call, Arc& arc, const Player& p, uint16_t animation) {
+  arc.SetDB(0, p.U8(field::kPose));
+  arc.SetDW(3, p.U16(field::kFrameTimer));
+  arc.SetDW(1, animation);
+  call(addr::Player_SetAnimation);
+  p.Set16(field::kFrameTimer, arc.DW(3));
+}
+
+// A byte of the player compared with 2 as the program does it.
+inline bool IsTwo(Arc& arc, uint8_t value) {
+  arcade::SetCompareFlags(arc, value, 2, Size::Byte, true);
+  return arcade::Equal(arc);
+}
+
+inline void SetGuard(Caller& call, Arc& arc, const Player& p, const GuardSubState& guard) {
+  p.Set8(field::kSubState, guard.sub_state);
+  SwitchAnimation(call, arc, p, guard.animation);
+  call(guard.check);
+}
+
+// The crouch's two steps share their tests; `rising` chooses what each does at the end.
+void CrouchStep(Caller& call, uint8_t* base, bool rising) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (Asks(call, arc, addr::Player_CheckAirborneLanding)) return (void)call(addr::Player_EnterFallState);
+  if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
+  if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) return (void)call(addr::Player_EnterTurn);
+  if (Asks(call, arc, addr::Player_TestDownInput)) {
+    if (Asks(call, arc, addr::Player_CallFighterMoveCheckB)) return (void)call(addr::Player_EnterState10);
+    if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8Sub4);
+    if (!rising || IsTwo(arc, p.U8(field::kFacing))) return;
+    p.Set8(field::kSubState, 0);
+    SwitchAnimation(call, arc, p, kCrouchAnimation);
+    return;
+  }
+  if (Asks(call, arc, addr::Player_CallFighterMoveCheckA)) return (void)call(addr::Player_EnterState10);
+  if (Asks(call, arc, addr::Player_TestUpInput)) return (void)call(addr::Player_StartJump);
+  if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8);
+  if (!rising) {
+    if (IsTwo(arc, p.U8(field::kPose))) return;
+    Advance(p, field::kSubState);
+    SwitchAnimation(call, arc, p, kRiseAnimation);
+    return;
+  }
+  if (LastFrame(arc, p)) call(addr::Player_EnterState0);
+}
+
+}  // namespace crouch_guard_detail
+
+PPC_FUNC(Player_EnterCrouch) {
+  using namespace crouch_guard_detail;
+  Caller call(ctx, base, addr::Player_EnterCrouch);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (Asks(call, arc, addr::Player_CallFighterMoveCheckB)) return (void)call(addr::Player_EnterState10);
+  if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EnterState8Sub4);
+  p.Set8(field::kState, kCrouchState);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kSubSubState, 0);
+  arc.SetDW(1, kCrouchAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+PPC_FUNC(Player_CrouchStep) {
+  Caller call(ctx, base, addr::Player_CrouchStep);
+  StackFrame<0x60> frame(ctx, base);
+  crouch_guard_detail::CrouchStep(call, base, false);
+}
+
+PPC_FUNC(Player_CrouchRiseStep) {
+  Caller call(ctx, base, addr::Player_CrouchRiseStep);
+  StackFrame<0x60> frame(ctx, base);
+  crouch_guard_detail::CrouchStep(call, base, true);
+}
+
+PPC_FUNC(Player_DispatchSubState29940) {
+  Caller call(ctx, base, addr::Player_DispatchSubState29940);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::DispatchState(call, base, crouch_guard_detail::kCrouchSubStates,
+                          fighters::Player(base).U8(fighters::field::kSubState));
+}
+
+// Bit 0 of the input with the facing byte 0, bit 1 with it set.
+PPC_FUNC(Player_TestDirectionByFacing) {
+  Caller call(ctx, base, addr::Player_TestDirectionByFacing);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const fighters::Player p(base);
+  arcade::SetResultFlags(arc, p.U8(fighters::field::kFacing), arcade::Size::Byte);
+  if (p.U8(fighters::field::kFacing) != 0) {
+    const uint32_t input = arc.DL(1);
+    arc.SetDL(0, 0);
+    if (input & 1) arc.SetDW(0, uint16_t(arc.DW(0) | 2));
+    if (input & 2) arc.SetDW(0, uint16_t(arc.DW(0) | 1));
+  }
+  arc.SetDW(0, uint16_t(arc.DW(0) & 1));
+  arcade::SetResultFlags(arc, arc.DW(0), arcade::Size::Word);
+  if (arc.DW(0) != 0) {
+    arcade::ReturnCondition(arc, 0, true);
+  } else {
+    call(addr::Arcade_ClearD0);
+  }
+}
+
+PPC_FUNC(Player_SetGuardSubState0) {
+  Caller call(ctx, base, addr::Player_SetGuardSubState0);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  crouch_guard_detail::SetGuard(call, arc, fighters::Player(base), crouch_guard_detail::kGuard0);
+}
+
+PPC_FUNC(Player_SetGuardSubState4) {
+  Caller call(ctx, base, addr::Player_SetGuardSubState4);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  crouch_guard_detail::SetGuard(call, arc, fighters::Player(base), crouch_guard_detail::kGuard4);
+}
+
+PPC_FUNC(Player_SetGuardSubState6) {
+  Caller call(ctx, base, addr::Player_SetGuardSubState6);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  crouch_guard_detail::SetGuard(call, arc, fighters::Player(base), crouch_guard_detail::kGuard6);
+}
+
+PPC_FUNC(Player_EndGuardByDown) {
+  using namespace crouch_guard_detail;
+  Caller call(ctx, base, addr::Player_EndGuardByDown);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState6 : addr::Player_SetGuardSubState2);
+}
+
+PPC_FUNC(Player_GuardEndStandingStep) {
+  using namespace crouch_guard_detail;
+  Caller call(ctx, base, addr::Player_GuardEndStandingStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (LastFrame(arc, p)) return (void)call(addr::Player_EnterState0);
+  if (Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_ResumeGuardByDown);
+  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState6 : addr::Player_CheckMoveOrJumpA);
+}
+
+PPC_FUNC(Player_GuardCrouchedStep) {
+  using namespace crouch_guard_detail;
+  Caller call(ctx, base, addr::Player_GuardCrouchedStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
+  if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
+    call(addr::Player_SetByte280To3);
+    p.Set8(field::kTurnKind, kTurnStanding);
+    if (Asks(call, arc, addr::Player_TestDownInput)) p.Set8(field::kTurnKind, kTurnCrouched);
+    call(addr::Player_EnterTurn);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  if (!Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EndGuardByDown);
+  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_CheckMoveOrJumpB : addr::Player_SetGuardSubState0);
+}
+
+}  // namespace guest

@@ -1,0 +1,419 @@
+#include "src/online/upnp.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pugil::online::net::upnp {
+namespace upnp_test {
+
+using netplay::Endpoint;
+
+constexpr uint32_t kLoopback = 0x7F000001;
+
+int OpenLoopback(int type) {
+  const int fd = socket(AF_INET, type, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(kLoopback);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
+  return fd;
+}
+
+uint16_t PortOf(int fd) {
+  sockaddr_in local{};
+  socklen_t length = sizeof(local);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+  return ntohs(local.sin_port);
+}
+
+// A home router on 127.0.0.1: answers SSDP searches with the LOCATION lines it is given and serves HTTP requests
+// (one per connection) through a handler, keeping every request it saw.
+class GatewayDouble {
+ public:
+  using Handler = std::function<std::string(const std::string& request)>;
+
+  GatewayDouble() : udp_(OpenLoopback(SOCK_DGRAM)), tcp_(OpenLoopback(SOCK_STREAM)) {
+    listen(tcp_, 8);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~GatewayDouble() {
+    stop_ = true;
+    thread_.join();
+    close(udp_);
+    close(tcp_);
+  }
+
+  Endpoint ssdp() const { return {kLoopback, PortOf(udp_)}; }
+  uint16_t http_port() const { return PortOf(tcp_); }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(http_port()); }
+
+  void Answer(std::vector<std::string> locations) {
+    std::lock_guard lock(mutex_);
+    locations_ = std::move(locations);
+  }
+  void Serve(Handler handler) {
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+  }
+  std::vector<std::string> searches() {
+    std::lock_guard lock(mutex_);
+    return searches_;
+  }
+  std::vector<std::string> requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      pollfd fds[2] = {{udp_, POLLIN, 0}, {tcp_, POLLIN, 0}};
+      if (poll(fds, 2, 20) <= 0) continue;
+      if (fds[0].revents & POLLIN) OnSearch();
+      if (fds[1].revents & POLLIN) OnConnection();
+    }
+  }
+  void OnSearch() {
+    char buffer[2048];
+    sockaddr_in from{};
+    socklen_t length = sizeof(from);
+    const ssize_t got = recvfrom(udp_, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &length);
+    if (got <= 0) return;
+    std::lock_guard lock(mutex_);
+    searches_.emplace_back(buffer, static_cast<size_t>(got));
+    // One answer per device to each whole search (its first datagram).
+    if (searches_.back().find("InternetGatewayDevice:1") == std::string::npos) return;
+    for (const std::string& location : locations_) {
+      const std::string answer = "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=120\r\n" + location + "\r\nST: x\r\n\r\n";
+      sendto(udp_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+    }
+  }
+  void OnConnection() {
+    const int client = accept(tcp_, nullptr, nullptr);
+    if (client < 0) return;
+    std::string request;
+    char buffer[4096];
+    for (;;) {
+      const size_t headers = request.find("\r\n\r\n");
+      if (headers != std::string::npos) {
+        const size_t at = request.find("Content-Length: ");
+        const size_t body = at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+        if (request.size() >= headers + 4 + body) break;
+      }
+      pollfd p{client, POLLIN, 0};
+      if (poll(&p, 1, 2000) <= 0) break;
+      const ssize_t n = recv(client, buffer, sizeof(buffer), 0);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    Handler handler;
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(request);
+      handler = handler_;
+    }
+    const std::string answer = handler ? handler(request) : std::string();
+    if (!answer.empty()) send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+    close(client);
+  }
+
+  int udp_;
+  int tcp_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> locations_;
+  Handler handler_;
+  std::vector<std::string> searches_;
+  std::vector<std::string> requests_;
+};
+
+std::string Http(int status, const std::string& body) {
+  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+std::string Fault(int code) {
+  return Http(500, "<s:Envelope><s:Body><s:Fault><detail><UPnPError><errorCode>" + std::to_string(code) +
+                       "</errorCode></UPnPError></detail></s:Fault></s:Body></s:Envelope>");
+}
+
+const std::string kDescription =
+    "<root><device><serviceList>"
+    "<service><serviceType>urn:schemas-upnp-org:service:WANCommonInterfaceConfig:1</serviceType>"
+    "<controlURL>/ctl/CmnIfCfg</controlURL></service>"
+    "<service><serviceType>urn:schemas-upnp-org:service:WANIPConnection:2</serviceType>"
+    "<controlURL>\r\n  ctl/IPConn  \r\n</controlURL></service>"
+    "</serviceList></device></root>";
+
+std::string SoapAction(const std::string& request) {
+  const size_t at = request.find("#");
+  const size_t end = request.find('"', at);
+  return at == std::string::npos ? std::string() : request.substr(at + 1, end - at - 1);
+}
+
+TEST(UpnpText, DeviceUrlsLocationsAndElements) {
+  struct UrlCase {
+    const char* url;
+    bool ok;
+    UpnpDevice device;
+  };
+  const UrlCase urls[] = {
+      {"http://192.168.1.1:5000/rootDesc.xml", true, {0xC0A80101, 5000, "/rootDesc.xml"}},
+      {"http://192.168.1.1", true, {0xC0A80101, 80, "/"}},
+      {"HTTP://192.168.1.1/x", false, {0, 80, "/"}},
+      {"http://router.lan/x", false, {0, 80, "/x"}},
+      {"http://192.168.1.1:0/x", false, {0xC0A80101, 0, "/x"}},
+      {"http://", false, {0, 80, "/"}},
+  };
+  for (const UrlCase& c : urls) {
+    UpnpDevice device;
+    EXPECT_EQ(ParseDeviceUrl(c.url, device), c.ok) << c.url;
+    if (c.ok) EXPECT_EQ(device, c.device) << c.url;
+  }
+
+  const struct {
+    const char* answer;
+    const char* location;
+  } answers[] = {
+      {"HTTP/1.1 200 OK\r\nLoCaTiOn:   http://192.168.1.1/Desc.xml\r\n\r\n", "http://192.168.1.1/Desc.xml"},
+      {"HTTP/1.1 200 OK\r\nLOCATION:http://10.0.0.1:1900/a", "http://10.0.0.1:1900/a"},
+      {"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n", ""},
+      {"location:", ""},
+  };
+  for (const auto& c : answers) {
+    const std::string text = c.answer;
+    EXPECT_EQ(SsdpLocation(reinterpret_cast<const uint8_t*>(text.data()), text.size()), c.location) << c.answer;
+  }
+
+  const struct {
+    const char* answer;
+    int32_t status;
+    const char* body;
+  } http[] = {
+      {"HTTP/1.1 200 OK\r\nA: b\r\n\r\n<root/>", 200, "<root/>"},
+      {"HTTP/1.0 500 Internal\r\n\r\n", 500, ""},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", 200, ""},  // no empty line: no body
+      {"HTTP/2 200\r\n\r\nx", 0, "x"},
+      {"", 0, ""},
+  };
+  for (const auto& c : http) {
+    std::string body = "old";
+    EXPECT_EQ(ParseHttpAnswer(c.answer, body), c.status) << c.answer;
+    EXPECT_EQ(body, c.body) << c.answer;
+  }
+
+  size_t close = 0;
+  EXPECT_EQ(XmlElementText("<a><b> \r\n\tx y \n</b></a>", "b", &close), "\tx y");
+  EXPECT_EQ(close, 15u);
+  EXPECT_EQ(XmlElementText("<b attr=\"1\">x</b>", "b"), "");
+  EXPECT_EQ(XmlElementText("<b>x", "b"), "");
+  EXPECT_EQ(XmlElementText("<b>&amp;</b>", "b"), "&amp;");
+}
+
+TEST(UpnpDescription, ChoosesTheFirstUsableWanConnectionService) {
+  const UpnpDevice device{0xC0A80101, 5000, "/desc.xml"};
+  struct Case {
+    const char* name;
+    std::string description;
+    bool found;
+    Endpoint control;
+    std::string path;
+  };
+  auto service = [](const char* type, const char* control) {
+    return std::string("<service><serviceType>") + type + "</serviceType><controlURL>" + control +
+           "</controlURL></service>";
+  };
+  const Case cases[] = {
+      {"relative control URL after a common-interface service", kDescription, true, {0xC0A80101, 5000}, "/ctl/IPConn"},
+      {"absolute control URL on the device",
+       service("urn:schemas-upnp-org:service:WANPPPConnection:1", "http://192.168.1.1:6000/ppp"), true,
+       {0xC0A80101, 6000}, "/ppp"},
+      {"absolute control URL elsewhere, then a usable one",
+       service("urn:schemas-upnp-org:service:WANIPConnection:1", "http://192.168.1.2/ip") +
+           service("urn:schemas-upnp-org:service:WANIPConnection:1", ""),
+       true, {0xC0A80101, 5000}, "/"},
+      {"case matters", service("urn:schemas-upnp-org:service:wanipconnection:1", "/x"), false, {}, ""},
+      {"no services", "<root/>", false, {}, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<GatewayService> got = ChooseGatewayService(device, c.description);
+    ASSERT_EQ(got.has_value(), c.found) << c.name;
+    if (!got) continue;
+    EXPECT_EQ(got->control, c.control) << c.name;
+    EXPECT_EQ(got->control_path, c.path) << c.name;
+  }
+}
+
+TEST(UpnpSoap, WritesTheRequestAsRoutersExpectIt) {
+  const GatewayService service{{0xC0A80101, 5000}, "/ctl/IPConn", "urn:schemas-upnp-org:service:WANIPConnection:1"};
+  const std::string arguments = AddPortMappingArguments(7002, 7001, 0xC0A80109, 60);
+  EXPECT_EQ(arguments,
+            "<NewRemoteHost></NewRemoteHost><NewExternalPort>7002</NewExternalPort><NewProtocol>UDP</NewProtocol>"
+            "<NewInternalPort>7001</NewInternalPort><NewInternalClient>192.168.1.9</NewInternalClient>"
+            "<NewEnabled>1</NewEnabled><NewPortMappingDescription>Pugilon</NewPortMappingDescription>"
+            "<NewLeaseDuration>60</NewLeaseDuration>");
+  const std::string body =
+      "<?xml version=\"1.0\"?>\r\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:GetExternalIPAddress "
+      "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"></u:GetExternalIPAddress></s:Body>"
+      "</s:Envelope>\r\n";
+  EXPECT_EQ(SoapRequest(service, "GetExternalIPAddress", ""),
+            "POST /ctl/IPConn HTTP/1.1\r\nHost: 192.168.1.1:5000\r\nContent-Type: text/xml; charset=\"utf-8\"\r\n"
+            "SOAPAction: \"urn:schemas-upnp-org:service:WANIPConnection:1#GetExternalIPAddress\"\r\n"
+            "Content-Length: " +
+                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
+TEST(UpnpSearch, KeepsOnlyLocalDevicesThatNameThemselvesAndAtMostFour) {
+  GatewayDouble gateway;
+  const std::string base = gateway.base();
+  gateway.Answer({"LOCATION: " + base + "/a", "LOCATION: " + base + "/a", "Location: HTTP://127.0.0.1/x",
+                  "LOCATION: http://127.0.0.2/elsewhere", "LOCATION: " + base + "/b", "location: " + base + "/c",
+                  "LOCATION: " + base + "/d", "LOCATION: " + base + "/e"});
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<UpnpDevice> devices = SearchDevices(kLoopback, {gateway.ssdp(), 10000});
+  const auto took = std::chrono::steady_clock::now() - started;
+  std::vector<std::string> paths;
+  for (const UpnpDevice& d : devices) paths.push_back(d.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/a", "/b", "/c", "/d"}));
+  EXPECT_LT(took, std::chrono::seconds(5));  // the fourth device ends the collection, not the listening time
+
+  const std::vector<std::string> searches = gateway.searches();
+  ASSERT_EQ(searches.size(), 3u);
+  EXPECT_EQ(searches[0],
+            "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: 2\r\n"
+            "ST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n\r\n");
+  EXPECT_NE(searches[1].find("ST: urn:schemas-upnp-org:service:WANIPConnection:1\r\n"), std::string::npos);
+  EXPECT_NE(searches[2].find("ST: urn:schemas-upnp-org:device:InternetGatewayDevice:2\r\n"), std::string::npos);
+}
+
+struct Router {
+  std::vector<int> add_answers;  // one per AddPortMapping: 0 accept, else a fault code; -1 closes unanswered
+  bool external_fails = false;
+  std::vector<std::string> adds;
+  std::vector<std::string> deletes;
+  std::mutex mutex;
+
+  GatewayDouble::Handler Handler() {
+    return [this](const std::string& request) -> std::string {
+      std::lock_guard lock(mutex);
+      if (request.rfind("GET /desc.xml ", 0) == 0) return Http(200, kDescription);
+      const std::string action = SoapAction(request);
+      if (action == "AddPortMapping") {
+        const int answer = adds.size() < add_answers.size() ? add_answers[adds.size()] : 0;
+        adds.push_back(request);
+        if (answer == -1) return std::string();
+        return answer == 0 ? Http(200, "<ok/>") : Fault(answer);
+      }
+      if (action == "GetExternalIPAddress") {
+        return external_fails ? Http(500, "")
+                              : Http(200, "<NewExternalIPAddress>203.0.113.9</NewExternalIPAddress>");
+      }
+      if (action == "DeletePortMapping") deletes.push_back(request);
+      return Http(200, "");
+    };
+  }
+};
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+  const size_t at = text.find(open);
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + open.size();
+  return text.substr(from, text.find(close, from) - from);
+}
+
+TEST(ProbePortMapping, AgainstARouterOnThisComputer) {
+  struct Case {
+    const char* name;
+    std::vector<int> add_answers;
+    bool external_fails;
+    Status expected;
+    std::vector<std::string> ports_asked;
+    std::vector<std::string> leases;
+    std::string deleted;
+  };
+  const Case cases[] = {
+      {"two conflicts, then accepted", {718, 727, 0}, false, {1, 0xCB007109, 7003, "the router accepts port mappings"},
+       {"7001", "7002", "7003"}, {"60", "60", "60"}, "7003"},
+      {"permanent leases only", {725, 0}, false, {1, 0xCB007109, 7001, "the router accepts port mappings"},
+       {"7001", "7001"}, {"60", "0"}, "7001"},
+      {"no external address", {0}, true, {1, 0, 7001, "the router accepts port mappings"}, {"7001"}, {"60"}, "7001"},
+      {"five conflicts", {718, 718, 718, 718, 718}, false,
+       {2, 0, 0, "the router's ports are taken by other mappings"}, {"7001", "7002", "7003", "7004", "7005"},
+       {"60", "60", "60", "60", "60"}, ""},
+      {"refused", {606}, false, {2, 0, 0, "the router refused the mapping (error 606)"}, {"7001"}, {"60"}, ""},
+      {"no answer", {-1}, false, {2, 0, 0, "the router did not answer"}, {"7001"}, {"60"}, ""},
+  };
+  for (const Case& c : cases) {
+    GatewayDouble gateway;
+    Router router;
+    router.add_answers = c.add_answers;
+    router.external_fails = c.external_fails;
+    gateway.Serve(router.Handler());
+    gateway.Answer({"LOCATION: " + gateway.base() + "/desc.xml"});
+    ProbeOptions options;
+    options.discovery = {gateway.ssdp(), 150};
+    options.local_address = [] { return kLoopback; };
+
+    const Status status = ProbePortMapping(7001, options);
+    EXPECT_EQ(status.result, c.expected.result) << c.name;
+    EXPECT_EQ(status.external_address, c.expected.external_address) << c.name;
+    EXPECT_EQ(status.external_port, c.expected.external_port) << c.name;
+    EXPECT_EQ(status.text, c.expected.text) << c.name;
+    std::lock_guard lock(router.mutex);
+    std::vector<std::string> ports, leases;
+    for (const std::string& add : router.adds) {
+      ports.push_back(Between(add, "<NewExternalPort>", "<"));
+      leases.push_back(Between(add, "<NewLeaseDuration>", "<"));
+      EXPECT_EQ(Between(add, "<NewInternalPort>", "<"), "7001") << c.name;
+      EXPECT_EQ(Between(add, "<NewInternalClient>", "<"), "127.0.0.1") << c.name;
+      EXPECT_EQ(add.rfind("POST /ctl/IPConn HTTP/1.1\r\n", 0), 0u) << c.name;
+    }
+    EXPECT_EQ(ports, c.ports_asked) << c.name;
+    EXPECT_EQ(leases, c.leases) << c.name;
+    if (c.deleted.empty()) {
+      EXPECT_TRUE(router.deletes.empty()) << c.name;
+    } else {
+      ASSERT_EQ(router.deletes.size(), 1u) << c.name;
+      EXPECT_EQ(Between(router.deletes[0], "<NewExternalPort>", "<"), c.deleted) << c.name;
+    }
+  }
+}
+
+TEST(ProbePortMapping, FailsBeforeTheRouterWhenItCannotHelp) {
+  GatewayDouble gateway;
+  ProbeOptions options;
+  options.discovery = {gateway.ssdp(), 100};
+  options.local_address = [] { return 0xCB007109u; };  // a public address
+  EXPECT_EQ(ProbePortMapping(7001, options).text, "this PC is not behind a home router");
+  options.local_address = [] { return 0u; };
+  EXPECT_EQ(ProbePortMapping(7001, options).text, "no network route");
+  EXPECT_TRUE(gateway.searches().empty());
+
+  // A router that stays silent, or whose description has no WAN connection service.
+  options.local_address = [] { return kLoopback; };
+  EXPECT_EQ(ProbePortMapping(7001, options).text, "no UPnP router answered");
+  gateway.Answer({"LOCATION: " + gateway.base() + "/desc.xml"});
+  gateway.Serve([](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n"); });
+  const Status status = ProbePortMapping(7001, options);
+  EXPECT_EQ(status.result, 2);
+  EXPECT_EQ(status.text, "no UPnP router answered");
+  EXPECT_EQ(gateway.requests().size(), 1u);
+}
+
+}  // namespace upnp_test
+}  // namespace pugil::online::net::upnp
