@@ -55,11 +55,11 @@ class Socket final : public online::MatchSocket {
   pugil::netplay::RelayStats Counters() override { return {}; }
   void ResetRelay() override {}
   void ResetStats() override {}
-  void PrepareRelay(uint32_t, RelaySender) override {}
+  void PrepareRelay(uint32_t, pugil::netplay::RelaySendFunction) override {}
   void ActivateRelay() override {}
   void DeliverRelayed(const std::string&) override {}
   void ResetPunch() override { steps = 0; }
-  online::PunchProgress StepPunch(const std::vector<uint64_t>*, uint16_t, uint64_t) override {
+  online::PunchProgress StepPunch(const std::vector<pugil::netplay::Endpoint>*, uint16_t, uint64_t) override {
     ++steps;
     online::PunchProgress progress;
     progress.discovery = steps > 1 ? 2 : 0;
