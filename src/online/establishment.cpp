@@ -80,12 +80,6 @@ bool SameEndpoints(const MatchPeerInfo& a, const MatchPeerInfo& b) {
 
 }  // namespace
 
-bool IsPublicIpv4(uint32_t address) {
-  const uint32_t a = address >> 24, b = (address >> 16) & 0xFF;
-  return a >= 1 && a <= 223 && a != 10 && a != 127 && !(a == 172 && b >= 16 && b <= 31) && !(a == 192 && b == 168) &&
-         !(a == 169 && b == 254) && !(a == 100 && b >= 64 && b <= 127);
-}
-
 netplay::RelaySendFunction MakeRelaySender(std::weak_ptr<LobbyChannel> channel) {
   return [channel = std::move(channel)](std::vector<uint8_t>&& frame) {
     const std::shared_ptr<LobbyChannel> link = channel.lock();

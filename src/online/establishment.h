@@ -13,6 +13,7 @@
 
 #include "src/netplay/endpoint.h"
 #include "src/netplay/transport.h"
+#include "src/online/ipv4.h"
 #include "src/online/lobby_link.h"
 #include "src/online/match_socket.h"
 #include "src/online/rendezvous.h"
@@ -202,8 +203,5 @@ netplay::RelaySendFunction MakeRelaySender(std::weak_ptr<LobbyChannel> channel);
 
 // The address to use for the peer when the service runs without the game socket.
 std::string ChoosePeerAddress(const std::vector<std::string>& own_local, const MatchPeerInfo& peer);
-
-// A public IPv4 address: first octet 1 to 223, outside 10/8, 127/8, 172.16/12, 192.168/16, 169.254/16, 100.64/10.
-bool IsPublicIpv4(uint32_t address);
 
 }  // namespace pugil::online

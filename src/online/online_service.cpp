@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <stdexcept>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -1440,7 +1439,7 @@ void OnlineService::StartConnectionTest() {
   source.ports = {config_.udp_port, config_.udp_fallback_port};
   ConnectionTestRunner<ConnectionReport> runner = config_.run_connection_test;
   if (!runner) {
-    runner = [](const ConnectionTestRequest&) -> ConnectionReport { throw std::runtime_error("no connection test"); };
+    runner = RunConnectionTest;
   }
   StartConnectionTestJob(connection_test_, std::move(runner), BuildConnectionTestRequest(source), false);
 }

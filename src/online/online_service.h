@@ -43,7 +43,7 @@ struct ServiceConfig {
   std::function<std::unique_ptr<LobbyChannel>(const std::string& url)> open_channel;
   std::string stun_servers;
   bool upnp = false;
-  // The connection test; it blocks for seconds and runs on a thread of its own.
+  // The connection test; it blocks for seconds and runs on a thread of its own. RunConnectionTest when empty.
   std::function<ConnectionReport(const ConnectionTestRequest&)> run_connection_test;
   // The game socket of the process; null without one.
   MatchSocket* udp = nullptr;
