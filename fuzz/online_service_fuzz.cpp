@@ -14,14 +14,6 @@
 
 namespace online = pugil::online;
 
-namespace pugil::online {
-
-// Stand-ins for the launcher's name and code rules.
-std::string SanitizeOnlineName(std::string_view text) { return text.empty() ? "Player" : std::string(text); }
-std::string NormalizeFriendCode(std::string_view text) { return std::string(text); }
-
-}  // namespace pugil::online
-
 namespace {
 
 struct Link {

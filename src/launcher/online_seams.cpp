@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "src/launcher/bug_reports.h"
+#include "src/online/online_service.h"
 
 namespace pugil::online {
 
@@ -14,7 +15,7 @@ class NoIncidentService final : public IncidentService {
  public:
   Identity LoadOrCreateIdentity(const std::filesystem::path&) override {
     Identity identity;
-    identity.message = "the online service is not available in this build";
+    identity.error = "the online service is not available in this build";
     return identity;
   }
   BugReportReceipt FileBugReport(const IncidentServiceConfig& config, const Identity&,
@@ -43,8 +44,6 @@ OnlineServiceHooks& HooksSlot() {
   return hooks;
 }
 
-bool IsFriendCodeSymbol(char c) { return (c >= '2' && c <= '9') || (c >= 'A' && c <= 'Z' && c != 'I' && c != 'O'); }
-
 }  // namespace
 
 void SetIncidentService(std::shared_ptr<IncidentService> service) {
@@ -68,34 +67,24 @@ OnlineServiceHooks GetOnlineServiceHooks() {
   return HooksSlot();
 }
 
+OnlineServiceHooks HooksFor(std::shared_ptr<OnlineService> service) {
+  OnlineServiceHooks hooks;
+  if (!service) return hooks;
+  hooks.has_incoming_friend_requests = [service] { return !service->TakeSnapshot().incoming_requests.empty(); };
+  hooks.own_friend_code = [service] { return service->TakeSnapshot().friend_code; };
+  hooks.takes_bug_reports = [service]() -> std::optional<bool> {
+    const ServiceCapabilities caps = service->Capabilities();
+    if (!caps.known) return std::nullopt;
+    return caps.bug_reports;
+  };
+  return hooks;
+}
+
 std::string LobbyEndpoint() {
   const OnlineServiceHooks hooks = GetOnlineServiceHooks();
   if (hooks.lobby_endpoint) return hooks.lobby_endpoint();
   const char* value = std::getenv("PUGIL_LOBBY");
   return value && *value ? std::string(value) : std::string();
-}
-
-std::string NormalizeFriendCode(std::string_view text) {
-  std::string symbols;
-  for (char c : text) {
-    if (c == '-' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') continue;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!IsFriendCodeSymbol(c) || symbols.size() == 8) return {};
-    symbols.push_back(c);
-  }
-  if (symbols.size() != 8) return {};
-  return symbols.substr(0, 4) + "-" + symbols.substr(4);
-}
-
-std::string SanitizeOnlineName(std::string_view text) {
-  std::string kept;
-  for (char c : text) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) continue;
-    kept.push_back(c);
-    if (kept.size() == 16) break;
-  }
-  return kept.empty() ? std::string("Player") : kept;
 }
 
 }  // namespace pugil::online

@@ -11,15 +11,11 @@
 #include "src/netplay/transport.h"
 #include "src/online/establishment.h"
 #include "src/online/ipv4.h"
+#include "src/online/online_names.h"
 #include "src/online/service_address.h"
 #include "src/online/service_texts.h"
 
 namespace pugil::online {
-
-// The launcher's rules for online names (ASCII letters, digits, "_" and "-", at most 16; "Player" when none) and
-// for typed friend codes (no hyphens or white space, upper case).
-std::string SanitizeOnlineName(std::string_view text);
-std::string NormalizeFriendCode(std::string_view text);
 
 namespace {
 
