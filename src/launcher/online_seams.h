@@ -79,7 +79,12 @@ class IncidentService {
   virtual SentReportRead FetchSentReport(const IncidentServiceConfig& config, const TrackedReport& report) = 0;
 };
 
-// The process-wide incident service; null puts the default back (no connection: status 3, checks not ok).
+// The incident calls over a short lobby link of their own (the config's connector, OpenLobbyLink when empty): a
+// sign-in, then one request. They never use or disturb the online service's own link.
+std::shared_ptr<IncidentService> MakeLobbyIncidentService();
+
+// The process-wide incident service; null puts the default back, MakeLobbyIncidentService's. Without a lobby
+// endpoint it reaches nothing: a send finds no connection (status 3) and a check no answer.
 void SetIncidentService(std::shared_ptr<IncidentService> service);
 std::shared_ptr<IncidentService> GetIncidentService();
 

@@ -72,9 +72,10 @@ std::optional<ServiceCheck> CheckHealth(const ConnectionTestRequest& request) {
                                   "health: body not recognised");
   }
   if (!protocol->isInteger || protocol->integer != kGameProtocol) {
+    const int64_t spoken = protocol->isInteger ? protocol->integer : 0;
     return MakeFailedServiceCheck(LocalizeUiTextString("The online service needs a different version of the game."),
-                                  "health: service protocol " + std::to_string(protocol->isInteger ? protocol->integer : 0) +
-                                      ", game " + std::to_string(kGameProtocol));
+                                  "health: service protocol " + std::to_string(spoken) + ", game " +
+                                      std::to_string(kGameProtocol));
   }
   return std::nullopt;
 }
