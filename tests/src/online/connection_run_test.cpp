@@ -155,6 +155,24 @@ TEST(RunConnectionTest, SignsInOnALinkOfItsOwn) {
   }
 }
 
+TEST(RunConnectionTest, TakesTheFirstTextAfterTheHelloAsTheAnswer) {
+  const auto event_first = [](testing::LobbySocket& socket) {
+    boost::beast::flat_buffer buffer;
+    socket.read(buffer);
+    socket.text(true);
+    socket.write(boost::asio::buffer(std::string(R"({"ev":"friend.offline","player":"FRND-2222"})")));
+    socket.write(boost::asio::buffer(std::string(R"({"re":1,"code":"ok"})")));
+    socket.read(buffer);  // until the test closes its link
+  };
+  for (const testing::LobbyDouble::Script& script : {testing::LobbyDouble::Script(event_first),
+                                                     testing::LobbyDouble::Script(testing::EchoScript)}) {
+    LobbyDouble lobby(script);
+    lobby.SetHealth(200, kHealthy);
+    const ConnectionReport report = RunConnectionTest(Request(lobby.address()));
+    EXPECT_EQ(report.log[0], "service " + lobby.address() + ": health ok; sign-in: reply not recognised");
+  }
+}
+
 TEST(RunConnectionTest, TriesTheUdpPortsInOrder) {
   netplay::UdpTransport taken, also_taken;
   ASSERT_TRUE(taken.Open(0, false));
