@@ -14,14 +14,6 @@
 
 namespace online = pugil::online;
 
-namespace pugil::online {
-
-// Stand-ins for the launcher's name and code rules.
-std::string SanitizeOnlineName(std::string_view text) { return text.empty() ? "Player" : std::string(text); }
-std::string NormalizeFriendCode(std::string_view text) { return std::string(text); }
-
-}  // namespace pugil::online
-
 namespace {
 
 struct Link {
@@ -55,11 +47,11 @@ class Socket final : public online::MatchSocket {
   pugil::netplay::RelayStats Counters() override { return {}; }
   void ResetRelay() override {}
   void ResetStats() override {}
-  void PrepareRelay(uint32_t, RelaySender) override {}
+  void PrepareRelay(uint32_t, pugil::netplay::RelaySendFunction) override {}
   void ActivateRelay() override {}
   void DeliverRelayed(const std::string&) override {}
   void ResetPunch() override { steps = 0; }
-  online::PunchProgress StepPunch(const std::vector<uint64_t>*, uint16_t, uint64_t) override {
+  online::PunchProgress StepPunch(const std::vector<pugil::netplay::Endpoint>*, uint16_t, uint64_t) override {
     ++steps;
     online::PunchProgress progress;
     progress.discovery = steps > 1 ? 2 : 0;

@@ -1,33 +1,230 @@
 #include "src/launcher/online_seams.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include "src/launcher/bug_reports.h"
+#include "src/online/lobby_link.h"
+#include "src/online/message_parser.h"
+#include "src/online/online_service.h"
+#include "src/online/requests.h"
 
 namespace pugil::online {
 
 namespace {
 
-// Reaches nothing: a send finds no connection and a check no answer.
-class NoIncidentService final : public IncidentService {
- public:
-  Identity LoadOrCreateIdentity(const std::filesystem::path&) override {
-    Identity identity;
-    identity.message = "the online service is not available in this build";
-    return identity;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kMaxStatusReports = 30;
+
+// The service's error codes as the status of a filed report.
+int32_t IncidentErrorStatus(const std::string& code) {
+  if (code == "ok") return 0;
+  if (code == "limit" || code == "incident_hourly_limit") return 1;
+  if (code == "incident_daily_limit") return 2;
+  if (code == "timeout" || code == "link_lost" || code == "unreachable") return 3;
+  if (code == "too_large" || code == "bad_request") return 4;
+  return 5;
+}
+
+// The nine known keys of a sent report as the service returns it, in the order they are shown.
+BugReportPackage ReadSentReportFields(const std::map<std::string, std::string>& report) {
+  static const std::pair<const char*, const char*> kKnown[] = {
+      {"description", "Description"},         {"launcher_version", "Port version"},
+      {"guest", "Game image"},                 {"platform", "Platform"},
+      {"operating_system", "Operating system"}, {"runtime", "Runtime"},
+      {"log_file", "Selected log"},            {"log_clipped", "Log shortened to its end"},
+      {"log_text", "Log after privacy filtering"}};
+  BugReportPackage package;
+  for (const auto& [key, label] : kKnown) {
+    const auto found = report.find(key);
+    package.fields.push_back({key, label, found == report.end() ? std::string() : found->second});
   }
-  BugReportReceipt FileBugReport(const IncidentServiceConfig& config, const Identity&,
-                                 const BugReportPackage&) override {
-    if (config.log) config.log("Bug report: no connection (the online service is not available)");
+  return package;
+}
+
+// One short connection to the lobby service; closed when it goes.
+class IncidentSession {
+ public:
+  explicit IncidentSession(const IncidentServiceConfig& config) : config_(config) {}
+  ~IncidentSession() {
+    if (channel_) channel_->Close();
+  }
+
+  bool Connect(std::string* error) {
+    channel_ = config_.connector ? config_.connector(config_.endpoint) : OpenLobbyLink(config_.endpoint);
+    if (!channel_) return Fail(error, "unreachable");
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(config_.sign_in_timeout_ms);
+    for (;;) {
+      if (Clock::now() >= deadline) return Fail(error, "timeout");
+      ChannelEvent event;
+      if (!channel_->Poll(event)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      if (event.kind == 0) return true;
+      if (event.kind == 3) return Fail(error, event.data.empty() ? std::string("unreachable") : event.data);
+    }
+  }
+
+  // The "ok" reply to the request; nothing, with the error, for anything else.
+  std::optional<ServerMessage> Request(const std::function<std::string(int32_t)>& build, int32_t timeout_ms,
+                                       std::string& error) {
+    if (!channel_) {
+      error = "link_lost";
+      return std::nullopt;
+    }
+    const int32_t seq = next_seq_++;
+    channel_->SendText(build(seq));
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      if (Clock::now() >= deadline) {
+        error = "timeout";
+        return std::nullopt;
+      }
+      ChannelEvent event;
+      if (!channel_->Poll(event)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      if (event.kind == 3) {
+        error = "link_lost";
+        return std::nullopt;
+      }
+      if (event.kind != 1) continue;
+      std::optional<ServerMessage> message = ParseServerMessage(event.data);
+      if (!message || message->kind != MessageKind::Reply || message->re != seq) continue;
+      if (message->code == "ok") return message;
+      error = message->code;
+      return std::nullopt;
+    }
+  }
+
+ private:
+  static bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+  }
+
+  const IncidentServiceConfig& config_;
+  std::unique_ptr<LobbyChannel> channel_;
+  int32_t next_seq_ = 1;
+};
+
+class LobbyIncidentService final : public IncidentService {
+ public:
+  Identity LoadOrCreateIdentity(const std::filesystem::path& user_data_folder) override {
+    return online::LoadOrCreateIdentity(user_data_folder);
+  }
+
+  BugReportReceipt FileBugReport(const IncidentServiceConfig& config, const Identity& identity,
+                                 const BugReportPackage& package) override {
+    const auto log = [&config](const std::string& line) {
+      if (config.log) config.log(line);
+    };
     BugReportReceipt receipt;
-    receipt.status = 3;
+    if (!identity.usable()) {
+      log("Bug report: no online identity (" + identity.error + ")");
+      receipt.status = 5;
+      return receipt;
+    }
+    IncidentSession session(config);
+    std::string error;
+    if (!session.Connect(&error)) {
+      log("Bug report: no connection (" + error + ")");
+      receipt.status = 3;
+      return receipt;
+    }
+    HelloFields hello;
+    hello.guest = config.guest;
+    hello.build = config.build;
+    hello.player = identity.friend_code;
+    hello.token = identity.token;
+    hello.name = SanitizeOnlineName(config.player_name);
+    hello.version = config.version;
+    hello.platform = config.platform;
+    hello.presence = false;
+    const std::optional<ServerMessage> greeted =
+        session.Request([&](int32_t seq) { return BuildHello(seq, hello); }, config.sign_in_timeout_ms, error);
+    if (!greeted) {
+      log("Bug report: sign-in refused (" + error + ")");
+      receipt.status = IncidentErrorStatus(error);
+      return receipt;
+    }
+    if (!greeted->capabilities || !greeted->capabilities->bug_reports) {
+      log("Bug report: the service takes no reports");
+      receipt.status = 6;
+      return receipt;
+    }
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const BugReportField& field : package.fields) fields.emplace_back(field.key, field.value);
+    const std::optional<ServerMessage> filed = session.Request(
+        [&](int32_t seq) { return BuildIncidentFile(seq, fields); }, config.request_timeout_ms, error);
+    if (!filed) {
+      log("Bug report: not accepted (" + error + ")");
+      receipt.status = IncidentErrorStatus(error);
+      return receipt;
+    }
+    if (!IsReportTicket(filed->ticket)) {
+      receipt.status = 5;
+      return receipt;
+    }
+    log("Bug report: sent as " + filed->ticket);
+    receipt.status = 0;
+    receipt.ticket = filed->ticket;
+    receipt.receipt = IsReceiptKey(filed->receipt) ? filed->receipt : std::string();
+    receipt.submitted_at = filed->submitted_at;
     return receipt;
   }
-  StatusCheck FetchReportStatuses(const IncidentServiceConfig&, const std::vector<TrackedReport>&) override {
-    return {};
+
+  StatusCheck FetchReportStatuses(const IncidentServiceConfig& config,
+                                  const std::vector<TrackedReport>& reports) override {
+    StatusCheck result;
+    std::vector<IncidentTicket> asked;
+    for (const TrackedReport& report : reports) {
+      if (asked.size() == kMaxStatusReports) break;
+      asked.push_back({report.ticket, report.receipt});
+    }
+    IncidentSession session(config);
+    if (asked.empty() || !session.Connect(nullptr)) return result;
+    std::string error;
+    const std::optional<ServerMessage> reply = session.Request(
+        [&](int32_t seq) { return BuildIncidentStatus(seq, asked); }, config.request_timeout_ms, error);
+    if (!reply) {
+      if (error != "link_lost" && error != "timeout") result.ok = true;
+      if (error == "bad_request") result.supported = false;
+      return result;
+    }
+    result.ok = true;
+    if (reply->reports) {
+      for (const ReportStatusRecord& record : *reply->reports) {
+        result.statuses.push_back({record.ticket, record.status, record.status_updated_at, record.fixed_version,
+                                   record.player_message});
+      }
+    }
+    return result;
   }
-  SentReportRead FetchSentReport(const IncidentServiceConfig&, const TrackedReport&) override { return {}; }
+
+  SentReportRead FetchSentReport(const IncidentServiceConfig& config, const TrackedReport& report) override {
+    SentReportRead result;
+    IncidentSession session(config);
+    if (!session.Connect(nullptr)) return result;
+    std::string error;
+    const IncidentTicket ticket{report.ticket, report.receipt};
+    const std::optional<ServerMessage> reply = session.Request(
+        [&](int32_t seq) { return BuildIncidentRead(seq, ticket); }, config.request_timeout_ms, error);
+    if (!reply) {
+      result.ok = error == "not_found";
+      return result;
+    }
+    result.ok = true;
+    if (reply->report) result.package = std::make_shared<const BugReportPackage>(ReadSentReportFields(*reply->report));
+    return result;
+  }
 };
 
 std::mutex& SeamMutex() {
@@ -43,8 +240,6 @@ OnlineServiceHooks& HooksSlot() {
   return hooks;
 }
 
-bool IsFriendCodeSymbol(char c) { return (c >= '2' && c <= '9') || (c >= 'A' && c <= 'Z' && c != 'I' && c != 'O'); }
-
 }  // namespace
 
 void SetIncidentService(std::shared_ptr<IncidentService> service) {
@@ -52,9 +247,11 @@ void SetIncidentService(std::shared_ptr<IncidentService> service) {
   ServiceSlot() = std::move(service);
 }
 
+std::shared_ptr<IncidentService> MakeLobbyIncidentService() { return std::make_shared<LobbyIncidentService>(); }
+
 std::shared_ptr<IncidentService> GetIncidentService() {
   std::lock_guard lock(SeamMutex());
-  if (!ServiceSlot()) ServiceSlot() = std::make_shared<NoIncidentService>();
+  if (!ServiceSlot()) ServiceSlot() = MakeLobbyIncidentService();
   return ServiceSlot();
 }
 
@@ -68,34 +265,24 @@ OnlineServiceHooks GetOnlineServiceHooks() {
   return HooksSlot();
 }
 
+OnlineServiceHooks HooksFor(std::shared_ptr<OnlineService> service) {
+  OnlineServiceHooks hooks;
+  if (!service) return hooks;
+  hooks.has_incoming_friend_requests = [service] { return !service->TakeSnapshot().incoming_requests.empty(); };
+  hooks.own_friend_code = [service] { return service->TakeSnapshot().friend_code; };
+  hooks.takes_bug_reports = [service]() -> std::optional<bool> {
+    const ServiceCapabilities caps = service->Capabilities();
+    if (!caps.known) return std::nullopt;
+    return caps.bug_reports;
+  };
+  return hooks;
+}
+
 std::string LobbyEndpoint() {
   const OnlineServiceHooks hooks = GetOnlineServiceHooks();
   if (hooks.lobby_endpoint) return hooks.lobby_endpoint();
   const char* value = std::getenv("PUGIL_LOBBY");
   return value && *value ? std::string(value) : std::string();
-}
-
-std::string NormalizeFriendCode(std::string_view text) {
-  std::string symbols;
-  for (char c : text) {
-    if (c == '-' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') continue;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!IsFriendCodeSymbol(c) || symbols.size() == 8) return {};
-    symbols.push_back(c);
-  }
-  if (symbols.size() != 8) return {};
-  return symbols.substr(0, 4) + "-" + symbols.substr(4);
-}
-
-std::string SanitizeOnlineName(std::string_view text) {
-  std::string kept;
-  for (char c : text) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) continue;
-    kept.push_back(c);
-    if (kept.size() == 16) break;
-  }
-  return kept.empty() ? std::string("Player") : kept;
 }
 
 }  // namespace pugil::online

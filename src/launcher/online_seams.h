@@ -1,7 +1,7 @@
 // What the launcher's Online and Bug Report pages need from the online service client: the process-wide service's
 // state (friend requests, lobby endpoint, capabilities), the friend-code and online-name rules, and the three
-// incident calls with the online identity. Until the online service client exists the calls go through a
-// replaceable IncidentService; the default one reaches nothing.
+// incident calls with the online identity. The state comes from the running OnlineService through the hooks that
+// HooksFor makes; the incident calls go through a replaceable IncidentService, whose default reaches nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "src/online/identity.h"
+#include "src/online/online_names.h"
 
 namespace pugil {
 
@@ -30,12 +32,7 @@ struct BugReportReceipt {
 namespace online {
 
 class LobbyChannel;
-
-struct Identity {
-  std::string token;
-  std::string friend_code;
-  std::string message;  // why no usable identity could be had
-};
+class OnlineService;
 
 struct IncidentServiceConfig {
   std::string endpoint;
@@ -82,7 +79,12 @@ class IncidentService {
   virtual SentReportRead FetchSentReport(const IncidentServiceConfig& config, const TrackedReport& report) = 0;
 };
 
-// The process-wide incident service; null puts the default back (no connection: status 3, checks not ok).
+// The incident calls over a short lobby link of their own (the config's connector, OpenLobbyLink when empty): a
+// sign-in, then one request. They never use or disturb the online service's own link.
+std::shared_ptr<IncidentService> MakeLobbyIncidentService();
+
+// The process-wide incident service; null puts the default back, MakeLobbyIncidentService's. Without a lobby
+// endpoint it reaches nothing: a send finds no connection (status 3) and a check no answer.
 void SetIncidentService(std::shared_ptr<IncidentService> service);
 std::shared_ptr<IncidentService> GetIncidentService();
 
@@ -96,15 +98,13 @@ struct OnlineServiceHooks {
 };
 void SetOnlineServiceHooks(OnlineServiceHooks hooks);
 OnlineServiceHooks GetOnlineServiceHooks();
+// The hooks that read the service's own state copies: friend requests waiting for an answer, the friend code it
+// signed in with, and whether it takes bug reports once it has announced its capabilities. The lobby endpoint
+// stays the environment's, the address the service itself was given. Reading them contacts nothing.
+OnlineServiceHooks HooksFor(std::shared_ptr<OnlineService> service);
 
 // The lobby endpoint: the hook's when set, else the environment's PUGIL_LOBBY when not empty, else empty.
 std::string LobbyEndpoint();
-
-// Hyphens and white space dropped, letters upper-cased; eight symbols of 2-9 and A-Z without I and O come back as
-// "XXXX-XXXX", anything else as an empty text.
-std::string NormalizeFriendCode(std::string_view text);
-// ASCII letters, digits, "_" and "-" in order, at most 16 of them; "Player" when none.
-std::string SanitizeOnlineName(std::string_view text);
 
 }  // namespace online
 }  // namespace pugil

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/online/connection_report.h"
 #include "src/online/identity.h"
 #include "src/online/upnp.h"
 
@@ -34,6 +35,8 @@ struct ConnectionTestRequest {
   std::function<net::upnp::Status(uint16_t port)> upnp_mapper = [](uint16_t port) {
     return net::upnp::ProbePortMapping(port);
   };
+  // This PC's address towards the internet, to tell whether STUN saw it unchanged; LocalIpv4Address when empty.
+  std::function<uint32_t()> local_address;
 };
 
 // What the service's configuration gives the request.
@@ -49,6 +52,14 @@ struct ConnectionTestSource {
 };
 
 ConnectionTestRequest BuildConnectionTestRequest(const ConnectionTestSource& source);
+
+// The player's connection test: the identity, the lobby service's health and a sign-in on a link of its own, a UDP
+// port, the public endpoint by STUN and a UPnP mapping, each with its own time-out. Blocks for seconds; it shares
+// nothing with the running service and keeps nothing between runs.
+ConnectionReport RunConnectionTest(const ConnectionTestRequest& request);
+
+// "7001 or 7002"; "7001, 7002 or 7003"; one port alone; nothing for none.
+std::string FormatUdpPortList(const std::vector<uint16_t>& ports);
 
 // Shared between the service and the test's thread; guarded by its mutex.
 template <typename Report>

@@ -16,6 +16,7 @@ constexpr double kDirectProbeBudget = 2.5;
 constexpr double kPunchProbeMinimum = 1.5;
 constexpr double kPeerWait = 10.0;
 constexpr double kRelayBudget = 10.0;
+constexpr double kRelayStatsInterval = 10.0;
 
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
@@ -49,18 +50,35 @@ const char* TransportStateText(int32_t state) {
 
 uint64_t ToMs(double now) { return now <= 0 ? 0 : static_cast<uint64_t>(now * 1000.0); }
 
+bool SameEndpoint(const Candidate& a, const Candidate& b) { return a.address == b.address && a.port == b.port; }
+
+const char* AddressFormText(int32_t form) {
+  switch (form) {
+    case netplay::kIpv4Empty:
+      return "empty";
+    case netplay::kIpv4Plain:
+      return "ipv4";
+    case netplay::kIpv4Mapped:
+      return "ipv4_mapped_ipv6";
+    case netplay::kIpv4WithPort:
+      return "host_port";
+    case netplay::kIpv4OtherIpv6:
+      return "ipv6";
+    default:
+      return "invalid";
+  }
+}
+
+// The peer's public endpoint as the logs show it.
+std::string ShownPublic(const MatchPeerInfo& peer) {
+  return peer.public_port != 0 ? peer.public_ip + ":" + std::to_string(peer.public_port) : std::string("none");
+}
+
 bool SameEndpoints(const MatchPeerInfo& a, const MatchPeerInfo& b) {
-  return a.ip == b.ip && a.port == b.port && a.public_ip == b.public_ip && a.public_port == b.public_port &&
-         a.lan == b.lan && a.same_network == b.same_network;
+  return a.ip == b.ip && a.port == b.port && a.public_ip == b.public_ip && a.public_port == b.public_port;
 }
 
 }  // namespace
-
-bool IsPublicIpv4(uint32_t address) {
-  const uint32_t a = address >> 24, b = (address >> 16) & 0xFF;
-  return a >= 1 && a <= 223 && a != 10 && a != 127 && !(a == 172 && b >= 16 && b <= 31) && !(a == 192 && b == 168) &&
-         !(a == 169 && b == 254) && !(a == 100 && b >= 64 && b <= 127);
-}
 
 netplay::RelaySendFunction MakeRelaySender(std::weak_ptr<LobbyChannel> channel) {
   return [channel = std::move(channel)](std::vector<uint8_t>&& frame) {
@@ -91,17 +109,9 @@ std::string ChoosePeerAddress(const std::vector<std::string>& own_local, const M
 }
 
 MatchEstablishment::MatchEstablishment(EstablishmentConfig config, EstablishmentHost& host)
-    : config_(std::move(config)), host_(host), rendezvous_([&host](const std::string& line) { host.Log(line); }) {
-  if (config_.socket != nullptr) {
-    config_.socket->SetTap(&rendezvous_);
-  }
-}
+    : config_(std::move(config)), host_(host) {}
 
-MatchEstablishment::~MatchEstablishment() {
-  if (config_.socket != nullptr) {
-    config_.socket->SetTap(nullptr);
-  }
-}
+MatchEstablishment::~MatchEstablishment() = default;
 
 bool MatchEstablishment::IsHost() const { return match_ && match_->role == "host"; }
 
@@ -132,16 +142,18 @@ void MatchEstablishment::OnMatchStarted(const MatchInfo& match, uint32_t generat
   generation_ = generation;
   choice_ = TransportChoice();
   guest_wait_reported_ = false;
-  netplay::OnlineGameSocket* socket = config_.socket;
+  punch_candidates_.clear();
+  last_ignored_answer_.reset();
+  MatchSocket* socket = config_.socket;
   choice_.relay_available = socket != nullptr && match.relay_token != 0;
   if (socket != nullptr) {
-    MatchTransportState_Reset(*socket);
+    socket->ResetRelay();
     socket->ResetStats();
   }
   if (choice_.relay_available) {
     socket->PrepareRelay(match.relay_token, host_.RelaySender());
     Log("relay available match=" + match.match + " role=" + match.role + " relay_available=true");
-  } else if (host_.Capabilities().relay_supported && match.relay_token == 0) {
+  } else if (socket != nullptr && host_.Capabilities().relay_supported && match.relay_token == 0) {
     Log("relay available=false match=" + match.match + " reason=peer_without_relay");
   }
   if (socket == nullptr) {
@@ -163,7 +175,7 @@ void MatchEstablishment::OnMatchStarted(const MatchInfo& match, uint32_t generat
 }
 
 void MatchEstablishment::Pump(double now) {
-  netplay::OnlineGameSocket* socket = config_.socket;
+  MatchSocket* socket = config_.socket;
   if (!match_ || socket == nullptr || choice_.direct_state == kDirectIdle || choice_.direct_state == kDirectDecided) {
     return;
   }
@@ -186,27 +198,15 @@ void MatchEstablishment::Pump(double now) {
   }
   const uint16_t local_port = socket->BoundPort();
   socket->PumpReceive();
-  const uint64_t now_ms = ToMs(now);
-  int32_t stun_state = kStunIdle;
-  int32_t punch_state = kPunchIdle;
-  Endpoint mapped;
-  Candidate selected;
-  socket->WithTransport([&](netplay::Transport& transport) {
-    if (servers) {
-      rendezvous_.StartStun(*servers, local_port, now_ms, transport);
-    }
-    rendezvous_.Tick(now_ms, transport);
-    stun_state = rendezvous_.stun_state();
-    punch_state = rendezvous_.punch_state();
-    mapped = rendezvous_.mapped_endpoint();
-    selected = rendezvous_.selected();
-  });
+  const PunchProgress progress = socket->StepPunch(servers ? &*servers : nullptr, local_port, ToMs(now));
   if (servers) {
     choice_.stun_started = true;
   }
+  const int32_t stun_state = progress.discovery;
+  const int32_t punch_state = progress.punch;
 
   if (choice_.direct_state == kDirectDiscovering && (stun_state == kStunMapped || stun_state == kStunFailed)) {
-    choice_.public_endpoint = stun_state == kStunMapped ? mapped : Endpoint();
+    choice_.public_endpoint = stun_state == kStunMapped ? progress.public_endpoint : Endpoint();
     choice_.direct_state = kDirectWaitingPeer;
     choice_.peer_wait_deadline = now + kPeerWait;
     BeginDirectProbe(now);
@@ -216,17 +216,21 @@ void MatchEstablishment::Pump(double now) {
     SendEndpoint();
     Log("peer endpoint pending match=" + match_->match + " peer=" + match_->peer_player);
     StartPunch(now);
+  } else if (choice_.direct_state == kDirectDiscovering) {
+    // STUN still runs: the direct probe has not begun, so there is nothing to decide yet.
   } else if (RelayPossible()) {
-    CheckDirectProbe(now, punch_state, selected);
+    CheckDirectProbe(now, punch_state, progress.selected);
   } else if (choice_.direct_state == kDirectPunching) {
-    if (punch_state == kPunchSelected) {
-      SelectDirect(selected, now);
+    const std::optional<Candidate> confirmed =
+        punch_state == kPunchSelected ? NamedCandidate(progress.selected) : std::nullopt;
+    if (confirmed) {
+      SelectDirect(*confirmed, now);
     } else if (punch_state == kPunchFailed) {
       FailUdpSetup("no_direct_path", "", now);
     }
   } else if (choice_.direct_state == kDirectWaitingPeer && now >= choice_.peer_wait_deadline) {
     const bool signaled = peer_.has_value();
-    const bool forwards = signaled && (peer_->public_endpoints || host_.Capabilities().public_endpoints);
+    const bool forwards = signaled && peer_->public_endpoints;
     Log("peer endpoint wait timeout");
     Log(std::string("udp rendezvous failed reason=peer_endpoint_timeout peer_signaled=") + Bool(signaled) +
         " service_forwards_public=" + Bool(forwards));
@@ -249,13 +253,15 @@ void MatchEstablishment::BeginDirectProbe(double now) {
   }
 }
 
-void MatchEstablishment::CheckDirectProbe(double now, int32_t punch_state, const Candidate& selected) {
+void MatchEstablishment::CheckDirectProbe(double now, int32_t punch_state, const std::optional<Candidate>& selected) {
   if (!IsHost() || choice_.relay_requested) {
     return;
   }
   const bool punching = choice_.direct_state == kDirectPunching;
-  if (punching && punch_state == kPunchSelected) {
-    SelectDirect(selected, now);
+  const std::optional<Candidate> confirmed =
+      punching && punch_state == kPunchSelected ? NamedCandidate(selected) : std::nullopt;
+  if (confirmed) {
+    SelectDirect(*confirmed, now);
   } else if ((punching && punch_state == kPunchFailed) || now >= choice_.direct_probe_deadline) {
     RequestRelay(choice_.direct_state == kDirectWaitingPeer ? "peer_endpoint_missing" : "no_punch_answer", now);
   }
@@ -267,7 +273,7 @@ void MatchEstablishment::SelectDirect(const Candidate& candidate, double now) {
   choice_.transport_state = kTransportDirect;
   choice_.chosen_after_ms = ProbeElapsedMs(now);
   if (config_.socket != nullptr) {
-    MatchTransportState_Reset(*config_.socket);
+    config_.socket->ResetRelay();
   }
   Log("transport selected=direct match=" + (match_ ? match_->match : std::string()) +
       " endpoint=" + Endpoint_ToString(candidate.endpoint()) + " type=" + CandidateTypeText(candidate.type) +
@@ -312,10 +318,11 @@ void MatchEstablishment::SelectRelay(double now) {
     choice_.chosen_after_ms = ProbeElapsedMs(now);
   }
   if (config_.socket != nullptr) {
-    config_.socket->WithTransport([this](netplay::Transport&) { rendezvous_.Reset(); });
+    config_.socket->ResetPunch();
     config_.socket->ActivateRelay();
   }
   choice_.relay_deadline = now + kRelayBudget;
+  choice_.relay_stats_at = now + kRelayStatsInterval;
   Log("transport selected=relay match=" + match_->match + " role=" + match_->role);
   MarkNetworkReady(netplay::kRelayPeerEndpoint, 1, now);
 }
@@ -383,7 +390,7 @@ void MatchEstablishment::StartPunch(double now) {
         " same_network=" + Bool(peer_->same_network));
   }
   const std::vector<Candidate> candidates =
-      BuildPunchCandidates(*peer_, config_.local_addresses, choice_.public_endpoint.address);
+      config_.socket->PeerCandidates(*peer_, config_.local_addresses, choice_.public_endpoint);
   for (const Candidate& candidate : candidates) {
     Log(std::string("peer candidate received type=") + CandidateTypeText(candidate.type) +
         " endpoint=" + Endpoint_ToString(candidate.endpoint()));
@@ -396,12 +403,28 @@ void MatchEstablishment::StartPunch(double now) {
     choice_.direct_probe_deadline = std::max(choice_.direct_probe_deadline, now + kPunchProbeMinimum);
   }
   choice_.direct_state = kDirectPunching;
+  punch_candidates_ = candidates;
   Log("udp rendezvous begin candidates=" + std::to_string(candidates.size()));
-  const uint64_t token = PunchToken(match_->match);
-  const uint8_t role = IsHost() ? 1 : 2;
-  const uint64_t now_ms = ToMs(now);
-  config_.socket->WithTransport(
-      [&](netplay::Transport& transport) { rendezvous_.BeginPunch(token, role, candidates, now_ms, transport); });
+  config_.socket->BeginPunch(PunchToken(match_->match), IsHost() ? 1 : 2, candidates, ToMs(now));
+}
+
+std::optional<Candidate> MatchEstablishment::NamedCandidate(const std::optional<Candidate>& answer) {
+  if (!answer) {
+    return std::nullopt;
+  }
+  // A path is chosen only towards an endpoint the service named for this match; an answer from anywhere else
+  // could come from anyone, and is counted and logged once.
+  if (std::any_of(punch_candidates_.begin(), punch_candidates_.end(),
+                  [&](const Candidate& named) { return SameEndpoint(named, *answer); })) {
+    return answer;
+  }
+  if (!last_ignored_answer_ || !SameEndpoint(*last_ignored_answer_, *answer)) {
+    last_ignored_answer_ = answer;
+    ++answers_ignored_;
+    Log("punch answer ignored endpoint=" + Endpoint_ToString(answer->endpoint()) +
+        " ignored=" + std::to_string(answers_ignored_));
+  }
+  return std::nullopt;
 }
 
 void MatchEstablishment::FailUdpSetup(const std::string& reason, const std::string& message, double now) {
@@ -414,7 +437,24 @@ void MatchEstablishment::FailUdpSetup(const std::string& reason, const std::stri
   if (!chosen) {
     choice_.transport_state = kTransportFailed;
     Log("transport selected=failed match=" + match_->match + " cause=" + reason +
-        " relay_available=" + Bool(choice_.relay_available));
+        " relay_available=" + Bool(RelayPossible()));
+  }
+  RecordFailure(reason, now);
+  if (host_.LinkReady()) {
+    const std::string id = match_->match;
+    host_.SendRequest(
+        kRequestMatchLeave, [id](int32_t seq) { return BuildMatchRequest("match.leave", seq, id, ""); }, id);
+  }
+  const std::string name = PeerName();
+  host_.EndMatch();
+  host_.PostNotice(message.empty() ? LocalizeUiTextString("Could not connect to ") + name +
+                                         LocalizeUiTextString(": no direct connection between your networks.")
+                                   : message);
+}
+
+void MatchEstablishment::RecordFailure(const std::string& reason, double now) {
+  if (!match_) {
+    return;
   }
   failed_.present = true;
   failed_.match = match_->match;
@@ -429,29 +469,21 @@ void MatchEstablishment::FailUdpSetup(const std::string& reason, const std::stri
     Log("network establishment failed match=" + match_->match + " reason=" + reason +
         " elapsed_ms=" + std::to_string(failed_.elapsed_ms) + " terminal=true");
   }
-  if (host_.LinkReady()) {
-    const std::string id = match_->match;
-    host_.SendRequest(
-        kRequestMatchLeave, [id](int32_t seq) { return BuildMatchRequest("match.leave", seq, id, ""); }, id);
-  }
-  const std::string name = PeerName();
-  host_.EndMatch();
-  host_.PostNotice(message.empty() ? LocalizeUiTextString("Could not connect to ") + name +
-                                         LocalizeUiTextString(": no direct connection between your networks.")
-                                   : message);
 }
 
 void MatchEstablishment::OnMatchPeer(const MatchPeerInfo& peer, double now) {
   if (!match_ || peer.match != match_->match || peer.role == match_->role) {
     return;
   }
-  if (peer_ && SameEndpoints(*peer_, peer)) {
+  // A repeat of the same endpoints is taken but starts nothing; a new "lan" list restarts the punch.
+  const bool repeat = peer_ && SameEndpoints(*peer_, peer);
+  const bool same_lan = repeat && peer_->lan == peer.lan;
+  peer_ = peer;
+  if (same_lan) {
     return;
   }
-  peer_ = peer;
-  Log("signaling peer received match=" + peer.match + " player=" + peer.player + " ip=" + peer.ip + ":" +
-      std::to_string(peer.port) + " public=" + peer.public_ip + ":" + std::to_string(peer.public_port) +
-      " lan=" + std::to_string(peer.lan.size()) + " same_network=" + Bool(peer.same_network));
+  Log("online signaling complete role=" + match_->role + " same_network=" + Bool(peer.same_network) +
+      " peer_port=" + std::to_string(peer.port));
   if (config_.socket == nullptr) {
     const std::string address = ChoosePeerAddress(config_.local_addresses, peer);
     ActiveMatchRecord record;
@@ -461,14 +493,28 @@ void MatchEstablishment::OnMatchPeer(const MatchPeerInfo& peer, double now) {
     record.guest = config_.guest;
     record.generation = generation_;
     record.transport = 0;
+    const bool changed = !active_ || active_->peer_address != address || active_->peer_port != peer.port;
     active_ = record;
-    Log("signaling peer endpoint=" + address + ":" + std::to_string(peer.port));
+    if (changed) {
+      Log("signaling peer raw_address=" + peer.ip + " raw_port=" + std::to_string(peer.port));
+      uint32_t parsed = 0;
+      const int form = netplay::ParseIpv4Address(address, parsed);
+      Log(std::string("signaling peer parsed family=") + AddressFormText(form));
+      Log("signaling peer endpoint=" + (form >= netplay::kIpv4Plain && form <= netplay::kIpv4WithPort
+                                            ? Ipv4ToString(parsed) + ":" + std::to_string(peer.port)
+                                            : std::string("none")));
+      host_.PostNotice(LocalizeUiTextString("Connected with ") + PeerName() + ".");
+    }
     return;
   }
+  const std::string shown_public = ShownPublic(peer);
+  const bool forwards = peer.public_endpoints;
+  Log("signaling peer raw_address=" + peer.ip + " raw_port=" + std::to_string(peer.port) + " public=" + shown_public);
+  Log("peer endpoint update raw=" + peer.ip + ":" + std::to_string(peer.port) + " public=" + shown_public +
+      " service_forwards_public=" + Bool(forwards));
   if (choice_.direct_state == kDirectDiscovering || choice_.direct_state == kDirectWaitingPeer) {
-    const bool forwards = peer.public_endpoints || host_.Capabilities().public_endpoints;
     if (!forwards && !peer.same_network && UsablePublicAddress(peer) == 0) {
-      if (choice_.relay_available) {
+      if (RelayPossible()) {
         if (!choice_.relay_requested) {
           Log("direct unavailable reason=service_public_endpoints_unsupported");
           if (IsHost()) {
@@ -507,21 +553,11 @@ void MatchEstablishment::OnMatchTransport(const std::string& match, const std::s
     SelectRelay(now);
     return;
   }
-  Candidate candidate;
-  bool found = false;
-  if (config_.socket != nullptr) {
-    config_.socket->WithTransport([&](netplay::Transport&) {
-      if (rendezvous_.punch_state() == kPunchSelected) {
-        candidate = rendezvous_.selected();
-        found = true;
-      } else if (!rendezvous_.heard().empty()) {
-        candidate = {3, rendezvous_.heard().front().address, rendezvous_.heard().front().port};
-        found = true;
-      }
-    });
-  }
-  if (found) {
-    SelectDirect(candidate, now);
+  // The punch's confirmed candidate, else the first endpoint the peer was heard from.
+  const std::optional<Candidate> candidate =
+      NamedCandidate(config_.socket != nullptr ? config_.socket->DirectCandidate() : std::nullopt);
+  if (candidate) {
+    SelectDirect(*candidate, now);
   } else {
     FailUdpSetup("direct_unconfirmed", "", now);
   }
@@ -545,24 +581,118 @@ void MatchEstablishment::OnRelayReply(const std::string& key, bool ok, const std
   FailUdpSetup("relay_unavailable", "", now);
 }
 
-void MatchEstablishment::OnRelayClosed() {
-  if (choice_.transport_state == kTransportDirectProbing && !choice_.relay_requested) {
-    choice_.relay_available = false;
+void MatchEstablishment::OnRelayClosed(const std::string& reason, double now) {
+  if (!match_) {
+    return;
+  }
+  Log("relay closed reason=" + reason + " match=" + match_->match);
+  if (choice_.transport_state == kTransportDirectProbing) {
+    if (reason == "peer_disconnected") {
+      FailUdpSetup("peer_disconnected", "", now);
+    } else if (choice_.relay_requested) {
+      FailUdpSetup("relay_unavailable", "", now);
+    } else {
+      if (config_.socket != nullptr) {
+        config_.socket->ResetRelay();
+      }
+      choice_.relay_available = false;
+    }
+  } else if (choice_.transport_state == kTransportRelay) {
+    FailUdpSetup("relay_closed", LocalizeUiTextString("The connection to ") + PeerName() +
+                                     LocalizeUiTextString(" was lost."), now);
   }
 }
 
-void MatchEstablishment::Clear() {
-  netplay::OnlineGameSocket* socket = config_.socket;
+void MatchEstablishment::OnLinkLost(double now) {
+  const bool relay_needed = choice_.transport_state == kTransportRelay ||
+                            (RelayPossible() && choice_.transport_state == kTransportDirectProbing);
+  if (!match_ || !relay_needed) {
+    return;
+  }
+  const std::string name = PeerName();
+  Log("relay closed reason=service_disconnected match=" + match_->match);
+  RecordFailure("service_disconnected", now);
+  host_.EndMatch();
+  host_.PostNotice(LocalizeUiTextString("The connection to ") + name + LocalizeUiTextString(" was lost."));
+}
+
+void MatchEstablishment::Readvertise() {
+  if (match_ && (config_.socket == nullptr || choice_.direct_state >= kDirectWaitingPeer)) {
+    SendEndpoint();
+  }
+}
+
+void MatchEstablishment::LogRelayStats(const netplay::RelayStats& counters) {
+  Log("relay stats tx_packets=" + std::to_string(counters.relay_frames_sent) +
+      " tx_bytes=" + std::to_string(counters.relay_bytes_sent) +
+      " rx_packets=" + std::to_string(counters.relay_frames_received) +
+      " rx_bytes=" + std::to_string(counters.relay_bytes_received) +
+      " rejected=" + std::to_string(counters.relay_frames_dropped));
+}
+
+void MatchEstablishment::WatchRelay(double now) {
+  MatchSocket* socket = config_.socket;
+  if (!match_ || socket == nullptr || choice_.transport_state != kTransportRelay) {
+    return;
+  }
+  const std::string error = socket->RelayError();
+  if (!error.empty()) {
+    Log("relay closed reason=" + error + " match=" + match_->match);
+    FailUdpSetup("relay_" + error, LocalizeUiTextString("The connection to ") + PeerName() +
+                                       LocalizeUiTextString(" was lost."), now);
+    return;
+  }
+  const netplay::RelayStats counters = socket->Counters();
+  for (; choice_.relay_tx_logged < counters.first_sent_sizes.size(); ++choice_.relay_tx_logged) {
+    Log("relay tx n=" + std::to_string(choice_.relay_tx_logged + 1) +
+        " bytes=" + std::to_string(counters.first_sent_sizes[choice_.relay_tx_logged]));
+  }
+  for (; choice_.relay_rx_logged < counters.first_received_sizes.size(); ++choice_.relay_rx_logged) {
+    Log("relay rx n=" + std::to_string(choice_.relay_rx_logged + 1) +
+        " bytes=" + std::to_string(counters.first_received_sizes[choice_.relay_rx_logged]));
+  }
+  if (now >= choice_.relay_stats_at) {
+    choice_.relay_stats_at = now + kRelayStatsInterval;
+    LogRelayStats(counters);
+  }
+}
+
+void MatchEstablishment::LogSummary(double now) {
+  const netplay::RelayStats counters = config_.socket != nullptr ? config_.socket->Counters() : netplay::RelayStats{};
+  if (choice_.relay_selected) {
+    LogRelayStats(counters);
+  }
+  const char* selected = choice_.transport_state == kTransportDirect   ? "direct"
+                         : choice_.transport_state == kTransportRelay  ? "relay"
+                         : choice_.transport_state == kTransportFailed ? "failed"
+                                                                       : "none";
+  const int32_t direct_ms = choice_.chosen_after_ms >= 0 ? choice_.chosen_after_ms : ProbeElapsedMs(now);
+  const bool relayed = choice_.transport_state == kTransportRelay;
+  Log("match transport summary match=" + match_->match + " selected=" + selected +
+      " direct_attempted=" + Bool(choice_.direct_probe_begin >= 0) + " direct_elapsed_ms=" + std::to_string(direct_ms) +
+      " relay_available=" + Bool(choice_.relay_available || choice_.relay_selected) +
+      " relay_used=" + Bool(choice_.relay_selected) +
+      " tx_packets=" + std::to_string(relayed ? counters.relay_frames_sent : counters.direct_sent) +
+      " rx_packets=" + std::to_string(relayed ? counters.relay_frames_received : counters.received));
+}
+
+void MatchEstablishment::Clear(double now) {
+  MatchSocket* socket = config_.socket;
+  if (match_) {
+    LogSummary(now);
+  }
   if (socket != nullptr) {
     if (choice_.direct_state != kDirectIdle) {
-      socket->WithTransport([this](netplay::Transport&) { rendezvous_.Reset(); });
+      socket->ResetPunch();
     }
-    MatchTransportState_Reset(*socket);
+    socket->ResetRelay();
   }
   match_.reset();
   peer_.reset();
   active_.reset();
   choice_ = TransportChoice();
+  punch_candidates_.clear();
+  last_ignored_answer_.reset();
 }
 
 }  // namespace pugil::online

@@ -1,7 +1,8 @@
 // The UDP path of one online match: from the service's "match.created" to a direct path found by STUN and hole
-// punching, or the relay through the service, within the match's time budgets. The online service owns one
-// `MatchEstablishment`, calls it with its own mutex held, and gives it what it needs of the rest of the service
-// through `EstablishmentHost`. Lock order: service mutex, then the game socket's mutex.
+// punching, or the relay through the service, within the match's time budgets, and the watch over the relay once
+// it carries the match. The online service owns one `MatchEstablishment`, calls it with its own mutex held, and
+// gives it what it needs of the rest of the service through `EstablishmentHost`. The game socket and its hole punch
+// are reached through `MatchSocket`, which takes the socket's own lock: service mutex first, then the socket's.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,9 @@
 
 #include "src/netplay/endpoint.h"
 #include "src/netplay/transport.h"
+#include "src/online/ipv4.h"
 #include "src/online/lobby_link.h"
+#include "src/online/match_socket.h"
 #include "src/online/rendezvous.h"
 #include "src/online/requests.h"
 #include "src/online/service_records.h"
@@ -63,6 +66,9 @@ struct TransportChoice {
   bool relay_requested = false;
   bool relay_selected = false;
   double relay_deadline = 0;
+  double relay_stats_at = 0;  // the next relay statistics line while the relay carries the match
+  size_t relay_tx_logged = 0;
+  size_t relay_rx_logged = 0;
 };
 
 // The last match that ended in failure, for the guest's connection wait.
@@ -83,7 +89,7 @@ struct EstablishmentConfig {
   std::string stun_list;
   StunResolver stun_resolver;                      // ResolveStunServers when empty
   bool run_inline = false;                         // the STUN lookup on the calling thread
-  netplay::OnlineGameSocket* socket = nullptr;     // not owned; null when the service runs without it
+  MatchSocket* socket = nullptr;                   // not owned; null when the service runs without it
 };
 
 // What the establishment needs of the rest of the online service. Called with the service mutex held.
@@ -122,12 +128,26 @@ class MatchEstablishment {
   // The replies to the "match.transport" requests; key is the match id they were sent for.
   void OnDirectReply(bool ok, const std::string& code);
   void OnRelayReply(const std::string& key, bool ok, const std::string& code, double now);
-  // The service reported the match's relay closed: while the direct probe runs and no relay was asked for, the
-  // relay is no longer a way out.
-  void OnRelayClosed();
-  // The transport part of the service's ClearMatch: the match, its peer and its path are forgotten, the socket's
-  // relay and the rendezvous are reset; the failed-match record and the guest-wait report stay.
-  void Clear();
+  // The service reported the match's relay closed ("relay.closed" for this match): while the direct probe runs
+  // the relay is no longer a way out (the set-up fails when the relay was already asked for or the peer left);
+  // once the relay carries the match, the match is lost.
+  void OnRelayClosed(const std::string& reason, double now);
+  // While the relay carries the match: its first frame sizes, a statistics line every 10 s, and the end of the
+  // match when the game socket reports the relay failed.
+  void WatchRelay(double now);
+  // The match ended without a chosen path mattering any more (the service's "match.ended"): remembered for the
+  // guest's wait like a failed set-up.
+  void RecordFailure(const std::string& reason, double now);
+  // The lobby link was lost: a match that the relay carries, or may still need, is lost with it.
+  void OnLinkLost(double now);
+  // After the service resumed the match on a new link: the endpoint is advertised again once it was.
+  void Readvertise();
+  // The guest image name the published path carries.
+  void SetGuest(const std::string& guest) { config_.guest = guest; }
+  // The transport part of the service's ClearMatch: the transport summary line is logged, the match, its peer and
+  // its path are forgotten, the socket's relay and the punch are reset; the failed-match record and the guest-wait
+  // report stay.
+  void Clear(double now);
 
   // The guest's connection wait: 0 no opinion, 1 keep waiting, 2 the wait is over.
   int32_t GuestWaitBegin(bool online_enabled, double now) const;
@@ -138,6 +158,8 @@ class MatchEstablishment {
   const FailedMatchRecord& failed() const { return failed_; }
   bool guest_wait_reported() const { return guest_wait_reported_; }
   const std::optional<MatchPeerInfo>& peer() const { return peer_; }
+  // Punch answers from endpoints the service never named for the match, each counted once in a row.
+  uint32_t ignored_answers() const { return answers_ignored_; }
 
  private:
   bool IsHost() const;
@@ -148,7 +170,7 @@ class MatchEstablishment {
   void Log(const std::string& line) { host_.Log(line); }
 
   void BeginDirectProbe(double now);
-  void CheckDirectProbe(double now, int32_t punch_state, const Candidate& selected);
+  void CheckDirectProbe(double now, int32_t punch_state, const std::optional<Candidate>& selected);
   void SelectDirect(const Candidate& candidate, double now);
   void RequestRelay(const std::string& reason, double now);
   void SelectRelay(double now);
@@ -156,10 +178,12 @@ class MatchEstablishment {
   void SendEndpoint();
   void StartPunch(double now);
   void FailUdpSetup(const std::string& reason, const std::string& message, double now);
+  std::optional<Candidate> NamedCandidate(const std::optional<Candidate>& answer);
+  void LogRelayStats(const netplay::RelayStats& counters);
+  void LogSummary(double now);
 
   EstablishmentConfig config_;
   EstablishmentHost& host_;
-  Rendezvous rendezvous_;
   StunDiscovery stun_;
   std::optional<MatchInfo> match_;
   std::optional<MatchPeerInfo> peer_;
@@ -168,6 +192,9 @@ class MatchEstablishment {
   std::optional<ActiveMatchRecord> active_;
   FailedMatchRecord failed_;
   bool guest_wait_reported_ = false;
+  std::vector<Candidate> punch_candidates_;  // what the punch of this match was told to probe
+  std::optional<Candidate> last_ignored_answer_;
+  uint32_t answers_ignored_ = 0;
 };
 
 // The relay sender of a match: one binary message on the lobby link the service had when the match started. It
@@ -176,8 +203,5 @@ netplay::RelaySendFunction MakeRelaySender(std::weak_ptr<LobbyChannel> channel);
 
 // The address to use for the peer when the service runs without the game socket.
 std::string ChoosePeerAddress(const std::vector<std::string>& own_local, const MatchPeerInfo& peer);
-
-// A public IPv4 address: first octet 1 to 223, outside 10/8, 127/8, 172.16/12, 192.168/16, 169.254/16, 100.64/10.
-bool IsPublicIpv4(uint32_t address);
 
 }  // namespace pugil::online

@@ -11,10 +11,8 @@ GameSocketPunch::GameSocketPunch(netplay::OnlineGameSocket& socket, Rendezvous::
 
 GameSocketPunch::~GameSocketPunch() { socket_.SetTap(nullptr); }
 
-void GameSocketPunch::PrepareRelay(uint32_t relay_match, RelaySender send) {
-  socket_.PrepareRelay(relay_match, [send = std::move(send)](std::vector<uint8_t>&& frame) {
-    return send && send(frame.data(), frame.size());
-  });
+void GameSocketPunch::PrepareRelay(uint32_t relay_match, netplay::RelaySendFunction send) {
+  socket_.PrepareRelay(relay_match, std::move(send));
 }
 
 void GameSocketPunch::DeliverRelayed(const std::string& frame) {
@@ -25,18 +23,12 @@ void GameSocketPunch::ResetPunch() {
   socket_.WithTransport([this](netplay::Transport&) { rendezvous_.Reset(); });
 }
 
-PunchProgress GameSocketPunch::StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t bound_port,
+PunchProgress GameSocketPunch::StepPunch(const std::vector<netplay::Endpoint>* stun_servers, uint16_t bound_port,
                                          uint64_t now_ms) {
-  std::vector<netplay::Endpoint> servers;
-  if (stun_servers) {
-    for (const uint64_t packed : *stun_servers) {
-      servers.push_back({static_cast<uint32_t>(packed >> 32), static_cast<uint16_t>(packed & 0xFFFF)});
-    }
-  }
   PunchProgress progress;
   socket_.WithTransport([&](netplay::Transport& transport) {
     if (stun_servers) {
-      rendezvous_.StartStun(servers, bound_port, now_ms, transport);
+      rendezvous_.StartStun(*stun_servers, bound_port, now_ms, transport);
     }
     rendezvous_.Tick(now_ms, transport);
     progress.discovery = rendezvous_.stun_state();

@@ -26,11 +26,12 @@ class GameSocketPunch final : public MatchSocket {
   netplay::RelayStats Counters() override { return socket_.Stats(); }
   void ResetRelay() override { netplay::MatchTransportState_Reset(socket_); }
   void ResetStats() override { socket_.ResetStats(); }
-  void PrepareRelay(uint32_t relay_match, RelaySender send) override;
+  void PrepareRelay(uint32_t relay_match, netplay::RelaySendFunction send) override;
   void ActivateRelay() override { socket_.ActivateRelay(); }
   void DeliverRelayed(const std::string& frame) override;
   void ResetPunch() override;
-  PunchProgress StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t bound_port, uint64_t now_ms) override;
+  PunchProgress StepPunch(const std::vector<netplay::Endpoint>* stun_servers, uint16_t bound_port,
+                          uint64_t now_ms) override;
   std::vector<Candidate> PeerCandidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
                                         const netplay::Endpoint& own_public) override;
   void BeginPunch(uint64_t token, uint8_t role, const std::vector<Candidate>& candidates, uint64_t now_ms) override;
@@ -41,9 +42,5 @@ class GameSocketPunch final : public MatchSocket {
   Rendezvous rendezvous_;
 };
 
-// A STUN server as the lookup hands it over: the address in the high 32 bits, the port in the low 16.
-inline uint64_t PackStunServer(const netplay::Endpoint& server) {
-  return static_cast<uint64_t>(server.address) << 32 | server.port;
-}
 
 }  // namespace pugil::online

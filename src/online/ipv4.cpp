@@ -102,4 +102,10 @@ std::vector<std::string> LanIpv4AddressesFor(uint32_t local_address) {
 
 std::vector<std::string> LanIpv4Addresses() { return LanIpv4AddressesFor(LocalIpv4Address()); }
 
+bool IsPublicIpv4(uint32_t address) {
+  const uint32_t a = address >> 24, b = (address >> 16) & 0xFF;
+  return a >= 1 && a <= 223 && a != 10 && a != 127 && !(a == 172 && b >= 16 && b <= 31) && !(a == 192 && b == 168) &&
+         !(a == 169 && b == 254) && !(a == 100 && b >= 64 && b <= 127);
+}
+
 }  // namespace pugil::online

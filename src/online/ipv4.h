@@ -18,6 +18,8 @@ uint32_t ParseIpv4Strict(const std::string& text);
 uint32_t ResolveIpv4(const std::string& host);
 // The address of the interface this PC would use to reach the internet (a UDP socket's route; nothing is sent).
 uint32_t LocalIpv4Address();
+// A public IPv4 address: first octet 1 to 223, outside 10/8, 127/8, 172.16/12, 192.168/16, 169.254/16, 100.64/10.
+bool IsPublicIpv4(uint32_t address);
 // "127.0.0.1", then the local address when it is a private one (10/8, 172.16/12, 192.168/16).
 std::vector<std::string> LanIpv4Addresses();
 std::vector<std::string> LanIpv4AddressesFor(uint32_t local_address);

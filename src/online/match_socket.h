@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +27,6 @@ struct PunchProgress {
 
 class MatchSocket {
  public:
-  using RelaySender = std::function<bool(const void* data, size_t size)>;
-
   virtual ~MatchSocket() = default;
   virtual bool IsOpen() = 0;
   virtual uint16_t BoundPort() = 0;
@@ -42,7 +39,7 @@ class MatchSocket {
   virtual void ResetRelay() = 0;
   virtual void ResetStats() = 0;
   // Arms the relay: frames of the match go to send once it is active.
-  virtual void PrepareRelay(uint32_t relay_match, RelaySender send) = 0;
+  virtual void PrepareRelay(uint32_t relay_match, netplay::RelaySendFunction send) = 0;
   // Makes a prepared relay carry the match; nothing without one.
   virtual void ActivateRelay() = 0;
   // One relay frame the service forwarded to this PC.
@@ -51,7 +48,7 @@ class MatchSocket {
   // The hole punch. Reset returns it to its initial state.
   virtual void ResetPunch() = 0;
   // One step; stun_servers, when given, starts the discovery of the own public endpoint with them.
-  virtual PunchProgress StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t bound_port,
+  virtual PunchProgress StepPunch(const std::vector<netplay::Endpoint>* stun_servers, uint16_t bound_port,
                                   uint64_t now_ms) = 0;
   // The addresses to probe for the peer, in the order they are logged.
   virtual std::vector<Candidate> PeerCandidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,

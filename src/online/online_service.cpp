@@ -3,25 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <stdexcept>
 #include <cmath>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "src/localization/ui_text.h"
 #include "src/netplay/transport.h"
 #include "src/online/establishment.h"
 #include "src/online/ipv4.h"
+#include "src/online/online_names.h"
 #include "src/online/service_address.h"
 #include "src/online/service_texts.h"
 
 namespace pugil::online {
-
-// The launcher's rules for online names (ASCII letters, digits, "_" and "-", at most 16; "Player" when none) and
-// for typed friend codes (no hyphens or white space, upper case).
-std::string SanitizeOnlineName(std::string_view text);
-std::string NormalizeFriendCode(std::string_view text);
 
 namespace {
 
@@ -30,11 +24,6 @@ constexpr double kMaxReconnectDelay = 20.0;
 constexpr double kLongPause = 60.0;
 constexpr double kRefreshInterval = 30.0;
 constexpr double kRetireTime = 2.0;
-constexpr double kEstablishTime = 15.0;
-constexpr double kPeerEndpointWait = 10.0;
-constexpr double kRelayStatsInterval = 10.0;
-constexpr double kDirectProbeBudget = 2.5;
-constexpr double kPunchGrace = 1.5;
 constexpr double kHostRefresh = 60.0;
 constexpr double kSearchPoll = 3.0;
 constexpr double kSearchWait = 5.0;
@@ -47,52 +36,6 @@ constexpr size_t kMaxNotices = 32;
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
 std::string L(const char* english) { return LocalizeUiText(english); }
-
-// Whole milliseconds of a span of seconds, 0 when it is negative.
-int64_t Ms(double seconds) { return seconds > 0 ? static_cast<int64_t>(seconds * 1000.0) : 0; }
-
-const char* PhaseText(uint32_t phase) {
-  switch (phase) {
-    case 1: return "discovering";
-    case 2: return "waiting_peer";
-    case 3: return "punching";
-    default: return "idle";
-  }
-}
-
-const char* TransportText(uint32_t choice) {
-  switch (choice) {
-    case 1: return "direct_probing";
-    case 2: return "direct";
-    case 3: return "relay";
-    case 4: return "failed";
-    default: return "pending";
-  }
-}
-
-const char* AddressFormText(int32_t form) {
-  switch (form) {
-    case 0: return "empty";
-    case 1: return "ipv4";
-    case 2: return "ipv4_mapped_ipv6";
-    case 3: return "host_port";
-    case 4: return "ipv6";
-    default: return "invalid";
-  }
-}
-
-// The peer's public endpoint as the logs show it.
-std::string ShownPublic(const MatchPeerInfo& signal) {
-  return signal.public_port != 0 ? signal.public_ip + ":" + std::to_string(signal.public_port) : std::string("none");
-}
-
-bool UsablePublicEndpoint(const std::string& ip, uint16_t port) {
-  uint32_t address = 0;
-  const int form = netplay::ParseIpv4Address(ip, address);
-  return port != 0 && form >= netplay::kIpv4Plain && form <= netplay::kIpv4WithPort;
-}
-
-bool SameEndpoint(const Candidate& a, const Candidate& b) { return a.address == b.address && a.port == b.port; }
 
 uint8_t Mask(uint8_t a, uint8_t b, uint8_t c) { return static_cast<uint8_t>(a | b << 1 | c << 2); }
 
@@ -120,7 +63,40 @@ std::string FriendDisplayName(const std::vector<OnlinePlayerRecord>& friends, co
   return L("Your friend");
 }
 
-OnlineService::OnlineService(ServiceConfig config) : config_(std::move(config)) {}
+EstablishmentConfig OnlineService::EstablishmentSettings(const ServiceConfig& config) {
+  EstablishmentConfig settings;
+  settings.guest = config.image;
+  settings.ports = {config.udp_port, config.udp_fallback_port};
+  settings.local_addresses = config.lan_addresses;
+  settings.stun_list = config.stun_servers;
+  settings.stun_resolver = config.stun_resolver;
+  settings.run_inline = config.stun_inline;
+  settings.socket = config.udp;
+  return settings;
+}
+
+OnlineService::OnlineService(ServiceConfig config)
+    : config_(std::move(config)),
+      establishment_host_(*this),
+      establishment_(EstablishmentSettings(config_), establishment_host_) {}
+
+void OnlineService::EstablishmentLink::Log(const std::string& line) { service_.Log(line); }
+
+void OnlineService::EstablishmentLink::SendRequest(int32_t kind, RequestBuilder builder, const std::string& key) {
+  service_.SendRequest(static_cast<RequestKind>(kind), builder, key);
+}
+
+void OnlineService::EstablishmentLink::PostNotice(const std::string& text) { service_.PostNotice(text); }
+
+bool OnlineService::EstablishmentLink::LinkReady() { return service_.conn_state_ == 3; }
+
+ServiceCapabilities OnlineService::EstablishmentLink::Capabilities() { return service_.caps_; }
+
+netplay::RelaySendFunction OnlineService::EstablishmentLink::RelaySender() {
+  return MakeRelaySender(service_.channel_);
+}
+
+void OnlineService::EstablishmentLink::EndMatch() { service_.ClearMatch(); }
 
 OnlineService::~OnlineService() {
   DropChannel();
@@ -159,12 +135,11 @@ bool OnlineService::ForActiveMatch(const std::string& match_id) const {
 
 std::string OnlineService::RoleText() const { return match_ && match_->role == "host" ? "host" : "join"; }
 
-bool OnlineService::RelayPossible() const { return match_ && match_->relay_token != 0 && relay_available_; }
-
 void OnlineService::SetGuestImage(const std::string& image, uint32_t build) {
   std::lock_guard lock(mutex_);
   config_.image = image;
   config_.build = build;
+  establishment_.SetGuest(image);
 }
 
 void OnlineService::ApplySettings(const OnlineSettings& settings) {
@@ -277,20 +252,11 @@ Snapshot OnlineService::TakeSnapshot() {
   snapshot.searching = searching_;
   snapshot.sessions = sessions_;
   snapshot.sessions_generation = static_cast<int32_t>(search_replies_);
-  if (match_) {
-    MatchSummary summary;
-    summary.peer_player = match_->peer_player;
-    summary.peer_name = match_->peer_name;
-    summary.peer_guest = match_->guest;
-    summary.is_host = match_->role == "host";
-    summary.peer_lost = peer_lost_;
-    summary.path_chosen = lobby_peer_.has_value();
-    summary.link = static_cast<int32_t>(netplay_link_);
-    summary.link_detail = static_cast<int32_t>(netplay_rtt_.value_or(0));
-    summary.link_flag = netplay_rtt_.has_value();
-    summary.transport_state = static_cast<int32_t>(transport_choice_);
-    snapshot.match = summary;
-  }
+  snapshot.match = SummarizeMatch(
+      match_, peer_lost_,
+      NetplayLinkReport{static_cast<int32_t>(netplay_link_), static_cast<int32_t>(netplay_rtt_.value_or(0)),
+                        netplay_rtt_.has_value()},
+      establishment_);
   snapshot.own_secret = ToCapabilities(secret_local_);
   snapshot.secret_service = caps_.secret_characters;
   snapshot.match_active = match_.has_value();
@@ -310,9 +276,19 @@ Snapshot OnlineService::TakeSnapshot() {
   return snapshot;
 }
 
-std::optional<LobbyPeer> OnlineService::ActiveMatch() {
+std::optional<ActiveMatchRecord> OnlineService::ActiveMatch() {
   std::lock_guard lock(mutex_);
-  return match_ ? lobby_peer_ : std::nullopt;
+  return match_ ? establishment_.ActiveMatch() : std::nullopt;
+}
+
+int32_t OnlineService::GuestWaitBegin() {
+  std::lock_guard lock(mutex_);
+  return establishment_.GuestWaitBegin(enabled_, now_);
+}
+
+void OnlineService::GuestWaitComplete(bool connected) {
+  std::lock_guard lock(mutex_);
+  establishment_.GuestWaitComplete(connected, now_);
 }
 
 std::vector<std::string> OnlineService::TakeNotices() {
@@ -335,8 +311,8 @@ void OnlineService::Pump(double now) {
     return;
   }
   PumpConnectionTest();
-  if (config_.udp && match_ && udp_phase_ != 0 && udp_phase_ != 4) {
-    PumpUdpSetup();
+  if (match_) {
+    establishment_.Pump(now);
   }
   if (conn_state_ == 0 && !channel_ && now >= next_connect_at_) {
     Connect(now);
@@ -345,8 +321,8 @@ void OnlineService::Pump(double now) {
   while (channel_ && channel_->Poll(event)) {
     OnEvent(event, now);
   }
-  if (match_ && transport_choice_ == 3 && config_.udp) {
-    PumpRelayWatch();
+  if (match_) {
+    establishment_.WatchRelay(now);
   }
   SendFightReport();
   if ((conn_state_ == 1 || conn_state_ == 2) && now > connect_deadline_) {
@@ -391,108 +367,6 @@ void OnlineService::PumpConnectionTest() {
     Log("online connection test " + line);
   }
   Log("online connection test " + last_report_->summary);
-}
-
-void OnlineService::PumpUdpSetup() {
-  if (establish_state_ == 1 && now_ >= establish_started_at_ + kEstablishTime) {
-    const char* relay_state = !relay_available_ ? "unavailable" : !relay_requested_ ? "available" : "requested";
-    Log("network establishment timeout match=" + match_->match + " elapsed_ms=" +
-        std::to_string(Ms(now_ - establish_started_at_)) + " transport_state=" + TransportText(transport_choice_) +
-        " direct_state=" + PhaseText(udp_phase_) + " relay_state=" + relay_state);
-    FailUdpSetup("establishment_timeout", L("Could not connect to ") + match_->peer_name + ".");
-    return;
-  }
-  std::optional<std::vector<uint64_t>> stun_list;
-  if (udp_phase_ == 1 && !stun_results_taken_) {
-    if (stun_results_) {
-      stun_list = *stun_results_;
-    } else if (!stun_lookup_) {
-      stun_list.emplace();
-    } else {
-      std::vector<uint64_t> found;
-      {
-        std::lock_guard stun_lock(stun_lookup_->mutex);
-        if (!stun_lookup_->finished) {
-          return;
-        }
-        found = stun_lookup_->candidates;
-      }
-      stun_lookup_.reset();
-      if (!found.empty()) {
-        stun_results_ = found;
-      }
-      stun_list = std::move(found);
-    }
-  }
-  MatchSocket& socket = *config_.udp;
-  const uint16_t bound_port = socket.BoundPort();
-  socket.PumpReceive();
-  const PunchProgress progress =
-      socket.StepPunch(stun_list ? &*stun_list : nullptr, bound_port, static_cast<uint64_t>(Ms(now_)));
-  if (stun_list) {
-    stun_results_taken_ = true;
-  }
-  if (udp_phase_ == 1) {
-    if (progress.discovery == 2 || progress.discovery == 3) {
-      public_ip_ = progress.discovery == 2 ? progress.public_endpoint.address : 0;
-      public_port_ = progress.discovery == 2 ? progress.public_endpoint.port : 0;
-      udp_phase_ = 2;
-      peer_endpoint_deadline_ = now_ + kPeerEndpointWait;
-      BeginDirectProbe();
-      if (!match_) return;
-      SendEndpoint();
-      Log("peer endpoint pending match=" + match_->match + " peer=" + match_->peer_player);
-      StartPunch();
-    }
-  } else if (match_->relay_token != 0 && relay_available_) {
-    CheckDirectProbe(progress);
-  } else if (udp_phase_ == 3) {
-    const std::optional<Candidate> confirmed =
-        progress.punch == 2 ? NamedCandidate(progress.selected) : std::nullopt;
-    if (confirmed) {
-      SelectDirect(*confirmed);
-    } else if (progress.punch == 3) {
-      FailUdpSetup("no_direct_path", "");
-    }
-  } else if (udp_phase_ == 2 && now_ >= peer_endpoint_deadline_) {
-    Log("peer endpoint wait timeout");
-    Log(std::string("udp rendezvous failed reason=peer_endpoint_timeout peer_signaled=") +
-        Bool(peer_signal_.has_value()) +
-        " service_forwards_public=" + Bool(peer_signal_ && peer_signal_->public_endpoints));
-    FailUdpSetup("no_direct_path",
-                 L("Could not connect to ") + match_->peer_name + L(": their connection details never arrived."));
-  }
-}
-
-void OnlineService::LogRelayStats(const netplay::RelayStats& counters) const {
-  Log("relay stats tx_packets=" + std::to_string(counters.relay_frames_sent) +
-      " tx_bytes=" + std::to_string(counters.relay_bytes_sent) +
-      " rx_packets=" + std::to_string(counters.relay_frames_received) +
-      " rx_bytes=" + std::to_string(counters.relay_bytes_received) +
-      " rejected=" + std::to_string(counters.relay_frames_dropped));
-}
-
-void OnlineService::PumpRelayWatch() {
-  MatchSocket& socket = *config_.udp;
-  const std::string error = socket.RelayError();
-  if (!error.empty()) {
-    Log("relay closed reason=" + error + " match=" + match_->match);
-    FailUdpSetup("relay_" + error, L("The connection to ") + match_->peer_name + L(" was lost."));
-    return;
-  }
-  const netplay::RelayStats counters = socket.Counters();
-  for (; relay_tx_logged_ < counters.first_sent_sizes.size(); ++relay_tx_logged_) {
-    Log("relay tx n=" + std::to_string(relay_tx_logged_ + 1) +
-        " bytes=" + std::to_string(counters.first_sent_sizes[relay_tx_logged_]));
-  }
-  for (; relay_rx_logged_ < counters.first_received_sizes.size(); ++relay_rx_logged_) {
-    Log("relay rx n=" + std::to_string(relay_rx_logged_ + 1) +
-        " bytes=" + std::to_string(counters.first_received_sizes[relay_rx_logged_]));
-  }
-  if (now_ >= relay_stats_at_) {
-    relay_stats_at_ = now_ + kRelayStatsInterval;
-    LogRelayStats(counters);
-  }
 }
 
 std::array<uint8_t, 6> OnlineService::ReadSecretProvider() const {
@@ -591,12 +465,8 @@ void OnlineService::OnLinkLost(const std::string& reason, double now) {
   DropChannel();
   pending_.clear();
   ResetLobbyState();
-  if (match_ && (transport_choice_ == 3 || (match_->relay_token != 0 && transport_choice_ == 1 && relay_available_))) {
-    const std::string peer_name = match_->peer_name;
-    Log("relay closed reason=service_disconnected match=" + match_->match);
-    FailEstablishment("service_disconnected");
-    ClearMatch();
-    PostNotice(L("The connection to ") + peer_name + L(" was lost."));
+  if (match_) {
+    establishment_.OnLinkLost(now);
   }
   const int32_t old_state = conn_state_;
   conn_state_ = 0;
@@ -789,15 +659,15 @@ void OnlineService::OnResponse(const ServerMessage& message, double now) {
           const std::string id = match_->match;
           SendRequest(RequestKind::MatchReady, [id](int32_t seq) { return BuildMatchReady(seq, id, true); }, "");
         }
-        if (match_ && (!config_.udp || udp_phase_ >= 2)) {
-          SendEndpoint();
+        if (match_) {
+          establishment_.Readvertise();
         }
       } else {
         Log("online match resume failed code=" + code);
         if (netplay_link_ >= 2) {
           break;
         }
-        FailEstablishment("resume_failed");
+        establishment_.RecordFailure("resume_failed", now_);
         ClearMatch();
         PostNotice(L("The match was closed."));
       }
@@ -812,19 +682,10 @@ void OnlineService::OnResponse(const ServerMessage& message, double now) {
       }
       break;
     case RequestKind::TransportDirect:
-      if (!ok) {
-        Log("transport choice failed code=" + code);
-      }
+      establishment_.OnDirectReply(ok, code);
       break;
     case RequestKind::TransportRelay:
-      if (match_ && match_->match == context && relay_requested_ && udp_phase_ != 4) {
-        if (ok) {
-          SelectRelay();
-        } else {
-          Log("relay fallback refused code=" + code);
-          FailUdpSetup("relay_unavailable", "");
-        }
-      }
+      establishment_.OnRelayReply(context, ok, code, now);
       break;
     case RequestKind::TelemetryFight:
       if (!ok && ++telemetry_refusals_ <= 3) {
@@ -990,7 +851,7 @@ void OnlineService::OnServerEvent(const ServerMessage& message) {
       }
       break;
     case MessageKind::MatchPeer:
-      OnMatchPeer(message.peer);
+      establishment_.OnMatchPeer(message.peer, now_);
       break;
     case MessageKind::MatchEnded:
       if (ForActiveMatch(message.match_id)) {
@@ -1027,26 +888,11 @@ void OnlineService::OnServerEvent(const ServerMessage& message) {
       Log("player_match invite ended session=" + message.session + " reason=" + message.reason);
       break;
     case MessageKind::MatchTransport:
-      OnMatchTransport(message);
+      establishment_.OnMatchTransport(message.match_id, message.transport, now_);
       break;
     case MessageKind::RelayClosed:
-      if (!ForActiveMatch(message.match_id)) {
-        break;
-      }
-      Log("relay closed reason=" + message.reason + " match=" + match_->match);
-      if (transport_choice_ == 1) {
-        if (message.reason == "peer_disconnected") {
-          FailUdpSetup("peer_disconnected", "");
-        } else if (relay_requested_) {
-          FailUdpSetup("relay_unavailable", "");
-        } else {
-          if (config_.udp) {
-            config_.udp->ResetRelay();
-          }
-          relay_available_ = false;
-        }
-      } else if (transport_choice_ == 3) {
-        FailUdpSetup("relay_closed", L("The connection to ") + match_->peer_name + L(" was lost."));
+      if (ForActiveMatch(message.match_id)) {
+        establishment_.OnRelayClosed(message.reason, now_);
       }
       break;
     case MessageKind::MatchSecret:
@@ -1057,31 +903,6 @@ void OnlineService::OnServerEvent(const ServerMessage& message) {
       break;
     default:
       break;
-  }
-}
-
-void OnlineService::OnMatchTransport(const ServerMessage& message) {
-  if (!ForActiveMatch(message.match_id) || match_->role == "host") {
-    return;
-  }
-  if (match_->relay_token == 0 || !relay_available_ || udp_phase_ == 0 || udp_phase_ == 4) {
-    Log("transport choice ignored transport=" + message.transport);
-    return;
-  }
-  Log("transport choice from host transport=" + message.transport);
-  if (message.transport == "relay") {
-    const std::string elapsed = std::to_string(DirectElapsedMs());
-    Log("direct path not established elapsed_ms=" + elapsed + " reason=host_chose_relay");
-    Log("relay fallback begin match=" + match_->match + " direct_elapsed_ms=" + elapsed);
-    SelectRelay();
-    return;
-  }
-  const std::optional<Candidate> candidate =
-      NamedCandidate(config_.udp ? config_.udp->DirectCandidate() : std::nullopt);
-  if (candidate) {
-    SelectDirect(*candidate);
-  } else {
-    FailUdpSetup("direct_unconfirmed", "");
   }
 }
 
@@ -1108,26 +929,8 @@ void OnlineService::OnMatchStarted(const MatchInfo& info) {
   ++match_generation_;
   match_secret_ = info.secret;
   UpdateSecretCapabilities();
-  peer_signal_.reset();
-  lobby_peer_.reset();
   peer_lost_ = false;
-  last_failure_.reset();
   const std::string role = RoleText();
-  relay_available_ = config_.udp != nullptr && info.relay_token != 0;
-  if (config_.udp) {
-    config_.udp->ResetRelay();
-    config_.udp->ResetStats();
-    if (relay_available_) {
-      std::weak_ptr<LobbyChannel> weak = channel_;
-      config_.udp->PrepareRelay(info.relay_token, [weak](const void* data, size_t size) {
-        const std::shared_ptr<LobbyChannel> channel = weak.lock();
-        return channel && channel->SendBinary(data, size);
-      });
-      Log("relay available match=" + info.match + " role=" + role + " relay_available=true");
-    } else if (caps_.relay_supported) {
-      Log("relay available=false match=" + info.match + " reason=peer_without_relay");
-    }
-  }
   pm_host_.reset();
   pm_session_.clear();
   if (searching_) {
@@ -1141,348 +944,15 @@ void OnlineService::OnMatchStarted(const MatchInfo& info) {
     FailInviteTransition("superseded");
   }
   end_deferred_ = false;
-  guest_wait_reported_ = false;
-  establish_state_ = 0;
-  establish_started_at_ = establish_ready_at_ = establish_failed_at_ = 0;
-  establish_failure_.clear();
-  if (config_.udp) {
-    establish_state_ = 1;
-    establish_started_at_ = now_;
-    Log("network establishment begin match=" + info.match + " role=" + role + " deadline_ms=15000");
-  }
   Log("online match created role=" + role + " guest=" + info.guest);
   Log("player_match " + role + " ready peer=" + info.peer_player);
   PostNotice(L("Connecting to ") + info.peer_name + "...");
-  if (!config_.udp) {
-    SendEndpoint();
-    return;
-  }
-  if (!config_.udp->IsOpen()) {
-    FailUdpSetup("socket_unbound", "");
-    return;
-  }
-  udp_phase_ = 1;
-  transport_choice_ = 1;
-  stun_results_taken_ = false;
-  public_ip_ = 0;
-  public_port_ = 0;
-  if (stun_results_ || stun_lookup_) {
-    return;
-  }
-  auto lookup = std::make_shared<StunLookupState>();
-  stun_lookup_ = lookup;
-  auto run = [lookup, resolve = config_.stun_lookup, servers = config_.stun_servers] {
-    std::vector<uint64_t> found = resolve ? resolve(servers) : std::vector<uint64_t>{};
-    std::lock_guard lock(lookup->mutex);
-    lookup->candidates = std::move(found);
-    lookup->finished = true;
-  };
-  if (config_.stun_inline) {
-    run();
-  } else {
-    std::thread(std::move(run)).detach();
-  }
-}
-
-void OnlineService::OnMatchPeer(const MatchPeerInfo& signal) {
-  if (!ForActiveMatch(signal.match) || signal.role == match_->role) {
-    return;
-  }
-  const std::string role = RoleText();
-  if (!config_.udp) {
-    LobbyPeer record;
-    record.host = role == "host";
-    record.address = ChoosePeerAddress(config_.lan_addresses, signal);
-    record.port = signal.port;
-    record.guest = config_.image;
-    record.match_generation = match_generation_;
-    const bool changed = !lobby_peer_ || lobby_peer_->address != record.address || lobby_peer_->port != record.port;
-    peer_signal_ = signal;
-    lobby_peer_ = record;
-    if (changed) {
-      Log("online signaling complete role=" + role + " same_network=" + Bool(signal.same_network) +
-          " peer_port=" + std::to_string(signal.port));
-      Log("signaling peer raw_address=" + signal.ip + " raw_port=" + std::to_string(signal.port));
-      uint32_t address = 0;
-      const int form = netplay::ParseIpv4Address(record.address, address);
-      Log(std::string("signaling peer parsed family=") + AddressFormText(form));
-      Log("signaling peer endpoint=" +
-          (form >= 1 && form <= 3 ? Ipv4ToString(address) + ":" + std::to_string(signal.port) : std::string("none")));
-      PostNotice(L("Connected with ") + signal.name + ".");
-    }
-    return;
-  }
-  if (peer_signal_ && peer_signal_->public_ip == signal.public_ip && peer_signal_->public_port == signal.public_port &&
-      peer_signal_->ip == signal.ip && peer_signal_->port == signal.port) {
-    const bool same_lan = peer_signal_->lan == signal.lan;
-    peer_signal_ = signal;
-    if (same_lan) {
-      return;
-    }
-  } else {
-    peer_signal_ = signal;
-  }
-  Log("online signaling complete role=" + role + " same_network=" + Bool(signal.same_network) +
-      " peer_port=" + std::to_string(signal.port));
-  const std::string shown_public = ShownPublic(signal);
-  Log("signaling peer raw_address=" + signal.ip + " raw_port=" + std::to_string(signal.port) +
-      " public=" + shown_public);
-  Log("peer endpoint update raw=" + signal.ip + ":" + std::to_string(signal.port) + " public=" + shown_public +
-      " service_forwards_public=" + Bool(signal.public_endpoints));
-  if ((udp_phase_ == 1 || udp_phase_ == 2) && !peer_signal_->public_endpoints && !peer_signal_->same_network &&
-      !UsablePublicEndpoint(peer_signal_->public_ip, peer_signal_->public_port)) {
-    if (match_->relay_token != 0 && relay_available_) {
-      if (!relay_requested_) {
-        Log("direct unavailable reason=service_public_endpoints_unsupported");
-        if (role == "host") {
-          RequestRelay("service_public_endpoints_unsupported");
-        }
-      }
-      return;
-    }
-    Log("join network capability service_forwards_public=false action=fail_fast");
-    Log("udp rendezvous failed reason=service_capability_mismatch worker_public_endpoints_unsupported=true");
-    FailUdpSetup("no_direct_path",
-                 L("Could not connect to ") + match_->peer_name + L(": the online service is out of date."));
-    return;
-  }
-  if (udp_phase_ == 2 || udp_phase_ == 3) {
-    StartPunch();
-  }
-}
-
-void OnlineService::StartPunch() {
-  if (!match_ || !peer_signal_ || !config_.udp) {
-    return;
-  }
-  const MatchPeerInfo& signal = *peer_signal_;
-  if (!UsablePublicEndpoint(signal.public_ip, signal.public_port) && !signal.same_network) {
-    return;
-  }
-  if (relay_requested_ || udp_phase_ == 4) {
-    return;
-  }
-  if (udp_phase_ == 2) {
-    const std::string shown_public = ShownPublic(signal);
-    Log("peer endpoint ready public=" + shown_public + " same_network=" + Bool(signal.same_network));
-  }
-  const std::vector<Candidate> candidates =
-      config_.udp->PeerCandidates(signal, config_.lan_addresses, netplay::Endpoint{public_ip_, public_port_});
-  for (const Candidate& candidate : candidates) {
-    Log(std::string("peer candidate received type=") + CandidateTypeText(candidate.type) +
-        " endpoint=" + Endpoint_ToString({candidate.address, candidate.port}));
-  }
-  if (candidates.empty()) {
-    FailUdpSetup("no_candidates", "");
-    return;
-  }
-  if (match_->relay_token != 0 && relay_available_ && udp_phase_ != 3) {
-    direct_deadline_ = std::max(direct_deadline_, now_ + kPunchGrace);
-  }
-  udp_phase_ = 3;
-  punch_candidates_ = candidates;
-  Log("udp rendezvous begin candidates=" + std::to_string(candidates.size()));
-  config_.udp->BeginPunch(PunchToken(match_->match), match_->role == "host" ? 1 : 2, candidates,
-                          static_cast<uint64_t>(Ms(now_)));
-}
-
-std::optional<Candidate> OnlineService::NamedCandidate(const std::optional<Candidate>& answer) {
-  if (!answer) {
-    return std::nullopt;
-  }
-  // A path is chosen only towards an endpoint the service named for this match; an answer from anywhere else
-  // could come from anyone, and is counted and logged once.
-  if (std::any_of(punch_candidates_.begin(), punch_candidates_.end(),
-                  [&](const Candidate& named) { return SameEndpoint(named, *answer); })) {
-    return answer;
-  }
-  if (!last_ignored_answer_ || !SameEndpoint(*last_ignored_answer_, *answer)) {
-    last_ignored_answer_ = answer;
-    ++punch_answers_ignored_;
-    Log("punch answer ignored endpoint=" + Endpoint_ToString({answer->address, answer->port}) +
-        " ignored=" + std::to_string(punch_answers_ignored_));
-  }
-  return std::nullopt;
+  establishment_.OnMatchStarted(info, match_generation_, now_);
 }
 
 void OnlineService::SendMatchLeave(const std::string& match_id) {
   SendRequest(RequestKind::MatchLeave,
               [match_id](int32_t seq) { return BuildMatchRequest("match.leave", seq, match_id, ""); }, "");
-}
-
-void OnlineService::SendEndpoint() {
-  if (!match_) {
-    return;
-  }
-  const std::string id = match_->match;
-  const std::vector<std::string> lan = config_.lan_addresses;
-  if (!config_.udp) {
-    const uint16_t port = RoleText() == "host" ? config_.udp_port : config_.udp_fallback_port;
-    SendRequest(
-        RequestKind::MatchEndpoint,
-        [id, port, lan](int32_t seq) { return BuildMatchEndpoint(seq, id, port, lan, "", 0); }, "");
-    return;
-  }
-  const uint16_t bound = config_.udp->BoundPort();
-  const bool usable = public_port_ != 0 && IsPublicIpv4(public_ip_);
-  Log("match endpoint advertised=" +
-      (usable ? Endpoint_ToString({public_ip_, public_port_}) : std::string("none")) +
-      " local=0.0.0.0:" + std::to_string(bound));
-  const std::string public_ip = usable ? Ipv4ToString(public_ip_) : std::string();
-  const uint16_t public_port = usable ? public_port_ : 0;
-  SendRequest(
-      RequestKind::MatchEndpoint,
-      [id, bound, lan, public_ip, public_port](int32_t seq) {
-        return BuildMatchEndpoint(seq, id, bound, lan, public_ip, public_port);
-      },
-      "");
-}
-
-int32_t OnlineService::DirectElapsedMs() const {
-  return direct_started_at_ < 0 ? 0 : static_cast<int32_t>(Ms(now_ - direct_started_at_));
-}
-
-void OnlineService::BeginDirectProbe() {
-  direct_started_at_ = now_;
-  direct_deadline_ = now_ + kDirectProbeBudget;
-  Log("direct probe begin match=" + (match_ ? match_->match : std::string()) +
-      " budget_ms=2500 relay_available=" + Bool(RelayPossible()));
-  if (RelayPossible() && match_->role == "host" && caps_.known && !caps_.public_endpoints) {
-    Log("direct unavailable reason=service_public_endpoints_unsupported");
-    RequestRelay("service_public_endpoints_unsupported");
-  }
-}
-
-void OnlineService::CheckDirectProbe(const PunchProgress& progress) {
-  if (!match_ || match_->role != "host" || relay_requested_) {
-    return;
-  }
-  const std::optional<Candidate> confirmed =
-      udp_phase_ == 3 && progress.punch == 2 ? NamedCandidate(progress.selected) : std::nullopt;
-  if (confirmed) {
-    SelectDirect(*confirmed);
-  } else if ((udp_phase_ == 3 && progress.punch == 3) || now_ >= direct_deadline_) {
-    RequestRelay(udp_phase_ == 2 ? "peer_endpoint_missing" : "no_punch_answer");
-  }
-}
-
-void OnlineService::SelectDirect(const Candidate& candidate) {
-  const bool announce = RelayPossible() && match_->role == "host";
-  udp_phase_ = 4;
-  transport_choice_ = 2;
-  direct_elapsed_ms_ = DirectElapsedMs();
-  if (config_.udp) {
-    config_.udp->ResetRelay();
-  }
-  const netplay::Endpoint endpoint{candidate.address, candidate.port};
-  Log("transport selected=direct match=" + (match_ ? match_->match : std::string()) +
-      " endpoint=" + Endpoint_ToString(endpoint) + " type=" + CandidateTypeText(candidate.type) +
-      " elapsed_ms=" + std::to_string(direct_elapsed_ms_));
-  if (announce) {
-    const std::string id = match_->match;
-    SendRequest(RequestKind::TransportDirect,
-                [id](int32_t seq) { return BuildMatchTransport(seq, id, "direct"); }, "");
-  }
-  ReportEstablished(endpoint, false);
-}
-
-void OnlineService::RequestRelay(const std::string& reason) {
-  if (!match_ || relay_requested_ || udp_phase_ == 4) {
-    return;
-  }
-  relay_requested_ = true;
-  direct_elapsed_ms_ = DirectElapsedMs();
-  const std::string elapsed = std::to_string(direct_elapsed_ms_);
-  if (reason != "service_public_endpoints_unsupported") {
-    Log("direct path not established elapsed_ms=" + elapsed + " reason=" + reason);
-  }
-  Log("relay fallback begin match=" + match_->match + " direct_elapsed_ms=" + elapsed);
-  const std::string id = match_->match;
-  SendRequest(RequestKind::TransportRelay, [id](int32_t seq) { return BuildMatchTransport(seq, id, "relay"); },
-              id);
-}
-
-void OnlineService::SelectRelay() {
-  const double remaining = std::max(0.0, establish_started_at_ + kEstablishTime - now_);
-  const int64_t elapsed = establish_state_ != 0 ? Ms(now_ - establish_started_at_) : 0;
-  Log("relay establishment begin match=" + match_->match + " elapsed_ms=" + std::to_string(elapsed) +
-      " relay_budget_remaining_ms=" + std::to_string(Ms(std::min(remaining, 10.0))) +
-      " absolute_remaining_ms=" + std::to_string(Ms(remaining)));
-  udp_phase_ = 4;
-  transport_choice_ = 3;
-  relay_used_ = true;
-  if (direct_elapsed_ms_ < 0) {
-    direct_elapsed_ms_ = DirectElapsedMs();
-  }
-  if (config_.udp) {
-    config_.udp->ResetPunch();
-    config_.udp->ActivateRelay();
-  }
-  relay_stats_at_ = now_ + kRelayStatsInterval;
-  Log("relay ready match=" + match_->match + " role=" + RoleText());
-  Log("transport selected=relay match=" + match_->match);
-  ReportEstablished(netplay::kRelayPeerEndpoint, true);
-}
-
-void OnlineService::ReportEstablished(const netplay::Endpoint& peer, bool relay) {
-  if (!match_) {
-    return;
-  }
-  LobbyPeer record;
-  record.host = match_->role == "host";
-  record.address = Ipv4ToString(peer.address);
-  record.port = peer.port;
-  record.guest = config_.image;
-  record.match_generation = match_generation_;
-  record.relay = relay;
-  lobby_peer_ = record;
-  if (establish_state_ == 1) {
-    establish_state_ = 2;
-    establish_ready_at_ = now_;
-    Log("network establishment ready match=" + match_->match + " transport=" + (relay ? "relay" : "direct") +
-        " elapsed_ms=" + std::to_string(Ms(now_ - establish_started_at_)));
-  }
-  PostNotice(L("Connected with ") + (peer_signal_ ? peer_signal_->name : match_->peer_name) + ".");
-}
-
-void OnlineService::FailUdpSetup(const std::string& cause, const std::string& user_text) {
-  const bool selected = transport_choice_ == 2 || transport_choice_ == 3;
-  Log((selected ? "transport lost reason=" : "udp rendezvous failed reason=") + cause);
-  if (!match_) {
-    return;
-  }
-  if (!selected) {
-    transport_choice_ = 4;
-    Log("transport selected=failed match=" + match_->match + " cause=" + cause +
-        " relay_available=" + Bool(RelayPossible()));
-  }
-  FailEstablishment(cause);
-  const std::string id = match_->match;
-  const std::string peer_name = match_->peer_name;
-  if (conn_state_ == 3) {
-    SendMatchLeave(id);
-  }
-  ClearMatch();
-  PostNotice(!user_text.empty()
-                 ? user_text
-                 : L("Could not connect to ") + peer_name + L(": no direct connection between your networks."));
-}
-
-void OnlineService::FailEstablishment(const std::string& reason) {
-  if (!match_) {
-    return;
-  }
-  last_failure_ = FailedMatch{match_->match, match_->peer_player, match_->role == "host"};
-  last_failure_at_ = now_;
-  if (establish_state_ != 1 && establish_state_ != 2) {
-    return;
-  }
-  establish_state_ = 3;
-  establish_failed_at_ = now_;
-  establish_failure_ = establish_failure_reason_ = reason;
-  establish_elapsed_ms_ = static_cast<uint32_t>(Ms(now_ - establish_started_at_));
-  Log("network establishment failed match=" + match_->match + " reason=" + reason +
-      " elapsed_ms=" + std::to_string(establish_elapsed_ms_) + " terminal=true");
 }
 
 // ---- Match end and clean-up -----------------------------------------------------------------------------------
@@ -1494,7 +964,7 @@ void OnlineService::OnMatchEnded(const std::string& reason) {
     return;
   }
   const std::string name = match_ ? match_->peer_name : std::string();
-  FailEstablishment("match_ended_" + reason);
+  establishment_.RecordFailure("match_ended_" + reason, now_);
   ClearMatch();
   PostNotice(name + (reason == "disconnected" ? L(" disconnected.") : L(" left the match.")));
 }
@@ -1543,10 +1013,11 @@ std::optional<LobbySessionIdentity> OnlineService::LobbySessionInfo() {
 
 std::optional<FailedMatch> OnlineService::FailedLobbySession() {
   std::lock_guard lock(mutex_);
-  if (match_ || !last_failure_ || now_ - last_failure_at_ > kFailedSessionLife) {
+  const FailedMatchRecord& failed = establishment_.failed();
+  if (match_ || !failed.present || now_ - failed.failed_at > kFailedSessionLife) {
     return std::nullopt;
   }
-  return last_failure_;
+  return FailedMatch{failed.match, failed.peer, failed.is_host};
 }
 
 ServiceCapabilities OnlineService::Capabilities() {
@@ -1585,15 +1056,16 @@ void OnlineService::SendFightReport() {
   }
   for (const FightReport& report : waiting) {
     const std::string kind = report.kind == 0 ? "start" : "complete";
-    if (conn_state_ == 3 && caps_.fight_telemetry && match_ && match_->role == "host" && lobby_peer_ &&
-        lobby_peer_->match_generation == report.match_generation) {
+    const std::optional<ActiveMatchRecord> path = establishment_.ActiveMatch();
+    if (conn_state_ == 3 && caps_.fight_telemetry && match_ && match_->role == "host" && path &&
+        path->generation == report.match_generation) {
       FightTelemetry telemetry;
       telemetry.kind = kind;
       telemetry.fight = report.fight;
       telemetry.p1 = report.p1;
       telemetry.p2 = report.p2;
       telemetry.build = config_.image;
-      telemetry.transport = lobby_peer_->relay ? "relay" : "direct";
+      telemetry.transport = path->transport == 1 ? "relay" : "direct";
       telemetry.platform = config_.platform;
       telemetry.result = report.result == 1 ? "p1" : report.result == 2 ? "p2" : report.result == 3 ? "draw" : "";
       const std::string id = match_->match;
@@ -1611,51 +1083,13 @@ void OnlineService::SendFightReport() {
 void OnlineService::ClearMatch() {
   if (match_) {
     SendFightReport();
-    const netplay::RelayStats counters = config_.udp ? config_.udp->Counters() : netplay::RelayStats{};
-    if (relay_used_) {
-      LogRelayStats(counters);
-    }
-    const char* selected = transport_choice_ == 2   ? "direct"
-                           : transport_choice_ == 3 ? "relay"
-                           : transport_choice_ == 4 ? "failed"
-                                                    : "none";
-    const int64_t direct_ms = direct_elapsed_ms_ >= 0 ? direct_elapsed_ms_
-                              : direct_started_at_ < 0 ? 0
-                                                       : static_cast<int64_t>((now_ - direct_started_at_) * 1000.0);
-    const bool relayed = transport_choice_ == 3;
-    Log("match transport summary match=" + match_->match + " selected=" + selected +
-        " direct_attempted=" + Bool(direct_started_at_ >= 0) + " direct_elapsed_ms=" + std::to_string(direct_ms) +
-        " relay_available=" + Bool(relay_available_ || relay_used_) + " relay_used=" + Bool(relay_used_) +
-        " tx_packets=" + std::to_string(relayed ? counters.relay_frames_sent : counters.direct_sent) +
-        " rx_packets=" + std::to_string(relayed ? counters.relay_frames_received : counters.received));
     match_.reset();
   }
+  establishment_.Clear(now_);
   match_secret_.reset();
   UpdateSecretCapabilities();
-  peer_signal_.reset();
-  lobby_peer_.reset();
   peer_lost_ = false;
   end_deferred_ = false;
-  if (config_.udp) {
-    if (udp_phase_ != 0) {
-      config_.udp->ResetPunch();
-    }
-    config_.udp->ResetRelay();
-  }
-  udp_phase_ = 0;
-  punch_candidates_.clear();
-  last_ignored_answer_.reset();
-  stun_results_taken_ = false;
-  public_ip_ = 0;
-  public_port_ = 0;
-  transport_choice_ = 0;
-  direct_started_at_ = -1;
-  direct_elapsed_ms_ = -1;
-  relay_available_ = relay_requested_ = relay_used_ = false;
-  relay_tx_logged_ = relay_rx_logged_ = 0;
-  establish_state_ = 0;
-  establish_started_at_ = establish_failed_at_ = 0;
-  establish_failure_.clear();
 }
 
 // ---- Secret characters ---------------------------------------------------------------------------------------
@@ -2001,7 +1435,7 @@ void OnlineService::StartConnectionTest() {
   source.ports = {config_.udp_port, config_.udp_fallback_port};
   ConnectionTestRunner<ConnectionReport> runner = config_.run_connection_test;
   if (!runner) {
-    runner = [](const ConnectionTestRequest&) -> ConnectionReport { throw std::runtime_error("no connection test"); };
+    runner = RunConnectionTest;
   }
   StartConnectionTestJob(connection_test_, std::move(runner), BuildConnectionTestRequest(source), false);
 }

@@ -17,6 +17,7 @@
 
 #include "src/online/connection_report.h"
 #include "src/online/connection_test.h"
+#include "src/online/establishment.h"
 #include "src/online/fight_reports.h"
 #include "src/online/identity.h"
 #include "src/online/lobby_link.h"
@@ -42,12 +43,12 @@ struct ServiceConfig {
   std::function<std::unique_ptr<LobbyChannel>(const std::string& url)> open_channel;
   std::string stun_servers;
   bool upnp = false;
-  // The connection test; it blocks for seconds and runs on a thread of its own.
+  // The connection test; it blocks for seconds and runs on a thread of its own. RunConnectionTest when empty.
   std::function<ConnectionReport(const ConnectionTestRequest&)> run_connection_test;
   // The game socket of the process; null without one.
   MatchSocket* udp = nullptr;
-  // Resolves the STUN server list into 64-bit candidates (address in the high half, port in the low bits).
-  std::function<std::vector<uint64_t>(const std::string& servers)> stun_lookup;
+  // Resolves the STUN server list; ResolveStunServers when empty. With stun_inline it runs on the pump thread.
+  StunResolver stun_resolver;
   bool stun_inline = false;
   bool relay_enabled = false;
   bool telemetry_enabled = false;
@@ -129,16 +130,6 @@ struct FailedMatch {
   bool host = false;
 };
 
-// The fight's peer as the guest lobby sees it, once the match has a path.
-struct LobbyPeer {
-  bool host = false;
-  std::string address;
-  uint16_t port = 0;
-  std::string guest;  // this PC's guest image id
-  uint32_t match_generation = 0;
-  bool relay = false;
-};
-
 // A copy of the service's state for the pages and the hooks.
 struct Snapshot {
   int32_t status = 0;  // 0 offline, 1 connecting, 2 online, 3 could not connect, 4 cannot go online
@@ -189,7 +180,11 @@ class OnlineService {
   void Pump(double now);
 
   Snapshot TakeSnapshot();
-  std::optional<LobbyPeer> ActiveMatch();
+  // The chosen path of the active match.
+  std::optional<ActiveMatchRecord> ActiveMatch();
+  // The guest's wait for the other player: 0 no opinion, 1 keep waiting, 2 the wait is over; then its result.
+  int32_t GuestWaitBegin();
+  void GuestWaitComplete(bool connected);
   // The notices waiting for the in-game toast, oldest first; the queue is emptied.
   std::vector<std::string> TakeNotices();
   // A screen shows the Lobby list: it is read while asked for within the last 2 s.
@@ -228,10 +223,20 @@ class OnlineService {
   void StartConnectionTest();
 
  private:
-  struct StunLookupState {
-    std::mutex mutex;
-    bool finished = false;
-    std::vector<uint64_t> candidates;
+  // What the match's establishment asks of the rest of the service.
+  class EstablishmentLink final : public EstablishmentHost {
+   public:
+    explicit EstablishmentLink(OnlineService& service) : service_(service) {}
+    void Log(const std::string& line) override;
+    void SendRequest(int32_t kind, RequestBuilder builder, const std::string& key) override;
+    void PostNotice(const std::string& text) override;
+    bool LinkReady() override;
+    ServiceCapabilities Capabilities() override;
+    netplay::RelaySendFunction RelaySender() override;
+    void EndMatch() override;
+
+   private:
+    OnlineService& service_;
   };
   struct SecretLogged {
     bool exists = false;
@@ -241,6 +246,7 @@ class OnlineService {
     std::array<uint8_t, 3> effective{};
   };
 
+  static EstablishmentConfig EstablishmentSettings(const ServiceConfig& config);
   bool EnsureIdentity();
   std::string EffectiveOnlineName() const;
   void Connect(double now);
@@ -249,8 +255,6 @@ class OnlineService {
   void Refresh();
   void PumpRetiring();
   void PumpConnectionTest();
-  void PumpUdpSetup();
-  void PumpRelayWatch();
   void PumpSignedIn();
   void OnEvent(const ChannelEvent& event, double now);
   void SendRequest(RequestKind kind, const RequestBuilder& build, const std::string& context);
@@ -259,25 +263,10 @@ class OnlineService {
   void OnLobbyListReply(const ServerMessage& message);
   void OnGreeted(const ServerMessage& message);
   void OnServerEvent(const ServerMessage& message);
-  void OnMatchTransport(const ServerMessage& message);
   void OnMatchStarted(const MatchInfo& match);
   void FailInviteTransition(const std::string& reason);
-  void OnMatchPeer(const MatchPeerInfo& signal);
-  void StartPunch();
-  void SendEndpoint();
   void SendMatchLeave(const std::string& match_id);
-  std::optional<Candidate> NamedCandidate(const std::optional<Candidate>& answer);
-  void LogRelayStats(const netplay::RelayStats& counters) const;
-  int32_t DirectElapsedMs() const;
   std::optional<double> EarliestSearchSent(int32_t generation) const;
-  void SelectRelay();
-  void FailUdpSetup(const std::string& cause, const std::string& user_text);
-  void FailEstablishment(const std::string& reason);
-  void BeginDirectProbe();
-  void CheckDirectProbe(const PunchProgress& progress);
-  void SelectDirect(const Candidate& candidate);
-  void RequestRelay(const std::string& reason);
-  void ReportEstablished(const netplay::Endpoint& peer, bool relay);
   void OnMatchEnded(const std::string& reason);
   void ReportNetplayEdge(NetplayLink previous, NetplayLink current);
   void ClearMatch();
@@ -293,7 +282,6 @@ class OnlineService {
   void PostNotice(const std::string& text);
   bool ForActiveMatch(const std::string& match_id) const;
   std::string RoleText() const;
-  bool RelayPossible() const;
   std::array<uint8_t, 6> ReadSecretProvider() const;
   void DropChannel();
   void Log(const std::string& line) const;
@@ -375,43 +363,13 @@ class OnlineService {
 
   // The match.
   std::optional<MatchInfo> match_;
-  std::optional<MatchPeerInfo> peer_signal_;
-  std::optional<LobbyPeer> lobby_peer_;
   uint32_t match_generation_ = 0;
   bool peer_lost_ = false;
   bool end_deferred_ = false;
   NetplayLink netplay_link_ = 0;
   std::optional<uint32_t> netplay_rtt_;
-  bool guest_wait_reported_ = false;
-  uint32_t udp_phase_ = 0;  // 0 idle, 1 discovering, 2 waiting_peer, 3 punching, 4 finished
-  bool stun_results_taken_ = false;
-  double peer_endpoint_deadline_ = 0;
-  uint32_t public_ip_ = 0;
-  uint16_t public_port_ = 0;
-  uint32_t transport_choice_ = 0;  // 0 pending, 1 direct_probing, 2 direct, 3 relay, 4 failed
-  double direct_started_at_ = -1;
-  double direct_deadline_ = 0;
-  uint32_t establish_state_ = 0;  // 0 none, 1 establishing, 2 established, 3 failed
-  double establish_started_at_ = 0;
-  double establish_ready_at_ = 0;
-  double establish_failed_at_ = 0;
-  std::string establish_failure_;
-  std::string establish_failure_reason_;
-  uint32_t establish_elapsed_ms_ = 0;
-  int32_t direct_elapsed_ms_ = -1;
-  bool relay_available_ = false;
-  bool relay_requested_ = false;
-  bool relay_used_ = false;
-  uint64_t relay_tx_logged_ = 0;
-  uint64_t relay_rx_logged_ = 0;
-  double relay_stats_at_ = 0;
-  std::optional<FailedMatch> last_failure_;
-  double last_failure_at_ = 0;
-  std::vector<Candidate> punch_candidates_;  // what the punch of this match was told to probe
-  std::optional<Candidate> last_ignored_answer_;
-  uint32_t punch_answers_ignored_ = 0;
-  std::shared_ptr<StunLookupState> stun_lookup_;
-  std::optional<std::vector<uint64_t>> stun_results_;
+  EstablishmentLink establishment_host_;
+  MatchEstablishment establishment_;
 
   // The connection test.
   std::shared_ptr<TestState<ConnectionReport>> connection_test_;

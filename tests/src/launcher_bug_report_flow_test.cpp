@@ -28,7 +28,7 @@ class FakeIncidentService : public pugil::online::IncidentService {
   pugil::online::Identity LoadOrCreateIdentity(const std::filesystem::path& folder) override {
     std::lock_guard lock(mutex);
     identity_folders.push_back(folder);
-    return {std::string(64, 'c'), "ABCD-EFGH", ""};
+    return {std::string(64, 'c'), "ABCD-EFGH"};
   }
   pugil::BugReportReceipt FileBugReport(const pugil::online::IncidentServiceConfig& config,
                                         const pugil::online::Identity&, const pugil::BugReportPackage& package) override {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "src/online/game_socket_punch.h"
 #include "src/online/ipv4.h"
 #include "src/online/snapshot.h"
 #include "tests/src/online/stun_responder.h"
@@ -42,7 +43,7 @@ class FakeService : public EstablishmentHost {
   }
   void EndMatch() override {
     ++ended;
-    if (establishment) establishment->Clear();
+    if (establishment) establishment->Clear(0);
   }
 
   int Count(const std::string& prefix) const {
@@ -102,7 +103,7 @@ struct Side {
     config.stun_list = "listed";
     config.stun_resolver = [stun](const std::string&) { return stun; };
     config.run_inline = true;
-    config.socket = &socket;
+    config.socket = &punch;
     establishment = std::make_unique<MatchEstablishment>(config, service);
     service.establishment = establishment.get();
   }
@@ -111,6 +112,7 @@ struct Side {
 
   OnlineGameSocket socket;
   FakeService service;
+  GameSocketPunch punch{socket, [this](const std::string& line) { service.Log(line); }};
   std::unique_ptr<MatchEstablishment> establishment;
 };
 
@@ -167,7 +169,7 @@ TEST(MatchEstablishment, TwoSidesWithoutRelayPunchAndChooseDirectOnTheirOwn) {
   // Without a relay nobody announces the choice.
   EXPECT_EQ(host.service.Kinds(), std::vector<int32_t>{kRequestMatchEndpoint});
 
-  host.e().Clear();
+  host.e().Clear(now);
   EXPECT_FALSE(host.e().ActiveMatch());
   EXPECT_EQ(host.choice().direct_state, kDirectIdle);
   EXPECT_EQ(host.choice().chosen_after_ms, -1);
@@ -385,7 +387,7 @@ TEST(MatchEstablishment, BothSidesFallBackToTheRelayAndExchangeDatagramsThroughI
   EXPECT_EQ(from, netplay::kRelayPeerEndpoint);
 
   // Clearing the match takes the socket out of relay mode.
-  host.e().Clear();
+  host.e().Clear(0.4);
   EXPECT_FALSE(host.socket.RelayActive());
   host.socket.Send(netplay::kRelayPeerEndpoint, buffer, 1);
   EXPECT_EQ(host.service.relay_frames.size(), 1u);
@@ -395,7 +397,7 @@ TEST(MatchEstablishment, AClosedRelayLeavesTheHostToItsOwnPunch) {
   Side host;
   host.e().OnMatchStarted(Match("host", 31), 1, 0.0);
   host.e().Pump(0.1);
-  host.e().OnRelayClosed();
+  host.e().OnRelayClosed("relay_full", 0.1);
   EXPECT_FALSE(host.choice().relay_available);
   host.e().Pump(5.0);  // past the direct probe's budget: no relay request now
   EXPECT_FALSE(host.choice().relay_requested);
@@ -437,7 +439,7 @@ TEST(ServiceStateCopies, TheMatchSummaryAndTheNoticeAge) {
   EXPECT_EQ(summary->transport_state, kTransportDirectProbing);
   join.e().OnMatchTransport("m-1", "relay", 1.0);
   EXPECT_TRUE(SummarizeMatch(match, false, link, join.e())->path_chosen);
-  join.e().Clear();
+  join.e().Clear(1.0);
   EXPECT_FALSE(join.e().ActiveMatch());
 
   EXPECT_EQ(FreshNotice("Connected with Hal.", 100.0, 112.0), "Connected with Hal.");

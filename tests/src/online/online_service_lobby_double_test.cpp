@@ -135,13 +135,13 @@ TEST(OnlineServiceLobbyDoubleTest, TwoPlayersMeetAndChooseTheDirectPath) {
   ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.service->ActiveMatch() && m.b.service->ActiveMatch(); }));
   for (Player* player : {&m.a, &m.b}) {
     const auto peer = player->service->ActiveMatch();
-    EXPECT_FALSE(peer->relay);
-    EXPECT_EQ(peer->address, "127.0.0.1");
+    EXPECT_EQ(peer->transport, 0);
+    EXPECT_EQ(peer->peer_address, "127.0.0.1");
     EXPECT_EQ(player->log.Count("transport selected=direct match=M1"), 1u);
     EXPECT_EQ(player->log.Count("online signaling complete"), 1u);
   }
-  EXPECT_EQ(m.a.service->ActiveMatch()->port, 7002);
-  EXPECT_EQ(m.b.service->ActiveMatch()->port, 7001);
+  EXPECT_EQ(m.a.service->ActiveMatch()->peer_port, 7002);
+  EXPECT_EQ(m.b.service->ActiveMatch()->peer_port, 7001);
   EXPECT_TRUE(m.b.log.Has("transport choice from host transport=direct"));
   EXPECT_FALSE(m.a.socket.relay_active);
 
@@ -157,10 +157,10 @@ TEST(OnlineServiceLobbyDoubleTest, RealGameSocketsPunchOverLoopbackAndCarryTheMa
   ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.service->ActiveMatch() && m.b.service->ActiveMatch(); }));
   const auto to_b = m.a.service->ActiveMatch();
   const auto to_a = m.b.service->ActiveMatch();
-  EXPECT_FALSE(to_b->relay);
-  EXPECT_EQ(to_b->address, "127.0.0.1");
-  EXPECT_EQ(to_b->port, m.b.game.BoundPort());
-  EXPECT_EQ(to_a->port, m.a.game.BoundPort());
+  EXPECT_EQ(to_b->transport, 0);
+  EXPECT_EQ(to_b->peer_address, "127.0.0.1");
+  EXPECT_EQ(to_b->peer_port, m.b.game.BoundPort());
+  EXPECT_EQ(to_a->peer_port, m.a.game.BoundPort());
   EXPECT_TRUE(m.a.log.Has("udp rendezvous begin candidates=1"));
   EXPECT_EQ(m.a.log.Count("transport selected=direct match=M1"), 1u);
   EXPECT_EQ(m.b.log.Count("transport selected=direct match=M1"), 1u);
@@ -168,7 +168,7 @@ TEST(OnlineServiceLobbyDoubleTest, RealGameSocketsPunchOverLoopbackAndCarryTheMa
 
   // The chosen path carries a datagram.
   const uint8_t hello[] = {'h', 'i'};
-  ASSERT_TRUE(m.a.game.Send({0x7F000001, to_b->port}, hello, sizeof hello));
+  ASSERT_TRUE(m.a.game.Send({0x7F000001, to_b->peer_port}, hello, sizeof hello));
   netplay::Endpoint from;
   ASSERT_EQ(ReceiveOne(m, m.b, from), "hi");
   EXPECT_EQ(from.port, m.a.game.BoundPort());
@@ -180,7 +180,7 @@ TEST(OnlineServiceLobbyDoubleTest, RealGameSocketsFallBackToTheRelayAndExchangeD
   Meeting m(options, true);
   Meet(m);
   ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return m.a.game.RelayActive() && m.b.game.RelayActive(); }));
-  EXPECT_TRUE(m.a.service->ActiveMatch()->relay);
+  EXPECT_EQ(m.a.service->ActiveMatch()->transport, 1);
   const uint8_t hello[] = {'v', 'i', 'a'};
   ASSERT_TRUE(m.a.game.Send(netplay::kRelayPeerEndpoint, hello, sizeof hello));
   netplay::Endpoint from;
@@ -200,12 +200,13 @@ TEST(OnlineServiceLobbyDoubleTest, WithoutADirectPathBothUseTheRelayAndTheirFram
   EXPECT_EQ(m.b.log.Count("relay fallback begin match=M1"), 1u);
   EXPECT_TRUE(m.b.log.Has("transport choice from host transport=relay"));
   EXPECT_EQ(m.a.socket.relay_match, 5150u);
-  EXPECT_TRUE(m.a.service->ActiveMatch()->relay);
-  EXPECT_TRUE(m.b.service->ActiveMatch()->relay);
+  EXPECT_EQ(m.a.service->ActiveMatch()->transport, 1);
+  EXPECT_EQ(m.b.service->ActiveMatch()->transport, 1);
   EXPECT_TRUE(m.a.socket.begins.empty());
 
-  ASSERT_TRUE(m.a.socket.sender("PR from a", 9));
-  ASSERT_TRUE(m.b.socket.sender("PR from b", 9));
+  const std::string from_a = "PR from a", from_b = "PR from b";
+  ASSERT_TRUE(m.a.socket.sender(std::vector<uint8_t>(from_a.begin(), from_a.end())));
+  ASSERT_TRUE(m.b.socket.sender(std::vector<uint8_t>(from_b.begin(), from_b.end())));
   ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return !m.a.socket.delivered.empty() && !m.b.socket.delivered.empty(); }));
   EXPECT_EQ(m.a.socket.delivered, std::vector<std::string>{"PR from b"});
   EXPECT_EQ(m.b.socket.delivered, std::vector<std::string>{"PR from a"});

@@ -74,9 +74,9 @@ TEST(OnlineServiceMatchTest, WithoutAGameSocketTheSignalledPeerBecomesTheLobbyPe
   harness.Deliver(kMatchPeer);
   auto peer = harness.service().ActiveMatch();
   ASSERT_TRUE(peer);
-  EXPECT_EQ(peer->address, "203.0.113.5");
-  EXPECT_EQ(peer->port, 7002);
-  EXPECT_TRUE(peer->host);
+  EXPECT_EQ(peer->peer_address, "203.0.113.5");
+  EXPECT_EQ(peer->peer_port, 7002);
+  EXPECT_TRUE(peer->is_host);
   EXPECT_TRUE(harness.log.Has("signaling peer parsed family=ipv4"));
   EXPECT_TRUE(harness.log.Has("signaling peer endpoint=203.0.113.5:7002"));
   EXPECT_EQ(harness.service().TakeNotices(), std::vector<std::string>{"Connected with Bo."});
@@ -91,7 +91,9 @@ TEST(OnlineServiceMatchTest, WithoutAGameSocketTheSignalledPeerBecomesTheLobbyPe
 struct SocketMatch {
   ServiceHarness harness{[](ServiceConfig& config) {
                            config.stun_servers = "127.0.0.1:3478";
-                           config.stun_lookup = [](const std::string&) { return std::vector<uint64_t>{42}; };
+                           config.stun_resolver = [](const std::string&) {
+                             return std::vector<netplay::Endpoint>{{0x7F000001, 3478}};
+                           };
                          },
                          true};
   void Start(const std::string& role, uint32_t relay_token, double at = 0) {
@@ -114,13 +116,13 @@ TEST(OnlineServiceMatchTest, AMatchWithTheGameSocketPreparesTheRelayAndDiscovers
   EXPECT_TRUE(match.harness.log.Has("relay available match=M1 role=host relay_available=true"));
   EXPECT_TRUE(match.harness.log.Has("network establishment begin match=M1 role=host deadline_ms=15000"));
   ASSERT_TRUE(socket.sender);
-  EXPECT_TRUE(socket.sender("PR", 2));
+  EXPECT_TRUE(socket.sender({'P', 'R'}));
   EXPECT_EQ(match.harness.link().binary, std::vector<std::string>{"PR"});
   EXPECT_EQ(match.harness.link().Count("match.endpoint"), 0u);
 
   match.Discover(0xCB007105, 40001, 1);
   ASSERT_TRUE(socket.stun_given);
-  EXPECT_EQ(*socket.stun_given, std::vector<uint64_t>{42});
+  EXPECT_EQ(*socket.stun_given, (std::vector<netplay::Endpoint>{{0x7F000001, 3478}}));
   EXPECT_TRUE(match.harness.log.Has("direct probe begin match=M1 budget_ms=2500 relay_available=true"));
   EXPECT_TRUE(match.harness.log.Has("match endpoint advertised=203.0.113.5:40001 local=0.0.0.0:7001"));
   EXPECT_NE(match.harness.link().Last("match.endpoint").find(R"("public_ip":"203.0.113.5","public_port":40001)"),
@@ -140,10 +142,10 @@ TEST(OnlineServiceMatchTest, ASecondMatchReplacesTheFirstAndWaitsForTheSameStunL
   ServiceHarness harness(
       [&](ServiceConfig& config) {
         config.stun_inline = false;
-        config.stun_lookup = [&lookups, released](const std::string&) {
+        config.stun_resolver = [&lookups, released](const std::string&) {
           ++lookups;
           released.wait();
-          return std::vector<uint64_t>{7};
+          return std::vector<netplay::Endpoint>{{0x7F000001, 7}};
         };
       },
       true);
@@ -165,7 +167,7 @@ TEST(OnlineServiceMatchTest, ASecondMatchReplacesTheFirstAndWaitsForTheSameStunL
     harness.Pump(2);
   }
   ASSERT_TRUE(harness.socket.stun_given);
-  EXPECT_EQ(*harness.socket.stun_given, std::vector<uint64_t>{7});
+  EXPECT_EQ(*harness.socket.stun_given, (std::vector<netplay::Endpoint>{{0x7F000001, 7}}));
   EXPECT_EQ(lookups, 1);
 }
 
@@ -232,9 +234,9 @@ TEST(OnlineServiceMatchTest, ThePeersSignalStartsThePunchAndAConfirmedPathIsChos
   EXPECT_EQ(match.harness.link().Count("match.transport"), 0u);  // no relay: nothing to announce
   const auto peer = match.harness.service().ActiveMatch();
   ASSERT_TRUE(peer);
-  EXPECT_EQ(peer->address, "203.0.113.5");
-  EXPECT_EQ(peer->port, 40000);
-  EXPECT_FALSE(peer->relay);
+  EXPECT_EQ(peer->peer_address, "203.0.113.5");
+  EXPECT_EQ(peer->peer_port, 40000);
+  EXPECT_EQ(peer->transport, 0);
   EXPECT_EQ(PunchToken(""), 0xcbf29ce484222325ull);
 }
 
@@ -258,12 +260,12 @@ TEST(OnlineServiceMatchTest, TheHostFallsBackToTheRelayWhenThePeerNeverAnswers) 
   EXPECT_TRUE(socket.relay_active);
   EXPECT_TRUE(match.harness.log.Has("relay establishment begin match=M1 elapsed_ms=4000 "
                                     "relay_budget_remaining_ms=10000 absolute_remaining_ms=11000"));
-  EXPECT_TRUE(match.harness.log.Has("transport selected=relay match=M1"));
+  EXPECT_TRUE(match.harness.log.Has("transport selected=relay match=M1 role=host"));
   const auto peer = match.harness.service().ActiveMatch();
   ASSERT_TRUE(peer);
-  EXPECT_EQ(peer->address, "127.0.0.2");
-  EXPECT_EQ(peer->port, 1);
-  EXPECT_TRUE(peer->relay);
+  EXPECT_EQ(peer->peer_address, "127.0.0.2");
+  EXPECT_EQ(peer->peer_port, 1);
+  EXPECT_EQ(peer->transport, 1);
 
   // The relay watch logs the first frames and, every 10 s, the totals.
   socket.counters.first_sent_sizes = {40, 41};
@@ -398,6 +400,21 @@ TEST(OnlineServiceMatchTest, AnEstablishmentNotReadyInFifteenSecondsFailsAndIsRe
   EXPECT_TRUE(failed->host);
   match.harness.Pump(45.5);
   EXPECT_FALSE(match.harness.service().FailedLobbySession());
+}
+
+TEST(OnlineServiceMatchTest, TheGuestsWaitFollowsTheJoiningSidesSetUpAndReportsItsEndOnce) {
+  SocketMatch match;
+  match.Start("join", 0);
+  EXPECT_EQ(match.harness.service().GuestWaitBegin(), 1);  // the set-up still runs
+  match.harness.Pump(15);
+  EXPECT_EQ(match.harness.service().GuestWaitBegin(), 2);  // it failed: the game stops waiting
+  match.harness.service().GuestWaitComplete(false);
+  match.harness.service().GuestWaitComplete(false);
+  EXPECT_EQ(match.harness.log.Count("guest wait complete result=failed reason=establishment_timeout "
+                                    "elapsed_ms=15000"),
+            1u);
+  match.harness.Pump(45.1);
+  EXPECT_EQ(match.harness.service().GuestWaitBegin(), 0);  // the failure is forgotten after half a minute
 }
 
 TEST(OnlineServiceMatchTest, AClosedSocketFailsTheSetUpAtOnce) {

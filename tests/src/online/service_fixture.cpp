@@ -85,12 +85,12 @@ void FakeMatchSocket::ResetRelay() {
   relay_active = false;
 }
 
-void FakeMatchSocket::PrepareRelay(uint32_t match, RelaySender send) {
+void FakeMatchSocket::PrepareRelay(uint32_t match, netplay::RelaySendFunction send) {
   relay_match = match;
   sender = std::move(send);
 }
 
-PunchProgress FakeMatchSocket::StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t, uint64_t) {
+PunchProgress FakeMatchSocket::StepPunch(const std::vector<netplay::Endpoint>* stun_servers, uint16_t, uint64_t) {
   if (stun_servers) stun_given = *stun_servers;
   return progress;
 }

@@ -1,5 +1,6 @@
 // An online service driven by hand in tests: every link it opens is a scripted channel whose sent messages the test
-// reads and whose events the test queues, and the game socket is a fake whose hole punch the test steers. Time is
+// reads and whose events the test queues, and the game socket is a fake whose hole punch the test steers (the
+// establishment over a real game socket is tested on loopback apart from the service). Time is
 // the test's own: nothing waits.
 #pragma once
 
@@ -64,11 +65,11 @@ class FakeMatchSocket final : public MatchSocket {
   netplay::RelayStats Counters() override { return counters; }
   void ResetRelay() override;
   void ResetStats() override { ++stats_resets; }
-  void PrepareRelay(uint32_t relay_match, RelaySender send) override;
+  void PrepareRelay(uint32_t relay_match, netplay::RelaySendFunction send) override;
   void ActivateRelay() override { relay_active = relay_match != 0; }
   void DeliverRelayed(const std::string& frame) override { delivered.push_back(frame); }
   void ResetPunch() override { ++punch_resets; }
-  PunchProgress StepPunch(const std::vector<uint64_t>* stun_servers, uint16_t port, uint64_t now_ms) override;
+  PunchProgress StepPunch(const std::vector<netplay::Endpoint>* stun_servers, uint16_t port, uint64_t now_ms) override;
   std::vector<Candidate> PeerCandidates(const MatchPeerInfo& peer, const std::vector<std::string>& lan,
                                             const netplay::Endpoint& own_public) override;
   void BeginPunch(uint64_t token, uint8_t role, const std::vector<Candidate>& candidates,
@@ -83,12 +84,12 @@ class FakeMatchSocket final : public MatchSocket {
   int relay_resets = 0;
   int stats_resets = 0;
   uint32_t relay_match = 0;
-  RelaySender sender;
+  netplay::RelaySendFunction sender;
   bool relay_active = false;
   std::vector<std::string> delivered;
   int punch_resets = 0;
   PunchProgress progress;  // what every step reports
-  std::optional<std::vector<uint64_t>> stun_given;
+  std::optional<std::vector<netplay::Endpoint>> stun_given;
   std::vector<Candidate> candidates;  // what Candidates answers
   struct Begin {
     uint64_t token;
