@@ -43,10 +43,10 @@ enum EstablishmentState : int32_t { kEstablishmentNone = 0, kEstablishmentBegun 
                                     kEstablishmentFailed = 3 };
 
 // The request kinds this part of the service sends.
-inline constexpr int32_t kRequestMatchEndpoint = 11;
-inline constexpr int32_t kRequestMatchLeave = 13;
-inline constexpr int32_t kRequestTransportDirect = 17;
-inline constexpr int32_t kRequestTransportRelay = 18;
+inline constexpr int32_t kRequestMatchEndpoint = static_cast<int32_t>(RequestKind::MatchEndpoint);
+inline constexpr int32_t kRequestMatchLeave = static_cast<int32_t>(RequestKind::MatchLeave);
+inline constexpr int32_t kRequestTransportDirect = static_cast<int32_t>(RequestKind::TransportDirect);
+inline constexpr int32_t kRequestTransportRelay = static_cast<int32_t>(RequestKind::TransportRelay);
 
 // The transport-choice state of the one active match.
 struct TransportChoice {

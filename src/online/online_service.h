@@ -61,32 +61,6 @@ struct OnlineSettings {
   bool lobby_visible = false;
 };
 
-enum class RequestKind : int32_t {
-  Hello = 0,
-  FriendsList = 1,
-  FriendsRequests = 2,
-  FriendsAdd = 3,
-  FriendsAccept = 4,
-  FriendsDecline = 5,
-  FriendsRemove = 6,
-  PmHost = 7,
-  PmCancel = 8,
-  PmSearch = 9,
-  PmJoin = 10,
-  MatchEndpoint = 11,
-  MatchReady = 12,
-  MatchLeave = 13,
-  MatchResume = 14,
-  InviteSend = 15,
-  InviteDecline = 16,
-  TransportDirect = 17,
-  TransportRelay = 18,
-  TelemetryFight = 19,
-  SecretUpdate = 20,
-  LobbyPublish = 21,
-  LobbyList = 22,
-};
-
 struct PendingRequest {
   RequestKind kind = RequestKind::Hello;
   std::string context;

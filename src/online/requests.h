@@ -14,6 +14,34 @@
 
 namespace pugil::online {
 
+// The kinds of request the service sends; the establishment sends four of them.
+enum class RequestKind : int32_t {
+  Hello = 0,
+  FriendsList = 1,
+  FriendsRequests = 2,
+  FriendsAdd = 3,
+  FriendsAccept = 4,
+  FriendsDecline = 5,
+  FriendsRemove = 6,
+  PmHost = 7,
+  PmCancel = 8,
+  PmSearch = 9,
+  PmJoin = 10,
+  MatchEndpoint = 11,
+  MatchReady = 12,
+  MatchLeave = 13,
+  MatchResume = 14,
+  InviteSend = 15,
+  InviteDecline = 16,
+  TransportDirect = 17,
+  TransportRelay = 18,
+  TelemetryFight = 19,
+  SecretUpdate = 20,
+  LobbyPublish = 21,
+  LobbyList = 22,
+};
+
+
 // Makes the whole text of one request from the sequence number the send step gives it.
 using RequestBuilder = std::function<std::string(int32_t seq)>;
 
