@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,37 @@ TEST(FrameZeroExchange, AnEarlySetupMessageIsKeptForTheMatchingFight) {
   EXPECT_EQ(p.joiner->frame_zero_check(), nullptr);
 }
 
+// The kinds of the packets waiting at a transport.
+std::vector<int> KindsWaiting(const LinkedTransport& link) {
+  std::vector<int> kinds;
+  for (const auto& [from, bytes] : link.inbox) kinds.push_back(RollbackKind(DecodeRollbackPacket(bytes.data(), bytes.size()).message));
+  return kinds;
+}
+
+TEST(FrameZeroExchange, MessagesStopOnceARealRemoteInputHasArrived) {
+  Pair p;
+  p.host->OfferFrameZero(FrameZeroState(), kBlockBase, {1});
+  p.joiner->OfferFrameZero(FrameZeroState(), kBlockBase, {1});
+  p.Run(200);
+  StandInSimulation a, b;
+  ASSERT_TRUE(p.host->BeginRollback(a, p.now));
+  ASSERT_TRUE(p.joiner->BeginRollback(b, p.now));
+  p.joiner_link.inbox.clear();
+  p.host->Tick(p.now + 150);
+  std::vector<int> kinds = KindsWaiting(p.joiner_link);
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), 7), kinds.end()) << "still at frame zero";
+  for (int i = 0; i < 5; ++i) {
+    p.now += 16;
+    p.host->Step(1, p.now);
+    p.joiner->Step(2, p.now);
+  }
+  ASSERT_GT(p.host->engine()->next_remote_frame(), 1u);
+  p.joiner_link.inbox.clear();
+  p.host->Tick(p.now + 300);
+  kinds = KindsWaiting(p.joiner_link);
+  EXPECT_EQ(std::find(kinds.begin(), kinds.end(), 7), kinds.end());
+}
+
 // A check of the joining side with the host's state as its peer, fed directly.
 struct JoinerCheck {
   explicit JoinerCheck(std::vector<uint8_t> host, std::vector<uint8_t> mine)
@@ -228,6 +261,7 @@ TEST(FrameZeroCheck, AdoptionTakesOnlyCompleteBlocksWhoseBytesMatchTheHostsHashe
   EXPECT_EQ(adoption.blocks_changed, 2u);
   EXPECT_EQ(adoption.bytes_changed, 4u);
   EXPECT_EQ(target, host);
+  EXPECT_THROW(j.host_check.RemoteBlock(7), std::out_of_range) << "the host has no chunks of the joiner";
   std::vector<uint8_t> too_short(100);
   EXPECT_FALSE(j.check.ApplyHostBlocks(too_short).valid);
 }

@@ -269,6 +269,33 @@ TEST(NetplaySession, SilenceTimesOutAndLeaveCloses) {
   EXPECT_EQ(leaving.host->leave_reason(), 2);
 }
 
+TEST(NetplaySession, RoundTripsAreMeasuredFromNewerAcknowledgements) {
+  Host h;
+  h.Hello(kJoinerAt, {1, 3, 77}, 1010);  // the reply is sequence 0, the first Status sequence 1
+  const uint32_t tag = h.session->agreed_tag();
+  struct Arrival {
+    uint64_t at;
+    uint16_t ack;
+    size_t samples;
+  };
+  for (const Arrival& a : std::vector<Arrival>{{1020, 0, 0},    // the first accepted packet only notes its ack
+                                               {1050, 1, 1},    // newer: 1050 - 1010
+                                               {1060, 1, 1},    // not newer
+                                               {1070, 0, 1},    // older
+                                               {3100, 2, 0}}) { // samples older than 2 s go
+    h.link.Arrive(kJoinerAt, Packet(StatusMessage{}, tag, 0, static_cast<uint16_t>(a.at), a.ack));
+    h.session->Tick(a.at);
+    EXPECT_EQ(h.session->round_trip_samples().size(), a.samples) << a.at;
+  }
+  Host fresh;
+  fresh.Hello(kJoinerAt, {1, 3, 77}, 1010);
+  fresh.link.Arrive(kJoinerAt, Packet(StatusMessage{}, fresh.session->agreed_tag(), 0, 5, 0));
+  fresh.link.Arrive(kJoinerAt, Packet(StatusMessage{}, fresh.session->agreed_tag(), 0, 6, 1));
+  fresh.session->Tick(1050);
+  ASSERT_EQ(fresh.session->round_trip_samples().size(), 1u);
+  EXPECT_EQ(fresh.session->round_trip_samples()[0].rtt_ms, 40u);
+}
+
 TEST(NetplaySession, AFailedFirstSaveFaults) {
   Linked l;
   l.host->SetLocalFightActive(true);
