@@ -16,8 +16,6 @@ namespace frame_zero_test {
 using testing_support::LinkedTransport;
 using testing_support::StandInSimulation;
 
-constexpr Endpoint kHostAt{0x7F000001, 7001};
-constexpr Endpoint kJoinerAt{0x7F000001, 7002};
 constexpr uint32_t kBlockBase = 0x83E0E2C8;
 
 std::vector<uint8_t> FrameZeroState() {
@@ -26,29 +24,13 @@ std::vector<uint8_t> FrameZeroState() {
   return state;
 }
 
-// A host and a joiner over linked transports, connected, both in the fight, the start decided.
-struct Pair {
-  Pair() : host_link(kHostAt), joiner_link(kJoinerAt) {
-    host_link.Connect(joiner_link);
-    joiner_link.Connect(host_link);
-    host = std::make_unique<NetplaySession>(NetplaySessionConfig{kRoleHost, kJoinerAt, &host_link});
-    joiner = std::make_unique<NetplaySession>(NetplaySessionConfig{kRoleJoiner, kHostAt, &joiner_link});
-    host->Start(now);
-    joiner->Start(now);
+// Connected, both in the fight, the start decided.
+struct Pair : testing_support::LinkedSessions {
+  Pair() : LinkedSessions(true) {
     host->SetLocalFightActive(true);
     joiner->SetLocalFightActive(true);
     Run(400);
   }
-  void Run(uint64_t ms) {
-    for (uint64_t t = 0; t < ms; t += 16) {
-      now += 16;
-      host->Tick(now);
-      joiner->Tick(now);
-    }
-  }
-  LinkedTransport host_link, joiner_link;
-  std::unique_ptr<NetplaySession> host, joiner;
-  uint64_t now = 1000;
 };
 
 TEST(FrameZeroExchange, EqualStatesAgreeAndTheRunBegins) {

@@ -13,8 +13,8 @@ namespace netplay_session_test {
 using testing_support::LinkedTransport;
 using testing_support::StandInSimulation;
 
-constexpr Endpoint kHostAt{0x7F000001, 7001};
-constexpr Endpoint kJoinerAt{0x7F000001, 7002};
+constexpr Endpoint kHostAt = testing_support::kLinkedHostAt;
+constexpr Endpoint kJoinerAt = testing_support::kLinkedJoinerAt;
 constexpr Endpoint kStranger{0x7F000001, 9999};
 
 std::vector<uint8_t> Packet(const RollbackMessage& message, uint32_t tag = 0, uint16_t fight = 0,
@@ -174,29 +174,9 @@ TEST(NetplaySession, TagAndNonceComeFromTheRandomSource) {
   EXPECT_NE(a.Nonce(), b.Nonce());
 }
 
-// Host and joiner linked and connected.
-struct Linked {
-  Linked() : host_link(kHostAt), joiner_link(kJoinerAt) {
-    host_link.Connect(joiner_link);
-    joiner_link.Connect(host_link);
-    host = std::make_unique<NetplaySession>(NetplaySessionConfig{kRoleHost, kJoinerAt, &host_link, 1, 1, 8, 30,
-                                                                 15000, 5000, 0, false});
-    joiner = std::make_unique<NetplaySession>(NetplaySessionConfig{kRoleJoiner, kHostAt, &joiner_link, 1, 1, 8, 30,
-                                                                   15000, 5000, 0, false});
-    host->Start(now);
-    joiner->Start(now);
-    Run(100);
-  }
-  void Run(uint64_t ms) {
-    for (uint64_t t = 0; t < ms; t += 10) {
-      now += 10;
-      host->Tick(now);
-      joiner->Tick(now);
-    }
-  }
-  LinkedTransport host_link, joiner_link;
-  std::unique_ptr<NetplaySession> host, joiner;
-  uint64_t now = 5000;
+// Host and joiner linked and connected, frame zero not required.
+struct Linked : testing_support::LinkedSessions {
+  Linked() : LinkedSessions(false) { Run(100); }
 };
 
 TEST(NetplaySession, TheHostDecidesTheStartOnceBothSidesAreInTheFight) {

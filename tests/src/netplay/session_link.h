@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "src/netplay/netplay_session.h"
 #include "src/netplay/transport.h"
 
 namespace pugil::netplay::testing_support {
@@ -42,6 +44,35 @@ class LinkedTransport : public Transport {
  private:
   Endpoint self_;
   LinkedTransport* other_ = nullptr;
+};
+
+inline constexpr Endpoint kLinkedHostAt{0x7F000001, 7001};
+inline constexpr Endpoint kLinkedJoinerAt{0x7F000001, 7002};
+
+// A host and a joiner started over linked transports; Run ticks both every 10 ms.
+struct LinkedSessions {
+  explicit LinkedSessions(bool require_agreement) : host_link(kLinkedHostAt), joiner_link(kLinkedJoinerAt) {
+    host_link.Connect(joiner_link);
+    joiner_link.Connect(host_link);
+    NetplaySessionConfig config{kRoleHost, kLinkedJoinerAt, &host_link};
+    config.require_frame_zero_agreement = require_agreement;
+    host = std::make_unique<NetplaySession>(config);
+    config = {kRoleJoiner, kLinkedHostAt, &joiner_link};
+    config.require_frame_zero_agreement = require_agreement;
+    joiner = std::make_unique<NetplaySession>(config);
+    host->Start(now);
+    joiner->Start(now);
+  }
+  void Run(uint64_t ms) {
+    for (uint64_t t = 0; t < ms; t += 10) {
+      now += 10;
+      host->Tick(now);
+      joiner->Tick(now);
+    }
+  }
+  LinkedTransport host_link, joiner_link;
+  std::unique_ptr<NetplaySession> host, joiner;
+  uint64_t now = 5000;
 };
 
 }  // namespace pugil::netplay::testing_support
