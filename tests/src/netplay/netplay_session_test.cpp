@@ -92,6 +92,26 @@ TEST(NetplaySession, TheHostAcceptsAHelloOnlyFromTheSelectedPeer) {
   EXPECT_EQ(h.session->peer_endpoint(), kJoinerAt);
 }
 
+struct SelectedPeerCase {
+  Endpoint selected;
+  Endpoint from;
+  bool accepted;
+};
+
+TEST(NetplaySession, ARelayedHostTakesItsHelloOnlyThroughTheRelay) {
+  for (const SelectedPeerCase& c : std::vector<SelectedPeerCase>{{kRelayPeerEndpoint, kRelayPeerEndpoint, true},
+                                                                 {kRelayPeerEndpoint, kJoinerAt, false},
+                                                                 {kJoinerAt, kRelayPeerEndpoint, false},
+                                                                 {{}, kJoinerAt, false}}) {
+    LinkedTransport link(kHostAt);
+    NetplaySession host({kRoleHost, c.selected, &link});
+    host.Start(0);
+    link.Arrive(c.from, Packet(HelloMessage{1, 3, 1}));
+    host.Tick(10);
+    EXPECT_EQ(host.state() == NetplaySessionState::Connected, c.accepted) << c.from.port;
+  }
+}
+
 struct HelloCase {
   const char* name;
   HelloMessage hello;
