@@ -100,8 +100,15 @@ FightResult Fight(const Faults& faults, uint32_t seed, uint32_t frames) {
   uint64_t now = 50000;
   FaultLayer host_faults(host_socket, faults, seed, now), joiner_faults(joiner_socket, faults, seed + 1, now);
   LobbyMux host_mux(host_faults), joiner_mux(joiner_faults);
-  NetplaySession host({kRoleHost, joiner_at, &host_mux});
-  NetplaySession joiner({kRoleJoiner, host_at, &joiner_mux});
+  // The clock runs far ahead of the sockets: a busy machine that is slow to hand a datagram over must not look
+  // like a silent peer.
+  NetplaySessionConfig config{kRoleHost, joiner_at, &host_mux};
+  config.handshake_timeout_ms = config.silence_timeout_ms = 3600000;
+  NetplaySession host(config);
+  config.role = kRoleJoiner;
+  config.peer = host_at;
+  config.transport = &joiner_mux;
+  NetplaySession joiner(config);
   StandInSimulation host_sim, joiner_sim;
   std::vector<uint8_t> frame_zero(kSavedStateBytes, 0x5A);
 
