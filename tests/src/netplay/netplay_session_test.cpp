@@ -231,6 +231,12 @@ TEST(NetplaySession, TheHostDecidesTheStartOnceBothSidesAreInTheFight) {
 
 TEST(NetplaySession, LatePacketsOfAnotherFightAndForeignPacketsAreDropped) {
   Linked l;
+  // Inputs and checksums while no run is going are dropped too.
+  const uint32_t before = l.host->counters().packets_dropped;
+  l.host_link.Arrive(kJoinerAt, Packet(InputsMessage{1, 1, {9}}, l.host->agreed_tag(), 0));
+  l.host_link.Arrive(kJoinerAt, Packet(StateChecksumMessage{30, 1}, l.host->agreed_tag(), 0));
+  l.host->Tick(l.now);
+  EXPECT_EQ(l.host->counters().packets_dropped, before + 2);
   l.host->SetLocalFightActive(true);
   l.joiner->SetLocalFightActive(true);
   l.Run(200);

@@ -31,6 +31,7 @@ struct Expect {
   uint32_t deepest;
   uint32_t stalls;
   std::vector<uint32_t> loads;  // the frames rolled back to
+  uint32_t next_remote = 0;     // checked when not 0
 };
 
 struct RuleCase {
@@ -53,8 +54,8 @@ Expect RunOps(const std::vector<Op>& ops, StandInSimulation& sim, RollbackEngine
     }
   }
   const RollbackCounters& c = engine.counters();
-  return {last, engine.current_frame(), engine.confirmed_frame(), c.rollbacks, c.deepest_rollback, c.stalls,
-          sim.loads};
+  return {last,    engine.current_frame(), engine.confirmed_frame(), c.rollbacks, c.deepest_rollback, c.stalls,
+          sim.loads, engine.next_remote_frame()};
 }
 
 TEST(RollbackEngine, Rules) {
@@ -78,8 +79,8 @@ TEST(RollbackEngine, Rules) {
        {Steps(7), Remote(101, {0, 0}), Remote(103, {4}), Remote(105, {9}), StepWith(1)},
        {kStepAdvanced, 108, 104, 1, 4, 0, {103}}},
       {"inputs more than 64 frames ahead are dropped with the rest of their packet",
-       {Steps(1), Remote(101, {}), Remote(166, {3, 3}), Steps(1)},
-       {kStepAdvanced, 102, 101, 0, 0, 0, {}}},
+       {Steps(1), Remote(165, {3, 3}), Remote(101, std::vector<uint16_t>(64, 0))},
+       {kStepAdvanced, 101, 101, 0, 0, 0, {}, 166}},
       {"more than 31 unacknowledged local inputs stall",
        {Remote(101, std::vector<uint16_t>(40, 0)), Steps(31), StepWith(1), StepWith(1)},
        {kStepStalled, 132, 132, 0, 0, 1, {}}},
@@ -101,6 +102,7 @@ TEST(RollbackEngine, Rules) {
     EXPECT_EQ(got.deepest, c.expect.deepest);
     EXPECT_EQ(got.stalls, c.expect.stalls);
     EXPECT_EQ(got.loads, c.expect.loads);
+    if (c.expect.next_remote != 0) EXPECT_EQ(got.next_remote, c.expect.next_remote);
   }
 }
 
