@@ -1,0 +1,123 @@
+// Datagrams from the network reaching a netplay session: a host waiting for its Hello, a joiner waiting for the
+// reply, and a linked pair in a rollback run with a frame-zero check, each fed the input's datagrams.
+//
+// The input is a list of datagrams, each a 2-byte big-endian length and its bytes; the first byte of the
+// input chooses the session (0 host, 1 joiner, else the running pair's host) and its low bit of the second
+// whether the datagrams come from the peer or a stranger.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "fuzz/support/fuzz_check.h"
+#include "src/netplay/netplay_session.h"
+
+namespace netplay = pugil::netplay;
+
+namespace {
+
+constexpr netplay::Endpoint kHostAt{0x7F000001, 7001};
+constexpr netplay::Endpoint kJoinerAt{0x7F000001, 7002};
+constexpr netplay::Endpoint kStranger{0x7F000001, 9};
+
+class Queue : public netplay::Transport {
+ public:
+  bool Send(const netplay::Endpoint& to, const uint8_t* data, size_t length) override {
+    FUZZ_CHECK(length >= netplay::kRollbackHeaderBytes && length <= netplay::kRollbackMaxPacket);
+    FUZZ_CHECK(netplay::DecodeRollbackPacket(data, length).valid);
+    if (peer != nullptr && to == peer_at) peer->arrivals.push_back({self, std::vector<uint8_t>(data, data + length)});
+    return true;
+  }
+  size_t Receive(uint8_t* buffer, size_t capacity, netplay::Endpoint& from) override {
+    if (arrivals.empty()) return 0;
+    const auto [source, bytes] = std::move(arrivals.front());
+    arrivals.pop_front();
+    const size_t n = std::min(capacity, bytes.size());
+    std::copy_n(bytes.begin(), n, buffer);
+    from = source;
+    return n;
+  }
+  netplay::Endpoint self, peer_at;
+  Queue* peer = nullptr;
+  std::deque<std::pair<netplay::Endpoint, std::vector<uint8_t>>> arrivals;
+};
+
+class Counter : public netplay::Simulation {
+ public:
+  bool SaveState(std::vector<uint8_t>& state) override {
+    state.assign(4, static_cast<uint8_t>(frame));
+    return true;
+  }
+  bool LoadState(const std::vector<uint8_t>& state) override {
+    frame = state.empty() ? 0 : state[0];
+    return true;
+  }
+  bool AdvanceFrame(const uint16_t inputs[2], bool) override {
+    frame += 1 + inputs[0] + inputs[1];
+    return true;
+  }
+  uint32_t Query() override { return frame; }
+  uint32_t frame = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const int mode = data[0];
+  const netplay::Endpoint source = (data[1] & 1) ? kStranger : kJoinerAt;
+  Queue host_link, joiner_link;
+  host_link.self = kHostAt;
+  host_link.peer_at = kJoinerAt;
+  joiner_link.self = kJoinerAt;
+  joiner_link.peer_at = kHostAt;
+  uint64_t now = 1000;
+  netplay::NetplaySession host({netplay::kRoleHost, kJoinerAt, &host_link});
+  netplay::NetplaySession joiner({netplay::kRoleJoiner, kHostAt, &joiner_link});
+  Counter host_sim, joiner_sim;
+  host.Start(now);
+  joiner.Start(now);
+  if (mode > 1) {
+    host_link.peer = &joiner_link;
+    joiner_link.peer = &host_link;
+    host.SetLocalFightActive(true);
+    joiner.SetLocalFightActive(true);
+    std::vector<uint8_t> state(netplay::kSavedStateBytes, 1);
+    for (int i = 0; i < 40; ++i) {
+      now += 16;
+      host.Tick(now);
+      joiner.Tick(now);
+      if (i == 10) {
+        host.OfferFrameZero(state, 0x83E0E2C8, {1});
+        joiner.OfferFrameZero(state, 0x83E0E2C8, {1});
+      }
+      if (host.FrameZeroStatus() == netplay::kFrameZeroAgreed && host.state() == netplay::NetplaySessionState::Connected)
+        host.BeginRollback(host_sim, now);
+    }
+  }
+  netplay::NetplaySession& target = mode == 1 ? joiner : host;
+  Queue& link = mode == 1 ? joiner_link : host_link;
+  const netplay::Endpoint from = mode == 1 ? (data[1] & 1 ? kStranger : kHostAt) : source;
+  size_t at = 2;
+  while (at + 2 <= size) {
+    const size_t length = (size_t{data[at]} << 8) | data[at + 1];
+    at += 2;
+    const size_t n = std::min(length, size - at);
+    link.arrivals.push_back({from, std::vector<uint8_t>(data + at, data + at + n)});
+    at += n;
+    now += 16;
+    target.Step(static_cast<uint16_t>(at), now);
+    if (netplay::FrameZeroCheck* check = target.frame_zero_check()) {
+      std::vector<uint8_t> patched(netplay::kSavedStateBytes, 1);
+      const netplay::HostBlockAdoption adoption = check->ApplyHostBlocks(patched);
+      FUZZ_CHECK(!adoption.valid || adoption.blocks_changed <= netplay::kMaxAdoptedBlocks);
+      check->lines.clear();
+    }
+  }
+  // A stranger never becomes the peer, and the host never takes anyone but the selected joiner.
+  if (target.state() >= netplay::NetplaySessionState::Connected && target.state() <= netplay::NetplaySessionState::Running) {
+    FUZZ_CHECK(target.peer_endpoint() == (mode == 1 ? kHostAt : kJoinerAt));
+  }
+  if (mode == 0 && (data[1] & 1)) FUZZ_CHECK(host.state() == netplay::NetplaySessionState::WaitHello);
+  return 0;
+}

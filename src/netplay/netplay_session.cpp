@@ -1,0 +1,464 @@
+#include "src/netplay/netplay_session.h"
+
+#include <algorithm>
+
+#include "src/netplay/wire_bytes.h"
+#include "src/online/random_hex.h"
+
+namespace pugil::netplay {
+
+namespace {
+
+bool Newer16(uint16_t a, uint16_t b) { return static_cast<int16_t>(static_cast<uint16_t>(a - b)) > 0; }
+
+}  // namespace
+
+const char* FrameZeroRefusalText(int code) {
+  switch (code) {
+    case kRefusalSetupMismatch: return "setup_mismatch";
+    case kRefusalFrameZeroMismatch: return "frame0_mismatch";
+    case kRefusalTooDifferent: return "frame0_too_different";
+    default: return "none";
+  }
+}
+
+NetplaySession::NetplaySession(const NetplaySessionConfig& config)
+    : role_(config.role == kRoleHost ? kRoleHost : kRoleJoiner),
+      protocol_version_(config.protocol_version),
+      configured_peer_(config.peer),
+      offered_delay_(config.input_delay),
+      window_(config.prediction_window),
+      checksum_interval_(config.checksum_interval),
+      handshake_timeout_ms_(config.handshake_timeout_ms),
+      silence_timeout_ms_(config.silence_timeout_ms),
+      host_start_frame_(config.host_start_frame),
+      require_agreement_(config.require_frame_zero_agreement),
+      transport_(config.transport) {
+  // The tag and the nonce come from the system's random source, so that nobody can guess them from the time
+  // the match began; the tag is never 0.
+  const RandomSource random = config.random ? config.random : &online::FillRandomBytes;
+  for (int attempt = 0; attempt < 4 && !random_ok_; ++attempt) {
+    uint8_t bytes[8];
+    if (!random(bytes, sizeof(bytes))) {
+      continue;
+    }
+    proposed_tag_ = wire::Load32(bytes);
+    nonce_ = wire::Load32(bytes + 4);
+    random_ok_ = proposed_tag_ != 0;
+  }
+}
+
+void NetplaySession::Start(uint64_t now_ms) {
+  now_ = now_ms;
+  handshake_start_ = now_ms;
+  last_receive_ = now_ms;
+  if (!random_ok_ || transport_ == nullptr) {
+    state_ = NetplaySessionState::Fault;
+    return;
+  }
+  if (role_ == kRoleJoiner) {
+    peer_ = configured_peer_;
+    state_ = NetplaySessionState::Hello;
+    last_hello_ = now_ms - kResendMs;
+    Send(peer_, 0, HelloMessage{protocol_version_, kHelloRevision, nonce_});
+    last_hello_ = now_ms;
+  } else {
+    state_ = NetplaySessionState::WaitHello;
+  }
+}
+
+void NetplaySession::Tick(uint64_t now_ms) {
+  now_ = now_ms;
+  if (state_ < NetplaySessionState::WaitHello || state_ > NetplaySessionState::Running) {
+    return;
+  }
+  Receive();
+  switch (state_) {
+    case NetplaySessionState::Hello:
+      if (now_ - handshake_start_ <= handshake_timeout_ms_) {
+        if (now_ - last_hello_ >= kResendMs) {
+          last_hello_ = now_;
+          Send(peer_, 0, HelloMessage{protocol_version_, kHelloRevision, nonce_});
+        }
+      } else {
+        state_ = NetplaySessionState::TimedOut;
+      }
+      break;
+    case NetplaySessionState::Connected:
+    case NetplaySessionState::Running:
+      if (now_ - last_receive_ > silence_timeout_ms_) {
+        state_ = NetplaySessionState::TimedOut;
+        break;
+      }
+      if (!status_sent_ || now_ - last_status_ >= kResendMs) {
+        SendStatus();
+      }
+      SendFrameZeroMessages();
+      if (state_ == NetplaySessionState::Running && now_ - last_send_ >= kResendMs) {
+        SendInputs();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void NetplaySession::Receive() {
+  uint8_t buffer[kRollbackMaxPacket + 1];
+  for (size_t i = 0; i < kMaxDatagramsPerTick; ++i) {
+    Endpoint from;
+    const size_t got = transport_->Receive(buffer, sizeof(buffer), from);
+    if (got == 0) {
+      return;
+    }
+    const DecodedRollbackPacket packet = DecodeRollbackPacket(buffer, got);
+    if (!packet.valid) {
+      ++counters_.packets_dropped;
+      continue;
+    }
+    ++counters_.packets_received;
+    Handle(packet, from);
+    if (state_ > NetplaySessionState::Running) {
+      return;
+    }
+  }
+}
+
+void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint& from) {
+  const int kind = RollbackKind(packet.message);
+  if (kind == 1) {
+    if (role_ != kRoleHost) {
+      ++counters_.packets_dropped;
+      return;
+    }
+    HandleHello(std::get<HelloMessage>(packet.message), from);
+    return;
+  }
+  if (kind == 2) {
+    HandleHelloReply(packet, from);
+    return;
+  }
+  const bool linked = state_ == NetplaySessionState::Connected || state_ == NetplaySessionState::Running;
+  if (!linked || from != peer_ || packet.header.tag != agreed_tag_) {
+    ++counters_.packets_dropped;
+    return;
+  }
+  if (kind == 3 || kind == 4) {
+    // Inputs and checksums belong to the running fight only, never to a late packet of the one before.
+    if (state_ != NetplaySessionState::Running || packet.header.fight != static_cast<uint16_t>(fight_counter_)) {
+      ++counters_.packets_dropped;
+      return;
+    }
+  }
+  last_receive_ = now_;
+  if (Newer16(packet.header.sequence, highest_received_)) {
+    highest_received_ = packet.header.sequence;
+  }
+  NoteRoundTrip(packet.header.acknowledged);
+  switch (kind) {
+    case 3: {
+      const auto& inputs = std::get<InputsMessage>(packet.message);
+      engine_->OnInputsAcknowledged(inputs.acknowledged_frame);
+      engine_->ReceiveRemoteInputs(inputs.first_frame, inputs.inputs.data(), inputs.inputs.size());
+      break;
+    }
+    case 4: {
+      const auto& checksum = std::get<StateChecksumMessage>(packet.message);
+      engine_->ReceiveRemoteChecksum(checksum.frame, checksum.checksum);
+      break;
+    }
+    case 5:
+      leave_reason_ = std::get<LeaveMessage>(packet.message).reason;
+      leave_received_ = true;
+      state_ = NetplaySessionState::Closed;
+      break;
+    case 6:
+      HandleStatus(std::get<StatusMessage>(packet.message));
+      break;
+    default:
+      HandleFrameZero(packet.message);
+      break;
+  }
+}
+
+void NetplaySession::HandleHello(const HelloMessage& hello, const Endpoint& from) {
+  const uint8_t delay = std::min<uint8_t>(offered_delay_, 8);
+  uint8_t status = 3;
+  uint32_t tag = 0;
+  if (hello.protocol_version != protocol_version_) {
+    status = 1;
+  } else if (hello.revision != kHelloRevision) {
+    status = 2;
+  } else if (state_ == NetplaySessionState::WaitHello && from == configured_peer_) {
+    // Only the peer the match set-up selected may join; the first Hello from any address does not.
+    peer_ = from;
+    agreed_tag_ = proposed_tag_;
+    peer_nonce_ = hello.nonce;
+    local_side_ = 0;
+    agreed_delay_ = delay;
+    last_receive_ = now_;
+    state_ = NetplaySessionState::Connected;
+    status = 0;
+    tag = agreed_tag_;
+  } else if (state_ != NetplaySessionState::WaitHello && from == peer_ && hello.nonce == peer_nonce_) {
+    status = 0;
+    tag = agreed_tag_;
+  }
+  Send(from, tag, HelloReplyMessage{status, 1, delay, hello.nonce});
+}
+
+void NetplaySession::HandleHelloReply(const DecodedRollbackPacket& packet, const Endpoint& from) {
+  const auto& reply = std::get<HelloReplyMessage>(packet.message);
+  if (role_ != kRoleJoiner || state_ != NetplaySessionState::Hello || from != peer_ || reply.nonce != nonce_) {
+    ++counters_.packets_dropped;
+    return;
+  }
+  if (reply.status != 0) {
+    reject_status_ = reply.status;
+    state_ = NetplaySessionState::Rejected;
+    return;
+  }
+  if (packet.header.tag == 0 || reply.delay > 8 || reply.reply != 1) {
+    ++counters_.packets_dropped;
+    return;
+  }
+  agreed_tag_ = packet.header.tag;
+  local_side_ = 1;
+  agreed_delay_ = reply.delay;
+  last_receive_ = now_;
+  state_ = NetplaySessionState::Connected;
+}
+
+void NetplaySession::HandleStatus(const StatusMessage& status) {
+  const bool was_active = remote_fight_active_;
+  remote_fight_active_ = status.fight_active;
+  if (!status.fight_active && state_ == NetplaySessionState::Running) {
+    StopRollback();
+    return;
+  }
+  if (was_active && !status.fight_active) {
+    DiscardFrameZero();
+  }
+  if (role_ == kRoleJoiner && status.start_decided && !start_decided_) {
+    start_frame_ = status.start_frame;
+    start_decided_ = true;
+  }
+  DecideHostStart();
+}
+
+void NetplaySession::HandleFrameZero(const RollbackMessage& message) {
+  if (const auto* setup = std::get_if<FrameZeroSetup>(&message)) {
+    if (check_) {
+      check_->AcceptSetup(*setup);
+    } else if (setup->fight == fight_counter_ && (!early_setup_ || early_setup_->round <= setup->round)) {
+      early_setup_ = *setup;
+    }
+  } else if (const auto* hashes = std::get_if<FrameZeroBlockHashes>(&message)) {
+    if (check_) check_->AcceptBlockHashes(*hashes);
+  } else if (const auto* bytes = std::get_if<FrameZeroBlockBytes>(&message)) {
+    if (check_) check_->AcceptBlockBytes(*bytes);
+  }
+}
+
+void NetplaySession::NoteRoundTrip(uint16_t acknowledged) {
+  if (!ack_seen_) {
+    ack_seen_ = true;
+    last_acknowledged_ = acknowledged;
+    return;
+  }
+  if (!Newer16(acknowledged, last_acknowledged_)) {
+    return;
+  }
+  last_acknowledged_ = acknowledged;
+  const RoundTripSlot& slot = rtt_slots_[acknowledged % 64];
+  if (slot.valid && slot.sequence == acknowledged && slot.sent_at <= now_) {
+    rtt_samples_.push_back({now_, static_cast<uint32_t>(now_ - slot.sent_at)});
+  }
+  std::erase_if(rtt_samples_, [&](const RoundTripSample& s) { return now_ - s.at_ms > kRoundTripWindowMs; });
+}
+
+void NetplaySession::Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message) {
+  const RollbackHeader header{static_cast<uint16_t>(fight_counter_), tag, next_sequence_, highest_received_};
+  rtt_slots_[next_sequence_ % 64] = {next_sequence_, now_, true};
+  ++next_sequence_;
+  uint8_t buffer[kRollbackMaxPacket];
+  const size_t length = EncodeRollbackPacket(header, message, buffer, sizeof(buffer));
+  if (length != 0 && transport_->Send(to, buffer, length)) {
+    ++counters_.packets_sent;
+    last_send_ = now_;
+  }
+}
+
+void NetplaySession::SendStatus() {
+  status_sent_ = true;
+  last_status_ = now_;
+  StatusMessage status{local_fight_active_, false, 0};
+  if (role_ == kRoleHost) {
+    status.start_decided = start_decided_;
+    status.start_frame = start_decided_ ? start_frame_ : 0;
+  }
+  Send(peer_, agreed_tag_, status);
+}
+
+void NetplaySession::SendInputs() {
+  if (!engine_) {
+    return;
+  }
+  InputsMessage inputs;
+  inputs.first_frame = engine_->acknowledged_local_frame();
+  const int32_t unacknowledged = FrameDiff(engine_->next_local_frame(), inputs.first_frame);
+  if (unacknowledged > 0) {
+    const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(unacknowledged), kMaxInputsPerPacket);
+    for (uint32_t i = 0; i < n; ++i) {
+      inputs.inputs.push_back(engine_->LocalInput(inputs.first_frame + i));
+    }
+  } else {
+    inputs.first_frame = engine_->next_local_frame();
+  }
+  inputs.acknowledged_frame = engine_->next_remote_frame();
+  Send(peer_, agreed_tag_, inputs);
+}
+
+void NetplaySession::SendFrameZeroMessages() {
+  if (!check_) {
+    return;
+  }
+  // Once a real remote input has arrived, both sides are past frame zero.
+  if (engine_ && FrameDiff(engine_->next_remote_frame(), engine_->start_frame() + engine_->input_delay()) > 0) {
+    return;
+  }
+  for (const RollbackMessage& message : check_->BuildMessages(now_)) {
+    Send(peer_, agreed_tag_, message);
+  }
+}
+
+void NetplaySession::DecideHostStart() {
+  if (role_ == kRoleHost && state_ == NetplaySessionState::Connected && !start_decided_ && local_fight_active_ &&
+      remote_fight_active_) {
+    start_frame_ = host_start_frame_;
+    start_decided_ = true;
+  }
+}
+
+void NetplaySession::DiscardFrameZero() {
+  check_.reset();
+  early_setup_.reset();
+}
+
+int NetplaySession::Step(uint16_t local_input, uint64_t now_ms) {
+  Tick(now_ms);
+  if (state_ == NetplaySessionState::Fault) {
+    return kStepFailed;
+  }
+  if (state_ != NetplaySessionState::Running || !engine_) {
+    return kStepStalled;
+  }
+  const int result = engine_->Step(local_input);
+  if (result == kStepFailed) {
+    state_ = NetplaySessionState::Fault;
+    return kStepFailed;
+  }
+  for (const FrameChecksum& checksum : engine_->TakeOutgoingChecksums()) {
+    pending_checksums_.push_back({checksum.first, checksum.second, 3});
+  }
+  SendInputs();
+  for (PendingChecksum& report : pending_checksums_) {
+    Send(peer_, agreed_tag_, StateChecksumMessage{report.frame, report.checksum});
+    --report.sends_left;
+  }
+  std::erase_if(pending_checksums_, [](const PendingChecksum& r) { return r.sends_left <= 0; });
+  return result;
+}
+
+void NetplaySession::SetLocalFightActive(bool active) {
+  const bool was_active = local_fight_active_;
+  local_fight_active_ = active;
+  if (!active && state_ == NetplaySessionState::Running) {
+    StopRollback();
+  } else if (was_active && !active) {
+    DiscardFrameZero();
+  }
+  DecideHostStart();
+}
+
+bool NetplaySession::BeginRollback(Simulation& simulation, uint64_t now_ms) {
+  now_ = now_ms;
+  if (state_ != NetplaySessionState::Connected || !start_decided_) {
+    return false;
+  }
+  if (require_agreement_ && FrameZeroStatus() != kFrameZeroAgreed) {
+    return false;
+  }
+  engine_ = std::make_unique<RollbackEngine>(
+      simulation, RollbackEngineConfig{local_side_, agreed_delay_, window_, checksum_interval_, start_frame_});
+  if (!engine_->SaveStartState()) {
+    engine_.reset();
+    state_ = NetplaySessionState::Fault;
+    return false;
+  }
+  ++fight_counter_;
+  state_ = NetplaySessionState::Running;
+  return true;
+}
+
+void NetplaySession::StopRollback() {
+  engine_.reset();
+  pending_checksums_.clear();
+  remote_fight_active_ = false;
+  start_decided_ = false;
+  DiscardFrameZero();
+  if (state_ == NetplaySessionState::Running) {
+    state_ = NetplaySessionState::Connected;
+  }
+}
+
+void NetplaySession::OfferFrameZero(std::vector<uint8_t> state, uint32_t block_base,
+                                    std::vector<uint32_t> setup_words) {
+  check_ = std::make_unique<FrameZeroCheck>(fight_counter_, 0, std::move(state), block_base, std::move(setup_words),
+                                            role_ == kRoleJoiner);
+  if (early_setup_ && early_setup_->fight == fight_counter_) {
+    check_->AcceptSetup(*early_setup_);
+  }
+  early_setup_.reset();
+}
+
+void NetplaySession::OfferAdoptedFrameZero(std::vector<uint8_t> state) {
+  if (!check_ || check_->local.round != 0) {
+    return;
+  }
+  const std::optional<FrameZeroSetup> peer = check_->peer;
+  auto adopted = std::make_unique<FrameZeroCheck>(check_->fight, 1, std::move(state), check_->block_base,
+                                                  check_->local.setup_words, false);
+  if (peer) {
+    adopted->AcceptSetup(*peer);
+  }
+  check_ = std::move(adopted);
+}
+
+int NetplaySession::FrameZeroStatus() const {
+  if (!check_ || !check_->peer) {
+    return kFrameZeroNotReady;
+  }
+  if (!check_->SetupWordsAgree()) {
+    return kFrameZeroRefused;
+  }
+  if (check_->RegionHashesAgree()) {
+    return kFrameZeroAgreed;
+  }
+  return check_->Adoptable() ? kFrameZeroAdoptable : kFrameZeroRefused;
+}
+
+int NetplaySession::FrameZeroRefusal() const {
+  if (FrameZeroStatus() != kFrameZeroRefused) {
+    return kRefusalNone;
+  }
+  if (!check_->SetupWordsAgree()) {
+    return kRefusalSetupMismatch;
+  }
+  if (check_->differing_blocks && check_->differing_blocks->size() > kMaxAdoptedBlocks) {
+    return kRefusalTooDifferent;
+  }
+  return kRefusalFrameZeroMismatch;
+}
+
+}  // namespace pugil::netplay

@@ -1,0 +1,190 @@
+// The connection between the two PCs of one online match: handshake, keep-alive and silence time-out, the
+// start frame of each rollback run, inputs, acknowledgements and state checksums, the frame-zero exchange, and
+// the round-trip time. One side hosts (role 0, player 1), the other joins (role 1, player 2).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "src/netplay/frame_zero_check.h"
+#include "src/netplay/rollback_engine.h"
+#include "src/netplay/rollback_packet.h"
+#include "src/netplay/transport.h"
+
+namespace pugil::netplay {
+
+enum class NetplaySessionState : uint32_t {
+  Idle = 0,
+  WaitHello = 1,
+  Hello = 2,
+  Connected = 3,
+  Running = 4,
+  Rejected = 5,
+  TimedOut = 6,
+  Closed = 7,
+  Fault = 8,
+};
+
+inline constexpr int kRoleHost = 0;
+inline constexpr int kRoleJoiner = 1;
+inline constexpr uint16_t kHelloRevision = 3;
+
+// Fills size bytes from the system's random source; false when it fails.
+using RandomSource = bool (*)(uint8_t* data, size_t size);
+
+struct NetplaySessionConfig {
+  int role = kRoleHost;
+  // The peer the match set-up selected (kRelayPeerEndpoint when relayed): the host takes a Hello from it only.
+  Endpoint peer;
+  Transport* transport = nullptr;
+  uint8_t protocol_version = 1;
+  uint8_t input_delay = 1;
+  uint32_t prediction_window = 8;
+  uint32_t checksum_interval = 30;
+  uint64_t handshake_timeout_ms = 15000;
+  uint64_t silence_timeout_ms = 5000;
+  uint32_t host_start_frame = 0;
+  bool require_frame_zero_agreement = true;
+  RandomSource random = nullptr;  // null: the operating system's generator
+};
+
+// FrameZeroStatus: 0 not ready, 1 differs but adoptable, 2 agreed, 3 refused.
+inline constexpr int kFrameZeroNotReady = 0;
+inline constexpr int kFrameZeroAdoptable = 1;
+inline constexpr int kFrameZeroAgreed = 2;
+inline constexpr int kFrameZeroRefused = 3;
+// FrameZeroRefusal codes and their texts.
+inline constexpr int kRefusalNone = 0;
+inline constexpr int kRefusalSetupMismatch = 1;
+inline constexpr int kRefusalFrameZeroMismatch = 2;
+inline constexpr int kRefusalTooDifferent = 3;
+const char* FrameZeroRefusalText(int code);
+
+struct RoundTripSample {
+  uint64_t at_ms = 0;
+  uint32_t rtt_ms = 0;
+};
+
+struct SessionCounters {
+  uint32_t packets_sent = 0;
+  uint32_t packets_received = 0;
+  uint32_t packets_dropped = 0;
+};
+
+class NetplaySession {
+ public:
+  static constexpr size_t kMaxDatagramsPerTick = 64;
+  static constexpr uint64_t kResendMs = 100;
+  static constexpr uint64_t kRoundTripWindowMs = 2000;
+
+  explicit NetplaySession(const NetplaySessionConfig& config);
+
+  void Start(uint64_t now_ms);
+  void Tick(uint64_t now_ms);
+  // 0 advanced, 1 waiting or stalled (run nothing this frame), 2 failed.
+  int Step(uint16_t local_input, uint64_t now_ms);
+  void SetLocalFightActive(bool active);
+  bool BeginRollback(Simulation& simulation, uint64_t now_ms);
+  void StopRollback();
+
+  void OfferFrameZero(std::vector<uint8_t> state, uint32_t block_base, std::vector<uint32_t> setup_words);
+  void OfferAdoptedFrameZero(std::vector<uint8_t> state);
+  int FrameZeroStatus() const;
+  int FrameZeroRefusal() const;
+  FrameZeroCheck* frame_zero_check() { return check_.get(); }
+
+  NetplaySessionState state() const { return state_; }
+  int role() const { return role_; }
+  int local_side() const { return local_side_; }
+  uint32_t agreed_tag() const { return agreed_tag_; }
+  uint8_t agreed_delay() const { return agreed_delay_; }
+  uint32_t start_frame() const { return start_frame_; }
+  bool start_decided() const { return start_decided_; }
+  bool remote_fight_active() const { return remote_fight_active_; }
+  const SessionCounters& counters() const { return counters_; }
+  uint32_t fight_counter() const { return fight_counter_; }
+  uint8_t reject_status() const { return reject_status_; }
+  uint8_t leave_reason() const { return leave_reason_; }
+  bool leave_received() const { return leave_received_; }
+  Endpoint peer_endpoint() const { return peer_; }
+  const RollbackEngine* engine() const { return engine_.get(); }
+  const std::vector<RoundTripSample>& round_trip_samples() const { return rtt_samples_; }
+
+ private:
+  struct PendingChecksum {
+    uint32_t frame;
+    uint32_t checksum;
+    int sends_left;
+  };
+  struct RoundTripSlot {
+    uint16_t sequence = 0;
+    uint64_t sent_at = 0;
+    bool valid = false;
+  };
+
+  void Receive();
+  void Handle(const DecodedRollbackPacket& packet, const Endpoint& from);
+  void HandleHello(const HelloMessage& hello, const Endpoint& from);
+  void HandleHelloReply(const DecodedRollbackPacket& packet, const Endpoint& from);
+  void HandleStatus(const StatusMessage& status);
+  void HandleFrameZero(const RollbackMessage& message);
+  void NoteRoundTrip(uint16_t acknowledged);
+  void Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message);
+  void SendStatus();
+  void SendInputs();
+  void SendFrameZeroMessages();
+  void DecideHostStart();
+  void DiscardFrameZero();
+
+  int role_;
+  uint8_t protocol_version_;
+  Endpoint configured_peer_;
+  uint32_t proposed_tag_ = 0;
+  uint32_t nonce_ = 0;
+  bool random_ok_ = false;
+  uint8_t offered_delay_;
+  uint32_t window_;
+  uint32_t checksum_interval_;
+  uint64_t handshake_timeout_ms_;
+  uint64_t silence_timeout_ms_;
+  uint32_t host_start_frame_;
+  bool require_agreement_;
+  Transport* transport_;
+  NetplaySessionState state_ = NetplaySessionState::Idle;
+  uint8_t reject_status_ = 0;
+  uint8_t leave_reason_ = 0;
+  bool leave_received_ = false;
+  Endpoint peer_;
+  uint32_t agreed_tag_ = 0;
+  uint32_t peer_nonce_ = 0;
+  int local_side_ = 0;
+  uint8_t agreed_delay_ = 0;
+  bool local_fight_active_ = false;
+  bool remote_fight_active_ = false;
+  uint32_t start_frame_ = 0;
+  bool start_decided_ = false;
+  uint16_t next_sequence_ = 0;
+  uint16_t highest_received_ = 0;
+  uint64_t now_ = 0;
+  uint64_t handshake_start_ = 0;
+  uint64_t last_receive_ = 0;
+  uint64_t last_send_ = 0;
+  uint64_t last_hello_ = 0;
+  uint64_t last_status_ = 0;
+  bool status_sent_ = false;
+  SessionCounters counters_;
+  std::unique_ptr<RollbackEngine> engine_;
+  std::vector<PendingChecksum> pending_checksums_;
+  uint32_t fight_counter_ = 0;
+  std::unique_ptr<FrameZeroCheck> check_;
+  std::optional<FrameZeroSetup> early_setup_;
+  RoundTripSlot rtt_slots_[64];
+  bool ack_seen_ = false;
+  uint16_t last_acknowledged_ = 0;
+  std::vector<RoundTripSample> rtt_samples_;
+};
+
+}  // namespace pugil::netplay

@@ -1,0 +1,318 @@
+#include "src/netplay/netplay_session.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/src/netplay/session_link.h"
+#include "tests/src/netplay/stand_in_simulation.h"
+
+namespace pugil::netplay {
+namespace netplay_session_test {
+
+using testing_support::LinkedTransport;
+using testing_support::StandInSimulation;
+
+constexpr Endpoint kHostAt = testing_support::kLinkedHostAt;
+constexpr Endpoint kJoinerAt = testing_support::kLinkedJoinerAt;
+constexpr Endpoint kStranger{0x7F000001, 9999};
+
+std::vector<uint8_t> Packet(const RollbackMessage& message, uint32_t tag = 0, uint16_t fight = 0,
+                            uint16_t sequence = 1, uint16_t ack = 0) {
+  std::vector<uint8_t> out(kRollbackMaxPacket);
+  out.resize(EncodeRollbackPacket({fight, tag, sequence, ack}, message, out.data(), out.size()));
+  return out;
+}
+
+// The packets one side sent, decoded.
+std::vector<DecodedRollbackPacket> Decoded(const LinkedTransport& receiver) {
+  std::vector<DecodedRollbackPacket> out;
+  for (const auto& [from, bytes] : receiver.inbox) out.push_back(DecodeRollbackPacket(bytes.data(), bytes.size()));
+  return out;
+}
+
+bool FixedRandom(uint8_t* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(0x10 + i);
+  return true;
+}
+bool BrokenRandom(uint8_t*, size_t) { return false; }
+
+struct Host {
+  Host() : link(kHostAt), peer(kJoinerAt) {
+    link.Connect(peer);
+    session = std::make_unique<NetplaySession>(NetplaySessionConfig{kRoleHost, kJoinerAt, &link});
+    session->Start(1000);
+  }
+  // A Hello arriving from an endpoint; returns the replies it got there.
+  std::vector<HelloReplyMessage> Hello(Endpoint from, HelloMessage hello, uint64_t now = 1010) {
+    link.Arrive(from, Packet(hello));
+    link.sent_to.clear();
+    peer.inbox.clear();
+    session->Tick(now);
+    std::vector<HelloReplyMessage> replies;
+    for (const DecodedRollbackPacket& p : Decoded(peer)) {
+      if (const auto* r = std::get_if<HelloReplyMessage>(&p.message)) replies.push_back(*r);
+    }
+    last_reply_tags.clear();
+    for (const DecodedRollbackPacket& p : Decoded(peer)) last_reply_tags.push_back(p.header.tag);
+    return replies;
+  }
+  LinkedTransport link, peer;
+  std::unique_ptr<NetplaySession> session;
+  std::vector<uint32_t> last_reply_tags;  // the header tags of everything sent back, in order
+};
+
+TEST(NetplaySession, TheHostAcceptsAHelloOnlyFromTheSelectedPeer) {
+  Host h;
+  EXPECT_EQ(h.session->state(), NetplaySessionState::WaitHello);
+  // A stranger's Hello while waiting is turned away and changes nothing.
+  h.link.Arrive(kStranger, Packet(HelloMessage{1, 3, 42}));
+  h.session->Tick(1005);
+  EXPECT_EQ(h.session->state(), NetplaySessionState::WaitHello);
+  EXPECT_EQ(h.link.sent_to, (std::vector<Endpoint>{kStranger}));
+
+  const std::vector<HelloReplyMessage> accepted = h.Hello(kJoinerAt, {1, 3, 77});
+  ASSERT_EQ(accepted.size(), 1u);
+  EXPECT_EQ(accepted[0].status, 0);
+  EXPECT_EQ(accepted[0].nonce, 77u);
+  EXPECT_EQ(accepted[0].delay, 1);
+  EXPECT_EQ(h.session->state(), NetplaySessionState::Connected);
+  EXPECT_NE(h.session->agreed_tag(), 0u);
+  EXPECT_EQ(h.last_reply_tags[0], h.session->agreed_tag());
+
+  // The same Hello again gets the same answer; the peer endpoint never changes.
+  const std::vector<HelloReplyMessage> again = h.Hello(kJoinerAt, {1, 3, 77});
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].status, 0);
+  EXPECT_EQ(h.last_reply_tags[0], h.session->agreed_tag());
+  h.link.Arrive(kStranger, Packet(HelloMessage{1, 3, 78}));
+  h.link.sent_to.clear();
+  h.session->Tick(1020);
+  EXPECT_EQ(h.link.sent_to.size(), 1u);
+  EXPECT_EQ(h.session->peer_endpoint(), kJoinerAt);
+}
+
+struct SelectedPeerCase {
+  Endpoint selected;
+  Endpoint from;
+  bool accepted;
+};
+
+TEST(NetplaySession, ARelayedHostTakesItsHelloOnlyThroughTheRelay) {
+  for (const SelectedPeerCase& c : std::vector<SelectedPeerCase>{{kRelayPeerEndpoint, kRelayPeerEndpoint, true},
+                                                                 {kRelayPeerEndpoint, kJoinerAt, false},
+                                                                 {kJoinerAt, kRelayPeerEndpoint, false},
+                                                                 {{}, kJoinerAt, false}}) {
+    LinkedTransport link(kHostAt);
+    NetplaySession host({kRoleHost, c.selected, &link});
+    host.Start(0);
+    link.Arrive(c.from, Packet(HelloMessage{1, 3, 1}));
+    host.Tick(10);
+    EXPECT_EQ(host.state() == NetplaySessionState::Connected, c.accepted) << c.from.port;
+  }
+}
+
+struct HelloCase {
+  const char* name;
+  HelloMessage hello;
+  uint8_t status;
+};
+
+TEST(NetplaySession, HelloRepliesByVersionAndRevision) {
+  for (const HelloCase& c : std::vector<HelloCase>{{"protocol 2", {2, 3, 5}, 1},
+                                                   {"revision 2", {1, 2, 5}, 2},
+                                                   {"another nonce when connected", {1, 3, 6}, 3}}) {
+    SCOPED_TRACE(c.name);
+    Host h;
+    if (c.status == 3) h.Hello(kJoinerAt, {1, 3, 5});
+    const std::vector<HelloReplyMessage> replies = h.Hello(kJoinerAt, c.hello);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].status, c.status);
+    EXPECT_EQ(h.last_reply_tags[0], 0u);
+  }
+}
+
+// A joiner whose Hello went out; the test answers as the host.
+struct Joiner {
+  explicit Joiner(NetplaySessionConfig config = {kRoleJoiner, kHostAt, nullptr}) : link(kJoinerAt), host(kHostAt) {
+    link.Connect(host);
+    config.transport = &link;
+    session = std::make_unique<NetplaySession>(config);
+    session->Start(1000);
+  }
+  uint32_t Nonce() {
+    for (const DecodedRollbackPacket& p : Decoded(host)) {
+      if (const auto* hello = std::get_if<HelloMessage>(&p.message)) return hello->nonce;
+    }
+    return 0;
+  }
+  LinkedTransport link, host;
+  std::unique_ptr<NetplaySession> session;
+};
+
+TEST(NetplaySession, TheJoinerTakesOnlyAValidReplyToItsOwnHello) {
+  Joiner j;
+  const uint32_t nonce = j.Nonce();
+  ASSERT_EQ(j.session->state(), NetplaySessionState::Hello);
+  j.link.Arrive(kHostAt, Packet(HelloReplyMessage{0, 1, 1, nonce}, 0));         // tag 0
+  j.link.Arrive(kHostAt, Packet(HelloReplyMessage{0, 1, 9, nonce}, 5));         // delay 9
+  j.link.Arrive(kHostAt, Packet(HelloReplyMessage{0, 1, 1, nonce + 1}, 5));     // another nonce
+  j.link.Arrive(kStranger, Packet(HelloReplyMessage{0, 1, 1, nonce}, 5));       // another sender
+  j.session->Tick(1050);
+  EXPECT_EQ(j.session->state(), NetplaySessionState::Hello);
+  EXPECT_EQ(j.session->counters().packets_dropped, 4u);
+  j.host.inbox.clear();
+  j.session->Tick(1100);
+  EXPECT_EQ(Decoded(j.host).size(), 1u) << "Hello again after 100 ms";
+  j.link.Arrive(kHostAt, Packet(HelloReplyMessage{0, 1, 3, nonce}, 0xABCD));
+  j.session->Tick(1110);
+  EXPECT_EQ(j.session->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(j.session->agreed_tag(), 0xABCDu);
+  EXPECT_EQ(j.session->agreed_delay(), 3);
+  EXPECT_EQ(j.session->local_side(), 1);
+
+  Joiner refused;
+  refused.link.Arrive(kHostAt, Packet(HelloReplyMessage{3, 1, 1, refused.Nonce()}));
+  refused.session->Tick(1010);
+  EXPECT_EQ(refused.session->state(), NetplaySessionState::Rejected);
+  EXPECT_EQ(refused.session->reject_status(), 3);
+
+  Joiner silent;
+  silent.session->Tick(16000);
+  EXPECT_EQ(silent.session->state(), NetplaySessionState::Hello);
+  silent.session->Tick(16001);
+  EXPECT_EQ(silent.session->state(), NetplaySessionState::TimedOut);
+}
+
+TEST(NetplaySession, TagAndNonceComeFromTheRandomSource) {
+  Joiner fixed({kRoleJoiner, kHostAt, nullptr, 1, 1, 8, 30, 15000, 5000, 0, true, &FixedRandom});
+  EXPECT_EQ(fixed.Nonce(), 0x14151617u);
+  Joiner broken({kRoleJoiner, kHostAt, nullptr, 1, 1, 8, 30, 15000, 5000, 0, true, &BrokenRandom});
+  EXPECT_EQ(broken.session->state(), NetplaySessionState::Fault);
+  EXPECT_TRUE(broken.host.inbox.empty());
+  Joiner a, b;
+  EXPECT_NE(a.Nonce(), b.Nonce());
+}
+
+// Host and joiner linked and connected, frame zero not required.
+struct Linked : testing_support::LinkedSessions {
+  Linked() : LinkedSessions(false) { Run(100); }
+};
+
+TEST(NetplaySession, TheHostDecidesTheStartOnceBothSidesAreInTheFight) {
+  Linked l;
+  ASSERT_EQ(l.host->state(), NetplaySessionState::Connected);
+  ASSERT_EQ(l.joiner->state(), NetplaySessionState::Connected);
+  l.joiner->SetLocalFightActive(true);
+  l.Run(200);
+  EXPECT_FALSE(l.host->start_decided());
+  l.host->SetLocalFightActive(true);
+  EXPECT_TRUE(l.host->start_decided());
+  l.Run(200);
+  EXPECT_TRUE(l.joiner->start_decided());
+  StandInSimulation a, b;
+  ASSERT_TRUE(l.host->BeginRollback(a, l.now));
+  ASSERT_TRUE(l.joiner->BeginRollback(b, l.now));
+  for (int i = 0; i < 20; ++i) {
+    l.now += 16;
+    l.host->Step(1, l.now);
+    l.joiner->Step(2, l.now);
+  }
+  EXPECT_GT(l.host->engine()->confirmed_frame(), 10u);
+  EXPECT_FALSE(l.host->round_trip_samples().empty());
+  // The joiner leaves the fight: both sides stop the run and keep the link.
+  l.joiner->SetLocalFightActive(false);
+  EXPECT_EQ(l.joiner->state(), NetplaySessionState::Connected);
+  l.Run(200);
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Connected);
+  EXPECT_EQ(l.host->engine(), nullptr);
+  EXPECT_FALSE(l.host->start_decided());
+}
+
+TEST(NetplaySession, LatePacketsOfAnotherFightAndForeignPacketsAreDropped) {
+  Linked l;
+  // Inputs and checksums while no run is going are dropped too.
+  const uint32_t before = l.host->counters().packets_dropped;
+  l.host_link.Arrive(kJoinerAt, Packet(InputsMessage{1, 1, {9}}, l.host->agreed_tag(), 0));
+  l.host_link.Arrive(kJoinerAt, Packet(StateChecksumMessage{30, 1}, l.host->agreed_tag(), 0));
+  l.host->Tick(l.now);
+  EXPECT_EQ(l.host->counters().packets_dropped, before + 2);
+  l.host->SetLocalFightActive(true);
+  l.joiner->SetLocalFightActive(true);
+  l.Run(200);
+  StandInSimulation sim;
+  ASSERT_TRUE(l.host->BeginRollback(sim, l.now));
+  const uint32_t tag = l.host->agreed_tag();
+  const uint32_t dropped = l.host->counters().packets_dropped;
+  l.host_link.Arrive(kJoinerAt, Packet(InputsMessage{1, 1, {9, 9}}, tag, 0));       // fight 0
+  l.host_link.Arrive(kJoinerAt, Packet(StateChecksumMessage{30, 1}, tag, 2));      // fight 2
+  l.host_link.Arrive(kJoinerAt, Packet(InputsMessage{1, 1, {9}}, tag + 1, 1));     // another tag
+  l.host_link.Arrive(kStranger, Packet(InputsMessage{1, 1, {9}}, tag, 1));         // another sender
+  l.host_link.Arrive(kJoinerAt, {'P', 'G', 'R', 'T', 1, 3});                        // malformed
+  l.host->Tick(l.now);
+  EXPECT_EQ(l.host->counters().packets_dropped, dropped + 5);
+  EXPECT_EQ(l.host->engine()->next_remote_frame(), 1u);
+  l.host_link.Arrive(kJoinerAt, Packet(InputsMessage{1, 1, {9}}, tag, 1));
+  l.host->Tick(l.now);
+  EXPECT_EQ(l.host->engine()->next_remote_frame(), 2u);
+}
+
+TEST(NetplaySession, SilenceTimesOutAndLeaveCloses) {
+  Linked quiet;
+  quiet.joiner_link.deliver = false;
+  quiet.host->Tick(quiet.now + 4900);
+  EXPECT_EQ(quiet.host->state(), NetplaySessionState::Connected);
+  quiet.host->Tick(quiet.now + 5100);
+  EXPECT_EQ(quiet.host->state(), NetplaySessionState::TimedOut);
+  quiet.host->Tick(quiet.now + 5200);
+  EXPECT_EQ(quiet.host->state(), NetplaySessionState::TimedOut) << "final";
+
+  Linked leaving;
+  leaving.host_link.Arrive(kJoinerAt, Packet(LeaveMessage{2}, leaving.host->agreed_tag(), 0, 500));
+  leaving.host->Tick(leaving.now);
+  EXPECT_EQ(leaving.host->state(), NetplaySessionState::Closed);
+  EXPECT_TRUE(leaving.host->leave_received());
+  EXPECT_EQ(leaving.host->leave_reason(), 2);
+}
+
+TEST(NetplaySession, RoundTripsAreMeasuredFromNewerAcknowledgements) {
+  Host h;
+  h.Hello(kJoinerAt, {1, 3, 77}, 1010);  // the reply is sequence 0, the first Status sequence 1
+  const uint32_t tag = h.session->agreed_tag();
+  struct Arrival {
+    uint64_t at;
+    uint16_t ack;
+    size_t samples;
+  };
+  for (const Arrival& a : std::vector<Arrival>{{1020, 0, 0},    // the first accepted packet only notes its ack
+                                               {1050, 1, 1},    // newer: 1050 - 1010
+                                               {1060, 1, 1},    // not newer
+                                               {1070, 0, 1},    // older
+                                               {3100, 2, 0}}) { // samples older than 2 s go
+    h.link.Arrive(kJoinerAt, Packet(StatusMessage{}, tag, 0, static_cast<uint16_t>(a.at), a.ack));
+    h.session->Tick(a.at);
+    EXPECT_EQ(h.session->round_trip_samples().size(), a.samples) << a.at;
+  }
+  Host fresh;
+  fresh.Hello(kJoinerAt, {1, 3, 77}, 1010);
+  fresh.link.Arrive(kJoinerAt, Packet(StatusMessage{}, fresh.session->agreed_tag(), 0, 5, 0));
+  fresh.link.Arrive(kJoinerAt, Packet(StatusMessage{}, fresh.session->agreed_tag(), 0, 6, 1));
+  fresh.session->Tick(1050);
+  ASSERT_EQ(fresh.session->round_trip_samples().size(), 1u);
+  EXPECT_EQ(fresh.session->round_trip_samples()[0].rtt_ms, 40u);
+}
+
+TEST(NetplaySession, AFailedFirstSaveFaults) {
+  Linked l;
+  l.host->SetLocalFightActive(true);
+  l.joiner->SetLocalFightActive(true);
+  l.Run(200);
+  StandInSimulation sim;
+  sim.fail_save = true;
+  EXPECT_FALSE(l.host->BeginRollback(sim, l.now));
+  EXPECT_EQ(l.host->state(), NetplaySessionState::Fault);
+  EXPECT_EQ(l.host->Step(0, l.now), kStepFailed);
+}
+
+}  // namespace netplay_session_test
+}  // namespace pugil::netplay
