@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -71,6 +72,16 @@ class GatewayDouble {
   std::vector<std::string> searches() {
     std::lock_guard lock(mutex_);
     return searches_;
+  }
+  // The searches once at least `count` have arrived (the double reads them on its own thread), or what has
+  // arrived within two seconds.
+  std::vector<std::string> searches(size_t count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      std::vector<std::string> got = searches();
+      if (got.size() >= count || std::chrono::steady_clock::now() >= until) return got;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   std::vector<std::string> requests() {
     std::lock_guard lock(mutex_);

@@ -164,7 +164,7 @@ TEST(UpnpSearch, KeepsOnlyLocalDevicesThatNameThemselvesAndAtMostFour) {
   EXPECT_EQ(paths, (std::vector<std::string>{"/a", "/b", "/c", "/d"}));
   EXPECT_LT(took, std::chrono::seconds(5));  // the fourth device ends the collection, not the listening time
 
-  const std::vector<std::string> searches = gateway.searches();
+  const std::vector<std::string> searches = gateway.searches(3);
   ASSERT_EQ(searches.size(), 3u);
   EXPECT_EQ(searches[0],
             "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: 2\r\n"
