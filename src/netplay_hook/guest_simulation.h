@@ -50,6 +50,8 @@ struct SnapshotExtension {
   uint32_t size = 0;
   void (*save)(uint8_t* out) = nullptr;
   void (*load)(const uint8_t* in) = nullptr;
+  // Whether a block that came from the other PC may be loaded; without it such a block is never taken.
+  bool (*valid)(const uint8_t* in) = nullptr;
 };
 SnapshotExtension& SnapshotExtensionSlot();
 // The size every saved state has: the base size, plus the extension's when it counts.

@@ -47,6 +47,14 @@ struct Base013Netplay {
   // The loads of the work RAM pointer and of A5 as the telemetry code check looks for them.
   static constexpr uint32_t kWorkRamLoadPattern = 0x80009CC0u;
   static constexpr uint32_t kA5LoadPattern = 0x800052DCu;
+
+  // Frame-zero set-up record.
+  static constexpr uint32_t kGameModeByte = 0x83CA294Fu;
+  static constexpr uint32_t kStageWord = 0x83C24D98u;
+  static constexpr uint32_t kSetupSelector = 0x83CA6D66u;
+  static constexpr uint32_t kSetupSourceX[2] = {0x83CD5158u, 0x83CD5160u};
+  static constexpr uint32_t kSetupSourceY[2] = {0x83CA6D2Cu, 0x83CA6D36u};
+  static constexpr uint32_t kActiveUser = 0x83A38770u;
 };
 
 struct TitleUpdate023Netplay {
@@ -85,6 +93,13 @@ struct TitleUpdate023Netplay {
   static constexpr uint32_t kVersusSetup = 0x82239418u;
   static constexpr uint32_t kWorkRamLoadPattern = 0x8000A1D8u;
   static constexpr uint32_t kA5LoadPattern = 0x800057F4u;
+
+  static constexpr uint32_t kGameModeByte = 0x83CA2E67u;
+  static constexpr uint32_t kStageWord = 0x83C25110u;
+  static constexpr uint32_t kSetupSelector = 0x83CA727Eu;
+  static constexpr uint32_t kSetupSourceX[2] = {0x83CD5670u, 0x83CD5678u};
+  static constexpr uint32_t kSetupSourceY[2] = {0x83CA7244u, 0x83CA724Eu};
+  static constexpr uint32_t kActiveUser = 0x83A387E8u;
 };
 
 }  // namespace pugil::netplay
