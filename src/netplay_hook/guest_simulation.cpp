@@ -2,25 +2,13 @@
 
 #include <cstring>
 
+#include "guest/core/call.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/netplay_hook/thread_flags.h"
 
 namespace pugil::netplay {
 
 namespace {
-
-// Puts the link register back however the guest call ends.
-class KeepLink {
- public:
-  explicit KeepLink(vela::PPCContext& ctx) : ctx_(ctx), lr_(ctx.lr) {}
-  ~KeepLink() { ctx_.lr = lr_; }
-  KeepLink(const KeepLink&) = delete;
-  KeepLink& operator=(const KeepLink&) = delete;
-
- private:
-  vela::PPCContext& ctx_;
-  uint64_t lr_;
-};
 
 // Puts the stack pointer back however the guest call ends.
 class KeepStack {
@@ -74,7 +62,7 @@ GuestSimulation::GuestSimulation(vela::PPCContext& ctx, uint8_t* base, const Sim
 uint32_t GuestSimulation::SnapshotArena() const { return vela::Load32(base_, image_.snapshot_arena_pointer); }
 
 void GuestSimulation::Command(uint32_t command, uint32_t parameter) {
-  const KeepLink keep(ctx_);
+  const guest::KeepReturnAddress keep(ctx_);
   ctx_.r3.u64 = command;
   ctx_.r4.u64 = parameter;
   callback_(ctx_, base_);
@@ -146,7 +134,7 @@ bool GuestSimulation::AdvanceFrame(const uint16_t inputs[2], bool resimulating) 
       const FlagScope nested(flags.in_netplay_step, true);
       Command(kCommandStep, 0);
     } else {
-      const KeepLink keep(ctx_);
+      const guest::KeepReturnAddress keep(ctx_);
       step_(ctx_, base_);
     }
   }
