@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace pugil::netplay {
 
@@ -13,6 +15,8 @@ bool CodeRegionsMatch(const uint8_t* base, NetplayImage image);
 
 // As CodeRegionsMatch, computed on the first call per process and image; a difference is logged once.
 bool CodeMatches(const uint8_t* base, NetplayImage image);
+// Every expected word of `image` with its guest address, in table order.
+std::vector<std::pair<uint32_t, uint32_t>> ExpectedCodeWords(NetplayImage image);
 // Forgets the cached results (tests).
 void ResetCodeMatchesForTest();
 

@@ -58,6 +58,14 @@ void FrameZeroBegin::Finish() {
   simulation_.reset();
 }
 
+GuestSimulation& FrameZeroBegin::EnsureSimulation(const Step& step) {
+  if (!simulation_) {
+    simulation_ = std::make_unique<GuestSimulation>(step.ctx, step.base, image_.simulation, step.callback,
+                                                    step.step_body, 1);
+  }
+  return *simulation_;
+}
+
 void FrameZeroBegin::Offer(hook::SessionPort& session, const Step& step) {
   EnterPhase(kPhaseAgreement);
   simulation_ = std::make_unique<GuestSimulation>(step.ctx, step.base, image_.simulation, step.callback,

@@ -61,6 +61,8 @@ class FrameZeroBegin {
   void EnterPhase(uint32_t phase);
   uint32_t phase() const { return phase_; }
   GuestSimulation* simulation() { return simulation_.get(); }
+  // The simulation of the running fight, made when none exists (step mode 1).
+  GuestSimulation& EnsureSimulation(const Step& step);
   void set_generation(uint32_t generation) { generation_ = generation; }
   void set_online(bool online) { online_ = online; }
   void set_capability_bits(uint32_t bits) { capability_bits_ = bits; }

@@ -55,6 +55,7 @@ struct Base013Netplay {
   static constexpr uint32_t kSetupSourceX[2] = {0x83CD5158u, 0x83CD5160u};
   static constexpr uint32_t kSetupSourceY[2] = {0x83CA6D2Cu, 0x83CA6D36u};
   static constexpr uint32_t kActiveUser = 0x83A38770u;
+  static constexpr uint32_t kUserInputTable = 0x83CD6560u;
 };
 
 struct TitleUpdate023Netplay {
@@ -100,6 +101,7 @@ struct TitleUpdate023Netplay {
   static constexpr uint32_t kSetupSourceX[2] = {0x83CD5670u, 0x83CD5678u};
   static constexpr uint32_t kSetupSourceY[2] = {0x83CA7244u, 0x83CA724Eu};
   static constexpr uint32_t kActiveUser = 0x83A387E8u;
+  static constexpr uint32_t kUserInputTable = 0x83CD6A78u;
 };
 
 }  // namespace pugil::netplay

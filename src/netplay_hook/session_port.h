@@ -42,11 +42,31 @@ class FrameZeroCheckPort {
   virtual std::vector<std::string> TakePendingLog() = 0;
 };
 
+// The rollback engine's counters and first checksum mismatch, as the runtime logs them.
+struct EngineReport {
+  uint32_t current_frame = 0;
+  uint32_t confirmed_frame = 0;
+  uint32_t stats[7] = {};  // frames advanced, rollbacks, re-simulated, deepest, stalls, checksums, mismatches
+  bool desync = false;
+  uint32_t desync_frame = 0, local_checksum = 0, remote_checksum = 0;
+};
+
 class SessionPort {
  public:
   virtual ~SessionPort() = default;
   virtual uint32_t State() const = 0;
   virtual uint32_t FightCounter() const = 0;
+  // 0 on the hosting side, 1 on the joining side.
+  virtual uint32_t LocalSide() const = 0;
+  // Both sides are inside the fight and the start is agreed.
+  virtual bool FightArmed() const = 0;
+  virtual bool LocalReady() const = 0;
+  virtual bool RemoteReady() const = 0;
+  virtual void SetLocalFightActive(bool active) = 0;
+  // One fight frame with the local input word: 0 advanced, 1 waiting or stalled, 2 failed.
+  virtual int Step(uint16_t local_input, uint64_t now_ms) = 0;
+  // The engine's figures while a rollback run exists.
+  virtual bool Engine(EngineReport& report) const = 0;
   // The local frame-zero state with the guest address its arena came from and the set-up words.
   virtual void OfferFrameZero(std::vector<uint8_t> state, uint32_t block_base, std::vector<uint32_t> setup_words) = 0;
   virtual void OfferAdoptedFrameZero(std::vector<uint8_t> state) = 0;

@@ -4,15 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "src/netplay_hook/netplay_traits.h"
+#include "tests/src/netplay_hook/stand_in_session.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
 namespace pugil::netplay::frame_zero_test {
 namespace {
+
+using testing_support::StandInSession;
 
 using Traits = Base013Netplay;
 constexpr uint32_t kLiveArena = 0x40000000u;
@@ -25,64 +27,6 @@ void StandInCallback(vela::PPCContext& ctx, uint8_t* base) {
 }
 int g_steps = 0;
 void StepBody(vela::PPCContext&, uint8_t*) { ++g_steps; }
-
-class StandInCheck : public hook::FrameZeroCheckPort {
- public:
-  bool ReadyToAdopt() override { return ready; }
-  hook::AppliedBlocks ApplyHostBlocks(std::vector<uint8_t>& state) override {
-    ++applied_calls;
-    hook::AppliedBlocks result;
-    for (const auto& [offset, byte] : host_bytes) {
-      if (offset >= state.size()) continue;
-      if (state[offset] != byte) ++result.bytes;
-      state[offset] = byte;
-    }
-    result.blocks = blocks;
-    result.valid = true;
-    return result;
-  }
-  std::vector<std::string> TakePendingLog() override { return std::exchange(pending, {}); }
-
-  bool ready = false;
-  uint32_t blocks = 0;
-  std::vector<std::pair<size_t, uint8_t>> host_bytes;
-  std::vector<std::string> pending;
-  int applied_calls = 0;
-};
-
-class StandInSession : public hook::SessionPort {
- public:
-  uint32_t State() const override { return hook::kConnected; }
-  uint32_t FightCounter() const override { return 2; }
-  void OfferFrameZero(std::vector<uint8_t> state, uint32_t block_base, std::vector<uint32_t> words) override {
-    offered = std::move(state);
-    offered_base = block_base;
-    setup_words = std::move(words);
-    ++offers;
-  }
-  void OfferAdoptedFrameZero(std::vector<uint8_t> state) override { adopted.push_back(std::move(state)); }
-  int FrameZeroStatus() override { return status; }
-  int FrameZeroRefusal() override { return refusal; }
-  hook::FrameZeroCheckPort* FrameZeroCheck() override { return has_check ? &check : nullptr; }
-  bool BeginRollback(hook::Simulation& simulation, uint64_t) override {
-    begun_with = &simulation;
-    return begin_result;
-  }
-  std::string DescribeState(const std::vector<uint8_t>& state) override {
-    return "bytes=" + std::to_string(state.size());
-  }
-
-  StandInCheck check;
-  bool has_check = true;
-  int status = hook::kNotReady, refusal = 0;
-  bool begin_result = true;
-  std::vector<uint8_t> offered;
-  uint32_t offered_base = 0;
-  std::vector<uint32_t> setup_words;
-  std::vector<std::vector<uint8_t>> adopted;
-  int offers = 0;
-  hook::Simulation* begun_with = nullptr;
-};
 
 class FrameZeroTest : public testing::GuestTest {
  protected:
