@@ -108,7 +108,9 @@ std::vector<std::pair<uint32_t, uint32_t>> ExpectedCodeWords(NetplayImage image)
   std::vector<std::pair<uint32_t, uint32_t>> words;
   for (const CodeRegion& region : kRegions) {
     const uint32_t start = image == NetplayImage::Base013 ? region.a : region.b;
-    for (size_t i = 0; i < region.words; ++i) words.push_back({start + uint32_t(4 * i), ExpectedWord(region, i, image)});
+    for (size_t i = 0; i < region.words; ++i) {
+      words.push_back({start + uint32_t(4 * i), ExpectedWord(region, i, image)});
+    }
   }
   return words;
 }

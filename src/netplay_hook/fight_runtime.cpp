@@ -106,7 +106,11 @@ void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc*
     return;
   }
   if (state == hook::kConnected && session_->FightArmed()) {
+    const uint32_t phase_before = begin_.phase();
     if (begin_.Run(*session_, {ctx, base, callback, step_body, now})) step_body(ctx, base);
+    if (phase_before != kPhaseRollback && begin_.phase() == kPhaseRollback) {
+      std::fill(engine_stats_, engine_stats_ + 7, 0u);  // a new rollback run counts from zero
+    }
     return;
   }
   if (state == hook::kWaitingForPeer || state == hook::kConnecting || state == hook::kConnected) return;

@@ -13,7 +13,13 @@
 
 namespace pugil::netplay {
 
-enum TakeoverPhase : uint32_t { kPhaseIdle = 0, kPhaseBarrier = 1, kPhaseAgreement = 2, kPhaseRefused = 3, kPhaseRollback = 4 };
+enum TakeoverPhase : uint32_t {
+  kPhaseIdle = 0,
+  kPhaseBarrier = 1,
+  kPhaseAgreement = 2,
+  kPhaseRefused = 3,
+  kPhaseRollback = 4,
+};
 const char* PhaseText(uint32_t phase);
 const char* RefusalText(int reason);
 

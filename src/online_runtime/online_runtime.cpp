@@ -192,7 +192,8 @@ void PumpOnlineService() {
   settings.lobby_visible = cvars::pugil_online_lobby_visible;
   if (settings.enabled && !runtime.begin_logged) {
     runtime.begin_logged = true;
-    LogInfo("pugil::PumpOnlineService", fmt::format("online runtime reconnect begin guest={}", ImageIdText(image_index)));
+    LogInfo("pugil::PumpOnlineService",
+            fmt::format("online runtime reconnect begin guest={}", ImageIdText(image_index)));
   }
   if (settings.enabled) runtime.binder.Ensure(ProcessGameSocket(), OnlineClockNow());
   online::OnlineService& service = OnlineServiceInstance();

@@ -154,6 +154,20 @@ TEST_F(FightRuntimeTest, AStepFaultEndsTheMatchAndRunsTheLogicStep) {
   EXPECT_TRUE(lines.Has("netplay fault frame=77"));
 }
 
+TEST_F(FightRuntimeTest, AnArmedFightOffersFrameZeroAndBeginsOnAgreement) {
+  runtime_.AttachSession(&session_, false, 0);
+  session_.state = hook::kConnected;
+  session_.armed = true;
+  Step();
+  EXPECT_EQ(session_.offers, 1);
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseAgreement);
+  session_.status = hook::kAgreed;
+  Step();
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseRollback);
+  EXPECT_EQ(session_.begun_with, runtime_.begin().simulation());
+  EXPECT_EQ(g_steps, 0);
+}
+
 TEST_F(FightRuntimeTest, TransitionLogOfStatesConfirmedFramesAndDesync) {
   testing::LogLines lines;
   runtime_.AttachSession(&session_, false, 0);
