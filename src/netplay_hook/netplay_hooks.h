@@ -48,4 +48,8 @@ inline void NetplayTraceCount(vela::PPCContext& ctx, uint8_t* base, vela::PPCFun
   replaced(ctx, base);
 }
 
+// The table entries of the hooks whose replaced routines the program carries.
+PPC_FUNC(NetplayTraceCallerHook_base013);
+PPC_FUNC(NetplayTraceCallerHook_tu023);
+
 }  // namespace pugil::netplay

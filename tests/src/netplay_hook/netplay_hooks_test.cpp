@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "guest/core/tables.h"
 #include "src/netplay_hook/code_check.h"
 #include "src/netplay_hook/hook_helpers.h"
 #include "src/netplay_hook/netplay_hooks.h"
@@ -97,6 +98,32 @@ TEST_F(NetplayHooksTest, TraceHooksCountOnlyWithACurrentRecord) {
   EXPECT_EQ(trace.side_setup, 2u);
   EXPECT_EQ(trace.gate, 1u);
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(trace.lr[i], 0x82300000u + 4 * i);
+}
+
+vela::PPCFunc* EntryAt(const vela::FunctionTableEntry* table, uint64_t address) {
+  for (; table->guest_address || table->host_routine; ++table) {
+    if (table->guest_address == address) return table->host_routine;
+  }
+  return nullptr;
+}
+
+TEST(NetplayHookEntries, TheTraceHookStandsInFrontOfTheRandomRoutineInEachImage) {
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, Base013Netplay::kArcadeRandom), &NetplayTraceCallerHook_base013);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, TitleUpdate023Netplay::kArcadeRandom),
+            &NetplayTraceCallerHook_tu023);
+}
+
+TEST_F(NetplayHooksTest, TheTraceHookEntryCountsTheDrawAndRunsTheRandomRoutine) {
+  // The random routine reads its index at +0x7C of the state in r3 and its two tables; all zero here.
+  ctx().r3.u64 = 0x40000000u;
+  FrameTrace trace;
+  {
+    const TraceScope scope(&trace);
+    ctx().lr = 0x82301234u;
+    NetplayTraceCallerHook_base013(ctx(), base());
+  }
+  EXPECT_EQ(trace.rand, 1u);
+  EXPECT_EQ(trace.lr[0], 0x82301234u);
 }
 
 // The expected code of image A's eleven regions, as the analysed image holds it.
