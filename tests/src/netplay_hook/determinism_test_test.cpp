@@ -11,6 +11,7 @@
 
 #include "src/netplay_hook/netplay_hooks.h"
 #include "src/netplay_hook/netplay_traits.h"
+#include "tests/src/netplay_hook/stand_in_session.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
@@ -19,25 +20,10 @@ namespace {
 
 using Traits = Base013Netplay;
 constexpr DeterminismImage kImage = DeterminismImageOf<Traits>();
-constexpr uint32_t kLiveArena = 0x40000000u;
-constexpr uint32_t kSnapshotArena = 0x40100000u;
+using testing_support::kLiveArena;
+using testing_support::kSnapshotArena;
+using testing_support::StandInCallback;
 bool g_gated_state = false;  // the gated work of the stand-in step changes the fight state
-
-void StandInCallback(vela::PPCContext& ctx, uint8_t* base) {
-  const uint32_t arg = ctx.r4.u32;
-  switch (ctx.r3.u32) {
-    case 0: vela::GuestCopy(base, kSnapshotArena, kLiveArena, kArenaSize); break;
-    case 1: vela::GuestCopy(base, kLiveArena, kSnapshotArena, kArenaSize); break;
-    case 2: {
-      const uint32_t record = Traits::kInputTable + vela::Load32(base, arg) * 156;
-      vela::Store32(base, record + 8, vela::Load32(base, arg + 4));
-      vela::Store32(base, record + 12, vela::Load32(base, arg + 8));
-      break;
-    }
-    case 4: vela::Store32(base, arg, vela::Load32(base, kLiveArena)); break;
-    default: break;
-  }
-}
 
 void GateOpen(vela::PPCContext& ctx, uint8_t*) { ctx.r3.u64 = 1; }
 

@@ -17,12 +17,11 @@ namespace {
 
 using testing_support::StandInSession;
 using Traits = Base013Netplay;
-constexpr uint32_t kLiveArena = 0x40000000u;
-constexpr uint32_t kSnapshotArena = 0x40100000u;
+using testing_support::kLiveArena;
+using testing_support::kSnapshotArena;
 
 int g_steps = 0;
 void StepBody(vela::PPCContext&, uint8_t*) { ++g_steps; }
-void Callback(vela::PPCContext&, uint8_t*) {}
 
 class FightRuntimeTest : public testing::GuestTest {
  protected:
@@ -46,7 +45,7 @@ class FightRuntimeTest : public testing::GuestTest {
     PutU32(Traits::kModeHandler, Traits::kFightControl);
     PutU32(Traits::kLiveArenaPointer, kLiveArena);
   }
-  void Step() { runtime_.Takeover(ctx(), base(), &StepBody, &Callback); }
+  void Step() { runtime_.Takeover(ctx(), base(), &StepBody, &testing_support::StandInCallback); }
 
   FightRuntime runtime_{TakeoverImageOf<Traits>()};
   StandInSession session_;

@@ -14,17 +14,14 @@
 namespace pugil::netplay::frame_zero_test {
 namespace {
 
+using testing_support::kLiveArena;
+using testing_support::kSnapshotArena;
+using testing_support::StandInCallback;
 using testing_support::StandInSession;
 
 using Traits = Base013Netplay;
-constexpr uint32_t kLiveArena = 0x40000000u;
-constexpr uint32_t kSnapshotArena = 0x40100000u;
 constexpr uint32_t kWorkRam = 0x40200000u;
 
-void StandInCallback(vela::PPCContext& ctx, uint8_t* base) {
-  if (ctx.r3.u32 == 0) vela::GuestCopy(base, kSnapshotArena, kLiveArena, kArenaSize);
-  if (ctx.r3.u32 == 1) vela::GuestCopy(base, kLiveArena, kSnapshotArena, kArenaSize);
-}
 int g_steps = 0;
 void StepBody(vela::PPCContext&, uint8_t*) { ++g_steps; }
 

@@ -1,5 +1,5 @@
-// A stand-in for the netplay session and its frame-zero check: answers as the test sets it and records what the
-// fight runtime asked.
+// Stand-ins for the game's netplay callback, and for the netplay session and its frame-zero check, which answer
+// as the test sets them and record what the fight runtime asked.
 #pragma once
 
 #include <functional>
@@ -7,9 +7,32 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/vela/ppc/memory.h"
+#include "src/netplay_hook/netplay_traits.h"
 #include "src/netplay_hook/session_port.h"
 
 namespace pugil::netplay::testing_support {
+
+inline constexpr uint32_t kLiveArena = 0x40000000u;
+inline constexpr uint32_t kSnapshotArena = 0x40100000u;
+
+// The callback as far as the saved state goes (image A's places): save and load copy the 64 KiB arena, set-input
+// fills the side's record, and the checksum is the arena's first word.
+inline void StandInCallback(vela::PPCContext& ctx, uint8_t* base) {
+  const uint32_t arg = ctx.r4.u32;
+  switch (ctx.r3.u32) {
+    case 0: vela::GuestCopy(base, kSnapshotArena, kLiveArena, kArenaSize); break;
+    case 1: vela::GuestCopy(base, kLiveArena, kSnapshotArena, kArenaSize); break;
+    case 2: {
+      const uint32_t record = Base013Netplay::kInputTable + vela::Load32(base, arg) * 156;
+      vela::Store32(base, record + 8, vela::Load32(base, arg + 4));
+      vela::Store32(base, record + 12, vela::Load32(base, arg + 8));
+      break;
+    }
+    case 4: vela::Store32(base, arg, vela::Load32(base, kLiveArena)); break;
+    default: break;
+  }
+}
 
 class StandInCheck : public hook::FrameZeroCheckPort {
  public:
