@@ -29,6 +29,7 @@
 #include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
 #include "src/modal_dialog.h"
+#include "src/online_runtime/online_runtime.h"
 #include "src/overlay_binds.h"
 #include "src/ping_overlay.h"
 #include "src/platform.h"
@@ -125,6 +126,10 @@ void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
     paths.user_data_folder = user_data_location_.selected_folder;
     if (vela::cvar::GetFlagByName("cache_root").empty()) paths.cache_folder = paths.user_data_folder / "cache";
   }
+  // Online play learns where its identity lives and which image runs; every present then pumps it.
+  ConfigureOnlineRuntime(paths.user_data_folder, image_index_);
+  static const uint64_t online_pump = AddPresentPump([](uint8_t*) { PumpOnlineService(); });
+  (void)online_pump;
   // A relaunched instance goes on writing the log of the run that started it.
   if (auto log = TakeSessionHandOver({exe / "logs", paths.user_data_folder / "logs"})) {
     vela::cvar::SetFlagFromCommandLine("log_file", log->string());

@@ -1,0 +1,188 @@
+#include "src/netplay_hook/fight_runtime.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "runtime/vela/ppc/memory.h"
+#include "src/netplay_hook/match_start.h"
+#include "src/netplay_hook/netplay_log.h"
+#include "src/netplay_hook/thread_flags.h"
+
+namespace pugil::netplay {
+
+namespace {
+
+constexpr const char* kTakeover = "pugil::netplay::FightRuntime::Takeover";
+constexpr const char* kTransitions = "pugil::netplay::FightRuntime::LogTransitions";
+constexpr uint32_t kInputRecordSize = 156;
+
+const char* TrueFalse(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+void FightRuntime::AttachSession(hook::SessionPort* session, bool online, uint32_t generation) {
+  session_ = session;
+  online_ = session && online;
+  generation_ = session ? generation : 0;
+  begin_.set_online(online_);
+  begin_.set_generation(generation_);
+  if (!session) {
+    reachable_logged_ = false;
+    last_state_logged_ = 0;
+    local_ready_logged_ = remote_ready_logged_ = was_connected_ = false;
+  }
+}
+
+bool FightRuntime::InFight(const uint8_t* base) const {
+  return vela::Load8(base, image_.online_match_flag) == 0 &&
+         vela::Load32(base, image_.mode_handler) == image_.fight_control &&
+         vela::Load32(base, image_.live_arena_pointer) >= kLowestArena;
+}
+
+uint16_t FightRuntime::LocalInput(const uint8_t* base) const {
+  if (online_) {
+    // The match input owner is not known here yet: the game's active user, when it is a local user, plays.
+    const uint32_t active = vela::Load32(base, image_.active_user);
+    const uint32_t user = active < 4 ? active : 0;
+    return uint16_t(vela::Load32(base, image_.user_input_table + user * kInputRecordSize + 8));
+  }
+  return uint16_t(vela::Load32(base, image_.input_table + session_->LocalSide() * kInputRecordSize + 8));
+}
+
+void FightRuntime::FinishFightReport() { begin_.Finish(); }
+
+void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* step_body, vela::PPCFunc* callback) {
+  if (CurrentThreadFlags().in_netplay_step) {
+    step_body(ctx, base);
+    return;
+  }
+  const bool code_matches = CodeMatches(base, image_.code_image);
+  if (!code_matches || !(session_ || (match_wanted && match_wanted()))) {
+    if (offer_to_determinism_test) {
+      offer_to_determinism_test(ctx, base, step_body);
+    } else {
+      step_body(ctx, base);
+    }
+    return;
+  }
+  const uint64_t now = now_ms ? now_ms() : SteadyMillis();
+  const bool usable = ensure_started ? ensure_started(now) : session_ != nullptr;
+  if (!usable || !session_) {
+    step_body(ctx, base);
+    return;
+  }
+  if (!InFight(base)) {
+    session_->SetLocalFightActive(false);
+    LogTransitions();
+    FinishFightReport();
+    step_body(ctx, base);
+    return;
+  }
+  if (online_) {
+    const bool ready = vela::Load8(base, image_.frame_zero.game_mode_byte) == 3;
+    if (ready && !reachable_logged_) {
+      reachable_logged_ = true;
+      LogLine(kTakeover, fmt::format("player_match rollback takeover reachable guest={}", image_.frame_zero.name));
+    }
+    session_->SetLocalFightActive(ready);
+    LogTransitions();
+    if (!ready) {
+      FinishFightReport();
+      step_body(ctx, base);
+      return;
+    }
+  } else {
+    session_->SetLocalFightActive(true);
+    LogTransitions();
+  }
+  const uint32_t state = session_->State();
+  if (state == hook::kRunning) {
+    RunningStep(ctx, base, step_body, callback, now);
+    return;
+  }
+  if (online_ && begin_.phase() == kPhaseIdle) {
+    step_body(ctx, base);
+    return;
+  }
+  if (state == hook::kConnected && session_->FightArmed()) {
+    const uint32_t phase_before = begin_.phase();
+    if (begin_.Run(*session_, {ctx, base, callback, step_body, now})) step_body(ctx, base);
+    if (phase_before != kPhaseRollback && begin_.phase() == kPhaseRollback) {
+      std::fill(engine_stats_, engine_stats_ + 7, 0u);  // a new rollback run counts from zero
+    }
+    return;
+  }
+  if (state == hook::kWaitingForPeer || state == hook::kConnecting || state == hook::kConnected) return;
+  step_body(ctx, base);
+}
+
+void FightRuntime::RunningStep(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* step_body,
+                               vela::PPCFunc* callback, uint64_t now) {
+  begin_.EnsureSimulation({ctx, base, callback, step_body, now});
+  const uint16_t word = LocalInput(base);
+  hook::EngineReport before;
+  const uint32_t rollbacks = session_->Engine(before) ? before.stats[1] : 0;
+  const int result = session_->Step(word, now);
+  hook::EngineReport after;
+  const bool has_engine = session_->Engine(after);
+  if (has_engine) {
+    std::copy(after.stats, after.stats + 7, engine_stats_);
+    if (after.stats[1] != rollbacks) {
+      LogLine(kTakeover, fmt::format("netplay rollback to={} depth={}", after.confirmed_frame, after.stats[3]));
+    }
+  }
+  LogTransitions();
+  if (result == 2) {
+    LogLine(kTakeover, fmt::format("netplay fault frame={}", has_engine ? after.current_frame : 0));
+    if (shutdown) shutdown(now, "fault");
+    step_body(ctx, base);
+  }
+}
+
+void FightRuntime::LogTransitions() {
+  if (!session_) return;
+  const uint32_t state = session_->State();
+  if (state == hook::kConnected || state == hook::kRunning) was_connected_ = true;
+  if (state != last_state_logged_) {
+    if (state == hook::kConnected && last_state_logged_ != hook::kRunning) {
+      const uint32_t player = session_->LocalSide();
+      LogLine(kTransitions, fmt::format("netplay connected role={} guest={} player={}", player == 0 ? "host" : "join",
+                                        image_.frame_zero.name, player));
+    } else if (state == hook::kRunning) {
+      LogLine(kTransitions, fmt::format("netplay takeover started player={}", session_->LocalSide()));
+    } else if (state == hook::kConnected) {
+      LogLine(kTransitions, fmt::format("netplay takeover stopped reason=fight_ended checksums={} mismatches={}",
+                                        engine_stats_[5], engine_stats_[6]));
+    } else if (state >= hook::kRejected && state <= hook::kClosed) {
+      static constexpr const char* kReasons[] = {"rejected", "timeout", "closed"};
+      LogLine(kTransitions, fmt::format("netplay disconnect reason={}", kReasons[state - hook::kRejected]));
+    }
+    last_state_logged_ = state;
+  }
+  if (session_->LocalReady() != local_ready_logged_) {
+    local_ready_logged_ = session_->LocalReady();
+    LogLine(kTransitions, fmt::format("netplay local ready={}", TrueFalse(local_ready_logged_)));
+  }
+  if (session_->RemoteReady() != remote_ready_logged_) {
+    remote_ready_logged_ = session_->RemoteReady();
+    LogLine(kTransitions, fmt::format("netplay remote ready={}", TrueFalse(remote_ready_logged_)));
+  }
+  hook::EngineReport engine;
+  if (session_->Engine(engine)) {
+    if (engine.desync && !desync_logged_) {
+      desync_logged_ = true;
+      LogLine(kTransitions, fmt::format("netplay desync frame={} local={:08X} remote={:08X}", engine.desync_frame,
+                                        engine.local_checksum, engine.remote_checksum));
+    }
+    if (engine.confirmed_frame / 300 != last_confirmed_logged_ / 300) {
+      LogLine(kTransitions, fmt::format("netplay confirmed frame={}", engine.confirmed_frame));
+    }
+    last_confirmed_logged_ = engine.confirmed_frame;
+  } else {
+    desync_logged_ = false;
+    last_confirmed_logged_ = 0;
+  }
+}
+
+}  // namespace pugil::netplay

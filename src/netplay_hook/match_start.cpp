@@ -1,0 +1,117 @@
+#include "src/netplay_hook/match_start.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "src/online/ipv4.h"
+#include "src/online/random_hex.h"
+
+namespace pugil::netplay {
+
+uint64_t SteadyMillis() {
+  static const auto start = std::chrono::steady_clock::now();
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+bool DeveloperValueSet(const char* value) { return value && value[0] != '\0' && value[0] != '0'; }
+
+bool DeveloperMode() {
+  static const bool set = DeveloperValueSet(std::getenv("PUGIL_DEVELOPER"));
+  return set;
+}
+
+bool InGuestVirtualNetwork(uint32_t address) { return (address & 0xFFFF0000u) == 0x0A530000u; }
+
+namespace {
+
+// A usable peer address: it parses and is not one of the guest's virtual console addresses, which only the
+// tunnel knows and which must never reach a real socket.
+uint32_t PeerAddress(const std::string& text) {
+  const uint32_t address = online::ParseIpv4Strict(text);
+  return InGuestVirtualNetwork(address) ? 0 : address;
+}
+
+}  // namespace
+
+bool ResolveMatchConfig(const MatchSources& sources, MatchConfig& cfg) {
+  cfg = MatchConfig{};
+  if (sources.active_match && sources.active_match->guest == sources.image_name) {
+    const online::LobbyPeer& match = *sources.active_match;
+    cfg.is_host = match.host;
+    cfg.relayed = match.relay;
+    cfg.generation = match.match_generation;
+    cfg.raw_address = match.address;
+    const uint32_t address = PeerAddress(match.address);
+    cfg.bad_peer_address = !cfg.is_host && address == 0;
+    cfg.peer = address != 0 ? Endpoint{address, match.port} : Endpoint{};
+    cfg.online = true;
+    return true;
+  }
+  if (!sources.developer || (sources.role != "host" && sources.role != "join")) return false;
+  cfg.is_host = sources.role == "host";
+  if (!cfg.is_host) {
+    cfg.raw_address = std::string(sources.peer_address);
+    const uint32_t address = PeerAddress(cfg.raw_address);
+    cfg.bad_peer_address = address == 0;
+    cfg.peer = address != 0 ? Endpoint{address, kHostPort} : Endpoint{};
+  }
+  return true;
+}
+
+std::optional<SessionIds> MakeSessionIds() {
+  uint32_t words[2] = {};
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (!online::FillRandomBytes(reinterpret_cast<uint8_t*>(words), sizeof words)) return std::nullopt;
+    if (words[0] != 0) return SessionIds{words[0], words[1]};
+  }
+  return std::nullopt;
+}
+
+uint32_t LobbySessionHash(std::string_view session_id) {
+  uint32_t hash = 0x811C9DC5u;
+  for (const char c : session_id) {
+    hash ^= uint8_t(c);
+    hash *= 16777619u;
+  }
+  return hash == 0 ? 1 : hash;
+}
+
+bool LobbyPacketQueue::Queue(const GuestLobbyPacket& packet,
+                             const std::optional<online::LobbySessionIdentity>& session) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (active_) return active_->SendGuestPacket(packet);
+  if (!session || session->match_id.empty() || session->peer_player.empty()) return false;
+  const uint32_t hash = LobbySessionHash(session->match_id);
+  if (packet.payload.size() > kMaxPayload) return false;
+  if (hash != session_hash_) {
+    packets_.clear();
+    session_hash_ = 0;
+  }
+  if (packets_.size() >= kMaxPackets) return false;
+  session_hash_ = hash;
+  packets_.push_back(packet);
+  return true;
+}
+
+void LobbyPacketQueue::Attach(GuestPacketSink* sink, uint32_t tag) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  active_ = sink;
+  std::deque<GuestLobbyPacket> taken;
+  if (sink && tag != 0 && tag == session_hash_) taken.swap(packets_);
+  packets_.clear();
+  session_hash_ = 0;
+  for (const GuestLobbyPacket& packet : taken) sink->SendGuestPacket(packet);
+}
+
+size_t LobbyPacketQueue::QueuedForTest() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return packets_.size();
+}
+
+LobbyPacketQueue& ProcessLobbyPacketQueue() {
+  static LobbyPacketQueue* queue = new LobbyPacketQueue();  // reached from guest threads until the process ends
+  return *queue;
+}
+
+}  // namespace pugil::netplay

@@ -1,0 +1,201 @@
+// The rollback takeover's decision per logic step and its transition log, against a stand-in session.
+#include "src/netplay_hook/fight_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/netplay_hook/netplay_traits.h"
+#include "src/netplay_hook/thread_flags.h"
+#include "tests/src/netplay_hook/stand_in_session.h"
+#include "tests/src/support/log_capture.h"
+#include "tests/support/guest_fixture.h"
+
+namespace pugil::netplay::fight_runtime_test {
+namespace {
+
+using testing_support::StandInSession;
+using Traits = Base013Netplay;
+using testing_support::kLiveArena;
+using testing_support::kSnapshotArena;
+
+int g_steps = 0;
+void StepBody(vela::PPCContext&, uint8_t*) { ++g_steps; }
+
+class FightRuntimeTest : public testing::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    g_steps = 0;
+    ResetCodeMatchesForTest();
+    CurrentThreadFlags() = {};
+    for (const auto& [address, word] : ExpectedCodeWords(NetplayImage::Base013)) PutU32(address, word);
+    PutU32(Traits::kSnapshotArenaPointer, kSnapshotArena);
+    EnterFight();
+    runtime_.now_ms = [] { return uint64_t(5000); };
+  }
+  void TearDown() override {
+    ResetCodeMatchesForTest();
+    CurrentThreadFlags() = {};
+    GuestTest::TearDown();
+  }
+  void EnterFight() {
+    PutU8(Traits::kOnlineMatchFlag, 0);
+    PutU32(Traits::kModeHandler, Traits::kFightControl);
+    PutU32(Traits::kLiveArenaPointer, kLiveArena);
+  }
+  void Step() { runtime_.Takeover(ctx(), base(), &StepBody, &testing_support::StandInCallback); }
+
+  FightRuntime runtime_{TakeoverImageOf<Traits>()};
+  StandInSession session_;
+};
+
+TEST_F(FightRuntimeTest, ANestedStepOfTheCallbackRunsTheBodyAndNothingElse) {
+  runtime_.AttachSession(&session_, false, 0);
+  CurrentThreadFlags().in_netplay_step = true;
+  Step();
+  EXPECT_EQ(g_steps, 1);
+  EXPECT_FALSE(session_.local_active);
+  EXPECT_TRUE(session_.steps.empty());
+}
+
+TEST_F(FightRuntimeTest, WithoutAMatchOrWithOtherCodeTheStepGoesToTheDeterminismTest) {
+  int offered = 0;
+  runtime_.offer_to_determinism_test = [&offered](vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* body) {
+    ++offered;
+    body(ctx, base);
+  };
+  Step();
+  EXPECT_EQ(offered, 1);
+  PutU32(0x823E90C0u, 0);  // the callback's code differs
+  ResetCodeMatchesForTest();
+  runtime_.AttachSession(&session_, false, 0);
+  Step();
+  EXPECT_EQ(offered, 2);
+  EXPECT_EQ(g_steps, 2);
+  EXPECT_FALSE(session_.local_active);
+}
+
+TEST_F(FightRuntimeTest, OutsideTheFightTheStepRunsAndTheLocalSideIsNotReady) {
+  runtime_.AttachSession(&session_, false, 0);
+  session_.local_active = true;
+  PutU32(Traits::kModeHandler, 0);
+  Step();
+  EXPECT_EQ(g_steps, 1);
+  EXPECT_FALSE(session_.local_active);
+}
+
+TEST_F(FightRuntimeTest, TheFightStandsStillWhileThePeersConnect) {
+  testing::LogLines lines;
+  runtime_.AttachSession(&session_, false, 0);
+  session_.armed = false;
+  for (const uint32_t state : {hook::kWaitingForPeer, hook::kConnecting, hook::kConnected}) {
+    session_.state = state;
+    Step();
+  }
+  EXPECT_EQ(g_steps, 0);
+  EXPECT_TRUE(session_.local_active);
+  EXPECT_TRUE(lines.Has("netplay connected role=host guest=base013 player=0"));
+  EXPECT_TRUE(lines.Has("netplay local ready=true"));
+  session_.state = hook::kFault;
+  Step();
+  EXPECT_EQ(g_steps, 1);
+}
+
+TEST_F(FightRuntimeTest, AnOnlineMatchRunsUnchangedUntilTheGameStartsItsNetSync) {
+  testing::LogLines lines;
+  runtime_.AttachSession(&session_, true, 4);
+  PutU8(Traits::kGameModeByte, 3);
+  Step();
+  Step();
+  EXPECT_EQ(g_steps, 2);
+  EXPECT_EQ(lines.Count("player_match rollback takeover reachable guest=base013"), 1);
+  PutU8(Traits::kGameModeByte, 1);  // not the online mode: not ready
+  Step();
+  EXPECT_FALSE(session_.local_active);
+  EXPECT_EQ(g_steps, 3);
+}
+
+TEST_F(FightRuntimeTest, ARunningFightHandsTheLocalInputToTheSession) {
+  testing::LogLines lines;
+  session_.side = 1;
+  session_.state = hook::kRunning;
+  session_.has_engine = true;
+  PutU32(Traits::kInputTable + 156 + 8, 0x00010216u);  // the joiner's record; the word is the low 16 bits
+  runtime_.AttachSession(&session_, false, 0);
+  session_.on_step = [this] {
+    session_.engine.stats[1] = 1;
+    session_.engine.stats[3] = 3;
+    session_.engine.confirmed_frame = 40;
+  };
+  Step();
+  EXPECT_EQ(session_.steps, std::vector<uint16_t>{0x0216});
+  EXPECT_EQ(g_steps, 0);
+  EXPECT_EQ(runtime_.engine_stats()[1], 1u);
+  EXPECT_TRUE(lines.Has("netplay rollback to=40 depth=3"));
+  EXPECT_TRUE(lines.Has("netplay takeover started player=1"));
+  ASSERT_NE(runtime_.begin().simulation(), nullptr);
+}
+
+TEST_F(FightRuntimeTest, AStepFaultEndsTheMatchAndRunsTheLogicStep) {
+  testing::LogLines lines;
+  const char* reason = nullptr;
+  runtime_.shutdown = [&reason](uint64_t, const char* why) { reason = why; };
+  session_.state = hook::kRunning;
+  session_.step_result = 2;
+  session_.has_engine = true;
+  session_.engine.current_frame = 77;
+  runtime_.AttachSession(&session_, false, 0);
+  Step();
+  EXPECT_STREQ(reason, "fault");
+  EXPECT_EQ(g_steps, 1);
+  EXPECT_TRUE(lines.Has("netplay fault frame=77"));
+}
+
+TEST_F(FightRuntimeTest, AnArmedFightOffersFrameZeroAndBeginsOnAgreement) {
+  runtime_.AttachSession(&session_, false, 0);
+  session_.state = hook::kConnected;
+  session_.armed = true;
+  Step();
+  EXPECT_EQ(session_.offers, 1);
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseAgreement);
+  session_.status = hook::kAgreed;
+  Step();
+  EXPECT_EQ(runtime_.begin().phase(), kPhaseRollback);
+  EXPECT_EQ(session_.begun_with, runtime_.begin().simulation());
+  EXPECT_EQ(g_steps, 0);
+}
+
+TEST_F(FightRuntimeTest, TransitionLogOfStatesConfirmedFramesAndDesync) {
+  testing::LogLines lines;
+  runtime_.AttachSession(&session_, false, 0);
+  session_.has_engine = true;
+  session_.state = hook::kRunning;
+  session_.engine.confirmed_frame = 299;
+  runtime_.LogTransitions();
+  session_.engine.confirmed_frame = 300;
+  runtime_.LogTransitions();
+  session_.engine.confirmed_frame = 301;
+  session_.engine.desync = true;
+  session_.engine.desync_frame = 90;
+  session_.engine.local_checksum = 0xAB;
+  session_.engine.remote_checksum = 0xCD;
+  runtime_.LogTransitions();
+  runtime_.LogTransitions();
+  EXPECT_EQ(lines.Count("netplay confirmed frame="), 1);
+  EXPECT_TRUE(lines.Has("netplay confirmed frame=300"));
+  EXPECT_EQ(lines.Count("netplay desync frame=90 local=000000AB remote=000000CD"), 1);
+  session_.state = hook::kConnected;
+  runtime_.LogTransitions();
+  EXPECT_TRUE(lines.Has("netplay takeover stopped reason=fight_ended checksums=0 mismatches=0"));
+  for (const auto& [state, text] : {std::pair{hook::kRejected, "rejected"}, std::pair{hook::kTimedOut, "timeout"},
+                                    std::pair{hook::kClosed, "closed"}}) {
+    session_.state = state;
+    runtime_.LogTransitions();
+    EXPECT_TRUE(lines.Has(std::string("netplay disconnect reason=") + text));
+  }
+}
+
+}  // namespace
+}  // namespace pugil::netplay::fight_runtime_test
