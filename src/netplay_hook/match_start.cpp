@@ -37,14 +37,14 @@ uint32_t PeerAddress(const std::string& text) {
 bool ResolveMatchConfig(const MatchSources& sources, MatchConfig& cfg) {
   cfg = MatchConfig{};
   if (sources.active_match && sources.active_match->guest == sources.image_name) {
-    const online::LobbyPeer& match = *sources.active_match;
-    cfg.is_host = match.host;
-    cfg.relayed = match.relay;
-    cfg.generation = match.match_generation;
-    cfg.raw_address = match.address;
-    const uint32_t address = PeerAddress(match.address);
+    const online::ActiveMatchRecord& match = *sources.active_match;
+    cfg.is_host = match.is_host;
+    cfg.relayed = match.transport != 0;
+    cfg.generation = match.generation;
+    cfg.raw_address = match.peer_address;
+    const uint32_t address = PeerAddress(match.peer_address);
     cfg.bad_peer_address = !cfg.is_host && address == 0;
-    cfg.peer = address != 0 ? Endpoint{address, match.port} : Endpoint{};
+    cfg.peer = address != 0 ? Endpoint{address, match.peer_port} : Endpoint{};
     cfg.online = true;
     return true;
   }

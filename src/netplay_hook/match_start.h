@@ -44,7 +44,7 @@ bool InGuestVirtualNetwork(uint32_t address);
 // What a match resolves from: the service's active match (or none), the image this runtime serves, and the
 // developer settings. True when a match is wanted; `cfg` is reset first.
 struct MatchSources {
-  std::optional<online::LobbyPeer> active_match;
+  std::optional<online::ActiveMatchRecord> active_match;
   std::string_view image_name;
   bool developer = false;
   std::string_view role;

@@ -10,14 +10,14 @@
 namespace pugil::netplay::match_start_test {
 namespace {
 
-online::LobbyPeer Match(bool host, std::string address, std::string guest = "base013") {
-  online::LobbyPeer match;
-  match.host = host;
-  match.address = std::move(address);
-  match.port = 40123;
+online::ActiveMatchRecord Match(bool host, std::string address, std::string guest = "base013") {
+  online::ActiveMatchRecord match;
+  match.is_host = host;
+  match.peer_address = std::move(address);
+  match.peer_port = 40123;
   match.guest = std::move(guest);
-  match.match_generation = 9;
-  match.relay = false;
+  match.generation = 9;
+  match.transport = 0;
   return match;
 }
 
