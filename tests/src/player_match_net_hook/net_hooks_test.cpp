@@ -9,29 +9,18 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/kernel/kernel_state.h"
 #include "src/player_match_hook/session_records.h"
+#include "tests/src/player_match_net_hook/fake_net_service.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
+namespace net_hooks_test {
 namespace {
 
 namespace net = pugil::player_match_net;
 namespace pm = pugil::player_match;
 using pugil::online::SessionRecord;
 
-class FakeService final : public net::NetHookService {
- public:
-  pugil::online::LiveIdentityInfo live{true, "code-1", "LocalPlayer"};
-  std::optional<pugil::online::LobbySessionIdentity> lobby;
-  std::optional<pugil::online::FailedMatch> failed;
-  std::vector<SessionRecord> sessions;
-  std::vector<std::vector<uint8_t>> qos_published;
-
-  pugil::online::LiveIdentityInfo LiveIdentity() override { return live; }
-  std::optional<pugil::online::LobbySessionIdentity> LobbySessionInfo() override { return lobby; }
-  std::optional<pugil::online::FailedMatch> FailedLobbySession() override { return failed; }
-  std::vector<SessionRecord> SessionList() override { return sessions; }
-  void SetQosData(const std::vector<uint8_t>& data) override { qos_published.push_back(data); }
-};
+using FakeService = pugil::testing::FakeNetService;
 
 // The console routine each hook replaces: records the call and answers 0x65 (a value no hook answers itself).
 int g_replaced = 0;
@@ -301,3 +290,4 @@ TEST_F(NetHooksTest, ChangedValuesAreLoggedOnceForAtMostEightKeys) {
 }
 
 }  // namespace
+}  // namespace net_hooks_test
