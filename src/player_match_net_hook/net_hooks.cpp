@@ -23,17 +23,12 @@ constexpr uint32_t kMaxQosTargets = 64;
 constexpr uint32_t kMaxQosListenBytes = 512;
 constexpr uint16_t kQosRttMs = 50;
 
-NetHookService* g_service = nullptr;
 std::function<void(uint32_t)>& Signaller() {
   static std::function<void(uint32_t)> signaller;
   return signaller;
 }
 
-struct ChangeEntry {
-  std::string key;
-  int64_t value = 0;
-};
-std::array<ChangeEntry, 8> g_changes;
+player_match::ChangeLog<8> g_changes;
 uint32_t g_last_mapped = 0;
 
 template <typename... Args>
@@ -91,10 +86,14 @@ void PutBe32(uint8_t* at, uint32_t v) {
 
 }  // namespace
 
-void SetNetHookService(NetHookService* service) { g_service = service; }
 void SetQosEventSignaller(std::function<void(uint32_t)> signaller) { Signaller() = std::move(signaller); }
 
-bool NetHooksActive() { return OnlineEnabled() && g_service != nullptr && g_service->LiveIdentity().signed_in; }
+player_match::PlayerMatchService* Service() { return player_match::CurrentPlayerMatchService(); }
+
+bool NetHooksActive() {
+  player_match::PlayerMatchService* service = Service();
+  return OnlineEnabled() && service != nullptr && service->LiveIdentity().signed_in;
+}
 
 uint32_t LobbySessionKey(std::string_view session_id) {
   uint32_t hash = 0x811C9DC5u;
@@ -107,8 +106,9 @@ uint32_t LobbySessionKey(std::string_view session_id) {
 
 LobbyPeerIdentity CurrentLobbyIdentity() {
   LobbyPeerIdentity identity;
-  if (g_service == nullptr) return identity;
-  const std::optional<online::LobbySessionIdentity> session = g_service->LobbySessionInfo();
+  player_match::PlayerMatchService* service = Service();
+  if (service == nullptr) return identity;
+  const std::optional<online::LobbySessionIdentity> session = service->LobbySessionInfo();
   if (!session || session->match_id.empty() || session->peer_player.empty()) return identity;
   identity.xuid = player_match::VirtualXuid(session->peer_player);
   identity.address = player_match::VirtualHostAddress(identity.xuid);
@@ -119,26 +119,7 @@ LobbyPeerIdentity CurrentLobbyIdentity() {
 }
 
 void LogChange(std::string_view key, int64_t value) {
-  ChangeEntry* slot = nullptr;
-  for (ChangeEntry& entry : g_changes) {
-    if (entry.key == key) {
-      if (entry.value == value) return;
-      slot = &entry;
-      break;
-    }
-  }
-  if (slot == nullptr) {
-    for (ChangeEntry& entry : g_changes) {
-      if (entry.key.empty()) {
-        slot = &entry;
-        slot->key = std::string(key);
-        break;
-      }
-    }
-  }
-  if (slot == nullptr) return;
-  slot->value = value;
-  Log(kHelperImage, "LogChange", __LINE__, "player_match {} value={}", key, value);
+  if (g_changes.Note(key, value)) Log(kHelperImage, "LogChange", __LINE__, "player_match {} value={}", key, value);
 }
 
 std::string Ipv4Text(uint32_t address) {
@@ -221,7 +202,7 @@ void XNetConnectStatusHook(vela::PPCContext& ctx, uint8_t* base, const NetHookIm
       LogChange("xnet connect status", 2);
       return;
     }
-    const std::optional<online::FailedMatch> failed = g_service ? g_service->FailedLobbySession() : std::nullopt;
+    const std::optional<online::FailedMatch> failed = Service() ? Service()->FailedLobbySession() : std::nullopt;
     if (failed && !failed->match_id.empty() && !failed->peer.empty() &&
         player_match::VirtualHostAddress(player_match::VirtualXuid(failed->peer)) == address) {
       ctx.r3.u64 = 3;  // lost
@@ -238,7 +219,7 @@ void XNetQosListenHook(vela::PPCContext& ctx, uint8_t* base, const NetHookImage&
   const uint32_t flags = ctx.r7.u32;
   if (data != 0 && (flags & 0x04) != 0 && count >= 1 && count <= kMaxQosListenBytes && NetHooksActive()) {
     const uint8_t* bytes = vela::GuestPtr(base, data);
-    g_service->SetQosData(std::vector<uint8_t>(bytes, bytes + count));
+    Service()->SetQosData(std::vector<uint8_t>(bytes, bytes + count));
   }
   replaced(ctx, base);
 }
@@ -253,7 +234,7 @@ void QosLookup(vela::PPCContext& ctx, uint8_t* base, const NetHookImage& image, 
     return;
   }
   Log(image, "QosLookup", __LINE__, "player_match qos begin targets={}", count);
-  const std::vector<online::SessionRecord> sessions = g_service->SessionList();
+  const std::vector<online::SessionRecord> sessions = Service()->SessionList();
   std::vector<QosAnswer> answers(count);
   bool any_counts = false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -288,8 +269,9 @@ void LiveUserNameHook(vela::PPCContext& ctx, uint8_t* base, const NetHookImage& 
   if (active >= 4) active = 0;
   const uint32_t buffer = ctx.r4.u32;
   const uint32_t size = ctx.r5.u32;
-  if (ctx.r3.u32 == active && buffer != 0 && size != 0 && OnlineEnabled() && g_service != nullptr) {
-    const online::LiveIdentityInfo live = g_service->LiveIdentity();
+  player_match::PlayerMatchService* service = Service();
+  if (ctx.r3.u32 == active && buffer != 0 && size != 0 && OnlineEnabled() && service != nullptr) {
+    const online::LiveIdentityInfo live = service->LiveIdentity();
     if (live.signed_in && !live.name.empty()) {
       const uint32_t room = std::min<uint32_t>(size, 16);
       uint8_t* out = vela::GuestPtr(base, buffer);

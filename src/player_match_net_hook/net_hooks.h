@@ -14,37 +14,10 @@
 #include <vector>
 
 #include "runtime/vela/ppc/context.h"
-#include "src/online/online_service.h"
 #include "src/online/service_records.h"
+#include "src/player_match_hook/player_match_service.h"
 
 namespace pugil::player_match_net {
-
-// What the hooks ask of the online service; each call takes the service's own lock.
-class NetHookService {
- public:
-  virtual ~NetHookService() = default;
-  virtual online::LiveIdentityInfo LiveIdentity() = 0;
-  virtual std::optional<online::LobbySessionIdentity> LobbySessionInfo() = 0;
-  virtual std::optional<online::FailedMatch> FailedLobbySession() = 0;
-  virtual std::vector<online::SessionRecord> SessionList() = 0;
-  virtual void SetQosData(const std::vector<uint8_t>& data) = 0;
-};
-
-// The service the hooks answer from (null: none, the hooks stay inactive); set by the online runtime.
-void SetNetHookService(NetHookService* service);
-// The online runtime's service seen through the hooks' interface.
-class OnlineServiceNetHooks final : public NetHookService {
- public:
-  explicit OnlineServiceNetHooks(online::OnlineService& service) : service_(service) {}
-  online::LiveIdentityInfo LiveIdentity() override { return service_.LiveIdentity(); }
-  std::optional<online::LobbySessionIdentity> LobbySessionInfo() override { return service_.LobbySessionInfo(); }
-  std::optional<online::FailedMatch> FailedLobbySession() override { return service_.FailedLobbySession(); }
-  std::vector<online::SessionRecord> SessionList() override { return service_.SessionList(); }
-  void SetQosData(const std::vector<uint8_t>& data) override { service_.SetQosData(data); }
-
- private:
-  online::OnlineService& service_;
-};
 
 // Sets the kernel event a finished QoS lookup names (the runtime's object table); none: no event is set.
 void SetQosEventSignaller(std::function<void(uint32_t handle)> signaller);

@@ -8,7 +8,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "src/player_match_hook/session_records.h"
-#include "tests/src/player_match_net_hook/fake_net_service.h"
+#include "tests/src/player_match_hook/fake_player_match_service.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
@@ -19,7 +19,7 @@ namespace net = pugil::player_match_net;
 namespace pm = pugil::player_match;
 using pugil::LobbyDatagram;
 
-using FakeService = pugil::testing::FakeNetService;
+using FakeService = pugil::testing::FakePlayerMatchService;
 
 class FakeLink final : public pugil::LobbyLink {
  public:
@@ -54,7 +54,7 @@ class GuestSocketsTest : public pugil::testing::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
-    net::SetNetHookService(&service_);
+    pugil::player_match::SetPlayerMatchService(&service_);
     net::SetGuestLobbyLink(&link_);
     service_.lobby = pugil::online::LobbySessionIdentity{"m1", "peer", false};
     g_real_calls = 0;
@@ -62,7 +62,7 @@ class GuestSocketsTest : public pugil::testing::GuestTest {
   void TearDown() override {
     for (uint32_t handle : opened_) Run3(net::Close, handle);
     net::SetGuestLobbyLink(nullptr);
-    net::SetNetHookService(nullptr);
+    pugil::player_match::SetPlayerMatchService(nullptr);
     vela::cvar::ResetToDefault("pugil_online_enabled");
     GuestTest::TearDown();
   }

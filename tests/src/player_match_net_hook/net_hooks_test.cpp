@@ -9,7 +9,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/kernel/kernel_state.h"
 #include "src/player_match_hook/session_records.h"
-#include "tests/src/player_match_net_hook/fake_net_service.h"
+#include "tests/src/player_match_hook/fake_player_match_service.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
@@ -20,7 +20,7 @@ namespace net = pugil::player_match_net;
 namespace pm = pugil::player_match;
 using pugil::online::SessionRecord;
 
-using FakeService = pugil::testing::FakeNetService;
+using FakeService = pugil::testing::FakePlayerMatchService;
 
 // The console routine each hook replaces: records the call and answers 0x65 (a value no hook answers itself).
 int g_replaced = 0;
@@ -42,12 +42,12 @@ class NetHooksTest : public pugil::testing::GuestTest {
     kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
     vela::system::SetKernelState(kernel_.get());
     ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
-    net::SetNetHookService(&service_);
+    pugil::player_match::SetPlayerMatchService(&service_);
     g_replaced = 0;
     ctx().r1.u64 = kStackTop - 0x200;
   }
   void TearDown() override {
-    net::SetNetHookService(nullptr);
+    pugil::player_match::SetPlayerMatchService(nullptr);
     net::SetQosEventSignaller({});
     vela::cvar::ResetToDefault("pugil_online_enabled");
     vela::system::SetKernelState(nullptr);
