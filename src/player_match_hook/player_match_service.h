@@ -26,6 +26,8 @@ class PlayerMatchService {
   virtual void SetQosData(const std::vector<uint8_t>& data) = 0;
   virtual bool HasActiveMatch() = 0;
   virtual void LeaveMatch() = 0;
+  virtual void CancelPlayerMatch() = 0;
+  virtual void StopPlayerMatchSearch() = 0;
 };
 
 // The online runtime's service seen through the hooks' interface.
@@ -39,6 +41,8 @@ class OnlineServicePlayerMatch final : public PlayerMatchService {
   void SetQosData(const std::vector<uint8_t>& data) override { service_.SetQosData(data); }
   bool HasActiveMatch() override { return service_.ActiveMatch().has_value(); }
   void LeaveMatch() override { service_.LeaveMatch(); }
+  void CancelPlayerMatch() override { service_.CancelPlayerMatch(); }
+  void StopPlayerMatchSearch() override { service_.StopPlayerMatchSearch(); }
 
  private:
   online::OnlineService& service_;

@@ -17,6 +17,8 @@ class FakePlayerMatchService final : public player_match::PlayerMatchService {
   std::vector<std::vector<uint8_t>> qos_published;
   bool active_match = false;
   int leaves = 0;
+  int cancels = 0;
+  int search_stops = 0;
 
   online::LiveIdentityInfo LiveIdentity() override { return live; }
   std::optional<online::LobbySessionIdentity> LobbySessionInfo() override { return lobby; }
@@ -28,6 +30,8 @@ class FakePlayerMatchService final : public player_match::PlayerMatchService {
     ++leaves;
     active_match = false;
   }
+  void CancelPlayerMatch() override { ++cancels; }
+  void StopPlayerMatchSearch() override { ++search_stops; }
 };
 
 }  // namespace pugil::testing

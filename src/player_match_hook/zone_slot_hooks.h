@@ -1,0 +1,23 @@
+// The game's store of its in-online-area flag and its player-match option routines. Entering and leaving the
+// online area advance the accepted-invite transition and cancel the own player match; the player-match options
+// always offer two public slots and no private one.
+#pragma once
+
+#include "runtime/vela/ppc/context.h"
+#include "src/player_match_hook/session_bookkeeping.h"
+
+namespace pugil::player_match {
+
+// The qualified name of the hooks in the log's source location, per image.
+inline constexpr const char* kPlayerMatchHooksBase013 =
+    "(anonymous namespace)::PlayerMatchHooks<struct pugil::Base013PlayerMatch>";
+inline constexpr const char* kPlayerMatchHooksTu023 =
+    "(anonymous namespace)::PlayerMatchHooks<struct pugil::TitleUpdate023PlayerMatch>";
+
+void SetInOnlineZoneHook(vela::PPCContext& ctx, uint8_t* base, const PlayerMatchImage& image,
+                         vela::PPCFunc* replaced);
+// Hooks A to C run the game's routine and then force the slots; hook D forces them before its routine.
+void ForceSlotsAfter(vela::PPCContext& ctx, uint8_t* base, const PlayerMatchImage& image, vela::PPCFunc* replaced);
+void ForceSlotsBefore(vela::PPCContext& ctx, uint8_t* base, const PlayerMatchImage& image, vela::PPCFunc* replaced);
+
+}  // namespace pugil::player_match

@@ -1,0 +1,86 @@
+#include "src/player_match_hook/zone_slot_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/vela/cvar.h"
+#include "tests/src/player_match_hook/fake_player_match_service.h"
+#include "tests/src/support/log_capture.h"
+#include "tests/support/guest_fixture.h"
+
+namespace zone_slot_hooks_test {
+namespace {
+
+namespace pm = pugil::player_match;
+
+// The game's own routines: the options initialiser and the slot buttons write other counts.
+void GameWritesSlots(vela::PPCContext& ctx, uint8_t* base) {
+  vela::Store32(base, pm::kPlayerMatchBase013.player_slots, 4);
+  vela::Store32(base, pm::kPlayerMatchBase013.private_slots, 2);
+  ctx.r3.u64 = 0x33;
+}
+uint32_t g_seen_players = 0;
+void GameReadsSlots(vela::PPCContext& ctx, uint8_t* base) {
+  g_seen_players = vela::Load32(base, pm::kPlayerMatchBase013.player_slots);
+  ctx.r3.u64 = 0x44;
+}
+void GameStoresZone(vela::PPCContext&, uint8_t*) {}
+
+class ZoneSlotHooksTest : public pugil::testing::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
+    pm::SetPlayerMatchService(&service_);
+    pm::ResetInviteTransition();
+  }
+  void TearDown() override {
+    pm::SetPlayerMatchService(nullptr);
+    pm::ResetInviteTransition();
+    pm::SetInOnlineZone(false);
+    vela::cvar::ResetToDefault("pugil_online_enabled");
+    GuestTest::TearDown();
+  }
+  void Zone(bool in) {
+    ctx().r3.u64 = in ? 1 : 0;
+    pm::SetInOnlineZoneHook(ctx(), base(), pm::kPlayerMatchBase013, &GameStoresZone);
+  }
+  pugil::testing::FakePlayerMatchService service_;
+  pugil::testing::LogLines log_;
+};
+
+TEST_F(ZoneSlotHooksTest, SlotsStayTwoPublicAndNoPrivateWhateverTheGameWrites) {
+  pm::ForceSlotsAfter(ctx(), base(), pm::kPlayerMatchBase013, &GameWritesSlots);
+  EXPECT_EQ(ctx().r3.u32, 0x33u);
+  EXPECT_EQ(U32(pm::kPlayerMatchBase013.player_slots), 2u);
+  EXPECT_EQ(U32(pm::kPlayerMatchBase013.private_slots), 0u);
+  PutU32(pm::kPlayerMatchBase013.player_slots, 3);
+  pm::ForceSlotsBefore(ctx(), base(), pm::kPlayerMatchBase013, &GameReadsSlots);
+  EXPECT_EQ(g_seen_players, 2u);
+  EXPECT_EQ(ctx().r3.u32, 0x44u);
+}
+
+TEST_F(ZoneSlotHooksTest, LeavingTheOnlineAreaCancelsTheOwnMatchOnlyWithoutAnActiveOne) {
+  Zone(true);
+  EXPECT_TRUE(pm::InOnlineZone());
+  EXPECT_EQ(log_.Count("online_match enter player_match_fsm guest=base013"), 1);
+  service_.active_match = true;
+  Zone(false);
+  EXPECT_FALSE(pm::InOnlineZone());
+  EXPECT_EQ(service_.cancels, 0);
+  service_.active_match = false;
+  Zone(false);
+  EXPECT_EQ(service_.cancels, 1);
+  EXPECT_EQ(service_.search_stops, 1);
+  EXPECT_EQ(log_.Count("player_match online zone=false active_match=true teardown=false"), 1);
+}
+
+TEST_F(ZoneSlotHooksTest, TheOnlineAreaAdvancesTheInviteTransition) {
+  pm::BeginInviteTransition(3, {.session = "s"});
+  Zone(false);
+  EXPECT_EQ(pm::CurrentInviteTransition().state, pm::InviteState::kTeardownBegun);
+  Zone(true);
+  EXPECT_EQ(pm::CurrentInviteTransition().state, pm::InviteState::kTeardownComplete);
+}
+
+}  // namespace
+}  // namespace zone_slot_hooks_test
