@@ -10,9 +10,9 @@
 
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/kernel/kernel_state.h"
-#include "runtime/vela/logging.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
+#include "src/player_match_hook/hook_log.h"
 #include "src/online_menu_hook/lobby_script_edits.h"
 #include "src/online_menu_hook/online_menu_edits.h"
 
@@ -34,11 +34,7 @@ bool Run(const std::function<bool(std::string&)>& patch, std::string& text) { re
 template <typename... Args>
 void Log(const OnlineMenuImage& image, const char* routine, int line, fmt::format_string<Args...> format,
          Args&&... args) {
-  spdlog::logger* core = vela::GetLoggerRaw(vela::RegisterLogCategory("core"));
-  if (core == nullptr || !core->should_log(spdlog::level::info)) return;
-  const std::string function = std::string(image.hooks_name) + "::" + routine;
-  core->log(spdlog::source_loc{kSource, line, function.c_str()}, spdlog::level::info, format,
-            std::forward<Args>(args)...);
+  player_match::HookLog(kSource, image.hooks_name, routine, line, format, std::forward<Args>(args)...);
 }
 
 int AsInt(bool value) { return value ? 1 : 0; }

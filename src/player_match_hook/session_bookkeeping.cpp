@@ -4,22 +4,16 @@
 #include <mutex>
 
 #include "runtime/vela/cvar.h"
-#include "runtime/vela/logging.h"
 #include "runtime/vela/ppc/memory.h"
+#include "src/player_match_hook/hook_log.h"
 #include "src/player_match_hook/player_match_service.h"
 #include "src/player_match_hook/session_records.h"
 
 namespace pugil::player_match {
 namespace {
 
-template <typename... Args>
-void Info(fmt::format_string<Args...> format, Args&&... args) {
-  spdlog::logger* core = vela::GetLoggerRaw(vela::RegisterLogCategory("core"));
-  if (core && core->should_log(spdlog::level::info)) {
-    core->log(spdlog::source_loc{"src/player_match_hook", __LINE__, "pugil::player_match"}, spdlog::level::info,
-              format, std::forward<Args>(args)...);
-  }
-}
+// Lines of the shared operations, which belong to no one hook.
+#define PM_INFO(...) HookLog("src/player_match_hook", "pugil::player_match", __func__, __LINE__, __VA_ARGS__)
 
 ChangeLog<16> g_live_changes;
 std::mutex g_live_mutex;
@@ -50,12 +44,12 @@ LiveState CurrentLive() {
       log = true;
     }
   }
-  if (log) Info("online runtime LIVE state active xuid={:016X}", live.xuid);
+  if (log) PM_INFO("online runtime LIVE state active xuid={:016X}", live.xuid);
   return live;
 }
 
 void LogOnChange(std::string_view message, int32_t value) {
-  if (g_live_changes.Note(message, value)) Info("{} value={}", message, value);
+  if (g_live_changes.Note(message, value)) PM_INFO("{} value={}", message, value);
 }
 
 std::string ErrorCodeName(uint32_t code) {
@@ -91,7 +85,7 @@ void NoteInviteTeardown(std::string_view cause) {
     g_transition.state = InviteState::kTeardownBegun;
     generation = g_transition.generation;
   }
-  Info("invite transition teardown begin generation={} cause={}", generation, cause);
+  PM_INFO("invite transition teardown begin generation={} cause={}", generation, cause);
 }
 
 void NoteInviteTeardownComplete() {
@@ -102,7 +96,7 @@ void NoteInviteTeardownComplete() {
     g_transition.state = InviteState::kTeardownComplete;
     generation = g_transition.generation;
   }
-  Info("invite transition teardown complete generation={}", generation);
+  PM_INFO("invite transition teardown complete generation={}", generation);
 }
 
 void InviteConsumed(const uint8_t* base, const PlayerMatchImage& image, std::string_view what, bool accepted_before,
@@ -122,9 +116,10 @@ void InviteConsumed(const uint8_t* base, const PlayerMatchImage& image, std::str
     skipped = g_transition.confirm_repeats_skipped;
   }
   const bool accepted_after = vela::Load32(base, image.invite_accepted) != 0;
-  Info("player_match invite {} generation={} consumed={} accepted_flag={}->{} confirm_repeats_skipped={} "
-       "online_zone={} guest={}",
-       what, generation, consumed, accepted_before, accepted_after, skipped, InOnlineZone(), image.label);
+  HookLog("src/player_match_hook", image.hooks_name, "InviteConsumed", __LINE__,
+          "player_match invite {} generation={} consumed={} accepted_flag={}->{} confirm_repeats_skipped={} "
+          "online_zone={} guest={}",
+          what, generation, consumed, accepted_before, accepted_after, skipped, InOnlineZone(), image.label);
 }
 
 void SetInOnlineZone(bool in_zone) { g_in_online_zone.store(in_zone); }
@@ -142,7 +137,8 @@ void ForcePlayerMatchSlots(uint8_t* base, const PlayerMatchImage& image) {
   if (players == 2 && private_slots == 0) return;
   vela::Store32(base, image.player_slots, 2);
   vela::Store32(base, image.private_slots, 0);
-  Info("online_match slots forced players={} private=0 was players={} private={}", 2, players, private_slots);
+  HookLog("src/player_match_hook", image.hooks_name, "ForcePlayerMatchSlots", __LINE__,
+          "online_match slots forced players={} private=0 was players={} private={}", 2, players, private_slots);
 }
 
 void EndOnlineMatch(std::string_view reason, const std::function<void(std::string_view)>& release_input) {
@@ -150,7 +146,7 @@ void EndOnlineMatch(std::string_view reason, const std::function<void(std::strin
   const bool was_active = service != nullptr && service->HasActiveMatch();
   if (service != nullptr) service->LeaveMatch();
   if (release_input) release_input(reason);
-  if (was_active) Info("player_match match left reason={}", reason);
+  if (was_active) PM_INFO("player_match match left reason={}", reason);
 }
 
 }  // namespace pugil::player_match

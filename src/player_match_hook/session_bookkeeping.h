@@ -17,12 +17,17 @@ namespace pugil::player_match {
 // Where one image keeps the words the bookkeeping reads and writes.
 struct PlayerMatchImage {
   const char* label;
+  const char* hooks_name;    // the qualified name of the hooks in the log's source location
   uint32_t player_slots;     // "players" of the game's player-match session settings
   uint32_t private_slots;
   uint32_t invite_accepted;  // the game's invite-accepted flag
 };
-inline constexpr PlayerMatchImage kPlayerMatchBase013 = {"base013", 0x83A38638u, 0x83A3863Cu, 0x847D6DF8u};
-inline constexpr PlayerMatchImage kPlayerMatchTu023 = {"tu023", 0x83A386B0u, 0x83A386B4u, 0x847D7318u};
+inline constexpr PlayerMatchImage kPlayerMatchBase013 = {
+    "base013", "(anonymous namespace)::PlayerMatchHooks<struct pugil::Base013PlayerMatch>", 0x83A38638u, 0x83A3863Cu,
+    0x847D6DF8u};
+inline constexpr PlayerMatchImage kPlayerMatchTu023 = {
+    "tu023", "(anonymous namespace)::PlayerMatchHooks<struct pugil::TitleUpdate023PlayerMatch>", 0x83A386B0u,
+    0x83A386B4u, 0x847D7318u};
 
 struct LiveState {
   bool active = false;

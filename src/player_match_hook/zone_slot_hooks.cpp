@@ -1,22 +1,9 @@
 #include "src/player_match_hook/zone_slot_hooks.h"
 
-#include "runtime/vela/logging.h"
+#include "src/player_match_hook/hook_log.h"
 #include "src/player_match_hook/player_match_service.h"
 
 namespace pugil::player_match {
-namespace {
-
-template <typename... Args>
-void Info(fmt::format_string<Args...> format, Args&&... args) {
-  spdlog::logger* core = vela::GetLoggerRaw(vela::RegisterLogCategory("core"));
-  if (core && core->should_log(spdlog::level::info)) {
-    core->log(spdlog::source_loc{"src/player_match_hook", __LINE__, "PlayerMatchHooks::SetInOnlineZone"},
-              spdlog::level::info, format, std::forward<Args>(args)...);
-  }
-}
-
-}  // namespace
-
 void SetInOnlineZoneHook(vela::PPCContext& ctx, uint8_t* base, const PlayerMatchImage& image,
                          vela::PPCFunc* replaced) {
   const bool entering = ctx.r3.u32 != 0;
@@ -29,9 +16,11 @@ void SetInOnlineZoneHook(vela::PPCContext& ctx, uint8_t* base, const PlayerMatch
   }
   PlayerMatchService* service = CurrentPlayerMatchService();
   const bool active_match = service != nullptr && service->HasActiveMatch();
-  Info("player_match online zone={} active_match={} teardown=false", entering, active_match);
+  HookLog("src/player_match_hook", image.hooks_name, "SetInOnlineZone", __LINE__,
+          "player_match online zone={} active_match={} teardown=false", entering, active_match);
   if (entering) {
-    Info("online_match enter player_match_fsm guest={}", image.label);
+    HookLog("src/player_match_hook", image.hooks_name, "SetInOnlineZone", __LINE__,
+            "online_match enter player_match_fsm guest={}", image.label);
   } else if (!active_match && service != nullptr) {
     service->CancelPlayerMatch();
     service->StopPlayerMatchSearch();

@@ -8,12 +8,6 @@
 
 namespace pugil::player_match {
 
-// The qualified name of the hooks in the log's source location, per image.
-inline constexpr const char* kPlayerMatchHooksBase013 =
-    "(anonymous namespace)::PlayerMatchHooks<struct pugil::Base013PlayerMatch>";
-inline constexpr const char* kPlayerMatchHooksTu023 =
-    "(anonymous namespace)::PlayerMatchHooks<struct pugil::TitleUpdate023PlayerMatch>";
-
 void SetInOnlineZoneHook(vela::PPCContext& ctx, uint8_t* base, const PlayerMatchImage& image,
                          vela::PPCFunc* replaced);
 // Hooks A to C run the game's routine and then force the slots; hook D forces them before its routine.

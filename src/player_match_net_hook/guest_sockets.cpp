@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "runtime/vela/logging.h"
 #include "runtime/vela/ppc/memory.h"
+#include "src/player_match_hook/hook_log.h"
 #include "src/online/service_texts.h"
 #include "src/player_match_hook/session_records.h"
 
@@ -43,11 +43,7 @@ uint64_t g_sent = 0;
 template <typename... Args>
 void Log(const NetHookImage& image, const char* routine, int line, fmt::format_string<Args...> format,
          Args&&... args) {
-  spdlog::logger* core = vela::GetLoggerRaw(vela::RegisterLogCategory("core"));
-  if (core == nullptr || !core->should_log(spdlog::level::info)) return;
-  const std::string function = std::string(image.hooks_name) + "::" + routine;
-  core->log(spdlog::source_loc{kSource, line, function.c_str()}, spdlog::level::info, format,
-            std::forward<Args>(args)...);
+  player_match::HookLog(kSource, image.hooks_name, routine, line, format, std::forward<Args>(args)...);
 }
 
 bool Logged(uint64_t n) { return n <= 8 || n % 256 == 0; }
