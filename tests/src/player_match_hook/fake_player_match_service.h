@@ -1,10 +1,14 @@
-// The online service as the player-match hooks see it, with its answers set by the test.
+// The online service as the player-match hooks see it, with its answers set by the test, and the fixture that
+// installs it.
 #pragma once
 
 #include <optional>
 #include <vector>
 
+#include "runtime/vela/cvar.h"
 #include "src/player_match_hook/player_match_service.h"
+#include "tests/src/support/log_capture.h"
+#include "tests/support/guest_fixture.h"
 
 namespace pugil::testing {
 
@@ -32,6 +36,23 @@ class FakePlayerMatchService final : public player_match::PlayerMatchService {
   }
   void CancelPlayerMatch() override { ++cancels; }
   void StopPlayerMatchSearch() override { ++search_stops; }
+};
+
+// Guest memory with online play on and the fake service installed for the hooks.
+class PlayerMatchGuestTest : public GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
+    player_match::SetPlayerMatchService(&service_);
+  }
+  void TearDown() override {
+    player_match::SetPlayerMatchService(nullptr);
+    vela::cvar::ResetToDefault("pugil_online_enabled");
+    GuestTest::TearDown();
+  }
+  FakePlayerMatchService service_;
+  LogLines log_;
 };
 
 }  // namespace pugil::testing

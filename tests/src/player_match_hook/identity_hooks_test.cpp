@@ -24,21 +24,17 @@ void Console(vela::PPCContext& ctx, uint8_t* base) {
 
 constexpr uint32_t kOut = 0x40030000u;
 
-class IdentityHooksTest : public pugil::testing::GuestTest,
+class IdentityHooksTest : public pugil::testing::PlayerMatchGuestTest,
                           public ::testing::WithParamInterface<const pm::IdentityImage*> {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
-    pm::SetPlayerMatchService(&service_);
+    PlayerMatchGuestTest::SetUp();
     service_.live = {true, "account-7", "ABCDEFGHIJKLMNOPQRST"};
     PutU32(image().active_user_word, 0xFFFFFFFFu);
     g_console_calls = 0;
   }
   void TearDown() override {
-    pm::SetPlayerMatchService(nullptr);
-    vela::cvar::ResetToDefault("pugil_online_enabled");
-    GuestTest::TearDown();
+    PlayerMatchGuestTest::TearDown();
   }
   const pm::IdentityImage& image() const { return *GetParam(); }
   template <typename Hook>
@@ -50,7 +46,6 @@ class IdentityHooksTest : public pugil::testing::GuestTest,
     return ctx().r3.u32;
   }
   void LiveOff() { service_.live.signed_in = false; }
-  pugil::testing::FakePlayerMatchService service_;
 };
 
 TEST_P(IdentityHooksTest, SigninStateAnswersForTheActiveUser) {

@@ -16,23 +16,17 @@ namespace {
 
 namespace pm = pugil::player_match;
 
-class BookkeepingTest : public pugil::testing::GuestTest {
+class BookkeepingTest : public pugil::testing::PlayerMatchGuestTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
-    pm::SetPlayerMatchService(&service_);
+    PlayerMatchGuestTest::SetUp();
     pm::ResetInviteTransition();
     pm::SetInOnlineZone(false);
   }
   void TearDown() override {
-    pm::SetPlayerMatchService(nullptr);
     pm::ResetInviteTransition();
-    vela::cvar::ResetToDefault("pugil_online_enabled");
-    GuestTest::TearDown();
+    PlayerMatchGuestTest::TearDown();
   }
-  pugil::testing::FakePlayerMatchService service_;
-  pugil::testing::LogLines log_;
 };
 
 TEST_F(BookkeepingTest, LiveIsActiveForASignedInAccountWithACode) {

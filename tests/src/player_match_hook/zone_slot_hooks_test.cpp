@@ -25,27 +25,21 @@ void GameReadsSlots(vela::PPCContext& ctx, uint8_t* base) {
 }
 void GameStoresZone(vela::PPCContext&, uint8_t*) {}
 
-class ZoneSlotHooksTest : public pugil::testing::GuestTest {
+class ZoneSlotHooksTest : public pugil::testing::PlayerMatchGuestTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
-    pm::SetPlayerMatchService(&service_);
+    PlayerMatchGuestTest::SetUp();
     pm::ResetInviteTransition();
   }
   void TearDown() override {
-    pm::SetPlayerMatchService(nullptr);
     pm::ResetInviteTransition();
     pm::SetInOnlineZone(false);
-    vela::cvar::ResetToDefault("pugil_online_enabled");
-    GuestTest::TearDown();
+    PlayerMatchGuestTest::TearDown();
   }
   void Zone(bool in) {
     ctx().r3.u64 = in ? 1 : 0;
     pm::SetInOnlineZoneHook(ctx(), base(), pm::kPlayerMatchBase013, &GameStoresZone);
   }
-  pugil::testing::FakePlayerMatchService service_;
-  pugil::testing::LogLines log_;
 };
 
 TEST_F(ZoneSlotHooksTest, SlotsStayTwoPublicAndNoPrivateWhateverTheGameWrites) {

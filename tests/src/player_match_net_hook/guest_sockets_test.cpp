@@ -49,12 +49,10 @@ constexpr uint32_t kBuffer = 0x40020100u;
 constexpr uint32_t kSource = 0x40020200u;
 constexpr uint32_t kSourceLength = 0x40020300u;
 
-class GuestSocketsTest : public pugil::testing::GuestTest {
+class GuestSocketsTest : public pugil::testing::PlayerMatchGuestTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
-    pugil::player_match::SetPlayerMatchService(&service_);
+    PlayerMatchGuestTest::SetUp();
     net::SetGuestLobbyLink(&link_);
     service_.lobby = pugil::online::LobbySessionIdentity{"m1", "peer", false};
     g_real_calls = 0;
@@ -62,9 +60,7 @@ class GuestSocketsTest : public pugil::testing::GuestTest {
   void TearDown() override {
     for (uint32_t handle : opened_) Run3(net::Close, handle);
     net::SetGuestLobbyLink(nullptr);
-    pugil::player_match::SetPlayerMatchService(nullptr);
-    vela::cvar::ResetToDefault("pugil_online_enabled");
-    GuestTest::TearDown();
+    PlayerMatchGuestTest::TearDown();
   }
   uint32_t PeerAddress() const { return pm::VirtualHostAddress(pm::VirtualXuid("peer")); }
   template <typename Hook>
@@ -106,10 +102,8 @@ class GuestSocketsTest : public pugil::testing::GuestTest {
     return int32_t(Run3(net::RecvFrom, handle));
   }
 
-  FakeService service_;
   FakeLink link_;
   std::vector<uint32_t> opened_;
-  pugil::testing::LogLines log_;
 };
 
 TEST_F(GuestSocketsTest, OnlyVdpSocketsAreRoutedAndHandlesAreNeverReused) {

@@ -35,24 +35,20 @@ constexpr uint32_t kTargets = 0x40010200u;
 constexpr uint32_t kResult = 0x40010300u;
 constexpr uint32_t kBuffer = 0x40010400u;
 
-class NetHooksTest : public pugil::testing::GuestTest {
+class NetHooksTest : public pugil::testing::PlayerMatchGuestTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    PlayerMatchGuestTest::SetUp();
     kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
     vela::system::SetKernelState(kernel_.get());
-    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
-    pugil::player_match::SetPlayerMatchService(&service_);
     g_replaced = 0;
     ctx().r1.u64 = kStackTop - 0x200;
   }
   void TearDown() override {
-    pugil::player_match::SetPlayerMatchService(nullptr);
     net::SetQosEventSignaller({});
-    vela::cvar::ResetToDefault("pugil_online_enabled");
     vela::system::SetKernelState(nullptr);
     kernel_.reset();
-    GuestTest::TearDown();
+    PlayerMatchGuestTest::TearDown();
   }
   // An XNADDR as the port hands them out for a peer, optionally with another address than its XUID's.
   void PutXnAddr(uint32_t at, const std::string& player, std::optional<uint32_t> address = std::nullopt) {
@@ -66,8 +62,6 @@ class NetHooksTest : public pugil::testing::GuestTest {
     hook(ctx(), base(), net::kNetHooksBase013, &Replaced);
   }
 
-  FakeService service_;
-  pugil::testing::LogLines log_;
   std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
