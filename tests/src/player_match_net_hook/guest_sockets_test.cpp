@@ -19,7 +19,6 @@ namespace net = pugil::player_match_net;
 namespace pm = pugil::player_match;
 using pugil::LobbyDatagram;
 
-using FakeService = pugil::testing::FakePlayerMatchService;
 
 class FakeLink final : public pugil::LobbyLink {
  public:

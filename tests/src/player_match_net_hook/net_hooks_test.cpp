@@ -20,7 +20,6 @@ namespace net = pugil::player_match_net;
 namespace pm = pugil::player_match;
 using pugil::online::SessionRecord;
 
-using FakeService = pugil::testing::FakePlayerMatchService;
 
 // The console routine each hook replaces: records the call and answers 0x65 (a value no hook answers itself).
 int g_replaced = 0;
