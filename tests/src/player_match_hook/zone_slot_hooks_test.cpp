@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/vela/cvar.h"
+#include "src/player_match_hook/match_input_owner.h"
 #include "tests/src/player_match_hook/fake_player_match_service.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
@@ -78,3 +79,56 @@ TEST_F(ZoneSlotHooksTest, TheOnlineAreaAdvancesTheInviteTransition) {
 
 }  // namespace
 }  // namespace zone_slot_hooks_test
+
+namespace error_popup_test {
+namespace {
+
+namespace pm = pugil::player_match;
+constexpr uint32_t kInput = 0x40050000u;
+void GamePopup(vela::PPCContext& ctx, uint8_t*) { ctx.r3.u64 = 0; }
+
+class ErrorPopupTest : public pugil::testing::PlayerMatchGuestTest {
+ protected:
+  void SetUp() override {
+    PlayerMatchGuestTest::SetUp();
+    pm::ResetMatchInput();
+    pm::ClearLastPopupCode();
+    PutU32(pm::kErrorPopupBase013.ui_input_pointer, kInput);
+    PutU32(pm::kErrorPopupBase013.active_user_word, 0);
+    PutU32(pm::kErrorPopupBase013.error_level, 10);
+  }
+  void TearDown() override {
+    pm::ResetMatchInput();
+    PlayerMatchGuestTest::TearDown();
+  }
+  void Raise(uint32_t code, int32_t level) {
+    ctx().r3.u64 = code;
+    ctx().r4.u64 = uint32_t(level);
+    ctx().lr = 0x823C0000u;
+    pm::SetErrorHook(ctx(), base(), pm::kPlayerMatchBase013, pm::kErrorPopupBase013, &GamePopup);
+  }
+};
+
+TEST_F(ErrorPopupTest, TheOwnersControllerAnswersAShownPopup) {
+  pm::SetMatchInputOwner({3, "menu"});
+  Raise(2, 50);
+  EXPECT_EQ(U32(pm::kErrorPopupBase013.active_user_word), 3u);
+  EXPECT_EQ(U32(kInput + 8), 16u);
+  EXPECT_EQ(pm::LastPopupCode(), 2u);
+  EXPECT_EQ(log_.Count("player_match error popup code=2 level=50 match_input_user=3 active_user=3 "
+                       "controller_mask=0x10 caller=823C0000 guest=base013"),
+            1);
+}
+
+TEST_F(ErrorPopupTest, ConnectionErrorsAreLoggedEvenWhenNotShown) {
+  pm::SetMatchInputOwner({3, "menu"});
+  Raise(14, 5);  // below the current level: the game does not show it
+  EXPECT_EQ(pm::LastPopupCode(), 0u);
+  EXPECT_EQ(log_.Count("connection_required popup source=823C0000 level=5 shown=false guest=base013"), 1);
+  Raise(14, 50);
+  EXPECT_EQ(U32(pm::kErrorPopupBase013.active_user_word), 0u);  // code 14 leaves the active user
+  EXPECT_EQ(pm::LastPopupCode(), 14u);
+}
+
+}  // namespace
+}  // namespace error_popup_test
