@@ -1,0 +1,58 @@
+// The online service as the player-match hooks see it, with its answers set by the test, and the fixture that
+// installs it.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "runtime/vela/cvar.h"
+#include "src/player_match_hook/player_match_service.h"
+#include "tests/src/support/log_capture.h"
+#include "tests/support/guest_fixture.h"
+
+namespace pugil::testing {
+
+class FakePlayerMatchService final : public player_match::PlayerMatchService {
+ public:
+  online::LiveIdentityInfo live{true, "code-1", "LocalPlayer"};
+  std::optional<online::LobbySessionIdentity> lobby;
+  std::optional<online::FailedMatch> failed;
+  std::vector<online::SessionRecord> sessions;
+  std::vector<std::vector<uint8_t>> qos_published;
+  bool active_match = false;
+  int leaves = 0;
+  int cancels = 0;
+  int search_stops = 0;
+
+  online::LiveIdentityInfo LiveIdentity() override { return live; }
+  std::optional<online::LobbySessionIdentity> LobbySessionInfo() override { return lobby; }
+  std::optional<online::FailedMatch> FailedLobbySession() override { return failed; }
+  std::vector<online::SessionRecord> SessionList() override { return sessions; }
+  void SetQosData(const std::vector<uint8_t>& data) override { qos_published.push_back(data); }
+  bool HasActiveMatch() override { return active_match; }
+  void LeaveMatch() override {
+    ++leaves;
+    active_match = false;
+  }
+  void CancelPlayerMatch() override { ++cancels; }
+  void StopPlayerMatchSearch() override { ++search_stops; }
+};
+
+// Guest memory with online play on and the fake service installed for the hooks.
+class PlayerMatchGuestTest : public GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_online_enabled", "true"));
+    player_match::SetPlayerMatchService(&service_);
+  }
+  void TearDown() override {
+    player_match::SetPlayerMatchService(nullptr);
+    vela::cvar::ResetToDefault("pugil_online_enabled");
+    GuestTest::TearDown();
+  }
+  FakePlayerMatchService service_;
+  LogLines log_;
+};
+
+}  // namespace pugil::testing
