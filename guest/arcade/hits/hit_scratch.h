@@ -20,9 +20,18 @@ inline constexpr uint32_t kBoxRecordSize = 4, kAttackRecordSize = 16;
 // Box record bytes (signed).
 inline constexpr uint32_t kBoxX = 0, kBoxY = 1, kBoxHalfWidth = 2, kBoxHalfHeight = 3;
 // Attack record: byte +5 is the hit identity, or with bit 7 set the far x offset.
+inline constexpr uint32_t kAttackFlags = 4;     // bit 7: heavy attack
 inline constexpr uint32_t kAttackFarX = 5;
+inline constexpr uint32_t kAttackCopy19C = 7, kAttackStrength = 8, kAttackReaction = 0x0B;
+
+// The hit identity of an attack record: byte +5, or byte +0 when +5 carries the far x offset.
+inline uint8_t HitIdentity(uint8_t byte0, uint8_t byte5) { return (byte5 & 0x80u) != 0 ? byte0 : byte5; }
 
 // `HitScratch`.
+inline constexpr uint32_t kChipShift = 0x83C13283u;       // byte: chip-damage shift of a guarded hit
+inline constexpr uint32_t kQuarterDamage = 0x83C13286u;   // byte: a guarded heavy attack deals a quarter
+inline constexpr uint32_t kTaskWordFinish = 0x83C13288u;  // word
+inline constexpr uint32_t kTaskWordHit = 0x83C1328Cu;     // word
 inline constexpr uint32_t kStruckPart = 0x83C13287u;      // byte: 0, 2 or 4
 inline constexpr uint32_t kStruckMask = 0x83C13290u;      // word: bit n = hurt list n struck
 inline constexpr uint32_t kContactY = 0x83C13294u, kContactX = 0x83C13298u;
