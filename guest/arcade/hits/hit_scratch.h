@@ -22,7 +22,7 @@ inline constexpr uint32_t kBoxX = 0, kBoxY = 1, kBoxHalfWidth = 2, kBoxHalfHeigh
 // Attack record: byte +5 is the hit identity, or with bit 7 set the far x offset.
 inline constexpr uint32_t kAttackFlags = 4;     // bit 7: heavy attack
 inline constexpr uint32_t kAttackFarX = 5;
-inline constexpr uint32_t kAttackCopy19C = 7, kAttackStrength = 8, kAttackReaction = 0x0B;
+inline constexpr uint32_t kAttackCopy19C = 7, kAttackStrength = 8, kAttackReaction = 0x0B, kAttackEffect = 0x0D;
 
 // The hit identity of an attack record: byte +5, or byte +0 when +5 carries the far x offset.
 inline uint8_t HitIdentity(uint8_t byte0, uint8_t byte5) { return (byte5 & 0x80u) != 0 ? byte0 : byte5; }
