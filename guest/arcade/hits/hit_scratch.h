@@ -38,6 +38,7 @@ inline constexpr uint32_t kContactY = 0x83C13294u, kContactX = 0x83C13298u;
 inline constexpr uint32_t kDefenderCentre = 0x83C1329Cu;  // long: y word, then x word
 inline constexpr uint32_t kDefenderY = 0x83C1329Cu, kDefenderX = 0x83C1329Eu;
 inline constexpr uint32_t kAttackerY = 0x83C132A0u, kAttackerX = 0x83C132A4u;
+inline constexpr uint32_t kTestSwitch = 0x83C132BEu;      // byte: no fight routine writes it
 // Saved defender centres (longs) and vertical depths (words) of hurt lists 0, 1 and 2.
 inline constexpr uint32_t kSavedCentre[3] = {0x83C132B0u, 0x83C132ACu, 0x83C132A8u};
 inline constexpr uint32_t kSavedDepth[3] = {0x83C132BCu, 0x83C132B8u, 0x83C132B4u};
