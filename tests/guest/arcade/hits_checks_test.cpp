@@ -6,30 +6,22 @@
 
 #include "guest/arcade/hits/hit_scratch.h"
 #include "guest/arcade/hits/routines.h"
-#include "tests/guest/arcade/arcade_core_fixture.h"
+#include "tests/guest/arcade/hits_fixture.h"
 
 namespace {
 
-using pugil::testing::ArcadeCoreTest;
 using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 namespace addr = guest::addr;
 namespace hits = guest::arcade::hits;
 
-constexpr uint32_t kAttacker = kArcadeWorkRam + 0x700, kDefender = kArcadeWorkRam + 0xB00;
-constexpr uint32_t kRecord = 0x40100000u, kFrame = 0x40100100u;
+using pugil::testing::hit_steps::HitStepTest;
+using pugil::testing::hit_steps::kAttacker;
+using pugil::testing::hit_steps::kDefender;
+using pugil::testing::hit_steps::kFrame;
+using pugil::testing::hit_steps::kRecord;
 
-class HitChecksTest : public ArcadeCoreTest {
- protected:
-  void SetUp() override {
-    ArcadeCoreTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_hits);
-    arc().SetA(6, kAttacker);
-    arc().SetA(2, kDefender);
-    arc().SetA(3, kRecord);
-    arc().SetA(1, kFrame);
-  }
-};
+class HitChecksTest : public HitStepTest {};
 
 TEST_F(HitChecksTest, JuggleLimit) {
   const struct {

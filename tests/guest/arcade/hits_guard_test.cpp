@@ -7,31 +7,28 @@
 #include "guest/arcade/hits/hit_scratch.h"
 #include "guest/arcade/hits/routines.h"
 #include "guest/arcade/hits/rule_flags.h"
-#include "tests/guest/arcade/arcade_core_fixture.h"
+#include "tests/guest/arcade/hits_fixture.h"
 
 namespace {
 
-using pugil::testing::ArcadeCoreTest;
 using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 namespace addr = guest::addr;
 namespace hits = guest::arcade::hits;
 namespace rf = guest::arcade::rule_flags;
 
-constexpr uint32_t kAttacker = kArcadeWorkRam + 0x700, kDefender = kArcadeWorkRam + 0xB00;
-constexpr uint32_t kRecord = 0x40100000u, kFrame = 0x40100100u;
+using pugil::testing::hit_steps::HitStepTest;
+using pugil::testing::hit_steps::kAttacker;
+using pugil::testing::hit_steps::kDefender;
+using pugil::testing::hit_steps::kFrame;
+using pugil::testing::hit_steps::kRecord;
 constexpr uint8_t kReactionPosture2 = 0x10, kReactionUpper = 0x12, kReactionIfZero = 0x14, kReactionIfSet = 0x16,
                   kReactionAlways = 0x18;
 
-class GuardTest : public ArcadeCoreTest {
+class GuardTest : public HitStepTest {
  protected:
   void SetUp() override {
-    ArcadeCoreTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_hits);
-    arc().SetA(6, kAttacker);
-    arc().SetA(2, kDefender);
-    arc().SetA(3, kRecord);
-    PutU32(kDefender + hits::kObjFrame, kFrame);
+    HitStepTest::SetUp();
     PutU32(0x83A2A6B0u + 2 * kReactionPosture2, addr::GuardRule_Posture2);
     PutU32(0x83A2A6B0u + 2 * kReactionUpper, addr::GuardRule_Posture2OrUpperPart);
     PutU32(0x83A2A6B0u + 2 * kReactionIfZero, addr::Guard_ApplyIfZero);
