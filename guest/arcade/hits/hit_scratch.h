@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "guest/core/arc.h"
+#include "guest/core/image.h"
+#include "runtime/vela/ppc/memory.h"
+
 namespace guest::arcade::hits {
 
 // Object fields the hit tests read.
@@ -45,5 +49,28 @@ inline constexpr uint32_t kSavedDepth[3] = {0x83C132BCu, 0x83C132B8u, 0x83C132B4
 
 // The struck-part chooser table: entry n (4-byte code addresses) serves struck-list mask n.
 inline constexpr uint32_t kChooserTable = 0x83A2A7FCu;
+
+// Player fields shared by the attacks on a player.
+inline constexpr uint32_t kPlayerVitality = 0x2C;  // signed word
+
+// A guarded heavy attack deals a quarter of D6.w, at least 1.
+inline void QuarterDamage(uint8_t* base, Arc& arc) {
+  if (vela::Load8(base, GA(kQuarterDamage)) == 0) return;
+  const uint16_t quarter = uint16_t(arc.DW(6) >> 2);
+  arc.SetDW(6, quarter == 0 ? 1 : quarter);
+}
+
+// D6.w taken off the defender's vitality; answers what is left, negative for a finishing hit.
+inline int16_t TakeVitality(uint8_t* base, const Arc& arc, uint32_t defender) {
+  const int16_t left = int16_t(uint16_t(vela::Load16(base, defender + kPlayerVitality) - arc.DW(6)));
+  vela::Store16(base, defender + kPlayerVitality, uint16_t(left));
+  return left;
+}
+
+// The task word of a hit: the finishing hit's while the defender's vitality is negative.
+inline uint16_t HitTaskWord(uint8_t* base, uint32_t defender) {
+  const bool finished = int16_t(vela::Load16(base, defender + kPlayerVitality)) < 0;
+  return vela::Load16(base, GA(finished ? kTaskWordFinish : kTaskWordHit));
+}
 
 }  // namespace guest::arcade::hits

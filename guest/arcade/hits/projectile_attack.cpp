@@ -62,13 +62,8 @@ PPC_FUNC(Hit_ProjectileOnOpponent) {
   if (arc.FR() == 0) {
     call(addr::Hit_AddDamageVariance);
     call(addr::Hit_ScaleDamageLowHealth);
-    if (vela::Load8(base, GA(kQuarterDamage)) != 0) {
-      const uint16_t quarter = uint16_t(arc.DW(6) >> 2);
-      arc.SetDW(6, quarter == 0 ? 1 : quarter);
-    }
-    const int16_t left = int16_t(uint16_t(vela::Load16(base, defender + kVitality) - arc.DW(6)));
-    vela::Store16(base, defender + kVitality, uint16_t(left));
-    if (left < 0) {
+    QuarterDamage(base, arc);
+    if (TakeVitality(base, arc, defender) < 0) {
       if (call(addr::Arcade_TestFlags584And587) != 0) {
         vela::Store16(base, defender + kVitality, 0);
         vela::Store16(base, defender + kStayAtZero, 1);
@@ -101,7 +96,7 @@ PPC_FUNC(Hit_ProjectileOnOpponent) {
   }
   if (vela::Load8(base, defender + kGuarded) != 0 || vela::Load8(base, ram + kNoTaskRequest) != 0) return;
   arc.SetDL(1, side());
-  arc.SetDW(0, vela::Load16(base, GA(standing ? kTaskWordHit : kTaskWordFinish)));
+  arc.SetDW(0, HitTaskWord(base, defender));
   call(addr::TaskQueue_Push);
 }
 
