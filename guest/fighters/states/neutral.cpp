@@ -1,0 +1,257 @@
+// The common states of the new rules: the facing test, the entries of the attacking, landing and crouching
+// states, the move-field reset that ends a move in the fall, the crouching action check, and the per-frame
+// routines of the neutral state, the turn toward the opponent and the landing.
+#include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
+#include "guest/fighters/common/player.h"
+#include "guest/fighters/states/routines.h"
+
+namespace guest {
+
+namespace states_neutral_detail {
+
+using namespace fighters;
+
+inline constexpr uint32_t kGuardTurnClear = 0x2BE, kReactionActive = 0x18B;
+inline constexpr uint8_t kCrouching = 2, kAirborne = 4, kTurning = 6, kAttacking = 10;
+inline constexpr uint8_t kStandingTurn = 0, kCrouchedTurn = 2, kLanding = 4, kCrouchEntry = 2;
+inline constexpr uint16_t kLandingAnimation = 0x0A, kStandingTurnAnimation = 0x0C, kCrouchedTurnAnimation = 0x0E;
+inline constexpr uint16_t kCrouchEntryAnimation = 6, kWalkAnimation = 0;
+inline constexpr uint8_t kLandingFrames = 7;
+inline constexpr uint16_t kHorizontal = 0x0003;
+
+// A test routine's yes.
+bool Yes(Caller& call, const Arc& arc, uint32_t test) { return Asks(call, arc, test); }
+
+void SetStates(const Player& p, uint8_t state, uint8_t sub) {
+  p.Set8(field::kState, state);
+  p.Set8(field::kSubState, sub);
+  p.Set8(field::kSubSubState, 0);
+}
+
+void StartFirst(Caller& call, Arc& arc, uint16_t animation) {
+  arc.SetDW(1, animation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+// Down held: a crouching attack, the crouching guard, or the crouch itself.
+void DownActions(Caller& call, Arc& arc) {
+  if (Yes(call, arc, addr::Player_CallFighterMoveCheckB)) {
+    call(addr::Player_EnterState10);
+  } else if (Yes(call, arc, addr::Player_TestGuardCondition)) {
+    call(addr::Player_EnterState8Sub4);
+  } else {
+    call(addr::Player_EnterCrouch);
+  }
+}
+
+// The actions of a standing player after the down check: a standing attack, a jump, a guard. Whether one
+// was taken.
+bool StandActions(Caller& call, Arc& arc) {
+  if (Yes(call, arc, addr::Player_CallFighterMoveCheckA)) {
+    call(addr::Player_EnterState10);
+  } else if (Yes(call, arc, addr::Player_TestUpInput)) {
+    call(addr::Player_StartJump);
+  } else if (Yes(call, arc, addr::Player_TestGuardCondition)) {
+    call(addr::Player_EnterState8);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace states_neutral_detail
+
+// FR = the side that points at the opponent minus the facing (zero when the player faces the opponent), FA
+// the borrow of that byte subtraction.
+PPC_FUNC(Player_CompareFacingToOpponentSide) {
+  using namespace states_neutral_detail;
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(field::kOpponentSide));
+  const uint8_t facing = p.U8(field::kFacing);
+  arc.SetFR(int32_t(int8_t(uint8_t(arc.DB(0) - facing))));
+  arc.SetFA(arc.DB(0) < facing ? -1 : 0);
+}
+
+PPC_FUNC(Player_EnterState10) {
+  using namespace states_neutral_detail;
+  Caller call(ctx, base, addr::Player_EnterState10);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set8(field::kState, kAttacking);
+  p.Set8(field::kGuardTurn, 0);
+  p.Set8(kGuardTurnClear, 0);
+  p.Set8(kReactionActive, 1);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kSubSubState, 0);
+  call(addr::Player_LoadFighterBytes195);
+}
+
+PPC_FUNC(Player_ResetMoveFields) {
+  using namespace states_neutral_detail;
+  Caller call(ctx, base, addr::Player_ResetMoveFields);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set8(field::kFighterByte195, 0);
+  p.Set8(field::kMoveState, 0);
+  p.Set16(field::kWord52, 0);
+  call(addr::Player_EnterFallState);
+}
+
+PPC_FUNC(Player_CheckCrouchActions) {
+  using namespace states_neutral_detail;
+  Caller call(ctx, base, addr::Player_CheckCrouchActions);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  if (Yes(call, arc, addr::Player_CallFighterMoveCheckB)) {
+    call(addr::Player_EnterState10);
+  } else if (Yes(call, arc, addr::Player_TestUpInput)) {
+    call(addr::Player_StartJump);
+  }
+}
+
+PPC_FUNC(Player_NeutralStep) {
+  using namespace states_neutral_detail;
+  Caller call(ctx, base, addr::Player_NeutralStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::Player_SetSideFromInput);
+  if (Yes(call, arc, addr::Arcade_TestFlag584)) {
+    call(addr::Player_EnterRoundEndState);
+  } else if (Yes(call, arc, addr::Player_CompareFacingToOpponentSide)) {
+    call(addr::Player_EnterTurn);
+  } else if (Yes(call, arc, addr::Player_TestDownInput)) {
+    call(addr::Player_EnterCrouch);
+  } else if (StandActions(call, arc)) {
+  } else if (Yes(call, arc, addr::Player_CheckAirborneLanding)) {
+    call(addr::Player_EnterFallState);
+  } else {
+    arc.SetDB(0, uint8_t(p.U8(field::kDirection) ^ p.U8(field::kDirectionCopy)));
+    if (arc.DB(0) != 0) {
+      p.Copy8(field::kDirectionCopy, field::kDirection);
+      arc.SetDW(1, kWalkAnimation);
+      call(addr::Player_SetAnimationFacing);
+    }
+    call(addr::CurObj_StepAnimation);
+    call(addr::Player_DriftByFacing);
+  }
+}
+
+PPC_FUNC(Player_EnterTurn) {
+  using namespace states_neutral_detail;
+  Caller call(ctx, base, addr::Player_EnterTurn);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Copy8(field::kFacing, field::kOpponentSide);
+  if (Yes(call, arc, addr::Player_TestDownInput)) {
+    if (Yes(call, arc, addr::Player_CallFighterMoveCheckB)) {
+      call(addr::Player_EnterState10);
+      return;
+    }
+    p.Set8(kGuardTurnClear, 0);
+    if (Yes(call, arc, addr::Player_TestGuardCondition)) {
+      call(addr::Player_EnterState8Sub4);
+      return;
+    }
+    SetStates(p, kTurning, kCrouchedTurn);
+    StartFirst(call, arc, kCrouchedTurnAnimation);
+    return;
+  }
+  if (Yes(call, arc, addr::Player_CallFighterMoveCheckA)) {
+    call(addr::Player_EnterState10);
+    return;
+  }
+  p.Set8(kGuardTurnClear, 0);
+  if (Yes(call, arc, addr::Player_TestUpInput)) {
+    call(addr::Player_StartJump);
+  } else if (Yes(call, arc, addr::Player_TestGuardCondition)) {
+    call(addr::Player_EnterState8);
+  } else if ((p.U16(field::kButtons) & kHorizontal) != 0) {
+    call(addr::Player_EnterState0);
+  } else {
+    SetStates(p, kTurning, kStandingTurn);
+    StartFirst(call, arc, kStandingTurnAnimation);
+  }
+}
+
+PPC_FUNC(Player_EnterState4) {
+  using namespace states_neutral_detail;
+  Caller call(ctx, base, addr::Player_EnterState4);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kFighterByte195, 0);
+  p.Set8(field::kMoveState, 0);
+  if (p.U8(field::kSideActive) == 0) {  // the old rules' landing
+    p.Set16(field::kWord52, 0);
+    call(addr::Player_EndHitCount);
+    call(addr::Player_ResetStateFields);
+    call(addr::Player_EnterLanding);
+    return;
+  }
+  call(addr::Arcade_TestGlobal496);
+  p.Set16(field::kWord52, 0);
+  call(addr::Player_ClearByte1B2);
+  SetStates(p, kAirborne, kLanding);
+  p.Set8(field::kFrameCountdown, kLandingFrames);
+  p.Set8(field::kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  arc.SetDB(1, p.U8(field::kPendingFollowUp));
+  p.Set8(field::kPendingFollowUp, 0);
+  if (arc.DB(1) != 0) {
+    call(addr::Player_EndHitCount);
+    if (Yes(call, arc, addr::Player_CheckFighterFollowUp)) {
+      call(addr::Player_StartFighterFollowUp);
+      return;
+    }
+  }
+  StartFirst(call, arc, kLandingAnimation);
+  arc.SetDL(0, 0);
+  call(addr::Player_SubStateSwitchAirborne);
+}
+
+PPC_FUNC(Player_EnterState2Sub2) {
+  using namespace states_neutral_detail;
+  Caller call(ctx, base, addr::Player_EnterState2Sub2);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::Arcade_TestGlobal496);
+  p.Set8(field::kFighterByte195, 0);
+  p.Set8(field::kMoveState, 0);
+  p.Set16(field::kWord52, 0);
+  p.Set8(field::kState, kCrouching);
+  p.Set8(field::kSubState, kCrouchEntry);
+  arc.SetDL(0, 0);
+  p.Set8(field::kByte1B2, 0);
+  p.Set8(field::kSubSubState, 0);
+  p.Set8(field::kPendingFollowUp, 0);
+  StartFirst(call, arc, kCrouchEntryAnimation);
+  arc.SetDL(0, 0);
+  call(addr::Player_DispatchSubState29940);
+}
+
+PPC_FUNC(Player_AirLandingStep) {
+  using namespace states_neutral_detail;
+  Caller call(ctx, base, addr::Player_AirLandingStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (Yes(call, arc, addr::Arcade_TestFlag584)) {
+    call(addr::Player_EnterRoundEndState);
+  } else if (Yes(call, arc, addr::Player_CompareFacingToOpponentSide)) {
+    call(addr::Player_EnterTurn);
+  } else if (Yes(call, arc, addr::Player_TestDownInput)) {
+    p.Set8(field::kFrameCountdown, 0);
+    DownActions(call, arc);
+  } else if (StandActions(call, arc)) {
+  } else {
+    p.Set8(field::kFrameCountdown, uint8_t(p.U8(field::kFrameCountdown) - 1));
+    if (p.U8(field::kFrameCountdown) == 0) call(addr::Player_EnterState0);
+  }
+}
+
+}  // namespace guest
