@@ -1,6 +1,7 @@
 // The common states of the new rules: the facing test, the entries of the attacking, landing and crouching
 // states, the move-field reset that ends a move in the fall, the crouching action check, and the per-frame
-// routines of the neutral state, the turn toward the opponent and the landing.
+// routines of the neutral state, the turn toward the opponent and the landing; and the airborne state's
+// flight step with its landing and edge rebound, and the air attack check in front of it.
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
@@ -251,6 +252,112 @@ PPC_FUNC(Player_AirLandingStep) {
   } else {
     p.Set8(field::kFrameCountdown, uint8_t(p.U8(field::kFrameCountdown) - 1));
     if (p.U8(field::kFrameCountdown) == 0) call(addr::Player_EnterState0);
+  }
+}
+
+}  // namespace guest
+
+namespace guest {
+
+namespace air_state_detail {
+
+using namespace fighters;
+
+inline constexpr uint32_t kReboundCooldown = 0x126, kReboundMark = 0x12D, kReactionActive = 0x18B;
+inline constexpr uint32_t kLandingTurn = 0x2BE;
+inline constexpr uint8_t kLandingSub = 4, kAirAttackSub = 6, kReboundSub = 8;
+inline constexpr uint8_t kLandingFrames = 7, kReboundMarkValue = 6;
+inline constexpr uint16_t kLandingAnimation = 0x0A, kReboundAnimation = 0x4C, kReboundAnimationFighter5 = 0x50;
+inline constexpr uint8_t kReboundFighterA = 11, kReboundFighterB = 5;
+inline constexpr uint16_t kReboundHeight = 0x68;
+
+// The edge the rebound starts from (1 or 2) when every condition holds, else 0.
+uint8_t ReboundEdge(Arc& arc, const Player& p) {
+  const uint8_t fighter = p.U8(field::kFighter);
+  if (fighter != kReboundFighterA && fighter != kReboundFighterB) return 0;
+  if (p.Ram8(ram::kRoundResult) != 0) return 0;
+  if (p.U8(kReboundCooldown) != 0) {
+    p.Set8(kReboundCooldown, uint8_t(p.U8(kReboundCooldown) - 1));
+    return 0;
+  }
+  if (p.U16(field::kY) < kReboundHeight) return 0;
+  if (p.U16(field::kVelocityX) == 0) return 0;
+  arc.SetDB(0, p.U8(field::kBlockContact));
+  if (arc.DB(0) == 0) arc.SetDB(0, p.U8(field::kWallContact));
+  if (arc.DB(0) == 0) return 0;
+  const uint8_t edge = arc.DB(0);
+  arc.SetDB(0, uint8_t(edge - 1));
+  if (((p.U16(field::kButtons) >> (arc.DB(0) & 15)) & 1) == 0) return 0;
+  return edge;
+}
+
+}  // namespace air_state_detail
+
+PPC_FUNC(Player_AirStep) {
+  using namespace air_state_detail;
+  Caller call(ctx, base, addr::Player_AirStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kMoveState) != 0) p.Set8(field::kMoveState, uint8_t(p.U8(field::kMoveState) - 1));
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) < 0) {
+    call(addr::CurObj_CheckLanding);
+    if (arc.FR() != 0) {
+      call(addr::Player_ClearByte1B2);
+      p.Set8(field::kSubState, kLandingSub);
+      p.Set8(field::kFrameCountdown, kLandingFrames);
+      p.Set8(field::kAirborne, 0);
+      call(addr::SoundCmd_PlayCommonSound);
+      arc.SetDW(1, kLandingAnimation);
+      call(addr::Player_SetAnimationFirst);
+      if (Asks(call, arc, addr::Arcade_TestFlag584)) {
+        call(addr::Player_EnterRoundEndState);
+        return;
+      }
+      p.Set8(kLandingTurn, 1);
+      if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
+        call(addr::Player_EnterTurn);
+      } else {
+        p.Set8(kLandingTurn, 0);
+      }
+      return;
+    }
+  }
+  const uint8_t edge = ReboundEdge(arc, p);
+  if (edge == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kFacing, arc.DB(0));
+  p.Set8(field::kSubState, kReboundSub);
+  p.Set8(kReboundMark, kReboundMarkValue);
+  call(addr::Player_ClearHitFlags);
+  p.Set8(field::kFighterByte195, 0);
+  p.Set8(field::kMoveState, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  arc.SetDW(1, p.U8(field::kFighter) == kReboundFighterB ? kReboundAnimationFighter5 : kReboundAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+PPC_FUNC(Player_AirActionStep) {
+  using namespace air_state_detail;
+  Caller call(ctx, base, addr::Player_AirActionStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::Player_CallFighterMoveCheckC);
+  const int32_t answer = arc.FR();
+  if (answer == 0) {
+    call(addr::Player_AirStep);
+  } else if (answer < 0) {
+    call(addr::Player_RestartReaction);
+  } else {
+    p.Set8(field::kSubState, kAirAttackSub);
+    p.Set8(kReactionActive, 1);
+    p.Set8(field::kByte1B2, 1);
+    call(addr::Player_LoadFighterBytes195);
+    call(addr::Player_DelayThenFly);
   }
 }
 
