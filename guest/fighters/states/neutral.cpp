@@ -39,7 +39,7 @@ void StartFirst(Caller& call, Arc& arc, uint16_t animation) {
 void DownActions(Caller& call, Arc& arc) {
   if (Yes(call, arc, addr::Player_CallFighterMoveCheckB)) {
     call(addr::Player_EnterState10);
-  } else if (Yes(call, arc, addr::Player_TestGuardCondition)) {
+  } else if (Yes(call, arc, addr::Player_TestGuard)) {
     call(addr::Player_EnterState8Sub4);
   } else {
     call(addr::Player_EnterCrouch);
@@ -53,7 +53,7 @@ bool StandActions(Caller& call, Arc& arc) {
     call(addr::Player_EnterState10);
   } else if (Yes(call, arc, addr::Player_TestUpInput)) {
     call(addr::Player_StartJump);
-  } else if (Yes(call, arc, addr::Player_TestGuardCondition)) {
+  } else if (Yes(call, arc, addr::Player_TestGuard)) {
     call(addr::Player_EnterState8);
   } else {
     return false;
@@ -153,7 +153,7 @@ PPC_FUNC(Player_EnterTurn) {
       return;
     }
     p.Set8(kGuardTurnClear, 0);
-    if (Yes(call, arc, addr::Player_TestGuardCondition)) {
+    if (Yes(call, arc, addr::Player_TestGuard)) {
       call(addr::Player_EnterState8Sub4);
       return;
     }
@@ -168,7 +168,7 @@ PPC_FUNC(Player_EnterTurn) {
   p.Set8(kGuardTurnClear, 0);
   if (Yes(call, arc, addr::Player_TestUpInput)) {
     call(addr::Player_StartJump);
-  } else if (Yes(call, arc, addr::Player_TestGuardCondition)) {
+  } else if (Yes(call, arc, addr::Player_TestGuard)) {
     call(addr::Player_EnterState8);
   } else if ((p.U16(field::kButtons) & kHorizontal) != 0) {
     call(addr::Player_EnterState0);

@@ -22,9 +22,7 @@ class StatesStepTest : public PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     InstallTable(guest::routine_lists::fighters_states);
-    for (uint32_t test : Tests()) {
-      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answers_[test]); });
-    }
+    StubTests();
     StubAll({addr::Player_EnterRoundEndState, addr::Player_EnterTurn, addr::Player_EnterCrouch,
              addr::Player_EnterState10, addr::Player_StartJump, addr::Player_EnterState8, addr::Player_EnterState8Sub4,
              addr::Player_EnterFallState, addr::Player_EnterState0, addr::Player_SetSideFromInput,
@@ -38,8 +36,14 @@ class StatesStepTest : public PlayerTest {
   // The states' own `routine` runs as it is; the other states' routines the steps decide on stay stubs.
   void UseReal(uint32_t routine) {
     InstallTable(guest::routine_lists::fighters_states);
+    StubTests();
     for (uint32_t r : {addr::Player_EnterTurn, addr::Player_EnterState10, addr::Player_SubStateSwitchAirborne}) {
       if (r != routine) Stub(r);
+    }
+  }
+  void StubTests() {
+    for (uint32_t test : Tests()) {
+      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answers_[test]); });
     }
   }
   static std::vector<uint32_t> Tests() {
