@@ -21,7 +21,6 @@ inline constexpr uint16_t kCrouchAnimation = 4, kRiseAnimation = 6;
 inline constexpr GuardSubState kGuard0{0, 18, addr::Player_CheckMoveOrJumpA};
 inline constexpr GuardSubState kGuard4{4, 22, addr::Player_CheckMoveOrJumpB};
 inline constexpr GuardSubState kGuard6{6, 24, addr::Player_CheckMoveOrJumpB};
-inline constexpr uint8_t kTurnStanding = 1, kTurnCrouched = 2;
 
 // Switches to `animation` at the current pose with the frame timer kept.
 inline void SwitchAnimation(Caller& call, Arc& arc, const Player& p, uint16_t animation) {
@@ -166,22 +165,10 @@ PPC_FUNC(Player_GuardEndStandingStep) {
 }
 
 PPC_FUNC(Player_GuardCrouchedStep) {
-  using namespace crouch_guard_detail;
   Caller call(ctx, base, addr::Player_GuardCrouchedStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  const Player p(base);
-  if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
-  if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
-    call(addr::Player_SetByte280To3);
-    p.Set8(field::kTurnKind, kTurnStanding);
-    if (Asks(call, arc, addr::Player_TestDownInput)) p.Set8(field::kTurnKind, kTurnCrouched);
-    call(addr::Player_EnterTurn);
-    return;
-  }
-  call(addr::CurObj_StepAnimation);
-  if (!Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EndGuardByDown);
-  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_CheckMoveOrJumpB : addr::Player_SetGuardSubState0);
+  fighters::GuardStep(call, arc, fighters::Player(base), addr::Player_CheckMoveOrJumpB, addr::Player_SetGuardSubState0);
 }
 
 }  // namespace guest

@@ -1,5 +1,5 @@
 // A switch between two guard sub-states: the new sub-state, its animation started at the current pose with
-// the frame timer kept, then the action check that follows.
+// the frame timer kept, then the action check that follows; and the per-frame routine of a held guard.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routines.h"
 
 namespace guest::fighters {
 
@@ -29,6 +30,24 @@ inline void SetGuard(Caller& call, Arc& arc, const Player& p, const GuardSubStat
   p.Set8(field::kSubState, guard.sub_state);
   SwitchAnimation(call, arc, p, guard.animation, set_animation);
   call(guard.check);
+}
+
+// The per-frame routine of a held guard: the round end, the turn toward the opponent (with the guard
+// posture the turn keeps), the animation, the release when the guard no longer holds, and then the routine
+// for down held or not held.
+inline void GuardStep(Caller& call, Arc& arc, const Player& p, uint32_t if_down, uint32_t if_not_down) {
+  constexpr uint8_t kTurnStanding = 1, kTurnCrouched = 2;
+  if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
+  if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
+    call(addr::Player_SetByte280To3);
+    p.Set8(field::kTurnKind, kTurnStanding);
+    if (Asks(call, arc, addr::Player_TestDownInput)) p.Set8(field::kTurnKind, kTurnCrouched);
+    call(addr::Player_EnterTurn);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  if (!Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EndGuardByDown);
+  call(Asks(call, arc, addr::Player_TestDownInput) ? if_down : if_not_down);
 }
 
 }  // namespace guest::fighters

@@ -5,6 +5,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/guard_switch.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/states/follow_up.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -18,7 +19,6 @@ inline constexpr uint16_t kThreatGap = 0xE0;
 inline constexpr uint32_t kForcedGuardBit = 1;
 inline constexpr uint32_t kFrameCrouch = 0x12;  // of the current animation frame
 inline constexpr uint8_t kGuardState = 8, kStandingGuard = 0, kCrouchingGuard = 4;
-inline constexpr uint8_t kTurnStanding = 1, kTurnCrouched = 2;
 inline constexpr uint32_t kAttackDraws = 0x55555555u;  // the random draws that may attack
 inline constexpr GuardSubState kRelease{2, 0x14, addr::Player_CheckMoveOrJumpA};
 
@@ -55,22 +55,10 @@ PPC_FUNC(Player_TestGuard) {
 }
 
 PPC_FUNC(Player_StandGuardStep) {
-  using namespace guard_detail;
   Caller call(ctx, base, addr::Player_StandGuardStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  const Player p(base);
-  if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
-  if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
-    call(addr::Player_SetByte280To3);
-    p.Set8(field::kTurnKind, kTurnStanding);
-    if (Asks(call, arc, addr::Player_TestDownInput)) p.Set8(field::kTurnKind, kTurnCrouched);
-    call(addr::Player_EnterTurn);
-    return;
-  }
-  call(addr::CurObj_StepAnimation);
-  if (!Asks(call, arc, addr::Player_TestGuard)) return (void)call(addr::Player_EndGuardByDown);
-  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState4 : addr::Player_CheckMoveOrJumpA);
+  GuardStep(call, arc, fighters::Player(base), addr::Player_SetGuardSubState4, addr::Player_CheckMoveOrJumpA);
 }
 
 PPC_FUNC(Player_ResumeGuard) {
@@ -114,15 +102,7 @@ PPC_FUNC(Player_ReturnToGuard) {
   arc.SetA(1, vela::Load32(base, p.at() + arcade::work_ram::object::kFrame));
   const bool crouched = vela::Load8(base, arc.A(1) + kFrameCrouch) != 0;
   if (crouched) p.Set8(field::kSubState, kCrouchingGuard);
-  arc.SetDB(1, p.U8(field::kPendingFollowUp));
-  p.Set8(field::kPendingFollowUp, 0);
-  if (arc.DB(1) != 0) {
-    call(addr::Player_EndHitCount);
-    if (Asks(call, arc, addr::Player_CheckFighterFollowUp)) {
-      call(addr::Player_StartFighterFollowUp);
-      return;
-    }
-  }
+  if (FollowUpTaken(call, arc, p)) return;
   call(addr::Arcade_RandomByte);
   if (((kAttackDraws >> (arc.DB(0) & 31)) & 1) == 0) return;
   if (Asks(call, arc, crouched ? addr::Player_CallFighterMoveCheckB : addr::Player_CallFighterMoveCheckA)) {

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/states/follow_up.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -200,15 +201,7 @@ PPC_FUNC(Player_EnterState4) {
   p.Set8(field::kFrameCountdown, kLandingFrames);
   p.Set8(field::kAirborne, 0);
   call(addr::SoundCmd_PlayCommonSound);
-  arc.SetDB(1, p.U8(field::kPendingFollowUp));
-  p.Set8(field::kPendingFollowUp, 0);
-  if (arc.DB(1) != 0) {
-    call(addr::Player_EndHitCount);
-    if (Yes(call, arc, addr::Player_CheckFighterFollowUp)) {
-      call(addr::Player_StartFighterFollowUp);
-      return;
-    }
-  }
+  if (FollowUpTaken(call, arc, p)) return;
   StartFirst(call, arc, kLandingAnimation);
   arc.SetDL(0, 0);
   call(addr::Player_SubStateSwitchAirborne);
