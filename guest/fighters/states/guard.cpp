@@ -5,7 +5,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/guard_switch.h"
 #include "guest/fighters/common/player.h"
-#include "guest/fighters/states/follow_up.h"
+#include "guest/fighters/states/state_entry.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -85,16 +85,7 @@ PPC_FUNC(Player_ReturnToGuard) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  p.Set8(field::kFighterByte195, 0);
-  p.Set8(field::kMoveState, 0);
-  if (p.U8(field::kSideActive) == 0) {  // the old rules' guard
-    p.Set16(field::kWord52, 0);
-    call(addr::Player_EndHitCount);
-    p.Set8(field::kByte1AC, 1);
-    call(addr::Player_ResetStateFields);
-    call(addr::Cpu_EnterState8);
-    return;
-  }
+  if (HandedToOldRules(call, p, addr::Cpu_EnterState8, [](const Player& q) { q.Set8(field::kByte1AC, 1); })) return;
   call(addr::Arcade_TestGlobal496);
   p.Set16(field::kWord52, 0);
   p.Set8(field::kState, kGuardState);

@@ -5,7 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
-#include "guest/fighters/states/follow_up.h"
+#include "guest/fighters/states/state_entry.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -185,15 +185,7 @@ PPC_FUNC(Player_EnterState4) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  p.Set8(field::kFighterByte195, 0);
-  p.Set8(field::kMoveState, 0);
-  if (p.U8(field::kSideActive) == 0) {  // the old rules' landing
-    p.Set16(field::kWord52, 0);
-    call(addr::Player_EndHitCount);
-    call(addr::Player_ResetStateFields);
-    call(addr::Player_EnterLanding);
-    return;
-  }
+  if (HandedToOldRules(call, p, addr::Player_EnterLanding, nullptr)) return;
   call(addr::Arcade_TestGlobal496);
   p.Set16(field::kWord52, 0);
   call(addr::Player_ClearByte1B2);
