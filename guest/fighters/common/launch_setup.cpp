@@ -98,12 +98,21 @@ void Fields8C68(Caller& call, Arc& arc, const Player& p) {
   if (Reaction(arc, p, 0x3A)) p.Set8(field::kTakeOffChoice, 1);
   OrbitCheck(call, arc, p);
 }
+void FieldsKnockdownA(Caller& call, Arc& arc, const Player& p) {
+  Animation(p, 0, kAnimation50);
+  p.Set16(field::kVelocityX, 0);
+  OrbitCheck(call, arc, p);
+}
 void FieldsLanding(const Player& p, uint16_t animation) {
   p.Set8(field::kLandingObject, 0);
   p.Set16(field::kSequenceAnimation, animation);
 }
 void Fields54(Caller&, Arc&, const Player& p) { FieldsLanding(p, kAnimation54); }
 void Fields48(Caller&, Arc&, const Player& p) { FieldsLanding(p, kAnimation48); }
+void FieldsDust48(Caller&, Arc&, const Player& p) {
+  FieldsLanding(p, kAnimation48);
+  p.Set8(field::kLandingObject, 1);
+}
 void Fields9590(Caller&, Arc& arc, const Player& p) {
   arcade::SetCompareFlags(arc, p.U8(field::kFighter), kSpecialFighter, Size::Byte, true);
   FieldsLanding(p, arcade::Equal(arc) ? kAnimation82 : kAnimation48);
@@ -129,6 +138,8 @@ inline constexpr Member kMembers[] = {
      {0x180, 0x280, 0, 0x48}, kBounce, Fields74A0, addr::Player_LaunchRunThenWait},
     {addr::Player_LaunchSetup76F8, Start::AtOnce, true, Before::PushStream, {-0x200, 0x600, 0, 0x48}, kRelaunchBack,
      kBounceBack, Fields76F8, addr::Player_LaunchRunThenWait},
+    {addr::Player_KnockdownSetupA, Start::AtOnce, true, Before::PushStream, {0x200, 0x600, 0, 0x48}, kRelaunch,
+     kBounce, FieldsKnockdownA, addr::Player_LaunchRunThenWait},
     {addr::Player_LaunchSetup7CE0, Start::Countdown, false, Before::Nothing, {0x300, 0x700, 0, 0x48},
      {0x280, 0x300, 0, 0x48}, kBounce, Fields7CE0, 0},
     {addr::Player_LaunchSetup81C0, Start::AtOnce, true, Before::FighterSound, {-0x300, 0x700, 0, 0x48},
@@ -145,8 +156,14 @@ inline constexpr Member kMembers[] = {
      {0x180, 0x180, 0, 0x48}, kBounce, Fields48, addr::Player_LaunchFinishCheck},
     {addr::Player_LaunchSetup92C0, Start::Delay, false, Before::Nothing, {0x300, 0x600, 0, 0x58}, kRelaunch, kBounce,
      Fields54, addr::Player_LaunchFinishCheck},
+    {addr::Player_KnockdownSetupC, Start::AtOnce, false, Before::Nothing, {0x380, -0x600, 0, 0x80},
+     {0x280, 0x400, 0, 0x48}, kBounce, FieldsDust48, addr::Player_LaunchFinishCheck},
     {addr::Player_LaunchSetup9590, Start::Delay, false, Before::Nothing, {-0x200, 0x600, 0, 0x58}, kRelaunchBack,
      kBounceBack, Fields9590, addr::Player_LaunchFinishCheck},
+    {addr::Player_KnockdownSetupD, Start::Delay, false, Before::Nothing, {0x700, 0x100, 0, 0x58},
+     {0x580, 0x180, 0, 0x48}, {0x180, 0, 0x14, 0}, Fields48, addr::Player_LaunchFinishCheck},
+    {addr::Player_KnockdownSetupE, Start::Delay, false, Before::Nothing, {0x280, 0x880, 0, 0x58}, kRelaunch, kBounce,
+     Fields54, addr::Player_LaunchFinishCheck},
     {addr::Player_LaunchSetup9B90, Start::AtOnce, true, Before::FighterSound, {0x300, 0x700, 0, 0x48},
      {0x280, 0x300, 0, 0x48}, kBounce, Fields9B90, addr::Player_LaunchRunThenFlag1A0},
     {addr::Player_LaunchSetupA148, Start::AtOnce, false, Before::Nothing, {0x380, 0x380, 0, 0x48}, kRelaunch, kBounce,
@@ -227,17 +244,21 @@ PUGIL_LAUNCH_SETUP(Player_LaunchSetup6CF8, 0)
 PUGIL_LAUNCH_SETUP(Player_LaunchSetup72A8, 1)
 PUGIL_LAUNCH_SETUP(Player_LaunchSetup74A0, 2)
 PUGIL_LAUNCH_SETUP(Player_LaunchSetup76F8, 3)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup7CE0, 4)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup81C0, 5)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8300, 6)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup89A0, 7)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8C68, 8)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8F90, 9)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9128, 10)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup92C0, 11)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9590, 12)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9B90, 13)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetupA148, 14)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupA, 4)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup7CE0, 5)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup81C0, 6)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup8300, 7)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup89A0, 8)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup8C68, 9)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup8F90, 10)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup9128, 11)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup92C0, 12)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupC, 13)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup9590, 14)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupD, 15)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupE, 16)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup9B90, 17)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetupA148, 18)
 #undef PUGIL_LAUNCH_SETUP
 
 }  // namespace guest

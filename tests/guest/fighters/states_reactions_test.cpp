@@ -237,3 +237,68 @@ TEST_F(ReactionsTest, TheStruggle) {
 }
 
 }  // namespace
+
+namespace {
+
+using pugil::testing::PlayerTest;
+namespace addr = guest::addr;
+
+class KnockdownSetupTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    StubAll({addr::Player_EndHitCount, addr::Player_StartOrbitEffect, addr::Player_LaunchRunThenWait,
+             addr::Player_LaunchFinishCheck});
+  }
+};
+
+TEST_F(KnockdownSetupTest, EachSetUpWritesItsMotionAndHandsOver) {
+  const struct {
+    uint32_t routine;
+    bool delayed;
+    uint16_t sets[12];
+    uint16_t animation;
+    uint8_t dust;
+    std::vector<uint32_t> calls;
+  } cases[] = {
+      {addr::Player_KnockdownSetupA, false,
+       {0x200, 0x600, 0, 0x48, 0x280, 0x280, 0, 0x48, 0x100, 0, 0x14, 0}, 0x32, 0xEE,
+       {addr::Player_EndHitCount, addr::Player_StartOrbitEffect, addr::Player_LaunchRunThenWait}},
+      {addr::Player_KnockdownSetupC, false,
+       {0x380, 0xFA00, 0, 0x80, 0x280, 0x400, 0, 0x48, 0x100, 0, 0x14, 0}, 0x30, 1, {addr::Player_LaunchFinishCheck}},
+      {addr::Player_KnockdownSetupD, true,
+       {0x700, 0x100, 0, 0x58, 0x580, 0x180, 0, 0x48, 0x180, 0, 0x14, 0}, 0x30, 0, {addr::Player_LaunchFinishCheck}},
+      {addr::Player_KnockdownSetupE, true,
+       {0x280, 0x880, 0, 0x58, 0x280, 0x280, 0, 0x48, 0x100, 0, 0x14, 0}, 0x36, 0, {addr::Player_LaunchFinishCheck}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x05, 4);
+    PutU8(kPlayer + 0x47, 1);
+    PutU8(kPlayer + 0x123, 1);
+    PutU8(kPlayer + 0x12E, 0xEE);
+    PutU8(kPlayer + 0x1FE, 3);
+    PutU16(kPlayer + 0x3C, 0x1234);
+    PutU32(0x83B3D1B8u, 0x41002000u);
+    if (c.delayed) {
+      Call(c.routine);
+      EXPECT_TRUE(Called().empty());
+      EXPECT_EQ(U8(kPlayer + 0x47), 0u);
+    }
+    Call(c.routine);
+    EXPECT_EQ(Called(), c.calls);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2u);
+    EXPECT_EQ(U8(kPlayer + 0x05), 0u);
+    for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(U16(kPlayer + 0x100 + 2 * i), c.sets[i]) << i;
+    EXPECT_EQ(U16(kPlayer + 0x128), c.animation);
+    EXPECT_EQ(U8(kPlayer + 0x12E), c.dust);
+    if (c.routine == addr::Player_KnockdownSetupA) {
+      EXPECT_EQ(U32(kPlayer + 0x118), 0x41002000u);
+      EXPECT_EQ(U8(kPlayer + 0x1FE), 0u);
+      EXPECT_EQ(U16(kPlayer + 0x3C), 0u);
+    }
+  }
+}
+
+}  // namespace
