@@ -302,3 +302,59 @@ TEST_F(KnockdownSetupTest, EachSetUpWritesItsMotionAndHandsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+using pugil::testing::PlayerTest;
+namespace addr = guest::addr;
+
+class KnockdownAwardTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    StubAll({addr::Player_EndHitCount, addr::Player_RequestFighterSound, addr::PlayerEvent_ReportSide,
+             addr::Player_LaunchRunThenFlag1A0});
+  }
+};
+
+// Set-up B on the knocked-down player (A6) of either side; the attacker is the other player.
+TEST_F(KnockdownAwardTest, SetUpBReportsTheAwardForTheAttackersSide) {
+  const struct {
+    uint32_t victim, attacker;
+    uint8_t victim_id, attacker_id, attacker_version, mark, extra;
+    int side;  // -1: no report
+  } cases[] = {
+      {kPlayer, kOpponent, 9, 0, 1, 4, 0, 1}, {kOpponent, kPlayer, 9, 0, 1, 4, 0, 0},
+      {kPlayer, kOpponent, 9, 0, 0, 4, 0, -1}, {kPlayer, kOpponent, 9, 1, 1, 4, 0, -1},
+      {kPlayer, kOpponent, 8, 0, 1, 4, 0, -1}, {kPlayer, kOpponent, 9, 0, 1, 3, 0, -1},
+      {kPlayer, kOpponent, 9, 0, 1, 4, 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    arc().SetA(6, c.victim);
+    PutU8(c.victim + 0x04, 0);
+    PutU8(c.victim + 0x39D, c.victim_id);
+    PutU8(c.victim + 0x382, 1);
+    PutU8(c.victim + 0x3C1, 0);
+    PutU8(c.attacker + 0x39D, c.attacker_id);
+    PutU8(c.attacker + 0x382, c.attacker_version);
+    PutU8(c.attacker + 0x3C1, c.extra);
+    PutU8(c.attacker + 0x9B, c.mark);
+    PutU8(c.victim + 0x9B, 0);
+    Call(addr::Player_KnockdownSetupB);
+    std::vector<uint32_t> want{addr::Player_EndHitCount};
+    if (c.side >= 0) want.push_back(addr::PlayerEvent_ReportSide);
+    want.push_back(addr::Player_RequestFighterSound);
+    want.push_back(addr::Player_LaunchRunThenFlag1A0);
+    EXPECT_EQ(Called(), want);
+    if (c.side >= 0) {
+      EXPECT_EQ(Calls()[1].r3(), uint32_t(c.side));
+      EXPECT_EQ(Calls()[1].r4(), 12u);
+    }
+    EXPECT_EQ(U16(c.victim + 0x100), 0x300u);
+    EXPECT_EQ(U16(c.victim + 0x10A), 0x300u);
+    EXPECT_EQ(U16(c.victim + 0x128), 0x32u);
+  }
+}
+
+}  // namespace
