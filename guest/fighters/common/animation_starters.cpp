@@ -3,6 +3,7 @@
 // give and one that starts at the first list entry; and the first-entry routine of the generic starter.
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
+#include "guest/fighters/common/animation_start.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/routines.h"
 
@@ -10,46 +11,11 @@ namespace guest {
 
 namespace animation_starters_detail {
 
-inline constexpr uint32_t kAnimationTable = 0x83BEDDC0u;
-inline constexpr uint32_t kFrameDuration = 0x00, kFrameImage = 0x02;
+// The starter of `selector`.
+void Start(uint8_t* base, uint32_t selector) { fighters::StartAnimationAt(base, int32_t(4 * selector)); }
 
-// The starter of `selector`: the directory of its table entry, the list of animation D1.w, the frame of
-// sub-index D0.b.
-void Start(uint8_t* base, uint32_t selector) {
-  Arc arc(base);
-  const fighters::Player p(base);
-  arc.SetA(0, GA(kAnimationTable));
-  uint32_t at = vela::Load32(base, arc.A(0) + 4 * selector);
-  at += uint32_t(int32_t(int16_t(vela::Load16(base, at + uint32_t(int32_t(arc.DWs(1)))))));
-  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0))));
-  arc.SetDB(0, uint8_t(arc.DB(0) + arc.DB(0)));
-  arc.SetDW(0, vela::Load16(base, at + uint32_t(int32_t(arc.DWs(0)))));
-  at += uint32_t(int32_t(arc.DWs(0)));
-  arc.SetA(0, at);
-  p.Set32(arcade::work_ram::object::kFrame, at);
-  p.Set16(arcade::work_ram::object::kFramesLeft, vela::Load16(base, at + kFrameDuration));
-  p.Set16(arcade::work_ram::object::kImage, vela::Load16(base, at + kFrameImage));
-}
-
-// The facing entry: the sub-index the facing bytes give, then the selector's starter.
-void StartFacing(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t starter) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const fighters::Player p(base);
-  arc.SetDB(0, p.U8(fighters::field::kDirection));
-  arc.SetDB(2, p.U8(fighters::field::kFacing));
-  arc.SetDB(0, uint8_t(arc.DB(0) ^ arc.DB(2)));
-  call(starter);
-}
-
-// The first entry: D0 cleared, then the selector's starter.
-void StartFirst(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t starter) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  Arc(base).SetDL(0, 0);
-  call(starter);
-}
+using fighters::StartFacing;
+using fighters::StartFirst;
 
 }  // namespace animation_starters_detail
 

@@ -3,6 +3,7 @@
 // two of their animations keeps the pose and the frame timer.
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
+#include "guest/fighters/common/guard_switch.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/routines.h"
 
@@ -17,23 +18,13 @@ inline constexpr arcade::StateTable kCrouchSubStates{0x83A29940u, 2};
 inline constexpr uint8_t kCrouchState = 2, kRising = 2, kHeldPose = 2;
 inline constexpr uint16_t kCrouchAnimation = 4, kRiseAnimation = 6;
 
-struct GuardSubState {
-  uint8_t sub_state;
-  uint16_t animation;
-  uint32_t check;  // run after the switch
-};
 inline constexpr GuardSubState kGuard0{0, 18, addr::Player_CheckMoveOrJumpA};
 inline constexpr GuardSubState kGuard4{4, 22, addr::Player_CheckMoveOrJumpB};
 inline constexpr GuardSubState kGuard6{6, 24, addr::Player_CheckMoveOrJumpB};
-inline constexpr uint8_t kTurnStanding = 1, kTurnCrouched = 2;
 
 // Switches to `animation` at the current pose with the frame timer kept.
 inline void SwitchAnimation(Caller& call, Arc& arc, const Player& p, uint16_t animation) {
-  arc.SetDB(0, p.U8(field::kPose));
-  arc.SetDW(3, p.U16(field::kFrameTimer));
-  arc.SetDW(1, animation);
-  call(addr::Player_SetAnimation);
-  p.Set16(field::kFrameTimer, arc.DW(3));
+  fighters::SwitchAnimation(call, arc, p, animation, addr::Player_SetAnimation);
 }
 
 // A byte of the player compared with 2 as the program does it.
@@ -43,9 +34,7 @@ inline bool IsTwo(Arc& arc, uint8_t value) {
 }
 
 inline void SetGuard(Caller& call, Arc& arc, const Player& p, const GuardSubState& guard) {
-  p.Set8(field::kSubState, guard.sub_state);
-  SwitchAnimation(call, arc, p, guard.animation);
-  call(guard.check);
+  fighters::SetGuard(call, arc, p, guard, addr::Player_SetAnimation);
 }
 
 // The crouch's two steps share their tests; `rising` chooses what each does at the end.
@@ -176,22 +165,10 @@ PPC_FUNC(Player_GuardEndStandingStep) {
 }
 
 PPC_FUNC(Player_GuardCrouchedStep) {
-  using namespace crouch_guard_detail;
   Caller call(ctx, base, addr::Player_GuardCrouchedStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  const Player p(base);
-  if (Asks(call, arc, addr::Arcade_TestFlag584)) return (void)call(addr::Player_EnterRoundEndState);
-  if (Asks(call, arc, addr::Player_CompareFacingToOpponentSide)) {
-    call(addr::Player_SetByte280To3);
-    p.Set8(field::kTurnKind, kTurnStanding);
-    if (Asks(call, arc, addr::Player_TestDownInput)) p.Set8(field::kTurnKind, kTurnCrouched);
-    call(addr::Player_EnterTurn);
-    return;
-  }
-  call(addr::CurObj_StepAnimation);
-  if (!Asks(call, arc, addr::Player_TestGuardCondition)) return (void)call(addr::Player_EndGuardByDown);
-  call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_CheckMoveOrJumpB : addr::Player_SetGuardSubState0);
+  fighters::GuardStep(call, arc, fighters::Player(base), addr::Player_CheckMoveOrJumpB, addr::Player_SetGuardSubState0);
 }
 
 }  // namespace guest

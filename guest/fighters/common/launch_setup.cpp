@@ -14,7 +14,7 @@ using namespace fighters;
 using arcade::Size;
 
 enum class Start : uint8_t { AtOnce, Delay, Countdown };
-enum class Before : uint8_t { Nothing, PushStream, FighterSound };
+enum class Before : uint8_t { Nothing, PushStream, FighterSound, AwardThenFighterSound };
 
 // A motion set as the table gives it: x velocity, y velocity, x acceleration, y acceleration.
 struct MotionSet {
@@ -98,12 +98,43 @@ void Fields8C68(Caller& call, Arc& arc, const Player& p) {
   if (Reaction(arc, p, 0x3A)) p.Set8(field::kTakeOffChoice, 1);
   OrbitCheck(call, arc, p);
 }
+void FieldsKnockdownA(Caller& call, Arc& arc, const Player& p) {
+  Animation(p, 0, kAnimation50);
+  p.Set16(field::kVelocityX, 0);
+  OrbitCheck(call, arc, p);
+}
+void FieldsKnockdownB(Caller&, Arc&, const Player& p) { Animation(p, 0, kAnimation50); }
+
+// The award of a knockdown of fighter 9 by fighter 0 of the new rules whose byte +0x9B is 4, reported for
+// the attacker's side; never while either player is the extra fighter.
+void AwardCheck(Caller& call, const Player& p) {
+  constexpr uint8_t kAwardVictim = 9, kAwardAttacker = 0, kAwardMark = 4;
+  constexpr uint32_t kAward = 12;
+  struct Side {
+    uint32_t player, opponent;
+  };
+  constexpr Side kSides[] = {{0x700, 0xB00}, {0xB00, 0x700}};
+  if (p.Ram8(0x700 + field::kExtraFighter) != 0 || p.Ram8(0xB00 + field::kExtraFighter) != 0) return;
+  if (p.U8(field::kFighter) != kAwardVictim) return;
+  for (uint32_t side = 0; side < 2; ++side) {
+    const Side& s = kSides[side];
+    if (p.Ram8(s.player + field::kSideActive) != 0 && p.Ram8(s.player + field::kFighter) == kAwardAttacker &&
+        p.Ram8(s.opponent + field::kFighter) == kAwardVictim && p.Ram8(s.player + 0x9B) == kAwardMark) {
+      call(addr::PlayerEvent_ReportSide, {side, kAward});
+    }
+  }
+}
+
 void FieldsLanding(const Player& p, uint16_t animation) {
   p.Set8(field::kLandingObject, 0);
   p.Set16(field::kSequenceAnimation, animation);
 }
 void Fields54(Caller&, Arc&, const Player& p) { FieldsLanding(p, kAnimation54); }
 void Fields48(Caller&, Arc&, const Player& p) { FieldsLanding(p, kAnimation48); }
+void FieldsDust48(Caller&, Arc&, const Player& p) {
+  FieldsLanding(p, kAnimation48);
+  p.Set8(field::kLandingObject, 1);
+}
 void Fields9590(Caller&, Arc& arc, const Player& p) {
   arcade::SetCompareFlags(arc, p.U8(field::kFighter), kSpecialFighter, Size::Byte, true);
   FieldsLanding(p, arcade::Equal(arc) ? kAnimation82 : kAnimation48);
@@ -129,8 +160,12 @@ inline constexpr Member kMembers[] = {
      {0x180, 0x280, 0, 0x48}, kBounce, Fields74A0, addr::Player_LaunchRunThenWait},
     {addr::Player_LaunchSetup76F8, Start::AtOnce, true, Before::PushStream, {-0x200, 0x600, 0, 0x48}, kRelaunchBack,
      kBounceBack, Fields76F8, addr::Player_LaunchRunThenWait},
+    {addr::Player_KnockdownSetupA, Start::AtOnce, true, Before::PushStream, {0x200, 0x600, 0, 0x48}, kRelaunch,
+     kBounce, FieldsKnockdownA, addr::Player_LaunchRunThenWait},
     {addr::Player_LaunchSetup7CE0, Start::Countdown, false, Before::Nothing, {0x300, 0x700, 0, 0x48},
      {0x280, 0x300, 0, 0x48}, kBounce, Fields7CE0, 0},
+    {addr::Player_KnockdownSetupB, Start::AtOnce, true, Before::AwardThenFighterSound, {0x300, 0x700, 0, 0x48},
+     {0x280, 0x300, 0, 0x48}, kBounce, FieldsKnockdownB, addr::Player_LaunchRunThenFlag1A0},
     {addr::Player_LaunchSetup81C0, Start::AtOnce, true, Before::FighterSound, {-0x300, 0x700, 0, 0x48},
      {-0x280, 0x300, 0, 0x48}, kBounceBack, Fields81C0, addr::Player_LaunchRunThenFlag1A0},
     {addr::Player_LaunchSetup8300, Start::AtOnce, false, Before::FighterSound, {0x200, 0x600, 0, 0x58}, kRelaunch,
@@ -145,8 +180,14 @@ inline constexpr Member kMembers[] = {
      {0x180, 0x180, 0, 0x48}, kBounce, Fields48, addr::Player_LaunchFinishCheck},
     {addr::Player_LaunchSetup92C0, Start::Delay, false, Before::Nothing, {0x300, 0x600, 0, 0x58}, kRelaunch, kBounce,
      Fields54, addr::Player_LaunchFinishCheck},
+    {addr::Player_KnockdownSetupC, Start::AtOnce, false, Before::Nothing, {0x380, -0x600, 0, 0x80},
+     {0x280, 0x400, 0, 0x48}, kBounce, FieldsDust48, addr::Player_LaunchFinishCheck},
     {addr::Player_LaunchSetup9590, Start::Delay, false, Before::Nothing, {-0x200, 0x600, 0, 0x58}, kRelaunchBack,
      kBounceBack, Fields9590, addr::Player_LaunchFinishCheck},
+    {addr::Player_KnockdownSetupD, Start::Delay, false, Before::Nothing, {0x700, 0x100, 0, 0x58},
+     {0x580, 0x180, 0, 0x48}, {0x180, 0, 0x14, 0}, Fields48, addr::Player_LaunchFinishCheck},
+    {addr::Player_KnockdownSetupE, Start::Delay, false, Before::Nothing, {0x280, 0x880, 0, 0x58}, kRelaunch, kBounce,
+     Fields54, addr::Player_LaunchFinishCheck},
     {addr::Player_LaunchSetup9B90, Start::AtOnce, true, Before::FighterSound, {0x300, 0x700, 0, 0x48},
      {0x280, 0x300, 0, 0x48}, kBounce, Fields9B90, addr::Player_LaunchRunThenFlag1A0},
     {addr::Player_LaunchSetupA148, Start::AtOnce, false, Before::Nothing, {0x380, 0x380, 0, 0x48}, kRelaunch, kBounce,
@@ -194,7 +235,10 @@ void SetUp(vela::PPCContext& ctx, uint8_t* base, const Member& m) {
   if (m.end_hit_count) call(addr::Player_EndHitCount);
   p.Set8(field::kSubSubState, 0);
   if (m.before == Before::PushStream) p.Set32(field::kPushStream, vela::Load32(base, GA(kPushStream)));
-  if (m.before == Before::FighterSound) call(addr::Player_RequestFighterSound);
+  if (m.before == Before::AwardThenFighterSound) AwardCheck(call, p);
+  if (m.before == Before::FighterSound || m.before == Before::AwardThenFighterSound) {
+    call(addr::Player_RequestFighterSound);
+  }
   MotionSet launch = m.launch;
   if (m.self == addr::Player_LaunchSetup9590 && p.U8(field::kFighter) == kSpecialFighter) launch.vy = kSpecialFighterRise;
   PutSet(p, field::kLaunchSet, launch);
@@ -227,17 +271,22 @@ PUGIL_LAUNCH_SETUP(Player_LaunchSetup6CF8, 0)
 PUGIL_LAUNCH_SETUP(Player_LaunchSetup72A8, 1)
 PUGIL_LAUNCH_SETUP(Player_LaunchSetup74A0, 2)
 PUGIL_LAUNCH_SETUP(Player_LaunchSetup76F8, 3)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup7CE0, 4)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup81C0, 5)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8300, 6)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup89A0, 7)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8C68, 8)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8F90, 9)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9128, 10)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup92C0, 11)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9590, 12)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9B90, 13)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetupA148, 14)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupA, 4)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup7CE0, 5)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupB, 6)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup81C0, 7)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup8300, 8)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup89A0, 9)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup8C68, 10)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup8F90, 11)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup9128, 12)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup92C0, 13)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupC, 14)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup9590, 15)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupD, 16)
+PUGIL_LAUNCH_SETUP(Player_KnockdownSetupE, 17)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetup9B90, 18)
+PUGIL_LAUNCH_SETUP(Player_LaunchSetupA148, 19)
 #undef PUGIL_LAUNCH_SETUP
 
 }  // namespace guest

@@ -1,0 +1,81 @@
+// Where the arcade program meets the native layer: the frame pump and the start of a task in a slot called
+// with the arcade registers, the integer clamp, two sub-state dispatchers, and the reset and start of the
+// arcade mode flags.
+#include <cstdint>
+
+#include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
+#include "guest/fighters/common/player.h"
+#include "guest/fighters/states/routines.h"
+
+namespace guest {
+
+namespace states_bridges_detail {
+
+inline constexpr arcade::StateTable kByte2States{0x83A27EACu, 2}, kByte4States{0x83A27EB4u, 3};
+inline constexpr uint32_t kModeActive = 0x83C9FF1Eu, kModeBlocked = 0x83BEA546u;
+inline constexpr uint32_t kModeBytes[] = {0x83C9FF1Eu, 0x83C9FF1Bu, 0x83C9FF1Au, 0x83C9FF19u, 0x83C9FF0Bu, 0x83C9FF0Au,
+                                          0x83C9FEF3u, 0x83C9FEF2u, 0x83C9F8CFu, 0x83C9FDEFu, 0x83C9FDEEu};
+inline constexpr uint32_t kModeWords[] = {0x83C9F6C0u, 0x83C9F58Cu};
+
+uint32_t SignExtendedWord(uint16_t w) { return uint32_t(int32_t(int16_t(w))); }
+
+void DispatchObjectByte(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t byte,
+                        arcade::StateTable table) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::DispatchState(call, base, table, vela::Load8(base, Arc(base).A(6) + byte));
+}
+
+}  // namespace states_bridges_detail
+
+// One frame of the native frame pump, whatever D0.w holds.
+PPC_FUNC(Arcade_RunFramePump) {
+  using namespace states_bridges_detail;
+  Caller call(ctx, base, addr::Arcade_RunFramePump);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::FramePump_Run, {SignExtendedWord(Arc(base).DW(0))});
+}
+
+PPC_FUNC(Arcade_StartTaskInSlot) {
+  using namespace states_bridges_detail;
+  Caller call(ctx, base, addr::Arcade_StartTaskInSlot);
+  StackFrame<0x60> frame(ctx, base);
+  const Arc arc(base);
+  call(addr::Task_StartRecord, {SignExtendedWord(arc.DW(0)), arc.A(0)});
+}
+
+PPC_FUNC(Arcade_ClampInt) {
+  const int32_t value = int32_t(ctx.r3.u32), low = int32_t(ctx.r4.u32), high = int32_t(ctx.r5.u32);
+  const int32_t result = value < low ? low : value > high ? high : value;
+  ctx.r3.u64 = uint64_t(int64_t(result));
+}
+
+PPC_FUNC(CurObj_DispatchByte2) {
+  using namespace states_bridges_detail;
+  DispatchObjectByte(ctx, base, addr::CurObj_DispatchByte2, fighters::field::kRoutine, kByte2States);
+}
+
+PPC_FUNC(CurObj_DispatchByte4) {
+  using namespace states_bridges_detail;
+  DispatchObjectByte(ctx, base, addr::CurObj_DispatchByte4, fighters::field::kSubState, kByte4States);
+}
+
+PPC_FUNC(ArcadeMode_ClearFlags) {
+  using namespace states_bridges_detail;
+  for (uint32_t at : kModeBytes) vela::Store8(base, GA(at), 0);
+  for (uint32_t at : kModeWords) vela::Store16(base, GA(at), 0);
+}
+
+PPC_FUNC(ArcadeMode_StartUnlessBlocked) {
+  using namespace states_bridges_detail;
+  Caller call(ctx, base, addr::ArcadeMode_StartUnlessBlocked);
+  StackFrame<0x60> frame(ctx, base);
+  if (vela::Load8(base, GA(kModeBlocked)) != 0) {
+    vela::Store8(base, GA(kModeActive), 0);
+    return;
+  }
+  call(addr::FrontEnd_Restart, {1});
+}
+
+}  // namespace guest

@@ -1,0 +1,158 @@
+// The per-fighter dispatch points of the common states that the fighter's frame and reaction timers go
+// through, the fighter's voice request, and the state switches: one engine for every switch, a table of
+// members each at its own address.
+#include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
+#include "guest/fighters/common/player.h"
+#include "guest/fighters/states/routines.h"
+
+namespace guest {
+
+namespace state_dispatch_detail {
+
+using namespace fighters;
+
+inline constexpr uint32_t kFrameRoutines = 0x83A29498u, kTimerRoutines = 0x83A29150u;
+inline constexpr uint32_t kPlainRoutines = 0x83A292F8u;
+inline constexpr uint32_t kFighterSounds = 0x83A29060u;
+inline constexpr uint32_t kSoundPosition = 0x00042020u, kSoundPositionMirrored = 0x00030020u;
+inline constexpr uint16_t kSoundParameter = 0x0120;
+inline constexpr uint32_t kStateDetail = 0x76, kReactionActive = 0x18B;
+inline constexpr uint8_t kMirroredDetail = 10;
+inline constexpr uint8_t kPlainSelectors = 17;
+
+// A switch: the byte it reads, whether D0 is cleared first, and its table (entries as far as the next
+// table of the game's data, or the count the program's values reach).
+struct Switch {
+  uint32_t self;
+  uint32_t byte;
+  bool clear_d0;
+  arcade::StateTable table;
+};
+inline constexpr Switch kSwitches[] = {
+    {addr::Player_RunSubSubState, field::kSubSubState, true, {0x83A296E4u, 6}},
+    {addr::Player_SubStateSwitchA, field::kSubState, false, {0x83A29714u, 5}},
+    {addr::Player_SubStateSwitchB, field::kSubState, false, {0x83A2973Cu, 2}},
+    {addr::Player_SubSubStateSwitchB, field::kSubSubState, false, {0x83A29744u, 2}},
+    {addr::Player_SubStateSwitchC, field::kSubState, false, {0x83A29760u, 5}},
+    {addr::Player_SubStateSwitchD, field::kSubState, false, {0x83A297F0u, 7}},
+    {addr::Player_SubStateSwitchE, field::kSubState, false, {0x83A2980Cu, 5}},
+    {addr::Player_SubStateSwitchF, field::kSubState, false, {0x83A29820u, 5}},
+    {addr::Player_SubStateSwitchG, field::kSubState, false, {0x83A29834u, 5}},
+    {addr::Player_SubStateSwitchH, field::kSubState, false, {0x83A298C0u, 5}},
+    {addr::Player_SubStateSwitchI, field::kSubState, false, {0x83A298FCu, 5}},
+    {addr::Player_SubStateSwitchJ, field::kSubState, false, {0x83A29948u, 6}},
+    {addr::CurObj_DispatchByte76, kStateDetail, false, {0x83A29960u, 10}},
+    {addr::CurObj_DispatchByte127, field::kGuardInput, true, {0x83A29988u, 7}},
+    {addr::Player_SubStateSwitchAirborne, field::kSubState, false, {0x83A299A4u, 5}},
+    {addr::Player_SubStateSwitchK, field::kSubState, false, {0x83A299B8u, 2}},
+    // The phase table ends where the next table of the game's data begins: phases 0, 2 and 4.
+    {addr::Player_RunPhase, field::kRoutine, false, {0x83A29AE4u, 3}},
+};
+
+void RunSwitch(vela::PPCContext& ctx, uint8_t* base, const Switch& s) {
+  Caller call(ctx, base, s.self);
+  StackFrame<0x60> frame(ctx, base);
+  if (s.clear_d0) Arc(base).SetDL(0, 0);
+  DispatchState(call, base, s.table, Player(base).U8(s.byte));
+}
+
+// The routine of a 17-entry table: the fighter id, 16 for the extra fighter, the version not consulted.
+void DispatchPlain(Caller& call, uint8_t* base, uint32_t table, const Player& p) {
+  Arc arc(base);
+  arc.SetDB(0, p.U8(field::kFighter));
+  if (p.U8(field::kExtraFighter) != 0) arc.SetDL(0, kExtraFighterSelector);
+  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0)) * 4));
+  const int32_t offset = arc.DWs(0);
+  if (offset < 0 || uint32_t(offset) >= 4u * kPlainSelectors) return;
+  const uint32_t routine = vela::Load32(base, GA(table) + uint32_t(offset));
+  arc.SetA(0, routine);
+  call.At(routine);
+}
+
+}  // namespace state_dispatch_detail
+
+#define PUGIL_STATE_SWITCH(name, index)                                              \
+  PPC_FUNC(name) {                                                                   \
+    static_assert(state_dispatch_detail::kSwitches[index].self == addr::name);       \
+    state_dispatch_detail::RunSwitch(ctx, base, state_dispatch_detail::kSwitches[index]); \
+  }
+PUGIL_STATE_SWITCH(Player_RunSubSubState, 0)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchA, 1)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchB, 2)
+PUGIL_STATE_SWITCH(Player_SubSubStateSwitchB, 3)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchC, 4)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchD, 5)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchE, 6)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchF, 7)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchG, 8)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchH, 9)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchI, 10)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchJ, 11)
+PUGIL_STATE_SWITCH(CurObj_DispatchByte76, 12)
+PUGIL_STATE_SWITCH(CurObj_DispatchByte127, 13)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchAirborne, 14)
+PUGIL_STATE_SWITCH(Player_SubStateSwitchK, 15)
+PUGIL_STATE_SWITCH(Player_RunPhase, 16)
+#undef PUGIL_STATE_SWITCH
+
+// The fighter's own frame routine, unless the opponent is frozen.
+PPC_FUNC(Player_RunFighterFrameRoutine) {
+  using namespace state_dispatch_detail;
+  Caller call(ctx, base, addr::Player_RunFighterFrameRoutine);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetA(0, p.Opponent());
+  if (vela::Load8(base, arc.A(0) + field::kFreeze) != 0) return;
+  DispatchBySelector(call, base, kFrameRoutines, p, true);
+}
+
+// The reaction timers count down (the first only outside a hit stop, both cleared while +0x63 holds), the
+// reaction is marked active, then the fighter's routine for it runs.
+PPC_FUNC(Player_TickTimersAndDispatch) {
+  using namespace state_dispatch_detail;
+  Caller call(ctx, base, addr::Player_TickTimersAndDispatch);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kStartDelay) == 0) {
+    if (p.U8(field::kHeld) != 0) {
+      p.Set8(field::kFighterByte195, 0);
+      p.Set8(field::kMoveState, 0);
+    }
+    if (p.U8(field::kFighterByte195) != 0) p.Set8(field::kFighterByte195, uint8_t(p.U8(field::kFighterByte195) - 1));
+  }
+  if (p.U8(field::kMoveState) != 0) p.Set8(field::kMoveState, uint8_t(p.U8(field::kMoveState) - 1));
+  p.Set8(kReactionActive, 1);
+  DispatchBySelector(call, base, kTimerRoutines, p, false);
+}
+
+PPC_FUNC(Player_DispatchFighter292F8) {
+  using namespace state_dispatch_detail;
+  Caller call(ctx, base, addr::Player_DispatchFighter292F8);
+  StackFrame<0x60> frame(ctx, base);
+  DispatchPlain(call, base, kPlainRoutines, Player(base));
+}
+
+// The fighter's voice: its sound pair by fighter id alone (halves exchanged for side index 1), panned by
+// the push direction, mirrored again for state detail 10.
+PPC_FUNC(Player_RequestFighterSoundB) {
+  using namespace state_dispatch_detail;
+  Caller call(ctx, base, addr::Player_RequestFighterSoundB);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::SaveArcadeRegisters);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, p.U8(field::kFighter));
+  uint32_t pair = vela::Load32(base, GA(kFighterSounds) + 4u * arc.DB(0));
+  if (p.U8(field::kSideIndex) != 0) pair = (pair << 16) | (pair >> 16);
+  arc.SetDL(1, pair);
+  const bool mirrored = (p.U8(field::kHitDirection) != 0) != (p.U8(kStateDetail) == kMirroredDetail);
+  arc.SetDL(2, mirrored ? kSoundPositionMirrored : kSoundPosition);
+  arc.SetDW(3, kSoundParameter);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+}
+
+}  // namespace guest
