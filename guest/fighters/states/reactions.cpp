@@ -7,7 +7,7 @@
 
 namespace guest {
 
-namespace reactions_detail {
+namespace states_reactions_detail {
 
 using namespace fighters;
 
@@ -44,10 +44,10 @@ void EndPushback(Caller& call, uint8_t* base, const Player& p) {
   call(addr::Player_EnterState0);
 }
 
-}  // namespace reactions_detail
+}  // namespace states_reactions_detail
 
 PPC_FUNC(Player_PushbackStep) {
-  using namespace reactions_detail;
+  using namespace states_reactions_detail;
   Caller call(ctx, base, addr::Player_PushbackStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
@@ -85,7 +85,7 @@ PPC_FUNC(Player_PushbackStep) {
 }
 
 PPC_FUNC(Player_EnterHitStateRandom) {
-  using namespace reactions_detail;
+  using namespace states_reactions_detail;
   Caller call(ctx, base, addr::Player_EnterHitStateRandom);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
@@ -96,7 +96,7 @@ PPC_FUNC(Player_EnterHitStateRandom) {
 }
 
 PPC_FUNC(Player_KnockdownFallStep) {
-  using namespace reactions_detail;
+  using namespace states_reactions_detail;
   Caller call(ctx, base, addr::Player_KnockdownFallStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
@@ -111,7 +111,7 @@ PPC_FUNC(Player_KnockdownFallStep) {
 }
 
 PPC_FUNC(Player_KnockdownWaitStep) {
-  using namespace reactions_detail;
+  using namespace states_reactions_detail;
   Caller call(ctx, base, addr::Player_KnockdownWaitStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
@@ -125,7 +125,7 @@ PPC_FUNC(Player_KnockdownWaitStep) {
 }
 
 PPC_FUNC(Player_KnockdownSettleStep) {
-  using namespace reactions_detail;
+  using namespace states_reactions_detail;
   Caller call(ctx, base, addr::Player_KnockdownSettleStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
@@ -152,7 +152,7 @@ PPC_FUNC(Player_KnockdownSettleStep) {
 }
 
 PPC_FUNC(Player_StruggleStep) {
-  using namespace reactions_detail;
+  using namespace states_reactions_detail;
   Caller call(ctx, base, addr::Player_StruggleStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
