@@ -1,0 +1,147 @@
+// The attack-program frame every fighter module shares: the player fields the modules use, the result
+// protocol (D0 = FR, FA cleared), the one-line jump-table switches, the start, step and finish shapes, the
+// throw attempt, the special-kind entry and the computer player's repeat.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/arcade/core/machine.h"
+#include "guest/core/arc.h"
+#include "guest/core/call.h"
+#include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
+#include "guest/fighters/attacks/routines.h"
+#include "guest/fighters/common/player.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest::attacks {
+
+using fighters::Player;
+
+// Fields of the player record the attack programs use (offsets from A6).
+namespace field {
+inline constexpr uint32_t kState = 0x03, kSubState = 0x04, kStep = 0x05, kHeight = 0x0C, kFacing = 0x12;
+inline constexpr uint32_t kFrameWord = 0x14, kCue = 0x15, kFrame = 0x1C;
+inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kDecelerationX = 0x40, kDecelerationY = 0x42;
+inline constexpr uint32_t kHitFreeze = 0x47;
+inline constexpr uint32_t kThrowFlag = 0x146, kFinishClearA = 0x147, kSpecialKind = 0x148, kFinishClearB = 0x14A;
+inline constexpr uint32_t kAirVariant = 0x14D, kSubIndex = 0x180, kDistance = 0x182;
+inline constexpr uint32_t kKind = 0x186, kStrength = 0x187, kPosture = 0x188;
+inline constexpr uint32_t kThrowSide = 0x1AF, kSideByte = 0x1BE, kSpecialEntered = 0x255;
+}  // namespace field
+
+inline constexpr uint32_t kFrameCrouch = 0x12;  // byte of the AnimFrame on show: crouch at the finish
+inline constexpr uint8_t kAttackState = 0x0A, kAirPosture = 4;
+inline constexpr uint8_t kPunch = 0;
+inline constexpr int32_t kStarted = 1, kStateChanged = -1;
+
+// The routine's outcome: D0 = FR = `value`, FA = 0.
+inline void Answer(Arc& arc, int32_t value) {
+  arc.SetFA(0);
+  arc.SetDL(0, uint32_t(value));
+  arc.SetFR(value);
+}
+
+// A one-line switch: the index byte into D0.b (the rest of D0 kept), D0.w doubled, and the routine at that
+// byte offset of the table. An offset outside the table's room (the distance to the next datum the module
+// reads) would take a code address from other data, so it calls nothing.
+struct SwitchTable {
+  uint32_t index;    // player field
+  uint32_t address;  // image A
+  uint32_t room;     // entries
+};
+inline void RunSwitch(Caller& call, uint8_t* base, const SwitchTable& table, bool clear_bit0 = false) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(table.index));
+  arc.SetDW(0, uint16_t(arc.DW(0) << 1));
+  const int32_t offset = arc.DWs(0);
+  if (offset < 0 || uint32_t(offset) >= 4 * table.room) return;
+  uint32_t entry = GA(table.address) + uint32_t(offset);
+  if (clear_bit0) entry &= ~1u;
+  call.At(vela::Load32(base, entry));
+}
+
+// The common finish: the crouch byte of the frame on show chooses crouching (state 2) or standing (state 0);
+// +0x147 and +0x14A are cleared first.
+inline void FinishByFrameFlag(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t crouch = vela::Load8(base, vela::Load32(base, p.at() + field::kFrame) + kFrameCrouch);
+  p.Set8(field::kFinishClearA, 0);
+  p.Set8(field::kFinishClearB, 0);
+  call(crouch != 0 ? addr::Player_EnterState2 : addr::Player_ResetMoveState);
+}
+
+// Whether the last frame of the sequence is on show (bit 15 of the frame word).
+inline bool LastFrameOnShow(const Player& p) { return (p.U16(field::kFrameWord) & 0x8000u) != 0; }
+
+// A step to the end: with the last frame on show, `finish`; otherwise one animation step.
+inline void StepToEnd(Caller& call, uint8_t* base, uint32_t finish) {
+  call(LastFrameOnShow(Player(base)) ? finish : addr::CurObj_StepAnimation);
+}
+
+// The sub-index by distance: `near` below `threshold` (unsigned), `far` at or above it.
+inline void PickNearFar(const Player& p, uint8_t near, uint8_t far, uint16_t threshold) {
+  p.Set8(field::kSubIndex, near);
+  if (p.U16(field::kDistance) >= threshold) p.Set8(field::kSubIndex, far);
+}
+
+// Player_SetAnimation with D1 = `animation` and D0.b = the sub-index +0x180.
+inline void StartAnimation(Caller& call, uint8_t* base, uint32_t animation) {
+  Arc arc(base);
+  arc.SetDL(1, animation);
+  arc.SetDB(0, Player(base).U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// The swing sound of strength index `index`.
+inline void StrengthSound(Caller& call, uint8_t* base, uint32_t index) {
+  Arc(base).SetDL(0, index);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// A throw attempt: with the throw flag set, the reach check of `record`. The throw caught when it answers
+// FR non-zero; it fails whenever the throw block is set.
+enum class Throw { NotTried, Caught, Missed };
+inline Throw TryThrow(Caller& call, uint8_t* base, uint32_t record) {
+  Arc arc(base);
+  if (Player(base).U8(field::kThrowFlag) == 0) return Throw::NotTried;
+  arc.SetDL(0, record);
+  call(addr::Player_GrabReachCheck);
+  return arc.FR() != 0 ? Throw::Caught : Throw::Missed;
+}
+
+// The attack turns into special kind `kind`: the attack-state entry runs the special-kind switch from the
+// next logic step; the answer is -1 (the state has changed).
+inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {
+  const Player p(base);
+  p.Set8(field::kSpecialEntered, 1);
+  p.Set8(field::kState, kAttackState);
+  p.Set8(field::kSpecialKind, 1);
+  p.Set8(field::kKind, kind);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kStep, 0);
+  Arc arc(base);
+  Answer(arc, kStateChanged);
+}
+
+// The step of an attack the computer player may repeat on a cue frame: the finish at the last frame, an
+// animation step on frames without a cue or when the repeat draw says no; otherwise the attack restarts
+// from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs.
+inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch) {
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    call(finish);
+    return;
+  }
+  if (p.U8(field::kCue) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kSubState, 0);
+  call(addr::Player_UpdateGuardState);
+  call(arc.FR() == 0 ? redispatch : addr::CurObj_DispatchByte127B);
+}
+
+}  // namespace guest::attacks

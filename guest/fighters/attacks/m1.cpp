@@ -1,0 +1,291 @@
+// Range M1: module 1, one fighter's whole attack program. Its handlers start the standing punches (two of
+// them try a throw first), the throw and the slide of a throw that missed, and the jump attacks; its switch
+// block leads from the attack-state entry through posture, kind, strength and sub-state to the handler of
+// the running attack.
+#include "guest/fighters/attacks/frame.h"
+
+namespace guest {
+
+namespace m1_detail {
+
+using namespace attacks;
+
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint8_t kFrozenMark = 0xD8;
+inline constexpr uint16_t kSpecialHeight = 0x38;
+inline constexpr uint8_t kSpecialKindFromKick = 6;
+inline constexpr uint8_t kThrowSubState = 4, kMissedThrowSubState = 0x0A, kThrowSubIndex = 6;
+inline constexpr uint8_t kMissedSubIndexA = 7;
+inline constexpr uint16_t kLungeVelocityA = 0x600, kLungeVelocity = 0x780, kLungeDeceleration = 0xC0;
+
+inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2};
+
+// The one-line switches of the block and their tables.
+struct Member {
+  uint32_t self;
+  SwitchTable table;
+};
+inline constexpr Member kSwitches[] = {
+    {addr::M1_SubStateSwitchA, {field::kSubState, 0x83A2ADACu, 2}},
+    {addr::M1_SubStateSwitchB, {field::kSubState, 0x83A2ADB4u, 9}},
+    {addr::M1_SubStateSwitchC, {field::kSubState, 0x83A2ADD8u, 2}},
+    {addr::M1_SubStateSwitchD, {field::kSubState, 0x83A2ADE0u, 10}},
+    {addr::M1_SubStateSwitchE, {field::kSubState, 0x83A2AE08u, 5}},
+    {addr::M1_SubStateSwitchF, {field::kSubState, 0x83A2AE1Cu, 3}},
+    {addr::M1_SubStateSwitchG, {field::kSubState, 0x83A2AE38u, 9}},
+    {addr::M1_SubStateSwitchH, {field::kSubState, 0x83A2AE5Cu, 10}},
+    {addr::M1_SubStateSwitchI, {field::kSubState, 0x83A2AE84u, 6}},
+    {addr::M1_SubStateSwitchJ, {field::kSubState, 0x83A2AE9Cu, 3}},
+    {addr::M1_SubStateSwitchK, {field::kSubState, 0x83A2AEA8u, 4}},
+    {addr::M1_StrengthSwitchA, {field::kStrength, 0x83A2AEB8u, 3}},
+    {addr::M1_StrengthSwitchB, {field::kStrength, 0x83A2AEC4u, 3}},
+    {addr::M1_SpecialKindSwitch, {field::kKind, 0x83A2AED0u, 5}},
+    {addr::M1_KindSwitch, {field::kKind, 0x83A2AEE4u, 2}},
+    {addr::M1_SubStateSwitchL, {field::kSubState, 0x83A2AEF4u, 2}},
+};
+
+void Switch(vela::PPCContext& ctx, uint8_t* base, const Member& member) {
+  Caller call(ctx, base, member.self);
+  StackFrame<0x60> frame(ctx, base);
+  RunSwitch(call, base, member.table);
+}
+
+// The two punch starts that try a throw first.
+struct PunchThrow {
+  uint32_t self;
+  uint8_t near, far;
+  uint16_t threshold;
+  uint8_t missed;
+};
+inline constexpr PunchThrow kPunchThrowA{addr::M1_PunchThrowStartA, 2, 3, 0x1F, 7};
+inline constexpr PunchThrow kPunchThrowB{addr::M1_PunchThrowStartB, 4, 5, 0x29, 8};
+
+void PunchThrowStart(vela::PPCContext& ctx, uint8_t* base, const PunchThrow& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  switch (TryThrow(call, base, 0)) {
+    case Throw::Caught:
+      p.Set8(field::kSubState, kThrowSubState);
+      p.Set8(field::kSubIndex, kThrowSubIndex);
+      call(addr::M1_ThrowStart);
+      return;
+    case Throw::Missed:
+      p.Set8(field::kSubState, kMissedThrowSubState);
+      p.Set8(field::kSubIndex, start.missed);
+      break;
+    case Throw::NotTried:
+      fighters::Advance(p, field::kSubState);
+      PickNearFar(p, start.near, start.far, start.threshold);
+      break;
+  }
+  StartAnimation(call, base, kStandPunch);
+  StrengthSound(call, base, 1);
+}
+
+}  // namespace m1_detail
+
+#define PUGIL_M1_SWITCH(name, index)                                   \
+  PPC_FUNC(name) {                                                     \
+    static_assert(m1_detail::kSwitches[index].self == addr::name);     \
+    m1_detail::Switch(ctx, base, m1_detail::kSwitches[index]);         \
+  }
+PUGIL_M1_SWITCH(M1_SubStateSwitchA, 0)
+PUGIL_M1_SWITCH(M1_SubStateSwitchB, 1)
+PUGIL_M1_SWITCH(M1_SubStateSwitchC, 2)
+PUGIL_M1_SWITCH(M1_SubStateSwitchD, 3)
+PUGIL_M1_SWITCH(M1_SubStateSwitchE, 4)
+PUGIL_M1_SWITCH(M1_SubStateSwitchF, 5)
+PUGIL_M1_SWITCH(M1_SubStateSwitchG, 6)
+PUGIL_M1_SWITCH(M1_SubStateSwitchH, 7)
+PUGIL_M1_SWITCH(M1_SubStateSwitchI, 8)
+PUGIL_M1_SWITCH(M1_SubStateSwitchJ, 9)
+PUGIL_M1_SWITCH(M1_SubStateSwitchK, 10)
+PUGIL_M1_SWITCH(M1_StrengthSwitchA, 11)
+PUGIL_M1_SWITCH(M1_StrengthSwitchB, 12)
+PUGIL_M1_SWITCH(M1_SpecialKindSwitch, 13)
+PUGIL_M1_SWITCH(M1_KindSwitch, 14)
+PUGIL_M1_SWITCH(M1_SubStateSwitchL, 15)
+#undef PUGIL_M1_SWITCH
+
+// Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
+// +0xD8) and nothing else happens; otherwise the posture switch picks the attack.
+PPC_FUNC(M1_AttackState) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_AttackState);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t freeze = p.U8(field::kHitFreeze);
+  if (freeze != 0) {
+    p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
+    p.Set8(kFrozenMark, 1);
+    arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
+    return;
+  }
+  call(addr::M1_PostureSwitch);
+}
+
+// A special kind selects its attack by the kind alone; otherwise the posture picks standing or crouching.
+PPC_FUNC(M1_PostureSwitch) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_PostureSwitch);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arcade::SetResultFlags(arc, p.U8(field::kSpecialKind), arcade::Size::Byte);
+  if (p.U8(field::kSpecialKind) != 0) {
+    call(addr::M1_SpecialKindSwitch);
+    return;
+  }
+  RunSwitch(call, base, kPostureTable, true);
+}
+
+PPC_FUNC(M1_RepeatStep) {
+  Caller call(ctx, base, addr::M1_RepeatStep);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::RepeatStep(call, base, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch);
+}
+
+PPC_FUNC(M1_FinishByFrameFlag) {
+  Caller call(ctx, base, addr::M1_FinishByFrameFlag);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::FinishByFrameFlag(call, base);
+}
+
+PPC_FUNC(M1_Finish) { arcade::Forward(ctx, base, addr::M1_Finish, addr::M1_FinishByFrameFlag); }
+
+PPC_FUNC(M1_StepToEndA) {
+  Caller call(ctx, base, addr::M1_StepToEndA);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::StepToEnd(call, base, addr::M1_FinishByFrameFlag);
+}
+
+PPC_FUNC(M1_StepToEndB) {
+  Caller call(ctx, base, addr::M1_StepToEndB);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::StepToEnd(call, base, addr::M1_FinishByFrameFlag);
+}
+
+// At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
+PPC_FUNC(M1_TurnRoundAtEnd) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_TurnRoundAtEnd);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+  p.Set8(field::kFacing, arc.DB(1));
+  p.Set8(field::kSideByte, arc.DB(1));
+  call(addr::M1_FinishByFrameFlag);
+}
+
+// The light standing punch: near or far by the distance.
+PPC_FUNC(M1_StandPunchStartL) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_StandPunchStartL);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  PickNearFar(p, 0, 1, 0x19);
+  StartAnimation(call, base, kStandPunch);
+  StrengthSound(call, base, 0);
+}
+
+PPC_FUNC(M1_PunchThrowStartA) { m1_detail::PunchThrowStart(ctx, base, m1_detail::kPunchThrowA); }
+PPC_FUNC(M1_PunchThrowStartB) { m1_detail::PunchThrowStart(ctx, base, m1_detail::kPunchThrowB); }
+
+// A caught throw: the player faces away from the throw side and the punch or kick throw animation starts.
+PPC_FUNC(M1_ThrowStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_ThrowStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kStandPunch : kStandKick);
+}
+
+// The slide of a throw that missed: its velocity and deceleration, given for facing 1.
+PPC_FUNC(M1_LungeStart) {
+  using namespace m1_detail;
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  int16_t velocity = int16_t(p.U8(field::kSubIndex) == kMissedSubIndexA ? kLungeVelocityA : kLungeVelocity);
+  int16_t deceleration = int16_t(kLungeDeceleration);
+  if (p.U8(field::kFacing) == 0) {
+    velocity = int16_t(-velocity);
+    deceleration = int16_t(-deceleration);
+  }
+  p.Set16(field::kVelocityX, uint16_t(velocity));
+  p.Set16(field::kDecelerationX, uint16_t(deceleration));
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+}
+
+PPC_FUNC(M1_StepUntilCue) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_StepUntilCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) fighters::Advance(p, field::kSubState);
+  call(addr::CurObj_StepAnimation);
+}
+
+// An attack in the air: the sub-index is the strength, plus 1 for a jump with horizontal motion.
+PPC_FUNC(M1_JumpAttackStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_JumpAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kPosture, kAirPosture);
+  p.Set8(field::kSubIndex, uint8_t(p.U8(field::kStrength) + (p.U16(field::kVelocityX) != 0 ? 1 : 0)));
+  arc.SetDL(1, kAirPunch);
+  if (p.U8(field::kKind) == kPunch) {
+    call(addr::M1_JumpAttackAnimate);
+  } else if (p.U8(field::kAirVariant) == 0) {
+    call(addr::M1_JumpKickAnimate);
+  } else {
+    call(addr::M1_JumpKickOrSpecialKind);
+  }
+}
+
+// The jump attack's animation in D1; the strength's swing sound is requested twice.
+PPC_FUNC(M1_JumpAttackAnimate) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_JumpAttackAnimate);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  arc.SetDB(0, uint8_t(p.U8(field::kStrength) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+  StrengthSound(call, base, uint32_t(p.U8(field::kStrength) >> 1));
+  Answer(arc, kStarted);
+}
+
+PPC_FUNC(M1_JumpKickAnimate) {
+  Arc(base).SetDL(1, m1_detail::kAirKick);
+  TailA(ctx, base, addr::M1_JumpAttackAnimate);
+}
+
+// A jumping kick with the air variant asked: high enough, it becomes special kind 6.
+PPC_FUNC(M1_JumpKickOrSpecialKind) {
+  using namespace m1_detail;
+  const Player p(base);
+  p.Set8(field::kAirVariant, 0);
+  if (p.U16(field::kHeight) < kSpecialHeight) {
+    TailA(ctx, base, addr::M1_JumpKickAnimate);
+    return;
+  }
+  EnterSpecialKind(base, kSpecialKindFromKick);
+}
+
+}  // namespace guest
