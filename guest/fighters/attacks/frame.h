@@ -36,11 +36,7 @@ inline constexpr uint8_t kPunch = 0;
 inline constexpr int32_t kStarted = 1, kStateChanged = -1;
 
 // The routine's outcome: D0 = FR = `value`, FA = 0.
-inline void Answer(Arc& arc, int32_t value) {
-  arc.SetFA(0);
-  arc.SetDL(0, uint32_t(value));
-  arc.SetFR(value);
-}
+inline void Answer(Arc& arc, int32_t value) { arcade::ReturnAnswer(arc, 0, uint32_t(value)); }
 
 // A one-line switch: the index byte into D0.b (the rest of D0 kept), D0.w doubled, and the routine at that
 // byte offset of the table. An offset outside the table's room (the distance to the next datum the module
@@ -61,6 +57,23 @@ inline void RunSwitch(Caller& call, uint8_t* base, const SwitchTable& table, boo
   if (clear_bit0) entry &= ~1u;
   call.At(vela::Load32(base, entry));
 }
+
+// A one-line switch routine of a module: its own address and its table.
+struct SwitchRoutine {
+  uint32_t self;
+  SwitchTable table;
+};
+inline void RunSwitchRoutine(vela::PPCContext& ctx, uint8_t* base, const SwitchRoutine& routine) {
+  Caller call(ctx, base, routine.self);
+  StackFrame<0x60> frame(ctx, base);
+  RunSwitch(call, base, routine.table);
+}
+// The routine `name`, member `index` of the family `members`.
+#define PUGIL_ATTACK_SWITCH(members, name, index)                 \
+  PPC_FUNC(name) {                                                \
+    static_assert(members[index].self == addr::name);             \
+    attacks::RunSwitchRoutine(ctx, base, members[index]);         \
+  }
 
 // The common finish: the crouch byte of the frame on show chooses crouching (state 2) or standing (state 0);
 // +0x147 and +0x14A are cleared first.

@@ -21,11 +21,7 @@ inline constexpr uint16_t kLungeVelocityA = 0x600, kLungeVelocity = 0x780, kLung
 inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2};
 
 // The one-line switches of the block and their tables.
-struct Member {
-  uint32_t self;
-  SwitchTable table;
-};
-inline constexpr Member kSwitches[] = {
+inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M1_SubStateSwitchA, {field::kSubState, 0x83A2ADACu, 2}},
     {addr::M1_SubStateSwitchB, {field::kSubState, 0x83A2ADB4u, 9}},
     {addr::M1_SubStateSwitchC, {field::kSubState, 0x83A2ADD8u, 2}},
@@ -43,12 +39,6 @@ inline constexpr Member kSwitches[] = {
     {addr::M1_KindSwitch, {field::kKind, 0x83A2AEE4u, 2}},
     {addr::M1_SubStateSwitchL, {field::kSubState, 0x83A2AEF4u, 2}},
 };
-
-void Switch(vela::PPCContext& ctx, uint8_t* base, const Member& member) {
-  Caller call(ctx, base, member.self);
-  StackFrame<0x60> frame(ctx, base);
-  RunSwitch(call, base, member.table);
-}
 
 // The two punch starts that try a throw first.
 struct PunchThrow {
@@ -85,11 +75,63 @@ void PunchThrowStart(vela::PPCContext& ctx, uint8_t* base, const PunchThrow& sta
 
 }  // namespace m1_detail
 
-#define PUGIL_M1_SWITCH(name, index)                                   \
-  PPC_FUNC(name) {                                                     \
-    static_assert(m1_detail::kSwitches[index].self == addr::name);     \
-    m1_detail::Switch(ctx, base, m1_detail::kSwitches[index]);         \
-  }
+// Module 2's normal attacks, the second part of the range (the fighter of special-move file F2). Its throw
+// and hold attempts serve the computer player: only its attack script sets the throw flag.
+namespace m1_module2_detail {
+
+using namespace attacks;
+
+inline constexpr uint32_t kAltVersion = 0x2B2;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint8_t kHeavy = 4, kThrowSubState = 4;
+inline constexpr uint16_t kDrift = 0x180;
+
+// A start without a throw: far sub-index, the near one below the threshold, then animation and sound in
+// the routine's order.
+struct PlainStart {
+  uint8_t near, far;
+  uint16_t threshold;
+  uint32_t animation, sound;
+  bool sound_first;
+};
+inline constexpr PlainStart kLightPunch{5, 0, 0x20, kStandPunch, 0, false};
+inline constexpr PlainStart kMediumPunch{6, 1, 0x20, kStandPunch, 1, false};
+inline constexpr PlainStart kHeavyPunch{2, 7, 0x30, kStandPunch, 2, false};
+inline constexpr PlainStart kLightKick{0, 3, 0x39, kStandKick, 0, true};
+inline constexpr PlainStart kHeavyKick{2, 5, 0x46, kStandKick, 2, true};
+
+void Present(Caller& call, uint8_t* base, const PlainStart& start) {
+  if (start.sound_first) StrengthSound(call, base, start.sound);
+  StartAnimation(call, base, start.animation);
+  if (!start.sound_first) StrengthSound(call, base, start.sound);
+}
+
+void PlainAttack(Caller& call, uint8_t* base, const PlainStart& start) {
+  const Player p(base);
+  PickNearFar(p, start.near, start.far, start.threshold);
+  Present(call, base, start);
+}
+
+// A hold caught by the reach check: sub-state 4 and the hold's sub-index; the hold start shows it.
+bool HoldCaught(Caller& call, uint8_t* base, uint32_t record, uint8_t sub_index) {
+  if (TryThrow(call, base, record) != Throw::Caught) return false;
+  const Player p(base);
+  p.Set8(field::kSubState, kThrowSubState);
+  p.Set8(field::kSubIndex, sub_index);
+  return true;
+}
+
+void PlainStartRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const PlainStart& start) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kSubState);
+  PlainAttack(call, base, start);
+}
+
+}  // namespace m1_module2_detail
+
+#define PUGIL_M1_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m1_detail::kSwitches, name, index)
 PUGIL_M1_SWITCH(M1_SubStateSwitchA, 0)
 PUGIL_M1_SWITCH(M1_SubStateSwitchB, 1)
 PUGIL_M1_SWITCH(M1_SubStateSwitchC, 2)
@@ -286,6 +328,127 @@ PPC_FUNC(M1_JumpKickOrSpecialKind) {
     return;
   }
   EnterSpecialKind(base, kSpecialKindFromKick);
+}
+
+PPC_FUNC(M1_LightPunchStart) {
+  using namespace m1_module2_detail;
+  PlainStartRoutine(ctx, base, addr::M1_LightPunchStart, kLightPunch);
+}
+
+PPC_FUNC(M1_LightKickStart) {
+  using namespace m1_module2_detail;
+  PlainStartRoutine(ctx, base, addr::M1_LightKickStart, kLightKick);
+}
+
+// The medium punch, or the throw when the computer player's throw catches.
+PPC_FUNC(M1_MediumPunchStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_MediumPunchStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  if (TryThrow(call, base, 0) == Throw::Caught) {
+    p.Set8(field::kSubState, kThrowSubState);
+    p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
+    p.Set8(field::kSubIndex, 3);
+    StartAnimation(call, base, kStandPunch);
+    return;
+  }
+  PlainAttack(call, base, kMediumPunch);
+}
+
+// The heavy punch, or the hold (reach record 1), which starts nothing itself.
+PPC_FUNC(M1_HeavyPunchStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HeavyPunchStart);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kSubState);
+  if (HoldCaught(call, base, 1, 4)) return;
+  PlainAttack(call, base, kHeavyPunch);
+}
+
+// The medium kick: near the opponent, the throw flag alone picks sub-index 6 (no reach check).
+PPC_FUNC(M1_MediumKickStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_MediumKickStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, 4);
+  if (p.U16(field::kDistance) < 0x46) p.Set8(field::kSubIndex, p.U8(field::kThrowFlag) != 0 ? 6 : 1);
+  StrengthSound(call, base, 1);
+  StartAnimation(call, base, kStandKick);
+}
+
+// The heavy kick: the alternative version asked by the script takes sub-index 5 and no hold; otherwise
+// the hold (reach record 2) when it catches.
+PPC_FUNC(M1_HeavyKickStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HeavyKickStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  if (p.U8(kAltVersion) != 0) {
+    p.Set8(field::kSubIndex, kHeavyKick.far);
+    Present(call, base, kHeavyKick);
+    return;
+  }
+  if (HoldCaught(call, base, 2, 7)) return;
+  PlainAttack(call, base, kHeavyKick);
+}
+
+PPC_FUNC(M1_CrouchAttackStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_CrouchAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  const uint8_t strength = uint8_t(p.U8(field::kStrength) >> 1);
+  p.Set8(field::kSubIndex, strength);
+  StrengthSound(call, base, strength);
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunch : kCrouchKick);
+}
+
+// Every jump attack: the strength index, 3 more for a sideways jump (a sideways medium or light kick with
+// the air variant takes 6 or 3); a straight-up heavy punch may drift. The jump goes on unchanged (0).
+PPC_FUNC(M1_AirAttackStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_AirAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t strength = p.U8(field::kStrength);
+  p.Set8(field::kSubIndex, uint8_t(strength >> 1));
+  StrengthSound(call, base, uint32_t(strength >> 1));
+  const bool punch = p.U8(field::kKind) == kPunch;
+  arc.SetDL(1, punch ? kAirPunch : kAirKick);
+  if (p.U16(field::kVelocityX) != 0) {
+    p.Set8(field::kSubIndex, uint8_t(p.U8(field::kSubIndex) + 3));
+    if (p.U8(field::kAirVariant) != 0 && !punch && strength != kHeavy) {
+      p.Set8(field::kSubIndex, strength == 0 ? 3 : 6);
+    }
+  }
+  call(addr::M1_JumpPunchDrift);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  Answer(arc, 0);
+}
+
+// A straight-up heavy jump punch drifts: forward with the throw flag, backward with the air variant.
+PPC_FUNC(M1_JumpPunchDrift) {
+  using namespace m1_module2_detail;
+  const Player p(base);
+  if (p.U16(field::kVelocityX) != 0 || p.U8(field::kKind) != kPunch || p.U8(field::kStrength) != kHeavy) return;
+  int16_t drift;
+  if (p.U8(field::kThrowFlag) != 0) {
+    drift = int16_t(kDrift);
+  } else if (p.U8(field::kAirVariant) != 0) {
+    drift = int16_t(-int16_t(kDrift));
+  } else {
+    return;
+  }
+  if (p.U8(field::kFacing) == 0) drift = int16_t(-drift);
+  p.Set16(field::kVelocityX, uint16_t(drift));
 }
 
 }  // namespace guest

@@ -1,0 +1,260 @@
+// Module 2's attack program on a synthetic player record and synthetic jump tables: its attack-state entry
+// with the hit-freeze gate of its special kinds, the switches of range M2, and its normal attack starts
+// with the computer player's throw and hold attempts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/core/arc.h"
+#include "guest/fighters/attacks/routines.h"
+#include "tests/guest/fighters/player_test_support.h"
+
+namespace {
+
+namespace addr = guest::addr;
+using pugil::testing::PlayerTest;
+
+constexpr uint32_t kHandler = 0x82F20000u;  // synthetic handlers, 4 bytes apart
+
+class Module2Test : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    InstallTable(guest::routine_lists::fighters_attacks);
+    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
+             addr::F3_SubSubStateSwitch});
+    Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
+  }
+  uint32_t Handler(uint32_t i) {
+    const uint32_t at = kHandler + 4 * i;
+    Stub(at);
+    return at;
+  }
+  int32_t reach_ = 0;
+};
+
+// The entry's posture table leads to the kind switch, the kind to a strength switch, the strength to an
+// attack's start, as the game image's tables connect them.
+TEST_F(Module2Test, KindAndStrengthChooseTheAttack) {
+  PutTable(0x83A2B060u, {addr::M2_KindSwitch, Handler(90)});
+  PutTable(0x83A2B058u, {addr::M2_StrengthSwitchA, addr::M2_StrengthSwitchB});
+  PutTable(0x83A2B02Cu, {addr::M1_LightPunchStart, addr::M1_MediumPunchStart, addr::M1_HeavyPunchStart});
+  PutTable(0x83A2B04Cu, {addr::M1_LightKickStart, addr::M1_MediumKickStart, addr::M1_HeavyKickStart});
+  const struct {
+    uint8_t kind, strength;
+    uint32_t animation, sub_index, sound;
+  } cases[] = {{0, 0, 0x40, 0, 0}, {0, 2, 0x40, 1, 1}, {0, 4, 0x40, 7, 2},
+               {2, 0, 0x42, 3, 0}, {2, 2, 0x42, 4, 1}, {2, 4, 0x42, 5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " strength " << int(c.strength));
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x186, c.kind);
+    PutU8(kPlayer + 0x187, c.strength);
+    PutU16(kPlayer + 0x182, 0x80);  // far
+    arc().SetDL(0, 0);
+    const auto before = Snapshot();
+    Call(addr::M2_AttackEntry);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2);
+    EXPECT_EQ(U8(kPlayer + 0x180), c.sub_index);
+    const auto animation = CallsTo(addr::Player_SetAnimation);
+    ASSERT_EQ(animation.size(), 1u);
+    EXPECT_EQ(animation[0].d[1], c.animation);
+    EXPECT_EQ(animation[0].d[0] & 0xFF, c.sub_index);
+    const auto sound = CallsTo(addr::SoundCmd_PlayStrengthSound);
+    ASSERT_EQ(sound.size(), 1u);
+    EXPECT_EQ(sound[0].d[0], c.sound);
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x180, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  }
+  PutU8(kPlayer + 0x188, 2);
+  Call(addr::M2_AttackEntry);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{kHandler + 4 * 90}));
+}
+
+TEST_F(Module2Test, TheHitFreezeGateHoldsAttacksAndSpecialKindsDifferently) {
+  PutTable(0x83A2B060u, {Handler(0), Handler(1)});
+  PutTable(0x83A2B038u, {Handler(10), Handler(11), Handler(12), Handler(13), Handler(14)});
+  const struct {
+    uint8_t special, freeze;
+    uint8_t freeze_after, left_after;
+    std::vector<uint32_t> calls;
+  } cases[] = {
+      {0, 0, 0, 0x55, {kHandler}},          {0, 1, 0, 0x55, {}},
+      {0, 3, 2, 0x55, {}},                  {1, 0, 0, 0x55, {kHandler + 4 * 13}},
+      {1, 1, 0, 0x55, {kHandler + 4 * 13}}, {1, 3, 2, 2, {}},
+      {0x80, 0xFF, 0xFE, 0xFE, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "special " << int(c.special) << " freeze " << int(c.freeze));
+    PutU8(kPlayer + 0x148, c.special);
+    PutU8(kPlayer + 0x186, 6);
+    PutU8(kPlayer + 0x47, c.freeze);
+    PutU8(kPlayer + 0x8A, 0x55);
+    Call(addr::M2_AttackEntry);
+    EXPECT_EQ(Called(), c.calls);
+    EXPECT_EQ(U8(kPlayer + 0x47), c.freeze_after);
+    EXPECT_EQ(U8(kPlayer + 0x8A), c.left_after);
+  }
+}
+
+TEST_F(Module2Test, TheSwitchesOfTheRangeReadTheirOwnTables) {
+  const struct {
+    uint32_t sw, table, field;
+    uint8_t value;
+  } cases[] = {{addr::M2_SubStateSwitchA, 0x83A2AFC8u, 0x04, 2},   {addr::M2_SubSubStateSwitch, 0x83A2AFDCu, 0x05, 2},
+               {addr::M2_SubStateSwitchG, 0x83A2B008u, 0x04, 10},  {addr::M2_StrengthSwitchA, 0x83A2B02Cu, 0x187, 4},
+               {addr::M2_SubStateSwitchT, 0x83A2B184u, 0x04, 10},  {addr::M2_StrengthSwitchD, 0x83A2B1B0u, 0x187, 4},
+               {addr::M2_SubStateSwitchI, 0x83A2B0F0u, 0x04, 8},   {addr::M2_SubStateSwitchO, 0x83A2B14Cu, 0x04, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sw);
+    const uint32_t handler = Handler(uint32_t(&c - cases));
+    PutU32(c.table + 2u * c.value, handler);
+    PutU8(kPlayer + c.field, c.value);
+    arc().SetDL(0, 0);
+    Call(c.sw);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{handler}));
+    PutU8(kPlayer + c.field, uint8_t(c.value + 2));  // the next entry lies past the table's room
+    PutU32(c.table + 2u * (c.value + 2u), Handler(60));
+    Call(c.sw);
+    EXPECT_TRUE(Called().empty());
+  }
+}
+
+TEST_F(Module2Test, TheVariantByteChoosesTheSubStateTable) {
+  PutU32(0x83A2B0F0u, Handler(0));
+  PutU32(0x83A2B104u, Handler(1));
+  for (uint8_t variant : {0, 1, 0x80}) {
+    PutU8(kPlayer + 0x149, variant);
+    PutU8(kPlayer + 0x04, 0);
+    arc().SetDL(0, 0);
+    Call(addr::M2_SubStateSwitchByVariant);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{kHandler + (variant ? 4u : 0u)}));
+  }
+  Call(addr::M2_SpecialFileSubState);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::F3_SubSubStateSwitch}));
+}
+
+struct StartCase {
+  uint32_t start;
+  uint8_t throw_flag, alt;
+  int32_t reach;
+  uint16_t distance;
+  uint8_t sub_state, sub_index;
+  uint32_t animation;  // 0: none
+  int sound;           // -1: none
+  bool sound_first;
+  int reach_record;  // -1: no check
+};
+
+TEST_F(Module2Test, GroundStartsPickBySubIndexThrowAndHold) {
+  const StartCase cases[] = {
+      {addr::M1_LightPunchStart, 0, 0, 0, 0x1F, 2, 5, 0x40, 0, false, -1},
+      {addr::M1_LightPunchStart, 1, 0, 1, 0x20, 2, 0, 0x40, 0, false, -1},
+      {addr::M1_MediumPunchStart, 0, 0, 0, 0x1F, 2, 6, 0x40, 1, false, -1},
+      {addr::M1_MediumPunchStart, 1, 0, 0, 0x1F, 2, 6, 0x40, 1, false, 0},
+      {addr::M1_MediumPunchStart, 1, 0, 1, 0x90, 4, 3, 0x40, -1, false, 0},
+      {addr::M1_HeavyPunchStart, 0, 0, 0, 0x2F, 2, 2, 0x40, 2, false, -1},
+      {addr::M1_HeavyPunchStart, 0, 0, 0, 0x30, 2, 7, 0x40, 2, false, -1},
+      {addr::M1_HeavyPunchStart, 1, 0, 1, 0x10, 4, 4, 0, -1, false, 1},
+      {addr::M1_LightKickStart, 0, 0, 0, 0x38, 2, 0, 0x42, 0, true, -1},
+      {addr::M1_LightKickStart, 0, 0, 0, 0x39, 2, 3, 0x42, 0, true, -1},
+      {addr::M1_MediumKickStart, 0, 0, 0, 0x45, 2, 1, 0x42, 1, true, -1},
+      {addr::M1_MediumKickStart, 1, 0, 1, 0x45, 2, 6, 0x42, 1, true, -1},
+      {addr::M1_MediumKickStart, 1, 0, 1, 0x46, 2, 4, 0x42, 1, true, -1},
+      {addr::M1_HeavyKickStart, 0, 0, 0, 0x45, 2, 2, 0x42, 2, true, -1},
+      {addr::M1_HeavyKickStart, 1, 0, 1, 0x45, 4, 7, 0, -1, false, 2},
+      {addr::M1_HeavyKickStart, 1, 0, 0, 0x45, 2, 2, 0x42, 2, true, 2},
+      {addr::M1_HeavyKickStart, 1, 1, 1, 0x10, 2, 5, 0x42, 2, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x180, 0x33);
+    PutU8(kPlayer + 0x146, c.throw_flag);
+    PutU8(kPlayer + 0x2B2, c.alt);
+    PutU16(kPlayer + 0x182, c.distance);
+    PutU8(kPlayer + 0x12, 1);
+    PutU8(kPlayer + 0x1AF, 1);
+    reach_ = c.reach;
+    Call(c.start);
+    EXPECT_EQ(U8(kPlayer + 0x04), c.sub_state);
+    EXPECT_EQ(U8(kPlayer + 0x180), c.sub_index);
+    const auto reach = CallsTo(addr::Player_GrabReachCheck);
+    ASSERT_EQ(reach.size(), c.reach_record < 0 ? 0u : 1u);
+    if (c.reach_record >= 0) EXPECT_EQ(reach[0].d[0], uint32_t(c.reach_record));
+    std::vector<uint32_t> shown;
+    if (c.sound >= 0 && c.sound_first) shown.push_back(addr::SoundCmd_PlayStrengthSound);
+    if (c.animation != 0) shown.push_back(addr::Player_SetAnimation);
+    if (c.sound >= 0 && !c.sound_first) shown.push_back(addr::SoundCmd_PlayStrengthSound);
+    std::vector<uint32_t> called;
+    for (uint32_t t : Called()) {
+      if (t != addr::Player_GrabReachCheck) called.push_back(t);
+    }
+    EXPECT_EQ(called, shown);
+    for (const auto& a : CallsTo(addr::Player_SetAnimation)) {
+      EXPECT_EQ(a.d[1], c.animation);
+      EXPECT_EQ(a.d[0] & 0xFF, c.sub_index);
+    }
+    for (const auto& s : CallsTo(addr::SoundCmd_PlayStrengthSound)) EXPECT_EQ(s.d[0], uint32_t(c.sound));
+    // Only the caught throw turns the player away from the throw side.
+    const bool thrown = c.start == addr::M1_MediumPunchStart && c.sub_state == 4;
+    EXPECT_EQ(U8(kPlayer + 0x12), thrown ? 0 : 1);
+  }
+}
+
+TEST_F(Module2Test, CrouchingAttacksTakeTheStrengthIndex) {
+  for (uint8_t kind : {0, 2}) {
+    for (uint8_t strength : {0, 2, 4}) {
+      PutU8(kPlayer + 0x04, 0);
+      PutU8(kPlayer + 0x186, kind);
+      PutU8(kPlayer + 0x187, strength);
+      Call(addr::M1_CrouchAttackStart);
+      EXPECT_EQ(U8(kPlayer + 0x04), 2);
+      EXPECT_EQ(U8(kPlayer + 0x180), strength / 2);
+      EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayStrengthSound, addr::Player_SetAnimation}));
+      EXPECT_EQ(Calls()[0].d[0], uint32_t(strength / 2));
+      EXPECT_EQ(Calls()[1].d[1], kind == 0 ? 0x44u : 0x46u);
+    }
+  }
+}
+
+TEST_F(Module2Test, JumpAttacksPickTheirSubIndexAndDrift) {
+  const struct {
+    uint8_t kind, strength, throw_flag, variant, facing;
+    uint16_t velocity;
+    uint8_t sub_index;
+    uint32_t animation;
+    uint16_t velocity_after;
+  } cases[] = {
+      {0, 0, 0, 0, 1, 0, 0, 0x48, 0},           {0, 4, 0, 0, 1, 0x200, 5, 0x48, 0x200},
+      {2, 2, 0, 0, 1, 0x200, 4, 0x4A, 0x200},   {2, 2, 0, 1, 1, 0x200, 6, 0x4A, 0x200},
+      {2, 0, 0, 1, 1, 0x200, 3, 0x4A, 0x200},   {2, 4, 0, 1, 1, 0x200, 5, 0x4A, 0x200},
+      {0, 4, 1, 1, 1, 0, 2, 0x48, 0x180},       {0, 4, 1, 0, 0, 0, 2, 0x48, 0xFE80},
+      {0, 4, 0, 1, 1, 0, 2, 0x48, 0xFE80},      {0, 4, 0, 1, 0, 0, 2, 0x48, 0x180},
+      {0, 2, 1, 0, 1, 0, 1, 0x48, 0},           {2, 4, 1, 0, 1, 0, 2, 0x4A, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    PutU8(kPlayer + 0x04, 6);
+    PutU8(kPlayer + 0x186, c.kind);
+    PutU8(kPlayer + 0x187, c.strength);
+    PutU8(kPlayer + 0x146, c.throw_flag);
+    PutU8(kPlayer + 0x14D, c.variant);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU16(kPlayer + 0x3C, c.velocity);
+    arc().SetDL(0, 0x12345678u);
+    Call(addr::M1_AirAttackStart);
+    EXPECT_EQ(U8(kPlayer + 0x04), 6);
+    EXPECT_EQ(U8(kPlayer + 0x180), c.sub_index);
+    EXPECT_EQ(U16(kPlayer + 0x3C), c.velocity_after);
+    const auto animation = CallsTo(addr::Player_SetAnimation);
+    ASSERT_EQ(animation.size(), 1u);
+    EXPECT_EQ(animation[0].d[1], c.animation);
+    EXPECT_EQ(animation[0].d[0] & 0xFF, c.sub_index);
+    EXPECT_EQ(arc().DL(0), 0u);
+    EXPECT_EQ(arc().FR(), 0);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
+}  // namespace
