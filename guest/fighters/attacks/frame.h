@@ -157,4 +157,48 @@ inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t re
   call(arc.FR() == 0 ? redispatch : addr::CurObj_DispatchByte127B);
 }
 
+// Adds `amount` to the super meter (capped, and nothing for the other version, by the meter routine).
+inline void AddSuperMeter(Caller& call, uint8_t* base, uint32_t amount) {
+  Arc(base).SetDL(0, amount);
+  call(addr::Player_AddSuperMeter);
+}
+
+// A voice at the player's side of the screen: id `voice` (0xD6 further for side index 1), the pan by the
+// facing, the voice's parameter long; the registers the request uses come back as they were.
+inline constexpr uint32_t kVoiceSide1 = 0xD6, kVoicePanFacing0 = 0x62010, kVoicePanFacing1 = 0x50010;
+inline constexpr uint32_t kSideIndex = 0x381;
+inline void RequestVoice(Caller& call, uint8_t* base, uint32_t voice, uint32_t parameter) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::SaveArcadeRegisters);
+  arc.SetDL(1, p.U8(kSideIndex) != 0 ? voice + kVoiceSide1 : voice);
+  arc.SetDL(2, p.U8(field::kFacing) == 0 ? kVoicePanFacing0 : kVoicePanFacing1);
+  arc.SetDL(3, parameter);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+}
+
+// A pool object released by the player: active, at the player's place and facing, of type `type`, owned
+// by the player, which keeps the low word of its address. With no free object (FR = 0) nothing is
+// written; the answer says whether one was taken (it is then in A4).
+namespace object {
+inline constexpr uint32_t kActive = 0x00, kX = 0x08, kHeight = 0x0C, kFacing = 0x12, kType = 0x20, kOwner = 0x28;
+}  // namespace object
+inline constexpr uint32_t kLastSpawned = 0x1D4;
+inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::Obj_AllocFromList5C3);
+  if (arc.FR() == 0) return false;
+  const uint32_t obj = arc.A(4);
+  vela::Store8(base, obj + object::kActive, 1);
+  vela::Store16(base, obj + object::kX, p.U16(0x08));
+  vela::Store16(base, obj + object::kHeight, p.U16(field::kHeight));
+  vela::Store8(base, obj + object::kFacing, p.U8(field::kFacing));
+  vela::Store8(base, obj + object::kType, type);
+  vela::Store16(base, obj + object::kOwner, uint16_t(p.at()));
+  p.Set16(kLastSpawned, uint16_t(obj));
+  return true;
+}
+
 }  // namespace guest::attacks

@@ -20,6 +20,15 @@ inline constexpr uint16_t kLungeVelocityA = 0x600, kLungeVelocity = 0x780, kLung
 
 inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2};
 
+// The projectile and the super projectile.
+inline constexpr uint32_t kProjectileAnimation = 0x4C, kSuperAnimation = 0x54;
+inline constexpr uint8_t kProjectileType = 5, kSuperProjectileType = 8, kSuperCue = 2;
+inline constexpr uint32_t kVariant = 0x149, kRecovery = 0x1A, kSuperFlash = 0x2AD, kSuperWait = 0x1FA;
+inline constexpr uint32_t kSuperShown = 0x2B5;
+inline constexpr uint32_t kObjectStrength = 0x21, kObjectVariant = 0x46;
+inline constexpr uint32_t kReleaseVoice = 0x61, kReleaseVoiceParameter = 0x01500078;
+inline constexpr uint32_t kVariantRecoveryRow = 6;
+
 // The one-line switches of the block and their tables.
 inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M1_SubStateSwitchA, {field::kSubState, 0x83A2ADACu, 2}},
@@ -225,6 +234,85 @@ PPC_FUNC(M1_TurnRoundAtEnd) {
   p.Set8(field::kFacing, arc.DB(1));
   p.Set8(field::kSideByte, arc.DB(1));
   call(addr::M1_FinishByFrameFlag);
+}
+
+// The projectile: meter, then the throwing animation (sub-indexes 3 to 5 for the variant).
+PPC_FUNC(M1_ProjectileStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_ProjectileStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 2);
+  arc.SetDL(1, kProjectileAnimation);
+  arc.SetDB(0, uint8_t((p.U8(field::kStrength) >> 1) + (p.U8(kVariant) != 0 ? 3 : 0)));
+  call(addr::Player_SetAnimation);
+}
+
+// At the last frame the projectile (type 5) leaves with its voice, and the recovery time is set; the
+// animation steps in every case.
+PPC_FUNC(M1_ProjectileRelease) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_ProjectileRelease);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    fighters::Advance(p, field::kSubState);
+    if (ReleaseObject(call, base, kProjectileType)) {
+      const uint32_t obj = arc.A(4);
+      vela::Store8(base, obj + kObjectStrength, p.U8(field::kStrength));
+      vela::Store8(base, obj + kObjectVariant, p.U8(kVariant) != 0 ? 0xFF : 1);
+      RequestVoice(call, base, kReleaseVoice, kReleaseVoiceParameter);
+    }
+    arc.SetDL(2, p.U8(kVariant) != 0 ? kVariantRecoveryRow : 0);
+    call(addr::Player_PickTableBySide);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The recovery: a count of 0 wraps, so it then runs 256 steps.
+PPC_FUNC(M1_RecoveryCountdown) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_RecoveryCountdown);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
+  p.Set8(kRecovery, left);
+  call(left == 0 ? addr::M1_FinishByFrameFlag : addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_SuperStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SuperStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperShown, 1);
+  Arc(base).SetDL(1, kSuperAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+// The super move holds on its first frame while the flash runs.
+PPC_FUNC(M1_SuperFlashWait) {
+  using namespace m1_detail;
+  const Player p(base);
+  if (p.U8(kSuperFlash) != 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperWait, 0);
+}
+
+// The super projectile (type 8) leaves on the step that puts the frame cued 2 on show.
+PPC_FUNC(M1_SuperReleaseOnCue) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SuperReleaseOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) != kSuperCue) return;
+  fighters::Advance(p, field::kSubState);
+  if (ReleaseObject(call, base, kSuperProjectileType)) RequestVoice(call, base, kReleaseVoice, kReleaseVoiceParameter);
 }
 
 // The light standing punch: near or far by the distance.

@@ -30,7 +30,16 @@ class M1Test : public PlayerTest {
     Stub(addr::Player_RandomChoice, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(repeat_); });
     Stub(addr::Player_UpdateGuardState, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(guard_); });
     PutU32(kPlayer + 0x1C, kFrame);
+    StubAll({addr::Player_AddSuperMeter, addr::Player_SetAnimationFirst, addr::Player_PickTableBySide,
+             addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters, addr::SoundCmd_RequestFromRegisters});
+    Stub(addr::Obj_AllocFromList5C3, [this](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetFR(free_object_ ? 1 : 0);
+      if (free_object_) arc.SetA(4, kObject);
+    });
   }
+  static constexpr uint32_t kObject = kRam + 0x1200;
+  bool free_object_ = true;
   // Synthetic handler i.
   uint32_t Handler(uint32_t i) {
     const uint32_t at = kHandler + 4 * i;
@@ -331,6 +340,135 @@ TEST_F(M1Test, StepUntilCueAdvancesOnACueAndAlwaysSteps) {
     EXPECT_EQ(U8(kPlayer + 0x04), cue ? 4 : 2);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
   }
+}
+
+TEST_F(M1Test, TheProjectileStartsFeedsTheMeterAndPicksItsSubIndex) {
+  const struct {
+    uint8_t strength, variant, sub_index;
+  } cases[] = {{0, 0, 0}, {2, 0, 1}, {4, 0, 2}, {0, 1, 3}, {4, 0x80, 5}};
+  for (const auto& c : cases) {
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x187, c.strength);
+    PutU8(kPlayer + 0x149, c.variant);
+    Call(addr::M1_ProjectileStart);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation}));
+    EXPECT_EQ(Calls()[0].d[0], 2u);
+    EXPECT_EQ(Calls()[1].d[1], 0x4Cu);
+    EXPECT_EQ(Calls()[1].d[0] & 0xFF, c.sub_index);
+  }
+}
+
+TEST_F(M1Test, TheProjectileLeavesAtTheLastFrameWithItsVoiceAndRecovery) {
+  const struct {
+    uint16_t frame_word;
+    bool free_object;
+    uint8_t variant, side, facing;
+  } cases[] = {{0x0001, true, 0, 0, 0}, {0x8000, true, 0, 0, 0}, {0x8000, true, 1, 1, 1}, {0x8000, false, 1, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    free_object_ = c.free_object;
+    PutBytes(kObject, std::vector<uint8_t>(0xC0, 0));
+    PutU8(kPlayer + 0x04, 2);
+    PutU16(kPlayer + 0x14, c.frame_word);
+    PutU8(kPlayer + 0x149, c.variant);
+    PutU8(kPlayer + 0x381, c.side);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU8(kPlayer + 0x187, 4);
+    PutU16(kPlayer + 0x08, 0x0123);
+    PutU16(kPlayer + 0x0C, 0x0045);
+    PutU16(kPlayer + 0x1D4, 0);
+    const auto before = Snapshot();
+    Call(addr::M1_ProjectileRelease);
+    if (!(c.frame_word & 0x8000)) {
+      EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+      EXPECT_EQ(U8(kPlayer + 0x04), 2);
+      continue;
+    }
+    EXPECT_EQ(U8(kPlayer + 0x04), 4);
+    std::vector<uint32_t> expected{addr::Obj_AllocFromList5C3};
+    if (c.free_object) {
+      expected.insert(expected.end(), {addr::SaveArcadeRegisters, addr::SoundCmd_RequestFromRegisters,
+                                       addr::RestoreArcadeRegisters});
+    }
+    expected.insert(expected.end(), {addr::Player_PickTableBySide, addr::CurObj_StepAnimation});
+    EXPECT_EQ(Called(), expected);
+    EXPECT_EQ(CallsTo(addr::Player_PickTableBySide)[0].d[2], c.variant ? 6u : 0u);
+    if (!c.free_object) {
+      ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+      continue;
+    }
+    EXPECT_EQ(U8(kObject + 0x00), 1);
+    EXPECT_EQ(U16(kObject + 0x08), 0x0123);
+    EXPECT_EQ(U16(kObject + 0x0C), 0x0045);
+    EXPECT_EQ(U8(kObject + 0x12), c.facing);
+    EXPECT_EQ(U8(kObject + 0x20), 5);
+    EXPECT_EQ(U8(kObject + 0x21), 4);
+    EXPECT_EQ(U16(kObject + 0x28), uint16_t(kPlayer));
+    EXPECT_EQ(U8(kObject + 0x46), c.variant ? 0xFF : 1);
+    EXPECT_EQ(U16(kPlayer + 0x1D4), uint16_t(kObject));
+    const auto voice = CallsTo(addr::SoundCmd_RequestFromRegisters)[0];
+    EXPECT_EQ(voice.d[1], c.side ? 0x137u : 0x61u);
+    EXPECT_EQ(voice.d[2], c.facing ? 0x50010u : 0x62010u);
+    EXPECT_EQ(voice.d[3], 0x01500078u);
+  }
+}
+
+TEST_F(M1Test, TheRecoveryCountsDownToTheFinish) {
+  const struct {
+    uint8_t count;
+    int steps;
+  } cases[] = {{1, 1}, {3, 3}, {0, 256}};
+  for (const auto& c : cases) {
+    PutU8(kPlayer + 0x1A, c.count);
+    int steps = 0;
+    do {
+      Call(addr::M1_RecoveryCountdown);
+      ++steps;
+    } while (Called() == std::vector<uint32_t>{addr::CurObj_StepAnimation} && steps < 300);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ResetMoveState}));
+  }
+}
+
+TEST_F(M1Test, TheSuperProjectileWaitsForTheFlashAndLeavesOnCue2) {
+  PutU8(kPlayer + 0x04, 0);
+  Call(addr::M1_SuperStart);
+  EXPECT_EQ(U8(kPlayer + 0x04), 2);
+  EXPECT_EQ(U8(kPlayer + 0x2B5), 1);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimationFirst}));
+  EXPECT_EQ(Calls()[0].d[1], 0x54u);
+
+  PutU8(kPlayer + 0x2AD, 1);
+  PutU8(kPlayer + 0x1FA, 1);
+  const auto before = Snapshot();
+  Call(addr::M1_SuperFlashWait);
+  EXPECT_TRUE(Called().empty());
+  ExpectOnlyWrote(before, {});
+  PutU8(kPlayer + 0x2AD, 0);
+  Call(addr::M1_SuperFlashWait);
+  EXPECT_EQ(U8(kPlayer + 0x04), 4);
+  EXPECT_EQ(U8(kPlayer + 0x1FA), 0);
+
+  // The cue is read after the step: the stub puts the frame cued 2 on show.
+  uint8_t next_cue = 1;
+  Stub(addr::CurObj_StepAnimation, [&](vela::PPCContext&, uint8_t* b) { vela::Store8(b, kPlayer + 0x15, next_cue); });
+  PutU8(kPlayer + 0x15, 2);
+  Call(addr::M1_SuperReleaseOnCue);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  EXPECT_EQ(U8(kPlayer + 0x04), 4);
+  next_cue = 2;
+  Call(addr::M1_SuperReleaseOnCue);
+  EXPECT_EQ(U8(kPlayer + 0x04), 6);
+  EXPECT_EQ(U8(kObject + 0x20), 8);
+  EXPECT_EQ(U8(kObject + 0x21), 0);
+  EXPECT_EQ(U8(kObject + 0x46), 0);
+  EXPECT_EQ(CallsTo(addr::SoundCmd_RequestFromRegisters).size(), 1u);
+  free_object_ = false;
+  PutU8(kPlayer + 0x04, 4);
+  Call(addr::M1_SuperReleaseOnCue);
+  EXPECT_EQ(U8(kPlayer + 0x04), 6);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::Obj_AllocFromList5C3}));
 }
 
 }  // namespace
