@@ -164,14 +164,20 @@ inline void AddSuperMeter(Caller& call, uint8_t* base, uint32_t amount) {
 }
 
 // A voice at the player's side of the screen: id `voice` (0xD6 further for side index 1), the pan by the
-// facing, the voice's parameter long; the registers the request uses come back as they were.
+// facing, the voice's parameter long; the registers the request uses come back as they were. Some
+// routines load only the id's word into D1.
 inline constexpr uint32_t kVoiceSide1 = 0xD6, kVoicePanFacing0 = 0x62010, kVoicePanFacing1 = 0x50010;
 inline constexpr uint32_t kSideIndex = 0x381;
-inline void RequestVoice(Caller& call, uint8_t* base, uint32_t voice, uint32_t parameter) {
+inline void RequestVoice(Caller& call, uint8_t* base, uint32_t voice, uint32_t parameter, bool id_word = false) {
   Arc arc(base);
   const Player p(base);
   call(addr::SaveArcadeRegisters);
-  arc.SetDL(1, p.U8(kSideIndex) != 0 ? voice + kVoiceSide1 : voice);
+  const uint32_t id = p.U8(kSideIndex) != 0 ? voice + kVoiceSide1 : voice;
+  if (id_word) {
+    arc.SetDW(1, uint16_t(id));
+  } else {
+    arc.SetDL(1, id);
+  }
   arc.SetDL(2, p.U8(field::kFacing) == 0 ? kVoicePanFacing0 : kVoicePanFacing1);
   arc.SetDL(3, parameter);
   call(addr::SoundCmd_RequestFromRegisters);

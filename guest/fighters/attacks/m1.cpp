@@ -29,6 +29,20 @@ inline constexpr uint32_t kObjectStrength = 0x21, kObjectVariant = 0x46;
 inline constexpr uint32_t kReleaseVoice = 0x61, kReleaseVoiceParameter = 0x01500078;
 inline constexpr uint32_t kVariantRecoveryRow = 6;
 
+// The rising attack and the spins.
+inline constexpr uint32_t kRisingAnimation = 0x4E, kSpinAnimation = 0x50;
+inline constexpr uint32_t kRisingVelocities = 0x83A2AD94u, kSpinAirBoosts = 0x83A2AE28u, kSpinGroundSpeeds = 0x83A2AE30u;
+inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u;
+inline constexpr uint32_t kRisingVoice = 0x60, kRisingVoiceParameter = 0x01800054;
+inline constexpr uint32_t kSpinVoice = 0x62, kSpinVoiceParameter = 0x0180004C;
+inline constexpr uint32_t kRevolutionSound = 0x01040048;
+inline constexpr uint32_t kFractionY = 0x0E, kAirborne = 0x181, kReachLockOut = 0x191;
+inline constexpr uint32_t kMoveFlag213 = 0x213, kSpinPhase = 0xD9, kSpinSteps = 0xDE;
+inline constexpr uint16_t kSpinRise = 0x400, kSpinGravity = 0x60, kHighSpinGravity = 0x30, kHighSpin = 0x50;
+inline constexpr uint8_t kSpinVoiceCutSteps = 26, kAirSpinSubIndex = 5;
+
+inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
+
 // The one-line switches of the block and their tables.
 inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M1_SubStateSwitchA, {field::kSubState, 0x83A2ADACu, 2}},
@@ -313,6 +327,170 @@ PPC_FUNC(M1_SuperReleaseOnCue) {
   if (p.U8(field::kCue) != kSuperCue) return;
   fighters::Advance(p, field::kSubState);
   if (ReleaseObject(call, base, kSuperProjectileType)) RequestVoice(call, base, kReleaseVoice, kReleaseVoiceParameter);
+}
+
+// The rising attack: meter, voice, and its velocity record by strength, stored as read (not mirrored).
+PPC_FUNC(M1_RisingAttackStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_RisingAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 7);
+  RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter);
+  const uint32_t record = GA(kRisingVelocities) + 4u * p.U8(field::kStrength);
+  p.Set16(field::kVelocityX, vela::Load16(base, record));
+  p.Set16(field::kDecelerationX, vela::Load16(base, record + 2));
+  p.Set16(field::kVelocityY, vela::Load16(base, record + 4));
+  p.Set16(field::kDecelerationY, vela::Load16(base, record + 6));
+  arc.SetDL(1, kRisingAnimation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+}
+
+PPC_FUNC(M1_PlaySpinVoice) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_PlaySpinVoice);
+  StackFrame<0x60> frame(ctx, base);
+  RequestVoice(call, base, kSpinVoice, kSpinVoiceParameter, true);
+}
+
+// The ground spin travels at its starting height; one more revolution per strength.
+PPC_FUNC(M1_SpinGroundStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinGroundStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(field::kStep, 0);
+  call(addr::M1_PlaySpinVoice);
+  p.Set8(kRecovery, StrengthIndex(p));
+  uint16_t speed = vela::Load16(base, GA(kSpinGroundSpeeds) + p.U8(field::kStrength));
+  if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
+  p.Set16(field::kVelocityX, speed);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, kSpinRise);
+  p.Set16(field::kDecelerationY, kSpinGravity);
+  p.Set16(kFractionY, 0);
+  p.Set8(kAirborne, 1);
+  arc.SetDL(1, kSpinAnimation);
+  arc.SetDB(0, 0);
+  call(addr::Player_SetAnimation);
+}
+
+// The revolutions: each last frame sounds and counts one; when none is left the drop animation starts.
+PPC_FUNC(M1_SpinLoop) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinLoop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    arc.SetDL(1, kRevolutionSound);
+    call(addr::SoundCmd_PlayObjectSound);
+    const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
+    p.Set8(kRecovery, left);
+    if (int8_t(left) < 0) {
+      fighters::Advance(p, field::kSubState);
+      arc.SetDL(1, kSpinAnimation);
+      arc.SetDB(0, 1);
+      call(addr::Player_SetAnimation);
+      return;
+    }
+  }
+  const uint32_t x = vela::Load32(base, p.at() + 0x08);
+  vela::Store32(base, p.at() + 0x08, x + uint32_t(int32_t(p.S16(field::kVelocityX)) * 256));
+  call(addr::CurObj_StepAnimation);
+}
+
+// The drop after the ground spin; on landing the reach lock-out takes one of sixteen values at random.
+PPC_FUNC(M1_SpinHopLand) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinHopLand);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kAirborne, 0);
+  call(addr::Arcade_RandomByte);
+  const uint32_t table = vela::Load32(base, GA(kLockOutTablePointer));
+  p.Set8(kReachLockOut, vela::Load8(base, table + (arc.DB(0) & 0x0Fu)));
+  call(addr::M1_FinishByFrameFlag);
+}
+
+// The air spin: a stronger fall-off high in a rise, a speed boost while rising, sub-indexes 5 to 7.
+PPC_FUNC(M1_SpinAirStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinAirStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(kSpinSteps, 0);
+  p.Set8(kSpinPhase, 0);
+  const bool rising = p.S16(field::kVelocityY) >= 0;
+  if (rising && p.U16(field::kHeight) >= kHighSpin) p.Set16(field::kDecelerationY, kHighSpinGravity);
+  if (rising) {
+    const int16_t velocity = p.S16(field::kVelocityX);
+    int16_t boost = int16_t(vela::Load16(base, GA(kSpinAirBoosts) + p.U8(field::kStrength)));
+    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
+    if (negative) boost = int16_t(-boost);
+    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
+  }
+  p.Set8(kRecovery, StrengthIndex(p));
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::M1_PlaySpinVoice);
+  arc.SetDL(1, kSpinAnimation);
+  arc.SetDB(0, uint8_t(StrengthIndex(p) + kAirSpinSubIndex));
+  call(addr::Player_SetAnimation);
+  call(addr::Player_SideMatchesRam3F0);
+}
+
+// The end of the air spin: a spin cut short stops its held voice.
+PPC_FUNC(M1_SpinEnd) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinEnd);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (int8_t(uint8_t(p.U8(kSpinSteps) - kSpinVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::M1_FinishByFrameFlag);
+}
+
+// A flight to the landing: a cued frame is held while the player is in the air.
+PPC_FUNC(M1_FlightToLanding) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_FlightToLanding);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  if (p.S16(field::kVelocityY) < 0) {
+    call(addr::CurObj_CheckLanding);
+    if (arc.FR() != 0) {
+      fighters::Advance(p, field::kSubState);
+      p.Set8(kAirborne, 0);
+      call(addr::SoundCmd_PlayCommonSound);
+      call(addr::CurObj_StepAnimation);
+      return;
+    }
+  }
+  if (p.U8(field::kCue) != 0) return;
+  call(addr::CurObj_StepAnimation);
 }
 
 // The light standing punch: near or far by the distance.

@@ -30,6 +30,10 @@ class M1Test : public PlayerTest {
     Stub(addr::Player_RandomChoice, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(repeat_); });
     Stub(addr::Player_UpdateGuardState, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(guard_); });
     PutU32(kPlayer + 0x1C, kFrame);
+    StubAll({addr::SoundCmd_PlayObjectSound, addr::CurObj_ApplyVelocity, addr::CurObj_AccelerateAndMove,
+             addr::SoundCmd_StopHeldVoice, addr::SoundCmd_PlayCommonSound, addr::Player_SideMatchesRam3F0});
+    Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
+    Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDB(0, random_); });
     StubAll({addr::Player_AddSuperMeter, addr::Player_SetAnimationFirst, addr::Player_PickTableBySide,
              addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters, addr::SoundCmd_RequestFromRegisters});
     Stub(addr::Obj_AllocFromList5C3, [this](vela::PPCContext&, uint8_t* b) {
@@ -40,6 +44,8 @@ class M1Test : public PlayerTest {
   }
   static constexpr uint32_t kObject = kRam + 0x1200;
   bool free_object_ = true;
+  int32_t landed_ = 0;
+  uint8_t random_ = 0;
   // Synthetic handler i.
   uint32_t Handler(uint32_t i) {
     const uint32_t at = kHandler + 4 * i;
@@ -469,6 +475,165 @@ TEST_F(M1Test, TheSuperProjectileWaitsForTheFlashAndLeavesOnCue2) {
   Call(addr::M1_SuperReleaseOnCue);
   EXPECT_EQ(U8(kPlayer + 0x04), 6);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::Obj_AllocFromList5C3}));
+}
+
+TEST_F(M1Test, TheRisingAttackTakesItsVelocityRecordAsStored) {
+  for (uint8_t strength : {0, 2, 4}) {
+    const uint32_t record = 0x83A2AD94u + 4u * strength;
+    PutU16(record, 0x0100 + strength);
+    PutU16(record + 2, 0x0010);
+    PutU16(record + 4, 0x0800);
+    PutU16(record + 6, 0x0040);
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x187, strength);
+    PutU8(kPlayer + 0x12, 0);
+    PutU8(kPlayer + 0x381, 1);
+    Call(addr::M1_RisingAttackStart);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2);
+    EXPECT_EQ(U16(kPlayer + 0x3C), 0x0100 + strength);  // not mirrored for facing 0
+    EXPECT_EQ(U16(kPlayer + 0x40), 0x0010);
+    EXPECT_EQ(U16(kPlayer + 0x3E), 0x0800);
+    EXPECT_EQ(U16(kPlayer + 0x42), 0x0040);
+    EXPECT_EQ(CallsTo(addr::Player_AddSuperMeter)[0].d[0], 7u);
+    const auto voice = CallsTo(addr::SoundCmd_RequestFromRegisters)[0];
+    EXPECT_EQ(voice.d[1], 0x136u);
+    EXPECT_EQ(voice.d[2], 0x62010u);
+    EXPECT_EQ(voice.d[3], 0x01800054u);
+    const auto animation = CallsTo(addr::Player_SetAnimation)[0];
+    EXPECT_EQ(animation.d[1], 0x4Eu);
+    EXPECT_EQ(animation.d[0] & 0xFF, uint32_t(strength / 2));
+  }
+}
+
+TEST_F(M1Test, TheGroundSpinRevolvesOncePerStrengthAndDrops) {
+  for (uint8_t strength : {0, 2, 4}) {
+    SCOPED_TRACE(testing::Message() << "strength " << int(strength));
+    PutU16(0x83A2AE30u + strength, 0x0300);
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x187, strength);
+    PutU8(kPlayer + 0x12, 0);
+    PutU16(kPlayer + 0x0E, 0x1234);
+    PutU32(kPlayer + 0x08, 0x01000000);
+    Call(addr::M1_SpinGroundStart);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2);
+    EXPECT_EQ(U8(kPlayer + 0x1A), strength / 2);
+    EXPECT_EQ(U16(kPlayer + 0x3C), 0xFD00);
+    EXPECT_EQ(U16(kPlayer + 0x3E), 0x0400);
+    EXPECT_EQ(U16(kPlayer + 0x42), 0x0060);
+    EXPECT_EQ(U16(kPlayer + 0x0E), 0);
+    EXPECT_EQ(U8(kPlayer + 0x181), 1);
+    EXPECT_EQ(CallsTo(addr::Player_AddSuperMeter)[0].d[0], 6u);
+    EXPECT_EQ(CallsTo(addr::SoundCmd_RequestFromRegisters)[0].d[3], 0x0180004Cu);
+    // Each step with the last frame on show ends a revolution; the loop ends at the (n + 1)-th.
+    int revolutions = 0;
+    PutU16(kPlayer + 0x14, 0x8000);
+    while (U8(kPlayer + 0x04) == 2 && revolutions < 5) {
+      Call(addr::M1_SpinLoop);
+      ++revolutions;
+    }
+    EXPECT_EQ(revolutions, strength / 2 + 1);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayObjectSound, addr::Player_SetAnimation}));
+    EXPECT_EQ(Calls()[0].d[1], 0x01040048u);
+    EXPECT_EQ(Calls()[1].d[0] & 0xFF, 1u);
+    EXPECT_EQ(U32(kPlayer + 0x08), 0x01000000u - 0x30000u * uint32_t(strength / 2));
+    PutU16(kPlayer + 0x14, 0);
+    Call(addr::M1_SpinLoop);
+    EXPECT_EQ(U32(kPlayer + 0x08), 0x01000000u - 0x30000u * uint32_t(strength / 2 + 1));
+  }
+  // The drop lands with a lock-out from the sixteen-value table.
+  PutU32(0x83B3D2F4u, kRam + 0x1800);
+  for (uint32_t i = 0; i < 16; ++i) PutU8(kRam + 0x1800 + i, uint8_t(0x10 + i));
+  landed_ = 0;
+  Call(addr::M1_SpinHopLand);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_ApplyVelocity, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation}));
+  landed_ = 1;
+  random_ = 0xA7;
+  Call(addr::M1_SpinHopLand);
+  EXPECT_EQ(U8(kPlayer + 0x191), 0x17);
+  EXPECT_EQ(U8(kPlayer + 0x181), 0);
+  EXPECT_EQ(Called().back(), addr::Player_ResetMoveState);
+}
+
+TEST_F(M1Test, TheAirSpinBoostsOnlyWhileRising) {
+  const struct {
+    uint16_t velocity_y, height, velocity_x;
+    uint8_t facing;
+    uint16_t velocity_x_after, gravity_after;
+  } cases[] = {{0xFF00, 0x90, 0x0100, 1, 0x0100, 0x0077}, {0x0100, 0x40, 0x0100, 1, 0x0300, 0x0077},
+               {0x0100, 0x50, 0xFF00, 1, 0xFD00, 0x0030}, {0x0000, 0x10, 0x0000, 0, 0xFE00, 0x0077},
+               {0x0000, 0x10, 0x0000, 1, 0x0200, 0x0077}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    PutU16(0x83A2AE28u + 2, 0x0200);
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x187, 2);
+    PutU16(kPlayer + 0x3E, c.velocity_y);
+    PutU16(kPlayer + 0x0C, c.height);
+    PutU16(kPlayer + 0x3C, c.velocity_x);
+    PutU16(kPlayer + 0x42, 0x0077);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU8(kPlayer + 0xDE, 9);
+    PutU8(kPlayer + 0xD9, 9);
+    Call(addr::M1_SpinAirStart);
+    EXPECT_EQ(U16(kPlayer + 0x3C), c.velocity_x_after);
+    EXPECT_EQ(U16(kPlayer + 0x42), c.gravity_after);
+    EXPECT_EQ(U8(kPlayer + 0x1A), 1);
+    EXPECT_EQ(U8(kPlayer + 0xDE), 0);
+    EXPECT_EQ(U8(kPlayer + 0xD9), 0);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::CurObj_AccelerateAndMove,
+                                               addr::SaveArcadeRegisters, addr::SoundCmd_RequestFromRegisters,
+                                               addr::RestoreArcadeRegisters, addr::Player_SetAnimation,
+                                               addr::Player_SideMatchesRam3F0}));
+    EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[0] & 0xFF, 6u);
+  }
+}
+
+TEST_F(M1Test, TheAirSpinEndCutsAShortVoiceAndFinishes) {
+  const struct {
+    uint8_t steps;
+    uint16_t frame_word;
+    std::vector<uint32_t> calls;
+  } cases[] = {{25, 0, {addr::SoundCmd_StopHeldVoice, addr::CurObj_StepAnimation}},
+               {26, 0, {addr::CurObj_StepAnimation}},
+               {0xA0, 0x8000, {addr::SoundCmd_StopHeldVoice, addr::Player_ResetMoveState}},
+               {60, 0x8000, {addr::Player_ResetMoveState}}};
+  for (const auto& c : cases) {
+    PutU8(kPlayer + 0xDE, c.steps);
+    PutU16(kPlayer + 0x14, c.frame_word);
+    PutU8(kPlayer + 0x213, 1);
+    PutU8(kPlayer + 0x255, 1);
+    Call(addr::M1_SpinEnd);
+    EXPECT_EQ(Called(), c.calls);
+    EXPECT_EQ(U8(kPlayer + 0x213), c.frame_word ? 0 : 1);
+    EXPECT_EQ(U8(kPlayer + 0x255), c.frame_word ? 0 : 1);
+  }
+}
+
+TEST_F(M1Test, TheFlightHoldsCuedFramesUntilTheLanding) {
+  const struct {
+    uint16_t velocity_y;
+    int32_t landed;
+    uint8_t cue;
+    std::vector<uint32_t> calls;
+    uint8_t sub_state;
+  } cases[] = {
+      {0x0100, 1, 0, {addr::CurObj_ApplyVelocity, addr::CurObj_StepAnimation}, 2},
+      {0x0100, 1, 3, {addr::CurObj_ApplyVelocity}, 2},
+      {0xFF00, 0, 3, {addr::CurObj_ApplyVelocity, addr::CurObj_CheckLanding}, 2},
+      {0xFF00, 1, 3,
+       {addr::CurObj_ApplyVelocity, addr::CurObj_CheckLanding, addr::SoundCmd_PlayCommonSound, addr::CurObj_StepAnimation}, 4},
+  };
+  for (const auto& c : cases) {
+    PutU8(kPlayer + 0x04, 2);
+    PutU8(kPlayer + 0x181, 1);
+    PutU16(kPlayer + 0x3E, c.velocity_y);
+    PutU8(kPlayer + 0x15, c.cue);
+    landed_ = c.landed;
+    Call(addr::M1_FlightToLanding);
+    EXPECT_EQ(Called(), c.calls);
+    EXPECT_EQ(U8(kPlayer + 0x04), c.sub_state);
+    EXPECT_EQ(U8(kPlayer + 0x181), c.sub_state == 4 ? 0 : 1);
+  }
 }
 
 }  // namespace
