@@ -61,6 +61,7 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M1_SpecialKindSwitch, {field::kKind, 0x83A2AED0u, 5}},
     {addr::M1_KindSwitch, {field::kKind, 0x83A2AEE4u, 2}},
     {addr::M1_SubStateSwitchL, {field::kSubState, 0x83A2AEF4u, 2}},
+    {addr::M1_ThrowPhaseSwitch, {field::kStep, 0x83A2AF6Cu, 3}},  // module 2's carry throw
 };
 
 // The two punch starts that try a throw first.
@@ -109,6 +110,31 @@ inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 
 inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint8_t kHeavy = 4, kThrowSubState = 4;
 inline constexpr uint16_t kDrift = 0x180;
+
+// The carry throw and the holds.
+inline constexpr uint16_t kThrowEndFrame = 0x8000;
+inline constexpr uint32_t kGrabSound = 0x014C0076, kThrowDamageClass = 0x0D, kTurnStep = 0x28;
+inline constexpr uint32_t kHoldTime = 0x1A;
+inline constexpr uint8_t kHoldSteps = 0x82;
+inline constexpr uint16_t kEscapeBase = 0x23, kPacingBase = 0x0C, kFirstHeldHitClass = 6;
+inline constexpr uint8_t kCloseHitCue = 2;
+struct HeldHit {
+  uint32_t damage_class, spark_kind;
+  int16_t spark_x, spark_y;
+  uint32_t sound;
+};
+inline constexpr HeldHit kHeldHit{0x0A, 2, -0x39, 0x40, 0x0111004D};
+inline constexpr HeldHit kCloseHeldHit{0x0A, 2, -0x28, 0x4D, 0x014D0077};
+inline constexpr uint32_t kCloseHitSound = 0x0111004D;
+
+// The end of the carry throw: the player turns about and steps 0x28 the new way, then stands.
+void TurnAbout(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t facing = uint8_t(p.U8(field::kFacing) ^ 1u);
+  p.Set8(field::kFacing, facing);
+  p.Set16(0x08, uint16_t(facing != 0 ? p.U16(0x08) + kTurnStep : p.U16(0x08) - kTurnStep));
+  call(addr::CurObj_ResetStateA);
+}
 
 // A start without a throw: far sub-index, the near one below the threshold, then animation and sound in
 // the routine's order.
@@ -171,6 +197,7 @@ PUGIL_M1_SWITCH(M1_StrengthSwitchB, 12)
 PUGIL_M1_SWITCH(M1_SpecialKindSwitch, 13)
 PUGIL_M1_SWITCH(M1_KindSwitch, 14)
 PUGIL_M1_SWITCH(M1_SubStateSwitchL, 15)
+PUGIL_M1_SWITCH(M1_ThrowPhaseSwitch, 16)
 #undef PUGIL_M1_SWITCH
 
 // Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
@@ -594,6 +621,125 @@ PPC_FUNC(M1_JumpKickOrSpecialKind) {
     return;
   }
   EnterSpecialKind(base, kSpecialKindFromKick);
+}
+
+// The carry throw's grab: a one-shot sound cue, or on a positive cue the opponent is thrown away from the
+// player's facing; the animation steps on every frame.
+PPC_FUNC(M1_ThrowGrab) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_ThrowGrab);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue & 0x80u) {
+    p.Set8(field::kCue, 0);
+    arc.SetDL(1, kGrabSound);
+    call(addr::SoundCmd_PlayObjectSound);
+  } else if (cue != 0) {
+    fighters::Advance(p, field::kStep);
+    arc.SetDL(0, 0);
+    arc.SetDL(2, kThrowDamageClass);
+    arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+    call(addr::Opponent_EnterState20);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The carry: when the thrown opponent meets a screen edge the frame on show is cut short.
+PPC_FUNC(M1_ThrowCarry) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_ThrowCarry);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U16(field::kFrameWord) == kThrowEndFrame) {
+    TurnAbout(call, base);
+    return;
+  }
+  call(addr::Opponent_TestState);
+  if (arc.FR() != 0) {
+    fighters::Advance(p, field::kStep);
+    const int16_t timer = int16_t(p.S16(0x18) - 2);
+    p.Set16(0x18, uint16_t(timer < 1 ? 1 : timer));
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_ThrowFinish) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_ThrowFinish);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U16(field::kFrameWord) == kThrowEndFrame) {
+    TurnAbout(call, base);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// A hold's first frame: its animation, 130 hold steps, the opponent's escape counter and the player's
+// pacing counter; the loop runs at once.
+PPC_FUNC(M1_HoldStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HoldStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kStandPunch : kStandKick);
+  p.Set8(kHoldTime, kHoldSteps);
+  arc.SetDW(0, kEscapeBase);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDW(0, kPacingBase);
+  arc.SetDW(1, kFirstHeldHitClass);
+  call(addr::CurObj_SetRandomTimer);
+  call(addr::M1_HoldLoop);
+}
+
+// A hold step: released when the hold time runs out or the opponent breaks free; a hit on every step
+// that finds a cue frame on show; a knock-out ends the hold.
+PPC_FUNC(M1_HoldLoop) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HoldLoop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(kHoldTime) - 1);
+  p.Set8(kHoldTime, left);
+  bool release = left == 0;
+  if (!release) {
+    call(addr::Opponent_CountDownWord7C);
+    release = arc.FR() != 0;
+  }
+  if (release) {
+    arc.SetDB(1, p.U8(field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+    call(addr::CurObj_ResetStateA);
+    return;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (arc.FR() == 1) p.Set16(0x18, 1);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue != 0) {
+    const HeldHit& hit = cue == kCloseHitCue ? kCloseHeldHit : kHeldHit;
+    arc.SetDL(2, hit.damage_class);
+    arc.SetDL(3, hit.spark_kind);
+    arc.SetDW(4, uint16_t(hit.spark_x));
+    arc.SetDW(5, uint16_t(hit.spark_y));
+    arc.SetDL(6, hit.sound);
+    if (cue == kCloseHitCue) {
+      call(addr::SaveArcadeRegisters);
+      arc.SetDL(1, kCloseHitSound);
+      call(addr::SoundCmd_PlayAtObjectVariant);
+    }
+    if (p.U8(field::kFacing) != 0) arc.SetDW(4, uint16_t(-arc.DWs(4)));
+    call(addr::Player_ApplyHeldHit);
+    if (arc.FR() != 0) {
+      call(addr::CurObj_ResetStateA);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
 }
 
 PPC_FUNC(M1_LightPunchStart) {

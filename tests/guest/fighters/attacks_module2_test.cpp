@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "guest/core/arc.h"
@@ -25,7 +26,15 @@ class Module2Test : public PlayerTest {
     StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
              addr::F3_SubSubStateSwitch});
     Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
+    StubAll({addr::SoundCmd_PlayObjectSound, addr::Opponent_EnterState20, addr::Opponent_EnterHeldState,
+             addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer, addr::CurObj_ResetStateA,
+             addr::SaveArcadeRegisters, addr::SoundCmd_PlayAtObjectVariant});
+    for (uint32_t test : {addr::Opponent_TestState, addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
+                          addr::Player_ApplyHeldHit}) {
+      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answers_[test]); });
+    }
   }
+  std::map<uint32_t, int32_t> answers_;
   uint32_t Handler(uint32_t i) {
     const uint32_t at = kHandler + 4 * i;
     Stub(at);
@@ -255,6 +264,140 @@ TEST_F(Module2Test, JumpAttacksPickTheirSubIndexAndDrift) {
     EXPECT_EQ(arc().FR(), 0);
     EXPECT_EQ(arc().FA(), 0);
   }
+}
+
+TEST_F(Module2Test, TheCarryThrowGrabsCarriesAndTurnsAbout) {
+  PutTable(0x83A2AF6Cu, {addr::M1_ThrowGrab, addr::M1_ThrowCarry, addr::M1_ThrowFinish});
+  PutU8(kPlayer + 0x12, 1);
+  PutU8(kPlayer + 0x05, 0);
+  // A one-shot sound cue: the sound once, no advance.
+  PutU8(kPlayer + 0x15, 0x81);
+  Call(addr::M1_ThrowPhaseSwitch);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayObjectSound, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(Calls()[0].d[1], 0x014C0076u);
+  EXPECT_EQ(U8(kPlayer + 0x15), 0);
+  EXPECT_EQ(U8(kPlayer + 0x05), 0);
+  // A positive cue throws the opponent away from the player's facing.
+  PutU8(kPlayer + 0x15, 1);
+  Call(addr::M1_ThrowPhaseSwitch);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Opponent_EnterState20, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(Calls()[0].d[0], 0u);
+  EXPECT_EQ(Calls()[0].d[1] & 0xFF, 0u);
+  EXPECT_EQ(Calls()[0].d[2], 0x0Du);
+  EXPECT_EQ(U8(kPlayer + 0x05), 2);
+  // The carry: an edge cuts the frame short, not below 1.
+  const struct {
+    uint16_t timer, after;
+  } timers[] = {{1, 1}, {2, 1}, {5, 3}};
+  for (const auto& t : timers) {
+    PutU8(kPlayer + 0x05, 2);
+    PutU16(kPlayer + 0x14, 0x8001);
+    PutU16(kPlayer + 0x18, t.timer);
+    answers_[addr::Opponent_TestState] = 1;
+    Call(addr::M1_ThrowPhaseSwitch);
+    EXPECT_EQ(U16(kPlayer + 0x18), t.after);
+    EXPECT_EQ(U8(kPlayer + 0x05), 4);
+  }
+  // Only the frame word 0x8000 ends the throw, turning about a step of 0x28 the new way.
+  for (uint16_t word : {0x8001, 0x8100}) {
+    PutU16(kPlayer + 0x14, word);
+    Call(addr::M1_ThrowFinish);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  }
+  const struct {
+    uint32_t routine;
+    uint8_t facing, facing_after;
+    uint16_t x_after;
+  } ends[] = {{addr::M1_ThrowFinish, 1, 0, 0x0100 - 0x28}, {addr::M1_ThrowCarry, 0, 1, 0x0100 + 0x28}};
+  for (const auto& e : ends) {
+    PutU16(kPlayer + 0x14, 0x8000);
+    PutU16(kPlayer + 0x08, 0x0100);
+    PutU8(kPlayer + 0x12, e.facing);
+    PutU8(kPlayer + 0x1BE, 9);
+    Call(e.routine);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_ResetStateA}));
+    EXPECT_EQ(U8(kPlayer + 0x12), e.facing_after);
+    EXPECT_EQ(U16(kPlayer + 0x08), e.x_after);
+    EXPECT_EQ(U8(kPlayer + 0x1BE), 9);
+  }
+}
+
+TEST_F(Module2Test, AHoldStartsItsCountersAndRunsItsFirstStep) {
+  PutU8(kPlayer + 0x04, 4);
+  PutU8(kPlayer + 0x05, 0);
+  PutU8(kPlayer + 0x180, 7);
+  PutU8(kPlayer + 0x186, 2);
+  answers_[addr::Opponent_CountDownWord7C] = 1;  // the round is decided at once
+  Call(addr::M1_HoldStart);
+  EXPECT_EQ(U8(kPlayer + 0x05), 2);
+  EXPECT_EQ(U8(kPlayer + 0x1A), 0x81);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimation, addr::Opponent_SetRandomTimer,
+                                             addr::CurObj_SetRandomTimer, addr::Opponent_CountDownWord7C,
+                                             addr::Opponent_EnterHeldState, addr::CurObj_ResetStateA}));
+  EXPECT_EQ(Calls()[0].d[1], 0x42u);
+  EXPECT_EQ(Calls()[0].d[0] & 0xFF, 7u);
+  EXPECT_EQ(Calls()[1].d[0] & 0xFFFF, 0x23u);
+  EXPECT_EQ(Calls()[2].d[0] & 0xFFFF, 0x0Cu);
+  EXPECT_EQ(Calls()[2].d[1] & 0xFFFF, 6u);
+}
+
+TEST_F(Module2Test, AHoldHitsOnCueFramesUntilReleaseOrKnockOut) {
+  struct HoldCase {
+    uint8_t time, cue, facing;
+    int32_t escaped, paced, knocked_out;
+    std::vector<uint32_t> calls;
+    uint16_t spark_x, spark_y;
+    uint32_t sound;
+  };
+  const HoldCase cases[] = {
+      {1, 1, 0, 0, 0, 0, {addr::Opponent_EnterHeldState, addr::CurObj_ResetStateA}, 0, 0, 0},
+      {9, 1, 0, 1, 0, 0, {addr::Opponent_CountDownWord7C, addr::Opponent_EnterHeldState, addr::CurObj_ResetStateA}, 0, 0, 0},
+      {9, 0, 0, 0, 1, 0, {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::CurObj_StepAnimation}, 0, 0, 0},
+      {9, 1, 0, 0, 0, 0,
+       {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::Player_ApplyHeldHit, addr::CurObj_StepAnimation},
+       0xFFC7, 0x40, 0x0111004D},
+      {9, 1, 1, 0, 0, 1,
+       {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::Player_ApplyHeldHit, addr::CurObj_ResetStateA},
+       0x39, 0x40, 0x0111004D},
+      {9, 2, 0, 0, 0, 0,
+       {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::SaveArcadeRegisters,
+        addr::SoundCmd_PlayAtObjectVariant, addr::Player_ApplyHeldHit, addr::CurObj_StepAnimation},
+       0xFFD8, 0x4D, 0x014D0077},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    PutU8(kPlayer + 0x1A, c.time);
+    PutU8(kPlayer + 0x15, c.cue);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU16(kPlayer + 0x18, 7);
+    answers_[addr::Opponent_CountDownWord7C] = c.escaped;
+    answers_[addr::CurObj_CountDownWord7C] = c.paced;
+    answers_[addr::Player_ApplyHeldHit] = c.knocked_out;
+    Call(addr::M1_HoldLoop);
+    EXPECT_EQ(Called(), c.calls);
+    EXPECT_EQ(U8(kPlayer + 0x1A), c.time - 1);
+    EXPECT_EQ(U16(kPlayer + 0x18), c.paced ? 1 : 7);
+    const auto release = CallsTo(addr::Opponent_EnterHeldState);
+    if (!release.empty()) EXPECT_EQ(release[0].d[1] & 0xFF, c.facing);
+    const auto hit = CallsTo(addr::Player_ApplyHeldHit);
+    if (hit.empty()) continue;
+    EXPECT_EQ(hit[0].d[2], 0x0Au);
+    EXPECT_EQ(hit[0].d[3], 2u);
+    EXPECT_EQ(hit[0].d[4] & 0xFFFF, c.spark_x);
+    EXPECT_EQ(hit[0].d[5] & 0xFFFF, c.spark_y);
+    EXPECT_EQ(hit[0].d[6], c.sound);
+    EXPECT_EQ(U8(kPlayer + 0x15), c.cue);  // the cue is not cleared
+  }
+  // A hold never broken ends by release after 130 loop steps.
+  PutU8(kPlayer + 0x1A, 0x82);
+  PutU8(kPlayer + 0x15, 0);
+  answers_ = {};
+  int steps = 0;
+  do {
+    Call(addr::M1_HoldLoop);
+    ++steps;
+  } while (CallsTo(addr::Opponent_EnterHeldState).empty() && steps < 200);
+  EXPECT_EQ(steps, 130);
 }
 
 }  // namespace
