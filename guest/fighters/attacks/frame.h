@@ -157,6 +157,24 @@ inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t re
   call(arc.FR() == 0 ? redispatch : addr::CurObj_DispatchByte127B);
 }
 
+// Velocities and decelerations given for facing 1: negated (x velocity and x deceleration together) for
+// facing 0.
+inline void FaceX(const Player& p) {
+  if (p.U8(field::kFacing) != 0) return;
+  p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
+  p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
+}
+
+// A motion record of the game image: x velocity, x deceleration, y velocity, y deceleration.
+inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
+  p.Set16(field::kVelocityX, vela::Load16(base, record));
+  p.Set16(field::kDecelerationX, vela::Load16(base, record + 2));
+  p.Set16(field::kVelocityY, vela::Load16(base, record + 4));
+  p.Set16(field::kDecelerationY, vela::Load16(base, record + 6));
+}
+
+inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
+
 // Adds `amount` to the super meter (capped, and nothing for the other version, by the meter routine).
 inline void AddSuperMeter(Caller& call, uint8_t* base, uint32_t amount) {
   Arc(base).SetDL(0, amount);

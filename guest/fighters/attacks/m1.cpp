@@ -41,7 +41,6 @@ inline constexpr uint32_t kMoveFlag213 = 0x213, kSpinPhase = 0xD9, kSpinSteps = 
 inline constexpr uint16_t kSpinRise = 0x400, kSpinGravity = 0x60, kHighSpinGravity = 0x30, kHighSpin = 0x50;
 inline constexpr uint8_t kSpinVoiceCutSteps = 26, kAirSpinSubIndex = 5;
 
-inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
 
 // The one-line switches of the block and their tables.
 inline constexpr SwitchRoutine kSwitches[] = {
@@ -62,6 +61,10 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M1_KindSwitch, {field::kKind, 0x83A2AEE4u, 2}},
     {addr::M1_SubStateSwitchL, {field::kSubState, 0x83A2AEF4u, 2}},
     {addr::M1_ThrowPhaseSwitch, {field::kStep, 0x83A2AF6Cu, 3}},  // module 2's carry throw
+    {addr::M1_SubStateSwitchM, {field::kSubState, 0x83A2AF44u, 6}},  // module 2's special moves
+    {addr::M1_SubStateSwitchN, {field::kSubState, 0x83A2AF78u, 4}},
+    {addr::M1_SubStateSwitchO, {field::kSubState, 0x83A2AF88u, 6}},
+    {addr::M1_SubStateSwitchP, {field::kSubState, 0x83A2AFA0u, 10}},
 };
 
 // The two punch starts that try a throw first.
@@ -126,6 +129,16 @@ struct HeldHit {
 inline constexpr HeldHit kHeldHit{0x0A, 2, -0x39, 0x40, 0x0111004D};
 inline constexpr HeldHit kCloseHeldHit{0x0A, 2, -0x28, 0x4D, 0x014D0077};
 inline constexpr uint32_t kCloseHitSound = 0x0111004D;
+
+// The computer player's flurry and hop.
+inline constexpr uint32_t kFlurryAnimation = 0x4E, kHopAnimation = 0x52;
+inline constexpr uint32_t kHopMotion = 0x83A2AEFCu, kFlurrySlide = 0x83A2AF14u, kFlurryRepeats = 0x83A2AF20u;
+inline constexpr uint32_t kFlurryFinishSubIndex = 0x83A2AF5Cu;
+inline constexpr uint32_t kFlurryStage = 0x94, kFlurryRepeat = 0x95, kLevel = 0x149;
+inline constexpr uint8_t kLastStage = 2, kFinishStage = 3;
+inline constexpr uint32_t kSequenceSound = 0x014B0075, kTakeOffSound = 0x014C0076;
+inline constexpr uint16_t kTakeOffSoundParameter = 0xA0;
+inline constexpr uint32_t kRoundDecided = 0x584, kFightFlag = 0x587;
 
 // The end of the carry throw: the player turns about and steps 0x28 the new way, then stands.
 void TurnAbout(Caller& call, uint8_t* base) {
@@ -198,6 +211,10 @@ PUGIL_M1_SWITCH(M1_SpecialKindSwitch, 13)
 PUGIL_M1_SWITCH(M1_KindSwitch, 14)
 PUGIL_M1_SWITCH(M1_SubStateSwitchL, 15)
 PUGIL_M1_SWITCH(M1_ThrowPhaseSwitch, 16)
+PUGIL_M1_SWITCH(M1_SubStateSwitchM, 17)
+PUGIL_M1_SWITCH(M1_SubStateSwitchN, 18)
+PUGIL_M1_SWITCH(M1_SubStateSwitchO, 19)
+PUGIL_M1_SWITCH(M1_SubStateSwitchP, 20)
 #undef PUGIL_M1_SWITCH
 
 // Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
@@ -366,11 +383,7 @@ PPC_FUNC(M1_RisingAttackStart) {
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 7);
   RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter);
-  const uint32_t record = GA(kRisingVelocities) + 4u * p.U8(field::kStrength);
-  p.Set16(field::kVelocityX, vela::Load16(base, record));
-  p.Set16(field::kDecelerationX, vela::Load16(base, record + 2));
-  p.Set16(field::kVelocityY, vela::Load16(base, record + 4));
-  p.Set16(field::kDecelerationY, vela::Load16(base, record + 6));
+  LoadMotion(base, p, GA(kRisingVelocities) + 4u * p.U8(field::kStrength));
   arc.SetDL(1, kRisingAnimation);
   arc.SetDB(0, StrengthIndex(p));
   call(addr::Player_SetAnimation);
@@ -551,14 +564,9 @@ PPC_FUNC(M1_LungeStart) {
   using namespace m1_detail;
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  int16_t velocity = int16_t(p.U8(field::kSubIndex) == kMissedSubIndexA ? kLungeVelocityA : kLungeVelocity);
-  int16_t deceleration = int16_t(kLungeDeceleration);
-  if (p.U8(field::kFacing) == 0) {
-    velocity = int16_t(-velocity);
-    deceleration = int16_t(-deceleration);
-  }
-  p.Set16(field::kVelocityX, uint16_t(velocity));
-  p.Set16(field::kDecelerationX, uint16_t(deceleration));
+  p.Set16(field::kVelocityX, p.U8(field::kSubIndex) == kMissedSubIndexA ? kLungeVelocityA : kLungeVelocity);
+  p.Set16(field::kDecelerationX, kLungeDeceleration);
+  FaceX(p);
   p.Set16(field::kVelocityY, 0);
   p.Set16(field::kDecelerationY, 0);
 }
@@ -740,6 +748,169 @@ PPC_FUNC(M1_HoldLoop) {
     }
   }
   call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_FlurryStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlurryStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  const uint8_t level = p.U8(kLevel);
+  p.Set8(kFlurryStage, level > kLastStage ? kLastStage : level);
+  arc.SetDL(1, kFlurryAnimation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+}
+
+// The flurry arms on the first frame whose frame word has a high byte: repeats and slide by strength.
+PPC_FUNC(M1_FlurryArm) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlurryArm);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kFrameWord) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  const uint8_t s = StrengthIndex(p);
+  p.Set8(kFlurryRepeat, vela::Load8(base, GA(kFlurryRepeats) + s));
+  p.Set16(field::kVelocityX, vela::Load16(base, GA(kFlurrySlide) + 4u * s));
+  p.Set16(field::kDecelerationX, vela::Load16(base, GA(kFlurrySlide) + 4u * s + 2));
+  FaceX(p);
+}
+
+// One animation step; whether the last frame is on show with one tick left.
+PPC_FUNC(M1_StepAndTestLastTick) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_StepAndTestLastTick);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  Answer(arc, p.U16(0x18) == 1 && LastFrameOnShow(p) ? 1 : 0);
+}
+
+// The flurry's sequences while the player slides: the repeats, then the stages the level leaves, then the
+// finishing sequence (at once when the round is decided).
+PPC_FUNC(M1_FlurryLoop) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlurryLoop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::F2_SlideStep);
+  bool finish = p.Ram8(kFightFlag) != 0 || p.Ram8(kRoundDecided) != 0;
+  if (!finish) {
+    call(addr::M1_StepAndTestLastTick);
+    if (arc.FR() == 0) return;
+    arc.SetDL(1, kSequenceSound);
+    call(addr::SoundCmd_PlayObjectSound);
+    if (int8_t(p.U8(kFlurryRepeat)) > 0) {
+      arc.SetDB(0, 8);
+    } else {
+      const uint8_t stage = uint8_t(p.U8(kFlurryStage) + 1);
+      p.Set8(kFlurryStage, stage);
+      finish = stage >= kFinishStage;
+      arc.SetDB(0, uint8_t(stage * 8));
+    }
+    if (!finish) {
+      p.Set8(kFlurryRepeat, uint8_t(p.U8(kFlurryRepeat) - 1));
+      arc.SetDB(0, uint8_t(uint8_t(arc.DB(0) + p.U8(field::kStrength)) >> 1));
+      arc.SetDL(1, kFlurryAnimation);
+      call(addr::Player_SetAnimation);
+      return;
+    }
+  }
+  fighters::Advance(p, field::kSubState);
+  arc.SetDL(0, vela::Load16(base, GA(kFlurryFinishSubIndex) + p.U8(field::kStrength)));
+  arc.SetDL(1, kFlurryAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+PPC_FUNC(M1_FlurryFinish) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlurryFinish);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  if (p.U8(field::kCue) != 0) {
+    p.Set8(field::kCue, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_HopStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HopStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 9);
+  arc.SetDL(1, kHopAnimation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+  LoadMotion(base, p, GA(kHopMotion) + 4u * p.U8(field::kStrength));
+  FaceX(p);
+}
+
+// The hop leaves the ground on a cue frame, with its sound on the facing side.
+PPC_FUNC(M1_HopTakeOff) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HopTakeOff);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(0x181, 1);
+    arc.SetDB(0, p.U8(field::kFacing));
+    arc.SetDL(1, kTakeOffSound);
+    arc.SetDW(3, kTakeOffSoundParameter);
+    call(addr::SoundCmd_PlayOnFacingSide);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The hop's flight: a cue frame is held until the landing.
+PPC_FUNC(M1_HopFly) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HopFly);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(0x181, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (p.U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_StepToEndResetA) {
+  Caller call(ctx, base, addr::M1_StepToEndResetA);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::StepToEnd(call, base, addr::CurObj_ResetStateA);
+}
+
+PPC_FUNC(M1_StepToEndResetB) {
+  Caller call(ctx, base, addr::M1_StepToEndResetB);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::StepToEnd(call, base, addr::CurObj_ResetStateA);
 }
 
 PPC_FUNC(M1_LightPunchStart) {

@@ -28,13 +28,17 @@ class Module2Test : public PlayerTest {
     Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
     StubAll({addr::SoundCmd_PlayObjectSound, addr::Opponent_EnterState20, addr::Opponent_EnterHeldState,
              addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer, addr::CurObj_ResetStateA,
-             addr::SaveArcadeRegisters, addr::SoundCmd_PlayAtObjectVariant});
+             addr::SaveArcadeRegisters, addr::SoundCmd_PlayAtObjectVariant, addr::Player_AddSuperMeter,
+             addr::F2_SlideStep, addr::CurObj_ResetByFrameFlag, addr::SoundCmd_PlayCommonSound,
+             addr::SoundCmd_PlayOnFacingSide, addr::CurObj_AccelerateAndMove});
+    Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
     for (uint32_t test : {addr::Opponent_TestState, addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
                           addr::Player_ApplyHeldHit}) {
       Stub(test, [this, test](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answers_[test]); });
     }
   }
   std::map<uint32_t, int32_t> answers_;
+  int32_t landed_ = 0;
   uint32_t Handler(uint32_t i) {
     const uint32_t at = kHandler + 4 * i;
     Stub(at);
@@ -398,6 +402,125 @@ TEST_F(Module2Test, AHoldHitsOnCueFramesUntilReleaseOrKnockOut) {
     ++steps;
   } while (CallsTo(addr::Opponent_EnterHeldState).empty() && steps < 200);
   EXPECT_EQ(steps, 130);
+}
+
+// The flurry's sequences by its starting stage p and repeat count n: every last tick changes sequence.
+TEST_F(Module2Test, TheFlurryRepeatsThenRunsTheStagesItsLevelLeaves) {
+  const struct {
+    uint8_t level, repeats, strength;
+    std::vector<uint32_t> sequences;  // sub-indexes after the opening; the last is the finishing one
+  } cases[] = {{0, 2, 2, {5, 5, 5, 9, 0x31}}, {1, 1, 0, {4, 8, 0x30}}, {2, 0, 4, {0x32}},
+               {0x80, 1, 0, {4, 0x30}},     {200, 0, 2, {0x31}}};
+  for (uint8_t s = 0; s < 3; ++s) PutU16(0x83A2AF5Cu + 2u * s, uint16_t(0x30 + s));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << int(c.level) << " repeats " << int(c.repeats));
+    PutU8(0x83A2AF20u + c.strength / 2, c.repeats);
+    PutU32(0x83A2AF14u + 2u * c.strength, 0x0200FFF0u);
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x149, c.level);
+    PutU8(kPlayer + 0x187, c.strength);
+    PutU8(kPlayer + 0x12, 0);
+    Call(addr::M1_FlurryStart);
+    EXPECT_EQ(U8(kPlayer + 0x94), c.level > 2 ? 2 : c.level);
+    EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[0] & 0xFF, uint32_t(c.strength / 2));
+    PutU16(kPlayer + 0x14, 0x0000);
+    Call(addr::M1_FlurryArm);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2);
+    PutU16(kPlayer + 0x14, 0x0100);
+    Call(addr::M1_FlurryArm);
+    EXPECT_TRUE(Called().empty());  // no animation step on arming
+    EXPECT_EQ(U8(kPlayer + 0x04), 4);
+    EXPECT_EQ(U16(kPlayer + 0x3C), 0xFE00);
+    EXPECT_EQ(U16(kPlayer + 0x40), 0x0010);
+    // Every loop step finds the last frame with one tick left.
+    PutU16(kPlayer + 0x14, 0x8000);
+    PutU16(kPlayer + 0x18, 1);
+    std::vector<uint32_t> sequences;
+    for (int step = 0; step < 10 && U8(kPlayer + 0x04) == 4; ++step) {
+      Call(addr::M1_FlurryLoop);
+      for (const auto& a : CallsTo(addr::Player_SetAnimation)) sequences.push_back(a.d[0] & 0xFFFF);
+      EXPECT_EQ(CallsTo(addr::SoundCmd_PlayObjectSound).size(), 1u);
+    }
+    EXPECT_EQ(sequences, c.sequences);
+    EXPECT_EQ(U8(kPlayer + 0x04), 6);
+  }
+}
+
+TEST_F(Module2Test, TheFlurryFinishesAtOnceWhenTheRoundIsDecided) {
+  for (uint32_t flag : {0x584u, 0x587u}) {
+    PutU8(kRam + 0x584, 0);
+    PutU8(kRam + 0x587, 0);
+    PutU8(kRam + flag, 1);
+    PutU8(kPlayer + 0x04, 4);
+    PutU8(kPlayer + 0x187, 0);
+    Call(addr::M1_FlurryLoop);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::F2_SlideStep, addr::Player_SetAnimation}));
+    EXPECT_EQ(U8(kPlayer + 0x04), 6);
+  }
+  // A step that does not end a sequence changes nothing more.
+  PutU8(kRam + 0x587, 0);
+  PutU8(kPlayer + 0x04, 4);
+  PutU16(kPlayer + 0x18, 2);
+  Call(addr::M1_FlurryLoop);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::F2_SlideStep, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(arc().DL(0), 0u);
+  // The finishing sequence: one-shot landing sound on a cue, the finish at the last frame.
+  PutU16(kPlayer + 0x14, 0x0003);
+  Call(addr::M1_FlurryFinish);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayCommonSound, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(U8(kPlayer + 0x15), 0);
+  PutU16(kPlayer + 0x14, 0x8000);
+  Call(addr::M1_FlurryFinish);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_ResetByFrameFlag}));
+}
+
+TEST_F(Module2Test, TheHopTakesOffOnACueAndHoldsItsCueFrameUntilLanding) {
+  PutU32(0x83A2AEFCu + 16, 0x01000020u);
+  PutU32(0x83A2AEFCu + 20, 0x06000050u);
+  PutU8(kPlayer + 0x04, 0);
+  PutU8(kPlayer + 0x187, 4);
+  PutU8(kPlayer + 0x12, 0);
+  Call(addr::M1_HopStart);
+  EXPECT_EQ(U8(kPlayer + 0x04), 2);
+  EXPECT_EQ(CallsTo(addr::Player_AddSuperMeter)[0].d[0], 9u);
+  EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[1], 0x52u);
+  EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[0] & 0xFF, 2u);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0xFF00);
+  EXPECT_EQ(U16(kPlayer + 0x40), 0xFFE0);
+  EXPECT_EQ(U16(kPlayer + 0x3E), 0x0600);
+  EXPECT_EQ(U16(kPlayer + 0x42), 0x0050);
+
+  PutU8(kPlayer + 0x15, 0);
+  Call(addr::M1_HopTakeOff);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  PutU8(kPlayer + 0x15, 1);
+  Call(addr::M1_HopTakeOff);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayOnFacingSide, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(Calls()[0].d[1], 0x014C0076u);
+  EXPECT_EQ(Calls()[0].d[3] & 0xFFFF, 0xA0u);
+  EXPECT_EQ(U8(kPlayer + 0x04), 4);
+  EXPECT_EQ(U8(kPlayer + 0x181), 1);
+
+  landed_ = 0;
+  Call(addr::M1_HopFly);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding}));
+  PutU8(kPlayer + 0x15, 0);
+  Call(addr::M1_HopFly);
+  EXPECT_EQ(Called().back(), addr::CurObj_StepAnimation);
+  landed_ = 1;
+  Call(addr::M1_HopFly);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                             addr::SoundCmd_PlayCommonSound, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(U8(kPlayer + 0x04), 6);
+  EXPECT_EQ(U8(kPlayer + 0x181), 0);
+  for (uint32_t end : {addr::M1_StepToEndResetA, addr::M1_StepToEndResetB}) {
+    PutU16(kPlayer + 0x14, 0x8000);
+    Call(end);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_ResetStateA}));
+    PutU16(kPlayer + 0x14, 0x0000);
+    Call(end);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  }
 }
 
 }  // namespace
