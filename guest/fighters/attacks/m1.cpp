@@ -140,6 +140,24 @@ inline constexpr uint32_t kSequenceSound = 0x014B0075, kTakeOffSound = 0x014C007
 inline constexpr uint16_t kTakeOffSoundParameter = 0xA0;
 inline constexpr uint32_t kRoundDecided = 0x584, kFightFlag = 0x587;
 
+// The catch and slam.
+inline constexpr uint32_t kSlamAnimation = 0x56, kSlamReach = 3, kCatchFlag = 0x2BF;
+inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
+inline constexpr uint32_t kFirstHitRows = 0x83A2AF24u, kFirstHitCodes = 0x83A2AF2Cu;
+inline constexpr uint32_t kLandingHitRows = 0x83A2AF34u, kLandingHitCodes = 0x83A2AF3Cu;
+inline constexpr uint32_t kSlamHitSound = 0x01180050, kSlamReaction = 0x10, kSlamSpark = 2;
+inline constexpr int16_t kSlamReachX = 0x5D, kSlamSparkY = -8;
+inline constexpr uint8_t kFirstHitFreeze = 12, kLandingHitFreeze = 18, kLeapCue = 2, kHeldFlightCue = 3;
+inline constexpr uint16_t kLeapRise = 0x17;
+
+// A hit's code in D2.w and its two damage rows, by strength.
+void LoadHit(uint8_t* base, const Player& p, uint32_t rows, uint32_t codes) {
+  const uint32_t strength = p.U8(field::kStrength);
+  Arc(base).SetDW(2, vela::Load16(base, GA(codes) + strength));
+  p.Set8(kDamageRowHigh, vela::Load8(base, GA(rows) + strength));
+  p.Set8(kDamageRowLow, vela::Load8(base, GA(rows) + strength + 1));
+}
+
 // The end of the carry throw: the player turns about and steps 0x28 the new way, then stands.
 void TurnAbout(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -911,6 +929,133 @@ PPC_FUNC(M1_StepToEndResetB) {
   Caller call(ctx, base, addr::M1_StepToEndResetB);
   StackFrame<0x60> frame(ctx, base);
   attacks::StepToEnd(call, base, addr::CurObj_ResetStateA);
+}
+
+// The command throw's catch: without the opponent in reach the move ends at once.
+PPC_FUNC(M1_SlamCatch) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamCatch);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, kSlamReach);
+  call(addr::Player_GrabReachCheck);
+  if (arc.FR() == 0) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kCatchFlag, 1);
+  AddSuperMeter(call, base, 12);
+  arc.SetDL(1, kSlamAnimation);
+  arc.SetDB(0, 0);
+  call(addr::Player_SetAnimation);
+  arc.SetDL(1, kTakeOffSound);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
+// The first hit on a cue frame, its spark 0x5D in front of the player.
+PPC_FUNC(M1_SlamFirstHit) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamFirstHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  LoadHit(base, p, kFirstHitRows, kFirstHitCodes);
+  arc.SetDB(0, kSlamReaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  arc.SetDB(3, kSlamSpark);
+  arc.SetDW(4, uint16_t(p.U8(field::kFacing) != 0 ? kSlamReachX : -kSlamReachX));
+  arc.SetDW(5, uint16_t(kSlamSparkY));
+  arc.SetDL(6, kSlamHitSound);
+  call(addr::Player_ApplyHitCEntryB);
+  call(addr::SpawnObjectType36);
+  p.Set8(field::kHitFreeze, kFirstHitFreeze);
+  arc.SetA(3, p.Opponent());
+}
+
+// On cue 2 the player leaps 0x5D over the opponent towards its facing.
+PPC_FUNC(M1_SlamLeap) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamLeap);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) != kLeapCue) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(0x181, 1);
+  p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kLeapRise));
+  p.Set16(field::kVelocityX, 0x240);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0x800);
+  p.Set16(field::kDecelerationY, 0x80);
+  int16_t step = kSlamReachX;
+  if (p.U8(field::kFacing) == 0) {
+    step = int16_t(-step);
+    p.Set16(field::kVelocityX, uint16_t(-0x240));
+  }
+  p.Set16(0x08, uint16_t(p.U16(0x08) + uint16_t(step)));
+}
+
+// The flight comes down with the landing hit; the frame cued 3 is held until then.
+PPC_FUNC(M1_SlamLandingHit) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamLandingHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) < 0 && (call(addr::CurObj_CheckLanding), arc.FR() == 1)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(field::kHitFreeze, kLandingHitFreeze);
+    LoadHit(base, p, kLandingHitRows, kLandingHitCodes);
+    arc.SetDB(3, kSlamSpark);
+    arc.SetDW(4, 0);
+    arc.SetDW(5, uint16_t(kSlamSparkY));
+    arc.SetDL(6, kSlamHitSound);
+    call(addr::Player_ApplyHitB);
+    p.Set16(0x18, 1);
+    call(addr::CurObj_StepAnimation);
+    call(addr::SpawnObjectType36);
+    return;
+  }
+  if (p.U8(field::kCue) != kHeldFlightCue) call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_SlamBounceStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamBounceStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set16(field::kVelocityX, 0x300);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0x800);
+  p.Set16(field::kDecelerationY, 0x60);
+  FaceX(p);
+  arc.SetDL(1, kSlamAnimation);
+  arc.SetDB(0, 1);
+  call(addr::Player_SetAnimation);
+}
+
+PPC_FUNC(M1_SlamBounceLand) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamBounceLand);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) < 0 && (call(addr::CurObj_CheckLanding), arc.FR() == 1)) {
+    call(addr::Player_EnterState4Sub4);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
 }
 
 PPC_FUNC(M1_LightPunchStart) {

@@ -30,7 +30,8 @@ class Module2Test : public PlayerTest {
              addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer, addr::CurObj_ResetStateA,
              addr::SaveArcadeRegisters, addr::SoundCmd_PlayAtObjectVariant, addr::Player_AddSuperMeter,
              addr::F2_SlideStep, addr::CurObj_ResetByFrameFlag, addr::SoundCmd_PlayCommonSound,
-             addr::SoundCmd_PlayOnFacingSide, addr::CurObj_AccelerateAndMove});
+             addr::SoundCmd_PlayOnFacingSide, addr::CurObj_AccelerateAndMove, addr::Player_ApplyHitCEntryB,
+             addr::Player_ApplyHitB, addr::SpawnObjectType36, addr::Player_EnterState4Sub4});
     Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
     for (uint32_t test : {addr::Opponent_TestState, addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
                           addr::Player_ApplyHeldHit}) {
@@ -520,6 +521,105 @@ TEST_F(Module2Test, TheHopTakesOffOnACueAndHoldsItsCueFrameUntilLanding) {
     PutU16(kPlayer + 0x14, 0x0000);
     Call(end);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  }
+}
+
+TEST_F(Module2Test, AFailedCatchEndsTheSlamAtOnce) {
+  reach_ = 0;
+  PutU8(kPlayer + 0x04, 0);
+  const auto before = Snapshot();
+  Call(addr::M1_SlamCatch);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_GrabReachCheck, addr::CurObj_ResetByFrameFlag}));
+  EXPECT_EQ(Calls()[0].d[0], 3u);
+  ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+}
+
+TEST_F(Module2Test, TheSlamCatchesHitsLeapsLandsWithAHitAndBounces) {
+  const uint8_t strength = 2;
+  PutU16(0x83A2AF2Cu + strength, 0x0A0B);
+  PutU8(0x83A2AF24u + strength, 0x21);
+  PutU8(0x83A2AF25u + strength, 0x22);
+  PutU16(0x83A2AF3Cu + strength, 0x0C0D);
+  PutU8(0x83A2AF34u + strength, 0x31);
+  PutU8(0x83A2AF35u + strength, 0x32);
+  for (uint8_t facing : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "facing " << int(facing));
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x12, facing);
+    PutU8(kPlayer + 0x187, strength);
+    PutU16(kPlayer + 0x08, 0x0200);
+    PutU16(kPlayer + 0x0C, 0x0010);
+    reach_ = 1;
+    Call(addr::M1_SlamCatch);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2);
+    EXPECT_EQ(U8(kPlayer + 0x2BF), 1);
+    EXPECT_EQ(CallsTo(addr::Player_AddSuperMeter)[0].d[0], 12u);
+    EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[1], 0x56u);
+    EXPECT_EQ(CallsTo(addr::SoundCmd_PlayObjectSound)[0].d[1], 0x014C0076u);
+
+    PutU8(kPlayer + 0x15, 0);
+    Call(addr::M1_SlamFirstHit);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+    PutU8(kPlayer + 0x15, 5);
+    Call(addr::M1_SlamFirstHit);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ApplyHitCEntryB, addr::SpawnObjectType36}));
+    const auto hit = Calls()[0];
+    EXPECT_EQ(hit.d[2] & 0xFFFF, 0x0A0Bu);
+    EXPECT_EQ(hit.d[0] & 0xFF, 0x10u);
+    EXPECT_EQ(hit.d[1] & 0xFF, facing);
+    EXPECT_EQ(hit.d[3] & 0xFF, 2u);
+    EXPECT_EQ(hit.d[4] & 0xFFFF, facing ? 0x5Du : 0xFFA3u);
+    EXPECT_EQ(hit.d[5] & 0xFFFF, 0xFFF8u);
+    EXPECT_EQ(hit.d[6], 0x01180050u);
+    EXPECT_EQ(U8(kPlayer + 0x28F), 0x21);
+    EXPECT_EQ(U8(kPlayer + 0x290), 0x22);
+    EXPECT_EQ(U8(kPlayer + 0x47), 12);
+    EXPECT_EQ(arc().A(3), kOpponent);
+    EXPECT_EQ(U8(kPlayer + 0x04), 4);
+
+    // The leap tests the cue after its step.
+    Stub(addr::CurObj_StepAnimation, [](vela::PPCContext&, uint8_t* b) { vela::Store8(b, kPlayer + 0x15, 2); });
+    Call(addr::M1_SlamLeap);
+    Stub(addr::CurObj_StepAnimation);
+    EXPECT_EQ(U8(kPlayer + 0x04), 6);
+    EXPECT_EQ(U8(kPlayer + 0x181), 1);
+    EXPECT_EQ(U16(kPlayer + 0x0C), 0x0027);
+    EXPECT_EQ(U16(kPlayer + 0x08), facing ? 0x025D : 0x01A3);
+    EXPECT_EQ(U16(kPlayer + 0x3C), facing ? 0x0240 : 0xFDC0);
+    EXPECT_EQ(U16(kPlayer + 0x3E), 0x0800);
+    EXPECT_EQ(U16(kPlayer + 0x42), 0x0080);
+
+    // Rising: no landing test; the frame cued 3 is held.
+    landed_ = 1;
+    PutU8(kPlayer + 0x15, 3);
+    Call(addr::M1_SlamLandingHit);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove}));
+    PutU16(kPlayer + 0x3E, 0xFF00);
+    PutU16(kPlayer + 0x18, 6);
+    Call(addr::M1_SlamLandingHit);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                               addr::Player_ApplyHitB, addr::CurObj_StepAnimation,
+                                               addr::SpawnObjectType36}));
+    EXPECT_EQ(CallsTo(addr::Player_ApplyHitB)[0].d[2] & 0xFFFF, 0x0C0Du);
+    EXPECT_EQ(CallsTo(addr::Player_ApplyHitB)[0].d[4] & 0xFFFF, 0u);
+    EXPECT_EQ(U8(kPlayer + 0x28F), 0x31);
+    EXPECT_EQ(U8(kPlayer + 0x290), 0x32);
+    EXPECT_EQ(U8(kPlayer + 0x47), 18);
+    EXPECT_EQ(U16(kPlayer + 0x18), 1);
+    EXPECT_EQ(U8(kPlayer + 0x04), 8);
+
+    Call(addr::M1_SlamBounceStart);
+    EXPECT_EQ(U8(kPlayer + 0x04), 10);
+    EXPECT_EQ(U16(kPlayer + 0x3C), facing ? 0x0300 : 0xFD00);
+    EXPECT_EQ(U16(kPlayer + 0x42), 0x0060);
+    EXPECT_EQ(Calls()[0].d[0] & 0xFF, 1u);
+    landed_ = 1;
+    Call(addr::M1_SlamBounceLand);  // still rising
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}));
+    PutU16(kPlayer + 0x3E, 0xFF00);
+    Call(addr::M1_SlamBounceLand);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                               addr::Player_EnterState4Sub4}));
   }
 }
 
