@@ -158,6 +158,38 @@ void LoadHit(uint8_t* base, const Player& p, uint32_t rows, uint32_t codes) {
   p.Set8(kDamageRowLow, vela::Load8(base, GA(rows) + strength + 1));
 }
 
+// The dash and the rush super: they travel until contact, which the freeze gate reports in +0x8A.
+inline constexpr uint32_t kDashAnimation = 0x50, kRushAnimation = 0x54, kDashSpeeds = 0x83A2AF64u;
+inline constexpr uint32_t kContact = 0x8A, kRunTimer = 0x92, kEdge = 0x48, kBodiesOverlap = 0x6D0;
+inline constexpr uint32_t kAttackerFreeze = 0x62, kDefenderFreeze = 0x70, kMoveMark = 0x29D, kMoveWord = 0x29E;
+inline constexpr uint32_t kRunSound = 0x014E0078;
+inline constexpr uint16_t kRunSoundParameter = 0xA0, kMoveWordValue = 0x48;
+inline constexpr uint8_t kRunSteps = 0x28, kStopSubState = 0x0A, kRecoilSubState = 8, kRushEndSubState = 0x10;
+inline constexpr uint8_t kRushFlightSteps = 0x3A;
+inline constexpr uint32_t kSuperWaitByte = 0x1FA;
+
+// The player is held at the screen edge it faces.
+inline bool AtEdgeAhead(const Player& p) { return p.U8(kEdge) == p.U8(field::kFacing) + 1; }
+
+// The run's sound on the side away from the facing.
+void RunSound(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
+  arc.SetDL(1, kRunSound);
+  arc.SetDL(3, kRunSoundParameter);
+  call(addr::SoundCmd_PlaySideVariant);
+}
+
+// The flight's end: sub-state 0x10 with the rush's landing sequence.
+void EndFlight(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  Player(base).Set8(field::kSubState, kRushEndSubState);
+  arc.SetDL(1, kRushAnimation);
+  arc.SetDB(0, 1);
+  call(addr::Player_SetAnimation);
+}
+
 // The end of the carry throw: the player turns about and steps 0x28 the new way, then stands.
 void TurnAbout(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -1056,6 +1088,235 @@ PPC_FUNC(M1_SlamBounceLand) {
     return;
   }
   call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_DashStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_DashStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 9);
+  p.Set8(kMoveMark, 1);
+  p.Set16(kMoveWord, kMoveWordValue);
+  p.Set8(kContact, 0);
+  const uint16_t speed = vela::Load16(base, GA(kDashSpeeds) + p.U8(field::kStrength));
+  p.Set16(field::kVelocityX, p.U8(field::kFacing) == 0 ? uint16_t(-speed) : speed);
+  arc.SetDL(1, kDashAnimation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+  call(addr::M1_DashWindUp);
+}
+
+// The wind-up: contact ends the dash; the first cue frame starts the run.
+PPC_FUNC(M1_DashWindUp) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_DashWindUp);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(kContact) != 0) {
+    p.Set8(field::kSubState, kStopSubState);
+    p.Set8(kContact, 0);
+    return;
+  }
+  if (p.U8(field::kCue) != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kRunTimer, kRunSteps);
+    p.Set16(field::kVelocityY, 0);
+    p.Set8(kContact, 0);
+    p.Set8(0x181, 1);
+    RunSound(call, base);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_DashRunGate) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_DashRunGate);
+  StackFrame<0x60> frame(ctx, base);
+  const uint16_t overlap = vela::Load16(base, Arc(base).A(5) + kBodiesOverlap);
+  call(overlap != 0 ? addr::M1_RecoilStart : addr::M1_DashRun);
+}
+
+// The run: contact recoils; the edge ahead or the end of the timer stops it.
+PPC_FUNC(M1_DashRun) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_DashRun);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(kContact) != 0) {
+    call(addr::M1_RecoilStart);
+    return;
+  }
+  bool stop = AtEdgeAhead(p);
+  if (!stop) {
+    const uint8_t left = uint8_t(p.U8(kRunTimer) - 1);
+    p.Set8(kRunTimer, left);
+    stop = left == 0;
+  }
+  if (stop) {
+    p.Set8(kContact, 0);
+    p.Set8(field::kSubState, kStopSubState);
+    p.Set16(field::kVelocityX, 0);
+  }
+  call(addr::CurObj_MoveByVelocity);
+}
+
+// The recoil springs back away from the facing, faster each move step.
+PPC_FUNC(M1_RecoilStart) {
+  using namespace m1_module2_detail;
+  const Player p(base);
+  p.Set8(field::kSubState, kRecoilSubState);
+  int16_t velocity = 0x400, deceleration = -0x20;
+  if (p.U8(field::kFacing) != 0) {
+    velocity = int16_t(-velocity);
+    deceleration = int16_t(-deceleration);
+  }
+  p.Set16(field::kVelocityX, uint16_t(velocity));
+  p.Set16(field::kDecelerationX, uint16_t(deceleration));
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+}
+
+PPC_FUNC(M1_SlideToCue2) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlideToCue2);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(field::kCue) == 2) {
+    fighters::Advance(p, field::kSubState);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_StepToEndThenStop) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_StepToEndThenStop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(0x181, 0);
+  arc.SetDW(0, uint16_t(p.U16(field::kFrameWord) & 0x8000u));
+  call(arc.DW(0) != 0 ? addr::M1_StopAndReset : addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_StopAndReset) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_StopAndReset);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set16(field::kVelocityX, 0);
+  p.Set8(0x181, 0);
+  p.Set8(kContact, 0);
+  call(addr::CurObj_ResetStateA);
+}
+
+PPC_FUNC(M1_RushStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_RushStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kDefenderFreeze, 6);
+  p.Set8(kAttackerFreeze, 0x0E);
+  p.Set8(kSuperWaitByte, 1);
+  p.Set8(kMoveMark, 1);
+  p.Set16(kMoveWord, kMoveWordValue);
+  p.Set8(kHoldTime, kRushFlightSteps);
+  p.Set16(field::kVelocityX, 0xA00);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  FaceX(p);
+  arc.SetDL(1, kRushAnimation);
+  arc.SetDB(0, 0);
+  call(addr::Player_SetAnimation);
+  call(addr::M1_SuperFlashOnCue2);
+}
+
+// The super move starts on the frame cued 2, which stays on show.
+PPC_FUNC(M1_SuperFlashOnCue2) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SuperFlashOnCue2);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 2) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  call(addr::Player_StartSuperMove);
+}
+
+PPC_FUNC(M1_RushTakeOff) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_RushTakeOff);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 1) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(0x181, 1);
+  RunSound(call, base);
+  call(addr::M1_RushFly);
+}
+
+PPC_FUNC(M1_RushFly) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_RushFly);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(kContact) != 0 || AtEdgeAhead(p)) EndFlight(call, base);
+}
+
+PPC_FUNC(M1_TakeOffOnCue1) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_TakeOffOnCue1);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 1) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(0x181, 1);
+    p.Set8(kContact, 0);
+    RunSound(call, base);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The second flight: contact goes on to the landing; the edge ahead ends the flight.
+PPC_FUNC(M1_FlyUntilContact) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlyUntilContact);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(kContact) != 0) {
+    fighters::Advance(p, field::kSubState);
+  } else if (AtEdgeAhead(p)) {
+    EndFlight(call, base);
+  }
+}
+
+PPC_FUNC(M1_LandOnCue2) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_LandOnCue2);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 2) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(0x181, 0);
+  p.Set8(kContact, 0);
+  call(addr::SoundCmd_PlayCommonSound);
 }
 
 PPC_FUNC(M1_LightPunchStart) {

@@ -31,7 +31,8 @@ class Module2Test : public PlayerTest {
              addr::SaveArcadeRegisters, addr::SoundCmd_PlayAtObjectVariant, addr::Player_AddSuperMeter,
              addr::F2_SlideStep, addr::CurObj_ResetByFrameFlag, addr::SoundCmd_PlayCommonSound,
              addr::SoundCmd_PlayOnFacingSide, addr::CurObj_AccelerateAndMove, addr::Player_ApplyHitCEntryB,
-             addr::Player_ApplyHitB, addr::SpawnObjectType36, addr::Player_EnterState4Sub4});
+             addr::Player_ApplyHitB, addr::SpawnObjectType36, addr::Player_EnterState4Sub4,
+             addr::CurObj_MoveByVelocity, addr::SoundCmd_PlaySideVariant, addr::Player_StartSuperMove});
     Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
     for (uint32_t test : {addr::Opponent_TestState, addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
                           addr::Player_ApplyHeldHit}) {
@@ -621,6 +622,143 @@ TEST_F(Module2Test, TheSlamCatchesHitsLeapsLandsWithAHitAndBounces) {
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
                                                addr::Player_EnterState4Sub4}));
   }
+}
+
+TEST_F(Module2Test, TheDashClearsAnOldContactWindsUpAndRuns) {
+  PutU16(0x83A2AF64u + 2, 0x0500);
+  PutU8(kPlayer + 0x04, 0);
+  PutU8(kPlayer + 0x187, 2);
+  PutU8(kPlayer + 0x12, 0);
+  PutU8(kPlayer + 0x8A, 3);
+  PutU8(kPlayer + 0x15, 1);
+  Call(addr::M1_DashStart);
+  EXPECT_EQ(U8(kPlayer + 0x04), 4);
+  EXPECT_EQ(U8(kPlayer + 0x29D), 1);
+  EXPECT_EQ(U16(kPlayer + 0x29E), 0x48);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0xFB00);
+  EXPECT_EQ(U8(kPlayer + 0x92), 40);
+  EXPECT_EQ(U8(kPlayer + 0x181), 1);
+  EXPECT_EQ(CallsTo(addr::Player_AddSuperMeter)[0].d[0], 9u);
+  const auto sound = CallsTo(addr::SoundCmd_PlaySideVariant);
+  ASSERT_EQ(sound.size(), 1u);
+  EXPECT_EQ(sound[0].d[0] & 0xFF, 1u);
+  EXPECT_EQ(sound[0].d[1], 0x014E0078u);
+  EXPECT_EQ(sound[0].d[3] & 0xFFFF, 0xA0u);
+  // Contact during the wind-up ends the dash without a step.
+  PutU8(kPlayer + 0x04, 2);
+  PutU8(kPlayer + 0x8A, 1);
+  Call(addr::M1_DashWindUp);
+  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(U8(kPlayer + 0x04), 0x0A);
+  EXPECT_EQ(U8(kPlayer + 0x8A), 0);
+}
+
+TEST_F(Module2Test, TheDashRunStopsAtTheEdgeOrTimerAndRecoilsOnContact) {
+  const struct {
+    uint16_t overlap;
+    uint8_t contact, edge, facing, timer;
+    uint8_t sub_state, timer_after;
+    uint16_t velocity_after;
+    std::vector<uint32_t> calls;
+  } cases[] = {
+      {0, 0, 0, 1, 5, 4, 4, 0x0500, {addr::CurObj_MoveByVelocity}},
+      {0, 0, 0, 1, 1, 0x0A, 0, 0, {addr::CurObj_MoveByVelocity}},
+      {0, 0, 2, 1, 5, 0x0A, 5, 0, {addr::CurObj_MoveByVelocity}},
+      {0, 0, 1, 1, 5, 4, 4, 0x0500, {addr::CurObj_MoveByVelocity}},  // the edge behind
+      {0, 0, 1, 0, 5, 0x0A, 5, 0, {addr::CurObj_MoveByVelocity}},
+      {0, 2, 0, 1, 5, 8, 5, 0xFC00, {}},
+      {1, 0, 0, 0, 5, 8, 5, 0x0400, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    PutU16(kRam + 0x6D0, c.overlap);
+    PutU8(kPlayer + 0x04, 4);
+    PutU8(kPlayer + 0x8A, c.contact);
+    PutU8(kPlayer + 0x48, c.edge);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU8(kPlayer + 0x92, c.timer);
+    PutU16(kPlayer + 0x3C, 0x0500);
+    Call(addr::M1_DashRunGate);
+    EXPECT_EQ(Called(), c.calls);
+    EXPECT_EQ(U8(kPlayer + 0x04), c.sub_state);
+    EXPECT_EQ(U8(kPlayer + 0x92), c.timer_after);
+    EXPECT_EQ(U16(kPlayer + 0x3C), c.velocity_after);
+    if (c.sub_state == 8) EXPECT_EQ(U16(kPlayer + 0x40), c.facing ? 0x0020 : 0xFFE0);
+  }
+  // The recoil slides to cue 2; the stop ends standing.
+  PutU8(kPlayer + 0x04, 8);
+  PutU8(kPlayer + 0x15, 2);
+  Call(addr::M1_SlideToCue2);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::SoundCmd_PlayCommonSound,
+                                             addr::CurObj_StepAnimation}));
+  EXPECT_EQ(U8(kPlayer + 0x04), 0x0A);
+  PutU16(kPlayer + 0x14, 0x8000);
+  PutU8(kPlayer + 0x181, 1);
+  PutU8(kPlayer + 0x8A, 1);
+  Call(addr::M1_StepToEndThenStop);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_ResetStateA}));
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0);
+  EXPECT_EQ(U8(kPlayer + 0x181), 0);
+  EXPECT_EQ(U8(kPlayer + 0x8A), 0);
+}
+
+TEST_F(Module2Test, TheRushStartsTheSuperOnCue2AndFliesToContactOrTheEdge) {
+  PutU8(kPlayer + 0x04, 0);
+  PutU8(kPlayer + 0x12, 0);
+  PutU8(kPlayer + 0x15, 0);
+  Call(addr::M1_RushStart);
+  EXPECT_EQ(U8(kPlayer + 0x04), 2);
+  EXPECT_EQ(U8(kPlayer + 0x70), 6);
+  EXPECT_EQ(U8(kPlayer + 0x62), 0x0E);
+  EXPECT_EQ(U8(kPlayer + 0x1FA), 1);
+  EXPECT_EQ(U8(kPlayer + 0x1A), 0x3A);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0xF600);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimation, addr::CurObj_StepAnimation}));
+  PutU8(kPlayer + 0x15, 2);
+  Call(addr::M1_SuperFlashOnCue2);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_StartSuperMove}));
+  EXPECT_EQ(U8(kPlayer + 0x04), 4);
+  // A take-off that finds an old contact ends the flight in the same step.
+  PutU8(kPlayer + 0x15, 1);
+  PutU8(kPlayer + 0x8A, 1);
+  Call(addr::M1_RushTakeOff);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlaySideVariant, addr::CurObj_AccelerateAndMove,
+                                             addr::Player_SetAnimation}));
+  EXPECT_EQ(U8(kPlayer + 0x04), 0x10);
+  EXPECT_EQ(CallsTo(addr::Player_SetAnimation)[0].d[0] & 0xFF, 1u);
+
+  const struct {
+    uint32_t routine;
+    uint8_t contact, edge;
+    uint8_t sub_state;
+  } flights[] = {{addr::M1_RushFly, 0, 0, 6},         {addr::M1_RushFly, 0, 1, 0x10},
+                 {addr::M1_RushFly, 1, 0, 0x10},      {addr::M1_FlyUntilContact, 0, 0, 6},
+                 {addr::M1_FlyUntilContact, 0, 1, 0x10}, {addr::M1_FlyUntilContact, 1, 1, 8}};
+  for (const auto& f : flights) {
+    SCOPED_TRACE(testing::Message() << "flight " << (&f - flights));
+    PutU8(kPlayer + 0x04, 6);
+    PutU8(kPlayer + 0x8A, f.contact);
+    PutU8(kPlayer + 0x48, f.edge);
+    Call(f.routine);
+    EXPECT_EQ(U8(kPlayer + 0x04), f.sub_state);
+    EXPECT_EQ(Called().front(), addr::CurObj_AccelerateAndMove);
+    EXPECT_EQ(CallsTo(addr::CurObj_StepAnimation).size(), 0u);
+  }
+  PutU8(kPlayer + 0x04, 4);
+  PutU8(kPlayer + 0x8A, 1);
+  PutU8(kPlayer + 0x15, 1);
+  Call(addr::M1_TakeOffOnCue1);
+  EXPECT_EQ(U8(kPlayer + 0x04), 6);
+  EXPECT_EQ(U8(kPlayer + 0x8A), 0);
+  EXPECT_EQ(Called().back(), addr::CurObj_StepAnimation);
+  PutU8(kPlayer + 0x04, 8);
+  PutU8(kPlayer + 0x15, 2);
+  PutU8(kPlayer + 0x8A, 1);
+  Call(addr::M1_LandOnCue2);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayCommonSound}));
+  EXPECT_EQ(U8(kPlayer + 0x04), 10);
+  EXPECT_EQ(U8(kPlayer + 0x181), 0);
+  EXPECT_EQ(U8(kPlayer + 0x8A), 0);
 }
 
 }  // namespace
