@@ -42,15 +42,17 @@ inline void Answer(Arc& arc, int32_t value) { arcade::ReturnAnswer(arc, 0, uint3
 // byte offset of the table. An offset outside the table's room (the distance to the next datum the module
 // reads) would take a code address from other data, so it calls nothing.
 struct SwitchTable {
-  uint32_t index;    // player field
-  uint32_t address;  // image A
-  uint32_t room;     // entries
+  uint32_t index;          // player field
+  uint32_t address;        // image A
+  uint32_t room;           // entries
+  bool every_value = false;  // D0.w doubled once more: every index value, odd or even, has its own entry
 };
 inline void RunSwitch(Caller& call, uint8_t* base, const SwitchTable& table, bool clear_bit0 = false) {
   Arc arc(base);
   const Player p(base);
   arc.SetDB(0, p.U8(table.index));
   arc.SetDW(0, uint16_t(arc.DW(0) << 1));
+  if (table.every_value) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
   const int32_t offset = arc.DWs(0);
   if (offset < 0 || uint32_t(offset) >= 4 * table.room) return;
   uint32_t entry = GA(table.address) + uint32_t(offset);
@@ -74,6 +76,49 @@ inline void RunSwitchRoutine(vela::PPCContext& ctx, uint8_t* base, const SwitchR
     static_assert(members[index].self == addr::name);             \
     attacks::RunSwitchRoutine(ctx, base, members[index]);         \
   }
+
+// The hit-freeze gates of the entries that test the special-kind flag first: how a frozen step is marked
+// in the module's byte `at`.
+enum class FreezeMark { None, StepsLeft, One };
+struct FreezeGate {
+  FreezeMark mark;
+  uint32_t at;
+};
+// The counter counted down once (flags as for a byte subtraction), the step marked while steps are left;
+// the steps left.
+inline uint8_t CountFreezeDown(uint8_t* base, const FreezeGate& gate) {
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t old_value = p.U8(field::kHitFreeze);
+  const uint8_t left = uint8_t(old_value - 1);
+  p.Set8(field::kHitFreeze, left);
+  arcade::SetCounterFlags(arc, old_value, left, arcade::Size::Byte, false);
+  if (left != 0 && gate.mark != FreezeMark::None) p.Set8(gate.at, gate.mark == FreezeMark::One ? 1 : left);
+  return left;
+}
+// The attack-state entry: a special kind goes to `special` (the module's gate); otherwise a running freeze
+// holds the attack, also on the step that counts it to 0; then the posture picks the attack.
+inline void GatedAttackEntry(Caller& call, uint8_t* base, uint32_t special, const FreezeGate& gate,
+                             const SwitchTable& postures) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (p.U8(field::kSpecialKind) != 0) {
+    call(special);
+    return;
+  }
+  if (p.U8(field::kHitFreeze) != 0) {
+    CountFreezeDown(base, gate);
+    return;
+  }
+  RunSwitch(call, base, postures);
+}
+// The special kinds' gate: the kind runs on the step the freeze counter reaches 0.
+inline void SpecialKindGate(Caller& call, uint8_t* base, const FreezeGate& gate, const SwitchTable& kinds) {
+  Arc(base).SetFA(0);
+  if (Player(base).U8(field::kHitFreeze) != 0 && CountFreezeDown(base, gate) != 0) return;
+  RunSwitch(call, base, kinds);
+}
 
 // The common finish: the crouch byte of the frame on show chooses crouching (state 2) or standing (state 0);
 // +0x147 and +0x14A are cleared first.

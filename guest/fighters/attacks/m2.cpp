@@ -42,16 +42,9 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M2_StrengthSwitchD, {field::kStrength, 0x83A2B1B0u, 3}},
 };
 
-// The hit-freeze counter counted down once; its new value.
-inline uint8_t CountFreezeDown(uint8_t* base) {
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t old_value = p.U8(field::kHitFreeze);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  p.Set8(field::kHitFreeze, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  return new_value;
-}
+// The entry marks nothing; the gate keeps the steps left in +0x8A, read by the dash and rush as contact.
+inline constexpr FreezeGate kEntryFreeze{FreezeMark::None, 0};
+inline constexpr FreezeGate kSpecialFreeze{FreezeMark::StepsLeft, kFreezeLeft};
 
 }  // namespace m2_detail
 
@@ -90,18 +83,7 @@ PPC_FUNC(M2_AttackEntry) {
   using namespace m2_detail;
   Caller call(ctx, base, addr::M2_AttackEntry);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  arc.SetFA(0);
-  if (p.U8(field::kSpecialKind) != 0) {
-    call(addr::M2_FreezeGateKindSwitch);
-    return;
-  }
-  if (p.U8(field::kHitFreeze) != 0) {
-    CountFreezeDown(base);
-    return;
-  }
-  RunSwitch(call, base, kPostureTable);
+  GatedAttackEntry(call, base, addr::M2_FreezeGateKindSwitch, kEntryFreeze, kPostureTable);
 }
 
 // A special kind runs on the step its freeze counter reaches 0; the steps left are kept in +0x8A.
@@ -109,17 +91,7 @@ PPC_FUNC(M2_FreezeGateKindSwitch) {
   using namespace m2_detail;
   Caller call(ctx, base, addr::M2_FreezeGateKindSwitch);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  arc.SetFA(0);
-  if (p.U8(field::kHitFreeze) != 0) {
-    const uint8_t left = CountFreezeDown(base);
-    if (left != 0) {
-      p.Set8(kFreezeLeft, left);
-      return;
-    }
-  }
-  RunSwitch(call, base, kSpecialKindTable);
+  SpecialKindGate(call, base, kSpecialFreeze, kSpecialKindTable);
 }
 
 PPC_FUNC(M2_SubStateSwitchByVariant) {
