@@ -138,6 +138,13 @@ inline void StepToEnd(Caller& call, uint8_t* base, uint32_t finish) {
   call(LastFrameOnShow(Player(base)) ? finish : addr::CurObj_StepAnimation);
 }
 
+// A routine whose whole body is a step to the end with `finish`.
+inline void StepToEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t finish) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  StepToEnd(call, base, finish);
+}
+
 // The sub-index by distance: `near` below `threshold` (unsigned), `far` at or above it.
 inline void PickNearFar(const Player& p, uint8_t near, uint8_t far, uint16_t threshold) {
   p.Set8(field::kSubIndex, near);

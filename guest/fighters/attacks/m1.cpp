@@ -314,17 +314,9 @@ PPC_FUNC(M1_FinishByFrameFlag) {
 
 PPC_FUNC(M1_Finish) { arcade::Forward(ctx, base, addr::M1_Finish, addr::M1_FinishByFrameFlag); }
 
-PPC_FUNC(M1_StepToEndA) {
-  Caller call(ctx, base, addr::M1_StepToEndA);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::StepToEnd(call, base, addr::M1_FinishByFrameFlag);
-}
+PPC_FUNC(M1_StepToEndA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndA, addr::M1_FinishByFrameFlag); }
 
-PPC_FUNC(M1_StepToEndB) {
-  Caller call(ctx, base, addr::M1_StepToEndB);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::StepToEnd(call, base, addr::M1_FinishByFrameFlag);
-}
+PPC_FUNC(M1_StepToEndB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndB, addr::M1_FinishByFrameFlag); }
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
 PPC_FUNC(M1_TurnRoundAtEnd) {
@@ -951,17 +943,9 @@ PPC_FUNC(M1_HopFly) {
   if (p.U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_StepToEndResetA) {
-  Caller call(ctx, base, addr::M1_StepToEndResetA);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::StepToEnd(call, base, addr::CurObj_ResetStateA);
-}
+PPC_FUNC(M1_StepToEndResetA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetA, addr::CurObj_ResetStateA); }
 
-PPC_FUNC(M1_StepToEndResetB) {
-  Caller call(ctx, base, addr::M1_StepToEndResetB);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::StepToEnd(call, base, addr::CurObj_ResetStateA);
-}
+PPC_FUNC(M1_StepToEndResetB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetB, addr::CurObj_ResetStateA); }
 
 // The command throw's catch: without the opponent in reach the move ends at once.
 PPC_FUNC(M1_SlamCatch) {
