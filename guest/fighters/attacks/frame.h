@@ -1,0 +1,280 @@
+// The attack-program frame every fighter module shares: the player fields the modules use, the result
+// protocol (D0 = FR, FA cleared), the one-line jump-table switches, the start, step and finish shapes, the
+// throw attempt, the special-kind entry and the computer player's repeat.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/arcade/core/machine.h"
+#include "guest/core/arc.h"
+#include "guest/core/call.h"
+#include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
+#include "guest/fighters/attacks/routines.h"
+#include "guest/fighters/common/player.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest::attacks {
+
+using fighters::Player;
+
+// Fields of the player record the attack programs use (offsets from A6).
+namespace field {
+inline constexpr uint32_t kState = 0x03, kSubState = 0x04, kStep = 0x05, kHeight = 0x0C, kFacing = 0x12;
+inline constexpr uint32_t kFrameWord = 0x14, kCue = 0x15, kFrame = 0x1C;
+inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kDecelerationX = 0x40, kDecelerationY = 0x42;
+inline constexpr uint32_t kHitFreeze = 0x47;
+inline constexpr uint32_t kThrowFlag = 0x146, kFinishClearA = 0x147, kSpecialKind = 0x148, kFinishClearB = 0x14A;
+inline constexpr uint32_t kAirVariant = 0x14D, kSubIndex = 0x180, kDistance = 0x182;
+inline constexpr uint32_t kKind = 0x186, kStrength = 0x187, kPosture = 0x188;
+inline constexpr uint32_t kThrowSide = 0x1AF, kSideByte = 0x1BE, kSpecialEntered = 0x255;
+}  // namespace field
+
+inline constexpr uint32_t kFrameCrouch = 0x12;  // byte of the AnimFrame on show: crouch at the finish
+inline constexpr uint8_t kAttackState = 0x0A, kAirPosture = 4;
+inline constexpr uint8_t kPunch = 0;
+inline constexpr int32_t kStarted = 1, kStateChanged = -1;
+
+// The routine's outcome: D0 = FR = `value`, FA = 0.
+inline void Answer(Arc& arc, int32_t value) { arcade::ReturnAnswer(arc, 0, uint32_t(value)); }
+
+// A one-line switch: the index byte into D0.b (the rest of D0 kept), D0.w doubled, and the routine at that
+// byte offset of the table. An offset outside the table's room (the distance to the next datum the module
+// reads) would take a code address from other data, so it calls nothing.
+struct SwitchTable {
+  uint32_t index;          // player field
+  uint32_t address;        // image A
+  uint32_t room;           // entries
+  bool every_value = false;  // D0.w doubled once more: every index value, odd or even, has its own entry
+};
+inline void RunSwitch(Caller& call, uint8_t* base, const SwitchTable& table, bool clear_bit0 = false) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(table.index));
+  arc.SetDW(0, uint16_t(arc.DW(0) << 1));
+  if (table.every_value) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
+  const int32_t offset = arc.DWs(0);
+  if (offset < 0 || uint32_t(offset) >= 4 * table.room) return;
+  uint32_t entry = GA(table.address) + uint32_t(offset);
+  if (clear_bit0) entry &= ~1u;
+  call.At(vela::Load32(base, entry));
+}
+
+// A one-line switch routine of a module: its own address and its table.
+struct SwitchRoutine {
+  uint32_t self;
+  SwitchTable table;
+};
+inline void RunSwitchRoutine(vela::PPCContext& ctx, uint8_t* base, const SwitchRoutine& routine) {
+  Caller call(ctx, base, routine.self);
+  StackFrame<0x60> frame(ctx, base);
+  RunSwitch(call, base, routine.table);
+}
+// The routine `name`, member `index` of the family `members`.
+#define PUGIL_ATTACK_SWITCH(members, name, index)                 \
+  PPC_FUNC(name) {                                                \
+    static_assert(members[index].self == addr::name);             \
+    attacks::RunSwitchRoutine(ctx, base, members[index]);         \
+  }
+
+// The hit-freeze gates of the entries that test the special-kind flag first: how a frozen step is marked
+// in the module's byte `at`.
+enum class FreezeMark { None, StepsLeft, One };
+struct FreezeGate {
+  FreezeMark mark;
+  uint32_t at;
+};
+// The counter counted down once (flags as for a byte subtraction), the step marked while steps are left;
+// the steps left.
+inline uint8_t CountFreezeDown(uint8_t* base, const FreezeGate& gate) {
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t old_value = p.U8(field::kHitFreeze);
+  const uint8_t left = uint8_t(old_value - 1);
+  p.Set8(field::kHitFreeze, left);
+  arcade::SetCounterFlags(arc, old_value, left, arcade::Size::Byte, false);
+  if (left != 0 && gate.mark != FreezeMark::None) p.Set8(gate.at, gate.mark == FreezeMark::One ? 1 : left);
+  return left;
+}
+// The attack-state entry: a special kind goes to `special` (the module's gate); otherwise a running freeze
+// holds the attack, also on the step that counts it to 0; then the posture picks the attack.
+inline void GatedAttackEntry(Caller& call, uint8_t* base, uint32_t special, const FreezeGate& gate,
+                             const SwitchTable& postures) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (p.U8(field::kSpecialKind) != 0) {
+    call(special);
+    return;
+  }
+  if (p.U8(field::kHitFreeze) != 0) {
+    CountFreezeDown(base, gate);
+    return;
+  }
+  RunSwitch(call, base, postures);
+}
+// The special kinds' gate: the kind runs on the step the freeze counter reaches 0.
+inline void SpecialKindGate(Caller& call, uint8_t* base, const FreezeGate& gate, const SwitchTable& kinds) {
+  Arc(base).SetFA(0);
+  if (Player(base).U8(field::kHitFreeze) != 0 && CountFreezeDown(base, gate) != 0) return;
+  RunSwitch(call, base, kinds);
+}
+
+// The common finish: the crouch byte of the frame on show chooses crouching (state 2) or standing (state 0);
+// +0x147 and +0x14A are cleared first.
+inline void FinishByFrameFlag(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t crouch = vela::Load8(base, vela::Load32(base, p.at() + field::kFrame) + kFrameCrouch);
+  p.Set8(field::kFinishClearA, 0);
+  p.Set8(field::kFinishClearB, 0);
+  call(crouch != 0 ? addr::Player_EnterState2 : addr::Player_ResetMoveState);
+}
+
+// Whether the last frame of the sequence is on show (bit 15 of the frame word).
+inline bool LastFrameOnShow(const Player& p) { return (p.U16(field::kFrameWord) & 0x8000u) != 0; }
+
+// A step to the end: with the last frame on show, `finish`; otherwise one animation step.
+inline void StepToEnd(Caller& call, uint8_t* base, uint32_t finish) {
+  call(LastFrameOnShow(Player(base)) ? finish : addr::CurObj_StepAnimation);
+}
+
+// A routine whose whole body is a step to the end with `finish`.
+inline void StepToEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t finish) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  StepToEnd(call, base, finish);
+}
+
+// The sub-index by distance: `near` below `threshold` (unsigned), `far` at or above it.
+inline void PickNearFar(const Player& p, uint8_t near, uint8_t far, uint16_t threshold) {
+  p.Set8(field::kSubIndex, near);
+  if (p.U16(field::kDistance) >= threshold) p.Set8(field::kSubIndex, far);
+}
+
+// Player_SetAnimation with D1 = `animation` and D0.b = the sub-index +0x180.
+inline void StartAnimation(Caller& call, uint8_t* base, uint32_t animation) {
+  Arc arc(base);
+  arc.SetDL(1, animation);
+  arc.SetDB(0, Player(base).U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// The swing sound of strength index `index`.
+inline void StrengthSound(Caller& call, uint8_t* base, uint32_t index) {
+  Arc(base).SetDL(0, index);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// A throw attempt: with the throw flag set, the reach check of `record`. The throw caught when it answers
+// FR non-zero; it fails whenever the throw block is set.
+enum class Throw { NotTried, Caught, Missed };
+inline Throw TryThrow(Caller& call, uint8_t* base, uint32_t record) {
+  Arc arc(base);
+  if (Player(base).U8(field::kThrowFlag) == 0) return Throw::NotTried;
+  arc.SetDL(0, record);
+  call(addr::Player_GrabReachCheck);
+  return arc.FR() != 0 ? Throw::Caught : Throw::Missed;
+}
+
+// The attack turns into special kind `kind`: the attack-state entry runs the special-kind switch from the
+// next logic step; the answer is -1 (the state has changed).
+inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {
+  const Player p(base);
+  p.Set8(field::kSpecialEntered, 1);
+  p.Set8(field::kState, kAttackState);
+  p.Set8(field::kSpecialKind, 1);
+  p.Set8(field::kKind, kind);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kStep, 0);
+  Arc arc(base);
+  Answer(arc, kStateChanged);
+}
+
+// The step of an attack the computer player may repeat on a cue frame: the finish at the last frame, an
+// animation step on frames without a cue or when the repeat draw says no; otherwise the attack restarts
+// from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs.
+inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch) {
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    call(finish);
+    return;
+  }
+  if (p.U8(field::kCue) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kSubState, 0);
+  call(addr::Player_UpdateGuardState);
+  call(arc.FR() == 0 ? redispatch : addr::CurObj_DispatchByte127B);
+}
+
+// Velocities and decelerations given for facing 1: negated (x velocity and x deceleration together) for
+// facing 0.
+inline void FaceX(const Player& p) {
+  if (p.U8(field::kFacing) != 0) return;
+  p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
+  p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
+}
+
+// A motion record of the game image: x velocity, x deceleration, y velocity, y deceleration.
+inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
+  p.Set16(field::kVelocityX, vela::Load16(base, record));
+  p.Set16(field::kDecelerationX, vela::Load16(base, record + 2));
+  p.Set16(field::kVelocityY, vela::Load16(base, record + 4));
+  p.Set16(field::kDecelerationY, vela::Load16(base, record + 6));
+}
+
+inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
+
+// Adds `amount` to the super meter (capped, and nothing for the other version, by the meter routine).
+inline void AddSuperMeter(Caller& call, uint8_t* base, uint32_t amount) {
+  Arc(base).SetDL(0, amount);
+  call(addr::Player_AddSuperMeter);
+}
+
+// A voice at the player's side of the screen: id `voice` (0xD6 further for side index 1), the pan by the
+// facing, the voice's parameter long; the registers the request uses come back as they were. Some
+// routines load only the id's word into D1.
+inline constexpr uint32_t kVoiceSide1 = 0xD6, kVoicePanFacing0 = 0x62010, kVoicePanFacing1 = 0x50010;
+inline constexpr uint32_t kSideIndex = 0x381;
+inline void RequestVoice(Caller& call, uint8_t* base, uint32_t voice, uint32_t parameter, bool id_word = false) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::SaveArcadeRegisters);
+  const uint32_t id = p.U8(kSideIndex) != 0 ? voice + kVoiceSide1 : voice;
+  if (id_word) {
+    arc.SetDW(1, uint16_t(id));
+  } else {
+    arc.SetDL(1, id);
+  }
+  arc.SetDL(2, p.U8(field::kFacing) == 0 ? kVoicePanFacing0 : kVoicePanFacing1);
+  arc.SetDL(3, parameter);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+}
+
+// A pool object released by the player: active, at the player's place and facing, of type `type`, owned
+// by the player, which keeps the low word of its address. With no free object (FR = 0) nothing is
+// written; the answer says whether one was taken (it is then in A4).
+namespace object {
+inline constexpr uint32_t kActive = 0x00, kX = 0x08, kHeight = 0x0C, kFacing = 0x12, kType = 0x20, kOwner = 0x28;
+}  // namespace object
+inline constexpr uint32_t kLastSpawned = 0x1D4;
+inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::Obj_AllocFromList5C3);
+  if (arc.FR() == 0) return false;
+  const uint32_t obj = arc.A(4);
+  vela::Store8(base, obj + object::kActive, 1);
+  vela::Store16(base, obj + object::kX, p.U16(0x08));
+  vela::Store16(base, obj + object::kHeight, p.U16(field::kHeight));
+  vela::Store8(base, obj + object::kFacing, p.U8(field::kFacing));
+  vela::Store8(base, obj + object::kType, type);
+  vela::Store16(base, obj + object::kOwner, uint16_t(p.at()));
+  p.Set16(kLastSpawned, uint16_t(obj));
+  return true;
+}
+
+}  // namespace guest::attacks

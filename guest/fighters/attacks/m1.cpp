@@ -1,0 +1,1427 @@
+// Range M1: module 1, one fighter's whole attack program. Its handlers start the standing punches (two of
+// them try a throw first), the throw and the slide of a throw that missed, and the jump attacks; its switch
+// block leads from the attack-state entry through posture, kind, strength and sub-state to the handler of
+// the running attack.
+#include "guest/fighters/attacks/frame.h"
+
+namespace guest {
+
+namespace m1_detail {
+
+using namespace attacks;
+
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint8_t kFrozenMark = 0xD8;
+inline constexpr uint16_t kSpecialHeight = 0x38;
+inline constexpr uint8_t kSpecialKindFromKick = 6;
+inline constexpr uint8_t kThrowSubState = 4, kMissedThrowSubState = 0x0A, kThrowSubIndex = 6;
+inline constexpr uint8_t kMissedSubIndexA = 7;
+inline constexpr uint16_t kLungeVelocityA = 0x600, kLungeVelocity = 0x780, kLungeDeceleration = 0xC0;
+
+inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2};
+
+// The projectile and the super projectile.
+inline constexpr uint32_t kProjectileAnimation = 0x4C, kSuperAnimation = 0x54;
+inline constexpr uint8_t kProjectileType = 5, kSuperProjectileType = 8, kSuperCue = 2;
+inline constexpr uint32_t kVariant = 0x149, kRecovery = 0x1A, kSuperFlash = 0x2AD, kSuperWait = 0x1FA;
+inline constexpr uint32_t kSuperShown = 0x2B5;
+inline constexpr uint32_t kObjectStrength = 0x21, kObjectVariant = 0x46;
+inline constexpr uint32_t kReleaseVoice = 0x61, kReleaseVoiceParameter = 0x01500078;
+inline constexpr uint32_t kVariantRecoveryRow = 6;
+
+// The rising attack and the spins.
+inline constexpr uint32_t kRisingAnimation = 0x4E, kSpinAnimation = 0x50;
+inline constexpr uint32_t kRisingVelocities = 0x83A2AD94u, kSpinAirBoosts = 0x83A2AE28u, kSpinGroundSpeeds = 0x83A2AE30u;
+inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u;
+inline constexpr uint32_t kRisingVoice = 0x60, kRisingVoiceParameter = 0x01800054;
+inline constexpr uint32_t kSpinVoice = 0x62, kSpinVoiceParameter = 0x0180004C;
+inline constexpr uint32_t kRevolutionSound = 0x01040048;
+inline constexpr uint32_t kFractionY = 0x0E, kAirborne = 0x181, kReachLockOut = 0x191;
+inline constexpr uint32_t kMoveFlag213 = 0x213, kSpinPhase = 0xD9, kSpinSteps = 0xDE;
+inline constexpr uint16_t kSpinRise = 0x400, kSpinGravity = 0x60, kHighSpinGravity = 0x30, kHighSpin = 0x50;
+inline constexpr uint8_t kSpinVoiceCutSteps = 26, kAirSpinSubIndex = 5;
+
+
+// The one-line switches of the block and their tables.
+inline constexpr SwitchRoutine kSwitches[] = {
+    {addr::M1_SubStateSwitchA, {field::kSubState, 0x83A2ADACu, 2}},
+    {addr::M1_SubStateSwitchB, {field::kSubState, 0x83A2ADB4u, 9}},
+    {addr::M1_SubStateSwitchC, {field::kSubState, 0x83A2ADD8u, 2}},
+    {addr::M1_SubStateSwitchD, {field::kSubState, 0x83A2ADE0u, 10}},
+    {addr::M1_SubStateSwitchE, {field::kSubState, 0x83A2AE08u, 5}},
+    {addr::M1_SubStateSwitchF, {field::kSubState, 0x83A2AE1Cu, 3}},
+    {addr::M1_SubStateSwitchG, {field::kSubState, 0x83A2AE38u, 9}},
+    {addr::M1_SubStateSwitchH, {field::kSubState, 0x83A2AE5Cu, 10}},
+    {addr::M1_SubStateSwitchI, {field::kSubState, 0x83A2AE84u, 6}},
+    {addr::M1_SubStateSwitchJ, {field::kSubState, 0x83A2AE9Cu, 3}},
+    {addr::M1_SubStateSwitchK, {field::kSubState, 0x83A2AEA8u, 4}},
+    {addr::M1_StrengthSwitchA, {field::kStrength, 0x83A2AEB8u, 3}},
+    {addr::M1_StrengthSwitchB, {field::kStrength, 0x83A2AEC4u, 3}},
+    {addr::M1_SpecialKindSwitch, {field::kKind, 0x83A2AED0u, 5}},
+    {addr::M1_KindSwitch, {field::kKind, 0x83A2AEE4u, 2}},
+    {addr::M1_SubStateSwitchL, {field::kSubState, 0x83A2AEF4u, 2}},
+    {addr::M1_ThrowPhaseSwitch, {field::kStep, 0x83A2AF6Cu, 3}},  // module 2's carry throw
+    {addr::M1_SubStateSwitchM, {field::kSubState, 0x83A2AF44u, 6}},  // module 2's special moves
+    {addr::M1_SubStateSwitchN, {field::kSubState, 0x83A2AF78u, 4}},
+    {addr::M1_SubStateSwitchO, {field::kSubState, 0x83A2AF88u, 6}},
+    {addr::M1_SubStateSwitchP, {field::kSubState, 0x83A2AFA0u, 10}},
+};
+
+// The two punch starts that try a throw first.
+struct PunchThrow {
+  uint32_t self;
+  uint8_t near, far;
+  uint16_t threshold;
+  uint8_t missed;
+};
+inline constexpr PunchThrow kPunchThrowA{addr::M1_PunchThrowStartA, 2, 3, 0x1F, 7};
+inline constexpr PunchThrow kPunchThrowB{addr::M1_PunchThrowStartB, 4, 5, 0x29, 8};
+
+void PunchThrowStart(vela::PPCContext& ctx, uint8_t* base, const PunchThrow& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  switch (TryThrow(call, base, 0)) {
+    case Throw::Caught:
+      p.Set8(field::kSubState, kThrowSubState);
+      p.Set8(field::kSubIndex, kThrowSubIndex);
+      call(addr::M1_ThrowStart);
+      return;
+    case Throw::Missed:
+      p.Set8(field::kSubState, kMissedThrowSubState);
+      p.Set8(field::kSubIndex, start.missed);
+      break;
+    case Throw::NotTried:
+      fighters::Advance(p, field::kSubState);
+      PickNearFar(p, start.near, start.far, start.threshold);
+      break;
+  }
+  StartAnimation(call, base, kStandPunch);
+  StrengthSound(call, base, 1);
+}
+
+}  // namespace m1_detail
+
+// Module 2's normal attacks, the second part of the range (the fighter of special-move file F2). Its throw
+// and hold attempts serve the computer player: only its attack script sets the throw flag.
+namespace m1_module2_detail {
+
+using namespace attacks;
+
+inline constexpr uint32_t kAltVersion = 0x2B2;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint8_t kHeavy = 4, kThrowSubState = 4;
+inline constexpr uint16_t kDrift = 0x180;
+
+// The carry throw and the holds.
+inline constexpr uint16_t kThrowEndFrame = 0x8000;
+inline constexpr uint32_t kGrabSound = 0x014C0076, kThrowDamageClass = 0x0D, kTurnStep = 0x28;
+inline constexpr uint32_t kHoldTime = 0x1A;
+inline constexpr uint8_t kHoldSteps = 0x82;
+inline constexpr uint16_t kEscapeBase = 0x23, kPacingBase = 0x0C, kFirstHeldHitClass = 6;
+inline constexpr uint8_t kCloseHitCue = 2;
+struct HeldHit {
+  uint32_t damage_class, spark_kind;
+  int16_t spark_x, spark_y;
+  uint32_t sound;
+};
+inline constexpr HeldHit kHeldHit{0x0A, 2, -0x39, 0x40, 0x0111004D};
+inline constexpr HeldHit kCloseHeldHit{0x0A, 2, -0x28, 0x4D, 0x014D0077};
+inline constexpr uint32_t kCloseHitSound = 0x0111004D;
+
+// The computer player's flurry and hop.
+inline constexpr uint32_t kFlurryAnimation = 0x4E, kHopAnimation = 0x52;
+inline constexpr uint32_t kHopMotion = 0x83A2AEFCu, kFlurrySlide = 0x83A2AF14u, kFlurryRepeats = 0x83A2AF20u;
+inline constexpr uint32_t kFlurryFinishSubIndex = 0x83A2AF5Cu;
+inline constexpr uint32_t kFlurryStage = 0x94, kFlurryRepeat = 0x95, kLevel = 0x149;
+inline constexpr uint8_t kLastStage = 2, kFinishStage = 3;
+inline constexpr uint32_t kSequenceSound = 0x014B0075, kTakeOffSound = 0x014C0076;
+inline constexpr uint16_t kTakeOffSoundParameter = 0xA0;
+inline constexpr uint32_t kRoundDecided = 0x584, kFightFlag = 0x587;
+
+// The catch and slam.
+inline constexpr uint32_t kSlamAnimation = 0x56, kSlamReach = 3, kCatchFlag = 0x2BF;
+inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
+inline constexpr uint32_t kFirstHitRows = 0x83A2AF24u, kFirstHitCodes = 0x83A2AF2Cu;
+inline constexpr uint32_t kLandingHitRows = 0x83A2AF34u, kLandingHitCodes = 0x83A2AF3Cu;
+inline constexpr uint32_t kSlamHitSound = 0x01180050, kSlamReaction = 0x10, kSlamSpark = 2;
+inline constexpr int16_t kSlamReachX = 0x5D, kSlamSparkY = -8;
+inline constexpr uint8_t kFirstHitFreeze = 12, kLandingHitFreeze = 18, kLeapCue = 2, kHeldFlightCue = 3;
+inline constexpr uint16_t kLeapRise = 0x17;
+
+// A hit's code in D2.w and its two damage rows, by strength.
+void LoadHit(uint8_t* base, const Player& p, uint32_t rows, uint32_t codes) {
+  const uint32_t strength = p.U8(field::kStrength);
+  Arc(base).SetDW(2, vela::Load16(base, GA(codes) + strength));
+  p.Set8(kDamageRowHigh, vela::Load8(base, GA(rows) + strength));
+  p.Set8(kDamageRowLow, vela::Load8(base, GA(rows) + strength + 1));
+}
+
+// The dash and the rush super: they travel until contact, which the freeze gate reports in +0x8A.
+inline constexpr uint32_t kDashAnimation = 0x50, kRushAnimation = 0x54, kDashSpeeds = 0x83A2AF64u;
+inline constexpr uint32_t kContact = 0x8A, kRunTimer = 0x92, kEdge = 0x48, kBodiesOverlap = 0x6D0;
+inline constexpr uint32_t kAttackerFreeze = 0x62, kDefenderFreeze = 0x70, kMoveMark = 0x29D, kMoveWord = 0x29E;
+inline constexpr uint32_t kRunSound = 0x014E0078;
+inline constexpr uint16_t kRunSoundParameter = 0xA0, kMoveWordValue = 0x48;
+inline constexpr uint8_t kRunSteps = 0x28, kStopSubState = 0x0A, kRecoilSubState = 8, kRushEndSubState = 0x10;
+inline constexpr uint8_t kRushFlightSteps = 0x3A;
+inline constexpr uint32_t kSuperWaitByte = 0x1FA;
+
+// The player is held at the screen edge it faces.
+inline bool AtEdgeAhead(const Player& p) { return p.U8(kEdge) == p.U8(field::kFacing) + 1; }
+
+// The run's sound on the side away from the facing.
+void RunSound(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
+  arc.SetDL(1, kRunSound);
+  arc.SetDL(3, kRunSoundParameter);
+  call(addr::SoundCmd_PlaySideVariant);
+}
+
+// The flight's end: sub-state 0x10 with the rush's landing sequence.
+void EndFlight(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  Player(base).Set8(field::kSubState, kRushEndSubState);
+  arc.SetDL(1, kRushAnimation);
+  arc.SetDB(0, 1);
+  call(addr::Player_SetAnimation);
+}
+
+// The end of the carry throw: the player turns about and steps 0x28 the new way, then stands.
+void TurnAbout(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t facing = uint8_t(p.U8(field::kFacing) ^ 1u);
+  p.Set8(field::kFacing, facing);
+  p.Set16(0x08, uint16_t(facing != 0 ? p.U16(0x08) + kTurnStep : p.U16(0x08) - kTurnStep));
+  call(addr::CurObj_ResetStateA);
+}
+
+// A start without a throw: far sub-index, the near one below the threshold, then animation and sound in
+// the routine's order.
+struct PlainStart {
+  uint8_t near, far;
+  uint16_t threshold;
+  uint32_t animation, sound;
+  bool sound_first;
+};
+inline constexpr PlainStart kLightPunch{5, 0, 0x20, kStandPunch, 0, false};
+inline constexpr PlainStart kMediumPunch{6, 1, 0x20, kStandPunch, 1, false};
+inline constexpr PlainStart kHeavyPunch{2, 7, 0x30, kStandPunch, 2, false};
+inline constexpr PlainStart kLightKick{0, 3, 0x39, kStandKick, 0, true};
+inline constexpr PlainStart kHeavyKick{2, 5, 0x46, kStandKick, 2, true};
+
+void Present(Caller& call, uint8_t* base, const PlainStart& start) {
+  if (start.sound_first) StrengthSound(call, base, start.sound);
+  StartAnimation(call, base, start.animation);
+  if (!start.sound_first) StrengthSound(call, base, start.sound);
+}
+
+void PlainAttack(Caller& call, uint8_t* base, const PlainStart& start) {
+  const Player p(base);
+  PickNearFar(p, start.near, start.far, start.threshold);
+  Present(call, base, start);
+}
+
+// A hold caught by the reach check: sub-state 4 and the hold's sub-index; the hold start shows it.
+bool HoldCaught(Caller& call, uint8_t* base, uint32_t record, uint8_t sub_index) {
+  if (TryThrow(call, base, record) != Throw::Caught) return false;
+  const Player p(base);
+  p.Set8(field::kSubState, kThrowSubState);
+  p.Set8(field::kSubIndex, sub_index);
+  return true;
+}
+
+void PlainStartRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const PlainStart& start) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kSubState);
+  PlainAttack(call, base, start);
+}
+
+}  // namespace m1_module2_detail
+
+#define PUGIL_M1_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m1_detail::kSwitches, name, index)
+PUGIL_M1_SWITCH(M1_SubStateSwitchA, 0)
+PUGIL_M1_SWITCH(M1_SubStateSwitchB, 1)
+PUGIL_M1_SWITCH(M1_SubStateSwitchC, 2)
+PUGIL_M1_SWITCH(M1_SubStateSwitchD, 3)
+PUGIL_M1_SWITCH(M1_SubStateSwitchE, 4)
+PUGIL_M1_SWITCH(M1_SubStateSwitchF, 5)
+PUGIL_M1_SWITCH(M1_SubStateSwitchG, 6)
+PUGIL_M1_SWITCH(M1_SubStateSwitchH, 7)
+PUGIL_M1_SWITCH(M1_SubStateSwitchI, 8)
+PUGIL_M1_SWITCH(M1_SubStateSwitchJ, 9)
+PUGIL_M1_SWITCH(M1_SubStateSwitchK, 10)
+PUGIL_M1_SWITCH(M1_StrengthSwitchA, 11)
+PUGIL_M1_SWITCH(M1_StrengthSwitchB, 12)
+PUGIL_M1_SWITCH(M1_SpecialKindSwitch, 13)
+PUGIL_M1_SWITCH(M1_KindSwitch, 14)
+PUGIL_M1_SWITCH(M1_SubStateSwitchL, 15)
+PUGIL_M1_SWITCH(M1_ThrowPhaseSwitch, 16)
+PUGIL_M1_SWITCH(M1_SubStateSwitchM, 17)
+PUGIL_M1_SWITCH(M1_SubStateSwitchN, 18)
+PUGIL_M1_SWITCH(M1_SubStateSwitchO, 19)
+PUGIL_M1_SWITCH(M1_SubStateSwitchP, 20)
+#undef PUGIL_M1_SWITCH
+
+// Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
+// +0xD8) and nothing else happens; otherwise the posture switch picks the attack.
+PPC_FUNC(M1_AttackState) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_AttackState);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t freeze = p.U8(field::kHitFreeze);
+  if (freeze != 0) {
+    p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
+    p.Set8(kFrozenMark, 1);
+    arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
+    return;
+  }
+  call(addr::M1_PostureSwitch);
+}
+
+// A special kind selects its attack by the kind alone; otherwise the posture picks standing or crouching.
+PPC_FUNC(M1_PostureSwitch) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_PostureSwitch);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arcade::SetResultFlags(arc, p.U8(field::kSpecialKind), arcade::Size::Byte);
+  if (p.U8(field::kSpecialKind) != 0) {
+    call(addr::M1_SpecialKindSwitch);
+    return;
+  }
+  RunSwitch(call, base, kPostureTable, true);
+}
+
+PPC_FUNC(M1_RepeatStep) {
+  Caller call(ctx, base, addr::M1_RepeatStep);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::RepeatStep(call, base, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch);
+}
+
+PPC_FUNC(M1_FinishByFrameFlag) {
+  Caller call(ctx, base, addr::M1_FinishByFrameFlag);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::FinishByFrameFlag(call, base);
+}
+
+PPC_FUNC(M1_Finish) { arcade::Forward(ctx, base, addr::M1_Finish, addr::M1_FinishByFrameFlag); }
+
+PPC_FUNC(M1_StepToEndA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndA, addr::M1_FinishByFrameFlag); }
+
+PPC_FUNC(M1_StepToEndB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndB, addr::M1_FinishByFrameFlag); }
+
+// At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
+PPC_FUNC(M1_TurnRoundAtEnd) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_TurnRoundAtEnd);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+  p.Set8(field::kFacing, arc.DB(1));
+  p.Set8(field::kSideByte, arc.DB(1));
+  call(addr::M1_FinishByFrameFlag);
+}
+
+// The projectile: meter, then the throwing animation (sub-indexes 3 to 5 for the variant).
+PPC_FUNC(M1_ProjectileStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_ProjectileStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 2);
+  arc.SetDL(1, kProjectileAnimation);
+  arc.SetDB(0, uint8_t((p.U8(field::kStrength) >> 1) + (p.U8(kVariant) != 0 ? 3 : 0)));
+  call(addr::Player_SetAnimation);
+}
+
+// At the last frame the projectile (type 5) leaves with its voice, and the recovery time is set; the
+// animation steps in every case.
+PPC_FUNC(M1_ProjectileRelease) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_ProjectileRelease);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    fighters::Advance(p, field::kSubState);
+    if (ReleaseObject(call, base, kProjectileType)) {
+      const uint32_t obj = arc.A(4);
+      vela::Store8(base, obj + kObjectStrength, p.U8(field::kStrength));
+      vela::Store8(base, obj + kObjectVariant, p.U8(kVariant) != 0 ? 0xFF : 1);
+      RequestVoice(call, base, kReleaseVoice, kReleaseVoiceParameter);
+    }
+    arc.SetDL(2, p.U8(kVariant) != 0 ? kVariantRecoveryRow : 0);
+    call(addr::Player_PickTableBySide);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The recovery: a count of 0 wraps, so it then runs 256 steps.
+PPC_FUNC(M1_RecoveryCountdown) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_RecoveryCountdown);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
+  p.Set8(kRecovery, left);
+  call(left == 0 ? addr::M1_FinishByFrameFlag : addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_SuperStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SuperStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperShown, 1);
+  Arc(base).SetDL(1, kSuperAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+// The super move holds on its first frame while the flash runs.
+PPC_FUNC(M1_SuperFlashWait) {
+  using namespace m1_detail;
+  const Player p(base);
+  if (p.U8(kSuperFlash) != 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperWait, 0);
+}
+
+// The super projectile (type 8) leaves on the step that puts the frame cued 2 on show.
+PPC_FUNC(M1_SuperReleaseOnCue) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SuperReleaseOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) != kSuperCue) return;
+  fighters::Advance(p, field::kSubState);
+  if (ReleaseObject(call, base, kSuperProjectileType)) RequestVoice(call, base, kReleaseVoice, kReleaseVoiceParameter);
+}
+
+// The rising attack: meter, voice, and its velocity record by strength, stored as read (not mirrored).
+PPC_FUNC(M1_RisingAttackStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_RisingAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 7);
+  RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter);
+  LoadMotion(base, p, GA(kRisingVelocities) + 4u * p.U8(field::kStrength));
+  arc.SetDL(1, kRisingAnimation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+}
+
+PPC_FUNC(M1_PlaySpinVoice) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_PlaySpinVoice);
+  StackFrame<0x60> frame(ctx, base);
+  RequestVoice(call, base, kSpinVoice, kSpinVoiceParameter, true);
+}
+
+// The ground spin travels at its starting height; one more revolution per strength.
+PPC_FUNC(M1_SpinGroundStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinGroundStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(field::kStep, 0);
+  call(addr::M1_PlaySpinVoice);
+  p.Set8(kRecovery, StrengthIndex(p));
+  uint16_t speed = vela::Load16(base, GA(kSpinGroundSpeeds) + p.U8(field::kStrength));
+  if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
+  p.Set16(field::kVelocityX, speed);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, kSpinRise);
+  p.Set16(field::kDecelerationY, kSpinGravity);
+  p.Set16(kFractionY, 0);
+  p.Set8(kAirborne, 1);
+  arc.SetDL(1, kSpinAnimation);
+  arc.SetDB(0, 0);
+  call(addr::Player_SetAnimation);
+}
+
+// The revolutions: each last frame sounds and counts one; when none is left the drop animation starts.
+PPC_FUNC(M1_SpinLoop) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinLoop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    arc.SetDL(1, kRevolutionSound);
+    call(addr::SoundCmd_PlayObjectSound);
+    const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
+    p.Set8(kRecovery, left);
+    if (int8_t(left) < 0) {
+      fighters::Advance(p, field::kSubState);
+      arc.SetDL(1, kSpinAnimation);
+      arc.SetDB(0, 1);
+      call(addr::Player_SetAnimation);
+      return;
+    }
+  }
+  const uint32_t x = vela::Load32(base, p.at() + 0x08);
+  vela::Store32(base, p.at() + 0x08, x + uint32_t(int32_t(p.S16(field::kVelocityX)) * 256));
+  call(addr::CurObj_StepAnimation);
+}
+
+// The drop after the ground spin; on landing the reach lock-out takes one of sixteen values at random.
+PPC_FUNC(M1_SpinHopLand) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinHopLand);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kAirborne, 0);
+  call(addr::Arcade_RandomByte);
+  const uint32_t table = vela::Load32(base, GA(kLockOutTablePointer));
+  p.Set8(kReachLockOut, vela::Load8(base, table + (arc.DB(0) & 0x0Fu)));
+  call(addr::M1_FinishByFrameFlag);
+}
+
+// The air spin: a stronger fall-off high in a rise, a speed boost while rising, sub-indexes 5 to 7.
+PPC_FUNC(M1_SpinAirStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinAirStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(kSpinSteps, 0);
+  p.Set8(kSpinPhase, 0);
+  const bool rising = p.S16(field::kVelocityY) >= 0;
+  if (rising && p.U16(field::kHeight) >= kHighSpin) p.Set16(field::kDecelerationY, kHighSpinGravity);
+  if (rising) {
+    const int16_t velocity = p.S16(field::kVelocityX);
+    int16_t boost = int16_t(vela::Load16(base, GA(kSpinAirBoosts) + p.U8(field::kStrength)));
+    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
+    if (negative) boost = int16_t(-boost);
+    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
+  }
+  p.Set8(kRecovery, StrengthIndex(p));
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::M1_PlaySpinVoice);
+  arc.SetDL(1, kSpinAnimation);
+  arc.SetDB(0, uint8_t(StrengthIndex(p) + kAirSpinSubIndex));
+  call(addr::Player_SetAnimation);
+  call(addr::Player_SideMatchesRam3F0);
+}
+
+// The end of the air spin: a spin cut short stops its held voice.
+PPC_FUNC(M1_SpinEnd) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_SpinEnd);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (int8_t(uint8_t(p.U8(kSpinSteps) - kSpinVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::M1_FinishByFrameFlag);
+}
+
+// A flight to the landing: a cued frame is held while the player is in the air.
+PPC_FUNC(M1_FlightToLanding) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_FlightToLanding);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  if (p.S16(field::kVelocityY) < 0) {
+    call(addr::CurObj_CheckLanding);
+    if (arc.FR() != 0) {
+      fighters::Advance(p, field::kSubState);
+      p.Set8(kAirborne, 0);
+      call(addr::SoundCmd_PlayCommonSound);
+      call(addr::CurObj_StepAnimation);
+      return;
+    }
+  }
+  if (p.U8(field::kCue) != 0) return;
+  call(addr::CurObj_StepAnimation);
+}
+
+// The light standing punch: near or far by the distance.
+PPC_FUNC(M1_StandPunchStartL) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_StandPunchStartL);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  PickNearFar(p, 0, 1, 0x19);
+  StartAnimation(call, base, kStandPunch);
+  StrengthSound(call, base, 0);
+}
+
+PPC_FUNC(M1_PunchThrowStartA) { m1_detail::PunchThrowStart(ctx, base, m1_detail::kPunchThrowA); }
+PPC_FUNC(M1_PunchThrowStartB) { m1_detail::PunchThrowStart(ctx, base, m1_detail::kPunchThrowB); }
+
+// A caught throw: the player faces away from the throw side and the punch or kick throw animation starts.
+PPC_FUNC(M1_ThrowStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_ThrowStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kStandPunch : kStandKick);
+}
+
+// The slide of a throw that missed: its velocity and deceleration, given for facing 1.
+PPC_FUNC(M1_LungeStart) {
+  using namespace m1_detail;
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set16(field::kVelocityX, p.U8(field::kSubIndex) == kMissedSubIndexA ? kLungeVelocityA : kLungeVelocity);
+  p.Set16(field::kDecelerationX, kLungeDeceleration);
+  FaceX(p);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+}
+
+PPC_FUNC(M1_StepUntilCue) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_StepUntilCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) fighters::Advance(p, field::kSubState);
+  call(addr::CurObj_StepAnimation);
+}
+
+// An attack in the air: the sub-index is the strength, plus 1 for a jump with horizontal motion.
+PPC_FUNC(M1_JumpAttackStart) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_JumpAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kPosture, kAirPosture);
+  p.Set8(field::kSubIndex, uint8_t(p.U8(field::kStrength) + (p.U16(field::kVelocityX) != 0 ? 1 : 0)));
+  arc.SetDL(1, kAirPunch);
+  if (p.U8(field::kKind) == kPunch) {
+    call(addr::M1_JumpAttackAnimate);
+  } else if (p.U8(field::kAirVariant) == 0) {
+    call(addr::M1_JumpKickAnimate);
+  } else {
+    call(addr::M1_JumpKickOrSpecialKind);
+  }
+}
+
+// The jump attack's animation in D1; the strength's swing sound is requested twice.
+PPC_FUNC(M1_JumpAttackAnimate) {
+  using namespace m1_detail;
+  Caller call(ctx, base, addr::M1_JumpAttackAnimate);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  arc.SetDB(0, uint8_t(p.U8(field::kStrength) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+  StrengthSound(call, base, uint32_t(p.U8(field::kStrength) >> 1));
+  Answer(arc, kStarted);
+}
+
+PPC_FUNC(M1_JumpKickAnimate) {
+  Arc(base).SetDL(1, m1_detail::kAirKick);
+  TailA(ctx, base, addr::M1_JumpAttackAnimate);
+}
+
+// A jumping kick with the air variant asked: high enough, it becomes special kind 6.
+PPC_FUNC(M1_JumpKickOrSpecialKind) {
+  using namespace m1_detail;
+  const Player p(base);
+  p.Set8(field::kAirVariant, 0);
+  if (p.U16(field::kHeight) < kSpecialHeight) {
+    TailA(ctx, base, addr::M1_JumpKickAnimate);
+    return;
+  }
+  EnterSpecialKind(base, kSpecialKindFromKick);
+}
+
+// The carry throw's grab: a one-shot sound cue, or on a positive cue the opponent is thrown away from the
+// player's facing; the animation steps on every frame.
+PPC_FUNC(M1_ThrowGrab) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_ThrowGrab);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue & 0x80u) {
+    p.Set8(field::kCue, 0);
+    arc.SetDL(1, kGrabSound);
+    call(addr::SoundCmd_PlayObjectSound);
+  } else if (cue != 0) {
+    fighters::Advance(p, field::kStep);
+    arc.SetDL(0, 0);
+    arc.SetDL(2, kThrowDamageClass);
+    arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+    call(addr::Opponent_EnterState20);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The carry: when the thrown opponent meets a screen edge the frame on show is cut short.
+PPC_FUNC(M1_ThrowCarry) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_ThrowCarry);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U16(field::kFrameWord) == kThrowEndFrame) {
+    TurnAbout(call, base);
+    return;
+  }
+  call(addr::Opponent_TestState);
+  if (arc.FR() != 0) {
+    fighters::Advance(p, field::kStep);
+    const int16_t timer = int16_t(p.S16(0x18) - 2);
+    p.Set16(0x18, uint16_t(timer < 1 ? 1 : timer));
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_ThrowFinish) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_ThrowFinish);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U16(field::kFrameWord) == kThrowEndFrame) {
+    TurnAbout(call, base);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// A hold's first frame: its animation, 130 hold steps, the opponent's escape counter and the player's
+// pacing counter; the loop runs at once.
+PPC_FUNC(M1_HoldStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HoldStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kStandPunch : kStandKick);
+  p.Set8(kHoldTime, kHoldSteps);
+  arc.SetDW(0, kEscapeBase);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDW(0, kPacingBase);
+  arc.SetDW(1, kFirstHeldHitClass);
+  call(addr::CurObj_SetRandomTimer);
+  call(addr::M1_HoldLoop);
+}
+
+// A hold step: released when the hold time runs out or the opponent breaks free; a hit on every step
+// that finds a cue frame on show; a knock-out ends the hold.
+PPC_FUNC(M1_HoldLoop) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HoldLoop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(kHoldTime) - 1);
+  p.Set8(kHoldTime, left);
+  bool release = left == 0;
+  if (!release) {
+    call(addr::Opponent_CountDownWord7C);
+    release = arc.FR() != 0;
+  }
+  if (release) {
+    arc.SetDB(1, p.U8(field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+    call(addr::CurObj_ResetStateA);
+    return;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (arc.FR() == 1) p.Set16(0x18, 1);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue != 0) {
+    const HeldHit& hit = cue == kCloseHitCue ? kCloseHeldHit : kHeldHit;
+    arc.SetDL(2, hit.damage_class);
+    arc.SetDL(3, hit.spark_kind);
+    arc.SetDW(4, uint16_t(hit.spark_x));
+    arc.SetDW(5, uint16_t(hit.spark_y));
+    arc.SetDL(6, hit.sound);
+    if (cue == kCloseHitCue) {
+      call(addr::SaveArcadeRegisters);
+      arc.SetDL(1, kCloseHitSound);
+      call(addr::SoundCmd_PlayAtObjectVariant);
+    }
+    if (p.U8(field::kFacing) != 0) arc.SetDW(4, uint16_t(-arc.DWs(4)));
+    call(addr::Player_ApplyHeldHit);
+    if (arc.FR() != 0) {
+      call(addr::CurObj_ResetStateA);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_FlurryStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlurryStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  const uint8_t level = p.U8(kLevel);
+  p.Set8(kFlurryStage, level > kLastStage ? kLastStage : level);
+  arc.SetDL(1, kFlurryAnimation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+}
+
+// The flurry arms on the first frame whose frame word has a high byte: repeats and slide by strength.
+PPC_FUNC(M1_FlurryArm) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlurryArm);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kFrameWord) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  const uint8_t s = StrengthIndex(p);
+  p.Set8(kFlurryRepeat, vela::Load8(base, GA(kFlurryRepeats) + s));
+  p.Set16(field::kVelocityX, vela::Load16(base, GA(kFlurrySlide) + 4u * s));
+  p.Set16(field::kDecelerationX, vela::Load16(base, GA(kFlurrySlide) + 4u * s + 2));
+  FaceX(p);
+}
+
+// One animation step; whether the last frame is on show with one tick left.
+PPC_FUNC(M1_StepAndTestLastTick) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_StepAndTestLastTick);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  Answer(arc, p.U16(0x18) == 1 && LastFrameOnShow(p) ? 1 : 0);
+}
+
+// The flurry's sequences while the player slides: the repeats, then the stages the level leaves, then the
+// finishing sequence (at once when the round is decided).
+PPC_FUNC(M1_FlurryLoop) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlurryLoop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::F2_SlideStep);
+  bool finish = p.Ram8(kFightFlag) != 0 || p.Ram8(kRoundDecided) != 0;
+  if (!finish) {
+    call(addr::M1_StepAndTestLastTick);
+    if (arc.FR() == 0) return;
+    arc.SetDL(1, kSequenceSound);
+    call(addr::SoundCmd_PlayObjectSound);
+    if (int8_t(p.U8(kFlurryRepeat)) > 0) {
+      arc.SetDB(0, 8);
+    } else {
+      const uint8_t stage = uint8_t(p.U8(kFlurryStage) + 1);
+      p.Set8(kFlurryStage, stage);
+      finish = stage >= kFinishStage;
+      arc.SetDB(0, uint8_t(stage * 8));
+    }
+    if (!finish) {
+      p.Set8(kFlurryRepeat, uint8_t(p.U8(kFlurryRepeat) - 1));
+      arc.SetDB(0, uint8_t(uint8_t(arc.DB(0) + p.U8(field::kStrength)) >> 1));
+      arc.SetDL(1, kFlurryAnimation);
+      call(addr::Player_SetAnimation);
+      return;
+    }
+  }
+  fighters::Advance(p, field::kSubState);
+  arc.SetDL(0, vela::Load16(base, GA(kFlurryFinishSubIndex) + p.U8(field::kStrength)));
+  arc.SetDL(1, kFlurryAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+PPC_FUNC(M1_FlurryFinish) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlurryFinish);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  if (p.U8(field::kCue) != 0) {
+    p.Set8(field::kCue, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_HopStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HopStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 9);
+  arc.SetDL(1, kHopAnimation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+  LoadMotion(base, p, GA(kHopMotion) + 4u * p.U8(field::kStrength));
+  FaceX(p);
+}
+
+// The hop leaves the ground on a cue frame, with its sound on the facing side.
+PPC_FUNC(M1_HopTakeOff) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HopTakeOff);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(0x181, 1);
+    arc.SetDB(0, p.U8(field::kFacing));
+    arc.SetDL(1, kTakeOffSound);
+    arc.SetDW(3, kTakeOffSoundParameter);
+    call(addr::SoundCmd_PlayOnFacingSide);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The hop's flight: a cue frame is held until the landing.
+PPC_FUNC(M1_HopFly) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HopFly);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(0x181, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (p.U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_StepToEndResetA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetA, addr::CurObj_ResetStateA); }
+
+PPC_FUNC(M1_StepToEndResetB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetB, addr::CurObj_ResetStateA); }
+
+// The command throw's catch: without the opponent in reach the move ends at once.
+PPC_FUNC(M1_SlamCatch) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamCatch);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, kSlamReach);
+  call(addr::Player_GrabReachCheck);
+  if (arc.FR() == 0) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kCatchFlag, 1);
+  AddSuperMeter(call, base, 12);
+  arc.SetDL(1, kSlamAnimation);
+  arc.SetDB(0, 0);
+  call(addr::Player_SetAnimation);
+  arc.SetDL(1, kTakeOffSound);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
+// The first hit on a cue frame, its spark 0x5D in front of the player.
+PPC_FUNC(M1_SlamFirstHit) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamFirstHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  LoadHit(base, p, kFirstHitRows, kFirstHitCodes);
+  arc.SetDB(0, kSlamReaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  arc.SetDB(3, kSlamSpark);
+  arc.SetDW(4, uint16_t(p.U8(field::kFacing) != 0 ? kSlamReachX : -kSlamReachX));
+  arc.SetDW(5, uint16_t(kSlamSparkY));
+  arc.SetDL(6, kSlamHitSound);
+  call(addr::Player_ApplyHitCEntryB);
+  call(addr::SpawnObjectType36);
+  p.Set8(field::kHitFreeze, kFirstHitFreeze);
+  arc.SetA(3, p.Opponent());
+}
+
+// On cue 2 the player leaps 0x5D over the opponent towards its facing.
+PPC_FUNC(M1_SlamLeap) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamLeap);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) != kLeapCue) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(0x181, 1);
+  p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kLeapRise));
+  p.Set16(field::kVelocityX, 0x240);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0x800);
+  p.Set16(field::kDecelerationY, 0x80);
+  int16_t step = kSlamReachX;
+  if (p.U8(field::kFacing) == 0) {
+    step = int16_t(-step);
+    p.Set16(field::kVelocityX, uint16_t(-0x240));
+  }
+  p.Set16(0x08, uint16_t(p.U16(0x08) + uint16_t(step)));
+}
+
+// The flight comes down with the landing hit; the frame cued 3 is held until then.
+PPC_FUNC(M1_SlamLandingHit) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamLandingHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) < 0 && (call(addr::CurObj_CheckLanding), arc.FR() == 1)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(field::kHitFreeze, kLandingHitFreeze);
+    LoadHit(base, p, kLandingHitRows, kLandingHitCodes);
+    arc.SetDB(3, kSlamSpark);
+    arc.SetDW(4, 0);
+    arc.SetDW(5, uint16_t(kSlamSparkY));
+    arc.SetDL(6, kSlamHitSound);
+    call(addr::Player_ApplyHitB);
+    p.Set16(0x18, 1);
+    call(addr::CurObj_StepAnimation);
+    call(addr::SpawnObjectType36);
+    return;
+  }
+  if (p.U8(field::kCue) != kHeldFlightCue) call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_SlamBounceStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamBounceStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set16(field::kVelocityX, 0x300);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0x800);
+  p.Set16(field::kDecelerationY, 0x60);
+  FaceX(p);
+  arc.SetDL(1, kSlamAnimation);
+  arc.SetDB(0, 1);
+  call(addr::Player_SetAnimation);
+}
+
+PPC_FUNC(M1_SlamBounceLand) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlamBounceLand);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) < 0 && (call(addr::CurObj_CheckLanding), arc.FR() == 1)) {
+    call(addr::Player_EnterState4Sub4);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_DashStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_DashStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 9);
+  p.Set8(kMoveMark, 1);
+  p.Set16(kMoveWord, kMoveWordValue);
+  p.Set8(kContact, 0);
+  const uint16_t speed = vela::Load16(base, GA(kDashSpeeds) + p.U8(field::kStrength));
+  p.Set16(field::kVelocityX, p.U8(field::kFacing) == 0 ? uint16_t(-speed) : speed);
+  arc.SetDL(1, kDashAnimation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+  call(addr::M1_DashWindUp);
+}
+
+// The wind-up: contact ends the dash; the first cue frame starts the run.
+PPC_FUNC(M1_DashWindUp) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_DashWindUp);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(kContact) != 0) {
+    p.Set8(field::kSubState, kStopSubState);
+    p.Set8(kContact, 0);
+    return;
+  }
+  if (p.U8(field::kCue) != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kRunTimer, kRunSteps);
+    p.Set16(field::kVelocityY, 0);
+    p.Set8(kContact, 0);
+    p.Set8(0x181, 1);
+    RunSound(call, base);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_DashRunGate) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_DashRunGate);
+  StackFrame<0x60> frame(ctx, base);
+  const uint16_t overlap = vela::Load16(base, Arc(base).A(5) + kBodiesOverlap);
+  call(overlap != 0 ? addr::M1_RecoilStart : addr::M1_DashRun);
+}
+
+// The run: contact recoils; the edge ahead or the end of the timer stops it.
+PPC_FUNC(M1_DashRun) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_DashRun);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(kContact) != 0) {
+    call(addr::M1_RecoilStart);
+    return;
+  }
+  bool stop = AtEdgeAhead(p);
+  if (!stop) {
+    const uint8_t left = uint8_t(p.U8(kRunTimer) - 1);
+    p.Set8(kRunTimer, left);
+    stop = left == 0;
+  }
+  if (stop) {
+    p.Set8(kContact, 0);
+    p.Set8(field::kSubState, kStopSubState);
+    p.Set16(field::kVelocityX, 0);
+  }
+  call(addr::CurObj_MoveByVelocity);
+}
+
+// The recoil springs back away from the facing, faster each move step.
+PPC_FUNC(M1_RecoilStart) {
+  using namespace m1_module2_detail;
+  const Player p(base);
+  p.Set8(field::kSubState, kRecoilSubState);
+  int16_t velocity = 0x400, deceleration = -0x20;
+  if (p.U8(field::kFacing) != 0) {
+    velocity = int16_t(-velocity);
+    deceleration = int16_t(-deceleration);
+  }
+  p.Set16(field::kVelocityX, uint16_t(velocity));
+  p.Set16(field::kDecelerationX, uint16_t(deceleration));
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+}
+
+PPC_FUNC(M1_SlideToCue2) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SlideToCue2);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(field::kCue) == 2) {
+    fighters::Advance(p, field::kSubState);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_StepToEndThenStop) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_StepToEndThenStop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(0x181, 0);
+  arc.SetDW(0, uint16_t(p.U16(field::kFrameWord) & 0x8000u));
+  call(arc.DW(0) != 0 ? addr::M1_StopAndReset : addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M1_StopAndReset) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_StopAndReset);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set16(field::kVelocityX, 0);
+  p.Set8(0x181, 0);
+  p.Set8(kContact, 0);
+  call(addr::CurObj_ResetStateA);
+}
+
+PPC_FUNC(M1_RushStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_RushStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kDefenderFreeze, 6);
+  p.Set8(kAttackerFreeze, 0x0E);
+  p.Set8(kSuperWaitByte, 1);
+  p.Set8(kMoveMark, 1);
+  p.Set16(kMoveWord, kMoveWordValue);
+  p.Set8(kHoldTime, kRushFlightSteps);
+  p.Set16(field::kVelocityX, 0xA00);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  FaceX(p);
+  arc.SetDL(1, kRushAnimation);
+  arc.SetDB(0, 0);
+  call(addr::Player_SetAnimation);
+  call(addr::M1_SuperFlashOnCue2);
+}
+
+// The super move starts on the frame cued 2, which stays on show.
+PPC_FUNC(M1_SuperFlashOnCue2) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_SuperFlashOnCue2);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 2) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  call(addr::Player_StartSuperMove);
+}
+
+PPC_FUNC(M1_RushTakeOff) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_RushTakeOff);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 1) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(0x181, 1);
+  RunSound(call, base);
+  call(addr::M1_RushFly);
+}
+
+PPC_FUNC(M1_RushFly) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_RushFly);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(kContact) != 0 || AtEdgeAhead(p)) EndFlight(call, base);
+}
+
+PPC_FUNC(M1_TakeOffOnCue1) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_TakeOffOnCue1);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 1) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(0x181, 1);
+    p.Set8(kContact, 0);
+    RunSound(call, base);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The second flight: contact goes on to the landing; the edge ahead ends the flight.
+PPC_FUNC(M1_FlyUntilContact) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_FlyUntilContact);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(kContact) != 0) {
+    fighters::Advance(p, field::kSubState);
+  } else if (AtEdgeAhead(p)) {
+    EndFlight(call, base);
+  }
+}
+
+PPC_FUNC(M1_LandOnCue2) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_LandOnCue2);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 2) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(0x181, 0);
+  p.Set8(kContact, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+
+PPC_FUNC(M1_LightPunchStart) {
+  using namespace m1_module2_detail;
+  PlainStartRoutine(ctx, base, addr::M1_LightPunchStart, kLightPunch);
+}
+
+PPC_FUNC(M1_LightKickStart) {
+  using namespace m1_module2_detail;
+  PlainStartRoutine(ctx, base, addr::M1_LightKickStart, kLightKick);
+}
+
+// The medium punch, or the throw when the computer player's throw catches.
+PPC_FUNC(M1_MediumPunchStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_MediumPunchStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  if (TryThrow(call, base, 0) == Throw::Caught) {
+    p.Set8(field::kSubState, kThrowSubState);
+    p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
+    p.Set8(field::kSubIndex, 3);
+    StartAnimation(call, base, kStandPunch);
+    return;
+  }
+  PlainAttack(call, base, kMediumPunch);
+}
+
+// The heavy punch, or the hold (reach record 1), which starts nothing itself.
+PPC_FUNC(M1_HeavyPunchStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HeavyPunchStart);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kSubState);
+  if (HoldCaught(call, base, 1, 4)) return;
+  PlainAttack(call, base, kHeavyPunch);
+}
+
+// The medium kick: near the opponent, the throw flag alone picks sub-index 6 (no reach check).
+PPC_FUNC(M1_MediumKickStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_MediumKickStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, 4);
+  if (p.U16(field::kDistance) < 0x46) p.Set8(field::kSubIndex, p.U8(field::kThrowFlag) != 0 ? 6 : 1);
+  StrengthSound(call, base, 1);
+  StartAnimation(call, base, kStandKick);
+}
+
+// The heavy kick: the alternative version asked by the script takes sub-index 5 and no hold; otherwise
+// the hold (reach record 2) when it catches.
+PPC_FUNC(M1_HeavyKickStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_HeavyKickStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  if (p.U8(kAltVersion) != 0) {
+    p.Set8(field::kSubIndex, kHeavyKick.far);
+    Present(call, base, kHeavyKick);
+    return;
+  }
+  if (HoldCaught(call, base, 2, 7)) return;
+  PlainAttack(call, base, kHeavyKick);
+}
+
+PPC_FUNC(M1_CrouchAttackStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_CrouchAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  const uint8_t strength = uint8_t(p.U8(field::kStrength) >> 1);
+  p.Set8(field::kSubIndex, strength);
+  StrengthSound(call, base, strength);
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunch : kCrouchKick);
+}
+
+// Every jump attack: the strength index, 3 more for a sideways jump (a sideways medium or light kick with
+// the air variant takes 6 or 3); a straight-up heavy punch may drift. The jump goes on unchanged (0).
+PPC_FUNC(M1_AirAttackStart) {
+  using namespace m1_module2_detail;
+  Caller call(ctx, base, addr::M1_AirAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t strength = p.U8(field::kStrength);
+  p.Set8(field::kSubIndex, uint8_t(strength >> 1));
+  StrengthSound(call, base, uint32_t(strength >> 1));
+  const bool punch = p.U8(field::kKind) == kPunch;
+  arc.SetDL(1, punch ? kAirPunch : kAirKick);
+  if (p.U16(field::kVelocityX) != 0) {
+    p.Set8(field::kSubIndex, uint8_t(p.U8(field::kSubIndex) + 3));
+    if (p.U8(field::kAirVariant) != 0 && !punch && strength != kHeavy) {
+      p.Set8(field::kSubIndex, strength == 0 ? 3 : 6);
+    }
+  }
+  call(addr::M1_JumpPunchDrift);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  Answer(arc, 0);
+}
+
+// A straight-up heavy jump punch drifts: forward with the throw flag, backward with the air variant.
+PPC_FUNC(M1_JumpPunchDrift) {
+  using namespace m1_module2_detail;
+  const Player p(base);
+  if (p.U16(field::kVelocityX) != 0 || p.U8(field::kKind) != kPunch || p.U8(field::kStrength) != kHeavy) return;
+  int16_t drift;
+  if (p.U8(field::kThrowFlag) != 0) {
+    drift = int16_t(kDrift);
+  } else if (p.U8(field::kAirVariant) != 0) {
+    drift = int16_t(-int16_t(kDrift));
+  } else {
+    return;
+  }
+  if (p.U8(field::kFacing) == 0) drift = int16_t(-drift);
+  p.Set16(field::kVelocityX, uint16_t(drift));
+}
+
+}  // namespace guest
