@@ -180,6 +180,8 @@ void MatchRuntime::Shutdown(uint64_t now, const char* reason) {
   }
   online_ = false;
   generation_ = 0;
+  outside_fight_presents_ = 0;
+  punch_sent_ = false;
   fight_.FinishFightReport();
   punch_endpoint_ = {};
   next_start_ms_ = now + kRestartDelayMs;
@@ -193,6 +195,61 @@ void MatchRuntime::Shutdown(uint64_t now, const char* reason) {
   own_transport_.reset();
   transport_ = nullptr;
   was_connected_ = false;
+}
+
+void MatchRuntime::Present(const uint8_t* base, uint64_t now) {
+  EnsureStarted(now);
+  if (session_) {
+    if (session_->local_fight_active() && !fight_.GuestInFight(base)) {
+      if (++outside_fight_presents_ >= kPresentsToLeaveFight) {
+        outside_fight_presents_ = 0;
+        const RollbackEngine* engine = session_->engine();
+        LogLine("pugil::netplay::FightRuntime::EndFightOutsideFightLoop",
+                fmt::format("netplay fight left generation={} frame={} guest={}", generation_,
+                            engine ? engine->current_frame() : 0, image_name_));
+        fight_.FinishFightReport();
+        session_->SetLocalFightActive(false);
+      }
+    } else {
+      outside_fight_presents_ = 0;
+    }
+    // A direct online host waiting for its peer keeps its side of the path open.
+    if (punch_endpoint_.port != 0 && session_->state() == NetplaySessionState::WaitHello && transport_ &&
+        (!punch_sent_ || now - last_punch_ms_ >= kPunchIntervalMs)) {
+      punch_sent_ = true;
+      last_punch_ms_ = now;
+      const uint8_t zero = 0;
+      transport_->Send(punch_endpoint_, &zero, 1);
+    }
+    session_->Tick(now);
+  }
+  fight_.LogTransitions();
+  ReportLink(now);
+}
+
+void MatchRuntime::ReportLink(uint64_t now) {
+  uint32_t link = 0;
+  std::optional<uint32_t> rtt;
+  if (session_ && online_) {
+    switch (session_->state()) {
+      case NetplaySessionState::WaitHello:
+      case NetplaySessionState::Hello: link = 1; break;
+      case NetplaySessionState::Connected: link = 2; break;
+      case NetplaySessionState::Running: link = 3; break;
+      default: break;
+    }
+    for (const RoundTripSample& sample : session_->round_trip_samples()) {
+      if (sample.at_ms + kRoundTripWindowMs >= now && (!rtt || sample.rtt_ms < *rtt)) rtt = sample.rtt_ms;
+    }
+  }
+  if (rtt && !rtt_available_) {
+    LogLine("pugil::netplay::FightRuntime::ReportLink", fmt::format("netplay rtt measured={}ms", *rtt));
+  }
+  rtt_available_ = rtt.has_value();
+  if (link != 0 || link_reported_) {
+    if (env_.report_link) env_.report_link(link, rtt);
+    link_reported_ = link != 0;
+  }
 }
 
 }  // namespace pugil::netplay

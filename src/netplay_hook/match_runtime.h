@@ -25,6 +25,9 @@ struct MatchEnvironment {
   std::function<std::optional<online::LobbySessionIdentity>()> lobby_session;
   // Releases the match input owner with a reason.
   std::function<void(const char* reason)> end_match_input;
+  // Publishes the link state (0 none, 1 connecting, 2 connected, 3 in a rollback fight) and the smallest recent
+  // round-trip time to the online service.
+  std::function<void(uint32_t link, std::optional<uint32_t> rtt_ms)> report_link;
   // Where kept lobby packets wait; the process's queue when none is given.
   LobbyPacketQueue* lobby_queue = nullptr;
 };
@@ -33,6 +36,9 @@ class MatchRuntime {
  public:
   static constexpr uint64_t kRestartDelayMs = 2000;
   static constexpr uint64_t kBadAddressGiveUpMs = 10000;
+  static constexpr uint32_t kPresentsToLeaveFight = 30;
+  static constexpr uint64_t kPunchIntervalMs = 500;
+  static constexpr uint64_t kRoundTripWindowMs = 2000;
 
   MatchRuntime(FightRuntime& fight, const char* image_name, MatchEnvironment environment);
   ~MatchRuntime();
@@ -42,6 +48,9 @@ class MatchRuntime {
   // True when a session exists and may be used this frame.
   bool EnsureStarted(uint64_t now_ms);
   void Shutdown(uint64_t now_ms, const char* reason);
+  // Once per present: the match's start or end, leaving a fight the game has left, the waiting host's
+  // keep-alive, the session's tick, the transition log and the link report.
+  void Present(const uint8_t* base, uint64_t now_ms);
 
   NetplaySession* session() { return session_.get(); }
   LobbyMux* mux() { return mux_.get(); }
@@ -55,6 +64,7 @@ class MatchRuntime {
   bool Start(const MatchConfig& cfg, uint64_t now_ms);
   bool BindFailed(const MatchConfig& cfg, uint64_t now_ms);
   LobbyPacketQueue& Queue();
+  void ReportLink(uint64_t now_ms);
 
   FightRuntime& fight_;
   const char* image_name_;
@@ -74,6 +84,11 @@ class MatchRuntime {
   bool bad_address_timing_ = false;
   uint64_t bad_address_since_ms_ = 0;
   uint32_t bad_address_generation_ = 0;
+  uint32_t outside_fight_presents_ = 0;
+  uint64_t last_punch_ms_ = 0;
+  bool punch_sent_ = false;
+  bool rtt_available_ = false;
+  bool link_reported_ = false;
 };
 
 }  // namespace pugil::netplay

@@ -12,6 +12,7 @@
 
 #include "src/netplay_hook/netplay_traits.h"
 #include "tests/src/support/log_capture.h"
+#include "tests/support/guest_fixture.h"
 
 namespace pugil::netplay::match_runtime_test {
 namespace {
@@ -36,6 +37,7 @@ struct Side {
     env.leave_match = [this] { ++leaves; };
     env.end_match_input = [this](const char* reason) { input_ended = reason; };
     env.lobby_session = [this] { return lobby; };
+    env.report_link = [this](uint32_t link, std::optional<uint32_t>) { links.push_back(link); };
     env.lobby_queue = &queue;
     runtime = std::make_unique<MatchRuntime>(fight, "base013", std::move(env));
   }
@@ -49,12 +51,14 @@ struct Side {
   std::optional<online::LobbySessionIdentity> lobby;
   int leaves = 0;
   std::string input_ended;
+  std::vector<uint32_t> links;
   std::unique_ptr<MatchRuntime> runtime;
 };
 
-class MatchRuntimeTest : public ::testing::Test {
+class MatchRuntimeTest : public testing::GuestTest {
  protected:
   void SetUp() override {
+    GuestTest::SetUp();
     host_.cfg.peer = {kLoopback, joiner_.socket.BoundPort()};
     joiner_.cfg.peer = {kLoopback, host_.socket.BoundPort()};
   }
@@ -184,6 +188,63 @@ TEST_F(MatchRuntimeTest, KeptLobbyPacketsGoToTheNewMatchsTunnelPeer) {
   EXPECT_EQ(datagram.payload, (std::vector<uint8_t>{9, 9}));
   host_.runtime->Shutdown(now_, "test");
   EXPECT_FALSE(host_.queue.Queue({1, 2, {9}}, std::nullopt));  // no multiplexer and no lobby session any more
+}
+
+using Traits = Base013Netplay;
+
+TEST_F(MatchRuntimeTest, AWaitingDirectHostKeepsItsPathOpenEveryHalfSecondAndReportsConnecting) {
+  host_.Want();
+  for (const uint64_t t : {0, 100, 499, 500, 999, 1000}) host_.runtime->Present(base(), now_ + t);
+  int punches = 0;
+  uint8_t buffer[16];
+  Endpoint from;
+  while (joiner_.socket.Receive(buffer, sizeof buffer, from) != 0) {
+    if (buffer[0] == 0) ++punches;
+  }
+  EXPECT_EQ(punches, 3);  // at 0, 500 and 1000 ms
+  EXPECT_EQ(host_.links, std::vector<uint32_t>(6, 1));
+}
+
+TEST_F(MatchRuntimeTest, TheLinkIsReportedWhileTheMatchLastsAndOnceMoreAsNone) {
+  testing::LogLines lines;
+  host_.Want();
+  joiner_.Want();
+  for (int i = 0; i < 100 && (host_.links.empty() || host_.links.back() != 2); ++i) {
+    now_ += 10;
+    host_.runtime->Present(base(), now_);
+    joiner_.runtime->Present(base(), now_);
+  }
+  ASSERT_FALSE(host_.links.empty());
+  EXPECT_EQ(host_.links.front(), 1u);
+  EXPECT_EQ(host_.links.back(), 2u);
+  host_.match.reset();
+  host_.runtime->Present(base(), now_ + 10);
+  const size_t reported = host_.links.size();
+  EXPECT_EQ(host_.links.back(), 0u);
+  host_.runtime->Present(base(), now_ + 20);
+  EXPECT_EQ(host_.links.size(), reported);  // one report of no link, then silence
+}
+
+TEST_F(MatchRuntimeTest, AFightIsLeftAfterThirtyPresentsInARowOutsideIt) {
+  testing::LogLines lines;
+  Connect();
+  NetplaySession& session = *host_.runtime->session();
+  session.SetLocalFightActive(true);
+  const auto present = [&] { host_.runtime->Present(base(), now_ += 10); };
+  for (int i = 0; i < 29; ++i) present();
+  // One present inside the online fight starts the count again.
+  PutU8(Traits::kOnlineMatchFlag, 0);
+  PutU32(Traits::kModeHandler, Traits::kFightControl);
+  PutU32(Traits::kLiveArenaPointer, 0x40000000u);
+  PutU8(Traits::kGameModeByte, 3);
+  present();
+  PutU32(Traits::kModeHandler, 0);
+  for (int i = 0; i < 29; ++i) present();
+  EXPECT_TRUE(session.local_fight_active());
+  EXPECT_FALSE(lines.Has("netplay fight left generation=5 frame=0 guest=base013"));
+  present();
+  EXPECT_FALSE(session.local_fight_active());
+  EXPECT_TRUE(lines.Has("netplay fight left generation=5 frame=0 guest=base013"));
 }
 
 }  // namespace
