@@ -38,7 +38,6 @@ class MatchRuntime {
   static constexpr uint64_t kBadAddressGiveUpMs = 10000;
   static constexpr uint32_t kPresentsToLeaveFight = 30;
   static constexpr uint64_t kPunchIntervalMs = 500;
-  static constexpr uint64_t kRoundTripWindowMs = 2000;
 
   MatchRuntime(FightRuntime& fight, const char* image_name, MatchEnvironment environment);
   ~MatchRuntime();
