@@ -239,7 +239,8 @@ void MatchRuntime::ReportLink(uint64_t now) {
       default: break;
     }
     for (const RoundTripSample& sample : session_->round_trip_samples()) {
-      if (sample.at_ms + NetplaySession::kRoundTripWindowMs >= now && (!rtt || sample.rtt_ms < *rtt)) rtt = sample.rtt_ms;
+      const bool recent = sample.at_ms + NetplaySession::kRoundTripWindowMs >= now;
+      if (recent && (!rtt || sample.rtt_ms < *rtt)) rtt = sample.rtt_ms;
     }
   }
   if (rtt && !rtt_available_) {

@@ -224,7 +224,9 @@ netplay::MatchEnvironment OnlineMatchEnvironment(std::string image_name) {
   env.game_socket = []() -> netplay::OnlineGameSocket* { return &ProcessGameSocket(); };
   env.leave_match = [] { OnlineServiceInstance().LeaveMatch(); };
   env.lobby_session = [] { return OnlineServiceInstance().LobbySessionInfo(); };
-  env.report_link = [](uint32_t link, std::optional<uint32_t> rtt) { OnlineServiceInstance().SetNetplayLink(link, rtt); };
+  env.report_link = [](uint32_t link, std::optional<uint32_t> rtt) {
+    OnlineServiceInstance().SetNetplayLink(link, rtt);
+  };
   return env;
 }
 

@@ -238,10 +238,10 @@ TEST_F(FightRuntimeTest, TheTakeoverRunsARollbackFightAgainstARealJoinerOverLoop
   EXPECT_EQ(host.frame_zero_check()->state.size(), kSavedStateBytes);
   joiner.OfferFrameZero(host.frame_zero_check()->state, host.frame_zero_check()->block_base,
                         host.frame_zero_check()->local.setup_words);
-  for (int i = 0; i < 300 && !(host.FrameZeroStatus() == kFrameZeroAgreed && joiner.FrameZeroStatus() == kFrameZeroAgreed);
-       ++i) {
-    tick();
-  }
+  const auto agreed = [&] {
+    return host.FrameZeroStatus() == kFrameZeroAgreed && joiner.FrameZeroStatus() == kFrameZeroAgreed;
+  };
+  for (int i = 0; i < 300 && !agreed(); ++i) tick();
   ASSERT_EQ(host.FrameZeroStatus(), kFrameZeroAgreed);
   ASSERT_EQ(joiner.FrameZeroStatus(), kFrameZeroAgreed);
   Step();

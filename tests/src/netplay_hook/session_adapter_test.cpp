@@ -63,7 +63,8 @@ class LoopbackPair : public ::testing::Test {
 };
 
 TEST_F(LoopbackPair, TheTakeoverSessionCallsRunARollbackFightBetweenTwoRealSessions) {
-  ASSERT_TRUE(TickUntil([&] { return host_port_->State() == hook::kConnected && joiner_port_->State() == hook::kConnected; }));
+  ASSERT_TRUE(TickUntil(
+      [&] { return host_port_->State() == hook::kConnected && joiner_port_->State() == hook::kConnected; }));
   EXPECT_EQ(host_port_->LocalSide(), 0u);
   EXPECT_EQ(joiner_port_->LocalSide(), 1u);
   EXPECT_FALSE(host_port_->FightArmed());
