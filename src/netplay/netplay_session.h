@@ -103,6 +103,7 @@ class NetplaySession {
   uint8_t agreed_delay() const { return agreed_delay_; }
   uint32_t start_frame() const { return start_frame_; }
   bool start_decided() const { return start_decided_; }
+  bool local_fight_active() const { return local_fight_active_; }
   bool remote_fight_active() const { return remote_fight_active_; }
   const SessionCounters& counters() const { return counters_; }
   uint32_t fight_counter() const { return fight_counter_; }

@@ -40,6 +40,10 @@ bool FightRuntime::InFight(const uint8_t* base) const {
          vela::Load32(base, image_.live_arena_pointer) >= kLowestArena;
 }
 
+bool FightRuntime::GuestInFight(const uint8_t* base) const {
+  return InFight(base) && (!online_ || vela::Load8(base, image_.frame_zero.game_mode_byte) == 3);
+}
+
 uint16_t FightRuntime::LocalInput(const uint8_t* base) const {
   if (online_) {
     // The match input owner is not known here yet: the game's active user, when it is a local user, plays.

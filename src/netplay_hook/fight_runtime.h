@@ -60,6 +60,9 @@ class FightRuntime {
   // The fight is left or over: back to idle, the simulation goes.
   void FinishFightReport();
 
+  // The guest is inside a fight the session takes part in: for an online match, once the game starts its net sync.
+  bool GuestInFight(const uint8_t* base) const;
+
   FrameZeroBegin& begin() { return begin_; }
   const uint32_t* engine_stats() const { return engine_stats_; }
 

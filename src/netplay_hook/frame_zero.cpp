@@ -30,8 +30,8 @@ const char* RefusalText(int reason) {
   }
 }
 
-FrameZeroSetup ReadFrameZeroSetup(const uint8_t* base, const FrameZeroImage& image, uint32_t capability_bits) {
-  FrameZeroSetup setup;
+FightSetupRecord ReadFrameZeroSetup(const uint8_t* base, const FrameZeroImage& image, uint32_t capability_bits) {
+  FightSetupRecord setup;
   setup.mode = vela::Load8(base, image.game_mode_byte);
   const uint32_t work_ram = vela::Load32(base, image.arcade_a5);
   if (work_ram >= 0x10000u) {
@@ -133,7 +133,7 @@ bool FrameZeroBegin::Run(hook::SessionPort& session, const Step& step) {
     return true;
   }
   EnterPhase(kPhaseRollback);
-  const FrameZeroSetup setup = ReadFrameZeroSetup(step.base, image_, capability_bits_);
+  const FightSetupRecord setup = ReadFrameZeroSetup(step.base, image_, capability_bits_);
   LogLine("pugil::netplay::FightRuntime::BeginWhenBothReady",
           fmt::format("netplay takeover begin state={:X}/{:X}/{:X}/{:X} generation={} fight={} guest={}",
                       setup.prefight[0], setup.prefight[1], setup.prefight[2], setup.prefight[3], generation_, fight_,

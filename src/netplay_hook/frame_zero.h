@@ -47,7 +47,7 @@ constexpr FrameZeroImage FrameZeroImageOf() {
           {Traits::kSetupSourceY[0], Traits::kSetupSourceY[1]}};
 }
 
-FrameZeroSetup ReadFrameZeroSetup(const uint8_t* base, const FrameZeroImage& image, uint32_t capability_bits);
+FightSetupRecord ReadFrameZeroSetup(const uint8_t* base, const FrameZeroImage& image, uint32_t capability_bits);
 
 // The part of a fight runtime that runs while the session is connected and the fight armed.
 class FrameZeroBegin {

@@ -8,21 +8,15 @@
 #include <vector>
 
 #include "runtime/vela/ppc/context.h"
+#include "src/netplay/simulation.h"
 
 namespace pugil::netplay {
 
 namespace hook {
 
-// What the rollback engine asks of the game: save, load, advance one frame with the two sides' input words,
-// and checksum. The slot order is the engine's.
-class Simulation {
- public:
-  virtual ~Simulation() = default;
-  virtual bool SaveState(std::vector<uint8_t>& out) = 0;
-  virtual bool LoadState(const std::vector<uint8_t>& in) = 0;
-  virtual bool AdvanceFrame(const uint16_t inputs[2], bool resimulating) = 0;
-  virtual uint32_t Query() = 0;
-};
+// What the rollback engine asks of the game is the netplay library's own simulation: save, load, advance one
+// frame with the two sides' input words, and checksum.
+using Simulation = netplay::Simulation;
 
 }  // namespace hook
 

@@ -33,7 +33,7 @@ uint32_t Word16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 
 }  // namespace
 
-std::vector<SetupWord> PackSetupWords(const FrameZeroSetup& setup) {
+std::vector<SetupWord> PackSetupWords(const FightSetupRecord& setup) {
   std::vector<SetupWord> words = {
       {"mode", setup.mode},
       {"phase01", uint32_t(setup.prefight[0]) << 16 | setup.prefight[1]},

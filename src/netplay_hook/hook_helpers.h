@@ -13,8 +13,8 @@ namespace pugil::netplay {
 // "LP+MP+dir6" and so on; "none" for a word with no named bit and no direction.
 std::string InputWordText(uint16_t word);
 
-// What both PCs must have set up alike before frame zero.
-struct FrameZeroSetup {
+// The frame-zero set-up record: what both PCs must have set up alike before frame zero.
+struct FightSetupRecord {
   uint8_t mode = 0;              // the game-mode byte
   uint16_t prefight[4] = {};     // pre-fight words of the arcade work RAM
   uint32_t stage = 0;
@@ -29,7 +29,7 @@ struct SetupWord {
 };
 
 // Eight words, and a ninth ("secrets", the letters "SC" above the capability bits) when any bit is set.
-std::vector<SetupWord> PackSetupWords(const FrameZeroSetup& setup);
+std::vector<SetupWord> PackSetupWords(const FightSetupRecord& setup);
 // " mode=00000003 phase01=..." as the set-up log line carries them.
 std::string SetupWordsText(const std::vector<SetupWord>& words);
 

@@ -50,12 +50,12 @@ bool ResolveMatchConfig(const MatchSources& sources, MatchConfig& cfg) {
   }
   if (!sources.developer || (sources.role != "host" && sources.role != "join")) return false;
   cfg.is_host = sources.role == "host";
-  if (!cfg.is_host) {
-    cfg.raw_address = std::string(sources.peer_address);
-    const uint32_t address = PeerAddress(cfg.raw_address);
-    cfg.bad_peer_address = address == 0;
-    cfg.peer = address != 0 ? Endpoint{address, kHostPort} : Endpoint{};
-  }
+  // Both sides name their peer: the joiner sends to the host's port, and the host takes a Hello only from the
+  // joiner's port of that address, never from whoever sends first.
+  cfg.raw_address = std::string(sources.peer_address);
+  const uint32_t address = PeerAddress(cfg.raw_address);
+  cfg.bad_peer_address = address == 0;
+  cfg.peer = address != 0 ? Endpoint{address, cfg.is_host ? kJoinerPort : kHostPort} : Endpoint{};
   return true;
 }
 

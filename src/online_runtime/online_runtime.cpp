@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "runtime/vela/logging.h"
+#include "src/online/connection_test.h"
 #include "src/online/game_socket_punch.h"
 #include "src/online/identity.h"
 #include "src/online/ipv4.h"
@@ -125,6 +126,7 @@ online::ServiceConfig MakeConfigLocked(OnlineRuntimeState& runtime) {
   config.udp_fallback_port = 7002;
   config.lan_addresses = online::LanIpv4Addresses();
   config.open_channel = [](const std::string& url) { return online::OpenLobbyLink(url); };
+  config.run_connection_test = &online::RunConnectionTest;
   if (!runtime.game_socket) {
     runtime.game_socket = std::make_unique<online::GameSocketPunch>(ProcessGameSocket(), [](const std::string& line) {
       LogInfo("pugil::(anonymous namespace)::MakeConfig()::(lambda)::operator()", line);
@@ -204,6 +206,28 @@ void PumpOnlineService() {
   runtime.last_signed_in = signed_in;
   if (signed_in) LogInfo("pugil::PumpOnlineService", "online runtime connected");
   LogInfo("pugil::PumpOnlineService", fmt::format("online runtime signed in={}", signed_in ? "true" : "false"));
+}
+
+netplay::MatchEnvironment OnlineMatchEnvironment(std::string image_name) {
+  netplay::MatchEnvironment env;
+  env.resolve = [image = std::move(image_name)](netplay::MatchConfig& cfg) {
+    const std::string role = cvars::pugil_netplay_role;
+    const std::string peer = cvars::pugil_netplay_peer_address;
+    netplay::MatchSources sources;
+    sources.active_match = OnlineServiceInstance().ActiveMatch();
+    sources.image_name = image;
+    sources.developer = netplay::DeveloperMode();
+    sources.role = role;
+    sources.peer_address = peer;
+    return netplay::ResolveMatchConfig(sources, cfg);
+  };
+  env.game_socket = []() -> netplay::OnlineGameSocket* { return &ProcessGameSocket(); };
+  env.leave_match = [] { OnlineServiceInstance().LeaveMatch(); };
+  env.lobby_session = [] { return OnlineServiceInstance().LobbySessionInfo(); };
+  env.report_link = [](uint32_t link, std::optional<uint32_t> rtt) {
+    OnlineServiceInstance().SetNetplayLink(link, rtt);
+  };
+  return env;
 }
 
 }  // namespace pugil

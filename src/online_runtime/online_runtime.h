@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/netplay/transport.h"
+#include "src/netplay_hook/match_runtime.h"
 #include "src/online/online_service.h"
 
 namespace pugil {
@@ -47,6 +48,10 @@ struct GameSocketBinder {
   bool failure_logged = false;
   void Ensure(netplay::OnlineGameSocket& socket, double now);
 };
+
+// What a fight runtime's match comes from in the running program: the process service's active match for
+// `image_name` or the developer flags, the process game socket, and the service's match and lobby session.
+netplay::MatchEnvironment OnlineMatchEnvironment(std::string image_name);
 
 // Once per present: settings to the service, game socket bound while online play is on, one service step.
 void PumpOnlineService();

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "src/netplay/transport.h"
 #include "src/netplay_hook/netplay_traits.h"
+#include "src/netplay_hook/session_adapter.h"
 #include "src/netplay_hook/thread_flags.h"
+#include "tests/src/netplay/stand_in_simulation.h"
 #include "tests/src/netplay_hook/stand_in_session.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
@@ -195,6 +198,71 @@ TEST_F(FightRuntimeTest, TransitionLogOfStatesConfirmedFramesAndDesync) {
     runtime_.LogTransitions();
     EXPECT_TRUE(lines.Has(std::string("netplay disconnect reason=") + text));
   }
+}
+
+// The takeover of the hosting PC on the game's memory against a real joining session over loopback UDP, whose
+// game is a stand-in that offers the host's own comparable frame zero. The two games differ, so checksums are off.
+TEST_F(FightRuntimeTest, TheTakeoverRunsARollbackFightAgainstARealJoinerOverLoopback) {
+  testing::LogLines lines;
+  UdpTransport host_socket, joiner_socket;
+  ASSERT_TRUE(host_socket.Open(0, true));
+  ASSERT_TRUE(joiner_socket.Open(0, true));
+  NetplaySessionConfig config{kRoleHost, {0x7F000001u, joiner_socket.BoundPort()}, &host_socket};
+  config.checksum_interval = 0;
+  NetplaySession host(config);
+  config.role = kRoleJoiner;
+  config.peer = {0x7F000001u, host_socket.BoundPort()};
+  config.transport = &joiner_socket;
+  NetplaySession joiner(config);
+  SessionAdapter host_port(host);
+  uint64_t now = 1000;
+  runtime_.now_ms = [&now] { return now; };
+  host.Start(now);
+  joiner.Start(now);
+  const auto tick = [&] {
+    now += 10;
+    host.Tick(now);
+    joiner.Tick(now);
+  };
+  runtime_.AttachSession(&host_port, false, 0);
+  joiner.SetLocalFightActive(true);
+  for (int i = 0; i < 300 && !(host_port.FightArmed() && joiner.start_decided()); ++i) {
+    Step();  // stands still while connecting and arming
+    tick();
+  }
+  ASSERT_TRUE(host_port.FightArmed());
+  EXPECT_EQ(g_steps, 0);
+  if (runtime_.begin().phase() != kPhaseAgreement) Step();
+  ASSERT_EQ(runtime_.begin().phase(), kPhaseAgreement);
+  ASSERT_NE(host.frame_zero_check(), nullptr);
+  EXPECT_EQ(host.frame_zero_check()->state.size(), kSavedStateBytes);
+  joiner.OfferFrameZero(host.frame_zero_check()->state, host.frame_zero_check()->block_base,
+                        host.frame_zero_check()->local.setup_words);
+  const auto agreed = [&] {
+    return host.FrameZeroStatus() == kFrameZeroAgreed && joiner.FrameZeroStatus() == kFrameZeroAgreed;
+  };
+  for (int i = 0; i < 300 && !agreed(); ++i) tick();
+  ASSERT_EQ(host.FrameZeroStatus(), kFrameZeroAgreed);
+  ASSERT_EQ(joiner.FrameZeroStatus(), kFrameZeroAgreed);
+  Step();
+  ASSERT_EQ(runtime_.begin().phase(), kPhaseRollback);
+  testing_support::StandInSimulation joiner_game;
+  ASSERT_TRUE(joiner.BeginRollback(joiner_game, now));
+
+  constexpr uint32_t kFrames = 120;
+  for (int i = 0; i < 2000 && runtime_.engine_stats()[0] < kFrames; ++i) {
+    PutU32(Traits::kInputTable + 8, uint32_t(i & 0xFF));
+    Step();
+    joiner.Step(uint16_t(i * 3), now);
+    now += 4;
+    host.Tick(now);
+    joiner.Tick(now);
+  }
+  EXPECT_EQ(runtime_.engine_stats()[0], kFrames);
+  EXPECT_EQ(g_steps, 0);  // every logic step went to the session
+  EXPECT_TRUE(lines.Has("netplay takeover started player=0"));
+  EXPECT_EQ(host.state(), NetplaySessionState::Running);
+  EXPECT_GE(joiner_game.frame, kFrames - 16);
 }
 
 }  // namespace

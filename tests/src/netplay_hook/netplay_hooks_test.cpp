@@ -231,7 +231,7 @@ TEST(InputWordText, NamesButtonsThenDirection) {
 }
 
 TEST(PackSetupWords, EightWordsAndTheSecretsWordOnlyWithCapabilities) {
-  FrameZeroSetup setup;
+  FightSetupRecord setup;
   setup.mode = 3;
   setup.prefight[0] = 0x0001;
   setup.prefight[1] = 0x0203;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "src/online/connection_test.h"
 #include "src/port_flags.h"
 #include "tests/src/support/log_capture.h"
 
@@ -50,6 +51,24 @@ TEST(ServiceEnvironment, ReplacesBuiltInValuesOnlyWhenSetAndNotEmpty) {
     EXPECT_EQ(config.stun_servers, c.stun);
     EXPECT_EQ(config.upnp, c.upnp);
   }
+}
+
+TEST(ServiceConfig, TheConnectionTestIsTheServicesOwnRunner) {
+  using Runner = online::ConnectionReport (*)(const online::ConnectionTestRequest&);
+  const online::ServiceConfig config = MakeConfig();
+  const Runner* runner = config.run_connection_test.target<Runner>();
+  ASSERT_NE(runner, nullptr);
+  EXPECT_EQ(*runner, &online::RunConnectionTest);
+}
+
+TEST(OnlineMatchEnvironment, WithoutAServiceMatchOrDeveloperRoleNoMatchIsWanted) {
+  const netplay::MatchEnvironment env = OnlineMatchEnvironment("base013");
+  netplay::MatchConfig cfg;
+  cfg.is_host = true;
+  EXPECT_FALSE(env.resolve(cfg));
+  EXPECT_FALSE(cfg.is_host);  // reset before the resolution
+  EXPECT_EQ(env.game_socket(), &ProcessGameSocket());
+  EXPECT_FALSE(env.lobby_session().has_value());
 }
 
 TEST(OnlineClock, StartsNearZeroAndNeverGoesBack) {
