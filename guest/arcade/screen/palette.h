@@ -21,6 +21,8 @@ inline constexpr uint32_t kSaveBuffer = 0x83DE8CB8u;        // 128 bytes
 inline constexpr uint32_t kEffectActive = 0x83C983D2u;      // byte
 inline constexpr uint32_t kDimLevel = 0x83C132D0u;          // word, the black overlay's alpha
 inline constexpr uint32_t kTimerAActive = 0x83C132D2u;      // byte
+inline constexpr uint32_t kTimerARecord = 0x83C132CCu;      // long: the task record timer A runs
+inline constexpr uint32_t kTimerADelay = 0x83C132C8u;       // byte: frames between two steps
 inline constexpr uint32_t kBrightnessTable = 0x83A2A890u;   // 16 rows of 16 words
 
 inline constexpr uint32_t kColours = 2048;
