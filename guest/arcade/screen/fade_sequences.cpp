@@ -103,7 +103,7 @@ void FinishOverlay(Caller& call, uint8_t* base, Finish finish) {
   }
   vela::Store16(base, ram + kRamOverlayOn, 1);
   vela::Store16(base, ram + kRamDisplayControl, uint16_t(vela::Load16(base, ram + kRamDisplayControl) & 0xFFC0));
-  if (finish == Finish::kOverlayOnAndClear) call(addr::VideoRam_ClearPlanes);
+  if (finish == Finish::kOverlayOnAndClear) call(addr::Arcade_ClearVideoRamKeepPlayers);
 }
 
 void RunOnePhase(vela::PPCContext& ctx, uint8_t* base, const OnePhase& m) {
@@ -153,7 +153,7 @@ void RunTwoPhase(vela::PPCContext& ctx, uint8_t* base, const TwoPhase& m) {
         return;
       }
       if ((Block3FirstLevel(base) & 0xF000) == 0) {
-        if (m.clears_on_end) call(addr::VideoRam_ClearPlanes);
+        if (m.clears_on_end) call(addr::Arcade_ClearVideoRamKeepPlayers);
         End(call, base);
         return;
       }

@@ -22,7 +22,7 @@ class FadeSequencesTest : public ScreenTest {
   static constexpr uint32_t kMask3 = kRam + s::kRamDoneMasks + 12;
   void SetUp() override {
     ScreenTest::SetUp();
-    StubAll({addr::Task_EndCurrentThunk, addr::VideoRam_ClearPlanes, addr::PaletteFade_StepBlock});
+    StubAll({addr::Task_EndCurrentThunk, addr::Arcade_ClearVideoRamKeepPlayers, addr::PaletteFade_StepBlock});
     for (uint32_t r : kBankSteps) Stub(r, [this](vela::PPCContext&, uint8_t*) { StepSum(); });
     PutU32(s::kTimerARecord, kRecord);
     PutU8(s::kTimerAActive, 1);
@@ -122,7 +122,7 @@ TEST_F(FadeSequencesTest, SumSequencesStepOrEnd) {
     EXPECT_EQ(B(s::kRamOverlayRunning), 0);
     EXPECT_EQ(W(s::kRamOverlayOn), c.overlay_on_after);
     EXPECT_EQ(W(0x4E), c.overlay_on_after ? 0xFFC0 : 0xFFFF);
-    EXPECT_EQ(CallsTo(addr::VideoRam_ClearPlanes).size(), c.clears ? 1u : 0u);
+    EXPECT_EQ(CallsTo(addr::Arcade_ClearVideoRamKeepPlayers).size(), c.clears ? 1u : 0u);
   }
 }
 
@@ -246,7 +246,7 @@ TEST_F(FadeSequencesTest, StartsSwitchTheOverlayBeforeHandingOver) {
     } else {
       EXPECT_EQ(Steps(), 0u);
       EXPECT_TRUE(Ended());
-      EXPECT_EQ(CallsTo(addr::VideoRam_ClearPlanes).size(), c.routine == out_keep ? 1u : 0u);
+      EXPECT_EQ(CallsTo(addr::Arcade_ClearVideoRamKeepPlayers).size(), c.routine == out_keep ? 1u : 0u);
     }
   }
 }
