@@ -17,7 +17,8 @@ constexpr uint32_t kPlayer1 = 0x700, kPlayer2 = 0xB00;
 constexpr uint32_t kPlayerScores = 0x382, kPlayerPoints = 0x154;
 constexpr uint32_t kPointsCap = 0x09999999u;  // the displays show seven digits
 
-// destination += source over four bytes, lowest first, from a clear carry, with the one-byte decimal adder.
+// destination += source over four bytes, lowest first, from a clear carry, through the one-byte decimal
+// adder.
 void AddLongs(Caller& call, uint8_t* base, uint32_t destination, uint32_t source) {
   Arc(base).SetFX(0);
   for (int k = 3; k >= 0; --k) call(addr::Arcade_AddDecimalWithExtend, {source + uint32_t(k), destination + uint32_t(k)});
