@@ -21,7 +21,7 @@ constexpr uint32_t kPointsCap = 0x09999999u;  // the displays show seven digits
 // adder.
 void AddLongs(Caller& call, uint8_t* base, uint32_t destination, uint32_t source) {
   Arc(base).SetFX(0);
-  for (int k = 3; k >= 0; --k) call(addr::Arcade_AddDecimalWithExtend, {source + uint32_t(k), destination + uint32_t(k)});
+  for (uint32_t k = 4; k-- > 0;) call(addr::Arcade_AddDecimalWithExtend, {source + k, destination + k});
 }
 
 }  // namespace arcade::screen::bcd_detail
