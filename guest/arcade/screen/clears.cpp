@@ -82,6 +82,24 @@ void EndTable(Caller& call, uint8_t* base, bool table_cleared) {
   call(addr::Arcade_RequestTimer31A);
 }
 
+// Entries 0..701 marked with 0 and zeroed, the end marker, then the mirror zeroed (marked too when
+// `marks_mirror`).
+void ClearWholeTable(Caller& call, uint8_t* base, bool marks_mirror) {
+  Arc(base).SetDL(1, 0);
+  ClearTableEntries(call, base, kUsedEntries);
+  vela::Store32(base, SpriteTable(base) + kEndMarkerOffset, kEndMarker);
+  for (uint32_t i = 0; i < kWindowEntries; ++i) {
+    const uint32_t mirror = SpriteMirror(base) + kEntryBytes * i;
+    if (marks_mirror) {
+      MarkAndZero(call, base, mirror);
+    } else {
+      ZeroEntry(base, mirror);
+    }
+  }
+  vela::Store8(base, Arc(base).A(5) + kRamTableCleared, 1);
+  call(addr::Arcade_RequestTimer31A);
+}
+
 void ClearScrollWords(uint8_t* base) {
   const uint32_t ram = Arc(base).A(5);
   vela::Store16(base, ram + kRamScroll314, 0);
@@ -114,24 +132,14 @@ PPC_FUNC(Sprite_ClearTableMarked) {
   using namespace arcade::screen::clear_detail;
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, addr::Sprite_ClearTableMarked);
-  Arc(base).SetDL(1, 0);
-  ClearTableEntries(call, base, kUsedEntries);
-  vela::Store32(base, SpriteTable(base) + kEndMarkerOffset, kEndMarker);
-  for (uint32_t i = 0; i < kWindowEntries; ++i) MarkAndZero(call, base, SpriteMirror(base) + kEntryBytes * i);
-  vela::Store8(base, Arc(base).A(5) + kRamTableCleared, 1);
-  call(addr::Arcade_RequestTimer31A);
+  ClearWholeTable(call, base, true);
 }
 
 PPC_FUNC(Sprite_ClearTable) {
   using namespace arcade::screen::clear_detail;
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, addr::Sprite_ClearTable);
-  Arc(base).SetDL(1, 0);
-  ClearTableEntries(call, base, kUsedEntries);
-  vela::Store32(base, SpriteTable(base) + kEndMarkerOffset, kEndMarker);
-  for (uint32_t i = 0; i < kWindowEntries; ++i) ZeroEntry(base, SpriteMirror(base) + kEntryBytes * i);
-  vela::Store8(base, Arc(base).A(5) + kRamTableCleared, 1);
-  call(addr::Arcade_RequestTimer31A);
+  ClearWholeTable(call, base, false);
 }
 
 // A player's seven window entries survive while the player's byte +0x380 is 0.
