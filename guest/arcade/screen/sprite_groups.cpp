@@ -126,7 +126,7 @@ PPC_FUNC(Sprite_WriteCodeRow) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, addr::Sprite_WriteCodeRow);
   Arc arc(base);
-  call(addr::Arcade_DisplayFlagsUpdate);  // the position pack with the sprite flag word
+  call(addr::SpritePos_PackWithFlags);
   uint32_t position = (arc.DL(5) << 16) | (arc.DL(5) >> 16);
   uint32_t list = arc.A(1);
   const uint16_t attribute = vela::Load16(base, list);

@@ -25,7 +25,7 @@ class SpriteGroupsTest : public ScreenTest {
     StubAll({addr::ArcadePosToCell, addr::Arcade_RequestTimer31A, addr::SpriteGroup_Hide});
     Stub(addr::Arcade_SelectShapeOffsets, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetA(3, kShapes); });
     // The position pack: y word in the high half of D5, x word in the low half.
-    Stub(addr::Arcade_DisplayFlagsUpdate, [](vela::PPCContext&, uint8_t* b) {
+    Stub(addr::SpritePos_PackWithFlags, [](vela::PPCContext&, uint8_t* b) {
       guest::Arc a(b);
       const uint16_t x = uint16_t(a.DW(5) + 0x40);
       const uint16_t y = uint16_t(((a.DW(6) & 0x9FFF) ^ 0xFF) + 1) | 0x6000;
