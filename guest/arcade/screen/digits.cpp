@@ -92,6 +92,17 @@ void SplitWord(Caller& call, Arc& arc, uint32_t byte_writer, bool mask_low) {
   call(byte_writer);
 }
 
+// The position from D5.w and D6.w, then the high word of D0 (its top digit masked off by `high_mask`) and the
+// low word through `word_writer`.
+void SplitLong(Caller& call, Arc& arc, uint32_t word_writer, uint16_t high_mask) {
+  call(addr::SpritePos_PackWithFlags);
+  arc.SetDL(0, Swap(arc.DL(0)));
+  arc.SetDW(0, uint16_t(arc.DW(0) & high_mask));
+  call(word_writer);
+  arc.SetDL(0, Swap(arc.DL(0)));
+  call(word_writer);
+}
+
 }  // namespace arcade::screen::digit_detail
 
 PPC_FUNC(SpritePos_Pack) {
@@ -180,12 +191,7 @@ PPC_FUNC(SpriteBcd_PutScore12) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, addr::SpriteBcd_PutScore12);
   Arc arc(base);
-  call(addr::SpritePos_PackWithFlags);
-  arc.SetDL(0, Swap(arc.DL(0)));
-  arc.SetDW(0, uint16_t(arc.DW(0) & 0x0FFF));
-  call(addr::SpriteBcd_PutWord12);
-  arc.SetDL(0, Swap(arc.DL(0)));
-  call(addr::SpriteBcd_PutWord12);
+  SplitLong(call, arc, addr::SpriteBcd_PutWord12, 0x0FFF);
 }
 
 PPC_FUNC(SpriteChars_PutWord12) {
@@ -201,11 +207,7 @@ PPC_FUNC(SpriteChars_PutLong12) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, addr::SpriteChars_PutLong12);
   Arc arc(base);
-  call(addr::SpritePos_PackWithFlags);
-  arc.SetDL(0, Swap(arc.DL(0)));
-  call(addr::SpriteChars_PutWord12);
-  arc.SetDL(0, Swap(arc.DL(0)));
-  call(addr::SpriteChars_PutWord12);
+  SplitLong(call, arc, addr::SpriteChars_PutWord12, 0xFFFF);
 }
 
 PPC_FUNC(SpriteBcd_PutByte16At516) {
