@@ -85,6 +85,20 @@ inline Character ReadCharacter(uint8_t* base, uint32_t s) {
   return {uint16_t(c + shift), 1, 1};
 }
 
+// The first slot that `fits` is marked in use with a fresh life; its number, or -1 when none fits.
+template <typename Fits>
+int64_t ClaimFirstSlot(uint8_t* base, Fits fits) {
+  const uint32_t w = Work(base);
+  for (uint32_t i = 0; i < kSlots; ++i) {
+    if (!fits(w, i)) continue;
+    const uint32_t flag = w + kSlotFlags + i;
+    vela::Store8(base, flag, uint8_t(vela::Load8(base, flag) | kInUse));
+    vela::Store8(base, w + kSlotLives + i, kLife);
+    return i;
+  }
+  return -1;
+}
+
 }  // namespace glyph_text_detail
 
 PPC_FUNC(GlyphText_Setup) {
@@ -165,34 +179,18 @@ PPC_FUNC(GlyphText_QueueString) {
 
 PPC_FUNC(GlyphCache_Find) {
   using namespace glyph_text_detail;
-  const uint32_t w = Work(base);
   const uint16_t code = uint16_t(ctx.r3.u32);
   const uint8_t colour = uint8_t(ctx.r4.u32);
-  for (uint32_t i = 0; i < kSlots; ++i) {
-    const uint8_t flag = vela::Load8(base, w + kSlotFlags + i);
-    if (flag != 0 && vela::Load16(base, w + kSlotCodes + 2 * i) == code &&
-        vela::Load8(base, w + kSlotColours + i) == colour) {
-      vela::Store8(base, w + kSlotFlags + i, uint8_t(flag | kInUse));
-      vela::Store8(base, w + kSlotLives + i, kLife);
-      ctx.r3.u64 = i;
-      return;
-    }
-  }
-  ctx.r3.s64 = -1;
+  ctx.r3.s64 = ClaimFirstSlot(base, [&](uint32_t w, uint32_t i) {
+    return vela::Load8(base, w + kSlotFlags + i) != 0 && vela::Load16(base, w + kSlotCodes + 2 * i) == code &&
+           vela::Load8(base, w + kSlotColours + i) == colour;
+  });
 }
 
 PPC_FUNC(GlyphCache_Allocate) {
   using namespace glyph_text_detail;
-  const uint32_t w = Work(base);
-  for (uint32_t i = 0; i < kSlots; ++i) {
-    if (vela::Load8(base, w + kSlotFlags + i) == 0) {
-      vela::Store8(base, w + kSlotFlags + i, kInUse);
-      vela::Store8(base, w + kSlotLives + i, kLife);
-      ctx.r3.u64 = i;
-      return;
-    }
-  }
-  ctx.r3.s64 = -1;
+  ctx.r3.s64 =
+      ClaimFirstSlot(base, [&](uint32_t w, uint32_t i) { return vela::Load8(base, w + kSlotFlags + i) == 0; });
 }
 
 PPC_FUNC(GlyphCache_Age) {
