@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "guest/arcade/hit_effects/new_object.h"
 #include "guest/arcade/hit_effects/routines.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
@@ -22,7 +23,7 @@ constexpr uint32_t kComboBreakA = 0x123, kComboBreakB = 0x124, kComboBreakC = 0x
 constexpr uint32_t kLastHitCode = 0x29C, kFinishedBySpecial = 0x2C2, kSideIndex = 0x381;
 constexpr uint8_t kHitState = 0x0E;
 // Attacker and object fields.
-constexpr uint32_t kActive = 0x00, kType = 0x20, kKind = 0x21, kOwned = 0x22, kOwnerWord = 0x28, kSparkCopy = 0x46;
+constexpr uint32_t kType = 0x20, kKind = 0x21, kOwned = 0x22, kOwnerWord = 0x28, kSparkCopy = 0x46;
 // Attack record bytes.
 constexpr uint32_t kAttackFlags = 4, kSoundKind = 6, kAttackStrength = 8, kSpecial = 0x0E;
 
@@ -194,12 +195,9 @@ PPC_FUNC(Hit_SpawnSlowdown) {
   Caller call(ctx, base, addr::Hit_SpawnSlowdown);
   StackFrame<0x50> frame(ctx, base);
   Arc arc(base);
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return;
-  const uint32_t object = arc.A(4), defender = arc.A(2);
+  const uint32_t object = arcade::hit_effects::TakeObject(call, base, arc, 0x38), defender = arc.A(2);
+  if (object == 0) return;
   vela::Store8(base, arc.A(5) + kSlowdownFlag, 1);
-  vela::Store8(base, object + kActive, 1);
-  vela::Store8(base, object + kType, 0x38);
   vela::Store16(base, object + kOwnerWord, uint16_t(defender));
   vela::Store8(base, object + kSparkCopy, 0);
   if (int16_t(vela::Load16(base, defender + kVitality)) < 0) vela::Store8(base, object + kKind, 1);
@@ -210,11 +208,8 @@ PPC_FUNC(Obj_SpawnType9D) {
   Caller call(ctx, base, addr::Obj_SpawnType9D);
   StackFrame<0x50> frame(ctx, base);
   Arc arc(base);
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return;
-  const uint32_t object = arc.A(4);
-  vela::Store8(base, object + kActive, 1);
-  vela::Store8(base, object + kType, 0x9D);
+  const uint32_t object = arcade::hit_effects::TakeObject(call, base, arc, 0x9D);
+  if (object == 0) return;
   vela::Store8(base, object + kKind, vela::Load8(base, arc.A(2) + kKnockSide) != 0 ? 0 : 1);
 }
 

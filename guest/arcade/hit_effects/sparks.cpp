@@ -1,5 +1,6 @@
 // Hit sparks: a pool object of type 0x20 at the contact point, facing as the attacker, with the kind and the
 // owner each spawner takes from its own kind of hit; and the extra object of fighter 11.
+#include "guest/arcade/hit_effects/new_object.h"
 #include "guest/arcade/hit_effects/routines.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
@@ -12,7 +13,7 @@ namespace guest {
 namespace arcade_hit_sparks_detail {
 
 // New object fields.
-constexpr uint32_t kActive = 0x00, kX = 0x08, kY = 0x0C, kFacing = 0x12, kType = 0x20, kKind = 0x21;
+constexpr uint32_t kX = 0x08, kY = 0x0C, kFacing = 0x12, kKind = 0x21;
 constexpr uint32_t kOwnerWord = 0x28;
 constexpr uint8_t kSparkType = 0x20, kExtraType = 0x23, kExtraKind = 8;
 // Attacker and defender fields.
@@ -28,12 +29,9 @@ constexpr uint32_t kProjectileAttack = 0x83C13282u;
 
 // Takes an object and places it at the contact point as the attacker faces. False when none is free.
 bool Place(Caller& call, uint8_t* base, Arc& arc, uint8_t type, bool compute_contact = true) {
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return false;
+  const uint32_t object = arcade::hit_effects::TakeObject(call, base, arc, type);
+  if (object == 0) return false;
   if (compute_contact) call(addr::Hit_ComputeContactPoint);
-  const uint32_t object = arc.A(4);
-  vela::Store8(base, object + kActive, 1);
-  vela::Store8(base, object + kType, type);
   vela::Store16(base, object + kX, vela::Load16(base, GA(kContactX)));
   vela::Store16(base, object + kY, vela::Load16(base, GA(kContactY)));
   vela::Store8(base, object + kFacing, vela::Load8(base, arc.A(6) + kFacing));

@@ -4,30 +4,28 @@
 
 #include <cstdint>
 
-#include "guest/arcade/hit_effects/routines.h"
-#include "tests/guest/arcade/arcade_core_fixture.h"
+#include "tests/guest/arcade/hit_effects_fixture.h"
 
 namespace {
 
-using pugil::testing::ArcadeCoreTest;
+using pugil::testing::hit_effects::HitEffectsTest;
+using pugil::testing::hit_effects::kAttacker;
+using pugil::testing::hit_effects::kDefender;
+using pugil::testing::hit_effects::kOwner;
+using pugil::testing::hit_effects::kRecord;
 using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 namespace addr = guest::addr;
 
-constexpr uint32_t kAttacker = kArcadeWorkRam + 0x700, kDefender = kArcadeWorkRam + 0xB00;
-constexpr uint32_t kRecord = 0x40100000u, kMeterTable = 0x40200000u;
+constexpr uint32_t kMeterTable = 0x40200000u;
 constexpr uint32_t kMeterSlot = 0x83B3D8A4u, kGate = 0x83CA6C88u;
 constexpr uint32_t kBonusWords = 0x83A2A630u, kBonusLongs = 0x83A2A610u, kRecords = 0x83E09DC4u;
 constexpr uint32_t kGameMode = 0x83CA294Fu, kOwnedScratch = 0x83C13282u;
 
-class HitRewardsTest : public ArcadeCoreTest {
+class HitRewardsTest : public HitEffectsTest {
  protected:
   void SetUp() override {
-    ArcadeCoreTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_hit_effects);
-    arc().SetA(6, kAttacker);
-    arc().SetA(2, kDefender);
-    arc().SetA(3, kRecord);
+    HitEffectsTest::SetUp();
     PutU32(kMeterSlot, kMeterTable);
     // Row f, word w: 0x100 * f + w for unguarded hits, + 0x10 for guarded ones.
     for (uint32_t f = 0; f < 16; ++f) {
@@ -212,8 +210,7 @@ TEST_F(ComboRecordTest, TallyAddsByGameMode) {
 }
 
 TEST_F(HitRewardsTest, ObjectPoints) {
-  constexpr uint32_t kOwner = kArcadeWorkRam + 0x400;
-  const struct {
+    const struct {
     uint32_t routine;
     uint8_t no_score, owned;
     uint16_t vitality;

@@ -5,31 +5,28 @@
 
 #include <cstdint>
 
-#include "guest/arcade/hit_effects/routines.h"
-#include "tests/guest/arcade/arcade_core_fixture.h"
+#include "tests/guest/arcade/hit_effects_fixture.h"
 
 namespace {
 
-using pugil::testing::ArcadeCoreTest;
+using pugil::testing::hit_effects::HitEffectsTest;
+using pugil::testing::hit_effects::kAttacker;
+using pugil::testing::hit_effects::kDefender;
+using pugil::testing::hit_effects::kOwner;
+using pugil::testing::hit_effects::kRecord;
 using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 namespace addr = guest::addr;
 
-constexpr uint32_t kAttacker = kArcadeWorkRam + 0x700, kDefender = kArcadeWorkRam + 0xB00;
-constexpr uint32_t kOwner = kArcadeWorkRam + 0x400, kObject = kArcadeWorkRam + 0x1800;
-constexpr uint32_t kRecord = 0x40100000u;
+constexpr uint32_t kObject = kArcadeWorkRam + 0x1800;
 constexpr uint32_t kPairTable = 0x83A2A660u, kSparkKinds = 0x83A2A640u;
 constexpr uint32_t kVoiceSlots = 0x83C2A6C4u, kSoundRecords = 0x83C2AEE8u;
 constexpr uint32_t kChipShift = 0x83C13283u, kQuarterDamage = 0x83C13286u;
 
-class HitSoundsTest : public ArcadeCoreTest {
+class HitSoundsTest : public HitEffectsTest {
  protected:
   void SetUp() override {
-    ArcadeCoreTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_hit_effects);
-    arc().SetA(6, kAttacker);
-    arc().SetA(2, kDefender);
-    arc().SetA(3, kRecord);
+    HitEffectsTest::SetUp();
     for (uint32_t k = 0; k < 6; ++k) PutWords(kPairTable + 4 * k, {(0x200u + k) << 16 | (0x300u + k)});
     PutU8(kDefender + 0x381, 1);
     Stub(addr::SaveArcadeRegisters);

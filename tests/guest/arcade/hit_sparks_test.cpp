@@ -5,31 +5,27 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/arcade/hit_effects/routines.h"
-#include "tests/guest/arcade/arcade_core_fixture.h"
+#include "tests/guest/arcade/hit_effects_fixture.h"
 
 namespace {
 
-using pugil::testing::ArcadeCoreTest;
+using pugil::testing::hit_effects::HitEffectsTest;
+using pugil::testing::hit_effects::kAttacker;
+using pugil::testing::hit_effects::kDefender;
+using pugil::testing::hit_effects::kOwner;
+using pugil::testing::hit_effects::kRecord;
 using pugil::testing::kArcadeWorkRam;
 namespace addr = guest::addr;
 
-constexpr uint32_t kAttacker = kArcadeWorkRam + 0x700, kDefender = kArcadeWorkRam + 0xB00;
-constexpr uint32_t kOwner = kArcadeWorkRam + 0x400;
 constexpr uint32_t kSpark = kArcadeWorkRam + 0x1800, kExtra = kArcadeWorkRam + 0x1900;
-constexpr uint32_t kRecord = 0x40100000u;
 constexpr uint32_t kContactY = 0x83C13294u, kContactX = 0x83C13298u;
 constexpr uint32_t kChipShift = 0x83C13283u, kQuarterDamage = 0x83C13286u, kProjectileAttack = 0x83C13282u;
 constexpr uint32_t kSparkKinds = 0x83A2A640u;
 
-class HitSparksTest : public ArcadeCoreTest {
+class HitSparksTest : public HitEffectsTest {
  protected:
   void SetUp() override {
-    ArcadeCoreTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_hit_effects);
-    arc().SetA(6, kAttacker);
-    arc().SetA(2, kDefender);
-    arc().SetA(3, kRecord);
+    HitEffectsTest::SetUp();
     PutU8(kAttacker + 0x12, 1);
     PutU8(kDefender + 0x4C, 0x0A);
     PutU16(kAttacker + 0x28, 0x400);
