@@ -1,6 +1,7 @@
 #include "src/netplay/transport.h"
 
 #include "src/netplay/socket_address.h"
+#include "src/netplay/wire_bytes.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,13 +26,6 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, static_cast<uint16_t>(v >> 16));
   Put16(out, static_cast<uint16_t>(v));
-}
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-uint32_t Read32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
 // Copies a datagram to a reader's buffer, cut to its capacity.
@@ -256,9 +250,9 @@ bool OnlineGameSocket::DeliverRelayed(const uint8_t* frame, size_t length) {
   std::lock_guard lock(mutex_);
   const bool valid = frame != nullptr && length >= kRelayHeaderBytes &&
                      length <= kRelayHeaderBytes + kRelayMaxPayload && frame[0] == 'P' && frame[1] == 'R' &&
-                     frame[2] == 1 && frame[3] == 1 && Read16(frame + 12) >= 1 &&
-                     Read16(frame + 12) <= kRelayMaxPayload && length == kRelayHeaderBytes + Read16(frame + 12);
-  if (!valid || relay_match_ == 0 || Read32(frame + 4) != relay_match_ || !relay_error_.empty()) {
+                     frame[2] == 1 && frame[3] == 1 && wire::Load16(frame + 12) >= 1 &&
+                     wire::Load16(frame + 12) <= kRelayMaxPayload && length == kRelayHeaderBytes + wire::Load16(frame + 12);
+  if (!valid || relay_match_ == 0 || wire::Load32(frame + 4) != relay_match_ || !relay_error_.empty()) {
     ++stats_.relay_frames_dropped;
     return false;
   }
@@ -391,8 +385,8 @@ void LobbyMux::Pump() {
                        buffer[0] == 'P' && buffer[1] == 'G' && buffer[2] == 'L' && buffer[3] == 'B';
     if (lobby) {
       // Only the peer the tunnel was opened with may speak on it; its endpoint is never taken from a datagram.
-      if (tag_ != 0 && Read32(buffer + 4) == tag_ && from == peer_ && lobby_.size() < kQueueLimit) {
-        lobby_.push_back({Read16(buffer + 8), Read16(buffer + 10),
+      if (tag_ != 0 && wire::Load32(buffer + 4) == tag_ && from == peer_ && lobby_.size() < kQueueLimit) {
+        lobby_.push_back({wire::Load16(buffer + 8), wire::Load16(buffer + 10),
                           std::vector<uint8_t>(buffer + kLobbyHeaderBytes, buffer + got)});
         ++received_;
       } else {

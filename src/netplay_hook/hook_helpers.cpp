@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "src/netplay/wire_bytes.h"
 #include "src/netplay_hook/netplay_log.h"
 
 namespace pugil::netplay {
@@ -26,23 +27,16 @@ std::string InputWordText(uint16_t word) {
   return text.empty() ? "none" : text;
 }
 
-namespace {
-
-uint32_t Word32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint32_t Word16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
-
-}  // namespace
-
 std::vector<SetupWord> PackSetupWords(const FightSetupRecord& setup) {
   std::vector<SetupWord> words = {
       {"mode", setup.mode},
       {"phase01", uint32_t(setup.prefight[0]) << 16 | setup.prefight[1]},
       {"phase23", uint32_t(setup.prefight[2]) << 16 | setup.prefight[3]},
       {"stage", setup.stage},
-      {"buttons_p1", Word32(setup.side1)},
-      {"buttons_p1_ext", Word16(setup.side1 + 4)},
-      {"buttons_p2", Word32(setup.side2)},
-      {"buttons_p2_ext", Word16(setup.side2 + 4)},
+      {"buttons_p1", wire::Load32(setup.side1)},
+      {"buttons_p1_ext", wire::Load16(setup.side1 + 4)},
+      {"buttons_p2", wire::Load32(setup.side2)},
+      {"buttons_p2_ext", wire::Load16(setup.side2 + 4)},
   };
   if (setup.capability_bits != 0) words.push_back({"secrets", 0x53430000u | setup.capability_bits});
   return words;

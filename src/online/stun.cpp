@@ -11,7 +11,9 @@
 #include <cstring>
 #include <optional>
 
+#include "src/netplay/wire_bytes.h"
 #include "src/online/random_hex.h"
+#include "src/online/steady_ms.h"
 
 namespace pugil::online {
 
@@ -23,19 +25,6 @@ constexpr uint16_t kBindingSuccess = 0x0101;
 constexpr uint16_t kMappedAddress = 0x0001;
 constexpr uint16_t kXorMappedAddress = 0x0020;
 constexpr size_t kMaxDatagram = 1500;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-uint32_t Read32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-uint64_t NowMs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
 
 }  // namespace
 
@@ -98,11 +87,11 @@ std::array<uint8_t, kStunRequestBytes> BuildStunBindingRequest(const StunTransac
 
 bool ParseStunBindingResponse(const uint8_t* data, size_t size, const StunTransactionId& expected,
                               netplay::Endpoint& mapped) {
-  if (data == nullptr || size < 20 || data[0] > 0x3F || Read32(data + 4) != kMagicCookie) {
+  if (data == nullptr || size < 20 || data[0] > 0x3F || netplay::wire::Load32(data + 4) != kMagicCookie) {
     return false;
   }
-  const uint16_t length = Read16(data + 2);
-  if ((length & 3) != 0 || Read16(data) != kBindingSuccess || std::memcmp(data + 8, expected.data(), 12) != 0 ||
+  const uint16_t length = netplay::wire::Load16(data + 2);
+  if ((length & 3) != 0 || netplay::wire::Load16(data) != kBindingSuccess || std::memcmp(data + 8, expected.data(), 12) != 0 ||
       length < 4 || 20u + length > size) {
     return false;
   }
@@ -111,14 +100,14 @@ bool ParseStunBindingResponse(const uint8_t* data, size_t size, const StunTransa
   const size_t end = 20u + length;
   size_t offset = 20;
   while (end - offset >= 4) {
-    const uint16_t type = Read16(data + offset);
-    const uint16_t value_length = Read16(data + offset + 2);
+    const uint16_t type = netplay::wire::Load16(data + offset);
+    const uint16_t value_length = netplay::wire::Load16(data + offset + 2);
     if (offset + 4 + value_length > end) {
       return false;
     }
     const uint8_t* value = data + offset + 4;
     if ((type == kMappedAddress || type == kXorMappedAddress) && value_length >= 8 && value[1] == 0x01) {
-      netplay::Endpoint endpoint{Read32(value + 4), Read16(value + 2)};
+      netplay::Endpoint endpoint{netplay::wire::Load32(value + 4), netplay::wire::Load16(value + 2)};
       if (type == kXorMappedAddress) {
         endpoint.port ^= static_cast<uint16_t>(kMagicCookie >> 16);
         endpoint.address ^= kMagicCookie;
@@ -157,12 +146,12 @@ bool StunBindingQuery(int socket, const netplay::Endpoint& server, uint32_t dead
   to.sin_port = htons(server.port);
   to.sin_addr.s_addr = htonl(server.address);
 
-  const uint64_t deadline = NowMs() + deadline_ms;
+  const uint64_t deadline = SteadyNowMs() + deadline_ms;
   uint64_t next_send = 0;
   uint32_t sends = 0;
   uint8_t buffer[kMaxDatagram];
   for (;;) {
-    uint64_t now = NowMs();
+    uint64_t now = SteadyNowMs();
     if (now >= deadline) {
       return false;
     }

@@ -16,6 +16,7 @@
 
 #include "src/netplay/socket_address.h"
 #include "src/online/ipv4.h"
+#include "src/online/steady_ms.h"
 
 namespace pugil::online::net::upnp {
 
@@ -35,12 +36,6 @@ const char* const kSearchTargets[] = {
     "urn:schemas-upnp-org:service:WANIPConnection:1",
     "urn:schemas-upnp-org:device:InternetGatewayDevice:2",
 };
-
-uint64_t NowMs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
 
 bool IsPrivate(uint32_t address) {
   const uint32_t a = address >> 24, b = (address >> 16) & 0xFF;
@@ -199,9 +194,9 @@ int32_t HttpExchange(const Endpoint& server, const std::string& request, std::st
     return 0;
   }
   std::string answer;
-  const uint64_t deadline = NowMs() + kReadDeadlineMs;
+  const uint64_t deadline = SteadyNowMs() + kReadDeadlineMs;
   char buffer[4096];
-  while (answer.size() <= kMaxAnswer && NowMs() < deadline) {
+  while (answer.size() <= kMaxAnswer && SteadyNowMs() < deadline) {
     if (!WaitFor(socket.fd, POLLIN, kWaitMs)) {
       break;
     }
@@ -242,10 +237,10 @@ std::vector<UpnpDevice> SearchDevices(uint32_t local_address, const Discovery& d
     const std::string search = SsdpSearch(target);
     sendto(socket.fd, search.data(), search.size(), 0, reinterpret_cast<const sockaddr*>(&group), sizeof(group));
   }
-  const uint64_t end = NowMs() + discovery.listen_ms;
+  const uint64_t end = SteadyNowMs() + discovery.listen_ms;
   uint8_t buffer[2048];
   while (devices.size() < kMaxDevices) {
-    const uint64_t now = NowMs();
+    const uint64_t now = SteadyNowMs();
     if (now >= end || !WaitFor(socket.fd, POLLIN, static_cast<int>(end - now))) {
       break;
     }

@@ -9,6 +9,7 @@
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
+#include "src/netplay/wire_bytes.h"
 #include "src/player_match_hook/hook_log.h"
 #include "src/online/service_texts.h"
 #include "src/player_match_hook/session_records.h"
@@ -72,13 +73,6 @@ QosAnswer QosResultFor(const MarkedXnAddr& target, const std::vector<online::Ses
   return answer;
 }
 
-void PutBe16(uint8_t* at, uint16_t v) {
-  at[0] = uint8_t(v >> 8);
-  at[1] = uint8_t(v);
-}
-void PutBe32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (24 - 8 * i));
-}
 
 }  // namespace
 
@@ -130,7 +124,7 @@ uint32_t XnQosSize(const std::vector<QosAnswer>& answers) {
 
 void WriteXnQos(uint8_t* destination, uint32_t guest_address, const std::vector<QosAnswer>& answers) {
   std::memset(destination, 0, XnQosSize(answers));
-  PutBe32(destination, uint32_t(answers.size()));
+  netplay::wire::Store32(destination, uint32_t(answers.size()));
   uint32_t data_offset = 8 + kQosRecordSize * uint32_t(answers.size());
   for (size_t i = 0; i < answers.size(); ++i) {
     const QosAnswer& answer = answers[i];
@@ -141,16 +135,16 @@ void WriteXnQos(uint8_t* destination, uint32_t guest_address, const std::vector<
     }
     const uint16_t length = uint16_t(answer.data.size());
     record[0] = uint8_t(0x03 | (length ? 0x08 : 0));
-    PutBe16(record + 2, 1);
-    PutBe16(record + 4, 1);
-    PutBe16(record + 6, length);
+    netplay::wire::Store16(record + 2, 1);
+    netplay::wire::Store16(record + 4, 1);
+    netplay::wire::Store16(record + 6, length);
     if (length) {
-      PutBe32(record + 8, guest_address + data_offset);
+      netplay::wire::Store32(record + 8, guest_address + data_offset);
       std::memcpy(destination + data_offset, answer.data.data(), length);
       data_offset += length;
     }
-    PutBe16(record + 12, answer.rtt_ms);
-    PutBe16(record + 14, answer.rtt_ms);
+    netplay::wire::Store16(record + 12, answer.rtt_ms);
+    netplay::wire::Store16(record + 14, answer.rtt_ms);
   }
 }
 
