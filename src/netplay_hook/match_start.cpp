@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "src/online/ipv4.h"
-#include "src/online/random_hex.h"
 
 namespace pugil::netplay {
 
@@ -57,15 +56,6 @@ bool ResolveMatchConfig(const MatchSources& sources, MatchConfig& cfg) {
   cfg.bad_peer_address = address == 0;
   cfg.peer = address != 0 ? Endpoint{address, cfg.is_host ? kJoinerPort : kHostPort} : Endpoint{};
   return true;
-}
-
-std::optional<SessionIds> MakeSessionIds() {
-  uint32_t words[2] = {};
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (!online::FillRandomBytes(reinterpret_cast<uint8_t*>(words), sizeof words)) return std::nullopt;
-    if (words[0] != 0) return SessionIds{words[0], words[1]};
-  }
-  return std::nullopt;
 }
 
 uint32_t LobbySessionHash(std::string_view session_id) {

@@ -52,13 +52,6 @@ struct MatchSources {
 };
 bool ResolveMatchConfig(const MatchSources& sources, MatchConfig& cfg);
 
-// The session's tag (never 0) and nonce, from the system's random generator; none when it fails.
-struct SessionIds {
-  uint32_t tag = 0;
-  uint32_t nonce = 0;
-};
-std::optional<SessionIds> MakeSessionIds();
-
 // One lobby packet of the game, carried to the peer through the multiplexer.
 struct GuestLobbyPacket {
   uint16_t first = 0;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -73,17 +72,6 @@ TEST(ResolveMatchConfig, TableOfSources) {
     EXPECT_EQ(cfg.generation, c.online ? 9u : 0u);
     EXPECT_FALSE(InGuestVirtualNetwork(cfg.peer.address));
   }
-}
-
-TEST(SessionIds, ComeFromTheRandomSourceAndTheTagIsNeverZero) {
-  std::set<uint32_t> tags;
-  for (int i = 0; i < 64; ++i) {
-    const std::optional<SessionIds> ids = MakeSessionIds();
-    ASSERT_TRUE(ids);
-    EXPECT_NE(ids->tag, 0u);
-    tags.insert(ids->tag);
-  }
-  EXPECT_GT(tags.size(), 60u);  // two calls in the same millisecond still differ
 }
 
 class RecordingSink : public GuestPacketSink {
