@@ -10,6 +10,7 @@
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/netplay/wire_bytes.h"
+#include "src/netplay_hook/match_start.h"
 #include "src/player_match_hook/hook_log.h"
 #include "src/online/service_texts.h"
 #include "src/player_match_hook/session_records.h"
@@ -85,14 +86,8 @@ bool NetHooksActive() {
   return OnlineEnabled() && service != nullptr && service->LiveIdentity().signed_in;
 }
 
-uint32_t LobbySessionKey(std::string_view session_id) {
-  uint32_t hash = 0x811C9DC5u;
-  for (unsigned char c : session_id) {
-    hash ^= c;
-    hash *= 0x01000193u;
-  }
-  return hash == 0 ? 1 : hash;
-}
+// The guest sockets' session key is the match start's lobby session hash of the same id.
+uint32_t LobbySessionKey(std::string_view session_id) { return netplay::LobbySessionHash(session_id); }
 
 LobbyPeerIdentity CurrentLobbyIdentity() {
   LobbyPeerIdentity identity;
