@@ -104,6 +104,13 @@ class Caller {
     return (*this)(target, ints);
   }
 
+  // A routine whose arguments are floats only, from f1.
+  template <size_t M>
+  uint32_t FloatsOnly(uint32_t target, const double (&floats)[M]) {
+    Floats(floats);
+    return (*this)(target);
+  }
+
   // A routine whose guest address was read from memory (already an address of the running image).
   uint32_t At(uint32_t target) {
     CallResolved(ctx_, base_, target, self_);

@@ -9,7 +9,6 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
-#include "guest/startup/fight_area/float_call.h"
 #include "guest/startup/fight_area/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -127,13 +126,13 @@ PPC_FUNC(FightAreaView_Setup) {
     const int32_t d = WrapSub(int32_t(vela::LoadS16(base, ram + kRamScrollB)), int32_t(vela::LoadS16(base, ram + kRamScrollA)));
     z = DivS(MulS(SubS(z, double(float(d))), H), F(base, kK4));
     call(addr::FightAreaView_SetViewport);
-    CallFloats(call, ctx, addr::Render_SetOrthoProjection,
+    call.FloatsOnly(addr::Render_SetOrthoProjection,
                {ox, AddS(ox, MulS(sx, W)), AddS(oy, MulS(sy, z)), AddS(oy, MulS(sy, AddS(z, MulS(H, A)))), k1, k5});
   } else {
     const double wa = DivS(W, A);
     const double e = DivS(SubS(wa, W), k3);
     call(addr::FightAreaView_SetViewport);
-    CallFloats(call, ctx, addr::Render_SetOrthoProjection,
+    call.FloatsOnly(addr::Render_SetOrthoProjection,
                {AddS(ox, MulS(sx, -e)), AddS(ox, MulS(sx, SubS(wa, e))), oy, AddS(oy, MulS(sy, H)), k1, k5});
     if (byte(kWidescreenFlag) == 0) {
       if (vela::Load32(base, GA(kModeHandler)) != 0 && byte(kScriptLock) == 0) {

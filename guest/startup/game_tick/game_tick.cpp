@@ -5,7 +5,6 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
-#include "guest/startup/fight_area/float_call.h"
 #include "guest/startup/game_tick/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -51,7 +50,7 @@ PPC_FUNC(GameTick) {
   const uint32_t w = call(addr::DisplayObject0_CallSlot1);
   call(addr::Render_SetViewport, {0, 0, w, h});
   call(addr::Render_Clear, {kClearColourAndDepth, kOpaqueBlack, 0}, {f(kClearDepthF)});
-  CallFloats(call, ctx, addr::FightAreaView_Setup, {f(kAreaWidthF), f(kAreaHeightF)});
+  call.FloatsOnly(addr::FightAreaView_Setup, {f(kAreaWidthF), f(kAreaHeightF)});
   call(addr::GamePads_Read);
   call(addr::GameLobby_Update, {0, 0}, {f(kFrameStepF)});
   if (vela::Load32(base, GA(kModeHandler)) != 0) {

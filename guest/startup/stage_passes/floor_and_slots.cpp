@@ -6,7 +6,6 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
-#include "guest/startup/fight_area/float_call.h"
 #include "guest/startup/stage_passes/routines.h"
 #include "guest/startup/stage_passes/stage_layers.h"
 #include "runtime/vela/ppc/memory.h"
@@ -37,9 +36,9 @@ PPC_FUNC(StageLayer_DrawFloorA) {
   const double c = MulS(F(base, kCameraY), F(base, kKcy));
   const double kf = DivS(double(float(vela::LoadS32(base, node + kKey))), F(base, kKk));
   const double k8 = F(base, kK8), k1 = F(base, kK1);
-  CallFloats(call, ctx, addr::Math_ClampBetween, {MulS(F(base, kCameraX), kf), k8, k1});
+  call.FloatsOnly(addr::Math_ClampBetween, {MulS(F(base, kCameraX), kf), k8, k1});
   const double u0 = ctx.f1.f64;
-  CallFloats(call, ctx, addr::Math_ClampBetween, {double(float(u0 + D(base, kKu))), k8, k1});
+  call.FloatsOnly(addr::Math_ClampBetween, {double(float(u0 + D(base, kKu))), k8, k1});
   const double u1 = ctx.f1.f64;
 
   const double kfar = D(base, kKf);

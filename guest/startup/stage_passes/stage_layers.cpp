@@ -7,7 +7,6 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
-#include "guest/startup/fight_area/float_call.h"
 #include "guest/startup/stage_passes/routines.h"
 #include "guest/startup/stage_passes/stage_layers.h"
 #include "runtime/vela/ppc/memory.h"
@@ -61,12 +60,12 @@ PPC_FUNC(StageLayers_DrawFront) {
   const double cy = DivS(double(float(vela::LoadS16(base, ram + kRamVerticalScroll))), F(base, kKy));
   vela::StoreFloat(base, GA(kCameraX), float(cx));
   vela::StoreFloat(base, GA(kCameraY), float(cy));
-  CallFloats(call, ctx, addr::FightAreaView_Setup, {F(base, kLayerAreaW), F(base, kLayerAreaH)});
+  call.FloatsOnly(addr::FightAreaView_Setup, {F(base, kLayerAreaW), F(base, kLayerAreaH)});
   for (uint32_t node = vela::Load32(base, GA(kListHead)); node != 0;) {
     if (!(F(base, kThreshold) > double(float(vela::LoadS32(base, node + kKey))))) call(addr::StageLayer_Draw, {node});
     node = vela::Load32(base, node + kNext);
   }
-  CallFloats(call, ctx, addr::FightAreaView_Setup, {F(base, kFightAreaW), F(base, kFightAreaH)});
+  call.FloatsOnly(addr::FightAreaView_Setup, {F(base, kFightAreaW), F(base, kFightAreaH)});
 }
 
 PPC_FUNC(StageLayer_Draw) {
@@ -120,9 +119,9 @@ PPC_FUNC(StageLayer_Draw) {
     call(target);
   };
   const auto floor = [&](uint32_t target) {
-    CallFloats(call, ctx, addr::FightAreaView_Setup, {F(base, kFightAreaW), F(base, kFightAreaH)});
+    call.FloatsOnly(addr::FightAreaView_Setup, {F(base, kFightAreaW), F(base, kFightAreaH)});
     call(target, {node});
-    CallFloats(call, ctx, addr::FightAreaView_Setup, {F(base, kLayerAreaW), F(base, kLayerAreaH)});
+    call.FloatsOnly(addr::FightAreaView_Setup, {F(base, kLayerAreaW), F(base, kLayerAreaH)});
   };
   switch (draw) {
     case Draw::kSwingLong: return quad(addr::StageLayer_DrawSwingLong, y, false, 0);
@@ -138,7 +137,7 @@ PPC_FUNC(StageLayer_Draw) {
       const uint32_t frame_count = vela::Load32(base, GA(kFrameCounter));
       uint32_t t = frame_count & 0x7F;
       if (frame_count & 0x80) t = 127 - t;
-      CallFloats(call, ctx, addr::Math_CosineEase,
+      call.FloatsOnly(addr::Math_CosineEase,
                  {F(base, kKb0), F(base, kKb1), DivS(double(float(int32_t(t))), F(base, kKb2))});
       y = SubS(y, ctx.f1.f64);
       return quad(addr::StageLayer_DrawQuad, y, true, 0);
