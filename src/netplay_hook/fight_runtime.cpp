@@ -8,6 +8,7 @@
 #include "src/netplay_hook/match_start.h"
 #include "src/netplay_hook/netplay_log.h"
 #include "src/netplay_hook/thread_flags.h"
+#include "src/player_match_hook/match_input_owner.h"
 
 namespace pugil::netplay {
 
@@ -31,6 +32,7 @@ void FightRuntime::AttachSession(hook::SessionPort* session, bool online, uint32
     reachable_logged_ = false;
     last_state_logged_ = 0;
     local_ready_logged_ = remote_ready_logged_ = was_connected_ = false;
+    last_mode_word_ = 0;
   }
 }
 
@@ -46,15 +48,12 @@ bool FightRuntime::GuestInFight(const uint8_t* base) const {
 
 uint16_t FightRuntime::LocalInput(const uint8_t* base) const {
   if (online_) {
-    // The match input owner is not known here yet: the game's active user, when it is a local user, plays.
-    const uint32_t active = vela::Load32(base, image_.active_user);
-    const uint32_t user = active < 4 ? active : 0;
+    // The match input owner plays; without one the game's active user, when it is a local user.
+    const uint32_t user = uint32_t(MatchInputUser(vela::Load32(base, image_.active_user)));
     return uint16_t(vela::Load32(base, image_.user_input_table + user * kInputRecordSize + 8));
   }
   return uint16_t(vela::Load32(base, image_.input_table + session_->LocalSide() * kInputRecordSize + 8));
 }
-
-void FightRuntime::FinishFightReport() { begin_.Finish(); }
 
 void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* step_body, vela::PPCFunc* callback) {
   if (CurrentThreadFlags().in_netplay_step) {
@@ -111,9 +110,15 @@ void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc*
   }
   if (state == hook::kConnected && session_->FightArmed()) {
     const uint32_t phase_before = begin_.phase();
-    if (begin_.Run(*session_, {ctx, base, callback, step_body, now})) step_body(ctx, base);
+    const bool run_step = begin_.Run(*session_, {ctx, base, callback, step_body, now});
     if (phase_before != kPhaseRollback && begin_.phase() == kPhaseRollback) {
       std::fill(engine_stats_, engine_stats_ + 7, 0u);  // a new rollback run counts from zero
+      if (online_ && vela::Load8(base, image_.frame_zero.game_mode_byte) == 3) FightTelemetryReady(base);
+    }
+    if (run_step) {
+      // The begin failed: the fight's report is closed and the logic step runs.
+      FinishFightReport();
+      step_body(ctx, base);
     }
     return;
   }
@@ -135,6 +140,11 @@ void FightRuntime::RunningStep(vela::PPCContext& ctx, uint8_t* base, vela::PPCFu
     if (after.stats[1] != rollbacks) {
       LogLine(kTakeover, fmt::format("netplay rollback to={} depth={}", after.confirmed_frame, after.stats[3]));
     }
+  }
+  if (telemetry_.active && telemetry_ready_ == 1) UpdateTelemetry(base);
+  if (online_ && begin_.phase() == kPhaseRollback && !selection_checked_ && RejectInvalidSelection(base, now)) {
+    step_body(ctx, base);
+    return;
   }
   LogTransitions();
   if (result == 2) {
