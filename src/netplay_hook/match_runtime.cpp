@@ -20,6 +20,12 @@ class MatchRuntime::MuxSink : public GuestPacketSink {
   bool SendGuestPacket(const GuestLobbyPacket& packet) override {
     return mux_.SendLobby({packet.first, packet.second, packet.payload});
   }
+  bool ReceiveGuestPacket(GuestLobbyPacket& packet) override {
+    LobbyDatagram datagram;
+    if (!mux_.ReceiveLobby(datagram)) return false;
+    packet = {datagram.source_port, datagram.destination_port, std::move(datagram.payload)};
+    return true;
+  }
 
  private:
   LobbyMux& mux_;

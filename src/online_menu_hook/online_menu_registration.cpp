@@ -1,0 +1,36 @@
+// The online menu hooks in the running image's function table: the XML reader, the help-text load and the screen
+// main-text query, each in front of the routine that stood at its address.
+#include "src/guest_hooks.h"
+#include "src/online_menu_hook/online_menu_hooks.h"
+#include "src/online_runtime/online_glue.h"
+
+namespace pugil::online_menu {
+
+namespace {
+
+using MenuHookBody = void (*)(vela::PPCContext&, uint8_t*, const OnlineMenuImage&, vela::PPCFunc*);
+
+// The hook body with the image's record.
+template <class Image, MenuHookBody Hook>
+void With(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) {
+  Hook(ctx, base, Image::kMenu, replaced);
+}
+
+template <class Image>
+void PlaceOnlineMenuHooks(uint8_t* base) {
+  GuestHook<&With<Image, &ParseXml>, Image::kMenu.parse_xml>::Place(base);
+  GuestHook<&With<Image, &LoadHelpText>, Image::kMenu.load_help_text>::Place(base);
+  GuestHook<&With<Image, &ScreenMainText>, Image::kMenu.screen_main_text>::Place(base);
+}
+
+}  // namespace
+
+void RegisterOnlineMenuHooks(uint8_t* base, guest::Image image) {
+  if (image == guest::Image::TitleUpdate023) {
+    PlaceOnlineMenuHooks<TitleUpdate023PlayerMatch>(base);
+  } else {
+    PlaceOnlineMenuHooks<Base013PlayerMatch>(base);
+  }
+}
+
+}  // namespace pugil::online_menu
