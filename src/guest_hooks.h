@@ -32,6 +32,13 @@ struct GuestHook {
   static void Place(uint8_t* base) { PlaceGuestHook(base, Address, &Entry, replaced); }
 };
 
+// A hook body written for both images, taking the image's record, with the record of one image bound:
+// GuestHook<&WithRecord<kSomeImageRecord, &SomeHook>, address>.
+template <const auto& Record, auto Hook>
+void WithRecord(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) {
+  Hook(ctx, base, Record, replaced);
+}
+
 // Runs the routine the table holds at `Address` now, keeping the caller's link register.
 template <uint32_t Address>
 void CallTableRoutine(vela::PPCContext& ctx, uint8_t* base) {

@@ -8,19 +8,11 @@ namespace pugil::online_menu {
 
 namespace {
 
-using MenuHookBody = void (*)(vela::PPCContext&, uint8_t*, const OnlineMenuImage&, vela::PPCFunc*);
-
-// The hook body with the image's record.
-template <class Image, MenuHookBody Hook>
-void With(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) {
-  Hook(ctx, base, Image::kMenu, replaced);
-}
-
 template <class Image>
 void PlaceOnlineMenuHooks(uint8_t* base) {
-  GuestHook<&With<Image, &ParseXml>, Image::kMenu.parse_xml>::Place(base);
-  GuestHook<&With<Image, &LoadHelpText>, Image::kMenu.load_help_text>::Place(base);
-  GuestHook<&With<Image, &ScreenMainText>, Image::kMenu.screen_main_text>::Place(base);
+  GuestHook<&WithRecord<Image::kMenu, &ParseXml>, Image::kMenu.parse_xml>::Place(base);
+  GuestHook<&WithRecord<Image::kMenu, &LoadHelpText>, Image::kMenu.load_help_text>::Place(base);
+  GuestHook<&WithRecord<Image::kMenu, &ScreenMainText>, Image::kMenu.screen_main_text>::Place(base);
 }
 
 }  // namespace

@@ -50,47 +50,23 @@ struct TitleUpdate023Hooks {
 template <class Image>
 struct PlayerMatchHookSet {
   using Body = vela::PPCFunc*;
-  static void SigninState(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
-    LiveSigninStateHook(ctx, base, Image::kIdentity, replaced);
-  }
-  static void Privilege(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
-    LivePrivilegeHook(ctx, base, Image::kIdentity, replaced);
-  }
-  static void SigninInfo(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
-    LiveSigninInfoHook(ctx, base, Image::kIdentity, replaced);
-  }
-  static void Xuid(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
-    LiveXuidHook(ctx, base, Image::kIdentity, replaced);
-  }
-  static void XnAddr(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
-    LiveXnAddrHook(ctx, base, Image::kIdentity, replaced);
-  }
   static void SetError(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
     SetErrorHook(ctx, base, Image::kPlayerMatch, Image::kErrorPopup, replaced);
-  }
-  static void OnlineZone(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
-    SetInOnlineZoneHook(ctx, base, Image::kPlayerMatch, replaced);
-  }
-  static void SlotsAfter(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
-    ForceSlotsAfter(ctx, base, Image::kPlayerMatch, replaced);
-  }
-  static void SlotsBefore(vela::PPCContext& ctx, uint8_t* base, Body replaced) {
-    ForceSlotsBefore(ctx, base, Image::kPlayerMatch, replaced);
   }
 
   static void Place(uint8_t* base) {
     GuestHook<&PadInputStateHook, Image::kPadInputState>::Place(base);
-    GuestHook<&SigninState, Image::kSigninState>::Place(base);
-    GuestHook<&Privilege, Image::kPrivilege>::Place(base);
-    GuestHook<&SigninInfo, Image::kSigninInfo>::Place(base);
-    GuestHook<&Xuid, Image::kXuid>::Place(base);
-    GuestHook<&XnAddr, Image::kXnAddr>::Place(base);
+    GuestHook<&WithRecord<Image::kIdentity, &LiveSigninStateHook>, Image::kSigninState>::Place(base);
+    GuestHook<&WithRecord<Image::kIdentity, &LivePrivilegeHook>, Image::kPrivilege>::Place(base);
+    GuestHook<&WithRecord<Image::kIdentity, &LiveSigninInfoHook>, Image::kSigninInfo>::Place(base);
+    GuestHook<&WithRecord<Image::kIdentity, &LiveXuidHook>, Image::kXuid>::Place(base);
+    GuestHook<&WithRecord<Image::kIdentity, &LiveXnAddrHook>, Image::kXnAddr>::Place(base);
     GuestHook<&SetError, Image::kSetError>::Place(base);
-    GuestHook<&OnlineZone, Image::kOnlineZone>::Place(base);
-    GuestHook<&SlotsAfter, Image::kOptionsDefaults>::Place(base);
-    GuestHook<&SlotsAfter, Image::kPublicSlotsUp>::Place(base);
-    GuestHook<&SlotsAfter, Image::kPublicSlotsDown>::Place(base);
-    GuestHook<&SlotsBefore, Image::kSessionSetup>::Place(base);
+    GuestHook<&WithRecord<Image::kPlayerMatch, &SetInOnlineZoneHook>, Image::kOnlineZone>::Place(base);
+    GuestHook<&WithRecord<Image::kPlayerMatch, &ForceSlotsAfter>, Image::kOptionsDefaults>::Place(base);
+    GuestHook<&WithRecord<Image::kPlayerMatch, &ForceSlotsAfter>, Image::kPublicSlotsUp>::Place(base);
+    GuestHook<&WithRecord<Image::kPlayerMatch, &ForceSlotsAfter>, Image::kPublicSlotsDown>::Place(base);
+    GuestHook<&WithRecord<Image::kPlayerMatch, &ForceSlotsBefore>, Image::kSessionSetup>::Place(base);
   }
 };
 

@@ -56,17 +56,11 @@ struct TitleUpdate023Hooks {
 
 using NetHookBody = void (*)(vela::PPCContext&, uint8_t*, const NetHookImage&, vela::PPCFunc*);
 
-// The hook body with the image's record.
-template <class Image, NetHookBody Hook>
-void With(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) {
-  Hook(ctx, base, Image::kImage, replaced);
-}
-
 template <class Image>
 struct NetHookSet {
   template <NetHookBody Hook, uint32_t Address>
   static void Put(uint8_t* base) {
-    GuestHook<&With<Image, Hook>, Address>::Place(base);
+    GuestHook<&WithRecord<Image::kImage, Hook>, Address>::Place(base);
   }
 
   static void Place(uint8_t* base) {
