@@ -28,6 +28,7 @@ struct TakeoverImage {
   uint32_t input_table;
   uint32_t user_input_table;
   uint32_t fight_frame_flag_return;
+  uint32_t ui_input_pointer;
 };
 
 template <class Traits>
@@ -42,7 +43,8 @@ constexpr TakeoverImage TakeoverImageOf() {
           Traits::kActiveUser,
           Traits::kInputTable,
           Traits::kUserInputTable,
-          Traits::kFightFrameFlagReturn};
+          Traits::kFightFrameFlagReturn,
+          Traits::kUiInputPointer};
 }
 
 // The secret capabilities locked for the running online fight, shared by both images: while `locked` is set the
@@ -86,6 +88,9 @@ class FightRuntime {
   std::function<uint32_t()> secret_mask;
   std::function<void()> leave_match;
   std::function<void(const char* reason)> end_match_input;
+  // The controller state record (16 bytes, the console's byte order) of a local user for the input log; false
+  // when it cannot be read. The runtime's input system when empty.
+  std::function<bool(uint32_t user, uint8_t (&state)[16])> read_controller;
 
   // The session of the current match, or none; `online` when the online service handed the match over.
   void AttachSession(hook::SessionPort* session, bool online, uint32_t generation);
@@ -125,7 +130,14 @@ class FightRuntime {
 
  private:
   bool InFight(const uint8_t* base) const;
+  // The local user whose input an online match plays, and that user's input word (developer fights: the input
+  // table record of the session's side).
+  uint32_t OnlineUser(const uint8_t* base) const;
   uint16_t LocalInput(const uint8_t* base) const;
+  // The first 120 frames of an online fight: the local controller and input word, whenever they change.
+  void LogInput(uint32_t user, uint16_t word);
+  // The route of the local input at the begin of an online fight; the input log starts over.
+  void LogInputRoute(const uint8_t* base);
   // True when a side plays a fighter the locked capabilities do not allow; the match is then over.
   bool RejectInvalidSelection(const uint8_t* base, uint64_t now);
   void FightTelemetryReady(const uint8_t* base);
@@ -159,6 +171,11 @@ class FightRuntime {
   PreFightState last_prefight_;
   bool prefight_complete_ = false;
   bool frame_tail_logged_[2] = {};  // "fight_loop", "frame_pump"
+  bool input_log_valid_ = false;
+  uint16_t last_buttons_ = 0;
+  int8_t last_stick_x_ = 0, last_stick_y_ = 0;
+  uint16_t last_word_ = 0;
+  uint32_t input_log_frames_ = 120;  // 120: the log is off
 };
 
 }  // namespace pugil::netplay

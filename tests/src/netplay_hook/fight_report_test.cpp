@@ -10,6 +10,7 @@
 #include "src/netplay_hook/fight_runtime.h"
 #include "src/netplay_hook/netplay_traits.h"
 #include "src/netplay_hook/thread_flags.h"
+#include "src/player_match_hook/match_input_owner.h"
 #include "tests/src/netplay_hook/stand_in_session.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
@@ -389,6 +390,62 @@ TEST_F(FightReportTest, PreFightStatesAreLoggedWhenAStateWordChangesUntilThePres
   EXPECT_FALSE(runtime_.prefight_complete());
   runtime_.LogPreFight(base());
   EXPECT_EQ(lines.Count("pre_fight state=1/4/7/AB"), 1);
+}
+
+TEST_F(FightReportTest, AnOnlineFightLogsItsInputRouteAndTheChangesOfItsFirst120InputFrames) {
+  testing::LogLines lines;
+  player_match::ResetMatchInput();
+  PutU32(Traits::kActiveUser, 1);
+  PutU32(Traits::kUiInputPointer, 0x40300000u);
+  PutU32(0x40300000u + 8, 0x12);
+  struct Pad {
+    uint16_t buttons;
+    int16_t x, y;
+  } pad{};
+  int reads = 0;
+  runtime_.read_controller = [&](uint32_t user, uint8_t (&state)[16]) {
+    ++reads;
+    EXPECT_EQ(user, 1u);
+    state[4] = uint8_t(pad.buttons >> 8);
+    state[5] = uint8_t(pad.buttons);
+    state[8] = uint8_t(uint16_t(pad.x) >> 8);
+    state[9] = uint8_t(pad.x);
+    state[10] = uint8_t(uint16_t(pad.y) >> 8);
+    state[11] = uint8_t(pad.y);
+    return true;
+  };
+  BeginOnlineFight();
+  EXPECT_TRUE(lines.Has("netplay input route active_user=1 match_input_user=-1 live_user=1 controller_mask=0x12 "
+                        "local_input_slot=1 rollback_player=0 fighter_slot=0 guest=base013"));
+  const uint32_t word_address = Traits::kUserInputTable + 156 + 8;
+  struct Frame {
+    Pad pad;
+    uint32_t word;
+    const char* line;  // null: nothing logged
+  };
+  const std::vector<Frame> frames = {
+      {{0, 7849, -7849}, 0, "netplay input frame=0 user=1 buttons=0000 stick=0,0 word=0000 fight=none"},
+      {{0, 0, 0}, 0, nullptr},  // the same after the dead zone
+      {{0, 7850, -7850}, 0, "netplay input frame=2 user=1 buttons=0000 stick=1,-1 word=0000 fight=none"},
+      {{0x1000, 7850, -7850}, 0, "netplay input frame=3 user=1 buttons=1000 stick=1,-1 word=0000 fight=none"},
+      {{0x1000, 7850, -7850}, 0x0016, "netplay input frame=4 user=1 buttons=1000 stick=1,-1 word=0016 fight=LP+dir6"},
+  };
+  for (const Frame& frame : frames) {
+    const int before = lines.Count("netplay input frame=");
+    pad = frame.pad;
+    PutU32(word_address, frame.word);
+    Step();
+    EXPECT_EQ(lines.Count("netplay input frame="), before + (frame.line ? 1 : 0));
+    if (frame.line) EXPECT_TRUE(lines.Has(frame.line)) << frame.line;
+  }
+  EXPECT_EQ(session_.steps.back(), 0x0016);
+  for (int i = 0; i < 200; ++i) {
+    pad.buttons = uint16_t(i);
+    Step();
+  }
+  EXPECT_EQ(reads, 120);  // the log covers the first 120 frames of the fight
+  EXPECT_TRUE(lines.Has("netplay input frame=119 "));
+  EXPECT_FALSE(lines.Has("netplay input frame=120 "));
 }
 
 }  // namespace
