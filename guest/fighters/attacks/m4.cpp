@@ -56,6 +56,97 @@ void RepeatOnCue(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t r
 
 }  // namespace m4_detail
 
+// Module 5's handlers.
+namespace m4_module5_detail {
+
+using namespace attacks;
+
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint8_t kHeavy = 4, kSpecialKindFromKick = 6, kAirGrabRecord = 2;
+inline constexpr uint32_t kPositionX = 0x08, kFrameTimer = 0x18, kCounter = 0x1A;
+inline constexpr uint32_t kMoveFlag213 = 0x213, kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
+
+// The switches among the handlers: the sub-states of the multi-phase programs and one strength switch.
+inline constexpr SwitchRoutine kSwitches[] = {
+    {addr::M4_SubStateSwitchF, {field::kSubState, 0x83A2B40Cu, 2}},
+    {addr::M4_SubStateSwitchG, {field::kSubState, 0x83A2B414u, 2}},
+    {addr::M4_SubStateSwitchH, {field::kSubState, 0x83A2B448u, 5}},
+    {addr::M4_SubStateSwitchI, {field::kSubState, 0x83A2B45Cu, 11}},
+    {addr::M4_SubStateSwitchJ, {field::kSubState, 0x83A2B488u, 3}},
+    {addr::M4_SubStateSwitchK, {field::kSubState, 0x83A2B494u, 3}},
+    {addr::M4_SubStateSwitchL, {field::kSubState, 0x83A2B4A0u, 3}},
+    {addr::M4_SubStateSwitchM, {field::kSubState, 0x83A2B4ACu, 4}},
+    {addr::M4_SubStateSwitchN, {field::kSubState, 0x83A2B4BCu, 6}},
+    {addr::M4_SubStateSwitchO, {field::kSubState, 0x83A2B4D4u, 5}},
+    {addr::M4_SubStateSwitchP, {field::kSubState, 0x83A2B4E8u, 7}},
+    {addr::M4_SubStateSwitchQ, {field::kSubState, 0x83A2B504u, 6}},
+    {addr::M4_StrengthSwitch, {field::kStrength, 0x83A2B51Cu, 3}},
+};
+
+// Player_SetAnimation with D1 = `animation` and D0.b = `sub_index`.
+void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDL(1, animation);
+  arc.SetDB(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+
+bool RuleSet(uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }
+
+// The x word moved by `distance`, given for facing 1 (subtracted for facing 0).
+void MoveByFacing(const Player& p, uint16_t distance) {
+  p.Set16(kPositionX, uint16_t(p.U8(field::kFacing) != 0 ? p.U16(kPositionX) + distance : p.U16(kPositionX) - distance));
+}
+
+// The standing starts that try a throw or a hold first: caught, the sub-state is 4 and the throw's own
+// start shows it; otherwise the attack, its sub-index near or far by the distance.
+struct CatchingStart {
+  uint32_t self, record, caught_start;
+  uint8_t caught_sub_index, near, far;
+  uint16_t threshold;
+  uint32_t animation, sound;
+  bool arms_shift;
+};
+inline constexpr CatchingStart kPunchThrow{addr::M4_StandPunchThrowStart, 0, addr::M1_ThrowStart, 6, 4, 5, 0x29,
+                                           kStandPunch, 1, false};
+inline constexpr CatchingStart kKickThrow{addr::M4_StandKickThrowStart, 1, addr::M4_HopThrowStart, 6, 5, 5, 0,
+                                          kStandKick, 2, true};
+inline constexpr CatchingStart kKickHold{addr::M4_StandKickHoldStart, 3, addr::M4_HoldStart, 7, 2, 3, 1,
+                                         kStandKick, 1, false};
+
+void CatchingStartRoutine(vela::PPCContext& ctx, uint8_t* base, const CatchingStart& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (TryThrow(call, base, start.record) == Throw::Caught) {
+    p.Set8(field::kSubState, 4);
+    p.Set8(field::kSubIndex, start.caught_sub_index);
+    call(start.caught_start);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  PickNearFar(p, start.near, start.far, start.threshold);
+  if (start.arms_shift) {
+    p.Set8(kPendingShiftFlag, 1);
+    p.Set16(kPendingShift, 0);
+  }
+  StartAnimation(call, base, start.animation);
+  StrengthSound(call, base, start.sound);
+}
+
+// The hold: 120 steps at most, the opponent's escape counter and the player's hit-rate counter.
+inline constexpr uint8_t kHoldSteps = 120;
+inline constexpr uint16_t kEscapeBase = 0x30, kHitRateBase = 0x0C, kHeldHitCount = 7, kHeldHitCountRuleSet = 5;
+inline constexpr uint32_t kHeldHitClass = 0x0A, kHeldHitSpark = 2, kHeldHitSound = 0x0111004D;
+inline constexpr uint16_t kHeldHitX = 0x33, kHeldHitY = 0x43;
+inline constexpr uint16_t kSteppingKickStep = 0x2B;
+
+// The hop throw: it leaves against the new facing.
+inline constexpr uint16_t kHopThrowSpeed = 0x480, kHopThrowRise = 0x200, kHopThrowGravity = 0x20;
+
+}  // namespace m4_module5_detail
+
 #define PUGIL_M4_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_detail::kSwitches, name, index)
 PUGIL_M4_SWITCH(M4_SubStateSwitchA, 0)
 PUGIL_M4_SWITCH(M4_SubStateSwitchB, 1)
@@ -91,5 +182,225 @@ PPC_FUNC(M4_AttackEntry) {
 
 PPC_FUNC(M4_RepeatStepA) { m4_detail::RepeatOnCue(ctx, base, addr::M4_RepeatStepA, addr::M4_SubStateSwitchC); }
 PPC_FUNC(M4_RepeatStepB) { m4_detail::RepeatOnCue(ctx, base, addr::M4_RepeatStepB, addr::M4_SubStateSwitchD); }
+
+#define PUGIL_M4_HANDLER_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_module5_detail::kSwitches, name, index)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchF, 0)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchG, 1)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchH, 2)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchI, 3)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchJ, 4)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchK, 5)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchL, 6)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchM, 7)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchN, 8)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchO, 9)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchP, 10)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchQ, 11)
+PUGIL_M4_HANDLER_SWITCH(M4_StrengthSwitch, 12)
+#undef PUGIL_M4_HANDLER_SWITCH
+
+// An attack begun in the air: the heavy kick's grab when it catches (the answer is then negative);
+// otherwise the sub-index is twice the strength index, plus 1 for a jump with horizontal motion, and a
+// kick with the air-throw flag takes the special route. The strength's swing sound is asked twice; the jump
+// goes on (1).
+PPC_FUNC(M4_JumpAttackStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_JumpAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kPosture, kAirPosture);
+  call(addr::M4_AirGrabTest);
+  if (arc.FR() < 0) return;
+  p.Set8(field::kSubIndex, uint8_t(p.U8(field::kStrength) + (p.U16(field::kVelocityX) != 0 ? 1 : 0)));
+  uint32_t animation = kAirPunch;
+  if (p.U8(field::kKind) != kPunch) {
+    if (p.U8(field::kAirVariant) != 0) {
+      call(addr::M4_EnterSpecialJumpAttack);
+      return;
+    }
+    animation = kAirKick;
+  }
+  StartAnimation(call, base, animation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::SoundCmd_PlayStrengthSound);
+  StrengthSound(call, base, StrengthIndex(p));
+  Answer(arc, kStarted);
+}
+
+// The heavy jump kick's grab: with the throw flag, near enough to the ground and the opponent within
+// reach record 2, the player enters the attack state to run the kick's program from the next step.
+PPC_FUNC(M4_AirGrabTest) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AirGrabTest);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const auto answer = [&](bool yes) {
+    arc.SetFA(0);
+    arc.SetDB(0, yes ? 0xFF : 0);
+    arc.SetFR(yes ? -1 : 0);
+  };
+  if (p.U8(field::kThrowFlag) == 0 || p.U8(field::kKind) == kPunch || p.U8(field::kStrength) != kHeavy) {
+    answer(false);
+    return;
+  }
+  call(addr::CurObj_NearGroundTest);
+  if (arc.FR() == 0) {
+    answer(false);
+    return;
+  }
+  arc.SetDB(0, kAirGrabRecord);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) {
+    answer(false);
+    return;
+  }
+  p.Set8(field::kState, kAttackState);
+  answer(true);
+}
+
+// A jump kick with the air-throw flag becomes special kind 6; the flag is used up.
+PPC_FUNC(M4_EnterSpecialJumpAttack) {
+  using namespace m4_module5_detail;
+  Player(base).Set8(field::kAirVariant, 0);
+  EnterSpecialKind(base, kSpecialKindFromKick);
+}
+
+PPC_FUNC(M4_StandPunchThrowStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kPunchThrow); }
+PPC_FUNC(M4_StandKickThrowStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kKickThrow); }
+PPC_FUNC(M4_StandKickHoldStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kKickHold); }
+
+// The kick throw caught: the player faces away from the throw side and hops against its new facing.
+PPC_FUNC(M4_HopThrowStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HopThrowStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
+  p.Set16(field::kVelocityX, p.U8(field::kFacing) != 0 ? uint16_t(-kHopThrowSpeed) : kHopThrowSpeed);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, kHopThrowRise);
+  p.Set16(field::kDecelerationY, kHopThrowGravity);
+  StartAnimation(call, base, kStandKick);
+}
+
+// A crouching punch or kick: the strength index is the sub-index, and the first frame steps at once.
+PPC_FUNC(M4_CrouchAttackStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_CrouchAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  StrengthSound(call, base, StrengthIndex(p));
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunch : kCrouchKick);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The kick hold caught: its animation, the hold time and both counters; the first hold step runs at once.
+PPC_FUNC(M4_HoldStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HoldStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  StartAnimation(call, base, kStandKick);
+  p.Set8(kCounter, kHoldSteps);
+  arc.SetDW(0, kEscapeBase);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDW(1, RuleSet(base) ? kHeldHitCountRuleSet : kHeldHitCount);
+  arc.SetDW(0, kHitRateBase);
+  call(addr::CurObj_SetRandomTimer);
+  call(addr::M4_HoldStep);
+}
+
+// A hold step: the opponent is let go when the hold time runs out or it struggles free; the hit-rate
+// counter hurries the held frame on, and each cue frame lands one held hit; a knock-out ends the hold.
+PPC_FUNC(M4_HoldStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HoldStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(kCounter) - 1);
+  p.Set8(kCounter, left);
+  bool release = left == 0;
+  if (!release) {
+    call(addr::Opponent_CountDownWord7C);
+    release = arc.FR() != 0;
+  }
+  if (release) {
+    arc.SetDB(1, p.U8(field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  if (p.U8(field::kCue) != 0) {
+    p.Set8(field::kCue, 0);
+    arc.SetDW(2, kHeldHitClass);
+    arc.SetDW(3, kHeldHitSpark);
+    arc.SetDW(4, p.U8(field::kFacing) != 0 ? kHeldHitX : uint16_t(-kHeldHitX));
+    arc.SetDW(5, kHeldHitY);
+    arc.SetDL(6, kHeldHitSound);
+    call(addr::Player_ApplyHeldHit);
+    if (arc.FR() != 0) {
+      call(addr::CurObj_ResetByFrameFlag);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The kick whose frames arm the pending shift: at its end the player steps 0x2B towards its facing.
+PPC_FUNC(M4_SteppingKickStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_SteppingKickStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    MoveByFacing(p, kSteppingKickStep);
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  p.Set16(kPendingShift, uint16_t(p.S16(kPendingShift) + int8_t(p.U8(field::kCue))));
+}
+
+// At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
+PPC_FUNC(M4_TurnRoundAtEnd) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_TurnRoundAtEnd);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+  p.Set8(field::kFacing, arc.DB(1));
+  p.Set8(field::kSideByte, arc.DB(1));
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+PPC_FUNC(M4_EndClearingMoveFlags) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_EndClearingMoveFlags);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::CurObj_ResetByFrameFlag);
+}
 
 }  // namespace guest
