@@ -145,6 +145,42 @@ inline constexpr uint16_t kSteppingKickStep = 0x2B;
 // The hop throw: it leaves against the new facing.
 inline constexpr uint16_t kHopThrowSpeed = 0x480, kHopThrowRise = 0x200, kHopThrowGravity = 0x20;
 
+// The grab and the hop throw: the opponent is thrown away from the player's facing with the throw sound.
+inline constexpr uint32_t kGrabAnimation = 0x4A;
+inline constexpr uint8_t kGrabSubIndex = 6, kTurnThrowSubIndex = 7, kLandPoseSubIndex = 8, kGrabFreeze = 8;
+inline constexpr uint8_t kSlideSubState = 6, kReleaseSubState = 8;
+inline constexpr uint32_t kThrowSound = 0x013E0068, kThrowClass = 0x0B, kCarryThrowClass = 0x0D;
+inline constexpr uint16_t kThrowSoundParameter = 0x0080, kSlideSpeed = 0x400;
+inline constexpr uint32_t kAirborne = 0x181;
+
+// The throw sound through `service` (at the player's position by its facing, or on the facing side).
+void ThrowSound(Caller& call, uint8_t* base, uint32_t service) {
+  Arc arc(base);
+  arc.SetDL(1, kThrowSound);
+  arc.SetDW(3, kThrowSoundParameter);
+  call(service);
+}
+
+// The opponent thrown into state 20 with damage class `damage_class`, away from the player's facing
+// (D1.b = facing XOR 1).
+void ThrowOpponent(Caller& call, uint8_t* base, uint32_t damage_class) {
+  Arc arc(base);
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(Player(base).U8(field::kFacing) ^ 1u));
+  arc.SetDL(2, damage_class);
+  call(addr::Opponent_EnterState20);
+}
+
+// The signed cue byte of the frame on show.
+int8_t Cue(const Player& p) { return int8_t(p.U8(field::kCue)); }
+
+// Falling (y velocity negative) and the landing test answers yes.
+bool Landed(Caller& call, uint8_t* base) {
+  if (Player(base).S16(field::kVelocityY) >= 0) return false;
+  call(addr::CurObj_CheckLanding);
+  return Arc(base).FR() != 0;
+}
+
 }  // namespace m4_module5_detail
 
 #define PUGIL_M4_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_detail::kSwitches, name, index)
@@ -401,6 +437,156 @@ PPC_FUNC(M4_EndClearingMoveFlags) {
   p.Set8(kMoveFlag213, 0);
   p.Set8(field::kSpecialEntered, 0);
   call(addr::CurObj_ResetByFrameFlag);
+}
+
+// The grab in the air: an 8-step hit freeze, the facing by the direction of travel, the grab pose.
+PPC_FUNC(M4_AirGrabStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AirGrabStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSpecialEntered, 1);
+  p.Set8(field::kHitFreeze, kGrabFreeze);
+  const int16_t velocity = p.S16(field::kVelocityX);
+  if (velocity != 0) p.Set8(field::kFacing, velocity < 0 ? 1 : 0);
+  Animate(call, base, kGrabAnimation, kGrabSubIndex);
+}
+
+// The grab is held until a frame with a negative cue: the throw sound (with the facing before the turn),
+// the player turns round and the opponent is thrown.
+PPC_FUNC(M4_AirGrabTurnOnCue) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AirGrabTurnOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (Cue(p) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+  p.Set8(field::kFacing, arc.DB(1));
+  p.Set8(field::kSideByte, arc.DB(1));
+  arc.SetDL(2, kThrowClass);
+  call(addr::Opponent_EnterState20);
+  Animate(call, base, kGrabAnimation, kTurnThrowSubIndex);
+}
+
+PPC_FUNC(M4_AirGrabLandPose) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AirGrabLandPose);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  Animate(call, base, kGrabAnimation, kLandPoseSubIndex);
+}
+
+// The throw without turning: sub-state 8 (special-move file F5 goes on from there), the throw sound and the
+// opponent in state 20; facing, position and animation are left as they are.
+PPC_FUNC(M4_ThrowRelease) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_ThrowRelease);
+  StackFrame<0x60> frame(ctx, base);
+  Player(base).Set8(field::kSubState, kReleaseSubState);
+  ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
+  ThrowOpponent(call, base, kThrowClass);
+}
+
+// The slide after the hop throw's landing, against the facing, with no deceleration.
+PPC_FUNC(M4_ThrowSlideStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_ThrowSlideStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set8(field::kSubState, kSlideSubState);
+  p.Set16(field::kVelocityX, p.U8(field::kFacing) != 0 ? uint16_t(-kSlideSpeed) : kSlideSpeed);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M4_SlideUntilCue) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_SlideUntilCue);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(Cue(Player(base)) < 0 ? addr::M4_ThrowRelease : addr::CurObj_StepAnimation);
+}
+
+// A negative cue is a one-shot throw sound on the facing side; a positive cue throws the opponent.
+PPC_FUNC(M4_GrabHitOnCue) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_GrabHitOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const int8_t cue = Cue(p);
+  if (cue < 0) {
+    ThrowSound(call, base, addr::SoundCmd_PlayOnFacingSide);
+    p.Set8(field::kCue, 0);
+  } else if (cue > 0) {
+    fighters::Advance(p, field::kSubState);
+    ThrowOpponent(call, base, kThrowClass);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The hop throw's flight: in the air the grab throws on the first negative cue; at the landing (sound and
+// dust) the cue of the frame on show picks the slide (0), the throw without turning (negative) or a step.
+PPC_FUNC(M4_HopThrowFlight) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HopThrowFlight);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Landed(call, base)) {
+    call(addr::M4_AirGrabTurnOnCue);
+    return;
+  }
+  p.Set8(kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  call(addr::SpawnObjectType36);
+  const int8_t cue = Cue(p);
+  call(cue == 0 ? addr::M4_ThrowSlideStart : cue < 0 ? addr::M4_ThrowRelease : addr::CurObj_StepAnimation);
+}
+
+// The falling carry: the landing test only keeps the player above the ground; a positive cue throws the
+// opponent (damage class 0x0D), a negative one is a one-shot throw sound.
+PPC_FUNC(M4_CarryFallHitOnCue) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_CarryFallHitOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  Landed(call, base);
+  const int8_t cue = Cue(p);
+  if (cue > 0) {
+    fighters::Advance(p, field::kSubState);
+    ThrowOpponent(call, base, kCarryThrowClass);
+  } else if (cue < 0) {
+    p.Set8(field::kCue, 0);
+    ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The fall to the landing, then the dust; the animation is not stepped.
+PPC_FUNC(M4_FallToLandDust) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_FallToLandDust);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_ApplyVelocity);
+  if (!Landed(call, base)) return;
+  fighters::Advance(Player(base), field::kSubState);
+  call(addr::SpawnObjectType36);
 }
 
 }  // namespace guest

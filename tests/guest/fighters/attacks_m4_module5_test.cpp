@@ -26,7 +26,10 @@ class M4Module5Test : public PlayerTest {
     InstallTable(guest::routine_lists::fighters_attacks);
     StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
              addr::CurObj_ResetByFrameFlag, addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer,
-             addr::Opponent_EnterHeldState});
+             addr::Opponent_EnterHeldState, addr::SoundCmd_PlayAtObjectFacing, addr::SoundCmd_PlayOnFacingSide,
+             addr::Opponent_EnterState20, addr::CurObj_AccelerateAndMove, addr::CurObj_ApplyVelocity,
+             addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36});
+    Answering(addr::CurObj_CheckLanding, landed_);
     Answering(addr::Player_GrabReachCheck, reach_);
     Answering(addr::CurObj_NearGroundTest, near_ground_);
     Answering(addr::Player_ReachCheckMode1, reach_mode1_);
@@ -50,6 +53,22 @@ class M4Module5Test : public PlayerTest {
     EXPECT_EQ(started[0].d[1], animation);
     EXPECT_EQ(started[0].d[0] & 0xFF, sub_index);
   }
+  // The one throw made: into state 20, reaction 0, away from the facing, with `damage_class`.
+  void ExpectThrown(uint8_t direction, uint32_t damage_class) {
+    const auto thrown = CallsTo(addr::Opponent_EnterState20);
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_EQ(thrown[0].d[0], 0u);
+    EXPECT_EQ(thrown[0].d[1] & 0xFF, direction);
+    EXPECT_EQ(thrown[0].d[2], damage_class);
+  }
+  // The one throw sound asked through `service`.
+  void ExpectThrowSound(uint32_t service) {
+    const auto sounds = CallsTo(service);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].d[1], 0x013E0068u);
+    EXPECT_EQ(sounds[0].d[3] & 0xFFFF, 0x0080u);
+  }
+  int32_t landed_ = 0;
   int32_t reach_ = 0, near_ground_ = 1, reach_mode1_ = 0, escaped_ = 0, hurried_ = 0, knocked_out_ = 0;
 };
 
@@ -356,6 +375,229 @@ TEST_F(M4Module5Test, TheEndsOfTheAttacksFinishAtTheLastFrame) {
     EXPECT_EQ(U8(kPlayer + 0x1BE), c.facing_after);
     EXPECT_EQ(U8(kPlayer + 0x213), c.flags_after);
     EXPECT_EQ(U8(kPlayer + 0x255), c.flags_after);
+  }
+}
+
+// The kick's hop throw from the start to the throw: caught, it hops against the new facing, flies while the
+// cue stays 0 and throws at the landing on a negative cue; missed, the kick runs as an ordinary attack.
+TEST_F(M4Module5Test, TheHopThrowFliesAndThrowsAtTheLanding) {
+  for (int32_t caught : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "caught " << caught);
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x146, 1);
+    PutU8(kPlayer + 0x186, 2);
+    PutU8(kPlayer + 0x187, 2);
+    PutU8(kPlayer + 0x1AF, 1);
+    PutU8(kPlayer + 0x12, 1);
+    PutU8(kPlayer + 0x181, 1);
+    PutU16(kPlayer + 0x3E, 0);
+    reach_ = caught;
+    Call(addr::M4_StandKickThrowStart);
+    if (!caught) {
+      EXPECT_EQ(U8(kPlayer + 0x04), 2);
+      ExpectAnimation(0x42, 5);
+      EXPECT_TRUE(CallsTo(addr::Opponent_EnterState20).empty());
+      continue;
+    }
+    EXPECT_EQ(U8(kPlayer + 0x04), 6);
+    EXPECT_EQ(U8(kPlayer + 0x12), 0);
+    EXPECT_EQ(U16(kPlayer + 0x3C), 0x0480);
+    // In the air: no landing test while rising, the grab steps on while the cue is not negative.
+    PutU8(kPlayer + 0x15, 0);
+    Call(addr::M4_HopThrowFlight);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}));
+    PutU16(kPlayer + 0x3E, 0xFF00);
+    landed_ = 0;
+    Call(addr::M4_HopThrowFlight);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                               addr::CurObj_StepAnimation}));
+    // Landed on a frame cued negative: the throw without turning.
+    landed_ = 1;
+    PutU8(kPlayer + 0x15, 0xF0);
+    Call(addr::M4_HopThrowFlight);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                               addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36,
+                                               addr::SoundCmd_PlayAtObjectFacing, addr::Opponent_EnterState20}));
+    EXPECT_EQ(U8(kPlayer + 0x04), 8);
+    EXPECT_EQ(U8(kPlayer + 0x181), 0);
+    EXPECT_EQ(U8(kPlayer + 0x12), 0);
+    ExpectThrown(1, 0x0B);
+  }
+}
+
+// The hop throw's landing by the cue of the frame on show; in the air the grab throws on a negative cue,
+// turning the player round, and asks the sound with the facing before the turn.
+TEST_F(M4Module5Test, TheHopThrowFlightTakesItsBranchByTheCue) {
+  const struct {
+    uint16_t velocity_y;
+    int32_t landed;
+    uint8_t cue, facing;
+    std::vector<uint32_t> after_landing;  // the calls after the move (and the landing test)
+    uint8_t sub_state, facing_after;
+  } cases[] = {
+      {0xFF00, 1, 0x00, 1, {addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36, addr::CurObj_StepAnimation}, 6, 1},
+      {0xFF00, 1, 0x00, 0, {addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36, addr::CurObj_StepAnimation}, 6, 0},
+      {0xFF00, 1, 0x80, 1, {addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36, addr::SoundCmd_PlayAtObjectFacing,
+                            addr::Opponent_EnterState20}, 8, 1},
+      {0xFF00, 1, 0x7F, 1, {addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36, addr::CurObj_StepAnimation}, 4, 1},
+      {0x0000, 1, 0xFF, 1, {addr::SoundCmd_PlayAtObjectFacing, addr::Opponent_EnterState20, addr::Player_SetAnimation}, 6, 0},
+      {0xFF00, 0, 0x81, 0, {addr::SoundCmd_PlayAtObjectFacing, addr::Opponent_EnterState20, addr::Player_SetAnimation}, 6, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    PutU8(kPlayer + 0x04, 4);
+    PutU16(kPlayer + 0x3E, c.velocity_y);
+    PutU8(kPlayer + 0x15, c.cue);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU8(kPlayer + 0x1BE, c.facing);
+    PutU16(kPlayer + 0x3C, 0x1234);
+    PutU16(kPlayer + 0x40, 0x0010);
+    landed_ = c.landed;
+    uint8_t facing_at_sound = 0xFF;
+    Stub(addr::SoundCmd_PlayAtObjectFacing,
+         [&](vela::PPCContext&, uint8_t* b) { facing_at_sound = vela::Load8(b, kPlayer + 0x12); });
+    Call(addr::M4_HopThrowFlight);
+    std::vector<uint32_t> expected{addr::CurObj_AccelerateAndMove};
+    if (int16_t(c.velocity_y) < 0) expected.push_back(addr::CurObj_CheckLanding);
+    expected.insert(expected.end(), c.after_landing.begin(), c.after_landing.end());
+    EXPECT_EQ(Called(), expected);
+    EXPECT_EQ(U8(kPlayer + 0x04), c.sub_state);
+    EXPECT_EQ(U8(kPlayer + 0x12), c.facing_after);
+    if (!CallsTo(addr::Opponent_EnterState20).empty()) {
+      ExpectThrown(c.facing ^ 1, 0x0B);
+      ExpectThrowSound(addr::SoundCmd_PlayAtObjectFacing);
+      EXPECT_EQ(facing_at_sound, c.facing);
+    }
+    const bool turned = c.sub_state == 6 && !CallsTo(addr::Player_SetAnimation).empty();
+    if (turned) {
+      ExpectAnimation(0x4A, 7);
+      EXPECT_EQ(U8(kPlayer + 0x1BE), c.facing_after);
+    }
+    if (c.sub_state == 6 && !turned) {  // the slide, against the facing
+      EXPECT_EQ(U16(kPlayer + 0x3C), c.facing ? 0xFC00 : 0x0400);
+      EXPECT_EQ(U16(kPlayer + 0x40), 0);
+    }
+  }
+}
+
+// F5 relies on the throw without turning: sub-state 8, the throw sound, the opponent in state 20 with class
+// 0x0B; nothing else of the player changes.
+TEST_F(M4Module5Test, TheThrowReleaseThrowsWithoutTurning) {
+  for (uint8_t facing : {0, 1}) {
+    PutU8(kPlayer + 0x04, 2);
+    PutU8(kPlayer + 0x12, facing);
+    const auto before = Snapshot();
+    Call(addr::M4_ThrowRelease);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayAtObjectFacing, addr::Opponent_EnterState20}));
+    EXPECT_EQ(U8(kPlayer + 0x04), 8);
+    ExpectThrown(facing ^ 1, 0x0B);
+    ExpectThrowSound(addr::SoundCmd_PlayAtObjectFacing);
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  }
+}
+
+// The air grab: the facing by the direction of travel (kept with no horizontal motion), the freeze and the
+// grab pose; the landing pose at the end of the throw animation.
+TEST_F(M4Module5Test, TheAirGrabTurnsByItsTravelAndFreezes) {
+  const struct {
+    uint16_t velocity;
+    uint8_t facing, facing_after;
+  } cases[] = {{0x0000, 0, 0}, {0x0000, 1, 1}, {0xFF00, 0, 1}, {0x0100, 1, 0}};
+  for (const auto& c : cases) {
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x255, 0);
+    PutU8(kPlayer + 0x47, 0);
+    PutU16(kPlayer + 0x3C, c.velocity);
+    PutU8(kPlayer + 0x12, c.facing);
+    Call(addr::M4_AirGrabStart);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2);
+    EXPECT_EQ(U8(kPlayer + 0x255), 1);
+    EXPECT_EQ(U8(kPlayer + 0x47), 8);
+    EXPECT_EQ(U8(kPlayer + 0x12), c.facing_after);
+    ExpectAnimation(0x4A, 6);
+  }
+  for (uint16_t frame_word : {0x0004, 0x8000}) {
+    PutU8(kPlayer + 0x04, 4);
+    PutU16(kPlayer + 0x14, frame_word);
+    Call(addr::M4_AirGrabLandPose);
+    if (frame_word & 0x8000) {
+      EXPECT_EQ(U8(kPlayer + 0x04), 6);
+      ExpectAnimation(0x4A, 8);
+    } else {
+      EXPECT_EQ(U8(kPlayer + 0x04), 4);
+      EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+    }
+  }
+}
+
+// The cue steps of the carry and the grab: a positive cue throws (class 0x0D for the falling carry, 0x0B
+// otherwise), a negative one is a one-shot throw sound; the animation steps in every case.
+TEST_F(M4Module5Test, TheCueStepsThrowOnAPositiveCueAndSoundOnANegativeOne) {
+  const struct {
+    uint32_t routine;
+    uint8_t cue;
+    uint16_t velocity_y;
+    uint32_t sound;  // 0: none
+    uint32_t damage_class;  // 0: no throw
+    bool tests_landing;
+  } cases[] = {
+      {addr::M4_GrabHitOnCue, 0x00, 0x0000, 0, 0, false},
+      {addr::M4_GrabHitOnCue, 0x80, 0x0000, addr::SoundCmd_PlayOnFacingSide, 0, false},
+      {addr::M4_GrabHitOnCue, 0x01, 0x0000, 0, 0x0B, false},
+      {addr::M4_CarryFallHitOnCue, 0x00, 0x0100, 0, 0, false},
+      {addr::M4_CarryFallHitOnCue, 0x7F, 0xFF00, 0, 0x0D, true},
+      {addr::M4_CarryFallHitOnCue, 0xC0, 0xFF00, addr::SoundCmd_PlayAtObjectFacing, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    PutU8(kPlayer + 0x04, 4);
+    PutU8(kPlayer + 0x15, c.cue);
+    PutU16(kPlayer + 0x3E, c.velocity_y);
+    PutU8(kPlayer + 0x12, 1);
+    landed_ = 1;
+    Call(c.routine);
+    EXPECT_EQ(Called().back(), addr::CurObj_StepAnimation);
+    EXPECT_EQ(CallsTo(addr::CurObj_CheckLanding).size(), c.tests_landing ? 1u : 0u);
+    EXPECT_EQ(U8(kPlayer + 0x04), c.damage_class ? 6 : 4);
+    if (c.damage_class) {
+      ExpectThrown(0, c.damage_class);
+    } else {
+      EXPECT_TRUE(CallsTo(addr::Opponent_EnterState20).empty());
+    }
+    if (c.sound) {
+      ExpectThrowSound(c.sound);
+      EXPECT_EQ(U8(kPlayer + 0x15), 0);
+    } else {
+      EXPECT_EQ(U8(kPlayer + 0x15), c.cue);
+    }
+  }
+}
+
+// The slide until a negative cue throws; the fall to the landing leaves dust and does not step.
+TEST_F(M4Module5Test, TheSlideAndTheFallEndOnTheirEvents) {
+  PutU8(kPlayer + 0x04, 6);
+  PutU8(kPlayer + 0x15, 0x10);
+  Call(addr::M4_SlideUntilCue);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}));
+  PutU8(kPlayer + 0x15, 0x90);
+  Call(addr::M4_SlideUntilCue);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::SoundCmd_PlayAtObjectFacing,
+                                             addr::Opponent_EnterState20}));
+  EXPECT_EQ(U8(kPlayer + 0x04), 8);
+  const struct {
+    uint16_t velocity_y;
+    int32_t landed;
+    std::vector<uint32_t> calls;
+  } cases[] = {{0x0100, 1, {addr::CurObj_ApplyVelocity}},
+               {0xFF00, 0, {addr::CurObj_ApplyVelocity, addr::CurObj_CheckLanding}},
+               {0xFF00, 1, {addr::CurObj_ApplyVelocity, addr::CurObj_CheckLanding, addr::SpawnObjectType36}}};
+  for (const auto& c : cases) {
+    PutU8(kPlayer + 0x04, 8);
+    PutU16(kPlayer + 0x3E, c.velocity_y);
+    landed_ = c.landed;
+    Call(addr::M4_FallToLandDust);
+    EXPECT_EQ(Called(), c.calls);
+    EXPECT_EQ(U8(kPlayer + 0x04), c.calls.size() == 3 ? 10 : 8);
   }
 }
 
