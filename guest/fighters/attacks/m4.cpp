@@ -181,6 +181,112 @@ bool Landed(Caller& call, uint8_t* base) {
   return Arc(base).FR() != 0;
 }
 
+// The rising attack.
+inline constexpr uint32_t kRisingAnimation = 0x4E, kRisingVelocities = 0x83A2B3DCu, kRisingVelocitiesRuleSet = 0x83A2B3F4u;
+inline constexpr uint32_t kRisingVoice = 0x65, kRisingVoiceParameter = 0x01800054;
+inline constexpr uint8_t kRiseLandSubIndex = 8, kRiseHeavyLandSubIndex = 3, kBounceSubIndex = 9;
+
+// The take-off waits on the ground for a frame without a cue, then the player is airborne; `trail` is the
+// trail of the set (every step, or the heavy strength only).
+void TakeOff(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t trail) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+  }
+  call(addr::CurObj_StepAnimation);
+  call(trail);
+}
+
+// The rise while the forward speed lasts: the speed is kept for facing 1 and mirrored only for the move;
+// when it has turned negative it is stopped and the fall begins, without a move in that step.
+void Rise(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t trail) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.S16(field::kVelocityX) < 0) {
+    p.Set16(field::kVelocityX, 0);
+    p.Set16(field::kDecelerationX, 0);
+    fighters::Advance(p, field::kSubState);
+  } else if (p.U8(field::kFacing) != 0) {
+    call(addr::CurObj_ApplyVelocity);
+  } else {
+    FaceX(p);
+    call(addr::CurObj_ApplyVelocity);
+    FaceX(p);
+  }
+  call(addr::CurObj_StepAnimation);
+  call(trail);
+}
+
+// The fall to the landing: on landing the next pose of animation 0x4E (with the landing sound, and for the
+// bounce a new launch); until then an animation step and the set's trail (none for the bounce).
+struct FallLanding {
+  uint32_t self, trail;  // trail 0: none
+  bool sound, by_strength, bounce;
+  uint8_t sub_index;     // added to the strength index when `by_strength`
+};
+inline constexpr FallLanding kRiseFallLand{addr::M4_RiseFallLandTrail, addr::SpawnObjectType50, false, false, false,
+                                           kRiseLandSubIndex};
+inline constexpr FallLanding kRiseFallLandHeavy{addr::M4_RiseFallLandHeavyTrail, addr::M4_HeavyTrail, true, true,
+                                                false, kRiseHeavyLandSubIndex};
+inline constexpr FallLanding kFallLandBounce{addr::M4_FallLandBounce, 0, true, false, true, kBounceSubIndex};
+
+void FallToLanding(vela::PPCContext& ctx, uint8_t* base, const FallLanding& fall) {
+  Caller call(ctx, base, fall.self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  if (!Landed(call, base)) {
+    call(addr::CurObj_StepAnimation);
+    if (fall.trail != 0) call(fall.trail);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 0);
+  if (fall.sound) call(addr::SoundCmd_PlayCommonSound);
+  if (fall.bounce) {
+    p.Set16(field::kVelocityX, 0x0C00);
+    p.Set16(field::kDecelerationX, 0x0078);
+    p.Set16(field::kVelocityY, 0x0A00);
+    p.Set16(field::kDecelerationY, 0x0060);
+  }
+  arc.SetDW(0, uint16_t(fall.sub_index + (fall.by_strength ? StrengthIndex(p) : 0)));
+  arc.SetDL(1, kRisingAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+// The advancing strike and its follow-up.
+inline constexpr uint32_t kStrikeAnimation = 0x56, kStrikeDistances = 0x83A2B41Cu, kFollowUpDistances = 0x83A2B424u;
+inline constexpr uint32_t kFollowUpLatch = 0xDF, kVariant = 0x149;
+inline constexpr uint8_t kFollowUpMark = 2, kFollowUpSubIndex = 3;
+
+// At the last frame the player's real position moves by the strength's distance (given for facing 1).
+void EndWithDistance(Caller& call, uint8_t* base, uint32_t table) {
+  const Player p(base);
+  MoveByFacing(p, vela::Load16(base, GA(table) + p.U8(field::kStrength)));
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+// The released move object and the recovery after it.
+inline constexpr uint8_t kMoveObjectType = 0;
+inline constexpr uint32_t kObjectStrength = 0x21, kObjectByte46 = 0x46;
+inline constexpr uint32_t kReleaseVoice = 0x66, kReleaseVoiceParameter = 0x01500078;
+
+// The looping attack.
+inline constexpr uint32_t kLoopAnimation = 0x50, kLoopPasses = 0x83A2B444u, kLoopSpeeds = 0x83A2B434u;
+inline constexpr uint32_t kLoopSpeedsRuleSet = kLoopSpeeds + 8, kLoopBoosts = 0x83A2B42Cu;
+inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u, kReachLockOut = 0x191;
+inline constexpr uint32_t kLoopVoice = 0x67, kLoopVoiceParameter = 0x0180004C, kPassSound = 0x01040048;
+inline constexpr uint32_t kFractionY = 0x0E, kDescent = 0xD9, kAirSteps = 0xDE;
+inline constexpr uint16_t kLoopRise = 0x400, kLoopGravity = 0x60, kBoostGravity = 0x20, kDescentGravity = 0x50;
+inline constexpr uint16_t kHighBoost = 0x50;
+inline constexpr uint8_t kHopPassSubIndex = 2, kBoostSubIndex = 5, kDescentSubIndex = 8, kLoopLandSubIndex = 9;
+inline constexpr uint8_t kVoiceCutSteps = 26;
+
 }  // namespace m4_module5_detail
 
 #define PUGIL_M4_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_detail::kSwitches, name, index)
@@ -587,6 +693,305 @@ PPC_FUNC(M4_FallToLandDust) {
   if (!Landed(call, base)) return;
   fighters::Advance(Player(base), field::kSubState);
   call(addr::SpawnObjectType36);
+}
+
+// The rising attack's start: meter, voice, the strength's velocity record (of the rule set's table),
+// stored as read.
+PPC_FUNC(M4_RisingAttackStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_RisingAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 8);
+  RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter, true);
+  const uint32_t table = RuleSet(base) ? kRisingVelocitiesRuleSet : kRisingVelocities;
+  LoadMotion(base, p, GA(table) + 4u * p.U8(field::kStrength));
+  arc.SetDL(1, kRisingAnimation);
+  arc.SetDW(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+  if (p.U8(field::kStrength) == kHeavy) call(addr::Player_SideMatchesRam3F0);
+}
+
+PPC_FUNC(M4_HeavyTrail) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HeavyTrail);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U8(field::kStrength) == kHeavy) call(addr::SpawnObjectType50);
+}
+
+PPC_FUNC(M4_RiseTakeOffTrail) {
+  m4_module5_detail::TakeOff(ctx, base, addr::M4_RiseTakeOffTrail, addr::SpawnObjectType50);
+}
+PPC_FUNC(M4_RiseTakeOffHeavyTrail) {
+  m4_module5_detail::TakeOff(ctx, base, addr::M4_RiseTakeOffHeavyTrail, addr::M4_HeavyTrail);
+}
+PPC_FUNC(M4_RiseTrail) { m4_module5_detail::Rise(ctx, base, addr::M4_RiseTrail, addr::SpawnObjectType50); }
+PPC_FUNC(M4_RiseHeavyTrail) { m4_module5_detail::Rise(ctx, base, addr::M4_RiseHeavyTrail, addr::M4_HeavyTrail); }
+PPC_FUNC(M4_RiseFallLandTrail) { m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kRiseFallLand); }
+PPC_FUNC(M4_RiseFallLandHeavyTrail) {
+  m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kRiseFallLandHeavy);
+}
+PPC_FUNC(M4_FallLandBounce) { m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kFallLandBounce); }
+
+// The landing pose to its last frame, with the trail on every step.
+PPC_FUNC(M4_LandPoseEndTrail) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LandPoseEndTrail);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    fighters::Advance(p, field::kSubState);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  call(addr::SpawnObjectType50);
+}
+
+// The landing pose to its last frame, with the heavy strength's trail.
+PPC_FUNC(M4_LandPoseEndHeavyTrail) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LandPoseEndHeavyTrail);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(field::kStep, 0);
+    return;
+  }
+  call(addr::M4_StepHeavyTrail);
+}
+
+PPC_FUNC(M4_StepHeavyTrail) {
+  Caller call(ctx, base, addr::M4_StepHeavyTrail);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_StepAnimation);
+  call(addr::M4_HeavyTrail);
+}
+
+// The advancing strike: meter, the follow-up latch cleared, the pending shift armed.
+PPC_FUNC(M4_AdvanceStrikeStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AdvanceStrikeStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(kFollowUpLatch, 0);
+  p.Set8(kPendingShiftFlag, 1);
+  p.Set16(kPendingShift, 0);
+  Animate(call, base, kStrikeAnimation, StrengthIndex(p));
+  StrengthSound(call, base, 2);
+}
+
+// A strike step: marked frames (the high byte of the frame word, bit 7 aside) take the follow-up latch when
+// the variant flag is set, and the frame marked 2 with the latch taken starts the follow-up; the last frame
+// moves the player by the strike's distance; otherwise the frame's cue grows the pending shift.
+PPC_FUNC(M4_AdvanceStrikeStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AdvanceStrikeStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  const uint8_t mark = uint8_t((p.U16(field::kFrameWord) >> 8) & 0x7Fu);
+  bool end_test = true;
+  if (mark != 0) {
+    if (p.U8(kFollowUpLatch) == 0) {
+      if (p.U8(kVariant) == 0) {
+        end_test = false;
+      } else {
+        p.Set8(kFollowUpLatch, 1);
+      }
+    }
+    if (end_test && mark == kFollowUpMark) {
+      fighters::Advance(p, field::kSubState);
+      Animate(call, base, kStrikeAnimation, uint8_t(StrengthIndex(p) + kFollowUpSubIndex));
+      StrengthSound(call, base, 2);
+      return;
+    }
+  }
+  if (end_test && LastFrameOnShow(p)) {
+    EndWithDistance(call, base, kStrikeDistances);
+    return;
+  }
+  p.Set16(kPendingShift, uint16_t(p.S16(kPendingShift) + int8_t(p.U8(field::kCue))));
+}
+
+PPC_FUNC(M4_AdvanceFollowUpStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AdvanceFollowUpStep);
+  StackFrame<0x60> frame(ctx, base);
+  if (LastFrameOnShow(Player(base))) {
+    EndWithDistance(call, base, kFollowUpDistances);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// At the last frame of the throwing animation the move's object leaves (type 0, with the thrower's strength)
+// with the fighter's voice; the recovery count is loaded whether or not an object was free.
+PPC_FUNC(M4_SpawnMoveObjectAtEnd) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_SpawnMoveObjectAtEnd);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  if (ReleaseObject(call, base, kMoveObjectType)) {
+    const uint32_t obj = arc.A(4);
+    vela::Store8(base, obj + kObjectStrength, p.U8(field::kStrength));
+    vela::Store8(base, obj + kObjectByte46, 0);
+    RequestVoice(call, base, kReleaseVoice, kReleaseVoiceParameter, true);
+  }
+  arc.SetDL(2, 0);
+  call(addr::Player_PickTableByRulesB);
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M4_PlayLoopAttackVoice) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_PlayLoopAttackVoice);
+  StackFrame<0x60> frame(ctx, base);
+  RequestVoice(call, base, kLoopVoice, kLoopVoiceParameter, true);
+}
+
+// The looping attack from the ground: meter, voice, the strength's pass count and speed, and a hop.
+PPC_FUNC(M4_LoopAttackStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(field::kStep, 0);
+  call(addr::M4_PlayLoopAttackVoice);
+  p.Set8(kCounter, vela::Load8(base, GA(kLoopPasses) + StrengthIndex(p)));
+  const uint32_t speeds = RuleSet(base) ? kLoopSpeedsRuleSet : kLoopSpeeds;
+  p.Set16(field::kVelocityX, vela::Load16(base, GA(speeds) + p.U8(field::kStrength)));
+  p.Set16(field::kDecelerationX, 0);
+  FaceX(p);
+  p.Set16(field::kVelocityY, kLoopRise);
+  p.Set16(field::kDecelerationY, kLoopGravity);
+  p.Set16(kFractionY, 0);
+  p.Set8(kAirborne, 1);
+  Animate(call, base, kLoopAnimation, 0);
+}
+
+// The looping attack from the present motion: while rising high the fall-off is softer and the speed grows
+// by the strength's boost in the direction of travel (by the facing when standing still).
+PPC_FUNC(M4_LoopAttackBoostStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackBoostStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(kAirSteps, 0);
+  p.Set8(kDescent, 0);
+  const bool rising = p.S16(field::kVelocityY) >= 0;
+  if (rising && p.U16(field::kHeight) >= kHighBoost) p.Set16(field::kDecelerationY, kBoostGravity);
+  if (rising) {
+    const int16_t velocity = p.S16(field::kVelocityX);
+    int16_t boost = int16_t(vela::Load16(base, GA(kLoopBoosts) + p.U8(field::kStrength)));
+    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
+    if (negative) boost = int16_t(-boost);
+    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
+  }
+  p.Set8(kCounter, uint8_t(StrengthIndex(p) + 2));
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::M4_PlayLoopAttackVoice);
+  Animate(call, base, kLoopAnimation, uint8_t(StrengthIndex(p) + kBoostSubIndex));
+  call(addr::Player_SideMatchesRam3F0);
+}
+
+// The hop until the fall begins, then the looping animation.
+PPC_FUNC(M4_LoopAttackHop) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackHop);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  if (p.S16(field::kVelocityY) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  Animate(call, base, kLoopAnimation, uint8_t(StrengthIndex(p) + kHopPassSubIndex));
+}
+
+// The air phase: a landing starts the landing pose with a random reach lock-out; each pass that ends
+// sounds and uses up one count, and the pass after the last starts the descent; the steps in the air are
+// counted.
+PPC_FUNC(M4_LoopAttackAirStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackAirStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (Landed(call, base)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 0);
+    call(addr::Arcade_RandomByte);
+    const uint32_t table = vela::Load32(base, GA(kLockOutTablePointer));
+    p.Set8(kReachLockOut, vela::Load8(base, table + (arc.DB(0) & 0x0Fu)));
+    Animate(call, base, kLoopAnimation, kLoopLandSubIndex);
+    call(addr::SoundCmd_PlayCommonSound);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(kDescent) == 0 && LastFrameOnShow(p)) {
+    arc.SetDL(1, kPassSound);
+    call(addr::SoundCmd_PlayObjectSound);
+    const uint8_t left = uint8_t(p.U8(kCounter) - 1);
+    p.Set8(kCounter, left);
+    if (int8_t(left) < 0) {
+      p.Set16(field::kDecelerationY, kDescentGravity);
+      p.Set8(kDescent, 1);
+      Animate(call, base, kLoopAnimation, kDescentSubIndex);
+      return;
+    }
+  }
+  p.Set8(kAirSteps, uint8_t(p.U8(kAirSteps) + 1));
+}
+
+// The landing pose to its end; a short air phase cuts the held voice on every step.
+PPC_FUNC(M4_LoopAttackEnd) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackEnd);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (int8_t(uint8_t(p.U8(kAirSteps) - kVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+// The fall straight to the landing, which ends the move.
+PPC_FUNC(M4_LoopAttackLandEnd) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackLandEnd);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Landed(call, base)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kAirborne, 0);
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  call(addr::CurObj_ResetByFrameFlag);
 }
 
 }  // namespace guest
