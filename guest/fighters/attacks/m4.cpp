@@ -174,6 +174,29 @@ void ThrowOpponent(Caller& call, uint8_t* base, uint32_t damage_class) {
 // The signed cue byte of the frame on show.
 int8_t Cue(const Player& p) { return int8_t(p.U8(field::kCue)); }
 
+// With the last frame on show, `at_end`; otherwise one animation step.
+using EndAction = void (*)(Caller&, uint8_t*);
+void StepOrEnd(Caller& call, uint8_t* base, EndAction at_end) {
+  if (LastFrameOnShow(Player(base))) {
+    at_end(call, base);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void StepOrEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, EndAction at_end) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  StepOrEnd(call, base, at_end);
+}
+
+// The end of a special move: the move flags cleared, then the finish by the frame's crouch byte.
+void ClearMoveFlagsAndFinish(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
 // Falling (y velocity negative) and the landing test answers yes.
 bool Landed(Caller& call, uint8_t* base) {
   if (Player(base).S16(field::kVelocityY) >= 0) return false;
@@ -516,33 +539,20 @@ PPC_FUNC(M4_SteppingKickStep) {
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
 PPC_FUNC(M4_TurnRoundAtEnd) {
   using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_TurnRoundAtEnd);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  if (!LastFrameOnShow(p)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-  p.Set8(field::kFacing, arc.DB(1));
-  p.Set8(field::kSideByte, arc.DB(1));
-  call(addr::CurObj_ResetByFrameFlag);
+  StepOrEndRoutine(ctx, base, addr::M4_TurnRoundAtEnd, [](Caller& call, uint8_t* b) {
+    Arc arc(b);
+    const Player p(b);
+    arc.SetDL(0, 0);
+    arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+    p.Set8(field::kFacing, arc.DB(1));
+    p.Set8(field::kSideByte, arc.DB(1));
+    call(addr::CurObj_ResetByFrameFlag);
+  });
 }
 
 PPC_FUNC(M4_EndClearingMoveFlags) {
   using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_EndClearingMoveFlags);
-  StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  if (!LastFrameOnShow(p)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  p.Set8(kMoveFlag213, 0);
-  p.Set8(field::kSpecialEntered, 0);
-  call(addr::CurObj_ResetByFrameFlag);
+  StepOrEndRoutine(ctx, base, addr::M4_EndClearingMoveFlags, ClearMoveFlagsAndFinish);
 }
 
 // The grab in the air: an 8-step hit freeze, the facing by the direction of travel, the grab pose.
@@ -584,15 +594,10 @@ PPC_FUNC(M4_AirGrabTurnOnCue) {
 
 PPC_FUNC(M4_AirGrabLandPose) {
   using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_AirGrabLandPose);
-  StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  if (!LastFrameOnShow(p)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  fighters::Advance(p, field::kSubState);
-  Animate(call, base, kGrabAnimation, kLandPoseSubIndex);
+  StepOrEndRoutine(ctx, base, addr::M4_AirGrabLandPose, [](Caller& call, uint8_t* b) {
+    fighters::Advance(Player(b), field::kSubState);
+    Animate(call, b, kGrabAnimation, kLandPoseSubIndex);
+  });
 }
 
 // The throw without turning: sub-state 8 (special-move file F5 goes on from there), the throw sound and the
@@ -820,13 +825,8 @@ PPC_FUNC(M4_AdvanceStrikeStep) {
 
 PPC_FUNC(M4_AdvanceFollowUpStep) {
   using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_AdvanceFollowUpStep);
-  StackFrame<0x60> frame(ctx, base);
-  if (LastFrameOnShow(Player(base))) {
-    EndWithDistance(call, base, kFollowUpDistances);
-    return;
-  }
-  call(addr::CurObj_StepAnimation);
+  StepOrEndRoutine(ctx, base, addr::M4_AdvanceFollowUpStep,
+                   [](Caller& call, uint8_t* b) { EndWithDistance(call, b, kFollowUpDistances); });
 }
 
 // At the last frame of the throwing animation the move's object leaves (type 0, with the thrower's strength)
@@ -967,13 +967,7 @@ PPC_FUNC(M4_LoopAttackEnd) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   if (int8_t(uint8_t(p.U8(kAirSteps) - kVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
-  if (!LastFrameOnShow(p)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  p.Set8(kMoveFlag213, 0);
-  p.Set8(field::kSpecialEntered, 0);
-  call(addr::CurObj_ResetByFrameFlag);
+  StepOrEnd(call, base, ClearMoveFlagsAndFinish);
 }
 
 // The fall straight to the landing, which ends the move.
