@@ -30,7 +30,13 @@ class M2AttackTest : public pugil::testing::PlayerTest {
              addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters, addr::CurObj_MoveByVelocity,
              addr::CurObj_PushForward, addr::CurObj_ResetStateA, addr::CurObj_ResetByFrameFlag,
              addr::Player_AddSuperMeter, addr::Player_StartSuperMove, addr::Player_TurnToOpponent,
-             addr::SpawnObjectType4D, addr::Arcade_RandomByte, addr::Arcade_ClearD0, addr::Player_EnterState4Sub4});
+             addr::SpawnObjectType4D, addr::Arcade_RandomByte, addr::Player_EnterState4Sub4});
+    Stub(addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetDL(0, 0);
+      arc.SetFR(0);
+      arc.SetFA(0);
+    });
     Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
     Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
     Stub(addr::CurObj_AccelerateAndMove, [](vela::PPCContext&, uint8_t* b) {
