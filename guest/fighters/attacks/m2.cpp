@@ -634,13 +634,8 @@ PPC_FUNC(M2_LeapHopLand) {
   using namespace m2_module3_detail;
   Caller call(ctx, base, addr::M2_LeapHopLand);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
   StepUnlessCue(call, base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (!FallingAndLanded(call, base)) return;
-  fighters::Advance(p, field::kSubState);
-  p.Set8(kAirborne, 0);
-  AdvanceFrameNow(call, base);
+  if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) AdvanceFrameNow(call, base);
 }
 
 PPC_FUNC(M2_LeapTakeOffOnCue) { m2_module3_detail::RunTakeOff(ctx, base, m2_module3_detail::kLeapTakeOff); }
@@ -675,14 +670,10 @@ PPC_FUNC(M2_HopLand) {
   using namespace m2_module3_detail;
   Caller call(ctx, base, addr::M2_HopLand);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (!Landed(call, base)) {
+  if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  fighters::Advance(p, field::kSubState);
-  p.Set8(kAirborne, 0);
   Animate(call, base, kHopAnimation, 2);
   call(addr::SoundCmd_PlayCommonSound);
 }
@@ -720,15 +711,11 @@ PPC_FUNC(M2_BackLeapLand) {
   using namespace m2_module3_detail;
   Caller call(ctx, base, addr::M2_BackLeapLand);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (!Landed(call, base)) {
+  if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) {
     StepUnlessCue(call, base);
     return;
   }
-  fighters::Advance(p, field::kSubState);
   AdvanceFrameNow(call, base);
-  p.Set8(kAirborne, 0);
   call(addr::SoundCmd_PlayCommonSound);
 }
 
@@ -811,13 +798,10 @@ PPC_FUNC(M2_SuperLand) {
   Caller call(ctx, base, addr::M2_SuperLand);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (!FallingAndLanded(call, base)) {
+  if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
     call(addr::CurObj_AnimateWithCue);
     return;
   }
-  fighters::Advance(p, field::kSubState);
-  p.Set8(kAirborne, 0);
   p.Set8(kHitFlag, 0);
   p.Set16(field::kVelocityY, 0);
   p.Set16(field::kDecelerationY, 0);

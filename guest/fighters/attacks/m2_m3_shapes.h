@@ -37,6 +37,18 @@ inline bool Falling(const Player& p) { return p.S16(field::kVelocityY) < 0; }
 // The landing test, made only while the player falls.
 inline bool FallingAndLanded(Caller& call, uint8_t* base) { return Falling(Player(base)) && Landed(call, base); }
 
+// A step in the air: the move, then the landing test (only while falling, or on every step); on landing the
+// phase byte `phase` advances and the airborne flag drops. Whether the player landed.
+enum class LandingTest { EveryStep, WhileFalling };
+inline bool MoveAndLand(Caller& call, uint8_t* base, LandingTest test, uint32_t phase) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!(test == LandingTest::WhileFalling ? FallingAndLanded(call, base) : Landed(call, base))) return false;
+  fighters::Advance(p, phase);
+  p.Set8(kAirborne, 0);
+  return true;
+}
+
 // One animation step unless the frame on show carries a cue (a cued frame is held).
 inline void StepUnlessCue(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);

@@ -436,12 +436,7 @@ PPC_FUNC(M3_HopUntilLanding) {
   using namespace m3_module4_detail;
   Caller call(ctx, base, addr::M3_HopUntilLanding);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (!FallingAndLanded(call, base)) return;
-  fighters::Advance(p, field::kStep);
-  p.Set8(kAirborne, 0);
-  AdvanceFrameNow(call, base);
+  if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kStep)) AdvanceFrameNow(call, base);
 }
 
 // The light attack's hop: in flight until it lands, then the landing pose, unstepped, for 7 steps.
@@ -455,13 +450,10 @@ PPC_FUNC(M3_HopAndRecover) {
     if (CountDown(p, kRecovery) == 0) call(addr::CurObj_ResetStateA);
     return;
   }
-  call(addr::CurObj_AccelerateAndMove);
-  if (!FallingAndLanded(call, base)) {
+  if (!MoveAndLand(call, base, LandingTest::WhileFalling, kHopPhase)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  fighters::Advance(p, kHopPhase);
-  p.Set8(kAirborne, 0);
   p.Set8(kGuardLatch, 0);
   p.Set8(kByte1B2, 0);
   call(addr::SoundCmd_PlayCommonSound);
@@ -620,12 +612,8 @@ PPC_FUNC(M3_AirThrowFallA) {
   using namespace m3_module4_detail;
   Caller call(ctx, base, addr::M3_AirThrowFallA);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
   call(addr::CurObj_StepAnimation);
-  call(addr::CurObj_AccelerateAndMove);
-  if (!Landed(call, base)) return;
-  fighters::Advance(p, field::kSubState);
-  p.Set8(kAirborne, 0);
+  if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) return;
   call(addr::SoundCmd_PlayCommonSound);
   AnimateFirst(call, base, 0x56);
   PlayPair(call, base, kMediumThrowSound);
@@ -790,18 +778,15 @@ PPC_FUNC(M3_SuperFlightToLand) {
   Caller call(ctx, base, addr::M3_SuperFlightToLand);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
   Arc(base).SetFA(0);
-  if (!Falling(p)) {
-    call(addr::CurObj_StepAnimation);
+  if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
+    if (Falling(p)) {
+      StepUnlessCue(call, base);
+    } else {
+      call(addr::CurObj_StepAnimation);
+    }
     return;
   }
-  if (!Landed(call, base)) {
-    StepUnlessCue(call, base);
-    return;
-  }
-  fighters::Advance(p, field::kSubState);
-  p.Set8(kAirborne, 0);
   call(addr::SoundCmd_PlayCommonSound);
   AdvanceFrameNow(call, base);
 }
