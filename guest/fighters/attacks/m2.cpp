@@ -421,10 +421,10 @@ PPC_FUNC(M2_StepHoldCueThenReset) {
   StepUnlessCue(call, base);
 }
 
-#define PUGIL_M2_STAND_START(name, index)                                      \
-  PPC_FUNC(name) {                                                             \
-    static_assert(m2_module3_detail::kStandStarts[index].self == addr::name);  \
-    m2_module3_detail::RunStandStart(ctx, base, m2_module3_detail::kStandStarts[index]); \
+#define PUGIL_M2_STAND_START(name, index)                                                  \
+  PPC_FUNC(name) {                                                                         \
+    static_assert(m2_module3_detail::kStandStarts[index].self == addr::name);              \
+    m2_module3_detail::RunStandStart(ctx, base, m2_module3_detail::kStandStarts[index]);   \
   }
 PUGIL_M2_STAND_START(M2_StandPunchStartL, 0)
 PUGIL_M2_STAND_START(M2_StandPunchStartM, 1)

@@ -69,7 +69,9 @@ TEST_F(M2StartTest, KindStrengthAndDistanceChooseTheStandingAttack) {
     EXPECT_EQ(Animation(), std::make_pair(c.animation, uint32_t(c.sub_index)));
     EXPECT_EQ(U8(kPlayer + 0x04), 2);
     EXPECT_EQ(U8(kPlayer + 0x180), c.sub_index);
-    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x180, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1},
+                             {kPlayer + 0x180, 1},
+                             {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
   // Crouching goes to the posture table's second entry.
   PutU8(kPlayer + 0x188, 2);
