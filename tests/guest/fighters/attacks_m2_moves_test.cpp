@@ -71,6 +71,19 @@ TEST_F(M2MoveTest, TheRecoveryHoldsForItsCountFromTheTable) {
   }
 }
 
+// A frame with a frame word already on show at the set-up counts in the same call.
+TEST_F(M2MoveTest, TheRecoveryCountsOnItsFirstCall) {
+  PutU8(0x83A2B0C8u + 8, 1);
+  PutU8(kPlayer + 0xB6, 8);
+  PutU8(kPlayer + 0x05, 0);
+  PutU16(kPlayer + 0x14, 0x0100);
+  Call(addr::M2_LandingRecovery);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayCommonSound, addr::Player_SetAnimation}));
+  EXPECT_EQ(U8(kPlayer + 0x1A), 0);
+  EXPECT_EQ(U8(kPlayer + 0x05), 0);
+  EXPECT_EQ(arc().FR(), 0);
+}
+
 TEST_F(M2MoveTest, TheRecoveryHandsOverToTheStandingFinishWhenItEnds) {
   PutU8(kPlayer + 0x05, 2);
   PutU16(kPlayer + 0x14, 1);
