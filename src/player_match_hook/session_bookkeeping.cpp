@@ -1,6 +1,7 @@
 #include "src/player_match_hook/session_bookkeeping.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include "runtime/vela/cvar.h"
@@ -63,25 +64,47 @@ InviteTransition CurrentInviteTransition() {
   return g_transition;
 }
 
-void BeginInviteTransition(uint32_t generation, const online::SessionRecord& invite) {
+InviteStart BeginInviteTransition(const online::SessionRecord& invite) {
   std::lock_guard lock(g_invite_mutex);
+  if (g_transition.pending && g_transition.session == invite.session) return {false, g_transition.generation};
+  // The invite lock comes before the service's own.
+  PlayerMatchService* service = CurrentPlayerMatchService();
+  const uint32_t generation = service != nullptr ? service->InviteGeneration() : 0;
+  g_transition = {generation, invite.session, true, InviteState::kAccepted, 0, 0};
   g_accepted = invite;
-  if (g_transition.pending && g_transition.session == invite.session) return;
-  g_transition = {generation, invite.session, true, InviteState::kHandedToGuest, 0, 0};
+  return {true, generation};
 }
 
-std::optional<online::SessionRecord> TakeAcceptedInvite() {
+std::optional<online::SessionRecord> TakeAcceptedInvite(uint32_t* generation) {
   std::optional<online::SessionRecord> taken;
   std::lock_guard lock(g_invite_mutex);
   taken.swap(g_accepted);
+  if (generation != nullptr) *generation = g_transition.generation;
   return taken;
+}
+
+ConfirmPass PassConfirmGate() {
+  std::lock_guard lock(g_invite_mutex);
+  if (g_transition.pending && g_transition.confirmed_generation == g_transition.generation) {
+    ++g_transition.confirm_repeats_skipped;
+    return {true, true, g_transition.generation};
+  }
+  if (g_transition.pending) g_transition.confirmed_generation = g_transition.generation;
+  return {false, g_transition.pending, g_transition.generation};
+}
+
+std::optional<uint32_t> NoteInviteSessionCreated(std::string_view session) {
+  std::lock_guard lock(g_invite_mutex);
+  if (g_transition.state != InviteState::kConsumed || g_transition.session != session) return std::nullopt;
+  g_transition.state = InviteState::kJoining;
+  return g_transition.generation;
 }
 
 void NoteInviteTeardown(std::string_view cause) {
   uint32_t generation = 0;
   {
     std::lock_guard lock(g_invite_mutex);
-    if (g_transition.state != InviteState::kHandedToGuest) return;
+    if (g_transition.state != InviteState::kAccepted) return;
     g_transition.state = InviteState::kTeardownBegun;
     generation = g_transition.generation;
   }
@@ -139,6 +162,15 @@ void ForcePlayerMatchSlots(uint8_t* base, const PlayerMatchImage& image) {
   vela::Store32(base, image.private_slots, 0);
   HookLog("src/player_match_hook", image.hooks_name, "ForcePlayerMatchSlots", __LINE__,
           "online_match slots forced players={} private=0 was players={} private={}", 2, players, private_slots);
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::atomic<uint32_t>& LobbyPacketCounter() {
+  static std::atomic<uint32_t> counter{0};
+  return counter;
 }
 
 void EndOnlineMatch(std::string_view reason, const std::function<void(std::string_view)>& release_input) {

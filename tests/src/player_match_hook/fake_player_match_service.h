@@ -2,7 +2,9 @@
 // installs it.
 #pragma once
 
+#include <atomic>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/vela/cvar.h"
@@ -23,6 +25,17 @@ class FakePlayerMatchService final : public player_match::PlayerMatchService {
   int leaves = 0;
   int cancels = 0;
   int search_stops = 0;
+  uint32_t invite_generation = 0;
+  std::vector<std::vector<online::SessionRule>> hosted;
+  std::vector<std::string> joins;
+  bool join_accepted = true;
+  online::PlayerMatchSearchState search{1, false};
+  int searches = 0;
+  // The deferred search completion polls these from the kernel's worker thread.
+  std::atomic<bool> search_pending{false};
+  std::atomic<int32_t> current_search{1};
+  int32_t guest_wait = 0;
+  std::vector<bool> guest_waits_completed;
 
   online::LiveIdentityInfo LiveIdentity() override { return live; }
   std::optional<online::LobbySessionIdentity> LobbySessionInfo() override { return lobby; }
@@ -36,6 +49,20 @@ class FakePlayerMatchService final : public player_match::PlayerMatchService {
   }
   void CancelPlayerMatch() override { ++cancels; }
   void StopPlayerMatchSearch() override { ++search_stops; }
+  uint32_t InviteGeneration() override { return invite_generation; }
+  void HostPlayerMatch(const std::vector<online::SessionRule>& rules) override { hosted.push_back(rules); }
+  bool JoinPlayerMatch(const std::string& session) override {
+    joins.push_back(session);
+    return join_accepted;
+  }
+  online::PlayerMatchSearchState SendPlayerMatchSearch() override {
+    ++searches;
+    return search;
+  }
+  bool SearchPending(int32_t generation) override { return search_pending && generation == current_search; }
+  bool SearchCurrent(int32_t generation) override { return generation == current_search; }
+  int32_t GuestWaitBegin() override { return guest_wait; }
+  void GuestWaitComplete(bool connected) override { guest_waits_completed.push_back(connected); }
 };
 
 // Guest memory with online play on and the fake service installed for the hooks.
