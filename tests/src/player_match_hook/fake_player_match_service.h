@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class FakePlayerMatchService final : public player_match::PlayerMatchService {
   std::vector<std::vector<online::SessionRule>> hosted;
   std::vector<std::string> joins;
   bool join_accepted = true;
+  std::function<void()> on_join;
   online::PlayerMatchSearchState search{1, false};
   int searches = 0;
   // The deferred search completion polls these from the kernel's worker thread.
@@ -53,6 +55,7 @@ class FakePlayerMatchService final : public player_match::PlayerMatchService {
   void HostPlayerMatch(const std::vector<online::SessionRule>& rules) override { hosted.push_back(rules); }
   bool JoinPlayerMatch(const std::string& session) override {
     joins.push_back(session);
+    if (on_join) on_join();
     return join_accepted;
   }
   online::PlayerMatchSearchState SendPlayerMatchSearch() override {
