@@ -14,6 +14,7 @@
 #include "src/player_match_hook/hook_log.h"
 #include "src/online/service_texts.h"
 #include "src/player_match_hook/session_records.h"
+#include "src/player_match_lobby_hook/lobby_hooks.h"
 
 namespace pugil::player_match_net {
 namespace {
@@ -90,17 +91,9 @@ bool NetHooksActive() {
 uint32_t LobbySessionKey(std::string_view session_id) { return netplay::LobbySessionHash(session_id); }
 
 LobbyPeerIdentity CurrentLobbyIdentity() {
-  LobbyPeerIdentity identity;
   player_match::PlayerMatchService* service = Service();
-  if (service == nullptr) return identity;
-  const std::optional<online::LobbySessionIdentity> session = service->LobbySessionInfo();
-  if (!session || session->match_id.empty() || session->peer_player.empty()) return identity;
-  identity.xuid = player_match::VirtualXuid(session->peer_player);
-  identity.address = player_match::VirtualHostAddress(identity.xuid);
-  identity.session_key = LobbySessionKey(session->match_id);
-  identity.host = session->host;
-  identity.valid = true;
-  return identity;
+  if (service == nullptr) return {};
+  return player_match_lobby::LobbyTransportIdentity(service->LobbySessionInfo());
 }
 
 void LogChange(std::string_view key, int64_t value) {
