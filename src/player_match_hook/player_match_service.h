@@ -68,6 +68,11 @@ class OnlineServicePlayerMatch final : public PlayerMatchService {
 void SetPlayerMatchService(PlayerMatchService* service);
 PlayerMatchService* CurrentPlayerMatchService();
 
+// The flag pugil_online_enabled, read at each call.
+bool OnlineEnabled();
+// Whether the installed service has an active match (none without a service).
+bool ServiceHasActiveMatch();
+
 // Remembers the last logged value of a bounded number of keys: Note is true when the value of `key` changed (or
 // the key is new and a slot is free), and the caller then logs it. A key that finds no free slot is never logged.
 template <size_t kSlots>

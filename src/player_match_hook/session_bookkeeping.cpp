@@ -4,7 +4,6 @@
 #include <chrono>
 #include <mutex>
 
-#include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/player_match_hook/hook_log.h"
 #include "src/player_match_hook/player_match_service.h"
@@ -29,7 +28,7 @@ std::atomic<bool> g_in_online_zone{false};
 
 LiveState CurrentLive() {
   LiveState live;
-  if (!vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled"))) return live;
+  if (!OnlineEnabled()) return live;
   PlayerMatchService* service = CurrentPlayerMatchService();
   if (service == nullptr) return live;
   const online::LiveIdentityInfo identity = service->LiveIdentity();
@@ -175,7 +174,7 @@ std::atomic<uint32_t>& LobbyPacketCounter() {
 
 void EndOnlineMatch(std::string_view reason, const std::function<void(std::string_view)>& release_input) {
   PlayerMatchService* service = CurrentPlayerMatchService();
-  const bool was_active = service != nullptr && service->HasActiveMatch();
+  const bool was_active = ServiceHasActiveMatch();
   if (service != nullptr) service->LeaveMatch();
   if (release_input) release_input(reason);
   if (was_active) PM_INFO("player_match match left reason={}", reason);

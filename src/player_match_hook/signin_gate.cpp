@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/localization/ui_text.h"
@@ -24,11 +23,6 @@ constexpr uint32_t kUnavailableLevel = 100;
 constexpr double kInviteOwnerHold = 60.0;
 
 std::atomic<uint32_t> g_last_gate_result{0};
-
-bool ActiveMatch() {
-  PlayerMatchService* service = CurrentPlayerMatchService();
-  return service != nullptr && service->HasActiveMatch();
-}
 
 // Copies a text into a zeroed guest buffer of `size` bytes, keeping the last byte for the terminator.
 void PutPopupText(uint8_t* base, uint32_t address, uint32_t size, const char* text) {
@@ -77,11 +71,11 @@ void RequestOnlineSignIn(vela::PPCContext& ctx, uint8_t* base, const PlayerMatch
             "player_match invite confirm gate generation={} pending={} accepted_flag={} online_zone={} "
             "active_match={} guest={}",
             pass.generation, pass.pending, vela::Load32(base, image.invite_accepted) != 0, InOnlineZone(),
-            ActiveMatch(), image.label);
+            ServiceHasActiveMatch(), image.label);
   }
 
   const uint32_t argument = ctx.r3.u32;
-  const bool online = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled"));
+  const bool online = OnlineEnabled();
   const LiveState live = CurrentLive();
   const uint32_t active_user = vela::Load32(base, signin.active_user_word);
   const uint32_t live_user = active_user < 4 ? active_user : 0;
@@ -131,7 +125,7 @@ void RequestOnlineSignIn(vela::PPCContext& ctx, uint8_t* base, const PlayerMatch
   const uint32_t result = ctx.r3.u32;
   if (from_gate) {
     g_last_gate_result.store(result);
-  } else if (refreshed && result != 0 && !ActiveMatch()) {
+  } else if (refreshed && result != 0 && !ServiceHasActiveMatch()) {
     ChooseMenuOwner(base, signin);
   }
   HookLog(kSource, image.hooks_name, "RequestOnlineSignIn", __LINE__, "online sign-in request original_result={}",

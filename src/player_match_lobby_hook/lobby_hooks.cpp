@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/player_match_hook/hook_log.h"
 #include "src/player_match_hook/player_match_service.h"
@@ -70,7 +69,7 @@ void Log(const LobbyImage& image, const char* routine, int line, fmt::format_str
   player_match::HookLog(kSource, image.hooks_name, routine, line, format, std::forward<Args>(args)...);
 }
 
-bool OnlineEnabled() { return vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled")); }
+using player_match::OnlineEnabled;
 
 NetLog& TheNetLog() {
   static NetLog log;

@@ -43,7 +43,7 @@ void Log(const NetHookImage& image, const char* routine, int line, fmt::format_s
 // LogChange names no hook of its own: its lines carry the helper's name.
 constexpr NetHookImage kHelperImage = {"", "(anonymous namespace)", 0};
 
-bool OnlineEnabled() { return vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled")); }
+using player_match::OnlineEnabled;
 
 // A marked record carries the peer's XUID after "PGHD"; it is consistent when its address is that XUID's.
 struct MarkedXnAddr {
