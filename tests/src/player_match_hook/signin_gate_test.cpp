@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/startup/invite/routines.h"
 #include "runtime/vela/cvar.h"
 #include "src/player_match_hook/match_input_owner.h"
 #include "src/player_match_hook/zone_slot_hooks.h"
@@ -174,6 +175,11 @@ TEST_F(SignInGateTest, ThePopupNamesTheCodeTheGamesSignInRaised) {
   pm::RequestOnlineSignIn(ctx(), base(), kImage, kSignIn, +sign_in, &GamePopup);
   EXPECT_EQ(log_.Count("online sign-in request popup=connection_required"), 1);
   EXPECT_EQ(log_.Count("online sign-in request original_result=0"), 1);
+}
+
+TEST(SignInImageTest, TheHookStandsWhereTheGameListsItsSignInAndTheGateCallLiesInTheConfirmation) {
+  EXPECT_EQ(pm::kSignInBase013.hook_address, guest::addr::Live_CheckSignIn);
+  EXPECT_GT(pm::kSignInBase013.confirm_gate_return, guest::addr::InviteConfirmGate_Update);
 }
 
 TEST(Utf8CutTest, ALongTextIsCutBeforeASplitCharacter) {
