@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/vela/cvar.h"
+#include "runtime/vela/kernel/kernel_state.h"
+#include "src/player_match_hook/match_input_owner.h"
 #include "src/player_match_hook/player_match_service.h"
+#include "src/player_match_hook/session_bookkeeping.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
@@ -83,6 +87,32 @@ class PlayerMatchGuestTest : public GuestTest {
   }
   FakePlayerMatchService service_;
   LogLines log_;
+};
+
+// The same with a kernel state, for the hooks that complete overlapped requests and raise notifications, and
+// with the invite transition, the match input owner and the online-zone flag started over.
+class PlayerMatchKernelTest : public PlayerMatchGuestTest {
+ protected:
+  void SetUp() override {
+    PlayerMatchGuestTest::SetUp();
+    StartOver();
+    kernel_ = std::make_unique<vela::system::KernelState>(&TestMemory());
+    vela::system::SetKernelState(kernel_.get());
+  }
+  void TearDown() override {
+    vela::system::SetKernelState(nullptr);
+    kernel_.reset();  // waits for the completions still running
+    StartOver();
+    PlayerMatchGuestTest::TearDown();
+  }
+  std::unique_ptr<vela::system::KernelState> kernel_;
+
+ private:
+  static void StartOver() {
+    player_match::ResetInviteTransition();
+    player_match::ResetMatchInput();
+    player_match::SetInOnlineZone(false);
+  }
 };
 
 }  // namespace pugil::testing

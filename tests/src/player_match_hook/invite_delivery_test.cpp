@@ -31,28 +31,20 @@ void PadState(vela::PPCContext& ctx, uint8_t* base) {
   ctx.r3.u64 = 0;
 }
 
-class InviteDeliveryTest : public pugil::testing::PlayerMatchGuestTest {
+class InviteDeliveryTest : public pugil::testing::PlayerMatchKernelTest {
  protected:
   void SetUp() override {
-    PlayerMatchGuestTest::SetUp();
-    pm::ResetInviteTransition();
-    pm::ResetMatchInput();
+    PlayerMatchKernelTest::SetUp();
     pm::ResetInviteUiOpener();
     pm::LiveUserIndex().store(0);
     g_console_calls = 0;
-    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
-    vela::system::SetKernelState(kernel_.get());
     guest::console::ResetNotifications();
     guest::console::AddNotificationListener(kListener, ~uint64_t(0));
   }
   void TearDown() override {
     guest::console::ResetNotifications();
-    vela::system::SetKernelState(nullptr);
-    kernel_.reset();
-    pm::ResetInviteTransition();
-    pm::ResetMatchInput();
     pm::ResetInviteUiOpener();
-    PlayerMatchGuestTest::TearDown();
+    PlayerMatchKernelTest::TearDown();
   }
   // The users the notifications named, oldest first.
   std::vector<uint32_t> Notified() {
@@ -71,7 +63,6 @@ class InviteDeliveryTest : public pugil::testing::PlayerMatchGuestTest {
     ctx().r4.u64 = kPadRecord;
     pm::PadInputStateHook(ctx(), base(), &PadState);
   }
-  std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
 const pugil::online::SessionRecord kInvite{.session = "00112233aabbccdd", .player = "host-account"};

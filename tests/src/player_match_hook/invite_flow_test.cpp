@@ -33,29 +33,20 @@ void CreatePending(vela::PPCContext& ctx, uint8_t*) {
   ctx.r3.u64 = 997;
 }
 
-class InviteFlowTest : public pugil::testing::PlayerMatchGuestTest {
+class InviteFlowTest : public pugil::testing::PlayerMatchKernelTest {
  protected:
   void SetUp() override {
-    PlayerMatchGuestTest::SetUp();
-    pm::ResetInviteTransition();
-    pm::ResetMatchInput();
+    PlayerMatchKernelTest::SetUp();
     pm::ResetLastGateResult();
     g_console_calls = 0;
-    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
-    vela::system::SetKernelState(kernel_.get());
     guest::console::ResetNotifications();
     guest::console::AddNotificationListener(kListener, ~uint64_t(0));
     Stub(pm::kSignInBase013.local_users_refresh);
   }
   void TearDown() override {
     guest::console::ResetNotifications();
-    vela::system::SetKernelState(nullptr);
-    kernel_.reset();
-    pm::ResetInviteTransition();
-    pm::ResetMatchInput();
-    PlayerMatchGuestTest::TearDown();
+    PlayerMatchKernelTest::TearDown();
   }
-  std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
 TEST_F(InviteFlowTest, AnAcceptedInviteEndsInTheJoinOfItsSession) {

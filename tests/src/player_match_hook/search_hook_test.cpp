@@ -33,22 +33,15 @@ std::vector<pugil::online::SessionRecord> Sessions(int n) {
   return sessions;
 }
 
-class SearchHookTest : public pugil::testing::PlayerMatchGuestTest {
+class SearchHookTest : public pugil::testing::PlayerMatchKernelTest {
  protected:
   void SetUp() override {
-    PlayerMatchGuestTest::SetUp();
+    PlayerMatchKernelTest::SetUp();
     g_console_calls = 0;
     g_console_result = 0;
     pm::ResetSearchLogThrottle();
-    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
-    vela::system::SetKernelState(kernel_.get());
     PutU32(kSize, kFullBuffer);
     PutU32(kResults, 0xEEEEEEEEu);
-  }
-  void TearDown() override {
-    vela::system::SetKernelState(nullptr);
-    kernel_.reset();  // waits for a completion still running
-    PlayerMatchGuestTest::TearDown();
   }
   void Search(uint32_t max_results, uint32_t overlapped, uint32_t size_address = kSize) {
     ctx().r3.u64 = 1;
@@ -68,7 +61,6 @@ class SearchHookTest : public pugil::testing::PlayerMatchGuestTest {
     }
     return U32(kOverlapped);
   }
-  std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
 TEST_F(SearchHookTest, AFirstAsynchronousSearchIsCompletedOnceTheServiceAnswers) {

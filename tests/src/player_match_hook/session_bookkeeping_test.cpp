@@ -25,6 +25,7 @@ class BookkeepingTest : public pugil::testing::PlayerMatchGuestTest {
   }
   void TearDown() override {
     pm::ResetInviteTransition();
+    pm::SetInOnlineZone(false);
     PlayerMatchGuestTest::TearDown();
   }
 };

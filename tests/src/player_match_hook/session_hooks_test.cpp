@@ -25,22 +25,11 @@ void Console(vela::PPCContext& ctx, uint8_t*) {
   ctx.r3.u64 = 0x3E5;
 }
 
-class SessionHooksTest : public pugil::testing::PlayerMatchGuestTest {
+class SessionHooksTest : public pugil::testing::PlayerMatchKernelTest {
  protected:
   void SetUp() override {
-    PlayerMatchGuestTest::SetUp();
-    pm::ResetInviteTransition();
-    pm::ResetMatchInput();
+    PlayerMatchKernelTest::SetUp();
     g_console_calls = 0;
-    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
-    vela::system::SetKernelState(kernel_.get());
-  }
-  void TearDown() override {
-    vela::system::SetKernelState(nullptr);
-    kernel_.reset();
-    pm::ResetInviteTransition();
-    pm::ResetMatchInput();
-    PlayerMatchGuestTest::TearDown();
   }
   void Create(uint32_t flags, uint32_t information) {
     ctx().r3.u64 = flags;
@@ -56,7 +45,6 @@ class SessionHooksTest : public pugil::testing::PlayerMatchGuestTest {
     pm::BeginInviteTransition({.session = session});
     pm::InviteConsumed(base(), kImage, "join", true, false);
   }
-  std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
 TEST_F(SessionHooksTest, AHostedSessionHostsAPlayerMatchWithTheGamesOptionsUnderLive) {

@@ -32,23 +32,16 @@ void GamePopup(vela::PPCContext& ctx, uint8_t*) {
   ctx.r3.u64 = 0x77;
 }
 
-class SignInGateTest : public pugil::testing::PlayerMatchGuestTest {
+class SignInGateTest : public pugil::testing::PlayerMatchKernelTest {
  protected:
   void SetUp() override {
-    PlayerMatchGuestTest::SetUp();
-    pm::ResetInviteTransition();
-    pm::ResetMatchInput();
+    PlayerMatchKernelTest::SetUp();
     pm::ResetLastGateResult();
     g_game_arguments.clear();
     g_popups.clear();
     g_answer = 1;
     Stub(kSignIn.local_users_refresh, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x55; });
     PutU32(kSignIn.active_user_word, 2);
-  }
-  void TearDown() override {
-    pm::ResetInviteTransition();
-    pm::ResetMatchInput();
-    PlayerMatchGuestTest::TearDown();
   }
   uint32_t Request(uint32_t argument, uint32_t caller) {
     ctx().r3.u64 = argument;
