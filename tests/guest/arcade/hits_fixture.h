@@ -55,6 +55,17 @@ class HitGeometryTest : public ArcadeCoreTest {
   void SetUp() override {
     ArcadeCoreTest::SetUp();
     InstallTable(guest::routine_lists::arcade_hits);
+    // The struck-part chooser table of the game data (entry n serves mask n), and the empty answer.
+    namespace addr = guest::addr;
+    const uint32_t entries[8] = {0, addr::StruckPart_ChooseA, addr::StruckPart_ChooseB, addr::StruckPart_ChooseAB,
+                                 addr::StruckPart_ChooseC, addr::StruckPart_ChooseAC, addr::StruckPart_ChooseBC,
+                                 addr::StruckPart_ChooseABC};
+    for (uint32_t i = 0; i < 8; ++i) PutU32(guest::arcade::hits::kChooserTable + 4 * i, entries[i]);
+    Stub(addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
+      guest::Arc a(b);
+      a.SetDL(0, 0);
+      a.SetFR(0);
+    });
   }
   void PutBox(uint32_t at, Box b) {
     PutBytes(at, {uint8_t(b.x), uint8_t(b.y), uint8_t(b.half_width), uint8_t(b.half_height)});
