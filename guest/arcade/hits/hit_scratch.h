@@ -23,6 +23,16 @@ inline constexpr uint32_t kBoxRecordSize = 4, kAttackRecordSize = 16;
 
 // Box record bytes (signed).
 inline constexpr uint32_t kBoxX = 0, kBoxY = 1, kBoxHalfWidth = 2, kBoxHalfHeight = 3;
+// The record of `object`'s box in a 4-byte list for its current frame (the frame's index byte, signed, and the
+// list word of its box table), or 0 when the frame has no box in that list.
+inline uint32_t FrameBoxRecord(const uint8_t* base, uint32_t object, uint32_t list, uint32_t frame_byte) {
+  const int8_t index = int8_t(vela::Load8(base, vela::Load32(base, object + kObjFrame) + frame_byte));
+  if (index == 0) return 0;
+  const uint32_t table = vela::Load32(base, object + kObjBoxTable);
+  const int32_t offset = int16_t(vela::Load16(base, table + list));
+  return table + uint32_t(offset) + uint32_t(int32_t(index) * int32_t(kBoxRecordSize));
+}
+
 // Attack record: byte +5 is the hit identity, or with bit 7 set the far x offset.
 inline constexpr uint32_t kAttackFlags = 4;     // bit 7: heavy attack
 inline constexpr uint32_t kAttackFarX = 5;
