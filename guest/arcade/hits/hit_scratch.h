@@ -57,8 +57,25 @@ inline constexpr uint32_t kTestSwitch = 0x83C132BEu;      // byte: no fight rout
 inline constexpr uint32_t kSavedCentre[3] = {0x83C132B0u, 0x83C132ACu, 0x83C132A8u};
 inline constexpr uint32_t kSavedDepth[3] = {0x83C132BCu, 0x83C132B8u, 0x83C132B4u};
 
+// 1 while a projectile's attack is tested in the object sweeps (its hits score for its owner), else 0.
+inline constexpr uint32_t kProjectileAttack = 0x83C13282u;  // byte
+
 // The struck-part chooser table: entry n (4-byte code addresses) serves struck-list mask n.
 inline constexpr uint32_t kChooserTable = 0x83A2A7FCu;
+
+// A projectile's strength word: negative once it is spent.
+inline constexpr uint32_t kProjectileStrength = 0x2C;
+inline bool ProjectileSpent(const uint8_t* base, uint32_t projectile) {
+  return int16_t(vela::Load16(base, projectile + kProjectileStrength)) < 0;
+}
+
+// The side a hit on an object scores for: the attacker's side index, or its owner's while a projectile attacks.
+inline uint8_t ScoringSide(const uint8_t* base, const Arc& arc) {
+  constexpr uint32_t kOwner = 0x28, kSideIndex = 0x381;
+  uint32_t scorer = arc.A(6);
+  if (vela::Load8(base, GA(kProjectileAttack)) != 0) scorer = arc.A(5) + vela::Load16(base, scorer + kOwner);
+  return vela::Load8(base, scorer + kSideIndex);
+}
 
 // Player fields shared by the attacks on a player.
 inline constexpr uint32_t kPlayerVitality = 0x2C;  // signed word

@@ -20,7 +20,7 @@ constexpr uint32_t kActive = 0x00, kDebrisKind = 0x15, kVitality = 0x2C, kHitSto
 constexpr uint32_t kHitStrength = 0x4C, kHitDirection = 0x54, kPartVitality = 0x80, kBreakCount = 0x93;
 constexpr uint8_t kRemoved = 2, kDebrisPair = 2, kStopFrames = 14, kLastBreakCount = 14;
 // Attacker fields; a projectile also has its owner, strength and hits left.
-constexpr uint32_t kOwner = 0x28, kStrength = 0x2C, kHitsLeft = 0x4F, kSideIndex = 0x381;
+constexpr uint32_t kStrength = 0x2C, kHitsLeft = 0x4F;
 constexpr uint16_t kUsedUp = 0xFFFE;
 // Work RAM fields.
 constexpr uint32_t kRoundClock = 0x580, kNoObjectDamage = 0x587;
@@ -29,8 +29,7 @@ constexpr uint16_t kHarmlessClock = 1;
 constexpr uint32_t kAttackObjectSound = 6;
 
 // `HitScratch`.
-constexpr uint32_t kPartLeft = 0x83C13280u;        // word
-constexpr uint32_t kProjectileAttack = 0x83C13282u;  // byte
+constexpr uint32_t kPartLeft = 0x83C13280u;  // word
 
 // Guest data.
 constexpr uint32_t kBreakScores = 0x83A2A678u;  // score entry word by break count
@@ -126,13 +125,6 @@ void RunWorker(vela::PPCContext& ctx, uint8_t* base, const Worker& worker) {
     }
   }
   for (const uint32_t follow_up : worker.follow_ups) call(follow_up);
-}
-
-// The side a struck object's points go to: the attacker's, or its owner's while a projectile attacks.
-uint8_t ScoringSide(uint8_t* base, const Arc& arc) {
-  uint32_t scorer = arc.A(6);
-  if (vela::Load8(base, GA(kProjectileAttack)) != 0) scorer = arc.A(5) + vela::Load16(base, scorer + kOwner);
-  return vela::Load8(base, scorer + kSideIndex);
 }
 
 }  // namespace arcade_object_hits_detail

@@ -3,6 +3,7 @@
 // only make the strength negative; the projectile's own routine ends it on its next run.
 #include "guest/arcade/core/machine.h"
 
+#include "guest/arcade/hits/hit_scratch.h"
 #include "guest/arcade/hits/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
@@ -12,7 +13,7 @@ namespace guest {
 namespace arcade_projectile_clash_detail {
 
 // Projectile fields.
-constexpr uint32_t kActive = 0x00, kClass = 0x24, kOwner = 0x28, kStrength = 0x2C;
+constexpr uint32_t kActive = 0x00, kClass = 0x24, kOwner = 0x28;
 constexpr uint8_t kStrongClass = 5;
 constexpr uint16_t kSpent = 0xFFFF;
 // Player fields.
@@ -20,8 +21,9 @@ constexpr uint32_t kOpponent = 0x39E;
 // Attack record: bit 7 of the guard byte lets the attack cancel projectiles.
 constexpr uint32_t kAttackGuard = 0x0C;
 
-bool Spent(uint8_t* base, uint32_t projectile) { return int16_t(vela::Load16(base, projectile + kStrength)) < 0; }
-void Spend(uint8_t* base, uint32_t projectile) { vela::Store16(base, projectile + kStrength, kSpent); }
+void Spend(uint8_t* base, uint32_t projectile) {
+  vela::Store16(base, projectile + arcade::hits::kProjectileStrength, kSpent);
+}
 
 }  // namespace arcade_projectile_clash_detail
 
@@ -33,7 +35,7 @@ PPC_FUNC(Hit_ProjectileClash) {
   Arc arc(base);
   const uint32_t own = arc.A(6), other = arc.A(5) + arc.DW(0);
   arc.SetA(2, other);
-  if (vela::Load8(base, other + kActive) == 0 || Spent(base, other)) return;
+  if (vela::Load8(base, other + kActive) == 0 || arcade::hits::ProjectileSpent(base, other)) return;
   call(addr::Obj_LookupBodyBox);
   if (arc.FR() == 0) return;
   call(addr::Box_TestOverlap);
@@ -52,7 +54,7 @@ PPC_FUNC(Hit_AttackOnProjectile) {
   StackFrame<0x50> frame(ctx, base);
   Arc arc(base);
   const uint32_t projectile = arc.A(6), ram = arc.A(5);
-  if (Spent(base, projectile)) return;
+  if (arcade::hits::ProjectileSpent(base, projectile)) return;
   // A projectile of any clash class cannot be cancelled by attacks.
   if (vela::Load8(base, projectile + kClass) != 0) {
     arc.SetA(6, arc.A(2));

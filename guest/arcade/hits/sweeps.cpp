@@ -4,6 +4,7 @@
 #include "guest/arcade/core/machine.h"
 
 #include "guest/arcade/core/work_ram.h"
+#include "guest/arcade/hits/hit_scratch.h"
 #include "guest/arcade/hits/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
@@ -27,7 +28,7 @@ constexpr uint32_t kObjFlag84 = 0x84;
 constexpr uint32_t kRoundDecided = 0x584;
 
 // `HitScratch`.
-constexpr uint32_t kProjectileAttack = 0x83C13282u;  // byte: 1 while a projectile attacks
+using arcade::hits::kProjectileAttack;
 constexpr uint32_t kSavedObject = 0x83C13284u;       // word: the object's work RAM offset
 
 // A6 = player, A2 = object: the player's own attack and its two projectiles' through `worker`. With

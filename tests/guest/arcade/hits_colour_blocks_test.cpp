@@ -10,7 +10,6 @@
 
 namespace {
 
-using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 using pugil::testing::hit_steps::HitGeometryTest;
 namespace addr = guest::addr;
@@ -20,7 +19,6 @@ constexpr uint32_t kSourceWords[4] = {0x83B3C918u, 0x83B3C908u, 0x83B3C904u, 0x8
 constexpr uint32_t kSourceTables[4] = {0x40300000u, 0x40400000u, 0x40500000u, 0x40600000u};
 constexpr uint32_t kStageColours = 0x83A2A864u;
 constexpr uint32_t kRuleLow = 0x83CA6C48u;  // rules 0..31
-constexpr uint32_t kRegisters = 0x83CD52A0u, kRegistersSize = 21 * 4;
 
 // The long i of entry n of source table k.
 constexpr uint32_t Pattern(uint32_t k, uint32_t n, uint32_t i) { return (k + 1) << 28 | n << 16 | i; }
@@ -58,11 +56,7 @@ TEST_F(ColourBlocksTest, BlockLoaders) {
       EXPECT_EQ(arc().A(0), kSourceTables[k] + 1024 * entry + 1024);
       EXPECT_EQ(arc().A(1), kColourRam + 0x400 * k + 0x400);
       EXPECT_EQ(arc().DW(7), 0xFFFFu);
-      EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kColourRam + 0x400 * k, 0x400},
-                                                       {kRegisters, kRegistersSize},
-                                                       {kStackTop - kStackSize, kStackSize}})),
-                "")
-          << "block " << k;
+      EXPECT_EQ(ChangedBeyond(before, {{kColourRam + 0x400 * k, 0x400}}), "") << "block " << k;
     }
   }
 }
@@ -138,8 +132,7 @@ TEST_F(ColourBlocksTest, Colour160) {
     const auto before = Snapshot();
     CallGuest(addr::ColourRam_SetColour160);
     EXPECT_EQ(U16(kColourRam + 0x140), c.colour) << c.name;
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kColourRam + 0x140, 2}, {kRegisters, kRegistersSize}})), "")
-        << c.name;
+    EXPECT_EQ(ChangedBeyond(before, {{kColourRam + 0x140, 2}}), "") << c.name;
   }
 }
 
@@ -149,11 +142,11 @@ TEST_F(ColourBlocksTest, FlagBitsOfTheFirstSixteenColours) {
   CallGuest(addr::ColourRam_SetFlagBits16);
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(U16(kColourRam + 2 * i), uint16_t(0x8000 | 0x0101 * i)) << i;
   EXPECT_EQ(arc().A(0), kColourRam + 32);
-  EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kColourRam, 32}, {kRegisters, kRegistersSize}})), "");
+  EXPECT_EQ(ChangedBeyond(before, {{kColourRam, 32}}), "");
   // A second run changes nothing more.
   const auto once = Snapshot();
   CallGuest(addr::ColourRam_SetFlagBits16);
-  EXPECT_EQ(DescribeChanges(once.ChangesOutside({{kRegisters, kRegistersSize}})), "");
+  EXPECT_EQ(ChangedBeyond(once, {}), "");
 }
 
 TEST_F(ColourBlocksTest, LongCopies) {
@@ -181,8 +174,7 @@ TEST_F(ColourBlocksTest, LongCopies) {
     EXPECT_EQ(arc().A(0), kFrom + 4 * c.longs) << c.name;
     EXPECT_EQ(arc().A(1), kTo + 4 * c.longs) << c.name;
     EXPECT_EQ(arc().DL(7), c.routine == addr::Arcade_CopyLongs8 ? 0x55550000u | c.d7 : 0x5555FFFFu) << c.name;
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kTo, 4 * c.longs}, {kRegisters, kRegistersSize}})), "")
-        << c.name;
+    EXPECT_EQ(ChangedBeyond(before, {{kTo, 4 * c.longs}}), "") << c.name;
   }
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 using pugil::testing::hit_steps::HitGeometryTest;
 namespace addr = guest::addr;
@@ -20,8 +19,7 @@ namespace addr = guest::addr;
 constexpr uint32_t kPlayer1 = kArcadeWorkRam + 0x700, kPlayer2 = kArcadeWorkRam + 0xB00;
 constexpr uint32_t kObject = kArcadeWorkRam + 0x2000;
 constexpr uint32_t kBlock1 = 0x40110000u, kBlock2 = 0x40110100u, kObjectBlock = 0x40110200u;
-constexpr uint32_t kRegisters = 0x83CD52A0u, kRegistersSize = 21 * 4;
-constexpr uint32_t kSaveArea = 0x83C19F18u, kSaveAreaSize = 20, kKeptX = 0x83C132C0u;
+constexpr uint32_t kSaveArea = 0x83C19F18u, kSaveAreaSize = 20;
 constexpr uint32_t kBreakSounds = 0x83A2A83Cu, kExtraIndex = 0x83A2A82Cu, kExtraRoutines = 0x83A2A81Cu;
 constexpr uint8_t kType = 3;
 
@@ -97,14 +95,7 @@ TEST_F(ContactTest, BodyContact) {
     EXPECT_EQ(U8(kObject + 0x11), c.contact ? 0x11u : 0u) << c.name;
     EXPECT_EQ(U8(kObject + 0x54), c.contact ? 0x11u : 0u) << c.name;
     EXPECT_EQ(int16_t(U16(kObject + 0x08)), c.object_x) << c.name;
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kObject + 0x11, 1},
-                                                     {kObject + 0x54, 1},
-                                                     {kKeptX, 2},
-                                                     {0x83C13294u, 0x14},
-                                                     {kRegisters, kRegistersSize},
-                                                     {kStackTop - kStackSize, kStackSize}})),
-              "")
-        << c.name;
+    EXPECT_EQ(ChangedBeyond(before, {{kObject + 0x11, 1}, {kObject + 0x54, 1}}), "") << c.name;
   }
 }
 
@@ -150,16 +141,13 @@ TEST_F(ContactTest, FlyingPlayerBreaksTheObject) {
       EXPECT_EQ(tasks[i].d[0] & 0xFFFF, 0x2008u) << c.name;
       EXPECT_EQ(tasks[i].d[1], i) << c.name;
     }
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kObject + 0x11, 1},
-                                                     {kObject + 0x2C, 2},
-                                                     {kObject + 0x47, 1},
-                                                     {kObject + 0x54, 1},
-                                                     {kPlayer1 + 0x145, 1},
-                                                     {kPlayer2 + 0x145, 1},
-                                                     {kSaveArea, kSaveAreaSize},
-                                                     {0x83C13294u, 0x14},
-                                                     {kRegisters, kRegistersSize},
-                                                     {kStackTop - kStackSize, kStackSize}})),
+    EXPECT_EQ(ChangedBeyond(before, {{kObject + 0x11, 1},
+                                     {kObject + 0x2C, 2},
+                                     {kObject + 0x47, 1},
+                                     {kObject + 0x54, 1},
+                                     {kPlayer1 + 0x145, 1},
+                                     {kPlayer2 + 0x145, 1},
+                                     {kSaveArea, kSaveAreaSize}}),
               "")
         << c.name;
   }

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "guest/arcade/hits/hit_scratch.h"
 #include "guest/arcade/hits/routines.h"
@@ -50,6 +54,9 @@ struct BoxLayout {
   static constexpr uint32_t kAttack = kTableAt + kAttackList + 16, kBody = kTableAt + kBodyList + 4;
 };
 
+// `HitScratch` and the words the hit routines keep beside it.
+inline constexpr uint32_t kHitScratch = 0x83C13280u, kHitScratchSize = 0x48;
+
 class HitGeometryTest : public ArcadeCoreTest {
  protected:
   void SetUp() override {
@@ -94,6 +101,20 @@ class HitGeometryTest : public ArcadeCoreTest {
       PutBox(block + BoxLayout::kAttack, *b.attack);
       for (uint32_t i = 0; i < 12; ++i) PutU8(block + BoxLayout::kAttack + 4 + i, b.attack_bytes[i]);
     }
+  }
+  // The bytes changed since `before` outside `owned` and outside what every hit routine may change: the
+  // arcade registers, the hit scratch and the stack.
+  std::string ChangedBeyond(const MemorySnapshot& before,
+                            std::initializer_list<std::pair<uint32_t, uint32_t>> owned) const {
+    const auto within = [](uint32_t at, uint32_t start, uint32_t size) { return at - start < size; };
+    std::vector<ByteChange> beyond;
+    for (const ByteChange& c : before.ChangesOutside(owned)) {
+      if (within(c.address, guest::kArcRegisterBlock, guest::kArcRegisterBlockSize) ||
+          within(c.address, kHitScratch, kHitScratchSize) || within(c.address, kStackTop - kStackSize, kStackSize))
+        continue;
+      beyond.push_back(c);
+    }
+    return DescribeChanges(beyond);
   }
   void Place(uint32_t object, int16_t x, int16_t y, bool facing = false) {
     namespace hits = guest::arcade::hits;

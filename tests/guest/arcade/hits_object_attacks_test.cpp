@@ -12,7 +12,6 @@
 
 namespace {
 
-using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 using pugil::testing::hit_steps::BoxLayout;
 using pugil::testing::hit_steps::Boxes;
@@ -23,8 +22,6 @@ namespace hits = guest::arcade::hits;
 constexpr uint32_t kPlayer = kArcadeWorkRam + 0xB00, kObject = kArcadeWorkRam + 0x2000;
 constexpr uint32_t kSecondObject = kArcadeWorkRam + 0x20C0;
 constexpr uint32_t kPlayerBlock = 0x40110000u, kObjectBlock = 0x40110100u;
-constexpr uint32_t kRegisters = 0x83CD52A0u, kRegistersSize = 21 * 4;
-constexpr uint32_t kScratch = 0x83C13280u, kScratchSize = 0x40;
 constexpr uint32_t kRuleHigh = 0x83CA6C44u;  // rule n at bit n - 32
 constexpr uint8_t kStrength = 6;
 
@@ -96,17 +93,14 @@ TEST_F(ObjectAttackTest, EachMembersHit) {
     ASSERT_EQ(Calls().size(), 2u) << name();
     EXPECT_EQ(Calls()[0].target, addr::Hit_PlayHitSound) << name();
     EXPECT_EQ(Calls()[1].target, c.spark) << name();
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kPlayer + 0x2C, 2},
-                                                     {kPlayer + 0x47, 1},
-                                                     {kPlayer + 0x4B, 2},
-                                                     {kPlayer + 0x54, 1},
-                                                     {kPlayer + 0x71, 1},
-                                                     {kPlayer + 0x151, 2},
-                                                     {kPlayer + 0x166, 1},
-                                                     {kObject + 0x47, 1},
-                                                     {kRegisters, kRegistersSize},
-                                                     {kScratch, kScratchSize},
-                                                     {kStackTop - kStackSize, kStackSize}})),
+    EXPECT_EQ(ChangedBeyond(before, {{kPlayer + 0x2C, 2},
+                                     {kPlayer + 0x47, 1},
+                                     {kPlayer + 0x4B, 2},
+                                     {kPlayer + 0x54, 1},
+                                     {kPlayer + 0x71, 1},
+                                     {kPlayer + 0x151, 2},
+                                     {kPlayer + 0x166, 1},
+                                     {kObject + 0x47, 1}}),
               "")
         << name();
   }

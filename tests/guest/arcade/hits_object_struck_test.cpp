@@ -12,7 +12,6 @@
 
 namespace {
 
-using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 using pugil::testing::hit_steps::BoxLayout;
 using pugil::testing::hit_steps::Boxes;
@@ -24,8 +23,6 @@ constexpr uint32_t kPlayer = kArcadeWorkRam + 0x700, kObject = kArcadeWorkRam + 
 constexpr uint32_t kShot = kArcadeWorkRam + 0x2100;
 constexpr uint32_t kResult = kObject + 0x8C;
 constexpr uint32_t kPlayerBlock = 0x40110000u, kObjectBlock = 0x40110100u;
-constexpr uint32_t kRegisters = 0x83CD52A0u, kRegistersSize = 21 * 4;
-constexpr uint32_t kScratch = 0x83C13280u, kScratchSize = 0x40;
 constexpr uint32_t kProjectileFlag = 0x83C13282u, kPartLeft = 0x83C13280u;
 constexpr uint32_t kBreakScores = 0x83A2A678u, kSoundPairs = 0x83A2A698u;
 constexpr uint8_t kIdentity = 0x21, kStrength = 3;
@@ -102,12 +99,7 @@ TEST_F(ObjectStruckTest, SharedStartOfTheWorkers) {
         EXPECT_EQ(U8(kObject + 0x54), 0u) << c.name;  // the attacker's facing
         EXPECT_EQ(U8(kObject + 0x49), 0u) << c.name;
       } else {
-        EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kResult, 1},
-                                                         {kRegisters, kRegistersSize},
-                                                         {kScratch, kScratchSize},
-                                                         {kStackTop - kStackSize, kStackSize}})),
-                  "")
-            << c.name;
+        EXPECT_EQ(ChangedBeyond(before, {{kResult, 1}}), "") << c.name;
       }
     }
   }
@@ -361,9 +353,7 @@ TEST_F(ObjectFollowUpTest, ObjectSounds) {
       EXPECT_EQ(CallsTo(c.target)[0].d[1] & 0xFFFF, c.d1) << c.name;
       EXPECT_EQ(CallsTo(c.target)[0].d[2] & 0xFFFF, c.d2) << c.name;
     }
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kRegisters, kRegistersSize}, {kStackTop - kStackSize, kStackSize}})),
-              "")
-        << c.name;
+    EXPECT_EQ(ChangedBeyond(before, {}), "") << c.name;
   }
 }
 

@@ -10,8 +10,7 @@
 
 namespace {
 
-using pugil::testing::ArcadeCoreTest;
-using pugil::testing::DescribeChanges;
+using pugil::testing::hit_steps::HitGeometryTest;
 using pugil::testing::kArcadeWorkRam;
 namespace addr = guest::addr;
 
@@ -20,7 +19,6 @@ constexpr uint16_t kObjectOffset = 0x2000, kShot1Offset = 0x2100, kShot2Offset =
 constexpr uint32_t kObject = kArcadeWorkRam + kObjectOffset;
 constexpr uint32_t kShot1 = kArcadeWorkRam + kShot1Offset, kShot2 = kArcadeWorkRam + kShot2Offset;
 constexpr uint32_t kProjectileFlag = 0x83C13282u, kSavedObject = 0x83C13284u;
-constexpr uint32_t kRegisters = 0x83CD52A0u, kRegistersSize = 21 * 4;
 constexpr uint32_t kResultOffsets[6] = {0x8C, 0x8D, 0x8E, 0x8F, 0xBE, 0xBF};
 
 // What a stubbed hit test saw.
@@ -30,11 +28,10 @@ struct SeenTest {
   bool operator==(const SeenTest&) const = default;
 };
 
-class ObjectSweepTest : public ArcadeCoreTest {
+class ObjectSweepTest : public HitGeometryTest {
  protected:
   void SetUp() override {
-    ArcadeCoreTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_hits);
+    HitGeometryTest::SetUp();
     tests_.clear();
     for (const uint32_t t : {addr::Hit_AttackOnObjectA, addr::Hit_AttackOnObjectB, addr::Hit_AttackOnObjectC,
                              addr::Hit_ObjectOnPlayerA, addr::Hit_ObjectOnPlayerB}) {
@@ -98,12 +95,10 @@ TEST_F(ObjectSweepTest, PerPlayerAttackers) {
       EXPECT_EQ(U8(kObject + 0x8C + side), 0x55u) << c.name;
       EXPECT_EQ(U8(kObject + 0x8E + side), c.shot1_tested ? 0x55u : 0u) << c.name;
       EXPECT_EQ(U8(kObject + 0xBE + side), c.shot2_tested ? 0x55u : 0u) << c.name;
-      EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kObject + 0x8C + side, 1},
-                                                       {kObject + 0x8E + side, 1},
-                                                       {kObject + 0xBE + side, 1},
-                                                       {kProjectileFlag, 1},
-                                                       {kRegisters, kRegistersSize},
-                                                       {kStackTop - kStackSize, kStackSize}})),
+      EXPECT_EQ(ChangedBeyond(before, {{kObject + 0x8C + side, 1},
+                                       {kObject + 0x8E + side, 1},
+                                       {kObject + 0xBE + side, 1},
+                                       {kProjectileFlag, 1}}),
                 "")
           << c.name;
     }

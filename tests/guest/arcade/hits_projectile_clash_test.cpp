@@ -9,7 +9,6 @@
 
 namespace {
 
-using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 using pugil::testing::hit_steps::BoxLayout;
 using pugil::testing::hit_steps::Boxes;
@@ -20,8 +19,6 @@ constexpr uint32_t kPlayer1 = kArcadeWorkRam + 0x700, kPlayer2 = kArcadeWorkRam 
 constexpr uint16_t kShotAOffset = 0x2000, kShotBOffset = 0x20C0;
 constexpr uint32_t kShotA = kArcadeWorkRam + kShotAOffset, kShotB = kArcadeWorkRam + kShotBOffset;
 constexpr uint32_t kBlockA = 0x40110000u, kBlockB = 0x40110100u, kBlockP1 = 0x40110200u, kBlockP2 = 0x40110300u;
-constexpr uint32_t kRegisters = 0x83CD52A0u, kRegistersSize = 21 * 4;
-constexpr uint32_t kScratch = 0x83C13280u, kScratchSize = 0x40;
 
 // Player 1 owns projectile A (slot +0x1D4), player 2 projectile B; their bodies meet.
 class ProjectileClashTest : public HitGeometryTest {
@@ -79,12 +76,7 @@ TEST_F(ProjectileClashTest, SpendsByClashClass) {
     if (c.a_spent) EXPECT_EQ(U16(kShotA + 0x2C), 0xFFFFu);
     if (c.b_spent) EXPECT_EQ(U16(kShotB + 0x2C), 0xFFFFu);
     EXPECT_EQ(arc().A(2), kShotB);
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kShotA + 0x2C, 2},
-                                                     {kShotB + 0x2C, 2},
-                                                     {kRegisters, kRegistersSize},
-                                                     {kScratch, kScratchSize},
-                                                     {kStackTop - kStackSize, kStackSize}})),
-              "");
+    EXPECT_EQ(ChangedBeyond(before, {{kShotA + 0x2C, 2}, {kShotB + 0x2C, 2}}), "");
   }
 }
 
@@ -164,12 +156,7 @@ TEST_F(ProjectileClashTest, AttackOnProjectile) {
     EXPECT_EQ(U16(kShotA + 0x2C), c.spent ? 0xFFFFu : 3u) << c.name;
     // An immune projectile hands back the A2 it found; every later path leaves A6 on the projectile.
     EXPECT_EQ(arc().A(6), c.clash_class != 0 ? a2_before : kShotA) << c.name;
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kShotA + 0x2C, 2},
-                                                     {kRegisters, kRegistersSize},
-                                                     {kScratch, kScratchSize},
-                                                     {kStackTop - kStackSize, kStackSize}})),
-              "")
-        << c.name;
+    EXPECT_EQ(ChangedBeyond(before, {{kShotA + 0x2C, 2}}), "") << c.name;
     EXPECT_EQ(arc().A(0), c.owner_found ? kPlayer1 : 0u) << c.name;
   }
 }

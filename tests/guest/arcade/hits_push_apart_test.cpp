@@ -10,7 +10,6 @@
 
 namespace {
 
-using pugil::testing::DescribeChanges;
 using pugil::testing::kArcadeWorkRam;
 using pugil::testing::hit_steps::HitGeometryTest;
 namespace addr = guest::addr;
@@ -18,8 +17,6 @@ namespace addr = guest::addr;
 constexpr uint32_t kPlayer1 = kArcadeWorkRam + 0x700, kPlayer2 = kArcadeWorkRam + 0xB00;
 constexpr uint32_t kBlock1 = 0x40110000u, kBlock2 = 0x40110100u;
 constexpr uint32_t kMarker = kArcadeWorkRam + 0x6D0;
-constexpr uint32_t kRegisters = 0x83CD52A0u, kRegistersSize = 21 * 4;
-constexpr uint32_t kScratch = 0x83C13280u, kScratchSize = 0x50;
 constexpr uint8_t kUntouched = 0xEE;
 
 // Body boxes of half width 15 on each player: the penetration is dx + 30 with player 1 on the left, else
@@ -99,15 +96,11 @@ TEST_F(PushApartTest, Pushes) {
     EXPECT_EQ(U16(kMarker), c.overlap) << c.name;
     EXPECT_EQ(arc().A(6), kPlayer1) << c.name;
     EXPECT_EQ(arc().A(2), kPlayer2) << c.name;
-    EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kPlayer1 + 0x08, 2},
-                                                     {kPlayer2 + 0x08, 2},
-                                                     {kPlayer1 + 0x160, 1},
-                                                     {kPlayer2 + 0x160, 1},
-                                                     {kMarker, 2},
-                                                     {kRegisters, kRegistersSize},
-                                                     {kScratch, kScratchSize},
-                                                     {kStackTop - kStackSize, kStackSize}})),
-              "")
+    EXPECT_EQ(
+        ChangedBeyond(
+            before,
+            {{kPlayer1 + 0x08, 2}, {kPlayer2 + 0x08, 2}, {kPlayer1 + 0x160, 1}, {kPlayer2 + 0x160, 1}, {kMarker, 2}}),
+        "")
         << c.name;
   }
 }
