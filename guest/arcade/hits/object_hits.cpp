@@ -20,7 +20,7 @@ constexpr uint32_t kActive = 0x00, kDebrisKind = 0x15, kVitality = 0x2C, kHitSto
 constexpr uint32_t kHitStrength = 0x4C, kHitDirection = 0x54, kPartVitality = 0x80, kBreakCount = 0x93;
 constexpr uint8_t kRemoved = 2, kDebrisPair = 2, kStopFrames = 14, kLastBreakCount = 14;
 // Attacker fields; a projectile also has its owner, strength and hits left.
-constexpr uint32_t kStrength = 0x2C, kHitsLeft = 0x4F;
+constexpr uint32_t kHitsLeft = 0x4F;
 constexpr uint16_t kUsedUp = 0xFFFE;
 // Work RAM fields.
 constexpr uint32_t kRoundClock = 0x580, kNoObjectDamage = 0x587;
@@ -120,7 +120,7 @@ void RunWorker(vela::PPCContext& ctx, uint8_t* base, const Worker& worker) {
       vela::Store8(base, result, 0);
       if (worker.damage == Damage::Debris) vela::Store8(base, attacker + kHitStop, kStopFrames);
     } else {
-      vela::Store16(base, attacker + kStrength, kUsedUp);
+      vela::Store16(base, attacker + kProjectileStrength, kUsedUp);
       if (worker.damage != Damage::ThreeParts) vela::Store8(base, attacker + kActive, kRemoved);
     }
   }

@@ -71,10 +71,13 @@ void SweepPlayers(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t 
   Caller call(ctx, base, self);
   StackFrame<0x50> frame(ctx, base);
   Arc arc(base);
-  if (flag84_first) call(addr::CurObj_TestHitsOnPlayersByFlag84);
-  const uint32_t ram = arc.A(5);
-  vela::Store16(base, GA(kSavedObject), uint16_t(arc.A(6)));
-  arc.SetA(2, arc.A(6));
+  const uint32_t object = arc.A(6), ram = arc.A(5);
+  if (flag84_first) {
+    call(addr::CurObj_TestHitsOnPlayersByFlag84);
+    arc.SetA(6, object);
+  }
+  vela::Store16(base, GA(kSavedObject), uint16_t(object));
+  arc.SetA(2, object);
   for (const uint32_t side : {wr::kPlayerSide0, wr::kPlayerSide1}) {
     arc.SetA(6, ram + side);
     if (vela::Load8(base, ram + side + kActive) != 0) call(per_player);
