@@ -140,7 +140,8 @@ TEST_F(ObjectSweepTest, PlayerSweeps) {
     for (const auto& c : cases) {
       SetUp();
       Stub(d.per_player, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetA(6, 0x40888888u); });
-      Stub(addr::CurObj_TestHitsOnPlayersByFlag84, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetA(6, 0x40999999u); });
+      Stub(addr::CurObj_TestHitsOnPlayersByFlag84,
+           [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetA(6, 0x40999999u); });
       PutU8(kPlayer1, c.active1);
       PutU8(kPlayer2, c.active2);
       CallGuest(d.driver);
