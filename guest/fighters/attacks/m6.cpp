@@ -28,7 +28,37 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M6_StrengthSwitchD, {field::kStrength, 0x83A2B72Cu, 3}},
     {addr::M6_KindSwitchB, {field::kKind, 0x83A2B738u, 2}},
     {addr::M6_KindSwitchC, {field::kKind, 0x83A2B740u, 2}},
+    {addr::M6_StrengthSwitchE, {field::kStrength, 0x83A2B7F8u, 3}},
+    {addr::M6_SubStateSwitchA, {field::kSubState, 0x83A2B810u, 4}},
+    {addr::M6_SubStateSwitchB, {field::kSubState, 0x83A2B820u, 4}},
+    {addr::M6_KindSwitchD, {field::kKind, 0x83A2B838u, 2}},
+    {addr::M6_SubStateSwitchC, {field::kSubState, 0x83A2B840u, 11}},
+    {addr::M6_SubStateSwitchD, {field::kSubState, 0x83A2B86Cu, 2}},
+    {addr::M6_SubStateSwitchE, {field::kSubState, 0x83A2B874u, 3}},
+    {addr::M6_StepSwitchA, {field::kStep, 0x83A2B880u, 9}},
+    {addr::M6_SubStateSwitchF, {field::kSubState, 0x83A2B8A4u, 2}},
+    {addr::M6_SubStateSwitchG, {field::kSubState, 0x83A2B8ACu, 10}},
+    {addr::M6_SubStateSwitchH, {field::kSubState, 0x83A2B8D4u, 2}},
+    {addr::M6_SubStateSwitchI, {field::kSubState, 0x83A2B8DCu, 7}},
+    {addr::M6_SubStateSwitchJ, {field::kSubState, 0x83A2B8F8u, 5}},
+    {addr::M6_SubStateSwitchK, {field::kSubState, 0x83A2B90Cu, 2}},
+    {addr::M6_SubStateSwitchL, {field::kSubState, 0x83A2B914u, 5}},
+    {addr::M6_SubStateSwitchM, {field::kSubState, 0x83A2B928u, 5}},
+    {addr::M6_SubStateSwitchN, {field::kSubState, 0x83A2B93Cu, 2}},
+    {addr::M6_SubStateSwitchO, {field::kSubState, 0x83A2B94Cu, 11}},
+    {addr::M6_StrengthSwitchG, {field::kStrength, 0x83A2B978u, 3}},
+    {addr::M6_StrengthSwitchH, {field::kStrength, 0x83A2B984u, 3}},
 };
+inline constexpr SwitchTable kStrengthTableF{field::kStrength, 0x83A2B804u, 3};
+inline constexpr SwitchTable kAirKindTable{field::kKind, 0x83A2B830u, 2};
+// The catch special's own sub-state table: nothing of the module bounds it, so its room runs to module 7's
+// first table (0x83A2B9AC).
+inline constexpr SwitchTable kCatchTable{field::kSubState, 0x83A2B990u, 7};
+inline constexpr uint32_t kAltFlag = 0xBE;
+
+// The air grab of a jumping punch: medium and heavy only, with the throw flag, near the ground.
+inline constexpr uint8_t kMedium = 2;
+inline constexpr uint32_t kMediumAirReach = 6, kHeavyAirReach = 9;
 
 // A jump attack: its animation starts at a sub-index chosen by whether the jump moves sideways and by the
 // air-attack variant flag, then its swing sound.
@@ -61,6 +91,106 @@ void RunJumpStart(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) 
   StrengthSound(call, base, start.sound);
 }
 
+// Shared steps of module 7.
+inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
+// Whether the player, falling, has landed (the landing is not tested while it rises).
+inline bool LandsWhileFalling(Caller& call, uint8_t* base) {
+  if (Player(base).S16(field::kVelocityY) >= 0) return false;
+  call(addr::CurObj_CheckLanding);
+  return Arc(base).FR() != 0;
+}
+// Whether the test routine `test` answered FR non-zero.
+inline bool Passes(Caller& call, uint8_t* base, uint32_t test) {
+  call(test);
+  return Arc(base).FR() != 0;
+}
+
+// Module 7's ground attack starts. A start with a throw tries it first when the throw flag is set; a caught
+// throw goes to sub-state 4 with its own animation; a missed one (or none) starts the attack by distance,
+// or, for two standing punches with the alternative version requested, goes to the alternative sub-state.
+inline constexpr uint32_t kHoldVariant = 0x8E, kThrowLeapSide = 0xB9, kAltVersion = 0x2B2, kRecovery = 0x88;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44;
+inline constexpr uint32_t kGrabSound = 0x015A0084, kKickGrabSound = 0x01580082;
+inline constexpr uint8_t kThrowSubState = 4;
+struct CaughtThrow {
+  uint32_t record;
+  uint8_t sub_index;
+  uint32_t animation;
+  uint32_t sound;         // 0: none
+  int8_t hold_variant;    // -1: not a hold throw
+  bool keeps_side;        // the throw side kept for the leap
+};
+struct Alternative {
+  uint8_t sub_state, sub_index;
+};
+struct GroundStart {
+  uint32_t self;
+  uint8_t near, far, repeat;
+  uint16_t threshold;
+  uint32_t sound;
+  bool throws;
+  CaughtThrow caught;
+  bool has_alternative;
+  Alternative alternative;
+};
+inline constexpr CaughtThrow kNoThrow{};
+inline constexpr GroundStart kGroundStarts[] = {
+    {addr::M6_StandPunchStartL, 0, 1, 1, 0x30, 0, false, kNoThrow, false, {}},
+    {addr::M6_StandPunchStartM, 2, 2, 0, 0, 1, true, {0, 4, kStandPunch, kGrabSound, -1, true}, true, {0x0C, 6}},
+    {addr::M6_StandPunchStartH, 3, 3, 0, 0, 2, true, {3, 5, kStandPunch, 0, 0, false}, true, {0x0A, 7}},
+    {addr::M6_StandKickStartL, 0, 1, 0, 0x20, 0, false, kNoThrow, false, {}},
+    {addr::M6_StandKickStartM, 2, 3, 0, 0x38, 1, true, {4, 9, kStandKick, kKickGrabSound, -1, false}, false, {}},
+    {addr::M6_StandKickStartH, 5, 4, 0, 0x26, 2, true, {1, 6, kStandKick, 0, 1, false}, false, {}},
+    {addr::M6_CrouchPunchStartL, 0, 0, 1, 0, 0, false, kNoThrow, false, {}},
+    {addr::M6_CrouchPunchStartM, 1, 1, 0, 0, 1, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
+    {addr::M6_CrouchPunchStartH, 2, 2, 0, 0, 2, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
+};
+
+// The attack by distance: the start's parameters kept for a restart, the swing sound, the animation.
+void StartByDistance(Caller& call, uint8_t* base, uint8_t near, uint8_t far, uint8_t repeat, uint16_t threshold,
+                     uint32_t sound) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kNear, near);
+  p.Set8(kFar, far);
+  p.Set8(kRepeat, repeat);
+  p.Set16(kThreshold, threshold);
+  StrengthSound(call, base, sound);
+  call(addr::M6_StartAttackByDistance);
+}
+
+void CatchThrow(Caller& call, uint8_t* base, const CaughtThrow& caught) {
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kSubState, kThrowSubState);
+  if (caught.keeps_side) p.Copy8(kThrowLeapSide, field::kThrowSide);
+  if (caught.hold_variant >= 0) p.Set16(kHoldVariant, uint16_t(caught.hold_variant));
+  p.Set8(field::kSubIndex, caught.sub_index);
+  arc.SetDL(0, caught.sub_index);
+  arc.SetDL(1, caught.animation);
+  call(addr::Player_SetAnimation);
+  if (caught.sound != 0) {
+    arc.SetDL(1, caught.sound);
+    call(addr::SoundCmd_PlayObjectSound);
+  }
+}
+
+void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (start.throws && TryThrow(call, base, start.caught.record) == Throw::Caught) {
+    CatchThrow(call, base, start.caught);
+    return;
+  }
+  if (start.has_alternative && p.U8(kAltVersion) != 0) {
+    p.Set8(field::kSubState, start.alternative.sub_state);
+    p.Set8(field::kSubIndex, start.alternative.sub_index);
+    return;
+  }
+  StartByDistance(call, base, start.near, start.far, start.repeat, start.threshold, start.sound);
+}
+
 }  // namespace m6_detail
 
 #define PUGIL_M6_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m6_detail::kSwitches, name, index)
@@ -71,7 +201,90 @@ PUGIL_M6_SWITCH(M6_StrengthSwitchC, 3)
 PUGIL_M6_SWITCH(M6_StrengthSwitchD, 4)
 PUGIL_M6_SWITCH(M6_KindSwitchB, 5)
 PUGIL_M6_SWITCH(M6_KindSwitchC, 6)
+PUGIL_M6_SWITCH(M6_StrengthSwitchE, 7)
+PUGIL_M6_SWITCH(M6_SubStateSwitchA, 8)
+PUGIL_M6_SWITCH(M6_SubStateSwitchB, 9)
+PUGIL_M6_SWITCH(M6_KindSwitchD, 10)
+PUGIL_M6_SWITCH(M6_SubStateSwitchC, 11)
+PUGIL_M6_SWITCH(M6_SubStateSwitchD, 12)
+PUGIL_M6_SWITCH(M6_SubStateSwitchE, 13)
+PUGIL_M6_SWITCH(M6_StepSwitchA, 14)
+PUGIL_M6_SWITCH(M6_SubStateSwitchF, 15)
+PUGIL_M6_SWITCH(M6_SubStateSwitchG, 16)
+PUGIL_M6_SWITCH(M6_SubStateSwitchH, 17)
+PUGIL_M6_SWITCH(M6_SubStateSwitchI, 18)
+PUGIL_M6_SWITCH(M6_SubStateSwitchJ, 19)
+PUGIL_M6_SWITCH(M6_SubStateSwitchK, 20)
+PUGIL_M6_SWITCH(M6_SubStateSwitchL, 21)
+PUGIL_M6_SWITCH(M6_SubStateSwitchM, 22)
+PUGIL_M6_SWITCH(M6_SubStateSwitchN, 23)
+PUGIL_M6_SWITCH(M6_SubStateSwitchO, 24)
+PUGIL_M6_SWITCH(M6_StrengthSwitchG, 25)
+PUGIL_M6_SWITCH(M6_StrengthSwitchH, 26)
 #undef PUGIL_M6_SWITCH
+
+// A strength switch that answers 0 whatever its routine answered.
+PPC_FUNC(M6_StrengthSwitchF) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StrengthSwitchF);
+  StackFrame<0x60> frame(ctx, base);
+  RunSwitch(call, base, kStrengthTableF);
+  Arc arc(base);
+  Answer(arc, 0);
+}
+
+// The catch special's sub-states: the alternative move's table while its flag is set.
+PPC_FUNC(M6_AltSubStateSwitch) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AltSubStateSwitch);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U8(kAltFlag) != 0) {
+    call(addr::M6_SubStateSwitchE);
+    return;
+  }
+  RunSwitch(call, base, kCatchTable);
+}
+
+// The air grab: a medium or heavy jumping punch with the throw flag, near the ground and in reach, puts the
+// player into the attack state with the jump's posture, kind and strength (-1); otherwise 0.
+PPC_FUNC(M6_AirGrabTest) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirGrabTest);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t strength = p.U8(field::kStrength);
+  if (p.U8(field::kKind) != 0 || p.U8(field::kThrowFlag) == 0 || strength == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  call(addr::CurObj_NearGroundTest);
+  if (arc.FR() == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  arc.SetDL(0, strength == kMedium ? kMediumAirReach : kHeavyAirReach);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  p.Set8(field::kState, kAttackState);
+  Answer(arc, kStateChanged);
+}
+
+// An attack in the air: the air grab first; otherwise the jump attack of the kind, and the jump goes on (0).
+PPC_FUNC(M6_AirAttackEntry) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirAttackEntry);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  call(addr::M6_AirGrabTest);
+  if (arc.FR() < 0) return;
+  arc.SetDL(0, 0);
+  RunSwitch(call, base, kAirKindTable);
+  Answer(arc, 0);
+}
 
 // A special kind picks its attack by the kind alone; otherwise the posture picks standing, crouching or air.
 PPC_FUNC(M6_PostureSwitch) {
@@ -110,6 +323,84 @@ PUGIL_M6_JUMP_START(M6_JumpKickStartL, 3)
 PUGIL_M6_JUMP_START(M6_JumpKickStartM, 4)
 PUGIL_M6_JUMP_START(M6_JumpKickStartH, 5)
 #undef PUGIL_M6_JUMP_START
+
+#define PUGIL_M6_GROUND_START(name, index)                                 \
+  PPC_FUNC(name) {                                                         \
+    static_assert(m6_detail::kGroundStarts[index].self == addr::name);     \
+    m6_detail::RunGroundStart(ctx, base, m6_detail::kGroundStarts[index]); \
+  }
+PUGIL_M6_GROUND_START(M6_StandPunchStartL, 0)
+PUGIL_M6_GROUND_START(M6_StandPunchStartM, 1)
+PUGIL_M6_GROUND_START(M6_StandPunchStartH, 2)
+PUGIL_M6_GROUND_START(M6_StandKickStartL, 3)
+PUGIL_M6_GROUND_START(M6_StandKickStartM, 4)
+PUGIL_M6_GROUND_START(M6_StandKickStartH, 5)
+PUGIL_M6_GROUND_START(M6_CrouchPunchStartL, 6)
+PUGIL_M6_GROUND_START(M6_CrouchPunchStartM, 7)
+PUGIL_M6_GROUND_START(M6_CrouchPunchStartH, 8)
+#undef PUGIL_M6_GROUND_START
+
+// The crouching kick of every strength: the strength index is its sub-index and its sound, and only the
+// light one may repeat.
+PPC_FUNC(M6_CrouchKickStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CrouchKickStart);
+  StackFrame<0x60> frame(ctx, base);
+  const uint8_t s = StrengthIndex(Player(base));
+  StartByDistance(call, base, s, s, s == 0 ? 1 : 0, 0, s);
+}
+
+// A running ground attack: it ends on the step that finds its last frame on show; on a cue frame of a
+// repeatable attack the computer player may restart it at once (by distance afresh, the sub-state kept) or
+// leave it for the guard state it chose.
+PPC_FUNC(M6_AttackStepRepeat) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AttackStepRepeat);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  if (p.U8(field::kCue) == 0 || p.U8(kRepeat) == 0 || !Passes(call, base, addr::Player_RandomChoice)) {
+    Step(call);
+    return;
+  }
+  if (Passes(call, base, addr::Player_UpdateGuardState)) {
+    call(addr::CurObj_DispatchByte127B);
+    return;
+  }
+  StrengthSound(call, base, StrengthIndex(p));
+  call(addr::M6_StartAttackByDistance);
+}
+
+// Steps first, and ends the attack on the step that puts the last frame on show.
+PPC_FUNC(M6_StepToEnd) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepToEnd);
+  StackFrame<0x60> frame(ctx, base);
+  Step(call);
+  if (LastFrameOnShow(Player(base))) call(addr::CurObj_ResetByFrameFlag);
+}
+
+// The recovery after a hold: +0x88 counted down, the attack ended at 0; the animation stands.
+PPC_FUNC(M6_RecoveryCountdown) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_RecoveryCountdown);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
+  p.Set8(kRecovery, left);
+  if (left == 0) call(addr::CurObj_ResetByFrameFlag);
+}
+
+PPC_FUNC(M6_FallToLandReset) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallToLandReset);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandsWhileFalling(call, base)) call(addr::CurObj_ResetStateB);
+}
 
 // The standing or crouching attack of the kind, at sub-index +0x180: its animation number is a word of the
 // game's table at 2 x posture + kind. An offset past the table's four words starts nothing.
