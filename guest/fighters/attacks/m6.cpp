@@ -191,6 +191,149 @@ void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& sta
   StartByDistance(call, base, start.near, start.far, start.repeat, start.threshold, start.sound);
 }
 
+// Motion words for facing 1 (or as given): x velocity, x deceleration, y velocity, y deceleration.
+inline void SetMotion(const Player& p, int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
+  p.Set16(field::kVelocityX, uint16_t(vx));
+  p.Set16(field::kDecelerationX, uint16_t(dx));
+  p.Set16(field::kVelocityY, uint16_t(vy));
+  p.Set16(field::kDecelerationY, uint16_t(dy));
+}
+inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
+inline bool Faces(const Player& p) { return p.U8(field::kFacing) != 0; }
+// The frame timer set to 1 and one animation step: the next frame comes at once.
+inline constexpr uint32_t kFrameTimer = 0x18;
+inline void NextFrameNow(Caller& call, const Player& p) {
+  p.Set16(kFrameTimer, 1);
+  Step(call);
+}
+inline void PlaySoundPair(Caller& call, uint8_t* base, uint32_t pair) {
+  Arc(base).SetDL(1, pair);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+inline void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDL(1, animation);
+  arc.SetDL(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+
+// Throw hits freeze both players for 12 steps.
+inline constexpr uint8_t kThrowFreeze = 0x0C;
+inline void FreezeBoth(uint8_t* base, const Player& p) {
+  p.Set8(field::kHitFreeze, kThrowFreeze);
+  vela::Store8(base, p.Opponent() + field::kHitFreeze, kThrowFreeze);
+}
+// A hit's spark and sound: D2.b damage class, D3.b spark kind, D4.w / D5.w the spark's offset (x given for
+// facing 0, mirrored for facing 1), D6 the sound pair.
+inline constexpr uint32_t kHitSound = 0x01180050;
+inline constexpr uint8_t kSparkKind = 2;
+inline void SetHitSpark(uint8_t* base, uint8_t damage, uint8_t spark, int16_t x_facing0, int16_t y, uint32_t sound) {
+  Arc arc(base);
+  arc.SetDB(2, damage);
+  arc.SetDB(3, spark);
+  arc.SetDW(4, uint16_t(Faces(Player(base)) ? -x_facing0 : x_facing0));
+  arc.SetDW(5, uint16_t(y));
+  arc.SetDL(6, sound);
+}
+inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
+
+// The hold throws: the hold's counters by the hold variant, then a held hit on each cue frame until the
+// hold time runs out, the opponent breaks free or is knocked out.
+inline constexpr uint32_t kEscapeBases = 0x83A2B754u, kRateBases = 0x83A2B758u, kHoldTimes = 0x83A2B75Cu;
+inline constexpr uint32_t kHeldClasses = 0x83A2B764u, kFirstHeldClasses = 0x83A2B768u, kHeldSparks = 0x83A2B76Cu;
+inline constexpr uint32_t kHeldSparkX = 0x83A2B770u, kHeldSparkY = 0x83A2B774u, kHeldSounds = 0x83A2B778u;
+inline constexpr uint16_t kHoldRows = 4;
+inline constexpr uint8_t kAfterHold = 0x10;
+inline constexpr uint32_t kSpawnedHoldSound = 0x015A0084, kHoldSound = 0x01570081;
+// The hold variant; one past the tables' four rows holds as variant 0.
+inline uint16_t HoldVariant(const Player& p) {
+  const uint16_t k = p.U16(kHoldVariant);
+  return k < kHoldRows ? k : 0;
+}
+inline uint8_t HoldByte(uint8_t* base, uint32_t table, uint16_t k) { return vela::Load8(base, GA(table) + k); }
+
+// The throw leaps and the slam.
+inline constexpr uint32_t kLeapFlag = 0x86, kMoveCounter = 0x1A, kX = 0x08, kHeightWord = 0x0C;
+inline constexpr uint32_t kSlamSound = kHitSound;
+inline constexpr uint8_t kSlamDamage = 0x0B, kSlamCount = 0x14;
+inline constexpr int16_t kSlamSparkX = 0x77;
+
+// The air throws: a start, a flight that throws on a cue frame (in the air or at the landing), a fall and
+// an end.
+inline constexpr uint32_t kMoveFlag213 = 0x213, kMoveFlag255 = 0x255, kAirborne = 0x181;
+inline constexpr uint8_t kAirThrowLandedSubState = 6;
+struct AirThrow {
+  uint8_t air_reaction, air_damage, land_reaction, land_damage;
+  bool side_after_turn;  // the side byte takes the opponent's direction rather than the facing
+  bool impact_on_landing;
+};
+inline constexpr AirThrow kAirThrowA{8, 0x0E, 4, 0x0C, false, true};
+inline constexpr AirThrow kAirThrowB{6, 0x0C, 6, 0x0C, true, false};
+
+void AirThrowStart(Caller& call, uint8_t* base, uint8_t sub_index) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kMoveFlag255, 1);
+  p.Set8(field::kHitFreeze, kThrowFreeze);
+  p.Copy8(field::kFacing, field::kThrowSide);
+  arc.SetDL(0, sub_index);
+  arc.SetDB(1, uint8_t(kAirPunch));
+  call(addr::Player_SetAnimation);
+}
+
+// The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`.
+void ThrowOpponent(Caller& call, uint8_t* base, const AirThrow& t, uint8_t reaction, uint8_t damage) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, reaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  if (!t.side_after_turn) p.Set8(field::kSideByte, arc.DB(1));
+  arc.SetDB(1, uint8_t(arc.DB(1) ^ 1u));
+  if (t.side_after_turn) p.Set8(field::kSideByte, arc.DB(1));
+  arc.SetDB(2, damage);
+  call(addr::Opponent_EnterState20);
+}
+
+void AirThrowFlight(Caller& call, uint8_t* base, const AirThrow& t) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandsWhileFalling(call, base)) {
+    if (p.U8(kAirborne) != 0) {
+      p.Set8(kAirborne, 0);
+      p.Set8(kMoveFlag213, 0);
+      call(addr::SoundCmd_PlayCommonSound);
+    }
+    if (p.U8(field::kCue) == 0) {
+      Step(call);
+      return;
+    }
+    p.Set8(field::kSubState, kAirThrowLandedSubState);
+    ThrowOpponent(call, base, t, t.land_reaction, t.land_damage);
+    if (t.impact_on_landing) call(addr::SpawnObjectType36);
+    return;
+  }
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  ThrowOpponent(call, base, t, t.air_reaction, t.air_damage);
+}
+
+// The end of an air throw: the move flags cleared, the player (turned round or not) stands.
+void AirThrowEnd(Caller& call, uint8_t* base, bool turn) {
+  const Player p(base);
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(kMoveFlag255, 0);
+  if (turn) {
+    const uint8_t facing = uint8_t(p.U8(field::kFacing) ^ 1u);
+    p.Set8(field::kFacing, facing);
+    p.Set8(field::kSideByte, facing);
+  }
+  call(addr::CurObj_ResetStateA);
+}
+
 }  // namespace m6_detail
 
 #define PUGIL_M6_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m6_detail::kSwitches, name, index)
@@ -428,6 +571,197 @@ PPC_FUNC(M6_StartAttackByDistance) {
   Arc(base).SetDW(0, p.U16(field::kDistance));
   PickNearFar(p, p.U8(kNear), p.U8(kFar), p.U16(kThreshold));
   call(addr::M6_StartPostureAttack);
+}
+
+PPC_FUNC(M6_HoldThrowStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HoldThrowStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint16_t k = HoldVariant(p);
+  fighters::Advance(p, field::kSubState);
+  arc.SetDB(0, HoldByte(base, kEscapeBases, k));
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDB(0, HoldByte(base, kRateBases, k));
+  arc.SetDB(1, HoldByte(base, kFirstHeldClasses, k));
+  call(addr::CurObj_SetRandomTimer);
+  p.Set8(kRecovery, HoldByte(base, kHoldTimes, uint16_t(2 * k + 1)));
+}
+
+// One frame of a hold: the opponent let go when the hold time runs out or it breaks free; the player's own
+// input hurries the animation; each cue frame lands a held hit, and a knock-out ends the hold at once.
+PPC_FUNC(M6_HoldThrowStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HoldThrowStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint16_t k = HoldVariant(p);
+  const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
+  p.Set8(kRecovery, left);
+  const bool release = left == 0 || Passes(call, base, addr::Opponent_CountDownWord7C);
+  if (release) {
+    arc.SetDB(1, p.U8(field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+  } else {
+    call(addr::CurObj_CountDownWord7C);
+    if (arc.FR() == 1) p.Set16(kFrameTimer, 1);
+    if (p.U8(field::kCue) == 0) {
+      Step(call);
+      return;
+    }
+    p.Set8(field::kCue, 0);
+    const uint32_t x = vela::Load8(base, GA(kHeldSparkX) + k), y = vela::Load8(base, GA(kHeldSparkY) + k);
+    SetHitSpark(base, HoldByte(base, kHeldClasses, k), HoldByte(base, kHeldSparks, k), int16_t(int8_t(x)),
+                int16_t(int8_t(y)), vela::Load32(base, GA(kHeldSounds) + 4u * k));
+    if (k == 1) call(addr::SpawnObjectType23);
+    if (!Passes(call, base, addr::Player_ApplyHeldHit)) {
+      if (k != 0) PlaySoundPair(call, base, k == 1 ? kSpawnedHoldSound : kHoldSound);
+      Step(call);
+      return;
+    }
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kRecovery, kAfterHold);
+}
+
+// On the cue: the thrown leap, sideways by the throw's leap side.
+PPC_FUNC(M6_ThrowLeapOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_ThrowLeapOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kLeapFlag, 0);
+  SetMotion(p, p.U8(kThrowLeapSide) == 0 ? -0x200 : 0x200, 0, 0x600, 0x48);
+}
+
+PPC_FUNC(M6_LeapStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LeapStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  NextFrameNow(call, p);
+  SetMotion(p, Faces(p) ? -0x280 : 0x280, 0, 0x280, 0x48);
+}
+
+// The x velocity and deceleration just stored for facing 1 turned to the facing; no step on a cue frame.
+PPC_FUNC(M6_FaceVelocityAndStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FaceVelocityAndStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  FaceX(p);
+  if (p.U8(field::kCue) == 0) Step(call);
+}
+
+// On the cue: the carried leap, the player shifted 0x0C forward by its facing and 0x27 up.
+PPC_FUNC(M6_CarryLeapOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CarryLeapOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kSubState);
+  SetMotion(p, 0xA0, 0, 0x600, 0x80);
+  p.Set16(kX, uint16_t(p.U16(kX) + 0x0C));
+  p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 0x27));
+  if (!Faces(p)) return;
+  Negate16(p, field::kVelocityX);
+  p.Set16(kX, uint16_t(p.U16(kX) - 0x18));
+}
+
+// In the air the animation plays its cue frames and holds the first frame without one until the landing.
+PPC_FUNC(M6_AirPoseToLanding) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirPoseToLanding);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandsWhileFalling(call, base)) {
+    fighters::Advance(p, field::kSubState);
+    NextFrameNow(call, p);
+    return;
+  }
+  if (p.U8(field::kCue) != 0) Step(call);
+}
+
+// The slam: both players frozen, the throw hit puts the opponent into state 20, the impact object follows.
+PPC_FUNC(M6_SlamThrowHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_SlamThrowHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  FreezeBoth(base, p);
+  p.Copy8(field::kSideByte, field::kFacing);
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+  SetHitSpark(base, kSlamDamage, kSparkKind, kSlamSparkX, 0, kSlamSound);
+  call(addr::Player_ApplyHitCEntry);
+  p.Set8(kMoveCounter, kSlamCount);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M6_AirThrowStartA) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirThrowStartA);
+  StackFrame<0x60> frame(ctx, base);
+  AirThrowStart(call, base, 9);
+}
+
+PPC_FUNC(M6_AirThrowStartB) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirThrowStartB);
+  StackFrame<0x60> frame(ctx, base);
+  AirThrowStart(call, base, 0x0A);
+  PlaySoundPair(call, base, kHoldSound);
+}
+
+PPC_FUNC(M6_AirThrowFlightA) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirThrowFlightA);
+  StackFrame<0x60> frame(ctx, base);
+  AirThrowFlight(call, base, kAirThrowA);
+}
+
+PPC_FUNC(M6_AirThrowFlightB) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirThrowFlightB);
+  StackFrame<0x60> frame(ctx, base);
+  AirThrowFlight(call, base, kAirThrowB);
+}
+
+PPC_FUNC(M6_FallToLandSound) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallToLandSound);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandsWhileFalling(call, base)) {
+    fighters::Advance(Player(base), field::kSubState);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  Step(call);
+}
+
+PPC_FUNC(M6_AirThrowEndTurn) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirThrowEndTurn);
+  StackFrame<0x60> frame(ctx, base);
+  AirThrowEnd(call, base, true);
+}
+
+PPC_FUNC(M6_AirThrowEnd) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirThrowEnd);
+  StackFrame<0x60> frame(ctx, base);
+  AirThrowEnd(call, base, false);
 }
 
 }  // namespace guest
