@@ -334,6 +334,87 @@ void AirThrowEnd(Caller& call, uint8_t* base, bool turn) {
   call(addr::CurObj_ResetStateA);
 }
 
+// The tables by strength index hold three rows; an index past them (a strength the attack script stored
+// beyond heavy) takes the heavy row.
+inline constexpr uint8_t kStrengthRows = 3;
+inline uint8_t StrengthRow(uint8_t index) { return index < kStrengthRows ? index : kStrengthRows - 1; }
+inline uint8_t StrengthByte(uint8_t* base, uint32_t table, uint8_t index) {
+  return vela::Load8(base, GA(table) + StrengthRow(index));
+}
+
+// The cue helpers, the drifts and the super-flash wait.
+inline constexpr uint32_t kTimedDriftSpeed = 0xB0, kDriftSpeed = 0xB4, kAfterimageTimer = 0xB8;
+inline constexpr uint8_t kAfterimageSteps = 0x1C;
+inline constexpr uint32_t kFrameCounter = 0x1C;  // of the work RAM
+inline constexpr uint32_t kSuperFlash = 0x2AD, kSuperWait = 0x1FA, kSuperGrab = 0x2B5, kSpecialStarted = 0x2BF;
+inline constexpr uint32_t kSuperGrabReach = 0x0F;
+inline constexpr uint8_t kCueSound = 2;
+
+inline void CueSound(Caller& call, uint8_t* base) {
+  Arc(base).SetDB(0, kCueSound);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// One step of a drift: an afterimage every 0x1C steps, the x position moved by the drift, the end (the last
+// frame on show, or the step count run out), a sound every 16 fight frames, an animation step.
+void DriftStep(Caller& call, uint8_t* base, uint32_t speed, bool timed) {
+  const Player p(base);
+  if (p.U8(kAfterimageTimer) == 0) {
+    p.Set8(kAfterimageTimer, kAfterimageSteps);
+    call(addr::SpawnObjectType35);
+  }
+  p.Set8(kAfterimageTimer, uint8_t(p.U8(kAfterimageTimer) - 1));
+  p.Set32(kX, vela::Load32(base, p.at() + kX) + vela::Load32(base, p.at() + speed));
+  bool ends = LastFrameOnShow(p);
+  if (timed) {
+    p.Set8(kMoveCounter, uint8_t(p.U8(kMoveCounter) - 1));
+    ends = p.U8(kMoveCounter) == 0;
+  }
+  if (ends) {
+    call(addr::CurObj_ResetStateA);
+    return;
+  }
+  if ((p.Ram8(kFrameCounter) & 0x0F) == 0) CueSound(call, base);
+  Step(call);
+}
+
+// The special-move hits, launches and cue holds.
+inline constexpr uint32_t kSpecialStrength = 0x84, kLaunchMirror = 0x87, kCueHold = 0xBB, kDamageOverride = 0x150;
+inline constexpr uint32_t kLaunches = 0x83A2B790u, kCatchDamage = 0x83A2B7A8u, kCatchRows = 0x83A2B7ACu;
+inline constexpr uint32_t kCueHolds = 0x83A2B7B4u;
+inline constexpr uint8_t kNoOverride = 0xFF, kCueHitDamage = 4, kCatchReaction = 0x0E;
+inline constexpr int16_t kCueHitSparkX = -100;
+inline constexpr uint32_t kRiseSound = 0x01580082;
+inline constexpr uint32_t kCueHoldAnimation = 0x4C;
+
+// A light hit on the cue frame (the opponent's state kept, its vitality stopping at 0): the step byte
+// `step` advanced, the hit at damage class `damage`, then the player's freeze shortened to `freeze`.
+void CueHit(Caller& call, uint8_t* base, uint32_t step, uint8_t damage, uint8_t freeze) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  fighters::Advance(p, step);
+  p.Set8(field::kCue, 0);
+  p.Set8(kDamageOverride, kNoOverride);
+  SetHitSpark(base, damage, kSparkKind, kCueHitSparkX, 0, kHitSound);
+  call(addr::Player_ApplyHitDEntry);
+  p.Set8(field::kHitFreeze, freeze);
+}
+
+// A motion record of the game image by strength row: x velocity, x deceleration, y velocity, y
+// deceleration.
+inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t row) {
+  LoadMotion(base, p, GA(table) + 8u * StrengthRow(row));
+}
+
+// The step-counted phases.
+inline constexpr uint32_t kChainDamage = 0x83A2B7B8u, kChainLaunches = 0x83A2B7BCu, kChainThrowDamage = 0x83A2B7D4u;
+inline constexpr uint32_t kChainAnimation = 0x50;
+inline constexpr uint8_t kChainMeter = 0x18, kChainThrowReaction = 2, kChainThrowRowLow = 0x11;
+inline constexpr int16_t kChainThrowSparkX = -40;
+
 }  // namespace m6_detail
 
 #define PUGIL_M6_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m6_detail::kSwitches, name, index)
@@ -762,6 +843,264 @@ PPC_FUNC(M6_AirThrowEnd) {
   Caller call(ctx, base, addr::M6_AirThrowEnd);
   StackFrame<0x60> frame(ctx, base);
   AirThrowEnd(call, base, false);
+}
+
+// On a cue frame: the x position moved by the whole frame word (forward for facing 1, back for facing 0) and
+// the cue cleared.
+PPC_FUNC(CurObj_ApplyPendingShiftX) {
+  using namespace m6_detail;
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) return;
+  arc.SetDW(0, p.U16(field::kFrameWord));
+  if (!Faces(p)) arc.SetDW(0, uint16_t(-arc.DWs(0)));
+  p.Set16(kX, uint16_t(p.U16(kX) + arc.DW(0)));
+  p.Set8(field::kCue, 0);
+}
+
+PPC_FUNC(M6_PlaySoundOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_PlaySoundOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) return;
+  p.Set8(field::kCue, 0);
+  CueSound(call, base);
+}
+
+PPC_FUNC(M6_DriftStepToEnd) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_DriftStepToEnd);
+  StackFrame<0x60> frame(ctx, base);
+  DriftStep(call, base, kDriftSpeed, false);
+}
+
+PPC_FUNC(M6_DriftStepTimed) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_DriftStepTimed);
+  StackFrame<0x60> frame(ctx, base);
+  DriftStep(call, base, kTimedDriftSpeed, true);
+}
+
+// The grab super waits for its flash; then both players hold for the grab (the reach check's answer unused).
+PPC_FUNC(M6_SuperFlashWait) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_SuperFlashWait);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(kSuperFlash) != 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperWait, 0);
+  arc.SetDL(0, kSuperGrabReach);
+  call(addr::Player_GrabReachCheck);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  vela::Store8(base, opponent + kSuperGrab, 1);
+  p.Set8(kSuperGrab, 1);
+}
+
+PPC_FUNC(M6_CueHitFreeze2) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CueHitFreeze2);
+  StackFrame<0x60> frame(ctx, base);
+  Arc(base).SetDL(2, 0);
+  CueHit(call, base, field::kSubState, kCueHitDamage, 2);
+}
+
+PPC_FUNC(M6_CueHitFreeze6) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CueHitFreeze6);
+  StackFrame<0x60> frame(ctx, base);
+  Arc(base).SetDL(2, 0);
+  CueHit(call, base, field::kSubState, kCueHitDamage, 6);
+}
+
+PPC_FUNC(M6_RiseOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_RiseOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 1);
+  SetMotion(p, 0x100, 0, 0x700, 0x28);
+  if (Faces(p)) {
+    Negate16(p, field::kVelocityX);
+    Negate16(p, field::kDecelerationX);
+  }
+  PlaySoundPair(call, base, kRiseSound);
+}
+
+PPC_FUNC(M6_FallAnimatedToReset) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallAnimatedToReset);
+  StackFrame<0x60> frame(ctx, base);
+  Step(call);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandsWhileFalling(call, base)) call(addr::CurObj_ResetStateB);
+}
+
+PPC_FUNC(M6_FallToLandResetB) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallToLandResetB);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandsWhileFalling(call, base)) call(addr::CurObj_ResetStateB);
+}
+
+// On the cue: the launch of the special move's strength, its x velocity mirrored by the launch's flag. The
+// record is chosen by the strength byte alone: whatever the caller left in D0's upper byte, it is not read
+// past the table.
+PPC_FUNC(M6_LaunchOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LaunchOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+    arc.SetDB(0, p.U8(kSpecialStrength));
+    arc.SetDW(0, uint16_t(arc.DW(0) << 3));
+    LoadMotionRow(base, p, kLaunches, p.U8(kSpecialStrength));
+    if (p.U8(kLaunchMirror) != 0) Negate16(p, field::kVelocityX);
+  }
+  Step(call);
+}
+
+// The catch special's throw hit by its strength, and the player's bounce back.
+PPC_FUNC(M6_CatchSpecialHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CatchSpecialHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  FreezeBoth(base, p);
+  const uint8_t k = p.U8(kSpecialStrength), row = StrengthRow(k);
+  p.Set8(kDamageRowHigh, vela::Load8(base, GA(kCatchRows) + 2u * row));
+  p.Set8(kDamageRowLow, vela::Load8(base, GA(kCatchRows) + 2u * row + 1));
+  arc.SetDL(0, kCatchReaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  SetHitSpark(base, StrengthByte(base, kCatchDamage, k), k, 0, 0, kHitSound);
+  call(addr::Player_ApplyHitCEntryB);
+  SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M6_CueHoldStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CueHoldStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 5);
+  arc.SetDB(0, p.U8(field::kStrength));
+  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
+  p.Set8(kCueHold, StrengthByte(base, kCueHolds, StrengthIndex(p)));
+  arc.SetDL(0, 2);
+  arc.SetDW(1, uint16_t(kCueHoldAnimation));
+  call(addr::Player_SetAnimation);
+}
+
+// A cue frame held for the hold count's step frames, the first included; then the next frame at once.
+PPC_FUNC(M6_CueHoldStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CueHoldStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  p.Set8(kCueHold, uint8_t(p.U8(kCueHold) - 1));
+  if (p.U8(kCueHold) != 0) return;
+  fighters::Advance(p, field::kSubState);
+  NextFrameNow(call, p);
+}
+
+PPC_FUNC(M6_StepChainStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepChainStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set8(kAltFlag, 0);
+  fighters::Advance(p, field::kStep);
+  p.Set8(kSpecialStarted, 1);
+  AddSuperMeter(call, base, kChainMeter);
+  Arc(base).SetDW(1, uint16_t(kChainAnimation));
+  call(addr::Player_SetAnimationFirst);
+}
+
+PPC_FUNC(M6_StepChainCueHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepChainCueHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(2, 0);
+  arc.SetDB(2, p.U8(field::kStrength));
+  arc.SetDW(2, uint16_t(arc.DW(2) >> 1));
+  CueHit(call, base, field::kStep, StrengthByte(base, kChainDamage, StrengthIndex(p)), 2);
+}
+
+// On the cue: the launch of the strength, mirrored for facing 0. The record is chosen by the strength alone,
+// not by the previous frame word the animation step leaves in D1's upper byte.
+PPC_FUNC(M6_StepChainLaunchOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepChainLaunchOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kStep);
+  p.Set8(kAirborne, 1);
+  arc.SetDB(1, p.U8(field::kStrength));
+  arc.SetDW(1, uint16_t(arc.DW(1) << 2));
+  LoadMotionRow(base, p, kChainLaunches, StrengthIndex(p));
+  FaceX(p);
+}
+
+PPC_FUNC(M6_StepChainThrowHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepChainThrowHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  FreezeBoth(base, p);
+  p.Copy8(field::kSideByte, field::kFacing);
+  arc.SetDL(0, kChainThrowReaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  SetHitSpark(base, StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX, 0,
+              kHitSound);
+  p.Set8(kDamageRowHigh, 0);
+  p.Set8(kDamageRowLow, kChainThrowRowLow);
+  call(addr::Player_ApplyHitCEntryB);
+  SetMotion(p, 0x300, 0, 0x600, 0x50);
+  if (Faces(p)) {
+    Negate16(p, field::kVelocityX);
+    Negate16(p, field::kDecelerationX);
+  }
+  call(addr::SpawnObjectType36);
+}
+
+// Falling with a cue frame held until the landing, which moves the animation on with the landing sound.
+PPC_FUNC(M6_FallHoldCueFrame) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallHoldCueFrame);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) Step(call);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!LandsWhileFalling(call, base)) return;
+  fighters::Advance(p, field::kStep);
+  NextFrameNow(call, p);
+  call(addr::SoundCmd_PlayCommonSound);
 }
 
 }  // namespace guest
