@@ -415,6 +415,126 @@ inline constexpr uint32_t kChainAnimation = 0x50;
 inline constexpr uint8_t kChainMeter = 0x18, kChainThrowReaction = 2, kChainThrowRowLow = 0x11;
 inline constexpr int16_t kChainThrowSparkX = -40;
 
+// The placement beside the opponent, the ride steps and the grab super.
+inline constexpr uint32_t kPlacementPointer = 0x83B3D740u, kPlacementBlock = 0x18, kPlacementIndex = 0x10;
+inline constexpr uint32_t kFighter = 0x39D, kGround = 0x48E;
+inline constexpr uint8_t kRideEndCue = 2;
+inline constexpr uint32_t kRideVoice = 0x01590083;
+inline constexpr uint32_t kSuperAnimation = 0x4C;
+struct RideStep {
+  uint32_t self, step;
+  bool flip, voice;
+};
+void RunRideStep(vela::PPCContext& ctx, uint8_t* base, const RideStep& ride) {
+  Caller call(ctx, base, ride.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue != 0) {
+    call(addr::CurObj_PlaceRelativeToOpponent);
+    if (cue == kRideEndCue) {
+      fighters::Advance(p, ride.step);
+      if (ride.flip) {
+        p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u));
+        call(addr::CurObj_PlaceRelativeToOpponent);
+      }
+      p.Set16(kHeightWord, vela::Load16(base, Arc(base).A(5) + kGround));
+      if (ride.voice) PlaySoundPair(call, base, kRideVoice);
+    }
+  }
+  p.Set8(field::kCue, 0);
+}
+inline constexpr RideStep kRideSteps[] = {
+    {addr::M6_RideStep, field::kSubState, false, false},
+    {addr::M6_RideStepFlip, field::kSubState, true, false},
+    {addr::M6_RideStepVoice, field::kStep, false, true},
+};
+
+// A fall to the ground (the landing tested whatever the vertical velocity), then a pose of the super's
+// animation; a cue frame in the air sounds.
+void FallToPose(Caller& call, uint8_t* base, uint8_t pose) {
+  call(addr::CurObj_AccelerateAndMove);
+  if (Passes(call, base, addr::CurObj_CheckLanding)) {
+    fighters::Advance(Player(base), field::kSubState);
+    Animate(call, base, kSuperAnimation, pose);
+    return;
+  }
+  call(addr::M6_PlaySoundOnCue);
+  Step(call);
+}
+
+// The lunge catch and the phases of the step-counted programs.
+inline constexpr uint32_t kLungeHolds = 0x83A2B7F4u, kLungeFloors = 0x83A2B7ECu, kLungeMotions = 0x83A2B7E0u;
+inline constexpr uint32_t kLungeReaches = 0x83A2B948u, kLungeHold = 0xBA, kLungeFloor = 0xBC, kAttackRun = 0x18B;
+struct LungeMotion {
+  uint16_t velocity, deceleration;
+};
+inline constexpr LungeMotion kRuleSetLunges[kStrengthRows] = {{0x0780, 0x0053}, {0x0780, 0x0040}, {0x0920, 0x0053}};
+inline constexpr uint8_t kCatchSubState = 6, kCatchMeter = 0x0C, kLungeEndMeter = 5, kLungeEndPose = 2;
+inline constexpr uint32_t kHopSound = 0x01570081;
+inline constexpr uint8_t kHopCatchDamage = 0x8C;
+inline constexpr int16_t kHopCatchSparkX = -0x60;
+
+// The speed toward the facing (x velocity given for facing 1).
+inline uint16_t ForwardSpeed(const Player& p) {
+  const uint16_t vx = p.U16(field::kVelocityX);
+  return Faces(p) ? vx : uint16_t(-vx);
+}
+// Whether the vertical velocity plus `offset` is at most 0 (16-bit, signed).
+inline bool VerticalAtMost(const Player& p, int16_t offset) {
+  return int16_t(uint16_t(p.U16(field::kVelocityY) + uint16_t(offset))) <= 0;
+}
+// A descent phase: moves; once the vertical velocity is at most `-offset` the next phase (`next`) runs at once.
+void DescentPhase(Caller& call, uint8_t* base, int16_t offset, uint32_t next) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!VerticalAtMost(p, offset)) return;
+  fighters::Advance(p, field::kStep);
+  NextFrameNow(call, p);
+  call(next);
+}
+
+// The catch special, the drift, shift and jump moves.
+inline constexpr uint32_t kCatchReaches = 0x83A2B944u, kVariantByte = 0x149;
+inline constexpr uint8_t kCatchSpecialMeter = 0x14, kMoveMeter = 6;
+inline constexpr uint32_t kDriftAnimation = 0x52, kShiftAnimation = 0x54, kDriftTime = 0x3C;
+inline constexpr uint32_t kDrift = 0x00014000;  // 1.25 pixels per step
+struct DriftMove {
+  uint32_t self, speed, step;
+  bool timed;
+  uint8_t sub_index;
+};
+inline constexpr DriftMove kDriftMoves[] = {
+    {addr::M6_DriftMoveToEnd, kDriftSpeed, addr::M6_DriftStepToEnd, false, 1},
+    {addr::M6_DriftMoveTimed, kTimedDriftSpeed, addr::M6_DriftStepTimed, true, 0},
+};
+void RunDriftMove(vela::PPCContext& ctx, uint8_t* base, const DriftMove& move) {
+  Caller call(ctx, base, move.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kSubState) != 0) {
+    call(move.step);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, kMoveMeter);
+  p.Set8(kAfterimageTimer, kAfterimageSteps);
+  uint32_t drift = 0;
+  const int8_t variant = int8_t(p.U8(kVariantByte));
+  if (variant != 0) {
+    drift = kDrift;
+    if (variant < 0) drift = 0u - drift;
+    if (!Faces(p)) drift = 0u - drift;
+  }
+  p.Set32(move.speed, drift);
+  if (move.timed) p.Set8(kMoveCounter, kDriftTime);
+  Animate(call, base, kDriftAnimation, move.sub_index);
+  PlaySoundPair(call, base, kHopSound);
+}
+inline constexpr uint16_t kJumpDrift = 0x240, kJumpDriftDeceleration = 8;
+inline constexpr uint16_t kRuleSetJumpDrift = 0x360, kRuleSetJumpDriftDeceleration = 0x10, kFallingDrift = 0x200;
+
 }  // namespace m6_detail
 
 #define PUGIL_M6_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m6_detail::kSwitches, name, index)
@@ -1101,6 +1221,405 @@ PPC_FUNC(M6_FallHoldCueFrame) {
   fighters::Advance(p, field::kStep);
   NextFrameNow(call, p);
   call(addr::SoundCmd_PlayCommonSound);
+}
+
+// The player put beside the opponent: at the opponent's place less the offset of the opponent's fighter's
+// placement list chosen by the frame on show (the x offset given for facing 0).
+PPC_FUNC(CurObj_PlaceRelativeToOpponent) {
+  using namespace m6_detail;
+  Arc arc(base);
+  const Player p(base);
+  const uint32_t opponent = vela::Load32(base, GA(arcade::work_ram::kBaseWord)) + uint32_t(int32_t(p.S16(0x39E)));
+  arc.SetA(0, opponent);
+  arc.SetDW(0, uint16_t(int16_t(int8_t(vela::Load8(base, opponent + kFighter))) * 2));
+  const uint32_t block = vela::Load32(base, vela::Load32(base, GA(kPlacementPointer)) + kPlacementBlock);
+  arc.SetA(1, block);
+  arc.SetDW(0, vela::Load16(base, block + uint32_t(int32_t(arc.DWs(0)))));
+  const uint32_t list = block + uint32_t(int32_t(arc.DWs(0)));
+  arc.SetA(2, list);
+  const uint32_t shown = vela::Load32(base, p.at() + field::kFrame);
+  arc.SetA(1, shown);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, vela::Load8(base, shown + kPlacementIndex));
+  arc.SetDW(0, uint16_t(arc.DW(0) * 8));
+  const uint32_t entry = list + uint32_t(int32_t(arc.DWs(0)));
+  arc.SetDW(1, vela::Load16(base, entry));
+  if (Faces(p)) arc.SetDW(1, uint16_t(-arc.DWs(1)));
+  p.Set16(kX, uint16_t(vela::Load16(base, opponent + kX) - arc.DW(1)));
+  arc.SetDW(1, vela::Load16(base, entry + 2));
+  p.Set16(kHeightWord, uint16_t(vela::Load16(base, opponent + kHeightWord) - arc.DW(1)));
+}
+
+#define PUGIL_M6_RIDE_STEP(name, index)                             \
+  PPC_FUNC(name) {                                                  \
+    static_assert(m6_detail::kRideSteps[index].self == addr::name); \
+    m6_detail::RunRideStep(ctx, base, m6_detail::kRideSteps[index]); \
+  }
+PUGIL_M6_RIDE_STEP(M6_RideStep, 0)
+PUGIL_M6_RIDE_STEP(M6_RideStepFlip, 1)
+PUGIL_M6_RIDE_STEP(M6_RideStepVoice, 2)
+#undef PUGIL_M6_RIDE_STEP
+
+// A falling ride: the placement on a cue frame overrides the step's motion; the landing ends the phase.
+PPC_FUNC(M6_RideFall) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_RideFall);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  Step(call);
+  if (p.U8(field::kCue) != 0) {
+    call(addr::CurObj_PlaceRelativeToOpponent);
+    p.Set8(field::kCue, 0);
+  }
+  if (!Passes(call, base, addr::CurObj_CheckLanding)) return;
+  fighters::Advance(p, field::kStep);
+  p.Set8(kAirborne, 0);
+}
+
+// The grab super: with the opponent in reach the super starts (flash, meter emptied) and waits for its
+// flash; otherwise the attack ends at once.
+PPC_FUNC(M6_GrabSuperStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_GrabSuperStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, kSuperGrabReach);
+  if (!Passes(call, base, addr::Player_ReachCheckIfAllowed)) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperWait, 1);
+  p.Set8(kSpecialStarted, 1);
+  call(addr::Player_StartSuperMove);
+  Animate(call, base, kSuperAnimation, 3);
+  call(addr::M6_SuperFlashWait);
+}
+
+// The grab super's throw hit; the player bounces back whatever its facing.
+PPC_FUNC(M6_GrabSuperHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_GrabSuperHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  FreezeBoth(base, p);
+  p.Set8(kDamageRowHigh, 1);
+  p.Set8(kDamageRowLow, 1);
+  arc.SetDL(0, kCatchReaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  SetHitSpark(base, 0xD0, kSparkKind, 0, 0, kHitSound);
+  call(addr::Player_ApplyHitCEntryB);
+  vela::Store8(base, p.Opponent() + kSuperGrab, 0);
+  SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M6_FallToLandPose4) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallToLandPose4);
+  StackFrame<0x60> frame(ctx, base);
+  FallToPose(call, base, 4);
+}
+
+PPC_FUNC(M6_FallToLandPose1) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallToLandPose1);
+  StackFrame<0x60> frame(ctx, base);
+  FallToPose(call, base, 1);
+}
+
+// The lunge by strength: hold count, speed floor, and the velocity of the rule set or of the game's table.
+PPC_FUNC(M6_LungeStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LungeStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  const uint8_t s = StrengthIndex(p), row = StrengthRow(s);
+  p.Set8(kLungeHold, vela::Load8(base, GA(kLungeHolds) + row));
+  p.Set16(kLungeFloor, vela::Load16(base, GA(kLungeFloors) + 2u * row));
+  LungeMotion motion = kRuleSetLunges[row];
+  if (vela::Load8(base, GA(fighters::kRuleSetByte)) == 0) {
+    motion = {vela::Load16(base, GA(kLungeMotions) + 4u * row), vela::Load16(base, GA(kLungeMotions) + 4u * row + 2)};
+  }
+  SetMotion(p, int16_t(motion.velocity), int16_t(motion.deceleration), 0, 0);
+  FaceX(p);
+  Animate(call, base, kChainAnimation, uint8_t(s + 2));
+}
+
+// A moving frame of the lunge: the catch tried off cue frames; a catch goes on at sub-state 6 with its
+// program's first step at once; a lunge slowed below its floor goes to its next step.
+PPC_FUNC(M6_LungeCatchStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LungeCatchStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    Step(call);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetDL(0, StrengthByte(base, kLungeReaches, StrengthIndex(p)));
+  if (Passes(call, base, addr::Player_GrabReachCheck)) {
+    p.Set8(field::kSubState, kCatchSubState);
+    p.Set8(kSpecialStarted, 1);
+    AddSuperMeter(call, base, kCatchMeter);
+    p.Set8(field::kStep, 0);
+    p.Set8(kAttackRun, 1);
+    call(addr::M6_StepSwitchA);
+    return;
+  }
+  if (ForwardSpeed(p) >= p.U16(kLungeFloor)) {
+    Step(call);
+    return;
+  }
+  fighters::Advance(p, field::kStep);
+  AddSuperMeter(call, base, kLungeEndMeter);
+  Animate(call, base, kSuperAnimation, kLungeEndPose);
+}
+
+// The lunge slows to a stop (never backward) and holds its cue frame for +0xBA frames.
+PPC_FUNC(M6_LungeHoldCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LungeHoldCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (int16_t(ForwardSpeed(p)) < 0) {
+    p.Set16(field::kVelocityX, 0);
+    p.Set16(field::kDecelerationX, 0);
+  }
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  p.Set8(kLungeHold, uint8_t(p.U8(kLungeHold) - 1));
+  if (p.U8(kLungeHold) != 0) return;
+  fighters::Advance(p, field::kStep);
+  NextFrameNow(call, p);
+}
+
+PPC_FUNC(M6_HopStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopStart);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kStep);
+  Animate(call, base, kChainAnimation, 5);
+  PlaySoundPair(call, base, kHopSound);
+}
+
+PPC_FUNC(M6_HopTakeOffOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopTakeOffOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kStep);
+  p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 9));
+  p.Set16(kX, uint16_t(Faces(p) ? p.U16(kX) + 7 : p.U16(kX) - 7));
+  SetMotion(p, 0x360, 0x0E, 0x640, 0x3C);
+  FaceX(p);
+}
+
+// The rise until the vertical velocity is at most 0x280, then a stronger gravity.
+PPC_FUNC(M6_HopRise) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopRise);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!VerticalAtMost(p, -0x280)) return;
+  fighters::Advance(p, field::kStep);
+  p.Set16(field::kDecelerationY, 0xA0);
+  NextFrameNow(call, p);
+}
+
+PPC_FUNC(M6_HopRiseToApex) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopRiseToApex);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) >= 0) return;
+  fighters::Advance(p, field::kStep);
+  NextFrameNow(call, p);
+}
+
+PPC_FUNC(M6_HopFallToLand) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopFallToLand);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (Passes(call, base, addr::CurObj_CheckLanding)) fighters::Advance(Player(base), field::kStep);
+}
+
+PPC_FUNC(M6_HopCatchHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopCatchHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  FreezeBoth(base, p);
+  p.Copy8(field::kSideByte, field::kFacing);
+  p.Set8(kDamageRowHigh, 0);
+  p.Set8(kDamageRowLow, 1);
+  arc.SetDL(0, kChainThrowReaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  SetHitSpark(base, kHopCatchDamage, kSparkKind, kHopCatchSparkX, 0, kHitSound);
+  call(addr::Player_ApplyHitCEntryB);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M6_FallPoseStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallPoseStart);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kStep);
+  Animate(call, base, kChainAnimation, 1);
+  call(addr::M6_FallHoldCueFrame);
+}
+
+// A bounce backward whatever the facing, then the falling frame.
+PPC_FUNC(M6_BounceBackStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_BounceBackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  SetMotion(p, Faces(p) ? -0x200 : 0x200, 0, 0x500, 0x42);
+  NextFrameNow(call, p);
+  call(addr::M6_FallHoldCueFrame);
+}
+
+PPC_FUNC(M6_DescentPhaseA) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_DescentPhaseA);
+  StackFrame<0x60> frame(ctx, base);
+  DescentPhase(call, base, -0x4C0, addr::M6_DescentPhaseB);
+}
+
+PPC_FUNC(M6_DescentPhaseB) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_DescentPhaseB);
+  StackFrame<0x60> frame(ctx, base);
+  DescentPhase(call, base, 0x80, addr::M6_RideFall);
+}
+
+// The catch special by strength: caught, its later steps read the strength index in +0x84; missed with a
+// direction given, the alternative move runs at once; missed without one, the special ends.
+PPC_FUNC(M6_CatchSpecialStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CatchSpecialStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(kAltFlag, 0);
+  const uint8_t s = StrengthIndex(p);
+  p.Set8(kSpecialStrength, s);
+  arc.SetDL(0, StrengthByte(base, kCatchReaches, s));
+  if (Passes(call, base, addr::Player_GrabReachCheck)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kSpecialStarted, 1);
+    AddSuperMeter(call, base, kCatchSpecialMeter);
+    Animate(call, base, kSuperAnimation, 0);
+    PlaySoundPair(call, base, kRiseSound);
+    return;
+  }
+  if (p.U8(kVariantByte) != 0) {
+    p.Set8(kAltFlag, 1);
+    call(addr::M6_SubStateSwitchE);
+    return;
+  }
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+PPC_FUNC(M6_StepToEndClearAlt) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepToEndClearAlt);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    Step(call);
+    return;
+  }
+  p.Set8(kAltFlag, 0);
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+#define PUGIL_M6_DRIFT_MOVE(name, index)                              \
+  PPC_FUNC(name) {                                                    \
+    static_assert(m6_detail::kDriftMoves[index].self == addr::name);  \
+    m6_detail::RunDriftMove(ctx, base, m6_detail::kDriftMoves[index]); \
+  }
+PUGIL_M6_DRIFT_MOVE(M6_DriftMoveToEnd, 0)
+PUGIL_M6_DRIFT_MOVE(M6_DriftMoveTimed, 1)
+#undef PUGIL_M6_DRIFT_MOVE
+
+PPC_FUNC(M6_ShiftMoveStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_ShiftMoveStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, kMoveMeter);
+  Animate(call, base, kShiftAnimation, StrengthIndex(p));
+  call(addr::CurObj_ApplyPendingShiftX);
+}
+
+PPC_FUNC(M6_ShiftMoveStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_ShiftMoveStep);
+  StackFrame<0x60> frame(ctx, base);
+  Step(call);
+  call(LastFrameOnShow(Player(base)) ? addr::CurObj_ResetByFrameFlag : addr::CurObj_ApplyPendingShiftX);
+}
+
+// The forward drift of a jump by the rule set, turned to the facing; the animation steps off cue frames.
+PPC_FUNC(M6_SetJumpDrift) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_SetJumpDrift);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const bool rule_set = vela::Load8(base, GA(fighters::kRuleSetByte)) != 0;
+  p.Set16(field::kVelocityX, rule_set ? kRuleSetJumpDrift : kJumpDrift);
+  p.Set16(field::kDecelerationX, rule_set ? kRuleSetJumpDriftDeceleration : kJumpDriftDeceleration);
+  call(addr::M6_FaceVelocityAndStep);
+}
+
+// A jump frame: the drift stored again while rising; at the first falling frame the sub-state advances and
+// an even sub-index changes to the falling drift.
+PPC_FUNC(M6_JumpDriftStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_JumpDriftStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) >= 0) {
+    call(addr::M6_SetJumpDrift);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  if ((p.U8(field::kSubIndex) & 1u) != 0) {
+    call(addr::M6_SetJumpDrift);
+    return;
+  }
+  p.Set16(field::kVelocityX, kFallingDrift);
+  p.Set16(field::kDecelerationX, kJumpDriftDeceleration);
+  call(addr::M6_FaceVelocityAndStep);
+}
+
+PPC_FUNC(M6_LaunchPrepStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LaunchPrepStep);
+  StackFrame<0x60> frame(ctx, base);
+  call(LastFrameOnShow(Player(base)) ? addr::CurObj_ResetByFrameFlag : addr::F7_LaunchSetUp);
 }
 
 }  // namespace guest
