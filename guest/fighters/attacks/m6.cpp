@@ -9,6 +9,10 @@ namespace m6_detail {
 
 using namespace attacks;
 
+// Sound pairs: the id for side index 0 in the low word, for side index 1 in the high word.
+inline constexpr uint32_t kSound0081 = 0x01570081, kSound0082 = 0x01580082, kSound0083 = 0x01590083;
+inline constexpr uint32_t kSound0084 = 0x015A0084, kHitSound = 0x01180050;
+
 // Module 6's switch block.
 inline constexpr uint32_t kFreezeLeft = 0x92;  // the freeze steps still to run, read by module 6's dive
 inline constexpr FreezeGate kFreeze{FreezeMark::StepsLeft, kFreezeLeft};
@@ -83,8 +87,8 @@ void RunJumpStart(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) 
   const Player p(base);
   const bool variant = p.U8(field::kAirVariant) != 0;
   const bool moving = p.U16(field::kVelocityX) != 0;
-  const uint8_t sub_index = moving ? (variant ? start.moving_variant : start.moving)
-                                   : (variant ? start.still_variant : start.still);
+  const uint8_t sub_index =
+      moving ? (variant ? start.moving_variant : start.moving) : (variant ? start.still_variant : start.still);
   arc.SetDW(1, uint16_t(start.animation));
   arc.SetDL(0, sub_index);
   call(addr::Player_SetAnimation);
@@ -110,15 +114,14 @@ inline bool Passes(Caller& call, uint8_t* base, uint32_t test) {
 // or, for two standing punches with the alternative version requested, goes to the alternative sub-state.
 inline constexpr uint32_t kHoldVariant = 0x8E, kThrowLeapSide = 0xB9, kAltVersion = 0x2B2, kRecovery = 0x88;
 inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44;
-inline constexpr uint32_t kGrabSound = 0x015A0084, kKickGrabSound = 0x01580082;
 inline constexpr uint8_t kThrowSubState = 4;
 struct CaughtThrow {
   uint32_t record;
   uint8_t sub_index;
   uint32_t animation;
-  uint32_t sound;         // 0: none
-  int8_t hold_variant;    // -1: not a hold throw
-  bool keeps_side;        // the throw side kept for the leap
+  uint32_t sound;       // 0: none
+  int8_t hold_variant;  // -1: not a hold throw
+  bool keeps_side;      // the throw side kept for the leap
 };
 struct Alternative {
   uint8_t sub_state, sub_index;
@@ -136,10 +139,10 @@ struct GroundStart {
 inline constexpr CaughtThrow kNoThrow{};
 inline constexpr GroundStart kGroundStarts[] = {
     {addr::M6_StandPunchStartL, 0, 1, 1, 0x30, 0, false, kNoThrow, false, {}},
-    {addr::M6_StandPunchStartM, 2, 2, 0, 0, 1, true, {0, 4, kStandPunch, kGrabSound, -1, true}, true, {0x0C, 6}},
+    {addr::M6_StandPunchStartM, 2, 2, 0, 0, 1, true, {0, 4, kStandPunch, kSound0084, -1, true}, true, {0x0C, 6}},
     {addr::M6_StandPunchStartH, 3, 3, 0, 0, 2, true, {3, 5, kStandPunch, 0, 0, false}, true, {0x0A, 7}},
     {addr::M6_StandKickStartL, 0, 1, 0, 0x20, 0, false, kNoThrow, false, {}},
-    {addr::M6_StandKickStartM, 2, 3, 0, 0x38, 1, true, {4, 9, kStandKick, kKickGrabSound, -1, false}, false, {}},
+    {addr::M6_StandKickStartM, 2, 3, 0, 0x38, 1, true, {4, 9, kStandKick, kSound0082, -1, false}, false, {}},
     {addr::M6_StandKickStartH, 5, 4, 0, 0x26, 2, true, {1, 6, kStandKick, 0, 1, false}, false, {}},
     {addr::M6_CrouchPunchStartL, 0, 0, 1, 0, 0, false, kNoThrow, false, {}},
     {addr::M6_CrouchPunchStartM, 1, 1, 0, 0, 1, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
@@ -225,7 +228,6 @@ inline void FreezeBoth(uint8_t* base, const Player& p) {
 }
 // A hit's spark and sound: D2.b damage class, D3.b spark kind, D4.w / D5.w the spark's offset (x given for
 // facing 0, mirrored for facing 1), D6 the sound pair.
-inline constexpr uint32_t kHitSound = 0x01180050;
 inline constexpr uint8_t kSparkKind = 2;
 inline void SetHitSpark(uint8_t* base, uint8_t damage, uint8_t spark, int16_t x_facing0, int16_t y, uint32_t sound) {
   Arc arc(base);
@@ -236,6 +238,16 @@ inline void SetHitSpark(uint8_t* base, uint8_t damage, uint8_t spark, int16_t x_
   arc.SetDL(6, sound);
 }
 inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
+// A throw hit through the hit service `entry`: D0 the opponent's reaction, D1.b its direction, then the
+// spark and the hit sound.
+void ThrowHit(Caller& call, uint8_t* base, uint32_t entry, uint32_t reaction, uint8_t direction, uint8_t damage,
+              uint8_t spark, int16_t x_facing0) {
+  Arc arc(base);
+  arc.SetDL(0, reaction);
+  arc.SetDB(1, direction);
+  SetHitSpark(base, damage, spark, x_facing0, 0, kHitSound);
+  call(entry);
+}
 
 // The hold throws: the hold's counters by the hold variant, then a held hit on each cue frame until the
 // hold time runs out, the opponent breaks free or is knocked out.
@@ -244,7 +256,6 @@ inline constexpr uint32_t kHeldClasses = 0x83A2B764u, kFirstHeldClasses = 0x83A2
 inline constexpr uint32_t kHeldSparkX = 0x83A2B770u, kHeldSparkY = 0x83A2B774u, kHeldSounds = 0x83A2B778u;
 inline constexpr uint16_t kHoldRows = 4;
 inline constexpr uint8_t kAfterHold = 0x10;
-inline constexpr uint32_t kSpawnedHoldSound = 0x015A0084, kHoldSound = 0x01570081;
 // The hold variant; one past the tables' four rows holds as variant 0.
 inline uint16_t HoldVariant(const Player& p) {
   const uint16_t k = p.U16(kHoldVariant);
@@ -254,7 +265,6 @@ inline uint8_t HoldByte(uint8_t* base, uint32_t table, uint16_t k) { return vela
 
 // The throw leaps and the slam.
 inline constexpr uint32_t kLeapFlag = 0x86, kMoveCounter = 0x1A, kX = 0x08, kHeightWord = 0x0C;
-inline constexpr uint32_t kSlamSound = kHitSound;
 inline constexpr uint8_t kSlamDamage = 0x0B, kSlamCount = 0x14;
 inline constexpr int16_t kSlamSparkX = 0x77;
 
@@ -270,7 +280,10 @@ struct AirThrow {
 inline constexpr AirThrow kAirThrowA{8, 0x0E, 4, 0x0C, false, true};
 inline constexpr AirThrow kAirThrowB{6, 0x0C, 6, 0x0C, true, false};
 
-void AirThrowStart(Caller& call, uint8_t* base, uint8_t sub_index) {
+void AirThrowStart(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t sub_index, uint32_t sound) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
   Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
@@ -280,6 +293,7 @@ void AirThrowStart(Caller& call, uint8_t* base, uint8_t sub_index) {
   arc.SetDL(0, sub_index);
   arc.SetDB(1, uint8_t(kAirPunch));
   call(addr::Player_SetAnimation);
+  if (sound != 0) PlaySoundPair(call, base, sound);
 }
 
 // The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`.
@@ -295,7 +309,10 @@ void ThrowOpponent(Caller& call, uint8_t* base, const AirThrow& t, uint8_t react
   call(addr::Opponent_EnterState20);
 }
 
-void AirThrowFlight(Caller& call, uint8_t* base, const AirThrow& t) {
+void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const AirThrow& t) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (LandsWhileFalling(call, base)) {
@@ -322,7 +339,10 @@ void AirThrowFlight(Caller& call, uint8_t* base, const AirThrow& t) {
 }
 
 // The end of an air throw: the move flags cleared, the player (turned round or not) stands.
-void AirThrowEnd(Caller& call, uint8_t* base, bool turn) {
+void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turn) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
   const Player p(base);
   p.Set8(kMoveFlag213, 0);
   p.Set8(kMoveFlag255, 0);
@@ -357,7 +377,10 @@ inline void CueSound(Caller& call, uint8_t* base) {
 
 // One step of a drift: an afterimage every 0x1C steps, the x position moved by the drift, the end (the last
 // frame on show, or the step count run out), a sound every 16 fight frames, an animation step.
-void DriftStep(Caller& call, uint8_t* base, uint32_t speed, bool timed) {
+void DriftStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t speed, bool timed) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
   const Player p(base);
   if (p.U8(kAfterimageTimer) == 0) {
     p.Set8(kAfterimageTimer, kAfterimageSteps);
@@ -384,7 +407,6 @@ inline constexpr uint32_t kLaunches = 0x83A2B790u, kCatchDamage = 0x83A2B7A8u, k
 inline constexpr uint32_t kCueHolds = 0x83A2B7B4u;
 inline constexpr uint8_t kNoOverride = 0xFF, kCueHitDamage = 4, kCatchReaction = 0x0E;
 inline constexpr int16_t kCueHitSparkX = -100;
-inline constexpr uint32_t kRiseSound = 0x01580082;
 inline constexpr uint32_t kCueHoldAnimation = 0x4C;
 
 // A light hit on the cue frame (the opponent's state kept, its vitality stopping at 0): the step byte
@@ -403,6 +425,23 @@ void CueHit(Caller& call, uint8_t* base, uint32_t step, uint8_t damage, uint8_t 
   p.Set8(field::kHitFreeze, freeze);
 }
 
+// The light hit of damage class 4 with the player's freeze `freeze`.
+void LightCueHit(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t freeze) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc(base).SetDL(2, 0);
+  CueHit(call, base, field::kSubState, kCueHitDamage, freeze);
+}
+
+// A fall (with an animation step first or not) that ends the attack on landing.
+void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool animated) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  if (animated) Step(call);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandsWhileFalling(call, base)) call(addr::CurObj_ResetStateB);
+}
+
 // A motion record of the game image by strength row: x velocity, x deceleration, y velocity, y
 // deceleration.
 inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t row) {
@@ -419,7 +458,6 @@ inline constexpr int16_t kChainThrowSparkX = -40;
 inline constexpr uint32_t kPlacementPointer = 0x83B3D740u, kPlacementBlock = 0x18, kPlacementIndex = 0x10;
 inline constexpr uint32_t kFighter = 0x39D, kGround = 0x48E;
 inline constexpr uint8_t kRideEndCue = 2;
-inline constexpr uint32_t kRideVoice = 0x01590083;
 inline constexpr uint32_t kSuperAnimation = 0x4C;
 struct RideStep {
   uint32_t self, step;
@@ -440,7 +478,7 @@ void RunRideStep(vela::PPCContext& ctx, uint8_t* base, const RideStep& ride) {
         call(addr::CurObj_PlaceRelativeToOpponent);
       }
       p.Set16(kHeightWord, vela::Load16(base, Arc(base).A(5) + kGround));
-      if (ride.voice) PlaySoundPair(call, base, kRideVoice);
+      if (ride.voice) PlaySoundPair(call, base, kSound0083);
     }
   }
   p.Set8(field::kCue, 0);
@@ -453,7 +491,10 @@ inline constexpr RideStep kRideSteps[] = {
 
 // A fall to the ground (the landing tested whatever the vertical velocity), then a pose of the super's
 // animation; a cue frame in the air sounds.
-void FallToPose(Caller& call, uint8_t* base, uint8_t pose) {
+void FallToPose(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t pose) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
   call(addr::CurObj_AccelerateAndMove);
   if (Passes(call, base, addr::CurObj_CheckLanding)) {
     fighters::Advance(Player(base), field::kSubState);
@@ -472,7 +513,6 @@ struct LungeMotion {
 };
 inline constexpr LungeMotion kRuleSetLunges[kStrengthRows] = {{0x0780, 0x0053}, {0x0780, 0x0040}, {0x0920, 0x0053}};
 inline constexpr uint8_t kCatchSubState = 6, kCatchMeter = 0x0C, kLungeEndMeter = 5, kLungeEndPose = 2;
-inline constexpr uint32_t kHopSound = 0x01570081;
 inline constexpr uint8_t kHopCatchDamage = 0x8C;
 inline constexpr int16_t kHopCatchSparkX = -0x60;
 
@@ -486,7 +526,10 @@ inline bool VerticalAtMost(const Player& p, int16_t offset) {
   return int16_t(uint16_t(p.U16(field::kVelocityY) + uint16_t(offset))) <= 0;
 }
 // A descent phase: moves; once the vertical velocity is at most `-offset` the next phase (`next`) runs at once.
-void DescentPhase(Caller& call, uint8_t* base, int16_t offset, uint32_t next) {
+void DescentPhase(vela::PPCContext& ctx, uint8_t* base, uint32_t self, int16_t offset, uint32_t next) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (!VerticalAtMost(p, offset)) return;
@@ -530,12 +573,19 @@ void RunDriftMove(vela::PPCContext& ctx, uint8_t* base, const DriftMove& move) {
   p.Set32(move.speed, drift);
   if (move.timed) p.Set8(kMoveCounter, kDriftTime);
   Animate(call, base, kDriftAnimation, move.sub_index);
-  PlaySoundPair(call, base, kHopSound);
+  PlaySoundPair(call, base, kSound0081);
 }
 inline constexpr uint16_t kJumpDrift = 0x240, kJumpDriftDeceleration = 8;
 inline constexpr uint16_t kRuleSetJumpDrift = 0x360, kRuleSetJumpDriftDeceleration = 0x10, kFallingDrift = 0x200;
 
 }  // namespace m6_detail
+
+// The routine `name`, member `index` of the family `members`, run by `runner`.
+#define PUGIL_M6_MEMBER(members, runner, name, index)            \
+  PPC_FUNC(name) {                                               \
+    static_assert(m6_detail::members[index].self == addr::name); \
+    m6_detail::runner(ctx, base, m6_detail::members[index]);     \
+  }
 
 #define PUGIL_M6_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m6_detail::kSwitches, name, index)
 PUGIL_M6_SWITCH(M6_KindSwitchA, 0)
@@ -655,11 +705,7 @@ PPC_FUNC(M6_AttackState) {
   call(addr::M6_PostureSwitch);
 }
 
-#define PUGIL_M6_JUMP_START(name, index)                              \
-  PPC_FUNC(name) {                                                    \
-    static_assert(m6_detail::kJumpStarts[index].self == addr::name);  \
-    m6_detail::RunJumpStart(ctx, base, m6_detail::kJumpStarts[index]); \
-  }
+#define PUGIL_M6_JUMP_START(name, index) PUGIL_M6_MEMBER(kJumpStarts, RunJumpStart, name, index)
 PUGIL_M6_JUMP_START(M6_JumpPunchStartL, 0)
 PUGIL_M6_JUMP_START(M6_JumpPunchStartM, 1)
 PUGIL_M6_JUMP_START(M6_JumpPunchStartH, 2)
@@ -668,11 +714,7 @@ PUGIL_M6_JUMP_START(M6_JumpKickStartM, 4)
 PUGIL_M6_JUMP_START(M6_JumpKickStartH, 5)
 #undef PUGIL_M6_JUMP_START
 
-#define PUGIL_M6_GROUND_START(name, index)                                 \
-  PPC_FUNC(name) {                                                         \
-    static_assert(m6_detail::kGroundStarts[index].self == addr::name);     \
-    m6_detail::RunGroundStart(ctx, base, m6_detail::kGroundStarts[index]); \
-  }
+#define PUGIL_M6_GROUND_START(name, index) PUGIL_M6_MEMBER(kGroundStarts, RunGroundStart, name, index)
 PUGIL_M6_GROUND_START(M6_StandPunchStartL, 0)
 PUGIL_M6_GROUND_START(M6_StandPunchStartM, 1)
 PUGIL_M6_GROUND_START(M6_StandPunchStartH, 2)
@@ -738,13 +780,7 @@ PPC_FUNC(M6_RecoveryCountdown) {
   if (left == 0) call(addr::CurObj_ResetByFrameFlag);
 }
 
-PPC_FUNC(M6_FallToLandReset) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FallToLandReset);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (LandsWhileFalling(call, base)) call(addr::CurObj_ResetStateB);
-}
+PPC_FUNC(M6_FallToLandReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandReset, false); }
 
 // The standing or crouching attack of the kind, at sub-index +0x180: its animation number is a word of the
 // game's table at 2 x posture + kind. An offset past the table's four words starts nothing.
@@ -818,7 +854,7 @@ PPC_FUNC(M6_HoldThrowStep) {
                 int16_t(int8_t(y)), vela::Load32(base, GA(kHeldSounds) + 4u * k));
     if (k == 1) call(addr::SpawnObjectType23);
     if (!Passes(call, base, addr::Player_ApplyHeldHit)) {
-      if (k != 0) PlaySoundPair(call, base, k == 1 ? kSpawnedHoldSound : kHoldSound);
+      if (k != 0) PlaySoundPair(call, base, k == 1 ? kSound0084 : kSound0081);
       Step(call);
       return;
     }
@@ -902,42 +938,21 @@ PPC_FUNC(M6_SlamThrowHit) {
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
   p.Copy8(field::kSideByte, field::kFacing);
-  arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-  SetHitSpark(base, kSlamDamage, kSparkKind, kSlamSparkX, 0, kSlamSound);
-  call(addr::Player_ApplyHitCEntry);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntry, 0, uint8_t(p.U8(field::kFacing) ^ 1u), kSlamDamage, kSparkKind,
+           kSlamSparkX);
   p.Set8(kMoveCounter, kSlamCount);
   call(addr::SpawnObjectType36);
 }
 
-PPC_FUNC(M6_AirThrowStartA) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirThrowStartA);
-  StackFrame<0x60> frame(ctx, base);
-  AirThrowStart(call, base, 9);
-}
+PPC_FUNC(M6_AirThrowStartA) { m6_detail::AirThrowStart(ctx, base, addr::M6_AirThrowStartA, 9, 0); }
 
 PPC_FUNC(M6_AirThrowStartB) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirThrowStartB);
-  StackFrame<0x60> frame(ctx, base);
-  AirThrowStart(call, base, 0x0A);
-  PlaySoundPair(call, base, kHoldSound);
+  m6_detail::AirThrowStart(ctx, base, addr::M6_AirThrowStartB, 0x0A, m6_detail::kSound0081);
 }
 
-PPC_FUNC(M6_AirThrowFlightA) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirThrowFlightA);
-  StackFrame<0x60> frame(ctx, base);
-  AirThrowFlight(call, base, kAirThrowA);
-}
+PPC_FUNC(M6_AirThrowFlightA) { m6_detail::AirThrowFlight(ctx, base, addr::M6_AirThrowFlightA, m6_detail::kAirThrowA); }
 
-PPC_FUNC(M6_AirThrowFlightB) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirThrowFlightB);
-  StackFrame<0x60> frame(ctx, base);
-  AirThrowFlight(call, base, kAirThrowB);
-}
+PPC_FUNC(M6_AirThrowFlightB) { m6_detail::AirThrowFlight(ctx, base, addr::M6_AirThrowFlightB, m6_detail::kAirThrowB); }
 
 PPC_FUNC(M6_FallToLandSound) {
   using namespace m6_detail;
@@ -951,19 +966,9 @@ PPC_FUNC(M6_FallToLandSound) {
   Step(call);
 }
 
-PPC_FUNC(M6_AirThrowEndTurn) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirThrowEndTurn);
-  StackFrame<0x60> frame(ctx, base);
-  AirThrowEnd(call, base, true);
-}
+PPC_FUNC(M6_AirThrowEndTurn) { m6_detail::AirThrowEnd(ctx, base, addr::M6_AirThrowEndTurn, true); }
 
-PPC_FUNC(M6_AirThrowEnd) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirThrowEnd);
-  StackFrame<0x60> frame(ctx, base);
-  AirThrowEnd(call, base, false);
-}
+PPC_FUNC(M6_AirThrowEnd) { m6_detail::AirThrowEnd(ctx, base, addr::M6_AirThrowEnd, false); }
 
 // On a cue frame: the x position moved by the whole frame word (forward for facing 1, back for facing 0) and
 // the cue cleared.
@@ -988,18 +993,10 @@ PPC_FUNC(M6_PlaySoundOnCue) {
   CueSound(call, base);
 }
 
-PPC_FUNC(M6_DriftStepToEnd) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_DriftStepToEnd);
-  StackFrame<0x60> frame(ctx, base);
-  DriftStep(call, base, kDriftSpeed, false);
-}
+PPC_FUNC(M6_DriftStepToEnd) { m6_detail::DriftStep(ctx, base, addr::M6_DriftStepToEnd, m6_detail::kDriftSpeed, false); }
 
 PPC_FUNC(M6_DriftStepTimed) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_DriftStepTimed);
-  StackFrame<0x60> frame(ctx, base);
-  DriftStep(call, base, kTimedDriftSpeed, true);
+  m6_detail::DriftStep(ctx, base, addr::M6_DriftStepTimed, m6_detail::kTimedDriftSpeed, true);
 }
 
 // The grab super waits for its flash; then both players hold for the grab (the reach check's answer unused).
@@ -1020,21 +1017,9 @@ PPC_FUNC(M6_SuperFlashWait) {
   p.Set8(kSuperGrab, 1);
 }
 
-PPC_FUNC(M6_CueHitFreeze2) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_CueHitFreeze2);
-  StackFrame<0x60> frame(ctx, base);
-  Arc(base).SetDL(2, 0);
-  CueHit(call, base, field::kSubState, kCueHitDamage, 2);
-}
+PPC_FUNC(M6_CueHitFreeze2) { m6_detail::LightCueHit(ctx, base, addr::M6_CueHitFreeze2, 2); }
 
-PPC_FUNC(M6_CueHitFreeze6) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_CueHitFreeze6);
-  StackFrame<0x60> frame(ctx, base);
-  Arc(base).SetDL(2, 0);
-  CueHit(call, base, field::kSubState, kCueHitDamage, 6);
-}
+PPC_FUNC(M6_CueHitFreeze6) { m6_detail::LightCueHit(ctx, base, addr::M6_CueHitFreeze6, 6); }
 
 PPC_FUNC(M6_RiseOnCue) {
   using namespace m6_detail;
@@ -1050,25 +1035,12 @@ PPC_FUNC(M6_RiseOnCue) {
     Negate16(p, field::kVelocityX);
     Negate16(p, field::kDecelerationX);
   }
-  PlaySoundPair(call, base, kRiseSound);
+  PlaySoundPair(call, base, kSound0082);
 }
 
-PPC_FUNC(M6_FallAnimatedToReset) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FallAnimatedToReset);
-  StackFrame<0x60> frame(ctx, base);
-  Step(call);
-  call(addr::CurObj_AccelerateAndMove);
-  if (LandsWhileFalling(call, base)) call(addr::CurObj_ResetStateB);
-}
+PPC_FUNC(M6_FallAnimatedToReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallAnimatedToReset, true); }
 
-PPC_FUNC(M6_FallToLandResetB) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FallToLandResetB);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (LandsWhileFalling(call, base)) call(addr::CurObj_ResetStateB);
-}
+PPC_FUNC(M6_FallToLandResetB) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandResetB, false); }
 
 // On the cue: the launch of the special move's strength, its x velocity mirrored by the launch's flag. The
 // record is chosen by the strength byte alone: whatever the caller left in D0's upper byte, it is not read
@@ -1102,10 +1074,8 @@ PPC_FUNC(M6_CatchSpecialHit) {
   const uint8_t k = p.U8(kSpecialStrength), row = StrengthRow(k);
   p.Set8(kDamageRowHigh, vela::Load8(base, GA(kCatchRows) + 2u * row));
   p.Set8(kDamageRowLow, vela::Load8(base, GA(kCatchRows) + 2u * row + 1));
-  arc.SetDL(0, kCatchReaction);
-  arc.SetDB(1, p.U8(field::kFacing));
-  SetHitSpark(base, StrengthByte(base, kCatchDamage, k), k, 0, 0, kHitSound);
-  call(addr::Player_ApplyHitCEntryB);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing),
+           StrengthByte(base, kCatchDamage, k), k, 0);
   SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
@@ -1194,13 +1164,10 @@ PPC_FUNC(M6_StepChainThrowHit) {
   fighters::Advance(p, field::kStep);
   FreezeBoth(base, p);
   p.Copy8(field::kSideByte, field::kFacing);
-  arc.SetDL(0, kChainThrowReaction);
-  arc.SetDB(1, p.U8(field::kFacing));
-  SetHitSpark(base, StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX, 0,
-              kHitSound);
   p.Set8(kDamageRowHigh, 0);
   p.Set8(kDamageRowLow, kChainThrowRowLow);
-  call(addr::Player_ApplyHitCEntryB);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing),
+           StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX);
   SetMotion(p, 0x300, 0, 0x600, 0x50);
   if (Faces(p)) {
     Negate16(p, field::kVelocityX);
@@ -1250,11 +1217,7 @@ PPC_FUNC(CurObj_PlaceRelativeToOpponent) {
   p.Set16(kHeightWord, uint16_t(vela::Load16(base, opponent + kHeightWord) - arc.DW(1)));
 }
 
-#define PUGIL_M6_RIDE_STEP(name, index)                             \
-  PPC_FUNC(name) {                                                  \
-    static_assert(m6_detail::kRideSteps[index].self == addr::name); \
-    m6_detail::RunRideStep(ctx, base, m6_detail::kRideSteps[index]); \
-  }
+#define PUGIL_M6_RIDE_STEP(name, index) PUGIL_M6_MEMBER(kRideSteps, RunRideStep, name, index)
 PUGIL_M6_RIDE_STEP(M6_RideStep, 0)
 PUGIL_M6_RIDE_STEP(M6_RideStepFlip, 1)
 PUGIL_M6_RIDE_STEP(M6_RideStepVoice, 2)
@@ -1309,28 +1272,15 @@ PPC_FUNC(M6_GrabSuperHit) {
   FreezeBoth(base, p);
   p.Set8(kDamageRowHigh, 1);
   p.Set8(kDamageRowLow, 1);
-  arc.SetDL(0, kCatchReaction);
-  arc.SetDB(1, p.U8(field::kFacing));
-  SetHitSpark(base, 0xD0, kSparkKind, 0, 0, kHitSound);
-  call(addr::Player_ApplyHitCEntryB);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing), 0xD0, kSparkKind, 0);
   vela::Store8(base, p.Opponent() + kSuperGrab, 0);
   SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
 
-PPC_FUNC(M6_FallToLandPose4) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FallToLandPose4);
-  StackFrame<0x60> frame(ctx, base);
-  FallToPose(call, base, 4);
-}
+PPC_FUNC(M6_FallToLandPose4) { m6_detail::FallToPose(ctx, base, addr::M6_FallToLandPose4, 4); }
 
-PPC_FUNC(M6_FallToLandPose1) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FallToLandPose1);
-  StackFrame<0x60> frame(ctx, base);
-  FallToPose(call, base, 1);
-}
+PPC_FUNC(M6_FallToLandPose1) { m6_detail::FallToPose(ctx, base, addr::M6_FallToLandPose1, 1); }
 
 // The lunge by strength: hold count, speed floor, and the velocity of the rule set or of the game's table.
 PPC_FUNC(M6_LungeStart) {
@@ -1410,7 +1360,7 @@ PPC_FUNC(M6_HopStart) {
   StackFrame<0x60> frame(ctx, base);
   fighters::Advance(Player(base), field::kStep);
   Animate(call, base, kChainAnimation, 5);
-  PlaySoundPair(call, base, kHopSound);
+  PlaySoundPair(call, base, kSound0081);
 }
 
 PPC_FUNC(M6_HopTakeOffOnCue) {
@@ -1470,10 +1420,8 @@ PPC_FUNC(M6_HopCatchHit) {
   p.Copy8(field::kSideByte, field::kFacing);
   p.Set8(kDamageRowHigh, 0);
   p.Set8(kDamageRowLow, 1);
-  arc.SetDL(0, kChainThrowReaction);
-  arc.SetDB(1, p.U8(field::kFacing));
-  SetHitSpark(base, kHopCatchDamage, kSparkKind, kHopCatchSparkX, 0, kHitSound);
-  call(addr::Player_ApplyHitCEntryB);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing), kHopCatchDamage,
+           kSparkKind, kHopCatchSparkX);
   call(addr::SpawnObjectType36);
 }
 
@@ -1499,18 +1447,10 @@ PPC_FUNC(M6_BounceBackStart) {
 }
 
 PPC_FUNC(M6_DescentPhaseA) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_DescentPhaseA);
-  StackFrame<0x60> frame(ctx, base);
-  DescentPhase(call, base, -0x4C0, addr::M6_DescentPhaseB);
+  m6_detail::DescentPhase(ctx, base, addr::M6_DescentPhaseA, -0x4C0, addr::M6_DescentPhaseB);
 }
 
-PPC_FUNC(M6_DescentPhaseB) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_DescentPhaseB);
-  StackFrame<0x60> frame(ctx, base);
-  DescentPhase(call, base, 0x80, addr::M6_RideFall);
-}
+PPC_FUNC(M6_DescentPhaseB) { m6_detail::DescentPhase(ctx, base, addr::M6_DescentPhaseB, 0x80, addr::M6_RideFall); }
 
 // The catch special by strength: caught, its later steps read the strength index in +0x84; missed with a
 // direction given, the alternative move runs at once; missed without one, the special ends.
@@ -1529,7 +1469,7 @@ PPC_FUNC(M6_CatchSpecialStart) {
     p.Set8(kSpecialStarted, 1);
     AddSuperMeter(call, base, kCatchSpecialMeter);
     Animate(call, base, kSuperAnimation, 0);
-    PlaySoundPair(call, base, kRiseSound);
+    PlaySoundPair(call, base, kSound0082);
     return;
   }
   if (p.U8(kVariantByte) != 0) {
@@ -1553,11 +1493,7 @@ PPC_FUNC(M6_StepToEndClearAlt) {
   call(addr::CurObj_ResetByFrameFlag);
 }
 
-#define PUGIL_M6_DRIFT_MOVE(name, index)                              \
-  PPC_FUNC(name) {                                                    \
-    static_assert(m6_detail::kDriftMoves[index].self == addr::name);  \
-    m6_detail::RunDriftMove(ctx, base, m6_detail::kDriftMoves[index]); \
-  }
+#define PUGIL_M6_DRIFT_MOVE(name, index) PUGIL_M6_MEMBER(kDriftMoves, RunDriftMove, name, index)
 PUGIL_M6_DRIFT_MOVE(M6_DriftMoveToEnd, 0)
 PUGIL_M6_DRIFT_MOVE(M6_DriftMoveTimed, 1)
 #undef PUGIL_M6_DRIFT_MOVE
@@ -1621,5 +1557,7 @@ PPC_FUNC(M6_LaunchPrepStep) {
   StackFrame<0x60> frame(ctx, base);
   call(LastFrameOnShow(Player(base)) ? addr::CurObj_ResetByFrameFlag : addr::F7_LaunchSetUp);
 }
+
+#undef PUGIL_M6_MEMBER
 
 }  // namespace guest

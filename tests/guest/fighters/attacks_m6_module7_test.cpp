@@ -34,17 +34,18 @@ TEST_F(M6Module7Test, TheSwitchesOfTheRangeReadTheirOwnTables) {
   const struct {
     uint32_t sw, table, field;
     uint8_t value, outside;
-  } cases[] = {{addr::M6_StrengthSwitchE, 0x83A2B7F8u, 0x187, 4, 6},  {addr::M6_SubStateSwitchA, 0x83A2B810u, 0x04, 6, 8},
-               {addr::M6_SubStateSwitchB, 0x83A2B820u, 0x04, 2, 8},  {addr::M6_KindSwitchD, 0x83A2B838u, 0x186, 2, 4},
-               {addr::M6_SubStateSwitchC, 0x83A2B840u, 0x04, 20, 22}, {addr::M6_SubStateSwitchD, 0x83A2B86Cu, 0x04, 2, 4},
-               {addr::M6_SubStateSwitchE, 0x83A2B874u, 0x04, 4, 6},  {addr::M6_StepSwitchA, 0x83A2B880u, 0x05, 16, 18},
-               {addr::M6_SubStateSwitchF, 0x83A2B8A4u, 0x04, 2, 4},  {addr::M6_SubStateSwitchG, 0x83A2B8ACu, 0x04, 18, 20},
-               {addr::M6_SubStateSwitchH, 0x83A2B8D4u, 0x04, 0, 4},  {addr::M6_SubStateSwitchI, 0x83A2B8DCu, 0x04, 12, 14},
-               {addr::M6_SubStateSwitchJ, 0x83A2B8F8u, 0x04, 8, 10}, {addr::M6_SubStateSwitchK, 0x83A2B90Cu, 0x04, 2, 4},
-               {addr::M6_SubStateSwitchL, 0x83A2B914u, 0x04, 8, 10}, {addr::M6_SubStateSwitchM, 0x83A2B928u, 0x04, 6, 10},
-               {addr::M6_SubStateSwitchN, 0x83A2B93Cu, 0x04, 2, 4},  {addr::M6_SubStateSwitchO, 0x83A2B94Cu, 0x04, 20, 22},
-               {addr::M6_StrengthSwitchG, 0x83A2B978u, 0x187, 2, 6}, {addr::M6_StrengthSwitchH, 0x83A2B984u, 0x187, 4, 6},
-               {addr::M6_AltSubStateSwitch, 0x83A2B990u, 0x04, 12, 14}};
+  } cases[] = {
+      {addr::M6_StrengthSwitchE, 0x83A2B7F8u, 0x187, 4, 6},   {addr::M6_SubStateSwitchA, 0x83A2B810u, 0x04, 6, 8},
+      {addr::M6_SubStateSwitchB, 0x83A2B820u, 0x04, 2, 8},    {addr::M6_KindSwitchD, 0x83A2B838u, 0x186, 2, 4},
+      {addr::M6_SubStateSwitchC, 0x83A2B840u, 0x04, 20, 22},  {addr::M6_SubStateSwitchD, 0x83A2B86Cu, 0x04, 2, 4},
+      {addr::M6_SubStateSwitchE, 0x83A2B874u, 0x04, 4, 6},    {addr::M6_StepSwitchA, 0x83A2B880u, 0x05, 16, 18},
+      {addr::M6_SubStateSwitchF, 0x83A2B8A4u, 0x04, 2, 4},    {addr::M6_SubStateSwitchG, 0x83A2B8ACu, 0x04, 18, 20},
+      {addr::M6_SubStateSwitchH, 0x83A2B8D4u, 0x04, 0, 4},    {addr::M6_SubStateSwitchI, 0x83A2B8DCu, 0x04, 12, 14},
+      {addr::M6_SubStateSwitchJ, 0x83A2B8F8u, 0x04, 8, 10},   {addr::M6_SubStateSwitchK, 0x83A2B90Cu, 0x04, 2, 4},
+      {addr::M6_SubStateSwitchL, 0x83A2B914u, 0x04, 8, 10},   {addr::M6_SubStateSwitchM, 0x83A2B928u, 0x04, 6, 10},
+      {addr::M6_SubStateSwitchN, 0x83A2B93Cu, 0x04, 2, 4},    {addr::M6_SubStateSwitchO, 0x83A2B94Cu, 0x04, 20, 22},
+      {addr::M6_StrengthSwitchG, 0x83A2B978u, 0x187, 2, 6},   {addr::M6_StrengthSwitchH, 0x83A2B984u, 0x187, 4, 6},
+      {addr::M6_AltSubStateSwitch, 0x83A2B990u, 0x04, 12, 14}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.sw << " value " << int(c.value));
     const uint32_t handler = Handler(uint32_t(&c - cases));
@@ -183,8 +184,8 @@ TEST_F(M6Module7Test, AGroundAttackIsChosenByKindStrengthAndDistance) {
     uint8_t sub_index, sound, repeat;
     uint16_t threshold;
   } cases[] = {{0, 0, 0x2F, 0x40, 0, 0, 1, 0x30}, {0, 0, 0x30, 0x40, 1, 0, 1, 0x30}, {0, 2, 0x00, 0x40, 2, 1, 0, 0},
-               {0, 4, 0xFFFF, 0x40, 3, 2, 0, 0},  {2, 0, 0x1F, 0x42, 0, 0, 0, 0x20},  {2, 0, 0x20, 0x42, 1, 0, 0, 0x20},
-               {2, 2, 0x37, 0x42, 2, 1, 0, 0x38}, {2, 2, 0x38, 0x42, 3, 1, 0, 0x38},  {2, 4, 0x25, 0x42, 5, 2, 0, 0x26},
+               {0, 4, 0xFFFF, 0x40, 3, 2, 0, 0},  {2, 0, 0x1F, 0x42, 0, 0, 0, 0x20}, {2, 0, 0x20, 0x42, 1, 0, 0, 0x20},
+               {2, 2, 0x37, 0x42, 2, 1, 0, 0x38}, {2, 2, 0x38, 0x42, 3, 1, 0, 0x38}, {2, 4, 0x25, 0x42, 5, 2, 0, 0x26},
                {2, 4, 0x26, 0x42, 4, 2, 0, 0x26}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " strength " << int(c.strength) << " distance "
@@ -202,7 +203,9 @@ TEST_F(M6Module7Test, AGroundAttackIsChosenByKindStrengthAndDistance) {
     EXPECT_EQ(U8(kPlayer + 0x180), c.sub_index);
     EXPECT_EQ(U8(kPlayer + 0x8B), c.repeat);
     EXPECT_EQ(U16(kPlayer + 0x8C), c.threshold);
-    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x89, 5}, {kPlayer + 0x180, 1},
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1},
+                             {kPlayer + 0x89, 5},
+                             {kPlayer + 0x180, 1},
                              {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
@@ -272,7 +275,10 @@ TEST_F(M6Module7Test, ACaughtThrowStartsTheThrowAnimation) {
     EXPECT_EQ(U16(kPlayer + 0x8E), c.hold_variant < 0 ? 0x7777 : c.hold_variant);
     EXPECT_EQ(U8(kPlayer + 0xB9), c.keeps_side ? 1 : 0);
     EXPECT_EQ(U8(kPlayer + 0x12), 0);  // module 7's throws keep the facing
-    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x180, 1}, {kPlayer + 0x8E, 2}, {kPlayer + 0xB9, 1},
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1},
+                             {kPlayer + 0x180, 1},
+                             {kPlayer + 0x8E, 2},
+                             {kPlayer + 0xB9, 1},
                              {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
@@ -319,7 +325,10 @@ TEST_F(M6Module7Test, TheComputerPlayerRepeatsALightAttackOnACueFrame) {
       {0x0003, 0, 1, 0, {addr::CurObj_StepAnimation}},
       {0x0003, 1, 0, 0, {addr::Player_RandomChoice, addr::CurObj_StepAnimation}},
       {0x0003, 1, 1, 1, {addr::Player_RandomChoice, addr::Player_UpdateGuardState, addr::CurObj_DispatchByte127B}},
-      {0x0003, 1, 1, 0,
+      {0x0003,
+       1,
+       1,
+       0,
        {addr::Player_RandomChoice, addr::Player_UpdateGuardState, addr::SoundCmd_PlayStrengthSound,
         addr::Player_SetAnimation}},
   };

@@ -39,7 +39,8 @@ TEST_F(M6MoveTest, ThePlayerIsPlacedBesideTheOpponentByTheFrame) {
     uint8_t fighter, facing;
     uint16_t x, height;
     uint16_t list;
-  } cases[] = {{0, 0, 0x150, 0x30, 0x20}, {0, 1, 0x1B0, 0x30, 0x20}, {3, 0, 0x188, 0x20, 0x60}, {3, 1, 0x178, 0x20, 0x60}};
+  } cases[] = {
+      {0, 0, 0x150, 0x30, 0x20}, {0, 1, 0x1B0, 0x30, 0x20}, {3, 0, 0x188, 0x20, 0x60}, {3, 1, 0x178, 0x20, 0x60}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "fighter " << int(c.fighter) << " facing " << int(c.facing));
     PutU8(kOpponent + 0x39D, c.fighter);
@@ -57,7 +58,8 @@ TEST_F(M6MoveTest, ThePlayerIsPlacedBesideTheOpponentByTheFrame) {
     EXPECT_EQ(arc().A(2), kBlock + c.list);
     EXPECT_EQ(arc().DW(0), 16);
     EXPECT_EQ(arc().DW(1), uint16_t(0x40 - c.height));
-    ExpectOnlyWrote(before, {{kPlayer + 0x08, 2}, {kPlayer + 0x0C, 2}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    ExpectOnlyWrote(
+        before, {{kPlayer + 0x08, 2}, {kPlayer + 0x0C, 2}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
 
@@ -70,10 +72,11 @@ TEST_F(M6MoveTest, RideStepsPlaceOnCuesAndEndOnCue2) {
     uint8_t cue;
     std::vector<uint8_t> placed;
     bool advanced, voice;
-  } cases[] = {{addr::M6_RideStep, 0x04, 0, {}, false, false},        {addr::M6_RideStep, 0x04, 1, {0}, false, false},
-               {addr::M6_RideStep, 0x04, 2, {0}, true, false},        {addr::M6_RideStepFlip, 0x04, 3, {0}, false, false},
-               {addr::M6_RideStepFlip, 0x04, 2, {0, 1}, true, false}, {addr::M6_RideStepVoice, 0x05, 2, {0}, true, true},
-               {addr::M6_RideStepVoice, 0x05, 1, {0}, false, false}};
+  } cases[] = {
+      {addr::M6_RideStep, 0x04, 0, {}, false, false},        {addr::M6_RideStep, 0x04, 1, {0}, false, false},
+      {addr::M6_RideStep, 0x04, 2, {0}, true, false},        {addr::M6_RideStepFlip, 0x04, 3, {0}, false, false},
+      {addr::M6_RideStepFlip, 0x04, 2, {0, 1}, true, false}, {addr::M6_RideStepVoice, 0x05, 2, {0}, true, true},
+      {addr::M6_RideStepVoice, 0x05, 1, {0}, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.ride << " cue " << int(c.cue));
     facings.clear();
@@ -195,8 +198,11 @@ TEST_F(M6MoveTest, TheLungeTakesItsVelocityFromTheRuleSetOrTheTable) {
     int16_t vx, dx;
     uint8_t hold;
     uint16_t floor;
-  } cases[] = {{1, 4, 1, 0x0920, 0x0053, 5, 0x300}, {1, 2, 1, 0x0780, 0x0040, 4, 0x200}, {1, 0, 0, -0x0780, -0x0053, 3, 0x100},
-               {0, 2, 1, 0x0600, 0x0031, 4, 0x200}, {0, 0, 0, -0x0500, -0x0030, 3, 0x100}};
+  } cases[] = {{1, 4, 1, 0x0920, 0x0053, 5, 0x300},
+               {1, 2, 1, 0x0780, 0x0040, 4, 0x200},
+               {1, 0, 0, -0x0780, -0x0053, 3, 0x100},
+               {0, 2, 1, 0x0600, 0x0031, 4, 0x200},
+               {0, 0, 0, -0x0500, -0x0030, 3, 0x100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "rule set " << int(c.rule_set) << " strength " << int(c.strength));
     RuleSet(c.rule_set);
@@ -225,19 +231,38 @@ TEST_F(M6MoveTest, TheLungeCatchesOrRunsOutOfSpeed) {
     uint8_t sub_state, step;
   } cases[] = {
       {1, 1, 1, 0x400, {addr::CurObj_StepAnimation}, 2, 2},
-      {0, 1, 1, 0x400,
-       {addr::CurObj_AccelerateAndMove, addr::Player_GrabReachCheck, addr::Player_AddSuperMeter, kHandler}, 6, 0},
+      {0,
+       1,
+       1,
+       0x400,
+       {addr::CurObj_AccelerateAndMove, addr::Player_GrabReachCheck, addr::Player_AddSuperMeter, kHandler},
+       6,
+       0},
       {0, 1, 0, 0x300, {addr::CurObj_AccelerateAndMove, addr::Player_GrabReachCheck, addr::CurObj_StepAnimation}, 2, 2},
-      {0, 0, 0, -0x300, {addr::CurObj_AccelerateAndMove, addr::Player_GrabReachCheck, addr::CurObj_StepAnimation}, 2, 2},
+      {0,
+       0,
+       0,
+       -0x300,
+       {addr::CurObj_AccelerateAndMove, addr::Player_GrabReachCheck, addr::CurObj_StepAnimation},
+       2,
+       2},
       {0, 1, 0, -0x10, {addr::CurObj_AccelerateAndMove, addr::Player_GrabReachCheck, addr::CurObj_StepAnimation}, 2, 2},
-      {0, 1, 0, 0x2FF,
+      {0,
+       1,
+       0,
+       0x2FF,
        {addr::CurObj_AccelerateAndMove, addr::Player_GrabReachCheck, addr::Player_AddSuperMeter,
         addr::Player_SetAnimation},
-       2, 4},
-      {0, 0, 0, -0x2FF,
+       2,
+       4},
+      {0,
+       0,
+       0,
+       -0x2FF,
        {addr::CurObj_AccelerateAndMove, addr::Player_GrabReachCheck, addr::Player_AddSuperMeter,
         addr::Player_SetAnimation},
-       2, 4},
+       2,
+       4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "cue " << int(c.cue) << " reach " << c.reach << " vx " << c.vx);
@@ -306,15 +331,16 @@ TEST_F(M6MoveTest, TheHopTakesOffRisesAndLands) {
     EXPECT_EQ(U16(kPlayer + 0x08), facing ? 0x107 : 0xF9);
     EXPECT_EQ(U16(kPlayer + 0x0C), 0x31);
     EXPECT_EQ(U8(kPlayer + 0x15), 1);
-    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? 0x360 : -0x360), int16_t(facing ? 0x0E : -0x0E), 0x640, 0x3C}));
+    EXPECT_EQ(Motion(),
+              (std::vector<int16_t>{int16_t(facing ? 0x360 : -0x360), int16_t(facing ? 0x0E : -0x0E), 0x640, 0x3C}));
   }
   const struct {
     uint32_t phase;
     int16_t vy;
     int32_t landed;
     bool advanced, stepped;
-  } phases[] = {{addr::M6_HopRise, 0x281, 0, false, false},     {addr::M6_HopRise, 0x280, 0, true, true},
-                {addr::M6_HopRiseToApex, 0, 0, false, false},  {addr::M6_HopRiseToApex, -1, 0, true, true},
+  } phases[] = {{addr::M6_HopRise, 0x281, 0, false, false},       {addr::M6_HopRise, 0x280, 0, true, true},
+                {addr::M6_HopRiseToApex, 0, 0, false, false},     {addr::M6_HopRiseToApex, -1, 0, true, true},
                 {addr::M6_HopFallToLand, 0x100, 0, false, false}, {addr::M6_HopFallToLand, 0x100, 1, true, false}};
   for (const auto& p : phases) {
     SCOPED_TRACE(testing::Message() << std::hex << p.phase << " vy " << p.vy);
@@ -398,7 +424,12 @@ TEST_F(M6MoveTest, TheCatchSpecialCatchesFallsBackOrEnds) {
     std::vector<uint32_t> called;
     uint8_t sub_state, alt;
   } cases[] = {
-      {1, 1, {addr::Player_GrabReachCheck, addr::Player_AddSuperMeter, addr::Player_SetAnimation, addr::SoundCmd_PlayObjectSound}, 2, 0},
+      {1,
+       1,
+       {addr::Player_GrabReachCheck, addr::Player_AddSuperMeter, addr::Player_SetAnimation,
+        addr::SoundCmd_PlayObjectSound},
+       2,
+       0},
       {0, 0xFF, {addr::Player_GrabReachCheck, kHandler}, 0, 1},
       {0, 0, {addr::Player_GrabReachCheck, addr::CurObj_ResetByFrameFlag}, 0, 0},
   };
@@ -442,11 +473,14 @@ TEST_F(M6MoveTest, TheDriftMovesTakeTheirDirectionFromTheVariant) {
     uint8_t variant, facing;
     uint32_t drift;
     uint8_t sub_index;
-  } cases[] = {{addr::M6_DriftMoveToEnd, 0xB4, 0, 1, 0, 1},           {addr::M6_DriftMoveToEnd, 0xB4, 1, 1, 0x00014000, 1},
-               {addr::M6_DriftMoveToEnd, 0xB4, 1, 0, 0xFFFEC000, 1},  {addr::M6_DriftMoveTimed, 0xB0, 0xFF, 0, 0x00014000, 0},
+  } cases[] = {{addr::M6_DriftMoveToEnd, 0xB4, 0, 1, 0, 1},
+               {addr::M6_DriftMoveToEnd, 0xB4, 1, 1, 0x00014000, 1},
+               {addr::M6_DriftMoveToEnd, 0xB4, 1, 0, 0xFFFEC000, 1},
+               {addr::M6_DriftMoveTimed, 0xB0, 0xFF, 0, 0x00014000, 0},
                {addr::M6_DriftMoveTimed, 0xB0, 0xFF, 1, 0xFFFEC000, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.move << " variant " << int(c.variant) << " facing " << int(c.facing));
+    SCOPED_TRACE(testing::Message() << std::hex << c.move << " variant " << int(c.variant) << " facing "
+                                    << int(c.facing));
     PutU8(kPlayer + 0x04, 0);
     PutU8(kPlayer + 0x149, c.variant);
     PutU8(kPlayer + 0x12, c.facing);
@@ -500,7 +534,7 @@ TEST_F(M6MoveTest, TheJumpDriftFollowsTheRuleSetAndTheApex) {
     int16_t vx, dx;
     uint8_t sub_state;
   } cases[] = {{1, 1, 0, 0, 0x360, 0x10, 2},    {0, 1, 0, 0x10, 0x240, 8, 2}, {0, 0, 0, 0, -0x240, -8, 2},
-               {1, 0, 1, -1, -0x360, -0x10, 4}, {1, 1, 2, -1, 0x200, 8, 4},  {0, 0, 4, -1, -0x200, -8, 4}};
+               {1, 0, 1, -1, -0x360, -0x10, 4}, {1, 1, 2, -1, 0x200, 8, 4},   {0, 0, 4, -1, -0x200, -8, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "rule set " << int(c.rule_set) << " facing " << int(c.facing) << " vy " << c.vy);
     RuleSet(c.rule_set);

@@ -28,7 +28,8 @@ TEST_F(M6SpecialTest, ACueFrameShiftsThePlayerByItsFrameWord) {
     EXPECT_EQ(U16(kPlayer + 0x08), uint16_t(0x200 + c.moved));
     EXPECT_EQ(U8(kPlayer + 0x15), 0);
     EXPECT_TRUE(Called().empty());
-    ExpectOnlyWrote(before, {{kPlayer + 0x08, 2}, {kPlayer + 0x15, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    ExpectOnlyWrote(
+        before, {{kPlayer + 0x08, 2}, {kPlayer + 0x15, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
   for (uint8_t cue : {0, 5}) {
     PutU8(kPlayer + 0x15, cue);
@@ -47,8 +48,15 @@ TEST_F(M6SpecialTest, TheDriftsMoveSpawnAfterimagesAndEnd) {
     std::vector<uint32_t> called;
     uint8_t timer_after, count_after;
   } cases[] = {
-      {addr::M6_DriftStepToEnd, 0xB4, 0, 9, 0x10,
-       0, {addr::SpawnObjectType35, addr::SoundCmd_PlayStrengthSound, addr::CurObj_StepAnimation}, 0x1B, 9},
+      {addr::M6_DriftStepToEnd,
+       0xB4,
+       0,
+       9,
+       0x10,
+       0,
+       {addr::SpawnObjectType35, addr::SoundCmd_PlayStrengthSound, addr::CurObj_StepAnimation},
+       0x1B,
+       9},
       {addr::M6_DriftStepToEnd, 0xB4, 5, 9, 0x11, 0, {addr::CurObj_StepAnimation}, 4, 9},
       {addr::M6_DriftStepToEnd, 0xB4, 5, 9, 0x10, 0x8000, {addr::CurObj_ResetStateA}, 4, 9},
       {addr::M6_DriftStepTimed, 0xB0, 5, 2, 0x11, 0x8000, {addr::CurObj_StepAnimation}, 4, 1},
@@ -89,7 +97,10 @@ TEST_F(M6SpecialTest, TheGrabSuperWaitsForTheFlash) {
   EXPECT_EQ(U8(kPlayer + 0x2B5), 1);
   EXPECT_EQ(U8(kOpponent + 0x2B5), 1);
   EXPECT_EQ(arc().A(0), kOpponent);
-  ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x1FA, 1}, {kPlayer + 0x2B5, 1}, {kOpponent + 0x2B5, 1},
+  ExpectOnlyWrote(before, {{kPlayer + 0x04, 1},
+                           {kPlayer + 0x1FA, 1},
+                           {kPlayer + 0x2B5, 1},
+                           {kOpponent + 0x2B5, 1},
                            {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
 }
 
@@ -100,7 +111,7 @@ TEST_F(M6SpecialTest, LightHitsOnTheCueFrameFreezeThePlayerShortly) {
     uint8_t strength, facing, cue;
     uint32_t damage;
     uint8_t freeze;
-  } cases[] = {{addr::M6_CueHitFreeze2, 0x04, 0, 0, 1, 4, 2},    {addr::M6_CueHitFreeze6, 0x04, 4, 1, 2, 4, 6},
+  } cases[] = {{addr::M6_CueHitFreeze2, 0x04, 0, 0, 1, 4, 2},      {addr::M6_CueHitFreeze6, 0x04, 4, 1, 2, 4, 6},
                {addr::M6_StepChainCueHit, 0x05, 4, 1, 1, 0x23, 2}, {addr::M6_StepChainCueHit, 0x05, 0, 0, 1, 0x21, 2},
                {addr::M6_StepChainCueHit, 0x05, 9, 0, 1, 0x23, 2}, {addr::M6_CueHitFreeze2, 0x04, 0, 0, 0, 0, 7}};
   for (const auto& c : cases) {
@@ -280,12 +291,16 @@ TEST_F(M6SpecialTest, TheStepChainStartsAndItsFallHoldsACueFrame) {
     int32_t landed;
     std::vector<uint32_t> called;
   } cases[] = {
-      {0, -1, 1,
+      {0,
+       -1,
+       1,
        {addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
         addr::CurObj_StepAnimation, addr::SoundCmd_PlayCommonSound}},
       {1, -1, 0, {addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding}},
       {1, 0, 1, {addr::CurObj_AccelerateAndMove}},
-      {1, -1, 1,
+      {1,
+       -1,
+       1,
        {addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation,
         addr::SoundCmd_PlayCommonSound}},
   };

@@ -19,8 +19,8 @@ TEST_F(M6AttackTest, TheEntryHoldsTheAttackWhileTheFreezeRuns) {
     uint8_t freeze, kept_before;
     std::vector<uint32_t> called;
     uint8_t freeze_after, kept_after;
-  } frames[] = {{3, 0x77, {}, 2, 2}, {2, 2, {}, 1, 1}, {1, 1, {}, 0, 1}, {0, 1, {kHandler + 4}, 0, 1},
-                {5, 0, {}, 4, 4},    {1, 9, {}, 0, 9}};
+  } frames[] = {{3, 0x77, {}, 2, 2},          {2, 2, {}, 1, 1}, {1, 1, {}, 0, 1},
+                {0, 1, {kHandler + 4}, 0, 1}, {5, 0, {}, 4, 4}, {1, 9, {}, 0, 9}};
   for (const auto& f : frames) {
     SCOPED_TRACE(testing::Message() << "freeze " << int(f.freeze));
     PutU8(kPlayer + 0x47, f.freeze);
@@ -31,7 +31,8 @@ TEST_F(M6AttackTest, TheEntryHoldsTheAttackWhileTheFreezeRuns) {
     EXPECT_EQ(Called(), f.called);
     EXPECT_EQ(U8(kPlayer + 0x47), f.freeze_after);
     EXPECT_EQ(U8(kPlayer + 0x92), f.kept_after);
-    ExpectOnlyWrote(before, {{kPlayer + 0x47, 1}, {kPlayer + 0x92, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    ExpectOnlyWrote(
+        before, {{kPlayer + 0x47, 1}, {kPlayer + 0x92, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
 
@@ -58,11 +59,12 @@ TEST_F(M6AttackTest, TheSwitchesOfTheBlockReadTheirOwnTables) {
   const struct {
     uint32_t sw, table, field;
     uint8_t value, outside;
-  } cases[] = {{addr::M6_KindSwitchA, 0x83A2B6F0u, 0x186, 10, 12},   {addr::M6_StrengthSwitchA, 0x83A2B708u, 0x187, 4, 6},
-               {addr::M6_StrengthSwitchB, 0x83A2B714u, 0x187, 2, 6}, {addr::M6_StrengthSwitchC, 0x83A2B720u, 0x187, 0, 6},
-               {addr::M6_StrengthSwitchD, 0x83A2B72Cu, 0x187, 4, 6}, {addr::M6_KindSwitchB, 0x83A2B738u, 0x186, 2, 4},
-               {addr::M6_KindSwitchC, 0x83A2B740u, 0x186, 0, 4},     {addr::M6_PostureSwitch, 0x83A2B748u, 0x188, 4, 6},
-               {addr::M6_KindSwitchC, 0x83A2B740u, 0x186, 2, 0x80}};
+  } cases[] = {
+      {addr::M6_KindSwitchA, 0x83A2B6F0u, 0x186, 10, 12},   {addr::M6_StrengthSwitchA, 0x83A2B708u, 0x187, 4, 6},
+      {addr::M6_StrengthSwitchB, 0x83A2B714u, 0x187, 2, 6}, {addr::M6_StrengthSwitchC, 0x83A2B720u, 0x187, 0, 6},
+      {addr::M6_StrengthSwitchD, 0x83A2B72Cu, 0x187, 4, 6}, {addr::M6_KindSwitchB, 0x83A2B738u, 0x186, 2, 4},
+      {addr::M6_KindSwitchC, 0x83A2B740u, 0x186, 0, 4},     {addr::M6_PostureSwitch, 0x83A2B748u, 0x188, 4, 6},
+      {addr::M6_KindSwitchC, 0x83A2B740u, 0x186, 2, 0x80}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.sw << " value " << int(c.value));
     const uint32_t handler = Handler(uint32_t(&c - cases));
@@ -101,8 +103,11 @@ TEST_F(M6AttackTest, TheDistanceChoosesTheNearOrFarAnimation) {
     uint16_t distance, threshold;
     uint8_t sub_index;
     uint32_t animation;
-  } cases[] = {{0, 0, 0x30, 0x30, 9, 0x40}, {0, 2, 0x2F, 0x30, 3, 0x42},  {2, 0, 0xFFFF, 0xFFFF, 9, 0x44},
-               {2, 2, 0, 0, 9, 0x46},       {0, 0, 0x10, 0x11, 3, 0x40}};
+  } cases[] = {{0, 0, 0x30, 0x30, 9, 0x40},
+               {0, 2, 0x2F, 0x30, 3, 0x42},
+               {2, 0, 0xFFFF, 0xFFFF, 9, 0x44},
+               {2, 2, 0, 0, 9, 0x46},
+               {0, 0, 0x10, 0x11, 3, 0x40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "distance " << c.distance << " threshold " << c.threshold);
     PutU8(kPlayer + 0x188, c.posture);
@@ -149,7 +154,8 @@ TEST_F(M6AttackTest, JumpAttacksPickTheirSubIndexByMotionAndVariant) {
         Call(c.start);
         ASSERT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound}));
         EXPECT_EQ(Calls()[0].d[1] & 0xFFFF, c.animation);
-        const uint8_t expected = vx == 0 ? (variant ? c.still_variant : c.still) : (variant ? c.moving_variant : c.moving);
+        const uint8_t expected =
+            vx == 0 ? (variant ? c.still_variant : c.still) : (variant ? c.moving_variant : c.moving);
         EXPECT_EQ(Calls()[0].d[0], expected);
         EXPECT_EQ(Calls()[1].d[0], c.sound);
         ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});

@@ -60,7 +60,8 @@ TEST_F(M6ThrowTest, AHoldThrowIsCaughtOrMissed) {
   EXPECT_EQ(Calls()[1].d[1] & 0xFF, 0x52u);
   EXPECT_EQ(U8(kPlayer + 0x04), 6);
   EXPECT_EQ(U8(kPlayer + 0x88), 0x32);
-  ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x88, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  ExpectOnlyWrote(before,
+                  {{kPlayer + 0x04, 1}, {kPlayer + 0x88, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
 }
 
 // A variant past the tables' rows holds as variant 0 instead of reading the next tables.
@@ -88,26 +89,67 @@ TEST_F(M6ThrowTest, TheHoldReleasesTheOpponentOrHitsOnCueFrames) {
       // The opponent breaks free (or the round is decided).
       {0, 5, 1, 1, 1, 0, 0, {addr::Opponent_CountDownWord7C, addr::Opponent_EnterHeldState}, 8, 0x10, 5},
       // No cue: the player's counter, then an animation step.
-      {0, 5, 0, 0, 0, 1, 0,
-       {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::CurObj_StepAnimation}, 6, 4, 1},
+      {0,
+       5,
+       0,
+       0,
+       0,
+       1,
+       0,
+       {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::CurObj_StepAnimation},
+       6,
+       4,
+       1},
       // Held hits of each variant.
-      {0, 5, 1, 0, 0, 0, 0,
+      {0,
+       5,
+       1,
+       0,
+       0,
+       0,
+       0,
        {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::Player_ApplyHeldHit,
         addr::CurObj_StepAnimation},
-       6, 4, 5},
-      {1, 5, 1, 0, 0, 0, 0,
+       6,
+       4,
+       5},
+      {1,
+       5,
+       1,
+       0,
+       0,
+       0,
+       0,
        {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::SpawnObjectType23,
         addr::Player_ApplyHeldHit, addr::SoundCmd_PlayObjectSound, addr::CurObj_StepAnimation},
-       6, 4, 5},
-      {2, 5, 3, 1, 0, 0, 0,
+       6,
+       4,
+       5},
+      {2,
+       5,
+       3,
+       1,
+       0,
+       0,
+       0,
        {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::Player_ApplyHeldHit,
         addr::SoundCmd_PlayObjectSound, addr::CurObj_StepAnimation},
-       6, 4, 5},
+       6,
+       4,
+       5},
       // A knock-out ends the hold without a release or a step.
-      {1, 5, 1, 0, 0, 0, 1,
+      {1,
+       5,
+       1,
+       0,
+       0,
+       0,
+       1,
        {addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::SpawnObjectType23,
         addr::Player_ApplyHeldHit},
-       8, 0x10, 5},
+       8,
+       0x10,
+       5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "variant " << c.variant << " time " << int(c.time) << " cue " << int(c.cue));
@@ -250,8 +292,12 @@ TEST_F(M6ThrowTest, TheSlamFreezesBothAndHitsTheOpponent) {
     EXPECT_EQ(U8(kOpponent + 0x47), 12);
     EXPECT_EQ(U8(kPlayer + 0x1BE), facing);
     EXPECT_EQ(U8(kPlayer + 0x1A), 0x14);
-    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x47, 1}, {kOpponent + 0x47, 1}, {kPlayer + 0x1BE, 1},
-                             {kPlayer + 0x1A, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1},
+                             {kPlayer + 0x47, 1},
+                             {kOpponent + 0x47, 1},
+                             {kPlayer + 0x1BE, 1},
+                             {kPlayer + 0x1A, 1},
+                             {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
 
@@ -304,15 +350,66 @@ TEST_F(M6ThrowTest, TheAirThrowFlightThrowsOnACueFrame) {
     uint8_t side;          // +0x1BE after, with facing 1
     std::vector<uint32_t> called;
   } cases[] = {
-      {addr::M6_AirThrowFlightA, 0x100, 1, 1, 1, 6, 8, 0x0E, 1, {addr::CurObj_AccelerateAndMove, addr::Opponent_EnterState20}},
-      {addr::M6_AirThrowFlightA, -1, 0, 0, 1, 4, -1, 0, 9, {addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation}},
-      {addr::M6_AirThrowFlightA, -1, 1, 2, 1, 6, 4, 0x0C, 1,
+      {addr::M6_AirThrowFlightA,
+       0x100,
+       1,
+       1,
+       1,
+       6,
+       8,
+       0x0E,
+       1,
+       {addr::CurObj_AccelerateAndMove, addr::Opponent_EnterState20}},
+      {addr::M6_AirThrowFlightA,
+       -1,
+       0,
+       0,
+       1,
+       4,
+       -1,
+       0,
+       9,
+       {addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation}},
+      {addr::M6_AirThrowFlightA,
+       -1,
+       1,
+       2,
+       1,
+       6,
+       4,
+       0x0C,
+       1,
        {addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::SoundCmd_PlayCommonSound,
         addr::Opponent_EnterState20, addr::SpawnObjectType36}},
-      {addr::M6_AirThrowFlightA, -1, 1, 0, 0, 4, -1, 0, 9,
+      {addr::M6_AirThrowFlightA,
+       -1,
+       1,
+       0,
+       0,
+       4,
+       -1,
+       0,
+       9,
        {addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation}},
-      {addr::M6_AirThrowFlightB, 0x100, 0, 1, 1, 6, 6, 0x0C, 0, {addr::CurObj_AccelerateAndMove, addr::Opponent_EnterState20}},
-      {addr::M6_AirThrowFlightB, -1, 1, 1, 0, 6, 6, 0x0C, 0,
+      {addr::M6_AirThrowFlightB,
+       0x100,
+       0,
+       1,
+       1,
+       6,
+       6,
+       0x0C,
+       0,
+       {addr::CurObj_AccelerateAndMove, addr::Opponent_EnterState20}},
+      {addr::M6_AirThrowFlightB,
+       -1,
+       1,
+       1,
+       0,
+       6,
+       6,
+       0x0C,
+       0,
        {addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::Opponent_EnterState20}},
   };
   for (const auto& c : cases) {
@@ -360,7 +457,8 @@ TEST_F(M6ThrowTest, TheAirThrowsFallAndEnd) {
   const struct {
     uint32_t end;
     uint8_t facing, facing_after, side_after;
-  } ends[] = {{addr::M6_AirThrowEndTurn, 0, 1, 1}, {addr::M6_AirThrowEndTurn, 1, 0, 0}, {addr::M6_AirThrowEnd, 0, 0, 5}};
+  } ends[] = {
+      {addr::M6_AirThrowEndTurn, 0, 1, 1}, {addr::M6_AirThrowEndTurn, 1, 0, 0}, {addr::M6_AirThrowEnd, 0, 0, 5}};
   for (const auto& e : ends) {
     PutU8(kPlayer + 0x12, e.facing);
     PutU8(kPlayer + 0x1BE, 5);
