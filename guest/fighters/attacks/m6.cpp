@@ -202,6 +202,12 @@ inline void SetMotion(const Player& p, int16_t vx, int16_t dx, int16_t vy, int16
   p.Set16(field::kDecelerationY, uint16_t(dy));
 }
 inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
+// The x velocity and deceleration given for facing 0, negated together for facing 1.
+inline void FaceXForFacing0(const Player& p) {
+  if (p.U8(field::kFacing) == 0) return;
+  Negate16(p, field::kVelocityX);
+  Negate16(p, field::kDecelerationX);
+}
 inline bool Faces(const Player& p) { return p.U8(field::kFacing) != 0; }
 // The frame timer set to 1 and one animation step: the next frame comes at once.
 inline constexpr uint32_t kFrameTimer = 0x18;
@@ -456,7 +462,7 @@ inline constexpr int16_t kChainThrowSparkX = -40;
 
 // The placement beside the opponent, the ride steps and the grab super.
 inline constexpr uint32_t kPlacementPointer = 0x83B3D740u, kPlacementBlock = 0x18, kPlacementIndex = 0x10;
-inline constexpr uint32_t kFighter = 0x39D, kGround = 0x48E;
+inline constexpr uint32_t kFighter = fighters::field::kFighter, kGround = 0x48E;
 inline constexpr uint8_t kRideEndCue = 2;
 inline constexpr uint32_t kSuperAnimation = 0x4C;
 struct RideStep {
@@ -933,7 +939,6 @@ PPC_FUNC(M6_SlamThrowHit) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_SlamThrowHit);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
@@ -1031,10 +1036,7 @@ PPC_FUNC(M6_RiseOnCue) {
   fighters::Advance(p, field::kSubState);
   p.Set8(kAirborne, 1);
   SetMotion(p, 0x100, 0, 0x700, 0x28);
-  if (Faces(p)) {
-    Negate16(p, field::kVelocityX);
-    Negate16(p, field::kDecelerationX);
-  }
+  FaceXForFacing0(p);
   PlaySoundPair(call, base, kSound0082);
 }
 
@@ -1067,7 +1069,6 @@ PPC_FUNC(M6_CatchSpecialHit) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_CatchSpecialHit);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
@@ -1090,6 +1091,7 @@ PPC_FUNC(M6_CueHoldStart) {
   AddSuperMeter(call, base, 5);
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
+  // The row by the strength alone: D0's upper byte, left by the meter call, does not reach past the table.
   p.Set8(kCueHold, StrengthByte(base, kCueHolds, StrengthIndex(p)));
   arc.SetDL(0, 2);
   arc.SetDW(1, uint16_t(kCueHoldAnimation));
@@ -1159,7 +1161,6 @@ PPC_FUNC(M6_StepChainThrowHit) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_StepChainThrowHit);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kStep);
   FreezeBoth(base, p);
@@ -1169,10 +1170,7 @@ PPC_FUNC(M6_StepChainThrowHit) {
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing),
            StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX);
   SetMotion(p, 0x300, 0, 0x600, 0x50);
-  if (Faces(p)) {
-    Negate16(p, field::kVelocityX);
-    Negate16(p, field::kDecelerationX);
-  }
+  FaceXForFacing0(p);
   call(addr::SpawnObjectType36);
 }
 
@@ -1196,7 +1194,8 @@ PPC_FUNC(CurObj_PlaceRelativeToOpponent) {
   using namespace m6_detail;
   Arc arc(base);
   const Player p(base);
-  const uint32_t opponent = vela::Load32(base, GA(arcade::work_ram::kBaseWord)) + uint32_t(int32_t(p.S16(0x39E)));
+  const uint32_t opponent =
+      vela::Load32(base, GA(arcade::work_ram::kBaseWord)) + uint32_t(int32_t(p.S16(fighters::field::kOpponent)));
   arc.SetA(0, opponent);
   arc.SetDW(0, uint16_t(int16_t(int8_t(vela::Load8(base, opponent + kFighter))) * 2));
   const uint32_t block = vela::Load32(base, vela::Load32(base, GA(kPlacementPointer)) + kPlacementBlock);
@@ -1266,7 +1265,6 @@ PPC_FUNC(M6_GrabSuperHit) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_GrabSuperHit);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
@@ -1413,7 +1411,6 @@ PPC_FUNC(M6_HopCatchHit) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_HopCatchHit);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kStep);
   FreezeBoth(base, p);
