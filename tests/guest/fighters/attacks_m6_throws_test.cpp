@@ -473,5 +473,30 @@ TEST_F(M6ThrowTest, TheAirThrowsFallAndEnd) {
   }
 }
 
+// The heavy standing punch's hold throw run frame by frame through a synthetic sub-state table: the catch,
+// the hold's counters, the hold until its time runs out, and the recovery that ends the attack.
+TEST_F(M6ThrowTest, AHoldThrowRunsFromTheCatchToTheRecovery) {
+  PutTable(0x83A2B840u, {addr::M6_StandPunchStartH, addr::M6_StepToEnd, addr::M6_HoldThrowStart, addr::M6_HoldThrowStep,
+                         addr::M6_RecoveryCountdown});
+  PutBytes(0x83A2B75Cu, {0, 3});  // a hold of 3 frames for variant 0
+  PutU8(kPlayer + 0x04, 0);
+  PutU8(kPlayer + 0x146, 1);
+  reach_ = 1;
+  std::vector<uint8_t> sub_states;
+  int frames = 0;
+  while (CallsTo(addr::CurObj_ResetByFrameFlag).empty() && frames < 40) {
+    PutU8(kPlayer + 0x15, 1);  // every frame of the hold carries the hit cue
+    Call(addr::M6_SubStateSwitchC);
+    sub_states.push_back(U8(kPlayer + 0x04));
+    ++frames;
+  }
+  // Frame 1 catches (4), frame 2 starts the hold (6), frames 3 and 4 hit, frame 5 lets go (8), and the
+  // recovery counts 0x10 frames.
+  ASSERT_EQ(frames, 5 + 0x10);
+  EXPECT_EQ((std::vector<uint8_t>(sub_states.begin(), sub_states.begin() + 6)),
+            (std::vector<uint8_t>{4, 6, 6, 6, 8, 8}));
+  EXPECT_EQ(U8(kPlayer + 0x88), 0);
+}
+
 }  // namespace
 }  // namespace m6
