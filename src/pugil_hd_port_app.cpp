@@ -13,6 +13,7 @@
 #include "runtime/vela/input/input.h"
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/logging.h"
+#include "runtime/vela/memory.h"
 #include "runtime/vela/runtime.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/binds.h"
@@ -29,6 +30,7 @@
 #include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
 #include "src/modal_dialog.h"
+#include "src/online_runtime/online_glue.h"
 #include "src/online_runtime/online_runtime.h"
 #include "src/overlay_binds.h"
 #include "src/ping_overlay.h"
@@ -126,9 +128,10 @@ void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
     paths.user_data_folder = user_data_location_.selected_folder;
     if (vela::cvar::GetFlagByName("cache_root").empty()) paths.cache_folder = paths.user_data_folder / "cache";
   }
-  // Online play learns where its identity lives and which image runs; every present then pumps it.
+  // Online play learns where its identity lives and which image runs; every present then pumps the service and
+  // the netplay matches.
   ConfigureOnlineRuntime(paths.user_data_folder, image_index_);
-  static const uint64_t online_pump = AddPresentPump([](uint8_t*) { PumpOnlineService(); });
+  static const uint64_t online_pump = AddPresentPump(&NetplayPresentPump);
   (void)online_pump;
   // A relaunched instance goes on writing the log of the run that started it.
   if (auto log = TakeSessionHandOver({exe / "logs", paths.user_data_folder / "logs"})) {
@@ -326,6 +329,14 @@ std::shared_ptr<vela::ui::AchievementNotificationDialog> PugilonApp::CreateAchie
 std::unique_ptr<vela::ui::ImmediateDrawer> PugilonApp::CreateFallbackImmediateDrawer() {
   // Without a GPU plugin the interface still draws, with OpenGL on the window when it has a context.
   return vela::ui::CreateImmediateDrawer(window());
+}
+
+void PugilonApp::OnPreLaunchModule() {
+  // The online glue's hooks go into the running image's table before the guest runs.
+  if (vela::memory::Memory* memory = runtime() ? runtime()->memory() : nullptr) {
+    StartOnlineGlue(memory->virtual_membase(),
+                    image_index_ == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013);
+  }
 }
 
 void PugilonApp::OnPostSetup() {

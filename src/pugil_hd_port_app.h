@@ -50,6 +50,7 @@ class PugilonApp : public vela::VelaApp {
   void OpenAchievements();
   void OnClosing(const vela::ui::UIEvent& event) override;
   void OnPostLoadXexImage() override;
+  void OnPreLaunchModule() override;
 
   // Held while the player is in the launcher: it goes on to the game through this callback.
   const ResumeCallback& pending_resume() const { return pending_resume_; }

@@ -4,10 +4,14 @@
 
 #include <fmt/format.h>
 
+#include "runtime/vela/input/input.h"
+#include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/ppc/memory.h"
+#include "src/netplay/wire_bytes.h"
 #include "src/netplay_hook/match_start.h"
 #include "src/netplay_hook/netplay_log.h"
 #include "src/netplay_hook/thread_flags.h"
+#include "src/player_match_hook/match_input_owner.h"
 
 namespace pugil::netplay {
 
@@ -31,6 +35,8 @@ void FightRuntime::AttachSession(hook::SessionPort* session, bool online, uint32
     reachable_logged_ = false;
     last_state_logged_ = 0;
     local_ready_logged_ = remote_ready_logged_ = was_connected_ = false;
+    last_mode_word_ = 0;
+    input_log_frames_ = 120;
   }
 }
 
@@ -44,17 +50,17 @@ bool FightRuntime::GuestInFight(const uint8_t* base) const {
   return InFight(base) && (!online_ || vela::Load8(base, image_.frame_zero.game_mode_byte) == 3);
 }
 
+uint32_t FightRuntime::OnlineUser(const uint8_t* base) const {
+  // The match input owner plays; without one the game's active user, when it is a local user.
+  return uint32_t(MatchInputUser(vela::Load32(base, image_.active_user)));
+}
+
 uint16_t FightRuntime::LocalInput(const uint8_t* base) const {
   if (online_) {
-    // The match input owner is not known here yet: the game's active user, when it is a local user, plays.
-    const uint32_t active = vela::Load32(base, image_.active_user);
-    const uint32_t user = active < 4 ? active : 0;
-    return uint16_t(vela::Load32(base, image_.user_input_table + user * kInputRecordSize + 8));
+    return uint16_t(vela::Load32(base, image_.user_input_table + OnlineUser(base) * kInputRecordSize + 8));
   }
   return uint16_t(vela::Load32(base, image_.input_table + session_->LocalSide() * kInputRecordSize + 8));
 }
-
-void FightRuntime::FinishFightReport() { begin_.Finish(); }
 
 void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* step_body, vela::PPCFunc* callback) {
   if (CurrentThreadFlags().in_netplay_step) {
@@ -111,9 +117,18 @@ void FightRuntime::Takeover(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc*
   }
   if (state == hook::kConnected && session_->FightArmed()) {
     const uint32_t phase_before = begin_.phase();
-    if (begin_.Run(*session_, {ctx, base, callback, step_body, now})) step_body(ctx, base);
+    const bool run_step = begin_.Run(*session_, {ctx, base, callback, step_body, now});
     if (phase_before != kPhaseRollback && begin_.phase() == kPhaseRollback) {
       std::fill(engine_stats_, engine_stats_ + 7, 0u);  // a new rollback run counts from zero
+      if (online_) {
+        LogInputRoute(base);
+        if (vela::Load8(base, image_.frame_zero.game_mode_byte) == 3) FightTelemetryReady(base);
+      }
+    }
+    if (run_step) {
+      // The begin failed: the fight's report is closed and the logic step runs.
+      FinishFightReport();
+      step_body(ctx, base);
     }
     return;
   }
@@ -125,6 +140,7 @@ void FightRuntime::RunningStep(vela::PPCContext& ctx, uint8_t* base, vela::PPCFu
                                vela::PPCFunc* callback, uint64_t now) {
   begin_.EnsureSimulation({ctx, base, callback, step_body, now});
   const uint16_t word = LocalInput(base);
+  if (online_ && input_log_frames_ < 120) LogInput(OnlineUser(base), word);
   hook::EngineReport before;
   const uint32_t rollbacks = session_->Engine(before) ? before.stats[1] : 0;
   const int result = session_->Step(word, now);
@@ -136,12 +152,63 @@ void FightRuntime::RunningStep(vela::PPCContext& ctx, uint8_t* base, vela::PPCFu
       LogLine(kTakeover, fmt::format("netplay rollback to={} depth={}", after.confirmed_frame, after.stats[3]));
     }
   }
+  if (telemetry_.active && telemetry_ready_ == 1) UpdateTelemetry(base);
+  if (online_ && begin_.phase() == kPhaseRollback && !selection_checked_ && RejectInvalidSelection(base, now)) {
+    step_body(ctx, base);
+    return;
+  }
   LogTransitions();
   if (result == 2) {
     LogLine(kTakeover, fmt::format("netplay fault frame={}", has_engine ? after.current_frame : 0));
     if (shutdown) shutdown(now, "fault");
     step_body(ctx, base);
   }
+}
+
+namespace {
+
+bool ReadRuntimeController(uint32_t user, uint8_t (&state)[16]) {
+  vela::system::KernelState* kernel = vela::system::kernel_state();
+  const std::shared_ptr<vela::input::InputSystem> input = kernel ? kernel->input_system() : nullptr;
+  return input && input->GetState(user, state) == vela::input::kErrorSuccess;
+}
+
+// A stick axis as the input log shows it: 1 past 7849, -1 at -7850 and below.
+int8_t StickDirection(int16_t value) { return value > 7849 ? 1 : value <= -7850 ? -1 : 0; }
+
+}  // namespace
+
+void FightRuntime::LogInput(uint32_t user, uint16_t word) {
+  uint8_t state[16] = {};
+  const bool read = read_controller ? read_controller(user, state) : ReadRuntimeController(user, state);
+  if (!read) std::fill(state, state + 16, uint8_t(0));
+  const uint16_t buttons = wire::Load16(state + 4);
+  const int8_t x = StickDirection(int16_t(wire::Load16(state + 8)));
+  const int8_t y = StickDirection(int16_t(wire::Load16(state + 10)));
+  if (!input_log_valid_ || buttons != last_buttons_ || x != last_stick_x_ || y != last_stick_y_ || word != last_word_) {
+    input_log_valid_ = true;
+    last_buttons_ = buttons;
+    last_stick_x_ = x;
+    last_stick_y_ = y;
+    last_word_ = word;
+    LogLine(kTakeover, fmt::format("netplay input frame={} user={} buttons={:04X} stick={},{} word={:04X} fight={}",
+                                   input_log_frames_, user, buttons, x, y, word, InputWordText(word)));
+  }
+  ++input_log_frames_;
+}
+
+void FightRuntime::LogInputRoute(const uint8_t* base) {
+  const uint32_t active = vela::Load32(base, image_.active_user);
+  const uint32_t ui_input = vela::Load32(base, image_.ui_input_pointer);
+  const uint32_t mask = ui_input >= kLowestArena ? vela::Load32(base, ui_input + 8) : 0;
+  const uint32_t side = session_ ? session_->LocalSide() : 0;
+  LogLine("pugil::netplay::FightRuntime::LogInputRoute",
+          fmt::format("netplay input route active_user={} match_input_user={} live_user={} controller_mask={:#x} "
+                      "local_input_slot={} rollback_player={} fighter_slot={} guest={}",
+                      int32_t(active), MatchInputOwnerUser(), active < 4 ? active : 0, mask,
+                      MatchInputUser(active), side, side, image_.frame_zero.name));
+  input_log_valid_ = false;
+  input_log_frames_ = 0;
 }
 
 void FightRuntime::LogTransitions() {

@@ -20,6 +20,12 @@ class MatchRuntime::MuxSink : public GuestPacketSink {
   bool SendGuestPacket(const GuestLobbyPacket& packet) override {
     return mux_.SendLobby({packet.first, packet.second, packet.payload});
   }
+  bool ReceiveGuestPacket(GuestLobbyPacket& packet) override {
+    LobbyDatagram datagram;
+    if (!mux_.ReceiveLobby(datagram)) return false;
+    packet = {datagram.source_port, datagram.destination_port, std::move(datagram.payload)};
+    return true;
+  }
 
  private:
   LobbyMux& mux_;
@@ -33,6 +39,10 @@ MatchRuntime::MatchRuntime(FightRuntime& fight, const char* image_name, MatchEnv
   };
   fight_.ensure_started = [this](uint64_t now) { return EnsureStarted(now); };
   fight_.shutdown = [this](uint64_t now, const char* reason) { Shutdown(now, reason); };
+  fight_.secret_mask = env_.secret_mask;
+  fight_.leave_match = env_.leave_match;
+  fight_.end_match_input = env_.end_match_input;
+  fight_.telemetry().sink = env_.report_sink;
 }
 
 MatchRuntime::~MatchRuntime() {
@@ -41,6 +51,10 @@ MatchRuntime::~MatchRuntime() {
   fight_.match_wanted = nullptr;
   fight_.ensure_started = nullptr;
   fight_.shutdown = nullptr;
+  fight_.secret_mask = nullptr;
+  fight_.leave_match = nullptr;
+  fight_.end_match_input = nullptr;
+  fight_.telemetry().sink = nullptr;
 }
 
 LobbyPacketQueue& MatchRuntime::Queue() { return env_.lobby_queue ? *env_.lobby_queue : ProcessLobbyPacketQueue(); }
@@ -222,6 +236,8 @@ void MatchRuntime::Present(const uint8_t* base, uint64_t now) {
       transport_->Send(punch_endpoint_, &zero, 1);
     }
     session_->Tick(now);
+    fight_.LogGameState(base);
+    fight_.LogPreFight(base);
   }
   fight_.LogTransitions();
   ReportLink(now);

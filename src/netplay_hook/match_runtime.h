@@ -28,6 +28,9 @@ struct MatchEnvironment {
   // Publishes the link state (0 none, 1 connecting, 2 connected, 3 in a rollback fight) and the smallest recent
   // round-trip time to the online service.
   std::function<void(uint32_t link, std::optional<uint32_t> rtt_ms)> report_link;
+  // The online service's effective secret-capability mask, and its queue of fight reports (false: not queued).
+  std::function<uint32_t()> secret_mask;
+  std::function<bool(const online::FightReport&)> report_sink;
   // Where kept lobby packets wait; the process's queue when none is given.
   LobbyPacketQueue* lobby_queue = nullptr;
 };

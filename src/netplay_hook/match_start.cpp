@@ -84,6 +84,11 @@ bool LobbyPacketQueue::Queue(const GuestLobbyPacket& packet,
   return true;
 }
 
+bool LobbyPacketQueue::Receive(GuestLobbyPacket& packet) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return active_ && active_->ReceiveGuestPacket(packet);
+}
+
 void LobbyPacketQueue::Attach(GuestPacketSink* sink, uint32_t tag) {
   const std::lock_guard<std::mutex> lock(mutex_);
   active_ = sink;

@@ -64,6 +64,8 @@ class GuestPacketSink {
  public:
   virtual ~GuestPacketSink() = default;
   virtual bool SendGuestPacket(const GuestLobbyPacket& packet) = 0;
+  // The next tunnelled packet from the peer; false when none waits.
+  virtual bool ReceiveGuestPacket(GuestLobbyPacket& packet) = 0;
 };
 
 // FNV-1a (32 bits) of the lobby session id; 0 becomes 1.
@@ -81,6 +83,8 @@ class LobbyPacketQueue {
   // Makes `sink` (or none) the active multiplexer; with a tag equal to the kept packets' session, they go to it
   // in order.
   void Attach(GuestPacketSink* sink, uint32_t tag);
+  // The next packet the active multiplexer received from the peer; false without one or when none waits.
+  bool Receive(GuestLobbyPacket& packet);
   size_t QueuedForTest();
 
  private:

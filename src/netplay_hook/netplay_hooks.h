@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "runtime/vela/ppc/context.h"
+#include "src/netplay_hook/code_check.h"
+#include "src/netplay_hook/fight_runtime.h"
 #include "src/netplay_hook/thread_flags.h"
 
 namespace pugil::netplay {
@@ -51,5 +53,14 @@ inline void NetplayTraceCount(vela::PPCContext& ctx, uint8_t* base, vela::PPCFun
 // The table entries of the hooks whose replaced routines the program carries.
 PPC_FUNC(NetplayTraceCallerHook_base013);
 PPC_FUNC(NetplayTraceCallerHook_tu023);
+
+// The fight runtime of one image, made on first use and kept for the process.
+FightRuntime& FightRuntimeOf(NetplayImage image);
+
+// Places the netplay hooks of `image` in the running function table, each in front of the routine that stood at
+// its address: the logic-step takeover, the presentation gate's re-simulation skip, the frame-tail override on
+// the online-match flag getter, the frame pump's nesting count, the side set-up's trace count and the net-sync
+// start. The random routine's trace hook is already in the generated tables.
+void RegisterNetplayHooks(uint8_t* base, NetplayImage image);
 
 }  // namespace pugil::netplay

@@ -56,6 +56,8 @@ struct Base013Netplay {
   static constexpr uint32_t kSetupSourceY[2] = {0x83CA6D2Cu, 0x83CA6D36u};
   static constexpr uint32_t kActiveUser = 0x83A38770u;
   static constexpr uint32_t kUserInputTable = 0x83CD6560u;
+  // Pointer to the user interface's input object; its word at +8 is the controller mask.
+  static constexpr uint32_t kUiInputPointer = 0x8480BD30u;
 };
 
 struct TitleUpdate023Netplay {
@@ -102,6 +104,7 @@ struct TitleUpdate023Netplay {
   static constexpr uint32_t kSetupSourceY[2] = {0x83CA7244u, 0x83CA724Eu};
   static constexpr uint32_t kActiveUser = 0x83A387E8u;
   static constexpr uint32_t kUserInputTable = 0x83CD6A78u;
+  static constexpr uint32_t kUiInputPointer = 0x8480C250u;
 };
 
 }  // namespace pugil::netplay

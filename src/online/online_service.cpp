@@ -1261,6 +1261,11 @@ bool OnlineService::SearchPending(int32_t generation) {
   return first_sent && now_ - *first_sent < kSearchWait;
 }
 
+bool OnlineService::SearchCurrent(int32_t generation) {
+  std::lock_guard lock(mutex_);
+  return searching_ && generation == search_generation_;
+}
+
 void OnlineService::StopPlayerMatchSearch() {
   std::lock_guard lock(mutex_);
   if (searching_) {
@@ -1397,6 +1402,11 @@ std::optional<SessionRecord> OnlineService::AcceptInvite(const std::string& invi
   invites_.erase(found);
   Log("player_match invite accepted session=" + invite_transition_->session);
   return invite_transition_;
+}
+
+uint32_t OnlineService::InviteGeneration() {
+  std::lock_guard lock(mutex_);
+  return invite_generation_;
 }
 
 void OnlineService::DeclineInvite(const std::string& invite) {

@@ -170,6 +170,8 @@ class OnlineService {
   void SetQosData(const std::vector<uint8_t>& data);
   PlayerMatchSearchState SearchPlayerMatches();
   bool SearchPending(int32_t generation);
+  // Whether the player-match search still runs under that generation.
+  bool SearchCurrent(int32_t generation);
   void StopPlayerMatchSearch();
   std::vector<SessionRecord> SessionList();
   bool JoinPlayerMatch(const std::string& session);
@@ -182,6 +184,8 @@ class OnlineService {
   bool SendInvite(const std::string& player);
   std::vector<InviteEntry> InviteList();
   std::optional<SessionRecord> AcceptInvite(const std::string& invite);
+  // Grows by one with every accepted invite.
+  uint32_t InviteGeneration();
   void DeclineInvite(const std::string& invite);
 
   // The match.

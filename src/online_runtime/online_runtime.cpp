@@ -16,6 +16,7 @@
 #include "src/online/identity.h"
 #include "src/online/ipv4.h"
 #include "src/online/lobby_link.h"
+#include "src/player_match_hook/match_input_owner.h"
 #include "src/port_flags.h"
 
 namespace pugil {
@@ -208,15 +209,17 @@ void PumpOnlineService() {
   LogInfo("pugil::PumpOnlineService", fmt::format("online runtime signed in={}", signed_in ? "true" : "false"));
 }
 
-netplay::MatchEnvironment OnlineMatchEnvironment(std::string image_name) {
+netplay::MatchEnvironment OnlineMatchEnvironment(std::string image_name, bool running_image) {
   netplay::MatchEnvironment env;
-  env.resolve = [image = std::move(image_name)](netplay::MatchConfig& cfg) {
+  env.resolve = [image = std::move(image_name), running_image](netplay::MatchConfig& cfg) {
     const std::string role = cvars::pugil_netplay_role;
     const std::string peer = cvars::pugil_netplay_peer_address;
     netplay::MatchSources sources;
     sources.active_match = OnlineServiceInstance().ActiveMatch();
     sources.image_name = image;
-    sources.developer = netplay::DeveloperMode();
+    // Both images' runtimes are pumped; a developer match belongs to the image that runs, so that the other
+    // runtime never opens a second session on the same port.
+    sources.developer = running_image && netplay::DeveloperMode();
     sources.role = role;
     sources.peer_address = peer;
     return netplay::ResolveMatchConfig(sources, cfg);
@@ -227,6 +230,9 @@ netplay::MatchEnvironment OnlineMatchEnvironment(std::string image_name) {
   env.report_link = [](uint32_t link, std::optional<uint32_t> rtt) {
     OnlineServiceInstance().SetNetplayLink(link, rtt);
   };
+  env.end_match_input = [](const char* reason) { EndMatchInput(reason); };
+  env.secret_mask = [] { return OnlineServiceInstance().TakeSnapshot().effective_secret; };
+  env.report_sink = [](const online::FightReport& report) { return OnlineServiceInstance().QueueFightReport(report); };
   return env;
 }
 

@@ -50,8 +50,9 @@ struct GameSocketBinder {
 };
 
 // What a fight runtime's match comes from in the running program: the process service's active match for
-// `image_name` or the developer flags, the process game socket, and the service's match and lobby session.
-netplay::MatchEnvironment OnlineMatchEnvironment(std::string image_name);
+// `image_name` or, for the running image only, the developer flags; the process game socket; the service's match,
+// lobby session, secret capabilities and fight-report queue; and the match input owner.
+netplay::MatchEnvironment OnlineMatchEnvironment(std::string image_name, bool running_image);
 
 // Once per present: settings to the service, game socket bound while online play is on, one service step.
 void PumpOnlineService();

@@ -14,6 +14,7 @@
 #include "src/player_match_hook/hook_log.h"
 #include "src/online/service_texts.h"
 #include "src/player_match_hook/session_records.h"
+#include "src/player_match_lobby_hook/lobby_hooks.h"
 
 namespace pugil::player_match_net {
 namespace {
@@ -42,7 +43,7 @@ void Log(const NetHookImage& image, const char* routine, int line, fmt::format_s
 // LogChange names no hook of its own: its lines carry the helper's name.
 constexpr NetHookImage kHelperImage = {"", "(anonymous namespace)", 0};
 
-bool OnlineEnabled() { return vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled")); }
+using player_match::OnlineEnabled;
 
 // A marked record carries the peer's XUID after "PGHD"; it is consistent when its address is that XUID's.
 struct MarkedXnAddr {
@@ -90,17 +91,9 @@ bool NetHooksActive() {
 uint32_t LobbySessionKey(std::string_view session_id) { return netplay::LobbySessionHash(session_id); }
 
 LobbyPeerIdentity CurrentLobbyIdentity() {
-  LobbyPeerIdentity identity;
   player_match::PlayerMatchService* service = Service();
-  if (service == nullptr) return identity;
-  const std::optional<online::LobbySessionIdentity> session = service->LobbySessionInfo();
-  if (!session || session->match_id.empty() || session->peer_player.empty()) return identity;
-  identity.xuid = player_match::VirtualXuid(session->peer_player);
-  identity.address = player_match::VirtualHostAddress(identity.xuid);
-  identity.session_key = LobbySessionKey(session->match_id);
-  identity.host = session->host;
-  identity.valid = true;
-  return identity;
+  if (service == nullptr) return {};
+  return player_match_lobby::LobbyTransportIdentity(service->LobbySessionInfo());
 }
 
 void LogChange(std::string_view key, int64_t value) {

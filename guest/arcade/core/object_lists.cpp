@@ -127,13 +127,13 @@ void BuildFreeList(uint8_t* base, const wr::ObjectList& list, bool on_registers 
 
 }  // namespace arcade_lists_detail
 
-using namespace arcade_lists_detail;
+namespace obj_lists = arcade_lists_detail;
 
 // Allocation family.
-PPC_FUNC(Obj_Alloc) { AllocateMember(base, kList10); }
-PPC_FUNC(Obj_AllocFromList5C6) { AllocateMember(base, kList6); }
-PPC_FUNC(Obj_AllocFromList6D8) { AllocateMember(base, kList21); }
-PPC_FUNC(WorkRam_NextListEntry) { AllocateMember(base, kList20); }
+PPC_FUNC(Obj_Alloc) { obj_lists::AllocateMember(base, obj_lists::kList10); }
+PPC_FUNC(Obj_AllocFromList5C6) { obj_lists::AllocateMember(base, obj_lists::kList6); }
+PPC_FUNC(Obj_AllocFromList6D8) { obj_lists::AllocateMember(base, obj_lists::kList21); }
+PPC_FUNC(WorkRam_NextListEntry) { obj_lists::AllocateMember(base, obj_lists::kList20); }
 
 // The list of the players' 8 objects also counts, outside rollback re-simulation, the allocations of each
 // side (A6 is the player that spawns).
@@ -141,50 +141,50 @@ PPC_FUNC(Obj_AllocFromList5C3) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, addr::Obj_AllocFromList5C3);
   Arc arc(base);
-  if (!Allocate(base, kList3)) return;
+  if (!obj_lists::Allocate(base, obj_lists::kList3)) return;
   call(addr::NetMatch_IsRunning);
   if (uint8_t(call(addr::NetMatch_PresentationGate)) != 0) {
     // Only the two sides have a counter; another side byte counts nowhere.
-    const int8_t side = int8_t(vela::Load8(base, arc.A(6) + wr::player::kSideIndex));
+    const int8_t side = int8_t(vela::Load8(base, arc.A(6) + obj_lists::wr::player::kSideIndex));
     if (side == 0 || side == 1) {
-      const uint32_t counter = GA(kSideAllocations) + 4u * uint32_t(side);
+      const uint32_t counter = GA(obj_lists::kSideAllocations) + 4u * uint32_t(side);
       vela::Store32(base, counter, vela::Load32(base, counter) + 1);
     }
   }
-  AllocationDone(arc);
+  obj_lists::AllocationDone(arc);
 }
 
-// Release family.
-PPC_FUNC(Obj_Free) { Release(base, kList10, {{0x20, 2}, {0x24, 2}, {0x5A, 2}, {0x50, 2}, {0x46, 1}}); }
+// obj_lists::Release family.
+PPC_FUNC(Obj_Free) { obj_lists::Release(base, obj_lists::kList10, {{0x20, 2}, {0x24, 2}, {0x5A, 2}, {0x50, 2}, {0x46, 1}}); }
 PPC_FUNC(Obj_FreeToList5C3) {
-  Release(base, kList3,
+  obj_lists::Release(base, obj_lists::kList3,
           {{0x20, 2}, {0x24, 2}, {0x50, 2}, {0x46, 1}, {0x62, 1}, {0x70, 1}, {0x4C, 4}, {0x47, 1}, {0x56, 1}});
 }
-PPC_FUNC(Obj_FreeToList5C6) { Release(base, kList6, {{0x20, 2}, {0x24, 2}, {0x50, 2}, {0x5A, 1}}); }
-PPC_FUNC(Obj_FreeToList6D8) { Release(base, kList21, {{0x20, 2}, {0x24, 2}, {0x5A, 2}, {0x50, 2}, {0x46, 1}}); }
-PPC_FUNC(Obj_FreeToList664) { Release(base, kList20, {{0x20, 2}, {0x24, 1}}); }
+PPC_FUNC(Obj_FreeToList5C6) { obj_lists::Release(base, obj_lists::kList6, {{0x20, 2}, {0x24, 2}, {0x50, 2}, {0x5A, 1}}); }
+PPC_FUNC(Obj_FreeToList6D8) { obj_lists::Release(base, obj_lists::kList21, {{0x20, 2}, {0x24, 2}, {0x5A, 2}, {0x50, 2}, {0x46, 1}}); }
+PPC_FUNC(Obj_FreeToList664) { obj_lists::Release(base, obj_lists::kList20, {{0x20, 2}, {0x24, 1}}); }
 
 // Per-frame push family.
-PPC_FUNC(Obj_PushToList5C4) { PushCurrent(base, wr::kLists[4]); }
-PPC_FUNC(Obj_PushToList5C5) { PushCurrent(base, wr::kLists[5]); }
-PPC_FUNC(Obj_PushToList5C7) { PushCurrent(base, wr::kLists[7]); }
-PPC_FUNC(Obj_PushToList5C8) { PushCurrent(base, wr::kLists[8]); }
-PPC_FUNC(Obj_PushToList5C9) { PushCurrent(base, wr::kLists[9]); }
-PPC_FUNC(Obj_PushToList5CB) { PushCurrent(base, wr::kLists[11]); }
-PPC_FUNC(Obj_PushToList5CC) { PushCurrent(base, wr::kLists[12]); }
-PPC_FUNC(Obj_PushToList5CD) { PushCurrent(base, wr::kLists[13]); }
-PPC_FUNC(Obj_PushToList5CE) { PushCurrent(base, wr::kLists[14]); }
-PPC_FUNC(Obj_PushToList5CF) { PushCurrent(base, wr::kLists[15]); }
-PPC_FUNC(Obj_PushToList5D0) { PushCurrent(base, wr::kLists[16]); }
-PPC_FUNC(Obj_PushToList5D1) { PushCurrent(base, wr::kLists[17]); }
-PPC_FUNC(Obj_PushToList5D2) { PushCurrent(base, wr::kLists[18]); }
-PPC_FUNC(Obj_PushToList6DF) { PushCurrent(base, wr::kLists[19]); }
+PPC_FUNC(Obj_PushToList5C4) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[4]); }
+PPC_FUNC(Obj_PushToList5C5) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[5]); }
+PPC_FUNC(Obj_PushToList5C7) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[7]); }
+PPC_FUNC(Obj_PushToList5C8) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[8]); }
+PPC_FUNC(Obj_PushToList5C9) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[9]); }
+PPC_FUNC(Obj_PushToList5CB) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[11]); }
+PPC_FUNC(Obj_PushToList5CC) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[12]); }
+PPC_FUNC(Obj_PushToList5CD) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[13]); }
+PPC_FUNC(Obj_PushToList5CE) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[14]); }
+PPC_FUNC(Obj_PushToList5CF) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[15]); }
+PPC_FUNC(Obj_PushToList5D0) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[16]); }
+PPC_FUNC(Obj_PushToList5D1) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[17]); }
+PPC_FUNC(Obj_PushToList5D2) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[18]); }
+PPC_FUNC(Obj_PushToList6DF) { obj_lists::PushCurrent(base, obj_lists::wr::kLists[19]); }
 
 // Every per-frame list: count = D1.b, pointer = its top.
 PPC_FUNC(ObjSystem_EmptyFrameLists) {
   Arc arc(base);
   const uint32_t ram = arc.A(5);
-  for (const auto& list : wr::kLists) {
+  for (const auto& list : obj_lists::wr::kLists) {
     if (list.free != nullptr) continue;
     vela::Store8(base, ram + list.count, arc.DB(1));
     vela::Store32(base, ram + list.pointer, GA(list.top));
@@ -194,33 +194,33 @@ PPC_FUNC(ObjSystem_EmptyFrameLists) {
 // The clearing blocks.
 PPC_FUNC(ObjSystem_ClearBlockF00) {
   Arc arc(base);
-  vela::Store16(base, GA(kResetWord), 0x0106);
-  Clear(base, arc.A(5) + wr::kScrollLayer0, 0x180);
-  arc.SetA(6, arc.A(5) + wr::kScrollLayer0 + 0x180);
-  EndClearLoop(arc);
+  vela::Store16(base, GA(obj_lists::kResetWord), 0x0106);
+  obj_lists::Clear(base, arc.A(5) + obj_lists::wr::kScrollLayer0, 0x180);
+  arc.SetA(6, arc.A(5) + obj_lists::wr::kScrollLayer0 + 0x180);
+  obj_lists::EndClearLoop(arc);
 }
 PPC_FUNC(ObjSystem_ClearPlayers) {
   Arc arc(base);
-  Clear(base, arc.A(5) + wr::kPlayerSide0, wr::kPlayerResetBytes);
-  Clear(base, arc.A(5) + wr::kPlayerSide1, wr::kPlayerResetBytes);
-  EndClearLoop(arc);
+  obj_lists::Clear(base, arc.A(5) + obj_lists::wr::kPlayerSide0, obj_lists::wr::kPlayerResetBytes);
+  obj_lists::Clear(base, arc.A(5) + obj_lists::wr::kPlayerSide1, obj_lists::wr::kPlayerResetBytes);
+  obj_lists::EndClearLoop(arc);
 }
 PPC_FUNC(ObjSystem_ClearBlock1080) {
   Arc arc(base);
-  Clear(base, arc.A(5) + 0x1080, 0x80);
+  obj_lists::Clear(base, arc.A(5) + 0x1080, 0x80);
   arc.SetA(6, arc.A(5) + 0x1100);
-  EndClearLoop(arc);
+  obj_lists::EndClearLoop(arc);
 }
 PPC_FUNC(ObjSystem_ClearBlock5C60) {
   Arc arc(base);
-  Clear(base, arc.A(5) + 0x5C60, 0x40);
+  obj_lists::Clear(base, arc.A(5) + 0x5C60, 0x40);
   arc.SetA(6, arc.A(5) + 0x5CA0);
-  EndClearLoop(arc);
+  obj_lists::EndClearLoop(arc);
 }
-PPC_FUNC(ObjSystem_ClearLong6C38) { vela::Store32(base, GA(kRebuildLong), 0); }
+PPC_FUNC(ObjSystem_ClearLong6C38) { vela::Store32(base, GA(obj_lists::kRebuildLong), 0); }
 
-PPC_FUNC(ObjSystem_BuildList664) { BuildFreeList(base, kList20); }
-PPC_FUNC(ObjSystem_BuildList6D8) { BuildFreeList(base, kList21, false); }
+PPC_FUNC(ObjSystem_BuildList664) { obj_lists::BuildFreeList(base, obj_lists::kList20); }
+PPC_FUNC(ObjSystem_BuildList6D8) { obj_lists::BuildFreeList(base, obj_lists::kList21, false); }
 
 PPC_FUNC(ObjSystem_RebuildLists) {
   const KeepReturnAddress keep(ctx);
@@ -230,18 +230,18 @@ PPC_FUNC(ObjSystem_RebuildLists) {
   call(addr::ObjSystem_ClearBlock1080);
   call(addr::ObjSystem_BuildList664);
   call(addr::ObjSystem_ClearLong6C38);
-  Clear(base, arc.A(5) + 0x5CA0, 0x80);
-  BuildFreeList(base, kCompanionList);
-  BuildFreeList(base, kList6);
-  BuildFreeList(base, kList3);
-  for (const uint32_t flash : wr::kFlashRecords) {
+  obj_lists::Clear(base, arc.A(5) + 0x5CA0, 0x80);
+  obj_lists::BuildFreeList(base, obj_lists::kCompanionList);
+  obj_lists::BuildFreeList(base, obj_lists::kList6);
+  obj_lists::BuildFreeList(base, obj_lists::kList3);
+  for (const uint32_t flash : obj_lists::wr::kFlashRecords) {
     const uint32_t record = GA(flash);
-    Clear(base, record, 0x80);
-    vela::Store8(base, record + wr::object::kRoutine22, kFlashRoutine);
+    obj_lists::Clear(base, record, 0x80);
+    vela::Store8(base, record + obj_lists::wr::object::kRoutine22, obj_lists::kFlashRoutine);
   }
   call(addr::ObjSystem_BuildList6D8);
-  BuildFreeList(base, kList10);
-  for (uint32_t i = 0; i < kTextWindowCount; ++i) vela::Store8(base, GA(kTextWindows) + i * kTextWindowSize, 0);
+  obj_lists::BuildFreeList(base, obj_lists::kList10);
+  for (uint32_t i = 0; i < obj_lists::kTextWindowCount; ++i) vela::Store8(base, GA(obj_lists::kTextWindows) + i * obj_lists::kTextWindowSize, 0);
   arc.SetDL(1, 0);
   call(addr::ObjSystem_EmptyFrameLists);
 }

@@ -1,6 +1,7 @@
 // Range M2: module 2's switch block, ending in its attack-state entry with the hit-freeze gate of its
 // special kinds, then module 3's handlers with the switches that stand among them.
 #include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/attacks/m2_m3_shapes.h"
 
 namespace guest {
 
@@ -103,6 +104,878 @@ PPC_FUNC(M2_SubStateSwitchByVariant) {
 
 PPC_FUNC(M2_SpecialFileSubState) {
   arcade::Forward(ctx, base, addr::M2_SpecialFileSubState, addr::F3_SubSubStateSwitch);
+}
+
+// Module 3's handlers (the fighter of special-move file F3). Its flying moves clear the hit flag +0x80
+// when they start; the module's switch block sets it on every step that counts a hit freeze down, so a
+// set flag means a hit has landed since.
+namespace m2_module3_detail {
+
+using namespace attacks;
+using namespace attacks::m23;
+
+inline constexpr uint32_t kHitFlag = 0x80, kRecoveryIndex = 0xB6, kRecoveryCount = 0x1A;
+inline constexpr uint32_t kFractionX = 0x0A, kFractionY = 0x0E, kEdge = 0x48, kSecondEdge = 0x5B;
+inline constexpr uint32_t kRecoveryTable = 0x83A2B0C8u, kRecoveryTableSize = 24;
+inline constexpr uint16_t kFlyAnimation = 0x56, kRecoveryAnimation = 0x56;
+inline constexpr uint8_t kRecoverySubIndex = 6, kRecoverySubState = 6, kReboundSubState = 8;
+inline constexpr uint32_t kMoveMark = 0x29D, kMoveWord = 0x29E;
+inline constexpr uint16_t kMoveWordValue = 0x40;
+
+// The landing sound, velocities and decelerations cleared, the hit and airborne flags down, the recovery
+// count from the table by the recovery index, and the recovery pose. An index past the table's 24 bytes
+// reads its last byte rather than the data after it.
+void StartRecovery(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(field::kStep, 2);
+  call(addr::SoundCmd_PlayCommonSound);
+  SetMotion(p, 0, 0, 0, 0);
+  p.Set8(kHitFlag, 0);
+  p.Set8(kAirborne, 0);
+  uint32_t index = p.U8(kRecoveryIndex);
+  if (index >= kRecoveryTableSize) index = kRecoveryTableSize - 1;
+  p.Set8(kRecoveryCount, vela::Load8(base, GA(kRecoveryTable) + index));
+  Animate(call, base, kRecoveryAnimation, kRecoverySubIndex);
+}
+
+// A fall: motion and the landing test; on landing `land`, otherwise the animation with its cue sound.
+void Fall(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool to_recovery) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Landed(call, base)) {
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  if (!to_recovery) {
+    fighters::Advance(p, field::kSubState);
+    return;
+  }
+  p.Set8(field::kSubState, kRecoverySubState);
+  call(addr::M2_RecoverThenReset);
+}
+
+// The rebounds after a flying move has landed a hit: motion given backward (negated for facing 1) and the
+// fractions of the position cleared.
+struct Rebound {
+  uint32_t self;
+  uint16_t deceleration;
+  uint16_t rise, rise_rule_set;
+  uint16_t gravity, gravity_rule_set;
+  bool clears_hit_flag;
+};
+inline constexpr uint16_t kReboundSpeed = 0x200;
+inline constexpr Rebound kReboundLow{addr::M2_ReboundLow, 4, 0x480, 0x480, 0x50, 0xA0, true};
+inline constexpr Rebound kReboundHigh{addr::M2_ReboundHigh, 0, 0xA00, 0x800, 0x80, 0x80, false};
+
+void RunRebound(uint8_t* base, const Rebound& r) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  const bool rule_set = RuleSet(base);
+  p.Set8(field::kSubState, kReboundSubState);
+  SetMotion(p, kReboundSpeed, r.deceleration, rule_set ? r.rise_rule_set : r.rise,
+            rule_set ? r.gravity_rule_set : r.gravity);
+  FaceXBackward(p);
+  if (r.clears_hit_flag) p.Set8(kHitFlag, 0);
+  p.Set16(kFractionX, 0);
+  p.Set16(kFractionY, 0);
+}
+
+// The standing starts: far sub-index, the near one below the limit (none: 0), the sound, then the
+// animation. The medium punch takes sub-index 6 near when the throw flag is set.
+struct StandStart {
+  uint32_t self;
+  uint16_t near_limit;
+  uint8_t near, far;
+  uint32_t sound;
+  uint16_t animation;
+  bool throw_variant;
+};
+inline constexpr uint16_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint16_t kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr StandStart kStandStarts[] = {
+    {addr::M2_StandPunchStartL, 0x28, 0, 3, 0, kStandPunch, false},
+    {addr::M2_StandPunchStartM, 0x28, 1, 4, 1, kStandPunch, true},
+    {addr::M2_StandKickStartL, 0x2B, 0, 3, 0, kStandKick, false},
+    {addr::M2_StandKickStartM, 0x2E, 1, 4, 1, kStandKick, false},
+    {addr::M2_StandKickStartH, 0, 5, 5, 2, kStandKick, false},
+};
+inline constexpr uint8_t kThrowVariantSubIndex = 6, kThrowSubState = 4, kThrowSubIndex = 7;
+inline constexpr uint8_t kHeavySubIndex = 5, kCrouchThrowSubIndex = 3, kHeavy = 4, kMovingAirSubIndex = 3;
+
+void PresentStart(Caller& call, uint8_t* base, uint32_t sound, uint16_t animation) {
+  StrengthSound(call, base, sound);
+  Animate(call, base, animation, Player(base).U8(field::kSubIndex));
+}
+
+void RunStandStart(vela::PPCContext& ctx, uint8_t* base, const StandStart& s) {
+  Caller call(ctx, base, s.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, s.far);
+  if (s.near_limit != 0 && p.U16(field::kDistance) < s.near_limit) {
+    p.Set8(field::kSubIndex, s.throw_variant && p.U8(field::kThrowFlag) != 0 ? kThrowVariantSubIndex : s.near);
+  }
+  PresentStart(call, base, s.sound, s.animation);
+}
+
+// The flying moves: meter 7 at the start and, in their heavy versions, a rushing sound.
+inline constexpr uint32_t kFlyingMeter = 7;
+inline constexpr uint32_t kRushSound = 0x7B, kRushSoundParameter = 0x3400098;
+inline constexpr uint16_t kGlideAnimation = 0x50, kLeapAnimation = 0x58;
+inline constexpr uint32_t kGlideSpeeds = 0x83A2B19Cu, kGlideBudgets = 0x83A2B12Cu, kGlideBudget = 0x83;
+inline constexpr uint32_t kFlyMotion = 0x83A2B0B0u, kLeapMotion = 0x83A2B080u, kLeapTakeOffMotion = 0x83A2B098u;
+inline constexpr uint8_t kGlideEndSubState = 8, kFlyRecoveryBase = 8, kLeapRecoveryBase = 0x10;
+inline constexpr uint32_t kBodiesOverlap = 0x6D0;
+inline constexpr uint16_t kTurnBackSpeed = 0x380, kTurnBackDeceleration = 0x18, kTurnBackGravity = 0x70;
+
+void StartFlyingMove(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, kFlyingMeter);
+}
+
+void RushSoundIfHeavy(Caller& call, uint8_t* base) {
+  if (Player(base).U8(field::kStrength) == kHeavy) RequestVoice(call, base, kRushSound, kRushSoundParameter);
+}
+
+// A motion record by strength (8 bytes each), given forward.
+void LoadForwardMotion(uint8_t* base, const Player& p, uint32_t table) {
+  LoadMotion(base, p, GA(table) + 4u * p.U8(field::kStrength));
+  FaceX(p);
+}
+
+// One frame of travel at constant height and speed: the animation, then the move.
+void Travel(Caller& call) {
+  call(addr::CurObj_AnimateWithCue);
+  call(addr::CurObj_MoveByVelocity);
+}
+
+// Whether the x velocity and deceleration have the same sign (0 counted as positive).
+bool SameSign(const Player& p) { return (p.S16(field::kVelocityX) < 0) == (p.S16(field::kDecelerationX) < 0); }
+
+// A take-off on the first step that puts a cued frame on show: motion given forward, airborne.
+struct TakeOff {
+  uint32_t self;
+  uint16_t vx, dx, vy, gy;
+  bool clears_cue;
+  uint32_t motion_table;  // 0: the constants above
+};
+inline constexpr TakeOff kHopTakeOff{addr::M2_HopTakeOffOnCue, 0x700, 0x10, 0x400, 0x70, false, 0};
+inline constexpr TakeOff kBackLeap{addr::M2_BackLeapOnCue, 0xF700, 0xFFE0, 0x400, 0x70, true, 0};
+inline constexpr TakeOff kLeapTakeOff{addr::M2_LeapTakeOffOnCue, 0, 0, 0, 0, true, kLeapTakeOffMotion};
+
+void RunTakeOff(vela::PPCContext& ctx, uint8_t* base, const TakeOff& t) {
+  Caller call(ctx, base, t.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kSubState);
+  if (t.clears_cue) p.Set8(field::kCue, 0);
+  if (t.motion_table != 0) {
+    LoadForwardMotion(base, p, t.motion_table);
+  } else {
+    SetMotion(p, t.vx, t.dx, t.vy, t.gy);
+    FaceX(p);
+  }
+  p.Set8(kAirborne, 1);
+}
+
+// The hop and back-leap move.
+inline constexpr uint16_t kHopAnimation = 0x5C;
+inline constexpr uint32_t kRecoilMeter = 5, kRecoilMeterRuleSet = 2;
+inline constexpr uint16_t kDriftBack = 0xFF00, kDriftBackDeceleration = 0xFFF0;
+
+// The timed move with a repeating sound.
+inline constexpr uint16_t kLoopAnimation = 0x52;
+inline constexpr uint32_t kLoopLeft = 0x81, kLoopRepeat = 0x82, kVariant = 0x149;
+inline constexpr uint16_t kLoopSound = 0x55, kLoopSoundSide1 = 0x11D;
+inline constexpr uint32_t kLoopSoundPair = 0x011D0055, kLoopMeter = 5, kRoundDecided = 0x584;
+inline constexpr uint8_t kLoopRepeatEvery = 8, kLoopAfterRound = 0x14;
+
+void LoopCountdown(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool watches_round) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::Player_TurnToOpponent);
+  if (CountDown(p, kLoopLeft) == 0) {
+    call(addr::CurObj_ResetStateA);
+    return;
+  }
+  if (watches_round && p.Ram8(kRoundDecided) != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kLoopLeft, kLoopAfterRound);
+  }
+  call(addr::M2_LoopSoundStep);
+}
+
+// The super move.
+inline constexpr uint16_t kSuperAnimation = 0x5A;
+inline constexpr uint32_t kStage = 0xB7, kStageLeft = 0xB8, kEffectParameter = 0xB9, kEffectTimer = 0xBA;
+inline constexpr uint32_t kHits = 0xBC, kDuration = 0xBD, kJitter = 0x52, kReactionOverride = 0x4D;
+inline constexpr uint32_t kReactionOverrideValue = 0x4E, kOpponentMark = 0x4A, kFrameCounter = 0x1C;
+inline constexpr uint32_t kGround = 0x48E;
+inline constexpr uint32_t kStageMotion = 0x83A2B068u, kStageFrames = 0x83A2B074u, kJitterOffsets = 0x83A2B078u;
+inline constexpr uint32_t kHitRoutines = 0x83A2B0E0u, kHitRoutinesRoom = 4, kStageMotionRoom = 3;
+inline constexpr uint8_t kLastStage = 2, kEffectReload = 4, kFirstEffect = 0x14, kEffectWrap = 0x1C;
+inline constexpr uint8_t kLandingReaction = 0x12, kHitsToRelease = 3;
+inline constexpr uint8_t kRushHitSubState = 0x0A, kJumpBackSubState = 0x0C, kEdgeSubState = 0x0E;
+inline constexpr uint8_t kEdgeDuration = 0x0F;
+inline constexpr uint32_t kRushSoundPair = 0x0151007B;
+inline constexpr uint16_t kRushSoundSide = 0xB0, kSuperLeapSpeed = 0x100, kSuperLeapRise = 0x800;
+inline constexpr uint16_t kSuperGravity = 0x80, kJumpBackSpeed = 0xFE00, kJumpBackDeceleration = 0xFFF8;
+inline constexpr uint16_t kJumpBackRise = 0xA00;
+inline constexpr int16_t kNearGround = 16;
+
+// An effect object of type 0x4D at the player, with the parameter in D2.b.
+void SpawnEffect(Caller& call, uint8_t* base, uint8_t parameter) {
+  Arc(base).SetDB(2, parameter);
+  call(addr::SpawnObjectType4D);
+}
+
+}  // namespace m2_module3_detail
+
+// The animation step of module 3 and of F3: a frame whose high byte has bit 0 set asks for strength sound 1
+// on its last tick, before the step ends it.
+PPC_FUNC(CurObj_AnimateWithCue) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::CurObj_AnimateWithCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if ((p.U8(field::kFrameWord) & 1u) != 0 && p.U16(0x18) == 1) {
+    Arc(base).SetDW(0, 1);
+    call(addr::SoundCmd_PlayStrengthSound);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The landing recovery: set up on its first call; the pose holds, counting the recovery down, from the first
+// frame with a frame word; D0 = FR = 1 while it runs, 0 on the step it ends. A count of 0 wraps (256 steps).
+PPC_FUNC(M2_LandingRecovery) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_LandingRecovery);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kStep) == 0) StartRecovery(call, base);
+  if (p.U16(field::kFrameWord) == 0) {
+    call(addr::CurObj_StepAnimation);
+    Answer(arc, 1);
+    return;
+  }
+  arc.SetDL(0, 1);
+  const uint8_t old_count = p.U8(kRecoveryCount);
+  const uint8_t left = CountDown(p, kRecoveryCount);
+  arcade::SetCounterFlags(arc, old_count, left, arcade::Size::Byte, false);
+  if (left != 0) return;
+  Answer(arc, 0);
+  p.Set8(field::kStep, 0);
+}
+
+PPC_FUNC(M2_RecoverThenReset) {
+  Caller call(ctx, base, addr::M2_RecoverThenReset);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::M2_LandingRecovery);
+  if (Arc(base).FR() == 0) call(addr::CurObj_ResetStateA);
+}
+
+PPC_FUNC(M2_FallToRecovery) { m2_module3_detail::Fall(ctx, base, addr::M2_FallToRecovery, true); }
+PPC_FUNC(M2_FallToNextState) { m2_module3_detail::Fall(ctx, base, addr::M2_FallToNextState, false); }
+
+PPC_FUNC(M2_ReboundLow) { m2_module3_detail::RunRebound(base, m2_module3_detail::kReboundLow); }
+PPC_FUNC(M2_ReboundHigh) { m2_module3_detail::RunRebound(base, m2_module3_detail::kReboundHigh); }
+
+// The high rebound's rise with the bounce's backward motion.
+PPC_FUNC(M2_ReboundBounce) {
+  using namespace m2_module3_detail;
+  const Player p(base);
+  SetMotion(p, kReboundSpeed, 0, RuleSet(base) ? kReboundHigh.rise_rule_set : kReboundHigh.rise,
+            kReboundHigh.gravity);
+  TailA(ctx, base, addr::M2_Bounce);
+}
+
+// A bounce: sub-state 6, the next recovery of the move, the x motion turned backward for facing 1.
+PPC_FUNC(M2_Bounce) {
+  using namespace m2_module3_detail;
+  const Player p(base);
+  p.Set16(kFractionX, 0);
+  p.Set16(kFractionY, 0);
+  p.Set8(field::kSubState, kRecoverySubState);
+  p.Set8(kRecoveryIndex, uint8_t(p.U8(kRecoveryIndex) + 1));
+  FaceXBackward(p);
+}
+
+// To the last frame, holding every cued frame, then the finish by the frame's crouch byte.
+PPC_FUNC(M2_StepHoldCueThenReset) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_StepHoldCueThenReset);
+  StackFrame<0x60> frame(ctx, base);
+  if (LastFrameOnShow(Player(base))) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  StepUnlessCue(call, base);
+}
+
+#define PUGIL_M2_STAND_START(name, index)                                                  \
+  PPC_FUNC(name) {                                                                         \
+    static_assert(m2_module3_detail::kStandStarts[index].self == addr::name);              \
+    m2_module3_detail::RunStandStart(ctx, base, m2_module3_detail::kStandStarts[index]);   \
+  }
+PUGIL_M2_STAND_START(M2_StandPunchStartL, 0)
+PUGIL_M2_STAND_START(M2_StandPunchStartM, 1)
+PUGIL_M2_STAND_START(M2_StandKickStartL, 2)
+PUGIL_M2_STAND_START(M2_StandKickStartM, 3)
+PUGIL_M2_STAND_START(M2_StandKickStartH, 4)
+#undef PUGIL_M2_STAND_START
+
+// The heavy standing punch: with the throw flag, a throw caught by reach record 0 goes to sub-state 4 with
+// the previous animation still running and no sound; otherwise the plain heavy punch.
+PPC_FUNC(M2_StandPunchStartH) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_StandPunchStartH);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  if (TryThrow(call, base, 0) == Throw::Caught) {
+    p.Set8(field::kSubState, kThrowSubState);
+    p.Set8(field::kSubIndex, kThrowSubIndex);
+    return;
+  }
+  p.Set8(field::kSubIndex, kHeavySubIndex);
+  PresentStart(call, base, 2, kStandPunch);
+}
+
+// The crouching attacks by strength; the heavy punch with the throw flag takes its own sub-state and
+// sub-index, without a sound.
+PPC_FUNC(M2_CrouchAttackStart) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_CrouchAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const bool punch = p.U8(field::kKind) == kPunch;
+  if (p.U8(field::kThrowFlag) != 0 && punch && p.U8(field::kStrength) == kHeavy) {
+    p.Set8(field::kSubState, kThrowSubState);
+    p.Set8(field::kSubIndex, kCrouchThrowSubIndex);
+    Animate(call, base, kCrouchPunch, kCrouchThrowSubIndex);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  PresentStart(call, base, StrengthIndex(p), punch ? kCrouchPunch : kCrouchKick);
+}
+
+// The air attack by strength, three sub-indexes further for a jump that moves sideways; it answers 0.
+PPC_FUNC(M2_AirAttackStart) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_AirAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  StrengthSound(call, base, StrengthIndex(p));
+  const uint16_t animation = p.U8(field::kKind) == kPunch ? kAirPunch : kAirKick;
+  if (p.U16(field::kVelocityX) != 0) p.Set8(field::kSubIndex, uint8_t(p.U8(field::kSubIndex) + kMovingAirSubIndex));
+  Animate(call, base, animation, p.U8(field::kSubIndex));
+  Answer(arc, 0);
+}
+
+// A slide until its speed is spent (it stops at 0 rather than turning); a cued frame is held while it slides.
+PPC_FUNC(M2_SlideStep) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SlideStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_PushForward);
+  if (p.U16(field::kVelocityX) == 0) {
+    fighters::Advance(p, field::kSubState);
+    AdvanceFrameNow(call, base);
+    return;
+  }
+  StepUnlessCue(call, base);
+}
+
+// The glide: across the screen at a constant height and speed, launched in the same step.
+PPC_FUNC(M2_GlideStart) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_GlideStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  StartFlyingMove(call, base);
+  p.Set8(kMoveMark, 1);
+  p.Set16(kMoveWord, kMoveWordValue);
+  p.Set8(kHitFlag, 0);
+  Animate(call, base, kGlideAnimation, StrengthIndex(p));
+  p.Set8(kRecoveryIndex, p.U8(field::kStrength));
+  RushSoundIfHeavy(call, base);
+  uint16_t speed = vela::Load16(base, GA(kGlideSpeeds) + p.U8(field::kStrength));
+  if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
+  p.Set16(field::kVelocityX, speed);
+  p.Set16(kFractionY, 0);
+  call(addr::M2_GlideLaunch);
+}
+
+PPC_FUNC(M2_GlideLaunch) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_GlideLaunch);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 1);
+  p.Set16(field::kVelocityY, 0);
+  p.Set8(kGlideBudget, vela::Load8(base, GA(kGlideBudgets) + StrengthIndex(p)));
+  if (p.U8(kHitFlag) != 0) {
+    call(addr::M2_ReboundBounce);
+    return;
+  }
+  Travel(call);
+}
+
+// The glide travels until a hit bounces it, or until the screen edge it faces, the opponent's body or the
+// end of its budget (a budget of 0 wraps: 256 steps) starts the recovery.
+PPC_FUNC(M2_GlideTravel) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_GlideTravel);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(kHitFlag) != 0) {
+    call(addr::M2_ReboundBounce);
+    return;
+  }
+  const uint8_t ahead = uint8_t(p.U8(field::kFacing) + 1);
+  const bool ends = (ahead & (p.U8(kEdge) | p.U8(kSecondEdge))) != 0 || RamWord(base, kBodiesOverlap) != 0 ||
+                    CountDown(p, kGlideBudget) == 0;
+  if (!ends) {
+    Travel(call);
+    return;
+  }
+  p.Set8(field::kSubState, kGlideEndSubState);
+  call(addr::M2_RecoverThenReset);
+}
+
+PPC_FUNC(M2_FlyStart) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_FlyStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  StartFlyingMove(call, base);
+  p.Set8(kHitFlag, 0);
+  Animate(call, base, kFlyAnimation, StrengthIndex(p));
+  p.Set8(kRecoveryIndex, uint8_t(kFlyRecoveryBase + p.U8(field::kStrength)));
+  LoadForwardMotion(base, p, kFlyMotion);
+  p.Set8(kAirborne, 1);
+  RushSoundIfHeavy(call, base);
+}
+
+// The flying attack's forward flight; once the speed is spent (velocity and deceleration of different
+// signs) it turns back.
+PPC_FUNC(M2_FlyTurnBack) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_FlyTurnBack);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(kHitFlag) != 0) {
+    call(addr::M2_ReboundHigh);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (SameSign(p)) {
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  SetMotion(p, kTurnBackSpeed, kTurnBackDeceleration, 0, kTurnBackGravity);
+  FaceXBackward(p);
+  Animate(call, base, kFlyAnimation, uint8_t(StrengthIndex(p) + 3));
+}
+
+// The drift after the turn back: forward motion is cancelled, a backward drift goes on; a cued frame
+// neither moves nor lands.
+PPC_FUNC(M2_FlyDrift) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_FlyDrift);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  const int16_t forward = p.U8(field::kFacing) == 0 ? int16_t(-p.S16(field::kVelocityX)) : p.S16(field::kVelocityX);
+  if (forward >= 0) {
+    p.Set16(field::kVelocityX, 0);
+    p.Set16(field::kDecelerationX, 0);
+  }
+  if (FallingAndLanded(call, base)) {
+    fighters::Advance(p, field::kSubState);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M2_LeapStart) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_LeapStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  StartFlyingMove(call, base);
+  p.Set8(kHitFlag, 0);
+  p.Set8(kRecoveryIndex, uint8_t(kLeapRecoveryBase + p.U8(field::kStrength)));
+  LoadForwardMotion(base, p, kLeapMotion);
+  Animate(call, base, kLeapAnimation, StrengthIndex(p));
+}
+
+// The leap's first hop: a cued frame is held; on landing the next frame shows at once.
+PPC_FUNC(M2_LeapHopLand) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_LeapHopLand);
+  StackFrame<0x60> frame(ctx, base);
+  StepUnlessCue(call, base);
+  if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) AdvanceFrameNow(call, base);
+}
+
+PPC_FUNC(M2_LeapTakeOffOnCue) { m2_module3_detail::RunTakeOff(ctx, base, m2_module3_detail::kLeapTakeOff); }
+
+// The leap's flight: a hit on a frame with a frame-word high byte rebounds, on other frames it is dropped;
+// on landing the recovery starts at once.
+PPC_FUNC(M2_LeapFly) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_LeapFly);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(kHitFlag) != 0) {
+    if (p.U8(field::kFrameWord) != 0) {
+      call(addr::M2_ReboundLow);
+      return;
+    }
+    p.Set8(kHitFlag, 0);
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (!FallingAndLanded(call, base)) {
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  call(addr::M2_RecoverThenReset);
+}
+
+PPC_FUNC(M2_HopTakeOffOnCue) { m2_module3_detail::RunTakeOff(ctx, base, m2_module3_detail::kHopTakeOff); }
+
+// The hop's flight: the landing is tested on every step, rising or falling; the animation steps in the air.
+PPC_FUNC(M2_HopLand) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_HopLand);
+  StackFrame<0x60> frame(ctx, base);
+  if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  Animate(call, base, kHopAnimation, 2);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+
+PPC_FUNC(M2_HopRecoilStart) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_HopRecoilStart);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kSubState);
+  AddSuperMeter(call, base, RuleSet(base) ? kRecoilMeterRuleSet : kRecoilMeter);
+  Animate(call, base, kHopAnimation, 3);
+}
+
+PPC_FUNC(M2_BackLeapOnCue) { m2_module3_detail::RunTakeOff(ctx, base, m2_module3_detail::kBackLeap); }
+
+// The back leap's rise; when the fall begins it drifts back slowly in its falling pose.
+PPC_FUNC(M2_BackLeapRise) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_BackLeapRise);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Falling(p)) {
+    StepUnlessCue(call, base);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set16(field::kVelocityX, kDriftBack);
+  p.Set16(field::kDecelerationX, kDriftBackDeceleration);
+  FaceX(p);
+  Animate(call, base, kHopAnimation, 4);
+}
+
+PPC_FUNC(M2_BackLeapLand) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_BackLeapLand);
+  StackFrame<0x60> frame(ctx, base);
+  if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) {
+    StepUnlessCue(call, base);
+    return;
+  }
+  AdvanceFrameNow(call, base);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+
+// The timed move: its sound at once (through the registers, at the player's pan), then on the next step and
+// every 8 steps; it lasts the variant byte's number of steps.
+PPC_FUNC(M2_LoopMoveStart) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_LoopMoveStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, kLoopMeter);
+  p.Set8(kLoopRepeat, 1);
+  call(addr::SaveArcadeRegisters);
+  arc.SetDL(2, 0);
+  call(addr::SoundCmd_ObjectPan);
+  arc.SetDW(1, p.U8(kSideIndex) != 0 ? kLoopSoundSide1 : kLoopSound);
+  arc.SetDL(3, 0);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+  p.Set8(kLoopLeft, p.U8(kVariant));
+  Animate(call, base, kLoopAnimation, StrengthIndex(p));
+}
+
+PPC_FUNC(M2_LoopSoundStep) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_LoopSoundStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (CountDown(p, kLoopRepeat) == 0) {
+    p.Set8(kLoopRepeat, kLoopRepeatEvery);
+    PlayPair(call, base, kLoopSoundPair);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// A variant byte of 0 wraps: 256 steps. A decided round leaves 20 steps, unless this step ends the move.
+PPC_FUNC(M2_LoopMoveCountdown) { m2_module3_detail::LoopCountdown(ctx, base, addr::M2_LoopMoveCountdown, true); }
+PPC_FUNC(M2_LoopMoveCountdownEnd) {
+  m2_module3_detail::LoopCountdown(ctx, base, addr::M2_LoopMoveCountdownEnd, false);
+}
+
+// The super move: hit freezes 6 and 8, the charging loop's length from the variant byte, the flash.
+PPC_FUNC(M2_SuperStart) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kHitFreezeAttacker, 6);
+  p.Set8(kHitFreezeDefender, 8);
+  p.Set8(kMoveMark, 1);
+  p.Set16(kMoveWord, kMoveWordValue);
+  p.Set8(kDuration, uint8_t(p.U8(kVariant) + 2));
+  p.Set8(kStage, 0);
+  Animate(call, base, kSuperAnimation, 0);
+  p.Set8(kSuperWait, 1);
+  call(addr::Player_StartSuperMove);
+}
+
+// The leap on the first step whose frame carries no cue; the animation steps in every case.
+PPC_FUNC(M2_SuperLeap) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperLeap);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+    SetMotion(p, kSuperLeapSpeed, 0, kSuperLeapRise, kSuperGravity);
+    FaceX(p);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The landing: the first effect object at once, the hit reaction 0x12 for hits until the loop ends, stage 1.
+PPC_FUNC(M2_SuperLand) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperLand);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  p.Set8(kHitFlag, 0);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  p.Set8(kEffectTimer, kEffectReload);
+  p.Set8(kEffectParameter, kFirstEffect);
+  SpawnEffect(call, base, kFirstEffect);
+  p.Set8(kReactionOverride, 1);
+  p.Set8(kReactionOverrideValue, kLandingReaction);
+  call(addr::M2_SuperNextStage);
+}
+
+// The next stage's animation from its first frame, its length and its x motion (stored as read; the loop's
+// end turns it by the facing). A stage past the motion records starts nothing.
+PPC_FUNC(M2_SuperNextStage) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperNextStage);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const uint8_t stage = p.U8(kStage);
+  if (stage >= kStageMotionRoom) return;
+  Animate(call, base, kSuperAnimation, uint8_t(stage + 1));
+  p.Set8(kStage, uint8_t(stage + 1));
+  p.Set8(kStageLeft, vela::Load8(base, GA(kStageFrames) + stage));
+  p.Set16(field::kVelocityX, vela::Load16(base, GA(kStageMotion) + 4u * stage));
+  p.Set16(field::kDecelerationX, vela::Load16(base, GA(kStageMotion) + 4u * stage + 2));
+}
+
+// Stage 1 gives way to stage 2 when its length has run; stage 2 lasts until the loop ends.
+PPC_FUNC(M2_SuperStageTimer) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperStageTimer);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (CountDown(p, kStageLeft) == 0 && p.U8(kStage) != kLastStage) call(addr::M2_SuperNextStage);
+}
+
+// An effect object every 4th step, its parameter running 0x14, 0x16, 0x18, 0x1A and round again.
+PPC_FUNC(M2_SuperSpawnEffect) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperSpawnEffect);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (CountDown(p, kEffectTimer) != 0) return;
+  p.Set8(kEffectTimer, kEffectReload);
+  uint8_t parameter = uint8_t(p.U8(kEffectParameter) + 2);
+  if (parameter == kEffectWrap) parameter = kFirstEffect;
+  p.Set8(kEffectParameter, parameter);
+  SpawnEffect(call, base, parameter);
+}
+
+// On even fight frames a random jitter offset of eight.
+PPC_FUNC(M2_SuperJitter) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperJitter);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if ((p.Ram8(kFrameCounter) & 1u) != 0) return;
+  call(addr::Arcade_RandomByte);
+  const uint8_t index = Arc(base).DB(0) & 7u;
+  p.Set16(kJitter, uint16_t(int16_t(int8_t(vela::Load8(base, GA(kJitterOffsets) + index)))));
+}
+
+// The charging loop: ended by a hit, by the round's end (at once) or when its duration has run. Every step
+// without a hit turns the player to face the opponent. At the end the stage's speed becomes a forward rush.
+PPC_FUNC(M2_SuperLoop) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperLoop);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.Ram8(kRoundDecided) != 0) p.Set8(kDuration, 1);
+  if (p.U8(kHitFlag) == 0) {
+    p.Copy8(field::kFacing, field::kSideByte);
+    if (CountDown(p, kDuration) != 0) {
+      call(addr::M2_SuperSpawnEffect);
+      call(addr::M2_SuperJitter);
+      call(addr::M2_SuperStageTimer);
+      call(addr::CurObj_AnimateWithCue);
+      return;
+    }
+  }
+  fighters::Advance(p, field::kSubState);
+  FaceX(p);
+  p.Set8(kHitFlag, 0);
+  p.Set8(kHits, 0);
+  p.Set8(kReactionOverride, 0);
+  p.Set16(kJitter, 0);
+  arc.SetDL(1, kRushSoundPair);
+  arc.SetDW(3, kRushSoundSide);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+
+// A rush held at the screen edge it faces stops at once.
+PPC_FUNC(M2_SuperRushEdgeCheck) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperRushEdgeCheck);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(kEdge) == p.U8(field::kFacing) + 1) {
+    p.Set8(field::kSubState, kEdgeSubState);
+    p.Set8(kDuration, kEdgeDuration);
+    return;
+  }
+  call(addr::M2_SuperRush);
+}
+
+// The rush: after three hits the player jumps back; before, each landed hit runs its hit routine, and a hit
+// routine that answers true stops the rush for one step.
+PPC_FUNC(M2_SuperRush) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperRush);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(kHits) >= kHitsToRelease) {
+    p.Set8(field::kSubState, kJumpBackSubState);
+    p.Set8(kAirborne, 1);
+    SetMotion(p, kJumpBackSpeed, kJumpBackDeceleration, kJumpBackRise, kSuperGravity);
+    FaceX(p);
+  } else {
+    vela::Store8(base, p.Opponent() + kOpponentMark, 0);
+    call(addr::M2_SuperHitStep);
+    if (arc.FR() != 0) {
+      p.Set8(field::kSubState, kRushHitSubState);
+      p.Set8(kDuration, 1);
+    }
+  }
+  call(addr::M2_SuperSpawnEffect);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_AnimateWithCue);
+}
+
+// A landed hit: the animation advances at once and the hit's routine (entry n of the game's table for hit
+// number n) runs; its answer is the step's. A hit number past the table runs nothing and answers 0.
+PPC_FUNC(M2_SuperHitStep) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperHitStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(kHitFlag) == 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  p.Set8(kHitFlag, 0);
+  p.Set16(0x18, 1);
+  call(addr::CurObj_AnimateWithCue);
+  const uint8_t hit = p.U8(kHits);
+  p.Set8(kHits, uint8_t(hit + 1));
+  if (hit >= kHitRoutinesRoom) {
+    Answer(arc, 0);
+    return;
+  }
+  call.At(vela::Load32(base, GA(kHitRoutines) + 4u * hit));
+}
+
+// The jump back: it flies until it falls to within 16 pixels of the ground, then lands there at once, without
+// moving on that step.
+PPC_FUNC(M2_SuperFallToGround) {
+  using namespace m2_module3_detail;
+  Caller call(ctx, base, addr::M2_SuperFallToGround);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const uint16_t ground = RamWord(base, kGround);
+  if (!Falling(p) || int16_t(p.U16(field::kHeight) - ground - kNearGround) >= 0) {
+    call(addr::CurObj_AccelerateAndMove);
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set16(field::kHeight, ground);
+  p.Set8(kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  Animate(call, base, kSuperAnimation, 4);
 }
 
 }  // namespace guest

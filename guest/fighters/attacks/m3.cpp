@@ -2,6 +2,7 @@
 // special kinds; the landing finish that several modules share; then module 4's handlers with the
 // switches that stand among them.
 #include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/attacks/m2_m3_shapes.h"
 
 namespace guest {
 
@@ -71,6 +72,723 @@ PPC_FUNC(CurObj_ResetStateB) {
   p.Set8(field::kFinishClearA, 0);
   p.Set8(field::kFinishClearB, 0);
   call(addr::Player_EnterState4Sub4);
+}
+
+// Module 4's handlers (the fighter of special-move file F4). Its picks take every choice from bytes the
+// computer player's behaviour code writes (the throw flag, the throw side and the choice byte +0x2B2);
+// while those hold 0 only the distance decides.
+namespace m3_module4_detail {
+
+using namespace attacks;
+using namespace attacks::m23;
+
+inline constexpr uint32_t kChoice = 0x2B2, kHopPhase = 0x94, kRecovery = 0x1A;
+inline constexpr uint32_t kGuardLatch = 0x18B, kByte1B2 = 0x1B2;
+inline constexpr uint32_t kMediumThrowSound = 0x01490073, kGrabSound = 0x01480072;
+
+// The start routines: the pick of the strength table sets the sub-index, then the animation and its first
+// step.
+struct GroundStart {
+  uint32_t self;
+  SwitchTable picks;
+  uint16_t animation;
+};
+inline constexpr GroundStart kGroundStarts[] = {
+    {addr::M3_StandPunchStart, {field::kStrength, 0x83A2B248u, 3}, 0x40},
+    {addr::M3_StandKickStart, {field::kStrength, 0x83A2B264u, 3}, 0x42},
+    {addr::M3_CrouchPunchStart, {field::kStrength, 0x83A2B270u, 3}, 0x44},
+    {addr::M3_CrouchKickStart, {field::kStrength, 0x83A2B288u, 3}, 0x46},
+};
+
+void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& s) {
+  Caller call(ctx, base, s.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  RunSwitch(call, base, s.picks);
+  Animate(call, base, s.animation, p.U8(field::kSubIndex));
+  call(addr::CurObj_StepAnimation);
+}
+
+// The jump attack starts: the pick of the strength table, then the airborne animation, not stepped.
+struct JumpStart {
+  uint32_t self;
+  SwitchTable picks;
+  uint16_t animation;
+};
+inline constexpr JumpStart kJumpStarts[] = {
+    {addr::M3_JumpPunchStart, {field::kStrength, 0x83A2B294u, 3}, 0x48},
+    {addr::M3_JumpKickStart, {field::kStrength, 0x83A2B2A0u, 3}, 0x4A},
+};
+
+// The jump sub-index picks: one value for a jump with x motion, another for a jump straight up.
+struct JumpPick {
+  uint32_t self;
+  uint8_t moving, straight_up, sound;
+};
+inline constexpr JumpPick kJumpPicks[] = {
+    {addr::M3_PickJumpSubIndex03, 0, 3, 0}, {addr::M3_PickJumpSubIndex14, 1, 4, 1},
+    {addr::M3_PickJumpSubIndex25, 2, 5, 2}, {addr::M3_PickJumpSubIndex31, 3, 1, 1},
+    {addr::M3_PickJumpSubIndex54, 5, 4, 2},
+};
+
+// The air throw tries: reach record and sub-index; a light attack never tries.
+struct AirThrowTry {
+  uint32_t self, record;
+  uint8_t sub_index;
+};
+inline constexpr AirThrowTry kAirThrowTries[] = {
+    {addr::M3_AirThrowTryRec2, 2, 0},
+    {addr::M3_AirThrowTryRec3, 3, 1},
+};
+inline constexpr SwitchTable kAirThrowTable{field::kKind, 0x83A2B2ACu, 2};
+inline constexpr SwitchTable kAirAttackTable{field::kKind, 0x83A2B328u, 2};
+
+// A ground throw's end at its last frame: the step byte back to 0, the player turned round or not, the side
+// byte following the facing, then standing.
+void ThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turns) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kStep, 0);
+  if (turns) p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u));
+  p.Copy8(field::kSideByte, field::kFacing);
+  call(addr::CurObj_ResetStateA);
+}
+
+// The computer player's chance to chain on a cue frame: the crouching finish at the last frame; on a cued
+// frame a successful repeat draw hands the player to the guard state the guard update chose, or else
+// restarts the attack from sub-state 0 (`restart` at once, or with the step when it is 0).
+void ChainStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t restart) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (LastFrameOnShow(p)) {
+    call(addr::CurObj_ResetStateC);
+    return;
+  }
+  if (p.U8(field::kCue) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::Player_UpdateGuardState);
+  if (arc.FR() != 0) {
+    call(addr::CurObj_DispatchByte127B);
+    return;
+  }
+  p.Set8(field::kSubState, 0);
+  call(restart != 0 ? restart : addr::CurObj_StepAnimation);
+}
+
+// Opponent_EnterState20 with reaction `reaction`, direction D1.b and damage code D2.b.
+void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t direction, uint8_t damage) {
+  Arc arc(base);
+  arc.SetDL(0, reaction);
+  arc.SetDB(1, direction);
+  arc.SetDB(2, damage);
+  call(addr::Opponent_EnterState20);
+}
+
+// An air throw's landing when the player falls onto the ground.
+void LandAirThrowIfDown(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  if (FallingAndLanded(call, base)) call(addr::M3_AirThrowLand);
+}
+
+// An air throw's end: the animation steps, and at the last frame (a slam first releases the opponent
+// with damage code 0x20) the move flags are cleared and the player stands.
+void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool slam) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (!LastFrameOnShow(p)) return;
+  if (slam) ThrowOpponent(call, base, 0, p.U8(field::kFacing), 0x20);
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::CurObj_ResetStateA);
+}
+
+// The special moves and the super.
+inline constexpr uint16_t kLaunchAnimation = 0x4C, kRisingAnimation = 0x4E;
+inline constexpr uint32_t kLaunchVoice = 0x71, kLaunchVoiceParameter = 0x014000B0;
+inline constexpr uint8_t kLaunchObjectType = 3;
+inline constexpr uint32_t kObjectStrength = 0x21, kSuperShown = 0x2B5;
+struct RisingTables {
+  uint32_t gravity, rise, speed;
+};
+inline constexpr RisingTables kRising{0x83A2B218u, 0x83A2B220u, 0x83A2B238u};
+inline constexpr RisingTables kRisingRuleSet{0x83A2B228u, 0x83A2B230u, 0x83A2B240u};
+inline constexpr uint16_t kSuperSpeed = 0x180, kSuperSpeedRuleSet = 0x1F3;
+
+}  // namespace m3_module4_detail
+
+#define PUGIL_M3_GROUND_START(name, index)                                                       \
+  PPC_FUNC(name) {                                                                               \
+    static_assert(m3_module4_detail::kGroundStarts[index].self == addr::name);                   \
+    m3_module4_detail::RunGroundStart(ctx, base, m3_module4_detail::kGroundStarts[index]);       \
+  }
+PUGIL_M3_GROUND_START(M3_StandPunchStart, 0)
+PUGIL_M3_GROUND_START(M3_StandKickStart, 1)
+PUGIL_M3_GROUND_START(M3_CrouchPunchStart, 2)
+PUGIL_M3_GROUND_START(M3_CrouchKickStart, 3)
+#undef PUGIL_M3_GROUND_START
+
+PPC_FUNC(M3_PickLightSubIndex) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_PickLightSubIndex);
+  StackFrame<0x60> frame(ctx, base);
+  Player(base).Set8(field::kSubIndex, 0);
+  StrengthSoundByte(call, base, 0);
+}
+
+// With the throw flag, a throw caught by reach record 0 turns the player away from the throw side, silently.
+PPC_FUNC(M3_PickMediumSubIndexA) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_PickMediumSubIndexA);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (TryThrow(call, base, 0) == Throw::Caught) {
+    p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
+    p.Set8(field::kSubIndex, 6);
+    return;
+  }
+  PickNearFar(p, 2, 3, 0x28);
+  StrengthSoundByte(call, base, 1);
+}
+
+// With the throw flag, a throw caught by reach record 1 faces the throw side with the grab's sound pair; one
+// that misses takes sub-index 5 at any distance.
+PPC_FUNC(M3_PickHeavySubIndexA) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_PickHeavySubIndexA);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  switch (TryThrow(call, base, 1)) {
+    case Throw::Caught:
+      p.Copy8(field::kFacing, field::kThrowSide);
+      p.Set8(field::kSubIndex, 7);
+      PlayPair(call, base, kMediumThrowSound);
+      return;
+    case Throw::Missed:
+      p.Set8(field::kSubIndex, 5);
+      break;
+    case Throw::NotTried:
+      p.Set8(field::kSubIndex, int16_t(p.U16(field::kDistance) - 0x2D) >= 0 ? 8 : 4);
+      break;
+  }
+  StrengthSoundByte(call, base, 2);
+}
+
+// With the throw flag the light attack becomes a forward hop (sub-index 5), landed by M3_HopAndRecover.
+PPC_FUNC(M3_PickLightSubIndexHop) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_PickLightSubIndexHop);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(field::kThrowFlag) != 0) {
+    SetMotion(p, 0x400, 0, 0x600, 0x80);
+    FaceX(p);
+    p.Set8(kHopPhase, 0);
+    p.Set8(kAirborne, 1);
+    p.Set8(field::kSubIndex, 5);
+  } else {
+    p.Set8(field::kSubIndex, 0);
+  }
+  StrengthSoundByte(call, base, 0);
+}
+
+// The choice byte picks the slide (9 for 1, 10 for any other non-zero value); otherwise the distance.
+PPC_FUNC(M3_PickMediumSubIndexB) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_PickMediumSubIndexB);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(kChoice));
+  if (arc.DB(0) != 0) {
+    p.Set8(field::kSubIndex, 9);
+    arc.SetDB(0, uint8_t(arc.DB(0) - 1));
+    if (arc.DB(0) != 0) p.Set8(field::kSubIndex, 10);
+  } else {
+    PickNearFar(p, 1, 2, 0x26);
+  }
+  StrengthSoundByte(call, base, 1);
+}
+
+PPC_FUNC(M3_PickHeavySubIndexB) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_PickHeavySubIndexB);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(field::kThrowFlag) != 0 && p.U16(field::kDistance) < 0x47) {
+    p.Set8(field::kSubIndex, 6);
+  } else {
+    PickNearFar(p, 7, 8, 0x48);
+  }
+  StrengthSoundByte(call, base, 2);
+}
+
+// The first ground throw: a one-shot sound cue, or on a positive cue the opponent is thrown away from the
+// player's facing (damage code 0x0B) without an animation step.
+PPC_FUNC(M3_ThrowReleaseOnCue) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_ThrowReleaseOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue != 0 && (cue & 0x80u) == 0) {
+    fighters::Advance(p, field::kStep);
+    ThrowOpponent(call, base, 0, uint8_t(p.U8(field::kFacing) ^ 1u), 0x0B);
+    return;
+  }
+  if (cue != 0) {
+    p.Set8(field::kCue, 0);
+    PlayPair(call, base, kGrabSound);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M3_ThrowTurnAtEnd) { m3_module4_detail::ThrowEnd(ctx, base, addr::M3_ThrowTurnAtEnd, true); }
+
+// The second ground throw's hit on a cue frame: both players frozen 12 steps, the hit with its spark 0x80
+// pixels ahead at the player's height, and the impact effect.
+PPC_FUNC(M3_ThrowHitOnCue) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_ThrowHitOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kHitFreeze, 0x0C);
+  arc.SetA(4, p.Opponent());
+  vela::Store8(base, arc.A(4) + field::kHitFreeze, 0x0C);
+  fighters::Advance(p, field::kStep);
+  arc.SetDL(0, 2);
+  arc.SetDB(1, p.U8(field::kFacing));
+  arc.SetDB(2, 0x0B);
+  arc.SetDB(3, 2);
+  arc.SetDW(4, p.U8(field::kFacing) != 0 ? 0x0080 : 0xFF80);
+  arc.SetDW(5, 0);
+  arc.SetDL(6, 0x01180050);
+  call(addr::Player_ApplyHitCEntry);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M3_ThrowEndAtEnd) { m3_module4_detail::ThrowEnd(ctx, base, addr::M3_ThrowEndAtEnd, false); }
+
+// The slide: its direction by the sub-index's parity (odd forward, even backward), given for facing 1.
+PPC_FUNC(M3_SlideStart) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_SlideStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  const bool odd = (p.U8(field::kSubIndex) & 1u) != 0;
+  SetMotion(p, odd ? 0x0300 : 0xFD00, odd ? 0x0018 : 0xFFF0, 0, 0);
+  FaceX(p);
+  Animate(call, base, 0x42, p.U8(field::kSubIndex));
+}
+
+PPC_FUNC(M3_SlideUntilCue) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_SlideUntilCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(field::kCue) != 0) {
+    fighters::Advance(p, field::kStep);
+  } else {
+    call(addr::CurObj_AccelerateAndMove);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M3_HopStart) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_HopStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  Animate(call, base, 0x42, p.U8(field::kSubIndex));
+  p.Set8(kAirborne, 1);
+  SetMotion(p, 0x600, 0x10, 0x200, 0x9C);
+  FaceX(p);
+}
+
+// The hop's flight holds its frame; on landing the next frame shows at once.
+PPC_FUNC(M3_HopUntilLanding) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_HopUntilLanding);
+  StackFrame<0x60> frame(ctx, base);
+  if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kStep)) AdvanceFrameNow(call, base);
+}
+
+// The light attack's hop: in flight until it lands, then the landing pose, unstepped, for 7 steps.
+PPC_FUNC(M3_HopAndRecover) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_HopAndRecover);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(kHopPhase) != 0) {
+    if (CountDown(p, kRecovery) == 0) call(addr::CurObj_ResetStateA);
+    return;
+  }
+  if (!MoveAndLand(call, base, LandingTest::WhileFalling, kHopPhase)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kGuardLatch, 0);
+  p.Set8(kByte1B2, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  p.Set8(kRecovery, 7);
+  AnimateFirst(call, base, 0x0A);
+}
+
+PPC_FUNC(M3_StepToEnd) {
+  Arc(base).SetFA(0);
+  attacks::StepToEndRoutine(ctx, base, addr::M3_StepToEnd, addr::CurObj_ResetStateA);
+}
+
+PPC_FUNC(M3_StepToEndByFrameFlag) {
+  Arc(base).SetFA(0);
+  attacks::StepToEndRoutine(ctx, base, addr::M3_StepToEndByFrameFlag, addr::CurObj_ResetByFrameFlag);
+}
+
+PPC_FUNC(M3_StepWithChainChance) { m3_module4_detail::ChainStep(ctx, base, addr::M3_StepWithChainChance, 0); }
+
+PPC_FUNC(M3_StepWithChainRestart) {
+  m3_module4_detail::ChainStep(ctx, base, addr::M3_StepWithChainRestart, addr::M3_SubStateSwitchF);
+}
+
+// A cue of 1 sounds strength 1, cues 2 to 0x80 strength 2, on every step the cued frame is on show; the
+// attack ends crouching.
+PPC_FUNC(M3_StepWithCueSound) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_StepWithCueSound);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, uint8_t(p.U8(field::kCue) - 1));
+  if (arc.DBs(0) >= 0) StrengthSoundByte(call, base, arc.DB(0) == 0 ? 1 : 2);
+  arc.SetFA(0);
+  StepToEnd(call, base, addr::CurObj_ResetStateC);
+}
+
+PPC_FUNC(M3_EndAttack) { arcade::Forward(ctx, base, addr::M3_EndAttack, addr::CurObj_ResetStateA); }
+
+// The air-attack entry: an air throw caught answers -1 at once; otherwise the jump punch or kick starts and
+// the entry answers 0.
+PPC_FUNC(M3_AirAttackEntry) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_AirAttackEntry);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  call(addr::M3_AirThrowTest);
+  if (arc.FR() < 0) return;
+  arc.SetDL(0, 0);
+  RunSwitch(call, base, kAirAttackTable);
+  Answer(arc, 0);
+}
+
+// With the throw flag and high enough for the height test, the kind's air throw try.
+PPC_FUNC(M3_AirThrowTest) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_AirThrowTest);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arcade::SetResultFlags(arc, p.U8(field::kThrowFlag), arcade::Size::Byte);
+  if (p.U8(field::kThrowFlag) == 0) return;
+  call(addr::CurObj_AirThrowHeightTest);
+  if (arc.FR() == 0) return;
+  arc.SetDL(0, 0);
+  RunSwitch(call, base, kAirThrowTable);
+}
+
+// An air throw caught puts the player into the attack state with its sub-index; the other state bytes stay.
+#define PUGIL_M3_AIR_THROW_TRY(name, index)                                                      \
+  PPC_FUNC(name) {                                                                               \
+    using namespace m3_module4_detail;                                                           \
+    constexpr AirThrowTry t = kAirThrowTries[index];                                             \
+    static_assert(t.self == addr::name);                                                         \
+    Caller call(ctx, base, t.self);                                                              \
+    StackFrame<0x60> frame(ctx, base);                                                           \
+    Arc arc(base);                                                                               \
+    const Player p(base);                                                                        \
+    arcade::SetResultFlags(arc, p.U8(field::kStrength), arcade::Size::Byte);                     \
+    if (p.U8(field::kStrength) == 0) return;                                                     \
+    arc.SetDL(0, t.record);                                                                      \
+    call(addr::Player_ReachCheckMode1);                                                          \
+    if (arc.FR() == 0) return;                                                                   \
+    p.Set8(field::kSubIndex, t.sub_index);                                                       \
+    p.Set8(field::kSpecialEntered, 1);                                                           \
+    p.Set8(field::kState, kAttackState);                                                         \
+    Answer(arc, kStateChanged);                                                                  \
+  }
+PUGIL_M3_AIR_THROW_TRY(M3_AirThrowTryRec2, 0)
+PUGIL_M3_AIR_THROW_TRY(M3_AirThrowTryRec3, 1)
+#undef PUGIL_M3_AIR_THROW_TRY
+
+#define PUGIL_M3_JUMP_START(name, index)                                                         \
+  PPC_FUNC(name) {                                                                               \
+    using namespace m3_module4_detail;                                                           \
+    constexpr JumpStart s = kJumpStarts[index];                                                  \
+    static_assert(s.self == addr::name);                                                         \
+    Caller call(ctx, base, s.self);                                                              \
+    StackFrame<0x60> frame(ctx, base);                                                           \
+    RunSwitch(call, base, s.picks);                                                              \
+    Animate(call, base, s.animation, Player(base).U8(field::kSubIndex));                         \
+  }
+PUGIL_M3_JUMP_START(M3_JumpPunchStart, 0)
+PUGIL_M3_JUMP_START(M3_JumpKickStart, 1)
+#undef PUGIL_M3_JUMP_START
+
+#define PUGIL_M3_JUMP_PICK(name, index)                                                          \
+  PPC_FUNC(name) {                                                                               \
+    using namespace m3_module4_detail;                                                           \
+    constexpr JumpPick k = kJumpPicks[index];                                                    \
+    static_assert(k.self == addr::name);                                                         \
+    Caller call(ctx, base, k.self);                                                              \
+    StackFrame<0x60> frame(ctx, base);                                                           \
+    const Player p(base);                                                                        \
+    p.Set8(field::kSubIndex, p.U16(field::kVelocityX) == 0 ? k.straight_up : k.moving);          \
+    StrengthSoundByte(call, base, k.sound);                                                      \
+  }
+PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex03, 0)
+PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex14, 1)
+PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex25, 2)
+PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex31, 3)
+PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex54, 4)
+#undef PUGIL_M3_JUMP_PICK
+
+// The jump attack falls until it lands, then the landing finish; the animation is not stepped here.
+PPC_FUNC(M3_JumpAttackFall) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_JumpAttackFall);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (FallingAndLanded(call, base)) {
+    p.Set8(kMoveFlag213, 0);
+    call(addr::CurObj_ResetStateB);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+}
+
+// Air throw A: the catch stops a rise (a fall keeps its speed) and all x motion; the hold falls to the ground.
+PPC_FUNC(M3_AirThrowCatchA) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_AirThrowCatchA);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kHitFreeze, 0x0C);
+  Arc(base).SetFA(0);
+  if (!Falling(p)) p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kVelocityX, 0);
+  Animate(call, base, 0x52, p.U8(field::kSubIndex));
+  call(addr::CurObj_AccelerateAndMove);
+}
+
+PPC_FUNC(M3_AirThrowFallA) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_AirThrowFallA);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_StepAnimation);
+  if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) return;
+  call(addr::SoundCmd_PlayCommonSound);
+  AnimateFirst(call, base, 0x56);
+  PlayPair(call, base, kMediumThrowSound);
+}
+
+PPC_FUNC(M3_AirThrowPlainEnd) { m3_module4_detail::AirThrowEnd(ctx, base, addr::M3_AirThrowPlainEnd, false); }
+PPC_FUNC(M3_AirThrowSlamEnd) { m3_module4_detail::AirThrowEnd(ctx, base, addr::M3_AirThrowSlamEnd, true); }
+
+// Air throw B: the player faces the throw side and carries the opponent with the jump's motion.
+PPC_FUNC(M3_AirThrowCatchB) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_AirThrowCatchB);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kHitFreeze, 0x0C);
+  p.Copy8(field::kFacing, field::kThrowSide);
+  p.Copy8(field::kSideByte, field::kFacing);
+  Animate(call, base, 0x52, p.U8(field::kSubIndex));
+  PlayPair(call, base, kGrabSound);
+  LandAirThrowIfDown(call, base);
+}
+
+// The carry releases the opponent in the air at the hold's last frame (reaction 8, damage code 0x0F); a
+// landing before that skips the release.
+PPC_FUNC(M3_AirThrowCarryB) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_AirThrowCarryB);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (LastFrameOnShow(p)) {
+    fighters::Advance(p, field::kSubState);
+    ThrowOpponent(call, base, 8, p.U8(field::kFacing), 0x0F);
+  }
+  LandAirThrowIfDown(call, base);
+}
+
+PPC_FUNC(M3_AirThrowLand) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_AirThrowLand);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set8(field::kSubState, 6);
+  p.Set8(kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  AnimateFirst(call, base, 0x54);
+}
+
+// The launching special: meter 7, its animation by strength, its voice.
+PPC_FUNC(M3_LaunchSpecialStart) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_LaunchSpecialStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 7);
+  Animate(call, base, kLaunchAnimation, StrengthIndex(p));
+  RequestVoice(call, base, kLaunchVoice, kLaunchVoiceParameter);
+}
+
+// On the cue frame the object (type 3, the attack's strength) leaves when one is free; the sub-state and
+// the recovery count follow in any case.
+PPC_FUNC(M3_LaunchObjectOnCue) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_LaunchObjectOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (p.U8(field::kCue) != 0) {
+    if (ReleaseObject(call, base, kLaunchObjectType)) {
+      vela::Store8(base, arc.A(4) + kObjectStrength, p.U8(field::kStrength));
+    }
+    fighters::Advance(p, field::kSubState);
+    call(addr::Player_PickTableByRulesG);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// A recovery of n steps the animation n times and finishes on the next step.
+PPC_FUNC(M3_RecoveryCountdown) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_RecoveryCountdown);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(int8_t(CountDown(p, kRecovery)) < 0 ? addr::CurObj_ResetStateA : addr::CurObj_StepAnimation);
+}
+
+// The rising special: meter 8, its speed (for facing 1), rise and gravity by strength from the rule set's
+// word tables.
+PPC_FUNC(M3_RisingSpecialStart) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_RisingSpecialStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 8);
+  const RisingTables& t = RuleSet(base) ? kRisingRuleSet : kRising;
+  const uint32_t offset = p.U8(field::kStrength);
+  p.Set16(field::kVelocityX, vela::Load16(base, GA(t.speed) + offset));
+  p.Set16(field::kDecelerationX, 0);
+  FaceX(p);
+  p.Set16(field::kVelocityY, vela::Load16(base, GA(t.rise) + offset));
+  p.Set16(field::kDecelerationY, vela::Load16(base, GA(t.gravity) + offset));
+  p.Set8(kAirborne, 1);
+  Animate(call, base, kRisingAnimation, StrengthIndex(p));
+  StrengthSoundByte(call, base, 2);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The rising super: hit freezes 8 and 10, the flash; the player waits on the ground in sub-index 3.
+PPC_FUNC(M3_RisingSuperStart) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_RisingSuperStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kHitFreezeAttacker, 8);
+  p.Set8(kHitFreezeDefender, 0x0A);
+  SetMotion(p, 0x300, 0, 0x500, 0x80);
+  FaceX(p);
+  p.Set8(kSuperWait, 1);
+  call(addr::Player_StartSuperMove);
+  Animate(call, base, kRisingAnimation, 3);
+}
+
+PPC_FUNC(M3_SuperFlashWait) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_SuperFlashWait);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(kSuperFlash) != 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperWait, 0);
+  p.Set8(kSuperShown, 1);
+  StrengthSoundByte(call, base, 2);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The launch on the first step whose frame carries no cue.
+PPC_FUNC(M3_SuperLaunchOnCue) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_SuperLaunchOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(field::kCue) == 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+    SetMotion(p, RuleSet(base) ? kSuperSpeedRuleSet : kSuperSpeed, 0, 0x800, 0x60);
+    FaceX(p);
+    StrengthSoundByte(call, base, 2);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The super's flight: while falling a cued frame is held; on landing the next frame shows at once.
+PPC_FUNC(M3_SuperFlightToLand) {
+  using namespace m3_module4_detail;
+  Caller call(ctx, base, addr::M3_SuperFlightToLand);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
+    if (Falling(p)) {
+      StepUnlessCue(call, base);
+    } else {
+      call(addr::CurObj_StepAnimation);
+    }
+    return;
+  }
+  call(addr::SoundCmd_PlayCommonSound);
+  AdvanceFrameNow(call, base);
 }
 
 }  // namespace guest

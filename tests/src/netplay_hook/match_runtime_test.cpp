@@ -245,6 +245,10 @@ TEST_F(MatchRuntimeTest, AFightIsLeftAfterThirtyPresentsInARowOutsideIt) {
   present();
   EXPECT_FALSE(session.local_fight_active());
   EXPECT_TRUE(lines.Has("netplay fight left generation=5 frame=0 guest=base013"));
+  // Each present of the online match logs the mode handler word as it changes.
+  EXPECT_EQ(lines.Count("post_fight state="), 2);
+  EXPECT_TRUE(lines.Has("post_fight state=8223DEA8 name=fight_loop was=00000000 generation=5 guest=base013"));
+  EXPECT_TRUE(lines.Has("post_fight state=00000000 name=frontend was=8223DEA8 generation=5 guest=base013"));
 }
 
 }  // namespace

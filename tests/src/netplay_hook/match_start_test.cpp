@@ -80,12 +80,34 @@ class RecordingSink : public GuestPacketSink {
     sent.push_back(packet.first);
     return true;
   }
+  bool ReceiveGuestPacket(GuestLobbyPacket& packet) override {
+    if (arrived.empty()) return false;
+    packet = arrived.front();
+    arrived.erase(arrived.begin());
+    return true;
+  }
   std::vector<uint16_t> sent;
+  std::vector<GuestLobbyPacket> arrived;
 };
 
 GuestLobbyPacket Packet(uint16_t first, size_t size = 8) { return {first, 0, std::vector<uint8_t>(size, 0xAB)}; }
 
 online::LobbySessionIdentity Session(std::string id) { return {std::move(id), "peer-player", false}; }
+
+TEST(LobbyPacketQueue, ReceivesFromTheActiveMultiplexerOnly) {
+  LobbyPacketQueue queue;
+  RecordingSink sink;
+  sink.arrived.push_back(Packet(7));
+  GuestLobbyPacket packet;
+  EXPECT_FALSE(queue.Receive(packet));
+  queue.Attach(&sink, 0);
+  ASSERT_TRUE(queue.Receive(packet));
+  EXPECT_EQ(packet.first, 7);
+  EXPECT_FALSE(queue.Receive(packet));
+  sink.arrived.push_back(Packet(8));
+  queue.Attach(nullptr, 0);
+  EXPECT_FALSE(queue.Receive(packet));
+}
 
 TEST(LobbyPacketQueue, KeepsPacketsOfOneSessionForItsMultiplexer) {
   LobbyPacketQueue queue;

@@ -62,7 +62,7 @@ TEST(ServiceConfig, TheConnectionTestIsTheServicesOwnRunner) {
 }
 
 TEST(OnlineMatchEnvironment, WithoutAServiceMatchOrDeveloperRoleNoMatchIsWanted) {
-  const netplay::MatchEnvironment env = OnlineMatchEnvironment("base013");
+  const netplay::MatchEnvironment env = OnlineMatchEnvironment("base013", true);
   netplay::MatchConfig cfg;
   cfg.is_host = true;
   EXPECT_FALSE(env.resolve(cfg));

@@ -34,20 +34,16 @@ constexpr uint32_t kTargets = 0x40010200u;
 constexpr uint32_t kResult = 0x40010300u;
 constexpr uint32_t kBuffer = 0x40010400u;
 
-class NetHooksTest : public pugil::testing::PlayerMatchGuestTest {
+class NetHooksTest : public pugil::testing::PlayerMatchKernelTest {
  protected:
   void SetUp() override {
-    PlayerMatchGuestTest::SetUp();
-    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
-    vela::system::SetKernelState(kernel_.get());
+    PlayerMatchKernelTest::SetUp();
     g_replaced = 0;
     ctx().r1.u64 = kStackTop - 0x200;
   }
   void TearDown() override {
     net::SetQosEventSignaller({});
-    vela::system::SetKernelState(nullptr);
-    kernel_.reset();
-    PlayerMatchGuestTest::TearDown();
+    PlayerMatchKernelTest::TearDown();
   }
   // An XNADDR as the port hands them out for a peer, optionally with another address than its XUID's.
   void PutXnAddr(uint32_t at, const std::string& player, std::optional<uint32_t> address = std::nullopt) {
@@ -60,8 +56,6 @@ class NetHooksTest : public pugil::testing::PlayerMatchGuestTest {
   void Call(Hook hook) {
     hook(ctx(), base(), net::kNetHooksBase013, &Replaced);
   }
-
-  std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
 TEST_F(NetHooksTest, MarkedRecordsMapToTheirVirtualAddressOnly) {

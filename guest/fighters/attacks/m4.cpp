@@ -1,0 +1,991 @@
+// Range M4: module 4's switch block, ending in its attack-state entry (the handlers it serves lie at the
+// end of range M3), then module 5's handlers with the switches that stand among them. Module 5 is the
+// fighter of special-move file F5; its own switch block heads range M5.
+#include "guest/fighters/attacks/frame.h"
+
+namespace guest {
+
+namespace m4_detail {
+
+using namespace attacks;
+
+// Module 4's block.
+inline constexpr uint32_t kFrozenMark = 0xA0;  // set while hit-freeze steps are left
+inline constexpr FreezeGate kFreeze{FreezeMark::One, kFrozenMark};
+inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2B3D0u, 3};
+
+inline constexpr SwitchRoutine kSwitches[] = {
+    {addr::M4_SubStateSwitchA, {field::kSubState, 0x83A2B330u, 4}},
+    {addr::M4_SubStateSwitchB, {field::kSubState, 0x83A2B340u, 7}},
+    {addr::M4_SubStateSwitchC, {field::kSubState, 0x83A2B35Cu, 2}},
+    {addr::M4_SubIndexSwitchA, {field::kSubIndex, 0x83A2B364u, 11, true}},
+    {addr::M4_SubIndexSwitchB, {field::kSubIndex, 0x83A2B390u, 3, true}},
+    {addr::M4_KindSwitchA, {field::kKind, 0x83A2B39Cu, 2}},
+    {addr::M4_KindSwitchB, {field::kKind, 0x83A2B3A4u, 3}},
+    {addr::M4_SubStateSwitchD, {field::kSubState, 0x83A2B3B0u, 2}},
+    {addr::M4_SubStateSwitchE, {field::kSubState, 0x83A2B3B8u, 2}},
+    {addr::M4_KindSwitchC, {field::kKind, 0x83A2B3C0u, 2}},
+    {addr::M4_KindSwitchD, {field::kKind, 0x83A2B3C8u, 2}},
+};
+
+// The computer player's repeat of module 4: the finish at the last frame, an animation step on frames
+// without a cue or when the repeat draw says no; then the guard state the guard update chose, or else the
+// attack again from sub-state 0 through `redispatch` in the same logic step. Unlike the common shape, the
+// sub-state is cleared only when the attack restarts.
+void RepeatOnCue(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t redispatch) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    call(addr::CurObj_ResetStateA);
+    return;
+  }
+  if (p.U8(field::kCue) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::Player_UpdateGuardState);
+  if (arc.FR() != 0) {
+    call(addr::CurObj_DispatchByte127B);
+    return;
+  }
+  p.Set8(field::kSubState, 0);
+  call(redispatch);
+}
+
+}  // namespace m4_detail
+
+// Module 5's handlers.
+namespace m4_module5_detail {
+
+using namespace attacks;
+
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint8_t kHeavy = 4, kSpecialKindFromKick = 6, kAirGrabRecord = 2;
+inline constexpr uint32_t kPositionX = 0x08, kFrameTimer = 0x18, kCounter = 0x1A;
+inline constexpr uint32_t kMoveFlag213 = 0x213, kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
+
+// The switches among the handlers: the sub-states of the multi-phase programs and one strength switch.
+inline constexpr SwitchRoutine kSwitches[] = {
+    {addr::M4_SubStateSwitchF, {field::kSubState, 0x83A2B40Cu, 2}},
+    {addr::M4_SubStateSwitchG, {field::kSubState, 0x83A2B414u, 2}},
+    {addr::M4_SubStateSwitchH, {field::kSubState, 0x83A2B448u, 5}},
+    {addr::M4_SubStateSwitchI, {field::kSubState, 0x83A2B45Cu, 11}},
+    {addr::M4_SubStateSwitchJ, {field::kSubState, 0x83A2B488u, 3}},
+    {addr::M4_SubStateSwitchK, {field::kSubState, 0x83A2B494u, 3}},
+    {addr::M4_SubStateSwitchL, {field::kSubState, 0x83A2B4A0u, 3}},
+    {addr::M4_SubStateSwitchM, {field::kSubState, 0x83A2B4ACu, 4}},
+    {addr::M4_SubStateSwitchN, {field::kSubState, 0x83A2B4BCu, 6}},
+    {addr::M4_SubStateSwitchO, {field::kSubState, 0x83A2B4D4u, 5}},
+    {addr::M4_SubStateSwitchP, {field::kSubState, 0x83A2B4E8u, 7}},
+    {addr::M4_SubStateSwitchQ, {field::kSubState, 0x83A2B504u, 6}},
+    {addr::M4_StrengthSwitch, {field::kStrength, 0x83A2B51Cu, 3}},
+};
+
+// Player_SetAnimation with D1 = `animation` and D0.b = `sub_index`.
+void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDL(1, animation);
+  arc.SetDB(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+
+bool RuleSet(uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }
+
+// The x word moved by `distance`, given for facing 1 (subtracted for facing 0).
+void MoveByFacing(const Player& p, uint16_t distance) {
+  p.Set16(kPositionX, uint16_t(p.U8(field::kFacing) != 0 ? p.U16(kPositionX) + distance : p.U16(kPositionX) - distance));
+}
+
+// The standing starts that try a throw or a hold first: caught, the sub-state is 4 and the throw's own
+// start shows it; otherwise the attack, its sub-index near or far by the distance.
+struct CatchingStart {
+  uint32_t self, record, caught_start;
+  uint8_t caught_sub_index, near, far;
+  uint16_t threshold;
+  uint32_t animation, sound;
+  bool arms_shift;
+};
+inline constexpr CatchingStart kPunchThrow{addr::M4_StandPunchThrowStart, 0, addr::M1_ThrowStart, 6, 4, 5, 0x29,
+                                           kStandPunch, 1, false};
+inline constexpr CatchingStart kKickThrow{addr::M4_StandKickThrowStart, 1, addr::M4_HopThrowStart, 6, 5, 5, 0,
+                                          kStandKick, 2, true};
+inline constexpr CatchingStart kKickHold{addr::M4_StandKickHoldStart, 3, addr::M4_HoldStart, 7, 2, 3, 1,
+                                         kStandKick, 1, false};
+
+void CatchingStartRoutine(vela::PPCContext& ctx, uint8_t* base, const CatchingStart& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (TryThrow(call, base, start.record) == Throw::Caught) {
+    p.Set8(field::kSubState, 4);
+    p.Set8(field::kSubIndex, start.caught_sub_index);
+    call(start.caught_start);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  PickNearFar(p, start.near, start.far, start.threshold);
+  if (start.arms_shift) {
+    p.Set8(kPendingShiftFlag, 1);
+    p.Set16(kPendingShift, 0);
+  }
+  StartAnimation(call, base, start.animation);
+  StrengthSound(call, base, start.sound);
+}
+
+// The hold: 120 steps at most, the opponent's escape counter and the player's hit-rate counter.
+inline constexpr uint8_t kHoldSteps = 120;
+inline constexpr uint16_t kEscapeBase = 0x30, kHitRateBase = 0x0C, kHeldHitCount = 7, kHeldHitCountRuleSet = 5;
+inline constexpr uint32_t kHeldHitClass = 0x0A, kHeldHitSpark = 2, kHeldHitSound = 0x0111004D;
+inline constexpr uint16_t kHeldHitX = 0x33, kHeldHitY = 0x43;
+inline constexpr uint16_t kSteppingKickStep = 0x2B;
+
+// The hop throw: it leaves against the new facing.
+inline constexpr uint16_t kHopThrowSpeed = 0x480, kHopThrowRise = 0x200, kHopThrowGravity = 0x20;
+
+// The grab and the hop throw: the opponent is thrown away from the player's facing with the throw sound.
+inline constexpr uint32_t kGrabAnimation = 0x4A;
+inline constexpr uint8_t kGrabSubIndex = 6, kTurnThrowSubIndex = 7, kLandPoseSubIndex = 8, kGrabFreeze = 8;
+inline constexpr uint8_t kSlideSubState = 6, kReleaseSubState = 8;
+inline constexpr uint32_t kThrowSound = 0x013E0068, kThrowClass = 0x0B, kCarryThrowClass = 0x0D;
+inline constexpr uint16_t kThrowSoundParameter = 0x0080, kSlideSpeed = 0x400;
+inline constexpr uint32_t kAirborne = 0x181;
+
+// The throw sound through `service` (at the player's position by its facing, or on the facing side).
+void ThrowSound(Caller& call, uint8_t* base, uint32_t service) {
+  Arc arc(base);
+  arc.SetDL(1, kThrowSound);
+  arc.SetDW(3, kThrowSoundParameter);
+  call(service);
+}
+
+// The opponent thrown into state 20 with damage class `damage_class`, away from the player's facing
+// (D1.b = facing XOR 1).
+void ThrowOpponent(Caller& call, uint8_t* base, uint32_t damage_class) {
+  Arc arc(base);
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(Player(base).U8(field::kFacing) ^ 1u));
+  arc.SetDL(2, damage_class);
+  call(addr::Opponent_EnterState20);
+}
+
+// The signed cue byte of the frame on show.
+int8_t Cue(const Player& p) { return int8_t(p.U8(field::kCue)); }
+
+// With the last frame on show, `at_end`; otherwise one animation step.
+using EndAction = void (*)(Caller&, uint8_t*);
+void StepOrEnd(Caller& call, uint8_t* base, EndAction at_end) {
+  if (LastFrameOnShow(Player(base))) {
+    at_end(call, base);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void StepOrEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, EndAction at_end) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  StepOrEnd(call, base, at_end);
+}
+
+// The end of a special move: the move flags cleared, then the finish by the frame's crouch byte.
+void ClearMoveFlagsAndFinish(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+// Falling (y velocity negative) and the landing test answers yes.
+bool Landed(Caller& call, uint8_t* base) {
+  if (Player(base).S16(field::kVelocityY) >= 0) return false;
+  call(addr::CurObj_CheckLanding);
+  return Arc(base).FR() != 0;
+}
+
+// The rising attack.
+inline constexpr uint32_t kRisingAnimation = 0x4E, kRisingVelocities = 0x83A2B3DCu, kRisingVelocitiesRuleSet = 0x83A2B3F4u;
+inline constexpr uint32_t kRisingVoice = 0x65, kRisingVoiceParameter = 0x01800054;
+inline constexpr uint8_t kRiseLandSubIndex = 8, kRiseHeavyLandSubIndex = 3, kBounceSubIndex = 9;
+
+// The take-off waits on the ground for a frame without a cue, then the player is airborne; `trail` is the
+// trail of the set (every step, or the heavy strength only).
+void TakeOff(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t trail) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+  }
+  call(addr::CurObj_StepAnimation);
+  call(trail);
+}
+
+// The rise while the forward speed lasts: the speed is kept for facing 1 and mirrored only for the move;
+// when it has turned negative it is stopped and the fall begins, without a move in that step.
+void Rise(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t trail) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.S16(field::kVelocityX) < 0) {
+    p.Set16(field::kVelocityX, 0);
+    p.Set16(field::kDecelerationX, 0);
+    fighters::Advance(p, field::kSubState);
+  } else if (p.U8(field::kFacing) != 0) {
+    call(addr::CurObj_ApplyVelocity);
+  } else {
+    FaceX(p);
+    call(addr::CurObj_ApplyVelocity);
+    FaceX(p);
+  }
+  call(addr::CurObj_StepAnimation);
+  call(trail);
+}
+
+// The fall to the landing: on landing the next pose of animation 0x4E (with the landing sound, and for the
+// bounce a new launch); until then an animation step and the set's trail (none for the bounce).
+struct FallLanding {
+  uint32_t self, trail;  // trail 0: none
+  bool sound, by_strength, bounce;
+  uint8_t sub_index;     // added to the strength index when `by_strength`
+};
+inline constexpr FallLanding kRiseFallLand{addr::M4_RiseFallLandTrail, addr::SpawnObjectType50, false, false, false,
+                                           kRiseLandSubIndex};
+inline constexpr FallLanding kRiseFallLandHeavy{addr::M4_RiseFallLandHeavyTrail, addr::M4_HeavyTrail, true, true,
+                                                false, kRiseHeavyLandSubIndex};
+inline constexpr FallLanding kFallLandBounce{addr::M4_FallLandBounce, 0, true, false, true, kBounceSubIndex};
+
+void FallToLanding(vela::PPCContext& ctx, uint8_t* base, const FallLanding& fall) {
+  Caller call(ctx, base, fall.self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  if (!Landed(call, base)) {
+    call(addr::CurObj_StepAnimation);
+    if (fall.trail != 0) call(fall.trail);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 0);
+  if (fall.sound) call(addr::SoundCmd_PlayCommonSound);
+  if (fall.bounce) {
+    p.Set16(field::kVelocityX, 0x0C00);
+    p.Set16(field::kDecelerationX, 0x0078);
+    p.Set16(field::kVelocityY, 0x0A00);
+    p.Set16(field::kDecelerationY, 0x0060);
+  }
+  arc.SetDW(0, uint16_t(fall.sub_index + (fall.by_strength ? StrengthIndex(p) : 0)));
+  arc.SetDL(1, kRisingAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+// The advancing strike and its follow-up.
+inline constexpr uint32_t kStrikeAnimation = 0x56, kStrikeDistances = 0x83A2B41Cu, kFollowUpDistances = 0x83A2B424u;
+inline constexpr uint32_t kFollowUpLatch = 0xDF, kVariant = 0x149;
+inline constexpr uint8_t kFollowUpMark = 2, kFollowUpSubIndex = 3;
+
+// At the last frame the player's real position moves by the strength's distance (given for facing 1).
+void EndWithDistance(Caller& call, uint8_t* base, uint32_t table) {
+  const Player p(base);
+  MoveByFacing(p, vela::Load16(base, GA(table) + p.U8(field::kStrength)));
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+// The released move object and the recovery after it.
+inline constexpr uint8_t kMoveObjectType = 0;
+inline constexpr uint32_t kObjectStrength = 0x21, kObjectByte46 = 0x46;
+inline constexpr uint32_t kReleaseVoice = 0x66, kReleaseVoiceParameter = 0x01500078;
+
+// The looping attack.
+inline constexpr uint32_t kLoopAnimation = 0x50, kLoopPasses = 0x83A2B444u, kLoopSpeeds = 0x83A2B434u;
+inline constexpr uint32_t kLoopSpeedsRuleSet = kLoopSpeeds + 8, kLoopBoosts = 0x83A2B42Cu;
+inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u, kReachLockOut = 0x191;
+inline constexpr uint32_t kLoopVoice = 0x67, kLoopVoiceParameter = 0x0180004C, kPassSound = 0x01040048;
+inline constexpr uint32_t kFractionY = 0x0E, kDescent = 0xD9, kAirSteps = 0xDE;
+inline constexpr uint16_t kLoopRise = 0x400, kLoopGravity = 0x60, kBoostGravity = 0x20, kDescentGravity = 0x50;
+inline constexpr uint16_t kHighBoost = 0x50;
+inline constexpr uint8_t kHopPassSubIndex = 2, kBoostSubIndex = 5, kDescentSubIndex = 8, kLoopLandSubIndex = 9;
+inline constexpr uint8_t kVoiceCutSteps = 26;
+
+}  // namespace m4_module5_detail
+
+#define PUGIL_M4_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_detail::kSwitches, name, index)
+PUGIL_M4_SWITCH(M4_SubStateSwitchA, 0)
+PUGIL_M4_SWITCH(M4_SubStateSwitchB, 1)
+PUGIL_M4_SWITCH(M4_SubStateSwitchC, 2)
+PUGIL_M4_SWITCH(M4_SubIndexSwitchA, 3)
+PUGIL_M4_SWITCH(M4_SubIndexSwitchB, 4)
+PUGIL_M4_SWITCH(M4_KindSwitchA, 5)
+PUGIL_M4_SWITCH(M4_KindSwitchB, 6)
+PUGIL_M4_SWITCH(M4_SubStateSwitchD, 7)
+PUGIL_M4_SWITCH(M4_SubStateSwitchE, 8)
+PUGIL_M4_SWITCH(M4_KindSwitchC, 9)
+PUGIL_M4_SWITCH(M4_KindSwitchD, 10)
+#undef PUGIL_M4_SWITCH
+
+// Module 4's attack-state entry: a running hit freeze holds the attack (also on the step that counts it
+// to 0), marking +0xA0 while steps are left; then a special kind goes by its kind alone, any other attack
+// by the posture.
+PPC_FUNC(M4_AttackEntry) {
+  using namespace m4_detail;
+  Caller call(ctx, base, addr::M4_AttackEntry);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kHitFreeze) != 0) {
+    CountFreezeDown(base, kFreeze);
+    return;
+  }
+  if (p.U8(field::kSpecialKind) != 0) {
+    call(addr::M4_KindSwitchB);
+    return;
+  }
+  RunSwitch(call, base, kPostureTable);
+}
+
+PPC_FUNC(M4_RepeatStepA) { m4_detail::RepeatOnCue(ctx, base, addr::M4_RepeatStepA, addr::M4_SubStateSwitchC); }
+PPC_FUNC(M4_RepeatStepB) { m4_detail::RepeatOnCue(ctx, base, addr::M4_RepeatStepB, addr::M4_SubStateSwitchD); }
+
+#define PUGIL_M4_HANDLER_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_module5_detail::kSwitches, name, index)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchF, 0)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchG, 1)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchH, 2)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchI, 3)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchJ, 4)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchK, 5)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchL, 6)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchM, 7)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchN, 8)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchO, 9)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchP, 10)
+PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchQ, 11)
+PUGIL_M4_HANDLER_SWITCH(M4_StrengthSwitch, 12)
+#undef PUGIL_M4_HANDLER_SWITCH
+
+// An attack begun in the air: the heavy kick's grab when it catches (the answer is then negative);
+// otherwise the sub-index is twice the strength index, plus 1 for a jump with horizontal motion, and a
+// kick with the air-throw flag takes the special route. The strength's swing sound is asked twice; the jump
+// goes on (1).
+PPC_FUNC(M4_JumpAttackStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_JumpAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kPosture, kAirPosture);
+  call(addr::M4_AirGrabTest);
+  if (arc.FR() < 0) return;
+  p.Set8(field::kSubIndex, uint8_t(p.U8(field::kStrength) + (p.U16(field::kVelocityX) != 0 ? 1 : 0)));
+  uint32_t animation = kAirPunch;
+  if (p.U8(field::kKind) != kPunch) {
+    if (p.U8(field::kAirVariant) != 0) {
+      call(addr::M4_EnterSpecialJumpAttack);
+      return;
+    }
+    animation = kAirKick;
+  }
+  StartAnimation(call, base, animation);
+  arc.SetDB(0, StrengthIndex(p));
+  call(addr::SoundCmd_PlayStrengthSound);
+  StrengthSound(call, base, StrengthIndex(p));
+  Answer(arc, kStarted);
+}
+
+// The heavy jump kick's grab: with the throw flag, near enough to the ground and the opponent within
+// reach record 2, the player enters the attack state to run the kick's program from the next step.
+PPC_FUNC(M4_AirGrabTest) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AirGrabTest);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const auto answer = [&](bool yes) {
+    arc.SetFA(0);
+    arc.SetDB(0, yes ? 0xFF : 0);
+    arc.SetFR(yes ? -1 : 0);
+  };
+  if (p.U8(field::kThrowFlag) == 0 || p.U8(field::kKind) == kPunch || p.U8(field::kStrength) != kHeavy) {
+    answer(false);
+    return;
+  }
+  call(addr::CurObj_NearGroundTest);
+  if (arc.FR() == 0) {
+    answer(false);
+    return;
+  }
+  arc.SetDB(0, kAirGrabRecord);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) {
+    answer(false);
+    return;
+  }
+  p.Set8(field::kState, kAttackState);
+  answer(true);
+}
+
+// A jump kick with the air-throw flag becomes special kind 6; the flag is used up.
+PPC_FUNC(M4_EnterSpecialJumpAttack) {
+  using namespace m4_module5_detail;
+  Player(base).Set8(field::kAirVariant, 0);
+  EnterSpecialKind(base, kSpecialKindFromKick);
+}
+
+PPC_FUNC(M4_StandPunchThrowStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kPunchThrow); }
+PPC_FUNC(M4_StandKickThrowStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kKickThrow); }
+PPC_FUNC(M4_StandKickHoldStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kKickHold); }
+
+// The kick throw caught: the player faces away from the throw side and hops against its new facing.
+PPC_FUNC(M4_HopThrowStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HopThrowStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
+  p.Set16(field::kVelocityX, p.U8(field::kFacing) != 0 ? uint16_t(-kHopThrowSpeed) : kHopThrowSpeed);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, kHopThrowRise);
+  p.Set16(field::kDecelerationY, kHopThrowGravity);
+  StartAnimation(call, base, kStandKick);
+}
+
+// A crouching punch or kick: the strength index is the sub-index, and the first frame steps at once.
+PPC_FUNC(M4_CrouchAttackStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_CrouchAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  StrengthSound(call, base, StrengthIndex(p));
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunch : kCrouchKick);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The kick hold caught: its animation, the hold time and both counters; the first hold step runs at once.
+PPC_FUNC(M4_HoldStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HoldStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  StartAnimation(call, base, kStandKick);
+  p.Set8(kCounter, kHoldSteps);
+  arc.SetDW(0, kEscapeBase);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDW(1, RuleSet(base) ? kHeldHitCountRuleSet : kHeldHitCount);
+  arc.SetDW(0, kHitRateBase);
+  call(addr::CurObj_SetRandomTimer);
+  call(addr::M4_HoldStep);
+}
+
+// A hold step: the opponent is let go when the hold time runs out or it struggles free; the hit-rate
+// counter hurries the held frame on, and each cue frame lands one held hit; a knock-out ends the hold.
+PPC_FUNC(M4_HoldStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HoldStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(kCounter) - 1);
+  p.Set8(kCounter, left);
+  bool release = left == 0;
+  if (!release) {
+    call(addr::Opponent_CountDownWord7C);
+    release = arc.FR() != 0;
+  }
+  if (release) {
+    arc.SetDB(1, p.U8(field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  if (p.U8(field::kCue) != 0) {
+    p.Set8(field::kCue, 0);
+    arc.SetDW(2, kHeldHitClass);
+    arc.SetDW(3, kHeldHitSpark);
+    arc.SetDW(4, p.U8(field::kFacing) != 0 ? kHeldHitX : uint16_t(-kHeldHitX));
+    arc.SetDW(5, kHeldHitY);
+    arc.SetDL(6, kHeldHitSound);
+    call(addr::Player_ApplyHeldHit);
+    if (arc.FR() != 0) {
+      call(addr::CurObj_ResetByFrameFlag);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The kick whose frames arm the pending shift: at its end the player steps 0x2B towards its facing.
+PPC_FUNC(M4_SteppingKickStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_SteppingKickStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    MoveByFacing(p, kSteppingKickStep);
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  p.Set16(kPendingShift, uint16_t(p.S16(kPendingShift) + int8_t(p.U8(field::kCue))));
+}
+
+// At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
+PPC_FUNC(M4_TurnRoundAtEnd) {
+  using namespace m4_module5_detail;
+  StepOrEndRoutine(ctx, base, addr::M4_TurnRoundAtEnd, [](Caller& call, uint8_t* b) {
+    Arc arc(b);
+    const Player p(b);
+    arc.SetDL(0, 0);
+    arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+    p.Set8(field::kFacing, arc.DB(1));
+    p.Set8(field::kSideByte, arc.DB(1));
+    call(addr::CurObj_ResetByFrameFlag);
+  });
+}
+
+PPC_FUNC(M4_EndClearingMoveFlags) {
+  using namespace m4_module5_detail;
+  StepOrEndRoutine(ctx, base, addr::M4_EndClearingMoveFlags, ClearMoveFlagsAndFinish);
+}
+
+// The grab in the air: an 8-step hit freeze, the facing by the direction of travel, the grab pose.
+PPC_FUNC(M4_AirGrabStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AirGrabStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSpecialEntered, 1);
+  p.Set8(field::kHitFreeze, kGrabFreeze);
+  const int16_t velocity = p.S16(field::kVelocityX);
+  if (velocity != 0) p.Set8(field::kFacing, velocity < 0 ? 1 : 0);
+  Animate(call, base, kGrabAnimation, kGrabSubIndex);
+}
+
+// The grab is held until a frame with a negative cue: the throw sound (with the facing before the turn),
+// the player turns round and the opponent is thrown.
+PPC_FUNC(M4_AirGrabTurnOnCue) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AirGrabTurnOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (Cue(p) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+  p.Set8(field::kFacing, arc.DB(1));
+  p.Set8(field::kSideByte, arc.DB(1));
+  arc.SetDL(2, kThrowClass);
+  call(addr::Opponent_EnterState20);
+  Animate(call, base, kGrabAnimation, kTurnThrowSubIndex);
+}
+
+PPC_FUNC(M4_AirGrabLandPose) {
+  using namespace m4_module5_detail;
+  StepOrEndRoutine(ctx, base, addr::M4_AirGrabLandPose, [](Caller& call, uint8_t* b) {
+    fighters::Advance(Player(b), field::kSubState);
+    Animate(call, b, kGrabAnimation, kLandPoseSubIndex);
+  });
+}
+
+// The throw without turning: sub-state 8 (special-move file F5 goes on from there), the throw sound and the
+// opponent in state 20; facing, position and animation are left as they are.
+PPC_FUNC(M4_ThrowRelease) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_ThrowRelease);
+  StackFrame<0x60> frame(ctx, base);
+  Player(base).Set8(field::kSubState, kReleaseSubState);
+  ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
+  ThrowOpponent(call, base, kThrowClass);
+}
+
+// The slide after the hop throw's landing, against the facing, with no deceleration.
+PPC_FUNC(M4_ThrowSlideStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_ThrowSlideStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set8(field::kSubState, kSlideSubState);
+  p.Set16(field::kVelocityX, p.U8(field::kFacing) != 0 ? uint16_t(-kSlideSpeed) : kSlideSpeed);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M4_SlideUntilCue) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_SlideUntilCue);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(Cue(Player(base)) < 0 ? addr::M4_ThrowRelease : addr::CurObj_StepAnimation);
+}
+
+// A negative cue is a one-shot throw sound on the facing side; a positive cue throws the opponent.
+PPC_FUNC(M4_GrabHitOnCue) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_GrabHitOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const int8_t cue = Cue(p);
+  if (cue < 0) {
+    ThrowSound(call, base, addr::SoundCmd_PlayOnFacingSide);
+    p.Set8(field::kCue, 0);
+  } else if (cue > 0) {
+    fighters::Advance(p, field::kSubState);
+    ThrowOpponent(call, base, kThrowClass);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The hop throw's flight: in the air the grab throws on the first negative cue; at the landing (sound and
+// dust) the cue of the frame on show picks the slide (0), the throw without turning (negative) or a step.
+PPC_FUNC(M4_HopThrowFlight) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HopThrowFlight);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Landed(call, base)) {
+    call(addr::M4_AirGrabTurnOnCue);
+    return;
+  }
+  p.Set8(kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  call(addr::SpawnObjectType36);
+  const int8_t cue = Cue(p);
+  call(cue == 0 ? addr::M4_ThrowSlideStart : cue < 0 ? addr::M4_ThrowRelease : addr::CurObj_StepAnimation);
+}
+
+// The falling carry: the landing test only keeps the player above the ground; a positive cue throws the
+// opponent (damage class 0x0D), a negative one is a one-shot throw sound.
+PPC_FUNC(M4_CarryFallHitOnCue) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_CarryFallHitOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  Landed(call, base);
+  const int8_t cue = Cue(p);
+  if (cue > 0) {
+    fighters::Advance(p, field::kSubState);
+    ThrowOpponent(call, base, kCarryThrowClass);
+  } else if (cue < 0) {
+    p.Set8(field::kCue, 0);
+    ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The fall to the landing, then the dust; the animation is not stepped.
+PPC_FUNC(M4_FallToLandDust) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_FallToLandDust);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_ApplyVelocity);
+  if (!Landed(call, base)) return;
+  fighters::Advance(Player(base), field::kSubState);
+  call(addr::SpawnObjectType36);
+}
+
+// The rising attack's start: meter, voice, the strength's velocity record (of the rule set's table),
+// stored as read.
+PPC_FUNC(M4_RisingAttackStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_RisingAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 8);
+  RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter, true);
+  const uint32_t table = RuleSet(base) ? kRisingVelocitiesRuleSet : kRisingVelocities;
+  LoadMotion(base, p, GA(table) + 4u * p.U8(field::kStrength));
+  arc.SetDL(1, kRisingAnimation);
+  arc.SetDW(0, StrengthIndex(p));
+  call(addr::Player_SetAnimation);
+  if (p.U8(field::kStrength) == kHeavy) call(addr::Player_SideMatchesRam3F0);
+}
+
+PPC_FUNC(M4_HeavyTrail) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_HeavyTrail);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U8(field::kStrength) == kHeavy) call(addr::SpawnObjectType50);
+}
+
+PPC_FUNC(M4_RiseTakeOffTrail) {
+  m4_module5_detail::TakeOff(ctx, base, addr::M4_RiseTakeOffTrail, addr::SpawnObjectType50);
+}
+PPC_FUNC(M4_RiseTakeOffHeavyTrail) {
+  m4_module5_detail::TakeOff(ctx, base, addr::M4_RiseTakeOffHeavyTrail, addr::M4_HeavyTrail);
+}
+PPC_FUNC(M4_RiseTrail) { m4_module5_detail::Rise(ctx, base, addr::M4_RiseTrail, addr::SpawnObjectType50); }
+PPC_FUNC(M4_RiseHeavyTrail) { m4_module5_detail::Rise(ctx, base, addr::M4_RiseHeavyTrail, addr::M4_HeavyTrail); }
+PPC_FUNC(M4_RiseFallLandTrail) { m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kRiseFallLand); }
+PPC_FUNC(M4_RiseFallLandHeavyTrail) {
+  m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kRiseFallLandHeavy);
+}
+PPC_FUNC(M4_FallLandBounce) { m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kFallLandBounce); }
+
+// The landing pose to its last frame, with the trail on every step.
+PPC_FUNC(M4_LandPoseEndTrail) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LandPoseEndTrail);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    fighters::Advance(p, field::kSubState);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  call(addr::SpawnObjectType50);
+}
+
+// The landing pose to its last frame, with the heavy strength's trail.
+PPC_FUNC(M4_LandPoseEndHeavyTrail) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LandPoseEndHeavyTrail);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(field::kStep, 0);
+    return;
+  }
+  call(addr::M4_StepHeavyTrail);
+}
+
+PPC_FUNC(M4_StepHeavyTrail) {
+  Caller call(ctx, base, addr::M4_StepHeavyTrail);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_StepAnimation);
+  call(addr::M4_HeavyTrail);
+}
+
+// The advancing strike: meter, the follow-up latch cleared, the pending shift armed.
+PPC_FUNC(M4_AdvanceStrikeStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AdvanceStrikeStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(kFollowUpLatch, 0);
+  p.Set8(kPendingShiftFlag, 1);
+  p.Set16(kPendingShift, 0);
+  Animate(call, base, kStrikeAnimation, StrengthIndex(p));
+  StrengthSound(call, base, 2);
+}
+
+// A strike step: marked frames (the high byte of the frame word, bit 7 aside) take the follow-up latch when
+// the variant flag is set, and the frame marked 2 with the latch taken starts the follow-up; the last frame
+// moves the player by the strike's distance; otherwise the frame's cue grows the pending shift.
+PPC_FUNC(M4_AdvanceStrikeStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_AdvanceStrikeStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  const uint8_t mark = uint8_t((p.U16(field::kFrameWord) >> 8) & 0x7Fu);
+  bool end_test = true;
+  if (mark != 0) {
+    if (p.U8(kFollowUpLatch) == 0) {
+      if (p.U8(kVariant) == 0) {
+        end_test = false;
+      } else {
+        p.Set8(kFollowUpLatch, 1);
+      }
+    }
+    if (end_test && mark == kFollowUpMark) {
+      fighters::Advance(p, field::kSubState);
+      Animate(call, base, kStrikeAnimation, uint8_t(StrengthIndex(p) + kFollowUpSubIndex));
+      StrengthSound(call, base, 2);
+      return;
+    }
+  }
+  if (end_test && LastFrameOnShow(p)) {
+    EndWithDistance(call, base, kStrikeDistances);
+    return;
+  }
+  p.Set16(kPendingShift, uint16_t(p.S16(kPendingShift) + int8_t(p.U8(field::kCue))));
+}
+
+PPC_FUNC(M4_AdvanceFollowUpStep) {
+  using namespace m4_module5_detail;
+  StepOrEndRoutine(ctx, base, addr::M4_AdvanceFollowUpStep,
+                   [](Caller& call, uint8_t* b) { EndWithDistance(call, b, kFollowUpDistances); });
+}
+
+// At the last frame of the throwing animation the move's object leaves (type 0, with the thrower's strength)
+// with the fighter's voice; the recovery count is loaded whether or not an object was free.
+PPC_FUNC(M4_SpawnMoveObjectAtEnd) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_SpawnMoveObjectAtEnd);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  if (ReleaseObject(call, base, kMoveObjectType)) {
+    const uint32_t obj = arc.A(4);
+    vela::Store8(base, obj + kObjectStrength, p.U8(field::kStrength));
+    vela::Store8(base, obj + kObjectByte46, 0);
+    RequestVoice(call, base, kReleaseVoice, kReleaseVoiceParameter, true);
+  }
+  arc.SetDL(2, 0);
+  call(addr::Player_PickTableByRulesB);
+  call(addr::CurObj_StepAnimation);
+}
+
+PPC_FUNC(M4_PlayLoopAttackVoice) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_PlayLoopAttackVoice);
+  StackFrame<0x60> frame(ctx, base);
+  RequestVoice(call, base, kLoopVoice, kLoopVoiceParameter, true);
+}
+
+// The looping attack from the ground: meter, voice, the strength's pass count and speed, and a hop.
+PPC_FUNC(M4_LoopAttackStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(field::kStep, 0);
+  call(addr::M4_PlayLoopAttackVoice);
+  p.Set8(kCounter, vela::Load8(base, GA(kLoopPasses) + StrengthIndex(p)));
+  const uint32_t speeds = RuleSet(base) ? kLoopSpeedsRuleSet : kLoopSpeeds;
+  p.Set16(field::kVelocityX, vela::Load16(base, GA(speeds) + p.U8(field::kStrength)));
+  p.Set16(field::kDecelerationX, 0);
+  FaceX(p);
+  p.Set16(field::kVelocityY, kLoopRise);
+  p.Set16(field::kDecelerationY, kLoopGravity);
+  p.Set16(kFractionY, 0);
+  p.Set8(kAirborne, 1);
+  Animate(call, base, kLoopAnimation, 0);
+}
+
+// The looping attack from the present motion: while rising high the fall-off is softer and the speed grows
+// by the strength's boost in the direction of travel (by the facing when standing still).
+PPC_FUNC(M4_LoopAttackBoostStart) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackBoostStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(kAirSteps, 0);
+  p.Set8(kDescent, 0);
+  const bool rising = p.S16(field::kVelocityY) >= 0;
+  if (rising && p.U16(field::kHeight) >= kHighBoost) p.Set16(field::kDecelerationY, kBoostGravity);
+  if (rising) {
+    const int16_t velocity = p.S16(field::kVelocityX);
+    int16_t boost = int16_t(vela::Load16(base, GA(kLoopBoosts) + p.U8(field::kStrength)));
+    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
+    if (negative) boost = int16_t(-boost);
+    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
+  }
+  p.Set8(kCounter, uint8_t(StrengthIndex(p) + 2));
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::M4_PlayLoopAttackVoice);
+  Animate(call, base, kLoopAnimation, uint8_t(StrengthIndex(p) + kBoostSubIndex));
+  call(addr::Player_SideMatchesRam3F0);
+}
+
+// The hop until the fall begins, then the looping animation.
+PPC_FUNC(M4_LoopAttackHop) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackHop);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_ApplyVelocity);
+  if (p.S16(field::kVelocityY) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  Animate(call, base, kLoopAnimation, uint8_t(StrengthIndex(p) + kHopPassSubIndex));
+}
+
+// The air phase: a landing starts the landing pose with a random reach lock-out; each pass that ends
+// sounds and uses up one count, and the pass after the last starts the descent; the steps in the air are
+// counted.
+PPC_FUNC(M4_LoopAttackAirStep) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackAirStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (Landed(call, base)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 0);
+    call(addr::Arcade_RandomByte);
+    const uint32_t table = vela::Load32(base, GA(kLockOutTablePointer));
+    p.Set8(kReachLockOut, vela::Load8(base, table + (arc.DB(0) & 0x0Fu)));
+    Animate(call, base, kLoopAnimation, kLoopLandSubIndex);
+    call(addr::SoundCmd_PlayCommonSound);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(kDescent) == 0 && LastFrameOnShow(p)) {
+    arc.SetDL(1, kPassSound);
+    call(addr::SoundCmd_PlayObjectSound);
+    const uint8_t left = uint8_t(p.U8(kCounter) - 1);
+    p.Set8(kCounter, left);
+    if (int8_t(left) < 0) {
+      p.Set16(field::kDecelerationY, kDescentGravity);
+      p.Set8(kDescent, 1);
+      Animate(call, base, kLoopAnimation, kDescentSubIndex);
+      return;
+    }
+  }
+  p.Set8(kAirSteps, uint8_t(p.U8(kAirSteps) + 1));
+}
+
+// The landing pose to its end; a short air phase cuts the held voice on every step.
+PPC_FUNC(M4_LoopAttackEnd) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackEnd);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (int8_t(uint8_t(p.U8(kAirSteps) - kVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
+  StepOrEnd(call, base, ClearMoveFlagsAndFinish);
+}
+
+// The fall straight to the landing, which ends the move.
+PPC_FUNC(M4_LoopAttackLandEnd) {
+  using namespace m4_module5_detail;
+  Caller call(ctx, base, addr::M4_LoopAttackLandEnd);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Landed(call, base)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kAirborne, 0);
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+}  // namespace guest

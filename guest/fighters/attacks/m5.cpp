@@ -1,0 +1,1157 @@
+// Range M5: module 5's switch block, ending in its attack-state entry, then the handlers of module 6 (the
+// fighter of special-move file F6) with the switches that stand among them. Module 6's handlers are
+// entered through its own switch block at the head of range M6: its ground attacks pick near or far by
+// the distance and try a throw or a close hop, its jump attacks try an air grab or dive, and its special
+// attacks are the super dash, the leaping attack, the spinning attack, the projectile, the held pose, the
+// flip and the roll.
+#include <algorithm>
+
+#include "guest/fighters/attacks/frame.h"
+
+namespace guest {
+
+namespace m5_detail {
+
+using namespace attacks;
+using fighters::Advance;
+
+// Player fields module 6's moves use besides the frame's (offsets from A6).
+namespace own {
+inline constexpr uint32_t kX = 0x08, kFrameTimer = 0x18, kCounter = 0x1A;
+inline constexpr uint32_t kAttackerFreeze = 0x62, kDefenderFreeze = 0x70;
+inline constexpr uint32_t kNear = 0x80, kFar = 0x81, kThreshold = 0x82, kRepeat = 0x90;
+inline constexpr uint32_t kSpinRow = 0x84, kHoldCount = 0x85, kPeriod = 0x86, kStartPeriod = 0x88;
+inline constexpr uint32_t kStepsLeft = 0x8A, kDirection = 0x8B, kFullSpeedSteps = 0x8C, kPeriodStep = 0x8E;
+inline constexpr uint32_t kAttackRequest = 0x91, kContact = 0x92, kRollSpeed = 0x94, kRollLoops = 0x96;
+inline constexpr uint32_t kGravitySwitched = 0x97, kFrozenMark = 0xD8;
+inline constexpr uint32_t kHoldLength = 0x149, kJumpDelay = 0x14E, kCleared168 = 0x168;
+inline constexpr uint32_t kAirborne = 0x181, kAttackRun = 0x18B, kJumpByte = 0x1B2, kSuperWait = 0x1FA;
+inline constexpr uint32_t kMoveFlag213 = 0x213, kJumpReady = 0x22B, kCloseRequest = 0x2B2;
+}  // namespace own
+
+inline constexpr uint8_t kJumpState = 4;
+inline constexpr uint32_t kStandPunch = 0x40, kCrouchKick = 0x46, kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint32_t kGrabSound = 0x0142006C, kSwingSound = 0x0141006B;
+
+// Module 5's block and the one-line switches among module 6's handlers.
+inline constexpr SwitchTable kPostures{field::kPosture, 0x83A2B564u, 3};
+inline constexpr SwitchTable kAirKinds{field::kKind, 0x83A2B654u, 2};
+inline constexpr SwitchRoutine kSwitches[] = {
+    {addr::M5_KindSwitchA, {field::kKind, 0x83A2B528u, 6}},
+    {addr::M5_SubStateSwitchA, {field::kSubState, 0x83A2B540u, 4}},
+    {addr::M5_StrengthSwitchA, {field::kStrength, 0x83A2B550u, 3}},
+    {addr::M5_KindSwitchB, {field::kKind, 0x83A2B55Cu, 2}},
+    {addr::M5_SubStateSwitchB, {field::kSubState, 0x83A2B570u, 2}},
+    {addr::M5_SubStateSwitchC, {field::kSubState, 0x83A2B5CCu, 3}},
+    {addr::M5_SubStateSwitchD, {field::kSubState, 0x83A2B5E4u, 3}},
+    {addr::M5_SubStateSwitchE, {field::kSubState, 0x83A2B5F0u, 4}},
+    {addr::M5_SubStateSwitchF, {field::kSubState, 0x83A2B600u, 5}},
+    {addr::M5_SubStateSwitchG, {field::kSubState, 0x83A2B614u, 3}},
+    {addr::M5_SubStateSwitchH, {field::kSubState, 0x83A2B620u, 8}},
+    {addr::M5_SubStateSwitchI, {field::kSubState, 0x83A2B640u, 5}},
+    {addr::M5_SubStateSwitchJ, {field::kSubState, 0x83A2B65Cu, 2}},
+    {addr::M5_SubStateSwitchK, {field::kSubState, 0x83A2B664u, 6}},
+    {addr::M5_SubStateSwitchL, {field::kSubState, 0x83A2B67Cu, 6}},
+    {addr::M5_SubStateSwitchM, {field::kSubState, 0x83A2B694u, 2}},
+    {addr::M5_SubStateSwitchN, {field::kSubState, 0x83A2B69Cu, 5}},
+    {addr::M5_SubStateSwitchO, {field::kSubState, 0x83A2B6B0u, 4}},
+    {addr::M5_SubStateSwitchP, {field::kSubState, 0x83A2B6C0u, 2}},
+    {addr::M5_SubStateSwitchQ, {field::kSubState, 0x83A2B6C8u, 2}},
+    {addr::M5_SubStateSwitchR, {field::kSubState, 0x83A2B6D0u, 2}},
+    {addr::M5_SubStateSwitchS, {field::kSubState, 0x83A2B6D8u, 2}},
+    {addr::M5_SubStateSwitchT, {field::kSubState, 0x83A2B6E0u, 2}},
+    {addr::M5_SubStateSwitchU, {field::kSubState, 0x83A2B6E8u, 2}},
+};
+// The strength switches of the jump attacks, which clear the attack-state request first.
+inline constexpr SwitchRoutine kJumpStrengths[] = {
+    {addr::M5_StrengthSwitchB, {field::kStrength, 0x83A2B5C0u, 3}},
+    {addr::M5_StrengthSwitchC, {field::kStrength, 0x83A2B5D8u, 3}},
+};
+
+// A routine with a frame of its own whose body is `body`.
+using Body = void (*)(Caller& call, uint8_t* base);
+inline void Framed(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body body) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  body(call, base);
+}
+
+// The word or record at byte `offset` of a per-strength table of `rows` records of `size` bytes. An offset
+// outside the table (a strength past heavy) takes the nearest record of the table, never other data.
+inline uint32_t Row(uint32_t table, int32_t offset, uint32_t size, uint32_t rows) {
+  const int32_t last = int32_t((rows - 1) * size);
+  return GA(table) + uint32_t(std::clamp(offset, 0, last));
+}
+
+// The x velocity and x deceleration turned the other way.
+inline void FlipX(const Player& p) {
+  p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
+  p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
+}
+
+inline void TurnRound(const Player& p) { p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u)); }
+
+// All four velocities and decelerations stopped.
+inline void Stop(const Player& p) {
+  for (uint32_t f : {field::kVelocityX, field::kDecelerationX, field::kVelocityY, field::kDecelerationY}) p.Set16(f, 0);
+}
+
+// Whether the player, falling, has landed (the landing is not tested while it rises).
+inline bool LandedFalling(Caller& call, uint8_t* base) {
+  if (Player(base).S16(field::kVelocityY) >= 0) return false;
+  call(addr::CurObj_CheckLanding);
+  return Arc(base).FR() != 0;
+}
+
+// Player_SetAnimation with D1 = `animation` and D0 = `sub_index`.
+inline void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDL(1, animation);
+  arc.SetDL(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+
+inline void ObjectSound(Caller& call, uint8_t* base, uint32_t pair) {
+  Arc(base).SetDL(1, pair);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
+// The opponent thrown with `reaction` and damage class `damage` (only D2's low byte when `damage_byte`) to
+// the side the player faces, which the side byte takes too.
+inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t damage, bool damage_byte) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, reaction);
+  if (damage_byte) {
+    arc.SetDB(2, damage);
+  } else {
+    arc.SetDL(2, damage);
+  }
+  arc.SetDB(1, p.U8(field::kFacing));
+  p.Set8(field::kSideByte, arc.DB(1));
+  call(addr::Opponent_EnterState20);
+}
+
+// ---- Module 5's block ----
+
+void AttackState(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t freeze = p.U8(field::kHitFreeze);
+  if (freeze == 0) {
+    call(addr::M5_PostureSwitch);
+    return;
+  }
+  p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
+  p.Set8(own::kFrozenMark, 1);
+  arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
+}
+
+void PostureSwitch(Caller& call, uint8_t* base) {
+  if (Player(base).U8(field::kSpecialKind) != 0) {
+    call(addr::M5_KindSwitchA);
+    return;
+  }
+  RunSwitch(call, base, kPostures);
+}
+
+void AttackStepChain(Caller& call, uint8_t* base) {
+  RepeatStep(call, base, addr::CurObj_ResetByFrameFlag, addr::M5_PostureSwitch);
+}
+
+void JumpStrengthSwitch(vela::PPCContext& ctx, uint8_t* base, const SwitchRoutine& routine) {
+  Caller call(ctx, base, routine.self);
+  StackFrame<0x60> frame(ctx, base);
+  Player(base).Set8(own::kAttackRequest, 0);
+  RunSwitch(call, base, routine.table);
+}
+
+// ---- Module 6's jump attacks, air grab and dive ----
+
+// A jump attack: its animation at one sub-index for a straight-up jump and another for a jump with
+// horizontal motion, and the swing sound of its strength.
+struct JumpStart {
+  uint32_t self, animation;
+  uint8_t still, moving;
+  uint32_t sound;
+};
+inline constexpr JumpStart kJumpStarts[] = {
+    {addr::M5_JumpPunchStartL, kAirPunch, 0, 3, 0}, {addr::M5_JumpPunchStartM, kAirPunch, 1, 4, 1},
+    {addr::M5_JumpPunchStartH, kAirPunch, 2, 5, 2}, {addr::M5_JumpKickStartL, kAirKick, 0, 5, 0},
+    {addr::M5_JumpKickStartM, kAirKick, 3, 6, 1},   {addr::M5_JumpKickStartH, kAirKick, 4, 7, 2},
+};
+inline constexpr JumpStart kDive{addr::M5_JumpKickStartM, kAirKick, 1, 8, 1};
+
+void PlayJumpStart(Caller& call, uint8_t* base, const JumpStart& start) {
+  Arc arc(base);
+  arc.SetDW(1, uint16_t(start.animation));
+  arc.SetDL(0, Player(base).U16(field::kVelocityX) == 0 ? start.still : start.moving);
+  call(addr::Player_SetAnimation);
+  StrengthSound(call, base, start.sound);
+}
+
+void JumpStartRoutine(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  PlayJumpStart(call, base, start);
+}
+
+// The medium jump kick becomes the dive when the air variant is asked; the variant flag stays set.
+void JumpKickStartM(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kAirVariant) == 0) {
+    PlayJumpStart(call, base, kJumpStarts[4]);
+    return;
+  }
+  p.Set8(own::kAttackRequest, 1);
+  p.Set8(own::kContact, 0);
+  PlayJumpStart(call, base, kDive);
+}
+
+inline constexpr uint16_t kSpecialKindHeight = 0x7C;
+inline constexpr uint8_t kSpecialKindFromKick = 6;
+
+// High enough, the heavy jump kick with the air variant becomes special kind 6: no animation yet, and the
+// air-attack entry puts the player into the attack state.
+void HighKickSpecialTest(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(field::kAirVariant, 0);
+  if (p.U16(field::kHeight) < kSpecialKindHeight) {
+    call(addr::M5_JumpKickStartH);
+    return;
+  }
+  p.Set8(field::kSpecialEntered, 1);
+  p.Set8(own::kAttackRequest, 1);
+  p.Set8(field::kSpecialKind, 1);
+  p.Set8(field::kKind, kSpecialKindFromKick);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kStep, 0);
+}
+
+void JumpKickHeavyChoice(Caller& call, uint8_t* base) {
+  call(Player(base).U8(field::kAirVariant) != 0 ? addr::M5_HighKickSpecialTest : addr::M5_JumpKickStartH);
+}
+
+inline constexpr uint32_t kAirGrabReach = 1;
+
+// The air grab of a medium or heavy jumping punch, with the throw flag set, high enough and in reach: the
+// player goes into the attack state (-1); otherwise 0.
+void AirGrabTest(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  const bool tried = p.U8(field::kKind) == kPunch && p.U8(field::kThrowFlag) != 0 && p.U8(field::kStrength) != 0;
+  if (!tried || (call(addr::CurObj_NearGroundTest), arc.FR() == 0)) {
+    Answer(arc, 0);
+    return;
+  }
+  arc.SetDL(0, kAirGrabReach);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  p.Set8(field::kState, kAttackState);
+  Answer(arc, kStateChanged);
+}
+
+// The jump state's attack: the air grab first, else the jump attack of the kind and strength; the dive
+// and special kind 6 ask for the attack state through +0x91.
+void AirAttackEntry(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::M5_AirGrabTest);
+  if (arc.FR() < 0) return;
+  arc.SetDL(0, 0);
+  RunSwitch(call, base, kAirKinds);
+  arc.SetDL(0, 0);
+  if (p.U8(own::kAttackRequest) == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  p.Set8(field::kState, kAttackState);
+  Answer(arc, kStateChanged);
+}
+
+void AirborneAttack(Caller& call, uint8_t* base) {
+  call(Player(base).U8(field::kThrowFlag) != 0 ? addr::M5_SubStateSwitchD : addr::M5_DiveStep);
+}
+
+inline constexpr uint8_t kBounceSubState = 2, kBounceDelay = 0x23;
+inline constexpr uint16_t kBounceVelocityX = 0x400, kBounceVelocityY = 0x600, kBounceDecelerationX = 5;
+inline constexpr uint16_t kBounceGravity = 0x48;
+
+// The dive falls to its landing until it connects; then it bounces back into the jump state, away from a
+// screen edge or on along its old direction.
+void DiveStep(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(own::kContact) == 0) {
+    call(addr::CurObj_AccelerateAndMove);
+    if (LandedFalling(call, base)) {
+      p.Set8(own::kMoveFlag213, 0);
+      call(addr::CurObj_ResetStateB);
+      return;
+    }
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kState, kJumpState);
+  p.Set8(field::kSubState, kBounceSubState);
+  p.Set8(field::kStep, 0);
+  p.Set8(own::kJumpDelay, kBounceDelay);
+  p.Set8(own::kJumpReady, 0);
+  p.Set8(own::kAttackRun, 0);
+  const int16_t old_velocity = p.S16(field::kVelocityX);
+  arc.SetDW(6, uint16_t(old_velocity));
+  p.Set16(field::kVelocityX, kBounceVelocityX);
+  p.Set16(field::kVelocityY, kBounceVelocityY);
+  p.Set16(field::kDecelerationX, kBounceDecelerationX);
+  p.Set16(field::kDecelerationY, kBounceGravity);
+  call(addr::CurObj_ScreenEdgeBounce);
+  if (arc.FR() != 0) return;
+  if (old_velocity != 0 ? old_velocity < 0 : p.U8(field::kFacing) == 0) FlipX(p);
+}
+
+// ---- Module 6's ground attacks ----
+
+inline constexpr uint32_t kAnimations = 0x83A2B578u, kAnimationsRoom = 4;  // words: posture x 2 + kind
+inline constexpr uint8_t kKickSoundSum = 6;
+
+// The posture's and kind's animation at sub-index +0x180; the near heavy standing kick sounds besides.
+void StartPostureAttack(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t posture = p.U8(field::kPosture), kind = p.U8(field::kKind);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, uint8_t(2 * posture + kind));
+  const uint32_t offset = arc.DB(0);
+  // The table holds the standing and crouching attacks only: another posture starts nothing.
+  if (offset + 2 > 2 * kAnimationsRoom) return;
+  arc.SetDW(1, vela::Load16(base, GA(kAnimations) + offset));
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, uint8_t(posture + kind + p.U8(field::kSubIndex)));
+  if (posture == 0 && arc.DB(0) == kKickSoundSum) ObjectSound(call, base, kSwingSound);
+}
+
+// The near sub-index below the threshold the start stored, the far one at or above it.
+void StartAttackByDistance(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDW(0, p.U16(field::kDistance));
+  PickNearFar(p, p.U8(own::kNear), p.U8(own::kFar), p.U16(own::kThreshold));
+  call(addr::M5_StartPostureAttack);
+}
+
+// A ground attack start: near and far sub-indexes, the threshold between them, whether the computer player
+// may repeat it, its swing sound, and the branch it tries first.
+enum class Branch { None, Throw, CloseHop };
+struct GroundStart {
+  uint32_t self;
+  uint8_t near, far, repeat;
+  uint16_t threshold;
+  uint32_t sound;
+  Branch branch = Branch::None;
+  uint8_t branch_sub_index = 0;
+  bool close_sound = false;
+};
+inline constexpr GroundStart kGroundStarts[] = {
+    {addr::M5_StandPunchStartL, 0, 1, 1, 0x15, 0},
+    {addr::M5_StandPunchStartM, 2, 3, 0, 0x24, 1, Branch::Throw, 6},
+    {addr::M5_StandPunchStartH, 4, 5, 0, 0x29, 2, Branch::Throw, 7},
+    {addr::M5_StandKickStartL, 0, 1, 1, 0x24, 0},
+    {addr::M5_StandKickStartM, 2, 3, 0, 0x29, 1, Branch::CloseHop, 3},
+    {addr::M5_StandKickStartH, 4, 5, 0, 0x38, 2, Branch::CloseHop, 4, true},
+    {addr::M5_CrouchStartL, 0, 0, 0, 0, 0},
+    {addr::M5_CrouchStartH, 2, 2, 0, 0, 2},
+    {addr::M5_CrouchStartLRepeat, 0, 0, 1, 0, 0},
+    {addr::M5_CrouchStartM, 1, 1, 0, 0, 1},
+};
+inline constexpr uint16_t kThrowDistance = 0x23, kCloseDistance = 0x29;
+inline constexpr uint8_t kBranchSubState = 4, kRunningSubState = 2;
+inline constexpr uint32_t kThrowReach = 0;
+
+// The throw of the medium and heavy standing punches, close enough and caught: sub-state 4, the player
+// faces the throw side and the throw animation starts with the grab sound.
+bool ThrowCaught(Caller& call, uint8_t* base, const GroundStart& start) {
+  const Player p(base);
+  if (p.U8(field::kThrowFlag) == 0 || p.U16(field::kDistance) > kThrowDistance) return false;
+  if (TryThrow(call, base, kThrowReach) != Throw::Caught) return false;
+  p.Set8(field::kSubState, kBranchSubState);
+  p.Copy8(field::kFacing, field::kThrowSide);
+  p.Set8(field::kSubIndex, start.branch_sub_index);
+  StartAnimation(call, base, kStandPunch);
+  ObjectSound(call, base, kGrabSound);
+  return true;
+}
+
+// The close hop of the medium and heavy standing kicks, asked for or close with the throw flag set: it
+// starts from sub-state 4 on the next step.
+bool CloseHopTaken(Caller& call, uint8_t* base, const GroundStart& start) {
+  const Player p(base);
+  p.Set8(field::kSubState, kBranchSubState);
+  p.Set8(field::kSubIndex, start.branch_sub_index);
+  const bool close = p.U8(own::kCloseRequest) != 0 ||
+                     (p.U8(field::kThrowFlag) != 0 && p.U16(field::kDistance) < kCloseDistance);
+  if (!close) return false;
+  if (start.close_sound) StrengthSound(call, base, 2);
+  return true;
+}
+
+void GroundStartRoutine(vela::PPCContext& ctx, uint8_t* base, const GroundStart& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  switch (start.branch) {
+    case Branch::Throw:
+      if (ThrowCaught(call, base, start)) return;
+      Advance(p, field::kSubState);
+      break;
+    case Branch::CloseHop:
+      if (CloseHopTaken(call, base, start)) return;
+      p.Set8(field::kSubState, kRunningSubState);
+      break;
+    case Branch::None:
+      Advance(p, field::kSubState);
+      break;
+  }
+  p.Set8(own::kNear, start.near);
+  p.Set8(own::kFar, start.far);
+  p.Set8(own::kRepeat, start.repeat);
+  p.Set16(own::kThreshold, start.threshold);
+  StrengthSound(call, base, start.sound);
+  call(addr::M5_StartAttackByDistance);
+}
+
+// The computer player may restart an attack whose start allowed it, on a cue frame, in the same sub-state.
+void AttackStepRepeat(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  if (p.U8(field::kCue) == 0 || p.U8(own::kRepeat) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::Player_UpdateGuardState);
+  if (arc.FR() != 0) {
+    call(addr::CurObj_DispatchByte127B);
+    return;
+  }
+  arc.SetDB(0, p.U8(field::kStrength));
+  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+  call(addr::M5_StartAttackByDistance);
+}
+
+inline constexpr int32_t kHitShortening = 5;
+
+// Once the opponent is in its hit state against the edge, the attack moves on and the frame on show is
+// cut short by 5 steps (at least 1 is left).
+void AttackStepUntilHit(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (LastFrameOnShow(p)) {
+    call(addr::CurObj_ResetStateA);
+    return;
+  }
+  call(addr::Opponent_TestState);
+  if (arc.FR() == 0) return;
+  Advance(p, field::kSubState);
+  p.Set16(own::kFrameTimer, uint16_t(std::max(int32_t(p.S16(own::kFrameTimer)) - kHitShortening, int32_t(1))));
+}
+
+void StepToEndResetA(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  if (LastFrameOnShow(Player(base))) call(addr::CurObj_ResetStateA);
+}
+
+// Only a last frame whose frame word's high byte is exactly 0x80 ends the attack.
+inline constexpr uint8_t kEndMarker = 0x80;
+void StepToEndMarker(Caller& call, uint8_t* base) {
+  call(Player(base).U8(field::kFrameWord) == kEndMarker ? addr::CurObj_ResetStateA : addr::CurObj_StepAnimation);
+}
+
+// ---- The throw, the close hops and the air grab ----
+
+inline constexpr uint32_t kThrowReaction = 0x0C, kAirReleaseReaction = 8;
+inline constexpr uint8_t kThrowDamage = 0x0D, kAirThrowDamage = 0x0E;
+inline constexpr uint8_t kReleaseCue = 0x80;
+
+struct PoseStart {
+  uint32_t self, animation;
+};
+inline constexpr PoseStart kPoseStarts[] = {{addr::M5_PoseStartA, kStandPunch}, {addr::M5_PoseStartB, kCrouchKick}};
+
+void PoseStartRoutine(vela::PPCContext& ctx, uint8_t* base, const PoseStart& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  Advance(Player(base), field::kSubState);
+  StartAnimation(call, base, start.animation);
+}
+
+// The ground throw lets go on the first frame cued 0x80 or above.
+void ThrowStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if ((p.U8(field::kCue) & kReleaseCue) == 0) return;
+  Advance(p, field::kSubState);
+  ThrowOpponent(call, base, kThrowReaction, kThrowDamage, false);
+}
+
+// A hop's velocities: the drift goes toward the facing, or away from it for a `backward` hop.
+inline constexpr uint16_t kHopRise = 0x780, kHopDrift = 0x180, kHopBackGravity = 0x68, kHopOverGravity = 0x50;
+inline constexpr uint16_t kHopLift = 0x10;
+void TakeOff(const Player& p, uint16_t gravity, bool backward) {
+  p.Set16(field::kVelocityY, kHopRise);
+  p.Set16(field::kVelocityX, kHopDrift);
+  p.Set16(field::kDecelerationY, gravity);
+  p.Set16(field::kDecelerationX, 0);
+  if ((p.U8(field::kFacing) != 0) == backward) p.Set16(field::kVelocityX, uint16_t(-kHopDrift));
+}
+void LiftOff(const Player& p) {
+  p.Set8(own::kAirborne, 1);
+  p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kHopLift));
+}
+
+// The backward hop starts on the first frame without a cue.
+void HopBackOnCue(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) != 0) return;
+  Advance(p, field::kSubState);
+  TakeOff(p, kHopBackGravity, true);
+  LiftOff(p);
+  arc.SetDW(0, 1);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+void HopOverStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Advance(p, field::kSubState);
+  TakeOff(p, kHopOverGravity, false);
+  StrengthSound(call, base, 2);
+  LiftOff(p);
+  StartAnimation(call, base, kCrouchKick);
+}
+
+// The hops' landings, tested rising or falling; the hop over the opponent turns the player round.
+struct HopLanding {
+  uint32_t self;
+  bool turn;
+};
+inline constexpr HopLanding kHopLandings[] = {{addr::M5_HopLand, false}, {addr::M5_HopOverLand, true}};
+
+void HopLandingRoutine(vela::PPCContext& ctx, uint8_t* base, const HopLanding& landing) {
+  Caller call(ctx, base, landing.self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(own::kAirborne, 0);
+  if (landing.turn) TurnRound(p);
+  call(addr::SoundCmd_PlayCommonSound);
+  call(addr::CurObj_ResetStateA);
+}
+
+inline constexpr uint8_t kAirGrabFreeze = 0x0C, kAirGrabSubIndex = 6, kSlamSubIndex = 8, kAirReleaseSubState = 8;
+
+// The air grab holds still for 12 steps facing the throw side; the jump's velocities stay.
+void AirGrabStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Advance(p, field::kSubState);
+  p.Set8(field::kHitFreeze, kAirGrabFreeze);
+  p.Copy8(field::kFacing, field::kThrowSide);
+  Animate(call, base, kAirPunch, kAirGrabSubIndex);
+  ObjectSound(call, base, kGrabSound);
+}
+
+// The flight with the opponent held: the slam on landing, or a release in the air back to the jump state.
+void AirGrabFlight(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandedFalling(call, base)) {
+    call(addr::M5_AirGrabSlam);
+    return;
+  }
+  if ((p.U8(field::kCue) & kReleaseCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kState, kJumpState);
+  p.Set8(field::kSubState, kAirReleaseSubState);
+  p.Set8(field::kStep, 0);
+  p.Set8(own::kAttackRun, 0);
+  p.Set8(field::kFinishClearA, 0);
+  p.Set8(own::kJumpReady, 0);
+  ThrowOpponent(call, base, kAirReleaseReaction, kAirThrowDamage, true);
+}
+
+// The slam, which the special-move file's own air grab calls at its landing too.
+void AirGrabSlam(Caller& call, uint8_t* base) {
+  Advance(Player(base), field::kSubState);
+  Animate(call, base, kAirPunch, kSlamSubIndex);
+  ThrowOpponent(call, base, kThrowReaction, kAirThrowDamage, true);
+}
+
+void AirGrabEnd(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(own::kJumpReady, 0);
+  p.Set8(own::kMoveFlag213, 0);
+  call(addr::CurObj_ResetStateB);
+}
+
+// ---- The super dash and the leaping attack ----
+
+inline constexpr uint32_t kDashAnimation = 0x64, kLeapAnimation = 0x62;
+inline constexpr uint8_t kDashAttackerFreeze = 5, kDashDefenderFreeze = 8, kRedashCue = 2;
+inline constexpr uint16_t kDashSpeed = 0x600, kRedashSpeed = 0xA00, kDashDeceleration = 0x60;
+inline constexpr uint32_t kLeapMotions = 0x83A2B580u, kLeapMotionSize = 8, kLeapMotionRows = 3;
+inline constexpr uint32_t kLeapVoice = 0x6B, kLeapVoiceParameter = 0x01800054;
+inline constexpr uint16_t kLeapFallGravity = 0x60;
+
+void SuperDashStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Advance(p, field::kSubState);
+  p.Set8(own::kAttackerFreeze, kDashAttackerFreeze);
+  p.Set8(own::kDefenderFreeze, kDashDefenderFreeze);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  p.Set16(field::kVelocityX, kDashSpeed);
+  p.Set16(field::kDecelerationX, kDashDeceleration);
+  p.Set8(own::kSuperWait, 1);
+  call(addr::Player_StartSuperMove);
+  Arc(base).SetDL(1, kDashAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+void SlideCueRedash(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::M5_SlideStep);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) == kRedashCue) {
+    Advance(p, field::kSubState);
+    p.Set8(field::kCue, 0);
+    p.Set16(field::kVelocityX, kRedashSpeed);
+    p.Set16(field::kDecelerationX, kDashDeceleration);
+  }
+  if (p.U8(field::kCue) == 0) return;
+  p.Set8(field::kCue, 0);
+  ObjectSound(call, base, kSwingSound);
+}
+
+void SlideToEnd(Caller& call, uint8_t* base) {
+  call(addr::M5_SlideStep);
+  StepToEnd(call, base, addr::CurObj_ResetByFrameFlag);
+}
+
+// The leap: meter, voice, and the strength's motion record as read (the glide takes it toward the facing).
+void LeapStart(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 8);
+  RequestVoice(call, base, kLeapVoice, kLeapVoiceParameter);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, p.U8(field::kStrength));
+  arc.SetDW(0, uint16_t(arc.DW(0) << 2));
+  LoadMotion(base, p, Row(kLeapMotions, arc.DW(0), kLeapMotionSize, kLeapMotionRows));
+  arc.SetDB(0, uint8_t(arc.DB(0) >> 3));
+  arc.SetDL(1, kLeapAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+void LeapTakeOff(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    Advance(p, field::kSubState);
+    p.Set8(own::kAirborne, 1);
+    p.Set8(own::kGravitySwitched, 0);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// Cue frames are held; the first one shown while falling switches to the fixed gravity, once per leap.
+void LeapCueHold(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (p.U8(own::kGravitySwitched) != 0 || p.S16(field::kVelocityY) >= 0) return;
+  p.Set8(own::kGravitySwitched, 1);
+  p.Set16(field::kDecelerationY, kLeapFallGravity);
+}
+
+// The glide toward the facing until the x speed has run below 0.
+void LeapGlide(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.S16(field::kVelocityX) < 0) {
+    Advance(p, field::kSubState);
+    p.Set16(field::kVelocityX, 0);
+    p.Set16(field::kDecelerationX, 0);
+  } else {
+    FaceX(p);
+    call(addr::CurObj_AccelerateAndMove);
+    FaceX(p);
+  }
+  call(addr::M5_LeapCueHold);
+}
+
+void LeapFallToLand(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!LandedFalling(call, base)) {
+    call(addr::M5_LeapCueHold);
+    return;
+  }
+  Advance(p, field::kSubState);
+  p.Set16(own::kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+
+// ---- The spinning attack ----
+
+inline constexpr uint32_t kSpinDurations = 0x83A2B598u, kSpinDurationsRules = 0x83A2B5A0u;
+inline constexpr uint32_t kSpinPeriodSteps = 0x83A2B5A8u, kSpinStartPeriods = 0x83A2B5B0u;
+inline constexpr uint32_t kSpinAnimations = 0x83A2B5B8u, kSpinRows = 3;
+inline constexpr uint32_t kSpinWindUp = 0x52, kSpinLanding = 0x56;
+inline constexpr uint32_t kSpinVoice = 0x6A, kSpinVoiceParameter = 0x01D0004E;
+inline constexpr uint16_t kFullSpeed = 0x100, kSpinDrift = 0x380;
+inline constexpr uint16_t kLaunchRise = 0x400, kLaunchGravity = 0x60, kLaunchRiseRules = 0x800, kLaunchGravityRules = 0x65;
+inline constexpr uint8_t kDescentSteps = 0x0C;
+inline constexpr uint16_t kDescentVelocity = 0xFC00, kDescentGravity = 0xFFA0;
+
+// The spin's row of a per-strength word table.
+uint16_t SpinWord(uint8_t* base, const Player& p, uint32_t table) {
+  return vela::Load16(base, Row(table, 2 * int32_t(int8_t(p.U8(own::kSpinRow))), 2, kSpinRows));
+}
+
+inline void NextDirection(const Player& p) { p.Set8(own::kDirection, uint8_t((p.U8(own::kDirection) + 1) & 7u)); }
+
+// Counts the steps of the direction on show; whether they have run out.
+inline bool DirectionDone(const Player& p) {
+  const uint8_t left = uint8_t(p.U8(own::kStepsLeft) - 1);
+  p.Set8(own::kStepsLeft, left);
+  return left == 0;
+}
+
+void SpinStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 8);
+  RequestVoice(call, base, kSpinVoice, kSpinVoiceParameter);
+  p.Set8(own::kSpinRow, StrengthIndex(p));
+  Animate(call, base, kSpinWindUp, p.U8(own::kSpinRow));
+}
+
+// At the wind-up's last frame the spin takes its parameters by strength and rule set and leaps forward.
+void SpinLaunch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    Advance(p, field::kSubState);
+    p.Set8(own::kDirection, 0);
+    p.Set16(own::kPeriod, SpinWord(base, p, kSpinStartPeriods));
+    p.Set16(own::kPeriodStep, SpinWord(base, p, kSpinPeriodSteps));
+    p.Copy16(own::kStartPeriod, own::kPeriod);
+    const bool rules = vela::Load8(base, GA(fighters::kRuleSetByte)) != 0;
+    p.Set16(own::kFullSpeedSteps, SpinWord(base, p, rules ? kSpinDurationsRules : kSpinDurations));
+    p.Set16(field::kVelocityY, rules ? kLaunchRiseRules : kLaunchRise);
+    p.Set16(field::kDecelerationY, rules ? kLaunchGravityRules : kLaunchGravity);
+    p.Set16(field::kVelocityX, kSpinDrift);
+    p.Set16(field::kDecelerationX, 0);
+    call(addr::Match_BumpEventCounter);
+    p.Set8(own::kAirborne, 1);
+    if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-kSpinDrift));
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+void SpinFirstFrame(Caller& call, uint8_t* base) {
+  Advance(Player(base), field::kSubState);
+  call(addr::M5_SpinSetFrame);
+}
+
+// Direction +0x8B on show for the whole part of the period, and one move.
+void SpinSetFrame(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  p.Copy8(own::kStepsLeft, own::kPeriod);
+  arc.SetDL(0, 0);
+  arc.SetDW(1, SpinWord(base, p, kSpinAnimations));
+  arc.SetDB(0, p.U8(own::kDirection));
+  call(addr::Player_SetAnimation);
+  if (LastFrameOnShow(p)) StrengthSound(call, base, 2);
+  call(addr::CurObj_AccelerateAndMove);
+}
+
+// At each turn the period shrinks by its step, down to one step per direction (then the sub-state moves on).
+void SpinAccelerate(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (!DirectionDone(p)) {
+    call(addr::CurObj_AccelerateAndMove);
+    return;
+  }
+  NextDirection(p);
+  uint16_t period = uint16_t(p.U16(own::kPeriod) - p.U16(own::kPeriodStep));
+  if (period < kFullSpeed) {
+    Advance(p, field::kSubState);
+    period = kFullSpeed;
+  }
+  p.Set16(own::kPeriod, period);
+  call(addr::M5_SpinSetFrame);
+}
+
+void SpinAccelerateHover(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.S16(field::kVelocityY) < 0) {
+    p.Set16(field::kVelocityY, 0);
+    p.Set16(field::kDecelerationY, 0);
+  }
+  call(addr::M5_SpinAccelerate);
+}
+
+// Full speed for +0x8C steps: each step's turn moves the sub-state on, which is taken back.
+void SpinHold(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint16_t left = uint16_t(p.U16(own::kFullSpeedSteps) - 1);
+  p.Set16(own::kFullSpeedSteps, left);
+  if (left != 0) {
+    call(addr::M5_SpinAccelerate);
+    p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) - 2));
+    return;
+  }
+  Advance(p, field::kSubState);
+  p.Set8(own::kCounter, kDescentSteps);
+  call(addr::CurObj_AccelerateAndMove);
+}
+
+// The slow-down: 12 steps on the vertical motion the spin had, then a fixed descent tested for landing
+// every step; the period grows back by its step up to the start period.
+void SpinDescend(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t counter = uint8_t(p.U8(own::kCounter) - 1);
+  p.Set8(own::kCounter, counter);
+  if (int8_t(counter) < 0) {
+    call(addr::CurObj_CheckLanding);
+    if (Arc(base).FR() != 0) {
+      Advance(p, field::kSubState);
+      Animate(call, base, kSpinLanding, p.U8(own::kSpinRow));
+      call(addr::CurObj_StepAnimation);
+      return;
+    }
+    p.Set16(field::kVelocityY, kDescentVelocity);
+    p.Set16(field::kDecelerationY, kDescentGravity);
+  }
+  if (!DirectionDone(p)) {
+    call(addr::CurObj_AccelerateAndMove);
+    return;
+  }
+  NextDirection(p);
+  const uint16_t period = uint16_t(p.U16(own::kPeriod) + p.U16(own::kPeriodStep));
+  p.Set16(own::kPeriod, std::min(period, p.U16(own::kStartPeriod)));
+  call(addr::M5_SpinSetFrame);
+}
+
+// ---- The projectile, the held pose, the flip and the roll ----
+
+inline constexpr uint32_t kProjectileAnimation = 0x5E, kHoldAnimation = 0x58, kFlipAnimation = 0x60;
+inline constexpr uint8_t kProjectileType = 6;
+inline constexpr uint32_t kObjectStrength = 0x21;
+inline constexpr uint32_t kProjectileVoice = 0x6D, kProjectileVoiceParameter = 0x01500078;
+inline constexpr uint8_t kFollowUpSubIndex = 3;
+inline constexpr int16_t kFastRise = 0x600;
+inline constexpr uint16_t kBoost = 0x200, kSmallBoost = 0x80, kFlipSoundParameter = 0x80;
+inline constexpr uint32_t kFlipSound = 0x0140006A;
+inline constexpr uint8_t kFlipSubIndex = 2, kRollSubIndex = 5, kRollEndSubIndex = 6, kRollLandSubIndex = 7;
+inline constexpr uint8_t kFlipLandSubIndex = 8, kRollLandSubState = 8, kRollLoopCount = 2;
+inline constexpr uint16_t kRollFast = 0x380, kRollSlow = 0x180;
+
+void ProjectileStart(Caller& call, uint8_t* base) {
+  Advance(Player(base), field::kSubState);
+  AddSuperMeter(call, base, 5);
+  Arc(base).SetDL(1, kProjectileAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+// On the release cue the projectile (type 6) leaves with its voice, if an object is free, and the recovery
+// count is picked; the animation steps before and after.
+void ProjectileReleaseOnCue(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) == 0) return;
+  Advance(p, field::kSubState);
+  if (ReleaseObject(call, base, kProjectileType)) {
+    vela::Store8(base, arc.A(4) + kObjectStrength, p.U8(field::kStrength));
+    RequestVoice(call, base, kProjectileVoice, kProjectileVoiceParameter);
+  }
+  call(addr::Player_PickTableByRulesC);
+  call(addr::CurObj_StepAnimation);
+}
+
+// A count of 0 wraps, so it then runs 256 steps; the step after a finish steps the finish's animation.
+void RecoveryCountdown(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t left = uint8_t(p.U8(own::kCounter) - 1);
+  p.Set8(own::kCounter, left);
+  if (left == 0) call(addr::CurObj_ResetByFrameFlag);
+  call(addr::CurObj_StepAnimation);
+}
+
+void HoldPoseStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 5);
+  p.Copy8(own::kHoldCount, own::kHoldLength);
+  p.Set8(own::kCleared168, 0);
+  Animate(call, base, kHoldAnimation, StrengthIndex(p));
+}
+
+// The pose holds for its count (256 steps for 0) or until the round is decided, then the follow-up starts.
+void HoldPoseStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (LastFrameOnShow(p)) ObjectSound(call, base, kSwingSound);
+  if (p.Ram8(fighters::ram::kRoundResult) == 0) {
+    const uint8_t left = uint8_t(p.U8(own::kHoldCount) - 1);
+    p.Set8(own::kHoldCount, left);
+    if (left != 0) {
+      call(addr::CurObj_StepAnimation);
+      return;
+    }
+  }
+  Advance(p, field::kSubState);
+  Animate(call, base, kHoldAnimation, uint8_t(StrengthIndex(p) + kFollowUpSubIndex));
+}
+
+void FlipBoost(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 8);
+  const int16_t rise = p.S16(field::kVelocityY);
+  p.Set16(field::kVelocityY, uint16_t(rise + (rise > kFastRise ? kSmallBoost : kBoost)));
+  Animate(call, base, kFlipAnimation, kFlipSubIndex);
+  arc.SetDL(1, kFlipSound);
+  arc.SetDW(3, kFlipSoundParameter);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+
+// Landed from the flip or the roll: motion stopped and the jump bytes cleared.
+void Grounded(const Player& p) {
+  p.Set8(own::kAirborne, 0);
+  p.Set8(own::kAttackRun, 0);
+  p.Set8(own::kJumpByte, 0);
+}
+
+void FlipFallToLand(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!LandedFalling(call, base)) return;
+  Advance(p, field::kSubState);
+  Stop(p);
+  Grounded(p);
+  TurnRound(p);
+  call(addr::SoundCmd_PlayCommonSound);
+  Animate(call, base, kFlipAnimation, kFlipLandSubIndex);
+}
+
+void FlipLandReset(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(field::kSubState, kRollLandSubState);
+  TurnRound(p);
+  call(addr::SoundCmd_PlayCommonSound);
+  Grounded(p);
+  Stop(p);
+  Animate(call, base, kFlipAnimation, kRollLandSubIndex);
+}
+
+// Until the last frame the player moves (and lands, when it moves sideways); then the roll starts, fast
+// along the motion it had or slow toward the facing.
+void RollStart(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_AccelerateAndMove);
+    if (p.U16(field::kVelocityX) != 0 && (call(addr::CurObj_CheckLanding), arc.FR() != 0)) {
+      call(addr::M5_FlipLandReset);
+      return;
+    }
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  Advance(p, field::kSubState);
+  p.Set8(own::kRollLoops, kRollLoopCount);
+  const int16_t velocity = p.S16(field::kVelocityX);
+  const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
+  const uint16_t speed = velocity != 0 ? kRollFast : kRollSlow;
+  p.Set16(own::kRollSpeed, negative ? uint16_t(-speed) : speed);
+  p.Set16(field::kDecelerationX, 0);
+  p.Copy16(field::kVelocityX, own::kRollSpeed);
+  Animate(call, base, kFlipAnimation, kRollSubIndex);
+}
+
+// Each last frame of the roll sounds and counts a loop; after two the roll's end starts.
+void RollLoop(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (LastFrameOnShow(p)) {
+    StrengthSound(call, base, 2);
+    const uint8_t left = uint8_t(p.U8(own::kRollLoops) - 1);
+    p.Set8(own::kRollLoops, left);
+    if (left == 0) {
+      Advance(p, field::kSubState);
+      Animate(call, base, kFlipAnimation, kRollEndSubIndex);
+      return;
+    }
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandedFalling(call, base)) call(addr::M5_FlipLandReset);
+}
+
+}  // namespace m5_detail
+
+#define PUGIL_M5_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m5_detail::kSwitches, name, index)
+PUGIL_M5_SWITCH(M5_KindSwitchA, 0)
+PUGIL_M5_SWITCH(M5_SubStateSwitchA, 1)
+PUGIL_M5_SWITCH(M5_StrengthSwitchA, 2)
+PUGIL_M5_SWITCH(M5_KindSwitchB, 3)
+PUGIL_M5_SWITCH(M5_SubStateSwitchB, 4)
+PUGIL_M5_SWITCH(M5_SubStateSwitchC, 5)
+PUGIL_M5_SWITCH(M5_SubStateSwitchD, 6)
+PUGIL_M5_SWITCH(M5_SubStateSwitchE, 7)
+PUGIL_M5_SWITCH(M5_SubStateSwitchF, 8)
+PUGIL_M5_SWITCH(M5_SubStateSwitchG, 9)
+PUGIL_M5_SWITCH(M5_SubStateSwitchH, 10)
+PUGIL_M5_SWITCH(M5_SubStateSwitchI, 11)
+PUGIL_M5_SWITCH(M5_SubStateSwitchJ, 12)
+PUGIL_M5_SWITCH(M5_SubStateSwitchK, 13)
+PUGIL_M5_SWITCH(M5_SubStateSwitchL, 14)
+PUGIL_M5_SWITCH(M5_SubStateSwitchM, 15)
+PUGIL_M5_SWITCH(M5_SubStateSwitchN, 16)
+PUGIL_M5_SWITCH(M5_SubStateSwitchO, 17)
+PUGIL_M5_SWITCH(M5_SubStateSwitchP, 18)
+PUGIL_M5_SWITCH(M5_SubStateSwitchQ, 19)
+PUGIL_M5_SWITCH(M5_SubStateSwitchR, 20)
+PUGIL_M5_SWITCH(M5_SubStateSwitchS, 21)
+PUGIL_M5_SWITCH(M5_SubStateSwitchT, 22)
+PUGIL_M5_SWITCH(M5_SubStateSwitchU, 23)
+#undef PUGIL_M5_SWITCH
+
+// A member `index` of the family `members`, run by `engine`.
+#define PUGIL_M5_MEMBER(members, engine, name, index)     \
+  PPC_FUNC(name) {                                        \
+    static_assert(m5_detail::members[index].self == addr::name); \
+    m5_detail::engine(ctx, base, m5_detail::members[index]);     \
+  }
+PUGIL_M5_MEMBER(kJumpStrengths, JumpStrengthSwitch, M5_StrengthSwitchB, 0)
+PUGIL_M5_MEMBER(kJumpStrengths, JumpStrengthSwitch, M5_StrengthSwitchC, 1)
+PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpPunchStartL, 0)
+PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpPunchStartM, 1)
+PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpPunchStartH, 2)
+PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpKickStartL, 3)
+PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpKickStartH, 5)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandPunchStartL, 0)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandPunchStartM, 1)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandPunchStartH, 2)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandKickStartL, 3)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandKickStartM, 4)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandKickStartH, 5)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_CrouchStartL, 6)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_CrouchStartH, 7)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_CrouchStartLRepeat, 8)
+PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_CrouchStartM, 9)
+PUGIL_M5_MEMBER(kPoseStarts, PoseStartRoutine, M5_PoseStartA, 0)
+PUGIL_M5_MEMBER(kPoseStarts, PoseStartRoutine, M5_PoseStartB, 1)
+PUGIL_M5_MEMBER(kHopLandings, HopLandingRoutine, M5_HopLand, 0)
+PUGIL_M5_MEMBER(kHopLandings, HopLandingRoutine, M5_HopOverLand, 1)
+#undef PUGIL_M5_MEMBER
+
+// The routine `name` with its body m5_detail::`body` on a frame of its own.
+#define PUGIL_M5_FRAMED(name, body) \
+  PPC_FUNC(name) { m5_detail::Framed(ctx, base, addr::name, m5_detail::body); }
+PUGIL_M5_FRAMED(M5_AttackState, AttackState)
+PUGIL_M5_FRAMED(M5_PostureSwitch, PostureSwitch)
+PUGIL_M5_FRAMED(M5_AttackStepChain, AttackStepChain)
+PUGIL_M5_FRAMED(M5_JumpKickStartM, JumpKickStartM)
+PUGIL_M5_FRAMED(M5_HighKickSpecialTest, HighKickSpecialTest)
+PUGIL_M5_FRAMED(M5_JumpKickHeavyChoice, JumpKickHeavyChoice)
+PUGIL_M5_FRAMED(M5_AirGrabTest, AirGrabTest)
+PUGIL_M5_FRAMED(M5_AirAttackEntry, AirAttackEntry)
+PUGIL_M5_FRAMED(M5_AirborneAttack, AirborneAttack)
+PUGIL_M5_FRAMED(M5_DiveStep, DiveStep)
+PUGIL_M5_FRAMED(M5_StartPostureAttack, StartPostureAttack)
+PUGIL_M5_FRAMED(M5_StartAttackByDistance, StartAttackByDistance)
+PUGIL_M5_FRAMED(M5_AttackStepRepeat, AttackStepRepeat)
+PUGIL_M5_FRAMED(M5_AttackStepUntilHit, AttackStepUntilHit)
+PUGIL_M5_FRAMED(M5_StepToEndResetA, StepToEndResetA)
+PUGIL_M5_FRAMED(M5_StepToEndMarker, StepToEndMarker)
+PUGIL_M5_FRAMED(M5_ThrowStep, ThrowStep)
+PUGIL_M5_FRAMED(M5_HopBackOnCue, HopBackOnCue)
+PUGIL_M5_FRAMED(M5_HopOverStart, HopOverStart)
+PUGIL_M5_FRAMED(M5_AirGrabStart, AirGrabStart)
+PUGIL_M5_FRAMED(M5_AirGrabFlight, AirGrabFlight)
+PUGIL_M5_FRAMED(M5_AirGrabSlam, AirGrabSlam)
+PUGIL_M5_FRAMED(M5_AirGrabEnd, AirGrabEnd)
+PUGIL_M5_FRAMED(M5_SuperDashStart, SuperDashStart)
+PUGIL_M5_FRAMED(M5_SlideCueRedash, SlideCueRedash)
+PUGIL_M5_FRAMED(M5_SlideToEnd, SlideToEnd)
+PUGIL_M5_FRAMED(M5_LeapStart, LeapStart)
+PUGIL_M5_FRAMED(M5_LeapTakeOff, LeapTakeOff)
+PUGIL_M5_FRAMED(M5_LeapCueHold, LeapCueHold)
+PUGIL_M5_FRAMED(M5_LeapGlide, LeapGlide)
+PUGIL_M5_FRAMED(M5_LeapFallToLand, LeapFallToLand)
+PUGIL_M5_FRAMED(M5_SpinStart, SpinStart)
+PUGIL_M5_FRAMED(M5_SpinLaunch, SpinLaunch)
+PUGIL_M5_FRAMED(M5_SpinFirstFrame, SpinFirstFrame)
+PUGIL_M5_FRAMED(M5_SpinSetFrame, SpinSetFrame)
+PUGIL_M5_FRAMED(M5_SpinAccelerate, SpinAccelerate)
+PUGIL_M5_FRAMED(M5_SpinAccelerateHover, SpinAccelerateHover)
+PUGIL_M5_FRAMED(M5_SpinHold, SpinHold)
+PUGIL_M5_FRAMED(M5_SpinDescend, SpinDescend)
+PUGIL_M5_FRAMED(M5_ProjectileStart, ProjectileStart)
+PUGIL_M5_FRAMED(M5_ProjectileReleaseOnCue, ProjectileReleaseOnCue)
+PUGIL_M5_FRAMED(M5_RecoveryCountdown, RecoveryCountdown)
+PUGIL_M5_FRAMED(M5_HoldPoseStart, HoldPoseStart)
+PUGIL_M5_FRAMED(M5_HoldPoseStep, HoldPoseStep)
+PUGIL_M5_FRAMED(M5_FlipBoost, FlipBoost)
+PUGIL_M5_FRAMED(M5_FlipFallToLand, FlipFallToLand)
+PUGIL_M5_FRAMED(M5_FlipLandReset, FlipLandReset)
+PUGIL_M5_FRAMED(M5_RollStart, RollStart)
+PUGIL_M5_FRAMED(M5_RollLoop, RollLoop)
+#undef PUGIL_M5_FRAMED
+
+// The facing-relative slide, which the special-move file's own moves run too: the speed runs down by the
+// deceleration and stops at 0 without moving, and the player moves by it toward the facing.
+PPC_FUNC(M5_SlideStep) {
+  using namespace m5_detail;
+  const Player p(base);
+  const uint16_t speed = p.U16(field::kVelocityX);
+  if (speed == 0) return;
+  const int16_t next = int16_t(uint16_t(speed - p.U16(field::kDecelerationX)));
+  if (next < 0) {
+    p.Set16(field::kVelocityX, 0);
+    return;
+  }
+  p.Set16(field::kVelocityX, uint16_t(next));
+  const int32_t move = p.U8(field::kFacing) == 0 ? -int32_t(next) : int32_t(next);
+  const uint32_t x = vela::Load32(base, p.at() + own::kX);
+  vela::Store32(base, p.at() + own::kX, x + (uint32_t(move) << 8));
+}
+
+}  // namespace guest

@@ -1,0 +1,88 @@
+// The fixture of range M5's tests: a synthetic player record, every service the routines call stubbed
+// (the tests and checks answering FR from a table each case sets), a free pool object, and synthetic
+// handlers that the synthetic jump tables name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "guest/core/arc.h"
+#include "guest/fighters/attacks/routines.h"
+#include "tests/guest/fighters/player_test_support.h"
+
+namespace m5_test {
+
+namespace addr = guest::addr;
+
+class M5AttackTest : public pugil::testing::PlayerTest {
+ protected:
+  static constexpr uint32_t kHandler = 0x82F50000u;  // synthetic handlers, 4 bytes apart
+  static constexpr uint32_t kObject = kRam + 0x1200;
+
+  void SetUp() override {
+    PlayerTest::SetUp();
+    InstallTable(guest::routine_lists::fighters_attacks);
+    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_SetAnimationFirst,
+             addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_PlayCommonSound,
+             addr::SoundCmd_PlayOnFacingSide, addr::SoundCmd_RequestFromRegisters, addr::SaveArcadeRegisters,
+             addr::RestoreArcadeRegisters, addr::CurObj_AccelerateAndMove, addr::CurObj_ResetByFrameFlag,
+             addr::CurObj_ResetStateA, addr::CurObj_ResetStateB, addr::CurObj_DispatchByte127B,
+             addr::Opponent_EnterState20, addr::Player_AddSuperMeter, addr::Player_StartSuperMove,
+             addr::Match_BumpEventCounter, addr::Player_PickTableByRulesC});
+    for (uint32_t test : Tests()) {
+      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        arc.SetDL(0, uint32_t(answers_[test]));
+        arc.SetFR(answers_[test]);
+      });
+    }
+    Stub(addr::Obj_AllocFromList5C3, [this](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetFR(free_object_ ? 1 : 0);
+      if (free_object_) arc.SetA(4, kObject);
+    });
+  }
+  // The stubbed routines that answer FR.
+  static std::vector<uint32_t> Tests() {
+    return {addr::Player_GrabReachCheck, addr::Player_ReachCheckMode1, addr::Player_RandomChoice,
+            addr::Player_UpdateGuardState, addr::CurObj_CheckLanding, addr::CurObj_NearGroundTest,
+            addr::CurObj_ScreenEdgeBounce, addr::Opponent_TestState};
+  }
+  // What each test routine answers (0 for those not named).
+  void Answers(std::map<uint32_t, int32_t> answers) { answers_ = std::move(answers); }
+
+  // Synthetic handler i, stubbed.
+  uint32_t Handler(uint32_t i) {
+    const uint32_t at = kHandler + 4 * i;
+    Stub(at);
+    return at;
+  }
+  // The calls other than those to the test routines.
+  std::vector<uint32_t> Decided() const {
+    std::vector<uint32_t> out;
+    const auto tests = Tests();
+    for (uint32_t c : Called()) {
+      if (std::find(tests.begin(), tests.end(), c) == tests.end()) out.push_back(c);
+    }
+    return out;
+  }
+  // The one call to `routine`, with the registers it saw.
+  pugil::testing::StubCall Only(uint32_t routine) {
+    const auto calls = CallsTo(routine);
+    EXPECT_EQ(calls.size(), 1u) << std::hex << routine;
+    return calls.empty() ? pugil::testing::StubCall{} : calls[0];
+  }
+  void PutPlayer8(uint32_t off, uint8_t v) { PutU8(kPlayer + off, v); }
+  void PutPlayer16(uint32_t off, uint16_t v) { PutU16(kPlayer + off, v); }
+  uint8_t Player8(uint32_t off) const { return U8(kPlayer + off); }
+  uint16_t Player16(uint32_t off) const { return U16(kPlayer + off); }
+
+  std::map<uint32_t, int32_t> answers_;
+  bool free_object_ = true;
+};
+
+}  // namespace m5_test
