@@ -2,6 +2,7 @@
 // attack starts by distance with their throws and hold throws, the jump attacks with the air grab and the
 // air throws, and the phases of the special moves. Module 7's own switch block heads the next range.
 #include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/attacks/m2_m3_shapes.h"
 
 namespace guest {
 
@@ -97,12 +98,6 @@ void RunJumpStart(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) 
 
 // Shared steps of module 7.
 inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
-// Whether the player, falling, has landed (the landing is not tested while it rises).
-inline bool LandsWhileFalling(Caller& call, uint8_t* base) {
-  if (Player(base).S16(field::kVelocityY) >= 0) return false;
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
 // Whether the test routine `test` answered FR non-zero.
 inline bool Passes(Caller& call, uint8_t* base, uint32_t test) {
   call(test);
@@ -194,37 +189,9 @@ void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& sta
   StartByDistance(call, base, start.near, start.far, start.repeat, start.threshold, start.sound);
 }
 
-// Motion words for facing 1 (or as given): x velocity, x deceleration, y velocity, y deceleration.
-inline void SetMotion(const Player& p, int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
-  p.Set16(field::kVelocityX, uint16_t(vx));
-  p.Set16(field::kDecelerationX, uint16_t(dx));
-  p.Set16(field::kVelocityY, uint16_t(vy));
-  p.Set16(field::kDecelerationY, uint16_t(dy));
-}
-inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
-// The x velocity and deceleration given for facing 0, negated together for facing 1.
-inline void FaceXForFacing0(const Player& p) {
-  if (p.U8(field::kFacing) == 0) return;
-  Negate16(p, field::kVelocityX);
-  Negate16(p, field::kDecelerationX);
-}
-inline bool Faces(const Player& p) { return p.U8(field::kFacing) != 0; }
-// The frame timer set to 1 and one animation step: the next frame comes at once.
 inline constexpr uint32_t kFrameTimer = 0x18;
-inline void NextFrameNow(Caller& call, const Player& p) {
-  p.Set16(kFrameTimer, 1);
-  Step(call);
-}
-inline void PlaySoundPair(Caller& call, uint8_t* base, uint32_t pair) {
-  Arc(base).SetDL(1, pair);
-  call(addr::SoundCmd_PlayObjectSound);
-}
-inline void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDL(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
+inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
+inline bool Faces(const Player& p) { return p.U8(field::kFacing) != 0; }
 
 // Throw hits freeze both players for 12 steps.
 inline constexpr uint8_t kThrowFreeze = 0x0C;
@@ -299,7 +266,7 @@ void AirThrowStart(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t 
   arc.SetDL(0, sub_index);
   arc.SetDB(1, uint8_t(kAirPunch));
   call(addr::Player_SetAnimation);
-  if (sound != 0) PlaySoundPair(call, base, sound);
+  if (sound != 0) m23::PlayPair(call, base, sound);
 }
 
 // The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`.
@@ -321,7 +288,7 @@ void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const A
 
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (LandsWhileFalling(call, base)) {
+  if (m23::FallingAndLanded(call, base)) {
     if (p.U8(kAirborne) != 0) {
       p.Set8(kAirborne, 0);
       p.Set8(kMoveFlag213, 0);
@@ -376,11 +343,6 @@ inline constexpr uint32_t kSuperFlash = 0x2AD, kSuperWait = 0x1FA, kSuperGrab = 
 inline constexpr uint32_t kSuperGrabReach = 0x0F;
 inline constexpr uint8_t kCueSound = 2;
 
-inline void CueSound(Caller& call, uint8_t* base) {
-  Arc(base).SetDB(0, kCueSound);
-  call(addr::SoundCmd_PlayStrengthSound);
-}
-
 // One step of a drift: an afterimage every 0x1C steps, the x position moved by the drift, the end (the last
 // frame on show, or the step count run out), a sound every 16 fight frames, an animation step.
 void DriftStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t speed, bool timed) {
@@ -392,19 +354,31 @@ void DriftStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t spe
     p.Set8(kAfterimageTimer, kAfterimageSteps);
     call(addr::SpawnObjectType35);
   }
-  p.Set8(kAfterimageTimer, uint8_t(p.U8(kAfterimageTimer) - 1));
+  m23::CountDown(p, kAfterimageTimer);
   p.Set32(kX, vela::Load32(base, p.at() + kX) + vela::Load32(base, p.at() + speed));
   bool ends = LastFrameOnShow(p);
   if (timed) {
-    p.Set8(kMoveCounter, uint8_t(p.U8(kMoveCounter) - 1));
-    ends = p.U8(kMoveCounter) == 0;
+    ends = m23::CountDown(p, kMoveCounter) == 0;
   }
   if (ends) {
     call(addr::CurObj_ResetStateA);
     return;
   }
-  if ((p.Ram8(kFrameCounter) & 0x0F) == 0) CueSound(call, base);
+  if ((p.Ram8(kFrameCounter) & 0x0F) == 0) m23::StrengthSoundByte(call, base, kCueSound);
   Step(call);
+}
+
+// A cue frame held for `count` step frames, the first included: the animation steps off cue frames; when
+// the count runs out the state byte `phase` advances and the next frame comes at once.
+void HoldCueFrame(Caller& call, uint8_t* base, uint32_t count, uint32_t phase) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  if (m23::CountDown(p, count) != 0) return;
+  fighters::Advance(p, phase);
+  m23::AdvanceFrameNow(call, base);
 }
 
 // The special-move hits, launches and cue holds.
@@ -445,7 +419,7 @@ void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool anima
   StackFrame<0x60> frame(ctx, base);
   if (animated) Step(call);
   call(addr::CurObj_AccelerateAndMove);
-  if (LandsWhileFalling(call, base)) call(addr::CurObj_ResetStateB);
+  if (m23::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
 }
 
 // A motion record of the game image by strength row: x velocity, x deceleration, y velocity, y
@@ -483,8 +457,8 @@ void RunRideStep(vela::PPCContext& ctx, uint8_t* base, const RideStep& ride) {
         p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u));
         call(addr::CurObj_PlaceRelativeToOpponent);
       }
-      p.Set16(kHeightWord, vela::Load16(base, Arc(base).A(5) + kGround));
-      if (ride.voice) PlaySoundPair(call, base, kSound0083);
+      p.Set16(kHeightWord, m23::RamWord(base, kGround));
+      if (ride.voice) m23::PlayPair(call, base, kSound0083);
     }
   }
   p.Set8(field::kCue, 0);
@@ -502,9 +476,9 @@ void FallToPose(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t pos
   StackFrame<0x60> frame(ctx, base);
 
   call(addr::CurObj_AccelerateAndMove);
-  if (Passes(call, base, addr::CurObj_CheckLanding)) {
+  if (m23::Landed(call, base)) {
     fighters::Advance(Player(base), field::kSubState);
-    Animate(call, base, kSuperAnimation, pose);
+    m23::Animate(call, base, kSuperAnimation, pose);
     return;
   }
   call(addr::M6_PlaySoundOnCue);
@@ -540,7 +514,7 @@ void DescentPhase(vela::PPCContext& ctx, uint8_t* base, uint32_t self, int16_t o
   call(addr::CurObj_AccelerateAndMove);
   if (!VerticalAtMost(p, offset)) return;
   fighters::Advance(p, field::kStep);
-  NextFrameNow(call, p);
+  m23::AdvanceFrameNow(call, base);
   call(next);
 }
 
@@ -578,8 +552,8 @@ void RunDriftMove(vela::PPCContext& ctx, uint8_t* base, const DriftMove& move) {
   }
   p.Set32(move.speed, drift);
   if (move.timed) p.Set8(kMoveCounter, kDriftTime);
-  Animate(call, base, kDriftAnimation, move.sub_index);
-  PlaySoundPair(call, base, kSound0081);
+  m23::Animate(call, base, kDriftAnimation, move.sub_index);
+  m23::PlayPair(call, base, kSound0081);
 }
 inline constexpr uint16_t kJumpDrift = 0x240, kJumpDriftDeceleration = 8;
 inline constexpr uint16_t kRuleSetJumpDrift = 0x360, kRuleSetJumpDriftDeceleration = 0x10, kFallingDrift = 0x200;
@@ -781,9 +755,7 @@ PPC_FUNC(M6_RecoveryCountdown) {
   Caller call(ctx, base, addr::M6_RecoveryCountdown);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
-  p.Set8(kRecovery, left);
-  if (left == 0) call(addr::CurObj_ResetByFrameFlag);
+  if (m23::CountDown(p, kRecovery) == 0) call(addr::CurObj_ResetByFrameFlag);
 }
 
 PPC_FUNC(M6_FallToLandReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandReset, false); }
@@ -841,9 +813,7 @@ PPC_FUNC(M6_HoldThrowStep) {
   Arc arc(base);
   const Player p(base);
   const uint16_t k = HoldVariant(p);
-  const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
-  p.Set8(kRecovery, left);
-  const bool release = left == 0 || Passes(call, base, addr::Opponent_CountDownWord7C);
+  const bool release = m23::CountDown(p, kRecovery) == 0 || Passes(call, base, addr::Opponent_CountDownWord7C);
   if (release) {
     arc.SetDB(1, p.U8(field::kFacing));
     call(addr::Opponent_EnterHeldState);
@@ -860,7 +830,7 @@ PPC_FUNC(M6_HoldThrowStep) {
                 int16_t(int8_t(y)), vela::Load32(base, GA(kHeldSounds) + 4u * k));
     if (k == 1) call(addr::SpawnObjectType23);
     if (!Passes(call, base, addr::Player_ApplyHeldHit)) {
-      if (k != 0) PlaySoundPair(call, base, k == 1 ? kSound0084 : kSound0081);
+      if (k != 0) m23::PlayPair(call, base, k == 1 ? kSound0084 : kSound0081);
       Step(call);
       return;
     }
@@ -879,7 +849,7 @@ PPC_FUNC(M6_ThrowLeapOnCue) {
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kSubState);
   p.Set8(kLeapFlag, 0);
-  SetMotion(p, p.U8(kThrowLeapSide) == 0 ? -0x200 : 0x200, 0, 0x600, 0x48);
+  m23::SetMotion(p, p.U8(kThrowLeapSide) == 0 ? -0x200 : 0x200, 0, 0x600, 0x48);
 }
 
 PPC_FUNC(M6_LeapStart) {
@@ -888,8 +858,8 @@ PPC_FUNC(M6_LeapStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  NextFrameNow(call, p);
-  SetMotion(p, Faces(p) ? -0x280 : 0x280, 0, 0x280, 0x48);
+  m23::AdvanceFrameNow(call, base);
+  m23::SetMotion(p, Faces(p) ? -0x280 : 0x280, 0, 0x280, 0x48);
 }
 
 // The x velocity and deceleration just stored for facing 1 turned to the facing; no step on a cue frame.
@@ -899,7 +869,7 @@ PPC_FUNC(M6_FaceVelocityAndStep) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   FaceX(p);
-  if (p.U8(field::kCue) == 0) Step(call);
+  m23::StepUnlessCue(call, base);
 }
 
 // On the cue: the carried leap, the player shifted 0x0C forward by its facing and 0x27 up.
@@ -911,7 +881,7 @@ PPC_FUNC(M6_CarryLeapOnCue) {
   Step(call);
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kSubState);
-  SetMotion(p, 0xA0, 0, 0x600, 0x80);
+  m23::SetMotion(p, 0xA0, 0, 0x600, 0x80);
   p.Set16(kX, uint16_t(p.U16(kX) + 0x0C));
   p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 0x27));
   if (!Faces(p)) return;
@@ -926,9 +896,9 @@ PPC_FUNC(M6_AirPoseToLanding) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (LandsWhileFalling(call, base)) {
+  if (m23::FallingAndLanded(call, base)) {
     fighters::Advance(p, field::kSubState);
-    NextFrameNow(call, p);
+    m23::AdvanceFrameNow(call, base);
     return;
   }
   if (p.U8(field::kCue) != 0) Step(call);
@@ -964,7 +934,7 @@ PPC_FUNC(M6_FallToLandSound) {
   Caller call(ctx, base, addr::M6_FallToLandSound);
   StackFrame<0x60> frame(ctx, base);
   call(addr::CurObj_AccelerateAndMove);
-  if (LandsWhileFalling(call, base)) {
+  if (m23::FallingAndLanded(call, base)) {
     fighters::Advance(Player(base), field::kSubState);
     call(addr::SoundCmd_PlayCommonSound);
   }
@@ -995,7 +965,7 @@ PPC_FUNC(M6_PlaySoundOnCue) {
   const Player p(base);
   if (p.U8(field::kCue) == 0) return;
   p.Set8(field::kCue, 0);
-  CueSound(call, base);
+  m23::StrengthSoundByte(call, base, kCueSound);
 }
 
 PPC_FUNC(M6_DriftStepToEnd) { m6_detail::DriftStep(ctx, base, addr::M6_DriftStepToEnd, m6_detail::kDriftSpeed, false); }
@@ -1035,9 +1005,9 @@ PPC_FUNC(M6_RiseOnCue) {
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kSubState);
   p.Set8(kAirborne, 1);
-  SetMotion(p, 0x100, 0, 0x700, 0x28);
-  FaceXForFacing0(p);
-  PlaySoundPair(call, base, kSound0082);
+  m23::SetMotion(p, 0x100, 0, 0x700, 0x28);
+  m23::FaceXBackward(p);
+  m23::PlayPair(call, base, kSound0082);
 }
 
 PPC_FUNC(M6_FallAnimatedToReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallAnimatedToReset, true); }
@@ -1077,7 +1047,7 @@ PPC_FUNC(M6_CatchSpecialHit) {
   p.Set8(kDamageRowLow, vela::Load8(base, GA(kCatchRows) + 2u * row + 1));
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing),
            StrengthByte(base, kCatchDamage, k), k, 0);
-  SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
+  m23::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
 
@@ -1104,14 +1074,7 @@ PPC_FUNC(M6_CueHoldStep) {
   Caller call(ctx, base, addr::M6_CueHoldStep);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  if (p.U8(field::kCue) == 0) {
-    Step(call);
-    return;
-  }
-  p.Set8(kCueHold, uint8_t(p.U8(kCueHold) - 1));
-  if (p.U8(kCueHold) != 0) return;
-  fighters::Advance(p, field::kSubState);
-  NextFrameNow(call, p);
+  HoldCueFrame(call, base, kCueHold, field::kSubState);
 }
 
 PPC_FUNC(M6_StepChainStart) {
@@ -1169,8 +1132,8 @@ PPC_FUNC(M6_StepChainThrowHit) {
   p.Set8(kDamageRowLow, kChainThrowRowLow);
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing),
            StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX);
-  SetMotion(p, 0x300, 0, 0x600, 0x50);
-  FaceXForFacing0(p);
+  m23::SetMotion(p, 0x300, 0, 0x600, 0x50);
+  m23::FaceXBackward(p);
   call(addr::SpawnObjectType36);
 }
 
@@ -1180,11 +1143,11 @@ PPC_FUNC(M6_FallHoldCueFrame) {
   Caller call(ctx, base, addr::M6_FallHoldCueFrame);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  if (p.U8(field::kCue) == 0) Step(call);
+  m23::StepUnlessCue(call, base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!LandsWhileFalling(call, base)) return;
+  if (!m23::FallingAndLanded(call, base)) return;
   fighters::Advance(p, field::kStep);
-  NextFrameNow(call, p);
+  m23::AdvanceFrameNow(call, base);
   call(addr::SoundCmd_PlayCommonSound);
 }
 
@@ -1234,7 +1197,7 @@ PPC_FUNC(M6_RideFall) {
     call(addr::CurObj_PlaceRelativeToOpponent);
     p.Set8(field::kCue, 0);
   }
-  if (!Passes(call, base, addr::CurObj_CheckLanding)) return;
+  if (!m23::Landed(call, base)) return;
   fighters::Advance(p, field::kStep);
   p.Set8(kAirborne, 0);
 }
@@ -1256,7 +1219,7 @@ PPC_FUNC(M6_GrabSuperStart) {
   p.Set8(kSuperWait, 1);
   p.Set8(kSpecialStarted, 1);
   call(addr::Player_StartSuperMove);
-  Animate(call, base, kSuperAnimation, 3);
+  m23::Animate(call, base, kSuperAnimation, 3);
   call(addr::M6_SuperFlashWait);
 }
 
@@ -1272,7 +1235,7 @@ PPC_FUNC(M6_GrabSuperHit) {
   p.Set8(kDamageRowLow, 1);
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing), 0xD0, kSparkKind, 0);
   vela::Store8(base, p.Opponent() + kSuperGrab, 0);
-  SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
+  m23::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
 
@@ -1291,12 +1254,12 @@ PPC_FUNC(M6_LungeStart) {
   p.Set8(kLungeHold, vela::Load8(base, GA(kLungeHolds) + row));
   p.Set16(kLungeFloor, vela::Load16(base, GA(kLungeFloors) + 2u * row));
   LungeMotion motion = kRuleSetLunges[row];
-  if (vela::Load8(base, GA(fighters::kRuleSetByte)) == 0) {
+  if (!m23::RuleSet(base)) {
     motion = {vela::Load16(base, GA(kLungeMotions) + 4u * row), vela::Load16(base, GA(kLungeMotions) + 4u * row + 2)};
   }
-  SetMotion(p, int16_t(motion.velocity), int16_t(motion.deceleration), 0, 0);
+  m23::SetMotion(p, motion.velocity, motion.deceleration, 0, 0);
   FaceX(p);
-  Animate(call, base, kChainAnimation, uint8_t(s + 2));
+  m23::Animate(call, base, kChainAnimation, uint8_t(s + 2));
 }
 
 // A moving frame of the lunge: the catch tried off cue frames; a catch goes on at sub-state 6 with its
@@ -1328,7 +1291,7 @@ PPC_FUNC(M6_LungeCatchStep) {
   }
   fighters::Advance(p, field::kStep);
   AddSuperMeter(call, base, kLungeEndMeter);
-  Animate(call, base, kSuperAnimation, kLungeEndPose);
+  m23::Animate(call, base, kSuperAnimation, kLungeEndPose);
 }
 
 // The lunge slows to a stop (never backward) and holds its cue frame for +0xBA frames.
@@ -1342,14 +1305,7 @@ PPC_FUNC(M6_LungeHoldCue) {
     p.Set16(field::kVelocityX, 0);
     p.Set16(field::kDecelerationX, 0);
   }
-  if (p.U8(field::kCue) == 0) {
-    Step(call);
-    return;
-  }
-  p.Set8(kLungeHold, uint8_t(p.U8(kLungeHold) - 1));
-  if (p.U8(kLungeHold) != 0) return;
-  fighters::Advance(p, field::kStep);
-  NextFrameNow(call, p);
+  HoldCueFrame(call, base, kLungeHold, field::kStep);
 }
 
 PPC_FUNC(M6_HopStart) {
@@ -1357,8 +1313,8 @@ PPC_FUNC(M6_HopStart) {
   Caller call(ctx, base, addr::M6_HopStart);
   StackFrame<0x60> frame(ctx, base);
   fighters::Advance(Player(base), field::kStep);
-  Animate(call, base, kChainAnimation, 5);
-  PlaySoundPair(call, base, kSound0081);
+  m23::Animate(call, base, kChainAnimation, 5);
+  m23::PlayPair(call, base, kSound0081);
 }
 
 PPC_FUNC(M6_HopTakeOffOnCue) {
@@ -1371,7 +1327,7 @@ PPC_FUNC(M6_HopTakeOffOnCue) {
   fighters::Advance(p, field::kStep);
   p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 9));
   p.Set16(kX, uint16_t(Faces(p) ? p.U16(kX) + 7 : p.U16(kX) - 7));
-  SetMotion(p, 0x360, 0x0E, 0x640, 0x3C);
+  m23::SetMotion(p, 0x360, 0x0E, 0x640, 0x3C);
   FaceX(p);
 }
 
@@ -1385,7 +1341,7 @@ PPC_FUNC(M6_HopRise) {
   if (!VerticalAtMost(p, -0x280)) return;
   fighters::Advance(p, field::kStep);
   p.Set16(field::kDecelerationY, 0xA0);
-  NextFrameNow(call, p);
+  m23::AdvanceFrameNow(call, base);
 }
 
 PPC_FUNC(M6_HopRiseToApex) {
@@ -1396,7 +1352,7 @@ PPC_FUNC(M6_HopRiseToApex) {
   call(addr::CurObj_AccelerateAndMove);
   if (p.S16(field::kVelocityY) >= 0) return;
   fighters::Advance(p, field::kStep);
-  NextFrameNow(call, p);
+  m23::AdvanceFrameNow(call, base);
 }
 
 PPC_FUNC(M6_HopFallToLand) {
@@ -1404,7 +1360,7 @@ PPC_FUNC(M6_HopFallToLand) {
   Caller call(ctx, base, addr::M6_HopFallToLand);
   StackFrame<0x60> frame(ctx, base);
   call(addr::CurObj_AccelerateAndMove);
-  if (Passes(call, base, addr::CurObj_CheckLanding)) fighters::Advance(Player(base), field::kStep);
+  if (m23::Landed(call, base)) fighters::Advance(Player(base), field::kStep);
 }
 
 PPC_FUNC(M6_HopCatchHit) {
@@ -1427,7 +1383,7 @@ PPC_FUNC(M6_FallPoseStart) {
   Caller call(ctx, base, addr::M6_FallPoseStart);
   StackFrame<0x60> frame(ctx, base);
   fighters::Advance(Player(base), field::kStep);
-  Animate(call, base, kChainAnimation, 1);
+  m23::Animate(call, base, kChainAnimation, 1);
   call(addr::M6_FallHoldCueFrame);
 }
 
@@ -1438,8 +1394,8 @@ PPC_FUNC(M6_BounceBackStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   fighters::Advance(p, field::kStep);
-  SetMotion(p, Faces(p) ? -0x200 : 0x200, 0, 0x500, 0x42);
-  NextFrameNow(call, p);
+  m23::SetMotion(p, Faces(p) ? -0x200 : 0x200, 0, 0x500, 0x42);
+  m23::AdvanceFrameNow(call, base);
   call(addr::M6_FallHoldCueFrame);
 }
 
@@ -1465,8 +1421,8 @@ PPC_FUNC(M6_CatchSpecialStart) {
     fighters::Advance(p, field::kSubState);
     p.Set8(kSpecialStarted, 1);
     AddSuperMeter(call, base, kCatchSpecialMeter);
-    Animate(call, base, kSuperAnimation, 0);
-    PlaySoundPair(call, base, kSound0082);
+    m23::Animate(call, base, kSuperAnimation, 0);
+    m23::PlayPair(call, base, kSound0082);
     return;
   }
   if (p.U8(kVariantByte) != 0) {
@@ -1502,7 +1458,7 @@ PPC_FUNC(M6_ShiftMoveStart) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, kMoveMeter);
-  Animate(call, base, kShiftAnimation, StrengthIndex(p));
+  m23::Animate(call, base, kShiftAnimation, StrengthIndex(p));
   call(addr::CurObj_ApplyPendingShiftX);
 }
 
@@ -1520,7 +1476,7 @@ PPC_FUNC(M6_SetJumpDrift) {
   Caller call(ctx, base, addr::M6_SetJumpDrift);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  const bool rule_set = vela::Load8(base, GA(fighters::kRuleSetByte)) != 0;
+  const bool rule_set = m23::RuleSet(base);
   p.Set16(field::kVelocityX, rule_set ? kRuleSetJumpDrift : kJumpDrift);
   p.Set16(field::kDecelerationX, rule_set ? kRuleSetJumpDriftDeceleration : kJumpDriftDeceleration);
   call(addr::M6_FaceVelocityAndStep);

@@ -135,8 +135,8 @@ TEST_F(M6MoveTest, TheGrabSuperStartsOnlyWithTheOpponentInReach) {
   Call(addr::M6_GrabSuperStart);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ReachCheckIfAllowed, addr::Player_StartSuperMove,
                                              addr::Player_SetAnimation}));
-  EXPECT_EQ(Calls()[2].d[1], 0x4Cu);
-  EXPECT_EQ(Calls()[2].d[0], 3u);
+  EXPECT_EQ(Calls()[2].d[1] & 0xFFFF, 0x4Cu);
+  EXPECT_EQ(Calls()[2].d[0] & 0xFF, 3u);
   EXPECT_EQ(U8(kPlayer + 0x04), 2);  // the flash wait did nothing in this frame
   EXPECT_EQ(U8(kPlayer + 0x1FA), 1);
   EXPECT_EQ(U8(kPlayer + 0x2BF), 1);
@@ -178,8 +178,8 @@ TEST_F(M6MoveTest, TheFallsToALandingPoseTestTheLandingWhateverTheVelocity) {
       if (landed) {
         EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
                                                    addr::Player_SetAnimation}));
-        EXPECT_EQ(Calls()[2].d[0], fall == addr::M6_FallToLandPose4 ? 4u : 1u);
-        EXPECT_EQ(Calls()[2].d[1], 0x4Cu);
+        EXPECT_EQ(Calls()[2].d[0] & 0xFF, fall == addr::M6_FallToLandPose4 ? 4u : 1u);
+        EXPECT_EQ(Calls()[2].d[1] & 0xFFFF, 0x4Cu);
       } else {
         EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
                                                    addr::SoundCmd_PlayStrengthSound, addr::CurObj_StepAnimation}));
@@ -215,8 +215,8 @@ TEST_F(M6MoveTest, TheLungeTakesItsVelocityFromTheRuleSetOrTheTable) {
     EXPECT_EQ(U8(kPlayer + 0xBA), c.hold);
     EXPECT_EQ(U16(kPlayer + 0xBC), c.floor);
     EXPECT_EQ(U8(kPlayer + 0x05), 4);
-    EXPECT_EQ(Only(addr::Player_SetAnimation).d[1], 0x50u);
-    EXPECT_EQ(Only(addr::Player_SetAnimation).d[0], c.strength / 2u + 2);
+    EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 0x50u);
+    EXPECT_EQ(Only(addr::Player_SetAnimation).d[0] & 0xFF, c.strength / 2u + 2);
   }
 }
 
@@ -285,8 +285,8 @@ TEST_F(M6MoveTest, TheLungeCatchesOrRunsOutOfSpeed) {
     EXPECT_EQ(U8(kPlayer + 0x18B), c.reach && !c.cue ? 1 : 0);
     PutU8(kPlayer + 0x2BF, 0);
     if (!CallsTo(addr::Player_SetAnimation).empty()) {
-      EXPECT_EQ(Only(addr::Player_SetAnimation).d[1], 0x4Cu);
-      EXPECT_EQ(Only(addr::Player_SetAnimation).d[0], 2u);
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 0x4Cu);
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[0] & 0xFF, 2u);
     }
   }
 }
@@ -384,8 +384,8 @@ TEST_F(M6MoveTest, TheFallPoseAndTheBounceGoOnWithTheFallingFrame) {
   PutU16(kPlayer + 0x3E, 0x100);
   Call(addr::M6_FallPoseStart);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimation, addr::CurObj_AccelerateAndMove}));
-  EXPECT_EQ(Calls()[0].d[0], 1u);
-  EXPECT_EQ(Calls()[0].d[1], 0x50u);
+  EXPECT_EQ(Calls()[0].d[0] & 0xFF, 1u);
+  EXPECT_EQ(Calls()[0].d[1] & 0xFFFF, 0x50u);
   EXPECT_EQ(U8(kPlayer + 0x05), 2);
   for (uint8_t facing : {0, 1}) {
     PutU8(kPlayer + 0x12, facing);
@@ -450,8 +450,8 @@ TEST_F(M6MoveTest, TheCatchSpecialCatchesFallsBackOrEnds) {
     EXPECT_EQ(U8(kPlayer + 0x2BF), c.reach ? 1 : 0);
     if (c.reach) {
       EXPECT_EQ(Calls()[1].d[0], 0x14u);
-      EXPECT_EQ(Calls()[2].d[1], 0x4Cu);
-      EXPECT_EQ(Calls()[2].d[0], 0u);
+      EXPECT_EQ(Calls()[2].d[1] & 0xFFFF, 0x4Cu);
+      EXPECT_EQ(Calls()[2].d[0] & 0xFF, 0u);
       EXPECT_EQ(Calls()[3].d[1], 0x01580082u);
     }
   }
@@ -491,8 +491,8 @@ TEST_F(M6MoveTest, TheDriftMovesTakeTheirDirectionFromTheVariant) {
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation,
                                                addr::SoundCmd_PlayObjectSound}));
     EXPECT_EQ(Calls()[0].d[0], 6u);
-    EXPECT_EQ(Calls()[1].d[1], 0x52u);
-    EXPECT_EQ(Calls()[1].d[0], c.sub_index);
+    EXPECT_EQ(Calls()[1].d[1] & 0xFFFF, 0x52u);
+    EXPECT_EQ(Calls()[1].d[0] & 0xFF, c.sub_index);
     EXPECT_EQ(Calls()[2].d[1], 0x01570081u);
     EXPECT_EQ(U32(kPlayer + c.speed_at), c.drift);
     EXPECT_EQ(U8(kPlayer + 0xB8), 0x1C);
@@ -514,8 +514,8 @@ TEST_F(M6MoveTest, TheShiftMoveStepsByItsFrameWords) {
   PutU16(kPlayer + 0x14, 0x0004);
   Call(addr::M6_ShiftMoveStart);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation}));
-  EXPECT_EQ(Calls()[1].d[1], 0x54u);
-  EXPECT_EQ(Calls()[1].d[0], 2u);
+  EXPECT_EQ(Calls()[1].d[1] & 0xFFFF, 0x54u);
+  EXPECT_EQ(Calls()[1].d[0] & 0xFF, 2u);
   EXPECT_EQ(U16(kPlayer + 0x08), 0x104);
   EXPECT_EQ(U8(kPlayer + 0x04), 2);
   PutU16(kPlayer + 0x14, 0x0003);
