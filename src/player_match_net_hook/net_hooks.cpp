@@ -7,6 +7,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xevent.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/netplay/wire_bytes.h"
@@ -25,11 +26,6 @@ constexpr uint32_t kQosRecordSize = 24;
 constexpr uint32_t kMaxQosTargets = 64;
 constexpr uint32_t kMaxQosListenBytes = 512;
 constexpr uint16_t kQosRttMs = 50;
-
-std::function<void(uint32_t)>& Signaller() {
-  static std::function<void(uint32_t)> signaller;
-  return signaller;
-}
 
 player_match::ChangeLog<8> g_changes;
 uint32_t g_last_mapped = 0;
@@ -75,10 +71,15 @@ QosAnswer QosResultFor(const MarkedXnAddr& target, const std::vector<online::Ses
   return answer;
 }
 
+// Sets the event a finished lookup names; a handle of another kind of object is given back untouched.
+void SetQosEvent(vela::system::KernelState& kernel, uint32_t handle) {
+  vela::system::XObject* object = kernel.object_table()->LookupObject(handle);
+  if (object == nullptr) return;
+  if (object->type() == vela::system::XObject::Type::kEvent) static_cast<vela::system::XEvent*>(object)->Set();
+  object->Release();
+}
 
 }  // namespace
-
-void SetQosEventSignaller(std::function<void(uint32_t)> signaller) { Signaller() = std::move(signaller); }
 
 player_match::PlayerMatchService* Service() { return player_match::CurrentPlayerMatchService(); }
 
@@ -237,7 +238,7 @@ void QosLookup(vela::PPCContext& ctx, uint8_t* base, const NetHookImage& image, 
   }
   WriteXnQos(vela::GuestPtr(base, block), block, answers);
   vela::Store32(base, result_pointer, block);
-  if (event != 0 && Signaller()) Signaller()(event);
+  if (event != 0) SetQosEvent(*kernel, event);
   ctx.r3.u64 = 0;
   Log(image, "QosLookup", __LINE__, "player_match qos complete targets={}", count);
 }

@@ -1,5 +1,5 @@
-// The kernel's view of the running title: the loaded executable module and the title's identity, the system
-// notifications it raises and the console overlapped requests it completes.
+// The kernel's view of the running title: the loaded executable module and the title's identity, its kernel
+// objects, the system notifications it raises and the console overlapped requests it completes.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "runtime/vela/kernel/achievement_manager.h"
+#include "runtime/vela/kernel/object_table.h"
 #include "runtime/vela/xex/xex.h"
 
 namespace vela::memory {
@@ -70,6 +71,9 @@ class KernelState {
   void TerminateTitle() { terminated_ = true; }
   bool title_terminated() const { return terminated_; }
 
+  // The handles of the title's kernel objects.
+  util::ObjectTable* object_table() { return &object_table_; }
+
   // The title's achievements and the player's unlocks.
   AchievementManager& achievement_manager() { return achievement_manager_; }
 
@@ -103,6 +107,7 @@ class KernelState {
   memory::Memory* memory_;
   mutable std::mutex mutex_;
   std::shared_ptr<UserModule> executable_module_;
+  util::ObjectTable object_table_;
   AchievementManager achievement_manager_;
   std::shared_ptr<input::InputSystem> input_system_;
   std::atomic<bool> terminated_{false};
