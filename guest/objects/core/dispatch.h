@@ -23,8 +23,9 @@ inline constexpr uint32_t kDisplay = 0x22, kPlane = 0x25;
 }  // namespace field
 
 // How the table offset is formed from D0 once the state byte is in D0.b: the word D0.w or the byte D0.b,
-// sign-extended, times 2. The two differ only when a routine left something in the high byte of D0.w.
-enum class IndexForm : uint8_t { Word, Byte };
+// sign-extended, times 2 (the two differ only when a routine left something in the high byte of D0.w); or,
+// for the machines that step their state by 4, the word D0.w itself.
+enum class IndexForm : uint8_t { Word, Byte, WordStep4 };
 
 struct StateTable {
   uint32_t byte;     // the state byte served, from A6
@@ -44,7 +45,9 @@ inline bool Dispatch(Caller& call, uint8_t* base, const StateTable& table) {
   if (table.clear_d0) arc.SetDL(0, 0);
   arc.SetDB(0, vela::Load8(base, arc.A(6) + table.byte));
   if (table.doubled) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
-  const int32_t offset = 2 * (table.form == IndexForm::Word ? int32_t(arc.DWs(0)) : int32_t(arc.DBs(0)));
+  const int32_t offset = table.form == IndexForm::WordStep4 ? int32_t(arc.DWs(0))
+                         : table.form == IndexForm::Word    ? 2 * int32_t(arc.DWs(0))
+                                                            : 2 * int32_t(arc.DBs(0));
   if (offset < 0 || uint32_t(offset) >= 4 * table.room) return false;
   call.At(vela::Load32(base, GA(table.address) + uint32_t(offset)));
   return true;
