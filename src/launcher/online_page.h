@@ -116,6 +116,9 @@ class OnlinePage {
   void DrawFriends(lumo::Ui& ui, const online::Snapshot& snapshot);
   void DrawLobby(lumo::Ui& ui, lumo::SettingsStore& store, const online::Snapshot& snapshot);
   void Log(const std::string& line) const;
+
+  // The highlight's keyboard focus waits for the Connection test button to be on the page.
+  bool focus_pending_ = false;
 };
 
 // "udp", a blank, the primary and the fallback game port joined by a comma: "udp 7001,7002" for the game socket.
@@ -123,6 +126,18 @@ std::string UdpConfigurationText(uint16_t primary, uint16_t fallback);
 std::string UdpConfigurationText();
 // Online play is on, and a Connection test runs or none has finished for the current UDP configuration.
 bool ConnectionTestRequired(const lumo::SettingsStore& store, online::OnlineService& service);
+
+// A tab's label: the localised "Settings", "Friends" or "Lobby", the Friends tab with the number of incoming
+// requests in parentheses while there are any, and always the same identity "###tab".
+std::string OnlineTabLabel(int32_t tab, size_t incoming_requests);
+
+// The mark before a step of the Connection test's report: "OK" in the good colour for a passed step (0), "--" in
+// the muted colour for one not checked (1), "!!" in the warning colour for any other status. Slots of the theme.
+struct ReportMark {
+  const char* text;
+  int theme_slot;
+};
+ReportMark ConnectionReportMark(int32_t status);
 
 // The Online name field's filter: only ASCII letters, digits, "-" and "_" get through.
 bool OnlineNameCharAllowed(unsigned int c);

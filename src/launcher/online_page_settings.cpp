@@ -62,6 +62,18 @@ void OnlinePage::ShowConnectionTest() {
 
 bool OnlinePage::HasIncomingRequests() const { return !Service().TakeSnapshot().incoming_requests.empty(); }
 
+std::string OnlineTabLabel(int32_t tab, size_t incoming_requests) {
+  std::string label = tab >= 0 && tab < 3 ? lumo::Tr(kTabNames[tab]) : "";
+  if (tab == kOnlineFriendsTab && incoming_requests > 0) label += " (" + std::to_string(incoming_requests) + ")";
+  return label + "###tab";
+}
+
+ReportMark ConnectionReportMark(int32_t status) {
+  if (status == 0) return {"OK", kGood};
+  if (status == 1) return {"--", kMuted};
+  return {"!!", kWarning};
+}
+
 bool OnlineNameCharAllowed(unsigned int c) {
   return c < 128 && (std::isalnum(static_cast<int>(c)) != 0 || c == '-' || c == '_');
 }
@@ -143,12 +155,7 @@ void OnlinePage::DrawTabs(lumo::Ui& ui, const online::Snapshot& snapshot) {
     if (t > 0) ImGui::SameLine(0.0f, 0.0f);
     ImGui::PushID(t);
     ImGui::PushStyleColor(ImGuiCol_Text, Color(ui, t == tab_ ? kAccent : kMuted));
-    std::string label = lumo::Tr(kTabNames[t]);
-    if (t == kOnlineFriendsTab && !snapshot.incoming_requests.empty()) {
-      label += " (" + std::to_string(snapshot.incoming_requests.size()) + ")";
-    }
-    label += "###tab";
-    if (ImGui::Button(label.c_str())) pressed = t;
+    if (ImGui::Button(OnlineTabLabel(t, snapshot.incoming_requests.size()).c_str())) pressed = t;
     const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     bottom = std::max(bottom, rect.Max.y);
     if (t == tab_) {
@@ -219,17 +226,17 @@ void OnlinePage::DrawConnectionTestRow(lumo::Ui& ui, lumo::SettingsStore& store,
     // A highlight asked for while no test is needed is dropped.
     highlight_requested_ = false;
     highlight_started_ = -1.0;
+    focus_pending_ = false;
     DrawConnectionTest(ui, snapshot, required, accent, accent, firewall_hint, false);
     return;
   }
 
   const float s = ui.scale;
   const double now = ImGui::GetTime();
-  bool focus = false;
   if (highlight_requested_) {
     highlight_requested_ = false;
     highlight_started_ = now;
-    focus = true;
+    focus_pending_ = true;
   }
   float pulse = 0.0f;
   bool scroll_into_view = false;
@@ -253,7 +260,7 @@ void OnlinePage::DrawConnectionTestRow(lumo::Ui& ui, lumo::SettingsStore& store,
                         WithAlpha(Mix(Color(ui, kPanel), Color(ui, kAccent), 0.05f + 0.1f * pulse), 0.96f));
   ImGui::PushStyleColor(ImGuiCol_Border, WithAlpha(Color(ui, kAccent), 0.8f + 0.2f * pulse));
   const FittedChild box = BeginFittedChild("##connection_test_required", true);
-  DrawConnectionTest(ui, snapshot, required, accent, accent, firewall_hint, focus);
+  DrawConnectionTest(ui, snapshot, required, accent, accent, firewall_hint, focus_pending_);
   ui.EndRows();
   EndFittedChild(box);
   ImGui::PopStyleColor(2);
@@ -278,6 +285,7 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
   (void)required;
   const char* button = snapshot.test_running ? "Testing..." : "Run test";
   bool pressed = false;
+  bool drawn = false;
   if (required_layout) {
     ui.RowLabel("Connection test", kConnectionTestHelp);
     PushSemibold(ui, 17.0f);
@@ -285,13 +293,18 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
     PopFont();
     ui.RowControl();
     ImGui::PushID("Connection test");
-    if (focus) ImGui::SetKeyboardFocusHere();
+    drawn = !ImGui::GetCurrentWindow()->SkipItems;
     pressed = accent ? ui.AccentButton(button, ImVec2(-FLT_MIN, 0.0f))
                      : ImGui::Button(lumo::Tr(button), ImVec2(-FLT_MIN, 0.0f));
     ImGui::PopID();
   } else {
-    if (focus) ImGui::SetKeyboardFocusHere();
     pressed = ui.ButtonRow("Connection test", kConnectionTestHelp, button, accent);
+    drawn = !ImGui::GetCurrentWindow()->SkipItems;
+  }
+  // A box still outside the page takes the focus once it has been scrolled in.
+  if (focus && drawn) {
+    FocusLastItem();
+    focus_pending_ = false;
   }
   if (pressed && !snapshot.test_running) Service().StartConnectionTest();
   if (firewall_hint) {
@@ -302,8 +315,8 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
   ui.EndRows();
   ui.Section(snapshot.test_report->summary.c_str());
   for (const online::ConnectionReportItem& item : snapshot.test_report->items) {
-    const ThemeSlot slot = item.state == 0 ? kGood : item.state == 1 ? kMuted : kWarning;
-    ColoredText(Color(ui, slot), item.state == 0 ? "OK" : item.state == 1 ? "--" : "!!");
+    const ReportMark mark = ConnectionReportMark(item.state);
+    ColoredText(Color(ui, static_cast<ThemeSlot>(mark.theme_slot)), mark.text);
     ImGui::SameLine();
     ImGui::TextWrapped("%s: %s", lumo::Tr(item.title.c_str()), item.detail.c_str());
   }

@@ -19,6 +19,14 @@ void ColoredText(const ImVec4& color, const char* text) {
   ImGui::PopStyleColor();
 }
 
+void FocusLastItem() {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  ImGui::FocusWindow(window);
+  ImGui::SetFocusID(ImGui::GetItemID(), window);
+  GImGui->NavDisableHighlight = false;
+  GImGui->NavDisableMouseHover = true;
+}
+
 FittedChild BeginFittedChild(const char* id, bool flatten_navigation) {
   FittedChild child{ImGui::GetStateStorage(), ImGui::GetID(id)};
   // Until the content has been measured once the box is one frame high.

@@ -43,6 +43,9 @@ void PopFont();
 // Text in one theme colour.
 void ColoredText(const ImVec4& color, const char* text);
 
+// Keyboard and gamepad focus on the item just drawn, with its focus ring shown.
+void FocusLastItem();
+
 // A bordered child of full width, always with its window padding, whose height is its content's as measured in
 // the previous frame. The styles (rounding, border, padding, colours) are the caller's, pushed around the pair.
 struct FittedChild {
