@@ -116,9 +116,6 @@ class OnlinePage {
   void DrawFriends(lumo::Ui& ui, const online::Snapshot& snapshot);
   void DrawLobby(lumo::Ui& ui, lumo::SettingsStore& store, const online::Snapshot& snapshot);
   void Log(const std::string& line) const;
-
-  // The highlight's keyboard focus waits for the Connection test button to be on the page.
-  bool focus_pending_ = false;
 };
 
 // "udp", a blank, the primary and the fallback game port joined by a comma: "udp 7001,7002" for the game socket.

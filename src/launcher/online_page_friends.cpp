@@ -24,22 +24,12 @@ namespace {
 constexpr const char* kAcceptLabel = "     Accept";  // the blanks leave room for the check mark
 
 // The card and list boxes: rounded, with a thin border and the panel colour.
-struct CardStyle {
-  CardStyle(const lumo::Ui& ui, const ImVec4& border) {
-    const float s = ui.scale;
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 10.0f * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f * s, 10.0f * s));
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, WithAlpha(Color(ui, kPanel), 0.96f));
-    ImGui::PushStyleColor(ImGuiCol_Border, border);
-  }
-  ~CardStyle() {
-    ImGui::PopStyleColor(2);
-    ImGui::PopStyleVar(3);
-  }
-  CardStyle(const CardStyle&) = delete;
-  CardStyle& operator=(const CardStyle&) = delete;
-};
+BoxStyle CardStyle(const lumo::Ui& ui, const ImVec4& border) {
+  BoxStyle style;
+  style.background = WithAlpha(Color(ui, kPanel), 0.96f);
+  style.border_color = border;
+  return style;
+}
 
 size_t CountLettersAndDigits(const char* text) {
   size_t count = 0;
@@ -60,19 +50,16 @@ void OnlinePage::DrawFriendRequests(lumo::Ui& ui, const online::Snapshot& snapsh
   ui.Spacing(4);
   for (const online::FriendRequestEntry& request : snapshot.incoming_requests) {
     ImGui::PushID(("request" + request.player).c_str());
-    {
-      const CardStyle style(ui, WithAlpha(Color(ui, kAccent), 0.55f));
-      const FittedChild card = BeginFittedChild("##card", false);
-      PushSemibold(ui, 17.0f);
-      ImGui::TextUnformatted(lumo::Tr("New friend request"));
-      PopFont();
-      ColoredText(Color(ui, kMuted), (request.name + lumo::Tr(" wants to be your friend")).c_str());
-      ImGui::Dummy(ImVec2(0.0f, 2.0f * ui.scale));
-      if (DrawAcceptButton(ui, lumo::Tr(kAcceptLabel), ImVec2(0.0f, 0.0f))) Service().AcceptFriend(request.player);
-      ImGui::SameLine();
-      if (ImGui::Button(lumo::Tr("Decline"))) Service().DeclineFriend(request.player);
-      EndFittedChild(card);
-    }
+    FramedBox card(ui, "##card", CardStyle(ui, WithAlpha(Color(ui, kAccent), 0.55f)));
+    PushSemibold(ui, 17.0f);
+    ImGui::TextUnformatted(lumo::Tr("New friend request"));
+    PopFont();
+    ColoredText(Color(ui, kMuted), (request.name + lumo::Tr(" wants to be your friend")).c_str());
+    ImGui::Dummy(ImVec2(0.0f, 2.0f * ui.scale));
+    if (DrawAcceptButton(ui, lumo::Tr(kAcceptLabel), ImVec2(0.0f, 0.0f))) Service().AcceptFriend(request.player);
+    ImGui::SameLine();
+    if (ImGui::Button(lumo::Tr("Decline"))) Service().DeclineFriend(request.player);
+    card.End();
     ImGui::PopID();
     ui.Spacing(4);
   }
@@ -159,8 +146,7 @@ void OnlinePage::DrawLobby(lumo::Ui& ui, lumo::SettingsStore& store, const onlin
   ui.Spacing(4);
   ImGui::PushID("lobby-list");
   {
-    const CardStyle style(ui, Color(ui, kListBorder));
-    const FittedChild list = BeginFittedChild("##lobby_list", true);
+    FramedBox list(ui, "##lobby_list", CardStyle(ui, Color(ui, kListBorder)));
     for (const online::PublicLobbyPlayer& entry : snapshot.lobby_players) {
       const online::LobbyRow row = online::LobbyPlayerRow(snapshot, entry);
       PlayerLabel(ui, entry.name, row.label, row.version_mismatch);
@@ -190,7 +176,7 @@ void OnlinePage::DrawLobby(lumo::Ui& ui, lumo::SettingsStore& store, const onlin
       ImGui::PopID();
     }
     ui.EndRows();
-    EndFittedChild(list);
+    list.End();
   }
   ImGui::PopID();
 }

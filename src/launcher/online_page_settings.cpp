@@ -27,7 +27,7 @@ using namespace online_page;
 namespace {
 
 void CoreLog(const std::string& line) {
-  vela::LogFrom("core", spdlog::level::info, "src/launcher", "pugil::OnlinePage::Draw", "{}", line);
+  vela::LogFrom("core", spdlog::level::info, "src/launcher", "pugil::OnlinePage", "{}", line);
 }
 
 // The tab labels, in tab order.
@@ -226,17 +226,17 @@ void OnlinePage::DrawConnectionTestRow(lumo::Ui& ui, lumo::SettingsStore& store,
     // A highlight asked for while no test is needed is dropped.
     highlight_requested_ = false;
     highlight_started_ = -1.0;
-    focus_pending_ = false;
     DrawConnectionTest(ui, snapshot, required, accent, accent, firewall_hint, false);
     return;
   }
 
   const float s = ui.scale;
   const double now = ImGui::GetTime();
+  bool focus = false;
   if (highlight_requested_) {
     highlight_requested_ = false;
     highlight_started_ = now;
-    focus_pending_ = true;
+    focus = true;
   }
   float pulse = 0.0f;
   bool scroll_into_view = false;
@@ -253,18 +253,14 @@ void OnlinePage::DrawConnectionTestRow(lumo::Ui& ui, lumo::SettingsStore& store,
 
   ui.EndRows();
   ui.Spacing(4);
-  ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 10.0f * s);
-  ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, (2.0f * pulse + 2.0f) * s);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f * s, 10.0f * s));
-  ImGui::PushStyleColor(ImGuiCol_ChildBg,
-                        WithAlpha(Mix(Color(ui, kPanel), Color(ui, kAccent), 0.05f + 0.1f * pulse), 0.96f));
-  ImGui::PushStyleColor(ImGuiCol_Border, WithAlpha(Color(ui, kAccent), 0.8f + 0.2f * pulse));
-  const FittedChild box = BeginFittedChild("##connection_test_required", true);
-  DrawConnectionTest(ui, snapshot, required, accent, accent, firewall_hint, focus_pending_);
+  BoxStyle style;
+  style.border = 2.0f * pulse + 2.0f;
+  style.background = WithAlpha(Mix(Color(ui, kPanel), Color(ui, kAccent), 0.05f + 0.1f * pulse), 0.96f);
+  style.border_color = WithAlpha(Color(ui, kAccent), 0.8f + 0.2f * pulse);
+  FramedBox box(ui, "##connection_test_required", style);
+  DrawConnectionTest(ui, snapshot, required, accent, accent, firewall_hint, focus);
   ui.EndRows();
-  EndFittedChild(box);
-  ImGui::PopStyleColor(2);
-  ImGui::PopStyleVar(3);
+  box.End();
   const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
   ui.Spacing(4);
 
@@ -285,7 +281,6 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
   (void)required;
   const char* button = snapshot.test_running ? "Testing..." : "Run test";
   bool pressed = false;
-  bool drawn = false;
   if (required_layout) {
     ui.RowLabel("Connection test", kConnectionTestHelp);
     PushSemibold(ui, 17.0f);
@@ -293,19 +288,13 @@ void OnlinePage::DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapsh
     PopFont();
     ui.RowControl();
     ImGui::PushID("Connection test");
-    drawn = !ImGui::GetCurrentWindow()->SkipItems;
     pressed = accent ? ui.AccentButton(button, ImVec2(-FLT_MIN, 0.0f))
                      : ImGui::Button(lumo::Tr(button), ImVec2(-FLT_MIN, 0.0f));
     ImGui::PopID();
   } else {
     pressed = ui.ButtonRow("Connection test", kConnectionTestHelp, button, accent);
-    drawn = !ImGui::GetCurrentWindow()->SkipItems;
   }
-  // A box still outside the page takes the focus once it has been scrolled in.
-  if (focus && drawn) {
-    FocusLastItem();
-    focus_pending_ = false;
-  }
+  if (focus) FocusLastItem();
   if (pressed && !snapshot.test_running) Service().StartConnectionTest();
   if (firewall_hint) {
     ui.Note("If Windows asks whether to allow network access, choose Allow access so other players can connect "

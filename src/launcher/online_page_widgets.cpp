@@ -2,8 +2,6 @@
 
 #include <imgui_internal.h>
 
-#include <cfloat>
-
 #include "launcher_kit/kit_imgui.h"
 #include "src/online/online_service.h"
 
@@ -27,22 +25,50 @@ void FocusLastItem() {
   GImGui->NavDisableMouseHover = true;
 }
 
-FittedChild BeginFittedChild(const char* id, bool flatten_navigation) {
-  FittedChild child{ImGui::GetStateStorage(), ImGui::GetID(id)};
-  // Until the content has been measured once the box is one frame high.
-  const float height = child.parent->GetFloat(child.key, ImGui::GetFrameHeightWithSpacing());
-  ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar |
-                           ImGuiWindowFlags_NoScrollWithMouse;
-  if (flatten_navigation) flags |= ImGuiWindowFlags_NavFlattened;
-  ImGui::BeginChild(child.key, ImVec2(-FLT_MIN, height), true, flags);
-  return child;
+FramedBox::FramedBox(const lumo::Ui& ui, const char* id, const BoxStyle& style) : style_(style), scale_(ui.scale) {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  ImGui::PushID(id);
+  start_ = ImGui::GetCursorScreenPos();
+  width_ = ImGui::GetContentRegionAvail().x;
+  // The content keeps the padding on both sides: the window's right edge moves in until End.
+  const float pad_x = style_.padding.x * scale_;
+  work_right_ = window->WorkRect.Max.x;
+  content_right_ = window->ContentRegionRect.Max.x;
+  window->WorkRect.Max.x = start_.x + width_ - pad_x;
+  window->ContentRegionRect.Max.x = window->WorkRect.Max.x;
+  splitter_.Split(window->DrawList, 2);
+  splitter_.SetCurrentChannel(window->DrawList, 1);
+  ImGui::SetCursorScreenPos(ImVec2(start_.x + pad_x, start_.y + style_.padding.y * scale_));
+  ImGui::BeginGroup();
 }
 
-void EndFittedChild(const FittedChild& child) {
-  const ImGuiWindow* window = ImGui::GetCurrentWindow();
-  const float content = window->DC.CursorMaxPos.y - window->Pos.y + window->WindowPadding.y;
-  child.parent->SetFloat(child.key, ImFloor(content));
-  ImGui::EndChild();
+FramedBox::~FramedBox() {
+  if (open_) End();
+}
+
+void FramedBox::End() {
+  if (!open_) return;
+  open_ = false;
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  ImGui::EndGroup();
+  const float bottom = ImGui::GetItemRectMax().y + style_.padding.y * scale_;
+  window->WorkRect.Max.x = work_right_;
+  window->ContentRegionRect.Max.x = content_right_;
+  splitter_.SetCurrentChannel(window->DrawList, 0);
+  const ImVec2 end(start_.x + width_, bottom);
+  const float rounding = style_.rounding * scale_;
+  window->DrawList->AddRectFilled(start_, end, lumo::kit::U32(style_.background), rounding);
+  const float border = style_.border * scale_;
+  if (border > 0.0f) {
+    // The border lies inside the box.
+    const ImVec2 inset(border * 0.5f, border * 0.5f);
+    window->DrawList->AddRect(ImVec2(start_.x + inset.x, start_.y + inset.y), ImVec2(end.x - inset.x, end.y - inset.y),
+                              lumo::kit::U32(style_.border_color), rounding, ImDrawFlags_None, border);
+  }
+  splitter_.Merge(window->DrawList);
+  ImGui::SetCursorScreenPos(start_);
+  ImGui::Dummy(ImVec2(width_, bottom - start_.y));
+  ImGui::PopID();
 }
 
 std::string ServiceStatusLine(const online::Snapshot& snapshot) {

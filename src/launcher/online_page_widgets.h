@@ -46,14 +46,34 @@ void ColoredText(const ImVec4& color, const char* text);
 // Keyboard and gamepad focus on the item just drawn, with its focus ring shown.
 void FocusLastItem();
 
-// A bordered child of full width, always with its window padding, whose height is its content's as measured in
-// the previous frame. The styles (rounding, border, padding, colours) are the caller's, pushed around the pair.
-struct FittedChild {
-  ImGuiStorage* parent;
-  ImGuiID key;
+// A rounded, bordered box of full width around the rows drawn between its construction and End, in the page's
+// own window, so that keyboard and gamepad navigation reach its controls like any other row's. Its height is its
+// content's; its identity is pushed around the content. After End the box is the last item.
+struct BoxStyle {
+  float rounding = 10.0f;  // these three in units of the scale
+  float border = 1.0f;
+  ImVec2 padding = ImVec2(14.0f, 10.0f);
+  ImVec4 background;
+  ImVec4 border_color;
 };
-FittedChild BeginFittedChild(const char* id, bool flatten_navigation);
-void EndFittedChild(const FittedChild& child);
+class FramedBox {
+ public:
+  FramedBox(const lumo::Ui& ui, const char* id, const BoxStyle& style);
+  ~FramedBox();
+  FramedBox(const FramedBox&) = delete;
+  FramedBox& operator=(const FramedBox&) = delete;
+  void End();
+
+ private:
+  BoxStyle style_;
+  float scale_;
+  ImVec2 start_;
+  float width_;
+  float work_right_;
+  float content_right_;
+  ImDrawListSplitter splitter_;
+  bool open_ = true;
+};
 
 // The Friends and Lobby tabs' line in place of their lists: the status sentence while the service connects (1),
 // cannot be reached (3) or refuses this player (4); empty in the other states. Not yet localised: the notes that

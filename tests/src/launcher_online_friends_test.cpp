@@ -46,16 +46,14 @@ TEST(LauncherOnlineFriends, RequestCardsStandAboveTheAddRowAndAnswerTheRequest) 
   EXPECT_TRUE(f.Shown("New friend request"));
   EXPECT_LT(IndexOf("New friend request"), IndexOf("Add a friend"));
   EXPECT_TRUE(f.Shown("Ed wants to be your friend") || f.Shown(" wants to be your friend"));
-  const ImGuiID ed = ChildSeed(Hash(Hash(f.seed, "requestEDED-2345"), "##card"));
-  const ImGuiID flo = ChildSeed(Hash(Hash(f.seed, "requestFLOF-2345"), "##card"));
-  ASSERT_NE(ed, 0u);
-  ASSERT_NE(flo, 0u);
+  const ImGuiID ed = Hash(Hash(f.seed, "requestEDED-2345"), "##card");
+  const ImGuiID flo = Hash(Hash(f.seed, "requestFLOF-2345"), "##card");
 
-  f.Press(Hash(ed, "     Accept"));
+  ASSERT_TRUE(f.Press(Hash(ed, "     Accept")));
   EXPECT_EQ(f.service.link().Count("friends.accept"), 1u);
   EXPECT_NE(f.service.link().Last("friends.accept").find("EDED-2345"), std::string::npos);
-  EXPECT_EQ(ChildSeed(Hash(Hash(f.seed, "requestEDED-2345"), "##card")), 0u);
-  f.Press(Hash(ChildSeed(Hash(Hash(f.seed, "requestFLOF-2345"), "##card")), "Decline"));
+  EXPECT_FALSE(f.Press(Hash(ed, "Decline")));  // the card has gone
+  ASSERT_TRUE(f.Press(Hash(flo, "Decline")));
   EXPECT_NE(f.service.link().Last("friends.decline").find("FLOF-2345"), std::string::npos);
   f.FreshFrame();
   EXPECT_FALSE(f.Shown("New friend request"));
@@ -192,13 +190,12 @@ TEST(LauncherOnlineLobby, TheTabAsksForTheListAndEachPlayerHasTheButtonsOfTheirR
   EXPECT_FALSE(f.Shown("Looking for players..."));
   EXPECT_TRUE(f.Shown("Friend"));
   EXPECT_TRUE(f.Shown("Request sent"));
-  const ImGuiID list = ChildSeed(Hash(Hash(f.seed, "lobby-list"), "##lobby_list"));
-  ASSERT_NE(list, 0u);
-  const ImGuiID rows = Hash(list, "##rows2");
+  const ImGuiID rows = Hash(Hash(Hash(f.seed, "lobby-list"), "##lobby_list"), "##rows2");
 
   f.Press(Hash(Hash(rows, "lobby" + own), "Add friend"));  // one's own entry: disabled
   EXPECT_EQ(f.service.link().Count("friends.add"), 0u);
-  f.Press(Hash(Hash(rows, "lobbyLULU-2345"), "Add friend"));
+  EXPECT_FALSE(f.Press(Hash(Hash(rows, "lobbyHALH-2345"), "Add friend")));  // a friend has no button
+  ASSERT_TRUE(f.Press(Hash(Hash(rows, "lobbyLULU-2345"), "Add friend")));
   ASSERT_EQ(f.service.link().Count("friends.add"), 1u);
   EXPECT_NE(f.service.link().Last("friends.add").find("LULU-2345"), std::string::npos);
   f.Press(Hash(Hash(rows, "lobbyIVYI-2345"), "     Accept"));
@@ -219,8 +216,8 @@ TEST(LauncherOnlineLobby, DeclineFromTheLobbyAndAddFriendDisabledWhileNotOnline)
   f.service.link().Reply("lobby.list", "ok", LobbyPlayers(own));
   f.Frame();
   f.Frame();
-  ImGuiID rows = Hash(ChildSeed(Hash(Hash(f.seed, "lobby-list"), "##lobby_list")), "##rows2");
-  f.Press(Hash(Hash(rows, "lobbyIVYI-2345"), "Decline"));
+  const ImGuiID rows = Hash(Hash(Hash(f.seed, "lobby-list"), "##lobby_list"), "##rows2");
+  ASSERT_TRUE(f.Press(Hash(Hash(rows, "lobbyIVYI-2345"), "Decline")));
   EXPECT_NE(f.service.link().Last("friends.decline").find("IVYI-2345"), std::string::npos);
 
   // A failed refresh keeps the older list under its note.
@@ -348,8 +345,7 @@ TEST(LauncherOnlineFriends, TwoPlayersBecomeFriendsThroughTheirPagesOverTheLobby
   shown = &bo;
   bo.page.tab_ = pugil::kOnlineFriendsTab;
   frame();
-  const ImGuiID card = ChildSeed(Hash(Hash(seed, "request" + ann.Snapshot().friend_code), "##card"));
-  ASSERT_NE(card, 0u);
+  const ImGuiID card = Hash(Hash(seed, "request" + ann.Snapshot().friend_code), "##card");
   ImGui::ActivateItem(Hash(card, "     Accept"));
   frame();
   frame();

@@ -26,15 +26,6 @@ using pugil::online::testing::ServiceHarness;
 inline ImGuiID Hash(ImGuiID seed, const std::string& text) { return ImHashStr(text.c_str(), 0, seed); }
 inline ImGuiID Hash(ImGuiID seed, int number) { return ImHashData(&number, sizeof(number), seed); }
 
-// The identity seed of the items of a child window, found by the child's identity in its parent; 0 when it was
-// not drawn in the last frame.
-inline ImGuiID ChildSeed(ImGuiID child) {
-  for (ImGuiWindow* window : GImGui->Windows) {
-    if (window->ChildId == child && window->Active) return window->ID;
-  }
-  return 0;
-}
-
 class OnlinePageFixture {
  public:
   // A tall display by default, so that every row is on screen and can be pressed.
@@ -72,10 +63,14 @@ class OnlinePageFixture {
     launcher_page_test::RecordedTexts().clear();
     Frame();
   }
-  void Press(ImGuiID id) {
+  // Presses the item in the next frame and draws one more; false when no item of that identity was drawn (a
+  // disabled one takes the press and does nothing).
+  bool Press(ImGuiID id) {
+    GImGui->LastActiveId = 0;
     ImGui::ActivateItem(id);
     Frame();
     Frame();
+    return GImGui->LastActiveId == id;
   }
   static bool Shown(const std::string& text) { return launcher_page_test::TextRecorded(text); }
 
@@ -104,6 +99,11 @@ class OnlinePageFixture {
   }
 
   ImGuiID Table(int n) const { return Hash(seed, "##rows" + std::to_string(n)); }
+  // The Connection test button in the highlighted box (its rows are table 2) and in the plain row.
+  ImGuiID BoxedTestButton(const char* label) const {
+    return Hash(Hash(Hash(Hash(seed, "##connection_test_required"), "##rows2"), "Connection test"), label);
+  }
+  ImGuiID PlainTestButton(const char* label) const { return Hash(Hash(Table(1), "Connection test"), label); }
   ImGuiID Tab(int tab) const { return Hash(Hash(seed, tab), "###tab"); }
   // Segment `index` of a toggle row of `table`.
   ImGuiID Segment(ImGuiID table, const char* key, int index, const char* label) const {

@@ -204,22 +204,20 @@ TEST(LauncherOnlinePage, ConnectionTestRunsOnceWhileRequiredAndIsRecordedWhenItF
   f.FreshFrame();
   EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
   // A plain row with "Run test" in the normal colours.
-  EXPECT_EQ(ChildSeed(Hash(f.seed, "##connection_test_required")), 0u);
   EXPECT_TRUE(f.Shown("Run test"));
   EXPECT_FALSE(f.Shown("Connection test required"));
-  f.Press(Hash(Hash(f.Table(1), "Connection test"), "Run test"));
+  ASSERT_TRUE(f.Press(f.PlainTestButton("Run test")));
   ASSERT_TRUE(f.service.service().TakeSnapshot().test_running);
 
   // While it runs: the box, "Testing...", the firewall note; pressing does nothing.
   f.FreshFrame();
-  const ImGuiID box = ChildSeed(Hash(f.seed, "##connection_test_required"));
-  ASSERT_NE(box, 0u);
   EXPECT_TRUE(f.Shown("Testing..."));
   EXPECT_FALSE(f.Shown("Connection test required"));
   EXPECT_TRUE(f.Shown("If Windows asks whether to allow network access, choose Allow access so other players can "
                       "connect to you."));
   EXPECT_TRUE(pugil::ConnectionTestRequired(f.store, f.service.service()));
-  f.Press(Hash(Hash(Hash(box, "##rows2"), "Connection test"), "Testing..."));
+  EXPECT_TRUE(f.Press(f.BoxedTestButton("Testing...")));
+  EXPECT_FALSE(f.Press(f.PlainTestButton("Testing...")));
 
   held->Release();
   ASSERT_TRUE(FramesUntilTestCollected(f));
@@ -255,7 +253,6 @@ TEST(LauncherOnlinePage, ARequiredTestIsAnAccentBoxThatAHighlightPulsesFocusesAn
   f.FreshFrame();
   EXPECT_TRUE(f.Shown("Connection test required"));
   EXPECT_TRUE(f.Shown("Run test"));
-  ASSERT_NE(ChildSeed(Hash(f.seed, "##connection_test_required")), 0u);
 
   f.page.tab_ = pugil::kOnlineLobbyTab;
   f.page.ShowConnectionTest();
@@ -264,9 +261,7 @@ TEST(LauncherOnlinePage, ARequiredTestIsAnAccentBoxThatAHighlightPulsesFocusesAn
   EXPECT_FALSE(f.page.highlight_requested_);
   EXPECT_GE(f.page.highlight_started_, 0.0);
   f.Frame();
-  const ImGuiID box = ChildSeed(Hash(f.seed, "##connection_test_required"));
-  ASSERT_NE(box, 0u);
-  EXPECT_EQ(GImGui->NavId, Hash(Hash(Hash(box, "##rows2"), "Connection test"), "Run test"));
+  EXPECT_EQ(GImGui->NavId, f.BoxedTestButton("Run test"));
   EXPECT_GT(f.PageScroll(), 0.0f);
   // Three pulses within 2.5 s, then idle.
   for (int frame = 0; frame < 140; ++frame) f.Frame();
