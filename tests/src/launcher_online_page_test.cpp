@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "src/launcher/online_page.h"
+#include "src/online/connection_test.h"
 #include "tests/src/launcher_online_page_support.h"
+#include "tests/src/online/lobby_double.h"
+#include "tests/src/online/lobby_protocol.h"
 
 namespace launcher_online_page_test {
 namespace {
@@ -231,6 +234,39 @@ TEST(LauncherOnlinePage, ConnectionTestRunsOnceWhileRequiredAndIsRecordedWhenItF
   for (const char* text : {"Ready for online play", "Online service", "Router", "UDP port", "Run test"}) {
     EXPECT_TRUE(f.Shown(text)) << text;
   }
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+}
+
+TEST(LauncherOnlinePage, RunTestRunsTheConnectionTestAgainstTheLobbyServiceAndShowsItsReport) {
+  pugil::online::testing::LobbyProtocol protocol;
+  pugil::online::testing::LobbyDouble lobby(protocol.Script(), 0, true);
+  lobby.SetHealth(200, R"({"service":"pugil-lobby","protocol":3})");
+  // The service's own test, on this computer only: no UDP port of the game, no UPnP, no STUN.
+  OnlinePageFixture f([&](pugil::online::ServiceConfig& config) {
+    config.run_connection_test = [url = lobby.address()](const ConnectionTestRequest& given) {
+      ConnectionTestRequest request = given;
+      request.lobby_url = url;
+      request.ports = {};
+      request.upnp = false;
+      request.stun_servers = "";
+      request.local_address = [] { return 0xC0A80105u; };
+      return pugil::online::RunConnectionTest(request);
+    };
+  });
+  f.SignIn();
+  ASSERT_TRUE(f.Press(f.BoxedTestButton("Run test")));
+  ASSERT_TRUE(FramesUntilTestCollected(f));
+  const pugil::online::Snapshot snapshot = f.service.service().TakeSnapshot();
+  ASSERT_TRUE(snapshot.test_report.has_value());
+  EXPECT_EQ(snapshot.tests_completed, 1);
+  EXPECT_EQ(protocol.ops(), std::vector<std::string>{"hello"});
+  f.FreshFrame();
+  EXPECT_TRUE(f.Shown(snapshot.test_report->summary));
+  for (const pugil::online::ConnectionReportItem& item : snapshot.test_report->items) {
+    EXPECT_TRUE(f.Shown(item.title)) << item.title;
+  }
+  EXPECT_EQ(f.store.values["pugil_online_connection_test"], "udp 7001,7002");
+  EXPECT_FALSE(f.Shown("Connection test required"));  // done for this configuration: a plain row again
   EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
 }
 
