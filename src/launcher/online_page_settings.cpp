@@ -11,24 +11,18 @@
 
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/settings_store.h"
-#include "runtime/vela/logging.h"
 #include "src/launcher/gameplay_page.h"
 #include "src/launcher/online_page.h"
 #include "src/launcher/online_page_widgets.h"
 #include "src/online/online_names.h"
 #include "src/online/online_service.h"
 #include "src/online/status_texts.h"
-#include "src/online_runtime/online_runtime.h"
 
 namespace pugil {
 
 using namespace online_page;
 
 namespace {
-
-void CoreLog(const std::string& line) {
-  vela::LogFrom("core", spdlog::level::info, "src/launcher", "pugil::OnlinePage", "{}", line);
-}
 
 // The tab labels, in tab order.
 constexpr const char* kTabNames[] = {"Settings", "Friends", "Lobby"};
@@ -42,14 +36,6 @@ ImVec4 Mix(const ImVec4& from, const ImVec4& to, float t) {
 }
 
 }  // namespace
-
-OnlinePage::OnlinePage()
-    : service_([]() -> online::OnlineService& { return OnlineServiceInstance(); }),
-      clock_(&OnlineClockNow),
-      log_(&CoreLog),
-      copier_(&CopyToSystemClipboard) {
-  add_field_.clipboard_reader = &ReadSystemClipboard;
-}
 
 void OnlinePage::Log(const std::string& line) const {
   if (log_) log_(line);

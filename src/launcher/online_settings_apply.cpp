@@ -1,11 +1,13 @@
-// The launcher's per-frame hand-over of the online settings to the online service, and the Connection test
-// bookkeeping: the stored result of the last finished test and whether a test is still needed.
+// The Online page's ties to the running program (the process-wide online service, its clock, the core log and the
+// system clipboard), the launcher's per-frame hand-over of the online settings to the service, and the Connection
+// test bookkeeping: the stored result of the last finished test and whether a test is still needed.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/settings_store.h"
+#include "runtime/vela/logging.h"
 #include "src/launcher/online_page.h"
 #include "src/online/online_service.h"
 #include "src/online_runtime/online_runtime.h"
@@ -16,7 +18,19 @@ namespace {
 
 constexpr const char* kConnectionTestKey = "pugil_online_connection_test";
 
+void CoreLog(const std::string& line) {
+  vela::LogFrom("core", spdlog::level::info, "src/launcher", "pugil::OnlinePage", "{}", line);
+}
+
 }  // namespace
+
+OnlinePage::OnlinePage()
+    : service_([]() -> online::OnlineService& { return OnlineServiceInstance(); }),
+      clock_(&OnlineClockNow),
+      log_(&CoreLog),
+      copier_(&CopyToSystemClipboard) {
+  add_field_.clipboard_reader = &ReadSystemClipboard;
+}
 
 std::string UdpConfigurationText(uint16_t primary, uint16_t fallback) {
   return "udp " + std::to_string(primary) + "," + std::to_string(fallback);
