@@ -298,6 +298,8 @@ std::vector<std::string> OnlineService::TakeNotices() {
 
 void OnlineService::WantLobbyList() {
   std::lock_guard lock(mutex_);
+  // A screen that comes back to the list after a pause gets a fresh one at once.
+  if (now_ - lobby_wanted_at_ > 2.0) lobby_list_at_ = std::min(lobby_list_at_, now_);
   lobby_wanted_at_ = now_;
 }
 

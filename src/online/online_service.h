@@ -161,7 +161,8 @@ class OnlineService {
   void GuestWaitComplete(bool connected);
   // The notices waiting for the in-game toast, oldest first; the queue is emptied.
   std::vector<std::string> TakeNotices();
-  // A screen shows the Lobby list: it is read while asked for within the last 2 s.
+  // A screen shows the Lobby list: it is read while asked for within the last 2 s, and at once when asked for
+  // again after more than 2 s.
   void WantLobbyList();
 
   // Player matches.
