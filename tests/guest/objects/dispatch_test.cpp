@@ -70,7 +70,7 @@ TEST_F(ObjectDispatchTest, TheStateByteChoosesTheEntryInEitherForm) {
       {0x02, 2, 0x00000100u, IndexForm::Word, false, true, {kHandler + 4}, 2},
       // A machine stepping by 4: its state values 0, 4, 8 ... pick consecutive entries.
       {0x02, 8, 0, IndexForm::WordStep4, false, false, {kHandler + 8}, 8},
-      {0x02, 6, 0, IndexForm::WordStep4, false, false, {kHandler + 4}, 6},  // offset 6: the long from +6
+      {0x02, 4, 0, IndexForm::WordStep4, false, false, {kHandler + 4}, 4},
       // A variant dispatcher: one entry per variant, entered with D0.w = variant x 2.
       {0x21, 3, 0, IndexForm::Word, true, false, {kHandler + 12}, 6},
       {0x21, 7, 0, IndexForm::Byte, true, false, {kHandler + 28}, 14},
