@@ -16,6 +16,11 @@
 #include "launcher_kit/release_reader.h"
 #include "launcher_kit/task.h"
 
+namespace lumo {
+struct Theme;
+struct Fonts;
+}  // namespace lumo
+
 namespace lumo::update {
 
 // The updater's address rule: only "https://" (any case) to one of the hosts, on no port or on port 443, with
@@ -99,7 +104,21 @@ struct UpdateStatus {
   bool retryOffered = false;
   bool checkError = false;     // the error came from a check
   bool userInitiated = false;  // the running check was asked for by the player
+
+  // The banner shows from Available to Error, and while a check the player asked for runs.
+  bool BannerVisible() const;
+  // Draws the update banner in the launcher's frame: 0 when no button was pressed, 1 UPDATE NOW, 2 RETRY,
+  // 3 RESTART TO UPDATE.
+  int DrawUpdateBanner(const Theme& theme, const Fonts& fonts) const;
 };
+
+// An updater message in the player's language; a message that ends in a name, a number or a reason has its
+// fixed beginning translated and the rest kept.
+std::string LocalizeUpdateMessage(const std::string& message);
+// The banner's width on a viewport of this width at this scale.
+float UpdateBannerWidth(float viewportWidth, float scale);
+// The banner's line while downloading: the whole percentage, rounded half up, or no number while unknown.
+std::string DownloadingText(float progress);
 
 // The update workspace a download made; removed with its contents when owned and the holder goes away. The
 // hand-over disowns it: from then on it belongs to the update helper.
