@@ -30,6 +30,17 @@ constexpr PathField kPathFields[] = {
 
 }  // namespace
 
+bool SplitEndedLines(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  return true;
+}
+
 std::optional<std::string> FormatUpdateJob(const UpdateJob& job, std::string& error) {
   error.clear();
   std::string text = std::string(kFormatLine) + "\nparent_pid=" + std::to_string(job.parentPid) + "\n";
@@ -70,19 +81,15 @@ bool WriteUpdateJob(const fs::path& file, const UpdateJob& job, std::string& err
 std::optional<UpdateJob> ParseUpdateJob(std::string_view text, std::string& error) {
   error.clear();
   std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    if (end == std::string_view::npos) {
-      error = "The update job's last line is not ended.";
-      return std::nullopt;
-    }
-    const std::string_view line = text.substr(0, end);
+  if (!SplitEndedLines(text, lines)) {
+    error = "The update job's last line is not ended.";
+    return std::nullopt;
+  }
+  for (const std::string_view line : lines) {
     if (line.find('\r') != std::string_view::npos) {
       error = "The update job holds a carriage return.";
       return std::nullopt;
     }
-    lines.push_back(line);
-    text.remove_prefix(end + 1);
   }
   if (lines.empty() || lines[0] != kFormatLine) {
     error = "The update job is not of format 1.";
@@ -104,7 +111,9 @@ std::optional<UpdateJob> ParseUpdateJob(std::string_view text, std::string& erro
   const std::optional<std::string_view> pid = take("parent_pid");
   std::from_chars_result read{};
   if (pid && !pid->empty()) read = std::from_chars(pid->data(), pid->data() + pid->size(), job.parentPid);
-  if (!pid || pid->empty() || read.ec != std::errc() || read.ptr != pid->data() + pid->size()) {
+  // In decimal as the writer puts it: no sign, no leading zero.
+  if (!pid || pid->empty() || read.ec != std::errc() || read.ptr != pid->data() + pid->size() ||
+      (pid->size() > 1 && (*pid)[0] == '0')) {
     error = "The update job has no valid parent_pid.";
     return std::nullopt;
   }

@@ -33,6 +33,9 @@ std::optional<std::string> FormatUpdateJob(const UpdateJob& job, std::string& er
 // Writes the job file; false with error set when it cannot ("Cannot write the update job.").
 bool WriteUpdateJob(const std::filesystem::path& file, const UpdateJob& job, std::string& error);
 
+// The lines of a text in which every line, the last included, ends with a line feed; false when the last does not.
+bool SplitEndedLines(std::string_view text, std::vector<std::string_view>& lines);
+
 // Reads a job file's text strictly: the format line, every field once and in order, then the arguments. Nothing,
 // with error set, for anything else.
 std::optional<UpdateJob> ParseUpdateJob(std::string_view text, std::string& error);

@@ -108,14 +108,12 @@ std::optional<std::vector<std::string>> ParseManifest(std::string_view text, std
   error.clear();
   std::vector<std::string> files;
   std::unordered_set<std::string> seen;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    if (end == std::string_view::npos) {
-      error = "The manifest's last line is not ended.";
-      return std::nullopt;
-    }
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
+  std::vector<std::string_view> lines;
+  if (!update::SplitEndedLines(text, lines)) {
+    error = "The manifest's last line is not ended.";
+    return std::nullopt;
+  }
+  for (const std::string_view line : lines) {
     std::string normalized;
     bool plain_text = true;
     try {

@@ -494,6 +494,7 @@ TEST(UpdateJobFile, TheReaderTakesOnlyTheExactFormat) {
       good + "extra=1\n",
       std::string(good).replace(good.find("4242"), 4, "-1"),
       std::string(good).replace(good.find("4242"), 4, "+4"),
+      std::string(good).replace(good.find("4242"), 4, "04242"),
       std::string(good).replace(good.find("4242"), 4, "99999999999"),
       std::string(good).replace(good.find("/tmp/ws/backup"), 14, ""),
   };
