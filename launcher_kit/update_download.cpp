@@ -44,12 +44,10 @@ std::optional<std::string> LowerSha256(std::string_view text) {
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Takes the first workspace name in the temporary folder that is reported as not existing.
-std::optional<fs::path> FreeWorkspaceName(const fs::path& temp) {
-  const int64_t millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  const std::string stem = kWorkspacePrefix + std::to_string(::getpid()) + "-" + std::to_string(millis);
+}  // namespace
+
+std::optional<fs::path> FreeWorkspaceName(const fs::path& temp, int64_t processId, int64_t millis) {
+  const std::string stem = kWorkspacePrefix + std::to_string(processId) + "-" + std::to_string(millis);
   for (int n = 0; n < kWorkspaceCandidates; ++n) {
     const fs::path candidate = temp / (n == 0 ? stem : stem + "-" + std::to_string(n));
     std::error_code ec;
@@ -57,6 +55,8 @@ std::optional<fs::path> FreeWorkspaceName(const fs::path& temp) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 bool WriteManifest(const fs::path& path, const std::vector<std::string>& files) {
   std::FILE* file = OpenFileUtf8(path.string(), "wb");
@@ -153,7 +153,10 @@ void UpdateController::StartDownload() {
   std::error_code ec;
   const fs::path temp = fs::temp_directory_path(ec);
   if (ec || temp.empty()) return fail("Cannot find a temporary folder for the update.");
-  const std::optional<fs::path> candidate = FreeWorkspaceName(temp);
+  const int64_t millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::optional<fs::path> candidate = FreeWorkspaceName(temp, ::getpid(), millis);
   if (!candidate) return fail("Cannot find a free temporary folder for the update.");
   if (IsPathWithin(*candidate, config.installDir) || IsPathWithin(config.installDir, *candidate)) {
     return fail("The update workspace cannot be inside the installation.");

@@ -321,6 +321,26 @@ TEST_F(UpdateDownloadTest, StartDownloadNeedsAChosenPackageAndNoRunningJob) {
   controller->job = 0;
 }
 
+TEST(FreeWorkspaceName, TakesTheFirstNameNothingHolds) {
+  TempFolder temp;
+  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), temp / "lumo-update-17-1234");
+  fs::create_directory(temp / "lumo-update-17-1234");
+  for (int n = 1; n < 999; ++n) {
+    // A file or a dangling link takes a name as a folder does.
+    const fs::path taken = temp / ("lumo-update-17-1234-" + std::to_string(n));
+    if (n == 5) {
+      fs::create_symlink(temp / "nowhere", taken);
+    } else if (n % 2) {
+      WriteFile(taken, "");
+    } else {
+      fs::create_directory(taken);
+    }
+  }
+  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), temp / "lumo-update-17-1234-999");
+  fs::create_directory(temp / "lumo-update-17-1234-999");
+  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), std::nullopt);
+}
+
 TEST(PackageFileName, KeepsOnlyAShortPlainLastExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"PugilonHD-v0.5.0-windows-x64.zip", "update.zip"}, {"p.tar.gz", "update.gz"},
