@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -382,6 +384,39 @@ TEST_F(UpdateDownloadTest, TheHandOverStartsTheHelperWithItsJob) {
   EXPECT_TRUE(fs::exists(workspace / "job.txt"));
   controller.reset();
   EXPECT_TRUE(fs::exists(workspace / "job.txt"));
+  fs::remove_all(workspace);
+}
+
+TEST_F(UpdateDownloadTest, FromDownloadToRestartWithTheRealHelper) {
+  // The installation as it ships: the program and the update helper beside it.
+  fs::copy_file(PUGIL_LUMO_UPDATER, install_ / kUpdateHelperName, fs::copy_options::overwrite_existing);
+  WriteFile(install_ / "pugil_hd_port", "#!/bin/sh\necho old \"$*\" > restarted.txt\n");
+  fs::permissions(install_ / "pugil_hd_port", fs::perms::owner_all);
+  WriteFile(install_ / "A.txt", "old a");
+  SetPackage({{"pugil_hd_port", "#!/bin/sh\necho new \"$*\" > restarted.txt\n"}, {"A.txt", "new a"}});
+  auto controller = Available(Config());
+  controller->StartDownload();
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
+  const fs::path workspace = controller->workspacePath;
+
+  // The hand-over runs in a process of its own that ends right after it, as the program does; the helper waits
+  // for that process to end before it touches the installation.
+  const pid_t program = ::fork();
+  if (program == 0) ::_exit(controller->ApplyUpdate() ? 0 : 1);
+  controller->stagingFolder.owned = false;  // the workspace is the helper's now
+  int status = -1;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  for (int i = 0; i < 1000 && ReadFile(install_ / "restarted.txt").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), "new --fullscreen  --pugil_launcher=true\n")
+      << ReadFile(workspace / "lumo-updater.log");
+  EXPECT_EQ(ReadFile(install_ / "A.txt"), "new a");
+  EXPECT_EQ(ReadFile(workspace / "backup" / "A.txt"), "old a");
+  EXPECT_NE(ReadFile(workspace / "lumo-updater.log").find("Update applied: 2 files"), std::string::npos);
   fs::remove_all(workspace);
 }
 
