@@ -183,9 +183,19 @@ void UpdateController::Log(const std::string& text) const {
 
 void UpdateController::StartCheck(bool userInitiated) {
   if (!localVersion || job != 0) return;
-  // Without a release address (and outside the test mode) there is nothing to ask.
-  if (config.releaseUrl.empty() && !config.testReleaseJson) return;
   if (status.state != UpdateState::Idle && status.state != UpdateState::Error) return;
+  // Without a release address (and outside the test mode) there is nothing to ask.
+  if (config.releaseUrl.empty() && !config.testReleaseJson) {
+    Log("Update check skipped: updates are not configured for this build");
+    if (userInitiated) {
+      status.state = UpdateState::Error;
+      status.message = "Updates are not configured for this build.";
+      status.progress = -1.0f;
+      status.retryOffered = false;
+      status.checkError = false;
+    }
+    return;
+  }
 
   status.state = UpdateState::Checking;
   status.userInitiated = userInitiated;
@@ -218,13 +228,21 @@ void UpdateController::Poll() {
   std::string message;
   const int final_state = task.Finish(&message);
   if (final_state == 0) {
-    if (job == 1) status.state = UpdateState::Checking;
+    if (job == 1) {
+      status.state = UpdateState::Checking;
+    } else {
+      status.state = verifying.load() ? UpdateState::Verifying : UpdateState::Downloading;
+    }
     status.progress = task.Progress();
     return;
   }
   const int32_t ended = job;
   job = 0;
-  if (ended == 1) FinishCheck(final_state, message);
+  if (ended == 1) {
+    FinishCheck(final_state, message);
+  } else {
+    FinishDownload(final_state, message);
+  }
 }
 
 void UpdateController::FinishCheck(int taskStatus, const std::string& message) {

@@ -2,6 +2,7 @@
 // controller that checks for a newer release in the background and keeps the state the update banner shows.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,11 @@
 #include "launcher_kit/http_download.h"
 #include "launcher_kit/release_reader.h"
 #include "launcher_kit/task.h"
+
+namespace lumo {
+struct Theme;
+struct Fonts;
+}  // namespace lumo
 
 namespace lumo::update {
 
@@ -29,7 +35,7 @@ struct UpdateConfig {
   std::vector<std::string> allowedHosts;  // the only hosts the updater talks to
   std::string downloadUrlPrefix;          // package and checksum addresses must begin with it (when not empty)
   std::string userAgent;
-  int32_t packageKind = 0;  // 0: a zip archive that the update helper installs
+  int32_t packageKind = 0;  // 0: a zip archive that the update helper installs; 1: a Linux AppImage
   std::function<std::string(const SemanticVersion&)> packageAssetName;
   std::function<std::string(const SemanticVersion&)> checksumAssetName;
   std::filesystem::path installDir;
@@ -48,12 +54,19 @@ struct UpdateConfig {
 
   // IsAllowedUrl on allowedHosts, and the address begins with downloadUrlPrefix byte for byte when that is set.
   bool IsAllowedDownloadUrl(std::string_view url) const;
+  bool IsAppImage() const { return packageKind == 1; }
 };
 
 // The answer of the release service is read into memory up to this size.
 inline constexpr int64_t kMaxReleaseResponseBytes = 4194304;
 // An update package larger than this is refused.
 inline constexpr int64_t kMaxPackageBytes = 1073741824;
+// The update helper's file name in the installation folder and in the workspace.
+#ifdef _WIN32
+inline constexpr char kUpdateHelperName[] = "lumo-updater.exe";
+#else
+inline constexpr char kUpdateHelperName[] = "lumo-updater";
+#endif
 
 // The request options of every updater request: the release service's JSON headers, the updater's user agent,
 // and the address rule applied to the first address and to every redirect.
@@ -91,9 +104,24 @@ struct UpdateStatus {
   bool retryOffered = false;
   bool checkError = false;     // the error came from a check
   bool userInitiated = false;  // the running check was asked for by the player
+
+  // The banner shows from Available to Error, and while a check the player asked for runs.
+  bool BannerVisible() const;
+  // Draws the update banner in the launcher's frame: 0 when no button was pressed, 1 UPDATE NOW, 2 RETRY,
+  // 3 RESTART TO UPDATE.
+  int DrawUpdateBanner(const Theme& theme, const Fonts& fonts) const;
 };
 
-// A folder the download stages the update in; removed with its contents when owned and the holder goes away.
+// An updater message in the player's language; a message that ends in a name, a number or a reason has its
+// fixed beginning translated and the rest kept.
+std::string LocalizeUpdateMessage(const std::string& message);
+// The banner's width on a viewport of this width at this scale.
+float UpdateBannerWidth(float viewportWidth, float scale);
+// The banner's line while downloading: the whole percentage, rounded half up, or no number while unknown.
+std::string DownloadingText(float progress);
+
+// The update workspace a download made; removed with its contents when owned and the holder goes away. The
+// hand-over disowns it: from then on it belongs to the update helper.
 struct StagingFolder {
   StagingFolder() = default;
   ~StagingFolder();
@@ -123,8 +151,23 @@ class UpdateController {
   UpdateController(const UpdateController&) = delete;
   UpdateController& operator=(const UpdateController&) = delete;
 
-  // Starts a background check from Idle or Error; ignored in every other state and while a job runs.
+  // Starts a background check from Idle or Error; ignored in every other state and while a job runs. Without a
+  // release address (and outside the test mode) a check the player asked for reports that updates are not
+  // configured; the launcher's own check does nothing.
   void StartCheck(bool userInitiated);
+  // Downloads, verifies and stages the package the last check chose, in a fresh workspace in the system's
+  // temporary folder. Failures go into the status.
+  void StartDownload();
+  // Takes the ended download's result (the task's final state and message).
+  void FinishDownload(int taskStatus, const std::string& message);
+  // Removes the workspace and forgets its paths; never once the update helper has been started.
+  void DiscardWorkspace();
+  // In Ready, or in Error after a failed hand-over: hands the staged update to the update helper, which replaces
+  // the installed files once this program has ended and starts it again. True when the helper was started.
+  bool ApplyUpdate();
+  // The retry of the Error state: the check, the download or the hand-over again. True only when it started the
+  // update helper.
+  bool Retry();
   // Once per frame on the UI thread: follows the running job and collects it when it has ended.
   void Poll();
   // Takes the ended check's result (the task's final state and message).
@@ -146,6 +189,15 @@ class UpdateController {
   std::optional<ReleaseInfo> release;
   std::optional<ReleaseAsset> packageAsset;
   std::optional<ReleaseAsset> checksumAsset;
+  // The download's workspace and what lies in it.
+  std::filesystem::path workspacePath;
+  std::filesystem::path downloadPath;
+  std::filesystem::path stagingPath;  // after a good download: the folder inside it that holds the new files
+  std::filesystem::path backupPath;
+  std::filesystem::path manifestPath;
+  std::shared_ptr<std::filesystem::path> updateRoot;  // set by the download task before it returns
+  std::atomic<int32_t> verifying{0};                  // set by the download task once the digest matched
+  bool handedOver = false;
 
  private:
   void Log(const std::string& text) const;
@@ -156,5 +208,38 @@ class UpdateController {
 // found; otherwise the reason the check failed.
 std::string RunReleaseCheck(Task& task, const UpdateConfig& config, const SemanticVersion& localVersion,
                             UpdateController::CheckOutcome& outcome);
+
+// What the download task works on: its own copies, taken when it starts.
+struct DownloadJob {
+  UpdateConfig config;
+  ReleaseAsset package;
+  std::optional<ReleaseAsset> checksum;
+  std::filesystem::path downloadPath;
+  std::filesystem::path stagingPath;
+  std::filesystem::path manifestPath;
+  std::shared_ptr<std::filesystem::path> updateRoot;
+  std::atomic<int32_t>* verifying = nullptr;
+};
+
+// The body of a download: settles the SHA-256 it trusts, downloads the package, checks its size and digest,
+// unpacks and checks it and writes the manifest. Empty on success, otherwise the reason.
+std::string RunUpdateDownload(Task& task, const DownloadJob& job);
+
+// The SHA-256 the download trusts, in lower case: the test digest, else the package's published digest, else the
+// one its checksum file gives (fetched and checked against the file's own digest when it has one). Nothing, with
+// error set, when none can be trusted.
+std::optional<std::string> ChooseTrustedDigest(Task& task, const DownloadJob& job, std::string& error);
+
+// The file name the package is saved under in the workspace: "update" and the package's extension when that is
+// short and plain, else "update.bin".
+std::string PackageFileName(std::string_view packageName);
+
+// The first free workspace name in the temporary folder: "lumo-update-" + process id + "-" + milliseconds, then
+// with "-1" to "-999" appended; only a name reported as not existing is taken.
+std::optional<std::filesystem::path> FreeWorkspaceName(const std::filesystem::path& temp, int64_t processId,
+                                                       int64_t millis);
+
+// The manifest's text: each path followed by a line feed.
+std::string ManifestText(const std::vector<std::string>& files);
 
 }  // namespace lumo::update

@@ -15,9 +15,15 @@ namespace pugil::os {
 
 namespace {
 
-// posix_spawnp with stdin from /dev/null and, when output_fd >= 0, stdout into it. Returns the pid or -1.
-pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd) {
-  if (argv.empty() || argv[0].empty()) return -1;
+// posix_spawnp with stdin from /dev/null and, when output_fd >= 0, stdout into it. Returns the pid or -1, with
+// the system's error number in *error when asked. With a working folder the child starts there and keeps no
+// descriptor of this process but its standard three.
+pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd, const std::string* working_folder = nullptr,
+            int* error = nullptr) {
+  if (argv.empty() || argv[0].empty()) {
+    if (error) *error = ENOENT;
+    return -1;
+  }
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -31,6 +37,10 @@ pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd) {
     posix_spawn_file_actions_addclose(&actions, output_fd);
   }
   if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
+  if (working_folder) {
+    posix_spawn_file_actions_addchdir_np(&actions, working_folder->c_str());
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  }
   // The child starts with default signal handling whatever this process has changed.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -47,6 +57,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int output_fd, int close_fd) {
   const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (error) *error = rc;
   return rc == 0 ? pid : -1;
 }
 
@@ -96,6 +107,14 @@ bool StartDetachedProcess(const std::vector<std::string>& argv, std::function<vo
     if (on_exit) on_exit(code);
   }).detach();
   return true;
+}
+
+int StartIndependentProcess(const std::vector<std::string>& argv, const std::string& working_folder) {
+  int error = 0;
+  const pid_t pid = Spawn(argv, -1, -1, &working_folder, &error);
+  if (pid < 0) return error ? error : ECHILD;
+  std::thread([pid] { WaitFor(pid); }).detach();
+  return 0;
 }
 
 ChildProcess::~ChildProcess() { Terminate(); }

@@ -25,6 +25,11 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, bool capture_outp
 // be started; on_exit is then not called.
 bool StartDetachedProcess(const std::vector<std::string>& argv, std::function<void(int exit_code)> on_exit = {});
 
+// Starts a program that runs on by itself in working_folder, with this process's environment and no descriptor
+// of it but standard input (from /dev/null), output and error; argv[0] is used as the path it is. 0 when it
+// started, else the system's error number.
+int StartIndependentProcess(const std::vector<std::string>& argv, const std::string& working_folder);
+
 // A child that the owner ends: Terminate sends SIGTERM and waits; the destructor does the same.
 class ChildProcess {
  public:

@@ -16,8 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The program and its update helper carry the host's own executable names.
+#ifdef _WIN32
 constexpr char kProgramName[] = "pugil_hd_port.exe";
-constexpr char kHelperName[] = "lumo-updater.exe";
+#else
+constexpr char kProgramName[] = "pugil_hd_port";
+#endif
+constexpr const char* kHelperName = lumo::update::kUpdateHelperName;
 constexpr char kHelperMissing[] =
     "The update helper is missing from this installation. Reinstall this release to enable automatic updates.";
 

@@ -251,6 +251,9 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   frame_->density_override = fonts.scale;
   ImGui::BeginDisabled(play_pending_);
   const lumo::FrameResult result = frame_->Frame();
+  if (updater_ && !play_pending_) {
+    OnUpdateBanner(updater_->status.DrawUpdateBanner(frame_->config.theme, frame_->config.fonts));
+  }
   ImGui::EndDisabled();
 
   if (play_pending_) DrawStartingNotice();
@@ -313,6 +316,31 @@ void LauncherDialog::ReleaseUpdateController() {
   updater_->task.cancel_requested.store(true);
   // A transfer that still runs is left to end on its own: nothing waits for the network.
   if (updater_->task.state.load() == lumo::TaskState::Running) (void)updater_.release();
+}
+
+void LauncherDialog::OnUpdateBanner(int pressed) {
+  if (pressed == 0 || !updater_) return;
+  lumo::update::UpdateController& updater = *updater_;
+  if (pressed == 1) {
+    updater.StartDownload();
+    return;
+  }
+  const bool hand_over = pressed == 3 || updater.retryAction == lumo::update::RetryAction::Install;
+  if (!hand_over) {
+    if (updater.retryAction == lumo::update::RetryAction::Check) {
+      updater.StartCheck(true);
+    } else {
+      updater.StartDownload();
+    }
+    return;
+  }
+  // The update replaces the program's files: never while the launcher installs the game's.
+  if (play_.install_running()) {
+    frame_->ShowStatus("Wait until the installation has finished, then restart to update.", 8.0);
+    return;
+  }
+  SaveCurrentPlacementNow();
+  if (pressed == 3 ? updater.ApplyUpdate() : updater.Retry()) Finish(callbacks_.quit);
 }
 
 void LauncherDialog::SaveCurrentPlacementNow() {

@@ -63,6 +63,8 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   // The Play hand-over; false when this frame ends here.
   bool HandOver(double now);
   void ReleaseUpdateController();
+  // Acts on the update banner's button: the download, the retry of the failed phase or the hand-over.
+  void OnUpdateBanner(int pressed);
   void DrawStartingNotice();
 
   LauncherPaths paths_;

@@ -39,8 +39,8 @@ TEST_F(UpdateConfigTest, DescribesThisBuild) {
   EXPECT_EQ(config.packageKind, 0);
   EXPECT_EQ(config.installDir, install_.path());
   EXPECT_TRUE(config.extraPath.empty());
-  EXPECT_EQ(config.programPath, install_.path() / "pugil_hd_port.exe");
-  EXPECT_EQ(config.requiredFiles, std::vector<std::string>{"pugil_hd_port.exe"});
+  EXPECT_EQ(config.programPath, install_.path() / "pugil_hd_port");
+  EXPECT_EQ(config.requiredFiles, std::vector<std::string>{"pugil_hd_port"});
   EXPECT_FALSE(config.testReleaseJson);
   EXPECT_FALSE(config.testAssetSha256);
   EXPECT_TRUE(config.caFile.empty());
@@ -111,7 +111,7 @@ TEST_F(UpdateConfigTest, HelperPresence) {
     const UpdateConfig config = MakeUpdateConfig(install_.path() / "gone" / "deeper");
     EXPECT_FALSE(config.helperAvailable);
   }
-  testing::TempFolder::Write(install_.File("lumo-updater.exe"), "helper");
+  testing::TempFolder::Write(install_.File("lumo-updater"), "helper");
   const UpdateConfig config = MakeUpdateConfig(install_.path());
   EXPECT_TRUE(config.helperAvailable);
   EXPECT_TRUE(config.helperMissingMessage.empty());
@@ -119,13 +119,13 @@ TEST_F(UpdateConfigTest, HelperPresence) {
 
 TEST_F(UpdateConfigTest, AFailingHelperTestIsRaised) {
   // A link to itself cannot be resolved: that is no "not there", and the caller must hear of it.
-  fs::create_symlink("lumo-updater.exe", install_.path() / "lumo-updater.exe");
+  fs::create_symlink("lumo-updater", install_.path() / "lumo-updater");
   try {
     MakeUpdateConfig(install_.path());
     FAIL() << "no error raised";
   } catch (const fs::filesystem_error& e) {
     EXPECT_NE(std::string(e.what()).find("exists"), std::string::npos) << e.what();
-    EXPECT_EQ(e.path1(), install_.path() / "lumo-updater.exe");
+    EXPECT_EQ(e.path1(), install_.path() / "lumo-updater");
   }
 }
 

@@ -1,0 +1,139 @@
+#include "launcher_kit/update_job.h"
+
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+
+namespace lumo::update {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFormatLine[] = "format=1";
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string PathText(const fs::path& path) { return path.string(); }
+
+// The job's paths in the file's order, with their keys.
+struct PathField {
+  const char* key;
+  fs::path UpdateJob::*member;
+};
+constexpr PathField kPathFields[] = {
+    {"install_dir", &UpdateJob::installDir}, {"staging_dir", &UpdateJob::stagingDir},
+    {"backup_dir", &UpdateJob::backupDir},   {"manifest", &UpdateJob::manifest},
+    {"restart", &UpdateJob::restart},        {"log", &UpdateJob::log},
+};
+
+}  // namespace
+
+bool SplitEndedLines(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+std::optional<std::string> FormatUpdateJob(const UpdateJob& job, std::string& error) {
+  error.clear();
+  std::string text = std::string(kFormatLine) + "\nparent_pid=" + std::to_string(job.parentPid) + "\n";
+  for (const PathField& field : kPathFields) {
+    const std::string value = PathText(job.*field.member);
+    if (value.empty() || HasLineBreak(value)) {
+      error = "The update job contains an invalid path.";
+      return std::nullopt;
+    }
+    text += std::string(field.key) + "=" + value + "\n";
+  }
+  for (const std::string& argument : job.restartArguments) {
+    if (HasLineBreak(argument)) {
+      error = "The update job contains an invalid argument.";
+      return std::nullopt;
+    }
+    text += "arg=" + argument + "\n";
+  }
+  return text;
+}
+
+bool WriteUpdateJob(const fs::path& file, const UpdateJob& job, std::string& error) {
+  const std::optional<std::string> text = FormatUpdateJob(job, error);
+  if (!text) return false;
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) {
+    error = "Cannot write the update job.";
+    return false;
+  }
+  const bool written = std::fwrite(text->data(), 1, text->size(), out) == text->size();
+  if (std::fclose(out) != 0 || !written) {
+    error = "Cannot write the update job.";
+    return false;
+  }
+  return true;
+}
+
+std::optional<UpdateJob> ParseUpdateJob(std::string_view text, std::string& error) {
+  error.clear();
+  std::vector<std::string_view> lines;
+  if (!SplitEndedLines(text, lines)) {
+    error = "The update job's last line is not ended.";
+    return std::nullopt;
+  }
+  for (const std::string_view line : lines) {
+    if (line.find('\r') != std::string_view::npos) {
+      error = "The update job holds a carriage return.";
+      return std::nullopt;
+    }
+  }
+  if (lines.empty() || lines[0] != kFormatLine) {
+    error = "The update job is not of format 1.";
+    return std::nullopt;
+  }
+  // The value of the line with the expected key, or nothing.
+  size_t next = 1;
+  const auto take = [&](std::string_view key) -> std::optional<std::string_view> {
+    if (next >= lines.size()) return std::nullopt;
+    const std::string_view line = lines[next];
+    if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != '=') {
+      return std::nullopt;
+    }
+    ++next;
+    return line.substr(key.size() + 1);
+  };
+
+  UpdateJob job;
+  const std::optional<std::string_view> pid = take("parent_pid");
+  std::from_chars_result read{};
+  if (pid && !pid->empty()) read = std::from_chars(pid->data(), pid->data() + pid->size(), job.parentPid);
+  // In decimal as the writer puts it: no sign, no leading zero.
+  if (!pid || pid->empty() || read.ec != std::errc() || read.ptr != pid->data() + pid->size() ||
+      (pid->size() > 1 && (*pid)[0] == '0')) {
+    error = "The update job has no valid parent_pid.";
+    return std::nullopt;
+  }
+  for (const PathField& field : kPathFields) {
+    const std::optional<std::string_view> value = take(field.key);
+    if (!value || value->empty()) {
+      error = "The update job has no valid " + std::string(field.key) + ".";
+      return std::nullopt;
+    }
+    job.*field.member = fs::path(std::string(*value));
+  }
+  while (next < lines.size()) {
+    const std::optional<std::string_view> argument = take("arg");
+    if (!argument) {
+      error = "The update job has an unknown line.";
+      return std::nullopt;
+    }
+    job.restartArguments.emplace_back(*argument);
+  }
+  return job;
+}
+
+}  // namespace lumo::update

@@ -1,0 +1,43 @@
+// The job file of the update helper, the program of its own that replaces the installed files once this program
+// has ended and starts it again: its record, its writer here and its reader on the helper's side.
+//
+// Job file ("job.txt" in the workspace): UTF-8 text, every line ended by a single line feed. The first line is
+// "format=1"; then "parent_pid=", "install_dir=", "staging_dir=", "backup_dir=", "manifest=", "restart=" and
+// "log=" in this order, each followed by its value as it is; then one "arg=" line per restart argument. No value
+// holds a carriage return or a line feed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumo::update {
+
+struct UpdateJob {
+  uint32_t parentPid = 0;                      // the process that is ending
+  std::filesystem::path installDir;            // where the files go
+  std::filesystem::path stagingDir;            // the update root of the staged files
+  std::filesystem::path backupDir;             // room for the files the helper replaces
+  std::filesystem::path manifest;              // the staged files, one relative path a line
+  std::filesystem::path restart;               // the program to start again
+  std::filesystem::path log;                   // the helper's own log
+  std::vector<std::string> restartArguments;  // the arguments of the restart, in order
+};
+
+// The job file's text, or nothing with error set ("The update job contains an invalid path.", "... invalid
+// argument.") when a path is empty or a value holds a line break.
+std::optional<std::string> FormatUpdateJob(const UpdateJob& job, std::string& error);
+// Writes the job file; false with error set when it cannot ("Cannot write the update job.").
+bool WriteUpdateJob(const std::filesystem::path& file, const UpdateJob& job, std::string& error);
+
+// The lines of a text in which every line, the last included, ends with a line feed; false when the last does not.
+bool SplitEndedLines(std::string_view text, std::vector<std::string_view>& lines);
+
+// Reads a job file's text strictly: the format line, every field once and in order, then the arguments. Nothing,
+// with error set, for anything else.
+std::optional<UpdateJob> ParseUpdateJob(std::string_view text, std::string& error);
+
+}  // namespace lumo::update

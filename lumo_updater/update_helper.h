@@ -1,0 +1,46 @@
+// The update helper "lumo-updater": a small program of its own that the port starts when the player asks for a
+// downloaded update to be installed. Started as `lumo-updater --job <job file>` in the update's workspace, it
+// waits for the port to end, replaces the installed files with the staged ones the manifest lists, keeping a
+// backup of every file it replaces, puts everything back when any step fails, writes its log and starts the
+// port again. The installation is never left half-updated.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher_kit/update_job.h"
+
+namespace lumo::updater {
+
+// Appends one line to the helper's log.
+using LogLine = std::function<void(const std::string&)>;
+
+// The job file's text of at most this size is read.
+inline constexpr size_t kMaxJobFileBytes = 1048576;
+// The manifest of at most this size is read.
+inline constexpr size_t kMaxManifestBytes = 16777216;
+
+// Reads and checks the manifest: one normalized, unprotected relative path a line, each once, at least one.
+std::optional<std::vector<std::string>> ReadManifest(const std::filesystem::path& manifest, std::string& error);
+// The same for the manifest's text.
+std::optional<std::vector<std::string>> ParseManifest(std::string_view text, std::string& error);
+
+// Waits until the process is gone; false when it still runs after the time limit.
+bool WaitForProcessEnd(uint32_t pid, std::chrono::milliseconds limit);
+
+// Copies every listed file from the staging folder over the installation. The installed files it replaces are
+// first copied into the backup folder; a file that was not there before is removed again, and the files
+// replaced so far are put back from the backup, when any step fails. A replaced file keeps its own access rights.
+// False, with error set, when the update was not applied (the installation is then as it was).
+bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::string>& files, const LogLine& log,
+                      std::string& error);
+
+// The whole run for the command line: the job, the wait, the files and the restart. The program's exit status:
+// 0 when the update was applied, 1 otherwise.
+int RunUpdateHelper(const std::vector<std::string>& arguments,
+                    std::chrono::milliseconds waitLimit = std::chrono::seconds(60));
+
+}  // namespace lumo::updater
