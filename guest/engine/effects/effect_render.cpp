@@ -71,10 +71,10 @@ PPC_FUNC(EffectSystem_Render) {
       const uint32_t tmp = U32(base, n + node::kTemplate);
       const Vec4 plane = LoadVec(base, view + erd::kViewPlane);
       const Vec4 pos = LoadVec(base, n + node::kPosition);
-      // The key is formed at double precision and rounded once.
+      // The key is formed at double precision and rounded once; an invalid sum is the console's NaN.
       const double along = double(plane.e[0]) * pos.e[0] + double(plane.e[1]) * pos.e[1] +
                            double(plane.e[2]) * pos.e[2];
-      const float key = float(double(plane.e[3]) - along + double(F32(base, tmp + tmpl::kDepthBias)));
+      const float key = float(ConsoleNaN(double(plane.e[3]) - along + double(F32(base, tmp + tmpl::kDepthBias))));
       const uint32_t record = buffer + erd::kRecordSize * uint32_t(count);
       Put32(base, record + 0, n);
       PutF32(base, record + 4, key);

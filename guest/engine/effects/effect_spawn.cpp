@@ -209,10 +209,12 @@ PPC_FUNC(Float_RateOverDuration) {
   using namespace fx;
   const uint32_t r = ctx.r3.u32;
   const uint32_t out = ctx.r4.u32;
-  const float scale = float(ctx.f1.f64);
+  // The scale is the full double f1; each step is one single-precision operation (0 / 0 gives the
+  // console's NaN).
+  const double scale = ctx.f1.f64;
   const float diff = F32(base, r + 8) - F32(base, r + 4);
   PutF32(base, out, diff);
-  PutF32(base, out, diff / (F32(base, r + 0) * scale));
+  PutF32(base, out, float(DivS(diff, MulS(F32(base, r + 0), scale))));
 }
 
 // Vec_RateOverDuration({duration, vec from at +16, vec to at +32}, out, scale): the difference times the
@@ -221,10 +223,10 @@ PPC_FUNC(Vec_RateOverDuration) {
   using namespace fx;
   const uint32_t r = ctx.r3.u32;
   const uint32_t out = ctx.r4.u32;
-  const float scale = float(ctx.f1.f64);
+  const double scale = ctx.f1.f64;
   const Vec4 diff = Sub(LoadVec(base, r + 32), LoadVec(base, r + 16));
   StoreVec(base, out, diff);
-  const float s = F32(base, r + 0) * scale;
+  const float s = float(MulS(F32(base, r + 0), scale));
   const float reciprocal = 1.0f / s;
   StoreVec(base, out, MulAdd(diff, Splat(reciprocal), ConstV(base, kZeroVector)));
 }
@@ -234,10 +236,10 @@ PPC_FUNC(Float_RateOverRemaining) {
   using namespace fx;
   const uint32_t r = ctx.r3.u32;
   const uint32_t out = ctx.r4.u32;
-  const float scale = float(ctx.f1.f64);
+  const double scale = ctx.f1.f64;
   const float diff = F32(base, r + 12) - F32(base, r + 8);
   PutF32(base, out, diff);
-  PutF32(base, out, diff / ((Const(base, kOne) - F32(base, r + 0)) * scale));
+  PutF32(base, out, float(DivS(diff, MulS(SubS(Const(base, kOne), F32(base, r + 0)), scale))));
 }
 
 // EffectNode_ReachFactor(node): how far the node has travelled in units of its template's reach, at least K.

@@ -184,16 +184,18 @@ inline float Const(const uint8_t* base, uint32_t address) { return vela::LoadFlo
 inline Vec4 ConstV(const uint8_t* base, uint32_t address) { return LoadVec(base, GA(address)); }
 inline void CopyV(uint8_t* base, uint32_t dst, uint32_t src) { StoreVec(base, dst, LoadVec(base, src)); }
 
-inline Vec4 Add(const Vec4& a, const Vec4& b) {
-  return {{a.e[0] + b.e[0], a.e[1] + b.e[1], a.e[2] + b.e[2], a.e[3] + b.e[3]}};
+// The vector unit's element operations: denormal operands and results count as zero, and an invalid
+// operation gives the console's NaN.
+template <typename Op>
+inline Vec4 PerElement(const Vec4& a, const Vec4& b, Op op) {
+  Vec4 r;
+  for (int i = 0; i < 4; ++i) r.e[i] = VectorOp(a.e[i], b.e[i], op);
+  return r;
 }
-inline Vec4 Sub(const Vec4& a, const Vec4& b) {
-  return {{a.e[0] - b.e[0], a.e[1] - b.e[1], a.e[2] - b.e[2], a.e[3] - b.e[3]}};
-}
-inline Vec4 Mul(const Vec4& a, const Vec4& b) {
-  return {{a.e[0] * b.e[0], a.e[1] * b.e[1], a.e[2] * b.e[2], a.e[3] * b.e[3]}};
-}
-inline Vec4 Scale(const Vec4& a, float s) { return {{a.e[0] * s, a.e[1] * s, a.e[2] * s, a.e[3] * s}}; }
+inline Vec4 Add(const Vec4& a, const Vec4& b) { return PerElement(a, b, [](float x, float y) { return x + y; }); }
+inline Vec4 Sub(const Vec4& a, const Vec4& b) { return PerElement(a, b, [](float x, float y) { return x - y; }); }
+inline Vec4 Mul(const Vec4& a, const Vec4& b) { return PerElement(a, b, [](float x, float y) { return x * y; }); }
+inline Vec4 Scale(const Vec4& a, float s) { return Mul(a, {{s, s, s, s}}); }
 // The reciprocal estimate refined by one Newton-Raphson step. The estimate is taken at full precision here;
 // the refinement is the one the game applies.
 inline float RefinedReciprocal(float x) {
@@ -205,12 +207,12 @@ inline Vec4 Splat(float s) { return {{s, s, s, s}}; }
 // a * b + c and c - a * b per element, each with one rounding (the vector unit's multiply-add forms).
 inline Vec4 MulAdd(const Vec4& a, const Vec4& b, const Vec4& c) {
   Vec4 r;
-  for (int i = 0; i < 4; ++i) r.e[i] = std::fmaf(a.e[i], b.e[i], c.e[i]);
+  for (int i = 0; i < 4; ++i) r.e[i] = VectorMadd(a.e[i], b.e[i], c.e[i]);
   return r;
 }
 inline Vec4 NegMulSub(const Vec4& a, const Vec4& b, const Vec4& c) {
   Vec4 r;
-  for (int i = 0; i < 4; ++i) r.e[i] = std::fmaf(-a.e[i], b.e[i], c.e[i]);
+  for (int i = 0; i < 4; ++i) r.e[i] = VectorMadd(-a.e[i], b.e[i], c.e[i]);
   return r;
 }
 inline float Dot3(const Vec4& a, const Vec4& b) { return a.e[0] * b.e[0] + a.e[1] * b.e[1] + a.e[2] * b.e[2]; }

@@ -168,7 +168,7 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   using namespace fx;
   const uint32_t n = ctx.r3.u32;
   const uint32_t plane_at = ctx.r4.u32;
-  const float detail = float(ctx.f1.f64);
+  const double detail = ctx.f1.f64;  // compared and scaled as the full double
   const uint32_t first = ptd::FirstNode(base, n);
   if (IsListEnd(first)) {
     ptd::ClearBatch(base);
@@ -203,8 +203,8 @@ PPC_FUNC(EffectNode_DrawDetailed) {
   // Minus the radius: the radius word with the sign bits of the mask's matching element flipped.
   const float radius_bound =
       std::bit_cast<float>(U32(base, n + node::kRadius) ^ U32(base, (GA(ptd::kSignMask) & ~15u) + 12));
-  const bool budgeted = detail > Const(base, kZero);
-  const float budget = detail * Const(base, kParticleFillScale);
+  const bool budgeted = detail > double(Const(base, kZero));
+  const float budget = float(MulS(detail, Const(base, kParticleFillScale)));
   const float bias = ConstV(base, ptd::kBudgetBias).e[0];
   const float addend = ConstV(base, kOneVector).e[0];
   const Vec4 colour_base = ConstV(base, kZeroVector);

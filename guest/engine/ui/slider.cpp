@@ -86,15 +86,15 @@ inline void Glide(uint8_t* base, uint32_t slider, double dt) {
     uie::StoreF(base, slider + 376, target);
     return;
   }
+  // One fused step on the full double time step, rounded once to single.
   const float shown = uie::LoadF(base, slider + 376);
   const float speed = uie::LoadF(base, slider + 396);
-  const float step = float(dt);
   if (target > shown) {
-    const float t = std::fma(speed, step, shown);
+    const float t = float(MaddS(speed, dt, shown));
     uie::StoreF(base, slider + 376, t);
     if (t > target) uie::StoreF(base, slider + 376, target);
   } else if (shown > target) {
-    const float t = -std::fma(speed, step, -shown);
+    const float t = float(uie::NegMsubS(speed, dt, shown));
     uie::StoreF(base, slider + 376, t);
     if (t < target) uie::StoreF(base, slider + 376, target);
   }
@@ -210,12 +210,12 @@ PPC_FUNC(UISlider_HandleInput) {
   const float lo = uie::LoadF(base, slider + 384);
   const float hi = uie::LoadF(base, slider + 388);
   const float step = uie::LoadF(base, slider + 392);
-  float v = std::fma(hi - lo, uie::LoadF(base, slider + 372), lo);
+  float v = float(MaddS(SubS(hi, lo), uie::LoadF(base, slider + 372), lo));
   if (down1 || down2) {
-    v = v - step;
+    v = float(SubS(v, step));
     if (v < lo) v = lo;
   } else if (up1 || up2) {
-    v = v + step;
+    v = float(AddS(v, step));
     if (v > hi) v = hi;
   } else {
     ctx.r3.u64 = 0;
@@ -307,7 +307,8 @@ PPC_FUNC(UISlider_UpdateThumb) {
   const uint32_t indicator = vela::Load32(base, slider + 404);
   if (indicator != 0) {
     const float t = uie::LoadF(base, slider + 376);
-    const float x = t - uie::LoadF(base, indicator + 144) * uie::LoadF(base, GA(sld::kCentringFactor));
+    const float x =
+        float(SubS(t, MulS(uie::LoadF(base, indicator + 144), uie::LoadF(base, GA(sld::kCentringFactor)))));
     if (sld::IsVertical(base, slider)) {
       uie::StoreF(base, indicator + 132, x);
     } else {
@@ -337,7 +338,7 @@ PPC_FUNC(UISlider_UpdateFill) {
   const uint32_t indicator = vela::Load32(base, slider + 404);
   if (indicator != 0) {
     const float t = uie::LoadF(base, slider + 376);
-    sld::SelectIntoVector(base, indicator + 144, t * uie::LoadF(base, slider + 416));
+    sld::SelectIntoVector(base, indicator + 144, float(MulS(t, uie::LoadF(base, slider + 416))));
     const uint32_t rect = frame.Local(0);
     call(sld::kGraphicGetRect, {indicator, rect});
     uint8_t r[16], fill[16], p[16];

@@ -52,23 +52,24 @@ class Prepare {
   }
   // (a, K0, K0, K0).
   Lanes Leading(float a) const { return {Bits(a), k0_, k0_, k0_}; }
-  float TimeFactor(uint32_t track) {
+  // The callees' results as the registers hold them.
+  double TimeFactor(uint32_t track) {
     call_(addr::GetFloatAt392, {track});
-    return float(call_.F1());
+    return call_.F1();
   }
-  float Divisor(uint32_t track) {
+  double Divisor(uint32_t track) {
     call_(addr::GetFloatAt396, {track});
-    return float(call_.F1());
+    return call_.F1();
   }
-  float ValueProduct(uint32_t node) {
+  double ValueProduct(uint32_t node) {
     call_(addr::UIAnim_ValueProduct, {node});
-    return float(call_.F1());
+    return call_.F1();
   }
-  // single(single(single(K1 / u) x d) / L)
+  // single(single(single(K1 / u) x d) / L); a zero rate or time factor gives the console's NaN.
   float RateOver(float u, uint32_t track) {
-    const float d = TimeFactor(track);
-    const float l = Divisor(track);
-    return (k1_ / u) * d / l;
+    const double d = TimeFactor(track);
+    const double l = Divisor(track);
+    return float(DivS(MulS(DivS(k1_, u), d), l));
   }
   float k1() const { return k1_; }
 
@@ -118,7 +119,7 @@ PPC_FUNC(UIAnim_PrepareTracks) {
         r = prep.Select(prep.Leading(rate), r);
         r[2] = z;
         r[1] = vela::Load32(base, target + uad::kRate + 4);
-        const float v = prep.ValueProduct(track) + prep.k1();
+        const float v = float(AddS(prep.ValueProduct(track), prep.k1()));
         s = prep.Select(prep.Leading(v), s);
         s[1] = e;
         s[2] = uad::First(base, uad::kV90);
@@ -130,7 +131,7 @@ PPC_FUNC(UIAnim_PrepareTracks) {
         const float rate = prep.RateOver(uad::Value(u), track);
         r = prep.Select(prep.Leading(rate), r);
         r[2] = z;
-        const float v = prep.ValueProduct(target) - prep.k1();
+        const float v = float(SubS(prep.ValueProduct(target), prep.k1()));
         s = prep.Select(prep.Leading(v), s);
         s[2] = uad::First(base, uad::kV90);
         s[1] = e;
@@ -148,12 +149,12 @@ PPC_FUNC(UIAnim_PrepareTracks) {
       case 4: {
         const uint32_t ary = vela::Load32(base, node + uad::kRate + 4);
         r[1] = ary;
-        const float l = prep.Divisor(track);
-        const float d = prep.TimeFactor(track);
-        const float r1 = d * (uad::Value(ary) / l);
+        const double l = prep.Divisor(track);
+        const double d = prep.TimeFactor(track);
+        const float r1 = float(MulS(d, DivS(uad::Value(ary), l)));
         r = prep.Select(prep.Leading(r1), r);
         r[2] = z;
-        const float r2 = uad::Value(r[0]) / uad::Value(vela::Load32(base, node + uad::kRate));
+        const float r2 = float(DivS(uad::Value(r[0]), uad::Value(vela::Load32(base, node + uad::kRate))));
         r = prep.Select(prep.Leading(r2), r);
         r[1] = z;
         r[2] = z;
@@ -202,10 +203,13 @@ PPC_FUNC(Rotation_FromAngles) {
   for (uint32_t i = 0; i < 4; ++i) p[i] = vela::LoadFloat(base, holder + 48 + 4 * i);
   const float px = p[0], py = p[1], pz = p[2], pw = p[3];
   const float qx = q[0], qy = q[1], qz = q[2], qw = q[3];
-  const float x = std::fmaf(-pz, qy, std::fmaf(py, qz, std::fmaf(px, qw, pw * qx)));
-  const float y = std::fmaf(pz, qx, std::fmaf(py, qw, std::fmaf(-px, qz, pw * qy)));
-  const float z = std::fmaf(pz, qw, std::fmaf(-py, qx, std::fmaf(px, qy, pw * qz)));
-  const float w = std::fmaf(-pz, qz, std::fmaf(-py, qy, std::fmaf(-px, qx, pw * qw)));
+  // Each step of the chains rounds to single; an invalid step (infinity x 0) gives the console's NaN.
+  auto mul = [](float a, float b) { return ConsoleNaN(a * b); };
+  auto fma = [](float a, float b, float c) { return ConsoleNaN(std::fmaf(a, b, c)); };
+  const float x = fma(-pz, qy, fma(py, qz, fma(px, qw, mul(pw, qx))));
+  const float y = fma(pz, qx, fma(py, qw, fma(-px, qz, mul(pw, qy))));
+  const float z = fma(pz, qw, fma(-py, qx, fma(px, qy, mul(pw, qz))));
+  const float w = fma(-pz, qz, fma(-py, qy, fma(-px, qx, mul(pw, qw))));
   vela::StoreFloat(base, out + 4, y);
   vela::StoreFloat(base, out + 0, x);
   vela::StoreFloat(base, out + 12, w);
@@ -216,7 +220,7 @@ PPC_FUNC(Rotation_FromAngles) {
 PPC_FUNC(LerpFloatAt384) {
   const uint32_t node = ctx.r3.u32;
   const float from = uie::LoadF(base, node + uad::kFrom), to = uie::LoadF(base, node + uad::kTo);
-  ctx.f1.f64 = double(std::fmaf(to - from, uie::LoadF(base, node + uad::kFraction), from));
+  ctx.f1.f64 = double(ConsoleNaN(std::fmaf(ConsoleNaN(to - from), uie::LoadF(base, node + uad::kFraction), from)));
 }
 
 PPC_FUNC(UIAnim_TrackCount) {

@@ -58,9 +58,9 @@ PPC_FUNC(UIObject_SetRangeValue) {
     ctx.r3.u64 = 0;
     return;
   }
-  const float t = float(v - double(lo)) / (hi - lo);
+  const float t = float(DivS(SubS(v, lo), SubS(hi, lo)));
   uie::StoreF(base, element + 372, t);
-  if (also_displayed) uie::StoreF(base, element + 376, t - uie::LoadF(base, GA(ugd::kDisplayedOffset)));
+  if (also_displayed) uie::StoreF(base, element + 376, float(SubS(t, uie::LoadF(base, GA(ugd::kDisplayedOffset)))));
   ctx.r3.u64 = 0;
 }
 

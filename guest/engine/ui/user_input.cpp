@@ -51,14 +51,15 @@ PPC_FUNC(UserInput_Init) {
 // forms the navigation word: a press at once, a held button again each time the repeat interval has passed.
 PPC_FUNC(UserInput_Update) {
   const uint32_t record = ctx.r3.u32;
-  const float dt = float(ctx.f1.f64);
+  const double dt = ctx.f1.f64;
   StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::UserInput_Update);
   const float zero = uie::LoadF(base, GA(uie::kZeroFloat));
   for (uint32_t p = 0; p < 4; ++p) {
     auto word = [&](uint32_t field) { return record + field + 4 * p; };
     if (uie::LoadF(base, record + uid::kRepeatInterval) > zero) {
-      uie::StoreF(base, word(uid::kTimer), uie::LoadF(base, word(uid::kTimer)) + dt);
+      // A single sum with the full double time step.
+      uie::StoreF(base, word(uid::kTimer), float(AddS(uie::LoadF(base, word(uid::kTimer)), dt)));
     }
     if (call(uid::kUserInputGetEnabled, {record}) == 0) {
       for (uint32_t field : {uid::kHeld, uid::kPressed, uid::kReleased, uid::kNavigation}) {

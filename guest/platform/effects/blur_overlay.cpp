@@ -28,29 +28,32 @@ void PutVertex(uint8_t* base, uint32_t v, float x, float y, uint32_t colour, flo
 void FullScreen(uint8_t* base, uint32_t vertices, uint32_t record) {
   const float s = ScaleU(base, record), t = ScaleV(base, record);
   const float one = F32(base, kK1), minus = F32(base, kK2), zero = F32(base, kK0);
-  PutVertex(base, vertices, minus, one, 0xFFFFFFFFu, zero * s, zero * t);
-  PutVertex(base, vertices + 24, minus, minus, 0xFFFFFFFFu, zero * s, t);
+  const float zs = float(MulS(zero, s)), zt = float(MulS(zero, t));
+  PutVertex(base, vertices, minus, one, 0xFFFFFFFFu, zs, zt);
+  PutVertex(base, vertices + 24, minus, minus, 0xFFFFFFFFu, zs, t);
   PutVertex(base, vertices + 48, one, minus, 0xFFFFFFFFu, s, t);
-  PutVertex(base, vertices + 72, one, one, 0xFFFFFFFFu, s, zero * t);
+  PutVertex(base, vertices + 72, one, one, 0xFFFFFFFFu, s, zt);
 }
 
 // Only the texture coordinates of the full-screen quad, for another texture.
 void FullScreenCoords(uint8_t* base, uint32_t vertices, uint32_t record) {
   const float s = ScaleU(base, record), t = ScaleV(base, record), zero = F32(base, kK0);
-  const float us[4] = {zero * s, zero * s, s, s}, vs[4] = {zero * t, t, t, zero * t};
+  const float zs = float(MulS(zero, s)), zt = float(MulS(zero, t));
+  const float us[4] = {zs, zs, s, s}, vs[4] = {zt, t, t, zt};
   for (uint32_t i = 0; i < 4; ++i) {
     vela::StoreFloat(base, vertices + 24 * i + 16, us[i]);
     vela::StoreFloat(base, vertices + 24 * i + 20, vs[i]);
   }
 }
 
-// The opacity byte: the low 8 bits of (1 - (1 - f1)^2) x E, truncated to a 64-bit integer.
-uint32_t OpacityByte(const uint8_t* base, float f1) {
-  const float one = F32(base, kK1);
-  const float q = one - f1;
-  const float a = -std::fma(q, q, -one);
-  const float scaled = a * F32(base, kE);
-  return uint32_t(TruncToS64(scaled)) & 0xFFu;
+// The opacity byte: the low 8 bits of (1 - (1 - f1)^2) x E, truncated to a 64-bit integer. q is a single
+// difference with the double f1; a is the negated fused q x q - one, whose NaN keeps its sign.
+uint32_t OpacityByte(const uint8_t* base, double f1) {
+  const double one = F32(base, kK1);
+  const double q = SubS(one, f1);
+  const double fused = MaddS(q, q, -one);
+  const double a = std::isnan(fused) ? fused : -fused;
+  return uint32_t(TruncToS64(MulS(a, F32(base, kE)))) & 0xFFu;
 }
 
 }  // namespace blur_overlay_detail
@@ -59,11 +62,11 @@ uint32_t OpacityByte(const uint8_t* base, float f1) {
 PPC_FUNC(Render_DrawBlurOverlay) {
   using namespace effects;
   namespace B = blur_overlay_detail;
-  const float f1 = float(ctx.f1.f64), step = float(ctx.f2.f64);
-  const float left = float(ctx.f3.f64), right = float(ctx.f4.f64), top = float(ctx.f5.f64);
-  const float bottom = float(ctx.f6.f64);
+  // The float arguments are used as the full doubles the registers hold.
+  const double f1 = ctx.f1.f64, step = ctx.f2.f64;
+  const double left = ctx.f3.f64, right = ctx.f4.f64, top = ctx.f5.f64, bottom = ctx.f6.f64;
   const float o = F32(base, kK0);
-  if (!(f1 > o)) return;
+  if (!(f1 > double(o))) return;
   const uint32_t self = addr::Render_DrawBlurOverlay;
   StackFrame<0x60> frame(ctx, base, 16 + 96);
   const uint32_t targets = frame.Local(0), vertices = frame.Local(16);
@@ -94,7 +97,7 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   B::FullScreenCoords(base, vertices, t1);
   vela::Store32(base, r + kPeMode, variant ? 3 : 1);
   vela::StoreFloat(base, r + kPeStepY, o);
-  vela::StoreFloat(base, r + kPeStepX, step / float(vela::Load16(base, t1 + kTexWidth)));
+  vela::StoreFloat(base, r + kPeStepX, float(DivS(step, vela::Load16(base, t1 + kTexWidth))));
   DrawWithResource(ctx, base, vertices, 24, r, self);
 
   // Pass 3: vertical blur.
@@ -103,7 +106,7 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   vela::StoreFloat(base, r + kPeStepX, o);
   vela::Store32(base, r + kPeMode, variant ? 4 : 2);
   vela::Store32(base, r + kPeStage0, t2);
-  vela::StoreFloat(base, r + kPeStepY, step / float(vela::Load16(base, t2 + kTexHeight)));
+  vela::StoreFloat(base, r + kPeStepY, float(DivS(step, vela::Load16(base, t2 + kTexHeight))));
   DrawWithResource(ctx, base, vertices, 24, r, self);
 
   // Pass 4: the unblurred picture back into the main target.
@@ -122,9 +125,10 @@ PPC_FUNC(Render_DrawBlurOverlay) {
   const float sx = F32(base, kSX), m = F32(base, kM), sy = F32(base, kSY);
   const float s = ScaleU(base, t3), t = ScaleV(base, t3);
   const uint32_t colour = B::OpacityByte(base, f1) * 0x1000000u + 0xFFFFFFu;
-  const float xs[4] = {left, left, right, right}, ys[4] = {top, bottom, bottom, top};
+  const double xs[4] = {left, left, right, right}, ys[4] = {top, bottom, bottom, top};
   for (uint32_t i = 0; i < 4; ++i) {
-    B::PutVertex(base, vertices + 24 * i, sx * (xs[i] - m), sy * (ys[i] - m), colour, s * xs[i], t * ys[i]);
+    B::PutVertex(base, vertices + 24 * i, float(MulS(sx, SubS(xs[i], m))), float(MulS(sy, SubS(ys[i], m))), colour,
+                 float(MulS(s, xs[i])), float(MulS(t, ys[i])));
   }
   CallA(ctx, base, addr::Render_EnableAlphaBlend, self);
   CallA(ctx, base, addr::Render_SetBlendAlpha, self);

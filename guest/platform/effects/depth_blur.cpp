@@ -23,16 +23,16 @@ void PatchFetch(uint8_t* base, uint32_t record, uint32_t format, uint32_t select
 
 // The rectangle's four 32-byte vertices (x, y, z, colour left as it is, ua, va, ub, vb).
 struct Rect {
-  float left, right, top, bottom;
+  double left, right, top, bottom;
 };
 
 void PutPositions(uint8_t* base, uint32_t vertices, const Rect& r) {
   const float sx = F32(base, kSX), m = F32(base, kM), sy = F32(base, kSY), z = F32(base, kZ);
-  const float xs[4] = {r.left, r.right, r.left, r.right}, ys[4] = {r.top, r.top, r.bottom, r.bottom};
+  const double xs[4] = {r.left, r.right, r.left, r.right}, ys[4] = {r.top, r.top, r.bottom, r.bottom};
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t v = vertices + 32 * i;
-    vela::StoreFloat(base, v, sx * (xs[i] - m));
-    vela::StoreFloat(base, v + 4, sy * (ys[i] - m));
+    vela::StoreFloat(base, v, float(MulS(sx, SubS(xs[i], m))));
+    vela::StoreFloat(base, v + 4, float(MulS(sy, SubS(ys[i], m))));
     vela::StoreFloat(base, v + 8, z);
   }
 }
@@ -40,11 +40,11 @@ void PutPositions(uint8_t* base, uint32_t vertices, const Rect& r) {
 // Texture coordinates of one stage (0: +16, 1: +24) scaled by the texture's picture-to-storage ratio.
 void PutCoords(uint8_t* base, uint32_t vertices, const Rect& r, uint32_t stage, uint32_t record) {
   const float s = ScaleU(base, record), t = ScaleV(base, record);
-  const float us[4] = {r.left, r.right, r.left, r.right}, vs[4] = {r.top, r.top, r.bottom, r.bottom};
+  const double us[4] = {r.left, r.right, r.left, r.right}, vs[4] = {r.top, r.top, r.bottom, r.bottom};
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t v = vertices + 32 * i + 16 + 8 * stage;
-    vela::StoreFloat(base, v, s * us[i]);
-    vela::StoreFloat(base, v + 4, t * vs[i]);
+    vela::StoreFloat(base, v, float(MulS(s, us[i])));
+    vela::StoreFloat(base, v + 4, float(MulS(t, vs[i])));
   }
 }
 
@@ -56,10 +56,12 @@ PPC_FUNC(Render_DrawDepthBlur) {
   using namespace effects;
   namespace D = depth_blur_detail;
   const uint32_t variant = ctx.r3.u32;
-  const float strength = float(ctx.f1.f64), step = float(ctx.f2.f64), param_b = float(ctx.f3.f64);
-  const D::Rect rect{float(ctx.f4.f64), float(ctx.f5.f64), float(ctx.f6.f64), float(ctx.f7.f64)};
+  // The float arguments are used as the full doubles the registers hold; the two parameters are stored
+  // rounded to single.
+  const double strength = ctx.f1.f64, step = ctx.f2.f64, param_b = ctx.f3.f64;
+  const D::Rect rect{ctx.f4.f64, ctx.f5.f64, ctx.f6.f64, ctx.f7.f64};
   const float u = F32(base, kK1), o = F32(base, kK0);
-  if (!(strength > o)) return;
+  if (!(strength > double(o))) return;
   const uint32_t self = addr::Render_DrawDepthBlur;
   StackFrame<0x60> frame(ctx, base, 16 + 128);
   const uint32_t targets = frame.Local(0), vertices = frame.Local(16);
@@ -80,8 +82,9 @@ PPC_FUNC(Render_DrawDepthBlur) {
   vela::Store32(base, r + kPeMode, 0);
   vela::Store32(base, r + kPeStage0, picture);
   vela::Store32(base, r + kPeStage1, depth);
-  vela::StoreFloat(base, r + kPeStepY, u / float(int32_t(Caller(ctx, base, self).Virtual(g, 2))));
-  vela::StoreFloat(base, r + kPeStepX, u / float(int32_t(Caller(ctx, base, self).Virtual(g, 1))));
+  // The sizes are converted exactly and each quotient rounded once.
+  vela::StoreFloat(base, r + kPeStepY, float(DivS(u, double(int32_t(Caller(ctx, base, self).Virtual(g, 2))))));
+  vela::StoreFloat(base, r + kPeStepX, float(DivS(u, double(int32_t(Caller(ctx, base, self).Virtual(g, 1))))));
 
   // Pass 1: the picture and the depth buffer combined into the post-effect target.
   Caller(ctx, base, self)(addr::RenderTarget_AcquireEdram, {g});
@@ -101,9 +104,9 @@ PPC_FUNC(Render_DrawDepthBlur) {
   vela::Store32(base, r + kPeMode, variant == 0 ? 5 : 6);
   D::PutCoords(base, vertices, rect, 0, t1);
   vela::StoreFloat(base, r + kPeStepY, o);
-  vela::StoreFloat(base, r + kPeParamA, strength);
-  vela::StoreFloat(base, r + kPeParamB, param_b);
-  vela::StoreFloat(base, r + kPeStepX, step / float(vela::Load16(base, t1 + kTexWidth)));
+  vela::StoreFloat(base, r + kPeParamA, float(strength));
+  vela::StoreFloat(base, r + kPeParamB, float(param_b));
+  vela::StoreFloat(base, r + kPeStepX, float(DivS(step, vela::Load16(base, t1 + kTexWidth))));
   BindTargets(ctx, base, g, 0, self);
   DrawWithResource(ctx, base, vertices, 32, r, self);
   BindTargets(ctx, base, 0, 0, self);
@@ -113,7 +116,7 @@ PPC_FUNC(Render_DrawDepthBlur) {
   BindTargets(ctx, base, g, 0, self);
   vela::StoreFloat(base, r + kPeStepX, o);
   vela::Store32(base, r + kPeStage0, t2);
-  vela::StoreFloat(base, r + kPeStepY, step / float(vela::Load16(base, t2 + kTexHeight)));
+  vela::StoreFloat(base, r + kPeStepY, float(DivS(step, vela::Load16(base, t2 + kTexHeight))));
   DrawWithResource(ctx, base, vertices, 32, r, self);
 
   BindTargets(ctx, base, a, 0, self);

@@ -82,8 +82,9 @@ PPC_FUNC(Input_GetController) {
 PPC_FUNC(Input_SetVibration) {
   using namespace pads_detail;
   const uint32_t pad = ctx.r3.u32;
-  const float speed = float(ctx.f1.f64) * ConstFloat(base, kVibrationScale);
-  const uint16_t motor = uint16_t(uint64_t(TruncToS64(double(speed))) & 0xFFFFu);
+  // One single-precision product of the full double speed.
+  const double speed = MulS(ctx.f1.f64, ConstFloat(base, kVibrationScale));
+  const uint16_t motor = uint16_t(uint64_t(TruncToS64(speed)) & 0xFFFFu);
   StackFrame<0x50> frame(ctx, base, 4 + platform::kFrameSpare);
   vela::Store16(base, frame.Local(0), motor);
   vela::Store16(base, frame.Local(2), motor);
@@ -94,13 +95,15 @@ PPC_FUNC(Input_SetVibration) {
 
 PPC_FUNC(InputValue_PackStick) {
   using namespace pads_detail;
-  const float angle = float(ctx.f1.f64);
-  const float magnitude = float(ctx.f2.f64);
-  int32_t mi = TruncToS32(magnitude * ConstFloat(base, kPackMagnitude));
+  // Both arguments are used as the full doubles: one rounded product, and one fused multiply-add whose
+  // offset is chosen by the sign of the double angle.
+  const double angle = ctx.f1.f64;
+  const double magnitude = ctx.f2.f64;
+  int32_t mi = TruncToS32(MulS(magnitude, ConstFloat(base, kPackMagnitude)));
   if (mi < 0) mi = 0;
   if (mi >= 8191) mi = 8191;
-  const float offset = ConstFloat(base, angle >= 0.0f ? kStickCentre : kNegativeRounding);
-  const int32_t ai = TruncToS32(angle * ConstFloat(base, kPackAngle) + offset);
+  const float offset = ConstFloat(base, angle >= 0.0 ? kStickCentre : kNegativeRounding);
+  const int32_t ai = TruncToS32(MaddS(angle, ConstFloat(base, kPackAngle), offset));
   ctx.r3.u64 = kStickTag | (uint32_t(mi) << 16) | (uint32_t(ai) & 0xFFFFu);
 }
 
@@ -108,26 +111,29 @@ PPC_FUNC(Input_ProcessStick) {
   using namespace pads_detail;
   const float centre = ConstFloat(base, kStickCentre);
   const float scale = ConstFloat(base, kStickScale);
-  const float x = (float(ctx.r3.s16) - centre) * scale;
-  const float y = (float(ctx.r4.s16) - centre) * scale;
+  // The centred axes are single differences; their scaling is a double product (exact: two single factors).
+  const double x = double(float(float(ctx.r3.s16) - centre)) * double(scale);
+  const double y = double(float(float(ctx.r4.s16) - centre)) * double(scale);
 
-  ctx.f1.f64 = double(y);
-  ctx.f2.f64 = double(x);
+  ctx.f1.f64 = y;
+  ctx.f2.f64 = x;
   CallA(ctx, base, kCrtAtan2, addr::Input_ProcessStick);
-  const float angle = float(ctx.f1.f64 * double(ConstFloat(base, kAngleScale)));
+  const float angle = float(MulS(ctx.f1.f64, ConstFloat(base, kAngleScale)));
 
   // The length is divided by sqrt(w^2 + 1) with w the smaller axis, which squares off the circular range.
-  const float w = std::fabs(x) > std::fabs(y) ? y : x;
-  const double m = std::sqrt(double(w) * double(w) + 1.0);
-  const double r = std::sqrt(double(x) * double(x) + double(y) * double(y));
-  const float q = float(r / m);
+  const double w = std::fabs(x) > std::fabs(y) ? y : x;
+  const double m = std::sqrt(w * w + 1.0);
+  const double r = std::sqrt(x * x + y * y);
+  const float q = float(DivS(r, m));
   const float zero = ConstFloat(base, kZero);
   const float dead_zone = ConstFloat(base, kDeadZone);
   if (q < dead_zone) {
     ctx.r3.u64 = Pack(ctx, base, zero, zero);
     return;
   }
-  const float magnitude = Clamp((q - dead_zone) * ConstFloat(base, kMagnitudeScale), zero, ConstFloat(base, kUnit));
+  // The difference is a double one, the product with the scale a single one.
+  const float scaled = float(MulS(double(q) - double(dead_zone), ConstFloat(base, kMagnitudeScale)));
+  const float magnitude = Clamp(scaled, zero, ConstFloat(base, kUnit));
   ctx.r3.u64 = Pack(ctx, base, angle, magnitude);
 }
 

@@ -105,7 +105,7 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
     vela::StoreFloat(base, v + 20, vs[i]);
   }
   const float step = vela::LoadFloat(base, params + 4), w = vela::LoadFloat(base, params + 8);
-  ShadowRegister(base, true, 0, step / float(vela::Load16(base, texture + kTexWidth)), o, o, w);
+  ShadowRegister(base, true, 0, float(DivS(step, vela::Load16(base, texture + kTexWidth))), o, o, w);
 
   Caller(ctx, base, self)(addr::Render_BindTexture0, {texture});
   BindTargets(ctx, base, t, 0, self);
@@ -116,7 +116,7 @@ PPC_FUNC(RenderTarget_FilterTwoPass) {
 
   texture = TargetTexture(ctx, base, t, self);
   BindTargets(ctx, base, t, 0, self);
-  ShadowRegister(base, true, 0, o, step / float(vela::Load16(base, texture + kTexHeight)), o, w);
+  ShadowRegister(base, true, 0, o, float(DivS(step, vela::Load16(base, texture + kTexHeight))), o, w);
   DrawQuads(ctx, base, 1, vertices, 20, self);
   BindTargets(ctx, base, vela::Load32(base, saved), vela::Load32(base, saved + 4), self);
 }

@@ -153,12 +153,15 @@ inline Layout ComputeLayout(vela::PPCContext& ctx, uint8_t* base, const StackFra
           vela::Load32(base, out + 12)};
 }
 
-// The scale pair of a texture record: picture size over storage size, in single precision.
+// The scale pair of a texture record: picture size over storage size, in single precision (0 / 0 is the
+// console's NaN).
 inline float ScaleU(const uint8_t* base, uint32_t record) {
-  return float(vela::Load16(base, record + kTexWidth)) / float(vela::Load16(base, record + kTexStorageWidth));
+  return ConsoleNaN(float(vela::Load16(base, record + kTexWidth)) /
+                    float(vela::Load16(base, record + kTexStorageWidth)));
 }
 inline float ScaleV(const uint8_t* base, uint32_t record) {
-  return float(vela::Load16(base, record + kTexHeight)) / float(vela::Load16(base, record + kTexStorageHeight));
+  return ConsoleNaN(float(vela::Load16(base, record + kTexHeight)) /
+                    float(vela::Load16(base, record + kTexStorageHeight)));
 }
 
 }  // namespace guest::texture

@@ -95,7 +95,7 @@ class ParticleTest : public engine_test::VectorTest {
     }
   }
 
-  uint32_t Draw(float detail = 0.0f, uint32_t node = kNode) {
+  uint32_t Draw(double detail = 0.0, uint32_t node = kNode) {
     ctx().r3.u64 = node;
     ctx().r4.u64 = kPlane;
     ctx().f1.f64 = detail;
@@ -243,6 +243,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParticleBudgetTest,
                                            BudgetCase{"ExactlyThree", 1.5f, 2.0f, 0.0f, 3},
                                            BudgetCase{"InsideTheBandCostsNothing", 1.0f, 0.5f, 10.0f, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The detail factor is the full double: one too small for single precision still keeps a budget, here one
+// too small for even the first particle.
+TEST_F(ParticleTest, ATinyDetailFactorStillKeepsABudget) {
+  LayOutParticles(5, 11.0f, 11.0f);
+  PutFloat(kFillScale, 0.5f);
+  Draw(1e-50);
+  EXPECT_TRUE(quads_.empty());
+}
 
 TEST_F(ParticleTest, DepthOffsetMovesTheOriginAlongTheCameraLine) {
   LayOutParticles(1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -198,6 +199,14 @@ TEST_F(EffectRenderTest, CollectsRecordsWithDepthKeysAndDrawsFarthestFirst) {
   EXPECT_EQ(U32(kSortBuffer + 20), 0u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(U32(Node(i) + 112), 0x3F000000u);
   EXPECT_EQ(U32(kDepthState), 0xFFFFFFFFu);
+}
+
+// A node at infinite depth with an infinite bias: the key's sum is invalid and is the console's positive NaN.
+TEST_F(EffectRenderTest, AnInvalidDepthKeyIsTheConsolesNaN) {
+  PutFloat(kTextured + 440, std::numeric_limits<float>::infinity());
+  LayOutNodes({{std::numeric_limits<float>::infinity(), kTextured}});
+  Render();
+  EXPECT_EQ(U32(kSortBuffer + 4), 0x7FC00000u);
 }
 
 TEST_F(EffectRenderTest, SwitchingBackFromInstancesResetsTheNormalDrawState) {

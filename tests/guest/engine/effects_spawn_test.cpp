@@ -438,6 +438,50 @@ TEST_F(EffectSpawnTest, VecRateUsesOneReciprocalForAllComponents) {
   EXPECT_EQ(Vec(kOut), (std::array<float, 4>{1.0f, 0.0f, -1.5f, 101.0f}));
 }
 
+// The scale is the full double f1 in one single-precision product: 3 x (1 + 2^-24 - 2^-50) rounds to
+// 3 + 2^-22, so 3 over it is just below 1, where the scale rounded to single first gives exactly 1. A zero
+// duration with no difference is 0 / 0: the console's positive NaN.
+TEST_F(EffectSpawnTest, FloatRatesTakeTheDoubleScaleAndGiveTheConsolesNaN) {
+  struct Case {
+    vela::PPCFunc* routine;
+    float r0, from, to;
+    double scale;
+    uint32_t rate;
+  };
+  const Case cases[] = {
+      {guest::Float_RateOverDuration, 3.0f, 1.0f, 4.0f, 1 + 0x1p-24 - 0x1p-50, 0x3F7FFFFFu},
+      {guest::Float_RateOverRemaining, -2.0f, 1.0f, 4.0f, 1 + 0x1p-24 - 0x1p-50, 0x3F7FFFFFu},
+      {guest::Float_RateOverDuration, 0.0f, 2.0f, 2.0f, 1.0, 0x7FC00000u},
+      {guest::Float_RateOverRemaining, 1.0f, 2.0f, 2.0f, 1.0, 0x7FC00000u},
+  };
+  for (const Case& c : cases) {
+    const bool remaining = c.routine == guest::Float_RateOverRemaining;
+    PutFloat(kRecord + 0, c.r0);
+    PutFloat(kRecord + (remaining ? 8 : 4), c.from);
+    PutFloat(kRecord + (remaining ? 12 : 8), c.to);
+    ctx().r3.u64 = kRecord;
+    ctx().r4.u64 = kOut;
+    ctx().f1.f64 = c.scale;
+    Run(c.routine);
+    EXPECT_EQ(U32(kOut), c.rate) << (remaining ? "remaining " : "duration ") << c.r0;
+  }
+}
+
+// The vector rate is vector-unit arithmetic: a denormal difference counts as zero.
+TEST_F(EffectSpawnTest, VecRateFlushesDenormals) {
+  PutVec(kZeroVector, 0.0f, 0.0f, 0.0f, 0.0f);
+  PutFloat(kRecord + 0, 1.0f);
+  PutVec(kRecord + 16, 0.0f, 0.0f, 0.0f, 0.0f);
+  PutVec(kRecord + 32, 0x1p-140f, -0x1p-140f, 1.0f, 0.0f);
+  ctx().r3.u64 = kRecord;
+  ctx().r4.u64 = kOut;
+  ctx().f1.f64 = 1.0;
+  Run(guest::Vec_RateOverDuration);
+  EXPECT_EQ(U32(kOut), 0u);
+  EXPECT_EQ(U32(kOut + 4), 0u);
+  EXPECT_EQ(Float(kOut + 8), 1.0f);
+}
+
 // ---- EffectNode_ReachFactor ----
 
 struct ReachCase {

@@ -1,6 +1,8 @@
 // Slider elements: creation, copy, controller input, parts, and the three per-frame steps.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <vector>
 
 #include "guest/engine/ui/routines.h"
@@ -285,6 +287,14 @@ TEST_F(SliderInputTest, WithinAPairTheSecondMaskIsTestedOnlyWhenTheFirstGivesNot
   EXPECT_EQ(masks, (std::vector<uint32_t>{0x2, 0x8, 0x20000, 0x10, 0x40000}));
 }
 
+// The value is min + (max - min) x fraction, fused; an infinite range at fraction 0 is an invalid operation
+// whose NaN reaches the range setter as the console's positive one.
+TEST_F(SliderInputTest, AnInvalidValueIsTheConsolesNaN) {
+  PutFloat(kSlider + 388, std::numeric_limits<float>::infinity());
+  PutFloat(kSlider + 372, 0.0f);
+  EXPECT_EQ(std::bit_cast<uint64_t>(Handle(0x10, false)), 0x7FF8000000000000ull);
+}
+
 class SliderPartsTest : public SliderTest {
  protected:
   void SetUp() override {
@@ -417,6 +427,45 @@ TEST_F(SliderStepTest, TheGlideApproachesTheValueWithoutPassingIt) {
     EXPECT_EQ(Float(kSlider + 376), c.after);
     EXPECT_EQ(U32(kSlider + 112), c.flags | 0x10000000u) << "the flag is set without an indicator too";
   }
+}
+
+// The glide is one fused step on the full double time step: 2^-25 more than 1 is lost when the time step is
+// rounded to single first, but not in the fused sum. Invalid steps give the console's positive NaN, also
+// when the step is the negated form.
+TEST_F(SliderStepTest, TheGlideTakesTheDoubleTimeStepAndGivesTheConsolesNaN) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float speed, shown, value;
+    double dt;
+    uint32_t after;
+  };
+  const Case cases[] = {
+      {0.25f, -0.25f, 1.0f, 1 + 0x1p-25, 0x32000000u},  // 2^-27
+      {0.25f, 0.25f, -1.0f, 1 + 0x1p-25, 0xB2000000u},  // -2^-27
+      {inf, 0.0f, 1.0f, 0.0, 0x7FC00000u},
+      {inf, 1.0f, 0.0f, 0.0, 0x7FC00000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shown << " -> " << c.value);
+    PutFloat(kSlider + 396, c.speed);
+    Step(guest::UISlider_UpdateThumb, c.shown, c.value, c.dt);
+    EXPECT_EQ(U32(kSlider + 376), c.after);
+  }
+}
+
+// The thumb's offset and the fill's length from an infinite indicator length or fill length times zero are
+// the console's positive NaN.
+TEST_F(SliderStepTest, InvalidPlacementsAreTheConsolesNaN) {
+  PutU32(kSlider + 404, kIndicator);
+  PutU32(kSlider + 112, 0);
+  PutFloat(kSlider + 184, 2.0f);
+  PutFloat(kIndicator + 144, std::numeric_limits<float>::infinity());
+  PutFloat(0x82000AD8u, 0.0f);
+  Step(guest::UISlider_UpdateThumb, 0.0f, 0.75f);
+  EXPECT_EQ(U32(kIndicator + 132), 0x7FC00000u);
+  PutFloat(kSlider + 416, std::numeric_limits<float>::infinity());
+  Step(guest::UISlider_UpdateFill, 0.5f, 0.0f);
+  EXPECT_EQ(U32(kIndicator + 144), 0x7FC00000u);
 }
 
 TEST_F(SliderStepTest, ASettledSliderOnlyRecordsTheSettledValue) {

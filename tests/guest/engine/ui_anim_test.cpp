@@ -1,6 +1,7 @@
 // UI animation nodes: track preparation by kind, rotations from angles and the node accessors.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -168,6 +169,53 @@ TEST_F(UIAnimTest, RotationScalesTheAnglesAndComposesWithTheHolder) {
     EXPECT_EQ(Vec(kAngles), (V{2, 4, 6, 8})) << "scaled in place whatever the compose flag";
     EXPECT_EQ(inputs, (std::vector<float>{-2, 6, -4}));
     EXPECT_EQ(Vec(kOut), c.out);
+  }
+}
+
+// Zero rates and time factors make invalid single-precision operations (infinity x 0, 0 / 0): their NaN is
+// the console's positive one in the rate written back.
+TEST_F(UIAnimTest, ZeroRatesGiveTheConsolesNaN) {
+  struct Case {
+    uint32_t kind;
+    std::vector<uint32_t> zeroed;  // floats set to 0 before the preparation
+  };
+  const Case cases[] = {
+      {1, {Track(0) + 148, Track(0) + 392}},  // (K1 / 0) x 0
+      {4, {kNode + 148, Track(0) + 396}},     // 0 / 0, then over A.R.x
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    PutTracks({c.kind});
+    for (uint32_t at : c.zeroed) PutFloat(at, 0.0f);
+    Prepare();
+    EXPECT_EQ(U32(Track(0) + 144), 0x7FC00000u);
+  }
+}
+
+// An infinite holder rotation times a zero rotation, and an infinite range: the console's positive NaN.
+TEST_F(UIAnimTest, InvalidRotationsAndValuesGiveTheConsolesNaN) {
+  constexpr uint32_t kOut = 0x83CD0000u, kHolder = 0x83CD1000u, kAngles = 0x83CD2000u;
+  const float inf = std::numeric_limits<float>::infinity();
+  PutFloat(0x820225B0u, 2.0f);
+  PutVec(kHolder + 48, inf, 0, 0, 0);
+  Stub(addr::Quat_FromAngles, [this](vela::PPCContext& x, uint8_t*) { PutVec(x.r3.u32, 0, 0, 0, 0); });
+  ctx().r3.u64 = kOut;
+  ctx().r4.u64 = kHolder;
+  ctx().r5.u64 = kAngles;
+  ctx().r6.u64 = 1;
+  Run(guest::Rotation_FromAngles);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(U32(kOut + 4 * i), 0x7FC00000u) << i;
+
+  const struct {
+    float from, to, fraction;
+  } lerps[] = {{inf, inf, 0.5f}, {0, inf, 0}};
+  for (const auto& l : lerps) {
+    PutFloat(kNode + 384, l.from);
+    PutFloat(kNode + 388, l.to);
+    PutFloat(kNode + 372, l.fraction);
+    ctx().r3.u64 = kNode;
+    Run(guest::LerpFloatAt384);
+    EXPECT_EQ(std::bit_cast<uint64_t>(ctx().f1.f64), 0x7FF8000000000000ull) << l.from << " " << l.to;
   }
 }
 

@@ -1,6 +1,7 @@
 // The slider range value, the float accessors, the kind-name lookup and the shared group step of elements.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "guest/engine/ui/routines.h"
@@ -75,6 +76,16 @@ TEST_F(RangeTest, AnEmptyRangeOnlyWarns) {
   EXPECT_EQ(Float(kElement + 372), 0.5f);
   ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{kLogA});
   EXPECT_EQ(Calls()[0].r3(), 0x8202275Cu);
+}
+
+// The whole line as a range: (v - lo) / (hi - lo) is infinity / infinity, the console's positive NaN, in
+// both the fraction and the displayed fraction.
+TEST_F(RangeTest, AnUnboundedRangeGivesTheConsolesNaN) {
+  PutFloat(kElement + 384, -std::numeric_limits<float>::infinity());
+  PutFloat(kElement + 388, std::numeric_limits<float>::infinity());
+  SetValue(0.0, 1);
+  EXPECT_EQ(U32(kElement + 372), 0x7FC00000u);
+  EXPECT_EQ(U32(kElement + 376), 0x7FC00000u);
 }
 
 TEST_F(RangeTest, TheAccessorsReadAndWriteSinglePrecisionFloats) {

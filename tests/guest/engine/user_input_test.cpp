@@ -187,6 +187,17 @@ TEST_F(UserInputTest, AHeldButtonRepeatsEachTimeTheIntervalHasPassed) {
   EXPECT_EQ(Float(Timer(0)), 0.0f) << "released: the timer is reset";
 }
 
+// The timer gains the full double time step in one single-precision sum: 1 + 2^-24 + 2^-50 rounds up to the
+// next single above 1, where a time step rounded to single first would leave the timer at 1.
+TEST_F(UserInputTest, TheTimerAddsTheDoubleTimeStep) {
+  PutFloat(kRecord + 112, 4.0f);
+  PutFloat(Timer(0), 1.0f);
+  Pad(0, 0x10);
+  Update(0x1p-24 + 0x1p-50);
+  EXPECT_EQ(U32(Navigation(0)), 0u);
+  EXPECT_EQ(U32(Timer(0)), 0x3F800001u);
+}
+
 TEST_F(UserInputTest, WithoutAnIntervalTheNavigationWordIsTheHeldWord) {
   for (int frame = 0; frame < 3; ++frame) {
     Pad(2, 0x30, frame == 0 ? 0x30 : 0);

@@ -259,5 +259,61 @@ TEST_F(EffectTest, OpacityByteAndVariant) {
   EXPECT_EQ(VertexWord(draws_[4], 0, 12), ((uint32_t(-765) & 0xFFu) << 24) + 0xFFFFFFu);
 }
 
+// The effects take their float arguments as the full doubles the registers hold, and every single-precision
+// step rounds once: a strength too small for single precision still draws; an edge, a step and an opacity
+// with bits beyond single precision give what the double gives.
+TEST_F(EffectTest, ArgumentsAreTheFullDoubles) {
+  const double step = 0x1.6f03674d61aa9p+0;  // / 640: 0x3B12CE29, where the single step gives 0x3B12CE2A
+  const double edge = 0.5 + 0x1p-30;          // SX x (edge - M) = 2^-29, where the single edge gives 0
+  ctx().r3.u64 = 0;
+  const double depth_blur[7] = {0.5, step, 0.75, edge, 1.0, 0.0, 1.0};
+  for (int i = 0; i < 7; ++i) ctx().fpr(1 + i).f64 = depth_blur[i];
+  CallGuest(guest::addr::Render_DrawDepthBlur);
+  ASSERT_EQ(draws_.size(), 4u);
+  EXPECT_EQ(VertexWord(draws_[0], 0, 0), 0x31000000u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(draws_[1].step_x), 0x3B12CE29u);
+
+  draws_.clear();
+  const double opacity = 0x1.3cd631662eabfp+1;  // alpha 213; the single opacity would give 212
+  const double overlay[6] = {opacity, step, edge, 0.75, 0.0, 1.0};
+  for (int i = 0; i < 6; ++i) ctx().fpr(1 + i).f64 = overlay[i];
+  CallGuest(guest::addr::Render_DrawBlurOverlay);
+  ASSERT_EQ(draws_.size(), 5u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(draws_[1].step_x), 0x3B12CE29u);
+  EXPECT_EQ(VertexWord(draws_[4], 0, 0), 0x31000000u);
+  EXPECT_EQ(VertexWord(draws_[4], 0, 12), (213u << 24) | 0xFFFFFFu);
+
+  // A strength or opacity above zero only as a double still draws.
+  for (uint32_t routine : {guest::addr::Render_DrawDepthBlur, guest::addr::Render_DrawBlurOverlay}) {
+    draws_.clear();
+    ctx().f1.f64 = 1e-50;
+    CallGuest(routine);
+    EXPECT_EQ(draws_.size(), routine == guest::addr::Render_DrawDepthBlur ? 4u : 5u);
+  }
+}
+
+// An empty texture's scale (0 / 0), a zero step over an empty texture, and zero x that scale are the
+// console's positive NaN in the vertices and the resource.
+TEST_F(EffectTest, EmptyTexturesGiveTheConsolesNaN) {
+  Texture(kTexA, 0, 0, 0, 0);
+  Texture(kTexG, 0, 0, 0, 0);
+  ctx().r3.u64 = 0;
+  const double depth_blur[7] = {0.5, 0.0, 0.75, 0.0, 1.0, 0.0, 1.0};
+  for (int i = 0; i < 7; ++i) ctx().fpr(1 + i).f64 = depth_blur[i];
+  CallGuest(guest::addr::Render_DrawDepthBlur);
+  ASSERT_EQ(draws_.size(), 4u);
+  EXPECT_EQ(VertexWord(draws_[0], 0, 16), 0x7FC00000u) << "s0 x 0";
+  EXPECT_EQ(std::bit_cast<uint32_t>(draws_[1].step_x), 0x7FC00000u) << "0 / 0";
+
+  draws_.clear();
+  const double overlay[6] = {0.5, 0.0, 0.25, 0.75, 0.0, 1.0};
+  for (int i = 0; i < 6; ++i) ctx().fpr(1 + i).f64 = overlay[i];
+  CallGuest(guest::addr::Render_DrawBlurOverlay);
+  ASSERT_EQ(draws_.size(), 5u);
+  EXPECT_EQ(VertexWord(draws_[0], 2, 16), 0x7FC00000u) << "s";
+  EXPECT_EQ(VertexWord(draws_[0], 0, 16), 0x7FC00000u) << "zero x s";
+  EXPECT_EQ(std::bit_cast<uint32_t>(draws_[2].step_y), 0x7FC00000u) << "0 / 0";
+}
+
 }  // namespace
 }  // namespace texture_test

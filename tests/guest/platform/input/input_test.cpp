@@ -373,3 +373,56 @@ TEST_F(InputTest, VibrationAndPadReset) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stick and vibration arithmetic takes its float arguments as the full doubles the registers hold and
+// rounds each single-precision step once; each case gives a result that rounding the argument to single
+// first, or rounding a fused step twice, would change.
+TEST_F(InputTest, StickPackingAndVibrationUseTheFullDoubleArguments) {
+  struct Case {
+    const char* why;
+    float pm, pa, k, n;  // the packing constants for the case
+    double angle, magnitude;
+    uint32_t packed;
+  };
+  const Case cases[] = {
+      {"the magnitude product is rounded once from the double", 0x1.efffeap+4f, 1.0f, 0.5f, -0.5f, 0.0,
+       0x1.00000adb50c97p+0, 0x60000000u | (31u << 16)},
+      {"angle x PA + K is one fused step on the double angle", 8191.0f, 1.0f, 1.0f - 0x1p-24f, -0.5f,
+       0x1p-25 - 0x1p-50, 0.0, 0x60000000u},
+      {"a negative angle that single precision would make -0 takes the negative offset", 8191.0f, 1.0f, 0.5f,
+       -1.5f, -1e-50, 0.0, 0x6000FFFFu},
+  };
+  for (const auto& c : cases) {
+    PutFloat(0x8200E1EC, c.pm);
+    PutFloat(0x8200E1E0, c.pa);
+    PutFloat(0x82000AD8, c.k);
+    PutFloat(0x8200E1E4, c.n);
+    ctx().f1.f64 = c.angle;
+    ctx().f2.f64 = c.magnitude;
+    CallGuest(guest::addr::InputValue_PackStick);
+    EXPECT_EQ(ctx().r3.u32, c.packed) << c.why;
+  }
+
+  // speed x VS: 12582912.75 less a little rounds to 12582913; the speed rounded first would give 12582912.
+  PutFloat(0x8200E1DC, 12582912.0f);
+  ctx().r3.u64 = 0;
+  ctx().f1.f64 = 1 + 0x1p-24 - 0x1p-50;
+  CallGuest(guest::addr::Input_SetVibration);
+  ASSERT_EQ(CallsTo(kSetVibration).size(), 1u);
+  EXPECT_EQ(U16(CallsTo(kSetVibration)[0].r4()), 1u);
+  EXPECT_EQ(U16(CallsTo(kSetVibration)[0].r4() + 2), 1u);
+}
+
+// The scaled axes are double products and the dead-zone difference a double difference: the packed stick
+// of these positions differs in its magnitude or angle from one computed wholly in single precision.
+TEST_F(InputTest, StickAxesAreDoubleProductsOfTheCentredSingles) {
+  const struct {
+    int16_t x, y;
+    uint32_t packed;
+  } cases[] = {{-21533, 0, 0x71908000u}, {9519, 5000, 0x638D13B5u}, {16393, 20000, 0x739C2406u}};
+  for (const auto& c : cases) EXPECT_EQ(Stick(c.x, c.y), c.packed) << c.x << " " << c.y;
+}
+
+}  // namespace

@@ -390,7 +390,20 @@ TEST_F(ResolveTest, LinearTextureIsTiledAroundTheResolve) {
   EXPECT_EQ(U8(kTex + 16), 0);
 }
 
-class FilterTest : public TargetTest {};
+class FilterTest : public TargetTest {
+ protected:
+  // Stubs for everything the filter calls but its draws.
+  void StubPassCalls() {
+    for (uint32_t a : {guest::addr::Render_DisableDepthTest, guest::addr::Render_DisableAlphaTest,
+                       guest::addr::Render_DisableAlphaBlend, guest::addr::Render_ResetViewMatrix,
+                       guest::addr::Render_ResetWorldMatrix, guest::addr::Render_SetOrthoProjection,
+                       guest::addr::Render_BindTargets, guest::addr::Render_BindTexture0,
+                       guest::addr::Render_SetTextureFilter0, guest::addr::Render_DrawQuadsUP}) {
+      StubOwn(a);
+    }
+    StubOwn(guest::addr::Render_SelectVertexDecl);
+  }
+};
 
 TEST_F(FilterTest, OtherModesChangeNothing) {
   for (uint32_t mode : {0u, 2u}) {
@@ -417,14 +430,7 @@ TEST_F(FilterTest, TwoPassesThroughPixelShader20) {
   MakeTarget(kTarget, 200, 100, kTex);
   PutU32(0x83E5DA00u, 0x40480000u);
   PutU32(0x83E5DA14u, 0x40490000u);
-  for (uint32_t a : {guest::addr::Render_DisableDepthTest, guest::addr::Render_DisableAlphaTest,
-                     guest::addr::Render_DisableAlphaBlend, guest::addr::Render_ResetViewMatrix,
-                     guest::addr::Render_ResetWorldMatrix, guest::addr::Render_SetOrthoProjection,
-                     guest::addr::Render_BindTargets, guest::addr::Render_BindTexture0,
-                     guest::addr::Render_SetTextureFilter0, guest::addr::Render_DrawQuadsUP}) {
-    StubOwn(a);
-  }
-  StubOwn(guest::addr::Render_SelectVertexDecl);
+  StubPassCalls();
   std::vector<float> c0x, c0y;
   StubOwn(guest::addr::Render_DrawQuadsUP, [&](vela::PPCContext& c, uint8_t* b) {
     c0x.push_back(vela::LoadFloat(b, device() + 0x1780));
@@ -464,6 +470,27 @@ TEST_F(FilterTest, TwoPassesThroughPixelShader20) {
   const auto ortho = CallsTo(guest::addr::Render_SetOrthoProjection);
   ASSERT_EQ(ortho.size(), 1u);
   EXPECT_EQ(std::vector<double>(ortho[0].f, ortho[0].f + 4), (std::vector<double>{-1, 1, -1, 1}));
+}
+
+// An empty texture: its scale (0 / 0) and a zero step over its size are the console's positive NaN.
+TEST_F(FilterTest, EmptyTextureGivesTheConsolesNaN) {
+  const uint32_t params = 0x40470000u;
+  PutFloat(params + 4, 0.0f);
+  MakeTarget(kTarget, 200, 100, kTex);
+  StubPassCalls();
+  std::vector<uint32_t> c0;
+  StubOwn(guest::addr::Render_DrawQuadsUP, [&](vela::PPCContext& c, uint8_t* b) {
+    c0.push_back(vela::Load32(b, device() + 0x1780));
+    c0.push_back(vela::Load32(b, device() + 0x1784));
+    c0.push_back(vela::Load32(b, c.r4.u32 + 24 * 3 + 16));
+    c0.push_back(vela::Load32(b, c.r4.u32 + 24 * 3 + 20));
+  });
+  ctx().r3.u64 = kTarget;
+  ctx().r4.u64 = 1;
+  ctx().r5.u64 = params;
+  CallGuest(guest::addr::RenderTarget_FilterTwoPass);
+  const uint32_t nan = 0x7FC00000u, zero = 0;
+  EXPECT_EQ(c0, (std::vector<uint32_t>{nan, zero, nan, nan, zero, nan, nan, nan})) << "c0.x, c0.y, su, sv per pass";
 }
 
 class ShadingTest : public TargetTest {
