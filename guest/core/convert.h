@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -61,12 +62,67 @@ inline float ConsoleNaN(float v) {
 }
 
 // Single-precision operations (fadds, fmuls, fmadds...) take their operands from the full double registers
-// and round the exact result once to single: the operands are not rounded to single first.
-inline double AddS(double a, double b) { return double(ConsoleNaN(float(ConsoleNaN(a + b)))); }
-inline double SubS(double a, double b) { return double(ConsoleNaN(float(ConsoleNaN(a - b)))); }
-inline double MulS(double a, double b) { return double(ConsoleNaN(float(ConsoleNaN(a * b)))); }
-inline double DivS(double a, double b) { return double(ConsoleNaN(float(ConsoleNaN(a / b)))); }
-// a * b + c with one rounding of the product and sum to double, then to single.
-inline double MaddS(double a, double b, double c) { return double(ConsoleNaN(float(ConsoleNaN(std::fma(a, b, c))))); }
+// and round the exact result once to single: the operands are not rounded to single first. Rounding the
+// double nearest the exact result again to single goes wrong where that double lies exactly half-way between
+// two singles although the exact result did not; the double is then rounded to odd (moved to its odd
+// neighbour on the exact result's side), which a second rounding to single takes correctly.
+namespace single_detail {
+// Whether rounding `r` (the double nearest the exact result) to single could land on the wrong side: a
+// half-way point between two normal singles, or anywhere in the range of the subnormal singles.
+inline bool NearHalfway(double r) {
+  const uint64_t bits = std::bit_cast<uint64_t>(r);
+  return (bits & 0x1FFFFFFFu) == 0x10000000u || std::fabs(r) < 0x1p-126;
+}
+// `r` rounded to odd, the exact result lying above it when `side` > 0, below when < 0, on it when 0.
+inline double ToOdd(double r, int side) {
+  if (side == 0 || !std::isfinite(r) || (std::bit_cast<uint64_t>(r) & 1u) != 0) return r;
+  return std::nextafter(r, side > 0 ? std::numeric_limits<double>::infinity()
+                                    : -std::numeric_limits<double>::infinity());
+}
+inline int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+inline double Single(double r) { return double(ConsoleNaN(float(ConsoleNaN(r)))); }
+// The sum's rounding error, exactly (two-sum).
+inline int SumSide(double a, double b, double s) {
+  const double bb = s - a;
+  return Sign((a - (s - bb)) + (b - bb));
+}
+// Where the exact a * b + c lies against `r`, its nearest double: the fused operation rounded both ways (the
+// rounding error of a fused multiply-add is not always a double). Only the rare half-way case comes here.
+inline int FusedSide(double a, double b, double c, double r) {
+  volatile double va = a, vb = b, vc = c;
+  const int mode = std::fegetround();
+  std::fesetround(FE_UPWARD);
+  const volatile double up = std::fma(va, vb, vc);
+  std::fesetround(FE_DOWNWARD);
+  const volatile double down = std::fma(va, vb, vc);
+  std::fesetround(mode);
+  if (up == down) return 0;
+  return r == down ? 1 : -1;
+}
+}  // namespace single_detail
+
+inline double AddS(double a, double b) {
+  const double r = a + b;
+  if (!single_detail::NearHalfway(r)) return single_detail::Single(r);
+  return single_detail::Single(single_detail::ToOdd(r, single_detail::SumSide(a, b, r)));
+}
+inline double SubS(double a, double b) { return AddS(a, -b); }
+inline double MulS(double a, double b) {
+  const double r = a * b;
+  if (!single_detail::NearHalfway(r)) return single_detail::Single(r);
+  return single_detail::Single(single_detail::ToOdd(r, single_detail::Sign(std::fma(a, b, -r))));
+}
+inline double DivS(double a, double b) {
+  const double r = a / b;
+  if (!single_detail::NearHalfway(r)) return single_detail::Single(r);
+  const double remainder = std::fma(-r, b, a);  // a - r * b, exactly
+  return single_detail::Single(single_detail::ToOdd(r, single_detail::Sign(remainder) * single_detail::Sign(b)));
+}
+// a * b + c with one rounding of the product and sum, to single.
+inline double MaddS(double a, double b, double c) {
+  const double r = std::fma(a, b, c);
+  if (!single_detail::NearHalfway(r)) return single_detail::Single(r);
+  return single_detail::Single(single_detail::ToOdd(r, single_detail::FusedSide(a, b, c, r)));
+}
 
 }  // namespace guest

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -327,6 +329,34 @@ TEST(ConsoleFloatTest, SingleOperationsRoundTheDoubleOperandsResultOnce) {
   EXPECT_EQ(guest::MaddS(m, n, -1.0), double(float(std::fma(m, n, -1.0)))) << "one rounding of the product";
   EXPECT_EQ(guest::SubS(3.0, 0.5), 2.5);
   EXPECT_EQ(guest::DivS(1.0, 3.0), double(1.0f / 3.0f));
+}
+
+// The double nearest the exact result can lie half-way between two singles when the exact result does not:
+// rounding that double again to single would take the even neighbour where the console rounds once.
+TEST(ConsoleFloatTest, SingleOperationsRoundOnceAlsoWhereTheNearestDoubleIsHalfWay) {
+  const double one_up = 1.0 + 0x1p-23, halfway = 1.0 + 0x1p-24;
+  const struct {
+    double got, want;
+    const char* what;
+  } cases[] = {
+      {guest::AddS(1.0, 0x1p-24 + 0x1p-60), one_up, "a sum just above half-way"},
+      {guest::AddS(1.0, 0x1p-24 - 0x1p-60), 1.0, "a sum just below half-way"},
+      {guest::AddS(1.0, 0x1p-24), 1.0, "exactly half-way: to even"},
+      {guest::AddS(one_up, 0x1p-24), 1.0 + 0x1p-22, "exactly half-way from an odd single: to even"},
+      {guest::SubS(1.0, -(0x1p-24 + 0x1p-60)), one_up, "a difference"},
+      {guest::MulS(halfway + 0x1p-52, 1.0 - 0x1p-53), one_up, "a product above half-way"},
+      {guest::MulS(halfway + 0x1p-52, 1.0 - 0x1p-52), 1.0, "a product below half-way"},
+      {guest::DivS(halfway - 0x1p-52, 1.0 - 0x1p-52), one_up, "a quotient above half-way"},
+      {guest::DivS(halfway + 0x1p-52, 1.0 + 0x1p-52), 1.0, "a quotient below half-way"},
+      {guest::MaddS(0x1p-24, 1.0 + 0x1p-52, 1.0), one_up, "a fused sum above half-way"},
+      {guest::MaddS(0x1p-24, 1.0 - 0x1p-53, 1.0), 1.0, "a fused sum below half-way"},
+      {guest::MaddS(halfway, 1.0 + 0x1p-52, -0x1p-52), one_up, "a fused product above half-way"},
+      {guest::MaddS(-1.0, 0x1p-24 + 0x1p-60, -1.0), -one_up, "negative, above half-way in size"},
+      {guest::AddS(0x1p-150, 0x1p-200), 0x1p-149, "a subnormal single just above half-way"},
+      {guest::AddS(0x1p-150, -0x1p-200), 0.0, "a subnormal single just below half-way"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what << std::hexfloat << " got " << c.got;
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST) << "the rounding mode is given back";
 }
 
 TEST(ConsoleFloatTest, TheVectorUnitFlushesDenormalsToZero) {
