@@ -5,27 +5,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/arcade/screen/sprites.h"
 #include "tests/guest/arcade/screen_fixture.h"
 
 namespace {
 
-using pugil::testing::ScreenTest;
+using pugil::testing::SpriteWindowTest;
 namespace addr = guest::addr;
-namespace s = guest::arcade::screen;
 
 constexpr uint32_t kCurrentTask = 0x83A2DA2Cu, kCentredX = 0x83C13324u, kCodeMap = 0x83A2AD54u;
 
-class CaptionTest : public ScreenTest {
+class CaptionTest : public SpriteWindowTest {
  protected:
-  static constexpr uint32_t kTable = 0x40160000u, kMirror = 0x40170000u, kWindow = kTable + 0xFB0;
   static constexpr uint32_t kTask = 0x40140000u, kCaptions = 0x40230000u, kRecord = kCaptions + 0x100;
   void SetUp() override {
-    ScreenTest::SetUp();
+    SpriteWindowTest::SetUp();
     StubAll({addr::ArcadePosToCell, addr::Arcade_RequestTimer31A, addr::Arcade_RunFramePump,
              addr::Task_EndCurrentThunk});
-    PutU32(s::kSpriteTableWord, kTable);
-    PutU32(s::kSpriteMirrorWord, kMirror);
     PutU32(kCurrentTask, kTask);
     SetW(0x318, 0x2000);
     SetB(0x39E, 1);

@@ -6,27 +6,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/arcade/screen/sprites.h"
 #include "tests/guest/arcade/screen_fixture.h"
 
 namespace {
 
-using pugil::testing::ScreenTest;
+using pugil::testing::SpriteWindowTest;
 namespace addr = guest::addr;
-namespace s = guest::arcade::screen;
 
 constexpr uint32_t kCurrentTask = 0x83A2DA2Cu, kTopScore = 0x83C98424u, kRanking = 0x83C98358u,
                    kClock = 0x83C19EFEu, kLayerWord = 0x83E09D00u;
 
-class ScoreDisplayTest : public ScreenTest {
+class ScoreDisplayTest : public SpriteWindowTest {
  protected:
-  static constexpr uint32_t kTable = 0x40160000u, kMirror = 0x40170000u, kWindow = kTable + 0xFB0;
   static constexpr uint32_t kTask = 0x40140000u, kLayer = 0x40180000u, kPlayer = kRam + 0x700;
   void SetUp() override {
-    ScreenTest::SetUp();
+    SpriteWindowTest::SetUp();
     StubAll({addr::ArcadePosToCell, addr::Arcade_RequestTimer31A, addr::Task_EndCurrent});
-    PutU32(s::kSpriteTableWord, kTable);
-    PutU32(s::kSpriteMirrorWord, kMirror);
     PutU32(kCurrentTask, kTask);
     PutU32(kLayerWord, kLayer);
   }

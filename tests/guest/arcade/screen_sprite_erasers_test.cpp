@@ -5,27 +5,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/arcade/screen/sprites.h"
 #include "tests/guest/arcade/screen_fixture.h"
 
 namespace {
 
-using pugil::testing::ScreenTest;
+using pugil::testing::SpriteWindowTest;
 namespace addr = guest::addr;
-namespace s = guest::arcade::screen;
 
 constexpr uint32_t kCurrentTask = 0x83A2DA2Cu, kSourceWord = 0x83C1331Cu;
 
-class SpriteEraserTest : public ScreenTest {
+class SpriteEraserTest : public SpriteWindowTest {
  protected:
-  static constexpr uint32_t kTable = 0x40160000u, kMirror = 0x40170000u, kWindow = kTable + 0xFB0;
   static constexpr uint32_t kTexts = 0x40230000u, kRecord = kTexts + 0x100, kTask = 0x40140000u;
   void SetUp() override {
-    ScreenTest::SetUp();
+    SpriteWindowTest::SetUp();
     StubAll({addr::ArcadePosToCell, addr::Arcade_RequestTimer31A, addr::Arcade_RunFramePump,
              addr::Task_EndCurrentThunk});
-    PutU32(s::kSpriteTableWord, kTable);
-    PutU32(s::kSpriteMirrorWord, kMirror);
     for (uint32_t word : {0x83B3D8E0u, 0x83B3D9E0u, 0x83B3DA24u, 0x83B3DDD0u}) PutU32(word, kTexts);
     PutU32(kCurrentTask, kTask);
     FillEntries();

@@ -5,32 +5,27 @@
 #include <cstdint>
 #include <vector>
 
-#include "guest/arcade/screen/sprites.h"
 #include "tests/guest/arcade/screen_fixture.h"
 
 namespace {
 
-using pugil::testing::ScreenTest;
+using pugil::testing::SpriteWindowTest;
 namespace addr = guest::addr;
-namespace s = guest::arcade::screen;
 
 constexpr uint32_t kCurrentTask = 0x83A2DA2Cu, kToggle = 0x83C13318u, kLayerWord = 0x83E09D00u;
 
-class TypedTextTest : public ScreenTest {
+class TypedTextTest : public SpriteWindowTest {
  protected:
   static constexpr uint32_t kLayer = 0x40180000u, kTask = 0x40140000u;
-  static constexpr uint32_t kSpriteTable = 0x40160000u, kMirror = 0x40170000u, kWindow = kSpriteTable + 0xFB0;
   static constexpr uint32_t kTexts = 0x40230000u, kRecord = kTexts + 0x100;
   void SetUp() override {
-    ScreenTest::SetUp();
+    SpriteWindowTest::SetUp();
     StubAll({addr::Arcade_RequestTimer31A, addr::ArcadePosToCell, addr::Task_EndCurrentThunk});
     Stub(addr::Arcade_RunFramePump, [this](vela::PPCContext&, uint8_t* b) {
       waits_.push_back({guest::Arc(b).DW(0), guest::Arc(b).A(0)});
     });
     PutU32(kLayerWord, kLayer | 0x33);
     PutU32(kCurrentTask, kTask);
-    PutU32(s::kSpriteTableWord, kSpriteTable);
-    PutU32(s::kSpriteMirrorWord, kMirror);
     for (uint32_t word : {0x83B3D8E0u, 0x83B3DA24u}) PutU32(word, kTexts);
     PutU32(kTask, 1);
   }
