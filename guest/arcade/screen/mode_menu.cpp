@@ -60,7 +60,7 @@ bool ItemOpen(const uint8_t* base, uint16_t item) {
   return true;
 }
 
-// The ninth dispatcher state: the sub-state dispatcher it hands over to.
+// A dispatch state: a tail branch to the sub-state dispatcher of another part of the program.
 void HandOver(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t dispatcher) {
   Caller call(ctx, base, self);
   call.Tail(dispatcher);
