@@ -4,6 +4,7 @@
 
 #include "guest/arcade/screen/routines.h"
 #include "guest/arcade/screen/sprites.h"
+#include "guest/arcade/screen/video_regions.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 
@@ -13,15 +14,12 @@ namespace arcade::screen::clear_detail {
 
 using namespace arcade::screen;
 
-constexpr uint32_t kTextLayerWord = 0x83E09D00u;
-constexpr uint32_t kRegion2Word = 0x83E09D08u, kRegion3Word = 0x83E09D10u;
 constexpr uint32_t kFourBlockWords[4] = {0x83E09CC8u, 0x83E09CD0u, 0x83E09CD8u, 0x83E09CE0u};
 constexpr uint32_t kPresentationWord = 0x83BE849Cu;
 constexpr uint32_t kWindowCleared = 0x83C19CD4u;  // byte
 constexpr uint32_t kRamScroll314 = 0x314, kRamScroll316 = 0x316;
 constexpr uint32_t kRamPlayer1Shown = 0xA80, kRamPlayer2Shown = 0xE80;  // byte +0x380 of each player
 constexpr uint32_t kPlayerBlockEntries = 7;
-constexpr uint16_t kBlankCode = 0x0020;
 
 // (D1.w << 16) + D2.w, the low word sign-extended so that a negative one borrows from the high word.
 uint32_t FillValue(const Arc& arc) { return (uint32_t(arc.DW(1)) << 16) + uint32_t(int32_t(arc.DWs(2))); }
@@ -35,15 +33,6 @@ void Fill(uint8_t* base, uint32_t longs_per_run) {
     for (uint32_t i = 0; i < longs_per_run; ++i, at += 4) vela::Store32(base, at, value);
   arc.SetA(0, at);
   arc.SetDW(0, 0xFFFF);
-}
-
-void FillRegion(Caller& call, uint8_t* base, uint32_t routine, uint32_t region_word, uint16_t count, uint16_t high) {
-  Arc arc(base);
-  arc.SetA(0, Region(base, region_word));
-  arc.SetDW(0, count);
-  arc.SetDW(1, high);
-  arc.SetDW(2, 0);
-  call(routine);
 }
 
 void ZeroEntry(uint8_t* base, uint32_t entry) {

@@ -1,9 +1,11 @@
-// The sprite text writers: fixed texts from the byte, wide and word text tables written at once as rows of
-// sprite entries in the window and its mirror, and the entry points that set the source word first.
+// The sprite text writers: fixed texts from the byte, wide and word text tables written as rows of sprite
+// entries in the window and its mirror, at once or typed one character at a time as the body of a task, and
+// the entry points that set the source word first.
 #include <cstdint>
 
 #include "guest/arcade/screen/routines.h"
 #include "guest/arcade/screen/sprites.h"
+#include "guest/arcade/screen/typing.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 
@@ -25,11 +27,20 @@ struct Format {
   uint32_t self, table_word, eraser;
   Kind kind;
   uint16_t step;
+  // Typed: the number comes from the current task, the source word is neither applied nor cleared, a byte
+  // text's y has no flag bits, every character is followed by a pacing step, and the text ends as a task.
+  bool typed;
 };
 
-constexpr Format kBytes{addr::SpriteText_WriteBytes, 0x83B3D8E0u, addr::SpriteText_EraseBytes, Kind::kBytes, 8};
-constexpr Format kWide{addr::SpriteText_WriteWide, 0x83B3D9E0u, addr::SpriteText_EraseWide, Kind::kWide, 12};
-constexpr Format kWords{addr::SpriteText_WriteWords, 0x83B3DA24u, addr::SpriteText_EraseWords, Kind::kWords, 16};
+constexpr uint32_t kTaskNumber = 0x19, kTaskDelay = 0x1B;
+
+constexpr Format kBytes{addr::SpriteText_WriteBytes, 0x83B3D8E0u, addr::SpriteText_EraseBytes, Kind::kBytes, 8, false};
+constexpr Format kWide{addr::SpriteText_WriteWide, 0x83B3D9E0u, addr::SpriteText_EraseWide, Kind::kWide, 12, false};
+constexpr Format kWords{addr::SpriteText_WriteWords, 0x83B3DA24u, addr::SpriteText_EraseWords, Kind::kWords, 16, false};
+constexpr Format kTypeBytes{addr::SpriteText_TypeBytes,      0x83B3D8E0u, addr::SpriteText_EraseBytesTyped,
+                            Kind::kBytes, 8, true};
+constexpr Format kTypeWords{addr::SpriteText_TypeWords,      0x83B3DA24u, addr::SpriteText_EraseWordsTyped,
+                            Kind::kWords, 16, true};
 
 uint16_t FlipY(uint16_t y) { return uint16_t((y ^ 0x00FF) + 1); }
 void SetSourceWord(uint8_t* base, uint16_t v) { vela::Store16(base, GA(kSourceWord), v); }
@@ -43,8 +54,8 @@ Row ReadRow(const uint8_t* base, const Format& f, uint32_t& p, uint16_t ram_flag
   Row row{};
   switch (f.kind) {
     case Kind::kBytes:
-      row = {uint16_t(8 * vela::Load8(base, p) + kXBias), uint16_t((2 * vela::Load8(base, p + 1)) | kYFlags),
-             vela::Load8(base, p + 2)};
+      row = {uint16_t(8 * vela::Load8(base, p) + kXBias),
+             uint16_t((2 * vela::Load8(base, p + 1)) | (f.typed ? 0 : kYFlags)), vela::Load8(base, p + 2)};
       p += 3;
       break;
     case Kind::kWide:
@@ -81,7 +92,8 @@ void Write(vela::PPCContext& ctx, uint8_t* base, const Format& f) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, f.self);
   Arc arc(base);
-  if (f.kind == Kind::kWords && vela::Load8(base, GA(kSuppress)) != 0) return;
+  if (f.kind == Kind::kWords && !f.typed && vela::Load8(base, GA(kSuppress)) != 0) return;
+  if (f.typed) arc.SetDL(0, vela::Load8(base, CurrentTask(base) + kTaskNumber));
   const uint8_t number = arc.DB(0);
   arc.SetDB(0, uint8_t(number << 1));
   if ((number & 0x80) != 0) {
@@ -93,11 +105,18 @@ void Write(vela::PPCContext& ctx, uint8_t* base, const Format& f) {
   uint32_t entry = SpriteTable(base) + kWindowOffset + vela::Load16(base, record);
   const uint32_t mirror_delta = SpriteMirror(base) - (SpriteTable(base) + kWindowOffset);
   const uint16_t ram_flags = vela::Load16(base, arc.A(5) + kRamSpriteFlags);
-  const uint16_t source = vela::Load16(base, GA(kSourceWord));
+  const uint16_t source = f.typed ? 0 : vela::Load16(base, GA(kSourceWord));
   const bool words = f.kind == Kind::kWords;
   const uint16_t row_end = words ? 0xFFFF : 0x2F;
   uint32_t p = record + 2;
+  const auto pace = [&] {
+    if (!f.typed) return;
+    arc.SetA(0, entry);
+    arc.SetA(1, p);
+    PaceCharacter(call, base, vela::Load8(base, CurrentTask(base) + kTaskDelay), kTypedTextToggle, true);
+  };
   Row row = ReadRow(base, f, p, ram_flags, source);
+  if (f.typed) ResetToggle(base, kTypedTextToggle);
   uint32_t n = words ? CountWords(base, p) : 0;
   for (;;) {
     const uint16_t c = words ? vela::Load16(base, p) : vela::Load8(base, p);
@@ -105,11 +124,13 @@ void Write(vela::PPCContext& ctx, uint8_t* base, const Format& f) {
     if (c == 0) break;
     if (c == row_end) {
       row = ReadRow(base, f, p, ram_flags, source);
+      if (f.typed) ResetToggle(base, kTypedTextToggle);
       if (words) n = CountWords(base, p);
       continue;
     }
     if (!words && c == kSpace) {
       row.x = uint16_t(row.x + f.step);
+      pace();
       continue;
     }
     const uint16_t code = f.kind == Kind::kWide ? uint16_t(c + 0x80) : c;
@@ -120,9 +141,14 @@ void Write(vela::PPCContext& ctx, uint8_t* base, const Format& f) {
     PutEntry(base, entry + mirror_delta, row, code);
     entry += kEntryBytes;
     row.x = uint16_t(row.x + f.step);
+    pace();
   }
   arc.SetA(0, entry);
   arc.SetA(1, p);
+  if (f.typed) {
+    call(addr::TypedText_FinishSprites);
+    return;
+  }
   SetSourceWord(base, 0);
   call(addr::Arcade_RequestTimer31A);
 }
@@ -149,6 +175,17 @@ PPC_FUNC(SpriteText_WriteWide) {
 PPC_FUNC(SpriteText_WriteWords) {
   using namespace arcade::screen::text_detail;
   Write(ctx, base, kWords);
+}
+
+// The typed texts: the number and the delay come from the current task record.
+PPC_FUNC(SpriteText_TypeBytes) {
+  using namespace arcade::screen::text_detail;
+  Write(ctx, base, kTypeBytes);
+}
+
+PPC_FUNC(SpriteText_TypeWords) {
+  using namespace arcade::screen::text_detail;
+  Write(ctx, base, kTypeWords);
 }
 
 PPC_FUNC(SpriteText_WriteBytesE000) {

@@ -23,5 +23,9 @@ inline constexpr uint32_t kRamTableCleared = 0x31C;  // work RAM byte
 inline uint32_t Region(const uint8_t* base, uint32_t word) { return vela::Load32(base, GA(word)) & ~0xFFu; }
 inline uint32_t SpriteTable(const uint8_t* base) { return Region(base, kSpriteTableWord); }
 inline uint32_t SpriteMirror(const uint8_t* base) { return Region(base, kSpriteMirrorWord); }
+// The mirror twin of a window entry: the same offset from the mirror's start.
+inline uint32_t WindowMirror(const uint8_t* base, uint32_t entry) {
+  return entry - (SpriteTable(base) + kWindowOffset) + SpriteMirror(base);
+}
 
 }  // namespace guest::arcade::screen

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/arcade/screen/palette.h"
+#include "guest/arcade/screen/sprites.h"
 #include "guest/arcade/screen/routines.h"
 #include "tests/guest/arcade/arcade_flow_fixture.h"
 
@@ -34,6 +35,19 @@ class ScreenTest : public ArcadeFlowTest {
   // The level word of colour n in a bank.
   uint16_t Level(uint32_t bank, uint32_t colour) const { return U16(bank + 2 * colour); }
   std::pair<uint32_t, uint32_t> Banks() const { return {kWorkArea, 0x3000}; }
+};
+
+// The same with a synthetic sprite table and its window mirror placed in the arcade memory map.
+class SpriteWindowTest : public ScreenTest {
+ public:
+  static constexpr uint32_t kTable = 0x40160000u, kMirror = 0x40170000u, kWindow = kTable + 0xFB0;
+
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    PutU32(guest::arcade::screen::kSpriteTableWord, kTable);
+    PutU32(guest::arcade::screen::kSpriteMirrorWord, kMirror);
+  }
 };
 
 }  // namespace pugil::testing
