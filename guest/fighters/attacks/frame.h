@@ -151,18 +151,55 @@ inline void PickNearFar(const Player& p, uint8_t near, uint8_t far, uint16_t thr
   if (p.U16(field::kDistance) >= threshold) p.Set8(field::kSubIndex, far);
 }
 
-// Player_SetAnimation with D1 = `animation` and D0.b = the sub-index +0x180.
-inline void StartAnimation(Caller& call, uint8_t* base, uint32_t animation) {
+// How much of a data register a routine loads: its low byte, its low word or all of it (the rest kept).
+enum class Width { Byte, Word, Long };
+inline void SetD(Arc& arc, int n, Width width, uint32_t value) {
+  switch (width) {
+    case Width::Byte:
+      arc.SetDB(n, uint8_t(value));
+      break;
+    case Width::Word:
+      arc.SetDW(n, uint16_t(value));
+      break;
+    case Width::Long:
+      arc.SetDL(n, value);
+      break;
+  }
+}
+
+// Player_SetAnimation with D1 = `animation` and D0 = `sub_index`, each loaded at the width the routine
+// uses (D1 whole and D0's low byte for most).
+inline void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index, Width d1 = Width::Long,
+                    Width d0 = Width::Byte) {
   Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDB(0, Player(base).U8(field::kSubIndex));
+  SetD(arc, 1, d1, animation);
+  SetD(arc, 0, d0, sub_index);
   call(addr::Player_SetAnimation);
 }
 
-// The swing sound of strength index `index`.
-inline void StrengthSound(Caller& call, uint8_t* base, uint32_t index) {
-  Arc(base).SetDL(0, index);
+// Player_SetAnimation with D1 = `animation` and D0.b = the sub-index +0x180.
+inline void StartAnimation(Caller& call, uint8_t* base, uint32_t animation) {
+  Animate(call, base, animation, Player(base).U8(field::kSubIndex));
+}
+
+// Player_SetAnimationFirst with D1 = `animation`.
+inline void AnimateFirst(Caller& call, uint8_t* base, uint32_t animation, Width d1 = Width::Long) {
+  Arc arc(base);
+  SetD(arc, 1, d1, animation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+// The swing sound of strength index `index` (all of D0, or only its low byte).
+inline void StrengthSound(Caller& call, uint8_t* base, uint32_t index, Width d0 = Width::Long) {
+  Arc arc(base);
+  SetD(arc, 0, d0, index);
   call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// A sound pair (low word for side index 0, high word for side index 1) at the player.
+inline void PlayPair(Caller& call, uint8_t* base, uint32_t pair) {
+  Arc(base).SetDL(1, pair);
+  call(addr::SoundCmd_PlayObjectSound);
 }
 
 // A throw attempt: with the throw flag set, the reach check of `record`. The throw caught when it answers
@@ -209,13 +246,35 @@ inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t re
   call(arc.FR() == 0 ? redispatch : addr::CurObj_DispatchByte127B);
 }
 
-// Velocities and decelerations given for facing 1: negated (x velocity and x deceleration together) for
-// facing 0.
-inline void FaceX(const Player& p) {
-  if (p.U8(field::kFacing) != 0) return;
+// The x velocity and x deceleration turned the other way.
+inline void FlipX(const Player& p) {
   p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
   p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
 }
+
+// Velocities and decelerations given for facing 1: negated (x velocity and x deceleration together) for
+// facing 0.
+inline void FaceX(const Player& p) {
+  if (p.U8(field::kFacing) == 0) FlipX(p);
+}
+
+// Values given as backward: negated (x velocity and x deceleration together) for facing 1.
+inline void FaceXBackward(const Player& p) {
+  if (p.U8(field::kFacing) != 0) FlipX(p);
+}
+
+// Velocities and decelerations stored as given (the caller turns them by the facing).
+inline void SetMotion(const Player& p, uint16_t vx, uint16_t dx, uint16_t vy, uint16_t gy) {
+  p.Set16(field::kVelocityX, vx);
+  p.Set16(field::kDecelerationX, dx);
+  p.Set16(field::kVelocityY, vy);
+  p.Set16(field::kDecelerationY, gy);
+}
+
+// All four velocities and decelerations stopped.
+inline void Stop(const Player& p) { SetMotion(p, 0, 0, 0, 0); }
+
+inline void TurnRound(const Player& p) { p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u)); }
 
 // A motion record of the game image: x velocity, x deceleration, y velocity, y deceleration.
 inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
@@ -275,6 +334,58 @@ inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
   vela::Store16(base, obj + object::kOwner, uint16_t(p.at()));
   p.Set16(kLastSpawned, uint16_t(obj));
   return true;
+}
+
+// Player bytes several modules' moves share.
+inline constexpr uint32_t kAirborne = 0x181, kHitFreezeAttacker = 0x62, kHitFreezeDefender = 0x70;
+inline constexpr uint32_t kSuperFlash = 0x2AD, kSuperWait = 0x1FA, kMoveFlag213 = 0x213;
+
+// The landing test; whether the player has landed.
+inline bool Landed(Caller& call, uint8_t* base) {
+  call(addr::CurObj_CheckLanding);
+  return Arc(base).FR() != 0;
+}
+
+inline bool Falling(const Player& p) { return p.S16(field::kVelocityY) < 0; }
+
+// The landing test, made only while the player falls.
+inline bool FallingAndLanded(Caller& call, uint8_t* base) { return Falling(Player(base)) && Landed(call, base); }
+
+// A step in the air: the move (`mover`), then the landing test (only while falling, or on every step); on
+// landing the phase byte `phase` advances and the airborne flag drops. Whether the player landed.
+enum class LandingTest { EveryStep, WhileFalling };
+inline bool MoveAndLand(Caller& call, uint8_t* base, LandingTest test, uint32_t phase,
+                        uint32_t mover = addr::CurObj_AccelerateAndMove) {
+  const Player p(base);
+  call(mover);
+  if (!(test == LandingTest::WhileFalling ? FallingAndLanded(call, base) : Landed(call, base))) return false;
+  fighters::Advance(p, phase);
+  p.Set8(kAirborne, 0);
+  return true;
+}
+
+// One animation step unless the frame on show carries a cue (a cued frame is held).
+inline void StepUnlessCue(Caller& call, uint8_t* base) {
+  if (Player(base).U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
+}
+
+// The frame advances at once: the timer set to 1, then one animation step.
+inline constexpr uint32_t kFrameTimer = 0x18;
+inline void AdvanceFrameNow(Caller& call, uint8_t* base) {
+  Player(base).Set16(kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+
+inline bool RuleSet(const uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }
+
+// A word of the work RAM that A5 addresses.
+inline uint16_t RamWord(uint8_t* base, uint32_t offset) { return vela::Load16(base, Arc(base).A(5) + offset); }
+
+// A byte counted down by one; the value left.
+inline uint8_t CountDown(const Player& p, uint32_t at) {
+  const uint8_t left = uint8_t(p.U8(at) - 1);
+  p.Set8(at, left);
+  return left;
 }
 
 }  // namespace guest::attacks

@@ -23,7 +23,7 @@ inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2};
 // The projectile and the super projectile.
 inline constexpr uint32_t kProjectileAnimation = 0x4C, kSuperAnimation = 0x54;
 inline constexpr uint8_t kProjectileType = 5, kSuperProjectileType = 8, kSuperCue = 2;
-inline constexpr uint32_t kVariant = 0x149, kRecovery = 0x1A, kSuperFlash = 0x2AD, kSuperWait = 0x1FA;
+inline constexpr uint32_t kVariant = 0x149, kRecovery = 0x1A;
 inline constexpr uint32_t kSuperShown = 0x2B5;
 inline constexpr uint32_t kObjectStrength = 0x21, kObjectVariant = 0x46;
 inline constexpr uint32_t kReleaseVoice = 0x61, kReleaseVoiceParameter = 0x01500078;
@@ -36,8 +36,8 @@ inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u;
 inline constexpr uint32_t kRisingVoice = 0x60, kRisingVoiceParameter = 0x01800054;
 inline constexpr uint32_t kSpinVoice = 0x62, kSpinVoiceParameter = 0x0180004C;
 inline constexpr uint32_t kRevolutionSound = 0x01040048;
-inline constexpr uint32_t kFractionY = 0x0E, kAirborne = 0x181, kReachLockOut = 0x191;
-inline constexpr uint32_t kMoveFlag213 = 0x213, kSpinPhase = 0xD9, kSpinSteps = 0xDE;
+inline constexpr uint32_t kFractionY = 0x0E, kReachLockOut = 0x191;
+inline constexpr uint32_t kSpinPhase = 0xD9, kSpinSteps = 0xDE;
 inline constexpr uint16_t kSpinRise = 0x400, kSpinGravity = 0x60, kHighSpinGravity = 0x30, kHighSpin = 0x50;
 inline constexpr uint8_t kSpinVoiceCutSteps = 26, kAirSpinSubIndex = 5;
 

@@ -64,8 +64,8 @@ using namespace attacks;
 inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
 inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint8_t kHeavy = 4, kSpecialKindFromKick = 6, kAirGrabRecord = 2;
-inline constexpr uint32_t kPositionX = 0x08, kFrameTimer = 0x18, kCounter = 0x1A;
-inline constexpr uint32_t kMoveFlag213 = 0x213, kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
+inline constexpr uint32_t kPositionX = 0x08, kCounter = 0x1A;
+inline constexpr uint32_t kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
 
 // The switches among the handlers: the sub-states of the multi-phase programs and one strength switch.
 inline constexpr SwitchRoutine kSwitches[] = {
@@ -83,16 +83,6 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M4_SubStateSwitchQ, {field::kSubState, 0x83A2B504u, 6}},
     {addr::M4_StrengthSwitch, {field::kStrength, 0x83A2B51Cu, 3}},
 };
-
-// Player_SetAnimation with D1 = `animation` and D0.b = `sub_index`.
-void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
-
-bool RuleSet(uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }
 
 // The x word moved by `distance`, given for facing 1 (subtracted for facing 0).
 void MoveByFacing(const Player& p, uint16_t distance) {
@@ -151,7 +141,6 @@ inline constexpr uint8_t kGrabSubIndex = 6, kTurnThrowSubIndex = 7, kLandPoseSub
 inline constexpr uint8_t kSlideSubState = 6, kReleaseSubState = 8;
 inline constexpr uint32_t kThrowSound = 0x013E0068, kThrowClass = 0x0B, kCarryThrowClass = 0x0D;
 inline constexpr uint16_t kThrowSoundParameter = 0x0080, kSlideSpeed = 0x400;
-inline constexpr uint32_t kAirborne = 0x181;
 
 // The throw sound through `service` (at the player's position by its facing, or on the facing side).
 void ThrowSound(Caller& call, uint8_t* base, uint32_t service) {
@@ -195,13 +184,6 @@ void ClearMoveFlagsAndFinish(Caller& call, uint8_t* base) {
   p.Set8(kMoveFlag213, 0);
   p.Set8(field::kSpecialEntered, 0);
   call(addr::CurObj_ResetByFrameFlag);
-}
-
-// Falling (y velocity negative) and the landing test answers yes.
-bool Landed(Caller& call, uint8_t* base) {
-  if (Player(base).S16(field::kVelocityY) >= 0) return false;
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
 }
 
 // The rising attack.
@@ -263,7 +245,7 @@ void FallToLanding(vela::PPCContext& ctx, uint8_t* base, const FallLanding& fall
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_ApplyVelocity);
-  if (!Landed(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     if (fall.trail != 0) call(fall.trail);
     return;
@@ -658,7 +640,7 @@ PPC_FUNC(M4_HopThrowFlight) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!Landed(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     call(addr::M4_AirGrabTurnOnCue);
     return;
   }
@@ -677,7 +659,7 @@ PPC_FUNC(M4_CarryFallHitOnCue) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   call(addr::CurObj_ApplyVelocity);
-  Landed(call, base);
+  FallingAndLanded(call, base);
   const int8_t cue = Cue(p);
   if (cue > 0) {
     fighters::Advance(p, field::kSubState);
@@ -695,7 +677,7 @@ PPC_FUNC(M4_FallToLandDust) {
   Caller call(ctx, base, addr::M4_FallToLandDust);
   StackFrame<0x60> frame(ctx, base);
   call(addr::CurObj_ApplyVelocity);
-  if (!Landed(call, base)) return;
+  if (!FallingAndLanded(call, base)) return;
   fighters::Advance(Player(base), field::kSubState);
   call(addr::SpawnObjectType36);
 }
@@ -934,7 +916,7 @@ PPC_FUNC(M4_LoopAttackAirStep) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (Landed(call, base)) {
+  if (FallingAndLanded(call, base)) {
     fighters::Advance(p, field::kSubState);
     p.Set8(kAirborne, 0);
     call(addr::Arcade_RandomByte);
@@ -977,7 +959,7 @@ PPC_FUNC(M4_LoopAttackLandEnd) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!Landed(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }

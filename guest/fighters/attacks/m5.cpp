@@ -83,39 +83,6 @@ inline uint32_t Row(uint32_t table, int32_t offset, uint32_t size, uint32_t rows
   return GA(table) + uint32_t(std::clamp(offset, 0, last));
 }
 
-// The x velocity and x deceleration turned the other way.
-inline void FlipX(const Player& p) {
-  p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
-  p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
-}
-
-inline void TurnRound(const Player& p) { p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u)); }
-
-// All four velocities and decelerations stopped.
-inline void Stop(const Player& p) {
-  for (uint32_t f : {field::kVelocityX, field::kDecelerationX, field::kVelocityY, field::kDecelerationY}) p.Set16(f, 0);
-}
-
-// Whether the player, falling, has landed (the landing is not tested while it rises).
-inline bool LandedFalling(Caller& call, uint8_t* base) {
-  if (Player(base).S16(field::kVelocityY) >= 0) return false;
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
-
-// Player_SetAnimation with D1 = `animation` and D0 = `sub_index`.
-inline void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDL(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
-
-inline void ObjectSound(Caller& call, uint8_t* base, uint32_t pair) {
-  Arc(base).SetDL(1, pair);
-  call(addr::SoundCmd_PlayObjectSound);
-}
-
 // The opponent thrown with `reaction` and damage class `damage` (only D2's low byte when `damage_byte`) to
 // the side the player faces, which the side byte takes too.
 inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t damage, bool damage_byte) {
@@ -287,7 +254,7 @@ void DiveStep(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(own::kContact) == 0) {
     call(addr::CurObj_AccelerateAndMove);
-    if (LandedFalling(call, base)) {
+    if (FallingAndLanded(call, base)) {
       p.Set8(own::kMoveFlag213, 0);
       call(addr::CurObj_ResetStateB);
       return;
@@ -332,7 +299,7 @@ void StartPostureAttack(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimation);
   arc.SetDL(0, 0);
   arc.SetDB(0, uint8_t(posture + kind + p.U8(field::kSubIndex)));
-  if (posture == 0 && arc.DB(0) == kKickSoundSum) ObjectSound(call, base, kSwingSound);
+  if (posture == 0 && arc.DB(0) == kKickSoundSum) PlayPair(call, base, kSwingSound);
 }
 
 // The near sub-index below the threshold the start stored, the far one at or above it.
@@ -382,7 +349,7 @@ bool ThrowCaught(Caller& call, uint8_t* base, const GroundStart& start) {
   p.Copy8(field::kFacing, field::kThrowSide);
   p.Set8(field::kSubIndex, start.branch_sub_index);
   StartAnimation(call, base, kStandPunch);
-  ObjectSound(call, base, kGrabSound);
+  PlayPair(call, base, kGrabSound);
   return true;
 }
 
@@ -572,15 +539,15 @@ void AirGrabStart(Caller& call, uint8_t* base) {
   Advance(p, field::kSubState);
   p.Set8(field::kHitFreeze, kAirGrabFreeze);
   p.Copy8(field::kFacing, field::kThrowSide);
-  Animate(call, base, kAirPunch, kAirGrabSubIndex);
-  ObjectSound(call, base, kGrabSound);
+  Animate(call, base, kAirPunch, kAirGrabSubIndex, Width::Long, Width::Long);
+  PlayPair(call, base, kGrabSound);
 }
 
 // The flight with the opponent held: the slam on landing, or a release in the air back to the jump state.
 void AirGrabFlight(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (LandedFalling(call, base)) {
+  if (FallingAndLanded(call, base)) {
     call(addr::M5_AirGrabSlam);
     return;
   }
@@ -600,7 +567,7 @@ void AirGrabFlight(Caller& call, uint8_t* base) {
 // The slam, which the special-move file's own air grab calls at its landing too.
 void AirGrabSlam(Caller& call, uint8_t* base) {
   Advance(Player(base), field::kSubState);
-  Animate(call, base, kAirPunch, kSlamSubIndex);
+  Animate(call, base, kAirPunch, kSlamSubIndex, Width::Long, Width::Long);
   ThrowOpponent(call, base, kThrowReaction, kAirThrowDamage, true);
 }
 
@@ -651,7 +618,7 @@ void SlideCueRedash(Caller& call, uint8_t* base) {
   }
   if (p.U8(field::kCue) == 0) return;
   p.Set8(field::kCue, 0);
-  ObjectSound(call, base, kSwingSound);
+  PlayPair(call, base, kSwingSound);
 }
 
 void SlideToEnd(Caller& call, uint8_t* base) {
@@ -715,7 +682,7 @@ void LeapGlide(Caller& call, uint8_t* base) {
 void LeapFallToLand(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!LandedFalling(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     call(addr::M5_LeapCueHold);
     return;
   }
@@ -756,7 +723,7 @@ void SpinStart(Caller& call, uint8_t* base) {
   AddSuperMeter(call, base, 8);
   RequestVoice(call, base, kSpinVoice, kSpinVoiceParameter);
   p.Set8(own::kSpinRow, StrengthIndex(p));
-  Animate(call, base, kSpinWindUp, p.U8(own::kSpinRow));
+  Animate(call, base, kSpinWindUp, p.U8(own::kSpinRow), Width::Long, Width::Long);
 }
 
 // At the wind-up's last frame the spin takes its parameters by strength and rule set and leaps forward.
@@ -850,7 +817,7 @@ void SpinDescend(Caller& call, uint8_t* base) {
     call(addr::CurObj_CheckLanding);
     if (Arc(base).FR() != 0) {
       Advance(p, field::kSubState);
-      Animate(call, base, kSpinLanding, p.U8(own::kSpinRow));
+      Animate(call, base, kSpinLanding, p.U8(own::kSpinRow), Width::Long, Width::Long);
       call(addr::CurObj_StepAnimation);
       return;
     }
@@ -919,13 +886,13 @@ void HoldPoseStart(Caller& call, uint8_t* base) {
   AddSuperMeter(call, base, 5);
   p.Copy8(own::kHoldCount, own::kHoldLength);
   p.Set8(own::kCleared168, 0);
-  Animate(call, base, kHoldAnimation, StrengthIndex(p));
+  Animate(call, base, kHoldAnimation, StrengthIndex(p), Width::Long, Width::Long);
 }
 
 // The pose holds for its count (256 steps for 0) or until the round is decided, then the follow-up starts.
 void HoldPoseStep(Caller& call, uint8_t* base) {
   const Player p(base);
-  if (LastFrameOnShow(p)) ObjectSound(call, base, kSwingSound);
+  if (LastFrameOnShow(p)) PlayPair(call, base, kSwingSound);
   if (p.Ram8(fighters::ram::kRoundResult) == 0) {
     const uint8_t left = uint8_t(p.U8(own::kHoldCount) - 1);
     p.Set8(own::kHoldCount, left);
@@ -935,7 +902,7 @@ void HoldPoseStep(Caller& call, uint8_t* base) {
     }
   }
   Advance(p, field::kSubState);
-  Animate(call, base, kHoldAnimation, uint8_t(StrengthIndex(p) + kFollowUpSubIndex));
+  Animate(call, base, kHoldAnimation, uint8_t(StrengthIndex(p) + kFollowUpSubIndex), Width::Long, Width::Long);
 }
 
 void FlipBoost(Caller& call, uint8_t* base) {
@@ -945,7 +912,7 @@ void FlipBoost(Caller& call, uint8_t* base) {
   AddSuperMeter(call, base, 8);
   const int16_t rise = p.S16(field::kVelocityY);
   p.Set16(field::kVelocityY, uint16_t(rise + (rise > kFastRise ? kSmallBoost : kBoost)));
-  Animate(call, base, kFlipAnimation, kFlipSubIndex);
+  Animate(call, base, kFlipAnimation, kFlipSubIndex, Width::Long, Width::Long);
   arc.SetDL(1, kFlipSound);
   arc.SetDW(3, kFlipSoundParameter);
   call(addr::SoundCmd_PlayOnFacingSide);
@@ -962,13 +929,13 @@ void FlipFallToLand(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   call(addr::CurObj_AccelerateAndMove);
-  if (!LandedFalling(call, base)) return;
+  if (!FallingAndLanded(call, base)) return;
   Advance(p, field::kSubState);
   Stop(p);
   Grounded(p);
   TurnRound(p);
   call(addr::SoundCmd_PlayCommonSound);
-  Animate(call, base, kFlipAnimation, kFlipLandSubIndex);
+  Animate(call, base, kFlipAnimation, kFlipLandSubIndex, Width::Long, Width::Long);
 }
 
 void FlipLandReset(Caller& call, uint8_t* base) {
@@ -978,7 +945,7 @@ void FlipLandReset(Caller& call, uint8_t* base) {
   call(addr::SoundCmd_PlayCommonSound);
   Grounded(p);
   Stop(p);
-  Animate(call, base, kFlipAnimation, kRollLandSubIndex);
+  Animate(call, base, kFlipAnimation, kRollLandSubIndex, Width::Long, Width::Long);
 }
 
 // Until the last frame the player moves (and lands, when it moves sideways); then the roll starts, fast
@@ -1003,7 +970,7 @@ void RollStart(Caller& call, uint8_t* base) {
   p.Set16(own::kRollSpeed, negative ? uint16_t(-speed) : speed);
   p.Set16(field::kDecelerationX, 0);
   p.Copy16(field::kVelocityX, own::kRollSpeed);
-  Animate(call, base, kFlipAnimation, kRollSubIndex);
+  Animate(call, base, kFlipAnimation, kRollSubIndex, Width::Long, Width::Long);
 }
 
 // Each last frame of the roll sounds and counts a loop; after two the roll's end starts.
@@ -1016,12 +983,12 @@ void RollLoop(Caller& call, uint8_t* base) {
     p.Set8(own::kRollLoops, left);
     if (left == 0) {
       Advance(p, field::kSubState);
-      Animate(call, base, kFlipAnimation, kRollEndSubIndex);
+      Animate(call, base, kFlipAnimation, kRollEndSubIndex, Width::Long, Width::Long);
       return;
     }
   }
   call(addr::CurObj_AccelerateAndMove);
-  if (LandedFalling(call, base)) call(addr::M5_FlipLandReset);
+  if (FallingAndLanded(call, base)) call(addr::M5_FlipLandReset);
 }
 
 }  // namespace m5_detail
