@@ -3,6 +3,7 @@
 // throw attempt, the special-kind entry and the computer player's repeat.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "guest/arcade/core/machine.h"
@@ -285,6 +286,30 @@ inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
 }
 
 inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
+
+// A per-strength table holds one record for each of the strengths 0, 2 and 4. The address of byte
+// `offset` of a table of `rows` records of `size` bytes: an offset outside the table (a strength past
+// heavy) takes the nearest record of the table, never other data.
+inline constexpr uint32_t kStrengthRows = 3;
+inline uint32_t StrengthRecord(uint32_t table, int32_t offset, uint32_t size, uint32_t rows = kStrengthRows) {
+  const int32_t last = int32_t((rows - 1) * size);
+  return GA(table) + uint32_t(std::clamp(offset, 0, last));
+}
+
+// The word of a table of words indexed by the strength byte itself.
+inline uint16_t StrengthWord(uint8_t* base, const Player& p, uint32_t table) {
+  return vela::Load16(base, StrengthRecord(table, p.U8(field::kStrength), 2));
+}
+
+// The byte of a table of bytes indexed by the strength index.
+inline uint8_t StrengthByte(uint8_t* base, const Player& p, uint32_t table) {
+  return vela::Load8(base, StrengthRecord(table, StrengthIndex(p), 1));
+}
+
+// The motion record (8 bytes) of the player's strength, stored as read.
+inline void LoadStrengthMotion(uint8_t* base, const Player& p, uint32_t table) {
+  LoadMotion(base, p, StrengthRecord(table, 4 * int32_t(p.U8(field::kStrength)), 8));
+}
 
 // Adds `amount` to the super meter (capped, and nothing for the other version, by the meter routine).
 inline void AddSuperMeter(Caller& call, uint8_t* base, uint32_t amount) {

@@ -153,9 +153,10 @@ inline constexpr uint16_t kLeapRise = 0x17;
 // A hit's code in D2.w and its two damage rows, by strength.
 void LoadHit(uint8_t* base, const Player& p, uint32_t rows, uint32_t codes) {
   const uint32_t strength = p.U8(field::kStrength);
-  Arc(base).SetDW(2, vela::Load16(base, GA(codes) + strength));
-  p.Set8(kDamageRowHigh, vela::Load8(base, GA(rows) + strength));
-  p.Set8(kDamageRowLow, vela::Load8(base, GA(rows) + strength + 1));
+  const uint32_t row = StrengthRecord(rows, int32_t(strength), 2);
+  Arc(base).SetDW(2, vela::Load16(base, StrengthRecord(codes, int32_t(strength), 2)));
+  p.Set8(kDamageRowHigh, vela::Load8(base, row));
+  p.Set8(kDamageRowLow, vela::Load8(base, row + 1));
 }
 
 // The dash and the rush super: they travel until contact, which the freeze gate reports in +0x8A.
@@ -425,7 +426,7 @@ PPC_FUNC(M1_RisingAttackStart) {
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 7);
   RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter);
-  LoadMotion(base, p, GA(kRisingVelocities) + 4u * p.U8(field::kStrength));
+  LoadStrengthMotion(base, p, kRisingVelocities);
   arc.SetDL(1, kRisingAnimation);
   arc.SetDB(0, StrengthIndex(p));
   call(addr::Player_SetAnimation);
@@ -450,7 +451,7 @@ PPC_FUNC(M1_SpinGroundStart) {
   p.Set8(field::kStep, 0);
   call(addr::M1_PlaySpinVoice);
   p.Set8(kRecovery, StrengthIndex(p));
-  uint16_t speed = vela::Load16(base, GA(kSpinGroundSpeeds) + p.U8(field::kStrength));
+  uint16_t speed = StrengthWord(base, p, kSpinGroundSpeeds);
   if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
   p.Set16(field::kVelocityX, speed);
   p.Set16(field::kDecelerationX, 0);
@@ -523,7 +524,7 @@ PPC_FUNC(M1_SpinAirStart) {
   if (rising && p.U16(field::kHeight) >= kHighSpin) p.Set16(field::kDecelerationY, kHighSpinGravity);
   if (rising) {
     const int16_t velocity = p.S16(field::kVelocityX);
-    int16_t boost = int16_t(vela::Load16(base, GA(kSpinAirBoosts) + p.U8(field::kStrength)));
+    int16_t boost = int16_t(StrengthWord(base, p, kSpinAirBoosts));
     const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
     if (negative) boost = int16_t(-boost);
     p.Set16(field::kVelocityX, uint16_t(velocity + boost));
@@ -820,10 +821,10 @@ PPC_FUNC(M1_FlurryArm) {
     return;
   }
   fighters::Advance(p, field::kSubState);
-  const uint8_t s = StrengthIndex(p);
-  p.Set8(kFlurryRepeat, vela::Load8(base, GA(kFlurryRepeats) + s));
-  p.Set16(field::kVelocityX, vela::Load16(base, GA(kFlurrySlide) + 4u * s));
-  p.Set16(field::kDecelerationX, vela::Load16(base, GA(kFlurrySlide) + 4u * s + 2));
+  const uint32_t slide = StrengthRecord(kFlurrySlide, 4 * int32_t(StrengthIndex(p)), 4);
+  p.Set8(kFlurryRepeat, StrengthByte(base, p, kFlurryRepeats));
+  p.Set16(field::kVelocityX, vela::Load16(base, slide));
+  p.Set16(field::kDecelerationX, vela::Load16(base, slide + 2));
   FaceX(p);
 }
 
@@ -870,7 +871,7 @@ PPC_FUNC(M1_FlurryLoop) {
     }
   }
   fighters::Advance(p, field::kSubState);
-  arc.SetDL(0, vela::Load16(base, GA(kFlurryFinishSubIndex) + p.U8(field::kStrength)));
+  arc.SetDL(0, StrengthWord(base, p, kFlurryFinishSubIndex));
   arc.SetDL(1, kFlurryAnimation);
   call(addr::Player_SetAnimation);
 }
@@ -902,7 +903,7 @@ PPC_FUNC(M1_HopStart) {
   arc.SetDL(1, kHopAnimation);
   arc.SetDB(0, StrengthIndex(p));
   call(addr::Player_SetAnimation);
-  LoadMotion(base, p, GA(kHopMotion) + 4u * p.U8(field::kStrength));
+  LoadStrengthMotion(base, p, kHopMotion);
   FaceX(p);
 }
 
@@ -1085,7 +1086,7 @@ PPC_FUNC(M1_DashStart) {
   p.Set8(kMoveMark, 1);
   p.Set16(kMoveWord, kMoveWordValue);
   p.Set8(kContact, 0);
-  const uint16_t speed = vela::Load16(base, GA(kDashSpeeds) + p.U8(field::kStrength));
+  const uint16_t speed = StrengthWord(base, p, kDashSpeeds);
   p.Set16(field::kVelocityX, p.U8(field::kFacing) == 0 ? uint16_t(-speed) : speed);
   arc.SetDL(1, kDashAnimation);
   arc.SetDB(0, StrengthIndex(p));

@@ -242,7 +242,7 @@ void RushSoundIfHeavy(Caller& call, uint8_t* base) {
 
 // A motion record by strength (8 bytes each), given forward.
 void LoadForwardMotion(uint8_t* base, const Player& p, uint32_t table) {
-  LoadMotion(base, p, GA(table) + 4u * p.U8(field::kStrength));
+  LoadStrengthMotion(base, p, table);
   FaceX(p);
 }
 
@@ -510,7 +510,7 @@ PPC_FUNC(M2_GlideStart) {
   Animate(call, base, kGlideAnimation, StrengthIndex(p), Width::Word);
   p.Set8(kRecoveryIndex, p.U8(field::kStrength));
   RushSoundIfHeavy(call, base);
-  uint16_t speed = vela::Load16(base, GA(kGlideSpeeds) + p.U8(field::kStrength));
+  uint16_t speed = StrengthWord(base, p, kGlideSpeeds);
   if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
   p.Set16(field::kVelocityX, speed);
   p.Set16(kFractionY, 0);
@@ -525,7 +525,7 @@ PPC_FUNC(M2_GlideLaunch) {
   fighters::Advance(p, field::kSubState);
   p.Set8(kAirborne, 1);
   p.Set16(field::kVelocityY, 0);
-  p.Set8(kGlideBudget, vela::Load8(base, GA(kGlideBudgets) + StrengthIndex(p)));
+  p.Set8(kGlideBudget, StrengthByte(base, p, kGlideBudgets));
   if (p.U8(kHitFlag) != 0) {
     call(addr::M2_ReboundBounce);
     return;

@@ -711,12 +711,11 @@ PPC_FUNC(M3_RisingSpecialStart) {
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 8);
   const RisingTables& t = RuleSet(base) ? kRisingRuleSet : kRising;
-  const uint32_t offset = p.U8(field::kStrength);
-  p.Set16(field::kVelocityX, vela::Load16(base, GA(t.speed) + offset));
+  p.Set16(field::kVelocityX, StrengthWord(base, p, t.speed));
   p.Set16(field::kDecelerationX, 0);
   FaceX(p);
-  p.Set16(field::kVelocityY, vela::Load16(base, GA(t.rise) + offset));
-  p.Set16(field::kDecelerationY, vela::Load16(base, GA(t.gravity) + offset));
+  p.Set16(field::kVelocityY, StrengthWord(base, p, t.rise));
+  p.Set16(field::kDecelerationY, StrengthWord(base, p, t.gravity));
   p.Set8(kAirborne, 1);
   Animate(call, base, kRisingAnimation, StrengthIndex(p), Width::Word);
   StrengthSound(call, base, 2, Width::Byte);

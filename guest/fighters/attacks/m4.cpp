@@ -272,7 +272,7 @@ inline constexpr uint8_t kFollowUpMark = 2, kFollowUpSubIndex = 3;
 // At the last frame the player's real position moves by the strength's distance (given for facing 1).
 void EndWithDistance(Caller& call, uint8_t* base, uint32_t table) {
   const Player p(base);
-  MoveByFacing(p, vela::Load16(base, GA(table) + p.U8(field::kStrength)));
+  MoveByFacing(p, StrengthWord(base, p, table));
   call(addr::CurObj_ResetByFrameFlag);
 }
 
@@ -694,7 +694,7 @@ PPC_FUNC(M4_RisingAttackStart) {
   AddSuperMeter(call, base, 8);
   RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter, true);
   const uint32_t table = RuleSet(base) ? kRisingVelocitiesRuleSet : kRisingVelocities;
-  LoadMotion(base, p, GA(table) + 4u * p.U8(field::kStrength));
+  LoadStrengthMotion(base, p, table);
   arc.SetDL(1, kRisingAnimation);
   arc.SetDW(0, StrengthIndex(p));
   call(addr::Player_SetAnimation);
@@ -852,9 +852,9 @@ PPC_FUNC(M4_LoopAttackStart) {
   AddSuperMeter(call, base, 6);
   p.Set8(field::kStep, 0);
   call(addr::M4_PlayLoopAttackVoice);
-  p.Set8(kCounter, vela::Load8(base, GA(kLoopPasses) + StrengthIndex(p)));
+  p.Set8(kCounter, StrengthByte(base, p, kLoopPasses));
   const uint32_t speeds = RuleSet(base) ? kLoopSpeedsRuleSet : kLoopSpeeds;
-  p.Set16(field::kVelocityX, vela::Load16(base, GA(speeds) + p.U8(field::kStrength)));
+  p.Set16(field::kVelocityX, StrengthWord(base, p, speeds));
   p.Set16(field::kDecelerationX, 0);
   FaceX(p);
   p.Set16(field::kVelocityY, kLoopRise);
@@ -879,7 +879,7 @@ PPC_FUNC(M4_LoopAttackBoostStart) {
   if (rising && p.U16(field::kHeight) >= kHighBoost) p.Set16(field::kDecelerationY, kBoostGravity);
   if (rising) {
     const int16_t velocity = p.S16(field::kVelocityX);
-    int16_t boost = int16_t(vela::Load16(base, GA(kLoopBoosts) + p.U8(field::kStrength)));
+    int16_t boost = int16_t(StrengthWord(base, p, kLoopBoosts));
     const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
     if (negative) boost = int16_t(-boost);
     p.Set16(field::kVelocityX, uint16_t(velocity + boost));

@@ -76,13 +76,6 @@ inline void Framed(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body bod
   body(call, base);
 }
 
-// The word or record at byte `offset` of a per-strength table of `rows` records of `size` bytes. An offset
-// outside the table (a strength past heavy) takes the nearest record of the table, never other data.
-inline uint32_t Row(uint32_t table, int32_t offset, uint32_t size, uint32_t rows) {
-  const int32_t last = int32_t((rows - 1) * size);
-  return GA(table) + uint32_t(std::clamp(offset, 0, last));
-}
-
 // The opponent thrown with `reaction` and damage class `damage` (only D2's low byte when `damage_byte`) to
 // the side the player faces, which the side byte takes too.
 inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t damage, bool damage_byte) {
@@ -636,7 +629,7 @@ void LeapStart(Caller& call, uint8_t* base) {
   arc.SetDL(0, 0);
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) << 2));
-  LoadMotion(base, p, Row(kLeapMotions, arc.DW(0), kLeapMotionSize, kLeapMotionRows));
+  LoadMotion(base, p, StrengthRecord(kLeapMotions, arc.DW(0), kLeapMotionSize, kLeapMotionRows));
   arc.SetDB(0, uint8_t(arc.DB(0) >> 3));
   arc.SetDL(1, kLeapAnimation);
   call(addr::Player_SetAnimation);
@@ -705,7 +698,7 @@ inline constexpr uint16_t kDescentVelocity = 0xFC00, kDescentGravity = 0xFFA0;
 
 // The spin's row of a per-strength word table.
 uint16_t SpinWord(uint8_t* base, const Player& p, uint32_t table) {
-  return vela::Load16(base, Row(table, 2 * int32_t(int8_t(p.U8(own::kSpinRow))), 2, kSpinRows));
+  return vela::Load16(base, StrengthRecord(table, 2 * int32_t(int8_t(p.U8(own::kSpinRow))), 2, kSpinRows));
 }
 
 inline void NextDirection(const Player& p) { p.Set8(own::kDirection, uint8_t((p.U8(own::kDirection) + 1) & 7u)); }
