@@ -139,6 +139,65 @@ inline void StepToEnd(Caller& call, uint8_t* base, uint32_t finish) {
   call(LastFrameOnShow(Player(base)) ? finish : addr::CurObj_StepAnimation);
 }
 
+// A routine with a frame of its own whose body is `body`.
+using Body = void (*)(Caller& call, uint8_t* base);
+inline void Framed(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body body) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  body(call, base);
+}
+
+// With the last frame on show, `at_end`; otherwise one animation step.
+inline void StepOrEnd(Caller& call, uint8_t* base, Body at_end) {
+  if (LastFrameOnShow(Player(base))) {
+    at_end(call, base);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+inline void StepOrEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body at_end) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  StepOrEnd(call, base, at_end);
+}
+
+// The player turns round with D1.b = the new facing, which the side byte takes too; D0 = 0.
+inline void TurnRoundToSide(uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+  p.Set8(field::kFacing, arc.DB(1));
+  p.Set8(field::kSideByte, arc.DB(1));
+}
+
+// At the last frame the player turns round to the side before `finish` stands or crouches it; otherwise
+// one animation step.
+inline void TurnRoundAtEnd(Caller& call, uint8_t* base, uint32_t finish) {
+  if (!LastFrameOnShow(Player(base))) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  TurnRoundToSide(base);
+  call(finish);
+}
+
+// The attack-state entry of a module without a special-kind gate: a running hit freeze is counted down,
+// the step marked frozen in the module's byte `mark` (the flags those of a non-zero byte), and nothing else
+// happens; otherwise `next` picks the attack.
+inline void FrozenOrNext(Caller& call, uint8_t* base, uint32_t mark, uint32_t next) {
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t freeze = p.U8(field::kHitFreeze);
+  if (freeze == 0) {
+    call(next);
+    return;
+  }
+  p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
+  p.Set8(mark, 1);
+  arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
+}
+
 // A routine whose whole body is a step to the end with `finish`.
 inline void StepToEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t finish) {
   Caller call(ctx, base, self);

@@ -271,19 +271,9 @@ PUGIL_M1_SWITCH(M1_SubStateSwitchP, 20)
 // Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
 // +0xD8) and nothing else happens; otherwise the posture switch picks the attack.
 PPC_FUNC(M1_AttackState) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_AttackState);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t freeze = p.U8(field::kHitFreeze);
-  if (freeze != 0) {
-    p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
-    p.Set8(kFrozenMark, 1);
-    arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
-    return;
-  }
-  call(addr::M1_PostureSwitch);
+  attacks::Framed(ctx, base, addr::M1_AttackState, [](Caller& call, uint8_t* b) {
+    attacks::FrozenOrNext(call, b, m1_detail::kFrozenMark, addr::M1_PostureSwitch);
+  });
 }
 
 // A special kind selects its attack by the kind alone; otherwise the posture picks standing or crouching.
@@ -321,20 +311,9 @@ PPC_FUNC(M1_StepToEndB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEn
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
 PPC_FUNC(M1_TurnRoundAtEnd) {
-  using namespace m1_detail;
   Caller call(ctx, base, addr::M1_TurnRoundAtEnd);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  if (!LastFrameOnShow(p)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-  p.Set8(field::kFacing, arc.DB(1));
-  p.Set8(field::kSideByte, arc.DB(1));
-  call(addr::M1_FinishByFrameFlag);
+  attacks::TurnRoundAtEnd(call, base, addr::M1_FinishByFrameFlag);
 }
 
 // The projectile: meter, then the throwing animation (sub-indexes 3 to 5 for the variant).

@@ -163,21 +163,6 @@ void ThrowOpponent(Caller& call, uint8_t* base, uint32_t damage_class) {
 // The signed cue byte of the frame on show.
 int8_t Cue(const Player& p) { return int8_t(p.U8(field::kCue)); }
 
-// With the last frame on show, `at_end`; otherwise one animation step.
-using EndAction = void (*)(Caller&, uint8_t*);
-void StepOrEnd(Caller& call, uint8_t* base, EndAction at_end) {
-  if (LastFrameOnShow(Player(base))) {
-    at_end(call, base);
-    return;
-  }
-  call(addr::CurObj_StepAnimation);
-}
-void StepOrEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, EndAction at_end) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  StepOrEnd(call, base, at_end);
-}
-
 // The end of a special move: the move flags cleared, then the finish by the frame's crouch byte.
 void ClearMoveFlagsAndFinish(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -520,16 +505,9 @@ PPC_FUNC(M4_SteppingKickStep) {
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
 PPC_FUNC(M4_TurnRoundAtEnd) {
-  using namespace m4_module5_detail;
-  StepOrEndRoutine(ctx, base, addr::M4_TurnRoundAtEnd, [](Caller& call, uint8_t* b) {
-    Arc arc(b);
-    const Player p(b);
-    arc.SetDL(0, 0);
-    arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-    p.Set8(field::kFacing, arc.DB(1));
-    p.Set8(field::kSideByte, arc.DB(1));
-    call(addr::CurObj_ResetByFrameFlag);
-  });
+  Caller call(ctx, base, addr::M4_TurnRoundAtEnd);
+  StackFrame<0x60> frame(ctx, base);
+  attacks::TurnRoundAtEnd(call, base, addr::CurObj_ResetByFrameFlag);
 }
 
 PPC_FUNC(M4_EndClearingMoveFlags) {
@@ -565,10 +543,7 @@ PPC_FUNC(M4_AirGrabTurnOnCue) {
   }
   fighters::Advance(p, field::kSubState);
   ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
-  arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-  p.Set8(field::kFacing, arc.DB(1));
-  p.Set8(field::kSideByte, arc.DB(1));
+  TurnRoundToSide(base);
   arc.SetDL(2, kThrowClass);
   call(addr::Opponent_EnterState20);
   Animate(call, base, kGrabAnimation, kTurnThrowSubIndex);

@@ -68,14 +68,6 @@ inline constexpr SwitchRoutine kJumpStrengths[] = {
     {addr::M5_StrengthSwitchC, {field::kStrength, 0x83A2B5D8u, 3}},
 };
 
-// A routine with a frame of its own whose body is `body`.
-using Body = void (*)(Caller& call, uint8_t* base);
-inline void Framed(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body body) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  body(call, base);
-}
-
 // The opponent thrown with `reaction` and damage class `damage` (only D2's low byte when `damage_byte`) to
 // the side the player faces, which the side byte takes too.
 inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t damage, bool damage_byte) {
@@ -94,18 +86,7 @@ inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_
 
 // ---- Module 5's block ----
 
-void AttackState(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t freeze = p.U8(field::kHitFreeze);
-  if (freeze == 0) {
-    call(addr::M5_PostureSwitch);
-    return;
-  }
-  p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
-  p.Set8(own::kFrozenMark, 1);
-  arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
-}
+void AttackState(Caller& call, uint8_t* base) { FrozenOrNext(call, base, own::kFrozenMark, addr::M5_PostureSwitch); }
 
 void PostureSwitch(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kSpecialKind) != 0) {
