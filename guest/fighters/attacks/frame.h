@@ -472,4 +472,89 @@ inline uint8_t CountDown(const Player& p, uint32_t at) {
   return left;
 }
 
+// The spinning attacks that modules 1 and 5 share: from the ground, a hop that runs one more pass per
+// strength; from the air, the present motion with a speed boost while rising; at the landing a random reach
+// lock-out; at the end a short air phase cuts the held voice.
+namespace spin {
+inline constexpr uint32_t kPasses = 0x1A, kFractionY = 0x0E, kDescent = 0xD9, kAirSteps = 0xDE;
+inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u, kReachLockOut = 0x191;
+inline constexpr uint16_t kRise = 0x400, kGravity = 0x60, kHighInRise = 0x50;
+inline constexpr uint8_t kAirSubIndex = 5, kVoiceCutSteps = 26;
+}  // namespace spin
+struct SpinMove {
+  uint32_t voice;                                 // the routine that requests the spin's held voice
+  uint32_t animation;
+  uint32_t ground_speeds, ground_speeds_rule_set;  // words by strength, the second under the rule set
+  uint32_t ground_passes;                         // bytes by strength index; 0: the strength index itself
+  uint32_t air_boosts;                            // words by strength
+  uint16_t high_gravity;                          // the fall-off of an air spin started high in a rise
+  uint8_t air_extra_passes;
+};
+
+inline void SpinGroundStart(Caller& call, uint8_t* base, const SpinMove& move) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(field::kStep, 0);
+  call(move.voice);
+  p.Set8(spin::kPasses, move.ground_passes != 0 ? StrengthByte(base, p, move.ground_passes) : StrengthIndex(p));
+  p.Set16(field::kVelocityX, StrengthWord(base, p, RuleSet(base) ? move.ground_speeds_rule_set : move.ground_speeds));
+  p.Set16(field::kDecelerationX, 0);
+  FaceX(p);
+  p.Set16(field::kVelocityY, spin::kRise);
+  p.Set16(field::kDecelerationY, spin::kGravity);
+  p.Set16(spin::kFractionY, 0);
+  p.Set8(kAirborne, 1);
+  Animate(call, base, move.animation, 0);
+}
+
+// While rising the boost goes in the direction of travel (by the facing when standing still).
+inline void SpinAirStart(Caller& call, uint8_t* base, const SpinMove& move) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(spin::kAirSteps, 0);
+  p.Set8(spin::kDescent, 0);
+  const bool rising = p.S16(field::kVelocityY) >= 0;
+  if (rising && p.U16(field::kHeight) >= spin::kHighInRise) p.Set16(field::kDecelerationY, move.high_gravity);
+  if (rising) {
+    const int16_t velocity = p.S16(field::kVelocityX);
+    int16_t boost = int16_t(StrengthWord(base, p, move.air_boosts));
+    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
+    if (negative) boost = int16_t(-boost);
+    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
+  }
+  p.Set8(spin::kPasses, uint8_t(StrengthIndex(p) + move.air_extra_passes));
+  call(addr::CurObj_AccelerateAndMove);
+  call(move.voice);
+  Animate(call, base, move.animation, uint8_t(StrengthIndex(p) + spin::kAirSubIndex));
+  call(addr::Player_SideMatchesRam3F0);
+}
+
+// The reach lock-out after a landing: one of the sixteen values of the game's table, at random.
+inline void DrawReachLockOut(Caller& call, uint8_t* base) {
+  call(addr::Arcade_RandomByte);
+  const uint32_t table = vela::Load32(base, GA(spin::kLockOutTablePointer));
+  Player(base).Set8(spin::kReachLockOut, vela::Load8(base, table + (Arc(base).DB(0) & 0x0Fu)));
+}
+
+// The special move's flags cleared at its end.
+inline void ClearMoveFlags(const Player& p) {
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+}
+
+// The landing pose to its end, then `finish` with the move flags cleared; a short air phase cuts the held
+// voice on every step.
+inline void SpinEnd(Caller& call, uint8_t* base, uint32_t finish) {
+  const Player p(base);
+  if (int8_t(uint8_t(p.U8(spin::kAirSteps) - spin::kVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  ClearMoveFlags(p);
+  call(finish);
+}
+
 }  // namespace guest::attacks

@@ -32,14 +32,12 @@ inline constexpr uint32_t kVariantRecoveryRow = 6;
 // The rising attack and the spins.
 inline constexpr uint32_t kRisingAnimation = 0x4E, kSpinAnimation = 0x50;
 inline constexpr uint32_t kRisingVelocities = 0x83A2AD94u, kSpinAirBoosts = 0x83A2AE28u, kSpinGroundSpeeds = 0x83A2AE30u;
-inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u;
 inline constexpr uint32_t kRisingVoice = 0x60, kRisingVoiceParameter = 0x01800054;
 inline constexpr uint32_t kSpinVoice = 0x62, kSpinVoiceParameter = 0x0180004C;
 inline constexpr uint32_t kRevolutionSound = 0x01040048;
-inline constexpr uint32_t kFractionY = 0x0E, kReachLockOut = 0x191;
-inline constexpr uint32_t kSpinPhase = 0xD9, kSpinSteps = 0xDE;
-inline constexpr uint16_t kSpinRise = 0x400, kSpinGravity = 0x60, kHighSpinGravity = 0x30, kHighSpin = 0x50;
-inline constexpr uint8_t kSpinVoiceCutSteps = 26, kAirSpinSubIndex = 5;
+// The ground spin has a pass per strength index, the air spin a stronger fall-off high in a rise.
+inline constexpr SpinMove kSpin{addr::M1_PlaySpinVoice, kSpinAnimation, kSpinGroundSpeeds, kSpinGroundSpeeds, 0,
+                                kSpinAirBoosts, 0x30, 0};
 
 
 // The one-line switches of the block and their tables.
@@ -420,27 +418,9 @@ PPC_FUNC(M1_PlaySpinVoice) {
 
 // The ground spin travels at its starting height; one more revolution per strength.
 PPC_FUNC(M1_SpinGroundStart) {
-  using namespace m1_detail;
   Caller call(ctx, base, addr::M1_SpinGroundStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  AddSuperMeter(call, base, 6);
-  p.Set8(field::kStep, 0);
-  call(addr::M1_PlaySpinVoice);
-  p.Set8(kRecovery, StrengthIndex(p));
-  uint16_t speed = StrengthWord(base, p, kSpinGroundSpeeds);
-  if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
-  p.Set16(field::kVelocityX, speed);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, kSpinRise);
-  p.Set16(field::kDecelerationY, kSpinGravity);
-  p.Set16(kFractionY, 0);
-  p.Set8(kAirborne, 1);
-  arc.SetDL(1, kSpinAnimation);
-  arc.SetDB(0, 0);
-  call(addr::Player_SetAnimation);
+  attacks::SpinGroundStart(call, base, m1_detail::kSpin);
 }
 
 // The revolutions: each last frame sounds and counts one; when none is left the drop animation starts.
@@ -482,55 +462,22 @@ PPC_FUNC(M1_SpinHopLand) {
     return;
   }
   p.Set8(kAirborne, 0);
-  call(addr::Arcade_RandomByte);
-  const uint32_t table = vela::Load32(base, GA(kLockOutTablePointer));
-  p.Set8(kReachLockOut, vela::Load8(base, table + (arc.DB(0) & 0x0Fu)));
+  DrawReachLockOut(call, base);
   call(addr::M1_FinishByFrameFlag);
 }
 
 // The air spin: a stronger fall-off high in a rise, a speed boost while rising, sub-indexes 5 to 7.
 PPC_FUNC(M1_SpinAirStart) {
-  using namespace m1_detail;
   Caller call(ctx, base, addr::M1_SpinAirStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  AddSuperMeter(call, base, 6);
-  p.Set8(kSpinSteps, 0);
-  p.Set8(kSpinPhase, 0);
-  const bool rising = p.S16(field::kVelocityY) >= 0;
-  if (rising && p.U16(field::kHeight) >= kHighSpin) p.Set16(field::kDecelerationY, kHighSpinGravity);
-  if (rising) {
-    const int16_t velocity = p.S16(field::kVelocityX);
-    int16_t boost = int16_t(StrengthWord(base, p, kSpinAirBoosts));
-    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
-    if (negative) boost = int16_t(-boost);
-    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
-  }
-  p.Set8(kRecovery, StrengthIndex(p));
-  call(addr::CurObj_AccelerateAndMove);
-  call(addr::M1_PlaySpinVoice);
-  arc.SetDL(1, kSpinAnimation);
-  arc.SetDB(0, uint8_t(StrengthIndex(p) + kAirSpinSubIndex));
-  call(addr::Player_SetAnimation);
-  call(addr::Player_SideMatchesRam3F0);
+  attacks::SpinAirStart(call, base, m1_detail::kSpin);
 }
 
 // The end of the air spin: a spin cut short stops its held voice.
 PPC_FUNC(M1_SpinEnd) {
-  using namespace m1_detail;
   Caller call(ctx, base, addr::M1_SpinEnd);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  if (int8_t(uint8_t(p.U8(kSpinSteps) - kSpinVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
-  if (!LastFrameOnShow(p)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  p.Set8(kMoveFlag213, 0);
-  p.Set8(field::kSpecialEntered, 0);
-  call(addr::M1_FinishByFrameFlag);
+  attacks::SpinEnd(call, base, addr::M1_FinishByFrameFlag);
 }
 
 // A flight to the landing: a cued frame is held while the player is in the air.

@@ -269,13 +269,12 @@ inline constexpr uint32_t kReleaseVoice = 0x66, kReleaseVoiceParameter = 0x01500
 // The looping attack.
 inline constexpr uint32_t kLoopAnimation = 0x50, kLoopPasses = 0x83A2B444u, kLoopSpeeds = 0x83A2B434u;
 inline constexpr uint32_t kLoopSpeedsRuleSet = kLoopSpeeds + 8, kLoopBoosts = 0x83A2B42Cu;
-inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u, kReachLockOut = 0x191;
 inline constexpr uint32_t kLoopVoice = 0x67, kLoopVoiceParameter = 0x0180004C, kPassSound = 0x01040048;
-inline constexpr uint32_t kFractionY = 0x0E, kDescent = 0xD9, kAirSteps = 0xDE;
-inline constexpr uint16_t kLoopRise = 0x400, kLoopGravity = 0x60, kBoostGravity = 0x20, kDescentGravity = 0x50;
-inline constexpr uint16_t kHighBoost = 0x50;
-inline constexpr uint8_t kHopPassSubIndex = 2, kBoostSubIndex = 5, kDescentSubIndex = 8, kLoopLandSubIndex = 9;
-inline constexpr uint8_t kVoiceCutSteps = 26;
+inline constexpr uint16_t kDescentGravity = 0x50;
+inline constexpr uint8_t kHopPassSubIndex = 2, kDescentSubIndex = 8, kLoopLandSubIndex = 9;
+// The ground loop's passes come from a table; the air loop makes two more passes than its strength index.
+inline constexpr SpinMove kLoop{addr::M4_PlayLoopAttackVoice, kLoopAnimation, kLoopSpeeds, kLoopSpeedsRuleSet,
+                                kLoopPasses, kLoopBoosts, 0x20, 2};
 
 }  // namespace m4_module5_detail
 
@@ -819,51 +818,17 @@ PPC_FUNC(M4_PlayLoopAttackVoice) {
 
 // The looping attack from the ground: meter, voice, the strength's pass count and speed, and a hop.
 PPC_FUNC(M4_LoopAttackStart) {
-  using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_LoopAttackStart);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  AddSuperMeter(call, base, 6);
-  p.Set8(field::kStep, 0);
-  call(addr::M4_PlayLoopAttackVoice);
-  p.Set8(kCounter, StrengthByte(base, p, kLoopPasses));
-  const uint32_t speeds = RuleSet(base) ? kLoopSpeedsRuleSet : kLoopSpeeds;
-  p.Set16(field::kVelocityX, StrengthWord(base, p, speeds));
-  p.Set16(field::kDecelerationX, 0);
-  FaceX(p);
-  p.Set16(field::kVelocityY, kLoopRise);
-  p.Set16(field::kDecelerationY, kLoopGravity);
-  p.Set16(kFractionY, 0);
-  p.Set8(kAirborne, 1);
-  Animate(call, base, kLoopAnimation, 0);
+  attacks::SpinGroundStart(call, base, m4_module5_detail::kLoop);
 }
 
 // The looping attack from the present motion: while rising high the fall-off is softer and the speed grows
 // by the strength's boost in the direction of travel (by the facing when standing still).
 PPC_FUNC(M4_LoopAttackBoostStart) {
-  using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_LoopAttackBoostStart);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  AddSuperMeter(call, base, 6);
-  p.Set8(kAirSteps, 0);
-  p.Set8(kDescent, 0);
-  const bool rising = p.S16(field::kVelocityY) >= 0;
-  if (rising && p.U16(field::kHeight) >= kHighBoost) p.Set16(field::kDecelerationY, kBoostGravity);
-  if (rising) {
-    const int16_t velocity = p.S16(field::kVelocityX);
-    int16_t boost = int16_t(StrengthWord(base, p, kLoopBoosts));
-    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
-    if (negative) boost = int16_t(-boost);
-    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
-  }
-  p.Set8(kCounter, uint8_t(StrengthIndex(p) + 2));
-  call(addr::CurObj_AccelerateAndMove);
-  call(addr::M4_PlayLoopAttackVoice);
-  Animate(call, base, kLoopAnimation, uint8_t(StrengthIndex(p) + kBoostSubIndex));
-  call(addr::Player_SideMatchesRam3F0);
+  attacks::SpinAirStart(call, base, m4_module5_detail::kLoop);
 }
 
 // The hop until the fall begins, then the looping animation.
@@ -894,37 +859,32 @@ PPC_FUNC(M4_LoopAttackAirStep) {
   if (FallingAndLanded(call, base)) {
     fighters::Advance(p, field::kSubState);
     p.Set8(kAirborne, 0);
-    call(addr::Arcade_RandomByte);
-    const uint32_t table = vela::Load32(base, GA(kLockOutTablePointer));
-    p.Set8(kReachLockOut, vela::Load8(base, table + (arc.DB(0) & 0x0Fu)));
+    DrawReachLockOut(call, base);
     Animate(call, base, kLoopAnimation, kLoopLandSubIndex);
     call(addr::SoundCmd_PlayCommonSound);
     return;
   }
   call(addr::CurObj_StepAnimation);
-  if (p.U8(kDescent) == 0 && LastFrameOnShow(p)) {
+  if (p.U8(spin::kDescent) == 0 && LastFrameOnShow(p)) {
     arc.SetDL(1, kPassSound);
     call(addr::SoundCmd_PlayObjectSound);
     const uint8_t left = uint8_t(p.U8(kCounter) - 1);
     p.Set8(kCounter, left);
     if (int8_t(left) < 0) {
       p.Set16(field::kDecelerationY, kDescentGravity);
-      p.Set8(kDescent, 1);
+      p.Set8(spin::kDescent, 1);
       Animate(call, base, kLoopAnimation, kDescentSubIndex);
       return;
     }
   }
-  p.Set8(kAirSteps, uint8_t(p.U8(kAirSteps) + 1));
+  p.Set8(spin::kAirSteps, uint8_t(p.U8(spin::kAirSteps) + 1));
 }
 
 // The landing pose to its end; a short air phase cuts the held voice on every step.
 PPC_FUNC(M4_LoopAttackEnd) {
-  using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_LoopAttackEnd);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  if (int8_t(uint8_t(p.U8(kAirSteps) - kVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
-  StepOrEnd(call, base, ClearMoveFlagsAndFinish);
+  attacks::SpinEnd(call, base, addr::CurObj_ResetByFrameFlag);
 }
 
 // The fall straight to the landing, which ends the move.
