@@ -134,6 +134,8 @@ inline void FinishByFrameFlag(Caller& call, uint8_t* base) {
 // Whether the last frame of the sequence is on show (bit 15 of the frame word).
 inline bool LastFrameOnShow(const Player& p) { return (p.U16(field::kFrameWord) & 0x8000u) != 0; }
 
+inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
+
 // A step to the end: with the last frame on show, `finish`; otherwise one animation step.
 inline void StepToEnd(Caller& call, uint8_t* base, uint32_t finish) {
   call(LastFrameOnShow(Player(base)) ? finish : addr::CurObj_StepAnimation);
@@ -262,6 +264,28 @@ inline void PlayPair(Caller& call, uint8_t* base, uint32_t pair) {
   call(addr::SoundCmd_PlayObjectSound);
 }
 
+// A jump attack's animation (D1 as loaded) at the sub-index +0x180, the strength's swing sound asked twice
+// (D0.b alone, then all of D0); the jump goes on (1).
+inline void PresentJumpAttack(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  StrengthSound(call, base, StrengthIndex(p), Width::Byte);
+  StrengthSound(call, base, StrengthIndex(p));
+  Answer(arc, kStarted);
+}
+
+// A crouching punch or kick: the strength index is the sub-index and picks the swing sound.
+inline constexpr uint32_t kCrouchPunchAnimation = 0x44, kCrouchKickAnimation = 0x46;
+inline void CrouchAttackStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  StrengthSound(call, base, StrengthIndex(p));
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunchAnimation : kCrouchKickAnimation);
+}
+
 // A throw attempt: with the throw flag set, the reach check of `record`. The throw caught when it answers
 // FR non-zero; it fails whenever the throw block is set.
 enum class Throw { NotTried, Caught, Missed };
@@ -344,7 +368,6 @@ inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
   p.Set16(field::kDecelerationY, vela::Load16(base, record + 6));
 }
 
-inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
 
 // A per-strength table holds one record for each of the strengths 0, 2 and 4. The address of byte
 // `offset` of a table of `rows` records of `size` bytes: an offset outside the table (a strength past

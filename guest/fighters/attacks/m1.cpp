@@ -107,7 +107,7 @@ namespace m1_module2_detail {
 using namespace attacks;
 
 inline constexpr uint32_t kAltVersion = 0x2B2;
-inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint8_t kHeavy = 4, kThrowSubState = 4;
 inline constexpr uint16_t kDrift = 0x180;
@@ -573,14 +573,7 @@ PPC_FUNC(M1_JumpAttackAnimate) {
   using namespace m1_detail;
   Caller call(ctx, base, addr::M1_JumpAttackAnimate);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  arc.SetDB(0, p.U8(field::kSubIndex));
-  call(addr::Player_SetAnimation);
-  arc.SetDB(0, uint8_t(p.U8(field::kStrength) >> 1));
-  call(addr::SoundCmd_PlayStrengthSound);
-  StrengthSound(call, base, uint32_t(p.U8(field::kStrength) >> 1));
-  Answer(arc, kStarted);
+  PresentJumpAttack(call, base);
 }
 
 PPC_FUNC(M1_JumpKickAnimate) {
@@ -1301,12 +1294,7 @@ PPC_FUNC(M1_CrouchAttackStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_CrouchAttackStart);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  const uint8_t strength = uint8_t(p.U8(field::kStrength) >> 1);
-  p.Set8(field::kSubIndex, strength);
-  StrengthSound(call, base, strength);
-  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunch : kCrouchKick);
+  CrouchAttackStart(call, base);
 }
 
 // Every jump attack: the strength index, 3 more for a sideways jump (a sideways medium or light kick with

@@ -61,7 +61,7 @@ namespace m4_module5_detail {
 
 using namespace attacks;
 
-inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint8_t kHeavy = 4, kSpecialKindFromKick = 6, kAirGrabRecord = 2;
 inline constexpr uint32_t kPositionX = 0x08, kCounter = 0x1A;
@@ -165,9 +165,7 @@ int8_t Cue(const Player& p) { return int8_t(p.U8(field::kCue)); }
 
 // The end of a special move: the move flags cleared, then the finish by the frame's crouch byte.
 void ClearMoveFlagsAndFinish(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(kMoveFlag213, 0);
-  p.Set8(field::kSpecialEntered, 0);
+  ClearMoveFlags(Player(base));
   call(addr::CurObj_ResetByFrameFlag);
 }
 
@@ -352,11 +350,8 @@ PPC_FUNC(M4_JumpAttackStart) {
     }
     animation = kAirKick;
   }
-  StartAnimation(call, base, animation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::SoundCmd_PlayStrengthSound);
-  StrengthSound(call, base, StrengthIndex(p));
-  Answer(arc, kStarted);
+  arc.SetDL(1, animation);
+  PresentJumpAttack(call, base);
 }
 
 // The heavy jump kick's grab: with the throw flag, near enough to the ground and the opponent within
@@ -422,11 +417,7 @@ PPC_FUNC(M4_CrouchAttackStart) {
   using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_CrouchAttackStart);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  p.Set8(field::kSubIndex, StrengthIndex(p));
-  StrengthSound(call, base, StrengthIndex(p));
-  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunch : kCrouchKick);
+  CrouchAttackStart(call, base);
   call(addr::CurObj_StepAnimation);
 }
 
@@ -899,8 +890,7 @@ PPC_FUNC(M4_LoopAttackLandEnd) {
     return;
   }
   p.Set8(kAirborne, 0);
-  p.Set8(kMoveFlag213, 0);
-  p.Set8(field::kSpecialEntered, 0);
+  ClearMoveFlags(p);
   call(addr::SoundCmd_PlayCommonSound);
   call(addr::CurObj_ResetByFrameFlag);
 }
