@@ -313,8 +313,11 @@ inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {
 
 // The step of an attack the computer player may repeat on a cue frame: the finish at the last frame, an
 // animation step on frames without a cue or when the repeat draw says no; otherwise the attack restarts
-// from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs.
-inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch) {
+// from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs. Most
+// modules clear the sub-state before the guard update; some clear it only when the attack restarts.
+enum class RepeatClear { BeforeGuard, OnRestart };
+inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch,
+                       RepeatClear clear = RepeatClear::BeforeGuard) {
   Arc arc(base);
   const Player p(base);
   if (LastFrameOnShow(p)) {
@@ -325,9 +328,14 @@ inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t re
     call(addr::CurObj_StepAnimation);
     return;
   }
-  p.Set8(field::kSubState, 0);
+  if (clear == RepeatClear::BeforeGuard) p.Set8(field::kSubState, 0);
   call(addr::Player_UpdateGuardState);
-  call(arc.FR() == 0 ? redispatch : addr::CurObj_DispatchByte127B);
+  if (arc.FR() != 0) {
+    call(addr::CurObj_DispatchByte127B);
+    return;
+  }
+  if (clear == RepeatClear::OnRestart) p.Set8(field::kSubState, 0);
+  call(redispatch);
 }
 
 // The x velocity and x deceleration turned the other way.

@@ -164,24 +164,9 @@ void ThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turns) {
 void ChainStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t restart) {
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  arc.SetFA(0);
-  if (LastFrameOnShow(p)) {
-    call(addr::CurObj_ResetStateC);
-    return;
-  }
-  if (p.U8(field::kCue) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::Player_UpdateGuardState);
-  if (arc.FR() != 0) {
-    call(addr::CurObj_DispatchByte127B);
-    return;
-  }
-  p.Set8(field::kSubState, 0);
-  call(restart != 0 ? restart : addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  RepeatStep(call, base, addr::CurObj_ResetStateC, restart != 0 ? restart : addr::CurObj_StepAnimation,
+             RepeatClear::OnRestart);
 }
 
 // Opponent_EnterState20 with reaction `reaction`, direction D1.b and damage code D2.b.

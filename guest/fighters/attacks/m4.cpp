@@ -35,23 +35,7 @@ inline constexpr SwitchRoutine kSwitches[] = {
 void RepeatOnCue(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t redispatch) {
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  if (LastFrameOnShow(p)) {
-    call(addr::CurObj_ResetStateA);
-    return;
-  }
-  if (p.U8(field::kCue) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::Player_UpdateGuardState);
-  if (arc.FR() != 0) {
-    call(addr::CurObj_DispatchByte127B);
-    return;
-  }
-  p.Set8(field::kSubState, 0);
-  call(redispatch);
+  RepeatStep(call, base, addr::CurObj_ResetStateA, redispatch, RepeatClear::OnRestart);
 }
 
 }  // namespace m4_detail
