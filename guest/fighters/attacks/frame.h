@@ -297,6 +297,21 @@ inline Throw TryThrow(Caller& call, uint8_t* base, uint32_t record) {
   return arc.FR() != 0 ? Throw::Caught : Throw::Missed;
 }
 
+// Opponent_EnterState20: the opponent thrown with reaction D0 = `reaction` and damage class D2 = `damage`
+// (all of D2 or its low byte), towards D1.b: away from the player's facing, the facing itself, or the
+// facing with the side byte following it.
+enum class ThrowSide { Away, Facing, FacingWithSide };
+inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint32_t damage, Width damage_width,
+                          ThrowSide side) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, reaction);
+  SetD(arc, 2, damage_width, damage);
+  arc.SetDB(1, side == ThrowSide::Away ? uint8_t(p.U8(field::kFacing) ^ 1u) : p.U8(field::kFacing));
+  if (side == ThrowSide::FacingWithSide) p.Set8(field::kSideByte, arc.DB(1));
+  call(addr::Opponent_EnterState20);
+}
+
 // The attack turns into special kind `kind`: the attack-state entry runs the special-kind switch from the
 // next logic step; the answer is -1 (the state has changed).
 inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {

@@ -608,10 +608,7 @@ PPC_FUNC(M1_ThrowGrab) {
     call(addr::SoundCmd_PlayObjectSound);
   } else if (cue != 0) {
     fighters::Advance(p, field::kStep);
-    arc.SetDL(0, 0);
-    arc.SetDL(2, kThrowDamageClass);
-    arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-    call(addr::Opponent_EnterState20);
+    ThrowOpponent(call, base, 0, kThrowDamageClass, Width::Long, ThrowSide::Away);
   }
   call(addr::CurObj_StepAnimation);
 }

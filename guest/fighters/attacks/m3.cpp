@@ -169,15 +169,6 @@ void ChainStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t res
              RepeatClear::OnRestart);
 }
 
-// Opponent_EnterState20 with reaction `reaction`, direction D1.b and damage code D2.b.
-void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t direction, uint8_t damage) {
-  Arc arc(base);
-  arc.SetDL(0, reaction);
-  arc.SetDB(1, direction);
-  arc.SetDB(2, damage);
-  call(addr::Opponent_EnterState20);
-}
-
 // An air throw's landing when the player falls onto the ground.
 void LandAirThrowIfDown(Caller& call, uint8_t* base) {
   call(addr::CurObj_AccelerateAndMove);
@@ -192,7 +183,7 @@ void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool slam)
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (!LastFrameOnShow(p)) return;
-  if (slam) ThrowOpponent(call, base, 0, p.U8(field::kFacing), 0x20);
+  if (slam) ThrowOpponent(call, base, 0, 0x20, Width::Byte, ThrowSide::Facing);
   p.Set8(kMoveFlag213, 0);
   p.Set8(field::kSpecialEntered, 0);
   call(addr::CurObj_ResetStateA);
@@ -333,7 +324,7 @@ PPC_FUNC(M3_ThrowReleaseOnCue) {
   const uint8_t cue = p.U8(field::kCue);
   if (cue != 0 && (cue & 0x80u) == 0) {
     fighters::Advance(p, field::kStep);
-    ThrowOpponent(call, base, 0, uint8_t(p.U8(field::kFacing) ^ 1u), 0x0B);
+    ThrowOpponent(call, base, 0, 0x0B, Width::Byte, ThrowSide::Away);
     return;
   }
   if (cue != 0) {
@@ -630,7 +621,7 @@ PPC_FUNC(M3_AirThrowCarryB) {
   call(addr::CurObj_StepAnimation);
   if (LastFrameOnShow(p)) {
     fighters::Advance(p, field::kSubState);
-    ThrowOpponent(call, base, 8, p.U8(field::kFacing), 0x0F);
+    ThrowOpponent(call, base, 8, 0x0F, Width::Byte, ThrowSide::Facing);
   }
   LandAirThrowIfDown(call, base);
 }

@@ -134,16 +134,6 @@ void ThrowSound(Caller& call, uint8_t* base, uint32_t service) {
   call(service);
 }
 
-// The opponent thrown into state 20 with damage class `damage_class`, away from the player's facing
-// (D1.b = facing XOR 1).
-void ThrowOpponent(Caller& call, uint8_t* base, uint32_t damage_class) {
-  Arc arc(base);
-  arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(Player(base).U8(field::kFacing) ^ 1u));
-  arc.SetDL(2, damage_class);
-  call(addr::Opponent_EnterState20);
-}
-
 // The signed cue byte of the frame on show.
 int8_t Cue(const Player& p) { return int8_t(p.U8(field::kCue)); }
 
@@ -539,7 +529,7 @@ PPC_FUNC(M4_ThrowRelease) {
   StackFrame<0x60> frame(ctx, base);
   Player(base).Set8(field::kSubState, kReleaseSubState);
   ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
-  ThrowOpponent(call, base, kThrowClass);
+  ThrowOpponent(call, base, 0, kThrowClass, Width::Long, ThrowSide::Away);
 }
 
 // The slide after the hop throw's landing, against the facing, with no deceleration.
@@ -576,7 +566,7 @@ PPC_FUNC(M4_GrabHitOnCue) {
     p.Set8(field::kCue, 0);
   } else if (cue > 0) {
     fighters::Advance(p, field::kSubState);
-    ThrowOpponent(call, base, kThrowClass);
+    ThrowOpponent(call, base, 0, kThrowClass, Width::Long, ThrowSide::Away);
   }
   call(addr::CurObj_StepAnimation);
 }
@@ -612,7 +602,7 @@ PPC_FUNC(M4_CarryFallHitOnCue) {
   const int8_t cue = Cue(p);
   if (cue > 0) {
     fighters::Advance(p, field::kSubState);
-    ThrowOpponent(call, base, kCarryThrowClass);
+    ThrowOpponent(call, base, 0, kCarryThrowClass, Width::Long, ThrowSide::Away);
   } else if (cue < 0) {
     p.Set8(field::kCue, 0);
     ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);

@@ -68,22 +68,6 @@ inline constexpr SwitchRoutine kJumpStrengths[] = {
     {addr::M5_StrengthSwitchC, {field::kStrength, 0x83A2B5D8u, 3}},
 };
 
-// The opponent thrown with `reaction` and damage class `damage` (only D2's low byte when `damage_byte`) to
-// the side the player faces, which the side byte takes too.
-inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t damage, bool damage_byte) {
-  Arc arc(base);
-  const Player p(base);
-  arc.SetDL(0, reaction);
-  if (damage_byte) {
-    arc.SetDB(2, damage);
-  } else {
-    arc.SetDL(2, damage);
-  }
-  arc.SetDB(1, p.U8(field::kFacing));
-  p.Set8(field::kSideByte, arc.DB(1));
-  call(addr::Opponent_EnterState20);
-}
-
 // ---- Module 5's block ----
 
 void AttackState(Caller& call, uint8_t* base) { FrozenOrNext(call, base, own::kFrozenMark, addr::M5_PostureSwitch); }
@@ -441,7 +425,7 @@ void ThrowStep(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   if ((p.U8(field::kCue) & kReleaseCue) == 0) return;
   Advance(p, field::kSubState);
-  ThrowOpponent(call, base, kThrowReaction, kThrowDamage, false);
+  ThrowOpponent(call, base, kThrowReaction, kThrowDamage, Width::Long, ThrowSide::FacingWithSide);
 }
 
 // A hop's velocities: the drift goes toward the facing, or away from it for a `backward` hop.
@@ -535,14 +519,14 @@ void AirGrabFlight(Caller& call, uint8_t* base) {
   p.Set8(own::kAttackRun, 0);
   p.Set8(field::kFinishClearA, 0);
   p.Set8(own::kJumpReady, 0);
-  ThrowOpponent(call, base, kAirReleaseReaction, kAirThrowDamage, true);
+  ThrowOpponent(call, base, kAirReleaseReaction, kAirThrowDamage, Width::Byte, ThrowSide::FacingWithSide);
 }
 
 // The slam, which the special-move file's own air grab calls at its landing too.
 void AirGrabSlam(Caller& call, uint8_t* base) {
   Advance(Player(base), field::kSubState);
   Animate(call, base, kAirPunch, kSlamSubIndex, Width::Long, Width::Long);
-  ThrowOpponent(call, base, kThrowReaction, kAirThrowDamage, true);
+  ThrowOpponent(call, base, kThrowReaction, kAirThrowDamage, Width::Byte, ThrowSide::FacingWithSide);
 }
 
 void AirGrabEnd(Caller& call, uint8_t* base) {
