@@ -499,6 +499,17 @@ inline void StepUnlessCue(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
 }
 
+// A flight to the landing: on landing the sub-state advances with the landing sound and an animation
+// step; in the air a cued frame is held.
+inline void FlyToLanding(Caller& call, uint8_t* base, LandingTest test, uint32_t mover) {
+  if (MoveAndLand(call, base, test, field::kSubState, mover)) {
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepUnlessCue(call, base);
+}
+
 // The frame advances at once: the timer set to 1, then one animation step.
 inline constexpr uint32_t kFrameTimer = 0x18;
 inline void AdvanceFrameNow(Caller& call, uint8_t* base) {

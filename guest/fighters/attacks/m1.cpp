@@ -485,21 +485,7 @@ PPC_FUNC(M1_FlightToLanding) {
   using namespace m1_detail;
   Caller call(ctx, base, addr::M1_FlightToLanding);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  call(addr::CurObj_ApplyVelocity);
-  if (p.S16(field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      fighters::Advance(p, field::kSubState);
-      p.Set8(kAirborne, 0);
-      call(addr::SoundCmd_PlayCommonSound);
-      call(addr::CurObj_StepAnimation);
-      return;
-    }
-  }
-  if (p.U8(field::kCue) != 0) return;
-  call(addr::CurObj_StepAnimation);
+  FlyToLanding(call, base, LandingTest::WhileFalling, addr::CurObj_ApplyVelocity);
 }
 
 // The light standing punch: near or far by the distance.
@@ -846,18 +832,7 @@ PPC_FUNC(M1_HopFly) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_HopFly);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() != 0) {
-    fighters::Advance(p, field::kSubState);
-    p.Set8(0x181, 0);
-    call(addr::SoundCmd_PlayCommonSound);
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  if (p.U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
+  FlyToLanding(call, base, LandingTest::EveryStep, addr::CurObj_AccelerateAndMove);
 }
 
 PPC_FUNC(M1_StepToEndResetA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetA, addr::CurObj_ResetStateA); }

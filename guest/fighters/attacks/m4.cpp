@@ -201,14 +201,11 @@ void FallToLanding(vela::PPCContext& ctx, uint8_t* base, const FallLanding& fall
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  call(addr::CurObj_ApplyVelocity);
-  if (!FallingAndLanded(call, base)) {
+  if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState, addr::CurObj_ApplyVelocity)) {
     call(addr::CurObj_StepAnimation);
     if (fall.trail != 0) call(fall.trail);
     return;
   }
-  fighters::Advance(p, field::kSubState);
-  p.Set8(kAirborne, 0);
   if (fall.sound) call(addr::SoundCmd_PlayCommonSound);
   if (fall.bounce) {
     p.Set16(field::kVelocityX, 0x0C00);
@@ -820,10 +817,7 @@ PPC_FUNC(M4_LoopAttackAirStep) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (FallingAndLanded(call, base)) {
-    fighters::Advance(p, field::kSubState);
-    p.Set8(kAirborne, 0);
+  if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
     DrawReachLockOut(call, base);
     Animate(call, base, kLoopAnimation, kLoopLandSubIndex);
     call(addr::SoundCmd_PlayCommonSound);
