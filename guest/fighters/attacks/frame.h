@@ -614,4 +614,84 @@ inline void SpinEnd(Caller& call, uint8_t* base, uint32_t finish) {
   call(finish);
 }
 
+// The holds of modules 2 and 5: the player holds the opponent for a number of steps, hitting it on each
+// cue frame, until the hold time runs out, the opponent breaks free or a hit knocks it out.
+struct HeldHit {
+  uint32_t damage_class, spark_kind;
+  int16_t spark_x, spark_y;  // spark x given for facing 0
+  uint32_t sound;
+};
+struct Hold {
+  uint32_t phase;                            // the byte the start advances
+  uint32_t punch_animation, kick_animation;  // by the attack's kind
+  uint8_t steps;
+  uint16_t escape_base, pacing_base, hit_count, hit_count_rule_set;
+  uint32_t step, finish;                     // the hold's step routine; the finish when it ends
+  bool hurry_on_one;                         // the pacing counter hurries the frame only when it answers 1
+  bool clears_cue;                           // a hit uses up the frame's cue
+  Width hit_width;                           // how much of D2 and D3 the hit loads
+  HeldHit hit;
+  uint8_t close_cue;                         // 0: none; the close hit plays its own sound first
+  HeldHit close_hit;
+  uint32_t close_sound;
+};
+inline constexpr uint32_t kHoldTime = 0x1A;
+
+// The hold's first frame: its animation, the hold time, the opponent's escape counter and the player's
+// pacing counter; the first hold step runs at once.
+inline void HoldStart(Caller& call, uint8_t* base, const Hold& hold) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, hold.phase);
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? hold.punch_animation : hold.kick_animation);
+  p.Set8(kHoldTime, hold.steps);
+  arc.SetDW(0, hold.escape_base);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDW(1, RuleSet(base) ? hold.hit_count_rule_set : hold.hit_count);
+  arc.SetDW(0, hold.pacing_base);
+  call(addr::CurObj_SetRandomTimer);
+  call(hold.step);
+}
+
+inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
+  Arc arc(base);
+  const Player p(base);
+  bool release = CountDown(p, kHoldTime) == 0;
+  if (!release) {
+    call(addr::Opponent_CountDownWord7C);
+    release = arc.FR() != 0;
+  }
+  if (release) {
+    arc.SetDB(1, p.U8(field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+    call(hold.finish);
+    return;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (hold.hurry_on_one ? arc.FR() == 1 : arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue != 0) {
+    if (hold.clears_cue) p.Set8(field::kCue, 0);
+    const bool close = hold.close_cue != 0 && cue == hold.close_cue;
+    const HeldHit& hit = close ? hold.close_hit : hold.hit;
+    SetD(arc, 2, hold.hit_width, hit.damage_class);
+    SetD(arc, 3, hold.hit_width, hit.spark_kind);
+    arc.SetDW(4, uint16_t(hit.spark_x));
+    arc.SetDW(5, uint16_t(hit.spark_y));
+    arc.SetDL(6, hit.sound);
+    if (close) {
+      call(addr::SaveArcadeRegisters);
+      arc.SetDL(1, hold.close_sound);
+      call(addr::SoundCmd_PlayAtObjectVariant);
+    }
+    if (p.U8(field::kFacing) != 0) arc.SetDW(4, uint16_t(-arc.DWs(4)));
+    call(addr::Player_ApplyHeldHit);
+    if (arc.FR() != 0) {
+      call(hold.finish);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
 }  // namespace guest::attacks

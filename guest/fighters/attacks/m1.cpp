@@ -115,18 +115,10 @@ inline constexpr uint16_t kDrift = 0x180;
 // The carry throw and the holds.
 inline constexpr uint16_t kThrowEndFrame = 0x8000;
 inline constexpr uint32_t kGrabSound = 0x014C0076, kThrowDamageClass = 0x0D, kTurnStep = 0x28;
-inline constexpr uint32_t kHoldTime = 0x1A;
-inline constexpr uint8_t kHoldSteps = 0x82;
-inline constexpr uint16_t kEscapeBase = 0x23, kPacingBase = 0x0C, kFirstHeldHitClass = 6;
-inline constexpr uint8_t kCloseHitCue = 2;
-struct HeldHit {
-  uint32_t damage_class, spark_kind;
-  int16_t spark_x, spark_y;
-  uint32_t sound;
-};
-inline constexpr HeldHit kHeldHit{0x0A, 2, -0x39, 0x40, 0x0111004D};
-inline constexpr HeldHit kCloseHeldHit{0x0A, 2, -0x28, 0x4D, 0x014D0077};
-inline constexpr uint32_t kCloseHitSound = 0x0111004D;
+// The holds: 130 steps, a close hit with its own sound on cue 2.
+inline constexpr Hold kHold{field::kStep, kStandPunch, kStandKick, 0x82, 0x23, 0x0C, 6, 6,
+                            addr::M1_HoldLoop, addr::CurObj_ResetStateA, true, false, Width::Long,
+                            {0x0A, 2, -0x39, 0x40, 0x0111004D}, 2, {0x0A, 2, -0x28, 0x4D, 0x014D0077}, 0x0111004D};
 
 // The computer player's flurry and hop.
 inline constexpr uint32_t kFlurryAnimation = 0x4E, kHopAnimation = 0x52;
@@ -633,66 +625,17 @@ PPC_FUNC(M1_ThrowFinish) {
 // A hold's first frame: its animation, 130 hold steps, the opponent's escape counter and the player's
 // pacing counter; the loop runs at once.
 PPC_FUNC(M1_HoldStart) {
-  using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_HoldStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  fighters::Advance(p, field::kStep);
-  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kStandPunch : kStandKick);
-  p.Set8(kHoldTime, kHoldSteps);
-  arc.SetDW(0, kEscapeBase);
-  call(addr::Opponent_SetRandomTimer);
-  arc.SetDW(0, kPacingBase);
-  arc.SetDW(1, kFirstHeldHitClass);
-  call(addr::CurObj_SetRandomTimer);
-  call(addr::M1_HoldLoop);
+  attacks::HoldStart(call, base, m1_module2_detail::kHold);
 }
 
 // A hold step: released when the hold time runs out or the opponent breaks free; a hit on every step
 // that finds a cue frame on show; a knock-out ends the hold.
 PPC_FUNC(M1_HoldLoop) {
-  using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_HoldLoop);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t left = uint8_t(p.U8(kHoldTime) - 1);
-  p.Set8(kHoldTime, left);
-  bool release = left == 0;
-  if (!release) {
-    call(addr::Opponent_CountDownWord7C);
-    release = arc.FR() != 0;
-  }
-  if (release) {
-    arc.SetDB(1, p.U8(field::kFacing));
-    call(addr::Opponent_EnterHeldState);
-    call(addr::CurObj_ResetStateA);
-    return;
-  }
-  call(addr::CurObj_CountDownWord7C);
-  if (arc.FR() == 1) p.Set16(0x18, 1);
-  const uint8_t cue = p.U8(field::kCue);
-  if (cue != 0) {
-    const HeldHit& hit = cue == kCloseHitCue ? kCloseHeldHit : kHeldHit;
-    arc.SetDL(2, hit.damage_class);
-    arc.SetDL(3, hit.spark_kind);
-    arc.SetDW(4, uint16_t(hit.spark_x));
-    arc.SetDW(5, uint16_t(hit.spark_y));
-    arc.SetDL(6, hit.sound);
-    if (cue == kCloseHitCue) {
-      call(addr::SaveArcadeRegisters);
-      arc.SetDL(1, kCloseHitSound);
-      call(addr::SoundCmd_PlayAtObjectVariant);
-    }
-    if (p.U8(field::kFacing) != 0) arc.SetDW(4, uint16_t(-arc.DWs(4)));
-    call(addr::Player_ApplyHeldHit);
-    if (arc.FR() != 0) {
-      call(addr::CurObj_ResetStateA);
-      return;
-    }
-  }
-  call(addr::CurObj_StepAnimation);
+  attacks::HoldStep(call, base, m1_module2_detail::kHold);
 }
 
 PPC_FUNC(M1_FlurryStart) {

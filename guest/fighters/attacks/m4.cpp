@@ -110,10 +110,9 @@ void CatchingStartRoutine(vela::PPCContext& ctx, uint8_t* base, const CatchingSt
 }
 
 // The hold: 120 steps at most, the opponent's escape counter and the player's hit-rate counter.
-inline constexpr uint8_t kHoldSteps = 120;
-inline constexpr uint16_t kEscapeBase = 0x30, kHitRateBase = 0x0C, kHeldHitCount = 7, kHeldHitCountRuleSet = 5;
-inline constexpr uint32_t kHeldHitClass = 0x0A, kHeldHitSpark = 2, kHeldHitSound = 0x0111004D;
-inline constexpr uint16_t kHeldHitX = 0x33, kHeldHitY = 0x43;
+inline constexpr Hold kHold{field::kSubState, kStandKick, kStandKick, 120, 0x30, 0x0C, 7, 5,
+                            addr::M4_HoldStep, addr::CurObj_ResetByFrameFlag, false, true, Width::Word,
+                            {0x0A, 2, -0x33, 0x43, 0x0111004D}, 0, {}, 0};
 inline constexpr uint16_t kSteppingKickStep = 0x2B;
 
 // The hop throw: it leaves against the new facing.
@@ -394,59 +393,17 @@ PPC_FUNC(M4_CrouchAttackStart) {
 
 // The kick hold caught: its animation, the hold time and both counters; the first hold step runs at once.
 PPC_FUNC(M4_HoldStart) {
-  using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_HoldStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  StartAnimation(call, base, kStandKick);
-  p.Set8(kCounter, kHoldSteps);
-  arc.SetDW(0, kEscapeBase);
-  call(addr::Opponent_SetRandomTimer);
-  arc.SetDW(1, RuleSet(base) ? kHeldHitCountRuleSet : kHeldHitCount);
-  arc.SetDW(0, kHitRateBase);
-  call(addr::CurObj_SetRandomTimer);
-  call(addr::M4_HoldStep);
+  attacks::HoldStart(call, base, m4_module5_detail::kHold);
 }
 
 // A hold step: the opponent is let go when the hold time runs out or it struggles free; the hit-rate
 // counter hurries the held frame on, and each cue frame lands one held hit; a knock-out ends the hold.
 PPC_FUNC(M4_HoldStep) {
-  using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_HoldStep);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t left = uint8_t(p.U8(kCounter) - 1);
-  p.Set8(kCounter, left);
-  bool release = left == 0;
-  if (!release) {
-    call(addr::Opponent_CountDownWord7C);
-    release = arc.FR() != 0;
-  }
-  if (release) {
-    arc.SetDB(1, p.U8(field::kFacing));
-    call(addr::Opponent_EnterHeldState);
-    call(addr::CurObj_ResetByFrameFlag);
-    return;
-  }
-  call(addr::CurObj_CountDownWord7C);
-  if (arc.FR() != 0) p.Set16(kFrameTimer, 1);
-  if (p.U8(field::kCue) != 0) {
-    p.Set8(field::kCue, 0);
-    arc.SetDW(2, kHeldHitClass);
-    arc.SetDW(3, kHeldHitSpark);
-    arc.SetDW(4, p.U8(field::kFacing) != 0 ? kHeldHitX : uint16_t(-kHeldHitX));
-    arc.SetDW(5, kHeldHitY);
-    arc.SetDL(6, kHeldHitSound);
-    call(addr::Player_ApplyHeldHit);
-    if (arc.FR() != 0) {
-      call(addr::CurObj_ResetByFrameFlag);
-      return;
-    }
-  }
-  call(addr::CurObj_StepAnimation);
+  attacks::HoldStep(call, base, m4_module5_detail::kHold);
 }
 
 // The kick whose frames arm the pending shift: at its end the player steps 0x2B towards its facing.
