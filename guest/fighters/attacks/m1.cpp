@@ -174,11 +174,8 @@ void RunSound(Caller& call, uint8_t* base) {
 
 // The flight's end: sub-state 0x10 with the rush's landing sequence.
 void EndFlight(Caller& call, uint8_t* base) {
-  Arc arc(base);
   Player(base).Set8(field::kSubState, kRushEndSubState);
-  arc.SetDL(1, kRushAnimation);
-  arc.SetDB(0, 1);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kRushAnimation, 1);
 }
 
 // The end of the carry throw: the player turns about and steps 0x28 the new way, then stands.
@@ -311,13 +308,10 @@ PPC_FUNC(M1_ProjectileStart) {
   using namespace m1_detail;
   Caller call(ctx, base, addr::M1_ProjectileStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 2);
-  arc.SetDL(1, kProjectileAnimation);
-  arc.SetDB(0, uint8_t((p.U8(field::kStrength) >> 1) + (p.U8(kVariant) != 0 ? 3 : 0)));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kProjectileAnimation, uint8_t((p.U8(field::kStrength) >> 1) + (p.U8(kVariant) != 0 ? 3 : 0)));
 }
 
 // At the last frame the projectile (type 5) leaves with its voice, and the recovery time is set; the
@@ -360,8 +354,7 @@ PPC_FUNC(M1_SuperStart) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kSuperShown, 1);
-  Arc(base).SetDL(1, kSuperAnimation);
-  call(addr::Player_SetAnimationFirst);
+  AnimateFirst(call, base, kSuperAnimation);
 }
 
 // The super move holds on its first frame while the flash runs.
@@ -390,15 +383,12 @@ PPC_FUNC(M1_RisingAttackStart) {
   using namespace m1_detail;
   Caller call(ctx, base, addr::M1_RisingAttackStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 7);
   RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter);
   LoadStrengthMotion(base, p, kRisingVelocities);
-  arc.SetDL(1, kRisingAnimation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kRisingAnimation, StrengthIndex(p));
 }
 
 PPC_FUNC(M1_PlaySpinVoice) {
@@ -420,18 +410,14 @@ PPC_FUNC(M1_SpinLoop) {
   using namespace m1_detail;
   Caller call(ctx, base, addr::M1_SpinLoop);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   if (LastFrameOnShow(p)) {
-    arc.SetDL(1, kRevolutionSound);
-    call(addr::SoundCmd_PlayObjectSound);
+    PlayPair(call, base, kRevolutionSound);
     const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
     p.Set8(kRecovery, left);
     if (int8_t(left) < 0) {
       fighters::Advance(p, field::kSubState);
-      arc.SetDL(1, kSpinAnimation);
-      arc.SetDB(0, 1);
-      call(addr::Player_SetAnimation);
+      Animate(call, base, kSpinAnimation, 1);
       return;
     }
   }
@@ -577,13 +563,11 @@ PPC_FUNC(M1_ThrowGrab) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_ThrowGrab);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   const uint8_t cue = p.U8(field::kCue);
   if (cue & 0x80u) {
     p.Set8(field::kCue, 0);
-    arc.SetDL(1, kGrabSound);
-    call(addr::SoundCmd_PlayObjectSound);
+    PlayPair(call, base, kGrabSound);
   } else if (cue != 0) {
     fighters::Advance(p, field::kStep);
     ThrowOpponent(call, base, 0, kThrowDamageClass, Width::Long, ThrowSide::Away);
@@ -642,7 +626,6 @@ PPC_FUNC(M1_FlurryStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_FlurryStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 6);
@@ -650,9 +633,7 @@ PPC_FUNC(M1_FlurryStart) {
   p.Set16(field::kDecelerationY, 0);
   const uint8_t level = p.U8(kLevel);
   p.Set8(kFlurryStage, level > kLastStage ? kLastStage : level);
-  arc.SetDL(1, kFlurryAnimation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kFlurryAnimation, StrengthIndex(p));
 }
 
 // The flurry arms on the first frame whose frame word has a high byte: repeats and slide by strength.
@@ -697,8 +678,7 @@ PPC_FUNC(M1_FlurryLoop) {
   if (!finish) {
     call(addr::M1_StepAndTestLastTick);
     if (arc.FR() == 0) return;
-    arc.SetDL(1, kSequenceSound);
-    call(addr::SoundCmd_PlayObjectSound);
+    PlayPair(call, base, kSequenceSound);
     if (int8_t(p.U8(kFlurryRepeat)) > 0) {
       arc.SetDB(0, 8);
     } else {
@@ -741,13 +721,10 @@ PPC_FUNC(M1_HopStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_HopStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 9);
-  arc.SetDL(1, kHopAnimation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kHopAnimation, StrengthIndex(p));
   LoadStrengthMotion(base, p, kHopMotion);
   FaceX(p);
 }
@@ -798,11 +775,8 @@ PPC_FUNC(M1_SlamCatch) {
   fighters::Advance(p, field::kSubState);
   p.Set8(kCatchFlag, 1);
   AddSuperMeter(call, base, 12);
-  arc.SetDL(1, kSlamAnimation);
-  arc.SetDB(0, 0);
-  call(addr::Player_SetAnimation);
-  arc.SetDL(1, kTakeOffSound);
-  call(addr::SoundCmd_PlayObjectSound);
+  Animate(call, base, kSlamAnimation, 0);
+  PlayPair(call, base, kTakeOffSound);
 }
 
 // The first hit on a cue frame, its spark 0x5D in front of the player.
@@ -841,10 +815,7 @@ PPC_FUNC(M1_SlamLeap) {
   fighters::Advance(p, field::kSubState);
   p.Set8(0x181, 1);
   p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kLeapRise));
-  p.Set16(field::kVelocityX, 0x240);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, 0x800);
-  p.Set16(field::kDecelerationY, 0x80);
+  SetMotion(p, 0x240, 0, 0x800, 0x80);
   int16_t step = kSlamReachX;
   if (p.U8(field::kFacing) == 0) {
     step = int16_t(-step);
@@ -870,8 +841,7 @@ PPC_FUNC(M1_SlamLandingHit) {
     arc.SetDW(5, uint16_t(kSlamSparkY));
     arc.SetDL(6, kSlamHitSound);
     call(addr::Player_ApplyHitB);
-    p.Set16(0x18, 1);
-    call(addr::CurObj_StepAnimation);
+    AdvanceFrameNow(call, base);
     call(addr::SpawnObjectType36);
     return;
   }
@@ -882,17 +852,11 @@ PPC_FUNC(M1_SlamBounceStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_SlamBounceStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  p.Set16(field::kVelocityX, 0x300);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, 0x800);
-  p.Set16(field::kDecelerationY, 0x60);
+  SetMotion(p, 0x300, 0, 0x800, 0x60);
   FaceX(p);
-  arc.SetDL(1, kSlamAnimation);
-  arc.SetDB(0, 1);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kSlamAnimation, 1);
 }
 
 PPC_FUNC(M1_SlamBounceLand) {
@@ -913,7 +877,6 @@ PPC_FUNC(M1_DashStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_DashStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 9);
@@ -922,9 +885,7 @@ PPC_FUNC(M1_DashStart) {
   p.Set8(kContact, 0);
   const uint16_t speed = StrengthWord(base, p, kDashSpeeds);
   p.Set16(field::kVelocityX, p.U8(field::kFacing) == 0 ? uint16_t(-speed) : speed);
-  arc.SetDL(1, kDashAnimation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kDashAnimation, StrengthIndex(p));
   call(addr::M1_DashWindUp);
 }
 
@@ -992,10 +953,7 @@ PPC_FUNC(M1_RecoilStart) {
     velocity = int16_t(-velocity);
     deceleration = int16_t(-deceleration);
   }
-  p.Set16(field::kVelocityX, uint16_t(velocity));
-  p.Set16(field::kDecelerationX, uint16_t(deceleration));
-  p.Set16(field::kVelocityY, 0);
-  p.Set16(field::kDecelerationY, 0);
+  SetMotion(p, uint16_t(velocity), uint16_t(deceleration), 0, 0);
 }
 
 PPC_FUNC(M1_SlideToCue2) {
@@ -1037,7 +995,6 @@ PPC_FUNC(M1_RushStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_RushStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kDefenderFreeze, 6);
@@ -1046,14 +1003,9 @@ PPC_FUNC(M1_RushStart) {
   p.Set8(kMoveMark, 1);
   p.Set16(kMoveWord, kMoveWordValue);
   p.Set8(kHoldTime, kRushFlightSteps);
-  p.Set16(field::kVelocityX, 0xA00);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, 0);
-  p.Set16(field::kDecelerationY, 0);
+  SetMotion(p, 0xA00, 0, 0, 0);
   FaceX(p);
-  arc.SetDL(1, kRushAnimation);
-  arc.SetDB(0, 0);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kRushAnimation, 0);
   call(addr::M1_SuperFlashOnCue2);
 }
 

@@ -345,8 +345,7 @@ PPC_FUNC(CurObj_AnimateWithCue) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   if ((p.U8(field::kFrameWord) & 1u) != 0 && p.U16(0x18) == 1) {
-    Arc(base).SetDW(0, 1);
-    call(addr::SoundCmd_PlayStrengthSound);
+    StrengthSound(call, base, 1, Width::Word);
   }
   call(addr::CurObj_StepAnimation);
 }

@@ -198,7 +198,6 @@ inline constexpr FallLanding kFallLandBounce{addr::M4_FallLandBounce, 0, true, f
 void FallToLanding(vela::PPCContext& ctx, uint8_t* base, const FallLanding& fall) {
   Caller call(ctx, base, fall.self);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState, addr::CurObj_ApplyVelocity)) {
     call(addr::CurObj_StepAnimation);
@@ -207,14 +206,10 @@ void FallToLanding(vela::PPCContext& ctx, uint8_t* base, const FallLanding& fall
   }
   if (fall.sound) call(addr::SoundCmd_PlayCommonSound);
   if (fall.bounce) {
-    p.Set16(field::kVelocityX, 0x0C00);
-    p.Set16(field::kDecelerationX, 0x0078);
-    p.Set16(field::kVelocityY, 0x0A00);
-    p.Set16(field::kDecelerationY, 0x0060);
+    SetMotion(p, 0x0C00, 0x0078, 0x0A00, 0x0060);
   }
-  arc.SetDW(0, uint16_t(fall.sub_index + (fall.by_strength ? StrengthIndex(p) : 0)));
-  arc.SetDL(1, kRisingAnimation);
-  call(addr::Player_SetAnimation);
+  const uint8_t sub_index = uint8_t(fall.sub_index + (fall.by_strength ? StrengthIndex(p) : 0));
+  Animate(call, base, kRisingAnimation, sub_index, Width::Long, Width::Word);
 }
 
 // The advancing strike and its follow-up.
@@ -375,10 +370,8 @@ PPC_FUNC(M4_HopThrowStart) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
-  p.Set16(field::kVelocityX, p.U8(field::kFacing) != 0 ? uint16_t(-kHopThrowSpeed) : kHopThrowSpeed);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, kHopThrowRise);
-  p.Set16(field::kDecelerationY, kHopThrowGravity);
+  SetMotion(p, p.U8(field::kFacing) != 0 ? uint16_t(-kHopThrowSpeed) : kHopThrowSpeed, 0, kHopThrowRise,
+            kHopThrowGravity);
   StartAnimation(call, base, kStandKick);
 }
 
@@ -493,10 +486,7 @@ PPC_FUNC(M4_ThrowSlideStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   p.Set8(field::kSubState, kSlideSubState);
-  p.Set16(field::kVelocityX, p.U8(field::kFacing) != 0 ? uint16_t(-kSlideSpeed) : kSlideSpeed);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, 0);
-  p.Set16(field::kDecelerationY, 0);
+  SetMotion(p, p.U8(field::kFacing) != 0 ? uint16_t(-kSlideSpeed) : kSlideSpeed, 0, 0, 0);
   call(addr::CurObj_StepAnimation);
 }
 
@@ -581,16 +571,13 @@ PPC_FUNC(M4_RisingAttackStart) {
   using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_RisingAttackStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 8);
   RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter, true);
   const uint32_t table = RuleSet(base) ? kRisingVelocitiesRuleSet : kRisingVelocities;
   LoadStrengthMotion(base, p, table);
-  arc.SetDL(1, kRisingAnimation);
-  arc.SetDW(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kRisingAnimation, StrengthIndex(p), Width::Long, Width::Word);
   if (p.U8(field::kStrength) == kHeavy) call(addr::Player_SideMatchesRam3F0);
 }
 
@@ -772,7 +759,6 @@ PPC_FUNC(M4_LoopAttackAirStep) {
   using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_LoopAttackAirStep);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
     DrawReachLockOut(call, base);
@@ -782,8 +768,7 @@ PPC_FUNC(M4_LoopAttackAirStep) {
   }
   call(addr::CurObj_StepAnimation);
   if (p.U8(spin::kDescent) == 0 && LastFrameOnShow(p)) {
-    arc.SetDL(1, kPassSound);
-    call(addr::SoundCmd_PlayObjectSound);
+    PlayPair(call, base, kPassSound);
     const uint8_t left = uint8_t(p.U8(kCounter) - 1);
     p.Set8(kCounter, left);
     if (int8_t(left) < 0) {

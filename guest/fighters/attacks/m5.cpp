@@ -228,10 +228,7 @@ void DiveStep(Caller& call, uint8_t* base) {
   p.Set8(own::kAttackRun, 0);
   const int16_t old_velocity = p.S16(field::kVelocityX);
   arc.SetDW(6, uint16_t(old_velocity));
-  p.Set16(field::kVelocityX, kBounceVelocityX);
-  p.Set16(field::kVelocityY, kBounceVelocityY);
-  p.Set16(field::kDecelerationX, kBounceDecelerationX);
-  p.Set16(field::kDecelerationY, kBounceGravity);
+  SetMotion(p, kBounceVelocityX, kBounceDecelerationX, kBounceVelocityY, kBounceGravity);
   call(addr::CurObj_ScreenEdgeBounce);
   if (arc.FR() != 0) return;
   if (old_velocity != 0 ? old_velocity < 0 : p.U8(field::kFacing) == 0) FlipX(p);
@@ -367,8 +364,7 @@ void AttackStepRepeat(Caller& call, uint8_t* base) {
     return;
   }
   arc.SetDB(0, p.U8(field::kStrength));
-  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
-  call(addr::SoundCmd_PlayStrengthSound);
+  StrengthSound(call, base, uint16_t(arc.DW(0) >> 1), Width::Word);
   call(addr::M5_StartAttackByDistance);
 }
 
@@ -432,10 +428,7 @@ void ThrowStep(Caller& call, uint8_t* base) {
 inline constexpr uint16_t kHopRise = 0x780, kHopDrift = 0x180, kHopBackGravity = 0x68, kHopOverGravity = 0x50;
 inline constexpr uint16_t kHopLift = 0x10;
 void TakeOff(const Player& p, uint16_t gravity, bool backward) {
-  p.Set16(field::kVelocityY, kHopRise);
-  p.Set16(field::kVelocityX, kHopDrift);
-  p.Set16(field::kDecelerationY, gravity);
-  p.Set16(field::kDecelerationX, 0);
+  SetMotion(p, kHopDrift, 0, kHopRise, gravity);
   if ((p.U8(field::kFacing) != 0) == backward) p.Set16(field::kVelocityX, uint16_t(-kHopDrift));
 }
 void LiftOff(const Player& p) {
@@ -445,15 +438,13 @@ void LiftOff(const Player& p) {
 
 // The backward hop starts on the first frame without a cue.
 void HopBackOnCue(Caller& call, uint8_t* base) {
-  Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (p.U8(field::kCue) != 0) return;
   Advance(p, field::kSubState);
   TakeOff(p, kHopBackGravity, true);
   LiftOff(p);
-  arc.SetDW(0, 1);
-  call(addr::SoundCmd_PlayStrengthSound);
+  StrengthSound(call, base, 1, Width::Word);
 }
 
 void HopOverStart(Caller& call, uint8_t* base) {
@@ -554,14 +545,10 @@ void SuperDashStart(Caller& call, uint8_t* base) {
   Advance(p, field::kSubState);
   p.Set8(own::kAttackerFreeze, kDashAttackerFreeze);
   p.Set8(own::kDefenderFreeze, kDashDefenderFreeze);
-  p.Set16(field::kVelocityY, 0);
-  p.Set16(field::kDecelerationY, 0);
-  p.Set16(field::kVelocityX, kDashSpeed);
-  p.Set16(field::kDecelerationX, kDashDeceleration);
+  SetMotion(p, kDashSpeed, kDashDeceleration, 0, 0);
   p.Set8(own::kSuperWait, 1);
   call(addr::Player_StartSuperMove);
-  Arc(base).SetDL(1, kDashAnimation);
-  call(addr::Player_SetAnimationFirst);
+  AnimateFirst(call, base, kDashAnimation);
 }
 
 void SlideCueRedash(Caller& call, uint8_t* base) {
@@ -645,8 +632,7 @@ void LeapFallToLand(Caller& call, uint8_t* base) {
     return;
   }
   Advance(p, field::kSubState);
-  p.Set16(own::kFrameTimer, 1);
-  call(addr::CurObj_StepAnimation);
+  AdvanceFrameNow(call, base);
 }
 
 // ---- The spinning attack ----
@@ -693,12 +679,9 @@ void SpinLaunch(Caller& call, uint8_t* base) {
     p.Set16(own::kPeriod, SpinWord(base, p, kSpinStartPeriods));
     p.Set16(own::kPeriodStep, SpinWord(base, p, kSpinPeriodSteps));
     p.Copy16(own::kStartPeriod, own::kPeriod);
-    const bool rules = vela::Load8(base, GA(fighters::kRuleSetByte)) != 0;
+    const bool rules = RuleSet(base);
     p.Set16(own::kFullSpeedSteps, SpinWord(base, p, rules ? kSpinDurationsRules : kSpinDurations));
-    p.Set16(field::kVelocityY, rules ? kLaunchRiseRules : kLaunchRise);
-    p.Set16(field::kDecelerationY, rules ? kLaunchGravityRules : kLaunchGravity);
-    p.Set16(field::kVelocityX, kSpinDrift);
-    p.Set16(field::kDecelerationX, 0);
+    SetMotion(p, kSpinDrift, 0, rules ? kLaunchRiseRules : kLaunchRise, rules ? kLaunchGravityRules : kLaunchGravity);
     call(addr::Match_BumpEventCounter);
     p.Set8(own::kAirborne, 1);
     if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-kSpinDrift));
@@ -809,8 +792,7 @@ inline constexpr uint16_t kRollFast = 0x380, kRollSlow = 0x180;
 void ProjectileStart(Caller& call, uint8_t* base) {
   Advance(Player(base), field::kSubState);
   AddSuperMeter(call, base, 5);
-  Arc(base).SetDL(1, kProjectileAnimation);
-  call(addr::Player_SetAnimationFirst);
+  AnimateFirst(call, base, kProjectileAnimation);
 }
 
 // On the release cue the projectile (type 6) leaves with its voice, if an object is free, and the recovery
