@@ -78,6 +78,16 @@ inline void RunSwitchRoutine(vela::PPCContext& ctx, uint8_t* base, const SwitchR
     attacks::RunSwitchRoutine(ctx, base, members[index]);         \
   }
 
+// The routine `name`, whose whole body, on a frame of its own, is the shared step `step` with the
+// arguments that follow the caller and the memory.
+#define PUGIL_ATTACK_ROUTINE(name, step, ...)            \
+  PPC_FUNC(name) {                                       \
+    using namespace attacks;                             \
+    Caller call(ctx, base, addr::name);                  \
+    StackFrame<0x60> frame(ctx, base);                   \
+    step(call, base __VA_OPT__(, ) __VA_ARGS__);         \
+  }
+
 // The hit-freeze gates of the entries that test the special-kind flag first: how a frozen step is marked
 // in the module's byte `at`.
 enum class FreezeMark { None, StepsLeft, One };
@@ -141,15 +151,8 @@ inline void StepToEnd(Caller& call, uint8_t* base, uint32_t finish) {
   call(LastFrameOnShow(Player(base)) ? finish : addr::CurObj_StepAnimation);
 }
 
-// A routine with a frame of its own whose body is `body`.
-using Body = void (*)(Caller& call, uint8_t* base);
-inline void Framed(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body body) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  body(call, base);
-}
-
 // With the last frame on show, `at_end`; otherwise one animation step.
+using Body = void (*)(Caller& call, uint8_t* base);
 inline void StepOrEnd(Caller& call, uint8_t* base, Body at_end) {
   if (LastFrameOnShow(Player(base))) {
     at_end(call, base);

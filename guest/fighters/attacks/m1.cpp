@@ -257,11 +257,7 @@ PUGIL_M1_SWITCH(M1_SubStateSwitchP, 20)
 
 // Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
 // +0xD8) and nothing else happens; otherwise the posture switch picks the attack.
-PPC_FUNC(M1_AttackState) {
-  attacks::Framed(ctx, base, addr::M1_AttackState, [](Caller& call, uint8_t* b) {
-    attacks::FrozenOrNext(call, b, m1_detail::kFrozenMark, addr::M1_PostureSwitch);
-  });
-}
+PUGIL_ATTACK_ROUTINE(M1_AttackState, FrozenOrNext, m1_detail::kFrozenMark, addr::M1_PostureSwitch)
 
 // A special kind selects its attack by the kind alone; otherwise the posture picks standing or crouching.
 PPC_FUNC(M1_PostureSwitch) {
@@ -278,17 +274,9 @@ PPC_FUNC(M1_PostureSwitch) {
   RunSwitch(call, base, kPostureTable, true);
 }
 
-PPC_FUNC(M1_RepeatStep) {
-  Caller call(ctx, base, addr::M1_RepeatStep);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::RepeatStep(call, base, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch);
-}
+PUGIL_ATTACK_ROUTINE(M1_RepeatStep, RepeatStep, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch)
 
-PPC_FUNC(M1_FinishByFrameFlag) {
-  Caller call(ctx, base, addr::M1_FinishByFrameFlag);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::FinishByFrameFlag(call, base);
-}
+PUGIL_ATTACK_ROUTINE(M1_FinishByFrameFlag, FinishByFrameFlag)
 
 PPC_FUNC(M1_Finish) { arcade::Forward(ctx, base, addr::M1_Finish, addr::M1_FinishByFrameFlag); }
 
@@ -297,11 +285,7 @@ PPC_FUNC(M1_StepToEndA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEn
 PPC_FUNC(M1_StepToEndB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndB, addr::M1_FinishByFrameFlag); }
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
-PPC_FUNC(M1_TurnRoundAtEnd) {
-  Caller call(ctx, base, addr::M1_TurnRoundAtEnd);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::TurnRoundAtEnd(call, base, addr::M1_FinishByFrameFlag);
-}
+PUGIL_ATTACK_ROUTINE(M1_TurnRoundAtEnd, TurnRoundAtEnd, addr::M1_FinishByFrameFlag)
 
 // The projectile: meter, then the throwing animation (sub-indexes 3 to 5 for the variant).
 PPC_FUNC(M1_ProjectileStart) {
@@ -391,19 +375,10 @@ PPC_FUNC(M1_RisingAttackStart) {
   Animate(call, base, kRisingAnimation, StrengthIndex(p));
 }
 
-PPC_FUNC(M1_PlaySpinVoice) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_PlaySpinVoice);
-  StackFrame<0x60> frame(ctx, base);
-  RequestVoice(call, base, kSpinVoice, kSpinVoiceParameter, true);
-}
+PUGIL_ATTACK_ROUTINE(M1_PlaySpinVoice, RequestVoice, m1_detail::kSpinVoice, m1_detail::kSpinVoiceParameter, true)
 
 // The ground spin travels at its starting height; one more revolution per strength.
-PPC_FUNC(M1_SpinGroundStart) {
-  Caller call(ctx, base, addr::M1_SpinGroundStart);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::SpinGroundStart(call, base, m1_detail::kSpin);
-}
+PUGIL_ATTACK_ROUTINE(M1_SpinGroundStart, SpinGroundStart, m1_detail::kSpin)
 
 // The revolutions: each last frame sounds and counts one; when none is left the drop animation starts.
 PPC_FUNC(M1_SpinLoop) {
@@ -445,26 +420,13 @@ PPC_FUNC(M1_SpinHopLand) {
 }
 
 // The air spin: a stronger fall-off high in a rise, a speed boost while rising, sub-indexes 5 to 7.
-PPC_FUNC(M1_SpinAirStart) {
-  Caller call(ctx, base, addr::M1_SpinAirStart);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::SpinAirStart(call, base, m1_detail::kSpin);
-}
+PUGIL_ATTACK_ROUTINE(M1_SpinAirStart, SpinAirStart, m1_detail::kSpin)
 
 // The end of the air spin: a spin cut short stops its held voice.
-PPC_FUNC(M1_SpinEnd) {
-  Caller call(ctx, base, addr::M1_SpinEnd);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::SpinEnd(call, base, addr::M1_FinishByFrameFlag);
-}
+PUGIL_ATTACK_ROUTINE(M1_SpinEnd, SpinEnd, addr::M1_FinishByFrameFlag)
 
 // A flight to the landing: a cued frame is held while the player is in the air.
-PPC_FUNC(M1_FlightToLanding) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_FlightToLanding);
-  StackFrame<0x60> frame(ctx, base);
-  FlyToLanding(call, base, LandingTest::WhileFalling, addr::CurObj_ApplyVelocity);
-}
+PUGIL_ATTACK_ROUTINE(M1_FlightToLanding, FlyToLanding, LandingTest::WhileFalling, addr::CurObj_ApplyVelocity)
 
 // The light standing punch: near or far by the distance.
 PPC_FUNC(M1_StandPunchStartL) {
@@ -533,12 +495,7 @@ PPC_FUNC(M1_JumpAttackStart) {
 }
 
 // The jump attack's animation in D1; the strength's swing sound is requested twice.
-PPC_FUNC(M1_JumpAttackAnimate) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_JumpAttackAnimate);
-  StackFrame<0x60> frame(ctx, base);
-  PresentJumpAttack(call, base);
-}
+PUGIL_ATTACK_ROUTINE(M1_JumpAttackAnimate, PresentJumpAttack)
 
 PPC_FUNC(M1_JumpKickAnimate) {
   Arc(base).SetDL(1, m1_detail::kAirKick);
@@ -608,19 +565,11 @@ PPC_FUNC(M1_ThrowFinish) {
 
 // A hold's first frame: its animation, 130 hold steps, the opponent's escape counter and the player's
 // pacing counter; the loop runs at once.
-PPC_FUNC(M1_HoldStart) {
-  Caller call(ctx, base, addr::M1_HoldStart);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::HoldStart(call, base, m1_module2_detail::kHold);
-}
+PUGIL_ATTACK_ROUTINE(M1_HoldStart, HoldStart, m1_module2_detail::kHold)
 
 // A hold step: released when the hold time runs out or the opponent breaks free; a hit on every step
 // that finds a cue frame on show; a knock-out ends the hold.
-PPC_FUNC(M1_HoldLoop) {
-  Caller call(ctx, base, addr::M1_HoldLoop);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::HoldStep(call, base, m1_module2_detail::kHold);
-}
+PUGIL_ATTACK_ROUTINE(M1_HoldLoop, HoldStep, m1_module2_detail::kHold)
 
 PPC_FUNC(M1_FlurryStart) {
   using namespace m1_module2_detail;
@@ -748,12 +697,7 @@ PPC_FUNC(M1_HopTakeOff) {
 }
 
 // The hop's flight: a cue frame is held until the landing.
-PPC_FUNC(M1_HopFly) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_HopFly);
-  StackFrame<0x60> frame(ctx, base);
-  FlyToLanding(call, base, LandingTest::EveryStep, addr::CurObj_AccelerateAndMove);
-}
+PUGIL_ATTACK_ROUTINE(M1_HopFly, FlyToLanding, LandingTest::EveryStep, addr::CurObj_AccelerateAndMove)
 
 PPC_FUNC(M1_StepToEndResetA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetA, addr::CurObj_ResetStateA); }
 
@@ -1157,12 +1101,7 @@ PPC_FUNC(M1_HeavyKickStart) {
   PlainAttack(call, base, kHeavyKick);
 }
 
-PPC_FUNC(M1_CrouchAttackStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_CrouchAttackStart);
-  StackFrame<0x60> frame(ctx, base);
-  CrouchAttackStart(call, base);
-}
+PUGIL_ATTACK_ROUTINE(M1_CrouchAttackStart, CrouchAttackStart)
 
 // Every jump attack: the strength index, 3 more for a sideways jump (a sideways medium or light kick with
 // the air variant takes 6 or 3); a straight-up heavy punch may drift. The jump goes on unchanged (0).

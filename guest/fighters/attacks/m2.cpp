@@ -79,20 +79,11 @@ PUGIL_M2_SWITCH(M2_StrengthSwitchD, 25)
 
 // Module 2's attack-state entry: a special kind goes to the freeze gate; otherwise a running hit freeze
 // holds the attack (also on the step that counts it to 0), and then the posture picks the attack.
-PPC_FUNC(M2_AttackEntry) {
-  using namespace m2_detail;
-  Caller call(ctx, base, addr::M2_AttackEntry);
-  StackFrame<0x60> frame(ctx, base);
-  GatedAttackEntry(call, base, addr::M2_FreezeGateKindSwitch, kEntryFreeze, kPostureTable);
-}
+PUGIL_ATTACK_ROUTINE(M2_AttackEntry, GatedAttackEntry, addr::M2_FreezeGateKindSwitch, m2_detail::kEntryFreeze,
+                     m2_detail::kPostureTable)
 
 // A special kind runs on the step its freeze counter reaches 0; the steps left are kept in +0x8A.
-PPC_FUNC(M2_FreezeGateKindSwitch) {
-  using namespace m2_detail;
-  Caller call(ctx, base, addr::M2_FreezeGateKindSwitch);
-  StackFrame<0x60> frame(ctx, base);
-  SpecialKindGate(call, base, kSpecialFreeze, kSpecialKindTable);
-}
+PUGIL_ATTACK_ROUTINE(M2_FreezeGateKindSwitch, SpecialKindGate, m2_detail::kSpecialFreeze, m2_detail::kSpecialKindTable)
 
 PPC_FUNC(M2_SubStateSwitchByVariant) {
   using namespace m2_detail;

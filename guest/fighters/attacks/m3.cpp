@@ -48,19 +48,10 @@ PUGIL_M3_SWITCH(M3_StepSwitchD, 11)
 PUGIL_M3_SWITCH(M3_SubStateSwitchF, 12)
 #undef PUGIL_M3_SWITCH
 
-PPC_FUNC(M3_AttackEntry) {
-  using namespace m3_detail;
-  Caller call(ctx, base, addr::M3_AttackEntry);
-  StackFrame<0x60> frame(ctx, base);
-  GatedAttackEntry(call, base, addr::M3_FreezeGateKindSwitch, kFreeze, kPostureTable);
-}
+PUGIL_ATTACK_ROUTINE(M3_AttackEntry, GatedAttackEntry, addr::M3_FreezeGateKindSwitch, m3_detail::kFreeze,
+                     m3_detail::kPostureTable)
 
-PPC_FUNC(M3_FreezeGateKindSwitch) {
-  using namespace m3_detail;
-  Caller call(ctx, base, addr::M3_FreezeGateKindSwitch);
-  StackFrame<0x60> frame(ctx, base);
-  SpecialKindGate(call, base, kFreeze, kSpecialKindTable);
-}
+PUGIL_ATTACK_ROUTINE(M3_FreezeGateKindSwitch, SpecialKindGate, m3_detail::kFreeze, m3_detail::kSpecialKindTable)
 
 // The landing finish: +0x147 and +0x14A cleared, then the landing state.
 PPC_FUNC(CurObj_ResetStateB) {

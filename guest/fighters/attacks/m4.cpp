@@ -385,19 +385,11 @@ PPC_FUNC(M4_CrouchAttackStart) {
 }
 
 // The kick hold caught: its animation, the hold time and both counters; the first hold step runs at once.
-PPC_FUNC(M4_HoldStart) {
-  Caller call(ctx, base, addr::M4_HoldStart);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::HoldStart(call, base, m4_module5_detail::kHold);
-}
+PUGIL_ATTACK_ROUTINE(M4_HoldStart, HoldStart, m4_module5_detail::kHold)
 
 // A hold step: the opponent is let go when the hold time runs out or it struggles free; the hit-rate
 // counter hurries the held frame on, and each cue frame lands one held hit; a knock-out ends the hold.
-PPC_FUNC(M4_HoldStep) {
-  Caller call(ctx, base, addr::M4_HoldStep);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::HoldStep(call, base, m4_module5_detail::kHold);
-}
+PUGIL_ATTACK_ROUTINE(M4_HoldStep, HoldStep, m4_module5_detail::kHold)
 
 // The kick whose frames arm the pending shift: at its end the player steps 0x2B towards its facing.
 PPC_FUNC(M4_SteppingKickStep) {
@@ -415,11 +407,7 @@ PPC_FUNC(M4_SteppingKickStep) {
 }
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
-PPC_FUNC(M4_TurnRoundAtEnd) {
-  Caller call(ctx, base, addr::M4_TurnRoundAtEnd);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::TurnRoundAtEnd(call, base, addr::CurObj_ResetByFrameFlag);
-}
+PUGIL_ATTACK_ROUTINE(M4_TurnRoundAtEnd, TurnRoundAtEnd, addr::CurObj_ResetByFrameFlag)
 
 PPC_FUNC(M4_EndClearingMoveFlags) {
   using namespace m4_module5_detail;
@@ -715,27 +703,15 @@ PPC_FUNC(M4_SpawnMoveObjectAtEnd) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M4_PlayLoopAttackVoice) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_PlayLoopAttackVoice);
-  StackFrame<0x60> frame(ctx, base);
-  RequestVoice(call, base, kLoopVoice, kLoopVoiceParameter, true);
-}
+PUGIL_ATTACK_ROUTINE(M4_PlayLoopAttackVoice, RequestVoice, m4_module5_detail::kLoopVoice,
+                     m4_module5_detail::kLoopVoiceParameter, true)
 
 // The looping attack from the ground: meter, voice, the strength's pass count and speed, and a hop.
-PPC_FUNC(M4_LoopAttackStart) {
-  Caller call(ctx, base, addr::M4_LoopAttackStart);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::SpinGroundStart(call, base, m4_module5_detail::kLoop);
-}
+PUGIL_ATTACK_ROUTINE(M4_LoopAttackStart, SpinGroundStart, m4_module5_detail::kLoop)
 
 // The looping attack from the present motion: while rising high the fall-off is softer and the speed grows
 // by the strength's boost in the direction of travel (by the facing when standing still).
-PPC_FUNC(M4_LoopAttackBoostStart) {
-  Caller call(ctx, base, addr::M4_LoopAttackBoostStart);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::SpinAirStart(call, base, m4_module5_detail::kLoop);
-}
+PUGIL_ATTACK_ROUTINE(M4_LoopAttackBoostStart, SpinAirStart, m4_module5_detail::kLoop)
 
 // The hop until the fall begins, then the looping animation.
 PPC_FUNC(M4_LoopAttackHop) {
@@ -782,11 +758,7 @@ PPC_FUNC(M4_LoopAttackAirStep) {
 }
 
 // The landing pose to its end; a short air phase cuts the held voice on every step.
-PPC_FUNC(M4_LoopAttackEnd) {
-  Caller call(ctx, base, addr::M4_LoopAttackEnd);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::SpinEnd(call, base, addr::CurObj_ResetByFrameFlag);
-}
+PUGIL_ATTACK_ROUTINE(M4_LoopAttackEnd, SpinEnd, addr::CurObj_ResetByFrameFlag)
 
 // The fall straight to the landing, which ends the move.
 PPC_FUNC(M4_LoopAttackLandEnd) {

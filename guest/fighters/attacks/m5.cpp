@@ -990,8 +990,7 @@ PUGIL_M5_MEMBER(kHopLandings, HopLandingRoutine, M5_HopOverLand, 1)
 #undef PUGIL_M5_MEMBER
 
 // The routine `name` with its body m5_detail::`body` on a frame of its own.
-#define PUGIL_M5_FRAMED(name, body) \
-  PPC_FUNC(name) { m5_detail::Framed(ctx, base, addr::name, m5_detail::body); }
+#define PUGIL_M5_FRAMED(name, body) PUGIL_ATTACK_ROUTINE(name, m5_detail::body)
 PUGIL_M5_FRAMED(M5_AttackState, AttackState)
 PUGIL_M5_FRAMED(M5_PostureSwitch, PostureSwitch)
 PUGIL_M5_FRAMED(M5_AttackStepChain, AttackStepChain)
