@@ -326,8 +326,7 @@ PPC_FUNC(M1_RecoveryCountdown) {
   Caller call(ctx, base, addr::M1_RecoveryCountdown);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
-  p.Set8(kRecovery, left);
+  const uint8_t left = CountDown(p, kRecovery);
   call(left == 0 ? addr::M1_FinishByFrameFlag : addr::CurObj_StepAnimation);
 }
 
@@ -388,8 +387,7 @@ PPC_FUNC(M1_SpinLoop) {
   const Player p(base);
   if (LastFrameOnShow(p)) {
     PlayPair(call, base, kRevolutionSound);
-    const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
-    p.Set8(kRecovery, left);
+    const uint8_t left = CountDown(p, kRecovery);
     if (int8_t(left) < 0) {
       fighters::Advance(p, field::kSubState);
       Animate(call, base, kSpinAnimation, 1);
@@ -875,9 +873,7 @@ PPC_FUNC(M1_DashRun) {
   }
   bool stop = AtEdgeAhead(p);
   if (!stop) {
-    const uint8_t left = uint8_t(p.U8(kRunTimer) - 1);
-    p.Set8(kRunTimer, left);
-    stop = left == 0;
+    stop = CountDown(p, kRunTimer) == 0;
   }
   if (stop) {
     p.Set8(kContact, 0);
@@ -892,12 +888,8 @@ PPC_FUNC(M1_RecoilStart) {
   using namespace m1_module2_detail;
   const Player p(base);
   p.Set8(field::kSubState, kRecoilSubState);
-  int16_t velocity = 0x400, deceleration = -0x20;
-  if (p.U8(field::kFacing) != 0) {
-    velocity = int16_t(-velocity);
-    deceleration = int16_t(-deceleration);
-  }
-  SetMotion(p, uint16_t(velocity), uint16_t(deceleration), 0, 0);
+  SetMotion(p, 0x400, uint16_t(-0x20), 0, 0);
+  FaceXBackward(p);
 }
 
 PPC_FUNC(M1_SlideToCue2) {

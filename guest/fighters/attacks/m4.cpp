@@ -745,8 +745,7 @@ PPC_FUNC(M4_LoopAttackAirStep) {
   call(addr::CurObj_StepAnimation);
   if (p.U8(spin::kDescent) == 0 && LastFrameOnShow(p)) {
     PlayPair(call, base, kPassSound);
-    const uint8_t left = uint8_t(p.U8(kCounter) - 1);
-    p.Set8(kCounter, left);
+    const uint8_t left = CountDown(p, kCounter);
     if (int8_t(left) < 0) {
       p.Set16(field::kDecelerationY, kDescentGravity);
       p.Set8(spin::kDescent, 1);

@@ -656,8 +656,7 @@ inline void NextDirection(const Player& p) { p.Set8(own::kDirection, uint8_t((p.
 
 // Counts the steps of the direction on show; whether they have run out.
 inline bool DirectionDone(const Player& p) {
-  const uint8_t left = uint8_t(p.U8(own::kStepsLeft) - 1);
-  p.Set8(own::kStepsLeft, left);
+  const uint8_t left = CountDown(p, own::kStepsLeft);
   return left == 0;
 }
 
@@ -814,8 +813,7 @@ void ProjectileReleaseOnCue(Caller& call, uint8_t* base) {
 // A count of 0 wraps, so it then runs 256 steps; the step after a finish steps the finish's animation.
 void RecoveryCountdown(Caller& call, uint8_t* base) {
   const Player p(base);
-  const uint8_t left = uint8_t(p.U8(own::kCounter) - 1);
-  p.Set8(own::kCounter, left);
+  const uint8_t left = CountDown(p, own::kCounter);
   if (left == 0) call(addr::CurObj_ResetByFrameFlag);
   call(addr::CurObj_StepAnimation);
 }
@@ -834,8 +832,7 @@ void HoldPoseStep(Caller& call, uint8_t* base) {
   const Player p(base);
   if (LastFrameOnShow(p)) PlayPair(call, base, kSwingSound);
   if (p.Ram8(fighters::ram::kRoundResult) == 0) {
-    const uint8_t left = uint8_t(p.U8(own::kHoldCount) - 1);
-    p.Set8(own::kHoldCount, left);
+    const uint8_t left = CountDown(p, own::kHoldCount);
     if (left != 0) {
       call(addr::CurObj_StepAnimation);
       return;
@@ -919,8 +916,7 @@ void RollLoop(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   if (LastFrameOnShow(p)) {
     StrengthSound(call, base, 2);
-    const uint8_t left = uint8_t(p.U8(own::kRollLoops) - 1);
-    p.Set8(own::kRollLoops, left);
+    const uint8_t left = CountDown(p, own::kRollLoops);
     if (left == 0) {
       Advance(p, field::kSubState);
       Animate(call, base, kFlipAnimation, kRollEndSubIndex, Width::Long, Width::Long);
