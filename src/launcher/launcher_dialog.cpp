@@ -102,11 +102,10 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   fullscreen_wanted_ = vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_launcher_fullscreen"));
 
   frame_ = std::make_unique<lumo::Launcher>(MakeConfig());
-  play_.show_connection_test = [this] {
-    OnlinePage& online = OnlinePageFor(context_);
-    online.section = 0;
-    online.highlight_request = true;
+  play_.needs_connection_test = [this] {
+    return ConnectionTestRequired(settings_, OnlinePageFor(context_).Service());
   };
+  play_.show_connection_test = [this] { OnlinePageFor(context_).ShowConnectionTest(); };
   play_.before_files_change = [this] { ReleaseLauncherAchievements(context_); };
 
   try {
@@ -189,7 +188,8 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
   config.pages.push_back(MakePage(LauncherPage::Display, draw(&DrawDisplayPage), {}));
   config.pages.push_back(MakePage(LauncherPage::Graphics, draw(&DrawGraphicsPage), {}));
   config.pages.push_back(MakePage(LauncherPage::Gameplay, draw(&DrawGameplayPage), {}));
-  config.pages.push_back(MakePage(LauncherPage::Online, draw(&DrawOnlinePage), &HasIncomingFriendRequests));
+  config.pages.push_back(MakePage(LauncherPage::Online, draw(&DrawOnlinePage),
+                                  [this] { return OnlinePageFor(context_).HasIncomingRequests(); }));
   config.pages.push_back(MakePage(LauncherPage::Achievements, draw(&DrawAchievementsPage), {}));
   config.pages.push_back(MakePage(LauncherPage::Controls, draw(&DrawControlsPage), {}));
   config.pages.push_back(
@@ -210,7 +210,11 @@ ImTextureID LauncherDialog::PageIconTexture(int page, int size) { return icons_.
 
 void LauncherDialog::OnDraw(ImGuiIO& io) {
   if (finished_) return;
-  OnlinePageFor(context_).window_handle = WindowHandle();
+  OnlinePage& online = OnlinePageFor(context_);
+  online.window_ = WindowHandle();
+  // The online settings reach the service every frame, whichever page is shown; the frame's last notice shows.
+  const std::vector<std::string> notices = online.Apply(settings_);
+  if (!notices.empty()) frame_->ShowStatus(notices.back(), 5.0);
   play_.PollInstall(*frame_);
   if (updater_) updater_->Poll();
   if (!first_frame_done_) StartStartupReportCheck(context_);

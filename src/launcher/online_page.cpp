@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <cctype>
-#include <cfloat>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,7 +10,7 @@
 #include "launcher_kit/launcher_kit.h"
 #include "os/clipboard.h"
 #include "runtime/vela/logging.h"
-#include "src/launcher/online_seams.h"
+#include "src/online/online_names.h"
 #include "src/settings.h"
 
 namespace pugil {
@@ -45,10 +44,6 @@ std::mutex& BodyMutex() {
 OnlinePageBody& BodySlot() {
   static OnlinePageBody body;
   return body;
-}
-
-void PageLog(const std::string& line) {
-  vela::LogFrom("core", spdlog::level::info, "src/launcher", "pugil::DrawOnlinePage", "{}", line);
 }
 
 }  // namespace
@@ -168,44 +163,11 @@ void SetOnlinePageBody(OnlinePageBody body) {
   BodySlot() = std::move(body);
 }
 
-bool HasIncomingFriendRequests() {
-  const online::OnlineServiceHooks hooks = online::GetOnlineServiceHooks();
-  return hooks.has_incoming_friend_requests && hooks.has_incoming_friend_requests();
-}
-
 namespace {
 
 std::map<const LauncherPageContext*, std::unique_ptr<OnlinePage>>& States() {
   static std::map<const LauncherPageContext*, std::unique_ptr<OnlinePage>> states;
   return states;
-}
-
-// Without the online match glue's page body: the friend-code input and the player's own code.
-void DrawFallbackBody(OnlinePage& state, lumo::Ui& ui) {
-  const FriendLog log = PageLog;
-  ui.RowLabel("Add a friend", nullptr);
-  ui.RowControl();
-  const std::string send = lumo::Tr("Send request");
-  const float button = ImGui::CalcTextSize(send.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-  state.friend_field.Draw(state.add_code, sizeof(state.add_code), log,
-                          ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x);
-  ImGui::SameLine();
-  ImGui::BeginDisabled(true);  // nothing can take the request without the online service
-  ImGui::Button(send.c_str());
-  ImGui::EndDisabled();
-  const online::OnlineServiceHooks hooks = online::GetOnlineServiceHooks();
-  const std::string own = hooks.own_friend_code ? hooks.own_friend_code() : std::string();
-  if (!own.empty()) {
-    ui.RowLabel("Your friend code", own.c_str());
-    ui.RowControl();
-    if (ImGui::Button(lumo::Tr("Copy"), ImVec2(-FLT_MIN, 0.0f))) {
-      const bool ok = CopyFriendCode(own, CopyToSystemClipboard, log);
-      state.copy_notice = ok ? "Friend code copied." : "Could not copy the friend code.";
-      state.copy_notice_until = ImGui::GetTime() + 4.0;
-    }
-  }
-  ui.EndRows();
-  if (!state.copy_notice.empty() && ImGui::GetTime() < state.copy_notice_until) ui.Note(state.copy_notice.c_str());
 }
 
 }  // namespace
@@ -214,11 +176,10 @@ OnlinePage& OnlinePageFor(LauncherPageContext& page) {
   std::unique_ptr<OnlinePage>& state = States()[&page];
   if (!state) {
     state = std::make_unique<OnlinePage>();
-    state->friend_field.clipboard_reader = ReadSystemClipboard;
     if (page.settings) {
       GameSettings* settings = page.settings;
-      state->settings_saver = [settings](const std::string& key, const std::string& value) {
-        return settings->SaveNow({{key, value}});
+      state->persist_setting_ = [settings](std::string_view key, const std::string& value) {
+        return settings->SaveNow({{std::string(key), value}});
       };
     }
   }
@@ -237,7 +198,7 @@ void DrawOnlinePage(LauncherPageContext& page, lumo::Ui& ui) {
   if (body) {
     body(state, ui);
   } else {
-    DrawFallbackBody(state, ui);
+    state.Draw(ui);
   }
 }
 

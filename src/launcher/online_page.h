@@ -1,6 +1,6 @@
-// The launcher's Online page: the state the launcher keeps for it, the friend-code input with its clipboard paste
-// clean-up, and the action behind the "Copy" button of the player's own friend code. The page body itself belongs
-// to the online match glue, which installs it with SetOnlinePageBody.
+// The launcher's Online page: its tabs and rows, the per-frame hand-over of the online settings to the online
+// service, the Connection test bookkeeping, the friend-code input with its clipboard paste clean-up, and the
+// action behind the "Copy" button of the player's own friend code.
 //
 // The widgets write diagnostic lines, each beginning "online friend ", through a log callback of their caller.
 // Clipboard contents and friend codes are never written as they are: lines carry their length and their shape
@@ -12,12 +12,22 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "launcher_kit/clipboard.h"
 #include "src/launcher/page_context.h"
 
+struct ImGuiInputTextCallbackData;
+struct ImVec2;
+
 namespace lumo {
+class SettingsStore;
 class Ui;
+}
+
+namespace pugil::online {
+class OnlineService;
+struct Snapshot;
 }
 
 namespace pugil {
@@ -49,27 +59,95 @@ bool CopyFriendCode(const std::string& code,
                     const std::function<bool(const std::string& code, const FriendLog& log)>& copier,
                     const FriendLog& log);
 
-// The launcher's Online page state.
-struct OnlinePage {
-  void* window_handle = nullptr;
-  std::function<bool(const std::string& key, const std::string& value)> settings_saver;
-  int32_t section = 0;
-  bool highlight_request = false;
-  double highlight_time = -1.0;
-  FriendCodeField friend_field;
-  char add_code[64] = {};
-  std::string copy_notice;
-  double copy_notice_until = 0.0;
+// The tabs of the page; the launcher relies on Settings being 0.
+enum OnlinePageTab : int32_t { kOnlineSettingsTab = 0, kOnlineFriendsTab = 1, kOnlineLobbyTab = 2 };
+
+// The launcher's Online page: online play on or off, the online name, the friend code, the Connection test, the
+// ping display and the secret characters on its Settings tab, friends and requests on its Friends tab, the public
+// Lobby on its Lobby tab. It keeps almost nothing between frames: each frame it reads the settings store and one
+// snapshot of the online service, and turns clicks into settings writes and service operations.
+class OnlinePage {
+ public:
+  using Persist = std::function<bool(std::string_view key, const std::string& value)>;
+  using Copier = std::function<bool(const std::string& code, const FriendLog& log)>;
+
+  OnlinePage();
+
+  // The page body, every frame while the page is shown.
+  void Draw(lumo::Ui& ui);
+  // Every launcher frame, shown or not: the settings to the service, one service step, Infinite Time off while
+  // online play is on, and a finished Connection test recorded. Returns the sentences for the player, oldest first.
+  std::vector<std::string> Apply(lumo::SettingsStore& store);
+  // The launcher's Play check asks for the Connection test: the Settings tab, with the test's box pulsing.
+  void ShowConnectionTest();
+  // The sidebar badge, from a snapshot of its own: friend requests wait for this player's answer.
+  bool HasIncomingRequests() const;
+  online::OnlineService& Service() const { return service_(); }
+
+  // The page's state, in this order.
+  void* window_ = nullptr;
+  Persist persist_setting_;
+  int32_t tab_ = kOnlineSettingsTab;
+  bool online_was_on_ = false;
+  bool highlight_requested_ = false;
+  double highlight_started_ = -1.0;
+  int32_t seen_test_completions_ = 0;
+  char code_input_[64] = {};
+  FriendCodeField add_field_;
+  int8_t send_enabled_logged_ = -1;
+
+  // What the page reaches: the process-wide online service and its clock, the diagnostic log, and the clipboard
+  // writer of "Copy". Tests put their own in.
+  std::function<online::OnlineService&()> service_;
+  std::function<double()> clock_;
+  FriendLog log_;
+  Copier copier_;
+
+ private:
+  void DrawTabs(lumo::Ui& ui, const online::Snapshot& snapshot);
+  void DrawOnlineName(lumo::Ui& ui, lumo::SettingsStore& store);
+  void DrawFriendCode(lumo::Ui& ui, const online::Snapshot& snapshot);
+  void DrawConnectionTestRow(lumo::Ui& ui, lumo::SettingsStore& store, const online::Snapshot& snapshot,
+                             bool online);
+  void DrawConnectionTest(lumo::Ui& ui, const online::Snapshot& snapshot, bool required, bool accent,
+                          bool required_layout, bool firewall_hint, bool focus);
+  void DrawSecretCharacters(lumo::Ui& ui, lumo::SettingsStore& store, const online::Snapshot& snapshot);
+  void DrawFriendRequests(lumo::Ui& ui, const online::Snapshot& snapshot);
+  void DrawFriends(lumo::Ui& ui, const online::Snapshot& snapshot);
+  void DrawLobby(lumo::Ui& ui, lumo::SettingsStore& store, const online::Snapshot& snapshot);
+  void Log(const std::string& line) const;
 };
 
-// The page body; the online match glue installs it. Without one the page shows the friend-code input only.
+// "udp", a blank, the primary and the fallback game port joined by a comma: "udp 7001,7002" for the game socket.
+std::string UdpConfigurationText(uint16_t primary, uint16_t fallback);
+std::string UdpConfigurationText();
+// Online play is on, and a Connection test runs or none has finished for the current UDP configuration.
+bool ConnectionTestRequired(const lumo::SettingsStore& store, online::OnlineService& service);
+
+// A tab's label: the localised "Settings", "Friends" or "Lobby", the Friends tab with the number of incoming
+// requests in parentheses while there are any, and always the same identity "###tab".
+std::string OnlineTabLabel(int32_t tab, size_t incoming_requests);
+
+// The mark before a step of the Connection test's report: "OK" in the good colour for a passed step (0), "--" in
+// the muted colour for one not checked (1), "!!" in the warning colour for any other status. Slots of the theme.
+struct ReportMark {
+  const char* text;
+  int theme_slot;
+};
+ReportMark ConnectionReportMark(int32_t status);
+
+// The Online name field's filter: only ASCII letters, digits, "-" and "_" get through.
+bool OnlineNameCharAllowed(unsigned int c);
+int OnlineNameCharFilter(ImGuiInputTextCallbackData* data);
+
+// A button in the accent colours with a check mark drawn over its left part, where the label leaves room for it
+// with five leading blanks. The label is shown as given. True when pressed.
+bool DrawAcceptButton(lumo::Ui& ui, const char* label, const ImVec2& size);
+
+// The page as the launcher dialog wires it; its state lives with the page context until released. An installed
+// body replaces the page's own.
 using OnlinePageBody = std::function<void(OnlinePage& state, lumo::Ui& ui)>;
 void SetOnlinePageBody(OnlinePageBody body);
-
-// The sidebar badge of the page: a friend request waits for this player's answer.
-bool HasIncomingFriendRequests();
-
-// The page as the launcher dialog wires it; its state lives with the page context until released.
 void DrawOnlinePage(LauncherPageContext& page, lumo::Ui& ui);
 OnlinePage& OnlinePageFor(LauncherPageContext& page);
 void ReleaseOnlinePage(const LauncherPageContext& page);

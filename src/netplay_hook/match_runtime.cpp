@@ -159,7 +159,8 @@ bool MatchRuntime::Start(const MatchConfig& cfg, uint64_t now) {
 
   if (cfg.online && env_.lobby_session) {
     const std::optional<online::LobbySessionIdentity> lobby = env_.lobby_session();
-    if (lobby && !lobby->match_id.empty()) {
+    // The tunnel needs the lobby session's identity whole: its session id and the peer's account.
+    if (lobby && !lobby->match_id.empty() && !lobby->peer_player.empty()) {
       const uint32_t tag = LobbySessionHash(lobby->match_id);
       mux_->SetTunnel(tag, cfg.peer);
       mux_sink_ = std::make_unique<MuxSink>(*mux_);

@@ -298,6 +298,8 @@ std::vector<std::string> OnlineService::TakeNotices() {
 
 void OnlineService::WantLobbyList() {
   std::lock_guard lock(mutex_);
+  // A screen that comes back to the list after a pause gets a fresh one at once.
+  if (now_ - lobby_wanted_at_ > 2.0) lobby_list_at_ = std::min(lobby_list_at_, now_);
   lobby_wanted_at_ = now_;
 }
 
@@ -1261,6 +1263,11 @@ bool OnlineService::SearchPending(int32_t generation) {
   return first_sent && now_ - *first_sent < kSearchWait;
 }
 
+bool OnlineService::SearchCurrent(int32_t generation) {
+  std::lock_guard lock(mutex_);
+  return searching_ && generation == search_generation_;
+}
+
 void OnlineService::StopPlayerMatchSearch() {
   std::lock_guard lock(mutex_);
   if (searching_) {
@@ -1397,6 +1404,11 @@ std::optional<SessionRecord> OnlineService::AcceptInvite(const std::string& invi
   invites_.erase(found);
   Log("player_match invite accepted session=" + invite_transition_->session);
   return invite_transition_;
+}
+
+uint32_t OnlineService::InviteGeneration() {
+  std::lock_guard lock(mutex_);
+  return invite_generation_;
 }
 
 void OnlineService::DeclineInvite(const std::string& invite) {

@@ -161,7 +161,8 @@ class OnlineService {
   void GuestWaitComplete(bool connected);
   // The notices waiting for the in-game toast, oldest first; the queue is emptied.
   std::vector<std::string> TakeNotices();
-  // A screen shows the Lobby list: it is read while asked for within the last 2 s.
+  // A screen shows the Lobby list: it is read while asked for within the last 2 s, and at once when asked for
+  // again after more than 2 s.
   void WantLobbyList();
 
   // Player matches.
@@ -170,6 +171,8 @@ class OnlineService {
   void SetQosData(const std::vector<uint8_t>& data);
   PlayerMatchSearchState SearchPlayerMatches();
   bool SearchPending(int32_t generation);
+  // Whether the player-match search still runs under that generation.
+  bool SearchCurrent(int32_t generation);
   void StopPlayerMatchSearch();
   std::vector<SessionRecord> SessionList();
   bool JoinPlayerMatch(const std::string& session);
@@ -182,6 +185,8 @@ class OnlineService {
   bool SendInvite(const std::string& player);
   std::vector<InviteEntry> InviteList();
   std::optional<SessionRecord> AcceptInvite(const std::string& invite);
+  // Grows by one with every accepted invite.
+  uint32_t InviteGeneration();
   void DeclineInvite(const std::string& invite);
 
   // The match.

@@ -54,6 +54,7 @@ void RegisterOnlineGlueHooks(uint8_t* base, guest::Image image) {
   online_menu::RegisterOnlineMenuHooks(base, image);
   player_match::RegisterPlayerMatchHooks(base, image);
   player_match_net::RegisterPlayerMatchNetHooks(base, image);
+  player_match_lobby::RegisterPlayerMatchLobbyHooks(base, image);
   netplay::RegisterNetplayHooks(base, NetplayImageOf(image));
 }
 

@@ -22,9 +22,13 @@ void RegisterPlayerMatchHooks(uint8_t* base, guest::Image image);
 namespace player_match_net {
 void RegisterPlayerMatchNetHooks(uint8_t* base, guest::Image image);
 }
+namespace player_match_lobby {
+void RegisterPlayerMatchLobbyHooks(uint8_t* base, guest::Image image);
+}
 
-// Every hook of the online glue for `image`: the online menus, the player matches (console identity, sign-in,
-// zone and slot hooks, the secure network, QoS, lobby and guest socket hooks) and the rollback netplay.
+// Every hook of the online glue for `image`: the online menus, the player matches (console identity, invites,
+// sign-in, zone and slot hooks, console sessions and search, the game's lobby layer, the secure network, QoS,
+// game lobby and guest socket hooks) and the rollback netplay.
 void RegisterOnlineGlueHooks(uint8_t* base, guest::Image image);
 
 // Start-up, before the guest runs: the hooks, the two images' match runtimes (made once), the service the

@@ -81,6 +81,12 @@ MatchInputActivity CurrentMatchInput() {
   return State().record;
 }
 
+std::optional<MatchInputOwner> ChooseMatchInputOwner(
+    const std::function<std::optional<MatchInputOwner>(MatchInputActivity&)>& choose) {
+  std::lock_guard lock(State().mutex);
+  return choose(State().record);
+}
+
 void ResetMatchInput() {
   std::lock_guard lock(State().mutex);
   State().record = {};

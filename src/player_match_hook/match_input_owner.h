@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "runtime/vela/ppc/context.h"
@@ -37,6 +39,10 @@ struct MatchInputActivity {
   int32_t last_pad_user = -1;
 };
 MatchInputActivity CurrentMatchInput();
+// Runs `choose` on the record under the input-owner lock, where it may also change the record (the chosen
+// time); its answer is the owner to set, which the caller sets after the lock is released.
+std::optional<MatchInputOwner> ChooseMatchInputOwner(
+    const std::function<std::optional<MatchInputOwner>(MatchInputActivity&)>& choose);
 // Back to the initial record (tests).
 void ResetMatchInput();
 

@@ -28,6 +28,14 @@ class PlayerMatchService {
   virtual void LeaveMatch() = 0;
   virtual void CancelPlayerMatch() = 0;
   virtual void StopPlayerMatchSearch() = 0;
+  virtual uint32_t InviteGeneration() = 0;
+  virtual void HostPlayerMatch(const std::vector<online::SessionRule>& rules) = 0;
+  virtual bool JoinPlayerMatch(const std::string& session) = 0;
+  virtual online::PlayerMatchSearchState SendPlayerMatchSearch() = 0;
+  virtual bool SearchPending(int32_t generation) = 0;
+  virtual bool SearchCurrent(int32_t generation) = 0;
+  virtual int32_t GuestWaitBegin() = 0;
+  virtual void GuestWaitComplete(bool connected) = 0;
 };
 
 // The online runtime's service seen through the hooks' interface.
@@ -43,6 +51,14 @@ class OnlineServicePlayerMatch final : public PlayerMatchService {
   void LeaveMatch() override { service_.LeaveMatch(); }
   void CancelPlayerMatch() override { service_.CancelPlayerMatch(); }
   void StopPlayerMatchSearch() override { service_.StopPlayerMatchSearch(); }
+  uint32_t InviteGeneration() override { return service_.InviteGeneration(); }
+  void HostPlayerMatch(const std::vector<online::SessionRule>& rules) override { service_.CreatePlayerMatch(rules); }
+  bool JoinPlayerMatch(const std::string& session) override { return service_.JoinPlayerMatch(session); }
+  online::PlayerMatchSearchState SendPlayerMatchSearch() override { return service_.SearchPlayerMatches(); }
+  bool SearchPending(int32_t generation) override { return service_.SearchPending(generation); }
+  bool SearchCurrent(int32_t generation) override { return service_.SearchCurrent(generation); }
+  int32_t GuestWaitBegin() override { return service_.GuestWaitBegin(); }
+  void GuestWaitComplete(bool connected) override { service_.GuestWaitComplete(connected); }
 
  private:
   online::OnlineService& service_;
@@ -51,6 +67,11 @@ class OnlineServicePlayerMatch final : public PlayerMatchService {
 // The service the hooks answer from; null (none) leaves every hook to the console's routine.
 void SetPlayerMatchService(PlayerMatchService* service);
 PlayerMatchService* CurrentPlayerMatchService();
+
+// The flag pugil_online_enabled, read at each call.
+bool OnlineEnabled();
+// Whether the installed service has an active match (none without a service).
+bool ServiceHasActiveMatch();
 
 // Remembers the last logged value of a bounded number of keys: Note is true when the value of `key` changed (or
 // the key is new and a slot is free), and the caller then logs it. A key that finds no free slot is never logged.

@@ -1,9 +1,9 @@
 #include "src/player_match_hook/session_bookkeeping.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
-#include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/player_match_hook/hook_log.h"
 #include "src/player_match_hook/player_match_service.h"
@@ -28,7 +28,7 @@ std::atomic<bool> g_in_online_zone{false};
 
 LiveState CurrentLive() {
   LiveState live;
-  if (!vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled"))) return live;
+  if (!OnlineEnabled()) return live;
   PlayerMatchService* service = CurrentPlayerMatchService();
   if (service == nullptr) return live;
   const online::LiveIdentityInfo identity = service->LiveIdentity();
@@ -63,25 +63,47 @@ InviteTransition CurrentInviteTransition() {
   return g_transition;
 }
 
-void BeginInviteTransition(uint32_t generation, const online::SessionRecord& invite) {
+InviteStart BeginInviteTransition(const online::SessionRecord& invite) {
   std::lock_guard lock(g_invite_mutex);
+  if (g_transition.pending && g_transition.session == invite.session) return {false, g_transition.generation};
+  // The invite lock comes before the service's own.
+  PlayerMatchService* service = CurrentPlayerMatchService();
+  const uint32_t generation = service != nullptr ? service->InviteGeneration() : 0;
+  g_transition = {generation, invite.session, true, InviteState::kAccepted, 0, 0};
   g_accepted = invite;
-  if (g_transition.pending && g_transition.session == invite.session) return;
-  g_transition = {generation, invite.session, true, InviteState::kHandedToGuest, 0, 0};
+  return {true, generation};
 }
 
-std::optional<online::SessionRecord> TakeAcceptedInvite() {
+std::optional<online::SessionRecord> TakeAcceptedInvite(uint32_t* generation) {
   std::optional<online::SessionRecord> taken;
   std::lock_guard lock(g_invite_mutex);
   taken.swap(g_accepted);
+  if (generation != nullptr) *generation = g_transition.generation;
   return taken;
+}
+
+ConfirmPass PassConfirmGate() {
+  std::lock_guard lock(g_invite_mutex);
+  if (g_transition.pending && g_transition.confirmed_generation == g_transition.generation) {
+    ++g_transition.confirm_repeats_skipped;
+    return {true, true, g_transition.generation};
+  }
+  if (g_transition.pending) g_transition.confirmed_generation = g_transition.generation;
+  return {false, g_transition.pending, g_transition.generation};
+}
+
+std::optional<uint32_t> NoteInviteSessionCreated(std::string_view session) {
+  std::lock_guard lock(g_invite_mutex);
+  if (g_transition.state != InviteState::kConsumed || g_transition.session != session) return std::nullopt;
+  g_transition.state = InviteState::kJoining;
+  return g_transition.generation;
 }
 
 void NoteInviteTeardown(std::string_view cause) {
   uint32_t generation = 0;
   {
     std::lock_guard lock(g_invite_mutex);
-    if (g_transition.state != InviteState::kHandedToGuest) return;
+    if (g_transition.state != InviteState::kAccepted) return;
     g_transition.state = InviteState::kTeardownBegun;
     generation = g_transition.generation;
   }
@@ -141,9 +163,18 @@ void ForcePlayerMatchSlots(uint8_t* base, const PlayerMatchImage& image) {
           "online_match slots forced players={} private=0 was players={} private={}", 2, players, private_slots);
 }
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::atomic<uint32_t>& LobbyPacketCounter() {
+  static std::atomic<uint32_t> counter{0};
+  return counter;
+}
+
 void EndOnlineMatch(std::string_view reason, const std::function<void(std::string_view)>& release_input) {
   PlayerMatchService* service = CurrentPlayerMatchService();
-  const bool was_active = service != nullptr && service->HasActiveMatch();
+  const bool was_active = ServiceHasActiveMatch();
   if (service != nullptr) service->LeaveMatch();
   if (release_input) release_input(reason);
   if (was_active) PM_INFO("player_match match left reason={}", reason);

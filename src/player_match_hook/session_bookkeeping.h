@@ -4,6 +4,7 @@
 // of a player match, and the end of an online match on the guest's request.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,11 +46,11 @@ std::string ErrorCodeName(uint32_t code);
 // The phases of an accepted invite.
 enum class InviteState : int32_t {
   kIdle = 0,
-  kHandedToGuest = 1,
+  kAccepted = 1,  // handed to the guest
   kTeardownBegun = 2,
   kTeardownComplete = 3,
-  kConsumed = 4,
-  kSessionCreated = 5,
+  kConsumed = 4,  // the game's join step took it
+  kJoining = 5,   // the game created its session for the invited one
 };
 struct InviteTransition {
   uint32_t generation = 0;
@@ -61,10 +62,27 @@ struct InviteTransition {
 };
 // A copy of the transition as it stands.
 InviteTransition CurrentInviteTransition();
-// The accepted invite handed to the guest: the transition starts over for it (a transition still pending for the
-// same session is left as it is) and its record is stashed for the guest to take once.
-void BeginInviteTransition(uint32_t generation, const online::SessionRecord& invite);
-std::optional<online::SessionRecord> TakeAcceptedInvite();
+// The accepted invite handed to the guest: the transition starts over for it under the service's invite
+// generation and its record is stashed for the guest to take once. A transition still pending for the same
+// session is left as it is (started false, with its generation).
+struct InviteStart {
+  bool started = false;
+  uint32_t generation = 0;
+};
+InviteStart BeginInviteTransition(const online::SessionRecord& invite);
+// Takes the stashed record out (once), with the transition's generation.
+std::optional<online::SessionRecord> TakeAcceptedInvite(uint32_t* generation = nullptr);
+// The online sign-in gate's pass for the delivered invite: the first pass of a generation is let through and
+// recorded; a repeat is counted and skipped.
+struct ConfirmPass {
+  bool skip = false;
+  bool pending = false;
+  uint32_t generation = 0;
+};
+ConfirmPass PassConfirmGate();
+// The game created its session for `session`: a consumed invite of that session moves on to joining, and its
+// generation comes back; otherwise nothing changes.
+std::optional<uint32_t> NoteInviteSessionCreated(std::string_view session);
 void NoteInviteTeardown(std::string_view cause);
 void NoteInviteTeardownComplete();
 // The game's join ("join") or decline ("declined") of the handed invite.
@@ -81,5 +99,12 @@ void ForcePlayerMatchSlots(uint8_t* base, const PlayerMatchImage& image);
 
 // Leaves the service's match and releases the match input owner (`release_input`, with the reason).
 void EndOnlineMatch(std::string_view reason, const std::function<void(std::string_view)>& release_input);
+
+// Seconds of the steady clock, the time base of the input owner's choice.
+double SteadySeconds();
+
+// The budget of logged guest lobby packets: the lobby packet hook logs while it is below 16, and a session
+// created under Live sets it back to 0.
+std::atomic<uint32_t>& LobbyPacketCounter();
 
 }  // namespace pugil::player_match

@@ -115,13 +115,15 @@ void WriteInviteInfo(uint8_t* destination, uint64_t invitee_xuid, uint64_t invit
   Put32(destination + 80, 1);
 }
 
-std::vector<MatchRule> MatchRulesFromGuest(const std::array<uint32_t, kMatchOptionsWords>& options) {
+std::vector<online::SessionRule> MatchRulesFromGuest(const std::array<uint32_t, kMatchOptionsWords>& options) {
   static constexpr struct {
     const char* name;
     uint32_t word;
   } kRules[] = {{"rule", 0}, {"rounds", 1}, {"speed", 2}, {"timer", 6}, {"gorrath", 8}, {"handicap", 9}};
-  std::vector<MatchRule> rules;
-  for (const auto& rule : kRules) rules.push_back({rule.name, std::min<uint32_t>(options[rule.word], 255)});
+  std::vector<online::SessionRule> rules;
+  for (const auto& rule : kRules) {
+    rules.push_back({rule.name, int32_t(std::min<uint32_t>(options[rule.word], 255))});
+  }
   return rules;
 }
 

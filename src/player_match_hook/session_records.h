@@ -16,13 +16,6 @@ namespace pugil::player_match {
 
 using SessionKey = std::array<uint8_t, 8>;
 
-// One host rule of a player match.
-struct MatchRule {
-  std::string name;
-  uint32_t value = 0;
-  friend bool operator==(const MatchRule&, const MatchRule&) = default;
-};
-
 inline constexpr uint32_t kNetworkAddressSize = 36;
 inline constexpr uint32_t kSessionInfoSize = 60;
 inline constexpr uint32_t kSearchHeaderSize = 8;
@@ -56,6 +49,6 @@ void WriteInviteInfo(uint8_t* destination, uint64_t invitee_xuid, uint64_t invit
                      uint32_t title_id);
 
 // The six host rules from the ten option words (host order), each value at most 255.
-std::vector<MatchRule> MatchRulesFromGuest(const std::array<uint32_t, kMatchOptionsWords>& options);
+std::vector<online::SessionRule> MatchRulesFromGuest(const std::array<uint32_t, kMatchOptionsWords>& options);
 
 }  // namespace pugil::player_match

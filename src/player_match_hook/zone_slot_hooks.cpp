@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/player_match_hook/hook_log.h"
 #include "src/player_match_hook/match_input_owner.h"
@@ -25,7 +24,7 @@ void SetErrorHook(vela::PPCContext& ctx, uint8_t* base, const PlayerMatchImage& 
   replaced(ctx, base);
   if (shown) {
     g_last_popup_code.store(code);
-    if (vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled"))) {
+    if (OnlineEnabled()) {
       const int32_t owner = MatchInputOwnerUser();
       const uint32_t input = vela::Load32(base, popup.ui_input_pointer);
       if (code >= 1 && code <= 3 && uint32_t(owner) < 4) {
@@ -56,7 +55,7 @@ void SetInOnlineZoneHook(vela::PPCContext& ctx, uint8_t* base, const PlayerMatch
     NoteInviteTeardown("zone_left");
   }
   PlayerMatchService* service = CurrentPlayerMatchService();
-  const bool active_match = service != nullptr && service->HasActiveMatch();
+  const bool active_match = ServiceHasActiveMatch();
   HookLog("src/player_match_hook", image.hooks_name, "SetInOnlineZone", __LINE__,
           "player_match online zone={} active_match={} teardown=false", entering, active_match);
   if (entering) {

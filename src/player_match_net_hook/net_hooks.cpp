@@ -7,6 +7,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xevent.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
 #include "src/netplay/wire_bytes.h"
@@ -14,6 +15,7 @@
 #include "src/player_match_hook/hook_log.h"
 #include "src/online/service_texts.h"
 #include "src/player_match_hook/session_records.h"
+#include "src/player_match_lobby_hook/lobby_hooks.h"
 
 namespace pugil::player_match_net {
 namespace {
@@ -24,11 +26,6 @@ constexpr uint32_t kQosRecordSize = 24;
 constexpr uint32_t kMaxQosTargets = 64;
 constexpr uint32_t kMaxQosListenBytes = 512;
 constexpr uint16_t kQosRttMs = 50;
-
-std::function<void(uint32_t)>& Signaller() {
-  static std::function<void(uint32_t)> signaller;
-  return signaller;
-}
 
 player_match::ChangeLog<8> g_changes;
 uint32_t g_last_mapped = 0;
@@ -42,7 +39,7 @@ void Log(const NetHookImage& image, const char* routine, int line, fmt::format_s
 // LogChange names no hook of its own: its lines carry the helper's name.
 constexpr NetHookImage kHelperImage = {"", "(anonymous namespace)", 0};
 
-bool OnlineEnabled() { return vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_online_enabled")); }
+using player_match::OnlineEnabled;
 
 // A marked record carries the peer's XUID after "PGHD"; it is consistent when its address is that XUID's.
 struct MarkedXnAddr {
@@ -74,10 +71,15 @@ QosAnswer QosResultFor(const MarkedXnAddr& target, const std::vector<online::Ses
   return answer;
 }
 
+// Sets the event a finished lookup names; a handle of another kind of object is given back untouched.
+void SetQosEvent(vela::system::KernelState& kernel, uint32_t handle) {
+  vela::system::XObject* object = kernel.object_table()->LookupObject(handle);
+  if (object == nullptr) return;
+  if (object->type() == vela::system::XObject::Type::kEvent) static_cast<vela::system::XEvent*>(object)->Set();
+  object->Release();
+}
 
 }  // namespace
-
-void SetQosEventSignaller(std::function<void(uint32_t)> signaller) { Signaller() = std::move(signaller); }
 
 player_match::PlayerMatchService* Service() { return player_match::CurrentPlayerMatchService(); }
 
@@ -90,17 +92,9 @@ bool NetHooksActive() {
 uint32_t LobbySessionKey(std::string_view session_id) { return netplay::LobbySessionHash(session_id); }
 
 LobbyPeerIdentity CurrentLobbyIdentity() {
-  LobbyPeerIdentity identity;
   player_match::PlayerMatchService* service = Service();
-  if (service == nullptr) return identity;
-  const std::optional<online::LobbySessionIdentity> session = service->LobbySessionInfo();
-  if (!session || session->match_id.empty() || session->peer_player.empty()) return identity;
-  identity.xuid = player_match::VirtualXuid(session->peer_player);
-  identity.address = player_match::VirtualHostAddress(identity.xuid);
-  identity.session_key = LobbySessionKey(session->match_id);
-  identity.host = session->host;
-  identity.valid = true;
-  return identity;
+  if (service == nullptr) return {};
+  return player_match_lobby::LobbyTransportIdentity(service->LobbySessionInfo());
 }
 
 void LogChange(std::string_view key, int64_t value) {
@@ -244,7 +238,7 @@ void QosLookup(vela::PPCContext& ctx, uint8_t* base, const NetHookImage& image, 
   }
   WriteXnQos(vela::GuestPtr(base, block), block, answers);
   vela::Store32(base, result_pointer, block);
-  if (event != 0 && Signaller()) Signaller()(event);
+  if (event != 0) SetQosEvent(*kernel, event);
   ctx.r3.u64 = 0;
   Log(image, "QosLookup", __LINE__, "player_match qos complete targets={}", count);
 }

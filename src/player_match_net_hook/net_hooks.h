@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +17,6 @@
 #include "src/player_match_hook/player_match_service.h"
 
 namespace pugil::player_match_net {
-
-// Sets the kernel event a finished QoS lookup names (the runtime's object table); none: no event is set.
-void SetQosEventSignaller(std::function<void(uint32_t handle)> signaller);
 
 // What differs between the two images.
 struct NetHookImage {

@@ -26,6 +26,7 @@ TEST(XThreadTest, RunsTheEntryOnItsOwnStackAndSignalsAtTheEnd) {
   g_release = false;
   vela::system::XThread* thread = vela::system::XThread::Create(&memory, 0x82600000u, 0x1234u);
   ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(thread->type(), vela::system::XObject::Type::kThread);
   const int64_t short_wait = -10000;  // 1 ms
   EXPECT_EQ(thread->Wait(0, 0, false, &short_wait), vela::system::kWaitTimeout) << "suspended until resumed";
   uint32_t count = 9;

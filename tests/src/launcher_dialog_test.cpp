@@ -15,8 +15,10 @@
 #include "runtime/vela/ui/keys.h"
 #include "src/installer_texts.h"
 #include "src/launcher/launcher_dialog.h"
+#include "src/launcher/online_page.h"
 #include "src/play_page_texts.h"
 #include "src/settings.h"
+#include "tests/src/online/service_fixture.h"
 #include "tests/src/overlay_test_support.h"
 #include "tests/src/settings_test_support.h"
 #include "tests/src/support/package_builder.h"
@@ -389,6 +391,45 @@ TEST_F(LauncherDialogTest, RemovingTheTitleUpdateStoresTheNewStatusEvenWhenNoneW
   dialog_->play_page().RemoveTitleUpdateClicked(dialog_->frame());
   EXPECT_EQ(Footer(), "Title Update #1 not installed. There was nothing to remove.");
   EXPECT_TRUE(dialog_->page_context().game_files_ready);
+}
+
+TEST_F(LauncherDialogTest, WithOnlinePlayOnPlayWaitsForTheConnectionTestAndShowsIt) {
+  PutGame();
+  int tests_run = 0;
+  online::testing::ServiceHarness service([&tests_run](online::ServiceConfig& config) {
+    config.run_connection_test = [&tests_run](const online::ConnectionTestRequest&) {
+      ++tests_run;
+      return online::ConnectionReport{};
+    };
+  });
+  Open();
+  OnlinePage& online = OnlinePageFor(dialog_->page_context());
+  online.service_ = [&service]() -> online::OnlineService& { return service.service(); };
+  settings_.Set("pugil_online_enabled", "true");
+  settings_.Set("pugil_infinite_time", "true");
+  Frame();
+  EXPECT_EQ(settings_.Get("pugil_infinite_time", ""), "false");
+  EXPECT_EQ(Footer(), "Infinite Time was turned off because Online play is on.");
+  EXPECT_EQ(service.links(), 1u) << "the launcher hands the settings to the service every frame";
+  online.tab_ = kOnlineFriendsTab;
+  Tap(vk::kReturn);
+  Frames(0.6);
+  EXPECT_FALSE(dialog_->play_pending());
+  EXPECT_EQ(continued_, 0);
+  EXPECT_EQ(Footer(), "Run the Connection test on the Online page before playing online.");
+  EXPECT_EQ(dialog_->frame().current_page, static_cast<int>(LauncherPage::Online));
+  EXPECT_EQ(online.tab_, kOnlineSettingsTab);
+  EXPECT_GE(online.highlight_started_, 0.0);
+  EXPECT_EQ(tests_run, 0);
+
+  // A finished test lets Play through (Enter would now press the Connection test button, which has the focus).
+  settings_.Set("pugil_online_connection_test", UdpConfigurationText());
+  vela::ui::imgui_shim::AddKeyEvent(drawer_->GetIO(), vela::ui::imgui_shim::Key_GamepadStart, true);
+  Frame();
+  vela::ui::imgui_shim::AddKeyEvent(drawer_->GetIO(), vela::ui::imgui_shim::Key_GamepadStart, false);
+  Frames(0.6);
+  EXPECT_EQ(continued_, 1);
+  EXPECT_EQ(tests_run, 0);
 }
 
 }  // namespace

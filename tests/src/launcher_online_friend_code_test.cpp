@@ -219,16 +219,4 @@ TEST(LauncherOnlineCopyFriendCode, ClipboardLinesNeverCarryTheCode) {
   EXPECT_FALSE(pugil::CopyToClipboard(clipboard, "WXYZ-2345", [](const std::string&) {}));
 }
 
-TEST(LauncherOnlineBadge, FollowsTheIncomingFriendRequests) {
-  EXPECT_FALSE(pugil::HasIncomingFriendRequests());
-  bool waiting = true;
-  pugil::online::OnlineServiceHooks hooks;
-  hooks.has_incoming_friend_requests = [&] { return waiting; };
-  pugil::online::SetOnlineServiceHooks(hooks);
-  EXPECT_TRUE(pugil::HasIncomingFriendRequests());
-  waiting = false;
-  EXPECT_FALSE(pugil::HasIncomingFriendRequests());
-  pugil::online::SetOnlineServiceHooks({});
-}
-
 }  // namespace

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "src/launcher/online_page.h"
 #include "src/launcher/online_seams.h"
 #include "tests/src/online/service_fixture.h"
 
@@ -20,7 +19,7 @@ TEST(LauncherOnlineServiceHooks, ReadTheServicesStateCopies) {
   const pugil::online::OnlineServiceHooks hooks = pugil::online::GetOnlineServiceHooks();
 
   // Online play off: nothing is known and no link was opened by reading.
-  EXPECT_FALSE(pugil::HasIncomingFriendRequests());
+  EXPECT_FALSE(hooks.has_incoming_friend_requests());
   EXPECT_EQ(hooks.own_friend_code(), "");
   EXPECT_EQ(hooks.takes_bug_reports(), std::nullopt);
   EXPECT_EQ(harness.links(), 0u);
@@ -31,7 +30,7 @@ TEST(LauncherOnlineServiceHooks, ReadTheServicesStateCopies) {
   EXPECT_EQ(hooks.takes_bug_reports(), std::optional<bool>(false));
   harness.link().Reply("friends.requests", "ok", R"(,"incoming":[{"player":"ASKS-2222","name":"Ed"}],"outgoing":[])");
   harness.Pump(0);
-  EXPECT_TRUE(pugil::HasIncomingFriendRequests());
+  EXPECT_TRUE(hooks.has_incoming_friend_requests());
 
   ServiceHarness reports;
   reports.SignIn(0, R"(,"capabilities":{"protocol_version":3,"bug_reports":true})");

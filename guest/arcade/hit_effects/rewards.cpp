@@ -2,6 +2,7 @@
 // records (longest combo per side, the seven-hit award) with the bonus value added to the BCD tally, and
 // the points for striking or breaking an object.
 #include "guest/arcade/hit_effects/routines.h"
+#include "guest/arcade/hits/hit_scratch.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -13,7 +14,7 @@ namespace guest {
 namespace arcade_hit_rewards_detail {
 
 // Player fields.
-constexpr uint32_t kVitality = 0x2C, kOwnerWord = 0x28, kGuarded = 0x49, kFirstBreak = 0x84;
+constexpr uint32_t kVitality = 0x2C, kGuarded = 0x49, kFirstBreak = 0x84;
 constexpr uint32_t kStateByte = 0x148, kAttackKind = 0x188, kComboCount = 0x1F4, kAttackLanded = 0x287;
 constexpr uint32_t kBonusTally = 0x294, kLastBonus = 0x298, kBonusRotation = 0x2C0;
 constexpr uint32_t kSideIndex = 0x381, kVersion = 0x382, kFighterId = 0x39D, kOpponent = 0x39E;
@@ -29,7 +30,6 @@ constexpr uint32_t kBonusWords = 0x83A2A630u;      // word per hit code 0..7
 constexpr uint32_t kBonusLongs = 0x83A2A610u;      // eight longs, taken in turn by hit code 8
 constexpr uint32_t kComboRecords = 0x83E09DC4u;    // long per side
 constexpr uint32_t kGameMode = 0x83CA294Fu;
-constexpr uint32_t kHitScratchOwned = 0x83C13282u;  // set while a projectile's hit is scored for its owner
 constexpr uint32_t kNoScoreFlag = 0x587;            // work RAM byte
 
 constexpr uint32_t kSides = 2;
@@ -38,12 +38,7 @@ constexpr uint8_t kLongBonusCode = 8;
 constexpr uint32_t kTallyBytes = 4;
 constexpr uint16_t kHitPoints = 2, kBreakPoints = 8;
 
-// The side an object's points go to: its own, or its owner's while a projectile's hit is scored.
-uint8_t ScoringSide(uint8_t* base, const Arc& arc) {
-  uint32_t scorer = arc.A(6);
-  if (vela::Load8(base, GA(kHitScratchOwned)) != 0) scorer = arc.A(5) + vela::Load16(base, scorer + kOwnerWord);
-  return vela::Load8(base, scorer + kSideIndex);
-}
+using arcade::hits::ScoringSide;
 
 void AddScore(Caller& call, uint8_t* base, Arc& arc, uint8_t side) {
   arc.SetDB(1, side);

@@ -4,6 +4,7 @@
 #include "guest/arcade/core/machine.h"
 
 #include "guest/arcade/core/work_ram.h"
+#include "guest/arcade/hits/hit_scratch.h"
 #include "guest/arcade/hits/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
@@ -20,13 +21,12 @@ constexpr uint32_t kHitLock = 0x590, kNewRulesOnly = 0x3A1;
 constexpr uint32_t kActive = 0x000, kImmunity = 0x1B3, kVersion = 0x382, kOpponent = 0x39E;
 constexpr uint32_t kProjectileSlots[2] = {0x1D4, 0x2AE};
 // Projectile fields.
-constexpr uint32_t kOwner = 0x28, kStrength = 0x2C;
+constexpr uint32_t kOwner = 0x28;
 constexpr uint8_t kLive = 1;
 
 bool Attacks(uint8_t* base, uint32_t ram, uint32_t player) {
   return vela::Load8(base, player + kVersion) != 0 || vela::Load8(base, ram + kNewRulesOnly) == 0;
 }
-bool Spent(uint8_t* base, uint32_t projectile) { return int16_t(vela::Load16(base, projectile + kStrength)) < 0; }
 
 }  // namespace arcade_exchange_detail
 
@@ -76,7 +76,7 @@ PPC_FUNC(Projectile_RunHits) {
   Arc arc(base);
   const uint32_t projectile = arc.A(5) + arc.DW(0);
   arc.SetA(6, projectile);
-  if (vela::Load8(base, projectile + kActive) != kLive || Spent(base, projectile)) return;
+  if (vela::Load8(base, projectile + kActive) != kLive || arcade::hits::ProjectileSpent(base, projectile)) return;
   call(addr::Hit_ProjectileOnOpponent);
   call(addr::Projectile_ClashWithOpponentProjectiles);
   call(addr::Hit_AttackOnProjectile);
@@ -89,7 +89,7 @@ PPC_FUNC(Projectile_ClashWithOpponentProjectiles) {
   StackFrame<0x50> frame(ctx, base);
   Arc arc(base);
   const uint32_t projectile = arc.A(6), ram = arc.A(5);
-  if (Spent(base, projectile)) return;
+  if (arcade::hits::ProjectileSpent(base, projectile)) return;
   arc.SetA(2, projectile);
   call(addr::Obj_LookupBodyBox);
   if (arc.FR() == 0) return;

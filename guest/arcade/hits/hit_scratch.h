@@ -23,6 +23,16 @@ inline constexpr uint32_t kBoxRecordSize = 4, kAttackRecordSize = 16;
 
 // Box record bytes (signed).
 inline constexpr uint32_t kBoxX = 0, kBoxY = 1, kBoxHalfWidth = 2, kBoxHalfHeight = 3;
+// The record of `object`'s box in a 4-byte list for its current frame (the frame's index byte, signed, and the
+// list word of its box table), or 0 when the frame has no box in that list.
+inline uint32_t FrameBoxRecord(const uint8_t* base, uint32_t object, uint32_t list, uint32_t frame_byte) {
+  const int8_t index = int8_t(vela::Load8(base, vela::Load32(base, object + kObjFrame) + frame_byte));
+  if (index == 0) return 0;
+  const uint32_t table = vela::Load32(base, object + kObjBoxTable);
+  const int32_t offset = int16_t(vela::Load16(base, table + list));
+  return table + uint32_t(offset) + uint32_t(int32_t(index) * int32_t(kBoxRecordSize));
+}
+
 // Attack record: byte +5 is the hit identity, or with bit 7 set the far x offset.
 inline constexpr uint32_t kAttackFlags = 4;     // bit 7: heavy attack
 inline constexpr uint32_t kAttackFarX = 5;
@@ -47,8 +57,25 @@ inline constexpr uint32_t kTestSwitch = 0x83C132BEu;      // byte: no fight rout
 inline constexpr uint32_t kSavedCentre[3] = {0x83C132B0u, 0x83C132ACu, 0x83C132A8u};
 inline constexpr uint32_t kSavedDepth[3] = {0x83C132BCu, 0x83C132B8u, 0x83C132B4u};
 
+// 1 while a projectile's attack is tested in the object sweeps (its hits score for its owner), else 0.
+inline constexpr uint32_t kProjectileAttack = 0x83C13282u;  // byte
+
 // The struck-part chooser table: entry n (4-byte code addresses) serves struck-list mask n.
 inline constexpr uint32_t kChooserTable = 0x83A2A7FCu;
+
+// A projectile's strength word: negative once it is spent.
+inline constexpr uint32_t kProjectileStrength = 0x2C;
+inline bool ProjectileSpent(const uint8_t* base, uint32_t projectile) {
+  return int16_t(vela::Load16(base, projectile + kProjectileStrength)) < 0;
+}
+
+// The side a hit on an object scores for: the attacker's side index, or its owner's while a projectile attacks.
+inline uint8_t ScoringSide(const uint8_t* base, const Arc& arc) {
+  constexpr uint32_t kOwner = 0x28, kSideIndex = 0x381;
+  uint32_t scorer = arc.A(6);
+  if (vela::Load8(base, GA(kProjectileAttack)) != 0) scorer = arc.A(5) + vela::Load16(base, scorer + kOwner);
+  return vela::Load8(base, scorer + kSideIndex);
+}
 
 // Player fields shared by the attacks on a player.
 inline constexpr uint32_t kPlayerVitality = 0x2C;  // signed word

@@ -3,13 +3,31 @@
 #include <atomic>
 #include <utility>
 
+#include "runtime/console/kernel/imports.h"
 #include "runtime/vela/kernel/status.h"
+#include "runtime/vela/memory.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace vela::system {
 
 namespace {
+
 std::atomic<KernelState*> g_kernel_state{nullptr};
+
+constexpr uint32_t kErrorIoPending = 997;
+
+// Writes the outcome into an overlapped record; nothing without guest memory or a record.
+void PostOverlapped(memory::Memory* memory, uint32_t overlapped, uint32_t result) {
+  if (memory == nullptr || !memory->initialized() || overlapped == 0) return;
+  uint8_t* base = memory->virtual_membase();
+  Store32(base, overlapped + 24, result);
+  Store32(base, overlapped + 4, 0);
+  // The result word last: a guest that polls it finds the rest in place once it no longer reads pending.
+  std::atomic_thread_fence(std::memory_order_release);
+  Store32(base, overlapped, result);
 }
+
+}  // namespace
 
 UserModule::UserModule(std::string virtual_path, std::filesystem::path host_path, xex::XexHeader header)
     : virtual_path_(std::move(virtual_path)), host_path_(std::move(host_path)), header_(std::move(header)) {}
@@ -28,6 +46,51 @@ KernelState::~KernelState() {
   // A kernel state that goes away must not stay reachable.
   KernelState* self = this;
   g_kernel_state.compare_exchange_strong(self, nullptr);
+  {
+    std::lock_guard lock(deferred_mutex_);
+    deferred_stop_ = true;
+  }
+  deferred_cv_.notify_all();
+  if (deferred_worker_.joinable()) deferred_worker_.join();
+}
+
+void KernelState::BroadcastNotification(uint32_t id, uint32_t data) {
+  guest::console::BroadcastNotification(id, data);
+}
+
+void KernelState::CompleteOverlappedImmediate(uint32_t overlapped, uint32_t result) {
+  PostOverlapped(memory_, overlapped, result);
+}
+
+void KernelState::CompleteOverlappedDeferred(std::function<uint32_t()> run, uint32_t overlapped,
+                                             std::function<void()> before, std::function<void()> after) {
+  if (overlapped != 0 && memory_ != nullptr && memory_->initialized()) {
+    Store32(memory_->virtual_membase(), overlapped, kErrorIoPending);
+  }
+  {
+    std::lock_guard lock(deferred_mutex_);
+    deferred_.push_back({std::move(run), overlapped, std::move(before), std::move(after)});
+    if (!deferred_worker_.joinable()) deferred_worker_ = std::thread([this] { RunDeferredCompletions(); });
+  }
+  deferred_cv_.notify_one();
+}
+
+void KernelState::RunDeferredCompletions() {
+  for (;;) {
+    DeferredCompletion completion;
+    {
+      std::unique_lock lock(deferred_mutex_);
+      deferred_cv_.wait(lock, [this] { return deferred_stop_ || !deferred_.empty(); });
+      // Requests still queued at the end are completed all the same: their guests may be waiting on them.
+      if (deferred_.empty()) return;
+      completion = std::move(deferred_.front());
+      deferred_.pop_front();
+    }
+    if (completion.before) completion.before();
+    const uint32_t result = completion.run ? completion.run() : 0;
+    PostOverlapped(memory_, completion.overlapped, result);
+    if (completion.after) completion.after();
+  }
 }
 
 uint32_t KernelState::title_id() const {

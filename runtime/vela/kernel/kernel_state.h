@@ -1,16 +1,22 @@
-// The kernel's view of the running title: the loaded executable module and the title's identity.
+// The kernel's view of the running title: the loaded executable module and the title's identity, its kernel
+// objects, the system notifications it raises and the console overlapped requests it completes.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "runtime/vela/kernel/achievement_manager.h"
+#include "runtime/vela/kernel/object_table.h"
 #include "runtime/vela/xex/xex.h"
 
 namespace vela::memory {
@@ -65,6 +71,9 @@ class KernelState {
   void TerminateTitle() { terminated_ = true; }
   bool title_terminated() const { return terminated_; }
 
+  // The handles of the title's kernel objects.
+  util::ObjectTable* object_table() { return &object_table_; }
+
   // The title's achievements and the player's unlocks.
   AchievementManager& achievement_manager() { return achievement_manager_; }
 
@@ -72,13 +81,42 @@ class KernelState {
   std::shared_ptr<input::InputSystem> input_system() const;
   void SetInputSystem(std::shared_ptr<input::InputSystem> input_system);
 
+  // Hands a system notification (id, data) to every notification listener of the title that asked for its area.
+  void BroadcastNotification(uint32_t id, uint32_t data);
+
+  // The console's overlapped request record (XOVERLAPPED, 28 bytes, big-endian words): +0 the result, which reads
+  // 997 (ERROR_IO_PENDING) while the request runs; +4 the length; +24 the extended error.
+  // Completes the request at once: result, length 0, and the result again as the extended error.
+  void CompleteOverlappedImmediate(uint32_t overlapped, uint32_t result);
+  // Marks the request pending and returns at once. A worker thread of the kernel then runs `before` (when given),
+  // then `run`, which may block for seconds, completes the request with the result `run` returned, and then runs
+  // `after` (when given). Requests are completed one at a time, in the order they were handed over; the kernel
+  // state's destruction waits for those still queued.
+  void CompleteOverlappedDeferred(std::function<uint32_t()> run, uint32_t overlapped, std::function<void()> before,
+                                  std::function<void()> after);
+
  private:
+  struct DeferredCompletion {
+    std::function<uint32_t()> run;
+    uint32_t overlapped = 0;
+    std::function<void()> before;
+    std::function<void()> after;
+  };
+  void RunDeferredCompletions();
+
   memory::Memory* memory_;
   mutable std::mutex mutex_;
   std::shared_ptr<UserModule> executable_module_;
+  util::ObjectTable object_table_;
   AchievementManager achievement_manager_;
   std::shared_ptr<input::InputSystem> input_system_;
   std::atomic<bool> terminated_{false};
+
+  std::mutex deferred_mutex_;
+  std::condition_variable deferred_cv_;
+  std::deque<DeferredCompletion> deferred_;
+  bool deferred_stop_ = false;
+  std::thread deferred_worker_;
 };
 
 // The kernel state of the runtime that was set up last and still lives; null when there is none.

@@ -1,42 +1,11 @@
 #include "runtime/vela/kernel/xthread.h"
 
-#include <chrono>
 #include <thread>
 
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
 
 namespace vela::system {
-
-void XObject::Release() {
-  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-}
-
-bool XObject::signalled() const {
-  std::lock_guard lock(mutex_);
-  return signalled_;
-}
-
-void XObject::Signal() {
-  {
-    std::lock_guard lock(mutex_);
-    signalled_ = true;
-  }
-  signalled_cv_.notify_all();
-}
-
-uint32_t XObject::Wait(uint32_t /*wait_reason*/, uint32_t /*processor_mode*/, bool /*alertable*/,
-                       const int64_t* timeout) {
-  std::unique_lock lock(mutex_);
-  if (!timeout) {
-    signalled_cv_.wait(lock, [this] { return signalled_; });
-    return kWaitSuccess;
-  }
-  // The console counts in 100 ns units; a negative value is relative to now.
-  const int64_t units = *timeout < 0 ? -*timeout : *timeout;
-  const auto duration = std::chrono::nanoseconds(units * 100);
-  return signalled_cv_.wait_for(lock, duration, [this] { return signalled_; }) ? kWaitSuccess : kWaitTimeout;
-}
 
 XThread* XThread::Create(memory::Memory* memory, uint32_t entry, uint32_t argument, uint32_t stack_size) {
   if (!memory || !memory->initialized()) return nullptr;
@@ -47,7 +16,12 @@ XThread* XThread::Create(memory::Memory* memory, uint32_t entry, uint32_t argume
 
 XThread::XThread(memory::Memory* memory, uint32_t entry, uint32_t argument, uint32_t stack_base,
                  uint32_t stack_size)
-    : memory_(memory), entry_(entry), argument_(argument), stack_base_(stack_base), stack_size_(stack_size) {}
+    : XObject(Type::kThread),
+      memory_(memory),
+      entry_(entry),
+      argument_(argument),
+      stack_base_(stack_base),
+      stack_size_(stack_size) {}
 
 XThread::~XThread() {
   if (memory_) memory_->SystemHeapFree(stack_base_);

@@ -1,12 +1,10 @@
-// Kernel objects the host side waits on: a signalled state and a reference count, and the guest thread that
-// runs a guest routine on a host thread of its own.
+// The guest thread that runs a guest routine on a host thread of its own.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
+#include "runtime/vela/kernel/xobject.h"
 #include "runtime/vela/ppc/context.h"
 
 namespace vela::memory {
@@ -14,35 +12,6 @@ class Memory;
 }
 
 namespace vela::system {
-
-inline constexpr uint32_t kWaitSuccess = 0x00000000u;
-inline constexpr uint32_t kWaitTimeout = 0x00000102u;
-
-class XObject {
- public:
-  XObject(const XObject&) = delete;
-  XObject& operator=(const XObject&) = delete;
-
-  void Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
-  // Drops one reference; the last one deletes the object.
-  void Release();
-
-  // Blocks until the object is signalled. A timeout (in 100 ns units, negative meaning relative as the console
-  // counts it) of null waits without end. Returns kWaitSuccess or kWaitTimeout.
-  uint32_t Wait(uint32_t wait_reason, uint32_t processor_mode, bool alertable, const int64_t* timeout);
-  bool signalled() const;
-
- protected:
-  XObject() = default;
-  virtual ~XObject() = default;
-  void Signal();
-
- private:
-  std::atomic<int32_t> refs_{1};
-  mutable std::mutex mutex_;
-  std::condition_variable signalled_cv_;
-  bool signalled_ = false;
-};
 
 // A guest thread: created suspended with its own register file and guest stack; Resume starts a host thread
 // that calls the guest entry routine through the function table. The object is signalled when the routine

@@ -190,6 +190,16 @@ TEST_F(MatchRuntimeTest, KeptLobbyPacketsGoToTheNewMatchsTunnelPeer) {
   EXPECT_FALSE(host_.queue.Queue({1, 2, {9}}, std::nullopt));  // no multiplexer and no lobby session any more
 }
 
+TEST_F(MatchRuntimeTest, ALobbySessionWithoutAPeerAccountOpensNoTunnel) {
+  testing::LogLines lines;
+  const online::LobbySessionIdentity identity{"m-1", "", true};
+  host_.lobby = joiner_.lobby = identity;
+  Connect();
+  EXPECT_FALSE(lines.Has(fmt::format("player_match lobby transport begin tag={:08X} peer_port={}",
+                                     LobbySessionHash("m-1"), joiner_.socket.BoundPort())));
+  host_.runtime->Shutdown(now_, "test");
+}
+
 using Traits = Base013Netplay;
 
 TEST_F(MatchRuntimeTest, AWaitingDirectHostKeepsItsPathOpenEveryHalfSecondAndReportsConnecting) {

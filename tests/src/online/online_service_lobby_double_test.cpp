@@ -98,7 +98,9 @@ void SignInBoth(Player& a, Player& b, double& now) {
 }
 
 // Signs both in, lets a host and b find and join the match.
-void Meet(Meeting& meeting) {
+// With `until_joined` false it stops once the join is asked: a match whose set-up fails may end on one side
+// before the other has seen it begin.
+void Meet(Meeting& meeting, bool until_joined = true) {
   Player& a = meeting.a;
   Player& b = meeting.b;
   double& now = meeting.now;
@@ -110,6 +112,7 @@ void Meet(Meeting& meeting) {
   const std::string session = b.service->SessionList().front().session;
   EXPECT_EQ(session, a.service->TakeSnapshot().hosted_session);
   ASSERT_TRUE(b.service->JoinPlayerMatch(session));
+  if (!until_joined) return;
   ASSERT_TRUE(PumpUntil(a, b, now, [&] { return a.service->LobbySessionInfo() && b.service->LobbySessionInfo(); }));
   EXPECT_TRUE(a.service->LobbySessionInfo()->host);
   EXPECT_FALSE(b.service->LobbySessionInfo()->host);
@@ -267,9 +270,11 @@ TEST(OnlineServiceLobbyDoubleTest, ARelayClosedByTheServiceEndsTheHostsSetUp) {
   options.refuse_direct = true;
   options.relay_closed_reason = "capacity";
   Meeting m(options);
-  Meet(m);
-  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] { return !m.a.service->LobbySessionInfo() && !m.b.service->LobbySessionInfo(); }));
-  EXPECT_TRUE(m.a.log.Has("relay closed reason=capacity match=M1"));
+  Meet(m, false);
+  ASSERT_TRUE(PumpUntil(m.a, m.b, m.now, [&] {
+    return m.a.log.Has("relay closed reason=capacity match=M1") && m.b.log.Has("relay closed reason=capacity match=M1") &&
+           !m.a.service->LobbySessionInfo() && !m.b.service->LobbySessionInfo();
+  }));
   EXPECT_TRUE(m.a.log.Has("udp rendezvous failed reason=relay_unavailable"));
   // The joining side had not asked for the relay: it goes on without one, and its match ends by the host's
   // leave or, when the host's endpoint arrives first, because no direct path is possible.

@@ -158,6 +158,8 @@ TEST(OnlineServiceLobbyTest, ASearchWaitsForItsReplyOnlyWhileItIsFresh) {
   EXPECT_EQ(harness.link().Count("pm.search"), 1u);
   const int32_t first = harness.link().SeqOf("pm.search");
   EXPECT_TRUE(harness.service().SearchPending(state.generation));
+  EXPECT_TRUE(harness.service().SearchCurrent(state.generation));
+  EXPECT_FALSE(harness.service().SearchCurrent(state.generation + 1));
   harness.Pump(2);
   EXPECT_TRUE(harness.service().SearchPlayerMatches().pending);
   EXPECT_EQ(harness.link().Count("pm.search"), 1u);  // one in flight is enough
@@ -174,6 +176,7 @@ TEST(OnlineServiceLobbyTest, ASearchWaitsForItsReplyOnlyWhileItIsFresh) {
 
   // A reply of a stopped search is stale.
   harness.service().StopPlayerMatchSearch();
+  EXPECT_FALSE(harness.service().SearchCurrent(state.generation));
   harness.link().events.push_back({1, R"({"re":)" + std::to_string(first) + R"(,"code":"ok","sessions":[]})"});
   harness.Pump(6);
   EXPECT_TRUE(harness.log.Has("player_match search ignored stale"));
@@ -225,8 +228,10 @@ TEST(OnlineServiceLobbyTest, InvitesAreKeptOnePerSessionAndAcceptedIntoATransiti
   EXPECT_EQ(harness.service().InviteList()[0].id, "I2");
   EXPECT_EQ(harness.service().TakeSnapshot().notice, "Cy invited you to an Online Match.");
   EXPECT_FALSE(harness.service().AcceptInvite("I1"));
+  EXPECT_EQ(harness.service().InviteGeneration(), 0u);
   const auto accepted = harness.service().AcceptInvite("I2");
   ASSERT_TRUE(accepted);
+  EXPECT_EQ(harness.service().InviteGeneration(), 1u);
   EXPECT_EQ(accepted->session, "S5");
   // The accepted session is offered as a search result and may be joined; a rejected join ends the transition.
   ASSERT_EQ(harness.service().SessionList().size(), 1u);

@@ -25,6 +25,7 @@ class BookkeepingTest : public pugil::testing::PlayerMatchGuestTest {
   }
   void TearDown() override {
     pm::ResetInviteTransition();
+    pm::SetInOnlineZone(false);
     PlayerMatchGuestTest::TearDown();
   }
 };
@@ -83,8 +84,9 @@ TEST_F(BookkeepingTest, LogOnChangeLogsChangesOfSixteenMessagesAtMost) {
 
 TEST_F(BookkeepingTest, AnInviteGoesFromDeliveryThroughTeardownToTheJoin) {
   const pugil::online::SessionRecord invite{.session = "0123456789abcdef", .player = "host"};
-  pm::BeginInviteTransition(7, invite);
-  EXPECT_EQ(pm::CurrentInviteTransition().state, pm::InviteState::kHandedToGuest);
+  service_.invite_generation = 7;
+  EXPECT_TRUE(pm::BeginInviteTransition(invite).started);
+  EXPECT_EQ(pm::CurrentInviteTransition().state, pm::InviteState::kAccepted);
   pm::NoteInviteTeardownComplete();  // not begun: nothing
   EXPECT_EQ(log_.Count("invite transition teardown complete"), 0);
   pm::NoteInviteTeardown("zone_left");
@@ -94,7 +96,8 @@ TEST_F(BookkeepingTest, AnInviteGoesFromDeliveryThroughTeardownToTheJoin) {
   EXPECT_EQ(pm::CurrentInviteTransition().state, pm::InviteState::kTeardownComplete);
 
   // The same session delivered again while still pending leaves the transition alone.
-  pm::BeginInviteTransition(8, invite);
+  service_.invite_generation = 8;
+  EXPECT_FALSE(pm::BeginInviteTransition(invite).started);
   EXPECT_EQ(pm::CurrentInviteTransition().generation, 7u);
 
   PutU32(pm::kPlayerMatchBase013.invite_accepted, 1);

@@ -107,7 +107,7 @@ TEST(GuestSessionRecords, InviteInformationNamesTheInvitersVirtualHost) {
 
 TEST(GuestSessionRecords, HostRulesTakeSixOptionWordsAtMost255) {
   const std::array<uint32_t, pm::kMatchOptionsWords> options = {1, 300, 3, 2, 0, 0xFFFFFFFFu, 99, 7, 1, 255};
-  const std::vector<pm::MatchRule> expected = {{"rule", 1},  {"rounds", 255}, {"speed", 3},
+  const std::vector<pugil::online::SessionRule> expected = {{"rule", 1},  {"rounds", 255}, {"speed", 3},
                                                {"timer", 99}, {"gorrath", 1},  {"handicap", 255}};
   EXPECT_EQ(pm::MatchRulesFromGuest(options), expected);
 }

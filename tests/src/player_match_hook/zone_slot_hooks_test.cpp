@@ -70,7 +70,7 @@ TEST_F(ZoneSlotHooksTest, LeavingTheOnlineAreaCancelsTheOwnMatchOnlyWithoutAnAct
 }
 
 TEST_F(ZoneSlotHooksTest, TheOnlineAreaAdvancesTheInviteTransition) {
-  pm::BeginInviteTransition(3, {.session = "s"});
+  pm::BeginInviteTransition({.session = "s"});
   Zone(false);
   EXPECT_EQ(pm::CurrentInviteTransition().state, pm::InviteState::kTeardownBegun);
   Zone(true);

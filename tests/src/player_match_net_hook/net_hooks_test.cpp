@@ -8,6 +8,7 @@
 
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xevent.h"
 #include "src/player_match_hook/session_records.h"
 #include "tests/src/player_match_hook/fake_player_match_service.h"
 #include "tests/src/support/log_capture.h"
@@ -34,20 +35,12 @@ constexpr uint32_t kTargets = 0x40010200u;
 constexpr uint32_t kResult = 0x40010300u;
 constexpr uint32_t kBuffer = 0x40010400u;
 
-class NetHooksTest : public pugil::testing::PlayerMatchGuestTest {
+class NetHooksTest : public pugil::testing::PlayerMatchKernelTest {
  protected:
   void SetUp() override {
-    PlayerMatchGuestTest::SetUp();
-    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
-    vela::system::SetKernelState(kernel_.get());
+    PlayerMatchKernelTest::SetUp();
     g_replaced = 0;
     ctx().r1.u64 = kStackTop - 0x200;
-  }
-  void TearDown() override {
-    net::SetQosEventSignaller({});
-    vela::system::SetKernelState(nullptr);
-    kernel_.reset();
-    PlayerMatchGuestTest::TearDown();
   }
   // An XNADDR as the port hands them out for a peer, optionally with another address than its XUID's.
   void PutXnAddr(uint32_t at, const std::string& player, std::optional<uint32_t> address = std::nullopt) {
@@ -60,8 +53,6 @@ class NetHooksTest : public pugil::testing::PlayerMatchGuestTest {
   void Call(Hook hook) {
     hook(ctx(), base(), net::kNetHooksBase013, &Replaced);
   }
-
-  std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
 TEST_F(NetHooksTest, MarkedRecordsMapToTheirVirtualAddressOnly) {
@@ -194,10 +185,9 @@ TEST_F(NetHooksTest, QosLookupAnswersMarkedTargetsFromTheSessionList) {
   PutXnAddr(0x40011000u, "host-a");
   PutXnAddr(0x40011100u, "host-b");
   PutWords(kTargets, {0x40011000u, 0, 0x40011100u});
-  PutU32(ctx().r1.u32 + 0x64, 0x1234);
+  auto* event = new vela::system::XEvent(true, false);
+  PutU32(ctx().r1.u32 + 0x64, kernel_->object_table()->AddHandle(event));
   PutU32(ctx().r1.u32 + 0x6C, kResult);
-  std::vector<uint32_t> signalled;
-  net::SetQosEventSignaller([&](uint32_t handle) { signalled.push_back(handle); });
   ctx().r3.u64 = 3;
   ctx().r4.u64 = kTargets;
   Call(net::QosLookup);
@@ -212,7 +202,8 @@ TEST_F(NetHooksTest, QosLookupAnswersMarkedTargetsFromTheSessionList) {
   EXPECT_EQ(U16(block + 80), 0x0A0Bu);  // the data follows the three records
   EXPECT_EQ(U8(block + 8 + 24), 0x05);  // the null entry
   EXPECT_EQ(U8(block + 8 + 48), 0x05);  // a host without QoS data
-  EXPECT_EQ(signalled, std::vector<uint32_t>{0x1234});
+  EXPECT_TRUE(event->signalled());
+  event->Release();
   EXPECT_EQ(log_.Count("player_match qos complete targets=3"), 1);
 
   struct Fallback {
@@ -236,6 +227,59 @@ TEST_F(NetHooksTest, QosLookupAnswersMarkedTargetsFromTheSessionList) {
   ctx().r3.u64 = 1;
   Call(net::QosLookup);
   EXPECT_EQ(g_replaced, 1);
+}
+
+// A kernel object of another kind than an event, which tells when it goes away.
+class ProbeObject final : public vela::system::XObject {
+ public:
+  explicit ProbeObject(bool* destroyed) : XObject(Type::kThread), destroyed_(destroyed) {}
+
+ private:
+  ~ProbeObject() override { *destroyed_ = true; }
+  bool* destroyed_;
+};
+
+TEST_F(NetHooksTest, QosLookupSetsOnlyTheEventItsHandleNames) {
+  service_.sessions = {{.session = "s1", .player = "host-a", .qos = "0a0b"}};
+  PutXnAddr(0x40011000u, "host-a");
+  PutWords(kTargets, {0x40011000u});
+  PutU32(ctx().r1.u32 + 0x6C, kResult);
+  vela::system::util::ObjectTable& table = *kernel_->object_table();
+  auto* event = new vela::system::XEvent(true, false);
+  const uint32_t event_handle = table.AddHandle(event);
+  bool probe_destroyed = false;
+  auto* probe = new ProbeObject(&probe_destroyed);
+  const uint32_t probe_handle = table.AddHandle(probe);
+  probe->Release();  // the handle keeps the only reference
+  struct Case {
+    const char* label;
+    uint32_t handle;
+    bool event_set;
+  };
+  const Case cases[] = {
+      {"the event's handle", event_handle, true},
+      {"another kind of object", probe_handle, false},
+      {"no handle", 0, false},
+      {"a handle not open", vela::system::util::ObjectTable::kLastHandle, false},
+      {"a handle of the console system layer", 0x00001000u, false},
+  };
+  for (const Case& c : cases) {
+    g_replaced = 0;
+    event->Reset();
+    PutU32(kResult, 0);
+    PutU32(ctx().r1.u32 + 0x64, c.handle);
+    ctx().r3.u64 = 1;
+    ctx().r4.u64 = kTargets;
+    Call(net::QosLookup);
+    EXPECT_EQ(g_replaced, 0) << c.label;
+    EXPECT_EQ(ctx().r3.u32, 0u) << c.label;
+    EXPECT_NE(U32(kResult), 0u) << c.label << ": the answer stands whatever the handle";
+    EXPECT_EQ(event->signalled(), c.event_set) << c.label;
+    EXPECT_FALSE(probe_destroyed) << c.label;
+  }
+  EXPECT_TRUE(table.ReleaseHandle(probe_handle));
+  EXPECT_TRUE(probe_destroyed) << "every lookup gave its reference back";
+  event->Release();
 }
 
 TEST_F(NetHooksTest, UserNameIsTheOnlineNameCutTo15Bytes) {

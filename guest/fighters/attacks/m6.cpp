@@ -1,0 +1,1513 @@
+// Range M6: module 6's switch block, ending in its attack-state entry, then module 7's handlers: the ground
+// attack starts by distance with their throws and hold throws, the jump attacks with the air grab and the
+// air throws, and the phases of the special moves. Module 7's own switch block heads the next range.
+#include "guest/fighters/attacks/frame.h"
+
+namespace guest {
+
+namespace m6_detail {
+
+using namespace attacks;
+
+// Sound pairs: the id for side index 0 in the low word, for side index 1 in the high word.
+inline constexpr uint32_t kSound0081 = 0x01570081, kSound0082 = 0x01580082, kSound0083 = 0x01590083;
+inline constexpr uint32_t kSound0084 = 0x015A0084, kHitSound = 0x01180050;
+
+// Module 6's switch block.
+inline constexpr uint32_t kFreezeLeft = 0x92;  // the freeze steps still to run, read by module 6's dive
+inline constexpr FreezeGate kFreeze{FreezeMark::StepsLeft, kFreezeLeft};
+inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2B748u, 3};
+
+// The near and far start of a ground attack: the sub-indexes and the threshold the start stored, and the
+// animation of the posture and kind.
+inline constexpr uint32_t kNear = 0x89, kFar = 0x8A, kRepeat = 0x8B, kThreshold = 0x8C;
+inline constexpr uint32_t kPostureAnimations = 0x83A2B788u, kPostureAnimationWords = 4;
+
+// The one-line switches of the range.
+inline constexpr SwitchRoutine kSwitches[] = {
+    {addr::M6_KindSwitchA, {field::kKind, 0x83A2B6F0u, 6}},
+    {addr::M6_StrengthSwitchA, {field::kStrength, 0x83A2B708u, 3}},
+    {addr::M6_StrengthSwitchB, {field::kStrength, 0x83A2B714u, 3}},
+    {addr::M6_StrengthSwitchC, {field::kStrength, 0x83A2B720u, 3}},
+    {addr::M6_StrengthSwitchD, {field::kStrength, 0x83A2B72Cu, 3}},
+    {addr::M6_KindSwitchB, {field::kKind, 0x83A2B738u, 2}},
+    {addr::M6_KindSwitchC, {field::kKind, 0x83A2B740u, 2}},
+    {addr::M6_StrengthSwitchE, {field::kStrength, 0x83A2B7F8u, 3}},
+    {addr::M6_SubStateSwitchA, {field::kSubState, 0x83A2B810u, 4}},
+    {addr::M6_SubStateSwitchB, {field::kSubState, 0x83A2B820u, 4}},
+    {addr::M6_KindSwitchD, {field::kKind, 0x83A2B838u, 2}},
+    {addr::M6_SubStateSwitchC, {field::kSubState, 0x83A2B840u, 11}},
+    {addr::M6_SubStateSwitchD, {field::kSubState, 0x83A2B86Cu, 2}},
+    {addr::M6_SubStateSwitchE, {field::kSubState, 0x83A2B874u, 3}},
+    {addr::M6_StepSwitchA, {field::kStep, 0x83A2B880u, 9}},
+    {addr::M6_SubStateSwitchF, {field::kSubState, 0x83A2B8A4u, 2}},
+    {addr::M6_SubStateSwitchG, {field::kSubState, 0x83A2B8ACu, 10}},
+    {addr::M6_SubStateSwitchH, {field::kSubState, 0x83A2B8D4u, 2}},
+    {addr::M6_SubStateSwitchI, {field::kSubState, 0x83A2B8DCu, 7}},
+    {addr::M6_SubStateSwitchJ, {field::kSubState, 0x83A2B8F8u, 5}},
+    {addr::M6_SubStateSwitchK, {field::kSubState, 0x83A2B90Cu, 2}},
+    {addr::M6_SubStateSwitchL, {field::kSubState, 0x83A2B914u, 5}},
+    {addr::M6_SubStateSwitchM, {field::kSubState, 0x83A2B928u, 5}},
+    {addr::M6_SubStateSwitchN, {field::kSubState, 0x83A2B93Cu, 2}},
+    {addr::M6_SubStateSwitchO, {field::kSubState, 0x83A2B94Cu, 11}},
+    {addr::M6_StrengthSwitchG, {field::kStrength, 0x83A2B978u, 3}},
+    {addr::M6_StrengthSwitchH, {field::kStrength, 0x83A2B984u, 3}},
+};
+inline constexpr SwitchTable kStrengthTableF{field::kStrength, 0x83A2B804u, 3};
+inline constexpr SwitchTable kAirKindTable{field::kKind, 0x83A2B830u, 2};
+// The catch special's own sub-state table: nothing of the module bounds it, so its room runs to module 7's
+// first table (0x83A2B9AC).
+inline constexpr SwitchTable kCatchTable{field::kSubState, 0x83A2B990u, 7};
+inline constexpr uint32_t kAltFlag = 0xBE;
+
+// The air grab of a jumping punch: medium and heavy only, with the throw flag, near the ground.
+inline constexpr uint8_t kMedium = 2;
+inline constexpr uint32_t kMediumAirReach = 6, kHeavyAirReach = 9;
+
+// A jump attack: its animation starts at a sub-index chosen by whether the jump moves sideways and by the
+// air-attack variant flag, then its swing sound.
+inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
+struct JumpStart {
+  uint32_t self, animation;
+  uint8_t still, still_variant, moving, moving_variant;
+  uint32_t sound;
+};
+inline constexpr JumpStart kJumpStarts[] = {
+    {addr::M6_JumpPunchStartL, kAirPunch, 0, 0, 7, 7, 0},
+    {addr::M6_JumpPunchStartM, kAirPunch, 8, 2, 1, 1, 1},
+    {addr::M6_JumpPunchStartH, kAirPunch, 3, 4, 5, 6, 2},
+    {addr::M6_JumpKickStartL, kAirKick, 0, 0, 3, 6, 0},
+    {addr::M6_JumpKickStartM, kAirKick, 1, 1, 4, 7, 1},
+    {addr::M6_JumpKickStartH, kAirKick, 2, 2, 5, 5, 0},  // the heavy kick swings with the light sound
+};
+void RunJumpStart(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const bool variant = p.U8(field::kAirVariant) != 0;
+  const bool moving = p.U16(field::kVelocityX) != 0;
+  const uint8_t sub_index =
+      moving ? (variant ? start.moving_variant : start.moving) : (variant ? start.still_variant : start.still);
+  arc.SetDW(1, uint16_t(start.animation));
+  arc.SetDL(0, sub_index);
+  call(addr::Player_SetAnimation);
+  StrengthSound(call, base, start.sound);
+}
+
+// Shared steps of module 7.
+inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
+// Whether the test routine `test` answered FR non-zero.
+inline bool Passes(Caller& call, uint8_t* base, uint32_t test) {
+  call(test);
+  return Arc(base).FR() != 0;
+}
+
+// Module 7's ground attack starts. A start with a throw tries it first when the throw flag is set; a caught
+// throw goes to sub-state 4 with its own animation; a missed one (or none) starts the attack by distance,
+// or, for two standing punches with the alternative version requested, goes to the alternative sub-state.
+inline constexpr uint32_t kHoldVariant = 0x8E, kThrowLeapSide = 0xB9, kAltVersion = 0x2B2, kRecovery = 0x88;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44;
+inline constexpr uint8_t kThrowSubState = 4;
+struct CaughtThrow {
+  uint32_t record;
+  uint8_t sub_index;
+  uint32_t animation;
+  uint32_t sound;       // 0: none
+  int8_t hold_variant;  // -1: not a hold throw
+  bool keeps_side;      // the throw side kept for the leap
+};
+struct Alternative {
+  uint8_t sub_state, sub_index;
+};
+struct GroundStart {
+  uint32_t self;
+  uint8_t near, far, repeat;
+  uint16_t threshold;
+  uint32_t sound;
+  bool throws;
+  CaughtThrow caught;
+  bool has_alternative;
+  Alternative alternative;
+};
+inline constexpr CaughtThrow kNoThrow{};
+inline constexpr GroundStart kGroundStarts[] = {
+    {addr::M6_StandPunchStartL, 0, 1, 1, 0x30, 0, false, kNoThrow, false, {}},
+    {addr::M6_StandPunchStartM, 2, 2, 0, 0, 1, true, {0, 4, kStandPunch, kSound0084, -1, true}, true, {0x0C, 6}},
+    {addr::M6_StandPunchStartH, 3, 3, 0, 0, 2, true, {3, 5, kStandPunch, 0, 0, false}, true, {0x0A, 7}},
+    {addr::M6_StandKickStartL, 0, 1, 0, 0x20, 0, false, kNoThrow, false, {}},
+    {addr::M6_StandKickStartM, 2, 3, 0, 0x38, 1, true, {4, 9, kStandKick, kSound0082, -1, false}, false, {}},
+    {addr::M6_StandKickStartH, 5, 4, 0, 0x26, 2, true, {1, 6, kStandKick, 0, 1, false}, false, {}},
+    {addr::M6_CrouchPunchStartL, 0, 0, 1, 0, 0, false, kNoThrow, false, {}},
+    {addr::M6_CrouchPunchStartM, 1, 1, 0, 0, 1, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
+    {addr::M6_CrouchPunchStartH, 2, 2, 0, 0, 2, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
+};
+
+// The attack by distance: the start's parameters kept for a restart, the swing sound, the animation.
+void StartByDistance(Caller& call, uint8_t* base, uint8_t near, uint8_t far, uint8_t repeat, uint16_t threshold,
+                     uint32_t sound) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kNear, near);
+  p.Set8(kFar, far);
+  p.Set8(kRepeat, repeat);
+  p.Set16(kThreshold, threshold);
+  StrengthSound(call, base, sound);
+  call(addr::M6_StartAttackByDistance);
+}
+
+void CatchThrow(Caller& call, uint8_t* base, const CaughtThrow& caught) {
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kSubState, kThrowSubState);
+  if (caught.keeps_side) p.Copy8(kThrowLeapSide, field::kThrowSide);
+  if (caught.hold_variant >= 0) p.Set16(kHoldVariant, uint16_t(caught.hold_variant));
+  p.Set8(field::kSubIndex, caught.sub_index);
+  arc.SetDL(0, caught.sub_index);
+  arc.SetDL(1, caught.animation);
+  call(addr::Player_SetAnimation);
+  if (caught.sound != 0) {
+    arc.SetDL(1, caught.sound);
+    call(addr::SoundCmd_PlayObjectSound);
+  }
+}
+
+void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& start) {
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (start.throws && TryThrow(call, base, start.caught.record) == Throw::Caught) {
+    CatchThrow(call, base, start.caught);
+    return;
+  }
+  if (start.has_alternative && p.U8(kAltVersion) != 0) {
+    p.Set8(field::kSubState, start.alternative.sub_state);
+    p.Set8(field::kSubIndex, start.alternative.sub_index);
+    return;
+  }
+  StartByDistance(call, base, start.near, start.far, start.repeat, start.threshold, start.sound);
+}
+
+inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
+inline bool Faces(const Player& p) { return p.U8(field::kFacing) != 0; }
+
+// Throw hits freeze both players for 12 steps.
+inline constexpr uint8_t kThrowFreeze = 0x0C;
+inline void FreezeBoth(uint8_t* base, const Player& p) {
+  p.Set8(field::kHitFreeze, kThrowFreeze);
+  vela::Store8(base, p.Opponent() + field::kHitFreeze, kThrowFreeze);
+}
+// A hit's spark and sound: D2.b damage class, D3.b spark kind, D4.w / D5.w the spark's offset (x given for
+// facing 0, mirrored for facing 1), D6 the sound pair.
+inline constexpr uint8_t kSparkKind = 2;
+inline void SetHitSpark(uint8_t* base, uint8_t damage, uint8_t spark, int16_t x_facing0, int16_t y, uint32_t sound) {
+  Arc arc(base);
+  arc.SetDB(2, damage);
+  arc.SetDB(3, spark);
+  arc.SetDW(4, uint16_t(Faces(Player(base)) ? -x_facing0 : x_facing0));
+  arc.SetDW(5, uint16_t(y));
+  arc.SetDL(6, sound);
+}
+inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
+// A throw hit through the hit service `entry`: D0 the opponent's reaction, D1.b its direction, then the
+// spark and the hit sound.
+void ThrowHit(Caller& call, uint8_t* base, uint32_t entry, uint32_t reaction, uint8_t direction, uint8_t damage,
+              uint8_t spark, int16_t x_facing0) {
+  Arc arc(base);
+  arc.SetDL(0, reaction);
+  arc.SetDB(1, direction);
+  SetHitSpark(base, damage, spark, x_facing0, 0, kHitSound);
+  call(entry);
+}
+
+// The hold throws: the hold's counters by the hold variant, then a held hit on each cue frame until the
+// hold time runs out, the opponent breaks free or is knocked out.
+inline constexpr uint32_t kEscapeBases = 0x83A2B754u, kRateBases = 0x83A2B758u, kHoldTimes = 0x83A2B75Cu;
+inline constexpr uint32_t kHeldClasses = 0x83A2B764u, kFirstHeldClasses = 0x83A2B768u, kHeldSparks = 0x83A2B76Cu;
+inline constexpr uint32_t kHeldSparkX = 0x83A2B770u, kHeldSparkY = 0x83A2B774u, kHeldSounds = 0x83A2B778u;
+inline constexpr uint16_t kHoldRows = 4;
+inline constexpr uint8_t kAfterHold = 0x10;
+// The hold variant; one past the tables' four rows holds as variant 0.
+inline uint16_t HoldVariant(const Player& p) {
+  const uint16_t k = p.U16(kHoldVariant);
+  return k < kHoldRows ? k : 0;
+}
+inline uint8_t HoldByte(uint8_t* base, uint32_t table, uint16_t k) { return vela::Load8(base, GA(table) + k); }
+
+// The throw leaps and the slam.
+inline constexpr uint32_t kLeapFlag = 0x86, kMoveCounter = 0x1A, kX = 0x08, kHeightWord = 0x0C;
+inline constexpr uint8_t kSlamDamage = 0x0B, kSlamCount = 0x14;
+inline constexpr int16_t kSlamSparkX = 0x77;
+
+// The air throws: a start, a flight that throws on a cue frame (in the air or at the landing), a fall and
+// an end.
+inline constexpr uint32_t kMoveFlag255 = 0x255;
+inline constexpr uint8_t kAirThrowLandedSubState = 6;
+struct AirThrow {
+  uint8_t air_reaction, air_damage, land_reaction, land_damage;
+  bool side_after_turn;  // the side byte takes the opponent's direction rather than the facing
+  bool impact_on_landing;
+};
+inline constexpr AirThrow kAirThrowA{8, 0x0E, 4, 0x0C, false, true};
+inline constexpr AirThrow kAirThrowB{6, 0x0C, 6, 0x0C, true, false};
+
+void AirThrowStart(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t sub_index, uint32_t sound) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kMoveFlag255, 1);
+  p.Set8(field::kHitFreeze, kThrowFreeze);
+  p.Copy8(field::kFacing, field::kThrowSide);
+  arc.SetDL(0, sub_index);
+  arc.SetDB(1, uint8_t(kAirPunch));
+  call(addr::Player_SetAnimation);
+  if (sound != 0) attacks::PlayPair(call, base, sound);
+}
+
+// The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`.
+void ThrowOpponent(Caller& call, uint8_t* base, const AirThrow& t, uint8_t reaction, uint8_t damage) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, reaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  if (!t.side_after_turn) p.Set8(field::kSideByte, arc.DB(1));
+  arc.SetDB(1, uint8_t(arc.DB(1) ^ 1u));
+  if (t.side_after_turn) p.Set8(field::kSideByte, arc.DB(1));
+  arc.SetDB(2, damage);
+  call(addr::Opponent_EnterState20);
+}
+
+void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const AirThrow& t) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (attacks::FallingAndLanded(call, base)) {
+    if (p.U8(kAirborne) != 0) {
+      p.Set8(kAirborne, 0);
+      p.Set8(kMoveFlag213, 0);
+      call(addr::SoundCmd_PlayCommonSound);
+    }
+    if (p.U8(field::kCue) == 0) {
+      Step(call);
+      return;
+    }
+    p.Set8(field::kSubState, kAirThrowLandedSubState);
+    ThrowOpponent(call, base, t, t.land_reaction, t.land_damage);
+    if (t.impact_on_landing) call(addr::SpawnObjectType36);
+    return;
+  }
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  ThrowOpponent(call, base, t, t.air_reaction, t.air_damage);
+}
+
+// The end of an air throw: the move flags cleared, the player (turned round or not) stands.
+void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turn) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
+  const Player p(base);
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(kMoveFlag255, 0);
+  if (turn) {
+    const uint8_t facing = uint8_t(p.U8(field::kFacing) ^ 1u);
+    p.Set8(field::kFacing, facing);
+    p.Set8(field::kSideByte, facing);
+  }
+  call(addr::CurObj_ResetStateA);
+}
+
+// The tables by strength index hold three rows; an index past them (a strength the attack script stored
+// beyond heavy) takes the heavy row.
+inline uint8_t StrengthRow(uint8_t index) { return index < kStrengthRows ? index : uint8_t(kStrengthRows - 1); }
+inline uint8_t StrengthByte(uint8_t* base, uint32_t table, uint8_t index) {
+  return vela::Load8(base, StrengthRecord(table, index, 1));
+}
+
+// The cue helpers, the drifts and the super-flash wait.
+inline constexpr uint32_t kTimedDriftSpeed = 0xB0, kDriftSpeed = 0xB4, kAfterimageTimer = 0xB8;
+inline constexpr uint8_t kAfterimageSteps = 0x1C;
+inline constexpr uint32_t kFrameCounter = 0x1C;  // of the work RAM
+inline constexpr uint32_t kSuperGrab = 0x2B5, kSpecialStarted = 0x2BF;
+inline constexpr uint32_t kSuperGrabReach = 0x0F;
+inline constexpr uint8_t kCueSound = 2;
+
+// One step of a drift: an afterimage every 0x1C steps, the x position moved by the drift, the end (the last
+// frame on show, or the step count run out), a sound every 16 fight frames, an animation step.
+void DriftStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t speed, bool timed) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
+  const Player p(base);
+  if (p.U8(kAfterimageTimer) == 0) {
+    p.Set8(kAfterimageTimer, kAfterimageSteps);
+    call(addr::SpawnObjectType35);
+  }
+  attacks::CountDown(p, kAfterimageTimer);
+  p.Set32(kX, vela::Load32(base, p.at() + kX) + vela::Load32(base, p.at() + speed));
+  bool ends = LastFrameOnShow(p);
+  if (timed) {
+    ends = attacks::CountDown(p, kMoveCounter) == 0;
+  }
+  if (ends) {
+    call(addr::CurObj_ResetStateA);
+    return;
+  }
+  if ((p.Ram8(kFrameCounter) & 0x0F) == 0) StrengthSound(call, base, kCueSound, Width::Byte);
+  Step(call);
+}
+
+// A cue frame held for `count` step frames, the first included: the animation steps off cue frames; when
+// the count runs out the state byte `phase` advances and the next frame comes at once.
+void HoldCueFrame(Caller& call, uint8_t* base, uint32_t count, uint32_t phase) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  if (attacks::CountDown(p, count) != 0) return;
+  fighters::Advance(p, phase);
+  attacks::AdvanceFrameNow(call, base);
+}
+
+// The special-move hits, launches and cue holds.
+inline constexpr uint32_t kSpecialStrength = 0x84, kLaunchMirror = 0x87, kCueHold = 0xBB, kDamageOverride = 0x150;
+inline constexpr uint32_t kLaunches = 0x83A2B790u, kCatchDamage = 0x83A2B7A8u, kCatchRows = 0x83A2B7ACu;
+inline constexpr uint32_t kCueHolds = 0x83A2B7B4u;
+inline constexpr uint8_t kNoOverride = 0xFF, kCueHitDamage = 4, kCatchReaction = 0x0E;
+inline constexpr int16_t kCueHitSparkX = -100;
+inline constexpr uint32_t kCueHoldAnimation = 0x4C;
+
+// A light hit on the cue frame (the opponent's state kept, its vitality stopping at 0): the step byte
+// `step` advanced, the hit at damage class `damage`, then the player's freeze shortened to `freeze`.
+void CueHit(Caller& call, uint8_t* base, uint32_t step, uint8_t damage, uint8_t freeze) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  fighters::Advance(p, step);
+  p.Set8(field::kCue, 0);
+  p.Set8(kDamageOverride, kNoOverride);
+  SetHitSpark(base, damage, kSparkKind, kCueHitSparkX, 0, kHitSound);
+  call(addr::Player_ApplyHitDEntry);
+  p.Set8(field::kHitFreeze, freeze);
+}
+
+// The light hit of damage class 4 with the player's freeze `freeze`.
+void LightCueHit(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t freeze) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc(base).SetDL(2, 0);
+  CueHit(call, base, field::kSubState, kCueHitDamage, freeze);
+}
+
+// A fall (with an animation step first or not) that ends the attack on landing.
+void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool animated) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  if (animated) Step(call);
+  call(addr::CurObj_AccelerateAndMove);
+  if (attacks::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
+}
+
+// A motion record of the game image by strength row: x velocity, x deceleration, y velocity, y
+// deceleration.
+inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t row) {
+  LoadMotion(base, p, GA(table) + 8u * StrengthRow(row));
+}
+
+// The step-counted phases.
+inline constexpr uint32_t kChainDamage = 0x83A2B7B8u, kChainLaunches = 0x83A2B7BCu, kChainThrowDamage = 0x83A2B7D4u;
+inline constexpr uint32_t kChainAnimation = 0x50;
+inline constexpr uint8_t kChainMeter = 0x18, kChainThrowReaction = 2, kChainThrowRowLow = 0x11;
+inline constexpr int16_t kChainThrowSparkX = -40;
+
+// The placement beside the opponent, the ride steps and the grab super.
+inline constexpr uint32_t kPlacementPointer = 0x83B3D740u, kPlacementBlock = 0x18, kPlacementIndex = 0x10;
+inline constexpr uint32_t kFighter = fighters::field::kFighter, kGround = 0x48E;
+inline constexpr uint8_t kRideEndCue = 2;
+inline constexpr uint32_t kSuperAnimation = 0x4C;
+struct RideStep {
+  uint32_t self, step;
+  bool flip, voice;
+};
+void RunRideStep(vela::PPCContext& ctx, uint8_t* base, const RideStep& ride) {
+  Caller call(ctx, base, ride.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue != 0) {
+    call(addr::CurObj_PlaceRelativeToOpponent);
+    if (cue == kRideEndCue) {
+      fighters::Advance(p, ride.step);
+      if (ride.flip) {
+        p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u));
+        call(addr::CurObj_PlaceRelativeToOpponent);
+      }
+      p.Set16(kHeightWord, attacks::RamWord(base, kGround));
+      if (ride.voice) attacks::PlayPair(call, base, kSound0083);
+    }
+  }
+  p.Set8(field::kCue, 0);
+}
+inline constexpr RideStep kRideSteps[] = {
+    {addr::M6_RideStep, field::kSubState, false, false},
+    {addr::M6_RideStepFlip, field::kSubState, true, false},
+    {addr::M6_RideStepVoice, field::kStep, false, true},
+};
+
+// A fall to the ground (the landing tested whatever the vertical velocity), then a pose of the super's
+// animation; a cue frame in the air sounds.
+void FallToPose(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t pose) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
+  call(addr::CurObj_AccelerateAndMove);
+  if (attacks::Landed(call, base)) {
+    fighters::Advance(Player(base), field::kSubState);
+    Animate(call, base, kSuperAnimation, pose, Width::Word);
+    return;
+  }
+  call(addr::M6_PlaySoundOnCue);
+  Step(call);
+}
+
+// The lunge catch and the phases of the step-counted programs.
+inline constexpr uint32_t kLungeHolds = 0x83A2B7F4u, kLungeFloors = 0x83A2B7ECu, kLungeMotions = 0x83A2B7E0u;
+inline constexpr uint32_t kLungeReaches = 0x83A2B948u, kLungeHold = 0xBA, kLungeFloor = 0xBC, kAttackRun = 0x18B;
+struct LungeMotion {
+  uint16_t velocity, deceleration;
+};
+inline constexpr LungeMotion kRuleSetLunges[kStrengthRows] = {{0x0780, 0x0053}, {0x0780, 0x0040}, {0x0920, 0x0053}};
+inline constexpr uint8_t kCatchSubState = 6, kCatchMeter = 0x0C, kLungeEndMeter = 5, kLungeEndPose = 2;
+inline constexpr uint8_t kHopCatchDamage = 0x8C;
+inline constexpr int16_t kHopCatchSparkX = -0x60;
+
+// The speed toward the facing (x velocity given for facing 1).
+inline uint16_t ForwardSpeed(const Player& p) {
+  const uint16_t vx = p.U16(field::kVelocityX);
+  return Faces(p) ? vx : uint16_t(-vx);
+}
+// Whether the vertical velocity plus `offset` is at most 0 (16-bit, signed).
+inline bool VerticalAtMost(const Player& p, int16_t offset) {
+  return int16_t(uint16_t(p.U16(field::kVelocityY) + uint16_t(offset))) <= 0;
+}
+// A descent phase: moves; once the vertical velocity is at most `-offset` the next phase (`next`) runs at once.
+void DescentPhase(vela::PPCContext& ctx, uint8_t* base, uint32_t self, int16_t offset, uint32_t next) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!VerticalAtMost(p, offset)) return;
+  fighters::Advance(p, field::kStep);
+  attacks::AdvanceFrameNow(call, base);
+  call(next);
+}
+
+// The catch special, the drift, shift and jump moves.
+inline constexpr uint32_t kCatchReaches = 0x83A2B944u, kVariantByte = 0x149;
+inline constexpr uint8_t kCatchSpecialMeter = 0x14, kMoveMeter = 6;
+inline constexpr uint32_t kDriftAnimation = 0x52, kShiftAnimation = 0x54, kDriftTime = 0x3C;
+inline constexpr uint32_t kDrift = 0x00014000;  // 1.25 pixels per step
+struct DriftMove {
+  uint32_t self, speed, step;
+  bool timed;
+  uint8_t sub_index;
+};
+inline constexpr DriftMove kDriftMoves[] = {
+    {addr::M6_DriftMoveToEnd, kDriftSpeed, addr::M6_DriftStepToEnd, false, 1},
+    {addr::M6_DriftMoveTimed, kTimedDriftSpeed, addr::M6_DriftStepTimed, true, 0},
+};
+void RunDriftMove(vela::PPCContext& ctx, uint8_t* base, const DriftMove& move) {
+  Caller call(ctx, base, move.self);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kSubState) != 0) {
+    call(move.step);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, kMoveMeter);
+  p.Set8(kAfterimageTimer, kAfterimageSteps);
+  uint32_t drift = 0;
+  const int8_t variant = int8_t(p.U8(kVariantByte));
+  if (variant != 0) {
+    drift = kDrift;
+    if (variant < 0) drift = 0u - drift;
+    if (!Faces(p)) drift = 0u - drift;
+  }
+  p.Set32(move.speed, drift);
+  if (move.timed) p.Set8(kMoveCounter, kDriftTime);
+  Animate(call, base, kDriftAnimation, move.sub_index, Width::Word);
+  attacks::PlayPair(call, base, kSound0081);
+}
+inline constexpr uint16_t kJumpDrift = 0x240, kJumpDriftDeceleration = 8;
+inline constexpr uint16_t kRuleSetJumpDrift = 0x360, kRuleSetJumpDriftDeceleration = 0x10, kFallingDrift = 0x200;
+
+}  // namespace m6_detail
+
+// The routine `name`, member `index` of the family `members`, run by `runner`.
+#define PUGIL_M6_MEMBER(members, runner, name, index)            \
+  PPC_FUNC(name) {                                               \
+    static_assert(m6_detail::members[index].self == addr::name); \
+    m6_detail::runner(ctx, base, m6_detail::members[index]);     \
+  }
+
+#define PUGIL_M6_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m6_detail::kSwitches, name, index)
+PUGIL_M6_SWITCH(M6_KindSwitchA, 0)
+PUGIL_M6_SWITCH(M6_StrengthSwitchA, 1)
+PUGIL_M6_SWITCH(M6_StrengthSwitchB, 2)
+PUGIL_M6_SWITCH(M6_StrengthSwitchC, 3)
+PUGIL_M6_SWITCH(M6_StrengthSwitchD, 4)
+PUGIL_M6_SWITCH(M6_KindSwitchB, 5)
+PUGIL_M6_SWITCH(M6_KindSwitchC, 6)
+PUGIL_M6_SWITCH(M6_StrengthSwitchE, 7)
+PUGIL_M6_SWITCH(M6_SubStateSwitchA, 8)
+PUGIL_M6_SWITCH(M6_SubStateSwitchB, 9)
+PUGIL_M6_SWITCH(M6_KindSwitchD, 10)
+PUGIL_M6_SWITCH(M6_SubStateSwitchC, 11)
+PUGIL_M6_SWITCH(M6_SubStateSwitchD, 12)
+PUGIL_M6_SWITCH(M6_SubStateSwitchE, 13)
+PUGIL_M6_SWITCH(M6_StepSwitchA, 14)
+PUGIL_M6_SWITCH(M6_SubStateSwitchF, 15)
+PUGIL_M6_SWITCH(M6_SubStateSwitchG, 16)
+PUGIL_M6_SWITCH(M6_SubStateSwitchH, 17)
+PUGIL_M6_SWITCH(M6_SubStateSwitchI, 18)
+PUGIL_M6_SWITCH(M6_SubStateSwitchJ, 19)
+PUGIL_M6_SWITCH(M6_SubStateSwitchK, 20)
+PUGIL_M6_SWITCH(M6_SubStateSwitchL, 21)
+PUGIL_M6_SWITCH(M6_SubStateSwitchM, 22)
+PUGIL_M6_SWITCH(M6_SubStateSwitchN, 23)
+PUGIL_M6_SWITCH(M6_SubStateSwitchO, 24)
+PUGIL_M6_SWITCH(M6_StrengthSwitchG, 25)
+PUGIL_M6_SWITCH(M6_StrengthSwitchH, 26)
+#undef PUGIL_M6_SWITCH
+
+// A strength switch that answers 0 whatever its routine answered.
+PPC_FUNC(M6_StrengthSwitchF) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StrengthSwitchF);
+  StackFrame<0x60> frame(ctx, base);
+  RunSwitch(call, base, kStrengthTableF);
+  Arc arc(base);
+  Answer(arc, 0);
+}
+
+// The catch special's sub-states: the alternative move's table while its flag is set.
+PPC_FUNC(M6_AltSubStateSwitch) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AltSubStateSwitch);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U8(kAltFlag) != 0) {
+    call(addr::M6_SubStateSwitchE);
+    return;
+  }
+  RunSwitch(call, base, kCatchTable);
+}
+
+// The air grab: a medium or heavy jumping punch with the throw flag, near the ground and in reach, puts the
+// player into the attack state with the jump's posture, kind and strength (-1); otherwise 0.
+PPC_FUNC(M6_AirGrabTest) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirGrabTest);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t strength = p.U8(field::kStrength);
+  if (p.U8(field::kKind) != 0 || p.U8(field::kThrowFlag) == 0 || strength == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  call(addr::CurObj_NearGroundTest);
+  if (arc.FR() == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  arc.SetDL(0, strength == kMedium ? kMediumAirReach : kHeavyAirReach);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  p.Set8(field::kState, kAttackState);
+  Answer(arc, kStateChanged);
+}
+
+// An attack in the air: the air grab first; otherwise the jump attack of the kind, and the jump goes on (0).
+PPC_FUNC(M6_AirAttackEntry) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirAttackEntry);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  call(addr::M6_AirGrabTest);
+  if (arc.FR() < 0) return;
+  arc.SetDL(0, 0);
+  RunSwitch(call, base, kAirKindTable);
+  Answer(arc, 0);
+}
+
+// A special kind picks its attack by the kind alone; otherwise the posture picks standing, crouching or air.
+PPC_FUNC(M6_PostureSwitch) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_PostureSwitch);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U8(field::kSpecialKind) != 0) {
+    call(addr::M6_KindSwitchA);
+    return;
+  }
+  RunSwitch(call, base, kPostureTable, true);
+}
+
+// Module 6's attack-state entry: a running hit freeze is counted down (the steps left kept in +0x92) and
+// holds the attack, also on the step that counts it to 0; otherwise the posture switch runs.
+PPC_FUNC(M6_AttackState) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AttackState);
+  StackFrame<0x60> frame(ctx, base);
+  if (Player(base).U8(field::kHitFreeze) != 0) {
+    CountFreezeDown(base, kFreeze);
+    return;
+  }
+  call(addr::M6_PostureSwitch);
+}
+
+#define PUGIL_M6_JUMP_START(name, index) PUGIL_M6_MEMBER(kJumpStarts, RunJumpStart, name, index)
+PUGIL_M6_JUMP_START(M6_JumpPunchStartL, 0)
+PUGIL_M6_JUMP_START(M6_JumpPunchStartM, 1)
+PUGIL_M6_JUMP_START(M6_JumpPunchStartH, 2)
+PUGIL_M6_JUMP_START(M6_JumpKickStartL, 3)
+PUGIL_M6_JUMP_START(M6_JumpKickStartM, 4)
+PUGIL_M6_JUMP_START(M6_JumpKickStartH, 5)
+#undef PUGIL_M6_JUMP_START
+
+#define PUGIL_M6_GROUND_START(name, index) PUGIL_M6_MEMBER(kGroundStarts, RunGroundStart, name, index)
+PUGIL_M6_GROUND_START(M6_StandPunchStartL, 0)
+PUGIL_M6_GROUND_START(M6_StandPunchStartM, 1)
+PUGIL_M6_GROUND_START(M6_StandPunchStartH, 2)
+PUGIL_M6_GROUND_START(M6_StandKickStartL, 3)
+PUGIL_M6_GROUND_START(M6_StandKickStartM, 4)
+PUGIL_M6_GROUND_START(M6_StandKickStartH, 5)
+PUGIL_M6_GROUND_START(M6_CrouchPunchStartL, 6)
+PUGIL_M6_GROUND_START(M6_CrouchPunchStartM, 7)
+PUGIL_M6_GROUND_START(M6_CrouchPunchStartH, 8)
+#undef PUGIL_M6_GROUND_START
+
+// The crouching kick of every strength: the strength index is its sub-index and its sound, and only the
+// light one may repeat.
+PPC_FUNC(M6_CrouchKickStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CrouchKickStart);
+  StackFrame<0x60> frame(ctx, base);
+  const uint8_t s = StrengthIndex(Player(base));
+  StartByDistance(call, base, s, s, s == 0 ? 1 : 0, 0, s);
+}
+
+// A running ground attack: it ends on the step that finds its last frame on show; on a cue frame of a
+// repeatable attack the computer player may restart it at once (by distance afresh, the sub-state kept) or
+// leave it for the guard state it chose.
+PPC_FUNC(M6_AttackStepRepeat) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AttackStepRepeat);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  if (p.U8(field::kCue) == 0 || p.U8(kRepeat) == 0 || !Passes(call, base, addr::Player_RandomChoice)) {
+    Step(call);
+    return;
+  }
+  if (Passes(call, base, addr::Player_UpdateGuardState)) {
+    call(addr::CurObj_DispatchByte127B);
+    return;
+  }
+  StrengthSound(call, base, StrengthIndex(p));
+  call(addr::M6_StartAttackByDistance);
+}
+
+// Steps first, and ends the attack on the step that puts the last frame on show.
+PPC_FUNC(M6_StepToEnd) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepToEnd);
+  StackFrame<0x60> frame(ctx, base);
+  Step(call);
+  if (LastFrameOnShow(Player(base))) call(addr::CurObj_ResetByFrameFlag);
+}
+
+// The recovery after a hold: +0x88 counted down, the attack ended at 0; the animation stands.
+PPC_FUNC(M6_RecoveryCountdown) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_RecoveryCountdown);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (attacks::CountDown(p, kRecovery) == 0) call(addr::CurObj_ResetByFrameFlag);
+}
+
+PPC_FUNC(M6_FallToLandReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandReset, false); }
+
+// The standing or crouching attack of the kind, at sub-index +0x180: its animation number is a word of the
+// game's table at 2 x posture + kind. An offset past the table's four words starts nothing.
+PPC_FUNC(M6_StartPostureAttack) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StartPostureAttack);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, uint8_t(2 * p.U8(field::kPosture) + p.U8(field::kKind)));
+  const uint32_t offset = arc.DB(0);
+  if (offset >= 2 * kPostureAnimationWords) return;
+  arc.SetDW(1, vela::Load16(base, GA(kPostureAnimations) + offset));
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// The near sub-index below the threshold the start stored (unsigned), the far one at or above it.
+PPC_FUNC(M6_StartAttackByDistance) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StartAttackByDistance);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Arc(base).SetDW(0, p.U16(field::kDistance));
+  PickNearFar(p, p.U8(kNear), p.U8(kFar), p.U16(kThreshold));
+  call(addr::M6_StartPostureAttack);
+}
+
+PPC_FUNC(M6_HoldThrowStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HoldThrowStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint16_t k = HoldVariant(p);
+  fighters::Advance(p, field::kSubState);
+  arc.SetDB(0, HoldByte(base, kEscapeBases, k));
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDB(0, HoldByte(base, kRateBases, k));
+  arc.SetDB(1, HoldByte(base, kFirstHeldClasses, k));
+  call(addr::CurObj_SetRandomTimer);
+  p.Set8(kRecovery, HoldByte(base, kHoldTimes, uint16_t(2 * k + 1)));
+}
+
+// One frame of a hold: the opponent let go when the hold time runs out or it breaks free; the player's own
+// input hurries the animation; each cue frame lands a held hit, and a knock-out ends the hold at once.
+PPC_FUNC(M6_HoldThrowStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HoldThrowStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  const uint16_t k = HoldVariant(p);
+  const bool release = attacks::CountDown(p, kRecovery) == 0 || Passes(call, base, addr::Opponent_CountDownWord7C);
+  if (release) {
+    arc.SetDB(1, p.U8(field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+  } else {
+    call(addr::CurObj_CountDownWord7C);
+    if (arc.FR() == 1) p.Set16(kFrameTimer, 1);
+    if (p.U8(field::kCue) == 0) {
+      Step(call);
+      return;
+    }
+    p.Set8(field::kCue, 0);
+    const uint32_t x = vela::Load8(base, GA(kHeldSparkX) + k), y = vela::Load8(base, GA(kHeldSparkY) + k);
+    SetHitSpark(base, HoldByte(base, kHeldClasses, k), HoldByte(base, kHeldSparks, k), int16_t(int8_t(x)),
+                int16_t(int8_t(y)), vela::Load32(base, GA(kHeldSounds) + 4u * k));
+    if (k == 1) call(addr::SpawnObjectType23);
+    if (!Passes(call, base, addr::Player_ApplyHeldHit)) {
+      if (k != 0) attacks::PlayPair(call, base, k == 1 ? kSound0084 : kSound0081);
+      Step(call);
+      return;
+    }
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kRecovery, kAfterHold);
+}
+
+// On the cue: the thrown leap, sideways by the throw's leap side.
+PPC_FUNC(M6_ThrowLeapOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_ThrowLeapOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kLeapFlag, 0);
+  attacks::SetMotion(p, p.U8(kThrowLeapSide) == 0 ? -0x200 : 0x200, 0, 0x600, 0x48);
+}
+
+PPC_FUNC(M6_LeapStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LeapStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  attacks::AdvanceFrameNow(call, base);
+  attacks::SetMotion(p, Faces(p) ? -0x280 : 0x280, 0, 0x280, 0x48);
+}
+
+// The x velocity and deceleration just stored for facing 1 turned to the facing; no step on a cue frame.
+PPC_FUNC(M6_FaceVelocityAndStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FaceVelocityAndStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  FaceX(p);
+  attacks::StepUnlessCue(call, base);
+}
+
+// On the cue: the carried leap, the player shifted 0x0C forward by its facing and 0x27 up.
+PPC_FUNC(M6_CarryLeapOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CarryLeapOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kSubState);
+  attacks::SetMotion(p, 0xA0, 0, 0x600, 0x80);
+  p.Set16(kX, uint16_t(p.U16(kX) + 0x0C));
+  p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 0x27));
+  if (!Faces(p)) return;
+  Negate16(p, field::kVelocityX);
+  p.Set16(kX, uint16_t(p.U16(kX) - 0x18));
+}
+
+// In the air the animation plays its cue frames and holds the first frame without one until the landing.
+PPC_FUNC(M6_AirPoseToLanding) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_AirPoseToLanding);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (attacks::FallingAndLanded(call, base)) {
+    fighters::Advance(p, field::kSubState);
+    attacks::AdvanceFrameNow(call, base);
+    return;
+  }
+  if (p.U8(field::kCue) != 0) Step(call);
+}
+
+// The slam: both players frozen, the throw hit puts the opponent into state 20, the impact object follows.
+PPC_FUNC(M6_SlamThrowHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_SlamThrowHit);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  FreezeBoth(base, p);
+  p.Copy8(field::kSideByte, field::kFacing);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntry, 0, uint8_t(p.U8(field::kFacing) ^ 1u), kSlamDamage, kSparkKind,
+           kSlamSparkX);
+  p.Set8(kMoveCounter, kSlamCount);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M6_AirThrowStartA) { m6_detail::AirThrowStart(ctx, base, addr::M6_AirThrowStartA, 9, 0); }
+
+PPC_FUNC(M6_AirThrowStartB) {
+  m6_detail::AirThrowStart(ctx, base, addr::M6_AirThrowStartB, 0x0A, m6_detail::kSound0081);
+}
+
+PPC_FUNC(M6_AirThrowFlightA) { m6_detail::AirThrowFlight(ctx, base, addr::M6_AirThrowFlightA, m6_detail::kAirThrowA); }
+
+PPC_FUNC(M6_AirThrowFlightB) { m6_detail::AirThrowFlight(ctx, base, addr::M6_AirThrowFlightB, m6_detail::kAirThrowB); }
+
+PPC_FUNC(M6_FallToLandSound) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallToLandSound);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (attacks::FallingAndLanded(call, base)) {
+    fighters::Advance(Player(base), field::kSubState);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  Step(call);
+}
+
+PPC_FUNC(M6_AirThrowEndTurn) { m6_detail::AirThrowEnd(ctx, base, addr::M6_AirThrowEndTurn, true); }
+
+PPC_FUNC(M6_AirThrowEnd) { m6_detail::AirThrowEnd(ctx, base, addr::M6_AirThrowEnd, false); }
+
+// On a cue frame: the x position moved by the whole frame word (forward for facing 1, back for facing 0) and
+// the cue cleared.
+PPC_FUNC(CurObj_ApplyPendingShiftX) {
+  using namespace m6_detail;
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) return;
+  arc.SetDW(0, p.U16(field::kFrameWord));
+  if (!Faces(p)) arc.SetDW(0, uint16_t(-arc.DWs(0)));
+  p.Set16(kX, uint16_t(p.U16(kX) + arc.DW(0)));
+  p.Set8(field::kCue, 0);
+}
+
+PPC_FUNC(M6_PlaySoundOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_PlaySoundOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) return;
+  p.Set8(field::kCue, 0);
+  StrengthSound(call, base, kCueSound, Width::Byte);
+}
+
+PPC_FUNC(M6_DriftStepToEnd) { m6_detail::DriftStep(ctx, base, addr::M6_DriftStepToEnd, m6_detail::kDriftSpeed, false); }
+
+PPC_FUNC(M6_DriftStepTimed) {
+  m6_detail::DriftStep(ctx, base, addr::M6_DriftStepTimed, m6_detail::kTimedDriftSpeed, true);
+}
+
+// The grab super waits for its flash; then both players hold for the grab (the reach check's answer unused).
+PPC_FUNC(M6_SuperFlashWait) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_SuperFlashWait);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(kSuperFlash) != 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperWait, 0);
+  arc.SetDL(0, kSuperGrabReach);
+  call(addr::Player_GrabReachCheck);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  vela::Store8(base, opponent + kSuperGrab, 1);
+  p.Set8(kSuperGrab, 1);
+}
+
+PPC_FUNC(M6_CueHitFreeze2) { m6_detail::LightCueHit(ctx, base, addr::M6_CueHitFreeze2, 2); }
+
+PPC_FUNC(M6_CueHitFreeze6) { m6_detail::LightCueHit(ctx, base, addr::M6_CueHitFreeze6, 6); }
+
+PPC_FUNC(M6_RiseOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_RiseOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 1);
+  attacks::SetMotion(p, 0x100, 0, 0x700, 0x28);
+  attacks::FaceXBackward(p);
+  attacks::PlayPair(call, base, kSound0082);
+}
+
+PPC_FUNC(M6_FallAnimatedToReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallAnimatedToReset, true); }
+
+PPC_FUNC(M6_FallToLandResetB) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandResetB, false); }
+
+// On the cue: the launch of the special move's strength, its x velocity mirrored by the launch's flag. The
+// record is chosen by the strength byte alone: whatever the caller left in D0's upper byte, it is not read
+// past the table.
+PPC_FUNC(M6_LaunchOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LaunchOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+    arc.SetDB(0, p.U8(kSpecialStrength));
+    arc.SetDW(0, uint16_t(arc.DW(0) << 3));
+    LoadMotionRow(base, p, kLaunches, p.U8(kSpecialStrength));
+    if (p.U8(kLaunchMirror) != 0) Negate16(p, field::kVelocityX);
+  }
+  Step(call);
+}
+
+// The catch special's throw hit by its strength, and the player's bounce back.
+PPC_FUNC(M6_CatchSpecialHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CatchSpecialHit);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  FreezeBoth(base, p);
+  const uint8_t k = p.U8(kSpecialStrength), row = StrengthRow(k);
+  p.Set8(kDamageRowHigh, vela::Load8(base, GA(kCatchRows) + 2u * row));
+  p.Set8(kDamageRowLow, vela::Load8(base, GA(kCatchRows) + 2u * row + 1));
+  ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing),
+           StrengthByte(base, kCatchDamage, k), k, 0);
+  attacks::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M6_CueHoldStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CueHoldStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 5);
+  arc.SetDB(0, p.U8(field::kStrength));
+  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
+  // The row by the strength alone: D0's upper byte, left by the meter call, does not reach past the table.
+  p.Set8(kCueHold, StrengthByte(base, kCueHolds, StrengthIndex(p)));
+  arc.SetDL(0, 2);
+  arc.SetDW(1, uint16_t(kCueHoldAnimation));
+  call(addr::Player_SetAnimation);
+}
+
+// A cue frame held for the hold count's step frames, the first included; then the next frame at once.
+PPC_FUNC(M6_CueHoldStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CueHoldStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  HoldCueFrame(call, base, kCueHold, field::kSubState);
+}
+
+PPC_FUNC(M6_StepChainStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepChainStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  p.Set8(kAltFlag, 0);
+  fighters::Advance(p, field::kStep);
+  p.Set8(kSpecialStarted, 1);
+  AddSuperMeter(call, base, kChainMeter);
+  Arc(base).SetDW(1, uint16_t(kChainAnimation));
+  call(addr::Player_SetAnimationFirst);
+}
+
+PPC_FUNC(M6_StepChainCueHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepChainCueHit);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(2, 0);
+  arc.SetDB(2, p.U8(field::kStrength));
+  arc.SetDW(2, uint16_t(arc.DW(2) >> 1));
+  CueHit(call, base, field::kStep, StrengthByte(base, kChainDamage, StrengthIndex(p)), 2);
+}
+
+// On the cue: the launch of the strength, mirrored for facing 0. The record is chosen by the strength alone,
+// not by the previous frame word the animation step leaves in D1's upper byte.
+PPC_FUNC(M6_StepChainLaunchOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepChainLaunchOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kStep);
+  p.Set8(kAirborne, 1);
+  arc.SetDB(1, p.U8(field::kStrength));
+  arc.SetDW(1, uint16_t(arc.DW(1) << 2));
+  LoadMotionRow(base, p, kChainLaunches, StrengthIndex(p));
+  FaceX(p);
+}
+
+PPC_FUNC(M6_StepChainThrowHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepChainThrowHit);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  FreezeBoth(base, p);
+  p.Copy8(field::kSideByte, field::kFacing);
+  p.Set8(kDamageRowHigh, 0);
+  p.Set8(kDamageRowLow, kChainThrowRowLow);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing),
+           StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX);
+  attacks::SetMotion(p, 0x300, 0, 0x600, 0x50);
+  attacks::FaceXBackward(p);
+  call(addr::SpawnObjectType36);
+}
+
+// Falling with a cue frame held until the landing, which moves the animation on with the landing sound.
+PPC_FUNC(M6_FallHoldCueFrame) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallHoldCueFrame);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  attacks::StepUnlessCue(call, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!attacks::FallingAndLanded(call, base)) return;
+  fighters::Advance(p, field::kStep);
+  attacks::AdvanceFrameNow(call, base);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+
+// The player put beside the opponent: at the opponent's place less the offset of the opponent's fighter's
+// placement list chosen by the frame on show (the x offset given for facing 0).
+PPC_FUNC(CurObj_PlaceRelativeToOpponent) {
+  using namespace m6_detail;
+  Arc arc(base);
+  const Player p(base);
+  const uint32_t opponent =
+      vela::Load32(base, GA(arcade::work_ram::kBaseWord)) + uint32_t(int32_t(p.S16(fighters::field::kOpponent)));
+  arc.SetA(0, opponent);
+  arc.SetDW(0, uint16_t(int16_t(int8_t(vela::Load8(base, opponent + kFighter))) * 2));
+  const uint32_t block = vela::Load32(base, vela::Load32(base, GA(kPlacementPointer)) + kPlacementBlock);
+  arc.SetA(1, block);
+  arc.SetDW(0, vela::Load16(base, block + uint32_t(int32_t(arc.DWs(0)))));
+  const uint32_t list = block + uint32_t(int32_t(arc.DWs(0)));
+  arc.SetA(2, list);
+  const uint32_t shown = vela::Load32(base, p.at() + field::kFrame);
+  arc.SetA(1, shown);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, vela::Load8(base, shown + kPlacementIndex));
+  arc.SetDW(0, uint16_t(arc.DW(0) * 8));
+  const uint32_t entry = list + uint32_t(int32_t(arc.DWs(0)));
+  arc.SetDW(1, vela::Load16(base, entry));
+  if (Faces(p)) arc.SetDW(1, uint16_t(-arc.DWs(1)));
+  p.Set16(kX, uint16_t(vela::Load16(base, opponent + kX) - arc.DW(1)));
+  arc.SetDW(1, vela::Load16(base, entry + 2));
+  p.Set16(kHeightWord, uint16_t(vela::Load16(base, opponent + kHeightWord) - arc.DW(1)));
+}
+
+#define PUGIL_M6_RIDE_STEP(name, index) PUGIL_M6_MEMBER(kRideSteps, RunRideStep, name, index)
+PUGIL_M6_RIDE_STEP(M6_RideStep, 0)
+PUGIL_M6_RIDE_STEP(M6_RideStepFlip, 1)
+PUGIL_M6_RIDE_STEP(M6_RideStepVoice, 2)
+#undef PUGIL_M6_RIDE_STEP
+
+// A falling ride: the placement on a cue frame overrides the step's motion; the landing ends the phase.
+PPC_FUNC(M6_RideFall) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_RideFall);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  Step(call);
+  if (p.U8(field::kCue) != 0) {
+    call(addr::CurObj_PlaceRelativeToOpponent);
+    p.Set8(field::kCue, 0);
+  }
+  if (!attacks::Landed(call, base)) return;
+  fighters::Advance(p, field::kStep);
+  p.Set8(kAirborne, 0);
+}
+
+// The grab super: with the opponent in reach the super starts (flash, meter emptied) and waits for its
+// flash; otherwise the attack ends at once.
+PPC_FUNC(M6_GrabSuperStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_GrabSuperStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, kSuperGrabReach);
+  if (!Passes(call, base, addr::Player_ReachCheckIfAllowed)) {
+    call(addr::CurObj_ResetByFrameFlag);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperWait, 1);
+  p.Set8(kSpecialStarted, 1);
+  call(addr::Player_StartSuperMove);
+  Animate(call, base, kSuperAnimation, 3, Width::Word);
+  call(addr::M6_SuperFlashWait);
+}
+
+// The grab super's throw hit; the player bounces back whatever its facing.
+PPC_FUNC(M6_GrabSuperHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_GrabSuperHit);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  FreezeBoth(base, p);
+  p.Set8(kDamageRowHigh, 1);
+  p.Set8(kDamageRowLow, 1);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing), 0xD0, kSparkKind, 0);
+  vela::Store8(base, p.Opponent() + kSuperGrab, 0);
+  attacks::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M6_FallToLandPose4) { m6_detail::FallToPose(ctx, base, addr::M6_FallToLandPose4, 4); }
+
+PPC_FUNC(M6_FallToLandPose1) { m6_detail::FallToPose(ctx, base, addr::M6_FallToLandPose1, 1); }
+
+// The lunge by strength: hold count, speed floor, and the velocity of the rule set or of the game's table.
+PPC_FUNC(M6_LungeStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LungeStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  const uint8_t s = StrengthIndex(p), row = StrengthRow(s);
+  p.Set8(kLungeHold, vela::Load8(base, GA(kLungeHolds) + row));
+  p.Set16(kLungeFloor, vela::Load16(base, GA(kLungeFloors) + 2u * row));
+  LungeMotion motion = kRuleSetLunges[row];
+  if (!attacks::RuleSet(base)) {
+    motion = {vela::Load16(base, GA(kLungeMotions) + 4u * row), vela::Load16(base, GA(kLungeMotions) + 4u * row + 2)};
+  }
+  attacks::SetMotion(p, motion.velocity, motion.deceleration, 0, 0);
+  FaceX(p);
+  Animate(call, base, kChainAnimation, uint8_t(s + 2), Width::Word);
+}
+
+// A moving frame of the lunge: the catch tried off cue frames; a catch goes on at sub-state 6 with its
+// program's first step at once; a lunge slowed below its floor goes to its next step.
+PPC_FUNC(M6_LungeCatchStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LungeCatchStep);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    Step(call);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetDL(0, StrengthByte(base, kLungeReaches, StrengthIndex(p)));
+  if (Passes(call, base, addr::Player_GrabReachCheck)) {
+    p.Set8(field::kSubState, kCatchSubState);
+    p.Set8(kSpecialStarted, 1);
+    AddSuperMeter(call, base, kCatchMeter);
+    p.Set8(field::kStep, 0);
+    p.Set8(kAttackRun, 1);
+    call(addr::M6_StepSwitchA);
+    return;
+  }
+  if (ForwardSpeed(p) >= p.U16(kLungeFloor)) {
+    Step(call);
+    return;
+  }
+  fighters::Advance(p, field::kStep);
+  AddSuperMeter(call, base, kLungeEndMeter);
+  Animate(call, base, kSuperAnimation, kLungeEndPose, Width::Word);
+}
+
+// The lunge slows to a stop (never backward) and holds its cue frame for +0xBA frames.
+PPC_FUNC(M6_LungeHoldCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LungeHoldCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (int16_t(ForwardSpeed(p)) < 0) {
+    p.Set16(field::kVelocityX, 0);
+    p.Set16(field::kDecelerationX, 0);
+  }
+  HoldCueFrame(call, base, kLungeHold, field::kStep);
+}
+
+PPC_FUNC(M6_HopStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopStart);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kStep);
+  Animate(call, base, kChainAnimation, 5, Width::Word);
+  attacks::PlayPair(call, base, kSound0081);
+}
+
+PPC_FUNC(M6_HopTakeOffOnCue) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopTakeOffOnCue);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) == 0) return;
+  fighters::Advance(p, field::kStep);
+  p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 9));
+  p.Set16(kX, uint16_t(Faces(p) ? p.U16(kX) + 7 : p.U16(kX) - 7));
+  attacks::SetMotion(p, 0x360, 0x0E, 0x640, 0x3C);
+  FaceX(p);
+}
+
+// The rise until the vertical velocity is at most 0x280, then a stronger gravity.
+PPC_FUNC(M6_HopRise) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopRise);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!VerticalAtMost(p, -0x280)) return;
+  fighters::Advance(p, field::kStep);
+  p.Set16(field::kDecelerationY, 0xA0);
+  attacks::AdvanceFrameNow(call, base);
+}
+
+PPC_FUNC(M6_HopRiseToApex) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopRiseToApex);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) >= 0) return;
+  fighters::Advance(p, field::kStep);
+  attacks::AdvanceFrameNow(call, base);
+}
+
+PPC_FUNC(M6_HopFallToLand) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopFallToLand);
+  StackFrame<0x60> frame(ctx, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (attacks::Landed(call, base)) fighters::Advance(Player(base), field::kStep);
+}
+
+PPC_FUNC(M6_HopCatchHit) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_HopCatchHit);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  FreezeBoth(base, p);
+  p.Copy8(field::kSideByte, field::kFacing);
+  p.Set8(kDamageRowHigh, 0);
+  p.Set8(kDamageRowLow, 1);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing), kHopCatchDamage,
+           kSparkKind, kHopCatchSparkX);
+  call(addr::SpawnObjectType36);
+}
+
+PPC_FUNC(M6_FallPoseStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_FallPoseStart);
+  StackFrame<0x60> frame(ctx, base);
+  fighters::Advance(Player(base), field::kStep);
+  Animate(call, base, kChainAnimation, 1, Width::Word);
+  call(addr::M6_FallHoldCueFrame);
+}
+
+// A bounce backward whatever the facing, then the falling frame.
+PPC_FUNC(M6_BounceBackStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_BounceBackStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  attacks::SetMotion(p, Faces(p) ? -0x200 : 0x200, 0, 0x500, 0x42);
+  attacks::AdvanceFrameNow(call, base);
+  call(addr::M6_FallHoldCueFrame);
+}
+
+PPC_FUNC(M6_DescentPhaseA) {
+  m6_detail::DescentPhase(ctx, base, addr::M6_DescentPhaseA, -0x4C0, addr::M6_DescentPhaseB);
+}
+
+PPC_FUNC(M6_DescentPhaseB) { m6_detail::DescentPhase(ctx, base, addr::M6_DescentPhaseB, 0x80, addr::M6_RideFall); }
+
+// The catch special by strength: caught, its later steps read the strength index in +0x84; missed with a
+// direction given, the alternative move runs at once; missed without one, the special ends.
+PPC_FUNC(M6_CatchSpecialStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_CatchSpecialStart);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(kAltFlag, 0);
+  const uint8_t s = StrengthIndex(p);
+  p.Set8(kSpecialStrength, s);
+  arc.SetDL(0, StrengthByte(base, kCatchReaches, s));
+  if (Passes(call, base, addr::Player_GrabReachCheck)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kSpecialStarted, 1);
+    AddSuperMeter(call, base, kCatchSpecialMeter);
+    Animate(call, base, kSuperAnimation, 0, Width::Word);
+    attacks::PlayPair(call, base, kSound0082);
+    return;
+  }
+  if (p.U8(kVariantByte) != 0) {
+    p.Set8(kAltFlag, 1);
+    call(addr::M6_SubStateSwitchE);
+    return;
+  }
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+PPC_FUNC(M6_StepToEndClearAlt) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_StepToEndClearAlt);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  if (!LastFrameOnShow(p)) {
+    Step(call);
+    return;
+  }
+  p.Set8(kAltFlag, 0);
+  call(addr::CurObj_ResetByFrameFlag);
+}
+
+#define PUGIL_M6_DRIFT_MOVE(name, index) PUGIL_M6_MEMBER(kDriftMoves, RunDriftMove, name, index)
+PUGIL_M6_DRIFT_MOVE(M6_DriftMoveToEnd, 0)
+PUGIL_M6_DRIFT_MOVE(M6_DriftMoveTimed, 1)
+#undef PUGIL_M6_DRIFT_MOVE
+
+PPC_FUNC(M6_ShiftMoveStart) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_ShiftMoveStart);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, kMoveMeter);
+  Animate(call, base, kShiftAnimation, StrengthIndex(p), Width::Word);
+  call(addr::CurObj_ApplyPendingShiftX);
+}
+
+PPC_FUNC(M6_ShiftMoveStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_ShiftMoveStep);
+  StackFrame<0x60> frame(ctx, base);
+  Step(call);
+  call(LastFrameOnShow(Player(base)) ? addr::CurObj_ResetByFrameFlag : addr::CurObj_ApplyPendingShiftX);
+}
+
+// The forward drift of a jump by the rule set, turned to the facing; the animation steps off cue frames.
+PPC_FUNC(M6_SetJumpDrift) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_SetJumpDrift);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  const bool rule_set = attacks::RuleSet(base);
+  p.Set16(field::kVelocityX, rule_set ? kRuleSetJumpDrift : kJumpDrift);
+  p.Set16(field::kDecelerationX, rule_set ? kRuleSetJumpDriftDeceleration : kJumpDriftDeceleration);
+  call(addr::M6_FaceVelocityAndStep);
+}
+
+// A jump frame: the drift stored again while rising; at the first falling frame the sub-state advances and
+// an even sub-index changes to the falling drift.
+PPC_FUNC(M6_JumpDriftStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_JumpDriftStep);
+  StackFrame<0x60> frame(ctx, base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(field::kVelocityY) >= 0) {
+    call(addr::M6_SetJumpDrift);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  if ((p.U8(field::kSubIndex) & 1u) != 0) {
+    call(addr::M6_SetJumpDrift);
+    return;
+  }
+  p.Set16(field::kVelocityX, kFallingDrift);
+  p.Set16(field::kDecelerationX, kJumpDriftDeceleration);
+  call(addr::M6_FaceVelocityAndStep);
+}
+
+PPC_FUNC(M6_LaunchPrepStep) {
+  using namespace m6_detail;
+  Caller call(ctx, base, addr::M6_LaunchPrepStep);
+  StackFrame<0x60> frame(ctx, base);
+  call(LastFrameOnShow(Player(base)) ? addr::CurObj_ResetByFrameFlag : addr::F7_LaunchSetUp);
+}
+
+#undef PUGIL_M6_MEMBER
+
+}  // namespace guest

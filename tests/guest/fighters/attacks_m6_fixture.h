@@ -1,0 +1,83 @@
+// The fixture of range M6's tests: a synthetic player and opponent, range M6's routines installed from the
+// attacks list, and recording stubs for every service they call, the tests among them answering FR from
+// the fixture's members.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/core/arc.h"
+#include "guest/fighters/attacks/routines.h"
+#include "tests/guest/fighters/player_test_support.h"
+
+namespace m6 {
+
+namespace addr = guest::addr;
+
+inline constexpr uint32_t kHandler = 0x82F60000u;  // synthetic handlers, 4 bytes apart
+inline constexpr uint32_t kFrame = 0x40002000u;    // a synthetic AnimFrame
+
+class M6AttackTest : public pugil::testing::PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    InstallTable(guest::routine_lists::fighters_attacks);
+    PutU32(kPlayer + 0x1C, kFrame);
+    StubAll({addr::CurObj_StepAnimation,       addr::Player_SetAnimation,      addr::Player_SetAnimationFirst,
+             addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_PlayCommonSound,
+             addr::CurObj_AccelerateAndMove,   addr::Player_AddSuperMeter,     addr::Player_StartSuperMove,
+             addr::CurObj_ResetByFrameFlag,    addr::CurObj_ResetStateA,       addr::CurObj_DispatchByte127B,
+             addr::Opponent_EnterState20,      addr::Opponent_EnterHeldState,  addr::Opponent_SetRandomTimer,
+             addr::CurObj_SetRandomTimer,      addr::Player_ApplyHitCEntry,    addr::Player_ApplyHitCEntryB,
+             addr::Player_ApplyHitDEntry,      addr::SpawnObjectType23,        addr::SpawnObjectType35,
+             addr::SpawnObjectType36,          addr::F7_LaunchSetUp,           addr::Player_EnterState4Sub4});
+    Answer(addr::Player_GrabReachCheck, reach_);
+    Answer(addr::Player_ReachCheckMode1, reach_);
+    Answer(addr::Player_ReachCheckIfAllowed, reach_);
+    Answer(addr::CurObj_NearGroundTest, near_ground_);
+    Answer(addr::CurObj_CheckLanding, landed_);
+    Answer(addr::Player_RandomChoice, repeat_);
+    Answer(addr::Player_UpdateGuardState, guard_);
+    Answer(addr::Player_ApplyHeldHit, knocked_out_);
+    Answer(addr::Opponent_CountDownWord7C, escaped_);
+    Answer(addr::CurObj_CountDownWord7C, hit_rate_);
+  }
+  // A stub that answers FR (and D0) = `answer` as it stands at the call.
+  void Answer(uint32_t routine, const int32_t& answer) {
+    Stub(routine, [&answer](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetDL(0, uint32_t(answer));
+      arc.SetFR(answer);
+      arc.SetFA(0);
+    });
+  }
+  // Synthetic handler i.
+  uint32_t Handler(uint32_t i) {
+    const uint32_t at = kHandler + 4 * i;
+    Stub(at);
+    return at;
+  }
+  // The one call made to `routine`.
+  pugil::testing::StubCall Only(uint32_t routine) const {
+    const auto calls = CallsTo(routine);
+    EXPECT_EQ(calls.size(), 1u) << std::hex << routine;
+    return calls.empty() ? pugil::testing::StubCall{} : calls[0];
+  }
+  int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
+  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
+    PutU16(kPlayer + 0x3C, uint16_t(vx));
+    PutU16(kPlayer + 0x40, uint16_t(dx));
+    PutU16(kPlayer + 0x3E, uint16_t(vy));
+    PutU16(kPlayer + 0x42, uint16_t(dy));
+  }
+  // x velocity, x deceleration, y velocity, y deceleration.
+  std::vector<int16_t> Motion() const {
+    return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
+  }
+  int32_t reach_ = 0, near_ground_ = 1, landed_ = 0, repeat_ = 0, guard_ = 0;
+  int32_t knocked_out_ = 0, escaped_ = 0, hit_rate_ = 0;
+};
+
+}  // namespace m6

@@ -1,0 +1,397 @@
+// The Online page's rows, tabs and Settings tab, its per-frame apply step and the Connection test bookkeeping,
+// over an online service whose lobby link the test scripts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/launcher/online_page.h"
+#include "src/online/connection_test.h"
+#include "tests/src/launcher_online_page_support.h"
+#include "tests/src/online/lobby_double.h"
+#include "tests/src/online/lobby_protocol.h"
+
+namespace launcher_online_page_test {
+namespace {
+
+using pugil::online::ConnectionReport;
+using pugil::online::ConnectionTestRequest;
+
+// A Connection test runner that holds its test until the test lets it finish.
+struct HeldTest {
+  std::mutex mutex;
+  std::condition_variable released_cv;
+  bool released = false;
+  int runs = 0;
+  void Release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    released_cv.notify_all();
+  }
+};
+
+ConnectionReport SampleReport() {
+  ConnectionReport report;
+  report.summary = "Ready for online play";
+  report.items = {{0, "Online service", "Reached"}, {1, "Router", "Not checked"}, {2, "UDP port", "Blocked"}};
+  return report;
+}
+
+std::function<void(pugil::online::ServiceConfig&)> WithHeldTest(const std::shared_ptr<HeldTest>& held) {
+  return [held](pugil::online::ServiceConfig& config) {
+    config.run_connection_test = [held](const ConnectionTestRequest&) {
+      std::unique_lock lock(held->mutex);
+      ++held->runs;
+      held->released_cv.wait(lock, [&] { return held->released; });
+      return SampleReport();
+    };
+  };
+}
+
+// Frames until the service has collected the finished test, at most 5 s.
+bool FramesUntilTestCollected(OnlinePageFixture& f) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    f.Frame();
+    if (!f.service.service().TakeSnapshot().test_running) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+TEST(LauncherOnlinePage, RowsFollowOnlinePlayAndTheTab) {
+  struct Case {
+    bool online;
+    int tab;
+    std::vector<const char*> shown;
+    std::vector<const char*> hidden;
+  };
+  const Case cases[] = {
+      {false, 0, {"Online play"}, {"Settings", "Online name", "Connection test", "Add a friend", "Lobby"}},
+      {true,
+       0,
+       {"Online play", "Settings", "Friends", "Lobby", "Online name", "Your friend code", "Connection test",
+        "Ping display", "Secret characters", "Gorrath, Dark Tavor and Savage Dask are in an Online Match only when "
+                                             "both players have them on. Turn them on in Gameplay."},
+       {"Add a friend", "Show me in Lobby"}},
+      {true, 1, {"Online play", "Add a friend"}, {"Online name", "New friend request", "Show me in Lobby"}},
+      {true, 2, {"Online play", "Show me in Lobby", "Players in the Lobby"}, {"Online name", "Add a friend"}},
+      {true, 7, {"Online play", "Settings"}, {"Online name", "Add a friend", "Show me in Lobby"}},
+  };
+  for (const Case& c : cases) {
+    OnlinePageFixture f;
+    if (c.online) f.SignIn();
+    f.page.tab_ = c.tab;
+    f.FreshFrame();
+    for (const char* text : c.shown) EXPECT_TRUE(f.Shown(text)) << c.online << " tab " << c.tab << ": " << text;
+    for (const char* text : c.hidden) EXPECT_FALSE(f.Shown(text)) << c.online << " tab " << c.tab << ": " << text;
+  }
+}
+
+TEST(LauncherOnlinePage, OnlinePlayToggleWritesTheFlagAndTurningItOnShowsTheSettingsTab) {
+  OnlinePageFixture f;
+  f.Frame();
+  f.Press(f.Toggle(0, "pugil_online_enabled", 1, "On"));
+  EXPECT_EQ(f.store.values["pugil_online_enabled"], "true");
+  EXPECT_TRUE(f.page.online_was_on_);
+  for (int round = 0; round < 2; ++round) {
+    f.ShowTab(pugil::kOnlineFriendsTab);
+    f.Press(f.Toggle(0, "pugil_online_enabled", 0, "Off"));
+    EXPECT_EQ(f.store.values["pugil_online_enabled"], "false");
+    EXPECT_EQ(f.page.tab_, pugil::kOnlineFriendsTab);
+    f.Press(f.Toggle(0, "pugil_online_enabled", 1, "On"));
+    EXPECT_EQ(f.page.tab_, pugil::kOnlineSettingsTab) << round;
+  }
+}
+
+TEST(LauncherOnlinePage, TabsKeepTheirIdentityWhileTheFriendsLabelCountsRequests) {
+  EXPECT_EQ(pugil::OnlineTabLabel(0, 3), "Settings###tab");
+  EXPECT_EQ(pugil::OnlineTabLabel(1, 0), "Friends###tab");
+  EXPECT_EQ(pugil::OnlineTabLabel(1, 2), "Friends (2)###tab");
+  EXPECT_EQ(pugil::OnlineTabLabel(2, 1), "Lobby###tab");
+
+  OnlinePageFixture f;
+  f.SignIn();
+  f.service.link().Reply("friends.requests", "ok",
+                         R"(,"incoming":[{"player":"ASKS-2222","name":"Ed"},{"player":"ASKS-3333","name":"Flo"}],)"
+                         R"("outgoing":[])");
+  f.Frame();
+  EXPECT_TRUE(f.page.HasIncomingRequests());
+  f.Press(f.Tab(pugil::kOnlineFriendsTab));
+  EXPECT_EQ(f.page.tab_, pugil::kOnlineFriendsTab);
+  f.Press(f.Tab(pugil::kOnlineLobbyTab));
+  EXPECT_EQ(f.page.tab_, pugil::kOnlineLobbyTab);
+}
+
+TEST(LauncherOnlinePage, OnlineNameShowsSixteenCharactersTakesOnlyServiceCharactersAndNotesWhatOthersSee) {
+  struct Case {
+    const char* stored;
+    const char* note;  // null: none
+  };
+  const Case cases[] = {{"Ann", nullptr}, {"Big!Boss", "Other players see BigBoss."}, {"a_b-C9", nullptr}};
+  for (const Case& c : cases) {
+    OnlinePageFixture f;
+    f.SignIn();
+    f.store.Set("pugil_online_name", c.stored);
+    f.FreshFrame();
+    EXPECT_EQ(f.Shown(c.note ? c.note : "Other players see "), c.note != nullptr) << c.stored;
+    if (!c.note) {
+      for (const std::string& text : launcher_page_test::RecordedTexts()) {
+        EXPECT_EQ(text.rfind("Other players see ", 0), std::string::npos) << c.stored << ": " << text;
+      }
+    }
+  }
+
+  OnlinePageFixture f;
+  f.SignIn();
+  f.store.Set("pugil_online_name", "abcdefghijklmnopqrst");
+  f.Frame();
+  const ImGuiID field = Hash(Hash(f.Table(1), "pugil_online_name"), "##text");
+  GImGui->NavInputSource = ImGuiInputSource_Keyboard;  // a text field takes a keyboard activation only
+  f.Press(field);
+  const ImGuiInputTextState* state = ImGui::GetInputTextState(field);
+  ASSERT_NE(state, nullptr);
+  EXPECT_STREQ(state->InitialTextA.Data, "abcdefghijklmnop");
+  // A blank, an accented letter and "!" are refused; "x" gets in.
+  for (const unsigned int c : {0x20u, 0xE9u, 0x21u, 0x78u}) ImGui::GetIO().AddInputCharacter(c);
+  f.Frame();
+  ASSERT_FALSE(f.store.writes.empty());
+  const std::string written = f.store.writes.back().second;
+  EXPECT_EQ(f.store.writes.back().first, "pugil_online_name");
+  EXPECT_NE(written.find('x'), std::string::npos) << written;
+  for (const char c : written) EXPECT_TRUE(pugil::OnlineNameCharAllowed(static_cast<unsigned char>(c))) << written;
+
+  for (const char c : {'a', 'Z', '0', '9', '-', '_'}) EXPECT_TRUE(pugil::OnlineNameCharAllowed(static_cast<unsigned char>(c))) << c;
+  for (const unsigned int c : {0x20u, 0x21u, 0x2Eu, 0x2Fu, 0x7Fu, 0xE9u, 0x4E2Du}) {
+    EXPECT_FALSE(pugil::OnlineNameCharAllowed(c)) << c;
+  }
+}
+
+TEST(LauncherOnlinePage, FriendCodeRowShowsTheCodeAndCopiesIt) {
+  OnlinePageFixture f;
+  f.store.Set("pugil_online_enabled", "true");
+  f.FreshFrame();
+  EXPECT_TRUE(f.Shown("Connecting..."));
+  // The link closes: the service cannot be reached.
+  f.service.link().events.push_back({3, ""});
+  f.Frame();
+  ASSERT_EQ(f.service.service().TakeSnapshot().status, 3);
+  f.FreshFrame();
+  EXPECT_TRUE(f.Shown("Not available right now"));
+  EXPECT_FALSE(f.Shown("Copy"));
+
+  OnlinePageFixture signed_in;
+  signed_in.SignIn();
+  const std::string code = signed_in.service.service().TakeSnapshot().friend_code;
+  ASSERT_FALSE(code.empty());
+  const ImGuiID copy = Hash(signed_in.Table(1), "Copy");
+  signed_in.Press(copy);
+  EXPECT_EQ(signed_in.copied, std::vector<std::string>{code});
+  EXPECT_EQ(signed_in.launcher().status_text, "Friend code copied.");
+  EXPECT_EQ(signed_in.lines.front(), "online friend copy clicked code " + pugil::MaskForLog(code));
+  signed_in.copy_works = false;
+  signed_in.Press(copy);
+  EXPECT_EQ(signed_in.launcher().status_text, "Could not copy the friend code.");
+}
+
+TEST(LauncherOnlinePage, ConnectionTestRunsOnceWhileRequiredAndIsRecordedWhenItFinishes) {
+  auto held = std::make_shared<HeldTest>();
+  OnlinePageFixture f(WithHeldTest(held));
+  f.SignIn();
+  f.TestDone();
+  f.FreshFrame();
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+  // A plain row with "Run test" in the normal colours.
+  EXPECT_TRUE(f.Shown("Run test"));
+  EXPECT_FALSE(f.Shown("Connection test required"));
+  ASSERT_TRUE(f.Press(f.PlainTestButton("Run test")));
+  ASSERT_TRUE(f.service.service().TakeSnapshot().test_running);
+
+  // While it runs: the box, "Testing...", the firewall note; pressing does nothing.
+  f.FreshFrame();
+  EXPECT_TRUE(f.Shown("Testing..."));
+  EXPECT_FALSE(f.Shown("Connection test required"));
+  EXPECT_TRUE(f.Shown("If Windows asks whether to allow network access, choose Allow access so other players can "
+                      "connect to you."));
+  EXPECT_TRUE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+  EXPECT_TRUE(f.Press(f.BoxedTestButton("Testing...")));
+  EXPECT_FALSE(f.Press(f.PlainTestButton("Testing...")));
+
+  held->Release();
+  ASSERT_TRUE(FramesUntilTestCollected(f));
+  f.FreshFrame();
+  EXPECT_EQ(held->runs, 1);
+  EXPECT_EQ(f.store.values["pugil_online_connection_test"], "udp 7001,7002");
+  const std::vector<std::pair<std::string, std::string>> persisted = {
+      {"pugil_online_connection_test", "udp 7001,7002"}};
+  EXPECT_EQ(f.persisted, persisted);
+  EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "online connection test completion saved udp 7001,7002"), 1);
+  for (const char* text : {"Ready for online play", "Online service", "Router", "UDP port", "Run test"}) {
+    EXPECT_TRUE(f.Shown(text)) << text;
+  }
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+}
+
+TEST(LauncherOnlinePage, RunTestRunsTheConnectionTestAgainstTheLobbyServiceAndShowsItsReport) {
+  pugil::online::testing::LobbyProtocol protocol;
+  pugil::online::testing::LobbyDouble lobby(protocol.Script(), 0, true);
+  lobby.SetHealth(200, R"({"service":"pugil-lobby","protocol":3})");
+  // The service's own test, on this computer only: no UDP port of the game, no UPnP, no STUN.
+  OnlinePageFixture f([&](pugil::online::ServiceConfig& config) {
+    config.run_connection_test = [url = lobby.address()](const ConnectionTestRequest& given) {
+      ConnectionTestRequest request = given;
+      request.lobby_url = url;
+      request.ports = {};
+      request.upnp = false;
+      request.stun_servers = "";
+      request.local_address = [] { return 0xC0A80105u; };
+      return pugil::online::RunConnectionTest(request);
+    };
+  });
+  f.SignIn();
+  ASSERT_TRUE(f.Press(f.BoxedTestButton("Run test")));
+  ASSERT_TRUE(FramesUntilTestCollected(f));
+  const pugil::online::Snapshot snapshot = f.service.service().TakeSnapshot();
+  ASSERT_TRUE(snapshot.test_report.has_value());
+  EXPECT_EQ(snapshot.tests_completed, 1);
+  EXPECT_EQ(protocol.ops(), std::vector<std::string>{"hello"});
+  f.FreshFrame();
+  EXPECT_TRUE(f.Shown(snapshot.test_report->summary));
+  for (const pugil::online::ConnectionReportItem& item : snapshot.test_report->items) {
+    EXPECT_TRUE(f.Shown(item.title)) << item.title;
+  }
+  EXPECT_EQ(f.store.values["pugil_online_connection_test"], "udp 7001,7002");
+  EXPECT_FALSE(f.Shown("Connection test required"));  // done for this configuration: a plain row again
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+}
+
+TEST(LauncherOnlinePage, ReportMarksByStatus) {
+  const struct {
+    int32_t status;
+    const char* text;
+    int slot;
+  } cases[] = {{0, "OK", 15}, {1, "--", 10}, {2, "!!", 16}, {7, "!!", 16}, {-1, "!!", 16}};
+  for (const auto& c : cases) {
+    const pugil::ReportMark mark = pugil::ConnectionReportMark(c.status);
+    EXPECT_STREQ(mark.text, c.text) << c.status;
+    EXPECT_EQ(mark.theme_slot, c.slot) << c.status;
+  }
+}
+
+TEST(LauncherOnlinePage, ARequiredTestIsAnAccentBoxThatAHighlightPulsesFocusesAndScrollsIntoView) {
+  OnlinePageFixture f(nullptr, 420.0f);
+  f.SignIn();
+  f.FreshFrame();
+  EXPECT_TRUE(f.Shown("Connection test required"));
+  EXPECT_TRUE(f.Shown("Run test"));
+
+  f.page.tab_ = pugil::kOnlineLobbyTab;
+  f.page.ShowConnectionTest();
+  EXPECT_EQ(f.page.tab_, pugil::kOnlineSettingsTab);
+  f.Frame();
+  EXPECT_FALSE(f.page.highlight_requested_);
+  EXPECT_GE(f.page.highlight_started_, 0.0);
+  f.Frame();
+  EXPECT_EQ(GImGui->NavId, f.BoxedTestButton("Run test"));
+  EXPECT_GT(f.PageScroll(), 0.0f);
+  // Three pulses within 2.5 s, then idle.
+  for (int frame = 0; frame < 140; ++frame) f.Frame();
+  EXPECT_GE(f.page.highlight_started_, 0.0);
+  for (int frame = 0; frame < 20; ++frame) f.Frame();
+  EXPECT_EQ(f.page.highlight_started_, -1.0);
+
+  // Without a test to run a request is dropped in the same frame.
+  f.TestDone();
+  f.page.ShowConnectionTest();
+  f.Frame();
+  EXPECT_FALSE(f.page.highlight_requested_);
+  EXPECT_EQ(f.page.highlight_started_, -1.0);
+}
+
+TEST(LauncherOnlinePage, ApplyHandsTheSettingsOverAndKeepsInfiniteTimeOff) {
+  OnlinePageFixture f;
+  f.store.Set("pugil_infinite_time", "true");
+  f.Frame();
+  EXPECT_EQ(f.store.values["pugil_infinite_time"], "true");  // online play is off
+  EXPECT_TRUE(f.notices.empty());
+
+  f.store.Set("pugil_online_enabled", "true");
+  f.store.Set("pugil_online_name", "Ann Lee");
+  f.Frame();
+  EXPECT_EQ(f.store.values["pugil_infinite_time"], "false");
+  EXPECT_EQ(f.notices, std::vector<std::string>{"Infinite Time was turned off because Online play is on."});
+  EXPECT_EQ(f.service.links(), 1u);  // the settings reached the service, which connects
+  EXPECT_FALSE(f.service.link().sent.empty());
+  f.Frame();
+  EXPECT_TRUE(f.notices.empty());
+
+  // A notice of the service in the same frame comes last, so it is the one shown.
+  f.service.link().Reply("hello", "ok", pugil::online::testing::kCaps);
+  f.Frame();
+  f.store.Set("pugil_infinite_time", "true");
+  f.service.link().Event(R"({"ev":"friend.request","player":"ASKS-2222","name":"Ed"})");
+  f.Frame();
+  const std::vector<std::string> both = {"Infinite Time was turned off because Online play is on.",
+                                         "Ed wants to be your friend."};
+  EXPECT_EQ(f.notices, both);
+}
+
+TEST(LauncherOnlinePage, TurningOnlinePlayOffForgetsTheStoredTest) {
+  OnlinePageFixture f;
+  f.TestDone();
+  f.Frame();
+  EXPECT_EQ(f.store.values["pugil_online_connection_test"], "");
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+  f.store.Set("pugil_online_enabled", "true");
+  f.Frame();
+  EXPECT_TRUE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+  f.store.Set("pugil_online_connection_test", "udp 7001,7003");
+  EXPECT_TRUE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+  f.TestDone();
+  EXPECT_FALSE(pugil::ConnectionTestRequired(f.store, f.service.service()));
+}
+
+TEST(LauncherOnlinePage, AFinishedTestIsRecordedOnlyWithOnlinePlayOnAndLoggedOnlyWhenSaved) {
+  struct Case {
+    bool online_at_end;
+    bool persist_works;
+    const char* stored;
+    bool logged;
+  };
+  const Case cases[] = {{true, true, "udp 7001,7002", true}, {true, false, "udp 7001,7002", false},
+                        {false, true, "", false}};
+  for (const Case& c : cases) {
+    auto held = std::make_shared<HeldTest>();
+    OnlinePageFixture f(WithHeldTest(held));
+    f.persist_works = c.persist_works;
+    f.SignIn();
+    f.service.service().StartConnectionTest();
+    if (!c.online_at_end) {
+      // Online play goes off while the test runs: the service drops the test, and nothing is recorded.
+      f.store.Set("pugil_online_enabled", "false");
+      f.Frame();
+    }
+    held->Release();
+    if (c.online_at_end) {
+      ASSERT_TRUE(FramesUntilTestCollected(f));
+      EXPECT_EQ(f.page.seen_test_completions_, 1);
+    }
+    EXPECT_EQ(f.store.Get("pugil_online_connection_test", ""), c.stored) << c.online_at_end << c.persist_works;
+    EXPECT_EQ(f.persisted.size(), c.online_at_end ? 1u : 0u);
+    EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "online connection test completion saved udp 7001,7002"),
+              c.logged ? 1 : 0);
+  }
+}
+
+TEST(LauncherOnlinePage, UdpConfigurationTextNamesBothGamePorts) {
+  EXPECT_EQ(pugil::UdpConfigurationText(), "udp 7001,7002");
+  EXPECT_EQ(pugil::UdpConfigurationText(7005, 7006), "udp 7005,7006");
+}
+
+}  // namespace
+}  // namespace launcher_online_page_test
