@@ -1,8 +1,11 @@
 // The attack-program frame every fighter module shares: the player fields the modules use, the result
 // protocol (D0 = FR, FA cleared), the one-line jump-table switches, the start, step and finish shapes, the
-// throw attempt, the special-kind entry and the computer player's repeat.
+// throw attempt and the throw itself, the special-kind entry, the computer player's repeat, the
+// per-strength tables, the animation, sound, motion and landing steps, and the spin and hold engines that
+// several modules run with their own members.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "guest/arcade/core/machine.h"
@@ -77,6 +80,16 @@ inline void RunSwitchRoutine(vela::PPCContext& ctx, uint8_t* base, const SwitchR
     attacks::RunSwitchRoutine(ctx, base, members[index]);         \
   }
 
+// The routine `name`, whose whole body, on a frame of its own, is the shared step `step` with the
+// arguments that follow the caller and the memory.
+#define PUGIL_ATTACK_ROUTINE(name, step, ...)            \
+  PPC_FUNC(name) {                                       \
+    using namespace attacks;                             \
+    Caller call(ctx, base, addr::name);                  \
+    StackFrame<0x60> frame(ctx, base);                   \
+    step(call, base __VA_OPT__(, ) __VA_ARGS__);         \
+  }
+
 // The hit-freeze gates of the entries that test the special-kind flag first: how a frozen step is marked
 // in the module's byte `at`.
 enum class FreezeMark { None, StepsLeft, One };
@@ -133,9 +146,63 @@ inline void FinishByFrameFlag(Caller& call, uint8_t* base) {
 // Whether the last frame of the sequence is on show (bit 15 of the frame word).
 inline bool LastFrameOnShow(const Player& p) { return (p.U16(field::kFrameWord) & 0x8000u) != 0; }
 
+inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
+
 // A step to the end: with the last frame on show, `finish`; otherwise one animation step.
 inline void StepToEnd(Caller& call, uint8_t* base, uint32_t finish) {
   call(LastFrameOnShow(Player(base)) ? finish : addr::CurObj_StepAnimation);
+}
+
+// With the last frame on show, `at_end`; otherwise one animation step.
+using Body = void (*)(Caller& call, uint8_t* base);
+inline void StepOrEnd(Caller& call, uint8_t* base, Body at_end) {
+  if (LastFrameOnShow(Player(base))) {
+    at_end(call, base);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+inline void StepOrEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body at_end) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  StepOrEnd(call, base, at_end);
+}
+
+// The player turns round with D1.b = the new facing, which the side byte takes too; D0 = 0.
+inline void TurnRoundToSide(uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
+  p.Set8(field::kFacing, arc.DB(1));
+  p.Set8(field::kSideByte, arc.DB(1));
+}
+
+// At the last frame the player turns round to the side before `finish` stands or crouches it; otherwise
+// one animation step.
+inline void TurnRoundAtEnd(Caller& call, uint8_t* base, uint32_t finish) {
+  if (!LastFrameOnShow(Player(base))) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  TurnRoundToSide(base);
+  call(finish);
+}
+
+// The attack-state entry of a module without a special-kind gate: a running hit freeze is counted down,
+// the step marked frozen in the module's byte `mark` (the flags those of a non-zero byte), and nothing else
+// happens; otherwise `next` picks the attack.
+inline void FrozenOrNext(Caller& call, uint8_t* base, uint32_t mark, uint32_t next) {
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t freeze = p.U8(field::kHitFreeze);
+  if (freeze == 0) {
+    call(next);
+    return;
+  }
+  p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
+  p.Set8(mark, 1);
+  arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
 }
 
 // A routine whose whole body is a step to the end with `finish`.
@@ -151,18 +218,77 @@ inline void PickNearFar(const Player& p, uint8_t near, uint8_t far, uint16_t thr
   if (p.U16(field::kDistance) >= threshold) p.Set8(field::kSubIndex, far);
 }
 
-// Player_SetAnimation with D1 = `animation` and D0.b = the sub-index +0x180.
-inline void StartAnimation(Caller& call, uint8_t* base, uint32_t animation) {
+// How much of a data register a routine loads: its low byte, its low word or all of it (the rest kept).
+enum class Width { Byte, Word, Long };
+inline void SetD(Arc& arc, int n, Width width, uint32_t value) {
+  switch (width) {
+    case Width::Byte:
+      arc.SetDB(n, uint8_t(value));
+      break;
+    case Width::Word:
+      arc.SetDW(n, uint16_t(value));
+      break;
+    case Width::Long:
+      arc.SetDL(n, value);
+      break;
+  }
+}
+
+// Player_SetAnimation with D1 = `animation` and D0 = `sub_index`, each loaded at the width the routine
+// uses (D1 whole and D0's low byte for most).
+inline void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index, Width d1 = Width::Long,
+                    Width d0 = Width::Byte) {
   Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDB(0, Player(base).U8(field::kSubIndex));
+  SetD(arc, 1, d1, animation);
+  SetD(arc, 0, d0, sub_index);
   call(addr::Player_SetAnimation);
 }
 
-// The swing sound of strength index `index`.
-inline void StrengthSound(Caller& call, uint8_t* base, uint32_t index) {
-  Arc(base).SetDL(0, index);
+// Player_SetAnimation with D1 = `animation` and D0.b = the sub-index +0x180.
+inline void StartAnimation(Caller& call, uint8_t* base, uint32_t animation) {
+  Animate(call, base, animation, Player(base).U8(field::kSubIndex));
+}
+
+// Player_SetAnimationFirst with D1 = `animation`.
+inline void AnimateFirst(Caller& call, uint8_t* base, uint32_t animation, Width d1 = Width::Long) {
+  Arc arc(base);
+  SetD(arc, 1, d1, animation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+// The swing sound of strength index `index` (all of D0, or only its low byte).
+inline void StrengthSound(Caller& call, uint8_t* base, uint32_t index, Width d0 = Width::Long) {
+  Arc arc(base);
+  SetD(arc, 0, d0, index);
   call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// A sound pair (low word for side index 0, high word for side index 1) at the player.
+inline void PlayPair(Caller& call, uint8_t* base, uint32_t pair) {
+  Arc(base).SetDL(1, pair);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
+// A jump attack's animation (D1 as loaded) at the sub-index +0x180, the strength's swing sound asked twice
+// (D0.b alone, then all of D0); the jump goes on (1).
+inline void PresentJumpAttack(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  StrengthSound(call, base, StrengthIndex(p), Width::Byte);
+  StrengthSound(call, base, StrengthIndex(p));
+  Answer(arc, kStarted);
+}
+
+// A crouching punch or kick: the strength index is the sub-index and picks the swing sound.
+inline constexpr uint32_t kCrouchPunchAnimation = 0x44, kCrouchKickAnimation = 0x46;
+inline void CrouchAttackStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  StrengthSound(call, base, StrengthIndex(p));
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunchAnimation : kCrouchKickAnimation);
 }
 
 // A throw attempt: with the throw flag set, the reach check of `record`. The throw caught when it answers
@@ -174,6 +300,21 @@ inline Throw TryThrow(Caller& call, uint8_t* base, uint32_t record) {
   arc.SetDL(0, record);
   call(addr::Player_GrabReachCheck);
   return arc.FR() != 0 ? Throw::Caught : Throw::Missed;
+}
+
+// Opponent_EnterState20: the opponent thrown with reaction D0 = `reaction` and damage class D2 = `damage`
+// (all of D2 or its low byte), towards D1.b: away from the player's facing, the facing itself, or the
+// facing with the side byte following it.
+enum class ThrowSide { Away, Facing, FacingWithSide };
+inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint32_t damage, Width damage_width,
+                          ThrowSide side) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDL(0, reaction);
+  SetD(arc, 2, damage_width, damage);
+  arc.SetDB(1, side == ThrowSide::Away ? uint8_t(p.U8(field::kFacing) ^ 1u) : p.U8(field::kFacing));
+  if (side == ThrowSide::FacingWithSide) p.Set8(field::kSideByte, arc.DB(1));
+  call(addr::Opponent_EnterState20);
 }
 
 // The attack turns into special kind `kind`: the attack-state entry runs the special-kind switch from the
@@ -192,8 +333,11 @@ inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {
 
 // The step of an attack the computer player may repeat on a cue frame: the finish at the last frame, an
 // animation step on frames without a cue or when the repeat draw says no; otherwise the attack restarts
-// from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs.
-inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch) {
+// from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs. Most
+// modules clear the sub-state before the guard update; some clear it only when the attack restarts.
+enum class RepeatClear { BeforeGuard, OnRestart };
+inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch,
+                       RepeatClear clear = RepeatClear::BeforeGuard) {
   Arc arc(base);
   const Player p(base);
   if (LastFrameOnShow(p)) {
@@ -204,18 +348,45 @@ inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t re
     call(addr::CurObj_StepAnimation);
     return;
   }
-  p.Set8(field::kSubState, 0);
+  if (clear == RepeatClear::BeforeGuard) p.Set8(field::kSubState, 0);
   call(addr::Player_UpdateGuardState);
-  call(arc.FR() == 0 ? redispatch : addr::CurObj_DispatchByte127B);
+  if (arc.FR() != 0) {
+    call(addr::CurObj_DispatchByte127B);
+    return;
+  }
+  if (clear == RepeatClear::OnRestart) p.Set8(field::kSubState, 0);
+  call(redispatch);
+}
+
+// The x velocity and x deceleration turned the other way.
+inline void FlipX(const Player& p) {
+  p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
+  p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
 }
 
 // Velocities and decelerations given for facing 1: negated (x velocity and x deceleration together) for
 // facing 0.
 inline void FaceX(const Player& p) {
-  if (p.U8(field::kFacing) != 0) return;
-  p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
-  p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
+  if (p.U8(field::kFacing) == 0) FlipX(p);
 }
+
+// Values given as backward: negated (x velocity and x deceleration together) for facing 1.
+inline void FaceXBackward(const Player& p) {
+  if (p.U8(field::kFacing) != 0) FlipX(p);
+}
+
+// Velocities and decelerations stored as given (the caller turns them by the facing).
+inline void SetMotion(const Player& p, uint16_t vx, uint16_t dx, uint16_t vy, uint16_t gy) {
+  p.Set16(field::kVelocityX, vx);
+  p.Set16(field::kDecelerationX, dx);
+  p.Set16(field::kVelocityY, vy);
+  p.Set16(field::kDecelerationY, gy);
+}
+
+// All four velocities and decelerations stopped.
+inline void Stop(const Player& p) { SetMotion(p, 0, 0, 0, 0); }
+
+inline void TurnRound(const Player& p) { p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u)); }
 
 // A motion record of the game image: x velocity, x deceleration, y velocity, y deceleration.
 inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
@@ -225,7 +396,30 @@ inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
   p.Set16(field::kDecelerationY, vela::Load16(base, record + 6));
 }
 
-inline uint8_t StrengthIndex(const Player& p) { return uint8_t(p.U8(field::kStrength) >> 1); }
+
+// A per-strength table holds one record for each of the strengths 0, 2 and 4. The address of byte
+// `offset` of a table of `rows` records of `size` bytes: an offset outside the table (a strength past
+// heavy) takes the nearest record of the table, never other data.
+inline constexpr uint32_t kStrengthRows = 3;
+inline uint32_t StrengthRecord(uint32_t table, int32_t offset, uint32_t size, uint32_t rows = kStrengthRows) {
+  const int32_t last = int32_t((rows - 1) * size);
+  return GA(table) + uint32_t(std::clamp(offset, 0, last));
+}
+
+// The word of a table of words indexed by the strength byte itself.
+inline uint16_t StrengthWord(uint8_t* base, const Player& p, uint32_t table) {
+  return vela::Load16(base, StrengthRecord(table, p.U8(field::kStrength), 2));
+}
+
+// The byte of a table of bytes indexed by the strength index.
+inline uint8_t StrengthByte(uint8_t* base, const Player& p, uint32_t table) {
+  return vela::Load8(base, StrengthRecord(table, StrengthIndex(p), 1));
+}
+
+// The motion record (8 bytes) of the player's strength, stored as read.
+inline void LoadStrengthMotion(uint8_t* base, const Player& p, uint32_t table) {
+  LoadMotion(base, p, StrengthRecord(table, 4 * int32_t(p.U8(field::kStrength)), 8));
+}
 
 // Adds `amount` to the super meter (capped, and nothing for the other version, by the meter routine).
 inline void AddSuperMeter(Caller& call, uint8_t* base, uint32_t amount) {
@@ -275,6 +469,234 @@ inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
   vela::Store16(base, obj + object::kOwner, uint16_t(p.at()));
   p.Set16(kLastSpawned, uint16_t(obj));
   return true;
+}
+
+// Player bytes several modules' moves share.
+inline constexpr uint32_t kAirborne = 0x181, kHitFreezeAttacker = 0x62, kHitFreezeDefender = 0x70;
+inline constexpr uint32_t kSuperFlash = 0x2AD, kSuperWait = 0x1FA, kMoveFlag213 = 0x213;
+
+// The landing test; whether the player has landed.
+inline bool Landed(Caller& call, uint8_t* base) {
+  call(addr::CurObj_CheckLanding);
+  return Arc(base).FR() != 0;
+}
+
+inline bool Falling(const Player& p) { return p.S16(field::kVelocityY) < 0; }
+
+// The landing test, made only while the player falls.
+inline bool FallingAndLanded(Caller& call, uint8_t* base) { return Falling(Player(base)) && Landed(call, base); }
+
+// A step in the air: the move (`mover`), then the landing test (only while falling, or on every step); on
+// landing the phase byte `phase` advances and the airborne flag drops. Whether the player landed.
+enum class LandingTest { EveryStep, WhileFalling };
+inline bool MoveAndLand(Caller& call, uint8_t* base, LandingTest test, uint32_t phase,
+                        uint32_t mover = addr::CurObj_AccelerateAndMove) {
+  const Player p(base);
+  call(mover);
+  if (!(test == LandingTest::WhileFalling ? FallingAndLanded(call, base) : Landed(call, base))) return false;
+  fighters::Advance(p, phase);
+  p.Set8(kAirborne, 0);
+  return true;
+}
+
+// One animation step unless the frame on show carries a cue (a cued frame is held).
+inline void StepUnlessCue(Caller& call, uint8_t* base) {
+  if (Player(base).U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
+}
+
+// A flight to the landing: on landing the sub-state advances with the landing sound and an animation
+// step; in the air a cued frame is held.
+inline void FlyToLanding(Caller& call, uint8_t* base, LandingTest test, uint32_t mover) {
+  if (MoveAndLand(call, base, test, field::kSubState, mover)) {
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepUnlessCue(call, base);
+}
+
+// The frame advances at once: the timer set to 1, then one animation step.
+inline constexpr uint32_t kFrameTimer = 0x18;
+inline void AdvanceFrameNow(Caller& call, uint8_t* base) {
+  Player(base).Set16(kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+
+inline bool RuleSet(const uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }
+
+// A word of the work RAM that A5 addresses.
+inline uint16_t RamWord(uint8_t* base, uint32_t offset) { return vela::Load16(base, Arc(base).A(5) + offset); }
+
+// A byte counted down by one; the value left.
+inline uint8_t CountDown(const Player& p, uint32_t at) {
+  const uint8_t left = uint8_t(p.U8(at) - 1);
+  p.Set8(at, left);
+  return left;
+}
+
+// The spinning attacks that modules 1 and 5 share: from the ground, a hop that runs one more pass per
+// strength; from the air, the present motion with a speed boost while rising; at the landing a random reach
+// lock-out; at the end a short air phase cuts the held voice.
+namespace spin {
+inline constexpr uint32_t kPasses = 0x1A, kFractionY = 0x0E, kDescent = 0xD9, kAirSteps = 0xDE;
+inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u, kReachLockOut = 0x191;
+inline constexpr uint16_t kRise = 0x400, kGravity = 0x60, kHighInRise = 0x50;
+inline constexpr uint8_t kAirSubIndex = 5, kVoiceCutSteps = 26;
+}  // namespace spin
+struct SpinMove {
+  uint32_t voice;                                 // the routine that requests the spin's held voice
+  uint32_t animation;
+  uint32_t ground_speeds, ground_speeds_rule_set;  // words by strength, the second under the rule set
+  uint32_t ground_passes;                         // bytes by strength index; 0: the strength index itself
+  uint32_t air_boosts;                            // words by strength
+  uint16_t high_gravity;                          // the fall-off of an air spin started high in a rise
+  uint8_t air_extra_passes;
+};
+
+inline void SpinGroundStart(Caller& call, uint8_t* base, const SpinMove& move) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(field::kStep, 0);
+  call(move.voice);
+  p.Set8(spin::kPasses, move.ground_passes != 0 ? StrengthByte(base, p, move.ground_passes) : StrengthIndex(p));
+  p.Set16(field::kVelocityX, StrengthWord(base, p, RuleSet(base) ? move.ground_speeds_rule_set : move.ground_speeds));
+  p.Set16(field::kDecelerationX, 0);
+  FaceX(p);
+  p.Set16(field::kVelocityY, spin::kRise);
+  p.Set16(field::kDecelerationY, spin::kGravity);
+  p.Set16(spin::kFractionY, 0);
+  p.Set8(kAirborne, 1);
+  Animate(call, base, move.animation, 0);
+}
+
+// While rising the boost goes in the direction of travel (by the facing when standing still).
+inline void SpinAirStart(Caller& call, uint8_t* base, const SpinMove& move) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(spin::kAirSteps, 0);
+  p.Set8(spin::kDescent, 0);
+  const bool rising = p.S16(field::kVelocityY) >= 0;
+  if (rising && p.U16(field::kHeight) >= spin::kHighInRise) p.Set16(field::kDecelerationY, move.high_gravity);
+  if (rising) {
+    const int16_t velocity = p.S16(field::kVelocityX);
+    int16_t boost = int16_t(StrengthWord(base, p, move.air_boosts));
+    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
+    if (negative) boost = int16_t(-boost);
+    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
+  }
+  p.Set8(spin::kPasses, uint8_t(StrengthIndex(p) + move.air_extra_passes));
+  call(addr::CurObj_AccelerateAndMove);
+  call(move.voice);
+  Animate(call, base, move.animation, uint8_t(StrengthIndex(p) + spin::kAirSubIndex));
+  call(addr::Player_SideMatchesRam3F0);
+}
+
+// The reach lock-out after a landing: one of the sixteen values of the game's table, at random.
+inline void DrawReachLockOut(Caller& call, uint8_t* base) {
+  call(addr::Arcade_RandomByte);
+  const uint32_t table = vela::Load32(base, GA(spin::kLockOutTablePointer));
+  Player(base).Set8(spin::kReachLockOut, vela::Load8(base, table + (Arc(base).DB(0) & 0x0Fu)));
+}
+
+// The special move's flags cleared at its end.
+inline void ClearMoveFlags(const Player& p) {
+  p.Set8(kMoveFlag213, 0);
+  p.Set8(field::kSpecialEntered, 0);
+}
+
+// The landing pose to its end, then `finish` with the move flags cleared; a short air phase cuts the held
+// voice on every step.
+inline void SpinEnd(Caller& call, uint8_t* base, uint32_t finish) {
+  const Player p(base);
+  if (int8_t(uint8_t(p.U8(spin::kAirSteps) - spin::kVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
+  if (!LastFrameOnShow(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  ClearMoveFlags(p);
+  call(finish);
+}
+
+// The holds of modules 2 and 5: the player holds the opponent for a number of steps, hitting it on each
+// cue frame, until the hold time runs out, the opponent breaks free or a hit knocks it out.
+struct HeldHit {
+  uint32_t damage_class, spark_kind;
+  int16_t spark_x, spark_y;  // spark x given for facing 0
+  uint32_t sound;
+};
+struct Hold {
+  uint32_t phase;                            // the byte the start advances
+  uint32_t punch_animation, kick_animation;  // by the attack's kind
+  uint8_t steps;
+  uint16_t escape_base, pacing_base, hit_count, hit_count_rule_set;
+  uint32_t step, finish;                     // the hold's step routine; the finish when it ends
+  bool hurry_on_one;                         // the pacing counter hurries the frame only when it answers 1
+  bool clears_cue;                           // a hit uses up the frame's cue
+  Width hit_width;                           // how much of D2 and D3 the hit loads
+  HeldHit hit;
+  uint8_t close_cue;                         // 0: none; the close hit plays its own sound first
+  HeldHit close_hit;
+  uint32_t close_sound;
+};
+inline constexpr uint32_t kHoldTime = 0x1A;
+
+// The hold's first frame: its animation, the hold time, the opponent's escape counter and the player's
+// pacing counter; the first hold step runs at once.
+inline void HoldStart(Caller& call, uint8_t* base, const Hold& hold) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, hold.phase);
+  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? hold.punch_animation : hold.kick_animation);
+  p.Set8(kHoldTime, hold.steps);
+  arc.SetDW(0, hold.escape_base);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDW(1, RuleSet(base) ? hold.hit_count_rule_set : hold.hit_count);
+  arc.SetDW(0, hold.pacing_base);
+  call(addr::CurObj_SetRandomTimer);
+  call(hold.step);
+}
+
+inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
+  Arc arc(base);
+  const Player p(base);
+  bool release = CountDown(p, kHoldTime) == 0;
+  if (!release) {
+    call(addr::Opponent_CountDownWord7C);
+    release = arc.FR() != 0;
+  }
+  if (release) {
+    arc.SetDB(1, p.U8(field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+    call(hold.finish);
+    return;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (hold.hurry_on_one ? arc.FR() == 1 : arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue != 0) {
+    if (hold.clears_cue) p.Set8(field::kCue, 0);
+    const bool close = hold.close_cue != 0 && cue == hold.close_cue;
+    const HeldHit& hit = close ? hold.close_hit : hold.hit;
+    SetD(arc, 2, hold.hit_width, hit.damage_class);
+    SetD(arc, 3, hold.hit_width, hit.spark_kind);
+    arc.SetDW(4, uint16_t(hit.spark_x));
+    arc.SetDW(5, uint16_t(hit.spark_y));
+    arc.SetDL(6, hit.sound);
+    if (close) {
+      call(addr::SaveArcadeRegisters);
+      arc.SetDL(1, hold.close_sound);
+      call(addr::SoundCmd_PlayAtObjectVariant);
+    }
+    if (p.U8(field::kFacing) != 0) arc.SetDW(4, uint16_t(-arc.DWs(4)));
+    call(addr::Player_ApplyHeldHit);
+    if (arc.FR() != 0) {
+      call(hold.finish);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
 }
 
 }  // namespace guest::attacks

@@ -23,7 +23,7 @@ inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2};
 // The projectile and the super projectile.
 inline constexpr uint32_t kProjectileAnimation = 0x4C, kSuperAnimation = 0x54;
 inline constexpr uint8_t kProjectileType = 5, kSuperProjectileType = 8, kSuperCue = 2;
-inline constexpr uint32_t kVariant = 0x149, kRecovery = 0x1A, kSuperFlash = 0x2AD, kSuperWait = 0x1FA;
+inline constexpr uint32_t kVariant = 0x149, kRecovery = 0x1A;
 inline constexpr uint32_t kSuperShown = 0x2B5;
 inline constexpr uint32_t kObjectStrength = 0x21, kObjectVariant = 0x46;
 inline constexpr uint32_t kReleaseVoice = 0x61, kReleaseVoiceParameter = 0x01500078;
@@ -32,14 +32,12 @@ inline constexpr uint32_t kVariantRecoveryRow = 6;
 // The rising attack and the spins.
 inline constexpr uint32_t kRisingAnimation = 0x4E, kSpinAnimation = 0x50;
 inline constexpr uint32_t kRisingVelocities = 0x83A2AD94u, kSpinAirBoosts = 0x83A2AE28u, kSpinGroundSpeeds = 0x83A2AE30u;
-inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u;
 inline constexpr uint32_t kRisingVoice = 0x60, kRisingVoiceParameter = 0x01800054;
 inline constexpr uint32_t kSpinVoice = 0x62, kSpinVoiceParameter = 0x0180004C;
 inline constexpr uint32_t kRevolutionSound = 0x01040048;
-inline constexpr uint32_t kFractionY = 0x0E, kAirborne = 0x181, kReachLockOut = 0x191;
-inline constexpr uint32_t kMoveFlag213 = 0x213, kSpinPhase = 0xD9, kSpinSteps = 0xDE;
-inline constexpr uint16_t kSpinRise = 0x400, kSpinGravity = 0x60, kHighSpinGravity = 0x30, kHighSpin = 0x50;
-inline constexpr uint8_t kSpinVoiceCutSteps = 26, kAirSpinSubIndex = 5;
+// The ground spin has a pass per strength index, the air spin a stronger fall-off high in a rise.
+inline constexpr SpinMove kSpin{addr::M1_PlaySpinVoice, kSpinAnimation, kSpinGroundSpeeds, kSpinGroundSpeeds, 0,
+                                kSpinAirBoosts, 0x30, 0};
 
 
 // The one-line switches of the block and their tables.
@@ -109,7 +107,7 @@ namespace m1_module2_detail {
 using namespace attacks;
 
 inline constexpr uint32_t kAltVersion = 0x2B2;
-inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint8_t kHeavy = 4, kThrowSubState = 4;
 inline constexpr uint16_t kDrift = 0x180;
@@ -117,18 +115,10 @@ inline constexpr uint16_t kDrift = 0x180;
 // The carry throw and the holds.
 inline constexpr uint16_t kThrowEndFrame = 0x8000;
 inline constexpr uint32_t kGrabSound = 0x014C0076, kThrowDamageClass = 0x0D, kTurnStep = 0x28;
-inline constexpr uint32_t kHoldTime = 0x1A;
-inline constexpr uint8_t kHoldSteps = 0x82;
-inline constexpr uint16_t kEscapeBase = 0x23, kPacingBase = 0x0C, kFirstHeldHitClass = 6;
-inline constexpr uint8_t kCloseHitCue = 2;
-struct HeldHit {
-  uint32_t damage_class, spark_kind;
-  int16_t spark_x, spark_y;
-  uint32_t sound;
-};
-inline constexpr HeldHit kHeldHit{0x0A, 2, -0x39, 0x40, 0x0111004D};
-inline constexpr HeldHit kCloseHeldHit{0x0A, 2, -0x28, 0x4D, 0x014D0077};
-inline constexpr uint32_t kCloseHitSound = 0x0111004D;
+// The holds: 130 steps, a close hit with its own sound on cue 2.
+inline constexpr Hold kHold{field::kStep, kStandPunch, kStandKick, 0x82, 0x23, 0x0C, 6, 6,
+                            addr::M1_HoldLoop, addr::CurObj_ResetStateA, true, false, Width::Long,
+                            {0x0A, 2, -0x39, 0x40, 0x0111004D}, 2, {0x0A, 2, -0x28, 0x4D, 0x014D0077}, 0x0111004D};
 
 // The computer player's flurry and hop.
 inline constexpr uint32_t kFlurryAnimation = 0x4E, kHopAnimation = 0x52;
@@ -153,9 +143,10 @@ inline constexpr uint16_t kLeapRise = 0x17;
 // A hit's code in D2.w and its two damage rows, by strength.
 void LoadHit(uint8_t* base, const Player& p, uint32_t rows, uint32_t codes) {
   const uint32_t strength = p.U8(field::kStrength);
-  Arc(base).SetDW(2, vela::Load16(base, GA(codes) + strength));
-  p.Set8(kDamageRowHigh, vela::Load8(base, GA(rows) + strength));
-  p.Set8(kDamageRowLow, vela::Load8(base, GA(rows) + strength + 1));
+  const uint32_t row = StrengthRecord(rows, int32_t(strength), 2);
+  Arc(base).SetDW(2, vela::Load16(base, StrengthRecord(codes, int32_t(strength), 2)));
+  p.Set8(kDamageRowHigh, vela::Load8(base, row));
+  p.Set8(kDamageRowLow, vela::Load8(base, row + 1));
 }
 
 // The dash and the rush super: they travel until contact, which the freeze gate reports in +0x8A.
@@ -183,11 +174,8 @@ void RunSound(Caller& call, uint8_t* base) {
 
 // The flight's end: sub-state 0x10 with the rush's landing sequence.
 void EndFlight(Caller& call, uint8_t* base) {
-  Arc arc(base);
   Player(base).Set8(field::kSubState, kRushEndSubState);
-  arc.SetDL(1, kRushAnimation);
-  arc.SetDB(0, 1);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kRushAnimation, 1);
 }
 
 // The end of the carry throw: the player turns about and steps 0x28 the new way, then stands.
@@ -269,21 +257,7 @@ PUGIL_M1_SWITCH(M1_SubStateSwitchP, 20)
 
 // Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
 // +0xD8) and nothing else happens; otherwise the posture switch picks the attack.
-PPC_FUNC(M1_AttackState) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_AttackState);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t freeze = p.U8(field::kHitFreeze);
-  if (freeze != 0) {
-    p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
-    p.Set8(kFrozenMark, 1);
-    arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
-    return;
-  }
-  call(addr::M1_PostureSwitch);
-}
+PUGIL_ATTACK_ROUTINE(M1_AttackState, FrozenOrNext, m1_detail::kFrozenMark, addr::M1_PostureSwitch)
 
 // A special kind selects its attack by the kind alone; otherwise the posture picks standing or crouching.
 PPC_FUNC(M1_PostureSwitch) {
@@ -300,17 +274,9 @@ PPC_FUNC(M1_PostureSwitch) {
   RunSwitch(call, base, kPostureTable, true);
 }
 
-PPC_FUNC(M1_RepeatStep) {
-  Caller call(ctx, base, addr::M1_RepeatStep);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::RepeatStep(call, base, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch);
-}
+PUGIL_ATTACK_ROUTINE(M1_RepeatStep, RepeatStep, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch)
 
-PPC_FUNC(M1_FinishByFrameFlag) {
-  Caller call(ctx, base, addr::M1_FinishByFrameFlag);
-  StackFrame<0x60> frame(ctx, base);
-  attacks::FinishByFrameFlag(call, base);
-}
+PUGIL_ATTACK_ROUTINE(M1_FinishByFrameFlag, FinishByFrameFlag)
 
 PPC_FUNC(M1_Finish) { arcade::Forward(ctx, base, addr::M1_Finish, addr::M1_FinishByFrameFlag); }
 
@@ -319,35 +285,17 @@ PPC_FUNC(M1_StepToEndA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEn
 PPC_FUNC(M1_StepToEndB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndB, addr::M1_FinishByFrameFlag); }
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
-PPC_FUNC(M1_TurnRoundAtEnd) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_TurnRoundAtEnd);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  if (!LastFrameOnShow(p)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-  p.Set8(field::kFacing, arc.DB(1));
-  p.Set8(field::kSideByte, arc.DB(1));
-  call(addr::M1_FinishByFrameFlag);
-}
+PUGIL_ATTACK_ROUTINE(M1_TurnRoundAtEnd, TurnRoundAtEnd, addr::M1_FinishByFrameFlag)
 
 // The projectile: meter, then the throwing animation (sub-indexes 3 to 5 for the variant).
 PPC_FUNC(M1_ProjectileStart) {
   using namespace m1_detail;
   Caller call(ctx, base, addr::M1_ProjectileStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 2);
-  arc.SetDL(1, kProjectileAnimation);
-  arc.SetDB(0, uint8_t((p.U8(field::kStrength) >> 1) + (p.U8(kVariant) != 0 ? 3 : 0)));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kProjectileAnimation, uint8_t((p.U8(field::kStrength) >> 1) + (p.U8(kVariant) != 0 ? 3 : 0)));
 }
 
 // At the last frame the projectile (type 5) leaves with its voice, and the recovery time is set; the
@@ -378,8 +326,7 @@ PPC_FUNC(M1_RecoveryCountdown) {
   Caller call(ctx, base, addr::M1_RecoveryCountdown);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
-  p.Set8(kRecovery, left);
+  const uint8_t left = CountDown(p, kRecovery);
   call(left == 0 ? addr::M1_FinishByFrameFlag : addr::CurObj_StepAnimation);
 }
 
@@ -390,8 +337,7 @@ PPC_FUNC(M1_SuperStart) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kSuperShown, 1);
-  Arc(base).SetDL(1, kSuperAnimation);
-  call(addr::Player_SetAnimationFirst);
+  AnimateFirst(call, base, kSuperAnimation);
 }
 
 // The super move holds on its first frame while the flash runs.
@@ -420,66 +366,31 @@ PPC_FUNC(M1_RisingAttackStart) {
   using namespace m1_detail;
   Caller call(ctx, base, addr::M1_RisingAttackStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 7);
   RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter);
-  LoadMotion(base, p, GA(kRisingVelocities) + 4u * p.U8(field::kStrength));
-  arc.SetDL(1, kRisingAnimation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  LoadStrengthMotion(base, p, kRisingVelocities);
+  Animate(call, base, kRisingAnimation, StrengthIndex(p));
 }
 
-PPC_FUNC(M1_PlaySpinVoice) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_PlaySpinVoice);
-  StackFrame<0x60> frame(ctx, base);
-  RequestVoice(call, base, kSpinVoice, kSpinVoiceParameter, true);
-}
+PUGIL_ATTACK_ROUTINE(M1_PlaySpinVoice, RequestVoice, m1_detail::kSpinVoice, m1_detail::kSpinVoiceParameter, true)
 
 // The ground spin travels at its starting height; one more revolution per strength.
-PPC_FUNC(M1_SpinGroundStart) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_SpinGroundStart);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  AddSuperMeter(call, base, 6);
-  p.Set8(field::kStep, 0);
-  call(addr::M1_PlaySpinVoice);
-  p.Set8(kRecovery, StrengthIndex(p));
-  uint16_t speed = vela::Load16(base, GA(kSpinGroundSpeeds) + p.U8(field::kStrength));
-  if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
-  p.Set16(field::kVelocityX, speed);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, kSpinRise);
-  p.Set16(field::kDecelerationY, kSpinGravity);
-  p.Set16(kFractionY, 0);
-  p.Set8(kAirborne, 1);
-  arc.SetDL(1, kSpinAnimation);
-  arc.SetDB(0, 0);
-  call(addr::Player_SetAnimation);
-}
+PUGIL_ATTACK_ROUTINE(M1_SpinGroundStart, SpinGroundStart, m1_detail::kSpin)
 
 // The revolutions: each last frame sounds and counts one; when none is left the drop animation starts.
 PPC_FUNC(M1_SpinLoop) {
   using namespace m1_detail;
   Caller call(ctx, base, addr::M1_SpinLoop);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   if (LastFrameOnShow(p)) {
-    arc.SetDL(1, kRevolutionSound);
-    call(addr::SoundCmd_PlayObjectSound);
-    const uint8_t left = uint8_t(p.U8(kRecovery) - 1);
-    p.Set8(kRecovery, left);
+    PlayPair(call, base, kRevolutionSound);
+    const uint8_t left = CountDown(p, kRecovery);
     if (int8_t(left) < 0) {
       fighters::Advance(p, field::kSubState);
-      arc.SetDL(1, kSpinAnimation);
-      arc.SetDB(0, 1);
-      call(addr::Player_SetAnimation);
+      Animate(call, base, kSpinAnimation, 1);
       return;
     }
   }
@@ -502,78 +413,18 @@ PPC_FUNC(M1_SpinHopLand) {
     return;
   }
   p.Set8(kAirborne, 0);
-  call(addr::Arcade_RandomByte);
-  const uint32_t table = vela::Load32(base, GA(kLockOutTablePointer));
-  p.Set8(kReachLockOut, vela::Load8(base, table + (arc.DB(0) & 0x0Fu)));
+  DrawReachLockOut(call, base);
   call(addr::M1_FinishByFrameFlag);
 }
 
 // The air spin: a stronger fall-off high in a rise, a speed boost while rising, sub-indexes 5 to 7.
-PPC_FUNC(M1_SpinAirStart) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_SpinAirStart);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  AddSuperMeter(call, base, 6);
-  p.Set8(kSpinSteps, 0);
-  p.Set8(kSpinPhase, 0);
-  const bool rising = p.S16(field::kVelocityY) >= 0;
-  if (rising && p.U16(field::kHeight) >= kHighSpin) p.Set16(field::kDecelerationY, kHighSpinGravity);
-  if (rising) {
-    const int16_t velocity = p.S16(field::kVelocityX);
-    int16_t boost = int16_t(vela::Load16(base, GA(kSpinAirBoosts) + p.U8(field::kStrength)));
-    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
-    if (negative) boost = int16_t(-boost);
-    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
-  }
-  p.Set8(kRecovery, StrengthIndex(p));
-  call(addr::CurObj_AccelerateAndMove);
-  call(addr::M1_PlaySpinVoice);
-  arc.SetDL(1, kSpinAnimation);
-  arc.SetDB(0, uint8_t(StrengthIndex(p) + kAirSpinSubIndex));
-  call(addr::Player_SetAnimation);
-  call(addr::Player_SideMatchesRam3F0);
-}
+PUGIL_ATTACK_ROUTINE(M1_SpinAirStart, SpinAirStart, m1_detail::kSpin)
 
 // The end of the air spin: a spin cut short stops its held voice.
-PPC_FUNC(M1_SpinEnd) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_SpinEnd);
-  StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  if (int8_t(uint8_t(p.U8(kSpinSteps) - kSpinVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
-  if (!LastFrameOnShow(p)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  p.Set8(kMoveFlag213, 0);
-  p.Set8(field::kSpecialEntered, 0);
-  call(addr::M1_FinishByFrameFlag);
-}
+PUGIL_ATTACK_ROUTINE(M1_SpinEnd, SpinEnd, addr::M1_FinishByFrameFlag)
 
 // A flight to the landing: a cued frame is held while the player is in the air.
-PPC_FUNC(M1_FlightToLanding) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_FlightToLanding);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  call(addr::CurObj_ApplyVelocity);
-  if (p.S16(field::kVelocityY) < 0) {
-    call(addr::CurObj_CheckLanding);
-    if (arc.FR() != 0) {
-      fighters::Advance(p, field::kSubState);
-      p.Set8(kAirborne, 0);
-      call(addr::SoundCmd_PlayCommonSound);
-      call(addr::CurObj_StepAnimation);
-      return;
-    }
-  }
-  if (p.U8(field::kCue) != 0) return;
-  call(addr::CurObj_StepAnimation);
-}
+PUGIL_ATTACK_ROUTINE(M1_FlightToLanding, FlyToLanding, LandingTest::WhileFalling, addr::CurObj_ApplyVelocity)
 
 // The light standing punch: near or far by the distance.
 PPC_FUNC(M1_StandPunchStartL) {
@@ -642,19 +493,7 @@ PPC_FUNC(M1_JumpAttackStart) {
 }
 
 // The jump attack's animation in D1; the strength's swing sound is requested twice.
-PPC_FUNC(M1_JumpAttackAnimate) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_JumpAttackAnimate);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  arc.SetDB(0, p.U8(field::kSubIndex));
-  call(addr::Player_SetAnimation);
-  arc.SetDB(0, uint8_t(p.U8(field::kStrength) >> 1));
-  call(addr::SoundCmd_PlayStrengthSound);
-  StrengthSound(call, base, uint32_t(p.U8(field::kStrength) >> 1));
-  Answer(arc, kStarted);
-}
+PUGIL_ATTACK_ROUTINE(M1_JumpAttackAnimate, PresentJumpAttack)
 
 PPC_FUNC(M1_JumpKickAnimate) {
   Arc(base).SetDL(1, m1_detail::kAirKick);
@@ -679,19 +518,14 @@ PPC_FUNC(M1_ThrowGrab) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_ThrowGrab);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   const uint8_t cue = p.U8(field::kCue);
   if (cue & 0x80u) {
     p.Set8(field::kCue, 0);
-    arc.SetDL(1, kGrabSound);
-    call(addr::SoundCmd_PlayObjectSound);
+    PlayPair(call, base, kGrabSound);
   } else if (cue != 0) {
     fighters::Advance(p, field::kStep);
-    arc.SetDL(0, 0);
-    arc.SetDL(2, kThrowDamageClass);
-    arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-    call(addr::Opponent_EnterState20);
+    ThrowOpponent(call, base, 0, kThrowDamageClass, Width::Long, ThrowSide::Away);
   }
   call(addr::CurObj_StepAnimation);
 }
@@ -729,74 +563,16 @@ PPC_FUNC(M1_ThrowFinish) {
 
 // A hold's first frame: its animation, 130 hold steps, the opponent's escape counter and the player's
 // pacing counter; the loop runs at once.
-PPC_FUNC(M1_HoldStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_HoldStart);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  fighters::Advance(p, field::kStep);
-  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kStandPunch : kStandKick);
-  p.Set8(kHoldTime, kHoldSteps);
-  arc.SetDW(0, kEscapeBase);
-  call(addr::Opponent_SetRandomTimer);
-  arc.SetDW(0, kPacingBase);
-  arc.SetDW(1, kFirstHeldHitClass);
-  call(addr::CurObj_SetRandomTimer);
-  call(addr::M1_HoldLoop);
-}
+PUGIL_ATTACK_ROUTINE(M1_HoldStart, HoldStart, m1_module2_detail::kHold)
 
 // A hold step: released when the hold time runs out or the opponent breaks free; a hit on every step
 // that finds a cue frame on show; a knock-out ends the hold.
-PPC_FUNC(M1_HoldLoop) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_HoldLoop);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t left = uint8_t(p.U8(kHoldTime) - 1);
-  p.Set8(kHoldTime, left);
-  bool release = left == 0;
-  if (!release) {
-    call(addr::Opponent_CountDownWord7C);
-    release = arc.FR() != 0;
-  }
-  if (release) {
-    arc.SetDB(1, p.U8(field::kFacing));
-    call(addr::Opponent_EnterHeldState);
-    call(addr::CurObj_ResetStateA);
-    return;
-  }
-  call(addr::CurObj_CountDownWord7C);
-  if (arc.FR() == 1) p.Set16(0x18, 1);
-  const uint8_t cue = p.U8(field::kCue);
-  if (cue != 0) {
-    const HeldHit& hit = cue == kCloseHitCue ? kCloseHeldHit : kHeldHit;
-    arc.SetDL(2, hit.damage_class);
-    arc.SetDL(3, hit.spark_kind);
-    arc.SetDW(4, uint16_t(hit.spark_x));
-    arc.SetDW(5, uint16_t(hit.spark_y));
-    arc.SetDL(6, hit.sound);
-    if (cue == kCloseHitCue) {
-      call(addr::SaveArcadeRegisters);
-      arc.SetDL(1, kCloseHitSound);
-      call(addr::SoundCmd_PlayAtObjectVariant);
-    }
-    if (p.U8(field::kFacing) != 0) arc.SetDW(4, uint16_t(-arc.DWs(4)));
-    call(addr::Player_ApplyHeldHit);
-    if (arc.FR() != 0) {
-      call(addr::CurObj_ResetStateA);
-      return;
-    }
-  }
-  call(addr::CurObj_StepAnimation);
-}
+PUGIL_ATTACK_ROUTINE(M1_HoldLoop, HoldStep, m1_module2_detail::kHold)
 
 PPC_FUNC(M1_FlurryStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_FlurryStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 6);
@@ -804,9 +580,7 @@ PPC_FUNC(M1_FlurryStart) {
   p.Set16(field::kDecelerationY, 0);
   const uint8_t level = p.U8(kLevel);
   p.Set8(kFlurryStage, level > kLastStage ? kLastStage : level);
-  arc.SetDL(1, kFlurryAnimation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kFlurryAnimation, StrengthIndex(p));
 }
 
 // The flurry arms on the first frame whose frame word has a high byte: repeats and slide by strength.
@@ -820,10 +594,10 @@ PPC_FUNC(M1_FlurryArm) {
     return;
   }
   fighters::Advance(p, field::kSubState);
-  const uint8_t s = StrengthIndex(p);
-  p.Set8(kFlurryRepeat, vela::Load8(base, GA(kFlurryRepeats) + s));
-  p.Set16(field::kVelocityX, vela::Load16(base, GA(kFlurrySlide) + 4u * s));
-  p.Set16(field::kDecelerationX, vela::Load16(base, GA(kFlurrySlide) + 4u * s + 2));
+  const uint32_t slide = StrengthRecord(kFlurrySlide, 4 * int32_t(StrengthIndex(p)), 4);
+  p.Set8(kFlurryRepeat, StrengthByte(base, p, kFlurryRepeats));
+  p.Set16(field::kVelocityX, vela::Load16(base, slide));
+  p.Set16(field::kDecelerationX, vela::Load16(base, slide + 2));
   FaceX(p);
 }
 
@@ -851,8 +625,7 @@ PPC_FUNC(M1_FlurryLoop) {
   if (!finish) {
     call(addr::M1_StepAndTestLastTick);
     if (arc.FR() == 0) return;
-    arc.SetDL(1, kSequenceSound);
-    call(addr::SoundCmd_PlayObjectSound);
+    PlayPair(call, base, kSequenceSound);
     if (int8_t(p.U8(kFlurryRepeat)) > 0) {
       arc.SetDB(0, 8);
     } else {
@@ -870,7 +643,7 @@ PPC_FUNC(M1_FlurryLoop) {
     }
   }
   fighters::Advance(p, field::kSubState);
-  arc.SetDL(0, vela::Load16(base, GA(kFlurryFinishSubIndex) + p.U8(field::kStrength)));
+  arc.SetDL(0, StrengthWord(base, p, kFlurryFinishSubIndex));
   arc.SetDL(1, kFlurryAnimation);
   call(addr::Player_SetAnimation);
 }
@@ -895,14 +668,11 @@ PPC_FUNC(M1_HopStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_HopStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 9);
-  arc.SetDL(1, kHopAnimation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
-  LoadMotion(base, p, GA(kHopMotion) + 4u * p.U8(field::kStrength));
+  Animate(call, base, kHopAnimation, StrengthIndex(p));
+  LoadStrengthMotion(base, p, kHopMotion);
   FaceX(p);
 }
 
@@ -925,23 +695,7 @@ PPC_FUNC(M1_HopTakeOff) {
 }
 
 // The hop's flight: a cue frame is held until the landing.
-PPC_FUNC(M1_HopFly) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_HopFly);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_CheckLanding);
-  if (arc.FR() != 0) {
-    fighters::Advance(p, field::kSubState);
-    p.Set8(0x181, 0);
-    call(addr::SoundCmd_PlayCommonSound);
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  if (p.U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
-}
+PUGIL_ATTACK_ROUTINE(M1_HopFly, FlyToLanding, LandingTest::EveryStep, addr::CurObj_AccelerateAndMove)
 
 PPC_FUNC(M1_StepToEndResetA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetA, addr::CurObj_ResetStateA); }
 
@@ -963,11 +717,8 @@ PPC_FUNC(M1_SlamCatch) {
   fighters::Advance(p, field::kSubState);
   p.Set8(kCatchFlag, 1);
   AddSuperMeter(call, base, 12);
-  arc.SetDL(1, kSlamAnimation);
-  arc.SetDB(0, 0);
-  call(addr::Player_SetAnimation);
-  arc.SetDL(1, kTakeOffSound);
-  call(addr::SoundCmd_PlayObjectSound);
+  Animate(call, base, kSlamAnimation, 0);
+  PlayPair(call, base, kTakeOffSound);
 }
 
 // The first hit on a cue frame, its spark 0x5D in front of the player.
@@ -1006,10 +757,7 @@ PPC_FUNC(M1_SlamLeap) {
   fighters::Advance(p, field::kSubState);
   p.Set8(0x181, 1);
   p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kLeapRise));
-  p.Set16(field::kVelocityX, 0x240);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, 0x800);
-  p.Set16(field::kDecelerationY, 0x80);
+  SetMotion(p, 0x240, 0, 0x800, 0x80);
   int16_t step = kSlamReachX;
   if (p.U8(field::kFacing) == 0) {
     step = int16_t(-step);
@@ -1035,8 +783,7 @@ PPC_FUNC(M1_SlamLandingHit) {
     arc.SetDW(5, uint16_t(kSlamSparkY));
     arc.SetDL(6, kSlamHitSound);
     call(addr::Player_ApplyHitB);
-    p.Set16(0x18, 1);
-    call(addr::CurObj_StepAnimation);
+    AdvanceFrameNow(call, base);
     call(addr::SpawnObjectType36);
     return;
   }
@@ -1047,17 +794,11 @@ PPC_FUNC(M1_SlamBounceStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_SlamBounceStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  p.Set16(field::kVelocityX, 0x300);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, 0x800);
-  p.Set16(field::kDecelerationY, 0x60);
+  SetMotion(p, 0x300, 0, 0x800, 0x60);
   FaceX(p);
-  arc.SetDL(1, kSlamAnimation);
-  arc.SetDB(0, 1);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kSlamAnimation, 1);
 }
 
 PPC_FUNC(M1_SlamBounceLand) {
@@ -1078,18 +819,15 @@ PPC_FUNC(M1_DashStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_DashStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 9);
   p.Set8(kMoveMark, 1);
   p.Set16(kMoveWord, kMoveWordValue);
   p.Set8(kContact, 0);
-  const uint16_t speed = vela::Load16(base, GA(kDashSpeeds) + p.U8(field::kStrength));
+  const uint16_t speed = StrengthWord(base, p, kDashSpeeds);
   p.Set16(field::kVelocityX, p.U8(field::kFacing) == 0 ? uint16_t(-speed) : speed);
-  arc.SetDL(1, kDashAnimation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kDashAnimation, StrengthIndex(p));
   call(addr::M1_DashWindUp);
 }
 
@@ -1135,9 +873,7 @@ PPC_FUNC(M1_DashRun) {
   }
   bool stop = AtEdgeAhead(p);
   if (!stop) {
-    const uint8_t left = uint8_t(p.U8(kRunTimer) - 1);
-    p.Set8(kRunTimer, left);
-    stop = left == 0;
+    stop = CountDown(p, kRunTimer) == 0;
   }
   if (stop) {
     p.Set8(kContact, 0);
@@ -1152,15 +888,8 @@ PPC_FUNC(M1_RecoilStart) {
   using namespace m1_module2_detail;
   const Player p(base);
   p.Set8(field::kSubState, kRecoilSubState);
-  int16_t velocity = 0x400, deceleration = -0x20;
-  if (p.U8(field::kFacing) != 0) {
-    velocity = int16_t(-velocity);
-    deceleration = int16_t(-deceleration);
-  }
-  p.Set16(field::kVelocityX, uint16_t(velocity));
-  p.Set16(field::kDecelerationX, uint16_t(deceleration));
-  p.Set16(field::kVelocityY, 0);
-  p.Set16(field::kDecelerationY, 0);
+  SetMotion(p, 0x400, uint16_t(-0x20), 0, 0);
+  FaceXBackward(p);
 }
 
 PPC_FUNC(M1_SlideToCue2) {
@@ -1202,7 +931,6 @@ PPC_FUNC(M1_RushStart) {
   using namespace m1_module2_detail;
   Caller call(ctx, base, addr::M1_RushStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kDefenderFreeze, 6);
@@ -1211,14 +939,9 @@ PPC_FUNC(M1_RushStart) {
   p.Set8(kMoveMark, 1);
   p.Set16(kMoveWord, kMoveWordValue);
   p.Set8(kHoldTime, kRushFlightSteps);
-  p.Set16(field::kVelocityX, 0xA00);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, 0);
-  p.Set16(field::kDecelerationY, 0);
+  SetMotion(p, 0xA00, 0, 0, 0);
   FaceX(p);
-  arc.SetDL(1, kRushAnimation);
-  arc.SetDB(0, 0);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kRushAnimation, 0);
   call(addr::M1_SuperFlashOnCue2);
 }
 
@@ -1370,17 +1093,7 @@ PPC_FUNC(M1_HeavyKickStart) {
   PlainAttack(call, base, kHeavyKick);
 }
 
-PPC_FUNC(M1_CrouchAttackStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_CrouchAttackStart);
-  StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  const uint8_t strength = uint8_t(p.U8(field::kStrength) >> 1);
-  p.Set8(field::kSubIndex, strength);
-  StrengthSound(call, base, strength);
-  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunch : kCrouchKick);
-}
+PUGIL_ATTACK_ROUTINE(M1_CrouchAttackStart, CrouchAttackStart)
 
 // Every jump attack: the strength index, 3 more for a sideways jump (a sideways medium or light kick with
 // the air variant takes 6 or 3); a straight-up heavy punch may drift. The jump goes on unchanged (0).

@@ -1,7 +1,6 @@
 // Range M2: module 2's switch block, ending in its attack-state entry with the hit-freeze gate of its
 // special kinds, then module 3's handlers with the switches that stand among them.
 #include "guest/fighters/attacks/frame.h"
-#include "guest/fighters/attacks/m2_m3_shapes.h"
 
 namespace guest {
 
@@ -80,20 +79,11 @@ PUGIL_M2_SWITCH(M2_StrengthSwitchD, 25)
 
 // Module 2's attack-state entry: a special kind goes to the freeze gate; otherwise a running hit freeze
 // holds the attack (also on the step that counts it to 0), and then the posture picks the attack.
-PPC_FUNC(M2_AttackEntry) {
-  using namespace m2_detail;
-  Caller call(ctx, base, addr::M2_AttackEntry);
-  StackFrame<0x60> frame(ctx, base);
-  GatedAttackEntry(call, base, addr::M2_FreezeGateKindSwitch, kEntryFreeze, kPostureTable);
-}
+PUGIL_ATTACK_ROUTINE(M2_AttackEntry, GatedAttackEntry, addr::M2_FreezeGateKindSwitch, m2_detail::kEntryFreeze,
+                     m2_detail::kPostureTable)
 
 // A special kind runs on the step its freeze counter reaches 0; the steps left are kept in +0x8A.
-PPC_FUNC(M2_FreezeGateKindSwitch) {
-  using namespace m2_detail;
-  Caller call(ctx, base, addr::M2_FreezeGateKindSwitch);
-  StackFrame<0x60> frame(ctx, base);
-  SpecialKindGate(call, base, kSpecialFreeze, kSpecialKindTable);
-}
+PUGIL_ATTACK_ROUTINE(M2_FreezeGateKindSwitch, SpecialKindGate, m2_detail::kSpecialFreeze, m2_detail::kSpecialKindTable)
 
 PPC_FUNC(M2_SubStateSwitchByVariant) {
   using namespace m2_detail;
@@ -112,7 +102,6 @@ PPC_FUNC(M2_SpecialFileSubState) {
 namespace m2_module3_detail {
 
 using namespace attacks;
-using namespace attacks::m23;
 
 inline constexpr uint32_t kHitFlag = 0x80, kRecoveryIndex = 0xB6, kRecoveryCount = 0x1A;
 inline constexpr uint32_t kFractionX = 0x0A, kFractionY = 0x0E, kEdge = 0x48, kSecondEdge = 0x5B;
@@ -135,7 +124,7 @@ void StartRecovery(Caller& call, uint8_t* base) {
   uint32_t index = p.U8(kRecoveryIndex);
   if (index >= kRecoveryTableSize) index = kRecoveryTableSize - 1;
   p.Set8(kRecoveryCount, vela::Load8(base, GA(kRecoveryTable) + index));
-  Animate(call, base, kRecoveryAnimation, kRecoverySubIndex);
+  Animate(call, base, kRecoveryAnimation, kRecoverySubIndex, Width::Word);
 }
 
 // A fall: motion and the landing test; on landing `land`, otherwise the animation with its cue sound.
@@ -207,7 +196,7 @@ inline constexpr uint8_t kHeavySubIndex = 5, kCrouchThrowSubIndex = 3, kHeavy = 
 
 void PresentStart(Caller& call, uint8_t* base, uint32_t sound, uint16_t animation) {
   StrengthSound(call, base, sound);
-  Animate(call, base, animation, Player(base).U8(field::kSubIndex));
+  Animate(call, base, animation, Player(base).U8(field::kSubIndex), Width::Word);
 }
 
 void RunStandStart(vela::PPCContext& ctx, uint8_t* base, const StandStart& s) {
@@ -244,7 +233,7 @@ void RushSoundIfHeavy(Caller& call, uint8_t* base) {
 
 // A motion record by strength (8 bytes each), given forward.
 void LoadForwardMotion(uint8_t* base, const Player& p, uint32_t table) {
-  LoadMotion(base, p, GA(table) + 4u * p.U8(field::kStrength));
+  LoadStrengthMotion(base, p, table);
   FaceX(p);
 }
 
@@ -347,8 +336,7 @@ PPC_FUNC(CurObj_AnimateWithCue) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   if ((p.U8(field::kFrameWord) & 1u) != 0 && p.U16(0x18) == 1) {
-    Arc(base).SetDW(0, 1);
-    call(addr::SoundCmd_PlayStrengthSound);
+    StrengthSound(call, base, 1, Width::Word);
   }
   call(addr::CurObj_StepAnimation);
 }
@@ -461,7 +449,7 @@ PPC_FUNC(M2_CrouchAttackStart) {
   if (p.U8(field::kThrowFlag) != 0 && punch && p.U8(field::kStrength) == kHeavy) {
     p.Set8(field::kSubState, kThrowSubState);
     p.Set8(field::kSubIndex, kCrouchThrowSubIndex);
-    Animate(call, base, kCrouchPunch, kCrouchThrowSubIndex);
+    Animate(call, base, kCrouchPunch, kCrouchThrowSubIndex, Width::Word);
     return;
   }
   fighters::Advance(p, field::kSubState);
@@ -480,7 +468,7 @@ PPC_FUNC(M2_AirAttackStart) {
   StrengthSound(call, base, StrengthIndex(p));
   const uint16_t animation = p.U8(field::kKind) == kPunch ? kAirPunch : kAirKick;
   if (p.U16(field::kVelocityX) != 0) p.Set8(field::kSubIndex, uint8_t(p.U8(field::kSubIndex) + kMovingAirSubIndex));
-  Animate(call, base, animation, p.U8(field::kSubIndex));
+  Animate(call, base, animation, p.U8(field::kSubIndex), Width::Word);
   Answer(arc, 0);
 }
 
@@ -509,10 +497,10 @@ PPC_FUNC(M2_GlideStart) {
   p.Set8(kMoveMark, 1);
   p.Set16(kMoveWord, kMoveWordValue);
   p.Set8(kHitFlag, 0);
-  Animate(call, base, kGlideAnimation, StrengthIndex(p));
+  Animate(call, base, kGlideAnimation, StrengthIndex(p), Width::Word);
   p.Set8(kRecoveryIndex, p.U8(field::kStrength));
   RushSoundIfHeavy(call, base);
-  uint16_t speed = vela::Load16(base, GA(kGlideSpeeds) + p.U8(field::kStrength));
+  uint16_t speed = StrengthWord(base, p, kGlideSpeeds);
   if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
   p.Set16(field::kVelocityX, speed);
   p.Set16(kFractionY, 0);
@@ -527,7 +515,7 @@ PPC_FUNC(M2_GlideLaunch) {
   fighters::Advance(p, field::kSubState);
   p.Set8(kAirborne, 1);
   p.Set16(field::kVelocityY, 0);
-  p.Set8(kGlideBudget, vela::Load8(base, GA(kGlideBudgets) + StrengthIndex(p)));
+  p.Set8(kGlideBudget, StrengthByte(base, p, kGlideBudgets));
   if (p.U8(kHitFlag) != 0) {
     call(addr::M2_ReboundBounce);
     return;
@@ -564,7 +552,7 @@ PPC_FUNC(M2_FlyStart) {
   const Player p(base);
   StartFlyingMove(call, base);
   p.Set8(kHitFlag, 0);
-  Animate(call, base, kFlyAnimation, StrengthIndex(p));
+  Animate(call, base, kFlyAnimation, StrengthIndex(p), Width::Word);
   p.Set8(kRecoveryIndex, uint8_t(kFlyRecoveryBase + p.U8(field::kStrength)));
   LoadForwardMotion(base, p, kFlyMotion);
   p.Set8(kAirborne, 1);
@@ -590,7 +578,7 @@ PPC_FUNC(M2_FlyTurnBack) {
   fighters::Advance(p, field::kSubState);
   SetMotion(p, kTurnBackSpeed, kTurnBackDeceleration, 0, kTurnBackGravity);
   FaceXBackward(p);
-  Animate(call, base, kFlyAnimation, uint8_t(StrengthIndex(p) + 3));
+  Animate(call, base, kFlyAnimation, uint8_t(StrengthIndex(p) + 3), Width::Word);
 }
 
 // The drift after the turn back: forward motion is cancelled, a backward drift goes on; a cued frame
@@ -626,7 +614,7 @@ PPC_FUNC(M2_LeapStart) {
   p.Set8(kHitFlag, 0);
   p.Set8(kRecoveryIndex, uint8_t(kLeapRecoveryBase + p.U8(field::kStrength)));
   LoadForwardMotion(base, p, kLeapMotion);
-  Animate(call, base, kLeapAnimation, StrengthIndex(p));
+  Animate(call, base, kLeapAnimation, StrengthIndex(p), Width::Word);
 }
 
 // The leap's first hop: a cued frame is held; on landing the next frame shows at once.
@@ -674,7 +662,7 @@ PPC_FUNC(M2_HopLand) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  Animate(call, base, kHopAnimation, 2);
+  Animate(call, base, kHopAnimation, 2, Width::Word);
   call(addr::SoundCmd_PlayCommonSound);
 }
 
@@ -684,7 +672,7 @@ PPC_FUNC(M2_HopRecoilStart) {
   StackFrame<0x60> frame(ctx, base);
   fighters::Advance(Player(base), field::kSubState);
   AddSuperMeter(call, base, RuleSet(base) ? kRecoilMeterRuleSet : kRecoilMeter);
-  Animate(call, base, kHopAnimation, 3);
+  Animate(call, base, kHopAnimation, 3, Width::Word);
 }
 
 PPC_FUNC(M2_BackLeapOnCue) { m2_module3_detail::RunTakeOff(ctx, base, m2_module3_detail::kBackLeap); }
@@ -704,7 +692,7 @@ PPC_FUNC(M2_BackLeapRise) {
   p.Set16(field::kVelocityX, kDriftBack);
   p.Set16(field::kDecelerationX, kDriftBackDeceleration);
   FaceX(p);
-  Animate(call, base, kHopAnimation, 4);
+  Animate(call, base, kHopAnimation, 4, Width::Word);
 }
 
 PPC_FUNC(M2_BackLeapLand) {
@@ -738,7 +726,7 @@ PPC_FUNC(M2_LoopMoveStart) {
   call(addr::SoundCmd_RequestFromRegisters);
   call(addr::RestoreArcadeRegisters);
   p.Set8(kLoopLeft, p.U8(kVariant));
-  Animate(call, base, kLoopAnimation, StrengthIndex(p));
+  Animate(call, base, kLoopAnimation, StrengthIndex(p), Width::Word);
 }
 
 PPC_FUNC(M2_LoopSoundStep) {
@@ -772,7 +760,7 @@ PPC_FUNC(M2_SuperStart) {
   p.Set16(kMoveWord, kMoveWordValue);
   p.Set8(kDuration, uint8_t(p.U8(kVariant) + 2));
   p.Set8(kStage, 0);
-  Animate(call, base, kSuperAnimation, 0);
+  Animate(call, base, kSuperAnimation, 0, Width::Word);
   p.Set8(kSuperWait, 1);
   call(addr::Player_StartSuperMove);
 }
@@ -822,7 +810,7 @@ PPC_FUNC(M2_SuperNextStage) {
   const Player p(base);
   const uint8_t stage = p.U8(kStage);
   if (stage >= kStageMotionRoom) return;
-  Animate(call, base, kSuperAnimation, uint8_t(stage + 1));
+  Animate(call, base, kSuperAnimation, uint8_t(stage + 1), Width::Word);
   p.Set8(kStage, uint8_t(stage + 1));
   p.Set8(kStageLeft, vela::Load8(base, GA(kStageFrames) + stage));
   p.Set16(field::kVelocityX, vela::Load16(base, GA(kStageMotion) + 4u * stage));
@@ -975,7 +963,7 @@ PPC_FUNC(M2_SuperFallToGround) {
   p.Set16(field::kHeight, ground);
   p.Set8(kAirborne, 0);
   call(addr::SoundCmd_PlayCommonSound);
-  Animate(call, base, kSuperAnimation, 4);
+  Animate(call, base, kSuperAnimation, 4, Width::Word);
 }
 
 }  // namespace guest

@@ -2,7 +2,6 @@
 // special kinds; the landing finish that several modules share; then module 4's handlers with the
 // switches that stand among them.
 #include "guest/fighters/attacks/frame.h"
-#include "guest/fighters/attacks/m2_m3_shapes.h"
 
 namespace guest {
 
@@ -49,19 +48,10 @@ PUGIL_M3_SWITCH(M3_StepSwitchD, 11)
 PUGIL_M3_SWITCH(M3_SubStateSwitchF, 12)
 #undef PUGIL_M3_SWITCH
 
-PPC_FUNC(M3_AttackEntry) {
-  using namespace m3_detail;
-  Caller call(ctx, base, addr::M3_AttackEntry);
-  StackFrame<0x60> frame(ctx, base);
-  GatedAttackEntry(call, base, addr::M3_FreezeGateKindSwitch, kFreeze, kPostureTable);
-}
+PUGIL_ATTACK_ROUTINE(M3_AttackEntry, GatedAttackEntry, addr::M3_FreezeGateKindSwitch, m3_detail::kFreeze,
+                     m3_detail::kPostureTable)
 
-PPC_FUNC(M3_FreezeGateKindSwitch) {
-  using namespace m3_detail;
-  Caller call(ctx, base, addr::M3_FreezeGateKindSwitch);
-  StackFrame<0x60> frame(ctx, base);
-  SpecialKindGate(call, base, kFreeze, kSpecialKindTable);
-}
+PUGIL_ATTACK_ROUTINE(M3_FreezeGateKindSwitch, SpecialKindGate, m3_detail::kFreeze, m3_detail::kSpecialKindTable)
 
 // The landing finish: +0x147 and +0x14A cleared, then the landing state.
 PPC_FUNC(CurObj_ResetStateB) {
@@ -80,7 +70,6 @@ PPC_FUNC(CurObj_ResetStateB) {
 namespace m3_module4_detail {
 
 using namespace attacks;
-using namespace attacks::m23;
 
 inline constexpr uint32_t kChoice = 0x2B2, kHopPhase = 0x94, kRecovery = 0x1A;
 inline constexpr uint32_t kGuardLatch = 0x18B, kByte1B2 = 0x1B2;
@@ -106,7 +95,7 @@ void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& s) 
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   RunSwitch(call, base, s.picks);
-  Animate(call, base, s.animation, p.U8(field::kSubIndex));
+  Animate(call, base, s.animation, p.U8(field::kSubIndex), Width::Word);
   call(addr::CurObj_StepAnimation);
 }
 
@@ -166,33 +155,9 @@ void ThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turns) {
 void ChainStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t restart) {
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  arc.SetFA(0);
-  if (LastFrameOnShow(p)) {
-    call(addr::CurObj_ResetStateC);
-    return;
-  }
-  if (p.U8(field::kCue) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::Player_UpdateGuardState);
-  if (arc.FR() != 0) {
-    call(addr::CurObj_DispatchByte127B);
-    return;
-  }
-  p.Set8(field::kSubState, 0);
-  call(restart != 0 ? restart : addr::CurObj_StepAnimation);
-}
-
-// Opponent_EnterState20 with reaction `reaction`, direction D1.b and damage code D2.b.
-void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t direction, uint8_t damage) {
-  Arc arc(base);
-  arc.SetDL(0, reaction);
-  arc.SetDB(1, direction);
-  arc.SetDB(2, damage);
-  call(addr::Opponent_EnterState20);
+  Arc(base).SetFA(0);
+  RepeatStep(call, base, addr::CurObj_ResetStateC, restart != 0 ? restart : addr::CurObj_StepAnimation,
+             RepeatClear::OnRestart);
 }
 
 // An air throw's landing when the player falls onto the ground.
@@ -209,7 +174,7 @@ void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool slam)
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (!LastFrameOnShow(p)) return;
-  if (slam) ThrowOpponent(call, base, 0, p.U8(field::kFacing), 0x20);
+  if (slam) ThrowOpponent(call, base, 0, 0x20, Width::Byte, ThrowSide::Facing);
   p.Set8(kMoveFlag213, 0);
   p.Set8(field::kSpecialEntered, 0);
   call(addr::CurObj_ResetStateA);
@@ -245,7 +210,7 @@ PPC_FUNC(M3_PickLightSubIndex) {
   Caller call(ctx, base, addr::M3_PickLightSubIndex);
   StackFrame<0x60> frame(ctx, base);
   Player(base).Set8(field::kSubIndex, 0);
-  StrengthSoundByte(call, base, 0);
+  StrengthSound(call, base, 0, Width::Byte);
 }
 
 // With the throw flag, a throw caught by reach record 0 turns the player away from the throw side, silently.
@@ -261,7 +226,7 @@ PPC_FUNC(M3_PickMediumSubIndexA) {
     return;
   }
   PickNearFar(p, 2, 3, 0x28);
-  StrengthSoundByte(call, base, 1);
+  StrengthSound(call, base, 1, Width::Byte);
 }
 
 // With the throw flag, a throw caught by reach record 1 faces the throw side with the grab's sound pair; one
@@ -285,7 +250,7 @@ PPC_FUNC(M3_PickHeavySubIndexA) {
       p.Set8(field::kSubIndex, int16_t(p.U16(field::kDistance) - 0x2D) >= 0 ? 8 : 4);
       break;
   }
-  StrengthSoundByte(call, base, 2);
+  StrengthSound(call, base, 2, Width::Byte);
 }
 
 // With the throw flag the light attack becomes a forward hop (sub-index 5), landed by M3_HopAndRecover.
@@ -304,7 +269,7 @@ PPC_FUNC(M3_PickLightSubIndexHop) {
   } else {
     p.Set8(field::kSubIndex, 0);
   }
-  StrengthSoundByte(call, base, 0);
+  StrengthSound(call, base, 0, Width::Byte);
 }
 
 // The choice byte picks the slide (9 for 1, 10 for any other non-zero value); otherwise the distance.
@@ -322,7 +287,7 @@ PPC_FUNC(M3_PickMediumSubIndexB) {
   } else {
     PickNearFar(p, 1, 2, 0x26);
   }
-  StrengthSoundByte(call, base, 1);
+  StrengthSound(call, base, 1, Width::Byte);
 }
 
 PPC_FUNC(M3_PickHeavySubIndexB) {
@@ -336,7 +301,7 @@ PPC_FUNC(M3_PickHeavySubIndexB) {
   } else {
     PickNearFar(p, 7, 8, 0x48);
   }
-  StrengthSoundByte(call, base, 2);
+  StrengthSound(call, base, 2, Width::Byte);
 }
 
 // The first ground throw: a one-shot sound cue, or on a positive cue the opponent is thrown away from the
@@ -350,7 +315,7 @@ PPC_FUNC(M3_ThrowReleaseOnCue) {
   const uint8_t cue = p.U8(field::kCue);
   if (cue != 0 && (cue & 0x80u) == 0) {
     fighters::Advance(p, field::kStep);
-    ThrowOpponent(call, base, 0, uint8_t(p.U8(field::kFacing) ^ 1u), 0x0B);
+    ThrowOpponent(call, base, 0, 0x0B, Width::Byte, ThrowSide::Away);
     return;
   }
   if (cue != 0) {
@@ -402,7 +367,7 @@ PPC_FUNC(M3_SlideStart) {
   const bool odd = (p.U8(field::kSubIndex) & 1u) != 0;
   SetMotion(p, odd ? 0x0300 : 0xFD00, odd ? 0x0018 : 0xFFF0, 0, 0);
   FaceX(p);
-  Animate(call, base, 0x42, p.U8(field::kSubIndex));
+  Animate(call, base, 0x42, p.U8(field::kSubIndex), Width::Word);
 }
 
 PPC_FUNC(M3_SlideUntilCue) {
@@ -425,7 +390,7 @@ PPC_FUNC(M3_HopStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   fighters::Advance(p, field::kStep);
-  Animate(call, base, 0x42, p.U8(field::kSubIndex));
+  Animate(call, base, 0x42, p.U8(field::kSubIndex), Width::Word);
   p.Set8(kAirborne, 1);
   SetMotion(p, 0x600, 0x10, 0x200, 0x9C);
   FaceX(p);
@@ -458,7 +423,7 @@ PPC_FUNC(M3_HopAndRecover) {
   p.Set8(kByte1B2, 0);
   call(addr::SoundCmd_PlayCommonSound);
   p.Set8(kRecovery, 7);
-  AnimateFirst(call, base, 0x0A);
+  AnimateFirst(call, base, 0x0A, Width::Word);
 }
 
 PPC_FUNC(M3_StepToEnd) {
@@ -486,7 +451,7 @@ PPC_FUNC(M3_StepWithCueSound) {
   Arc arc(base);
   const Player p(base);
   arc.SetDB(0, uint8_t(p.U8(field::kCue) - 1));
-  if (arc.DBs(0) >= 0) StrengthSoundByte(call, base, arc.DB(0) == 0 ? 1 : 2);
+  if (arc.DBs(0) >= 0) StrengthSound(call, base, arc.DB(0) == 0 ? 1 : 2, Width::Byte);
   arc.SetFA(0);
   StepToEnd(call, base, addr::CurObj_ResetStateC);
 }
@@ -554,7 +519,7 @@ PUGIL_M3_AIR_THROW_TRY(M3_AirThrowTryRec3, 1)
     Caller call(ctx, base, s.self);                                                              \
     StackFrame<0x60> frame(ctx, base);                                                           \
     RunSwitch(call, base, s.picks);                                                              \
-    Animate(call, base, s.animation, Player(base).U8(field::kSubIndex));                         \
+    Animate(call, base, s.animation, Player(base).U8(field::kSubIndex), Width::Word);                         \
   }
 PUGIL_M3_JUMP_START(M3_JumpPunchStart, 0)
 PUGIL_M3_JUMP_START(M3_JumpKickStart, 1)
@@ -569,7 +534,7 @@ PUGIL_M3_JUMP_START(M3_JumpKickStart, 1)
     StackFrame<0x60> frame(ctx, base);                                                           \
     const Player p(base);                                                                        \
     p.Set8(field::kSubIndex, p.U16(field::kVelocityX) == 0 ? k.straight_up : k.moving);          \
-    StrengthSoundByte(call, base, k.sound);                                                      \
+    StrengthSound(call, base, k.sound, Width::Byte);                                                      \
   }
 PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex03, 0)
 PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex14, 1)
@@ -604,7 +569,7 @@ PPC_FUNC(M3_AirThrowCatchA) {
   Arc(base).SetFA(0);
   if (!Falling(p)) p.Set16(field::kVelocityY, 0);
   p.Set16(field::kVelocityX, 0);
-  Animate(call, base, 0x52, p.U8(field::kSubIndex));
+  Animate(call, base, 0x52, p.U8(field::kSubIndex), Width::Word);
   call(addr::CurObj_AccelerateAndMove);
 }
 
@@ -615,7 +580,7 @@ PPC_FUNC(M3_AirThrowFallA) {
   call(addr::CurObj_StepAnimation);
   if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) return;
   call(addr::SoundCmd_PlayCommonSound);
-  AnimateFirst(call, base, 0x56);
+  AnimateFirst(call, base, 0x56, Width::Word);
   PlayPair(call, base, kMediumThrowSound);
 }
 
@@ -632,7 +597,7 @@ PPC_FUNC(M3_AirThrowCatchB) {
   p.Set8(field::kHitFreeze, 0x0C);
   p.Copy8(field::kFacing, field::kThrowSide);
   p.Copy8(field::kSideByte, field::kFacing);
-  Animate(call, base, 0x52, p.U8(field::kSubIndex));
+  Animate(call, base, 0x52, p.U8(field::kSubIndex), Width::Word);
   PlayPair(call, base, kGrabSound);
   LandAirThrowIfDown(call, base);
 }
@@ -647,7 +612,7 @@ PPC_FUNC(M3_AirThrowCarryB) {
   call(addr::CurObj_StepAnimation);
   if (LastFrameOnShow(p)) {
     fighters::Advance(p, field::kSubState);
-    ThrowOpponent(call, base, 8, p.U8(field::kFacing), 0x0F);
+    ThrowOpponent(call, base, 8, 0x0F, Width::Byte, ThrowSide::Facing);
   }
   LandAirThrowIfDown(call, base);
 }
@@ -660,7 +625,7 @@ PPC_FUNC(M3_AirThrowLand) {
   p.Set8(field::kSubState, 6);
   p.Set8(kAirborne, 0);
   call(addr::SoundCmd_PlayCommonSound);
-  AnimateFirst(call, base, 0x54);
+  AnimateFirst(call, base, 0x54, Width::Word);
 }
 
 // The launching special: meter 7, its animation by strength, its voice.
@@ -671,7 +636,7 @@ PPC_FUNC(M3_LaunchSpecialStart) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 7);
-  Animate(call, base, kLaunchAnimation, StrengthIndex(p));
+  Animate(call, base, kLaunchAnimation, StrengthIndex(p), Width::Word);
   RequestVoice(call, base, kLaunchVoice, kLaunchVoiceParameter);
 }
 
@@ -713,15 +678,14 @@ PPC_FUNC(M3_RisingSpecialStart) {
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 8);
   const RisingTables& t = RuleSet(base) ? kRisingRuleSet : kRising;
-  const uint32_t offset = p.U8(field::kStrength);
-  p.Set16(field::kVelocityX, vela::Load16(base, GA(t.speed) + offset));
+  p.Set16(field::kVelocityX, StrengthWord(base, p, t.speed));
   p.Set16(field::kDecelerationX, 0);
   FaceX(p);
-  p.Set16(field::kVelocityY, vela::Load16(base, GA(t.rise) + offset));
-  p.Set16(field::kDecelerationY, vela::Load16(base, GA(t.gravity) + offset));
+  p.Set16(field::kVelocityY, StrengthWord(base, p, t.rise));
+  p.Set16(field::kDecelerationY, StrengthWord(base, p, t.gravity));
   p.Set8(kAirborne, 1);
-  Animate(call, base, kRisingAnimation, StrengthIndex(p));
-  StrengthSoundByte(call, base, 2);
+  Animate(call, base, kRisingAnimation, StrengthIndex(p), Width::Word);
+  StrengthSound(call, base, 2, Width::Byte);
   call(addr::CurObj_StepAnimation);
 }
 
@@ -738,7 +702,7 @@ PPC_FUNC(M3_RisingSuperStart) {
   FaceX(p);
   p.Set8(kSuperWait, 1);
   call(addr::Player_StartSuperMove);
-  Animate(call, base, kRisingAnimation, 3);
+  Animate(call, base, kRisingAnimation, 3, Width::Word);
 }
 
 PPC_FUNC(M3_SuperFlashWait) {
@@ -751,7 +715,7 @@ PPC_FUNC(M3_SuperFlashWait) {
   fighters::Advance(p, field::kSubState);
   p.Set8(kSuperWait, 0);
   p.Set8(kSuperShown, 1);
-  StrengthSoundByte(call, base, 2);
+  StrengthSound(call, base, 2, Width::Byte);
   call(addr::CurObj_StepAnimation);
 }
 
@@ -767,7 +731,7 @@ PPC_FUNC(M3_SuperLaunchOnCue) {
     p.Set8(kAirborne, 1);
     SetMotion(p, RuleSet(base) ? kSuperSpeedRuleSet : kSuperSpeed, 0, 0x800, 0x60);
     FaceX(p);
-    StrengthSoundByte(call, base, 2);
+    StrengthSound(call, base, 2, Width::Byte);
   }
   call(addr::CurObj_StepAnimation);
 }

@@ -35,23 +35,7 @@ inline constexpr SwitchRoutine kSwitches[] = {
 void RepeatOnCue(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t redispatch) {
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  if (LastFrameOnShow(p)) {
-    call(addr::CurObj_ResetStateA);
-    return;
-  }
-  if (p.U8(field::kCue) == 0 || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  call(addr::Player_UpdateGuardState);
-  if (arc.FR() != 0) {
-    call(addr::CurObj_DispatchByte127B);
-    return;
-  }
-  p.Set8(field::kSubState, 0);
-  call(redispatch);
+  RepeatStep(call, base, addr::CurObj_ResetStateA, redispatch, RepeatClear::OnRestart);
 }
 
 }  // namespace m4_detail
@@ -61,11 +45,11 @@ namespace m4_module5_detail {
 
 using namespace attacks;
 
-inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint8_t kHeavy = 4, kSpecialKindFromKick = 6, kAirGrabRecord = 2;
-inline constexpr uint32_t kPositionX = 0x08, kFrameTimer = 0x18, kCounter = 0x1A;
-inline constexpr uint32_t kMoveFlag213 = 0x213, kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
+inline constexpr uint32_t kPositionX = 0x08, kCounter = 0x1A;
+inline constexpr uint32_t kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
 
 // The switches among the handlers: the sub-states of the multi-phase programs and one strength switch.
 inline constexpr SwitchRoutine kSwitches[] = {
@@ -83,16 +67,6 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M4_SubStateSwitchQ, {field::kSubState, 0x83A2B504u, 6}},
     {addr::M4_StrengthSwitch, {field::kStrength, 0x83A2B51Cu, 3}},
 };
-
-// Player_SetAnimation with D1 = `animation` and D0.b = `sub_index`.
-void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
-
-bool RuleSet(uint8_t* base) { return vela::Load8(base, GA(fighters::kRuleSetByte)) != 0; }
 
 // The x word moved by `distance`, given for facing 1 (subtracted for facing 0).
 void MoveByFacing(const Player& p, uint16_t distance) {
@@ -136,10 +110,9 @@ void CatchingStartRoutine(vela::PPCContext& ctx, uint8_t* base, const CatchingSt
 }
 
 // The hold: 120 steps at most, the opponent's escape counter and the player's hit-rate counter.
-inline constexpr uint8_t kHoldSteps = 120;
-inline constexpr uint16_t kEscapeBase = 0x30, kHitRateBase = 0x0C, kHeldHitCount = 7, kHeldHitCountRuleSet = 5;
-inline constexpr uint32_t kHeldHitClass = 0x0A, kHeldHitSpark = 2, kHeldHitSound = 0x0111004D;
-inline constexpr uint16_t kHeldHitX = 0x33, kHeldHitY = 0x43;
+inline constexpr Hold kHold{field::kSubState, kStandKick, kStandKick, 120, 0x30, 0x0C, 7, 5,
+                            addr::M4_HoldStep, addr::CurObj_ResetByFrameFlag, false, true, Width::Word,
+                            {0x0A, 2, -0x33, 0x43, 0x0111004D}, 0, {}, 0};
 inline constexpr uint16_t kSteppingKickStep = 0x2B;
 
 // The hop throw: it leaves against the new facing.
@@ -151,7 +124,6 @@ inline constexpr uint8_t kGrabSubIndex = 6, kTurnThrowSubIndex = 7, kLandPoseSub
 inline constexpr uint8_t kSlideSubState = 6, kReleaseSubState = 8;
 inline constexpr uint32_t kThrowSound = 0x013E0068, kThrowClass = 0x0B, kCarryThrowClass = 0x0D;
 inline constexpr uint16_t kThrowSoundParameter = 0x0080, kSlideSpeed = 0x400;
-inline constexpr uint32_t kAirborne = 0x181;
 
 // The throw sound through `service` (at the player's position by its facing, or on the facing side).
 void ThrowSound(Caller& call, uint8_t* base, uint32_t service) {
@@ -161,47 +133,13 @@ void ThrowSound(Caller& call, uint8_t* base, uint32_t service) {
   call(service);
 }
 
-// The opponent thrown into state 20 with damage class `damage_class`, away from the player's facing
-// (D1.b = facing XOR 1).
-void ThrowOpponent(Caller& call, uint8_t* base, uint32_t damage_class) {
-  Arc arc(base);
-  arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(Player(base).U8(field::kFacing) ^ 1u));
-  arc.SetDL(2, damage_class);
-  call(addr::Opponent_EnterState20);
-}
-
 // The signed cue byte of the frame on show.
 int8_t Cue(const Player& p) { return int8_t(p.U8(field::kCue)); }
 
-// With the last frame on show, `at_end`; otherwise one animation step.
-using EndAction = void (*)(Caller&, uint8_t*);
-void StepOrEnd(Caller& call, uint8_t* base, EndAction at_end) {
-  if (LastFrameOnShow(Player(base))) {
-    at_end(call, base);
-    return;
-  }
-  call(addr::CurObj_StepAnimation);
-}
-void StepOrEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, EndAction at_end) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  StepOrEnd(call, base, at_end);
-}
-
 // The end of a special move: the move flags cleared, then the finish by the frame's crouch byte.
 void ClearMoveFlagsAndFinish(Caller& call, uint8_t* base) {
-  const Player p(base);
-  p.Set8(kMoveFlag213, 0);
-  p.Set8(field::kSpecialEntered, 0);
+  ClearMoveFlags(Player(base));
   call(addr::CurObj_ResetByFrameFlag);
-}
-
-// Falling (y velocity negative) and the landing test answers yes.
-bool Landed(Caller& call, uint8_t* base) {
-  if (Player(base).S16(field::kVelocityY) >= 0) return false;
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
 }
 
 // The rising attack.
@@ -260,26 +198,18 @@ inline constexpr FallLanding kFallLandBounce{addr::M4_FallLandBounce, 0, true, f
 void FallToLanding(vela::PPCContext& ctx, uint8_t* base, const FallLanding& fall) {
   Caller call(ctx, base, fall.self);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
-  call(addr::CurObj_ApplyVelocity);
-  if (!Landed(call, base)) {
+  if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState, addr::CurObj_ApplyVelocity)) {
     call(addr::CurObj_StepAnimation);
     if (fall.trail != 0) call(fall.trail);
     return;
   }
-  fighters::Advance(p, field::kSubState);
-  p.Set8(kAirborne, 0);
   if (fall.sound) call(addr::SoundCmd_PlayCommonSound);
   if (fall.bounce) {
-    p.Set16(field::kVelocityX, 0x0C00);
-    p.Set16(field::kDecelerationX, 0x0078);
-    p.Set16(field::kVelocityY, 0x0A00);
-    p.Set16(field::kDecelerationY, 0x0060);
+    SetMotion(p, 0x0C00, 0x0078, 0x0A00, 0x0060);
   }
-  arc.SetDW(0, uint16_t(fall.sub_index + (fall.by_strength ? StrengthIndex(p) : 0)));
-  arc.SetDL(1, kRisingAnimation);
-  call(addr::Player_SetAnimation);
+  const uint8_t sub_index = uint8_t(fall.sub_index + (fall.by_strength ? StrengthIndex(p) : 0));
+  Animate(call, base, kRisingAnimation, sub_index, Width::Long, Width::Word);
 }
 
 // The advancing strike and its follow-up.
@@ -290,7 +220,7 @@ inline constexpr uint8_t kFollowUpMark = 2, kFollowUpSubIndex = 3;
 // At the last frame the player's real position moves by the strength's distance (given for facing 1).
 void EndWithDistance(Caller& call, uint8_t* base, uint32_t table) {
   const Player p(base);
-  MoveByFacing(p, vela::Load16(base, GA(table) + p.U8(field::kStrength)));
+  MoveByFacing(p, StrengthWord(base, p, table));
   call(addr::CurObj_ResetByFrameFlag);
 }
 
@@ -302,13 +232,12 @@ inline constexpr uint32_t kReleaseVoice = 0x66, kReleaseVoiceParameter = 0x01500
 // The looping attack.
 inline constexpr uint32_t kLoopAnimation = 0x50, kLoopPasses = 0x83A2B444u, kLoopSpeeds = 0x83A2B434u;
 inline constexpr uint32_t kLoopSpeedsRuleSet = kLoopSpeeds + 8, kLoopBoosts = 0x83A2B42Cu;
-inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u, kReachLockOut = 0x191;
 inline constexpr uint32_t kLoopVoice = 0x67, kLoopVoiceParameter = 0x0180004C, kPassSound = 0x01040048;
-inline constexpr uint32_t kFractionY = 0x0E, kDescent = 0xD9, kAirSteps = 0xDE;
-inline constexpr uint16_t kLoopRise = 0x400, kLoopGravity = 0x60, kBoostGravity = 0x20, kDescentGravity = 0x50;
-inline constexpr uint16_t kHighBoost = 0x50;
-inline constexpr uint8_t kHopPassSubIndex = 2, kBoostSubIndex = 5, kDescentSubIndex = 8, kLoopLandSubIndex = 9;
-inline constexpr uint8_t kVoiceCutSteps = 26;
+inline constexpr uint16_t kDescentGravity = 0x50;
+inline constexpr uint8_t kHopPassSubIndex = 2, kDescentSubIndex = 8, kLoopLandSubIndex = 9;
+// The ground loop's passes come from a table; the air loop makes two more passes than its strength index.
+inline constexpr SpinMove kLoop{addr::M4_PlayLoopAttackVoice, kLoopAnimation, kLoopSpeeds, kLoopSpeedsRuleSet,
+                                kLoopPasses, kLoopBoosts, 0x20, 2};
 
 }  // namespace m4_module5_detail
 
@@ -386,11 +315,8 @@ PPC_FUNC(M4_JumpAttackStart) {
     }
     animation = kAirKick;
   }
-  StartAnimation(call, base, animation);
-  arc.SetDB(0, StrengthIndex(p));
-  call(addr::SoundCmd_PlayStrengthSound);
-  StrengthSound(call, base, StrengthIndex(p));
-  Answer(arc, kStarted);
+  arc.SetDL(1, animation);
+  PresentJumpAttack(call, base);
 }
 
 // The heavy jump kick's grab: with the throw flag, near enough to the ground and the opponent within
@@ -444,10 +370,8 @@ PPC_FUNC(M4_HopThrowStart) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
-  p.Set16(field::kVelocityX, p.U8(field::kFacing) != 0 ? uint16_t(-kHopThrowSpeed) : kHopThrowSpeed);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, kHopThrowRise);
-  p.Set16(field::kDecelerationY, kHopThrowGravity);
+  SetMotion(p, p.U8(field::kFacing) != 0 ? uint16_t(-kHopThrowSpeed) : kHopThrowSpeed, 0, kHopThrowRise,
+            kHopThrowGravity);
   StartAnimation(call, base, kStandKick);
 }
 
@@ -456,70 +380,16 @@ PPC_FUNC(M4_CrouchAttackStart) {
   using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_CrouchAttackStart);
   StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  p.Set8(field::kSubIndex, StrengthIndex(p));
-  StrengthSound(call, base, StrengthIndex(p));
-  StartAnimation(call, base, p.U8(field::kKind) == kPunch ? kCrouchPunch : kCrouchKick);
+  CrouchAttackStart(call, base);
   call(addr::CurObj_StepAnimation);
 }
 
 // The kick hold caught: its animation, the hold time and both counters; the first hold step runs at once.
-PPC_FUNC(M4_HoldStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_HoldStart);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  StartAnimation(call, base, kStandKick);
-  p.Set8(kCounter, kHoldSteps);
-  arc.SetDW(0, kEscapeBase);
-  call(addr::Opponent_SetRandomTimer);
-  arc.SetDW(1, RuleSet(base) ? kHeldHitCountRuleSet : kHeldHitCount);
-  arc.SetDW(0, kHitRateBase);
-  call(addr::CurObj_SetRandomTimer);
-  call(addr::M4_HoldStep);
-}
+PUGIL_ATTACK_ROUTINE(M4_HoldStart, HoldStart, m4_module5_detail::kHold)
 
 // A hold step: the opponent is let go when the hold time runs out or it struggles free; the hit-rate
 // counter hurries the held frame on, and each cue frame lands one held hit; a knock-out ends the hold.
-PPC_FUNC(M4_HoldStep) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_HoldStep);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t left = uint8_t(p.U8(kCounter) - 1);
-  p.Set8(kCounter, left);
-  bool release = left == 0;
-  if (!release) {
-    call(addr::Opponent_CountDownWord7C);
-    release = arc.FR() != 0;
-  }
-  if (release) {
-    arc.SetDB(1, p.U8(field::kFacing));
-    call(addr::Opponent_EnterHeldState);
-    call(addr::CurObj_ResetByFrameFlag);
-    return;
-  }
-  call(addr::CurObj_CountDownWord7C);
-  if (arc.FR() != 0) p.Set16(kFrameTimer, 1);
-  if (p.U8(field::kCue) != 0) {
-    p.Set8(field::kCue, 0);
-    arc.SetDW(2, kHeldHitClass);
-    arc.SetDW(3, kHeldHitSpark);
-    arc.SetDW(4, p.U8(field::kFacing) != 0 ? kHeldHitX : uint16_t(-kHeldHitX));
-    arc.SetDW(5, kHeldHitY);
-    arc.SetDL(6, kHeldHitSound);
-    call(addr::Player_ApplyHeldHit);
-    if (arc.FR() != 0) {
-      call(addr::CurObj_ResetByFrameFlag);
-      return;
-    }
-  }
-  call(addr::CurObj_StepAnimation);
-}
+PUGIL_ATTACK_ROUTINE(M4_HoldStep, HoldStep, m4_module5_detail::kHold)
 
 // The kick whose frames arm the pending shift: at its end the player steps 0x2B towards its facing.
 PPC_FUNC(M4_SteppingKickStep) {
@@ -537,18 +407,7 @@ PPC_FUNC(M4_SteppingKickStep) {
 }
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
-PPC_FUNC(M4_TurnRoundAtEnd) {
-  using namespace m4_module5_detail;
-  StepOrEndRoutine(ctx, base, addr::M4_TurnRoundAtEnd, [](Caller& call, uint8_t* b) {
-    Arc arc(b);
-    const Player p(b);
-    arc.SetDL(0, 0);
-    arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-    p.Set8(field::kFacing, arc.DB(1));
-    p.Set8(field::kSideByte, arc.DB(1));
-    call(addr::CurObj_ResetByFrameFlag);
-  });
-}
+PUGIL_ATTACK_ROUTINE(M4_TurnRoundAtEnd, TurnRoundAtEnd, addr::CurObj_ResetByFrameFlag)
 
 PPC_FUNC(M4_EndClearingMoveFlags) {
   using namespace m4_module5_detail;
@@ -583,10 +442,7 @@ PPC_FUNC(M4_AirGrabTurnOnCue) {
   }
   fighters::Advance(p, field::kSubState);
   ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
-  arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(p.U8(field::kFacing) ^ 1u));
-  p.Set8(field::kFacing, arc.DB(1));
-  p.Set8(field::kSideByte, arc.DB(1));
+  TurnRoundToSide(base);
   arc.SetDL(2, kThrowClass);
   call(addr::Opponent_EnterState20);
   Animate(call, base, kGrabAnimation, kTurnThrowSubIndex);
@@ -608,7 +464,7 @@ PPC_FUNC(M4_ThrowRelease) {
   StackFrame<0x60> frame(ctx, base);
   Player(base).Set8(field::kSubState, kReleaseSubState);
   ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
-  ThrowOpponent(call, base, kThrowClass);
+  ThrowOpponent(call, base, 0, kThrowClass, Width::Long, ThrowSide::Away);
 }
 
 // The slide after the hop throw's landing, against the facing, with no deceleration.
@@ -618,10 +474,7 @@ PPC_FUNC(M4_ThrowSlideStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   p.Set8(field::kSubState, kSlideSubState);
-  p.Set16(field::kVelocityX, p.U8(field::kFacing) != 0 ? uint16_t(-kSlideSpeed) : kSlideSpeed);
-  p.Set16(field::kDecelerationX, 0);
-  p.Set16(field::kVelocityY, 0);
-  p.Set16(field::kDecelerationY, 0);
+  SetMotion(p, p.U8(field::kFacing) != 0 ? uint16_t(-kSlideSpeed) : kSlideSpeed, 0, 0, 0);
   call(addr::CurObj_StepAnimation);
 }
 
@@ -645,7 +498,7 @@ PPC_FUNC(M4_GrabHitOnCue) {
     p.Set8(field::kCue, 0);
   } else if (cue > 0) {
     fighters::Advance(p, field::kSubState);
-    ThrowOpponent(call, base, kThrowClass);
+    ThrowOpponent(call, base, 0, kThrowClass, Width::Long, ThrowSide::Away);
   }
   call(addr::CurObj_StepAnimation);
 }
@@ -658,7 +511,7 @@ PPC_FUNC(M4_HopThrowFlight) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!Landed(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     call(addr::M4_AirGrabTurnOnCue);
     return;
   }
@@ -677,11 +530,11 @@ PPC_FUNC(M4_CarryFallHitOnCue) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   call(addr::CurObj_ApplyVelocity);
-  Landed(call, base);
+  FallingAndLanded(call, base);
   const int8_t cue = Cue(p);
   if (cue > 0) {
     fighters::Advance(p, field::kSubState);
-    ThrowOpponent(call, base, kCarryThrowClass);
+    ThrowOpponent(call, base, 0, kCarryThrowClass, Width::Long, ThrowSide::Away);
   } else if (cue < 0) {
     p.Set8(field::kCue, 0);
     ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
@@ -695,7 +548,7 @@ PPC_FUNC(M4_FallToLandDust) {
   Caller call(ctx, base, addr::M4_FallToLandDust);
   StackFrame<0x60> frame(ctx, base);
   call(addr::CurObj_ApplyVelocity);
-  if (!Landed(call, base)) return;
+  if (!FallingAndLanded(call, base)) return;
   fighters::Advance(Player(base), field::kSubState);
   call(addr::SpawnObjectType36);
 }
@@ -706,16 +559,13 @@ PPC_FUNC(M4_RisingAttackStart) {
   using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_RisingAttackStart);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 8);
   RequestVoice(call, base, kRisingVoice, kRisingVoiceParameter, true);
   const uint32_t table = RuleSet(base) ? kRisingVelocitiesRuleSet : kRisingVelocities;
-  LoadMotion(base, p, GA(table) + 4u * p.U8(field::kStrength));
-  arc.SetDL(1, kRisingAnimation);
-  arc.SetDW(0, StrengthIndex(p));
-  call(addr::Player_SetAnimation);
+  LoadStrengthMotion(base, p, table);
+  Animate(call, base, kRisingAnimation, StrengthIndex(p), Width::Long, Width::Word);
   if (p.U8(field::kStrength) == kHeavy) call(addr::Player_SideMatchesRam3F0);
 }
 
@@ -853,61 +703,15 @@ PPC_FUNC(M4_SpawnMoveObjectAtEnd) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M4_PlayLoopAttackVoice) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_PlayLoopAttackVoice);
-  StackFrame<0x60> frame(ctx, base);
-  RequestVoice(call, base, kLoopVoice, kLoopVoiceParameter, true);
-}
+PUGIL_ATTACK_ROUTINE(M4_PlayLoopAttackVoice, RequestVoice, m4_module5_detail::kLoopVoice,
+                     m4_module5_detail::kLoopVoiceParameter, true)
 
 // The looping attack from the ground: meter, voice, the strength's pass count and speed, and a hop.
-PPC_FUNC(M4_LoopAttackStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_LoopAttackStart);
-  StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  AddSuperMeter(call, base, 6);
-  p.Set8(field::kStep, 0);
-  call(addr::M4_PlayLoopAttackVoice);
-  p.Set8(kCounter, vela::Load8(base, GA(kLoopPasses) + StrengthIndex(p)));
-  const uint32_t speeds = RuleSet(base) ? kLoopSpeedsRuleSet : kLoopSpeeds;
-  p.Set16(field::kVelocityX, vela::Load16(base, GA(speeds) + p.U8(field::kStrength)));
-  p.Set16(field::kDecelerationX, 0);
-  FaceX(p);
-  p.Set16(field::kVelocityY, kLoopRise);
-  p.Set16(field::kDecelerationY, kLoopGravity);
-  p.Set16(kFractionY, 0);
-  p.Set8(kAirborne, 1);
-  Animate(call, base, kLoopAnimation, 0);
-}
+PUGIL_ATTACK_ROUTINE(M4_LoopAttackStart, SpinGroundStart, m4_module5_detail::kLoop)
 
 // The looping attack from the present motion: while rising high the fall-off is softer and the speed grows
 // by the strength's boost in the direction of travel (by the facing when standing still).
-PPC_FUNC(M4_LoopAttackBoostStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_LoopAttackBoostStart);
-  StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  fighters::Advance(p, field::kSubState);
-  AddSuperMeter(call, base, 6);
-  p.Set8(kAirSteps, 0);
-  p.Set8(kDescent, 0);
-  const bool rising = p.S16(field::kVelocityY) >= 0;
-  if (rising && p.U16(field::kHeight) >= kHighBoost) p.Set16(field::kDecelerationY, kBoostGravity);
-  if (rising) {
-    const int16_t velocity = p.S16(field::kVelocityX);
-    int16_t boost = int16_t(vela::Load16(base, GA(kLoopBoosts) + p.U8(field::kStrength)));
-    const bool negative = velocity != 0 ? velocity < 0 : p.U8(field::kFacing) == 0;
-    if (negative) boost = int16_t(-boost);
-    p.Set16(field::kVelocityX, uint16_t(velocity + boost));
-  }
-  p.Set8(kCounter, uint8_t(StrengthIndex(p) + 2));
-  call(addr::CurObj_AccelerateAndMove);
-  call(addr::M4_PlayLoopAttackVoice);
-  Animate(call, base, kLoopAnimation, uint8_t(StrengthIndex(p) + kBoostSubIndex));
-  call(addr::Player_SideMatchesRam3F0);
-}
+PUGIL_ATTACK_ROUTINE(M4_LoopAttackBoostStart, SpinAirStart, m4_module5_detail::kLoop)
 
 // The hop until the fall begins, then the looping animation.
 PPC_FUNC(M4_LoopAttackHop) {
@@ -931,44 +735,29 @@ PPC_FUNC(M4_LoopAttackAirStep) {
   using namespace m4_module5_detail;
   Caller call(ctx, base, addr::M4_LoopAttackAirStep);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
-  call(addr::CurObj_AccelerateAndMove);
-  if (Landed(call, base)) {
-    fighters::Advance(p, field::kSubState);
-    p.Set8(kAirborne, 0);
-    call(addr::Arcade_RandomByte);
-    const uint32_t table = vela::Load32(base, GA(kLockOutTablePointer));
-    p.Set8(kReachLockOut, vela::Load8(base, table + (arc.DB(0) & 0x0Fu)));
+  if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
+    DrawReachLockOut(call, base);
     Animate(call, base, kLoopAnimation, kLoopLandSubIndex);
     call(addr::SoundCmd_PlayCommonSound);
     return;
   }
   call(addr::CurObj_StepAnimation);
-  if (p.U8(kDescent) == 0 && LastFrameOnShow(p)) {
-    arc.SetDL(1, kPassSound);
-    call(addr::SoundCmd_PlayObjectSound);
-    const uint8_t left = uint8_t(p.U8(kCounter) - 1);
-    p.Set8(kCounter, left);
+  if (p.U8(spin::kDescent) == 0 && LastFrameOnShow(p)) {
+    PlayPair(call, base, kPassSound);
+    const uint8_t left = CountDown(p, kCounter);
     if (int8_t(left) < 0) {
       p.Set16(field::kDecelerationY, kDescentGravity);
-      p.Set8(kDescent, 1);
+      p.Set8(spin::kDescent, 1);
       Animate(call, base, kLoopAnimation, kDescentSubIndex);
       return;
     }
   }
-  p.Set8(kAirSteps, uint8_t(p.U8(kAirSteps) + 1));
+  p.Set8(spin::kAirSteps, uint8_t(p.U8(spin::kAirSteps) + 1));
 }
 
 // The landing pose to its end; a short air phase cuts the held voice on every step.
-PPC_FUNC(M4_LoopAttackEnd) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_LoopAttackEnd);
-  StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  if (int8_t(uint8_t(p.U8(kAirSteps) - kVoiceCutSteps)) < 0) call(addr::SoundCmd_StopHeldVoice);
-  StepOrEnd(call, base, ClearMoveFlagsAndFinish);
-}
+PUGIL_ATTACK_ROUTINE(M4_LoopAttackEnd, SpinEnd, addr::CurObj_ResetByFrameFlag)
 
 // The fall straight to the landing, which ends the move.
 PPC_FUNC(M4_LoopAttackLandEnd) {
@@ -977,13 +766,12 @@ PPC_FUNC(M4_LoopAttackLandEnd) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!Landed(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     call(addr::CurObj_StepAnimation);
     return;
   }
   p.Set8(kAirborne, 0);
-  p.Set8(kMoveFlag213, 0);
-  p.Set8(field::kSpecialEntered, 0);
+  ClearMoveFlags(p);
   call(addr::SoundCmd_PlayCommonSound);
   call(addr::CurObj_ResetByFrameFlag);
 }

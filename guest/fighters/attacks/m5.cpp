@@ -68,84 +68,9 @@ inline constexpr SwitchRoutine kJumpStrengths[] = {
     {addr::M5_StrengthSwitchC, {field::kStrength, 0x83A2B5D8u, 3}},
 };
 
-// A routine with a frame of its own whose body is `body`.
-using Body = void (*)(Caller& call, uint8_t* base);
-inline void Framed(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body body) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  body(call, base);
-}
-
-// The word or record at byte `offset` of a per-strength table of `rows` records of `size` bytes. An offset
-// outside the table (a strength past heavy) takes the nearest record of the table, never other data.
-inline uint32_t Row(uint32_t table, int32_t offset, uint32_t size, uint32_t rows) {
-  const int32_t last = int32_t((rows - 1) * size);
-  return GA(table) + uint32_t(std::clamp(offset, 0, last));
-}
-
-// The x velocity and x deceleration turned the other way.
-inline void FlipX(const Player& p) {
-  p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
-  p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
-}
-
-inline void TurnRound(const Player& p) { p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u)); }
-
-// All four velocities and decelerations stopped.
-inline void Stop(const Player& p) {
-  for (uint32_t f : {field::kVelocityX, field::kDecelerationX, field::kVelocityY, field::kDecelerationY}) p.Set16(f, 0);
-}
-
-// Whether the player, falling, has landed (the landing is not tested while it rises).
-inline bool LandedFalling(Caller& call, uint8_t* base) {
-  if (Player(base).S16(field::kVelocityY) >= 0) return false;
-  call(addr::CurObj_CheckLanding);
-  return Arc(base).FR() != 0;
-}
-
-// Player_SetAnimation with D1 = `animation` and D0 = `sub_index`.
-inline void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDL(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
-
-inline void ObjectSound(Caller& call, uint8_t* base, uint32_t pair) {
-  Arc(base).SetDL(1, pair);
-  call(addr::SoundCmd_PlayObjectSound);
-}
-
-// The opponent thrown with `reaction` and damage class `damage` (only D2's low byte when `damage_byte`) to
-// the side the player faces, which the side byte takes too.
-inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint8_t damage, bool damage_byte) {
-  Arc arc(base);
-  const Player p(base);
-  arc.SetDL(0, reaction);
-  if (damage_byte) {
-    arc.SetDB(2, damage);
-  } else {
-    arc.SetDL(2, damage);
-  }
-  arc.SetDB(1, p.U8(field::kFacing));
-  p.Set8(field::kSideByte, arc.DB(1));
-  call(addr::Opponent_EnterState20);
-}
-
 // ---- Module 5's block ----
 
-void AttackState(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t freeze = p.U8(field::kHitFreeze);
-  if (freeze == 0) {
-    call(addr::M5_PostureSwitch);
-    return;
-  }
-  p.Set8(field::kHitFreeze, uint8_t(freeze - 1));
-  p.Set8(own::kFrozenMark, 1);
-  arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
-}
+void AttackState(Caller& call, uint8_t* base) { FrozenOrNext(call, base, own::kFrozenMark, addr::M5_PostureSwitch); }
 
 void PostureSwitch(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kSpecialKind) != 0) {
@@ -287,7 +212,7 @@ void DiveStep(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(own::kContact) == 0) {
     call(addr::CurObj_AccelerateAndMove);
-    if (LandedFalling(call, base)) {
+    if (FallingAndLanded(call, base)) {
       p.Set8(own::kMoveFlag213, 0);
       call(addr::CurObj_ResetStateB);
       return;
@@ -303,10 +228,7 @@ void DiveStep(Caller& call, uint8_t* base) {
   p.Set8(own::kAttackRun, 0);
   const int16_t old_velocity = p.S16(field::kVelocityX);
   arc.SetDW(6, uint16_t(old_velocity));
-  p.Set16(field::kVelocityX, kBounceVelocityX);
-  p.Set16(field::kVelocityY, kBounceVelocityY);
-  p.Set16(field::kDecelerationX, kBounceDecelerationX);
-  p.Set16(field::kDecelerationY, kBounceGravity);
+  SetMotion(p, kBounceVelocityX, kBounceDecelerationX, kBounceVelocityY, kBounceGravity);
   call(addr::CurObj_ScreenEdgeBounce);
   if (arc.FR() != 0) return;
   if (old_velocity != 0 ? old_velocity < 0 : p.U8(field::kFacing) == 0) FlipX(p);
@@ -332,7 +254,7 @@ void StartPostureAttack(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimation);
   arc.SetDL(0, 0);
   arc.SetDB(0, uint8_t(posture + kind + p.U8(field::kSubIndex)));
-  if (posture == 0 && arc.DB(0) == kKickSoundSum) ObjectSound(call, base, kSwingSound);
+  if (posture == 0 && arc.DB(0) == kKickSoundSum) PlayPair(call, base, kSwingSound);
 }
 
 // The near sub-index below the threshold the start stored, the far one at or above it.
@@ -382,7 +304,7 @@ bool ThrowCaught(Caller& call, uint8_t* base, const GroundStart& start) {
   p.Copy8(field::kFacing, field::kThrowSide);
   p.Set8(field::kSubIndex, start.branch_sub_index);
   StartAnimation(call, base, kStandPunch);
-  ObjectSound(call, base, kGrabSound);
+  PlayPair(call, base, kGrabSound);
   return true;
 }
 
@@ -442,8 +364,7 @@ void AttackStepRepeat(Caller& call, uint8_t* base) {
     return;
   }
   arc.SetDB(0, p.U8(field::kStrength));
-  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
-  call(addr::SoundCmd_PlayStrengthSound);
+  StrengthSound(call, base, uint16_t(arc.DW(0) >> 1), Width::Word);
   call(addr::M5_StartAttackByDistance);
 }
 
@@ -500,17 +421,14 @@ void ThrowStep(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   if ((p.U8(field::kCue) & kReleaseCue) == 0) return;
   Advance(p, field::kSubState);
-  ThrowOpponent(call, base, kThrowReaction, kThrowDamage, false);
+  ThrowOpponent(call, base, kThrowReaction, kThrowDamage, Width::Long, ThrowSide::FacingWithSide);
 }
 
 // A hop's velocities: the drift goes toward the facing, or away from it for a `backward` hop.
 inline constexpr uint16_t kHopRise = 0x780, kHopDrift = 0x180, kHopBackGravity = 0x68, kHopOverGravity = 0x50;
 inline constexpr uint16_t kHopLift = 0x10;
 void TakeOff(const Player& p, uint16_t gravity, bool backward) {
-  p.Set16(field::kVelocityY, kHopRise);
-  p.Set16(field::kVelocityX, kHopDrift);
-  p.Set16(field::kDecelerationY, gravity);
-  p.Set16(field::kDecelerationX, 0);
+  SetMotion(p, kHopDrift, 0, kHopRise, gravity);
   if ((p.U8(field::kFacing) != 0) == backward) p.Set16(field::kVelocityX, uint16_t(-kHopDrift));
 }
 void LiftOff(const Player& p) {
@@ -520,15 +438,13 @@ void LiftOff(const Player& p) {
 
 // The backward hop starts on the first frame without a cue.
 void HopBackOnCue(Caller& call, uint8_t* base) {
-  Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (p.U8(field::kCue) != 0) return;
   Advance(p, field::kSubState);
   TakeOff(p, kHopBackGravity, true);
   LiftOff(p);
-  arc.SetDW(0, 1);
-  call(addr::SoundCmd_PlayStrengthSound);
+  StrengthSound(call, base, 1, Width::Word);
 }
 
 void HopOverStart(Caller& call, uint8_t* base) {
@@ -572,15 +488,15 @@ void AirGrabStart(Caller& call, uint8_t* base) {
   Advance(p, field::kSubState);
   p.Set8(field::kHitFreeze, kAirGrabFreeze);
   p.Copy8(field::kFacing, field::kThrowSide);
-  Animate(call, base, kAirPunch, kAirGrabSubIndex);
-  ObjectSound(call, base, kGrabSound);
+  Animate(call, base, kAirPunch, kAirGrabSubIndex, Width::Long, Width::Long);
+  PlayPair(call, base, kGrabSound);
 }
 
 // The flight with the opponent held: the slam on landing, or a release in the air back to the jump state.
 void AirGrabFlight(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (LandedFalling(call, base)) {
+  if (FallingAndLanded(call, base)) {
     call(addr::M5_AirGrabSlam);
     return;
   }
@@ -594,14 +510,14 @@ void AirGrabFlight(Caller& call, uint8_t* base) {
   p.Set8(own::kAttackRun, 0);
   p.Set8(field::kFinishClearA, 0);
   p.Set8(own::kJumpReady, 0);
-  ThrowOpponent(call, base, kAirReleaseReaction, kAirThrowDamage, true);
+  ThrowOpponent(call, base, kAirReleaseReaction, kAirThrowDamage, Width::Byte, ThrowSide::FacingWithSide);
 }
 
 // The slam, which the special-move file's own air grab calls at its landing too.
 void AirGrabSlam(Caller& call, uint8_t* base) {
   Advance(Player(base), field::kSubState);
-  Animate(call, base, kAirPunch, kSlamSubIndex);
-  ThrowOpponent(call, base, kThrowReaction, kAirThrowDamage, true);
+  Animate(call, base, kAirPunch, kSlamSubIndex, Width::Long, Width::Long);
+  ThrowOpponent(call, base, kThrowReaction, kAirThrowDamage, Width::Byte, ThrowSide::FacingWithSide);
 }
 
 void AirGrabEnd(Caller& call, uint8_t* base) {
@@ -629,14 +545,10 @@ void SuperDashStart(Caller& call, uint8_t* base) {
   Advance(p, field::kSubState);
   p.Set8(own::kAttackerFreeze, kDashAttackerFreeze);
   p.Set8(own::kDefenderFreeze, kDashDefenderFreeze);
-  p.Set16(field::kVelocityY, 0);
-  p.Set16(field::kDecelerationY, 0);
-  p.Set16(field::kVelocityX, kDashSpeed);
-  p.Set16(field::kDecelerationX, kDashDeceleration);
+  SetMotion(p, kDashSpeed, kDashDeceleration, 0, 0);
   p.Set8(own::kSuperWait, 1);
   call(addr::Player_StartSuperMove);
-  Arc(base).SetDL(1, kDashAnimation);
-  call(addr::Player_SetAnimationFirst);
+  AnimateFirst(call, base, kDashAnimation);
 }
 
 void SlideCueRedash(Caller& call, uint8_t* base) {
@@ -651,7 +563,7 @@ void SlideCueRedash(Caller& call, uint8_t* base) {
   }
   if (p.U8(field::kCue) == 0) return;
   p.Set8(field::kCue, 0);
-  ObjectSound(call, base, kSwingSound);
+  PlayPair(call, base, kSwingSound);
 }
 
 void SlideToEnd(Caller& call, uint8_t* base) {
@@ -669,7 +581,7 @@ void LeapStart(Caller& call, uint8_t* base) {
   arc.SetDL(0, 0);
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) << 2));
-  LoadMotion(base, p, Row(kLeapMotions, arc.DW(0), kLeapMotionSize, kLeapMotionRows));
+  LoadMotion(base, p, StrengthRecord(kLeapMotions, arc.DW(0), kLeapMotionSize, kLeapMotionRows));
   arc.SetDB(0, uint8_t(arc.DB(0) >> 3));
   arc.SetDL(1, kLeapAnimation);
   call(addr::Player_SetAnimation);
@@ -715,13 +627,12 @@ void LeapGlide(Caller& call, uint8_t* base) {
 void LeapFallToLand(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!LandedFalling(call, base)) {
+  if (!FallingAndLanded(call, base)) {
     call(addr::M5_LeapCueHold);
     return;
   }
   Advance(p, field::kSubState);
-  p.Set16(own::kFrameTimer, 1);
-  call(addr::CurObj_StepAnimation);
+  AdvanceFrameNow(call, base);
 }
 
 // ---- The spinning attack ----
@@ -738,15 +649,14 @@ inline constexpr uint16_t kDescentVelocity = 0xFC00, kDescentGravity = 0xFFA0;
 
 // The spin's row of a per-strength word table.
 uint16_t SpinWord(uint8_t* base, const Player& p, uint32_t table) {
-  return vela::Load16(base, Row(table, 2 * int32_t(int8_t(p.U8(own::kSpinRow))), 2, kSpinRows));
+  return vela::Load16(base, StrengthRecord(table, 2 * int32_t(int8_t(p.U8(own::kSpinRow))), 2, kSpinRows));
 }
 
 inline void NextDirection(const Player& p) { p.Set8(own::kDirection, uint8_t((p.U8(own::kDirection) + 1) & 7u)); }
 
 // Counts the steps of the direction on show; whether they have run out.
 inline bool DirectionDone(const Player& p) {
-  const uint8_t left = uint8_t(p.U8(own::kStepsLeft) - 1);
-  p.Set8(own::kStepsLeft, left);
+  const uint8_t left = CountDown(p, own::kStepsLeft);
   return left == 0;
 }
 
@@ -756,7 +666,7 @@ void SpinStart(Caller& call, uint8_t* base) {
   AddSuperMeter(call, base, 8);
   RequestVoice(call, base, kSpinVoice, kSpinVoiceParameter);
   p.Set8(own::kSpinRow, StrengthIndex(p));
-  Animate(call, base, kSpinWindUp, p.U8(own::kSpinRow));
+  Animate(call, base, kSpinWindUp, p.U8(own::kSpinRow), Width::Long, Width::Long);
 }
 
 // At the wind-up's last frame the spin takes its parameters by strength and rule set and leaps forward.
@@ -768,12 +678,9 @@ void SpinLaunch(Caller& call, uint8_t* base) {
     p.Set16(own::kPeriod, SpinWord(base, p, kSpinStartPeriods));
     p.Set16(own::kPeriodStep, SpinWord(base, p, kSpinPeriodSteps));
     p.Copy16(own::kStartPeriod, own::kPeriod);
-    const bool rules = vela::Load8(base, GA(fighters::kRuleSetByte)) != 0;
+    const bool rules = RuleSet(base);
     p.Set16(own::kFullSpeedSteps, SpinWord(base, p, rules ? kSpinDurationsRules : kSpinDurations));
-    p.Set16(field::kVelocityY, rules ? kLaunchRiseRules : kLaunchRise);
-    p.Set16(field::kDecelerationY, rules ? kLaunchGravityRules : kLaunchGravity);
-    p.Set16(field::kVelocityX, kSpinDrift);
-    p.Set16(field::kDecelerationX, 0);
+    SetMotion(p, kSpinDrift, 0, rules ? kLaunchRiseRules : kLaunchRise, rules ? kLaunchGravityRules : kLaunchGravity);
     call(addr::Match_BumpEventCounter);
     p.Set8(own::kAirborne, 1);
     if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-kSpinDrift));
@@ -850,7 +757,7 @@ void SpinDescend(Caller& call, uint8_t* base) {
     call(addr::CurObj_CheckLanding);
     if (Arc(base).FR() != 0) {
       Advance(p, field::kSubState);
-      Animate(call, base, kSpinLanding, p.U8(own::kSpinRow));
+      Animate(call, base, kSpinLanding, p.U8(own::kSpinRow), Width::Long, Width::Long);
       call(addr::CurObj_StepAnimation);
       return;
     }
@@ -884,8 +791,7 @@ inline constexpr uint16_t kRollFast = 0x380, kRollSlow = 0x180;
 void ProjectileStart(Caller& call, uint8_t* base) {
   Advance(Player(base), field::kSubState);
   AddSuperMeter(call, base, 5);
-  Arc(base).SetDL(1, kProjectileAnimation);
-  call(addr::Player_SetAnimationFirst);
+  AnimateFirst(call, base, kProjectileAnimation);
 }
 
 // On the release cue the projectile (type 6) leaves with its voice, if an object is free, and the recovery
@@ -907,8 +813,7 @@ void ProjectileReleaseOnCue(Caller& call, uint8_t* base) {
 // A count of 0 wraps, so it then runs 256 steps; the step after a finish steps the finish's animation.
 void RecoveryCountdown(Caller& call, uint8_t* base) {
   const Player p(base);
-  const uint8_t left = uint8_t(p.U8(own::kCounter) - 1);
-  p.Set8(own::kCounter, left);
+  const uint8_t left = CountDown(p, own::kCounter);
   if (left == 0) call(addr::CurObj_ResetByFrameFlag);
   call(addr::CurObj_StepAnimation);
 }
@@ -919,23 +824,22 @@ void HoldPoseStart(Caller& call, uint8_t* base) {
   AddSuperMeter(call, base, 5);
   p.Copy8(own::kHoldCount, own::kHoldLength);
   p.Set8(own::kCleared168, 0);
-  Animate(call, base, kHoldAnimation, StrengthIndex(p));
+  Animate(call, base, kHoldAnimation, StrengthIndex(p), Width::Long, Width::Long);
 }
 
 // The pose holds for its count (256 steps for 0) or until the round is decided, then the follow-up starts.
 void HoldPoseStep(Caller& call, uint8_t* base) {
   const Player p(base);
-  if (LastFrameOnShow(p)) ObjectSound(call, base, kSwingSound);
+  if (LastFrameOnShow(p)) PlayPair(call, base, kSwingSound);
   if (p.Ram8(fighters::ram::kRoundResult) == 0) {
-    const uint8_t left = uint8_t(p.U8(own::kHoldCount) - 1);
-    p.Set8(own::kHoldCount, left);
+    const uint8_t left = CountDown(p, own::kHoldCount);
     if (left != 0) {
       call(addr::CurObj_StepAnimation);
       return;
     }
   }
   Advance(p, field::kSubState);
-  Animate(call, base, kHoldAnimation, uint8_t(StrengthIndex(p) + kFollowUpSubIndex));
+  Animate(call, base, kHoldAnimation, uint8_t(StrengthIndex(p) + kFollowUpSubIndex), Width::Long, Width::Long);
 }
 
 void FlipBoost(Caller& call, uint8_t* base) {
@@ -945,7 +849,7 @@ void FlipBoost(Caller& call, uint8_t* base) {
   AddSuperMeter(call, base, 8);
   const int16_t rise = p.S16(field::kVelocityY);
   p.Set16(field::kVelocityY, uint16_t(rise + (rise > kFastRise ? kSmallBoost : kBoost)));
-  Animate(call, base, kFlipAnimation, kFlipSubIndex);
+  Animate(call, base, kFlipAnimation, kFlipSubIndex, Width::Long, Width::Long);
   arc.SetDL(1, kFlipSound);
   arc.SetDW(3, kFlipSoundParameter);
   call(addr::SoundCmd_PlayOnFacingSide);
@@ -962,13 +866,13 @@ void FlipFallToLand(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   call(addr::CurObj_AccelerateAndMove);
-  if (!LandedFalling(call, base)) return;
+  if (!FallingAndLanded(call, base)) return;
   Advance(p, field::kSubState);
   Stop(p);
   Grounded(p);
   TurnRound(p);
   call(addr::SoundCmd_PlayCommonSound);
-  Animate(call, base, kFlipAnimation, kFlipLandSubIndex);
+  Animate(call, base, kFlipAnimation, kFlipLandSubIndex, Width::Long, Width::Long);
 }
 
 void FlipLandReset(Caller& call, uint8_t* base) {
@@ -978,7 +882,7 @@ void FlipLandReset(Caller& call, uint8_t* base) {
   call(addr::SoundCmd_PlayCommonSound);
   Grounded(p);
   Stop(p);
-  Animate(call, base, kFlipAnimation, kRollLandSubIndex);
+  Animate(call, base, kFlipAnimation, kRollLandSubIndex, Width::Long, Width::Long);
 }
 
 // Until the last frame the player moves (and lands, when it moves sideways); then the roll starts, fast
@@ -1003,7 +907,7 @@ void RollStart(Caller& call, uint8_t* base) {
   p.Set16(own::kRollSpeed, negative ? uint16_t(-speed) : speed);
   p.Set16(field::kDecelerationX, 0);
   p.Copy16(field::kVelocityX, own::kRollSpeed);
-  Animate(call, base, kFlipAnimation, kRollSubIndex);
+  Animate(call, base, kFlipAnimation, kRollSubIndex, Width::Long, Width::Long);
 }
 
 // Each last frame of the roll sounds and counts a loop; after two the roll's end starts.
@@ -1012,16 +916,15 @@ void RollLoop(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   if (LastFrameOnShow(p)) {
     StrengthSound(call, base, 2);
-    const uint8_t left = uint8_t(p.U8(own::kRollLoops) - 1);
-    p.Set8(own::kRollLoops, left);
+    const uint8_t left = CountDown(p, own::kRollLoops);
     if (left == 0) {
       Advance(p, field::kSubState);
-      Animate(call, base, kFlipAnimation, kRollEndSubIndex);
+      Animate(call, base, kFlipAnimation, kRollEndSubIndex, Width::Long, Width::Long);
       return;
     }
   }
   call(addr::CurObj_AccelerateAndMove);
-  if (LandedFalling(call, base)) call(addr::M5_FlipLandReset);
+  if (FallingAndLanded(call, base)) call(addr::M5_FlipLandReset);
 }
 
 }  // namespace m5_detail
@@ -1083,8 +986,7 @@ PUGIL_M5_MEMBER(kHopLandings, HopLandingRoutine, M5_HopOverLand, 1)
 #undef PUGIL_M5_MEMBER
 
 // The routine `name` with its body m5_detail::`body` on a frame of its own.
-#define PUGIL_M5_FRAMED(name, body) \
-  PPC_FUNC(name) { m5_detail::Framed(ctx, base, addr::name, m5_detail::body); }
+#define PUGIL_M5_FRAMED(name, body) PUGIL_ATTACK_ROUTINE(name, m5_detail::body)
 PUGIL_M5_FRAMED(M5_AttackState, AttackState)
 PUGIL_M5_FRAMED(M5_PostureSwitch, PostureSwitch)
 PUGIL_M5_FRAMED(M5_AttackStepChain, AttackStepChain)

@@ -2,7 +2,6 @@
 // attack starts by distance with their throws and hold throws, the jump attacks with the air grab and the
 // air throws, and the phases of the special moves. Module 7's own switch block heads the next range.
 #include "guest/fighters/attacks/frame.h"
-#include "guest/fighters/attacks/m2_m3_shapes.h"
 
 namespace guest {
 
@@ -189,7 +188,6 @@ void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& sta
   StartByDistance(call, base, start.near, start.far, start.repeat, start.threshold, start.sound);
 }
 
-inline constexpr uint32_t kFrameTimer = 0x18;
 inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
 inline bool Faces(const Player& p) { return p.U8(field::kFacing) != 0; }
 
@@ -243,7 +241,7 @@ inline constexpr int16_t kSlamSparkX = 0x77;
 
 // The air throws: a start, a flight that throws on a cue frame (in the air or at the landing), a fall and
 // an end.
-inline constexpr uint32_t kMoveFlag213 = 0x213, kMoveFlag255 = 0x255, kAirborne = 0x181;
+inline constexpr uint32_t kMoveFlag255 = 0x255;
 inline constexpr uint8_t kAirThrowLandedSubState = 6;
 struct AirThrow {
   uint8_t air_reaction, air_damage, land_reaction, land_damage;
@@ -266,7 +264,7 @@ void AirThrowStart(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t 
   arc.SetDL(0, sub_index);
   arc.SetDB(1, uint8_t(kAirPunch));
   call(addr::Player_SetAnimation);
-  if (sound != 0) m23::PlayPair(call, base, sound);
+  if (sound != 0) attacks::PlayPair(call, base, sound);
 }
 
 // The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`.
@@ -288,7 +286,7 @@ void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const A
 
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (m23::FallingAndLanded(call, base)) {
+  if (attacks::FallingAndLanded(call, base)) {
     if (p.U8(kAirborne) != 0) {
       p.Set8(kAirborne, 0);
       p.Set8(kMoveFlag213, 0);
@@ -329,17 +327,16 @@ void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turn)
 
 // The tables by strength index hold three rows; an index past them (a strength the attack script stored
 // beyond heavy) takes the heavy row.
-inline constexpr uint8_t kStrengthRows = 3;
-inline uint8_t StrengthRow(uint8_t index) { return index < kStrengthRows ? index : kStrengthRows - 1; }
+inline uint8_t StrengthRow(uint8_t index) { return index < kStrengthRows ? index : uint8_t(kStrengthRows - 1); }
 inline uint8_t StrengthByte(uint8_t* base, uint32_t table, uint8_t index) {
-  return vela::Load8(base, GA(table) + StrengthRow(index));
+  return vela::Load8(base, StrengthRecord(table, index, 1));
 }
 
 // The cue helpers, the drifts and the super-flash wait.
 inline constexpr uint32_t kTimedDriftSpeed = 0xB0, kDriftSpeed = 0xB4, kAfterimageTimer = 0xB8;
 inline constexpr uint8_t kAfterimageSteps = 0x1C;
 inline constexpr uint32_t kFrameCounter = 0x1C;  // of the work RAM
-inline constexpr uint32_t kSuperFlash = 0x2AD, kSuperWait = 0x1FA, kSuperGrab = 0x2B5, kSpecialStarted = 0x2BF;
+inline constexpr uint32_t kSuperGrab = 0x2B5, kSpecialStarted = 0x2BF;
 inline constexpr uint32_t kSuperGrabReach = 0x0F;
 inline constexpr uint8_t kCueSound = 2;
 
@@ -354,17 +351,17 @@ void DriftStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t spe
     p.Set8(kAfterimageTimer, kAfterimageSteps);
     call(addr::SpawnObjectType35);
   }
-  m23::CountDown(p, kAfterimageTimer);
+  attacks::CountDown(p, kAfterimageTimer);
   p.Set32(kX, vela::Load32(base, p.at() + kX) + vela::Load32(base, p.at() + speed));
   bool ends = LastFrameOnShow(p);
   if (timed) {
-    ends = m23::CountDown(p, kMoveCounter) == 0;
+    ends = attacks::CountDown(p, kMoveCounter) == 0;
   }
   if (ends) {
     call(addr::CurObj_ResetStateA);
     return;
   }
-  if ((p.Ram8(kFrameCounter) & 0x0F) == 0) m23::StrengthSoundByte(call, base, kCueSound);
+  if ((p.Ram8(kFrameCounter) & 0x0F) == 0) StrengthSound(call, base, kCueSound, Width::Byte);
   Step(call);
 }
 
@@ -376,9 +373,9 @@ void HoldCueFrame(Caller& call, uint8_t* base, uint32_t count, uint32_t phase) {
     Step(call);
     return;
   }
-  if (m23::CountDown(p, count) != 0) return;
+  if (attacks::CountDown(p, count) != 0) return;
   fighters::Advance(p, phase);
-  m23::AdvanceFrameNow(call, base);
+  attacks::AdvanceFrameNow(call, base);
 }
 
 // The special-move hits, launches and cue holds.
@@ -419,7 +416,7 @@ void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool anima
   StackFrame<0x60> frame(ctx, base);
   if (animated) Step(call);
   call(addr::CurObj_AccelerateAndMove);
-  if (m23::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
+  if (attacks::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
 }
 
 // A motion record of the game image by strength row: x velocity, x deceleration, y velocity, y
@@ -457,8 +454,8 @@ void RunRideStep(vela::PPCContext& ctx, uint8_t* base, const RideStep& ride) {
         p.Set8(field::kFacing, uint8_t(p.U8(field::kFacing) ^ 1u));
         call(addr::CurObj_PlaceRelativeToOpponent);
       }
-      p.Set16(kHeightWord, m23::RamWord(base, kGround));
-      if (ride.voice) m23::PlayPair(call, base, kSound0083);
+      p.Set16(kHeightWord, attacks::RamWord(base, kGround));
+      if (ride.voice) attacks::PlayPair(call, base, kSound0083);
     }
   }
   p.Set8(field::kCue, 0);
@@ -476,9 +473,9 @@ void FallToPose(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t pos
   StackFrame<0x60> frame(ctx, base);
 
   call(addr::CurObj_AccelerateAndMove);
-  if (m23::Landed(call, base)) {
+  if (attacks::Landed(call, base)) {
     fighters::Advance(Player(base), field::kSubState);
-    m23::Animate(call, base, kSuperAnimation, pose);
+    Animate(call, base, kSuperAnimation, pose, Width::Word);
     return;
   }
   call(addr::M6_PlaySoundOnCue);
@@ -514,7 +511,7 @@ void DescentPhase(vela::PPCContext& ctx, uint8_t* base, uint32_t self, int16_t o
   call(addr::CurObj_AccelerateAndMove);
   if (!VerticalAtMost(p, offset)) return;
   fighters::Advance(p, field::kStep);
-  m23::AdvanceFrameNow(call, base);
+  attacks::AdvanceFrameNow(call, base);
   call(next);
 }
 
@@ -552,8 +549,8 @@ void RunDriftMove(vela::PPCContext& ctx, uint8_t* base, const DriftMove& move) {
   }
   p.Set32(move.speed, drift);
   if (move.timed) p.Set8(kMoveCounter, kDriftTime);
-  m23::Animate(call, base, kDriftAnimation, move.sub_index);
-  m23::PlayPair(call, base, kSound0081);
+  Animate(call, base, kDriftAnimation, move.sub_index, Width::Word);
+  attacks::PlayPair(call, base, kSound0081);
 }
 inline constexpr uint16_t kJumpDrift = 0x240, kJumpDriftDeceleration = 8;
 inline constexpr uint16_t kRuleSetJumpDrift = 0x360, kRuleSetJumpDriftDeceleration = 0x10, kFallingDrift = 0x200;
@@ -755,7 +752,7 @@ PPC_FUNC(M6_RecoveryCountdown) {
   Caller call(ctx, base, addr::M6_RecoveryCountdown);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  if (m23::CountDown(p, kRecovery) == 0) call(addr::CurObj_ResetByFrameFlag);
+  if (attacks::CountDown(p, kRecovery) == 0) call(addr::CurObj_ResetByFrameFlag);
 }
 
 PPC_FUNC(M6_FallToLandReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandReset, false); }
@@ -813,7 +810,7 @@ PPC_FUNC(M6_HoldThrowStep) {
   Arc arc(base);
   const Player p(base);
   const uint16_t k = HoldVariant(p);
-  const bool release = m23::CountDown(p, kRecovery) == 0 || Passes(call, base, addr::Opponent_CountDownWord7C);
+  const bool release = attacks::CountDown(p, kRecovery) == 0 || Passes(call, base, addr::Opponent_CountDownWord7C);
   if (release) {
     arc.SetDB(1, p.U8(field::kFacing));
     call(addr::Opponent_EnterHeldState);
@@ -830,7 +827,7 @@ PPC_FUNC(M6_HoldThrowStep) {
                 int16_t(int8_t(y)), vela::Load32(base, GA(kHeldSounds) + 4u * k));
     if (k == 1) call(addr::SpawnObjectType23);
     if (!Passes(call, base, addr::Player_ApplyHeldHit)) {
-      if (k != 0) m23::PlayPair(call, base, k == 1 ? kSound0084 : kSound0081);
+      if (k != 0) attacks::PlayPair(call, base, k == 1 ? kSound0084 : kSound0081);
       Step(call);
       return;
     }
@@ -849,7 +846,7 @@ PPC_FUNC(M6_ThrowLeapOnCue) {
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kSubState);
   p.Set8(kLeapFlag, 0);
-  m23::SetMotion(p, p.U8(kThrowLeapSide) == 0 ? -0x200 : 0x200, 0, 0x600, 0x48);
+  attacks::SetMotion(p, p.U8(kThrowLeapSide) == 0 ? -0x200 : 0x200, 0, 0x600, 0x48);
 }
 
 PPC_FUNC(M6_LeapStart) {
@@ -858,8 +855,8 @@ PPC_FUNC(M6_LeapStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  m23::AdvanceFrameNow(call, base);
-  m23::SetMotion(p, Faces(p) ? -0x280 : 0x280, 0, 0x280, 0x48);
+  attacks::AdvanceFrameNow(call, base);
+  attacks::SetMotion(p, Faces(p) ? -0x280 : 0x280, 0, 0x280, 0x48);
 }
 
 // The x velocity and deceleration just stored for facing 1 turned to the facing; no step on a cue frame.
@@ -869,7 +866,7 @@ PPC_FUNC(M6_FaceVelocityAndStep) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   FaceX(p);
-  m23::StepUnlessCue(call, base);
+  attacks::StepUnlessCue(call, base);
 }
 
 // On the cue: the carried leap, the player shifted 0x0C forward by its facing and 0x27 up.
@@ -881,7 +878,7 @@ PPC_FUNC(M6_CarryLeapOnCue) {
   Step(call);
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kSubState);
-  m23::SetMotion(p, 0xA0, 0, 0x600, 0x80);
+  attacks::SetMotion(p, 0xA0, 0, 0x600, 0x80);
   p.Set16(kX, uint16_t(p.U16(kX) + 0x0C));
   p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 0x27));
   if (!Faces(p)) return;
@@ -896,9 +893,9 @@ PPC_FUNC(M6_AirPoseToLanding) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
-  if (m23::FallingAndLanded(call, base)) {
+  if (attacks::FallingAndLanded(call, base)) {
     fighters::Advance(p, field::kSubState);
-    m23::AdvanceFrameNow(call, base);
+    attacks::AdvanceFrameNow(call, base);
     return;
   }
   if (p.U8(field::kCue) != 0) Step(call);
@@ -934,7 +931,7 @@ PPC_FUNC(M6_FallToLandSound) {
   Caller call(ctx, base, addr::M6_FallToLandSound);
   StackFrame<0x60> frame(ctx, base);
   call(addr::CurObj_AccelerateAndMove);
-  if (m23::FallingAndLanded(call, base)) {
+  if (attacks::FallingAndLanded(call, base)) {
     fighters::Advance(Player(base), field::kSubState);
     call(addr::SoundCmd_PlayCommonSound);
   }
@@ -965,7 +962,7 @@ PPC_FUNC(M6_PlaySoundOnCue) {
   const Player p(base);
   if (p.U8(field::kCue) == 0) return;
   p.Set8(field::kCue, 0);
-  m23::StrengthSoundByte(call, base, kCueSound);
+  StrengthSound(call, base, kCueSound, Width::Byte);
 }
 
 PPC_FUNC(M6_DriftStepToEnd) { m6_detail::DriftStep(ctx, base, addr::M6_DriftStepToEnd, m6_detail::kDriftSpeed, false); }
@@ -1005,9 +1002,9 @@ PPC_FUNC(M6_RiseOnCue) {
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kSubState);
   p.Set8(kAirborne, 1);
-  m23::SetMotion(p, 0x100, 0, 0x700, 0x28);
-  m23::FaceXBackward(p);
-  m23::PlayPair(call, base, kSound0082);
+  attacks::SetMotion(p, 0x100, 0, 0x700, 0x28);
+  attacks::FaceXBackward(p);
+  attacks::PlayPair(call, base, kSound0082);
 }
 
 PPC_FUNC(M6_FallAnimatedToReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallAnimatedToReset, true); }
@@ -1047,7 +1044,7 @@ PPC_FUNC(M6_CatchSpecialHit) {
   p.Set8(kDamageRowLow, vela::Load8(base, GA(kCatchRows) + 2u * row + 1));
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing),
            StrengthByte(base, kCatchDamage, k), k, 0);
-  m23::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
+  attacks::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
 
@@ -1132,8 +1129,8 @@ PPC_FUNC(M6_StepChainThrowHit) {
   p.Set8(kDamageRowLow, kChainThrowRowLow);
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing),
            StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX);
-  m23::SetMotion(p, 0x300, 0, 0x600, 0x50);
-  m23::FaceXBackward(p);
+  attacks::SetMotion(p, 0x300, 0, 0x600, 0x50);
+  attacks::FaceXBackward(p);
   call(addr::SpawnObjectType36);
 }
 
@@ -1143,11 +1140,11 @@ PPC_FUNC(M6_FallHoldCueFrame) {
   Caller call(ctx, base, addr::M6_FallHoldCueFrame);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  m23::StepUnlessCue(call, base);
+  attacks::StepUnlessCue(call, base);
   call(addr::CurObj_AccelerateAndMove);
-  if (!m23::FallingAndLanded(call, base)) return;
+  if (!attacks::FallingAndLanded(call, base)) return;
   fighters::Advance(p, field::kStep);
-  m23::AdvanceFrameNow(call, base);
+  attacks::AdvanceFrameNow(call, base);
   call(addr::SoundCmd_PlayCommonSound);
 }
 
@@ -1197,7 +1194,7 @@ PPC_FUNC(M6_RideFall) {
     call(addr::CurObj_PlaceRelativeToOpponent);
     p.Set8(field::kCue, 0);
   }
-  if (!m23::Landed(call, base)) return;
+  if (!attacks::Landed(call, base)) return;
   fighters::Advance(p, field::kStep);
   p.Set8(kAirborne, 0);
 }
@@ -1219,7 +1216,7 @@ PPC_FUNC(M6_GrabSuperStart) {
   p.Set8(kSuperWait, 1);
   p.Set8(kSpecialStarted, 1);
   call(addr::Player_StartSuperMove);
-  m23::Animate(call, base, kSuperAnimation, 3);
+  Animate(call, base, kSuperAnimation, 3, Width::Word);
   call(addr::M6_SuperFlashWait);
 }
 
@@ -1235,7 +1232,7 @@ PPC_FUNC(M6_GrabSuperHit) {
   p.Set8(kDamageRowLow, 1);
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing), 0xD0, kSparkKind, 0);
   vela::Store8(base, p.Opponent() + kSuperGrab, 0);
-  m23::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
+  attacks::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
 
@@ -1254,12 +1251,12 @@ PPC_FUNC(M6_LungeStart) {
   p.Set8(kLungeHold, vela::Load8(base, GA(kLungeHolds) + row));
   p.Set16(kLungeFloor, vela::Load16(base, GA(kLungeFloors) + 2u * row));
   LungeMotion motion = kRuleSetLunges[row];
-  if (!m23::RuleSet(base)) {
+  if (!attacks::RuleSet(base)) {
     motion = {vela::Load16(base, GA(kLungeMotions) + 4u * row), vela::Load16(base, GA(kLungeMotions) + 4u * row + 2)};
   }
-  m23::SetMotion(p, motion.velocity, motion.deceleration, 0, 0);
+  attacks::SetMotion(p, motion.velocity, motion.deceleration, 0, 0);
   FaceX(p);
-  m23::Animate(call, base, kChainAnimation, uint8_t(s + 2));
+  Animate(call, base, kChainAnimation, uint8_t(s + 2), Width::Word);
 }
 
 // A moving frame of the lunge: the catch tried off cue frames; a catch goes on at sub-state 6 with its
@@ -1291,7 +1288,7 @@ PPC_FUNC(M6_LungeCatchStep) {
   }
   fighters::Advance(p, field::kStep);
   AddSuperMeter(call, base, kLungeEndMeter);
-  m23::Animate(call, base, kSuperAnimation, kLungeEndPose);
+  Animate(call, base, kSuperAnimation, kLungeEndPose, Width::Word);
 }
 
 // The lunge slows to a stop (never backward) and holds its cue frame for +0xBA frames.
@@ -1313,8 +1310,8 @@ PPC_FUNC(M6_HopStart) {
   Caller call(ctx, base, addr::M6_HopStart);
   StackFrame<0x60> frame(ctx, base);
   fighters::Advance(Player(base), field::kStep);
-  m23::Animate(call, base, kChainAnimation, 5);
-  m23::PlayPair(call, base, kSound0081);
+  Animate(call, base, kChainAnimation, 5, Width::Word);
+  attacks::PlayPair(call, base, kSound0081);
 }
 
 PPC_FUNC(M6_HopTakeOffOnCue) {
@@ -1327,7 +1324,7 @@ PPC_FUNC(M6_HopTakeOffOnCue) {
   fighters::Advance(p, field::kStep);
   p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 9));
   p.Set16(kX, uint16_t(Faces(p) ? p.U16(kX) + 7 : p.U16(kX) - 7));
-  m23::SetMotion(p, 0x360, 0x0E, 0x640, 0x3C);
+  attacks::SetMotion(p, 0x360, 0x0E, 0x640, 0x3C);
   FaceX(p);
 }
 
@@ -1341,7 +1338,7 @@ PPC_FUNC(M6_HopRise) {
   if (!VerticalAtMost(p, -0x280)) return;
   fighters::Advance(p, field::kStep);
   p.Set16(field::kDecelerationY, 0xA0);
-  m23::AdvanceFrameNow(call, base);
+  attacks::AdvanceFrameNow(call, base);
 }
 
 PPC_FUNC(M6_HopRiseToApex) {
@@ -1352,7 +1349,7 @@ PPC_FUNC(M6_HopRiseToApex) {
   call(addr::CurObj_AccelerateAndMove);
   if (p.S16(field::kVelocityY) >= 0) return;
   fighters::Advance(p, field::kStep);
-  m23::AdvanceFrameNow(call, base);
+  attacks::AdvanceFrameNow(call, base);
 }
 
 PPC_FUNC(M6_HopFallToLand) {
@@ -1360,7 +1357,7 @@ PPC_FUNC(M6_HopFallToLand) {
   Caller call(ctx, base, addr::M6_HopFallToLand);
   StackFrame<0x60> frame(ctx, base);
   call(addr::CurObj_AccelerateAndMove);
-  if (m23::Landed(call, base)) fighters::Advance(Player(base), field::kStep);
+  if (attacks::Landed(call, base)) fighters::Advance(Player(base), field::kStep);
 }
 
 PPC_FUNC(M6_HopCatchHit) {
@@ -1383,7 +1380,7 @@ PPC_FUNC(M6_FallPoseStart) {
   Caller call(ctx, base, addr::M6_FallPoseStart);
   StackFrame<0x60> frame(ctx, base);
   fighters::Advance(Player(base), field::kStep);
-  m23::Animate(call, base, kChainAnimation, 1);
+  Animate(call, base, kChainAnimation, 1, Width::Word);
   call(addr::M6_FallHoldCueFrame);
 }
 
@@ -1394,8 +1391,8 @@ PPC_FUNC(M6_BounceBackStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   fighters::Advance(p, field::kStep);
-  m23::SetMotion(p, Faces(p) ? -0x200 : 0x200, 0, 0x500, 0x42);
-  m23::AdvanceFrameNow(call, base);
+  attacks::SetMotion(p, Faces(p) ? -0x200 : 0x200, 0, 0x500, 0x42);
+  attacks::AdvanceFrameNow(call, base);
   call(addr::M6_FallHoldCueFrame);
 }
 
@@ -1421,8 +1418,8 @@ PPC_FUNC(M6_CatchSpecialStart) {
     fighters::Advance(p, field::kSubState);
     p.Set8(kSpecialStarted, 1);
     AddSuperMeter(call, base, kCatchSpecialMeter);
-    m23::Animate(call, base, kSuperAnimation, 0);
-    m23::PlayPair(call, base, kSound0082);
+    Animate(call, base, kSuperAnimation, 0, Width::Word);
+    attacks::PlayPair(call, base, kSound0082);
     return;
   }
   if (p.U8(kVariantByte) != 0) {
@@ -1458,7 +1455,7 @@ PPC_FUNC(M6_ShiftMoveStart) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, kMoveMeter);
-  m23::Animate(call, base, kShiftAnimation, StrengthIndex(p));
+  Animate(call, base, kShiftAnimation, StrengthIndex(p), Width::Word);
   call(addr::CurObj_ApplyPendingShiftX);
 }
 
@@ -1476,7 +1473,7 @@ PPC_FUNC(M6_SetJumpDrift) {
   Caller call(ctx, base, addr::M6_SetJumpDrift);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
-  const bool rule_set = m23::RuleSet(base);
+  const bool rule_set = attacks::RuleSet(base);
   p.Set16(field::kVelocityX, rule_set ? kRuleSetJumpDrift : kJumpDrift);
   p.Set16(field::kDecelerationX, rule_set ? kRuleSetJumpDriftDeceleration : kJumpDriftDeceleration);
   call(addr::M6_FaceVelocityAndStep);
