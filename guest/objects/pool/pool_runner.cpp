@@ -25,15 +25,19 @@ inline constexpr uint32_t kPoolMark = 2, kList20Mark = 3;  // D0 for the debug s
 inline constexpr uint32_t kSpawnListTable = 0x83B3CE30u;
 inline constexpr uint32_t kListNumber = 0x498;
 
+// Both runners tell the debug sink which walk begins (D0 = its mark).
+inline void MarkTheWalk(Caller& call, uint8_t* base, uint32_t mark) {
+  Arc(base).SetDL(0, mark);
+  call(addr::DebugOutputSink);
+}
+
 }  // namespace pool_runner_detail
 
 PPC_FUNC(ObjPool_Run) {
   using namespace pool_runner_detail;
   Caller call(ctx, base, addr::ObjPool_Run);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  arc.SetDL(0, kPoolMark);
-  call(addr::DebugOutputSink);
+  MarkTheWalk(call, base, kPoolMark);
   objects::pool::RunRecords(call, base, wr::kPool2500, kObjectTypeHandlerTable, Clear::D0ToD6);
   objects::pool::RunRecords(call, base, wr::kPool5E60, kObjectTypeHandlerTable, Clear::D0ToD6);
 }
@@ -42,9 +46,7 @@ PPC_FUNC(ArcadeRunObjectList20) {
   using namespace pool_runner_detail;
   Caller call(ctx, base, addr::ArcadeRunObjectList20);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  arc.SetDL(0, kList20Mark);
-  call(addr::DebugOutputSink);
+  MarkTheWalk(call, base, kList20Mark);
   objects::pool::RunRecords(call, base, wr::kRecords5200, kObjectList20HandlerTable, Clear::Nothing);
 }
 

@@ -9,24 +9,17 @@
 
 #include "guest/core/arc.h"
 #include "guest/objects/pool/plain_dispatchers.h"
-#include "tests/guest/arcade/call_order.h"
+#include "tests/guest/objects/pool_fixture.h"
 
 namespace {
 
 namespace addr = guest::addr;
+using pool_test::kObject;
 using guest::objects::pool::kPlainDispatchers;
 
-constexpr uint32_t kObject = 0x40032500u;
 constexpr uint32_t kState = 0x82F50000u;  // synthetic state routines, 4 bytes apart
 
-class PoolDispatchersTest : public pugil::testing::CallOrderTest {
- protected:
-  void SetUp() override {
-    CallOrderTest::SetUp();
-    InstallTable(guest::routine_lists::objects_pool);
-    arc().SetA(6, kObject);
-  }
-};
+using PoolDispatchersTest = pool_test::PoolObjectTest;
 
 TEST_F(PoolDispatchersTest, TheListHoldsEachBytesDispatchersOnce) {
   std::set<uint32_t> selves, tables;

@@ -7,27 +7,22 @@
 
 #include "guest/core/arc.h"
 #include "guest/objects/pool/routines.h"
-#include "tests/guest/arcade/call_order.h"
+#include "tests/guest/objects/pool_fixture.h"
 
 namespace {
 
 namespace addr = guest::addr;
+using pool_test::kObject;
+using pool_test::kObjectSize;
 
-constexpr uint32_t kObject = 0x40032500u;
-constexpr uint32_t kObjectSize = 192;
 constexpr uint32_t kSequences = 0x83A32A34u;
 constexpr uint32_t kFrameSources = 0x83B42138u;
 constexpr uint32_t kFrameTable = 0x83C19C64u, kFrameTableFilled = 0x83C19C84u;
 constexpr uint32_t kSequenceData = 0x40040000u;  // four synthetic sequences, 0x10 bytes apart
 constexpr uint32_t kFrameData = 0x40041000u;     // eight synthetic frames, 0x20 bytes apart
 
-class PoolStepsTest : public pugil::testing::CallOrderTest {
+class PoolStepsTest : public pool_test::PoolObjectTest {
  protected:
-  void SetUp() override {
-    CallOrderTest::SetUp();
-    InstallTable(guest::routine_lists::objects_pool);
-    arc().SetA(6, kObject);
-  }
   void ExpectOnlyObjectWrote(const pugil::testing::MemorySnapshot& before) {
     ExpectOnlyWrote(before, {{kObject, kObjectSize}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
