@@ -1,0 +1,66 @@
+// A scene spawn list: a count word (entries minus one; negative for an empty list) and 12-byte entries, each
+// naming an allocator kind and the bytes and words the new object starts with.
+//
+// Each entry's allocator is the routine that the allocator table names at kind x 2: it sees A1 on the entry's
+// second byte and answers FR non-zero with A4 = the new record, or FR = 0 when its free list is empty (the
+// entry is then passed over). The walk keeps its own cursor and count, so an allocator that leaves A1 or D7
+// changed cannot make it read outside the list; a kind that is odd or past the table's room names no
+// allocator and is passed over as an empty free list is.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/arcade/core/machine.h"
+#include "guest/core/arc.h"
+#include "guest/core/call.h"
+#include "guest/core/image.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest::objects::pool {
+
+inline constexpr uint32_t kSpawnAllocatorTable = 0x83A35514u;
+inline constexpr uint32_t kSpawnAllocatorRoom = 8;  // entries up to the next datum
+inline constexpr uint32_t kSpawnEntrySize = 12;
+// The entry's bytes 1 to 5 and words at 6, 8 and 10, in the order they are copied, and where they go.
+inline constexpr uint32_t kSpawnEntryBytes[] = {0x21, 0x20, 0x11, 0x25, 0x46};
+inline constexpr uint32_t kSpawnEntryWords[] = {0x06, 0x08, 0x0C};
+
+// Walks the list at `list`; on return A1 is just past the last entry read and D7.w = 0xFFFF (or the
+// negative count of an empty list), D1 = the last kind x 2.
+inline void SpawnFromList(Caller& call, uint8_t* base, uint32_t list) {
+  Arc arc(base);
+  const uint16_t count = vela::Load16(base, list);
+  arc.SetDW(7, count);
+  arcade::SetResultFlags(arc, count, arcade::Size::Word);
+  uint32_t entry = list + 2;
+  arc.SetA(1, entry);
+  for (int32_t left = int16_t(count); left >= 0; --left) {
+    arc.SetDW(7, uint16_t(left));
+    arc.SetDL(1, 0);
+    arc.SetDB(1, vela::Load8(base, entry));
+    arc.SetDW(1, uint16_t(arc.DW(1) << 1));
+    arc.SetA(1, entry + 1);
+    const uint32_t offset = arc.DW(1);
+    bool taken = false;
+    if (offset % 4 == 0 && offset < 4 * kSpawnAllocatorRoom) {
+      arc.SetA(0, vela::Load32(base, GA(kSpawnAllocatorTable) + offset));
+      call.At(arc.A(0));
+      taken = arc.FR() != 0;
+    }
+    if (taken) {
+      const uint32_t object = arc.A(4);
+      vela::Store8(base, object, 1);
+      uint32_t at = entry + 1;
+      for (uint32_t field : kSpawnEntryBytes) vela::Store8(base, object + field, vela::Load8(base, at++));
+      for (uint32_t field : kSpawnEntryWords) {
+        vela::Store16(base, object + field, vela::Load16(base, at));
+        at += 2;
+      }
+    }
+    entry += kSpawnEntrySize;
+    arc.SetA(1, entry);
+  }
+  arc.SetDW(7, uint16_t(int16_t(count) < 0 ? count : 0xFFFF));
+}
+
+}  // namespace guest::objects::pool
