@@ -5,6 +5,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/common/routines.h"
+#include "guest/objects/pool/spawn_list.h"
 
 namespace guest {
 
@@ -14,11 +15,6 @@ inline constexpr uint32_t kStage = 0x480, kStageFlag = 0x496;
 inline constexpr uint16_t kNoList = 5;
 inline constexpr int16_t kStageListOffset = 13;
 inline constexpr uint32_t kSpawnLists = 0x83B3D790u;  // the long holding the list table's address
-inline constexpr uint32_t kAllocators = 0x83A35514u;
-inline constexpr uint32_t kEntrySize = 12;
-// The entry's bytes and words, in the order they are copied, and where they go in the new object.
-inline constexpr uint32_t kEntryBytes[] = {0x21, 0x20, 0x11, 0x25, 0x46};
-inline constexpr uint32_t kEntryWords[] = {0x06, 0x08, 0x0C};
 
 inline constexpr uint32_t kFirstSwitch = 0x83CA0A83u, kSecondSwitch = 0x83CD6430u, kSecondSwitchBit = 0x10;
 inline constexpr uint32_t kTexts = 0x83A2A4A8u;
@@ -38,32 +34,8 @@ PPC_FUNC(Stage_SpawnStageObjects) {
   int16_t index = int16_t(stage);
   if (vela::Load8(base, ram + kStageFlag) != 0) index = int16_t(index - kStageListOffset);
   arc.SetDW(0, uint16_t(index << 2));
-  uint32_t entry = vela::Load32(base, vela::Load32(base, GA(kSpawnLists)) + uint32_t(int32_t(arc.DWs(0))));
-  arc.SetFA(0);
-  arc.SetDW(7, vela::Load16(base, entry));
-  entry += 2;
-  while (arc.DWs(7) >= 0) {
-    arc.SetDL(1, 0);
-    arc.SetDB(1, vela::Load8(base, entry));
-    entry += 1;
-    arc.SetDW(1, uint16_t(arc.DW(1) + arc.DW(1)));
-    arc.SetA(1, entry);
-    arc.SetA(0, vela::Load32(base, GA(kAllocators) + arc.DW(1)));
-    call.At(arc.A(0));
-    if (arc.FR() != 0) {
-      const uint32_t object = arc.A(4);
-      vela::Store8(base, object, 1);
-      for (uint32_t off : kEntryBytes) vela::Store8(base, object + off, vela::Load8(base, entry++));
-      for (uint32_t off : kEntryWords) {
-        vela::Store16(base, object + off, vela::Load16(base, entry));
-        entry += 2;
-      }
-    } else {
-      entry += kEntrySize - 1;
-    }
-    arc.SetA(1, entry);
-    arc.SetDW(7, uint16_t(arc.DW(7) - 1));
-  }
+  const uint32_t list = vela::Load32(base, vela::Load32(base, GA(kSpawnLists)) + uint32_t(int32_t(arc.DWs(0))));
+  objects::pool::SpawnFromList(call, base, list, false);
 }
 
 PPC_FUNC(Text_DrawIndexedIfEnabled) {

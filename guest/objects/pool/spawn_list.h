@@ -26,12 +26,17 @@ inline constexpr uint32_t kSpawnEntryBytes[] = {0x21, 0x20, 0x11, 0x25, 0x46};
 inline constexpr uint32_t kSpawnEntryWords[] = {0x06, 0x08, 0x0C};
 
 // Walks the list at `list`; on return A1 is just past the last entry read and D7.w = 0xFFFF (or the
-// negative count of an empty list), D1 = the last kind x 2.
-inline void SpawnFromList(Caller& call, uint8_t* base, uint32_t list) {
+// negative count of an empty list), D1 = the last kind x 2. The count word is tested into the flags, or,
+// with `test_count` false (the stage's own walk), FA is only cleared.
+inline void SpawnFromList(Caller& call, uint8_t* base, uint32_t list, bool test_count = true) {
   Arc arc(base);
   const uint16_t count = vela::Load16(base, list);
   arc.SetDW(7, count);
-  arcade::SetResultFlags(arc, count, arcade::Size::Word);
+  if (test_count) {
+    arcade::SetResultFlags(arc, count, arcade::Size::Word);
+  } else {
+    arc.SetFA(0);
+  }
   uint32_t entry = list + 2;
   arc.SetA(1, entry);
   for (int32_t left = int16_t(count); left >= 0; --left) {
