@@ -56,7 +56,6 @@ namespace pugil {
 namespace fs = std::filesystem;
 
 const vela::FunctionTableEntry* ActiveFunctionTable = nullptr;
-GuestRoutineResolver CrashRoutineResolver = nullptr;
 
 namespace {
 
@@ -82,23 +81,24 @@ ImageChoice ChooseImage(int32_t state, int32_t image_index) {
   return {0, &guest::kBase013Image};
 }
 
-void ResolveGuestRoutine(const void* native_address, GuestRoutineName* out) {
-  if (!ActiveFunctionTable || !out) return;
+void ResolveCrashGuestFunction(uint64_t host_address, CrashGuestInfo* info) {
+  if (host_address == 0 || !info || !ActiveFunctionTable) return;
   // The start of the native routine that holds the address, from the program's unwind information.
+  const void* start = reinterpret_cast<const void*>(uintptr_t(host_address));
   dwarf_eh_bases bases{};
-  if (!_Unwind_Find_FDE(const_cast<void*>(native_address), &bases) || !bases.func) return;
+  if (_Unwind_Find_FDE(const_cast<void*>(start), &bases) && bases.func) start = bases.func;
   const vela::FunctionTableEntry* match = nullptr;
   int matches = 0;
   for (const vela::FunctionTableEntry* e = ActiveFunctionTable; e->guest_address || e->host_routine; ++e) {
-    if (reinterpret_cast<const void*>(e->host_routine) == bases.func) {
+    if (e->host_routine && reinterpret_cast<const void*>(e->host_routine) == start) {
       match = e;
       ++matches;
     }
   }
   if (matches != 1) return;
-  out->guest_address = uint32_t(match->guest_address);
-  std::snprintf(out->name, sizeof(out->name), "sub_%08X", out->guest_address);
-  out->found = true;
+  info->guest_address = uint32_t(match->guest_address);
+  std::snprintf(info->name, sizeof(info->name), "sub_%08X", info->guest_address);
+  info->valid = true;
 }
 
 std::unique_ptr<PugilonApp> CreatePugilonApp(vela::ui::WindowedAppContext& context) {
@@ -106,7 +106,7 @@ std::unique_ptr<PugilonApp> CreatePugilonApp(vela::ui::WindowedAppContext& conte
   const GameFilesStatus status = CheckGameFiles(root);
   const ImageChoice choice = ChooseImage(status.state, status.image);
   ActiveFunctionTable = choice.image->function_table;
-  CrashRoutineResolver = &ResolveGuestRoutine;
+  SetCrashGuestResolver(&ResolveCrashGuestFunction);
   guest::SetActiveImage(choice.index == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013);
   return std::make_unique<PugilonApp>(context, *choice.image, choice.index);
 }

@@ -21,6 +21,7 @@
 #include "src/aspect_ratio.h"
 #include "src/game_files.h"
 #include "src/host_description.h"
+#include "src/reports/crash_report.h"
 #include "src/settings.h"
 #include "src/sha256.h"
 
@@ -324,6 +325,8 @@ void RecordLastRuntimeState(const StartupDiagnostics& d) {
   CopyField(LastRuntimeState.timing, d.present);
   CopyField(LastRuntimeState.renderer, fmt::format("render={}% {}x{} | msaa={}", d.render_percent, d.render_width,
                                                    d.render_height, d.msaa));
+  SetCrashRuntimeState(LastRuntimeState.gpu, LastRuntimeState.display, LastRuntimeState.timing,
+                       LastRuntimeState.renderer);
 }
 
 void LogStartupDiagnostics(const lumo::SettingsStore& settings, const MonitorInfo& monitor,
