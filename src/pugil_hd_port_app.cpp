@@ -21,6 +21,7 @@
 #include "runtime/vela/ui/message_box.h"
 #include "src/character_packages.h"
 #include "src/entry.h"
+#include "src/reports/session_lines.h"
 #include "src/frame_counter.h"
 #include "src/game_files.h"
 #include "src/gamepads.h"
@@ -158,8 +159,11 @@ void PugilonApp::OnPostInitLogging() {
   static std::once_flag exit_handler;
   std::call_once(exit_handler, [] { std::atexit(&DiscardLogAtExit); });
   SweepDiscardedLogs();
-  Log(spdlog::level::info, fn, "Pugilon port {}", kPortVersion);
-  Log(spdlog::level::info, fn, "Build: Release x86-64 | Vela SDK 0.10.0 | Direct3D 12");
+  if (vela::Logger("core").should_log(spdlog::level::info)) {
+    const BuildInfo build = ThisBuildInfo();
+    Log(spdlog::level::info, fn, "{}", FormatProductBanner(build));
+    Log(spdlog::level::info, fn, "{}", FormatBuildBanner(build));
+  }
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(CheckGameFiles(game_folder())));
   }
@@ -361,8 +365,9 @@ void PugilonApp::OnShutdown() {
   RemoveInfiniteTimeKey();
   achievements_overlay_opener_.Destroy();
   UninstallWindowHost();
-  Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "Execution complete: clean exit, uptime {}",
-      FormatUptime());
+  if (vela::Logger("core").should_log(spdlog::level::info)) {
+    Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "{}", FormatCleanExitLine(FormatUptime()));
+  }
 }
 
 void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <climits>
 
+#include "src/port_version.h"
+
 namespace pugil {
 
 namespace {
@@ -583,7 +585,7 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context) {
   r.process_id = uint32_t(::getpid());
   r.product = "Pugilon";
   r.architecture = "x86-64";
-  r.version = "0.4.0";
+  r.version = kPortVersion;
   r.build = "Release";
   r.uptime_ms = crash_start_tick != 0 ? MonotonicMs() - crash_start_tick : 0;
 #if defined(__x86_64__)
