@@ -120,7 +120,7 @@ BugReportContext MakeBugReportContext(const BuildFacts& facts, const lumo::Setti
   context.online_name = online::SanitizeOnlineName(stored_name);
   for (const PlayerNameRow& row : PlayerNameTable) {
     const std::string name = settings ? settings->Get(row.port_flag, "") : std::string();
-    if (!name.empty() && name != row.default_name) context.local_names.push_back(name);
+    if (!name.empty() && name != row.default_name) context.local_player_names.push_back(name);
   }
   service.endpoint = online::LobbyEndpoint();
   service.player_name = context.online_name;
@@ -517,7 +517,7 @@ std::shared_ptr<const BugReportPackage> BugReportPage::BuildPackage(const BugRep
   } else {
     // The personal terms live only as long as this one build.
     const RedactionTerms terms =
-        CollectRedactionTerms(private_folders, user_data_folder, context.online_name, context.local_names);
+        CollectRedactionTerms(private_folders, user_data_folder, context.online_name, context.local_player_names);
     BugReportBuild build = BuildBugReportPackage(description, logs[selected_log], context.Facts(), terms);
     if (build.package) return std::make_shared<const BugReportPackage>(std::move(*build.package));
     package_error = build.error;

@@ -40,7 +40,7 @@ struct BugReportContext {
   std::string runtime;
   online::IncidentServiceConfig service;
   std::string online_name;
-  std::vector<std::string> local_names;
+  std::vector<std::string> local_player_names;
   std::optional<bool> takes_reports;
 
   BuildFacts Facts() const { return {launcher_version, guest, platform, operating_system, runtime}; }

@@ -110,7 +110,7 @@ class LauncherBugReportFlow : public ::testing::Test {
 TEST_F(LauncherBugReportFlow, ContextCarriesTheCleanedNamesAndTheIncidentSettings) {
   EXPECT_EQ(context_.online_name, "BoxerAl");
   EXPECT_EQ(context_.service.player_name, "BoxerAl");
-  EXPECT_EQ(context_.local_names, std::vector<std::string>{"player 2"});
+  EXPECT_EQ(context_.local_player_names, std::vector<std::string>{"player 2"});
   EXPECT_EQ(context_.service.build, 3);
   EXPECT_EQ(context_.service.sign_in_timeout_ms, 8000);
   EXPECT_EQ(context_.service.request_timeout_ms, 20000);
