@@ -289,6 +289,10 @@ void ResolveAsTestRoutine(uint64_t, pugil::CrashGuestInfo* info) {
   info->valid = true;
 }
 
+void ResolveByCrashing(uint64_t, pugil::CrashGuestInfo*) {
+  *static_cast<volatile int*>(::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) = 2;
+}
+
 [[gnu::noinline]] void WriteForbiddenPage() {
   void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   *static_cast<volatile int*>(page) = 1;
@@ -314,7 +318,7 @@ TEST(CrashChild, DISABLED_CrashAsTold) {
   pugil::InstallCrashHandler(log);
   if (how == "no-target") pugil::InstallCrashHandler("");
   pugil::SetCrashRuntimeState("Test GPU", nullptr, "guest 60Hz", "");
-  pugil::SetCrashGuestResolver(&ResolveAsTestRoutine);
+  pugil::SetCrashGuestResolver(how == "resolver-crash" ? &ResolveByCrashing : &ResolveAsTestRoutine);
   if (how == "abort") std::abort();
   if (how == "stack-overflow") std::exit(Recurse(0));
   if (how == "thread") {
@@ -400,14 +404,16 @@ TEST(CrashHandlerTest, FatalSignalsAppendTheirReportToTheLogAndEndTheProcessBySi
   }
 }
 
-TEST(CrashHandlerTest, WithoutATargetNothingIsWrittenAndTheProcessStillEnds) {
-  TempDir dir;
-  const fs::path log = dir.path() / "pugil_hd_port_001.log";
-  WriteFile(log, "before\n");
-  const ChildResult result = RunCrashingChild(log, "no-target");
-  ASSERT_TRUE(WIFSIGNALED(result.status));
-  EXPECT_EQ(WTERMSIG(result.status), SIGSEGV);
-  EXPECT_EQ(result.log, "before\n");
+TEST(CrashHandlerTest, WithoutATargetOrOnASecondFaultNothingIsWrittenAndTheProcessStillEnds) {
+  for (const char* kind : {"no-target", "resolver-crash"}) {
+    TempDir dir;
+    const fs::path log = dir.path() / "pugil_hd_port_001.log";
+    WriteFile(log, "before\n");
+    const ChildResult result = RunCrashingChild(log, kind);
+    ASSERT_TRUE(WIFSIGNALED(result.status)) << kind;
+    EXPECT_EQ(WTERMSIG(result.status), SIGSEGV) << kind;
+    EXPECT_EQ(result.log, "before\n") << kind;
+  }
 }
 
 }  // namespace
