@@ -149,8 +149,8 @@ void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
 
 void PugilonApp::OnPostInitLogging() {
   const char* fn = "virtual void pugil::PugilonApp::OnPostInitLogging";
+  RecordStartTime();  // the session's uptime counts from here
   WriteStartupLinesToLogFile();
-  RecordStartTime();
   InstallCrashReports();
   const UserDataDescription user_data = DescribeUserDataOutcome(user_data_location_);
   Log(user_data.warning ? spdlog::level::warn : spdlog::level::info, fn, "{}", user_data.text);
