@@ -1,6 +1,8 @@
 #include "src/reports/report_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -129,6 +131,12 @@ bool BugReportHistory_Save(const fs::path& store, const std::vector<TrackedRepor
   if (store.has_parent_path()) fs::create_directories(store.parent_path(), ec);
   const fs::path temporary = WithSuffix(store, ".new");
   const std::string document = BugReportHistoryDocument(reports);
+  // The store holds the receipts that read the reports back: the temporary file is the owner's alone from the
+  // start, and stays so however an earlier run left it.
+  if (const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(document.data(), std::streamsize(document.size()));
@@ -139,8 +147,6 @@ bool BugReportHistory_Save(const fs::path& store, const std::vector<TrackedRepor
       return false;
     }
   }
-  // The store holds the receipts that read the reports back: it is the owner's alone.
-  ::chmod(temporary.c_str(), 0600);
   if (!lumo::MoveFileReplacing(temporary.string(), store.string())) {
     fs::remove(temporary, ec);
     return false;

@@ -143,6 +143,8 @@ TEST_F(StoreTest, StringsRoundTripAndSavesAreWholeAndOwnerOnly) {
   report.player_message = "reply";
   report.message_unseen = true;
   const fs::path store = dir_.path() / "new" / "folder" / "bug_reports.json";
+  WriteFile(fs::path(store) += ".new", "left by an interrupted run");
+  fs::permissions(fs::path(store) += ".new", fs::perms::all);
   ASSERT_TRUE(pugil::BugReportHistory_Save(store, {report}));
   const std::string text = ReadFile(store);
   EXPECT_NE(text.find(R"("description":"quote \" back \\ tab\t nl\n ctl\u0001 )" "\xC3\xA9" R"( /")"),
