@@ -318,20 +318,17 @@ void LookUpCrashModule(CrashModuleInfo& info, uint64_t address) {
 }
 
 void AppendCrashLinePrefix(const CrashRecord& r, CrashTextWriter& w) {
-  Put(w, '[');
-  PutSignedDecimal(w, r.year, 4);
-  Put(w, '-');
-  PutSignedDecimal(w, r.month, 2);
-  Put(w, '-');
-  PutSignedDecimal(w, r.day, 2);
-  Put(w, ' ');
-  PutSignedDecimal(w, r.hour, 2);
-  Put(w, ':');
-  PutSignedDecimal(w, r.minute, 2);
-  Put(w, ':');
-  PutSignedDecimal(w, r.second, 2);
-  Put(w, '.');
-  PutSignedDecimal(w, r.millisecond, 3);
+  // "[YYYY-MM-DD hh:mm:ss.mmm": each field behind its lead character, padded to its width and never cut.
+  const struct {
+    char lead;
+    int32_t value;
+    int width;
+  } fields[] = {{'[', r.year, 4},   {'-', r.month, 2},  {'-', r.day, 2},          {' ', r.hour, 2},
+                {':', r.minute, 2}, {':', r.second, 2}, {'.', r.millisecond, 3}};
+  for (const auto& field : fields) {
+    Put(w, field.lead);
+    PutSignedDecimal(w, field.value, field.width);
+  }
   Put(w, "] [error] [core] [t");
   PutDecimal(w, r.thread_id);
   Put(w, "] ");
