@@ -78,7 +78,7 @@ class ExitMessageSink final : public ForwardingSink {
 };
 
 // Lines an info message must begin with to reach a summary log.
-constexpr std::array<std::string_view, 23> kSummaryPrefixes = {
+constexpr std::array<std::string_view, 24> kSummaryPrefixes = {
     "Pugilon port ",
     "Build:",
     "Runtime ",
@@ -101,6 +101,7 @@ constexpr std::array<std::string_view, 23> kSummaryPrefixes = {
     "Window closing",
     "Title terminated",
     "Launcher closed",
+    "Guest memory arena mapped",
     "Restarted in a new window",
 };
 

@@ -1,15 +1,8 @@
 #include "src/platform.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <time.h>
-#include <ucontext.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -17,6 +10,7 @@
 #include "runtime/vela/logging.h"
 #include "src/log_policy.h"
 #include "src/pugil_hd_port_app.h"
+#include "src/reports/crash_report.h"
 
 namespace pugil {
 
@@ -30,106 +24,6 @@ template <typename... Args>
 void Log(spdlog::level::level_enum level, int line, const char* function, fmt::format_string<Args...> format,
          Args&&... args) {
   vela::Logger("core").log(spdlog::source_loc{kSource, line, function}, level, format, std::forward<Args>(args)...);
-}
-
-// --- Crash reporter ---------------------------------------------------------------------------------------------
-
-// Everything the signal handler reads lives in fixed storage, written before the handler is installed.
-constexpr size_t kCrashPathCapacity = 4096;
-char g_crash_log_path[kCrashPathCapacity];
-std::atomic<bool> g_crash_handler_installed{false};
-uint64_t g_process_start_ms = 0;
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-alignas(16) char g_crash_stack[64 * 1024];
-
-uint64_t MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
-}
-
-const char* SignalName(int signal) {
-  switch (signal) {
-    case SIGSEGV:
-      return "SIGSEGV";
-    case SIGBUS:
-      return "SIGBUS";
-    case SIGILL:
-      return "SIGILL";
-    case SIGFPE:
-      return "SIGFPE";
-    case SIGABRT:
-      return "SIGABRT";
-    default:
-      return "signal";
-  }
-}
-
-void WriteAll(int fd, const char* text, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, text, size);
-    if (n <= 0) return;
-    text += n;
-    size -= size_t(n);
-  }
-}
-
-void AppendCrashReport(int signal, const siginfo_t* info, void* context) {
-  const int fd = ::open(g_crash_log_path, O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return;
-  uintptr_t instruction = 0;
-#if defined(__x86_64__)
-  if (context) instruction = uintptr_t(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
-#endif
-  char text[1024];
-  int used = std::snprintf(text, sizeof(text),
-                           "\n==================== CRASH REPORT ====================\n"
-                           "Signal %d (%s), fault address 0x%016llx\n"
-                           "Instruction address 0x%016llx\n",
-                           signal, SignalName(signal),
-                           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(info ? info->si_addr : 0)),
-                           static_cast<unsigned long long>(instruction));
-  if (CrashRoutineResolver && instruction && used > 0 && size_t(used) < sizeof(text)) {
-    GuestRoutineName routine;
-    CrashRoutineResolver(reinterpret_cast<const void*>(instruction), &routine);
-    if (routine.found) {
-      used += std::snprintf(text + used, sizeof(text) - size_t(used), "Guest routine %s at 0x%08X\n", routine.name,
-                            routine.guest_address);
-    }
-  }
-  if (used > 0 && size_t(used) < sizeof(text)) {
-    used += std::snprintf(text + used, sizeof(text) - size_t(used),
-                          "Thread %ld\nUptime %llu ms\n"
-                          "======================================================\n",
-                          static_cast<long>(::syscall(SYS_gettid)),
-                          static_cast<unsigned long long>(MonotonicMs() - g_process_start_ms));
-  }
-  if (used > 0) WriteAll(fd, text, std::min(size_t(used), sizeof(text) - 1));
-  ::fsync(fd);
-  ::close(fd);
-}
-
-void OnFatalSignal(int signal, siginfo_t* info, void* context) {
-  static std::atomic<bool> reported{false};
-  if (!reported.exchange(true) && g_crash_log_path[0] != '\0') AppendCrashReport(signal, info, context);
-  // Then the system's own handling: a fault happens again on return, a sent signal is sent again.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(signal, &fallback, nullptr);
-  if (!info || info->si_code <= 0) ::raise(signal);
-}
-
-void InstallFatalSignalHandlers() {
-  stack_t stack{};
-  stack.ss_sp = g_crash_stack;
-  stack.ss_size = sizeof(g_crash_stack);
-  ::sigaltstack(&stack, nullptr);  // stack overflows of this thread can still be reported
-  struct sigaction action {};
-  action.sa_sigaction = &OnFatalSignal;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
 }
 
 // --- First-show placement ---------------------------------------------------------------------------------------
@@ -183,18 +77,6 @@ SDL_Window* AsWindow(void* window) {
 
 }  // namespace
 
-void InstallCrashHandler(std::string_view log_path) {
-  g_crash_log_path[0] = '\0';
-  if (log_path.empty() || log_path.size() >= kCrashPathCapacity) return;  // a cut path would name another file
-  std::memcpy(g_crash_log_path, log_path.data(), log_path.size());
-  g_crash_log_path[log_path.size()] = '\0';
-  bool expected = false;
-  if (g_crash_handler_installed.compare_exchange_strong(expected, true)) {
-    g_process_start_ms = MonotonicMs();
-    InstallFatalSignalHandlers();
-  }
-}
-
 void InstallCrashReports() {
   const char* fn = "pugil::InstallCrashReports";
   const fs::path log = CurrentLogFilePath();
@@ -204,7 +86,7 @@ void InstallCrashReports() {
   }
   std::error_code ec;
   const fs::path absolute = fs::absolute(log, ec);
-  InstallCrashHandler((ec ? log : absolute).string());
+  InstallCrashHandler((ec ? log : absolute).string().c_str());
   Log(spdlog::level::info, __LINE__, fn, "Linux crash reporting enabled for current log.");
 }
 

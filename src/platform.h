@@ -63,10 +63,6 @@ struct FirstShowPlacement {
 
 // Points the crash reporter at the session log, so that a crash report ends up in it.
 void InstallCrashReports();
-// The crash reporter (stand-in for the crash and bug reports service): keeps the log path and, the first time a
-// usable path arrives, notes the start time and installs the handler for fatal signals, which appends a
-// "CRASH REPORT" block to that log before the process ends. An empty path only clears the stored one.
-void InstallCrashHandler(std::string_view log_path);
 
 UiFonts UiFontPaths();
 

@@ -21,6 +21,7 @@
 #include "runtime/vela/ui/message_box.h"
 #include "src/character_packages.h"
 #include "src/entry.h"
+#include "src/reports/session_lines.h"
 #include "src/frame_counter.h"
 #include "src/game_files.h"
 #include "src/gamepads.h"
@@ -56,7 +57,6 @@ namespace pugil {
 namespace fs = std::filesystem;
 
 const vela::FunctionTableEntry* ActiveFunctionTable = nullptr;
-GuestRoutineResolver CrashRoutineResolver = nullptr;
 
 namespace {
 
@@ -82,23 +82,24 @@ ImageChoice ChooseImage(int32_t state, int32_t image_index) {
   return {0, &guest::kBase013Image};
 }
 
-void ResolveGuestRoutine(const void* native_address, GuestRoutineName* out) {
-  if (!ActiveFunctionTable || !out) return;
+void ResolveCrashGuestFunction(uint64_t host_address, CrashGuestInfo* info) {
+  if (host_address == 0 || !info || !ActiveFunctionTable) return;
   // The start of the native routine that holds the address, from the program's unwind information.
+  const void* start = reinterpret_cast<const void*>(uintptr_t(host_address));
   dwarf_eh_bases bases{};
-  if (!_Unwind_Find_FDE(const_cast<void*>(native_address), &bases) || !bases.func) return;
+  if (_Unwind_Find_FDE(const_cast<void*>(start), &bases) && bases.func) start = bases.func;
   const vela::FunctionTableEntry* match = nullptr;
   int matches = 0;
   for (const vela::FunctionTableEntry* e = ActiveFunctionTable; e->guest_address || e->host_routine; ++e) {
-    if (reinterpret_cast<const void*>(e->host_routine) == bases.func) {
+    if (e->host_routine && reinterpret_cast<const void*>(e->host_routine) == start) {
       match = e;
       ++matches;
     }
   }
   if (matches != 1) return;
-  out->guest_address = uint32_t(match->guest_address);
-  std::snprintf(out->name, sizeof(out->name), "sub_%08X", out->guest_address);
-  out->found = true;
+  info->guest_address = uint32_t(match->guest_address);
+  std::snprintf(info->name, sizeof(info->name), "sub_%08X", info->guest_address);
+  info->valid = true;
 }
 
 std::unique_ptr<PugilonApp> CreatePugilonApp(vela::ui::WindowedAppContext& context) {
@@ -106,7 +107,7 @@ std::unique_ptr<PugilonApp> CreatePugilonApp(vela::ui::WindowedAppContext& conte
   const GameFilesStatus status = CheckGameFiles(root);
   const ImageChoice choice = ChooseImage(status.state, status.image);
   ActiveFunctionTable = choice.image->function_table;
-  CrashRoutineResolver = &ResolveGuestRoutine;
+  SetCrashGuestResolver(&ResolveCrashGuestFunction);
   guest::SetActiveImage(choice.index == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013);
   return std::make_unique<PugilonApp>(context, *choice.image, choice.index);
 }
@@ -148,8 +149,8 @@ void PugilonApp::SetDefaultPaths(vela::PathConfig& paths) {
 
 void PugilonApp::OnPostInitLogging() {
   const char* fn = "virtual void pugil::PugilonApp::OnPostInitLogging";
+  RecordStartTime();  // the session's uptime counts from here
   WriteStartupLinesToLogFile();
-  RecordStartTime();
   InstallCrashReports();
   const UserDataDescription user_data = DescribeUserDataOutcome(user_data_location_);
   Log(user_data.warning ? spdlog::level::warn : spdlog::level::info, fn, "{}", user_data.text);
@@ -158,8 +159,11 @@ void PugilonApp::OnPostInitLogging() {
   static std::once_flag exit_handler;
   std::call_once(exit_handler, [] { std::atexit(&DiscardLogAtExit); });
   SweepDiscardedLogs();
-  Log(spdlog::level::info, fn, "Pugilon port {}", kPortVersion);
-  Log(spdlog::level::info, fn, "Build: Release x86-64 | Vela SDK 0.10.0 | Direct3D 12");
+  if (vela::Logger("core").should_log(spdlog::level::info)) {
+    const BuildInfo build = ThisBuildInfo();
+    Log(spdlog::level::info, fn, "{}", FormatProductBanner(build));
+    Log(spdlog::level::info, fn, "{}", FormatBuildBanner(build));
+  }
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(CheckGameFiles(game_folder())));
   }
@@ -361,8 +365,9 @@ void PugilonApp::OnShutdown() {
   RemoveInfiniteTimeKey();
   achievements_overlay_opener_.Destroy();
   UninstallWindowHost();
-  Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "Execution complete: clean exit, uptime {}",
-      FormatUptime());
+  if (vela::Logger("core").should_log(spdlog::level::info)) {
+    Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "{}", FormatCleanExitLine(FormatUptime()));
+  }
 }
 
 void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {

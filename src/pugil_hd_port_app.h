@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/vela/ppc/image.h"
+#include "src/reports/crash_report.h"
 #include "src/settings.h"
 #include "src/achievements_overlay.h"
 #include "src/user_data_folder.h"
@@ -78,15 +79,9 @@ std::filesystem::path GetGameDataRoot();
 // The chosen image's function table; set once by the factory before anything else runs.
 extern const vela::FunctionTableEntry* ActiveFunctionTable;
 
-// Names the guest routine that holds a native code address (for crash reports).
-struct GuestRoutineName {
-  uint32_t guest_address = 0;
-  char name[16] = {};
-  bool found = false;
-};
-using GuestRoutineResolver = void (*)(const void* native_address, GuestRoutineName* out);
-extern GuestRoutineResolver CrashRoutineResolver;
-void ResolveGuestRoutine(const void* native_address, GuestRoutineName* out);
+// The crash handler's guest-function resolver: names the translated routine of the chosen image's table that
+// holds a native code address ("sub_%08X" of its guest address).
+void ResolveCrashGuestFunction(uint64_t host_address, CrashGuestInfo* info);
 
 // Image choice from a game-files status: image B only when the files are ready and name the Title Update.
 struct ImageChoice {

@@ -21,6 +21,7 @@
 #include "src/aspect_ratio.h"
 #include "src/game_files.h"
 #include "src/host_description.h"
+#include "src/reports/crash_report.h"
 #include "src/settings.h"
 #include "src/sha256.h"
 
@@ -165,14 +166,14 @@ StartupDiagnostics CollectStartupDiagnostics(const lumo::SettingsStore& settings
   const int32_t w = window.window_width < 0 ? window.current_width : window.window_width;
   const int32_t h = window.window_height < 0 ? window.current_height : window.window_height;
   d.window_size = w > 0 && h > 0 ? fmt::format("{}x{}", w, h) : "Default";
-  d.monitor = monitor_index >= 1 ? fmt::format("Display {}", monitor_index) : "Default (primary)";
+  d.monitor_label = monitor_index >= 1 ? fmt::format("Display {}", monitor_index) : "Default (primary)";
   d.aspect_ratio = std::string(aspect.label);
   d.presentation = letterbox ? "Letterbox" : "Stretch";
   d.vsync = tearing_setting ? "Off" : "On";
   d.language = std::string(FindLanguage(language).display_name);
   d.skip_intro = OnOff(skip_intro);
-  d.frame_rate_in_title = OnOff(show_fps);
-  d.render_resolution_in_title = OnOff(show_render_resolution);
+  d.show_fps = OnOff(show_fps);
+  d.show_render_resolution = OnOff(show_render_resolution);
   d.frame_counter = show_frame_counter ? "Shown" : "Hidden";
 
   d.graphics_card = GraphicsCardText(ListUsableGraphicsAdapters(), adapter_choice);
@@ -201,11 +202,11 @@ StartupDiagnostics CollectStartupDiagnostics(const lumo::SettingsStore& settings
   d.monitor_index = monitor_index;
   d.display_width = monitor.width;
   d.display_height = monitor.height;
-  d.refresh_hz = static_cast<int32_t>(monitor.refresh_rate);
+  d.refresh_rate = static_cast<int32_t>(monitor.refresh_rate);
   d.scale_percent = static_cast<int32_t>(std::lround(monitor.scale * 100.0));
-  d.fullscreen_flag = window.fullscreen;
-  d.window_width_px = window.current_width;
-  d.window_height_px = window.current_height;
+  d.window_fullscreen = window.fullscreen;
+  d.game_window_width = window.current_width;
+  d.game_window_height = window.current_height;
   d.output_width = window.output_width;
   d.output_height = window.output_height;
   d.aspect_key = std::string(aspect.key);
@@ -218,112 +219,41 @@ StartupDiagnostics CollectStartupDiagnostics(const lumo::SettingsStore& settings
   if (files.state == Ready) {
     std::string error;
     d.game_sha256 = HashFileSha256(game_data_root / kGameExecutableFile, error);
-    if (files.image == 1) d.title_update_sha256 = HashFileSha256(game_data_root / "default.xexp", error);
+    if (files.image == 1) d.update_sha256 = HashFileSha256(game_data_root / "default.xexp", error);
   }
   d.game_fingerprint = Fingerprint(files.xex_crc32);
   d.game_status = GameStatusText(files.state);
-  d.title_update_version = files.xexp_version;
-  d.title_update_fingerprint = Fingerprint(files.xexp_crc32);
+  d.update_version = files.xexp_version;
+  d.update_fingerprint = Fingerprint(files.xexp_crc32);
 
-  d.simulation = "60Hz";
-  d.present = tearing_flag ? "guest 60Hz | host Immediate (tearing allowed)" : "guest 60Hz | host VBlank (VSync On)";
-  d.render_percent = percent;
+  d.simulation_timing = "60Hz";
+  d.present_timing = tearing_flag ? "guest 60Hz | host Immediate (tearing allowed)" : "guest 60Hz | host VBlank (VSync On)";
+  d.render_scale_percent = percent;
   d.render_width = (scale * percent * guest_width) / 100;
   d.render_height = (percent * scale * 720) / 100;
   d.guest_width = guest_width;
   d.guest_height = 720;
   d.host_targets = scale * targets_per_scale;
-  d.resolve = (d.host_targets + 3) / 4;
+  d.resolve_scale = (d.host_targets + 3) / 4;
   d.msaa = msaa_compatibility_renderer ? "4x compatibility" : "2x native";
   d.renderer_anti_aliasing = d.anti_aliasing;
   d.renderer_texture_filtering = d.texture_filtering;
-  d.target = target;
+  d.render_target = target;
   d.keyboard_mode = OnOff(keyboard);
-  d.controller = window.controllers;
+  d.controllers = window.controllers;
   return d;
-}
-
-std::vector<std::string> FormatStartupDiagnostics(const StartupDiagnostics& d) {
-  std::vector<std::string> lines;
-  lines.emplace_back("Runtime configuration:");
-  lines.push_back(fmt::format(
-      "Launcher Display: Display mode={} | Window size={} | Monitor={} | Aspect Ratio={} | Presentation={} | VSync={}",
-      d.display_mode, d.window_size, d.monitor, d.aspect_ratio, d.presentation, d.vsync));
-  lines.push_back(fmt::format(
-      "Launcher Gameplay: Language={} | Skip intro={} | Frame rate in title={} | Render resolution in title={} | "
-      "Frame counter={}",
-      d.language, d.skip_intro, d.frame_rate_in_title, d.render_resolution_in_title, d.frame_counter));
-  lines.push_back(fmt::format(
-      "Launcher Graphics: Graphics card={} | Render resolution={} | Internal render resolution={} | "
-      "Anti-aliasing={} | Multisampling={} | Texture filtering={}",
-      d.graphics_card, d.render_resolution, d.internal_render_resolution, d.anti_aliasing, d.multisampling,
-      d.texture_filtering));
-  lines.push_back("Runtime OS: " + d.os);
-  lines.push_back(fmt::format("Runtime CPU: {} | logical processors={}", d.cpu, d.logical_processors));
-
-  std::string gpu = fmt::format("Runtime GPU: selected={} | resolved={}", d.gpu_selected,
-                                d.gpu_resolved_found && !d.gpu_resolved.empty() ? d.gpu_resolved : "unknown");
-  if (d.gpu_adapter_index >= 0) gpu += fmt::format(" | adapter={}", d.gpu_adapter_index);
-  if (d.gpu_vendor_id != 0 || d.gpu_device_id != 0) {
-    gpu += fmt::format(" | vendor/device={:04X}/{:04X}", d.gpu_vendor_id, d.gpu_device_id);
-  }
-  lines.push_back(std::move(gpu));
-
-  std::string display = fmt::format("Runtime display: {}x{}", d.display_width, d.display_height);
-  if (d.refresh_hz > 0) display += fmt::format("@{}Hz", d.refresh_hz);
-  display += fmt::format(" | scale={}%", d.scale_percent);
-  display += d.monitor_index < 1 ? std::string(" | monitor=primary") : fmt::format(" | monitor={}", d.monitor_index);
-  display += d.fullscreen_flag ? " | fullscreen" : " | windowed";
-  if (d.window_width_px > 0 && d.window_height_px > 0) {
-    display += fmt::format(" | window={}x{}", d.window_width_px, d.window_height_px);
-  }
-  if (d.output_width > 0 && d.output_height > 0) {
-    display += fmt::format(" | output={}x{}", d.output_width, d.output_height);
-  }
-  if (!d.aspect_key.empty()) display += " | aspect=" + d.aspect_key;
-  lines.push_back(std::move(display));
-
-  std::string game = fmt::format("Runtime game: title_id={:08X} | {}", d.title_id, d.game_file);
-  if (!d.game_version.empty()) game += " | version=" + d.game_version;
-  if (d.game_size != 0) game += fmt::format(" | size={}", d.game_size);
-  if (!d.game_fingerprint.empty()) game += " | fingerprint=" + d.game_fingerprint;
-  if (!d.game_status.empty()) game += " | status=" + d.game_status;
-  lines.push_back(std::move(game));
-  if (!d.game_sha256.empty()) lines.push_back("Runtime game sha256: " + d.game_sha256);
-  if (!d.title_update_version.empty() || !d.title_update_fingerprint.empty()) {
-    std::string update = "Runtime title update: default.xexp";
-    if (!d.title_update_version.empty()) update += " | version=" + d.title_update_version;
-    if (!d.title_update_fingerprint.empty()) update += " | fingerprint=" + d.title_update_fingerprint;
-    lines.push_back(std::move(update));
-  }
-  if (!d.title_update_sha256.empty()) lines.push_back("Runtime title update sha256: " + d.title_update_sha256);
-
-  lines.push_back(fmt::format("Runtime timing: simulation={} | present={}", d.simulation, d.present));
-
-  std::string renderer = fmt::format("Runtime renderer: render={}% {}x{} | guest={}x{} | host_targets={}/4",
-                                     d.render_percent, d.render_width, d.render_height, d.guest_width,
-                                     d.guest_height, d.host_targets);
-  if (d.resolve > 0) renderer += fmt::format(" | resolve={}", d.resolve);
-  if (!d.msaa.empty()) renderer += " | msaa=" + d.msaa;
-  if (!d.renderer_anti_aliasing.empty()) renderer += " | anti-aliasing=" + d.renderer_anti_aliasing;
-  if (!d.renderer_texture_filtering.empty()) renderer += " | texture filtering=" + d.renderer_texture_filtering;
-  if (!d.target.empty()) renderer += " | target=" + d.target;
-  lines.push_back(std::move(renderer));
-
-  std::string input = "Runtime input: keyboard_mode=" + d.keyboard_mode;
-  if (!d.controller.empty()) input += " | controller=" + d.controller;
-  lines.push_back(std::move(input));
-  return lines;
 }
 
 void RecordLastRuntimeState(const StartupDiagnostics& d) {
   CopyField(LastRuntimeState.gpu, d.gpu_resolved_found ? d.gpu_resolved : std::string("unknown"));
   CopyField(LastRuntimeState.display,
-            fmt::format("{}x{} | window={}x{} | output={}x{}", d.display_width, d.display_height, d.window_width_px,
-                        d.window_height_px, d.output_width, d.output_height));
-  CopyField(LastRuntimeState.timing, d.present);
-  CopyField(LastRuntimeState.renderer, fmt::format("render={}% {}x{} | msaa={}", d.render_percent, d.render_width,
+            fmt::format("{}x{} | window={}x{} | output={}x{}", d.display_width, d.display_height, d.game_window_width,
+                        d.game_window_height, d.output_width, d.output_height));
+  CopyField(LastRuntimeState.timing, d.present_timing);
+  CopyField(LastRuntimeState.renderer, fmt::format("render={}% {}x{} | msaa={}", d.render_scale_percent, d.render_width,
                                                    d.render_height, d.msaa));
+  SetCrashRuntimeState(LastRuntimeState.gpu, LastRuntimeState.display, LastRuntimeState.timing,
+                       LastRuntimeState.renderer);
 }
 
 void LogStartupDiagnostics(const lumo::SettingsStore& settings, const MonitorInfo& monitor,

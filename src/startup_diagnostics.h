@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/platform.h"
+#include "src/reports/startup_summary.h"
 
 namespace lumo {
 class SettingsStore;
@@ -29,70 +30,6 @@ struct LaunchWindowInfo {
   std::string controllers;  // names of the connected controllers, ", "-separated
 };
 
-struct StartupDiagnostics {
-  std::string display_mode;
-  std::string window_size;
-  std::string monitor;
-  std::string aspect_ratio;
-  std::string presentation;
-  std::string vsync;
-  std::string language;
-  std::string skip_intro;
-  std::string frame_rate_in_title;
-  std::string render_resolution_in_title;
-  std::string frame_counter;
-  std::string graphics_card;
-  std::string render_resolution;
-  std::string internal_render_resolution;
-  std::string anti_aliasing;
-  std::string multisampling;
-  std::string texture_filtering;
-  std::string os;
-  std::string cpu;
-  int32_t logical_processors = 0;
-  std::string gpu_selected;
-  std::string gpu_resolved;
-  int32_t gpu_adapter_index = -1;
-  uint32_t gpu_vendor_id = 0;
-  uint32_t gpu_device_id = 0;
-  bool gpu_resolved_found = false;
-  int32_t monitor_index = 0;
-  int32_t display_width = 0;
-  int32_t display_height = 0;
-  int32_t refresh_hz = 0;
-  int32_t scale_percent = 100;
-  bool fullscreen_flag = false;
-  int32_t window_width_px = 0;
-  int32_t window_height_px = 0;
-  int32_t output_width = 0;
-  int32_t output_height = 0;
-  std::string aspect_key;
-  uint32_t title_id = 0;
-  std::string game_file;
-  std::string game_version;
-  uint64_t game_size = 0;
-  std::string game_sha256;
-  std::string game_fingerprint;
-  std::string game_status;
-  std::string title_update_version;
-  std::string title_update_fingerprint;
-  std::string title_update_sha256;
-  std::string simulation;
-  std::string present;
-  int32_t render_percent = 100;
-  int32_t render_width = 0;
-  int32_t render_height = 0;
-  int32_t guest_width = 0;
-  int32_t guest_height = 0;
-  int32_t host_targets = 0;
-  int32_t resolve = 0;
-  std::string msaa;
-  std::string renderer_anti_aliasing;
-  std::string renderer_texture_filtering;
-  std::string target;
-  std::string keyboard_mode;
-  std::string controller;
-};
 
 // The start-up summary the crash report prints under "Last runtime state:"; each text is zero-terminated.
 struct RuntimeStateSummary {
@@ -110,8 +47,6 @@ std::string GetFlagOr(std::string_view name, std::string_view fallback);
 StartupDiagnostics CollectStartupDiagnostics(const lumo::SettingsStore& settings, const MonitorInfo& monitor,
                                              int32_t monitor_index, const std::filesystem::path& game_data_root,
                                              const LaunchWindowInfo& window);
-// The lines of the block, in order; the first is "Runtime configuration:".
-std::vector<std::string> FormatStartupDiagnostics(const StartupDiagnostics& record);
 // Copies the four summaries of the record into LastRuntimeState.
 void RecordLastRuntimeState(const StartupDiagnostics& record);
 

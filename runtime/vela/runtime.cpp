@@ -7,6 +7,7 @@
 #include "runtime/vela/logging.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
+#include "runtime/vela/ppc/memory.h"
 #include "runtime/vela/xex/xex.h"
 
 namespace vela {
@@ -48,6 +49,8 @@ uint32_t Runtime::Setup(const PPCImageInfo* image, RuntimeConfig config) {
     LogError("kernel", "Cannot reserve the guest memory");
     return kStatusNoMemory;
   }
+  // The session logs of game launches are told apart from launcher-only ones by this line.
+  LogInfo("kernel", "Guest memory arena mapped ({} MiB reserved)", vela::kGuestReservationSize >> 20);
 
   if (image) {
     image_ = *image;

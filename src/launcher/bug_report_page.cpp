@@ -120,7 +120,7 @@ BugReportContext MakeBugReportContext(const BuildFacts& facts, const lumo::Setti
   context.online_name = online::SanitizeOnlineName(stored_name);
   for (const PlayerNameRow& row : PlayerNameTable) {
     const std::string name = settings ? settings->Get(row.port_flag, "") : std::string();
-    if (!name.empty() && name != row.default_name) context.local_names.push_back(name);
+    if (!name.empty() && name != row.default_name) context.local_player_names.push_back(name);
   }
   service.endpoint = online::LobbyEndpoint();
   service.player_name = context.online_name;
@@ -131,9 +131,9 @@ BugReportContext MakeBugReportContext(const BuildFacts& facts, const lumo::Setti
 
 // --- My reports ------------------------------------------------------------------------------------------------
 
-MyReports::MyReports(fs::path store) : store_path(std::move(store)) { LoadReports(store_path, reports); }
+MyReports::MyReports(fs::path store) : store_path(std::move(store)) { BugReportHistory_Load(store_path, reports); }
 
-bool MyReports::Save() { return SaveReports(store_path, reports); }
+bool MyReports::Save() { return BugReportHistory_Save(store_path, reports); }
 
 bool MyReports::StartStatusCheck(const BugReportContext& context, bool manual) {
   CollectResults();
@@ -156,16 +156,16 @@ void MyReports::CollectResults() {
   if (read && read->done.load()) {
     if (read->ticket == sent_ticket) {
       sent_load_failed = !read->result.ok;
-      sent_not_available = read->result.ok && !read->result.package;
-      sent_text = read->result.package ? PackageToText(*read->result.package) : std::string();
+      sent_not_available = read->result.ok && !read->result.fields;
+      sent_text = read->result.fields ? FormatBugReportText(*read->result.fields) : std::string();
     }
     read.reset();
   }
   if (check && check->done.load()) {
     const online::StatusCheck& result = check->result;
-    check_failed_notice = last_check_manual && !result.ok;
-    statuses_unsupported = result.ok && !result.supported;
-    if (result.ok && ApplyReportStatuses(reports, result.statuses)) Save();
+    check_failed_notice = last_check_manual && !result.answered;
+    statuses_unsupported = result.answered && !result.supported;
+    if (result.answered && ApplyReportStatuses(reports, result.statuses)) Save();
     check.reset();
   }
 }
@@ -208,7 +208,7 @@ void MyReports::Remove(const std::string& ticket) {
     reply_marked_ticket.clear();
     ResetReadBack();
   }
-  RemoveReports(reports, ticket);
+  RemoveReport(reports, ticket);
   Save();
 }
 
@@ -287,7 +287,7 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
       DrawDetails(ui, report, i, context, toggle_request, remove_request);
       continue;
     }
-    const std::string shortened = ShortenReportText(report.description);
+    const std::string shortened = ReportDescriptionPreview(report.description);
     ui.RowLabel(report.ticket.c_str(), shortened.c_str());
     ColoredText(theme.accent, 15.0f, ReportStatusSummary(report), false);
     if (report.message_unseen) {
@@ -303,7 +303,7 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
       ImGui::PopStyleColor();
       lumo::kit::PopFont();
     }
-    ColoredText(theme.text_dim, 15.0f, FormatReportTime(report.submitted_at / 1000, numeric), false);
+    ColoredText(theme.text_dim, 15.0f, FormatLogTime(report.submitted_at / 1000, numeric), false);
     ui.RowControl();
     ImGui::PushID(static_cast<int>(i));  // inside the row table: the table's own id scope stays balanced
     if (ImGui::Button(Tr("View details").c_str(), ImVec2(-FLT_MIN, 0.0f))) toggle_request = report.ticket;
@@ -342,9 +342,9 @@ void MyReports::DrawDetails(lumo::Ui& ui, TrackedReport& report, size_t index, c
   ImGui::TextUnformatted(report.ticket.c_str());
   lumo::kit::PopFont();
   ImGui::Dummy(ImVec2(0.0f, 3.0f * s));
-  ColoredText(theme.text_dim, 15.0f, ShortenReportText(report.description), true);
+  ColoredText(theme.text_dim, 15.0f, ReportDescriptionPreview(report.description), true);
   ColoredText(theme.accent, 15.0f, ReportStatusSummary(report), true);
-  ColoredText(theme.text_dim, 15.0f, FormatReportTime(report.submitted_at / 1000, numeric), true);
+  ColoredText(theme.text_dim, 15.0f, FormatLogTime(report.submitted_at / 1000, numeric), true);
   const float action = std::min(0.4f * width, std::clamp(0.34f * width, 280.0f * s, 360.0f * s));
   if (ImGui::Button(Tr("Hide details").c_str(), ImVec2(action, 0.0f))) toggle_request = report.ticket;
   ImGui::Dummy(ImVec2(0.0f, 8.0f * s));
@@ -380,14 +380,14 @@ void MyReports::DrawDetails(lumo::Ui& ui, TrackedReport& report, size_t index, c
       ImGui::PopStyleColor();
     };
     fact("Report ID", report.ticket, false);
-    fact("Submitted", FormatReportTime(report.submitted_at / 1000, numeric), false);
+    fact("Submitted", FormatLogTime(report.submitted_at / 1000, numeric), false);
     fact("Description", report.description, false);
     fact("Selected log", report.log_file, false);
     fact("Game image", GameImageText(report.guest), false);
     fact("Port version", report.launcher_version, false);
     const char* label = ReportStatusLabel(report.status);
     fact("Status", label ? Tr(label) : report.status, false);
-    fact("Status updated", FormatReportTime(report.status_updated_at / 1000, numeric), false);
+    fact("Status updated", FormatLogTime(report.status_updated_at / 1000, numeric), false);
     if (report.status == "fixed" && !report.fixed_version.empty()) fact("Fixed in version", report.fixed_version, true);
     ImGui::EndTable();
   }
@@ -480,13 +480,13 @@ BugReportPage::BugReportPage(fs::path logs, fs::path current, fs::path user_data
 void BugReportPage::ChooseDefaultLog() {
   selected_log = 0;
   for (size_t i = 0; i < logs.size(); ++i) {
-    if (logs[i].has_gameplay && logs[i].kind != 1) {
+    if (logs[i].game_started == 1 && logs[i].kind != SessionLogKind::Current) {
       selected_log = i;
       return;
     }
   }
   for (size_t i = 0; i < logs.size(); ++i) {
-    if (logs[i].kind != 1) {
+    if (logs[i].kind != SessionLogKind::Current) {
       selected_log = i;
       return;
     }
@@ -494,13 +494,13 @@ void BugReportPage::ChooseDefaultLog() {
 }
 
 void BugReportPage::ListLogs() {
-  logs = ListGameLogs(logs_folder, current_log, kListedLogs);
+  logs = ListSessionLogs(logs_folder, current_log, kListedLogs);
   logs_listed = true;
   ChooseDefaultLog();
 }
 
 int BugReportPage::Validate(double now, bool record) {
-  const size_t characters = CountUtf8Characters(TrimText(description));
+  const size_t characters = CountCodePoints(TrimWhitespace(description));
   const int value = characters < kReportDescriptionMinimum ? 1 : (logs.empty() ? 2 : 0);
   if (record) {
     validation = value;
@@ -511,25 +511,26 @@ int BugReportPage::Validate(double now, bool record) {
 }
 
 std::shared_ptr<const BugReportPackage> BugReportPage::BuildPackage(const BugReportContext& context) {
-  package_error = 0;
-  const PrivacyFilter filter =
-      BuildPrivacyFilter({private_folders, user_data_folder, context.online_name, context.local_names});
+  package_error = BugReportBuildError::None;
   if (logs.empty() || selected_log >= logs.size()) {
-    package_error = 1;
+    package_error = BugReportBuildError::LogUnreadable;
   } else {
-    BugReportBuild build = BuildBugReportPackage(description, logs[selected_log], context.Facts(), filter);
-    if (build.package) return build.package;
+    // The personal terms live only as long as this one build.
+    const RedactionTerms terms =
+        CollectRedactionTerms(private_folders, user_data_folder, context.online_name, context.local_player_names);
+    BugReportBuild build = BuildBugReportPackage(description, logs[selected_log], context.Facts(), terms);
+    if (build.package) return std::make_shared<const BugReportPackage>(std::move(*build.package));
     package_error = build.error;
   }
   focus_request = true;
-  if (package_error == 1) ListLogs();
+  if (package_error == BugReportBuildError::LogUnreadable) ListLogs();
   return nullptr;
 }
 
 void BugReportPage::ClosePreview() {
   preview_package.reset();
   preview_text.clear();
-  package_error = 0;
+  package_error = BugReportBuildError::None;
 }
 
 void BugReportPage::TogglePreview(const BugReportContext& context, double now) {
@@ -539,7 +540,7 @@ void BugReportPage::TogglePreview(const BugReportContext& context, double now) {
   }
   if (Validate(now, true) != 0) return;
   preview_package = BuildPackage(context);
-  if (preview_package) preview_text = PackageToText(*preview_package);
+  if (preview_package) preview_text = FormatBugReportText(preview_package->fields);
 }
 
 bool BugReportPage::ServiceCannotTakeReports(const BugReportContext& context) const {
@@ -570,21 +571,21 @@ bool BugReportPage::CompleteDelivery() {
   if (!delivery || !delivery->done.load()) return false;
   const BugReportReceipt receipt = delivery->receipt;
   last_receipt = receipt;
-  if (receipt.status == 0) {
+  if (receipt.outcome == BugReportOutcome::Sent) {
     if (!receipt.receipt.empty()) {
       TrackedReport report = MakeTrackedReport(*delivery->package, receipt);
-      RemoveReports(my_reports.reports, report.ticket);
+      RemoveReport(my_reports.reports, report.ticket);
       my_reports.reports.push_back(std::move(report));
-      SortReports(my_reports.reports);
+      SortAndTrimReports(my_reports.reports);
       stored_in_my_reports = my_reports.Save();
     } else {
       stored_in_my_reports = false;
     }
   }
-  if (receipt.status == 6) service_refused_reports = true;
+  if (receipt.outcome == BugReportOutcome::ServiceWithoutReports) service_refused_reports = true;
   delivery.reset();
   result_scroll_request = true;
-  if (receipt.status == 0) {
+  if (receipt.outcome == BugReportOutcome::Sent) {
     description[0] = '\0';
     ClosePreview();
   }
@@ -642,7 +643,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   // 1. The description.
   const bool sending = static_cast<bool>(delivery);
   ui.Section("1. Report the problem");
-  const bool short_error = validation == 1 || package_error == 2;
+  const bool short_error = validation == 1 || package_error == BugReportBuildError::DescriptionTooShort;
   ImVec4 frame_color = ImGui::GetStyleColorVec4(ImGuiCol_FrameBg);
   if (short_error) {
     const float w = static_cast<float>(std::max(1.0 - (now - validation_time) / 0.9, 0.0)) * 0.34f + 0.16f;
@@ -662,7 +663,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   ImGui::EndDisabled();
   ImGui::PopStyleColor();
   if (edited) ClosePreview();
-  const size_t characters = CountUtf8Characters(description);
+  const size_t characters = CountCodePoints(description);
   ColoredText(characters >= kDescriptionCharacters ? theme.warning : theme.text_dim, 15.0f,
               std::to_string(characters) + " / " + std::to_string(kDescriptionCharacters), false);
   if (short_error) {
@@ -690,11 +691,13 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
     static constexpr const char* kKinds[] = {nullptr, "Current session", "Last gameplay", "Gameplay session",
                                              "Launcher only"};
     for (size_t i = 0; i < logs.size(); ++i) {
-      const GameLogEntry& log = logs[i];
+      const SessionLogEntry& log = logs[i];
       const std::string detail =
-          FormatReportTime(log.last_written, numeric) + " \xC2\xB7 " + FormatLogSize(static_cast<uint64_t>(log.size));
+          FormatLogTime(log.last_written, numeric) + " \xC2\xB7 " + FormatLogSize(log.size);
       ui.RowLabel(log.file_name.c_str(), detail.c_str());
-      if (log.kind >= 1 && log.kind <= 4) ColoredText(theme.accent, 15.0f, Tr(kKinds[log.kind]), false);
+      if (const int32_t kind = int32_t(log.kind); kind >= 1 && kind <= 4) {
+        ColoredText(theme.accent, 15.0f, Tr(kKinds[kind]), false);
+      }
       ui.RowControl();
       ImGui::PushID(static_cast<int>(i));
       ImGui::BeginDisabled(sending);
@@ -703,7 +706,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
       ImGui::PopID();
     }
     ui.EndRows();
-    if (package_error == 1) {
+    if (package_error == BugReportBuildError::LogUnreadable) {
       ColoredText(theme.warning, 0.0f, Tr("That log could not be read. Choose another one and try again."), true);
       if (focus_request) {
         focus_request = false;
@@ -711,7 +714,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
       }
     }
     if (selected_log < logs.size()) {
-      const GameLogEntry& log = logs[selected_log];
+      const SessionLogEntry& log = logs[selected_log];
       ImGui::Dummy(ImVec2(0.0f, 5.0f * s));
       if (ImGui::BeginTable("##selected", 4, ImGuiTableFlags_SizingStretchProp)) {
         auto cell = [&](const char* label, const std::string& value) {
@@ -725,8 +728,8 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
           ImGui::PopStyleColor();
         };
         cell("Selected log", log.file_name);
-        cell("Last written", FormatReportTime(log.last_written, numeric));
-        cell("Size", FormatLogSize(static_cast<uint64_t>(log.size)));
+        cell("Last written", FormatLogTime(log.last_written, numeric));
+        cell("Size", FormatLogSize(log.size));
         ImGui::TableNextColumn();
         const float available = ImGui::GetContentRegionAvail().x;
         const float button = std::min(available, std::clamp(0.34f * available, 280.0f * s, 360.0f * s));
@@ -779,7 +782,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   if (delivery) {
     ui.Spacing(4.0f);
     ui.StatusCard(lumo::StatusKind::Busy, "Sending your report...", "This takes a few seconds.", -1.0f);
-  } else if (last_receipt && last_receipt->status == 0) {
+  } else if (last_receipt && last_receipt->outcome == BugReportOutcome::Sent) {
     ui.Spacing(4.0f);
     const std::string detail = Tr(kCards[0].detail) + " " + last_receipt->ticket;
     ui.StatusCard(lumo::StatusKind::Ok, kCards[0].title, detail.c_str(), -1.0f);
@@ -789,9 +792,9 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
       ui.ShowStatus(Tr("Report ID copied."), 4.0);
     }
     if (!stored_in_my_reports) ui.Note("The report was sent, but it could not be added to My reports on this PC.");
-  } else if (last_receipt && last_receipt->status >= 1 && last_receipt->status <= 6) {
+  } else if (last_receipt && int32_t(last_receipt->outcome) >= 1 && int32_t(last_receipt->outcome) <= 6) {
     ui.Spacing(4.0f);
-    const CardText& card = kCards[last_receipt->status];
+    const CardText& card = kCards[int32_t(last_receipt->outcome)];
     ui.StatusCard(lumo::StatusKind::Warning, card.title, card.detail, -1.0f);
   }
   if (result_scroll_request) {

@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "src/launcher/bug_reports.h"
 #include "src/launcher/online_seams.h"
 #include "src/launcher/page_context.h"
 #include "src/port_version.h"
+#include "src/reports/bug_report_package.h"
+#include "src/reports/report_store.h"
+#include "src/reports/sent_reports.h"
+#include "src/reports/session_logs.h"
 
 struct ImGuiInputTextCallbackData;
 
@@ -37,7 +40,7 @@ struct BugReportContext {
   std::string runtime;
   online::IncidentServiceConfig service;
   std::string online_name;
-  std::vector<std::string> local_names;
+  std::vector<std::string> local_player_names;
   std::optional<bool> takes_reports;
 
   BuildFacts Facts() const { return {launcher_version, guest, platform, operating_system, runtime}; }
@@ -123,7 +126,7 @@ class BugReportPage {
 
   struct Delivery {
     std::atomic<bool> done{false};
-    BugReportReceipt receipt;  // status 5 until the worker stores the answer
+    BugReportReceipt receipt;  // Failed until the worker stores the answer
     std::shared_ptr<const BugReportPackage> package;
   };
 
@@ -156,7 +159,7 @@ class BugReportPage {
   std::filesystem::path user_data_folder;
   std::vector<std::filesystem::path> private_folders;
   char description[kDescriptionBytes] = {};
-  std::vector<GameLogEntry> logs;
+  std::vector<SessionLogEntry> logs;
   bool logs_listed = false;
   size_t selected_log = 0;
   int validation = 0;
@@ -164,7 +167,7 @@ class BugReportPage {
   double validation_time = 0.0;
   std::shared_ptr<const BugReportPackage> preview_package;
   std::string preview_text;
-  int package_error = 0;
+  BugReportBuildError package_error = BugReportBuildError::None;
   std::shared_ptr<Delivery> delivery;
   std::optional<BugReportReceipt> last_receipt;
   bool result_scroll_request = false;

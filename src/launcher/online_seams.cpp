@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "src/launcher/bug_reports.h"
 #include "src/online/lobby_link.h"
 #include "src/online/message_parser.h"
 #include "src/online/online_service.h"
@@ -20,32 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxStatusReports = 30;
-
-// The service's error codes as the status of a filed report.
-int32_t IncidentErrorStatus(const std::string& code) {
-  if (code == "ok") return 0;
-  if (code == "limit" || code == "incident_hourly_limit") return 1;
-  if (code == "incident_daily_limit") return 2;
-  if (code == "timeout" || code == "link_lost" || code == "unreachable") return 3;
-  if (code == "too_large" || code == "bad_request") return 4;
-  return 5;
-}
-
-// The nine known keys of a sent report as the service returns it, in the order they are shown.
-BugReportPackage ReadSentReportFields(const std::map<std::string, std::string>& report) {
-  static const std::pair<const char*, const char*> kKnown[] = {
-      {"description", "Description"},         {"launcher_version", "Port version"},
-      {"guest", "Game image"},                 {"platform", "Platform"},
-      {"operating_system", "Operating system"}, {"runtime", "Runtime"},
-      {"log_file", "Selected log"},            {"log_clipped", "Log shortened to its end"},
-      {"log_text", "Log after privacy filtering"}};
-  BugReportPackage package;
-  for (const auto& [key, label] : kKnown) {
-    const auto found = report.find(key);
-    package.fields.push_back({key, label, found == report.end() ? std::string() : found->second});
-  }
-  return package;
-}
 
 // One short connection to the lobby service; closed when it goes.
 class IncidentSession {
@@ -129,14 +102,14 @@ class LobbyIncidentService final : public IncidentService {
     BugReportReceipt receipt;
     if (!identity.usable()) {
       log("Bug report: no online identity (" + identity.error + ")");
-      receipt.status = 5;
+      receipt.outcome = BugReportOutcome::Failed;
       return receipt;
     }
     IncidentSession session(config);
     std::string error;
     if (!session.Connect(&error)) {
       log("Bug report: no connection (" + error + ")");
-      receipt.status = 3;
+      receipt.outcome = BugReportOutcome::Unreachable;
       return receipt;
     }
     HelloFields hello;
@@ -152,31 +125,30 @@ class LobbyIncidentService final : public IncidentService {
         session.Request([&](int32_t seq) { return BuildHello(seq, hello); }, config.sign_in_timeout_ms, error);
     if (!greeted) {
       log("Bug report: sign-in refused (" + error + ")");
-      receipt.status = IncidentErrorStatus(error);
+      receipt.outcome = OutcomeFromServiceCode(error);
       return receipt;
     }
     if (!greeted->capabilities || !greeted->capabilities->bug_reports) {
       log("Bug report: the service takes no reports");
-      receipt.status = 6;
+      receipt.outcome = BugReportOutcome::ServiceWithoutReports;
       return receipt;
     }
-    std::vector<std::pair<std::string, std::string>> fields;
-    for (const BugReportField& field : package.fields) fields.emplace_back(field.key, field.value);
+    const std::vector<std::pair<std::string, std::string>> fields = IncidentRequestFields(package);
     const std::optional<ServerMessage> filed = session.Request(
         [&](int32_t seq) { return BuildIncidentFile(seq, fields); }, config.request_timeout_ms, error);
     if (!filed) {
       log("Bug report: not accepted (" + error + ")");
-      receipt.status = IncidentErrorStatus(error);
+      receipt.outcome = OutcomeFromServiceCode(error);
       return receipt;
     }
     if (!IsReportTicket(filed->ticket)) {
-      receipt.status = 5;
+      receipt.outcome = BugReportOutcome::Failed;
       return receipt;
     }
     log("Bug report: sent as " + filed->ticket);
-    receipt.status = 0;
+    receipt.outcome = BugReportOutcome::Sent;
     receipt.ticket = filed->ticket;
-    receipt.receipt = IsReceiptKey(filed->receipt) ? filed->receipt : std::string();
+    receipt.receipt = IsReportReceipt(filed->receipt) ? filed->receipt : std::string();
     receipt.submitted_at = filed->submitted_at;
     return receipt;
   }
@@ -195,17 +167,12 @@ class LobbyIncidentService final : public IncidentService {
     const std::optional<ServerMessage> reply = session.Request(
         [&](int32_t seq) { return BuildIncidentStatus(seq, asked); }, config.request_timeout_ms, error);
     if (!reply) {
-      if (error != "link_lost" && error != "timeout") result.ok = true;
+      if (error != "link_lost" && error != "timeout") result.answered = true;
       if (error == "bad_request") result.supported = false;
       return result;
     }
-    result.ok = true;
-    if (reply->reports) {
-      for (const ReportStatusRecord& record : *reply->reports) {
-        result.statuses.push_back({record.ticket, record.status, record.status_updated_at, record.fixed_version,
-                                   record.player_message});
-      }
-    }
+    result.answered = true;
+    if (reply->reports) result.statuses = *reply->reports;
     return result;
   }
 
@@ -222,7 +189,7 @@ class LobbyIncidentService final : public IncidentService {
       return result;
     }
     result.ok = true;
-    if (reply->report) result.package = std::make_shared<const BugReportPackage>(ReadSentReportFields(*reply->report));
+    if (reply->report) result.fields = SentReportFields(*reply->report);
     return result;
   }
 };

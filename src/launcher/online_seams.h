@@ -14,20 +14,9 @@
 
 #include "src/online/identity.h"
 #include "src/online/online_names.h"
+#include "src/reports/sent_reports.h"
 
 namespace pugil {
-
-struct BugReportPackage;
-struct TrackedReport;
-
-// The answer to a filed report. Status: 0 accepted, 1 too many recently, 2 daily limit, 3 no connection, 4 refused
-// (too large or malformed), 5 service failure or no identity, 6 the service takes no reports.
-struct BugReportReceipt {
-  int32_t status = 5;
-  std::string ticket;
-  std::string receipt;  // 64 lowercase hexadecimal digits, or empty
-  int64_t submitted_at = 0;  // milliseconds since the Unix epoch
-};
 
 namespace online {
 
@@ -47,23 +36,17 @@ struct IncidentServiceConfig {
   std::function<void(const std::string&)> log;
 };
 
-struct ReportStatus {
-  std::string ticket;
-  std::string status;
-  int64_t status_updated_at = 0;
-  std::string fixed_version;
-  std::string player_message;
-};
-
+// One status check. answered: false when nothing was asked, no connection could be made, or the request failed
+// with "link_lost" or "timeout". supported: false only when the service refused it with "bad_request".
 struct StatusCheck {
-  bool ok = false;
+  bool answered = false;
   bool supported = true;
-  std::vector<ReportStatus> statuses;
+  std::vector<ReportStatusRecord> statuses;
 };
 
 struct SentReportRead {
   bool ok = false;
-  std::shared_ptr<const BugReportPackage> package;  // none when the service no longer holds the report
+  std::optional<std::vector<BugReportField>> fields;  // none when the service no longer holds the report
 };
 
 // The incident calls. They block until their exchange ends and are called only on the bug-report page's worker
@@ -84,7 +67,7 @@ class IncidentService {
 std::shared_ptr<IncidentService> MakeLobbyIncidentService();
 
 // The process-wide incident service; null puts the default back, MakeLobbyIncidentService's. Without a lobby
-// endpoint it reaches nothing: a send finds no connection (status 3) and a check no answer.
+// endpoint it reaches nothing: a send finds no connection (Unreachable) and a check no answer.
 void SetIncidentService(std::shared_ptr<IncidentService> service);
 std::shared_ptr<IncidentService> GetIncidentService();
 

@@ -7,6 +7,7 @@
 
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/kernel/status.h"
+#include "runtime/vela/logging.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/runtime.h"
@@ -80,7 +81,15 @@ TEST(RuntimeSetupTest, SetupInstallsTheImageTableSoCallsReachItsRoutines) {
 TEST(RuntimeSetupTest, SetupWithoutAnImageGivesMemoryAndKernelState) {
   auto runtime = MakeRuntime();
   EXPECT_FALSE(runtime->is_set_up());
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
   ASSERT_EQ(runtime->Setup(nullptr, {}), vela::kStatusSuccess);
+  vela::RemoveSink(sink);
+  // The mapped guest memory is what marks a session log as one that launched the game.
+  bool marked = false;
+  for (const auto& line : sink->Lines()) marked = marked || line.text.rfind("Guest memory arena mapped", 0) == 0;
+  EXPECT_TRUE(marked);
   EXPECT_TRUE(runtime->is_set_up());
   EXPECT_FALSE(runtime->image());
   ASSERT_NE(runtime->memory(), nullptr);

@@ -74,7 +74,7 @@ TEST(ImageChoiceTest, FactoryWithoutGameFilesChoosesTheReleaseImage) {
   EXPECT_EQ(app->image_info().function_table, guest::kBase013Image.function_table);
   EXPECT_EQ(app->image_info().code_size, 0x018AC244u);
   EXPECT_EQ(pugil::ActiveFunctionTable, guest::kBase013FunctionTable);
-  EXPECT_EQ(pugil::CrashRoutineResolver, &pugil::ResolveGuestRoutine);
+  EXPECT_EQ(pugil::RegisteredCrashGuestResolver(), &pugil::ResolveCrashGuestFunction);
   EXPECT_FALSE(app->launcher_shown());
   vela::cvar::SetFlagByName("game_data_root", "");
 }

@@ -63,15 +63,15 @@ TEST_F(DiagnosticsTest, LauncherChoicesFromAnEmptyStoreUseTheFallbacks) {
   const pugil::StartupDiagnostics d = Collect();
   EXPECT_EQ(d.display_mode, "Windowed");
   EXPECT_EQ(d.window_size, "1280x720");
-  EXPECT_EQ(d.monitor, "Default (primary)");
+  EXPECT_EQ(d.monitor_label, "Default (primary)");
   EXPECT_EQ(d.aspect_ratio, "16:9 Original");
   EXPECT_EQ(d.aspect_key, "16:9");
   EXPECT_EQ(d.presentation, "Letterbox");
   EXPECT_EQ(d.vsync, "Off");
   EXPECT_EQ(d.language, "English");
   EXPECT_EQ(d.skip_intro, "Off");
-  EXPECT_EQ(d.frame_rate_in_title, "On");
-  EXPECT_EQ(d.render_resolution_in_title, "Off");
+  EXPECT_EQ(d.show_fps, "On");
+  EXPECT_EQ(d.show_render_resolution, "Off");
   EXPECT_EQ(d.frame_counter, "Hidden");
   EXPECT_EQ(d.graphics_card, "Card A");
   EXPECT_EQ(d.gpu_selected, "Card A");
@@ -82,11 +82,11 @@ TEST_F(DiagnosticsTest, LauncherChoicesFromAnEmptyStoreUseTheFallbacks) {
   EXPECT_EQ(d.texture_filtering, "4x");
   EXPECT_EQ(d.keyboard_mode, "On");
   EXPECT_EQ(d.msaa, "2x native");
-  EXPECT_EQ(d.target, "default");
-  EXPECT_EQ(d.simulation, "60Hz");
-  EXPECT_EQ(d.present, "guest 60Hz | host Immediate (tearing allowed)");
+  EXPECT_EQ(d.render_target, "default");
+  EXPECT_EQ(d.simulation_timing, "60Hz");
+  EXPECT_EQ(d.present_timing, "guest 60Hz | host Immediate (tearing allowed)");
   EXPECT_EQ(d.scale_percent, 125);
-  EXPECT_EQ(d.refresh_hz, 144);
+  EXPECT_EQ(d.refresh_rate, 144);
   EXPECT_FALSE(d.os.empty());
   EXPECT_FALSE(d.cpu.empty());
   EXPECT_GT(d.logical_processors, 0);
@@ -110,18 +110,18 @@ TEST_F(DiagnosticsTest, ChosenSettingsTexts) {
   EXPECT_EQ(d.presentation, "Stretch");
   EXPECT_EQ(d.language, "Portugu\xC3\xAAs Brasil");
   EXPECT_EQ(d.skip_intro, "On");
-  EXPECT_EQ(d.frame_rate_in_title, "Off");
+  EXPECT_EQ(d.show_fps, "Off");
   EXPECT_EQ(d.frame_counter, "Shown");
   EXPECT_EQ(d.multisampling, "4x MSAA (Compatibility)");
   EXPECT_EQ(d.msaa, "4x compatibility");
   EXPECT_EQ(d.keyboard_mode, "Off");
-  EXPECT_EQ(d.monitor, "Display 2");
+  EXPECT_EQ(d.monitor_label, "Display 2");
   EXPECT_EQ(d.aspect_ratio, "32:9 Super Ultrawide");
   EXPECT_EQ(d.guest_width, 2560);
 
   store_.values = {{"pugil_language", "ja-JP"}};
   EXPECT_EQ(Collect(-4).language, "English");
-  EXPECT_EQ(Collect(-4).monitor, "Default (primary)");
+  EXPECT_EQ(Collect(-4).monitor_label, "Default (primary)");
 }
 
 TEST_F(DiagnosticsTest, VsyncFromTheSettingPresentTimingFromTheFlag) {
@@ -129,7 +129,7 @@ TEST_F(DiagnosticsTest, VsyncFromTheSettingPresentTimingFromTheFlag) {
   ASSERT_TRUE(SetFlagByName("d3d12_allow_variable_refresh_rate_and_tearing", "false"));
   const pugil::StartupDiagnostics d = Collect();
   EXPECT_EQ(d.vsync, "Off");
-  EXPECT_EQ(d.present, "guest 60Hz | host VBlank (VSync On)");
+  EXPECT_EQ(d.present_timing, "guest 60Hz | host VBlank (VSync On)");
 }
 
 TEST_F(DiagnosticsTest, GraphicsCardText) {
@@ -175,11 +175,11 @@ TEST_F(DiagnosticsTest, RenderSizes) {
     ASSERT_TRUE(SetFlagByName("pugil_internal_render_scale", c.internal));
     const pugil::StartupDiagnostics d = Collect();
     EXPECT_EQ(d.render_resolution, c.resolution_text);
-    EXPECT_EQ(d.render_percent, c.percent);
+    EXPECT_EQ(d.render_scale_percent, c.percent);
     EXPECT_EQ(d.render_width, c.width);
     EXPECT_EQ(d.render_height, c.height);
     EXPECT_EQ(d.host_targets, c.host_targets);
-    EXPECT_EQ(d.resolve, c.resolve);
+    EXPECT_EQ(d.resolve_scale, c.resolve);
     EXPECT_EQ(d.internal_render_resolution, c.internal_text);
   }
 }
@@ -230,20 +230,20 @@ TEST_F(DiagnosticsTest, GameFilesStatusAndDigests) {
   EXPECT_EQ(d.title_id, 0x4D5307E6u);
   EXPECT_EQ(d.game_fingerprint.rfind("crc32:", 0), 0u);
   EXPECT_EQ(d.game_fingerprint.size(), 14u);
-  EXPECT_TRUE(d.title_update_sha256.empty()) << "no Title Update chosen";
+  EXPECT_TRUE(d.update_sha256.empty()) << "no Title Update chosen";
 
   const std::string patch = pugil::testing::MakeXex(0x000005FF, 0x00000203, 80);
   TempFolder::Write(folder_.File("default.xexp"), patch);
   d = Collect();
   EXPECT_EQ(d.game_status, "verified");
-  EXPECT_EQ(d.title_update_version, "0.0.2.3");
-  EXPECT_EQ(d.title_update_sha256, pugil::Sha256Hex(patch));
+  EXPECT_EQ(d.update_version, "0.0.2.3");
+  EXPECT_EQ(d.update_sha256, pugil::Sha256Hex(patch));
 
   TempFolder::Write(folder_.File("default.xexp"), pugil::testing::MakeXex(0x000005FF, 0x00000303, 80));
   d = Collect();
   EXPECT_EQ(d.game_status, "unsupported title update");
   EXPECT_TRUE(d.game_sha256.empty());
-  EXPECT_TRUE(d.title_update_sha256.empty());
+  EXPECT_TRUE(d.update_sha256.empty());
 }
 
 TEST_F(DiagnosticsTest, RuntimeAdapterAndTheCrashSummary) {
@@ -267,14 +267,14 @@ TEST(DiagnosticsFormatTest, EveryLineInOrder) {
   pugil::StartupDiagnostics d;
   d.display_mode = "Windowed";
   d.window_size = "1280x720";
-  d.monitor = "Default (primary)";
+  d.monitor_label = "Default (primary)";
   d.aspect_ratio = "16:9 Original";
   d.presentation = "Letterbox";
   d.vsync = "Off";
   d.language = "English";
   d.skip_intro = "Off";
-  d.frame_rate_in_title = "On";
-  d.render_resolution_in_title = "Off";
+  d.show_fps = "On";
+  d.show_render_resolution = "Off";
   d.frame_counter = "Hidden";
   d.graphics_card = d.gpu_selected = "Card A";
   d.render_resolution = "Original (1280x720)";
@@ -292,12 +292,12 @@ TEST(DiagnosticsFormatTest, EveryLineInOrder) {
   d.gpu_device_id = 0xAB;
   d.display_width = 2560;
   d.display_height = 1440;
-  d.refresh_hz = 60;
+  d.refresh_rate = 60;
   d.scale_percent = 100;
   d.monitor_index = 2;
-  d.fullscreen_flag = true;
-  d.window_width_px = 1280;
-  d.window_height_px = 720;
+  d.window_fullscreen = true;
+  d.game_window_width = 1280;
+  d.game_window_height = 720;
   d.output_width = 1280;
   d.output_height = 720;
   d.aspect_key = "16:9";
@@ -308,20 +308,20 @@ TEST(DiagnosticsFormatTest, EveryLineInOrder) {
   d.game_fingerprint = "crc32:0000ABCD";
   d.game_status = "verified";
   d.game_sha256 = "ab12";
-  d.title_update_version = "0.0.2.3";
-  d.title_update_sha256 = "cd34";
-  d.simulation = "60Hz";
-  d.present = "guest 60Hz | host VBlank (VSync On)";
+  d.update_version = "0.0.2.3";
+  d.update_sha256 = "cd34";
+  d.simulation_timing = "60Hz";
+  d.present_timing = "guest 60Hz | host VBlank (VSync On)";
   d.render_width = 1280;
   d.render_height = 720;
   d.guest_width = 1280;
   d.guest_height = 720;
   d.host_targets = 4;
-  d.resolve = 1;
+  d.resolve_scale = 1;
   d.msaa = "2x native";
-  d.target = "default";
+  d.render_target = "default";
   d.keyboard_mode = "On";
-  d.controller = "Xbox Controller";
+  d.controllers = "Xbox Controller";
   const std::vector<std::string> expected = {
       "Runtime configuration:",
       "Launcher Display: Display mode=Windowed | Window size=1280x720 | Monitor=Default (primary) | "
@@ -341,7 +341,7 @@ TEST(DiagnosticsFormatTest, EveryLineInOrder) {
       "Runtime title update: default.xexp | version=0.0.2.3",
       "Runtime title update sha256: cd34",
       "Runtime timing: simulation=60Hz | present=guest 60Hz | host VBlank (VSync On)",
-      "Runtime renderer: render=100% 1280x720 | guest=1280x720 | host_targets=4/4 | resolve=1 | msaa=2x native | "
+      "Runtime renderer: render=100% 1280x720 | guest=1280x720 | host_targets=4/4 | resolve=1x | msaa=2x native | "
       "anti-aliasing=Off | texture filtering=4x | target=default",
       "Runtime input: keyboard_mode=On | controller=Xbox Controller",
   };
@@ -354,13 +354,13 @@ TEST(DiagnosticsFormatTest, OptionalPartsAreLeftOut) {
   ASSERT_EQ(lines.size(), 12u) << "no digest or title update lines";
   EXPECT_EQ(lines[6], "Runtime GPU: selected= | resolved=unknown");
   EXPECT_EQ(lines[7], "Runtime display: 0x0 | scale=100% | monitor=primary | windowed");
-  EXPECT_EQ(lines[8], "Runtime game: title_id=00000000 | ");
+  EXPECT_EQ(lines[8], "Runtime game: title_id=00000000 | unknown");
   EXPECT_EQ(lines[10], "Runtime renderer: render=100% 0x0 | guest=0x0 | host_targets=0/4");
   EXPECT_EQ(lines[11], "Runtime input: keyboard_mode=");
 
   d.gpu_resolved = "Found but not flagged";
   d.gpu_device_id = 1;
-  d.title_update_fingerprint = "crc32:00000001";
+  d.update_fingerprint = "crc32:00000001";
   const std::vector<std::string> more = pugil::FormatStartupDiagnostics(d);
   EXPECT_EQ(more[6], "Runtime GPU: selected= | resolved=unknown | vendor/device=0000/0001");
   EXPECT_EQ(more[9], "Runtime title update: default.xexp | fingerprint=crc32:00000001");

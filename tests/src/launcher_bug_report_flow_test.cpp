@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <imgui.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "src/launcher/bug_report_page.h"
-#include "src/launcher/bug_reports.h"
 #include "src/launcher/online_seams.h"
 #include "tests/src/launcher_page_test_support.h"
 #include "tests/src/lumo_kit_harness.h"
@@ -51,7 +52,7 @@ class FakeIncidentService : public pugil::online::IncidentService {
   }
 
   std::mutex mutex;
-  pugil::BugReportReceipt receipt{0, "PUGL-ABC234", kReceipt, 1700000000000};
+  pugil::BugReportReceipt receipt{pugil::BugReportOutcome::Sent, "PUGL-ABC234", kReceipt, 1700000000000};
   pugil::online::StatusCheck status_check;
   pugil::online::SentReportRead sent_read;
   std::vector<pugil::BugReportPackage> sent;
@@ -109,7 +110,7 @@ class LauncherBugReportFlow : public ::testing::Test {
 TEST_F(LauncherBugReportFlow, ContextCarriesTheCleanedNamesAndTheIncidentSettings) {
   EXPECT_EQ(context_.online_name, "BoxerAl");
   EXPECT_EQ(context_.service.player_name, "BoxerAl");
-  EXPECT_EQ(context_.local_names, std::vector<std::string>{"player 2"});
+  EXPECT_EQ(context_.local_player_names, std::vector<std::string>{"player 2"});
   EXPECT_EQ(context_.service.build, 3);
   EXPECT_EQ(context_.service.sign_in_timeout_ms, 8000);
   EXPECT_EQ(context_.service.request_timeout_ms, 20000);
@@ -131,7 +132,7 @@ TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
   // The preview is what goes out.
   page->TogglePreview(context_, 2.0);
   ASSERT_TRUE(page->preview_package);
-  EXPECT_NE(page->preview_text.find("<player> joined from <address>"), std::string::npos) << page->preview_text;
+  EXPECT_NE(page->preview_text.find("<name> joined from <ipv4>"), std::string::npos) << page->preview_text;
   EXPECT_EQ(page->preview_text.find("BoxerAl"), std::string::npos);
   const auto previewed = page->preview_package;
   ASSERT_TRUE(page->Send(context_, 3.0));
@@ -140,9 +141,10 @@ TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
   Deliver(*page);
   ASSERT_EQ(service_->sent.size(), 1u);
   EXPECT_EQ(service_->identity_folders[0], folder_ / "data");
-  EXPECT_EQ(service_->sent[0].Value("log_text"), "Guest memory arena mapped\n<player> joined from <address>\nfighting\n");
+  ASSERT_EQ(service_->sent[0].fields.size(), 9u);
+  EXPECT_EQ(service_->sent[0].fields[8].value, "Guest memory arena mapped\n<name> joined from <ipv4>\nfighting\n");
   ASSERT_TRUE(page->last_receipt);
-  EXPECT_EQ(page->last_receipt->status, 0);
+  EXPECT_EQ(page->last_receipt->outcome, pugil::BugReportOutcome::Sent);
   EXPECT_TRUE(page->stored_in_my_reports);
   EXPECT_EQ(page->Description(), "");
   EXPECT_FALSE(page->preview_package);
@@ -159,7 +161,7 @@ TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
   EXPECT_EQ(stored.ticket, "PUGL-ABC234");
   EXPECT_EQ(stored.status, "new");
   EXPECT_EQ(stored.status_updated_at, 1700000000000);
-  EXPECT_EQ(stored.description, "  \nThe game froze  \t");
+  EXPECT_EQ(stored.description, "The game froze");
   EXPECT_EQ(stored.log_file, "pugil_hd_port_001.log");
 
   // A reply comes in with the next check.
@@ -210,17 +212,17 @@ TEST_F(LauncherBugReportFlow, AutomaticChecksWaitThirtySecondsAndFailQuietly) {
   EXPECT_TRUE(page->SendingDisabled(context_));
 }
 
-TEST_F(LauncherBugReportFlow, FailedSendsKeepTheTextAndStatusSixStopsSending) {
+TEST_F(LauncherBugReportFlow, FailedSendsKeepTheTextAndAServiceWithoutReportsStopsSending) {
   auto page = MakePage();
   page->SetDescription("It does not start at all");
-  service_->receipt = {3, "", "", 0};
+  service_->receipt = {pugil::BugReportOutcome::Unreachable, "", "", 0};
   ASSERT_TRUE(page->Send(context_, 1.0));
   Deliver(*page);
-  EXPECT_EQ(page->last_receipt->status, 3);
+  EXPECT_EQ(page->last_receipt->outcome, pugil::BugReportOutcome::Unreachable);
   EXPECT_EQ(page->Description(), "It does not start at all");
   EXPECT_TRUE(page->my_reports.reports.empty());
   EXPECT_FALSE(page->SendingDisabled(context_));
-  service_->receipt = {6, "", "", 0};
+  service_->receipt = {pugil::BugReportOutcome::ServiceWithoutReports, "", "", 0};
   ASSERT_TRUE(page->Send(context_, 2.0));
   Deliver(*page);
   EXPECT_TRUE(page->service_refused_reports);
@@ -235,17 +237,17 @@ TEST_F(LauncherBugReportFlow, FailedSendsKeepTheTextAndStatusSixStopsSending) {
 TEST_F(LauncherBugReportFlow, AcceptedWithoutReceiptIsNotStoredAndSameTicketReplaces) {
   auto page = MakePage();
   page->SetDescription("First report text");
-  service_->receipt = {0, "PUGL-ABC234", "", 10};
+  service_->receipt = {pugil::BugReportOutcome::Sent, "PUGL-ABC234", "", 10};
   ASSERT_TRUE(page->Send(context_, 1.0));
   Deliver(*page);
   EXPECT_FALSE(page->stored_in_my_reports);
   EXPECT_TRUE(page->my_reports.reports.empty());
-  service_->receipt = {0, "PUGL-ABC234", kReceipt, 20};
+  service_->receipt = {pugil::BugReportOutcome::Sent, "PUGL-ABC234", kReceipt, 20};
   page->SetDescription("Second report text");
   ASSERT_TRUE(page->Send(context_, 2.0));
   Deliver(*page);
   page->SetDescription("Third report text");
-  service_->receipt = {0, "PUGL-ABC234", kReceipt, 30};
+  service_->receipt = {pugil::BugReportOutcome::Sent, "PUGL-ABC234", kReceipt, 30};
   ASSERT_TRUE(page->Send(context_, 3.0));
   Deliver(*page);
   ASSERT_EQ(page->my_reports.reports.size(), 1u);
@@ -265,25 +267,24 @@ TEST_F(LauncherBugReportFlow, ReadBackShowsWhatWasSentOnlyForTheOpenReport) {
   auto page = MakePage();
   pugil::MyReports& mine = page->my_reports;
   mine.reports.push_back(pugil::TrackedReport{"PUGL-ABC234", kReceipt, 5});
-  auto package = std::make_shared<pugil::BugReportPackage>();
-  package->fields = {{"description", "Description", "text"}};
-  service_->sent_read = {true, package};
+  const std::vector<pugil::BugReportField> fields = {{"description", "Description", "text"}};
+  service_->sent_read = {true, fields};
   ASSERT_TRUE(mine.ToggleSentContent(mine.reports[0], context_));
   EXPECT_FALSE(mine.ToggleSentContent(mine.reports[0], context_));  // loading
   ASSERT_TRUE(WaitFor([&] { return mine.read->done.load(); }));
   mine.CollectResults();
-  EXPECT_EQ(mine.sent_text, pugil::PackageToText(*package));
+  EXPECT_EQ(mine.sent_text, pugil::FormatBugReportText(fields));
   EXPECT_FALSE(mine.sent_not_available);
   // Hide, then a report the service no longer holds.
   ASSERT_TRUE(mine.ToggleSentContent(mine.reports[0], context_));
   EXPECT_TRUE(mine.sent_ticket.empty());
-  service_->sent_read = {true, nullptr};
+  service_->sent_read = {true, std::nullopt};
   ASSERT_TRUE(mine.ToggleSentContent(mine.reports[0], context_));
   ASSERT_TRUE(WaitFor([&] { return mine.read->done.load(); }));
   mine.CollectResults();
   EXPECT_TRUE(mine.sent_not_available);
   // A late answer after the card was switched is dropped.
-  service_->sent_read = {false, nullptr};
+  service_->sent_read = {false, std::nullopt};
   mine.ToggleDetails("PUGL-ABC234");
   ASSERT_TRUE(mine.ToggleSentContent(mine.reports[0], context_));
   mine.ToggleDetails("PUGL-ABC234");  // closed: read-back state reset
@@ -295,64 +296,19 @@ TEST_F(LauncherBugReportFlow, ReadBackShowsWhatWasSentOnlyForTheOpenReport) {
   EXPECT_TRUE(mine.reports.empty());
 }
 
-TEST(LauncherBugReportStore, KeepsOnlyValidReportsAndSetsADamagedStoreAside) {
-  TempFolder folder;
-  const std::filesystem::path store = folder / "bug_reports.json";
-  std::vector<pugil::TrackedReport> reports;
-  pugil::LoadReports(store, reports);
-  EXPECT_TRUE(reports.empty());
-  EXPECT_EQ(pugil::SerializeReports({}), "{\"version\":1,\"reports\":[]}");
-  std::vector<pugil::TrackedReport> list;
-  for (int i = 0; i < 32; ++i) list.push_back({"PUGL-ABC234", kReceipt, i});
-  list[3].ticket = "PUGL-abc234";     // lower-case: not a ticket
-  list[4].receipt = "ABC";            // not a receipt
-  list[5].status = "lost";            // unknown status
-  list[6].description = "quote \" back \\ tab\t nl\n ctl\x01";
-  list[7].player_message = "";
-  list[7].message_unseen = true;      // no message: never unseen
-  ASSERT_TRUE(pugil::SaveReports(store, list));
-  pugil::LoadReports(store, reports);
-  ASSERT_EQ(reports.size(), 29u);
-  EXPECT_EQ(reports.front().submitted_at, 31);  // newest first
-  EXPECT_EQ(std::find_if(reports.begin(), reports.end(), [](auto& r) { return r.submitted_at == 6; })->description,
-            list[6].description);
-  EXPECT_FALSE(std::find_if(reports.begin(), reports.end(), [](auto& r) { return r.submitted_at == 7; })->message_unseen);
-  // More than thirty: the oldest go.
-  for (int i = 0; i < 32; ++i) list[i] = {"PUGL-ABC234", kReceipt, i};
-  pugil::SortReports(list);
-  EXPECT_EQ(list.size(), 30u);
-  EXPECT_EQ(list.back().submitted_at, 2);
-  TempFolder::Write(store.string(), "{\"version\":1}");
-  pugil::LoadReports(store, reports);
-  EXPECT_TRUE(reports.empty());
-  EXPECT_TRUE(std::filesystem::exists(folder / "bug_reports.json.damaged"));
-  EXPECT_FALSE(std::filesystem::exists(store));
-}
-
-TEST(LauncherBugReportStore, StatusesMergeOnlyKnownKeysAndRealChanges) {
-  std::vector<pugil::TrackedReport> reports = {{"PUGL-ABC234", kReceipt, 5}};
-  EXPECT_FALSE(pugil::ApplyReportStatuses(reports, {{"PUGL-ABC234", "weird", 9, "", "hi"}}));
-  EXPECT_FALSE(pugil::ApplyReportStatuses(reports, {{"PUGL-ABC234", "new", 0, "", ""}}));
-  EXPECT_TRUE(pugil::ApplyReportStatuses(reports, {{"PUGL-ABC234", "investigating", 9, "", ""}}));
-  EXPECT_TRUE(reports[0].unseen);
-  EXPECT_FALSE(reports[0].message_unseen);
-  EXPECT_EQ(pugil::ReportStatusLine(reports[0]), "Investigating");
-  reports[0].unseen = false;
-  EXPECT_TRUE(pugil::ApplyReportStatuses(reports, {{"PUGL-ABC234", "fixed", 10, "", "done"}}));
-  EXPECT_TRUE(reports[0].message_unseen);
-  EXPECT_EQ(pugil::ReportStatusLine(reports[0]), "Fixed");  // no version: the label
-  EXPECT_FALSE(pugil::ApplyReportStatuses(reports, {{"PUGL-ZZZ999", "closed", 1, "", ""}}));
-}
-
-TEST(LauncherBugReportStore, TicketsAndReceiptsHaveTheirForm) {
-  EXPECT_TRUE(pugil::IsReportTicket("PUGL-ABC234"));
-  for (const char* bad : {"PUGL-ABC23", "PUGL-ABC2345", "pugl-ABC234", "PUGL_ABC234", "PUGL-ABc234", "PUGL-ABC230",
-                          "PUGL-ABC231", "PUGL-ABCI34", "PUGL-ABCO34"}) {
-    EXPECT_FALSE(pugil::IsReportTicket(bad)) << bad;
-  }
-  EXPECT_TRUE(pugil::IsReceiptKey(kReceipt));
-  EXPECT_FALSE(pugil::IsReceiptKey(std::string(64, 'A')));
-  EXPECT_FALSE(pugil::IsReceiptKey(std::string(63, 'a')));
+TEST(LauncherBugReportTexts, DescriptionKeepsFiveHundredCharacters) {
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "\xC3\xA9";
+  char buffer[pugil::BugReportPage::kDescriptionBytes] = {};
+  std::memcpy(buffer, text.data(), 1200);
+  ImGuiInputTextCallbackData data;
+  data.Buf = buffer;
+  data.BufSize = sizeof(buffer);
+  data.BufTextLen = 1200;
+  data.CursorPos = 1200;
+  EXPECT_EQ(pugil::LimitDescription(&data), 0);
+  EXPECT_EQ(data.BufTextLen, 1000);
+  EXPECT_EQ(pugil::CountCodePoints(buffer), 500u);
 }
 
 // The page drawn in a launcher frame shows the result card and the list.

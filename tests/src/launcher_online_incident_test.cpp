@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "src/launcher/bug_reports.h"
 #include "src/launcher/online_seams.h"
 #include "tests/src/online/service_fixture.h"
 
@@ -81,7 +80,7 @@ TEST(LauncherOnlineIncidents, FilingAReportGivesTheStatusOfEachOutcome) {
     std::vector<std::string> lines;
     const pugil::BugReportReceipt receipt =
         pugil::online::MakeLobbyIncidentService()->FileBugReport(script.Config(&lines), Usable(), Package());
-    EXPECT_EQ(receipt.status, c.status) << c.name;
+    EXPECT_EQ(int32_t(receipt.outcome), c.status) << c.name;
     EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.name;
     ASSERT_EQ(script.links.size(), 1u) << c.name;
     EXPECT_TRUE(script.links[0]->closed) << c.name;
@@ -102,18 +101,18 @@ TEST(LauncherOnlineIncidents, FilingAReportGivesTheStatusOfEachOutcome) {
   pugil::online::Identity missing;
   missing.error = "no friend code";
   const auto service = pugil::online::MakeLobbyIncidentService();
-  EXPECT_EQ(service->FileBugReport(none.Config(&lines), missing, Package()).status, 5);
+  EXPECT_EQ(service->FileBugReport(none.Config(&lines), missing, Package()).outcome, pugil::BugReportOutcome::Failed);
   EXPECT_EQ(lines, std::vector<std::string>{"Bug report: no online identity (no friend code)"});
   EXPECT_TRUE(none.links.empty());
   Script bad_ticket{{kSignedIn, R"({"re":2,"code":"ok","ticket":"PUGL-1","receipt":")" + kReceipt + "\"}"}};
-  EXPECT_EQ(pugil::online::MakeLobbyIncidentService()->FileBugReport(bad_ticket.Config(), Usable(), Package()).status,
-            5);
+  EXPECT_EQ(pugil::online::MakeLobbyIncidentService()->FileBugReport(bad_ticket.Config(), Usable(), Package()).outcome,
+            pugil::BugReportOutcome::Failed);
   std::string upper = kReceipt;
   upper[3] = 'B';
   Script bad_receipt{{kSignedIn, R"({"re":2,"code":"ok","ticket":"PUGL-ABC234","receipt":")" + upper + "\"}"}};
   const pugil::BugReportReceipt kept =
       pugil::online::MakeLobbyIncidentService()->FileBugReport(bad_receipt.Config(), Usable(), Package());
-  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.outcome, pugil::BugReportOutcome::Sent);
   EXPECT_EQ(kept.receipt, "");
 }
 
@@ -123,7 +122,7 @@ TEST(LauncherOnlineIncidents, StatusChecksAskForThirtyReportsAtMost) {
   Script script{{R"({"re":1,"code":"ok","reports":[{"ticket":"PUGL-AAAA10","status":"fixed"}]})"}};
   const pugil::online::StatusCheck check =
       pugil::online::MakeLobbyIncidentService()->FetchReportStatuses(script.Config(), reports);
-  EXPECT_TRUE(check.ok);
+  EXPECT_TRUE(check.answered);
   ASSERT_EQ(check.statuses.size(), 1u);
   EXPECT_EQ(check.statuses[0].status, "fixed");
   const std::string request = script.links[0]->Last("incident.status");
@@ -146,13 +145,13 @@ TEST(LauncherOnlineIncidents, StatusChecksAskForThirtyReportsAtMost) {
     Script s{c.replies};
     const pugil::online::StatusCheck result =
         pugil::online::MakeLobbyIncidentService()->FetchReportStatuses(s.Config(), reports);
-    EXPECT_EQ(result.ok, c.ok);
+    EXPECT_EQ(result.answered, c.ok);
     EXPECT_EQ(result.supported, c.supported);
   }
   Script unused{{}};
   const pugil::online::StatusCheck empty =
       pugil::online::MakeLobbyIncidentService()->FetchReportStatuses(unused.Config(), {});
-  EXPECT_FALSE(empty.ok);
+  EXPECT_FALSE(empty.answered);
   EXPECT_TRUE(empty.supported);
   EXPECT_TRUE(unused.links.empty());
 }
@@ -165,18 +164,18 @@ TEST(LauncherOnlineIncidents, ASentReportIsReadBackWithItsNineKnownFields) {
   const pugil::online::SentReportRead read =
       pugil::online::MakeLobbyIncidentService()->FetchSentReport(script.Config(), report);
   ASSERT_TRUE(read.ok);
-  ASSERT_TRUE(read.package);
-  ASSERT_EQ(read.package->fields.size(), 9u);
-  EXPECT_EQ(read.package->Value("description"), "It froze.");
-  EXPECT_EQ(read.package->fields[8].key, "log_text");
-  EXPECT_EQ(read.package->Value("extra"), "");
+  ASSERT_TRUE(read.fields);
+  ASSERT_EQ(read.fields->size(), 9u);
+  EXPECT_EQ((*read.fields)[0].value, "It froze.");
+  EXPECT_EQ((*read.fields)[8].key, "log_text");
+  EXPECT_EQ((*read.fields)[8].value, "");
   EXPECT_NE(script.links[0]->Last("incident.read").find("PUGL-ABC234"), std::string::npos);
 
   Script gone{{R"({"re":1,"code":"not_found"})"}};
   const pugil::online::SentReportRead missing =
       pugil::online::MakeLobbyIncidentService()->FetchSentReport(gone.Config(), report);
   EXPECT_TRUE(missing.ok);
-  EXPECT_FALSE(missing.package);
+  EXPECT_FALSE(missing.fields);
   Script silent{{}};
   EXPECT_FALSE(pugil::online::MakeLobbyIncidentService()->FetchSentReport(silent.Config(), report).ok);
 }

@@ -234,7 +234,7 @@ TEST(CrashReportTest, CrashOfTheProcessLeavesItsReportInTheLogAndTheLogStays) {
   const std::string text = ReadFile(log);
   EXPECT_NE(text.find("Linux crash reporting enabled for current log."), std::string::npos) << text;
   EXPECT_NE(text.find("CRASH REPORT"), std::string::npos) << text;
-  EXPECT_NE(text.find("Signal 11 (SIGSEGV)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Signal: 11"), std::string::npos) << text;
   EXPECT_TRUE(pugil::LogContainsCrashReport(log));
 
   // The next start's sweep keeps it even when its removal had been marked.

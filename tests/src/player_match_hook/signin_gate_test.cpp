@@ -8,6 +8,7 @@
 #include "guest/startup/invite/routines.h"
 #include "runtime/vela/cvar.h"
 #include "src/player_match_hook/match_input_owner.h"
+#include "src/player_match_hook/session_records.h"
 #include "src/player_match_hook/zone_slot_hooks.h"
 #include "tests/src/player_match_hook/fake_player_match_service.h"
 

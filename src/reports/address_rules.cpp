@@ -1,0 +1,161 @@
+#include "src/reports/address_rules.h"
+
+#include "src/reports/redaction_text.h"
+
+namespace pugil {
+
+namespace {
+
+using namespace redaction;
+
+constexpr std::string_view kVersionWords[] = {"amd",    "api",    "sdk",    "ver",     "mesa", "port",
+                                              "build",  "glibc",  "intel",  "driver",  "kernel", "nvidia",
+                                              "radeon", "vulkan", "release", "vela",   "runtime", "version"};
+
+bool IsAddressByte(char c) { return IsHexDigit(c) || c == '.' || c == ':'; }
+bool IsZoneByte(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || IsHighByte(c); }
+
+bool IsVersionWord(std::string_view word) {
+  if (word.empty()) return false;
+  for (std::string_view known : kVersionWords) {
+    if (known.size() == word.size() && EqualsFolded(word, 0, known)) return true;
+  }
+  return false;
+}
+
+// The IPv6 span at i, or 0 when none stands there (the IPv4 test runs next).
+size_t MatchIpv6At(std::string_view text, size_t i) {
+  const size_t n = text.size();
+  size_t m = 0;
+  while (i + m < n && IsAddressByte(text[i + m])) ++m;
+  // A run may end in periods and single colons that belong to the sentence, not to the address.
+  for (;;) {
+    while (m > 0 && text[i + m - 1] == '.') --m;
+    if (m == 0) return 0;
+    if (text[i + m - 1] != ':') break;
+    if (m == 1) return 0;
+    if (text[i + m - 2] == ':') break;  // a final "::" belongs to the address
+    --m;
+  }
+  if (m < 3 || !IsIpv6Address(text.data() + i, m)) return 0;
+  size_t e = i + m;
+  if (e < n) {
+    const char c = text[e];
+    if (c == '%') {
+      if (e + 1 == n) return 0;
+      size_t z = 0;
+      while (e + 1 + z < n && IsZoneByte(text[e + 1 + z])) ++z;
+      if (z == 0) return 0;
+      e += 1 + z;
+    } else if (IsWordChar(c)) {
+      return 0;
+    }
+  }
+  return e - i;
+}
+
+}  // namespace
+
+size_t MatchIpv4(const char* s, size_t n) {
+  size_t pos = 0;
+  for (int part = 0; part < 4; ++part) {
+    int digits = 0;
+    int value = 0;
+    while (pos < n && IsDigit(s[pos])) {
+      if (digits == 3) return 0;
+      value = value * 10 + (s[pos] - '0');
+      ++digits;
+      ++pos;
+    }
+    if (digits == 0 || value > 255) return 0;
+    if (part < 3) {
+      if (pos >= n || s[pos] != '.' || pos + 1 >= n) return 0;
+      ++pos;
+    }
+  }
+  const size_t length = pos;
+  if (length < n && IsWordChar(s[length])) return 0;
+  if (length + 1 < n && s[length] == '.' && IsDigit(s[length + 1])) return 0;
+  return length;
+}
+
+bool IsIpv6Address(const char* s, size_t n) {
+  const std::string_view text(s, n);
+  if (n == 0 || text == "::" || text == "::1") return false;
+  const size_t first = text.find("::");
+  const bool compressed = first != std::string_view::npos;
+  if (compressed && text.find("::", first + 1) != std::string_view::npos) return false;
+  bool digit = false;
+  for (char c : text) digit = digit || IsDigit(c);
+  if (!digit) return false;
+  int count = 0;
+  size_t i = 0;
+  while (i < n) {
+    if (text[i] == ':') {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < n && text[j] != ':') ++j;
+    const std::string_view group = text.substr(i, j - i);
+    if (group.find('.') != std::string_view::npos) {
+      if (j != n || MatchIpv4(group.data(), group.size()) != group.size()) return false;
+      count += 2;
+    } else {
+      if (group.size() > 4) return false;
+      for (char c : group) {
+        if (!IsHexDigit(c)) return false;
+      }
+      count += 1;
+    }
+    i = j;
+  }
+  return compressed ? count < 8 : count == 8;
+}
+
+std::string RedactAddresses(std::string_view text) {
+  const size_t n = text.size();
+  std::string out;
+  out.reserve(n);
+  size_t i = 0;
+  while (i < n) {
+    const char p = i > 0 ? text[i - 1] : ' ';
+    const char c = text[i];
+    const bool candidate = !IsWordChar(p) && p != '.' && (IsDigit(c) || c == ':' || IsHexDigit(c));
+    if (!candidate) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (p != ':') {
+      if (const size_t span = MatchIpv6At(text, i); span > 0) {
+        out += "<ipv6>";
+        i += span;
+        continue;
+      }
+    }
+    const size_t length = MatchIpv4(text.data() + i, n - i);
+    if (length == 0) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    bool keep = EqualsAt(text, i, "0.") || EqualsAt(text, i, "127.");
+    if (!keep) {
+      size_t k = i;
+      while (k > 0 && (text[k - 1] == '\t' || text[k - 1] == ' ' || text[k - 1] == '(')) --k;
+      size_t w = k;
+      while (w > 0 && IsAsciiLetter(text[w - 1])) --w;
+      keep = IsVersionWord(text.substr(w, k - w));
+    }
+    if (keep) {
+      out.append(text.substr(i, length));
+    } else {
+      out += "<ipv4>";
+    }
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace pugil

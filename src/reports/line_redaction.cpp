@@ -1,0 +1,422 @@
+#include "src/reports/line_redaction.h"
+
+#include <algorithm>
+
+#include "src/reports/address_rules.h"
+#include "src/reports/redaction_text.h"
+
+namespace pugil {
+
+namespace {
+
+using namespace redaction;
+
+constexpr std::string_view kSecretKeys[] = {
+    "secret",      "password",    "passwd",      "passphrase",  "pwd",         "token",       "api_key",
+    "apikey",      "api-key",     "access_key",  "private_key", "session_key", "cookie",      "credential",
+    "relay_token", "relay-token", "receipt",     "friend_code", "friend-code", "friend code"};
+constexpr std::string_view kUnixSystemFolders[] = {"bin", "boot", "dev",  "etc",  "lib",  "lib32", "lib64", "nix", "opt",
+                                                   "proc", "run", "sbin", "snap", "sys", "tmp",   "usr",   "var"};
+constexpr std::string_view kWindowsSystemFolders[] = {"windows", "program files", "program files (x86)", "programdata"};
+constexpr std::string_view kUnixProfilePrefixes[] = {"/var/home/", "/run/media/", "/home/", "/Users/", "/media/"};
+constexpr std::string_view kSessionPrefixes[] = {"session=", "session_id=", "match=", "invite="};
+constexpr std::string_view kFriendCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+
+bool IsPathStop(char c) {
+  return c == '"' || c == ')' || c == ',' || c == '/' || c == ':' || c == '<' || c == '>' || c == '\\';
+}
+bool IsValueEnd(char c) {
+  return c == '\t' || c == ' ' || c == '"' || c == '&' || c == '\'' || c == ')' || c == ',' || c == ';' ||
+         c == ']' || c == '}';
+}
+bool IsForbiddenPathChar(char c) { return c == '"' || c == '<' || c == '>' || c == '|' || c == '*' || c == '?'; }
+bool IsKeyChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c == '_' || IsHighByte(c); }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+bool IsWordStart(std::string_view t, size_t i) { return i == 0 || !IsWordChar(t[i - 1]); }
+
+// The first position at or after `from` that satisfies the test, or the length.
+template <typename Test>
+size_t FirstFrom(std::string_view t, size_t from, Test test) {
+  while (from < t.size() && !test(t[from])) ++from;
+  return from;
+}
+
+size_t SkipSeparators(std::string_view t, size_t from) {
+  return FirstFrom(t, from, [](char c) { return !IsSeparator(c); });
+}
+size_t NextPathStop(std::string_view t, size_t from) { return FirstFrom(t, from, IsPathStop); }
+
+template <size_t N>
+bool EqualsOneOf(std::string_view component, const std::string_view (&names)[N]) {
+  for (std::string_view name : names) {
+    if (name.size() == component.size() && EqualsFolded(component, 0, name)) return true;
+  }
+  return false;
+}
+
+// --- Rule 2 ---------------------------------------------------------------------------------------------------
+
+// The length of the current text that the folder matches at i (runs of separators on either side count as one),
+// or none.
+std::optional<size_t> MatchPathTerm(std::string_view t, size_t i, std::string_view term) {
+  size_t a = i;
+  size_t b = 0;
+  while (b < term.size()) {
+    if (a >= t.size()) return std::nullopt;
+    if (IsSeparator(term[b])) {
+      if (!IsSeparator(t[a])) return std::nullopt;
+      a = SkipSeparators(t, a);
+      while (b < term.size() && IsSeparator(term[b])) ++b;
+    } else {
+      if (FoldCase(t[a]) != FoldCase(term[b])) return std::nullopt;
+      ++a;
+      ++b;
+    }
+  }
+  if (a < t.size() && IsWordChar(t[a])) return std::nullopt;
+  return a - i;
+}
+
+std::string ApplyPathTerms(std::string_view t, const std::vector<PathTerm>& path_terms) {
+  if (path_terms.empty()) return std::string(t);
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    if (IsWordStart(t, i)) {
+      bool fired = false;
+      for (const PathTerm& term : path_terms) {
+        if (const std::optional<size_t> length = MatchPathTerm(t, i, term.text)) {
+          out += term.label;
+          i += *length;
+          fired = true;
+          break;
+        }
+      }
+      if (fired) continue;
+    }
+    out.push_back(t[i++]);
+  }
+  return out;
+}
+
+// --- Rule 3 ---------------------------------------------------------------------------------------------------
+
+std::optional<size_t> WindowsProfileEnd(std::string_view t, size_t i) {
+  const size_t n = t.size();
+  if (!(i + 3 < n && IsAsciiLetter(t[i]) && t[i + 1] == ':' && IsSeparator(t[i + 2]) && IsWordStart(t, i))) {
+    return std::nullopt;
+  }
+  const size_t j = SkipSeparators(t, i + 3);
+  if (n - j < 5 || !EqualsFolded(t, j, "users") || !(j + 5 < n) || !IsSeparator(t[j + 5])) return std::nullopt;
+  const size_t k = SkipSeparators(t, j + 6);
+  return NextPathStop(t, k);
+}
+
+std::optional<size_t> UnixProfileEnd(std::string_view t, size_t i) {
+  if (t[i] != '/' || (i > 0 && (IsWordChar(t[i - 1]) || t[i - 1] == '.'))) return std::nullopt;
+  for (std::string_view prefix : kUnixProfilePrefixes) {
+    if (EqualsAt(t, i, prefix) && i + prefix.size() < t.size()) return NextPathStop(t, i + prefix.size());
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> NetworkShareEnd(std::string_view t, size_t i) {
+  const size_t n = t.size();
+  if (!(i + 1 < n && t[i] == '\\' && t[i + 1] == '\\')) return std::nullopt;
+  const size_t h = SkipSeparators(t, i + 1);
+  if (h >= n || !IsWordChar(t[h])) return std::nullopt;
+  if (i > 0) {
+    const char before = t[i - 1];
+    if (IsDigit(before) || before == ':' || IsHighByte(before) || before == '_' || IsAsciiLetter(before) ||
+        IsSeparator(before)) {
+      return std::nullopt;
+    }
+    if (i >= 6 && t.substr(i - 6, 6) == "<home>") return std::nullopt;
+    if (i >= 9 && t.substr(i - 9, 9) == "<install>") return std::nullopt;
+  }
+  const size_t host_end = NextPathStop(t, h);
+  if (host_end == n || !IsSeparator(t[host_end])) return host_end;
+  const size_t s = SkipSeparators(t, host_end + 1);
+  if (s == n) return n;
+  const size_t share_end = NextPathStop(t, s);
+  size_t u = FindPathEnd(t, share_end);
+  while (u > share_end && IsSeparator(t[u - 1])) --u;
+  size_t q = u;
+  while (q > share_end && !IsSeparator(t[q - 1])) --q;
+  if (q == share_end) return u;  // no separator between the share and the path's end
+  --q;                            // the last separator
+  while (q > share_end && IsSeparator(t[q - 1])) --q;
+  return q;
+}
+
+std::string ApplyProfilesAndShares(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    if (std::optional<size_t> e = WindowsProfileEnd(t, i)) {
+      out += "<home>";
+      i = *e;
+    } else if ((e = UnixProfileEnd(t, i))) {
+      out += "<home>";
+      i = *e;
+    } else if ((e = NetworkShareEnd(t, i))) {
+      out += "<network-path>";
+      i = *e;
+    } else {
+      out.push_back(t[i++]);
+    }
+  }
+  return out;
+}
+
+// --- Rule 4 ---------------------------------------------------------------------------------------------------
+
+// "<folder>" and the path's last component with the separator before it.
+void AppendFolderReplacement(std::string& out, std::string_view t, size_t b, size_t e) {
+  size_t e2 = e;
+  while (e2 > b && IsSeparator(t[e2 - 1])) --e2;
+  out += "<folder>";
+  size_t last = e2;
+  while (last > b && !IsSeparator(t[last - 1])) --last;
+  if (last > b) {
+    out.append(t.substr(last - 1, e2 - last + 1));
+  } else {
+    out.push_back(t[b - 1]);
+    out.append(t.substr(b, e2 - b));
+  }
+}
+
+bool IsWindowsSystemPath(std::string_view t, size_t b, size_t length) {
+  for (std::string_view name : kWindowsSystemFolders) {
+    if (name.size() > length || !EqualsFolded(t, b, name)) continue;
+    if (length == name.size() || IsSeparator(t[b + name.size()])) return true;
+  }
+  return false;
+}
+
+std::string ApplyOtherFolders(std::string_view t) {
+  const size_t n = t.size();
+  std::string out;
+  out.reserve(n);
+  size_t i = 0;
+  while (i < n) {
+    const char c = t[i];
+    if (i + 2 < n && IsAsciiLetter(c) && t[i + 1] == ':' && IsSeparator(t[i + 2]) && IsWordStart(t, i)) {
+      const size_t b = SkipSeparators(t, i + 3);
+      const size_t e = FindPathEnd(t, b);
+      if (IsWindowsSystemPath(t, b, e - b)) {
+        out.append(t.substr(i, e - i));
+      } else {
+        AppendFolderReplacement(out, t, b, e);
+      }
+      i = e;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && IsWordChar(t[i + 1]) &&
+        (i == 0 || t[i - 1] == '\t' || t[i - 1] == ' ' || t[i - 1] == '"' || t[i - 1] == '\'' || t[i - 1] == '(' ||
+         t[i - 1] == '=')) {
+      const size_t stop = NextPathStop(t, i + 1);
+      if (stop < n && IsSeparator(t[stop])) {
+        const std::string_view first = t.substr(i + 1, stop - i - 1);
+        if (!EqualsOneOf(first, kUnixSystemFolders)) {
+          const size_t e = FindPathEnd(t, i + 1);
+          AppendFolderReplacement(out, t, i + 1, e);
+          i = e;
+          continue;
+        }
+      }
+    }
+    out.push_back(c);
+    ++i;
+  }
+  return out;
+}
+
+// --- Rule 5 ---------------------------------------------------------------------------------------------------
+
+size_t NextValueEnd(std::string_view t, size_t from) { return FirstFrom(t, from, IsValueEnd); }
+
+std::string ApplySecretValues(std::string_view t) {
+  const size_t n = t.size();
+  std::string out;
+  out.reserve(n);
+  size_t i = 0;
+  while (i < n) {
+    if (!IsWordStart(t, i)) {
+      out.push_back(t[i++]);
+      continue;
+    }
+    if (EqualsFolded(t, i, "authorization")) {
+      if (const std::optional<size_t> v = FindValueStart(t, i)) {
+        out.append(t.substr(i, *v - i));
+        out += "<secret>";
+        return out;  // the rest of the line goes with the value
+      }
+    }
+    if (EqualsFolded(t, i, "bearer ")) {
+      out.append(t.substr(i, 7));
+      out += "<secret>";
+      i = NextValueEnd(t, i + 7);
+      continue;
+    }
+    if (EqualsAt(t, i, "eyJ")) {
+      size_t m = 0;
+      size_t periods = 0;
+      while (i + m < n && (IsKeyChar(t[i + m]) || t[i + m] == '.')) periods += t[i + m++] == '.' ? 1 : 0;
+      if (m >= 24 && periods >= 2) {
+        out += "<secret>";
+        i += m;
+        continue;
+      }
+    }
+    size_t h = 0;
+    while (i + h < n && IsHexDigit(t[i + h])) ++h;
+    if (h >= 64 && (i + h == n || !IsWordChar(t[i + h]))) {
+      out += "<secret>";
+      i += h;
+      continue;
+    }
+    bool decided = false;
+    for (std::string_view key : kSecretKeys) {
+      if (!EqualsFolded(t, i, key)) continue;
+      decided = true;
+      if (const std::optional<size_t> v = FindValueStart(t, i + key.size())) {
+        out.append(t.substr(i, *v - i));
+        out += "<secret>";
+        i = NextValueEnd(t, *v);
+      } else {
+        out.push_back(t[i++]);
+      }
+      break;
+    }
+    if (!decided) out.push_back(t[i++]);
+  }
+  return out;
+}
+
+// --- Rules 6 and 7 --------------------------------------------------------------------------------------------
+
+std::string ApplySessionPrefix(std::string_view t, std::string_view prefix) {
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    if (IsWordStart(t, i) && EqualsAt(t, i, prefix)) {
+      size_t w = 0;
+      while (i + prefix.size() + w < t.size() && IsWordChar(t[i + prefix.size() + w])) ++w;
+      if (w >= 8) {
+        out += prefix;
+        out += '<';
+        out += prefix.substr(0, prefix.size() - 1);
+        out += '>';
+        i += prefix.size() + w;
+        continue;
+      }
+    }
+    out.push_back(t[i++]);
+  }
+  return out;
+}
+
+bool IsCodeChar(char c) { return kFriendCodeAlphabet.find(c) != std::string_view::npos; }
+bool IsCodeNeighbour(char c) { return IsWordChar(c) || c == '-'; }
+
+std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>& own_codes) {
+  const size_t n = t.size();
+  std::string out;
+  out.reserve(n);
+  size_t i = 0;
+  while (i < n) {
+    bool code = (i == 0 || !IsCodeNeighbour(t[i - 1])) && n - i >= 9 && t[i + 4] == '-' &&
+                (n - i == 9 || !IsCodeNeighbour(t[i + 9]));
+    for (size_t k = 0; code && k < 9; ++k) code = k == 4 || IsCodeChar(t[i + k]);
+    if (!code) {
+      out.push_back(t[i++]);
+      continue;
+    }
+    const bool own = std::any_of(own_codes.begin(), own_codes.end(), [&](const std::string& mine) {
+      return mine.size() == 9 && EqualsFolded(t, i, mine);
+    });
+    out += own ? "<own-code>" : "<friend-code>";
+    i += 9;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<size_t> FindValueStart(std::string_view t, size_t p) {
+  const size_t n = t.size();
+  if (p < n) {
+    while (p < n && IsKeyChar(t[p])) ++p;
+    if (p == n) return std::nullopt;
+    if (IsQuote(t[p])) ++p;
+  }
+  if (p >= n) return std::nullopt;
+  while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
+  if (p == n || (t[p] != ':' && t[p] != '=')) return std::nullopt;
+  ++p;
+  while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
+  if (p == n) return std::nullopt;
+  if (IsQuote(t[p])) ++p;
+  if (p >= n || IsValueEnd(t[p])) return std::nullopt;
+  return p;
+}
+
+size_t FindPathEnd(std::string_view t, size_t p) {
+  const size_t n = t.size();
+  if (p >= n) return n;
+  for (size_t i = p; i < n; ++i) {
+    const char c = t[i];
+    if (IsForbiddenPathChar(c)) return i;
+    if (i + 1 < n && (((c == ':' || c == ';' || c == ',') && t[i + 1] == ' ') || (c == ' ' && t[i + 1] == '('))) {
+      const size_t x = FirstFrom(t, i, [](char b) { return IsForbiddenPathChar(b) || IsSeparator(b); });
+      if (x == n || IsForbiddenPathChar(t[x])) return i;
+      if (x >= 2 && t[x - 1] == ':' && IsAsciiLetter(t[x - 2])) return i;
+      if (t[x - 1] == ' ' || t[x - 1] == '\t') return i;
+    }
+  }
+  return n;
+}
+
+std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::string_view label) {
+  const size_t n = t.size();
+  std::string out;
+  out.reserve(n);
+  size_t i = 0;
+  while (i < n) {
+    const size_t e = i + term.size();
+    if (n - i >= term.size() && EqualsFolded(t, i, term) && IsWordStart(t, i) && (e == n || !IsWordChar(t[e])) &&
+        !(i > 0 && e < n && t[i - 1] == '<' && t[e] == '>')) {
+      out += label;
+      i = e;
+    } else {
+      out.push_back(t[i++]);
+    }
+  }
+  return out;
+}
+
+std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
+                       const std::vector<WordTerm>& word_terms) {
+  std::string text(line);
+  for (const std::string& secret : terms.secrets) {
+    if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
+  }
+  text = ApplyPathTerms(text, path_terms);
+  text = ApplyProfilesAndShares(text);
+  text = ApplyOtherFolders(text);
+  text = ApplySecretValues(text);
+  for (std::string_view prefix : kSessionPrefixes) text = ApplySessionPrefix(text, prefix);
+  text = ApplyFriendCodes(text, terms.own_friend_codes);
+  text = RedactAddresses(text);
+  for (const WordTerm& term : word_terms) {
+    if (!term.text.empty()) text = ReplaceWholeWord(text, term.text, term.label);
+  }
+  return text;
+}
+
+}  // namespace pugil

@@ -1,0 +1,41 @@
+// The privacy filter of one line of a bug report: nine rules, in a fixed order, each over the whole line as the
+// rule before left it. Secret terms, the player's own folders, profile folders and network shares, other
+// folders, secret values after well-known keys, session identifiers, friend codes, network addresses, and the
+// user, computer and player names each become a label in angle brackets ("<home>", "<secret>", ...).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/reports/redaction_terms.h"
+
+namespace pugil {
+
+// A folder (at least 3 bytes, no trailing separator) and its label ("<home>", "<install>").
+struct PathTerm {
+  std::string text;
+  std::string_view label;
+};
+
+// A name (at least 2 bytes) and its label ("<user>", "<computer>", "<name>").
+struct WordTerm {
+  std::string_view text;
+  std::string_view label;
+};
+
+// The line (no line feed) through the nine rules. Both tables come longest first.
+std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
+                       const std::vector<WordTerm>& word_terms);
+// Every whole-word occurrence of the term (ASCII case folded) becomes the label, except one that exactly fills
+// the brackets of a label already written. The term must not be empty.
+std::string ReplaceWholeWord(std::string_view text, std::string_view term, std::string_view label);
+// Where a path that goes on at `start` ends: its first forbidden character, or a ", " (or ": ", "; ", " (") that
+// another absolute path follows; the length when it runs to the end.
+size_t FindPathEnd(std::string_view text, size_t start);
+// The first byte of the value behind a key word that ends at or after `position`; none without ":" or "=".
+std::optional<size_t> FindValueStart(std::string_view text, size_t position);
+
+}  // namespace pugil

@@ -1,0 +1,157 @@
+#include "src/reports/report_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+#include "launcher_kit/file_helpers.h"
+#include "src/online/requests.h"
+
+namespace pugil {
+
+namespace fs = std::filesystem;
+namespace json = lumo::update::json;
+
+namespace {
+
+int64_t ReadInteger(const json::Value& object, std::string_view key) {
+  const json::Value* value = json::JsonFindMember(object, key);
+  return value && value->kind == json::Kind::Number && value->isInteger ? value->integer : 0;
+}
+
+std::optional<bool> ReadBoolean(const json::Value& object, std::string_view key) {
+  const json::Value* value = json::JsonFindMember(object, key);
+  if (value && value->kind == json::Kind::Bool) return value->boolean;
+  return std::nullopt;
+}
+
+void WriteIntegerMember(std::string& out, const char* key, int64_t value) {
+  out += '"';
+  out += key;
+  out += "\":";
+  out += std::to_string(value);
+  out += ',';
+}
+
+fs::path WithSuffix(const fs::path& path, const char* suffix) {
+  fs::path out = path;
+  out += suffix;
+  return out;
+}
+
+}  // namespace
+
+void WriteJsonStringMember(std::string& out, const char* key, std::string_view value) {
+  out += '"';
+  out += key;
+  out += "\":";
+  out += online::JsonQuote(value);
+  out += ',';
+}
+
+std::string ReadJsonStringMember(const json::Value& value, std::string_view key) {
+  const json::Value* member = json::JsonFindMember(value, key);
+  return member && member->kind == json::Kind::String ? member->string : std::string();
+}
+
+std::string BugReportHistoryDocument(const std::vector<TrackedReport>& reports) {
+  std::string out = "{\"version\":1,\"reports\":[";
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const TrackedReport& r = reports[i];
+    if (i > 0) out += ',';
+    out += '{';
+    WriteJsonStringMember(out, "ticket", r.ticket);
+    WriteJsonStringMember(out, "receipt", r.receipt);
+    WriteIntegerMember(out, "submitted_at", r.submitted_at);
+    WriteJsonStringMember(out, "description", r.description);
+    WriteJsonStringMember(out, "log_file", r.log_file);
+    WriteJsonStringMember(out, "launcher_version", r.launcher_version);
+    WriteJsonStringMember(out, "guest", r.guest);
+    WriteJsonStringMember(out, "platform", r.platform);
+    WriteJsonStringMember(out, "operating_system", r.operating_system);
+    WriteJsonStringMember(out, "status", r.status);
+    WriteIntegerMember(out, "status_updated_at", r.status_updated_at);
+    WriteJsonStringMember(out, "fixed_version", r.fixed_version);
+    WriteJsonStringMember(out, "player_message", r.player_message);
+    out += std::string("\"unseen\":") + (r.unseen ? "true" : "false") + ",";
+    out += std::string("\"message_unseen\":") + (r.message_unseen ? "true" : "false") + "}";
+  }
+  out += "]}";
+  return out;
+}
+
+void BugReportHistory_Load(const fs::path& store, std::vector<TrackedReport>& reports) {
+  reports.clear();
+  std::error_code ec;
+  (void)fs::status(store, ec);
+  if (ec) return;
+  std::ifstream in(store, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::optional<json::Value> document = json::JsonParse(text);
+  const json::Value* list = document && document->kind == json::Kind::Object
+                                ? json::JsonFindMember(*document, "reports")
+                                : nullptr;
+  if (!list || list->kind != json::Kind::Array) {
+    // The store cannot be used: it is set aside, and the next save writes a new one.
+    fs::rename(store, WithSuffix(store, ".damaged"), ec);
+    return;
+  }
+  for (const json::Value& item : list->AsArray()) {
+    if (item.kind != json::Kind::Object) continue;
+    TrackedReport r;
+    r.ticket = ReadJsonStringMember(item, "ticket");
+    r.receipt = ReadJsonStringMember(item, "receipt");
+    r.submitted_at = ReadInteger(item, "submitted_at");
+    r.description = ReadJsonStringMember(item, "description");
+    r.log_file = ReadJsonStringMember(item, "log_file");
+    r.launcher_version = ReadJsonStringMember(item, "launcher_version");
+    r.guest = ReadJsonStringMember(item, "guest");
+    r.platform = ReadJsonStringMember(item, "platform");
+    r.operating_system = ReadJsonStringMember(item, "operating_system");
+    r.status = ReadJsonStringMember(item, "status");
+    r.status_updated_at = ReadInteger(item, "status_updated_at");
+    r.fixed_version = ReadJsonStringMember(item, "fixed_version");
+    r.player_message = ReadJsonStringMember(item, "player_message");
+    r.unseen = ReadBoolean(item, "unseen").value_or(false);
+    r.message_unseen = ReadBoolean(item, "message_unseen").value_or(r.unseen) && !r.player_message.empty();
+    if (!IsReportTicket(r.ticket) || !IsReportReceipt(r.receipt) || !ReportStatusLabel(r.status)) continue;
+    reports.push_back(std::move(r));
+  }
+  SortAndTrimReports(reports);
+}
+
+bool BugReportHistory_Save(const fs::path& store, const std::vector<TrackedReport>& reports) {
+  std::error_code ec;
+  if (store.has_parent_path()) fs::create_directories(store.parent_path(), ec);
+  const fs::path temporary = WithSuffix(store, ".new");
+  const std::string document = BugReportHistoryDocument(reports);
+  // The store holds the receipts that read the reports back: the temporary file is the owner's alone from the
+  // start, and stays so however an earlier run left it.
+  if (const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(document.data(), std::streamsize(document.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(temporary, ec);
+      return false;
+    }
+  }
+  if (!lumo::MoveFileReplacing(temporary.string(), store.string())) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pugil

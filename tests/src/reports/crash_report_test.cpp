@@ -1,0 +1,419 @@
+#include "src/reports/crash_report.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/src/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using pugil::testing::ReadFile;
+using pugil::testing::TempDir;
+using pugil::testing::WriteFile;
+
+// --- The report text of a record ---------------------------------------------------------------------------------
+
+pugil::CrashRecord BaseRecord() {
+  pugil::CrashRecord r{};
+  r.year = 2025;
+  r.month = 3;
+  r.day = 7;
+  r.hour = 9;
+  r.minute = 5;
+  r.second = 4;
+  r.millisecond = 7;
+  r.thread_id = 4242;
+  r.process_id = 77;
+  return r;
+}
+
+std::string Report(const pugil::CrashRecord& r, size_t capacity = pugil::kCrashReportCapacity) {
+  std::vector<char> buffer(capacity, '\x7F');
+  pugil::CrashTextWriter w{buffer.data(), capacity, 0};
+  pugil::FormatCrashReport(r, w);
+  EXPECT_LT(w.length, capacity);
+  return std::string(buffer.data(), w.length);
+}
+
+// The lines of a report without their prefix.
+std::vector<std::string> Lines(const std::string& text) {
+  const std::string prefix = "[2025-03-07 09:05:04.007] [error] [core] [t4242] ";
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+    lines.push_back(line.substr(std::min(prefix.size(), line.size())));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool HasRun(const std::vector<std::string>& lines, const std::vector<std::string>& run) {
+  for (size_t i = 0; i + run.size() <= lines.size(); ++i) {
+    if (std::equal(run.begin(), run.end(), lines.begin() + long(i))) return true;
+  }
+  return false;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) { return HasRun(lines, {line}); }
+
+TEST(CrashReportTextTest, MinimalRecordGivesTheFixedFrameOfTheReport) {
+  const std::string rule(60, '=');
+  const std::vector<std::string> lines = Lines(Report(BaseRecord()));
+  const std::vector<std::string> expected = {rule,
+                                             "CRASH REPORT",
+                                             rule,
+                                             "Windows unhandled exception",
+                                             "Uptime: 00:00:00",
+                                             "Exception code: 0x00000000",
+                                             "Exception address: 0x0000000000000000",
+                                             "Exception flags: 0x00000000",
+                                             "Exception parameters: 0",
+                                             "Faulting module: unknown",
+                                             "Thread ID: 4242",
+                                             "Process ID: 77",
+                                             "Stack trace: unavailable",
+                                             rule};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(CrashReportTextTest, ExceptionLinesFollowTheRecord) {
+  struct Case {
+    const char* name;
+    void (*fill)(pugil::CrashRecord&);
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"write access violation",
+       [](pugil::CrashRecord& r) {
+         r.code = 0xC0000005;
+         r.parameter_count = 2;
+         r.parameters[0] = 1;
+         r.parameters[1] = 0x1234;
+       },
+       {"Exception code: 0xC0000005 (ACCESS_VIOLATION)", "Exception parameters: 2",
+        "  parameter[0]: 0x0000000000000001", "  parameter[1]: 0x0000000000001234", "Memory access: write",
+        "Referenced address: 0x0000000000001234"},
+       {}},
+      {"execute with one parameter",
+       [](pugil::CrashRecord& r) {
+         r.code = 0xC0000005;
+         r.parameter_count = 1;
+         r.parameters[0] = 8;
+       },
+       {"Memory access: execute"},
+       {"Referenced address: 0x0000000000000000"}},
+      {"unknown access kind",
+       [](pugil::CrashRecord& r) {
+         r.code = 0xC0000005;
+         r.parameter_count = 2;
+         r.parameters[0] = 3;
+       },
+       {},
+       {"Memory access: read", "Memory access: write", "Memory access: execute",
+        "Referenced address: 0x0000000000000000"}},
+      {"code without a name", [](pugil::CrashRecord& r) { r.code = 0xC0000008; }, {"Exception code: 0xC0000008"}, {}},
+      {"C++ exception", [](pugil::CrashRecord& r) { r.code = 0xE06D7363; },
+       {"Exception code: 0xE06D7363 (C++ EXCEPTION)"}, {}},
+      {"fatal app exit", [](pugil::CrashRecord& r) { r.code = 0x40000015; },
+       {"Exception code: 0x40000015 (STATUS_FATAL_APP_EXIT)"}, {}},
+      {"twenty parameters", [](pugil::CrashRecord& r) { r.parameter_count = 20; },
+       {"Exception parameters: 15", "  parameter[14]: 0x0000000000000000"}, {"  parameter[15]: 0x0000000000000000"}},
+      {"long uptime", [](pugil::CrashRecord& r) { r.uptime_ms = 1443599999; }, {"Uptime: 400:59:59"}, {}},
+      {"fatal signal", [](pugil::CrashRecord& r) { r.signal = 11; }, {"Linux fatal signal", "Signal: 11"},
+       {"Windows unhandled exception"}},
+      {"product, version and build",
+       [](pugil::CrashRecord& r) {
+         r.product = "Pugilon";
+         r.version = "0.4.0";
+         r.build = "Release";
+         r.architecture = "x86-64";
+       },
+       {"Product: Pugilon", "Version: 0.4.0", "Build: Release x86-64"}, {}},
+      {"build without architecture", [](pugil::CrashRecord& r) { r.build = "Release"; }, {"Build: Release"}, {}},
+      {"faulting module",
+       [](pugil::CrashRecord& r) {
+         r.address = 0x401234;
+         r.fault_module = {"pugil_hd_port", 0x400000, true};
+       },
+       {"Faulting module: pugil_hd_port (base 0x0000000000400000, offset 0x0000000000001234)"}, {}},
+      {"module base above the address",
+       [](pugil::CrashRecord& r) {
+         r.address = 0x10;
+         r.fault_module = {"lib.so", 0x400000, true};
+       },
+       {"Faulting module: lib.so (base 0x0000000000400000, offset 0x0000000000000000)"}, {}},
+      {"module without a name", [](pugil::CrashRecord& r) { r.fault_module = {"", 0x400000, true}; },
+       {"Faulting module: unknown"}, {}},
+      {"guest routine",
+       [](pugil::CrashRecord& r) { r.guest = {0x82001234, "sub_82001234", true}; },
+       {"Guest function: sub_82001234", "Guest address: 0x82001234"}, {}},
+      {"guest routine without a name", [](pugil::CrashRecord& r) { r.guest = {0x82001234, "", true}; },
+       {"Guest function: unknown"}, {}},
+      {"context without frame pointer",
+       [](pugil::CrashRecord& r) {
+         r.has_context = true;
+         r.instruction_pointer = 0xABC;
+         r.stack_pointer = 0x7FF0;
+       },
+       {"Instruction pointer: 0x0000000000000ABC", "Stack pointer: 0x0000000000007FF0"},
+       {"Frame pointer: 0x0000000000000000"}},
+      {"one frame",
+       [](pugil::CrashRecord& r) {
+         r.frame_count = 1;
+         r.frames[0] = {0x401000, {"pugil_hd_port", 0x400000, true}};
+       },
+       {"Stack trace: 1 frames", "  #00 0x0000000000401000 pugil_hd_port + 0x0000000000001000"}, {}},
+      {"sixteen frames, one without a module name",
+       [](pugil::CrashRecord& r) {
+         r.frame_count = 40;
+         r.frames[3] = {0x5, {"", 0, true}};
+       },
+       {"Stack trace: 16 frames", "  #03 0x0000000000000005 [unknown module]", "  #15 0x0000000000000000 [unknown module]"},
+       {}},
+      {"runtime state with two texts",
+       [](pugil::CrashRecord& r) {
+         std::strcpy(r.runtime_state.gpu, "Mesa");
+         std::strcpy(r.runtime_state.timing, "60Hz");
+       },
+       {"Last runtime state:", "  gpu=Mesa", "  timing=60Hz"}, {"  display=", "  renderer="}},
+  };
+  for (const Case& c : cases) {
+    pugil::CrashRecord r = BaseRecord();
+    c.fill(r);
+    const std::vector<std::string> lines = Lines(Report(r));
+    for (const std::string& line : c.present) EXPECT_TRUE(Has(lines, line)) << c.name << ": " << line;
+    for (const std::string& line : c.absent) EXPECT_FALSE(Has(lines, line)) << c.name << ": " << line;
+  }
+}
+
+TEST(CrashReportTextTest, RuntimeStateLinesComeTogetherUnderTheirHeading) {
+  pugil::CrashRecord r = BaseRecord();
+  std::strcpy(r.runtime_state.gpu, "Mesa");
+  std::strcpy(r.runtime_state.timing, "60Hz");
+  EXPECT_TRUE(HasRun(Lines(Report(r)), {"Last runtime state:", "  gpu=Mesa", "  timing=60Hz", std::string(60, '=')}));
+  EXPECT_FALSE(Has(Lines(Report(BaseRecord())), "Last runtime state:"));
+}
+
+TEST(CrashReportTextTest, PrefixPadsEveryFieldAndNeverCutsOne) {
+  pugil::CrashRecord r = BaseRecord();
+  r.year = 999;
+  r.millisecond = 7;
+  r.thread_id = 5;
+  char buffer[128];
+  pugil::CrashTextWriter w{buffer, sizeof(buffer), 0};
+  pugil::AppendCrashLinePrefix(r, w);
+  EXPECT_EQ(std::string(buffer, w.length), "[0999-03-07 09:05:04.007] [error] [core] [t5] ");
+  r.year = 12345;
+  w.length = 0;
+  pugil::AppendCrashLinePrefix(r, w);
+  EXPECT_EQ(std::string(buffer, w.length).substr(0, 7), "[12345-");
+}
+
+TEST(CrashReportTextTest, WriterKeepsOneByteFreeAndDropsTheRest) {
+  const std::string text = Report(BaseRecord(), 40);
+  EXPECT_EQ(text.size(), 39u);
+  EXPECT_EQ(text, "[2025-03-07 09:05:04.007] [error] [core");
+}
+
+TEST(CrashReportTextTest, LargestRecordFitsTheBuffer) {
+  pugil::CrashRecord r = BaseRecord();
+  r.signal = 11;
+  r.product = r.version = r.build = r.architecture = "abc";
+  r.parameter_count = 15;
+  r.frame_count = 16;
+  const std::string long_name(63, 'm');
+  for (auto& frame : r.frames) {
+    frame.module.valid = true;
+    std::strcpy(frame.module.name, long_name.c_str());
+  }
+  std::strcpy(r.fault_module.name, long_name.c_str());
+  r.fault_module.valid = true;
+  r.guest = {1, "sub_00000001", true};
+  r.has_context = true;
+  r.frame_pointer = 1;
+  std::memset(r.runtime_state.gpu, 'g', 95);
+  std::memset(r.runtime_state.display, 'd', 95);
+  std::memset(r.runtime_state.timing, 't', 127);
+  std::memset(r.runtime_state.renderer, 'r', 159);
+  const std::string text = Report(r);
+  EXPECT_LT(text.size(), pugil::kCrashReportCapacity - 1);
+  EXPECT_EQ(text.substr(text.size() - 61), std::string(60, '=') + "\n");
+}
+
+TEST(CrashReportTextTest, ModuleLookupFindsThisProgramAndNothingAtZero) {
+  pugil::CrashModuleInfo info{};
+  pugil::LookUpCrashModule(info, uint64_t(reinterpret_cast<uintptr_t>(&BaseRecord)));
+  ASSERT_TRUE(info.valid);
+  EXPECT_EQ(std::string(info.name), fs::read_symlink("/proc/self/exe").filename().string());
+  EXPECT_LE(info.base, uint64_t(reinterpret_cast<uintptr_t>(&BaseRecord)));
+
+  pugil::CrashModuleInfo none{};
+  pugil::LookUpCrashModule(none, 0);
+  EXPECT_FALSE(none.valid);
+  pugil::CrashModuleInfo anonymous{};
+  void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  pugil::LookUpCrashModule(anonymous, uint64_t(reinterpret_cast<uintptr_t>(page)));
+  EXPECT_FALSE(anonymous.valid);
+  ::munmap(page, 4096);
+}
+
+// --- A real crash in a child process --------------------------------------------------------------------------------
+
+// The child: this test program started again with the disabled child case and these variables.
+constexpr const char* kChildLog = "PUGIL_CRASH_CHILD_LOG";
+constexpr const char* kChildKind = "PUGIL_CRASH_CHILD_KIND";
+
+void ResolveAsTestRoutine(uint64_t, pugil::CrashGuestInfo* info) {
+  info->guest_address = 0x82345678;
+  std::strcpy(info->name, "sub_82345678");
+  info->valid = true;
+}
+
+void ResolveByCrashing(uint64_t, pugil::CrashGuestInfo*) {
+  *static_cast<volatile int*>(::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) = 2;
+}
+
+[[gnu::noinline]] void WriteForbiddenPage() {
+  void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile int*>(page) = 1;
+}
+
+volatile int g_recursion_limit = 1 << 30;
+
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile char block[4096];
+  block[0] = char(depth);
+  if (depth >= g_recursion_limit) return 0;
+  return Recurse(depth + 1) + block[0];
+}
+
+TEST(CrashChild, DISABLED_CrashAsTold) {
+  const char* log = std::getenv(kChildLog);
+  const char* kind = std::getenv(kChildKind);
+  if (!log || !kind) GTEST_SKIP();
+  const std::string how = kind;
+  if (how == "second-install") {
+    pugil::InstallCrashHandler("/nonexistent-folder/first.log");
+  }
+  pugil::InstallCrashHandler(log);
+  if (how == "no-target") pugil::InstallCrashHandler("");
+  pugil::SetCrashRuntimeState("Test GPU", nullptr, "guest 60Hz", "");
+  pugil::SetCrashGuestResolver(how == "resolver-crash" ? &ResolveByCrashing : &ResolveAsTestRoutine);
+  if (how == "abort") std::abort();
+  if (how == "stack-overflow") std::exit(Recurse(0));
+  if (how == "thread") {
+    std::thread([] { WriteForbiddenPage(); }).join();
+  }
+  WriteForbiddenPage();
+  std::exit(3);
+}
+
+struct ChildResult {
+  int status = 0;
+  std::string log;
+};
+
+ChildResult RunCrashingChild(const fs::path& log, const std::string& kind) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> args = {self, "--gtest_filter=CrashChild.DISABLED_CrashAsTold",
+                                   "--gtest_also_run_disabled_tests"};
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kChildLog) + "=" + log.string());
+  env.push_back(std::string(kChildKind) + "=" + kind);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ChildResult result;
+  ::waitpid(child, &result.status, 0);
+  result.log = ReadFile(log);
+  return result;
+}
+
+TEST(CrashHandlerTest, FatalSignalsAppendTheirReportToTheLogAndEndTheProcessBySignal) {
+  struct Case {
+    const char* kind;
+    int signal;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"write", SIGSEGV,
+       {"Linux fatal signal", "Signal: 11", "Exception code: 0xC0000005 (ACCESS_VIOLATION)", "Memory access: write",
+        "Guest function: sub_82345678"}},
+      {"thread", SIGSEGV, {"Signal: 11", "Memory access: write"}},
+      {"abort", SIGABRT, {"Signal: 6", "Exception code: 0x40000015 (STATUS_FATAL_APP_EXIT)"}},
+      {"stack-overflow", SIGSEGV, {"Signal: 11", "Exception code: 0xC0000005 (ACCESS_VIOLATION)"}},
+      {"second-install", SIGSEGV, {"Signal: 11"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path log = dir.path() / "pugil_hd_port_001.log";
+    WriteFile(log, "earlier line\nunfinished");
+    const ChildResult result = RunCrashingChild(log, c.kind);
+    ASSERT_TRUE(WIFSIGNALED(result.status)) << c.kind << " exit " << WEXITSTATUS(result.status);
+    EXPECT_EQ(WTERMSIG(result.status), c.signal) << c.kind;
+    // The report starts right behind what the log held, on its unfinished last line.
+    ASSERT_EQ(result.log.rfind("earlier line\nunfinished[", 0), 0u) << c.kind << "\n" << result.log;
+    const std::string report = result.log.substr(std::strlen("earlier line\nunfinished"));
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < report.size();) {
+      const size_t end = report.find('\n', start);
+      const std::string line = report.substr(start, end - start);
+      const size_t text = line.find("] [error] [core] [t");
+      ASSERT_NE(text, std::string::npos) << line;
+      lines.push_back(line.substr(line.find("] ", text + 18) + 2));
+      start = end == std::string::npos ? report.size() : end + 1;
+    }
+    EXPECT_EQ(lines[1], "CRASH REPORT") << c.kind;
+    EXPECT_EQ(lines.back(), std::string(60, '=')) << c.kind;
+    for (const std::string& line : c.lines) EXPECT_TRUE(Has(lines, line)) << c.kind << ": " << line << "\n" << report;
+    EXPECT_TRUE(HasRun(lines, {"Last runtime state:", "  gpu=Test GPU", "  timing=guest 60Hz"})) << c.kind;
+    EXPECT_TRUE(Has(lines, "Product: Pugilon")) << c.kind;
+    bool trace = false;
+    for (const std::string& line : lines) trace = trace || line.rfind("Stack trace: ", 0) == 0;
+    EXPECT_TRUE(trace) << c.kind;
+  }
+}
+
+TEST(CrashHandlerTest, WithoutATargetOrOnASecondFaultNothingIsWrittenAndTheProcessStillEnds) {
+  for (const char* kind : {"no-target", "resolver-crash"}) {
+    TempDir dir;
+    const fs::path log = dir.path() / "pugil_hd_port_001.log";
+    WriteFile(log, "before\n");
+    const ChildResult result = RunCrashingChild(log, kind);
+    ASSERT_TRUE(WIFSIGNALED(result.status)) << kind;
+    EXPECT_EQ(WTERMSIG(result.status), SIGSEGV) << kind;
+    EXPECT_EQ(result.log, "before\n") << kind;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "src/reports/address_rules.h"
+#include "src/reports/line_redaction.h"
+#include "src/reports/redaction_pass.h"
+#include "src/reports/redaction_text.h"
+
+namespace {
+
+struct Case {
+  std::string line;
+  std::string expected;
+};
+
+std::string Plain(const std::string& line) { return pugil::RedactLine(line, {}, {}, {}); }
+
+void ExpectAll(const std::vector<Case>& cases, std::string (*redact)(const std::string&)) {
+  for (const Case& c : cases) EXPECT_EQ(redact(c.line), c.expected) << "line: " << c.line;
+}
+
+// --- Network addresses ----------------------------------------------------------------------------------------
+
+TEST(AddressRulesTest, Ipv4) {
+  ExpectAll({{"192.0.2.10", "<ipv4>"},
+             {"peer 192.0.2.10:8080 up", "peer <ipv4>:8080 up"},
+             {"127.0.0.1", "127.0.0.1"},
+             {"0.0.0.0", "0.0.0.0"},
+             {"mesa 23.1.4.0", "mesa 23.1.4.0"},
+             {"Vulkan 1.3.250.0", "Vulkan 1.3.250.0"},
+             {"runtime (1.2.3.4)", "runtime (1.2.3.4)"},
+             {"version 1.2.3.4", "version 1.2.3.4"},
+             {"version=1.2.3.4", "version=<ipv4>"},
+             {"1.2.3.4 first", "<ipv4> first"},
+             {"1.2.3.4.5", "1.2.3.4.5"},
+             {"1.2.3", "1.2.3"},
+             {"256.1.1.1", "256.1.1.1"},
+             {"1.2.3.1234", "1.2.3.1234"},
+             {"v1.2.3.4", "v1.2.3.4"},
+             {"010.001.002.003", "<ipv4>"},
+             {"1.2.3.4.", "<ipv4>."}},
+            [](const std::string& s) { return pugil::RedactAddresses(s); });
+}
+
+TEST(AddressRulesTest, Ipv6InEveryWrittenForm) {
+  ExpectAll({{"2001:db8::1", "<ipv6>"},
+             {"[2001:db8::1]:443", "[<ipv6>]:443"},
+             {"fe80::1%eth0 up", "<ipv6> up"},
+             {"fe80::1%", "fe80::1%"},
+             {"2001:db8:0:0:0:0:0:1", "<ipv6>"},
+             {"2001:db8:0:0:0:0:1", "2001:db8:0:0:0:0:1"},
+             {"::ffff:192.0.2.1", "<ipv6>"},
+             {"64:ff9b::192.0.2.33.", "<ipv6>."},
+             {"2001:db8::", "<ipv6>"},
+             {"at 2001:db8::1: done", "at <ipv6>: done"},
+             {"::1", "::1"},
+             {"::", "::"},
+             {"12:30:45", "12:30:45"},
+             {"00:1a:2b:3c:4d:5e", "00:1a:2b:3c:4d:5e"},
+             {"cafe::babe", "cafe::babe"},
+             {"2001:db8::1::2", "2001:db8::1::2"},
+             {"2001:db8::12345", "2001:db8::12345"}},
+            [](const std::string& s) { return pugil::RedactAddresses(s); });
+}
+
+TEST(AddressRulesTest, Recognisers) {
+  struct V4 {
+    std::string text;
+    size_t length;
+  };
+  for (const V4& c : std::vector<V4>{{"1.2.3.4", 7}, {"1.2.3.4:80", 7}, {"1.2.3.4x", 0}, {"1.2.3.", 0}, {"1.2.3.4.5", 0},
+                                     {"1.2.3.4.x", 7}, {"1234.1.1.1", 0}, {"", 0}}) {
+    EXPECT_EQ(pugil::MatchIpv4(c.text.data(), c.text.size()), c.length) << c.text;
+  }
+  struct V6 {
+    std::string text;
+    bool valid;
+  };
+  for (const V6& c : std::vector<V6>{{"", false}, {"::", false}, {"::1", false}, {":::", false}, {"::2", true},
+                                     {"1::", true}, {"1:2:3:4:5:6:7:8", true}, {"1:2:3:4:5:6:7:8:9", false},
+                                     {"1:2:3:4:5:6:1.2.3.4", true}, {"1.2.3.4::1", false}, {"abcd::ef", false}}) {
+    EXPECT_EQ(pugil::IsIpv6Address(c.text.data(), c.text.size()), c.valid) << c.text;
+  }
+}
+
+// --- Line rules without terms ---------------------------------------------------------------------------------
+
+TEST(LineRulesTest, ProfileFoldersAndShares) {
+  ExpectAll({{"", ""},
+             {"C:\\Users\\Test User\\AppData\\Local\\run.log", "<home>\\AppData\\Local\\run.log"},
+             {"c:/users/al/x", "<home>/x"},
+             {"loaded /home/tester and more", "loaded <home>"},
+             {"open /var/home/sam/a.txt", "open <home>/a.txt"},
+             {"mount /run/media/sam/usb", "mount <home>/usb"},
+             {"/Users/sam/Library", "<home>/Library"},
+             {"x./home/sam", "x./home/sam"},
+             {"/home/", "<folder>/home"},
+             {"\\\\server\\share\\dir\\file.txt", "<network-path>\\file.txt"},
+             {"\\\\server\\share", "<network-path>"},
+             {"at \\\\host only", "at <network-path>"},
+             {"x\\\\server\\share", "x\\\\server\\share"}},
+            Plain);
+}
+
+TEST(LineRulesTest, OtherFolders) {
+  ExpectAll({{"C:\\Windows\\System32\\drivers\\x.sys", "C:\\Windows\\System32\\drivers\\x.sys"},
+             {"c:\\program files (x86)\\Tool\\a.exe", "c:\\program files (x86)\\Tool\\a.exe"},
+             {"C:\\ProgramData\\cache", "C:\\ProgramData\\cache"},
+             {"C:\\WindowsApps\\x", "<folder>\\x"},
+             {"D:\\Games\\Logs\\001.log", "<folder>\\001.log"},
+             {"D:\\Data\\", "<folder>\\Data"},
+             {"D:\\", "<folder>\\"},
+             {"D:\\My Games\\a, b\\log.txt done", "<folder>\\log.txt done"},
+             {"D:\\a\\b.txt, E:\\c\\d.txt", "<folder>\\b.txt, <folder>\\d.txt"},
+             {"D:\\a\\b.txt|more", "<folder>\\b.txt|more"},
+             {"/mnt/data/file.bin", "<folder>/file.bin"},
+             {"/usr/lib/x.so", "/usr/lib/x.so"},
+             {"/proc/self/maps", "/proc/self/maps"},
+             {"/tmp", "/tmp"},
+             {"path=/srv/game/run.log", "path=<folder>/run.log"},
+             {"https://example.com/a/b", "https://example.com/a/b"}},
+            Plain);
+}
+
+TEST(LineRulesTest, SecretValues) {
+  const std::string hex64(64, 'a');
+  ExpectAll({{"Authorization: Basic abc def", "Authorization: <secret>"},
+             {"authorization=\"xyz\" tail", "authorization=\"<secret>"},
+             {"Authorization", "Authorization"},
+             {"Bearer abc.def rest", "Bearer <secret> rest"},
+             {"bearer  x", "bearer <secret> x"},
+             {"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.sig end", "<secret> end"},
+             {"eyJshort.a.b", "eyJshort.a.b"},
+             {hex64, "<secret>"},
+             {std::string(63, 'a'), std::string(63, 'a')},
+             {hex64 + "g", hex64 + "g"},
+             {hex64 + "-x", "<secret>-x"},
+             {"password=hunter2 next", "password=<secret> next"},
+             {"token: abc123;", "token: <secret>;"},
+             {"{\"token\":\"abc\"}", "{\"token\":\"<secret>\"}"},
+             {"password_hash = x1", "password_hash = <secret>"},
+             {"tokens are fine", "tokens are fine"},
+             {"secret=\"\"", "secret=\"\""},
+             {"friend code: ABCD", "friend code: <secret>"},
+             {"mytoken=abc", "mytoken=abc"}},
+            Plain);
+}
+
+TEST(LineRulesTest, SessionIdentifiersAndFriendCodes) {
+  ExpectAll({{"session=abcdefgh", "session=<session>"},
+             {"session=abcdefg", "session=abcdefg"},
+             {"Session=abcdefgh", "Session=abcdefgh"},
+             {"x session_id=12345678-rest", "x session_id=<session_id>-rest"},
+             {"match=ABCDEFGH1 invite=00000000", "match=<match> invite=<invite>"},
+             {"xsession=abcdefgh", "xsession=abcdefgh"},
+             {"code ABCD-2345 ok", "code <friend-code> ok"},
+             {"abcd-2345", "abcd-2345"},
+             {"ABCD-2I45", "ABCD-2I45"},
+             {"ABCD-2345x", "ABCD-2345x"},
+             {"-ABCD-2345", "-ABCD-2345"},
+             {"ABCD-23450", "ABCD-23450"}},
+            Plain);
+}
+
+// --- Line rules with terms ------------------------------------------------------------------------------------
+
+TEST(LineRulesTest, TermsOfEveryKind) {
+  pugil::RedactionTerms terms;
+  terms.secrets = {"s3cr3tvalue", ""};
+  terms.own_friend_codes = {"WXYZ-2345"};
+  const std::vector<pugil::PathTerm> paths = {{"C:\\Games\\Fighter", "<install>"}, {"/home/al", "<home>"}};
+  const std::vector<pugil::WordTerm> words = {{"network", "<user>"}, {"home", "<user>"}, {"box", "<computer>"},
+                                              {"Al", "<name>"}};
+  const std::vector<Case> cases = {
+      {"key s3cr3tvalue and S3CR3TVALUE", "key <secret> and <secret>"},
+      {"xs3cr3tvalue", "xs3cr3tvalue"},
+      {"c:/games/fighter/logs/001.log", "<install>/logs/001.log"},
+      {"C:\\\\Games\\\\Fighter\\\\x", "<install>\\\\x"},
+      {"C:\\Games\\Fighter2\\x", "<folder>\\x"},
+      {"/home/al/.config", "<home>/.config"},
+      {"own WXYZ-2345, own wxyz-2345 and ABCD-2345", "own <own-code>, own wxyz-2345 and <friend-code>"},
+      {"Box said hi to al", "<computer> said hi to <name>"},
+      {"boxes", "boxes"},
+      {"<home> stays", "<home> stays"},
+      {"\\\\nas\\share\\a\\b", "<<user>-path>\\b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pugil::RedactLine(c.line, terms, paths, words), c.expected) << c.line;
+}
+
+TEST(LineRulesTest, Helpers) {
+  EXPECT_EQ(pugil::ReplaceWholeWord("Al al alx <al> <al", "al", "<name>"), "<name> <name> alx <al> <<name>");
+  EXPECT_EQ(pugil::FindPathEnd("abc", 5), 3u);
+  EXPECT_EQ(pugil::FindPathEnd("a\"b", 0), 1u);
+  EXPECT_EQ(pugil::FindPathEnd("x, y", 0), 1u);
+  EXPECT_EQ(pugil::FindPathEnd("x, y\\z", 0), 6u);
+  EXPECT_EQ(pugil::FindValueStart("key = 'v'", 0), 7u);
+  EXPECT_EQ(pugil::FindValueStart("key", 0), std::nullopt);
+  EXPECT_EQ(pugil::FindValueStart("key = ", 0), std::nullopt);
+  EXPECT_EQ(pugil::FindValueStart("key x", 0), std::nullopt);
+  EXPECT_EQ(pugil::FindValueStart("key=;", 0), std::nullopt);
+}
+
+// --- The pass -------------------------------------------------------------------------------------------------
+
+TEST(RedactionPassTest, LinesAndTheirEnds) {
+  ExpectAll({{"a\r\nb\n", "a\nb\n"},
+             {"a\rb", "ab"},
+             {"a\r", "a"},
+             {"", ""},
+             {"\n\n", "\n\n"},
+             {"tab\tkept", "tab\tkept"}},
+            [](const std::string& s) { return pugil::RedactLogText(s, {}); });
+}
+
+TEST(RedactionPassTest, Utf8Cleaning) {
+  ExpectAll({{"\xC2\xA0", "\xC2\xA0"},
+             {"\xC2\x85", ""},
+             {"\xED\xA0\x80", "???"},
+             {"\xE0\x80\x80", "???"},
+             {"\xF4\x90\x80\x80", "????"},
+             {"\xF5", "?"},
+             {"a\xC3", "a?"},
+             {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+             {std::string("\x1B[0m\x7F") + std::string(1, '\0') + "x", "[0mx"},
+             {"\xC0\xAF", "??"}},
+            [](const std::string& s) { return pugil::CleanUtf8Text(s); });
+}
+
+TEST(RedactionPassTest, TermTables) {
+  std::vector<pugil::PathTerm> paths;
+  pugil::AppendPathTerms(paths, {"C:\\", "C:\\Users\\Al\\", "//", "/ab"}, "<home>");
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].text, "C:\\Users\\Al");
+  EXPECT_EQ(paths[1].text, "/ab");
+  std::vector<pugil::WordTerm> words;
+  const std::vector<std::string> names = {"A", "Player", "Administrator", "STEAMDECK", "Al"};
+  pugil::AppendWordTerms(words, names, "<user>");
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].text, "Al");
+
+  pugil::RedactionTerms terms;
+  terms.home_folders = {"C:\\Users\\Al"};
+  terms.install_folders = {"C:\\Users\\Al\\Games\\Fight"};
+  terms.user_names = {"sam"};
+  terms.player_names = {"sam"};
+  EXPECT_EQ(pugil::RedactLogText("C:\\Users\\Al\\Games\\Fight\\x and C:\\Users\\Al\\y by sam", terms),
+            "<install>\\x and <home>\\y by <user>");
+}
+
+// --- Seeded random check: no term survives ---------------------------------------------------------------------
+
+std::string RandomWord(std::mt19937& random, size_t low, size_t high) {
+  static const std::string letters = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
+  static const std::string digits = "23456789";
+  std::uniform_int_distribution<size_t> length(low, high);
+  std::string word;
+  const size_t n = length(random);
+  for (size_t k = 0; k < n; ++k) word += letters[random() % letters.size()];
+  word[random() % n] = digits[random() % digits.size()];  // never a generic word or a label's word
+  return word;
+}
+
+std::string Scramble(std::mt19937& random, std::string text) {
+  for (char& c : text) {
+    if (random() % 2) c = pugil::redaction::FoldCase(c) == c ? char(std::toupper(static_cast<unsigned char>(c)))
+                                                             : pugil::redaction::FoldCase(c);
+    if (c == '\\' && random() % 2) c = '/';
+  }
+  return text;
+}
+
+bool HasWholeWord(const std::string& text, const std::string& term) {
+  for (size_t at = 0; at + term.size() <= text.size(); ++at) {
+    if (!pugil::redaction::EqualsFolded(text, at, term)) continue;
+    const bool start = at == 0 || !pugil::redaction::IsWordChar(text[at - 1]);
+    const bool end = at + term.size() == text.size() || !pugil::redaction::IsWordChar(text[at + term.size()]);
+    if (start && end) return true;
+  }
+  return false;
+}
+
+std::string FoldedPath(const std::string& text) {
+  std::string out;
+  for (char c : text) out.push_back(c == '\\' ? '/' : pugil::redaction::FoldCase(c));
+  return out;
+}
+
+TEST(RedactionPassTest, SeededLinesNeverCarryATermIntoTheOutput) {
+  std::mt19937 random(20251219);
+  const std::vector<std::string> joiners = {" ", "  ", "\t", " (", ") ", " \"", "\" ", " =", ", ", "; ", ": "};
+  const std::string code_alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  for (int round = 0; round < 300; ++round) {
+    pugil::RedactionTerms terms;
+    const std::string user = RandomWord(random, 3, 10);
+    terms.user_names = {user, RandomWord(random, 2, 8)};
+    terms.computer_names = {RandomWord(random, 3, 12)};
+    terms.player_names = {RandomWord(random, 2, 16), RandomWord(random, 2, 16)};
+    terms.home_folders = {random() % 2 ? "/home/" + user : "C:\\Users\\" + user + "\\"};
+    terms.install_folders = {"D:\\" + RandomWord(random, 3, 8) + "\\" + RandomWord(random, 3, 8),
+                             "/opt/" + RandomWord(random, 3, 8)};
+    terms.secrets = {RandomWord(random, 12, 24)};
+    std::string code;
+    for (int k = 0; k < 9; ++k) code += k == 4 ? '-' : code_alphabet[random() % code_alphabet.size()];
+    terms.own_friend_codes = {code};
+
+    std::vector<std::string> words = terms.user_names;
+    words.insert(words.end(), terms.computer_names.begin(), terms.computer_names.end());
+    words.insert(words.end(), terms.player_names.begin(), terms.player_names.end());
+    words.insert(words.end(), terms.secrets.begin(), terms.secrets.end());
+    words.push_back(code);
+    std::vector<std::string> folders = terms.home_folders;
+    folders.insert(folders.end(), terms.install_folders.begin(), terms.install_folders.end());
+    for (std::string& folder : folders) {
+      while (pugil::redaction::IsSeparator(folder.back())) folder.pop_back();
+    }
+
+    std::string text;
+    const int lines = 1 + int(random() % 4);
+    for (int l = 0; l < lines; ++l) {
+      const int pieces = 2 + int(random() % 6);
+      for (int p = 0; p < pieces; ++p) {
+        text += joiners[random() % joiners.size()];
+        switch (random() % 3) {
+          case 0: {
+            // Friend codes count in upper case only; every other term in any case.
+            const std::string& word = words[random() % words.size()];
+            text += word == code ? word : Scramble(random, word);
+            break;
+          }
+          case 1: text += Scramble(random, folders[random() % folders.size()]) + (random() % 2 ? "\\logs\\1.log" : ""); break;
+          default: text += RandomWord(random, 1, 6); break;
+        }
+      }
+      text += random() % 2 ? "\n" : "\r\n";
+    }
+    const std::string out = pugil::RedactLogText(text, terms);
+    for (const std::string& word : words) EXPECT_FALSE(HasWholeWord(out, word)) << word << " in\n" << text << "->\n" << out;
+    for (const std::string& folder : folders) {
+      EXPECT_EQ(FoldedPath(out).find(FoldedPath(folder)), std::string::npos) << folder << " in\n" << text << "->\n" << out;
+    }
+  }
+}
+
+}  // namespace

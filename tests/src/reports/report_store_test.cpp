@@ -1,0 +1,191 @@
+#include "src/reports/report_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/src/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using pugil::TrackedReport;
+using pugil::testing::ReadFile;
+using pugil::testing::TempDir;
+using pugil::testing::WriteFile;
+
+const std::string kStoreReceipt(64, 'a');
+
+std::string Report(const std::string& members) {
+  return "{\"ticket\":\"PUGL-ABC234\",\"receipt\":\"" + kStoreReceipt + "\",\"status\":\"new\"" +
+         (members.empty() ? "" : "," + members) + "}";
+}
+std::string Store(const std::string& reports) { return "{\"version\":1,\"reports\":[" + reports + "]}"; }
+
+class StoreTest : public ::testing::Test {
+ protected:
+  std::vector<TrackedReport> Load(const std::string& text) {
+    WriteFile(store_, text);
+    std::vector<TrackedReport> reports = {TrackedReport{}};
+    pugil::BugReportHistory_Load(store_, reports);
+    return reports;
+  }
+
+  TempDir dir_;
+  fs::path store_ = dir_.path() / "bug_reports.json";
+  fs::path damaged_ = dir_.path() / "bug_reports.json.damaged";
+};
+
+TEST_F(StoreTest, NoStoreIsAnEmptyListAndCreatesNothing) {
+  std::vector<TrackedReport> reports = {TrackedReport{}};
+  pugil::BugReportHistory_Load(store_, reports);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(StoreTest, EmptyListAndNewRecordAreWrittenExactly) {
+  ASSERT_TRUE(pugil::BugReportHistory_Save(store_, {}));
+  EXPECT_EQ(ReadFile(store_), "{\"version\":1,\"reports\":[]}");
+  EXPECT_TRUE(Load(ReadFile(store_)).empty());
+  EXPECT_FALSE(fs::exists(damaged_));
+  EXPECT_EQ(pugil::BugReportHistoryDocument({TrackedReport{}}),
+            "{\"version\":1,\"reports\":[{\"ticket\":\"\",\"receipt\":\"\",\"submitted_at\":0,\"description\":\"\","
+            "\"log_file\":\"\",\"launcher_version\":\"\",\"guest\":\"\",\"platform\":\"\",\"operating_system\":\"\","
+            "\"status\":\"new\",\"status_updated_at\":0,\"fixed_version\":\"\",\"player_message\":\"\","
+            "\"unseen\":false,\"message_unseen\":false}]}");
+  ASSERT_TRUE(pugil::BugReportHistory_Save(store_, {TrackedReport{}}));
+  EXPECT_TRUE(Load(ReadFile(store_)).empty());  // its empty ticket fails the check
+}
+
+TEST_F(StoreTest, UnusableStoresAreSetAside) {
+  for (const std::string& text : {std::string("{}"), std::string("[]"), std::string("{\"reports\":{}}"),
+                                  std::string("{\"version\":1}"), std::string(), Store("") + " x",
+                                  Store(Report("\"description\":\"\xC3\"")), Store(Report("\"a\":1,\"a\":2"))}) {
+    WriteFile(damaged_, "older");
+    EXPECT_TRUE(Load(text).empty()) << text;
+    EXPECT_FALSE(fs::exists(store_)) << text;
+    EXPECT_EQ(ReadFile(damaged_), text) << text;
+  }
+  EXPECT_TRUE(Load(Store("") + " \t\r\n").empty());
+  EXPECT_TRUE(fs::exists(store_));
+}
+
+TEST_F(StoreTest, VersionIsNotReadAndOtherElementsAreSkipped) {
+  for (const char* version : {"2", "\"one\""}) {
+    EXPECT_EQ(Load(std::string("{\"version\":") + version + ",\"reports\":[" + Report("") + "]}").size(), 1u) << version;
+  }
+  EXPECT_EQ(Load("{\"reports\":[1,\"x\",[],null," + Report("") + "]}").size(), 1u);
+}
+
+TEST_F(StoreTest, InvalidReportsAreDroppedAlone) {
+  const std::string good = Report("");
+  const std::vector<std::string> bad = {
+      "{\"ticket\":\"PUGL-ABC234\",\"receipt\":\"" + std::string(63, 'a') + "\",\"status\":\"new\"}",
+      "{\"ticket\":\"PUGL-ABC234\",\"receipt\":\"" + std::string(65, 'a') + "\",\"status\":\"new\"}",
+      "{\"ticket\":\"PUGL-ABC234\",\"receipt\":\"" + std::string(64, 'A') + "\",\"status\":\"new\"}",
+      "{\"ticket\":\"PUGL-ABC234\",\"receipt\":\"" + kStoreReceipt + "\"}",
+      "{\"ticket\":\"PUGL-ABC234\",\"receipt\":\"" + kStoreReceipt + "\",\"status\":\"open\"}",
+      "{\"ticket\":\"PUGL-abc234\",\"receipt\":\"" + kStoreReceipt + "\",\"status\":\"new\"}",
+  };
+  for (const std::string& report : bad) {
+    EXPECT_EQ(Load(Store(report + "," + good)).size(), 1u) << report;
+    EXPECT_FALSE(fs::exists(damaged_));
+  }
+  EXPECT_EQ(Load(Store(good + "," + good)).size(), 2u);  // the same ticket twice loads twice
+}
+
+TEST_F(StoreTest, NumbersAndFlagsAsTheyAreRead) {
+  struct Case {
+    std::string members;
+    int64_t submitted_at;
+    bool unseen, message_unseen;
+  };
+  const std::vector<Case> cases = {
+      {"\"submitted_at\":5.0", 0, false, false},
+      {"\"submitted_at\":5e3", 0, false, false},
+      {"\"submitted_at\":\"5\"", 0, false, false},
+      {"\"submitted_at\":9223372036854775808", 0, false, false},
+      {"\"submitted_at\":-9223372036854775808", INT64_MIN, false, false},
+      {"\"submitted_at\":9223372036854775807", INT64_MAX, false, false},
+      {"\"unseen\":true,\"player_message\":\"hi\"", 0, true, true},
+      {"\"unseen\":true", 0, true, false},
+      {"\"message_unseen\":true", 0, false, false},
+      {"\"message_unseen\":true,\"player_message\":\"hi\"", 0, false, true},
+      {"\"unseen\":1", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TrackedReport> reports = Load(Store(Report(c.members)));
+    ASSERT_EQ(reports.size(), 1u) << c.members;
+    EXPECT_EQ(reports[0].submitted_at, c.submitted_at) << c.members;
+    EXPECT_EQ(reports[0].unseen, c.unseen) << c.members;
+    EXPECT_EQ(reports[0].message_unseen, c.message_unseen) << c.members;
+  }
+}
+
+TEST_F(StoreTest, ThirtyNewestLoadInFileOrderAtEqualTimes) {
+  std::string reports;
+  for (int i = 0; i < 31; ++i) {
+    if (i) reports += ",";
+    reports += Report("\"submitted_at\":" + std::to_string(i < 2 ? 0 : i) + ",\"log_file\":\"" + std::to_string(i) + "\"");
+  }
+  const std::vector<TrackedReport> loaded = Load(Store(reports));
+  ASSERT_EQ(loaded.size(), 30u);
+  EXPECT_EQ(loaded.front().submitted_at, 30);
+  EXPECT_EQ(loaded.back().log_file, "0");  // of the two with time 0, the first in the file stays
+}
+
+TEST_F(StoreTest, StringsRoundTripAndSavesAreWholeAndOwnerOnly) {
+  TrackedReport report{"PUGL-ABC234", kStoreReceipt, -5};
+  report.description = std::string("quote \" back \\ tab\t nl\n ctl\x01 \xC3\xA9 /");
+  report.player_message = "reply";
+  report.message_unseen = true;
+  const fs::path store = dir_.path() / "new" / "folder" / "bug_reports.json";
+  WriteFile(fs::path(store) += ".new", "left by an interrupted run");
+  fs::permissions(fs::path(store) += ".new", fs::perms::all);
+  ASSERT_TRUE(pugil::BugReportHistory_Save(store, {report}));
+  const std::string text = ReadFile(store);
+  EXPECT_NE(text.find(R"("description":"quote \" back \\ tab\t nl\n ctl\u0001 )" "\xC3\xA9" R"( /")"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"submitted_at\":-5,"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(::stat(store.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs::exists(fs::path(store) += ".new"));
+  std::vector<TrackedReport> loaded;
+  pugil::BugReportHistory_Load(store, loaded);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0].description, report.description);
+  EXPECT_EQ(loaded[0].submitted_at, -5);
+  EXPECT_TRUE(loaded[0].message_unseen);
+
+  // Invalid UTF-8 is written as it stands; the next load sets the store aside.
+  report.description = "\xFF";
+  ASSERT_TRUE(pugil::BugReportHistory_Save(store, {report}));
+  pugil::BugReportHistory_Load(store, loaded);
+  EXPECT_TRUE(loaded.empty());
+  EXPECT_TRUE(fs::exists(fs::path(store) += ".damaged"));
+}
+
+TEST_F(StoreTest, FailedSaveKeepsTheOldStore) {
+  WriteFile(store_, "old");
+  fs::create_directory(fs::path(store_) += ".new");  // the temporary file cannot be made
+  EXPECT_FALSE(pugil::BugReportHistory_Save(store_, {}));
+  EXPECT_EQ(ReadFile(store_), "old");
+}
+
+TEST(StoreMembersTest, StringMembers) {
+  std::string out;
+  pugil::WriteJsonStringMember(out, "key", "v\"");
+  EXPECT_EQ(out, "\"key\":\"v\\\"\",");
+  const auto value = lumo::update::json::JsonParse("{\"a\":\"x\",\"b\":1}");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(pugil::ReadJsonStringMember(*value, "a"), "x");
+  EXPECT_EQ(pugil::ReadJsonStringMember(*value, "b"), "");
+  EXPECT_EQ(pugil::ReadJsonStringMember(*value, "c"), "");
+}
+
+}  // namespace
