@@ -27,15 +27,16 @@ inline constexpr uint32_t kErrorNotEnoughMemory = 8;
 inline constexpr uint32_t kErrorInvalidParameter = 87;
 inline constexpr uint32_t kErrorAlreadyExists = 183;
 inline constexpr uint32_t kErrorTooManyPosts = 298;
-inline constexpr uint32_t kWaitObject0 = 0;
-inline constexpr uint32_t kWaitTimeout = 0x102;
-inline constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
+// A wait's answers are the kernel objects' own.
+inline constexpr uint32_t kWaitObject0 = vela::system::kWaitSuccess;
+inline constexpr uint32_t kWaitTimeout = vela::system::kWaitTimeout;
+inline constexpr uint32_t kWaitFailed = vela::system::kWaitFailed;
 inline constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 // The system calls' handles live in the runtime's one handle table (vela::system::object_table()), beside the
 // runtime's own: an event the game made is found by every hook and runtime service that is handed its handle.
-// Gives a new object a handle, which keeps the creator's reference; 0, with ERROR_NOT_ENOUGH_MEMORY as the last
-// error, when the table is full (the object then goes away).
+// Gives an object a handle, which holds it from then on; 0, with ERROR_NOT_ENOUGH_MEMORY as the last error, when
+// the table is full (a new object then goes away with the reference passed in).
 uint32_t AddObject(vela::system::object_ref<vela::system::XObject> object);
 // Makes a new object of kind T and gives it a handle, as AddObject.
 template <typename T, typename... Args>
