@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,12 +12,19 @@
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/kernel/object_table.h"
 #include "runtime/vela/kernel/xevent.h"
+#include "runtime/vela/kernel/xfile.h"
+#include "runtime/vela/kernel/xnotify_listener.h"
+#include "runtime/vela/kernel/xsemaphore.h"
 #include "runtime/vela/memory.h"
 
 namespace {
 
+using vela::system::object_ref;
 using vela::system::XEvent;
+using vela::system::XFile;
+using vela::system::XNotifyListener;
 using vela::system::XObject;
+using vela::system::XSemaphore;
 using vela::system::util::ObjectTable;
 
 // A kernel object that tells when it goes away.
@@ -189,6 +198,107 @@ TEST(KernelObjectsTest, SetWakesWaitersOnOtherThreads) {
     EXPECT_EQ(woken.load(), 2) << c.label;
     event->Release();
   }
+}
+
+TEST(ObjectTableTest, KindedLookupsFindOnlyTheirKindAndHoldAReference) {
+  ObjectTable table;
+  bool destroyed = false;
+  auto* probe = new ProbeObject(&destroyed);  // a thread kind
+  const uint32_t probe_handle = table.AddHandle(probe);
+  probe->Release();
+  auto* event = new XEvent(true, false);
+  const uint32_t event_handle = table.AddHandle(event);
+  event->Release();
+
+  EXPECT_EQ(table.LookupObject<XEvent>(event_handle).get(), event);
+  EXPECT_FALSE(table.LookupObject<XEvent>(probe_handle)) << "another kind";
+  EXPECT_FALSE(table.LookupObject<XSemaphore>(event_handle)) << "another kind";
+  EXPECT_EQ(table.LookupObject<XObject>(probe_handle).get(), probe) << "any kind";
+  EXPECT_FALSE(table.LookupObject<XObject>(0));
+
+  object_ref<XObject> general;
+  {
+    object_ref<XEvent> held = table.LookupObject<XEvent>(event_handle);
+    object_ref<XObject> copy = held;  // a second reference
+    general = std::move(copy);
+  }
+  EXPECT_TRUE(table.ReleaseHandle(event_handle));
+  EXPECT_FALSE(general->signalled()) << "the held reference keeps the event past its handle";
+
+  table.Clear();
+  EXPECT_TRUE(destroyed) << "every lookup gave its reference back, and Clear closed the handle";
+  EXPECT_FALSE(table.LookupObject(probe_handle));
+  auto* next = new XEvent(false, false);
+  const uint32_t next_handle = table.AddHandle(next);
+  next->Release();
+  EXPECT_NE(next_handle, probe_handle) << "handles go on after a clear: a stale one names nothing";
+  EXPECT_NE(next_handle, event_handle);
+}
+
+TEST(KernelObjectsTest, TheKernelStateHandsOutTheProcesssOneTable) {
+  vela::memory::Memory memory;
+  bool destroyed = false;
+  {
+    vela::system::KernelState kernel(&memory);
+    EXPECT_EQ(kernel.object_table(), vela::system::object_table());
+    auto* probe = new ProbeObject(&destroyed);
+    const uint32_t handle = vela::system::object_table()->AddHandle(probe);
+    probe->Release();
+    XObject* found = kernel.object_table()->LookupObject(handle);
+    EXPECT_EQ(found, probe) << "a handle the system calls gave out is the kernel state's";
+    if (found) found->Release();
+  }
+  EXPECT_TRUE(destroyed) << "the kernel state closes the table's handles when it goes";
+}
+
+TEST(KernelObjectsTest, SemaphoreCountsReleasesAndTheWaitsThatTakeThem) {
+  auto* semaphore = new XSemaphore(2, 3);
+  EXPECT_EQ(semaphore->type(), XObject::Type::kSemaphore);
+  EXPECT_EQ(semaphore->Wait(0, 0, false, &kNoWait), vela::system::kWaitSuccess);
+  EXPECT_EQ(semaphore->Wait(0, 0, false, &kNoWait), vela::system::kWaitSuccess);
+  EXPECT_EQ(semaphore->Wait(0, 0, false, &kShortWait), vela::system::kWaitTimeout) << "both counts taken";
+
+  struct Release {
+    int32_t count;
+    bool accepted;
+    int32_t previous;  // written only when accepted
+  };
+  const Release releases[] = {{0, false, -1}, {-1, false, -1}, {4, false, -1}, {3, true, 0}, {1, false, -1}};
+  for (const Release& r : releases) {
+    int32_t previous = -1;
+    EXPECT_EQ(semaphore->Release(r.count, &previous), r.accepted) << r.count;
+    EXPECT_EQ(previous, r.previous) << r.count;
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(semaphore->Wait(0, 0, false, &kNoWait), vela::system::kWaitSuccess) << i;
+  EXPECT_FALSE(semaphore->signalled());
+
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waiters.emplace_back([&] {
+      if (semaphore->Wait(0, 0, false, nullptr) == vela::system::kWaitSuccess) ++woken;
+    });
+  }
+  EXPECT_TRUE(semaphore->Release(2, nullptr));
+  EXPECT_TRUE(Eventually([&] { return woken == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(woken.load(), 2) << "two counts end two waits";
+  EXPECT_TRUE(semaphore->Release(1, nullptr));
+  for (std::thread& waiter : waiters) waiter.join();
+  EXPECT_EQ(woken.load(), 3);
+  semaphore->Release();
+}
+
+TEST(KernelObjectsTest, NoWaitEndsOnAFileOrAListener) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[1]);
+  XObject* kinds[] = {new XFile(fds[0]), new XNotifyListener()};
+  for (XObject* object : kinds) {
+    EXPECT_EQ(object->Wait(0, 0, false, nullptr), vela::system::kWaitFailed) << "at once, even without a timeout";
+    object->Release();
+  }
+  EXPECT_EQ(::fcntl(fds[0], F_GETFD), -1) << "the file's last reference closed its descriptor";
 }
 
 }  // namespace

@@ -52,4 +52,25 @@ TEST(XThreadTest, NoStackNoThread) {
   EXPECT_EQ(vela::system::XThread::Create(nullptr, 0x82600000u, 0), nullptr);
 }
 
+TEST(XThreadTest, TheStackGoesBackWhenTheRoutineReturns) {
+  vela::memory::Memory memory;
+  ASSERT_TRUE(memory.Initialize());
+  vela::RegisterHook(memory.virtual_membase(), 0x82600000u, &Entry);
+  g_release = true;
+  vela::system::XThread* thread = vela::system::XThread::Create(&memory, 0x82600000u, 0, 0x10000u);
+  ASSERT_NE(thread, nullptr);
+  thread->Resume();
+  EXPECT_EQ(thread->Wait(0, 0, false, nullptr), vela::system::kWaitSuccess);
+  EXPECT_EQ(memory.SystemHeapAlloc(0x10000u, 0x1000u, 1), thread->stack_base())
+      << "the ended thread's block, while its object still lives";
+  thread->Release();
+
+  // A thread that never ran gives its stack back with its object.
+  vela::system::XThread* idle = vela::system::XThread::Create(&memory, 0x82600000u, 0, 0x10000u);
+  ASSERT_NE(idle, nullptr);
+  const uint32_t idle_stack = idle->stack_base();
+  idle->Release();
+  EXPECT_EQ(memory.SystemHeapAlloc(0x10000u, 0x1000u, 1), idle_stack);
+}
+
 }  // namespace

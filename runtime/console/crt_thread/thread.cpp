@@ -1,14 +1,11 @@
-// Calendar time and thread creation of the console C runtime. A guest thread is a host thread that runs the
-// start routine on a register file of its own, with a stack taken from guest memory.
+// Calendar time and thread creation of the console C runtime. A guest thread is the runtime's kernel thread: a host
+// thread that runs the start routine on a register file of its own, with a stack taken from guest memory.
 #include <algorithm>
 #include <ctime>
-#include <memory>
-#include <thread>
 
 #include "guest/console/crt_thread/routines.h"
 #include "runtime/console/kernel/kernel_state.h"
-#include "runtime/vela/memory.h"
-#include "runtime/vela/ppc/call.h"
+#include "runtime/vela/kernel/xthread.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::crt_thread_detail {
@@ -39,26 +36,21 @@ PPC_FUNC(Console_CreateThread) {
     ctx.r3.u64 = 0;
     return;
   }
-  vela::memory::Memory* memory = console::AttachedMemory();
   const uint32_t stack_size = (std::max(ctx.r4.u32, kMinimumStack) + 0xFFFu) & ~0xFFFu;
-  const uint32_t stack = memory ? memory->SystemHeapAlloc(stack_size, 4096) : 0;
-  if (!stack) {
+  const vela::system::object_ref<vela::system::XThread> thread(
+      vela::system::XThread::Create(console::AttachedMemory(), start, argument, stack_size));
+  if (!thread) {
     console::SetLastError(console::kErrorNotEnoughMemory);
     ctx.r3.u64 = 0;
     return;
   }
-  auto thread = std::make_shared<console::Thread>();
   const uint32_t handle = console::AddObject(thread);
+  if (handle == 0) {
+    ctx.r3.u64 = 0;  // never started: its stack goes back with it
+    return;
+  }
   if (ctx.r8.u32) vela::Store32(base, ctx.r8.u32, handle);
-  std::thread([thread, memory, base, start, argument, stack, stack_size] {
-    auto guest_ctx = std::make_unique<vela::PPCContext>();
-    guest_ctx->r1.u64 = stack + stack_size - 0x100;
-    guest_ctx->r3.u64 = argument;
-    vela::Call(*guest_ctx, base, start, 0);
-    const uint32_t exit_code = guest_ctx->r3.u32;
-    memory->SystemHeapFree(stack);
-    thread->Finish(exit_code);
-  }).detach();
+  thread->Resume();
   ctx.r3.u64 = handle;
 }
 

@@ -2,12 +2,10 @@
 
 #include <dirent.h>
 #include <strings.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <deque>
-#include <map>
+#include <mutex>
 #include <vector>
 
 #include "runtime/console/kernel/imports.h"
@@ -18,8 +16,6 @@ namespace {
 
 struct State {
   std::mutex mutex;
-  std::map<uint32_t, std::shared_ptr<KernelObject>> objects;
-  uint32_t next_handle = 0x00001000;
   vela::memory::Memory* memory = nullptr;
   std::filesystem::path game_folder;
   std::function<uint64_t()> counter;
@@ -39,76 +35,14 @@ thread_local uint32_t t_last_error = 0;
 
 }  // namespace
 
-uint32_t WaitableObject::Wait(uint32_t timeout_ms) {
-  std::unique_lock lock(mutex_);
-  auto ready = [this] { return IsSignalledLocked(); };
-  if (timeout_ms == kInfinite) {
-    cv_.wait(lock, ready);
-  } else if (!cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready)) {
-    return kWaitTimeout;
-  }
-  AcquireLocked();
-  return kWaitObject0;
-}
-
-bool Semaphore::Release(int32_t count, int32_t* previous) {
-  std::lock_guard lock(mutex_);
-  if (count <= 0 || int64_t(count_) + count > maximum_) return false;
-  if (previous) *previous = count_;
-  count_ += count;
-  cv_.notify_all();
-  return true;
-}
-
-void Event::Set() {
-  std::lock_guard lock(mutex_);
-  signalled_ = true;
-  cv_.notify_all();
-}
-
-void Event::Reset() {
-  std::lock_guard lock(mutex_);
-  signalled_ = false;
-}
-
-void Thread::Finish(uint32_t exit_code) {
-  std::lock_guard lock(mutex_);
-  exit_code_ = exit_code;
-  done_ = true;
-  cv_.notify_all();
-}
-
-File::~File() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-uint32_t AddObject(std::shared_ptr<KernelObject> object) {
-  auto& s = S();
-  std::lock_guard lock(s.mutex);
-  const uint32_t handle = s.next_handle;
-  s.next_handle += 4;
-  if (s.next_handle >= 0xFFFFFF00u) s.next_handle = 0x00001000;
-  s.objects[handle] = std::move(object);
+uint32_t AddObject(vela::system::object_ref<vela::system::XObject> object) {
+  const uint32_t handle = vela::system::object_table()->AddHandle(object.get());
+  if (handle == 0) SetLastError(kErrorNotEnoughMemory);
   return handle;
 }
 
-std::shared_ptr<KernelObject> LookupObject(uint32_t handle) {
-  auto& s = S();
-  std::lock_guard lock(s.mutex);
-  auto it = s.objects.find(handle);
-  return it == s.objects.end() ? nullptr : it->second;
-}
-
 bool CloseObject(uint32_t handle) {
-  auto& s = S();
-  std::shared_ptr<KernelObject> object;  // destroyed outside the lock
-  {
-    std::lock_guard lock(s.mutex);
-    auto it = s.objects.find(handle);
-    if (it == s.objects.end()) return false;
-    object = std::move(it->second);
-    s.objects.erase(it);
-  }
+  if (!vela::system::object_table()->ReleaseHandle(handle)) return false;
   RemoveNotificationListener(handle);
   return true;
 }
@@ -239,12 +173,10 @@ bool PopKeystroke(Keystroke* keystroke) {
 }
 
 void ResetKernel() {
-  std::map<uint32_t, std::shared_ptr<KernelObject>> objects;
+  vela::system::object_table()->Clear();
   {
     auto& s = S();
     std::lock_guard lock(s.mutex);
-    objects.swap(s.objects);
-    s.next_handle = 0x00001000;
     s.counter = nullptr;
     s.signin[0] = 1;
     for (int i = 1; i < 4; ++i) s.signin[i] = 0;

@@ -1,15 +1,16 @@
-// Host side of the console kernel stand-in: the handle table and its objects (semaphores, events, files,
-// threads), the calling thread's last error, the guest memory that allocations come from, the host folder
-// that stands for "game:", and the controller and sign-in state the system reports.
+// Host side of the console kernel stand-in: the handles of its objects (semaphores, events, files, threads and
+// listeners, all of them the runtime's kernel object kinds), the calling thread's last error, the guest memory that
+// allocations come from, the host folder that stands for "game:", and the controller and sign-in state the system
+// reports.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
+
+#include "runtime/vela/kernel/object_table.h"
 
 namespace vela::memory {
 class Memory;
@@ -26,90 +27,29 @@ inline constexpr uint32_t kErrorNotEnoughMemory = 8;
 inline constexpr uint32_t kErrorInvalidParameter = 87;
 inline constexpr uint32_t kErrorAlreadyExists = 183;
 inline constexpr uint32_t kErrorTooManyPosts = 298;
-inline constexpr uint32_t kWaitObject0 = 0;
-inline constexpr uint32_t kWaitTimeout = 0x102;
-inline constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
+// A wait's answers are the kernel objects' own.
+inline constexpr uint32_t kWaitObject0 = vela::system::kWaitSuccess;
+inline constexpr uint32_t kWaitTimeout = vela::system::kWaitTimeout;
+inline constexpr uint32_t kWaitFailed = vela::system::kWaitFailed;
 inline constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
-// A kernel object a handle can name. Waitable objects override Wait.
-class KernelObject {
- public:
-  virtual ~KernelObject() = default;
-  // Waits up to `timeout_ms` (kInfinite: no limit); kWaitObject0 when signalled, kWaitTimeout otherwise.
-  virtual uint32_t Wait(uint32_t /*timeout_ms*/) { return kWaitFailed; }
-};
-
-// Signalled state with a condition variable; subclasses say what signalled means and what a wait takes.
-class WaitableObject : public KernelObject {
- public:
-  uint32_t Wait(uint32_t timeout_ms) override;
-
- protected:
-  virtual bool IsSignalledLocked() const = 0;
-  virtual void AcquireLocked() {}
-  std::mutex mutex_;
-  std::condition_variable cv_;
-};
-
-class Semaphore : public WaitableObject {
- public:
-  Semaphore(int32_t initial, int32_t maximum) : count_(initial), maximum_(maximum) {}
-  // False when the release would pass the maximum.
-  bool Release(int32_t count, int32_t* previous);
-
- private:
-  bool IsSignalledLocked() const override { return count_ > 0; }
-  void AcquireLocked() override { --count_; }
-  int32_t count_;
-  int32_t maximum_;
-};
-
-class Event : public WaitableObject {
- public:
-  Event(bool manual_reset, bool signalled) : manual_(manual_reset), signalled_(signalled) {}
-  void Set();
-  void Reset();
-
- private:
-  bool IsSignalledLocked() const override { return signalled_; }
-  void AcquireLocked() override {
-    if (!manual_) signalled_ = false;
-  }
-  bool manual_;
-  bool signalled_;
-};
-
-// A guest thread: signalled when its routine has returned.
-class Thread : public WaitableObject {
- public:
-  void Finish(uint32_t exit_code);
-  uint32_t exit_code() const { return exit_code_; }
-
- private:
-  bool IsSignalledLocked() const override { return done_; }
-  bool done_ = false;
-  uint32_t exit_code_ = 0;
-};
-
-// An open host file.
-class File : public KernelObject {
- public:
-  explicit File(int fd) : fd_(fd) {}
-  ~File() override;
-  int fd() const { return fd_; }
-  uint64_t position = 0;  // for reads and writes without an overlapped record
-
- private:
-  int fd_;
-};
-
-// The handle table. Handles are never 0 or 0xFFFFFFFF.
-uint32_t AddObject(std::shared_ptr<KernelObject> object);
-std::shared_ptr<KernelObject> LookupObject(uint32_t handle);
-template <typename T>
-std::shared_ptr<T> LookupAs(uint32_t handle) {
-  return std::dynamic_pointer_cast<T>(LookupObject(handle));
+// The system calls' handles live in the runtime's one handle table (vela::system::object_table()), beside the
+// runtime's own: an event the game made is found by every hook and runtime service that is handed its handle.
+// Gives an object a handle, which holds it from then on; 0, with ERROR_NOT_ENOUGH_MEMORY as the last error, when
+// the table is full (a new object then goes away with the reference passed in).
+uint32_t AddObject(vela::system::object_ref<vela::system::XObject> object);
+// Makes a new object of kind T and gives it a handle, as AddObject.
+template <typename T, typename... Args>
+uint32_t AddNewObject(Args&&... args) {
+  return AddObject(vela::system::object_ref<T>(new T(std::forward<Args>(args)...)));
 }
+// The object a handle names, held; null for a handle not open or one that names another kind than T (any kind
+// for vela::system::XObject).
+template <typename T>
+vela::system::object_ref<T> LookupAs(uint32_t handle) {
+  return vela::system::object_table()->LookupObject<T>(handle);
+}
+// Closes a handle (and its notification queue when it is a listener); false for a handle not open.
 bool CloseObject(uint32_t handle);
 
 // The calling thread's last error.
@@ -164,7 +104,7 @@ struct Keystroke {
 void PushKeystroke(const Keystroke& keystroke);
 bool PopKeystroke(Keystroke* keystroke);
 
-// Back to the starting state: every handle closed, queues emptied, settings at their defaults.
+// Back to the starting state: every handle of the runtime's table closed, queues emptied, settings at their defaults.
 void ResetKernel();
 
 }  // namespace guest::console

@@ -10,12 +10,17 @@
 
 #include "guest/console/kernel/routines.h"
 #include "runtime/console/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xevent.h"
+#include "runtime/vela/kernel/xfile.h"
+#include "runtime/vela/kernel/xsemaphore.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::system_api_detail {
 
 using namespace console;
+using vela::system::XEvent;
+using vela::system::XFile;
 
 constexpr uint32_t kGenericRead = 0x80000000u;
 constexpr uint32_t kGenericWrite = 0x40000000u;
@@ -47,7 +52,7 @@ void FileTransfer(vela::PPCContext& ctx, uint8_t* base, bool write) {
   const uint32_t count = ctx.r5.u32;
   const uint32_t moved_out = ctx.r6.u32;
   const uint32_t overlapped = ctx.r7.u32;
-  auto file = LookupAs<File>(handle);
+  const auto file = LookupAs<XFile>(handle);
   if (!file) {
     SetLastError(kErrorInvalidHandle);
     ctx.r3.u64 = 0;
@@ -67,7 +72,7 @@ void FileTransfer(vela::PPCContext& ctx, uint8_t* base, bool write) {
   if (overlapped) {
     vela::Store32(base, overlapped, 0);
     vela::Store32(base, overlapped + 4, uint32_t(n));
-    if (auto event = LookupAs<Event>(vela::Load32(base, overlapped + 16))) event->Set();
+    if (const auto event = LookupAs<XEvent>(vela::Load32(base, overlapped + 16))) event->Set();
   }
   SetLastError(0);
   ctx.r3.u64 = 1;
@@ -129,12 +134,12 @@ PPC_FUNC(Console_CreateSemaphore) {
     ctx.r3.u64 = 0;
     return;
   }
-  ctx.r3.u64 = console::AddObject(std::make_shared<console::Semaphore>(initial, maximum));
+  ctx.r3.u64 = console::AddNewObject<vela::system::XSemaphore>(initial, maximum);
 }
 
 // ReleaseSemaphore: r3 handle, r4 count, r5 address for the previous count or 0; r3 = 1 or 0.
 PPC_FUNC(Console_ReleaseSemaphore) {
-  auto semaphore = console::LookupAs<console::Semaphore>(ctx.r3.u32);
+  const auto semaphore = console::LookupAs<vela::system::XSemaphore>(ctx.r3.u32);
   if (!semaphore) {
     console::SetLastError(console::kErrorInvalidHandle);
     ctx.r3.u64 = 0;
@@ -150,15 +155,19 @@ PPC_FUNC(Console_ReleaseSemaphore) {
   ctx.r3.u64 = 1;
 }
 
-// WaitForSingleObjectEx: r3 handle, r4 time-out in milliseconds (0xFFFFFFFF: none), r5 alertable.
+// WaitForSingleObjectEx: r3 handle, r4 time-out in milliseconds (0xFFFFFFFF: none), r5 alertable. A handle that
+// names a file or a listener fails like one not open.
 PPC_FUNC(Console_WaitForSingleObjectEx) {
-  auto object = console::LookupObject(ctx.r3.u32);
+  const auto object = console::LookupAs<vela::system::XObject>(ctx.r3.u32);
   if (!object) {
     console::SetLastError(console::kErrorInvalidHandle);
     ctx.r3.u64 = console::kWaitFailed;
     return;
   }
-  const uint32_t result = object->Wait(ctx.r4.u32);
+  const uint32_t milliseconds = ctx.r4.u32;
+  const int64_t timeout = -int64_t(milliseconds) * 10000;  // relative, in the kernel's 100 ns units
+  const uint32_t result =
+      object->Wait(0, 0, ctx.r5.u32 != 0, milliseconds == console::kInfinite ? nullptr : &timeout);
   if (result == console::kWaitFailed) console::SetLastError(console::kErrorInvalidHandle);
   ctx.r3.u64 = result;
 }
@@ -186,7 +195,7 @@ PPC_FUNC(Console_WriteFile) { system_api_detail::FileTransfer(ctx, base, true); 
 
 // GetFileSize: r3 handle, r4 address for the high word or 0; r3 = low word, 0xFFFFFFFF on failure.
 PPC_FUNC(Console_GetFileSize) {
-  auto file = console::LookupAs<console::File>(ctx.r3.u32);
+  const auto file = console::LookupAs<vela::system::XFile>(ctx.r3.u32);
   struct stat st {};
   if (!file || fstat(file->fd(), &st) != 0) {
     console::SetLastError(console::kErrorInvalidHandle);
@@ -246,12 +255,13 @@ PPC_FUNC(Console_CreateFile) {
   }
   const bool reports_existing = existed && (disposition == kOpenAlways || disposition == kCreateAlways);
   console::SetLastError(reports_existing ? console::kErrorAlreadyExists : 0);
-  ctx.r3.u64 = console::AddObject(std::make_shared<console::File>(fd));
+  const uint32_t handle = console::AddNewObject<vela::system::XFile>(fd);
+  ctx.r3.u64 = handle != 0 ? handle : kInvalidHandle;
 }
 
 // CreateEvent: r3 attributes, r4 manual reset, r5 initially signalled, r6 name; r3 = handle or 0.
 PPC_FUNC(Console_CreateEvent) {
-  ctx.r3.u64 = console::AddObject(std::make_shared<console::Event>(ctx.r4.u32 != 0, ctx.r5.u32 != 0));
+  ctx.r3.u64 = console::AddNewObject<vela::system::XEvent>(ctx.r4.u32 != 0, ctx.r5.u32 != 0);
 }
 
 }  // namespace guest

@@ -7,15 +7,13 @@
 #include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/input/input.h"
 #include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xnotify_listener.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::xam_detail {
 
 constexpr uint32_t kErrorDeviceNotConnected = 1167;
 constexpr uint32_t kErrorEmpty = 4306;
-
-// The listener is a handle like any other; its notifications live in the notification hub.
-class ListenerObject : public console::KernelObject {};
 
 // The running runtime's input system, or null when there is none (the system's own pad store answers then).
 std::shared_ptr<vela::input::InputSystem> RuntimeInput() {
@@ -30,11 +28,12 @@ namespace guest {
 // XamUserGetSigninState: r3 user index 0..3; r3 = the state, 0 = not signed in.
 PPC_FUNC(Console_XamUserGetSigninState) { ctx.r3.u64 = console::SigninState(ctx.r3.u32); }
 
-// XNotifyCreateListener: r3 the areas (a bit mask); r3 = the listener handle.
+// XNotifyCreateListener: r3 the areas (a bit mask); r3 = the listener handle. The listener is a handle like any
+// other; its notifications wait in the notification hub under that handle.
 PPC_FUNC(Console_XNotifyCreateListener) {
   const uint64_t areas = ctx.r3.u64;
-  const uint32_t handle = console::AddObject(std::make_shared<xam_detail::ListenerObject>());
-  console::AddNotificationListener(handle, areas);
+  const uint32_t handle = console::AddNewObject<vela::system::XNotifyListener>();
+  if (handle != 0) console::AddNotificationListener(handle, areas);
   ctx.r3.u64 = handle;
 }
 

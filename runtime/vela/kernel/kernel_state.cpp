@@ -52,6 +52,8 @@ KernelState::~KernelState() {
   }
   deferred_cv_.notify_all();
   if (deferred_worker_.joinable()) deferred_worker_.join();
+  // The title's handles close with it, after the last completion that might still have used one.
+  object_table()->Clear();
 }
 
 void KernelState::BroadcastNotification(uint32_t id, uint32_t data) {

@@ -71,8 +71,9 @@ class KernelState {
   void TerminateTitle() { terminated_ = true; }
   bool title_terminated() const { return terminated_; }
 
-  // The handles of the title's kernel objects.
-  util::ObjectTable* object_table() { return &object_table_; }
+  // The handles of the title's kernel objects: the process's one table, whose handles the kernel state closes
+  // when it goes.
+  util::ObjectTable* object_table() { return ::vela::system::object_table(); }
 
   // The title's achievements and the player's unlocks.
   AchievementManager& achievement_manager() { return achievement_manager_; }
@@ -107,7 +108,6 @@ class KernelState {
   memory::Memory* memory_;
   mutable std::mutex mutex_;
   std::shared_ptr<UserModule> executable_module_;
-  util::ObjectTable object_table_;
   AchievementManager achievement_manager_;
   std::shared_ptr<input::InputSystem> input_system_;
   std::atomic<bool> terminated_{false};

@@ -9,9 +9,7 @@ uint32_t After(uint32_t handle) { return handle == ObjectTable::kLastHandle ? Ob
 
 }  // namespace
 
-ObjectTable::~ObjectTable() {
-  for (auto& [handle, object] : objects_) object->Release();
-}
+ObjectTable::~ObjectTable() { Clear(); }
 
 uint32_t ObjectTable::AddHandle(XObject* object) {
   if (object == nullptr) return 0;
@@ -49,4 +47,23 @@ bool ObjectTable::ReleaseHandle(uint32_t handle) {
   return true;
 }
 
+void ObjectTable::Clear() {
+  std::map<uint32_t, XObject*> objects;
+  {
+    std::lock_guard lock(mutex_);
+    objects.swap(objects_);
+  }
+  for (auto& [handle, object] : objects) object->Release();
+}
+
 }  // namespace vela::system::util
+
+namespace vela::system {
+
+util::ObjectTable* object_table() {
+  // Never destroyed: guest threads may still close handles while the process ends.
+  static util::ObjectTable* const table = new util::ObjectTable();
+  return table;
+}
+
+}  // namespace vela::system

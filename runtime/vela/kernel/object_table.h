@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 #include "runtime/vela/kernel/xobject.h"
 
@@ -11,8 +12,8 @@ namespace vela::system::util {
 
 class ObjectTable {
  public:
-  // Handles lie in 0xF8000000..0xFEFFFFFC, four apart: never 0, never one of the console's pseudo-handles at the
-  // top of the range, and never one the console system layer's own table hands out.
+  // Handles lie in 0xF8000000..0xFEFFFFFC, four apart: never 0, never the invalid handle 0xFFFFFFFF, and never
+  // one of the console's pseudo-handles at the top of the range.
   static constexpr uint32_t kFirstHandle = 0xF8000000u;
   static constexpr uint32_t kLastHandle = 0xFEFFFFFCu;
 
@@ -26,8 +27,22 @@ class ObjectTable {
   uint32_t AddHandle(XObject* object);
   // The object a handle names, with a reference for the caller to Release; null for 0 or a handle not open.
   XObject* LookupObject(uint32_t handle);
+  // The same, held: null also for a handle that names an object of another kind than T.
+  template <typename T>
+  object_ref<T> LookupObject(uint32_t handle) {
+    XObject* object = LookupObject(handle);
+    if constexpr (!std::is_same_v<T, XObject>) {
+      if (object != nullptr && object->type() != T::kType) {
+        object->Release();
+        return {};
+      }
+    }
+    return object_ref<T>(static_cast<T*>(object));
+  }
   // Closes a handle and releases its reference; false for a handle not open.
   bool ReleaseHandle(uint32_t handle);
+  // Closes every handle. The handles handed out next go on from the last one, so a stale handle names nothing.
+  void Clear();
 
  private:
   std::mutex mutex_;
@@ -36,3 +51,11 @@ class ObjectTable {
 };
 
 }  // namespace vela::system::util
+
+namespace vela::system {
+
+// The process's one handle table, which the console's system calls and the runtime share; the kernel state hands
+// out the same table and closes its handles when it goes.
+util::ObjectTable* object_table();
+
+}  // namespace vela::system

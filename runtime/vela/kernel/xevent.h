@@ -9,7 +9,9 @@ namespace vela::system {
 // creator holds one reference.
 class XEvent final : public XObject {
  public:
-  XEvent(bool manual_reset, bool initially_set) : XObject(Type::kEvent), manual_reset_(manual_reset) {
+  static constexpr Type kType = Type::kEvent;
+
+  XEvent(bool manual_reset, bool initially_set) : XObject(kType), manual_reset_(manual_reset) {
     if (initially_set) Signal();
   }
 
@@ -19,7 +21,9 @@ class XEvent final : public XObject {
 
  private:
   ~XEvent() override = default;
-  bool WaitTakesSignal() const override { return !manual_reset_; }
+  void TakeSignalLocked() override {
+    if (!manual_reset_) SetSignalledLocked(false);
+  }
 
   const bool manual_reset_;
 };

@@ -14,11 +14,7 @@ bool XObject::signalled() const {
 }
 
 void XObject::Signal() {
-  {
-    std::lock_guard lock(mutex_);
-    signalled_ = true;
-  }
-  signalled_cv_.notify_all();
+  ChangeState([this] { signalled_ = true; });
 }
 
 void XObject::Unsignal() {
@@ -28,6 +24,7 @@ void XObject::Unsignal() {
 
 uint32_t XObject::Wait(uint32_t /*wait_reason*/, uint32_t /*processor_mode*/, bool /*alertable*/,
                        const int64_t* timeout) {
+  if (!Waitable()) return kWaitFailed;
   std::unique_lock lock(mutex_);
   const auto ready = [this] { return signalled_; };
   if (!timeout) {
@@ -37,8 +34,7 @@ uint32_t XObject::Wait(uint32_t /*wait_reason*/, uint32_t /*processor_mode*/, bo
     const int64_t units = *timeout < 0 ? -*timeout : *timeout;
     if (!signalled_cv_.wait_for(lock, std::chrono::nanoseconds(units * 100), ready)) return kWaitTimeout;
   }
-  // Of several waiters woken together, only the first finds the signal of an object whose wait takes it.
-  if (WaitTakesSignal()) signalled_ = false;
+  TakeSignalLocked();
   return kWaitSuccess;
 }
 

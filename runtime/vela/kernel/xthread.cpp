@@ -16,7 +16,7 @@ XThread* XThread::Create(memory::Memory* memory, uint32_t entry, uint32_t argume
 
 XThread::XThread(memory::Memory* memory, uint32_t entry, uint32_t argument, uint32_t stack_base,
                  uint32_t stack_size)
-    : XObject(Type::kThread),
+    : XObject(kType),
       memory_(memory),
       entry_(entry),
       argument_(argument),
@@ -24,7 +24,8 @@ XThread::XThread(memory::Memory* memory, uint32_t entry, uint32_t argument, uint
       stack_size_(stack_size) {}
 
 XThread::~XThread() {
-  if (memory_) memory_->SystemHeapFree(stack_base_);
+  // A thread that ran gave its stack back when its routine returned.
+  if (!started_ && memory_) memory_->SystemHeapFree(stack_base_);
 }
 
 uint32_t XThread::Resume(uint32_t* suspend_count) {
@@ -34,6 +35,7 @@ uint32_t XThread::Resume(uint32_t* suspend_count) {
   Retain();  // the running thread keeps the object alive until its routine returned
   std::thread([this] {
     Run();
+    memory_->SystemHeapFree(stack_base_);
     Signal();
     Release();
   }).detach();

@@ -14,10 +14,11 @@ class Memory;
 namespace vela::system {
 
 // A guest thread: created suspended with its own register file and guest stack; Resume starts a host thread
-// that calls the guest entry routine through the function table. The object is signalled when the routine
-// returns. The creator holds one reference.
+// that calls the guest entry routine through the function table. When the routine returns, its stack goes back
+// to the heap and the object is signalled. The creator holds one reference.
 class XThread final : public XObject {
  public:
+  static constexpr Type kType = Type::kThread;
   static constexpr uint32_t kDefaultStackSize = 256 * 1024;
 
   // Null when the guest stack cannot be allocated.
@@ -28,6 +29,7 @@ class XThread final : public XObject {
   uint32_t Resume(uint32_t* suspend_count = nullptr);
 
   uint32_t entry() const { return entry_; }
+  // Where the stack was; the block is the heap's again once the routine returned.
   uint32_t stack_base() const { return stack_base_; }
   uint32_t stack_size() const { return stack_size_; }
   // The guest's r3 when its routine returned (valid once signalled).

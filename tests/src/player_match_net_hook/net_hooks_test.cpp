@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "guest/console/kernel/routines.h"
+#include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/kernel/xevent.h"
@@ -280,6 +285,51 @@ TEST_F(NetHooksTest, QosLookupSetsOnlyTheEventItsHandleNames) {
   EXPECT_TRUE(table.ReleaseHandle(probe_handle));
   EXPECT_TRUE(probe_destroyed) << "every lookup gave its reference back";
   event->Release();
+}
+
+TEST_F(NetHooksTest, QosLookupWakesAGuestWaitingOnAnEventTheGameMade) {
+  service_.sessions = {{.session = "s1", .player = "host-a", .qos = "0a0b"}};
+  PutXnAddr(0x40011000u, "host-a");
+  PutWords(kTargets, {0x40011000u});
+  // The game's own CreateEvent: an automatic event, not set.
+  vela::PPCContext create{};
+  create.r3.u64 = 0;
+  create.r4.u64 = 0;
+  create.r5.u64 = 0;
+  create.r6.u64 = 0;
+  guest::Console_CreateEvent(create, base());
+  const uint32_t event = create.r3.u32;
+  ASSERT_NE(event, 0u);
+  const auto wait = [this](uint32_t handle, uint32_t milliseconds) {
+    vela::PPCContext waiter{};
+    waiter.r3.u64 = handle;
+    waiter.r4.u64 = milliseconds;
+    waiter.r5.u64 = 0;
+    guest::Console_WaitForSingleObjectEx(waiter, base());
+    return waiter.r3.u32;
+  };
+  ASSERT_EQ(wait(event, 0), 0x102u) << "not set before the lookup";
+
+  std::atomic<bool> waiting{false};
+  std::atomic<uint32_t> woke_with{0xDEADu};
+  std::thread guest_thread([&] {
+    waiting = true;
+    woke_with = wait(event, 10000);
+  });
+  while (!waiting) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // well inside its wait
+  EXPECT_EQ(woke_with.load(), 0xDEADu) << "still waiting";
+  PutU32(ctx().r1.u32 + 0x64, event);
+  PutU32(ctx().r1.u32 + 0x6C, kResult);
+  ctx().r3.u64 = 1;
+  ctx().r4.u64 = kTargets;
+  Call(net::QosLookup);
+  guest_thread.join();
+  EXPECT_EQ(g_replaced, 0);
+  EXPECT_NE(U32(kResult), 0u);
+  EXPECT_EQ(woke_with.load(), 0u) << "the waiting guest wakes with WAIT_OBJECT_0";
+  EXPECT_EQ(wait(event, 0), 0x102u) << "its wait took the automatic event's signal";
+  EXPECT_TRUE(guest::console::CloseObject(event));
 }
 
 TEST_F(NetHooksTest, UserNameIsTheOnlineNameCutTo15Bytes) {

@@ -16,6 +16,7 @@
 #include "guest/console/kernel/routines.h"
 #include "runtime/console/kernel/imports.h"
 #include "runtime/console/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xthread.h"
 #include "tests/support/guest_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -141,7 +142,7 @@ TEST_F(ConsoleTest, SemaphoresHandOffBetweenGuestThreads) {
   EXPECT_EQ(Call(guest::addr::Console_WaitForSingleObjectEx, {semaphore, 0xFFFFFFFFu, 0}), 0u);
   EXPECT_EQ(U32(kWords + 4), 0x1234u) << "the argument arrives in r3";
   EXPECT_EQ(Call(guest::addr::Console_WaitForSingleObjectEx, {thread, 5000, 0}), 0u) << "the thread ended";
-  EXPECT_EQ(guest::console::LookupAs<guest::console::Thread>(thread)->exit_code(), 77u);
+  EXPECT_EQ(guest::console::LookupAs<vela::system::XThread>(thread)->exit_code(), 77u);
   EXPECT_EQ(Call(guest::addr::Console_WaitForSingleObjectEx, {0, 0, 0}), 0xFFFFFFFFu);
 
   EXPECT_EQ(Call(guest::addr::Console_ReleaseSemaphore, {semaphore, 2, 0x83000020}), 1u);
