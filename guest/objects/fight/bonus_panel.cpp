@@ -47,7 +47,7 @@ void AddDecimal(Caller& call, Arc& arc, uint32_t source, uint32_t destination) {
 }
 
 // Starts the panel's slide and shows the request of kind D0.b.
-void Start(Caller& call, uint8_t* base, Arc& arc, uint32_t panel) {
+void Start(Caller& call, uint8_t* base, uint32_t panel) {
   Put8(base, panel + obj::kCountdown, kShowSteps);
   Put32(base, panel + obj::kX, U32(base, panel + kStartX));
   call(addr::ObjType88_ApplyBonus);
@@ -108,7 +108,7 @@ PPC_FUNC(ObjType88_Wait) {
   arc.SetDB(0, U8(base, player + kRequest));
   if (arc.DB(0) == 0) return;
   Advance(base, panel + obj::kRoutine);
-  Start(call, base, arc, panel);
+  Start(call, base, panel);
 }
 
 // Slides an eighth of the remaining distance per step; a new request starts again from the edge.
@@ -126,7 +126,7 @@ PPC_FUNC(ObjType88_Show) {
   }
   if (U8(base, player + kRequest) != 0) {
     arc.SetDB(0, U8(base, player + kRequest));
-    Start(call, base, arc, panel);
+    Start(call, base, panel);
   }
   const int32_t step = int32_t(U32(base, panel + kTargetX) - U32(base, panel + obj::kX)) >> 3;
   arc.SetDL(0, uint32_t(step));

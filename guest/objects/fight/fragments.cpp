@@ -33,6 +33,17 @@ constexpr objects::StateTable kPairSteps{obj::kSub, 0x83A34B04u, 2};
 // The facing of a fragment: the struck object's with bit 0 turned.
 uint8_t Facing(const uint8_t* base, const Arc& arc) { return U8(base, arc.A(2) + kStruckFacing) ^ 1; }
 
+// The new object in A4 made a fragment of `kind` at (x, y), facing away from the struck object.
+void Place(uint8_t* base, const Arc& arc, uint8_t kind, uint16_t x, uint16_t y) {
+  const uint32_t fragment = arc.A(4);
+  Put8(base, fragment + obj::kActive, 1);
+  Put8(base, fragment + obj::kType, kType);
+  Put8(base, fragment + kKind, kind);
+  Put16(base, fragment + obj::kX, x);
+  Put16(base, fragment + obj::kY, y);
+  Put8(base, fragment + obj::kFacing, Facing(base, arc));
+}
+
 // Every running step: the sub-state's routine, the animation, and a display on even blink counts.
 void Running(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const objects::StateTable& steps) {
   Caller call(ctx, base, self);
@@ -58,13 +69,10 @@ PPC_FUNC(SpawnFragmentPair) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   for (const uint8_t kind : {1, 2}) {
-    const uint32_t piece = Take(call, base, arc, addr::Obj_Alloc, kType);
-    if (piece == 0) return;
+    call(addr::Obj_Alloc);
+    if (arc.FR() == 0) return;
     const uint32_t struck = arc.A(2);
-    Put8(base, piece + kKind, kind);
-    Put16(base, piece + obj::kX, U16(base, struck + obj::kX));
-    Put16(base, piece + obj::kY, U16(base, struck + obj::kY));
-    Put8(base, piece + obj::kFacing, Facing(base, arc));
+    Place(base, arc, kind, U16(base, struck + obj::kX), U16(base, struck + obj::kY));
   }
 }
 
@@ -84,13 +92,7 @@ PPC_FUNC(SpawnFragmentBurst) {
 PPC_FUNC(Fragment_SetUpAtHitPoint) {
   using namespace objects_fight_fragments_detail;
   Arc arc(base);
-  const uint32_t fragment = arc.A(4);
-  Put8(base, fragment + obj::kActive, 1);
-  Put8(base, fragment + obj::kType, kType);
-  Put8(base, fragment + kKind, 0);
-  Put16(base, fragment + obj::kX, U16(base, GA(kHitPointX)));
-  Put16(base, fragment + obj::kY, U16(base, GA(kHitPointY)));
-  Put8(base, fragment + obj::kFacing, Facing(base, arc));
+  Place(base, arc, 0, U16(base, GA(kHitPointX)), U16(base, GA(kHitPointY)));
 }
 
 // Pairs go through their own dispatcher; single fragments through the routine table here.

@@ -28,12 +28,6 @@ class FightAfterimageTrailTest : public FightObjectsTest {
     StubAll({addr::CurObj_DispatchByte3_4554, addr::CurObj_CullAndDispatch, addr::Obj_FreeToList6D8});
     PutWords16(kDelays, {0, 16, 40, 0});
   }
-  void PutWords16(uint32_t at, std::initializer_list<uint16_t> words) {
-    for (uint16_t w : words) {
-      PutU16(at, w);
-      at += 2;
-    }
-  }
   void First(uint32_t object, uint8_t side) {
     PutU8(object + 0x00, 1);
     PutU8(object + 0x20, 0x8F);

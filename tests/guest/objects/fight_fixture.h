@@ -61,6 +61,13 @@ class FightObjectsTest : public CallOrderTest {
     free_.clear();
     for (uint32_t i = 0; i < n; ++i) free_.push_back(Slot(i));
   }
+  // Consecutive big-endian 16-bit words, as the game's word tables hold them.
+  void PutWords16(uint32_t at, std::initializer_list<uint16_t> words) {
+    for (uint16_t w : words) {
+      PutU16(at, w);
+      at += 2;
+    }
+  }
   void Random(std::initializer_list<uint8_t> bytes) { random_.assign(bytes); }
   // Runs a routine with A6 = `object` and D0 = 0, as the pool runner enters a type.
   std::vector<uint32_t> RunOn(uint32_t routine, uint32_t object = kObject, uint8_t slot_counter = 0) {

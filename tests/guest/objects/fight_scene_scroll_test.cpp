@@ -36,12 +36,6 @@ class FightSceneScrollTest : public FightObjectsTest {
     PutU32(0x83B51124u, 0x83B71000u);
     PutU32(0x83B51138u, 0x83B72000u);
   }
-  void PutWords16(uint32_t at, std::initializer_list<uint16_t> words) {
-    for (uint16_t w : words) {
-      PutU16(at, w);
-      at += 2;
-    }
-  }
   void Scene(uint8_t step) { PutU8(kWorkRam + 0x497, step); }
 };
 

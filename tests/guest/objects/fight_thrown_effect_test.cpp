@@ -34,12 +34,6 @@ class FightThrownEffectTest : public FightObjectsTest {
     PutU16(kPlayer1 + 0x08, 300);
     PutU16(kPlayer1 + 0x0C, 100);
   }
-  void PutWords16(uint32_t at, std::initializer_list<uint16_t> words) {
-    for (uint16_t w : words) {
-      PutU16(at, w);
-      at += 2;
-    }
-  }
 };
 
 TEST_F(FightThrownEffectTest, BothSpawnersThrowFromTheCreator) {
