@@ -46,6 +46,11 @@ class FighterEffectsTest : public CallOrderTest {
     for (const uint32_t w : {0x04u, 0x06u, 0x20u, 0x24u, 0x50u, 0x5Au}) PutU16(object + w, 0);
     PutU8(object + 0x46, 0);
   }
+  // A type routine as the pool runner calls it: D0 to D6 cleared first.
+  void RunObject(uint32_t routine) {
+    for (int d = 0; d <= 6; ++d) arc().SetDL(d, 0);
+    Call(routine);
+  }
   bool pool_empty_ = false;
   int allocations_ = 0;
 };

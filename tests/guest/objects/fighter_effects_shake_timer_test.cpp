@@ -93,13 +93,13 @@ TEST_F(ShakeTimerTest, ARunShakesEveryOtherFrameAndEndsByFreeingTheSlot) {
     PutU8(kShakeOut, 0);
     PutU16(kBackground, 1);  // all three words
     Call(c.spawner);
-    Call(addr::ShakeTimer_Dispatch);  // state 0
+    RunObject(addr::ShakeTimer_Dispatch);  // state 0
     EXPECT_EQ(U8(kObject + 0x02), 2u);
     EXPECT_EQ(U8(kObject + 0x1B), 7u);
     int frames = 0, shaking = 0;
     std::vector<int> pattern;
     while (U8(kObject + 0x02) == 2 && frames < 1000) {
-      Call(addr::ShakeTimer_Dispatch);
+      RunObject(addr::ShakeTimer_Dispatch);
       ++frames;
       const bool shake = Words() == std::vector<uint16_t>{3, 3, 3};
       EXPECT_EQ(U16(kShakeFrame), shake ? 3u : 0u);
@@ -112,7 +112,7 @@ TEST_F(ShakeTimerTest, ARunShakesEveryOtherFrameAndEndsByFreeingTheSlot) {
     EXPECT_EQ(pattern, (std::vector<int>{0, 1, 0}));  // the first run frame is quiet
     EXPECT_EQ(U16(kShakeFrame), 0u);
     EXPECT_EQ(U8(kShakeOut), 1u);
-    Call(addr::ShakeTimer_Dispatch);  // state 4
+    RunObject(addr::ShakeTimer_Dispatch);  // state 4
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Obj_Free}));
     EXPECT_EQ(U8(kShakeOut), 0u);
     EXPECT_EQ(Words(), (std::vector<uint16_t>{0, 0, 0}));
