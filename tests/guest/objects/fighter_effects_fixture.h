@@ -3,7 +3,9 @@
 // one slot or finds the pool empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "guest/core/arc.h"
 #include "guest/objects/fighter_effects/routines.h"
@@ -32,7 +34,16 @@ class FighterEffectsTest : public CallOrderTest {
         arc().SetFR(0);
         return;
       }
-      arc().SetA(4, kObject);
+      uint32_t slot = kObject;
+      if (!slots_.empty()) {
+        if (next_slot_ >= slots_.size()) {
+          arc().SetDL(0, 0);
+          arc().SetFR(0);
+          return;
+        }
+        slot = slots_[next_slot_++];
+      }
+      arc().SetA(4, slot);
       arc().SetDL(0, 1);
       arc().SetFR(1);
     });
@@ -52,6 +63,8 @@ class FighterEffectsTest : public CallOrderTest {
     Call(routine);
   }
   bool pool_empty_ = false;
+  std::vector<uint32_t> slots_;  // when set, the slots handed out in turn, then none
+  size_t next_slot_ = 0;
   int allocations_ = 0;
 };
 
