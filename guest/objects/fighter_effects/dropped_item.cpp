@@ -42,8 +42,8 @@ constexpr uint32_t kSoundPair = 0x01A901A8u;
 constexpr uint16_t kSoundParameter = 0x90;
 constexpr objects::StateTable kItemSteps{kSubState, 0x83A33558u, 3};
 
-uint16_t Word(uint8_t* base, uint32_t at) { return vela::Load16(base, at); }
-void SetWord(uint8_t* base, uint32_t at, uint16_t v) { vela::Store16(base, at, v); }
+using fx::SetWord;
+using fx::Word;
 
 void Sound(Caller& call, Arc& arc) {
   arc.SetDL(1, kSoundPair);
@@ -106,8 +106,7 @@ PPC_FUNC(DroppedItem_Init) {
     SetWord(base, object + kAccelerationY, kGravity);
     const uint32_t owner = fx::Linked(base, object);
     SetWord(base, object + kCounter, kLife);
-    vela::Store8(base, object + kPaletteOverride, 1);
-    SetWord(base, object + kPalette, fx::Byte(base, owner + kOwnerSide) != 0 ? kSide1Palette : kSide0Palette);
+    fx::OverridePalette(base, object, fx::Byte(base, owner + kOwnerSide) != 0 ? kSide1Palette : kSide0Palette);
     Sound(call, arc);
     entry = 0;
   } else if (variant == kSecond) {

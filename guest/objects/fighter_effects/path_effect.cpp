@@ -34,11 +34,6 @@ constexpr uint32_t kAnimations = 0x83B4B644u, kBackground1Animations = 0x83B4B64
 
 constexpr objects::Dispatcher kDispatcher{addr::PathEffect_Dispatch, {0x02, 0x83A33718u, 4}};
 
-void Tint(uint8_t* base, uint32_t object, uint16_t palette) {
-  vela::Store8(base, object + kPaletteOverride, 1);
-  vela::Store16(base, object + kPalette, palette);
-}
-
 // A following effect: the link to its creator and the creator's facing; D0.w = the creator's delay index.
 int16_t Follow(uint8_t* base, Arc& arc, uint32_t object, uint8_t variant) {
   const uint32_t creator = arc.A(6);
@@ -62,43 +57,33 @@ PPC_FUNC(PathEffect_Dispatch) {
 
 PPC_FUNC(SpawnObjectType35Fixed) {
   using namespace path_effect_detail;
-  Caller call(ctx, base, addr::SpawnObjectType35Fixed);
-  StackFrame<0x50> frame(ctx, base);
-  Arc arc(base);
-  const uint32_t object = fx::TakeObject(call, base, arc, kEffectType);
-  if (object == 0) return;
-  const uint32_t creator = arc.A(6);
-  arc.SetFA(0);
-  const uint8_t tint = fx::Byte(base, creator + kCreatorTint);
-  if (tint != 0) Tint(base, object, tint == kDarkTint ? kDarkTintPalette : kTintPalette);
-  vela::Store16(base, object + kX, vela::Load16(base, creator + kX));
-  vela::Store16(base, object + kY, vela::Load16(base, creator + kY));
-  vela::Store8(base, object + kFacing, fx::Byte(base, creator + kFlip));
+  fx::Spawn(ctx, base, addr::SpawnObjectType35Fixed, kEffectType, [base](Caller&, Arc& arc, uint32_t object) {
+    const uint32_t creator = arc.A(6);
+    arc.SetFA(0);
+    const uint8_t tint = fx::Byte(base, creator + kCreatorTint);
+    if (tint != 0) fx::OverridePalette(base, object, tint == kDarkTint ? kDarkTintPalette : kTintPalette);
+    vela::Store16(base, object + kX, vela::Load16(base, creator + kX));
+    vela::Store16(base, object + kY, vela::Load16(base, creator + kY));
+    vela::Store8(base, object + kFacing, fx::Byte(base, creator + kFlip));
+  });
 }
 
 // The delay comes from a 4-byte table by the creator's index; an index outside it would read the next
 // table's bytes, so such an effect waits one frame, as the shortest delay does.
 PPC_FUNC(SpawnObjectType35Delayed) {
   using namespace path_effect_detail;
-  Caller call(ctx, base, addr::SpawnObjectType35Delayed);
-  StackFrame<0x50> frame(ctx, base);
-  Arc arc(base);
-  const uint32_t object = fx::TakeObject(call, base, arc, kEffectType);
-  if (object == 0) return;
-  if (fx::Byte(base, arc.A(6) + kCreatorMove) == kTintedMove) Tint(base, object, kTintPalette);
-  const int16_t index = Follow(base, arc, object, 1);
-  const bool inside = index >= 0 && uint32_t(index) < kDelayRoom;
-  vela::Store8(base, object + kCounter, inside ? fx::Byte(base, GA(kDelays) + uint32_t(index)) : 1);
+  fx::Spawn(ctx, base, addr::SpawnObjectType35Delayed, kEffectType, [base](Caller&, Arc& arc, uint32_t object) {
+    if (fx::Byte(base, arc.A(6) + kCreatorMove) == kTintedMove) fx::OverridePalette(base, object, kTintPalette);
+    const int16_t index = Follow(base, arc, object, 1);
+    const bool inside = index >= 0 && uint32_t(index) < kDelayRoom;
+    vela::Store8(base, object + kCounter, inside ? fx::Byte(base, GA(kDelays) + uint32_t(index)) : 1);
+  });
 }
 
 PPC_FUNC(SpawnObjectType35) {
   using namespace path_effect_detail;
-  Caller call(ctx, base, addr::SpawnObjectType35);
-  StackFrame<0x50> frame(ctx, base);
-  Arc arc(base);
-  const uint32_t object = fx::TakeObject(call, base, arc, kEffectType);
-  if (object == 0) return;
-  Follow(base, arc, object, 2);
+  fx::Spawn(ctx, base, addr::SpawnObjectType35, kEffectType,
+            [base](Caller&, Arc& arc, uint32_t object) { Follow(base, arc, object, 2); });
 }
 
 PPC_FUNC(PathEffect_Start) {
@@ -113,14 +98,7 @@ PPC_FUNC(PathEffect_Start) {
     vela::Store16(base, object + kAnchorY, vela::Load16(base, object + kY));
     return;
   }
-  if (variant != 2) {
-    const uint8_t old = fx::Byte(base, object + kCounter);
-    const uint8_t left = uint8_t(old - 1);
-    vela::Store8(base, object + kCounter, left);
-    arc.SetFA(int8_t(old));
-    arc.SetFR(int8_t(left));
-    if (left != 0) return;
-  }
+  if (variant != 2 && fx::CountDown(base, arc, object + kCounter) != 0) return;
   StartPath(base, object, kFollowingPath);
 }
 

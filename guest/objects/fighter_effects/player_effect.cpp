@@ -30,18 +30,13 @@ constexpr uint8_t kSecondPairFighter = 2;
 constexpr uint32_t kChances = 0x83A3365Cu, kJitter = 0x83A3367Cu, kFixedOffsets = 0x83A33684u;
 constexpr uint32_t kAnimations = 0x83B4A6E4u, kFighterOffsets = 0x83B4A6A0u, kRestartFrame = 0x83B4A6FCu;
 
-uint16_t Word(uint8_t* base, uint32_t at) { return vela::Load16(base, at); }
-void AddWord(uint8_t* base, uint32_t at, uint16_t delta) {
-  vela::Store16(base, at, uint16_t(Word(base, at) + delta));
-}
+using fx::AddWord;
+using fx::Word;
 
-// A new effect of this type for the owner in A6; 0 when the pool was empty.
-uint32_t Take(Caller& call, uint8_t* base, Arc& arc, uint8_t variant) {
-  const uint32_t object = fx::TakeObject(call, base, arc, kPlayerEffectType);
-  if (object == 0) return 0;
+// A new effect of this type and `variant` for the owner in A6.
+void Owned(uint8_t* base, const Arc& arc, uint32_t object, uint8_t variant) {
   vela::Store8(base, object + kVariant, variant);
   vela::Store16(base, object + kLink, uint16_t(arc.A(6)));
-  return object;
 }
 void SetSide(uint8_t* base, const Arc& arc, uint32_t object) {
   vela::Store8(base, object + kSide, fx::Byte(base, arc.A(6) + kOwnerSide));
@@ -72,15 +67,14 @@ bool EndOfAnimation(uint8_t* base, uint32_t object) { return fx::Byte(base, obje
 
 PPC_FUNC(SpawnObjectType23RandomLook) {
   using namespace player_effect_detail;
-  Caller call(ctx, base, addr::SpawnObjectType23RandomLook);
-  StackFrame<0x50> frame(ctx, base);
-  Arc arc(base);
-  const uint32_t object = Take(call, base, arc, 0);
-  if (object == 0) return;
-  call(addr::Arcade_RandomByte);
-  arc.SetDB(0, arc.DB(0) & 1);
-  vela::Store8(base, object + kLook, arc.DB(0));
-  SetSide(base, arc, object);
+  fx::Spawn(ctx, base, addr::SpawnObjectType23RandomLook, kPlayerEffectType,
+            [base](Caller& call, Arc& arc, uint32_t object) {
+              Owned(base, arc, object, 0);
+              call(addr::Arcade_RandomByte);
+              arc.SetDB(0, arc.DB(0) & 1);
+              vela::Store8(base, object + kLook, arc.DB(0));
+              SetSide(base, arc, object);
+            });
 }
 
 PPC_FUNC(SpawnObjectType23ByChance) {
@@ -92,8 +86,9 @@ PPC_FUNC(SpawnObjectType23ByChance) {
   arc.SetDW(0, arc.DW(0) & 0x1F);
   arc.SetDB(1, fx::Byte(base, GA(kChances) + arc.DW(0)));
   if (arc.DB(1) == 0) return;
-  const uint32_t object = Take(call, base, arc, 2);
+  const uint32_t object = fx::TakeObject(call, base, arc, kPlayerEffectType);
   if (object == 0) return;
+  Owned(base, arc, object, 2);
   arc.SetDB(1, uint8_t(arc.DB(1) - 1));
   vela::Store8(base, object + kLook, arc.DB(1));
   SetSide(base, arc, object);
@@ -101,10 +96,8 @@ PPC_FUNC(SpawnObjectType23ByChance) {
 
 PPC_FUNC(SpawnObjectType23) {
   using namespace player_effect_detail;
-  Caller call(ctx, base, addr::SpawnObjectType23);
-  StackFrame<0x50> frame(ctx, base);
-  Arc arc(base);
-  Take(call, base, arc, 6);
+  fx::Spawn(ctx, base, addr::SpawnObjectType23, kPlayerEffectType,
+            [base](Caller&, Arc& arc, uint32_t object) { Owned(base, arc, object, 6); });
 }
 
 PPC_FUNC(PlayerEffect_FollowOwner) {
@@ -122,12 +115,8 @@ PPC_FUNC(PlayerEffect_FollowOwner) {
   }
   if (EndOfAnimation(base, object)) {
     fx::AddToState(base, object);
-  } else {
-    const uint8_t old = fx::Byte(base, object + kCounter), left = uint8_t(old - 1);
-    vela::Store8(base, object + kCounter, left);
-    arc.SetFA(int8_t(old));
-    arc.SetFR(int8_t(left));
-    if (left == 0) fx::AddToState(base, object);
+  } else if (fx::CountDown(base, arc, object + kCounter) == 0) {
+    fx::AddToState(base, object);
   }
   call(addr::CurObj_StepAnimation);
   if (fx::Byte(base, object + kVariant) != 0) {
@@ -182,9 +171,7 @@ PPC_FUNC(PlayerEffect_PlaceAtOwnerOffset) {
 }
 
 PPC_FUNC(PlayerEffect_BlinkThunk) {
-  Caller call(ctx, base, addr::PlayerEffect_BlinkThunk);
-  StackFrame<0x50> frame(ctx, base);
-  call(addr::PlayerEffect_Blink);
+  objects::fighter_effects::Thunk(ctx, base, addr::PlayerEffect_BlinkThunk, addr::PlayerEffect_Blink);
 }
 
 // dx and dy from bits 0 to 2 and 3 to 5 of one random byte.

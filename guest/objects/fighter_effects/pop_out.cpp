@@ -31,8 +31,8 @@ constexpr objects::Dispatcher kStates{addr::PopOut_Dispatch, {0x02, 0x83A33820u,
 constexpr objects::Dispatcher kFlight{addr::PopOut_DispatchFlight, {kSubState, 0x83A33830u, 2},
                                       objects::After::Cull};
 
-void SetWord(uint8_t* base, uint32_t at, uint16_t v) { vela::Store16(base, at, v); }
-void AddWord(uint8_t* base, uint32_t at, uint16_t d) { SetWord(base, at, uint16_t(vela::Load16(base, at) + d)); }
+using fx::AddWord;
+using fx::SetWord;
 
 }  // namespace pop_out_detail
 
@@ -49,9 +49,8 @@ PPC_FUNC(PopOut_Start) {
   vela::Store8(base, object + kLayer, 0);
   const uint32_t player = fx::Linked(base, object);
   arc.SetA(3, player);
-  vela::Store8(base, object + kPaletteOverride, 1);
   arc.SetFA(0);
-  SetWord(base, object + kPalette, fx::Byte(base, player + kPlayerSide) != 0 ? kSide1Palette : kSide0Palette);
+  fx::OverridePalette(base, object, fx::Byte(base, player + kPlayerSide) != 0 ? kSide1Palette : kSide0Palette);
   const uint8_t variant = fx::Byte(base, object + kVariant);
   AddWord(base, object + kX, variant != 0 ? kRightStart : uint16_t(-kLeftStart));
   if (fx::Byte(base, player + kFlip) != 0) AddWord(base, object + kX, kFacingShift);

@@ -63,12 +63,10 @@ void AddToSubState(uint8_t* base, uint32_t object) {
 uint16_t Level(uint8_t* base, uint32_t object) { return vela::Load16(base, object + kLevel); }
 void SetLevel(uint8_t* base, uint32_t object, uint16_t level) { vela::Store16(base, object + kLevel, level); }
 
-// The step countdown +0x1A: FA = old XOR new, FR = new; true when it reached 0.
+// The step countdown +0x1A, with FA = old XOR new; true when it reached 0.
 bool CountDown(uint8_t* base, Arc& arc, uint32_t object) {
-  const uint8_t old = fx::Byte(base, object + kCounter), left = uint8_t(old - 1);
-  vela::Store8(base, object + kCounter, left);
-  arc.SetFR(int8_t(left));
-  arc.SetFA(int8_t(old) ^ int8_t(left));
+  const uint8_t left = fx::CountDown(base, arc, object + kCounter);
+  arc.SetFA(arc.FA() ^ arc.FR());
   return left == 0;
 }
 
@@ -278,9 +276,7 @@ PPC_FUNC(Grid_ClearBlockPair) {
 }
 
 PPC_FUNC(SpawnObjectType22Thunk) {
-  Caller call(ctx, base, addr::SpawnObjectType22Thunk);
-  StackFrame<0x50> frame(ctx, base);
-  call(addr::SpawnObjectType22);
+  objects::fighter_effects::Thunk(ctx, base, addr::SpawnObjectType22Thunk, addr::SpawnObjectType22);
 }
 
 PPC_FUNC(Announce_SecondIn) {

@@ -25,11 +25,6 @@ constexpr uint32_t kDimmed = 0x5A1;  // work RAM
 constexpr uint16_t kDimmedDrawing = 0xE000;
 constexpr uint32_t kOffsets = 0x83A3363Cu, kAnimations = 0x83B49A74u;
 
-void Override(uint8_t* base, uint32_t object, uint16_t palette) {
-  vela::Store8(base, object + kPaletteOverride, 1);
-  vela::Store16(base, object + kPalette, palette);
-}
-
 }  // namespace scatter_spark_detail
 
 PPC_FUNC(ScatterSpark_Init) {
@@ -42,7 +37,7 @@ PPC_FUNC(ScatterSpark_Init) {
   vela::Store8(base, object + kPaletteOverride, 0);
   const uint8_t variant = fx::Byte(base, object + kVariant), look = fx::Byte(base, object + kLook);
   if (variant < kOverriddenVariants) {
-    Override(base, object, kOwnPalette);
+    fx::OverridePalette(base, object, kOwnPalette);
     if (look == 0 && fx::Byte(base, fx::Linked(base, object) + kOwnerSide) != 0) {
       vela::Store16(base, object + kPalette, kSide1Palette);
     }
@@ -54,7 +49,7 @@ PPC_FUNC(ScatterSpark_Init) {
     const uint16_t delta = vela::Load16(base, pair + (at == kX ? 0 : 2));
     vela::Store16(base, object + at, uint16_t(vela::Load16(base, object + at) + delta));
   }
-  if (int8_t(look) < 0) Override(base, object, kDarkPalette);
+  if (int8_t(look) < 0) fx::OverridePalette(base, object, kDarkPalette);
   arc.SetDB(0, variant);
   arc.SetA(0, vela::Load32(base, GA(kAnimations)));
   call(addr::CurObj_StartAnimationFromList);

@@ -112,10 +112,7 @@ PPC_FUNC(ShakeTimer_ApplyByBackground) {
 }
 
 PPC_FUNC(ShakeTimer_FinishThunk) {
-  using namespace shake_timer_detail;
-  Caller call(ctx, base, addr::ShakeTimer_FinishThunk);
-  StackFrame<0x50> frame(ctx, base);
-  call(addr::ShakeTimer_Finish);
+  objects::fighter_effects::Thunk(ctx, base, addr::ShakeTimer_FinishThunk, addr::ShakeTimer_Finish);
 }
 
 PPC_FUNC(ShakeTimer_Run) {
@@ -125,19 +122,9 @@ PPC_FUNC(ShakeTimer_Run) {
   Arc arc(base);
   const uint32_t ram = arc.A(5), object = arc.A(6);
   ClearShakeWords(base, ram);
-  const uint8_t old_frame = fx::Byte(base, object + kCycleFrame);
-  const uint8_t cycle_frame = uint8_t(old_frame - 1);
-  vela::Store8(base, object + kCycleFrame, cycle_frame);
-  arc.SetFA(int8_t(old_frame));
-  arc.SetFR(int8_t(cycle_frame));
-  uint8_t now = cycle_frame;
-  if (int8_t(cycle_frame) < 0) {
-    const uint8_t old_cycles = fx::Byte(base, object + fx::field::kCounter);
-    const uint8_t cycles = uint8_t(old_cycles - 1);
-    vela::Store8(base, object + fx::field::kCounter, cycles);
-    arc.SetFA(int8_t(old_cycles));
-    arc.SetFR(int8_t(cycles));
-    if (cycles == 0) {
+  uint8_t now = fx::CountDown(base, arc, object + kCycleFrame);
+  if (int8_t(now) < 0) {
+    if (fx::CountDown(base, arc, object + fx::field::kCounter) == 0) {
       fx::AddToState(base, object);
       vela::Store16(base, ram + kShakeFrame, 0);
       return;

@@ -42,14 +42,7 @@ constexpr Dispatcher kHeadDispatchers[] = {
     {addr::CurObj_DispatchVariant_38CC, {kVariant, 0x83A338CCu, 1, IndexForm::Word, true, true}},
 };
 
-void SetWord(uint8_t* base, uint32_t at, uint16_t v) { vela::Store16(base, at, v); }
-
-// A byte countdown of the piece: true when it reached 0.
-bool CountDown(uint8_t* base, uint32_t at) {
-  const uint8_t left = uint8_t(vela::Load8(base, at) - 1);
-  vela::Store8(base, at, left);
-  return left == 0;
-}
+using fx::SetWord;
 
 }  // namespace tossed_piece_detail
 
@@ -70,8 +63,7 @@ PPC_FUNC(TossedPiece_Launch) {
   vela::Store8(base, object + kSteady, kSteadySteps);
   const uint32_t owner = fx::Linked(base, object);
   arc.SetA(0, owner);
-  vela::Store8(base, object + kPaletteOverride, 1);
-  SetWord(base, object + kPalette, fx::Byte(base, owner + kOwnerSide) != 0 ? kSide2Palette : kSide1Palette);
+  fx::OverridePalette(base, object, fx::Byte(base, owner + kOwnerSide) != 0 ? kSide2Palette : kSide1Palette);
   const bool flipped = fx::Byte(base, object + kFlip) != 0;
   SetWord(base, object + kVelocityX, flipped ? uint16_t(-kSpeedX) : kSpeedX);
   SetWord(base, object + kVelocityY, kSpeedY);
@@ -92,13 +84,13 @@ PPC_FUNC(TossedPiece_Fly) {
   const uint32_t object = arc.A(6);
   vela::Store8(base, object + kOnScreen, 0);
   call(addr::CurObj_AccelerateAndMove);
-  if (CountDown(base, object + kCounter)) {
+  if (fx::CountDown(base, arc, object + kCounter) == 0) {
     fx::AddToState(base, object);
     vela::Store8(base, object + kSubState, 0);
     return;
   }
   if (fx::Byte(base, object + kSubState) == 0) {
-    if (!CountDown(base, object + kSteady)) {
+    if (fx::CountDown(base, arc, object + kSteady) != 0) {
       call(addr::CurObj_CullAndDispatch);
       return;
     }
