@@ -1,0 +1,30 @@
+// The state dispatchers of the stage props: each reads one state byte of the current object and calls the
+// routine its own table (game data) names; a state past the table's room calls nothing.
+#pragma once
+
+#include "guest/objects/core/dispatch.h"
+#include "guest/objects/props/routines.h"
+
+namespace guest::objects::props {
+
+inline constexpr Dispatcher kPropDispatchers[] = {
+    {addr::EventFigure_RunState, {0x02, 0x83A32F04u, 4}},
+    {addr::BurstProp_RunState, {0x02, 0x83A32F1Cu, 4}},
+    {addr::BurstProp_RunSubState, {0x03, 0x83A32F44u, 3, IndexForm::Byte}},
+    {addr::PlainProp_RunState, {0x02, 0x83A32F50u, 4, IndexForm::Byte}},
+    {addr::Shard_RunState, {0x02, 0x83A32F90u, 4}},
+    {addr::CurObj_DispatchByte2_3008, {0x02, 0x83A33008u, 4}},
+};
+
+// A sound request as the props make it: the registers saved, sound `id` with the pan and mode word `d2` and
+// the parameter `d3`, the registers restored.
+inline void RequestSound(Caller& call, Arc& arc, uint16_t id, uint32_t d2, uint32_t d3) {
+  call(addr::SaveArcadeRegisters);
+  arc.SetDW(1, id);
+  arc.SetDL(2, d2);
+  arc.SetDL(3, d3);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+}
+
+}  // namespace guest::objects::props
