@@ -14,6 +14,15 @@ inline constexpr Dispatcher kPropDispatchers[] = {
     {addr::PlainProp_RunState, {0x02, 0x83A32F50u, 4, IndexForm::Byte}},
     {addr::Shard_RunState, {0x02, 0x83A32F90u, 4}},
     {addr::CurObj_DispatchByte2_3008, {0x02, 0x83A33008u, 4}},
+    {addr::CurObj_DispatchByte2_3294, {0x02, 0x83A33294u, 4}},
+    {addr::CurObj_DispatchByte3_32A8, {0x03, 0x83A332A8u, 2}, After::Cull},
+    {addr::CurObj_DispatchByte2_32B0, {0x02, 0x83A332B0u, 4}},
+    {addr::CurObj_DispatchByte2_32C0, {0x02, 0x83A332C0u, 4}},
+    {addr::CurObj_DispatchByte2_32D0, {0x02, 0x83A332D0u, 4}},
+    {addr::CurObj_DispatchByte2_32E0, {0x02, 0x83A332E0u, 4}},
+    {addr::CurObj_DispatchByte2_32F0, {0x02, 0x83A332F0u, 4}},
+    {addr::CurObj_DispatchByte3_3300, {0x03, 0x83A33300u, 3}},
+    {addr::CurObj_DispatchByte2_3314, {0x02, 0x83A33314u, 4}},
 };
 
 // A sound request as the props make it: the registers saved, sound `id` with the pan and mode word `d2` and

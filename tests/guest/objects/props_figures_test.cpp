@@ -164,11 +164,13 @@ TEST_F(PropsFigureTest, ThePlainPropStartsItsVariantsAnimationWithoutStepping) {
 }
 
 // Every dispatcher of the props: a state inside the table's room runs the routine its entry names, one past
-// it (or a negative one) runs nothing.
+// it (or a negative one) runs nothing; the culling dispatcher then draws in either case.
 TEST_F(PropsFigureTest, EachDispatcherRunsTheNamedEntryAndNothingPastItsRoom) {
   constexpr uint32_t kRoutine = 0x82F40000u;  // synthetic state routines, 4 bytes apart
   for (const auto& d : guest::objects::props::kPropDispatchers) {
     SCOPED_TRACE(testing::Message() << std::hex << d.self);
+    std::vector<uint32_t> after;
+    if (d.after == guest::objects::After::Cull) after.push_back(addr::CurObj_CullAndDispatch);
     for (uint32_t e = 0; e <= d.table.room; ++e) {
       PutU32(d.table.address + 4 * e, kRoutine + 4 * e);
       Stub(kRoutine + 4 * e);
@@ -176,12 +178,14 @@ TEST_F(PropsFigureTest, EachDispatcherRunsTheNamedEntryAndNothingPastItsRoom) {
     for (uint32_t e = 0; e < d.table.room; ++e) {
       PutU8(kObject + d.table.byte, uint8_t(2 * e));
       Call(d.self);
-      EXPECT_EQ(Called(), std::vector<uint32_t>{kRoutine + 4 * e}) << e;
+      std::vector<uint32_t> expected{kRoutine + 4 * e};
+      expected.insert(expected.end(), after.begin(), after.end());
+      EXPECT_EQ(Called(), expected) << e;
     }
     for (uint8_t past : {uint8_t(2 * d.table.room), uint8_t(0xFE)}) {
       PutU8(kObject + d.table.byte, past);
       Call(d.self);
-      EXPECT_TRUE(Called().empty()) << int(past);
+      EXPECT_EQ(Called(), after) << int(past);
     }
     PutU8(kObject + d.table.byte, 0);
   }
