@@ -23,13 +23,24 @@ inline constexpr Dispatcher kPropDispatchers[] = {
     {addr::CurObj_DispatchByte2_32F0, {0x02, 0x83A332F0u, 4}},
     {addr::CurObj_DispatchByte3_3300, {0x03, 0x83A33300u, 3}},
     {addr::CurObj_DispatchByte2_3314, {0x02, 0x83A33314u, 4}},
+    {addr::VariantAnim_Dispatch1, {0x02, 0x83A3368Cu, 4}},
+    {addr::VariantAnim_Dispatch2, {0x02, 0x83A3369Cu, 4}},
+    {addr::VariantAnim_Dispatch3, {0x02, 0x83A336ACu, 4}},
+    {addr::VariantAnim_DispatchByVariant, {0x21, 0x83A336BCu, 5}},
+    {addr::ScatterAnim_Dispatch, {0x02, 0x83A336E8u, 4}},
+    {addr::CurObj_DispatchByte2_3B0C, {0x02, 0x83A33B0Cu, 4}},
+    {addr::CurObj_DispatchByte2_3B40, {0x02, 0x83A33B40u, 4}},
 };
 
-// A sound request as the props make it: the registers saved, sound `id` with the pan and mode word `d2` and
-// the parameter `d3`, the registers restored.
-inline void RequestSound(Caller& call, Arc& arc, uint16_t id, uint32_t d2, uint32_t d3) {
+// A sound request as the props make it: the registers saved, sound `id` (in D1.w, or the whole of D1 with
+// `whole_d1`) with the pan and mode word `d2` and the parameter `d3`, the registers restored.
+inline void RequestSound(Caller& call, Arc& arc, uint16_t id, uint32_t d2, uint32_t d3, bool whole_d1 = false) {
   call(addr::SaveArcadeRegisters);
-  arc.SetDW(1, id);
+  if (whole_d1) {
+    arc.SetDL(1, id);
+  } else {
+    arc.SetDW(1, id);
+  }
   arc.SetDL(2, d2);
   arc.SetDL(3, d3);
   call(addr::SoundCmd_RequestFromRegisters);

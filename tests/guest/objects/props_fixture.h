@@ -33,7 +33,8 @@ class PropsTest : public pugil::testing::CallOrderTest {
              addr::CurObj_StartAnimationFromList, addr::CurObj_StartAnimationFromListEx,
              addr::CurObj_StepAnimationEx, addr::CurObj_AccelerateAndMove, addr::CurObj_CullAndDispatch,
              addr::CurObj_WriteCellBlockAt, addr::CurObj_StartFrame, addr::CurObj_StartFrameEx,
-             addr::CurObj_DispatchByte22, addr::CurObj_CullAndDispatchThunk});
+             addr::CurObj_DispatchByte22, addr::CurObj_CullAndDispatchThunk, addr::VideoRam_WriteFromList,
+             addr::CurObj_StepAnimation});
     Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t*) {
       ++draws_;
       uint8_t next = 0;
