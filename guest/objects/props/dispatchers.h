@@ -30,6 +30,14 @@ inline constexpr Dispatcher kPropDispatchers[] = {
     {addr::ScatterAnim_Dispatch, {0x02, 0x83A336E8u, 4}},
     {addr::CurObj_DispatchByte2_3B0C, {0x02, 0x83A33B0Cu, 4}},
     {addr::CurObj_DispatchByte2_3B40, {0x02, 0x83A33B40u, 4}},
+    {addr::CurObj_DispatchByte2_39A8, {0x02, 0x83A339A8u, 4}},
+    {addr::CurObj_DispatchByte2_3A70, {0x02, 0x83A33A70u, 4}},
+    {addr::CurObj_DispatchByte2_3A80, {0x02, 0x83A33A80u, 4}},
+    {addr::CurObj_DispatchByte2_3A90, {0x02, 0x83A33A90u, 4}},
+    {addr::CurObj_DispatchByte2_3AA0, {0x02, 0x83A33AA0u, 4}},
+    {addr::CurObj_DispatchByte2_3AB0, {0x02, 0x83A33AB0u, 4}},
+    {addr::CurObj_DispatchByte2_3AC0, {0x02, 0x83A33AC0u, 4}},
+    {addr::CurObj_DispatchVariant_3AD0, {0x21, 0x83A33AD0u, 9, IndexForm::Word, true}},
 };
 
 // A sound request as the props make it: the registers saved, sound `id` (in D1.w, or the whole of D1 with

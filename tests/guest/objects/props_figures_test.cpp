@@ -175,14 +175,16 @@ TEST_F(PropsFigureTest, EachDispatcherRunsTheNamedEntryAndNothingPastItsRoom) {
       PutU32(d.table.address + 4 * e, kRoutine + 4 * e);
       Stub(kRoutine + 4 * e);
     }
+    // A variant dispatcher doubles its byte: one entry per value, not per even value.
+    const uint32_t step = d.table.doubled ? 1 : 2;
     for (uint32_t e = 0; e < d.table.room; ++e) {
-      PutU8(kObject + d.table.byte, uint8_t(2 * e));
+      PutU8(kObject + d.table.byte, uint8_t(step * e));
       Call(d.self);
       std::vector<uint32_t> expected{kRoutine + 4 * e};
       expected.insert(expected.end(), after.begin(), after.end());
       EXPECT_EQ(Called(), expected) << e;
     }
-    for (uint8_t past : {uint8_t(2 * d.table.room), uint8_t(0xFE)}) {
+    for (uint8_t past : {uint8_t(step * d.table.room), uint8_t(0xFE)}) {
       PutU8(kObject + d.table.byte, past);
       Call(d.self);
       EXPECT_EQ(Called(), after) << int(past);
