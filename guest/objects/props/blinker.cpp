@@ -30,9 +30,7 @@ PUGIL_OBJECT_DISPATCHER(kPropDispatchers, CurObj_DispatchByte3_3300, 13)
 PUGIL_OBJECT_DISPATCHER(kPropDispatchers, CurObj_DispatchByte2_3314, 14)
 
 PPC_FUNC(CurObj_DispatchByte2_32F0Call) {
-  Caller call(ctx, base, addr::CurObj_DispatchByte2_32F0Call);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::CurObj_DispatchByte2_32F0);
+  objects::props::CallOnly(ctx, base, addr::CurObj_DispatchByte2_32F0Call, addr::CurObj_DispatchByte2_32F0);
 }
 
 PPC_FUNC(Blinker_Enter) {
@@ -51,9 +49,7 @@ PPC_FUNC(Blinker_Update) {
   Caller call(ctx, base, addr::Blinker_Update);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  arc.SetDB(0, vela::Load8(base, arc.A(6) + kImage));
-  arc.SetA(0, vela::Load32(base, GA(kFrames)));
-  call(addr::CurObj_StartAnimationFromList);
+  objects::props::StartEntry(call, arc, base, kFrames, vela::Load8(base, arc.A(6) + kImage));
   arc.SetDL(0, 0);
   arcade::SetResultFlags(arc, 0, arcade::Size::Long);
   call(addr::CurObj_DispatchByte3_32A8);
@@ -76,11 +72,7 @@ PPC_FUNC(Blinker_CountAndToggle) {
   using namespace blinker_detail;
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  const uint8_t old_value = vela::Load8(base, object + kPeriod);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  vela::Store8(base, object + kPeriod, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  if (new_value != 0) return;
+  if (!objects::props::CountDown(arc, base, object + kPeriod, arcade::Size::Byte)) return;
   vela::Store8(base, object + kSubState, 0);
   vela::Store8(base, object + kImage, uint8_t(vela::Load8(base, object + kImage) ^ 1));
 }

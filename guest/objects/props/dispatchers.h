@@ -1,7 +1,9 @@
 // The state dispatchers of the stage props: each reads one state byte of the current object and calls the
-// routine its own table (game data) names; a state past the table's room calls nothing.
+// routine its own table (game data) names; a state past the table's room calls nothing. And the small steps
+// the props share.
 #pragma once
 
+#include "guest/arcade/core/machine.h"
 #include "guest/objects/core/dispatch.h"
 #include "guest/objects/props/routines.h"
 
@@ -53,6 +55,40 @@ inline void RequestSound(Caller& call, Arc& arc, uint16_t id, uint32_t d2, uint3
   arc.SetDL(3, d3);
   call(addr::SoundCmd_RequestFromRegisters);
   call(addr::RestoreArcadeRegisters);
+}
+
+// A countdown of the byte or word at `at`, with the counter flags; true when it reached 0.
+inline bool CountDown(Arc& arc, uint8_t* base, uint32_t at, arcade::Size size) {
+  const bool word = size == arcade::Size::Word;
+  const uint32_t old_value = word ? vela::Load16(base, at) : vela::Load8(base, at);
+  const uint32_t new_value = (old_value - 1) & (word ? 0xFFFFu : 0xFFu);
+  if (word) {
+    vela::Store16(base, at, uint16_t(new_value));
+  } else {
+    vela::Store8(base, at, uint8_t(new_value));
+  }
+  arcade::SetCounterFlags(arc, old_value, new_value, size, false);
+  return new_value == 0;
+}
+
+// A0 = the frame or list whose address the long at `pointer` (game data) holds, then `start`.
+inline void StartFrom(Caller& call, Arc& arc, uint8_t* base, uint32_t pointer, uint32_t start) {
+  arc.SetA(0, vela::Load32(base, GA(pointer)));
+  call(start);
+}
+
+// Entry `entry` (D0.b) of the animation list whose address the long at `pointer` holds.
+inline void StartEntry(Caller& call, Arc& arc, uint8_t* base, uint32_t pointer, uint8_t entry,
+                       uint32_t start = addr::CurObj_StartAnimationFromList) {
+  arc.SetDB(0, entry);
+  StartFrom(call, arc, base, pointer, start);
+}
+
+// A routine that only calls `target`.
+inline void CallOnly(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t target) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  call(target);
 }
 
 }  // namespace guest::objects::props

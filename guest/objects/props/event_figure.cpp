@@ -42,11 +42,9 @@ PPC_FUNC(EventFigure_Init) {
   const uint32_t object = arc.A(6);
   arcade::NextState(base, object + kState);
   const uint8_t variant = vela::Load8(base, object + kVariant);
-  arc.SetDB(0, variant);
   // The layer table has one byte per variant; a variant past it keeps the layer its creator set.
   if (variant < kLayerCount) vela::Store8(base, object + kLayer, vela::Load8(base, GA(kLayers) + variant));
-  arc.SetA(0, vela::Load32(base, GA(kIdleList)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  objects::props::StartEntry(call, arc, base, kIdleList, variant, addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(EventFigure_Sounds) {
@@ -81,9 +79,7 @@ PPC_FUNC(EventFigure_Animate) {
   const uint8_t variant = vela::Load8(base, object + kVariant);
   if (variant < kReactingVariants && vela::Load8(base, object + kSubState) == 0 && SceneEvent(arc, base)) {
     vela::Store8(base, object + kSubState, kReacting);
-    arc.SetDB(0, variant);
-    arc.SetA(0, vela::Load32(base, GA(kReactionList)));
-    call(addr::CurObj_StartAnimationFromListEx);
+    objects::props::StartEntry(call, arc, base, kReactionList, variant, addr::CurObj_StartAnimationFromListEx);
     return;
   }
   call(addr::EventFigure_Sounds);

@@ -76,15 +76,24 @@ void EndLaunch(Caller& call, Arc& arc, uint8_t* base, uint32_t object, uint16_t 
   call(addr::CurObj_StartAnimationFromList);
 }
 
+// The launches by facing alone: one place table, and the counters and gravity of their kind.
+struct FacingLaunch {
+  uint32_t self;
+  const PlaceTables& tables;
+  Kind kind;
+  uint16_t gravity;
+};
+
 int32_t FacingIndex(uint8_t* base, uint32_t object) { return int8_t(vela::Load8(base, object + kDirection)); }
 
-// A byte countdown; true when it reached 0.
-bool CountDown(Arc& arc, uint8_t* base, uint32_t at) {
-  const uint8_t old_value = vela::Load8(base, at);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  vela::Store8(base, at, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  return new_value == 0;
+void RunFacingLaunch(vela::PPCContext& ctx, uint8_t* base, const FacingLaunch& launch) {
+  Caller call(ctx, base, launch.self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const uint32_t object = arc.A(6);
+  BeginLaunch(base, object, launch.kind);
+  Place(base, object, launch.tables, FacingIndex(base, object));
+  EndLaunch(call, arc, base, object, launch.gravity, launch.kind, vela::Load8(base, object + kVariant));
 }
 
 bool LastFrame(uint8_t* base, uint32_t object) { return (vela::Load16(base, object + kImage) & 0x8000) != 0; }
@@ -203,24 +212,12 @@ PPC_FUNC(Piece_LaunchByFacingSet) {
 
 PPC_FUNC(Piece_LaunchByFacingA) {
   using namespace flying_pieces_detail;
-  Caller call(ctx, base, addr::Piece_LaunchByFacingA);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const uint32_t object = arc.A(6);
-  BeginLaunch(base, object, Kind::Bouncer);
-  Place(base, object, kFacingATables, FacingIndex(base, object));
-  EndLaunch(call, arc, base, object, kBouncerGravity, Kind::Bouncer, vela::Load8(base, object + kVariant));
+  RunFacingLaunch(ctx, base, {addr::Piece_LaunchByFacingA, kFacingATables, Kind::Bouncer, kBouncerGravity});
 }
 
 PPC_FUNC(Piece_LaunchByFacingB) {
   using namespace flying_pieces_detail;
-  Caller call(ctx, base, addr::Piece_LaunchByFacingB);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const uint32_t object = arc.A(6);
-  BeginLaunch(base, object, Kind::Flyer);
-  Place(base, object, kFacingBTables, FacingIndex(base, object));
-  EndLaunch(call, arc, base, object, kGravity, Kind::Flyer, vela::Load8(base, object + kVariant));
+  RunFacingLaunch(ctx, base, {addr::Piece_LaunchByFacingB, kFacingBTables, Kind::Flyer, kGravity});
 }
 
 PPC_FUNC(Piece_PlaceByFacing) {
@@ -237,14 +234,14 @@ PPC_FUNC(Piece_PlaceByFacing) {
     vela::Store16(base, object + kShadeWord, kPlacedShade);
   }
   arc.SetDB(0, vela::Load8(base, object + kVariant));
-  call(addr::CurObj_StartAnimationFromList);
+  call(addr::CurObj_StartAnimationFromList);  // the list A0 held on entry
 }
 
 PPC_FUNC(Piece_CountDownThenBlink) {
   using namespace flying_pieces_detail;
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  if (!CountDown(arc, base, object + kCounter)) return;
+  if (!objects::props::CountDown(arc, base, object + kCounter, arcade::Size::Byte)) return;
   arcade::NextState(base, object + kSubState);
   vela::Store8(base, object + kBlink, kBlinkSteps);
 }
@@ -253,7 +250,7 @@ PPC_FUNC(Piece_BlinkThenAdvance) {
   using namespace flying_pieces_detail;
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  if (!CountDown(arc, base, object + kBlink)) return;
+  if (!objects::props::CountDown(arc, base, object + kBlink, arcade::Size::Byte)) return;
   arcade::NextState(base, object + kState);
   vela::Store8(base, object + kSubState, 0);
 }
@@ -274,11 +271,11 @@ PPC_FUNC(Piece_HideThenBounce) {
   using namespace flying_pieces_detail;
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  CountDown(arc, base, object + kHold);
+  objects::props::CountDown(arc, base, object + kHold, arcade::Size::Byte);
   if (int8_t(vela::Load8(base, object + kHold)) >= 0) return;
   vela::Store8(base, object + kState, uint8_t(vela::Load8(base, object + kState) - 2));
   vela::Store8(base, object + kSubState, 0);
-  if (!CountDown(arc, base, object + kCounter)) return;
+  if (!objects::props::CountDown(arc, base, object + kCounter, arcade::Size::Byte)) return;
   vela::Store8(base, object + kState, uint8_t(vela::Load8(base, object + kState) + 4));
 }
 

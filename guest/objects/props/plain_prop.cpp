@@ -27,9 +27,7 @@ PPC_FUNC(PlainProp_Init) {
   const uint32_t object = arc.A(6);
   arcade::NextState(base, object + kState);
   vela::Store8(base, object + kLayer, kPropLayer);
-  arc.SetDB(0, vela::Load8(base, object + kVariant));
-  arc.SetA(0, vela::Load32(base, GA(kAnimations)));
-  call(addr::CurObj_StartAnimationFromList);
+  objects::props::StartEntry(call, arc, base, kAnimations, vela::Load8(base, object + kVariant));
 }
 
 }  // namespace guest

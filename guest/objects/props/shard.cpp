@@ -81,9 +81,7 @@ PPC_FUNC(Shard_Init) {
     arc.SetDW(0, uint16_t(arc.DW(0) & 0x0F));
     if ((kLayerOdds >> arc.DW(0) & 1) != 0) vela::Store8(base, object + kLayer, kLayerChosen);
   }
-  arc.SetDB(0, variant);
-  arc.SetA(0, vela::Load32(base, GA(kAnimations)));
-  call(addr::CurObj_StartAnimationFromList);
+  objects::props::StartEntry(call, arc, base, kAnimations, variant);
 }
 
 PPC_FUNC(Shard_Launch) {
@@ -120,11 +118,7 @@ PPC_FUNC(Shard_Fly) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  const uint16_t life = vela::Load16(base, object + kLife);
-  const uint16_t left = uint16_t(life - 1);
-  vela::Store16(base, object + kLife, left);
-  arcade::SetCounterFlags(arc, life, left, arcade::Size::Word, false);
-  if (left == 0) {
+  if (objects::props::CountDown(arc, base, object + kLife, arcade::Size::Word)) {
     arcade::NextState(base, object + kState);
     vela::Store8(base, object + kSubState, 0);
   }

@@ -26,12 +26,6 @@ inline constexpr uint32_t kAttributeAnimations = 0x83B4D7D0u;
 // The delayed effect's call.
 inline constexpr uint16_t kCall = 0xCC;
 inline constexpr uint32_t kCallPan = 0x71020, kCallParameter = 0x100;
-
-void StartVariantAnimation(Caller& call, Arc& arc, uint8_t* base, uint8_t variant, uint32_t list) {
-  arc.SetDB(0, variant);
-  arc.SetA(0, vela::Load32(base, GA(list)));
-  call(addr::CurObj_StartAnimationFromList);
-}
 }  // namespace table_effects_detail
 
 using objects::props::kPropDispatchers;
@@ -55,7 +49,7 @@ PPC_FUNC(CellEffect_Start) {
     arc.SetA(0, GA(kCellList));
     call(addr::VideoRam_WriteFromList);
   }
-  StartVariantAnimation(call, arc, base, variant, kCellAnimations);
+  objects::props::StartEntry(call, arc, base, kCellAnimations, variant);
 }
 
 PPC_FUNC(DelayedEffect_Start) {
@@ -68,7 +62,7 @@ PPC_FUNC(DelayedEffect_Start) {
   const uint8_t variant = vela::Load8(base, object + kVariant);
   // Two delays; a variant past them starts at once rather than on what the record last held.
   vela::Store16(base, object + kDelay, variant < kDelayCount ? vela::Load16(base, GA(kDelays) + 2u * variant) : 0);
-  StartVariantAnimation(call, arc, base, variant, kDelayedAnimations);
+  objects::props::StartEntry(call, arc, base, kDelayedAnimations, variant);
 }
 
 PPC_FUNC(DelayedEffect_Run) {
@@ -104,7 +98,7 @@ PPC_FUNC(AttributeEffect_Start) {
   if (arc.DW(0) < 2 * kShadeWordCount) {
     vela::Store16(base, object + kShadeWord, vela::Load16(base, GA(kShadeWords) + arc.DW(0)));
   }
-  StartVariantAnimation(call, arc, base, vela::Load8(base, object + kVariant), kAttributeAnimations);
+  objects::props::StartEntry(call, arc, base, kAttributeAnimations, vela::Load8(base, object + kVariant));
 }
 
 PPC_FUNC(Obj_StateIdle) {}

@@ -32,9 +32,7 @@ PUGIL_OBJECT_DISPATCHER(kPropDispatchers, VariantAnim_DispatchByVariant, 18)
 PUGIL_OBJECT_DISPATCHER(kPropDispatchers, ScatterAnim_Dispatch, 19)
 
 PPC_FUNC(VariantAnim_Dispatch1Thunk) {
-  Caller call(ctx, base, addr::VariantAnim_Dispatch1Thunk);
-  StackFrame<0x60> frame(ctx, base);
-  call(addr::VariantAnim_Dispatch1);
+  objects::props::CallOnly(ctx, base, addr::VariantAnim_Dispatch1Thunk, addr::VariantAnim_Dispatch1);
 }
 
 PPC_FUNC(VariantAnim_StartWithTiles) {
@@ -54,9 +52,7 @@ PPC_FUNC(VariantAnim_StartWithTiles) {
     arc.SetA(0, GA(kTiles));
     call(addr::VideoRam_WriteFromList);
   }
-  arc.SetDB(0, variant);
-  arc.SetA(0, vela::Load32(base, GA(kTileAnimations)));
-  call(addr::CurObj_StartAnimationFromList);
+  objects::props::StartEntry(call, arc, base, kTileAnimations, variant);
 }
 
 PPC_FUNC(ScatterAnim_Start) {
@@ -75,9 +71,7 @@ PPC_FUNC(ScatterAnim_Start) {
     vela::Store16(base, object + kX,
                   uint16_t(vela::Load16(base, object + kX) + vela::Load16(base, GA(kScatter) + arc.DW(0))));
   }
-  arc.SetDB(0, variant);
-  arc.SetA(0, vela::Load32(base, GA(kScatterAnimations)));
-  call(addr::CurObj_StartAnimationFromList);
+  objects::props::StartEntry(call, arc, base, kScatterAnimations, variant);
 }
 
 }  // namespace guest

@@ -57,11 +57,6 @@ bool AtSceneStep(Arc& arc, uint8_t* base, uint8_t step) {
   return arcade::Equal(arc);
 }
 
-void StartFrameFrom(Caller& call, Arc& arc, uint8_t* base, uint32_t long_address, uint32_t start) {
-  arc.SetA(0, vela::Load32(base, GA(long_address)));
-  call(start);
-}
-
 void SelfPlace(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const SelfPlaced& place) {
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
@@ -72,7 +67,7 @@ void SelfPlace(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const SelfPl
     vela::Store8(base, object + kPlane, 0xFF);
     vela::Store8(base, object + kLayer, 2);
     Place(base, object, place.x, place.y);
-    StartFrameFrom(call, arc, base, place.frame, addr::CurObj_StartFrame);
+    objects::props::StartFrom(call, arc, base, place.frame, addr::CurObj_StartFrame);
   }
   call(addr::CurObj_DispatchByte22);
 }
@@ -97,11 +92,7 @@ PPC_FUNC(ScrollBob_Wait) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  const uint8_t old_value = vela::Load8(base, object + kCountdown);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  vela::Store8(base, object + kCountdown, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  if (new_value == 0) call(addr::ScrollBob_Restart);
+  if (objects::props::CountDown(arc, base, object + kCountdown, arcade::Size::Byte)) call(addr::ScrollBob_Restart);
 }
 
 PPC_FUNC(ScrollBob_Update) {
@@ -147,7 +138,7 @@ PPC_FUNC(StageProp_EnterFrameEx) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   arcade::NextState(base, arc.A(6) + kState);
-  StartFrameFrom(call, arc, base, kFrameEx, addr::CurObj_StartFrameEx);
+  objects::props::StartFrom(call, arc, base, kFrameEx, addr::CurObj_StartFrameEx);
 }
 
 PPC_FUNC(StageProp_EnterByVariant) {
@@ -159,7 +150,7 @@ PPC_FUNC(StageProp_EnterByVariant) {
   arcade::NextState(base, object + kState);
   const uint8_t variant = vela::Load8(base, object + kVariant);
   arc.SetDB(0, uint8_t(variant - kFirstVariant));
-  StartFrameFrom(call, arc, base, kFrameList, addr::CurObj_StartAnimationFromList);
+  objects::props::StartFrom(call, arc, base, kFrameList, addr::CurObj_StartAnimationFromList);
   if (variant == kLongFirstFrameVariant) vela::Store16(base, object + kFrameTimer, kLongFirstFrame);
   call(addr::CurObj_CullAndDispatch);
 }
@@ -174,7 +165,7 @@ PPC_FUNC(StageProp_EnterFixedPlace) {
   vela::Store8(base, object + kShade, 0);
   Place(base, object, kFixedX, kFixedY);
   arc.SetDL(0, kFixedEntry);
-  StartFrameFrom(call, arc, base, kFrameList, addr::CurObj_StartAnimationFromList);
+  objects::props::StartFrom(call, arc, base, kFrameList, addr::CurObj_StartAnimationFromList);
   call(addr::CurObj_CullAndDispatch);
 }
 
@@ -187,7 +178,7 @@ PPC_FUNC(StageProp_AwaitSceneStep1) {
   if (AtSceneStep(arc, base, 1)) {
     arcade::NextState(base, object + kSubState);
     Place(base, object, kStepOneX, kFixedY);
-    StartFrameFrom(call, arc, base, kStepOneFrame, addr::CurObj_StartFrame);
+    objects::props::StartFrom(call, arc, base, kStepOneFrame, addr::CurObj_StartFrame);
   }
   call(addr::CurObj_CullAndDispatch);
 }
@@ -210,7 +201,7 @@ PPC_FUNC(StageProp_EnterByVariant7) {
   arcade::NextState(base, object + kState);
   vela::Store8(base, object + kLayer, 0);
   const bool seven = vela::Load8(base, object + kVariant) == kVariant7;
-  StartFrameFrom(call, arc, base, seven ? kVariant7Frame : kOtherFrame, addr::CurObj_StartFrame);
+  objects::props::StartFrom(call, arc, base, seven ? kVariant7Frame : kOtherFrame, addr::CurObj_StartFrame);
 }
 
 PPC_FUNC(StageProp_EnterScreenPlaced) {
@@ -235,7 +226,7 @@ PPC_FUNC(StageProp_EnterScreenPlaced) {
   // Two colours: a look past them keeps the colour word as it was.
   if (look < kColourCount) vela::Store16(base, object + kShadeWord, vela::Load16(base, GA(kColours) + arc.DW(0)));
   arcade::SetResultFlags(arc, arc.DB(0), arcade::Size::Byte);
-  StartFrameFrom(call, arc, base, kPlacedFrames[arcade::Equal(arc) ? 0 : 1], addr::CurObj_StartFrame);
+  objects::props::StartFrom(call, arc, base, kPlacedFrames[arcade::Equal(arc) ? 0 : 1], addr::CurObj_StartFrame);
 }
 
 PPC_FUNC(StageProp_SelfPlaceA) {
