@@ -84,6 +84,35 @@ inline void StartEntry(Caller& call, Arc& arc, uint8_t* base, uint32_t pointer, 
   StartFrom(call, arc, base, pointer, start);
 }
 
+// The start of an object drawn on the fixed screen whose layer byte comes from an eight-entry table by
+// variant, and whose variant 0 first writes a cell list into video memory; then the variant's animation.
+struct TiledStart {
+  uint32_t self;
+  uint32_t layers;      // 8 bytes, one per variant
+  uint32_t cell_list;   // triplets for `VideoRam_WriteFromList`
+  uint32_t animations;  // the long holding the animation list's address
+};
+
+inline void RunTiledStart(vela::PPCContext& ctx, uint8_t* base, const TiledStart& start) {
+  constexpr uint32_t kState = 0x02, kLayer = 0x10, kVariant = 0x21, kPlane = 0x25, kLayerCount = 8;
+  Caller call(ctx, base, start.self);
+  StackFrame<0x60> frame(ctx, base);
+  Arc arc(base);
+  const uint32_t object = arc.A(6);
+  arcade::NextState(base, object + kState);
+  vela::Store8(base, object + kPlane, 0xFF);
+  const uint8_t variant = vela::Load8(base, object + kVariant);
+  arc.SetDL(0, variant);
+  // A variant past the layer table keeps the layer its creator set.
+  if (variant < kLayerCount) vela::Store8(base, object + kLayer, vela::Load8(base, GA(start.layers) + variant));
+  arcade::SetResultFlags(arc, variant, arcade::Size::Byte);
+  if (variant == 0) {
+    arc.SetA(0, GA(start.cell_list));
+    call(addr::VideoRam_WriteFromList);
+  }
+  StartEntry(call, arc, base, start.animations, variant);
+}
+
 // A routine that only calls `target`.
 inline void CallOnly(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t target) {
   Caller call(ctx, base, self);

@@ -14,11 +14,11 @@ namespace guest {
 
 namespace table_effects_detail {
 inline constexpr uint32_t kState = 0x02, kLayer = 0x10, kDirection = 0x11, kFacing = 0x12, kShade = 0x13;
-inline constexpr uint32_t kImageLow = 0x15, kShadeWord = 0x16, kDelay = 0x1A, kVariant = 0x21, kPlane = 0x25;
+inline constexpr uint32_t kImageLow = 0x15, kShadeWord = 0x16, kDelay = 0x1A, kVariant = 0x21;
 inline constexpr uint32_t kShadeIndex = 0x46;
-inline constexpr uint8_t kCellListVariant = 0, kAttributeLayer = 4, kSoundMark = 0x80;
+inline constexpr uint8_t kAttributeLayer = 4, kSoundMark = 0x80;
 // Game data: the layer bytes and cell list of the cell effect, the delays, the attribute words, the lists.
-inline constexpr uint32_t kCellLayers = 0x83A33B04u, kCellLayerCount = 8, kCellList = 0x83A33AF4u;
+inline constexpr uint32_t kCellLayers = 0x83A33B04u, kCellList = 0x83A33AF4u;
 inline constexpr uint32_t kDelays = 0x83A33B1Cu, kDelayCount = 2;
 inline constexpr uint32_t kShadeWords = 0x83A33B20u, kShadeWordCount = 16;
 inline constexpr uint32_t kCellAnimations = 0x83B4CF38u, kDelayedAnimations = 0x83B4D7C4u;
@@ -35,21 +35,7 @@ PUGIL_OBJECT_DISPATCHER(kPropDispatchers, CurObj_DispatchByte2_3B40, 21)
 
 PPC_FUNC(CellEffect_Start) {
   using namespace table_effects_detail;
-  Caller call(ctx, base, addr::CellEffect_Start);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const uint32_t object = arc.A(6);
-  arcade::NextState(base, object + kState);
-  vela::Store8(base, object + kPlane, 0xFF);
-  const uint8_t variant = vela::Load8(base, object + kVariant);
-  arc.SetDL(0, variant);
-  // One layer byte per variant; a variant past the table keeps the layer its creator set.
-  if (variant < kCellLayerCount) vela::Store8(base, object + kLayer, vela::Load8(base, GA(kCellLayers) + variant));
-  if (variant == kCellListVariant) {
-    arc.SetA(0, GA(kCellList));
-    call(addr::VideoRam_WriteFromList);
-  }
-  objects::props::StartEntry(call, arc, base, kCellAnimations, variant);
+  objects::props::RunTiledStart(ctx, base, {addr::CellEffect_Start, kCellLayers, kCellList, kCellAnimations});
 }
 
 PPC_FUNC(DelayedEffect_Start) {

@@ -14,10 +14,10 @@ namespace guest {
 
 namespace variant_animated_detail {
 inline constexpr uint32_t kState = 0x02, kX = 0x08, kLayer = 0x10, kDirection = 0x11, kFacing = 0x12;
-inline constexpr uint32_t kVariant = 0x21, kPlane = 0x25, kCreatorLayer = 0x46;
-inline constexpr uint8_t kTilesVariant = 0, kScatterVariant = 5;
+inline constexpr uint32_t kVariant = 0x21, kCreatorLayer = 0x46;
+inline constexpr uint8_t kScatterVariant = 5;
 // Game data: the tile list of variant 0, a layer per variant, the x scatter offsets, the animation lists.
-inline constexpr uint32_t kTiles = 0x83A336D0u, kLayers = 0x83A336E0u, kLayerCount = 8;
+inline constexpr uint32_t kTiles = 0x83A336D0u, kLayers = 0x83A336E0u;
 inline constexpr uint32_t kScatter = 0x83A336F8u;
 inline constexpr uint16_t kScatterMask = 0x1E;
 inline constexpr uint32_t kTileAnimations = 0x83B4ABF4u, kScatterAnimations = 0x83B4AD6Cu;
@@ -37,22 +37,7 @@ PPC_FUNC(VariantAnim_Dispatch1Thunk) {
 
 PPC_FUNC(VariantAnim_StartWithTiles) {
   using namespace variant_animated_detail;
-  Caller call(ctx, base, addr::VariantAnim_StartWithTiles);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const uint32_t object = arc.A(6);
-  arcade::NextState(base, object + kState);
-  vela::Store8(base, object + kPlane, 0xFF);
-  const uint8_t variant = vela::Load8(base, object + kVariant);
-  arc.SetDL(0, variant);
-  // One layer byte per variant; a variant past the table keeps the layer its creator set.
-  if (variant < kLayerCount) vela::Store8(base, object + kLayer, vela::Load8(base, GA(kLayers) + variant));
-  arcade::SetResultFlags(arc, variant, arcade::Size::Byte);
-  if (variant == kTilesVariant) {
-    arc.SetA(0, GA(kTiles));
-    call(addr::VideoRam_WriteFromList);
-  }
-  objects::props::StartEntry(call, arc, base, kTileAnimations, variant);
+  objects::props::RunTiledStart(ctx, base, {addr::VariantAnim_StartWithTiles, kLayers, kTiles, kTileAnimations});
 }
 
 PPC_FUNC(ScatterAnim_Start) {
