@@ -1,0 +1,84 @@
+// The scene and stage objects on a synthetic work RAM: the folder's routines installed, the work RAM base in
+// its long and in A5, the current object in pool 1 in A6, recording stubs for the common routines, and an
+// allocator stub that hands out the records a test gives it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "guest/core/arc.h"
+#include "guest/objects/scene/routines.h"
+#include "tests/guest/arcade/call_order.h"
+
+namespace pugil::testing::scene_objects {
+
+namespace addr = guest::addr;
+
+inline constexpr uint32_t kWorkRam = 0x40030000u;
+inline constexpr uint32_t kWorkRamBaseLong = 0x83E09CC0u;
+inline constexpr uint32_t kSelf = kWorkRam + 0x2500;        // the current object: pool 1, slot 0
+inline constexpr uint32_t kRecordSize = 0xC0;
+inline constexpr uint32_t Slot(int n) { return kWorkRam + 0x2500 + kRecordSize * uint32_t(n); }
+inline constexpr uint32_t kSceneEvent = kWorkRam + 0x593;
+inline constexpr uint32_t kCameraX = kWorkRam + 0xF88, kCameraY = kWorkRam + 0xF8C;
+inline constexpr uint32_t kStepCounter = kWorkRam + 0x1C;
+
+class SceneObjectTest : public CallOrderTest {
+ protected:
+  void SetUp() override {
+    CallOrderTest::SetUp();
+    InstallTable(guest::routine_lists::objects_scene);
+    PutU32(kWorkRamBaseLong, kWorkRam);
+    arc().SetA(5, kWorkRam);
+    arc().SetA(6, kSelf);
+    PutU8(kSelf, 1);
+    StubAll({addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters, addr::SoundCmd_RequestFromRegisters,
+             addr::CurObj_StartFrame, addr::CurObj_StepAnimation, addr::CurObj_CullAndDispatch,
+             addr::CurObj_StartAnimationFromListEx});
+    Stub(addr::Obj_Alloc, [this](vela::PPCContext&, uint8_t*) {
+      arc().SetFA(0);
+      if (free_.empty()) {
+        arc().SetDL(0, 0);
+        arc().SetFR(0);
+        return;
+      }
+      arc().SetA(4, free_.front());
+      free_.pop_front();
+      arc().SetDL(0, 1);
+      arc().SetFR(1);
+    });
+  }
+  // The records the allocator hands out, in order.
+  void FreeRecords(const std::vector<uint32_t>& records) { free_.assign(records.begin(), records.end()); }
+  // Nothing changed since `before` outside the listed ranges, the arcade registers and the stack.
+  void ExpectWroteOnly(const MemorySnapshot& before, std::initializer_list<std::pair<uint32_t, uint32_t>> allowed) {
+    std::vector<std::pair<uint32_t, uint32_t>> ranges(allowed);
+    ranges.push_back({guest::kArcRegisterBlock, guest::kArcRegisterBlockSize});
+    ranges.push_back({kStackTop - kStackSize, kStackSize});
+    std::vector<ByteChange> outside;
+    for (const auto& c : before.Changes()) {
+      bool inside = false;
+      for (const auto& [start, size] : ranges) inside = inside || (c.address - start < size);
+      if (!inside) outside.push_back(c);
+    }
+    EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
+  }
+  // The arcade registers a stub saw at each call to `target`.
+  std::vector<StubCall> Seen(uint32_t target) const { return CallsTo(target); }
+  // Runs `routine` on the current object and returns the routines it called, in order.
+  std::vector<uint32_t> RunOnSelf(uint32_t routine) {
+    arc().SetA(6, kSelf);
+    Call(routine);
+    return Called();
+  }
+
+ private:
+  std::deque<uint32_t> free_;
+};
+
+}  // namespace pugil::testing::scene_objects
