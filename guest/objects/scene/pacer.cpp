@@ -89,18 +89,12 @@ PPC_FUNC(Pacer_WalkUntilEvent) {
   objects::scene::RequestSound(call, arc, kEventSound, objects::scene::kSoundCentre, 80);
   self.SetB(kDirection, 0);
   const uint16_t side = self.B(0x12) != 0 ? uint16_t(-20) : uint16_t(20);
-  arc.SetDW(2, 2);
-  do {
-    if (!objects::scene::Allocate(call, arc)) break;
-    const Record burst(base, arc.A(4));
-    burst.SetB(objects::field::kActive, 1);
-    burst.SetB(objects::field::kType, kBurstType);
-    burst.SetB(objects::field::kPlane, 4);
+  objects::scene::AllocateEach(call, arc, 2, [&](const objects::scene::Record& burst) {
+    objects::scene::Activate(burst, kBurstType, 4);
     arc.SetDW(0, side);
     burst.SetW(0x08, uint16_t(self.W(0x08) + side));
     burst.SetW(0x0C, uint16_t(self.W(0x0C) + 75));
-    arc.SetDW(2, uint16_t(arc.DW(2) - 1));
-  } while (arc.DWs(2) >= 0);
+  });
   objects::scene::StartFrame(call, arc, vela::Load32(base, GA(kEventFrame)));
 }
 

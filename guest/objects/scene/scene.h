@@ -100,4 +100,26 @@ inline bool Allocate(Caller& call, Arc& arc) {
   return arc.FR() != 0;
 }
 
+// Up to `last` + 1 records from the allocator, D2.w counting down from `last` as the arcade program counts
+// it; `fill` sets up each record (A4) it gets. The first empty allocation ends the run.
+template <class Fill>
+inline void AllocateEach(Caller& call, Arc& arc, uint16_t last, Fill fill) {
+  arc.SetDW(2, last);
+  do {
+    if (!Allocate(call, arc)) return;
+    fill(Record(arc.base(), arc.A(4)));
+    arc.SetDW(2, uint16_t(arc.DW(2) - 1));
+  } while (arc.DWs(2) >= 0);
+}
+
+// A new object made active with its type and scroll plane; the rest is the creator's to set.
+inline void Activate(const Record& r, uint8_t type, uint8_t plane) {
+  r.SetB(0x00, 1);
+  r.SetB(0x20, type);
+  r.SetB(0x25, plane);
+}
+
+// Bit (D0 & 31) of a long, as a register bit test reads it.
+inline bool BitOf(uint32_t value, uint32_t bit) { return (value >> (bit & 31u)) & 1u; }
+
 }  // namespace guest::objects::scene

@@ -39,7 +39,19 @@ class SceneObjectTest : public CallOrderTest {
     PutU8(kSelf, 1);
     StubAll({addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters, addr::SoundCmd_RequestFromRegisters,
              addr::CurObj_StartFrame, addr::CurObj_StepAnimation, addr::CurObj_CullAndDispatch,
-             addr::CurObj_StartAnimationFromListEx});
+             addr::CurObj_StartAnimationFromListEx, addr::CurObj_StartFrameEx, addr::CurObj_StepAnimationEx,
+             addr::SoundCmd_PlayLeft, addr::SoundCmd_PlayRight, addr::SoundCmd_PlayObjectSound,
+             addr::CurObj_LeaveWhenOffScreen, addr::CurObj_MoveByOwnTable, addr::CurObj_StartAnimationFromList,
+             addr::CurObj_DispatchByte22, addr::Obj_Free, addr::CurObj_MoveTowardsTarget});
+    // The random generator gives the bytes a test queues, then 0; only D0.b changes.
+    Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t*) {
+      uint8_t next = 0;
+      if (!random_.empty()) {
+        next = random_.front();
+        random_.pop_front();
+      }
+      arc().SetDB(0, next);
+    });
     Stub(addr::Obj_Alloc, [this](vela::PPCContext&, uint8_t*) {
       arc().SetFA(0);
       if (free_.empty()) {
@@ -53,6 +65,8 @@ class SceneObjectTest : public CallOrderTest {
       arc().SetFR(1);
     });
   }
+  // The bytes the random generator gives, in order.
+  void RandomBytes(const std::vector<uint8_t>& bytes) { random_.assign(bytes.begin(), bytes.end()); }
   // The records the allocator hands out, in order.
   void FreeRecords(const std::vector<uint32_t>& records) { free_.assign(records.begin(), records.end()); }
   // Nothing changed since `before` outside the listed ranges, the arcade registers and the stack.
@@ -79,6 +93,7 @@ class SceneObjectTest : public CallOrderTest {
 
  private:
   std::deque<uint32_t> free_;
+  std::deque<uint8_t> random_;
 };
 
 }  // namespace pugil::testing::scene_objects
