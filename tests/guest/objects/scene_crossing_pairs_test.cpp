@@ -127,7 +127,7 @@ TEST_F(SceneCrossingPairsTest, MembersEnterAtTheViewEdgeOfTheirFacing) {
     EXPECT_EQ(U16(kSelf + 0x08), c.x);
     EXPECT_EQ(U16(kSelf + 0x0C), 64);
     EXPECT_EQ(U32(kSelf + 0x30), kMoveTable);
-    const auto& start = CallsTo(c.starter).at(0);
+    const auto start = CallsTo(c.starter).at(0);
     if (c.role == 1) {
       EXPECT_EQ(start.a[0], kLeaderFrame);
     } else {

@@ -43,7 +43,7 @@ class SceneObjectTest : public CallOrderTest {
              addr::SoundCmd_PlayLeft, addr::SoundCmd_PlayRight, addr::SoundCmd_PlayObjectSound,
              addr::CurObj_LeaveWhenOffScreen, addr::CurObj_MoveByOwnTable, addr::CurObj_StartAnimationFromList,
              addr::CurObj_DispatchByte22, addr::Obj_Free, addr::CurObj_MoveTowardsTarget,
-             addr::CurObj_WriteCellBlockIfVisible});
+             addr::CurObj_WriteCellBlockIfVisible, addr::CurObj_AccelerateAndMove});
     // The random generator gives the bytes a test queues, then 0; only D0.b changes.
     Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t*) {
       uint8_t next = 0;
@@ -53,19 +53,11 @@ class SceneObjectTest : public CallOrderTest {
       }
       arc().SetDB(0, next);
     });
-    Stub(addr::Obj_Alloc, [this](vela::PPCContext&, uint8_t*) {
-      arc().SetFA(0);
-      if (free_.empty()) {
-        arc().SetDL(0, 0);
-        arc().SetFR(0);
-        return;
-      }
-      arc().SetA(4, free_.front());
-      free_.pop_front();
-      arc().SetDL(0, 1);
-      arc().SetFR(1);
-    });
+    Stub(addr::Obj_Alloc, [this](vela::PPCContext&, uint8_t*) { HandOut(free_); });
+    Stub(addr::WorkRam_NextListEntry, [this](vela::PPCContext&, uint8_t*) { HandOut(listed_); });
   }
+  // The records the prepared-object list hands out, in order.
+  void ListedRecords(const std::vector<uint32_t>& records) { listed_.assign(records.begin(), records.end()); }
   // The bytes the random generator gives, in order.
   void RandomBytes(const std::vector<uint8_t>& bytes) { random_.assign(bytes.begin(), bytes.end()); }
   // The records the allocator hands out, in order.
@@ -93,7 +85,20 @@ class SceneObjectTest : public CallOrderTest {
   }
 
  private:
-  std::deque<uint32_t> free_;
+  // An allocator's answer: A4 = the next record with D0 = FR = 1, or D0 = FR = 0 when none is left.
+  void HandOut(std::deque<uint32_t>& records) {
+    arc().SetFA(0);
+    if (records.empty()) {
+      arc().SetDL(0, 0);
+      arc().SetFR(0);
+      return;
+    }
+    arc().SetA(4, records.front());
+    records.pop_front();
+    arc().SetDL(0, 1);
+    arc().SetFR(1);
+  }
+  std::deque<uint32_t> free_, listed_;
   std::deque<uint8_t> random_;
 };
 

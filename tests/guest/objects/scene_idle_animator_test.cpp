@@ -41,7 +41,7 @@ TEST_F(SceneIdleAnimatorTest, TheEventPropSwitchesOnceWithItsSound) {
   EXPECT_EQ(RunOnSelf(addr::EventProp_AwaitList3448),
             (std::vector<uint32_t>{addr::SaveArcadeRegisters, addr::SoundCmd_RequestFromRegisters,
                                    addr::RestoreArcadeRegisters, addr::CurObj_StartAnimationFromListEx}));
-  const auto& sound = CallsTo(addr::SoundCmd_RequestFromRegisters).at(0);
+  const auto sound = CallsTo(addr::SoundCmd_RequestFromRegisters).at(0);
   EXPECT_EQ(sound.d[1] & 0xFFFF, 418u);
   EXPECT_EQ(sound.d[2], 0x00071020u);
   EXPECT_EQ(sound.d[3] & 0xFFFF, 80u);

@@ -87,7 +87,7 @@ TEST_F(SceneLoopPropTest, TheStripIsWrittenWhenANewNibbleHoldsForASecondFrame) {
     expected.push_back(addr::CurObj_DispatchByte22);
     EXPECT_EQ(called, expected);
     if (f.strip) {
-      const auto& w = CallsTo(addr::CurObj_WriteCellBlockIfVisible).at(0);
+      const auto w = CallsTo(addr::CurObj_WriteCellBlockIfVisible).at(0);
       EXPECT_EQ(w.a[1], f.source);
       EXPECT_EQ(w.d[3] & 0xFFFF, 21u);
       EXPECT_EQ(w.d[4] & 0xFFFF, 1u);

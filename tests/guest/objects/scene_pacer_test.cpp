@@ -119,7 +119,7 @@ TEST_F(ScenePacerTest, TheEventThrowsTheBurstFromWhereTheLastStepLeftIt) {
     for (int i = 0; i < made + (c.free < 3 ? 1 : 0); ++i) expected.push_back(addr::Obj_Alloc);
     expected.push_back(addr::CurObj_StartFrame);
     EXPECT_EQ(called, expected);
-    const auto& sound = Seen(addr::SoundCmd_RequestFromRegisters).at(0);
+    const auto sound = Seen(addr::SoundCmd_RequestFromRegisters).at(0);
     EXPECT_EQ(sound.d[1] & 0xFFFF, 417u);
     EXPECT_EQ(sound.d[2], 0x00071020u);
     EXPECT_EQ(sound.d[3] & 0xFFFF, 80u);

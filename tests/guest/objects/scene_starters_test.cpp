@@ -24,7 +24,7 @@ TEST_F(SceneStartersTest, TheExtendedStarterAdvancesAndStartsTheVariantsEntry) {
   PutU8(kSelf + 0x21, 5);
   const auto before = Snapshot();
   EXPECT_EQ(RunOnSelf(addr::Prop_StartVariantAnimEx), std::vector<uint32_t>{addr::CurObj_StartAnimationFromListEx});
-  const auto& seen = Seen(addr::CurObj_StartAnimationFromListEx).at(0);
+  const auto seen = Seen(addr::CurObj_StartAnimationFromListEx).at(0);
   EXPECT_EQ(seen.a[0], kList);
   EXPECT_EQ(seen.d[0] & 0xFF, 5u);
   EXPECT_EQ(U8(kSelf + 0x02), 2);
