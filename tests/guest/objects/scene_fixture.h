@@ -43,7 +43,8 @@ class SceneObjectTest : public CallOrderTest {
              addr::SoundCmd_PlayLeft, addr::SoundCmd_PlayRight, addr::SoundCmd_PlayObjectSound,
              addr::CurObj_LeaveWhenOffScreen, addr::CurObj_MoveByOwnTable, addr::CurObj_StartAnimationFromList,
              addr::CurObj_DispatchByte22, addr::Obj_Free, addr::CurObj_MoveTowardsTarget,
-             addr::CurObj_WriteCellBlockIfVisible, addr::CurObj_AccelerateAndMove});
+             addr::CurObj_WriteCellBlockIfVisible, addr::CurObj_AccelerateAndMove,
+             addr::CurObj_StartAnimationByFacing, addr::CurObj_FreeSelf});
     // The random generator gives the bytes a test queues, then 0; only D0.b changes.
     Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t*) {
       uint8_t next = 0;
