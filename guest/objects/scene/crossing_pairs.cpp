@@ -9,6 +9,7 @@ namespace guest {
 namespace objects_scene_crossing_pairs {
 
 using objects::IndexForm;
+using objects::scene::RandomMasked;
 using objects::scene::Record;
 
 constexpr objects::Dispatcher kDispatchers[] = {
@@ -37,12 +38,6 @@ constexpr uint32_t kPartnerList = 0x83B42A84u;   // long: eight entries
 constexpr uint32_t kFreeCount = 0x5CA;           // work RAM byte: records left in pool 1's free list
 constexpr uint32_t kSoundGate = 0x584;           // work RAM byte: sounds only while 0
 
-uint16_t RandomMasked(Caller& call, Arc& arc, uint16_t mask) {
-  call(addr::Arcade_RandomByte);
-  const uint16_t v = uint16_t(arc.DW(0) & mask);
-  arc.SetDW(0, v);
-  return v;
-}
 
 bool IsPartner(Arc& arc, const Record& self) {
   objects::scene::TestByte(arc, self.B(objects::field::kVariant));
@@ -175,10 +170,7 @@ PPC_FUNC(PairMember_Run) {
     call(addr::PairMember_CarrySibling);
     call(addr::CurObj_StepAnimation);
     if (self.Ws(0x14) < 0 && wram.B(kSoundGate) == 0) {
-      call(addr::Arcade_RandomByte);
-      arc.SetDL(3, 0x00080008u);
-      arc.SetDW(0, arc.DW(0) & 0x001F);
-      if (objects::scene::BitOf(arc.DL(3), arc.DW(0))) {
+      if (objects::scene::RandomChance(call, arc, 0x001F, 3, 0x00080008u, true)) {
         arc.SetDL(1, 0x01970197u);
         call(addr::SoundCmd_PlayObjectSound);
       }

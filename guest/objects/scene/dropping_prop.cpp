@@ -27,9 +27,7 @@ constexpr uint16_t kGravity = 0x18;
 constexpr int16_t kFastest = -0x400;
 
 void StartList(Caller& call, Arc& arc, uint8_t* base, uint32_t list_long) {
-  arc.SetDB(0, objects::scene::Self(base).B(objects::field::kVariant));
-  arc.SetA(0, vela::Load32(base, GA(list_long)));
-  call(addr::CurObj_StartAnimationFromList);
+  objects::scene::StartVariantEntry(call, arc, base, list_long, addr::CurObj_StartAnimationFromList);
 }
 
 // A sub-state that animates until the cue `cue`; true when the cue came (and the animation did not step).
@@ -74,8 +72,7 @@ PPC_FUNC(DropProp_AwaitCue1) {
   Caller call(ctx, base, addr::DropProp_AwaitCue1);
   Arc arc(base);
   if (!AwaitCue(call, base, 1)) return;
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, arc.DW(0) & 7);
+  objects::scene::RandomMasked(call, arc, 7);
   objects::scene::Self(base).SetB(kPause, vela::Load8(base, GA(kPauses) + arc.DW(0)));
 }
 

@@ -31,9 +31,7 @@ void StartFromList(Caller& call, uint8_t* base, uint32_t list_long) {
   Arc arc(base);
   const auto self = objects::scene::Self(base);
   self.AddB(objects::field::kRoutine, 2);
-  arc.SetDB(0, self.B(objects::field::kVariant));
-  arc.SetA(0, vela::Load32(base, GA(list_long)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  objects::scene::StartVariantEntry(call, arc, base, list_long, addr::CurObj_StartAnimationFromListEx);
 }
 
 // A per-step routine that waits for the scene event: on its first sight the event list is started;
@@ -51,9 +49,7 @@ void AwaitEvent(Caller& call, uint8_t* base, uint32_t list_long, AfterEvent afte
     return;
   }
   self.AddB(objects::field::kSubState, 2);
-  arc.SetDB(0, self.B(objects::field::kVariant));
-  arc.SetA(0, vela::Load32(base, GA(list_long)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  objects::scene::StartVariantEntry(call, arc, base, list_long, addr::CurObj_StartAnimationFromListEx);
 }
 
 // A pending flag latched into its current flag: set while pending, and the pending one cleared.
@@ -115,11 +111,9 @@ PPC_FUNC(EventProp_Burst) {
     objects::scene::Activate(particle, kBurstType, 4);
     particle.SetW(0x08, uint16_t(self.W(0x08) - 13));
     particle.SetW(0x0C, uint16_t(self.W(0x0C) + 11));
-    call(addr::Arcade_RandomByte);
-    arc.SetDW(0, arc.DW(0) & 3);
+    objects::scene::RandomMasked(call, arc, 3);
     particle.AddW(0x08, arc.DW(0));
-    call(addr::Arcade_RandomByte);
-    arc.SetDW(0, arc.DW(0) & 3);
+    objects::scene::RandomMasked(call, arc, 3);
     particle.AddW(0x0C, arc.DW(0));
   });
 }

@@ -10,6 +10,7 @@ namespace guest {
 namespace objects_scene_figure_group {
 
 using objects::IndexForm;
+using objects::scene::RandomMasked;
 using objects::scene::Record;
 
 constexpr objects::Dispatcher kDispatchers[] = {
@@ -51,12 +52,6 @@ bool ChildIndex(Arc& arc, const Record& self, uint32_t* index) {
   return *index < kChildren;
 }
 
-uint16_t RandomMasked(Caller& call, Arc& arc, uint16_t mask) {
-  call(addr::Arcade_RandomByte);
-  const uint16_t v = uint16_t(arc.DW(0) & mask);
-  arc.SetDW(0, v);
-  return v;
-}
 
 // A cue of the image word's low byte, taken once: true when it was set, and it is cleared.
 bool TakeCue(const Record& self) {
@@ -177,9 +172,7 @@ PPC_FUNC(GroupChild_Busy) {
   const auto self = objects::scene::Self(base);
   call(addr::CurObj_StepAnimationEx);
   if (TakeCue(self)) {
-    RandomMasked(call, arc, 0x000F);
-    arc.SetDW(1, 0xAAAA);
-    if (objects::scene::BitOf(arc.DL(1), arc.DW(0))) {
+    if (objects::scene::RandomChance(call, arc, 0x000F, 1, 0xAAAA)) {
       call(addr::SaveArcadeRegisters);
       uint32_t index = 0;
       const bool known = ChildIndex(arc, self, &index);

@@ -9,6 +9,8 @@ namespace guest {
 namespace objects_scene_flyers_drifters {
 
 using objects::IndexForm;
+using objects::scene::MoveBy;
+using objects::scene::RandomMasked;
 using objects::scene::Record;
 
 constexpr objects::Dispatcher kDispatchers[] = {
@@ -38,12 +40,6 @@ constexpr uint32_t kDrifterVelY = 0x83A32E34u, kDrifterVelX = 0x83A32E44u;  // 8
 constexpr uint32_t kDrifterFrames[2] = {0x83B44474u, 0x83B44478u};  // longs
 
 // D0.w = a random byte masked, and the byte or word of `table` it selects.
-uint16_t RandomMasked(Caller& call, Arc& arc, uint16_t mask) {
-  call(addr::Arcade_RandomByte);
-  const uint16_t v = uint16_t(arc.DW(0) & mask);
-  arc.SetDW(0, v);
-  return v;
-}
 uint8_t RandomByteOf(Caller& call, Arc& arc, uint8_t* base, uint16_t mask, uint32_t table) {
   return vela::Load8(base, GA(table) + RandomMasked(call, arc, mask));
 }
@@ -51,9 +47,6 @@ uint16_t RandomWordOf(Caller& call, Arc& arc, uint8_t* base, uint16_t mask, uint
   return vela::Load16(base, GA(table) + RandomMasked(call, arc, mask));
 }
 
-void MoveBy(const Record& self, uint32_t position, uint16_t speed) {
-  self.SetL(position, self.L(position) + (uint32_t(int32_t(int16_t(speed))) << 8));
-}
 
 }  // namespace objects_scene_flyers_drifters
 
@@ -133,10 +126,7 @@ PPC_FUNC(Drifter_Init) {
   self.AddB(objects::field::kRoutine, 2);
   self.SetB(objects::field::kSubState, 0);
   self.SetB(0x10, 4);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(1, 0x5555);
-  arc.SetDW(0, arc.DW(0) & 0x001F);
-  const bool second = objects::scene::BitOf(arc.DL(1), arc.DW(0));
+  const bool second = objects::scene::RandomChance(call, arc, 0x001F, 1, 0x5555);
   objects::scene::StartFrame(call, arc, vela::Load32(base, GA(kDrifterFrames[second ? 1 : 0])));
   call(addr::Arcade_RandomByte);
   arc.SetDB(0, arc.DB(0) & 7);

@@ -35,9 +35,7 @@ PPC_FUNC(EventProp_StartList3444) {
   Arc arc(base);
   const auto self = objects::scene::Self(base);
   self.AddB(objects::field::kRoutine, 2);
-  arc.SetDB(0, self.B(objects::field::kVariant));
-  arc.SetA(0, vela::Load32(base, GA(kFirstList)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  objects::scene::StartVariantEntry(call, arc, base, kFirstList, addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(EventProp_AwaitList3448) {
@@ -52,9 +50,7 @@ PPC_FUNC(EventProp_AwaitList3448) {
   }
   self.AddB(objects::field::kSubState, 2);
   objects::scene::RequestSound(call, arc, kEventSound, objects::scene::kSoundCentre, 80);
-  arc.SetDB(0, self.B(objects::field::kVariant));
-  arc.SetA(0, vela::Load32(base, GA(kEventList)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  objects::scene::StartVariantEntry(call, arc, base, kEventList, addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(IdleAnim_PickDelay) {
@@ -63,8 +59,7 @@ PPC_FUNC(IdleAnim_PickDelay) {
   Arc arc(base);
   const auto self = objects::scene::Self(base);
   self.AddB(objects::field::kSubState, 2);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, arc.DW(0) & 0x001E);
+  objects::scene::RandomMasked(call, arc, 0x001E);
   self.SetW(kDelay, vela::Load16(base, GA(kIdleDelays) + arc.DW(0)));
 }
 
@@ -75,8 +70,7 @@ PPC_FUNC(IdleAnim_StartRandom) {
   const auto self = objects::scene::Self(base);
   if (!objects::scene::CountDownWord(arc, self, kDelay)) return;
   self.AddB(objects::field::kSubState, 2);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, arc.DW(0) & 0x000F);
+  objects::scene::RandomMasked(call, arc, 0x000F);
   arc.SetDB(0, vela::Load8(base, GA(kIdleAnims) + arc.DW(0)));
   arc.SetA(0, vela::Load32(base, GA(kIdleList)));
   call(addr::CurObj_StartAnimationFromListEx);

@@ -29,11 +29,9 @@ constexpr uint32_t kFloors = 0x83A32D10u, kOffsetsY = 0x83A32D20u, kOffsetsX = 0
 constexpr uint32_t kLaunchY = 0x83A32D50u, kLaunchX = 0x83A32D60u, kBounceY = 0x83A32D70u;
 constexpr uint8_t kLandFrames = 15, kFlightFrames = 50, kBlinkFrames = 30;
 
-// D0.w = a random byte masked; the table word it selects.
+// The table word a random byte masked into D0.w selects.
 uint16_t RandomEntry(Caller& call, Arc& arc, uint8_t* base, uint16_t mask, uint32_t table) {
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, arc.DW(0) & mask);
-  return vela::Load16(base, GA(table) + arc.DW(0));
+  return vela::Load16(base, GA(table) + objects::scene::RandomMasked(call, arc, mask));
 }
 
 }  // namespace objects_scene_lander_debris
@@ -72,8 +70,7 @@ PPC_FUNC(Lander_PickFloor) {
   const auto self = objects::scene::Self(base);
   if (!objects::scene::CountDownByte(arc, self, kCounter)) return;
   self.AddB(objects::field::kSubState, 2);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, arc.DW(0) & 3);
+  objects::scene::RandomMasked(call, arc, 3);
   arc.SetDW(1, uint16_t(0x3F - arc.DW(0)));
   self.SetW(kFloor, arc.DW(1));
 }
@@ -116,10 +113,7 @@ PPC_FUNC(Debris_Init) {
   arc.SetDL(1, 0);
   self.AddB(objects::field::kRoutine, 2);
   self.SetB(kBlink, 0);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, arc.DW(0) & 0x000F);
-  arc.SetDW(1, 0x9249);
-  if (!objects::scene::BitOf(arc.DL(1), arc.DW(0))) self.SetB(0x10, 6);
+  if (!objects::scene::RandomChance(call, arc, 0x000F, 1, 0x9249)) self.SetB(0x10, 6);
   arc.SetDB(0, self.B(objects::field::kVariant));
   arc.SetA(0, vela::Load32(base, GA(kDebrisList)));
   call(addr::CurObj_StartAnimationFromList);

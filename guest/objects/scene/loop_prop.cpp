@@ -88,8 +88,7 @@ PPC_FUNC(LoopProp_PickPause) {
   Arc arc(base);
   const auto self = objects::scene::Self(base);
   self.AddB(objects::field::kSubState, 2);
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, arc.DW(0) & 7);
+  objects::scene::RandomMasked(call, arc, 7);
   self.SetB(kCounter, vela::Load8(base, GA(kPauses) + arc.DW(0)));
 }
 
@@ -129,12 +128,7 @@ PPC_FUNC(LoopProp_DebrisBurst) {
   if (nibble != kBurstNibble) return;
   self.SetB(kBurstLatch, 1);
   for (arc.SetDW(2, 9); arc.DWs(2) >= 0; arc.SetDW(2, uint16_t(arc.DW(2) - 1))) {
-    call(addr::Arcade_RandomByte);
-    arc.SetDW(0, arc.DW(0) & 0x000F);
-    arc.SetDW(3, 0xAAAA);
-    arc.SetFA(0);
-    arc.SetFR(int32_t(arc.DL(3) & (1u << (arc.DB(0) & 31u))));
-    if (arc.FR() == 0) continue;  // an even draw: no debris on this pass
+    if (!objects::scene::RandomChance(call, arc, 0x000F, 3, 0xAAAA)) continue;  // an even draw: no debris
     if (!objects::scene::Allocate(call, arc)) return;
     const Record debris(base, arc.A(4));
     debris.SetB(objects::field::kActive, 1);

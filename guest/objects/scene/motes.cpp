@@ -9,6 +9,8 @@ namespace guest {
 namespace objects_scene_motes {
 
 using objects::IndexForm;
+using objects::scene::MoveBy;
+using objects::scene::RandomMasked;
 using objects::scene::Record;
 
 constexpr objects::StateTable kMoteStates{objects::field::kRoutine, 0x83A32EE4u, 4, IndexForm::Word};
@@ -38,12 +40,6 @@ constexpr uint32_t kJitter = 0x83B3E884u;         // long: sixteen (dx, dy) word
 constexpr uint32_t kAnimList = 0x83B4464Cu;       // long: first wait, second wait, rise
 constexpr uint32_t kWorkRamBase = 0x83E09CC0u;    // long
 
-uint16_t RandomMasked(Caller& call, Arc& arc, uint16_t mask) {
-  call(addr::Arcade_RandomByte);
-  const uint16_t v = uint16_t(arc.DW(0) & mask);
-  arc.SetDW(0, v);
-  return v;
-}
 
 void StartEntry(Caller& call, Arc& arc, uint8_t* base, uint32_t entry) {
   arc.SetDL(0, entry);
@@ -51,9 +47,6 @@ void StartEntry(Caller& call, Arc& arc, uint8_t* base, uint32_t entry) {
   call(addr::CurObj_StartAnimationFromList);
 }
 
-void MoveBy(const Record& self, uint32_t position, uint16_t speed) {
-  self.SetL(position, self.L(position) + (uint32_t(int32_t(int16_t(speed))) << 8));
-}
 
 }  // namespace objects_scene_motes
 
@@ -118,9 +111,7 @@ PPC_FUNC(Mote_Jitter) {
   const auto self = objects::scene::Self(base);
   if (!objects::scene::CountDownByte(arc, self, kJitterCount)) return;
   self.SetB(kJitterCount, kPeriod);
-  const uint16_t draw = RandomMasked(call, arc, 0x0007);
-  arc.SetDW(1, kJitterOdds);
-  if (!objects::scene::BitOf(arc.DL(1), draw)) return;
+  if (!objects::scene::RandomChance(call, arc, 0x0007, 1, kJitterOdds)) return;
   self.SetW(0x08, self.W(kHomeX));
   self.SetW(0x0C, self.W(kHomeY));
   const uint16_t entry = uint16_t(RandomMasked(call, arc, 0x000F) << 2);
@@ -156,10 +147,7 @@ PPC_FUNC(MoteGen_Run) {
   if (!objects::scene::CountDownByte(arc, self, kSpawnCount)) return;
   self.SetB(kSpawnCount, kPeriod);
   if (self.W(kLive) >= kMostMotes) return;
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(1, kSpawnOdds);
-  arc.SetDW(0, arc.DW(0) & 0x000F);
-  if (!objects::scene::BitOf(arc.DL(1), arc.DW(0))) return;
+  if (!objects::scene::RandomChance(call, arc, 0x000F, 1, kSpawnOdds)) return;
   if (!objects::scene::Allocate(call, arc)) return;
   const Record mote(base, arc.A(4));
   mote.SetB(objects::field::kActive, 1);

@@ -59,10 +59,7 @@ PPC_FUNC(PacedAnim_Run) {
     arc.SetDW(1, kEventSound);
     call(addr::SoundCmd_PlayRight);
   }
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, arc.DW(0) & 0x000F);
-  arc.SetDW(1, kPaceMask);
-  if (objects::scene::BitOf(arc.DL(1), arc.DW(0))) call(addr::CurObj_StepAnimation);
+  if (objects::scene::RandomChance(call, arc, 0x000F, 1, kPaceMask)) call(addr::CurObj_StepAnimation);
   const uint16_t phase = self.W(0x14) & 0x000F;
   arc.SetDW(0, phase);
   objects::scene::WorkRam(base).SetW(kPhaseWord, phase);

@@ -100,6 +100,41 @@ inline bool Allocate(Caller& call, Arc& arc) {
   return arc.FR() != 0;
 }
 
+// A random byte with D0.w masked: the masked value, left in D0.w as the arcade program leaves it.
+inline uint16_t RandomMasked(Caller& call, Arc& arc, uint16_t mask) {
+  call(addr::Arcade_RandomByte);
+  const uint16_t v = uint16_t(arc.DW(0) & mask);
+  arc.SetDW(0, v);
+  return v;
+}
+
+// A chance: a random byte masked into D0.w, then bit (D0 & 31) of data register `reg` once its word holds
+// `odds` (its whole long, with `whole`); FA = 0 and FR = that bit in its place. True when the bit is set.
+inline bool RandomChance(Caller& call, Arc& arc, uint16_t mask, int reg, uint32_t odds, bool whole = false) {
+  const uint16_t draw = RandomMasked(call, arc, mask);
+  if (whole)
+    arc.SetDL(reg, odds);
+  else
+    arc.SetDW(reg, uint16_t(odds));
+  const uint32_t bit = arc.DL(reg) & (1u << (draw & 31u));
+  arc.SetFA(0);
+  arc.SetFR(int32_t(bit));
+  return bit != 0;
+}
+
+// A 16.16 position moved by an 8.8 speed.
+inline void MoveBy(const Record& r, uint32_t position, uint16_t speed) {
+  r.SetL(position, r.L(position) + (uint32_t(int32_t(int16_t(speed))) << 8));
+}
+
+// Entry (variant) of the offset list named by the long at `list_long`, started by `starter`: D0.b = the
+// variant, A0 = the list.
+inline void StartVariantEntry(Caller& call, Arc& arc, uint8_t* base, uint32_t list_long, uint32_t starter) {
+  arc.SetDB(0, Self(base).B(0x21));
+  arc.SetA(0, vela::Load32(base, GA(list_long)));
+  call(starter);
+}
+
 // Up to `last` + 1 records from the allocator, D2.w counting down from `last` as the arcade program counts
 // it; `fill` sets up each record (A4) it gets. The first empty allocation ends the run.
 template <class Fill>
@@ -118,8 +153,5 @@ inline void Activate(const Record& r, uint8_t type, uint8_t plane) {
   r.SetB(0x20, type);
   r.SetB(0x25, plane);
 }
-
-// Bit (D0 & 31) of a long, as a register bit test reads it.
-inline bool BitOf(uint32_t value, uint32_t bit) { return (value >> (bit & 31u)) & 1u; }
 
 }  // namespace guest::objects::scene

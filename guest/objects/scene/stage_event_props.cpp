@@ -29,9 +29,7 @@ constexpr uint8_t kPairVariants[2] = {0x0E, 0x0F};
 constexpr uint16_t kEventSound = 0x01A2;
 
 void StartList(Caller& call, Arc& arc, uint8_t* base, uint32_t list_long) {
-  arc.SetDB(0, objects::scene::Self(base).B(objects::field::kVariant));
-  arc.SetA(0, vela::Load32(base, GA(list_long)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  objects::scene::StartVariantEntry(call, arc, base, list_long, addr::CurObj_StartAnimationFromListEx);
 }
 
 }  // namespace objects_scene_stage_event_props

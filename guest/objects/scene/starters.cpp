@@ -30,9 +30,7 @@ PPC_FUNC(Prop_StartVariantAnimEx) {
   Arc arc(base);
   const auto self = objects::scene::Self(base);
   self.AddB(objects::field::kRoutine, 2);
-  arc.SetDB(0, self.B(objects::field::kVariant));
-  arc.SetA(0, vela::Load32(base, GA(kAnimListEx)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  objects::scene::StartVariantEntry(call, arc, base, kAnimListEx, addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(Prop_StartVariantFrameWithAttrs) {
