@@ -26,14 +26,6 @@ constexpr uint32_t kFrameVariantZero = 0x83B42E28u, kFrameVariantOther = 0x83B42
 constexpr uint8_t kBurstVariant = 4, kBurstType = 16;
 constexpr uint16_t kEventSound = 417;
 
-// A starter: the state advanced, then entry (variant) of the list named at `list_long`.
-void StartFromList(Caller& call, uint8_t* base, uint32_t list_long) {
-  Arc arc(base);
-  const auto self = objects::scene::Self(base);
-  self.AddB(objects::field::kRoutine, 2);
-  objects::scene::StartVariantEntry(call, arc, base, list_long, addr::CurObj_StartAnimationFromListEx);
-}
-
 // A per-step routine that waits for the scene event: on its first sight the event list is started;
 // otherwise the animation steps (through `after_event` once the event has been seen).
 template <class AfterEvent>
@@ -86,7 +78,8 @@ PPC_FUNC(Player_LatchFlag1AE) {
 
 PPC_FUNC(EventProp_StartList2E18) {
   Caller call(ctx, base, addr::EventProp_StartList2E18);
-  objects_scene_event_props::StartFromList(call, base, objects_scene_event_props::kStartList2E18);
+  objects::scene::AdvanceAndStartVariantEntry(call, base, objects_scene_event_props::kStartList2E18,
+                                              addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(EventProp_AwaitList2E1C) {
@@ -97,7 +90,8 @@ PPC_FUNC(EventProp_AwaitList2E1C) {
 
 PPC_FUNC(EventProp_StartList2E20) {
   Caller call(ctx, base, addr::EventProp_StartList2E20);
-  objects_scene_event_props::StartFromList(call, base, objects_scene_event_props::kStartList2E20);
+  objects::scene::AdvanceAndStartVariantEntry(call, base, objects_scene_event_props::kStartList2E20,
+                                              addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(EventProp_Burst) {

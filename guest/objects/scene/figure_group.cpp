@@ -53,6 +53,13 @@ bool ChildIndex(Arc& arc, const Record& self, uint32_t* index) {
 }
 
 
+// The child's entry (variant - 1) of the list named at `list_long`.
+void StartChildAnimation(Caller& call, Arc& arc, uint8_t* base, uint32_t list_long) {
+  arc.SetDB(0, uint8_t(objects::scene::Self(base).B(objects::field::kVariant) - 1));
+  arc.SetA(0, vela::Load32(base, GA(list_long)));
+  call(addr::CurObj_StartAnimationFromListEx);
+}
+
 // A cue of the image word's low byte, taken once: true when it was set, and it is cleared.
 bool TakeCue(const Record& self) {
   if (self.B(0x15) == 0) return false;
@@ -160,9 +167,7 @@ PPC_FUNC(GroupChild_WaitTrigger) {
   self.SetB(kTrigger, 0);
   self.SetB(kBusyCount, kBusySteps);
   self.SetB(kBusy, 1);
-  arc.SetDB(0, uint8_t(self.B(objects::field::kVariant) - 1));
-  arc.SetA(0, vela::Load32(base, GA(kBusyAnims)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  StartChildAnimation(call, arc, base, kBusyAnims);
 }
 
 PPC_FUNC(GroupChild_Busy) {
@@ -199,9 +204,7 @@ PPC_FUNC(GroupChild_StartReleased) {
   Arc arc(base);
   const auto self = objects::scene::Self(base);
   self.AddB(objects::field::kSubState, 2);
-  arc.SetDB(0, uint8_t(self.B(objects::field::kVariant) - 1));
-  arc.SetA(0, vela::Load32(base, GA(kReleasedAnims)));
-  call(addr::CurObj_StartAnimationFromListEx);
+  StartChildAnimation(call, arc, base, kReleasedAnims);
 }
 
 PPC_FUNC(GroupChild_PlayReleased) {

@@ -32,10 +32,7 @@ PUGIL_OBJECT_DISPATCHER(objects_scene_idle_animator::kDispatchers, CurObj_Dispat
 PPC_FUNC(EventProp_StartList3444) {
   using namespace objects_scene_idle_animator;
   Caller call(ctx, base, addr::EventProp_StartList3444);
-  Arc arc(base);
-  const auto self = objects::scene::Self(base);
-  self.AddB(objects::field::kRoutine, 2);
-  objects::scene::StartVariantEntry(call, arc, base, kFirstList, addr::CurObj_StartAnimationFromListEx);
+  objects::scene::AdvanceAndStartVariantEntry(call, base, kFirstList, addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(EventProp_AwaitList3448) {

@@ -135,6 +135,13 @@ inline void StartVariantEntry(Caller& call, Arc& arc, uint8_t* base, uint32_t li
   call(starter);
 }
 
+// A starter state: the state byte advanced, then entry (variant) of the list at `list_long` by `starter`.
+inline void AdvanceAndStartVariantEntry(Caller& call, uint8_t* base, uint32_t list_long, uint32_t starter) {
+  Arc arc(base);
+  Self(base).AddB(0x02, 2);
+  StartVariantEntry(call, arc, base, list_long, starter);
+}
+
 // Up to `last` + 1 records from the allocator, D2.w counting down from `last` as the arcade program counts
 // it; `fill` sets up each record (A4) it gets. The first empty allocation ends the run.
 template <class Fill>

@@ -65,9 +65,7 @@ PPC_FUNC(EventProp_AnimateEx) {
 PPC_FUNC(EventProp_InitEx) {
   using namespace objects_scene_stage_event_props;
   Caller call(ctx, base, addr::EventProp_InitEx);
-  Arc arc(base);
-  objects::scene::Self(base).AddB(objects::field::kRoutine, 2);
-  StartList(call, arc, base, kFirstList);
+  objects::scene::AdvanceAndStartVariantEntry(call, base, kFirstList, addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(EventProp_AwaitEvent) {

@@ -27,10 +27,7 @@ PUGIL_OBJECT_DISPATCHER(objects_scene_starters::kDispatchers, CurObj_DispatchByt
 PPC_FUNC(Prop_StartVariantAnimEx) {
   using namespace objects_scene_starters;
   Caller call(ctx, base, addr::Prop_StartVariantAnimEx);
-  Arc arc(base);
-  const auto self = objects::scene::Self(base);
-  self.AddB(objects::field::kRoutine, 2);
-  objects::scene::StartVariantEntry(call, arc, base, kAnimListEx, addr::CurObj_StartAnimationFromListEx);
+  objects::scene::AdvanceAndStartVariantEntry(call, base, kAnimListEx, addr::CurObj_StartAnimationFromListEx);
 }
 
 PPC_FUNC(Prop_StartVariantFrameWithAttrs) {

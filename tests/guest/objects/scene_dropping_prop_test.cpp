@@ -15,7 +15,6 @@ constexpr uint32_t kPauses = 0x83A32C8Cu;
 constexpr uint32_t kHangingLong = 0x83B43A10u, kLandingLong = 0x83B43A14u;
 constexpr uint32_t kHanging = 0x83B70000u, kLanding = 0x83B71000u;
 constexpr uint32_t kGround = kWorkRam + 0x48E;
-constexpr uint32_t kHandler = 0x82F30000u;
 
 class SceneDroppingPropTest : public SceneObjectTest {
  protected:
@@ -134,18 +133,7 @@ TEST_F(SceneDroppingPropTest, TheSettleReArmsOnAnyCueAndAlwaysSteps) {
 }
 
 TEST_F(SceneDroppingPropTest, TheMainRoutineDispatchesSixSubStatesThenCulls) {
-  for (uint32_t i = 0; i < 7; ++i) {
-    PutU32(0x83A32CA8u + 4 * i, kHandler + 4 * i);
-    Stub(kHandler + 4 * i);
-  }
-  for (uint32_t i = 0; i < 7; ++i) {
-    PutU8(kSelf + 0x03, uint8_t(2 * i));
-    arc().SetDL(0, 0);
-    std::vector<uint32_t> expected;
-    if (i < 6) expected.push_back(kHandler + 4 * i);
-    expected.push_back(addr::CurObj_CullAndDispatch);
-    EXPECT_EQ(RunOnSelf(addr::DropProp_Main), expected) << i;
-  }
+  ExpectDispatchesWithin(addr::DropProp_Main, 0x83A32CA8u, 0x03, 6, {addr::CurObj_CullAndDispatch});
 }
 
 }  // namespace

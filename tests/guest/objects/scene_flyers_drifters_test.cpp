@@ -216,17 +216,7 @@ TEST_F(SceneFlyersDriftersTest, TheRunnersAndTheFreeState) {
                {addr::Drifter_RunStateB, 0x83A32E8Cu, 0x02, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.dispatcher);
-    for (uint32_t i = 0; i <= c.room; ++i) {
-      PutU32(c.table + 4 * i, kHandler + 4 * i);
-      Stub(kHandler + 4 * i);
-    }
-    for (uint32_t i = 0; i <= c.room; ++i) {
-      PutU8(kSelf + c.byte, uint8_t(2 * i));
-      arc().SetDL(0, 0);
-      EXPECT_EQ(RunOnSelf(c.dispatcher),
-                i < c.room ? std::vector<uint32_t>{kHandler + 4 * i} : std::vector<uint32_t>{})
-          << i;
-    }
+    ExpectDispatchesWithin(c.dispatcher, c.table, c.byte, c.room);
   }
 }
 

@@ -105,16 +105,7 @@ TEST_F(SceneIdleAnimatorTest, ThePlainSubStateDispatchersKeepToTheirRoom) {
                {addr::CurObj_DispatchByte3_2C10, 0x83A32C10u, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.dispatcher);
-    for (uint32_t i = 0; i <= c.room; ++i) {
-      PutU32(c.table + 4 * i, kHandler + 4 * i);
-      Stub(kHandler + 4 * i);
-    }
-    for (uint32_t i = 0; i <= c.room; ++i) {
-      PutU8(kSelf + 0x03, uint8_t(2 * i));
-      arc().SetDL(0, 0);
-      const auto called = RunOnSelf(c.dispatcher);
-      EXPECT_EQ(called, i < c.room ? std::vector<uint32_t>{kHandler + 4 * i} : std::vector<uint32_t>{}) << i;
-    }
+    ExpectDispatchesWithin(c.dispatcher, c.table, 0x03, c.room);
   }
 }
 

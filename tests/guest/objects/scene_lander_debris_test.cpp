@@ -181,18 +181,8 @@ TEST_F(SceneLanderDebrisTest, TheStateRunnersKeepToTheirTables) {
                {addr::Debris_RunState, 0x83A32D90u, 0x02, 4, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.dispatcher);
-    for (uint32_t i = 0; i <= c.room; ++i) {
-      PutU32(c.table + 4 * i, kHandler + 4 * i);
-      Stub(kHandler + 4 * i);
-    }
-    for (uint32_t i = 0; i <= c.room; ++i) {
-      PutU8(kSelf + c.byte, uint8_t(2 * i));
-      arc().SetDL(0, 0);
-      std::vector<uint32_t> expected;
-      if (i < c.room) expected.push_back(kHandler + 4 * i);
-      if (c.culls) expected.push_back(addr::CurObj_CullAndDispatch);
-      EXPECT_EQ(RunOnSelf(c.dispatcher), expected) << i;
-    }
+    ExpectDispatchesWithin(c.dispatcher, c.table, c.byte, c.room,
+                           c.culls ? std::vector<uint32_t>{addr::CurObj_CullAndDispatch} : std::vector<uint32_t>{});
   }
 }
 

@@ -15,7 +15,6 @@ constexpr uint32_t kPairListLong = 0x83B43A08u, kFirstListLong = 0x83B43CC0u, kE
 constexpr uint32_t kSideFirstLong = 0x83B43FE8u, kSideEventLong = 0x83B43FECu, kSideFramesLong = 0x83B44014u;
 constexpr uint32_t kLists = 0x83B70000u;  // list n at kLists + 0x100 * n
 constexpr uint32_t kTriggers = 0x83C19C88u;
-constexpr uint32_t kHandler = 0x82F30000u;
 
 class SceneStageEventPropsTest : public SceneObjectTest {
  protected:
@@ -150,17 +149,7 @@ TEST_F(SceneStageEventPropsTest, TheAnimateOnlyStateAndTheDispatchers) {
                {addr::EventProp_RunStateB, 0x83A32CD0u},
                {addr::EventProp_RunStateC, 0x83A32CE0u},
                {addr::EventProp_RunStateD, 0x83A32CF0u}};
-  for (const auto& c : cases) {
-    for (uint32_t i = 0; i < 5; ++i) {
-      PutU32(c.table + 4 * i, kHandler + 4 * i);
-      Stub(kHandler + 4 * i);
-    }
-    PutU8(kSelf + 0x02, 6);
-    arc().SetDL(0, 0);
-    EXPECT_EQ(RunOnSelf(c.dispatcher), std::vector<uint32_t>{kHandler + 12});
-    PutU8(kSelf + 0x02, 8);
-    EXPECT_EQ(RunOnSelf(c.dispatcher), std::vector<uint32_t>{});
-  }
+  for (const auto& c : cases) ExpectDispatchesWithin(c.dispatcher, c.table, 0x02, 4);
 }
 
 }  // namespace
