@@ -189,7 +189,8 @@ TEST_F(SceneFigureGroupTest, ACueSoundsOnOddDrawsOnTheChildsSide) {
     bool sound;
     uint32_t d2;
   } cases[] = {{1, 1, 1, true, 0}, {2, 1, 3, true, 0x2000}, {4, 0x80, 0x0F, true, 0x2000}, {3, 1, 2, false, 0},
-               {1, 0, 1, false, 0}};
+               {1, 0, 1, false, 0},
+               {5, 1, 1, false, 0}};  // no child of variant 5: no sound of the table's next datum
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.variant) << " cue " << int(c.cue) << " random " << int(c.random));
     PutU8(kSelf + 0x21, c.variant);
