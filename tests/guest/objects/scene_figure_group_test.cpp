@@ -163,6 +163,25 @@ TEST_F(SceneFigureGroupTest, AChildTakesItsPlaceByVariant) {
   }
 }
 
+TEST_F(SceneFigureGroupTest, AChildReadsThePlaceTablesOfTheRunningImage) {
+  for (const auto image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    const uint32_t shift = image == guest::Image::Base013 ? 0 : 0x40u;  // a synthetic image B moves the data
+    static const guest::DataRelocation kMoved[] = {{0x83A30000u, 0x83A40000u, 0x40}};
+    if (shift) guest::SetDataRelocations({kMoved, 1});
+    PutU8(kPlanes + shift + 1, uint8_t(0x0A + shift));
+    PutU16(kPlaces + shift + 4, uint16_t(0x0123 + shift));
+    PutU16(kPlaces + shift + 6, uint16_t(0x0045 + shift));
+    PutU8(kSelf + 0x21, 2);
+    PutU8(kSelf + 0x02, 0);
+    arc().SetDL(0, 0);
+    Run(&guest::GroupChild_Init);
+    EXPECT_EQ(U8(kSelf + 0x25), 0x0A + shift);
+    EXPECT_EQ(U16(kSelf + 0x08), 0x0123 + shift);
+    EXPECT_EQ(U16(kSelf + 0x0C), 0x0045 + shift);
+  }
+}
+
 TEST_F(SceneFigureGroupTest, APokedChildIsBusyFor112StepsWithItsCueSounds) {
   PutU8(kSelf + 0x21, 2);
   PutU8(kSelf + 0x03, 0);
