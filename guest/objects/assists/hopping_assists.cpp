@@ -25,43 +25,17 @@ inline constexpr Hopper kHoppers[] = {
     {addr::HopAssist_Enter48, addr::HopAssist_HopToTarget48, 0x83B47A40u, 0x83C19CB4u, 48, 64, 128, true},
 };
 
-constexpr uint16_t kRunSpeed = 768, kRunDeceleration = 37, kHopSpeed = 128, kHopDeceleration = 12;
-constexpr uint16_t kEdgeIn = 32, kAcrossScreen = 448, kRightSideReach = 192;
+constexpr uint16_t kRunSpeed = 768, kRunDeceleration = 37, kRightSideReach = 192;
 constexpr uint32_t kSecondPaletteSlot = 0x83B47A44u;
 constexpr uint16_t kShortTimer = 540, kLongTimer = 1800;
-
-void SetRun(uint8_t* base, bool right) {
-  SetObjectWord(base, kVelocityX, right ? kRunSpeed : uint16_t(-kRunSpeed));
-  SetObjectWord(base, kDecelerationX, right ? kRunDeceleration : uint16_t(-kRunDeceleration));
-  vela::Store8(base, Object(base) + kFacing, right ? 1 : 0);
-}
-
-void SetHop(uint8_t* base) {
-  SetObjectWord(base, kVelocityY, kHopSpeed);
-  SetObjectWord(base, kDecelerationY, kHopDeceleration);
-}
 
 void Enter(vela::PPCContext& ctx, uint8_t* base, const Hopper& h) {
   Caller call(ctx, base, h.enter);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  const uint32_t object = Object(base);
-  vela::Store8(base, object + kState, uint8_t(vela::Load8(base, object + kState) + 2));
+  AdvanceState(base, kState);
   MergeAssistPalette(call, base, h.palette_slot);
-  const uint16_t camera = WorkWord(base, kCameraX);
-  arc.SetDW(1, uint16_t(camera - kEdgeIn));
-  SetObjectWord(base, kX, arc.DW(1));
-  SetRun(base, true);
-  // A player in the left part of the screen: the assist comes in from the right.
-  const uint32_t player = FeaturedPlayer(base);
-  arc.SetA(3, player);
-  arc.SetDW(0, uint16_t(vela::Load16(base, player + kPlayerX) - camera));
-  if (arc.DW(0) <= kRightSideReach) {
-    SetObjectWord(base, kX, uint16_t(arc.DW(1) + kAcrossScreen));
-    SetRun(base, false);
-  }
-  SetObjectWord(base, kY, h.ground);
-  SetHop(base);
+  EnterFromFarEdge(base, FeaturedPlayer(base), kRightSideReach, kRunSpeed, kRunDeceleration, h.ground);
   arc.SetA(0, vela::Load32(base, GA(h.frame_pointer)));
   call(addr::CurObj_StartFrame);
 }
@@ -76,7 +50,7 @@ void Hop(vela::PPCContext& ctx, uint8_t* base, const Hopper& h) {
   arc.SetDW(1, uint16_t(vela::Load16(base, player + kPlayerX) - ObjectWord(base, kX) + h.close_bias));
   const bool close = h.inclusive ? arc.DW(1) <= h.close_limit : arc.DW(1) < h.close_limit;
   if (close) {
-    vela::Store8(base, object + kSubState, uint8_t(vela::Load8(base, object + kSubState) + 2));
+    AdvanceState(base, kSubState);
     SetObjectWord(base, kY, h.ground);
     return;
   }
@@ -84,7 +58,7 @@ void Hop(vela::PPCContext& ctx, uint8_t* base, const Hopper& h) {
   const bool landed = h.inclusive ? y <= h.ground : y < h.ground;
   if (landed) {
     SetHop(base);
-    SetRun(base, vela::Load8(base, object + kFacing) != 0);
+    SetRun(base, kRunSpeed, kRunDeceleration, vela::Load8(base, object + kFacing) != 0);
   }
   call(addr::CurObj_AccelerateAndMove);
 }
@@ -100,8 +74,7 @@ PPC_FUNC(HopAssist_SetPaletteAndTimer) {
   using namespace objects::assists::hoppers;
   Caller call(ctx, base, addr::HopAssist_SetPaletteAndTimer);
   StackFrame<0x60> frame(ctx, base);
-  const uint32_t object = Object(base);
-  vela::Store8(base, object + kSubState, uint8_t(vela::Load8(base, object + kSubState) + 2));
+  AdvanceState(base, kSubState);
   MergeAssistPalette(call, base, kSecondPaletteSlot);
   SetObjectWord(base, kTimer, WorkWord(base, kRuleWord) != 0 ? kLongTimer : kShortTimer);
 }
