@@ -1,4 +1,4 @@
-// The 27 state dispatchers of the assist stretch on synthetic routine tables: the byte each reads, its table,
+// The state dispatchers of the assist stretch and of the dropped-item block on synthetic routine tables: the byte each reads, its table,
 // its room, the visible counter cleared first and the visibility step run after the state routine.
 #include <gtest/gtest.h>
 
@@ -54,13 +54,25 @@ const Member kMembers[] = {
     {addr::CurObj_DispatchByte2_34B4, 0x02, 0x83A334B4u, 4},
     {addr::CurObj_DispatchByte2_34C4, 0x02, 0x83A334C4u, 4, false, true},
     {addr::CurObj_DispatchByte2_34D4, 0x02, 0x83A334D4u, 4, false, true},
+    // The plain dispatchers of the stretch from the dropped item to the player-attached effect.
+    {addr::CurObj_DispatchByte2_34E4, 0x02, 0x83A334E4u, 4},
+    {addr::CurObj_DispatchByte2_34F4, 0x02, 0x83A334F4u, 5},
+    {addr::CurObj_DispatchVariant_3508, 0x21, 0x83A33508u, 20, true},
+    {addr::CurObj_DispatchByte2_3564, 0x02, 0x83A33564u, 4},
+    {addr::CurObj_DispatchByte2_358C, 0x02, 0x83A3358Cu, 4},
+    {addr::CurObj_DispatchByte2_35C8, 0x02, 0x83A335C8u, 4},
+    {addr::CurObj_DispatchByte2_35E8, 0x02, 0x83A335E8u, 4},
+    {addr::CurObj_DispatchByte2_360C, 0x02, 0x83A3360Cu, 4},
+    {addr::CurObj_DispatchVariant_3624, 0x21, 0x83A33624u, 2, true},
+    {addr::CurObj_DispatchByte2_362C, 0x02, 0x83A3362Cu, 4},
+    {addr::CurObj_DispatchByte2_364C, 0x02, 0x83A3364Cu, 4},
 };
 
 class AssistsDispatchersTest : public assists_test::AssistsTest {
  protected:
   void SetUp() override {
     AssistsTest::SetUp();
-    for (uint32_t i = 0; i < 16; ++i) {
+    for (uint32_t i = 0; i < 24; ++i) {
       Stub(kHandler + 4 * i, [this](vela::PPCContext&, uint8_t*) {
         entered_d0_.push_back(arc().DL(0));
         entered_a6_.push_back(arc().A(6));
@@ -71,7 +83,7 @@ class AssistsDispatchersTest : public assists_test::AssistsTest {
   }
   void LayOut(const Member& m) {
     for (uint32_t i = 0; i < m.room; ++i) PutU32(m.table + 4 * i, kHandler + 4 * i);
-    PutU32(m.table + 4 * m.room, kHandler + 0x3C);  // the next datum: never taken
+    PutU32(m.table + 4 * m.room, kHandler + 0x5C);  // the next datum: never taken
   }
   std::vector<uint32_t> Expected(const Member& m, std::vector<uint32_t> called) const {
     if (m.after == Step::Cull) called.push_back(addr::CurObj_CullAndDispatch);
