@@ -44,6 +44,12 @@ inline void MergeAssistPalette(Caller& call, uint8_t* base, uint32_t slot, uint3
   call(addr::Palette_MergeIntoA1KeepBit15);
 }
 
+// Starts the frame whose address the long at `pointer` holds.
+inline void StartFrameAt(Caller& call, uint8_t* base, uint32_t pointer) {
+  Arc(base).SetA(0, vela::Load32(base, GA(pointer)));
+  call(addr::CurObj_StartFrame);
+}
+
 inline void AdvanceState(uint8_t* base, uint32_t field) {
   vela::Store8(base, Object(base) + field, uint8_t(vela::Load8(base, Object(base) + field) + 2));
 }

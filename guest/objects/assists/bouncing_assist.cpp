@@ -22,8 +22,7 @@ void SetBounce(uint8_t* base) {
 }
 
 void StartSignalledFrame(Caller& call, uint8_t* base) {
-  Arc(base).SetA(0, vela::Load32(base, GA(kSignalledFrame)));
-  call(addr::CurObj_StartFrame);
+  StartFrameAt(call, base, kSignalledFrame);
 }
 
 bool Signalled(uint8_t* base) { return vela::Load8(base, Object(base) + kSignal) != 0; }
@@ -80,8 +79,7 @@ PPC_FUNC(BounceAssist_Enter) {
     SetObjectWord(base, kVelocityX, uint16_t(-kWalkSpeed));
   }
   MergeAssistPalette(call, base, kPaletteSlot, kPaletteLine);
-  arc.SetA(0, vela::Load32(base, GA(kWalkFrame)));
-  call(addr::CurObj_StartFrame);
+  StartFrameAt(call, base, kWalkFrame);
 }
 
 }  // namespace guest

@@ -51,8 +51,7 @@ PPC_FUNC(CarrierAssist_Create) {
     SetObjectWord(base, kCargoLink, 0);  // no cargo: the later states leave it alone
   }
   MergeAssistPalette(call, base, kPaletteSlot, kPaletteLine);
-  arc.SetA(0, vela::Load32(base, GA(kFramePointer)));
-  call(addr::CurObj_StartFrame);
+  StartFrameAt(call, base, kFramePointer);
 }
 
 PPC_FUNC(CarrierAssist_Descend) {

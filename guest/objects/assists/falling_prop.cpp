@@ -64,8 +64,7 @@ PPC_FUNC(FallingProp_Init) {
   MergeAssistPalette(call, base, kPalette);
   vela::Store8(base, Object(base) + kLayer, 0);
   vela::Store8(base, Object(base) + kBounced, 0);
-  Arc(base).SetA(0, vela::Load32(base, GA(kFramePointer)));
-  call(addr::CurObj_StartFrame);
+  StartFrameAt(call, base, kFramePointer);
 }
 
 PPC_FUNC(FallingProp_PauseAndLand) {

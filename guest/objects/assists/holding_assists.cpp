@@ -42,11 +42,6 @@ void StartTurned(uint8_t* base) {
   vela::Store8(base, object + kFacing, uint8_t(vela::Load8(base, object + kFacing) ^ 1));
 }
 
-void StartFrameAt(Caller& call, uint8_t* base, uint32_t pointer) {
-  Arc(base).SetA(0, vela::Load32(base, GA(pointer)));
-  call(addr::CurObj_StartFrame);
-}
-
 }  // namespace objects::assists::holders
 
 PPC_FUNC(HoldAssist_StartShifted) {

@@ -36,8 +36,7 @@ void Enter(vela::PPCContext& ctx, uint8_t* base, const Hopper& h) {
   AdvanceState(base, kState);
   MergeAssistPalette(call, base, h.palette_slot);
   EnterFromFarEdge(base, FeaturedPlayer(base), kRightSideReach, kRunSpeed, kRunDeceleration, h.ground);
-  arc.SetA(0, vela::Load32(base, GA(h.frame_pointer)));
-  call(addr::CurObj_StartFrame);
+  StartFrameAt(call, base, h.frame_pointer);
 }
 
 void Hop(vela::PPCContext& ctx, uint8_t* base, const Hopper& h) {

@@ -29,8 +29,7 @@ inline constexpr Runner kSecond{addr::RunnerAssist_ApproachB, 0x83C19CACu, 656, 
 
 void Enter(Caller& call, uint8_t* base, const Runner& r) {
   EnterFromFarEdge(base, Summoner(base), kRightSideReach, r.speed, kRunDeceleration, kGround);
-  Arc(base).SetA(0, vela::Load32(base, GA(r.frame_pointer)));
-  call(addr::CurObj_StartFrame);
+  StartFrameAt(call, base, r.frame_pointer);
 }
 
 // Lands inside the close window (drawn, not moved); otherwise hops on and is drawn.

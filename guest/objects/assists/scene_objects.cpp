@@ -2,8 +2,8 @@
 // the gate on the scene step, the palette-line copy, the frame starters, the third layer's scroll follower,
 // the objects that turn round every 64 frames and the positioned animation.
 #include "guest/arcade/core/machine.h"
-#include "guest/objects/assists/routines.h"
-#include "guest/objects/core/dispatch.h"
+#include "guest/objects/assists/assist_object.h"
+#include "guest/core/stack_frame.h"
 
 namespace guest {
 
@@ -59,8 +59,7 @@ void StartFrame(vela::PPCContext& ctx, uint8_t* base, const FrameStarter& s) {
   if (s.facing_from_given) vela::Store8(base, object + kFacing, vela::Load8(base, object + kFacingGiven));
   if (s.facing_cleared) vela::Store8(base, object + kFacing, 0);
   if (s.turn_countdown) vela::Store8(base, object + kTurnCount, kTurnPeriod);
-  Arc(base).SetA(0, vela::Load32(base, GA(s.slot)));
-  call(addr::CurObj_StartFrame);
+  assist::StartFrameAt(call, base, s.slot);
 }
 
 // The turn countdown: one step down; at 0 the drawn facing flips and the countdown starts over.

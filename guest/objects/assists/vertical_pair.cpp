@@ -56,8 +56,7 @@ void Start(Caller& call, uint8_t* base) {
   const bool inside = arc.DW(0) < 2 * kTableEntries;
   SetObjectWord(base, kSpeed, inside ? vela::Load16(base, GA(kSpeedTable) + arc.DW(0)) : 0);
   SetObjectWord(base, kSteps, inside ? vela::Load16(base, GA(kDurationTable) + arc.DW(0)) : 0);
-  arc.SetA(0, vela::Load32(base, GA(kFramePointer)));
-  call(addr::CurObj_StartFrame);
+  StartFrameAt(call, base, kFramePointer);
 }
 
 }  // namespace objects::assists::vertical_pair
