@@ -2,6 +2,7 @@
 // (a colour-row merge into video memory region 1 for 7, a cell list for any other non-zero value, nothing
 // for 0) and then starts its variant's animation. Beside it stand its state dispatcher and a routine that
 // only calls that dispatcher.
+#include "guest/arcade/core/machine.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -55,7 +56,7 @@ PPC_FUNC(CellLoader_Start) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  vela::Store8(base, object + kState, uint8_t(vela::Load8(base, object + kState) + 2));
+  arcade::NextState(base, object + kState);
   vela::Store8(base, object + kPlane, kFixedOnScreen);
   vela::Store8(base, object + kLayer, 0);
   const uint8_t selector = vela::Load8(base, object + kSelector);

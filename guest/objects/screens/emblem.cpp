@@ -36,8 +36,8 @@ struct Member {
   bool mirrored;
 };
 inline constexpr Member kSet[] = {
-    {0x53, true, 1, false, 0, 0, false},       {0x54, true, 1, false, 0, 0, false},
-    {0x29, true, 0, false, 0, 0, false},       {0x29, true, 1, false, 0, 0, false},
+    {0x53, true, 1, false, 0, 0, false},        {0x54, true, 1, false, 0, 0, false},
+    {0x29, true, 0, false, 0, 0, false},        {0x29, true, 1, false, 0, 0, false},
     {0x65, false, 0, true, 0x110, 0x40, false}, {0x65, false, 0, true, 0x70, 0x40, true},
 };
 

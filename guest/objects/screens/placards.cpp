@@ -2,6 +2,7 @@
 // non-zero variants, a colour row and four grid words) when it starts, the animated placard that plays its
 // animation to the end, the cell-list writers that turn a zero-ended word list into (attribute, cell) pairs,
 // and the state dispatchers that stand in the same stretch.
+#include "guest/arcade/core/machine.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -43,9 +44,6 @@ inline constexpr objects::Dispatcher kDispatchers[] = {
     {addr::CurObj_DispatchVariant_39A0, {0x21, 0x83A339A0u, 2, IndexForm::Word, true}},
 };
 
-inline void AdvanceState(uint8_t* base, uint32_t object) {
-  vela::Store8(base, object + kState, uint8_t(vela::Load8(base, object + kState) + 2));
-}
 }  // namespace placard_detail
 
 PUGIL_OBJECT_DISPATCHER(placard_detail::kDispatchers, CurObj_DispatchByte2_38E0, 0)
@@ -106,7 +104,7 @@ PPC_FUNC(Placard_Start) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  AdvanceState(base, object);
+  arcade::NextState(base, object + kState);
   call(addr::CellList_WriteTextRow);
   vela::Store8(base, object + kPlane, kFixedOnScreen);
   vela::Store8(base, object + kLayer, kLayerVariant0);
@@ -139,7 +137,7 @@ PPC_FUNC(AnimPlacard_Start) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  AdvanceState(base, object);
+  arcade::NextState(base, object + kState);
   vela::Store8(base, object + kLayer, kLayerOther);
   vela::Store8(base, object + kPlane, kFixedOnScreen);
   arc.SetA(0, vela::Load32(base, GA(kFrameAnimated)));

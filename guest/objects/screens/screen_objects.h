@@ -16,6 +16,13 @@ inline constexpr uint32_t kVideoRegion1 = 0x83E09CE8u;  // palette lines of 16 c
 inline constexpr uint32_t kCellRegion = 0x83E09D00u;    // cell layer, rows 0x200 bytes apart
 inline constexpr uint32_t kGridArea = 0x83E09CC4u;
 
+// Guest globals the screen objects read.
+inline constexpr uint32_t kSelectPhaseFlag = 0x83CA2907u;  // non-zero once the fighter selection is over
+inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;
+inline constexpr uint32_t kSideModeByte = 0x83CA0A92u;
+
+inline uint8_t GlobalByte(uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
+
 inline uint32_t RegionBase(uint8_t* base, uint32_t region_long) {
   return vela::Load32(base, GA(region_long)) & 0xFFFFFF00u;
 }
