@@ -8,6 +8,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
 #include "guest/objects/screens/routines.h"
+#include "guest/objects/screens/screen_objects.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -84,12 +85,7 @@ PPC_FUNC(Emblem_CountIn) {
   if (new_value != 0) return;
   arcade::NextState(base, object + kSubState);
   vela::Store8(base, object + kPaletteOverride, 0);
-  call(addr::SaveArcadeRegisters);
-  arc.SetDW(1, kSoundD1);
-  arc.SetDL(2, kSoundD2);
-  arc.SetDW(3, kSoundD3);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  screens::RequestSound(call, base, {kSoundD1, false}, {kSoundD2}, {kSoundD3, false});
   call(addr::Emblem_SpawnSet);
 }
 

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/objects/screens/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::screens {
@@ -20,11 +22,35 @@ inline constexpr uint32_t kGridArea = 0x83E09CC4u;
 inline constexpr uint32_t kSelectPhaseFlag = 0x83CA2907u;  // non-zero once the fighter selection is over
 inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;
 inline constexpr uint32_t kSideModeByte = 0x83CA0A92u;
+inline constexpr uint32_t kSelectLayoutByte = 0x83CA290Eu;  // 0: the first layout of the select screen
 
 inline uint8_t GlobalByte(uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
 
 inline uint32_t RegionBase(uint8_t* base, uint32_t region_long) {
   return vela::Load32(base, GA(region_long)) & 0xFFFFFF00u;
+}
+
+// A sound request as the arcade program makes it, with the registers saved around it: each register is
+// given whole or as its low word.
+struct SoundRegister {
+  uint32_t value;
+  bool whole = true;
+};
+
+inline void RequestSound(Caller& call, uint8_t* base, SoundRegister d1, SoundRegister d2, SoundRegister d3) {
+  Arc arc(base);
+  call(addr::SaveArcadeRegisters);
+  const SoundRegister registers[] = {d1, d2, d3};
+  for (int n = 1; n <= 3; ++n) {
+    const SoundRegister& r = registers[n - 1];
+    if (r.whole) {
+      arc.SetDL(n, r.value);
+    } else {
+      arc.SetDW(n, uint16_t(r.value));
+    }
+  }
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
 }
 
 // The routine `self` calls `target` with the registers as it received them, and returns.
