@@ -14,9 +14,9 @@
 namespace guest {
 
 namespace emblem_detail {
-inline constexpr uint32_t kActive = 0x00, kState = 0x02, kSubState = 0x03, kX = 0x08, kY = 0x0C;
+inline constexpr uint32_t kState = 0x02, kSubState = 0x03, kX = 0x08, kY = 0x0C;
 inline constexpr uint32_t kLayer = 0x10, kFacing = 0x12, kPaletteOverride = 0x13, kCountIn = 0x16;
-inline constexpr uint32_t kCounter = 0x1A, kType = 0x20, kVariant = 0x21, kPlane = 0x25;
+inline constexpr uint32_t kCounter = 0x1A, kVariant = 0x21, kPlane = 0x25;
 
 inline constexpr uint16_t kEmblemX = 0xA0, kEmblemY = 0xB0, kCountInStart = 0xC0, kCountInStep = 0x18;
 inline constexpr uint16_t kCounterStart = 0xB8;
@@ -55,13 +55,9 @@ PPC_FUNC(Emblem_SpawnSet) {
   using namespace emblem_detail;
   Caller call(ctx, base, addr::Emblem_SpawnSet);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   for (const Member& m : kSet) {
-    call(addr::Obj_Alloc);
-    if (arc.DL(0) == 0) return;  // the pool ran out: the rest of the set is not made
-    const uint32_t spawned = arc.A(4);
-    vela::Store8(base, spawned + kActive, 1);
-    vela::Store8(base, spawned + kType, m.type);
+    const uint32_t spawned = screens::Spawn(call, base, m.type);
+    if (spawned == 0) return;  // the pool ran out: the rest of the set is not made
     if (m.sets_variant) vela::Store8(base, spawned + kVariant, m.variant);
     if (m.placed) {
       vela::Store16(base, spawned + kX, m.x);

@@ -53,6 +53,18 @@ inline void RequestSound(Caller& call, uint8_t* base, SoundRegister d1, SoundReg
   call(addr::RestoreArcadeRegisters);
 }
 
+// A new pool object from `Obj_Alloc`, marked active, with its type: its address, or 0 when the pool is
+// empty (A4 is then left as the allocator left it).
+inline uint32_t Spawn(Caller& call, uint8_t* base, uint8_t type) {
+  Arc arc(base);
+  call(addr::Obj_Alloc);
+  if (arc.DL(0) == 0) return 0;
+  const uint32_t spawned = arc.A(4);
+  vela::Store8(base, spawned + 0x00, 1);
+  vela::Store8(base, spawned + 0x20, type);
+  return spawned;
+}
+
 // The routine `self` calls `target` with the registers as it received them, and returns.
 inline void CallAndReturn(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t target) {
   Caller call(ctx, base, self);
