@@ -57,11 +57,7 @@ PPC_FUNC(CountdownTally_Run) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6), ram = arc.A(5);
-  const uint8_t old_value = vela::Load8(base, object + kTicks);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  vela::Store8(base, object + kTicks, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  if (new_value != 0) return;
+  if (!screens::CountDownByte(base, object + kTicks)) return;
   vela::Store8(base, object + kTicks, kTickSteps);
   const uint8_t counter = vela::Load8(base, ram + kCounter);
   if (counter == 0) {

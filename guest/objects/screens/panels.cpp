@@ -138,11 +138,7 @@ PPC_FUNC(Panel_RunVariant1) {
     call(addr::Palette_DesaturateTick);
     return;
   }
-  const uint8_t old_value = vela::Load8(base, panel + kCountdown);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  vela::Store8(base, panel + kCountdown, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  if (new_value == 0) call(addr::Panel_SpawnType31Once);
+  if (screens::CountDownByte(base, panel + kCountdown)) call(addr::Panel_SpawnType31Once);
 }
 
 PPC_FUNC(Panel_TypeRoutine) {

@@ -72,11 +72,7 @@ PPC_FUNC(ScoreToken_PickTarget) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  const uint8_t old_value = vela::Load8(base, object + kWait);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  vela::Store8(base, object + kWait, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  if (new_value != 0) return;
+  if (!screens::CountDownByte(base, object + kWait)) return;
   arcade::NextState(base, object + kSubState);
   vela::Store8(base, object + kWait, kAfterTarget);
   const uint16_t x = vela::Load8(base, object + kVariant) != 0 ? kTargetSide2 : kTargetSide1;

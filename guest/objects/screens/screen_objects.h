@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "guest/arcade/core/machine.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -25,6 +26,27 @@ inline constexpr uint32_t kSideModeByte = 0x83CA0A92u;
 inline constexpr uint32_t kSelectLayoutByte = 0x83CA290Eu;  // 0: the first layout of the select screen
 
 inline uint8_t GlobalByte(uint8_t* base, uint32_t at) { return vela::Load8(base, GA(at)); }
+
+// A countdown byte of an object: the byte is lowered by one with the counter flags set; true when it reached
+// 0. A countdown started at 0 runs 256 steps.
+inline bool CountDownByte(uint8_t* base, uint32_t at) {
+  Arc arc(base);
+  const uint8_t old_value = vela::Load8(base, at);
+  const uint8_t new_value = uint8_t(old_value - 1);
+  vela::Store8(base, at, new_value);
+  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
+  return new_value == 0;
+}
+
+// The same for a countdown word (65,536 steps from 0).
+inline bool CountDownWord(uint8_t* base, uint32_t at) {
+  Arc arc(base);
+  const uint16_t old_value = vela::Load16(base, at);
+  const uint16_t new_value = uint16_t(old_value - 1);
+  vela::Store16(base, at, new_value);
+  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Word, false);
+  return new_value == 0;
+}
 
 inline uint32_t RegionBase(uint8_t* base, uint32_t region_long) {
   return vela::Load32(base, GA(region_long)) & 0xFFFFFF00u;

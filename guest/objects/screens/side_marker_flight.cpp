@@ -112,11 +112,7 @@ PPC_FUNC(SideMarker_FlightDelay) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  const uint8_t old_value = vela::Load8(base, object + kCountdown);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  vela::Store8(base, object + kCountdown, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  if (new_value != 0) return;
+  if (!screens::CountDownByte(base, object + kCountdown)) return;
   arcade::NextState(base, object + kState);
   vela::Store8(base, object + kSubState, 0);
   const uint8_t angle = AngleToDestination(call, base);
@@ -131,11 +127,7 @@ PPC_FUNC(SideMarker_Fly) {
   const uint32_t object = arc.A(6), ram = arc.A(5);
   if (vela::Load8(base, object + kSubState) != 0) {
     // Arrived: the sound comes when the byte countdown reaches 0, and again every 256 frames after.
-    const uint8_t old_value = vela::Load8(base, object + kCountdown);
-    const uint8_t new_value = uint8_t(old_value - 1);
-    vela::Store8(base, object + kCountdown, new_value);
-    arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-    if (new_value == 0)
+    if (screens::CountDownByte(base, object + kCountdown))
       screens::RequestSound(call, base, {vela::Load16(base, object + kArrivalSound), false}, {kArrivalD2},
                             {kArrivalD3});
   } else {

@@ -23,15 +23,6 @@ inline constexpr uint16_t kSlideInVelocity = 0xE800, kSlideInAcceleration = 0xFF
 inline constexpr uint16_t kLeaveSpeed = 0x1800;  // the slide-out ends once the velocity is past -0x1800
 inline constexpr uint32_t kNoFrame = 0xDEADBEEFu;
 
-// A word countdown of the current object; true when it reached 0.
-inline bool CountDown(Arc& arc, uint8_t* base, uint32_t at) {
-  const uint16_t old_value = vela::Load16(base, at);
-  const uint16_t new_value = uint16_t(old_value - 1);
-  vela::Store16(base, at, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Word, false);
-  return new_value == 0;
-}
-
 using objects::After;
 inline constexpr objects::Dispatcher kDispatchers[] = {
     {addr::CurObj_DispatchByte3_3224, {0x03, 0x83A33224u, 2}},
@@ -59,7 +50,7 @@ PPC_FUNC(Slider_WaitThenPlace) {
   using namespace slider_detail;
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  if (!CountDown(arc, base, object + kCountdown)) return;
+  if (!screens::CountDownWord(base, object + kCountdown)) return;
   arcade::NextState(base, object + kState);
   vela::Store8(base, object + kSubState, 0);
   vela::Store16(base, object + kVelocityX, kSlideInVelocity);
@@ -92,7 +83,7 @@ PPC_FUNC(Slider_Hold) {
   using namespace slider_detail;
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  if (!CountDown(arc, base, object + kCountdown)) return;
+  if (!screens::CountDownWord(base, object + kCountdown)) return;
   arcade::NextState(base, object + kSubState);
   vela::Store16(base, object + kAccelerationX, kSlideOutAcceleration);
 }

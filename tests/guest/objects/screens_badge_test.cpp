@@ -155,25 +155,8 @@ TEST_F(ScreensBadgeTest, AValueChangedUnderWayRestartsTheBadgeWithoutSound) {
 }
 
 TEST_F(ScreensBadgeTest, TheBadgesDispatchersRunTheirEntries) {
-  constexpr uint32_t kStateRoutines = 0x82F50000u;
-  const struct {
-    uint32_t self, byte, table, room;
-  } dispatchers[] = {{addr::ValueBadge_RunState, 0x02, 0x83A32F60u, 4},
-                     {addr::ValueBadge_RunSubState, 0x03, 0x83A32F84u, 3}};
-  for (const auto& d : dispatchers) {
-    for (uint32_t i = 0; i <= d.room; ++i) {
-      PutU32(d.table + 4 * i, kStateRoutines + 4 * i);
-      Stub(kStateRoutines + 4 * i);
-    }
-    for (uint32_t i = 0; i <= d.room; ++i) {
-      SCOPED_TRACE(testing::Message() << std::hex << d.self << " entry " << i);
-      PutU8(kObject + d.byte, uint8_t(2 * i));
-      arc().SetDL(0, 0);
-      Call(d.self);
-      EXPECT_EQ(Called(), i < d.room ? std::vector<uint32_t>{kStateRoutines + 4 * i} : std::vector<uint32_t>{});
-    }
-    PutU8(kObject + d.byte, 0);
-  }
+  ExpectDispatchers(
+      {{addr::ValueBadge_RunState, 0x02, 0x83A32F60u, 4}, {addr::ValueBadge_RunSubState, 0x03, 0x83A32F84u, 3}});
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ namespace addr = guest::addr;
 using screens_test::kObject;
 using screens_test::kObjectRange;
 using screens_test::kRegisterRange;
+using screens_test::kStateRoutines;
 
 constexpr uint32_t kFramePointer = 0x83B448F4u, kFrame = 0x40045000u;
 constexpr uint32_t kMainTable = 0x83A32EF4u, kSubTable = 0x83A32EFCu;
-constexpr uint32_t kStateRoutines = 0x82F50000u;  // synthetic state routines, 4 bytes apart
-constexpr uint32_t kSpawned = 0x40033000u;        // synthetic records the stubbed allocator hands out
+constexpr uint32_t kSpawned = 0x40033000u;  // synthetic records the stubbed allocator hands out
 constexpr uint32_t kRecordSize = 192;
 
 class ScreensEmblemTest : public screens_test::ScreensObjectTest {
@@ -78,7 +78,8 @@ TEST_F(ScreensEmblemTest, TheSetUpPlacesTheEmblemAndStartsItsFrameInEitherVarian
       EXPECT_EQ(U8(kObject + 0x03), 2);
       EXPECT_EQ(U8(kObject + 0x13), 0);
       EXPECT_EQ(U16(kObject + 0x16), 0);
-      EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StartFrame, kStateRoutines, addr::CurObj_DispatchByte22}));
+      EXPECT_EQ(Called(),
+                (std::vector<uint32_t>{addr::CurObj_StartFrame, kStateRoutines, addr::CurObj_DispatchByte22}));
     }
     ExpectOnlyWrote(before, {kObjectRange, kRegisterRange});
   }
@@ -132,7 +133,7 @@ TEST_F(ScreensEmblemTest, TheSetIsMadeInItsOrderAndCutShortWhenThePoolRunsOut) {
     uint16_t x, y;
     uint8_t facing;
   } rows[] = {{0x53, 1, 0x7777, 0x7777, 0x55}, {0x54, 1, 0x7777, 0x7777, 0x55}, {0x29, 0, 0x7777, 0x7777, 0x55},
-              {0x29, 1, 0x7777, 0x7777, 0x55}, {0x65, 0x33, 0x110, 0x40, 0x55},   {0x65, 0x33, 0x70, 0x40, 1}};
+              {0x29, 1, 0x7777, 0x7777, 0x55}, {0x65, 0x33, 0x110, 0x40, 0x55}, {0x65, 0x33, 0x70, 0x40, 1}};
   for (const int room : {6, 3, 0}) {
     SCOPED_TRACE(room);
     // What the records held when last freed: fields the set does not write keep these.
@@ -165,26 +166,7 @@ TEST_F(ScreensEmblemTest, TheSetIsMadeInItsOrderAndCutShortWhenThePoolRunsOut) {
 }
 
 TEST_F(ScreensEmblemTest, BothDispatchersRunTheSubStatesEntryAndOnlyTheMainOneDraws) {
-  const struct {
-    uint32_t self, table;
-    bool draws;
-  } dispatchers[] = {{addr::Emblem_Main, kMainTable, true}, {addr::Emblem_RunSubState, kSubTable, false}};
-  for (const auto& d : dispatchers) {
-    for (uint32_t i = 0; i <= 2; ++i) {
-      PutU32(d.table + 4 * i, kStateRoutines + 4 * i);
-      Stub(kStateRoutines + 4 * i);
-    }
-    for (uint32_t i = 0; i <= 2; ++i) {
-      SCOPED_TRACE(testing::Message() << std::hex << d.self << " sub-state " << 2 * i);
-      PutU8(kObject + 0x03, uint8_t(2 * i));
-      arc().SetDL(0, 0);
-      Call(d.self);
-      std::vector<uint32_t> expected;
-      if (i < 2) expected.push_back(kStateRoutines + 4 * i);
-      if (d.draws) expected.push_back(addr::CurObj_DispatchByte22);
-      EXPECT_EQ(Called(), expected);
-    }
-  }
+  ExpectDispatchers({{addr::Emblem_Main, 0x03, kMainTable, 2, true}, {addr::Emblem_RunSubState, 0x03, kSubTable, 2}});
 }
 
 }  // namespace

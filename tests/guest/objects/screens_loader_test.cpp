@@ -16,12 +16,12 @@ using screens_test::kObject;
 using screens_test::kObjectRange;
 using screens_test::kRegion1;
 using screens_test::kRegisterRange;
+using screens_test::kStateRoutines;
 
 constexpr uint32_t kCellListsPointer = 0x83B4C424u, kAnimationsPointer = 0x83B4C428u;
 constexpr uint32_t kColourRowsPointer = 0x83B4C42Cu;
 constexpr uint32_t kCellLists = 0x40041000u, kAnimations = 0x40042000u, kColourRows = 0x40043000u;
 constexpr uint32_t kRoutineTable = 0x83A338D0u;
-constexpr uint32_t kStateRoutines = 0x82F50000u;  // synthetic state routines, 4 bytes apart
 
 class ScreensLoaderTest : public screens_test::ScreensObjectTest {
  protected:

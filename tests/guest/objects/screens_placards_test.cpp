@@ -18,13 +18,13 @@ using screens_test::kObject;
 using screens_test::kObjectRange;
 using screens_test::kRegion1;
 using screens_test::kRegisterRange;
+using screens_test::kStateRoutines;
 
 constexpr uint32_t kTextList = 0x83A338F0u;
 constexpr uint32_t kTextRow = kCellRegion + 0x3604;
 constexpr uint32_t kColourRowPointer = 0x83B3C924u, kColourRow = 0x40044000u;
 constexpr uint32_t kFramePointers[3] = {0x83B4C9B8u, 0x83B4C9C0u, 0x83B4C9C8u};
 constexpr uint32_t kFrames[3] = {0x40045000u, 0x40045100u, 0x40045200u};
-constexpr uint32_t kStateRoutines = 0x82F50000u;  // synthetic state routines, 4 bytes apart
 
 class ScreensPlacardsTest : public screens_test::ScreensObjectTest {
  protected:
@@ -140,35 +140,13 @@ TEST_F(ScreensPlacardsTest, TheAnimatedPlacardStartsItsFrameAndStepsItsAnimation
 }
 
 TEST_F(ScreensPlacardsTest, EachDispatcherRunsItsEntryAndNothingPastItsTable) {
-  const struct {
-    uint32_t self, byte, table, room, step;
-  } dispatchers[] = {
-      {addr::CurObj_DispatchByte2_38E0, 0x02, 0x83A338E0u, 4, 2},
-      {addr::CurObj_DispatchByte2_3970, 0x02, 0x83A33970u, 4, 2},
-      {addr::CurObj_DispatchByte2_3980, 0x02, 0x83A33980u, 4, 2},
-      {addr::CurObj_DispatchByte2_3990, 0x02, 0x83A33990u, 4, 2},
-      {addr::CurObj_DispatchVariant_39A0, 0x21, 0x83A339A0u, 2, 1},  // the variant, one entry each
-  };
-  for (const auto& d : dispatchers) {
-    for (uint32_t i = 0; i <= d.room; ++i) {
-      PutU32(d.table + 4 * i, kStateRoutines + 4 * i);
-      Stub(kStateRoutines + 4 * i);
-    }
-    for (uint32_t i = 0; i <= d.room; ++i) {
-      SCOPED_TRACE(testing::Message() << std::hex << d.self << " entry " << i);
-      PutU8(kObject + d.byte, uint8_t(d.step * i));
-      arc().SetDL(0, 0);
-      const auto before = Snapshot();
-      Call(d.self);
-      if (i < d.room) {
-        EXPECT_EQ(Called(), std::vector<uint32_t>{kStateRoutines + 4 * i});
-      } else {
-        EXPECT_TRUE(Called().empty());
-      }
-      ExpectOnlyWrote(before, {kRegisterRange});
-    }
-    PutU8(kObject + d.byte, 0);
-  }
+  ExpectDispatchers({
+      {addr::CurObj_DispatchByte2_38E0, 0x02, 0x83A338E0u, 4},
+      {addr::CurObj_DispatchByte2_3970, 0x02, 0x83A33970u, 4},
+      {addr::CurObj_DispatchByte2_3980, 0x02, 0x83A33980u, 4},
+      {addr::CurObj_DispatchByte2_3990, 0x02, 0x83A33990u, 4},
+      {addr::CurObj_DispatchVariant_39A0, 0x21, 0x83A339A0u, 2, false, 1},  // the variant, one entry each
+  });
 }
 
 TEST_F(ScreensPlacardsTest, TheVariantDispatcherTakesTheHighByteOfD0IntoItsIndex) {

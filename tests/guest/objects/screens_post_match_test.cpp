@@ -20,7 +20,6 @@ constexpr uint32_t kRam = 0x40000000u;
 constexpr uint32_t kPlayers[2] = {kRam + 0x700, kRam + 0xB00};
 constexpr uint32_t kStepTablePointer = 0x83B3E904u, kStepTable = 0x40046000u;
 constexpr uint32_t kFramePointer = 0x83B4C9D0u, kFrame = 0x40045000u;
-constexpr uint32_t kStateRoutines = 0x82F50000u;  // synthetic state routines, 4 bytes apart
 
 // The decimal subtract of two packed-decimal bytes with the extend flag, as the arcade program's helper.
 void SubtractBcd(vela::PPCContext& ctx, uint8_t* base) {
@@ -227,28 +226,8 @@ TEST_F(ScreensPostMatchTest, TheMarkFollowsTheSideIndexOfA4) {
 }
 
 TEST_F(ScreensPostMatchTest, ThePostMatchDispatchersRunTheirEntries) {
-  const struct {
-    uint32_t self, byte, table, room;
-    bool draws;
-  } dispatchers[] = {{addr::CurObj_DispatchByte2_3954, 0x02, 0x83A33954u, 4, false},
-                     {addr::CurObj_DispatchByte3_3964, 0x03, 0x83A33964u, 3, true}};
-  for (const auto& d : dispatchers) {
-    for (uint32_t i = 0; i <= d.room; ++i) {
-      PutU32(d.table + 4 * i, kStateRoutines + 4 * i);
-      Stub(kStateRoutines + 4 * i);
-    }
-    for (uint32_t i = 0; i <= d.room; ++i) {
-      SCOPED_TRACE(testing::Message() << std::hex << d.self << " entry " << i);
-      PutU8(kObject + d.byte, uint8_t(2 * i));
-      arc().SetDL(0, 0);
-      Call(d.self);
-      std::vector<uint32_t> expected;
-      if (i < d.room) expected.push_back(kStateRoutines + 4 * i);
-      if (d.draws) expected.push_back(addr::CurObj_DispatchByte22);
-      EXPECT_EQ(Called(), expected);
-    }
-    PutU8(kObject + d.byte, 0);
-  }
+  ExpectDispatchers({{addr::CurObj_DispatchByte2_3954, 0x02, 0x83A33954u, 4},
+                     {addr::CurObj_DispatchByte3_3964, 0x03, 0x83A33964u, 3, true}});
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ constexpr uint32_t kSelectPhaseFlag = 0x83CA2907u, kGameMode = 0x83CA294Fu, kSid
 constexpr uint32_t kFramePointers[6] = {0x83B471E0u, 0x83B471E4u, 0x83B471E8u, 0x83B471F0u, 0x83B471F4u, 0x83B471F8u};
 constexpr uint32_t kFrames[6] = {0x40045000u, 0x40045100u, 0x40045200u, 0x40045300u, 0x40045400u, 0x40045500u};
 enum FrameIndex { kNormal, kMarked, kHighlighted, kEntry, kListA, kListB };
-constexpr uint32_t kStateRoutines = 0x82F50000u;  // synthetic state routines, 4 bytes apart
 
 class ScreensSelectTest : public screens_test::ScreensObjectTest {
  protected:
@@ -168,37 +167,15 @@ TEST_F(ScreensSelectTest, EachChoiceImageShowsItsIdFromItsList) {
 }
 
 TEST_F(ScreensSelectTest, TheSelectDispatchersRunTheirEntriesAndNothingPastTheirTables) {
-  const struct {
-    uint32_t self, byte, table, room;
-    bool draws;
-  } dispatchers[] = {
-      {addr::CurObj_DispatchByte2_31EC, 0x02, 0x83A331ECu, 4, false},
-      {addr::CurObj_DispatchVariant_31FC, 0x21, 0x83A331FCu, 10, false},
-      {addr::CurObj_DispatchByte3_3224, 0x03, 0x83A33224u, 2, false},
+  ExpectDispatchers({
+      {addr::CurObj_DispatchByte2_31EC, 0x02, 0x83A331ECu, 4},
+      {addr::CurObj_DispatchVariant_31FC, 0x21, 0x83A331FCu, 10},
+      {addr::CurObj_DispatchByte3_3224, 0x03, 0x83A33224u, 2},
       {addr::CurObj_DispatchByte3_322C, 0x03, 0x83A3322Cu, 3, true},
-      {addr::CurObj_DispatchByte2_3238, 0x02, 0x83A33238u, 4, false},
-      {addr::CurObj_DispatchByte2_3248, 0x02, 0x83A33248u, 4, false},
-      {addr::CurObj_DispatchByte2_3258, 0x02, 0x83A33258u, 4, false},
-  };
-  for (const auto& d : dispatchers) {
-    for (uint32_t i = 0; i <= d.room; ++i) {
-      PutU32(d.table + 4 * i, kStateRoutines + 4 * i);
-      Stub(kStateRoutines + 4 * i);
-    }
-    for (uint32_t i = 0; i <= d.room; ++i) {
-      SCOPED_TRACE(testing::Message() << std::hex << d.self << " entry " << i);
-      PutU8(kObject + d.byte, uint8_t(2 * i));
-      arc().SetDL(0, 0);
-      const auto before = Snapshot();
-      Call(d.self);
-      std::vector<uint32_t> expected;
-      if (i < d.room) expected.push_back(kStateRoutines + 4 * i);
-      if (d.draws) expected.push_back(addr::CurObj_DispatchByte22);
-      EXPECT_EQ(Called(), expected);
-      ExpectOnlyWrote(before, {kRegisterRange});
-    }
-    PutU8(kObject + d.byte, 0);
-  }
+      {addr::CurObj_DispatchByte2_3238, 0x02, 0x83A33238u, 4},
+      {addr::CurObj_DispatchByte2_3248, 0x02, 0x83A33248u, 4},
+      {addr::CurObj_DispatchByte2_3258, 0x02, 0x83A33258u, 4},
+  });
 }
 
 // The move step as the arcade program makes it: the acceleration is taken off the velocity, then the

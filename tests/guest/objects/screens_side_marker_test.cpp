@@ -15,6 +15,7 @@ namespace addr = guest::addr;
 using screens_test::kObject;
 using screens_test::kObjectRange;
 using screens_test::kRegisterRange;
+using screens_test::kStateRoutines;
 
 constexpr uint32_t kRam = 0x40000000u;
 constexpr uint32_t kPlayers[2] = {kRam + 0x700, kRam + 0xB00};
@@ -25,7 +26,6 @@ constexpr uint32_t kAnimationListPointer = 0x83B46594u, kAnimationList = 0x40046
 constexpr uint32_t kImageListPointer = 0x83B46570u, kImageList = 0x40046100u;
 constexpr uint32_t kStepTablePointer = 0x83B3E904u, kStepTable = 0x40046200u;
 constexpr uint32_t kFlightPoints = 0x83A33098u, kArrivalSounds = 0x83A33078u, kArrivalFlags = 0x83C19C8Au;
-constexpr uint32_t kStateRoutines = 0x82F50000u;  // synthetic state routines, 4 bytes apart
 
 class ScreensSideMarkerTest : public screens_test::ScreensObjectTest {
  protected:

@@ -16,9 +16,9 @@ namespace addr = guest::addr;
 using screens_test::kObject;
 using screens_test::kObjectRange;
 using screens_test::kRegisterRange;
+using screens_test::kStateRoutines;
 
 constexpr uint32_t kRam = 0x40000000u;
-constexpr uint32_t kStateRoutines = 0x82F50000u;  // synthetic variant routines, 4 bytes apart
 constexpr uint32_t kStartTable = 0x83A33878u, kPositions = 0x83A3388Cu, kRunTable = 0x83A338A0u;
 constexpr uint32_t kBlockTablePointer = 0x83B4C228u, kBlockTable = 0x40046000u, kDestinations = 0x83A33848u;
 constexpr uint32_t kBlockTargets = 0x40047000u;  // four synthetic destinations, 0x40 bytes apart
