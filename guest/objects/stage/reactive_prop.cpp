@@ -9,12 +9,17 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/stage/object.h"
 #include "guest/objects/stage/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
 
 namespace objects_stage_reactive_detail {
+
+using objects_stage::Advance;
+using objects_stage::Byte;
+using objects_stage::SetByte;
 
 // Object fields.
 constexpr uint32_t kOnScreen = 0x01, kRoutine = 0x02, kSub = 0x03, kAttribute = 0x10, kFacing = 0x12;
@@ -48,8 +53,6 @@ constexpr Twin kLeft{0x83C19D08, 0x83C19D0C, 0x83B4EB24, 0x83A33D38, 1};
 constexpr Twin kRight{0x83C19D09, 0x83C19D10, 0x83B4EB28, 0x83A33D48, 0};
 constexpr uint32_t kTwinStates = 4;
 
-uint8_t Byte(uint8_t* base, const Arc& arc, uint32_t field) { return vela::Load8(base, arc.A(6) + field); }
-void SetByte(uint8_t* base, const Arc& arc, uint32_t field, uint8_t v) { vela::Store8(base, arc.A(6) + field, v); }
 bool Reacting(uint8_t* base, const Arc& arc) { return vela::Load8(base, arc.A(5) + kReactionFlag) != 0; }
 
 uint8_t Random(Caller& call, const Arc& arc) {
@@ -111,7 +114,7 @@ void Wait(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Twin& twin)
   Random(call, arc);
   SetByte(base, arc, kFacing, Byte(base, arc, kFacing) ^ 1);
   if (!PauseOver(base, arc)) return;
-  SetByte(base, arc, kSub, uint8_t(Byte(base, arc, kSub) + 2));
+  Advance(base, arc, kSub);
   if (Random(call, arc) & 1) {
     call(addr::ReactiveProp_MaybeRequestSound);
   } else {
@@ -141,22 +144,31 @@ void TwinRun(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Twin& tw
 
 }  // namespace objects_stage_reactive_detail
 
-using namespace objects_stage_reactive_detail;
-
 PPC_FUNC(ReactiveProp_Setup) {
+  using namespace objects_stage_reactive_detail;
   Caller call(ctx, base, addr::ReactiveProp_Setup);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  SetByte(base, arc, kRoutine, uint8_t(Byte(base, arc, kRoutine) + 2));
+  Advance(base, arc, kRoutine);
   if (Byte(base, arc, kVariant) == kRepeatingVariant) SetByte(base, arc, kExtraRepeats, 1);
   RestartVariant(call, base, arc);
 }
 
-PPC_FUNC(ReactiveProp_IdleA) { Idle(ctx, base, addr::ReactiveProp_IdleA, CueBit::Set, kPauseA); }
-PPC_FUNC(ReactiveProp_IdleB) { Idle(ctx, base, addr::ReactiveProp_IdleB, CueBit::Set, kPauseB); }
-PPC_FUNC(ReactiveProp_IdleC) { Idle(ctx, base, addr::ReactiveProp_IdleC, CueBit::Clear, 0); }
+PPC_FUNC(ReactiveProp_IdleA) {
+  using namespace objects_stage_reactive_detail;
+  Idle(ctx, base, addr::ReactiveProp_IdleA, CueBit::Set, kPauseA);
+}
+PPC_FUNC(ReactiveProp_IdleB) {
+  using namespace objects_stage_reactive_detail;
+  Idle(ctx, base, addr::ReactiveProp_IdleB, CueBit::Set, kPauseB);
+}
+PPC_FUNC(ReactiveProp_IdleC) {
+  using namespace objects_stage_reactive_detail;
+  Idle(ctx, base, addr::ReactiveProp_IdleC, CueBit::Clear, 0);
+}
 
 PPC_FUNC(ReactiveProp_MaybeRequestSound) {
+  using namespace objects_stage_reactive_detail;
   Caller call(ctx, base, addr::ReactiveProp_MaybeRequestSound);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
@@ -169,11 +181,12 @@ PPC_FUNC(ReactiveProp_MaybeRequestSound) {
 }
 
 PPC_FUNC(ReactiveProp_TimedReact) {
+  using namespace objects_stage_reactive_detail;
   Caller call(ctx, base, addr::ReactiveProp_TimedReact);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   if (PauseOver(base, arc)) {
-    SetByte(base, arc, kSub, uint8_t(Byte(base, arc, kSub) + 2));
+    Advance(base, arc, kSub);
     LoadPause(base, arc, kPauseReact, Random(call, arc));
   }
   if (!Reacting(base, arc)) return;
@@ -189,14 +202,27 @@ PPC_FUNC(ReactiveProp_TimedReact) {
   call(addr::RestoreArcadeRegisters);
 }
 
-PPC_FUNC(ReactiveProp_WaitLeft) { Wait(ctx, base, addr::ReactiveProp_WaitLeft, kLeft); }
-PPC_FUNC(ReactiveProp_WaitRight) { Wait(ctx, base, addr::ReactiveProp_WaitRight, kRight); }
-PPC_FUNC(ReactiveProp_TwinRun1) { TwinRun(ctx, base, addr::ReactiveProp_TwinRun1, kLeft); }
-PPC_FUNC(ReactiveProp_TwinRun2) { TwinRun(ctx, base, addr::ReactiveProp_TwinRun2, kRight); }
+PPC_FUNC(ReactiveProp_WaitLeft) {
+  using namespace objects_stage_reactive_detail;
+  Wait(ctx, base, addr::ReactiveProp_WaitLeft, kLeft);
+}
+PPC_FUNC(ReactiveProp_WaitRight) {
+  using namespace objects_stage_reactive_detail;
+  Wait(ctx, base, addr::ReactiveProp_WaitRight, kRight);
+}
+PPC_FUNC(ReactiveProp_TwinRun1) {
+  using namespace objects_stage_reactive_detail;
+  TwinRun(ctx, base, addr::ReactiveProp_TwinRun1, kLeft);
+}
+PPC_FUNC(ReactiveProp_TwinRun2) {
+  using namespace objects_stage_reactive_detail;
+  TwinRun(ctx, base, addr::ReactiveProp_TwinRun2, kRight);
+}
 
 // The run routine of the object's variant. A variant past the table (or a negative one) would take a
 // routine out of the next table, so it runs nothing.
 PPC_FUNC(ReactiveProp_RunByVariant) {
+  using namespace objects_stage_reactive_detail;
   Caller call(ctx, base, addr::ReactiveProp_RunByVariant);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);

@@ -66,9 +66,7 @@ class StageReactivePropTest : public pugil::testing::objects_stage::StageObjectT
 };
 
 TEST_F(StageReactivePropTest, SetUpStartsTheVariantsAnimationAndGivesVariant3ItsRepeat) {
-  const struct {
-    uint8_t variant, repeats;
-  } cases[] = {{0, 0}, {3, 1}, {16, 0}, {2, 0}};
+  const struct { uint8_t variant, repeats; } cases[] = {{0, 0}, {3, 1}, {16, 0}, {2, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     SetObj8(0x02, 0);
@@ -88,9 +86,7 @@ TEST_F(StageReactivePropTest, TheVariantChoosesTheRunRoutineAndTheAttributeIsCop
     uint8_t variant;
     std::vector<uint32_t> called;
   } cases[] = {
-      {0, {kRunRoutine}},
-      {5, {kRunRoutine + 20}},
-      {16, {kRunRoutine + 64}},
+      {0, {kRunRoutine}}, {5, {kRunRoutine + 20}}, {16, {kRunRoutine + 64}},
       {17, {}},    // past the 17 entries: the next table's first word is not a run routine
       {0x80, {}},  // a negative variant
   };
@@ -195,8 +191,7 @@ struct TwinCase {
 };
 const TwinCase kTwins[] = {
     {addr::ReactiveProp_WaitLeft, addr::ReactiveProp_TwinRun1, kLeftList, kLeftMarker, kLeftStamp, kLeftTable, 1},
-    {addr::ReactiveProp_WaitRight, addr::ReactiveProp_TwinRun2, kRightList, kRightMarker, kRightStamp, kRightTable,
-     0},
+    {addr::ReactiveProp_WaitRight, addr::ReactiveProp_TwinRun2, kRightList, kRightMarker, kRightStamp, kRightTable, 0},
 };
 
 TEST_F(StageReactivePropTest, WaitHandlersReactToTheFlagWithTheThirdAnimation) {
@@ -293,8 +288,7 @@ TEST_F(StageReactivePropTest, TwinRunsDispatchDisplayAndMakeThePendingSoundOnScr
   };
   for (const auto& t : kTwins) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << std::hex << t.run << " " << int(c.on_screen) << int(c.request)
-                                      << int(c.flag));
+      SCOPED_TRACE(testing::Message() << std::hex << t.run << " " << int(c.on_screen) << int(c.request) << int(c.flag));
       SetObj8(0x03, 4);
       SetObj8(0x86, c.request);
       on_screen_ = c.on_screen;
