@@ -46,10 +46,7 @@ uint16_t Word(uint8_t* base, const Arc& arc, uint32_t field) { return vela::Load
 void SetWord(uint8_t* base, const Arc& arc, uint32_t field, uint16_t v) { vela::Store16(base, arc.A(6) + field, v); }
 
 void Animate(Caller& call, Arc& arc, uint16_t animation, uint16_t entry) {
-  arc.SetDB(6, kAnimationSet);
-  arc.SetDW(1, animation);
-  arc.SetDW(0, entry);
-  call(addr::Player_SetAnimationAlt);
+  objects_stage::StartAnimationOfSet(call, arc, kAnimationSet, animation, entry);
 }
 
 void Motion(uint8_t* base, const Arc& arc, uint16_t vx, uint16_t vy, uint16_t ax, uint16_t ay) {
@@ -57,15 +54,6 @@ void Motion(uint8_t* base, const Arc& arc, uint16_t vx, uint16_t vy, uint16_t ax
   SetWord(base, arc, kYVelocity, vy);
   SetWord(base, arc, kXAcceleration, ax);
   SetWord(base, arc, kYAcceleration, ay);
-}
-
-void Sound(Caller& call, Arc& arc, uint16_t id, uint32_t position, uint32_t option) {
-  call(addr::SaveArcadeRegisters);
-  arc.SetDL(1, id);
-  arc.SetDL(2, position);
-  arc.SetDL(3, option);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
 }
 
 bool Landed(Caller& call, const Arc& arc) {
@@ -137,7 +125,7 @@ PPC_FUNC(ObjType99_Launch) {
   Advance(base, arc, kStep);
   const bool side1 = vela::Load8(base, Linked(base, arc, arc.A(6), kOwner) + kSide) != 0;
   const bool facing = Byte(base, arc, kFacing) != 0;
-  Sound(call, arc, side1 ? 365 : 151, facing ? 0x00050010 : 0x00062010, 0x01800054);
+  objects_stage::RequestSound(call, arc, side1 ? 365 : 151, facing ? 0x00050010 : 0x00062010, 0x01800054);
   Motion(base, arc, 0x0800, 0x0900, 0x0080, 0x0060);
   Animate(call, arc, 78, 2);
 }
@@ -244,13 +232,9 @@ PPC_FUNC(ObjType99_HitCheck) {
     vela::Store8(base, spark + kVariant, kSparkVariant);
   }
   const uint32_t owner = Linked(base, arc, self, kOwner);
-  call(addr::SaveArcadeRegisters);
   arc.SetA(0, owner);
-  arc.SetDW(1, vela::Load8(base, owner + kSide) != 0 ? 267 : 75);
-  arc.SetDL(2, vela::Load8(base, partner + kFacing) != 0 ? 0x00031020 : 0x00041020);
-  arc.SetDW(3, 0x01E0);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects_stage::RequestSound(call, arc, vela::Load8(base, owner + kSide) != 0 ? 267 : 75,
+                              vela::Load8(base, partner + kFacing) != 0 ? 0x00031020 : 0x00041020, 0x01E0);
 }
 
 }  // namespace guest

@@ -181,12 +181,9 @@ PPC_FUNC(ObjType9A_SparkTick) {
   vela::Store16(base, spark + kX, vela::Load16(base, owner + kX));
   vela::Store16(base, spark + kY, vela::Load16(base, owner + kY));
   call(addr::ObjType9A_ScatterSpark);
-  call(addr::SaveArcadeRegisters);
-  arc.SetDW(1, vela::Load8(base, owner + kSide) != 0 ? kSparkSoundSide1 : kSparkSound);
-  arc.SetDL(2, vela::Load8(base, owner + kFacing) != 0 ? kSparkPositionMirrored : kSparkPosition);
-  arc.SetDW(3, kSparkOption);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects_stage::RequestSound(call, arc, vela::Load8(base, owner + kSide) != 0 ? kSparkSoundSide1 : kSparkSound,
+                              vela::Load8(base, owner + kFacing) != 0 ? kSparkPositionMirrored : kSparkPosition,
+                              kSparkOption);
 }
 
 PPC_FUNC(ObjType9A_ScatterSpark) {

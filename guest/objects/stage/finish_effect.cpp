@@ -93,12 +93,7 @@ PPC_FUNC(ObjType21_FinishStart) {
   }
   vela::Store16(base, GA(kSavedEffectWord), vela::Load16(base, wram + kEffectWord));
   vela::Store16(base, wram + kEffectWord, kEffectWordValue);
-  call(addr::SaveArcadeRegisters);
-  arc.SetDW(1, kFinishSound);
-  arc.SetDL(2, kCentreNoSweep);
-  arc.SetDL(3, kFinishOption);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects_stage::RequestSound(call, arc, kFinishSound, kCentreNoSweep, kFinishOption);
   call(addr::ObjType21_FinishTick);
 }
 

@@ -194,12 +194,7 @@ PPC_FUNC(ReactiveProp_TimedReact) {
   SetByte(base, arc, kSub, 4);
   arc.SetA(0, vela::Load32(base, GA(kReactFrame)));
   call(addr::CurObj_StartFrame);
-  call(addr::SaveArcadeRegisters);
-  arc.SetDW(1, kReactSound);
-  arc.SetDL(2, kCentreNoSweep);
-  arc.SetDW(3, kReactOption);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects_stage::RequestSound(call, arc, kReactSound, kCentreNoSweep, kReactOption);
 }
 
 PPC_FUNC(ReactiveProp_WaitLeft) {

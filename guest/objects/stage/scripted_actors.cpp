@@ -43,10 +43,7 @@ uint32_t Linked(uint8_t* base, const Arc& arc, uint32_t object) {
 uint16_t SideWord(uint8_t* base, uint32_t player) { return vela::Load8(base, player + kSide) != 0 ? 16 : 1; }
 
 void StartAlt(Caller& call, Arc& arc, uint16_t animation) {
-  arc.SetDB(6, kAnimationSet);
-  arc.SetDW(1, animation);
-  arc.SetDW(0, 0);
-  call(addr::Player_SetAnimationAlt);
+  objects_stage::StartAnimationOfSet(call, arc, kAnimationSet, animation, 0);
 }
 
 }  // namespace objects_stage_actors_detail

@@ -103,12 +103,8 @@ PPC_FUNC(StackBlock_PlayHitSound) {
   Caller call(ctx, base, addr::StackBlock_PlayHitSound);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  call(addr::SaveArcadeRegisters);
-  arc.SetDW(1, Byte(base, arc, kSoundVariant) != 0 ? kHitSoundVariant : kHitSound);
-  arc.SetDL(2, Byte(base, arc, kHitSide) != 0 ? kHitPositionOtherSide : kHitPosition);
-  arc.SetDW(3, kHitOption);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects_stage::RequestSound(call, arc, Byte(base, arc, kSoundVariant) != 0 ? kHitSoundVariant : kHitSound,
+                              Byte(base, arc, kHitSide) != 0 ? kHitPositionOtherSide : kHitPosition, kHitOption);
 }
 
 // A block whose support (the right one first) is airborne or broken flies away from it.

@@ -175,11 +175,7 @@ PPC_FUNC(TimedPhase_Finish) {
   vela::Store16(base, arc.A(5) + kPlane2ScrollY, kFinishScroll);
   vela::Store16(base, arc.A(6) + kY, uint16_t(vela::Load16(base, arc.A(6) + kY) - kFinishDrop));
   call(addr::SpawnObjectType36);
-  call(addr::SaveArcadeRegisters);
-  arc.SetDL(2, kCentre);
-  arc.SetDW(1, kFinishSound);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects_stage::RequestSound(call, arc, kFinishSound, kCentre);
   vela::Store8(base, arc.A(5) + kFinishA, 1);
   vela::Store8(base, arc.A(5) + kFinishB, 1);
 }
