@@ -128,9 +128,9 @@ PPC_FUNC(BreakProp_Shatter) {
   SpawnPiece(call, base, arc, 6, 0);
 }
 
-PPC_FUNC(SideProp_Init) {
+PPC_FUNC(BreakableSideProp_Init) {
   using namespace objects_stage_break_detail;
-  Caller call(ctx, base, addr::SideProp_Init);
+  Caller call(ctx, base, addr::BreakableSideProp_Init);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   vela::Store32(base, SideWord(base, arc), kIntact);
@@ -140,9 +140,9 @@ PPC_FUNC(SideProp_Init) {
   call(addr::CurObj_StartFrame);
 }
 
-PPC_FUNC(SideProp_WaitForHit) {
+PPC_FUNC(BreakableSideProp_WaitForHit) {
   using namespace objects_stage_break_detail;
-  Caller call(ctx, base, addr::SideProp_WaitForHit);
+  Caller call(ctx, base, addr::BreakableSideProp_WaitForHit);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   call(addr::CurObj_TypeRoutine47);
@@ -160,9 +160,9 @@ PPC_FUNC(SideProp_WaitForHit) {
   call(addr::CurObj_CullAndDispatch);
 }
 
-PPC_FUNC(SideProp_Release) {
+PPC_FUNC(BreakableSideProp_Release) {
   using namespace objects_stage_break_detail;
-  Caller call(ctx, base, addr::SideProp_Release);
+  Caller call(ctx, base, addr::BreakableSideProp_Release);
   StackFrame<0x60> frame(ctx, base);
   call(addr::Obj_FreeToList5C6);
 }

@@ -98,9 +98,9 @@ PPC_FUNC(PaletteCycler_NextEntry) {
   call(addr::PaletteCycler_SelectPalette);
 }
 
-PPC_FUNC(PaletteCycler_Step) {
+PPC_FUNC(PaletteCycler_SequenceStep) {
   using namespace objects_stage_palette_detail;
-  Caller call(ctx, base, addr::PaletteCycler_Step);
+  Caller call(ctx, base, addr::PaletteCycler_SequenceStep);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   call(addr::CurObj_StepAnimation);

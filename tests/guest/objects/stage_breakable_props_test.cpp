@@ -170,7 +170,7 @@ TEST_F(StageBreakablePropsTest, TheSidePropUsesTheBreakWordOfItsHalf) {
     PutU32(c.other, 9);
     hit_ = false;
     auto before = Snapshot();
-    Call(addr::SideProp_Init);
+    Call(addr::BreakableSideProp_Init);
     EXPECT_EQ(U32(c.word), 0u);
     EXPECT_EQ(U32(c.other), 9u);
     EXPECT_EQ(Obj8(0x02), 2);
@@ -178,14 +178,14 @@ TEST_F(StageBreakablePropsTest, TheSidePropUsesTheBreakWordOfItsHalf) {
     EXPECT_EQ(CallsTo(addr::CurObj_StartFrame).at(0).a[0], 0x83B93000u);
     ExpectOnlyWrote(before, {kOwnObject, kRegisters, {c.word, 4}});
 
-    Call(addr::SideProp_WaitForHit);
+    Call(addr::BreakableSideProp_WaitForHit);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_TypeRoutine47, addr::CurObj_CullAndDispatch}));
     EXPECT_EQ(Obj8(0x02), 2);
     hit_ = true;
     free_ = {kPiece1};
     PutBytes(kPiece1, std::vector<uint8_t>(0xC0, 0));
     before = Snapshot();
-    Call(addr::SideProp_WaitForHit);
+    Call(addr::BreakableSideProp_WaitForHit);
     EXPECT_EQ(Obj8(0x02), 4);
     EXPECT_EQ(U32(c.word), 1u);
     EXPECT_EQ(U8(kPiece1), 1);
@@ -194,7 +194,7 @@ TEST_F(StageBreakablePropsTest, TheSidePropUsesTheBreakWordOfItsHalf) {
     EXPECT_EQ(CallsTo(addr::CurObj_CullAndDispatch).size(), 1u);
     ExpectOnlyWrote(before, {kOwnObject, kRegisters, {c.word, 4}, {kPiece1, 0x22}});
   }
-  Call(addr::SideProp_Release);
+  Call(addr::BreakableSideProp_Release);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Obj_FreeToList5C6}));
 }
 

@@ -228,7 +228,7 @@ TEST_F(StagePaletteCyclerTest, EndFramesStartTheNextEntryAndEndedSequencesANewOn
     stepped_frame_ = c.stepped;
     FeedRandom(c.random);
     const auto before = Snapshot();
-    Call(addr::PaletteCycler_Step);
+    Call(addr::PaletteCycler_SequenceStep);
     EXPECT_EQ(Obj8(0x84), c.entry_after);
     EXPECT_EQ(Obj8(0x03), 2);
     EXPECT_EQ(U32(kObject + 0x80), c.sequence_after);
