@@ -1,6 +1,6 @@
 // The attack-program frame every fighter module shares: the player fields the modules use, the result
 // protocol (D0 = FR, FA cleared), the one-line jump-table switches, the start, step and finish shapes, the
-// throw attempt and the throw itself, the special-kind entry, the computer player's repeat, the
+// throw attempt, the throw itself and its hit, the special-kind entry, the computer player's repeat, the
 // per-strength tables, the animation, sound, motion and landing steps, and the spin and hold engines that
 // several modules run with their own members.
 #pragma once
@@ -315,6 +315,37 @@ inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint32
   arc.SetDB(1, side == ThrowSide::Away ? uint8_t(p.U8(field::kFacing) ^ 1u) : p.U8(field::kFacing));
   if (side == ThrowSide::FacingWithSide) p.Set8(field::kSideByte, arc.DB(1));
   call(addr::Opponent_EnterState20);
+}
+
+// Throw hits freeze both players for 12 steps.
+inline constexpr uint8_t kThrowFreeze = 0x0C;
+inline void FreezeBoth(uint8_t* base, const Player& p) {
+  p.Set8(field::kHitFreeze, kThrowFreeze);
+  vela::Store8(base, p.Opponent() + field::kHitFreeze, kThrowFreeze);
+}
+
+// A hit's spark and sound: D2.b damage class, D3.b spark kind, D4.w / D5.w the spark's offset (x given for
+// facing 0, mirrored for facing 1), D6 the sound pair.
+inline constexpr uint8_t kSparkKind = 2;
+inline constexpr uint32_t kHitSound = 0x01180050;
+inline void SetHitSpark(uint8_t* base, uint8_t damage, uint8_t spark, int16_t x_facing0, int16_t y, uint32_t sound) {
+  Arc arc(base);
+  arc.SetDB(2, damage);
+  arc.SetDB(3, spark);
+  arc.SetDW(4, uint16_t(Player(base).U8(field::kFacing) != 0 ? -x_facing0 : x_facing0));
+  arc.SetDW(5, uint16_t(y));
+  arc.SetDL(6, sound);
+}
+
+// A throw hit through the hit service `entry`: D0 the opponent's reaction, D1.b its direction, then the
+// spark at the player's height and the hit sound.
+inline void ThrowHit(Caller& call, uint8_t* base, uint32_t entry, uint32_t reaction, uint8_t direction,
+                     uint8_t damage, uint8_t spark, int16_t x_facing0) {
+  Arc arc(base);
+  arc.SetDL(0, reaction);
+  arc.SetDB(1, direction);
+  SetHitSpark(base, damage, spark, x_facing0, 0, kHitSound);
+  call(entry);
 }
 
 // The attack turns into special kind `kind`: the attack-state entry runs the special-kind switch from the

@@ -340,18 +340,10 @@ PPC_FUNC(M3_ThrowHitOnCue) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  p.Set8(field::kHitFreeze, 0x0C);
+  FreezeBoth(base, p);
   arc.SetA(4, p.Opponent());
-  vela::Store8(base, arc.A(4) + field::kHitFreeze, 0x0C);
   fighters::Advance(p, field::kStep);
-  arc.SetDL(0, 2);
-  arc.SetDB(1, p.U8(field::kFacing));
-  arc.SetDB(2, 0x0B);
-  arc.SetDB(3, 2);
-  arc.SetDW(4, p.U8(field::kFacing) != 0 ? 0x0080 : 0xFF80);
-  arc.SetDW(5, 0);
-  arc.SetDL(6, 0x01180050);
-  call(addr::Player_ApplyHitCEntry);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntry, 2, p.U8(field::kFacing), 0x0B, kSparkKind, -0x80);
   call(addr::SpawnObjectType36);
 }
 

@@ -11,7 +11,7 @@ using namespace attacks;
 
 // Sound pairs: the id for side index 0 in the low word, for side index 1 in the high word.
 inline constexpr uint32_t kSound0081 = 0x01570081, kSound0082 = 0x01580082, kSound0083 = 0x01590083;
-inline constexpr uint32_t kSound0084 = 0x015A0084, kHitSound = 0x01180050;
+inline constexpr uint32_t kSound0084 = 0x015A0084;
 
 // Module 6's switch block.
 inline constexpr uint32_t kFreezeLeft = 0x92;  // the freeze steps still to run, read by module 6's dive
@@ -191,34 +191,7 @@ void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& sta
 inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
 inline bool Faces(const Player& p) { return p.U8(field::kFacing) != 0; }
 
-// Throw hits freeze both players for 12 steps.
-inline constexpr uint8_t kThrowFreeze = 0x0C;
-inline void FreezeBoth(uint8_t* base, const Player& p) {
-  p.Set8(field::kHitFreeze, kThrowFreeze);
-  vela::Store8(base, p.Opponent() + field::kHitFreeze, kThrowFreeze);
-}
-// A hit's spark and sound: D2.b damage class, D3.b spark kind, D4.w / D5.w the spark's offset (x given for
-// facing 0, mirrored for facing 1), D6 the sound pair.
-inline constexpr uint8_t kSparkKind = 2;
-inline void SetHitSpark(uint8_t* base, uint8_t damage, uint8_t spark, int16_t x_facing0, int16_t y, uint32_t sound) {
-  Arc arc(base);
-  arc.SetDB(2, damage);
-  arc.SetDB(3, spark);
-  arc.SetDW(4, uint16_t(Faces(Player(base)) ? -x_facing0 : x_facing0));
-  arc.SetDW(5, uint16_t(y));
-  arc.SetDL(6, sound);
-}
 inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
-// A throw hit through the hit service `entry`: D0 the opponent's reaction, D1.b its direction, then the
-// spark and the hit sound.
-void ThrowHit(Caller& call, uint8_t* base, uint32_t entry, uint32_t reaction, uint8_t direction, uint8_t damage,
-              uint8_t spark, int16_t x_facing0) {
-  Arc arc(base);
-  arc.SetDL(0, reaction);
-  arc.SetDB(1, direction);
-  SetHitSpark(base, damage, spark, x_facing0, 0, kHitSound);
-  call(entry);
-}
 
 // The hold throws: the hold's counters by the hold variant, then a held hit on each cue frame until the
 // hold time runs out, the opponent breaks free or is knocked out.
