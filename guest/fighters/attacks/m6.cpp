@@ -298,9 +298,7 @@ void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turn)
   call(addr::CurObj_ResetStateA);
 }
 
-// The tables by strength index hold three rows; an index past them (a strength the attack script stored
-// beyond heavy) takes the heavy row.
-inline uint8_t StrengthRow(uint8_t index) { return index < kStrengthRows ? index : uint8_t(kStrengthRows - 1); }
+// The byte of a table of bytes by strength index (an index past heavy takes the heavy record).
 inline uint8_t StrengthByte(uint8_t* base, uint32_t table, uint8_t index) {
   return vela::Load8(base, StrengthRecord(table, index, 1));
 }
@@ -392,10 +390,9 @@ void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool anima
   if (attacks::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
 }
 
-// A motion record of the game image by strength row: x velocity, x deceleration, y velocity, y
-// deceleration.
-inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t row) {
-  LoadMotion(base, p, GA(table) + 8u * StrengthRow(row));
+// The motion record (8 bytes) of strength index `index`.
+inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t index) {
+  LoadMotion(base, p, StrengthRecord(table, 8 * index, 8));
 }
 
 // The step-counted phases.
@@ -1012,9 +1009,10 @@ PPC_FUNC(M6_CatchSpecialHit) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
-  const uint8_t k = p.U8(kSpecialStrength), row = StrengthRow(k);
-  p.Set8(kDamageRowHigh, vela::Load8(base, GA(kCatchRows) + 2u * row));
-  p.Set8(kDamageRowLow, vela::Load8(base, GA(kCatchRows) + 2u * row + 1));
+  const uint8_t k = p.U8(kSpecialStrength);
+  const uint32_t rows = StrengthRecord(kCatchRows, 2 * k, 2);
+  p.Set8(kDamageRowHigh, vela::Load8(base, rows));
+  p.Set8(kDamageRowLow, vela::Load8(base, rows + 1));
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing),
            StrengthByte(base, kCatchDamage, k), k, 0);
   attacks::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
@@ -1220,12 +1218,13 @@ PPC_FUNC(M6_LungeStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   fighters::Advance(p, field::kStep);
-  const uint8_t s = StrengthIndex(p), row = StrengthRow(s);
-  p.Set8(kLungeHold, vela::Load8(base, GA(kLungeHolds) + row));
-  p.Set16(kLungeFloor, vela::Load16(base, GA(kLungeFloors) + 2u * row));
-  LungeMotion motion = kRuleSetLunges[row];
+  const uint8_t s = StrengthIndex(p);
+  p.Set8(kLungeHold, StrengthByte(base, kLungeHolds, s));
+  p.Set16(kLungeFloor, vela::Load16(base, StrengthRecord(kLungeFloors, 2 * s, 2)));
+  LungeMotion motion = kRuleSetLunges[std::min<uint8_t>(s, kStrengthRows - 1)];
   if (!attacks::RuleSet(base)) {
-    motion = {vela::Load16(base, GA(kLungeMotions) + 4u * row), vela::Load16(base, GA(kLungeMotions) + 4u * row + 2)};
+    const uint32_t record = StrengthRecord(kLungeMotions, 4 * s, 4);
+    motion = {vela::Load16(base, record), vela::Load16(base, record + 2)};
   }
   attacks::SetMotion(p, motion.velocity, motion.deceleration, 0, 0);
   FaceX(p);
