@@ -348,6 +348,46 @@ inline void ThrowHit(Caller& call, uint8_t* base, uint32_t entry, uint32_t react
   call(entry);
 }
 
+// The air grab of a medium or heavy jumping punch: with the throw flag set, near enough to the ground and
+// the opponent within the reach record of the strength, the player goes into the attack state (-1);
+// otherwise 0.
+inline constexpr uint8_t kMediumStrength = 2;
+inline void AirGrabTest(Caller& call, uint8_t* base, uint32_t medium_reach, uint32_t heavy_reach) {
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t strength = p.U8(field::kStrength);
+  const bool tried = p.U8(field::kKind) == kPunch && p.U8(field::kThrowFlag) != 0 && strength != 0;
+  if (!tried || (call(addr::CurObj_NearGroundTest), arc.FR() == 0)) {
+    Answer(arc, 0);
+    return;
+  }
+  arc.SetDL(0, strength == kMediumStrength ? medium_reach : heavy_reach);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  p.Set8(field::kState, kAttackState);
+  Answer(arc, kStateChanged);
+}
+
+// An attack in the air: the module's grab or throw test `test` first, whose answer below 0 says the state
+// has changed; otherwise the jump attack of the kind. Whether the jump attack ran.
+inline bool GrabOrJumpAttack(Caller& call, uint8_t* base, uint32_t test, const SwitchTable& kinds) {
+  Arc arc(base);
+  call(test);
+  if (arc.FR() < 0) return false;
+  arc.SetDL(0, 0);
+  RunSwitch(call, base, kinds);
+  return true;
+}
+// The same, with the jump going on (0) after the jump attack.
+inline void AirAttack(Caller& call, uint8_t* base, uint32_t test, const SwitchTable& kinds) {
+  if (!GrabOrJumpAttack(call, base, test, kinds)) return;
+  Arc arc(base);
+  Answer(arc, 0);
+}
+
 // The attack turns into special kind `kind`: the attack-state entry runs the special-kind switch from the
 // next logic step; the answer is -1 (the state has changed).
 inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {

@@ -452,17 +452,7 @@ PPC_FUNC(M3_EndAttack) { arcade::Forward(ctx, base, addr::M3_EndAttack, addr::Cu
 
 // The air-attack entry: an air throw caught answers -1 at once; otherwise the jump punch or kick starts and
 // the entry answers 0.
-PPC_FUNC(M3_AirAttackEntry) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_AirAttackEntry);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  call(addr::M3_AirThrowTest);
-  if (arc.FR() < 0) return;
-  arc.SetDL(0, 0);
-  RunSwitch(call, base, kAirAttackTable);
-  Answer(arc, 0);
-}
+PUGIL_ATTACK_ROUTINE(M3_AirAttackEntry, AirAttack, addr::M3_AirThrowTest, m3_module4_detail::kAirAttackTable)
 
 // With the throw flag and high enough for the height test, the kind's air throw try.
 PPC_FUNC(M3_AirThrowTest) {

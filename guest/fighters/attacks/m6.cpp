@@ -60,8 +60,7 @@ inline constexpr SwitchTable kAirKindTable{field::kKind, 0x83A2B830u, 2};
 inline constexpr SwitchTable kCatchTable{field::kSubState, 0x83A2B990u, 7};
 inline constexpr uint32_t kAltFlag = 0xBE;
 
-// The air grab of a jumping punch: medium and heavy only, with the throw flag, near the ground.
-inline constexpr uint8_t kMedium = 2;
+// The air grab's reach records for a medium and a heavy jumping punch.
 inline constexpr uint32_t kMediumAirReach = 6, kHeavyAirReach = 9;
 
 // A jump attack: its animation starts at a sub-index chosen by whether the jump moves sideways and by the
@@ -588,44 +587,10 @@ PPC_FUNC(M6_AltSubStateSwitch) {
 
 // The air grab: a medium or heavy jumping punch with the throw flag, near the ground and in reach, puts the
 // player into the attack state with the jump's posture, kind and strength (-1); otherwise 0.
-PPC_FUNC(M6_AirGrabTest) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirGrabTest);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t strength = p.U8(field::kStrength);
-  if (p.U8(field::kKind) != 0 || p.U8(field::kThrowFlag) == 0 || strength == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  call(addr::CurObj_NearGroundTest);
-  if (arc.FR() == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  arc.SetDL(0, strength == kMedium ? kMediumAirReach : kHeavyAirReach);
-  call(addr::Player_ReachCheckMode1);
-  if (arc.FR() == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  p.Set8(field::kState, kAttackState);
-  Answer(arc, kStateChanged);
-}
+PUGIL_ATTACK_ROUTINE(M6_AirGrabTest, AirGrabTest, m6_detail::kMediumAirReach, m6_detail::kHeavyAirReach)
 
 // An attack in the air: the air grab first; otherwise the jump attack of the kind, and the jump goes on (0).
-PPC_FUNC(M6_AirAttackEntry) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirAttackEntry);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  call(addr::M6_AirGrabTest);
-  if (arc.FR() < 0) return;
-  arc.SetDL(0, 0);
-  RunSwitch(call, base, kAirKindTable);
-  Answer(arc, 0);
-}
+PUGIL_ATTACK_ROUTINE(M6_AirAttackEntry, AirAttack, addr::M6_AirGrabTest, m6_detail::kAirKindTable)
 
 // A special kind picks its attack by the kind alone; otherwise the posture picks standing, crouching or air.
 PPC_FUNC(M6_PostureSwitch) {
