@@ -729,10 +729,13 @@ inline void HoldStart(Caller& call, uint8_t* base, const Hold& hold) {
   call(hold.step);
 }
 
-inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
+// A frame of a hold opens: the hold time `counter` counted down; when it runs out or the opponent breaks
+// free, the opponent is let go to its held state towards D1.b = the facing (true). Otherwise the player's
+// pacing counter runs and hurries the frame when it answers 1, or any non-zero answer (false).
+inline bool HoldLetsGo(Caller& call, uint8_t* base, uint32_t counter, bool hurry_on_one) {
   Arc arc(base);
   const Player p(base);
-  bool release = CountDown(p, kHoldTime) == 0;
+  bool release = CountDown(p, counter) == 0;
   if (!release) {
     call(addr::Opponent_CountDownWord7C);
     release = arc.FR() != 0;
@@ -740,11 +743,20 @@ inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
   if (release) {
     arc.SetDB(1, p.U8(field::kFacing));
     call(addr::Opponent_EnterHeldState);
+    return true;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (hurry_on_one ? arc.FR() == 1 : arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  return false;
+}
+
+inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
+  Arc arc(base);
+  const Player p(base);
+  if (HoldLetsGo(call, base, kHoldTime, hold.hurry_on_one)) {
     call(hold.finish);
     return;
   }
-  call(addr::CurObj_CountDownWord7C);
-  if (hold.hurry_on_one ? arc.FR() == 1 : arc.FR() != 0) p.Set16(kFrameTimer, 1);
   const uint8_t cue = p.U8(field::kCue);
   if (cue != 0) {
     if (hold.clears_cue) p.Set8(field::kCue, 0);

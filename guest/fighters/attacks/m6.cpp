@@ -742,16 +742,9 @@ PPC_FUNC(M6_HoldThrowStep) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_HoldThrowStep);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   const uint16_t k = HoldVariant(p);
-  const bool release = attacks::CountDown(p, kRecovery) == 0 || Passes(call, base, addr::Opponent_CountDownWord7C);
-  if (release) {
-    arc.SetDB(1, p.U8(field::kFacing));
-    call(addr::Opponent_EnterHeldState);
-  } else {
-    call(addr::CurObj_CountDownWord7C);
-    if (arc.FR() == 1) p.Set16(kFrameTimer, 1);
+  if (!HoldLetsGo(call, base, kRecovery, true)) {
     if (p.U8(field::kCue) == 0) {
       Step(call);
       return;
