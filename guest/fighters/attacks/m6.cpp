@@ -297,11 +297,6 @@ void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turn)
   call(addr::CurObj_ResetStateA);
 }
 
-// The byte of a table of bytes by strength index (an index past heavy takes the heavy record).
-inline uint8_t StrengthByte(uint8_t* base, uint32_t table, uint8_t index) {
-  return vela::Load8(base, StrengthRecord(table, index, 1));
-}
-
 // The cue helpers, the drifts and the super-flash wait.
 inline constexpr uint32_t kTimedDriftSpeed = 0xB0, kDriftSpeed = 0xB4, kAfterimageTimer = 0xB8;
 inline constexpr uint8_t kAfterimageSteps = 0x1C;
@@ -972,7 +967,7 @@ PPC_FUNC(M6_CatchSpecialHit) {
   p.Set8(kDamageRowHigh, vela::Load8(base, rows));
   p.Set8(kDamageRowLow, vela::Load8(base, rows + 1));
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing),
-           StrengthByte(base, kCatchDamage, k), k, 0);
+           vela::Load8(base, StrengthRecord(kCatchDamage, k, 1)), k, 0);
   attacks::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
@@ -988,7 +983,7 @@ PPC_FUNC(M6_CueHoldStart) {
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
   // The row by the strength alone: D0's upper byte, left by the meter call, does not reach past the table.
-  p.Set8(kCueHold, StrengthByte(base, kCueHolds, StrengthIndex(p)));
+  p.Set8(kCueHold, StrengthByte(base, p, kCueHolds));
   arc.SetDL(0, 2);
   arc.SetDW(1, uint16_t(kCueHoldAnimation));
   call(addr::Player_SetAnimation);
@@ -1025,7 +1020,7 @@ PPC_FUNC(M6_StepChainCueHit) {
   arc.SetDL(2, 0);
   arc.SetDB(2, p.U8(field::kStrength));
   arc.SetDW(2, uint16_t(arc.DW(2) >> 1));
-  CueHit(call, base, field::kStep, StrengthByte(base, kChainDamage, StrengthIndex(p)), 2);
+  CueHit(call, base, field::kStep, StrengthByte(base, p, kChainDamage), 2);
 }
 
 // On the cue: the launch of the strength, mirrored for facing 0. The record is chosen by the strength alone,
@@ -1057,7 +1052,7 @@ PPC_FUNC(M6_StepChainThrowHit) {
   p.Set8(kDamageRowHigh, 0);
   p.Set8(kDamageRowLow, kChainThrowRowLow);
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing),
-           StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX);
+           StrengthByte(base, p, kChainThrowDamage), kSparkKind, kChainThrowSparkX);
   attacks::SetMotion(p, 0x300, 0, 0x600, 0x50);
   attacks::FaceXBackward(p);
   call(addr::SpawnObjectType36);
@@ -1177,7 +1172,7 @@ PPC_FUNC(M6_LungeStart) {
   const Player p(base);
   fighters::Advance(p, field::kStep);
   const uint8_t s = StrengthIndex(p);
-  p.Set8(kLungeHold, StrengthByte(base, kLungeHolds, s));
+  p.Set8(kLungeHold, StrengthByte(base, p, kLungeHolds));
   p.Set16(kLungeFloor, vela::Load16(base, StrengthRecord(kLungeFloors, 2 * s, 2)));
   LungeMotion motion = kRuleSetLunges[std::min<uint8_t>(s, kStrengthRows - 1)];
   if (!attacks::RuleSet(base)) {
@@ -1202,7 +1197,7 @@ PPC_FUNC(M6_LungeCatchStep) {
     return;
   }
   call(addr::CurObj_AccelerateAndMove);
-  arc.SetDL(0, StrengthByte(base, kLungeReaches, StrengthIndex(p)));
+  arc.SetDL(0, StrengthByte(base, p, kLungeReaches));
   if (Passes(call, base, addr::Player_GrabReachCheck)) {
     p.Set8(field::kSubState, kCatchSubState);
     p.Set8(kSpecialStarted, 1);
@@ -1343,7 +1338,7 @@ PPC_FUNC(M6_CatchSpecialStart) {
   p.Set8(kAltFlag, 0);
   const uint8_t s = StrengthIndex(p);
   p.Set8(kSpecialStrength, s);
-  arc.SetDL(0, StrengthByte(base, kCatchReaches, s));
+  arc.SetDL(0, StrengthByte(base, p, kCatchReaches));
   if (Passes(call, base, addr::Player_GrabReachCheck)) {
     fighters::Advance(p, field::kSubState);
     p.Set8(kSpecialStarted, 1);
