@@ -82,15 +82,12 @@ inline constexpr JumpStart kJumpStarts[] = {
 void RunJumpStart(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) {
   Caller call(ctx, base, start.self);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   const bool variant = p.U8(field::kAirVariant) != 0;
   const bool moving = p.U16(field::kVelocityX) != 0;
   const uint8_t sub_index =
       moving ? (variant ? start.moving_variant : start.moving) : (variant ? start.still_variant : start.still);
-  arc.SetDW(1, uint16_t(start.animation));
-  arc.SetDL(0, sub_index);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, start.animation, sub_index, Width::Word, Width::Long);
   StrengthSound(call, base, start.sound);
 }
 
@@ -156,19 +153,13 @@ void StartByDistance(Caller& call, uint8_t* base, uint8_t near, uint8_t far, uin
 }
 
 void CatchThrow(Caller& call, uint8_t* base, const CaughtThrow& caught) {
-  Arc arc(base);
   const Player p(base);
   p.Set8(field::kSubState, kThrowSubState);
   if (caught.keeps_side) p.Copy8(kThrowLeapSide, field::kThrowSide);
   if (caught.hold_variant >= 0) p.Set16(kHoldVariant, uint16_t(caught.hold_variant));
   p.Set8(field::kSubIndex, caught.sub_index);
-  arc.SetDL(0, caught.sub_index);
-  arc.SetDL(1, caught.animation);
-  call(addr::Player_SetAnimation);
-  if (caught.sound != 0) {
-    arc.SetDL(1, caught.sound);
-    call(addr::SoundCmd_PlayObjectSound);
-  }
+  Animate(call, base, caught.animation, caught.sub_index, Width::Long, Width::Long);
+  if (caught.sound != 0) PlayPair(call, base, caught.sound);
 }
 
 void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& start) {
@@ -227,15 +218,12 @@ void AirThrowStart(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t 
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
 
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kMoveFlag255, 1);
   p.Set8(field::kHitFreeze, kThrowFreeze);
   p.Copy8(field::kFacing, field::kThrowSide);
-  arc.SetDL(0, sub_index);
-  arc.SetDB(1, uint8_t(kAirPunch));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kAirPunch, sub_index, Width::Byte, Width::Long);
   if (sound != 0) attacks::PlayPair(call, base, sound);
 }
 
@@ -699,9 +687,7 @@ PPC_FUNC(M6_StartPostureAttack) {
   arc.SetDB(0, uint8_t(2 * p.U8(field::kPosture) + p.U8(field::kKind)));
   const uint32_t offset = arc.DB(0);
   if (offset >= 2 * kPostureAnimationWords) return;
-  arc.SetDW(1, vela::Load16(base, GA(kPostureAnimations) + offset));
-  arc.SetDB(0, p.U8(field::kSubIndex));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, vela::Load16(base, GA(kPostureAnimations) + offset), p.U8(field::kSubIndex), Width::Word);
 }
 
 // The near sub-index below the threshold the start stored (unsigned), the far one at or above it.
@@ -984,9 +970,7 @@ PPC_FUNC(M6_CueHoldStart) {
   arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
   // The row by the strength alone: D0's upper byte, left by the meter call, does not reach past the table.
   p.Set8(kCueHold, StrengthByte(base, p, kCueHolds));
-  arc.SetDL(0, 2);
-  arc.SetDW(1, uint16_t(kCueHoldAnimation));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kCueHoldAnimation, 2, Width::Word, Width::Long);
 }
 
 // A cue frame held for the hold count's step frames, the first included; then the next frame at once.
@@ -1007,8 +991,7 @@ PPC_FUNC(M6_StepChainStart) {
   fighters::Advance(p, field::kStep);
   p.Set8(kSpecialStarted, 1);
   AddSuperMeter(call, base, kChainMeter);
-  Arc(base).SetDW(1, uint16_t(kChainAnimation));
-  call(addr::Player_SetAnimationFirst);
+  AnimateFirst(call, base, kChainAnimation, Width::Word);
 }
 
 PPC_FUNC(M6_StepChainCueHit) {
