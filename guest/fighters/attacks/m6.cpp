@@ -227,17 +227,12 @@ void AirThrowStart(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t 
   if (sound != 0) attacks::PlayPair(call, base, sound);
 }
 
-// The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`.
-void ThrowOpponent(Caller& call, uint8_t* base, const AirThrow& t, uint8_t reaction, uint8_t damage) {
-  Arc arc(base);
+// The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`; the
+// side byte takes the facing or the opponent's direction.
+void ThrowFromAir(Caller& call, uint8_t* base, const AirThrow& t, uint8_t reaction, uint8_t damage) {
   const Player p(base);
-  arc.SetDL(0, reaction);
-  arc.SetDB(1, p.U8(field::kFacing));
-  if (!t.side_after_turn) p.Set8(field::kSideByte, arc.DB(1));
-  arc.SetDB(1, uint8_t(arc.DB(1) ^ 1u));
-  if (t.side_after_turn) p.Set8(field::kSideByte, arc.DB(1));
-  arc.SetDB(2, damage);
-  call(addr::Opponent_EnterState20);
+  p.Set8(field::kSideByte, uint8_t(p.U8(field::kFacing) ^ (t.side_after_turn ? 1u : 0u)));
+  attacks::ThrowOpponent(call, base, reaction, damage, Width::Byte, ThrowSide::Away);
 }
 
 void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const AirThrow& t) {
@@ -257,7 +252,7 @@ void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const A
       return;
     }
     p.Set8(field::kSubState, kAirThrowLandedSubState);
-    ThrowOpponent(call, base, t, t.land_reaction, t.land_damage);
+    ThrowFromAir(call, base, t, t.land_reaction, t.land_damage);
     if (t.impact_on_landing) call(addr::SpawnObjectType36);
     return;
   }
@@ -266,7 +261,7 @@ void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const A
     return;
   }
   fighters::Advance(p, field::kSubState);
-  ThrowOpponent(call, base, t, t.air_reaction, t.air_damage);
+  ThrowFromAir(call, base, t, t.air_reaction, t.air_damage);
 }
 
 // The end of an air throw: the move flags cleared, the player (turned round or not) stands.
