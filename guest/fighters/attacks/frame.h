@@ -1,6 +1,6 @@
 // The attack-program frame every fighter module shares: the player fields the modules use, the result
 // protocol (D0 = FR, FA cleared), the one-line jump-table switches, the start, step and finish shapes, the
-// throw attempt and the throw itself, the special-kind entry, the computer player's repeat, the
+// throw attempt, the throw itself and its hit, the special-kind entry, the computer player's repeat, the
 // per-strength tables, the animation, sound, motion and landing steps, and the spin and hold engines that
 // several modules run with their own members.
 #pragma once
@@ -315,6 +315,77 @@ inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint32
   arc.SetDB(1, side == ThrowSide::Away ? uint8_t(p.U8(field::kFacing) ^ 1u) : p.U8(field::kFacing));
   if (side == ThrowSide::FacingWithSide) p.Set8(field::kSideByte, arc.DB(1));
   call(addr::Opponent_EnterState20);
+}
+
+// Throw hits freeze both players for 12 steps.
+inline constexpr uint8_t kThrowFreeze = 0x0C;
+inline void FreezeBoth(uint8_t* base, const Player& p) {
+  p.Set8(field::kHitFreeze, kThrowFreeze);
+  vela::Store8(base, p.Opponent() + field::kHitFreeze, kThrowFreeze);
+}
+
+// A hit's spark and sound: D2.b damage class, D3.b spark kind, D4.w / D5.w the spark's offset (x given for
+// facing 0, mirrored for facing 1), D6 the sound pair.
+inline constexpr uint8_t kSparkKind = 2;
+inline constexpr uint32_t kHitSound = 0x01180050;
+inline void SetHitSpark(uint8_t* base, uint8_t damage, uint8_t spark, int16_t x_facing0, int16_t y, uint32_t sound) {
+  Arc arc(base);
+  arc.SetDB(2, damage);
+  arc.SetDB(3, spark);
+  arc.SetDW(4, uint16_t(Player(base).U8(field::kFacing) != 0 ? -x_facing0 : x_facing0));
+  arc.SetDW(5, uint16_t(y));
+  arc.SetDL(6, sound);
+}
+
+// A throw hit through the hit service `entry`: D0 the opponent's reaction, D1.b its direction, then the
+// spark at the player's height and the hit sound.
+inline void ThrowHit(Caller& call, uint8_t* base, uint32_t entry, uint32_t reaction, uint8_t direction,
+                     uint8_t damage, uint8_t spark, int16_t x_facing0) {
+  Arc arc(base);
+  arc.SetDL(0, reaction);
+  arc.SetDB(1, direction);
+  SetHitSpark(base, damage, spark, x_facing0, 0, kHitSound);
+  call(entry);
+}
+
+// The air grab of a medium or heavy jumping punch: with the throw flag set, near enough to the ground and
+// the opponent within the reach record of the strength, the player goes into the attack state (-1);
+// otherwise 0.
+inline constexpr uint8_t kMediumStrength = 2;
+inline void AirGrabTest(Caller& call, uint8_t* base, uint32_t medium_reach, uint32_t heavy_reach) {
+  Arc arc(base);
+  const Player p(base);
+  const uint8_t strength = p.U8(field::kStrength);
+  const bool tried = p.U8(field::kKind) == kPunch && p.U8(field::kThrowFlag) != 0 && strength != 0;
+  if (!tried || (call(addr::CurObj_NearGroundTest), arc.FR() == 0)) {
+    Answer(arc, 0);
+    return;
+  }
+  arc.SetDL(0, strength == kMediumStrength ? medium_reach : heavy_reach);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) {
+    Answer(arc, 0);
+    return;
+  }
+  p.Set8(field::kState, kAttackState);
+  Answer(arc, kStateChanged);
+}
+
+// An attack in the air: the module's grab or throw test `test` first, whose answer below 0 says the state
+// has changed; otherwise the jump attack of the kind. Whether the jump attack ran.
+inline bool GrabOrJumpAttack(Caller& call, uint8_t* base, uint32_t test, const SwitchTable& kinds) {
+  Arc arc(base);
+  call(test);
+  if (arc.FR() < 0) return false;
+  arc.SetDL(0, 0);
+  RunSwitch(call, base, kinds);
+  return true;
+}
+// The same, with the jump going on (0) after the jump attack.
+inline void AirAttack(Caller& call, uint8_t* base, uint32_t test, const SwitchTable& kinds) {
+  if (!GrabOrJumpAttack(call, base, test, kinds)) return;
+  Arc arc(base);
+  Answer(arc, 0);
 }
 
 // The attack turns into special kind `kind`: the attack-state entry runs the special-kind switch from the
@@ -658,10 +729,13 @@ inline void HoldStart(Caller& call, uint8_t* base, const Hold& hold) {
   call(hold.step);
 }
 
-inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
+// A frame of a hold opens: the hold time `counter` counted down; when it runs out or the opponent breaks
+// free, the opponent is let go to its held state towards D1.b = the facing (true). Otherwise the player's
+// pacing counter runs and hurries the frame when it answers 1, or any non-zero answer (false).
+inline bool HoldLetsGo(Caller& call, uint8_t* base, uint32_t counter, bool hurry_on_one) {
   Arc arc(base);
   const Player p(base);
-  bool release = CountDown(p, kHoldTime) == 0;
+  bool release = CountDown(p, counter) == 0;
   if (!release) {
     call(addr::Opponent_CountDownWord7C);
     release = arc.FR() != 0;
@@ -669,11 +743,20 @@ inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
   if (release) {
     arc.SetDB(1, p.U8(field::kFacing));
     call(addr::Opponent_EnterHeldState);
+    return true;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (hurry_on_one ? arc.FR() == 1 : arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  return false;
+}
+
+inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
+  Arc arc(base);
+  const Player p(base);
+  if (HoldLetsGo(call, base, kHoldTime, hold.hurry_on_one)) {
     call(hold.finish);
     return;
   }
-  call(addr::CurObj_CountDownWord7C);
-  if (hold.hurry_on_one ? arc.FR() == 1 : arc.FR() != 0) p.Set16(kFrameTimer, 1);
   const uint8_t cue = p.U8(field::kCue);
   if (cue != 0) {
     if (hold.clears_cue) p.Set8(field::kCue, 0);

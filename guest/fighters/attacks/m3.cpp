@@ -340,18 +340,10 @@ PPC_FUNC(M3_ThrowHitOnCue) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  p.Set8(field::kHitFreeze, 0x0C);
+  FreezeBoth(base, p);
   arc.SetA(4, p.Opponent());
-  vela::Store8(base, arc.A(4) + field::kHitFreeze, 0x0C);
   fighters::Advance(p, field::kStep);
-  arc.SetDL(0, 2);
-  arc.SetDB(1, p.U8(field::kFacing));
-  arc.SetDB(2, 0x0B);
-  arc.SetDB(3, 2);
-  arc.SetDW(4, p.U8(field::kFacing) != 0 ? 0x0080 : 0xFF80);
-  arc.SetDW(5, 0);
-  arc.SetDL(6, 0x01180050);
-  call(addr::Player_ApplyHitCEntry);
+  ThrowHit(call, base, addr::Player_ApplyHitCEntry, 2, p.U8(field::kFacing), 0x0B, kSparkKind, -0x80);
   call(addr::SpawnObjectType36);
 }
 
@@ -460,17 +452,7 @@ PPC_FUNC(M3_EndAttack) { arcade::Forward(ctx, base, addr::M3_EndAttack, addr::Cu
 
 // The air-attack entry: an air throw caught answers -1 at once; otherwise the jump punch or kick starts and
 // the entry answers 0.
-PPC_FUNC(M3_AirAttackEntry) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_AirAttackEntry);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  call(addr::M3_AirThrowTest);
-  if (arc.FR() < 0) return;
-  arc.SetDL(0, 0);
-  RunSwitch(call, base, kAirAttackTable);
-  Answer(arc, 0);
-}
+PUGIL_ATTACK_ROUTINE(M3_AirAttackEntry, AirAttack, addr::M3_AirThrowTest, m3_module4_detail::kAirAttackTable)
 
 // With the throw flag and high enough for the height test, the kind's air throw try.
 PPC_FUNC(M3_AirThrowTest) {

@@ -157,37 +157,15 @@ void JumpKickHeavyChoice(Caller& call, uint8_t* base) {
   call(Player(base).U8(field::kAirVariant) != 0 ? addr::M5_HighKickSpecialTest : addr::M5_JumpKickStartH);
 }
 
+// The air grab takes reach record 1 for both strengths.
 inline constexpr uint32_t kAirGrabReach = 1;
-
-// The air grab of a medium or heavy jumping punch, with the throw flag set, high enough and in reach: the
-// player goes into the attack state (-1); otherwise 0.
-void AirGrabTest(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  const Player p(base);
-  const bool tried = p.U8(field::kKind) == kPunch && p.U8(field::kThrowFlag) != 0 && p.U8(field::kStrength) != 0;
-  if (!tried || (call(addr::CurObj_NearGroundTest), arc.FR() == 0)) {
-    Answer(arc, 0);
-    return;
-  }
-  arc.SetDL(0, kAirGrabReach);
-  call(addr::Player_ReachCheckMode1);
-  if (arc.FR() == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  p.Set8(field::kState, kAttackState);
-  Answer(arc, kStateChanged);
-}
 
 // The jump state's attack: the air grab first, else the jump attack of the kind and strength; the dive
 // and special kind 6 ask for the attack state through +0x91.
 void AirAttackEntry(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
-  call(addr::M5_AirGrabTest);
-  if (arc.FR() < 0) return;
-  arc.SetDL(0, 0);
-  RunSwitch(call, base, kAirKinds);
+  if (!GrabOrJumpAttack(call, base, addr::M5_AirGrabTest, kAirKinds)) return;
   arc.SetDL(0, 0);
   if (p.U8(own::kAttackRequest) == 0) {
     Answer(arc, 0);
@@ -993,7 +971,7 @@ PUGIL_M5_FRAMED(M5_AttackStepChain, AttackStepChain)
 PUGIL_M5_FRAMED(M5_JumpKickStartM, JumpKickStartM)
 PUGIL_M5_FRAMED(M5_HighKickSpecialTest, HighKickSpecialTest)
 PUGIL_M5_FRAMED(M5_JumpKickHeavyChoice, JumpKickHeavyChoice)
-PUGIL_M5_FRAMED(M5_AirGrabTest, AirGrabTest)
+PUGIL_ATTACK_ROUTINE(M5_AirGrabTest, AirGrabTest, m5_detail::kAirGrabReach, m5_detail::kAirGrabReach)
 PUGIL_M5_FRAMED(M5_AirAttackEntry, AirAttackEntry)
 PUGIL_M5_FRAMED(M5_AirborneAttack, AirborneAttack)
 PUGIL_M5_FRAMED(M5_DiveStep, DiveStep)

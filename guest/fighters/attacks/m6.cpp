@@ -11,7 +11,7 @@ using namespace attacks;
 
 // Sound pairs: the id for side index 0 in the low word, for side index 1 in the high word.
 inline constexpr uint32_t kSound0081 = 0x01570081, kSound0082 = 0x01580082, kSound0083 = 0x01590083;
-inline constexpr uint32_t kSound0084 = 0x015A0084, kHitSound = 0x01180050;
+inline constexpr uint32_t kSound0084 = 0x015A0084;
 
 // Module 6's switch block.
 inline constexpr uint32_t kFreezeLeft = 0x92;  // the freeze steps still to run, read by module 6's dive
@@ -60,8 +60,7 @@ inline constexpr SwitchTable kAirKindTable{field::kKind, 0x83A2B830u, 2};
 inline constexpr SwitchTable kCatchTable{field::kSubState, 0x83A2B990u, 7};
 inline constexpr uint32_t kAltFlag = 0xBE;
 
-// The air grab of a jumping punch: medium and heavy only, with the throw flag, near the ground.
-inline constexpr uint8_t kMedium = 2;
+// The air grab's reach records for a medium and a heavy jumping punch.
 inline constexpr uint32_t kMediumAirReach = 6, kHeavyAirReach = 9;
 
 // A jump attack: its animation starts at a sub-index chosen by whether the jump moves sideways and by the
@@ -83,15 +82,12 @@ inline constexpr JumpStart kJumpStarts[] = {
 void RunJumpStart(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) {
   Caller call(ctx, base, start.self);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   const bool variant = p.U8(field::kAirVariant) != 0;
   const bool moving = p.U16(field::kVelocityX) != 0;
   const uint8_t sub_index =
       moving ? (variant ? start.moving_variant : start.moving) : (variant ? start.still_variant : start.still);
-  arc.SetDW(1, uint16_t(start.animation));
-  arc.SetDL(0, sub_index);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, start.animation, sub_index, Width::Word, Width::Long);
   StrengthSound(call, base, start.sound);
 }
 
@@ -157,19 +153,13 @@ void StartByDistance(Caller& call, uint8_t* base, uint8_t near, uint8_t far, uin
 }
 
 void CatchThrow(Caller& call, uint8_t* base, const CaughtThrow& caught) {
-  Arc arc(base);
   const Player p(base);
   p.Set8(field::kSubState, kThrowSubState);
   if (caught.keeps_side) p.Copy8(kThrowLeapSide, field::kThrowSide);
   if (caught.hold_variant >= 0) p.Set16(kHoldVariant, uint16_t(caught.hold_variant));
   p.Set8(field::kSubIndex, caught.sub_index);
-  arc.SetDL(0, caught.sub_index);
-  arc.SetDL(1, caught.animation);
-  call(addr::Player_SetAnimation);
-  if (caught.sound != 0) {
-    arc.SetDL(1, caught.sound);
-    call(addr::SoundCmd_PlayObjectSound);
-  }
+  Animate(call, base, caught.animation, caught.sub_index, Width::Long, Width::Long);
+  if (caught.sound != 0) PlayPair(call, base, caught.sound);
 }
 
 void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& start) {
@@ -191,34 +181,7 @@ void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& sta
 inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
 inline bool Faces(const Player& p) { return p.U8(field::kFacing) != 0; }
 
-// Throw hits freeze both players for 12 steps.
-inline constexpr uint8_t kThrowFreeze = 0x0C;
-inline void FreezeBoth(uint8_t* base, const Player& p) {
-  p.Set8(field::kHitFreeze, kThrowFreeze);
-  vela::Store8(base, p.Opponent() + field::kHitFreeze, kThrowFreeze);
-}
-// A hit's spark and sound: D2.b damage class, D3.b spark kind, D4.w / D5.w the spark's offset (x given for
-// facing 0, mirrored for facing 1), D6 the sound pair.
-inline constexpr uint8_t kSparkKind = 2;
-inline void SetHitSpark(uint8_t* base, uint8_t damage, uint8_t spark, int16_t x_facing0, int16_t y, uint32_t sound) {
-  Arc arc(base);
-  arc.SetDB(2, damage);
-  arc.SetDB(3, spark);
-  arc.SetDW(4, uint16_t(Faces(Player(base)) ? -x_facing0 : x_facing0));
-  arc.SetDW(5, uint16_t(y));
-  arc.SetDL(6, sound);
-}
 inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
-// A throw hit through the hit service `entry`: D0 the opponent's reaction, D1.b its direction, then the
-// spark and the hit sound.
-void ThrowHit(Caller& call, uint8_t* base, uint32_t entry, uint32_t reaction, uint8_t direction, uint8_t damage,
-              uint8_t spark, int16_t x_facing0) {
-  Arc arc(base);
-  arc.SetDL(0, reaction);
-  arc.SetDB(1, direction);
-  SetHitSpark(base, damage, spark, x_facing0, 0, kHitSound);
-  call(entry);
-}
 
 // The hold throws: the hold's counters by the hold variant, then a held hit on each cue frame until the
 // hold time runs out, the opponent breaks free or is knocked out.
@@ -255,29 +218,21 @@ void AirThrowStart(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t 
   Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
 
-  Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kMoveFlag255, 1);
   p.Set8(field::kHitFreeze, kThrowFreeze);
   p.Copy8(field::kFacing, field::kThrowSide);
-  arc.SetDL(0, sub_index);
-  arc.SetDB(1, uint8_t(kAirPunch));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kAirPunch, sub_index, Width::Byte, Width::Long);
   if (sound != 0) attacks::PlayPair(call, base, sound);
 }
 
-// The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`.
-void ThrowOpponent(Caller& call, uint8_t* base, const AirThrow& t, uint8_t reaction, uint8_t damage) {
-  Arc arc(base);
+// The opponent thrown: reaction `reaction`, the direction away from the facing, damage class `damage`; the
+// side byte takes the facing or the opponent's direction.
+void ThrowFromAir(Caller& call, uint8_t* base, const AirThrow& t, uint8_t reaction, uint8_t damage) {
   const Player p(base);
-  arc.SetDL(0, reaction);
-  arc.SetDB(1, p.U8(field::kFacing));
-  if (!t.side_after_turn) p.Set8(field::kSideByte, arc.DB(1));
-  arc.SetDB(1, uint8_t(arc.DB(1) ^ 1u));
-  if (t.side_after_turn) p.Set8(field::kSideByte, arc.DB(1));
-  arc.SetDB(2, damage);
-  call(addr::Opponent_EnterState20);
+  p.Set8(field::kSideByte, uint8_t(p.U8(field::kFacing) ^ (t.side_after_turn ? 1u : 0u)));
+  attacks::ThrowOpponent(call, base, reaction, damage, Width::Byte, ThrowSide::Away);
 }
 
 void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const AirThrow& t) {
@@ -297,7 +252,7 @@ void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const A
       return;
     }
     p.Set8(field::kSubState, kAirThrowLandedSubState);
-    ThrowOpponent(call, base, t, t.land_reaction, t.land_damage);
+    ThrowFromAir(call, base, t, t.land_reaction, t.land_damage);
     if (t.impact_on_landing) call(addr::SpawnObjectType36);
     return;
   }
@@ -306,7 +261,7 @@ void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const A
     return;
   }
   fighters::Advance(p, field::kSubState);
-  ThrowOpponent(call, base, t, t.air_reaction, t.air_damage);
+  ThrowFromAir(call, base, t, t.air_reaction, t.air_damage);
 }
 
 // The end of an air throw: the move flags cleared, the player (turned round or not) stands.
@@ -323,13 +278,6 @@ void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turn)
     p.Set8(field::kSideByte, facing);
   }
   call(addr::CurObj_ResetStateA);
-}
-
-// The tables by strength index hold three rows; an index past them (a strength the attack script stored
-// beyond heavy) takes the heavy row.
-inline uint8_t StrengthRow(uint8_t index) { return index < kStrengthRows ? index : uint8_t(kStrengthRows - 1); }
-inline uint8_t StrengthByte(uint8_t* base, uint32_t table, uint8_t index) {
-  return vela::Load8(base, StrengthRecord(table, index, 1));
 }
 
 // The cue helpers, the drifts and the super-flash wait.
@@ -419,10 +367,9 @@ void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool anima
   if (attacks::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
 }
 
-// A motion record of the game image by strength row: x velocity, x deceleration, y velocity, y
-// deceleration.
-inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t row) {
-  LoadMotion(base, p, GA(table) + 8u * StrengthRow(row));
+// The motion record (8 bytes) of strength index `index`.
+inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t index) {
+  LoadMotion(base, p, StrengthRecord(table, 8 * index, 8));
 }
 
 // The step-counted phases.
@@ -618,44 +565,10 @@ PPC_FUNC(M6_AltSubStateSwitch) {
 
 // The air grab: a medium or heavy jumping punch with the throw flag, near the ground and in reach, puts the
 // player into the attack state with the jump's posture, kind and strength (-1); otherwise 0.
-PPC_FUNC(M6_AirGrabTest) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirGrabTest);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  const uint8_t strength = p.U8(field::kStrength);
-  if (p.U8(field::kKind) != 0 || p.U8(field::kThrowFlag) == 0 || strength == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  call(addr::CurObj_NearGroundTest);
-  if (arc.FR() == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  arc.SetDL(0, strength == kMedium ? kMediumAirReach : kHeavyAirReach);
-  call(addr::Player_ReachCheckMode1);
-  if (arc.FR() == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  p.Set8(field::kState, kAttackState);
-  Answer(arc, kStateChanged);
-}
+PUGIL_ATTACK_ROUTINE(M6_AirGrabTest, AirGrabTest, m6_detail::kMediumAirReach, m6_detail::kHeavyAirReach)
 
 // An attack in the air: the air grab first; otherwise the jump attack of the kind, and the jump goes on (0).
-PPC_FUNC(M6_AirAttackEntry) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirAttackEntry);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  call(addr::M6_AirGrabTest);
-  if (arc.FR() < 0) return;
-  arc.SetDL(0, 0);
-  RunSwitch(call, base, kAirKindTable);
-  Answer(arc, 0);
-}
+PUGIL_ATTACK_ROUTINE(M6_AirAttackEntry, AirAttack, addr::M6_AirGrabTest, m6_detail::kAirKindTable)
 
 // A special kind picks its attack by the kind alone; otherwise the posture picks standing, crouching or air.
 PPC_FUNC(M6_PostureSwitch) {
@@ -769,9 +682,7 @@ PPC_FUNC(M6_StartPostureAttack) {
   arc.SetDB(0, uint8_t(2 * p.U8(field::kPosture) + p.U8(field::kKind)));
   const uint32_t offset = arc.DB(0);
   if (offset >= 2 * kPostureAnimationWords) return;
-  arc.SetDW(1, vela::Load16(base, GA(kPostureAnimations) + offset));
-  arc.SetDB(0, p.U8(field::kSubIndex));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, vela::Load16(base, GA(kPostureAnimations) + offset), p.U8(field::kSubIndex), Width::Word);
 }
 
 // The near sub-index below the threshold the start stored (unsigned), the far one at or above it.
@@ -807,16 +718,9 @@ PPC_FUNC(M6_HoldThrowStep) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_HoldThrowStep);
   StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
   const Player p(base);
   const uint16_t k = HoldVariant(p);
-  const bool release = attacks::CountDown(p, kRecovery) == 0 || Passes(call, base, addr::Opponent_CountDownWord7C);
-  if (release) {
-    arc.SetDB(1, p.U8(field::kFacing));
-    call(addr::Opponent_EnterHeldState);
-  } else {
-    call(addr::CurObj_CountDownWord7C);
-    if (arc.FR() == 1) p.Set16(kFrameTimer, 1);
+  if (!HoldLetsGo(call, base, kRecovery, true)) {
     if (p.U8(field::kCue) == 0) {
       Step(call);
       return;
@@ -1039,11 +943,12 @@ PPC_FUNC(M6_CatchSpecialHit) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
-  const uint8_t k = p.U8(kSpecialStrength), row = StrengthRow(k);
-  p.Set8(kDamageRowHigh, vela::Load8(base, GA(kCatchRows) + 2u * row));
-  p.Set8(kDamageRowLow, vela::Load8(base, GA(kCatchRows) + 2u * row + 1));
+  const uint8_t k = p.U8(kSpecialStrength);
+  const uint32_t rows = StrengthRecord(kCatchRows, 2 * k, 2);
+  p.Set8(kDamageRowHigh, vela::Load8(base, rows));
+  p.Set8(kDamageRowLow, vela::Load8(base, rows + 1));
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing),
-           StrengthByte(base, kCatchDamage, k), k, 0);
+           vela::Load8(base, StrengthRecord(kCatchDamage, k, 1)), k, 0);
   attacks::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
@@ -1059,10 +964,8 @@ PPC_FUNC(M6_CueHoldStart) {
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
   // The row by the strength alone: D0's upper byte, left by the meter call, does not reach past the table.
-  p.Set8(kCueHold, StrengthByte(base, kCueHolds, StrengthIndex(p)));
-  arc.SetDL(0, 2);
-  arc.SetDW(1, uint16_t(kCueHoldAnimation));
-  call(addr::Player_SetAnimation);
+  p.Set8(kCueHold, StrengthByte(base, p, kCueHolds));
+  Animate(call, base, kCueHoldAnimation, 2, Width::Word, Width::Long);
 }
 
 // A cue frame held for the hold count's step frames, the first included; then the next frame at once.
@@ -1083,8 +986,7 @@ PPC_FUNC(M6_StepChainStart) {
   fighters::Advance(p, field::kStep);
   p.Set8(kSpecialStarted, 1);
   AddSuperMeter(call, base, kChainMeter);
-  Arc(base).SetDW(1, uint16_t(kChainAnimation));
-  call(addr::Player_SetAnimationFirst);
+  AnimateFirst(call, base, kChainAnimation, Width::Word);
 }
 
 PPC_FUNC(M6_StepChainCueHit) {
@@ -1096,7 +998,7 @@ PPC_FUNC(M6_StepChainCueHit) {
   arc.SetDL(2, 0);
   arc.SetDB(2, p.U8(field::kStrength));
   arc.SetDW(2, uint16_t(arc.DW(2) >> 1));
-  CueHit(call, base, field::kStep, StrengthByte(base, kChainDamage, StrengthIndex(p)), 2);
+  CueHit(call, base, field::kStep, StrengthByte(base, p, kChainDamage), 2);
 }
 
 // On the cue: the launch of the strength, mirrored for facing 0. The record is chosen by the strength alone,
@@ -1128,7 +1030,7 @@ PPC_FUNC(M6_StepChainThrowHit) {
   p.Set8(kDamageRowHigh, 0);
   p.Set8(kDamageRowLow, kChainThrowRowLow);
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kChainThrowReaction, p.U8(field::kFacing),
-           StrengthByte(base, kChainThrowDamage, StrengthIndex(p)), kSparkKind, kChainThrowSparkX);
+           StrengthByte(base, p, kChainThrowDamage), kSparkKind, kChainThrowSparkX);
   attacks::SetMotion(p, 0x300, 0, 0x600, 0x50);
   attacks::FaceXBackward(p);
   call(addr::SpawnObjectType36);
@@ -1247,12 +1149,13 @@ PPC_FUNC(M6_LungeStart) {
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   fighters::Advance(p, field::kStep);
-  const uint8_t s = StrengthIndex(p), row = StrengthRow(s);
-  p.Set8(kLungeHold, vela::Load8(base, GA(kLungeHolds) + row));
-  p.Set16(kLungeFloor, vela::Load16(base, GA(kLungeFloors) + 2u * row));
-  LungeMotion motion = kRuleSetLunges[row];
+  const uint8_t s = StrengthIndex(p);
+  p.Set8(kLungeHold, StrengthByte(base, p, kLungeHolds));
+  p.Set16(kLungeFloor, vela::Load16(base, StrengthRecord(kLungeFloors, 2 * s, 2)));
+  LungeMotion motion = kRuleSetLunges[std::min<uint8_t>(s, kStrengthRows - 1)];
   if (!attacks::RuleSet(base)) {
-    motion = {vela::Load16(base, GA(kLungeMotions) + 4u * row), vela::Load16(base, GA(kLungeMotions) + 4u * row + 2)};
+    const uint32_t record = StrengthRecord(kLungeMotions, 4 * s, 4);
+    motion = {vela::Load16(base, record), vela::Load16(base, record + 2)};
   }
   attacks::SetMotion(p, motion.velocity, motion.deceleration, 0, 0);
   FaceX(p);
@@ -1272,7 +1175,7 @@ PPC_FUNC(M6_LungeCatchStep) {
     return;
   }
   call(addr::CurObj_AccelerateAndMove);
-  arc.SetDL(0, StrengthByte(base, kLungeReaches, StrengthIndex(p)));
+  arc.SetDL(0, StrengthByte(base, p, kLungeReaches));
   if (Passes(call, base, addr::Player_GrabReachCheck)) {
     p.Set8(field::kSubState, kCatchSubState);
     p.Set8(kSpecialStarted, 1);
@@ -1413,7 +1316,7 @@ PPC_FUNC(M6_CatchSpecialStart) {
   p.Set8(kAltFlag, 0);
   const uint8_t s = StrengthIndex(p);
   p.Set8(kSpecialStrength, s);
-  arc.SetDL(0, StrengthByte(base, kCatchReaches, s));
+  arc.SetDL(0, StrengthByte(base, p, kCatchReaches));
   if (Passes(call, base, addr::Player_GrabReachCheck)) {
     fighters::Advance(p, field::kSubState);
     p.Set8(kSpecialStarted, 1);

@@ -5,18 +5,17 @@
 #include <cstdint>
 
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
-using pugil::testing::PlayerTest;
+using pugil::testing::AttackTest;
 
-class StrengthTableTest : public PlayerTest {
+class StrengthTableTest : public AttackTest<> {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     StubAll({addr::Player_AddSuperMeter, addr::Player_SetAnimation, addr::SaveArcadeRegisters,
              addr::RestoreArcadeRegisters, addr::SoundCmd_RequestFromRegisters});
   }

@@ -9,21 +9,19 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
-using pugil::testing::PlayerTest;
+using pugil::testing::AttackTest;
 
-constexpr uint32_t kHandler = 0x82F10000u;  // synthetic handlers, 4 bytes apart
-constexpr uint32_t kFrame = 0x40002000u;    // a synthetic AnimFrame
+constexpr uint32_t kFrame = 0x40002000u;  // a synthetic AnimFrame
 
-class M1Test : public PlayerTest {
+class M1Test : public AttackTest<0x82F10000u> {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
              addr::Player_EnterState2, addr::Player_ResetMoveState, addr::CurObj_DispatchByte127B});
     Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
@@ -46,12 +44,6 @@ class M1Test : public PlayerTest {
   bool free_object_ = true;
   int32_t landed_ = 0;
   uint8_t random_ = 0;
-  // Synthetic handler i.
-  uint32_t Handler(uint32_t i) {
-    const uint32_t at = kHandler + 4 * i;
-    Stub(at);
-    return at;
-  }
   int32_t reach_ = 0, repeat_ = 0, guard_ = 0;
 };
 

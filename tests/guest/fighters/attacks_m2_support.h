@@ -11,19 +11,17 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace m2_attack_tests {
 
 namespace addr = guest::addr;
 
-class M2AttackTest : public pugil::testing::PlayerTest {
+class M2AttackTest : public pugil::testing::AttackTest<0x82F40000u> {
  protected:
-  static constexpr uint32_t kHandler = 0x82F40000u;  // synthetic handlers, 4 bytes apart
 
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_SetAnimationFirst,
              addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayCommonSound, addr::SoundCmd_PlayObjectSound,
              addr::SoundCmd_PlayOnFacingSide, addr::SoundCmd_RequestFromRegisters, addr::SoundCmd_ObjectPan,
@@ -45,11 +43,6 @@ class M2AttackTest : public pugil::testing::PlayerTest {
         vela::Store16(b, at, uint16_t(vela::Load16(b, at) - vela::Load16(b, at + 4)));
       }
     });
-  }
-  uint32_t Handler(uint32_t i) {
-    const uint32_t at = kHandler + 4 * i;
-    Stub(at);
-    return at;
   }
   // The calls other than the animation step.
   std::vector<uint32_t> CalledBesidesSteps() const {

@@ -8,29 +8,22 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
-using pugil::testing::PlayerTest;
+using pugil::testing::AttackTest;
 
-constexpr uint32_t kHandler = 0x82F40000u;  // synthetic handlers, 4 bytes apart
 constexpr uint32_t kPostureTable = 0x83A2B3D0u, kSpecialKindTable = 0x83A2B3A4u;
 
-class M4BlockTest : public PlayerTest {
+class M4BlockTest : public AttackTest<0x82F40000u> {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     StubAll({addr::CurObj_StepAnimation, addr::CurObj_ResetStateA, addr::CurObj_DispatchByte127B});
     Stub(addr::Player_RandomChoice, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(repeat_); });
     Stub(addr::Player_UpdateGuardState, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(guard_); });
-  }
-  uint32_t Handler(uint32_t i) {
-    const uint32_t at = kHandler + 4 * i;
-    Stub(at);
-    return at;
   }
   int32_t repeat_ = 0, guard_ = 0;
 };

@@ -9,21 +9,19 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
-using pugil::testing::PlayerTest;
+using pugil::testing::AttackTest;
 
-constexpr uint32_t kHandler = 0x82F48000u;  // synthetic handlers, 4 bytes apart
 constexpr uint32_t kRuleSetByte = 0x83A3876Du;
 
-class M4Module5Test : public PlayerTest {
+class M4Module5Test : public AttackTest<0x82F48000u> {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
              addr::CurObj_ResetByFrameFlag, addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer,
              addr::Opponent_EnterHeldState, addr::SoundCmd_PlayAtObjectFacing, addr::SoundCmd_PlayOnFacingSide,
@@ -40,18 +38,6 @@ class M4Module5Test : public PlayerTest {
   // A stub answering FR from `answer`.
   void Answering(uint32_t routine, const int32_t& answer) {
     Stub(routine, [&answer](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answer); });
-  }
-  uint32_t Handler(uint32_t i) {
-    const uint32_t at = kHandler + 4 * i;
-    Stub(at);
-    return at;
-  }
-  // The one animation started: its number and sub-index.
-  void ExpectAnimation(uint32_t animation, uint32_t sub_index) {
-    const auto started = CallsTo(addr::Player_SetAnimation);
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].d[1], animation);
-    EXPECT_EQ(started[0].d[0] & 0xFF, sub_index);
   }
   // The one throw made: into state 20, reaction 0, away from the facing, with `damage_class`.
   void ExpectThrown(uint8_t direction, uint32_t damage_class) {

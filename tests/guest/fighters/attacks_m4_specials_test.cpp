@@ -9,22 +9,21 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
-using pugil::testing::PlayerTest;
+using pugil::testing::AttackTest;
 
 constexpr uint32_t kRuleSetByte = 0x83A3876Du;
 
-class M4SpecialTest : public PlayerTest {
+class M4SpecialTest : public AttackTest<> {
  protected:
   static constexpr uint32_t kObject = kRam + 0x1200;
 
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     StubAll({addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound, addr::CurObj_ResetByFrameFlag,
              addr::Player_AddSuperMeter, addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters,
              addr::SoundCmd_RequestFromRegisters, addr::Player_SideMatchesRam3F0, addr::SpawnObjectType50,
@@ -48,13 +47,6 @@ class M4SpecialTest : public PlayerTest {
       arc.SetFR(free_object_ ? 1 : 0);
       if (free_object_) arc.SetA(4, kObject);
     });
-  }
-  // The one animation started: its number and sub-index.
-  void ExpectAnimation(uint32_t animation, uint32_t sub_index) {
-    const auto started = CallsTo(addr::Player_SetAnimation);
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].d[1], animation);
-    EXPECT_EQ(started[0].d[0] & 0xFF, sub_index);
   }
   // The one voice asked: its id word, pan and parameter.
   void ExpectVoice(uint32_t id, uint8_t facing, uint32_t parameter) {

@@ -12,20 +12,18 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace m5_test {
 
 namespace addr = guest::addr;
 
-class M5AttackTest : public pugil::testing::PlayerTest {
+class M5AttackTest : public pugil::testing::AttackTest<0x82F50000u> {
  protected:
-  static constexpr uint32_t kHandler = 0x82F50000u;  // synthetic handlers, 4 bytes apart
   static constexpr uint32_t kObject = kRam + 0x1200;
 
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_SetAnimationFirst,
              addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_PlayCommonSound,
              addr::SoundCmd_PlayOnFacingSide, addr::SoundCmd_RequestFromRegisters, addr::SaveArcadeRegisters,
@@ -56,11 +54,6 @@ class M5AttackTest : public pugil::testing::PlayerTest {
   void Answers(std::map<uint32_t, int32_t> answers) { answers_ = std::move(answers); }
 
   // Synthetic handler i, stubbed.
-  uint32_t Handler(uint32_t i) {
-    const uint32_t at = kHandler + 4 * i;
-    Stub(at);
-    return at;
-  }
   // The calls other than those to the test routines.
   std::vector<uint32_t> Decided() const {
     std::vector<uint32_t> out;
@@ -69,12 +62,6 @@ class M5AttackTest : public pugil::testing::PlayerTest {
       if (std::find(tests.begin(), tests.end(), c) == tests.end()) out.push_back(c);
     }
     return out;
-  }
-  // The one call to `routine`, with the registers it saw.
-  pugil::testing::StubCall Only(uint32_t routine) {
-    const auto calls = CallsTo(routine);
-    EXPECT_EQ(calls.size(), 1u) << std::hex << routine;
-    return calls.empty() ? pugil::testing::StubCall{} : calls[0];
   }
   void PutPlayer8(uint32_t off, uint8_t v) { PutU8(kPlayer + off, v); }
   void PutPlayer16(uint32_t off, uint16_t v) { PutU16(kPlayer + off, v); }

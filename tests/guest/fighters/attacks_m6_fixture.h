@@ -10,20 +10,18 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace m6 {
 
 namespace addr = guest::addr;
 
-inline constexpr uint32_t kHandler = 0x82F60000u;  // synthetic handlers, 4 bytes apart
-inline constexpr uint32_t kFrame = 0x40002000u;    // a synthetic AnimFrame
+inline constexpr uint32_t kFrame = 0x40002000u;  // a synthetic AnimFrame
 
-class M6AttackTest : public pugil::testing::PlayerTest {
+class M6AttackTest : public pugil::testing::AttackTest<0x82F60000u> {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     PutU32(kPlayer + 0x1C, kFrame);
     StubAll({addr::CurObj_StepAnimation,       addr::Player_SetAnimation,      addr::Player_SetAnimationFirst,
              addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_PlayCommonSound,
@@ -52,18 +50,6 @@ class M6AttackTest : public pugil::testing::PlayerTest {
       arc.SetFR(answer);
       arc.SetFA(0);
     });
-  }
-  // Synthetic handler i.
-  uint32_t Handler(uint32_t i) {
-    const uint32_t at = kHandler + 4 * i;
-    Stub(at);
-    return at;
-  }
-  // The one call made to `routine`.
-  pugil::testing::StubCall Only(uint32_t routine) const {
-    const auto calls = CallsTo(routine);
-    EXPECT_EQ(calls.size(), 1u) << std::hex << routine;
-    return calls.empty() ? pugil::testing::StubCall{} : calls[0];
   }
   int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
   void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {

@@ -9,20 +9,18 @@
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
-#include "tests/guest/fighters/player_test_support.h"
+#include "tests/guest/fighters/attacks_test_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
-using pugil::testing::PlayerTest;
+using pugil::testing::AttackTest;
 
-constexpr uint32_t kHandler = 0x82F20000u;  // synthetic handlers, 4 bytes apart
 
-class Module2Test : public PlayerTest {
+class Module2Test : public AttackTest<0x82F20000u> {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
-    InstallTable(guest::routine_lists::fighters_attacks);
+    AttackTest::SetUp();
     StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
              addr::F3_SubSubStateSwitch});
     Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
@@ -41,11 +39,6 @@ class Module2Test : public PlayerTest {
   }
   std::map<uint32_t, int32_t> answers_;
   int32_t landed_ = 0;
-  uint32_t Handler(uint32_t i) {
-    const uint32_t at = kHandler + 4 * i;
-    Stub(at);
-    return at;
-  }
   int32_t reach_ = 0;
 };
 
