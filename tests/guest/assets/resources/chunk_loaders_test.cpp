@@ -1,0 +1,242 @@
+// The chunk walk and the texture chunk loader on small streams the test builds: a texture under a group,
+// a duplicate name, an unknown chunk, a chunk whose length runs past the stream's end, a zero-length chunk
+// and records too short for what they claim; and the float writer of three lanes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/guest/assets/resources/resources_fixture.h"
+
+namespace {
+
+using namespace resources_test;
+
+constexpr uint32_t kReader = 0x47000000u, kStream = 0x48000000u;
+constexpr uint32_t kStreamWriters = 0x83B738F8u, kFloatWriter = 0x82FF0030u;
+
+class ChunkLoadersTest : public ResourcesTest {
+ protected:
+  void SetUp() override {
+    ResourcesTest::SetUp();
+    Stub(addr::Texture_Create, [this](vela::PPCContext& c, uint8_t* b) {
+      if (fail_create_) {
+        c.r3.u64 = 0;
+        return;
+      }
+      const uint32_t t = Texture(vela::LoadCString(b, c.r8.u32, 64));
+      c.r3.u64 = t;
+    });
+    // One byte of pixels per texel, taken from the cursor.
+    Stub(addr::Texture_LoadImageData, [this](vela::PPCContext& c, uint8_t* b) {
+      const auto create = CallsTo(addr::Texture_Create).back();
+      vela::Store32(b, c.r4.u32, vela::Load32(b, c.r4.u32) + create.r3() * create.r4());
+    });
+    Stub(addr::Resource_SetParent, [](vela::PPCContext& c, uint8_t* b) {
+      vela::Store32(b, c.r4.u32 + res::kTextureCount, vela::Load32(b, c.r4.u32 + res::kTextureCount) + 1);
+    });
+  }
+
+  void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+  }
+  // A chunk at the end of the stream being built.
+  void Chunk(uint32_t id, const std::vector<uint8_t>& payload) {
+    Put32(stream_, id);
+    Put32(stream_, uint32_t(payload.size()));
+    stream_.insert(stream_.end(), payload.begin(), payload.end());
+  }
+  // A texture record for a chunk appended next: size, name, four format bytes, padding, width, height,
+  // pixels.
+  std::vector<uint8_t> TextureRecord(const std::string& name, uint16_t w, uint16_t h,
+                                     std::vector<uint8_t> formats = {1, 2, 3, 4}) {
+    const uint32_t start = kStream + uint32_t(stream_.size()) + 8;
+    std::vector<uint8_t> r(4, 0);
+    r.insert(r.end(), name.begin(), name.end());
+    r.push_back(0);
+    r.insert(r.end(), formats.begin(), formats.end());
+    while ((start + r.size()) % 4 != 0) r.push_back(0xEE);
+    r.insert(r.end(), {uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 8), uint8_t(h)});
+    r.insert(r.end(), size_t(w) * h, 0x5A);
+    const uint32_t size = uint32_t(r.size());
+    for (int i = 0; i < 4; ++i) r[i] = uint8_t(size >> (24 - 8 * i));
+    return r;
+  }
+  void Open() {
+    PutBytes(kStream, stream_);
+    PutWords(kReader, {kStream, kStream, uint32_t(stream_.size())});
+  }
+  uint32_t Cursor() const { return U32(kReader + 4); }
+  uint32_t End() const { return kStream + uint32_t(stream_.size()); }
+  // The dispatchers' walk: texture chunks to the loader, any other chunk stepped over, until the id is 0.
+  std::vector<uint32_t> Walk(uint32_t group) {
+    std::vector<uint32_t> loaded;
+    for (int guard = 0; guard < 64; ++guard) {
+      const uint32_t id = Call(addr::ChunkReader_PeekWord, {kReader});
+      if (id == 0) return loaded;
+      if (id == 3) {
+        loaded.push_back(Call(addr::ChunkReader_LoadChild, {kReader, group, 0}));
+      } else {
+        Call(addr::ChunkReader_SkipBlock, {kReader});
+      }
+    }
+    ADD_FAILURE() << "the walk did not end";
+    return loaded;
+  }
+
+  std::vector<uint8_t> stream_;
+  bool fail_create_ = false;
+};
+
+TEST_F(ChunkLoadersTest, ATextureChunkBecomesATextureHeldByItsGroup) {
+  const uint32_t g = Group();
+  Chunk(3, TextureRecord("ab", 4, 2, {7, 8, 9, 10}));
+  Open();
+  const uint32_t t = Call(addr::ChunkReader_LoadChild, {kReader, g, 0});
+  ASSERT_NE(t, 0u);
+  const auto create = CallsTo(addr::Texture_Create)[0];
+  EXPECT_EQ((std::vector<uint32_t>{create.r3(), create.r4(), create.r5(), create.r6(), uint32_t(create.r[4])}),
+            (std::vector<uint32_t>{4, 2, 7, 8, 9}));
+  // A name of two letters: the name ends at start + 7, the format bytes at start + 11, the sizes at
+  // start + 12.
+  EXPECT_EQ(uint32_t(create.r[5]), kStream + 8 + 4);
+  EXPECT_EQ(U8(t + res::kTextureFormat), 10u);
+  EXPECT_EQ(CallsTo(addr::Texture_LoadImageData)[0].r3(), t + res::kTextureHeader);
+  EXPECT_EQ(CallsTo(addr::Texture_LoadImageData)[0].r4(), kReader + 4);
+  EXPECT_EQ(CallsTo(addr::Resource_SetParent)[0].r3(), g);
+  EXPECT_EQ(U32(t + res::kTextureCount), 1u);  // the loader dropped its own reference
+  EXPECT_EQ(Cursor(), End());
+}
+
+TEST_F(ChunkLoadersTest, WithoutAParentTheTextureKeepsItsCreationReference) {
+  Chunk(3, TextureRecord("solo", 2, 2));
+  Open();
+  PutString(0x40000000u, "renamed");
+  const uint32_t t = Call(addr::ChunkReader_LoadChild, {kReader, 0, 0x40000000u});
+  ASSERT_NE(t, 0u);
+  EXPECT_EQ(U32(t + res::kTextureCount), 1u);
+  EXPECT_TRUE(CallsTo(addr::Resource_SetParent).empty());
+  EXPECT_EQ(uint32_t(CallsTo(addr::Texture_Create)[0].r[5]), 0x40000000u);  // the override, the stored name skipped
+  EXPECT_EQ(vela::LoadCString(base(), t + res::kTextureName), "renamed");
+  EXPECT_EQ(Cursor(), End());
+}
+
+TEST_F(ChunkLoadersTest, TheWalkHandlesDuplicatesUnknownAndZeroLengthChunks) {
+  const uint32_t g = Group(), existing = Texture("DUP");
+  Push(g + res::kTextureList, existing + res::kTextureNode);
+  Chunk(3, TextureRecord("dup", 2, 2));  // already in the group
+  Chunk(7, {1, 2, 3, 4, 5});               // unknown: stepped over
+  Chunk(3, {});                            // zero length: no record to read
+  Chunk(3, {0, 0, 0, 0x40, 'x', 0, 0, 0});  // a record that claims more than its chunk holds
+  Chunk(3, {0, 0, 0, 6, 'n', 'o'});         // a name with no end inside its record
+  Chunk(3, TextureRecord("new", 1, 1));
+  Open();
+  const std::vector<uint32_t> loaded = Walk(g);
+  ASSERT_EQ(loaded.size(), 5u);
+  EXPECT_EQ(loaded[0], 0u);
+  EXPECT_EQ(loaded[1], 0u);
+  EXPECT_EQ(loaded[2], 0u);
+  EXPECT_EQ(loaded[3], 0u);
+  ASSERT_NE(loaded[4], 0u);
+  EXPECT_EQ(vela::LoadCString(base(), loaded[4] + res::kTextureName), "new");
+  EXPECT_EQ(CallsTo(addr::Texture_Create).size(), 1u);
+  EXPECT_EQ(U32(existing + res::kTextureCount), 1u);  // the existing texture is not referenced
+  EXPECT_EQ(Cursor(), End());
+}
+
+TEST_F(ChunkLoadersTest, ADuplicateLeavesTheCursorAtTheRecordsEnd) {
+  const uint32_t g = Group(), existing = Texture("Dup");
+  Push(g + res::kTextureList, existing + res::kTextureNode);
+  Chunk(3, TextureRecord("dup", 2, 2));
+  Chunk(9, {0, 0, 0, 0});
+  Open();
+  PutU32(kReader + 4, kStream + 8);
+  EXPECT_EQ(Call(addr::Texture_ReadChunk, {g, kReader + 4, 0}), 0u);
+  EXPECT_EQ(Cursor(), kStream + 8 + U32(kStream + 8));
+  EXPECT_TRUE(CallsTo(addr::Texture_Create).empty());
+}
+
+TEST_F(ChunkLoadersTest, AChunkRunningPastTheEndStopsTheWalkUnread) {
+  const struct {
+    const char* what;
+    uint32_t id, length;
+  } cases[] = {
+      {"a texture", 3, 0x100},
+      {"an unknown chunk", 7, 0x100},
+      {"a length that wraps the address space", 7, 0xFFFFFFF0u},
+      {"a texture whose length wraps", 3, 0xFFFFFFF8u},
+  };
+  for (const auto& c : cases) {
+    stream_.clear();
+    Chunk(3, TextureRecord("ok", 1, 1));
+    Put32(stream_, c.id);
+    Put32(stream_, c.length);
+    stream_.insert(stream_.end(), {0, 0, 0, 0x10, 'z', 0});
+    Open();
+    ClearCalls();
+    const std::vector<uint32_t> loaded = Walk(0);
+    EXPECT_EQ(CallsTo(addr::Texture_Create).size(), 1u) << c.what;
+    EXPECT_EQ(Cursor(), End()) << c.what;
+    EXPECT_EQ(loaded.size(), c.id == 3 ? 2u : 1u) << c.what;
+  }
+}
+
+TEST_F(ChunkLoadersTest, PeekWordReadsOnlyAWholeWordInsideTheStream) {
+  stream_ = {0, 0, 0, 5, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC};
+  Open();
+  const struct {
+    uint32_t cursor, size, id;
+  } cases[] = {
+      {kStream, 11, 5},          // inside
+      {kStream + 8, 11, 0},      // three bytes left
+      {kStream + 11, 11, 0},     // at the end
+      {kStream - 4, 11, 0},      // before the stream
+      {kStream, 0, 0},           // an empty stream
+      {kStream, 0x80000000u, 0}, // a negative size
+  };
+  for (const auto& c : cases) {
+    PutWords(kReader, {kStream, c.cursor, c.size});
+    EXPECT_EQ(Call(addr::ChunkReader_PeekWord, {kReader}), c.id) << std::hex << c.cursor << " " << c.size;
+    EXPECT_EQ(Cursor(), c.cursor);
+  }
+}
+
+TEST_F(ChunkLoadersTest, SkippingAZeroLengthChunkMovesEightBytes) {
+  Chunk(4, {});
+  Chunk(4, {1, 2, 3, 4});
+  Open();
+  EXPECT_EQ(Call(addr::ChunkReader_SkipBlock, {kReader}), kStream + 8);
+  EXPECT_EQ(Call(addr::ChunkReader_SkipBlock, {kReader}), kStream + 20);
+  EXPECT_EQ(Call(addr::ChunkReader_SkipBlock, {kReader}), kStream + 20);  // at the end it stays there
+}
+
+TEST_F(ChunkLoadersTest, AFailedCreationWritesNothingAndStepsOverTheRecord) {
+  fail_create_ = true;
+  Chunk(3, TextureRecord("none", 2, 2));
+  Open();
+  EXPECT_EQ(Call(addr::ChunkReader_LoadChild, {kReader, Group(), 0}), 0u);
+  EXPECT_TRUE(CallsTo(addr::Texture_LoadImageData).empty());
+  EXPECT_EQ(U8(res::kTextureFormat), 0u);
+  EXPECT_EQ(Cursor(), End());
+}
+
+TEST_F(ChunkLoadersTest, WriteVec3HandsTheThreeLanesToTheFloatWriterInOrder) {
+  PutWords(kStreamWriters, {0, 0, kFloatWriter});
+  std::vector<float> written;
+  std::vector<uint32_t> sinks;
+  Stub(kFloatWriter, [&](vela::PPCContext& c, uint8_t*) {
+    written.push_back(float(c.f1.f64));
+    sinks.push_back(c.r3.u32);
+    c.r3.u64 = 0xDEAD;  // the writer's own result does not disturb the next lane
+  });
+  PutFloat(0x40000000u, 1.5f);
+  PutFloat(0x40000004u, -2.0f);
+  PutFloat(0x40000008u, 0.25f);
+  PutFloat(0x4000000Cu, 99.0f);
+  Call(addr::Stream_WriteVec3, {0x40000000u, 0x41000000u});
+  EXPECT_EQ(written, (std::vector<float>{1.5f, -2.0f, 0.25f}));
+  EXPECT_EQ(sinks, (std::vector<uint32_t>(3, 0x41000000u)));
+}
+
+}  // namespace
