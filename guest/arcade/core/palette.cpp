@@ -22,7 +22,10 @@ constexpr uint32_t kKeptFlags = 0x80008000u;
 PPC_FUNC(VideoRam_FillBlock) {
   using namespace arcade_palette_detail;
   Arc arc(base);
-  uint32_t destination = (vela::Load32(base, GA(kVideoRegion1)) & 0x00FFFFFFu) + (arc.DB(1) != 0 ? kBlockPlayer1 : kBlockPlayer2);
+  // Region 1's base is used with its lowest byte cleared, as every other reader of it does: masking off its top
+  // byte instead would move the block off the region whenever the arcade block lies above 16 MiB of guest space.
+  uint32_t destination =
+      (vela::Load32(base, GA(kVideoRegion1)) & 0xFFFFFF00u) + (arc.DB(1) != 0 ? kBlockPlayer1 : kBlockPlayer2);
   uint32_t source = 0;
   const uint8_t palette = arc.DB(2);
   if (palette < kPalettesPerBank) {

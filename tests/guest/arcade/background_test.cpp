@@ -63,8 +63,9 @@ class BackgroundTest : public pugil::testing::ArcadeCoreTest {
 };
 
 TEST_F(BackgroundTest, PaletteFillKeepsTheFlagBitsAndWritesOneBlock) {
-  constexpr uint32_t kRegion = 0x00401000u, kBanks = 0x40300000u, kFixed = 0x40310000u;
-  PutU32(0x83E09CE8u, 0xAB000000u | kRegion);
+  // The region lies above 16 MiB of guest space, and its base long carries a low byte the fill ignores.
+  constexpr uint32_t kRegion = 0x40401000u, kBanks = 0x40300000u, kFixed = 0x40310000u;
+  PutU32(0x83E09CE8u, kRegion | 0x37u);
   PutU32(0x83B3D3FCu, kBanks);
   PutU32(0x83B3D43Cu, kFixed);
   const struct {
