@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,9 +41,22 @@ class FakeIncidentService : public pugil::online::IncidentService {
   }
   pugil::online::StatusCheck FetchReportStatuses(const pugil::online::IncidentServiceConfig&,
                                                  const std::vector<pugil::TrackedReport>& reports) override {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     asked.push_back(reports.size());
+    released.wait(lock, [this] { return !hold_checks; });
     return status_check;
+  }
+  // While held, a status check stays running until Release.
+  void HoldChecks() {
+    std::lock_guard lock(mutex);
+    hold_checks = true;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex);
+      hold_checks = false;
+    }
+    released.notify_all();
   }
   pugil::online::SentReportRead FetchSentReport(const pugil::online::IncidentServiceConfig&,
                                                 const pugil::TrackedReport& report) override {
@@ -52,6 +66,8 @@ class FakeIncidentService : public pugil::online::IncidentService {
   }
 
   std::mutex mutex;
+  std::condition_variable released;
+  bool hold_checks = false;
   pugil::BugReportReceipt receipt{pugil::BugReportOutcome::Sent, "PUGL-ABC234", kReceipt, 1700000000000};
   pugil::online::StatusCheck status_check;
   pugil::online::SentReportRead sent_read;
@@ -167,8 +183,10 @@ TEST_F(LauncherBugReportFlow, ComposeSendStoreListAndCheckStatus) {
   // A reply comes in with the next check.
   service_->status_check = {true, true, {{"PUGL-ABC234", "fixed", 1700000500000, "0.4.1", "Thanks, fixed."}}};
   pugil::MyReports& mine = again->my_reports;
+  service_->HoldChecks();
   ASSERT_TRUE(mine.StartStatusCheck(context_, true));
   EXPECT_FALSE(mine.StartStatusCheck(context_, true));  // one at a time
+  service_->Release();
   CollectCheck(mine);
   EXPECT_EQ(service_->asked, std::vector<size_t>{1});
   EXPECT_TRUE(mine.reports[0].unseen);

@@ -349,7 +349,10 @@ TEST(LauncherOnlineFriends, TwoPlayersBecomeFriendsThroughTheirPagesOverTheLobby
   ImGui::ActivateItem(Hash(card, "     Accept"));
   frame();
   frame();
-  ASSERT_TRUE(frames_until([&] { return ann.Snapshot().friends.size() == 1 && bo.Snapshot().friends.size() == 1; }));
+  // The friend lists and the request list come in separate updates: wait for all three.
+  ASSERT_TRUE(frames_until([&] {
+    return ann.Snapshot().friends.size() == 1 && bo.Snapshot().friends.size() == 1 && !bo.page.HasIncomingRequests();
+  }));
   EXPECT_EQ(ann.Snapshot().friends.front().player, bo_code);
   EXPECT_EQ(ann.Snapshot().friends.front().name, "Bo");
   EXPECT_FALSE(bo.page.HasIncomingRequests());
