@@ -1,5 +1,5 @@
 // The tile-loading sprite family on a synthetic work RAM: the set-up of each of its types (the three tile
-// sprites and video-list props A and B) by variant, reached through its root, and the step-and-display
+// sprites and video-list props A, B and C) by variant, reached through its root, and the step-and-display
 // routine.
 #include <gtest/gtest.h>
 
@@ -33,6 +33,8 @@ constexpr TileType kTypes[] = {
      0x83A33B64u, 0x83B4DB44u, true},
     {"video-list prop B", addr::CurObj_DispatchByte2_3CA8, addr::VideoListPropB_Setup, 0x83A33CA8u, 0x83A33C84u,
      0x83A33CA0u, 0x83B4E8B0u, true},
+    {"video-list prop C", addr::CurObj_DispatchByte2_3DEC, addr::VideoListPropC_Setup, 0x83A33DECu, 0x83A33DBCu,
+     0x83A33DB4u, 0x83B4F5ACu, false},
 };
 constexpr uint32_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
