@@ -10,6 +10,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/stage_props/motion.h"
 #include "guest/objects/stage_props/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -65,24 +66,6 @@ uint16_t TableWordByRandom(Caller& call, uint8_t* base, Arc& arc, uint32_t table
   call(addr::Arcade_RandomByte);
   arc.SetDW(0, uint16_t(arc.DB(0) & kTableMask));
   return vela::Load16(base, GA(table) + arc.DW(0));
-}
-
-void Negate(uint8_t* base, uint32_t at) { vela::Store16(base, at, uint16_t(-vela::Load16(base, at))); }
-
-// Facing 0 mirrors the x motion.
-void MirroredMotion(Caller& call, uint8_t* base, Arc& arc) {
-  const uint32_t object = arc.A(6);
-  const uint8_t facing = vela::Load8(base, object + kFacing);
-  arcade::SetResultFlags(arc, facing, arcade::Size::Byte);
-  if (facing != 0) {
-    call(addr::CurObj_AccelerateAndMove);
-    return;
-  }
-  Negate(base, object + kVelocityX);
-  Negate(base, object + kAccelX);
-  call(addr::CurObj_AccelerateAndMove);
-  Negate(base, object + kVelocityX);
-  Negate(base, object + kAccelX);
 }
 
 // A speed past its top stops there and stops growing.
@@ -212,7 +195,7 @@ PPC_FUNC(GroupMember_Turn) {
   Arc arc(base);
   const uint32_t object = arc.A(6);
   call(addr::CurObj_StepAnimation);
-  MirroredMotion(call, base, arc);
+  objects::stage_props::MoveMirroredByFacing(call, base, arc);
   const uint16_t speed = vela::Load16(base, object + kVelocityX);
   arcade::SetResultFlags(arc, speed, arcade::Size::Word);
   if (int16_t(speed) <= 0) {
@@ -264,7 +247,7 @@ PPC_FUNC(GroupMember_Travel) {
   Arc arc(base);
   const uint32_t object = arc.A(6);
   if (StepToCue(call, base, arc)) call(addr::GroupMember_CheckLimits);
-  MirroredMotion(call, base, arc);
+  objects::stage_props::MoveMirroredByFacing(call, base, arc);
   CapSpeed(base, object + kVelocityX, object + kAccelX, kTopSpeedX);
   CapSpeed(base, object + kVelocityY, object + kAccelY, kTopSpeedY);
 }

@@ -35,6 +35,18 @@ class StagePropsTest : public pugil::testing::CallOrderTest {
     arc().SetFA(0);
     Call(root);
   }
+  // The common motion step stands in as itself for the object at A6: velocity less acceleration, then the
+  // 16.16 position moves by the velocity times 256.
+  void StubAccelerateAndMove() {
+    Stub(guest::addr::CurObj_AccelerateAndMove, [this](vela::PPCContext&, uint8_t*) {
+      const uint32_t object = arc().A(6);
+      for (uint32_t axis = 0; axis < 2; ++axis) {
+        const uint16_t v = uint16_t(U16(object + 0x3C + 2 * axis) - U16(object + 0x40 + 2 * axis));
+        PutU16(object + 0x3C + 2 * axis, v);
+        PutU32(object + 0x08 + 4 * axis, U32(object + 0x08 + 4 * axis) + uint32_t(int32_t(int16_t(v)) * 256));
+      }
+    });
+  }
   // A jump table of the game's data naming `routines` in order.
   void LayJumpTable(uint32_t table, std::initializer_list<uint32_t> routines) {
     uint32_t at = table;

@@ -47,14 +47,7 @@ class StagePropsGroupMemberTest : public stage_props_test::StagePropsTest {
     });
     Stub(addr::CurObj_StepAnimation, [this](vela::PPCContext&, uint8_t*) { PutU8(kObject + 0x15, cue_ ? 1 : 0); });
     Stub(addr::CurObj_CullAndDispatch);
-    // The common motion step: velocity less acceleration, then the position moves by it.
-    Stub(addr::CurObj_AccelerateAndMove, [this](vela::PPCContext&, uint8_t*) {
-      for (uint32_t axis = 0; axis < 2; ++axis) {
-        const uint16_t v = uint16_t(U16(kObject + 0x3C + 2 * axis) - U16(kObject + 0x40 + 2 * axis));
-        PutU16(kObject + 0x3C + 2 * axis, v);
-        PutU32(kObject + 0x08 + 4 * axis, U32(kObject + 0x08 + 4 * axis) + uint32_t(int32_t(int16_t(v)) * 256));
-      }
-    });
+    StubAccelerateAndMove();
   }
   void Step() { RunRoot(addr::CurObj_DispatchByte2_4294); }
   void Place(uint8_t phase, uint8_t step, uint8_t sub_step) {
