@@ -8,6 +8,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/objects/stage_props/colour_cells.h"
 #include "guest/objects/stage_props/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -19,8 +20,7 @@ inline constexpr uint32_t kRoutine = 0x02, kTimeLeft = 0x18, kRecord = 0x1C;
 inline constexpr uint32_t kSceneStep = 0x497;  // work RAM
 inline constexpr uint32_t kRecords = 0x83B50F04u, kPalettes = 0x83B50F08u;
 inline constexpr uint32_t kRecordSize = 4, kPaletteShift = 5;
-inline constexpr uint32_t kVideoRegion1 = 0x83E09CE8u, kCell = 0xE00;
-inline constexpr uint32_t kCellLongs = 8, kKeptBits = 0x80008000u;
+inline constexpr uint32_t kCell = 0xE00, kCellLongs = 8;
 
 }  // namespace objects::stage_props::palette_sequencer
 
@@ -59,10 +59,8 @@ PPC_FUNC(PaletteSequencer_Step) {
   vela::Store32(base, object + kRecord, next);
   arc.SetDW(0, uint16_t(vela::Load16(base, next + 2) << kPaletteShift));
   uint32_t source = vela::Load32(base, GA(kPalettes)) + uint32_t(int32_t(arc.DWs(0)));
-  uint32_t cell = (vela::Load32(base, GA(kVideoRegion1)) & ~0xFFu) + kCell;
-  for (uint32_t i = 0; i < kCellLongs; ++i, source += 4, cell += 4) {
-    vela::Store32(base, cell, (vela::Load32(base, cell) & kKeptBits) | vela::Load32(base, source));
-  }
+  uint32_t cell = objects::stage_props::VideoRegion1(base) + kCell;
+  objects::stage_props::MergeColourLongs(base, source, cell, kCellLongs);
   arc.SetDW(1, 0xFFFF);
   arc.SetA(0, source);
   arc.SetA(1, cell);

@@ -10,6 +10,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
 #include "guest/objects/stage_props/motion.h"
+#include "guest/objects/stage_props/colour_cells.h"
 #include "guest/objects/stage_props/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -34,7 +35,7 @@ inline constexpr uint16_t kReactionOption = 0x0060;
 // The tile ring: 512 source words from B + 0x6400, B the long at kRingBase; 256 destination words in video
 // memory region 1.
 inline constexpr uint32_t kRingBase = 0x83B3C904u, kRingStart = 0x6400, kRingEnd = 0x6800;
-inline constexpr uint32_t kVideoRegion1 = 0x83E09CE8u, kRingDestination = 0xA00;
+inline constexpr uint32_t kRingDestination = 0xA00;
 inline constexpr uint32_t kRingWords = 256, kRingAdvance = 32;
 inline constexpr uint32_t kIntervals = 0x83A33D18u;
 inline constexpr uint16_t kFirstWait = 6, kIntervalMask = 0x000E, kCellFlag = 0x8000;
@@ -139,7 +140,7 @@ PPC_FUNC(TileRing_Step) {
   // rather than copying words from beside it.
   if (source - start >= end - start) source = start;
   vela::Store32(base, object + kRingRead, source);
-  uint32_t destination = (vela::Load32(base, GA(kVideoRegion1)) & ~0xFFu) + kRingDestination;
+  uint32_t destination = objects::stage_props::VideoRegion1(base) + kRingDestination;
   for (uint32_t word = 0; word < kRingWords; ++word) {
     const uint16_t kept = vela::Load16(base, destination) & kCellFlag;
     vela::Store16(base, destination, uint16_t(kept | vela::Load16(base, source)));

@@ -11,6 +11,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/stage_props/colour_cells.h"
 #include "guest/objects/stage_props/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -23,7 +24,6 @@ inline constexpr uint32_t kStepsPerLevel = 0x46, kCountdown = 0x80, kLevel = 0x8
 inline constexpr uint32_t kSceneStep = 0x497, kBackground = 0x49A;  // work RAM
 
 inline constexpr uint32_t kWaits = 0x83A33FECu, kStartLevels = 0x83A33FF4u, kVariantRoom = 4;
-inline constexpr uint32_t kVideoRegion1 = 0x83E09CE8u;
 inline constexpr uint32_t kMainSource = 0x83B3C918u, kSource400 = 0x83B3C908u, kSource800 = 0x83B3C904u;
 inline constexpr uint32_t kSourceC00 = 0x83B3C8FCu, kSourceC00Rule = 0x83B3C900u;
 inline constexpr uint32_t kBlockSize = 0x400;
@@ -70,8 +70,6 @@ void LiftWords(uint8_t* base, Arc& arc, bool copy) {
   arc.SetA(1, destination);
   arc.SetDW(3, 0xFFFF);
 }
-
-uint32_t Region(uint8_t* base) { return vela::Load32(base, GA(kVideoRegion1)) & ~0xFFu; }
 
 // The common start of a fade step: true when the level changes on this step (and the fade is then past its
 // end when the new level is `end`).
@@ -149,7 +147,7 @@ PPC_FUNC(ScreenFade_ToWhite) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   if (!ChangeLevel(base, arc, 1, 15, false)) return;
-  const uint32_t region = Region(base);
+  const uint32_t region = objects::stage_props::VideoRegion1(base);
   arc.SetA(1, region + 0x20);
   arc.SetDW(3, 495);
   call(addr::ColourWords_RaiseInPlace);
@@ -166,7 +164,7 @@ PPC_FUNC(ScreenFade_BackFromWhite) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   if (!ChangeLevel(base, arc, -1, 0, false)) return;
-  const uint32_t region = Region(base);
+  const uint32_t region = objects::stage_props::VideoRegion1(base);
   const uint16_t background = vela::Load16(base, arc.A(5) + kBackground);
   uint16_t selector = background;
   if (AlternateColours(call)) selector = kAlternateBackground;
@@ -205,7 +203,7 @@ PPC_FUNC(ScreenFade_InBlockC00) {
   const uint8_t level = vela::Load8(base, arc.A(6) + kLevel);
   const uint32_t block = uint32_t(vela::Load16(base, arc.A(5) + kBackground)) * kBlockSize;
   arc.SetDL(5, block);
-  uint32_t destination = Region(base) + 0xC00;
+  uint32_t destination = objects::stage_props::VideoRegion1(base) + 0xC00;
   uint32_t source = vela::Load32(base, GA(kSourceC00)) + block;
   if (AlternateColours(call)) source = vela::Load32(base, GA(kSourceC00Rule));
   for (uint32_t n = 0; n < 512; ++n, source += 2, destination += 2) {
