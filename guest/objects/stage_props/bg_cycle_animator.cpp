@@ -10,6 +10,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/objects/stage_props/colour_cells.h"
 #include "guest/objects/stage_props/routines.h"
+#include "guest/objects/stage_props/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -29,15 +30,6 @@ inline constexpr uint16_t kHeldA = 0x600, kHeldB = 0x400;
 inline constexpr uint32_t kCellSource = 0x83B3C8FCu, kCellSourceOffset = 0xA000, kCellSourceRule = 0x83B3C900u;
 inline constexpr unsigned kAlternateCellsRule = 16;
 inline constexpr uint32_t kCells = 0xE60, kCellLongs = 8;
-
-// The word +0x1A counts down; true when it reaches 0.
-bool CountDown(uint8_t* base, Arc& arc, uint32_t object) {
-  const uint16_t old_wait = vela::Load16(base, object + kWait);
-  const uint16_t wait = uint16_t(old_wait - 1);
-  vela::Store16(base, object + kWait, wait);
-  arcade::SetCounterFlags(arc, old_wait, wait, arcade::Size::Word, false);
-  return wait == 0;
-}
 
 }  // namespace objects::stage_props::bg_cycle
 
@@ -64,7 +56,7 @@ PPC_FUNC(BgCycle_WordCycle) {
   using namespace objects::stage_props::bg_cycle;
   Arc arc(base);
   const uint32_t object = arc.A(6), ram = arc.A(5);
-  if (CountDown(base, arc, object)) {
+  if (objects::stage_props::CountDownWord(base, arc, object + kWait) == 0) {
     vela::Store16(base, object + kWait, kWordSteps);
     uint16_t position = uint16_t(vela::Load16(base, object + kPosition) + 2);
     if (int16_t(uint16_t(position - kWordLast)) > 0) position = 0;
@@ -89,7 +81,7 @@ PPC_FUNC(BgCycle_TileCycle) {
   const uint8_t scene_step = vela::Load8(base, ram + kSceneStep);
   arcade::SetResultFlags(arc, scene_step, arcade::Size::Byte);
   if (scene_step != 0) return;
-  if (!CountDown(base, arc, object)) return;
+  if (objects::stage_props::CountDownWord(base, arc, object + kWait) != 0) return;
   vela::Store16(base, object + kWait, kTileSteps);
   uint16_t position = uint16_t(vela::Load16(base, object + kPosition) + 2);
   vela::Store16(base, object + kPosition, position);

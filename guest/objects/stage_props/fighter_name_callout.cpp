@@ -10,6 +10,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
 #include "guest/objects/stage_props/routines.h"
+#include "guest/objects/stage_props/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -43,10 +44,8 @@ inline constexpr uint32_t kSoundPosition = 0x00071010u;
 inline constexpr uint16_t kSoundOption = 0x00A0;
 
 void RequestVoice(Caller& call, Arc& arc, uint16_t sound) {
-  arc.SetDL(1, sound);
-  arc.SetDL(2, kSoundPosition);
-  arc.SetDW(3, kSoundOption);
-  call(addr::SoundCmd_RequestFromRegisters);
+  arc.SetDL(1, 0);
+  objects::stage_props::RequestSound(call, arc, sound, kSoundPosition, kSoundOption);
 }
 
 }  // namespace fighter_callout

@@ -10,6 +10,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
 #include "guest/objects/stage_props/routines.h"
+#include "guest/objects/stage_props/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -95,10 +96,7 @@ PPC_FUNC(GroupLeaderProp_Idle) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t leader = arc.A(6);
-  const uint16_t old_pause = vela::Load16(base, leader + kPause);
-  const uint16_t pause = uint16_t(old_pause - 1);
-  vela::Store16(base, leader + kPause, pause);
-  arcade::SetCounterFlags(arc, old_pause, pause, arcade::Size::Word, false);
+  const uint16_t pause = objects::stage_props::CountDownWord(base, arc, leader + kPause);
   if (int16_t(pause) > 0) {
     // A pause: the animation stands still, and the leader moves on once its group has gone.
     const uint8_t members = vela::Load8(base, leader + kMembers);
@@ -129,12 +127,7 @@ PPC_FUNC(GroupLeaderProp_ReactionSound) {
     arcade::SetResultFlags(arc, done, arcade::Size::Byte);
     if (done == 0) {
       arcade::NextState(base, leader + kSoundDone);
-      call(addr::SaveArcadeRegisters);
-      arc.SetDW(1, kReactionSound);
-      arc.SetDL(2, kReactionPosition);
-      arc.SetDW(3, kReactionOption);
-      call(addr::SoundCmd_RequestFromRegisters);
-      call(addr::RestoreArcadeRegisters);
+      objects::stage_props::RequestSoundSaved(call, arc, kReactionSound, kReactionPosition, kReactionOption);
     }
   }
   call(addr::CurObj_StepAnimationEx);

@@ -12,6 +12,7 @@
 #include "guest/objects/core/dispatch.h"
 #include "guest/objects/stage_props/motion.h"
 #include "guest/objects/stage_props/routines.h"
+#include "guest/objects/stage_props/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -53,21 +54,6 @@ bool StepToCue(Caller& call, uint8_t* base, Arc& arc) {
   return cue != 0;
 }
 
-// A word counter moves down by one; true when it reaches 0.
-bool CountDown(uint8_t* base, Arc& arc, uint32_t at) {
-  const uint16_t old_value = vela::Load16(base, at);
-  const uint16_t new_value = uint16_t(old_value - 1);
-  vela::Store16(base, at, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Word, false);
-  return new_value == 0;
-}
-
-uint16_t TableWordByRandom(Caller& call, uint8_t* base, Arc& arc, uint32_t table) {
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, uint16_t(arc.DB(0) & kTableMask));
-  return vela::Load16(base, GA(table) + arc.DW(0));
-}
-
 // A speed past its top stops there and stops growing.
 void CapSpeed(uint8_t* base, uint32_t velocity, uint32_t acceleration, uint16_t top) {
   if (int16_t(uint16_t(vela::Load16(base, velocity) - top)) > 0) {
@@ -90,7 +76,10 @@ PPC_FUNC(GroupMember_Init) {
   vela::Store8(base, object + kAttribute, 6);
   const uint8_t variant = vela::Load8(base, object + kVariant);
   arcade::SetResultFlags(arc, variant, arcade::Size::Byte);
-  if (variant == 0) vela::Store16(base, object + kActionsLeft, TableWordByRandom(call, base, arc, kActionCounts));
+  if (variant == 0) {
+    vela::Store16(base, object + kActionsLeft,
+                  objects::stage_props::TableWordByRandom(call, base, arc, kActionCounts, kTableMask));
+  }
   call(addr::Arcade_RandomByte);
   arc.SetDB(0, uint8_t(arc.DB(0) & 1));
   vela::Store8(base, object + kFacing, arc.DB(0));
@@ -116,7 +105,7 @@ PPC_FUNC(GroupMember_ChooseAction) {
   const uint32_t object = arc.A(6);
   const uint8_t reaction = vela::Load8(base, arc.A(5) + kReactionFlag);
   arcade::SetResultFlags(arc, reaction, arcade::Size::Byte);
-  if (reaction == 0 && !CountDown(base, arc, object + kActionsLeft)) {
+  if (reaction == 0 && objects::stage_props::CountDownWord(base, arc, object + kActionsLeft) != 0) {
     vela::Store8(base, object + kFacing, uint8_t(vela::Load8(base, object + kFacing) ^ 1));
     call(addr::Arcade_RandomByte);
     arcade::SetResultFlags(arc, arc.DB(0), arcade::Size::Byte);
@@ -124,8 +113,9 @@ PPC_FUNC(GroupMember_ChooseAction) {
     arc.SetDW(0, uint16_t(arc.DB(0) & 2));
     arcade::SetResultFlags(arc, arc.DW(0), arcade::Size::Word);
     const bool entry1 = arc.DW(0) != 0;
+    const uint32_t durations = entry1 ? kEntry1Durations : kEntry2Durations;
     vela::Store16(base, object + kDuration,
-                  TableWordByRandom(call, base, arc, entry1 ? kEntry1Durations : kEntry2Durations));
+                  objects::stage_props::TableWordByRandom(call, base, arc, durations, kTableMask));
     StartEntry(call, base, arc, entry1 ? 1 : 2);
     return;
   }
@@ -147,7 +137,7 @@ PPC_FUNC(GroupMember_IdleWait) {
   Arc arc(base);
   const uint32_t object = arc.A(6);
   if (!StepToCue(call, base, arc)) return;
-  if (!CountDown(base, arc, object + kDuration)) return;
+  if (objects::stage_props::CountDownWord(base, arc, object + kDuration) != 0) return;
   vela::Store8(base, object + kStep, 0);
   arc.SetDL(0, 0);
   StartEntry(call, base, arc, kRest);

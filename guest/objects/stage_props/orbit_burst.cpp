@@ -9,6 +9,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/stage_props/routines.h"
+#include "guest/objects/stage_props/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -32,20 +33,6 @@ inline constexpr int16_t kCentreX = 0x60, kCentreY = 0x70;
 
 inline constexpr uint32_t kDelays = 0x83A3401Cu, kDrawnValues = 0x83A3402Cu, kRadii = 0x83A34040u;
 inline constexpr uint32_t kDirections = 0x83B3E90Cu, kAnimations = 0x83B514E8u;
-
-uint16_t TableWordByRandom(Caller& call, uint8_t* base, Arc& arc, uint32_t table, uint8_t mask) {
-  call(addr::Arcade_RandomByte);
-  arc.SetDW(0, uint16_t(arc.DB(0) & mask));
-  return vela::Load16(base, GA(table) + arc.DW(0));
-}
-
-bool CountDown(uint8_t* base, Arc& arc, uint32_t at) {
-  const uint16_t old_value = vela::Load16(base, at);
-  const uint16_t value = uint16_t(old_value - 1);
-  vela::Store16(base, at, value);
-  arcade::SetCounterFlags(arc, old_value, value, arcade::Size::Word, false);
-  return value == 0;
-}
 
 void StartEntry(Caller& call, uint8_t* base, Arc& arc, uint16_t entry) {
   arc.SetDW(0, entry);
@@ -83,6 +70,7 @@ PPC_FUNC(SpawnObjectType5B) {
   vela::Store16(base, particle + kDistance, kStartDistance);
   call(addr::Arcade_RandomByte);
   vela::Store8(base, particle + kAngle, arc.DB(0));
+  using objects::stage_props::TableWordByRandom;
   vela::Store16(base, particle + kRadius, TableWordByRandom(call, base, arc, kRadii, 0x3E));
   vela::Store16(base, particle + kDrawn, TableWordByRandom(call, base, arc, kDrawnValues, 0x0E));
   vela::Store16(base, particle + kWait, TableWordByRandom(call, base, arc, kDelays, 0x0E));
@@ -94,7 +82,7 @@ PPC_FUNC(OrbitEmitter_Run) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t emitter = arc.A(6);
-  if (CountDown(base, arc, emitter + kWait)) {
+  if (objects::stage_props::CountDownWord(base, arc, emitter + kWait) == 0) {
     vela::Store16(base, emitter + kWait, kBurstSteps);
     const uint16_t bursts = uint16_t(vela::Load16(base, emitter + kBursts) + kBurstGrowth);
     vela::Store16(base, emitter + kBursts, bursts);
@@ -121,7 +109,7 @@ PPC_FUNC(OrbitParticle_Wait) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t particle = arc.A(6);
-  if (!CountDown(base, arc, particle + kWait)) return;
+  if (objects::stage_props::CountDownWord(base, arc, particle + kWait) != 0) return;
   arcade::NextState(base, particle + kRoutine);
   arc.SetDL(0, 0);
   StartEntry(call, base, arc, 0);

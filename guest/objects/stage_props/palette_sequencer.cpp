@@ -10,6 +10,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/objects/stage_props/colour_cells.h"
 #include "guest/objects/stage_props/routines.h"
+#include "guest/objects/stage_props/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -42,11 +43,7 @@ PPC_FUNC(PaletteSequencer_Step) {
   const uint8_t scene_step = vela::Load8(base, arc.A(5) + kSceneStep);
   arcade::SetResultFlags(arc, scene_step, arcade::Size::Byte);
   if (scene_step == 0) return;
-  const uint16_t old_time = vela::Load16(base, object + kTimeLeft);
-  const uint16_t time = uint16_t(old_time - 1);
-  vela::Store16(base, object + kTimeLeft, time);
-  arcade::SetCounterFlags(arc, old_time, time, arcade::Size::Word, false);
-  if (time != 0) return;
+  if (objects::stage_props::CountDownWord(base, arc, object + kTimeLeft) != 0) return;
   const uint32_t next = vela::Load32(base, object + kRecord) + kRecordSize;
   arc.SetA(0, next);
   const uint16_t duration = vela::Load16(base, next);

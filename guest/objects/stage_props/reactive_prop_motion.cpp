@@ -12,6 +12,7 @@
 #include "guest/objects/stage_props/motion.h"
 #include "guest/objects/stage_props/colour_cells.h"
 #include "guest/objects/stage_props/routines.h"
+#include "guest/objects/stage_props/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -107,12 +108,7 @@ PPC_FUNC(ReactiveProp_LongReaction) {
     if (react) {
       vela::Store8(base, object + kSubState, 2);
       vela::Store8(base, object + kRepeatWait, kRepeatSteps);
-      call(addr::SaveArcadeRegisters);
-      arc.SetDW(1, kReactionSound);
-      arc.SetDL(2, kReactionPosition);
-      arc.SetDW(3, kReactionOption);
-      call(addr::SoundCmd_RequestFromRegisters);
-      call(addr::RestoreArcadeRegisters);
+      objects::stage_props::RequestSoundSaved(call, arc, kReactionSound, kReactionPosition, kReactionOption);
     }
   }
   call(addr::CurObj_CullAndDispatch);
@@ -124,10 +120,7 @@ PPC_FUNC(TileRing_Step) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t object = arc.A(6);
-  const uint16_t old_wait = vela::Load16(base, object + kRingWait);
-  const uint16_t wait = uint16_t(old_wait - 1);
-  vela::Store16(base, object + kRingWait, wait);
-  arcade::SetCounterFlags(arc, old_wait, wait, arcade::Size::Word, false);
+  const uint16_t wait = objects::stage_props::CountDownWord(base, arc, object + kRingWait);
   if (int16_t(wait) > 0) return;
   call(addr::Arcade_RandomByte);
   arc.SetDW(0, uint16_t(arc.DB(0) & kIntervalMask));
