@@ -25,14 +25,6 @@ inline constexpr uint32_t kDelayedAnimations = 0x83B51504u;
 inline constexpr uint16_t kCentreX = 0x60, kCentreY = 0x70, kWaitSteps = 43;
 inline constexpr uint8_t kReleasedVariants[] = {0x1A, 0x1B};
 
-// The step that enters an animation's last frame (bit 15 of the image word) moves the object on.
-void EndAtLastFrame(uint8_t* base, Arc& arc) {
-  const uint32_t object = arc.A(6);
-  const uint8_t image = vela::Load8(base, object + kImage);
-  arcade::SetResultFlags(arc, image, arcade::Size::Byte);
-  if ((image & 0x80) != 0) arcade::NextState(base, object + kRoutine);
-}
-
 // The wait ends: state 2 starts at sub-state 0. False while the wait runs.
 bool WaitOver(uint8_t* base, Arc& arc) {
   const uint32_t object = arc.A(6);
@@ -85,7 +77,7 @@ PPC_FUNC(CentreSprite_Play) {
   arcade::SetResultFlags(arc, arc.DB(0), arcade::Size::Byte);
   if (arc.DB(0) == 0) return;
   call(addr::CurObj_StepAnimation);
-  EndAtLastFrame(base, arc);
+  objects::stage_props::NextStateAtLastFrame(base, arc);
   call(addr::CurObj_DispatchByte22);
 }
 
@@ -117,7 +109,7 @@ PPC_FUNC(VariantDelayAnim_Play) {
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   call(addr::CurObj_StepAnimationEx);
-  EndAtLastFrame(base, arc);
+  objects::stage_props::NextStateAtLastFrame(base, arc);
 }
 
 }  // namespace guest

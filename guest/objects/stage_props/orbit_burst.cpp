@@ -22,7 +22,6 @@ inline constexpr uint32_t kType = 0x20, kPlane = 0x25, kEmitterLink = 0x28;
 inline constexpr uint32_t kBursts = 0x86, kAccumulator = 0x88, kClosing = 0x8A, kTurning = 0x8E, kExtraClosing = 0x90;
 // The particle.
 inline constexpr uint32_t kOffsetX = 0x80, kOffsetY = 0x82, kDistance = 0x84, kRadius = 0x8C, kDrawn = 0x90;
-inline constexpr uint32_t kStepCounter = 0x1C;  // work RAM
 
 inline constexpr uint16_t kBurstSteps = 4, kBurstGrowth = 4, kLastBurst = 24;
 inline constexpr uint16_t kTurnGrowth = 20, kTopTurning = 0x400, kTopClosing = 10;
@@ -161,7 +160,7 @@ PPC_FUNC(OrbitParticle_Converge) {
     vela::Store16(base, particle + kDistance, 0);
   }
   call(addr::OrbitParticle_Place);
-  if (((vela::Load8(base, arc.A(5) + kStepCounter) ^ arc.DB(7)) & 1) == 0) return;
+  if (!objects::stage_props::SlotsTurn(base, arc)) return;
   call(addr::OrbitParticle_PickFrame);
   call(addr::CurObj_DispatchByte22);
 }

@@ -21,6 +21,21 @@ inline uint16_t CountDownWord(uint8_t* base, Arc& arc, uint32_t at) {
   return value;
 }
 
+// The step that enters an animation's last frame (bit 15 of the image word +0x14) moves the current object's
+// routine byte on.
+inline void NextStateAtLastFrame(uint8_t* base, Arc& arc) {
+  const uint32_t object = arc.A(6);
+  const uint8_t image = vela::Load8(base, object + 0x14);
+  arcade::SetResultFlags(arc, image, arcade::Size::Byte);
+  if ((image & 0x80) != 0) arcade::NextState(base, object + 0x02);
+}
+
+// Bit 0 of (work RAM logic-step counter +0x1C XOR the runner's slot counter D7.b): the alternate steps on
+// which objects in neighbouring slots take turns.
+inline bool SlotsTurn(const uint8_t* base, const Arc& arc) {
+  return ((vela::Load8(base, arc.A(5) + 0x1C) ^ arc.DB(7)) & 1) != 0;
+}
+
 // A random draw, D0.w = its byte AND `mask`, and the word of `table` (image A data) at that byte offset.
 inline uint16_t TableWordByRandom(Caller& call, uint8_t* base, Arc& arc, uint32_t table, uint8_t mask) {
   call(addr::Arcade_RandomByte);
