@@ -1,0 +1,71 @@
+// The XML reader's tests: an allocation table whose entries are recording stubs over a bump area.
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "guest/engine/xml/xml_string.h"
+#include "tests/support/guest_fixture.h"
+
+namespace xml_test {
+
+// The allocation table the tests install and the code addresses its four entries stand at.
+inline constexpr uint32_t kHooksTable = 0x40000000u;
+inline constexpr uint32_t kAllocEntry = 0x82FF0000u;
+inline constexpr uint32_t kFreeEntry = 0x82FF0010u;
+inline constexpr uint32_t kAllocObjectEntry = 0x82FF0020u;
+inline constexpr uint32_t kFreeObjectEntry = 0x82FF0030u;
+// Blocks are handed out from here, each 16-byte aligned and followed by a 16-byte gap.
+inline constexpr uint32_t kHeapStart = 0x40100000u;
+inline constexpr uint32_t kHeapEnd = 0x40400000u;
+
+class XmlTest : public pugil::testing::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    PutWords(kHooksTable, {kAllocEntry, kFreeEntry, kAllocObjectEntry, kFreeObjectEntry});
+    PutU32(guest::xml::kMemHooksWord, kHooksTable);
+    Stub(kAllocEntry, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = Take(c.r3.u32); });
+    Stub(kFreeEntry, [this](vela::PPCContext& c, uint8_t*) { Release(c.r3.u32); });
+    Stub(kAllocObjectEntry, [this](vela::PPCContext& c, uint8_t*) {
+      c.r3.u64 = Take(guest::xml::ClassRecordSize(c.r3.u32));
+    });
+    Stub(kFreeObjectEntry, [this](vela::PPCContext& c, uint8_t*) { Release(c.r3.u32); });
+  }
+
+  // Blocks handed out and not yet given back: every test ends with none that it did not mean to keep.
+  const std::set<uint32_t>& Live() const { return live_; }
+  // The next `n` allocations (of either kind) return 0.
+  void FailNext(int n) { fail_ = n; }
+  uint32_t NextBlock() const { return next_; }
+
+  // A caller for the reader's helpers, as a routine of the reader would hold it.
+  guest::Caller MakeCaller() { return guest::Caller(ctx(), base(), guest::addr::XmlString_Free); }
+
+  // An XmlString record laid out by the test.
+  void PutXmlString(uint32_t at, uint32_t buffer, uint32_t capacity, uint32_t length) {
+    PutWords(at, {buffer, capacity, length});
+  }
+
+ private:
+  uint32_t Take(uint32_t size) {
+    if (fail_ > 0) {
+      --fail_;
+      return 0;
+    }
+    const uint32_t block = next_;
+    next_ = (next_ + size + 16 + 15) & ~15u;
+    if (next_ > kHeapEnd) return 0;
+    live_.insert(block);
+    return block;
+  }
+  void Release(uint32_t block) {
+    if (block != 0) EXPECT_EQ(live_.erase(block), 1u) << "freed a block that is not live: " << block;
+  }
+
+  uint32_t next_ = kHeapStart;
+  int fail_ = 0;
+  std::set<uint32_t> live_;
+};
+
+}  // namespace xml_test
