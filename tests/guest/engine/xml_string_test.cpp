@@ -22,10 +22,6 @@ constexpr uint32_t kText2 = 0x40020100u;
 
 class XmlStringTest : public XmlTest {
  protected:
-  void SetUp() override {
-    XmlTest::SetUp();
-    PutString(xml::kEmptyString, "");
-  }
   std::string Text(uint32_t string) { return String(xml::StringText(base(), string)); }
   uint32_t Buffer(uint32_t string) { return U32(string); }
   uint32_t Capacity(uint32_t string) { return U32(string + 4); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 
+#include "guest/engine/xml/xml_node.h"
 #include "guest/engine/xml/xml_string.h"
 #include "tests/support/guest_fixture.h"
 
@@ -16,6 +17,8 @@ inline constexpr uint32_t kFreeEntry = 0x82FF0010u;
 inline constexpr uint32_t kAllocObjectEntry = 0x82FF0020u;
 inline constexpr uint32_t kFreeObjectEntry = 0x82FF0030u;
 // Blocks are handed out from here, each 16-byte aligned and followed by a 16-byte gap.
+// Deleting destructors of the classes, from here on, 16 bytes apart.
+inline constexpr uint32_t kClassCode = 0x82FF1000u;
 inline constexpr uint32_t kHeapStart = 0x40100000u;
 inline constexpr uint32_t kHeapEnd = 0x40400000u;
 
@@ -31,6 +34,31 @@ class XmlTest : public pugil::testing::GuestTest {
       c.r3.u64 = Take(guest::xml::ClassRecordSize(c.r3.u32));
     });
     Stub(kFreeObjectEntry, [this](vela::PPCContext& c, uint8_t*) { Release(c.r3.u32); });
+    PutString(guest::xml::kEmptyString, "");
+    LayOutClasses();
+  }
+
+  // The classes' virtual tables, each slot 0 naming the class's deleting destructor at a code address of
+  // the test's choosing.
+  void LayOutClasses() {
+    using guest::xml::DeleteClass;
+    struct Class {
+      DeleteClass which;
+      uint32_t vtable;
+    };
+    const Class classes[] = {
+        {DeleteClass::Base, guest::xml::kVtBase},           {DeleteClass::Node, guest::xml::kVtNode},
+        {DeleteClass::Attribute, guest::xml::kVtAttribute}, {DeleteClass::Element, guest::xml::kVtElement},
+        {DeleteClass::Comment, guest::xml::kVtComment},     {DeleteClass::Section, guest::xml::kVtSection},
+        {DeleteClass::Text, guest::xml::kVtText},           {DeleteClass::Declaration, guest::xml::kVtDeclaration},
+        {DeleteClass::Unknown, guest::xml::kVtUnknown},     {DeleteClass::Document, guest::xml::kVtDocument},
+    };
+    uint32_t code = kClassCode;
+    for (const Class& c : classes) {
+      PutU32(c.vtable, code);
+      Install(code, guest::xml::DeleteThisRoutine(c.which));
+      code += 0x10;
+    }
   }
 
   // Blocks handed out and not yet given back: every test ends with none that it did not mean to keep.
