@@ -14,9 +14,6 @@ void ZeroString(uint8_t* base, uint32_t string) { vela::GuestFill(base, string, 
 
 void StoreVtable(uint8_t* base, uint32_t object, uint32_t vtable) { Put(base, object + kVtable, GA(vtable)); }
 
-// The reader's routines that have no place of their own in the function tables yet call from the
-// destructor's place.
-constexpr uint32_t kReaderSelf = addr::XmlNode_Destruct;
 
 struct DeleteMember {
   uint32_t class_index;

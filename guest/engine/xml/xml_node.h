@@ -46,6 +46,10 @@ inline constexpr uint32_t kAttrDocument = 16, kAttrName = 20, kAttrValue = 32, k
 // XmlDeclaration.
 inline constexpr uint32_t kVersion = 52, kEncoding = 64, kStandalone = 76, kDeclarationSize = 88;
 
+// The reader's routines that have no place of their own in the function tables yet make their calls from
+// the node destructor's place.
+inline constexpr uint32_t kReaderSelf = addr::XmlNode_Destruct;
+
 // Virtual slots.
 inline constexpr uint32_t kSlotDelete = 0, kSlotPrint = 1, kSlotParse = 2, kSlotWriteTo = 3, kSlotClone = 5;
 

@@ -10,7 +10,6 @@ namespace guest::xml {
 
 namespace {
 
-uint8_t At(const uint8_t* base, uint32_t p) { return vela::Load8(base, p); }
 
 // The guest C runtime's classification in the C locale: bytes from 128 up are in no class.
 bool CSpace(uint8_t b) { return b == ' ' || (b >= 9 && b <= 13); }
@@ -19,15 +18,15 @@ bool CDigit(uint8_t b) { return b >= '0' && b <= '9'; }
 uint8_t CLower(uint8_t b) { return (b >= 'A' && b <= 'Z') ? uint8_t(b + 32) : b; }
 
 bool IsMarkBom(const uint8_t* base, uint32_t p) {
-  if (At(base, p) != 0xEF) return false;
-  const uint8_t b1 = At(base, p + 1), b2 = At(base, p + 2);
+  if (ByteAt(base, p) != 0xEF) return false;
+  const uint8_t b1 = ByteAt(base, p + 1), b2 = ByteAt(base, p + 2);
   return (b1 == 0xBB && b2 == 0xBF) || (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF));
 }
 
 // Bytes of the UTF-8 sequence led by the byte at p, cut at a terminating zero inside it.
 uint32_t SequenceLength(const uint8_t* base, uint32_t p, uint32_t table_length) {
   for (uint32_t i = 1; i < table_length; ++i) {
-    if (At(base, p + i) == 0) return i;
+    if (ByteAt(base, p + i) == 0) return i;
   }
   return table_length;
 }
@@ -51,11 +50,11 @@ bool IsAlphaNum(uint8_t byte, uint32_t encoding) {
 }
 
 uint32_t SkipSpace(const uint8_t* base, uint32_t p, uint32_t encoding) {
-  if (p == 0 || At(base, p) == 0) return 0;
-  while (At(base, p) != 0) {
+  if (p == 0 || ByteAt(base, p) == 0) return 0;
+  while (ByteAt(base, p) != 0) {
     if (encoding == kEncodingUtf8 && IsMarkBom(base, p)) {
       p += 3;
-    } else if (IsSpace(At(base, p))) {
+    } else if (IsSpace(ByteAt(base, p))) {
       ++p;
     } else {
       break;
@@ -65,12 +64,12 @@ uint32_t SkipSpace(const uint8_t* base, uint32_t p, uint32_t encoding) {
 }
 
 bool MatchPrefix(const uint8_t* base, uint32_t p, uint32_t prefix, bool ignore_case) {
-  if (p == 0 || At(base, p) == 0) return false;
+  if (p == 0 || ByteAt(base, p) == 0) return false;
   uint32_t i = 0;
   for (;; ++i) {
-    const uint8_t want = At(base, prefix + i);
+    const uint8_t want = ByteAt(base, prefix + i);
     if (want == 0) return true;
-    const uint8_t have = At(base, p + i);
+    const uint8_t have = ByteAt(base, p + i);
     if (have == 0) return false;
     if (ignore_case ? CLower(have) != CLower(want) : have != want) return false;
   }
@@ -80,9 +79,9 @@ uint32_t ScanName(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p
                   uint32_t encoding) {
   StringAssign(call, base, name, GA(kEmptyString));
   if (p == 0) return 0;
-  const uint8_t first = At(base, p);
+  const uint8_t first = ByteAt(base, p);
   if (first == 0 || !(first == '_' || IsAlpha(first, encoding))) return 0;
-  for (uint8_t b = At(base, p); b != 0; b = At(base, p)) {
+  for (uint8_t b = ByteAt(base, p); b != 0; b = ByteAt(base, p)) {
     if (!(IsAlphaNum(b, encoding) || b == '_' || b == '-' || b == '.' || b == ':')) break;
     StringAppendChar(call, ctx, base, name, b);
     ++p;
@@ -115,19 +114,19 @@ void Utf32ToUtf8(uint8_t* base, uint32_t cp, uint32_t output, uint32_t length_ou
 
 uint32_t DecodeReference(uint8_t* base, uint32_t p, uint32_t output, uint32_t length_out, uint32_t encoding) {
   vela::Store32(base, length_out, 0);
-  if (At(base, p + 1) == '#' && At(base, p + 2) != 0) {
-    const bool hex = At(base, p + 2) == 'x';
+  if (ByteAt(base, p + 1) == '#' && ByteAt(base, p + 2) != 0) {
+    const bool hex = ByteAt(base, p + 2) == 'x';
     const uint32_t digits = hex ? p + 3 : p + 2;
-    if (hex && At(base, digits) == 0) return 0;
+    if (hex && ByteAt(base, digits) == 0) return 0;
     uint32_t semicolon = digits;
-    while (At(base, semicolon) != ';') {
-      if (At(base, semicolon) == 0) return 0;
+    while (ByteAt(base, semicolon) != ';') {
+      if (ByteAt(base, semicolon) == 0) return 0;
       ++semicolon;
     }
     uint32_t value = 0;
     uint32_t multiplier = 1;
     for (uint32_t q = semicolon; q > digits;) {
-      const uint8_t c = At(base, --q);
+      const uint8_t c = ByteAt(base, --q);
       uint32_t digit;
       if (c >= '0' && c <= '9') {
         digit = c - 48u;
@@ -155,15 +154,15 @@ uint32_t DecodeReference(uint8_t* base, uint32_t p, uint32_t output, uint32_t le
     const uint32_t length = vela::Load32(base, entry + 4);
     bool match = true;
     for (uint32_t k = 0; k < length; ++k) {
-      const uint8_t a = At(base, p + k);
-      if (a != At(base, text + k)) {
+      const uint8_t a = ByteAt(base, p + k);
+      if (a != ByteAt(base, text + k)) {
         match = false;
         break;
       }
       if (a == 0) break;
     }
     if (match) {
-      vela::Store8(base, output, At(base, entry + 8));
+      vela::Store8(base, output, ByteAt(base, entry + 8));
       vela::Store32(base, length_out, 1);
       return p + length;
     }
@@ -174,7 +173,7 @@ uint32_t DecodeReference(uint8_t* base, uint32_t p, uint32_t output, uint32_t le
 }
 
 uint32_t ScanChar(uint8_t* base, uint32_t p, uint32_t output, uint32_t length_out, uint32_t encoding) {
-  const uint8_t b = At(base, p);
+  const uint8_t b = ByteAt(base, p);
   const uint32_t length = encoding == kEncodingUtf8 ? Utf8Length(base, b) : 1;
   vela::Store32(base, length_out, length);
   if (length == 1) {
@@ -196,18 +195,18 @@ void ParseStateAdvance(uint8_t* base, uint32_t state, uint32_t target, uint32_t 
   int32_t column = int32_t(vela::Load32(base, state + kStateColumn));
   uint32_t p = vela::Load32(base, state + kStateStamp);
   while (p < target) {
-    const uint8_t b = At(base, p);
+    const uint8_t b = ByteAt(base, p);
     if (b == 0) return;
     if (b == '\n' || b == '\r') {
       row = WrapAdd(row, 1);
       column = 0;
       ++p;
       const uint8_t pair = b == '\n' ? '\r' : '\n';
-      if (At(base, p) == pair) ++p;
+      if (ByteAt(base, p) == pair) ++p;
     } else if (b == '\t') {
       ++p;
       column = WrapMul(column / tab + 1, tab);
-    } else if (encoding == kEncodingUtf8 && b == 0xEF && At(base, p + 1) != 0 && At(base, p + 2) != 0) {
+    } else if (encoding == kEncodingUtf8 && b == 0xEF && ByteAt(base, p + 1) != 0 && ByteAt(base, p + 2) != 0) {
       if (!IsMarkBom(base, p)) column = WrapAdd(column, 1);
       p += 3;
     } else if (encoding == kEncodingUtf8) {
@@ -231,7 +230,7 @@ uint32_t ScanText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p
   const uint32_t buffer = frame.Local(0);
   const uint32_t length_out = frame.Local(8);
   StringAssign(call, base, text, GA(kEmptyString));
-  const auto more = [&](uint32_t q) { return q != 0 && At(base, q) != 0 && !MatchPrefix(base, q, end_text, ignore_case); };
+  const auto more = [&](uint32_t q) { return q != 0 && ByteAt(base, q) != 0 && !MatchPrefix(base, q, end_text, ignore_case); };
   if (!collapse || vela::Load8(base, GA(kCollapseSpaceFlag)) == 0) {
     while (more(p)) {
       p = ScanChar(base, p, buffer, length_out, encoding);
@@ -242,7 +241,7 @@ uint32_t ScanText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p
     p = SkipSpace(base, p, encoding);
     uint8_t pending = 0;
     while (more(p)) {
-      const uint8_t b = At(base, p);
+      const uint8_t b = ByteAt(base, p);
       if (b == '\r' || b == '\n') {
         pending = '\n';
         ++p;
@@ -266,7 +265,7 @@ uint32_t ScanText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p
     }
   }
   // Only a run that met its end text goes on past it; one that reached the end of the text fails.
-  if (p == 0 || At(base, p) == 0) return 0;
+  if (p == 0 || ByteAt(base, p) == 0) return 0;
   return p + TextLength(base, end_text);
 }
 
@@ -274,7 +273,7 @@ bool TextIsBlank(const uint8_t* base, uint32_t node) {
   const uint32_t text = StringText(base, node + kValue);
   const uint32_t length = StringLength(base, node + kValue);
   for (uint32_t i = 0; i < length; ++i) {
-    if (!IsSpace(At(base, text + i))) return false;
+    if (!IsSpace(ByteAt(base, text + i))) return false;
   }
   return true;
 }

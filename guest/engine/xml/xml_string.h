@@ -36,6 +36,8 @@ void Free(Caller& call, uint8_t* base, uint32_t block);
 uint32_t AllocObject(Caller& call, uint8_t* base, uint32_t class_index);
 void FreeObject(Caller& call, uint8_t* base, uint32_t block, uint32_t class_index);
 
+inline uint8_t ByteAt(const uint8_t* base, uint32_t p) { return vela::Load8(base, p); }
+
 // The text and length of a string under the reader's two rules.
 uint32_t StringText(const uint8_t* base, uint32_t string);
 uint32_t StringLength(const uint8_t* base, uint32_t string);

@@ -19,30 +19,12 @@ constexpr uint32_t kOut = 0x40022000u;     // an output buffer
 constexpr uint32_t kLenOut = 0x40022010u;  // a length word
 constexpr uint32_t kStr = 0x40023000u;     // an XmlString
 constexpr uint32_t kState = 0x40024000u;   // a parse state
-constexpr uint32_t kEntityTexts = 0x40025000u;
-constexpr uint32_t kErrorTextArea = 0x40026000u;
 
 class XmlParseTest : public XmlTest {
  protected:
   void SetUp() override {
     XmlTest::SetUp();
-    // The UTF-8 length of each lead byte.
-    for (uint32_t b = 0; b < 256; ++b) {
-      const uint32_t n = b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
-      PutU32(xml::kUtf8LengthTable + 4 * b, n);
-    }
-    const char* entities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
-    const char chars[] = {'&', '<', '>', '"', '\''};
-    for (uint32_t i = 0; i < 5; ++i) {
-      const uint32_t text = kEntityTexts + 16 * i;
-      PutString(text, entities[i]);
-      PutWords(xml::kEntityTable + 12 * i, {text, uint32_t(std::string(entities[i]).size()), 0});
-      PutU8(xml::kEntityTable + 12 * i + 8, uint8_t(chars[i]));
-    }
-    for (uint32_t id = 0; id < 15; ++id) {
-      PutString(kErrorTextArea + 32 * id, "error " + std::to_string(id));
-      PutU32(xml::kErrorTexts + 4 * id, kErrorTextArea + 32 * id);
-    }
+    LayOutParserData();
   }
   std::vector<uint8_t> Out() { return Bytes(kOut, U32(kLenOut)); }
   std::string Str(uint32_t s) { return String(xml::StringText(base(), s)); }
