@@ -19,7 +19,10 @@ uint8_t CLower(uint8_t b) { return (b >= 'A' && b <= 'Z') ? uint8_t(b + 32) : b;
 
 bool IsMarkBom(const uint8_t* base, uint32_t p) {
   if (ByteAt(base, p) != 0xEF) return false;
-  const uint8_t b1 = ByteAt(base, p + 1), b2 = ByteAt(base, p + 2);
+  // The third byte is read only when the second is not the terminating zero.
+  const uint8_t b1 = ByteAt(base, p + 1);
+  if (b1 != 0xBB && b1 != 0xBF) return false;
+  const uint8_t b2 = ByteAt(base, p + 2);
   return (b1 == 0xBB && b2 == 0xBF) || (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF));
 }
 
