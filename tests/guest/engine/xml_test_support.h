@@ -118,6 +118,8 @@ class XmlTest : public pugil::testing::GuestTest {
   const std::set<uint32_t>& Live() const { return live_; }
   // The next `n` allocations (of either kind) return 0.
   void FailNext(int n) { fail_ = n; }
+  // After `skip` allocations that succeed, the next one returns 0.
+  void FailAfter(int skip) { skip_then_fail_ = skip + 1; }
   // The next `n` AllocObject calls return 0.
   void FailObjectsNext(int n) { fail_objects_ = n; }
   uint32_t NextBlock() const { return next_; }
@@ -132,6 +134,7 @@ class XmlTest : public pugil::testing::GuestTest {
 
  private:
   uint32_t Take(uint32_t size) {
+    if (skip_then_fail_ > 0 && --skip_then_fail_ == 0) return 0;
     if (fail_ > 0) {
       --fail_;
       return 0;
@@ -149,6 +152,7 @@ class XmlTest : public pugil::testing::GuestTest {
   uint32_t next_ = kHeapStart;
   int fail_ = 0;
   int fail_objects_ = 0;
+  int skip_then_fail_ = 0;
   std::set<uint32_t> live_;
 };
 
