@@ -59,28 +59,10 @@ void Prepare(uint8_t* base) {
          {guest::addr::XmlDocument_ConstructNamed, &guest::XmlDocument_ConstructNamed},
          {guest::addr::XmlNode_Destruct, &guest::XmlNode_Destruct},
          {guest::addr::XmlString_Free, &guest::XmlString_Free}});
-  const std::pair<xml::DeleteClass, uint32_t> deletes[] = {
-      {xml::DeleteClass::Base, xml::kVtBase},           {xml::DeleteClass::Node, xml::kVtNode},
-      {xml::DeleteClass::Attribute, xml::kVtAttribute}, {xml::DeleteClass::Element, xml::kVtElement},
-      {xml::DeleteClass::Comment, xml::kVtComment},     {xml::DeleteClass::Section, xml::kVtSection},
-      {xml::DeleteClass::Text, xml::kVtText},           {xml::DeleteClass::Declaration, xml::kVtDeclaration},
-      {xml::DeleteClass::Unknown, xml::kVtUnknown},     {xml::DeleteClass::Document, xml::kVtDocument},
-  };
   uint32_t code = kClassCode;
-  for (const auto& [which, vtable] : deletes) {
-    vela::Store32(base, vtable, code);
-    Place(code, xml::DeleteThisRoutine(which));
-    code += 0x10;
-  }
-  const std::pair<xml::ParseClass, uint32_t> parsers[] = {
-      {xml::ParseClass::Document, xml::kVtDocument},   {xml::ParseClass::Element, xml::kVtElement},
-      {xml::ParseClass::Attribute, xml::kVtAttribute}, {xml::ParseClass::Text, xml::kVtText},
-      {xml::ParseClass::Comment, xml::kVtComment},     {xml::ParseClass::Section, xml::kVtSection},
-      {xml::ParseClass::Unknown, xml::kVtUnknown},     {xml::ParseClass::Declaration, xml::kVtDeclaration},
-  };
-  for (const auto& [which, vtable] : parsers) {
-    vela::Store32(base, vtable + 4 * xml::kSlotParse, code);
-    Place(code, xml::ParseRoutine(which));
+  for (const auto& r : xml::ClassRoutines()) {
+    vela::Store32(base, r.vtable + 4 * r.slot, code);
+    Place(code, r.routine);
     code += 0x10;
   }
   for (uint32_t b = 0; b < 256; ++b) {

@@ -307,6 +307,29 @@ vela::PPCFunc* ParseRoutine(ParseClass which) {
   return kRoutines[static_cast<int>(which)];
 }
 
+const std::vector<ClassRoutine>& ClassRoutines() {
+  static const std::vector<ClassRoutine> kRoutines = [] {
+    const std::pair<DeleteClass, uint32_t> deletes[] = {
+        {DeleteClass::Base, kVtBase},           {DeleteClass::Node, kVtNode},
+        {DeleteClass::Attribute, kVtAttribute}, {DeleteClass::Element, kVtElement},
+        {DeleteClass::Comment, kVtComment},     {DeleteClass::Section, kVtSection},
+        {DeleteClass::Text, kVtText},           {DeleteClass::Declaration, kVtDeclaration},
+        {DeleteClass::Unknown, kVtUnknown},     {DeleteClass::Document, kVtDocument},
+    };
+    const std::pair<ParseClass, uint32_t> parsers[] = {
+        {ParseClass::Document, kVtDocument},   {ParseClass::Element, kVtElement},
+        {ParseClass::Attribute, kVtAttribute}, {ParseClass::Text, kVtText},
+        {ParseClass::Comment, kVtComment},     {ParseClass::Section, kVtSection},
+        {ParseClass::Unknown, kVtUnknown},     {ParseClass::Declaration, kVtDeclaration},
+    };
+    std::vector<ClassRoutine> out;
+    for (const auto& [which, vtable] : deletes) out.push_back({vtable, kSlotDelete, DeleteThisRoutine(which)});
+    for (const auto& [which, vtable] : parsers) out.push_back({vtable, kSlotParse, ParseRoutine(which)});
+    return out;
+  }();
+  return kRoutines;
+}
+
 uint32_t CreateForMarkup(Caller& call, uint8_t* base, uint32_t parent, uint32_t p, uint32_t encoding) {
   p = SkipSpace(base, p, encoding);
   if (Ends(base, p) || ByteAt(base, p) != '<') return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "guest/core/call.h"
 #include "guest/engine/xml/xml_node.h"
@@ -36,6 +37,15 @@ uint32_t Parse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ParseClass wh
                uint32_t position, uint32_t state, uint32_t encoding);
 // The slot-2 routine of a class, for the place its virtual table names.
 vela::PPCFunc* ParseRoutine(ParseClass which);
+
+// Every class's deleting destructor (slot 0) and Parse operation (slot 2), with the virtual table that names
+// it: what a loader places at the code addresses the game's tables hold.
+struct ClassRoutine {
+  uint32_t vtable;
+  uint32_t slot;
+  vela::PPCFunc* routine;
+};
+const std::vector<ClassRoutine>& ClassRoutines();
 
 uint32_t CreateForMarkup(Caller& call, uint8_t* base, uint32_t parent, uint32_t position, uint32_t encoding);
 uint32_t ElementReadContent(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element,

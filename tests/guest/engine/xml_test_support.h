@@ -48,37 +48,13 @@ class XmlTest : public pugil::testing::GuestTest {
     LayOutClasses();
   }
 
-  // The classes' virtual tables, each slot 0 naming the class's deleting destructor at a code address of
+  // The classes' virtual tables, each slot 0 and slot 2 naming the class's deleting destructor and Parse operation at code addresses of
   // the test's choosing.
   void LayOutClasses() {
-    using guest::xml::DeleteClass;
-    struct Class {
-      DeleteClass which;
-      uint32_t vtable;
-    };
-    const Class classes[] = {
-        {DeleteClass::Base, guest::xml::kVtBase},           {DeleteClass::Node, guest::xml::kVtNode},
-        {DeleteClass::Attribute, guest::xml::kVtAttribute}, {DeleteClass::Element, guest::xml::kVtElement},
-        {DeleteClass::Comment, guest::xml::kVtComment},     {DeleteClass::Section, guest::xml::kVtSection},
-        {DeleteClass::Text, guest::xml::kVtText},           {DeleteClass::Declaration, guest::xml::kVtDeclaration},
-        {DeleteClass::Unknown, guest::xml::kVtUnknown},     {DeleteClass::Document, guest::xml::kVtDocument},
-    };
     uint32_t code = kClassCode;
-    for (const Class& c : classes) {
-      PutU32(c.vtable, code);
-      Install(code, guest::xml::DeleteThisRoutine(c.which));
-      code += 0x10;
-    }
-    using guest::xml::ParseClass;
-    const std::pair<ParseClass, uint32_t> parsers[] = {
-        {ParseClass::Document, guest::xml::kVtDocument},   {ParseClass::Element, guest::xml::kVtElement},
-        {ParseClass::Attribute, guest::xml::kVtAttribute}, {ParseClass::Text, guest::xml::kVtText},
-        {ParseClass::Comment, guest::xml::kVtComment},     {ParseClass::Section, guest::xml::kVtSection},
-        {ParseClass::Unknown, guest::xml::kVtUnknown},     {ParseClass::Declaration, guest::xml::kVtDeclaration},
-    };
-    for (const auto& [which, vtable] : parsers) {
-      PutU32(vtable + 4 * guest::xml::kSlotParse, code);
-      Install(code, guest::xml::ParseRoutine(which));
+    for (const auto& r : guest::xml::ClassRoutines()) {
+      PutU32(r.vtable + 4 * r.slot, code);
+      Install(code, r.routine);
       code += 0x10;
     }
   }
