@@ -48,8 +48,8 @@ class XmlTest : public pugil::testing::GuestTest {
     LayOutClasses();
   }
 
-  // The classes' virtual tables, each slot 0 and slot 2 naming the class's deleting destructor and Parse operation at code addresses of
-  // the test's choosing.
+  // The classes' virtual tables, slot 0 and slot 2 naming each class's deleting destructor and Parse
+  // operation at code addresses of the test's choosing.
   void LayOutClasses() {
     uint32_t code = kClassCode;
     for (const auto& r : guest::xml::ClassRoutines()) {
