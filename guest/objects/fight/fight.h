@@ -8,6 +8,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/objects/core/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::objects::fight {
@@ -75,12 +76,7 @@ inline bool OnOwnStep(const uint8_t* base, Arc& arc) {
 // The free-list call `allocator` (A4 = the object, FR = 1 when it gave one), and the new object marked active
 // with its type. 0 when the list was empty.
 inline uint32_t Take(Caller& call, uint8_t* base, Arc& arc, uint32_t allocator, uint8_t type) {
-  call(allocator);
-  if (arc.FR() == 0) return 0;
-  const uint32_t object = arc.A(4);
-  Put8(base, object + obj::kActive, 1);
-  Put8(base, object + obj::kType, type);
-  return object;
+  return objects::TakeObject(call, base, arc, type, TakenWhen::FR, allocator);
 }
 
 }  // namespace guest::objects::fight

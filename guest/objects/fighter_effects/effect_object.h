@@ -1,4 +1,4 @@
-// What the fighter effects share: a new pool object taken from `Obj_Alloc`, and the 16-bit links by which
+// What the fighter effects share: a new pool object taken from `Obj_Alloc` (`TakeObject`), and the 16-bit links by which
 // an effect finds the object that made it.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/fighter_effects/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -23,23 +24,15 @@ inline constexpr uint32_t kCounter = 0x1A, kType = 0x20, kVariant = 0x21, kLink 
 // The work RAM's base (its low 16 bits are clear, so an object's link word is its offset in the work RAM).
 inline constexpr uint32_t kWorkRamBaseWord = 0x83E09CC0u;
 
+// `Obj_Alloc`, then the new object (A4) marked active and given its type; 0 when the pool was empty.
+using objects::TakeObject;
+
 inline uint8_t Byte(uint8_t* base, uint32_t at) { return vela::Load8(base, at); }
 inline uint16_t Word(uint8_t* base, uint32_t at) { return vela::Load16(base, at); }
 inline void SetWord(uint8_t* base, uint32_t at, uint16_t v) { vela::Store16(base, at, v); }
 inline void AddWord(uint8_t* base, uint32_t at, uint16_t delta) { SetWord(base, at, uint16_t(Word(base, at) + delta)); }
 inline void AddToState(uint8_t* base, uint32_t object) {
   vela::Store8(base, object + field::kState, uint8_t(Byte(base, object + field::kState) + 2));
-}
-
-// `Obj_Alloc`, then the new object (A4) marked active and given its type; 0 when the pool was empty (D0 =
-// 0 and FR = 0 as the allocator left them).
-inline uint32_t TakeObject(Caller& call, uint8_t* base, const Arc& arc, uint8_t type) {
-  call(addr::Obj_Alloc);
-  if (arc.DL(0) == 0) return 0;
-  const uint32_t object = arc.A(4);
-  vela::Store8(base, object + field::kActive, 1);
-  vela::Store8(base, object + field::kType, type);
-  return object;
 }
 
 // A routine that makes an object of `type`: `body(call, arc, object)` sets it up when one was free.
@@ -52,20 +45,9 @@ void Spawn(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t type, Bo
   if (object != 0) body(call, arc, object);
 }
 
-// A routine that only calls `target`.
-inline void Thunk(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t target) {
-  Caller call(ctx, base, self);
-  StackFrame<0x50> frame(ctx, base);
-  call(target);
-}
-
 // A byte countdown: FA = the old value, FR = the new one, which is returned (the object acts at 0).
 inline uint8_t CountDown(uint8_t* base, Arc& arc, uint32_t at) {
-  const uint8_t old = Byte(base, at), left = uint8_t(old - 1);
-  vela::Store8(base, at, left);
-  arc.SetFA(int8_t(old));
-  arc.SetFR(int8_t(left));
-  return left;
+  return uint8_t(objects::CountDown(arc, base, at, arcade::Size::Byte, CountFlags::Subtract));
 }
 
 // The drawing's palette override: +0x13 set and the palette number in +0x16.

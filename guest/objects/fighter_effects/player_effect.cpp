@@ -171,7 +171,7 @@ PPC_FUNC(PlayerEffect_PlaceAtOwnerOffset) {
 }
 
 PPC_FUNC(PlayerEffect_BlinkThunk) {
-  objects::fighter_effects::Thunk(ctx, base, addr::PlayerEffect_BlinkThunk, addr::PlayerEffect_Blink);
+  objects::CallOnly<0x50>(ctx, base, addr::PlayerEffect_BlinkThunk, addr::PlayerEffect_Blink);
 }
 
 // dx and dy from bits 0 to 2 and 3 to 5 of one random byte.

@@ -276,7 +276,7 @@ PPC_FUNC(Grid_ClearBlockPair) {
 }
 
 PPC_FUNC(SpawnObjectType22Thunk) {
-  objects::fighter_effects::Thunk(ctx, base, addr::SpawnObjectType22Thunk, addr::SpawnObjectType22);
+  objects::CallOnly<0x50>(ctx, base, addr::SpawnObjectType22Thunk, addr::SpawnObjectType22);
 }
 
 PPC_FUNC(Announce_SecondIn) {

@@ -112,7 +112,7 @@ PPC_FUNC(ShakeTimer_ApplyByBackground) {
 }
 
 PPC_FUNC(ShakeTimer_FinishThunk) {
-  objects::fighter_effects::Thunk(ctx, base, addr::ShakeTimer_FinishThunk, addr::ShakeTimer_Finish);
+  objects::CallOnly<0x50>(ctx, base, addr::ShakeTimer_FinishThunk, addr::ShakeTimer_Finish);
 }
 
 PPC_FUNC(ShakeTimer_Run) {

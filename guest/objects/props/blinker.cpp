@@ -30,7 +30,7 @@ PUGIL_OBJECT_DISPATCHER(kPropDispatchers, CurObj_DispatchByte3_3300, 13)
 PUGIL_OBJECT_DISPATCHER(kPropDispatchers, CurObj_DispatchByte2_3314, 14)
 
 PPC_FUNC(CurObj_DispatchByte2_32F0Call) {
-  objects::props::CallOnly(ctx, base, addr::CurObj_DispatchByte2_32F0Call, addr::CurObj_DispatchByte2_32F0);
+  objects::CallOnly<0x60>(ctx, base, addr::CurObj_DispatchByte2_32F0Call, addr::CurObj_DispatchByte2_32F0);
 }
 
 PPC_FUNC(Blinker_Enter) {

@@ -5,6 +5,7 @@
 
 #include "guest/arcade/core/machine.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/props/routines.h"
 
 namespace guest::objects::props {
@@ -45,30 +46,12 @@ inline constexpr Dispatcher kPropDispatchers[] = {
 // A sound request as the props make it: the registers saved, sound `id` (in D1.w, or the whole of D1 with
 // `whole_d1`) with the pan and mode word `d2` and the parameter `d3`, the registers restored.
 inline void RequestSound(Caller& call, Arc& arc, uint16_t id, uint32_t d2, uint32_t d3, bool whole_d1 = false) {
-  call(addr::SaveArcadeRegisters);
-  if (whole_d1) {
-    arc.SetDL(1, id);
-  } else {
-    arc.SetDW(1, id);
-  }
-  arc.SetDL(2, d2);
-  arc.SetDL(3, d3);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects::RequestSound(call, arc, {id, whole_d1}, {d2}, SoundRegister{d3});
 }
 
 // A countdown of the byte or word at `at`, with the counter flags; true when it reached 0.
 inline bool CountDown(Arc& arc, uint8_t* base, uint32_t at, arcade::Size size) {
-  const bool word = size == arcade::Size::Word;
-  const uint32_t old_value = word ? vela::Load16(base, at) : vela::Load8(base, at);
-  const uint32_t new_value = (old_value - 1) & (word ? 0xFFFFu : 0xFFu);
-  if (word) {
-    vela::Store16(base, at, uint16_t(new_value));
-  } else {
-    vela::Store8(base, at, uint8_t(new_value));
-  }
-  arcade::SetCounterFlags(arc, old_value, new_value, size, false);
-  return new_value == 0;
+  return objects::CountDown(arc, base, at, size, CountFlags::Counter) == 0;
 }
 
 // A0 = the frame or list whose address the long at `pointer` (game data) holds, then `start`.
@@ -111,13 +94,6 @@ inline void RunTiledStart(vela::PPCContext& ctx, uint8_t* base, const TiledStart
     call(addr::VideoRam_WriteFromList);
   }
   StartEntry(call, arc, base, start.animations, variant);
-}
-
-// A routine that only calls `target`.
-inline void CallOnly(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t target) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  call(target);
 }
 
 }  // namespace guest::objects::props

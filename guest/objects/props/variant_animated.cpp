@@ -32,7 +32,7 @@ PUGIL_OBJECT_DISPATCHER(kPropDispatchers, VariantAnim_DispatchByVariant, 18)
 PUGIL_OBJECT_DISPATCHER(kPropDispatchers, ScatterAnim_Dispatch, 19)
 
 PPC_FUNC(VariantAnim_Dispatch1Thunk) {
-  objects::props::CallOnly(ctx, base, addr::VariantAnim_Dispatch1Thunk, addr::VariantAnim_Dispatch1);
+  objects::CallOnly<0x60>(ctx, base, addr::VariantAnim_Dispatch1Thunk, addr::VariantAnim_Dispatch1);
 }
 
 PPC_FUNC(VariantAnim_StartWithTiles) {

@@ -7,6 +7,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/scene/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -60,18 +61,10 @@ inline bool TestWord(Arc& arc, uint16_t v) {
 
 // A countdown of a byte or word field: FA = the old value, FR = the new one. True when it reached 0.
 inline bool CountDownByte(Arc& arc, const Record& r, uint32_t off) {
-  const uint8_t old = r.B(off), now = uint8_t(old - 1);
-  r.SetB(off, now);
-  arc.SetFA(int8_t(old));
-  arc.SetFR(int8_t(now));
-  return now == 0;
+  return objects::CountDown(arc, arc.base(), r.at() + off, arcade::Size::Byte, CountFlags::Subtract) == 0;
 }
 inline bool CountDownWord(Arc& arc, const Record& r, uint32_t off) {
-  const uint16_t old = r.W(off), now = uint16_t(old - 1);
-  r.SetW(off, now);
-  arc.SetFA(int16_t(old));
-  arc.SetFR(int16_t(now));
-  return now == 0;
+  return objects::CountDown(arc, arc.base(), r.at() + off, arcade::Size::Word, CountFlags::Subtract) == 0;
 }
 
 // The scene event flag, tested as the waiting objects test it.
@@ -85,12 +78,7 @@ inline void StartFrame(Caller& call, Arc& arc, uint32_t frame) {
 
 // A sound request bracketed by the register save and restore, as every object makes it.
 inline void RequestSound(Caller& call, Arc& arc, uint16_t sound, uint32_t d2, uint16_t d3) {
-  call(addr::SaveArcadeRegisters);
-  arc.SetDW(1, sound);
-  arc.SetDL(2, d2);
-  arc.SetDW(3, d3);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects::RequestSound(call, arc, {sound, false}, {d2}, SoundRegister{d3, false});
 }
 inline constexpr uint32_t kSoundCentre = 0x00071020u;
 

@@ -32,7 +32,7 @@ inline constexpr objects::Dispatcher kDispatchers[] = {{addr::CurObj_DispatchByt
 PUGIL_OBJECT_DISPATCHER(cell_loader_detail::kDispatchers, CurObj_DispatchByte2_38D0, 0)
 
 PPC_FUNC(CurObj_DispatchByte2_38D0Thunk) {
-  screens::CallAndReturn(ctx, base, addr::CurObj_DispatchByte2_38D0Thunk, addr::CurObj_DispatchByte2_38D0);
+  objects::CallOnly<0x60>(ctx, base, addr::CurObj_DispatchByte2_38D0Thunk, addr::CurObj_DispatchByte2_38D0);
 }
 
 // Eight longs from A1 merged into A0: each colour word at A0 keeps its bit 15 and takes the source word's

@@ -67,7 +67,7 @@ PPC_FUNC(CellList_WritePairs) {
 }
 
 PPC_FUNC(CellList_WritePairsThunk) {
-  screens::CallAndReturn(ctx, base, addr::CellList_WritePairsThunk, addr::CellList_WritePairs);
+  objects::CallOnly<0x60>(ctx, base, addr::CellList_WritePairsThunk, addr::CellList_WritePairs);
 }
 
 PPC_FUNC(CellList_Write338F0) {

@@ -1,6 +1,6 @@
 // What the screen objects share: the base addresses of the emulated video regions, which the arcade program
-// keeps in guest longs (a region starts at its long with the low 8 bits cleared), and the shape of a routine
-// that only calls another one and returns.
+// keeps in guest longs (a region starts at its long with the low 8 bits cleared), their countdowns, sound
+// requests and new objects.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/screens/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -31,21 +32,13 @@ inline uint8_t GlobalByte(uint8_t* base, uint32_t at) { return vela::Load8(base,
 // 0. A countdown started at 0 runs 256 steps.
 inline bool CountDownByte(uint8_t* base, uint32_t at) {
   Arc arc(base);
-  const uint8_t old_value = vela::Load8(base, at);
-  const uint8_t new_value = uint8_t(old_value - 1);
-  vela::Store8(base, at, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Byte, false);
-  return new_value == 0;
+  return objects::CountDown(arc, base, at, arcade::Size::Byte, objects::CountFlags::Counter) == 0;
 }
 
 // The same for a countdown word (65,536 steps from 0).
 inline bool CountDownWord(uint8_t* base, uint32_t at) {
   Arc arc(base);
-  const uint16_t old_value = vela::Load16(base, at);
-  const uint16_t new_value = uint16_t(old_value - 1);
-  vela::Store16(base, at, new_value);
-  arcade::SetCounterFlags(arc, old_value, new_value, arcade::Size::Word, false);
-  return new_value == 0;
+  return objects::CountDown(arc, base, at, arcade::Size::Word, objects::CountFlags::Counter) == 0;
 }
 
 inline uint32_t RegionBase(uint8_t* base, uint32_t region_long) {
@@ -54,44 +47,18 @@ inline uint32_t RegionBase(uint8_t* base, uint32_t region_long) {
 
 // A sound request as the arcade program makes it, with the registers saved around it: each register is
 // given whole or as its low word.
-struct SoundRegister {
-  uint32_t value;
-  bool whole = true;
-};
+using objects::SoundRegister;
 
 inline void RequestSound(Caller& call, uint8_t* base, SoundRegister d1, SoundRegister d2, SoundRegister d3) {
   Arc arc(base);
-  call(addr::SaveArcadeRegisters);
-  const SoundRegister registers[] = {d1, d2, d3};
-  for (int n = 1; n <= 3; ++n) {
-    const SoundRegister& r = registers[n - 1];
-    if (r.whole) {
-      arc.SetDL(n, r.value);
-    } else {
-      arc.SetDW(n, uint16_t(r.value));
-    }
-  }
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects::RequestSound(call, arc, d1, d2, d3);
 }
 
 // A new pool object from `Obj_Alloc`, marked active, with its type: its address, or 0 when the pool is
 // empty (A4 is then left as the allocator left it).
 inline uint32_t Spawn(Caller& call, uint8_t* base, uint8_t type) {
   Arc arc(base);
-  call(addr::Obj_Alloc);
-  if (arc.DL(0) == 0) return 0;
-  const uint32_t spawned = arc.A(4);
-  vela::Store8(base, spawned + 0x00, 1);
-  vela::Store8(base, spawned + 0x20, type);
-  return spawned;
-}
-
-// The routine `self` calls `target` with the registers as it received them, and returns.
-inline void CallAndReturn(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t target) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  call(target);
+  return objects::TakeObject(call, base, arc, type);
 }
 
 }  // namespace guest::screens

@@ -7,6 +7,7 @@
 
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/stage/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -25,12 +26,9 @@ inline void Advance(uint8_t* base, const Arc& arc, uint32_t field) {
 // option long, D3.w the option word (left as it is when not given; the request reads it only with a sweep).
 inline void RequestSound(Caller& call, Arc& arc, uint32_t sound, uint32_t position,
                          std::optional<uint32_t> option = std::nullopt) {
-  call(addr::SaveArcadeRegisters);
-  arc.SetDL(1, sound);
-  arc.SetDL(2, position);
-  if (option) arc.SetDL(3, *option);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  std::optional<objects::SoundRegister> d3;
+  if (option) d3 = objects::SoundRegister{*option};
+  objects::RequestSound(call, arc, {sound}, {position}, d3);
 }
 
 // Animation `animation` (an even byte offset), entry `entry`, of animation set `set` on the current object.
