@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "guest/arcade/core/machine.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/objects/assists/routines.h"
+#include "guest/objects/core/steps.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::objects::assists::assist {
@@ -46,13 +48,11 @@ inline void MergeAssistPalette(Caller& call, uint8_t* base, uint32_t slot, uint3
 
 // Starts the frame whose address the long at `pointer` holds.
 inline void StartFrameAt(Caller& call, uint8_t* base, uint32_t pointer) {
-  Arc(base).SetA(0, vela::Load32(base, GA(pointer)));
-  call(addr::CurObj_StartFrame);
+  Arc arc(base);
+  objects::StartFrom(call, arc, base, pointer, addr::CurObj_StartFrame);
 }
 
-inline void AdvanceState(uint8_t* base, uint32_t field) {
-  vela::Store8(base, Object(base) + field, uint8_t(vela::Load8(base, Object(base) + field) + 2));
-}
+inline void AdvanceState(uint8_t* base, uint32_t field) { arcade::NextState(base, Object(base) + field); }
 
 // The run along the ground: its speed and deceleration, both negated for a run to the left.
 inline constexpr uint16_t kHopSpeed = 128, kHopDeceleration = 12;

@@ -1,5 +1,6 @@
 // The small steps the object types take in the same way: a routine that only calls another, a sound request
-// between the register save and restore, a new object taken from the pool, a countdown.
+// between the register save and restore, a new object taken from the pool, a countdown, a
+// start from a frame or list that game data names.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "guest/arcade/core/machine.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
+#include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -46,6 +48,12 @@ inline void RequestSound(Caller& call, Arc& arc, SoundRegister d1, SoundRegister
   if (d3) set(3, *d3);
   call(addr::SoundCmd_RequestFromRegisters);
   call(addr::RestoreArcadeRegisters);
+}
+
+// A0 = the frame or list whose address the long at `pointer` (game data) holds, then `start`.
+inline void StartFrom(Caller& call, Arc& arc, uint8_t* base, uint32_t pointer, uint32_t start) {
+  arc.SetA(0, vela::Load32(base, GA(pointer)));
+  call(start);
 }
 
 // How a caller reads the allocator's answer: D0 (the whole long) non-zero, or FR non-zero.

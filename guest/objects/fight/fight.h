@@ -60,10 +60,7 @@ inline uint32_t DataU32(const uint8_t* base, uint32_t image_a) { return U32(base
 inline uint32_t Linked(const uint8_t* base, const Arc& arc, uint32_t link) { return arc.A(5) + U16(base, link); }
 
 // The result of an arcade test: FA = 0, FR = the value tested.
-inline void Test(Arc& arc, int32_t value) {
-  arc.SetFA(0);
-  arc.SetFR(value);
-}
+inline void Test(Arc& arc, int32_t value) { arcade::SetResultFlags(arc, uint32_t(value), arcade::Size::Long); }
 
 // The alternate-step test: D0.b = bit 0 of (the logic-step counter + the runner's slot counter D7.b); true on
 // the steps it is 0, so that objects in neighbouring slots take turns.

@@ -31,9 +31,7 @@ inline uint8_t Byte(uint8_t* base, uint32_t at) { return vela::Load8(base, at); 
 inline uint16_t Word(uint8_t* base, uint32_t at) { return vela::Load16(base, at); }
 inline void SetWord(uint8_t* base, uint32_t at, uint16_t v) { vela::Store16(base, at, v); }
 inline void AddWord(uint8_t* base, uint32_t at, uint16_t delta) { SetWord(base, at, uint16_t(Word(base, at) + delta)); }
-inline void AddToState(uint8_t* base, uint32_t object) {
-  vela::Store8(base, object + field::kState, uint8_t(Byte(base, object + field::kState) + 2));
-}
+inline void AddToState(uint8_t* base, uint32_t object) { arcade::NextState(base, object + field::kState); }
 
 // A routine that makes an object of `type`: `body(call, arc, object)` sets it up when one was free.
 template <typename Body>

@@ -54,11 +54,7 @@ inline bool CountDown(Arc& arc, uint8_t* base, uint32_t at, arcade::Size size) {
   return objects::CountDown(arc, base, at, size, CountFlags::Counter) == 0;
 }
 
-// A0 = the frame or list whose address the long at `pointer` (game data) holds, then `start`.
-inline void StartFrom(Caller& call, Arc& arc, uint8_t* base, uint32_t pointer, uint32_t start) {
-  arc.SetA(0, vela::Load32(base, GA(pointer)));
-  call(start);
-}
+using objects::StartFrom;
 
 // Entry `entry` (D0.b) of the animation list whose address the long at `pointer` holds.
 inline void StartEntry(Caller& call, Arc& arc, uint8_t* base, uint32_t pointer, uint8_t entry,

@@ -49,13 +49,11 @@ inline Record WorkRam(uint8_t* base) { return Record(base, Arc(base).A(5)); }
 
 // A test of a value: FA = 0, FR = the value sign-extended. True when it is non-zero.
 inline bool TestByte(Arc& arc, uint8_t v) {
-  arc.SetFA(0);
-  arc.SetFR(int8_t(v));
+  arcade::SetResultFlags(arc, v, arcade::Size::Byte);
   return v != 0;
 }
 inline bool TestWord(Arc& arc, uint16_t v) {
-  arc.SetFA(0);
-  arc.SetFR(int16_t(v));
+  arcade::SetResultFlags(arc, v, arcade::Size::Word);
   return v != 0;
 }
 

@@ -19,7 +19,7 @@ inline void SetByte(uint8_t* base, const Arc& arc, uint32_t field, uint8_t v) {
 }
 // A state byte moved on to the next state.
 inline void Advance(uint8_t* base, const Arc& arc, uint32_t field) {
-  SetByte(base, arc, field, uint8_t(Byte(base, arc, field) + 2));
+  arcade::NextState(base, arc.A(6) + field);
 }
 
 // A sound through the registers, saved before and restored after: D1.w the sound, D2 the position and
