@@ -8,6 +8,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/palette_merge.h"
 #include "guest/objects/screens/routines.h"
 #include "guest/objects/screens/screen_objects.h"
 #include "runtime/vela/ppc/memory.h"
@@ -23,8 +24,6 @@ inline constexpr uint32_t kCellListOffsetsPointer = 0x83B4C424u;
 inline constexpr uint32_t kAnimationListPointer = 0x83B4C428u;
 inline constexpr uint32_t kColourRowsPointer = 0x83B4C42Cu;
 inline constexpr uint32_t kColourRowsAt = 0x200;  // from the start of region 1
-inline constexpr uint32_t kMergeLongs = 8;
-inline constexpr uint32_t kKeptBits = 0x80008000u;  // bit 15 of each colour word
 
 inline constexpr objects::Dispatcher kDispatchers[] = {{addr::CurObj_DispatchByte2_38D0, {0x02, 0x83A338D0u, 4}}};
 }  // namespace cell_loader_detail
@@ -37,18 +36,7 @@ PPC_FUNC(CurObj_DispatchByte2_38D0Thunk) {
 
 // Eight longs from A1 merged into A0: each colour word at A0 keeps its bit 15 and takes the source word's
 // bits; both pointers end 32 bytes on and D0 holds the last merged long.
-PPC_FUNC(Palette_MergeKeepBit15) {
-  using namespace cell_loader_detail;
-  Arc arc(base);
-  uint32_t line = arc.A(0), source = arc.A(1), merged = arc.DL(0);
-  for (uint32_t i = 0; i < kMergeLongs; ++i, line += 4, source += 4) {
-    merged = (vela::Load32(base, line) & kKeptBits) | vela::Load32(base, source);
-    vela::Store32(base, line, merged);
-  }
-  arc.SetDL(0, merged);
-  arc.SetA(0, line);
-  arc.SetA(1, source);
-}
+PPC_FUNC(Palette_MergeKeepBit15) { objects::MergePaletteKeepBit15(base, 0, 1); }
 
 PPC_FUNC(CellLoader_Start) {
   using namespace cell_loader_detail;
