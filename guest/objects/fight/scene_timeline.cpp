@@ -7,6 +7,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/fight/fight.h"
 #include "guest/objects/fight/routines.h"
 
@@ -130,12 +131,8 @@ void Run(vela::PPCContext& ctx, uint8_t* base, const Routine& r) {
     if (routine != kNone) call(routine);
   }
   if (r.sound != Sound::None) {
-    call(addr::SaveArcadeRegisters);
-    arc.SetDW(1, kSound);
-    arc.SetDL(2, kSoundPosition[int(r.sound)]);
-    arc.SetDW(3, kSoundOption);
-    call(addr::SoundCmd_RequestFromRegisters);
-    call(addr::RestoreArcadeRegisters);
+    objects::RequestSound(call, arc, {kSound, false}, {kSoundPosition[int(r.sound)]},
+                          objects::SoundRegister{kSoundOption, false});
   }
   if (r.partner != kNone) call(r.partner);
 }

@@ -7,6 +7,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/fighter_effects/effect_object.h"
 #include "guest/objects/fighter_effects/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -59,12 +60,7 @@ PPC_FUNC(PopOut_Start) {
   SetWord(base, object + kVelocityY, kLaunch);
   SetWord(base, object + kAccelerationY, kGravity);
   SetWord(base, object + kAccelerationX, 0);
-  call(addr::SaveArcadeRegisters);
-  arc.SetDL(1, kSound);
-  arc.SetDL(2, 0);
-  arc.SetDL(3, 0);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects::RequestSound(call, arc, {kSound}, {0}, objects::SoundRegister{0});
   arc.SetDL(0, variant);
   arc.SetA(0, vela::Load32(base, GA(kAnimations)));
   call(addr::CurObj_StartAnimationFromList);

@@ -9,6 +9,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/fighter_effects/effect_object.h"
 #include "guest/objects/fighter_effects/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -78,12 +79,7 @@ void ShowPicture(uint8_t* base, uint32_t picture) {
 
 // An announcer sound at the centre, with the arcade registers kept around the request.
 void Announce(Caller& call, Arc& arc, uint16_t sound) {
-  call(addr::SaveArcadeRegisters);
-  arc.SetDW(1, sound);
-  arc.SetDL(2, kSoundPlace);
-  arc.SetDL(3, kSoundParameter);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
+  objects::RequestSound(call, arc, {sound, false}, {kSoundPlace}, objects::SoundRegister{kSoundParameter});
 }
 
 // A ramp up from -16 by 2 a step; true on the step that finds it at 0.

@@ -3,6 +3,7 @@
 // a poked child is busy for 112 steps with its animation and sounds, a released one plays its last
 // animation, child 1 moving the second scroll record with it.
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/scene/scene.h"
 
 namespace guest {
@@ -215,12 +216,7 @@ PPC_FUNC(GroupChild_PlayReleased) {
   call(addr::CurObj_StepAnimationEx);
   if (self.B(objects::field::kVariant) != 1) return;
   if (TakeCue(self)) {
-    call(addr::SaveArcadeRegisters);
-    arc.SetDL(1, kReleaseSound);
-    arc.SetDL(2, 0x00001000u);
-    arc.SetDL(3, 0);
-    call(addr::SoundCmd_RequestFromRegisters);
-    call(addr::RestoreArcadeRegisters);
+    objects::RequestSound(call, arc, {kReleaseSound}, {0x00001000u}, objects::SoundRegister{0});
   }
   const auto wram = objects::scene::WorkRam(base);
   wram.SetW(kPlane2Y, 0);
