@@ -3,6 +3,7 @@
 // both have finished, the upper one sets the scene step to 1.
 #include "guest/core/stack_frame.h"
 #include "guest/objects/assists/assist_object.h"
+#include "guest/objects/core/steps.h"
 
 namespace guest {
 
@@ -10,7 +11,7 @@ namespace objects::assists::vertical_pair {
 
 using namespace assist;
 
-constexpr uint32_t kActive = 0x00, kLayer = 0x10, kRole = 0x11, kSteps = 0x1A, kType = 0x20, kVariant = 0x21;
+constexpr uint32_t kLayer = 0x10, kRole = 0x11, kSteps = 0x1A, kVariant = 0x21;
 constexpr uint32_t kPlane = 0x25, kUpper = 0x28, kSpeed = 0x3E, kLowerDone = 0x46;
 constexpr uint8_t kNotSetUp = 0, kSetUp = 1, kLowerRole = 0xFF, kPairType = 0x2A, kDone = 0xFF;
 constexpr uint16_t kUpperStartY = 0xFFD0, kLowerStartY = 0x00F0, kPairX = 0xC0;
@@ -27,14 +28,11 @@ void SetUpUpper(Caller& call, uint8_t* base) {
   arc.SetDB(1, vela::Load8(base, upper + kVariant));
   arc.SetDW(1, uint16_t(arc.DW(1) * 2));
   vela::Store8(base, upper + kVariant, arc.DB(1));
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) {
+  const uint32_t lower = objects::TakeObject(call, base, arc, kPairType, objects::TakenWhen::FR);
+  if (lower == 0) {
     vela::Store8(base, upper + kLowerDone, kDone);  // no lower object to wait for
     return;
   }
-  const uint32_t lower = arc.A(4);
-  vela::Store8(base, lower + kActive, 1);
-  vela::Store8(base, lower + kType, kPairType);
   vela::Store8(base, lower + kRole, kLowerRole);
   vela::Store8(base, lower + kVariant, uint8_t(arc.DB(1) + 1));
   vela::Store32(base, lower + kUpper, upper);

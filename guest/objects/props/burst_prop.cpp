@@ -6,6 +6,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/props/dispatchers.h"
 #include "guest/objects/props/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -14,8 +15,8 @@ namespace guest {
 
 namespace burst_prop_detail {
 
-inline constexpr uint32_t kActive = 0x00, kState = 0x02, kSubState = 0x03, kX = 0x08, kY = 0x0C;
-inline constexpr uint32_t kType = 0x20, kVariant = 0x21, kPlane = 0x25;
+inline constexpr uint32_t kState = 0x02, kSubState = 0x03, kX = 0x08, kY = 0x0C;
+inline constexpr uint32_t kVariant = 0x21, kPlane = 0x25;
 inline constexpr uint8_t kSecondPlane = 2, kShardType = 0x17, kEntered = 2;
 inline constexpr uint32_t kPlaneX = 0xF08;  // work RAM word: x of the scroll record at +0xF00
 
@@ -62,11 +63,8 @@ PPC_FUNC(BurstProp_Burst) {
   arcade::NextState(base, object + kSubState);
   arc.SetDW(2, uint16_t(kShardCount - 1));
   for (uint16_t made = 0; made < kShardCount; ++made) {
-    call(addr::Obj_Alloc);
-    if (arc.DL(0) == 0) break;
-    const uint32_t shard = arc.A(4);
-    vela::Store8(base, shard + kActive, 1);
-    vela::Store8(base, shard + kType, kShardType);
+    const uint32_t shard = objects::TakeObject(call, base, arc, kShardType);
+    if (shard == 0) break;
     vela::Store8(base, shard + kPlane, kSecondPlane);
     vela::Store16(base, shard + kX, uint16_t(vela::Load16(base, object + kX) + kShardDx));
     vela::Store16(base, shard + kY, uint16_t(vela::Load16(base, object + kY) - kShardDy));

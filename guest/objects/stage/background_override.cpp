@@ -11,6 +11,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/stage/object.h"
 #include "guest/objects/stage/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -24,9 +25,9 @@ using objects_stage::Byte;
 using objects_stage::SetByte;
 
 // Object fields.
-constexpr uint32_t kActive = 0x00, kOnScreen = 0x01, kRoutine = 0x02, kSub = 0x03, kX = 0x08, kY = 0x0C;
+constexpr uint32_t kOnScreen = 0x01, kRoutine = 0x02, kSub = 0x03, kX = 0x08, kY = 0x0C;
 constexpr uint32_t kAttribute = 0x10, kFacing = 0x12, kField13 = 0x13, kColourWord = 0x16, kCount = 0x1A;
-constexpr uint32_t kDelay = 0x1B, kType = 0x20, kVariant = 0x21, kOwner = 0x28, kSparkFlag = 0x46;
+constexpr uint32_t kDelay = 0x1B, kVariant = 0x21, kOwner = 0x28, kSparkFlag = 0x46;
 constexpr uint32_t kSavedScroll = 0x90;
 constexpr uint8_t kSparkType = 0x20, kSparkVariant = 2, kSparkCount = 6, kMarkerSteps = 190, kHoldSteps = 120;
 
@@ -169,11 +170,8 @@ PPC_FUNC(ObjType9A_SparkTick) {
     return;
   }
   SetByte(base, arc, kSub, 0);
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return;
-  const uint32_t spark = arc.A(4);
-  vela::Store8(base, spark + kActive, 1);
-  vela::Store8(base, spark + kType, kSparkType);
+  const uint32_t spark = objects::TakeObject(call, base, arc, kSparkType, objects::TakenWhen::FR);
+  if (spark == 0) return;
   vela::Store8(base, spark + kVariant, kSparkVariant);
   vela::Store8(base, spark + kSparkFlag, 1);
   const uint32_t owner = Owner(base, arc);

@@ -9,6 +9,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/stage/object.h"
 #include "guest/objects/stage/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -59,11 +60,8 @@ void Run(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t routine) 
 
 // One piece of debris at the partner's whole-pixel position.
 bool SpawnPiece(Caller& call, uint8_t* base, Arc& arc, uint8_t variant) {
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return false;
-  const uint32_t piece = arc.A(4);
-  vela::Store8(base, piece + kActive, 1);
-  vela::Store8(base, piece + kType, kDebrisType);
+  const uint32_t piece = objects::TakeObject(call, base, arc, kDebrisType, objects::TakenWhen::FR);
+  if (piece == 0) return false;
   vela::Store8(base, piece + kVariant, variant);
   arc.SetA(3, arc.A(5) + Word(base, arc, kPartner));
   vela::Store16(base, piece + kX, vela::Load16(base, arc.A(3) + kX));

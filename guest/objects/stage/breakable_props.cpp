@@ -9,6 +9,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/stage/object.h"
 #include "guest/objects/stage/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -46,11 +47,8 @@ bool Struck(uint8_t* base, const Arc& arc) { return int16_t(vela::Load16(base, a
 
 // One piece of the shattered prop B, placed from the prop.
 bool SpawnPiece(Caller& call, uint8_t* base, Arc& arc, uint8_t variant, uint16_t rise) {
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return false;
-  const uint32_t piece = arc.A(4), prop = arc.A(6);
-  vela::Store8(base, piece + kActive, 1);
-  vela::Store8(base, piece + kType, kPieceType);
+  const uint32_t piece = objects::TakeObject(call, base, arc, kPieceType, objects::TakenWhen::FR), prop = arc.A(6);
+  if (piece == 0) return false;
   vela::Store8(base, piece + kVariant, variant);
   vela::Store8(base, piece + kPieceFlag, 0);
   vela::Store8(base, piece + kGivenFacing, vela::Load8(base, prop + kGivenFacing));

@@ -8,6 +8,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/stage/object.h"
 #include "guest/objects/stage/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -49,11 +50,8 @@ bool Test(Caller& call, Arc& arc, uint32_t player_offset) {
 
 void Announce(Caller& call, uint8_t* base, Arc& arc, uint8_t occupancy, uint8_t event) {
   SetByte(base, arc, kOccupancy, occupancy);
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return;
-  const uint32_t object = arc.A(4);
-  vela::Store8(base, object + 0x00, 1);
-  vela::Store8(base, object + 0x20, kEventType);
+  const uint32_t object = objects::TakeObject(call, base, arc, kEventType, objects::TakenWhen::FR);
+  if (object == 0) return;
   vela::Store8(base, object + 0x21, event);
 }
 

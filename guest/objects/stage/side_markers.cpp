@@ -8,6 +8,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
+#include "guest/objects/core/steps.h"
 #include "guest/objects/stage/object.h"
 #include "guest/objects/stage/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -21,7 +22,7 @@ using objects_stage::Byte;
 using objects_stage::SetByte;
 
 // Marker fields.
-constexpr uint32_t kActive = 0x00, kRoutine = 0x02, kX = 0x08, kY = 0x0C, kAttribute = 0x10, kType = 0x20;
+constexpr uint32_t kRoutine = 0x02, kX = 0x08, kY = 0x0C, kAttribute = 0x10;
 constexpr uint32_t kVariant = 0x21, kPlane = 0x25, kWatched = 0x46, kWord50 = 0x50;
 constexpr uint8_t kMarkerType = 0x92, kScreenFixed = 0xFF;
 constexpr uint16_t kLeftX = 80, kRightX = 304, kMarkerY = 96;
@@ -38,11 +39,8 @@ constexpr uint32_t kRootTable = 0x83A346B8, kRoutines = 4;
 
 // One marker at x; false when no object was free.
 bool Make(Caller& call, uint8_t* base, Arc& arc, uint16_t x) {
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return false;
-  const uint32_t marker = arc.A(4);
-  vela::Store8(base, marker + kActive, 1);
-  vela::Store8(base, marker + kType, kMarkerType);
+  const uint32_t marker = objects::TakeObject(call, base, arc, kMarkerType, objects::TakenWhen::FR);
+  if (marker == 0) return false;
   vela::Store8(base, marker + kVariant, 1);
   vela::Store16(base, marker + kX, x);
   vela::Store16(base, marker + kY, kMarkerY);
