@@ -32,6 +32,13 @@ void StartEntry(Caller& call, uint8_t* base, Arc& arc, uint32_t entry) {
   call(addr::CurObj_StartAnimationFromList);
 }
 
+// The sub-state moves on and entry `entry` starts with its 16 steps.
+void NextEntry(Caller& call, uint8_t* base, Arc& arc, uint32_t entry) {
+  arcade::NextState(base, arc.A(6) + kSubState);
+  vela::Store8(base, arc.A(6) + kEntrySteps, kEntryStepCount);
+  StartEntry(call, base, arc, entry);
+}
+
 // Sub-states 2 and 4: the shown entry counts its 16 steps, then the next entry starts; culled and displayed.
 void StepEntry(Caller& call, uint8_t* base, uint32_t next_entry) {
   Arc arc(base);
@@ -43,9 +50,7 @@ void StepEntry(Caller& call, uint8_t* base, uint32_t next_entry) {
   if (steps != 0) {
     call(addr::CurObj_StepAnimation);
   } else {
-    arcade::NextState(base, object + kSubState);
-    vela::Store8(base, object + kEntrySteps, kEntryStepCount);
-    StartEntry(call, base, arc, next_entry);
+    NextEntry(call, base, arc, next_entry);
   }
   call(addr::CurObj_CullAndDispatch);
 }
@@ -93,9 +98,7 @@ PPC_FUNC(TriggeredStepEffect_WaitTrigger) {
   if (trigger == 0) {
     call(addr::CurObj_StepAnimation);
   } else {
-    arcade::NextState(base, object + kSubState);
-    vela::Store8(base, object + kEntrySteps, kEntryStepCount);
-    StartEntry(call, base, arc, 1);
+    NextEntry(call, base, arc, 1);
   }
   call(addr::CurObj_CullAndDispatch);
 }
