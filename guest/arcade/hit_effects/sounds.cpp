@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "guest/arcade/hit_effects/new_object.h"
+#include "guest/objects/core/steps.h"
 #include "guest/arcade/hit_effects/routines.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
@@ -195,7 +195,7 @@ PPC_FUNC(Hit_SpawnSlowdown) {
   Caller call(ctx, base, addr::Hit_SpawnSlowdown);
   StackFrame<0x50> frame(ctx, base);
   Arc arc(base);
-  const uint32_t object = arcade::hit_effects::TakeObject(call, base, arc, 0x38), defender = arc.A(2);
+  const uint32_t object = objects::TakeObject(call, base, arc, 0x38, objects::TakenWhen::FR), defender = arc.A(2);
   if (object == 0) return;
   vela::Store8(base, arc.A(5) + kSlowdownFlag, 1);
   vela::Store16(base, object + kOwnerWord, uint16_t(defender));
@@ -208,7 +208,7 @@ PPC_FUNC(Obj_SpawnType9D) {
   Caller call(ctx, base, addr::Obj_SpawnType9D);
   StackFrame<0x50> frame(ctx, base);
   Arc arc(base);
-  const uint32_t object = arcade::hit_effects::TakeObject(call, base, arc, 0x9D);
+  const uint32_t object = objects::TakeObject(call, base, arc, 0x9D, objects::TakenWhen::FR);
   if (object == 0) return;
   vela::Store8(base, object + kKind, vela::Load8(base, arc.A(2) + kKnockSide) != 0 ? 0 : 1);
 }

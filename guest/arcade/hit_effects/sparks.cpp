@@ -1,6 +1,6 @@
 // Hit sparks: a pool object of type 0x20 at the contact point, facing as the attacker, with the kind and the
 // owner each spawner takes from its own kind of hit; and the extra object of fighter 11.
-#include "guest/arcade/hit_effects/new_object.h"
+#include "guest/objects/core/steps.h"
 #include "guest/arcade/hit_effects/routines.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
@@ -29,7 +29,7 @@ constexpr uint32_t kProjectileAttack = 0x83C13282u;
 
 // Takes an object and places it at the contact point as the attacker faces. False when none is free.
 bool Place(Caller& call, uint8_t* base, Arc& arc, uint8_t type, bool compute_contact = true) {
-  const uint32_t object = arcade::hit_effects::TakeObject(call, base, arc, type);
+  const uint32_t object = objects::TakeObject(call, base, arc, type, objects::TakenWhen::FR);
   if (object == 0) return false;
   if (compute_contact) call(addr::Hit_ComputeContactPoint);
   vela::Store16(base, object + kX, vela::Load16(base, GA(kContactX)));
