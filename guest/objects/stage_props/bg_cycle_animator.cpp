@@ -100,7 +100,7 @@ PPC_FUNC(BgCycle_TileCycle) {
   arc.SetDW(0, uint16_t(vela::Load16(base, GA(kFrames) + position) << 5));
   source += uint32_t(int32_t(arc.DWs(0)));
   uint32_t cells = objects::stage_props::VideoRegion1(base) + kCells;
-  objects::stage_props::MergeColourLongs(base, source, cells, kCellLongs);
+  objects::MergeColourLongs(base, source, cells, kCellLongs);
   arc.SetA(1, source);
   arc.SetA(0, cells);
   arc.SetDW(3, 0xFFFF);

@@ -57,7 +57,7 @@ PPC_FUNC(PaletteSequencer_Step) {
   arc.SetDW(0, uint16_t(vela::Load16(base, next + 2) << kPaletteShift));
   uint32_t source = vela::Load32(base, GA(kPalettes)) + uint32_t(int32_t(arc.DWs(0)));
   uint32_t cell = objects::stage_props::VideoRegion1(base) + kCell;
-  objects::stage_props::MergeColourLongs(base, source, cell, kCellLongs);
+  objects::MergeColourLongs(base, source, cell, kCellLongs);
   arc.SetDW(1, 0xFFFF);
   arc.SetA(0, source);
   arc.SetA(1, cell);
