@@ -11,6 +11,7 @@
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
+#include "runtime/vela/ppc/posted_word.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ class KernelOverlappedTest : public ::testing::Test {
     base_ = memory_.virtual_membase();
     kernel_ = std::make_unique<vela::system::KernelState>(&memory_);
   }
-  uint32_t Word(uint32_t address) const { return vela::Load32(base_, address); }
+  // The result words are posted by the completion thread: read as a polling guest reads them.
+  uint32_t Word(uint32_t address) const { return vela::LoadAcquire32(base_, address); }
   // Polls the record's result word until it no longer reads pending (or two seconds pass).
   uint32_t AwaitResult(uint32_t overlapped) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 
 #include "runtime/vela/kernel/xthread.h"
@@ -11,10 +13,13 @@ namespace {
 std::atomic<uint32_t> g_seen_argument{0};
 std::atomic<uint64_t> g_seen_stack{0};
 std::atomic<bool> g_release{false};
+std::atomic<int> g_signal_stack_flags{-1};
 
 PPC_FUNC(Entry) {
   g_seen_argument = ctx.r3.u32;
   g_seen_stack = ctx.r1.u64;
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0) g_signal_stack_flags = current.ss_flags;
   while (!g_release) std::this_thread::yield();
   ctx.r3.u64 = 42;
 }
@@ -39,6 +44,7 @@ TEST(XThreadTest, RunsTheEntryOnItsOwnStackAndSignalsAtTheEnd) {
   EXPECT_GT(g_seen_stack.load(), thread->stack_base());
   EXPECT_LT(g_seen_stack.load(), uint64_t(thread->stack_base()) + thread->stack_size());
   EXPECT_EQ(thread->exit_code(), 42u);
+  EXPECT_EQ(g_signal_stack_flags.load() & SS_DISABLE, 0) << "a fault on the thread has a stack to be reported on";
   EXPECT_EQ(thread->Resume(&count), 0u);
   EXPECT_EQ(count, 0u) << "a second resume starts nothing";
   thread->Release();

@@ -7,6 +7,7 @@
 #include "runtime/vela/kernel/status.h"
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/memory.h"
+#include "runtime/vela/ppc/posted_word.h"
 
 namespace vela::system {
 
@@ -23,8 +24,7 @@ void PostOverlapped(memory::Memory* memory, uint32_t overlapped, uint32_t result
   Store32(base, overlapped + 24, result);
   Store32(base, overlapped + 4, 0);
   // The result word last: a guest that polls it finds the rest in place once it no longer reads pending.
-  std::atomic_thread_fence(std::memory_order_release);
-  Store32(base, overlapped, result);
+  StoreRelease32(base, overlapped, result);
 }
 
 }  // namespace

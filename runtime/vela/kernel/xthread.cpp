@@ -1,11 +1,45 @@
 #include "runtime/vela/kernel/xthread.h"
 
+#include <signal.h>
+
+#include <cstdlib>
 #include <thread>
 
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
 
 namespace vela::system {
+
+namespace {
+
+// A guest thread runs translated code whose calls nest on the host stack as deep as the game's do; a fault handler
+// that runs on an overflowed stack faults again and the process dies unreported. Each guest thread has a signal
+// stack of its own for as long as it runs.
+class ThreadSignalStack {
+ public:
+  ThreadSignalStack() {
+    stack_t stack{};
+    stack.ss_size = kSize;
+    stack.ss_sp = std::malloc(kSize);
+    if (stack.ss_sp != nullptr && ::sigaltstack(&stack, nullptr) == 0) memory_ = stack.ss_sp;
+    else std::free(stack.ss_sp);
+  }
+  ~ThreadSignalStack() {
+    if (memory_ == nullptr) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    std::free(memory_);
+  }
+  ThreadSignalStack(const ThreadSignalStack&) = delete;
+  ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+ private:
+  static constexpr size_t kSize = 64 * 1024;
+  void* memory_ = nullptr;
+};
+
+}  // namespace
 
 XThread* XThread::Create(memory::Memory* memory, uint32_t entry, uint32_t argument, uint32_t stack_size) {
   if (!memory || !memory->initialized()) return nullptr;
@@ -34,7 +68,10 @@ uint32_t XThread::Resume(uint32_t* suspend_count) {
   if (was_started) return 0;
   Retain();  // the running thread keeps the object alive until its routine returned
   std::thread([this] {
-    Run();
+    {
+      const ThreadSignalStack signal_stack;
+      Run();
+    }
     memory_->SystemHeapFree(stack_base_);
     Signal();
     Release();
