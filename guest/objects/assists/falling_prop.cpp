@@ -3,7 +3,7 @@
 // the floor and removes itself.
 #include "guest/core/stack_frame.h"
 #include "guest/objects/assists/assist_object.h"
-#include "guest/objects/assists/visibility_dispatch.h"
+#include "guest/objects/core/dispatch.h"
 
 namespace guest {
 
@@ -18,8 +18,7 @@ constexpr uint8_t kPauseSteps = 10;
 constexpr uint32_t kPalette = 0x83B48B38u, kFramePointer = 0x83C19CBCu;
 
 // The sub-states run by state 2, drawn in the wide window.
-inline constexpr VisibilityDispatcher kRun{addr::FallingProp_Run, {field::kSubState, 0x83A335D8u, 4}, true,
-                                           addr::CurObj_CullWideAndDispatch};
+inline constexpr Dispatcher kRun{addr::FallingProp_Run, {field::kSubState, 0x83A335D8u, 4}, After::CullWide, true};
 
 // A sideways speed towards the summoner: negative when the facing is 0.
 uint16_t Drift(uint8_t* base, uint16_t speed) {
@@ -91,6 +90,6 @@ PPC_FUNC(FallingProp_End) {
   call(addr::HopAssist_Remove);
 }
 
-PPC_FUNC(FallingProp_Run) { objects::assists::RunVisibilityDispatcher(ctx, base, objects::assists::falling_prop::kRun); }
+PPC_FUNC(FallingProp_Run) { objects::RunDispatcher(ctx, base, objects::assists::falling_prop::kRun); }
 
 }  // namespace guest

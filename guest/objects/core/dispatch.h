@@ -54,12 +54,13 @@ inline bool Dispatch(Caller& call, uint8_t* base, const StateTable& table) {
 }
 
 // The fixed steps some dispatchers run after the dispatch.
-enum class After : uint8_t { Nothing, Cull, Display, MoveAndCull, StepAnimation };
+enum class After : uint8_t { Nothing, Cull, CullWide, Display, MoveAndCull, StepAnimation };
 
 inline void RunAfter(Caller& call, After after) {
   switch (after) {
     case After::Nothing: break;
     case After::Cull: call(addr::CurObj_CullAndDispatch); break;
+    case After::CullWide: call(addr::CurObj_CullWideAndDispatch); break;
     case After::Display: call(addr::CurObj_DispatchByte22); break;
     case After::MoveAndCull:
       call(addr::CurObj_AccelerateAndMove);
@@ -69,16 +70,19 @@ inline void RunAfter(Caller& call, After after) {
   }
 }
 
-// A dispatcher routine that does nothing else: its own address, its table and what follows the dispatch.
+// A dispatcher routine that does nothing else: its own address, its table and what follows the dispatch; some
+// clear the visible counter +0x01 before they read the state byte, for the step after to count it afresh.
 struct Dispatcher {
   uint32_t self;
   StateTable table;
   After after = After::Nothing;
+  bool clear_visible = false;
 };
 
 inline void RunDispatcher(vela::PPCContext& ctx, uint8_t* base, const Dispatcher& d) {
   Caller call(ctx, base, d.self);
   StackFrame<0x60> frame(ctx, base);
+  if (d.clear_visible) vela::Store8(base, Arc(base).A(6) + field::kOnScreen, 0);
   Dispatch(call, base, d.table);
   RunAfter(call, d.after);
 }
