@@ -1,6 +1,7 @@
 // The palette block fill: one palette of 128 colour words into one of the two palette blocks of the arcade
 // program's video memory, keeping the flag bit of every colour word already there.
 #include "guest/arcade/core/machine.h"
+#include "guest/core/colour_merge.h"
 
 #include "guest/arcade/core/routines.h"
 
@@ -14,7 +15,6 @@ constexpr uint32_t kPaletteBanks = 0x83B3D3FCu;  // pointer: banks of ten 128-by
 constexpr uint32_t kFixedPalette = 0x83B3D43Cu;  // pointer: the single palette of numbers 10 and above
 constexpr uint32_t kBankSize = 0x500, kPaletteSize = 0x80, kPalettesPerBank = 10;
 constexpr uint32_t kLongs = 64;
-constexpr uint32_t kKeptFlags = 0x80008000u;
 
 }  // namespace arcade_palette_detail
 
@@ -37,14 +37,7 @@ PPC_FUNC(VideoRam_FillBlock) {
   } else {
     source = vela::Load32(base, GA(kFixedPalette));
   }
-  uint32_t value = 0;
-  for (uint32_t i = 0; i < kLongs; ++i) {
-    value = (vela::Load32(base, destination) & kKeptFlags) | vela::Load32(base, source);
-    source += 4;
-    vela::Store32(base, destination, value);
-    destination += 4;
-  }
-  arc.SetDL(0, value);
+  arc.SetDL(0, MergeColourLongs(base, source, destination, kLongs));
   arc.SetDW(2, 0xFFFF);
   arc.SetA(1, destination);
   arc.SetA(2, source);

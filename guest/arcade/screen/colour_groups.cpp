@@ -6,6 +6,7 @@
 #include "guest/arcade/screen/routines.h"
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
+#include "guest/core/colour_merge.h"
 #include "guest/core/stack_frame.h"
 
 namespace guest {
@@ -16,7 +17,6 @@ using namespace arcade::screen;
 
 constexpr uint32_t kBlock0Table = 0x83B3C918u, kBlock2Table = 0x83B3C904u, kBlock3Table = 0x83B3C8FCu;
 constexpr uint32_t kGroupSetA = 0x83B3D8D8u, kGroupSetB = 0x83B3D8DCu;  // 192-byte sets for the three groups
-constexpr uint32_t kKeptFlags = 0x80008000u;
 constexpr uint32_t kGroups[3] = {kGroup1, kGroup2, kGroup3};
 
 // One group: A0 = its place in the colour RAM, then two merged rows from A1 onward.
@@ -39,14 +39,10 @@ void CopyThreeGroups(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32
 PPC_FUNC(ColourRam_MergeRow) {
   using namespace arcade::screen::groups_detail;
   Arc arc(base);
-  uint32_t destination = arc.A(0), source = arc.A(1), value = arc.DL(0);
-  for (int i = 0; i < 8; ++i, destination += 4, source += 4) {
-    value = (vela::Load32(base, destination) & kKeptFlags) | vela::Load32(base, source);
-    vela::Store32(base, destination, value);
-  }
+  uint32_t destination = arc.A(0), source = arc.A(1);
+  arc.SetDL(0, MergeColourLongs(base, source, destination, 8, arc.DL(0)));
   arc.SetA(0, destination);
   arc.SetA(1, source);
-  arc.SetDL(0, value);
   arc.SetDW(3, 0xFFFF);
 }
 

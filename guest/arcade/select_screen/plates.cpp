@@ -4,6 +4,7 @@
 #include "guest/arcade/fight/fight.h"
 #include "guest/arcade/select_screen/routines.h"
 #include "guest/core/call.h"
+#include "guest/core/colour_merge.h"
 #include "guest/core/stack_frame.h"
 
 namespace guest {
@@ -14,7 +15,7 @@ using namespace arcade::fight;
 
 inline constexpr uint32_t kRegion1 = 0x83E09CE8u, kRegionMask = 0xFFFFFF00u;
 inline constexpr uint32_t kCellRows = 0x83B3C918u;  // the long holding the row bank
-inline constexpr uint32_t kRowBankA = 1024, kRowSize = 32, kKeptBits = 0x80008000u;
+inline constexpr uint32_t kRowBankA = 1024, kRowSize = 32;
 
 inline constexpr uint32_t kLastPalette = 0x83C1338Cu;
 inline constexpr uint8_t kPalettes = 10;
@@ -154,9 +155,7 @@ PPC_FUNC(VideoRam_WriteFromList) {
     arc.SetDL(2, arc.DL(2) * kRowSize);
     uint32_t source = vela::Load32(base, GA(kCellRows)) + arc.DL(0) + arc.DL(1);
     uint32_t dest = region + arc.DL(2);
-    for (int i = 0; i < 8; ++i, source += 4, dest += 4) {
-      vela::Store32(base, dest, (vela::Load32(base, dest) & kKeptBits) | vela::Load32(base, source));
-    }
+    MergeColourLongs(base, source, dest, 8);
     arc.SetA(1, source);
     arc.SetA(2, dest);
   }

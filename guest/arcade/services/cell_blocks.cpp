@@ -2,6 +2,7 @@
 // drawn at a fixed cell, the starts of an animation and the step that waits for a player flag.
 #include "guest/arcade/flow/state.h"
 #include "guest/arcade/services/routines.h"
+#include "guest/core/colour_merge.h"
 #include "guest/core/stack_frame.h"
 #include "runtime/vela/logging.h"
 
@@ -13,7 +14,7 @@ using arcade::flow::Global32;
 using arcade::flow::WorkRam;
 
 constexpr uint32_t kPaletteMemory = 0x83E09CE8u, kPaletteSets = 0x83B3D3BCu, kFixedPalette = 0x83B3D43Cu;
-constexpr uint32_t kSetBytes = 128, kVariantBytes = 1280, kPaletteLongs = 64, kKeptBits = 0x80008000u;
+constexpr uint32_t kSetBytes = 128, kVariantBytes = 1280, kPaletteLongs = 64;
 constexpr uint8_t kTableSets = 10;
 constexpr uint32_t kFrameLists[2] = {0x83B3D454u, 0x83B3D450u};    // by work RAM byte +0x4B1 == 0 / != 0
 constexpr uint32_t kStillPicture[2] = {0x83B3D4DCu, 0x83B3D4D8u};
@@ -96,13 +97,7 @@ PPC_FUNC(VideoRam_LoadPaletteBlock20) {
   if (arc.DB(2) < kTableSets)
     from = Global32(base, kPaletteSets) + uint32_t(int32_t(int16_t(uint16_t(arc.DW(2) * kSetBytes)))) +
            uint32_t(arc.DW(3)) * kVariantBytes;
-  arc.SetA(1, to);
-  arc.SetA(2, from);
-  for (uint32_t i = 0; i < kPaletteLongs; ++i, to += 4, from += 4) {
-    const uint32_t v = (vela::Load32(base, to) & kKeptBits) | vela::Load32(base, from);
-    arc.SetDL(0, v);
-    vela::Store32(base, to, v);
-  }
+  arc.SetDL(0, MergeColourLongs(base, from, to, kPaletteLongs, arc.DL(0)));
   arc.SetA(1, to);
   arc.SetA(2, from);
 }

@@ -6,6 +6,7 @@
 
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
+#include "guest/core/colour_merge.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/objects/core/dispatch.h"
@@ -38,7 +39,6 @@ constexpr uint32_t kMainTable = 0x83A33EF4;
 constexpr uint32_t kRegion1 = 0x83E09CE8;
 constexpr uint32_t kCell26 = 26 * 32;
 constexpr uint32_t kCellWords = 8;           // longs of a cell
-constexpr uint32_t kKeptBits = 0x80008000u;  // bit 15 of both colour words of a long
 
 constexpr objects::Dispatcher kMain{addr::PaletteCycler_Main, {kSequenceState, kMainTable, 2}, objects::After::Cull};
 
@@ -171,9 +171,7 @@ PPC_FUNC(PaletteCell_Write26) {
   Arc arc(base);
   uint32_t cell = (vela::Load32(base, GA(kRegion1)) & 0xFFFFFF00u) + kCell26;
   uint32_t record = arc.A(1);
-  for (uint32_t i = 0; i < kCellWords; ++i, cell += 4, record += 4) {
-    vela::Store32(base, cell, (vela::Load32(base, cell) & kKeptBits) | vela::Load32(base, record));
-  }
+  MergeColourLongs(base, record, cell, kCellWords);
   arc.SetA(0, cell);
   arc.SetA(1, record);
   arc.SetDW(3, 0xFFFF);  // the loop counter ran out
