@@ -2,6 +2,7 @@
 #include "guest/engine/xml/xml_document.h"
 
 #include "guest/core/stack_frame.h"
+#include "guest/engine/xml/xml_output.h"
 #include "guest/engine/xml/xml_parse.h"
 #include "guest/engine/xml/xml_string.h"
 
@@ -322,9 +323,26 @@ const std::vector<ClassRoutine>& ClassRoutines() {
         {ParseClass::Comment, kVtComment},     {ParseClass::Section, kVtSection},
         {ParseClass::Unknown, kVtUnknown},     {ParseClass::Declaration, kVtDeclaration},
     };
+    const std::pair<OutputClass, uint32_t> outputs[] = {
+        {OutputClass::Document, kVtDocument},   {OutputClass::Element, kVtElement},
+        {OutputClass::Attribute, kVtAttribute}, {OutputClass::Text, kVtText},
+        {OutputClass::Comment, kVtComment},     {OutputClass::Section, kVtSection},
+        {OutputClass::Unknown, kVtUnknown},     {OutputClass::Declaration, kVtDeclaration},
+    };
+    const std::pair<CloneClass, uint32_t> clones[] = {
+        {CloneClass::Document, kVtDocument}, {CloneClass::Element, kVtElement},
+        {CloneClass::Declaration, kVtDeclaration}, {CloneClass::Comment, kVtComment},
+        {CloneClass::Section, kVtSection},   {CloneClass::Text, kVtText},
+        {CloneClass::Unknown, kVtUnknown},
+    };
     std::vector<ClassRoutine> out;
     for (const auto& [which, vtable] : deletes) out.push_back({vtable, kSlotDelete, DeleteThisRoutine(which)});
     for (const auto& [which, vtable] : parsers) out.push_back({vtable, kSlotParse, ParseRoutine(which)});
+    for (const auto& [which, vtable] : outputs) {
+      out.push_back({vtable, kSlotPrint, PrintRoutine(which)});
+      out.push_back({vtable, kSlotWriteTo, WriteToRoutine(which)});
+    }
+    for (const auto& [which, vtable] : clones) out.push_back({vtable, kSlotClone, CloneRoutine(which)});
     return out;
   }();
   return kRoutines;

@@ -38,8 +38,8 @@ uint32_t Parse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ParseClass wh
 // The slot-2 routine of a class, for the place its virtual table names.
 vela::PPCFunc* ParseRoutine(ParseClass which);
 
-// Every class's deleting destructor (slot 0) and Parse operation (slot 2), with the virtual table that names
-// it: what a loader places at the code addresses the game's tables hold.
+// Every class's deleting destructor (slot 0), Print (1), Parse (2), WriteTo (3) and Clone (5), with the
+// virtual table that names it: what a loader places at the code addresses the game's tables hold.
 struct ClassRoutine {
   uint32_t vtable;
   uint32_t slot;

@@ -69,6 +69,106 @@ uint32_t ElementAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, ui
   return a != 0 ? StringText(base, a + kAttrValue) : 0;
 }
 
+int32_t ScanIntegerField(uint8_t* base, uint32_t text, uint32_t format, uint32_t out) {
+  const auto in = [&](uint32_t i) { return vela::Load8(base, text + i); };
+  const auto fmt = [&](uint32_t i) { return vela::Load8(base, format + i); };
+  uint32_t t = 0, f = 0;
+  int32_t converted = 0;
+  bool out_used = false;
+  for (;;) {
+    const uint8_t c = fmt(f);
+    if (c == 0) return converted;
+    if (IsSpace(c)) {
+      while (IsSpace(fmt(f))) ++f;
+      while (IsSpace(in(t))) ++t;
+      continue;
+    }
+    if (c != '%' || fmt(f + 1) == '%') {
+      if (c == '%') ++f;
+      if (in(t) == 0) return converted == 0 ? -1 : converted;
+      if (in(t) != c) return converted;
+      ++t, ++f;
+      continue;
+    }
+    ++f;
+    uint32_t width = 0;
+    while (fmt(f) >= '0' && fmt(f) <= '9' && width < 1000) width = width * 10 + uint32_t(fmt(f++) - '0');
+    if (width == 0) width = 0xFFFFFFFFu;
+    uint32_t size = 4;
+    if (fmt(f) == 'h') {
+      size = 2, ++f;
+      if (fmt(f) == 'h') size = 1, ++f;
+    } else if (fmt(f) == 'l') {
+      ++f;
+    }
+    const uint8_t conversion = fmt(f++);
+    uint32_t radix = 0;
+    switch (conversion) {
+      case 'd': case 'u': radix = 10; break;
+      case 'x': case 'X': radix = 16; break;
+      case 'o': radix = 8; break;
+      case 'i': radix = 0; break;
+      default: return converted;  // a conversion the reader never asks for
+    }
+    if (out_used) return converted;  // no address for a second field
+    while (IsSpace(in(t))) ++t;
+    if (in(t) == 0) return converted == 0 ? -1 : converted;
+    uint32_t used = 0;
+    const auto more = [&] { return used < width; };
+    bool negative = false;
+    if (more() && (in(t) == '-' || in(t) == '+')) negative = in(t) == '-', ++t, ++used;
+    const auto digit = [](uint8_t b) -> int {
+      if (b >= '0' && b <= '9') return b - '0';
+      if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+      if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+      return 99;
+    };
+    bool any = false;
+    if (more() && in(t) == '0' && (radix == 0 || radix == 16)) {
+      ++t, ++used, any = true;
+      if (more() && (in(t) == 'x' || in(t) == 'X') && digit(in(t + 1)) < 16) ++t, ++used, radix = 16;
+      else if (radix == 0) radix = 8;
+    }
+    if (radix == 0) radix = 10;
+    uint32_t value = 0;  // as the console's runtime does, the value wraps at 32 bits
+    while (more() && digit(in(t)) < int(radix)) {
+      value = value * radix + uint32_t(digit(in(t)));
+      ++t, ++used, any = true;
+    }
+    if (!any) return converted;
+    if (negative) value = 0u - value;
+    if (size == 4) vela::Store32(base, out, value);
+    else if (size == 2) vela::Store16(base, out, uint16_t(value));
+    else vela::Store8(base, out, uint8_t(value));
+    out_used = true;
+    ++converted;
+  }
+}
+
+uint32_t AttributeQueryInt(uint8_t* base, uint32_t attribute, uint32_t out) {
+  const int32_t fields = ScanIntegerField(base, StringText(base, attribute + kAttrValue), GA(kIntScanFormat), out);
+  return fields == 1 ? kQuerySuccess : kQueryWrongType;
+}
+
+uint32_t ElementQueryIntAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element,
+                                  uint32_t name, uint32_t out) {
+  const uint32_t a = AttributeSetFind(call, ctx, base, element + kAttributeSet, name);
+  return a == 0 ? kQueryNoAttribute : AttributeQueryInt(base, a, out);
+}
+
+uint32_t HandleFirstChildElement(uint8_t* base, uint32_t out, uint32_t handle) {
+  const uint32_t node = vela::Load32(base, handle);
+  vela::Store32(base, out, node != 0 ? FirstChildElement(base, node) : 0);
+  return out;
+}
+
+uint32_t HandleFirstChildElementNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t out,
+                                      uint32_t handle, uint32_t name) {
+  const uint32_t node = vela::Load32(base, handle);
+  vela::Store32(base, out, node != 0 ? FirstChildElementNamed(call, ctx, base, node, name) : 0);
+  return out;
+}
+
 void ElementSetAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t name,
                          uint32_t value) {
   const uint32_t set = element + kAttributeSet;
@@ -127,6 +227,12 @@ PPC_FUNC(XmlElement_AttributeInt) {
   const uint32_t text = xml::ElementAttribute(call, ctx, base, element, name);
   if (out != 0) vela::Store32(base, out, text != 0 ? call(addr::Console_atoi, {text}) : 0);
   ctx.r3.u64 = text;
+}
+
+PPC_FUNC(XmlElement_QueryIntAttribute) {
+  Caller call(ctx, base, addr::XmlElement_QueryIntAttribute);
+  const uint32_t element = ctx.r3.u32, name = ctx.r4.u32, out = ctx.r5.u32;
+  ctx.r3.u64 = xml::ElementQueryIntAttribute(call, ctx, base, element, name, out);
 }
 
 PPC_FUNC(XmlElement_AttributeFloat) {

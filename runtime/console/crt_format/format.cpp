@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "guest/console/crt_format/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -171,6 +173,21 @@ std::string FormatGuest(const uint8_t* base, uint32_t format, uint32_t list) {
     i = j;
   }
   return out;
+}
+
+namespace {
+std::mutex file_sink_mutex;
+FileSink file_sink;
+}  // namespace
+
+void SetFileSink(FileSink sink) {
+  std::lock_guard lock(file_sink_mutex);
+  file_sink = std::move(sink);
+}
+
+void WriteToFile(uint32_t file, std::string_view bytes) {
+  std::lock_guard lock(file_sink_mutex);
+  if (file_sink) file_sink(file, bytes);
 }
 
 }  // namespace guest::console

@@ -144,6 +144,91 @@ TEST_F(XmlQueryTest, HandleFirstChild) {
   }
 }
 
+TEST_F(XmlQueryTest, QueryIntScansTheValueWithTheGamesFormat) {
+  Install(addr::XmlElement_QueryIntAttribute, guest::XmlElement_QueryIntAttribute);
+  PutString(xml::kIntScanFormat, "%d");
+  const uint32_t item = xml::FirstChildElement(base(), root_);
+  const uint32_t second = xml::NextSiblingElement(base(), xml::NextSiblingElement(base(), item));
+  struct Case {
+    uint32_t element;
+    const char* name;
+    uint32_t result, out_word;
+  };
+  const Case cases[] = {
+      {item, "id", xml::kQuerySuccess, 1},
+      {item, "w", xml::kQuerySuccess, 2},  // "2.5": the scan stops at the point
+      {item, "e", xml::kQueryWrongType, 0xDEADBEEFu},
+      {second, "id", xml::kQueryWrongType, 0xDEADBEEFu},  // "x": left as the scan left it
+      {item, "nope", xml::kQueryNoAttribute, 0xDEADBEEFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutU32(kOut, 0xDEADBEEFu);
+    PutString(kName, c.name);
+    ctx().r3.u64 = c.element;
+    ctx().r4.u64 = kName;
+    ctx().r5.u64 = kOut;
+    CallGuest(addr::XmlElement_QueryIntAttribute);
+    EXPECT_EQ(ctx().r3.u32, c.result);
+    EXPECT_EQ(U32(kOut), c.out_word);
+  }
+}
+
+TEST_F(XmlQueryTest, TheIntegerScanAsTheRuntimeDoesIt) {
+  struct Case {
+    const char* format;
+    const char* text;
+    int32_t fields;
+    uint32_t out_word;
+  };
+  const Case cases[] = {
+      {"%d", "  -42tail", 1, uint32_t(-42)},
+      {"%d", "+7", 1, 7},
+      {"%d", "", -1, 0xDEADBEEFu},
+      {"%d", "   ", -1, 0xDEADBEEFu},
+      {"%d", "-", 0, 0xDEADBEEFu},
+      {"%d", "4294967297", 1, 1},  // wraps at 32 bits
+      {"%x", "ff", 1, 0xFF},
+      {"%i", "0x1A", 1, 0x1A},
+      {"%i", "010", 1, 8},
+      {"%2d", "1234", 1, 12},
+      {"id=%d", "id=5", 1, 5},
+      {"id=%d", "ip=5", 0, 0xDEADBEEFu},
+      {"%d %d", "1 2", 1, 1},  // one out address: the second field is not stored
+      {"%s", "text", 0, 0xDEADBEEFu},
+      {"%%%d", "%3", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " on '" + c.text + "'");
+    PutString(kName, c.format);
+    PutString(kName + 0x200, c.text);
+    PutU32(kOut, 0xDEADBEEFu);
+    EXPECT_EQ(xml::ScanIntegerField(base(), kName + 0x200, kName, kOut), c.fields);
+    EXPECT_EQ(U32(kOut), c.out_word);
+  }
+  PutString(kName, "%hd");
+  PutString(kName + 0x200, "65537");
+  PutU32(kOut, 0xDEADBEEFu);
+  EXPECT_EQ(xml::ScanIntegerField(base(), kName + 0x200, kName, kOut), 1);
+  EXPECT_EQ(U32(kOut), 0x0001BEEFu) << "a short field writes its two bytes only";
+}
+
+TEST_F(XmlQueryTest, HandleChildElementQueries) {
+  constexpr uint32_t kIn = 0x40031000u, kProduced = 0x40031010u;
+  auto call = MakeCaller();
+  const uint32_t item = xml::FirstChildElement(base(), root_);
+  PutString(kName, "other");
+  for (uint32_t node : {root_, 0u}) {
+    PutU32(kIn, node);
+    PutU32(kProduced, 0xDEADBEEFu);
+    EXPECT_EQ(xml::HandleFirstChildElement(base(), kProduced, kIn), kProduced);
+    EXPECT_EQ(U32(kProduced), node != 0 ? item : 0u);
+    PutU32(kProduced, 0xDEADBEEFu);
+    EXPECT_EQ(xml::HandleFirstChildElementNamed(call, ctx(), base(), kProduced, kIn, kName), kProduced);
+    EXPECT_EQ(U32(kProduced), node != 0 ? xml::NextSiblingElement(base(), item) : 0u);
+  }
+}
+
 TEST_F(XmlQueryTest, SetAttributeKeepsThePlaceOrAddsAtTheEnd) {
   auto call = MakeCaller();
   const uint32_t item = xml::FirstChildElement(base(), root_);
