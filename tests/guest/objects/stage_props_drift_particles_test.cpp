@@ -29,10 +29,7 @@ class StagePropsDriftParticlesTest : public stage_props_test::StagePropsTest {
     }
     for (uint32_t n = 0; n < 16; ++n) PutU8(kEntries + n, uint8_t(0x20 + n));
     Stub(kLater);
-    Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t*) {
-      arc().SetDB(0, draws_ < random_.size() ? random_[draws_] : 0);
-      ++draws_;
-    });
+    StubRandomDraws();
     Stub(addr::CurObj_StartAnimationFromList, [this](vela::PPCContext&, uint8_t*) {
       EXPECT_EQ(arc().A(0), kList);
       entries_.push_back(arc().DW(0));
@@ -45,8 +42,6 @@ class StagePropsDriftParticlesTest : public stage_props_test::StagePropsTest {
     arc().SetA(0, kList);
     RunRoot(addr::DriftParticle_Root);
   }
-  std::vector<uint8_t> random_;
-  size_t draws_ = 0;
   std::vector<uint16_t> entries_;
   uint8_t on_screen_ = 1;
 };
