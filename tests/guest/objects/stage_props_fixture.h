@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "guest/arcade/core/work_ram.h"
 #include "guest/core/arc.h"
@@ -47,6 +48,14 @@ class StagePropsTest : public pugil::testing::CallOrderTest {
       }
     });
   }
+  // The arcade random draw stands in with the bytes of `random_` in turn, `past_end` once they have run out;
+  // `draws_` counts the draws.
+  void StubRandomDraws(uint8_t past_end = 0) {
+    Stub(guest::addr::Arcade_RandomByte, [this, past_end](vela::PPCContext&, uint8_t*) {
+      arc().SetDB(0, draws_ < random_.size() ? random_[draws_] : past_end);
+      ++draws_;
+    });
+  }
   // A jump table of the game's data naming `routines` in order.
   void LayJumpTable(uint32_t table, std::initializer_list<uint32_t> routines) {
     uint32_t at = table;
@@ -59,6 +68,9 @@ class StagePropsTest : public pugil::testing::CallOrderTest {
   void ExpectOnlyObjectWrote(const pugil::testing::MemorySnapshot& before) {
     ExpectOnlyWrote(before, {{kObject, kObjectSize}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
+
+  std::vector<uint8_t> random_;
+  size_t draws_ = 0;
 };
 
 }  // namespace stage_props_test

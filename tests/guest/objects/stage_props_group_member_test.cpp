@@ -37,10 +37,7 @@ class StagePropsGroupMemberTest : public stage_props_test::StagePropsTest {
     PutU32(0x83B51CF0u, kAnimationList);
     PutU32(kObject + 0x28, kLeader);
     PutU8(kLeader + 0x80, 6);
-    Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t*) {
-      arc().SetDB(0, draws_ < random_.size() ? random_[draws_] : 0x55);
-      ++draws_;
-    });
+    StubRandomDraws(0x55);
     Stub(addr::CurObj_StartAnimationFromList, [this](vela::PPCContext&, uint8_t*) {
       EXPECT_EQ(arc().A(0), kAnimationList);
       entries_.push_back(arc().DB(0));
@@ -56,8 +53,6 @@ class StagePropsGroupMemberTest : public stage_props_test::StagePropsTest {
     PutU8(kObject + 0x04, step);
     PutU8(kObject + 0x05, sub_step);
   }
-  std::vector<uint8_t> random_;
-  size_t draws_ = 0;
   std::vector<uint8_t> entries_;
   bool cue_ = false;
 };

@@ -35,18 +35,13 @@ class StagePropsOrbitBurstTest : public stage_props_test::StagePropsTest {
       PutU16(kDirections + 4 * e, uint16_t(int16_t(e * 3 - 100)));
       PutU16(kDirections + 4 * e + 2, uint16_t(int16_t(50 - int(e))));
     }
-    Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t*) {
-      arc().SetDB(0, draws_ < random_.size() ? random_[draws_] : 0);
-      ++draws_;
-    });
+    StubRandomDraws();
     Stub(addr::CurObj_StartAnimationFromList, [this](vela::PPCContext&, uint8_t*) {
       EXPECT_EQ(arc().A(0), kAnimationList);
       entries_.push_back(arc().DW(0));
     });
     Stub(addr::CurObj_DispatchByte22);
   }
-  std::vector<uint8_t> random_;
-  size_t draws_ = 0;
   std::vector<uint16_t> entries_;
 };
 
