@@ -8,6 +8,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/presentation/quads/routines.h"
+#include "guest/presentation/quads/vertex_calls.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -16,7 +17,8 @@ namespace presentation_quad_builders {
 
 constexpr uint32_t kScaleX = 0x82000B28u, kScaleY = 0x82000AE0u, kOffset = 0x82000AE8u;
 constexpr uint32_t kDepth = 0x82000AA0u, kTexNear = 0x82000AA0u, kTexFar = 0x82000A30u;
-constexpr uint32_t kTriangleStrip = 6, kColouredSize = 16, kTexturedSize = 24;
+using presentation_vertices::kTriangleStrip;
+constexpr uint32_t kColouredSize = 16, kTexturedSize = presentation_vertices::kTexturedVertexSize;
 constexpr uint32_t kQuadBytes = 4 * kTexturedSize, kBatchQuads = 170;
 constexpr uint32_t kArenaBuffer = 0x10000u;  // one buffer of the frame arena: no block is larger
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
@@ -33,22 +35,15 @@ Rect MapRect(uint8_t* base, double x, double y, double w, double h) {
   return {mx, my, AddS(mx, MulS(w, sx)), AddS(my, MulS(h, sy))};
 }
 
-// n bytes of the frame arena: room made, then the cursor moved past them.
-uint32_t TakeArena(Caller& call, uint32_t bytes) {
-  const uint32_t at = call(addr::FrameArena_AllocB, {bytes});
-  call(addr::FrameArena_Bump, {bytes});
-  return at;
-}
+using presentation_vertices::PutPosition;
+using presentation_vertices::TakeArena;
 
 // The positions of a strip quad (0 = top left, 1 = top right, 2 = bottom left, 3 = bottom right), each built
 // in the temporary and copied into its vertex.
 void PutPositions(Caller& call, uint8_t* base, const Rect& r, uint32_t vertices, uint32_t stride, uint32_t temp) {
   const double z = Constant(base, kDepth);
   const double corners[4][2] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}};
-  for (uint32_t i = 0; i < 4; ++i) {
-    call(addr::Vec3Set, {temp}, {corners[i][0], corners[i][1], z});
-    call(addr::Vec3Copy, {vertices + stride * i, temp});
-  }
+  for (uint32_t i = 0; i < 4; ++i) PutPosition(call, vertices + stride * i, temp, corners[i][0], corners[i][1], z);
 }
 
 void PutColours(Caller& call, uint32_t vertices, uint32_t stride, uint32_t colour) {
