@@ -7,6 +7,7 @@
 
 #include "guest/presentation/quads/routines.h"
 #include "guest/presentation/scene/routines.h"
+#include "tests/guest/presentation/quads_vertex_reader.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -19,16 +20,7 @@ constexpr uint32_t kLimit = 0x83E3D8F8u, kCursor = 0x83E3D8FCu, kIndex = 0x83E3D
 constexpr uint32_t kBuffer0 = 0x83E3D908u, kFrameOpen = 0x83E5DA53u;
 constexpr uint32_t kCorners = 0x40000000u, kDescriptor = 0x40001000u;
 
-struct Vertex {
-  float x, y, z;
-  uint32_t colour;
-  float u, v;
-  bool operator==(const Vertex&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Vertex& v) {
-  return os << "(" << v.x << ", " << v.y << ", " << v.z << ", 0x" << std::hex << v.colour << std::dec << ", "
-            << v.u << ", " << v.v << ")";
-}
+using quads_test::Vertex;
 
 class QuadsBuildersTest : public GuestTest {
  protected:
@@ -58,14 +50,7 @@ class QuadsBuildersTest : public GuestTest {
     for (size_t i = 0; i < floats.size(); ++i) ctx().fpr(1 + int(i)).f64 = floats[i];
     CallGuest(routine);
   }
-  Vertex Textured(uint32_t at) const {
-    return {Float(at), Float(at + 4), Float(at + 8), U32(at + 12), Float(at + 16), Float(at + 20)};
-  }
-  std::vector<Vertex> Quad(uint32_t at) const {
-    std::vector<Vertex> out;
-    for (uint32_t i = 0; i < 4; ++i) out.push_back(Textured(at + 24 * i));
-    return out;
-  }
+  std::vector<Vertex> Quad(uint32_t at) const { return quads_test::TexturedQuadAt(base(), at); }
   void PutPoint(uint32_t at, float x, float y, float z) {
     PutFloat(at, x);
     PutFloat(at + 4, y);

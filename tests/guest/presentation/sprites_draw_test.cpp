@@ -17,15 +17,13 @@ class SpritesDrawTest : public SpritesTest {
  protected:
   void SetUp() override {
     SpritesTest::SetUp();
-    frame_ = PutFrame(0, 32, 48, 6, 10);
-    descriptor_ = PutDescriptor(0, 32, 48, 64, 64);
+    PutStandardArt();
   }
   // A plain sprite record at (10, 20) in layer 2.
   Record Plain(uint16_t image, uint16_t frame_word = 0) const {
     return {image, frame_word, 10, 20, 2, descriptor_, frame_, 0};
   }
   bool Drawn() const { return !CallsTo(addr::Render_DrawTexturedPrimitives).empty(); }
-  uint32_t frame_ = 0, descriptor_ = 0;
 };
 
 TEST_F(SpritesDrawTest, ARecordIsOneTexturedQuadScaledToTheScreen) {

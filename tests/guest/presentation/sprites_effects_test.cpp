@@ -19,8 +19,7 @@ class SpritesEffectsTest : public SpritesTest {
  protected:
   void SetUp() override {
     SpritesTest::SetUp();
-    frame_ = PutFrame(0, 32, 48);
-    descriptor_ = PutDescriptor(0, 32, 48, 64, 64);
+    PutStandardArt();
     PutU16(0x83BE84D8u, 8);           // horizontal scroll: + 264
     PutU16(kWorkRam + 0x36, 4);       // vertical scroll
     // The effect definitions hold every name's key.
@@ -40,7 +39,6 @@ class SpritesEffectsTest : public SpritesTest {
     PutU8(0x83BEDB1Cu + side, side_flag);
     PutU32(side == 0 ? kEffectSlot0 : kEffectSlot1, slot);
   }
-  uint32_t frame_ = 0, descriptor_ = 0;
 };
 
 // Anchor of a fighter at (10, 20), 32 x 48: cx = 10 + 32 / 2 + (8 + 256), cy = 224 - 20 - 48 x 0.5 + 4.

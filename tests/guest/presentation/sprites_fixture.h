@@ -13,6 +13,7 @@
 #include "guest/presentation/quads/routines.h"
 #include "guest/presentation/scene/routines.h"
 #include "guest/presentation/sprites/routines.h"
+#include "tests/guest/presentation/quads_vertex_reader.h"
 #include "tests/support/guest_fixture.h"
 
 namespace sprites_test {
@@ -40,16 +41,7 @@ struct Record {
   uint32_t descriptor = 0, frame = 0, effect = 0;
 };
 
-struct Vertex {
-  float x, y, z;
-  uint32_t colour;
-  float u, v;
-  bool operator==(const Vertex&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const Vertex& v) {
-  return os << "(" << v.x << ", " << v.y << ", " << v.z << ", 0x" << std::hex << v.colour << std::dec << ", "
-            << v.u << ", " << v.v << ")";
-}
+using quads_test::Vertex;
 
 class SpritesTest : public pugil::testing::GuestTest {
  protected:
@@ -159,14 +151,7 @@ class SpritesTest : public pugil::testing::GuestTest {
     CallGuest(addr::SpriteList_DrawLayer);
   }
 
-  Vertex VertexAt(uint32_t at) const {
-    return {Float(at), Float(at + 4), Float(at + 8), U32(at + 12), Float(at + 16), Float(at + 20)};
-  }
-  std::vector<Vertex> Quad(uint32_t at) const {
-    std::vector<Vertex> out;
-    for (uint32_t i = 0; i < 4; ++i) out.push_back(VertexAt(at + 24 * i));
-    return out;
-  }
+  std::vector<Vertex> Quad(uint32_t at) const { return quads_test::TexturedQuadAt(base(), at); }
   // The vertices of every recorded textured draw.
   std::vector<std::vector<Vertex>> DrawnQuads() const {
     std::vector<std::vector<Vertex>> out;
@@ -185,7 +170,15 @@ class SpritesTest : public pugil::testing::GuestTest {
   }
   static float Depth(uint16_t layer, int nth) { return float(8 - layer) * kLayerStep + kCounterStep * float(nth); }
 
+  // The art most cases draw: a 32 x 48 frame (origin 6, 10) whose picture fills the top left of a 64 x 64
+  // texture.
+  void PutStandardArt() {
+    frame_ = PutFrame(0, 32, 48, 6, 10);
+    descriptor_ = PutDescriptor(0, 32, 48, 64, 64);
+  }
+
   bool net_running_ = false;
+  uint32_t frame_ = 0, descriptor_ = 0;
 };
 
 }  // namespace sprites_test

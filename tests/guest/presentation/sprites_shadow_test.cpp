@@ -18,8 +18,7 @@ class SpritesShadowTest : public SpritesTest {
  protected:
   void SetUp() override {
     SpritesTest::SetUp();
-    frame_ = PutFrame(0, 32, 48);
-    descriptor_ = PutDescriptor(0, 32, 48, 64, 64);
+    PutStandardArt();
     PutFloat(0x82000AE8u, 0.0f);    // screen offset: x 10 -> 20, w 32 -> 64
     PutDouble(0x82000E10u, -16.0);  // ground offset: g = -16 with no scroll
     PutFloat(0x82000E94u, 180.0f);  // height reference: base = 16 x 720 / 180 = 64
@@ -53,7 +52,6 @@ class SpritesShadowTest : public SpritesTest {
     PutRecord(0, {image, frame_word, 10, 20, 6, descriptor_, frame_, 0});
     Draw();
   }
-  uint32_t frame_ = 0, descriptor_ = 0;
 };
 
 TEST_F(SpritesShadowTest, AFighterInTheShadowLayerIsNineTranslucentCopiesOfASlantedBand) {
