@@ -19,7 +19,7 @@ class NativeTasksColourRectTest : public NativeTasksTest {
  protected:
   void SetUp() override {
     NativeTasksTest::SetUp();
-    Stub(addr::ArcadeSvc_RoundShifted, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = std::trunc(c.f1.f64); });
+    StubRounding();
     StubDraw(addr::ArcadeSvc_DrawColouredStrip, 16, 3);
     PutFloat(kScaleX, 2.0f);
     PutFloat(kScaleY, 3.0f);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -19,7 +20,7 @@ inline constexpr uint32_t kPool = 0x83CA3338u, kTaskSize = 228, kHeads = 0x83CA3
 inline constexpr uint32_t kDepthCounter = 0x83BE9DF4u, kDepthStart = 0x82004BD0u, kDepthStep = 0x82004BACu;
 inline constexpr uint32_t kScaleX = 0x83CD629Cu, kScaleY = 0x83CD6298u;
 inline constexpr uint32_t kOffsetX = 0x83CB1780u, kOffsetY = 0x83CB177Cu, kOffsetYBase = 0x82000AD4u;
-inline constexpr uint32_t kChannelScale = 0x82004BB0u, kRoundingOffset = 0x82000AD8u;
+inline constexpr uint32_t kChannelScale = 0x82004BB0u;
 
 // One call of a draw service with the vertices it was handed, read while the call ran.
 struct DrawCall {
@@ -36,7 +37,6 @@ class NativeTasksTest : public pugil::testing::GuestTest {
     PutFloat(kDepthStart, 0.5f);
     PutFloat(kDepthStep, 0.25f);
     PutFloat(kChannelScale, 255.0f);
-    PutFloat(kRoundingOffset, 0.5f);
   }
 
   static uint32_t Task(uint32_t i) { return kPool + kTaskSize * i; }
@@ -70,13 +70,9 @@ class NativeTasksTest : public pugil::testing::GuestTest {
     return out;
   }
 
-  // The arcade rounding service as the game has it: x - 0.5, then half away from zero, truncated.
+  // The arcade rounding service, stubbed to round toward zero so a rounded value shows in the result.
   void StubRounding() {
-    Stub(addr::ArcadeSvc_RoundShifted, [](vela::PPCContext& c, uint8_t*) {
-      const float y = float(c.f1.f64) - 0.5f;
-      const float sum = y + (y < 0 ? -0.5f : 0.5f);
-      c.f1.f64 = double(float(int32_t(sum)));
-    });
+    Stub(addr::ArcadeSvc_RoundShifted, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = std::trunc(c.f1.f64); });
   }
 
   // A draw service whose calls are kept with their vertices (`fields` floats and one colour per vertex,

@@ -24,8 +24,6 @@ class NativeTasksSpriteTest : public NativeTasksTest {
   void SetUp() override {
     NativeTasksTest::SetUp();
     StubRounding();
-    // The stub rounds toward zero, so a rounded position shows in the result.
-    Stub(addr::ArcadeSvc_RoundShifted, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = std::trunc(c.f1.f64); });
     StubDraw(addr::ArcadeSvc_DrawImageB, 24, 5);
     Stub(addr::Stub_Args1);
     Stub(addr::Stub_Args2);
