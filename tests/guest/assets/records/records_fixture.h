@@ -1,0 +1,25 @@
+// The records' fixture: the resource tree's fixture (its allocator, stubs and builders) with the records'
+// own routines installed beside the tree's, and the platform layer's texture header set-up stubbed.
+#pragma once
+
+#include "guest/assets/records/routines.h"
+#include "tests/guest/assets/resources/resources_fixture.h"
+
+namespace records_test {
+
+using namespace resources_test;
+
+class RecordsTest : public ResourcesTest {
+ protected:
+  void SetUp() override {
+    ResourcesTest::SetUp();
+    InstallTable(guest::routine_lists::assets_records);
+    Stub(addr::Texture_Init);
+    Stub(addr::Texture_InitWithMemory, [this](vela::PPCContext& c, uint8_t*) { stack_word_ = U32(c.r1.u32 + 0x54); });
+    Stub(addr::Texture_InitPlaceholder);
+  }
+
+  uint32_t stack_word_ = 0;  // the ninth argument the memory set-up found on its caller's stack
+};
+
+}  // namespace records_test
