@@ -13,7 +13,7 @@ inline constexpr uint32_t kMaterialName = 128;
 inline constexpr uint32_t kStages = 8, kStageMatrixSize = 64, kStageMatrixTag = 20;
 
 // The material type table: one row of routine addresses per operation, one entry per shader type.
-inline constexpr uint32_t kSetParameterRow = 0x8201E29Cu;
+inline constexpr uint32_t kSetParameterRow = 0x8201E29Cu, kDestroyRow = 0x8201E288u;
 inline constexpr uint32_t kShaderTypes = 5;
 
 // Pose ('P').

@@ -23,6 +23,12 @@ class RecordsTest : public ResourcesTest {
                              addr::Mesh_ReleaseBuffers}) {
       Stub(a);
     }
+    // The material release and the animation destroy stay the tree fixture's stand-ins, so that the routines
+    // that call them show what they hand on; their own tests install them.
+    Stub(addr::Material_Release, [](vela::PPCContext& c, uint8_t* b) {
+      res::DropReference(b, c.r3.u32 + res::kShaderCount);
+    });
+    Stub(addr::Animation_Destroy);
   }
 
   uint32_t stack_word_ = 0;  // the ninth argument the memory set-up found on its caller's stack

@@ -266,3 +266,84 @@ TEST_F(RecordMaterialsTest, AMeshLetsGoOfItsBuffersThenItsBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace records_test;
+
+constexpr uint32_t kDestroyShader = 0x82FF0200u;
+
+class RecordMaterialReleaseTest : public RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    Install(addr::Material_Release, &guest::Material_Release);
+    Install(addr::Animation_Destroy, &guest::Animation_Destroy);
+    PutU32(rec::kDestroyRow + 4 * 3, kDestroyShader);
+    Stub(kDestroyShader);
+  }
+};
+
+TEST_F(RecordMaterialReleaseTest, TheLastReleaseEmptiesTheStagesDestroysTheShaderAndFreesTheMaterial) {
+  const uint32_t g = Group(), material = Shader("m", 2);
+  PutU32(material + rec::kMaterialShader, 0x5B000000u);
+  PutU8(material + rec::kMaterialShaderType, 3);
+  Push(g + res::kShaderList, material + res::kShaderNode);
+  const uint32_t shared = Texture("shared", 2), only = Texture("only", 1);
+  PutU32(material + rec::kStageTextures, shared);
+  PutU32(material + rec::kStageTextures + 4 * 7, only);
+  PutU32(material + rec::kStageMatrices + 4 * 2, 0x5A000100u);
+  PutU32(material + rec::kStagePoses + 4 * 2, 0x5A000200u);
+  PutU32(material + rec::kMaterialPose, 0x5A000300u);
+  Stub(addr::Pose_Destroy);
+
+  // Not the last reference: only the count moves.
+  EXPECT_EQ(Call(addr::Material_Release, {material}), 0u);
+  EXPECT_EQ(U32(material + res::kShaderCount), 1u);
+  EXPECT_TRUE(CallsTo(kFreeRoutine).empty());
+
+  // The last one, with the material still in its group: it leaves the group once, then goes.
+  EXPECT_EQ(Call(addr::Material_Release, {material}), 1u);
+  EXPECT_EQ(Nodes(g + res::kShaderList), std::vector<uint32_t>{});
+  EXPECT_EQ(int32_t(U32(material + res::kShaderCount)), -1);
+  EXPECT_EQ(U32(shared + res::kTextureCount), 1u);
+  EXPECT_EQ(U32(only), 0u);  // destroyed with its last reference
+  std::vector<uint32_t> poses;
+  for (const auto& c : CallsTo(addr::Pose_Destroy)) poses.push_back(c.r3());
+  EXPECT_EQ(poses, (std::vector<uint32_t>{0x5A000200u, 0x5A000300u}));
+  ASSERT_EQ(CallsTo(kDestroyShader).size(), 1u);
+  EXPECT_EQ(CallsTo(kDestroyShader)[0].r3(), 0x5B000000u);
+  std::vector<uint32_t> freed;
+  for (const auto& c : CallsTo(kFreeRoutine)) freed.push_back(c.r3());
+  EXPECT_EQ(freed, (std::vector<uint32_t>{0x5A000100u, only, material}));
+  for (uint32_t w = rec::kStageTextures; w < rec::kMaterialName; w += 4) EXPECT_EQ(U32(material + w), 0u) << w;
+  EXPECT_EQ(U32(material + rec::kMaterialShader), 0u);
+  EXPECT_EQ(U32(material), 0u);
+
+  // Below 0: reported, nothing destroyed again.
+  ClearCalls();
+  EXPECT_EQ(Call(addr::Material_Release, {material}), 1u);
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(RecordMaterialReleaseTest, AShaderTypePastTheTableHasNoDestroyRoutineToRun) {
+  const uint32_t material = Shader("m", 1);
+  PutU8(material + rec::kMaterialShaderType, 5);
+  EXPECT_EQ(Call(addr::Material_Release, {material}), 1u);
+  EXPECT_EQ(Targets(), std::vector<uint32_t>{kFreeRoutine});
+}
+
+TEST_F(RecordMaterialReleaseTest, AnAnimationLeavesItsGroupWhenStillLinkedAndIsFreed) {
+  const uint32_t g = Group(), linked = Member(65, 0), loose = Member(65, 0);
+  Push(g + res::kAnimClipList, linked + res::kMemberNode);
+  Call(addr::Animation_Destroy, {linked});
+  EXPECT_EQ(Nodes(g + res::kAnimClipList), std::vector<uint32_t>{});
+  EXPECT_EQ(int32_t(U32(linked + res::kMemberCount)), -1);
+  EXPECT_EQ(U32(linked), 0u);
+  Call(addr::Animation_Destroy, {loose});
+  std::vector<uint32_t> freed;
+  for (const auto& c : CallsTo(kFreeRoutine)) freed.push_back(c.r3());
+  EXPECT_EQ(freed, (std::vector<uint32_t>{linked, loose}));
+}
+
+}  // namespace
