@@ -347,3 +347,27 @@ TEST_F(RecordMaterialReleaseTest, AnAnimationLeavesItsGroupWhenStillLinkedAndIsF
 }
 
 }  // namespace
+
+namespace {
+
+using namespace records_test;
+
+using RecordImagesTest = RecordsTest;
+
+TEST_F(RecordImagesTest, APoseFindsTheAllocatorAndItsStartTimeWhereEachImageKeepsThem) {
+  for (const auto image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    PutU32(guest::GA(res::kResourceAllocator), kAllocatorTable);
+    PutU32(guest::GA(rec::kPoseZero), image == guest::Image::Base013 ? 0x3E800000u : 0x3F400000u);
+    ClearCalls();
+    ctx().r3.u64 = 1;
+    ctx().r4.u64 = 2;
+    Run(guest::Pose_Create);
+    const uint32_t pose = ctx().r3.u32;
+    ASSERT_NE(pose, 0u);
+    EXPECT_EQ(CallsTo(kAllocRoutine).size(), 1u);
+    EXPECT_EQ(U32(pose + rec::kPoseTime), image == guest::Image::Base013 ? 0x3E800000u : 0x3F400000u);
+  }
+}
+
+}  // namespace

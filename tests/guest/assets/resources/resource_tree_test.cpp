@@ -437,3 +437,31 @@ TEST_F(ResourceTreeTest, FreeBlockHandsTheBlockToTheAllocatorsFreeEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace resources_test;
+
+using ResourceImagesTest = ResourcesTest;
+
+TEST_F(ResourceImagesTest, LookUpsReadTheHookWordsWhereEachImageKeepsThem) {
+  Stub(kHookRoutine, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x5A5A0000u; });
+  for (const auto image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    for (const uint32_t hook : {res::kShaderFindHook, res::kModelFindHook}) {
+      PutU32(guest::GA(hook), kHookRoutine);
+      ctx().r3.u64 = 0x40000000u;
+      Run(hook == res::kShaderFindHook ? guest::Material_FindByName : guest::Model_FindByName);
+      EXPECT_EQ(ctx().r3.u32, 0x5A5A0000u);
+      PutU32(guest::GA(hook), 0);
+    }
+    // Shut down without a root: both words are cleared where this image keeps them, nothing else.
+    PutU32(guest::GA(res::kCurrentGroup), 0x12345670u);
+    const auto before = Snapshot();
+    Run(guest::ResourceTree_Shutdown);
+    EXPECT_EQ(U32(guest::GA(res::kCurrentGroup)), 0u);
+    EXPECT_TRUE(before.ChangesOutside({{guest::GA(res::kCurrentGroup), 4}}).empty());
+  }
+}
+
+}  // namespace

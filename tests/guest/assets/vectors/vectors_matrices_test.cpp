@@ -166,3 +166,25 @@ TEST_F(VectorMatricesTest, TransposeSwapsTheUpperLeftBlockOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vectors_test;
+
+using VectorImagesTest = VectorsTest;
+
+TEST_F(VectorImagesTest, TheZeroConstantIsReadWhereEachImageKeepsIt) {
+  for (const auto image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    // A zero of its own bits in each image: the one written back is the one this image keeps.
+    PutU32(guest::GA(vec::kZero), image == guest::Image::Base013 ? 0x00000000u : 0x80000000u);
+    PutRow(0x40000000u, {0, 0, 0, 0});
+    PutRow(0x40000100u, {1, 1, 1, 1});
+    ctx().r3.u64 = 0x40000100u;
+    ctx().r4.u64 = 0x40000000u;
+    Run(guest::Vec3Normalize);
+    EXPECT_EQ(U32(0x40000100u), image == guest::Image::Base013 ? 0x00000000u : 0x80000000u);
+  }
+}
+
+}  // namespace
