@@ -85,9 +85,7 @@ PPC_FUNC(Material_Release) {
   const int32_t now = vela::LoadS32(base, material + kShaderCount);
   ctx.r3.u64 = now <= 0 ? 1 : 0;
   if (!last) return;
-  // Still linked: leave the group, whose own release then takes the count below 0 and stops there.
-  const uint32_t owner = vela::Load32(base, material + kShaderNode + kNodeOwner);
-  if (owner != 0 && owner != kShaderList) call(addr::ResourceGroup_RemoveShader, {owner - kShaderList, material});
+  LeaveGroup(base, call, material, kShaderNode, kShaderList, addr::ResourceGroup_RemoveShader);
   for (uint32_t i = 0; i < kStages; ++i) {
     const uint32_t texture_slot = material + kStageTextures + 4 * i;
     const uint32_t texture = vela::Load32(base, texture_slot);
@@ -167,9 +165,7 @@ PPC_FUNC(Model_Destroy) {
   using namespace records;
   Caller call(ctx, base, addr::Model_Destroy);
   const uint32_t model = ctx.r3.u32;
-  const uint32_t owner = vela::Load32(base, model + resources::kMemberNode + resources::kNodeOwner);
-  // Destroyed at a count of 0, a linked model's removal takes the count below 0 and destroys nothing again.
-  if (owner != 0) call(addr::Model_RemoveChild, {owner - resources::kModelList, model});
+  resources::LeaveGroup(base, call, model, resources::kMemberNode, resources::kModelList, addr::Model_RemoveChild);
   const int32_t parts = vela::LoadS32(base, model + kModelParts);
   const uint32_t part_list = model + kModelPartList;
   if (vela::Load32(base, model + kModelSource) == 0) {
@@ -204,11 +200,7 @@ PPC_FUNC(Animation_Destroy) {
   using namespace resources;
   Caller call(ctx, base, addr::Animation_Destroy);
   const uint32_t animation = ctx.r3.u32;
-  const uint32_t owner = vela::Load32(base, animation + kMemberNode + kNodeOwner);
-  // Still linked: leave the group, whose release then takes the count below 0 and destroys nothing again.
-  if (owner != 0 && owner != kAnimClipList) {
-    call(addr::ResourceGroup_RemoveAnimClip, {owner - kAnimClipList, animation});
-  }
+  LeaveGroup(base, call, animation, kMemberNode, kAnimClipList, addr::ResourceGroup_RemoveAnimClip);
   vela::Store32(base, animation + kTypeWord, 0);
   FreeBlock(base, call, animation);
 }

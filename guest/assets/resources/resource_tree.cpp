@@ -147,10 +147,7 @@ PPC_FUNC(Resource_Destroy) {
   using namespace resources;
   Caller call(ctx, base, addr::Resource_Destroy);
   const uint32_t texture = ctx.r3.u32;
-  const uint32_t owner = vela::Load32(base, texture + kTextureNode + kNodeOwner);
-  // Still linked (a holder outside the group dropped the last reference): leave the group first. The count
-  // is 0 already, so that release takes it to -1 and destroys nothing again.
-  if (owner != 0 && owner != kTextureList) call(addr::Resource_RemoveChild, {owner - kTextureList, texture});
+  LeaveGroup(base, call, texture, kTextureNode, kTextureList, addr::Resource_RemoveChild);
   call(addr::Texture_FreeMemory, {texture + kTextureHeader});
   vela::Store32(base, texture + kTypeWord, 0);
   FreeBlock(base, call, texture);
@@ -332,12 +329,7 @@ PPC_FUNC(ResourceList5_Destroy) {
   using namespace resources;
   Caller call(ctx, base, addr::ResourceList5_Destroy);
   const uint32_t entry = ctx.r3.u32;
-  const uint32_t owner = vela::Load32(base, entry + kMemberNode + kNodeOwner);
-  // Still linked (its count reached 0 through another holder): leave the group, whose release then takes
-  // the count below 0 and destroys nothing again.
-  if (owner != 0 && owner != kPlayerEntryList) {
-    call(addr::ResourceList5_RemoveChild, {owner - kPlayerEntryList, entry});
-  }
+  LeaveGroup(base, call, entry, kMemberNode, kPlayerEntryList, addr::ResourceList5_RemoveChild);
   const uint32_t pose = vela::Load32(base, entry + kPlayerEntryPose);
   if (pose != 0) call(addr::Pose_Destroy, {pose});
   vela::Store32(base, entry + kPlayerEntryPose, 0);

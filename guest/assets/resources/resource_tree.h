@@ -74,4 +74,14 @@ inline uint32_t OwningGroup(const uint8_t* base, uint32_t owner_word, uint32_t l
   return owner == 0 ? 0 : owner - list;
 }
 
+// The first step of destroying a record whose count reached 0 while it is still linked (a holder outside the
+// group let go of the last reference): it leaves its group through the kind's remove-child routine, whose own
+// release then takes the count below 0 and destroys nothing again. An owning-list word of 0, or one that
+// would name group 0, is no group.
+inline void LeaveGroup(uint8_t* base, Caller& call, uint32_t record, uint32_t node, uint32_t list,
+                       uint32_t remover) {
+  const uint32_t owner = vela::Load32(base, record + node + kNodeOwner);
+  if (owner != 0 && owner != list) call(remover, {owner - list, record});
+}
+
 }  // namespace guest::resources
