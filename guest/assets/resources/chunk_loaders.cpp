@@ -1,7 +1,9 @@
-// The chunk walk of the resource streams and the texture chunk loader. A reader is {base, cursor, size}; a
-// chunk is {id, payload length, payload}. The stream comes from the game's files, so nothing here reads
-// outside it: a chunk whose length runs past the stream's end ends the walk (the cursor goes to the end),
-// and a texture chunk too short for its record is stepped over without being read.
+// The resource streams: the signature "SG28XT03", the chunk walk and the chunk loaders of textures, shaders
+// and models. A reader is {base, cursor, size}; a chunk is {id, payload length, payload}. The stream comes
+// from the game's files, so nothing here reads outside it: a stream shorter than its signature is refused
+// unread, a chunk whose length runs past the stream's end ends the walk (the cursor goes to the end), a name
+// that does not end inside its chunk is no name, and a texture chunk too short for its record is stepped
+// over without being read.
 #include <cstdint>
 
 #include "guest/assets/resources/resource_tree.h"
@@ -16,6 +18,8 @@ namespace chunk_loaders_detail {
 
 constexpr uint32_t kReaderBase = 0, kReaderCursor = 4, kReaderSize = 8;
 constexpr uint32_t kChunkHeader = 8;
+constexpr uint32_t kSignature0 = 0x53473238u, kSignature1 = 0x58543033u;  // "SG28" "XT03"
+constexpr uint32_t kSignatureSize = 8;
 constexpr uint32_t kStreamWriters = 0x83B738F8u, kFloatWriter = 8;
 
 // The bytes from the cursor to the stream's end, or 0 when the cursor is not inside the stream (before its
@@ -43,13 +47,101 @@ bool WholeChunk(uint8_t* base, uint32_t reader, uint32_t& length) {
   return false;
 }
 
+// Where a chunk keeps its name: the payload's second word on for textures, shaders, models and the named
+// chunks of id 9, past the clip's header for clips; 0 for the ids that carry none.
+uint32_t NameOffset(uint32_t id) {
+  switch (id) {
+    case 3:
+    case 4:
+    case 6:
+    case 9:
+      return 12;
+    case 5:
+      return 28;
+    default:
+      return 0;
+  }
+}
+
+// The bytes of the chunk at the cursor that lie inside the stream: its header and payload, cut at the
+// stream's end (only what is left of the stream when the length word itself is not inside).
+uint32_t ChunkBytes(const uint8_t* base, uint32_t reader) {
+  const uint32_t remaining = Remaining(base, reader);
+  if (remaining < kChunkHeader) return remaining;
+  const uint32_t length = vela::Load32(base, vela::Load32(base, reader + kReaderCursor) + 4);
+  return length <= remaining - kChunkHeader ? kChunkHeader + length : remaining;
+}
+
+// A chunk loader of the parsed kinds: the kind's parser reads the payload and gives a record with its
+// creator's reference; linked under a group, the group's reference replaces the creator's.
+struct ParsedKind {
+  uint32_t self, parser, set_parent;
+  void (*drop_creator)(uint8_t* base, Caller& call, uint32_t record);
+};
+
+void DropShaderCreator(uint8_t*, Caller& call, uint32_t shader) { call(addr::Material_Release, {shader}); }
+void DropModelCreator(uint8_t* base, Caller& call, uint32_t model) {
+  if (resources::DropReference(base, model + resources::kMemberCount)) call(addr::Model_Destroy, {model});
+}
+
+constexpr ParsedKind kShaderChunk{addr::ChunkReader_LoadMaterial, addr::Material_Parse, addr::Material_SetParent,
+                                  &DropShaderCreator};
+constexpr ParsedKind kModelChunk{addr::ChunkReader_LoadModel, addr::Model_Parse, addr::Model_SetParent,
+                                 &DropModelCreator};
+
+void LoadParsed(vela::PPCContext& ctx, uint8_t* base, const ParsedKind& kind) {
+  Caller call(ctx, base, kind.self);
+  const uint32_t reader = ctx.r3.u32, group = ctx.r4.u32;
+  uint32_t length = 0;
+  // A chunk that runs past the stream's end is not handed to the parser: the walk ends there.
+  if (!WholeChunk(base, reader, length)) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  vela::Store32(base, reader + kReaderCursor, vela::Load32(base, reader + kReaderCursor) + kChunkHeader);
+  const uint32_t record = call(kind.parser, {group, reader + kReaderCursor});
+  if (record != 0 && group != 0) {
+    call(kind.set_parent, {group, record});
+    kind.drop_creator(base, call, record);
+  }
+  ctx.r3.u64 = record;
+}
+
 }  // namespace chunk_loaders_detail
+
+PPC_FUNC(ParseTexture) {
+  using namespace chunk_loaders_detail;
+  const uint32_t reader = ctx.r3.u32, stream = ctx.r4.u32, size = ctx.r5.u32;
+  vela::Store32(base, reader + kReaderBase, stream);
+  vela::Store32(base, reader + kReaderCursor, stream + kSignatureSize);
+  vela::Store32(base, reader + kReaderSize, size);
+  // A stream shorter than its signature is refused without a read past its end.
+  const bool whole = int32_t(size) >= int32_t(kSignatureSize);
+  ctx.r3.u64 = whole && vela::Load32(base, stream) == kSignature0 && vela::Load32(base, stream + 4) == kSignature1;
+}
 
 PPC_FUNC(ChunkReader_PeekWord) {
   using namespace chunk_loaders_detail;
   // The id is read only when a whole word of it lies inside the stream.
   const uint32_t reader = ctx.r3.u32;
   ctx.r3.u64 = Remaining(base, reader) >= 4 ? vela::Load32(base, vela::Load32(base, reader + kReaderCursor)) : 0;
+}
+
+PPC_FUNC(ChunkReader_PeekName) {
+  using namespace chunk_loaders_detail;
+  Caller call(ctx, base, addr::ChunkReader_PeekName);
+  const uint32_t reader = ctx.r3.u32;
+  const uint32_t offset = NameOffset(call(addr::ChunkReader_PeekWord, {reader}));
+  const uint32_t bytes = ChunkBytes(base, reader), chunk = vela::Load32(base, reader + kReaderCursor);
+  ctx.r3.u64 = 0;
+  if (offset == 0) return;
+  // The name's address only when its NUL lies inside the chunk and the stream, since the callers read it.
+  for (uint32_t at = offset; at < bytes; ++at) {
+    if (vela::Load8(base, chunk + at) == 0) {
+      ctx.r3.u64 = chunk + offset;
+      return;
+    }
+  }
 }
 
 PPC_FUNC(ChunkReader_SkipBlock) {
@@ -133,6 +225,12 @@ PPC_FUNC(ChunkReader_LoadChild) {
   }
   ctx.r3.u64 = texture;
 }
+
+PPC_FUNC(ChunkReader_LoadMaterial) {
+  chunk_loaders_detail::LoadParsed(ctx, base, chunk_loaders_detail::kShaderChunk);
+}
+
+PPC_FUNC(ChunkReader_LoadModel) { chunk_loaders_detail::LoadParsed(ctx, base, chunk_loaders_detail::kModelChunk); }
 
 PPC_FUNC(Stream_WriteVec3) {
   using namespace chunk_loaders_detail;

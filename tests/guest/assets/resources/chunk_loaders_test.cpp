@@ -1,6 +1,7 @@
-// The chunk walk and the texture chunk loader on small streams the test builds: a texture under a group,
-// a duplicate name, an unknown chunk, a chunk whose length runs past the stream's end, a zero-length chunk
-// and records too short for what they claim; and the float writer of three lanes.
+// The resource streams on small streams the test builds: the signature, the names of the chunks, the
+// texture, shader and model loaders under a group and without one, a duplicate name, an unknown chunk, a
+// chunk whose length runs past the stream's end, a zero-length chunk and records too short for what they
+// claim; and the float writer of three lanes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -219,6 +220,202 @@ TEST_F(ChunkLoadersTest, AFailedCreationWritesNothingAndStepsOverTheRecord) {
   EXPECT_TRUE(CallsTo(addr::Texture_LoadImageData).empty());
   EXPECT_EQ(U8(res::kTextureFormat), 0u);
   EXPECT_EQ(Cursor(), End());
+}
+
+TEST_F(ChunkLoadersTest, TheSignatureOpensAStreamAndTheReaderIsSetUpEitherWay) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint32_t size, opened;
+  } cases[] = {
+      {"the signature alone", {'S', 'G', '2', '8', 'X', 'T', '0', '3'}, 8, 1},
+      {"the signature and a chunk", {'S', 'G', '2', '8', 'X', 'T', '0', '3', 0, 0, 0, 9, 0, 0, 0, 0}, 16, 1},
+      {"its two words swapped", {'X', 'T', '0', '3', 'S', 'G', '2', '8'}, 8, 0},
+      {"lower case", {'s', 'g', '2', '8', 'x', 't', '0', '3'}, 8, 0},
+      {"a stream shorter than the signature", {'S', 'G', '2', '8', 'X', 'T', '0', '3'}, 7, 0},
+      {"an empty stream", {'S', 'G', '2', '8', 'X', 'T', '0', '3'}, 0, 0},
+      {"a negative size", {'S', 'G', '2', '8', 'X', 'T', '0', '3'}, 0xFFFFFFF8u, 0},
+  };
+  for (const auto& c : cases) {
+    PutBytes(kStream, c.bytes);
+    PutWords(kReader, {0xEEEEEEEEu, 0xEEEEEEEEu, 0xEEEEEEEEu});
+    EXPECT_EQ(Call(addr::ParseTexture, {kReader, kStream, c.size}), c.opened) << c.what;
+    EXPECT_EQ(U32(kReader), kStream) << c.what;
+    EXPECT_EQ(Cursor(), kStream + 8) << c.what;
+    EXPECT_EQ(U32(kReader + 8), c.size) << c.what;
+    // Nothing after the signature: the first look finds the end.
+    if (c.size == 8) EXPECT_EQ(Call(addr::ChunkReader_PeekWord, {kReader}), 0u) << c.what;
+  }
+}
+
+TEST_F(ChunkLoadersTest, PeekNameGivesTheNameOfANamedChunkOnlyWhenItEndsInsideTheChunk) {
+  const std::vector<uint8_t> named = {0, 0, 0, 0x20, 'n', 'a', 'm', 'e', 0, 0, 0, 0};
+  std::vector<uint8_t> clip(20, 0);  // a clip's name follows its 20-byte header
+  clip.insert(clip.end(), {'w', 'a', 'l', 'k', 0});
+  const struct {
+    const char* what;
+    uint32_t id;
+    std::vector<uint8_t> payload;
+    uint32_t cut;  // bytes of the stream taken off its end
+    uint32_t offset;
+  } cases[] = {
+      {"texture", 3, named, 0, 12},
+      {"shader", 4, named, 0, 12},
+      {"model", 6, named, 0, 12},
+      {"named chunk", 9, named, 0, 12},
+      {"clip", 5, clip, 0, 28},
+      {"record", 2, named, 0, 0},
+      {"unknown", 7, named, 0, 0},
+      {"a name running to the chunk's end", 3, {0, 0, 0, 8, 'a', 'b', 'c', 'd'}, 0, 0},
+      {"an empty payload", 4, {}, 0, 0},
+      {"a stream ending inside the name", 6, named, 8, 0},
+      {"a stream ending after the name's NUL", 6, named, 3, 12},
+  };
+  for (const auto& c : cases) {
+    stream_.clear();
+    Chunk(c.id, c.payload);
+    // The next chunk's name bytes would end the name if the walk ran on past its chunk.
+    Chunk(3, {0, 0, 0, 8, 'x', 0, 0, 0});
+    Open();
+    PutU32(kReader + 8, uint32_t(c.payload.size()) + 8 - c.cut);
+    EXPECT_EQ(Call(addr::ChunkReader_PeekName, {kReader}), c.offset == 0 ? 0u : kStream + c.offset) << c.what;
+    EXPECT_EQ(Cursor(), kStream) << c.what;
+  }
+  PutU32(kReader + 4, kStream + 64);  // outside the stream
+  EXPECT_EQ(Call(addr::ChunkReader_PeekName, {kReader}), 0u);
+}
+
+// The shader and model loaders, with their kinds' parsers stood in for: each makes a record of count 1 and
+// reads the whole payload.
+struct ParsedCase {
+  const char* what;
+  uint32_t id, loader, parser, list, node, count;
+};
+constexpr ParsedCase kParsedCases[] = {
+    {"shader", 4, addr::ChunkReader_LoadMaterial, addr::Material_Parse, res::kShaderList, res::kShaderNode,
+     res::kShaderCount},
+    {"model", 6, addr::ChunkReader_LoadModel, addr::Model_Parse, res::kModelList, res::kMemberNode,
+     res::kMemberCount},
+};
+
+class ParsedChunkTest : public ChunkLoadersTest {
+ protected:
+  void StubParser(const ParsedCase& c) {
+    Stub(c.parser, [this, c](vela::PPCContext& ctx, uint8_t* b) {
+      const uint32_t cursor_word = ctx.r4.u32, payload = vela::Load32(b, cursor_word);
+      vela::Store32(b, cursor_word, payload + vela::Load32(b, payload - 4));
+      if (fail_parse_) {
+        ctx.r3.u64 = 0;
+        return;
+      }
+      const uint32_t record = NewRecord();
+      vela::Store32(b, record + c.count, 1);
+      ctx.r3.u64 = record;
+    });
+  }
+  bool fail_parse_ = false;
+};
+
+TEST_F(ParsedChunkTest, ALoadedRecordIsHeldByItsGroupOrByTheCallerWithoutOne) {
+  for (const auto& c : kParsedCases) {
+    StubParser(c);
+    stream_.clear();
+    Chunk(c.id, {0, 0, 0, 8, 'a', 0, 0, 0});
+    Chunk(c.id, {0, 0, 0, 8, 'b', 0, 0, 0});
+    Open();
+    const uint32_t g = Group();
+    ClearCalls();
+    const uint32_t grouped = Call(c.loader, {kReader, g});
+    ASSERT_NE(grouped, 0u) << c.what;
+    const auto parse = CallsTo(c.parser).at(0);
+    EXPECT_EQ(parse.r3(), g) << c.what;
+    EXPECT_EQ(parse.r4(), kReader + 4) << c.what;
+    EXPECT_EQ(U32(grouped + c.count), 1u) << c.what;  // the group's, the creator's dropped
+    EXPECT_EQ(Nodes(g + c.list), std::vector<uint32_t>{grouped + c.node}) << c.what;
+    EXPECT_EQ(Cursor(), kStream + 16) << c.what;
+
+    const uint32_t loose = Call(c.loader, {kReader, 0});
+    ASSERT_NE(loose, 0u) << c.what;
+    EXPECT_EQ(U32(loose + c.count), 1u) << c.what;
+    EXPECT_EQ(U32(loose + c.node + res::kNodeOwner), 0u) << c.what;
+    EXPECT_EQ(Cursor(), End()) << c.what;
+    EXPECT_TRUE(CallsTo(addr::Model_Destroy).empty()) << c.what;
+  }
+}
+
+TEST_F(ParsedChunkTest, AFailedParseLinksNothingAndAChunkPastTheEndIsNotParsed) {
+  for (const auto& c : kParsedCases) {
+    StubParser(c);
+    stream_.clear();
+    Chunk(c.id, {0, 0, 0, 8, 'a', 0, 0, 0});
+    Put32(stream_, c.id);
+    Put32(stream_, 0x40);  // runs past the end
+    stream_.insert(stream_.end(), {0, 0, 0, 8});
+    Open();
+    const uint32_t g = Group();
+    ClearCalls();
+    fail_parse_ = true;
+    EXPECT_EQ(Call(c.loader, {kReader, g}), 0u) << c.what;
+    EXPECT_EQ(Nodes(g + c.list), std::vector<uint32_t>{}) << c.what;
+    EXPECT_EQ(Cursor(), kStream + 16) << c.what;
+    fail_parse_ = false;
+    EXPECT_EQ(Call(c.loader, {kReader, g}), 0u) << c.what;
+    EXPECT_EQ(CallsTo(c.parser).size(), 1u) << c.what;
+    EXPECT_EQ(Cursor(), End()) << c.what;
+    EXPECT_EQ(Call(addr::ChunkReader_PeekWord, {kReader}), 0u) << c.what;
+  }
+}
+
+// The scene loader's walk over a stream of every kind: each named chunk is looked up first and stepped over
+// when its name is already loaded; tag 2 and unknown tags are stepped over.
+TEST_F(ParsedChunkTest, TheSceneWalkLoadsEachNewNameOnceAndStepsOverTheRest) {
+  for (const auto& c : kParsedCases) StubParser(c);
+  const uint32_t root = Group(), current = Group();
+  PutU32(res::kRootGroup, root);
+  PutU32(res::kCurrentGroup, current);
+  const uint32_t existing = Shader("Skin");
+  Push(root + res::kShaderList, existing + res::kShaderNode);
+  // The parsers' records carry no names: the shader stand-in names each one after its chunk.
+  Stub(addr::Material_Parse, [this](vela::PPCContext& ctx, uint8_t* b) {
+    const uint32_t cursor_word = ctx.r4.u32, payload = vela::Load32(b, cursor_word);
+    vela::Store32(b, cursor_word, payload + vela::Load32(b, payload - 4));
+    ctx.r3.u64 = Shader(vela::LoadCString(b, payload + 4, 32));
+  });
+  stream_ = {'S', 'G', '2', '8', 'X', 'T', '0', '3'};
+  Chunk(4, {0, 0, 0, 8, 'S', 'K', 'I', 'N', 0, 0, 0, 0});  // already in the root
+  Chunk(4, {0, 0, 0, 8, 'g', 'l', 'o', 'w', 0, 0, 0, 0});
+  Chunk(4, {0, 0, 0, 8, 'G', 'L', 'O', 'W', 0, 0, 0, 0});  // the same name again
+  Chunk(2, {1, 2, 3, 4});
+  Chunk(8, {});                                            // unknown, zero length
+  Chunk(6, {0, 0, 0, 8, 'm', 0, 0, 0});
+  Chunk(9, {0, 0, 0, 8, 'n', 0, 0, 0});
+  Put32(stream_, 4);
+  Put32(stream_, 0x1000);  // a shader chunk running past the end
+  stream_.insert(stream_.end(), {0, 0, 0, 8, 'z', 0});
+  PutBytes(kStream, stream_);
+  ASSERT_EQ(Call(addr::ParseTexture, {kReader, kStream, uint32_t(stream_.size())}), 1u);
+  std::vector<uint32_t> loaded;
+  for (int guard = 0; guard < 32; ++guard) {
+    const uint32_t id = Call(addr::ChunkReader_PeekWord, {kReader});
+    if (id == 0) break;
+    const uint32_t name = Call(addr::ChunkReader_PeekName, {kReader});
+    if (id == 4 && name != 0 && Call(addr::Material_FindByName, {name}) == 0) {
+      loaded.push_back(Call(addr::ChunkReader_LoadMaterial, {kReader, current}));
+    } else if (id == 6 && name != 0 && Call(addr::Model_FindByName, {name}) == 0) {
+      loaded.push_back(Call(addr::ChunkReader_LoadModel, {kReader, current}));
+    } else {
+      Call(addr::ChunkReader_SkipBlock, {kReader});
+    }
+  }
+  EXPECT_EQ(Cursor(), End());
+  ASSERT_EQ(loaded.size(), 3u);
+  EXPECT_EQ(vela::LoadCString(base(), loaded[0] + res::kShaderName), "glow");
+  EXPECT_EQ(loaded[2], 0u);  // the chunk past the end: not parsed, the walk ends
+  EXPECT_EQ(CallsTo(addr::Material_Parse).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Model_Parse).size(), 1u);
+  EXPECT_EQ(Nodes(current + res::kShaderList), std::vector<uint32_t>{loaded[0] + res::kShaderNode});
+  EXPECT_EQ(Nodes(current + res::kModelList), std::vector<uint32_t>{loaded[1] + res::kMemberNode});
+  EXPECT_EQ(U32(existing + res::kShaderCount), 1u);
 }
 
 TEST_F(ChunkLoadersTest, WriteVec3HandsTheThreeLanesToTheFloatWriterInOrder) {

@@ -93,6 +93,10 @@ TEST_F(ResourceTreeTest, InGroupSearchesCompareNamesWithoutAsciiCase) {
   PutString(0x40000300u, "gLOW");
   PutString(0x40000400u, "sTAGE");
   PutString(0x40000500u, "fighter\xDF" "01");  // a byte above 'Z' is not folded
+  const uint32_t clip = Member(65);
+  PutString(clip + res::kAnimClipName, "Walk");
+  Push(g + res::kAnimClipList, clip + res::kMemberNode);
+  PutString(0x40000600u, "wALK");
   const struct {
     uint32_t routine, name, found;
   } cases[] = {
@@ -104,11 +108,15 @@ TEST_F(ResourceTreeTest, InGroupSearchesCompareNamesWithoutAsciiCase) {
       {addr::ResourceGroup_FindShader, 0x40000000u, 0},
       {addr::ResourceGroup_FindModel, 0x40000400u, m},
       {addr::ResourceGroup_FindModel, 0x40000300u, 0},
+      {addr::Animation_FindChildByName, 0x40000600u, clip},
+      {addr::Animation_FindChildByName, 0x40000400u, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Call(c.routine, {g, c.name}), c.found) << std::hex << c.name;
   EXPECT_EQ(Call(addr::Resource_FindChildByName, {0, 0x40000000u}), 0u);  // no tree yet
   EXPECT_EQ(Call(addr::ResourceGroup_FirstResource, {g}), t1);
   EXPECT_EQ(Call(addr::ResourceGroup_FirstResource, {Group()}), 0u);
+  EXPECT_EQ(Call(addr::Material_FirstChild, {g}), s);
+  EXPECT_EQ(Call(addr::Material_FirstChild, {Group()}), 0u);
 }
 
 TEST_F(ResourceTreeTest, FindByNameHonoursTheHookThenSearchesCurrentThenRoot) {
@@ -234,6 +242,225 @@ TEST_F(ResourceTreeTest, DestroyingTheCurrentGroupMakesTheRootCurrent) {
     EXPECT_EQ(U32(g), 0u);
     ASSERT_EQ(CallsTo(kFreeRoutine).size(), 1u);
     EXPECT_EQ(CallsTo(kFreeRoutine)[0].r3(), g);
+  }
+}
+
+TEST_F(ResourceTreeTest, ShaderAndModelLookUpsUseTheirOwnHooksThenCurrentThenRoot) {
+  const uint32_t root = Group(), current = Group();
+  const uint32_t shader = Shader("Skin"), model = Model("Arena");
+  Push(root + res::kShaderList, shader + res::kShaderNode);
+  Push(current + res::kModelList, model + res::kMemberNode);
+  PutString(0x40000000u, "SKIN");
+  PutString(0x40000100u, "arena");
+  PutU32(res::kRootGroup, root);
+  PutU32(res::kCurrentGroup, current);
+  Stub(kHookRoutine, [](vela::PPCContext& ctx, uint8_t*) { ctx.r3.u64 = 0x1234; });
+  const struct {
+    uint32_t routine, hook_word, name, found;
+  } cases[] = {
+      {addr::Material_FindByName, res::kShaderFindHook, 0x40000000u, shader},  // in the root
+      {addr::Material_FindByName, res::kShaderFindHook, 0x40000100u, 0},
+      {addr::Model_FindByName, res::kModelFindHook, 0x40000100u, model},  // in the current group
+      {addr::Model_FindByName, res::kModelFindHook, 0x40000000u, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(c.routine, {c.name}), c.found) << std::hex << c.routine << " " << c.name;
+    // The other kinds' hooks do not count for this look-up; its own is the answer, searching nothing.
+    for (const uint32_t other : {res::kTextureFindHook, res::kShaderFindHook, res::kAnimClipFindHook,
+                                 res::kModelFindHook}) {
+      if (other != c.hook_word) PutU32(other, kHookRoutine);
+    }
+    EXPECT_EQ(Call(c.routine, {c.name}), c.found) << std::hex << c.routine << " " << c.name;
+    PutU32(c.hook_word, kHookRoutine);
+    EXPECT_EQ(Call(c.routine, {c.name}), 0x1234u);
+    for (const uint32_t w : {res::kTextureFindHook, res::kShaderFindHook, res::kAnimClipFindHook,
+                             res::kModelFindHook}) {
+      PutU32(w, 0);
+    }
+  }
+}
+
+TEST_F(ResourceTreeTest, CreateAllocatesAnEmptyGroupAndAFailedBlockIsNotWritten) {
+  const uint32_t g = Call(addr::ResourceGroup_Create, {});
+  ASSERT_EQ(g, kHeap);
+  const auto alloc = CallsTo(kAllocRoutine).at(0);
+  EXPECT_EQ((std::vector<uint32_t>{alloc.r3(), alloc.r4(), alloc.r5(), alloc.r6()}),
+            (std::vector<uint32_t>{64, 16, 0, 0}));
+  EXPECT_EQ(U32(g), res::kGroupType);
+  EXPECT_EQ(Bytes(g + 4, 60), std::vector<uint8_t>(60, 0));
+  EXPECT_EQ(U8(g + 64), kHeapFill);  // nothing past the group
+
+  fail_alloc_ = true;
+  const auto before = Snapshot();
+  EXPECT_EQ(Call(addr::ResourceGroup_Create, {}), 0u);
+  EXPECT_TRUE(before.Changes().empty()) << pugil::testing::DescribeChanges(before.Changes());
+}
+
+TEST_F(ResourceTreeTest, InitMakesOneGroupRootAndCurrentAndClearsTheHooks) {
+  PutU32(res::kRootGroup, 0x11111110u);
+  PutU32(res::kCurrentGroup, 0x22222220u);
+  for (uint32_t w = res::kTextureFindHook; w <= res::kPlayerEntryFindHook; w += 4) PutU32(w, 0x82FF0040u);
+  PutU32(res::kPlayerEntryFindHook + 4, 0xAAAAAAAAu);  // the word after the hooks is not the tree's
+  Call(addr::ResourceTree_Init, {});
+  EXPECT_EQ(U32(res::kRootGroup), kHeap);
+  EXPECT_EQ(U32(res::kCurrentGroup), kHeap);
+  for (uint32_t w = res::kTextureFindHook; w <= res::kPlayerEntryFindHook; w += 4) EXPECT_EQ(U32(w), 0u) << w;
+  EXPECT_EQ(U32(res::kPlayerEntryFindHook + 4), 0xAAAAAAAAu);
+  EXPECT_EQ(U32(kHeap), res::kGroupType);
+}
+
+TEST_F(ResourceTreeTest, ShutdownClearsBothWordsThenDestroysTheOldRootOnce) {
+  const uint32_t root = Group(), current = Group();
+  const uint32_t t = Texture("kept");
+  Push(root + res::kTextureList, t + res::kTextureNode);
+  PutU32(res::kRootGroup, root);
+  PutU32(res::kCurrentGroup, current);
+  Call(addr::ResourceTree_Shutdown, {});
+  EXPECT_EQ(U32(res::kRootGroup), 0u);
+  EXPECT_EQ(U32(res::kCurrentGroup), 0u);  // not switched back to the root by its destruction
+  EXPECT_EQ(U32(root), 0u);
+  EXPECT_EQ(U32(t), 0u);  // the root's texture went with it
+  ASSERT_EQ(CallsTo(kFreeRoutine).size(), 2u);
+  EXPECT_EQ(CallsTo(kFreeRoutine)[1].r3(), root);
+
+  // A tree that is not started has nothing to destroy.
+  ClearCalls();
+  const auto before = Snapshot();
+  Call(addr::ResourceTree_Shutdown, {});
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(before.Changes().empty()) << pugil::testing::DescribeChanges(before.Changes());
+}
+
+// The four kinds that link under a group, with their list, node and count.
+struct LinkCase {
+  const char* what;
+  uint32_t set_parent, list, node, count;
+};
+constexpr LinkCase kLinkCases[] = {
+    {"texture", addr::Resource_SetParent, res::kTextureList, res::kTextureNode, res::kTextureCount},
+    {"shader", addr::Material_SetParent, res::kShaderList, res::kShaderNode, res::kShaderCount},
+    {"clip", addr::Animation_SetParent, res::kAnimClipList, res::kMemberNode, res::kMemberCount},
+    {"model", addr::Model_SetParent, res::kModelList, res::kMemberNode, res::kMemberCount},
+};
+
+TEST_F(ResourceTreeTest, SetParentTakesTheGroupsReferenceAndMovesWithoutLosingIt) {
+  for (const auto& c : kLinkCases) {
+    const uint32_t a = Group(), b = Group();
+    const uint32_t other = NewRecord(), child = NewRecord();
+    PutU32(other + c.count, 1);
+    PutU32(child + c.count, 1);
+    Push(b + c.list, other + c.node);
+
+    Call(c.set_parent, {a, child});  // count 1 -> 2, held by the creator and group a
+    EXPECT_EQ(U32(child + c.count), 2u) << c.what;
+    EXPECT_EQ(Nodes(a + c.list), std::vector<uint32_t>{child + c.node}) << c.what;
+
+    const auto before = Snapshot();
+    Call(c.set_parent, {a, child});  // already there: nothing
+    EXPECT_TRUE(before.Changes().empty()) << c.what << pugil::testing::DescribeChanges(before.Changes());
+
+    Call(c.set_parent, {b, child});  // moved: b's reference replaces a's
+    EXPECT_EQ(U32(child + c.count), 2u) << c.what;
+    EXPECT_EQ(Nodes(a + c.list), std::vector<uint32_t>{}) << c.what;
+    EXPECT_EQ(Nodes(b + c.list), (std::vector<uint32_t>{other + c.node, child + c.node})) << c.what;
+    EXPECT_EQ(U32(child + c.node + res::kNodeOwner), b + c.list) << c.what;
+    EXPECT_TRUE(CallsTo(kFreeRoutine).empty()) << c.what;
+  }
+}
+
+TEST_F(ResourceTreeTest, ModelAndPlayerEntryRemovalDropTheGroupsReferenceOnlyForTheirOwnGroup) {
+  const struct {
+    const char* what;
+    uint32_t remover, list, count;
+    bool destroyed;
+  } cases[] = {
+      {"model, last reference", addr::Model_RemoveChild, res::kModelList, 1, true},
+      {"model, still held", addr::Model_RemoveChild, res::kModelList, 2, false},
+      {"model, already 0", addr::Model_RemoveChild, res::kModelList, 0, false},
+      {"entry, last reference", addr::ResourceList5_RemoveChild, res::kPlayerEntryList, 1, true},
+      {"entry, still held", addr::ResourceList5_RemoveChild, res::kPlayerEntryList, 2, false},
+  };
+  for (const auto& c : cases) {
+    const uint32_t g = Group(), other = Group(), m = Member(77, c.count);
+    Push(g + c.list, m + res::kMemberNode);
+    ClearCalls();
+    const auto before = Snapshot();
+    Call(c.remover, {other, m});
+    EXPECT_TRUE(before.Changes().empty()) << c.what;
+    Call(c.remover, {g, m});
+    EXPECT_EQ(Nodes(g + c.list), std::vector<uint32_t>{}) << c.what;
+    EXPECT_EQ(U32(m + res::kMemberCount), c.count - 1) << c.what;
+    if (c.remover == addr::Model_RemoveChild) {
+      EXPECT_EQ(CallsTo(addr::Model_Destroy).size(), c.destroyed ? 1u : 0u) << c.what;
+    } else {
+      EXPECT_EQ(CallsTo(kFreeRoutine).size(), c.destroyed ? 1u : 0u) << c.what;  // the real destroy
+    }
+  }
+}
+
+TEST_F(ResourceTreeTest, APlayerEntryIsDestroyedWithItsPoseAndLeavesItsGroupFirst) {
+  const uint32_t g = Group(), linked = Member(80, 0), loose = Member(80, 0);
+  PutU32(linked + res::kPlayerEntryPose, 0x5A000000u);
+  Push(g + res::kPlayerEntryList, linked + res::kMemberNode);
+  Call(addr::ResourceList5_Destroy, {linked});
+  EXPECT_EQ(Nodes(g + res::kPlayerEntryList), std::vector<uint32_t>{});
+  EXPECT_EQ(int32_t(U32(linked + res::kMemberCount)), -1);  // the group's release destroyed nothing again
+  ASSERT_EQ(CallsTo(addr::Pose_Destroy).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Pose_Destroy)[0].r3(), 0x5A000000u);
+  EXPECT_EQ(U32(linked + res::kPlayerEntryPose), 0u);
+  EXPECT_EQ(U32(linked), 0u);
+  ASSERT_EQ(CallsTo(kFreeRoutine).size(), 1u);
+  EXPECT_EQ(CallsTo(kFreeRoutine)[0].r3(), linked);
+
+  ClearCalls();
+  Call(addr::ResourceList5_Destroy, {loose});  // no group, no pose
+  EXPECT_EQ(Targets(), std::vector<uint32_t>{kFreeRoutine});
+}
+
+TEST_F(ResourceTreeTest, ALoadedTextureHeldByItsGroupGoesWhenTheGroupIsDestroyed) {
+  const uint32_t root = Group(), g = Group(), t = Texture("loaded", 1);
+  PutU32(res::kRootGroup, root);
+  PutU32(res::kCurrentGroup, root);
+  Call(addr::Resource_SetParent, {g, t});
+  res::DropReference(base(), t + res::kTextureCount);  // the loader lets go
+  EXPECT_EQ(U32(t + res::kTextureCount), 1u);
+  Call(addr::ResourceGroup_Destroy, {g});
+  EXPECT_EQ(U32(t), 0u);
+  EXPECT_EQ(CallsTo(addr::Texture_FreeMemory).size(), 1u);
+  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Texture_FreeMemory, kFreeRoutine, kFreeRoutine}));
+}
+
+TEST_F(ResourceTreeTest, FreeBlockHandsTheBlockToTheAllocatorsFreeEntry) {
+  Call(addr::Resource_FreeBlock, {0x5A001230u});
+  ASSERT_EQ(CallsTo(kFreeRoutine).size(), 1u);
+  EXPECT_EQ(CallsTo(kFreeRoutine)[0].r3(), 0x5A001230u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace resources_test;
+
+using ResourceImagesTest = ResourcesTest;
+
+TEST_F(ResourceImagesTest, LookUpsReadTheHookWordsWhereEachImageKeepsThem) {
+  Stub(kHookRoutine, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x5A5A0000u; });
+  for (const auto image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    for (const uint32_t hook : {res::kShaderFindHook, res::kModelFindHook}) {
+      PutU32(guest::GA(hook), kHookRoutine);
+      ctx().r3.u64 = 0x40000000u;
+      Run(hook == res::kShaderFindHook ? guest::Material_FindByName : guest::Model_FindByName);
+      EXPECT_EQ(ctx().r3.u32, 0x5A5A0000u);
+      PutU32(guest::GA(hook), 0);
+    }
+    // Shut down without a root: both words are cleared where this image keeps them, nothing else.
+    PutU32(guest::GA(res::kCurrentGroup), 0x12345670u);
+    const auto before = Snapshot();
+    Run(guest::ResourceTree_Shutdown);
+    EXPECT_EQ(U32(guest::GA(res::kCurrentGroup)), 0u);
+    EXPECT_TRUE(before.ChangesOutside({{guest::GA(res::kCurrentGroup), 4}}).empty());
   }
 }
 

@@ -23,6 +23,8 @@ inline constexpr uint32_t kAllocatorTable = 0x83F00000u;
 inline constexpr uint32_t kAllocRoutine = 0x82FF0000u, kFreeRoutine = 0x82FF0010u;
 inline constexpr uint32_t kHookRoutine = 0x82FF0020u;
 inline constexpr uint32_t kRecords = 0x50000000u;  // groups and records, 0x200 bytes apart
+inline constexpr uint32_t kHeap = 0x58000000u;     // the synthetic allocator's blocks
+inline constexpr uint8_t kHeapFill = 0xCD;         // what a new block holds before its owner writes it
 
 class ResourcesTest : public pugil::testing::GuestTest {
  protected:
@@ -31,7 +33,20 @@ class ResourcesTest : public pugil::testing::GuestTest {
     InstallTable(guest::routine_lists::assets_resources);
     PutU32(res::kResourceAllocator, kAllocatorTable);
     PutWords(kAllocatorTable, {kAllocRoutine, kFreeRoutine});
+    // Blocks one after the other, 16-byte aligned, full of kHeapFill with 16 bytes of it after each (to show
+    // nothing is written past a block); none while fail_alloc_ is set.
+    Stub(kAllocRoutine, [this](vela::PPCContext& c, uint8_t*) {
+      if (fail_alloc_) {
+        c.r3.u64 = 0;
+        return;
+      }
+      const uint32_t block = next_block_;
+      next_block_ = (block + c.r3.u32 + 31u) & ~15u;
+      PutBytes(block, std::vector<uint8_t>(c.r3.u32 + 16u, kHeapFill));
+      c.r3.u64 = block;
+    });
     Stub(kFreeRoutine);
+    Stub(addr::Pose_Destroy);
     Stub(addr::Texture_FreeMemory);
     Stub(addr::Model_Destroy);
     Stub(addr::Animation_Destroy);
@@ -97,8 +112,11 @@ class ResourcesTest : public pugil::testing::GuestTest {
     return out;
   }
 
+  bool fail_alloc_ = false;
+
  private:
   uint32_t next_record_ = 0;
+  uint32_t next_block_ = kHeap;
 };
 
 }  // namespace resources_test
