@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "guest/assets/resources/resource_tree.h"
+#include "guest/assets/shaders/preset_arrays.h"
 #include "guest/assets/shaders/routines.h"
 #include "guest/assets/shaders/shader_records.h"
 #include "guest/core/call.h"
@@ -175,13 +176,9 @@ PPC_FUNC(LayeredShader_Load) {
 }
 
 PPC_FUNC(LayeredShader_CreatePresets) {
-  using namespace layered_shader_detail;
   Caller call(ctx, base, addr::LayeredShader_CreatePresets);
-  for (uint32_t i = 0; i < kPresetCount; ++i) {
-    const uint32_t record = call(addr::LayeredShader_Create, {0});
-    vela::Store32(base, GA(kLayeredPresets) + 4 * i, record);
-    if (record != 0) call(addr::LayeredShader_InitPreset, {record, i});
-  }
+  shaders::CreatePresetArray(base, call, addr::LayeredShader_Create, shaders::kLayeredPresets,
+                             addr::LayeredShader_InitPreset);
 }
 
 PPC_FUNC(LayeredShader_SaveThunk) { TailA(ctx, base, addr::LayeredShader_Save); }

@@ -94,3 +94,24 @@ inline VecBytes PermuteBytes(const VecBytes& a, const VecBytes& b, const VecByte
 }
 
 }  // namespace guest::shaders
+
+namespace guest::shaders::effect {
+
+// EffectShader (320 bytes).
+inline constexpr uint32_t kSize = 320;
+inline constexpr uint32_t kVector0 = 0, kVector1 = 16, kVector2 = 32, kVector3 = 48, kVector4 = 64;
+inline constexpr uint32_t kOwner = 80, kMode = 84, kSamplers = 88, kSamplerSize = 24, kSamplerCount = 8;
+inline constexpr uint32_t kScalar = 280;
+inline constexpr uint32_t kColourEquation = 284, kColourSource = 286, kColourDest = 288;
+inline constexpr uint32_t kAlphaEquation = 290, kAlphaSource = 292, kAlphaDest = 294;
+inline constexpr uint32_t kBlendConstant = 296, kWriteEnables = 300;
+inline constexpr uint32_t kCullFace = 304, kDepthCompare = 306, kLogicOp = 308;
+inline constexpr uint32_t kShaderByte = 310, kFlag311 = 311, kFlag312 = 312, kFlag313 = 313;
+
+// EffectShaderSampler (24 bytes).
+inline constexpr uint32_t kValueA = 0, kValueB = 2, kBorder = 4, kSamplerWord = 8;
+inline constexpr uint32_t kAddressU = 10, kAddressV = 11, kAddressW = 12;
+inline constexpr uint32_t kMinFilter = 16, kMagFilter = 17, kMipFilter = 18;
+inline constexpr uint32_t kSamplerBytesFirst = 10, kSamplerBytesCount = 12;  // +10..+21
+
+}  // namespace guest::shaders::effect
