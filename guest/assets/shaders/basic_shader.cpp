@@ -1,7 +1,8 @@
 // The basic shader: a 112-byte record of colour-transform vectors, a tint, an alpha value, a blend kind and
 // the depth, colour-write, cull and sampling switches. Its parameters are set by id (27 of them), and its
 // blend kind, alpha and stage-0 texture choose the sort class in which the model drawing code draws the
-// material's parts. The material type table reaches these through the entry routines at the end.
+// material's parts; the getter reads the parameters back. The material type table reaches these through
+// the entry routines at the end.
 #include <cstdint>
 
 #include "guest/assets/shaders/routines.h"
@@ -105,6 +106,26 @@ PPC_FUNC(BasicShader_UpdateSortClass) {
     tint_needed = call(addr::Vec4_MatchesReference, {copy}) == 0 ? 1 : 0;
   }
   vela::Store8(base, material + kMaterialTintNeeded, tint_needed);
+}
+
+// Reads back what BasicShader_SetParam sets: a flag as 1 or 0, a word (or a float's bits) as it is, a lane
+// id the element it replaces; 0 for an id past the table.
+PPC_FUNC(BasicShader_GetParam) {
+  using namespace basic_shader_detail;
+  const uint32_t shader = ctx.r3.u32, id = ctx.r4.u32;
+  if (id >= 27) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const Param& p = kParams[id];
+  const uint32_t field = shader + p.offset;
+  switch (p.kind) {
+    case Kind::kFlag: ctx.r3.u64 = vela::Load8(base, field) != 0 ? 1 : 0; break;
+    case Kind::kSelect: ctx.r3.u64 = vela::Load32(base, field); break;
+    case Kind::kPermute1: ctx.r3.u64 = vela::Load32(base, field + 4); break;
+    case Kind::kPermute2: ctx.r3.u64 = vela::Load32(base, field + 8); break;
+    default: ctx.r3.u64 = vela::Load32(base, field); break;
+  }
 }
 
 // The entry routines the material type table holds: each continues in its routine with the same arguments.

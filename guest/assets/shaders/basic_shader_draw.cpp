@@ -180,4 +180,8 @@ PPC_FUNC(BasicShader_EndDraw) {
   Cull(base, call, shader, false);
 }
 
+// The entry routines the material type table holds for the two operations.
+PPC_FUNC(BasicShader_BeginDrawThunk) { TailA(ctx, base, addr::BasicShader_BeginDraw); }
+PPC_FUNC(BasicShader_EndDrawThunk) { TailA(ctx, base, addr::BasicShader_EndDraw); }
+
 }  // namespace guest

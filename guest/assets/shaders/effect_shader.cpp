@@ -1,11 +1,11 @@
 // The effect shader: the 320-byte record of three of the five shader types (colour and parameter vectors, a
 // render mode, eight texture-sampler records and the blend, write-mask, cull, depth and logic-operation
-// state), its constructor, the load operation of the material type table, and the engine's preset arrays:
+// state), its constructor and creator, the load operation of the material type table, and the engine's preset arrays:
 // two of five effect shaders (index 0 of each writes no colour) and the five layered shader presets, freed at
 // shut-down without a destructor. The entry routines at the end only continue in their routines.
 #include <cstdint>
 
-#include "guest/assets/shaders/preset_arrays.h"
+#include "guest/assets/shaders/shader_blocks.h"
 #include "guest/assets/shaders/routines.h"
 #include "guest/assets/shaders/shader_records.h"
 #include "guest/core/call.h"
@@ -62,6 +62,12 @@ PPC_FUNC(EffectShader_Construct) {
   vela::Store32(base, r + kScalar, vela::Load32(base, GA(kFloatUnit)));
 }
 
+PPC_FUNC(EffectShader_Create) {
+  Caller call(ctx, base, addr::EffectShader_Create);
+  ctx.r3.u64 = shaders::CreateShaderBlock(base, call, shaders::effect::kSize, ctx.r3.u32, shaders::effect::kOwner,
+                                          addr::EffectShader_Construct);
+}
+
 PPC_FUNC(EffectShader_Load) {
   using namespace effect_shader_detail;
   Caller call(ctx, base, addr::EffectShader_Load);
@@ -102,6 +108,11 @@ PPC_FUNC(EffectShader_FreePresets1) {
   shaders::FreePresetArray(base, call, shaders::kEffectPresets1);
 }
 
+PPC_FUNC(EffectShader_FreePresets2) {
+  Caller call(ctx, base, addr::EffectShader_FreePresets2);
+  shaders::FreePresetArray(base, call, shaders::kEffectPresets2);
+}
+
 PPC_FUNC(LayeredShader_FreePresets) {
   Caller call(ctx, base, addr::LayeredShader_FreePresets);
   shaders::FreePresetArray(base, call, shaders::kLayeredPresets);
@@ -112,5 +123,8 @@ PPC_FUNC(EffectShader_SetParamThunk1) { TailA(ctx, base, addr::EffectShader_SetP
 PPC_FUNC(EffectShader_SetParamThunk2) { TailA(ctx, base, addr::EffectShader_SetParam2); }
 PPC_FUNC(EffectShader_SaveThunk) { TailA(ctx, base, addr::EffectShader_Save); }
 PPC_FUNC(EffectShader_SetParamThunk3) { TailA(ctx, base, addr::EffectShader_SetParam3); }
+PPC_FUNC(EffectShader_GetParamThunk1) { TailA(ctx, base, addr::EffectShader_GetParam1); }
+PPC_FUNC(EffectShader_GetParamThunk2) { TailA(ctx, base, addr::EffectShader_GetParam2); }
+PPC_FUNC(EffectShader_GetParamThunk3) { TailA(ctx, base, addr::EffectShader_GetParam); }
 
 }  // namespace guest

@@ -116,6 +116,18 @@ PPC_FUNC(EffectShader_GetParam) {
   ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, kSetterFactorOrder);
 }
 
+// The readers of the other two effect types: the first decodes factors as this one does, the second with
+// the exact inverse of BlendFactor_ToCode, the order its setter uses.
+PPC_FUNC(EffectShader_GetParam1) {
+  using namespace effect_shader_params_detail;
+  ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, kSetterFactorOrder);
+}
+
+PPC_FUNC(EffectShader_GetParam2) {
+  using namespace effect_shader_params_detail;
+  ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, kFactorCodes);
+}
+
 PPC_FUNC(BlendEquation_ToCode) {
   using namespace effect_shader_params_detail;
   const uint32_t i = ctx.r3.u32;

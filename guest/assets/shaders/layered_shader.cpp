@@ -10,8 +10,7 @@
 
 #include <cstdint>
 
-#include "guest/assets/resources/resource_tree.h"
-#include "guest/assets/shaders/preset_arrays.h"
+#include "guest/assets/shaders/shader_blocks.h"
 #include "guest/assets/shaders/routines.h"
 #include "guest/assets/shaders/shader_records.h"
 #include "guest/core/call.h"
@@ -139,16 +138,7 @@ StreamCounts LimitCounts(int32_t r1, int32_t r3, int32_t r7, int32_t r8) {
 PPC_FUNC(LayeredShader_Create) {
   using namespace layered_shader_detail;
   Caller call(ctx, base, addr::LayeredShader_Create);
-  const uint32_t owner = ctx.r3.u32;
-  const uint32_t allocator = vela::Load32(base, GA(resources::kResourceAllocator));
-  const uint32_t block = call.At(vela::Load32(base, allocator + kAllocEntry),
-                                 {kSize, kShaderAlignment, kShaderTag, owner != 0 ? owner + kMaterialName : 0});
-  if (block == 0) {
-    ctx.r3.u64 = 0;  // no block: nothing is written, and the caller gets no record
-    return;
-  }
-  vela::Store32(base, block + kOwner, owner);
-  call(addr::LayeredShader_Construct, {block});
+  ctx.r3.u64 = CreateShaderBlock(base, call, kSize, ctx.r3.u32, kOwner, addr::LayeredShader_Construct);
 }
 
 PPC_FUNC(LayeredShader_Load) {

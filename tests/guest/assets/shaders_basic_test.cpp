@@ -178,12 +178,36 @@ TEST_F(ShadersBasicTest, UpdateWritesOnlyTheMaterialsTwoBytes) {
   EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
 }
 
+TEST_F(ShadersBasicTest, GetterReadsBackEverySetterId) {
+  // Flags as 1 or 0, words and floats as their bits, lanes as the element they set.
+  const uint32_t values[27] = {0x100, 0,   Bits(0.5f), Bits(1.5f), Bits(-2.0f), Bits(0.25f), Bits(3.0f),
+                               Bits(4.0f), Bits(5.0f), Bits(6.0f), Bits(7.0f), Bits(8.0f), Bits(9.0f),
+                               Bits(0.5f), Bits(11.0f), Bits(12.0f), Bits(13.0f), 7, 0, 9, 1, 3, 1, 0, 2, 0, 5};
+  for (uint32_t id = 0; id < 27; ++id) Set(id, values[id]);
+  const uint32_t flags[] = {0, 1, 18, 19, 20, 23, 24, 25, 26};
+  for (uint32_t id = 0; id < 27; ++id) {
+    bool flag = false;
+    for (const uint32_t f : flags) flag = flag || f == id;
+    const uint32_t expected = flag ? (values[id] != 0 ? 1u : 0u) : values[id];
+    EXPECT_EQ(Call(addr::BasicShader_GetParam, {kShader, id}), expected) << "id " << id;
+  }
+  // Id 13 changes only element 1 of the tint colour, which the getter then gives back.
+  EXPECT_EQ(Vec(kShader + basic::kTintColour), (std::vector<float>{9, 0.5f, 11, 16}));
+  for (const uint32_t id : {27u, 1000u, 0xFFFFFFFFu}) EXPECT_EQ(Call(addr::BasicShader_GetParam, {kShader, id}), 0u);
+  // The getter only reads.
+  const auto before = Snapshot();
+  for (uint32_t id = 0; id < 40; ++id) Call(addr::BasicShader_GetParam, {kShader, id});
+  EXPECT_TRUE(before.Changes().empty());
+}
+
 TEST_F(ShadersBasicTest, EntryRoutinesContinueWithTheSameArguments) {
   const struct {
     uint32_t entry, routine;
   } cases[] = {
       {addr::BasicShader_GetParamThunk, addr::BasicShader_GetParam},
       {addr::BasicShader_SaveThunk, addr::BasicShader_Save},
+      {addr::BasicShader_BeginDrawThunk, addr::BasicShader_BeginDraw},
+      {addr::BasicShader_EndDrawThunk, addr::BasicShader_EndDraw},
   };
   for (const auto& c : cases) {
     ClearCalls();

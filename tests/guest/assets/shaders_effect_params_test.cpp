@@ -131,6 +131,26 @@ TEST_F(ShadersEffectParamsTest, RenderStateNumbers) {
   EXPECT_EQ(Get(1158), 0xFFFFFF00u);
 }
 
+TEST_F(ShadersEffectParamsTest, EachTypesReaderGivesBackItsSettersFactorIndex) {
+  // The first and third types' setters put index 4 as 0x0306, the second type's as 0x0302.
+  const struct {
+    uint16_t code;
+    uint32_t first_and_third, second;
+  } cases[] = {{0x0306, 4, 8}, {0x0302, 6, 4}, {0x0303, 7, 5}, {0x8004, 14, 14}, {0x0309, 0, 0}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    PutU16(kRecord + fx::kAlphaDest, c.code);
+    EXPECT_EQ(Get(1152), c.first_and_third) << c.code;
+    EXPECT_EQ(Call(addr::EffectShader_GetParam1, {kRecord, 1152}), c.first_and_third) << c.code;
+    EXPECT_EQ(Call(addr::EffectShader_GetParam2, {kRecord, 1152}), c.second) << c.code;
+  }
+  // Everything but the factors reads alike.
+  PutU16(kRecord + fx::kColourEquation, 0x800B);
+  for (const uint32_t n : {934u, 958u, 1145u, 1147u, 1158u, 1166u}) {
+    EXPECT_EQ(Call(addr::EffectShader_GetParam1, {kRecord, n}), Get(n)) << n;
+    EXPECT_EQ(Call(addr::EffectShader_GetParam2, {kRecord, n}), Get(n)) << n;
+  }
+}
+
 TEST_F(ShadersEffectParamsTest, ReadingWritesNothing) {
   const auto before = Snapshot();
   for (uint32_t n = 900; n < 1200; ++n) Get(n);

@@ -59,6 +59,29 @@ TEST_F(ShadersEffectTest, ConstructionValueOfEveryField) {
                                   0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));                       // not written
 }
 
+TEST_F(ShadersEffectTest, CreateAllocatesStoresTheOwnerAndConstructs) {
+  Install(addr::EffectShader_Create, &guest::EffectShader_Create);
+  PutString(kOwner + sh::kMaterialName, "fx");
+  for (const uint32_t owner : {kOwner, 0u}) {
+    ClearCalls();
+    const uint32_t block = Block(blocks_);
+    EXPECT_EQ(Call(addr::EffectShader_Create, {owner}), block);
+    const auto alloc = CallsTo(kAllocRoutine);
+    ASSERT_EQ(alloc.size(), 1u);
+    EXPECT_EQ(alloc[0].r3(), 320u);
+    EXPECT_EQ(alloc[0].r4(), 16u);
+    EXPECT_EQ(alloc[0].r5(), 19u);
+    EXPECT_EQ(alloc[0].r6(), owner ? owner + 128 : 0u);
+    EXPECT_EQ(U32(block + fx::kOwner), owner);
+    EXPECT_EQ(U16(block + fx::kCullFace), 0x0405) << "constructed";
+  }
+  fail_alloc_ = true;
+  const auto before = Snapshot();
+  EXPECT_EQ(Call(addr::EffectShader_Create, {kOwner}), 0u);
+  const auto changes = before.ChangesOutside({{kStackTop - 0x1000, 0x1000}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+}
+
 TEST_F(ShadersEffectTest, LoadCreatesForTheOwnerAndReadsTheStream) {
   PutU32(kStream, 0x55100000u);
   EXPECT_EQ(Call(addr::EffectShader_Load, {kOwner, kStream}), Block(0));
@@ -125,6 +148,7 @@ TEST_F(ShadersEffectTest, FreeingAPresetArrayFreesEachWordInOrderAndKeepsThem) {
   const struct {
     uint32_t routine, array;
   } arrays[] = {{addr::EffectShader_FreePresets1, sh::kEffectPresets1},
+                {addr::EffectShader_FreePresets2, sh::kEffectPresets2},
                 {addr::LayeredShader_FreePresets, sh::kLayeredPresets}};
   for (const auto& a : arrays) {
     ClearCalls();
@@ -148,6 +172,9 @@ TEST_F(ShadersEffectTest, EntryRoutinesContinueWithTheSameArguments) {
       {addr::EffectShader_SetParamThunk2, addr::EffectShader_SetParam2},
       {addr::EffectShader_SetParamThunk3, addr::EffectShader_SetParam3},
       {addr::EffectShader_SaveThunk, addr::EffectShader_Save},
+      {addr::EffectShader_GetParamThunk1, addr::EffectShader_GetParam1},
+      {addr::EffectShader_GetParamThunk2, addr::EffectShader_GetParam2},
+      {addr::EffectShader_GetParamThunk3, addr::EffectShader_GetParam},
   };
   for (const auto& c : cases) {
     ClearCalls();

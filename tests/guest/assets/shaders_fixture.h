@@ -35,10 +35,10 @@ inline constexpr uint32_t kNeighbours[] = {
     addr::Render_SetBlendMin,          addr::Render_UnbindTexture0,      addr::Render_SetTextureFilter0,
     addr::Render_SetTextureAddressMode0, addr::Render_ResetTextureMatrix0, addr::Render_SetTextureMatrix0,
     addr::Render_BindTexture0,         addr::VertexFormat_ElementType,   addr::Stream_WriteVec3,
-    addr::Vec4_MatchesReference,       addr::EffectShader_Create,        addr::EffectShader_Read,
+    addr::Vec4_MatchesReference,       addr::EffectShader_Read,
     addr::EffectShader_SetParam1,      addr::EffectShader_SetParam2,     addr::EffectShader_SetParam3,
     addr::LayeredShader_Construct,     addr::LayeredShader_InitPreset,   addr::LayeredShader_Save,
-    addr::BasicShader_GetParam,        addr::BasicShader_Save,           addr::Mem_DeleteObjectB,
+    addr::BasicShader_Save,            addr::Mem_DeleteObjectB,
     addr::Mem_AllocAligned16B,         addr::DebugOutputSink,            addr::D3D_CreateVertexDeclaration,
 };
 

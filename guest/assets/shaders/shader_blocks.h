@@ -1,5 +1,6 @@
-// The engine's preset arrays of shader records: five record words each, made at start-up and freed at
-// shut-down through the resource allocator without a destructor (a preset owns no other allocation).
+// Shader records' blocks from the resource allocator: a record made for a material (labelled with its name)
+// or for none, and the engine's preset arrays of five record words each, made at start-up and freed at
+// shut-down without a destructor (a preset owns no other allocation).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,19 @@
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::shaders {
+
+// A block of `size` bytes (alignment 16, tag 19, labelled with the owner's name when there is an owner), the
+// owner stored at `owner_field`, then `construct` run on it; its result, the block. When the allocator gives
+// no block nothing is written or constructed and the result is 0.
+inline uint32_t CreateShaderBlock(uint8_t* base, Caller& call, uint32_t size, uint32_t owner, uint32_t owner_field,
+                                  uint32_t construct) {
+  const uint32_t allocator = vela::Load32(base, GA(resources::kResourceAllocator));
+  const uint32_t block = call.At(vela::Load32(base, allocator + kAllocEntry),
+                                 {size, kShaderAlignment, kShaderTag, owner != 0 ? owner + kMaterialName : 0});
+  if (block == 0) return 0;
+  vela::Store32(base, block + owner_field, owner);
+  return call(construct, {block});
+}
 
 // Creates the five records of one array (no owner), each passed with its index to `prepare`. A record that
 // could not be made leaves its word 0 and is not prepared.
