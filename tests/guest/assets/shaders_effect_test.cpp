@@ -20,6 +20,7 @@ class ShadersEffectTest : public ShadersTest {
   void SetUp() override {
     ShadersTest::SetUp();
     PutFloat(sh::kFloatUnit, 1.5f);
+    Stub(addr::EffectShader_Read);
     // The creator: a block from the allocator, constructed.
     Stub(addr::EffectShader_Create, [this](vela::PPCContext& c, uint8_t* b) {
       if (fail_alloc_) {

@@ -23,6 +23,7 @@ namespace sh = guest::shaders;
 inline constexpr uint32_t kAllocatorTable = 0x83F10000u;
 inline constexpr uint32_t kAllocRoutine = 0x82FF0100u, kFreeRoutine = 0x82FF0110u;
 inline constexpr uint32_t kHeap = 0x51000000u, kBlockStride = 0x2000u;
+inline constexpr uint32_t kReferenceMask = 0x8200DBB0u;
 
 // Every routine of another area that the shaders call.
 inline constexpr uint32_t kNeighbours[] = {
@@ -35,7 +36,7 @@ inline constexpr uint32_t kNeighbours[] = {
     addr::Render_SetBlendMin,          addr::Render_UnbindTexture0,      addr::Render_SetTextureFilter0,
     addr::Render_SetTextureAddressMode0, addr::Render_ResetTextureMatrix0, addr::Render_SetTextureMatrix0,
     addr::Render_BindTexture0,         addr::VertexFormat_ElementType,   addr::Stream_WriteVec3,
-    addr::Vec4_MatchesReference,       addr::EffectShader_Read,
+    addr::Vec4_MatchesReference,
     addr::EffectShader_SetParam1,      addr::EffectShader_SetParam2,     addr::EffectShader_SetParam3,
     addr::LayeredShader_Construct,     addr::LayeredShader_InitPreset,   addr::LayeredShader_Save,
     addr::BasicShader_Save,            addr::Mem_DeleteObjectB,
@@ -69,6 +70,8 @@ class ShadersTest : public pugil::testing::GuestTest {
     PutBytes(sh::kLanePermute1, {0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 12, 13, 14, 15});
     PutBytes(sh::kLanePermute2, {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 12, 13, 14, 15});
     PutBytes(sh::kAlphaPermute, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19});
+    // The reference test's mask: element 3.
+    PutBytes(kReferenceMask, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
     ctx().r1.u64 = kStackTop;
   }
 

@@ -1,6 +1,8 @@
-// The effect shader's save operation through stream writers that store big-endian values at the cursor: the
-// whole 304-byte form of a record whose every byte is known (spare bytes included), the form of a freshly
-// constructed shader, the order of the writer calls, and the four-lane vector writer.
+// The effect shader's stream form. The save operation through stream writers that store big-endian values at
+// the cursor: the whole 304-byte form of a record whose every byte is known (spare bytes included), the form
+// of a freshly constructed shader, the order of the writer calls, and the four-lane vector writer. The reader:
+// a form whose every byte is known, the record's spare bytes left alone, and a fresh shader saved and read
+// back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,7 +20,7 @@ constexpr uint32_t kRecord = 0x57000000u, kStreamRecord = 0x57001000u, kOut = 0x
 constexpr uint32_t kWriterTable = 0x83B738F8u;
 constexpr uint32_t kWrite16 = 0x82FF0200u, kWrite32 = 0x82FF0210u, kWriteFloat = 0x82FF0220u;
 
-class ShadersEffectSaveTest : public ShadersTest {
+class ShadersEffectStreamTest : public ShadersTest {
  protected:
   void SetUp() override {
     ShadersTest::SetUp();
@@ -50,7 +52,7 @@ class ShadersEffectSaveTest : public ShadersTest {
   std::vector<uint32_t> widths_;  // 2, 4, or 0 for a float, in call order
 };
 
-TEST_F(ShadersEffectSaveTest, FormOfARecordWithEveryByteKnown) {
+TEST_F(ShadersEffectStreamTest, FormOfARecordWithEveryByteKnown) {
   std::vector<uint8_t> record(320);
   for (uint32_t i = 0; i < 320; ++i) record[i] = uint8_t(i * 7 + 3);
   // Floats with exact single values, so the float writer gives back their bytes.
@@ -85,7 +87,7 @@ TEST_F(ShadersEffectSaveTest, FormOfARecordWithEveryByteKnown) {
   EXPECT_EQ(form[303], 0);
 }
 
-TEST_F(ShadersEffectSaveTest, WritersInTheFormsOrder) {
+TEST_F(ShadersEffectStreamTest, WritersInTheFormsOrder) {
   PutBytes(kRecord, std::vector<uint8_t>(320, 0));
   Save();
   std::vector<uint32_t> expected{4};
@@ -100,7 +102,7 @@ TEST_F(ShadersEffectSaveTest, WritersInTheFormsOrder) {
     if (c.target == kWrite16 || c.target == kWrite32 || c.target == kWriteFloat) EXPECT_EQ(c.r3(), kStreamRecord);
 }
 
-TEST_F(ShadersEffectSaveTest, FormOfAFreshlyConstructedShader) {
+TEST_F(ShadersEffectStreamTest, FormOfAFreshlyConstructedShader) {
   PutBytes(kRecord, std::vector<uint8_t>(320, 0xEE));
   Call(addr::EffectShader_Construct, {kRecord});
   const std::vector<uint8_t> form = Save();
@@ -115,12 +117,57 @@ TEST_F(ShadersEffectSaveTest, FormOfAFreshlyConstructedShader) {
                                   1, 1, 1, 1, 0x04, 0x05, 0x02, 0x03, 0, 0, 0, 1, 0, 1, 0, 0}));
 }
 
-TEST_F(ShadersEffectSaveTest, FourLaneWriterWritesXYZW) {
+TEST_F(ShadersEffectStreamTest, FourLaneWriterWritesXYZW) {
   PutVec(kRecord + 0x100, {1.5f, -2, 0.25f, 8});
   Call(addr::Stream_WriteVec4, {kRecord + 0x100, kStreamRecord});
   EXPECT_EQ(U32(kStreamRecord), kOut + 16);
   EXPECT_EQ(Vec(kOut), (std::vector<float>{1.5f, -2, 0.25f, 8}));
   EXPECT_EQ(widths_, (std::vector<uint32_t>{0, 0, 0, 0}));
+}
+
+TEST_F(ShadersEffectStreamTest, ReaderFillsTheRecordFromAForm) {
+  std::vector<uint8_t> form(304);
+  for (uint32_t i = 0; i < 304; ++i) form[i] = uint8_t(i * 5 + 1);
+  PutBytes(kOut, form);
+  PutBytes(kRecord, std::vector<uint8_t>(320, 0xEE));
+  PutVec(sh::kNeutralAdd, {0, 0, 0, 0.75f});
+  const auto before = Snapshot();
+  EXPECT_EQ(Call(addr::EffectShader_Read, {kRecord, kStreamRecord}), kRecord);
+  EXPECT_EQ(U32(kStreamRecord), kOut + 304);
+
+  std::vector<uint8_t> expected(320, 0xEE);
+  auto put = [&](uint32_t to, uint32_t from, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) expected[to + i] = form[from + i];
+  };
+  put(84, 0, 4);
+  put(0, 4, 16);
+  put(16, 20, 12);
+  put(32, 32, 12);
+  put(48, 44, 16);
+  put(64, 60, 16);
+  for (uint32_t k = 0; k < 8; ++k) put(88 + 24 * k, 76 + 24 * k, 22);
+  put(280, 268, 34);
+  // Vectors 1 and 2 take w from the reference vector.
+  for (const uint32_t v : {16u, 32u}) {
+    const uint8_t w[4] = {0x3F, 0x40, 0, 0};  // 0.75
+    for (uint32_t i = 0; i < 4; ++i) expected[v + 12 + i] = w[i];
+  }
+  EXPECT_EQ(Bytes(kRecord, 320), expected);
+  const auto changes = before.ChangesOutside({{kRecord, 320}, {kStreamRecord, 4}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+}
+
+TEST_F(ShadersEffectStreamTest, AFreshShaderSavedAndReadBackIsTheSame) {
+  PutBytes(kRecord, std::vector<uint8_t>(320, 0xEE));
+  Call(addr::EffectShader_Construct, {kRecord});
+  const std::vector<uint8_t> saved = Bytes(kRecord, 320);
+  Save();
+  constexpr uint32_t kCopy = 0x57003000u;
+  PutBytes(kCopy, std::vector<uint8_t>(320, 0xEE));
+  PutU32(kStreamRecord, kOut);
+  Call(addr::EffectShader_Read, {kCopy, kStreamRecord});
+  EXPECT_EQ(U32(kStreamRecord), kOut + 304);
+  EXPECT_EQ(Bytes(kCopy, 320), saved);
 }
 
 }  // namespace
