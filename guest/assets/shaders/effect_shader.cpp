@@ -119,6 +119,7 @@ PPC_FUNC(LayeredShader_FreePresets) {
 }
 
 // The entry routines the material type table holds.
+PPC_FUNC(EffectShader_BeginDrawThunk) { TailA(ctx, base, addr::EffectShader_BeginDraw); }
 PPC_FUNC(EffectShader_SetParamThunk1) { TailA(ctx, base, addr::EffectShader_SetParam1); }
 PPC_FUNC(EffectShader_SetParamThunk2) { TailA(ctx, base, addr::EffectShader_SetParam2); }
 PPC_FUNC(EffectShader_SaveThunk) { TailA(ctx, base, addr::EffectShader_Save); }

@@ -176,6 +176,7 @@ TEST_F(ShadersEffectTest, EntryRoutinesContinueWithTheSameArguments) {
       {addr::EffectShader_GetParamThunk1, addr::EffectShader_GetParam1},
       {addr::EffectShader_GetParamThunk2, addr::EffectShader_GetParam2},
       {addr::EffectShader_GetParamThunk3, addr::EffectShader_GetParam},
+      {addr::EffectShader_BeginDrawThunk, addr::EffectShader_BeginDraw},
   };
   for (const auto& c : cases) {
     ClearCalls();
