@@ -67,12 +67,7 @@ TEST_F(ShadersEffectTest, CreateAllocatesStoresTheOwnerAndConstructs) {
     ClearCalls();
     const uint32_t block = Block(blocks_);
     EXPECT_EQ(Call(addr::EffectShader_Create, {owner}), block);
-    const auto alloc = CallsTo(kAllocRoutine);
-    ASSERT_EQ(alloc.size(), 1u);
-    EXPECT_EQ(alloc[0].r3(), 320u);
-    EXPECT_EQ(alloc[0].r4(), 16u);
-    EXPECT_EQ(alloc[0].r5(), 19u);
-    EXPECT_EQ(alloc[0].r6(), owner ? owner + 128 : 0u);
+    ExpectShaderAllocation(320u, owner);
     EXPECT_EQ(U32(block + fx::kOwner), owner);
     EXPECT_EQ(U16(block + fx::kCullFace), 0x0405) << "constructed";
   }

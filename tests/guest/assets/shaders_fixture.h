@@ -94,6 +94,16 @@ class ShadersTest : public pugil::testing::GuestTest {
     return out;
   }
   uint32_t Block(uint32_t n) const { return kHeap + kBlockStride * n; }
+  // The one block asked of the allocator for a shader record: its size, alignment 16, tag 19, and the
+  // owner's name as its label (0 without an owner).
+  void ExpectShaderAllocation(uint32_t size, uint32_t owner) const {
+    const auto alloc = CallsTo(kAllocRoutine);
+    ASSERT_EQ(alloc.size(), 1u);
+    EXPECT_EQ(alloc[0].r3(), size);
+    EXPECT_EQ(alloc[0].r4(), 16u);
+    EXPECT_EQ(alloc[0].r5(), 19u);
+    EXPECT_EQ(alloc[0].r6(), owner ? owner + sh::kMaterialName : 0u);
+  }
 
   bool fail_alloc_ = false;
   uint32_t blocks_ = 0;

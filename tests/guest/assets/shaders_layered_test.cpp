@@ -144,12 +144,7 @@ TEST_F(ShadersLayeredTest, CreateAllocatesLabelsStoresTheOwnerAndConstructs) {
     ClearCalls();
     const uint32_t block = Block(blocks_);
     EXPECT_EQ(Call(addr::LayeredShader_Create, {owner}), block);
-    const auto alloc = CallsTo(kAllocRoutine);
-    ASSERT_EQ(alloc.size(), 1u);
-    EXPECT_EQ(alloc[0].r3(), 3328u);
-    EXPECT_EQ(alloc[0].r4(), 16u);
-    EXPECT_EQ(alloc[0].r5(), 19u);
-    EXPECT_EQ(alloc[0].r6(), owner ? owner + 128 : 0u);
+    ExpectShaderAllocation(3328u, owner);
     EXPECT_EQ(U32(block), owner);
     ASSERT_EQ(CallsTo(addr::LayeredShader_Construct).size(), 1u);
     EXPECT_EQ(CallsTo(addr::LayeredShader_Construct)[0].r3(), block);
