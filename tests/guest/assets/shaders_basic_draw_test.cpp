@@ -298,4 +298,32 @@ TEST_F(ShadersBasicDrawTest, DepthWriteColourWriteAndQuietSwitches) {
                                     {addr::DebugOutputSink}}));
 }
 
+TEST_F(ShadersBasicDrawTest, TitleUpdateReadsItsOwnDefaultsAndConstants) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  // A synthetic image B: the game's constants 0x40 bytes on, the asset globals 0x100 on, code in place.
+  static const guest::DataRelocation kData[] = {{0x82000000u, 0x82010000u, 0x40}, {0x83E5F000u, 0x83E60000u, 0x100}};
+  static const guest::CodeRelocation kCode[] = {{0x823F0000u, 0x83A00000u, 0}};
+  guest::SetDataRelocations({kData, 2});
+  guest::SetCodeRelocations({kCode, 1});
+  Stub(guest::GACode(addr::Render_BindTexture0));
+  PutVec(guest::GA(sh::kNeutralAdd), {0, 0, 0, 2});
+  PutVec(guest::GA(sh::kNeutralMul), {1, 1, 1, 1});
+  PutFloat(guest::GA(sh::kFloatFiller), 0);
+  PutBytes(guest::GA(sh::kAlphaPermute), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19});
+  PutU8(guest::GA(sh::kRenderDefaults) + sh::kDefaultsCullSwitch, 1);
+  PutU32(guest::GA(sh::kRenderDefaults) + sh::kDefaultsCullKind1, 4);
+  PutU32(sh::kRenderDefaults + sh::kDefaultsCullKind1, 99);  // image A's word is not read
+  PutU32(kShader + basic::kCull, 1);
+  PutU32(kMaterial + sh::kMaterialTexture0, kTexture);
+  std::vector<float> fourth;
+  Stub(addr::Render_WriteStateBlock, [&](vela::PPCContext& c, uint8_t*) { fourth = Vec(c.r6.u32); });
+  ClearCalls();
+  Call(addr::BasicShader_BeginDraw, {kShader, kDraw});
+  EXPECT_EQ(fourth, (std::vector<float>{3, 4, 5, 2.5f}));  // D1 x (1, 1, 1, alpha) + image B's N0
+  ASSERT_EQ(CallsTo(addr::Render_SetCullMode).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Render_SetCullMode)[0].r3(), 4u);
+  ASSERT_EQ(CallsTo(guest::GACode(addr::Render_BindTexture0)).size(), 1u);
+  EXPECT_NE(guest::GACode(addr::Render_BindTexture0), addr::Render_BindTexture0);
+}
+
 }  // namespace
