@@ -118,6 +118,23 @@ PPC_FUNC(LayeredShader_FreePresets) {
   shaders::FreePresetArray(base, call, shaders::kLayeredPresets);
 }
 
+// The engine's start-up step for the shaders: the render defaults, then the layered presets and the two
+// effect preset arrays (the second first); shut-down frees them in the order of the arrays.
+PPC_FUNC(ShaderPresets_Start) {
+  Caller call(ctx, base, addr::ShaderPresets_Start);
+  call(addr::ShaderRenderDefaults_Init, {GA(shaders::kRenderDefaults)});
+  call(addr::LayeredShader_CreatePresets);
+  call(addr::EffectShader_CreatePresets2);
+  call(addr::EffectShader_CreatePresets1);
+}
+
+PPC_FUNC(ShaderPresets_Stop) {
+  Caller call(ctx, base, addr::ShaderPresets_Stop);
+  call(addr::EffectShader_FreePresets1);
+  call(addr::EffectShader_FreePresets2);
+  call(addr::LayeredShader_FreePresets);
+}
+
 // The entry routines the material type table holds.
 PPC_FUNC(EffectShader_BeginDrawThunk) { TailA(ctx, base, addr::EffectShader_BeginDraw); }
 PPC_FUNC(EffectShader_SetParamThunk1) { TailA(ctx, base, addr::EffectShader_SetParam1); }

@@ -160,6 +160,20 @@ TEST_F(ShadersEffectTest, FreeingAPresetArrayFreesEachWordInOrderAndKeepsThem) {
   }
 }
 
+TEST_F(ShadersEffectTest, StartAndStopRunTheirStepsInOrder) {
+  const uint32_t steps[] = {addr::ShaderRenderDefaults_Init,   addr::LayeredShader_CreatePresets,
+                            addr::EffectShader_CreatePresets2, addr::EffectShader_CreatePresets1,
+                            addr::EffectShader_FreePresets1,   addr::EffectShader_FreePresets2,
+                            addr::LayeredShader_FreePresets};
+  for (const uint32_t s : steps) Stub(s);
+  Call(addr::ShaderPresets_Start, {});
+  EXPECT_EQ(Targets(), std::vector<uint32_t>(steps, steps + 4));
+  EXPECT_EQ(Calls()[0].r3(), sh::kRenderDefaults);
+  ClearCalls();
+  Call(addr::ShaderPresets_Stop, {});
+  EXPECT_EQ(Targets(), std::vector<uint32_t>(steps + 4, steps + 7));
+}
+
 TEST_F(ShadersEffectTest, EntryRoutinesContinueWithTheSameArguments) {
   const struct {
     uint32_t entry, routine;
