@@ -38,6 +38,8 @@ struct Shape {
   std::vector<std::array<int16_t, 3>> raw;    // formats 3 and 5
   std::vector<std::array<uint16_t, 2>> edges;
   std::vector<std::array<uint16_t, 3>> triangles;  // half-edge numbers
+  std::vector<uint32_t> bone_words;                // before the terminator
+  std::vector<std::array<uint8_t, 8>> skin;        // for a skinned job
 };
 
 uint32_t Align16(uint32_t v) { return (v + 15u) & ~15u; }
@@ -104,8 +106,14 @@ class JobsWorkersTest : public GuestTest {
     PutU32(kMesh + 36, kDataOffset);
     for (const Shape& s : shapes) {
       const uint32_t n = uint32_t(s.format == 10 ? s.points.size() : s.raw.size());
-      PutWords(stream, {n, uint32_t(s.edges.size()), uint32_t(s.triangles.size()), 0x80000000u});
-      stream += 16;
+      PutWords(stream, {n, uint32_t(s.edges.size()), uint32_t(s.triangles.size())});
+      stream += 12;
+      for (uint32_t w : s.bone_words) {
+        PutU32(stream, w);
+        stream += 4;
+      }
+      PutU32(stream, 0x80000000u);
+      stream += 4;
       const uint32_t size = s.format == 3 ? 3 : s.format == 5 ? 6 : 12;
       for (uint32_t k = 0; k < n; ++k) {
         for (uint32_t c = 0; c < 3; ++c) {
@@ -115,6 +123,12 @@ class JobsWorkersTest : public GuestTest {
         }
       }
       off = Align16(off + n * size);
+      if (!s.skin.empty()) {
+        for (size_t k = 0; k < s.skin.size(); ++k) {
+          for (uint32_t b = 0; b < 8; ++b) PutU8(data + off + 8 * uint32_t(k) + b, s.skin[k][b]);
+        }
+        off = Align16(off + 8 * n);
+      }
       for (size_t e = 0; e < s.edges.size(); ++e) {
         PutU16(data + off + 4 * uint32_t(e), s.edges[e][0]);
         PutU16(data + off + 4 * uint32_t(e) + 2, s.edges[e][1]);
@@ -411,6 +425,43 @@ TEST_F(JobsGeometryTest, OutputRunsOfAThousandAndTwentyFourAndAFullArenaDropsThe
   RunJob();
   EXPECT_EQ(EdgeCount(), 1024u);
   EXPECT_EQ(U32(EdgeArena(kWorker) + 4), EdgeArena(kWorker) + 8 + workers::kArenaData - 176 * 48);
+}
+
+TEST_F(JobsGeometryTest, AMatrixTransformsThePointsAndWithoutOneTheScaleDoes) {
+  constexpr uint32_t kMatrix = 0x40104000u;
+  PutWords(kMatrix, {0x40000000u, 0, 0, 0, 0, 0x40000000u, 0, 0, 0, 0, 0x40000000u, 0, 0x3F800000u, 0x3F800000u, 0, 0});
+  PutU32(kJob + 16, kMatrix);
+  Mesh({OneTriangle()});
+  RunJob();
+  ASSERT_EQ(CapCount(), 1u);
+  EXPECT_EQ(Vertex(CapData(0)), (std::array<float, 3>{1, 1, 0}));
+  EXPECT_EQ(Vertex(CapData(12)), (std::array<float, 3>{1, 3, 0}));
+  EXPECT_EQ(Vertex(CapData(24)), (std::array<float, 3>{3, 1, 0}));
+  InitArenas();
+  PutU32(kJob + 16, 0);
+  PutFloat(kJob + 24, 3.0f);
+  RunJob();
+  EXPECT_EQ(Vertex(CapData(12)), (std::array<float, 3>{0, 3, 0}));
+}
+
+TEST_F(JobsGeometryTest, SkinnedPointsBlendTheirBonesFromTheSlotTable) {
+  constexpr uint32_t kPalette = 0x40106000u;
+  // Palette entry 2: rows (1, 0, 0, 10), (0, 1, 0, 0), (0, 0, 1, 0); entry 0 all zero.
+  PutWords(kPalette + 96, {0x3F800000u, 0, 0, 0x41200000u, 0, 0x3F800000u, 0, 0, 0, 0, 0x3F800000u, 0});
+  PutU32(kJob + 20, kPalette);
+  PutWords(0x8201EB80u, {0x3F000000u, 0x3F000000u, 0x3F000000u, 0x3F000000u});  // weights x 0.5
+  Shape s = OneTriangle();
+  s.bone_words = {(7u << 16) | 2u, (300u << 16) | 1u};  // slot 7 -> entry 2; slot 300 is past the table
+  // Weight 2 x 0.5 = 1 on slot 7; the other two weights 0 on slot 7 as well.
+  s.skin = {{{2, 0, 0, 0, 7, 7, 7, 0}}, {{2, 0, 0, 0, 7, 7, 7, 0}}, {{2, 0, 0, 0, 7, 7, 7, 0}}};
+  Mesh({s});
+  RunJob();
+  EXPECT_EQ(U32(Context(kWorker) + 768000 + 4 * 7), kPalette + 96);
+  EXPECT_EQ(U32(Context(kWorker) + 768000 + 4 * 300), 0u) << "nothing written past the slot table";
+  ASSERT_EQ(CapCount(), 1u);
+  EXPECT_EQ(Vertex(CapData(0)), (std::array<float, 3>{10, 0, 0}));
+  EXPECT_EQ(Vertex(CapData(12)), (std::array<float, 3>{10, 1, 0}));
+  EXPECT_EQ(Vertex(CapData(24)), (std::array<float, 3>{11, 0, 0}));
 }
 
 TEST_F(JobsGeometryTest, TwoSidedViewsGiveCapPairs) {
