@@ -188,69 +188,48 @@ void VecTimedFade_Step(Caller&, vela::PPCContext&, uint8_t* base, const StepArgs
   TimedFadeStep(base, a, {20, 24, 32, 36, true});
 }
 
-// Kind 7: the phase at +0 runs at the game's cycle rate, wrapped while holding; once cancelled it runs on
-// unwrapped to the end of its cycle.
-void Cycle_Step(Caller&, vela::PPCContext&, uint8_t* base, const StepArgs& a) {
-  const Turn turn{base, a};
-  const double t = turn.Time(), rate = DataFloat(base, kCycleRate);
-  switch (turn.State()) {
-    case kStateSubmitted:
-      turn.SetState(kStateHolding);
-      return;
-    case kStateHolding: {
-      if (a.cancel) {
-        turn.SetState(kStateFalling);
-        return;
-      }
-      const double phase = MaddS(t, rate, turn.Get(0));
-      turn.Set(0, SubS(phase, WholePart(phase)));
-      turn.EndTurn();
-      return;
-    }
-    case kStateFalling: {
-      const double phase = MaddS(t, rate, turn.Get(0));
-      turn.Set(0, phase);
-      turn.EndTurn();
-      if (TruncToS32(phase) > 0) turn.SetState(kStateFinished);
-      return;
-    }
-    default:
-      return;
-  }
-}
+// The running phases: kind 7's phase at +0 runs at the game's cycle rate; kind 8's phase at +12 runs at the
+// frequency at +0 beside an envelope at +16. Both start holding at once, wrap the phase by its integer part
+// while holding and, once cancelled, run it on unwrapped: kind 7 to the end of its cycle, kind 8 until its
+// envelope has fallen to C0.
+struct PhaseRules {
+  uint32_t phase;
+  bool rate_in_slot;      // the rate at +0, else the game's cycle rate
+  int32_t envelope = -1;  // or -1
+};
 
-// Kind 8: frequency +0, phase +12, envelope +16.
-void Oscillation_Step(Caller&, vela::PPCContext&, uint8_t* base, const StepArgs& a) {
+void PhaseStep(uint8_t* base, const StepArgs& a, const PhaseRules& rules) {
   const Turn turn{base, a};
   const double t = turn.Time(), c0 = DataFloat(base, kC0), c1 = DataFloat(base, kC1);
-  switch (turn.State()) {
-    case kStateSubmitted:
-      turn.SetState(kStateHolding);
-      return;
-    case kStateHolding: {
-      if (a.cancel) {
-        turn.SetState(kStateFalling);
-        return;
-      }
-      double envelope = AddS(turn.Get(16), t);
-      if (!(envelope < c1)) envelope = c1;
-      turn.Set(16, envelope);
-      const double phase = MaddS(turn.Get(0), t, turn.Get(12));
-      turn.Set(12, SubS(phase, WholePart(phase)));
-      turn.EndTurn();
-      return;
-    }
-    case kStateFalling: {
-      const double envelope = SubS(turn.Get(16), t);
-      turn.Set(16, envelope);
-      turn.Set(12, MaddS(turn.Get(0), t, turn.Get(12)));
-      turn.EndTurn();
-      if (!(envelope > c0)) turn.SetState(kStateFinished);
-      return;
-    }
-    default:
-      return;
+  const double rate = rules.rate_in_slot ? turn.Get(0) : double(DataFloat(base, kCycleRate));
+  const int32_t state = turn.State();
+  if (state == kStateSubmitted) {
+    turn.SetState(kStateHolding);
+    return;
   }
+  if (state == kStateHolding && a.cancel) {
+    turn.SetState(kStateFalling);
+    return;
+  }
+  if (state != kStateHolding && state != kStateFalling) return;
+  const bool holding = state == kStateHolding;
+  double envelope = 0;
+  if (rules.envelope >= 0) {
+    envelope = holding ? AddS(turn.Get(uint32_t(rules.envelope)), t) : SubS(turn.Get(uint32_t(rules.envelope)), t);
+    if (holding && !(envelope < c1)) envelope = c1;
+    turn.Set(uint32_t(rules.envelope), envelope);
+  }
+  const double phase = MaddS(rate, t, turn.Get(rules.phase));
+  turn.Set(rules.phase, holding ? SubS(phase, WholePart(phase)) : phase);
+  turn.EndTurn();
+  if (holding) return;
+  const bool ended = rules.envelope >= 0 ? !(envelope > c0) : TruncToS32(phase) > 0;
+  if (ended) turn.SetState(kStateFinished);
+}
+
+void Cycle_Step(Caller&, vela::PPCContext&, uint8_t* base, const StepArgs& a) { PhaseStep(base, a, {0, false}); }
+void Oscillation_Step(Caller&, vela::PPCContext&, uint8_t* base, const StepArgs& a) {
+  PhaseStep(base, a, {12, true, 16});
 }
 
 // Kind 14: the phase at +32 advances by the rate at +16 on every call, wrapped once by the game's period,

@@ -49,13 +49,19 @@ struct Fields {
   void SetWord(uint32_t offset, uint32_t v) const { vela::Store32(base, slot + offset, v); }
 };
 
+// Adds the time to the timer; true when the interval is not above it (an interval has passed).
+bool IntervalPassed(const Fields& f, uint32_t timer_offset, uint32_t interval_offset, double t, double* timer) {
+  *timer = AddS(f.Get(timer_offset), t);
+  f.Set(timer_offset, *timer);
+  return !(f.Get(interval_offset) > *timer);
+}
+
 // Kind 17: interval +12, timer +20, random word +24.
 void RandomPick_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
   const Fields f{base, slot};
-  const double timer = AddS(f.Get(20), t);
-  f.Set(20, timer);
+  double timer = 0;
+  if (!IntervalPassed(f, 20, 12, t, &timer)) return;
   const double interval = f.Get(12);
-  if (interval > timer) return;
   f.SetWord(24, RandomWord(call));
   f.Set(20, CatchUp(timer, interval));
 }
@@ -63,10 +69,9 @@ void RandomPick_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
 // Kind 19: interval +4, chances and amplitudes +8..+20, timer +28, value +32.
 void Flicker_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
   const Fields f{base, slot};
-  const double timer = AddS(f.Get(28), t);
-  f.Set(28, timer);
+  double timer = 0;
+  if (!IntervalPassed(f, 28, 4, t, &timer)) return;
   const double interval = f.Get(4);
-  if (interval > timer) return;
   double value = DataFloat(base, kC0);
   if (!(Fraction(call, base) > f.Get(8))) value = MulS(Fraction(call, base), f.Get(12));
   if (!(Fraction(call, base) > f.Get(16))) value = MaddS(f.Get(20), Fraction(call, base), value);
@@ -78,10 +83,9 @@ void Flicker_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
 // second value A +36, second target B +40.
 void Wander_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
   const Fields f{base, slot};
-  double timer = AddS(f.Get(20), t);
-  f.Set(20, timer);
+  double timer = 0;
+  if (!IntervalPassed(f, 20, 12, t, &timer)) return;
   const double tick = f.Get(12);
-  if (tick > timer) return;
   const double c0 = DataFloat(base, kC0), c1 = DataFloat(base, kC1);
   const double pull = DataFloat(base, kGlidePull);
   for (;;) {

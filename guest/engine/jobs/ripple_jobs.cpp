@@ -69,6 +69,14 @@ bool LaneEqual(uint32_t a, uint32_t b) {
 
 }  // namespace ripple_detail
 
+namespace ripple_detail {
+// The persistent source with this key, or 0.
+uint32_t PersistentEntry(const uint8_t* base, uint32_t table, uint32_t key) {
+  const uint32_t e = ParamTable_Find(base, table, key);
+  return e != 0 && vela::Load16(base, e + kEntryType) == kEntryPersistent ? e : 0;
+}
+}  // namespace ripple_detail
+
 bool Vec3EqualAt(const uint8_t* base, uint32_t a, uint32_t b) {
   using namespace ripple_detail;
   const uint32_t va = VectorAddress(a), vb = VectorAddress(b);
@@ -212,9 +220,9 @@ PPC_FUNC(ParamTable_AddPersistent) {
 // r3 table, r4 key, r5 position address.
 PPC_FUNC(ParamTable_SetVector) {
   using namespace jobs;
-  const uint32_t e = ParamTable_Find(base, ctx.r3.u32, ctx.r4.u32);
+  const uint32_t e = ripple_detail::PersistentEntry(base, ctx.r3.u32, ctx.r4.u32);
   const uint32_t position = ctx.r5.u32;
-  if (e == 0 || vela::Load16(base, e + kEntryType) != kEntryPersistent) return;
+  if (e == 0) return;
   if (Vec3EqualAt(base, e + kEntryPosition, position)) return;
   CopyVector(base, e + kEntryPosition, position);
   vela::Store32(base, e + kEntryActive, 1);
@@ -223,8 +231,8 @@ PPC_FUNC(ParamTable_SetVector) {
 // r3 table, r4 key, f1 intensity.
 PPC_FUNC(ParamTable_SetFloat) {
   using namespace jobs;
-  const uint32_t e = ParamTable_Find(base, ctx.r3.u32, ctx.r4.u32);
-  if (e == 0 || vela::Load16(base, e + kEntryType) != kEntryPersistent) return;
+  const uint32_t e = ripple_detail::PersistentEntry(base, ctx.r3.u32, ctx.r4.u32);
+  if (e == 0) return;
   vela::StoreFloat(base, e + kEntryIntensity, float(ctx.f1.f64));
 }
 

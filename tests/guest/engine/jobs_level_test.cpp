@@ -11,21 +11,7 @@ namespace {
 
 using namespace jobs_test;
 
-class JobsLevelTest : public JobsTest {
- protected:
-  // Submits a job of `kind` with the block's floats at kParams, which is cleared first.
-  uint32_t Start(int32_t kind, std::initializer_list<float> block) {
-    vela::GuestFill(base(), kParams, 0, 64);
-    uint32_t at = kParams;
-    for (float f : block) {
-      PutFloat(at, f);
-      at += 4;
-    }
-    Init();
-    return Submit(kind, 0, kParams);
-  }
-  float F(uint32_t offset) const { return Float(Slot(0) + offset); }
-};
+class JobsLevelTest : public JobsTest {};
 
 TEST_F(JobsLevelTest, ARateFadeReachesTheCapInTheStepWhereTheFusedSumIsNotBelowIt) {
   ASSERT_EQ(Start(0, {0, 0, 0.3f}), 64u);  // rate at +8, level at +12

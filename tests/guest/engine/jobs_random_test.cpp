@@ -33,17 +33,6 @@ class JobsRandomTest : public JobsTest {
     PutFloat(kArrival, 0.2f);
     PutFloat(kInitialWander, 0.0f);
   }
-  uint32_t Start(int32_t kind, std::initializer_list<float> block) {
-    vela::GuestFill(base(), kParams, 0, 64);
-    uint32_t at = kParams;
-    for (float f : block) {
-      PutFloat(at, f);
-      at += 4;
-    }
-    Init();
-    return Submit(kind, 0, kParams);
-  }
-  float F(uint32_t offset) const { return Float(Slot(0) + offset); }
 };
 
 TEST_F(JobsRandomTest, ARandomPickDrawsOneWordHoweverManyIntervalsPassed) {

@@ -60,6 +60,20 @@ class JobsTest : public pugil::testing::GuestTest {
     return ctx().r3.u32;
   }
 
+  // A fresh table and a job of `kind` from a block of these floats at kParams (cleared first); the job
+  // takes slot 0, whose fields F reads.
+  uint32_t Start(int32_t kind, std::initializer_list<float> block) {
+    vela::GuestFill(base(), kParams, 0, 64);
+    uint32_t at = kParams;
+    for (float f : block) {
+      PutFloat(at, f);
+      at += 4;
+    }
+    Init();
+    return Submit(kind, 0, kParams);
+  }
+  float F(uint32_t offset) const { return Float(Slot(0) + offset); }
+
   void RunFrame(float frame_time) {
     ctx().r3.u64 = kQueue;
     ctx().f1.f64 = double(frame_time);
