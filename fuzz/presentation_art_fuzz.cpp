@@ -1,5 +1,6 @@
-// ArtList_Load on any art list file, with its frame registration and hexadecimal image words. The text buffer
-// comes from a heap whose block ends against an inaccessible page; the disk-file layer, the texture loader,
+// ArtList_Load on any art list file, with its frame registration and hexadecimal image words, and
+// FighterPoseList_Load on the same bytes as the pose list. The text buffer comes from a heap whose block ends
+// against an inaccessible page; the disk-file layer, the texture loader,
 // the name hash, the effect table, the chain link and the C runtime's strtok and atoi are stood in for here
 // (the C runtime's as the C library has them). A file name that begins with '#' fails to load.
 // Properties: every stand-in gets its arguments inside the text buffer, the routine's frame or the tables;
@@ -32,6 +33,8 @@ constexpr uint32_t kReadMode = 0x82000A9Cu, kDelimiters = 0x82000A80u, kNoFrame 
 constexpr uint32_t kNoFileA = 0x82000A50u, kNoFileB = 0x82000DF4u, kRuleSetByte = 0x83A3876Du;
 constexpr const char* kDelimiterText = " \t\r\n";
 constexpr uint32_t kEffects = 0x847FAF6Cu + 12;
+constexpr uint32_t kPoseName = 0x82000BA8u, kPoseDelimiters = 0x82000BA0u;
+constexpr uint32_t kPoseArt = 0x83BE2F40u, kPoseFrames = 0x83BE2F88u, kPoseCount = 0x83BE3230u;
 
 GuardedHeap g_heap(kHeapBase, kHeapSpan);
 
@@ -63,7 +66,8 @@ std::string HashedText(uint8_t* base, uint32_t at) {
 }
 
 PPC_FUNC(OpenStandIn) {
-  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 32) && ctx.r4.u32 == kNamePage && ctx.r5.u32 == kReadMode);
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 32) && (ctx.r4.u32 == kNamePage || ctx.r4.u32 == kPoseName) &&
+             ctx.r5.u32 == kReadMode);
   ctx.r3.u64 = 1;
 }
 PPC_FUNC(GetSizeStandIn) { ctx.r3.u64 = g_run.size; }
@@ -104,7 +108,7 @@ PPC_FUNC(LinkStandIn) {
 }
 // strtok as the C library has it, on the text buffer.
 PPC_FUNC(StrtokStandIn) {
-  FUZZ_CHECK(ctx.r4.u32 == kDelimiters);
+  FUZZ_CHECK(ctx.r4.u32 == kDelimiters || ctx.r4.u32 == kPoseDelimiters);
   const uint64_t end = uint64_t(g_run.text) + g_run.size + 1;
   uint32_t p = ctx.r3.u32 ? ctx.r3.u32 : g_run.strtok_next;
   if (ctx.r3.u32) FUZZ_CHECK(ctx.r3.u32 == g_run.text);
@@ -235,6 +239,33 @@ void Check(uint8_t* base, uint32_t result) {
   }
 }
 
+// The pose records of fighter `fighter`, read in threes until one is short or a second still pose ends them.
+void CheckPoses(uint8_t* base, uint32_t fighter) {
+  FUZZ_CHECK(g_run.frees == 1 && g_heap.Live() == 0);
+  const std::vector<std::string> tokens = Tokens();
+  uint32_t still = 0, count = 0, row[10] = {};
+  for (size_t at = 0; at + 3 <= tokens.size(); at += 3) {
+    if (int32_t(std::strtoll(tokens[at].c_str(), nullptr, 10)) != int32_t(fighter)) continue;
+    const std::string& kind = tokens[at + 1];
+    const uint32_t record = RecordFor(tokens[at + 2]);
+    if (kind == "frame") {
+      if (count >= 10) continue;
+      row[count] = record;
+      if (record != 0) ++count;
+    } else if (kind == "still") {
+      if (still != 0) break;
+      still = record;
+    }
+  }
+  for (uint32_t f = 0; f < 17; ++f) {
+    FUZZ_CHECK(vela::Load32(base, kPoseArt + 4 * f) == (f == fighter ? still : 0));
+    FUZZ_CHECK(vela::Load32(base, kPoseCount + 4 * f) == (f == fighter ? count : 0));
+    for (uint32_t i = 0; i < 10; ++i) {
+      FUZZ_CHECK(vela::Load32(base, kPoseFrames + 40 * f + 4 * i) == (f == fighter ? row[i] : 0));
+    }
+  }
+}
+
 void Prepare(uint8_t* base) {
   OpenGuest(kNamePage, kGuestPage);
   OpenGuest(0x82000000u, kGuestPage);
@@ -252,8 +283,13 @@ void Prepare(uint8_t* base) {
       {0x82000B0Cu, "fx_b0c"}, {0x82000D84u, "fx_d84"}, {0x82000D74u, "fx_d74"}, {0x82000D60u, "fx_d60"},
       {0x82000D4Cu, "fx_d4c"}, {0x82000D34u, "fx_d34"}, {0x82000D24u, "fx_d24"}};
   for (const auto& [at, text] : effect_names) vela::GuestWrite(base, at, text, uint32_t(std::strlen(text) + 1));
+  vela::GuestWrite(base, kPoseName, "poses.txt", 10);
+  vela::GuestWrite(base, kPoseDelimiters, kDelimiterText, uint32_t(std::strlen(kDelimiterText) + 1));
+  vela::GuestWrite(base, 0x82000B78u, "frame", 6);
+  vela::GuestWrite(base, 0x82000B6Cu, "still", 6);
   vela::Store8(base, kRuleSetByte, 1);
   Place(addr::ArtList_Load, &guest::ArtList_Load);
+  Place(addr::FighterPoseList_Load, &guest::FighterPoseList_Load);
   Place(addr::SpriteFrame_Register, &guest::SpriteFrame_Register);
   Place(addr::HexWord_Parse, &guest::HexWord_Parse);
   Place({
@@ -283,6 +319,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ctx.r3.u64 = kNamePage;
   CallGuest(ctx, addr::ArtList_Load);
   Check(base, ctx.r3.u32);
+
+  g_heap.Reset();
+  g_run = Run{};
+  g_run.file = data;
+  g_run.size = uint32_t(size);
+  const uint32_t fighter = size != 0 ? data[0] % 17 : 4;
+  vela::PPCContext poses{};
+  poses.r3.u64 = fighter;
+  CallGuest(poses, addr::FighterPoseList_Load);
+  CheckPoses(base, fighter);
   g_heap.Reset();
   return 0;
 }
