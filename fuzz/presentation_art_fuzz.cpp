@@ -16,6 +16,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/guest_strtok.h"
 #include "guest/presentation/art/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -109,29 +110,8 @@ PPC_FUNC(LinkStandIn) {
 // strtok as the C library has it, on the text buffer.
 PPC_FUNC(StrtokStandIn) {
   FUZZ_CHECK(ctx.r4.u32 == kDelimiters || ctx.r4.u32 == kPoseDelimiters);
-  const uint64_t end = uint64_t(g_run.text) + g_run.size + 1;
-  uint32_t p = ctx.r3.u32 ? ctx.r3.u32 : g_run.strtok_next;
-  if (ctx.r3.u32) FUZZ_CHECK(ctx.r3.u32 == g_run.text);
-  ctx.r3.u64 = 0;
-  if (p == 0) return;
-  auto at = [&](uint32_t a) {
-    FUZZ_CHECK(a >= g_run.text && a < end);
-    return vela::Load8(base, a);
-  };
-  while (IsDelimiter(at(p))) ++p;
-  if (at(p) == 0) {
-    g_run.strtok_next = 0;
-    return;
-  }
-  const uint32_t start = p;
-  while (at(p) != 0 && !IsDelimiter(at(p))) ++p;
-  if (at(p) != 0) {
-    vela::Store8(base, p, 0);
-    g_run.strtok_next = p + 1;
-  } else {
-    g_run.strtok_next = 0;
-  }
-  ctx.r3.u64 = start;
+  ctx.r3.u64 = GuestStrtok(base, ctx.r3.u32, g_run.text, uint64_t(g_run.text) + g_run.size + 1, &IsDelimiter,
+                           g_run.strtok_next);
 }
 
 // The tokens of the file as the reader sees them: comments blanked, the text up to its first zero byte.

@@ -13,6 +13,7 @@
 
 #include "guest/presentation/art/routines.h"
 #include "tests/support/guest_fixture.h"
+#include "tests/support/guest_strtok.h"
 
 namespace {
 
@@ -53,22 +54,7 @@ class ArtFightersTest : public GuestTest {
       const std::string name = String(c.r3.u32);
       c.r3.u64 = name.rfind("missing", 0) == 0 ? 0 : RecordFor(name);
     });
-    Stub(addr::Console_strtok, [this](vela::PPCContext& c, uint8_t* b) {
-      const std::string delims = String(c.r4.u32);
-      uint32_t at = c.r3.u32 ? c.r3.u32 : strtok_at_;
-      auto is_delim = [&](uint8_t ch) { return ch != 0 && delims.find(char(ch)) != std::string::npos; };
-      while (is_delim(vela::Load8(b, at))) ++at;
-      if (vela::Load8(b, at) == 0) {
-        strtok_at_ = at;
-        c.r3.u64 = 0;
-        return;
-      }
-      const uint32_t start = at;
-      while (vela::Load8(b, at) != 0 && !is_delim(vela::Load8(b, at))) ++at;
-      if (vela::Load8(b, at) != 0) vela::Store8(b, at++, 0);
-      strtok_at_ = at;
-      c.r3.u64 = start;
-    });
+    Stub(addr::Console_strtok, [this](vela::PPCContext& c, uint8_t* b) { strtok_(c, b); });
     Stub(addr::Console_atoi, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(std::atoi(String(c.r3.u32).c_str())); });
     PutU32(0x83E09CC0u, kWorkRam);
     PutU32(0x83CD52DCu, kWorkRam);
@@ -121,7 +107,7 @@ class ArtFightersTest : public GuestTest {
   uint16_t FrameImage(uint32_t i) const { return U16(kFrameTable + 32 * i + 8); }
   std::string text_;
   bool opens_ = true, reads_ = true;
-  uint32_t strtok_at_ = 0;
+  pugil::testing::GuestStrtok strtok_;
 };
 
 TEST_F(ArtFightersTest, TheFightersPoseRecordsFillItsStillPoseAndFrameRow) {

@@ -11,6 +11,7 @@
 
 #include "guest/presentation/art/routines.h"
 #include "tests/support/guest_fixture.h"
+#include "tests/support/guest_strtok.h"
 
 namespace {
 
@@ -67,22 +68,7 @@ class ArtListsTest : public GuestTest {
       PutU32(c.r3.u32 + 28, U32(bucket));
       PutU32(bucket, c.r3.u32);
     });
-    Stub(addr::Console_strtok, [this](vela::PPCContext& c, uint8_t* b) {
-      std::string delims = String(c.r4.u32);
-      uint32_t at = c.r3.u32 ? c.r3.u32 : strtok_at_;
-      auto is_delim = [&](uint8_t ch) { return ch != 0 && delims.find(char(ch)) != std::string::npos; };
-      while (is_delim(vela::Load8(b, at))) ++at;
-      if (vela::Load8(b, at) == 0) {
-        strtok_at_ = at;
-        c.r3.u64 = 0;
-        return;
-      }
-      const uint32_t start = at;
-      while (vela::Load8(b, at) != 0 && !is_delim(vela::Load8(b, at))) ++at;
-      if (vela::Load8(b, at) != 0) vela::Store8(b, at++, 0);
-      strtok_at_ = at;
-      c.r3.u64 = start;
-    });
+    Stub(addr::Console_strtok, [this](vela::PPCContext& c, uint8_t* b) { strtok_(c, b); });
     Stub(addr::Console_atoi, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(std::atoi(String(c.r3.u32).c_str())); });
   }
   void Call(uint32_t routine, std::vector<uint64_t> args = {}) {
@@ -109,7 +95,8 @@ class ArtListsTest : public GuestTest {
   }
   std::string text_;
   bool opens_ = true, reads_ = true;
-  uint32_t strtok_at_ = 0, buffer_ = 0;
+  pugil::testing::GuestStrtok strtok_;
+  uint32_t buffer_ = 0;
 };
 
 TEST_F(ArtListsTest, HexWordsKeepTheirLastFourDigits) {
