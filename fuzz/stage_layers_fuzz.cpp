@@ -116,26 +116,7 @@ PPC_FUNC(StrtokStandIn) {
 }
 
 // The tokens of the file as the loader sees them: comments blanked, the text up to its first zero byte.
-std::vector<std::string> Tokens() {
-  std::vector<uint8_t> text(g_run.file, g_run.file + g_run.size);
-  text.push_back(0);
-  for (uint32_t i = 0; i < g_run.size; ++i) {
-    if (text[i] != '/' || text[i + 1] != '/') continue;
-    for (uint32_t j = i; text[j] != '\n' && text[j] != 0; ++j) text[j] = ' ';
-  }
-  std::vector<std::string> tokens;
-  std::string current;
-  for (size_t i = 0; text[i] != 0; ++i) {
-    if (IsDelimiter(text[i])) {
-      if (!current.empty()) tokens.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(char(text[i]));
-    }
-  }
-  if (!current.empty()) tokens.push_back(current);
-  return tokens;
-}
+std::vector<std::string> Tokens() { return CommentFreeTokens(g_run.file, g_run.size, &IsDelimiter); }
 
 uint32_t FloatBits(float f) {
   uint32_t u;
