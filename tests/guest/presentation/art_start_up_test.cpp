@@ -209,6 +209,14 @@ TEST_F(ArtStartUpTest, WithoutThePermanentArtOrItsRecordTheLoadingGoesOn) {
   EXPECT_EQ(CallsTo(addr::LoadGameFile).size(), ExpectedLoads().size());
 }
 
+TEST_F(ArtStartUpTest, ASecondCallMakesASecondCommonGroup) {
+  Call(addr::FighterArt_Init);
+  Stub(addr::ResourceGroup_Create, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kGroup + 0x100; });
+  Call(addr::FighterArt_Init);
+  EXPECT_EQ(U32(0x83BE2F3Cu), kGroup + 0x100) << "the routine itself has no guard";
+  EXPECT_EQ(CallsTo(addr::ResourceGroup_SetCurrent)[0].r3(), kGroup + 0x100);
+}
+
 TEST_F(ArtStartUpTest, ColourRecordsAreFormattedLoadedAndKeyedOut) {
   for (uint32_t f = 0; f < 17; ++f) PutU32(0x83A215B8u + 4 * f, 0xF0 + f);
   for (uint32_t c = 0; c < 10; ++c) PutU32(0x83A215FCu + 4 * c, 0xC0 + c);
