@@ -12,7 +12,7 @@
 
 namespace guest {
 
-namespace presentation_sprite_frames {
+namespace presentation_art_frames {
 
 using namespace presentation_art;
 
@@ -85,7 +85,7 @@ uint32_t PaletteSlot(uint16_t image, uint16_t slot, bool& outside) {
   return table + 4 * slot;
 }
 
-}  // namespace presentation_sprite_frames
+}  // namespace presentation_art_frames
 
 // r3 = a zero-terminated text: its last four hexadecimal digits as a 16-bit value (any other character
 // counts as the digit 0).
@@ -108,7 +108,7 @@ PPC_FUNC(HexWord_Parse) {
 // every slot is taken. Image word 0 marks a free slot, so a frame of image word 0 is not registered: it would
 // stay on its chain while its slot counted as free, and the next registration would link the slot again.
 PPC_FUNC(SpriteFrame_Register) {
-  using namespace presentation_sprite_frames;
+  using namespace presentation_art_frames;
   Caller call(ctx, base, addr::SpriteFrame_Register);
   StackFrame<0x60> frame(ctx, base);
   const uint16_t image = uint16_t(ctx.r3.u32), number = uint16_t(ctx.r4.u32);
@@ -178,7 +178,7 @@ PPC_FUNC(SpriteFrame_Register) {
 // r3 = the list's file name: 1 when every record was read, 0 when the file cannot be opened or read or a
 // record is short.
 PPC_FUNC(ArtList_Load) {
-  using namespace presentation_sprite_frames;
+  using namespace presentation_art_frames;
   Caller call(ctx, base, addr::ArtList_Load);
   StackFrame<0x60> frame(ctx, base, 32);
   uint32_t size = 0;
