@@ -94,10 +94,12 @@ inline void DrawArt(Caller& call, const uint8_t* base, uint32_t art, const QuadP
 enum class OverlayRule { kAlways, kWithColour };
 
 // One portrait: the art in the colour record's palette (lent to the art record for the draw, then given
-// back), then the overlay over the same rectangle. Every art record's palette word is what it was after.
+// back), then the overlay over the same rectangle. Every art record's palette word is what it was after. A
+// portrait whose art did not load is left out whole, overlay and all.
 inline void DrawPortrait(Caller& call, uint8_t* base, uint32_t art, uint32_t colour, const QuadPlace& at,
                          bool mirror, uint32_t tint, OverlayRule rule) {
-  const bool lend = colour != 0 && art != 0;
+  if (art == 0) return;
+  const bool lend = colour != 0;
   const uint32_t save = GA(kArtPaletteSave);
   if (lend) {
     vela::Store32(base, save, vela::Load32(base, art + kArtPaletteWord));
