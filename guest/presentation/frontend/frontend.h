@@ -33,6 +33,7 @@ inline constexpr uint32_t kPlayerColourByte = 0x3B1u, kPlayerFlagByte = 0x3C1u;
 
 // Layout constants of the game's read-only data shared by several drawers.
 inline constexpr uint32_t kVertexZ = 0x82000AA0u;
+inline constexpr uint32_t kCellSize = 0x82000CE0u;  // the side of a square cell
 
 inline constexpr uint32_t kWhite = 0xFFFFFFFFu;
 

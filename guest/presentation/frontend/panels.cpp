@@ -21,9 +21,9 @@ constexpr uint32_t kMode9ImageFixed = 0x83BE5900u, kMode9ImageTable = 0x83BE5908
 constexpr uint32_t kCycleMarkerArt = 0x83BE594Cu, kFightFrameCounter = 0x83E37F78u;
 constexpr uint32_t kZoomImageTable = 0x83BE2F20u, kZoomImageIndex = 0x83A21304u, kZoomImageScale = 0x83BE5AC0u;
 constexpr int32_t kZoomImages = 7;
-constexpr uint32_t kDimmedCell = 0xFF555555u;
+constexpr uint32_t kDimmedProgressCell = 0xFF555555u;
 
-constexpr uint32_t kRowLeft = 0x82000AA0u, kCellSize = 0x82000CE0u;
+constexpr uint32_t kRowLeft = 0x82000AA0u;
 constexpr uint32_t kZoomFloor = 0x82000AA0u, kZoomFull = 0x82000A30u, kZoomStep = 0x82000D08u;
 constexpr uint32_t kZoomLeft = 0x82000D0Cu, kZoomEnd = 0x82000D10u, kZoomHoldEnd = 0x82000D14u;
 constexpr uint32_t kZoomAspect = 0x82000D18u, kZoomTop = 0x82000CD4u, kZoomOrigin = 0x82000AE8u;
@@ -44,7 +44,7 @@ PPC_FUNC(ScreenArt_DrawProgressRow) {
     uint32_t art = Word(base, kProgressPlaceholderArt), colour = kWhite;
     if (state != 0) {
       art = Entry(base, kFighterIconTable, SWord(base, kProgressRowIds + 4 * i), kFighterCount);
-      colour = state == 1 ? kWhite : kDimmedCell;
+      colour = state == 1 ? kWhite : kDimmedProgressCell;
     }
     const double size = F(base, kCellSize);
     DrawArt(call, art, x, y, size, size, colour, false);
