@@ -49,6 +49,14 @@ class FrontendScreenLayerTest : public frontend_test::FrontendTest {
     PutU32(kSideId0, 0xFFFFFFFFu);
     PutU32(kSideId1, 0xFFFFFFFFu);
   }
+  // Both sides on fighter 16, whose picture is 100 x 60 texels.
+  uint32_t BossPictureOnBothSides() {
+    const uint32_t art = Art(100, 60);
+    PutU32(kPictures + 4 * 16, art);
+    PutU32(kSideId0, 16);
+    PutU32(kSideId1, 16);
+    return art;
+  }
   static void ExpectCorners(const frontend_test::Strip& s, float l, float r, float t, float b) {
     const float xs[4] = {l, r, l, r}, ys[4] = {t, t, b, b};
     for (int i = 0; i < 4; ++i) {
@@ -185,10 +193,7 @@ TEST_F(FrontendScreenLayerTest, TheScrollingBackdropRepeatsWidensAndMovesOneStep
 }
 
 TEST_F(FrontendScreenLayerTest, TheFighterPictureIsSizedFromItsTexture) {
-  const uint32_t art = Art(100, 60);
-  PutU32(kPictures + 4 * 16, art);
-  PutU32(kSideId0, 16);
-  PutU32(kSideId1, 16);
+  const uint32_t art = BossPictureOnBothSides();
   const struct {
     uint32_t r3;
     float left;
@@ -208,10 +213,7 @@ TEST_F(FrontendScreenLayerTest, TheFighterPictureIsSizedFromItsTexture) {
 }
 
 TEST_F(FrontendScreenLayerTest, TheFighterPictureAtTopStandsAtTheSidesTop) {
-  const uint32_t art = Art(100, 60);
-  PutU32(kPictures + 4 * 16, art);
-  PutU32(kSideId0, 16);
-  PutU32(kSideId1, 16);
+  const uint32_t art = BossPictureOnBothSides();
   const struct {
     uint32_t r3;
     int16_t top;
@@ -224,6 +226,7 @@ TEST_F(FrontendScreenLayerTest, TheFighterPictureAtTopStandsAtTheSidesTop) {
     PutU16(c.r3 ? kTop1 : kTop0, uint16_t(c.top));
     Call(FighterPicture_DrawAtTop, c.r3);
     ASSERT_EQ(strips_.size(), 1u);
+    EXPECT_EQ(strips_[0].texture, art + 4);
     ExpectCorners(strips_[0], c.left, c.left + 150, c.top, c.top + 45.0f);
     EXPECT_EQ(strips_[0].lr, c.lr);
   }
