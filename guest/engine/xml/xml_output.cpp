@@ -7,6 +7,7 @@
 
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/engine/xml/xml_document.h"
 #include "guest/engine/xml/xml_node.h"
 #include "guest/engine/xml/xml_parse.h"
 #include "guest/engine/xml/xml_query.h"
