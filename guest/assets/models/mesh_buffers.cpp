@@ -26,15 +26,19 @@ struct Batch {
 std::vector<Batch> Batches(const uint8_t* base, uint32_t mesh) {
   std::vector<Batch> out;
   const uint32_t table = mesh + models::mesh::kBatches;
-  const uint32_t end = table + vela::Load32(base, mesh + models::mesh::kTableSize);
-  for (uint32_t at = table; end >= table && end - at >= 8;) {
+  const uint32_t size = vela::Load32(base, mesh + models::mesh::kTableSize);
+  const uint32_t end = size > 0xFFFFFFFFu - table ? 0xFFFFFFFFu : table + size;
+  for (uint32_t at = table; end - at >= 8;) {
     const uint32_t vertices = vela::Load32(base, at);
     if (vertices == 0) break;
     out.push_back({vertices, vela::Load32(base, at + 4)});
     at += 8;
-    while (at < end && (vela::Load32(base, at) & 0x80000000u) == 0) at += 4;
-    at += 4;
-    if (at > end) break;
+    bool closed = false;
+    while (!closed && end - at >= 4) {
+      closed = (vela::Load32(base, at) & 0x80000000u) != 0;
+      at += 4;
+    }
+    if (!closed) break;
   }
   return out;
 }
