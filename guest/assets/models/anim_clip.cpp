@@ -40,21 +40,17 @@ void CopyWords(uint8_t* base, uint32_t& cursor, uint32_t to, uint32_t words) {
 uint32_t AnimClip_Read(Caller& call, uint8_t* base, uint32_t group, uint32_t cursor_word) {
   using namespace anim_clip_detail;
   const uint32_t start = vela::Load32(base, cursor_word);
-  const Record record = Record::At(base, start);
-  const auto skip = [&] {
-    vela::Store32(base, cursor_word, record.end);
+  const auto [record, name, name_end] = OpenRecord(base, cursor_word, 20);
+  const auto skip = [&, end = record.end] {
+    vela::Store32(base, cursor_word, end);
     return 0u;
   };
-  if (!record.Holds(start, 20)) return skip();
+  if (name_end == 0) return skip();  // the header and the name's NUL lie inside the record
   const uint32_t keys = vela::Load32(base, start + 4);
   const uint32_t channels = vela::Load16(base, start + 8);
   const uint32_t key_size = vela::Load16(base, start + 10);
   const uint32_t format = vela::Load32(base, start + 12);
   const uint32_t duration = vela::Load32(base, start + 16);
-  const uint32_t name = start + 20;
-  const uint32_t name_end = record.StringEnd(base, name);
-  vela::Store32(base, cursor_word, name);
-  if (name_end == 0) return skip();
   if (group != 0 && call(addr::Animation_FindChildByName, {group, name}) != 0) return skip();
 
   const Format f = FormatOf(format);
@@ -116,11 +112,7 @@ PPC_FUNC(AnimClip_Destroy) {
   using namespace models;
   Caller call(ctx, base, addr::AnimClip_Destroy);
   const uint32_t clip = ctx.r3.u32;
-  const uint32_t owner = vela::Load32(base, clip + clip::kOwner);
-  // Still linked: leave the group first; its release takes the count from 0 to -1 and destroys nothing.
-  if (owner != 0 && owner != clip::kListInGroup) {
-    call(addr::ResourceGroup_RemoveAnimClip, {owner - clip::kListInGroup, clip});
-  }
+  LeaveGroup(call, base, clip, clip::kOwner, clip::kListInGroup, addr::ResourceGroup_RemoveAnimClip);
   vela::Store32(base, clip, 0);
   Free(call, base, clip);
 }
@@ -129,10 +121,7 @@ PPC_FUNC(PlayerEntry_Destroy) {
   using namespace models;
   Caller call(ctx, base, addr::PlayerEntry_Destroy);
   const uint32_t record = ctx.r3.u32;
-  const uint32_t owner = vela::Load32(base, record + entry::kOwner);
-  if (owner != 0 && owner != entry::kListInGroup) {
-    call(addr::ResourceList5_RemoveChild, {owner - entry::kListInGroup, record});
-  }
+  LeaveGroup(call, base, record, entry::kOwner, entry::kListInGroup, addr::ResourceList5_RemoveChild);
   const uint32_t anim_player = vela::Load32(base, record + entry::kPlayer);
   if (anim_player != 0) call(addr::Pose_Destroy, {anim_player});
   vela::Store32(base, record + entry::kPlayer, 0);

@@ -33,15 +33,11 @@ PPC_FUNC(Model_Read) {
   using namespace model_detail;
   Caller call(ctx, base, addr::Model_Read);
   const uint32_t group = ctx.r3.u32, cursor_word = ctx.r4.u32;
-  const uint32_t start = vela::Load32(base, cursor_word);
-  const Record record = Record::At(base, start);
-  const auto skip = [&] {
-    vela::Store32(base, cursor_word, record.end);
+  const auto [record, name, name_end] = OpenRecord(base, cursor_word, 4);
+  const auto skip = [&, end = record.end] {
+    vela::Store32(base, cursor_word, end);
     ctx.r3.u64 = 0;
   };
-  const uint32_t name = start + 4;
-  vela::Store32(base, cursor_word, name);
-  const uint32_t name_end = record.Holds(start, 4) ? record.StringEnd(base, name) : 0;
   if (name_end == 0) return skip();
   if (group != 0 && call(addr::ResourceGroup_FindModel, {group, name}) != 0) return skip();
   uint32_t cursor = AlignUp(name_end + 1, 4);

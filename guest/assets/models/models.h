@@ -93,6 +93,18 @@ struct Record {
 
 inline uint32_t AlignUp(uint32_t v, uint32_t a) { return (v + a - 1) & ~(a - 1); }
 
+// A named record at the stream cursor, its name `header` bytes in: the cursor moves to the name, and the
+// name's NUL is looked for inside the record (0 when the record does not hold the header or the NUL).
+struct NamedRecord {
+  Record record;
+  uint32_t name = 0, name_end = 0;
+};
+NamedRecord OpenRecord(uint8_t* base, uint32_t cursor_word, uint32_t header);
+
+// A record still linked in a group (its owning-list word at `owner_word` names the group's list at `list`)
+// leaves it through the group's remove routine; the count is 0 already, so that release destroys nothing.
+void LeaveGroup(Caller& call, uint8_t* base, uint32_t record, uint32_t owner_word, uint32_t list, uint32_t remover);
+
 // The resource allocator's two entries: alloc (size, alignment, tag, label) and free (block).
 uint32_t Allocate(Caller& call, uint8_t* base, uint32_t size, uint32_t tag, uint32_t label);
 void Free(Caller& call, uint8_t* base, uint32_t block);

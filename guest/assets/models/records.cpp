@@ -23,6 +23,21 @@ uint32_t Record::StringEnd(const uint8_t* base, uint32_t address) const {
   return 0;
 }
 
+NamedRecord OpenRecord(uint8_t* base, uint32_t cursor_word, uint32_t header) {
+  NamedRecord out;
+  const uint32_t start = vela::Load32(base, cursor_word);
+  out.record = Record::At(base, start);
+  out.name = start + header;
+  vela::Store32(base, cursor_word, out.name);
+  out.name_end = out.record.Holds(start, header) ? out.record.StringEnd(base, out.name) : 0;
+  return out;
+}
+
+void LeaveGroup(Caller& call, uint8_t* base, uint32_t record, uint32_t owner_word, uint32_t list, uint32_t remover) {
+  const uint32_t owner = vela::Load32(base, record + owner_word);
+  if (owner != 0 && owner != list) call(remover, {owner - list, record});
+}
+
 uint32_t Allocate(Caller& call, uint8_t* base, uint32_t size, uint32_t tag, uint32_t label) {
   const uint32_t allocator = vela::Load32(base, GA(kResourceAllocator));
   return call.At(vela::Load32(base, allocator), {size, 16, tag, label});

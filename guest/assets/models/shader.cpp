@@ -122,10 +122,7 @@ PPC_FUNC(Shader_Release) {
     ctx.r3.u64 = int32_t(count - 1) < 0 ? 1 : 0;
     return;
   }
-  const uint32_t owner = vela::Load32(base, s + shader::kOwner);
-  if (owner != 0 && owner != shader::kListInGroup) {
-    call(addr::ResourceGroup_RemoveShader, {owner - shader::kListInGroup, s});
-  }
+  LeaveGroup(call, base, s, shader::kOwner, shader::kListInGroup, addr::ResourceGroup_RemoveShader);
   for (uint32_t k = 0; k < shader::kSlots; ++k) {
     const uint32_t texture_slot = s + shader::kTextures + 4 * k;
     if (const uint32_t texture = vela::Load32(base, texture_slot); texture != 0) {
@@ -189,15 +186,11 @@ PPC_FUNC(Shader_Read) {
   using namespace models::shader_detail;
   Caller call(ctx, base, addr::Shader_Read);
   const uint32_t group = ctx.r3.u32, cursor_word = ctx.r4.u32;
-  const uint32_t start = vela::Load32(base, cursor_word);
-  const Record record = Record::At(base, start);
-  const auto skip = [&] {
-    vela::Store32(base, cursor_word, record.end);
+  const auto [record, name, name_end] = OpenRecord(base, cursor_word, 4);
+  const auto skip = [&, end = record.end] {
+    vela::Store32(base, cursor_word, end);
     ctx.r3.u64 = 0;
   };
-  const uint32_t name = start + 4;
-  vela::Store32(base, cursor_word, name);
-  const uint32_t name_end = record.Holds(start, 4) ? record.StringEnd(base, name) : 0;
   if (name_end == 0 || !HoldsFixedPart(base, record, name_end + 1)) return skip();
   if (group != 0 && call(addr::ResourceGroup_FindShader, {group, name}) != 0) return skip();
   const uint32_t kind = vela::Load8(base, name_end + 1);

@@ -86,13 +86,7 @@ PPC_FUNC(__imp__D3D_UnlockIndexBuffer) {
 // ReleaseResource(object r3): lowers the object's reference count (never below 0).
 PPC_FUNC(__imp__D3D_ReleaseResource) {
   d3d::Call call = guest::d3d_stand_in::Begin(d3d::Op::kReleaseResource, guest::addr::D3D_ReleaseResource, ctx);
-  const uint32_t object = ctx.r3.u32;
-  if (object != 0) {
-    const uint32_t count = vela::Load32(base, object + 4);
-    call.old_value = count;
-    call.value = count > 0 ? count - 1 : 0;
-    vela::Store32(base, object + 4, call.value);
-  }
+  guest::d3d_stand_in::DropReference(base, call, ctx.r3.u32);
   d3d::Log().Append(std::move(call));
 }
 

@@ -98,6 +98,16 @@ TEST_F(ModelsClipTest, KeysAndTablesAreCopiedAsTheyStand) {
   EXPECT_EQ(Bytes(keys, 16), std::vector<uint8_t>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 }
 
+TEST_F(ModelsClipTest, WritesOnlyTheClipAndTheCursor) {
+  const StreamBuilder s = ClipRecord({"run", 0, 3, 4});
+  Open(s);
+  const auto before = Snapshot();
+  const uint32_t clip = Read();
+  ASSERT_NE(clip, 0u);
+  const uint32_t size = Allocations().back()[0];
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside({{clip, size}, {kCursorWord, 4}})), "");
+}
+
 TEST_F(ModelsClipTest, FormatWithoutChannelDataStopsAfterTheTrackTable) {
   StreamBuilder s = ClipRecord({"abc", 2, 3, 4, 8});
   s.U32(0x12345678);  // more bytes in the record, never read
