@@ -5,9 +5,9 @@
 // the texture and mesh routines and the Direct3D buffer routines are stood in for here; the shader kinds'
 // read entry takes nothing.
 // Properties: nothing is read or written outside the record and the blocks made for it (the guarded pages
-// stop the run); the cursor ends inside the record, or in the padding after it (at its end when nothing is made); a reader that returns 0
-// leaves no block live; every name handed to a callee ends inside the record; a record is never written;
-// copies into a device buffer stay inside it, and both buffers are given back.
+// stop the run); the cursor ends inside the record or in the padding after it (at its end when nothing is
+// made); a reader that returns 0 leaves no block live; every name handed to a callee ends inside the record;
+// a record is never written; copies into a device buffer stay inside it, and both buffers are given back.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -144,7 +144,10 @@ void Prepare(uint8_t* base) {
       {addr::D3D_ReleaseResource, &ReleaseBuffer},
   });
   vela::Store32(base, m::kResourceAllocator, kAllocatorTable);
-  for (uint32_t entry = 0; entry < 8 * m::kKinds; ++entry) vela::Store32(base, m::kKindCreate + 4 * entry, kKindRoutine);
+  // Every entry of the eight kind tables.
+  for (uint32_t entry = 0; entry < 8 * m::kKinds; ++entry) {
+    vela::Store32(base, m::kKindCreate + 4 * entry, kKindRoutine);
+  }
   vela::StoreFloat(base, m::kOne, 1.0f);
 }
 
