@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "tests/guest/assets/models_test_support.h"
@@ -106,6 +107,20 @@ TEST_F(ModelsPlayerTest, ResetOutputsByKind) {
     const auto before = Snapshot();
     m::AnimPlayer_ResetOutputs(base(), kPlayer);
     EXPECT_TRUE(before.Changes().empty());
+  }
+}
+
+TEST_F(ModelsPlayerTest, ResetOutputsTakesTheConstantsWhereEachImageKeepsThem) {
+  for (const auto image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    PutFloats(guest::GA(m::kRowW), {7, 8, 9, 10});
+    PutFloat(guest::GA(m::kZero), -0.0f);
+    PutFloat(guest::GA(m::kOne), 2.0f);
+    LayOutClip(0, 1.0f, 1);
+    LayOutPlayer(0, 1, 0);
+    m::AnimPlayer_ResetOutputs(base(), kPlayer);
+    EXPECT_EQ(Floats(Entry(0, 32), 8), std::vector<float>({7, 8, 9, 10, -0.0f, -0.0f, -0.0f, 2}));
+    EXPECT_TRUE(std::signbit(Float(Entry(0, 32) + 16)));
   }
 }
 
