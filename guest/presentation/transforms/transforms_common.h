@@ -89,9 +89,10 @@ inline Vec4 Select(const Vec4& a, const Vec4& b, const Vec4& mask) {
 // The cross product of two 16-byte vectors in the permute form the game uses:
 // (perm(P, K1) * perm(Q, K0) + V[row 3]) - perm(P, K0) * perm(Q, K1), four lanes.
 inline Vec4 Cross(const uint8_t* base, const Vec4& p, const Vec4& q) {
-  const Vec4 lead = vectors::Add(vectors::Mul(vectors::Permute(p, base, kPermute1), vectors::Permute(q, base, kPermute0)),
-                                 ConstantVec(base, kRow3));
-  return vectors::Sub(lead, vectors::Mul(vectors::Permute(p, base, kPermute0), vectors::Permute(q, base, kPermute1)));
+  using vectors::Permute;
+  const Vec4 lead =
+      vectors::Add(vectors::Mul(Permute(p, base, kPermute1), Permute(q, base, kPermute0)), ConstantVec(base, kRow3));
+  return vectors::Sub(lead, vectors::Mul(Permute(p, base, kPermute0), Permute(q, base, kPermute1)));
 }
 
 // Calls AngleSinCos on `angle`, with the two floats it writes at `cos_at` and `sin_at` (r3 is left as the
