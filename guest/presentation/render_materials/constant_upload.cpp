@@ -34,6 +34,7 @@ class Upload {
     for (uint32_t i = 0; i < 4; ++i) v.bits[i] = vela::Load32(base_, material_ + offset + 4 * i);
     return v;
   }
+  uint32_t Zero() const { return zero_; }
   Vec FloatsOf(uint32_t x_bits, uint32_t y_bits) const { return Vec{{x_bits, y_bits, zero_, zero_}}; }
   uint32_t FloatOfInt(uint32_t offset) const {
     const float v = float(int32_t(vela::Load32(base_, material_ + offset)));
@@ -101,79 +102,77 @@ class Upload {
 // The frame every upload keeps: four vectors for a block, or the booleans.
 constexpr uint32_t kBufferSize = 64;
 
+// Every class's upload: the empty debug sink with the material first, then the class's own steps.
+template <typename Steps>
+void UploadConstants(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Steps steps) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base, kBufferSize);
+  const uint32_t material = ctx.r3.u32;
+  call(addr::DebugOutputSink, {material});
+  Upload up(call, base, material, frame.Local(0));
+  steps(up);
+}
+
 }  // namespace render_materials_upload_detail
 
 PPC_FUNC(RenderMaterial9_UploadConstants) {
   using namespace render_materials_upload_detail;
-  Caller call(ctx, base, addr::RenderMaterial9_UploadConstants);
-  StackFrame<0x60> frame(ctx, base, kBufferSize);
-  const uint32_t material = ctx.r3.u32;
-  call(addr::DebugOutputSink, {material});
-  Upload up(call, base, material, frame.Local(0));
-  up.Bools(addr::D3D_SetVertexShaderConstantB, {up.Byte(kFlag) != 0});
-  up.SlotIntegers();
-  up.StageRows();
-  up.VertexShadow(248, up.Field(280));
-  up.PixelShadow(29, up.Field(264));
-  up.SlotKindsAndVectors();
+  UploadConstants(ctx, base, addr::RenderMaterial9_UploadConstants, [&](Upload& up) {
+    up.Bools(addr::D3D_SetVertexShaderConstantB, {up.Byte(kFlag) != 0});
+    up.SlotIntegers();
+    up.StageRows();
+    up.VertexShadow(248, up.Field(280));
+    up.PixelShadow(29, up.Field(264));
+    up.SlotKindsAndVectors();
+  });
 }
 
 PPC_FUNC(RenderMaterial10_UploadConstants) {
   using namespace render_materials_upload_detail;
-  Caller call(ctx, base, addr::RenderMaterial10_UploadConstants);
-  StackFrame<0x60> frame(ctx, base, kBufferSize);
-  const uint32_t material = ctx.r3.u32;
-  call(addr::DebugOutputSink, {material});
-  Upload up(call, base, material, frame.Local(0));
-  up.Bools(addr::D3D_SetVertexShaderConstantB, {up.Byte(kFlag) != 0});
-  up.SlotIntegers();
-  up.VertexShadow(250, up.FloatsOf(up.Word(284), vela::Load32(base, GA(kZero))));
-  up.StageRows();
-  up.VertexShadow(248, up.Field(216));
-  up.VertexShadow(249, up.Field(200));
-  up.Bools(addr::D3D_SetPixelShaderConstantB,
-           {up.Byte(280) != 0, up.Byte(281) != 0, up.Byte(282) != 0, up.Byte(283) != 0});
-  up.PixelShadow(35, up.Field(232));
-  up.PixelShadow(37, up.Field(248));
-  up.PixelShadow(38, up.Field(264));
-  up.SlotKindsAndVectors();
+  UploadConstants(ctx, base, addr::RenderMaterial10_UploadConstants, [&](Upload& up) {
+    up.Bools(addr::D3D_SetVertexShaderConstantB, {up.Byte(kFlag) != 0});
+    up.SlotIntegers();
+    up.VertexShadow(250, up.FloatsOf(up.Word(284), up.Zero()));
+    up.StageRows();
+    up.VertexShadow(248, up.Field(216));
+    up.VertexShadow(249, up.Field(200));
+    up.Bools(addr::D3D_SetPixelShaderConstantB,
+             {up.Byte(280) != 0, up.Byte(281) != 0, up.Byte(282) != 0, up.Byte(283) != 0});
+    up.PixelShadow(35, up.Field(232));
+    up.PixelShadow(37, up.Field(248));
+    up.PixelShadow(38, up.Field(264));
+    up.SlotKindsAndVectors();
+  });
 }
 
 PPC_FUNC(RenderMaterial11_UploadConstants) {
   using namespace render_materials_upload_detail;
-  Caller call(ctx, base, addr::RenderMaterial11_UploadConstants);
-  StackFrame<0x60> frame(ctx, base, kBufferSize);
-  const uint32_t material = ctx.r3.u32;
-  call(addr::DebugOutputSink, {material});
   // No booleans and no slot vectors: those registers keep what the previous draw left.
-  Upload up(call, base, material, frame.Local(0));
-  up.StageRows();
-  up.VertexShadow(249, up.Field(248));
-  up.VertexShadow(250, up.Field(280));
-  up.PixelShadow(31, up.Field(232));
-  up.PixelShadow(33, up.Field(264));
+  UploadConstants(ctx, base, addr::RenderMaterial11_UploadConstants, [&](Upload& up) {
+    up.StageRows();
+    up.VertexShadow(249, up.Field(248));
+    up.VertexShadow(250, up.Field(280));
+    up.PixelShadow(31, up.Field(232));
+    up.PixelShadow(33, up.Field(264));
+  });
 }
 
 PPC_FUNC(RenderMaterial12_UploadConstants) {
   using namespace render_materials_upload_detail;
-  Caller call(ctx, base, addr::RenderMaterial12_UploadConstants);
-  StackFrame<0x60> frame(ctx, base, kBufferSize);
-  const uint32_t material = ctx.r3.u32;
-  call(addr::DebugOutputSink, {material});
-  Upload up(call, base, material, frame.Local(0));
-  up.Bools(addr::D3D_SetVertexShaderConstantB, {up.Byte(kFlag) != 0, up.Word(200) != 0, up.Word(232) != 0});
-  up.SlotIntegers();
-  up.StageRows();
-  up.VertexShadow(249, up.FloatsOf(up.FloatOfInt(272), up.FloatOfInt(276)));
-  up.VertexShadow(250, up.Field(284));
-  up.Bools(addr::D3D_SetPixelShaderConstantB, {up.Byte(356) != 0, up.Byte(357) != 0});
-  const uint32_t zero = vela::Load32(base, GA(kZero));
-  up.PixelShadow(19, up.FloatsOf(up.FloatOfInt(348), zero));
-  up.PixelShadow(34, up.Field(300));
-  up.PixelShadow(35, up.Field(316));
-  up.PixelShadow(36, up.Field(332));
-  up.SlotKindsAndVectors();
-  up.PixelShadow(32, up.FloatsOf(up.FloatOfInt(264), up.Word(280)));
+  UploadConstants(ctx, base, addr::RenderMaterial12_UploadConstants, [&](Upload& up) {
+    up.Bools(addr::D3D_SetVertexShaderConstantB, {up.Byte(kFlag) != 0, up.Word(200) != 0, up.Word(232) != 0});
+    up.SlotIntegers();
+    up.StageRows();
+    up.VertexShadow(249, up.FloatsOf(up.FloatOfInt(272), up.FloatOfInt(276)));
+    up.VertexShadow(250, up.Field(284));
+    up.Bools(addr::D3D_SetPixelShaderConstantB, {up.Byte(356) != 0, up.Byte(357) != 0});
+    up.PixelShadow(19, up.FloatsOf(up.FloatOfInt(348), up.Zero()));
+    up.PixelShadow(34, up.Field(300));
+    up.PixelShadow(35, up.Field(316));
+    up.PixelShadow(36, up.Field(332));
+    up.SlotKindsAndVectors();
+    up.PixelShadow(32, up.FloatsOf(up.FloatOfInt(264), up.Word(280)));
+  });
 }
 
 }  // namespace guest

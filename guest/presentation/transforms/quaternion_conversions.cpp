@@ -46,26 +46,40 @@ Quat Candidate(const Rows& rows, Case which, float tr, float one) {
 
 float Trace(const Rows& rows) { return Add(Add(rows.m[2][2], rows.m[1][1]), rows.m[0][0]); }
 
+// The case by the trace first, then the diagonal; strict comparisons, so a NaN takes the x case.
+Case ByTrace(const uint8_t* base, const Rows& rows, float tr) {
+  const auto& m = rows.m;
+  if (tr > Constant(base, kZero)) return Case::kW;
+  if (m[2][2] > m[0][0] && m[2][2] > m[1][1]) return Case::kZ;
+  return m[1][1] > m[0][0] ? Case::kY : Case::kX;
+}
+
+// The case of the largest of the four squared components; on ties the earlier case wins.
+Case ByLargest(const uint8_t*, const Rows& rows, float tr) {
+  const auto& m = rows.m;
+  if (!(m[1][1] > m[0][0]) && !(m[2][2] > m[0][0]) && !(tr > m[0][0])) return Case::kX;
+  if (!(m[2][2] > m[1][1]) && !(tr > m[1][1])) return Case::kY;
+  return tr > m[2][2] ? Case::kW : Case::kZ;
+}
+
+// Both conversions: the candidate of the chosen case written to `out` (negated first when `w_positive` and its w
+// is below zero) and normalised there.
+void Convert(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t rows_at, uint32_t out,
+             Case (*choose)(const uint8_t*, const Rows&, float), bool w_positive) {
+  Caller call(ctx, base, self);
+  const Rows rows = LoadRows(base, rows_at);
+  const float tr = Trace(rows);
+  Quat q = Candidate(rows, choose(base, rows, tr), tr, Constant(base, kOne));
+  if (w_positive && q.w < Constant(base, kZero)) q = Quat{Negate(q.x), Negate(q.y), Negate(q.z), Negate(q.w)};
+  StoreQuat(base, out, q);
+  call.Tail(addr::Quaternion_Normalize, {out});
+}
+
 }  // namespace transforms_conversions_detail
 
 PPC_FUNC(Quaternion_FromMatrix) {
   using namespace transforms_conversions_detail;
-  Caller call(ctx, base, addr::Quaternion_FromMatrix);
-  const uint32_t out = ctx.r3.u32;
-  const Rows rows = LoadRows(base, ctx.r4.u32);
-  const auto& m = rows.m;
-  const float tr = Trace(rows);
-  // Strict comparisons: a NaN takes the x case.
-  Case which = Case::kX;
-  if (tr > Constant(base, kZero)) {
-    which = Case::kW;
-  } else if (m[2][2] > m[0][0] && m[2][2] > m[1][1]) {
-    which = Case::kZ;
-  } else if (m[1][1] > m[0][0]) {
-    which = Case::kY;
-  }
-  StoreQuat(base, out, Candidate(rows, which, tr, Constant(base, kOne)));
-  call.Tail(addr::Quaternion_Normalize, {out});
+  Convert(ctx, base, addr::Quaternion_FromMatrix, ctx.r4.u32, ctx.r3.u32, ByTrace, false);
 }
 
 PPC_FUNC(Quaternion_FromMatrixCopy) {
@@ -79,24 +93,7 @@ PPC_FUNC(Quaternion_FromMatrixCopy) {
 
 PPC_FUNC(Quaternion_FromMatrixCanonical) {
   using namespace transforms_conversions_detail;
-  Caller call(ctx, base, addr::Quaternion_FromMatrixCanonical);
-  const uint32_t out = ctx.r4.u32;
-  const Rows rows = LoadRows(base, ctx.r3.u32);
-  const auto& m = rows.m;
-  const float tr = Trace(rows);
-  // The largest of the four squared components; on ties the earlier case wins.
-  Case which = Case::kW;
-  if (!(m[1][1] > m[0][0]) && !(m[2][2] > m[0][0]) && !(tr > m[0][0])) {
-    which = Case::kX;
-  } else if (!(m[2][2] > m[1][1]) && !(tr > m[1][1])) {
-    which = Case::kY;
-  } else if (!(tr > m[2][2])) {
-    which = Case::kZ;
-  }
-  Quat q = Candidate(rows, which, tr, Constant(base, kOne));
-  if (q.w < Constant(base, kZero)) q = Quat{Negate(q.x), Negate(q.y), Negate(q.z), Negate(q.w)};
-  StoreQuat(base, out, q);
-  call.Tail(addr::Quaternion_Normalize, {out});
+  Convert(ctx, base, addr::Quaternion_FromMatrixCanonical, ctx.r3.u32, ctx.r4.u32, ByLargest, true);
 }
 
 PPC_FUNC(Quaternion_FromUpAndForward) {
