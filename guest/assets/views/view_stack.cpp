@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "guest/assets/resources/resource_tree.h"
+#include "guest/assets/vectors/lanes.h"
 #include "guest/assets/views/routines.h"
 #include "guest/assets/views/views.h"
 #include "guest/core/call.h"
@@ -21,26 +22,15 @@ namespace views_stack_detail {
 
 using namespace views;
 
-float Constant(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
-Vec4 ConstantVec(const uint8_t* base, uint32_t address) { return LoadVec(base, GA(address)); }
+using vectors::Add;
+using vectors::Constant;
+using vectors::ConstantVec;
+using vectors::Mul;
+using vectors::Sub;
+
 uint32_t Word(const uint8_t* base, uint32_t address) { return vela::Load32(base, GA(address)); }
 void SetWord(uint8_t* base, uint32_t address, uint32_t v) { vela::Store32(base, GA(address), v); }
 
-Vec4 Add(const Vec4& a, const Vec4& b) {
-  Vec4 r;
-  for (int i = 0; i < 4; ++i) r.e[i] = VectorOp(a.e[i], b.e[i], [](float x, float y) { return x + y; });
-  return r;
-}
-Vec4 Sub(const Vec4& a, const Vec4& b) {
-  Vec4 r;
-  for (int i = 0; i < 4; ++i) r.e[i] = VectorOp(a.e[i], b.e[i], [](float x, float y) { return x - y; });
-  return r;
-}
-Vec4 Mul(const Vec4& a, const Vec4& b) {
-  Vec4 r;
-  for (int i = 0; i < 4; ++i) r.e[i] = VectorOp(a.e[i], b.e[i], [](float x, float y) { return x * y; });
-  return r;
-}
 // a * s + c in every lane, one rounding.
 Vec4 Madd(const Vec4& a, float s, const Vec4& c) {
   Vec4 r;
@@ -53,19 +43,8 @@ Vec4 Divide(const Vec4& a, float d) {
   return r;
 }
 Vec4 Negate(const Vec4& v) { return Vec4{{-v.e[0], -v.e[1], -v.e[2], -v.e[3]}}; }
-
-// The bits of v with those of the mask flipped: a sign mask negates the lanes it selects.
-Vec4 Flip(const Vec4& v, const uint8_t* base, uint32_t mask) {
-  Vec4 r;
-  const uint32_t m = VectorAddress(GA(mask));
-  for (uint32_t i = 0; i < 4; ++i) {
-    uint32_t u;
-    std::memcpy(&u, &v.e[i], 4);
-    u ^= vela::Load32(base, m + 4 * i);
-    std::memcpy(&r.e[i], &u, 4);
-  }
-  return r;
-}
+// The bits of v with those of the game's sign mask flipped.
+Vec4 Flip(const Vec4& v, const uint8_t* base, uint32_t mask) { return vectors::Flip(v, ConstantVec(base, mask)); }
 
 // The three-lane dot product, each step rounded to single precision.
 float Dot3(const Vec4& a, const Vec4& b) {

@@ -1,12 +1,11 @@
-// The views fixture: the view, vector, record and resource lists in the lookup, the game's constants laid
-// out as the edge cases state them (one, zero and minus one; (0, 0, 0, 1) and (1, 1, 1, 1); the identity
-// rows; the sign bits of the first three lanes as the sign mask; the lane permutations (y, z, x, w) and
-// (z, x, y, w)), a synthetic allocator whose blocks follow one another, and row and matrix helpers.
+// The views fixture: on top of the vector fixture (its list, its constants and its row and matrix helpers),
+// the view, record and resource lists in the lookup, the constants the views read besides (minus one, the
+// rounding term, the angle scales, the identity rows), and a synthetic allocator whose blocks follow one
+// another.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -19,6 +18,7 @@
 #include "guest/assets/views/routines.h"
 #include "guest/assets/views/views.h"
 #include "guest/core/call.h"
+#include "tests/guest/assets/vectors/vectors_fixture.h"
 #include "tests/support/guest_fixture.h"
 
 namespace views_test {
@@ -26,10 +26,9 @@ namespace views_test {
 namespace addr = guest::addr;
 namespace vw = guest::views;
 
-using Row = std::array<float, 4>;
-using Rows = std::array<Row, 4>;
-
-inline constexpr Rows kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+using vectors_test::kIdentity;
+using vectors_test::Row;
+using vectors_test::Rows;
 
 inline constexpr uint32_t kAllocatorTable = 0x83F00000u;
 inline constexpr uint32_t kAllocRoutine = 0x82FF0000u, kFreeRoutine = 0x82FF0010u;
@@ -38,30 +37,20 @@ inline constexpr uint8_t kHeapFill = 0xCD;
 // The routine the helpers' calls are made from in the tests.
 inline constexpr uint32_t kHelperSelf = 0x82FF1000u;
 
-class ViewsTest : public pugil::testing::GuestTest {
+class ViewsTest : public vectors_test::VectorsTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    VectorsTest::SetUp();
     InstallTable(guest::routine_lists::assets_views);
-    InstallTable(guest::routine_lists::assets_vectors);
     InstallTable(guest::routine_lists::assets_records);
     InstallTable(guest::routine_lists::assets_resources);
-    PutFloat(vw::kOne, 1.0f);
-    PutFloat(vw::kZero, 0.0f);
     PutFloat(vw::kMinusOne, -1.0f);
     PutFloat(vw::kRounding, 0.5f);
     PutFloat(vw::kAngleScale, 1.0f);
     PutFloat(vw::kUvAngleScale, 1.0f);
-    PutRow(vw::kUnitW, {0, 0, 0, 1});
-    PutRow(vw::kOnes, {1, 1, 1, 1});
-    PutRow(0x8200DB20u, {0.5f, 0.5f, 0.5f, 0.5f});
     PutRow(vw::kRow0, {1, 0, 0, 0});
     PutRow(vw::kRow1, {0, 1, 0, 0});
     PutRow(vw::kRow2, {0, 0, 1, 0});
-    PutWords(0x8200DBB0u, {0, 0, 0, 0xFFFFFFFFu});
-    PutWords(vw::kSignMask, {0x80000000u, 0x80000000u, 0x80000000u, 0});
-    PutBytes(0x8200DA80u, {4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 12, 13, 14, 15});
-    PutBytes(0x8200DA90u, {8, 9, 10, 11, 0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15});
     PutU32(guest::resources::kResourceAllocator, kAllocatorTable);
     PutWords(kAllocatorTable, {kAllocRoutine, kFreeRoutine});
     Stub(kAllocRoutine, [this](vela::PPCContext& c, uint8_t*) {
@@ -79,18 +68,6 @@ class ViewsTest : public pugil::testing::GuestTest {
     ctx().r1.u64 = kStackTop;
   }
 
-  void PutRow(uint32_t address, const Row& r) {
-    for (uint32_t i = 0; i < 4; ++i) PutFloat(address + 4 * i, r[i]);
-  }
-  void PutMatrix(uint32_t address, const Rows& m) {
-    for (uint32_t i = 0; i < 4; ++i) PutRow(address + 16 * i, m[i]);
-  }
-  Row GetRow(uint32_t address) const {
-    return {Float(address), Float(address + 4), Float(address + 8), Float(address + 12)};
-  }
-  Rows GetMatrix(uint32_t address) const {
-    return {GetRow(address), GetRow(address + 16), GetRow(address + 32), GetRow(address + 48)};
-  }
   uint32_t Call(uint32_t target, std::initializer_list<uint32_t> args, std::initializer_list<double> floats = {}) {
     int r = 3;
     for (const uint32_t a : args) ctx().gpr(r++).u64 = a;
