@@ -154,7 +154,7 @@ PPC_FUNC(BlockPresetPools_Free) {
 PPC_FUNC(BlockPresetPools_Create) {
   Caller call(ctx, base, addr::BlockPresetPools_Create);
   StackFrame<0x50> frame(ctx, base);
-  call(addr::RenderOptions_Reset, {views::kRenderOptions});
+  call(addr::RenderOptions_Reset, {GA(views::kRenderOptions)});
   call(addr::CombinerPresetPool_Create);
   call(addr::StagePresetPool2_Create);
   call(addr::StagePresetPool1_Create);
