@@ -327,3 +327,48 @@ TEST_F(ViewsUvTest, TheUvMatrixRotatesAboutTheCentreScalesAndMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace views_test;
+
+class ViewsStackImagesTest : public ViewsTest {};
+
+TEST_F(ViewsStackImagesTest, PushAndPopRunInBothImages) {
+  constexpr uint32_t kView = 0x40000000u;
+  static const guest::CodeRelocation kCode[] = {{0x823F4000u, 0x82400800u, 0x6B0}};
+  for (const guest::Image image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    if (image != guest::Image::Base013) guest::SetCodeRelocations({kCode, 1});
+    // The callees where the running image keeps them.
+    for (const uint32_t a : {addr::Render_SetOrthoProjection, addr::Render_SetViewMatrix, addr::Render_ResetWorldMatrix,
+                             addr::View_BuildDerivedMatrices, addr::Matrix44_InvertScaledRotation}) {
+      Stub(guest::GACode(a));
+    }
+    Install(guest::GACode(addr::RenderViewStack_Push), &guest::RenderViewStack_Push);
+    Install(guest::GACode(addr::RenderViewStack_Pop), &guest::RenderViewStack_Pop);
+    PutU32(kView + vw::kViewKind, 0);
+    PutRow(kView + vw::kViewScale, {1, 1, 1, 1});
+    for (const uint32_t g : {vw::kStackDepth, vw::kCurrentView, vw::kApplyCounter}) PutU32(guest::GA(g), 0);
+    ClearCalls();
+    ctx().r1.u64 = kStackTop;
+    ctx().r3.u64 = kView;
+    CallGuest(guest::GACode(addr::RenderViewStack_Push));
+    EXPECT_EQ(U32(guest::GA(vw::kCurrentView)), kView);
+    EXPECT_EQ(U32(guest::GA(vw::kStackDepth)), 1u);
+    EXPECT_EQ(U32(guest::GA(vw::kApplyCounter)), 1u);
+    CallGuest(guest::GACode(addr::RenderViewStack_Pop));
+    EXPECT_EQ(U32(guest::GA(vw::kCurrentView)), 0u);
+    EXPECT_EQ(U32(guest::GA(vw::kStackDepth)), 0u);
+    EXPECT_EQ(Targets(), (std::vector<uint32_t>{
+                             guest::GACode(addr::View_BuildDerivedMatrices), guest::GACode(addr::Render_SetOrthoProjection),
+                             guest::GACode(addr::Matrix44_InvertScaledRotation), guest::GACode(addr::Render_SetViewMatrix),
+                             guest::GACode(addr::Render_ResetWorldMatrix)}));
+    if (image != guest::Image::Base013) {
+      EXPECT_EQ(guest::GACode(addr::RenderViewStack_Push), 0x82400418u);
+      EXPECT_EQ(guest::GACode(addr::Render_SetOrthoProjection), 0x823F5888u);
+    }
+  }
+}
+
+}  // namespace
