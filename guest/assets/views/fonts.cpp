@@ -235,7 +235,7 @@ void GlyphCacheDrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, ui
   (void)ctx;
   const double sx = vela::LoadFloat(base, placement + 8), sy = vela::LoadFloat(base, placement + 12);
   const double ox = vela::LoadFloat(base, placement + 16), oy = vela::LoadFloat(base, placement + 20);
-  const uint32_t zero = vela::Load32(base, GA(kZero)), cursor = GA(kFrameArenaCursor);
+  const uint32_t zero = Word(base, kZero), cursor = GA(kFrameArenaCursor);
   call(addr::Render_UnbindTexture0);
   uint32_t block = call(addr::FrameArena_AllocB, {96 * 32});
   uint32_t quads = 0;
@@ -281,7 +281,7 @@ PPC_FUNC(Font_SelectForDisplay) {
   using namespace views_fonts_detail;
   Caller call(ctx, base, addr::Font_SelectForDisplay);
   StackFrame<0x50> frame(ctx, base);
-  const int32_t setting = int32_t(vela::Load32(base, GA(kSizeSetting)));
+  const int32_t setting = int32_t(Word(base, kSizeSetting));
   int32_t size = 13;
   if (setting == -1) {
     const int32_t height = int32_t(call(addr::Display_GetModeWordB));
@@ -291,13 +291,13 @@ PPC_FUNC(Font_SelectForDisplay) {
   } else if (setting == 2) {
     size = 29;
   }
-  const uint32_t font = FontListFindNearestSize(base, vela::Load32(base, GA(kFontListWord)), size, size);
+  const uint32_t font = FontListFindNearestSize(base, Word(base, kFontListWord), size, size);
   GlyphCacheSetFont(base, GA(kGlyphCache), font);
   // Before any font is registered there are no size bytes to take.
   if (font == 0) return;
-  vela::Store32(base, GA(kTextLead), uint32_t(SignedByte(base, font + 2) - size / 10));
-  vela::Store32(base, GA(kFontSize1), uint32_t(SignedByte(base, font + 1)));
-  vela::Store32(base, GA(kFontSize2), uint32_t(SignedByte(base, font + 2)));
+  SetWord(base, kTextLead, uint32_t(SignedByte(base, font + 2) - size / 10));
+  SetWord(base, kFontSize1, uint32_t(SignedByte(base, font + 1)));
+  SetWord(base, kFontSize2, uint32_t(SignedByte(base, font + 2)));
 }
 
 PPC_FUNC(GlyphCache_Init) {
@@ -361,7 +361,7 @@ PPC_FUNC(Fonts_InitBuiltIn) {
   if (vela::Load8(base, GA(kFontsRegistered)) != 0) return;
   const uint32_t list = GA(kFontList);
   FontListInit(base, list);
-  vela::Store32(base, GA(kFontListWord), list);
+  SetWord(base, kFontListWord, list);
   for (const BuiltInFont& f : kBuiltInFonts) {
     FontRegister(call, base, list, GA(f.glyphs), GA(f.pixels), GA(f.palette), f.width, f.height, GA(f.descriptor));
   }

@@ -206,7 +206,7 @@ PPC_FUNC(ModelInstance_BuildWorldMatrix) {
     StoreVec(base, out + 16 * r, row);
   }
   const uint32_t flags = vela::Load32(base, instance + kInstFlags);
-  const uint32_t current = vela::Load32(base, GA(kCurrentView));
+  const uint32_t current = Word(base, kCurrentView);
   const uint32_t v = (flags & 2) != 0 ? kViewRotation : (flags & 1) != 0 ? kViewUpright : 0;
   // With no view current there is no view matrix to take the product with.
   if (v != 0 && current != 0) {
@@ -244,7 +244,7 @@ PPC_FUNC(ModelInstance_Clone) {
   if (model != 0) vela::Store32(base, model + kModelCount, vela::Load32(base, model + kModelCount) + 1);
   vela::Store32(base, clone + kInstCallback, 0);
   vela::Store32(base, clone + kInstCallbackArg, 0);
-  vela::Store32(base, clone + kInstScalar, vela::Load32(base, GA(kOne)));
+  vela::Store32(base, clone + kInstScalar, Word(base, kOne));
   for (uint32_t i = 0; i < 12; i += 4) vela::Store32(base, clone + kInstListNode + i, 0);
   vela::Store32(base, clone + kInstFlags, vela::Load32(base, source + kInstFlags) & ~0xCu);
   call(addr::Transform_Init, {clone + kInstTransform});

@@ -16,8 +16,6 @@ namespace views_pass_detail {
 
 using namespace views;
 
-void SetWord(uint8_t* base, uint32_t address, uint32_t v) { vela::Store32(base, GA(address), v); }
-
 // The states every pass kind and the default state begin with.
 void CommonPassStates(Caller& call, uint8_t* base) {
   const uint32_t options = GA(kRenderOptions);
@@ -161,11 +159,12 @@ PPC_FUNC(BlockPresetPools_Create) {
 }
 
 PPC_FUNC(DefaultsRecord_Reset) {
+  using views::Word;
   const uint32_t record = ctx.r3.u32;
   vela::Store32(base, record + 4, 0);
   for (uint32_t off = 28; off < 60; off += 4) vela::Store32(base, record + off, 0);
-  vela::Store32(base, record + 92, vela::Load32(base, GA(0x82000CF4u)));
-  vela::Store32(base, record + 96, vela::Load32(base, GA(0x82004B88u)));
+  vela::Store32(base, record + 92, Word(base, 0x82000CF4u));
+  vela::Store32(base, record + 96, Word(base, 0x82004B88u));
 }
 
 PPC_FUNC(RenderDefaults_Init) {
@@ -176,17 +175,17 @@ PPC_FUNC(RenderDefaults_Init) {
   vela::Store8(base, GA(kDefaultsSwitch0 + 3), 1);
   vela::Store8(base, GA(kDefaultsSwitch0 + 2), 0);
   const uint32_t in = frame.Local(0), out = frame.Local(16);
-  vela::Store32(base, in, vela::Load32(base, GA(0x8201EB74u)));
-  vela::Store32(base, in + 4, vela::Load32(base, GA(0x82000AE0u)));
-  vela::Store32(base, in + 8, vela::Load32(base, GA(0x82000E18u)));
+  vela::Store32(base, in, Word(base, 0x8201EB74u));
+  vela::Store32(base, in + 4, Word(base, 0x82000AE0u));
+  vela::Store32(base, in + 8, Word(base, 0x82000E18u));
   vela::Store32(base, in + 12, 0);
   // The normaliser writes three floats; the fourth of the stored direction is 0.
   vela::Store32(base, out + 12, 0);
   call(addr::Vec3Normalize, {out, in});
   StoreVec(base, GA(kDefaultDirection), LoadVec(base, out));
-  vela::Store32(base, GA(0x83E5FAA8u), vela::Load32(base, GA(0x82004B84u)));
+  SetWord(base, 0x83E5FAA8u, Word(base, 0x82004B84u));
   vela::Store8(base, GA(kDefaultsSwitch0 + 1), 0);
-  vela::Store32(base, GA(0x83E5FAA4u), 96);
+  SetWord(base, 0x83E5FAA4u, 96);
   vela::Store8(base, GA(kDefaultsSwitch0), 0);
 }
 

@@ -28,9 +28,6 @@ using vectors::ConstantVec;
 using vectors::Mul;
 using vectors::Sub;
 
-uint32_t Word(const uint8_t* base, uint32_t address) { return vela::Load32(base, GA(address)); }
-void SetWord(uint8_t* base, uint32_t address, uint32_t v) { vela::Store32(base, GA(address), v); }
-
 // a * s + c in every lane, one rounding.
 Vec4 Madd(const Vec4& a, float s, const Vec4& c) {
   Vec4 r;

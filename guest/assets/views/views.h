@@ -13,6 +13,7 @@
 #include "guest/core/image.h"
 #include "guest/core/vector.h"
 #include "runtime/vela/ppc/context.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace guest::views {
 
@@ -23,6 +24,10 @@ inline constexpr uint32_t kAngleScale = 0x8200D0A4u, kUvAngleScale = 0x8200D0D0u
 inline constexpr uint32_t kUnitW = 0x8200DAF0u, kOnes = 0x8200DB00u;
 inline constexpr uint32_t kRow0 = 0x8200DB40u, kRow1 = 0x8200DB50u, kRow2 = 0x8200DB60u;
 inline constexpr uint32_t kSignMask = 0x8200DBD0u;
+
+// A 32-bit global of the game's data, at its place in the running image.
+inline uint32_t Word(const uint8_t* base, uint32_t address) { return vela::Load32(base, GA(address)); }
+inline void SetWord(uint8_t* base, uint32_t address, uint32_t v) { vela::Store32(base, GA(address), v); }
 
 // View record (528 bytes).
 inline constexpr uint32_t kViewSize = 528, kViewTag = 11;
