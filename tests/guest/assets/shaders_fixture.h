@@ -41,6 +41,10 @@ inline constexpr uint32_t kNeighbours[] = {
     addr::LayeredShader_Construct,     addr::LayeredShader_InitPreset,   addr::LayeredShader_Save,
     addr::BasicShader_Save,            addr::Mem_DeleteObjectB,
     addr::Mem_AllocAligned16B,         addr::DebugOutputSink,            addr::D3D_CreateVertexDeclaration,
+    addr::Render_SetCurrentRenderResource, addr::Render_SetTextureFilterEx, addr::Render_SetTextureAddressMode,
+    addr::Texture_FreeMemory,          addr::TextureTransform_SetIdentity, addr::FilterCode_ToDevice,
+    addr::AddressCode_ToDevice,        addr::EffectShader_SetupMaterial9, addr::EffectShader_SetupMaterial10,
+    addr::EffectShader_SetupMaterial11, addr::Mem_DeleteObject,
 };
 
 inline uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
