@@ -70,7 +70,8 @@ class SceneTest : public pugil::testing::GuestTest {
 
 inline std::vector<uint32_t> SceneTest::Neighbours() {
   return {addr::BufferElementSize48, addr::Render_SetMatrixPaletteEntry, addr::Render_ApplyRenderResource,
-          addr::Render_DrawIndexedTriangles, addr::Mesh_BuildBuffers};
+          addr::Render_DrawIndexedTriangles, addr::Mesh_BuildBuffers, addr::ModelDraw_InitContext,
+          addr::Model_Destroy,      addr::Pose_Create,       addr::TransformRecord_Create};
 }
 
 }  // namespace scene_test
