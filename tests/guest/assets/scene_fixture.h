@@ -71,7 +71,10 @@ class SceneTest : public pugil::testing::GuestTest {
 inline std::vector<uint32_t> SceneTest::Neighbours() {
   return {addr::BufferElementSize48, addr::Render_SetMatrixPaletteEntry, addr::Render_ApplyRenderResource,
           addr::Render_DrawIndexedTriangles, addr::Mesh_BuildBuffers, addr::ModelDraw_InitContext,
-          addr::Model_Destroy,      addr::Pose_Create,       addr::TransformRecord_Create};
+          addr::Model_Destroy,      addr::Pose_Create,       addr::TransformRecord_Create,
+          addr::Render_SetWorldMatrix, addr::Render_SetWorldScale, addr::Matrix44_ToConstantRows,
+          addr::ModelDraw_BeginPass, addr::ModelDraw_EndPass, addr::Model_HasPass, addr::Model_DrawSortClass,
+          addr::Matrix44_Multiply, addr::SceneNode_ComputeWorldMatrix};
 }
 
 }  // namespace scene_test
