@@ -132,7 +132,7 @@ TEST_F(SceneMeshesTest, AChunkRunningPastTheStreamIsNotRead) {
 }
 
 TEST_F(SceneMeshesTest, ABlockTheAllocatorCannotGiveStepsOverTheChunk) {
-  fail_all_ = true;
+  fail_alloc_ = true;
   LayChunk(0x20, 10, 3, 0, 0x1000);
   const auto before = Snapshot();
   EXPECT_EQ(Load(), 0u);

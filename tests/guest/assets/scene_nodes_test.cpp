@@ -75,7 +75,7 @@ TEST_F(SceneNodesTest, ANewNodeHasItsDefaults) {
 }
 
 TEST_F(SceneNodesTest, ANodeTheAllocatorCannotGiveIsZero) {
-  fail_all_ = true;
+  fail_alloc_ = true;
   const auto before = Snapshot();
   EXPECT_EQ(Call(addr::SceneNode_Create, {1}), 0u);
   EXPECT_EQ(Targets(), (std::vector<uint32_t>{kAllocRoutine}));
@@ -214,12 +214,13 @@ TEST_F(SceneSkeletonTest, NoBonesCopyNothing) {
 
 TEST_F(SceneSkeletonTest, AllocationsThatFailGiveNoCopy) {
   LaySource(2);
-  fail_alloc_ = 1;
+  fail_nth_ = 1;
   EXPECT_EQ(Call(addr::SkeletonInstance_Clone, {kSource}), 0u);
   EXPECT_EQ(Targets(), (std::vector<uint32_t>{kAllocRoutine}));
   ClearCalls();
   blocks_ = 0;
-  fail_alloc_ = 2;
+  requests_ = 0;
+  fail_nth_ = 2;
   EXPECT_EQ(Call(addr::SkeletonInstance_Clone, {kSource}), 0u);
   const auto freed = CallsTo(kFreeRoutine);
   ASSERT_EQ(freed.size(), 1u);

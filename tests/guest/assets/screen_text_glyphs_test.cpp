@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "guest/assets/screen_text/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/assets/assets_test_support.h"
 
 namespace {
 
@@ -27,10 +26,10 @@ const uint32_t kNeighbours[] = {
     addr::GlyphQueue_Draw,         addr::Console_malloc,
 };
 
-class ScreenTextTest : public pugil::testing::GuestTest {
+class ScreenTextTest : public assets_test::AssetsTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    AssetsTest::SetUp();
     InstallTable(guest::routine_lists::assets_screen_text);
     for (const uint32_t a : kNeighbours) Stub(a);
     PutFloat(kOne, 1.0f);
@@ -41,20 +40,6 @@ class ScreenTextTest : public pugil::testing::GuestTest {
     Stub(addr::Display_GetModeWordB, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = height_; });
     Stub(addr::FrameArena_AllocB, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kChunks + kChunkStride * chunks_++; });
     Stub(addr::FrameArena_Alloc, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kChunks; });
-    ctx().r1.u64 = kStackTop;
-  }
-  uint32_t Call(uint32_t target, std::initializer_list<uint32_t> args, std::initializer_list<double> floats = {}) {
-    int r = 3;
-    for (const uint32_t a : args) ctx().gpr(r++).u64 = a;
-    int f = 1;
-    for (const double v : floats) ctx().fpr(f++).f64 = v;
-    CallGuest(target);
-    return ctx().r3.u32;
-  }
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
   }
   std::vector<float> Vertex(uint32_t at) const {
     return {Float(at), Float(at + 4), Float(at + 8), Float(at + 16), Float(at + 20)};
