@@ -43,26 +43,6 @@ uint32_t StageTexture(const uint8_t* base, uint32_t material, uint32_t draw) {
   return override_texture != 0 ? override_texture : vela::Load32(base, material + kMaterialTexture0);
 }
 
-Vec4 Lanewise(const Vec4& a, const Vec4& b, float (*op)(float, float)) {
-  Vec4 out;
-  for (int i = 0; i < 4; ++i) out.e[i] = VectorOp(a.e[i], b.e[i], op);
-  return out;
-}
-float Mul(float a, float b) { return a * b; }
-float Add(float a, float b) { return a + b; }
-// a × b + c, the product rounded before the sum.
-Vec4 MulAdd(const Vec4& a, const Vec4& b, const Vec4& c) { return Lanewise(Lanewise(a, b, Mul), c, Add); }
-
-Vec4 ToVec(const VecBytes& v) {
-  Vec4 out;
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t bits = uint32_t(v.b[4 * i]) << 24 | uint32_t(v.b[4 * i + 1]) << 16 |
-                          uint32_t(v.b[4 * i + 2]) << 8 | v.b[4 * i + 3];
-    out.e[i] = std::bit_cast<float>(bits);
-  }
-  return out;
-}
-
 // The shader constants with the colour transform on: (D0 × M1 + N0) + M3, M2 × D1 + N0, the tint (or N0) and
 // D1 × (N1.xyz-or-alpha as the game's control picks) + N0.
 void WriteTransform(vela::PPCContext& ctx, uint8_t* base, Caller& call, uint32_t shader, uint32_t draw,
@@ -70,7 +50,7 @@ void WriteTransform(vela::PPCContext& ctx, uint8_t* base, Caller& call, uint32_t
   const uint32_t alpha = vela::Load32(base, shader + basic::kAlpha);
   const VecBytes a = SplatLane0(alpha, vela::Load32(base, GA(kFloatFiller)));
   const Vec4 v =
-      ToVec(PermuteBytes(LoadVecBytes(base, GA(kNeutralMul)), a, LoadVecBytes(base, GA(kAlphaPermute))));
+      VecOfBytes(PermuteBytes(LoadVecBytes(base, GA(kNeutralMul)), a, LoadVecBytes(base, GA(kAlphaPermute))));
   const Vec4 n0 = LoadVec(base, GA(kNeutralAdd));
   Vec4 tint = n0;
   if (vela::Load8(base, shader + basic::kTint) != 0) {
@@ -81,10 +61,10 @@ void WriteTransform(vela::PPCContext& ctx, uint8_t* base, Caller& call, uint32_t
   const Vec4 d0 = LoadVec(base, draw + kDrawD0), d1 = LoadVec(base, draw + kDrawD1);
   const Vec4 m1 = LoadVec(base, shader + basic::kM1), m2 = LoadVec(base, shader + basic::kM2);
   const Vec4 m3 = LoadVec(base, shader + basic::kM3);
-  StoreVec(base, temps + 0, Lanewise(MulAdd(d0, m1, n0), m3, Add));
-  StoreVec(base, temps + 16, MulAdd(m2, d1, n0));
+  StoreVec(base, temps + 0, Lanewise(MulThenAdd(d0, m1, n0), m3, LaneAdd));
+  StoreVec(base, temps + 16, MulThenAdd(m2, d1, n0));
   StoreVec(base, temps + 32, tint);
-  StoreVec(base, temps + 48, MulAdd(d1, v, n0));
+  StoreVec(base, temps + 48, MulThenAdd(d1, v, n0));
   call(addr::Render_WriteStateBlock, {temps, temps + 16, temps + 32, temps + 48});
 }
 

@@ -2,6 +2,7 @@
 // the two vector-unit operations the parameter setters and the draw set-up use on whole 16-byte vectors.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "guest/core/image.h"
@@ -91,6 +92,30 @@ inline VecBytes PermuteBytes(const VecBytes& a, const VecBytes& b, const VecByte
     out.b[i] = k < 16 ? a.b[k] : b.b[k - 16];
   }
   return out;
+}
+
+// The four floats of a vector's bytes.
+inline Vec4 VecOfBytes(const VecBytes& v) {
+  Vec4 out;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t bits = uint32_t(v.b[4 * i]) << 24 | uint32_t(v.b[4 * i + 1]) << 16 |
+                          uint32_t(v.b[4 * i + 2]) << 8 | v.b[4 * i + 3];
+    out.e[i] = std::bit_cast<float>(bits);
+  }
+  return out;
+}
+
+// Element-wise vector operations of the vector unit (each element rounded, denormals flushed).
+inline Vec4 Lanewise(const Vec4& a, const Vec4& b, float (*op)(float, float)) {
+  Vec4 out;
+  for (int i = 0; i < 4; ++i) out.e[i] = VectorOp(a.e[i], b.e[i], op);
+  return out;
+}
+inline float LaneMul(float a, float b) { return a * b; }
+inline float LaneAdd(float a, float b) { return a + b; }
+// a × b + c, the product rounded before the sum.
+inline Vec4 MulThenAdd(const Vec4& a, const Vec4& b, const Vec4& c) {
+  return Lanewise(Lanewise(a, b, LaneMul), c, LaneAdd);
 }
 
 }  // namespace guest::shaders
