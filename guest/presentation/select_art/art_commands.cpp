@@ -47,6 +47,8 @@ class ArtCommands {
   int32_t RegisterPlayer(int reg, bool with_version) const {
     return PlayerSelection(base_, arc_.A(reg), with_version);
   }
+  // The player records through the work RAM word of the region table (A5 holds the same base while the
+  // arcade program runs).
   int32_t RamPlayer(uint32_t offset) const {
     return PlayerSelection(base_, vela::Load32(base_, GA(kWorkRamWord)) + offset, false);
   }
