@@ -1,6 +1,7 @@
-// The box overlay: untextured coloured rectangles drawn with the quad builder. It shows, while the game's
-// switch holds it on, a marker at each side's position and the four boxes each player keeps (three red, one
-// blue), mirrored with the player's facing.
+// The box overlay and the screen side bars: untextured coloured rectangles drawn with the quad builder.
+// The box overlay shows, while the game's debug switch holds it on, a marker at each side's position and
+// the four boxes each player keeps (three red, one blue), mirrored with the player's facing. The side bars
+// mask what would show past the left and right edges of the screen area.
 #include <cstdint>
 
 #include "guest/core/arc.h"
@@ -22,6 +23,11 @@ constexpr uint32_t kScaleY = 0x83A21A58u, kScaleX = 0x83A21A5Cu, kScaleH = 0x83A
 constexpr uint32_t kShiftY = 0x83BE7C18u, kShiftX = 0x83BE7C1Cu;
 constexpr uint32_t kMarkerSize = 0x82000AE0u;
 constexpr uint32_t kMarkerColour = 0xFF0000FFu, kRed = 0x44FF0000u, kBlue = 0x440000FFu;
+
+constexpr uint32_t kBarRightX = 0x83A21A68u, kBarWidth = 0x83A21A6Cu, kBarHeight = 0x83A21A70u;
+constexpr uint32_t kBarOverhang = 0x83A21A74u, kBarColour = 0x83A21A78u;
+constexpr uint32_t kWidescreen = 0x83C1A828u, kScreenOption = 0x83E37F68u, kFightScene = 0x83E09DB0u;
+constexpr int32_t kFrontEndShift = 64;
 
 double FloatAt(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
 int32_t WordAt(uint8_t* base, uint32_t address) { return int32_t(vela::Load32(base, GA(address))); }
@@ -80,6 +86,25 @@ PPC_FUNC(BoxOverlay_Draw) {
   const uint32_t work_ram = vela::Load32(base, GA(o::kWorkRamWord));
   o::DrawPlayerBoxes(call, base, work_ram + o::kPlayer0, o::kBoxes0);
   o::DrawPlayerBoxes(call, base, work_ram + o::kPlayer1, o::kBoxes1);
+}
+
+// Two bars just outside the left and right edges of the screen area, over its height and an overhang above
+// and below; one front-end state moves them 64 units further out.
+PPC_FUNC(ScreenSideBars_Draw) {
+  namespace o = presentation_overlays;
+  Caller call(ctx, base, addr::ScreenSideBars_Draw);
+  int32_t shift = 0;
+  if (vela::Load8(base, GA(o::kWidescreen)) != 0 && vela::Load32(base, GA(o::kScreenOption)) != 0 &&
+      vela::Load8(base, GA(o::kFightScene)) == 0) {
+    shift = o::kFrontEndShift;
+  }
+  const int32_t w = o::WordAt(base, o::kBarWidth), overhang = o::WordAt(base, o::kBarOverhang);
+  const int32_t height = o::WordAt(base, o::kBarHeight);
+  const uint32_t colour = vela::Load32(base, GA(o::kBarColour));
+  const double y = double(float(WrapNeg(overhang)));
+  const double h = double(float(WrapAdd(WrapMul(2, overhang), height)));
+  o::Quad(call, double(float(WrapAdd(o::WordAt(base, o::kBarRightX), shift))), y, double(float(w)), h, colour);
+  o::Quad(call, double(float(WrapSub(WrapNeg(w), shift))), y, double(float(w)), h, colour);
 }
 
 }  // namespace guest

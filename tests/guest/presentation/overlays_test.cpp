@@ -1,5 +1,5 @@
 // The box overlay (side markers, each player's boxes in their order and colours, a box placed, sized and
-// mirrored with the player's facing).
+// mirrored with the player's facing) and the screen side bars with their front-end shift.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -152,6 +152,37 @@ TEST_F(OverlaysTest, TheOverlaySkipsTheEmptyBoxPointersOfAPlayer) {
   PutWords(0x83BE5BACu, {PutBox(0, 0, 0, 2, 2), 0, 0, 0});
   CallGuest(addr::BoxOverlay_Draw);
   EXPECT_EQ(Quads().size(), 3u);  // two markers and side 0's first box
+}
+
+TEST_F(OverlaysTest, TheSideBarsFrameTheScreenAreaAndMoveOutInOneFrontEndState) {
+  PutWords(0x83A21A68u, {640, 32, 720, 16, 0x00123456u});  // right x, width, height, overhang, colour
+  const struct {
+    const char* what;
+    uint8_t wide;
+    uint32_t option;
+    uint8_t fight;
+    double shift;
+  } cases[] = {
+      {"front end on a wide screen", 1, 2, 0, 64},
+      {"fight on a wide screen", 1, 2, 1, 0},
+      {"narrow screen", 0, 2, 0, 0},
+      {"no screen option", 1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearCalls();
+    PutU8(0x83C1A828u, c.wide);
+    PutU32(0x83E37F68u, c.option);
+    PutU8(0x83E09DB0u, c.fight);
+    const auto snapshot = Snapshot();
+    CallGuest(addr::ScreenSideBars_Draw);
+    const auto quads = Quads();
+    ASSERT_EQ(quads.size(), 2u);
+    // Right bar first; a colour of alpha 0 still draws.
+    ExpectQuad(quads[0], {640 + c.shift, -16, 32, 752, 0x00123456u});
+    ExpectQuad(quads[1], {-32 - c.shift, -16, 32, 752, 0x00123456u});
+    NoWritesBut(snapshot);
+  }
 }
 
 }  // namespace
