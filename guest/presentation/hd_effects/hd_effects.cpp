@@ -102,6 +102,15 @@ void ScalarBytes(uint8_t* base, double f, uint8_t out[16]) {
   for (uint32_t i = 0; i < 16; ++i) out[i] = uint8_t(words[i / 4] >> (24 - 8 * (i % 4)));
 }
 
+// The two creation wrappers: r3 tree, r4 key, r5 position, r6 slot; the result of `create` in r3.
+void CreateAtMaskedPosition(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t create) {
+  Caller call(ctx, base, self);
+  StackFrame<0x50> frame(ctx, base, 16);
+  const uint32_t tree = ctx.r3.u32, key = ctx.r4.u32, slot = ctx.r6.u32, copy = frame.Local(0);
+  MaskedCopy(base, copy, ctx.r5.u32);
+  ctx.r3.u64 = call(create, {tree, key, copy, slot});
+}
+
 }  // namespace presentation_hd_effects
 
 namespace hdfx = presentation_hd_effects;
@@ -169,20 +178,14 @@ PPC_FUNC(SceneInstance_SetScaleVec) {
   call(addr::SceneInstance_SetScale, {instance, copy});
 }
 
+// r3 tree, r4 name hash or definition, r5 position, r6 slot: the scene tree's creation routine with a
+// masked copy of the position.
 PPC_FUNC(SceneTree_CreateByHashAt) {
-  Caller call(ctx, base, addr::SceneTree_CreateByHashAt);
-  StackFrame<0x50> frame(ctx, base, 16);
-  const uint32_t tree = ctx.r3.u32, hash = ctx.r4.u32, slot = ctx.r6.u32, copy = frame.Local(0);
-  hdfx::MaskedCopy(base, copy, ctx.r5.u32);
-  ctx.r3.u64 = call(addr::EffectSystem_SpawnByName, {tree, hash, copy, slot});
+  hdfx::CreateAtMaskedPosition(ctx, base, addr::SceneTree_CreateByHashAt, addr::EffectSystem_SpawnByName);
 }
 
 PPC_FUNC(SceneTree_CreateFromDefAt) {
-  Caller call(ctx, base, addr::SceneTree_CreateFromDefAt);
-  StackFrame<0x50> frame(ctx, base, 16);
-  const uint32_t tree = ctx.r3.u32, definition = ctx.r4.u32, slot = ctx.r6.u32, copy = frame.Local(0);
-  hdfx::MaskedCopy(base, copy, ctx.r5.u32);
-  ctx.r3.u64 = call(addr::EffectSystem_CreateInstance, {tree, definition, copy, slot});
+  hdfx::CreateAtMaskedPosition(ctx, base, addr::SceneTree_CreateFromDefAt, addr::EffectSystem_CreateInstance);
 }
 
 // r3 slot word, f1 x, f2 y (arcade pixels), r6 facing flag, r7 name hash, r8 horizontal offset in pixels.

@@ -39,6 +39,15 @@ constexpr objects::Dispatcher kDispatchers[] = {
     {addr::PaletteObj_DispatchC, {objects::field::kRoutine, 0x83A21C24u, 7}},
 };
 
+// D0 = 0, D0.b = the byte, D0.w shifted left (16 bits kept): the sign-extended D0.w, as an address
+// register adds it.
+inline int32_t ShiftedByte(Arc& arc, uint8_t byte, int shift) {
+  arc.SetDL(0, 0);
+  arc.SetDB(0, byte);
+  arc.SetDW(0, uint16_t(arc.DW(0) << shift));
+  return int32_t(arc.DWs(0));
+}
+
 }  // namespace presentation_palette_cycle
 
 PUGIL_OBJECT_DISPATCHER(presentation_palette_cycle::kDispatchers, PaletteObj_DispatchA, 0)
@@ -57,18 +66,13 @@ PPC_FUNC(PaletteCycle_SourceAddress) {
     }
   }
   // The cache holds four banks: a bank byte past them takes its bank from the low two bits.
-  arc.SetDL(0, 0);
-  arc.SetDB(0, vela::Load8(base, self + p::kBank));
-  arc.SetDW(0, uint16_t(arc.DW(0) << 2));
-  uint32_t a1 = vela::Load32(base, GA(p::kSourceCache) + (arc.DW(0) & 0xCu));
+  const int32_t bank = p::ShiftedByte(arc, vela::Load8(base, self + p::kBank), 2);
+  uint32_t a1 = vela::Load32(base, GA(p::kSourceCache) + (uint32_t(bank) & 0xCu));
   arc.SetDW(0, vela::Load16(base, arc.A(5) + p::kSourceBlock));
   arc.SetDW(0, uint16_t(arc.DW(0) << 8));
   arc.SetDW(0, uint16_t(arc.DW(0) << 2));
   a1 += uint32_t(int32_t(arc.DWs(0)));
-  arc.SetDL(0, 0);
-  arc.SetDB(0, vela::Load8(base, self + p::kSourceNumber));
-  arc.SetDW(0, uint16_t(arc.DW(0) << 5));
-  a1 += uint32_t(int32_t(arc.DWs(0)));
+  a1 += uint32_t(p::ShiftedByte(arc, vela::Load8(base, self + p::kSourceNumber), 5));
   arc.SetA(1, a1);
   vela::Store32(base, self + p::kSource, a1);
 }
@@ -78,16 +82,10 @@ PPC_FUNC(PaletteCycle_TargetAddress) {
   namespace p = presentation_palette_cycle;
   Arc arc(base);
   const uint32_t self = arc.A(6);
-  arc.SetDL(0, 0);
   // The palette memory holds four pages: a page byte past them takes its page from the low two bits.
-  arc.SetDB(0, vela::Load8(base, self + p::kTargetPage) & 3u);
-  arc.SetDW(0, uint16_t(arc.DW(0) << 2));
-  arc.SetDW(0, uint16_t(arc.DW(0) << 8));
-  uint32_t a1 = presentation_palette_objects::PaletteMemory(base) + uint32_t(int32_t(arc.DWs(0)));
-  arc.SetDL(0, 0);
-  arc.SetDB(0, vela::Load8(base, self + p::kTargetNumber));
-  arc.SetDW(0, uint16_t(arc.DW(0) << 5));
-  a1 += uint32_t(int32_t(arc.DWs(0)));
+  uint32_t a1 = presentation_palette_objects::PaletteMemory(base) +
+                uint32_t(p::ShiftedByte(arc, vela::Load8(base, self + p::kTargetPage) & 3u, 10));
+  a1 += uint32_t(p::ShiftedByte(arc, vela::Load8(base, self + p::kTargetNumber), 5));
   arc.SetA(1, a1);
   vela::Store32(base, self + p::kTarget, a1);
 }

@@ -424,31 +424,44 @@ TEST_F(HdEffectsTest, PermuteControlBytesPickFromTheOldVectorOrTheScalar) {
   ExpectVec(ReadVec(kV), {4, 3, 2, 8});
 }
 
-TEST_F(HdEffectsTest, TheWrappersHandOnAMaskedCopyAndLeaveTheirArgumentAlone) {
+TEST_F(HdEffectsTest, TheCreationWrappersHandOnAMaskedCopyAndTheResult) {
+  constexpr uint32_t kV = 0x43000000u;
+  const struct {
+    const char* what;
+    uint32_t wrapper, key, created, result;
+  } cases[] = {
+      {"from a definition", addr::SceneTree_CreateFromDefAt, kEffectDefinition, addr::EffectSystem_CreateInstance, 1},
+      {"by a hash the tree does not hold", addr::SceneTree_CreateByHashAt, kKeyOther, addr::EffectSystem_SpawnByName,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearCalls();
+    PutVec(kV, {1, 2, 3, 4});
+    ctx().r3.u64 = kTree;
+    ctx().r4.u64 = c.key;
+    ctx().r5.u64 = kV;
+    ctx().r6.u64 = kSlot;
+    CallGuest(c.wrapper);
+    EXPECT_EQ(ctx().r3.u32, c.result);
+    const auto creates = CallsTo(c.created);
+    ASSERT_EQ(creates.size(), 1u);
+    EXPECT_EQ(creates[0].r3(), kTree);
+    EXPECT_EQ(creates[0].r4(), c.key);
+    EXPECT_EQ(creates[0].r6(), kSlot);
+    ExpectVec(passed_, {1, 2, 3, 9});
+    ExpectVec(ReadVec(kV), {1, 2, 3, 4});
+  }
+}
+
+TEST_F(HdEffectsTest, TheScaleWrapperHandsOnAMaskedCopy) {
   constexpr uint32_t kV = 0x43000000u;
   PutVec(kV, {1, 2, 3, 4});
-  ctx().r3.u64 = kTree;
-  ctx().r4.u64 = kEffectDefinition;
-  ctx().r5.u64 = kV;
-  ctx().r6.u64 = kSlot;
-  CallGuest(addr::SceneTree_CreateFromDefAt);
-  EXPECT_EQ(ctx().r3.u32, 1u);
-  ExpectVec(passed_, {1, 2, 3, 9});
-  ExpectVec(ReadVec(kV), {1, 2, 3, 4});
-  EXPECT_EQ(CallsTo(addr::EffectSystem_CreateInstance)[0].r6(), kSlot);
-
-  ctx().r3.u64 = kTree;
-  ctx().r4.u64 = kKeyOther;
-  ctx().r5.u64 = kV;
-  ctx().r6.u64 = kSlot;
-  CallGuest(addr::SceneTree_CreateByHashAt);
-  EXPECT_EQ(ctx().r3.u32, 0u);
-  ExpectVec(passed_, {1, 2, 3, 9});
-
   ctx().r3.u64 = kInstance;
   ctx().r4.u64 = kV;
   CallGuest(addr::SceneInstance_SetScaleVec);
   for (const uint32_t node : {kNode0, kNode2}) ExpectVec(ReadVec(node + 48), {1, 2, 3, 9});
+  ExpectVec(ReadVec(kV), {1, 2, 3, 4});
 }
 
 }  // namespace
