@@ -19,6 +19,7 @@ constexpr uint32_t kRecord = 0x4C, kCountdown = 0x50;  // fields of the object
 constexpr uint32_t kRecordSize = 8, kRecordTarget = 4;
 constexpr uint32_t kPageCache = 0x83BE7C34u, kPageCacheFlags = 0x83BE7C44u, kPageSize = 0x400;
 constexpr uint8_t kLastPage = 3;
+constexpr uint32_t kMostEntries = 4 * 256;  // every page with every palette number
 
 }  // namespace presentation_palette_script
 
@@ -64,7 +65,9 @@ PPC_FUNC(PaletteScript_Run) {
   a0 = vela::Load32(base, a0 + p::kRecordTarget);
 
   // The block's entries: a page byte, a palette number and sixteen colour words; a page past the last ends it.
-  for (;;) {
+  // A block that never ends (one pointed at empty memory reads as page 0 for ever) stops after as many
+  // entries as there are distinct targets.
+  for (uint32_t entry = 0; entry < p::kMostEntries; ++entry) {
     arc.SetDL(0, 0);
     arc.SetDB(0, vela::Load8(base, a0));
     a0 += 1;

@@ -125,6 +125,17 @@ TEST_F(PaletteObjectsScriptTest, ABlockThatEndsAtOnceWritesNothingButTheRecordSt
   }
 }
 
+TEST_F(PaletteObjectsScriptTest, ABlockWithoutAnEndStopsAfterEveryTargetOnce) {
+  // Empty memory reads as entries of page 0, palette 0, black: the block would never end.
+  PutRecord(1, 2, kBlocks);
+  PutU16(kPalettes, 0x1234);
+  Start(0, 1);
+  Run();
+  EXPECT_EQ(U16(kPalettes), 0u);
+  EXPECT_EQ(arc().A(0), kBlocks + 34 * 1024);
+  EXPECT_EQ(U16(kSelf + 0x50), 2u);
+}
+
 TEST_F(PaletteObjectsScriptTest, WhileTheCountdownRunsNothingIsTaken) {
   PutRecord(1, -1, 0);
   Start(0, 3);
