@@ -38,6 +38,7 @@ void FeedFighterEffect(Caller& call, uint8_t* base, const Sprite& s, double cx, 
   const bool side_flag = vela::Load8(base, GA(kSideEffectFlag) + side) != 0;
   const uint32_t slot = GA(kEffectSlots) + 4 * side;
   const uint32_t effect = vela::Load32(base, slot);
+  // The effect system takes the sprite's own mirror bit as its facing flag and flips the effect when it is 0.
   const uint32_t mirror = s.mirror_x ? 1 : 0;
   const uint32_t descriptor = vela::Load32(base, s.record + kRecordEffect);
 
