@@ -104,4 +104,28 @@ class RenderBlocksTest : public pugil::testing::GuestTest {
   }
 };
 
+// A combiner block of the allocator's 0xCD bytes with its owner, given its defaults.
+class RenderBlocksCombinerTest : public RenderBlocksTest {
+ protected:
+  void SetUp() override {
+    RenderBlocksTest::SetUp();
+    Fresh();
+  }
+  // A block full of 0xCD with its owner, then its defaults.
+  void Fresh() {
+    PutBytes(kBlock, std::vector<uint8_t>(comb::kSize + 16, 0xCD));
+    PutU32(kBlock, kOwner);
+    Call(addr::CombinerBlock_InitDefaults, {kBlock});
+  }
+  uint32_t Get(int32_t id) { return CallRoutine(rb::CombinerBlock_GetParam, {kBlock, uint64_t(int64_t(id))}); }
+  void Set(int32_t id, uint32_t value) {
+    CallRoutine(rb::CombinerBlock_SetParam, {kBlock, uint64_t(int64_t(id)), value});
+  }
+  std::vector<uint32_t> Words(uint32_t at, uint32_t count) {
+    std::vector<uint32_t> words;
+    for (uint32_t i = 0; i < count; ++i) words.push_back(U32(at + 4 * i));
+    return words;
+  }
+};
+
 }  // namespace render_blocks_test
