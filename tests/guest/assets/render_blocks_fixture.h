@@ -68,8 +68,12 @@ class RenderBlocksTest : public pugil::testing::GuestTest {
     PutWords(rb::kStreamWriters, {kWriters, kWriters + 0x10, kWriters + 0x20});
     Stub(kWriters, [this](vela::PPCContext& c, uint8_t*) { Append(c.r3.u32, 2, c.r4.u32); });
     Stub(kWriters + 0x10, [this](vela::PPCContext& c, uint8_t*) { Append(c.r3.u32, 4, c.r4.u32); });
+    // The float writer stores f1 as a single, as the console's single store does: a NaN keeps its payload.
     Stub(kWriters + 0x20, [this](vela::PPCContext& c, uint8_t*) {
-      Append(c.r3.u32, 4, Bits(float(c.f1.f64)));
+      const uint64_t d = c.f1.u64;
+      const bool nan = ((d >> 52) & 0x7FF) == 0x7FF && (d & 0xFFFFFFFFFFFFFull) != 0;
+      Append(c.r3.u32, 4,
+             nan ? uint32_t(d >> 63) << 31 | 0x7F800000u | uint32_t((d >> 29) & 0x7FFFFFu) : Bits(float(c.f1.f64)));
     });
     PutU32(kCursor, kStream);
   }
