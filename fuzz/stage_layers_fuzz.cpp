@@ -16,6 +16,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/guest_strtok.h"
 #include "guest/startup/stage_layers/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -110,52 +111,12 @@ PPC_FUNC(OutputSinkStandIn) {
 // strtok as the C library has it, on the text buffer.
 PPC_FUNC(StrtokStandIn) {
   FUZZ_CHECK(ctx.r4.u32 == kDelimiters);
-  const uint64_t end = uint64_t(g_run.text) + g_run.size + 1;
-  uint32_t p = ctx.r3.u32 ? ctx.r3.u32 : g_run.strtok_next;
-  if (ctx.r3.u32) FUZZ_CHECK(ctx.r3.u32 == g_run.text);
-  ctx.r3.u64 = 0;
-  if (p == 0) return;
-  auto at = [&](uint32_t a) {
-    FUZZ_CHECK(a >= g_run.text && a < end);
-    return vela::Load8(base, a);
-  };
-  while (IsDelimiter(at(p))) ++p;
-  if (at(p) == 0) {
-    g_run.strtok_next = 0;
-    return;
-  }
-  const uint32_t start = p;
-  while (at(p) != 0 && !IsDelimiter(at(p))) ++p;
-  if (at(p) != 0) {
-    vela::Store8(base, p, 0);
-    g_run.strtok_next = p + 1;
-  } else {
-    g_run.strtok_next = 0;
-  }
-  ctx.r3.u64 = start;
+  ctx.r3.u64 = GuestStrtok(base, ctx.r3.u32, g_run.text, uint64_t(g_run.text) + g_run.size + 1, &IsDelimiter,
+                           g_run.strtok_next);
 }
 
 // The tokens of the file as the loader sees them: comments blanked, the text up to its first zero byte.
-std::vector<std::string> Tokens() {
-  std::vector<uint8_t> text(g_run.file, g_run.file + g_run.size);
-  text.push_back(0);
-  for (uint32_t i = 0; i < g_run.size; ++i) {
-    if (text[i] != '/' || text[i + 1] != '/') continue;
-    for (uint32_t j = i; text[j] != '\n' && text[j] != 0; ++j) text[j] = ' ';
-  }
-  std::vector<std::string> tokens;
-  std::string current;
-  for (size_t i = 0; text[i] != 0; ++i) {
-    if (IsDelimiter(text[i])) {
-      if (!current.empty()) tokens.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(char(text[i]));
-    }
-  }
-  if (!current.empty()) tokens.push_back(current);
-  return tokens;
-}
+std::vector<std::string> Tokens() { return CommentFreeTokens(g_run.file, g_run.size, &IsDelimiter); }
 
 uint32_t FloatBits(float f) {
   uint32_t u;

@@ -2,6 +2,7 @@
 // engine heaps (or the C runtime allocator) and each with a table of thirteen node pools that hand out the
 // XML reader's node records from 4096-byte pages.
 #include "guest/console/crt_alloc/routines.h"
+#include "guest/core/convert.h"
 #include "guest/engine/memory/memory_common.h"
 #include "guest/engine/memory/routines.h"
 

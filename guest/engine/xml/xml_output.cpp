@@ -112,7 +112,8 @@ void PrintAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t
   EncodeText(call, ctx, base, attribute + kAttrName, name.address(), false, 0);
   TempString value(call, ctx, base);
   EncodeText(call, ctx, base, attribute + kAttrValue, value.address(), false, 0);
-  const uint32_t format = HoldsDoubleQuote(base, attribute + kAttrValue) ? kAttributeFormatQuoted : kAttributeFormatPlain;
+  const uint32_t format =
+      HoldsDoubleQuote(base, attribute + kAttrValue) ? kAttributeFormatQuoted : kAttributeFormatPlain;
   Fprintf(ctx, base, file, format, {name.text(), value.text()});
 }
 

@@ -9,6 +9,7 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/presentation/hd_sprites/sprite_colour.h"
 #include "guest/presentation/quads/vertex_calls.h"
 #include "guest/presentation/sprites/routines.h"
 #include "guest/presentation/sprites/sprite_draw.h"
@@ -24,14 +25,6 @@ constexpr uint32_t kDepthCounter = 0x83BE5B8Cu, kScreenState = 0x480;
 constexpr uint32_t kOnlineMiddle = 0x82000CD8u, kScaleX = 0x82000B28u, kOffset = 0x82000AE8u;
 constexpr uint32_t kCounterStep = 0x82000E1Cu, kScreenWidth = 0x82000EA0u;
 constexpr uint32_t kFarPlane = 0x82000E98u;
-
-// Palette tables: guest addresses of palette art records, 0 for none.
-constexpr uint32_t kSideColour0 = 0x83C13392u, kSideColour1 = 0x83C13391u;
-constexpr uint32_t kKindPalettes = 0x83BE32D8u, kKindRow = 48, kKinds = 17, kColourSlots = 12;
-constexpr uint32_t kKind8Row = 0x83BE3458u, kKind10Row = 0x83BE34B8u;
-constexpr uint32_t kSidePalettes = 0x83BE32A4u, kMarkerPalettes = 0x83BE3274u, kMarkerIndex = 0x83BE58E0u;
-constexpr uint8_t kNoMarker = 0xFF;
-constexpr uint32_t kFlatTintSwitch = 0x83BE58E2u;
 
 bool InRange(uint16_t image, uint16_t first, uint16_t last) { return image >= first && image <= last; }
 
@@ -86,58 +79,6 @@ void SetUnitScaleView(Caller& call, uint8_t* base) {
   call.FloatsOnly(addr::Render_SetOrthoProjection,
                   {MaddS(-scale, m, x_off), MaddS(scale, SubS(wide, m), x_off), y_off, MaddS(h, scale, y_off), unit,
         Constant(base, kFarPlane)});
-}
-
-// The quad's colour 0xAARRGGBB, by image.
-uint32_t SpriteColour(uint8_t* base, const Sprite& s) {
-  const uint32_t cls = s.image >> 8, lo = s.image & 0xFFu;
-  if (cls == 0xCC || cls == 0xCD) {
-    const uint32_t variant = lo >> 5, kind = lo & 0x1F;
-    static constexpr uint32_t kGrey[3] = {0x88808080u, 0xCCCCCCCCu, 0xAAAAAAAAu};
-    static constexpr uint32_t kRed[3] = {0x88880000u, 0xCCFF2828u, 0xAAAA1010u};
-    const uint32_t row = variant == 1 || variant == 2 ? variant : 0;
-    return kind == 16 ? kGrey[row] : kRed[row];
-  }
-  if (vela::Load8(base, GA(kFlatTintSwitch)) != 0 && s.layer != kShadowLayer &&
-      (s.image == 0xDEAD || IsFighterImage(s.image) || InRange(s.image, 0xC000, 0xC1FF))) {
-    return 0x8800FF00u;
-  }
-  if (cls >= 0xE0 && cls <= 0xEF) return (((s.image >> 9) & 7u) * 0x11u) << 24 | 0xFFFFFFu;
-  return 0xFFFFFFFFu;
-}
-
-// The palette art record the sprite borrows, or 0. A colour index outside the 12 slots of a row, a kind
-// outside the 17 rows, or a marker index outside its 12 entries lends nothing rather than reading past the
-// tables.
-uint32_t LentPalette(uint8_t* base, const Sprite& s) {
-  const uint32_t cls = s.image >> 8, lo = s.image & 0xFFu;
-  const int32_t side0 = int8_t(vela::Load8(base, GA(kSideColour0)));
-  const int32_t side1 = int8_t(vela::Load8(base, GA(kSideColour1)));
-  auto slot = [&](uint32_t row, int32_t colour) -> uint32_t {
-    if (colour < 0 || colour >= int32_t(kColourSlots)) return 0;
-    return vela::Load32(base, GA(row) + 4 * uint32_t(colour));
-  };
-  uint32_t entry = 0;
-  const bool kind_image = IsFighterImage(s.image) || InRange(s.image, 0xCC00, 0xCDFF) || (cls >= 0xE0 && cls <= 0xEF);
-  if (s.layer != kShadowLayer && kind_image) {
-    const int32_t colour = cls == 0xCA || cls == 0xCC || (cls & 0xF1) == 0xE0 ? side0 : side1;
-    uint32_t kind = cls == 0xCC || cls == 0xCD ? lo & 0x1F : cls >= 0xE0 ? lo & 0x3F : lo;
-    if (kind >= kKinds) kind -= kKinds;
-    if (kind < kKinds) entry = slot(kKindPalettes + kKindRow * kind, colour);
-  }
-  if (s.image == 0xDEAD) {
-    const uint8_t index = vela::Load8(base, GA(kMarkerIndex));
-    if (index != kNoMarker && index < kColourSlots) entry = vela::Load32(base, GA(kMarkerPalettes) + 4 * index);
-  }
-  if (s.image == 0xC3DE) entry = slot(kKind8Row, s.mirror_x ? side1 : side0);
-  if (s.image == 0xC1A3 || s.image == 0xC2A3 || s.image == 0xC1B4 || s.image == 0xC2B4) {
-    entry = slot(kSidePalettes, side1);
-  }
-  if (s.image == 0x32D5 || s.image == 0x32D7 || s.image == 0x32D9 || s.image == 0x32DD) {
-    const bool first_side = (vela::Load8(base, s.record + kRecordPaletteByte) & 0x1F) == 1;
-    entry = slot(kKind10Row, first_side ? side0 : side1);
-  }
-  return entry;
 }
 
 }  // namespace presentation_sprites
@@ -196,7 +137,7 @@ PPC_FUNC(Sprite_Draw) {
   const double u_left = s.mirror_x ? u_max : uv_base, u_right = s.mirror_x ? uv_base : u_max;
   const double v_top = s.mirror_y ? v_max : uv_base, v_bottom = s.mirror_y ? uv_base : v_max;
   const double x1 = AddS(s.x, s.w), y1 = AddS(s.y, s.h);
-  const uint32_t colour = SpriteColour(base, s);
+  const uint32_t colour = presentation_hd_sprites::SpriteQuadColour(base, s.record);
   const double corners[4][4] = {
       {s.x, s.y, u_left, v_top}, {s.x, y1, u_left, v_bottom}, {x1, s.y, u_right, v_top}, {x1, y1, u_right, v_bottom}};
   for (uint32_t i = 0; i < 4; ++i) {
@@ -211,13 +152,7 @@ PPC_FUNC(Sprite_Draw) {
 
   // Step 10: the palette lent for this draw, and the texture bound.
   const uint32_t palette_at = d + kDescriptorPalette;
-  const uint32_t saved_palette = vela::Load32(base, palette_at);
-  if (saved_palette != 0) {
-    if (const uint32_t entry = LentPalette(base, s); entry != 0) {
-      const uint32_t lent = call(addr::SubObjectAt4, {entry});
-      vela::Store32(base, palette_at, vela::Load32(base, lent + kDescriptorPalette));
-    }
-  }
+  const uint32_t saved_palette = presentation_hd_sprites::LendSpritePalette(call, base, s.record);
   call(addr::Render_BindTexture0, {d});
 
   // Step 11: a fighter in the shadow layer is its shadow only.

@@ -17,7 +17,9 @@ constexpr uint32_t kClearedWords[] = {0x83B73B84u};
 constexpr uint32_t kClearedBytes = 0x83B7396Cu, kClearedWordA = 0x83B73968u, kClearedWordB = 0x83B73964u;
 constexpr uint32_t kDefaultCapacity = 122;
 
-uint32_t Field(const uint8_t* base, uint32_t unit, uint32_t offset) { return vela::Load32(base, Record(unit) + offset); }
+uint32_t Field(const uint8_t* base, uint32_t unit, uint32_t offset) {
+  return vela::Load32(base, Record(unit) + offset);
+}
 void SetField(uint8_t* base, uint32_t unit, uint32_t offset, uint32_t value) {
   vela::Store32(base, Record(unit) + offset, value);
 }

@@ -2,6 +2,7 @@
 #include "runtime/console/kernel/imports.h"
 
 #include "guest/console/kernel/routines.h"
+#include "runtime/console/kernel/kernel_state.h"
 
 namespace vela::imports {
 
@@ -30,6 +31,18 @@ PPC_FUNC(__imp__RtlInitializeCriticalSection) {
   vela::Store32(base, section + 12, section + 8);
   vela::Store32(base, section + 16, 0xFFFFFFFFu);
 }
+
+// KeTlsAlloc: r3 = a free thread-local slot, or 0xFFFFFFFF when none is left.
+PPC_FUNC(__imp__KeTlsAlloc) { ctx.r3.u64 = guest::console::TlsAlloc(); }
+
+// KeTlsFree: r3 slot; r3 = 1 when it was allocated, else 0.
+PPC_FUNC(__imp__KeTlsFree) { ctx.r3.u64 = guest::console::TlsFree(ctx.r3.u32) ? 1 : 0; }
+
+// KeTlsGetValue: r3 slot; r3 = the calling thread's value in it (0 when it set none).
+PPC_FUNC(__imp__KeTlsGetValue) { ctx.r3.u64 = guest::console::TlsGetValue(ctx.r3.u32); }
+
+// KeTlsSetValue: r3 slot, r4 value for the calling thread; r3 = 1, or 0 for a slot not allocated.
+PPC_FUNC(__imp__KeTlsSetValue) { ctx.r3.u64 = guest::console::TlsSetValue(ctx.r3.u32, ctx.r4.u32) ? 1 : 0; }
 
 // XGetVideoMode: r3 address of a 48-byte video-mode record, filled with the current mode.
 PPC_FUNC(__imp__XGetVideoMode) {

@@ -32,6 +32,32 @@ State& S() {
 }
 
 thread_local uint32_t t_last_error = 0;
+thread_local int32_t t_hardware_thread = -1;
+
+// Thread-local slots: which are allocated, and a generation per slot so that a value a thread set before the
+// slot was freed is not read back after it is allocated again.
+struct TlsTable {
+  std::mutex mutex;
+  bool used[kTlsSlots] = {};
+  uint64_t generation[kTlsSlots] = {};
+};
+TlsTable& Tls() {
+  static TlsTable table;
+  return table;
+}
+struct TlsValue {
+  uint64_t generation = 0;
+  uint32_t value = 0;
+};
+thread_local TlsValue t_tls[kTlsSlots];
+
+// The slot's generation while it is allocated, else 0.
+uint64_t TlsGeneration(uint32_t index) {
+  if (index >= kTlsSlots) return 0;
+  auto& t = Tls();
+  std::lock_guard lock(t.mutex);
+  return t.used[index] ? t.generation[index] : 0;
+}
 
 }  // namespace
 
@@ -172,6 +198,43 @@ bool PopKeystroke(Keystroke* keystroke) {
   return true;
 }
 
+uint32_t TlsAlloc() {
+  auto& t = Tls();
+  std::lock_guard lock(t.mutex);
+  for (uint32_t i = 0; i < kTlsSlots; ++i) {
+    if (t.used[i]) continue;
+    t.used[i] = true;
+    ++t.generation[i];
+    return i;
+  }
+  return kTlsOutOfIndexes;
+}
+
+bool TlsFree(uint32_t index) {
+  if (index >= kTlsSlots) return false;
+  auto& t = Tls();
+  std::lock_guard lock(t.mutex);
+  if (!t.used[index]) return false;
+  t.used[index] = false;
+  return true;
+}
+
+bool TlsSetValue(uint32_t index, uint32_t value) {
+  const uint64_t generation = TlsGeneration(index);
+  if (generation == 0) return false;
+  t_tls[index] = TlsValue{generation, value};
+  return true;
+}
+
+uint32_t TlsGetValue(uint32_t index) {
+  const uint64_t generation = TlsGeneration(index);
+  if (generation == 0 || t_tls[index].generation != generation) return 0;
+  return t_tls[index].value;
+}
+
+int32_t CurrentHardwareThread() { return t_hardware_thread; }
+void SetCurrentHardwareThread(int32_t hardware_thread) { t_hardware_thread = hardware_thread; }
+
 void ResetKernel() {
   vela::system::object_table()->Clear();
   {
@@ -188,6 +251,11 @@ void ResetKernel() {
     s.keys.clear();
   }
   ResetNotifications();
+  {
+    auto& t = Tls();
+    std::lock_guard lock(t.mutex);
+    for (bool& used : t.used) used = false;
+  }
   CurrentVideoMode() = VideoMode{};
   t_last_error = 0;
 }

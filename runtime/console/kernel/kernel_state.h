@@ -104,6 +104,19 @@ struct Keystroke {
 void PushKeystroke(const Keystroke& keystroke);
 bool PopKeystroke(Keystroke* keystroke);
 
+// The thread-local slots of the kernel's TLS calls: 64 slots, each with a value per thread (0 until the thread
+// sets one). A freed and allocated-again slot reads 0 on every thread again.
+inline constexpr uint32_t kTlsSlots = 64;
+inline constexpr uint32_t kTlsOutOfIndexes = 0xFFFFFFFFu;
+uint32_t TlsAlloc();                                  // the lowest free slot, or kTlsOutOfIndexes
+bool TlsFree(uint32_t index);                         // false for a slot not allocated
+bool TlsSetValue(uint32_t index, uint32_t value);     // the calling thread's value; false for a slot not allocated
+uint32_t TlsGetValue(uint32_t index);                 // the calling thread's value; 0 for a slot not allocated
+
+// The console hardware thread (0..5) the calling thread was bound to, or -1 while it was never bound.
+int32_t CurrentHardwareThread();
+void SetCurrentHardwareThread(int32_t hardware_thread);
+
 // Back to the starting state: every handle of the runtime's table closed, queues emptied, settings at their defaults.
 void ResetKernel();
 

@@ -157,6 +157,22 @@ PPC_FUNC(Console_ReleaseSemaphore) {
 
 // WaitForSingleObjectEx: r3 handle, r4 time-out in milliseconds (0xFFFFFFFF: none), r5 alertable. A handle that
 // names a file or a listener fails like one not open.
+// Thread_BindToHardwareThread: r3 thread handle, r4 hardware thread 0..5; r3 = 1 when bound, else 0. The stand-in
+// keeps the binding with the thread (the host schedules it where it will) and binds only the calling thread, named
+// by the pseudo-handle -2, as the game's callers do.
+PPC_FUNC(Thread_BindToHardwareThread) {
+  using namespace system_api_detail;
+  constexpr uint32_t kCurrentThread = 0xFFFFFFFEu;
+  constexpr uint32_t kHardwareThreads = 6;
+  if (ctx.r3.u32 != kCurrentThread || ctx.r4.u32 >= kHardwareThreads) {
+    SetLastError(kErrorInvalidParameter);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  SetCurrentHardwareThread(int32_t(ctx.r4.u32));
+  ctx.r3.u64 = 1;
+}
+
 PPC_FUNC(Console_WaitForSingleObjectEx) {
   const auto object = console::LookupAs<vela::system::XObject>(ctx.r3.u32);
   if (!object) {

@@ -10,6 +10,7 @@
 
 #include "guest/startup/stage_layers/routines.h"
 #include "tests/support/guest_fixture.h"
+#include "tests/support/guest_strtok.h"
 
 namespace {
 
@@ -49,23 +50,7 @@ class StageLayerFileTest : public GuestTest {
       for (uint32_t a = c.r3.u32; b[a ^ 0] && vela::Load8(b, a); ++a) h = h * 31 + vela::Load8(b, a);
       c.r3.u64 = h;
     });
-    Stub(addr::Console_strtok, [this](vela::PPCContext& c, uint8_t* b) {
-      std::string delims;
-      for (uint32_t a = c.r4.u32; vela::Load8(b, a); ++a) delims += char(vela::Load8(b, a));
-      uint32_t at = c.r3.u32 ? c.r3.u32 : strtok_at_;
-      auto is_delim = [&](uint8_t ch) { return ch != 0 && delims.find(char(ch)) != std::string::npos; };
-      while (is_delim(vela::Load8(b, at))) ++at;
-      if (vela::Load8(b, at) == 0) {
-        strtok_at_ = at;
-        c.r3.u64 = 0;
-        return;
-      }
-      const uint32_t start = at;
-      while (vela::Load8(b, at) != 0 && !is_delim(vela::Load8(b, at))) ++at;
-      if (vela::Load8(b, at) != 0) vela::Store8(b, at++, 0);
-      strtok_at_ = at;
-      c.r3.u64 = start;
-    });
+    Stub(addr::Console_strtok, [this](vela::PPCContext& c, uint8_t* b) { strtok_(c, b); });
     Stub(addr::Console_atoi, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(std::atoi(Text(c.r3.u32).c_str())); });
     Stub(addr::Console_atof, [this](vela::PPCContext& c, uint8_t*) { c.f1.f64 = std::atof(Text(c.r3.u32).c_str()); });
     Stub(addr::LoadGameFile, [this](vela::PPCContext& c, uint8_t*) {
@@ -89,7 +74,8 @@ class StageLayerFileTest : public GuestTest {
   }
   std::string text_;
   bool opens_ = true, reads_ = true;
-  uint32_t heap_ = kHeap, strtok_at_ = 0;
+  uint32_t heap_ = kHeap;
+  pugil::testing::GuestStrtok strtok_;
 };
 
 TEST_F(StageLayerFileTest, RecordsBecomeLinkedLayersWithTheirFields) {
