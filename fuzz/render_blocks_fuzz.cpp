@@ -58,7 +58,7 @@ PPC_FUNC(Write16) { Append(base, ctx.r3.u32, 2, ctx.r4.u32); }
 PPC_FUNC(Write32) { Append(base, ctx.r3.u32, 4, ctx.r4.u32); }
 PPC_FUNC(WriteFloat) { Append(base, ctx.r3.u32, 4, std::bit_cast<uint32_t>(float(ctx.f1.f64))); }
 PPC_FUNC(EquationStandIn) { ctx.r3.u64 = rb::BlendEquation_FromIndex(ctx.r3.u32); }
-PPC_FUNC(FactorStandIn) { ctx.r3.u64 = rb::BlendFactor_NaturalCode(ctx.r3.u32); }
+PPC_FUNC(FactorStandIn) { ctx.r3.u64 = rb::BlendFactor_FromIndexNatural(ctx.r3.u32); }
 PPC_FUNC(FaceStandIn) { ctx.r3.u64 = ctx.r3.u32 == 0 ? 0 : ctx.r3.u32 == 1 ? 0x404 : 0x405; }
 PPC_FUNC(StageStandIn) { FUZZ_CHECK(ctx.r3.u32 < 5); }
 // Calls the switched binder as its callers do, with the ninth argument on the stack.

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "guest/assets/render_blocks/render_blocks.h"
+#include "guest/assets/shaders/layered_shader.h"
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -54,24 +55,17 @@ class Stream {
   uint32_t cursor_;
 };
 
-// A count as the records behind it: a negative count writes none, one above the records' capacity is held to
-// it (the block has no more records to write).
-int32_t Held(uint8_t* base, uint32_t at, int32_t capacity) {
-  const int32_t count = int32_t(vela::Load32(base, at));
-  return count > capacity ? capacity : count;
-}
-
 void Write(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t block, uint32_t cursor) {
   Stream s(call, ctx, base, cursor);
-  const int32_t channels = Held(base, block + kChannelCount, kUnitCount);
-  const int32_t generators = Held(base, block + kGeneratorCount, kGeneratorCount8);
-  const int32_t stages = Held(base, block + kStageCount, kStageCount16);
-  const int32_t indirects = Held(base, block + kIndirectCount, kIndirectCount4);
-  // Stages and indirect records go in pairs.
-  const int32_t e12 = int32_t(uint32_t(stages + 1) & ~1u), e16 = int32_t(uint32_t(indirects + 1) & ~1u);
-  for (const int32_t count : {channels, generators, stages, indirects}) s.U32(uint32_t(count));
-  for (int32_t u = 0; u < channels; ++u) {
-    const uint32_t unit = block + kUnits + kUnitSize * uint32_t(u);
+  // Counts above the records the block has are held to them, as the reader holds them; stages and indirect
+  // records go in pairs.
+  const auto counts = shaders::layered::LimitCounts(
+      int32_t(vela::Load32(base, block + kChannelCount)), int32_t(vela::Load32(base, block + kGeneratorCount)),
+      int32_t(vela::Load32(base, block + kStageCount)), int32_t(vela::Load32(base, block + kIndirectCount)));
+  for (const int32_t count : counts.stored) s.U32(uint32_t(count));
+  const uint32_t channels = counts.r1, generators = counts.r3, e12 = counts.r7, e16 = counts.r8;
+  for (uint32_t u = 0; u < channels; ++u) {
+    const uint32_t unit = block + kUnits + kUnitSize * u;
     s.Word(unit + kPairColour0);
     s.Word(unit + kPairColour1);
     for (const uint32_t control : {unit + kControl0, unit + kControl1}) {
@@ -89,8 +83,8 @@ void Write(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t block, u
     s.B8(vela::Load8(base, sampler + 35));
     s.B8(0);
   }
-  for (int32_t g = 0; g < generators; ++g) {
-    const uint32_t generator = block + kGenerators + kGeneratorSize * uint32_t(g);
+  for (uint32_t g = 0; g < generators; ++g) {
+    const uint32_t generator = block + kGenerators + kGeneratorSize * g;
     s.Flag(generator);
     s.U16(vela::Load16(base, generator + 2));
     s.U16(vela::Load16(base, generator + 4));
@@ -106,8 +100,8 @@ void Write(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t block, u
     for (uint32_t i = 0; i < 4; ++i) s.Float(entry + 4 + 4 * i);
   }
   s.Words(block + kSelectors, kSelectorCount);
-  for (int32_t t = 0; t < e12; ++t) {
-    const uint32_t stage = block + kStages + kStageSize * uint32_t(t);
+  for (uint32_t t = 0; t < e12; ++t) {
+    const uint32_t stage = block + kStages + kStageSize * t;
     s.Flag(stage);
     s.Words(stage + 4, 13);
     s.Flag(stage + 56);
@@ -115,9 +109,9 @@ void Write(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t block, u
     s.Flag(stage + 92);
     s.Words(stage + 96, 2);
   }
-  for (int32_t i = 0; i < e16; ++i) s.Words(block + kIndirects + kIndirectSize * uint32_t(i), 4);
-  for (int32_t n = 0; n < e12; ++n) {
-    const uint32_t record = block + kStageIndirects + kStageIndirectSize * uint32_t(n);
+  for (uint32_t i = 0; i < e16; ++i) s.Words(block + kIndirects + kIndirectSize * i, 4);
+  for (uint32_t n = 0; n < e12; ++n) {
+    const uint32_t record = block + kStageIndirects + kStageIndirectSize * n;
     s.Words(record, 6);
     s.Flag(record + 24);
     s.Flag(record + 25);

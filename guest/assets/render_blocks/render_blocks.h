@@ -75,8 +75,8 @@ uint32_t BlendEquation_ToIndex(uint32_t code);
 uint32_t BlendFactor_FromIndexPaired(uint32_t index);
 uint32_t BlendFactor_ToIndexPaired(uint32_t code);
 uint32_t BlendFactor_ToIndexNatural(uint32_t code);
-// The natural order's code of an index, for the check of the variant-2 converters.
-uint32_t BlendFactor_NaturalCode(uint32_t index);
+// The natural order's code of an index (0 from 15 on), the mapping of the variant-2 setter's converter.
+uint32_t BlendFactor_FromIndexNatural(uint32_t index);
 
 // Routines the game's tables reach, for the places those tables name: the stage block's owner update, the
 // combiner block's parameter get and set, owner update and size, and the program objects' reset of the

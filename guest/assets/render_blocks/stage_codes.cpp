@@ -38,7 +38,7 @@ uint32_t BlendEquation_ToIndex(uint32_t code) { return ToIndex(kEquations, code)
 uint32_t BlendFactor_FromIndexPaired(uint32_t index) { return FromIndex(kPairedFactors, index, 0); }
 uint32_t BlendFactor_ToIndexPaired(uint32_t code) { return ToIndex(kPairedFactors, code); }
 uint32_t BlendFactor_ToIndexNatural(uint32_t code) { return ToIndex(kNaturalFactors, code); }
-uint32_t BlendFactor_NaturalCode(uint32_t index) { return FromIndex(kNaturalFactors, index, 0); }
+uint32_t BlendFactor_FromIndexNatural(uint32_t index) { return FromIndex(kNaturalFactors, index, 0); }
 
 }  // namespace render_blocks
 

@@ -54,7 +54,7 @@ class RenderBlocksTest : public pugil::testing::GuestTest {
     Stub(addr::BlendEquation_ToCode,
          [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = rb::BlendEquation_FromIndex(c.r3.u32); });
     Stub(addr::BlendFactor_ToCode,
-         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = rb::BlendFactor_NaturalCode(c.r3.u32); });
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = rb::BlendFactor_FromIndexNatural(c.r3.u32); });
     Stub(addr::CullFace_ToCode, [](vela::PPCContext& c, uint8_t*) {
       const uint32_t i = c.r3.u32;
       c.r3.u64 = i == 0 ? 0 : i == 1 ? 0x404 : i == 3 ? 0x408 : 0x405;

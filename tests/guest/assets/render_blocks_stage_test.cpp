@@ -54,7 +54,7 @@ TEST_F(RenderBlocksStageTest, BlendCodesConvertBothWaysInEachFactorOrder) {
   EXPECT_EQ(rb::BlendEquation_ToIndex(0xF007), 7u);
   EXPECT_EQ(rb::BlendEquation_ToIndex(0x1800A), 3u);  // only the low 16 bits count
   EXPECT_EQ(rb::BlendFactor_FromIndexPaired(4), 0x0306u);
-  EXPECT_EQ(rb::BlendFactor_NaturalCode(4), 0x0302u);
+  EXPECT_EQ(rb::BlendFactor_FromIndexNatural(4), 0x0302u);
   EXPECT_EQ(rb::BlendFactor_FromIndexPaired(15), 0u);
   EXPECT_EQ(rb::BlendFactor_ToIndexPaired(0x0302), 6u);
   EXPECT_EQ(rb::BlendFactor_ToIndexNatural(0x0302), 4u);
@@ -63,11 +63,11 @@ TEST_F(RenderBlocksStageTest, BlendCodesConvertBothWaysInEachFactorOrder) {
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(rb::BlendEquation_ToIndex(rb::BlendEquation_FromIndex(i)), i);
   for (uint32_t i = 0; i < 15; ++i) {
     EXPECT_EQ(rb::BlendFactor_ToIndexPaired(rb::BlendFactor_FromIndexPaired(i)), i);
-    EXPECT_EQ(rb::BlendFactor_ToIndexNatural(rb::BlendFactor_NaturalCode(i)), i);
+    EXPECT_EQ(rb::BlendFactor_ToIndexNatural(rb::BlendFactor_FromIndexNatural(i)), i);
   }
   // The two orders differ only at indices 4 to 9.
   for (uint32_t i = 0; i < 15; ++i) {
-    EXPECT_EQ(rb::BlendFactor_FromIndexPaired(i) == rb::BlendFactor_NaturalCode(i), i < 4 || i > 9) << i;
+    EXPECT_EQ(rb::BlendFactor_FromIndexPaired(i) == rb::BlendFactor_FromIndexNatural(i), i < 4 || i > 9) << i;
   }
 }
 
