@@ -15,6 +15,7 @@ namespace render_blocks {
 namespace program_params_detail {
 
 using namespace program;
+using render_blocks::kOne, render_blocks::kZero;
 
 void FillFloats(uint8_t* base, uint32_t at, uint32_t count, uint32_t constant) {
   const uint32_t bits = vela::Load32(base, GA(constant));
@@ -58,6 +59,41 @@ void DeletingDestruct(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint3
   ctx.r3.u64 = object;
 }
 
+// A class of the program objects: its vtable, its slot entries and the runs of constant floats its
+// constructor stores after them.
+struct Fill {
+  uint32_t offset, count, constant;
+};
+struct ProgramClass {
+  uint32_t vtable, slots;
+  bool switches;  // the four switch bytes, each 1
+  uint32_t fill_count;
+  Fill fills[5];
+};
+constexpr ProgramClass kBlock4Class = {kBlock4Vtable, kBlock4Slots, false, 1, {{kBlock4Vectors, 8, kOne}}};
+constexpr ProgramClass kFlagsClass = {kFlagsVtable, kFlagsSlots, true, 5,
+                                      {{kFlagsCallerVectors, 8, kOne}, {kFlagsPoint, 4, kZero}, {kFlagsV3, 4, kOne},
+                                       {kFlagsV4, 4, kOne}, {kFlagsReference, 1, kOne}}};
+
+void Construct(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const ProgramClass& c) {
+  Caller call(ctx, base, self);
+  const uint32_t object = ctx.r3.u32;
+  ConstructBase(base, object, GA(c.vtable), c.slots);
+  for (uint32_t i = 0; i < c.fill_count; ++i) {
+    FillFloats(base, object + c.fills[i].offset, c.fills[i].count, c.fills[i].constant);
+  }
+  if (c.switches) {
+    for (uint32_t i = 0; i < 4; ++i) vela::Store8(base, object + kFlagsSwitches + i, 1);
+  }
+  IdentityTransforms(call, object);
+  ctx.r3.u64 = object;
+}
+
+void Destruct(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const ProgramClass& c) {
+  Caller call(ctx, base, self);
+  Destruct(call, base, ctx.r3.u32, GA(c.vtable), c.slots);
+}
+
 }  // namespace program_params_detail
 
 PPC_FUNC(RenderTargets_Reset) {
@@ -70,18 +106,12 @@ PPC_FUNC(RenderTargets_Reset) {
 
 PPC_FUNC(ProgramParamBlock4_Construct) {
   using namespace render_blocks::program_params_detail;
-  Caller call(ctx, base, addr::ProgramParamBlock4_Construct);
-  const uint32_t object = ctx.r3.u32;
-  ConstructBase(base, object, GA(kBlock4Vtable), kBlock4Slots);
-  FillFloats(base, object + kBlock4Vectors, 8, render_blocks::kOne);
-  IdentityTransforms(call, object);
-  ctx.r3.u64 = object;
+  Construct(ctx, base, addr::ProgramParamBlock4_Construct, kBlock4Class);
 }
 
 PPC_FUNC(ProgramParamBlock4_Destruct) {
   using namespace render_blocks::program_params_detail;
-  Caller call(ctx, base, addr::ProgramParamBlock4_Destruct);
-  Destruct(call, base, ctx.r3.u32, GA(kBlock4Vtable), kBlock4Slots);
+  Destruct(ctx, base, addr::ProgramParamBlock4_Destruct, kBlock4Class);
 }
 
 PPC_FUNC(ProgramParamBlock4_DeletingDestruct) {
@@ -91,24 +121,12 @@ PPC_FUNC(ProgramParamBlock4_DeletingDestruct) {
 
 PPC_FUNC(ProgramParamBlockFlags_Construct) {
   using namespace render_blocks::program_params_detail;
-  using render_blocks::kOne, render_blocks::kZero;
-  Caller call(ctx, base, addr::ProgramParamBlockFlags_Construct);
-  const uint32_t object = ctx.r3.u32;
-  ConstructBase(base, object, GA(kFlagsVtable), kFlagsSlots);
-  FillFloats(base, object + kFlagsCallerVectors, 8, kOne);
-  FillFloats(base, object + kFlagsPoint, 4, kZero);
-  FillFloats(base, object + kFlagsV3, 4, kOne);
-  FillFloats(base, object + kFlagsV4, 4, kOne);
-  for (uint32_t i = 0; i < 4; ++i) vela::Store8(base, object + kFlagsSwitches + i, 1);
-  FillFloats(base, object + kFlagsReference, 1, kOne);
-  IdentityTransforms(call, object);
-  ctx.r3.u64 = object;
+  Construct(ctx, base, addr::ProgramParamBlockFlags_Construct, kFlagsClass);
 }
 
 PPC_FUNC(ProgramParamBlockFlags_Destruct) {
   using namespace render_blocks::program_params_detail;
-  Caller call(ctx, base, addr::ProgramParamBlockFlags_Destruct);
-  Destruct(call, base, ctx.r3.u32, GA(kFlagsVtable), kFlagsSlots);
+  Destruct(ctx, base, addr::ProgramParamBlockFlags_Destruct, kFlagsClass);
 }
 
 PPC_FUNC(ProgramParamBlockFlags_DeletingDestruct) {
