@@ -76,52 +76,6 @@ PPC_FUNC(Pose_Destroy) {
   resources::FreeBlock(base, call, pose);
 }
 
-PPC_FUNC(Material_Release) {
-  using namespace records;
-  using namespace resources;
-  Caller call(ctx, base, addr::Material_Release);
-  const uint32_t material = ctx.r3.u32;
-  const bool last = DropReference(base, material + kShaderCount);
-  const int32_t now = vela::LoadS32(base, material + kShaderCount);
-  ctx.r3.u64 = now <= 0 ? 1 : 0;
-  if (!last) return;
-  LeaveGroup(base, call, material, kShaderNode, kShaderList, addr::ResourceGroup_RemoveShader);
-  for (uint32_t i = 0; i < kStages; ++i) {
-    const uint32_t texture_slot = material + kStageTextures + 4 * i;
-    const uint32_t texture = vela::Load32(base, texture_slot);
-    if (texture != 0) {
-      if (DropReference(base, texture + kTextureCount)) call(addr::Resource_Destroy, {texture});
-      vela::Store32(base, texture_slot, 0);
-    }
-    const uint32_t matrix_slot = material + kStageMatrices + 4 * i;
-    const uint32_t matrix = vela::Load32(base, matrix_slot);
-    if (matrix != 0) {
-      FreeBlock(base, call, matrix);
-      vela::Store32(base, matrix_slot, 0);
-    }
-    const uint32_t pose_slot = material + kStagePoses + 4 * i;
-    const uint32_t pose = vela::Load32(base, pose_slot);
-    if (pose != 0) {
-      call(addr::Pose_Destroy, {pose});
-      vela::Store32(base, pose_slot, 0);
-    }
-  }
-  const uint32_t pose = vela::Load32(base, material + kMaterialPose);
-  if (pose != 0) {
-    call(addr::Pose_Destroy, {pose});
-    vela::Store32(base, material + kMaterialPose, 0);
-  }
-  // The shader type's destroy routine; a type past the table's row has none to run.
-  const uint32_t type = vela::Load8(base, material + kMaterialShaderType);
-  if (type < kShaderTypes) {
-    call.At(vela::Load32(base, GA(kDestroyRow) + 4 * type), {vela::Load32(base, material + kMaterialShader)});
-  }
-  vela::Store32(base, material + kMaterialShader, 0);
-  vela::Store32(base, material + kTypeWord, 0);
-  FreeBlock(base, call, material);
-  ctx.r3.u64 = 1;
-}
-
 PPC_FUNC(Material_BindAnimation) {
   using namespace records;
   Caller call(ctx, base, addr::Material_BindAnimation);
@@ -194,15 +148,6 @@ PPC_FUNC(Model_Destroy) {
     vela::Store32(base, model + field, 0);
   }
   resources::FreeBlock(base, call, model);
-}
-
-PPC_FUNC(Animation_Destroy) {
-  using namespace resources;
-  Caller call(ctx, base, addr::Animation_Destroy);
-  const uint32_t animation = ctx.r3.u32;
-  LeaveGroup(base, call, animation, kMemberNode, kAnimClipList, addr::ResourceGroup_RemoveAnimClip);
-  vela::Store32(base, animation + kTypeWord, 0);
-  FreeBlock(base, call, animation);
 }
 
 PPC_FUNC(Pose_Create) {

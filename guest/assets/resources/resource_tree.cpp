@@ -325,18 +325,6 @@ PPC_FUNC(Model_SetParent) {
   resource_tree_detail::SetParent(ctx, base, addr::Model_SetParent, resource_tree_detail::kModelKind);
 }
 
-PPC_FUNC(ResourceList5_Destroy) {
-  using namespace resources;
-  Caller call(ctx, base, addr::ResourceList5_Destroy);
-  const uint32_t entry = ctx.r3.u32;
-  LeaveGroup(base, call, entry, kMemberNode, kPlayerEntryList, addr::ResourceList5_RemoveChild);
-  const uint32_t pose = vela::Load32(base, entry + kPlayerEntryPose);
-  if (pose != 0) call(addr::Pose_Destroy, {pose});
-  vela::Store32(base, entry + kPlayerEntryPose, 0);
-  vela::Store32(base, entry + kTypeWord, 0);
-  FreeBlock(base, call, entry);
-}
-
 PPC_FUNC(Resource_FreeBlock) {
   Caller call(ctx, base, addr::Resource_FreeBlock);
   resources::FreeBlock(base, call, ctx.r3.u32);

@@ -108,26 +108,6 @@ PPC_FUNC(BasicShader_UpdateSortClass) {
   vela::Store8(base, material + kMaterialTintNeeded, tint_needed);
 }
 
-// Reads back what BasicShader_SetParam sets: a flag as 1 or 0, a word (or a float's bits) as it is, a lane
-// id the element it replaces; 0 for an id past the table.
-PPC_FUNC(BasicShader_GetParam) {
-  using namespace basic_shader_detail;
-  const uint32_t shader = ctx.r3.u32, id = ctx.r4.u32;
-  if (id >= 27) {
-    ctx.r3.u64 = 0;
-    return;
-  }
-  const Param& p = kParams[id];
-  const uint32_t field = shader + p.offset;
-  switch (p.kind) {
-    case Kind::kFlag: ctx.r3.u64 = vela::Load8(base, field) != 0 ? 1 : 0; break;
-    case Kind::kSelect: ctx.r3.u64 = vela::Load32(base, field); break;
-    case Kind::kPermute1: ctx.r3.u64 = vela::Load32(base, field + 4); break;
-    case Kind::kPermute2: ctx.r3.u64 = vela::Load32(base, field + 8); break;
-    default: ctx.r3.u64 = vela::Load32(base, field); break;
-  }
-}
-
 // The entry routines the material type table holds: each continues in its routine with the same arguments.
 PPC_FUNC(BasicShader_GetParamThunk) { TailA(ctx, base, addr::BasicShader_GetParam); }
 PPC_FUNC(BasicShader_UpdateSortThunk) { TailA(ctx, base, addr::BasicShader_UpdateSortClass); }

@@ -149,6 +149,20 @@ const char* OpName(Op op) {
       return "SetPixelShaderConstantB";
     case Op::kRelease:
       return "Release";
+    case Op::kCreateVertexBuffer:
+      return "CreateVertexBuffer";
+    case Op::kCreateIndexBuffer:
+      return "CreateIndexBuffer";
+    case Op::kLockVertexBuffer:
+      return "LockVertexBuffer";
+    case Op::kLockIndexBuffer:
+      return "LockIndexBuffer";
+    case Op::kUnlockVertexBuffer:
+      return "UnlockVertexBuffer";
+    case Op::kUnlockIndexBuffer:
+      return "UnlockIndexBuffer";
+    case Op::kReleaseResource:
+      return "ReleaseResource";
   }
   return "?";
 }
@@ -267,7 +281,9 @@ const vela::FunctionTableEntry* StandInTable() {
 #define HOOK_A(name, a, replaced)
 #define HOOK_B(name, b, replaced)
 #define THUNK(name, a, b)
+#define IMPORT(name) {addr::name, &thunks::name},
 #include "runtime/console/d3d/routines.def"
+#undef IMPORT
 #undef GUEST
 #undef HOOK
 #undef HOOK_A

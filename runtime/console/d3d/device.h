@@ -142,6 +142,14 @@ enum class Op : uint8_t {
   kSetVertexShaderConstantB,
   kSetPixelShaderConstantB,
   kRelease,
+  // Vertex and index buffers (buffers.cpp).
+  kCreateVertexBuffer,
+  kCreateIndexBuffer,
+  kLockVertexBuffer,
+  kLockIndexBuffer,
+  kUnlockVertexBuffer,
+  kUnlockIndexBuffer,
+  kReleaseResource,
 };
 
 const char* OpName(Op op);
@@ -232,7 +240,8 @@ inline constexpr uint32_t kFetch = 28;     // 6 words
 inline constexpr uint32_t kIdentitySwizzle = 0x688;  // X, Y, Z, W from X, Y, Z, W
 // Objects the stand-in hands out: a type word, a reference count, then what the object refers to.
 inline constexpr uint32_t kTypeTexture = 3, kTypeSurface = 4, kTypeVertexShader = 5, kTypePixelShader = 6,
-                          kTypeDeclaration = 7, kTypeRenderSurface = 8;
+                          kTypeDeclaration = 7, kTypeRenderSurface = 8, kTypeVertexBuffer = 9,
+                          kTypeIndexBuffer = 10;
 }  // namespace tex
 
 // The memory layout of one level: levels follow each other; rows of a level are aligned to 32 texels (128 for

@@ -36,4 +36,13 @@ inline void SetWord(vela::PPCContext& ctx, uint8_t* base, vela::d3d::Op op, uint
   vela::d3d::Log().Append(std::move(call));
 }
 
+// Drops one reference of a stand-in object (never below 0), noting the count before and after in the call.
+inline void DropReference(uint8_t* base, vela::d3d::Call& call, uint32_t object) {
+  if (object == 0) return;
+  const uint32_t count = vela::Load32(base, object + 4);
+  call.old_value = count;
+  call.value = count > 0 ? count - 1 : 0;
+  vela::Store32(base, object + 4, call.value);
+}
+
 }  // namespace guest::d3d_stand_in

@@ -257,13 +257,7 @@ PPC_FUNC(D3D_CreateVertexShader) {
 PPC_FUNC(D3D_Release) {
   using namespace d3d_textures_detail;
   Call call = Begin(Op::kRelease, addr::D3D_Release, ctx);
-  const uint32_t object = ctx.r3.u32;
-  if (object != 0) {
-    const uint32_t count = vela::Load32(base, object + 4);
-    call.old_value = count;
-    call.value = count > 0 ? count - 1 : 0;
-    vela::Store32(base, object + 4, call.value);
-  }
+  d3d_stand_in::DropReference(base, call, ctx.r3.u32);
   vela::d3d::Log().Append(std::move(call));
 }
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "guest/assets/models/routines.h"
 #include "guest/assets/resources/resource_tree.h"
 #include "guest/assets/shaders/routines.h"
 #include "guest/assets/shaders/shader_records.h"
@@ -54,6 +55,8 @@ class ShadersTest : public pugil::testing::GuestTest {
     GuestTest::SetUp();
     InstallTable(guest::routine_lists::assets_shaders);
     for (const uint32_t a : kNeighbours) Stub(a);
+    // The basic shader's parameter getter is the material parameter block's, on the model side.
+    Install(addr::BasicShader_GetParam, &guest::MaterialBlock_GetParam);
     PutU32(guest::resources::kResourceAllocator, kAllocatorTable);
     PutWords(kAllocatorTable, {kAllocRoutine, kFreeRoutine});
     Stub(kAllocRoutine, [this](vela::PPCContext& c, uint8_t*) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/assets/models/routines.h"
 #include "tests/guest/assets/records/records_fixture.h"
 
 namespace {
@@ -277,8 +278,9 @@ class RecordMaterialReleaseTest : public RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    Install(addr::Material_Release, &guest::Material_Release);
-    Install(addr::Animation_Destroy, &guest::Animation_Destroy);
+    // The releases are the model side's shader and clip routines.
+    Install(addr::Material_Release, &guest::Shader_Release);
+    Install(addr::Animation_Destroy, &guest::AnimClip_Destroy);
     PutU32(rec::kDestroyRow + 4 * 3, kDestroyShader);
     Stub(kDestroyShader);
   }

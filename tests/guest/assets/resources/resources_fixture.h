@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/assets/models/routines.h"
 #include "guest/assets/resources/resource_tree.h"
 #include "guest/assets/resources/routines.h"
 #include "tests/support/guest_fixture.h"
@@ -31,6 +32,8 @@ class ResourcesTest : public pugil::testing::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     InstallTable(guest::routine_lists::assets_resources);
+    // A player entry is destroyed by the model side's routine.
+    Install(guest::addr::ResourceList5_Destroy, &guest::PlayerEntry_Destroy);
     PutU32(res::kResourceAllocator, kAllocatorTable);
     PutWords(kAllocatorTable, {kAllocRoutine, kFreeRoutine});
     // Blocks one after the other, 16-byte aligned, full of kHeapFill with 16 bytes of it after each (to show
