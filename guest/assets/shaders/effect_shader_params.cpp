@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "guest/assets/render_blocks/render_blocks.h"
 #include "guest/assets/shaders/routines.h"
 #include "guest/assets/shaders/shader_records.h"
 #include "guest/core/convert.h"
@@ -22,20 +23,10 @@ constexpr uint32_t kByteScale = 0x8200E1FCu;   // C2: colour bytes
 
 constexpr uint32_t kFirst = 933, kVectorsFirst = 935, kSamplersFirst = 953, kStateFirst = 1145, kLast = 1166;
 
-constexpr uint16_t kEquationCodes[8] = {0x8006, 0x8007, 0x8008, 0x800A, 0x800B, 0xF005, 0xF006, 0xF007};
-constexpr uint16_t kFactorCodes[15] = {0,      1,      0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0305,
-                                       0x0306, 0x0307, 0x0308, 0x8001, 0x8002, 0x8003, 0x8004};
-// The factor order of the setters of the first and third effect types: its index for each code.
-constexpr uint16_t kSetterFactorOrder[15] = {0,      1,      0x0300, 0x0301, 0x0306, 0x0307, 0x0302, 0x0303,
-                                             0x0304, 0x0305, 0x0308, 0x8001, 0x8002, 0x8003, 0x8004};
 constexpr uint16_t kCullCodes[4] = {0, 0x0404, 0x0405, 0x0408};
 
-template <size_t N>
-uint32_t IndexOf(const uint16_t (&codes)[N], uint32_t code) {
-  for (uint32_t i = 0; i < N; ++i)
-    if (codes[i] == code) return i;
-  return 0;
-}
+// A stored factor code as the index of the reader's effect type's order.
+using FactorIndex = uint32_t (*)(uint32_t code);
 
 uint32_t Scaled(const uint8_t* base, int32_t value, uint32_t scale_at) {
   const double product = MulS(double(value), double(vela::LoadFloat(base, GA(scale_at))));
@@ -68,18 +59,18 @@ uint32_t SamplerParam(const uint8_t* base, uint32_t s_at, uint32_t s) {
 }
 
 // Numbers 1145..1166, with the factor decode of the reader's effect type.
-uint32_t StateParam(const uint8_t* base, uint32_t r, uint32_t n, const uint16_t (&factors)[15]) {
+uint32_t StateParam(const uint8_t* base, uint32_t r, uint32_t n, FactorIndex factor) {
   auto byte = [&](uint32_t offset) { return vela::Load8(base, r + offset); };
   auto half = [&](uint32_t offset) { return uint32_t(vela::Load16(base, r + offset)); };
   switch (n) {
     case 1145: return vela::Load32(base, r + kScalar);
     case 1146: return byte(kShaderByte);
-    case 1147: return IndexOf(kEquationCodes, half(kColourEquation));
-    case 1148: return IndexOf(factors, half(kColourSource));
-    case 1149: return IndexOf(factors, half(kColourDest));
-    case 1150: return IndexOf(kEquationCodes, half(kAlphaEquation));
-    case 1151: return IndexOf(factors, half(kAlphaSource));
-    case 1152: return IndexOf(factors, half(kAlphaDest));
+    case 1147: return render_blocks::BlendEquation_ToIndex(half(kColourEquation));
+    case 1148: return factor(half(kColourSource));
+    case 1149: return factor(half(kColourDest));
+    case 1150: return render_blocks::BlendEquation_ToIndex(half(kAlphaEquation));
+    case 1151: return factor(half(kAlphaSource));
+    case 1152: return factor(half(kAlphaDest));
     case 1153: case 1154: case 1155: return Scaled(base, byte(kBlendConstant + 1 + (n - 1153)), kByteScale);
     case 1156: return Scaled(base, byte(kBlendConstant), kByteScale);
     case 1157: { const uint32_t code = half(kLogicOp); return code == 0 ? 0 : code - 0x14FFu; }
@@ -93,7 +84,7 @@ uint32_t StateParam(const uint8_t* base, uint32_t r, uint32_t n, const uint16_t 
   }
 }
 
-uint32_t GetParam(const uint8_t* base, uint32_t r, uint32_t n, const uint16_t (&factors)[15]) {
+uint32_t GetParam(const uint8_t* base, uint32_t r, uint32_t n, FactorIndex factor) {
   if (n < kFirst || n > kLast) return 0;
   if (n == kFirst) return 1;
   if (n == kFirst + 1) return vela::Load32(base, r + kMode);
@@ -106,39 +97,31 @@ uint32_t GetParam(const uint8_t* base, uint32_t r, uint32_t n, const uint16_t (&
     const uint32_t k = (n - kSamplersFirst) / kSamplerSize, s = (n - kSamplersFirst) % kSamplerSize;
     return SamplerParam(base, r + kSamplers + kSamplerSize * k, s);
   }
-  return StateParam(base, r, n, factors);
+  return StateParam(base, r, n, factor);
 }
 
 }  // namespace effect_shader_params_detail
 
 PPC_FUNC(EffectShader_GetParam) {
   using namespace effect_shader_params_detail;
-  ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, kSetterFactorOrder);
+  ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, render_blocks::BlendFactor_ToIndexPaired);
 }
 
 // The readers of the other two effect types: the first decodes factors as this one does, the second with
 // the exact inverse of BlendFactor_ToCode, the order its setter uses.
 PPC_FUNC(EffectShader_GetParam1) {
   using namespace effect_shader_params_detail;
-  ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, kSetterFactorOrder);
+  ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, render_blocks::BlendFactor_ToIndexPaired);
 }
 
 PPC_FUNC(EffectShader_GetParam2) {
   using namespace effect_shader_params_detail;
-  ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, kFactorCodes);
+  ctx.r3.u64 = GetParam(base, ctx.r3.u32, ctx.r4.u32, render_blocks::BlendFactor_ToIndexNatural);
 }
 
-PPC_FUNC(BlendEquation_ToCode) {
-  using namespace effect_shader_params_detail;
-  const uint32_t i = ctx.r3.u32;
-  ctx.r3.u64 = i < 8 ? kEquationCodes[i] : 0x8006u;
-}
+PPC_FUNC(BlendEquation_ToCode) { ctx.r3.u64 = render_blocks::BlendEquation_FromIndex(ctx.r3.u32); }
 
-PPC_FUNC(BlendFactor_ToCode) {
-  using namespace effect_shader_params_detail;
-  const uint32_t i = ctx.r3.u32;
-  ctx.r3.u64 = i < 15 ? kFactorCodes[i] : 0u;
-}
+PPC_FUNC(BlendFactor_ToCode) { ctx.r3.u64 = render_blocks::BlendFactor_FromIndexNatural(ctx.r3.u32); }
 
 PPC_FUNC(CullFace_ToCode) {
   using namespace effect_shader_params_detail;
