@@ -39,6 +39,21 @@ inline void CopyPosition(uint8_t* base, uint32_t task, uint32_t from) {
   for (uint32_t i = 0; i < 3; ++i) CopyWord(base, task + kTaskX + 4 * i, from + 4 * i);
 }
 
+// One frame of a blink: the task is shown unless its counter's two low bits are clear, and the counter
+// counts down. True while frames are left.
+inline bool BlinkFrame(uint8_t* base, uint32_t task) {
+  const uint16_t counter = vela::Load16(base, task + kTaskBlinkCounter);
+  SetByte(base, task, kTaskDrawFlag, (counter & 3u) != 0 ? 1 : 0);
+  const int16_t left = int16_t(counter - 1);
+  vela::Store16(base, task + kTaskBlinkCounter, uint16_t(left));
+  return left > 0;
+}
+
+inline void RestartPulse(uint8_t* base, uint32_t task) {
+  vela::Store16(base, task + kTaskPulseStep, 0);
+  vela::Store16(base, task + kTaskPulseStarted, 0);
+}
+
 // A routine table of the game's data read through one index byte of a task. The index is held within the
 // table's slots: a byte past them (game state gone wrong) calls nothing, as no routine stands there.
 struct RoutineTable {

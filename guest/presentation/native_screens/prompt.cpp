@@ -265,8 +265,7 @@ void RunCursor(Caller& call, uint8_t* base, uint32_t piece) {
       return;
     case kConfirmed:
       SetByte(base, piece, kTaskPhase, 0);
-      vela::Store16(base, piece + kTaskPulseStep, 0);
-      vela::Store16(base, piece + kTaskPulseStarted, 0);
+      RestartPulse(base, piece);
       vela::Store8(base, GA(kBlinkRequest), uint8_t(kCursorBlinkFrames));
       call(addr::NativeTask_PulseColour, {piece});
       break;
