@@ -27,6 +27,17 @@ inline constexpr uint8_t kKindPulsing = 0x20;
 // The blink request byte a countdown takes (signed frame count, 0 = none).
 inline constexpr uint32_t kBlinkRequest = 0x83C9F0E2u;
 
+// The message window's state bytes, through which its requester and its option cursor follow it: the
+// window phase (1 started, -1 open, 0 closed), the close request (a message number, 0xFF none) and the
+// confirm flag that ends the option cursor.
+inline constexpr uint32_t kWindowPhase = 0x83BE9AF0u, kCloseRequest = 0x83BE9AF1u, kConfirmFlag = 0x83C983D3u;
+inline constexpr uint8_t kNoCloseRequest = 0xFF;
+
+// A close request, read signed, names the task's message (+0x61, read unsigned).
+inline bool CloseRequested(const uint8_t* base, uint32_t task) {
+  return int32_t(int8_t(vela::Load8(base, GA(kCloseRequest)))) == int32_t(vela::Load8(base, task + kTaskParamByte));
+}
+
 inline uint8_t Byte(const uint8_t* base, uint32_t task, uint32_t field) { return vela::Load8(base, task + field); }
 inline void SetByte(uint8_t* base, uint32_t task, uint32_t field, uint8_t v) { vela::Store8(base, task + field, v); }
 inline void AddToByte(uint8_t* base, uint32_t task, uint32_t field, int v) {
