@@ -45,6 +45,13 @@ inline void AddToByte(uint8_t* base, uint32_t task, uint32_t field, int v) {
 }
 inline void CopyWord(uint8_t* base, uint32_t to, uint32_t from) { vela::Store32(base, to, vela::Load32(base, from)); }
 
+// A set-up state's common part: on to the next state, shown or hidden, with its sprite.
+inline void BeginRunning(uint8_t* base, uint32_t task, bool shown, uint16_t sprite) {
+  AddToByte(base, task, kTaskState, 1);
+  SetByte(base, task, kTaskDrawFlag, shown ? 1 : 0);
+  vela::Store16(base, task + kTaskSprite, sprite);
+}
+
 // Copies x, y and depth bias (three floats) from `from` to the task's position.
 inline void CopyPosition(uint8_t* base, uint32_t task, uint32_t from) {
   for (uint32_t i = 0; i < 3; ++i) CopyWord(base, task + kTaskX + 4 * i, from + 4 * i);

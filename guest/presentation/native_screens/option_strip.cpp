@@ -178,9 +178,7 @@ void InitPlain(vela::PPCContext& ctx, uint8_t* base) {
   Caller call(ctx, base, addr::PlainTask_Init);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t task = ctx.r3.u32;
-  AddToByte(base, task, kTaskState, 1);
-  SetByte(base, task, kTaskDrawFlag, 1);
-  vela::Store16(base, task + kTaskSprite, 0);
+  BeginRunning(base, task, true, 0);
   SetByte(base, task, kTaskKindFlags, kKindNoBlendHint);
   call(addr::Stub_Args1, {task});
 }

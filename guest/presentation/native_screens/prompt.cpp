@@ -71,6 +71,12 @@ void PlaceCursor(uint8_t* base, uint32_t cursor) {
   CopyPosition(base, cursor, GA(kCursorPositions) + 12 * uint32_t(answer));
 }
 
+// The alphas the prompt hands to its frame pieces: pieces 0 to 4 take the first, 5 to 7 the second.
+void SetFrameAlphas(uint8_t* base, uint32_t prompt, uint32_t low, uint32_t high) {
+  CopyWord(base, prompt + kPromptAlphaLow, GA(low));
+  CopyWord(base, prompt + kPromptAlphaHigh, GA(high));
+}
+
 void AdvanceCaller(uint8_t* base, uint32_t prompt) {
   const uint32_t counter = vela::Load32(base, prompt + kTaskParam);
   vela::Store8(base, counter, uint8_t(vela::Load8(base, counter) + 1));
@@ -119,13 +125,10 @@ void InitKind0(vela::PPCContext& ctx, uint8_t* base) {
   Caller call(ctx, base, addr::PromptTask_InitKind0);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t task = ctx.r3.u32;
-  AddToByte(base, task, kTaskState, 1);
-  SetByte(base, task, kTaskDrawFlag, 0);
-  vela::Store16(base, task + kTaskSprite, 0);
+  BeginRunning(base, task, false, 0);
   CopyWord(base, task + kTaskY, GA(kStartY));
   vela::Store16(base, task + kTaskFrames, uint16_t(kWaitFrames));
-  CopyWord(base, task + kPromptAlphaLow, GA(kShown));
-  CopyWord(base, task + kPromptAlphaHigh, GA(kHidden));
+  SetFrameAlphas(base, task, kShown, kHidden);
   for (const auto& piece : kPieces) call(addr::PromptTask_StartChild, {task, piece[0], piece[1], 0});
 }
 
@@ -161,8 +164,7 @@ void RunKind0(vela::PPCContext& ctx, uint8_t* base) {
       }
       return;
     case kChoiceShow:
-      CopyWord(base, task + kPromptAlphaLow, GA(kHidden));
-      CopyWord(base, task + kPromptAlphaHigh, GA(kShown));
+      SetFrameAlphas(base, task, kHidden, kShown);
       SetByte(base, task, kTaskPhase, kChoose);
       return;
     case kChoose:
@@ -179,8 +181,7 @@ void RunKind0(vela::PPCContext& ctx, uint8_t* base) {
       }
       return;
     case kChoiceHide:
-      CopyWord(base, task + kPromptAlphaLow, GA(kShown));
-      CopyWord(base, task + kPromptAlphaHigh, GA(kHidden));
+      SetFrameAlphas(base, task, kShown, kHidden);
       SetByte(base, task, kTaskPhase, kAnswer);
       return;
     case kConfirmed:
@@ -195,41 +196,31 @@ void RunKind0(vela::PPCContext& ctx, uint8_t* base) {
 }
 
 void InitFrame(Caller&, uint8_t* base, uint32_t piece) {
-  AddToByte(base, piece, kTaskState, 1);
-  SetByte(base, piece, kTaskDrawFlag, 1);
   const uint32_t index = Byte(base, piece, kTaskIndex);
-  vela::Store16(base, piece + kTaskSprite, vela::Load16(base, GA(kFrameSprites) + 2 * index));
+  BeginRunning(base, piece, true, vela::Load16(base, GA(kFrameSprites) + 2 * index));
   const uint32_t owner = Owner(base, piece);
   CopyPosition(base, piece, owner + kTaskX);
   CopyWord(base, piece + kTaskAlpha, owner + FrameAlphaField(base, piece));
 }
 
 void InitLabel(Caller&, uint8_t* base, uint32_t piece) {
-  AddToByte(base, piece, kTaskState, 1);
-  SetByte(base, piece, kTaskDrawFlag, 0);
-  vela::Store16(base, piece + kTaskSprite, uint16_t(Byte(base, piece, kTaskIndex) + kFirstLabelSprite));
+  BeginRunning(base, piece, false, uint16_t(Byte(base, piece, kTaskIndex) + kFirstLabelSprite));
 }
 
 void InitCursor(Caller&, uint8_t* base, uint32_t piece) {
-  AddToByte(base, piece, kTaskState, 1);
-  SetByte(base, piece, kTaskDrawFlag, 0);
+  BeginRunning(base, piece, false, kCursorSprite);
   CopyWord(base, piece + kTaskAlpha, GA(kCursorAlpha));
   SetByte(base, piece, kTaskKindFlags, uint8_t(Byte(base, piece, kTaskKindFlags) | kKindPulsing));
-  vela::Store16(base, piece + kTaskSprite, kCursorSprite);
   PlaceCursor(base, piece);
 }
 
 void InitTitle(Caller&, uint8_t* base, uint32_t piece) {
-  AddToByte(base, piece, kTaskState, 1);
-  SetByte(base, piece, kTaskDrawFlag, 1);
-  vela::Store16(base, piece + kTaskSprite, kTitleSprite);
+  BeginRunning(base, piece, true, kTitleSprite);
   CopyWord(base, piece + kTaskY, Owner(base, piece) + kTaskY);
 }
 
 void InitExtra(Caller&, uint8_t* base, uint32_t piece) {
-  AddToByte(base, piece, kTaskState, 1);
-  SetByte(base, piece, kTaskDrawFlag, 1);
-  vela::Store16(base, piece + kTaskSprite, Byte(base, piece, kTaskIndex));
+  BeginRunning(base, piece, true, Byte(base, piece, kTaskIndex));
   CopyPosition(base, piece, Owner(base, piece) + kTaskX);
 }
 

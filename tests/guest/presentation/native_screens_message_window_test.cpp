@@ -322,6 +322,24 @@ TEST_F(NativeScreensMessageWindowTest, AMessageWithoutALastLineStops) {
   EXPECT_EQ(CallsTo(addr::ArcadeFloatTable_Get).size(), 2u);
 }
 
+// A counter already at 0 (or below) ends its stretch at once instead of running round 65,536 frames.
+TEST_F(NativeScreensMessageWindowTest, AnOpeningCounterAtZeroEndsItsStretch) {
+  const struct {
+    uint8_t sub;
+    uint16_t counter;
+    uint8_t next_sub;
+  } cases[] = {{0, 0, 1}, {1, 0, 2}, {4, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.sub));
+    const uint32_t box = Task(46);
+    PutU8(box + 0x04, 1);
+    PutU8(box + 0x05, c.sub);
+    PutU16(box + 0x62, c.counter);
+    Call(addr::WindowBox_Step, {box});
+    EXPECT_EQ(U8(box + 0x05), c.next_sub);
+  }
+}
+
 TEST_F(NativeScreensMessageWindowTest, AClosedBoxDoesNothingMore) {
   const uint32_t box = Task(45);
   PutU8(box + 0x05, 5);
