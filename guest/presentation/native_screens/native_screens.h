@@ -107,4 +107,15 @@ inline uint32_t NewTask(Caller& call, uint8_t* base, uint32_t reference, uint32_
   return task;
 }
 
+// A new task of list 0 with its kind (+0x03), index (+0x60) and parameter byte (+0x61); 0 when none is free.
+inline uint32_t NewKindTask(Caller& call, uint8_t* base, uint32_t reference, uint32_t mode, uint32_t handler,
+                            uint32_t kind, uint32_t index, uint32_t param) {
+  const uint32_t task = NewTask(call, base, reference, 0, mode, handler);
+  if (task == 0) return 0;
+  SetByte(base, task, kTaskKind, uint8_t(kind));
+  SetByte(base, task, kTaskIndex, uint8_t(index));
+  SetByte(base, task, kTaskParamByte, uint8_t(param));
+  return task;
+}
+
 }  // namespace guest::presentation_native_screens

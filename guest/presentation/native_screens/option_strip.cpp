@@ -165,13 +165,7 @@ void StartCursor(vela::PPCContext& ctx, uint8_t* base) {
 void StartPlain(vela::PPCContext& ctx, uint8_t* base) {
   Caller call(ctx, base, addr::NativeObj_StartTask);
   StackFrame<0x60> frame(ctx, base);
-  const uint32_t task = NewTask(call, base, 0, 0, 0, addr::PlainTask_Handler);
-  if (task != 0) {
-    SetByte(base, task, kTaskKind, 0);
-    SetByte(base, task, kTaskIndex, 0);
-    SetByte(base, task, kTaskParamByte, 0);
-  }
-  ctx.r3.u64 = task;
+  ctx.r3.u64 = NewKindTask(call, base, 0, 0, addr::PlainTask_Handler, 0, 0, 0);
 }
 
 void InitPlain(vela::PPCContext& ctx, uint8_t* base) {

@@ -45,17 +45,6 @@ constexpr int8_t kCursorBlinkFrames = 16;
 // Input words the unused choice loop compares with.
 constexpr uint32_t kScratchDown = 4, kScratchUp = 8;
 
-// Makes the piece kind, index and extra byte of a new family task.
-uint32_t StartMember(Caller& call, uint8_t* base, uint32_t reference, uint32_t mode, uint32_t kind, uint32_t index,
-                     uint32_t extra) {
-  const uint32_t task = NewTask(call, base, reference, 0, mode, addr::PromptTask_Handler);
-  if (task == 0) return 0;
-  SetByte(base, task, kTaskKind, uint8_t(kind));
-  SetByte(base, task, kTaskIndex, uint8_t(index));
-  SetByte(base, task, kTaskParamByte, uint8_t(extra));
-  return task;
-}
-
 uint32_t Owner(const uint8_t* base, uint32_t piece) { return vela::Load32(base, piece + kTaskOwner); }
 uint8_t OwnerPhase(const uint8_t* base, uint32_t piece) { return Byte(base, Owner(base, piece), kTaskPhase); }
 
@@ -106,7 +95,7 @@ void Start(vela::PPCContext& ctx, uint8_t* base) {
   Caller call(ctx, base, addr::PromptTask_Start);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t kind = ctx.r3.u32, index = ctx.r4.u32, extra = ctx.r5.u32;
-  ctx.r3.u64 = StartMember(call, base, 0, 0, kind, index, extra);
+  ctx.r3.u64 = NewKindTask(call, base, 0, 0, addr::PromptTask_Handler, kind, index, extra);
 }
 
 // r3 owner, r4 kind, r5 index, r6 extra byte. Result: the new piece (linked before its owner), or 0.
@@ -114,11 +103,10 @@ void StartChild(vela::PPCContext& ctx, uint8_t* base) {
   Caller call(ctx, base, addr::PromptTask_StartChild);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t owner = ctx.r3.u32, kind = ctx.r4.u32, index = ctx.r5.u32, extra = ctx.r6.u32;
-  const uint32_t task = StartMember(call, base, owner, 2, kind, index, extra);
+  const uint32_t task = NewKindTask(call, base, owner, 2, addr::PromptTask_Handler, kind, index, extra);
   if (task != 0) vela::Store32(base, task + kTaskOwner, owner);
   ctx.r3.u64 = task;
 }
-
 
 // The prompt's first run: hidden at its start height, then its sixteen pieces.
 void InitKind0(vela::PPCContext& ctx, uint8_t* base) {
