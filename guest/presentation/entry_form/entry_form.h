@@ -23,6 +23,33 @@ inline constexpr uint32_t kNumber5Size = 4, kNumber3Size = 10;
 inline bool IsRecordIndex(uint32_t r) { return r < kRecordCount; }
 inline uint32_t RecordAddress(uint32_t r) { return GA(kRecords) + kRecordSize * r; }
 
+// The form task (a NativeTask) and its children: the bytes the form keeps in them.
+inline constexpr uint32_t kTaskDrawFlag = 0x02, kTaskField = 0x03, kTaskState = 0x04, kTaskWrapperStep = 0x05;
+inline constexpr uint32_t kTaskMode = 0x06, kTaskSubStep = 0x07, kTaskCursor = 0x10, kTaskParent = 0x14;
+inline constexpr uint32_t kTaskHandler = 0x18, kTaskKindFlags = 0x1D, kTaskSprite = 0x1E;
+inline constexpr uint32_t kTaskX = 0x20, kTaskY = 0x24, kTaskDepthBias = 0x28;
+inline constexpr uint32_t kTaskAlpha = 0x50, kTaskRed = 0x54, kTaskGreen = 0x58, kTaskBlue = 0x5C;
+inline constexpr uint32_t kTaskKind = 0x60, kTaskRecord = 0x61, kTaskCounter = 0x62, kTaskPulseStarted = 0x70;
+inline constexpr uint32_t kTaskPage = 0x74, kTaskColumn = 0x75, kTaskRow = 0x76, kTaskIncomplete = 0x77;
+inline constexpr uint32_t kTaskLeaveReason = 0x78, kTaskDialogShown = 0x79, kTaskDialogCursor = 0x7A;
+inline constexpr uint32_t kTaskAnswer = 0x7B;
+// The cursor child: its blink sub-state on action fields, and the dialog flag it last saw.
+inline constexpr uint32_t kCursorBlinkStep = 0x05, kCursorBlinkPhase = 0x06, kCursorSeenDialog = 0x07;
+
+// Fields 0 to 8 are texts, 9 the yes/no byte, 10 to 12 the actions.
+inline constexpr uint32_t kTextFields = 9, kYesNoField = 9, kCheckedSwitchField = 10, kSwitchField = 11;
+inline constexpr uint32_t kConfirmField = 12, kFieldCount = 13, kFirstActionField = 10;
+inline constexpr uint8_t kNoField = 0xFF;
+
+// The blink request other tasks' countdowns take (a signed frame count).
+inline constexpr uint32_t kBlinkRequest = 0x83C9F0E2u;
+
+inline uint8_t Byte(const uint8_t* base, uint32_t task, uint32_t field) { return vela::Load8(base, task + field); }
+inline void SetByte(uint8_t* base, uint32_t task, uint32_t field, uint8_t v) { vela::Store8(base, task + field, v); }
+inline void AddToByte(uint8_t* base, uint32_t task, uint32_t field, int v) {
+  SetByte(base, task, field, uint8_t(Byte(base, task, field) + v));
+}
+
 // A byte whose high four bits are 8, 9 or 0xE starts a two-byte character; every other non-zero byte is a
 // character of its own.
 inline bool IsLeadByte(uint8_t c) {
