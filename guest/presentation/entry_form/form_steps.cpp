@@ -125,12 +125,21 @@ class Form {
     SetCursor(kCursorBlinkPhase, 0);
     SetCursor(kTaskDrawFlag, 1);
   }
-  // The cursor blinks out: its blink starts over, a 16-frame blink is posted and the form waits as long.
-  void StartBlinkWait() {
-    SetCursor(kCursorBlinkPhase, 0);
-    const uint32_t request = GA(kBlinkRequest);
-    vela::Store8(base_, request, kBlinkFrames);
-    SetCounter(uint16_t(int16_t(int8_t(vela::Load8(base_, request)))));
+  // Sub-steps 0 and 1 of a page switch and of the confirmation: the cursor blinks out (its blink starts
+  // over and a 16-frame blink is posted) and the form waits as long. True on the frame the wait ends, which
+  // moves on to sub-step 2.
+  bool BlinkWaitEnded() {
+    if (SubStep() == 0) {
+      Set(kTaskSubStep, 1);
+      SetCursor(kCursorBlinkPhase, 0);
+      const uint32_t request = GA(kBlinkRequest);
+      vela::Store8(base_, request, kBlinkFrames);
+      SetCounter(uint16_t(int16_t(int8_t(vela::Load8(base_, request)))));
+      return false;
+    }
+    if (CountDown()) return false;
+    Set(kTaskSubStep, 2);
+    return true;
   }
 
   void EditText(uint32_t field);
@@ -261,12 +270,8 @@ void Form::EditText(uint32_t field) {
 void Form::Confirm() {
   switch (SubStep()) {
     case 0:
-      Set(kTaskSubStep, 1);
-      StartBlinkWait();
-      return;
     case 1:
-      if (CountDown()) return;
-      Set(kTaskSubStep, 2);
+      if (!BlinkWaitEnded()) return;
       Set(kTaskAnswer, 1);
       call_(addr::NativeObj_StartStateTask, {kConfirmMessage, task_ + kTaskAnswer});
       return;
@@ -306,13 +311,8 @@ void Form::Confirm() {
 void Form::SwitchPage() {
   switch (SubStep()) {
     case 0:
-      Set(kTaskSubStep, 1);
-      StartBlinkWait();
-      return;
     case 1:
-      if (CountDown()) return;
-      Set(kTaskSubStep, 2);
-      Fade(kFadeOut);
+      if (BlinkWaitEnded()) Fade(kFadeOut);
       return;
     case 2: {
       if (!FadeEnded()) return;
