@@ -7,6 +7,7 @@
 
 #include "guest/assets/models/models.h"
 #include "guest/assets/models/routines.h"
+#include "guest/assets/resources/chunk_loaders.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
@@ -250,13 +251,10 @@ PPC_FUNC(Shader_Read) {
       vela::Store32(base, s + shader::kMatrices + 4 * k, 0);
       if ((matrix_mask & (1u << k)) == 0) continue;
       // Four rows of x, y and z; the fourth lane of each row carries no value and is left zero.
-      for (uint32_t row = 0; row < 4; ++row) {
-        for (uint32_t lane = 0; lane < 3; ++lane) {
-          vela::Store32(base, scratch + 16 * row + 4 * lane, vela::Load32(base, cursor));
-          cursor += 4;
-        }
-        vela::Store32(base, scratch + 16 * row + 12, 0);
-      }
+      for (uint32_t row = 0; row < 4; ++row) vela::Store32(base, scratch + 16 * row + 12, 0);
+      vela::Store32(base, cursor_word, cursor);
+      resources::ChunkReader_ReadMatrix43(base, scratch, cursor_word);
+      cursor = vela::Load32(base, cursor_word);
       call(addr::Material_SetStageMatrix, {s, k, scratch});
     }
   }
