@@ -22,7 +22,6 @@ constexpr uint32_t kReaderBase = 0, kReaderCursor = 4, kReaderSize = 8;
 constexpr uint32_t kChunkHeader = 8;
 constexpr uint32_t kSignature0 = 0x53473238u, kSignature1 = 0x58543033u;  // "SG28" "XT03"
 constexpr uint32_t kSignatureSize = 8;
-constexpr uint32_t kStreamWriters = 0x83B738F8u, kFloatWriter = 8;
 
 // The bytes from the cursor to the stream's end, or 0 when the cursor is not inside the stream (before its
 // base included).
@@ -296,7 +295,7 @@ PPC_FUNC(Stream_WriteVec3) {
   using namespace chunk_loaders_detail;
   Caller call(ctx, base, addr::Stream_WriteVec3);
   const uint32_t source = ctx.r3.u32, sink = ctx.r4.u32;
-  const uint32_t writer = vela::Load32(base, GA(kStreamWriters) + kFloatWriter);
+  const uint32_t writer = resources::StreamFloatWriter(base);
   for (uint32_t lane = 0; lane < 3; ++lane) {
     ctx.f1.f64 = double(vela::LoadFloat(base, source + 4 * lane));
     call.At(writer, {sink});

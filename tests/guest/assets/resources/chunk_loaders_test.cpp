@@ -69,6 +69,16 @@ class ChunkLoadersTest : public ResourcesTest {
     PutBytes(kStream, stream_);
     PutWords(kReader, {kStream, kStream, uint32_t(stream_.size())});
   }
+  // A stream of one chunk whose length word is `length` (the payload's size when 0), opened with no calls
+  // recorded yet.
+  void OpenOneChunk(uint32_t id, const std::vector<uint8_t>& payload, uint32_t length) {
+    stream_.clear();
+    Put32(stream_, id);
+    Put32(stream_, length != 0 ? length : uint32_t(payload.size()));
+    stream_.insert(stream_.end(), payload.begin(), payload.end());
+    Open();
+    ClearCalls();
+  }
   uint32_t Cursor() const { return U32(kReader + 4); }
   uint32_t End() const { return kStream + uint32_t(stream_.size()); }
   // The dispatchers' walk: texture chunks to the loader, any other chunk stepped over, until the id is 0.
@@ -484,12 +494,7 @@ TEST_F(ChunkLoadersTest, AClipChunkThatHoldsNoWholeNewClipMakesNothing) {
       {"a chunk running past the stream's end", ClipRecord("far"), 0x100, 32},
   };
   for (const auto& c : cases) {
-    stream_.clear();
-    Put32(stream_, 5);
-    Put32(stream_, c.length != 0 ? c.length : uint32_t(c.payload.size()));
-    stream_.insert(stream_.end(), c.payload.begin(), c.payload.end());
-    Open();
-    ClearCalls();
+    OpenOneChunk(5, c.payload, c.length);
     const auto before = Snapshot();
     EXPECT_EQ(Call(addr::ChunkReader_LoadAnimClip, {kReader, g}), 0u) << c.what;
     EXPECT_EQ(Cursor(), kStream + c.cursor_at) << c.what;
@@ -574,12 +579,7 @@ TEST_F(ChunkLoadersTest, AHierarchyChunkIsHandedToItsReaderOnlyWhenWhole) {
       {"a chunk running past the stream's end", {0, 0, 0, 1}, 0x100, 0, 12},
   };
   for (const auto& c : cases) {
-    stream_.clear();
-    Put32(stream_, 2);
-    Put32(stream_, c.length != 0 ? c.length : uint32_t(c.payload.size()));
-    stream_.insert(stream_.end(), c.payload.begin(), c.payload.end());
-    Open();
-    ClearCalls();
+    OpenOneChunk(2, c.payload, c.length);
     guest::Caller call(ctx(), base(), addr::ChunkReader_LoadChild);
     EXPECT_EQ(guest::resources::ChunkReader_LoadHierarchy(call, base(), kReader), c.result) << c.what;
     EXPECT_EQ(Cursor(), kStream + c.cursor_at) << c.what;
