@@ -1,16 +1,18 @@
 // The chunk walk of a resource stream on any bytes: the stream (the input after its first byte) lies in a heap
 // block that ends against an inaccessible page. It is opened with ParseTexture (when bit 1 of the first byte
 // is set; the walk then starts after the signature whatever the answer) and the dispatchers' walk runs over
-// it: each chunk's name taken with ChunkReader_PeekName, texture chunks to ChunkReader_LoadChild, shader and
-// model chunks to their loaders, into a group that already holds a texture named "dup" (or into no group when
+// it: each chunk's name taken with ChunkReader_PeekName, texture chunks to ChunkReader_LoadChild (or, when bit 2
+// of the first byte is set, whole texture records to Texture_ReadChunkEx), shader and model chunks to their
+// loaders, clip chunks to ChunkReader_LoadAnimClip (with the model side's clip reader), hierarchy chunks to
+// ChunkReader_LoadHierarchy (whose reader stand-in takes the bones' matrices with ChunkReader_ReadMatrix43), into a group that already holds a texture named "dup" (or into no group when
 // the input's first byte is odd), every other chunk stepped over, until the id at the cursor is 0. The
 // texture creator, the pixel reader, the shader and model parsers, the linking of textures, the shader
-// release and the allocator's free entry are stood in for here.
+// release and the allocator's two entries are stood in for here.
 // Properties: nothing is read outside the stream or the records (the guarded pages stop the run); the
 // signature is accepted exactly when the stream starts with it; the walk ends within one step per eight bytes
 // of stream; the cursor stays inside the stream; every name PeekName gives and every name the creator gets
 // ends inside the stream; the pixel reader and the parsers start inside the stream, the parsers on a whole
-// chunk; each record made is held once (by the group, or by the caller without a group); "dup" is never made
+// chunk; a clip is made only from a record that lies whole inside its chunk; each record made is held once (by the group, or by the caller without a group); "dup" is never made
 // under the group; the stream is unchanged.
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "guest/assets/resources/chunk_loaders.h"
 #include "guest/assets/resources/resource_tree.h"
 #include "guest/assets/resources/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -33,14 +36,14 @@ constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x01000000u;
 constexpr uint32_t kTreePage = 0x00D00000u;  // the reader, the group and its texture
 constexpr uint32_t kReader = kTreePage, kGroup = kTreePage + 0x100u, kExisting = kTreePage + 0x200u;
 constexpr uint32_t kAllocatorTable = kTreePage + 0x400u;
-constexpr uint32_t kFreeRoutine = 0x82FF0010u;
+constexpr uint32_t kAllocRoutine = 0x82FF0000u, kFreeRoutine = 0x82FF0010u;
 constexpr uint32_t kStreamLimit = 0x100000u;
 
 GuardedHeap g_heap(kHeapBase, kHeapSpan);
 
 struct Run {
   uint32_t stream = 0, size = 0;
-  bool with_group = false;
+  bool with_group = false, extended = false;
   uint32_t made = 0;
   std::vector<uint32_t> textures;
 };
@@ -48,8 +51,8 @@ Run g_run;
 
 bool InStream(uint32_t address) { return address - g_run.stream <= g_run.size; }
 
-PPC_FUNC(CreateStandIn) {
-  const std::string name = TextInside(base, ctx.r8.u32, g_run.stream, g_run.size);
+uint32_t CreateTexture(uint8_t* base, uint32_t name_address) {
+  const std::string name = TextInside(base, name_address, g_run.stream, g_run.size);
   std::string folded = name;
   for (char& c : folded) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
   FUZZ_CHECK(!(g_run.with_group && folded == "dup"));
@@ -59,7 +62,15 @@ PPC_FUNC(CreateStandIn) {
   vela::Store32(base, t + res::kTextureCount, 1);
   vela::GuestWrite(base, t + res::kTextureName, name.c_str(), uint32_t(name.size() + 1));
   g_run.made = t;
-  ctx.r3.u64 = t;
+  return t;
+}
+PPC_FUNC(CreateStandIn) {
+  FUZZ_CHECK(!g_run.extended);
+  ctx.r3.u64 = CreateTexture(base, ctx.r8.u32);
+}
+PPC_FUNC(CreateExStandIn) {
+  FUZZ_CHECK(g_run.extended && ctx.r9.u32 == 0x1234u && ctx.r10.u32 == 0x5678u);
+  ctx.r3.u64 = CreateTexture(base, ctx.r8.u32);
 }
 PPC_FUNC(LoadImageStandIn) {
   FUZZ_CHECK(ctx.r3.u32 == g_run.made + res::kTextureHeader && ctx.r4.u32 == kReader + 4);
@@ -96,8 +107,35 @@ PPC_FUNC(MaterialReleaseStandIn) {
   FUZZ_CHECK(ctx.r3.u32 == g_run.made);
   FUZZ_CHECK(!res::DropReference(base, ctx.r3.u32 + res::kShaderCount));
 }
+// The clip reader's block: it must hold the clip, and a clip is made only from a record inside the stream.
+PPC_FUNC(AllocStandIn) {
+  FUZZ_CHECK(ctx.r4.u32 == 16);
+  const uint32_t cursor = vela::Load32(base, kReader + 4);
+  FUZZ_CHECK(InStream(cursor));
+  ctx.r3.u64 = ctx.r3.u32 <= 0x01000000u ? g_heap.Alloc(ctx.r3.u32 == 0 ? 1 : ctx.r3.u32) : 0;
+  g_run.made = ctx.r3.u32;
+}
+// The hierarchy reader: its payload lies whole inside the stream and holds the bone count; the stand-in
+// takes as many matrices as the payload holds and steps over the rest.
+PPC_FUNC(HierarchyReadStandIn) {
+  FUZZ_CHECK(ctx.r3.u32 == kReader + 4);
+  const uint32_t payload = vela::Load32(base, ctx.r3.u32);
+  FUZZ_CHECK(payload - 8 - g_run.stream <= g_run.size);
+  const uint32_t length = vela::Load32(base, payload - 4);
+  FUZZ_CHECK(length >= 4 && uint64_t(payload) + length <= uint64_t(g_run.stream) + g_run.size);
+  const uint32_t bones = vela::Load32(base, payload);
+  vela::Store32(base, ctx.r3.u32, payload + 4);
+  const uint32_t scratch = kTreePage + 0x800u;
+  for (uint32_t i = 0; i < bones && 4 + 48 * uint64_t(i + 1) <= length; ++i) {
+    res::ChunkReader_ReadMatrix43(base, scratch, ctx.r3.u32);
+  }
+  FUZZ_CHECK(vela::Load32(base, ctx.r3.u32) <= payload + length);
+  vela::Store32(base, ctx.r3.u32, payload + length);
+  ctx.r3.u64 = 0;
+}
 PPC_FUNC(FreeMemoryStandIn) { FUZZ_CHECK(false); }  // nothing made here is destroyed
 PPC_FUNC(ModelDestroyStandIn) { FUZZ_CHECK(false); }
+PPC_FUNC(ClipDestroyStandIn) { FUZZ_CHECK(false); }
 PPC_FUNC(FreeStandIn) { FUZZ_CHECK(false); }
 
 void Prepare(uint8_t* base) {
@@ -106,6 +144,8 @@ void Prepare(uint8_t* base) {
   InstallRoutines(guest::routine_lists::assets_resources);
   Place({
       {addr::Texture_Create, &CreateStandIn},
+      {addr::Texture_CreateEx, &CreateExStandIn},
+      {addr::Hierarchy_Read, &HierarchyReadStandIn},
       {addr::Texture_LoadImageData, &LoadImageStandIn},
       {addr::Resource_SetParent, &SetParentStandIn},
       {addr::Texture_FreeMemory, &FreeMemoryStandIn},
@@ -113,9 +153,12 @@ void Prepare(uint8_t* base) {
       {addr::Model_Parse, &ModelParseStandIn},
       {addr::Material_Release, &MaterialReleaseStandIn},
       {addr::Model_Destroy, &ModelDestroyStandIn},
+      {addr::Animation_Destroy, &ClipDestroyStandIn},
+      {kAllocRoutine, &AllocStandIn},
       {kFreeRoutine, &FreeStandIn},
   });
   vela::Store32(base, res::kResourceAllocator, kAllocatorTable);
+  vela::Store32(base, kAllocatorTable, kAllocRoutine);
   vela::Store32(base, kAllocatorTable + 4, kFreeRoutine);
 }
 
@@ -135,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size - 1 > kStreamLimit) return 0;
   g_run = Run{};
   g_run.with_group = (data[0] & 1) == 0;
+  g_run.extended = (data[0] & 4) != 0;
   g_run.size = uint32_t(size - 1);
   g_run.stream = g_heap.Alloc(g_run.size == 0 ? 1 : g_run.size);
   FUZZ_CHECK(g_run.stream != 0);
@@ -142,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (g_run.size) std::memcpy(base + g_run.stream, data + 1, g_run.size);
 
   ZeroGuest(kTreePage, kGuestPage);
+  vela::Store32(base, kAllocatorTable, kAllocRoutine);
   vela::Store32(base, kAllocatorTable + 4, kFreeRoutine);
   vela::Store32(base, kGroup, res::kGroupType);
   vela::Store32(base, kExisting, res::kTextureType);
@@ -180,7 +225,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t name = Call(addr::ChunkReader_PeekName, kReader);
     if (name != 0) TextInside(base, name, g_run.stream, g_run.size);
     g_run.made = 0;
-    if (id == 3) {
+    if (id == 3 && g_run.extended) {
+      // A dispatcher of its own: only a record that lies whole inside a whole chunk is read.
+      const uint32_t chunk = vela::Load32(base, kReader + 4), left = g_run.stream + g_run.size - chunk;
+      const uint32_t length = left >= 8 ? vela::Load32(base, chunk + 4) : 0;
+      if (left < 8 || length > left - 8 || length < 4 || vela::Load32(base, chunk + 8) > length) {
+        Call(addr::ChunkReader_SkipBlock, kReader);
+        continue;
+      }
+      vela::Store32(base, kReader + 4, chunk + 8);
+      vela::PPCContext ctx{};
+      guest::Caller call(ctx, base, addr::Texture_ReadChunk);
+      const uint32_t t = res::Texture_ReadChunkEx(call, base, group, kReader + 4, 0, 0x1234u, 0x5678u);
+      FUZZ_CHECK(t == g_run.made);
+      if (t != 0) g_run.textures.push_back(t);
+      vela::Store32(base, kReader + 4, chunk + 8 + length);
+    } else if (id == 2) {
+      vela::PPCContext ctx{};
+      guest::Caller call(ctx, base, addr::ChunkReader_LoadChild);
+      FUZZ_CHECK(res::ChunkReader_LoadHierarchy(call, base, kReader) == 0);
+    } else if (id == 3) {
       const uint32_t t = Call(addr::ChunkReader_LoadChild, kReader, group, 0);
       FUZZ_CHECK(t == g_run.made);
       if (t != 0) {
@@ -196,6 +260,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(vela::Load32(base, r + (shader ? res::kShaderCount : res::kMemberCount)) == 1);
         FUZZ_CHECK(vela::Load32(base, node + res::kNodeOwner) ==
                    (group != 0 ? group + (shader ? res::kShaderList : res::kModelList) : 0u));
+      }
+    } else if (id == 5) {
+      const uint32_t chunk = vela::Load32(base, kReader + 4);
+      const uint32_t clip = Call(addr::ChunkReader_LoadAnimClip, kReader, group);
+      FUZZ_CHECK(clip == g_run.made);
+      if (clip != 0) {
+        // The record lay whole inside its chunk, which lay whole inside the stream.
+        const uint32_t length = vela::Load32(base, chunk + 4);
+        FUZZ_CHECK(uint64_t(chunk) + 8 + length <= uint64_t(g_run.stream) + g_run.size);
+        FUZZ_CHECK(vela::Load32(base, chunk + 8) <= length);
+        FUZZ_CHECK(vela::Load32(base, clip + res::kMemberCount) == 1);
+        FUZZ_CHECK(vela::Load32(base, clip + res::kMemberNode + res::kNodeOwner) ==
+                   (group != 0 ? group + res::kAnimClipList : 0u));
       }
     } else {
       Call(addr::ChunkReader_SkipBlock, kReader);

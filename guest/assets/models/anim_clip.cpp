@@ -112,7 +112,7 @@ PPC_FUNC(AnimClip_Destroy) {
   using namespace models;
   Caller call(ctx, base, addr::AnimClip_Destroy);
   const uint32_t clip = ctx.r3.u32;
-  LeaveGroup(call, base, clip, clip::kOwner, clip::kListInGroup, addr::ResourceGroup_RemoveAnimClip);
+  resources::LeaveGroup(base, call, clip, clip::kNode, clip::kListInGroup, addr::ResourceGroup_RemoveAnimClip);
   vela::Store32(base, clip, 0);
   Free(call, base, clip);
 }
@@ -121,7 +121,7 @@ PPC_FUNC(PlayerEntry_Destroy) {
   using namespace models;
   Caller call(ctx, base, addr::PlayerEntry_Destroy);
   const uint32_t record = ctx.r3.u32;
-  LeaveGroup(call, base, record, entry::kOwner, entry::kListInGroup, addr::ResourceList5_RemoveChild);
+  resources::LeaveGroup(base, call, record, entry::kNode, entry::kListInGroup, addr::ResourceList5_RemoveChild);
   const uint32_t anim_player = vela::Load32(base, record + entry::kPlayer);
   if (anim_player != 0) call(addr::Pose_Destroy, {anim_player});
   vela::Store32(base, record + entry::kPlayer, 0);

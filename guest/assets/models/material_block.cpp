@@ -170,7 +170,7 @@ PPC_FUNC(MaterialBlock_Write) {
     vela::GuestCopy(base, copy, block + vector, 16);
     call(addr::Stream_WriteVec3, {copy, cursor_word});
   }
-  const uint32_t writer = vela::Load32(base, GA(kStreamWriters) + kFloatWriter);
+  const uint32_t writer = resources::StreamFloatWriter(base);
   for (const uint32_t scalar : kScalars) {
     ctx.f1.f64 = double(vela::LoadFloat(base, block + scalar));
     call.At(writer, {cursor_word});

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "guest/assets/resources/resource_tree.h"
 #include "guest/core/call.h"
 #include "runtime/vela/ppc/context.h"
 
@@ -19,11 +20,12 @@ inline constexpr uint32_t kOnes = 0x8200DB00u;    // the white vector
 inline constexpr uint32_t kRotationScale = 0x8201EB60u;
 inline constexpr uint32_t kLaneSelect = 0x8200DBB0u;
 inline constexpr uint32_t kScalarS0 = 0x82000C3Cu;
-inline constexpr uint32_t kStreamWriters = 0x83B738F8u, kFloatWriter = 8;
 
-// Globals of the tree and of drawing.
-inline constexpr uint32_t kCurrentGroup = 0x83E5EF7Cu;
-inline constexpr uint32_t kResourceAllocator = 0x83E5F3F8u;
+// Globals of the tree and of drawing: the tree's globals and the stream writers are the resource tree's own.
+using resources::kCurrentGroup;
+using resources::kFloatWriter;
+using resources::kResourceAllocator;
+using resources::kStreamWriters;
 inline constexpr uint32_t kCurrentShader = 0x83E5F408u;
 
 // The shader kind tables: five routine addresses each, indexed by the kind byte.
@@ -41,7 +43,7 @@ inline constexpr uint32_t kListInGroup = 28;
 
 // PlayerEntry: an entry of a group's fifth list.
 namespace entry {
-inline constexpr uint32_t kOwner = 12, kPlayer = 20, kListInGroup = 52;
+inline constexpr uint32_t kNode = 4, kOwner = 12, kPlayer = 20, kListInGroup = 52;
 }  // namespace entry
 
 // AnimPlayer (type 80).
@@ -60,7 +62,7 @@ inline constexpr uint32_t kSlots = 8, kListInGroup = 16, kSize = 132;
 }  // namespace shader
 
 // Texture resources: the count a shader slot holds.
-inline constexpr uint32_t kTextureCount = 88;
+using resources::kTextureCount;
 
 // Mesh.
 namespace mesh {
@@ -101,13 +103,12 @@ struct NamedRecord {
 };
 NamedRecord OpenRecord(uint8_t* base, uint32_t cursor_word, uint32_t header);
 
-// A record still linked in a group (its owning-list word at `owner_word` names the group's list at `list`)
-// leaves it through the group's remove routine; the count is 0 already, so that release destroys nothing.
-void LeaveGroup(Caller& call, uint8_t* base, uint32_t record, uint32_t owner_word, uint32_t list, uint32_t remover);
-
-// The resource allocator's two entries: alloc (size, alignment, tag, label) and free (block).
-uint32_t Allocate(Caller& call, uint8_t* base, uint32_t size, uint32_t tag, uint32_t label);
-void Free(Caller& call, uint8_t* base, uint32_t block);
+// The resource allocator's two entries: alloc (size, alignment, tag, label) and free (block). Every block of
+// this folder is 16-byte aligned.
+inline uint32_t Allocate(Caller& call, uint8_t* base, uint32_t size, uint32_t tag, uint32_t label) {
+  return resources::AllocateBlock(base, call, size, resources::kRecordAlignment, tag, label);
+}
+inline void Free(Caller& call, uint8_t* base, uint32_t block) { resources::FreeBlock(base, call, block); }
 // Copies a NUL-terminated string (with its NUL) inside guest memory; returns its length.
 uint32_t CopyName(uint8_t* base, uint32_t to, uint32_t from);
 

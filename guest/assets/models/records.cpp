@@ -1,5 +1,5 @@
-// What every reader and record of this folder shares: the bounds of a record of the game's files, the
-// resource allocator's two entries and the copy of a record's name.
+// What every reader and record of this folder shares: the bounds of a record of the game's files and the
+// copy of a record's name.
 #include <cstdint>
 
 #include "guest/assets/models/models.h"
@@ -31,21 +31,6 @@ NamedRecord OpenRecord(uint8_t* base, uint32_t cursor_word, uint32_t header) {
   vela::Store32(base, cursor_word, out.name);
   out.name_end = out.record.Holds(start, header) ? out.record.StringEnd(base, out.name) : 0;
   return out;
-}
-
-void LeaveGroup(Caller& call, uint8_t* base, uint32_t record, uint32_t owner_word, uint32_t list, uint32_t remover) {
-  const uint32_t owner = vela::Load32(base, record + owner_word);
-  if (owner != 0 && owner != list) call(remover, {owner - list, record});
-}
-
-uint32_t Allocate(Caller& call, uint8_t* base, uint32_t size, uint32_t tag, uint32_t label) {
-  const uint32_t allocator = vela::Load32(base, GA(kResourceAllocator));
-  return call.At(vela::Load32(base, allocator), {size, 16, tag, label});
-}
-
-void Free(Caller& call, uint8_t* base, uint32_t block) {
-  const uint32_t allocator = vela::Load32(base, GA(kResourceAllocator));
-  call.At(vela::Load32(base, allocator + 4), {block});
 }
 
 uint32_t CopyName(uint8_t* base, uint32_t to, uint32_t from) {

@@ -7,6 +7,7 @@
 
 #include "guest/assets/models/models.h"
 #include "guest/assets/models/routines.h"
+#include "guest/assets/resources/chunk_loaders.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
@@ -23,9 +24,7 @@ uint32_t KindRoutine(const uint8_t* base, uint32_t table, uint32_t kind) {
 
 // Drops a texture slot's reference; the texture is destroyed on the count's transition from 1 to 0.
 void DropTexture(Caller& call, uint8_t* base, uint32_t texture) {
-  const uint32_t count = vela::Load32(base, texture + kTextureCount);
-  vela::Store32(base, texture + kTextureCount, count - 1);
-  if (count == 1) call(addr::Resource_Destroy, {texture});
+  if (resources::DropReference(base, texture + kTextureCount)) call(addr::Resource_Destroy, {texture});
 }
 
 uint32_t PopCount(uint8_t mask) { return uint32_t(__builtin_popcount(mask)); }
@@ -96,9 +95,7 @@ PPC_FUNC(AnimPlayer_SetClip) {
   vela::Store32(base, clip_record + clip::kCount, vela::Load32(base, clip_record + clip::kCount) + 1);
   const uint32_t old = vela::Load32(base, p + player::kClip);
   if (old != 0) {
-    const uint32_t count = vela::Load32(base, old + clip::kCount);
-    vela::Store32(base, old + clip::kCount, count - 1);
-    if (count == 1) call(addr::AnimClip_Destroy, {old});
+    if (resources::DropReference(base, old + clip::kCount)) call(addr::AnimClip_Destroy, {old});
   }
   vela::Store32(base, p + player::kClip, clip_record);
   const int32_t capacity = vela::LoadS32(base, p + player::kCapacity);
@@ -122,7 +119,7 @@ PPC_FUNC(Shader_Release) {
     ctx.r3.u64 = int32_t(count - 1) < 0 ? 1 : 0;
     return;
   }
-  LeaveGroup(call, base, s, shader::kOwner, shader::kListInGroup, addr::ResourceGroup_RemoveShader);
+  resources::LeaveGroup(base, call, s, shader::kNode, shader::kListInGroup, addr::ResourceGroup_RemoveShader);
   for (uint32_t k = 0; k < shader::kSlots; ++k) {
     const uint32_t texture_slot = s + shader::kTextures + 4 * k;
     if (const uint32_t texture = vela::Load32(base, texture_slot); texture != 0) {
@@ -250,13 +247,10 @@ PPC_FUNC(Shader_Read) {
       vela::Store32(base, s + shader::kMatrices + 4 * k, 0);
       if ((matrix_mask & (1u << k)) == 0) continue;
       // Four rows of x, y and z; the fourth lane of each row carries no value and is left zero.
-      for (uint32_t row = 0; row < 4; ++row) {
-        for (uint32_t lane = 0; lane < 3; ++lane) {
-          vela::Store32(base, scratch + 16 * row + 4 * lane, vela::Load32(base, cursor));
-          cursor += 4;
-        }
-        vela::Store32(base, scratch + 16 * row + 12, 0);
-      }
+      for (uint32_t row = 0; row < 4; ++row) vela::Store32(base, scratch + 16 * row + 12, 0);
+      vela::Store32(base, cursor_word, cursor);
+      resources::ChunkReader_ReadMatrix43(base, scratch, cursor_word);
+      cursor = vela::Load32(base, cursor_word);
       call(addr::Material_SetStageMatrix, {s, k, scratch});
     }
   }

@@ -15,6 +15,8 @@ inline constexpr uint32_t kTextureFindHook = 0x83E5EF80u, kShaderFindHook = 0x83
 inline constexpr uint32_t kAnimClipFindHook = 0x83E5EF88u, kModelFindHook = 0x83E5EF8Cu;
 inline constexpr uint32_t kPlayerEntryFindHook = 0x83E5EF90u;
 inline constexpr uint32_t kResourceAllocator = 0x83E5F3F8u;  // the address of {alloc, free}
+// The stream writers of the game's data: the float writer is its third word.
+inline constexpr uint32_t kStreamWriters = 0x83B738F8u, kFloatWriter = 8;
 
 // A list {first, last, count} and a node {next, previous, owning list}.
 inline constexpr uint32_t kListFirst = 0, kListLast = 4, kListCount = 8;
@@ -65,6 +67,11 @@ inline uint32_t AllocateBlock(uint8_t* base, Caller& call, uint32_t size, uint32
 inline void FreeBlock(uint8_t* base, Caller& call, uint32_t block) {
   const uint32_t allocator = vela::Load32(base, GA(kResourceAllocator));
   call.At(vela::Load32(base, allocator + kFreeEntry), {block});
+}
+
+// The stream's float writer: called with the sink in r3 and the float in f1.
+inline uint32_t StreamFloatWriter(const uint8_t* base) {
+  return vela::Load32(base, GA(kStreamWriters) + kFloatWriter);
 }
 
 // The group that owns a record from its node's owning-list word and the list's place in a group; 0 when the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/assets/resources/chunk_loaders.h"
 #include "tests/guest/assets/resources/resources_fixture.h"
 
 namespace {
@@ -67,6 +68,16 @@ class ChunkLoadersTest : public ResourcesTest {
   void Open() {
     PutBytes(kStream, stream_);
     PutWords(kReader, {kStream, kStream, uint32_t(stream_.size())});
+  }
+  // A stream of one chunk whose length word is `length` (the payload's size when 0), opened with no calls
+  // recorded yet.
+  void OpenOneChunk(uint32_t id, const std::vector<uint8_t>& payload, uint32_t length) {
+    stream_.clear();
+    Put32(stream_, id);
+    Put32(stream_, length != 0 ? length : uint32_t(payload.size()));
+    stream_.insert(stream_.end(), payload.begin(), payload.end());
+    Open();
+    ClearCalls();
   }
   uint32_t Cursor() const { return U32(kReader + 4); }
   uint32_t End() const { return kStream + uint32_t(stream_.size()); }
@@ -416,6 +427,166 @@ TEST_F(ParsedChunkTest, TheSceneWalkLoadsEachNewNameOnceAndStepsOverTheRest) {
   EXPECT_EQ(Nodes(current + res::kShaderList), std::vector<uint32_t>{loaded[0] + res::kShaderNode});
   EXPECT_EQ(Nodes(current + res::kModelList), std::vector<uint32_t>{loaded[1] + res::kMemberNode});
   EXPECT_EQ(U32(existing + res::kShaderCount), 1u);
+}
+
+// Clip chunks, read by the model side's clip reader: a clip record of format 2 carries no channel data, only
+// its header and its name.
+std::vector<uint8_t> ClipRecord(const std::string& name, uint32_t claimed = 0) {
+  std::vector<uint8_t> r = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0x40, 0, 0, 0};
+  r.insert(r.end(), name.begin(), name.end());
+  r.push_back(0);
+  while (r.size() % 4 != 0) r.push_back(0);
+  const uint32_t size = claimed != 0 ? claimed : uint32_t(r.size());
+  for (int i = 0; i < 4; ++i) r[i] = uint8_t(size >> (24 - 8 * i));
+  return r;
+}
+
+TEST_F(ChunkLoadersTest, AClipChunkBecomesAClipHeldByItsGroupOrByTheCaller) {
+  const uint32_t g = Group();
+  Chunk(5, ClipRecord("walk"));
+  Chunk(5, ClipRecord("run"));
+  Open();
+  const uint32_t grouped = Call(addr::ChunkReader_LoadAnimClip, {kReader, g});
+  ASSERT_NE(grouped, 0u);
+  EXPECT_EQ(vela::LoadCString(base(), grouped + res::kAnimClipName), "walk");
+  EXPECT_EQ(U32(grouped + res::kMemberCount), 1u);  // the group's, the creator's dropped
+  EXPECT_EQ(Nodes(g + res::kAnimClipList), std::vector<uint32_t>{grouped + res::kMemberNode});
+  EXPECT_EQ(Cursor(), kStream + 8 + 28);
+
+  const uint32_t loose = Call(addr::ChunkReader_LoadAnimation, {kReader, 0});
+  ASSERT_NE(loose, 0u);
+  EXPECT_EQ(U32(loose + res::kMemberCount), 1u);
+  EXPECT_EQ(U32(loose + res::kMemberNode + res::kNodeOwner), 0u);
+  EXPECT_EQ(Cursor(), End());
+  EXPECT_TRUE(CallsTo(addr::Animation_Destroy).empty());
+}
+
+TEST_F(ChunkLoadersTest, AClipWhoseGroupTakesNoReferenceIsDestroyedWithTheCreatorsReference) {
+  Stub(addr::Animation_SetParent);
+  const uint32_t g = Group();
+  Chunk(5, ClipRecord("idle"));
+  Open();
+  const uint32_t clip = Call(addr::ResourceKind5_Load, {kReader, g});
+  ASSERT_NE(clip, 0u);
+  EXPECT_EQ(CallsTo(addr::Animation_SetParent).at(0).r3(), g);
+  EXPECT_EQ(CallsTo(addr::Animation_SetParent).at(0).r4(), clip);
+  ASSERT_EQ(CallsTo(addr::Animation_Destroy).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Animation_Destroy)[0].r3(), clip);
+}
+
+TEST_F(ChunkLoadersTest, AClipChunkThatHoldsNoWholeNewClipMakesNothing) {
+  const uint32_t g = Group(), existing = Member(65);
+  PutString(existing + res::kAnimClipName, "Walk");
+  Push(g + res::kAnimClipList, existing + res::kMemberNode);
+  std::vector<uint8_t> header_only = ClipRecord("x");
+  header_only.resize(12);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> payload;
+    uint32_t length;     // the chunk's length word, when it differs from the payload's size
+    uint32_t cursor_at;  // where the cursor ends, counted from the stream's start
+  } cases[] = {
+      {"a name already in the group", ClipRecord("WALK"), 0, 36},
+      {"a zero-length chunk", {}, 0, 8},
+      {"a payload shorter than the size word", {0, 0}, 0, 10},
+      {"a record that claims more than its chunk", ClipRecord("big", 0x40), 0, 32},
+      {"a record too short for its header", header_only, 0, 20},
+      {"a chunk running past the stream's end", ClipRecord("far"), 0x100, 32},
+  };
+  for (const auto& c : cases) {
+    OpenOneChunk(5, c.payload, c.length);
+    const auto before = Snapshot();
+    EXPECT_EQ(Call(addr::ChunkReader_LoadAnimClip, {kReader, g}), 0u) << c.what;
+    EXPECT_EQ(Cursor(), kStream + c.cursor_at) << c.what;
+    EXPECT_TRUE(CallsTo(kAllocRoutine).empty()) << c.what;
+    EXPECT_TRUE(CallsTo(addr::Animation_SetParent).empty()) << c.what;
+    EXPECT_EQ(Nodes(g + res::kAnimClipList), std::vector<uint32_t>{existing + res::kMemberNode}) << c.what;
+    // Only the cursor moves (and the stack below the caller's frame).
+    const auto changes = before.ChangesOutside({{kReader + 4, 4}, {kStackTop - 0x1000, 0x1000}});
+    EXPECT_TRUE(changes.empty()) << c.what << ": " << pugil::testing::DescribeChanges(changes);
+  }
+}
+
+TEST_F(ChunkLoadersTest, TheExtendedTextureReaderPassesItsTwoWordsToTheCreator) {
+  Stub(addr::Texture_CreateEx, [this](vela::PPCContext& c, uint8_t* b) {
+    c.r3.u64 = Texture(vela::LoadCString(b, c.r8.u32, 64));
+  });
+  Stub(addr::Texture_LoadImageData, [](vela::PPCContext& c, uint8_t* b) {
+    vela::Store32(b, c.r4.u32, vela::Load32(b, c.r4.u32) + 4);  // the two-by-two texels
+  });
+  const uint32_t g = Group(), existing = Texture("OLD");
+  Push(g + res::kTextureList, existing + res::kTextureNode);
+  Chunk(3, TextureRecord("ab", 2, 2, {7, 8, 9, 10}));
+  Chunk(3, TextureRecord("old", 2, 2));
+  Open();
+  guest::Caller call(ctx(), base(), addr::Texture_ReadChunk);
+  PutU32(kReader + 4, kStream + 8);
+  const uint32_t t = guest::resources::Texture_ReadChunkEx(call, base(), g, kReader + 4, 0, 0x1234, 0x5678);
+  ASSERT_NE(t, 0u);
+  const auto create = CallsTo(addr::Texture_CreateEx).at(0);
+  EXPECT_EQ((std::vector<uint64_t>(std::begin(create.r), std::end(create.r))),
+            (std::vector<uint64_t>{2, 2, 7, 8, 9, kStream + 8 + 4, 0x1234, 0x5678}));
+  EXPECT_EQ(U8(t + res::kTextureFormat), 10u);
+  EXPECT_EQ(U32(t + res::kTextureCount), 1u);  // the caller's, nothing linked
+  EXPECT_EQ(Cursor(), kStream + 8 + U32(kStream + 8));
+  EXPECT_TRUE(CallsTo(addr::Texture_Create).empty());
+
+  // A name the group holds already: nothing made, the cursor at the record's end.
+  const uint32_t second = Cursor() + 8;
+  PutU32(kReader + 4, second);
+  EXPECT_EQ(guest::resources::Texture_ReadChunkEx(call, base(), g, kReader + 4, 0, 1, 2), 0u);
+  EXPECT_EQ(Cursor(), second + U32(second));
+  EXPECT_EQ(CallsTo(addr::Texture_CreateEx).size(), 1u);
+}
+
+TEST_F(ChunkLoadersTest, AMatrixBlockFillsThreeLanesOfFourRows) {
+  constexpr uint32_t kOut = 0x40000000u, kCursorWord = 0x40000100u, kData = 0x40000200u;
+  std::vector<uint32_t> words;
+  for (uint32_t i = 0; i < 13; ++i) words.push_back(0x3F800000u + i);  // one word past the block
+  PutWords(kData, words);
+  PutBytes(kOut, std::vector<uint8_t>(64, 0xEE));
+  PutU32(kCursorWord, kData);
+  const auto before = Snapshot();
+  guest::resources::ChunkReader_ReadMatrix43(base(), kOut, kCursorWord);
+  EXPECT_EQ(U32(kCursorWord), kData + 48);
+  for (uint32_t row = 0; row < 4; ++row) {
+    for (uint32_t lane = 0; lane < 3; ++lane) {
+      EXPECT_EQ(U32(kOut + 16 * row + 4 * lane), 0x3F800000u + 3 * row + lane) << row << " " << lane;
+    }
+    EXPECT_EQ(U32(kOut + 16 * row + 12), 0xEEEEEEEEu) << row;  // the fourth lane stays the caller's
+  }
+  const auto changes = before.ChangesOutside({{kOut, 12}, {kOut + 16, 12}, {kOut + 32, 12}, {kOut + 48, 12},
+                                              {kCursorWord, 4}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+}
+
+TEST_F(ChunkLoadersTest, AHierarchyChunkIsHandedToItsReaderOnlyWhenWhole) {
+  // The reader stand-in reads the bone count and steps over the payload.
+  Stub(addr::Hierarchy_Read, [](vela::PPCContext& c, uint8_t* b) {
+    const uint32_t payload = vela::Load32(b, c.r3.u32);
+    vela::Store32(b, c.r3.u32, payload + vela::Load32(b, payload - 4));
+    c.r3.u64 = 0x4242u;
+  });
+  const struct {
+    const char* what;
+    std::vector<uint8_t> payload;
+    uint32_t length;     // the chunk's length word, when it differs from the payload's size
+    uint32_t result, cursor_at;
+  } cases[] = {
+      {"a whole chunk", {0, 0, 0, 0, 9, 9, 9, 9}, 0, 0x4242u, 16},
+      {"a zero-length chunk", {}, 0, 0, 8},
+      {"a payload shorter than the bone count", {0, 0, 1}, 0, 0, 11},
+      {"a chunk running past the stream's end", {0, 0, 0, 1}, 0x100, 0, 12},
+  };
+  for (const auto& c : cases) {
+    OpenOneChunk(2, c.payload, c.length);
+    guest::Caller call(ctx(), base(), addr::ChunkReader_LoadChild);
+    EXPECT_EQ(guest::resources::ChunkReader_LoadHierarchy(call, base(), kReader), c.result) << c.what;
+    EXPECT_EQ(Cursor(), kStream + c.cursor_at) << c.what;
+    const auto reads = CallsTo(addr::Hierarchy_Read);
+    ASSERT_EQ(reads.size(), c.result != 0 ? 1u : 0u) << c.what;
+    if (!reads.empty()) EXPECT_EQ(reads[0].r3(), kReader + 4) << c.what;
+  }
 }
 
 TEST_F(ChunkLoadersTest, WriteVec3HandsTheThreeLanesToTheFloatWriterInOrder) {
