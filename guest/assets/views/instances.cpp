@@ -2,6 +2,7 @@
 // bone palettes, cloning, destruction and world matrix, and the first element of a scene container.
 #include <cstdint>
 
+#include "guest/assets/resources/chunk_loaders.h"
 #include "guest/assets/resources/resource_tree.h"
 #include "guest/assets/views/routines.h"
 #include "guest/assets/views/views.h"
@@ -49,10 +50,6 @@ uint32_t BoneCount(const uint8_t* base, uint32_t hierarchy) { return vela::Load3
 
 namespace views {
 
-void ChunkReaderReadMatrix43(uint8_t* base, uint32_t out, uint32_t cursor_word) {
-  for (uint32_t r = 0; r < 4; ++r) views_instances_detail::CopyWords(base, out + 16 * r, cursor_word, 3);
-}
-
 uint32_t HierarchyRead(Caller& call, uint8_t* base, uint32_t cursor_word, uint32_t end) {
   using namespace views_instances_detail;
   const uint32_t cursor = vela::Load32(base, cursor_word);
@@ -81,7 +78,7 @@ uint32_t HierarchyRead(Caller& call, uint8_t* base, uint32_t cursor_word, uint32
   vela::Store32(base, record + kHierPoses, block + 64 * n);
   vela::Store32(base, record + kHierBones, block + 128 * n);
   for (uint32_t i = 0; i < n; ++i) {
-    ChunkReaderReadMatrix43(base, block + 64 * i, cursor_word);
+    resources::ChunkReader_ReadMatrix43(base, block + 64 * i, cursor_word);
     StoreStartRows(base, block + 64 * n + 64 * i);
   }
   for (uint32_t i = 0; i < n; ++i) CopyWords(base, block + 128 * n + 8 * i, cursor_word, 2);

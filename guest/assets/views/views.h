@@ -62,8 +62,6 @@ inline constexpr uint32_t kBoneStreamBytes = 48 + 8 + 28, kBoneBlockBytes = 136;
 // whose bones run past the end gives 0, with nothing allocated and the cursor past the count.
 uint32_t HierarchyRead(Caller& call, uint8_t* base, uint32_t cursor_word, uint32_t end);
 void HierarchyDestroy(Caller& call, uint8_t* base, uint32_t hierarchy);
-// Four rows of three floats from the stream into the first three lanes of the four rows at out.
-void ChunkReaderReadMatrix43(uint8_t* base, uint32_t out, uint32_t cursor_word);
 // The hierarchy chunk at a chunk reader's cursor {base, cursor, size}: the chunk's eight header bytes are
 // stepped over and the hierarchy read from its payload, which may not run past the chunk or the data.
 uint32_t ChunkReaderLoadHierarchy(Caller& call, uint8_t* base, uint32_t reader);
