@@ -104,10 +104,6 @@ void Cancel(uint8_t* base, uint32_t queue, const int32_t* kind) {
 
 using namespace table_detail;
 
-void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
-  vela::GuestCopy(base, VectorAddress(to), VectorAddress(from), 16);
-}
-
 void JobQueue_Init(uint8_t* base, uint32_t queue) {
   for (uint32_t i = 0; i < kSlotCount; ++i) {
     const uint32_t slot = SlotAt(queue, i);
