@@ -118,7 +118,7 @@ void JobQueue_Init(uint8_t* base, uint32_t queue) {
   vela::Store32(base, queue + kFieldTouched, 0);
   vela::Store32(base, queue + kStillFlag, 1);
   vela::Store32(base, queue + kUnreadWord0, 0);
-  vela::StoreFloat(base, queue + kAccumulator, DataFloat(base, kC0));
+  vela::StoreFloat(base, queue + kAccumulator, Constant(base, kC0));
   vela::Store32(base, queue + kUnreadWord1, 0);
   vela::Store32(base, queue + kUnreadWord2, 0);
   vela::Store32(base, queue + kUnreadWord3, 0);

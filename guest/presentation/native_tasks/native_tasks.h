@@ -47,9 +47,9 @@ inline constexpr uint32_t kChannelScale = 0x82004BB0u;
 // vertices: top-left, bottom-left, top-right, bottom-right.
 inline constexpr uint32_t kImageVertexSize = 24, kColorVertexSize = 16, kQuadVertices = 4;
 
-inline double FloatAt(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
 using guest_values::Constant;
-inline void PutFloat(uint8_t* base, uint32_t address, double v) { vela::StoreFloat(base, address, float(v)); }
+using guest_values::FloatAt;
+using guest_values::PutFloat;
 
 struct ScreenMapping {
   double sx, sy, ox, oy_minus_q;
