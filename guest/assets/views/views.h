@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "guest/assets/glyph_quads.h"
 #include "guest/assets/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -121,7 +122,7 @@ void FontSwapBytes(uint8_t* base, uint32_t font);
 // The glyph quad cache.
 inline constexpr uint32_t kCacheBuckets = 0, kCacheBucketArray = 4, kCachePool = 8, kCacheFree = 12;
 inline constexpr uint32_t kCacheFont = 16, kBucketSize = 12, kCacheNodeSize = 20;
-inline constexpr uint32_t kFrameArenaCursor = 0x83E3D8FCu;
+using glyph_quads::kFrameArenaCursor;
 void GlyphCacheSetFont(uint8_t* base, uint32_t cache, uint32_t font);
 void GlyphCacheDrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t placement,
                           uint32_t bucket);
