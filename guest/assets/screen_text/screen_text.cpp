@@ -7,6 +7,7 @@
 // A glyph whose page number is past its font's page list is not drawn (no page address to bind).
 #include <cstdint>
 
+#include "guest/assets/glyph_quads.h"
 #include "guest/assets/screen_text/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
@@ -22,7 +23,6 @@ namespace screen_text_detail {
 constexpr uint32_t kMapping = 0x83E5EE2Cu, kQueue = 0x83E5EE44u;
 constexpr uint32_t kFontChoice = 0x83E5EE18u, kWord1C = 0x83E5EE1Cu, kWord20 = 0x83E5EE20u;
 constexpr uint32_t kWord24 = 0x83E5EE24u, kWord28 = 0x83E5EE28u;
-constexpr uint32_t kArenaCursor = 0x83E3D8FCu;
 constexpr uint32_t kQueueLists = 1, kQueueItems = 8192;
 
 // Game constants.
@@ -44,8 +44,7 @@ constexpr uint32_t kHasPairs = 2, kMaySecond = 1, kPairSize = 6;
 // Vertices of the quad passes.
 constexpr uint32_t kVertexSize = 24, kChunkVertices = 128, kChunkBytes = kChunkVertices * kVertexSize;
 
-uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
-uint32_t RoundUp4(uint32_t v) { return (v + 3u) & ~3u; }
+using glyph_quads::SwapRedBlue;
 float LoadF(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
 // A value as a single-precision register holds it.
 double AsSingle(double v) { return double(float(v)); }
@@ -75,8 +74,7 @@ void WriteQuad(uint8_t* base, uint32_t at, double x0, double y0, double x1, doub
 
 // The vertices written so far in the chunk go into the arena and are drawn.
 void DrawChunk(uint8_t* base, Caller& call, uint32_t chunk, uint32_t vertices) {
-  const uint32_t cursor = GA(kArenaCursor);
-  vela::Store32(base, cursor, vela::Load32(base, cursor) + RoundUp4(vertices * kVertexSize));
+  glyph_quads::AdvanceFrameArena(base, vertices * kVertexSize);
   call(addr::Render_DrawTexturedQuads, {vertices / 4, chunk});
 }
 

@@ -2,6 +2,7 @@
 // a vector divided by the dot product of a reference vector with the record's direction.
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
 #include "guest/assets/ui_support/routines.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
@@ -22,7 +23,7 @@ constexpr uint32_t kReference = 0x83A4E900u, kUpper = 0x82004BCCu, kLower = 0x82
                    kFallback = 0x8200DAF0u;
 constexpr uint32_t kDerived = 48, kDirection = 80, kVectorQ = 96;
 
-double Constant(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 }  // namespace assets_ui_support
 

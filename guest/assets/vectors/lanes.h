@@ -52,22 +52,45 @@ inline Vec4 Flip(const Vec4& v, const Vec4& mask) {
   return r;
 }
 
+// The vector unit's select: where the mask's bits are set, `b`'s bits replace `a`'s.
+inline Vec4 Select(const Vec4& a, const Vec4& b, const Vec4& mask) {
+  Vec4 r;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t m = Bits(mask.e[i]);
+    r.e[i] = FromBits((Bits(a.e[i]) & ~m) | (Bits(b.e[i]) & m));
+  }
+  return r;
+}
+
 // A byte permutation of one vector: byte i of the result is byte (control byte i mod 16) of `v`, in the
 // vector's big-endian byte order.
-inline Vec4 Permute(const Vec4& v, const uint8_t* base, uint32_t control) {
+inline Vec4 Permute(const Vec4& v, const uint8_t (&control)[16]) {
   uint8_t in[16], out[16];
   for (int i = 0; i < 4; ++i) {
     const uint32_t u = Bits(v.e[i]);
     for (int k = 0; k < 4; ++k) in[4 * i + k] = uint8_t(u >> (24 - 8 * k));
   }
-  const uint32_t c = VectorAddress(GA(control));
-  for (uint32_t i = 0; i < 16; ++i) out[i] = in[vela::Load8(base, c + i) & 15u];
+  for (uint32_t i = 0; i < 16; ++i) out[i] = in[control[i] & 15u];
   Vec4 r;
   for (int i = 0; i < 4; ++i) {
     r.e[i] = FromBits(uint32_t(out[4 * i]) << 24 | uint32_t(out[4 * i + 1]) << 16 | uint32_t(out[4 * i + 2]) << 8 |
                       out[4 * i + 3]);
   }
   return r;
+}
+// The same with the control vector read from the game's data at `control`.
+inline Vec4 Permute(const Vec4& v, const uint8_t* base, uint32_t control) {
+  uint8_t bytes[16];
+  const uint32_t c = VectorAddress(GA(control));
+  for (uint32_t i = 0; i < 16; ++i) bytes[i] = vela::Load8(base, c + i);
+  return Permute(v, bytes);
+}
+
+// A 16-byte vector copied as the vector unit moves it: both addresses lose their low four bits, the bits
+// are moved as they stand.
+inline void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
+  const uint32_t t = VectorAddress(to), f = VectorAddress(from);
+  for (uint32_t i = 0; i < 16; i += 4) vela::Store32(base, t + i, vela::Load32(base, f + i));
 }
 
 // A 4 x 4 matrix: four rows of four floats.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "guest/assets/glyph_quads.h"
 #include "guest/assets/views/routines.h"
 #include "guest/assets/views/views.h"
 #include "guest/core/call.h"
@@ -235,18 +236,18 @@ void GlyphCacheDrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, ui
   (void)ctx;
   const double sx = vela::LoadFloat(base, placement + 8), sy = vela::LoadFloat(base, placement + 12);
   const double ox = vela::LoadFloat(base, placement + 16), oy = vela::LoadFloat(base, placement + 20);
-  const uint32_t zero = Word(base, kZero), cursor = GA(kFrameArenaCursor);
+  const uint32_t zero = Word(base, kZero);
   call(addr::Render_UnbindTexture0);
   uint32_t block = call(addr::FrameArena_AllocB, {96 * 32});
   uint32_t quads = 0;
   const auto submit = [&] {
-    vela::Store32(base, cursor, vela::Load32(base, cursor) + ((96 * quads + 3) & ~3u));
+    glyph_quads::AdvanceFrameArena(base, 96 * quads);
     call(addr::Render_DrawTexturedQuads, {quads, block});
   };
   const uint32_t first = vela::Load32(base, cache + kCacheBucketArray) + kBucketSize * bucket + 4;
   for (uint32_t node = vela::Load32(base, first); node != 0; node = vela::Load32(base, node)) {
     const uint32_t c = vela::Load32(base, node + 4);
-    const uint32_t colour = (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+    const uint32_t colour = glyph_quads::SwapRedBlue(c);
     const int32_t w = int16_t(vela::Load16(base, node + 8)), h = int16_t(vela::Load16(base, node + 10));
     const int32_t x = int16_t(vela::Load16(base, node + 12)), y = int16_t(vela::Load16(base, node + 14));
     const float left = ConsoleNaN(float(MaddS(double(x), sx, ox)));

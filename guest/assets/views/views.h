@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "guest/assets/glyph_quads.h"
+#include "guest/assets/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/vector.h"
@@ -26,8 +28,8 @@ inline constexpr uint32_t kRow0 = 0x8200DB40u, kRow1 = 0x8200DB50u, kRow2 = 0x82
 inline constexpr uint32_t kSignMask = 0x8200DBD0u;
 
 // A 32-bit global of the game's data, at its place in the running image.
-inline uint32_t Word(const uint8_t* base, uint32_t address) { return vela::Load32(base, GA(address)); }
-inline void SetWord(uint8_t* base, uint32_t address, uint32_t v) { vela::Store32(base, GA(address), v); }
+using guest_values::SetWord;
+using guest_values::Word;
 
 // View record (528 bytes).
 inline constexpr uint32_t kViewSize = 528, kViewTag = 11;
@@ -118,7 +120,7 @@ void FontSwapBytes(uint8_t* base, uint32_t font);
 // The glyph quad cache.
 inline constexpr uint32_t kCacheBuckets = 0, kCacheBucketArray = 4, kCachePool = 8, kCacheFree = 12;
 inline constexpr uint32_t kCacheFont = 16, kBucketSize = 12, kCacheNodeSize = 20;
-inline constexpr uint32_t kFrameArenaCursor = 0x83E3D8FCu;
+using glyph_quads::kFrameArenaCursor;
 void GlyphCacheSetFont(uint8_t* base, uint32_t cache, uint32_t font);
 void GlyphCacheDrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t placement,
                           uint32_t bucket);

@@ -24,7 +24,7 @@ void RunSlot(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t queue,
   for (;;) {
     const int32_t state = vela::LoadS32(base, state_address);
     const uint32_t budget_bits = vela::Load32(base, budget);
-    if (state == kStateFinished || !(FieldF(base, budget) > floor)) break;
+    if (state == kStateFinished || !(FloatAt(base, budget) > floor)) break;
     JobQueue_StepJob(call, ctx, base, queue, vela::Load32(base, slot + kSlotKind), slot, state_address, budget,
                      vela::Load8(base, slot + kSlotCancel));
     if (vela::LoadS32(base, state_address) == state && vela::Load32(base, budget) == budget_bits) break;
@@ -49,7 +49,7 @@ void RippleField_Step(uint8_t* base, uint32_t queue) {
     }
   }
   vela::Store32(base, queue + kCurrentPage, current ^ 1u);
-  const double damping = DataFloat(base, kDamping);
+  const double damping = Constant(base, kDamping);
   for (uint32_t y = 0; y < kFieldRows; ++y) {
     for (uint32_t x = 0; x < kFieldColumns; ++x) {
       const int32_t w = TruncToS32(MulS(double(float(Height(base, o, x, y))), damping));
@@ -58,7 +58,7 @@ void RippleField_Step(uint8_t* base, uint32_t queue) {
     }
   }
   vela::Store32(base, queue + kStillFlag, m == 0 ? 1 : 0);
-  SetFieldF(base, queue + kAccumulator, SubS(FieldF(base, queue + kAccumulator), DataFloat(base, kWaveStepTime)));
+  PutFloat(base, queue + kAccumulator, SubS(FloatAt(base, queue + kAccumulator), Constant(base, kWaveStepTime)));
 }
 
 }  // namespace guest::jobs
@@ -74,7 +74,7 @@ PPC_FUNC(JobQueue_RunFrame) {
   const double frame_time = ctx.f1.f64;
   ParamTable_Update(call, ctx, base, queue + kParamTableOffset);
   vela::Store32(base, queue + kFieldTouched, 0);
-  const double floor = DataFloat(base, kC0);
+  const double floor = Constant(base, kC0);
   for (uint32_t i = 0; i < kSlotCount; ++i) {
     const uint32_t slot = queue + kSlotSize * i;
     if (vela::LoadS32(base, slot + kSlotState) == kStateFree) continue;
@@ -82,22 +82,22 @@ PPC_FUNC(JobQueue_RunFrame) {
   }
   if (vela::Load32(base, queue + kFieldTouched) != 0) vela::Store32(base, queue + kStillFlag, 0);
   if (vela::Load32(base, queue + kStillFlag) != 0) {
-    vela::StoreFloat(base, queue + kAccumulator, DataFloat(base, kC0));
+    vela::StoreFloat(base, queue + kAccumulator, Constant(base, kC0));
     return;
   }
   // A frame time that is not a number adds the most time, C1, as a larger one does.
-  const double most = DataFloat(base, kC1);
+  const double most = Constant(base, kC1);
   const double added = frame_time < most ? frame_time : most;
-  SetFieldF(base, queue + kAccumulator, AddS(FieldF(base, queue + kAccumulator), added));
+  PutFloat(base, queue + kAccumulator, AddS(FloatAt(base, queue + kAccumulator), added));
   // Steps run while at least one step of time is owed. A step that does not lower what is owed (a step
   // length of the game's data that is not positive, or an owed time too large for it to change) ends the
   // loop, which would otherwise never end.
-  const double step = DataFloat(base, kWaveStepTime);
+  const double step = Constant(base, kWaveStepTime);
   for (;;) {
-    const double owed = FieldF(base, queue + kAccumulator);
+    const double owed = FloatAt(base, queue + kAccumulator);
     if (!(owed >= step)) break;
     RippleField_Step(base, queue);
-    if (!(FieldF(base, queue + kAccumulator) < owed)) break;
+    if (!(FloatAt(base, queue + kAccumulator) < owed)) break;
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
+#include "guest/assets/vectors/lanes.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/engine/jobs/routines.h"
@@ -83,11 +85,10 @@ inline constexpr uint16_t kEntryPersistent = 1;
 inline constexpr uint16_t kEntryOneShot = 2;
 
 // Floats of the game's data, and float fields of guest records.
-inline float DataFloat(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
-inline double FieldF(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
-inline void SetFieldF(uint8_t* base, uint32_t address, double v) { vela::StoreFloat(base, address, float(v)); }
-// A 16-byte vector copied as the vector unit moves it: both addresses lose their low four bits.
-void CopyVector(uint8_t* base, uint32_t to, uint32_t from);
+using guest_values::FloatAt;
+using guest_values::PutFloat;
+using vectors::Constant;
+using vectors::CopyVector;
 
 // The table's operations (all on the main thread).
 // The table's own initialiser and shut-down; the routines JobQueue_InitGlobal and JobQueue_ShutdownGlobal

@@ -104,10 +104,6 @@ void Cancel(uint8_t* base, uint32_t queue, const int32_t* kind) {
 
 using namespace table_detail;
 
-void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
-  vela::GuestCopy(base, VectorAddress(to), VectorAddress(from), 16);
-}
-
 void JobQueue_Init(uint8_t* base, uint32_t queue) {
   for (uint32_t i = 0; i < kSlotCount; ++i) {
     const uint32_t slot = SlotAt(queue, i);
@@ -122,7 +118,7 @@ void JobQueue_Init(uint8_t* base, uint32_t queue) {
   vela::Store32(base, queue + kFieldTouched, 0);
   vela::Store32(base, queue + kStillFlag, 1);
   vela::Store32(base, queue + kUnreadWord0, 0);
-  vela::StoreFloat(base, queue + kAccumulator, DataFloat(base, kC0));
+  vela::StoreFloat(base, queue + kAccumulator, Constant(base, kC0));
   vela::Store32(base, queue + kUnreadWord1, 0);
   vela::Store32(base, queue + kUnreadWord2, 0);
   vela::Store32(base, queue + kUnreadWord3, 0);

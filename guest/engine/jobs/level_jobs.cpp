@@ -36,7 +36,7 @@ void StartByRules(uint8_t* base, const StartArgs& a, const StartRules& rules) {
       vela::GuestCopy(base, a.slot + c.offset, a.params + c.offset, c.bytes);
     }
   }
-  const float c0 = DataFloat(base, kC0);
+  const float c0 = Constant(base, kC0);
   for (uint32_t offset : rules.floors) vela::StoreFloat(base, a.slot + offset, c0);
 }
 
@@ -45,10 +45,10 @@ struct Turn {
   const StepArgs& a;
   int32_t State() const { return vela::LoadS32(base, a.state_address); }
   void SetState(int32_t s) const { vela::Store32(base, a.state_address, uint32_t(s)); }
-  double Time() const { return FieldF(base, a.budget_address); }
-  void EndTurn() const { vela::StoreFloat(base, a.budget_address, DataFloat(base, kC0)); }
-  double Get(uint32_t offset) const { return FieldF(base, a.slot + offset); }
-  void Set(uint32_t offset, double v) const { SetFieldF(base, a.slot + offset, v); }
+  double Time() const { return FloatAt(base, a.budget_address); }
+  void EndTurn() const { vela::StoreFloat(base, a.budget_address, Constant(base, kC0)); }
+  double Get(uint32_t offset) const { return FloatAt(base, a.slot + offset); }
+  void Set(uint32_t offset, double v) const { PutFloat(base, a.slot + offset, v); }
 };
 
 // The integer part a phase wraps by: truncated toward zero, saturating.
@@ -76,7 +76,7 @@ START_HANDLER(Switch_Start, {{{0, 0}, {16, 0}}, {32}})
 
 void TexturedRamp_Start(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StartArgs& a) {
   VecRamp_Start(call, ctx, base, a);
-  vela::StoreFloat(base, a.slot + kRunningTime, DataFloat(base, kC0));
+  vela::StoreFloat(base, a.slot + kRunningTime, Constant(base, kC0));
   vela::Store8(base, a.slot + kTexturesHeld, 0);
 }
 
@@ -86,7 +86,7 @@ void TexturedRamp_ReleaseTextures(Caller& call, uint32_t slot) {
 }
 
 void TexturedRampTime(Caller&, uint8_t* base, uint32_t slot, double t) {
-  SetFieldF(base, slot + kRunningTime, AddS(FieldF(base, slot + kRunningTime), t));
+  PutFloat(base, slot + kRunningTime, AddS(FloatAt(base, slot + kRunningTime), t));
 }
 
 constexpr LevelRules kRateFade{12, Rise::kRate, Cap::kC1, Hold::kUntilCancelled};
@@ -128,7 +128,7 @@ struct TimedFadeFields {
 
 void TimedFadeStep(uint8_t* base, const StepArgs& a, const TimedFadeFields& f) {
   const Turn turn{base, a};
-  const double c0 = DataFloat(base, kC0), c1 = DataFloat(base, kC1);
+  const double c0 = Constant(base, kC0), c1 = Constant(base, kC1);
   const double t = turn.Time();
   switch (turn.State()) {
     case kStateSubmitted: {
@@ -200,8 +200,8 @@ struct PhaseRules {
 
 void PhaseStep(uint8_t* base, const StepArgs& a, const PhaseRules& rules) {
   const Turn turn{base, a};
-  const double t = turn.Time(), c0 = DataFloat(base, kC0), c1 = DataFloat(base, kC1);
-  const double rate = rules.rate_in_slot ? turn.Get(0) : double(DataFloat(base, kCycleRate));
+  const double t = turn.Time(), c0 = Constant(base, kC0), c1 = Constant(base, kC1);
+  const double rate = rules.rate_in_slot ? turn.Get(0) : double(Constant(base, kCycleRate));
   const int32_t state = turn.State();
   if (state == kStateSubmitted) {
     turn.SetState(kStateHolding);
@@ -237,7 +237,7 @@ void Oscillation_Step(Caller&, vela::PPCContext&, uint8_t* base, const StepArgs&
 void Wave_Step(Caller& call, vela::PPCContext&, uint8_t* base, const StepArgs& a) {
   const Turn turn{base, a};
   double phase = MaddS(turn.Get(16), turn.Time(), turn.Get(32));
-  const double period = DataFloat(base, kWavePeriod);
+  const double period = Constant(base, kWavePeriod);
   if (!(phase < period)) phase = SubS(phase, period);
   turn.Set(32, phase);
   LevelMachineStep(call, base, a, kWave);
@@ -248,7 +248,7 @@ void Wave_Step(Caller& call, vela::PPCContext&, uint8_t* base, const StepArgs& a
 void LevelMachineStep(Caller& call, uint8_t* base, const StepArgs& a, const LevelRules& rules) {
   using namespace level_detail;
   const Turn turn{base, a};
-  const double c0 = DataFloat(base, kC0), c1 = DataFloat(base, kC1);
+  const double c0 = Constant(base, kC0), c1 = Constant(base, kC1);
   const double t = turn.Time();
   const auto keep_copy = [&](double level) {
     if (rules.copy >= 0) turn.Set(uint32_t(rules.copy), level);

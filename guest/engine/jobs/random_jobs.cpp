@@ -27,7 +27,7 @@ constexpr uint32_t kGliding = 1;
 constexpr uint32_t kJittering = 3;
 
 double RandomAsFloat(Caller& call) { return double(float(RandomWord(call))); }
-double Fraction(Caller& call, uint8_t* base) { return MulS(DataFloat(base, kFractionScale), RandomAsFloat(call)); }
+double Fraction(Caller& call, uint8_t* base) { return MulS(Constant(base, kFractionScale), RandomAsFloat(call)); }
 
 // The catch-up of a timer by whole intervals. An interval that does not lower the timer (one at or below
 // zero, or not a number) would never end the loop: the timer then keeps what it has.
@@ -43,8 +43,8 @@ double CatchUp(double timer, double interval) {
 struct Fields {
   uint8_t* base;
   uint32_t slot;
-  double Get(uint32_t offset) const { return FieldF(base, slot + offset); }
-  void Set(uint32_t offset, double v) const { SetFieldF(base, slot + offset, v); }
+  double Get(uint32_t offset) const { return FloatAt(base, slot + offset); }
+  void Set(uint32_t offset, double v) const { PutFloat(base, slot + offset, v); }
   uint32_t Word(uint32_t offset) const { return vela::Load32(base, slot + offset); }
   void SetWord(uint32_t offset, uint32_t v) const { vela::Store32(base, slot + offset, v); }
 };
@@ -72,7 +72,7 @@ void Flicker_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
   double timer = 0;
   if (!IntervalPassed(f, 28, 4, t, &timer)) return;
   const double interval = f.Get(4);
-  double value = DataFloat(base, kC0);
+  double value = Constant(base, kC0);
   if (!(Fraction(call, base) > f.Get(8))) value = MulS(Fraction(call, base), f.Get(12));
   if (!(Fraction(call, base) > f.Get(16))) value = MaddS(f.Get(20), Fraction(call, base), value);
   f.Set(32, value);
@@ -86,15 +86,15 @@ void Wander_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
   double timer = 0;
   if (!IntervalPassed(f, 20, 12, t, &timer)) return;
   const double tick = f.Get(12);
-  const double c0 = DataFloat(base, kC0), c1 = DataFloat(base, kC1);
-  const double pull = DataFloat(base, kGlidePull);
+  const double c0 = Constant(base, kC0), c1 = Constant(base, kC1);
+  const double pull = Constant(base, kGlidePull);
   for (;;) {
     uint32_t mode = f.Word(24);
     if (mode == kGliding) {
       const double target = f.Get(28);
-      const double v = MaddS(f.Get(32), DataFloat(base, kGlideRetention), MulS(target, pull));
+      const double v = MaddS(f.Get(32), Constant(base, kGlideRetention), MulS(target, pull));
       f.Set(32, v);
-      if (std::fabs(SubS(v, target)) < DataFloat(base, kArrival)) {
+      if (std::fabs(SubS(v, target)) < Constant(base, kArrival)) {
         f.Set(32, target);
         mode = kChoosing;
       }
@@ -102,7 +102,7 @@ void Wander_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
       const double r = Fraction(call, base);
       const double countdown = SubS(f.Get(28), tick);
       f.Set(28, countdown);
-      const double push = MulS(SubS(r, DataFloat(base, kJitterCentre)), f.Get(8));
+      const double push = MulS(SubS(r, Constant(base, kJitterCentre)), f.Get(8));
       f.Set(32, MaddS(push, tick, f.Get(32)));
       if (!(countdown > c0)) mode = kChoosing;
     }
@@ -111,10 +111,10 @@ void Wander_Advance(Caller& call, uint8_t* base, uint32_t slot, double t) {
       if ((r & 2u) == 0) {
         mode = kGliding;
         const double r2 = RandomAsFloat(call);
-        f.Set(28, MulS(MaddS(r2, DataFloat(base, kTargetScale), -c1), DataFloat(base, kTargetAmplitude)));
+        f.Set(28, MulS(MaddS(r2, Constant(base, kTargetScale), -c1), Constant(base, kTargetAmplitude)));
       } else {
         mode = kJittering;
-        f.Set(28, MulS(RandomAsFloat(call), DataFloat(base, kJitterScale)));
+        f.Set(28, MulS(RandomAsFloat(call), Constant(base, kJitterScale)));
       }
     }
     f.SetWord(24, mode);
@@ -144,7 +144,7 @@ constexpr LevelRules kFlickerLevel{24, Rise::kTime, Cap::kRiseTime, Hold::kUntil
 
 void RandomPick_Start(Caller&, vela::PPCContext&, uint8_t* base, const StartArgs& a) {
   vela::GuestCopy(base, a.slot, a.params, 16);
-  const float c0 = DataFloat(base, kC0);
+  const float c0 = Constant(base, kC0);
   vela::StoreFloat(base, a.slot + 16, c0);
   vela::StoreFloat(base, a.slot + 20, c0);
   vela::Store32(base, a.slot + 24, 0);
@@ -152,14 +152,14 @@ void RandomPick_Start(Caller&, vela::PPCContext&, uint8_t* base, const StartArgs
 
 void Wander_Start(Caller& call, vela::PPCContext& ctx, uint8_t* base, const StartArgs& a) {
   RandomPick_Start(call, ctx, base, a);
-  vela::StoreFloat(base, a.slot + 32, DataFloat(base, kInitialWander));
+  vela::StoreFloat(base, a.slot + 32, Constant(base, kInitialWander));
   vela::Store32(base, a.slot + 40, vela::Load32(base, a.params + 4));
 }
 
 // The level (+24) and the timer (+28) keep what the slot last held.
 void Flicker_Start(Caller&, vela::PPCContext&, uint8_t* base, const StartArgs& a) {
   vela::GuestCopy(base, a.slot, a.params, 24);
-  vela::StoreFloat(base, a.slot + 32, DataFloat(base, kC0));
+  vela::StoreFloat(base, a.slot + 32, Constant(base, kC0));
 }
 
 void RandomPick_Step(Caller& call, vela::PPCContext&, uint8_t* base, const StepArgs& a) {

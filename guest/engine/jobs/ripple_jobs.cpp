@@ -39,14 +39,14 @@ void AddHeight(uint8_t* base, uint32_t page, int32_t p, int32_t q, double weight
 // The page is chosen by the current-page word's lowest bit (the only one the run flips), so an impulse
 // always lands inside the two pages.
 void RippleImpulse_Step(Caller&, vela::PPCContext&, uint8_t* base, const StepArgs& a) {
-  const double gx = MulS(FieldF(base, a.slot + 0), DataFloat(base, kScaleX));
-  const double gy = MulS(FieldF(base, a.slot + 4), DataFloat(base, kScaleY));
+  const double gx = MulS(FloatAt(base, a.slot + 0), Constant(base, kScaleX));
+  const double gy = MulS(FloatAt(base, a.slot + 4), Constant(base, kScaleY));
   const int32_t i = TruncToS32(gx), j = TruncToS32(gy);
   if (i < -1 || j < -1 || i > kLastColumn || j > kLastRow) {
     vela::Store32(base, a.state_address, uint32_t(kStateFinished));
     return;
   }
-  const double amplitude = MulS(DataFloat(base, kAmplitudeScale), FieldF(base, a.slot + 8));
+  const double amplitude = MulS(Constant(base, kAmplitudeScale), FloatAt(base, a.slot + 8));
   const double fx = SubS(gx, double(float(i))), fy = SubS(gy, double(float(j)));
   const double a1 = MulS(fx, amplitude);
   const double a0 = SubS(amplitude, a1);
@@ -153,15 +153,15 @@ void ParamTable_ProcessEntry(Caller& call, vela::PPCContext& ctx, uint8_t* base,
   const uint32_t position = frame.Local(0), xy = frame.Local(16), weight = frame.Local(24), block = frame.Local(32);
   CopyVector(base, position, entry + kEntryPosition);
   if ((call.At(callback, {position, xy, weight}) & 0xFFu) == 0) return;
-  double amp = MulS(DataFloat(base, kSourceScale), MulS(FieldF(base, entry + kEntryIntensity), FieldF(base, weight)));
+  double amp = MulS(Constant(base, kSourceScale), MulS(FloatAt(base, entry + kEntryIntensity), FloatAt(base, weight)));
   if (type == kEntryPersistent) {
     const double r = double(float(RandomWord(call)));
-    const double variation = MaddS(r, DataFloat(base, kRandomScale), -double(DataFloat(base, kJitterCentre)));
-    amp = MulS(DataFloat(base, kJitterScale), MulS(variation, amp));
+    const double variation = MaddS(r, Constant(base, kRandomScale), -double(Constant(base, kJitterCentre)));
+    amp = MulS(Constant(base, kJitterScale), MulS(variation, amp));
   }
   vela::Store32(base, block + 0, vela::Load32(base, xy + 0));
   vela::Store32(base, block + 4, vela::Load32(base, xy + 4));
-  SetFieldF(base, block + 8, amp);
+  PutFloat(base, block + 8, amp);
   call(addr::JobQueue_Submit, {GA(kGlobalQueue), kRippleImpulseKind, 0, block});
   vela::Store32(base, entry + kEntryActive, 1);
 }
@@ -211,7 +211,7 @@ PPC_FUNC(ParamTable_AddPersistent) {
     return;
   }
   vela::Store16(base, e + kEntryType, kEntryPersistent);
-  vela::StoreFloat(base, e + kEntryIntensity, DataFloat(base, kC0));
+  vela::StoreFloat(base, e + kEntryIntensity, Constant(base, kC0));
   CopyVector(base, e + kEntryPosition, GA(ripple_detail::kFillVector));
   vela::Store32(base, e + kEntryActive, 1);
   ctx.r3.u64 = vela::Load32(base, e + kEntryKey);

@@ -3,9 +3,8 @@
 // between two moved copies of the shape (edge quads), appended to the worker's two arenas. The worker's
 // context, from its thread-local slot, is the scratch space.
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
+#include "guest/assets/vectors/lanes.h"
 #include "guest/console/kernel/routines.h"
 #include "guest/core/image.h"
 #include "guest/core/vector.h"
@@ -64,18 +63,14 @@ constexpr uint32_t kEdgeQuadBytes = 48, kCapBytes = 36, kCapPairBytes = 72;
 
 uint32_t Align16(uint32_t v) { return (v + 15u) & ~15u; }
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
-float FromBits(uint32_t b) { return std::bit_cast<float>(b); }
-
-template <typename Op>
-Vec4 Each(const Vec4& a, const Vec4& b, Op op) {
-  Vec4 r;
-  for (int i = 0; i < 4; ++i) r.e[i] = VectorOp(a.e[i], b.e[i], op);
-  return r;
-}
-Vec4 Add(const Vec4& a, const Vec4& b) { return Each(a, b, [](float x, float y) { return x + y; }); }
-Vec4 Sub(const Vec4& a, const Vec4& b) { return Each(a, b, [](float x, float y) { return x - y; }); }
-Vec4 Mul(const Vec4& a, const Vec4& b) { return Each(a, b, [](float x, float y) { return x * y; }); }
+using vectors::Add;
+using vectors::Bits;
+using vectors::FromBits;
+using vectors::Mul;
+using vectors::Permute;
+using vectors::Select;
+using vectors::Splat;
+using vectors::Sub;
 // a x b + c, and c - a x b, fused.
 Vec4 Madd(const Vec4& a, const Vec4& b, const Vec4& c) {
   Vec4 r;
@@ -85,32 +80,6 @@ Vec4 Madd(const Vec4& a, const Vec4& b, const Vec4& c) {
 Vec4 NegMsub(const Vec4& a, const Vec4& b, const Vec4& c) {
   Vec4 r;
   for (int i = 0; i < 4; ++i) r.e[i] = VectorMadd(-a.e[i], b.e[i], c.e[i]);
-  return r;
-}
-Vec4 Splat(float f) { return Vec4{{f, f, f, f}}; }
-// The elements of `a` where the mask's bits are clear and those of `b` where they are set.
-Vec4 Select(const Vec4& a, const Vec4& b, const Vec4& mask) {
-  Vec4 r;
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t m = Bits(mask.e[i]);
-    r.e[i] = FromBits((Bits(a.e[i]) & ~m) | (Bits(b.e[i]) & m));
-  }
-  return r;
-}
-// The bytes of `v` (as the vector register holds them, first element first, big-endian) rearranged as the
-// byte-permutation vector directs, both inputs of the permutation being `v`.
-Vec4 Perm(const Vec4& v, const uint8_t (&q)[16]) {
-  uint8_t in[16], out[16];
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t b = Bits(v.e[i]);
-    for (int k = 0; k < 4; ++k) in[4 * i + k] = uint8_t(b >> (24 - 8 * k));
-  }
-  for (int m = 0; m < 16; ++m) out[m] = in[q[m] & 15u];
-  Vec4 r;
-  for (int i = 0; i < 4; ++i) {
-    r.e[i] = FromBits(uint32_t(out[4 * i]) << 24 | uint32_t(out[4 * i + 1]) << 16 | uint32_t(out[4 * i + 2]) << 8 |
-                      uint32_t(out[4 * i + 3]));
-  }
   return r;
 }
 float Dot3(const Vec4& a, const Vec4& b) {
@@ -251,7 +220,7 @@ void Triangles_SelectFacing(const Job& j, uint32_t triangles, uint32_t t_count, 
     const Vec4 pi = LoadVec(base, j.Point(kP0, v[0]));
     const Vec4 e1 = Sub(LoadVec(base, j.Point(kP0, v[1])), pi);
     const Vec4 e2 = Sub(LoadVec(base, j.Point(kP0, v[2])), pi);
-    const Vec4 normal = NegMsub(Perm(e1, q0), Perm(e2, q1), Madd(Perm(e1, q1), Perm(e2, q0), k0));
+    const Vec4 normal = NegMsub(Permute(e1, q0), Permute(e2, q1), Madd(Permute(e1, q1), Permute(e2, q0), k0));
     if (!(k0.e[0] > Dot3(normal, l))) continue;
     const uint32_t out = j.At(kSelected) + 6 * selected;
     for (uint32_t c = 0; c < 3; ++c) {
@@ -292,7 +261,7 @@ void Points_Extrude(const Job& j, uint32_t n) {
   const Vec4 run = Sub(a, b);
   const float g = FromBits(Bits(Dot3(run, d)) ^ vela::Load32(base, VectorAddress(GA(kSignMask))));
   const Vec4 big_g = Splat(g);
-  const Vec4 inverse = Each(Splat(1.0f), big_g, [](float x, float y) { return x / y; });
+  const Vec4 inverse = vectors::Lanes(Splat(1.0f), big_g, [](float x, float y) { return x / y; });
   const Vec4 jv = Madd(d, inverse, k0);
   const Vec4 f = NegMsub(big_g, inverse, hv);
   const Vec4 w = NegMsub(jv, f, jv);

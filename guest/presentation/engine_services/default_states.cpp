@@ -3,6 +3,7 @@
 // wrappers.
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
@@ -22,7 +23,7 @@ constexpr uint32_t kDepthLessEqual = 3, kMatrixSlots = 8, kLights = 4;  // light
 constexpr uint32_t kAlphaGreaterEqual = 6, kAlphaReference = 8, kCullMode = 2;
 constexpr uint32_t kFrontFace = 0, kBackFace = 1, kStencilFunc = 7;
 
-double Constant(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
   for (uint32_t i = 0; i < 16; i += 4) vela::Store32(base, to + i, vela::Load32(base, GA(from) + i));

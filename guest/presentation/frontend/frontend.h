@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/presentation/frontend/routines.h"
@@ -37,12 +38,12 @@ inline constexpr uint32_t kCellSize = 0x82000CE0u;  // the side of a square cell
 
 inline constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-inline uint8_t Byte(const uint8_t* base, uint32_t address) { return vela::Load8(base, GA(address)); }
+using guest_values::Byte;
 inline int8_t SByte(const uint8_t* base, uint32_t address) { return int8_t(Byte(base, address)); }
-inline uint32_t Word(const uint8_t* base, uint32_t address) { return vela::Load32(base, GA(address)); }
+using guest_values::Word;
 inline int32_t SWord(const uint8_t* base, uint32_t address) { return int32_t(Word(base, address)); }
 // A float of the game's data, widened as the floating-point registers hold it.
-inline double F(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+inline double F(const uint8_t* base, uint32_t address) { return guest_values::Constant(base, address); }
 inline double D(const uint8_t* base, uint32_t address) { return vela::LoadDouble(base, GA(address)); }
 
 // The entry `index` of a table of `count` words; an index from game state that runs past the table reads

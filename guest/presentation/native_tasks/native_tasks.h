@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
@@ -46,9 +47,9 @@ inline constexpr uint32_t kChannelScale = 0x82004BB0u;
 // vertices: top-left, bottom-left, top-right, bottom-right.
 inline constexpr uint32_t kImageVertexSize = 24, kColorVertexSize = 16, kQuadVertices = 4;
 
-inline double FloatAt(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
-inline double Constant(const uint8_t* base, uint32_t address) { return FloatAt(base, GA(address)); }
-inline void PutFloat(uint8_t* base, uint32_t address, double v) { vela::StoreFloat(base, address, float(v)); }
+using guest_values::Constant;
+using guest_values::FloatAt;
+using guest_values::PutFloat;
 
 struct ScreenMapping {
   double sx, sy, ox, oy_minus_q;

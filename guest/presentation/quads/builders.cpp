@@ -3,6 +3,7 @@
 // layer in one draw (the run in batches of 170 quads).
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
@@ -23,7 +24,7 @@ constexpr uint32_t kQuadBytes = 4 * kTexturedSize, kBatchQuads = 170;
 constexpr uint32_t kArenaBuffer = 0x10000u;  // one buffer of the frame arena: no block is larger
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 // A rectangle in screen units mapped to device coordinates: its four corners in strip order.
 struct Rect {

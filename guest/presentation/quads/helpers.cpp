@@ -5,6 +5,7 @@
 // addresses are ignored. The three-float routines work on any 4-byte aligned address.
 #include <cstdint>
 
+#include "guest/assets/vectors/lanes.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
@@ -24,11 +25,7 @@ constexpr uint32_t kUiRoot = 0x847FAF4Cu;
 constexpr uint32_t kCurrentGroup = 0x83E5EF7Cu, kRootGroup = 0x83E5EF78u;
 constexpr uint32_t kRefCount = 88, kElementColour = 160, kFlagWord = 112;
 
-// The 16 bytes at `from` into `to`, both as vector accesses (raw bits, no float conversion).
-void CopyVector(uint8_t* base, uint32_t to, uint32_t from) {
-  const uint32_t t = VectorAddress(to), f = VectorAddress(from);
-  for (uint32_t i = 0; i < 16; i += 4) vela::Store32(base, t + i, vela::Load32(base, f + i));
-}
+using vectors::CopyVector;
 
 // destination = op(a, b) element by element, on the vector unit.
 template <typename Op>

@@ -3,6 +3,7 @@
 // the black mask around the game area. Also the screen position setting and the portrait pose reset.
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
@@ -34,9 +35,9 @@ constexpr uint32_t kSpriteList = 0x83B85320u, kSpriteRecords = 6000, kSpriteReco
 constexpr uint32_t kImageWord = 8, kLayerWord = 20;
 constexpr uint32_t kMaskVertices = 10, kVertexSize = 16, kOpaqueBlack = 0xFF000000u;
 
-uint8_t Byte(uint8_t* base, uint32_t address) { return vela::Load8(base, GA(address)); }
-uint32_t Word(uint8_t* base, uint32_t address) { return vela::Load32(base, GA(address)); }
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Byte;
+using guest_values::Constant;
+using guest_values::Word;
 
 // Neither the fight UI scene's view word nor the work-RAM view byte asks for the view-stack block.
 bool NoViewBlock(uint8_t* base) {

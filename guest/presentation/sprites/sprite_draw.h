@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/memory.h"
@@ -32,8 +33,8 @@ inline constexpr uint32_t kCentring = 0x82000AD8u, kHeightReference = 0x82000E94
 inline constexpr uint32_t kCornerSize = 24, kCornerBytes = 4 * kCornerSize;
 inline constexpr uint32_t kCornerX = 0, kCornerY = 4, kCornerZ = 8, kCornerU = 12, kCornerV = 16, kCornerColour = 20;
 
-inline double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
-inline double FloatAt(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
+using guest_values::Constant;
+using guest_values::FloatAt;
 inline uint32_t WorkRam(uint8_t* base) { return vela::Load32(base, GA(kWorkRamA5)); }
 inline int32_t VerticalScroll(uint8_t* base) { return int16_t(vela::Load16(base, WorkRam(base) + kVerticalScroll)); }
 

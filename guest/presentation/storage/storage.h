@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "guest/assets/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/presentation/storage/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -32,9 +33,9 @@ inline constexpr uint32_t kUnitPicture = 0x83A20920u, kPictureBytes = 1536, kPat
 
 inline uint32_t Record(uint32_t unit) { return GA(kSlotTable) + kRecordSize * unit; }
 inline uint32_t Descriptor(uint32_t file) { return GA(kFileDescriptors) + kDescriptorSize * file; }
-inline uint32_t Word(const uint8_t* base, uint32_t address) { return vela::Load32(base, GA(address)); }
-inline int32_t SignedWord(const uint8_t* base, uint32_t address) { return int32_t(Word(base, address)); }
-inline void SetWord(uint8_t* base, uint32_t address, uint32_t value) { vela::Store32(base, GA(address), value); }
+using guest_values::SetWord;
+using guest_values::SignedWord;
+using guest_values::Word;
 
 // The file information a storage service returns: bytes 10 to 17 of its record into a unit record's +36..+43.
 inline void CopyFileInformation(uint8_t* base, uint32_t record, uint32_t information) {

@@ -33,8 +33,8 @@ inline constexpr uint32_t kSelectMask = 0x8200DB80u;
 inline constexpr uint32_t kSignMask = 0x8200DBD0u;
 inline constexpr uint32_t kPermute0 = 0x8200DA80u, kPermute1 = 0x8200DA90u;
 
-inline float Constant(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
-inline Vec4 ConstantVec(const uint8_t* base, uint32_t address) { return LoadVec(base, GA(address)); }
+using vectors::Constant;
+using vectors::ConstantVec;
 
 // One single-precision step of the floating-point unit: the result rounded once, the console's NaN.
 inline float Single(double v) { return ConsoleNaN(float(v)); }
@@ -76,15 +76,7 @@ inline float Dot3(const Vec4& p, const Vec4& q) {
   return VectorOp(xy, VectorOp(p.e[2], q.e[2], mul), add);
 }
 
-// The vector unit's select: where the mask's bits are set, `b`'s bits replace `a`'s.
-inline Vec4 Select(const Vec4& a, const Vec4& b, const Vec4& mask) {
-  Vec4 r;
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t m = vectors::Bits(mask.e[i]);
-    r.e[i] = vectors::FromBits((vectors::Bits(a.e[i]) & ~m) | (vectors::Bits(b.e[i]) & m));
-  }
-  return r;
-}
+using vectors::Select;
 
 // The cross product of two 16-byte vectors in the permute form the game uses:
 // (perm(P, K1) * perm(Q, K0) + V[row 3]) - perm(P, K0) * perm(Q, K1), four lanes.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "guest/assets/resources/resource_tree.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace assets_test {
@@ -35,18 +36,11 @@ class AssetsTest : public pugil::testing::GuestTest {
 
   // r3.. from `ints`, f1.. from `floats`; the result r3.
   uint32_t Call(uint32_t target, std::initializer_list<uint32_t> ints, std::initializer_list<double> floats = {}) {
-    int r = 3;
-    for (const uint32_t a : ints) ctx().gpr(r++).u64 = a;
-    int f = 1;
-    for (const double v : floats) ctx().fpr(f++).f64 = v;
+    guest_calls::SetArguments(ctx(), ints, floats);
     CallGuest(target);
     return ctx().r3.u32;
   }
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
-  }
+  std::vector<uint32_t> Targets() const { return guest_calls::TargetsOf(Calls()); }
   void PutVec(uint32_t address, std::initializer_list<float> v) {
     uint32_t a = address;
     for (const float f : v) PutFloat(a, f), a += 4;

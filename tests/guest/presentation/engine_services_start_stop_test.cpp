@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guest/presentation/engine_services/routines.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -32,11 +33,7 @@ class EngineServicesStartStopTest : public pugil::testing::GuestTest {
     ctx().r3.u64 = r3;
     CallGuest(routine);
   }
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
-  }
+  std::vector<uint32_t> Targets() const { return guest_calls::TargetsOf(Calls()); }
   static constexpr std::pair<uint32_t, uint32_t> kStack{kStackTop - kStackSize, kStackSize};
 };
 

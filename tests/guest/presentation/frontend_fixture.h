@@ -10,6 +10,7 @@
 
 #include "guest/presentation/frontend/routines.h"
 #include "guest/presentation/scene/routines.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace frontend_test {
@@ -111,11 +112,7 @@ class FrontendTest : public pugil::testing::GuestTest {
     ctx().r3.u64 = r3;
     CallGuest(routine);
   }
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
-  }
+  std::vector<uint32_t> Targets() const { return guest_calls::TargetsOf(Calls()); }
   // Changes outside the stack, the arena's words and buffers and the listed ranges.
   std::vector<pugil::testing::ByteChange> ChangesBeyond(const pugil::testing::MemorySnapshot& before,
                                                          std::initializer_list<std::pair<uint32_t, uint32_t>> more = {}) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "guest/presentation/native_tasks/routines.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace native_tasks_test {
@@ -59,16 +60,12 @@ class NativeTasksTest : public pugil::testing::GuestTest {
   uint32_t Call(uint32_t routine, std::vector<uint64_t> args = {}) {
     ClearCalls();
     ctx().r1.u64 = kStackTop;
-    for (size_t i = 0; i < args.size(); ++i) ctx().gpr(3 + int(i)).u64 = args[i];
+    guest_calls::SetArguments(ctx(), args);
     CallGuest(routine);
     return ctx().r3.u32;
   }
 
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
-  }
+  std::vector<uint32_t> Targets() const { return guest_calls::TargetsOf(Calls()); }
 
   // The arcade rounding service, stubbed to round toward zero so a rounded value shows in the result.
   void StubRounding() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guest/presentation/quads/routines.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -28,8 +29,7 @@ class QuadsHelpersTest : public GuestTest {
   uint32_t Call(uint32_t routine, std::vector<uint64_t> ints = {}, std::vector<double> floats = {}) {
     ClearCalls();
     ctx().r1.u64 = kStackTop;
-    for (size_t i = 0; i < ints.size(); ++i) ctx().gpr(3 + int(i)).u64 = ints[i];
-    for (size_t i = 0; i < floats.size(); ++i) ctx().fpr(1 + int(i)).f64 = floats[i];
+    guest_calls::SetArguments(ctx(), ints, floats);
     CallGuest(routine);
     return ctx().r3.u32;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guest/presentation/scene/routines.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ class PresentationSceneTest : public GuestTest {
   uint32_t Call(uint32_t routine, std::vector<uint64_t> args = {}) {
     ClearCalls();
     ctx().r1.u64 = kStackTop;
-    for (size_t i = 0; i < args.size(); ++i) ctx().gpr(3 + int(i)).u64 = args[i];
+    guest_calls::SetArguments(ctx(), args);
     CallGuest(routine);
     return ctx().r3.u32;
   }
@@ -47,11 +48,7 @@ class PresentationSceneTest : public GuestTest {
     PutU32(kLimit, start + 0x10000u);
     PutU8(kFrameOpen, 1);
   }
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
-  }
+  std::vector<uint32_t> Targets() const { return guest_calls::TargetsOf(Calls()); }
 };
 
 TEST_F(PresentationSceneTest, AllocRoundsSizesUpToFourBytes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "guest/presentation/select_art/routines.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace select_art_test {
@@ -74,11 +75,7 @@ class SelectArtTest : public pugil::testing::GuestTest {
     return out;
   }
 
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
-  }
+  std::vector<uint32_t> Targets() const { return guest_calls::TargetsOf(Calls()); }
 
   static constexpr std::pair<uint32_t, uint32_t> kStack{kStackTop - kStackSize, kStackSize};
   // The ring with its index and count, the slot words.

@@ -9,6 +9,7 @@
 
 #include "guest/core/image.h"
 #include "guest/presentation/storage/routines.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ class PresentationStorageTest : public GuestTest {
   uint32_t Call(uint32_t routine, std::vector<uint64_t> args = {}) {
     ClearCalls();
     ctx().r1.u64 = kStackTop;
-    for (size_t i = 0; i < args.size(); ++i) ctx().gpr(3 + int(i)).u64 = args[i];
+    guest_calls::SetArguments(ctx(), args);
     CallGuest(routine);
     return ctx().r3.u32;
   }

@@ -11,6 +11,7 @@
 
 #include "guest/assets/vectors/lanes.h"
 #include "guest/assets/vectors/routines.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/support/guest_fixture.h"
 
 namespace vectors_test {
@@ -55,8 +56,7 @@ class VectorsTest : public pugil::testing::GuestTest {
     return {GetRow(address), GetRow(address + 16), GetRow(address + 32), GetRow(address + 48)};
   }
   uint32_t Call(uint32_t target, std::initializer_list<uint32_t> args) {
-    int r = 3;
-    for (const uint32_t a : args) ctx().gpr(r++).u64 = a;
+    guest_calls::SetArguments(ctx(), args);
     CallGuest(target);
     return ctx().r3.u32;
   }

@@ -18,6 +18,7 @@
 #include "guest/assets/views/routines.h"
 #include "guest/assets/views/views.h"
 #include "guest/core/call.h"
+#include "tests/guest/assets/guest_calls.h"
 #include "tests/guest/assets/vectors/vectors_fixture.h"
 #include "tests/support/guest_fixture.h"
 
@@ -69,19 +70,12 @@ class ViewsTest : public vectors_test::VectorsTest {
   }
 
   uint32_t Call(uint32_t target, std::initializer_list<uint32_t> args, std::initializer_list<double> floats = {}) {
-    int r = 3;
-    for (const uint32_t a : args) ctx().gpr(r++).u64 = a;
-    int f = 1;
-    for (const double v : floats) ctx().fpr(f++).f64 = v;
+    guest_calls::SetArguments(ctx(), args, floats);
     CallGuest(target);
     return ctx().r3.u32;
   }
   // The calls that reached stubs, by target, in order.
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& c : Calls()) out.push_back(c.target);
-    return out;
-  }
+  std::vector<uint32_t> Targets() const { return guest_calls::TargetsOf(Calls()); }
   std::vector<uint32_t> Frees() const {
     std::vector<uint32_t> out;
     for (const auto& c : CallsTo(kFreeRoutine)) out.push_back(c.r3());
