@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "guest/console/crt_alloc/routines.h"
@@ -198,6 +201,11 @@ TEST_F(JobsWorkersTest, DestructionClosesEverySemaphoreAndFreesTheSlot) {
   EXPECT_EQ(U8(workers::kCreatedFlag), 0u);
 }
 
+// Threads the tests started, and how many of all threads now wait in a semaphore wait: a test ends only once
+// its workers are back in their wait, so none still runs while the next test lays out its memory.
+std::atomic<int> g_workers_started{0};
+std::atomic<int> g_threads_waiting{0};
+
 // Guest threads on the runtime's stand-in: semaphores, threads, thread-local slots and the binding.
 class JobsWorkerThreadsTest : public JobsWorkersTest {
  protected:
@@ -227,7 +235,9 @@ class JobsWorkerThreadsTest : public JobsWorkersTest {
       c.r3.u64 = vela::Load32(b, c.r3.u32);
       c.r4.u64 = 0xFFFFFFFFu;
       c.r5.u64 = 0;
+      ++g_threads_waiting;
       vela::Call(c, b, addr::Console_WaitForSingleObjectEx, 0);
+      --g_threads_waiting;
     });
     Install(addr::Sema_Release, [](vela::PPCContext& c, uint8_t* b) {
       c.r3.u64 = vela::Load32(b, c.r3.u32);
@@ -247,10 +257,18 @@ class JobsWorkerThreadsTest : public JobsWorkersTest {
       c.r6.u64 = argument;
       c.r7.u64 = 0;
       c.r8.u64 = 0;
+      ++g_workers_started;
       vela::Call(c, b, addr::Console_CreateThread, 0);
     });
   }
   void TearDown() override {
+    // The workers are never joined (the pool leaves them in their wait): the test waits until each is back
+    // in it before the memory goes.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (g_threads_waiting.load() < g_workers_started.load() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::yield();
+    }
+    EXPECT_GE(g_threads_waiting.load(), g_workers_started.load()) << "a worker did not go back to its wait";
     guest::console::AttachMemory(nullptr);
     GuestTest::TearDown();
   }
