@@ -10,6 +10,7 @@
 #include "guest/assets/models/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "runtime/vela/ppc/memory.h"
@@ -18,7 +19,7 @@ namespace guest::models {
 
 namespace anim_player_detail {
 
-double Constant(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 double FloatAt(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
 void StoreSingle(uint8_t* base, uint32_t address, double v) {
   vela::StoreFloat(base, address, ConsoleNaN(float(v)));

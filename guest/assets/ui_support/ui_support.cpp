@@ -2,7 +2,7 @@
 // a vector divided by the dot product of a reference vector with the record's direction.
 #include <cstdint>
 
-#include "guest/assets/guest_values.h"
+#include "guest/core/guest_values.h"
 #include "guest/assets/ui_support/routines.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"

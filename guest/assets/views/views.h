@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "guest/assets/glyph_quads.h"
-#include "guest/assets/guest_values.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/vector.h"

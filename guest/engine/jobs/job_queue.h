@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "guest/assets/guest_values.h"
+#include "guest/core/guest_values.h"
 #include "guest/assets/vectors/lanes.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/presentation/entry_form/entry_form.h"
@@ -64,7 +65,7 @@ constexpr PageLine kPage1Lines[] = {
 };
 
 inline void CopyWord(uint8_t* base, uint32_t to, uint32_t from) { vela::Store32(base, to, vela::Load32(base, from)); }
-inline double Constant(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 // A new task of list 0 run by the form's kind dispatcher, hidden.
 uint32_t NewFormTask(Caller& call, uint8_t* base, uint32_t link, uint8_t kind, uint8_t parameter) {

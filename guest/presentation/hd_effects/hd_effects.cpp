@@ -13,6 +13,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/core/vector.h"
@@ -41,7 +42,7 @@ constexpr uint32_t kHorizontalMask = 0x8200DB80u, kPermuteControl = 0x8200DAC0u,
 // Scene records.
 constexpr uint32_t kInstanceCount = 12, kInstanceNodes = 20, kNodePosition = 16, kNodeScale = 48;
 
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 bool Widescreen(uint8_t* base) {
   return int32_t(vela::Load32(base, GA(kScreenOption))) > 0 && vela::Load8(base, GA(kWidescreen)) != 0;

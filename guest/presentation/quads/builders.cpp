@@ -3,7 +3,7 @@
 // layer in one draw (the run in batches of 170 quads).
 #include <cstdint>
 
-#include "guest/assets/guest_values.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"

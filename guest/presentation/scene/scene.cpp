@@ -3,7 +3,7 @@
 // the black mask around the game area. Also the screen position setting and the portrait pose reset.
 #include <cstdint>
 
-#include "guest/assets/guest_values.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/image.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "guest/assets/guest_values.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/memory.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "guest/assets/guest_values.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/presentation/storage/routines.h"
 #include "runtime/vela/ppc/memory.h"

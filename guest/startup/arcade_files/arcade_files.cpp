@@ -4,6 +4,7 @@
 
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/startup/arcade_files/routines.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28, kSoundRec
 constexpr uint32_t kVolumeDivisor = 0x82000E98u, kLowest = 0x82000AA0u, kHighest = 0x82000A30u;
 
 uint32_t OpenFile(uint8_t* base) { return vela::Load32(base, GA(kOpenFile)); }
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 }  // namespace arcade_files_detail
 

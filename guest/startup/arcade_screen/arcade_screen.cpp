@@ -5,6 +5,7 @@
 #include "guest/console/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/startup/arcade_screen/routines.h"
@@ -30,7 +31,7 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu, kBoxColour = 0xFF0000FFu;
 constexpr uint32_t kLockRecordSize = 32;
 constexpr uint32_t kImageTexture = 40;
 
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 double FloatAt(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
 
 using vertices::TakeArena;

@@ -7,6 +7,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/startup/arcade_services/routines.h"
@@ -31,7 +32,7 @@ constexpr uint32_t kRoundingOffset = 0x82000AD8u;
 constexpr uint32_t kShortestStep = 0x82000AA0u;
 constexpr uint32_t kLongestStep = 0x82000D08u;
 
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 // f1 = the routine's result of f1 = x, rounded to single precision.
 double TrigOf(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t routine, double x) {

@@ -4,6 +4,7 @@
 
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/startup/stage_layers/routines.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kDrift = 0x82007CD4u, kDirectionScale = 0x82000AE0u, kDirecti
 constexpr uint32_t kBounceDivisor = 0x82004B94u, kBounceHeight = 0x8200D9FCu;
 constexpr int32_t kEventPeriodBase = 10000;
 
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 int32_t GroupIndex(uint8_t* base, uint32_t layer) { return int32_t(vela::Load32(base, layer + kGroupIndex)); }
 uint32_t FightFrame(uint8_t* base) { return vela::Load32(base, GA(kFightFrame)); }
 

@@ -5,6 +5,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/startup/arcade_screen/vertices.h"
@@ -30,7 +31,7 @@ constexpr uint32_t kZero = 0x82000AA0u, kOne = 0x82000A30u;
 constexpr uint32_t kTrackScale = 0x8200D9F8u, kTrackBase = 0x82000CD8u;
 constexpr uint32_t kWrap = 0, kClamp = 2;
 
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 void Overlay(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t width, uint32_t height) {
   ctx.f1.f64 = Constant(base, width);

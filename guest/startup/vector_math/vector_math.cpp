@@ -7,6 +7,7 @@
 #include "guest/console/crt_math/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/core/vector.h"
@@ -41,7 +42,7 @@ void CopyBlock(uint8_t* base, uint32_t to, uint32_t from) {
   for (uint32_t i = 0; i < 16; i += 4) vela::Store32(base, t + i, vela::Load32(base, f + i));
 }
 
-double Constant(uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, GA(address))); }
+using guest_values::Constant;
 
 }  // namespace vector_math_detail
 
