@@ -20,7 +20,7 @@ namespace guest::models {
 namespace anim_player_detail {
 
 using guest_values::Constant;
-double FloatAt(const uint8_t* base, uint32_t address) { return double(vela::LoadFloat(base, address)); }
+using guest_values::FloatAt;
 void StoreSingle(uint8_t* base, uint32_t address, double v) {
   vela::StoreFloat(base, address, ConsoleNaN(float(v)));
 }

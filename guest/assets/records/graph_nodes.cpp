@@ -19,7 +19,7 @@ uint32_t FromChildList(uint32_t list) { return list == 0 ? 0 : list - kChildList
 
 // The parent a child hangs under, or 0 when it hangs under none.
 uint32_t ParentOf(const uint8_t* base, uint32_t child) {
-  return FromChildList(vela::Load32(base, child + kChildNode + resources::kNodeOwner));
+  return resources::OwningGroup(base, child + kChildNode + resources::kNodeOwner, kChildList);
 }
 
 }  // namespace record_graph_detail

@@ -6,6 +6,7 @@
 
 #include "guest/assets/render_blocks/render_blocks.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -180,7 +181,7 @@ bool Locate(int32_t id, uint32_t block, const Field** field, uint32_t* at) {
   return false;
 }
 
-float FloatAt(uint8_t* base, uint32_t address) { return std::bit_cast<float>(vela::Load32(base, GA(address))); }
+using guest_values::Constant;
 
 uint32_t FloatBits(float f) { return std::bit_cast<uint32_t>(ConsoleNaN(f)); }
 
@@ -211,10 +212,10 @@ uint32_t Get(uint8_t* base, const Field& f, uint32_t at) {
     case Enc::Raw16:
       return vela::Load16(base, at);
     case Enc::Colour:
-      return FloatBits(float(MulS(double(vela::Load8(base, at)), double(FloatAt(base, kColourUnscale)))));
+      return FloatBits(float(MulS(double(vela::Load8(base, at)), Constant(base, kColourUnscale))));
     case Enc::Bias:
       return FloatBits(
-          float(MulS(double(int8_t(vela::Load8(base, at))), double(FloatAt(base, kBiasUnscale)))));
+          float(MulS(double(int8_t(vela::Load8(base, at))), Constant(base, kBiasUnscale))));
     case Enc::IndexOrNone:
       return vela::Load8(base, at) != 0 ? 0 : vela::Load32(base, at + 8) + 1;
     case Enc::BitPair:
@@ -243,7 +244,7 @@ uint32_t Get(uint8_t* base, const Field& f, uint32_t at) {
 
 // A float times a scale, truncated toward zero (NaN the most negative) and clamped.
 int32_t ScaledClamp(uint8_t* base, uint32_t bits, uint32_t scale, int32_t low, int32_t high) {
-  const int32_t i = TruncToS32(MulS(double(std::bit_cast<float>(bits)), double(FloatAt(base, scale))));
+  const int32_t i = TruncToS32(MulS(double(std::bit_cast<float>(bits)), Constant(base, scale)));
   return i < low ? low : i > high ? high : i;
 }
 

@@ -7,6 +7,7 @@
 
 #include "guest/assets/render_blocks/render_blocks.h"
 #include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -27,17 +28,17 @@ using namespace stage;
 // the natural-order converters.
 enum class Variant { Paired, Natural };
 
-float FloatAt(uint8_t* base, uint32_t address) { return std::bit_cast<float>(vela::Load32(base, GA(address))); }
+using guest_values::Constant;
 
 // The rounding term carrying the sign of p is added in double precision, then the sum truncated toward zero
 // with the console's saturation.
 int32_t RoundToInt(uint8_t* base, float p) {
-  const double half = std::copysign(double(FloatAt(base, kHalf)), double(p));
+  const double half = std::copysign(Constant(base, kHalf), double(p));
   return TruncToS32(double(p) + half);
 }
 
 int32_t Scaled(uint8_t* base, float f, uint32_t scale) {
-  return RoundToInt(base, float(MulS(double(f), double(FloatAt(base, scale)))));
+  return RoundToInt(base, float(MulS(double(f), Constant(base, scale))));
 }
 
 uint32_t Clamp(int32_t v, int32_t high) { return uint32_t(v < 0 ? 0 : v > high ? high : v); }

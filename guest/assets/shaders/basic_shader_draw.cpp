@@ -61,7 +61,7 @@ void WriteTransform(vela::PPCContext& ctx, uint8_t* base, Caller& call, uint32_t
   const Vec4 d0 = LoadVec(base, draw + kDrawD0), d1 = LoadVec(base, draw + kDrawD1);
   const Vec4 m1 = LoadVec(base, shader + basic::kM1), m2 = LoadVec(base, shader + basic::kM2);
   const Vec4 m3 = LoadVec(base, shader + basic::kM3);
-  StoreVec(base, temps + 0, Lanewise(MulThenAdd(d0, m1, n0), m3, LaneAdd));
+  StoreVec(base, temps + 0, vectors::Add(MulThenAdd(d0, m1, n0), m3));
   StoreVec(base, temps + 16, MulThenAdd(m2, d1, n0));
   StoreVec(base, temps + 32, tint);
   StoreVec(base, temps + 48, MulThenAdd(d1, v, n0));

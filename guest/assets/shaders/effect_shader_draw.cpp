@@ -115,7 +115,7 @@ PPC_FUNC(EffectShader_BeginDraw) {
                                          LoadVecBytes(base, GA(kAlphaPermute))));
   StoreVec(base, va, MulThenAdd(s1, p1, k));
   StoreVec(base, vb, MulThenAdd(p1, u, k));
-  StoreVec(base, vc, Lanewise(s2, MulThenAdd(s0, p0, k), LaneAdd));
+  StoreVec(base, vc, vectors::Add(s2, MulThenAdd(s0, p0, k)));
 
   const uint32_t mode = vela::Load32(base, shader + kMode);
   const ModeSetup setup = SetupOf(mode);

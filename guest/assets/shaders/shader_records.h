@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "guest/assets/vectors/lanes.h"
 #include "guest/core/image.h"
 #include "guest/core/vector.h"
 #include "runtime/vela/ppc/memory.h"
@@ -105,18 +106,8 @@ inline Vec4 VecOfBytes(const VecBytes& v) {
   return out;
 }
 
-// Element-wise vector operations of the vector unit (each element rounded, denormals flushed).
-inline Vec4 Lanewise(const Vec4& a, const Vec4& b, float (*op)(float, float)) {
-  Vec4 out;
-  for (int i = 0; i < 4; ++i) out.e[i] = VectorOp(a.e[i], b.e[i], op);
-  return out;
-}
-inline float LaneMul(float a, float b) { return a * b; }
-inline float LaneAdd(float a, float b) { return a + b; }
-// a × b + c, the product rounded before the sum.
-inline Vec4 MulThenAdd(const Vec4& a, const Vec4& b, const Vec4& c) {
-  return Lanewise(Lanewise(a, b, LaneMul), c, LaneAdd);
-}
+// a × b + c on the vector unit, the product rounded before the sum.
+inline Vec4 MulThenAdd(const Vec4& a, const Vec4& b, const Vec4& c) { return vectors::Add(vectors::Mul(a, b), c); }
 
 }  // namespace guest::shaders
 
