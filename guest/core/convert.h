@@ -125,4 +125,11 @@ inline double MaddS(double a, double b, double c) {
   return single_detail::Single(single_detail::ToOdd(r, single_detail::FusedSide(a, b, c, r)));
 }
 
+// c - a x b as the console's negated fused multiply-subtract forms it, -(a x b - c) rounded once to single:
+// the negation leaves a NaN result as it is, so its invalid operations give the positive NaN.
+inline double NegMsubS(double a, double b, double c) {
+  const double r = MaddS(a, b, -c);
+  return std::isnan(r) ? r : -r;
+}
+
 }  // namespace guest

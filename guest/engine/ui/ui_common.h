@@ -52,12 +52,7 @@ inline constexpr uint32_t kIntMapForEach = ::guest::addr::IntMap_ForEach;
 inline constexpr uint32_t kIntMapClearWith = ::guest::addr::IntMap_ClearWith;
 
 inline float LoadF(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, address); }
-// c - a x b as the console's negated fused multiply-subtract forms it, -(a x b - c) rounded once to single:
-// the negation leaves a NaN result as it is, so its invalid operations give the positive NaN.
-inline double NegMsubS(double a, double b, double c) {
-  const double r = MaddS(a, b, -c);
-  return std::isnan(r) ? r : -r;
-}
+using ::guest::NegMsubS;
 inline void StoreF(uint8_t* base, uint32_t address, float v) { vela::StoreFloat(base, address, v); }
 inline void OrWord(uint8_t* base, uint32_t address, uint32_t bits) {
   vela::Store32(base, address, vela::Load32(base, address) | bits);

@@ -71,11 +71,7 @@ uint32_t StringLength(const uint8_t* base, uint32_t string) {
   return vela::Load32(base, string + kStrLength);
 }
 
-uint32_t TextLength(const uint8_t* base, uint32_t text) {
-  uint32_t n = 0;
-  while (vela::Load8(base, text + n) != 0) ++n;
-  return n;
-}
+uint32_t TextLength(const uint8_t* base, uint32_t text) { return vela::GuestStrLen(base, text); }
 
 uint32_t StringConstruct(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
   StoreString(base, string, 0, 0, 0);
@@ -116,8 +112,7 @@ void StringAppend(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
 }
 
 void StringAppendN(Caller& call, uint8_t* base, uint32_t string, uint32_t text, uint32_t count) {
-  uint32_t n = 0;
-  while (n < count && vela::Load8(base, text + n) != 0) ++n;
+  const uint32_t n = vela::GuestStrLen(base, text, count);
   if (n == 0) return;
   const uint32_t length = vela::Load32(base, string + kStrLength);
   const uint32_t needed = length + n + 1;

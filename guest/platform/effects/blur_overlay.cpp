@@ -47,12 +47,11 @@ void FullScreenCoords(uint8_t* base, uint32_t vertices, uint32_t record) {
 }
 
 // The opacity byte: the low 8 bits of (1 - (1 - f1)^2) x E, truncated to a 64-bit integer. q is a single
-// difference with the double f1; a is the negated fused q x q - one, whose NaN keeps its sign.
+// difference with the double f1; a is one - q x q as the negated fused multiply-subtract forms it.
 uint32_t OpacityByte(const uint8_t* base, double f1) {
   const double one = F32(base, kK1);
   const double q = SubS(one, f1);
-  const double fused = MaddS(q, q, -one);
-  const double a = std::isnan(fused) ? fused : -fused;
+  const double a = NegMsubS(q, q, one);
   return uint32_t(TruncToS64(MulS(a, F32(base, kE)))) & 0xFFu;
 }
 
