@@ -110,7 +110,7 @@ class RosterScreen {
     if (mode < 0 || mode >= kGameModes) return;  // no row of places for it
     const double size = F(base_, kCellSize);
     for (uint32_t i = 0; i < kGridCells; ++i) {
-      const uint32_t cell = 68u * uint32_t(mode) + 4u * i;
+      const uint32_t cell = 4u * kCellsPerMode * uint32_t(mode) + 4u * i;
       const uint32_t colour = LitOr(boss || Byte(base_, kRosterCellKeepLit + i) != 0, kDimmedRosterCell);
       DrawArt(call_, Word(base_, kFighterIconTable + 4 * i), double(float(SWord(base_, kRosterCellX + cell))),
               double(float(SWord(base_, kRosterCellY + cell))), size, size, colour, false);

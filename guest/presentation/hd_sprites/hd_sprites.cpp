@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/presentation/hd_sprites/routines.h"
+#include "guest/presentation/sprite_lists/screen_position.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -23,11 +24,7 @@ constexpr uint32_t kHeight = 18, kLayer = 20, kWord22 = 22, kTexture = 24, kFram
 
 constexpr uint16_t kOnlineImage = 0x3333, kOnlineStandIn = 0x3335, kOnlineStandInKey = 0x0016;
 
-// A screen position field: (value - margin) modulo 1,024 read as a signed 10-bit number.
-int32_t Position(uint16_t word, int32_t margin) {
-  const int32_t v = (int32_t(word & 0x3FFu) - margin) & 0x3FF;
-  return v >= 512 ? v - 1024 : v;
-}
+using presentation_sprite_position::Position;
 
 // The image word whose frames an image word shares.
 uint16_t ImageKey(uint16_t image) {

@@ -5,6 +5,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/presentation/sprite_lists/routines.h"
+#include "guest/presentation/sprite_lists/screen_position.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -22,11 +23,7 @@ int32_t Link(uint8_t* base, int32_t entry) {
   return int16_t(vela::Load16(base, GA(kLinks) + 2 * uint32_t(entry)));
 }
 
-// A screen position field: (value - margin) modulo 1,024 read as a signed 10-bit number.
-int32_t Position(uint16_t word, int32_t margin) {
-  const int32_t v = (int32_t(word & 0x3FFu) - margin) & 0x3FF;
-  return v >= 512 ? v - 1024 : v;
-}
+using presentation_sprite_position::Position;
 
 }  // namespace presentation_sprite_lists
 

@@ -13,7 +13,7 @@ namespace guest::presentation_sprites {
 
 // Sprite records (the frame's sprite list) and sprite frames, as the drawer reads them.
 inline constexpr uint32_t kRecordEffect = 0, kRecordImage = 8, kRecordFrameWord = 10, kRecordX = 12, kRecordY = 14;
-inline constexpr uint32_t kRecordPaletteByte = 11, kRecordLayer = 20, kRecordTexture = 24, kRecordFrame = 28;
+inline constexpr uint32_t kRecordLayer = 20, kRecordTexture = 24, kRecordFrame = 28;
 inline constexpr uint32_t kFrameOriginX = 12, kFrameOriginY = 14, kFrameWidth = 16, kFrameHeight = 18;
 inline constexpr uint32_t kDescriptorPalette = 80;
 inline constexpr uint16_t kShadowLayer = 6;

@@ -99,7 +99,7 @@ bool CommonStep(Caller& call, uint8_t* base, uint32_t phase, uint32_t target) {
 void ApplySettings(Caller& call, uint8_t* base) {
   const uint32_t settings = GA(kSettingsBlock), record = GA(kSaveRecord0);
   const uint8_t kept = vela::Load8(base, settings + 24);
-  for (uint32_t i = 0; i < kSettingsSize; ++i) vela::Store8(base, settings + i, vela::Load8(base, record + i));
+  vela::GuestCopy(base, settings, record, kSettingsSize);
   vela::Store8(base, settings + 24, kept);
   vela::Store8(base, GA(0x83CA6C8Eu), vela::Load8(base, settings + 27));
   vela::Store8(base, GA(0x83CA6C8Au), vela::Load8(base, settings + 28));
@@ -145,7 +145,7 @@ PPC_FUNC(SaveFile_Pack) {
   const uint32_t file = ctx.r3.u32;
   if (file == 0) {
     const uint32_t record = GA(kSaveRecord0), settings = GA(kSettingsBlock);
-    for (uint32_t i = 0; i < kSettingsSize; ++i) vela::Store8(base, record + i, vela::Load8(base, settings + i));
+    vela::GuestCopy(base, record, settings, kSettingsSize);
     call(addr::ArcadeSvc_CopyMemory, {record + kSettingsSize, GA(kSettingsBlockB), kSettingsBSize});
     vela::Store8(base, record + kVersionOffset, kVersion);
     vela::Store32(base, record + kChecksumA, 0x00FF00FFu);

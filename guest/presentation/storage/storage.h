@@ -29,7 +29,7 @@ inline constexpr uint32_t kFileStateAbsent = 1, kFileStatePresent = 2;
 inline constexpr uint32_t kIdlePattern = 0x83A20F20u, kWorkingPattern = 0x83A20FE0u;
 inline constexpr uint32_t kDisplayEntries = 0x83A21220u, kFileDescriptors = 0x83A21240u,
                           kDescriptorSize = 16, kFileNeeds = 0x83A21260u;
-inline constexpr uint32_t kUnitPicture = 0x83A20920u, kPictureBytes = 1536, kPatternBytes = 192;
+inline constexpr uint32_t kUnitPicture = 0x83A20920u, kPatternBytes = 192;
 
 inline uint32_t Record(uint32_t unit) { return GA(kSlotTable) + kRecordSize * unit; }
 inline uint32_t Descriptor(uint32_t file) { return GA(kFileDescriptors) + kDescriptorSize * file; }
