@@ -383,8 +383,11 @@ def area_header(area, entries, aliases):
     out.append("namespace guest {")
     for e in guests + plain_hooks:
         out.append(declare(e.name))
+    # A second name of a routine another area builds names only its address here.
+    neighbour_names = {e.name for e in entries if e.kind == "NEIGHBOUR"}
     for alias, target, _ in aliases:
-        out.append(f"inline constexpr ::vela::PPCFunc* {alias} = &{target};")
+        if target not in neighbour_names:
+            out.append(f"inline constexpr ::vela::PPCFunc* {alias} = &{target};")
     imports = [e for e in entries if e.kind == "IMPORT"]
     if imports:
         out.append("}  // namespace guest")
