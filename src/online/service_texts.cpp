@@ -34,7 +34,7 @@ std::string ServiceErrorText(const std::string& code) {
   return std::string(LocalizeUiText("The online service refused the request (")) + code + ").";
 }
 
-std::string FriendPresenceText(const OnlinePlayerRecord& record) {
+std::string PresenceText(const OnlinePlayerRecord& record) {
   if (!record.online) {
     return LocalizeUiText("Offline");
   }

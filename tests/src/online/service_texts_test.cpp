@@ -45,7 +45,7 @@ TEST(ServiceTextsTest, PresenceLines) {
     record.state = c.state;
     record.platform = c.platform;
     record.version = c.version;
-    EXPECT_EQ(FriendPresenceText(record), c.text);
+    EXPECT_EQ(PresenceText(record), c.text);
   }
 }
 
