@@ -9,7 +9,7 @@ Each line of a routines.def is one of
     IMPORT(Name)                          a kernel import guest code calls whose thunk address is not known:
                                           it gets a table slot past both images' code (the same in both),
                                           so calls to it still go through the table and can be hooked
-    ALIAS(Alias, Name)                    a second name of a routine
+    ALIAS(Alias, Name)                    a second name of a routine (of a NEIGHBOUR: its addr:: name only)
     NEIGHBOUR(Name, 0xA_ADDRESS, B)       a routine this area calls that another area builds (or will build)
     B_TAKES(Holder, Displaced)            in image B, Holder stands at Displaced's image A address
     CODE_RULE(0xSTART, 0xEND, +0xN)       image A code in [START, END) lies N bytes later (-0xN: earlier) in

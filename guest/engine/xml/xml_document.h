@@ -31,16 +31,8 @@ inline constexpr uint32_t kStandaloneName = 0x8201F800u;
 // Elements nested deeper than this are refused: each level costs guest and host stack.
 inline constexpr uint32_t kMaxElementDepth = 256;
 
-enum class ParseClass {
-  XmlDocument,
-  XmlElement,
-  XmlAttribute,
-  XmlText,
-  XmlComment,
-  XmlSection,
-  XmlUnknown,
-  XmlDeclaration
-};
+// The classes whose tables name a Parse operation.
+using ParseClass = XmlClass;
 
 uint32_t Parse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ParseClass which, uint32_t object,
                uint32_t position, uint32_t state, uint32_t encoding);

@@ -75,6 +75,11 @@ void XmlAttribute_Destruct(Caller& call, uint8_t* base, uint32_t attribute);
 // Deletes a node or attribute through its table's slot 0 with flags 1.
 void Delete(Caller& call, uint8_t* base, uint32_t object);
 
+// The classes of the tree that print and parse, in the order of their operation tables.
+enum class XmlClass {
+  XmlDocument, XmlElement, XmlAttribute, XmlText, XmlComment, XmlSection, XmlUnknown, XmlDeclaration
+};
+
 // The deleting destructors, one engine over a table of the classes (slot 0 of each class's table).
 enum class DeleteClass {
   XmlBase,

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/engine/xml/xml_node.h"
 
 namespace guest::xml {
 
@@ -38,16 +39,8 @@ void Xml_EncodeText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t
 // Encodes `source` into a temporary string and appends that to `output`.
 void Xml_WriteEncoded(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output);
 
-enum class OutputClass {
-  XmlDocument,
-  XmlElement,
-  XmlAttribute,
-  XmlText,
-  XmlComment,
-  XmlSection,
-  XmlUnknown,
-  XmlDeclaration
-};
+// The classes whose tables name Print and WriteTo operations.
+using OutputClass = XmlClass;
 
 void Print(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass which, uint32_t object, uint32_t file,
            int32_t depth);
