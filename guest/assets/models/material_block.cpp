@@ -132,8 +132,6 @@ uint32_t MaterialBlock_Read(Caller& call, uint8_t* base, uint32_t owner, uint32_
   return block;
 }
 
-PPC_FUNC(MaterialBlock_Size) { ctx.r3.u64 = kMaterialBlockSize; }
-
 vela::PPCFunc* MaterialBlockCreateRoutine() { return material_block_detail::CreateEntry; }
 vela::PPCFunc* MaterialBlockReadRoutine() { return material_block_detail::ReadEntry; }
 

@@ -133,8 +133,6 @@ uint32_t MaterialBlock_Read(Caller& call, uint8_t* base, uint32_t owner, uint32_
 // The create (shader) and read (shader, cursor address) operations as the kind tables reach them.
 vela::PPCFunc* MaterialBlockCreateRoutine();
 vela::PPCFunc* MaterialBlockReadRoutine();
-// The class's size operation (r3 = 112), for the place its kind table names.
-PPC_FUNC(MaterialBlock_Size);
 
 // Extra geometry (type 79): the record at the cursor, read only when it lies before `end`; 0 otherwise.
 uint32_t ExtraGeometry_Read(Caller& call, uint8_t* base, uint32_t cursor_word, uint32_t label, uint32_t end);

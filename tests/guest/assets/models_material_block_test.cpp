@@ -15,7 +15,7 @@ using namespace models_test;
 
 constexpr uint32_t kOwner = 0x53000000u, kBlock = 0x51000000u, kSink = 0x49000000u;
 constexpr uint32_t kFloatWriter = 0x82FF0040u;
-constexpr uint32_t kCreateCode = 0x82FE1000u, kReadCode = 0x82FE1010u, kSizeCode = 0x82FE1020u;
+constexpr uint32_t kCreateCode = 0x82FE1000u, kReadCode = 0x82FE1010u;
 
 class ModelsMaterialBlockTest : public ModelsTest {
  protected:
@@ -36,7 +36,6 @@ class ModelsMaterialBlockTest : public ModelsTest {
     });
     Install(kCreateCode, m::MaterialBlockCreateRoutine());
     Install(kReadCode, m::MaterialBlockReadRoutine());
-    Install(kSizeCode, &m::MaterialBlock_Size);
   }
   uint32_t Param(uint32_t block, uint32_t id) { return Call(addr::MaterialBlock_GetParam, {block, id}); }
   // A stream form of the block: the twelve bytes, fill, four vectors and three scalars.
@@ -55,7 +54,6 @@ TEST_F(ModelsMaterialBlockTest, CreateFillsTheDefaults) {
   const uint32_t block = Call(kCreateCode, {kOwner});
   ASSERT_NE(block, 0u);
   EXPECT_EQ(Allocations().back(), std::vector<uint32_t>({112, 16, 19, kOwner + m::shader::kName}));
-  EXPECT_EQ(Call(kSizeCode, {}), 112u) << "the class's size is what it allocates";
   EXPECT_EQ(U32(block), kOwner);
   const struct {
     uint32_t id, value;
