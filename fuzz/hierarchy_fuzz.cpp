@@ -55,7 +55,7 @@ PPC_FUNC(LoadEntry) {
 }
 PPC_FUNC(DestroyEntry) {
   guest::Caller call(ctx, base, kDestroyEntry);
-  vw::HierarchyDestroy(call, base, ctx.r3.u32);
+  vw::Hierarchy_Destroy(call, base, ctx.r3.u32);
 }
 
 void Prepare(uint8_t* base) {

@@ -93,7 +93,7 @@ void CheckTree(uint8_t* base, uint32_t doc, uint32_t node, uint32_t depth) {
   FUZZ_CHECK(depth <= xml::kMaxElementDepth + 2);
   for (uint32_t c = vela::Load32(base, node + xml::kFirstChild); c != 0; c = vela::Load32(base, c + xml::kNext)) {
     FUZZ_CHECK(g_heap.BlockHolding(c, xml::kNodeSize) == c);
-    FUZZ_CHECK(vela::Load32(base, c + xml::kParent) == node && xml::FindDocument(base, c) == doc);
+    FUZZ_CHECK(vela::Load32(base, c + xml::kParent) == node && xml::XmlNode_FindDocument(base, c) == doc);
     const uint32_t kind = vela::Load32(base, c + xml::kKind);
     FUZZ_CHECK(kind == 2 || kind == 4 || kind == 8 || kind == 16 || kind == 32 || kind == 64);
     const uint32_t length = xml::StringLength(base, c + xml::kValue);

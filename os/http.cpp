@@ -6,6 +6,10 @@
 #include <cctype>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace pugil::os {
 
@@ -67,6 +71,12 @@ std::string ResolveReference(CURLU* base, const std::string& reference) {
   return result;
 }
 
+// The value of a Location header line, trimmed; nothing for any other line.
+std::optional<std::string> ReadLocationHeader(std::string_view line) {
+  if (!StartsWithNoCase(line, "location:")) return std::nullopt;
+  return std::string(Trim(line.substr(9)));
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t length = size * count;
@@ -94,7 +104,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     }
     return length;
   }
-  if (StartsWithNoCase(line, "location:")) t->location = std::string(Trim(line.substr(9)));
+  if (std::optional<std::string> location = ReadLocationHeader(line)) t->location = std::move(*location);
   return length;
 }
 

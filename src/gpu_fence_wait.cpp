@@ -153,14 +153,23 @@ void ResetGpuWaitState() {
 }  // namespace pugil
 
 #include "guest/console/d3d/routines.h"
+#include "guest/core/image.h"
 
 namespace pugil {
 
-// The hook in each image's table, in front of the Direct3D runtime's poll of a wait record.
-PPC_FUNC(GpuFenceWaitHook_base013) {
-  BlockUntilWordWritten(ctx, base, &guest::D3D_PollWaitRecord, kGpuWaitSitesBase013);
+// The hook in each image's table, in front of the Direct3D runtime's poll of a wait record: the image's
+// translated body of the poll and the image's wait sites.
+template <guest::Image I>
+void GpuFenceWaitHook(vela::PPCContext& ctx, uint8_t* base) {
+  if constexpr (I == guest::Image::Base013) {
+    BlockUntilWordWritten(ctx, base, &guest::D3D_PollWaitRecord, kGpuWaitSitesBase013);
+  } else {
+    BlockUntilWordWritten(ctx, base, &guest::D3D_PollWaitRecord, kGpuWaitSitesTu023);
+  }
 }
 
-PPC_FUNC(GpuFenceWaitHook_tu023) { BlockUntilWordWritten(ctx, base, &guest::D3D_PollWaitRecord, kGpuWaitSitesTu023); }
+PPC_FUNC(GpuFenceWaitHook_base013) { GpuFenceWaitHook<guest::Image::Base013>(ctx, base); }
+
+PPC_FUNC(GpuFenceWaitHook_tu023) { GpuFenceWaitHook<guest::Image::TitleUpdate023>(ctx, base); }
 
 }  // namespace pugil

@@ -19,7 +19,7 @@ enum CodeCheck : int { kUnchecked = 0, kMatches = 1, kDiffers = 2 };
 
 // One code check per image: the hook of each image remembers what it found at its own address.
 template <guest::Image I>
-struct ShowAchievementsHook {
+struct ShowAchievementsUiHook {
   static constexpr uint32_t kAddress = I == guest::Image::Base013 ? kShowAchievementsBase013 : kShowAchievementsTu023;
   static inline std::atomic<int> check{kUnchecked};
 
@@ -49,13 +49,13 @@ bool IsShowAchievementsWrapper(uint32_t first, uint32_t second) {
   return first == kLiR4Zero && (second & kBranchMask) == kRelativeBranch;
 }
 
-PPC_FUNC(ShowAchievementsUiHook_base013) { ShowAchievementsHook<guest::Image::Base013>::Run(ctx, base); }
+PPC_FUNC(ShowAchievementsUiHook_base013) { ShowAchievementsUiHook<guest::Image::Base013>::Run(ctx, base); }
 
-PPC_FUNC(ShowAchievementsUiHook_tu023) { ShowAchievementsHook<guest::Image::TitleUpdate023>::Run(ctx, base); }
+PPC_FUNC(ShowAchievementsUiHook_tu023) { ShowAchievementsUiHook<guest::Image::TitleUpdate023>::Run(ctx, base); }
 
 void ResetShowAchievementsCodeCheck() {
-  ShowAchievementsHook<guest::Image::Base013>::check.store(kUnchecked);
-  ShowAchievementsHook<guest::Image::TitleUpdate023>::check.store(kUnchecked);
+  ShowAchievementsUiHook<guest::Image::Base013>::check.store(kUnchecked);
+  ShowAchievementsUiHook<guest::Image::TitleUpdate023>::check.store(kUnchecked);
 }
 
 }  // namespace pugil

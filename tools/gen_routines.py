@@ -9,7 +9,7 @@ Each line of a routines.def is one of
     IMPORT(Name)                          a kernel import guest code calls whose thunk address is not known:
                                           it gets a table slot past both images' code (the same in both),
                                           so calls to it still go through the table and can be hooked
-    ALIAS(Alias, Name)                    a second name of a routine
+    ALIAS(Alias, Name)                    a second name of a routine (of a NEIGHBOUR: its addr:: name only)
     NEIGHBOUR(Name, 0xA_ADDRESS, B)       a routine this area calls that another area builds (or will build)
     B_TAKES(Holder, Displaced)            in image B, Holder stands at Displaced's image A address
     CODE_RULE(0xSTART, 0xEND, +0xN)       image A code in [START, END) lies N bytes later (-0xN: earlier) in
@@ -383,8 +383,11 @@ def area_header(area, entries, aliases):
     out.append("namespace guest {")
     for e in guests + plain_hooks:
         out.append(declare(e.name))
+    # A second name of a routine another area builds names only its address here.
+    neighbour_names = {e.name for e in entries if e.kind == "NEIGHBOUR"}
     for alias, target, _ in aliases:
-        out.append(f"inline constexpr ::vela::PPCFunc* {alias} = &{target};")
+        if target not in neighbour_names:
+            out.append(f"inline constexpr ::vela::PPCFunc* {alias} = &{target};")
     imports = [e for e in entries if e.kind == "IMPORT"]
     if imports:
         out.append("}  // namespace guest")

@@ -590,10 +590,18 @@ FlagEntry StringFlag(std::string name, std::string* value, std::string default_v
 
 // --- FlagRegistrar --------------------------------------------------------------------------------------------
 
-FlagRegistrar::FlagRegistrar(FlagEntry entry) {
+namespace {
+
+// Registers the entry; the registrar keeps its name only when the registry took it.
+std::string FlagRegistrar_Register(FlagEntry entry) {
   std::string name = entry.name;
-  if (RegisterFlag(std::move(entry))) name_ = std::move(name);
+  if (!RegisterFlag(std::move(entry))) name.clear();
+  return name;
 }
+
+}  // namespace
+
+FlagRegistrar::FlagRegistrar(FlagEntry entry) : name_(FlagRegistrar_Register(std::move(entry))) {}
 
 FlagRegistrar::FlagRegistrar(FlagRegistrar&& other) noexcept : name_(std::move(other.name_)) {
   other.name_.clear();

@@ -47,6 +47,22 @@ void ColoredText(const ImVec4& color, float size, const std::string& text, bool 
 
 std::string Tr(const char* text) { return lumo::Tr(text); }
 
+// One row of a report's facts table: the label in bold, the value wrapped, dimmed unless highlighted.
+void DrawFactRow(const lumo::Ui& ui, const char* label, const std::string& value, bool highlight) {
+  const lumo::Theme& theme = ThemeOf(ui);
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  lumo::kit::PushFont(BoldOf(ui), 16.0f);
+  ImGui::TextUnformatted(Tr(label).c_str());
+  lumo::kit::PopFont();
+  ImGui::TableSetColumnIndex(1);
+  ImGui::PushStyleColor(ImGuiCol_Text, highlight ? theme.text : theme.text_dim);
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(value.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
 bool PortugueseLanguage(const lumo::Ui& ui) {
   const lumo::SettingsStore* store = lumo::LauncherUi_Settings(ui);
   return store && store->Get("pugil_language", "en-US") == "pt-BR";
@@ -284,7 +300,7 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
   for (size_t i = 0; i < reports.size(); ++i) {
     TrackedReport& report = reports[i];
     if (report.ticket == open_ticket) {
-      DrawDetails(ui, report, i, context, toggle_request, remove_request);
+      DrawReportDetails(ui, report, i, context, toggle_request, remove_request);
       continue;
     }
     const std::string shortened = ReportDescriptionPreview(report.description);
@@ -314,8 +330,8 @@ void MyReports::Draw(lumo::Ui& ui, const BugReportContext& context) {
   if (!remove_request.empty()) Remove(remove_request);
 }
 
-void MyReports::DrawDetails(lumo::Ui& ui, TrackedReport& report, size_t index, const BugReportContext& context,
-                            std::string& toggle_request, std::string& remove_request) {
+void MyReports::DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t index, const BugReportContext& context,
+                                  std::string& toggle_request, std::string& remove_request) {
   const lumo::Theme& theme = ThemeOf(ui);
   const float s = ui.scale;
   ui.EndRows();
@@ -367,17 +383,7 @@ void MyReports::DrawDetails(lumo::Ui& ui, TrackedReport& report, size_t index, c
     ImGui::TableSetupColumn("##label", ImGuiTableColumnFlags_WidthFixed, label_width);
     ImGui::TableSetupColumn("##value", ImGuiTableColumnFlags_WidthStretch);
     auto fact = [&](const char* label, const std::string& value, bool highlight) {
-      ImGui::TableNextRow();
-      ImGui::TableSetColumnIndex(0);
-      lumo::kit::PushFont(BoldOf(ui), 16.0f);
-      ImGui::TextUnformatted(Tr(label).c_str());
-      lumo::kit::PopFont();
-      ImGui::TableSetColumnIndex(1);
-      ImGui::PushStyleColor(ImGuiCol_Text, highlight ? theme.text : theme.text_dim);
-      ImGui::PushTextWrapPos(0.0f);
-      ImGui::TextUnformatted(value.c_str());
-      ImGui::PopTextWrapPos();
-      ImGui::PopStyleColor();
+      DrawFactRow(ui, label, value, highlight);
     };
     fact("Report ID", report.ticket, false);
     fact("Submitted", FormatLogTime(report.submitted_at / 1000, numeric), false);

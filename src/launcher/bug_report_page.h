@@ -114,8 +114,8 @@ class MyReports {
 
  private:
   void ResetReadBack();
-  void DrawDetails(lumo::Ui& ui, TrackedReport& report, size_t index, const BugReportContext& context,
-                   std::string& toggle_request, std::string& remove_request);
+  void DrawReportDetails(lumo::Ui& ui, TrackedReport& report, size_t index, const BugReportContext& context,
+                         std::string& toggle_request, std::string& remove_request);
 };
 
 class BugReportPage {

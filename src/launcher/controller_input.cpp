@@ -112,7 +112,7 @@ float StickAmount(int32_t value) {
   return std::clamp(amount, 0.0f, 1.0f);
 }
 
-void PollGamepads(GamepadNavState& state, GamepadSnapshot& snapshot, PadSource* source, double now) {
+void PollXInputPads(GamepadNavState& state, GamepadSnapshot& snapshot, PadSource* source, double now) {
   const double due = state.next_probe_time;
   if (now >= due) state.next_probe_time = now + 1.0;
   if (source) source->Update();
@@ -130,7 +130,7 @@ void PollGamepads(GamepadNavState& state, GamepadSnapshot& snapshot, PadSource* 
 
 void FeedGamepadNavigation(GamepadNavState& state, ImGuiIO& io, PadSource* source) {
   GamepadSnapshot snapshot;
-  PollGamepads(state, snapshot, source, ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0);
+  PollXInputPads(state, snapshot, source, ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0);
   io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
   // With another program in front the controllers are still read, so the slots stay current, but nothing counts.
   if (!source || !source->InForeground()) snapshot = GamepadSnapshot{};

@@ -78,8 +78,9 @@ inline constexpr int32_t kStickSpan = 32767 - kStickDeadZone;
 // the axis negated for the opposite direction (as a 32-bit value, so -32768 stays exact).
 float StickAmount(int32_t value);
 
-// Reads the controllers into `snapshot`: connected slots every call, empty slots at most once a second.
-void PollGamepads(GamepadNavState& state, GamepadSnapshot& snapshot, PadSource* source, double now);
+// Reads the controllers (pads of the XInput layout, as SDL reports them) into `snapshot`: connected slots every
+// call, empty slots at most once a second.
+void PollXInputPads(GamepadNavState& state, GamepadSnapshot& snapshot, PadSource* source, double now);
 
 // Polls and queues this frame's gamepad keys on the IO (all released while another program is in front).
 void FeedGamepadNavigation(GamepadNavState& state, ImGuiIO& io, PadSource* source);

@@ -46,7 +46,7 @@ MatchRuntime::MatchRuntime(FightRuntime& fight, const char* image_name, MatchEnv
 }
 
 MatchRuntime::~MatchRuntime() {
-  if (mux_sink_) Queue().Attach(nullptr, 0);
+  if (mux_sink_) Queue().AttachLobbyMux(nullptr, 0);
   fight_.AttachSession(nullptr, false, 0);
   fight_.match_wanted = nullptr;
   fight_.ensure_started = nullptr;
@@ -164,7 +164,7 @@ bool MatchRuntime::Start(const MatchConfig& cfg, uint64_t now) {
       const uint32_t tag = LobbySessionHash(lobby->match_id);
       mux_->SetTunnel(tag, cfg.peer);
       mux_sink_ = std::make_unique<MuxSink>(*mux_);
-      Queue().Attach(mux_sink_.get(), tag);
+      Queue().AttachLobbyMux(mux_sink_.get(), tag);
       LogLine(kEnsureStarted, fmt::format("player_match lobby transport begin tag={:08X} peer_port={}", tag,
                                           cfg.peer.port));
     }
@@ -201,7 +201,7 @@ void MatchRuntime::Shutdown(uint64_t now, const char* reason) {
   punch_endpoint_ = {};
   next_start_ms_ = now + kRestartDelayMs;
   bad_address_timing_ = false;
-  Queue().Attach(nullptr, 0);
+  Queue().AttachLobbyMux(nullptr, 0);
   fight_.AttachSession(nullptr, false, 0);
   port_.reset();
   session_.reset();

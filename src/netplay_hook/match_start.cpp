@@ -67,8 +67,8 @@ uint32_t LobbySessionHash(std::string_view session_id) {
   return hash == 0 ? 1 : hash;
 }
 
-bool LobbyPacketQueue::Queue(const GuestLobbyPacket& packet,
-                             const std::optional<online::LobbySessionIdentity>& session) {
+bool LobbyPacketQueue::QueueLobbyPacket(const GuestLobbyPacket& packet,
+                                        const std::optional<online::LobbySessionIdentity>& session) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (active_) return active_->SendGuestPacket(packet);
   if (!session || session->match_id.empty() || session->peer_player.empty()) return false;
@@ -89,7 +89,7 @@ bool LobbyPacketQueue::Receive(GuestLobbyPacket& packet) {
   return active_ && active_->ReceiveGuestPacket(packet);
 }
 
-void LobbyPacketQueue::Attach(GuestPacketSink* sink, uint32_t tag) {
+void LobbyPacketQueue::AttachLobbyMux(GuestPacketSink* sink, uint32_t tag) {
   const std::lock_guard<std::mutex> lock(mutex_);
   active_ = sink;
   std::deque<GuestLobbyPacket> taken;

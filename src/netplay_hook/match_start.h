@@ -79,10 +79,10 @@ class LobbyPacketQueue {
   static constexpr size_t kMaxPayload = 1400;
 
   // Hands the packet to the active multiplexer, or keeps it for the service's current lobby session.
-  bool Queue(const GuestLobbyPacket& packet, const std::optional<online::LobbySessionIdentity>& session);
+  bool QueueLobbyPacket(const GuestLobbyPacket& packet, const std::optional<online::LobbySessionIdentity>& session);
   // Makes `sink` (or none) the active multiplexer; with a tag equal to the kept packets' session, they go to it
   // in order.
-  void Attach(GuestPacketSink* sink, uint32_t tag);
+  void AttachLobbyMux(GuestPacketSink* sink, uint32_t tag);
   // The next packet the active multiplexer received from the peer; false without one or when none waits.
   bool Receive(GuestLobbyPacket& packet);
   size_t QueuedForTest();

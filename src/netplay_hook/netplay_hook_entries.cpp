@@ -1,7 +1,7 @@
 // The netplay hooks' entries in the two images' function tables, and the fight runtime of each image.
 #include "guest/startup/additive_random/routines.h"
 #include "src/guest_hooks.h"
-#include "src/netplay_hook/determinism_test.h"
+#include "src/netplay_hook/determinism_check.h"
 #include "src/netplay_hook/match_start.h"
 #include "src/netplay_hook/netplay_hooks.h"
 #include "src/netplay_hook/netplay_traits.h"

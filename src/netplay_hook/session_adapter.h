@@ -8,7 +8,7 @@
 
 #include "src/netplay/frame_zero_check.h"
 #include "src/netplay/netplay_session.h"
-#include "src/netplay_hook/determinism_test.h"
+#include "src/netplay_hook/determinism_check.h"
 #include "src/netplay_hook/session_port.h"
 
 namespace pugil::netplay {

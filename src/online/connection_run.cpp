@@ -15,7 +15,7 @@
 
 #include "launcher_kit/json_reader.h"
 #include "src/localization/ui_text.h"
-#include "src/online/connection_test.h"
+#include "src/online/connection_check.h"
 #include "src/online/ipv4.h"
 #include "src/online/lobby_link.h"
 #include "src/online/message_parser.h"

@@ -439,7 +439,7 @@ void MatchEstablishment::FailUdpSetup(const std::string& reason, const std::stri
     Log("transport selected=failed match=" + match_->match + " cause=" + reason +
         " relay_available=" + Bool(RelayPossible()));
   }
-  RecordFailure(reason, now);
+  FailEstablishment(reason, now);
   if (host_.LinkReady()) {
     const std::string id = match_->match;
     host_.SendRequest(
@@ -452,7 +452,7 @@ void MatchEstablishment::FailUdpSetup(const std::string& reason, const std::stri
                                    : message);
 }
 
-void MatchEstablishment::RecordFailure(const std::string& reason, double now) {
+void MatchEstablishment::FailEstablishment(const std::string& reason, double now) {
   if (!match_) {
     return;
   }
@@ -611,7 +611,7 @@ void MatchEstablishment::OnLinkLost(double now) {
   }
   const std::string name = PeerName();
   Log("relay closed reason=service_disconnected match=" + match_->match);
-  RecordFailure("service_disconnected", now);
+  FailEstablishment("service_disconnected", now);
   host_.EndMatch();
   host_.PostNotice(LocalizeUiTextString("The connection to ") + name + LocalizeUiTextString(" was lost."));
 }

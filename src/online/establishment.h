@@ -137,7 +137,7 @@ class MatchEstablishment {
   void WatchRelay(double now);
   // The match ended without a chosen path mattering any more (the service's "match.ended"): remembered for the
   // guest's wait like a failed set-up.
-  void RecordFailure(const std::string& reason, double now);
+  void FailEstablishment(const std::string& reason, double now);
   // The lobby link was lost: a match that the relay carries, or may still need, is lost with it.
   void OnLinkLost(double now);
   // After the service resumed the match on a new link: the endpoint is advertised again once it was.

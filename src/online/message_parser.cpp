@@ -113,6 +113,11 @@ std::optional<FriendRequestEntry> ParseFriendRequest(const json::Value& value) {
   return entry;
 }
 
+// The friend requests of one member of a message, all or nothing.
+std::optional<std::vector<FriendRequestEntry>> ParseFriendRequests(const json::Value* object, std::string_view key) {
+  return ReadList<FriendRequestEntry>(object, key, ParseFriendRequest);
+}
+
 std::optional<SessionRecord> ParseSessionRecord(const json::Value& value) {
   if (value.kind != json::Kind::Object) {
     return std::nullopt;
@@ -261,8 +266,8 @@ bool ReadReply(const json::Value& object, ServerMessage& message) {
     message.session = Text(&object, "session");
   }
   message.friends = ReadList<OnlinePlayerRecord>(&object, "friends", ParseOnlinePlayerRecord);
-  message.incoming = ReadList<FriendRequestEntry>(&object, "incoming", ParseFriendRequest);
-  message.outgoing = ReadList<FriendRequestEntry>(&object, "outgoing", ParseFriendRequest);
+  message.incoming = ParseFriendRequests(&object, "incoming");
+  message.outgoing = ParseFriendRequests(&object, "outgoing");
   message.players = ReadList<PublicLobbyPlayer>(&object, "players", ParsePublicLobbyPlayer);
   message.unchanged = Flag(&object, "unchanged");
   message.ticket = Text(&object, "ticket");

@@ -669,7 +669,7 @@ void OnlineService::OnResponse(const ServerMessage& message, double now) {
         if (netplay_link_ >= 2) {
           break;
         }
-        establishment_.RecordFailure("resume_failed", now_);
+        establishment_.FailEstablishment("resume_failed", now_);
         ClearMatch();
         PostNotice(L("The match was closed."));
       }
@@ -966,7 +966,7 @@ void OnlineService::OnMatchEnded(const std::string& reason) {
     return;
   }
   const std::string name = match_ ? match_->peer_name : std::string();
-  establishment_.RecordFailure("match_ended_" + reason, now_);
+  establishment_.FailEstablishment("match_ended_" + reason, now_);
   ClearMatch();
   PostNotice(name + (reason == "disconnected" ? L(" disconnected.") : L(" left the match.")));
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "src/online/connection_report.h"
-#include "src/online/connection_test.h"
+#include "src/online/connection_check.h"
 #include "src/online/establishment.h"
 #include "src/online/fight_reports.h"
 #include "src/online/identity.h"

@@ -14,6 +14,8 @@ namespace pugil::online {
 std::string ServiceErrorText(const std::string& code);
 // One line about a player: presence, then platform and version when known.
 std::string PresenceText(const OnlinePlayerRecord& record);
+// The same line as the friends list and the Lobby rows name it.
+inline constexpr auto& FriendPresenceText = PresenceText;
 
 // Lower-case, two digits a byte, high half first.
 std::string HexEncode(const uint8_t* data, size_t size);

@@ -61,7 +61,7 @@ LobbyRow LobbyPlayerRow(const Snapshot& snapshot, const PublicLobbyPlayer& entry
   shown.platform = entry.platform;
   shown.version = entry.version;
   LobbyRow row;
-  row.label = PresenceText(shown);
+  row.label = FriendPresenceText(shown);
   if (!entry.guest.empty()) {
     row.label += LocalizeUiText(kSeparator);
     row.label += ImageLabel(entry.guest);
@@ -129,7 +129,7 @@ std::vector<SecretCharacterRow> SecretCharacterRows(const Snapshot& snapshot, co
 
 FriendListRow FriendRow(const Snapshot& snapshot, const OnlinePlayerRecord& friend_record) {
   FriendListRow row;
-  row.text = PresenceText(friend_record);
+  row.text = FriendPresenceText(friend_record);
   row.version_mismatch = friend_record.online && !friend_record.compatible;
   if (!snapshot.match || snapshot.match->peer_player != friend_record.player) {
     return row;

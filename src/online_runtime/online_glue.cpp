@@ -27,7 +27,7 @@ class MuxLink final : public LobbyLink {
  public:
   bool Send(const LobbyDatagram& datagram) override {
     const netplay::GuestLobbyPacket packet{datagram.source_port, datagram.destination_port, datagram.payload};
-    return netplay::ProcessLobbyPacketQueue().Queue(packet, OnlineServiceInstance().LobbySessionInfo());
+    return netplay::ProcessLobbyPacketQueue().QueueLobbyPacket(packet, OnlineServiceInstance().LobbySessionInfo());
   }
   bool Receive(LobbyDatagram& datagram) override {
     netplay::GuestLobbyPacket packet;

@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "runtime/vela/logging.h"
-#include "src/online/connection_test.h"
+#include "src/online/connection_check.h"
 #include "src/online/game_socket_punch.h"
 #include "src/online/identity.h"
 #include "src/online/ipv4.h"

@@ -553,7 +553,7 @@ void InstallCrashHandler(const char* log_path) {
   stack.ss_size = sizeof(crash_signal_stack);
   ::sigaltstack(&stack, nullptr);
   struct sigaction action {};
-  action.sa_sigaction = [](int signal, siginfo_t* info, void* context) { CrashSignalHandler(signal, info, context); };
+  action.sa_sigaction = [](int signal, siginfo_t* info, void* context) { CrashExceptionFilter(signal, info, context); };
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int signal : kFatalSignals) ::sigaction(signal, &action, nullptr);
@@ -625,7 +625,7 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context) {
 
 }  // namespace
 
-void CrashSignalHandler(int signal, void* info_pointer, void* context_pointer) {
+void CrashExceptionFilter(int signal, void* info_pointer, void* context_pointer) {
   const auto* info = static_cast<const siginfo_t*>(info_pointer);
   // Only the first entry reports; any later one, on this thread or another, goes straight on to the end.
   if (crash_entered.exchange(1) == 0 && crash_log_path[0] != '\0') {

@@ -87,8 +87,8 @@ void SetCrashRuntimeState(const char* gpu, const char* display, const char* timi
 void SetCrashGuestResolver(CrashGuestResolver resolver);
 CrashGuestResolver RegisteredCrashGuestResolver();
 
-// The handler of the fatal signals.
-void CrashSignalHandler(int signal, void* info, void* context);
+// The handler of the fatal signals, the crash filter of this platform.
+void CrashExceptionFilter(int signal, void* info, void* context);
 
 // Writes the report of the module's record into its text buffer; the result is the length without the NUL.
 uint64_t BuildCrashReportText();

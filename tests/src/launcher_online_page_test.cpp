@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/launcher/online_page.h"
-#include "src/online/connection_test.h"
+#include "src/online/connection_check.h"
 #include "tests/src/launcher_online_page_support.h"
 #include "tests/src/online/lobby_double.h"
 #include "tests/src/online/lobby_protocol.h"

@@ -55,7 +55,7 @@ TEST(LauncherControllerInput, ControllersMergeIntoOneSnapshot) {
   pads.pads = {{0, first}, {2, second}};
   GamepadNavState state;
   GamepadSnapshot snapshot;
-  pugil::PollGamepads(state, snapshot, &pads, 0.0);
+  pugil::PollXInputPads(state, snapshot, &pads, 0.0);
   EXPECT_TRUE(snapshot.a);
   EXPECT_TRUE(snapshot.dpad_up);
   EXPECT_FALSE(snapshot.b);
@@ -87,16 +87,16 @@ TEST(LauncherControllerInput, EmptySlotsAreProbedAtMostOnceASecond) {
   };
   for (const Step& step : steps) {
     GamepadSnapshot snapshot;
-    pugil::PollGamepads(state, snapshot, &pads, step.now);
+    pugil::PollXInputPads(state, snapshot, &pads, step.now);
     EXPECT_EQ(pads.reads, step.reads) << "at " << step.now;
   }
   // Unplugged: the slot is dropped at once and then waits for the next probe.
   pads.pads.clear();
   GamepadSnapshot snapshot;
-  pugil::PollGamepads(state, snapshot, &pads, 2.3);
+  pugil::PollXInputPads(state, snapshot, &pads, 2.3);
   EXPECT_EQ(state.connected[1], 0);
   EXPECT_EQ(pads.reads[1], 7);
-  pugil::PollGamepads(state, snapshot, &pads, 2.4);
+  pugil::PollXInputPads(state, snapshot, &pads, 2.4);
   EXPECT_EQ(pads.reads[1], 7);
 }
 
@@ -104,7 +104,7 @@ TEST(LauncherControllerInput, WithoutAPadSourceNothingIsConnected) {
   GamepadNavState state;
   state.connected[0] = 1;
   GamepadSnapshot snapshot;
-  pugil::PollGamepads(state, snapshot, nullptr, 0.0);
+  pugil::PollXInputPads(state, snapshot, nullptr, 0.0);
   EXPECT_EQ(state.connected[0], 0);
   EXPECT_FALSE(snapshot.a);
 }

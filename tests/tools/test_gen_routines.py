@@ -142,6 +142,12 @@ class GeneratorTest(unittest.TestCase):
         rc, err, _ = run({"user": "NEIGHBOUR(OldName, 0x82170010, NONE)\n",
                           "mem": "GUEST(Mem_Alloc, 0x82170010, NONE)\nALIAS(OldName, Mem_Alloc)\n"})
         self.assertEqual(rc, 0, err)
+        # A second name of a neighbour names its address only: the routine has no body in that area.
+        rc, err, files = run({"user": "NEIGHBOUR(Later, 0x82170100, NONE)\nALIAS(LaterToo, Later)\n"})
+        self.assertEqual(rc, 0, err)
+        header = files[os.path.join("guest", "user", "routines.h")]
+        self.assertIn("inline constexpr uint32_t LaterToo = Later;", header)
+        self.assertNotIn("LaterToo = &Later", header)
 
         refusals = {
             "other image A address": ({"user": "NEIGHBOUR(Mem_Alloc, 0x82170014, NONE)\n",

@@ -41,13 +41,13 @@ constexpr BuiltInFont kBuiltInFonts[3] = {
 
 namespace views {
 
-void FontListInit(uint8_t* base, uint32_t list) {
+void FontList_Init(uint8_t* base, uint32_t list) {
   vela::Store32(base, list, 0);
   vela::Store32(base, list + 4, 0);
 }
 
-uint32_t FontRegister(Caller& call, uint8_t* base, uint32_t list, uint32_t glyphs, uint32_t pixels,
-                      uint32_t palette, uint32_t width, uint32_t height, uint32_t descriptor) {
+uint32_t Font_Register(Caller& call, uint8_t* base, uint32_t list, uint32_t glyphs, uint32_t pixels, uint32_t palette,
+                       uint32_t width, uint32_t height, uint32_t descriptor) {
   call(addr::FontList_AppendNode, {list});
   const uint32_t node = vela::Load32(base, list + 4);
   if (node == 0) return 0;
@@ -62,7 +62,7 @@ uint32_t FontRegister(Caller& call, uint8_t* base, uint32_t list, uint32_t glyph
   return glyphs;
 }
 
-uint32_t FontListFindNearestSize(const uint8_t* base, uint32_t list, int32_t s1, int32_t s2) {
+uint32_t FontList_FindNearestSize(const uint8_t* base, uint32_t list, int32_t s1, int32_t s2) {
   using namespace views_fonts_detail;
   uint32_t best_font = 0;
   int64_t best = 999999;
@@ -92,7 +92,7 @@ uint32_t FontFindGlyph(const uint8_t* base, uint32_t font, uint32_t code) {
   return 0;
 }
 
-uint32_t Utf8DecodeChar(const uint8_t* base, uint32_t text, uint32_t* length) {
+uint32_t Utf8_DecodeChar(const uint8_t* base, uint32_t text, uint32_t* length) {
   const uint32_t b0 = vela::Load8(base, text);
   uint32_t needed = 0, code = 0;
   if (b0 == 0) {
@@ -126,13 +126,13 @@ uint32_t Utf8DecodeChar(const uint8_t* base, uint32_t text, uint32_t* length) {
   return code & 0xFFFFu;
 }
 
-void FontMeasureText(Caller& call, uint8_t* base, uint32_t font, uint32_t text, uint32_t width_out,
-                     uint32_t height_out) {
+void Font_MeasureText(Caller& call, uint8_t* base, uint32_t font, uint32_t text, uint32_t width_out,
+                      uint32_t height_out) {
   using namespace views_fonts_detail;
   int32_t width = 0, height = 0;
   uint32_t previous = 0, length = 0;
   for (uint32_t p = text;; p += length) {
-    const uint32_t code = Utf8DecodeChar(base, p, &length);
+    const uint32_t code = Utf8_DecodeChar(base, p, &length);
     if (length == 0) break;
     const uint32_t glyph = FontFindGlyph(base, font, code);
     if (glyph == 0) continue;
@@ -151,16 +151,16 @@ void FontMeasureText(Caller& call, uint8_t* base, uint32_t font, uint32_t text, 
   vela::Store32(base, height_out, uint32_t(height));
 }
 
-void FontDrawText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t font, uint32_t text,
-                  const uint32_t (&unread)[4], uint32_t colours, int32_t colour_count, float x, float y,
-                  float f3, float f4) {
+void Font_DrawText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t font, uint32_t text,
+                   const uint32_t (&unread)[4], uint32_t colours, int32_t colour_count, float x, float y, float f3,
+                   float f4) {
   using namespace views_fonts_detail;
   (void)ctx;
   double pen = x;
   uint32_t previous = 0, length = 0;
   int32_t n = 0;
   for (uint32_t p = text;; p += length) {
-    const uint32_t code = Utf8DecodeChar(base, p, &length);
+    const uint32_t code = Utf8_DecodeChar(base, p, &length);
     if (length == 0) break;
     // Every character takes the next colour; past the last colour the last one stays. With no colours the
     // first word of the array is used.
@@ -179,12 +179,12 @@ void FontDrawText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t f
   }
 }
 
-void FontClearPages(uint8_t* base, uint32_t font) {
+void Font_ClearPages(uint8_t* base, uint32_t font) {
   using namespace views_fonts_detail;
   for (uint32_t k = 0; k < PageCount(base, font); ++k) vela::Store32(base, font + kFontPages + 4 * k, 0);
 }
 
-void FontSwapBytes(uint8_t* base, uint32_t font) {
+void Font_SwapBytes(uint8_t* base, uint32_t font) {
   using namespace views_fonts_detail;
   Swap16(base, font + 8);
   Swap16(base, font + 10);
@@ -200,7 +200,7 @@ void FontSwapBytes(uint8_t* base, uint32_t font) {
   }
 }
 
-void GlyphCacheSetFont(uint8_t* base, uint32_t cache, uint32_t font) {
+void GlyphCache_SetFont(uint8_t* base, uint32_t cache, uint32_t font) {
   if (vela::Load32(base, cache + kCacheFont) == font) return;
   vela::Store32(base, cache + kCacheFont, font);
   vela::Store16(base, cache + 22, 0xFFFF);
@@ -212,7 +212,7 @@ void GlyphCacheSetFont(uint8_t* base, uint32_t cache, uint32_t font) {
   for (int32_t i = 0; i < buckets && array != 0; ++i) vela::Store32(base, array + kBucketSize * uint32_t(i), 0);
 }
 
-void TextBeginPass(Caller& call, vela::PPCContext& ctx, uint8_t* base) {
+void Text_BeginPass(Caller& call, vela::PPCContext& ctx, uint8_t* base) {
   (void)ctx;
   const auto f = [base](uint32_t address) { return double(vela::LoadFloat(base, GA(address))); };
   call(addr::Render_DisableDepthTest);
@@ -231,8 +231,8 @@ void TextBeginPass(Caller& call, vela::PPCContext& ctx, uint8_t* base) {
   call(addr::Render_SetWireframe, {0});
 }
 
-void GlyphCacheDrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t placement,
-                          uint32_t bucket) {
+void GlyphCache_DrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t placement,
+                           uint32_t bucket) {
   (void)ctx;
   const double sx = vela::LoadFloat(base, placement + 8), sy = vela::LoadFloat(base, placement + 12);
   const double ox = vela::LoadFloat(base, placement + 16), oy = vela::LoadFloat(base, placement + 20);
@@ -292,8 +292,8 @@ PPC_FUNC(Font_SelectForDisplay) {
   } else if (setting == 2) {
     size = 29;
   }
-  const uint32_t font = FontListFindNearestSize(base, Word(base, kFontListWord), size, size);
-  GlyphCacheSetFont(base, GA(kGlyphCache), font);
+  const uint32_t font = FontList_FindNearestSize(base, Word(base, kFontListWord), size, size);
+  GlyphCache_SetFont(base, GA(kGlyphCache), font);
   // Before any font is registered there are no size bytes to take.
   if (font == 0) return;
   SetWord(base, kTextLead, uint32_t(SignedByte(base, font + 2) - size / 10));
@@ -344,12 +344,12 @@ PPC_FUNC(GlyphCache_Flush) {
   for (int32_t i = 0; i < buckets; ++i) {
     const uint32_t bucket = vela::Load32(base, cache + kCacheBucketArray) + kBucketSize * uint32_t(i);
     if (vela::Load32(base, bucket + 4) == 0) continue;
-    if (!drew) TextBeginPass(call, ctx, base);
+    if (!drew) Text_BeginPass(call, ctx, base);
     drew = true;
     if (vela::Load32(base, bucket) != 0) {
       call(addr::GlyphQueue_DrawTextured, {cache, placement, uint32_t(i)});
     } else {
-      GlyphCacheDrawBucket(call, ctx, base, cache, placement, uint32_t(i));
+      GlyphCache_DrawBucket(call, ctx, base, cache, placement, uint32_t(i));
     }
   }
   if (drew) call(addr::ScreenText_RestoreStates);
@@ -361,10 +361,10 @@ PPC_FUNC(Fonts_InitBuiltIn) {
   StackFrame<0x50> frame(ctx, base);
   if (vela::Load8(base, GA(kFontsRegistered)) != 0) return;
   const uint32_t list = GA(kFontList);
-  FontListInit(base, list);
+  FontList_Init(base, list);
   SetWord(base, kFontListWord, list);
   for (const BuiltInFont& f : kBuiltInFonts) {
-    FontRegister(call, base, list, GA(f.glyphs), GA(f.pixels), GA(f.palette), f.width, f.height, GA(f.descriptor));
+    Font_Register(call, base, list, GA(f.glyphs), GA(f.pixels), GA(f.palette), f.width, f.height, GA(f.descriptor));
   }
   call(addr::ScreenText_Init);
   vela::Store8(base, GA(kFontsRegistered), 1);

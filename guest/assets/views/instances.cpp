@@ -113,7 +113,7 @@ uint32_t ChunkReaderLoadHierarchy(Caller& call, uint8_t* base, uint32_t reader) 
   return HierarchyRead(call, base, reader + 4, uint32_t(end));
 }
 
-void HierarchyDestroy(Caller& call, uint8_t* base, uint32_t hierarchy) {
+void Hierarchy_Destroy(Caller& call, uint8_t* base, uint32_t hierarchy) {
   const uint32_t block = vela::Load32(base, hierarchy + kHierBlock);
   if (block != 0) {
     resources::FreeBlock(base, call, block);
@@ -128,19 +128,19 @@ void HierarchyDestroy(Caller& call, uint8_t* base, uint32_t hierarchy) {
   resources::FreeBlock(base, call, hierarchy);
 }
 
-void TransformNodeDestroy(Caller& call, uint8_t* base, uint32_t node) {
+void TransformNode_Destroy(Caller& call, uint8_t* base, uint32_t node) {
   vela::Store32(base, node + kNodeTypeWord, 0);
   resources::FreeBlock(base, call, node);
 }
 
-void ModelInstanceSetHierarchy(Caller& call, uint8_t* base, uint32_t instance, uint32_t hierarchy) {
+void ModelInstance_SetHierarchy(Caller& call, uint8_t* base, uint32_t instance, uint32_t hierarchy) {
   using namespace views_instances_detail;
   const uint32_t old = vela::Load32(base, instance + kInstHierarchy);
   if (old == hierarchy) return;
   uint32_t previous = 0xFFFFFFFFu;
   if (old != 0) {
     previous = BoneCount(base, old);
-    HierarchyDestroy(call, base, old);
+    Hierarchy_Destroy(call, base, old);
   }
   vela::Store32(base, instance + kInstHierarchy, hierarchy);
   if (hierarchy != 0) {
@@ -150,12 +150,12 @@ void ModelInstanceSetHierarchy(Caller& call, uint8_t* base, uint32_t instance, u
   vela::Store32(base, instance + kInstPaletteFrame, 0xFFFFFFFFu);
 }
 
-void ModelInstanceDestroy(Caller& call, uint8_t* base, uint32_t instance) {
+void ModelInstance_Destroy(Caller& call, uint8_t* base, uint32_t instance) {
   const uint32_t layer = call(addr::GraphNode_FromChildList, {vela::Load32(base, instance + kInstListOwner)});
   if (layer != 0) call(addr::GraphNode_Detach, {layer, instance});
   const uint32_t node = vela::Load32(base, instance + kInstNode);
   if (node != 0) {
-    TransformNodeDestroy(call, base, node);
+    TransformNode_Destroy(call, base, node);
     vela::Store32(base, instance + kInstNode, 0);
   }
   const uint32_t model = vela::Load32(base, instance + kInstModel);
@@ -168,7 +168,7 @@ void ModelInstanceDestroy(Caller& call, uint8_t* base, uint32_t instance) {
   }
   const uint32_t hierarchy = vela::Load32(base, instance + kInstHierarchy);
   if (hierarchy != 0) {
-    HierarchyDestroy(call, base, hierarchy);
+    Hierarchy_Destroy(call, base, hierarchy);
     vela::Store32(base, instance + kInstHierarchy, 0);
   }
   vela::Store32(base, instance + kInstCallback, 0);
@@ -177,7 +177,7 @@ void ModelInstanceDestroy(Caller& call, uint8_t* base, uint32_t instance) {
   resources::FreeBlock(base, call, instance);
 }
 
-uint32_t ContainerFirstElement(const uint8_t* base, uint32_t container) {
+uint32_t Container_FirstElement(const uint8_t* base, uint32_t container) {
   const uint32_t first = vela::Load32(base, container + 16);
   return first == 0 ? 0 : first - 4;
 }

@@ -52,7 +52,7 @@ constexpr uint32_t kDeclTypes[13][4] = {
 
 namespace views {
 
-void RenderApplyPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base, int32_t kind) {
+void Render_ApplyPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base, int32_t kind) {
   using namespace views_pass_detail;
   StackFrame<0x50> frame(ctx, base, 64);
   SetWord(base, kActivePass, uint32_t(kind));
@@ -97,7 +97,7 @@ void RenderApplyPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base, in
   }
 }
 
-void RenderApplyDefaultPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base) {
+void Render_ApplyDefaultPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base) {
   using namespace views_pass_detail;
   StackFrame<0x50> frame(ctx, base, 16);
   SetWord(base, kActivePass, 0xFFFFFFFFu);

@@ -66,7 +66,7 @@ constexpr float kCornerSigns[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
 
 namespace views {
 
-void ViewApply(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t view) {
+void View_Apply(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t view) {
   using namespace views_stack_detail;
   StackFrame<0x50> frame(ctx, base, 64);
   const float x = vela::LoadFloat(base, view + kViewExtentX), y = vela::LoadFloat(base, view + kViewExtentY);
@@ -87,7 +87,7 @@ void ViewApply(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t view
   call(addr::Render_ResetWorldMatrix);
 }
 
-void Vec3TransformArray(uint8_t* base, uint32_t matrix, uint32_t out, uint32_t in, int32_t count) {
+void Vec3_TransformArray(uint8_t* base, uint32_t matrix, uint32_t out, uint32_t in, int32_t count) {
   using namespace views_stack_detail;
   const Vec4 k = ConstantVec(base, kUnitW);
   const Vec4 m0 = LoadVec(base, matrix), m1 = LoadVec(base, matrix + 16);
@@ -102,8 +102,8 @@ void Vec3TransformArray(uint8_t* base, uint32_t matrix, uint32_t out, uint32_t i
   }
 }
 
-void AnimPlayerBuildUvMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t out,
-                             float step) {
+void AnimPlayer_BuildUvMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t out,
+                              float step) {
   using namespace views_stack_detail;
   StackFrame<0x50> frame(ctx, base, 16);
   call(addr::Pose_Advance, {player}, {step});
@@ -148,7 +148,7 @@ PPC_FUNC(RenderViewStack_Pop) {
   SetWord(base, kStackDepth, uint32_t(d));
   const uint32_t view = Word(base, kSavedViews + 4 * uint32_t(d));
   SetWord(base, kCurrentView, view);
-  if (view != 0) views::ViewApply(call, ctx, base, view);
+  if (view != 0) views::View_Apply(call, ctx, base, view);
 }
 
 PPC_FUNC(View_Create) {
@@ -177,7 +177,7 @@ PPC_FUNC(View_Update) {
       const float* s = kCornerSigns[i % 4];
       StoreVec(base, Corner(view, i), Vec4{{s[0] * ex, s[1] * ey, i < 4 ? near : far, w}});
     }
-    views::Vec3TransformArray(base, view + kViewCamera, Corner(view, 0), Corner(view, 0), 8);
+    views::Vec3_TransformArray(base, view + kViewCamera, Corner(view, 0), Corner(view, 0), 8);
     sight = r2;
   } else {
     // A row of zero length divides by zero: the corners are then not finite.
@@ -227,7 +227,7 @@ PPC_FUNC(RenderViewStack_Push) {
   SetWord(base, kStackDepth, uint32_t(d + 1));
   SetWord(base, kCurrentView, view);
   call(addr::View_BuildDerivedMatrices, {view});
-  views::ViewApply(call, ctx, base, view);
+  views::View_Apply(call, ctx, base, view);
 }
 
 PPC_FUNC(AngleSinCos) {

@@ -46,12 +46,12 @@ inline constexpr uint32_t kCurrentView = 0x83E5EFB0u, kViewWord = 0x83E5EF94u;
 inline constexpr int32_t kStackCapacity = 4;
 
 // Loads a view's projection and matrices into the device (the push and the pop do it).
-void ViewApply(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t view);
+void View_Apply(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t view);
 // out[i] = K + M.row0 * in[i].x + M.row1 * in[i].y + M.row2 * in[i].z + M.row3 for `count` 16-byte elements.
-void Vec3TransformArray(uint8_t* base, uint32_t matrix, uint32_t out, uint32_t in, int32_t count);
+void Vec3_TransformArray(uint8_t* base, uint32_t matrix, uint32_t out, uint32_t in, int32_t count);
 // Advances a five-channel parameter player and writes its texture-coordinate matrix.
-void AnimPlayerBuildUvMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t out,
-                             float step);
+void AnimPlayer_BuildUvMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t player, uint32_t out,
+                              float step);
 
 // Hierarchy record (36 bytes) and its stream form.
 inline constexpr uint32_t kHierarchySize = 36, kHierarchyTag = 17, kHierarchyBlockTag = 18;
@@ -63,14 +63,14 @@ inline constexpr uint32_t kBoneStreamBytes = 48 + 8 + 28, kBoneBlockBytes = 136;
 // address; 0 when the reader has no end to give). A bone count that is negative, that no block can hold or
 // whose bones run past the end gives 0, with nothing allocated and the cursor past the count.
 uint32_t HierarchyRead(Caller& call, uint8_t* base, uint32_t cursor_word, uint32_t end);
-void HierarchyDestroy(Caller& call, uint8_t* base, uint32_t hierarchy);
+void Hierarchy_Destroy(Caller& call, uint8_t* base, uint32_t hierarchy);
 // The hierarchy chunk at a chunk reader's cursor {base, cursor, size}: the chunk's eight header bytes are
 // stepped over and the hierarchy read from its payload, which may not run past the chunk or the data.
 uint32_t ChunkReaderLoadHierarchy(Caller& call, uint8_t* base, uint32_t reader);
 
 // Transform node (144 bytes): two matrices and the type word.
 inline constexpr uint32_t kNodeSize = 144, kNodeTag = 16, kNodeType = 86, kNodeTypeWord = 128;
-void TransformNodeDestroy(Caller& call, uint8_t* base, uint32_t node);
+void TransformNode_Destroy(Caller& call, uint8_t* base, uint32_t node);
 
 // Model instance (192 bytes).
 inline constexpr uint32_t kInstNode = 4, kInstScalar = 8, kInstFlags = 12, kInstModel = 16;
@@ -80,15 +80,15 @@ inline constexpr uint32_t kInstHierarchy = 160, kInstPaletteFrame = 164, kInstLi
 inline constexpr uint32_t kInstListOwner = 176, kInstWord180 = 180, kInstFloat184 = 184;
 inline constexpr uint32_t kPaletteTag = 10, kPaletteAlignment = 64;
 inline constexpr uint32_t kModelCount = 16, kModelScale = 96;
-void ModelInstanceSetHierarchy(Caller& call, uint8_t* base, uint32_t instance, uint32_t hierarchy);
-void ModelInstanceDestroy(Caller& call, uint8_t* base, uint32_t instance);
+void ModelInstance_SetHierarchy(Caller& call, uint8_t* base, uint32_t instance, uint32_t hierarchy);
+void ModelInstance_Destroy(Caller& call, uint8_t* base, uint32_t instance);
 // The first element of a scene container's element list (+16; each element's node at +4), or 0.
-uint32_t ContainerFirstElement(const uint8_t* base, uint32_t container);
+uint32_t Container_FirstElement(const uint8_t* base, uint32_t container);
 
 // Pass render states.
 inline constexpr uint32_t kActivePass = 0x83A4E8F8u, kRenderOptions = 0x83E5F3FCu;
-void RenderApplyPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base, int32_t kind);
-void RenderApplyDefaultPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base);
+void Render_ApplyPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base, int32_t kind);
+void Render_ApplyDefaultPassState(Caller& call, vela::PPCContext& ctx, uint8_t* base);
 
 // Render defaults block.
 inline constexpr uint32_t kDefaultsSwitch0 = 0x83E5FAA0u, kDefaultsRecord = 0x83E5FAB0u;
@@ -100,30 +100,30 @@ inline constexpr uint32_t kFontList = 0x83E5EF6Cu, kFontListWord = 0x83E5EE6Cu, 
 inline constexpr uint32_t kSizeSetting = 0x83E5EE18u, kFontSize1 = 0x83E5EE10u, kFontSize2 = 0x83E5EE0Cu;
 inline constexpr uint32_t kTextLead = 0x83E5EE14u;
 inline constexpr uint32_t kGlyphCache = 0x83E5EE44u;
-uint32_t FontRegister(Caller& call, uint8_t* base, uint32_t list, uint32_t glyphs, uint32_t pixels,
-                      uint32_t palette, uint32_t width, uint32_t height, uint32_t descriptor);
-void FontListInit(uint8_t* base, uint32_t list);
+uint32_t Font_Register(Caller& call, uint8_t* base, uint32_t list, uint32_t glyphs, uint32_t pixels, uint32_t palette,
+                       uint32_t width, uint32_t height, uint32_t descriptor);
+void FontList_Init(uint8_t* base, uint32_t list);
 // The font of the list nearest to the two sizes; 0 for an empty list.
-uint32_t FontListFindNearestSize(const uint8_t* base, uint32_t list, int32_t s1, int32_t s2);
+uint32_t FontList_FindNearestSize(const uint8_t* base, uint32_t list, int32_t s1, int32_t s2);
 // The glyph record of a character, or 0; the search never leaves the font's glyph records.
 uint32_t FontFindGlyph(const uint8_t* base, uint32_t font, uint32_t code);
 // The code of the character at `text` and its length in bytes.
-uint32_t Utf8DecodeChar(const uint8_t* base, uint32_t text, uint32_t* length);
-void FontMeasureText(Caller& call, uint8_t* base, uint32_t font, uint32_t text, uint32_t width_out,
-                     uint32_t height_out);
-void FontDrawText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t font, uint32_t text,
-                  const uint32_t (&unread)[4], uint32_t colours, int32_t colour_count, float x, float y,
-                  float f3, float f4);
-void FontClearPages(uint8_t* base, uint32_t font);
-void FontSwapBytes(uint8_t* base, uint32_t font);
+uint32_t Utf8_DecodeChar(const uint8_t* base, uint32_t text, uint32_t* length);
+void Font_MeasureText(Caller& call, uint8_t* base, uint32_t font, uint32_t text, uint32_t width_out,
+                      uint32_t height_out);
+void Font_DrawText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t font, uint32_t text,
+                   const uint32_t (&unread)[4], uint32_t colours, int32_t colour_count, float x, float y, float f3,
+                   float f4);
+void Font_ClearPages(uint8_t* base, uint32_t font);
+void Font_SwapBytes(uint8_t* base, uint32_t font);
 
 // The glyph quad cache.
 inline constexpr uint32_t kCacheBuckets = 0, kCacheBucketArray = 4, kCachePool = 8, kCacheFree = 12;
 inline constexpr uint32_t kCacheFont = 16, kBucketSize = 12, kCacheNodeSize = 20;
 using glyph_quads::kFrameArenaCursor;
-void GlyphCacheSetFont(uint8_t* base, uint32_t cache, uint32_t font);
-void GlyphCacheDrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t placement,
-                          uint32_t bucket);
-void TextBeginPass(Caller& call, vela::PPCContext& ctx, uint8_t* base);
+void GlyphCache_SetFont(uint8_t* base, uint32_t cache, uint32_t font);
+void GlyphCache_DrawBucket(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t cache, uint32_t placement,
+                           uint32_t bucket);
+void Text_BeginPass(Caller& call, vela::PPCContext& ctx, uint8_t* base);
 
 }  // namespace guest::views

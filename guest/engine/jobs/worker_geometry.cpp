@@ -132,21 +132,30 @@ bool WorkerJob_Prepare(const Job& j, uint32_t job) {
   return true;
 }
 
-void Points_Unpack(const Job& j, uint32_t src, uint32_t n, uint32_t format) {
+// Fixed-point points: each coordinate v, a signed value of `width` bytes, becomes (2v + 1) x the scale.
+void Points_UnpackFixed(const Job& j, uint32_t src, uint32_t n, uint32_t width, uint32_t scale) {
   uint8_t* base = j.base;
-  const float s = vela::LoadFloat(base, GA(format == 3 ? kByteScale : kShortScale));
+  const float s = vela::LoadFloat(base, GA(scale));
   for (uint32_t k = 0; k < n; ++k) {
     Vec4 p{{0, 0, 0, 0}};
     for (uint32_t c = 0; c < 3; ++c) {
-      if (format == 10) {
-        p.e[c] = vela::LoadFloat(base, src + 12 * k + 4 * c);
-        continue;
-      }
-      const int32_t v = format == 3 ? int32_t(int8_t(vela::Load8(base, src + 3 * k + c)))
-                                    : int32_t(int16_t(vela::Load16(base, src + 6 * k + 2 * c)));
+      const uint32_t at = src + width * (3 * k + c);
+      const int32_t v = width == 1 ? int32_t(int8_t(vela::Load8(base, at))) : int32_t(int16_t(vela::Load16(base, at)));
       p.e[c] = VectorOp(float(2 * v + 1), s, [](float x, float y) { return x * y; });
     }
     StoreVec(base, j.Point(kP0, k), p);
+  }
+}
+
+void Points_UnpackBytes(const Job& j, uint32_t src, uint32_t n) { Points_UnpackFixed(j, src, n, 1, kByteScale); }
+
+void Points_UnpackShorts(const Job& j, uint32_t src, uint32_t n) { Points_UnpackFixed(j, src, n, 2, kShortScale); }
+
+void Points_UnpackFloats(const Job& j, uint32_t src, uint32_t n) {
+  for (uint32_t k = 0; k < n; ++k) {
+    Vec4 p{{0, 0, 0, 0}};
+    for (uint32_t c = 0; c < 3; ++c) p.e[c] = vela::LoadFloat(j.base, src + 12 * k + 4 * c);
+    StoreVec(j.base, j.Point(kP0, k), p);
   }
 }
 
@@ -369,7 +378,13 @@ void WorkerJob_Run(Caller& call, uint8_t* base, uint32_t job, uint32_t worker_in
     const uint32_t triangles = data + Align16(off + 4 * e_count);
     off = Align16(Align16(off + 4 * e_count) + 6 * t_count);
     if (!fits) continue;
-    Points_Unpack(j, points, n, format);
+    if (format == 3) {
+      Points_UnpackBytes(j, points, n);
+    } else if (format == 5) {
+      Points_UnpackShorts(j, points, n);
+    } else {
+      Points_UnpackFloats(j, points, n);
+    }
     if (palette != 0) Points_Skin(j, skin, n);
     if (matrix != 0) {
       Points_Transform(j, n, matrix);

@@ -16,13 +16,13 @@ bool Ends(const uint8_t* base, uint32_t p) { return p == 0 || ByteAt(base, p) ==
 void Error(Caller& call, uint8_t* base, uint32_t document, uint32_t id, uint32_t p, uint32_t state,
            uint32_t encoding) {
   if (document == 0) return;
-  DocumentSetError(call, base, document, id, p, p != 0 ? state : 0, encoding);
+  XmlDocument_SetError(call, base, document, id, p, p != 0 ? state : 0, encoding);
 }
 
 // Advances the state to the position and copies its row and column into the record.
 void Stamp(uint8_t* base, uint32_t object, uint32_t p, uint32_t state, uint32_t encoding) {
   if (state == 0) return;
-  ParseStateAdvance(base, state, p, encoding);
+  XmlParseState_Advance(base, state, p, encoding);
   vela::Store32(base, object + kRow, vela::Load32(base, state + kStateRow));
   vela::Store32(base, object + kColumn, vela::Load32(base, state + kStateColumn));
 }
@@ -41,7 +41,7 @@ uint32_t ElementDepth(const uint8_t* base, uint32_t node) {
 
 uint32_t DocumentParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t doc, uint32_t text,
                        uint32_t previous, uint32_t encoding) {
-  DocumentClearError(call, base, doc);
+  XmlDocument_ClearError(call, base, doc);
   if (Ends(base, text)) {
     Error(call, base, doc, 14, 0, 0, 0);
     return 0;
@@ -58,31 +58,32 @@ uint32_t DocumentParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint3
   vela::Store32(base, doc + kColumn, column);
   if (encoding == 0 && ByteAt(base, text) == 0xEF && ByteAt(base, text + 1) == 0xBB && ByteAt(base, text + 2) == 0xBF)
     encoding = kEncodingUtf8;
-  uint32_t p = SkipSpace(base, text, encoding);
+  uint32_t p = Xml_SkipSpace(base, text, encoding);
   if (p == 0) {
     Error(call, base, doc, 14, 0, 0, 0);
     return 0;
   }
   while (!Ends(base, p)) {
-    const uint32_t node = CreateForMarkup(call, base, doc, p, encoding);
+    const uint32_t node = XmlNode_CreateForMarkup(call, base, doc, p, encoding);
     if (node == 0) return p;
     p = NodeParse(call, node, p, state, encoding);
-    AppendChild(base, doc, node);
+    XmlNode_AppendChild(base, doc, node);
     if (encoding == 0 && vela::Load32(base, node + kKind) == kKindDeclaration) {
       const uint32_t enc = node + kEncoding;
-      const bool utf8 = StringLength(base, enc) == 0 || MatchPrefix(base, StringText(base, enc), GA(kUtf8Name1), true) ||
-                        MatchPrefix(base, StringText(base, enc), GA(kUtf8Name2), true);
+      const bool utf8 = StringLength(base, enc) == 0 ||
+                        Xml_MatchPrefix(base, StringText(base, enc), GA(kUtf8Name1), true) ||
+                        Xml_MatchPrefix(base, StringText(base, enc), GA(kUtf8Name2), true);
       encoding = utf8 ? kEncodingUtf8 : kEncodingLegacy;
     }
-    p = SkipSpace(base, p, encoding);
+    p = Xml_SkipSpace(base, p, encoding);
   }
   return p;
 }
 
-uint32_t ElementParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t el, uint32_t p,
-                      uint32_t state, uint32_t encoding) {
-  p = SkipSpace(base, p, encoding);
-  const uint32_t doc = FindDocument(base, el);
+uint32_t XmlElement_Parse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t el, uint32_t p, uint32_t state,
+                          uint32_t encoding) {
+  p = Xml_SkipSpace(base, p, encoding);
+  const uint32_t doc = XmlNode_FindDocument(base, el);
   if (Ends(base, p)) {
     Error(call, base, doc, 4, 0, 0, 0);
     return 0;
@@ -92,8 +93,8 @@ uint32_t ElementParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32
     Error(call, base, doc, 4, p, state, encoding);
     return 0;
   }
-  const uint32_t name_start = SkipSpace(base, p + 1, encoding);
-  p = ScanName(call, ctx, base, name_start, el + kValue, encoding);
+  const uint32_t name_start = Xml_SkipSpace(base, p + 1, encoding);
+  p = Xml_ScanName(call, ctx, base, name_start, el + kValue, encoding);
   if (Ends(base, p)) {
     Error(call, base, doc, 5, name_start, state, encoding);
     return 0;
@@ -101,9 +102,9 @@ uint32_t ElementParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32
   StackFrame<0x50> frame(ctx, base, kStringSize);
   const uint32_t end_tag = frame.Local(0);
   vela::GuestFill(base, end_tag, 0, kStringSize);
-  StringAppend(call, base, end_tag, GA(kEndTagOpener));
-  StringAppendString(call, base, end_tag, el + kValue);
-  StringAppend(call, base, end_tag, GA(kTagCloser));
+  XmlString_Append(call, base, end_tag, GA(kEndTagOpener));
+  XmlString_AppendString(call, base, end_tag, el + kValue);
+  XmlString_Append(call, base, end_tag, GA(kTagCloser));
   const auto finish = [&](uint32_t result) {
     StringFree(call, base, end_tag);
     return result;
@@ -111,16 +112,16 @@ uint32_t ElementParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32
   const uint32_t doc_for_attr = doc;
   for (;;) {
     const uint32_t remembered = p;
-    p = SkipSpace(base, p, encoding);
+    p = Xml_SkipSpace(base, p, encoding);
     if (Ends(base, p)) {
       Error(call, base, doc, 7, remembered, state, encoding);
       return finish(0);
     }
     const uint8_t b = ByteAt(base, p);
     if (b == '>') {
-      p = ElementReadContent(call, ctx, base, el, p + 1, state, encoding);
+      p = XmlElement_ReadContent(call, ctx, base, el, p + 1, state, encoding);
       if (Ends(base, p)) return finish(0);
-      if (MatchPrefix(base, p, StringText(base, end_tag), false)) return finish(p + StringLength(base, end_tag));
+      if (Xml_MatchPrefix(base, p, StringText(base, end_tag), false)) return finish(p + StringLength(base, end_tag));
       Error(call, base, doc, 9, p, state, encoding);
       return finish(0);
     }
@@ -143,13 +144,13 @@ uint32_t ElementParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32
       return finish(0);
     }
     const uint32_t set = el + kAttributeSet;
-    const uint32_t old = AttributeSetFind(call, ctx, base, set, StringText(base, attr + kAttrName));
+    const uint32_t old = XmlAttributeSet_Find(call, ctx, base, set, StringText(base, attr + kAttrName));
     if (old != 0) {
-      StringAssign(call, base, old + kAttrValue, StringText(base, attr + kAttrValue));
+      XmlString_Assign(call, base, old + kAttrValue, StringText(base, attr + kAttrValue));
       Delete(call, base, attr);
       return finish(0);
     }
-    AttributeSetAdd(base, set, attr);
+    XmlAttributeSet_Add(base, set, attr);
     p = after;
   }
 }
@@ -157,21 +158,21 @@ uint32_t ElementParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32
 uint32_t AttributeParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t attr, uint32_t p,
                         uint32_t state, uint32_t encoding) {
   const uint32_t doc = vela::Load32(base, attr + kAttrDocument);
-  p = SkipSpace(base, p, encoding);
+  p = Xml_SkipSpace(base, p, encoding);
   if (Ends(base, p)) return 0;
   Stamp(base, attr, p, state, encoding);
   const uint32_t name_start = p;
-  p = ScanName(call, ctx, base, p, attr + kAttrName, encoding);
+  p = Xml_ScanName(call, ctx, base, p, attr + kAttrName, encoding);
   if (Ends(base, p)) {
     Error(call, base, doc, 7, name_start, state, encoding);
     return 0;
   }
-  p = SkipSpace(base, p, encoding);
+  p = Xml_SkipSpace(base, p, encoding);
   if (Ends(base, p) || ByteAt(base, p) != '=') {
     Error(call, base, doc, 7, p, state, encoding);
     return 0;
   }
-  p = SkipSpace(base, p + 1, encoding);
+  p = Xml_SkipSpace(base, p + 1, encoding);
   if (Ends(base, p)) {
     Error(call, base, doc, 7, p, state, encoding);
     return 0;
@@ -179,11 +180,11 @@ uint32_t AttributeParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint
   const uint32_t value = attr + kAttrValue;
   if (ByteAt(base, p) == '\'' || ByteAt(base, p) == '"') {
     const uint32_t closer = ByteAt(base, p) == '\'' ? kSingleQuoteCloser : kDoubleQuoteCloser;
-    return ScanText(call, ctx, base, p + 1, value, false, GA(closer), false, encoding);
+    return Xml_ScanText(call, ctx, base, p + 1, value, false, GA(closer), false, encoding);
   }
-  StringAssign(call, base, value, GA(kEmptyString));
-  for (uint8_t b = ByteAt(base, p); b != 0 && !IsSpace(b) && b != '/' && b != '>'; b = ByteAt(base, p)) {
-    StringAppendChar(call, ctx, base, value, b);
+  XmlString_Assign(call, base, value, GA(kEmptyString));
+  for (uint8_t b = ByteAt(base, p); b != 0 && !Xml_IsSpace(b) && b != '/' && b != '>'; b = ByteAt(base, p)) {
+    XmlString_AppendChar(call, ctx, base, value, b);
     ++p;
   }
   return p;
@@ -191,51 +192,53 @@ uint32_t AttributeParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint
 
 uint32_t TextParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t p,
                    uint32_t state, uint32_t encoding) {
-  StringAssign(call, base, node + kValue, GA(kEmptyString));
+  XmlString_Assign(call, base, node + kValue, GA(kEmptyString));
   Stamp(base, node, p, state, encoding);
-  const uint32_t r = ScanText(call, ctx, base, p, node + kValue, true, GA(kTextEndMarker), false, encoding);
+  const uint32_t r = Xml_ScanText(call, ctx, base, p, node + kValue, true, GA(kTextEndMarker), false, encoding);
   return r != 0 ? r - 1 : 0;
 }
 
 uint32_t MarkedParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t p,
                      uint32_t state, uint32_t encoding, uint32_t opener, uint32_t closer, uint32_t error_id) {
-  const uint32_t doc = FindDocument(base, node);
-  StringAssign(call, base, node + kValue, GA(kEmptyString));
-  p = SkipSpace(base, p, encoding);
+  const uint32_t doc = XmlNode_FindDocument(base, node);
+  XmlString_Assign(call, base, node + kValue, GA(kEmptyString));
+  p = Xml_SkipSpace(base, p, encoding);
   Stamp(base, node, p, state, encoding);
-  if (!MatchPrefix(base, p, GA(opener), false)) {
+  if (!Xml_MatchPrefix(base, p, GA(opener), false)) {
     Error(call, base, doc, error_id, p, state, encoding);
     return 0;
   }
-  return ScanText(call, ctx, base, p + TextLength(base, GA(opener)), node + kValue, false, GA(closer), false,
-                  encoding);
+  return Xml_ScanText(call, ctx, base, p + TextLength(base, GA(opener)), node + kValue, false, GA(closer), false,
+                      encoding);
 }
 
 uint32_t UnknownParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t p,
                       uint32_t state, uint32_t encoding) {
-  const uint32_t doc = FindDocument(base, node);
-  p = SkipSpace(base, p, encoding);
+  const uint32_t doc = XmlNode_FindDocument(base, node);
+  p = Xml_SkipSpace(base, p, encoding);
   Stamp(base, node, p, state, encoding);
   if (Ends(base, p) || ByteAt(base, p) != '<') {
     Error(call, base, doc, 10, p, state, encoding);
     return 0;
   }
-  StringAssign(call, base, node + kValue, GA(kEmptyString));
-  for (++p; ByteAt(base, p) != 0 && ByteAt(base, p) != '>'; ++p) StringAppendChar(call, ctx, base, node + kValue, ByteAt(base, p));
+  XmlString_Assign(call, base, node + kValue, GA(kEmptyString));
+  for (++p; ByteAt(base, p) != 0 && ByteAt(base, p) != '>'; ++p)
+    XmlString_AppendChar(call, ctx, base, node + kValue, ByteAt(base, p));
   return ByteAt(base, p) == '>' ? p + 1 : p;
 }
 
 uint32_t DeclarationParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t p,
                           uint32_t state, uint32_t encoding) {
-  p = SkipSpace(base, p, encoding);
-  const uint32_t doc = FindDocument(base, node);
-  if (Ends(base, p) || !MatchPrefix(base, p, GA(kDeclarationOpener), true)) {
+  p = Xml_SkipSpace(base, p, encoding);
+  const uint32_t doc = XmlNode_FindDocument(base, node);
+  if (Ends(base, p) || !Xml_MatchPrefix(base, p, GA(kDeclarationOpener), true)) {
     Error(call, base, doc, 13, 0, 0, 0);
     return 0;
   }
   Stamp(base, node, p, state, encoding);
   p += 5;
-  for (uint32_t field : {kVersion, kEncoding, kStandalone}) StringAssign(call, base, node + field, GA(kEmptyString));
+  for (uint32_t field : {kVersion, kEncoding, kStandalone})
+    XmlString_Assign(call, base, node + field, GA(kEmptyString));
   struct Field {
     uint32_t name;
     uint32_t offset;
@@ -243,11 +246,11 @@ uint32_t DeclarationParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ui
   const Field fields[] = {{kVersionName, kVersion}, {kEncodingName, kEncoding}, {kStandaloneName, kStandalone}};
   while (!Ends(base, p)) {
     if (ByteAt(base, p) == '>') return p + 1;
-    p = SkipSpace(base, p, encoding);
+    p = Xml_SkipSpace(base, p, encoding);
     if (p == 0) return 0;
     const Field* hit = nullptr;
     for (const Field& f : fields) {
-      if (MatchPrefix(base, p, GA(f.name), true)) {
+      if (Xml_MatchPrefix(base, p, GA(f.name), true)) {
         hit = &f;
         break;
       }
@@ -257,11 +260,11 @@ uint32_t DeclarationParse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ui
       const uint32_t temp = frame.Local(0);
       AttributeBlank(base, temp);
       p = AttributeParse(call, ctx, base, temp, p, state, encoding);
-      StringAssign(call, base, node + hit->offset, StringText(base, temp + kAttrValue));
+      XmlString_Assign(call, base, node + hit->offset, StringText(base, temp + kAttrValue));
       StringFree(call, base, temp + kAttrValue);
       StringFree(call, base, temp + kAttrName);
     } else {
-      while (ByteAt(base, p) != 0 && ByteAt(base, p) != '>' && !IsSpace(ByteAt(base, p))) ++p;
+      while (ByteAt(base, p) != 0 && ByteAt(base, p) != '>' && !Xml_IsSpace(ByteAt(base, p))) ++p;
     }
   }
   return 0;
@@ -279,21 +282,21 @@ PPC_FUNC(ParseEntry) {
 uint32_t Parse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ParseClass which, uint32_t object,
                uint32_t p, uint32_t state, uint32_t encoding) {
   switch (which) {
-    case ParseClass::Document:
+    case ParseClass::XmlDocument:
       return DocumentParse(call, ctx, base, object, p, state, encoding);
-    case ParseClass::Element:
-      return ElementParse(call, ctx, base, object, p, state, encoding);
-    case ParseClass::Attribute:
+    case ParseClass::XmlElement:
+      return XmlElement_Parse(call, ctx, base, object, p, state, encoding);
+    case ParseClass::XmlAttribute:
       return AttributeParse(call, ctx, base, object, p, state, encoding);
-    case ParseClass::Text:
+    case ParseClass::XmlText:
       return TextParse(call, ctx, base, object, p, state, encoding);
-    case ParseClass::Comment:
+    case ParseClass::XmlComment:
       return MarkedParse(call, ctx, base, object, p, state, encoding, kCommentOpener, kCommentCloser, 11);
-    case ParseClass::Section:
+    case ParseClass::XmlSection:
       return MarkedParse(call, ctx, base, object, p, state, encoding, kSectionOpener, kSectionCloser, 12);
-    case ParseClass::Unknown:
+    case ParseClass::XmlUnknown:
       return UnknownParse(call, ctx, base, object, p, state, encoding);
-    case ParseClass::Declaration:
+    case ParseClass::XmlDeclaration:
       return DeclarationParse(call, ctx, base, object, p, state, encoding);
   }
   return 0;
@@ -301,9 +304,9 @@ uint32_t Parse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ParseClass wh
 
 vela::PPCFunc* ParseRoutine(ParseClass which) {
   static vela::PPCFunc* const kRoutines[] = {
-      ParseEntry<ParseClass::Document>, ParseEntry<ParseClass::Element>, ParseEntry<ParseClass::Attribute>,
-      ParseEntry<ParseClass::Text>,     ParseEntry<ParseClass::Comment>, ParseEntry<ParseClass::Section>,
-      ParseEntry<ParseClass::Unknown>,  ParseEntry<ParseClass::Declaration>,
+      ParseEntry<ParseClass::XmlDocument>, ParseEntry<ParseClass::XmlElement>,     ParseEntry<ParseClass::XmlAttribute>,
+      ParseEntry<ParseClass::XmlText>,     ParseEntry<ParseClass::XmlComment>,     ParseEntry<ParseClass::XmlSection>,
+      ParseEntry<ParseClass::XmlUnknown>,  ParseEntry<ParseClass::XmlDeclaration>,
   };
   return kRoutines[static_cast<int>(which)];
 }
@@ -311,29 +314,29 @@ vela::PPCFunc* ParseRoutine(ParseClass which) {
 const std::vector<ClassRoutine>& ClassRoutines() {
   static const std::vector<ClassRoutine> kRoutines = [] {
     const std::pair<DeleteClass, uint32_t> deletes[] = {
-        {DeleteClass::Base, kVtBase},           {DeleteClass::Node, kVtNode},
-        {DeleteClass::Attribute, kVtAttribute}, {DeleteClass::Element, kVtElement},
-        {DeleteClass::Comment, kVtComment},     {DeleteClass::Section, kVtSection},
-        {DeleteClass::Text, kVtText},           {DeleteClass::Declaration, kVtDeclaration},
-        {DeleteClass::Unknown, kVtUnknown},     {DeleteClass::Document, kVtDocument},
+        {DeleteClass::XmlBase, kVtBase},           {DeleteClass::XmlNode, kVtNode},
+        {DeleteClass::XmlAttribute, kVtAttribute}, {DeleteClass::XmlElement, kVtElement},
+        {DeleteClass::XmlComment, kVtComment},     {DeleteClass::XmlSection, kVtSection},
+        {DeleteClass::XmlText, kVtText},           {DeleteClass::XmlDeclaration, kVtDeclaration},
+        {DeleteClass::XmlUnknown, kVtUnknown},     {DeleteClass::XmlDocument, kVtDocument},
     };
     const std::pair<ParseClass, uint32_t> parsers[] = {
-        {ParseClass::Document, kVtDocument},   {ParseClass::Element, kVtElement},
-        {ParseClass::Attribute, kVtAttribute}, {ParseClass::Text, kVtText},
-        {ParseClass::Comment, kVtComment},     {ParseClass::Section, kVtSection},
-        {ParseClass::Unknown, kVtUnknown},     {ParseClass::Declaration, kVtDeclaration},
+        {ParseClass::XmlDocument, kVtDocument},   {ParseClass::XmlElement, kVtElement},
+        {ParseClass::XmlAttribute, kVtAttribute}, {ParseClass::XmlText, kVtText},
+        {ParseClass::XmlComment, kVtComment},     {ParseClass::XmlSection, kVtSection},
+        {ParseClass::XmlUnknown, kVtUnknown},     {ParseClass::XmlDeclaration, kVtDeclaration},
     };
     const std::pair<OutputClass, uint32_t> outputs[] = {
-        {OutputClass::Document, kVtDocument},   {OutputClass::Element, kVtElement},
-        {OutputClass::Attribute, kVtAttribute}, {OutputClass::Text, kVtText},
-        {OutputClass::Comment, kVtComment},     {OutputClass::Section, kVtSection},
-        {OutputClass::Unknown, kVtUnknown},     {OutputClass::Declaration, kVtDeclaration},
+        {OutputClass::XmlDocument, kVtDocument},   {OutputClass::XmlElement, kVtElement},
+        {OutputClass::XmlAttribute, kVtAttribute}, {OutputClass::XmlText, kVtText},
+        {OutputClass::XmlComment, kVtComment},     {OutputClass::XmlSection, kVtSection},
+        {OutputClass::XmlUnknown, kVtUnknown},     {OutputClass::XmlDeclaration, kVtDeclaration},
     };
     const std::pair<CloneClass, uint32_t> clones[] = {
-        {CloneClass::Document, kVtDocument}, {CloneClass::Element, kVtElement},
-        {CloneClass::Declaration, kVtDeclaration}, {CloneClass::Comment, kVtComment},
-        {CloneClass::Section, kVtSection},   {CloneClass::Text, kVtText},
-        {CloneClass::Unknown, kVtUnknown},
+        {CloneClass::XmlDocument, kVtDocument},       {CloneClass::XmlElement, kVtElement},
+        {CloneClass::XmlDeclaration, kVtDeclaration}, {CloneClass::XmlComment, kVtComment},
+        {CloneClass::XmlSection, kVtSection},         {CloneClass::XmlText, kVtText},
+        {CloneClass::XmlUnknown, kVtUnknown},
     };
     std::vector<ClassRoutine> out;
     for (const auto& [which, vtable] : deletes) out.push_back({vtable, kSlotDelete, DeleteThisRoutine(which)});
@@ -348,23 +351,23 @@ const std::vector<ClassRoutine>& ClassRoutines() {
   return kRoutines;
 }
 
-uint32_t CreateForMarkup(Caller& call, uint8_t* base, uint32_t parent, uint32_t p, uint32_t encoding) {
-  p = SkipSpace(base, p, encoding);
+uint32_t XmlNode_CreateForMarkup(Caller& call, uint8_t* base, uint32_t parent, uint32_t p, uint32_t encoding) {
+  p = Xml_SkipSpace(base, p, encoding);
   if (Ends(base, p) || ByteAt(base, p) != '<') return 0;
-  const uint32_t doc = FindDocument(base, parent);
+  const uint32_t doc = XmlNode_FindDocument(base, parent);
   struct Choice {
     uint32_t class_index, kind, vtable;
   };
   Choice c{kClassUnknown, kKindUnknown, kVtUnknown};
-  if (MatchPrefix(base, p, GA(kDeclarationOpener), true)) {
+  if (Xml_MatchPrefix(base, p, GA(kDeclarationOpener), true)) {
     c = {kClassDeclaration, kKindDeclaration, kVtDeclaration};
-  } else if (MatchPrefix(base, p, GA(kCommentOpener), false)) {
+  } else if (Xml_MatchPrefix(base, p, GA(kCommentOpener), false)) {
     c = {kClassComment, kKindComment, kVtComment};
-  } else if (MatchPrefix(base, p, GA(kSectionOpener), false)) {
+  } else if (Xml_MatchPrefix(base, p, GA(kSectionOpener), false)) {
     c = {kClassSection, kKindSection, kVtSection};
-  } else if (MatchPrefix(base, p, GA(kOtherMarkupOpener), false)) {
+  } else if (Xml_MatchPrefix(base, p, GA(kOtherMarkupOpener), false)) {
     c = {kClassUnknown, kKindUnknown, kVtUnknown};
-  } else if (IsAlpha(ByteAt(base, p + 1), encoding) || ByteAt(base, p + 1) == '_') {
+  } else if (Xml_IsAlpha(ByteAt(base, p + 1), encoding) || ByteAt(base, p + 1) == '_') {
     c = {kClassElement, kKindElement, kVtElement};
   }
   const uint32_t node = AllocObject(call, base, c.class_index);
@@ -373,9 +376,9 @@ uint32_t CreateForMarkup(Caller& call, uint8_t* base, uint32_t parent, uint32_t 
     return 0;
   }
   if (c.kind == kKindDeclaration) {
-    DeclarationConstruct(base, node);
+    XmlDeclaration_Construct(base, node);
   } else if (c.kind == kKindElement) {
-    ElementConstruct(call, base, node, GA(kEmptyString));
+    XmlElement_Construct(call, base, node, GA(kEmptyString));
   } else {
     MarkupConstruct(base, node, c.kind, c.vtable);
   }
@@ -383,12 +386,12 @@ uint32_t CreateForMarkup(Caller& call, uint8_t* base, uint32_t parent, uint32_t 
   return node;
 }
 
-uint32_t ElementReadContent(Caller& call, [[maybe_unused]] vela::PPCContext& ctx, uint8_t* base, uint32_t el, uint32_t p,
-                            uint32_t state, uint32_t encoding) {
-  const uint32_t doc = FindDocument(base, el);
+uint32_t XmlElement_ReadContent(Caller& call, [[maybe_unused]] vela::PPCContext& ctx, uint8_t* base, uint32_t el,
+                                uint32_t p, uint32_t state, uint32_t encoding) {
+  const uint32_t doc = XmlNode_FindDocument(base, el);
   const uint32_t content_start = p;
   const bool collapse = vela::Load8(base, GA(kCollapseSpaceFlag)) != 0;
-  p = SkipSpace(base, p, encoding);
+  p = Xml_SkipSpace(base, p, encoding);
   while (!Ends(base, p)) {
     if (ByteAt(base, p) != '<') {
       const uint32_t text = AllocObject(call, base, kClassText);
@@ -396,24 +399,24 @@ uint32_t ElementReadContent(Caller& call, [[maybe_unused]] vela::PPCContext& ctx
         Error(call, base, doc, 3, 0, 0, 0);
         return 0;
       }
-      TextConstruct(call, base, text, GA(kEmptyString));
+      XmlText_Construct(call, base, text, GA(kEmptyString));
       // Without collapsing, a text node reads from where it stands; the content start would read the
       // element's first text again for every text after a child.
-      const uint32_t from = collapse ? p : (p == SkipSpace(base, content_start, encoding) ? content_start : p);
+      const uint32_t from = collapse ? p : (p == Xml_SkipSpace(base, content_start, encoding) ? content_start : p);
       p = NodeParse(call, text, from, state, encoding);
-      if (TextIsBlank(base, text)) {
+      if (XmlText_IsBlank(base, text)) {
         Delete(call, base, text);
       } else {
-        AppendChild(base, el, text);
+        XmlNode_AppendChild(base, el, text);
       }
     } else {
-      if (MatchPrefix(base, p, GA(kEndTagOpener), false)) return p;
-      const uint32_t node = CreateForMarkup(call, base, el, p, encoding);
+      if (Xml_MatchPrefix(base, p, GA(kEndTagOpener), false)) return p;
+      const uint32_t node = XmlNode_CreateForMarkup(call, base, el, p, encoding);
       if (node == 0) return 0;
       p = NodeParse(call, node, p, state, encoding);
-      AppendChild(base, el, node);
+      XmlNode_AppendChild(base, el, node);
     }
-    p = SkipSpace(base, p, encoding);
+    p = Xml_SkipSpace(base, p, encoding);
   }
   if (p != 0) return p;
   Error(call, base, doc, 6, 0, 0, 0);

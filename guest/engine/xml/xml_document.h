@@ -31,7 +31,8 @@ inline constexpr uint32_t kStandaloneName = 0x8201F800u;
 // Elements nested deeper than this are refused: each level costs guest and host stack.
 inline constexpr uint32_t kMaxElementDepth = 256;
 
-enum class ParseClass { Document, Element, Attribute, Text, Comment, Section, Unknown, Declaration };
+// The classes whose tables name a Parse operation.
+using ParseClass = XmlClass;
 
 uint32_t Parse(Caller& call, vela::PPCContext& ctx, uint8_t* base, ParseClass which, uint32_t object,
                uint32_t position, uint32_t state, uint32_t encoding);
@@ -47,8 +48,8 @@ struct ClassRoutine {
 };
 const std::vector<ClassRoutine>& ClassRoutines();
 
-uint32_t CreateForMarkup(Caller& call, uint8_t* base, uint32_t parent, uint32_t position, uint32_t encoding);
-uint32_t ElementReadContent(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element,
-                            uint32_t position, uint32_t state, uint32_t encoding);
+uint32_t XmlNode_CreateForMarkup(Caller& call, uint8_t* base, uint32_t parent, uint32_t position, uint32_t encoding);
+uint32_t XmlElement_ReadContent(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t position,
+                                uint32_t state, uint32_t encoding);
 
 }  // namespace guest::xml

@@ -24,13 +24,13 @@ PPC_FUNC(XmlDocument_LoadFile) {
     ctx.r3.u64 = 0;
     return;
   }
-  xml::DeleteChildren(call, base, doc);
+  xml::XmlNode_DeleteChildren(call, base, doc);
   vela::Store32(base, doc + xml::kRow, 0xFFFFFFFFu);
   vela::Store32(base, doc + xml::kColumn, 0xFFFFFFFFu);
-  xml::StringAssign(call, base, doc + xml::kValue, name);
+  xml::XmlString_Assign(call, base, doc + xml::kValue, name);
   const uint32_t record = frame.Local(0);
   if (call(addr::DiskFile_Open, {record, xml::StringText(base, doc + xml::kValue), GA(kReadMode)}) == 0) {
-    xml::DocumentSetError(call, base, doc, 2, 0, 0, 0);
+    xml::XmlDocument_SetError(call, base, doc, 2, 0, 0, 0);
     ctx.r3.u64 = 0;
     return;
   }
@@ -58,10 +58,10 @@ PPC_FUNC(XmlDocument_LoadNamedFile) {
   const uint32_t encoding = ctx.r4.u32;
   const uint32_t holder = frame.Local(0);
   // The load replaces the document's value, so the name is read from a copy of its own.
-  xml::TextCopyConstruct(call, base, holder, doc + xml::kValue);
+  xml::XmlTextCopy_Construct(call, base, holder, doc + xml::kValue);
   const uint32_t copy = vela::Load32(base, holder);
   const uint32_t result = copy != 0 ? call(addr::XmlDocument_LoadFile, {doc, copy, encoding}) : 0;
-  xml::TextCopyDestruct(call, base, holder);
+  xml::XmlTextCopy_Destruct(call, base, holder);
   ctx.r3.u64 = result;
 }
 

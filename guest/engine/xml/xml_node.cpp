@@ -42,9 +42,21 @@ PPC_FUNC(DeleteThisEntry) {
   ctx.r3.u64 = DeleteThis(call, base, W, object, flags);
 }
 
+// The deleting destructor of each class, the routine slot 0 of its table names.
+constexpr vela::PPCFunc* XmlBase_DeleteThis = DeleteThisEntry<DeleteClass::XmlBase>;
+constexpr vela::PPCFunc* XmlNode_DeleteThis = DeleteThisEntry<DeleteClass::XmlNode>;
+constexpr vela::PPCFunc* XmlAttribute_DeleteThis = DeleteThisEntry<DeleteClass::XmlAttribute>;
+constexpr vela::PPCFunc* XmlElement_DeleteThis = DeleteThisEntry<DeleteClass::XmlElement>;
+constexpr vela::PPCFunc* XmlComment_DeleteThis = DeleteThisEntry<DeleteClass::XmlComment>;
+constexpr vela::PPCFunc* XmlSection_DeleteThis = DeleteThisEntry<DeleteClass::XmlSection>;
+constexpr vela::PPCFunc* XmlText_DeleteThis = DeleteThisEntry<DeleteClass::XmlText>;
+constexpr vela::PPCFunc* XmlDeclaration_DeleteThis = DeleteThisEntry<DeleteClass::XmlDeclaration>;
+constexpr vela::PPCFunc* XmlUnknown_DeleteThis = DeleteThisEntry<DeleteClass::XmlUnknown>;
+constexpr vela::PPCFunc* XmlDocument_DeleteThis = DeleteThisEntry<DeleteClass::XmlDocument>;
+
 }  // namespace
 
-uint32_t NodeConstruct(uint8_t* base, uint32_t node, uint32_t kind) {
+uint32_t XmlNode_Construct(uint8_t* base, uint32_t node, uint32_t kind) {
   vela::GuestFill(base, node, 0, kNodeSize);
   StoreVtable(base, node, kVtNode);
   Put(base, node + kRow, 0xFFFFFFFFu);
@@ -53,39 +65,39 @@ uint32_t NodeConstruct(uint8_t* base, uint32_t node, uint32_t kind) {
   return node;
 }
 
-uint32_t DocumentConstruct(Caller& call, uint8_t* base, uint32_t document) {
+uint32_t XmlDocument_Construct(Caller& call, uint8_t* base, uint32_t document) {
   return DocumentConstructNamed(call, base, document, 0);
 }
 
 uint32_t DocumentConstructNamed(Caller& call, uint8_t* base, uint32_t document, uint32_t name) {
-  NodeConstruct(base, document, kKindDocument);
+  XmlNode_Construct(base, document, kKindDocument);
   StoreVtable(base, document, kVtDocument);
   Put(base, document + kTabSize, 4);
   ZeroString(base, document + kErrorText);
   Put(base, document + kErrorRow, 0xFFFFFFFFu);
   Put(base, document + kErrorColumn, 0xFFFFFFFFu);
-  if (name != 0) StringAssign(call, base, document + kValue, name);
-  DocumentClearError(call, base, document);
+  if (name != 0) XmlString_Assign(call, base, document + kValue, name);
+  XmlDocument_ClearError(call, base, document);
   return document;
 }
 
-uint32_t ElementConstruct(Caller& call, uint8_t* base, uint32_t element, uint32_t name) {
-  NodeConstruct(base, element, kKindElement);
+uint32_t XmlElement_Construct(Caller& call, uint8_t* base, uint32_t element, uint32_t name) {
+  XmlNode_Construct(base, element, kKindElement);
   StoreVtable(base, element, kVtElement);
-  AttributeSetConstruct(base, element + kAttributeSet);
-  StringAssign(call, base, element + kValue, name);
+  XmlAttributeSet_Construct(base, element + kAttributeSet);
+  XmlString_Assign(call, base, element + kValue, name);
   return element;
 }
 
-uint32_t TextConstruct(Caller& call, uint8_t* base, uint32_t text, uint32_t value) {
-  NodeConstruct(base, text, kKindText);
+uint32_t XmlText_Construct(Caller& call, uint8_t* base, uint32_t text, uint32_t value) {
+  XmlNode_Construct(base, text, kKindText);
   StoreVtable(base, text, kVtText);
-  StringAssign(call, base, text + kValue, value);
+  XmlString_Assign(call, base, text + kValue, value);
   return text;
 }
 
-uint32_t DeclarationConstruct(uint8_t* base, uint32_t declaration) {
-  NodeConstruct(base, declaration, kKindDeclaration);
+uint32_t XmlDeclaration_Construct(uint8_t* base, uint32_t declaration) {
+  XmlNode_Construct(base, declaration, kKindDeclaration);
   StoreVtable(base, declaration, kVtDeclaration);
   ZeroString(base, declaration + kVersion);
   ZeroString(base, declaration + kEncoding);
@@ -94,7 +106,7 @@ uint32_t DeclarationConstruct(uint8_t* base, uint32_t declaration) {
 }
 
 uint32_t MarkupConstruct(uint8_t* base, uint32_t node, uint32_t kind, uint32_t vtable) {
-  NodeConstruct(base, node, kind);
+  XmlNode_Construct(base, node, kind);
   StoreVtable(base, node, vtable);
   return node;
 }
@@ -106,14 +118,14 @@ void AttributeBlank(uint8_t* base, uint32_t attribute) {
   Put(base, attribute + kColumn, 0xFFFFFFFFu);
 }
 
-uint32_t AttributeConstruct(Caller& call, uint8_t* base, uint32_t attribute, uint32_t name, uint32_t value) {
+uint32_t XmlAttribute_Construct(Caller& call, uint8_t* base, uint32_t attribute, uint32_t name, uint32_t value) {
   AttributeBlank(base, attribute);
-  StringAssign(call, base, attribute + kAttrName, name);
-  StringAssign(call, base, attribute + kAttrValue, value);
+  XmlString_Assign(call, base, attribute + kAttrName, name);
+  XmlString_Assign(call, base, attribute + kAttrValue, value);
   return attribute;
 }
 
-void AttributeSetConstruct(uint8_t* base, uint32_t set) {
+void XmlAttributeSet_Construct(uint8_t* base, uint32_t set) {
   AttributeBlank(base, set);
   Put(base, set + kAttrPrev, set);
   Put(base, set + kAttrNext, set);
@@ -121,19 +133,19 @@ void AttributeSetConstruct(uint8_t* base, uint32_t set) {
 
 void NodeDestruct(Caller& call, uint8_t* base, uint32_t node) {
   StoreVtable(base, node, kVtNode);
-  DeleteChildren(call, base, node);
+  XmlNode_DeleteChildren(call, base, node);
   StringFree(call, base, node + kValue);
   StoreVtable(base, node, kVtBase);
 }
 
-void ElementDestruct(Caller& call, uint8_t* base, uint32_t element) {
+void XmlElement_Destruct(Caller& call, uint8_t* base, uint32_t element) {
   StoreVtable(base, element, kVtElement);
-  ElementDeleteContents(call, base, element);
-  AttributeDestruct(call, base, element + kAttributeSet);
+  XmlElement_DeleteContents(call, base, element);
+  XmlAttribute_Destruct(call, base, element + kAttributeSet);
   NodeDestruct(call, base, element);
 }
 
-void DeclarationDestruct(Caller& call, uint8_t* base, uint32_t declaration) {
+void XmlDeclaration_Destruct(Caller& call, uint8_t* base, uint32_t declaration) {
   StoreVtable(base, declaration, kVtDeclaration);
   StringFree(call, base, declaration + kStandalone);
   StringFree(call, base, declaration + kEncoding);
@@ -141,7 +153,7 @@ void DeclarationDestruct(Caller& call, uint8_t* base, uint32_t declaration) {
   NodeDestruct(call, base, declaration);
 }
 
-void AttributeDestruct(Caller& call, uint8_t* base, uint32_t attribute) {
+void XmlAttribute_Destruct(Caller& call, uint8_t* base, uint32_t attribute) {
   StringFree(call, base, attribute + kAttrValue);
   StringFree(call, base, attribute + kAttrName);
   StoreVtable(base, attribute, kVtBase);
@@ -159,13 +171,13 @@ uint32_t DeleteThis(Caller& call, uint8_t* base, DeleteClass which, uint32_t obj
       NodeDestruct(call, base, object);
       break;
     case DeleteMember::kAttribute:
-      AttributeDestruct(call, base, object);
+      XmlAttribute_Destruct(call, base, object);
       break;
     case DeleteMember::kElement:
-      ElementDestruct(call, base, object);
+      XmlElement_Destruct(call, base, object);
       break;
     case DeleteMember::kDeclaration:
-      DeclarationDestruct(call, base, object);
+      XmlDeclaration_Destruct(call, base, object);
       break;
     case DeleteMember::kDocument:
       StringFree(call, base, object + kErrorText);
@@ -178,16 +190,14 @@ uint32_t DeleteThis(Caller& call, uint8_t* base, DeleteClass which, uint32_t obj
 
 vela::PPCFunc* DeleteThisRoutine(DeleteClass which) {
   static vela::PPCFunc* const kRoutines[] = {
-      DeleteThisEntry<DeleteClass::Base>,    DeleteThisEntry<DeleteClass::Node>,
-      DeleteThisEntry<DeleteClass::Attribute>, DeleteThisEntry<DeleteClass::Element>,
-      DeleteThisEntry<DeleteClass::Comment>, DeleteThisEntry<DeleteClass::Section>,
-      DeleteThisEntry<DeleteClass::Text>,    DeleteThisEntry<DeleteClass::Declaration>,
-      DeleteThisEntry<DeleteClass::Unknown>, DeleteThisEntry<DeleteClass::Document>,
+      XmlBase_DeleteThis,    XmlNode_DeleteThis,     XmlAttribute_DeleteThis, XmlElement_DeleteThis,
+      XmlComment_DeleteThis, XmlSection_DeleteThis,  XmlText_DeleteThis,      XmlDeclaration_DeleteThis,
+      XmlUnknown_DeleteThis, XmlDocument_DeleteThis,
   };
   return kRoutines[static_cast<int>(which)];
 }
 
-uint32_t AppendChild(uint8_t* base, uint32_t parent, uint32_t child) {
+uint32_t XmlNode_AppendChild(uint8_t* base, uint32_t parent, uint32_t child) {
   const uint32_t last = Get(base, parent + kLastChild);
   Put(base, child + kParent, parent);
   Put(base, child + kPrev, last);
@@ -197,7 +207,7 @@ uint32_t AppendChild(uint8_t* base, uint32_t parent, uint32_t child) {
   return child;
 }
 
-void DeleteChildren(Caller& call, uint8_t* base, uint32_t node) {
+void XmlNode_DeleteChildren(Caller& call, uint8_t* base, uint32_t node) {
   uint32_t child = Get(base, node + kFirstChild);
   while (child != 0) {
     const uint32_t next = Get(base, child + kNext);
@@ -208,23 +218,23 @@ void DeleteChildren(Caller& call, uint8_t* base, uint32_t node) {
   Put(base, node + kLastChild, 0);
 }
 
-void ElementDeleteContents(Caller& call, uint8_t* base, uint32_t element) {
-  DeleteChildren(call, base, element);
+void XmlElement_DeleteContents(Caller& call, uint8_t* base, uint32_t element) {
+  XmlNode_DeleteChildren(call, base, element);
   const uint32_t set = element + kAttributeSet;
   for (uint32_t first = Get(base, set + kAttrNext); first != set; first = Get(base, set + kAttrNext)) {
-    AttributeSetRemove(base, set, first);
+    XmlAttributeSet_Remove(base, set, first);
     Delete(call, base, first);
   }
 }
 
-uint32_t FindDocument(const uint8_t* base, uint32_t node) {
+uint32_t XmlNode_FindDocument(const uint8_t* base, uint32_t node) {
   for (; node != 0; node = Get(base, node + kParent)) {
     if (Get(base, node + kKind) == kKindDocument) return node;
   }
   return 0;
 }
 
-void AttributeSetAdd(uint8_t* base, uint32_t set, uint32_t attribute) {
+void XmlAttributeSet_Add(uint8_t* base, uint32_t set, uint32_t attribute) {
   const uint32_t last = Get(base, set + kAttrPrev);
   Put(base, attribute + kAttrNext, set);
   Put(base, attribute + kAttrPrev, last);
@@ -232,7 +242,7 @@ void AttributeSetAdd(uint8_t* base, uint32_t set, uint32_t attribute) {
   Put(base, set + kAttrPrev, attribute);
 }
 
-void AttributeSetRemove(uint8_t* base, uint32_t set, uint32_t attribute) {
+void XmlAttributeSet_Remove(uint8_t* base, uint32_t set, uint32_t attribute) {
   for (uint32_t a = Get(base, set + kAttrNext); a != set && a != 0; a = Get(base, a + kAttrNext)) {
     if (a != attribute) continue;
     const uint32_t prev = Get(base, a + kAttrPrev);
@@ -245,12 +255,12 @@ void AttributeSetRemove(uint8_t* base, uint32_t set, uint32_t attribute) {
   }
 }
 
-uint32_t AttributeSetFind(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t set, uint32_t name) {
+uint32_t XmlAttributeSet_Find(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t set, uint32_t name) {
   StackFrame<0x50> frame(ctx, base, 0x10);
   const uint32_t probe = frame.Local(0);
   for (uint32_t a = Get(base, set + kAttrNext); a != set && a != 0; a = Get(base, a + kAttrNext)) {
-    StringConstruct(call, base, probe, name);
-    const bool equal = StringEquals(base, a + kAttrName, probe);
+    XmlString_Construct(call, base, probe, name);
+    const bool equal = XmlString_Equals(base, a + kAttrName, probe);
     StringFree(call, base, probe);
     if (equal) return a;
   }
@@ -262,17 +272,17 @@ uint32_t AttributeSetFirst(const uint8_t* base, uint32_t set) {
   return first != set ? first : 0;
 }
 
-uint32_t AttributeNext(const uint8_t* base, uint32_t attribute) {
+uint32_t XmlAttribute_Next(const uint8_t* base, uint32_t attribute) {
   const uint32_t next = Get(base, attribute + kAttrNext);
   if (next == 0) return 0;
   const bool empty = StringLength(base, next + kAttrValue) == 0 && StringLength(base, next + kAttrName) == 0;
   return empty ? 0 : next;
 }
 
-void DocumentClearError(Caller& call, uint8_t* base, uint32_t document) {
+void XmlDocument_ClearError(Caller& call, uint8_t* base, uint32_t document) {
   vela::Store8(base, document + kErrorFlag, 0);
   Put(base, document + kErrorId, 0);
-  StringAssign(call, base, document + kErrorText, GA(kEmptyString));
+  XmlString_Assign(call, base, document + kErrorText, GA(kEmptyString));
   Put(base, document + kErrorRow, 0);
   Put(base, document + kErrorColumn, 0);
 }

@@ -54,48 +54,64 @@ inline constexpr uint32_t kReaderSelf = addr::XmlNode_Destruct;
 inline constexpr uint32_t kSlotDelete = 0, kSlotPrint = 1, kSlotParse = 2, kSlotWriteTo = 3, kSlotClone = 5;
 
 // Construction; each returns the record.
-uint32_t NodeConstruct(uint8_t* base, uint32_t node, uint32_t kind);
-uint32_t DocumentConstruct(Caller& call, uint8_t* base, uint32_t document);
+uint32_t XmlNode_Construct(uint8_t* base, uint32_t node, uint32_t kind);
+uint32_t XmlDocument_Construct(Caller& call, uint8_t* base, uint32_t document);
 uint32_t DocumentConstructNamed(Caller& call, uint8_t* base, uint32_t document, uint32_t name);
-uint32_t ElementConstruct(Caller& call, uint8_t* base, uint32_t element, uint32_t name);
-uint32_t TextConstruct(Caller& call, uint8_t* base, uint32_t text, uint32_t value);
-uint32_t DeclarationConstruct(uint8_t* base, uint32_t declaration);
+uint32_t XmlElement_Construct(Caller& call, uint8_t* base, uint32_t element, uint32_t name);
+uint32_t XmlText_Construct(Caller& call, uint8_t* base, uint32_t text, uint32_t value);
+uint32_t XmlDeclaration_Construct(uint8_t* base, uint32_t declaration);
 // A comment, section or unknown node: a plain node of its kind with its class's table.
 uint32_t MarkupConstruct(uint8_t* base, uint32_t node, uint32_t kind, uint32_t vtable);
 // An attribute without name and value (both without a buffer), as the element parser builds it in place.
 void AttributeBlank(uint8_t* base, uint32_t attribute);
-uint32_t AttributeConstruct(Caller& call, uint8_t* base, uint32_t attribute, uint32_t name, uint32_t value);
-void AttributeSetConstruct(uint8_t* base, uint32_t set);
+uint32_t XmlAttribute_Construct(Caller& call, uint8_t* base, uint32_t attribute, uint32_t name, uint32_t value);
+void XmlAttributeSet_Construct(uint8_t* base, uint32_t set);
 
 // Destruction.
 void NodeDestruct(Caller& call, uint8_t* base, uint32_t node);
-void ElementDestruct(Caller& call, uint8_t* base, uint32_t element);
-void DeclarationDestruct(Caller& call, uint8_t* base, uint32_t declaration);
-void AttributeDestruct(Caller& call, uint8_t* base, uint32_t attribute);
+void XmlElement_Destruct(Caller& call, uint8_t* base, uint32_t element);
+void XmlDeclaration_Destruct(Caller& call, uint8_t* base, uint32_t declaration);
+void XmlAttribute_Destruct(Caller& call, uint8_t* base, uint32_t attribute);
 // Deletes a node or attribute through its table's slot 0 with flags 1.
 void Delete(Caller& call, uint8_t* base, uint32_t object);
 
+// The classes of the tree that print and parse, in the order of their operation tables.
+enum class XmlClass {
+  XmlDocument, XmlElement, XmlAttribute, XmlText, XmlComment, XmlSection, XmlUnknown, XmlDeclaration
+};
+
 // The deleting destructors, one engine over a table of the classes (slot 0 of each class's table).
-enum class DeleteClass { Base, Node, Attribute, Element, Comment, Section, Text, Declaration, Unknown, Document };
+enum class DeleteClass {
+  XmlBase,
+  XmlNode,
+  XmlAttribute,
+  XmlElement,
+  XmlComment,
+  XmlSection,
+  XmlText,
+  XmlDeclaration,
+  XmlUnknown,
+  XmlDocument
+};
 uint32_t DeleteThis(Caller& call, uint8_t* base, DeleteClass which, uint32_t object, uint32_t flags);
 // The slot-0 routine of a class, for the place its virtual table names.
 vela::PPCFunc* DeleteThisRoutine(DeleteClass which);
 
 // The tree.
-uint32_t AppendChild(uint8_t* base, uint32_t parent, uint32_t child);
-void DeleteChildren(Caller& call, uint8_t* base, uint32_t node);
-void ElementDeleteContents(Caller& call, uint8_t* base, uint32_t element);
-uint32_t FindDocument(const uint8_t* base, uint32_t node);
+uint32_t XmlNode_AppendChild(uint8_t* base, uint32_t parent, uint32_t child);
+void XmlNode_DeleteChildren(Caller& call, uint8_t* base, uint32_t node);
+void XmlElement_DeleteContents(Caller& call, uint8_t* base, uint32_t element);
+uint32_t XmlNode_FindDocument(const uint8_t* base, uint32_t node);
 
 // The attribute set (element + kAttributeSet).
-void AttributeSetAdd(uint8_t* base, uint32_t set, uint32_t attribute);
-void AttributeSetRemove(uint8_t* base, uint32_t set, uint32_t attribute);
-uint32_t AttributeSetFind(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t set, uint32_t name);
+void XmlAttributeSet_Add(uint8_t* base, uint32_t set, uint32_t attribute);
+void XmlAttributeSet_Remove(uint8_t* base, uint32_t set, uint32_t attribute);
+uint32_t XmlAttributeSet_Find(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t set, uint32_t name);
 // The set's first attribute, or 0 when it is empty.
 uint32_t AttributeSetFirst(const uint8_t* base, uint32_t set);
-uint32_t AttributeNext(const uint8_t* base, uint32_t attribute);
+uint32_t XmlAttribute_Next(const uint8_t* base, uint32_t attribute);
 
 // The document's error state.
-void DocumentClearError(Caller& call, uint8_t* base, uint32_t document);
+void XmlDocument_ClearError(Caller& call, uint8_t* base, uint32_t document);
 
 }  // namespace guest::xml

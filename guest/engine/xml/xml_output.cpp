@@ -63,14 +63,14 @@ class TempString {
 
 void AppendEntity(Caller& call, uint8_t* base, uint32_t output, uint32_t index) {
   const uint32_t entry = GA(kEntityTable) + kEntitySize * index;
-  StringAppendN(call, base, output, Word(base, entry), Word(base, entry + 4));
+  XmlString_AppendN(call, base, output, Word(base, entry), Word(base, entry + 4));
 }
 
 void AppendText(Caller& call, uint8_t* base, uint32_t output, uint32_t text) {
-  StringAppend(call, base, output, GA(text));
+  XmlString_Append(call, base, output, GA(text));
 }
 
-bool HoldsDoubleQuote(const uint8_t* base, uint32_t value) { return StringFindChar(base, value, '"', 0) >= 0; }
+bool HoldsDoubleQuote(const uint8_t* base, uint32_t value) { return XmlString_FindChar(base, value, '"', 0) >= 0; }
 
 void PrintChildren(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t file, int32_t depth,
                    bool break_before_markup, bool break_after_each) {
@@ -86,7 +86,7 @@ void PrintElement(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t e
   const uint32_t name = StringText(base, element + kValue);
   Indent(ctx, base, file, depth);
   Fprintf(ctx, base, file, kElementStartFormat, {name});
-  for (uint32_t a = AttributeSetFirst(base, element + kAttributeSet); a != 0; a = AttributeNext(base, a)) {
+  for (uint32_t a = AttributeSetFirst(base, element + kAttributeSet); a != 0; a = XmlAttribute_Next(base, a)) {
     Fprintf(ctx, base, file, kAttributeSeparator);
     call.Virtual(a, kSlotPrint, {file, uint32_t(depth)});
   }
@@ -109,9 +109,9 @@ void PrintElement(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t e
 
 void PrintAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t attribute, uint32_t file) {
   TempString name(call, ctx, base);
-  EncodeText(call, ctx, base, attribute + kAttrName, name.address(), false, 0);
+  Xml_EncodeText(call, ctx, base, attribute + kAttrName, name.address(), false, 0);
   TempString value(call, ctx, base);
-  EncodeText(call, ctx, base, attribute + kAttrValue, value.address(), false, 0);
+  Xml_EncodeText(call, ctx, base, attribute + kAttrValue, value.address(), false, 0);
   const uint32_t format =
       HoldsDoubleQuote(base, attribute + kAttrValue) ? kAttributeFormatQuoted : kAttributeFormatPlain;
   Fprintf(ctx, base, file, format, {name.text(), value.text()});
@@ -133,8 +133,10 @@ struct Markup {
 };
 Markup MarkupOf(OutputClass which) {
   switch (which) {
-    case OutputClass::Comment: return {kCommentFormat, kCommentOpener, kCommentCloser, true};
-    case OutputClass::Section: return {kSectionFormat, kSectionOpener, kSectionCloser, true};
+    case OutputClass::XmlComment:
+      return {kCommentFormat, kCommentOpener, kCommentCloser, true};
+    case OutputClass::XmlSection:
+      return {kSectionFormat, kSectionOpener, kSectionCloser, true};
     default: return {kUnknownFormat, kTextEndMarker, kTagCloser, false};
   }
 }
@@ -162,14 +164,14 @@ PPC_FUNC(CloneEntry) {
 void CloneChildren(Caller& call, uint8_t* base, uint32_t source, uint32_t target) {
   for (uint32_t c = Word(base, source + kFirstChild); c != 0; c = Word(base, c + kNext)) {
     const uint32_t copy = call.Virtual(c, kSlotClone);
-    if (copy != 0) AppendChild(base, target, copy);
+    if (copy != 0) XmlNode_AppendChild(base, target, copy);
   }
 }
 
 }  // namespace
 
-void EncodeText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output, bool raw,
-                int32_t indent) {
+void Xml_EncodeText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output, bool raw,
+                    int32_t indent) {
   const uint32_t length = StringLength(base, source);
   const uint32_t text = StringText(base, source);
   const auto at = [&](uint32_t i) { return vela::Load8(base, text + i); };
@@ -180,7 +182,7 @@ void EncodeText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t sou
       // A hexadecimal character reference passes as it stands, up to its ';', which is then taken as the next
       // byte (the copy moves on at least past the '&').
       while (at(i) != ';' && i < length - 1) {
-        StringAppendN(call, base, output, text + i, 1);
+        XmlString_AppendN(call, base, output, text + i, 1);
         ++i;
       }
       continue;
@@ -192,54 +194,54 @@ void EncodeText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t sou
     } else if (c == '>') {
       AppendEntity(call, base, output, 2);
     } else if (raw && c == '\t') {
-      StringAppendChar(call, ctx, base, output, '\t');
+      XmlString_AppendChar(call, ctx, base, output, '\t');
     } else if (raw && c == '\n') {
-      StringAppendChar(call, ctx, base, output, '\n');
-      for (int32_t t = 0; t < indent; ++t) StringAppendChar(call, ctx, base, output, '\t');
+      XmlString_AppendChar(call, ctx, base, output, '\n');
+      for (int32_t t = 0; t < indent; ++t) XmlString_AppendChar(call, ctx, base, output, '\t');
     } else if (!raw && c == '"') {
       AppendEntity(call, base, output, 3);
     } else if (!raw && c == '\'') {
       AppendEntity(call, base, output, 4);
     } else if (c >= 32) {
-      StringAppendChar(call, ctx, base, output, c);
+      XmlString_AppendChar(call, ctx, base, output, c);
     } else {
       StackFrame<0x50> frame(ctx, base, 32);
       const uint32_t buffer = frame.Local(0);
       vela::Store8(base, buffer, 0);
       call(addr::FormatString, {buffer, GA(kNumericReferenceFormat), c});
-      StringAppendN(call, base, output, buffer, TextLength(base, buffer));
+      XmlString_AppendN(call, base, output, buffer, TextLength(base, buffer));
     }
     ++i;
   }
 }
 
-void WriteEncoded(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output) {
+void Xml_WriteEncoded(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output) {
   TempString encoded(call, ctx, base);
-  EncodeText(call, ctx, base, source, encoded.address(), false, 0);
-  StringAppendString(call, base, output, encoded.address());
+  Xml_EncodeText(call, ctx, base, source, encoded.address(), false, 0);
+  XmlString_AppendString(call, base, output, encoded.address());
 }
 
 void Print(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass which, uint32_t object, uint32_t file,
            int32_t depth) {
   switch (which) {
-    case OutputClass::Document:
+    case OutputClass::XmlDocument:
       PrintChildren(call, ctx, base, object, file, depth, false, true);
       return;
-    case OutputClass::Element:
+    case OutputClass::XmlElement:
       PrintElement(call, ctx, base, object, file, depth);
       return;
-    case OutputClass::Attribute:
+    case OutputClass::XmlAttribute:
       PrintAttribute(call, ctx, base, object, file);
       return;
-    case OutputClass::Text: {
+    case OutputClass::XmlText: {
       TempString encoded(call, ctx, base);
-      EncodeText(call, ctx, base, object + kValue, encoded.address(), false, 0);
+      Xml_EncodeText(call, ctx, base, object + kValue, encoded.address(), false, 0);
       Fprintf(ctx, base, file, kTextFormat, {encoded.text()});
       return;
     }
-    case OutputClass::Comment:
-    case OutputClass::Section:
-    case OutputClass::Unknown: {
+    case OutputClass::XmlComment:
+    case OutputClass::XmlSection:
+    case OutputClass::XmlUnknown: {
       const Markup m = MarkupOf(which);
       for (int32_t i = 0; i < depth; ++i) {
         if (m.indent_with_fputs) Fputs(base, file, kIndentText);
@@ -248,7 +250,7 @@ void Print(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass which
       Fprintf(ctx, base, file, m.format, {StringText(base, object + kValue)});
       return;
     }
-    case OutputClass::Declaration:
+    case OutputClass::XmlDeclaration:
       Fprintf(ctx, base, file, kDeclarationStart);
       for (const DeclarationField& f : kDeclarationFields) {
         if (StringLength(base, object + f.offset) != 0) {
@@ -263,16 +265,16 @@ void Print(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass which
 void WriteTo(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass which, uint32_t object,
              uint32_t output) {
   switch (which) {
-    case OutputClass::Document:
+    case OutputClass::XmlDocument:
       for (uint32_t c = Word(base, object + kFirstChild); c != 0; c = Word(base, c + kNext)) {
         call.Virtual(c, kSlotWriteTo, {output});
         if (Word(base, c + kKind) == kKindElement) break;
       }
       return;
-    case OutputClass::Element:
+    case OutputClass::XmlElement:
       AppendText(call, base, output, kTextEndMarker);
-      StringAppendString(call, base, output, object + kValue);
-      for (uint32_t a = AttributeSetFirst(base, object + kAttributeSet); a != 0; a = AttributeNext(base, a)) {
+      XmlString_AppendString(call, base, output, object + kValue);
+      for (uint32_t a = AttributeSetFirst(base, object + kAttributeSet); a != 0; a = XmlAttribute_Next(base, a)) {
         AppendText(call, base, output, kAttributeSeparator);
         call.Virtual(a, kSlotWriteTo, {output});
       }
@@ -285,37 +287,37 @@ void WriteTo(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass whi
         call.Virtual(c, kSlotWriteTo, {output});
       }
       AppendText(call, base, output, kEndTagOpener);
-      StringAppendString(call, base, output, object + kValue);
+      XmlString_AppendString(call, base, output, object + kValue);
       AppendText(call, base, output, kTagCloser);
       return;
-    case OutputClass::Attribute: {
+    case OutputClass::XmlAttribute: {
       const uint32_t quote =
           HoldsDoubleQuote(base, object + kAttrValue) ? kSingleQuoteCloser : kDoubleQuoteCloser;
-      WriteEncoded(call, ctx, base, object + kAttrName, output);
+      Xml_WriteEncoded(call, ctx, base, object + kAttrName, output);
       AppendText(call, base, output, kAttributeEquals);
       AppendText(call, base, output, quote);
-      WriteEncoded(call, ctx, base, object + kAttrValue, output);
+      Xml_WriteEncoded(call, ctx, base, object + kAttrValue, output);
       AppendText(call, base, output, quote);
       return;
     }
-    case OutputClass::Text:
-      WriteEncoded(call, ctx, base, object + kValue, output);
+    case OutputClass::XmlText:
+      Xml_WriteEncoded(call, ctx, base, object + kValue, output);
       return;
-    case OutputClass::Comment:
-    case OutputClass::Section:
-    case OutputClass::Unknown: {
+    case OutputClass::XmlComment:
+    case OutputClass::XmlSection:
+    case OutputClass::XmlUnknown: {
       const Markup m = MarkupOf(which);
       AppendText(call, base, output, m.opener);
-      StringAppendString(call, base, output, object + kValue);
+      XmlString_AppendString(call, base, output, object + kValue);
       AppendText(call, base, output, m.closer);
       return;
     }
-    case OutputClass::Declaration:
+    case OutputClass::XmlDeclaration:
       AppendText(call, base, output, kDeclarationStart);
       for (const DeclarationField& f : kDeclarationFields) {
         if (StringLength(base, object + f.offset) == 0) continue;
         AppendText(call, base, output, f.prefix);
-        WriteEncoded(call, ctx, base, object + f.offset, output);
+        Xml_WriteEncoded(call, ctx, base, object + f.offset, output);
         AppendText(call, base, output, kFieldEnd);
       }
       AppendText(call, base, output, kDeclarationEnd);
@@ -323,30 +325,30 @@ void WriteTo(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass whi
   }
 }
 
-void CopyBase(Caller& call, uint8_t* base, uint32_t source, uint32_t target) {
-  StringAssign(call, base, target + kValue, StringText(base, source + kValue));
+void XmlNode_CopyBase(Caller& call, uint8_t* base, uint32_t source, uint32_t target) {
+  XmlString_Assign(call, base, target + kValue, StringText(base, source + kValue));
   vela::Store32(base, target + kUserData, Word(base, source + kUserData));
 }
 
-void DeclarationCopyInto(Caller& call, uint8_t* base, uint32_t source, uint32_t target) {
-  CopyBase(call, base, source, target);
+void XmlDeclaration_CopyInto(Caller& call, uint8_t* base, uint32_t source, uint32_t target) {
+  XmlNode_CopyBase(call, base, source, target);
   for (const DeclarationField& f : kDeclarationFields) {
-    StringAssignString(call, base, target + f.offset, source + f.offset);
+    XmlString_AssignString(call, base, target + f.offset, source + f.offset);
   }
 }
 
-void ElementCopyInto(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t target) {
-  CopyBase(call, base, source, target);
-  for (uint32_t a = AttributeSetFirst(base, source + kAttributeSet); a != 0; a = AttributeNext(base, a)) {
-    ElementSetAttribute(call, ctx, base, target, StringText(base, a + kAttrName), StringText(base, a + kAttrValue));
+void XmlElement_CopyInto(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t target) {
+  XmlNode_CopyBase(call, base, source, target);
+  for (uint32_t a = AttributeSetFirst(base, source + kAttributeSet); a != 0; a = XmlAttribute_Next(base, a)) {
+    XmlElement_SetAttribute(call, ctx, base, target, StringText(base, a + kAttrName), StringText(base, a + kAttrValue));
   }
   CloneChildren(call, base, source, target);
 }
 
-void DocumentCopyInto(Caller& call, uint8_t* base, uint32_t source, uint32_t target) {
-  CopyBase(call, base, source, target);
+void XmlDocument_CopyInto(Caller& call, uint8_t* base, uint32_t source, uint32_t target) {
+  XmlNode_CopyBase(call, base, source, target);
   vela::Store8(base, target + kErrorFlag, vela::Load8(base, source + kErrorFlag));
-  StringAssign(call, base, target + kErrorText, StringText(base, source + kErrorText));
+  XmlString_Assign(call, base, target + kErrorText, StringText(base, source + kErrorText));
   CloneChildren(call, base, source, target);
 }
 
@@ -364,27 +366,27 @@ uint32_t Clone(Caller& call, vela::PPCContext& ctx, uint8_t* base, CloneClass wh
   const uint32_t node = AllocObject(call, base, m.class_index);
   if (node == 0) return 0;
   switch (which) {
-    case CloneClass::Document:
-      DocumentConstruct(call, base, node);
-      DocumentCopyInto(call, base, source, node);
+    case CloneClass::XmlDocument:
+      XmlDocument_Construct(call, base, node);
+      XmlDocument_CopyInto(call, base, source, node);
       break;
-    case CloneClass::Element:
-      ElementConstruct(call, base, node, StringText(base, source + kValue));
-      ElementCopyInto(call, ctx, base, source, node);
+    case CloneClass::XmlElement:
+      XmlElement_Construct(call, base, node, StringText(base, source + kValue));
+      XmlElement_CopyInto(call, ctx, base, source, node);
       break;
-    case CloneClass::Declaration:
-      DeclarationConstruct(base, node);
-      DeclarationCopyInto(call, base, source, node);
+    case CloneClass::XmlDeclaration:
+      XmlDeclaration_Construct(base, node);
+      XmlDeclaration_CopyInto(call, base, source, node);
       break;
-    case CloneClass::Text:
-      TextConstruct(call, base, node, GA(kEmptyString));
-      CopyBase(call, base, source, node);
+    case CloneClass::XmlText:
+      XmlText_Construct(call, base, node, GA(kEmptyString));
+      XmlNode_CopyInto(call, base, source, node);
       break;
-    case CloneClass::Comment:
-    case CloneClass::Section:
-    case CloneClass::Unknown:
+    case CloneClass::XmlComment:
+    case CloneClass::XmlSection:
+    case CloneClass::XmlUnknown:
       MarkupConstruct(base, node, m.kind, m.vtable);
-      CopyBase(call, base, source, node);
+      XmlNode_CopyInto(call, base, source, node);
       break;
   }
   return node;
@@ -392,28 +394,30 @@ uint32_t Clone(Caller& call, vela::PPCContext& ctx, uint8_t* base, CloneClass wh
 
 vela::PPCFunc* PrintRoutine(OutputClass which) {
   static vela::PPCFunc* const kRoutines[] = {
-      &PrintEntry<OutputClass::Document>, &PrintEntry<OutputClass::Element>, &PrintEntry<OutputClass::Attribute>,
-      &PrintEntry<OutputClass::Text>,     &PrintEntry<OutputClass::Comment>, &PrintEntry<OutputClass::Section>,
-      &PrintEntry<OutputClass::Unknown>,  &PrintEntry<OutputClass::Declaration>,
+      &PrintEntry<OutputClass::XmlDocument>,  &PrintEntry<OutputClass::XmlElement>,
+      &PrintEntry<OutputClass::XmlAttribute>, &PrintEntry<OutputClass::XmlText>,
+      &PrintEntry<OutputClass::XmlComment>,   &PrintEntry<OutputClass::XmlSection>,
+      &PrintEntry<OutputClass::XmlUnknown>,   &PrintEntry<OutputClass::XmlDeclaration>,
   };
   return kRoutines[static_cast<int>(which)];
 }
 
 vela::PPCFunc* WriteToRoutine(OutputClass which) {
   static vela::PPCFunc* const kRoutines[] = {
-      &WriteToEntry<OutputClass::Document>, &WriteToEntry<OutputClass::Element>,
-      &WriteToEntry<OutputClass::Attribute>, &WriteToEntry<OutputClass::Text>,
-      &WriteToEntry<OutputClass::Comment>,  &WriteToEntry<OutputClass::Section>,
-      &WriteToEntry<OutputClass::Unknown>,  &WriteToEntry<OutputClass::Declaration>,
+      &WriteToEntry<OutputClass::XmlDocument>,  &WriteToEntry<OutputClass::XmlElement>,
+      &WriteToEntry<OutputClass::XmlAttribute>, &WriteToEntry<OutputClass::XmlText>,
+      &WriteToEntry<OutputClass::XmlComment>,   &WriteToEntry<OutputClass::XmlSection>,
+      &WriteToEntry<OutputClass::XmlUnknown>,   &WriteToEntry<OutputClass::XmlDeclaration>,
   };
   return kRoutines[static_cast<int>(which)];
 }
 
 vela::PPCFunc* CloneRoutine(CloneClass which) {
   static vela::PPCFunc* const kRoutines[] = {
-      &CloneEntry<CloneClass::Document>, &CloneEntry<CloneClass::Element>, &CloneEntry<CloneClass::Declaration>,
-      &CloneEntry<CloneClass::Comment>,  &CloneEntry<CloneClass::Section>, &CloneEntry<CloneClass::Text>,
-      &CloneEntry<CloneClass::Unknown>,
+      &CloneEntry<CloneClass::XmlDocument>,    &CloneEntry<CloneClass::XmlElement>,
+      &CloneEntry<CloneClass::XmlDeclaration>, &CloneEntry<CloneClass::XmlComment>,
+      &CloneEntry<CloneClass::XmlSection>,     &CloneEntry<CloneClass::XmlText>,
+      &CloneEntry<CloneClass::XmlUnknown>,
   };
   return kRoutines[static_cast<int>(which)];
 }

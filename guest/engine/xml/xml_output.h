@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/engine/xml/xml_node.h"
 
 namespace guest::xml {
 
@@ -33,27 +34,30 @@ inline constexpr uint32_t kNumericReferenceFormat = 0x8201F27Cu;  // the byte
 
 // Appends `source`'s bytes to `output` with markup replaced by entity texts; raw mode keeps '&', quotes, tabs
 // and line feeds (each line feed followed by `indent` tabs).
-void EncodeText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output, bool raw,
-                int32_t indent);
+void Xml_EncodeText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output, bool raw,
+                    int32_t indent);
 // Encodes `source` into a temporary string and appends that to `output`.
-void WriteEncoded(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output);
+void Xml_WriteEncoded(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t output);
 
-enum class OutputClass { Document, Element, Attribute, Text, Comment, Section, Unknown, Declaration };
+// The classes whose tables name Print and WriteTo operations.
+using OutputClass = XmlClass;
 
 void Print(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass which, uint32_t object, uint32_t file,
            int32_t depth);
 void WriteTo(Caller& call, vela::PPCContext& ctx, uint8_t* base, OutputClass which, uint32_t object,
              uint32_t output);
 
-enum class CloneClass { Document, Element, Declaration, Comment, Section, Text, Unknown };
+enum class CloneClass { XmlDocument, XmlElement, XmlDeclaration, XmlComment, XmlSection, XmlText, XmlUnknown };
 
 // The new, unlinked copy of `source` with its subtree, or 0 when its record could not be allocated.
 uint32_t Clone(Caller& call, vela::PPCContext& ctx, uint8_t* base, CloneClass which, uint32_t source);
 // The copy steps the clones share: value text and user data; then the class's own fields and children.
-void CopyBase(Caller& call, uint8_t* base, uint32_t source, uint32_t target);
-void DeclarationCopyInto(Caller& call, uint8_t* base, uint32_t source, uint32_t target);
-void ElementCopyInto(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t target);
-void DocumentCopyInto(Caller& call, uint8_t* base, uint32_t source, uint32_t target);
+void XmlNode_CopyBase(Caller& call, uint8_t* base, uint32_t source, uint32_t target);
+// The copy step of comment, section, text and unknown nodes is the base copy.
+inline constexpr auto& XmlNode_CopyInto = XmlNode_CopyBase;
+void XmlDeclaration_CopyInto(Caller& call, uint8_t* base, uint32_t source, uint32_t target);
+void XmlElement_CopyInto(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t source, uint32_t target);
+void XmlDocument_CopyInto(Caller& call, uint8_t* base, uint32_t source, uint32_t target);
 
 // The slot routines, for the places the classes' virtual tables name.
 vela::PPCFunc* PrintRoutine(OutputClass which);

@@ -40,9 +40,9 @@ uint32_t Utf8Length(const uint8_t* base, uint8_t byte) {
 
 }  // namespace
 
-bool IsSpace(uint8_t byte) { return CSpace(byte) || byte == 10 || byte == 13; }
+bool Xml_IsSpace(uint8_t byte) { return CSpace(byte) || byte == 10 || byte == 13; }
 
-bool IsAlpha(uint8_t byte, uint32_t encoding) {
+bool Xml_IsAlpha(uint8_t byte, uint32_t encoding) {
   if (encoding == kEncodingUtf8 && byte >= 127) return true;
   return CAlpha(byte);
 }
@@ -52,12 +52,12 @@ bool IsAlphaNum(uint8_t byte, uint32_t encoding) {
   return CAlpha(byte) || CDigit(byte);
 }
 
-uint32_t SkipSpace(const uint8_t* base, uint32_t p, uint32_t encoding) {
+uint32_t Xml_SkipSpace(const uint8_t* base, uint32_t p, uint32_t encoding) {
   if (p == 0 || ByteAt(base, p) == 0) return 0;
   while (ByteAt(base, p) != 0) {
     if (encoding == kEncodingUtf8 && IsMarkBom(base, p)) {
       p += 3;
-    } else if (IsSpace(ByteAt(base, p))) {
+    } else if (Xml_IsSpace(ByteAt(base, p))) {
       ++p;
     } else {
       break;
@@ -66,7 +66,7 @@ uint32_t SkipSpace(const uint8_t* base, uint32_t p, uint32_t encoding) {
   return p;
 }
 
-bool MatchPrefix(const uint8_t* base, uint32_t p, uint32_t prefix, bool ignore_case) {
+bool Xml_MatchPrefix(const uint8_t* base, uint32_t p, uint32_t prefix, bool ignore_case) {
   if (p == 0 || ByteAt(base, p) == 0) return false;
   uint32_t i = 0;
   for (;; ++i) {
@@ -78,21 +78,21 @@ bool MatchPrefix(const uint8_t* base, uint32_t p, uint32_t prefix, bool ignore_c
   }
 }
 
-uint32_t ScanName(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t name,
-                  uint32_t encoding) {
-  StringAssign(call, base, name, GA(kEmptyString));
+uint32_t Xml_ScanName(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t name,
+                      uint32_t encoding) {
+  XmlString_Assign(call, base, name, GA(kEmptyString));
   if (p == 0) return 0;
   const uint8_t first = ByteAt(base, p);
-  if (first == 0 || !(first == '_' || IsAlpha(first, encoding))) return 0;
+  if (first == 0 || !(first == '_' || Xml_IsAlpha(first, encoding))) return 0;
   for (uint8_t b = ByteAt(base, p); b != 0; b = ByteAt(base, p)) {
     if (!(IsAlphaNum(b, encoding) || b == '_' || b == '-' || b == '.' || b == ':')) break;
-    StringAppendChar(call, ctx, base, name, b);
+    XmlString_AppendChar(call, ctx, base, name, b);
     ++p;
   }
   return p;
 }
 
-void Utf32ToUtf8(uint8_t* base, uint32_t cp, uint32_t output, uint32_t length_out) {
+void Xml_Utf32ToUtf8(uint8_t* base, uint32_t cp, uint32_t output, uint32_t length_out) {
   uint32_t n;
   if (cp < 0x80) {
     n = 1;
@@ -115,7 +115,7 @@ void Utf32ToUtf8(uint8_t* base, uint32_t cp, uint32_t output, uint32_t length_ou
   vela::Store8(base, output, uint8_t(cp | kLead[n]));
 }
 
-uint32_t DecodeReference(uint8_t* base, uint32_t p, uint32_t output, uint32_t length_out, uint32_t encoding) {
+uint32_t Xml_DecodeReference(uint8_t* base, uint32_t p, uint32_t output, uint32_t length_out, uint32_t encoding) {
   vela::Store32(base, length_out, 0);
   if (ByteAt(base, p + 1) == '#' && ByteAt(base, p + 2) != 0) {
     const bool hex = ByteAt(base, p + 2) == 'x';
@@ -144,7 +144,7 @@ uint32_t DecodeReference(uint8_t* base, uint32_t p, uint32_t output, uint32_t le
       multiplier *= hex ? 16u : 10u;
     }
     if (encoding == kEncodingUtf8) {
-      Utf32ToUtf8(base, value, output, length_out);
+      Xml_Utf32ToUtf8(base, value, output, length_out);
     } else {
       vela::Store8(base, output, uint8_t(value));
       vela::Store32(base, length_out, 1);
@@ -175,12 +175,12 @@ uint32_t DecodeReference(uint8_t* base, uint32_t p, uint32_t output, uint32_t le
   return p + 1;
 }
 
-uint32_t ScanChar(uint8_t* base, uint32_t p, uint32_t output, uint32_t length_out, uint32_t encoding) {
+uint32_t Xml_ScanChar(uint8_t* base, uint32_t p, uint32_t output, uint32_t length_out, uint32_t encoding) {
   const uint8_t b = ByteAt(base, p);
   const uint32_t length = encoding == kEncodingUtf8 ? Utf8Length(base, b) : 1;
   vela::Store32(base, length_out, length);
   if (length == 1) {
-    if (b == '&') return DecodeReference(base, p, output, length_out, encoding);
+    if (b == '&') return Xml_DecodeReference(base, p, output, length_out, encoding);
     vela::Store8(base, output, b);
     return p + 1;
   }
@@ -191,7 +191,7 @@ uint32_t ScanChar(uint8_t* base, uint32_t p, uint32_t output, uint32_t length_ou
   return p + length;
 }
 
-void ParseStateAdvance(uint8_t* base, uint32_t state, uint32_t target, uint32_t encoding) {
+void XmlParseState_Advance(uint8_t* base, uint32_t state, uint32_t target, uint32_t encoding) {
   const int32_t tab = int32_t(vela::Load32(base, state + kStateTabSize));
   if (tab < 1) return;
   int32_t row = int32_t(vela::Load32(base, state + kStateRow));
@@ -227,42 +227,44 @@ void ParseStateAdvance(uint8_t* base, uint32_t state, uint32_t target, uint32_t 
   vela::Store32(base, state + kStateStamp, p);
 }
 
-uint32_t ScanText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t text, bool collapse,
-                  uint32_t end_text, bool ignore_case, uint32_t encoding) {
+uint32_t Xml_ScanText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p, uint32_t text, bool collapse,
+                      uint32_t end_text, bool ignore_case, uint32_t encoding) {
   StackFrame<0x50> frame(ctx, base, 0x10);
   const uint32_t buffer = frame.Local(0);
   const uint32_t length_out = frame.Local(8);
-  StringAssign(call, base, text, GA(kEmptyString));
-  const auto more = [&](uint32_t q) { return q != 0 && ByteAt(base, q) != 0 && !MatchPrefix(base, q, end_text, ignore_case); };
+  XmlString_Assign(call, base, text, GA(kEmptyString));
+  const auto more = [&](uint32_t q) {
+    return q != 0 && ByteAt(base, q) != 0 && !Xml_MatchPrefix(base, q, end_text, ignore_case);
+  };
   if (!collapse || vela::Load8(base, GA(kCollapseSpaceFlag)) == 0) {
     while (more(p)) {
-      p = ScanChar(base, p, buffer, length_out, encoding);
+      p = Xml_ScanChar(base, p, buffer, length_out, encoding);
       if (p == 0) return 0;
-      StringAppendN(call, base, text, buffer, vela::Load32(base, length_out));
+      XmlString_AppendN(call, base, text, buffer, vela::Load32(base, length_out));
     }
   } else {
-    p = SkipSpace(base, p, encoding);
+    p = Xml_SkipSpace(base, p, encoding);
     uint8_t pending = 0;
     while (more(p)) {
       const uint8_t b = ByteAt(base, p);
       if (b == '\r' || b == '\n') {
         pending = '\n';
         ++p;
-      } else if (IsSpace(b)) {
+      } else if (Xml_IsSpace(b)) {
         if (pending != '\n') pending = ' ';
         ++p;
       } else {
         if (pending != 0) {
-          StringAppendChar(call, ctx, base, text, pending);
+          XmlString_AppendChar(call, ctx, base, text, pending);
           pending = 0;
         }
-        p = ScanChar(base, p, buffer, length_out, encoding);
+        p = Xml_ScanChar(base, p, buffer, length_out, encoding);
         if (p == 0) return 0;
         const uint32_t n = vela::Load32(base, length_out);
         if (n == 1) {
-          StringAppendChar(call, ctx, base, text, vela::Load8(base, buffer));
+          XmlString_AppendChar(call, ctx, base, text, vela::Load8(base, buffer));
         } else {
-          StringAppendN(call, base, text, buffer, n);
+          XmlString_AppendN(call, base, text, buffer, n);
         }
       }
     }
@@ -272,25 +274,25 @@ uint32_t ScanText(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t p
   return p + TextLength(base, end_text);
 }
 
-bool TextIsBlank(const uint8_t* base, uint32_t node) {
+bool XmlText_IsBlank(const uint8_t* base, uint32_t node) {
   const uint32_t text = StringText(base, node + kValue);
   const uint32_t length = StringLength(base, node + kValue);
   for (uint32_t i = 0; i < length; ++i) {
-    if (!IsSpace(ByteAt(base, text + i))) return false;
+    if (!Xml_IsSpace(ByteAt(base, text + i))) return false;
   }
   return true;
 }
 
-void DocumentSetError(Caller& call, uint8_t* base, uint32_t document, uint32_t error_id, uint32_t p,
-                      uint32_t state, uint32_t encoding) {
+void XmlDocument_SetError(Caller& call, uint8_t* base, uint32_t document, uint32_t error_id, uint32_t p, uint32_t state,
+                          uint32_t encoding) {
   if (vela::Load8(base, document + kErrorFlag) != 0) return;
   vela::Store32(base, document + kErrorId, error_id);
   vela::Store8(base, document + kErrorFlag, 1);
-  StringAssign(call, base, document + kErrorText, vela::Load32(base, GA(kErrorTexts) + 4 * error_id));
+  XmlString_Assign(call, base, document + kErrorText, vela::Load32(base, GA(kErrorTexts) + 4 * error_id));
   vela::Store32(base, document + kErrorRow, 0xFFFFFFFFu);
   vela::Store32(base, document + kErrorColumn, 0xFFFFFFFFu);
   if (p != 0 && state != 0) {
-    ParseStateAdvance(base, state, p, encoding);
+    XmlParseState_Advance(base, state, p, encoding);
     vela::Store32(base, document + kErrorRow, vela::Load32(base, state + kStateRow));
     vela::Store32(base, document + kErrorColumn, vela::Load32(base, state + kStateColumn));
   }

@@ -22,8 +22,8 @@ uint32_t FirstOfKind(const uint8_t* base, uint32_t node, uint32_t kind) {
 uint32_t FirstNamedFrom(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t name) {
   StackFrame<0x50> frame(ctx, base, kStringSize);
   const uint32_t probe = frame.Local(0);
-  StringConstruct(call, base, probe, name);
-  for (; node != 0 && !StringEquals(base, node + kValue, probe); node = vela::Load32(base, node + kNext)) {
+  XmlString_Construct(call, base, probe, name);
+  for (; node != 0 && !XmlString_Equals(base, node + kValue, probe); node = vela::Load32(base, node + kNext)) {
   }
   StringFree(call, base, probe);
   return node;
@@ -31,7 +31,7 @@ uint32_t FirstNamedFrom(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint
 
 uint32_t ElementAmongNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t candidate, uint32_t name) {
   while (candidate != 0 && vela::Load32(base, candidate + kKind) != kKindElement)
-    candidate = NextSiblingNamed(call, ctx, base, candidate, name);
+    candidate = XmlNode_NextSiblingNamed(call, ctx, base, candidate, name);
   return candidate;
 }
 
@@ -45,27 +45,27 @@ uint32_t NextSiblingElement(const uint8_t* base, uint32_t node) {
   return FirstOfKind(base, vela::Load32(base, node + kNext), kKindElement);
 }
 
-uint32_t FirstChildNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t name) {
+uint32_t XmlNode_FirstChildNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t name) {
   return FirstNamedFrom(call, ctx, base, vela::Load32(base, node + kFirstChild), name);
 }
 
-uint32_t NextSiblingNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t name) {
+uint32_t XmlNode_NextSiblingNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t name) {
   return FirstNamedFrom(call, ctx, base, vela::Load32(base, node + kNext), name);
 }
 
 uint32_t FirstChildElementNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node, uint32_t name) {
   if (node == 0) return 0;
-  return ElementAmongNamed(call, ctx, base, FirstChildNamed(call, ctx, base, node, name), name);
+  return ElementAmongNamed(call, ctx, base, XmlNode_FirstChildNamed(call, ctx, base, node, name), name);
 }
 
 uint32_t NextSiblingElementNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t node,
                                  uint32_t name) {
   if (node == 0) return 0;
-  return ElementAmongNamed(call, ctx, base, NextSiblingNamed(call, ctx, base, node, name), name);
+  return ElementAmongNamed(call, ctx, base, XmlNode_NextSiblingNamed(call, ctx, base, node, name), name);
 }
 
 uint32_t ElementAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t name) {
-  const uint32_t a = AttributeSetFind(call, ctx, base, element + kAttributeSet, name);
+  const uint32_t a = XmlAttributeSet_Find(call, ctx, base, element + kAttributeSet, name);
   return a != 0 ? StringText(base, a + kAttrValue) : 0;
 }
 
@@ -78,9 +78,9 @@ int32_t ScanIntegerField(uint8_t* base, uint32_t text, uint32_t format, uint32_t
   for (;;) {
     const uint8_t c = fmt(f);
     if (c == 0) return converted;
-    if (IsSpace(c)) {
-      while (IsSpace(fmt(f))) ++f;
-      while (IsSpace(in(t))) ++t;
+    if (Xml_IsSpace(c)) {
+      while (Xml_IsSpace(fmt(f))) ++f;
+      while (Xml_IsSpace(in(t))) ++t;
       continue;
     }
     if (c != '%' || fmt(f + 1) == '%') {
@@ -111,7 +111,7 @@ int32_t ScanIntegerField(uint8_t* base, uint32_t text, uint32_t format, uint32_t
       default: return converted;  // a conversion the reader never asks for
     }
     if (out_used) return converted;  // no address for a second field
-    while (IsSpace(in(t))) ++t;
+    while (Xml_IsSpace(in(t))) ++t;
     if (in(t) == 0) return converted == 0 ? -1 : converted;
     uint32_t used = 0;
     const auto more = [&] { return used < width; };
@@ -145,46 +145,46 @@ int32_t ScanIntegerField(uint8_t* base, uint32_t text, uint32_t format, uint32_t
   }
 }
 
-uint32_t AttributeQueryInt(uint8_t* base, uint32_t attribute, uint32_t out) {
+uint32_t XmlAttribute_QueryInt(uint8_t* base, uint32_t attribute, uint32_t out) {
   const int32_t fields = ScanIntegerField(base, StringText(base, attribute + kAttrValue), GA(kIntScanFormat), out);
   return fields == 1 ? kQuerySuccess : kQueryWrongType;
 }
 
 uint32_t ElementQueryIntAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element,
                                   uint32_t name, uint32_t out) {
-  const uint32_t a = AttributeSetFind(call, ctx, base, element + kAttributeSet, name);
-  return a == 0 ? kQueryNoAttribute : AttributeQueryInt(base, a, out);
+  const uint32_t a = XmlAttributeSet_Find(call, ctx, base, element + kAttributeSet, name);
+  return a == 0 ? kQueryNoAttribute : XmlAttribute_QueryInt(base, a, out);
 }
 
-uint32_t HandleFirstChildElement(uint8_t* base, uint32_t out, uint32_t handle) {
+uint32_t XmlHandle_FirstChildElement(uint8_t* base, uint32_t out, uint32_t handle) {
   const uint32_t node = vela::Load32(base, handle);
   vela::Store32(base, out, node != 0 ? FirstChildElement(base, node) : 0);
   return out;
 }
 
-uint32_t HandleFirstChildElementNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t out,
-                                      uint32_t handle, uint32_t name) {
+uint32_t XmlHandle_FirstChildElementNamed(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t out,
+                                          uint32_t handle, uint32_t name) {
   const uint32_t node = vela::Load32(base, handle);
   vela::Store32(base, out, node != 0 ? FirstChildElementNamed(call, ctx, base, node, name) : 0);
   return out;
 }
 
-void ElementSetAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t name,
-                         uint32_t value) {
+void XmlElement_SetAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t name,
+                             uint32_t value) {
   const uint32_t set = element + kAttributeSet;
-  const uint32_t old = AttributeSetFind(call, ctx, base, set, name);
+  const uint32_t old = XmlAttributeSet_Find(call, ctx, base, set, name);
   if (old != 0) {
-    StringAssign(call, base, old + kAttrValue, value);
+    XmlString_Assign(call, base, old + kAttrValue, value);
     return;
   }
   const uint32_t a = AllocObject(call, base, kClassAttribute);
   if (a == 0) {
-    const uint32_t doc = FindDocument(base, element);
-    if (doc != 0) DocumentSetError(call, base, doc, 3, 0, 0, 0);
+    const uint32_t doc = XmlNode_FindDocument(base, element);
+    if (doc != 0) XmlDocument_SetError(call, base, doc, 3, 0, 0, 0);
     return;
   }
-  AttributeConstruct(call, base, a, name, value);
-  AttributeSetAdd(base, set, a);
+  XmlAttribute_Construct(call, base, a, name, value);
+  XmlAttributeSet_Add(base, set, a);
 }
 
 }  // namespace guest::xml

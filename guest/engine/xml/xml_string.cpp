@@ -2,6 +2,7 @@
 #include "guest/engine/xml/xml_string.h"
 
 #include "guest/core/stack_frame.h"
+#include "guest/engine/xml/xml_node.h"
 
 namespace guest::xml {
 
@@ -73,7 +74,7 @@ uint32_t StringLength(const uint8_t* base, uint32_t string) {
 
 uint32_t TextLength(const uint8_t* base, uint32_t text) { return vela::GuestStrLen(base, text); }
 
-uint32_t StringConstruct(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
+uint32_t XmlString_Construct(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
   StoreString(base, string, 0, 0, 0);
   if (text != 0) AssignBytes(call, base, string, text, TextLength(base, text));
   return string;
@@ -85,7 +86,7 @@ void StringFree(Caller& call, uint8_t* base, uint32_t string) {
   StoreString(base, string, 0, 0, 0);
 }
 
-void StringAssign(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
+void XmlString_Assign(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
   if (text == 0) {
     StringFree(call, base, string);
     return;
@@ -93,7 +94,7 @@ void StringAssign(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
   AssignBytes(call, base, string, text, TextLength(base, text));
 }
 
-void StringAssignString(Caller& call, uint8_t* base, uint32_t string, uint32_t source) {
+void XmlString_AssignString(Caller& call, uint8_t* base, uint32_t string, uint32_t source) {
   const uint32_t n = StringLength(base, source);
   if (n == 0) {
     StringFree(call, base, string);
@@ -102,7 +103,7 @@ void StringAssignString(Caller& call, uint8_t* base, uint32_t string, uint32_t s
   AssignBytes(call, base, string, StringText(base, source), n);
 }
 
-void StringAppend(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
+void XmlString_Append(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
   const uint32_t length = vela::Load32(base, string + kStrLength);
   const uint32_t n = TextLength(base, text);
   const uint32_t needed = length + n + 1;
@@ -111,7 +112,7 @@ void StringAppend(Caller& call, uint8_t* base, uint32_t string, uint32_t text) {
   vela::Store32(base, string + kStrLength, needed - 1);
 }
 
-void StringAppendN(Caller& call, uint8_t* base, uint32_t string, uint32_t text, uint32_t count) {
+void XmlString_AppendN(Caller& call, uint8_t* base, uint32_t string, uint32_t text, uint32_t count) {
   const uint32_t n = vela::GuestStrLen(base, text, count);
   if (n == 0) return;
   const uint32_t length = vela::Load32(base, string + kStrLength);
@@ -123,7 +124,7 @@ void StringAppendN(Caller& call, uint8_t* base, uint32_t string, uint32_t text, 
   vela::Store8(base, buffer + needed - 1, 0);
 }
 
-void StringAppendChar(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t string, uint8_t character) {
+void XmlString_AppendChar(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t string, uint8_t character) {
   const uint32_t buffer = vela::Load32(base, string + kStrBuffer);
   const uint32_t length = vela::Load32(base, string + kStrLength);
   const uint32_t capacity = vela::Load32(base, string + kStrCapacity);
@@ -137,14 +138,14 @@ void StringAppendChar(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32
   const uint32_t text = frame.Local(0);
   vela::Store8(base, text, character);
   vela::Store8(base, text + 1, 0);
-  StringAppend(call, base, string, text);
+  XmlString_Append(call, base, string, text);
 }
 
-void StringAppendString(Caller& call, uint8_t* base, uint32_t string, uint32_t other) {
-  StringAppend(call, base, string, StringText(base, other));
+void XmlString_AppendString(Caller& call, uint8_t* base, uint32_t string, uint32_t other) {
+  XmlString_Append(call, base, string, StringText(base, other));
 }
 
-int32_t StringFindChar(const uint8_t* base, uint32_t string, uint8_t character, uint32_t start) {
+int32_t XmlString_FindChar(const uint8_t* base, uint32_t string, uint8_t character, uint32_t start) {
   const uint32_t length = StringLength(base, string);
   if (start >= length) return -1;
   const uint32_t text = StringText(base, string);
@@ -154,7 +155,7 @@ int32_t StringFindChar(const uint8_t* base, uint32_t string, uint8_t character, 
   return -1;
 }
 
-bool StringEquals(const uint8_t* base, uint32_t a, uint32_t b) {
+bool XmlString_Equals(const uint8_t* base, uint32_t a, uint32_t b) {
   if (vela::Load32(base, a + kStrCapacity) == 0 || vela::Load32(base, b + kStrCapacity) == 0) return false;
   const uint32_t ta = vela::Load32(base, a + kStrBuffer);
   const uint32_t tb = vela::Load32(base, b + kStrBuffer);
@@ -165,7 +166,7 @@ bool StringEquals(const uint8_t* base, uint32_t a, uint32_t b) {
   }
 }
 
-uint32_t TextCopyConstruct(Caller& call, uint8_t* base, uint32_t holder, uint32_t string) {
+uint32_t XmlTextCopy_Construct(Caller& call, uint8_t* base, uint32_t holder, uint32_t string) {
   const uint32_t n = StringLength(base, string);
   const uint32_t block = Alloc(call, base, n + 1, kCategoryPlain);
   vela::Store32(base, holder, block);
@@ -173,11 +174,18 @@ uint32_t TextCopyConstruct(Caller& call, uint8_t* base, uint32_t holder, uint32_
   return holder;
 }
 
-void TextCopyDestruct(Caller& call, uint8_t* base, uint32_t holder) { Free(call, base, vela::Load32(base, holder)); }
+void XmlTextCopy_Destruct(Caller& call, uint8_t* base, uint32_t holder) {
+  Free(call, base, vela::Load32(base, holder));
+}
 
 uint32_t ClassRecordSize(uint32_t class_index) {
   static constexpr uint32_t kSizes[13] = {16, 52, 52, 52, 104, 52, 52, 52, 52, 88, 52, 84, 4};
   return class_index < 13 ? kSizes[class_index] : 4;
+}
+
+PPC_FUNC(Xml_AllocByClass) {
+  Caller call(ctx, base, kReaderSelf);
+  ctx.r3.u64 = call(addr::Console_malloc, {ClassRecordSize(ctx.r3.u32)});
 }
 
 }  // namespace guest::xml

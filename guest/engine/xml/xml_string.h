@@ -45,22 +45,25 @@ uint32_t StringLength(const uint8_t* base, uint32_t string);
 uint32_t TextLength(const uint8_t* base, uint32_t text);
 
 // The string operations; `string` is the record worked on. A failed Alloc leaves the string as it was.
-uint32_t StringConstruct(Caller& call, uint8_t* base, uint32_t string, uint32_t text);
+uint32_t XmlString_Construct(Caller& call, uint8_t* base, uint32_t string, uint32_t text);
 void StringFree(Caller& call, uint8_t* base, uint32_t string);
-void StringAssign(Caller& call, uint8_t* base, uint32_t string, uint32_t text);
-void StringAssignString(Caller& call, uint8_t* base, uint32_t string, uint32_t source);
-void StringAppend(Caller& call, uint8_t* base, uint32_t string, uint32_t text);
-void StringAppendN(Caller& call, uint8_t* base, uint32_t string, uint32_t text, uint32_t count);
-void StringAppendChar(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t string, uint8_t character);
-void StringAppendString(Caller& call, uint8_t* base, uint32_t string, uint32_t other);
-int32_t StringFindChar(const uint8_t* base, uint32_t string, uint8_t character, uint32_t start);
-bool StringEquals(const uint8_t* base, uint32_t a, uint32_t b);
+void XmlString_Assign(Caller& call, uint8_t* base, uint32_t string, uint32_t text);
+void XmlString_AssignString(Caller& call, uint8_t* base, uint32_t string, uint32_t source);
+void XmlString_Append(Caller& call, uint8_t* base, uint32_t string, uint32_t text);
+void XmlString_AppendN(Caller& call, uint8_t* base, uint32_t string, uint32_t text, uint32_t count);
+void XmlString_AppendChar(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t string, uint8_t character);
+void XmlString_AppendString(Caller& call, uint8_t* base, uint32_t string, uint32_t other);
+int32_t XmlString_FindChar(const uint8_t* base, uint32_t string, uint8_t character, uint32_t start);
+bool XmlString_Equals(const uint8_t* base, uint32_t a, uint32_t b);
 
 // A one-word holder of an allocated copy of a string's text (Alloc category 0); 0 when Alloc failed.
-uint32_t TextCopyConstruct(Caller& call, uint8_t* base, uint32_t holder, uint32_t string);
-void TextCopyDestruct(Caller& call, uint8_t* base, uint32_t holder);
+uint32_t XmlTextCopy_Construct(Caller& call, uint8_t* base, uint32_t holder, uint32_t string);
+void XmlTextCopy_Destruct(Caller& call, uint8_t* base, uint32_t holder);
 
 // Record sizes the reader's allocate-by-class routine hands out, by class index (4 bytes above 12).
 uint32_t ClassRecordSize(uint32_t class_index);
+// The reader's own allocate-by-class entry (r3 = class index): a block of the class's record size from the
+// C runtime's malloc; for the place the game's default table names.
+PPC_FUNC(Xml_AllocByClass);
 
 }  // namespace guest::xml

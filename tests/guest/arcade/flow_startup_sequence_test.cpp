@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "guest/arcade/flow/routines.h"
@@ -15,6 +16,15 @@ namespace addr = guest::addr;
 constexpr uint32_t kState = 0x83CA6D44u, kSubState = 0x83CA6D46u, kSubStep = 0x83CA6D48u;
 constexpr uint32_t kCountdown = 0x83CA6D50u, kHold = 0x83CA6D52u, kModeHandler = 0x83C1A820u;
 constexpr uint32_t kStepA = 0x82650000u, kStepB = 0x82650100u, kNextHandler = 0x82650200u;
+
+// One call of a step: its target and r3, and for a fade (the service record set) its frames and direction.
+struct Step {
+  uint32_t target, r3, r4, r5;
+  bool operator==(const Step&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Step& s) {
+  return out << std::hex << "{0x" << s.target << ", " << s.r3 << ", " << s.r4 << ", " << s.r5 << "}";
+}
 
 class StartupTest : public ArcadeFlowTest {
  protected:
@@ -86,25 +96,32 @@ TEST_F(StartupTest, ResetVideoWordsAndStateEight) {
 }
 
 TEST_F(StartupTest, PresentationSequenceFrameByFrame) {
-  // Each frame: the sub-step after it, the hold countdown after it, and the fade calls made (frames, towards).
+  const auto fade = [](uint32_t frames, uint32_t towards) {
+    return Step{addr::ServiceRecord_Set, 0xFF000000u, frames, towards};
+  };
+  const auto call = [](uint32_t target, uint32_t r3 = 0) { return Step{target, r3, 0, 0}; };
+  // Each frame: the fade still to run, the sub-step and hold countdown after it, and the step's own calls in
+  // order, ahead of the three frame calls every sub-step ends with.
   const struct {
     uint64_t fade_left;
     uint16_t sub_step, hold;
-    std::vector<std::pair<uint32_t, uint32_t>> fades;
+    std::vector<Step> calls;
   } frames[] = {
-      {0, 1, 1, {{1, 1}}},  // 0: windows, file 3, fade set
-      {0, 2, 1, {{16, 0}}},  // 1: fade away, effect 120
-      {5, 2, 1, {}},         // 2: the fade still runs
-      {0, 3, 1, {}},         // 2: the fade is over
-      {0, 3, 0, {}},         // 3: hold
-      {0, 4, 0, {{16, 1}}},  // 3: hold over, fade towards
-      {0, 5, 0, {}},         // 4
-      {0, 6, 1, {{16, 0}}},  // 5: effect 126
-      {0, 7, 1, {}},         // 6
-      {0, 7, 0, {}},         // 7
-      {0, 8, 0, {{16, 1}}},  // 7
-      {0, 9, 0, {}},         // 8
-      {0, 0, 0, {}},         // 9: next state, file 5
+      {0, 1, 1,
+       {call(addr::NativeSvc_ResetWindows), call(addr::ArcadeData_LoadFile, 3), call(addr::ServiceRecord_Reset),
+        fade(1, 1)}},
+      {0, 2, 1, {fade(16, 0), call(addr::NativeObj_StartEffectTask, 120)}},
+      {5, 2, 1, {call(addr::ServiceRecord_GetWord12)}},  // the fade still runs
+      {0, 3, 1, {call(addr::ServiceRecord_GetWord12)}},  // the fade is over
+      {0, 3, 0, {}},                                     // hold
+      {0, 4, 0, {fade(16, 1)}},                          // hold over, fade towards
+      {0, 5, 0, {call(addr::ServiceRecord_GetWord12)}},
+      {0, 6, 1, {fade(16, 0), call(addr::NativeSvc_ResetWindows), call(addr::NativeObj_StartEffectTask, 126)}},
+      {0, 7, 1, {call(addr::ServiceRecord_GetWord12)}},
+      {0, 7, 0, {}},
+      {0, 8, 0, {fade(16, 1)}},
+      {0, 9, 0, {call(addr::ServiceRecord_GetWord12)}},
+      {0, 0, 0, {call(addr::NativeSvc_ResetWindows), call(addr::ArcadeData_LoadFile, 5)}},  // next state
   };
   PutU16(kState, 3);
   int n = 0;
@@ -115,24 +132,21 @@ TEST_F(StartupTest, PresentationSequenceFrameByFrame) {
     Run(addr::Startup_StepPresentationSequence);
     EXPECT_EQ(U16(kSubStep), f.sub_step);
     EXPECT_EQ(U16(kHold), f.hold);
-    std::vector<std::pair<uint32_t, uint32_t>> fades;
-    for (const auto& call : CallsTo(addr::ServiceRecord_Set)) {
-      EXPECT_EQ(call.r3(), 0xFF000000u);
-      fades.emplace_back(call.r4(), call.r5());
+    std::vector<Step> made;
+    for (const auto& c : Calls()) {
+      made.push_back(c.target == addr::ServiceRecord_Set ? Step{c.target, c.r3(), c.r4(), c.r5()}
+                     : c.target == addr::NativeObj_StartEffectTask || c.target == addr::ArcadeData_LoadFile
+                         ? call(c.target, c.r3())
+                         : call(c.target));
     }
-    EXPECT_EQ(fades, f.fades);
-    const auto t = Targets();
-    ASSERT_GE(t.size(), 3u);
-    EXPECT_EQ(std::vector<uint32_t>(t.end() - 3, t.end()),
-              (std::vector<uint32_t>{addr::ServiceRecord_Update, addr::NativeSvc_StepRecord3328,
-                                     addr::NativeObj_FloatUpdate}));
+    std::vector<Step> want = f.calls;
+    for (const uint32_t t : {addr::ServiceRecord_Update, addr::NativeSvc_StepRecord3328, addr::NativeObj_FloatUpdate})
+      want.push_back(call(t));
+    EXPECT_EQ(made, want);
+    EXPECT_EQ(CallsTo(addr::NativeSvc_StepRecord3328).at(0).r3(), 0u);
+    EXPECT_EQ(CallsTo(addr::NativeObj_FloatUpdate).at(0).r3(), 0u);
   }
   EXPECT_EQ(U16(kState), 4);
-  const auto effects = CallsTo(addr::NativeObj_StartEffectTask);
-  const auto files = CallsTo(addr::ArcadeData_LoadFile);
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].r3(), 5u);
-  EXPECT_TRUE(effects.empty());
 }
 
 TEST_F(StartupTest, SubStepsAboveNineOnlyRunTheFrameCalls) {

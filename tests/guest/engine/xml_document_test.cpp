@@ -23,7 +23,7 @@ class XmlDocumentTest : public XmlTest {
     LayOutParserData();
     PutU8(xml::kCollapseSpaceFlag, 1);
     auto call = MakeCaller();
-    doc_ = xml::DocumentConstruct(call, base(), xml::AllocObject(call, base(), xml::kClassDocument));
+    doc_ = xml::XmlDocument_Construct(call, base(), xml::AllocObject(call, base(), xml::kClassDocument));
   }
   // Parses a text through the document's slot 2; the result position as an offset into the text, or -1.
   int64_t ParseText(const std::string& text, uint32_t encoding = 0) {
@@ -48,7 +48,7 @@ class XmlDocumentTest : public XmlTest {
   std::string Attr(uint32_t element, const char* name) {
     PutString(0x40190000u, name);
     auto call = MakeCaller();
-    const uint32_t a = xml::AttributeSetFind(call, ctx(), base(), element + xml::kAttributeSet, 0x40190000u);
+    const uint32_t a = xml::XmlAttributeSet_Find(call, ctx(), base(), element + xml::kAttributeSet, 0x40190000u);
     return a == 0 ? "<none>" : String(xml::StringText(base(), a + xml::kAttrValue), 1u << 20);
   }
   void TearDown() override {
@@ -178,7 +178,7 @@ TEST_F(XmlDocumentTest, ByteOrderMarkAndDeclarationChooseUtf8) {
   ASSERT_EQ(Children(doc_).size(), 1u);
   EXPECT_EQ(Value(Children(doc_)[0]), "n\xC3\xA9");
   auto call = MakeCaller();
-  xml::DeleteChildren(call, base(), doc_);
+  xml::XmlNode_DeleteChildren(call, base(), doc_);
   ParseText("<?xml encoding='latin1'?><n\xC3\xA9/>");
   EXPECT_EQ(ErrorId(), 7u) << "legacy mode: the name ends before the byte from 128 up, which is no attribute name";
 }

@@ -39,7 +39,7 @@ class XmlLoadTest : public XmlTest {
     });
     Stub(addr::DiskFile_Close);
     auto call = MakeCaller();
-    doc_ = xml::DocumentConstruct(call, base(), xml::AllocObject(call, base(), xml::kClassDocument));
+    doc_ = xml::XmlDocument_Construct(call, base(), xml::AllocObject(call, base(), xml::kClassDocument));
   }
   void TearDown() override {
     auto call = MakeCaller();
@@ -98,8 +98,8 @@ TEST_F(XmlLoadTest, Outcomes) {
     SCOPED_TRACE(c.name);
     file_ = c.file;
     auto call = MakeCaller();
-    xml::DeleteChildren(call, base(), doc_);
-    xml::DocumentClearError(call, base(), doc_);
+    xml::XmlNode_DeleteChildren(call, base(), doc_);
+    xml::XmlDocument_ClearError(call, base(), doc_);
     EXPECT_EQ(Load(c.zero_name ? nullptr : "f.xml"), c.result);
     EXPECT_EQ(U32(doc_ + xml::kErrorId), c.error);
     EXPECT_EQ(ChildCount(), c.children);
@@ -129,7 +129,7 @@ TEST_F(XmlLoadTest, LoadNamedFileLoadsTheDocumentsOwnName) {
   file_ = "<root/>";
   PutString(kName, "named.xml");
   auto call = MakeCaller();
-  xml::StringAssign(call, base(), doc_ + xml::kValue, kName);
+  xml::XmlString_Assign(call, base(), doc_ + xml::kValue, kName);
   ctx().r3.u64 = doc_;
   ctx().r4.u64 = 0;
   CallGuest(addr::XmlDocument_LoadNamedFile);

@@ -28,17 +28,17 @@ class XmlNodeTest : public XmlTest {
   uint32_t NewElement(const char* name) {
     PutString(kText, name);
     auto call = MakeCaller();
-    return xml::ElementConstruct(call, base(), New(xml::kClassElement), kText);
+    return xml::XmlElement_Construct(call, base(), New(xml::kClassElement), kText);
   }
   uint32_t NewAttribute(const char* name, const char* value) {
     PutString(kText, name);
     PutString(kText2, value);
     auto call = MakeCaller();
-    return xml::AttributeConstruct(call, base(), New(xml::kClassAttribute), kText, kText2);
+    return xml::XmlAttribute_Construct(call, base(), New(xml::kClassAttribute), kText, kText2);
   }
   uint32_t NewDocument() {
     auto call = MakeCaller();
-    return xml::DocumentConstruct(call, base(), New(xml::kClassDocument));
+    return xml::XmlDocument_Construct(call, base(), New(xml::kClassDocument));
   }
   std::string Value(uint32_t node) { return String(xml::StringText(base(), node + xml::kValue)); }
   std::vector<uint32_t> Children(uint32_t node) {
@@ -66,9 +66,9 @@ TEST_F(XmlNodeTest, EveryNodeClassIsBuiltWithItsKindAndTable) {
   PutString(kText, "tag");
   const Case cases[] = {
       {"document", xml::kKindDocument, xml::kVtDocument, NewDocument()},
-      {"element", xml::kKindElement, xml::kVtElement, xml::ElementConstruct(call, base(), New(4), kText)},
-      {"text", xml::kKindText, xml::kVtText, xml::TextConstruct(call, base(), New(7), kText)},
-      {"declaration", xml::kKindDeclaration, xml::kVtDeclaration, xml::DeclarationConstruct(base(), New(9))},
+      {"element", xml::kKindElement, xml::kVtElement, xml::XmlElement_Construct(call, base(), New(4), kText)},
+      {"text", xml::kKindText, xml::kVtText, xml::XmlText_Construct(call, base(), New(7), kText)},
+      {"declaration", xml::kKindDeclaration, xml::kVtDeclaration, xml::XmlDeclaration_Construct(base(), New(9))},
       {"comment", xml::kKindComment, xml::kVtComment, xml::MarkupConstruct(base(), New(5), 4, xml::kVtComment)},
       {"section", xml::kKindSection, xml::kVtSection, xml::MarkupConstruct(base(), New(6), 8, xml::kVtSection)},
       {"unknown", xml::kKindUnknown, xml::kVtUnknown, xml::MarkupConstruct(base(), New(10), 16, xml::kVtUnknown)},
@@ -120,8 +120,8 @@ TEST_F(XmlNodeTest, AppendChildLinksAtTheEndWithoutCheckingKinds) {
   const uint32_t parent = NewElement("p");
   const uint32_t a = NewElement("a");
   const uint32_t b = NewDocument();  // a document links like any other node
-  EXPECT_EQ(xml::AppendChild(base(), parent, a), a);
-  xml::AppendChild(base(), parent, b);
+  EXPECT_EQ(xml::XmlNode_AppendChild(base(), parent, a), a);
+  xml::XmlNode_AppendChild(base(), parent, b);
   EXPECT_EQ(Children(parent), (std::vector<uint32_t>{a, b}));
   EXPECT_EQ(U32(parent + xml::kLastChild), b);
   EXPECT_EQ(U32(b + xml::kPrev), a);
@@ -133,12 +133,12 @@ TEST_F(XmlNodeTest, FindDocumentWalksUpTheParents) {
   const uint32_t doc = NewDocument();
   const uint32_t outer = NewElement("outer");
   const uint32_t inner = NewElement("inner");
-  xml::AppendChild(base(), doc, outer);
-  xml::AppendChild(base(), outer, inner);
-  EXPECT_EQ(xml::FindDocument(base(), inner), doc);
-  EXPECT_EQ(xml::FindDocument(base(), doc), doc);
-  EXPECT_EQ(xml::FindDocument(base(), NewElement("loose")), 0u);
-  EXPECT_EQ(xml::FindDocument(base(), 0), 0u);
+  xml::XmlNode_AppendChild(base(), doc, outer);
+  xml::XmlNode_AppendChild(base(), outer, inner);
+  EXPECT_EQ(xml::XmlNode_FindDocument(base(), inner), doc);
+  EXPECT_EQ(xml::XmlNode_FindDocument(base(), doc), doc);
+  EXPECT_EQ(xml::XmlNode_FindDocument(base(), NewElement("loose")), 0u);
+  EXPECT_EQ(xml::XmlNode_FindDocument(base(), 0), 0u);
 }
 
 TEST_F(XmlNodeTest, AttributeSetAddFindRemove) {
@@ -147,22 +147,22 @@ TEST_F(XmlNodeTest, AttributeSetAddFindRemove) {
   const uint32_t a = NewAttribute("x", "1");
   const uint32_t b = NewAttribute("y", "2");
   const uint32_t c = NewAttribute("x", "3");  // duplicates are not checked
-  for (uint32_t attr : {a, b, c}) xml::AttributeSetAdd(base(), set, attr);
+  for (uint32_t attr : {a, b, c}) xml::XmlAttributeSet_Add(base(), set, attr);
   EXPECT_EQ(Attributes(el), (std::vector<uint32_t>{a, b, c}));
   EXPECT_EQ(U32(set + xml::kAttrPrev), c);
   auto call = MakeCaller();
   PutString(kText, "x");
-  EXPECT_EQ(xml::AttributeSetFind(call, ctx(), base(), set, kText), a);
+  EXPECT_EQ(xml::XmlAttributeSet_Find(call, ctx(), base(), set, kText), a);
   PutString(kText, "y");
-  EXPECT_EQ(xml::AttributeSetFind(call, ctx(), base(), set, kText), b);
+  EXPECT_EQ(xml::XmlAttributeSet_Find(call, ctx(), base(), set, kText), b);
   PutString(kText, "z");
-  EXPECT_EQ(xml::AttributeSetFind(call, ctx(), base(), set, kText), 0u);
+  EXPECT_EQ(xml::XmlAttributeSet_Find(call, ctx(), base(), set, kText), 0u);
 
   const uint32_t stray = NewAttribute("s", "t");
   const auto snap = Snapshot();
-  xml::AttributeSetRemove(base(), set, stray);  // not in the set: nothing changes
+  xml::XmlAttributeSet_Remove(base(), set, stray);  // not in the set: nothing changes
   EXPECT_TRUE(snap.Changes().empty());
-  xml::AttributeSetRemove(base(), set, b);
+  xml::XmlAttributeSet_Remove(base(), set, b);
   EXPECT_EQ(Attributes(el), (std::vector<uint32_t>{a, c}));
   EXPECT_EQ(U32(b + xml::kAttrNext), 0u);
   EXPECT_EQ(U32(b + xml::kAttrPrev), 0u);
@@ -176,31 +176,31 @@ TEST_F(XmlNodeTest, AttributeNextStopsAtARecordWithEmptyNameAndValue) {
   const uint32_t a = NewAttribute("a", "1");
   const uint32_t blank = NewAttribute("", "");
   const uint32_t b = NewAttribute("b", "");
-  xml::AttributeSetAdd(base(), set, a);
+  xml::XmlAttributeSet_Add(base(), set, a);
   EXPECT_EQ(xml::AttributeSetFirst(base(), set), a);
-  EXPECT_EQ(xml::AttributeNext(base(), a), 0u) << "the sentinel ends the walk";
-  xml::AttributeSetAdd(base(), set, b);
-  xml::AttributeSetAdd(base(), set, blank);
-  EXPECT_EQ(xml::AttributeNext(base(), a), b);
-  EXPECT_EQ(xml::AttributeNext(base(), b), 0u) << "an empty name and value end the walk like the sentinel";
+  EXPECT_EQ(xml::XmlAttribute_Next(base(), a), 0u) << "the sentinel ends the walk";
+  xml::XmlAttributeSet_Add(base(), set, b);
+  xml::XmlAttributeSet_Add(base(), set, blank);
+  EXPECT_EQ(xml::XmlAttribute_Next(base(), a), b);
+  EXPECT_EQ(xml::XmlAttribute_Next(base(), b), 0u) << "an empty name and value end the walk like the sentinel";
 }
 
 TEST_F(XmlNodeTest, DeletingADocumentFreesTheWholeTree) {
   const uint32_t doc = NewDocument();
   const uint32_t root = NewElement("root");
-  xml::AppendChild(base(), doc, root);
+  xml::XmlNode_AppendChild(base(), doc, root);
   const uint32_t attr = NewAttribute("k", "v");
-  xml::AttributeSetAdd(base(), root + xml::kAttributeSet, attr);
+  xml::XmlAttributeSet_Add(base(), root + xml::kAttributeSet, attr);
   auto call = MakeCaller();
   PutString(kText, "hello");
-  xml::AppendChild(base(), root, xml::TextConstruct(call, base(), New(xml::kClassText), kText));
-  xml::AppendChild(base(), root, xml::MarkupConstruct(base(), New(5), 4, xml::kVtComment));
-  const uint32_t decl = xml::DeclarationConstruct(base(), New(9));
+  xml::XmlNode_AppendChild(base(), root, xml::XmlText_Construct(call, base(), New(xml::kClassText), kText));
+  xml::XmlNode_AppendChild(base(), root, xml::MarkupConstruct(base(), New(5), 4, xml::kVtComment));
+  const uint32_t decl = xml::XmlDeclaration_Construct(base(), New(9));
   PutString(kText, "1.0");
-  xml::StringAssign(call, base(), decl + xml::kVersion, kText);
-  xml::AppendChild(base(), doc, decl);
-  xml::AppendChild(base(), doc, xml::MarkupConstruct(base(), New(6), 8, xml::kVtSection));
-  xml::AppendChild(base(), doc, xml::MarkupConstruct(base(), New(10), 16, xml::kVtUnknown));
+  xml::XmlString_Assign(call, base(), decl + xml::kVersion, kText);
+  xml::XmlNode_AppendChild(base(), doc, decl);
+  xml::XmlNode_AppendChild(base(), doc, xml::MarkupConstruct(base(), New(6), 8, xml::kVtSection));
+  xml::XmlNode_AppendChild(base(), doc, xml::MarkupConstruct(base(), New(10), 16, xml::kVtUnknown));
   ASSERT_FALSE(Live().empty());
 
   ClearCalls();
@@ -214,10 +214,10 @@ TEST_F(XmlNodeTest, DeletingADocumentFreesTheWholeTree) {
 
 TEST_F(XmlNodeTest, DeleteThisWithoutBitZeroKeepsTheBlock) {
   const uint32_t el = NewElement("e");
-  xml::AttributeSetAdd(base(), el + xml::kAttributeSet, NewAttribute("a", "b"));
+  xml::XmlAttributeSet_Add(base(), el + xml::kAttributeSet, NewAttribute("a", "b"));
   auto call = MakeCaller();
   ClearCalls();
-  EXPECT_EQ(xml::DeleteThis(call, base(), xml::DeleteClass::Element, el, 0), el);
+  EXPECT_EQ(xml::DeleteThis(call, base(), xml::DeleteClass::XmlElement, el, 0), el);
   EXPECT_EQ(Live().size(), 1u) << "only the element's own block stays";
   EXPECT_TRUE(Live().count(el));
   EXPECT_EQ(U32(el + xml::kVtable), xml::kVtBase);
@@ -227,9 +227,9 @@ TEST_F(XmlNodeTest, DeleteThisWithoutBitZeroKeepsTheBlock) {
 
 TEST_F(XmlNodeTest, DeleteChildrenEmptiesTheNode) {
   const uint32_t el = NewElement("e");
-  for (const char* n : {"a", "b", "c"}) xml::AppendChild(base(), el, NewElement(n));
+  for (const char* n : {"a", "b", "c"}) xml::XmlNode_AppendChild(base(), el, NewElement(n));
   auto call = MakeCaller();
-  xml::DeleteChildren(call, base(), el);
+  xml::XmlNode_DeleteChildren(call, base(), el);
   EXPECT_EQ(U32(el + xml::kFirstChild), 0u);
   EXPECT_EQ(U32(el + xml::kLastChild), 0u);
   EXPECT_EQ(Live().size(), 2u);  // the element and its name
@@ -238,7 +238,7 @@ TEST_F(XmlNodeTest, DeleteChildrenEmptiesTheNode) {
 
 TEST_F(XmlNodeTest, NodeDestructRoutineFreesChildrenAndValue) {
   const uint32_t el = NewElement("e");
-  xml::AppendChild(base(), el, NewElement("child"));
+  xml::XmlNode_AppendChild(base(), el, NewElement("child"));
   ctx().r3.u64 = el;
   Run(guest::XmlNode_Destruct);
   EXPECT_EQ(Live().size(), 1u);

@@ -60,7 +60,7 @@ class XmlOutputTest : public XmlTest {
     });
     PutXmlString(kOutput, 0, 0, 0);
     auto call = MakeCaller();
-    doc_ = xml::DocumentConstruct(call, base(), xml::AllocObject(call, base(), xml::kClassDocument));
+    doc_ = xml::XmlDocument_Construct(call, base(), xml::AllocObject(call, base(), xml::kClassDocument));
   }
   void TearDown() override {
     guest::console::SetFileSink(nullptr);
@@ -109,7 +109,7 @@ class XmlOutputTest : public XmlTest {
     xml::StringFree(call, base(), kOutput);
     PutString(kSourceBytes, bytes);
     PutXmlString(kSource, kSourceBytes, uint32_t(bytes.size() + 1), uint32_t(bytes.size()));
-    xml::EncodeText(call, ctx(), base(), kSource, kOutput, raw, indent);
+    xml::Xml_EncodeText(call, ctx(), base(), kSource, kOutput, raw, indent);
     PutXmlString(kSource, 0, 0, 0);  // the bytes are the test's, not the heap's
     return Text(kOutput);
   }
@@ -156,7 +156,7 @@ TEST_F(XmlOutputTest, ElementLayoutByItsChildren) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto call = MakeCaller();
-    xml::DeleteChildren(call, base(), doc_);
+    xml::XmlNode_DeleteChildren(call, base(), doc_);
     Parse(c.text);
     const uint32_t a = Children(doc_).at(0);
     EXPECT_EQ(PrintOf(a, 1), c.printed);
@@ -228,7 +228,7 @@ TEST_F(XmlOutputTest, ACloneCopiesTheSubtreeWithItsClassesUnlinked) {
     EXPECT_EQ(U32(copied[i] + xml::kParent), clone_);
   }
   for (uint32_t attr = xml::AttributeSetFirst(base(), clone_ + xml::kAttributeSet); attr != 0;
-       attr = xml::AttributeNext(base(), attr)) {
+       attr = xml::XmlAttribute_Next(base(), attr)) {
     EXPECT_EQ(U32(attr + xml::kAttrDocument), 0u) << "a clone belongs to no document yet";
   }
 }
@@ -241,7 +241,7 @@ TEST_F(XmlOutputTest, ADocumentCloneKeepsItsErrorTextButNotItsErrorIdOrPosition)
   PutU32(doc_ + xml::kErrorColumn, 4);
   PutString(0x40190000u, "broken");
   auto call = MakeCaller();
-  xml::StringAssign(call, base(), doc_ + xml::kErrorText, 0x40190000u);
+  xml::XmlString_Assign(call, base(), doc_ + xml::kErrorText, 0x40190000u);
   clone_ = CloneOf(doc_);
   ASSERT_NE(clone_, 0u);
   EXPECT_EQ(U8(clone_ + xml::kErrorFlag), 1);
@@ -254,8 +254,8 @@ TEST_F(XmlOutputTest, ADocumentCloneKeepsItsErrorTextButNotItsErrorIdOrPosition)
 
 TEST_F(XmlOutputTest, ADeclarationCloneOfEmptyFieldsHasNoBuffers) {
   auto call = MakeCaller();
-  const uint32_t d = xml::DeclarationConstruct(base(), xml::AllocObject(call, base(), xml::kClassDeclaration));
-  xml::AppendChild(base(), doc_, d);
+  const uint32_t d = xml::XmlDeclaration_Construct(base(), xml::AllocObject(call, base(), xml::kClassDeclaration));
+  xml::XmlNode_AppendChild(base(), doc_, d);
   clone_ = CloneOf(d);
   ASSERT_NE(clone_, 0u);
   for (uint32_t field : {xml::kVersion, xml::kEncoding, xml::kStandalone}) {

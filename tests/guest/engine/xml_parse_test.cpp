@@ -34,17 +34,19 @@ class XmlParseTest : public XmlTest {
 };
 
 TEST_F(XmlParseTest, CharacterClasses) {
-  for (uint8_t b : {uint8_t(' '), uint8_t('\t'), uint8_t('\n'), uint8_t('\r'), uint8_t('\v'), uint8_t('\f')}) EXPECT_TRUE(xml::IsSpace(b)) << int(b);
-  for (uint8_t b : {uint8_t('a'), uint8_t(0), uint8_t(0xA0), uint8_t(0x85)}) EXPECT_FALSE(xml::IsSpace(b)) << int(b);
-  EXPECT_TRUE(xml::IsAlpha(0xC3, xml::kEncodingUtf8));
-  EXPECT_TRUE(xml::IsAlpha(127, xml::kEncodingUtf8));
-  EXPECT_FALSE(xml::IsAlpha(0xC3, xml::kEncodingLegacy));
-  EXPECT_FALSE(xml::IsAlpha('1', xml::kEncodingUtf8));
+  for (uint8_t b : {uint8_t(' '), uint8_t('\t'), uint8_t('\n'), uint8_t('\r'), uint8_t('\v'), uint8_t('\f')})
+    EXPECT_TRUE(xml::Xml_IsSpace(b)) << int(b);
+  for (uint8_t b : {uint8_t('a'), uint8_t(0), uint8_t(0xA0), uint8_t(0x85)})
+    EXPECT_FALSE(xml::Xml_IsSpace(b)) << int(b);
+  EXPECT_TRUE(xml::Xml_IsAlpha(0xC3, xml::kEncodingUtf8));
+  EXPECT_TRUE(xml::Xml_IsAlpha(127, xml::kEncodingUtf8));
+  EXPECT_FALSE(xml::Xml_IsAlpha(0xC3, xml::kEncodingLegacy));
+  EXPECT_FALSE(xml::Xml_IsAlpha('1', xml::kEncodingUtf8));
   EXPECT_TRUE(xml::IsAlphaNum('1', xml::kEncodingUnknown));
   EXPECT_FALSE(xml::IsAlphaNum('-', xml::kEncodingUtf8));
 }
 
-TEST_F(XmlParseTest, SkipSpace) {
+TEST_F(XmlParseTest, Xml_SkipSpace) {
   struct Case {
     std::vector<uint8_t> text;
     uint32_t encoding;
@@ -61,13 +63,13 @@ TEST_F(XmlParseTest, SkipSpace) {
   };
   for (const Case& c : cases) {
     PutBytes(kPos, c.text);
-    const uint32_t r = xml::SkipSpace(base(), kPos, c.encoding);
+    const uint32_t r = xml::Xml_SkipSpace(base(), kPos, c.encoding);
     EXPECT_EQ(r, c.offset < 0 ? 0u : kPos + uint32_t(c.offset)) << c.text.size();
   }
-  EXPECT_EQ(xml::SkipSpace(base(), 0, 0), 0u);
+  EXPECT_EQ(xml::Xml_SkipSpace(base(), 0, 0), 0u);
 }
 
-TEST_F(XmlParseTest, MatchPrefix) {
+TEST_F(XmlParseTest, Xml_MatchPrefix) {
   struct Case {
     const char* text;
     const char* prefix;
@@ -82,15 +84,15 @@ TEST_F(XmlParseTest, MatchPrefix) {
   for (const Case& c : cases) {
     PutString(kPos, c.text);
     PutString(kEnd, c.prefix);
-    EXPECT_EQ(xml::MatchPrefix(base(), kPos, kEnd, c.ignore), c.match) << c.text << " / " << c.prefix;
+    EXPECT_EQ(xml::Xml_MatchPrefix(base(), kPos, kEnd, c.ignore), c.match) << c.text << " / " << c.prefix;
   }
   PutBytes(kPos, {0xC4, 0});
   PutBytes(kEnd, {0xE4, 0});
-  EXPECT_FALSE(xml::MatchPrefix(base(), kPos, kEnd, true)) << "bytes from 128 up compare exactly";
-  EXPECT_FALSE(xml::MatchPrefix(base(), 0, kEnd, false));
+  EXPECT_FALSE(xml::Xml_MatchPrefix(base(), kPos, kEnd, true)) << "bytes from 128 up compare exactly";
+  EXPECT_FALSE(xml::Xml_MatchPrefix(base(), 0, kEnd, false));
 }
 
-TEST_F(XmlParseTest, ScanName) {
+TEST_F(XmlParseTest, Xml_ScanName) {
   struct Case {
     const char* text;
     const char* name;
@@ -102,13 +104,13 @@ TEST_F(XmlParseTest, ScanName) {
     SCOPED_TRACE(c.text);
     PutString(kPos, c.text);
     auto call = MakeCaller();
-    const uint32_t r = xml::ScanName(call, ctx(), base(), kPos, kStr, 0);
+    const uint32_t r = xml::Xml_ScanName(call, ctx(), base(), kPos, kStr, 0);
     EXPECT_EQ(r, c.after < 0 ? 0u : kPos + uint32_t(c.after));
     EXPECT_EQ(Str(kStr), c.name);
   }
 }
 
-TEST_F(XmlParseTest, Utf32ToUtf8) {
+TEST_F(XmlParseTest, Xml_Utf32ToUtf8) {
   struct Case {
     uint32_t cp;
     std::vector<uint8_t> bytes;
@@ -119,12 +121,12 @@ TEST_F(XmlParseTest, Utf32ToUtf8) {
                         {0x1F600, {0xF0, 0x9F, 0x98, 0x80}},
                         {0x200000, {}}};
   for (const Case& c : cases) {
-    xml::Utf32ToUtf8(base(), c.cp, kOut, kLenOut);
+    xml::Xml_Utf32ToUtf8(base(), c.cp, kOut, kLenOut);
     EXPECT_EQ(Out(), c.bytes) << c.cp;
   }
 }
 
-TEST_F(XmlParseTest, DecodeReference) {
+TEST_F(XmlParseTest, Xml_DecodeReference) {
   struct Case {
     const char* text;
     uint32_t encoding;
@@ -150,13 +152,13 @@ TEST_F(XmlParseTest, DecodeReference) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     PutString(kPos, c.text);
-    const uint32_t r = xml::DecodeReference(base(), kPos, kOut, kLenOut, c.encoding);
+    const uint32_t r = xml::Xml_DecodeReference(base(), kPos, kOut, kLenOut, c.encoding);
     EXPECT_EQ(r, c.after < 0 ? 0u : kPos + uint32_t(c.after));
     if (c.after >= 0) EXPECT_EQ(Out(), c.out);
   }
 }
 
-TEST_F(XmlParseTest, ScanChar) {
+TEST_F(XmlParseTest, Xml_ScanChar) {
   struct Case {
     std::vector<uint8_t> text;
     uint32_t encoding;
@@ -173,7 +175,7 @@ TEST_F(XmlParseTest, ScanChar) {
   };
   for (const Case& c : cases) {
     PutBytes(kPos, c.text);
-    const uint32_t r = xml::ScanChar(base(), kPos, kOut, kLenOut, c.encoding);
+    const uint32_t r = xml::Xml_ScanChar(base(), kPos, kOut, kLenOut, c.encoding);
     EXPECT_EQ(r, c.after < 0 ? 0u : kPos + uint32_t(c.after)) << c.text.size();
     if (c.after >= 0) EXPECT_EQ(Out(), c.out);
   }
@@ -204,7 +206,7 @@ TEST_F(XmlParseTest, ParseStateAdvanceCountsRowsColumnsAndTabStops) {
     PutBytes(kPos, c.text);
     PutState(0, c.start_column, kPos, 4);
     const uint32_t target = kPos + uint32_t(c.text.size()) - 1;
-    xml::ParseStateAdvance(base(), kState, target, c.encoding);
+    xml::XmlParseState_Advance(base(), kState, target, c.encoding);
     EXPECT_EQ(int32_t(U32(kState + xml::kStateRow)), c.row);
     EXPECT_EQ(int32_t(U32(kState + xml::kStateColumn)), c.column);
     EXPECT_EQ(U32(kState + xml::kStateStamp), target);
@@ -215,10 +217,10 @@ TEST_F(XmlParseTest, ParseStateAdvanceStopsAtAZeroAndWithoutATabSize) {
   PutBytes(kPos, {'a', 0, 'b'});
   PutState(2, 3, kPos, 4);
   const auto snap = Snapshot();
-  xml::ParseStateAdvance(base(), kState, kPos + 3, 0);
+  xml::XmlParseState_Advance(base(), kState, kPos + 3, 0);
   EXPECT_TRUE(snap.Changes().empty());
   PutState(0, 0, kPos, 0);
-  xml::ParseStateAdvance(base(), kState, kPos + 1, 0);
+  xml::XmlParseState_Advance(base(), kState, kPos + 1, 0);
   EXPECT_EQ(U32(kState + xml::kStateStamp), kPos);
 }
 
@@ -243,7 +245,7 @@ TEST_F(XmlParseTest, ScanTextKeepsOrCollapsesWhiteSpace) {
     PutString(kEnd, "<");
     PutU8(xml::kCollapseSpaceFlag, c.flag);
     auto call = MakeCaller();
-    const uint32_t r = xml::ScanText(call, ctx(), base(), kPos, kStr, c.collapse, kEnd, false, 0);
+    const uint32_t r = xml::Xml_ScanText(call, ctx(), base(), kPos, kStr, c.collapse, kEnd, false, 0);
     EXPECT_EQ(Str(kStr), c.value);
     EXPECT_EQ(r, kPos + uint32_t(std::string(c.text).size()));
   }
@@ -256,45 +258,45 @@ TEST_F(XmlParseTest, ScanTextThatNeverMeetsItsEndFails) {
       PutString(kPos, text);
       PutU8(xml::kCollapseSpaceFlag, 1);
       auto call = MakeCaller();
-      EXPECT_EQ(xml::ScanText(call, ctx(), base(), kPos, kStr, collapse, kEnd, false, 0), 0u) << text;
+      EXPECT_EQ(xml::Xml_ScanText(call, ctx(), base(), kPos, kStr, collapse, kEnd, false, 0), 0u) << text;
     }
   }
   auto call = MakeCaller();
-  EXPECT_EQ(xml::ScanText(call, ctx(), base(), 0, kStr, false, kEnd, false, 0), 0u);
+  EXPECT_EQ(xml::Xml_ScanText(call, ctx(), base(), 0, kStr, false, kEnd, false, 0), 0u);
 }
 
-TEST_F(XmlParseTest, TextIsBlank) {
+TEST_F(XmlParseTest, XmlText_IsBlank) {
   auto call = MakeCaller();
-  const uint32_t node = xml::NodeConstruct(base(), 0x40030000u, xml::kKindText);
-  EXPECT_TRUE(xml::TextIsBlank(base(), node));
+  const uint32_t node = xml::XmlNode_Construct(base(), 0x40030000u, xml::kKindText);
+  EXPECT_TRUE(xml::XmlText_IsBlank(base(), node));
   for (auto [text, blank] : {std::pair{" \t\r\n", true}, std::pair{" x ", false}}) {
     PutString(kPos, text);
-    xml::StringAssign(call, base(), node + xml::kValue, kPos);
-    EXPECT_EQ(xml::TextIsBlank(base(), node), blank) << text;
+    xml::XmlString_Assign(call, base(), node + xml::kValue, kPos);
+    EXPECT_EQ(xml::XmlText_IsBlank(base(), node), blank) << text;
   }
 }
 
 TEST_F(XmlParseTest, SetErrorKeepsTheFirstError) {
   auto call = MakeCaller();
-  const uint32_t doc = xml::DocumentConstruct(call, base(), 0x40030000u);
+  const uint32_t doc = xml::XmlDocument_Construct(call, base(), 0x40030000u);
   PutString(kPos, "<a>\n  <b");
   PutState(0, 0, kPos, 4);
-  xml::DocumentSetError(call, base(), doc, 9, kPos + 6, kState, 0);
+  xml::XmlDocument_SetError(call, base(), doc, 9, kPos + 6, kState, 0);
   EXPECT_EQ(U8(doc + xml::kErrorFlag), 1u);
   EXPECT_EQ(U32(doc + xml::kErrorId), 9u);
   EXPECT_EQ(Str(doc + xml::kErrorText), "error 9");
   EXPECT_EQ(U32(doc + xml::kErrorRow), 1u);
   EXPECT_EQ(U32(doc + xml::kErrorColumn), 2u);
   const auto before = Bytes(doc, xml::kDocumentSize);
-  xml::DocumentSetError(call, base(), doc, 4, kPos + 1, kState, 0);
+  xml::XmlDocument_SetError(call, base(), doc, 4, kPos + 1, kState, 0);
   EXPECT_EQ(Bytes(doc, xml::kDocumentSize), before);
 
-  xml::DocumentClearError(call, base(), doc);
-  xml::DocumentSetError(call, base(), doc, 2, 0, kState, 0);
+  xml::XmlDocument_ClearError(call, base(), doc);
+  xml::XmlDocument_SetError(call, base(), doc, 2, 0, kState, 0);
   EXPECT_EQ(U32(doc + xml::kErrorRow), 0xFFFFFFFFu);
   EXPECT_EQ(U32(doc + xml::kErrorColumn), 0xFFFFFFFFu);
-  xml::DocumentClearError(call, base(), doc);
-  xml::DocumentSetError(call, base(), doc, 3, kPos, 0, 0);
+  xml::XmlDocument_ClearError(call, base(), doc);
+  xml::XmlDocument_SetError(call, base(), doc, 3, kPos, 0, 0);
   EXPECT_EQ(U32(doc + xml::kErrorRow), 0xFFFFFFFFu);
 }
 

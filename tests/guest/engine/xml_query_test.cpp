@@ -29,10 +29,10 @@ class XmlQueryTest : public XmlTest {
     PutU8(xml::kCollapseSpaceFlag, 1);
     PutFloat(xml::kMissingFloat, 0.0f);
     auto call = MakeCaller();
-    doc_ = xml::DocumentConstruct(call, base(), xml::AllocObject(call, base(), xml::kClassDocument));
+    doc_ = xml::XmlDocument_Construct(call, base(), xml::AllocObject(call, base(), xml::kClassDocument));
     PutString(kText,
               "<root><!--item--><item id='1' w='2.5' e=''/>item<other/><item id='x'/></root>");
-    xml::Parse(call, ctx(), base(), xml::ParseClass::Document, doc_, kText, 0, 0);
+    xml::Parse(call, ctx(), base(), xml::ParseClass::XmlDocument, doc_, kText, 0, 0);
     root_ = U32(doc_ + xml::kFirstChild);
   }
   void TearDown() override {
@@ -221,10 +221,10 @@ TEST_F(XmlQueryTest, HandleChildElementQueries) {
   for (uint32_t node : {root_, 0u}) {
     PutU32(kIn, node);
     PutU32(kProduced, 0xDEADBEEFu);
-    EXPECT_EQ(xml::HandleFirstChildElement(base(), kProduced, kIn), kProduced);
+    EXPECT_EQ(xml::XmlHandle_FirstChildElement(base(), kProduced, kIn), kProduced);
     EXPECT_EQ(U32(kProduced), node != 0 ? item : 0u);
     PutU32(kProduced, 0xDEADBEEFu);
-    EXPECT_EQ(xml::HandleFirstChildElementNamed(call, ctx(), base(), kProduced, kIn, kName), kProduced);
+    EXPECT_EQ(xml::XmlHandle_FirstChildElementNamed(call, ctx(), base(), kProduced, kIn, kName), kProduced);
     EXPECT_EQ(U32(kProduced), node != 0 ? xml::NextSiblingElement(base(), item) : 0u);
   }
 }
@@ -236,16 +236,16 @@ TEST_F(XmlQueryTest, SetAttributeKeepsThePlaceOrAddsAtTheEnd) {
   const uint32_t first = U32(set + xml::kAttrNext);
   PutString(kName, "id");
   PutString(kText, "9");
-  xml::ElementSetAttribute(call, ctx(), base(), item, kName, kText);
+  xml::XmlElement_SetAttribute(call, ctx(), base(), item, kName, kText);
   EXPECT_EQ(U32(set + xml::kAttrNext), first);
   EXPECT_EQ(String(xml::ElementAttribute(call, ctx(), base(), item, kName)), "9");
   PutString(kName, "new");
-  xml::ElementSetAttribute(call, ctx(), base(), item, kName, kText);
+  xml::XmlElement_SetAttribute(call, ctx(), base(), item, kName, kText);
   EXPECT_EQ(String(xml::StringText(base(), U32(set + xml::kAttrPrev) + xml::kAttrName)), "new");
 
   FailObjectsNext(1);
   PutString(kName, "other");
-  xml::ElementSetAttribute(call, ctx(), base(), item, kName, kText);
+  xml::XmlElement_SetAttribute(call, ctx(), base(), item, kName, kText);
   EXPECT_EQ(U32(doc_ + xml::kErrorId), 3u);
   EXPECT_EQ(xml::ElementAttribute(call, ctx(), base(), item, kName), 0u);
 }

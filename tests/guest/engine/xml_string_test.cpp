@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_string.h"
@@ -30,7 +31,7 @@ class XmlStringTest : public XmlTest {
   void Make(uint32_t string, const char* text) {
     PutString(kText2, text);
     auto call = MakeCaller();
-    xml::StringConstruct(call, base(), string, kText2);
+    xml::XmlString_Construct(call, base(), string, kText2);
   }
 };
 
@@ -48,7 +49,7 @@ TEST_F(XmlStringTest, ConstructCopiesTheTextWithItsZeroIntoAStringBuffer) {
   PutString(kText, "name");
   PutXmlString(kStr, 1, 2, 3);
   auto call = MakeCaller();
-  EXPECT_EQ(xml::StringConstruct(call, base(), kStr, kText), kStr);
+  EXPECT_EQ(xml::XmlString_Construct(call, base(), kStr, kText), kStr);
   EXPECT_EQ(Buffer(kStr), kHeapStart);
   EXPECT_EQ(Capacity(kStr), 5u);
   EXPECT_EQ(Length(kStr), 4u);
@@ -68,7 +69,7 @@ TEST_F(XmlStringTest, ConstructOfZeroTextOrFailedAllocGivesThreeZeroWords) {
     PutString(kText, "abc");
     FailNext(fail ? 1 : 0);
     auto call = MakeCaller();
-    xml::StringConstruct(call, base(), kStr, fail ? kText : 0);
+    xml::XmlString_Construct(call, base(), kStr, fail ? kText : 0);
     EXPECT_EQ(Bytes(kStr, 12), std::vector<uint8_t>(12, 0));
   }
   EXPECT_TRUE(Live().empty());
@@ -98,16 +99,16 @@ TEST_F(XmlStringTest, AssignReplacesTheTextAndMayBeGivenItsOwnText) {
   Make(kStr, "old");
   const uint32_t old = Buffer(kStr);
   auto call = MakeCaller();
-  xml::StringAssign(call, base(), kStr, old);  // its own text: copied before the old buffer goes
+  xml::XmlString_Assign(call, base(), kStr, old);  // its own text: copied before the old buffer goes
   EXPECT_EQ(Text(kStr), "old");
   EXPECT_NE(Buffer(kStr), old);
   PutString(kText, "longer text");
-  xml::StringAssign(call, base(), kStr, kText);
+  xml::XmlString_Assign(call, base(), kStr, kText);
   EXPECT_EQ(Text(kStr), "longer text");
   EXPECT_EQ(Capacity(kStr), 12u);
   EXPECT_EQ(Length(kStr), 11u);
   EXPECT_EQ(Live().size(), 1u);
-  xml::StringAssign(call, base(), kStr, 0);
+  xml::XmlString_Assign(call, base(), kStr, 0);
   EXPECT_EQ(Bytes(kStr, 12), std::vector<uint8_t>(12, 0));
   EXPECT_TRUE(Live().empty());
 }
@@ -117,7 +118,7 @@ TEST_F(XmlStringTest, AssignWhoseAllocFailsKeepsTheOldText) {
   PutString(kText, "new");
   FailNext(1);
   auto call = MakeCaller();
-  xml::StringAssign(call, base(), kStr, kText);
+  xml::XmlString_Assign(call, base(), kStr, kText);
   EXPECT_EQ(Text(kStr), "kept");
   EXPECT_EQ(Live().size(), 1u);
 }
@@ -134,13 +135,13 @@ TEST_F(XmlStringTest, AssignStringFromAnEmptyOrBufferlessSourceLeavesNoBuffer) {
     PutXmlString(kOther, 0, 0, 0);
     if (c.source_has_buffer) Make(kOther, c.source);
     auto call = MakeCaller();
-    xml::StringAssignString(call, base(), kStr, kOther);
+    xml::XmlString_AssignString(call, base(), kStr, kOther);
     EXPECT_EQ(Bytes(kStr, 12), std::vector<uint8_t>(12, 0));
     xml::StringFree(call, base(), kOther);
   }
   Make(kOther, "source");
   auto call = MakeCaller();
-  xml::StringAssignString(call, base(), kStr, kOther);
+  xml::XmlString_AssignString(call, base(), kStr, kOther);
   EXPECT_EQ(Text(kStr), "source");
   EXPECT_NE(Buffer(kStr), Buffer(kOther));
 }
@@ -164,7 +165,7 @@ TEST_F(XmlStringTest, AppendGrowsToTwiceTheNeededSize) {
     if (c.start) Make(kStr, c.start);
     PutString(kText, c.add);
     auto call = MakeCaller();
-    xml::StringAppend(call, base(), kStr, kText);
+    xml::XmlString_Append(call, base(), kStr, kText);
     EXPECT_EQ(Text(kStr), c.result);
     EXPECT_EQ(Length(kStr), std::string(c.result).size());
     EXPECT_EQ(Capacity(kStr), c.capacity);
@@ -177,11 +178,11 @@ TEST_F(XmlStringTest, AppendInPlaceWhenTheBufferHasRoom) {
   Make(kStr, "ab");
   auto call = MakeCaller();
   PutString(kText, "cdef");
-  xml::StringAppend(call, base(), kStr, kText);  // capacity 3 -> 14
+  xml::XmlString_Append(call, base(), kStr, kText);  // capacity 3 -> 14
   const uint32_t buffer = Buffer(kStr);
   PutString(kText, "gh");
   ClearCalls();
-  xml::StringAppend(call, base(), kStr, kText);
+  xml::XmlString_Append(call, base(), kStr, kText);
   EXPECT_EQ(Buffer(kStr), buffer);
   EXPECT_TRUE(CallsTo(kAllocEntry).empty());
   EXPECT_EQ(Text(kStr), "abcdefgh");
@@ -194,8 +195,8 @@ TEST_F(XmlStringTest, AppendWhoseAllocFailsChangesNothing) {
   PutString(kText, "more");
   FailNext(2);
   auto call = MakeCaller();
-  xml::StringAppend(call, base(), kStr, kText);
-  xml::StringAppendN(call, base(), kStr, kText, 2);
+  xml::XmlString_Append(call, base(), kStr, kText);
+  xml::XmlString_AppendN(call, base(), kStr, kText, 2);
   EXPECT_EQ(Bytes(kStr, 12), before);
   EXPECT_EQ(Text(kStr), "abc");
 }
@@ -213,7 +214,7 @@ TEST_F(XmlStringTest, AppendNTakesAtMostCountBytesBeforeTheZero) {
     const auto before = Bytes(kStr, 12);
     PutString(kText, c.add);
     auto call = MakeCaller();
-    xml::StringAppendN(call, base(), kStr, kText, c.count);
+    xml::XmlString_AppendN(call, base(), kStr, kText, c.count);
     EXPECT_EQ(Text(kStr), c.result);
     EXPECT_EQ(Length(kStr), std::string(c.result).size());
     if (std::string(c.result) == "abc") EXPECT_EQ(Bytes(kStr, 12), before);
@@ -226,15 +227,15 @@ TEST_F(XmlStringTest, AppendCharStoresInPlaceOrGoesThroughAppend) {
   auto call = MakeCaller();
   const uint32_t sp = ctx().r1.u32;
   PutXmlString(kStr, 0, 0, 0);
-  xml::StringAppendChar(call, ctx(), base(), kStr, 'x');  // no buffer: a text on the stack
+  xml::XmlString_AppendChar(call, ctx(), base(), kStr, 'x');  // no buffer: a text on the stack
   EXPECT_EQ(Text(kStr), "x");
   EXPECT_EQ(Capacity(kStr), 4u);
   ClearCalls();
-  xml::StringAppendChar(call, ctx(), base(), kStr, 'y');
-  xml::StringAppendChar(call, ctx(), base(), kStr, 'z');  // length 2 < 3: still in place
+  xml::XmlString_AppendChar(call, ctx(), base(), kStr, 'y');
+  xml::XmlString_AppendChar(call, ctx(), base(), kStr, 'z');  // length 2 < 3: still in place
   EXPECT_TRUE(CallsTo(kAllocEntry).empty());
   EXPECT_EQ(Text(kStr), "xyz");
-  xml::StringAppendChar(call, ctx(), base(), kStr, 'w');  // full: grows
+  xml::XmlString_AppendChar(call, ctx(), base(), kStr, 'w');  // full: grows
   EXPECT_EQ(Text(kStr), "xyzw");
   EXPECT_EQ(Capacity(kStr), 10u);
   EXPECT_EQ(ctx().r1.u32, sp) << "the stack frame is given back";
@@ -244,8 +245,8 @@ TEST_F(XmlStringTest, AppendCharOfZeroCountsTheByte) {
   Make(kStr, "ab");
   auto call = MakeCaller();
   PutString(kText, "cd");
-  xml::StringAppend(call, base(), kStr, kText);
-  xml::StringAppendChar(call, ctx(), base(), kStr, 0);
+  xml::XmlString_Append(call, base(), kStr, kText);
+  xml::XmlString_AppendChar(call, ctx(), base(), kStr, 0);
   EXPECT_EQ(Length(kStr), 5u);
   EXPECT_EQ(Text(kStr), "abcd");
 }
@@ -254,10 +255,10 @@ TEST_F(XmlStringTest, AppendStringAppendsTheOtherText) {
   Make(kStr, "ab");
   Make(kOther, "cd");
   auto call = MakeCaller();
-  xml::StringAppendString(call, base(), kStr, kOther);
+  xml::XmlString_AppendString(call, base(), kStr, kOther);
   EXPECT_EQ(Text(kStr), "abcd");
   PutXmlString(kOther, 0, 0, 0);
-  xml::StringAppendString(call, base(), kStr, kOther);
+  xml::XmlString_AppendString(call, base(), kStr, kOther);
   EXPECT_EQ(Text(kStr), "abcd");
 }
 
@@ -271,28 +272,28 @@ TEST_F(XmlStringTest, FindCharFromAStart) {
   for (const Case& c : {Case{'=', 0, 1}, Case{'=', 2, 3}, Case{'=', 4, -1}, Case{'a', 5, -1}, Case{'a', 99, -1},
                         Case{'q', 0, -1}}) {
     SCOPED_TRACE(c.start);
-    EXPECT_EQ(xml::StringFindChar(base(), kStr, c.ch, c.start), c.index);
+    EXPECT_EQ(xml::XmlString_FindChar(base(), kStr, c.ch, c.start), c.index);
   }
   PutXmlString(kOther, 0, 0, 0);
-  EXPECT_EQ(xml::StringFindChar(base(), kOther, 0, 0), -1);
+  EXPECT_EQ(xml::XmlString_FindChar(base(), kOther, 0, 0), -1);
 }
 
 TEST_F(XmlStringTest, EqualsNeedsBuffersOnBothSides) {
   PutXmlString(kStr, 0, 0, 0);
   PutXmlString(kOther, 0, 0, 0);
-  EXPECT_FALSE(xml::StringEquals(base(), kStr, kOther));
+  EXPECT_FALSE(xml::XmlString_Equals(base(), kStr, kOther));
   PutString(kText, "");
   auto call = MakeCaller();
-  xml::StringAppend(call, base(), kStr, kText);
-  EXPECT_FALSE(xml::StringEquals(base(), kStr, kOther));
-  xml::StringAppend(call, base(), kOther, kText);
-  EXPECT_TRUE(xml::StringEquals(base(), kStr, kOther));
+  xml::XmlString_Append(call, base(), kStr, kText);
+  EXPECT_FALSE(xml::XmlString_Equals(base(), kStr, kOther));
+  xml::XmlString_Append(call, base(), kOther, kText);
+  EXPECT_TRUE(xml::XmlString_Equals(base(), kStr, kOther));
   PutString(kText, "ab");
-  xml::StringAppend(call, base(), kStr, kText);
-  EXPECT_FALSE(xml::StringEquals(base(), kStr, kOther));
+  xml::XmlString_Append(call, base(), kStr, kText);
+  EXPECT_FALSE(xml::XmlString_Equals(base(), kStr, kOther));
   PutString(kText, "abc");
-  xml::StringAppend(call, base(), kOther, kText);
-  EXPECT_FALSE(xml::StringEquals(base(), kStr, kOther));
+  xml::XmlString_Append(call, base(), kOther, kText);
+  EXPECT_FALSE(xml::XmlString_Equals(base(), kStr, kOther));
 }
 
 TEST_F(XmlStringTest, TextCopyHoldsACopyOrZero) {
@@ -300,20 +301,20 @@ TEST_F(XmlStringTest, TextCopyHoldsACopyOrZero) {
   Make(kStr, "file.xml");
   auto call = MakeCaller();
   ClearCalls();
-  EXPECT_EQ(xml::TextCopyConstruct(call, base(), kHolder, kStr), kHolder);
+  EXPECT_EQ(xml::XmlTextCopy_Construct(call, base(), kHolder, kStr), kHolder);
   ASSERT_EQ(CallsTo(kAllocEntry).size(), 1u);
   EXPECT_EQ(CallsTo(kAllocEntry)[0].r3(), 9u);
   EXPECT_EQ(CallsTo(kAllocEntry)[0].r5(), xml::kCategoryPlain);
   EXPECT_EQ(String(U32(kHolder)), "file.xml");
-  xml::TextCopyDestruct(call, base(), kHolder);
+  xml::XmlTextCopy_Destruct(call, base(), kHolder);
   EXPECT_EQ(Live().size(), 1u);
 
   PutU32(kHolder, 0xDEADBEEFu);
   FailNext(1);
   ClearCalls();
-  xml::TextCopyConstruct(call, base(), kHolder, kStr);
+  xml::XmlTextCopy_Construct(call, base(), kHolder, kStr);
   EXPECT_EQ(U32(kHolder), 0u);
-  xml::TextCopyDestruct(call, base(), kHolder);  // Free is called even with 0
+  xml::XmlTextCopy_Destruct(call, base(), kHolder);  // Free is called even with 0
   ASSERT_EQ(CallsTo(kFreeEntry).size(), 1u);
   EXPECT_EQ(CallsTo(kFreeEntry)[0].r3(), 0u);
 }
@@ -328,6 +329,21 @@ TEST_F(XmlStringTest, MemHooksSetStoresTheTableOrTheDefault) {
       EXPECT_EQ(U32(guest::GA(xml::kMemHooksWord)), table != 0 ? table : guest::GA(xml::kDefaultMemHooks));
       EXPECT_TRUE(snap.ChangesOutside({{guest::GA(xml::kMemHooksWord), 4}}).empty());
     }
+  }
+}
+
+TEST_F(XmlStringTest, TheReadersOwnObjectAllocationTakesTheClassSizeFromMalloc) {
+  constexpr uint32_t kBlock = 0x40200000u;
+  Stub(guest::addr::Console_malloc, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kBlock; });
+  for (const auto& [index, size] : {std::pair{4u, 104u}, std::pair{11u, 84u}, std::pair{13u, 4u}}) {
+    ClearCalls();
+    const auto snap = Snapshot();
+    ctx().r3.u64 = index;
+    Run(guest::xml::Xml_AllocByClass);
+    EXPECT_EQ(ctx().r3.u32, kBlock) << index;
+    ASSERT_EQ(CallsTo(guest::addr::Console_malloc).size(), 1u) << index;
+    EXPECT_EQ(CallsTo(guest::addr::Console_malloc)[0].r3(), size) << index;
+    EXPECT_TRUE(snap.ChangesOutside({}).empty()) << index;
   }
 }
 

@@ -82,6 +82,42 @@ TEST_F(NeutralTest, APlayersEntryRunsTheNeutralStartInTheSameFrame) {
   }
 }
 
+TEST_F(NeutralTest, TheStandStartClearsD0BeforeTheSelectorSoItsWalkTableIsTheSelectorsWhateverD0Held) {
+  const struct {
+    uint8_t fighter, version;
+    uint32_t selector;
+  } cases[] = {{0, 0, 0}, {5, 0, 5}, {5, 1, 22}, {16, 1, 33}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.fighter) << " " << int(c.version));
+    PutBytes(kPlayer + 0x03, {0, 0, 0});
+    PutU8(kPlayer + 0x181, 0xFF);
+    PutU8(kPlayer + 0x39D, c.fighter);
+    PutU8(kPlayer + 0x3B6, c.version);
+    PutU8(kPlayer + 0x3C1, 0);
+    arc().SetDL(0, 0xDEADBEEFu);  // what the caller left in D0 reaches neither the table nor the callees
+    arc().SetDL(1, 0x11117777u);
+    ClearCalls();
+    const auto before = Snapshot();
+    Call(addr::Player_StandStart);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ClearByte1B2, addr::Player_SetAnimationFacing,
+                                               addr::Player_StandStep}));
+    const uint32_t walk = kWalkTables + 16 * c.selector;
+    EXPECT_EQ(U32(kPlayer + 0x30), walk);
+    for (const uint32_t callee : {addr::Player_SetAnimationFacing, addr::Player_StandStep}) {
+      const auto& at = CallsTo(callee).at(0);
+      EXPECT_EQ(at.d[0], 16 * c.selector) << std::hex << callee;
+      EXPECT_EQ(at.d[1], 0x11110000u) << std::hex << callee;
+      EXPECT_EQ(at.a[0], walk) << std::hex << callee;
+    }
+    EXPECT_EQ(CallsTo(addr::Player_ClearByte1B2).at(0).d[0], 0u);
+    EXPECT_EQ(arc().DL(0), 16 * c.selector);
+    EXPECT_EQ(U8(kPlayer + 0x04), 2u);
+    EXPECT_EQ(U8(kPlayer + 0x181), 0u);
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x30, 4}, {kPlayer + 0x181, 1},
+                             {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  }
+}
+
 TEST_F(NeutralTest, ThePendingFollowUpIsTakenWhetherOrNotTheFighterTakesOver) {
   for (int32_t accept : {0, 1}) {
     SCOPED_TRACE(accept);

@@ -176,7 +176,7 @@ TEST_F(MatchRuntimeTest, KeptLobbyPacketsGoToTheNewMatchsTunnelPeer) {
   testing::LogLines lines;
   const online::LobbySessionIdentity identity{"m-1", "peer", true};
   host_.lobby = joiner_.lobby = identity;
-  ASSERT_TRUE(host_.queue.Queue({1, 2, {9, 9}}, identity));
+  ASSERT_TRUE(host_.queue.QueueLobbyPacket({1, 2, {9, 9}}, identity));
   Connect();
   EXPECT_EQ(host_.queue.QueuedForTest(), 0u);
   EXPECT_TRUE(lines.Has(fmt::format("player_match lobby transport begin tag={:08X} peer_port={}",
@@ -187,7 +187,8 @@ TEST_F(MatchRuntimeTest, KeptLobbyPacketsGoToTheNewMatchsTunnelPeer) {
   EXPECT_EQ(datagram.destination_port, 2);
   EXPECT_EQ(datagram.payload, (std::vector<uint8_t>{9, 9}));
   host_.runtime->Shutdown(now_, "test");
-  EXPECT_FALSE(host_.queue.Queue({1, 2, {9}}, std::nullopt));  // no multiplexer and no lobby session any more
+  // No multiplexer and no lobby session any more.
+  EXPECT_FALSE(host_.queue.QueueLobbyPacket({1, 2, {9}}, std::nullopt));
 }
 
 TEST_F(MatchRuntimeTest, ALobbySessionWithoutAPeerAccountOpensNoTunnel) {

@@ -100,46 +100,46 @@ TEST(LobbyPacketQueue, ReceivesFromTheActiveMultiplexerOnly) {
   sink.arrived.push_back(Packet(7));
   GuestLobbyPacket packet;
   EXPECT_FALSE(queue.Receive(packet));
-  queue.Attach(&sink, 0);
+  queue.AttachLobbyMux(&sink, 0);
   ASSERT_TRUE(queue.Receive(packet));
   EXPECT_EQ(packet.first, 7);
   EXPECT_FALSE(queue.Receive(packet));
   sink.arrived.push_back(Packet(8));
-  queue.Attach(nullptr, 0);
+  queue.AttachLobbyMux(nullptr, 0);
   EXPECT_FALSE(queue.Receive(packet));
 }
 
 TEST(LobbyPacketQueue, KeepsPacketsOfOneSessionForItsMultiplexer) {
   LobbyPacketQueue queue;
-  EXPECT_FALSE(queue.Queue(Packet(1), std::nullopt));
-  EXPECT_FALSE(queue.Queue(Packet(1), online::LobbySessionIdentity{"", "peer", false}));
-  EXPECT_FALSE(queue.Queue(Packet(1), online::LobbySessionIdentity{"m1", "", false}));
-  EXPECT_TRUE(queue.Queue(Packet(1, 1400), Session("m1")));
-  EXPECT_FALSE(queue.Queue(Packet(2, 1401), Session("m1")));
-  EXPECT_TRUE(queue.Queue(Packet(3), Session("m1")));
+  EXPECT_FALSE(queue.QueueLobbyPacket(Packet(1), std::nullopt));
+  EXPECT_FALSE(queue.QueueLobbyPacket(Packet(1), online::LobbySessionIdentity{"", "peer", false}));
+  EXPECT_FALSE(queue.QueueLobbyPacket(Packet(1), online::LobbySessionIdentity{"m1", "", false}));
+  EXPECT_TRUE(queue.QueueLobbyPacket(Packet(1, 1400), Session("m1")));
+  EXPECT_FALSE(queue.QueueLobbyPacket(Packet(2, 1401), Session("m1")));
+  EXPECT_TRUE(queue.QueueLobbyPacket(Packet(3), Session("m1")));
 
   RecordingSink wrong;
-  queue.Attach(&wrong, LobbySessionHash("m2"));  // another session's tag: the kept packets are dropped
+  queue.AttachLobbyMux(&wrong, LobbySessionHash("m2"));  // another session's tag: the kept packets are dropped
   EXPECT_TRUE(wrong.sent.empty());
   EXPECT_EQ(queue.QueuedForTest(), 0u);
-  EXPECT_TRUE(queue.Queue(Packet(4), Session("m1")));  // handed straight on while a multiplexer is active
+  EXPECT_TRUE(queue.QueueLobbyPacket(Packet(4), Session("m1")));  // handed straight on while a multiplexer is active
   EXPECT_EQ(wrong.sent, std::vector<uint16_t>{4});
 
-  queue.Attach(nullptr, 0);
-  EXPECT_TRUE(queue.Queue(Packet(5), Session("m1")));
-  EXPECT_TRUE(queue.Queue(Packet(6), Session("m1")));
+  queue.AttachLobbyMux(nullptr, 0);
+  EXPECT_TRUE(queue.QueueLobbyPacket(Packet(5), Session("m1")));
+  EXPECT_TRUE(queue.QueueLobbyPacket(Packet(6), Session("m1")));
   RecordingSink right;
-  queue.Attach(&right, LobbySessionHash("m1"));
+  queue.AttachLobbyMux(&right, LobbySessionHash("m1"));
   EXPECT_EQ(right.sent, (std::vector<uint16_t>{5, 6}));
 }
 
 TEST(LobbyPacketQueue, AnotherSessionDropsTheKeptPacketsAndTheQueueHoldsThirtyTwo) {
   LobbyPacketQueue queue;
-  EXPECT_TRUE(queue.Queue(Packet(1), Session("a")));
-  EXPECT_TRUE(queue.Queue(Packet(2), Session("b")));
+  EXPECT_TRUE(queue.QueueLobbyPacket(Packet(1), Session("a")));
+  EXPECT_TRUE(queue.QueueLobbyPacket(Packet(2), Session("b")));
   EXPECT_EQ(queue.QueuedForTest(), 1u);
-  for (uint16_t i = 0; i < 31; ++i) EXPECT_TRUE(queue.Queue(Packet(i), Session("b")));
-  EXPECT_FALSE(queue.Queue(Packet(99), Session("b")));
+  for (uint16_t i = 0; i < 31; ++i) EXPECT_TRUE(queue.QueueLobbyPacket(Packet(i), Session("b")));
+  EXPECT_FALSE(queue.QueueLobbyPacket(Packet(99), Session("b")));
   EXPECT_EQ(queue.QueuedForTest(), 32u);
 }
 
@@ -149,10 +149,10 @@ TEST(LobbyPacketQueue, GuestThreadsQueueWhileTheMultiplexerAttaches) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&queue, t] {
-      for (int i = 0; i < 100; ++i) queue.Queue(Packet(uint16_t(t)), Session("m"));
+      for (int i = 0; i < 100; ++i) queue.QueueLobbyPacket(Packet(uint16_t(t)), Session("m"));
     });
   }
-  queue.Attach(&sink, LobbySessionHash("m"));
+  queue.AttachLobbyMux(&sink, LobbySessionHash("m"));
   for (std::thread& thread : threads) thread.join();
   EXPECT_LE(queue.QueuedForTest(), 32u);
 }

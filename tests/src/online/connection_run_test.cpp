@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/netplay/transport.h"
-#include "src/online/connection_test.h"
+#include "src/online/connection_check.h"
 #include "tests/src/online/gateway_double.h"
 #include "tests/src/online/lobby_double.h"
 #include "tests/src/online/lobby_protocol.h"

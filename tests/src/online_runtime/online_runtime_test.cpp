@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "src/online/connection_test.h"
+#include "src/online/connection_check.h"
 #include "src/port_flags.h"
 #include "tests/src/support/log_capture.h"
 

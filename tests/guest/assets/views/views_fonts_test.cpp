@@ -139,15 +139,15 @@ TEST_F(ViewsFontsTest, TheFontNearestToTheSizesWinsAndTheFirstOfATie) {
   PutFont(d, 17, 21, {});
   PutFont(e, 21, 17, {});  // as near to (19, 19) as d
   PutList({a, b, c, d});
-  EXPECT_EQ(vw::FontListFindNearestSize(base(), kList, 19, 19), b);
-  EXPECT_EQ(vw::FontListFindNearestSize(base(), kList, 30, 28), c);
-  EXPECT_EQ(vw::FontListFindNearestSize(base(), kList, -5, 0), a);
+  EXPECT_EQ(vw::FontList_FindNearestSize(base(), kList, 19, 19), b);
+  EXPECT_EQ(vw::FontList_FindNearestSize(base(), kList, 30, 28), c);
+  EXPECT_EQ(vw::FontList_FindNearestSize(base(), kList, -5, 0), a);
   PutList({d, e});
-  EXPECT_EQ(vw::FontListFindNearestSize(base(), kList, 19, 19), d);
+  EXPECT_EQ(vw::FontList_FindNearestSize(base(), kList, 19, 19), d);
   PutList({e, d});
-  EXPECT_EQ(vw::FontListFindNearestSize(base(), kList, 19, 19), e);
+  EXPECT_EQ(vw::FontList_FindNearestSize(base(), kList, 19, 19), e);
   PutList({});
-  EXPECT_EQ(vw::FontListFindNearestSize(base(), kList, 19, 19), 0u);
+  EXPECT_EQ(vw::FontList_FindNearestSize(base(), kList, 19, 19), 0u);
 }
 
 TEST_F(ViewsFontsTest, TheFontIsChosenByDisplayHeightOrSetting) {
@@ -218,7 +218,7 @@ TEST_F(ViewsFontsTest, Utf8CharactersDecodeToTheirCodeAndLength) {
     bytes.push_back(0);
     PutBytes(kText, bytes);
     uint32_t length = 99;
-    EXPECT_EQ(vw::Utf8DecodeChar(base(), kText, &length), c.code) << int(c.bytes[0]);
+    EXPECT_EQ(vw::Utf8_DecodeChar(base(), kText, &length), c.code) << int(c.bytes[0]);
     EXPECT_EQ(length, c.length) << int(c.bytes[0]);
   }
 }
@@ -235,7 +235,7 @@ TEST_F(ViewsFontsTest, MeasuringSumsAdvancesAndKerningAndTakesTheTallestGlyph) {
   for (const auto& c : cases) {
     PutString(kText, c.text);
     guest::Caller call(ctx(), base(), kHelperSelf);
-    vw::FontMeasureText(call, base(), kFont, kText, kOut, kOut + 4);
+    vw::Font_MeasureText(call, base(), kFont, kText, kOut, kOut + 4);
     EXPECT_EQ(int32_t(U32(kOut)), c.width) << c.text;
     EXPECT_EQ(int32_t(U32(kOut + 4)), c.height) << c.text;
   }
@@ -258,7 +258,7 @@ TEST_F(ViewsFontsTest, DrawingGivesEachCharacterItsColourAndMovesThePen) {
     ClearCalls();
     PutString(kText, c.text);
     guest::Caller call(ctx(), base(), kHelperSelf);
-    vw::FontDrawText(call, ctx(), base(), kFont, kText, {1, 2, 3, 4}, kColours, c.count, 10, 20, 1.5f, 2.5f);
+    vw::Font_DrawText(call, ctx(), base(), kFont, kText, {1, 2, 3, 4}, kColours, c.count, 10, 20, 1.5f, 2.5f);
     const auto draws = CallsTo(addr::Font_DrawGlyph);
     ASSERT_EQ(draws.size(), c.colours.size()) << c.text;
     for (size_t i = 0; i < draws.size(); ++i) {
@@ -287,8 +287,8 @@ TEST_F(ViewsFontsTest, ALittleEndianFontIsTurnedAroundAndItsPagesCleared) {
   const uint32_t pairs = records + 32;
   PutBytes(pairs, {0x41, 0, 0x42, 0, 0xFE, 0xFF, 0x42, 0, 0x41, 0, 0x03, 0x00});
   PutU32(pairs + 12, 0x99999999u);
-  vw::FontSwapBytes(base(), kFont);
-  vw::FontClearPages(base(), kFont);
+  vw::Font_SwapBytes(base(), kFont);
+  vw::Font_ClearPages(base(), kFont);
   EXPECT_EQ(U16(kFont + 8), 2u);
   EXPECT_EQ(U16(kFont + 10), 1u);
   for (uint32_t b = 0; b < 64; ++b) EXPECT_EQ(U16(kFont + 12 + 2 * b), 0x100u + b) << b;
@@ -393,14 +393,14 @@ TEST_F(ViewsGlyphCacheTest, ChangingTheFontClearsThePagesAndTheSameFontDoesNot) 
   PutU32(array, 0x7E000000u);
   PutU32(array + 12, 0x7E001000u);
   PutU16(kCache + 24, 5);
-  vw::GlyphCacheSetFont(base(), kCache, kFont);
+  vw::GlyphCache_SetFont(base(), kCache, kFont);
   EXPECT_EQ(U32(array), 0u);
   EXPECT_EQ(U32(array + 12), 0u);
   EXPECT_EQ(U16(kCache + 24), 0u);
   EXPECT_EQ(U32(kCache + vw::kCacheFont), kFont);
   PutU32(array, 0x7E000000u);
   const auto before = Snapshot();
-  vw::GlyphCacheSetFont(base(), kCache, kFont);
+  vw::GlyphCache_SetFont(base(), kCache, kFont);
   EXPECT_TRUE(before.Changes().empty());
 }
 
@@ -451,7 +451,7 @@ TEST_F(ViewsGlyphCacheTest, ThirtyThreeQuadsGoOutAsBatchesOfThirtyTwoAndOne) {
   PutU32(vw::kFrameArenaCursor, 0x48000000u);
   ClearCalls();
   guest::Caller call(ctx(), base(), kHelperSelf);
-  vw::GlyphCacheDrawBucket(call, ctx(), base(), kCache, kPlacement, 1);
+  vw::GlyphCache_DrawBucket(call, ctx(), base(), kCache, kPlacement, 1);
   const auto draws = CallsTo(addr::Render_DrawTexturedQuads);
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0].r3(), 32u);
@@ -480,7 +480,7 @@ TEST_F(ViewsGlyphCacheTest, AnEmptyBucketReservesABlockAndDrawsNothing) {
   PutU32(vw::kFrameArenaCursor, 0x48000000u);
   ClearCalls();
   guest::Caller call(ctx(), base(), kHelperSelf);
-  vw::GlyphCacheDrawBucket(call, ctx(), base(), kCache, kPlacement, 0);
+  vw::GlyphCache_DrawBucket(call, ctx(), base(), kCache, kPlacement, 0);
   EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Render_UnbindTexture0, addr::FrameArena_AllocB}));
   EXPECT_EQ(U32(vw::kFrameArenaCursor), 0x48000000u);
 }

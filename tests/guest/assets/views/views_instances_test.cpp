@@ -183,7 +183,7 @@ TEST_F(ViewsInstancesTest, DestroyingAHierarchyFreesItsBlockPlayerAndRecord) {
   const uint32_t block = U32(h + vw::kHierBlock), player = U32(h + vw::kHierPlayer);
   ClearCalls();
   guest::Caller call(ctx(), base(), kHelperSelf);
-  vw::HierarchyDestroy(call, base(), h);
+  vw::Hierarchy_Destroy(call, base(), h);
   EXPECT_EQ(Targets(), (std::vector<uint32_t>{kFreeRoutine, addr::AnimPlayer_Release, kFreeRoutine}));
   EXPECT_EQ(Frees(), (std::vector<uint32_t>{block, h}));
   EXPECT_EQ(CallsTo(addr::AnimPlayer_Release)[0].r3(), player);
@@ -205,7 +205,7 @@ TEST_F(ViewsInstancesTest, ATransformNodeStartsWithTwoEqualMatricesAndEndsWithou
   uint32_t type_at_free = 1;
   Stub(kFreeRoutine, [&](vela::PPCContext& c, uint8_t*) { type_at_free = U32(c.r3.u32 + 128); });
   guest::Caller call(ctx(), base(), kHelperSelf);
-  vw::TransformNodeDestroy(call, base(), node);
+  vw::TransformNode_Destroy(call, base(), node);
   EXPECT_EQ(type_at_free, 0u);
   fail_alloc_ = true;
   const auto before = Snapshot();
@@ -217,7 +217,7 @@ TEST_F(ViewsInstancesTest, GivingAnInstanceAHierarchySizesItsPalettesByBoneCount
   guest::Caller call(ctx(), base(), kHelperSelf);
   const uint32_t inst = Instance();
   const uint32_t first = Hierarchy(3);
-  vw::ModelInstanceSetHierarchy(call, base(), inst, first);
+  vw::ModelInstance_SetHierarchy(call, base(), inst, first);
   EXPECT_EQ(U32(inst + vw::kInstHierarchy), first);
   EXPECT_EQ(U32(first + vw::kHierNode), U32(inst + vw::kInstNode));
   auto allocs = CallsTo(kAllocRoutine);
@@ -235,7 +235,7 @@ TEST_F(ViewsInstancesTest, GivingAnInstanceAHierarchySizesItsPalettesByBoneCount
   PutU32(inst + vw::kInstPaletteFrame, 5);
   ClearCalls();
   auto before = Snapshot();
-  vw::ModelInstanceSetHierarchy(call, base(), inst, first);
+  vw::ModelInstance_SetHierarchy(call, base(), inst, first);
   EXPECT_TRUE(before.Changes().empty());
   EXPECT_TRUE(Calls().empty());
 
@@ -243,7 +243,7 @@ TEST_F(ViewsInstancesTest, GivingAnInstanceAHierarchySizesItsPalettesByBoneCount
   const uint32_t second = Hierarchy(3);
   const uint32_t first_block = U32(first + vw::kHierBlock);
   ClearCalls();
-  vw::ModelInstanceSetHierarchy(call, base(), inst, second);
+  vw::ModelInstance_SetHierarchy(call, base(), inst, second);
   EXPECT_TRUE(CallsTo(kAllocRoutine).empty());
   EXPECT_EQ(Frees(), (std::vector<uint32_t>{first_block, first}));
   EXPECT_EQ(U32(inst + vw::kInstPalette0), p0);
@@ -252,7 +252,7 @@ TEST_F(ViewsInstancesTest, GivingAnInstanceAHierarchySizesItsPalettesByBoneCount
   // One of 20 bones: both palettes freed and made anew at 960 bytes.
   const uint32_t third = Hierarchy(20);
   ClearCalls();
-  vw::ModelInstanceSetHierarchy(call, base(), inst, third);
+  vw::ModelInstance_SetHierarchy(call, base(), inst, third);
   allocs = CallsTo(kAllocRoutine);
   ASSERT_EQ(allocs.size(), 2u);
   EXPECT_EQ(allocs[0].r3(), 960u);
@@ -264,7 +264,7 @@ TEST_F(ViewsInstancesTest, GivingAnInstanceAHierarchySizesItsPalettesByBoneCount
   // Removing the hierarchy keeps the palettes.
   const uint32_t q0 = U32(inst + vw::kInstPalette0);
   ClearCalls();
-  vw::ModelInstanceSetHierarchy(call, base(), inst, 0);
+  vw::ModelInstance_SetHierarchy(call, base(), inst, 0);
   EXPECT_EQ(U32(inst + vw::kInstHierarchy), 0u);
   EXPECT_EQ(U32(inst + vw::kInstPalette0), q0);
   EXPECT_TRUE(CallsTo(kAllocRoutine).empty());
@@ -328,11 +328,11 @@ TEST_F(ViewsInstancesTest, DestroyingAnInstanceLeavesItsLayerAndFreesWhatItOwns)
   PutU32(kModel + vw::kModelCount, 1);
   PutU32(inst + vw::kInstModel, kModel);
   const uint32_t h = Hierarchy(2);
-  vw::ModelInstanceSetHierarchy(call, base(), inst, h);
+  vw::ModelInstance_SetHierarchy(call, base(), inst, h);
   const uint32_t p0 = U32(inst + vw::kInstPalette0), p1 = U32(inst + vw::kInstPalette1);
   const uint32_t h_block = U32(h + vw::kHierBlock);
   ClearCalls();
-  vw::ModelInstanceDestroy(call, base(), inst);
+  vw::ModelInstance_Destroy(call, base(), inst);
   EXPECT_EQ(U32(kLayer + 4 + 8), 0u);  // out of the layer's list
   EXPECT_EQ(U32(kLayer + 64), 2u);     // it was counted
   EXPECT_EQ(U32(node + 128), 0u);
@@ -351,7 +351,7 @@ TEST_F(ViewsInstancesTest, AModelWithOtherHoldersSurvivesTheInstance) {
   const uint32_t inst = Instance(false);
   PutU32(kModel + vw::kModelCount, 2);
   PutU32(inst + vw::kInstModel, kModel);
-  vw::ModelInstanceDestroy(call, base(), inst);
+  vw::ModelInstance_Destroy(call, base(), inst);
   EXPECT_EQ(U32(kModel + vw::kModelCount), 1u);
   EXPECT_TRUE(CallsTo(addr::Model_Destroy).empty());
   EXPECT_EQ(Frees(), (std::vector<uint32_t>{inst}));
@@ -397,9 +397,9 @@ TEST_F(ViewsInstancesTest, TheWorldMatrixScalesThePlacementAndTakesTheChosenView
 
 TEST_F(ViewsInstancesTest, AContainersFirstElementIsItsFirstNodeLessFour) {
   PutU32(kLayer + 16, 0);
-  EXPECT_EQ(vw::ContainerFirstElement(base(), kLayer), 0u);
+  EXPECT_EQ(vw::Container_FirstElement(base(), kLayer), 0u);
   PutU32(kLayer + 16, kModel + 4);
-  EXPECT_EQ(vw::ContainerFirstElement(base(), kLayer), kModel);
+  EXPECT_EQ(vw::Container_FirstElement(base(), kLayer), kModel);
 }
 
 }  // namespace

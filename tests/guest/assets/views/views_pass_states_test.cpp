@@ -39,7 +39,7 @@ class ViewsPassStatesTest : public ViewsTest {
   }
   void Apply(int32_t kind) {
     guest::Caller call(ctx(), base(), kHelperSelf);
-    vw::RenderApplyPassState(call, ctx(), base(), kind);
+    vw::Render_ApplyPassState(call, ctx(), base(), kind);
   }
 };
 
@@ -124,7 +124,7 @@ TEST_F(ViewsPassStatesTest, TheVectorsArePassedFromTheStackAndTheStencilSidesInO
 TEST_F(ViewsPassStatesTest, TheDefaultStateRecordsNoPass) {
   PutU32(vw::kActivePass, 3);
   guest::Caller call(ctx(), base(), kHelperSelf);
-  vw::RenderApplyDefaultPassState(call, ctx(), base());
+  vw::Render_ApplyDefaultPassState(call, ctx(), base());
   EXPECT_EQ(int32_t(U32(vw::kActivePass)), -1);
   EXPECT_EQ(Targets(), (std::vector<uint32_t>{
                            addr::Render_SetDepthFunc, addr::Render_ResetTextureMatrix0, addr::Render_SetTextureFilter0,

@@ -227,15 +227,15 @@ TEST_F(ViewsStackTest, TheBatchTransformMovesPointsInPlaceOrApart) {
   PutRow(in, {1, 2, 3, 99});
   PutRow(in + 16, {0, 0, 1, 7});
   PutRow(out + 32, {5, 5, 5, 5});
-  vw::Vec3TransformArray(base(), kOut, out, in, 2);
+  vw::Vec3_TransformArray(base(), kOut, out, in, 2);
   ExpectNear(GetRow(out), {8, 21, 36, 2}, 1e-6f, "first");
   ExpectNear(GetRow(out + 16), {10, 20, 32, 2}, 1e-6f, "second");
   EXPECT_EQ(GetRow(out + 32), (Row{5, 5, 5, 5}));
-  vw::Vec3TransformArray(base(), kOut, in, in, 1);
+  vw::Vec3_TransformArray(base(), kOut, in, in, 1);
   ExpectNear(GetRow(in), {8, 21, 36, 2}, 1e-6f, "in place");
   const auto before = Snapshot();
-  vw::Vec3TransformArray(base(), kOut, out, in, 0);
-  vw::Vec3TransformArray(base(), kOut, out, in, -3);
+  vw::Vec3_TransformArray(base(), kOut, out, in, 0);
+  vw::Vec3_TransformArray(base(), kOut, out, in, -3);
   EXPECT_TRUE(before.Changes().empty());
 }
 
@@ -296,7 +296,7 @@ class ViewsUvTest : public ViewsStackTest {
   }
   void Build(float step) {
     guest::Caller call(ctx(), base(), kHelperSelf);
-    vw::AnimPlayerBuildUvMatrix(call, ctx(), base(), kPlayer, kOut, step);
+    vw::AnimPlayer_BuildUvMatrix(call, ctx(), base(), kPlayer, kOut, step);
   }
 };
 

@@ -1,4 +1,4 @@
-#include "src/netplay_hook/determinism_test.h"
+#include "src/netplay_hook/determinism_check.h"
 
 #include <cstdio>
 

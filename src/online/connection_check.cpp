@@ -1,4 +1,4 @@
-#include "src/online/connection_test.h"
+#include "src/online/connection_check.h"
 
 namespace pugil::online {
 

@@ -1,5 +1,5 @@
 // The determinism test's choice of frames and one sample over a stand-in fight on synthetic guest memory.
-#include "src/netplay_hook/determinism_test.h"
+#include "src/netplay_hook/determinism_check.h"
 
 #include <gtest/gtest.h>
 
