@@ -234,10 +234,10 @@ std::optional<std::string> ChooseTrustedDigest(Task& task, const DownloadJob& jo
 // short and plain, else "update.bin".
 std::string PackageFileName(std::string_view packageName);
 
-// The first free workspace name in the temporary folder: "lumo-update-" + process id + "-" + milliseconds, then
-// with "-1" to "-999" appended; only a name reported as not existing is taken.
-std::optional<std::filesystem::path> FreeWorkspaceName(const std::filesystem::path& temp, int64_t processId,
-                                                       int64_t millis);
+// Creates a new update workspace in the temporary folder, for this user only: "lumo-update-" + process id + "-" +
+// milliseconds + "-" and six characters chosen when it is made. Nothing when it cannot be created.
+std::optional<std::filesystem::path> MakeWorkspaceFolder(const std::filesystem::path& temp, int64_t processId,
+                                                         int64_t millis);
 
 // The manifest's text: each path followed by a line feed.
 std::string ManifestText(const std::vector<std::string>& files);

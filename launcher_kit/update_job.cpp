@@ -1,5 +1,6 @@
 #include "launcher_kit/update_job.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -62,19 +63,27 @@ std::optional<std::string> FormatUpdateJob(const UpdateJob& job, std::string& er
   return text;
 }
 
+bool IsDiskFullError(const std::error_code& error) {
+  if (error.category() != std::generic_category() && error.category() != std::system_category()) return false;
+  // EFBIG: the file would pass the size this user may write.
+  return error.value() == ENOSPC || error.value() == EDQUOT || error.value() == EFBIG;
+}
+
 bool WriteUpdateJob(const fs::path& file, const UpdateJob& job, std::string& error) {
   const std::optional<std::string> text = FormatUpdateJob(job, error);
   if (!text) return false;
+  const auto fail = [&error](int number) {
+    error = IsDiskFullError(std::error_code(number, std::generic_category())) ? kDiskFullMessage
+                                                                              : "Cannot write the update job.";
+    return false;
+  };
   std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    error = "Cannot write the update job.";
-    return false;
-  }
-  const bool written = std::fwrite(text->data(), 1, text->size(), out) == text->size();
-  if (std::fclose(out) != 0 || !written) {
-    error = "Cannot write the update job.";
-    return false;
-  }
+  if (!out) return fail(errno);
+  errno = 0;
+  const bool written = std::fwrite(text->data(), 1, text->size(), out) == text->size() && std::fflush(out) == 0;
+  int number = written ? 0 : errno;
+  if (std::fclose(out) != 0 && number == 0) number = errno;
+  if (!written || number != 0) return fail(number);
   return true;
 }
 

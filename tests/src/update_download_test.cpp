@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -323,24 +328,39 @@ TEST_F(UpdateDownloadTest, StartDownloadNeedsAChosenPackageAndNoRunningJob) {
   controller->job = 0;
 }
 
-TEST(FreeWorkspaceName, TakesTheFirstNameNothingHolds) {
+TEST(MakeWorkspaceFolder, MakesAFreshFolderOfThisUserAlone) {
   TempFolder temp;
-  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), temp / "lumo-update-17-1234");
+  // Names an attacker could have guessed and prepared beforehand: a folder of the old form, a link to elsewhere.
   fs::create_directory(temp / "lumo-update-17-1234");
-  for (int n = 1; n < 999; ++n) {
-    // A file or a dangling link takes a name as a folder does.
-    const fs::path taken = temp / ("lumo-update-17-1234-" + std::to_string(n));
-    if (n == 5) {
-      fs::create_symlink(temp / "nowhere", taken);
-    } else if (n % 2) {
-      WriteFile(taken, "");
-    } else {
-      fs::create_directory(taken);
-    }
+  fs::create_directory_symlink(temp.path(), temp / "lumo-update-17-1234-0");
+  std::vector<fs::path> made;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<fs::path> folder = MakeWorkspaceFolder(temp.path(), 17, 1234);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->parent_path(), temp.path());
+    const std::string name = folder->filename().string();
+    EXPECT_EQ(name.rfind("lumo-update-17-1234-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("lumo-update-17-1234-").size() + 6) << name;
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder->c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_TRUE(fs::is_empty(*folder));
+    made.push_back(*folder);
   }
-  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), temp / "lumo-update-17-1234-999");
-  fs::create_directory(temp / "lumo-update-17-1234-999");
-  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), std::nullopt);
+  EXPECT_NE(made[0], made[1]);
+  EXPECT_NE(made[1], made[2]);
+  EXPECT_EQ(MakeWorkspaceFolder(temp / "missing", 17, 1234), std::nullopt);
+}
+
+TEST_F(UpdateDownloadTest, TheWorkspaceIsPrivateToThisUser) {
+  auto controller = Available(Config());
+  controller->StartDownload();
+  const fs::path workspace = controller->workspacePath;
+  EXPECT_EQ(fs::status(workspace).permissions(), fs::perms::owner_all);
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
 }
 
 TEST(PackageFileName, KeepsOnlyAShortPlainLastExtension) {
@@ -445,6 +465,64 @@ TEST_F(UpdateDownloadTest, AHelperGoneAtTheHandOverIsReportedWithRetry) {
   controller.reset();
   EXPECT_TRUE(fs::exists(workspace));
   fs::remove_all(workspace);
+}
+
+// Files this process writes may grow to `bytes` while it lives: a write past that fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(UpdateDownloadTest, AFullDiskAtTheHandOverIsToldAsSuch) {
+  auto controller = Available(Config());
+  controller->StartDownload();
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready);
+  {
+    const FileSizeLimit full(4);
+    EXPECT_FALSE(controller->ApplyUpdate());
+  }
+  EXPECT_EQ(controller->status.state, UpdateState::Error);
+  EXPECT_EQ(controller->status.message, kDiskFullMessage);
+  EXPECT_EQ(controller->retryAction, RetryAction::Install);
+  EXPECT_TRUE(controller->status.retryOffered);
+  EXPECT_FALSE(fs::exists(controller->workspacePath / "job.txt"));
+
+  // Room for the helper but not for the whole job file.
+  {
+    const FileSizeLimit full(fs::file_size(install_ / kUpdateHelperName) + 16);
+    EXPECT_FALSE(controller->Retry());
+  }
+  EXPECT_EQ(controller->status.message, kDiskFullMessage);
+  EXPECT_FALSE(controller->handedOver);
+  const fs::path workspace = controller->workspacePath;
+  controller.reset();
+  fs::remove_all(workspace);
+}
+
+TEST(DiskFullError, TellsARoomErrorFromTheOthers) {
+  for (const int number : {ENOSPC, EDQUOT, EFBIG}) {
+    EXPECT_TRUE(IsDiskFullError(std::error_code(number, std::generic_category()))) << number;
+    EXPECT_TRUE(IsDiskFullError(std::error_code(number, std::system_category()))) << number;
+  }
+  for (const int number : {0, ENOENT, EACCES, EIO, EROFS}) {
+    EXPECT_FALSE(IsDiskFullError(std::error_code(number, std::generic_category()))) << number;
+  }
+  EXPECT_FALSE(IsDiskFullError(std::make_error_code(std::future_errc::no_state)));
 }
 
 TEST_F(UpdateDownloadTest, TheHandOverActsOnlyWhenReadyOrAfterAFailedHandOver) {
