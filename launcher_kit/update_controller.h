@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launcher_kit/http_download.h"
+#include "launcher_kit/update_archive.h"
 #include "launcher_kit/release_reader.h"
 #include "launcher_kit/task.h"
 
@@ -59,8 +60,11 @@ struct UpdateConfig {
 
 // The answer of the release service is read into memory up to this size.
 inline constexpr int64_t kMaxReleaseResponseBytes = 4194304;
-// An update package larger than this is refused.
+// An update package larger than this is refused: by the check from its stated size, by the download while it
+// streams, and by the unpacking.
 inline constexpr int64_t kMaxPackageBytes = 1073741824;
+// The unpacking's limits on a downloaded package.
+inline constexpr UpdateArchiveLimits kPackageArchiveLimits{1073741824, 4096, static_cast<uint64_t>(kMaxPackageBytes)};
 // The update helper's file name in the installation folder and in the workspace.
 #ifdef _WIN32
 inline constexpr char kUpdateHelperName[] = "lumo-updater.exe";

@@ -2,6 +2,7 @@
 // states the banner shows while it runs.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,6 @@ constexpr int64_t kMaxChecksumBytes = 65536;
 constexpr int32_t kPackageTimeLimitMs = 1800000;
 // The package may run over its declared size by this much before the transfer is cut off.
 constexpr int64_t kPackageSlackBytes = 1048576;
-constexpr UpdateArchiveLimits kArchiveLimits{1073741824, 4096, 536870912};
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -110,12 +110,14 @@ std::optional<std::string> ChooseTrustedDigest(Task& task, const DownloadJob& jo
 }
 
 std::string RunUpdateDownload(Task& task, const DownloadJob& job) {
+  // One limit on the package's size, before anything is fetched and again while it streams to the disk.
+  if (job.package.size < 1 || job.package.size > kMaxPackageBytes) return "The update package has an invalid size.";
   std::string error;
   const std::optional<std::string> trusted = ChooseTrustedDigest(task, job, error);
   if (!trusted) return error;
 
   HttpOptions options = HttpOptionsFor(job.config, kPackageTimeLimitMs, kMaxPackageBytes);
-  options.max_bytes = job.package.size + kPackageSlackBytes;
+  options.max_bytes = std::min(job.package.size + kPackageSlackBytes, kMaxPackageBytes);
   options.expected_bytes = job.package.size;
   error = HttpDownloadFile(&task, job.package.url, job.downloadPath.string(), options);
   if (!error.empty()) return error;
@@ -127,7 +129,7 @@ std::string RunUpdateDownload(Task& task, const DownloadJob& job) {
   if (job.verifying) job.verifying->exchange(1);
   if (job.config.IsAppImage()) return std::string();
 
-  if (!ExtractUpdateArchive(job.downloadPath, job.stagingPath, kArchiveLimits, error)) return error;
+  if (!ExtractUpdateArchive(job.downloadPath, job.stagingPath, kPackageArchiveLimits, error)) return error;
   fs::path root;
   if (!FindUpdateRoot(job.stagingPath, job.config.requiredFiles, root, error)) return error;
   if (!VerifyStagingFolder(root, job.config.requiredFiles, error)) return error;

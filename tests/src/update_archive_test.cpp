@@ -58,6 +58,25 @@ TEST_F(UpdateArchiveTest, UnpacksStoredDeflatedAndEmptyFiles) {
   EXPECT_EQ(fs::file_size(staging() / "empty.txt"), 0u);
 }
 
+TEST_F(UpdateArchiveTest, AProgramKeepsTheRightToRunThatTheArchiveGivesIt) {
+  EXPECT_EQ(Extract(Zip({{"pugil_hd_port.exe", "program", ZIP_CM_DEFLATE, 0100755},
+                         {"tools/new-tool", "#!/bin/sh\n", ZIP_CM_STORE, 0100750},
+                         {"setuid-tool", "x", ZIP_CM_STORE, 0104755},
+                         {"data.txt", "d", ZIP_CM_DEFLATE, 0100644},
+                         {"plain.txt", "p"}})),
+            "");
+  const auto runs = [&](const char* name) {
+    return static_cast<unsigned>(fs::status(staging() / name).permissions() & fs::perms::all) & 0111u;
+  };
+  EXPECT_EQ(runs("pugil_hd_port.exe"), 0111u);
+  EXPECT_EQ(runs("tools/new-tool"), 0110u);
+  // The right to run, nothing more: never a set-user-id bit.
+  EXPECT_EQ(runs("setuid-tool"), 0111u);
+  EXPECT_EQ(fs::status(staging() / "setuid-tool").permissions() & fs::perms::set_uid, fs::perms::none);
+  EXPECT_EQ(runs("data.txt"), 0u);
+  EXPECT_EQ(runs("plain.txt"), 0u);
+}
+
 TEST_F(UpdateArchiveTest, OverwritesStagedFilesOfTheSamePathAndLeavesOthers) {
   WriteFile(staging() / "keep.txt", "kept");
   WriteFile(staging() / "a.txt", "old");

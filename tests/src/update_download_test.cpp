@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -143,6 +144,47 @@ TEST_F(UpdateDownloadTest, AVerifiedPackageIsStagedWithItsManifest) {
   // The workspace goes with the controller unless it has been handed over.
   controller.reset();
   EXPECT_FALSE(fs::exists(workspace));
+}
+
+TEST_F(UpdateDownloadTest, ThePackageStreamsToTheWorkspaceAsItArrives) {
+  std::string noise(4 << 20, '\0');
+  uint32_t state = 12345;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  SetPackage({{"pugil_hd_port", "new program"}, {"noise.bin", noise, ZIP_CM_STORE}});
+  const auto pause = std::make_shared<std::atomic<bool>>(true);
+  server_.Set(kPackagePath, {200, package_, {}, nullptr, pause});
+  auto controller = Available(Config());
+  controller->StartDownload();
+  const fs::path part = controller->workspacePath / "update.zip.part";
+  // Half of the package has been sent: it is on the disk already, not held in memory until the end.
+  uintmax_t on_disk = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (on_disk < package_.size() / 4 && std::chrono::steady_clock::now() < deadline) {
+    controller->Poll();
+    std::error_code ec;
+    on_disk = fs::exists(part, ec) ? fs::file_size(part, ec) : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  pause->store(false);
+  EXPECT_GE(on_disk, package_.size() / 4);
+  EXPECT_LE(on_disk, package_.size() / 2);
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
+  EXPECT_EQ(ReadFile(controller->stagingPath / "noise.bin"), noise);
+  EXPECT_FALSE(fs::exists(part));
+}
+
+TEST(PackageLimits, TheCheckTheDownloadAndTheUnpackingShareOneLimit) {
+  EXPECT_EQ(kPackageArchiveLimits.maxArchiveBytes, static_cast<uint64_t>(kMaxPackageBytes));
+}
+
+TEST_F(UpdateDownloadTest, APackageStatedLargerThanTheLimitIsNotFetched) {
+  auto controller = Available(Config());
+  controller->packageAsset->size = kMaxPackageBytes + 1;
+  controller->StartDownload();
+  RunToEnd(*controller);
+  EXPECT_EQ(controller->status.message, "The update package has an invalid size.");
+  EXPECT_TRUE(server_.Heads().empty());
 }
 
 TEST_F(UpdateDownloadTest, AWrappedPackageStagesItsInnerFolder) {
@@ -437,6 +479,35 @@ TEST_F(UpdateDownloadTest, FromDownloadToRestartWithTheRealHelper) {
   EXPECT_EQ(ReadFile(install_ / "A.txt"), "new a");
   EXPECT_EQ(ReadFile(workspace / "backup" / "A.txt"), "old a");
   EXPECT_NE(ReadFile(workspace / "lumo-updater.log").find("Update applied: 2 files"), std::string::npos);
+  fs::remove_all(workspace);
+}
+
+TEST_F(UpdateDownloadTest, AProgramThatTheUpdateAddsCanRun) {
+  fs::copy_file(PUGIL_LUMO_UPDATER, install_ / kUpdateHelperName, fs::copy_options::overwrite_existing);
+  WriteFile(install_ / "pugil_hd_port", "#!/bin/sh\ntools/added-tool \"$*\"\n");
+  fs::permissions(install_ / "pugil_hd_port", fs::perms::owner_all);
+  // The new program calls a tool that the update brings along.
+  SetPackage({{"pugil_hd_port", "#!/bin/sh\ntools/added-tool \"$*\"\n", ZIP_CM_DEFLATE, 0100755},
+              {"tools/added-tool", "#!/bin/sh\necho added \"$*\" > restarted.txt\n", ZIP_CM_DEFLATE, 0100755},
+              {"tools/notes.txt", "not a program", ZIP_CM_DEFLATE, 0100644}});
+  auto controller = Available(Config());
+  controller->StartDownload();
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
+  const fs::path workspace = controller->workspacePath;
+  const pid_t program = ::fork();
+  if (program == 0) ::_exit(controller->ApplyUpdate() ? 0 : 1);
+  controller->stagingFolder.owned = false;
+  int status = -1;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int i = 0; i < 1000 && ReadFile(install_ / "restarted.txt").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), "added --fullscreen  --pugil_launcher=true\n")
+      << ReadFile(workspace / "lumo-updater.log");
+  EXPECT_EQ(fs::status(install_ / "tools" / "added-tool").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(install_ / "tools" / "notes.txt").permissions() & fs::perms::owner_exec, fs::perms::none);
   fs::remove_all(workspace);
 }
 
