@@ -119,6 +119,11 @@ struct UpdateStatus {
 // An updater message in the player's language; a message that ends in a name, a number or a reason has its
 // fixed beginning translated and the rest kept.
 std::string LocalizeUpdateMessage(const std::string& message);
+// A text the banner shows is cut to at most this many bytes: the UI library draws a window's texts into one list
+// of limited size.
+inline constexpr size_t kMaxBannerTextBytes = 240;
+// At most kMaxBannerTextBytes of a text, cut before a whole character and then ended by "...".
+std::string BannerText(std::string_view text);
 // The banner's width on a viewport of this width at this scale.
 float UpdateBannerWidth(float viewportWidth, float scale);
 // The banner's line while downloading: the whole percentage, rounded half up, or no number while unknown.
