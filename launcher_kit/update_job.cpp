@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <system_error>
 
 
@@ -30,6 +31,16 @@ constexpr PathField kPathFields[] = {
 };
 
 }  // namespace
+
+std::optional<std::string> ReadFileUpTo(const fs::path& path, size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text(limit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || static_cast<size_t>(in.gcount()) > limit) return std::nullopt;
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
+}
 
 bool SplitEndedLines(std::string_view text, std::vector<std::string_view>& lines) {
   lines.clear();

@@ -40,6 +40,9 @@ std::optional<std::string> FormatUpdateJob(const UpdateJob& job, std::string& er
 // when the disk is full).
 bool WriteUpdateJob(const std::filesystem::path& file, const UpdateJob& job, std::string& error);
 
+// At most limit bytes of a file, read whole; nothing when it cannot be read or is larger.
+std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, size_t limit);
+
 // The lines of a text in which every line, the last included, ends with a line feed; false when the last does not.
 bool SplitEndedLines(std::string_view text, std::vector<std::string_view>& lines);
 

@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 constexpr char kFormatLine[] = "format=1";
 constexpr char kJournalName[] = "journal.txt";
 constexpr char kBackupFolder[] = "backup";
-// A new file is written beside its target under this suffix before it is moved over it.
-constexpr char kNewSuffix[] = ".lumo-new";
 
 constexpr const char* kStateNames[] = {"planned", "backed-up", "applied"};
 
@@ -65,13 +63,7 @@ std::optional<std::string> ReadJournalText(const fs::path& path, bool& missing) 
     return std::nullopt;
   }
   if (!IsPlainFile(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(kMaxJournalBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad() || static_cast<size_t>(in.gcount()) > kMaxJournalBytes) return std::nullopt;
-  text.resize(static_cast<size_t>(in.gcount()));
-  return text;
+  return ReadFileUpTo(path, kMaxJournalBytes);
 }
 
 }  // namespace
@@ -238,7 +230,7 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
   for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
     const fs::path target = installDir / Utf8ToPath(it->path);
     fs::path leftover = target;
-    leftover += kNewSuffix;
+    leftover += kNewFileSuffix;
     fs::remove(leftover, ec);
     // Before the backups were all in place nothing installed was changed.
     if (journal.state == JournalState::Planned) continue;

@@ -27,6 +27,8 @@
 namespace lumo::update {
 
 inline constexpr char kRecoveryFolderName[] = "lumo-update-recovery";
+// The helper writes a file's new content beside it under this suffix and then moves it over the file in one step.
+inline constexpr char kNewFileSuffix[] = ".lumo-new";
 // A journal of at most this size is read.
 inline constexpr size_t kMaxJournalBytes = 33554432;
 

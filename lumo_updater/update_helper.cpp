@@ -25,20 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The new content of a file is written beside it under this suffix and then moved over it in one step.
-constexpr char kNewSuffix[] = ".lumo-new";
-
-// At most limit bytes of the file; nothing when it cannot be read or is larger.
-std::optional<std::string> ReadSmallFile(const fs::path& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(limit + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad() || static_cast<size_t>(in.gcount()) > limit) return std::nullopt;
-  text.resize(static_cast<size_t>(in.gcount()));
-  return text;
-}
-
 // A process that has ended but was not yet collected by its parent counts as gone.
 bool IsZombie(uint32_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -52,7 +38,7 @@ bool IsZombie(uint32_t pid) {
 // always either its old or its new content. With rights, the new file gets them.
 bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights) {
   fs::path temporary = target;
-  temporary += kNewSuffix;
+  temporary += update::kNewFileSuffix;
   std::error_code ec;
   fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
   if (!ec && rights) fs::permissions(temporary, *rights, ec);
@@ -109,7 +95,7 @@ bool BackUp(const fs::path& target, const fs::path& backup) {
   if (ec) return false;
   if (::link(target.c_str(), backup.c_str()) == 0) return true;
   fs::path temporary = backup;
-  temporary += kNewSuffix;
+  temporary += update::kNewFileSuffix;
   if (!fs::copy_file(target, temporary, fs::copy_options::overwrite_existing, ec) || ec) return false;
   std::FILE* file = std::fopen(temporary.c_str(), "rb");
   const bool synced = file && ::fsync(::fileno(file)) == 0;
@@ -165,7 +151,7 @@ std::optional<std::vector<std::string>> ParseManifest(std::string_view text, std
 }
 
 std::optional<std::vector<std::string>> ReadManifest(const fs::path& manifest, std::string& error) {
-  const std::optional<std::string> text = ReadSmallFile(manifest, kMaxManifestBytes);
+  const std::optional<std::string> text = update::ReadFileUpTo(manifest, kMaxManifestBytes);
   if (!text) {
     error = "Cannot read the manifest " + manifest.string() + ".";
     return std::nullopt;
@@ -261,7 +247,7 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
     return 1;
   }
   std::string error;
-  const std::optional<std::string> text = ReadSmallFile(arguments[1], kMaxJobFileBytes);
+  const std::optional<std::string> text = update::ReadFileUpTo(arguments[1], kMaxJobFileBytes);
   std::optional<update::UpdateJob> job;
   if (text) job = update::ParseUpdateJob(*text, error);
   if (!job) {

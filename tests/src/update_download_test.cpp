@@ -100,6 +100,21 @@ class UpdateDownloadTest : public ::testing::Test {
     ASSERT_EQ(controller.job, 0) << "the download did not end";
   }
 
+  // The hand-over runs in a process of its own that ends right after it, as the program does; the helper waits
+  // for that process to end before it touches the installation. The restarted program's note, once it is there.
+  std::string HandOverAndAwaitRestart(UpdateController& controller) {
+    const pid_t program = ::fork();
+    if (program == 0) ::_exit(controller.ApplyUpdate() ? 0 : 1);
+    controller.stagingFolder.owned = false;  // the workspace is the helper's now
+    int status = -1;
+    EXPECT_EQ(::waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int i = 0; i < 1000 && ReadFile(install_ / "restarted.txt").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ReadFile(install_ / "restarted.txt");
+  }
+
   std::vector<fs::path> Workspaces() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(temp_.path())) {
@@ -462,19 +477,7 @@ TEST_F(UpdateDownloadTest, FromDownloadToRestartWithTheRealHelper) {
   ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
   const fs::path workspace = controller->workspacePath;
 
-  // The hand-over runs in a process of its own that ends right after it, as the program does; the helper waits
-  // for that process to end before it touches the installation.
-  const pid_t program = ::fork();
-  if (program == 0) ::_exit(controller->ApplyUpdate() ? 0 : 1);
-  controller->stagingFolder.owned = false;  // the workspace is the helper's now
-  int status = -1;
-  ASSERT_EQ(::waitpid(program, &status, 0), program);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-  for (int i = 0; i < 1000 && ReadFile(install_ / "restarted.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), "new --fullscreen  --pugil_launcher=true\n")
+  EXPECT_EQ(HandOverAndAwaitRestart(*controller), "new --fullscreen  --pugil_launcher=true\n")
       << ReadFile(workspace / "lumo-updater.log");
   EXPECT_EQ(ReadFile(install_ / "A.txt"), "new a");
   EXPECT_EQ(ReadFile(workspace / "backup" / "A.txt"), "old a");
@@ -495,16 +498,7 @@ TEST_F(UpdateDownloadTest, AProgramThatTheUpdateAddsCanRun) {
   RunToEnd(*controller);
   ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
   const fs::path workspace = controller->workspacePath;
-  const pid_t program = ::fork();
-  if (program == 0) ::_exit(controller->ApplyUpdate() ? 0 : 1);
-  controller->stagingFolder.owned = false;
-  int status = -1;
-  ASSERT_EQ(::waitpid(program, &status, 0), program);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int i = 0; i < 1000 && ReadFile(install_ / "restarted.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), "added --fullscreen  --pugil_launcher=true\n")
+  EXPECT_EQ(HandOverAndAwaitRestart(*controller), "added --fullscreen  --pugil_launcher=true\n")
       << ReadFile(workspace / "lumo-updater.log");
   EXPECT_EQ(fs::status(install_ / "tools" / "added-tool").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
   EXPECT_EQ(fs::status(install_ / "tools" / "notes.txt").permissions() & fs::perms::owner_exec, fs::perms::none);
