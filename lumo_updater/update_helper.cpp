@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -88,7 +87,8 @@ update::UpdateJournal PlanUpdate(const fs::path& install, const std::vector<std:
 }
 
 // Keeps the installed file at backup: a second name of the same file where the file system allows it (the new
-// content then goes in under a new file, so the old one stays whole), else a copy flushed to the disk.
+// content then goes in under a new file, so the old one stays whole), else a copy. The caller flushes the file
+// system before it notes the backups as whole.
 bool BackUp(const fs::path& target, const fs::path& backup) {
   std::error_code ec;
   fs::create_directories(backup.parent_path(), ec);
@@ -97,10 +97,7 @@ bool BackUp(const fs::path& target, const fs::path& backup) {
   fs::path temporary = backup;
   temporary += update::kNewFileSuffix;
   if (!fs::copy_file(target, temporary, fs::copy_options::overwrite_existing, ec) || ec) return false;
-  std::FILE* file = std::fopen(temporary.c_str(), "rb");
-  const bool synced = file && ::fsync(::fileno(file)) == 0;
-  if (file) std::fclose(file);
-  if (!synced || ::rename(temporary.c_str(), backup.c_str()) != 0) {
+  if (::rename(temporary.c_str(), backup.c_str()) != 0) {
     fs::remove(temporary, ec);
     return false;
   }
