@@ -229,6 +229,12 @@ bool RollBackUpdate(const fs::path& installDir, const UpdateJournal& journal, co
   std::error_code ec;
   for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
     const fs::path target = installDir / Utf8ToPath(it->path);
+    // Never through a link to somewhere else.
+    if (!IsPathWithin(target, installDir)) {
+      log("Could not put back " + it->path + ": it lies outside the installation");
+      complete = false;
+      continue;
+    }
     fs::path leftover = target;
     leftover += kNewFileSuffix;
     fs::remove(leftover, ec);
