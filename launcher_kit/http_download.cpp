@@ -1,8 +1,12 @@
 #include "launcher_kit/http_download.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "launcher_kit/file_helpers.h"
 #include "launcher_kit/task.h"
@@ -55,11 +59,67 @@ bool RequestTextValid(const DownloadOptions& options) {
   return true;
 }
 
+// Where the body of an answer goes as it arrives: a text in memory or a file on the disk.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // Drops what an earlier answer left (a redirect's). False when that cannot be done.
+  virtual bool Restart() = 0;
+  // Keeps one block; false when it cannot, with the reason in error.
+  virtual bool Append(std::string_view block) = 0;
+  int64_t size = 0;
+  std::string error;
+};
+
+class TextSink : public BodySink {
+ public:
+  explicit TextSink(std::string& text) : text_(text) {}
+  bool Restart() override {
+    text_.clear();
+    size = 0;
+    return true;
+  }
+  bool Append(std::string_view block) override {
+    text_.append(block);
+    size += static_cast<int64_t>(block.size());
+    return true;
+  }
+
+ private:
+  std::string& text_;
+};
+
+// Writes each block to the file at once, so that the body is never held in memory whole.
+class FileSink : public BodySink {
+ public:
+  FileSink(std::FILE* file, std::string cannot_write) : file_(file), cannot_write_(std::move(cannot_write)) {}
+  bool Restart() override {
+    size = 0;
+    if (std::fflush(file_) == 0 && ::ftruncate(::fileno(file_), 0) == 0 && std::fseek(file_, 0, SEEK_SET) == 0) {
+      return true;
+    }
+    error = cannot_write_;
+    return false;
+  }
+  bool Append(std::string_view block) override {
+    if (std::fwrite(block.data(), 1, block.size(), file_) != block.size()) {
+      error = cannot_write_;
+      return false;
+    }
+    size += static_cast<int64_t>(block.size());
+    return true;
+  }
+
+ private:
+  std::FILE* file_;
+  std::string cannot_write_;
+};
+
 // One request, no following. head receives the answer's head when one came.
-std::string RequestOnce(const std::string& url, std::string& body, Task* task, const DownloadOptions& options,
+std::string RequestOnce(const std::string& url, BodySink& body, Task* task, const DownloadOptions& options,
                         pugil::os::HttpResponseHead& head) {
-  body.clear();
   head = {};
+  if (!body.Restart()) return body.error;
   if (url.empty() || options.user_agent.empty()) return kNotAnAddress;
 
   pugil::os::HttpRequest request;
@@ -91,13 +151,16 @@ std::string RequestOnce(const std::string& url, std::string& body, Task* task, c
         return false;
       }
     }
-    if (options.max_bytes > 0 && static_cast<int64_t>(body.size() + block.size()) > options.max_bytes) {
+    if (options.max_bytes > 0 && body.size + static_cast<int64_t>(block.size()) > options.max_bytes) {
       stop_message = kTooMuch;
       return false;
     }
-    body.append(block);
+    if (!body.Append(block)) {
+      stop_message = body.error;
+      return false;
+    }
     if (task) {
-      task->done.exchange(static_cast<int64_t>(body.size()));
+      task->done.exchange(body.size);
       task->total.exchange(options.expected_bytes > 0 ? options.expected_bytes
                            : head.content_length >= 0 ? head.content_length
                                                       : -1);
@@ -139,8 +202,10 @@ std::optional<std::string> NextRedirectAddress(const std::string& current, const
   return std::nullopt;
 }
 
-std::string SendGetRequest(const std::string& url, std::string& body, Task* task, const DownloadOptions& options,
-                           bool follow_redirects, std::string& location) {
+namespace {
+
+std::string SendGetRequestTo(const std::string& url, BodySink& body, Task* task, const DownloadOptions& options,
+                             bool follow_redirects, std::string& location) {
   location.clear();
   pugil::os::HttpResponseHead head;
   std::string message = RequestOnce(url, body, task, options, head);
@@ -165,17 +230,15 @@ std::string SendGetRequest(const std::string& url, std::string& body, Task* task
   return {};
 }
 
-std::string DownloadToString(const std::string& url, std::string& body, Task* task,
-                             const DownloadOptions& options) {
-  body.clear();
+std::string DownloadTo(const std::string& url, BodySink& body, Task* task, const DownloadOptions& options) {
   if (!RequestTextValid(options)) return kHeadersInvalid;
   std::string location;
-  if (!options.is_url_allowed) return SendGetRequest(url, body, task, options, true, location);
+  if (!options.is_url_allowed) return SendGetRequestTo(url, body, task, options, true, location);
 
   std::string current = url;
   for (int request = 1;; ++request) {
     if (!options.is_url_allowed(current)) return kNotAllowed;
-    std::string message = SendGetRequest(current, body, task, options, false, location);
+    std::string message = SendGetRequestTo(current, body, task, options, false, location);
     if (!message.empty()) return message;
     if (location.empty()) return {};
     const std::optional<std::string> next = NextRedirectAddress(current, location);
@@ -185,23 +248,33 @@ std::string DownloadToString(const std::string& url, std::string& body, Task* ta
   }
 }
 
+}  // namespace
+
+std::string SendGetRequest(const std::string& url, std::string& body, Task* task, const DownloadOptions& options,
+                           bool follow_redirects, std::string& location) {
+  TextSink sink(body);
+  return SendGetRequestTo(url, sink, task, options, follow_redirects, location);
+}
+
+std::string DownloadToString(const std::string& url, std::string& body, Task* task,
+                             const DownloadOptions& options) {
+  body.clear();
+  TextSink sink(body);
+  return DownloadTo(url, sink, task, options);
+}
+
 std::string DownloadToFile(Task* task, const std::string& url, const std::string& destination,
                            const DownloadOptions& options) {
-  std::string body;
-  std::string message = DownloadToString(url, body, task, options);
-  if (!message.empty()) return message;
-
   const std::string temporary = destination + ".part";
   const std::string cannot_write = "Cannot write " + destination + ".";
   std::FILE* file = OpenFileUtf8(temporary, "wb");
   if (!file) return cannot_write;
-  const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
+  FileSink sink(file, cannot_write);
+  std::string message = DownloadTo(url, sink, task, options);
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || !MoveFileReplacing(temporary, destination)) {
-    RemoveFileUtf8(temporary);
-    return cannot_write;
-  }
-  return {};
+  if (message.empty() && (!closed || !MoveFileReplacing(temporary, destination))) message = cannot_write;
+  if (!message.empty()) RemoveFileUtf8(temporary);
+  return message;
 }
 
 }  // namespace lumo

@@ -185,6 +185,10 @@ std::optional<ReleaseInfo> ParseReleaseResponse(std::string_view text, std::stri
   ReleaseInfo release;
   std::optional<std::string> tag = ReadStringMember(*root, "tag_name", true, error);
   if (!tag) return std::nullopt;
+  if (tag->size() > kMaxReleaseTagBytes) {
+    error = "The release tag is too long.";
+    return std::nullopt;
+  }
   release.tag = std::move(*tag);
   std::optional<SemanticVersion> version = SemanticVersion::Parse(release.tag);
   if (!version) {

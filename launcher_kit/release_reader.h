@@ -51,6 +51,9 @@ struct ReleaseInfo {
   const ReleaseAsset* FindAsset(std::string_view name) const;
 };
 
+// The longest release tag that is read; a longer one is refused ("The release tag is too long.").
+inline constexpr size_t kMaxReleaseTagBytes = 128;
+
 // Reads the release service's description of one release. error should come in empty; on failure it holds the
 // reason and nothing is returned.
 std::optional<ReleaseInfo> ParseReleaseResponse(std::string_view text, std::string& error);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 #include "launcher_kit/update_paths.h"
 #include "launcher_kit/utf8.h"
@@ -49,44 +50,28 @@ struct ZipFileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-// Reads the whole archive file into memory, shared with other readers and writers.
-bool ReadArchive(const fs::path& archive, uint64_t max_bytes, std::string& bytes, std::string& error) {
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(archive, ec);
-  if (ec) return Fail(error, kCannotReadDownload);
-  if (size > max_bytes) return Fail(error, "The downloaded update is too large.");
-  std::ifstream in(archive, std::ios::binary);
-  if (!in) return Fail(error, kCannotReadDownload);
-  bytes.resize(static_cast<size_t>(size));
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<uintmax_t>(in.gcount()) != size) return Fail(error, kCannotReadDownload);
-  return true;
-}
-
-// The entry's bytes, exactly its declared size; the library checks the CRC-32 once the data has been read.
-bool ExtractEntry(zip_t* archive, zip_uint64_t index, uint64_t size, std::string& data) {
+// The entry's bytes, exactly its declared size, written to target block by block; the library checks the CRC-32
+// once the data has been read.
+bool ExtractEntry(zip_t* archive, zip_uint64_t index, uint64_t size, const fs::path& target, bool& written) {
+  written = true;
   std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
   if (!file) return false;
-  data.assign(static_cast<size_t>(size), '\0');
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) return written = false;
+  std::vector<char> block(65536);
   uint64_t done = 0;
   while (done < size) {
-    const zip_int64_t n = zip_fread(file.get(), data.data() + done, size - done);
+    const zip_int64_t n = zip_fread(file.get(), block.data(), std::min<uint64_t>(block.size(), size - done));
     if (n <= 0) return false;
+    out.write(block.data(), static_cast<std::streamsize>(n));
+    if (!out) return written = false;
     done += static_cast<uint64_t>(n);
   }
   char extra = 0;
   if (zip_fread(file.get(), &extra, 1) != 0) return false;  // longer than declared, or a bad checksum
-  return zip_fclose(file.release()) == 0;
-}
-
-bool WriteEntry(const fs::path& target, const std::string& data) {
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  out.flush();
-  if (!out) return false;
+  if (zip_fclose(file.release()) != 0) return false;
   out.close();
-  return !out.fail();
+  return written = !out.fail();
 }
 
 // The path of an entry below root as UTF-8 text, element by element. Throws for a name that is not UTF-8.
@@ -124,20 +109,16 @@ bool ExtractUpdateArchive(const fs::path& archive_path, const fs::path& staging,
   fs::create_directories(staging, ec);
   if (ec || !fs::is_directory(fs::status(staging, ec)) || ec) return Fail(error, kCannotCreateStaging);
 
-  std::string bytes;
-  if (!ReadArchive(archive_path, limits.maxArchiveBytes, bytes, error)) return false;
-
-  zip_error_t zip_error;
-  zip_error_init(&zip_error);
+  // The archive is read from its file where it lies, never held in memory whole.
+  const uintmax_t archive_size = fs::file_size(archive_path, ec);
+  if (ec) return Fail(error, kCannotReadDownload);
+  if (archive_size > limits.maxArchiveBytes) return Fail(error, "The downloaded update is too large.");
   std::unique_ptr<zip_t, ZipCloser> archive;
   // An empty file is no archive, though the library would open it as one without entries.
-  if (!bytes.empty()) {
-    if (zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zip_error)) {
-      archive.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zip_error));
-      if (!archive) zip_source_free(source);
-    }
+  if (archive_size > 0) {
+    int zip_error = 0;
+    archive.reset(zip_open(archive_path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zip_error));
   }
-  zip_error_fini(&zip_error);
   if (!archive) return Fail(error, "The downloaded update is not a valid ZIP archive.");
 
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
@@ -146,7 +127,6 @@ bool ExtractUpdateArchive(const fs::path& archive_path, const fs::path& staging,
 
   std::unordered_set<std::string> seen;
   uint64_t total = 0;
-  std::string data;
   for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -187,15 +167,22 @@ bool ExtractUpdateArchive(const fs::path& archive_path, const fs::path& staging,
     if (size > limits.maxUnpackedBytes || total > limits.maxUnpackedBytes - size) {
       return Fail(error, "The update archive is too large when unpacked.");
     }
-    if (!ExtractEntry(archive.get(), index, size, data)) return Fail(error, kDamaged);
-
     const fs::path target = staging / Utf8ToPath(normalized);
     if (!IsPathWithin(target, staging)) {
       return Fail(error, "The update archive contains a path outside the staging folder.");
     }
     fs::create_directories(target.parent_path(), ec);
     if (ec) return Fail(error, kCannotCreateStaging);
-    if (!WriteEntry(target, data)) return Fail(error, "Cannot write the update file " + normalized + ".");
+    bool written = true;
+    if (!ExtractEntry(archive.get(), index, size, target, written)) {
+      return Fail(error, written ? std::string(kDamaged) : "Cannot write the update file " + normalized + ".");
+    }
+    // A program keeps the rights to run that the archive gives it (only a Unix archiver records them).
+    const uint32_t mode = attributes >> 16;
+    if (system == ZIP_OPSYS_UNIX && (mode & 0111u) != 0) {
+      fs::permissions(target, static_cast<fs::perms>(mode & 0111u), fs::perm_options::add, ec);
+      if (ec) return Fail(error, "Cannot write the update file " + normalized + ".");
+    }
     total += size;
   }
   return true;

@@ -11,6 +11,7 @@
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/pickers.h"
 #include "launcher_kit/update_controller.h"
+#include "launcher_kit/utf8.h"
 
 namespace lumo::update {
 
@@ -80,6 +81,19 @@ std::string LocalizeUpdateMessage(const std::string& message) {
     tail = Translate(tail.substr(0, tail.size() - 2)) + ").";
   }
   return Translate(std::string(prefix)) + tail;
+}
+
+std::string BannerText(std::string_view text) {
+  if (text.size() <= kMaxBannerTextBytes) return std::string(text);
+  constexpr std::string_view kEllipsis = "...";
+  const size_t room = kMaxBannerTextBytes - kEllipsis.size();
+  size_t end = 0;
+  for (size_t i = 0; i < text.size();) {
+    NextCodePoint(text, i);
+    if (i > room) break;
+    end = i;
+  }
+  return std::string(text.substr(0, end)) + std::string(kEllipsis);
 }
 
 bool UpdateStatus::BannerVisible() const {
@@ -173,14 +187,14 @@ int UpdateStatus::DrawUpdateBanner(const Theme& theme, const Fonts& fonts) const
         ImGui::TextUnformatted(Tr("Contacting the release service..."));
         break;
       case UpdateState::Available:
-        ImGui::TextUnformatted((Tr("Version ") + newVersionText + Tr(" is available")).c_str());
-        ImGui::TextUnformatted((Tr("You are using ") + currentVersionText).c_str());
+        ImGui::TextUnformatted((Tr("Version ") + BannerText(newVersionText) + Tr(" is available")).c_str());
+        ImGui::TextUnformatted((Tr("You are using ") + BannerText(currentVersionText)).c_str());
         space();
         if (helperAvailable) {
           if (BannerButton("UPDATE NOW", content, 28.0f * s, theme)) result = 1;
         } else {
           ImGui::TextUnformatted(helperMessage.empty() ? Tr("Automatic installation is not available.")
-                                                       : LocalizeUpdateMessage(helperMessage).c_str());
+                                                       : BannerText(LocalizeUpdateMessage(helperMessage)).c_str());
         }
         break;
       case UpdateState::Downloading:
@@ -193,13 +207,14 @@ int UpdateStatus::DrawUpdateBanner(const Theme& theme, const Fonts& fonts) const
         ImGui::TextUnformatted(Tr("Checking the download and preparing the files."));
         break;
       case UpdateState::Ready:
-        ImGui::TextUnformatted((Tr("Version ") + newVersionText + Tr(" is ready. The launcher will restart.")).c_str());
+        ImGui::TextUnformatted(
+            (Tr("Version ") + BannerText(newVersionText) + Tr(" is ready. The launcher will restart.")).c_str());
         space();
         if (BannerButton("RESTART TO UPDATE", content, 28.0f * s, theme)) result = 3;
         break;
       default:
         ImGui::TextUnformatted(checkError ? Tr("Check your connection and try again.")
-                                          : LocalizeUpdateMessage(message).c_str());
+                                          : BannerText(LocalizeUpdateMessage(message)).c_str());
         if (retryOffered) {
           space();
           if (BannerButton("RETRY", content, 28.0f * s, theme)) result = 2;

@@ -1,5 +1,8 @@
 #include "launcher_kit/update_controller.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <exception>
 #include <fstream>
@@ -50,8 +53,10 @@ void RemoveStaleStagingFolders() {
       continue;
     }
     std::error_code entry_ec;
-    // Never a link or junction: removing through one would reach outside the temporary folder.
-    if (!fs::is_directory(entry.symlink_status(entry_ec)) || entry_ec) continue;
+    // Never a link or junction: removing through one would reach outside the temporary folder. Only this user's
+    // own folders: the temporary folder is shared.
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
     const auto written = fs::last_write_time(entry.path(), entry_ec);
     if (entry_ec || now - written <= kStaleStagingAge) continue;
     fs::remove_all(entry.path(), entry_ec);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launcher_kit/http_download.h"
+#include "launcher_kit/update_archive.h"
 #include "launcher_kit/release_reader.h"
 #include "launcher_kit/task.h"
 
@@ -59,8 +60,11 @@ struct UpdateConfig {
 
 // The answer of the release service is read into memory up to this size.
 inline constexpr int64_t kMaxReleaseResponseBytes = 4194304;
-// An update package larger than this is refused.
+// An update package larger than this is refused: by the check from its stated size, by the download while it
+// streams, and by the unpacking.
 inline constexpr int64_t kMaxPackageBytes = 1073741824;
+// The unpacking's limits on a downloaded package.
+inline constexpr UpdateArchiveLimits kPackageArchiveLimits{1073741824, 4096, static_cast<uint64_t>(kMaxPackageBytes)};
 // The update helper's file name in the installation folder and in the workspace.
 #ifdef _WIN32
 inline constexpr char kUpdateHelperName[] = "lumo-updater.exe";
@@ -115,6 +119,11 @@ struct UpdateStatus {
 // An updater message in the player's language; a message that ends in a name, a number or a reason has its
 // fixed beginning translated and the rest kept.
 std::string LocalizeUpdateMessage(const std::string& message);
+// A text the banner shows is cut to at most this many bytes: the UI library draws a window's texts into one list
+// of limited size.
+inline constexpr size_t kMaxBannerTextBytes = 240;
+// At most kMaxBannerTextBytes of a text, cut before a whole character and then ended by "...".
+std::string BannerText(std::string_view text);
 // The banner's width on a viewport of this width at this scale.
 float UpdateBannerWidth(float viewportWidth, float scale);
 // The banner's line while downloading: the whole percentage, rounded half up, or no number while unknown.
@@ -234,10 +243,10 @@ std::optional<std::string> ChooseTrustedDigest(Task& task, const DownloadJob& jo
 // short and plain, else "update.bin".
 std::string PackageFileName(std::string_view packageName);
 
-// The first free workspace name in the temporary folder: "lumo-update-" + process id + "-" + milliseconds, then
-// with "-1" to "-999" appended; only a name reported as not existing is taken.
-std::optional<std::filesystem::path> FreeWorkspaceName(const std::filesystem::path& temp, int64_t processId,
-                                                       int64_t millis);
+// Creates a new update workspace in the temporary folder, for this user only: "lumo-update-" + process id + "-" +
+// milliseconds + "-" and six characters chosen when it is made. Nothing when it cannot be created.
+std::optional<std::filesystem::path> MakeWorkspaceFolder(const std::filesystem::path& temp, int64_t processId,
+                                                         int64_t millis);
 
 // The manifest's text: each path followed by a line feed.
 std::string ManifestText(const std::vector<std::string>& files);

@@ -2,8 +2,10 @@
 // states the banner shows while it runs.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -21,14 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kWorkspacePrefix[] = "lumo-update-";
-constexpr int kWorkspaceCandidates = 1000;
 
 constexpr int32_t kChecksumTimeLimitMs = 20000;
 constexpr int64_t kMaxChecksumBytes = 65536;
 constexpr int32_t kPackageTimeLimitMs = 1800000;
 // The package may run over its declared size by this much before the transfer is cut off.
 constexpr int64_t kPackageSlackBytes = 1048576;
-constexpr UpdateArchiveLimits kArchiveLimits{1073741824, 4096, 536870912};
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -46,14 +46,13 @@ bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 
 }  // namespace
 
-std::optional<fs::path> FreeWorkspaceName(const fs::path& temp, int64_t processId, int64_t millis) {
-  const std::string stem = kWorkspacePrefix + std::to_string(processId) + "-" + std::to_string(millis);
-  for (int n = 0; n < kWorkspaceCandidates; ++n) {
-    const fs::path candidate = temp / (n == 0 ? stem : stem + "-" + std::to_string(n));
-    std::error_code ec;
-    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
-  }
-  return std::nullopt;
+std::optional<fs::path> MakeWorkspaceFolder(const fs::path& temp, int64_t processId, int64_t millis) {
+  // mkdtemp replaces the six X with characters of its own choice and creates the folder only when nothing of
+  // that name existed, for this user alone (0700): nobody can have prepared it or can look into it.
+  std::string name = (temp / (kWorkspacePrefix + std::to_string(processId) + "-" + std::to_string(millis) + "-"))
+                         .string() + "XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) return std::nullopt;
+  return fs::path(name);
 }
 
 namespace {
@@ -111,12 +110,14 @@ std::optional<std::string> ChooseTrustedDigest(Task& task, const DownloadJob& jo
 }
 
 std::string RunUpdateDownload(Task& task, const DownloadJob& job) {
+  // One limit on the package's size, before anything is fetched and again while it streams to the disk.
+  if (job.package.size < 1 || job.package.size > kMaxPackageBytes) return "The update package has an invalid size.";
   std::string error;
   const std::optional<std::string> trusted = ChooseTrustedDigest(task, job, error);
   if (!trusted) return error;
 
   HttpOptions options = HttpOptionsFor(job.config, kPackageTimeLimitMs, kMaxPackageBytes);
-  options.max_bytes = job.package.size + kPackageSlackBytes;
+  options.max_bytes = std::min(job.package.size + kPackageSlackBytes, kMaxPackageBytes);
   options.expected_bytes = job.package.size;
   error = HttpDownloadFile(&task, job.package.url, job.downloadPath.string(), options);
   if (!error.empty()) return error;
@@ -128,7 +129,7 @@ std::string RunUpdateDownload(Task& task, const DownloadJob& job) {
   if (job.verifying) job.verifying->exchange(1);
   if (job.config.IsAppImage()) return std::string();
 
-  if (!ExtractUpdateArchive(job.downloadPath, job.stagingPath, kArchiveLimits, error)) return error;
+  if (!ExtractUpdateArchive(job.downloadPath, job.stagingPath, kPackageArchiveLimits, error)) return error;
   fs::path root;
   if (!FindUpdateRoot(job.stagingPath, job.config.requiredFiles, root, error)) return error;
   if (!VerifyStagingFolder(root, job.config.requiredFiles, error)) return error;
@@ -156,12 +157,13 @@ void UpdateController::StartDownload() {
   const int64_t millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
           .count();
-  const std::optional<fs::path> candidate = FreeWorkspaceName(temp, ::getpid(), millis);
-  if (!candidate) return fail("Cannot find a free temporary folder for the update.");
+  const std::optional<fs::path> candidate = MakeWorkspaceFolder(temp, ::getpid(), millis);
+  if (!candidate) return fail("Cannot create the update workspace.");
   if (IsPathWithin(*candidate, config.installDir) || IsPathWithin(config.installDir, *candidate)) {
+    fs::remove(*candidate, ec);
     return fail("The update workspace cannot be inside the installation.");
   }
-  fs::create_directories(*candidate / "staging", ec);
+  fs::create_directory(*candidate / "staging", ec);
   if (!ec) fs::create_directory(*candidate / "backup", ec);
   if (ec) {
     fs::remove_all(*candidate, ec);

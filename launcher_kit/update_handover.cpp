@@ -54,6 +54,12 @@ bool UpdateController::ApplyUpdate() {
   std::error_code ec;
   if (workspacePath.empty() ||
       !fs::copy_file(config.installDir / kUpdateHelperName, helper, fs::copy_options::overwrite_existing, ec) || ec) {
+    // A helper that is there but cannot be copied for want of room is not missing.
+    if (IsDiskFullError(ec)) {
+      std::error_code ignored;
+      fs::remove(helper, ignored);
+      return fail(kDiskFullMessage);
+    }
     return fail(kHelperMissing);
   }
   // The copy keeps its rights to run.

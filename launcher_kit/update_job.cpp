@@ -1,7 +1,9 @@
 #include "launcher_kit/update_job.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <system_error>
 
 
@@ -29,6 +31,16 @@ constexpr PathField kPathFields[] = {
 };
 
 }  // namespace
+
+std::optional<std::string> ReadFileUpTo(const fs::path& path, size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text(limit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || static_cast<size_t>(in.gcount()) > limit) return std::nullopt;
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
+}
 
 bool SplitEndedLines(std::string_view text, std::vector<std::string_view>& lines) {
   lines.clear();
@@ -62,19 +74,27 @@ std::optional<std::string> FormatUpdateJob(const UpdateJob& job, std::string& er
   return text;
 }
 
+bool IsDiskFullError(const std::error_code& error) {
+  if (error.category() != std::generic_category() && error.category() != std::system_category()) return false;
+  // EFBIG: the file would pass the size this user may write.
+  return error.value() == ENOSPC || error.value() == EDQUOT || error.value() == EFBIG;
+}
+
 bool WriteUpdateJob(const fs::path& file, const UpdateJob& job, std::string& error) {
   const std::optional<std::string> text = FormatUpdateJob(job, error);
   if (!text) return false;
+  const auto fail = [&error](int number) {
+    error = IsDiskFullError(std::error_code(number, std::generic_category())) ? kDiskFullMessage
+                                                                              : "Cannot write the update job.";
+    return false;
+  };
   std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    error = "Cannot write the update job.";
-    return false;
-  }
-  const bool written = std::fwrite(text->data(), 1, text->size(), out) == text->size();
-  if (std::fclose(out) != 0 || !written) {
-    error = "Cannot write the update job.";
-    return false;
-  }
+  if (!out) return fail(errno);
+  errno = 0;
+  const bool written = std::fwrite(text->data(), 1, text->size(), out) == text->size() && std::fflush(out) == 0;
+  int number = written ? 0 : errno;
+  if (std::fclose(out) != 0 && number == 0) number = errno;
+  if (!written || number != 0) return fail(number);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace lumo::update {
@@ -27,11 +28,20 @@ struct UpdateJob {
   std::vector<std::string> restartArguments;  // the arguments of the restart, in order
 };
 
+// What the player is told when a step of the update cannot write for want of room on the disk.
+inline constexpr char kDiskFullMessage[] = "The disk is full: free some space and try again.";
+// An error of the file system that says the disk (or the user's share of it) is full.
+bool IsDiskFullError(const std::error_code& error);
+
 // The job file's text, or nothing with error set ("The update job contains an invalid path.", "... invalid
 // argument.") when a path is empty or a value holds a line break.
 std::optional<std::string> FormatUpdateJob(const UpdateJob& job, std::string& error);
-// Writes the job file; false with error set when it cannot ("Cannot write the update job.").
+// Writes the job file; false with error set when it cannot ("Cannot write the update job.", or kDiskFullMessage
+// when the disk is full).
 bool WriteUpdateJob(const std::filesystem::path& file, const UpdateJob& job, std::string& error);
+
+// At most limit bytes of a file, read whole; nothing when it cannot be read or is larger.
+std::optional<std::string> ReadFileUpTo(const std::filesystem::path& path, size_t limit);
 
 // The lines of a text in which every line, the last included, ends with a line feed; false when the last does not.
 bool SplitEndedLines(std::string_view text, std::vector<std::string_view>& lines);

@@ -30,11 +30,13 @@ bool Fail(std::string* reason, const char* text) {
 // such folder name is known to protect.
 constexpr std::string_view kGameTitleFolder = "";
 
-constexpr std::array<std::string_view, 20> kProtectedSegments = {
+// The last one is the update helper's own recovery folder, with its journal and backups.
+constexpr std::array<std::string_view, 21> kProtectedSegments = {
     "user_data", "user_data.migrating", "settings.toml", "settings.toml.bak", "settings.toml.invalid",
     "save",      "saves",               "savegames.dat", "logs",              "cache",
     "screenshot", "screenshots",        "game-install-temp", "game-install-backup", "game",
-    "content",   "dlc",                 "default.xex",   "default.xexp",      "zido_x360.fpg"};
+    "content",   "dlc",                 "default.xex",   "default.xexp",      "zido_x360.fpg",
+    "lumo-update-recovery"};
 
 constexpr std::array<std::string_view, 21> kProtectedExtensions = {
     ".7z",  ".gz",   ".xex",  ".xsh",  ".fpg",  ".sav",     ".log",     ".dmp", ".pdb", ".ilk", ".obj",
@@ -116,6 +118,14 @@ bool IsProtectedUpdatePath(std::string_view normalized) {
     if (extension == protected_extension) return true;
   }
   return false;
+}
+
+bool IsStagedFilePath(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (NextCodePoint(text, i) < 0) return false;
+  }
+  std::string normalized;
+  return NormalizeRelativePath(text, normalized) && normalized == text && !IsProtectedUpdatePath(normalized);
 }
 
 bool IsPathWithin(const fs::path& path, const fs::path& base) {

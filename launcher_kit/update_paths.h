@@ -28,6 +28,10 @@ bool IsReservedDeviceName(std::string_view segment);
 // files and folders, and archives, dumps and temporary files, by any segment or by the final extension.
 bool IsProtectedUpdatePath(std::string_view normalized);
 
+// A path as the manifest and the update journal list it: well-formed UTF-8, already in its normalized form, and
+// not protected.
+bool IsStagedFilePath(std::string_view text);
+
 // Whether path lies in base or is base, after both are made absolute with their existing parts resolved. Letter
 // case is ignored element by element; false when either cannot be resolved.
 bool IsPathWithin(const std::filesystem::path& path, const std::filesystem::path& base);

@@ -1,6 +1,7 @@
 #include "lumo_updater/update_helper.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "launcher_kit/update_journal.h"
 #include "launcher_kit/update_paths.h"
 #include "os/process.h"
 
@@ -21,20 +23,6 @@ namespace lumo::updater {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The new content of a file is written beside it under this suffix and then moved over it in one step.
-constexpr char kNewSuffix[] = ".lumo-new";
-
-// At most limit bytes of the file; nothing when it cannot be read or is larger.
-std::optional<std::string> ReadSmallFile(const fs::path& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(limit + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad() || static_cast<size_t>(in.gcount()) > limit) return std::nullopt;
-  text.resize(static_cast<size_t>(in.gcount()));
-  return text;
-}
 
 // A process that has ended but was not yet collected by its parent counts as gone.
 bool IsZombie(uint32_t pid) {
@@ -49,7 +37,7 @@ bool IsZombie(uint32_t pid) {
 // always either its old or its new content. With rights, the new file gets them.
 bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<fs::perms> rights) {
   fs::path temporary = target;
-  temporary += kNewSuffix;
+  temporary += update::kNewFileSuffix;
   std::error_code ec;
   fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
   if (!ec && rights) fs::permissions(temporary, *rights, ec);
@@ -62,16 +50,9 @@ bool ReplaceFile(const fs::path& source, const fs::path& target, std::optional<f
   return true;
 }
 
-// One applied file: where it went and whether it replaced one that is now in the backup.
-struct AppliedFile {
-  std::string relative;
-  fs::path target;
-  fs::path backup;  // empty: the file is new
-};
-
-// Creates the folders between the installation and a target's parent, noting the ones it made. False when one
-// of them exists as something other than a folder, or cannot be made.
-bool MakeParents(const fs::path& install, const fs::path& relative_parent, std::vector<fs::path>& made) {
+// Creates the folders between the installation and a target's parent. False when one of them exists as something
+// other than a folder, or cannot be made.
+bool MakeParents(const fs::path& install, const fs::path& relative_parent) {
   fs::path folder = install;
   for (const fs::path& element : relative_parent) {
     folder /= element;
@@ -80,25 +61,59 @@ bool MakeParents(const fs::path& install, const fs::path& relative_parent, std::
     if (status.type() == fs::file_type::directory) continue;
     if (status.type() != fs::file_type::not_found) return false;
     if (!fs::create_directory(folder, ec) || ec) return false;
-    made.push_back(folder);
   }
   return true;
 }
 
-void PutBack(const std::vector<AppliedFile>& applied, const std::vector<fs::path>& made, const LogLine& log) {
-  for (auto it = applied.rbegin(); it != applied.rend(); ++it) {
+// The journal of an update that has not begun: each file as new or replacing one, and the folders it will make.
+update::UpdateJournal PlanUpdate(const fs::path& install, const std::vector<std::string>& files) {
+  update::UpdateJournal journal;
+  std::unordered_set<std::string> planned;
+  for (const std::string& relative : files) {
     std::error_code ec;
-    if (it->backup.empty()) {
-      fs::remove(it->target, ec);
-      log((ec ? "Could not remove the new file " : "Removed the new file ") + it->relative);
-    } else {
-      const bool restored = ReplaceFile(it->backup, it->target, std::nullopt);
-      log((restored ? "Restored " : "Could not restore ") + it->relative + " from the backup");
+    const fs::file_type type = fs::symlink_status(install / update::Utf8ToPath(relative), ec).type();
+    journal.files.push_back(update::JournalFile{relative, type != fs::file_type::not_found});
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
+      const std::string folder = relative.substr(0, slash);
+      if (planned.count(folder)) continue;
+      const fs::file_type folder_type = fs::symlink_status(install / update::Utf8ToPath(folder), ec).type();
+      if (folder_type == fs::file_type::directory) continue;
+      if (folder_type != fs::file_type::not_found) break;
+      planned.insert(folder);
+      journal.folders.push_back(folder);
     }
   }
-  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+  return journal;
+}
+
+// Keeps the installed file at backup: a second name of the same file where the file system allows it (the new
+// content then goes in under a new file, so the old one stays whole), else a copy. The caller flushes the file
+// system before it notes the backups as whole.
+bool BackUp(const fs::path& target, const fs::path& backup) {
+  std::error_code ec;
+  fs::create_directories(backup.parent_path(), ec);
+  if (ec) return false;
+  if (::link(target.c_str(), backup.c_str()) == 0) return true;
+  fs::path temporary = backup;
+  temporary += update::kNewFileSuffix;
+  if (!fs::copy_file(target, temporary, fs::copy_options::overwrite_existing, ec) || ec) return false;
+  if (::rename(temporary.c_str(), backup.c_str()) != 0) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+// Moves the backups of a landed update into the workspace's backup folder, where they stay for the record.
+void KeepBackups(const update::UpdateJob& job, const update::UpdateJournal& journal) {
+  for (const update::JournalFile& file : journal.files) {
+    const fs::path backup = update::RecoveryBackupPath(job.installDir, file.path);
+    if (!file.replaced || !update::IsPlainFile(backup)) continue;
+    const fs::path kept = job.backupDir / update::Utf8ToPath(file.path);
     std::error_code ec;
-    fs::remove(*it, ec);  // only when empty
+    fs::create_directories(kept.parent_path(), ec);
+    fs::rename(backup, kept, ec);
+    if (ec) fs::copy_file(backup, kept, fs::copy_options::overwrite_existing, ec);
   }
 }
 
@@ -114,18 +129,11 @@ std::optional<std::vector<std::string>> ParseManifest(std::string_view text, std
     return std::nullopt;
   }
   for (const std::string_view line : lines) {
-    std::string normalized;
-    bool plain_text = true;
-    try {
-      update::Utf8ToPath(line);
-    } catch (const std::invalid_argument&) {
-      plain_text = false;
-    }
-    if (!plain_text || !update::NormalizeRelativePath(line, normalized) || normalized != line ||
-        update::IsProtectedUpdatePath(normalized)) {
+    if (!update::IsStagedFilePath(line)) {
       error = "The manifest lists an unsafe path: " + std::string(line) + ".";
       return std::nullopt;
     }
+    std::string normalized(line);
     if (!seen.insert(normalized).second) {
       error = "The manifest lists a path twice: " + normalized + ".";
       return std::nullopt;
@@ -140,7 +148,7 @@ std::optional<std::vector<std::string>> ParseManifest(std::string_view text, std
 }
 
 std::optional<std::vector<std::string>> ReadManifest(const fs::path& manifest, std::string& error) {
-  const std::optional<std::string> text = ReadSmallFile(manifest, kMaxManifestBytes);
+  const std::optional<std::string> text = update::ReadFileUpTo(manifest, kMaxManifestBytes);
   if (!text) {
     error = "Cannot read the manifest " + manifest.string() + ".";
     return std::nullopt;
@@ -163,40 +171,70 @@ bool WaitForProcessEnd(uint32_t pid, std::chrono::milliseconds limit) {
 bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::string>& files, const LogLine& log,
                       std::string& error) {
   error.clear();
-  std::vector<AppliedFile> applied;
-  std::vector<fs::path> made;
+  const fs::path& install = job.installDir;
+  std::error_code ec;
+  if (fs::symlink_status(update::RecoveryFolder(install), ec).type() != fs::file_type::not_found) {
+    error = "An earlier update of this installation is not settled; nothing was changed.";
+    log(error);
+    return false;
+  }
+  update::UpdateJournal journal = PlanUpdate(install, files);
   const auto fail = [&](std::string text) {
     log(text);
-    PutBack(applied, made, log);
+    if (!update::RollBackUpdate(install, journal, log)) {
+      log("The rest is put back the next time the update helper or the program starts");
+    }
     error = std::move(text);
     return false;
   };
+  const auto advance = [&](update::JournalState state) {
+    journal.state = state;
+    std::string journal_error;
+    if (!update::FlushFileSystem(install) || !update::WriteUpdateJournal(install, journal, journal_error)) {
+      return fail(journal_error.empty() ? "Cannot write the update journal." : journal_error);
+    }
+    return true;
+  };
+
+  // The journal first: from now on an interrupted update is settled at the next start.
+  fs::create_directories(update::RecoveryFolder(install) / "backup", ec);
+  std::string journal_error;
+  if (ec || !update::WriteUpdateJournal(install, journal, journal_error) || !update::FlushFileSystem(install)) {
+    fs::remove_all(update::RecoveryFolder(install), ec);
+    error = journal_error.empty() ? "Cannot write the update journal." : journal_error;
+    log(error);
+    return false;
+  }
+
+  // Every file to replace gets its backup before anything installed changes.
+  for (const update::JournalFile& file : journal.files) {
+    const fs::path target = install / update::Utf8ToPath(file.path);
+    if (!file.replaced || !update::IsPlainFile(target)) continue;  // what is no file is refused in its turn
+    if (!BackUp(target, update::RecoveryBackupPath(install, file.path))) return fail("Cannot back up " + file.path + ".");
+  }
+  if (!advance(update::JournalState::BackedUp)) return false;
+
   for (const std::string& relative : files) {
     const fs::path relative_path = update::Utf8ToPath(relative);
     const fs::path source = job.stagingDir / relative_path;
-    const fs::path target = job.installDir / relative_path;
+    const fs::path target = install / relative_path;
     if (!update::IsPlainFile(source)) return fail("The staged file " + relative + " is missing.");
-    if (!MakeParents(job.installDir, relative_path.parent_path(), made) ||
-        !update::IsPathWithin(target, job.installDir)) {
+    if (!MakeParents(install, relative_path.parent_path()) || !update::IsPathWithin(target, install)) {
       return fail("Cannot make the folder for " + relative + ".");
     }
-    std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
-    AppliedFile file{relative, target, {}};
     std::optional<fs::perms> rights;
     if (status.type() != fs::file_type::not_found) {
       if (status.type() != fs::file_type::regular) return fail("Cannot replace " + relative + ": it is no plain file.");
-      file.backup = job.backupDir / relative_path;
-      fs::create_directories(file.backup.parent_path(), ec);
-      if (ec || !fs::copy_file(target, file.backup, fs::copy_options::overwrite_existing, ec) || ec) {
-        return fail("Cannot back up " + relative + ".");
-      }
       rights = status.permissions();
     }
     if (!ReplaceFile(source, target, rights)) return fail("Cannot write " + relative + ".");
-    log((file.backup.empty() ? "Added " : "Replaced ") + relative);
-    applied.push_back(std::move(file));
+    log((rights ? "Replaced " : "Added ") + relative);
   }
+  if (!advance(update::JournalState::Applied)) return false;
+
+  KeepBackups(job, journal);
+  fs::remove_all(update::RecoveryFolder(install), ec);
   return true;
 }
 
@@ -206,7 +244,7 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
     return 1;
   }
   std::string error;
-  const std::optional<std::string> text = ReadSmallFile(arguments[1], kMaxJobFileBytes);
+  const std::optional<std::string> text = update::ReadFileUpTo(arguments[1], kMaxJobFileBytes);
   std::optional<update::UpdateJob> job;
   if (text) job = update::ParseUpdateJob(*text, error);
   if (!job) {
@@ -229,12 +267,27 @@ int RunUpdateHelper(const std::vector<std::string>& arguments, std::chrono::mill
     return 1;
   }
   bool applied = false;
-  if (const std::optional<std::vector<std::string>> files = ReadManifest(job->manifest, error)) {
-    applied = ApplyStagedFiles(*job, *files, log, error);
-    log(applied ? "Update applied: " + std::to_string(files->size()) + " files"
-                : "Update not applied; the installation is as it was");
-  } else {
-    log(error);
+  {
+    // One changer of the installation at a time; an update an earlier run left half done is settled first.
+    update::InstallationLock lock;
+    if (!lock.TryLock(job->installDir)) {
+      log("Another update of this installation is running; nothing was changed.");
+      return 1;
+    }
+    const update::RecoveryOutcome recovered = update::RecoverInterruptedUpdateLocked(job->installDir, log);
+    if (recovered == update::RecoveryOutcome::Failed) {
+      log("Update not applied: an earlier update of this installation is not settled");
+    } else if (const std::optional<std::vector<std::string>> files = ReadManifest(job->manifest, error)) {
+      applied = ApplyStagedFiles(*job, *files, log, error);
+      std::error_code ec;
+      const bool settled =
+          fs::symlink_status(update::RecoveryFolder(job->installDir), ec).type() == fs::file_type::not_found;
+      log(applied    ? "Update applied: " + std::to_string(files->size()) + " files"
+          : settled ? "Update not applied; the installation is as it was"
+                    : "Update not applied; the installation is put back at the next start");
+    } else {
+      log(error);
+    }
   }
 
   std::vector<std::string> restart{job->restart.string()};

@@ -2,7 +2,8 @@
 // downloaded update to be installed. Started as `lumo-updater --job <job file>` in the update's workspace, it
 // waits for the port to end, replaces the installed files with the staged ones the manifest lists, keeping a
 // backup of every file it replaces, puts everything back when any step fails, writes its log and starts the
-// port again. The installation is never left half-updated.
+// port again. Its journal beside the installation (update_journal.h) lets the next start of the helper or of the
+// port finish or undo an update that was cut short, so the installation is never left half-updated.
 #pragma once
 
 #include <chrono>
@@ -31,10 +32,12 @@ std::optional<std::vector<std::string>> ParseManifest(std::string_view text, std
 // Waits until the process is gone; false when it still runs after the time limit.
 bool WaitForProcessEnd(uint32_t pid, std::chrono::milliseconds limit);
 
-// Copies every listed file from the staging folder over the installation. The installed files it replaces are
-// first copied into the backup folder; a file that was not there before is removed again, and the files
-// replaced so far are put back from the backup, when any step fails. A replaced file keeps its own access rights.
-// False, with error set, when the update was not applied (the installation is then as it was).
+// Copies every listed file from the staging folder over the installation, under the update journal. Every
+// installed file it replaces is first kept in the recovery folder beside the installation; when any step fails a
+// file that was not there before is removed again and the replaced ones are put back. A replaced file keeps its
+// own access rights, a new one those of its staged file. Once every file has landed the backups move into the
+// job's backup folder. False, with error set, when the update was not applied (the installation is then as it
+// was, or is put back at the next start when even that failed).
 bool ApplyStagedFiles(const update::UpdateJob& job, const std::vector<std::string>& files, const LogLine& log,
                       std::string& error);
 

@@ -3,13 +3,17 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <mutex>
+#include <string>
 
+#include "launcher_kit/update_journal.h"
 #include "os/com.h"
 #include "runtime/vela/cvar.h"
+#include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/windowed_app.h"
 #include "src/pugil_hd_port_app.h"
+#include "src/relaunch.h"
 
 namespace pugil {
 
@@ -59,6 +63,17 @@ EntryServices DefaultEntryServices() {
   s.make_app = [](vela::ui::WindowedAppContext& context) -> std::unique_ptr<vela::ui::WindowedApp> {
     return CreatePugilonApp(context);
   };
+  s.settle_update = [] {
+    const auto log = [](const std::string& line) {
+      vela::LogFrom("core", spdlog::level::info, __FILE__, __func__, "Updater: {}", line);
+    };
+    const lumo::update::RecoveryOutcome outcome =
+        lumo::update::RecoverInterruptedUpdate(vela::filesystem::GetExecutableFolder(), log);
+    if (outcome == lumo::update::RecoveryOutcome::Busy) log("The installation is being updated right now");
+    if (outcome != lumo::update::RecoveryOutcome::RolledBack) return true;
+    // This process may be running a program file the roll-back has just replaced: start over from the old one.
+    return !RelaunchSelf({});
+  };
   return s;
 }
 
@@ -75,6 +90,7 @@ int RunEntry(const std::vector<std::string>& words, const EntryServices& service
   } stop_keeping;
   const std::vector<std::string> positional = vela::cvar::Init(int(pointers.size()), pointers.data());
   vela::cvar::ApplyEnvironment();
+  if (services.settle_update && !services.settle_update()) return 0;
 
   std::unique_ptr<vela::ui::WindowedAppContext> context = services.make_context();
   if (!context || !context->Initialize()) return 1;

@@ -20,6 +20,9 @@ struct EntryServices {
   std::function<int32_t()> co_initialize;  // negative: failure
   std::function<void()> co_uninitialize;
   std::function<std::unique_ptr<vela::ui::WindowedApp>(vela::ui::WindowedAppContext&)> make_app;
+  // Settles an update that the update helper left half done, before anything of the installation is read. False
+  // when the program has been started again from the files put back, and this one ends. Empty: nothing to do.
+  std::function<bool()> settle_update;
 };
 
 EntryServices DefaultEntryServices();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,7 @@ struct EntryCase {
   bool context_ok = true;
   int32_t com_status = 0;
   bool init_result = true;
+  std::optional<bool> settled;  // what settling an interrupted update answers; none: no such step
 };
 
 int RunCase(const EntryCase& c, std::vector<std::string>& log, std::vector<std::string> words = {"pugil_hd_port"}) {
@@ -305,6 +307,12 @@ int RunCase(const EntryCase& c, std::vector<std::string>& log, std::vector<std::
     log.push_back("app");
     return std::make_unique<EntryApp>(context, c.init_result, log);
   };
+  if (c.settled) {
+    s.settle_update = [&] {
+      log.push_back("settle update");
+      return *c.settled;
+    };
+  }
   return pugil::RunEntry(words, s);
 }
 
@@ -331,6 +339,22 @@ TEST(EntryTest, ExitCodesAndTeardownOrder) {
     EXPECT_EQ(RunCase({.context_ok = false}, log), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"context"}));
   }
+}
+
+TEST(EntryTest, AnInterruptedUpdateIsSettledBeforeAnythingElse) {
+  {
+    std::vector<std::string> log;
+    EXPECT_EQ(RunCase({.settled = true}, log), 7);
+    EXPECT_EQ(log, (std::vector<std::string>{"settle update", "context", "CoInitialize", "app", "OnInitialize",
+                                             "OnDestroy", "destroyed", "CoUninitialize"}));
+  }
+  {
+    // Started over from the files put back: this process ends at once.
+    std::vector<std::string> log;
+    EXPECT_EQ(RunCase({.settled = false}, log), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"settle update"}));
+  }
+  EXPECT_TRUE(pugil::DefaultEntryServices().settle_update);
 }
 
 TEST(EntryTest, CommandLineWordsReachTheFlags) {

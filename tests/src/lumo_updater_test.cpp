@@ -1,11 +1,16 @@
 #include "lumo_updater/update_helper.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "launcher_kit/update_job.h"
+#include "launcher_kit/update_journal.h"
 #include "os/process.h"
 #include "tests/src/support/temp_folder.h"
 
@@ -201,6 +207,212 @@ TEST_F(UpdateHelperTest, ABrokenJobOrManifestIsRefused) {
   Snapshot after = Take(install_.path());
   after.erase("restarted.txt");
   EXPECT_EQ(after, before);
+}
+
+// ---- An update cut short ----
+
+// Runs the helper's steps in a child process that is killed outright (as by kill -9) once it has logged the line.
+void ApplyAndDieAt(const update::UpdateJob& job, const std::string& manifest, const std::string& last_line) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::string error;
+    const auto files = ParseManifest(manifest, error);
+    ApplyStagedFiles(job, *files, [&](const std::string& line) {
+      if (line == last_line) ::kill(::getpid(), SIGKILL);
+    }, error);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the helper was not stopped half-way";
+}
+
+class InterruptedUpdateTest : public UpdateHelperTest {
+ protected:
+  std::vector<std::string> lines_;
+  update::JournalLog log_ = [this](const std::string& line) { lines_.push_back(line); };
+};
+
+TEST_F(InterruptedUpdateTest, KilledHalfWayTheNextStartPutsTheInstallationBack) {
+  const Snapshot before = Take(install_.path());
+  WriteFile(workspace_ / "manifest.txt", manifest_);
+  ApplyAndDieAt(job_, manifest_, "Replaced data/a.bin");
+  // Half-updated: two files are new, the third is not there yet.
+  ASSERT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("new"));
+  ASSERT_FALSE(fs::exists(install_ / "data" / "fresh" / "b.txt"));
+  ASSERT_TRUE(fs::exists(install_ / update::kRecoveryFolderName / "journal.txt"));
+  // The temporary folder is cleared (a reboot): the backups beside the installation are what counts.
+  fs::remove_all(workspace_ / "staging");
+  fs::remove_all(workspace_ / "backup");
+
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(Take(install_.path()), before);
+  EXPECT_NE(std::find(lines_.begin(), lines_.end(), "Restored pugil_hd_port from the backup"), lines_.end());
+  EXPECT_EQ(lines_.back(), "The interrupted update was undone; the installation is as it was");
+  // Settled once: the next start finds nothing to do.
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Nothing);
+}
+
+TEST_F(InterruptedUpdateTest, KilledHalfWayTheHelperStartedAgainUndoesItAndThenUpdates) {
+  WriteFile(workspace_ / "manifest.txt", manifest_);
+  ApplyAndDieAt(job_, manifest_, "Added data/fresh/b.txt");
+  // A write that was cut off mid-copy leaves its part beside the target.
+  WriteFile(install_ / "data" / "a.bin.lumo-new", "half of new");
+
+  EXPECT_EQ(RunHelperProgram(), 0) << Log();
+  EXPECT_EQ(ReadFile(install_ / "pugil_hd_port"), Program("new"));
+  EXPECT_EQ(ReadFile(install_ / "data" / "a.bin"), "new a");
+  EXPECT_EQ(ReadFile(install_ / "data" / "fresh" / "b.txt"), "new b");
+  EXPECT_FALSE(fs::exists(install_ / "data" / "a.bin.lumo-new"));
+  EXPECT_FALSE(fs::exists(install_ / update::kRecoveryFolderName));
+  EXPECT_EQ(ReadFile(workspace_ / "backup" / "pugil_hd_port"), Program("old"));
+  const std::string log = Log();
+  EXPECT_NE(log.find("An interrupted update is being undone"), std::string::npos) << log;
+  EXPECT_NE(log.find("Update applied: 3 files"), std::string::npos) << log;
+}
+
+TEST_F(InterruptedUpdateTest, AJournalThatProvesEveryFileLandedIsFinished) {
+  WriteFile(install_ / "data" / "fresh" / "b.txt", "new b");
+  WriteFile(install_ / update::kRecoveryFolderName / "backup" / "data" / "a.bin", "old a");
+  update::UpdateJournal journal{update::JournalState::Applied,
+                                {{"data/a.bin", true}, {"data/fresh/b.txt", false}},
+                                {"data/fresh"}};
+  std::string error;
+  ASSERT_TRUE(update::WriteUpdateJournal(install_.path(), journal, error)) << error;
+  Snapshot expected = Take(install_.path());
+  for (auto it = expected.begin(); it != expected.end();) {
+    it = it->first.rfind(update::kRecoveryFolderName, 0) == 0 ? expected.erase(it) : std::next(it);
+  }
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Finished);
+  EXPECT_EQ(Take(install_.path()), expected);
+}
+
+TEST_F(InterruptedUpdateTest, BeforeTheBackupsWereWholeNothingInstalledIsTouched) {
+  const Snapshot before = Take(install_.path());
+  // A backup cut off half-way must never be put over the file it was taken from.
+  WriteFile(install_ / update::kRecoveryFolderName / "backup" / "pugil_hd_port", "#!/bin");
+  update::UpdateJournal journal{update::JournalState::Planned, {{"pugil_hd_port", true}, {"new.txt", false}}, {}};
+  std::string error;
+  ASSERT_TRUE(update::WriteUpdateJournal(install_.path(), journal, error)) << error;
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Discarded);
+  EXPECT_EQ(Take(install_.path()), before);
+
+  // Stopped before even the journal was written.
+  fs::create_directories(install_ / update::kRecoveryFolderName / "backup");
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Discarded);
+  EXPECT_EQ(Take(install_.path()), before);
+}
+
+TEST_F(InterruptedUpdateTest, AJournalThatCannotBeReadIsLeftAloneAndBlocksTheNextUpdate) {
+  WriteFile(install_ / update::kRecoveryFolderName / "journal.txt", "format=1\nstate=backed-up\nreplaced=../x\n");
+  const Snapshot before = Take(install_.path());
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Failed);
+  EXPECT_EQ(Take(install_.path()), before);
+  EXPECT_EQ(RunHelperProgram(), 1);
+  Snapshot after = Take(install_.path());
+  after.erase("restarted.txt");
+  EXPECT_EQ(after, before);
+  EXPECT_NE(Log().find("an earlier update of this installation is not settled"), std::string::npos) << Log();
+}
+
+TEST_F(InterruptedUpdateTest, WhileAnotherProcessUpdatesNobodyElseTouchesTheFiles) {
+  WriteFile(workspace_ / "manifest.txt", manifest_);
+  ApplyAndDieAt(job_, manifest_, "Replaced pugil_hd_port");
+  const Snapshot half = Take(install_.path());
+  {
+    update::InstallationLock held;
+    ASSERT_TRUE(held.TryLock(install_.path()));
+    EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::Busy);
+    EXPECT_EQ(RunUpdateHelper({"--job", WriteJob().string()}), 1);
+    EXPECT_NE(Log().find("Another update of this installation is running; nothing was changed."), std::string::npos)
+        << Log();
+    EXPECT_EQ(Take(install_.path()), half);
+  }
+  // The holder gone, however it ended, the lock is free again.
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install_.path(), log_), update::RecoveryOutcome::RolledBack);
+}
+
+// The helper program itself on an update of 3,000 files, killed from outside part-way through.
+TEST(InterruptedUpdateProgram, AKillPartWayThroughThousandsOfFilesIsUndoneAndThenRedone) {
+  TempFolder install;
+  TempFolder workspace;
+  constexpr int kFiles = 3000;
+  std::string manifest;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string relative = "assets/" + std::to_string(i % 30) + "/file" + std::to_string(i) + ".dat";
+    WriteFile(install / relative, "old " + std::to_string(i));
+    WriteFile(workspace / "staging" / relative, "new " + std::to_string(i));
+    manifest += relative + "\n";
+  }
+  WriteFile(workspace / "staging" / "assets" / "added" / "extra.dat", "extra");
+  manifest += "assets/added/extra.dat\n";
+  WriteFile(workspace / "manifest.txt", manifest);
+  const Snapshot before = Take(install.path());
+  update::UpdateJob job{EndedProcessId(),          install.path(),           workspace / "staging",
+                        workspace / "backup",      workspace / "manifest.txt", install / "restart.sh",
+                        workspace / "helper.log", {}};
+  std::string error;
+  ASSERT_TRUE(update::WriteUpdateJob(workspace / "job.txt", job, error)) << error;
+  // The log is a pipe the test reads: the helper cannot run far ahead of what the test has seen.
+  ASSERT_EQ(::mkfifo(job.log.c_str(), 0600), 0);
+  const int reader = ::open(job.log.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ::fcntl(reader, F_SETFL, 0);
+
+  const pid_t helper = ::fork();
+  if (helper == 0) {
+    const std::string job_file = (workspace / "job.txt").string();
+    ::execl(PUGIL_LUMO_UPDATER, PUGIL_LUMO_UPDATER, "--job", job_file.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int replaced = 0;
+  std::string pending;
+  char block[4096];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (replaced < 817 && std::chrono::steady_clock::now() < deadline) {
+    const ssize_t n = ::read(reader, block, sizeof(block));
+    if (n < 0) break;
+    if (n == 0) {  // no writer yet
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    pending.append(block, static_cast<size_t>(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+      if (pending.substr(0, end).find(" Replaced ") != std::string::npos) ++replaced;
+    }
+  }
+  ::kill(helper, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(helper, &status, 0), helper);
+  ::close(reader);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the helper ended by itself";
+  ASSERT_EQ(replaced, 817);
+  int updated = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    updated += ReadFile(install / ("assets/" + std::to_string(i % 30) + "/file" + std::to_string(i) + ".dat"))
+                   .rfind("new ", 0) == 0;
+  }
+  ASSERT_GE(updated, 817);
+  ASSERT_LT(updated, kFiles) << "the kill came too late to stop the update half-way";
+
+  // The program starts: it finds the update half done and puts the installation back.
+  std::vector<std::string> lines;
+  EXPECT_EQ(update::RecoverInterruptedUpdate(install.path(), [&](const std::string& line) { lines.push_back(line); }),
+            update::RecoveryOutcome::RolledBack);
+  EXPECT_EQ(Take(install.path()), before);
+
+  // And the update asked for again lands whole.
+  fs::remove(job.log);
+  const pugil::os::ProcessResult again =
+      pugil::os::RunProcess({PUGIL_LUMO_UPDATER, "--job", (workspace / "job.txt").string()}, false);
+  EXPECT_EQ(again.exit_code, 0);
+  for (int i = 0; i < kFiles; i += 97) {
+    EXPECT_EQ(ReadFile(install / ("assets/" + std::to_string(i % 30) + "/file" + std::to_string(i) + ".dat")),
+              "new " + std::to_string(i));
+  }
+  EXPECT_EQ(ReadFile(install / "assets" / "added" / "extra.dat"), "extra");
+  EXPECT_FALSE(fs::exists(install / update::kRecoveryFolderName));
+  EXPECT_NE(ReadFile(job.log).find("Update applied: 3001 files"), std::string::npos) << ReadFile(job.log);
 }
 
 TEST(UpdateHelperManifest, TakesOnlyNormalUnprotectedPathsOnce) {

@@ -165,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRelease{R"({"tag_name":1})", "The release response has an invalid tag_name."},
         BadRelease{R"({"tag_name":"1.2"})", "The release tag is not a semantic version: 1.2."},
         BadRelease{R"({"tag_name":"latest"})", "The release tag is not a semantic version: latest."},
+        // A tag too long to show or keep, even one that is a version, and never quoted back whole.
+        BadRelease{ReleaseJson("1.0.1+" + std::string(20000, 'b'), ""), "The release tag is too long."},
+        BadRelease{ReleaseJson(std::string(129, 'x'), ""), "The release tag is too long."},
         BadRelease{ReleaseJson("1.0.0", "", R"(,"draft":"no")"), "The release response has an invalid draft."},
         BadRelease{ReleaseJson("1.0.0", "", R"(,"prerelease":0)"), "The release response has an invalid prerelease."},
         BadRelease{ReleaseJson("1.0.0", "", R"(,"draft":null)"), "The release response has an invalid draft."},
@@ -192,6 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "The release response has an asset with an invalid size."},
         BadRelease{ReleaseJson("1.0.0", "[" + AssetJson("a", "9223372036854775808") + "]"),
                    "The release response has an asset with an invalid size."}));
+
+TEST(ParseRelease, ATagOfTheLongestLengthIsRead) {
+  const std::string tag = "v1.0.1+" + std::string(kMaxReleaseTagBytes - 7, 'b');
+  std::string error;
+  const auto release = ParseReleaseResponse(ReleaseJson(tag, ""), error);
+  ASSERT_TRUE(release) << error;
+  EXPECT_EQ(release->tag, tag);
+}
 
 TEST(ReadMembers, RequiredAndOptionalStrings) {
   const auto object = json::JsonParse(R"({"s":"text","n":1,"b":true})");

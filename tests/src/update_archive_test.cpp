@@ -1,8 +1,12 @@
 #include "launcher_kit/update_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -56,6 +60,53 @@ TEST_F(UpdateArchiveTest, UnpacksStoredDeflatedAndEmptyFiles) {
   EXPECT_EQ(ReadFile(staging() / "assets" / "win" / "b.txt"), "b");
   EXPECT_TRUE(fs::is_regular_file(staging() / "empty.txt"));
   EXPECT_EQ(fs::file_size(staging() / "empty.txt"), 0u);
+}
+
+TEST_F(UpdateArchiveTest, AProgramKeepsTheRightToRunThatTheArchiveGivesIt) {
+  EXPECT_EQ(Extract(Zip({{"pugil_hd_port.exe", "program", ZIP_CM_DEFLATE, 0100755},
+                         {"tools/new-tool", "#!/bin/sh\n", ZIP_CM_STORE, 0100750},
+                         {"setuid-tool", "x", ZIP_CM_STORE, 0104755},
+                         {"data.txt", "d", ZIP_CM_DEFLATE, 0100644},
+                         {"plain.txt", "p"}})),
+            "");
+  const auto runs = [&](const char* name) {
+    return static_cast<unsigned>(fs::status(staging() / name).permissions() & fs::perms::all) & 0111u;
+  };
+  EXPECT_EQ(runs("pugil_hd_port.exe"), 0111u);
+  EXPECT_EQ(runs("tools/new-tool"), 0110u);
+  // The right to run, nothing more: never a set-user-id bit.
+  EXPECT_EQ(runs("setuid-tool"), 0111u);
+  EXPECT_EQ(fs::status(staging() / "setuid-tool").permissions() & fs::perms::set_uid, fs::perms::none);
+  EXPECT_EQ(runs("data.txt"), 0u);
+  EXPECT_EQ(runs("plain.txt"), 0u);
+}
+
+TEST_F(UpdateArchiveTest, ALargeArchiveIsUnpackedFromItsFileWithoutHoldingIt) {
+  constexpr size_t kEntryBytes = 64u << 20;
+  fs::path archive;
+  {
+    std::string big(kEntryBytes, '\0');
+    uint32_t state = 7;
+    for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    archive = Zip({{"pugil_hd_port.exe", "program"}, {"big.bin", big, ZIP_CM_STORE}});
+  }
+  // In a process of its own, whose peak memory tells what the unpacking held at once.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    std::string error;
+    if (!ExtractUpdateArchive(archive, staging(), kLimits, error)) ::_exit(2);
+    rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss counts KiB.
+    ::_exit(after.ru_maxrss - before.ru_maxrss < 16 * 1024 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the unpacking failed; 1: it held the archive or the entry in memory";
+  EXPECT_EQ(fs::file_size(staging() / "big.bin"), kEntryBytes);
 }
 
 TEST_F(UpdateArchiveTest, OverwritesStagedFilesOfTheSamePathAndLeavesOthers) {

@@ -159,6 +159,46 @@ TEST_F(UpdateBannerFrame, EachStateOffersItsButton) {
   }
 }
 
+TEST_F(UpdateBannerFrame, AHugeVersionOrMessageIsCutSoTheFrameStaysDrawable) {
+  // A release tag of 20,000 characters that is still a version (its build text is free), and a message as long.
+  const std::string version = "1.0.1+" + std::string(20000, 'b');
+  const std::string message = "Cannot read " + std::string(20000, 'm') + ".";
+  for (const UpdateState state : {UpdateState::Available, UpdateState::Ready, UpdateState::Error}) {
+    status_ = UpdateStatus();
+    status_.state = state;
+    status_.helperAvailable = false;
+    status_.helperMessage = message;
+    status_.newVersionText = version;
+    status_.currentVersionText = version;
+    status_.message = message;
+    Draw();
+    Draw();
+    const ImDrawData* data = ImGui::GetDrawData();
+    ASSERT_NE(data, nullptr);
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+      // Within what 16-bit indices reach: the library's own check passes.
+      EXPECT_LT(data->CmdLists[i]->VtxBuffer.Size, 1 << 16) << static_cast<int>(state);
+    }
+    ASSERT_NE(Banner(), nullptr);
+    EXPECT_LT(Banner()->Size.y, 720.0f) << static_cast<int>(state);
+  }
+}
+
+TEST(BannerText, CutsALongTextBeforeAWholeCharacter) {
+  EXPECT_EQ(BannerText("0.5.0"), "0.5.0");
+  const std::string exact(kMaxBannerTextBytes, 'a');
+  EXPECT_EQ(BannerText(exact), exact);
+  const std::string cut = BannerText(exact + "a");
+  EXPECT_EQ(cut, std::string(kMaxBannerTextBytes - 3, 'a') + "...");
+  // Two-byte characters: the cut never splits one.
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\xC3\xA9";
+  const std::string shown = BannerText(accents);
+  EXPECT_LE(shown.size(), kMaxBannerTextBytes);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  EXPECT_EQ((shown.size() - 3) % 2, 0u);
+}
+
 TEST_F(UpdateBannerFrame, NothingIsDrawnWhileHidden) {
   status_.state = UpdateState::Checking;
   Draw();

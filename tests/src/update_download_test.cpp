@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -94,6 +100,21 @@ class UpdateDownloadTest : public ::testing::Test {
     ASSERT_EQ(controller.job, 0) << "the download did not end";
   }
 
+  // The hand-over runs in a process of its own that ends right after it, as the program does; the helper waits
+  // for that process to end before it touches the installation. The restarted program's note, once it is there.
+  std::string HandOverAndAwaitRestart(UpdateController& controller) {
+    const pid_t program = ::fork();
+    if (program == 0) ::_exit(controller.ApplyUpdate() ? 0 : 1);
+    controller.stagingFolder.owned = false;  // the workspace is the helper's now
+    int status = -1;
+    EXPECT_EQ(::waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int i = 0; i < 1000 && ReadFile(install_ / "restarted.txt").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ReadFile(install_ / "restarted.txt");
+  }
+
   std::vector<fs::path> Workspaces() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(temp_.path())) {
@@ -138,6 +159,47 @@ TEST_F(UpdateDownloadTest, AVerifiedPackageIsStagedWithItsManifest) {
   // The workspace goes with the controller unless it has been handed over.
   controller.reset();
   EXPECT_FALSE(fs::exists(workspace));
+}
+
+TEST_F(UpdateDownloadTest, ThePackageStreamsToTheWorkspaceAsItArrives) {
+  std::string noise(4 << 20, '\0');
+  uint32_t state = 12345;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  SetPackage({{"pugil_hd_port", "new program"}, {"noise.bin", noise, ZIP_CM_STORE}});
+  const auto pause = std::make_shared<std::atomic<bool>>(true);
+  server_.Set(kPackagePath, {200, package_, {}, nullptr, pause});
+  auto controller = Available(Config());
+  controller->StartDownload();
+  const fs::path part = controller->workspacePath / "update.zip.part";
+  // Half of the package has been sent: it is on the disk already, not held in memory until the end.
+  uintmax_t on_disk = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (on_disk < package_.size() / 4 && std::chrono::steady_clock::now() < deadline) {
+    controller->Poll();
+    std::error_code ec;
+    on_disk = fs::exists(part, ec) ? fs::file_size(part, ec) : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  pause->store(false);
+  EXPECT_GE(on_disk, package_.size() / 4);
+  EXPECT_LE(on_disk, package_.size() / 2);
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
+  EXPECT_EQ(ReadFile(controller->stagingPath / "noise.bin"), noise);
+  EXPECT_FALSE(fs::exists(part));
+}
+
+TEST(PackageLimits, TheCheckTheDownloadAndTheUnpackingShareOneLimit) {
+  EXPECT_EQ(kPackageArchiveLimits.maxArchiveBytes, static_cast<uint64_t>(kMaxPackageBytes));
+}
+
+TEST_F(UpdateDownloadTest, APackageStatedLargerThanTheLimitIsNotFetched) {
+  auto controller = Available(Config());
+  controller->packageAsset->size = kMaxPackageBytes + 1;
+  controller->StartDownload();
+  RunToEnd(*controller);
+  EXPECT_EQ(controller->status.message, "The update package has an invalid size.");
+  EXPECT_TRUE(server_.Heads().empty());
 }
 
 TEST_F(UpdateDownloadTest, AWrappedPackageStagesItsInnerFolder) {
@@ -323,24 +385,39 @@ TEST_F(UpdateDownloadTest, StartDownloadNeedsAChosenPackageAndNoRunningJob) {
   controller->job = 0;
 }
 
-TEST(FreeWorkspaceName, TakesTheFirstNameNothingHolds) {
+TEST(MakeWorkspaceFolder, MakesAFreshFolderOfThisUserAlone) {
   TempFolder temp;
-  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), temp / "lumo-update-17-1234");
+  // Names an attacker could have guessed and prepared beforehand: a folder of the old form, a link to elsewhere.
   fs::create_directory(temp / "lumo-update-17-1234");
-  for (int n = 1; n < 999; ++n) {
-    // A file or a dangling link takes a name as a folder does.
-    const fs::path taken = temp / ("lumo-update-17-1234-" + std::to_string(n));
-    if (n == 5) {
-      fs::create_symlink(temp / "nowhere", taken);
-    } else if (n % 2) {
-      WriteFile(taken, "");
-    } else {
-      fs::create_directory(taken);
-    }
+  fs::create_directory_symlink(temp.path(), temp / "lumo-update-17-1234-0");
+  std::vector<fs::path> made;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<fs::path> folder = MakeWorkspaceFolder(temp.path(), 17, 1234);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->parent_path(), temp.path());
+    const std::string name = folder->filename().string();
+    EXPECT_EQ(name.rfind("lumo-update-17-1234-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("lumo-update-17-1234-").size() + 6) << name;
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder->c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_TRUE(fs::is_empty(*folder));
+    made.push_back(*folder);
   }
-  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), temp / "lumo-update-17-1234-999");
-  fs::create_directory(temp / "lumo-update-17-1234-999");
-  EXPECT_EQ(FreeWorkspaceName(temp.path(), 17, 1234), std::nullopt);
+  EXPECT_NE(made[0], made[1]);
+  EXPECT_NE(made[1], made[2]);
+  EXPECT_EQ(MakeWorkspaceFolder(temp / "missing", 17, 1234), std::nullopt);
+}
+
+TEST_F(UpdateDownloadTest, TheWorkspaceIsPrivateToThisUser) {
+  auto controller = Available(Config());
+  controller->StartDownload();
+  const fs::path workspace = controller->workspacePath;
+  EXPECT_EQ(fs::status(workspace).permissions(), fs::perms::owner_all);
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
 }
 
 TEST(PackageFileName, KeepsOnlyAShortPlainLastExtension) {
@@ -400,23 +477,31 @@ TEST_F(UpdateDownloadTest, FromDownloadToRestartWithTheRealHelper) {
   ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
   const fs::path workspace = controller->workspacePath;
 
-  // The hand-over runs in a process of its own that ends right after it, as the program does; the helper waits
-  // for that process to end before it touches the installation.
-  const pid_t program = ::fork();
-  if (program == 0) ::_exit(controller->ApplyUpdate() ? 0 : 1);
-  controller->stagingFolder.owned = false;  // the workspace is the helper's now
-  int status = -1;
-  ASSERT_EQ(::waitpid(program, &status, 0), program);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-  for (int i = 0; i < 1000 && ReadFile(install_ / "restarted.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(ReadFile(install_ / "restarted.txt"), "new --fullscreen  --pugil_launcher=true\n")
+  EXPECT_EQ(HandOverAndAwaitRestart(*controller), "new --fullscreen  --pugil_launcher=true\n")
       << ReadFile(workspace / "lumo-updater.log");
   EXPECT_EQ(ReadFile(install_ / "A.txt"), "new a");
   EXPECT_EQ(ReadFile(workspace / "backup" / "A.txt"), "old a");
   EXPECT_NE(ReadFile(workspace / "lumo-updater.log").find("Update applied: 2 files"), std::string::npos);
+  fs::remove_all(workspace);
+}
+
+TEST_F(UpdateDownloadTest, AProgramThatTheUpdateAddsCanRun) {
+  fs::copy_file(PUGIL_LUMO_UPDATER, install_ / kUpdateHelperName, fs::copy_options::overwrite_existing);
+  WriteFile(install_ / "pugil_hd_port", "#!/bin/sh\ntools/added-tool \"$*\"\n");
+  fs::permissions(install_ / "pugil_hd_port", fs::perms::owner_all);
+  // The new program calls a tool that the update brings along.
+  SetPackage({{"pugil_hd_port", "#!/bin/sh\ntools/added-tool \"$*\"\n", ZIP_CM_DEFLATE, 0100755},
+              {"tools/added-tool", "#!/bin/sh\necho added \"$*\" > restarted.txt\n", ZIP_CM_DEFLATE, 0100755},
+              {"tools/notes.txt", "not a program", ZIP_CM_DEFLATE, 0100644}});
+  auto controller = Available(Config());
+  controller->StartDownload();
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready) << controller->status.message;
+  const fs::path workspace = controller->workspacePath;
+  EXPECT_EQ(HandOverAndAwaitRestart(*controller), "added --fullscreen  --pugil_launcher=true\n")
+      << ReadFile(workspace / "lumo-updater.log");
+  EXPECT_EQ(fs::status(install_ / "tools" / "added-tool").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(install_ / "tools" / "notes.txt").permissions() & fs::perms::owner_exec, fs::perms::none);
   fs::remove_all(workspace);
 }
 
@@ -445,6 +530,64 @@ TEST_F(UpdateDownloadTest, AHelperGoneAtTheHandOverIsReportedWithRetry) {
   controller.reset();
   EXPECT_TRUE(fs::exists(workspace));
   fs::remove_all(workspace);
+}
+
+// Files this process writes may grow to `bytes` while it lives: a write past that fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(UpdateDownloadTest, AFullDiskAtTheHandOverIsToldAsSuch) {
+  auto controller = Available(Config());
+  controller->StartDownload();
+  RunToEnd(*controller);
+  ASSERT_EQ(controller->status.state, UpdateState::Ready);
+  {
+    const FileSizeLimit full(4);
+    EXPECT_FALSE(controller->ApplyUpdate());
+  }
+  EXPECT_EQ(controller->status.state, UpdateState::Error);
+  EXPECT_EQ(controller->status.message, kDiskFullMessage);
+  EXPECT_EQ(controller->retryAction, RetryAction::Install);
+  EXPECT_TRUE(controller->status.retryOffered);
+  EXPECT_FALSE(fs::exists(controller->workspacePath / "job.txt"));
+
+  // Room for the helper but not for the whole job file.
+  {
+    const FileSizeLimit full(fs::file_size(install_ / kUpdateHelperName) + 16);
+    EXPECT_FALSE(controller->Retry());
+  }
+  EXPECT_EQ(controller->status.message, kDiskFullMessage);
+  EXPECT_FALSE(controller->handedOver);
+  const fs::path workspace = controller->workspacePath;
+  controller.reset();
+  fs::remove_all(workspace);
+}
+
+TEST(DiskFullError, TellsARoomErrorFromTheOthers) {
+  for (const int number : {ENOSPC, EDQUOT, EFBIG}) {
+    EXPECT_TRUE(IsDiskFullError(std::error_code(number, std::generic_category()))) << number;
+    EXPECT_TRUE(IsDiskFullError(std::error_code(number, std::system_category()))) << number;
+  }
+  for (const int number : {0, ENOENT, EACCES, EIO, EROFS}) {
+    EXPECT_FALSE(IsDiskFullError(std::error_code(number, std::generic_category()))) << number;
+  }
+  EXPECT_FALSE(IsDiskFullError(std::make_error_code(std::future_errc::no_state)));
 }
 
 TEST_F(UpdateDownloadTest, TheHandOverActsOnlyWhenReadyOrAfterAFailedHandOver) {

@@ -31,6 +31,8 @@ class ReleaseServer {
     std::string body;
     std::vector<std::string> headers;
     std::shared_ptr<std::atomic<bool>> hold;  // while set, the answer waits
+    // While set, the answer waits after the first half of its body.
+    std::shared_ptr<std::atomic<bool>> pause_halfway;
   };
 
   ~ReleaseServer() {
@@ -100,8 +102,14 @@ class ReleaseServer {
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " Answer\r\nContent-Length: " +
                       std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
     for (const std::string& line : response.headers) out += line + "\r\n";
-    out += "\r\n" + response.body;
+    out += "\r\n";
+    const size_t half = response.pause_halfway ? response.body.size() / 2 : response.body.size();
+    out.append(response.body, 0, half);
     asio::write(stream, asio::buffer(out), ec);
+    while (!ec && response.pause_halfway && response.pause_halfway->load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ec && half < response.body.size()) asio::write(stream, asio::buffer(response.body.data() + half, response.body.size() - half), ec);
     stream.shutdown(ec);
   }
 
