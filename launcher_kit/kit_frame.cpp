@@ -660,8 +660,11 @@ void Launcher::HandleShortcuts() {
   }
   if (ImGui::GetIO().WantTextInput) return;
   if (lumo::IsKeyPressed(Key_GamepadStart, false)) play_requested = true;
+  // Enter plays, as the footer's hint says, also while the arrows' focus ring shows: the ring's Enter only turns a
+  // text field, slider or number under it into editing, which makes that item active by now, and an active item
+  // keeps its Enter.
   const bool enter = lumo::IsKeyPressed(Key_Enter, false) || lumo::IsKeyPressed(Key_KeypadEnter, false);
-  if (enter && !ImGui::GetIO().NavVisible && !ImGui::IsAnyItemActive()) {
+  if (enter && !ImGui::IsAnyItemActive()) {
     play_requested = true;
   }
   if (lumo::IsKeyPressed(Key_Escape, false)) quit_requested = true;

@@ -233,6 +233,33 @@ TEST(LumoKitFrame, KeyboardShortcuts) {
   EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Play);
 }
 
+// The footer's "Enter  Play" holds after the arrows have shown the focus ring: Enter still plays from a button or a
+// page entry, while a text field under the ring takes the Enter for itself.
+TEST(LumoKitFrame, EnterPlaysAfterArrowKeysUnlessTheFocusedFieldTakesIt) {
+  Harness harness;
+  MemoryStore store;
+  lumo::LauncherConfig config = NinePages(&store);
+  ImGuiID field_id = 0;
+  config.pages[0].draw = [&](lumo::Ui& ui) {
+    ui.TextRow("Name", nullptr, "name", "");
+    field_id = ImGui::GetItemID();
+  };
+  lumo::Launcher launcher(std::move(config));
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  harness.Frame(launcher);
+  harness.Tap(launcher, 40);  // Down: the focus ring shows on the page list
+  ASSERT_TRUE(io.NavVisible);
+  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Play);
+
+  // Right goes to the page's text field: Enter starts editing it instead.
+  harness.Tap(launcher, 39);
+  ASSERT_EQ(ImGui::GetFocusID(), field_id);
+  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
+  EXPECT_EQ(ImGui::GetActiveID(), field_id);
+  io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+}
+
 TEST(LumoKitFrame, GamepadStartPlaysThroughTheHostsKeySource) {
   static bool start_down = false;
   static bool start_pressed = false;
