@@ -198,6 +198,8 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
 
   config.initial_page = 0;
   config.play_check = [this] { return play_.CheckPlay(static_cast<int>(LauncherPage::Online)); };
+  // Every setting the player can change counts for the question on Quit.
+  config.tracked_keys = PlayerSettingKeys;
   config.key_hints = "Enter  Play     Alt+F4  Quit     Ctrl+S  Save";
   config.footer_note = "Play applies the changes. Save keeps them without starting.";
   config.save_on_play = false;
@@ -264,10 +266,28 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
     play_time_ = now;
     frame_->ShowStatus("", 0.0);
   }
-  // The kit also answers Quit for Escape; only its Quit button quits the launcher.
+  // The kit also answers Quit for Escape; only its Quit button quits the launcher. Changes not saved yet are
+  // not dropped without asking.
   if (result == lumo::FrameResult::Quit && !play_pending_ && !lumo::IsKeyPressed(lumo::Key_Escape, false)) {
-    Finish(callbacks_.quit);
+    if (frame_->HasUnsavedChanges()) {
+      AskBeforeQuit();
+    } else {
+      Finish(callbacks_.quit);
+    }
   }
+  // The question's answer, chosen during the frame.
+  const QuitChoice choice = std::exchange(quit_choice_, QuitChoice::None);
+  if (choice == QuitChoice::Discard || (choice == QuitChoice::Save && frame_->Save())) Finish(callbacks_.quit);
+}
+
+void LauncherDialog::AskBeforeQuit() {
+  lumo::Prompt prompt;
+  prompt.title = "Save your changes?";
+  prompt.lines = {"Some settings were changed and not saved. Quitting without saving drops them."};
+  prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
+  prompt.buttons.push_back({"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+  prompt.buttons.push_back({"Back", false, false, {}});
+  frame_->ShowPrompt(std::move(prompt));
 }
 
 bool LauncherDialog::HandOver(double now) {

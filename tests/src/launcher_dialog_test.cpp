@@ -243,6 +243,69 @@ TEST_F(LauncherDialogTest, CtrlSSavesTheSettingsAndEscapeDoesNotQuit) {
   EXPECT_EQ(quits_, 0);
 }
 
+// Quit with changes that are not saved asks first: save and quit, quit without them, or stay.
+TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
+  PutGame();
+  Open();
+  Frame();
+  const auto quit_button = [this] {
+    dialog_->frame().quit_requested = true;
+    Frame();
+  };
+  const auto choose = [this](const std::string& label) {
+    ASSERT_TRUE(dialog_->frame().prompt.has_value());
+    for (const lumo::PromptButton& button : dialog_->frame().prompt->buttons) {
+      if (button.label != label) continue;
+      if (button.action) button.action();
+      dialog_->frame().prompt.reset();
+      Frame();
+      return;
+    }
+    FAIL() << "no button " << label;
+  };
+  const fs::path file = user_data() / "settings.toml";
+  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
+  settings_.Set("pugil_show_fps", shown ? "false" : "true");
+  quit_button();
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+  choose("Back");
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+
+  quit_button();
+  choose("Save and quit");
+  EXPECT_EQ(quits_, 1);
+  EXPECT_FALSE(open());
+  const toml::table saved = ::pugil::testing::ReadToml(file.string());
+  EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
+}
+
+TEST_F(LauncherDialogTest, QuitWithoutSavingLeavesTheFileAndQuitWithNothingChangedAsksNothing) {
+  PutGame();
+  Open();
+  Frame();
+  dialog_->frame().quit_requested = true;
+  Frame();
+  EXPECT_EQ(quits_, 1) << "nothing changed: no question";
+  EXPECT_FALSE(open());
+
+  Open();
+  Frame();
+  settings_.Set("pugil_language", settings_.Get("pugil_language", "en-US") == "es-ES" ? "fr-FR" : "es-ES");
+  dialog_->frame().quit_requested = true;
+  Frame();
+  EXPECT_EQ(quits_, 1);
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  for (const lumo::PromptButton& button : dialog_->frame().prompt->buttons) {
+    if (button.label == "Quit without saving") button.action();
+  }
+  Frame();
+  EXPECT_EQ(quits_, 2);
+  EXPECT_FALSE(open());
+  EXPECT_FALSE(fs::exists(user_data() / "settings.toml")) << "nothing was written";
+}
+
 TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFilesReady) {
   fs::create_directories(game());
   ::pugil::testing::LogLines log;
