@@ -267,7 +267,10 @@ void PugilonApp::OpenLauncherWindow(const vela::PathConfig& paths, ResumeCallbac
     });
     return true;
   };
-  callbacks.quit = [this] { app_context().CallInUIThreadDeferred([this] { app_context().QuitFromUIThread(); }); };
+  callbacks.quit = [this] {
+    RestoreSavedLogPolicy(settings_);
+    app_context().CallInUIThreadDeferred([this] { app_context().QuitFromUIThread(); });
+  };
   callbacks.window_handle = [this]() -> void* { return window() ? window()->native_handle() : nullptr; };
   callbacks.is_fullscreen = [this] { return window() && window()->IsFullscreen(); };
   callbacks.set_fullscreen = [this](bool fullscreen) {
@@ -373,6 +376,7 @@ void PugilonApp::OnShutdown() {
 void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {
   (void)event;
   Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnClosing", "Window closing, hard-exiting process.");
+  RestoreSavedLogPolicy(settings_);
   DiscardLogOnWindowClose();
   HardExit(0);
 }

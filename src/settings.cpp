@@ -17,6 +17,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/aspect_ratio.h"
+#include "src/log_policy.h"
 #include "src/port_flags.h"
 
 namespace pugil {
@@ -383,6 +384,15 @@ void ApplyPlayerSettings(const GameSettings& settings) {
     if (vela::cvar::GetFlagByName(key) != value) vela::cvar::SetFlagByName(key, value);
   }
   ApplyDerivedPlayerSettings();
+}
+
+void RestoreSavedLogPolicy(const GameSettings& settings) {
+  constexpr std::string_view kKey = "detailed_logging";
+  const auto saved = settings.saved_values().find(kKey);
+  if (saved == settings.saved_values().end() || saved->second.empty()) return;
+  if (vela::cvar::GetFlagByName(kKey) == saved->second) return;
+  vela::cvar::SetFlagByName(kKey, saved->second);
+  InstallSessionLogSinks();
 }
 
 void ApplyDerivedPlayerSettings() {

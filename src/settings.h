@@ -143,6 +143,10 @@ extern bool FillFightAreaActive;
 // The chosen language is pt-BR: the text hooks show the Brazilian Portuguese translation.
 extern std::atomic<bool> BrazilianPortugueseActive;
 
+// The launcher's "Detailed logging" switch changes the session's logging at once, before it is saved. When the
+// program ends with that change not saved, the saved choice decides again what becomes of the session's log.
+void RestoreSavedLogPolicy(const GameSettings& settings);
+
 // Pushes the store's current values (all but the start-only ones) into the flags, then the derived steps.
 void ApplyPlayerSettings(const GameSettings& settings);
 // The derived steps alone, for a start without the launcher: video mode, internal render path, multisampling,
