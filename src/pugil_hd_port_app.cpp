@@ -154,7 +154,7 @@ void PugilonApp::OnPostInitLogging() {
   InstallCrashReports();
   const UserDataDescription user_data = DescribeUserDataOutcome(user_data_location_);
   Log(user_data.warning ? spdlog::level::warn : spdlog::level::info, fn, "{}", user_data.text);
-  LoadPlayerSettings(user_data_folder() / "settings.toml");
+  settings_unreadable_lines_ = LoadPlayerSettings(user_data_folder() / "settings.toml");
   InstallSessionLogSinks();
   static std::once_flag exit_handler;
   std::call_once(exit_handler, [] { std::atexit(&DiscardLogAtExit); });
@@ -174,6 +174,7 @@ void PugilonApp::OnPostInitLogging() {
 void PugilonApp::LoadUserSettings(std::unique_ptr<vela::IGraphicsSystem>& graphics_system) {
   (void)graphics_system;
   settings_.Initialize(user_data_folder() / "settings.toml", shipped_config_path_);
+  settings_.SetUnreadableLines(settings_unreadable_lines_);
   launcher_shown_ = ShouldShowLauncher(game_folder());
   // The launcher's window size, windowed mode and monitor go into the flags before the window is made.
   if (launcher_shown_) PrepareLauncherWindow();

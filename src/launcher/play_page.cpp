@@ -13,6 +13,7 @@
 #include "src/launcher/page_context.h"
 #include "src/localization/ui_text.h"
 #include "src/play_page_texts.h"
+#include "src/settings.h"
 
 namespace pugil {
 
@@ -102,6 +103,16 @@ void PlayPage::Draw(lumo::Ui& ui) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
     ImGui::TextWrapped("%s", LocalizeUiText("Run the Connection test on the Online page before playing online."));
     ImGui::PopStyleColor();
+  }
+
+  // A settings file with lines that could not be read: which ones, until a save has mended the file.
+  if (context_.settings) {
+    const std::string notice = context_.settings->UnreadableLinesNotice();
+    if (!notice.empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+      ImGui::TextWrapped("%s", notice.c_str());
+      ImGui::PopStyleColor();
+    }
   }
 
   // 3. The last install's failure, or what to do.
