@@ -34,6 +34,7 @@
 #include "src/online_runtime/online_glue.h"
 #include "src/online_runtime/online_runtime.h"
 #include "src/overlay_binds.h"
+#include "src/package_installer.h"
 #include "src/ping_overlay.h"
 #include "src/platform.h"
 #include "src/port_version.h"
@@ -166,6 +167,10 @@ void PugilonApp::OnPostInitLogging() {
   }
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(CheckGameFiles(game_folder())));
+  }
+  // An install that was cut short (the power went, the process was killed) left its temporary folder behind.
+  if (RemoveLeftoverInstallTemp(game_folder())) {
+    Log(spdlog::level::info, fn, "Removed the temporary folder of an install that did not finish");
   }
   SetUpCharacterPackages(vela::filesystem::GetExecutableFolder(), game_folder());
   ApplyGraphicsAdapter();
@@ -376,6 +381,8 @@ void PugilonApp::OnShutdown() {
 
 void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {
   (void)event;
+  // Nothing runs after the hard exit: an install still running must stop now, and take its partial files away.
+  CancelLauncherInstall();
   Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnClosing", "Window closing, hard-exiting process.");
   RestoreSavedLogPolicy(settings_);
   DiscardLogOnWindowClose();

@@ -70,7 +70,14 @@ bool BigEnough(const WindowPlacement& placement) {
   return placement.right - placement.left >= 320 && placement.bottom - placement.top >= 240;
 }
 
+// The launcher that is open, for CancelLauncherInstall (UI thread only).
+LauncherDialog* open_launcher = nullptr;
+
 }  // namespace
+
+void CancelLauncherInstall() {
+  if (open_launcher) open_launcher->play_page().CancelInstall();
+}
 
 LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                                LauncherCallbacks callbacks)
@@ -91,6 +98,7 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   context_.adapters = ListUsableGraphicsAdapters();
   context_.is_fullscreen = callbacks_.is_fullscreen;
   context_.set_fullscreen = callbacks_.set_fullscreen;
+  open_launcher = this;
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
@@ -127,6 +135,7 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
 }
 
 LauncherDialog::~LauncherDialog() {
+  if (open_launcher == this) open_launcher = nullptr;
   lumo::SetKeySource({});
   updater_.reset();
   ReleaseLauncherAchievements(context_);

@@ -69,5 +69,8 @@ void PrepareLauncherWindow();
 // Creates the launcher dialog on the drawer (which owns it from then on).
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                   LauncherCallbacks callbacks);
+// For an end of the program that runs no destructors (the window closed, a signal): stops a package install of
+// the open launcher and waits for it, so that it leaves no partial files behind. UI thread only.
+void CancelLauncherInstall();
 
 }  // namespace pugil

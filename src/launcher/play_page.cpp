@@ -229,6 +229,13 @@ void PlayPage::PollInstall(lumo::Launcher& launcher) {
   }
 }
 
+void PlayPage::CancelInstall() {
+  if (!install_running()) return;
+  Log(spdlog::level::info, "pugil::(anonymous namespace)::LauncherDialog::CancelInstall",
+      "The program is ending: the running install is cancelled");
+  install_task_.Cancel();
+}
+
 void PlayPage::RemoveTitleUpdateClicked(lumo::Launcher& launcher) {
   if (before_files_change) before_files_change();
   const TitleUpdateRemoval removal = RemoveTitleUpdate(context_.game_folder);

@@ -340,6 +340,25 @@ TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFiles
   EXPECT_EQ(continued_, 1);
 }
 
+// The window closing during an install (or a signal asking the program to end) ends the process without
+// destructors: the install is stopped first and leaves no partial files in the temporary folder.
+TEST_F(LauncherDialogTest, AnEndingProgramStopsTheInstallAndLeavesNoPartialFiles) {
+  fs::create_directories(game());
+  Open();
+  Frame();
+  ::pugil::testing::PackageBuilder package = GamePackage();
+  package.AddFile("padding.bin", std::string(24u << 20, 'p'));
+  ChoosePackage(package);
+  dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
+  CancelLauncherInstall();
+  EXPECT_FALSE(dialog_->play_page().install_running());
+  EXPECT_FALSE(fs::exists(game().parent_path() / "game-install-temp"));
+  EXPECT_FALSE(fs::exists(game() / "padding.bin") && !fs::exists(game() / "default.xex"))
+      << "the game folder is either as it was or complete";
+  drawer_.reset();
+  CancelLauncherInstall();  // no launcher open: nothing to do
+}
+
 TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {
   fs::create_directories(game());
   ::pugil::testing::LogLines log;
