@@ -374,6 +374,15 @@ void PugilonApp::OnShutdown() {
   RemoveInfiniteTimeKey();
   achievements_overlay_opener_.Destroy();
   UninstallWindowHost();
+  const std::string failure = guest_failure();
+  if (!failure.empty()) {
+    // Not a clean exit: the log stays, and the launcher of the next start says what happened.
+    LogKeptForFailure.store(true);
+    Log(spdlog::level::err, "virtual void pugil::PugilonApp::OnShutdown", "Execution failed: {}, uptime {}", failure,
+        FormatUptime());
+    NoteFailedGameRun(user_data_folder(), failure);
+    return;
+  }
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "{}", FormatCleanExitLine(FormatUptime()));
   }

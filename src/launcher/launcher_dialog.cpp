@@ -101,6 +101,7 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   open_launcher = this;
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
+  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder);
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
   // Without a sponsor page there is no sponsor button to put the icon on.
   if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
@@ -228,7 +229,12 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   if (!notices.empty()) frame_->ShowStatus(notices.back(), 5.0);
   play_.PollInstall(*frame_);
   if (updater_) updater_->Poll();
-  if (!first_frame_done_) StartStartupReportCheck(context_);
+  if (!first_frame_done_) {
+    StartStartupReportCheck(context_);
+    if (!play_.last_run_failure.empty()) {
+      frame_->ShowStatus("The game stopped with an error the last time it ran: see the Play page.", 10.0);
+    }
+  }
 
   const double now = ImGui::GetTime();
   TrackPlacement(now);

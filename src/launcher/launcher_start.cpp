@@ -1,6 +1,7 @@
 #include "src/launcher/launcher_start.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "launcher_kit/pickers.h"
@@ -72,6 +73,41 @@ void PrepareLauncherWindow() {
   if (IsSavedPlacementUsable(saved, MonitorRectangles(monitors)) || saved.maximized) {
     ArmFirstShowPlacement(saved);  // does nothing while armed
   }
+}
+
+namespace {
+
+constexpr const char* kFailedRunNote = "failed_game_run.txt";
+
+}  // namespace
+
+void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason) {
+  std::error_code ec;
+  std::filesystem::create_directories(user_data_folder, ec);
+  std::ofstream(user_data_folder / kFailedRunNote, std::ios::binary | std::ios::trunc) << reason.substr(0, 512);
+}
+
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder) {
+  const std::filesystem::path note = user_data_folder / kFailedRunNote;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(note, ec)) return {};
+  std::string reason;
+  {
+    std::ifstream in(note, std::ios::binary);
+    char text[513] = {};
+    in.read(text, 512);
+    reason.assign(text, size_t(in.gcount()));
+  }
+  std::filesystem::remove(note, ec);
+  // One line of the program's own words; anything else in the file is not shown.
+  reason = reason.substr(0, reason.find_first_of("\r\n"));
+  for (char& c : reason) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  std::string text = "The game stopped with an error the last time it ran";
+  if (!reason.empty()) text += " (" + reason + ")";
+  return text + ". This release cannot run the installed game that far; the log of that session is kept, and the "
+                "Bug Report page can send it.";
 }
 
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,

@@ -69,6 +69,11 @@ void PrepareLauncherWindow();
 // Creates the launcher dialog on the drawer (which owns it from then on).
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                   LauncherCallbacks callbacks);
+// A game run that failed leaves a note for the launcher of the next start, which tells the player (once).
+void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason);
+// The note's text for the player, empty when the last run left none; the note is gone afterwards.
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder);
+
 // For an end of the program that runs no destructors (the window closed, a signal): stops a package install of
 // the open launcher and waits for it, so that it leaves no partial files behind. UI thread only.
 void CancelLauncherInstall();

@@ -105,6 +105,13 @@ void PlayPage::Draw(lumo::Ui& ui) {
     ImGui::PopStyleColor();
   }
 
+  // The last game run failed: the player is told so when the launcher comes back.
+  if (!last_run_failure.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+    ImGui::TextWrapped("%s", last_run_failure.c_str());
+    ImGui::PopStyleColor();
+  }
+
   // A settings file with lines that could not be read: which ones, until a save has mended the file.
   if (context_.settings) {
     const std::string notice = context_.settings->UnreadableLinesNotice();

@@ -63,6 +63,8 @@ class PlayPage {
   const std::string& headline() const { return headline_; }
   const std::string& detail() const { return detail_; }
   lumo::Task& install_task() { return install_task_; }
+  // What the page tells about the last game run when it failed (empty when it did not).
+  std::string last_run_failure;
   // Stops a running install and waits until it has ended; its temporary folder is then gone.
   void CancelInstall();
 

@@ -359,6 +359,18 @@ TEST_F(LauncherDialogTest, AnEndingProgramStopsTheInstallAndLeavesNoPartialFiles
   CancelLauncherInstall();  // no launcher open: nothing to do
 }
 
+// A game run that failed is told to the player when the launcher comes back, on the Play page and in the footer,
+// once.
+TEST_F(LauncherDialogTest, TheLauncherTellsOfAFailedLastRunOnce) {
+  PutGame();
+  NoteFailedGameRun(user_data(), "unresolved indirect call to 0x82000400 (return address 0x00000000)");
+  Open();
+  Frame();
+  EXPECT_NE(dialog_->play_page().last_run_failure.find("unresolved indirect call to 0x82000400"), std::string::npos);
+  EXPECT_EQ(Footer(), "The game stopped with an error the last time it ran: see the Play page.");
+  EXPECT_EQ(TakeFailedGameRunNote(user_data()), "") << "the next start says nothing more";
+}
+
 TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {
   fs::create_directories(game());
   ::pugil::testing::LogLines log;
