@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <utility>
 
@@ -145,48 +144,6 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
     return false;
   }
   return true;
-}
-
-// The lines of a settings file that is not valid TOML as a whole, sorted: those that are a setting by themselves
-// (the first line for a key) make a document of their own; the others cannot be read.
-struct ReadableSettingLines {
-  std::string document;
-  std::vector<int> unreadable;
-};
-
-ReadableSettingLines SplitReadableLines(const fs::path& path) {
-  ReadableSettingLines result;
-  const lumo::TextFileSettings file(path.string());
-  std::set<std::string, std::less<>> keys;
-  int number = 0;
-  for (const std::string& line : file.lines()) {
-    ++number;
-    const std::string_view trimmed = lumo::TrimSettingText(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;  // carries no setting
-    toml::table table;
-    bool readable = true;
-#if TOML_EXCEPTIONS
-    try {
-      table = toml::parse(line);
-    } catch (const toml::parse_error&) {
-      readable = false;
-    }
-#else
-    toml::parse_result parsed = toml::parse(line);
-    readable = static_cast<bool>(parsed);
-    if (readable) table = std::move(parsed).table();
-#endif
-    // A second line for a key is what TOML refuses in a file; the first one counts, as the rewrite keeps it.
-    for (const auto& [key, node] : table) readable = readable && !keys.count(key.str());
-    if (!readable) {
-      result.unreadable.push_back(number);
-      continue;
-    }
-    for (const auto& [key, node] : table) keys.emplace(key.str());
-    result.document += line;
-    result.document += '\n';
-  }
-  return result;
 }
 
 // Loads TOML text into the flags as a configuration file would be.
@@ -419,7 +376,7 @@ std::vector<int> LoadPlayerSettings(const fs::path& path) {
     return {};
   }
   // One bad line does not cost the player every other setting: the lines that can be read still apply.
-  ReadableSettingLines lines = SplitReadableLines(path);
+  const lumo::ReadableSettingLines lines = lumo::SplitReadableLines(lumo::TextFileSettings(path.string()).lines());
   for (int number : lines.unreadable) {
     Log(spdlog::level::warn, kFunction, "Player settings: {} could not be loaded whole: line {} cannot be read and "
         "is left out", path.string(), number);
