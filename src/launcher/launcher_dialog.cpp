@@ -299,9 +299,10 @@ void LauncherDialog::AskBeforeQuit() {
   lumo::Prompt prompt;
   prompt.title = "Save your changes?";
   prompt.lines = {"Some settings were changed and not saved. Quitting without saving drops them."};
+  // Escape picks the first button: staying is what it means.
+  prompt.buttons.push_back({"Back", false, false, {}});
   prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
   prompt.buttons.push_back({"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
-  prompt.buttons.push_back({"Back", false, false, {}});
   frame_->ShowPrompt(std::move(prompt));
 }
 

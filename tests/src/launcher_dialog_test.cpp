@@ -269,6 +269,16 @@ TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
   quit_button();
   EXPECT_TRUE(open());
   EXPECT_EQ(quits_, 0);
+  // Escape in the question stays in the launcher: it takes the first button that does not go on to play.
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->buttons.front().label, "Back");
+  Frame();  // the question shows
+  Tap(vk::kEscape);
+  Frames(0.2);
+  EXPECT_FALSE(dialog_->frame().prompt.has_value());
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+  quit_button();
   choose("Back");
   EXPECT_TRUE(open());
   EXPECT_EQ(quits_, 0);
