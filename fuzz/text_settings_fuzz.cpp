@@ -1,6 +1,7 @@
 // The settings file reader and writer (settings.toml and the shipped configuration are such files) on any
 // content: it never throws; the lines it still reads from a broken file make a TOML document; every file it saves
-// parses as TOML; and what it saves reads back with the values it held (bytes that are not UTF-8 become U+FFFD). After a zero byte, the rest of the input is a value set under a key of its own before saving.
+// parses as TOML; and what it saves reads back with the values it held (bytes that are not UTF-8 become U+FFFD).
+// After a zero byte, the rest of the input is a value set under a key of its own before saving.
 #include <toml++/toml.h>
 
 #include <cstdint>

@@ -168,6 +168,10 @@ void PugilonApp::OnPostInitLogging() {
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(CheckGameFiles(game_folder())));
   }
+  // A run that ended in a crash is told to the player by the launcher of this start.
+  if (const fs::path log = CurrentLogFilePath(); !log.empty()) {
+    NoteCrashedGameRun(log.parent_path(), log, user_data_folder());
+  }
   // An install that was cut short (the power went, the process was killed) left its temporary folder behind.
   if (RemoveLeftoverInstallTemp(game_folder())) {
     Log(spdlog::level::info, fn, "Removed the temporary folder of an install that did not finish");

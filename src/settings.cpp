@@ -317,7 +317,7 @@ std::string GameSettings::UnreadableLinesNotice() const {
     numbers += std::to_string(unreadable_lines_[i]);
   }
   const bool one = unreadable_lines_.size() == 1;
-  return (one ? "Line " : "Lines ") + numbers + " of " + file + (one ? " could not be read and is" : " could not be read and are") +
+  return (one ? "Line " : "Lines ") + numbers + " of " + file + " could not be read and " + (one ? "is" : "are") +
          " not used; the other settings are. Saving keeps the file as it is in " + file + ".bak and turns " +
          (one ? "that line" : "those lines") + " into a comment.";
 }
