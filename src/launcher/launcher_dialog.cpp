@@ -208,8 +208,11 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
 
   config.initial_page = 0;
   config.play_check = [this] { return play_.CheckPlay(static_cast<int>(LauncherPage::Online)); };
-  // Every setting the player can change counts for the question on Quit.
-  config.tracked_keys = PlayerSettingKeys;
+  // Every setting the player can change counts for the question on Quit; the connection test's result is not the
+  // player's change, and it is written into the file at once.
+  for (const std::string& key : PlayerSettingKeys) {
+    if (key != "pugil_online_connection_test") config.tracked_keys.push_back(key);
+  }
   config.key_hints = "Enter  Play     Alt+F4  Quit     Ctrl+S  Save";
   config.footer_note = "Play applies the changes. Save keeps them without starting.";
   config.save_on_play = false;

@@ -295,6 +295,8 @@ TEST_F(LauncherDialogTest, QuitWithoutSavingLeavesTheFileAndQuitWithNothingChang
   PutGame();
   Open();
   Frame();
+  // The connection test's result is stored by the launcher itself, at once: not a change to ask about.
+  settings_.Set("pugil_online_connection_test", "udp_ok");
   dialog_->frame().quit_requested = true;
   Frame();
   EXPECT_EQ(quits_, 1) << "nothing changed: no question";
