@@ -1,6 +1,7 @@
 // The settings file reader and writer (settings.toml and the shipped configuration are such files) on any
-// content: it never throws; every file it saves parses as TOML; and what it saves reads back with the values it
-// held (bytes that are not UTF-8 become U+FFFD). After a zero byte, the rest of the input is a value set under a key of its own before saving.
+// content: it never throws; the lines it still reads from a broken file make a TOML document; every file it saves
+// parses as TOML; and what it saves reads back with the values it held (bytes that are not UTF-8 become U+FFFD).
+// After a zero byte, the rest of the input is a value set under a key of its own before saving.
 #include <toml++/toml.h>
 
 #include <cstdint>
@@ -42,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   lumo::TextFileSettings settings(path.string());
   settings.Load();
+
+  // The lines that still apply when the file as a whole is not TOML always make a TOML document.
+  const lumo::ReadableSettingLines readable = lumo::SplitReadableLines(settings.lines());
+  try {
+    (void)toml::parse(readable.document);
+  } catch (const toml::parse_error& e) {
+    std::fprintf(stderr, "the readable lines are not TOML: %s\n", e.what());
+    FUZZ_CHECK(!"the readable lines of a settings file parse as TOML");
+  }
+  for (size_t i = 0; i < readable.unreadable.size(); ++i) {
+    FUZZ_CHECK(readable.unreadable[i] >= 1 && size_t(readable.unreadable[i]) <= settings.lines().size());
+    FUZZ_CHECK(i == 0 || readable.unreadable[i] > readable.unreadable[i - 1]);
+  }
   if (zero != std::string_view::npos) settings.Set("fuzz_value", std::string(input.substr(zero + 1)));
 
   // The keys the file names, with the values the store gives for them.

@@ -84,6 +84,21 @@ std::vector<std::string_view> SplitSentences(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> WrapFooterStatus(std::string_view text, ImFont* font, float size, float width) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (text.empty() || font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x <= width) return {text};
+  const char* wrap = font->CalcWordWrapPositionA(size / font->FontSize, begin, end, std::max(width, 1.0f));
+  if (wrap <= begin) wrap = begin + 1;
+  const std::string_view first(begin, size_t(wrap - begin));
+  const char* rest = wrap;
+  while (rest < end && IsBlank(*rest)) ++rest;
+  std::string_view head = first;
+  while (!head.empty() && IsBlank(head.back())) head.remove_suffix(1);
+  if (rest == end) return {head};
+  return {head, std::string_view(rest, size_t(end - rest))};
+}
+
 float DrawKeyHints(ImDrawList* draw_list, const std::vector<KeyHint>& hints, const Fonts& fonts, const Theme& theme,
                    const ImVec2& start, float s) {
   if (hints.empty()) return 0.0f;
@@ -555,13 +570,18 @@ void Launcher::DrawFooter(const ImVec2& pos, float width, float height) {
   const float text_x = hints_fit ? x1 : pos.x;
   note_shows = note_shows && text_x + lw + g <= e;
 
-  // 4. Status message.
+  // 4. Status message: on one line after the hints when it fits there, else in place of the hints, in two lines
+  // when it needs them.
   const bool status_shows = !status_text.empty() && ImGui::GetTime() < status_until;
   bool status_replaces_hints = !hints_fit;
   if (status_shows) {
     const float sw = fonts.bold->CalcTextSizeA(15 * s, FLT_MAX, 0, status_text.c_str()).x;
     status_replaces_hints = status_replaces_hints || x1 + sw + g > e;
   }
+  const float status_x = status_replaces_hints ? pos.x : x1;
+  const std::vector<std::string_view> status_lines =
+      status_shows ? WrapFooterStatus(status_text, fonts.bold, 15 * s, e - g - status_x)
+                   : std::vector<std::string_view>();
 
   // 5. Hints and the hairline after them.
   if (!status_replaces_hints) {
@@ -576,11 +596,15 @@ void Launcher::DrawFooter(const ImVec2& pos, float width, float height) {
   // 6. Status, or else the note.
   if (status_shows) {
     const float c = kit::CapitalCentre(fonts.bold, 15 * s);
-    // A status longer than the room before the buttons is cut there.
+    const float line_height = 18 * s;
+    // A status longer than two lines of the room before the buttons is cut there.
     draw_list->PushClipRect(ImVec2(pos.x, pos.y), ImVec2(std::max(pos.x, e - g), pos.y + height), true);
-    draw_list->AddText(fonts.bold, 15 * s,
-                       ImVec2(status_replaces_hints ? pos.x : x1, std::floor(cy - c / 2 + 0.5f)), U32(theme.accent),
-                       status_text.c_str());
+    float y = cy - line_height * static_cast<float>(status_lines.size() - 1) / 2;
+    for (std::string_view line : status_lines) {
+      draw_list->AddText(fonts.bold, 15 * s, ImVec2(status_x, std::floor(y - c / 2 + 0.5f)), U32(theme.accent),
+                         line.data(), line.data() + line.size());
+      y += line_height;
+    }
     draw_list->PopClipRect();
   } else if (note_shows && !note.empty()) {
     const float line_height = 18 * s;
@@ -660,8 +684,11 @@ void Launcher::HandleShortcuts() {
   }
   if (ImGui::GetIO().WantTextInput) return;
   if (lumo::IsKeyPressed(Key_GamepadStart, false)) play_requested = true;
+  // Enter plays, as the footer's hint says, also while the arrows' focus ring shows: the ring's Enter only turns a
+  // text field, slider or number under it into editing, which makes that item active by now, and an active item
+  // keeps its Enter.
   const bool enter = lumo::IsKeyPressed(Key_Enter, false) || lumo::IsKeyPressed(Key_KeypadEnter, false);
-  if (enter && !ImGui::GetIO().NavVisible && !ImGui::IsAnyItemActive()) {
+  if (enter && !ImGui::IsAnyItemActive()) {
     play_requested = true;
   }
   if (lumo::IsKeyPressed(Key_Escape, false)) quit_requested = true;

@@ -16,6 +16,12 @@ bool Launcher::SaveQuietly() {
     const bool extra = config.on_save();
     ok = ok && extra;
   }
+  // What was saved is no longer an unsaved change.
+  if (ok) {
+    for (size_t i = 0; i < tracked_values.size() && i < config.tracked_keys.size(); ++i) {
+      tracked_values[i] = config.settings->Get(config.tracked_keys[i], "");
+    }
+  }
   return ok;
 }
 

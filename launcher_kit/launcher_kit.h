@@ -284,6 +284,9 @@ struct KeyHint {
 std::vector<KeyHint> ParseKeyHints(std::string_view hints);
 // A new line after every ". "; the period stays with its sentence.
 std::vector<std::string_view> SplitSentences(std::string_view text);
+// The footer status in at most two lines of `width` (the font at `size`), broken between words; a text that does
+// not fit in two lines runs on in the second, which the footer cuts at the buttons.
+std::vector<std::string_view> WrapFooterStatus(std::string_view text, ImFont* font, float size, float width);
 // Draws the hints from (x0, cy); with no draw list only measures. Returns their width.
 float DrawKeyHints(ImDrawList* draw_list, const std::vector<KeyHint>& hints, const Fonts& fonts, const Theme& theme,
                    const ImVec2& start, float scale);

@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -217,6 +218,87 @@ std::optional<SettingLine> ParseSettingLine(std::string_view line, bool allow_co
   result.value = std::string(value);
   result.raw_value = result.value;
   result.toml_value = IsPlainTomlValue(value);
+  return result;
+}
+
+namespace {
+
+// Where TOML refuses a document: the line (from 1), or 0 when it reads it.
+uint32_t TomlErrorLine(const std::string& document) {
+#if TOML_EXCEPTIONS
+  try {
+    (void)toml::parse(document);
+    return 0;
+  } catch (const toml::parse_error& e) {
+    return std::max<uint32_t>(1, e.source().begin.line);
+  }
+#else
+  toml::parse_result parsed = toml::parse(document);
+  return parsed ? 0 : std::max<uint32_t>(1, parsed.error().source().begin.line);
+#endif
+}
+
+std::optional<toml::table> ParseTomlLine(const std::string& line) {
+#if TOML_EXCEPTIONS
+  try {
+    return toml::parse(line);
+  } catch (const toml::parse_error&) {
+    return std::nullopt;
+  }
+#else
+  toml::parse_result parsed = toml::parse(line);
+  if (!parsed) return std::nullopt;
+  return std::move(parsed).table();
+#endif
+}
+
+}  // namespace
+
+ReadableSettingLines SplitReadableLines(const std::vector<std::string>& lines) {
+  ReadableSettingLines result;
+  std::set<std::string, std::less<>> keys;
+  std::vector<std::pair<int, const std::string*>> kept;
+  int number = 0;
+  for (const std::string& line : lines) {
+    ++number;
+    const std::string_view trimmed = TrimSettingText(line);
+    if (trimmed.empty() || (trimmed[0] == '#' && IsCleanText(line))) continue;  // carries no setting
+    // A byte-order mark stands only at the start of a file.
+    std::optional<toml::table> table;
+    if (IsCleanText(line) && trimmed.substr(0, 3) != "\xEF\xBB\xBF") table = ParseTomlLine(line);
+    // A second line for a key is what TOML refuses in a file; the first one counts, as Save keeps it. Keys are
+    // told apart by their first part, so that tables and dotted keys never meet a key of the same name.
+    bool readable = table.has_value();
+    if (table) {
+      for (const auto& [key, node] : *table) readable = readable && !keys.count(key.str());
+    }
+    if (!readable) {
+      result.unreadable.push_back(number);
+      continue;
+    }
+    for (const auto& [key, node] : *table) keys.emplace(key.str());
+    kept.emplace_back(number, &line);
+  }
+  // Lines that TOML reads alone but not together: each one TOML stops at is left out too, a bounded number of
+  // times; past that, nothing of the file is kept.
+  for (int attempt = 0;; ++attempt) {
+    result.document.clear();
+    for (const auto& [line_number, line] : kept) {
+      result.document += *line;
+      result.document += '\n';
+    }
+    const uint32_t error_line = TomlErrorLine(result.document);
+    if (error_line == 0 || kept.empty()) break;
+    if (attempt >= 64) {
+      for (const auto& [line_number, line] : kept) result.unreadable.push_back(line_number);
+      kept.clear();
+      continue;
+    }
+    const size_t index = std::min<size_t>(error_line, kept.size()) - 1;
+    result.unreadable.push_back(kept[index].first);
+    kept.erase(kept.begin() + std::ptrdiff_t(index));
+  }
+  std::sort(result.unreadable.begin(), result.unreadable.end());
   return result;
 }
 

@@ -48,6 +48,15 @@ std::optional<SettingLine> ParseSettingLine(std::string_view line, bool allow_co
 // The TOML form of a value as Save writes it.
 std::string FormatTomlValue(std::string_view value);
 
+// For a file that is not valid TOML as a whole: the lines that TOML reads by themselves, of several lines for
+// one key only the first, make a document of their own that is valid TOML; `unreadable` numbers (from 1) the
+// other lines that are neither blank nor comments.
+struct ReadableSettingLines {
+  std::string document;
+  std::vector<int> unreadable;
+};
+ReadableSettingLines SplitReadableLines(const std::vector<std::string>& lines);
+
 class TextFileSettings : public SettingsStore {
  public:
   explicit TextFileSettings(std::string path);

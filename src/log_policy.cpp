@@ -27,6 +27,7 @@ VELA_CVAR_DEFINE_BOOL(detailed_logging, true, "Keep logs for normal sessions (cr
     .allowed({"true", "false"});
 
 std::atomic<bool> LogHandedOver{false};
+std::atomic<bool> LogKeptForFailure{false};
 
 namespace fs = std::filesystem;
 using SinkPtr = std::shared_ptr<spdlog::sinks::sink>;
@@ -365,7 +366,7 @@ bool LogContainsCrashReport(const fs::path& file) {
 }
 
 fs::path LogFileToDiscard() {
-  if (LogHandedOver.load()) return {};
+  if (LogHandedOver.load() || LogKeptForFailure.load()) return {};
   if (!DetailedLoggingOff()) return {};
   const fs::path current = CurrentLogFilePath();
   if (current.empty()) return {};

@@ -26,6 +26,8 @@ namespace pugil {
 
 // Set while a relaunched instance goes on writing this run's log; such a log is never discarded.
 extern std::atomic<bool> LogHandedOver;
+// Set when the game's run failed: like a crash, such a run keeps its log whatever detailed_logging says.
+extern std::atomic<bool> LogKeptForFailure;
 
 // The program's internal name, the prefix of its numbered logs.
 inline constexpr std::string_view kSessionLogPrefix = "pugil_hd_port";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "src/localization/ui_text.h"
@@ -317,16 +318,40 @@ bool RenameWithRetry(const fs::path& from, const fs::path& to, const InstallEnvi
   return false;
 }
 
-InstallResult InstallFromPackage(const fs::path& package_path, const fs::path& folder, InstallKind kind,
-                                 const InstallHooks& hooks, const InstallEnvironment& env) {
-  if (folder.empty()) return Result(InstallCode::NoGameFolder);
+namespace {
+
+// The game folder made absolute and lexically normal, without a trailing separator, and its parent; empty when
+// there is no usable game folder (none given, or a root).
+std::pair<fs::path, fs::path> GameAndParent(const fs::path& folder) {
+  if (folder.empty()) return {};
   std::error_code ec;
   fs::path game = fs::absolute(folder, ec);
-  if (ec || game.empty()) return Result(InstallCode::NoGameFolder);
+  if (ec || game.empty()) return {};
   game = game.lexically_normal();
   if (!game.has_filename()) game = game.parent_path();  // a trailing separator
-  const fs::path parent = game.parent_path();
-  if (parent.empty() || parent == game) return Result(InstallCode::NoGameFolder);
+  fs::path parent = game.parent_path();
+  if (parent.empty() || parent == game) return {};
+  return {std::move(game), std::move(parent)};
+}
+
+}  // namespace
+
+bool RemoveLeftoverInstallTemp(const fs::path& game_folder) {
+  const auto [game, parent] = GameAndParent(game_folder);
+  if (parent.empty()) return false;
+  const fs::path temp = parent / kTempName;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(temp, ec);
+  if (ec || !fs::exists(status)) return false;
+  // A link is removed itself, never what it points to.
+  fs::remove_all(temp, ec);
+  return !ec;
+}
+
+InstallResult InstallFromPackage(const fs::path& package_path, const fs::path& folder, InstallKind kind,
+                                 const InstallHooks& hooks, const InstallEnvironment& env) {
+  const auto [game, parent] = GameAndParent(folder);
+  if (parent.empty()) return Result(InstallCode::NoGameFolder);
 
   if (hooks.status) hooks.status(LocalizeUiText("Reading package..."));
   StfsPackage package;

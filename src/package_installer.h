@@ -82,6 +82,11 @@ InstallResult InstallFromPackage(const std::filesystem::path& package, const std
 
 TitleUpdateRemoval RemoveTitleUpdate(const std::filesystem::path& game_folder);
 
+// Removes the temporary folder ("game-install-temp" beside the game folder) that an install left behind when
+// the program was ended during it; true when there was one and it is gone. Never touches the game folder or the
+// moved-aside copy of the previous game files.
+bool RemoveLeftoverInstallTemp(const std::filesystem::path& game_folder);
+
 // A folder the game package may replace: a real folder (not a link) that is empty or holds game files.
 bool IsReplaceableGameFolder(const std::filesystem::path& folder);
 

@@ -34,6 +34,7 @@
 #include "src/online_runtime/online_glue.h"
 #include "src/online_runtime/online_runtime.h"
 #include "src/overlay_binds.h"
+#include "src/package_installer.h"
 #include "src/ping_overlay.h"
 #include "src/platform.h"
 #include "src/port_version.h"
@@ -154,7 +155,7 @@ void PugilonApp::OnPostInitLogging() {
   InstallCrashReports();
   const UserDataDescription user_data = DescribeUserDataOutcome(user_data_location_);
   Log(user_data.warning ? spdlog::level::warn : spdlog::level::info, fn, "{}", user_data.text);
-  LoadPlayerSettings(user_data_folder() / "settings.toml");
+  settings_unreadable_lines_ = LoadPlayerSettings(user_data_folder() / "settings.toml");
   InstallSessionLogSinks();
   static std::once_flag exit_handler;
   std::call_once(exit_handler, [] { std::atexit(&DiscardLogAtExit); });
@@ -167,6 +168,14 @@ void PugilonApp::OnPostInitLogging() {
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(CheckGameFiles(game_folder())));
   }
+  // A run that ended in a crash is told to the player by the launcher of this start.
+  if (const fs::path log = CurrentLogFilePath(); !log.empty()) {
+    NoteCrashedGameRun(log.parent_path(), log, user_data_folder());
+  }
+  // An install that was cut short (the power went, the process was killed) left its temporary folder behind.
+  if (RemoveLeftoverInstallTemp(game_folder())) {
+    Log(spdlog::level::info, fn, "Removed the temporary folder of an install that did not finish");
+  }
   SetUpCharacterPackages(vela::filesystem::GetExecutableFolder(), game_folder());
   ApplyGraphicsAdapter();
 }
@@ -174,6 +183,7 @@ void PugilonApp::OnPostInitLogging() {
 void PugilonApp::LoadUserSettings(std::unique_ptr<vela::IGraphicsSystem>& graphics_system) {
   (void)graphics_system;
   settings_.Initialize(user_data_folder() / "settings.toml", shipped_config_path_);
+  settings_.SetUnreadableLines(settings_unreadable_lines_);
   launcher_shown_ = ShouldShowLauncher(game_folder());
   // The launcher's window size, windowed mode and monitor go into the flags before the window is made.
   if (launcher_shown_) PrepareLauncherWindow();
@@ -267,7 +277,10 @@ void PugilonApp::OpenLauncherWindow(const vela::PathConfig& paths, ResumeCallbac
     });
     return true;
   };
-  callbacks.quit = [this] { app_context().CallInUIThreadDeferred([this] { app_context().QuitFromUIThread(); }); };
+  callbacks.quit = [this] {
+    RestoreSavedLogPolicy(settings_);
+    app_context().CallInUIThreadDeferred([this] { app_context().QuitFromUIThread(); });
+  };
   callbacks.window_handle = [this]() -> void* { return window() ? window()->native_handle() : nullptr; };
   callbacks.is_fullscreen = [this] { return window() && window()->IsFullscreen(); };
   callbacks.set_fullscreen = [this](bool fullscreen) {
@@ -365,6 +378,15 @@ void PugilonApp::OnShutdown() {
   RemoveInfiniteTimeKey();
   achievements_overlay_opener_.Destroy();
   UninstallWindowHost();
+  const std::string failure = guest_failure();
+  if (!failure.empty()) {
+    // Not a clean exit: the log stays, and the launcher of the next start says what happened.
+    LogKeptForFailure.store(true);
+    Log(spdlog::level::err, "virtual void pugil::PugilonApp::OnShutdown", "Execution failed: {}, uptime {}", failure,
+        FormatUptime());
+    NoteFailedGameRun(user_data_folder(), failure);
+    return;
+  }
   if (vela::Logger("core").should_log(spdlog::level::info)) {
     Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnShutdown", "{}", FormatCleanExitLine(FormatUptime()));
   }
@@ -372,7 +394,10 @@ void PugilonApp::OnShutdown() {
 
 void PugilonApp::OnClosing(const vela::ui::UIEvent& event) {
   (void)event;
+  // Nothing runs after the hard exit: an install still running must stop now, and take its partial files away.
+  CancelLauncherInstall();
   Log(spdlog::level::info, "virtual void pugil::PugilonApp::OnClosing", "Window closing, hard-exiting process.");
+  RestoreSavedLogPolicy(settings_);
   DiscardLogOnWindowClose();
   HardExit(0);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/vela/ppc/image.h"
 #include "src/reports/crash_report.h"
@@ -61,6 +62,8 @@ class PugilonApp : public vela::VelaApp {
   std::filesystem::path shipped_config_path_;
   UserDataLocation user_data_location_;
   GameSettings settings_;
+  // The lines of "settings.toml" that could not be read at start.
+  std::vector<int> settings_unreadable_lines_;
   bool launcher_shown_ = false;
   ResumeCallback pending_resume_;
   AchievementsOverlayOpener achievements_overlay_opener_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <stdlib.h>
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/aspect_ratio.h"
+#include "src/log_policy.h"
 #include "src/port_flags.h"
 
 namespace pugil {
@@ -144,6 +146,23 @@ bool WriteSettingsFile(const fs::path& path, const SettingValues& values, const 
   return true;
 }
 
+// Loads TOML text into the flags as a configuration file would be.
+bool LoadConfigText(const std::string& text) {
+  std::string folder = (fs::temp_directory_path() / "pugil-settings-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return false;
+  const fs::path file = fs::path(folder) / "settings.toml";
+  bool loaded = false;
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    out.close();
+    loaded = out && vela::cvar::LoadConfig(file);
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return loaded;
+}
+
 std::string NormalizeStartValue(std::string_view key, const std::string& value) {
   if (key == "monitor") return std::to_string(std::max(std::atoi(value.c_str()), 1));
   return value;
@@ -235,11 +254,20 @@ void GameSettings::Set(std::string_view key, std::string value) {
 
 bool GameSettings::Save() {
   static constexpr const char* kFunction = "pugil::GameSettings::Save";
+  std::string names_notice;
   for (const PlayerNameRow& row : PlayerNameTable) {
     auto it = current_.find(row.port_flag);
     if (it == current_.end()) continue;
     const std::string trimmed = TrimSpaces(it->second);
-    if (trimmed.empty() || ValidatePlayerName(trimmed) != 0) it->second = row.default_name;
+    if (trimmed.empty() || ValidatePlayerName(trimmed) != 0) {
+      // An empty name means the default; any other name the game cannot take is not dropped without a word.
+      if (!trimmed.empty()) {
+        if (!names_notice.empty()) names_notice += ' ';
+        names_notice += std::string("The name of ") + row.label + " cannot be used in the game (see the Gameplay "
+                        "page), so it is " + row.default_name + " again.";
+      }
+      it->second = row.default_name;
+    }
   }
 
   SettingValues changed;
@@ -247,7 +275,15 @@ bool GameSettings::Save() {
     auto saved = saved_.find(key);
     if (saved == saved_.end() || saved->second != value) changed.emplace(key, value);
   }
-  if (changed.empty()) return true;
+  const auto tell_names = [&] {
+    if (names_notice.empty()) return;
+    save_notice_ = (save_notice_.empty() ? std::string("Settings saved.") : save_notice_) + " " + names_notice;
+  };
+  // A file that could not be read whole is rewritten even with nothing changed: that is what makes it readable.
+  if (changed.empty() && unreadable_lines_.empty()) {
+    tell_names();
+    return true;
+  }
 
   for (const auto& [key, value] : changed) {
     if (!IsRegistered(key)) {
@@ -257,11 +293,33 @@ bool GameSettings::Save() {
   }
   if (!WriteSettingsFile(settings_path_, changed, kFunction, save_notice_)) return false;
   saved_ = current_;
+  NoteFileWritten();
+  tell_names();
   return true;
 }
 
 bool GameSettings::SaveNow(const SettingValues& values) {
-  return WriteSettingsFile(settings_path_, values, "pugil::GameSettings::SaveNow", save_notice_);
+  if (!WriteSettingsFile(settings_path_, values, "pugil::GameSettings::SaveNow", save_notice_)) return false;
+  NoteFileWritten();
+  return true;
+}
+
+void GameSettings::NoteFileWritten() {
+  if (!unreadable_lines_.empty() && ParsesAsToml(settings_path_)) unreadable_lines_.clear();
+}
+
+std::string GameSettings::UnreadableLinesNotice() const {
+  if (unreadable_lines_.empty()) return {};
+  const std::string file = settings_path_.filename().string();
+  std::string numbers;
+  for (size_t i = 0; i < unreadable_lines_.size(); ++i) {
+    if (i > 0) numbers += i + 1 == unreadable_lines_.size() ? " and " : ", ";
+    numbers += std::to_string(unreadable_lines_[i]);
+  }
+  const bool one = unreadable_lines_.size() == 1;
+  return (one ? "Line " : "Lines ") + numbers + " of " + file + " could not be read and " + (one ? "is" : "are") +
+         " not used; the other settings are. Saving keeps the file as it is in " + file + ".bak and turns " +
+         (one ? "that line" : "those lines") + " into a comment.";
 }
 
 std::string GameSettings::TakeSaveNotice() {
@@ -299,21 +357,37 @@ bool GameSettings::RestartRequired() const {
 
 // --- The settings file ----------------------------------------------------------------------------------------
 
-void LoadPlayerSettings(const fs::path& path) {
+std::vector<int> LoadPlayerSettings(const fs::path& path) {
   static constexpr const char* kFunction = "pugil::LoadPlayerSettings";
   fs::file_status status;
-  if (!StatusReadable(path, status)) return;
+  if (!StatusReadable(path, status)) return {};
   if (!fs::is_regular_file(status)) {
     Log(spdlog::level::warn, kFunction, "Player settings: {} is not a file; the shipped settings stay in effect",
         path.string());
-    return;
+    return {};
   }
-  if (!vela::cvar::LoadConfig(path)) {
+  if (ParsesAsToml(path)) {
+    if (!vela::cvar::LoadConfig(path)) {
+      Log(spdlog::level::warn, kFunction,
+          "Player settings: {} could not be loaded; the shipped settings stay in effect", path.string());
+      return {};
+    }
+    Log(spdlog::level::info, kFunction, "Player settings: {}", path.string());
+    return {};
+  }
+  // One bad line does not cost the player every other setting: the lines that can be read still apply.
+  const lumo::ReadableSettingLines lines = lumo::SplitReadableLines(lumo::TextFileSettings(path.string()).lines());
+  for (int number : lines.unreadable) {
+    Log(spdlog::level::warn, kFunction, "Player settings: {} could not be loaded whole: line {} cannot be read and "
+        "is left out", path.string(), number);
+  }
+  if (!lines.document.empty() && !LoadConfigText(lines.document)) {
     Log(spdlog::level::warn, kFunction,
         "Player settings: {} could not be loaded; the shipped settings stay in effect", path.string());
-    return;
+    return lines.unreadable;
   }
   Log(spdlog::level::info, kFunction, "Player settings: {}", path.string());
+  return lines.unreadable;
 }
 
 lumo::TextFileSettings OpenPlayerSettingsFile(const fs::path& path) {
@@ -383,6 +457,15 @@ void ApplyPlayerSettings(const GameSettings& settings) {
     if (vela::cvar::GetFlagByName(key) != value) vela::cvar::SetFlagByName(key, value);
   }
   ApplyDerivedPlayerSettings();
+}
+
+void RestoreSavedLogPolicy(const GameSettings& settings) {
+  constexpr std::string_view kKey = "detailed_logging";
+  const auto saved = settings.saved_values().find(kKey);
+  if (saved == settings.saved_values().end() || saved->second.empty()) return;
+  if (vela::cvar::GetFlagByName(kKey) == saved->second) return;
+  vela::cvar::SetFlagByName(kKey, saved->second);
+  InstallSessionLogSinks();
 }
 
 void ApplyDerivedPlayerSettings() {

@@ -70,8 +70,16 @@ class GameSettings : public lumo::SettingsStore {
   // True when a start-only setting now differs from its value at start.
   bool RestartRequired() const;
   // What the player should be told about the last write besides its success, once: that a settings file which
-  // was not valid TOML was kept as a backup before it was rewritten. Empty when there is nothing to tell.
+  // was not valid TOML was kept as a backup before it was rewritten, and that a player name the game cannot take
+  // was set back to its default. Empty when there is nothing to tell.
   std::string TakeSaveNotice();
+
+  // The lines of the settings file (counted from 1) that could not be read at start and were left out. While
+  // there are any, Save rewrites the file even when no value changed, so that it can be read whole again.
+  void SetUnreadableLines(std::vector<int> lines) { unreadable_lines_ = std::move(lines); }
+  const std::vector<int>& unreadable_lines() const { return unreadable_lines_; }
+  // What the launcher tells the player about those lines; empty when there are none.
+  std::string UnreadableLinesNotice() const;
 
   const std::filesystem::path& settings_path() const { return settings_path_; }
   const std::filesystem::path& shipped_config_path() const { return shipped_config_path_; }
@@ -87,11 +95,17 @@ class GameSettings : public lumo::SettingsStore {
   SettingValues start_;
   std::set<std::string, std::less<>> not_registered_;
   std::string save_notice_;
+  std::vector<int> unreadable_lines_;
+
+  // After a write: lines that could not be read are gone once the file reads whole.
+  void NoteFileWritten();
 };
 
-// Loads "settings.toml" over the flags at start; a missing file is no error. A file that cannot be read or is
-// not valid TOML changes no flag and is reported in the log.
-void LoadPlayerSettings(const std::filesystem::path& path);
+// Loads "settings.toml" over the flags at start; a missing file is no error, and a file that cannot be read
+// changes no flag. In a file that is not valid TOML as a whole, every line that is a setting by itself still
+// applies (of two lines for one key, the first); the others are left out and logged. Returns the numbers
+// (from 1) of the lines left out.
+std::vector<int> LoadPlayerSettings(const std::filesystem::path& path);
 // The settings file ready for editing; a missing file is created with its two header lines first.
 lumo::TextFileSettings OpenPlayerSettingsFile(const std::filesystem::path& path);
 // A value as the settings file holds it: a TOML basic string for text flags, "true"/"false" for boolean flags,
@@ -142,6 +156,10 @@ extern bool InfiniteTimeActive;
 extern bool FillFightAreaActive;
 // The chosen language is pt-BR: the text hooks show the Brazilian Portuguese translation.
 extern std::atomic<bool> BrazilianPortugueseActive;
+
+// The launcher's "Detailed logging" switch changes the session's logging at once, before it is saved. When the
+// program ends with that change not saved, the saved choice decides again what becomes of the session's log.
+void RestoreSavedLogPolicy(const GameSettings& settings);
 
 // Pushes the store's current values (all but the start-only ones) into the flags, then the derived steps.
 void ApplyPlayerSettings(const GameSettings& settings);

@@ -49,10 +49,10 @@ uint32_t Runtime::Setup(const PPCImageInfo* image, RuntimeConfig config) {
     LogError("kernel", "Cannot reserve the guest memory");
     return kStatusNoMemory;
   }
-  // The session logs of game launches are told apart from launcher-only ones by this line.
-  LogInfo("kernel", "Guest memory arena mapped ({} MiB reserved)", vela::kGuestReservationSize >> 20);
-
   if (image) {
+    // The session logs of game launches are told apart from launcher-only ones by this line: a runtime set up
+    // without the game's image (the launcher reading achievements) does not write it.
+    LogInfo("kernel", "Guest memory arena mapped ({} MiB reserved)", vela::kGuestReservationSize >> 20);
     image_ = *image;
     if (image->function_table) {
       const InstallResult installed = InstallFunctionTable(memory->virtual_membase(), image->function_table);

@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "launcher_kit/kit_keys.h"
 #include "launcher_kit/kit_imgui.h"
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/pickers.h"
@@ -499,6 +500,15 @@ void BugReportPage::ChooseDefaultLog() {
   }
 }
 
+void BugReportPage::TakeFocusAfterDescription() {
+  if (!focus_after_description) return;
+  focus_after_description = false;
+  ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  g.NavDisableHighlight = false;
+  g.NavDisableMouseHover = g.NavMousePosDirty = true;
+}
+
 void BugReportPage::ListLogs() {
   logs = ListSessionLogs(logs_folder, current_log, kListedLogs);
   logs_listed = true;
@@ -663,9 +673,27 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
   }
   ImGui::PushStyleColor(ImGuiCol_FrameBg, frame_color);
   ImGui::BeginDisabled(sending);
-  const bool edited = ImGui::InputTextMultiline("##description", description, sizeof(description),
-                                                ImVec2(-FLT_MIN, 112.0f * s), ImGuiInputTextFlags_CallbackEdit,
-                                                LimitDescription);
+  // Escape leaves the box with what was typed (ImGui's own Escape puts back the text from before the edit), and
+  // Tab goes on to the next control, as a multi-line box keeps no Tab of its own.
+  const bool was_editing = ImGui::GetActiveID() == ImGui::GetID("##description");
+  const bool tab = was_editing && lumo::IsKeyPressed(lumo::Key_Tab, false);
+  const bool leave_key = tab || (was_editing && lumo::IsKeyPressed(lumo::Key_Escape, false));
+  const std::string typed = leave_key ? std::string(description) : std::string();
+  bool edited = ImGui::InputTextMultiline("##description", description, sizeof(description),
+                                          ImVec2(-FLT_MIN, 112.0f * s), ImGuiInputTextFlags_CallbackEdit,
+                                          LimitDescription);
+  if (leave_key) {
+    if (typed != description) {
+      SetDescription(typed);
+      edited = true;
+    }
+    if (ImGui::GetActiveID() == ImGui::GetItemID()) ImGui::ClearActiveID();
+    if (tab) {
+      // ImGui's own Tab only looks for the next text box, and finding none it comes back to this one.
+      ImGui::NavMoveRequestCancel();
+      focus_after_description = !ImGui::GetIO().KeyShift;
+    }
+  }
   ImGui::EndDisabled();
   ImGui::PopStyleColor();
   if (edited) ClosePreview();
@@ -708,6 +736,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
       ImGui::PushID(static_cast<int>(i));
       ImGui::BeginDisabled(sending);
       if (ImGui::RadioButton(Tr("Send this log").c_str(), i == selected_log)) SelectLog(i);
+      TakeFocusAfterDescription();
       ImGui::EndDisabled();
       ImGui::PopID();
     }
@@ -752,6 +781,7 @@ void BugReportPage::Draw(lumo::Ui& ui, const BugReportContext& context) {
                    preview_package ? "Close preview" : "Open preview", false)) {
     TogglePreview(context, now);
   }
+  TakeFocusAfterDescription();
   ImGui::EndDisabled();
   if (preview_package) {
     ui.EndRows();

@@ -175,9 +175,12 @@ class BugReportPage {
   bool service_refused_reports = false;
   MyReports my_reports;
   int last_drawn_frame = -2;
+  // Tab left the description: the next control drawn takes the keyboard focus.
+  bool focus_after_description = false;
 
  private:
   void ChooseDefaultLog();
+  void TakeFocusAfterDescription();
 };
 
 // The description box's edit callback: keeps at most 500 UTF-8 characters.

@@ -70,7 +70,14 @@ bool BigEnough(const WindowPlacement& placement) {
   return placement.right - placement.left >= 320 && placement.bottom - placement.top >= 240;
 }
 
+// The launcher that is open, for CancelLauncherInstall (UI thread only).
+LauncherDialog* open_launcher = nullptr;
+
 }  // namespace
+
+void CancelLauncherInstall() {
+  if (open_launcher) open_launcher->play_page().CancelInstall();
+}
 
 LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                                LauncherCallbacks callbacks)
@@ -91,8 +98,10 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
   context_.adapters = ListUsableGraphicsAdapters();
   context_.is_fullscreen = callbacks_.is_fullscreen;
   context_.set_fullscreen = callbacks_.set_fullscreen;
+  open_launcher = this;
 
   SetGameFilesStatus(CheckAndLogGameFiles(paths_.game_folder));
+  play_.last_run_failure = TakeFailedGameRunNote(paths_.user_data_folder);
   header_art_ = LoadLauncherImage(paths_.immediate_drawer, "header-art.png", false);
   // Without a sponsor page there is no sponsor button to put the icon on.
   if (*kSponsorUrl) sponsor_icon_ = LoadLauncherImage(paths_.immediate_drawer, "sponsor-heart.png", true);
@@ -127,6 +136,7 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
 }
 
 LauncherDialog::~LauncherDialog() {
+  if (open_launcher == this) open_launcher = nullptr;
   lumo::SetKeySource({});
   updater_.reset();
   ReleaseLauncherAchievements(context_);
@@ -198,6 +208,11 @@ lumo::LauncherConfig LauncherDialog::MakeConfig() {
 
   config.initial_page = 0;
   config.play_check = [this] { return play_.CheckPlay(static_cast<int>(LauncherPage::Online)); };
+  // Every setting the player can change counts for the question on Quit; the connection test's result is not the
+  // player's change, and it is written into the file at once.
+  for (const std::string& key : PlayerSettingKeys) {
+    if (key != "pugil_online_connection_test") config.tracked_keys.push_back(key);
+  }
   config.key_hints = "Enter  Play     Alt+F4  Quit     Ctrl+S  Save";
   config.footer_note = "Play applies the changes. Save keeps them without starting.";
   config.save_on_play = false;
@@ -217,7 +232,12 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
   if (!notices.empty()) frame_->ShowStatus(notices.back(), 5.0);
   play_.PollInstall(*frame_);
   if (updater_) updater_->Poll();
-  if (!first_frame_done_) StartStartupReportCheck(context_);
+  if (!first_frame_done_) {
+    StartStartupReportCheck(context_);
+    if (!play_.last_run_failure.empty()) {
+      frame_->ShowStatus("The game stopped with an error the last time it ran: see the Play page.", 10.0);
+    }
+  }
 
   const double now = ImGui::GetTime();
   TrackPlacement(now);
@@ -264,10 +284,29 @@ void LauncherDialog::OnDraw(ImGuiIO& io) {
     play_time_ = now;
     frame_->ShowStatus("", 0.0);
   }
-  // The kit also answers Quit for Escape; only its Quit button quits the launcher.
+  // The kit also answers Quit for Escape; only its Quit button quits the launcher. Changes not saved yet are
+  // not dropped without asking.
   if (result == lumo::FrameResult::Quit && !play_pending_ && !lumo::IsKeyPressed(lumo::Key_Escape, false)) {
-    Finish(callbacks_.quit);
+    if (frame_->HasUnsavedChanges()) {
+      AskBeforeQuit();
+    } else {
+      Finish(callbacks_.quit);
+    }
   }
+  // The question's answer, chosen during the frame.
+  const QuitChoice choice = std::exchange(quit_choice_, QuitChoice::None);
+  if (choice == QuitChoice::Discard || (choice == QuitChoice::Save && frame_->Save())) Finish(callbacks_.quit);
+}
+
+void LauncherDialog::AskBeforeQuit() {
+  lumo::Prompt prompt;
+  prompt.title = "Save your changes?";
+  prompt.lines = {"Some settings were changed and not saved. Quitting without saving drops them."};
+  // Escape picks the first button: staying is what it means.
+  prompt.buttons.push_back({"Back", false, false, {}});
+  prompt.buttons.push_back({"Save and quit", true, false, [this] { quit_choice_ = QuitChoice::Save; }});
+  prompt.buttons.push_back({"Quit without saving", false, false, [this] { quit_choice_ = QuitChoice::Discard; }});
+  frame_->ShowPrompt(std::move(prompt));
 }
 
 bool LauncherDialog::HandOver(double now) {

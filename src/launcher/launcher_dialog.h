@@ -66,6 +66,8 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   // Acts on the update banner's button: the download, the retry of the failed phase or the hand-over.
   void OnUpdateBanner(int pressed);
   void DrawStartingNotice();
+  // The question on Quit while settings are not saved; the answer comes back through quit_choice_.
+  void AskBeforeQuit();
 
   LauncherPaths paths_;
   LauncherCallbacks callbacks_;
@@ -82,6 +84,8 @@ class LauncherDialog final : public vela::ui::ImGuiDialog {
   bool nav_flags_saved_ = false;
   int saved_nav_flags_ = 0;
   int saved_gamepad_flag_ = 0;
+  enum class QuitChoice { None, Save, Discard };
+  QuitChoice quit_choice_ = QuitChoice::None;
   bool play_pending_ = false;
   double play_time_ = 0.0;
   bool finished_ = false;

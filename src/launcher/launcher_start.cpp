@@ -1,12 +1,14 @@
 #include "src/launcher/launcher_start.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "launcher_kit/pickers.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/launcher/launcher_dialog.h"
+#include "src/log_policy.h"
 #include "src/settings.h"
 
 namespace pugil {
@@ -72,6 +74,70 @@ void PrepareLauncherWindow() {
   if (IsSavedPlacementUsable(saved, MonitorRectangles(monitors)) || saved.maximized) {
     ArmFirstShowPlacement(saved);  // does nothing while armed
   }
+}
+
+namespace {
+
+constexpr const char* kFailedRunNote = "failed_game_run.txt";
+// The crashed session log last told of, so that each crash is told once.
+constexpr const char* kToldCrash = "told_crash.txt";
+
+std::string ReadSmallFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char text[513] = {};
+  in.read(text, 512);
+  return std::string(text, size_t(in.gcount()));
+}
+
+}  // namespace
+
+bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::filesystem::path& current_log,
+                        const std::filesystem::path& user_data_folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path current = fs::weakly_canonical(current_log, ec);
+  fs::path newest;
+  fs::file_time_type newest_time{};
+  for (fs::directory_iterator it(logs_folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entry_error;
+    if (!IsSessionLogFileName(it->path().filename().string()) || !it->is_regular_file(entry_error)) continue;
+    if (!current_log.empty() && fs::weakly_canonical(it->path(), entry_error) == current) continue;
+    const fs::file_time_type written = it->last_write_time(entry_error);
+    if (entry_error) continue;
+    if (newest.empty() || written > newest_time) {
+      newest = it->path();
+      newest_time = written;
+    }
+  }
+  if (newest.empty() || !LogContainsCrashReport(newest)) return false;
+  const std::string key =
+      newest.filename().string() + " " + std::to_string(newest_time.time_since_epoch().count());
+  if (ReadSmallFile(user_data_folder / kToldCrash) == key) return false;
+  NoteFailedGameRun(user_data_folder, "the program crashed; the crash report is in " + newest.filename().string());
+  std::ofstream(user_data_folder / kToldCrash, std::ios::binary | std::ios::trunc) << key;
+  return true;
+}
+
+void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason) {
+  std::error_code ec;
+  std::filesystem::create_directories(user_data_folder, ec);
+  std::ofstream(user_data_folder / kFailedRunNote, std::ios::binary | std::ios::trunc) << reason.substr(0, 512);
+}
+
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder) {
+  const std::filesystem::path note = user_data_folder / kFailedRunNote;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(note, ec)) return {};
+  std::string reason = ReadSmallFile(note);
+  std::filesystem::remove(note, ec);
+  // One line of the program's own words; anything else in the file is not shown.
+  reason = reason.substr(0, reason.find_first_of("\r\n"));
+  for (char& c : reason) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  std::string text = "The game stopped with an error the last time it ran";
+  if (!reason.empty()) text += " (" + reason + ")";
+  return text + ". The log of that session is kept, and the Bug Report page can send it.";
 }
 
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,

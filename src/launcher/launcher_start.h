@@ -69,5 +69,17 @@ void PrepareLauncherWindow();
 // Creates the launcher dialog on the drawer (which owns it from then on).
 void OpenLauncher(vela::ui::ImGuiDrawer* drawer, LauncherPaths paths, GameSettings& settings,
                   LauncherCallbacks callbacks);
+// A game run that failed leaves a note for the launcher of the next start, which tells the player (once).
+void NoteFailedGameRun(const std::filesystem::path& user_data_folder, const std::string& reason);
+// At start: when the newest other session log of the folder holds a crash report that no start has told of
+// yet, leaves the note for it. True when it did.
+bool NoteCrashedGameRun(const std::filesystem::path& logs_folder, const std::filesystem::path& current_log,
+                        const std::filesystem::path& user_data_folder);
+// The note's text for the player, empty when the last run left none; the note is gone afterwards.
+std::string TakeFailedGameRunNote(const std::filesystem::path& user_data_folder);
+
+// For an end of the program that runs no destructors (the window closed, a signal): stops a package install of
+// the open launcher and waits for it, so that it leaves no partial files behind. UI thread only.
+void CancelLauncherInstall();
 
 }  // namespace pugil

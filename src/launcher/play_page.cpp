@@ -13,6 +13,7 @@
 #include "src/launcher/page_context.h"
 #include "src/localization/ui_text.h"
 #include "src/play_page_texts.h"
+#include "src/settings.h"
 
 namespace pugil {
 
@@ -102,6 +103,23 @@ void PlayPage::Draw(lumo::Ui& ui) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
     ImGui::TextWrapped("%s", LocalizeUiText("Run the Connection test on the Online page before playing online."));
     ImGui::PopStyleColor();
+  }
+
+  // The last game run failed: the player is told so when the launcher comes back.
+  if (!last_run_failure.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+    ImGui::TextWrapped("%s", last_run_failure.c_str());
+    ImGui::PopStyleColor();
+  }
+
+  // A settings file with lines that could not be read: which ones, until a save has mended the file.
+  if (context_.settings) {
+    const std::string notice = context_.settings->UnreadableLinesNotice();
+    if (!notice.empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, theme.warning);
+      ImGui::TextWrapped("%s", notice.c_str());
+      ImGui::PopStyleColor();
+    }
   }
 
   // 3. The last install's failure, or what to do.
@@ -216,6 +234,13 @@ void PlayPage::PollInstall(lumo::Launcher& launcher) {
     Log(spdlog::level::info, fn, "{}", DescribeGameFiles(outcome->status));
     launcher.ShowStatus(Joined(message), 6.0);
   }
+}
+
+void PlayPage::CancelInstall() {
+  if (!install_running()) return;
+  Log(spdlog::level::info, "pugil::(anonymous namespace)::LauncherDialog::CancelInstall",
+      "The program is ending: the running install is cancelled");
+  install_task_.Cancel();
 }
 
 void PlayPage::RemoveTitleUpdateClicked(lumo::Launcher& launcher) {

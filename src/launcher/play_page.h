@@ -63,6 +63,10 @@ class PlayPage {
   const std::string& headline() const { return headline_; }
   const std::string& detail() const { return detail_; }
   lumo::Task& install_task() { return install_task_; }
+  // What the page tells about the last game run when it failed (empty when it did not).
+  std::string last_run_failure;
+  // Stops a running install and waits until it has ended; its temporary folder is then gone.
+  void CancelInstall();
 
   // Whether the Online page wants a connection test before online play (the Online page answers it); the check
   // asks the Online page to show the test through `show_connection_test`.

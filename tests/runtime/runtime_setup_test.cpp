@@ -55,11 +55,24 @@ std::unique_ptr<vela::Runtime> MakeRuntime(const fs::path& game = {}) {
   return std::make_unique<vela::Runtime>(game, fs::path("/tmp/user"), fs::path(), fs::path(), fs::path());
 }
 
+// Whether what `body` logs marks the session as one that launched the game.
+template <typename Body>
+bool MarksGameLaunch(Body body) {
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  body();
+  vela::RemoveSink(sink);
+  bool marked = false;
+  for (const auto& line : sink->Lines()) marked = marked || line.text.rfind("Guest memory arena mapped", 0) == 0;
+  return marked;
+}
+
 TEST(RuntimeSetupTest, SetupInstallsTheImageTableSoCallsReachItsRoutines) {
   g_first_calls = g_second_calls = 0;
   auto runtime = MakeRuntime();
   const vela::PPCImageInfo image = MakeImage();
-  ASSERT_EQ(runtime->Setup(&image, {}), vela::kStatusSuccess);
+  EXPECT_TRUE(MarksGameLaunch([&] { ASSERT_EQ(runtime->Setup(&image, {}), vela::kStatusSuccess); }));
   ASSERT_NE(runtime->memory(), nullptr);
   uint8_t* base = runtime->memory()->virtual_membase();
   ASSERT_NE(base, nullptr);
@@ -81,15 +94,9 @@ TEST(RuntimeSetupTest, SetupInstallsTheImageTableSoCallsReachItsRoutines) {
 TEST(RuntimeSetupTest, SetupWithoutAnImageGivesMemoryAndKernelState) {
   auto runtime = MakeRuntime();
   EXPECT_FALSE(runtime->is_set_up());
-  auto sink = std::make_shared<vela::LogCaptureSink>();
-  sink->set_pattern("%v");
-  vela::AddSink(sink);
-  ASSERT_EQ(runtime->Setup(nullptr, {}), vela::kStatusSuccess);
-  vela::RemoveSink(sink);
-  // The mapped guest memory is what marks a session log as one that launched the game.
-  bool marked = false;
-  for (const auto& line : sink->Lines()) marked = marked || line.text.rfind("Guest memory arena mapped", 0) == 0;
-  EXPECT_TRUE(marked);
+  // The mapped guest memory is what marks a session log as one that launched the game: a runtime without the
+  // game's image (the launcher reading achievements) launches nothing and leaves the mark out.
+  EXPECT_FALSE(MarksGameLaunch([&] { ASSERT_EQ(runtime->Setup(nullptr, {}), vela::kStatusSuccess); }));
   EXPECT_TRUE(runtime->is_set_up());
   EXPECT_FALSE(runtime->image());
   ASSERT_NE(runtime->memory(), nullptr);

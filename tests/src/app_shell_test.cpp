@@ -22,6 +22,8 @@
 #include "runtime/vela/ui/windowed_app.h"
 #include "src/entry.h"
 #include "src/game_files.h"
+#include "src/launcher/launcher_start.h"
+#include "src/log_policy.h"
 #include "src/pugil_hd_port_app.h"
 #include "tools/vela/win-amd64/share/vela/vela_app.h"
 
@@ -581,6 +583,40 @@ TEST_F(ConstructRuntimeTest, GuestMainRunsAndItsEndQuitsTheLoop) {
   EXPECT_EQ(g_guest_main_runs.load(), 1);
   EXPECT_EQ(shell.hooks, (std::vector<std::string>{"created", "exited"}));
   EXPECT_TRUE(log.Has("Execution complete"));
+}
+
+// An installed game the port cannot run: its entry point is code the image does not have. That run is a failure:
+// the loop ends with exit code 1, the log says why and not that the run was clean, and the launcher of the next
+// start is told.
+TEST_F(ConstructRuntimeTest, ARunThatEndsByAnUnresolvedCallIsAFailure) {
+  TempDir dir;
+  pugil::testing::XexBuilder builder;
+  builder.ExecutionInfo(0x00000103u, 0x12345678u);
+  builder.EntryPoint(0x82000400u);
+  ASSERT_TRUE(builder.WriteTo(dir.path() / "default.xex"));
+  const fs::path user_data = dir.path() / "user";
+
+  LogLines log;
+  vela::ui::HeadlessAppContext context;
+  pugil::PugilonApp app(context, guest::kBase013Image, 0);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path();
+  paths.user_data_folder = user_data;
+  ASSERT_TRUE(app.ConstructRuntime(paths));
+  app.LaunchModule();
+  EXPECT_EQ(context.RunMainMessageLoop(), 1);
+  EXPECT_EQ(app.guest_failure(), "unresolved indirect call to 0x82000400 (return address 0x00000000)");
+  app.OnDestroy();
+  EXPECT_TRUE(log.Has("Execution failed: unresolved indirect call to 0x82000400")) << log.All();
+  EXPECT_FALSE(log.Has("Execution complete: clean exit")) << log.All();
+  EXPECT_TRUE(pugil::LogKeptForFailure.load()) << "the log of a failed run is kept";
+  pugil::LogKeptForFailure.store(false);
+
+  const std::string told = pugil::TakeFailedGameRunNote(user_data);
+  EXPECT_NE(told.find("The game stopped with an error the last time it ran (unresolved indirect call to 0x82000400"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data), "") << "told once";
 }
 
 TEST_F(ConstructRuntimeTest, NoEntryPointMeansNoLaunch) {

@@ -440,6 +440,33 @@ TEST_F(InstallerTest, WorkspaceIsOwnerOnlyAndLeftoversAreCleared) {
   EXPECT_EQ(fs::status(game()).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
+// A program ended during an install (killed, the power gone) leaves the temporary folder with a partial file: the
+// next start takes it away, and nothing else.
+TEST_F(InstallerTest, ALeftoverTemporaryFolderIsRemovedAtStartAndNothingElse) {
+  fs::create_directories(temp() / "media");
+  WriteFile(temp() / "zido_x360.fpg", Filler(5000, 'x'));
+  fs::create_directories(parent() / "game-install-backup");
+  WriteFile(parent() / "game-install-backup" / "default.xex", "the previous game files");
+  PutInstalledGame();
+  const auto before = Snapshot(game());
+  EXPECT_TRUE(RemoveLeftoverInstallTemp(game()));
+  EXPECT_FALSE(fs::exists(temp()));
+  EXPECT_EQ(Snapshot(game()), before);
+  EXPECT_EQ(ReadFile(parent() / "game-install-backup" / "default.xex"), "the previous game files");
+  EXPECT_FALSE(RemoveLeftoverInstallTemp(game())) << "nothing left to remove";
+
+  // Given with a trailing separator, the same folder; a link in its place goes, what it points to stays.
+  fs::create_directories(dir_ / "elsewhere");
+  WriteFile(dir_ / "elsewhere" / "keep", "not the installer's");
+  fs::create_directory_symlink(dir_ / "elsewhere", temp());
+  EXPECT_TRUE(RemoveLeftoverInstallTemp(game().string() + "/"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp())));
+  EXPECT_EQ(ReadFile(dir_ / "elsewhere" / "keep"), "not the installer's");
+
+  EXPECT_FALSE(RemoveLeftoverInstallTemp(""));
+  EXPECT_FALSE(RemoveLeftoverInstallTemp("/"));
+}
+
 TEST_F(InstallerTest, TitleUpdateContentChecks) {
   PutInstalledGame();
   const auto before = Snapshot(dir_.path() / "games");

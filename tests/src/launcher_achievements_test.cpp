@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/vela/kernel/achievement_manager.h"
+#include "runtime/vela/logging.h"
 #include "src/launcher/achievements_page.h"
 #include "src/launcher_achievements.h"
 #include "tests/src/launcher_page_test_support.h"
@@ -111,6 +112,19 @@ TEST(LauncherAchievements, GameFolderWithoutTheExecutableGivesNoRuntimeAndNoReco
   EXPECT_FALSE(achievements.runtime);
   EXPECT_TRUE(achievements.records.empty());
   EXPECT_EQ(achievements.language, 4);
+}
+
+// The launcher reads the achievements with a runtime of its own; the session's log must not take that for a
+// launch of the game, or the Bug Report page later offers a launcher-only session as the last gameplay.
+TEST(LauncherAchievements, ReadingThemDoesNotMarkTheSessionAsAGameLaunch) {
+  pugil::testing::FlagValuesGuard flags;
+  pugil::testing::TempFolder folder;
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  { pugil::LauncherAchievements achievements(folder.path(), folder.path(), 1, nullptr); }
+  vela::RemoveSink(sink);
+  for (const auto& line : sink->Lines()) EXPECT_EQ(line.text.find("Guest memory arena mapped"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -359,6 +360,54 @@ TEST_F(LauncherBugReportFlow, DrawnPageShowsTheResultAndMyReports) {
   EXPECT_TRUE(seen("Hide details"));
   EXPECT_TRUE(seen("What was sent"));
   EXPECT_TRUE(seen("Remove from this PC"));
+}
+
+// In the description box, Escape leaves the box with what was typed, and Tab goes on to the next control.
+TEST_F(LauncherBugReportFlow, EscapeKeepsTheTypedDescriptionAndTabMovesOn) {
+  auto page = MakePage();
+  lumo_test::Harness harness;
+  ImGuiID box = 0;
+  std::function<void(lumo::Ui&)> draw = [&](lumo::Ui& ui) {
+    page->Draw(ui, context_);
+    box = ImGui::GetID("##description");
+  };
+  lumo::Launcher launcher(lumo_test::OnePage(&store_, &draw));
+  ImGuiIO& io = ImGui::GetIO();
+  harness.Frame(launcher);
+  // The box is the page's first control: a click into it starts the edit.
+  ImGuiWindow* body = nullptr;
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (std::string_view(window->Name).find("##page_body") != std::string_view::npos) body = window;
+  }
+  ASSERT_NE(body, nullptr);
+  const ImVec2 inside(body->InnerRect.Min.x + 60.0f, body->InnerRect.Min.y + 80.0f);
+  const auto type = [&](const char* text) {
+    for (const char* c = text; *c; ++c) io.AddInputCharacter(static_cast<unsigned char>(*c));
+    harness.Frame(launcher);
+  };
+  for (int attempt = 0; attempt < 8 && ImGui::GetActiveID() != box; ++attempt) {
+    harness.Click(launcher, ImVec2(inside.x, inside.y + 10.0f * float(attempt)));
+  }
+  ASSERT_EQ(ImGui::GetActiveID(), box);
+  type("The fight froze");
+  EXPECT_EQ(harness.Tap(launcher, 27), lumo::FrameResult::Running);
+  harness.Frame(launcher);
+  EXPECT_EQ(page->Description(), "The fight froze");
+  EXPECT_NE(ImGui::GetActiveID(), box);
+
+  // Back into the box: Tab leaves it for the next control and keeps the text.
+  for (int attempt = 0; attempt < 8 && ImGui::GetActiveID() != box; ++attempt) {
+    harness.Click(launcher, ImVec2(inside.x, inside.y + 10.0f * float(attempt)));
+  }
+  ASSERT_EQ(ImGui::GetActiveID(), box);
+  harness.Tap(launcher, 35);  // End: after the text, wherever the click put the cursor
+  type(" at round two");
+  harness.Tap(launcher, 9);
+  harness.Frame(launcher);
+  EXPECT_EQ(page->Description(), "The fight froze at round two");
+  EXPECT_NE(ImGui::GetActiveID(), box);
+  EXPECT_NE(ImGui::GetFocusID(), box);
+  EXPECT_NE(ImGui::GetFocusID(), 0u);
 }
 
 }  // namespace

@@ -243,6 +243,81 @@ TEST_F(LauncherDialogTest, CtrlSSavesTheSettingsAndEscapeDoesNotQuit) {
   EXPECT_EQ(quits_, 0);
 }
 
+// Quit with changes that are not saved asks first: save and quit, quit without them, or stay.
+TEST_F(LauncherDialogTest, QuitAsksBeforeDroppingUnsavedChanges) {
+  PutGame();
+  Open();
+  Frame();
+  const auto quit_button = [this] {
+    dialog_->frame().quit_requested = true;
+    Frame();
+  };
+  const auto choose = [this](const std::string& label) {
+    ASSERT_TRUE(dialog_->frame().prompt.has_value());
+    for (const lumo::PromptButton& button : dialog_->frame().prompt->buttons) {
+      if (button.label != label) continue;
+      if (button.action) button.action();
+      dialog_->frame().prompt.reset();
+      Frame();
+      return;
+    }
+    FAIL() << "no button " << label;
+  };
+  const fs::path file = user_data() / "settings.toml";
+  const bool shown = settings_.Get("pugil_show_fps", "false") == "true";
+  settings_.Set("pugil_show_fps", shown ? "false" : "true");
+  quit_button();
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+  // Escape in the question stays in the launcher: it takes the first button that does not go on to play.
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  EXPECT_EQ(dialog_->frame().prompt->buttons.front().label, "Back");
+  Frame();  // the question shows
+  Tap(vk::kEscape);
+  Frames(0.2);
+  EXPECT_FALSE(dialog_->frame().prompt.has_value());
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+  quit_button();
+  choose("Back");
+  EXPECT_TRUE(open());
+  EXPECT_EQ(quits_, 0);
+
+  quit_button();
+  choose("Save and quit");
+  EXPECT_EQ(quits_, 1);
+  EXPECT_FALSE(open());
+  const toml::table saved = ::pugil::testing::ReadToml(file.string());
+  EXPECT_EQ(saved["pugil_show_fps"].value<bool>(), !shown);
+}
+
+TEST_F(LauncherDialogTest, QuitWithoutSavingLeavesTheFileAndQuitWithNothingChangedAsksNothing) {
+  PutGame();
+  Open();
+  Frame();
+  // The connection test's result is stored by the launcher itself, at once: not a change to ask about.
+  settings_.Set("pugil_online_connection_test", "udp_ok");
+  dialog_->frame().quit_requested = true;
+  Frame();
+  EXPECT_EQ(quits_, 1) << "nothing changed: no question";
+  EXPECT_FALSE(open());
+
+  Open();
+  Frame();
+  settings_.Set("pugil_language", settings_.Get("pugil_language", "en-US") == "es-ES" ? "fr-FR" : "es-ES");
+  dialog_->frame().quit_requested = true;
+  Frame();
+  EXPECT_EQ(quits_, 1);
+  ASSERT_TRUE(dialog_->frame().prompt.has_value());
+  for (const lumo::PromptButton& button : dialog_->frame().prompt->buttons) {
+    if (button.label == "Quit without saving") button.action();
+  }
+  Frame();
+  EXPECT_EQ(quits_, 2);
+  EXPECT_FALSE(open());
+  EXPECT_FALSE(fs::exists(user_data() / "settings.toml")) << "nothing was written";
+}
+
 TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFilesReady) {
   fs::create_directories(game());
   ::pugil::testing::LogLines log;
@@ -275,6 +350,37 @@ TEST_F(LauncherDialogTest, InstallingTheGamePackageShowsProgressAndMakesTheFiles
   Tap(vk::kReturn);
   Frames(0.6);
   EXPECT_EQ(continued_, 1);
+}
+
+// The window closing during an install (or a signal asking the program to end) ends the process without
+// destructors: the install is stopped first and leaves no partial files in the temporary folder.
+TEST_F(LauncherDialogTest, AnEndingProgramStopsTheInstallAndLeavesNoPartialFiles) {
+  fs::create_directories(game());
+  Open();
+  Frame();
+  ::pugil::testing::PackageBuilder package = GamePackage();
+  package.AddFile("padding.bin", std::string(24u << 20, 'p'));
+  ChoosePackage(package);
+  dialog_->play_page().BrowseAndInstall(InstallKind::GamePackage, dialog_->frame());
+  CancelLauncherInstall();
+  EXPECT_FALSE(dialog_->play_page().install_running());
+  EXPECT_FALSE(fs::exists(game().parent_path() / "game-install-temp"));
+  EXPECT_FALSE(fs::exists(game() / "padding.bin") && !fs::exists(game() / "default.xex"))
+      << "the game folder is either as it was or complete";
+  drawer_.reset();
+  CancelLauncherInstall();  // no launcher open: nothing to do
+}
+
+// A game run that failed is told to the player when the launcher comes back, on the Play page and in the footer,
+// once.
+TEST_F(LauncherDialogTest, TheLauncherTellsOfAFailedLastRunOnce) {
+  PutGame();
+  NoteFailedGameRun(user_data(), "unresolved indirect call to 0x82000400 (return address 0x00000000)");
+  Open();
+  Frame();
+  EXPECT_NE(dialog_->play_page().last_run_failure.find("unresolved indirect call to 0x82000400"), std::string::npos);
+  EXPECT_EQ(Footer(), "The game stopped with an error the last time it ran: see the Play page.");
+  EXPECT_EQ(TakeFailedGameRunNote(user_data()), "") << "the next start says nothing more";
 }
 
 TEST_F(LauncherDialogTest, ACancelledInstallLeavesTheFilesAndTellsSoInTheFooter) {

@@ -1,6 +1,8 @@
 // Whether the launcher is shown at start, the launcher window's size, and which saved placements are used.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,3 +148,36 @@ TEST(LauncherStartTest, SavedPlacementIsUsedWhenLargeEnoughAndOnAMonitor) {
 
 }  // namespace
 }  // namespace pugil
+
+namespace {
+
+// A run that ended in a crash leaves its crash report in its session log: the next start leaves a note for the
+// launcher, once for that log; a later crash is told again.
+TEST(LauncherStartTest, ACrashedLastRunIsToldOnceByTheNextStart) {
+  namespace fs = std::filesystem;
+  pugil::testing::TempFolder folder;
+  const fs::path logs = folder.path() / "logs";
+  const fs::path user = folder.path() / "user";
+  fs::create_directories(logs);
+  const auto write_log = [&](const char* name, const std::string& text, int age_seconds) {
+    const fs::path file = logs / name;
+    pugil::testing::TempFolder::Write(file.string(), text);
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(age_seconds));
+    return file;
+  };
+  write_log("pugil_hd_port_001.log", "Guest memory arena mapped\n==== CRASH REPORT ====\n", 300);
+  write_log("pugil_hd_port_002.log", "Launcher closed\n", 200);
+  fs::path current = write_log("pugil_hd_port_003.log", "this run\n", 0);
+  EXPECT_FALSE(pugil::NoteCrashedGameRun(logs, current, user)) << "the newest earlier run ended well";
+
+  write_log("pugil_hd_port_003.log", "Guest memory arena mapped\n==== CRASH REPORT ====\n", 100);
+  current = write_log("pugil_hd_port_004.log", "this run\n", 0);
+  EXPECT_TRUE(pugil::NoteCrashedGameRun(logs, current, user));
+  const std::string told = pugil::TakeFailedGameRunNote(user);
+  EXPECT_NE(told.find("(the program crashed; the crash report is in pugil_hd_port_003.log)"), std::string::npos)
+      << told;
+  EXPECT_FALSE(pugil::NoteCrashedGameRun(logs, current, user)) << "told once";
+  EXPECT_EQ(pugil::TakeFailedGameRunNote(user), "");
+}
+
+}  // namespace

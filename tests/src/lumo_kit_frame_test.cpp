@@ -233,6 +233,58 @@ TEST(LumoKitFrame, KeyboardShortcuts) {
   EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Play);
 }
 
+// The footer's "Enter  Play" holds after the arrows have shown the focus ring: Enter still plays from a button or a
+// page entry, while a text field under the ring takes the Enter for itself.
+TEST(LumoKitFrame, EnterPlaysAfterArrowKeysUnlessTheFocusedFieldTakesIt) {
+  Harness harness;
+  MemoryStore store;
+  lumo::LauncherConfig config = NinePages(&store);
+  ImGuiID field_id = 0;
+  config.pages[0].draw = [&](lumo::Ui& ui) {
+    ui.TextRow("Name", nullptr, "name", "");
+    field_id = ImGui::GetItemID();
+  };
+  lumo::Launcher launcher(std::move(config));
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  harness.Frame(launcher);
+  harness.Tap(launcher, 40);  // Down: the focus ring shows on the page list
+  ASSERT_TRUE(io.NavVisible);
+  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Play);
+
+  // Right goes to the page's text field: Enter starts editing it instead.
+  harness.Tap(launcher, 39);
+  ASSERT_EQ(ImGui::GetFocusID(), field_id);
+  EXPECT_EQ(harness.Tap(launcher, 13), lumo::FrameResult::Running);
+  EXPECT_EQ(ImGui::GetActiveID(), field_id);
+  io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+}
+
+// A long footer status (the notice about a kept settings backup) takes two lines instead of being cut off
+// mid-sentence; a short one stays on one.
+TEST(LumoKitFrame, ALongStatusWrapsIntoTwoLinesBetweenWords) {
+  Harness harness;
+  harness.Run([] {
+    ImFont* font = ImGui::GetFont();
+    const std::string notice =
+        "Settings saved. settings.toml was not valid TOML: the old file was kept as settings.toml.bak, and the lines "
+        "that could not be read were turned into comments.";
+    const float full = font->CalcTextSizeA(15.0f, FLT_MAX, 0.0f, notice.c_str()).x;
+    const float width = full * 0.6f;
+    const std::vector<std::string_view> lines = lumo::WrapFooterStatus(notice, font, 15.0f, width);
+    ASSERT_EQ(lines.size(), 2u);
+    for (std::string_view line : lines) {
+      EXPECT_LE(font->CalcTextSizeA(15.0f, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x, width) << line;
+      EXPECT_FALSE(line.empty());
+      EXPECT_NE(line.front(), ' ');
+      EXPECT_NE(line.back(), ' ');
+    }
+    EXPECT_EQ(std::string(lines[0]) + " " + std::string(lines[1]), notice);
+    EXPECT_EQ(lumo::WrapFooterStatus("Settings saved.", font, 15.0f, width),
+              std::vector<std::string_view>{"Settings saved."});
+  });
+}
+
 TEST(LumoKitFrame, GamepadStartPlaysThroughTheHostsKeySource) {
   static bool start_down = false;
   static bool start_pressed = false;

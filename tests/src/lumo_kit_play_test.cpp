@@ -276,6 +276,22 @@ TEST_F(LumoKitPlay, TrackedKeysTellUnsavedChanges) {
   EXPECT_FALSE(untracked.HasUnsavedChanges());
 }
 
+// A save makes the saved values the ones that count as unchanged; a failed save leaves them changed.
+TEST_F(LumoKitPlay, ASavedChangeIsNoLongerUnsaved) {
+  store_.values = {{"pugil_language", "pt-BR"}};
+  config_.tracked_keys = {"pugil_language"};
+  Build();
+  store_.values["pugil_language"] = "es-ES";
+  store_.save_result = false;
+  EXPECT_FALSE(launcher_->Save());
+  EXPECT_TRUE(launcher_->HasUnsavedChanges());
+  store_.save_result = true;
+  EXPECT_TRUE(launcher_->Save());
+  EXPECT_FALSE(launcher_->HasUnsavedChanges());
+  store_.values["pugil_language"] = "pt-BR";
+  EXPECT_TRUE(launcher_->HasUnsavedChanges());
+}
+
 TEST_F(LumoKitPlay, InvokeHookForwardsToTheSpareHook) {
   Build();
   launcher_->InvokeHook("ignored");  // no hook: nothing happens

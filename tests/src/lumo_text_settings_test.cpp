@@ -275,3 +275,33 @@ TEST_F(LumoTextSettings, SetFloatUsesTheGivenPrecision) {
 }
 
 }  // namespace
+
+namespace {
+
+// From a file that is not TOML as a whole, the lines TOML reads by themselves still make a document; the others
+// are numbered.
+TEST(LumoReadableLines, KeepsTheLinesTomlReadsAndNumbersTheOthers) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string document;
+    std::vector<int> unreadable;
+  };
+  const Case cases[] = {
+      {{"# comment", "a = 1", "b = tru", "", "c = \"x\""}, "a = 1\nc = \"x\"\n", {3}},
+      {{"[broken", "a = 1", "a = 2"}, "a = 1\n", {1, 3}},
+      {{"[x]", "a = 1", "[x]", "x = 3"}, "[x]\na = 1\n", {3, 4}},
+      {{"a.b = 1", "a = 2", "s = \"\"\"", "\x01 # \xFF"}, "a.b = 1\n", {2, 3, 4}},
+      {{"# caf\xFF"}, "", {1}},
+      {{"a = 1", "\xEF\xBB\xBF# a mark that starts only a file"}, "a = 1\n", {2}},
+      {{"[x]", "a = 1", "[y]", "a = 2"}, "[x]\na = 1\n[y]\n", {4}},
+      {{}, "", {}},
+  };
+  for (const Case& c : cases) {
+    const lumo::ReadableSettingLines readable = lumo::SplitReadableLines(c.lines);
+    EXPECT_EQ(readable.document, c.document);
+    EXPECT_EQ(readable.unreadable, c.unreadable) << c.document;
+    EXPECT_NO_THROW((void)toml::parse(readable.document));
+  }
+}
+
+}  // namespace

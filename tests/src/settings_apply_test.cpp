@@ -240,3 +240,22 @@ TEST(LanguageTableTest, ExactCodesElseEnglish) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Detailed logging" switched off in the launcher and never saved: when the program ends, the saved choice (on)
+// decides again, so the session's log is kept; a saved "off" stays as it is.
+TEST_F(ApplySettingsTest, AnUnsavedLoggingSwitchGivesWayToTheSavedChoiceAtTheEnd) {
+  ASSERT_EQ(store_.saved_values().at("detailed_logging"), "true");
+  store_.Set("detailed_logging", "false");
+  SetFlagByName("detailed_logging", "false");  // what the About page does at once
+  pugil::RestoreSavedLogPolicy(store_);
+  EXPECT_EQ(GetFlagByName("detailed_logging"), "true");
+
+  SetFlagByName("detailed_logging", "false");
+  store_.Initialize(folder_.path() / "settings.toml", folder_.path() / "pugil_hd_port.toml");  // saved off
+  pugil::RestoreSavedLogPolicy(store_);
+  EXPECT_EQ(GetFlagByName("detailed_logging"), "false");
+}
+
+}  // namespace

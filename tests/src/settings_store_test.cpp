@@ -267,10 +267,11 @@ TEST_F(GameSettingsTest, ACorruptedFileKeepsTheShippedValuesAndIsKeptBeforeItIsR
       "\x01\x02 garbage \xFF\n";
   WriteSettings(corrupted);
   LogLines log;
-  pugil::LoadPlayerSettings(settings_);
-  EXPECT_TRUE(log.Has("could not be loaded")) << log.All();
-  EXPECT_EQ(vela::cvar::GetFlagByName("fullscreen"), "false") << "nothing of a broken file is applied";
-  EXPECT_EQ(vela::cvar::GetFlagByName("window_width"), "1280");
+  EXPECT_EQ(pugil::LoadPlayerSettings(settings_), (std::vector<int>{2, 3, 5, 6}));
+  EXPECT_TRUE(log.Has("could not be loaded whole: line 3 cannot be read and is left out")) << log.All();
+  EXPECT_EQ(vela::cvar::GetFlagByName("fullscreen"), "true") << "the lines that can be read apply";
+  EXPECT_EQ(vela::cvar::GetFlagByName("window_width"), "1600") << "of two lines for one key, the first";
+  EXPECT_EQ(vela::cvar::GetFlagByName("pugil_language"), "en-US");
 
   Start();
   store_.Set("monitor", "2");
@@ -287,6 +288,62 @@ TEST_F(GameSettingsTest, ACorruptedFileKeepsTheShippedValuesAndIsKeptBeforeItIsR
   store_.Set("monitor", "3");
   ASSERT_TRUE(store_.Save());
   EXPECT_FALSE(fs::exists(settings_.string() + ".bak"));
+}
+
+// One syntax error costs the player nothing else: the other lines apply, the launcher names the bad line, and a
+// save with nothing changed still mends the file.
+TEST_F(GameSettingsTest, OneBadLineLeavesTheOthersInForceAndASaveWithoutChangesMendsTheFile) {
+  const std::string file =
+      "# Pugilon: player settings\n"
+      "pugil_language = \"fr-FR\"\n"
+      "pugil_show_fps = tru\n"
+      "window_width = 1600\n";
+  WriteSettings(file);
+  const std::vector<int> unreadable = pugil::LoadPlayerSettings(settings_);
+  EXPECT_EQ(unreadable, std::vector<int>{3});
+  EXPECT_EQ(vela::cvar::GetFlagByName("pugil_language"), "fr-FR");
+  EXPECT_EQ(vela::cvar::GetFlagByName("window_width"), "1600");
+  Start();
+  store_.SetUnreadableLines(unreadable);
+  EXPECT_EQ(store_.UnreadableLinesNotice(),
+            "Line 3 of settings.toml could not be read and is not used; the other settings are. Saving keeps the "
+            "file as it is in settings.toml.bak and turns that line into a comment.");
+
+  ASSERT_TRUE(store_.Save()) << "nothing changed, yet the file is written";
+  EXPECT_EQ(TempFolder::Read(settings_.string() + ".bak"), file);
+  const toml::table table = ReadToml(settings_.string());
+  EXPECT_EQ(table["pugil_language"].value<std::string>(), "fr-FR");
+  EXPECT_EQ(table["window_width"].value<int64_t>(), 1600);
+  EXPECT_NE(Written().find("# pugil_show_fps = tru"), std::string::npos) << Written();
+  EXPECT_NE(store_.TakeSaveNotice().find("settings.toml.bak"), std::string::npos);
+  EXPECT_TRUE(store_.unreadable_lines().empty());
+  EXPECT_EQ(store_.UnreadableLinesNotice(), "");
+}
+
+TEST_F(GameSettingsTest, SeveralBadLinesAreNamedTogether) {
+  WriteSettings("[broken\nwindow_width = 1600\nwindow_width = 1700\n");
+  const std::vector<int> unreadable = pugil::LoadPlayerSettings(settings_);
+  EXPECT_EQ(unreadable, (std::vector<int>{1, 3}));
+  Start();
+  store_.SetUnreadableLines({1, 3, 9});
+  EXPECT_EQ(store_.UnreadableLinesNotice(),
+            "Lines 1, 3 and 9 of settings.toml could not be read and are not used; the other settings are. Saving "
+            "keeps the file as it is in settings.toml.bak and turns those lines into a comment.");
+}
+
+// A name the game cannot take is set back to its default on save, and the player is told.
+TEST_F(GameSettingsTest, ANameTheGameCannotTakeIsResetWithAWord) {
+  Start();
+  store_.Set("pugil_player_1_name", "A name far too long for the game");
+  store_.Set("pugil_player_2_name", "");
+  ASSERT_TRUE(store_.Save());
+  EXPECT_EQ(store_.Get("pugil_player_1_name", ""), "Player 1");
+  EXPECT_EQ(store_.TakeSaveNotice(),
+            "Settings saved. The name of Player 1 cannot be used in the game (see the Gameplay page), so it is "
+            "Player 1 again.");
+  store_.Set("pugil_player_1_name", "Al");
+  ASSERT_TRUE(store_.Save());
+  EXPECT_EQ(store_.TakeSaveNotice(), "") << "an empty name simply means the default";
 }
 
 TEST_F(GameSettingsTest, AValueThatDidNotParseIsNeverWrittenBackAndThePlayerIsToldOfTheBackup) {

@@ -11,6 +11,7 @@
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/kernel/xthread.h"
 #include "runtime/vela/logging.h"
+#include "runtime/vela/ppc/call.h"
 #include "runtime/vela/runtime.h"
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/binds.h"
@@ -366,20 +367,41 @@ void VelaApp::LaunchModule() {
       }
     }
     OnModuleThreadCreated(thread);
+    ResetUnresolvedCallStats();
     thread->Resume();
-    // One host thread waits for the guest's main thread and then asks the UI thread to end the loop.
+    // One host thread waits for the guest's main thread and then asks the UI thread to end the loop. A run that
+    // called into code the image does not have went on without it: it failed, whatever the guest returned.
     thread->Retain();
     guest_wait_thread_ = std::thread([this, thread] {
       thread->Wait(0, 0, false, nullptr);
       OnModuleThreadExited(thread);
-      Log(spdlog::level::info, "vela::VelaApp::LaunchModule::<lambda>", "Execution complete");
+      const UnresolvedCallStats misses = GetUnresolvedCallStats();
+      int exit_code = 0;
+      if (misses.count > 0) {
+        std::string failure = fmt::format("unresolved indirect call to 0x{:08X} (return address 0x{:08X})",
+                                          misses.last_target, uint32_t(misses.last_return));
+        if (misses.count > 1) failure += fmt::format(", the last of {}", misses.count);
+        Log(spdlog::level::err, "vela::VelaApp::LaunchModule::<lambda>", "Execution failed: {}", failure);
+        {
+          std::lock_guard lock(guest_failure_mutex_);
+          guest_failure_ = std::move(failure);
+        }
+        exit_code = 1;
+      } else {
+        Log(spdlog::level::info, "vela::VelaApp::LaunchModule::<lambda>", "Execution complete");
+      }
       if (!closing_) {
-        app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
+        app_context().CallInUIThread([this, exit_code] { app_context().QuitFromUIThread(exit_code); });
       }
       thread->Release();
     });
     thread->Release();
   });
+}
+
+std::string VelaApp::guest_failure() const {
+  std::lock_guard lock(guest_failure_mutex_);
+  return guest_failure_;
 }
 
 void VelaApp::OnClosing(const ui::UIEvent& event) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +131,9 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   Runtime* runtime() const { return runtime_.get(); }
   ui::Window* window() const { return window_.get(); }
   bool closing() const { return closing_; }
+  // Why the guest's run failed (it ended after calls into code the image does not have); empty while the guest
+  // runs and after a run that ended cleanly. Set by the guest-wait thread before it asks the loop to quit.
+  std::string guest_failure() const;
   const std::filesystem::path& game_folder() const { return game_folder_; }
   const std::filesystem::path& user_data_folder() const { return user_data_folder_; }
   const std::filesystem::path& update_data_folder() const { return update_data_folder_; }
@@ -165,6 +169,8 @@ class VelaApp : public ui::WindowedApp, public ui::WindowListener, public ui::Wi
   std::unique_ptr<ui::Window> window_;
   std::thread guest_wait_thread_;
   std::atomic<bool> closing_{false};  // read by the guest-wait thread
+  mutable std::mutex guest_failure_mutex_;
+  std::string guest_failure_;
   std::unique_ptr<ui::ImmediateDrawer> immediate_drawer_;
   std::unique_ptr<ui::ImGuiDrawer> imgui_drawer_;
   std::shared_ptr<LogCaptureSink> log_capture_sink_;
