@@ -392,18 +392,35 @@ TEST_F(NetplayCallbackImageBTest, SetInputWritesImageBsSideRecord) {
   EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
 }
 
-// Image B's snapshot routines keep two more fields than image A's, so no image A body stands for them there:
-// the save copies the arcade block and then misses, logged and counted, rather than calling anything else.
-TEST_F(NetplayCallbackImageBTest, SaveInImageBCopiesTheBlockAndTheSnapshotCallMisses) {
-  pugil::testing::LogLines log;
+TEST_F(NetplayCallbackImageBTest, SaveAndLoadRunImageBsSnapshotRoutinesOnImageBsRecord) {
+  constexpr uint32_t kSnapSaveB = 0x823E5CD0u, kSnapLoadB = 0x823E7A60u, kRecordB = 0x83E0E7E0u;
+  Stub(kSnapSaveB);
+  Stub(kSnapLoadB);
   FillRandom(kBlock, 0x10000, 5);
+  const auto saved = Bytes(kBlock, 0x10000);
   CommandB(0);
-  EXPECT_EQ(Called(), std::vector<uint32_t>{kMemcpyB});
-  EXPECT_EQ(Bytes(kSaveBlock, 0x10000), Bytes(kBlock, 0x10000));
-  EXPECT_EQ(guest::ImageBCodeMisses(), 1u);
-  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 1u) << "the call went to the miss path";
-  EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, guest::kNoImageBAddress);
-  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x823E55F8")) << log.All();
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{kMemcpyB, kSnapSaveB}));
+  EXPECT_EQ(CallsTo(kSnapSaveB)[0].r3(), kRecordB);
+  EXPECT_EQ(Bytes(kSaveBlock, 0x10000), saved);
+  FillRandom(kBlock, 0x10000, 6);
+  CommandB(1);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{kMemcpyB, kSnapLoadB}));
+  EXPECT_EQ(CallsTo(kSnapLoadB)[0].r3(), kRecordB);
+  EXPECT_EQ(Bytes(kBlock, 0x10000), saved);
 }
 
+// The checksum routine has no image B place in any piece of the game: each of its two calls misses, logged
+// and counted, rather than reaching what image B keeps at its image A address (stubbed here).
+TEST_F(NetplayCallbackImageBTest, ChecksumInImageBMissesTheUnplacedChecksumRoutine) {
+  pugil::testing::LogLines log;
+  FillRandom(kBlock, 0x1000, 7);
+  PutU32(kArg, 0xDEADBEEFu);
+  CommandB(4, kArg);
+  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 2u) << "both calls went to the miss path";
+  EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, guest::kNoImageBAddress);
+  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x823F1F30")) << log.All();
+  EXPECT_EQ(U32(kArg), 0u) << "the missed calls leave their first argument as their results";
+}
 }  // namespace
