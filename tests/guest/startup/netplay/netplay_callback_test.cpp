@@ -190,13 +190,16 @@ TEST_F(NetplayCallbackTest, ChecksumCoversOnlyItsTwoRanges) {
   }
 }
 
+// One logic step: the gate's answer, the per-side and delay-timer bytes, and the routines it must call.
+struct LogicStepCase {
+  const char* name;
+  bool gate;
+  uint8_t side_idle, timer_a, timer_b;
+  std::vector<uint32_t> called;
+};
+
 TEST_F(NetplayCallbackTest, LogicStepRunsTheFrameServicesByTheGate) {
-  const struct {
-    const char* name;
-    bool gate;
-    uint8_t side_idle, timer_a, timer_b;
-    std::vector<uint32_t> called;
-  } cases[] = {
+  const LogicStepCase cases[] = {
       {"gate open, all due", true, 1, 1, 1,
        {kInputBlocked, kLogicStep, kGate, kSideRoutines, kDelayA, kDelayB, kTaskNext, kServiceA, kServiceB, kGate,
         kSoundProcess}},
@@ -337,12 +340,7 @@ TEST_F(NetplayCallbackImageBTest, TheDataOfTheLogicStepLieAtImageBsPlaces) {
 }
 
 TEST_F(NetplayCallbackImageBTest, LogicStepCallsImageBsRoutines) {
-  const struct {
-    const char* name;
-    bool gate;
-    uint8_t side_idle, timer_a, timer_b;
-    std::vector<uint32_t> called;
-  } cases[] = {
+  const LogicStepCase cases[] = {
       {"gate open, all due", true, 1, 1, 1,
        {kInputBlockedB, kLogicStepB, kGateB, kSideRoutinesB, kDelayAB, kDelayBB, kTaskNextB, kServiceAB, kServiceBB,
         kGateB, kSoundProcessB}},
