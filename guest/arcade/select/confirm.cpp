@@ -72,23 +72,50 @@ uint8_t StartBits(uint8_t* base) {
   return 0;
 }
 
+// How a side may confirm this frame: not at all, by its start bit (the word +0x282 takes D1.w) or by an
+// attack button.
+enum class ConfirmPath { kNone, kStart, kButtons };
+
+ConfirmPath ReleasePath(uint8_t* base, uint32_t p) {
+  Arc arc(base);
+  const uint8_t side = vela::Load8(base, p + kSideIndex);
+  if (vela::Load8(base, p + kConfirmBlocked) != 0) return ConfirmPath::kNone;
+  const uint8_t start = StartBits(base);
+  if (flow::GameMode(base) == flow::kOnlineMode &&
+      ((Global8(base, kOnlineStart) != 0 && side == 0) || (Global8(base, kOnlineStart + 1) != 0 && side == 1))) {
+    return ConfirmPath::kStart;  // D1.w as the caller left it
+  }
+  arc.SetDW(1, side != 0 ? 32 : 16);
+  return (start & arc.DB(1)) != 0 ? ConfirmPath::kStart : ConfirmPath::kButtons;
+}
+
+// The Title Update's choice step keeps no latch bytes: a side record's request bit confirms at once for the
+// player of that side, in every cursor slot; the work RAM's start bits are read in every mode and, outside
+// mode 2, tested against D1 as the caller left it; the confirm block holds only in mode 2, and only the attack
+// buttons can confirm then.
+ConfirmPath TitleUpdatePath(uint8_t* base, uint32_t p) {
+  Arc arc(base);
+  const WorkRam ram(base);
+  const uint8_t side = vela::Load8(base, p + kSideIndex);
+  const uint8_t start = uint8_t(~ram.U8(kSystemBitsPrevious) & ram.U8(kSystemBits));
+  if (flow::GameMode(base) == 2) {
+    if (vela::Load8(base, p + kConfirmBlocked) != 0) return ConfirmPath::kButtons;
+    arc.SetDW(1, side == 0 ? 16 : 32);
+  } else if (((Global32(base, kSideInput[0]) & 0x8000) != 0 && side == 0) ||
+             ((Global32(base, kSideInput[1]) & 0x8000) != 0 && side == 1)) {
+    return ConfirmPath::kStart;
+  }
+  return (start & arc.DB(1)) != 0 ? ConfirmPath::kStart : ConfirmPath::kButtons;
+}
+
 bool CheckConfirm(Caller& call, uint8_t* base) {
   Arc arc(base);
   const uint32_t p = arc.A(4);
   auto p8 = [&](uint32_t f) { return vela::Load8(base, p + f); };
   auto set8 = [&](uint32_t f, uint8_t v) { vela::Store8(base, p + f, v); };
-  if (p8(kConfirmBlocked) != 0) return false;
-  const uint8_t start = StartBits(base);
-  bool by_start = false;
-  if (flow::GameMode(base) == flow::kOnlineMode &&
-      ((Global8(base, kOnlineStart) != 0 && p8(kSideIndex) == 0) ||
-       (Global8(base, kOnlineStart + 1) != 0 && p8(kSideIndex) == 1))) {
-    by_start = true;  // D1.w as the caller left it
-  } else {
-    arc.SetDW(1, p8(kSideIndex) != 0 ? 32 : 16);
-    by_start = (start & arc.DB(1)) != 0;
-  }
-  if (by_start) {
+  const ConfirmPath path = ActiveImage() == Image::TitleUpdate023 ? TitleUpdatePath(base, p) : ReleasePath(base, p);
+  if (path == ConfirmPath::kNone) return false;
+  if (path == ConfirmPath::kStart) {
     if (p8(kCodeWindow) != 0) {
       set8(kCodeWindow, kWindowOpen);
       set8(kCodeCount, 0);

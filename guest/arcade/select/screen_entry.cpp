@@ -45,8 +45,11 @@ PPC_FUNC(Select_EnterScreen) {
   flow::SetGlobal16(base, kLong849C, 0);
   const uint8_t mode = flow::GameMode(base);
   if (mode == flow::kOnlineMode && uint8_t(call(addr::NetMatch_IsRunning)) == 0) {
-    SetGlobal8(base, kOnlineStart + 1, 0);
-    SetGlobal8(base, kOnlineStart, 0);
+    // The Title Update keeps no confirm latches: its byte at their moved place is another one.
+    if (ActiveImage() != Image::TitleUpdate023) {
+      SetGlobal8(base, kOnlineStart + 1, 0);
+      SetGlobal8(base, kOnlineStart, 0);
+    }
     call(addr::NetSync_Start);
     const WorkRam ram(base);
     ram.Set16(0x1C, 0);

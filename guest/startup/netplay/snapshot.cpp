@@ -2,6 +2,7 @@
 // guest place and its offset in the record. Save and load walk the same rows in the same order; fields keep
 // their big-endian bytes, and the record's holes are left as they are.
 #include <cstdint>
+#include <span>
 
 #include "guest/console/routines.h"
 #include "guest/core/call.h"
@@ -180,6 +181,12 @@ constexpr Row kRows[] = {
     {0x299FBu, 0x83C19E3Cu, 2, 1, 1},
 };
 
+// Image B's routines keep two more fields at the record's end: the two per-side flag bytes of special-move
+// file F12.
+constexpr Row kImageBRows[] = {
+    {0x299FDu, 0x83C19C48u, 2, 1, 1},
+};
+
 void CopyField(uint8_t* base, uint32_t to, uint32_t from, uint8_t width) {
   switch (width) {
     case 1: vela::Store8(base, to, vela::Load8(base, from)); break;
@@ -190,8 +197,8 @@ void CopyField(uint8_t* base, uint32_t to, uint32_t from, uint8_t width) {
 
 // Copies every row between the record and the game's globals: into the record when `save`, out of it
 // otherwise.
-void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save) {
-  for (const Row& row : kRows) {
+void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save, std::span<const Row> rows) {
+  for (const Row& row : rows) {
     const uint32_t place = GA(row.address);
     const uint32_t slot = record + row.offset;
     if (row.width == kBlock) {
@@ -212,6 +219,11 @@ void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save) {
       }
     }
   }
+}
+
+void CopyRows(Caller& call, uint8_t* base, uint32_t record, bool save) {
+  CopyRows(call, base, record, save, kRows);
+  if (ActiveImage() == Image::TitleUpdate023) CopyRows(call, base, record, save, kImageBRows);
 }
 
 }  // namespace netplay_snapshot_detail

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guest/arcade/flow/routines.h"
+#include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -156,6 +157,40 @@ TEST_F(LogicStepTest, WritesOnlyItsCountersAndTheExtraPassInputs) {
                                               {kRam + 0x50C, 3},
                                               {kPassCounter, 4},
                                               {kStackTop - 0x1000, 0x1000}});
+  EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+}
+
+// In image B the step stands at its image B place (where the netplay callback's command 5 and the fight
+// control reach it) and calls the pass's routines at that image's places; the speed control and the relative
+// input words have no image B place in any piece of the game, so their calls miss, logged and counted, and
+// nothing at their image A places (stubbed by the fixture) is called.
+TEST_F(LogicStepTest, InImageBThePassCallsImageBsRoutinesAndTheUnplacedOnesMiss) {
+  constexpr uint32_t kStepB = 0x8223DEE0u, kFlag29B = 0x8241D2F0u, kInputSidesB = 0x8237B240u;
+  constexpr uint32_t kDispatchB = 0x8223DE80u;
+  pugil::testing::LogLines log;
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  Install(kStepB, &guest::Arcade_LogicStep);
+  Stub(kFlag29B, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  Stub(kInputSidesB);
+  Stub(kDispatchB);
+  arc().SetA(5, kRam);
+  const uint32_t counter = guest::GA(kPassCounter);
+  PutU32(counter, 41);
+  PutU8(kRam + 0x1C, 0x40);
+  const auto before = Snapshot();
+  ClearCalls();
+  CallGuest(kStepB);
+  std::vector<uint32_t> got;
+  for (const auto& call : Calls()) got.push_back(call.target);
+  EXPECT_EQ(got, (std::vector<uint32_t>{kFlag29B, kInputSidesB, kDispatchB}));
+  for (const auto& call : Calls()) EXPECT_EQ(call.lr, kStepB + 4) << "returns into image B's step";
+  EXPECT_EQ(U32(counter), 42u) << "an offline pass";
+  EXPECT_EQ(U8(kRam + 0x1C), 0x41u);
+  EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 2u) << "both calls went to the miss path";
+  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x82238CA0")) << log.All();
+  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x8237C3C0")) << log.All();
+  const auto changes = before.ChangesOutside({{kRam + 0x1C, 1}, {counter, 4}, {kStackTop - 0x1000, 0x1000}});
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 

@@ -286,4 +286,73 @@ TEST_F(ConfirmTest, ConfirmSoundOnTheSidesPosition) {
   EXPECT_EQ(arc().A(4), kSide2);
 }
 
+// The Title Update's choice step at its own place: no latch bytes, a side record's request bit confirms at
+// once for its own side's player in every cursor slot, the work RAM's start bits count in every mode against
+// D1 as the caller left it, and the confirm block holds only in mode 2, where the attack buttons still confirm.
+TEST_F(ConfirmTest, TheTitleUpdatesChoiceStepKeepsNoLatches) {
+  constexpr uint32_t kStepB = 0x822410A8u, kSetupB = 0x823B5ED0u;
+  constexpr uint32_t kGameModeB = 0x83CA2E67u, kCursorB = 0x83CA71B4u, kRequestB[2] = {0x83CD6818u, 0x83CD68B4u};
+  constexpr uint32_t kLatchPlaceB = 0x83C13454u;  // where the release latches would move: another byte here
+  const struct {
+    const char* name;
+    uint8_t mode, side, blocked, bits, held;
+    uint32_t request0, request1;
+    uint16_t d1, presses;
+    bool confirms, by_start;
+    uint16_t word;
+  } cases[] = {
+      {"online, side 0's request in slot 16", 3, 0, 0, 0, 0, 0x8000, 0, 0x1234, 0, true, true, 0x1234},
+      {"side 1's request does not confirm side 0", 0, 0, 0, 0, 0, 0, 0x8000, 0, 0, false, false, 0},
+      {"both requests: side 1's player confirms", 0, 1, 0, 0, 0, 0x8000, 0x8000, 0x0055, 0, true, true, 0x0055},
+      {"work RAM start bit against the caller's D1", 0, 0, 0, 0x10, 0, 0, 0, 0x0010, 0, true, true, 0x0010},
+      {"work RAM start bit of the other side's D1", 0, 0, 0, 0x10, 0, 0, 0, 0x0020, 0, false, false, 0},
+      {"a held start bit", 0, 0, 0, 0x10, 0x10, 0, 0, 0x0010, 0, false, false, 0},
+      {"the block does nothing outside mode 2", 0, 0, 1, 0, 0, 0x8000, 0, 0x0077, 0, true, true, 0x0077},
+      {"mode 2, side 1's start bit", 2, 1, 0, 0x20, 0, 0, 0, 0xFFFF, 0, true, true, 32},
+      {"mode 2 ignores the side records", 2, 0, 0, 0, 0, 0x8000, 0, 0x0010, 0, false, false, 0},
+      {"mode 2, blocked: no start", 2, 0, 1, 0x10, 0, 0, 0, 0x0010, 0, false, false, 0},
+      {"mode 2, blocked: an attack button confirms", 2, 0, 1, 0x10, 0, 0, 0, 0x0010, 0x0020, true, false, 0x0222},
+  };
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  Install(kStepB, &guest::Select_CheckConfirm);
+  ASSERT_EQ(guest::GA(0x83C133D4u), kLatchPlaceB);
+  Stub(kSetupB);
+  arc().SetA(5, kRam);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearCalls();
+    const uint32_t player = c.side == 0 ? kSide1 : kSide2;
+    arc().SetA(4, player);
+    arc().SetA(3, c.side == 0 ? kSide2 : kSide1);
+    arc().SetDL(1, 0xABCD0000u | c.d1);
+    PutU8(kGameModeB, c.mode);
+    PutU8(kCursorB, 16);
+    PutU8(kCursorB + 1, 16);
+    PutU32(kRequestB[0], c.request0);
+    PutU32(kRequestB[1], c.request1);
+    SetB(0x80, c.bits);
+    SetB(0x81, c.held);
+    PutU8(player + 0x81, c.blocked);
+    PutU8(player + 0x80, 0);
+    PutU8(player + 0x3B1, 0xEE);
+    PutU16(player + 0x282, 0);
+    PutU16(player + 0x390, c.presses);
+    PutU16(player + 0x392, 0);
+    PutU8(kLatchPlaceB, 0x5A);
+    PutU8(kLatchPlaceB + 1, 0xA5);
+    ctx().r1.u64 = kStackTop;
+    CallGuest(kStepB);
+    EXPECT_EQ(arc().FR() != 0, c.confirms);
+    EXPECT_EQ(arc().DL(0), c.confirms ? 1u : 0u);
+    EXPECT_EQ(U8(kLatchPlaceB), 0x5Au);
+    EXPECT_EQ(U8(kLatchPlaceB + 1), 0xA5u);
+    EXPECT_TRUE(Calls().empty()) << "the first rule set runs no art set-up";
+    if (!c.confirms) continue;
+    EXPECT_EQ(U8(player + 0x80), 0x44u);
+    EXPECT_EQ(U8(player + 0x285), c.by_start ? 1u : 0u);
+    EXPECT_EQ(U8(player + 0x3B1), c.by_start ? 6u : 1u);
+    EXPECT_EQ(U16(player + 0x282), c.word);
+  }
+}
+
 }  // namespace

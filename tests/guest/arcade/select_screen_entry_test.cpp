@@ -106,6 +106,30 @@ TEST_F(ScreenEntryTest, DemonstrationAndOnlineEntries) {
   EXPECT_EQ(Count(addr::NetSync_Start), 0u);
 }
 
+// The Title Update's entry at its own place keeps no confirm latches: its online set-up starts the net sync
+// and leaves the bytes where the release latches would move alone.
+TEST_F(ScreenEntryTest, TheTitleUpdatesEntryClearsNoLatches) {
+  constexpr uint32_t kEntryB = 0x822461E8u, kNetRunningB = 0x8241D2E0u, kNetSyncStartB = 0x8241E618u;
+  constexpr uint32_t kGameModeB = 0x83CA2E67u, kLatchPlaceB = 0x83C13454u;
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  Install(kEntryB, &guest::Select_EnterScreen);
+  ASSERT_EQ(guest::GA(0x83C133D4u), kLatchPlaceB);
+  Stub(kNetRunningB, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  Stub(kNetSyncStartB);
+  arc().SetA(5, kRam);
+  PutU8(kGameModeB, 3);
+  PutU8(kLatchPlaceB, 0x5A);
+  PutU8(kLatchPlaceB + 1, 0xA5);
+  ClearCalls();
+  ctx().r1.u64 = kStackTop;
+  CallGuest(kEntryB);
+  EXPECT_EQ(CallsTo(kNetSyncStartB).size(), 1u);
+  EXPECT_EQ(Count(addr::NetSync_Start), 0u) << "nothing at the image A place";
+  EXPECT_EQ(B(0x3F0), 1);
+  EXPECT_EQ(U8(kLatchPlaceB), 0x5Au);
+  EXPECT_EQ(U8(kLatchPlaceB + 1), 0xA5u);
+}
+
 TEST_F(ScreenEntryTest, RosterCells) {
   InstallTable(guest::routine_lists::arcade_select);
   int cell = 0;

@@ -7,6 +7,7 @@
 #include "guest/engine/ui/routines.h"
 #include "guest/platform/input/routines.h"
 #include "tests/guest/engine/engine_test_support.h"
+#include "tests/src/support/log_capture.h"
 
 namespace {
 
@@ -286,6 +287,42 @@ TEST_F(EventPostingTest, SmallForwarders) {
     ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{target});
     EXPECT_EQ(Calls()[0].lr, kTestReturn);
   }
+}
+
+// In image B the poster stands at its image B place and reaches the element check at that image's place; the
+// lobby gate and the ring push have no image B place in any piece of the game, so each call to them misses,
+// logged and counted, and nothing at their image A places (where image B keeps other code) is called.
+TEST_F(EventPostingTest, InImageBThePosterChecksTheElementThereAndTheUnplacedCalleesMiss) {
+  constexpr uint32_t kPosterB = 0x82437368u, kElementCheckB = 0x82437160u;
+  pugil::testing::LogLines log;
+  Stub(addr::Lobby_LocalPlayerGate);
+  Stub(addr::UIEventQueue_Push);
+  Stub(addr::UIElement_IsEventBlocked);
+  Stub(kElementCheckB, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  Install(kPosterB, &guest::UIScript_DispatchEvent);
+  ctx().r1.u64 = kStackTop;
+  ctx().r3.u64 = kQueues;
+  ctx().r4.u64 = kTarget;
+  ctx().r5.u64 = kSource;
+  ctx().r6.u64 = 0x1111;
+  ctx().r7.u64 = 7;
+  ctx().r8.u64 = 8;
+  ctx().r9.u64 = 1;  // checked
+  ctx().r10.u64 = 1;  // forced past the gate
+  const auto before = Snapshot();
+  CallGuest(kPosterB);
+  ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{kElementCheckB});
+  EXPECT_EQ(Calls()[0].r3(), kTarget);
+  EXPECT_EQ(Calls()[0].r4(), 0x1111u);
+  EXPECT_EQ(Calls()[0].lr, kPosterB + 4);
+  EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 2u) << "both calls went to the miss path";
+  EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, guest::kNoImageBAddress);
+  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x82471E18")) << log.All();
+  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x82471BA0")) << log.All();
+  const auto changes = before.ChangesOutside({{kStackTop - 0x1000, 0x1000}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
 }
 
 }  // namespace

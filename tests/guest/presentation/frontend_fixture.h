@@ -43,29 +43,39 @@ class FrontendTest : public pugil::testing::GuestTest {
     GuestTest::SetUp();
     InstallTable(guest::routine_lists::presentation_scene);
     InstallTable(guest::routine_lists::presentation_frontend);
-    Stub(addr::FrameArena_Overflow);
-    Stub(addr::SubObjectAt4, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 4u; });
-    Stub(addr::Render_BindTexture0, [this](vela::PPCContext& c, uint8_t*) { bound_ = c.r3.u32; });
-    Stub(addr::Render_SetTextureAddressMode0);
-    Stub(addr::Vec3Set, [this](vela::PPCContext& c, uint8_t*) {
+    StubNeighbours();
+    OpenArena();
+    PutU32(0x83E09CC0u, kWorkRam);
+    PutU32(0x83CD52DCu, kWorkRam);  // A5
+  }
+
+  // The neighbours' recording stubs, at their places in the running image.
+  void StubNeighbours() {
+    Stub(guest::GA(addr::FrameArena_Overflow));
+    Stub(guest::GA(addr::SubObjectAt4), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 4u; });
+    Stub(guest::GA(addr::Render_BindTexture0), [this](vela::PPCContext& c, uint8_t*) { bound_ = c.r3.u32; });
+    Stub(guest::GA(addr::Render_SetTextureAddressMode0));
+    Stub(guest::GA(addr::Vec3Set), [this](vela::PPCContext& c, uint8_t*) {
       PutFloat(c.r3.u32, float(c.f1.f64));
       PutFloat(c.r3.u32 + 4, float(c.f2.f64));
       PutFloat(c.r3.u32 + 8, float(c.f3.f64));
     });
-    Stub(addr::Vec3Copy, [this](vela::PPCContext& c, uint8_t*) {
+    Stub(guest::GA(addr::Vec3Copy), [this](vela::PPCContext& c, uint8_t*) {
       for (uint32_t i = 0; i < 12; i += 4) PutU32(c.r3.u32 + i, U32(c.r4.u32 + i));
     });
-    Stub(addr::Vertex_SetTexCoord, [this](vela::PPCContext& c, uint8_t*) {
+    Stub(guest::GA(addr::Vertex_SetTexCoord), [this](vela::PPCContext& c, uint8_t*) {
       PutFloat(c.r3.u32 + 16, float(c.f1.f64));
       PutFloat(c.r3.u32 + 20, float(c.f2.f64));
     });
-    Stub(addr::Vertex_SetColor, [this](vela::PPCContext& c, uint8_t*) {
+    Stub(guest::GA(addr::Vertex_SetColor), [this](vela::PPCContext& c, uint8_t*) {
       const uint32_t v = c.r4.u32;
       PutU32(c.r3.u32 + 12, (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16));
     });
-    Stub(addr::TextureDesc_GetWidth, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U16(c.r3.u32); });
-    Stub(addr::TextureDesc_GetHeight, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U16(c.r3.u32 + 2); });
-    Stub(addr::Render_DrawTexturedPrimitives, [this](vela::PPCContext& c, uint8_t*) {
+    Stub(guest::GA(addr::TextureDesc_GetWidth),
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U16(c.r3.u32); });
+    Stub(guest::GA(addr::TextureDesc_GetHeight),
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U16(c.r3.u32 + 2); });
+    Stub(guest::GA(addr::Render_DrawTexturedPrimitives), [this](vela::PPCContext& c, uint8_t*) {
       Strip s{c.lr, c.r3.u32, c.r4.u32, c.r5.u32, bound_};
       for (uint32_t i = 0; i < 4; ++i) {
         const uint32_t v = c.r5.u32 + 24 * i;
@@ -78,13 +88,10 @@ class FrontendTest : public pugil::testing::GuestTest {
       }
       strips_.push_back(s);
     });
-    Stub(addr::SpriteQuad_BuildScaled, [this](vela::PPCContext& c, uint8_t*) {
+    Stub(guest::GA(addr::SpriteQuad_BuildScaled), [this](vela::PPCContext& c, uint8_t*) {
       quads_.push_back({bound_, bound_ ? U32(bound_ + 80) : 0, c.f1.f64, c.f2.f64, c.f3.f64, c.f4.f64, c.r7.u32,
                         c.r8.u32 & 0xFFu});
     });
-    OpenArena();
-    PutU32(0x83E09CC0u, kWorkRam);
-    PutU32(0x83CD52DCu, kWorkRam);  // A5
   }
 
   void OpenArena() {

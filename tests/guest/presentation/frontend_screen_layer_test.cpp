@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "guest/core/image.h"
@@ -270,8 +271,17 @@ TEST_F(FrontendScreenLayerTest, PicturesWithoutAFighterOrArtDrawNothing) {
 TEST_F(FrontendScreenLayerTest, TheDrawsKeepTheirReturnAddressesInTheTitleUpdate) {
   pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
   guest::SetDataRelocations({nullptr, 0});
-  static const guest::CodeRelocation kKept[] = {{0x82173000u, 0x82176000u, 0}, {0x823F7000u, 0x823F9000u, 0}};
-  guest::SetCodeRelocations({kKept, 2});
+  // The synthetic image B moves the rest of the layer's neighbourhood the same 0x20 bytes and keeps the
+  // renderer's where image A has it; the frame arena, the texture getter and the draw stand at their own
+  // image B places.
+  static const guest::CodeRelocation kMoved[] = {{0x82173000u, 0x82176000u, 0x20}, {0x823F7000u, 0x823F9000u, 0}};
+  guest::SetCodeRelocations({kMoved, 2});
+  StubNeighbours();
+  for (const auto& [a, fn] : {std::pair{frontend_test::addr::FrameArena_Alloc, &guest::FrameArena_Alloc},
+                              std::pair{frontend_test::addr::FrameArena_AllocB, &guest::FrameArena_AllocB},
+                              std::pair{frontend_test::addr::FrameArena_Bump, &guest::FrameArena_Bump}}) {
+    Install(guest::GA(a), fn);
+  }
   Install(guest::addr_b::ScreenBorders_Draw, &guest::ScreenBorders_Draw);
   Install(guest::addr_b::Backdrop_DrawPicture, &guest::Backdrop_DrawPicture);
   Install(guest::addr_b::Backdrop_DrawScrolling, &guest::Backdrop_DrawScrolling);

@@ -4,9 +4,13 @@
 
 #include "guest/console/d3d/routines.h"
 #include "guest/console/kernel/routines.h"
+#include "guest/arcade/fight/routines.h"
+#include "guest/arcade/flow/routines.h"
 #include "guest/console/routines.h"
 #include "guest/core/tables.h"
 #include "guest/startup/boot/routines.h"
+#include "guest/startup/main/routines.h"
+#include "guest/startup/netplay/routines.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/image.h"
@@ -95,6 +99,25 @@ TEST(FunctionTableContents, HooksStandInFrontOfTheRoutinesTheyReplace) {
   EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x83A1C35Cu), &pugil::VdSwapHook);
   EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x839C3D20u), &pugil::ShowAchievementsUiHook_base013);
   EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x839C4480u), &pugil::ShowAchievementsUiHook_tu023);
+}
+
+// The rollback path of image B: the netplay callback, its snapshot routines, the logic step and the frame
+// pump stand at image B's places, where the netplay hooks find them, and not at image A's.
+TEST(FunctionTableContents, TheNetplayPathStandsAtItsImageBPlaces) {
+  const struct {
+    uint32_t a, b;
+    vela::PPCFunc* fn;
+  } routines[] = {{0x823E90C0u, 0x823E97F8u, &guest::NetplayCallback},
+                  {0x823E55F8u, 0x823E5CD0u, &guest::NetplaySnapshot_Save},
+                  {0x823E7358u, 0x823E7A60u, &guest::NetplaySnapshot_Load},
+                  {0x8223DDB8u, 0x8223DEE0u, &guest::Arcade_LogicStep},
+                  {0x82252B90u, 0x82252BD8u, &guest::FramePump_Run},
+                  {0x823E2B00u, 0x823E31D8u, &guest::StaticInitRunner}};
+  for (const auto& r : routines) {
+    EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, r.a), r.fn) << std::hex << r.a;
+    EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, r.b), r.fn) << std::hex << r.b;
+    EXPECT_NE(EntryAt(guest::kTitleUpdate023FunctionTable, r.a), r.fn) << std::hex << r.a;
+  }
 }
 
 TEST(FunctionTableContents, SkipIntroHookStandsInFrontOfTheBootLogos) {

@@ -17,7 +17,7 @@ using pugil::testing::ImageScope;
 using pugil::testing::kBothImages;
 
 constexpr uint32_t kInitA = 0x823DFD30u, kInitB = 0x823E0410u;
-constexpr uint32_t kMemAlloc = 0x8242DC08u;
+constexpr uint32_t kMemAllocA = 0x8242DC08u, kMemAllocB = 0x8242E368u;
 constexpr uint32_t kMemset = 0x839FF3C0u;
 
 constexpr uint32_t kRawSize = 0x82FFFFu, kLoadBufferSize = 0x500000u, kSaveSize = 0x10000u;
@@ -25,13 +25,15 @@ constexpr uint32_t kRawSize = 0x82FFFFu, kLoadBufferSize = 0x500000u, kSaveSize 
 class ArcadeMemoryTest : public GuestTest {
  protected:
   void Prepare() {
-    b_ = guest::ActiveImage() == guest::Image::Base013 ? 0 : 0x518u;
-    // The lists do not place these callees in image B; this synthetic image B keeps them where image A has them.
-    static const guest::CodeRelocation kKept[] = {{kMemAlloc, kMemAlloc + 4, 0}, {kMemset, kMemset + 4, 0}};
-    guest::SetCodeRelocations({kKept, 2});
+    const bool a = guest::ActiveImage() == guest::Image::Base013;
+    b_ = a ? 0 : 0x518u;
+    alloc_ = a ? kMemAllocA : kMemAllocB;
+    // The lists do not place the memory fill in image B; this synthetic image B keeps it where image A has it.
+    static const guest::CodeRelocation kKept[] = {{kMemset, kMemset + 4, 0}};
+    guest::SetCodeRelocations({kKept, 1});
     Install(kInitA, &guest::ArcadeMemory_Init);
     Install(kInitB, &guest::ArcadeMemory_Init);
-    Stub(kMemAlloc, [this](vela::PPCContext& c, uint8_t*) {
+    Stub(alloc_, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = blocks_.empty() ? 0 : blocks_.front();
       if (!blocks_.empty()) blocks_.pop_front();
     });
@@ -51,6 +53,7 @@ class ArcadeMemoryTest : public GuestTest {
 
   std::deque<uint32_t> blocks_;
   uint32_t b_ = 0;
+  uint32_t alloc_ = kMemAllocA;  // the allocator's place in the running image
 };
 
 TEST_F(ArcadeMemoryTest, BlockIsAlignedAndEveryRegionPublished) {
@@ -124,7 +127,7 @@ TEST_F(ArcadeMemoryTest, AllocatesInOrderAndClearsOnlyTheWorkRam) {
     const auto before = Snapshot();
     Init();
 
-    const auto allocs = CallsTo(kMemAlloc);
+    const auto allocs = CallsTo(alloc_);
     ASSERT_EQ(allocs.size(), 3u);
     EXPECT_EQ(allocs[0].r3(), kRawSize);
     EXPECT_EQ(allocs[1].r3(), kLoadBufferSize);
@@ -163,7 +166,7 @@ TEST_F(ArcadeMemoryTest, SecondRunKeepsTheSaveBlock) {
     blocks_ = {0x40000000u, 0x50000000u, 0x51000000u, 0x42000000u, 0x52000000u, 0x53000000u};
     Init();
     Init();
-    EXPECT_EQ(Count(kMemAlloc), 5u);
+    EXPECT_EQ(Count(alloc_), 5u);
     EXPECT_EQ(Region(0x83E37CC8u), 0x51000000u);
     EXPECT_EQ(Region(0x83E09CBCu), 0x42000000u);
     EXPECT_EQ(Region(0x83C339E4u), 0x52000000u);

@@ -2,6 +2,7 @@
 // and the flag byte; and the game's main handing its arguments and result through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -248,6 +249,68 @@ TEST_F(StaticInitTest, MainPassesItsArgumentsAndResultThrough) {
     EXPECT_EQ(int32_t(ctx().r3.u32), c.result);
     EXPECT_EQ(ctx().r1.u64, kStackTop);
   }
+}
+
+// Image B: the builders that the game's pieces place there, with their image A and image B addresses, in the
+// order they run; the fighter pools' seventeen are among them. The others have no image B place yet.
+constexpr struct {
+  uint32_t a, b;
+} kImageBBuilders[] = {
+    {0x835F3E00u, 0x835F4578u}, {0x8392E7D8u, 0x8392EF38u}, {0x8391D840u, 0x8391DFA0u}, {0x8390C9A8u, 0x8390D108u},
+    {0x838FC510u, 0x838FCC70u}, {0x838EBAE8u, 0x838EC248u}, {0x838DB678u, 0x838DBDD8u}, {0x838CB040u, 0x838CB7A0u},
+    {0x838B9360u, 0x838B9AC0u}, {0x838A8068u, 0x838A87C8u}, {0x83896C58u, 0x838973B8u}, {0x83885750u, 0x83885EB0u},
+    {0x83874658u, 0x83874DB8u}, {0x83863768u, 0x83863EC8u}, {0x83851E60u, 0x838525C0u}, {0x83840BC8u, 0x83841328u},
+    {0x83830130u, 0x83830890u}, {0x8381F738u, 0x8381FE98u}, {0x835FE730u, 0x835FEEA8u}, {0x835F4CD8u, 0x835F5450u},
+    {0x835F7BD0u, 0x835F8348u}, {0x835F9188u, 0x835F9900u}, {0x835F9540u, 0x835F9CB8u}, {0x835FE660u, 0x835FEDD8u},
+    {0x835F6F80u, 0x835F76F8u}, {0x835D4658u, 0x835D4DD0u}, {0x835D45B0u, 0x835D4D28u}, {0x835D4528u, 0x835D4CA0u},
+    {0x835FFFB0u, 0x83600728u}, {0x824A1600u, 0x824A1D58u}, {0x8360BA50u, 0x8360C1C8u}, {0x8360AE10u, 0x8360B588u},
+    {0x8360A810u, 0x8360AF88u}, {0x8360B410u, 0x8360BB88u}, {0x8360B910u, 0x8360C088u}, {0x835D4780u, 0x835D4EF8u},
+    {0x835D99E8u, 0x835DA160u}, {0x83815900u, 0x83816060u}, {0x835FE9F8u, 0x835FF170u}, {0x83803C88u, 0x838043E8u},
+    {0x83800EC0u, 0x83801620u}, {0x8360BBF8u, 0x8360C370u}, {0x83624858u, 0x83624FD0u}, {0x8362C0B0u, 0x8362C828u},
+    {0x83638EF0u, 0x83639668u}, {0x8363FD10u, 0x83640468u}, {0x8363FED0u, 0x83640628u}, {0x835F8DE8u, 0x835F9560u},
+    {0x83645B78u, 0x836462D0u}, {0x83644EB8u, 0x83645610u}, {0x835FA268u, 0x835FA9E0u}, {0x837F2A20u, 0x837F3180u},
+    {0x837F30F0u, 0x837F3850u}, {0x835FF738u, 0x835FFEB0u}, {0x83639D90u, 0x8363A508u}, {0x83633820u, 0x83633F98u},
+    {0x8363DD90u, 0x8363E508u}, {0x837807D0u, 0x83780F28u}, {0x837818E8u, 0x83782048u}, {0x83783720u, 0x83783E80u},
+    {0x837874C0u, 0x83787C20u}, {0x8378C578u, 0x8378CCD8u}, {0x83790030u, 0x83790790u}, {0x83794B88u, 0x837952E8u},
+    {0x837AA1C0u, 0x837AA920u}, {0x837ADCC8u, 0x837AE428u}, {0x837B52D0u, 0x837B5A30u}, {0x837B8D18u, 0x837B9478u},
+    {0x837BD488u, 0x837BDBE8u}, {0x837C0A58u, 0x837C11B8u}, {0x837C31A8u, 0x837C3908u}, {0x837C4FB8u, 0x837C5718u},
+    {0x837C6330u, 0x837C6A90u}, {0x837C86C0u, 0x837C8E20u}, {0x837D0B68u, 0x837D12C8u}, {0x837D2D98u, 0x837D34F8u},
+    {0x837D9F90u, 0x837DA6F0u}, {0x837DA710u, 0x837DAE70u}, {0x837E3008u, 0x837E3768u}, {0x837E3750u, 0x837E3EB0u},
+    {0x837E74D8u, 0x837E7C38u}, {0x837E8F10u, 0x837E9670u}, {0x837F2688u, 0x837F2DE8u}, {0x837F3E98u, 0x837F45F8u},
+    {0x837FE578u, 0x837FECD8u}, {0x837FB4D8u, 0x837FBC38u}, {0x837F8648u, 0x837F8DA8u}, {0x837F5A58u, 0x837F61B8u},
+    {0x835F7F60u, 0x835F86D8u}, {0x83800AF8u, 0x83801258u},
+};
+
+TEST_F(StaticInitTest, InImageBThePlacedBuildersRunAtTheirImageBPlacesAndTheOthersMiss) {
+  constexpr uint32_t kRunnerB = 0x823E31D8u, kArcadeMemoryB = 0x823E0410u, kResetTablesB = 0x823E2440u;
+  constexpr uint32_t kScreenImagesB = 0x823E0FE0u, kPublishHeadersB = 0x823E1CB0u;
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  // Nothing of image A's builders stands in image B: a call that went to an image A address would show here.
+  vela::ClearFunctionTable(base());
+  g_builders_run.clear();
+  Install(kRunnerB, &guest::StaticInitRunner);
+  for (uint32_t a : {kArcadeMemoryB, kResetTablesB, kScreenImagesB}) Stub(a);
+  Stub(kPublishHeadersB, [](vela::PPCContext&, uint8_t*) { g_builders_run.push_back(kPublishHeaders); });
+  std::vector<uint32_t> expected;
+  for (const auto& builder : kImageBBuilders) {
+    const auto* at = std::find(std::begin(kBuilderOrder), std::end(kBuilderOrder), builder.a);
+    ASSERT_NE(at, std::end(kBuilderOrder)) << std::hex << builder.a;
+    Install(builder.b, kBuilderRecorders[size_t(at - std::begin(kBuilderOrder))]);
+    Stub(builder.a);
+    expected.push_back(builder.a);
+  }
+  expected.push_back(kPublishHeaders);
+  ctx().r1.u64 = kStackTop;
+  CallGuest(kRunnerB);
+  std::vector<uint32_t> seen;
+  for (const auto& c : Calls()) seen.push_back(c.target);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{kArcadeMemoryB, kResetTablesB, kScreenImagesB, kPublishHeadersB}));
+  for (const auto& c : Calls()) EXPECT_EQ(c.lr, kRunnerB + 4) << "returns into image B's initialiser";
+  EXPECT_EQ(g_builders_run, expected);
+  const uint64_t unplaced = std::size(kBuilderOrder) - std::size(kImageBBuilders);
+  EXPECT_EQ(guest::ImageBCodeMisses(), unplaced);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, unplaced) << "each unplaced builder went to the miss path";
+  EXPECT_EQ(U8(guest::GA(0x83E09DB0u)), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "guest/console/routines.h"
 #include "guest/startup/netplay/routines.h"
+#include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -189,13 +190,16 @@ TEST_F(NetplayCallbackTest, ChecksumCoversOnlyItsTwoRanges) {
   }
 }
 
+// One logic step: the gate's answer, the per-side and delay-timer bytes, and the routines it must call.
+struct LogicStepCase {
+  const char* name;
+  bool gate;
+  uint8_t side_idle, timer_a, timer_b;
+  std::vector<uint32_t> called;
+};
+
 TEST_F(NetplayCallbackTest, LogicStepRunsTheFrameServicesByTheGate) {
-  const struct {
-    const char* name;
-    bool gate;
-    uint8_t side_idle, timer_a, timer_b;
-    std::vector<uint32_t> called;
-  } cases[] = {
+  const LogicStepCase cases[] = {
       {"gate open, all due", true, 1, 1, 1,
        {kInputBlocked, kLogicStep, kGate, kSideRoutines, kDelayA, kDelayB, kTaskNext, kServiceA, kServiceB, kGate,
         kSoundProcess}},
@@ -288,4 +292,133 @@ TEST_F(NetplayCallbackTest, OtherCommandsChangeNothing) {
   EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
 }
 
+
+// The callback as image B runs it: at its own image B place, with every callee and every datum at image B's
+// places. The callees a piece of the game pairs are stubbed there; their image A places are stubbed too, so a
+// call that went to image A's address would show.
+constexpr uint32_t kCallbackB = 0x823E97F8u;
+constexpr uint32_t kMemcpyB = 0x839FFBC0u, kInputBlockedB = 0x823EA130u, kLogicStepB = 0x8223DEE0u;
+constexpr uint32_t kGateB = 0x8241D320u, kSideRoutinesB = 0x8225D700u, kDelayAB = 0x821D1D18u;
+constexpr uint32_t kDelayBB = 0x821DB8A0u, kTaskNextB = 0x823A97B0u, kServiceAB = 0x82251848u;
+constexpr uint32_t kServiceBB = 0x822506F8u, kSoundProcessB = 0x82377488u, kInputApplyB = 0x822509B0u;
+constexpr uint32_t kInputRecordsB = 0x83CD6808u, kWorkRamWordB = 0x83E0A1D8u, kArcA5B = 0x83CD57F4u;
+constexpr uint32_t kDelayActiveAB = 0x83C13352u, kDelayActiveBB = 0x83C13394u;
+constexpr uint32_t kArcadeBlockWordB = 0x83E0A1D4u, kSaveBlockWordB = 0x83E381E0u;
+
+class NetplayCallbackImageBTest : public NetplayCallbackTest {
+ protected:
+  void SetUp() override {
+    NetplayCallbackTest::SetUp();
+    guest::SetActiveImage(guest::Image::TitleUpdate023);
+    Install(kCallbackB, &guest::NetplayCallback);
+    Stub(kMemcpyB, [](vela::PPCContext& c, uint8_t* b) { guest::Console_memcpy(c, b); });
+    Stub(kInputBlockedB, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = blocked_ ? 0x101 : 0x100; });
+    Stub(kGateB, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = gate_ ? 1 : 0x100; });
+    for (uint32_t a : {kLogicStepB, kSideRoutinesB, kDelayAB, kDelayBB, kTaskNextB, kServiceAB, kServiceBB,
+                       kSoundProcessB, kInputApplyB}) {
+      Stub(a);
+    }
+    PutU32(kArcadeBlockWordB, kBlock);
+    PutU32(kSaveBlockWordB, kSaveBlock);
+  }
+  void CommandB(uint32_t command, uint32_t arg = 0) {
+    ClearCalls();
+    ctx().r1.u64 = kStackTop;
+    ctx().r3.u64 = command;
+    ctx().r4.u64 = arg;
+    CallGuest(kCallbackB);
+  }
+};
+
+TEST_F(NetplayCallbackImageBTest, TheDataOfTheLogicStepLieAtImageBsPlaces) {
+  EXPECT_EQ(guest::GA(0x83E09CC0u), kWorkRamWordB);
+  EXPECT_EQ(guest::GA(0x83CD52DCu), kArcA5B);
+  EXPECT_EQ(guest::GA(0x83C132D2u), kDelayActiveAB);
+  EXPECT_EQ(guest::GA(0x83C13314u), kDelayActiveBB);
+  EXPECT_EQ(guest::GA(0x83CD62F0u), kInputRecordsB);
+  EXPECT_EQ(guest::GA(0x83E0E2C8u), 0x83E0E7E0u);
+}
+
+TEST_F(NetplayCallbackImageBTest, LogicStepCallsImageBsRoutines) {
+  const LogicStepCase cases[] = {
+      {"gate open, all due", true, 1, 1, 1,
+       {kInputBlockedB, kLogicStepB, kGateB, kSideRoutinesB, kDelayAB, kDelayBB, kTaskNextB, kServiceAB, kServiceBB,
+        kGateB, kSoundProcessB}},
+      {"gate open, timer A only", true, 0, 2, 0,
+       {kInputBlockedB, kLogicStepB, kGateB, kDelayAB, kTaskNextB, kServiceAB, kServiceBB, kGateB, kSoundProcessB}},
+      {"gate closed", false, 1, 1, 1,
+       {kInputBlockedB, kLogicStepB, kGateB, kTaskNextB, kServiceAB, kServiceBB, kGateB}},
+  };
+  const uint32_t step_done = guest::GA(0x83CA6CAEu), current_task = guest::GA(0x83A2DA2Cu);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gate_ = c.gate;
+    PutU8(guest::GA(0x83C19C28u), c.side_idle);
+    PutU8(kDelayActiveAB, c.timer_a);
+    PutU8(kDelayActiveBB, c.timer_b);
+    PutU8(step_done, 9);
+    PutU32(kWorkRamWordB, 0x40000000u);
+    PutU32(kArcA5B, 0x12345678u);
+    PutU32(current_task, 0);
+    const auto before = Snapshot();
+    CommandB(5);
+    EXPECT_EQ(Called(), c.called);
+    for (const auto& call : Calls()) EXPECT_EQ(call.lr, 0x823E97FCu) << "returns into image B's callback";
+    EXPECT_EQ(U8(step_done), 0u);
+    EXPECT_EQ(U32(kArcA5B), 0x40000000u);
+    EXPECT_EQ(U32(current_task), guest::GA(0x83C13DF0u));
+    const auto outside = before.ChangesOutside(
+        {{step_done, 1}, {kArcA5B, 4}, {current_task, 4}, {kStackTop - kStackSize, kStackSize}});
+    EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+    EXPECT_EQ(vela::GetUnresolvedCallStats().count, 0u);
+    EXPECT_EQ(guest::ImageBCodeMisses(), 0u);
+  }
+}
+
+TEST_F(NetplayCallbackImageBTest, SetInputWritesImageBsSideRecord) {
+  const uint32_t record = kInputRecordsB + 156;
+  PutWords(kArg, {1, 0x0030, 0x0010});
+  const auto before = Snapshot();
+  CommandB(2, kArg);
+  EXPECT_EQ(U32(record + 0), 2u);
+  EXPECT_EQ(U32(record + 8), 0x0030u);
+  EXPECT_EQ(U32(record + 12), 0x0010u);
+  EXPECT_EQ(U32(record + 16), 0x0020u);
+  EXPECT_EQ(U32(record + 20), 0u);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{kInputApplyB});
+  const auto outside = before.ChangesOutside({{record, 4}, {record + 8, 16}, {kStackTop - kStackSize, kStackSize}});
+  EXPECT_TRUE(outside.empty()) << pugil::testing::DescribeChanges(outside);
+}
+
+TEST_F(NetplayCallbackImageBTest, SaveAndLoadRunImageBsSnapshotRoutinesOnImageBsRecord) {
+  constexpr uint32_t kSnapSaveB = 0x823E5CD0u, kSnapLoadB = 0x823E7A60u, kRecordB = 0x83E0E7E0u;
+  Stub(kSnapSaveB);
+  Stub(kSnapLoadB);
+  FillRandom(kBlock, 0x10000, 5);
+  const auto saved = Bytes(kBlock, 0x10000);
+  CommandB(0);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{kMemcpyB, kSnapSaveB}));
+  EXPECT_EQ(CallsTo(kSnapSaveB)[0].r3(), kRecordB);
+  EXPECT_EQ(Bytes(kSaveBlock, 0x10000), saved);
+  FillRandom(kBlock, 0x10000, 6);
+  CommandB(1);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{kMemcpyB, kSnapLoadB}));
+  EXPECT_EQ(CallsTo(kSnapLoadB)[0].r3(), kRecordB);
+  EXPECT_EQ(Bytes(kBlock, 0x10000), saved);
+}
+
+// The checksum routine has no image B place in any piece of the game: each of its two calls misses, logged
+// and counted, rather than reaching what image B keeps at its image A address (stubbed here).
+TEST_F(NetplayCallbackImageBTest, ChecksumInImageBMissesTheUnplacedChecksumRoutine) {
+  pugil::testing::LogLines log;
+  FillRandom(kBlock, 0x1000, 7);
+  PutU32(kArg, 0xDEADBEEFu);
+  CommandB(4, kArg);
+  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(guest::ImageBCodeMisses(), 2u);
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 2u) << "both calls went to the miss path";
+  EXPECT_EQ(vela::GetUnresolvedCallStats().last_target, guest::kNoImageBAddress);
+  EXPECT_TRUE(log.Has("Image B has no routine for image A code address 0x823F1F30")) << log.All();
+  EXPECT_EQ(U32(kArg), 0u) << "the missed calls leave their first argument as their results";
+}
 }  // namespace

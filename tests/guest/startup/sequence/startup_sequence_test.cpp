@@ -15,7 +15,8 @@ using pugil::testing::GuestTest;
 using pugil::testing::ImageScope;
 using pugil::testing::kBothImages;
 
-// Callees at their image A places; the synthetic image B keeps those the lists do not place there too.
+// Callees at their image A places; the synthetic image B keeps those the lists do not place there too (the
+// master initialiser, the sound table loader and the fighter art start-up stand at their own image B places).
 constexpr uint32_t kStartupBoxInit = 0x823EE478u, kSetPresentInterval = 0x823B47A8u, kOverlayPass = 0x823EBB28u;
 constexpr uint32_t kRenderClear = 0x823F44D8u, kSetLoadingRoutine = 0x823F2E50u, kSetInputCodes = 0x823D3138u;
 constexpr uint32_t kStaticInit = 0x823E2B00u, kLoadGameFile = 0x823E1DF8u, kLapSeconds = 0x823F1B28u;
@@ -26,18 +27,20 @@ constexpr uint32_t kUserRecordInit = 0x823D5FA8u, kArtDefinitions = 0x8217D750u,
 constexpr uint32_t kBootFrame = 0x823ED138u, kGetCount = 0x82173990u, kRelease = 0x82173948u;
 
 struct Places {
-  uint32_t self, boot_frame, lap, present_interval, overlay, get_count, release;
+  uint32_t self, boot_frame, lap, present_interval, overlay, get_count, release, static_init, sound_load_all;
   uint32_t startup_box, logo_a, logo_b, logo_a_file, logo_b_file, hold_timer, fade_timer, phase, boot_done;
-  uint32_t side0, side1, settings, records;
+  uint32_t side0, side1, settings, records, fighter_art;
 };
-constexpr Places kImageA = {0x823ED320u, kBootFrame, kLapSeconds, kSetPresentInterval, kOverlayPass, kGetCount,
-                            kRelease,    0x83E38460u, 0x83BE5AA4u, 0x83BE5AA8u, 0x8200D55Cu, 0x8200D540u,
+constexpr Places kImageA = {0x823ED320u, kBootFrame,  kLapSeconds,   kSetPresentInterval, kOverlayPass, kGetCount,
+                            kRelease,    kStaticInit, kSoundLoadAll, 0x83E38460u,         0x83BE5AA4u,  0x83BE5AA8u,
+                            0x8200D55Cu, 0x8200D540u,
                             0x83E37FA8u, 0x83E37FB8u, 0x83E37F6Cu, 0x83E37F66u, 0x83CD62F0u, 0x83CD638Cu,
-                            0x83C31DD8u, 0x83C2E6F8u};
+                            0x83C31DD8u, 0x83C2E6F8u, kFighterArt};
 constexpr Places kImageB = {0x823EDA10u, 0x823ED828u, 0x823F2298u, 0x823B47D8u, 0x823EC218u, 0x821739B0u,
-                            0x82173968u, 0x83E38980u, 0x83BE5B24u, 0x83BE5B28u, 0x8200D5B4u, 0x8200D598u,
+                            0x82173968u, 0x823E31D8u, 0x823D63D8u, 0x83E38980u, 0x83BE5B24u, 0x83BE5B28u,
+                            0x8200D5B4u, 0x8200D598u,
                             0x83E384C0u, 0x83E384D0u, 0x83E38484u, 0x83E3847Eu, 0x83CD6808u, 0x83CD68A4u,
-                            0x83C322F0u, 0x83C2EA70u};
+                            0x83C322F0u, 0x83C2EA70u, 0x8217C7A8u};
 
 constexpr uint32_t kLogoA = 0x50000000u, kLogoB = 0x51000000u;
 
@@ -47,10 +50,9 @@ class StartupSequenceTest : public GuestTest {
     p_ = guest::ActiveImage() == guest::Image::Base013 ? &kImageA : &kImageB;
     static const std::vector<guest::CodeRelocation> kKept = [] {
       std::vector<guest::CodeRelocation> rules;
-      for (uint32_t a : {kStartupBoxInit, kRenderClear, kSetLoadingRoutine, kSetInputCodes, kStaticInit,
-                         kLoadGameFile, kAudioInit, kOnlineInit, kSelectLanguage, kFrontEnd, kRootScene,
-                         kSoundBanks, kSoundLoadAll, kCreateVoices, kUsersInit, kUserRecordInit, kArtDefinitions,
-                         kFighterArt}) {
+      for (uint32_t a : {kStartupBoxInit, kRenderClear, kSetLoadingRoutine, kSetInputCodes, kLoadGameFile,
+                         kAudioInit, kOnlineInit, kSelectLanguage, kFrontEnd, kRootScene, kSoundBanks,
+                         kCreateVoices, kUsersInit, kUserRecordInit, kArtDefinitions}) {
         rules.push_back({a, a + 4, 0});
       }
       std::sort(rules.begin(), rules.end(), [](const auto& x, const auto& y) { return x.start < y.start; });
@@ -58,10 +60,10 @@ class StartupSequenceTest : public GuestTest {
     }();
     guest::SetCodeRelocations({kKept.data(), uint32_t(kKept.size())});
     Install(p_->self, &guest::Game_RunStartup);
-    for (uint32_t a : {kStartupBoxInit, kRenderClear, kSetLoadingRoutine, kSetInputCodes, kStaticInit, kAudioInit,
-                       kOnlineInit, kSelectLanguage, kFrontEnd, kRootScene, kSoundBanks, kSoundLoadAll,
-                       kCreateVoices, kUsersInit, kUserRecordInit, kArtDefinitions, kFighterArt, p_->lap,
-                       p_->present_interval, p_->overlay, p_->release}) {
+    for (uint32_t a : {kStartupBoxInit, kRenderClear, kSetLoadingRoutine, kSetInputCodes, p_->static_init,
+                       kAudioInit, kOnlineInit, kSelectLanguage, kFrontEnd, kRootScene, kSoundBanks,
+                       p_->sound_load_all, kCreateVoices, kUsersInit, kUserRecordInit, kArtDefinitions, p_->fighter_art,
+                       p_->lap, p_->present_interval, p_->overlay, p_->release}) {
       Stub(a);
     }
     Stub(kLoadGameFile, [this](vela::PPCContext& c, uint8_t*) {
@@ -99,11 +101,11 @@ TEST_F(StartupSequenceTest, RunsEveryStepInOrder) {
     Run();
     const Places& p = *p_;
     std::vector<uint32_t> expected = {kStartupBoxInit, p.present_interval, p.overlay, kRenderClear,
-                                      kSetLoadingRoutine, kSetInputCodes, kStaticInit, kLoadGameFile, p.lap,
+                                      kSetLoadingRoutine, kSetInputCodes, p.static_init, kLoadGameFile, p.lap,
                                       p.lap, kLoadGameFile, kAudioInit, kOnlineInit, kSelectLanguage, kFrontEnd,
-                                      kRootScene, kSoundBanks, kSoundLoadAll, kCreateVoices, kUsersInit,
+                                      kRootScene, kSoundBanks, p.sound_load_all, kCreateVoices, kUsersInit,
                                       kUserRecordInit, kUserRecordInit, kUserRecordInit, kUserRecordInit,
-                                      kArtDefinitions, kFighterArt, p.boot_frame, p.boot_frame, p.boot_frame};
+                                      kArtDefinitions, p.fighter_art, p.boot_frame, p.boot_frame, p.boot_frame};
     // Logo B is released until its last reference is gone: counts 3 and 2 release, 1 ends, and one more.
     for (uint32_t v : {p.get_count, p.release, p.get_count, p.release, p.get_count, p.release}) expected.push_back(v);
     std::vector<uint32_t> seen;
