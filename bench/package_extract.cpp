@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "src/package_extractor.h"
-#include "src/package_reader.h"
+#include "src/install/package_extractor.h"
+#include "src/install/package_reader.h"
 #include "tests/src/support/package_builder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "src/sha256.h"
+#include "os/sha256.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_check.h"
-#include "src/package_extractor.h"
-#include "src/package_reader.h"
+#include "src/install/package_extractor.h"
+#include "src/install/package_reader.h"
 
 namespace {
 

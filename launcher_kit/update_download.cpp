@@ -14,7 +14,7 @@
 #include "launcher_kit/update_archive.h"
 #include "launcher_kit/update_controller.h"
 #include "launcher_kit/update_paths.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 
 namespace lumo::update {
 

@@ -5,7 +5,7 @@
 
 #include "runtime/vela/logging.h"
 #include "src/launcher/gameplay_page.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 
 namespace pugil {
 

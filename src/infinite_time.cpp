@@ -12,11 +12,11 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/ui/keys.h"
 #include "runtime/vela/ui/window.h"
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/localization/ui_text.h"
 #include "src/ping_overlay.h"
 #include "src/settings.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 #include "src/window_host.h"
 
 namespace pugil {

@@ -12,7 +12,7 @@
 #include "src/reports/crash_report.h"
 #include "src/settings.h"
 #include "src/achievements_overlay.h"
-#include "src/user_data_folder.h"
+#include "src/install/user_data_folder.h"
 #include "tools/vela/win-amd64/share/vela/vela_app.h"
 
 namespace vela::ui {

@@ -19,11 +19,11 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "src/aspect_ratio.h"
-#include "src/game_files.h"
-#include "src/host_description.h"
+#include "src/install/game_files.h"
+#include "src/install/host_description.h"
 #include "src/reports/crash_report.h"
 #include "src/settings.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 
 namespace pugil {
 

@@ -11,7 +11,7 @@
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/logging.h"
 #include "runtime/vela/xex/xex.h"
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/log_policy.h"
 #include "src/port_version.h"
 #include "src/settings.h"

@@ -16,7 +16,7 @@
 #include "launcher_kit/settings_store.h"
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
-#include "src/host_description.h"
+#include "src/install/host_description.h"
 #include "src/log_policy.h"
 #include "src/settings.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/platform.h"
 
 namespace vela::ui {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/gpu_adapters.h"
 #include "src/platform.h"
 

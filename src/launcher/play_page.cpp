@@ -9,10 +9,10 @@
 
 #include "launcher_kit/pickers.h"
 #include "runtime/vela/logging.h"
-#include "src/installer_texts.h"
+#include "src/install/installer_texts.h"
 #include "src/launcher/page_context.h"
 #include "src/localization/ui_text.h"
-#include "src/play_page_texts.h"
+#include "src/install/play_page_texts.h"
 #include "src/settings.h"
 
 namespace pugil {

@@ -9,8 +9,8 @@
 
 #include "launcher_kit/launcher_kit.h"
 #include "launcher_kit/task.h"
-#include "src/game_files.h"
-#include "src/package_installer.h"
+#include "src/install/game_files.h"
+#include "src/install/package_installer.h"
 
 namespace pugil {
 

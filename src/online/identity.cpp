@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "src/online/random_hex.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 
 namespace pugil::online {
 

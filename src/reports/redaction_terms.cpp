@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "src/online/identity.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 
 namespace pugil {
 

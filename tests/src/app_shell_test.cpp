@@ -21,7 +21,7 @@
 #include "runtime/vela/ui/window.h"
 #include "runtime/vela/ui/windowed_app.h"
 #include "src/entry.h"
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
 #include "src/pugil_hd_port_app.h"

@@ -9,7 +9,7 @@
 
 #include "runtime/vela/logging.h"
 #include "src/launcher/gameplay_page.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/src/support/temp_folder.h"
 

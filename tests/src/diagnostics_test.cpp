@@ -7,9 +7,9 @@
 
 #include "launcher_kit/settings_store.h"
 #include "runtime/vela/cvar.h"
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/settings.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 #include "src/startup_diagnostics.h"
 #include "tests/src/lumo_memory_store.h"
 #include "tests/src/settings_test_support.h"

@@ -9,10 +9,10 @@
 
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/ui/keys.h"
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/infinite_time.h"
 #include "src/settings.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 #include "src/window_host.h"
 #include "tests/src/overlay_test_support.h"
 #include "tests/src/settings_test_support.h"

@@ -12,7 +12,7 @@
 #include "runtime/vela/ui/app_context.h"
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/window.h"
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_dialog.h"
 #include "src/pugil_hd_port_app.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "src/launcher/play_page.h"
-#include "src/play_page_texts.h"
+#include "src/install/play_page_texts.h"
 
 namespace pugil {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "launcher_kit/update_controller.h"
 #include "launcher_kit/update_handover.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 #include "tests/src/support/release_server.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/zip_builder.h"

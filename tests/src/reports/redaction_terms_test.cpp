@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/online/identity.h"
-#include "src/sha256.h"
+#include "os/sha256.h"
 #include "tests/src/support/scoped_env.h"
 #include "tests/src/support/temp_folder.h"
 

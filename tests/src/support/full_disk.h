@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "src/package_extractor.h"
+#include "src/install/package_extractor.h"
 
 namespace pugil::testing {
 

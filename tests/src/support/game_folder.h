@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "tests/runtime/xex_builder.h"
 #include "tests/src/support/temp_folder.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "src/game_files.h"
-#include "src/package_installer.h"
+#include "src/install/game_files.h"
+#include "src/install/package_installer.h"
 
 namespace pugil {
 

@@ -1,4 +1,4 @@
-#include "src/package_extractor.h"
+#include "src/install/package_extractor.h"
 
 #include <gtest/gtest.h>
 

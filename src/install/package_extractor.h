@@ -8,7 +8,7 @@
 #include <memory>
 #include <system_error>
 
-#include "src/package_reader.h"
+#include "src/install/package_reader.h"
 
 namespace pugil {
 

@@ -1,4 +1,4 @@
-#include "src/package_installer.h"
+#include "src/install/package_installer.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "src/localization/ui_text.h"
-#include "src/package_extractor.h"
-#include "src/package_reader.h"
+#include "src/install/package_extractor.h"
+#include "src/install/package_reader.h"
 
 namespace pugil {
 

@@ -1,4 +1,4 @@
-#include "src/installer_texts.h"
+#include "src/install/installer_texts.h"
 
 #include "src/localization/ui_text.h"
 

@@ -1,4 +1,4 @@
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 
 #include <zlib.h>
 

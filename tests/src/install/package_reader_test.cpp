@@ -1,4 +1,4 @@
-#include "src/package_reader.h"
+#include "src/install/package_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

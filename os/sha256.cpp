@@ -1,4 +1,4 @@
-#include "src/sha256.h"
+#include "os/sha256.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "src/package_extractor.h"
+#include "src/install/package_extractor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

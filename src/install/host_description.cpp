@@ -1,4 +1,4 @@
-#include "src/host_description.h"
+#include "src/install/host_description.h"
 
 #include <sys/utsname.h>
 

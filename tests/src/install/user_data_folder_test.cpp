@@ -1,4 +1,4 @@
-#include "src/user_data_folder.h"
+#include "src/install/user_data_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -61,7 +61,7 @@ struct ScriptedOps {
 };
 
 // Every entry of a tree: files with their contents, links with their targets, folders as "<dir>".
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
+std::map<std::string, std::string> TreeEntries(const fs::path& root) {
   std::map<std::string, std::string> tree;
   if (!fs::exists(fs::symlink_status(root))) return tree;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
@@ -119,7 +119,7 @@ class UserDataFolderTest : public ::testing::Test {
 
 TEST_F(UserDataFolderTest, ExplicitRootIsUsedAsGivenAndNothingIsTouched) {
   FillLegacy();
-  const auto before = Snapshot(temp_.path());
+  const auto before = TreeEntries(temp_.path());
   ScriptedOps ops;
   const UserDataResolution result = Resolve(ops.Make(), /*explicit_root=*/true);
   EXPECT_EQ(result.outcome, UserDataOutcome::ExplicitRoot);
@@ -127,7 +127,7 @@ TEST_F(UserDataFolderTest, ExplicitRootIsUsedAsGivenAndNothingIsTouched) {
   EXPECT_EQ(result.portable_folder, Portable());
   EXPECT_EQ(result.legacy_folder, legacy_);
   EXPECT_TRUE(ops.calls.empty());
-  EXPECT_EQ(Snapshot(temp_.path()), before);
+  EXPECT_EQ(TreeEntries(temp_.path()), before);
 }
 
 TEST_F(UserDataFolderTest, WithoutLegacyDataThePortableFolderIsCreatedAndProbed) {
@@ -153,12 +153,12 @@ TEST_F(UserDataFolderTest, MissingLegacyFolderSelectsPortable) {
 TEST_F(UserDataFolderTest, LegacyDataMovesByRenameWithoutACopy) {
   FillLegacy();
   MakeFifo(legacy_ / "pipe");  // a kind the copy cannot take moves unchanged with the folder
-  const auto before = Snapshot(legacy_);
+  const auto before = TreeEntries(legacy_);
   ScriptedOps ops;
   const UserDataResolution result = Resolve(ops.Make());
   EXPECT_EQ(result.outcome, UserDataOutcome::Migrated);
   EXPECT_EQ(result.selected_folder, Portable());
-  EXPECT_EQ(Snapshot(Portable()), before);
+  EXPECT_EQ(TreeEntries(Portable()), before);
   EXPECT_FALSE(fs::exists(legacy_));
   EXPECT_FALSE(ops.Used(Op::Copy));
   for (const Call& call : ops.calls) EXPECT_NE(call.from, CopyPath());
@@ -168,24 +168,24 @@ TEST_F(UserDataFolderTest, LegacyDataMovesByRenameWithoutACopy) {
 TEST_F(UserDataFolderTest, AnEmptyPortableFolderIsReplacedByTheMovedData) {
   FillLegacy();
   fs::create_directories(Portable() / "nothing_here");
-  const auto before = Snapshot(legacy_);
+  const auto before = TreeEntries(legacy_);
   const UserDataResolution result = Resolve();
   EXPECT_EQ(result.outcome, UserDataOutcome::Migrated);
-  EXPECT_EQ(Snapshot(Portable()), before);
+  EXPECT_EQ(TreeEntries(Portable()), before);
   EXPECT_FALSE(fs::exists(legacy_));
 }
 
 TEST_F(UserDataFolderTest, FailedRenameFallsBackToAVerifiedCopy) {
   FillLegacy();
   WriteFile(CopyPath() / "stale.bin", "left by an interrupted start");
-  const auto before = Snapshot(legacy_);
+  const auto before = TreeEntries(legacy_);
   ScriptedOps ops;
   ops.intercept = [&](const Call& call, std::error_code& error) { return FailLegacyRename(call, error); };
   const UserDataResolution result = Resolve(ops.Make());
   EXPECT_EQ(result.outcome, UserDataOutcome::Migrated);
   EXPECT_EQ(result.selected_folder, Portable());
   EXPECT_TRUE(result.error.empty());
-  EXPECT_EQ(Snapshot(Portable()), before);  // links stay links, the stale file is gone
+  EXPECT_EQ(TreeEntries(Portable()), before);  // links stay links, the stale file is gone
   EXPECT_TRUE(fs::is_symlink(Portable() / "settings_link"));
   EXPECT_FALSE(fs::exists(CopyPath()));
   EXPECT_FALSE(fs::exists(legacy_));
@@ -207,7 +207,7 @@ TEST_F(UserDataFolderTest, OldFolderThatCannotBeRemovedIsKeptAndReported) {
     fs::remove_all(Portable());
     fs::remove_all(legacy_);
     FillLegacy();
-    const auto before = Snapshot(legacy_);
+    const auto before = TreeEntries(legacy_);
     ScriptedOps ops;
     ops.intercept = [&](const Call& call, std::error_code& error) {
       if (FailLegacyRename(call, error)) return true;
@@ -221,8 +221,8 @@ TEST_F(UserDataFolderTest, OldFolderThatCannotBeRemovedIsKeptAndReported) {
     EXPECT_EQ(result.outcome, UserDataOutcome::MigratedOldFolderKept);
     EXPECT_EQ(result.selected_folder, Portable());
     EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(Snapshot(Portable()), before);
-    EXPECT_EQ(Snapshot(legacy_), before);
+    EXPECT_EQ(TreeEntries(Portable()), before);
+    EXPECT_EQ(TreeEntries(legacy_), before);
     const UserDataDescription line = DescribeUserDataOutcome(result);
     EXPECT_TRUE(line.warning);
     EXPECT_EQ(line.text,
@@ -292,14 +292,14 @@ TEST_F(UserDataFolderTest, FailedMoveLeavesTheLegacyDataWhereItWas) {
     FillLegacy();
     if (c.empty_portable_folder) fs::create_directories(Portable() / "empty");
     if (c.copy_path_kept) WriteFile(CopyPath() / "stale.bin", "stale");
-    const auto before = Snapshot(legacy_);
+    const auto before = TreeEntries(legacy_);
     ScriptedOps ops;
     ops.intercept = [&](const Call& call, std::error_code& error) { return c.intercept(call, error); };
     const UserDataResolution result = Resolve(ops.Make());
     EXPECT_EQ(result.outcome, UserDataOutcome::MigrationFailed);
     EXPECT_EQ(result.selected_folder, legacy_);
     EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(Snapshot(legacy_), before);
+    EXPECT_EQ(TreeEntries(legacy_), before);
     EXPECT_EQ(fs::exists(CopyPath()), c.copy_path_kept);
     if (c.copy_path_kept) EXPECT_EQ(TempFolder::Read((CopyPath() / "stale.bin").string()), "stale");
     EXPECT_EQ(fs::exists(Portable()), c.empty_portable_folder);
@@ -314,14 +314,14 @@ TEST_F(UserDataFolderTest, FailedMoveLeavesTheLegacyDataWhereItWas) {
 TEST_F(UserDataFolderTest, CopyRouteRefusesAnUnsupportedEntryAndRemovesItsPartialCopy) {
   FillLegacy();
   MakeFifo(legacy_ / "saves" / "pipe");
-  const auto before = Snapshot(legacy_);
+  const auto before = TreeEntries(legacy_);
   ScriptedOps ops;
   ops.intercept = [&](const Call& call, std::error_code& error) { return FailLegacyRename(call, error); };
   const UserDataResolution result = Resolve(ops.Make());
   EXPECT_EQ(result.outcome, UserDataOutcome::MigrationFailed);
   EXPECT_EQ(result.error,
             "cannot copy the data: " + std::make_error_code(std::errc::operation_not_supported).message());
-  EXPECT_EQ(Snapshot(legacy_), before);
+  EXPECT_EQ(TreeEntries(legacy_), before);
   EXPECT_FALSE(fs::exists(CopyPath()));
   EXPECT_FALSE(fs::exists(Portable()));
 }
@@ -329,12 +329,12 @@ TEST_F(UserDataFolderTest, CopyRouteRefusesAnUnsupportedEntryAndRemovesItsPartia
 TEST_F(UserDataFolderTest, FilesInBothFoldersSelectPortableAndMoveNothing) {
   FillLegacy();
   WriteFile(Portable() / "settings.toml", "portable");
-  const auto legacy_before = Snapshot(legacy_);
+  const auto legacy_before = TreeEntries(legacy_);
   ScriptedOps ops;
   const UserDataResolution result = Resolve(ops.Make());
   EXPECT_EQ(result.outcome, UserDataOutcome::BothExistPortableSelected);
   EXPECT_EQ(result.selected_folder, Portable());
-  EXPECT_EQ(Snapshot(legacy_), legacy_before);
+  EXPECT_EQ(TreeEntries(legacy_), legacy_before);
   EXPECT_EQ(TempFolder::Read((Portable() / "settings.toml").string()), "portable");
   EXPECT_TRUE(ops.calls.empty());
 }
@@ -384,14 +384,14 @@ TEST_F(UserDataFolderTest, PortablePathThatIsNotAFolder) {
     fs::create_directories(legacy_);
     if (c.legacy_data) FillLegacy();
     c.make_portable();
-    const auto legacy_before = Snapshot(legacy_);
-    const auto linked_before = Snapshot(linked);
+    const auto legacy_before = TreeEntries(legacy_);
+    const auto linked_before = TreeEntries(linked);
     const UserDataResolution result = Resolve();
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.selected_folder, c.portable_selected ? Portable() : legacy_);
     EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(Snapshot(legacy_), legacy_before);
-    EXPECT_EQ(Snapshot(linked), linked_before);
+    EXPECT_EQ(TreeEntries(legacy_), legacy_before);
+    EXPECT_EQ(TreeEntries(linked), linked_before);
     EXPECT_FALSE(fs::exists(CopyPath()));
   }
 }
@@ -436,25 +436,25 @@ TEST_F(UserDataFolderTest, LegacyFolderHoldingTheProgramIsNotMovedIntoItself) {
   FillLegacy();
   program_ = legacy_ / "game";
   WriteFile(program_ / "pugil_hd_port", "program");
-  const auto before = Snapshot(legacy_);
+  const auto before = TreeEntries(legacy_);
   ScriptedOps ops;
   const UserDataResolution result = Resolve(ops.Make());
   EXPECT_EQ(result.outcome, UserDataOutcome::PortableUnavailable);
   EXPECT_EQ(result.selected_folder, legacy_);
-  EXPECT_EQ(Snapshot(legacy_), before);
+  EXPECT_EQ(TreeEntries(legacy_), before);
   EXPECT_TRUE(ops.calls.empty());
 }
 
 TEST_F(UserDataFolderTest, UnsetOperationFailsTheMoveInsteadOfThrowing) {
   FillLegacy();
-  const auto before = Snapshot(legacy_);
+  const auto before = TreeEntries(legacy_);
   UserDataFileOps ops;
   ops.rename = nullptr;
   UserDataResolution result;
   EXPECT_NO_THROW(result = Resolve(ops));
   EXPECT_EQ(result.outcome, UserDataOutcome::MigrationFailed);
   EXPECT_EQ(result.selected_folder, legacy_);
-  EXPECT_EQ(Snapshot(legacy_), before);
+  EXPECT_EQ(TreeEntries(legacy_), before);
   EXPECT_FALSE(fs::exists(CopyPath()));
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 
 namespace pugil {
 

@@ -1,4 +1,4 @@
-#include "src/play_page_texts.h"
+#include "src/install/play_page_texts.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "src/user_data_folder.h"
+#include "src/install/user_data_folder.h"
 
 #include <cerrno>
 #include <fstream>

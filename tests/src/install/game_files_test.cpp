@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 #include "tests/src/support/game_folder.h"
 #include "tests/src/support/temp_folder.h"
 

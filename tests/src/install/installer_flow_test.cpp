@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "src/game_files.h"
-#include "src/installer_texts.h"
-#include "src/package_extractor.h"
-#include "src/package_installer.h"
+#include "src/install/game_files.h"
+#include "src/install/installer_texts.h"
+#include "src/install/package_extractor.h"
+#include "src/install/package_installer.h"
 #include "tests/src/support/full_disk.h"
 #include "tests/src/support/package_builder.h"
 

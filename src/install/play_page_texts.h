@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "src/game_files.h"
+#include "src/install/game_files.h"
 
 namespace pugil {
 
