@@ -19,6 +19,7 @@ class NameListTest : public TextTest {
   void SetUp() override {
     TextTest::SetUp();
     PutU32(kMapAllocator, kTaggedHook);
+    PutU32(tl::kNameListAllocator, kTaggedHook);
     uint32_t next = 0x44000000u;
     Stub(addr::EngineAlloc_Thunk, [next](vela::PPCContext& c, uint8_t*) mutable {
       c.r3.u64 = next;
@@ -61,6 +62,7 @@ class NameListTest : public TextTest {
 
 TEST_F(NameListTest, TheMapKeepsUnsignedKeyOrder) {
   Init(4);
+  ASSERT_EQ(CallsTo(kTaggedHook).size(), 1u);
   EXPECT_EQ(CallsTo(kTaggedHook).back().r3(), 32u);
   EXPECT_EQ(CallsTo(kTaggedHook).back().r4(), 0x1234u);
   EXPECT_EQ(tl::SortedMap_Get(base(), kMap, 5, 77), 77u) << "empty";
@@ -103,6 +105,8 @@ TEST_F(NameListTest, NamesAreReadInFileOrderAndIndexedByHash) {
     EXPECT_EQ(tl::SortedMap_Get(base(), index, Crc(EntryName(i)), 0), entry);
     EXPECT_EQ(U32(entry + 0x48), Crc(EntryName(i)));
   }
+  ASSERT_FALSE(CallsTo(addr::EngineAlloc_Thunk).empty());
+  ASSERT_FALSE(CallsTo(kTaggedHook).empty());
   EXPECT_EQ(CallsTo(addr::EngineAlloc_Thunk)[0].r3(), 4u * 76u) << "one more than the names: the empty line counts";
   EXPECT_EQ(CallsTo(kTaggedHook).back().r4(), tl::kNameListTag);
   ASSERT_EQ(CallsTo(addr::Mem_Free).size(), 1u);
