@@ -100,7 +100,9 @@ void TextMarkup_Compile(Caller& call, uint8_t* base, uint32_t text, uint32_t seg
       const uint32_t name = vela::Load32(base, tag + kTagName);
       const uint32_t length = Length(base, name);
       if (!StartsWith(base, read, name, length)) continue;
-      read += length + vela::Load32(base, tag + kTagSkip);
+      read += length;
+      // The separator is skipped only up to the text's end: a tag cut off there never reads the next text.
+      for (uint32_t k = vela::Load32(base, tag + kTagSkip); k > 0 && Byte(base, read) != 0; --k) ++read;
       const uint32_t written = call.At(vela::Load32(base, tag + kTagHandler), {segment, read, write});
       vela::Store32(base, segment + kSegmentId, vela::Load32(base, tag + kTagId));
       vela::Store32(base, segment + kSegmentOffset, write - text);
@@ -112,6 +114,9 @@ void TextMarkup_Compile(Caller& call, uint8_t* base, uint32_t text, uint32_t seg
       } else {
         vela::Store8(base, write++, 0x01);
       }
+      // A hash token found past the tag's first ']' leaves its bytes beyond the read position: reading goes on
+      // after them, so the write position never passes the read position (and the text's end).
+      if (write > read) read = write;
       break;
     }
     // A name the table does not hold: the bracket is dropped and the name stays as text.

@@ -114,6 +114,32 @@ TEST_F(MarkupTest, ATagTooShortForItsHashWritesNoHash) {
   EXPECT_EQ(segments[0][2], Crc("q"));
 }
 
+TEST_F(MarkupTest, ACutOffTagNeverReadsPastItsText) {
+  std::vector<std::vector<uint32_t>> segments;
+  // The separator of a tag at the text's very end is not skipped past the end into what follows it.
+  PutString(kText + 6, "[X]");
+  EXPECT_EQ(Compile("a[COL", segments), B("a\x01"));
+  EXPECT_EQ(segments.size(), 2u);
+  // A hash token found past the tag's first ']': reading goes on after the hash bytes, never behind the
+  // writing (which would copy the text over its own end).
+  PutU32(tl::kMarkupTags, Text("B"));
+  PutU32(tl::kMarkupTags + tl::kTagSkip, 0);
+  PutU32(tl::kMarkupTags + 8, kHandlers + 0x20);  // the HashCode2 handler under a one-letter name
+  // The hash of "cdc" holds the byte ']' where reading resumes after the tag's name.
+  const uint32_t h = Crc("cdc");
+  ASSERT_EQ((h >> 16) & 0xFF, uint32_t(']'));
+  PutString(kText, "[Bcdc");
+  PutBytes(kText + 6, {0xEE, 0xEE, 0xEE, 0xEE});
+  const auto snapshot = Snapshot();
+  guest::Caller call(ctx(), base(), addr::StringTable_LoadLanguage);
+  tl::TextMarkup_Compile(call, base(), kText, kSegments);
+  EXPECT_EQ(Bytes(kText, 6), (std::vector<uint8_t>{0x02, uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h), 0}));
+  EXPECT_EQ(U32(kSegments + 12), 0xFFFFFFFFu);
+  EXPECT_EQ(U32(kSegments + 16), 5u);
+  const auto changes = snapshot.ChangesOutside({{kText, 6}, {kSegments, 24}, {kStackTop - 0x1000, 0x1000}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+}
+
 TEST_F(MarkupTest, SegmentArraysCountTheBrackets) {
   guest::Caller call(ctx(), base(), addr::StringTable_LoadLanguage);
   PutString(kText, "plain text");
