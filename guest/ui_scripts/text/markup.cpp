@@ -2,6 +2,7 @@
 // handlers of the game's tag table, the line splitter of the table loaders, in-place text replacement and
 // the text word table.
 #include <cstdint>
+#include <string>
 
 #include "guest/console/crt_string/routines.h"
 #include "guest/core/call.h"
@@ -247,10 +248,12 @@ PPC_FUNC(Text_ReplaceAll) {
   Caller call(ctx, base, addr::Text_ReplaceAll);
   StackFrame<0x50> frame(ctx, base);
   const uint32_t text = ctx.r3.u32, searched = ctx.r4.u32, replacement = ctx.r5.u32;
-  // Each replacement that changes the text shortens it or uses up an occurrence: no more rounds than the text
-  // has bytes, also for a replacement that holds the searched text (which would otherwise never end).
-  const uint32_t rounds = text != 0 ? vela::GuestStrLen(base, text) + 1 : 0;
-  for (uint32_t i = 0; i < rounds && Text_ReplaceFirst(call, base, text, searched, replacement) != 0; ++i) {
+  // A replacement that holds the searched text would be found again at once, round after round for ever:
+  // that one is replaced once.
+  const bool endless = searched != 0 && vela::Load8(base, searched) != 0 && replacement != 0 &&
+                       vela::LoadCString(base, replacement).find(vela::LoadCString(base, searched)) != std::string::npos;
+  while (Text_ReplaceFirst(call, base, text, searched, replacement) != 0) {
+    if (endless) break;
   }
 }
 

@@ -185,6 +185,7 @@ TEST_F(MarkupTest, ReplacementsWorkInPlace) {
   EXPECT_EQ(replace_all("a--b--c", "--", "+"), "a+b+c");
   EXPECT_EQ(replace_all("abc", "x", "y"), "abc");
   EXPECT_EQ(replace_all("aaa", "a", "a"), "aaa") << "a replacement that holds the searched text ends";
+  EXPECT_EQ(replace_all("xaaabbby", "ab", "ba"), "xbbbaaay") << "as many rounds as it takes";
   guest::Caller call(ctx(), base(), addr::Text_ReplaceAll);
   PutString(kText, "xyz");
   EXPECT_EQ(tl::Text_ReplaceFirst(call, base(), kText, Text(""), Text("q")), 0u);

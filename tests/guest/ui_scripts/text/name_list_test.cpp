@@ -141,4 +141,13 @@ TEST_F(NameListTest, LineEndsCommasLongNamesAndFilesThatCannotBeRead) {
   EXPECT_NE(list, 0u);
 }
 
+TEST_F(NameListTest, WithoutBlocksForItsEntriesTheListStaysEmpty) {
+  Stub(addr::EngineAlloc_Thunk, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  EXPECT_EQ(Build("alpha\nbeta\n"), 0u);
+  EXPECT_EQ(U32(kList), 0u);
+  EXPECT_TRUE(CallsTo(kTaggedHook).empty()) << "no index is made";
+  ASSERT_EQ(CallsTo(addr::Mem_Free).size(), 1u) << "the file's text is given back";
+  EXPECT_EQ(CallsTo(addr::Mem_Free)[0].r3(), 0x45000000u);
+}
+
 }  // namespace
