@@ -282,7 +282,12 @@ TEST_F(DiskStepTest, ReadsAdvanceByWholeSectorsAndFailuresCount) {
     transferred_ = c.transferred;
     error_ = c.error;
     ClearCalls();
+    const auto snapshot = Snapshot();
     EXPECT_EQ(Step(), c.first);
+    const auto changes = snapshot.ChangesOutside(
+        {{kRequest, 32}, {kFile + 300, 24}, {kStackTop - 0x1000, 0x1000}});
+    EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+    EXPECT_EQ(Calls().size(), c.now ? 1u : 2u) << "the read, and the last error when it did not complete";
     EXPECT_EQ(U32(kRequest + 8), c.failures);
     EXPECT_EQ(U32(kRequest + 24), c.position);
     const auto read = CallsTo(addr::Console_ReadFile);

@@ -43,7 +43,12 @@ class SlotsTest : public GuestTest {
 };
 
 TEST_F(SlotsTest, PushingTheSameSlotTwiceAndPoppingBackToZero) {
+  const auto snapshot = Snapshot();
   Push(2);
+  const auto changes = snapshot.ChangesOutside({{as::kCurrentSlot, 4}, {as::kActiveSlotDepth, 4}, {kStackArray, 4},
+                                                {as::kCurrentResourceGroup, 4}, {kStackTop - 0x1000, 0x1000}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+  EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(Current(), 2);
   EXPECT_EQ(Group(), 0x4302u);
   PutU32(as::kCurrentResourceGroup, 0);

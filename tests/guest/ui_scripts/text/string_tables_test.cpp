@@ -62,8 +62,24 @@ TEST_F(StringTablesTest, KeysAreHashedLineByLineUnderTheAnnouncedCount) {
     SCOPED_TRACE(c.name);
     files_["menu.keys"] = c.file;
     PutU32(kTable + tl::kTableTexts, 0);
+    ClearCalls();
+    const auto snapshot = Snapshot();
     EXPECT_EQ(Run(addr::StringTable_LoadKeys, {kTable, 0, 0}), 0u);
     EXPECT_EQ(U32(kTable + tl::kTableCount), c.keys.size());
+    const uint32_t key_array = U32(kTable + tl::kTableKeys);
+    const auto changes = snapshot.ChangesOutside({{kTable + tl::kTableKeys, 8}, {kTable + tl::kTableHashSum, 4},
+                                                  {key_array, uint32_t(4 * c.keys.size())}, {kHeapStart, 0x100000},
+                                                  {kStackTop - 0x1000, 0x1000}});
+    EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+    // The calls: the file name, the file, its lines, the key array, the hashes, the buffer back.
+    std::vector<uint32_t> order = {addr::FormatString, addr::File_LoadTextUntagged, kPlainHook};
+    std::vector<uint32_t> seen;
+    for (const auto& call : Calls()) {
+      if (call.target != addr::HashName && call.target != kFreeHook) seen.push_back(call.target);
+    }
+    EXPECT_EQ(seen, order);
+    EXPECT_EQ(CallsTo(kFreeHook).size(), &c == &cases[0] ? 1u : 2u) << "the file buffer, and a key array loaded before";
+    EXPECT_EQ(CallsTo(addr::HashName).size(), std::min<size_t>(c.keys.size(), 3));
     const uint32_t keys = U32(kTable + tl::kTableKeys);
     uint32_t sum = 0;
     for (size_t i = 0; i < c.keys.size(); ++i) {
