@@ -1,6 +1,7 @@
 // Walking a loaded XML tree.
 #include "guest/engine/xml/xml_query.h"
 
+#include "guest/core/scan_format.h"
 #include "guest/core/stack_frame.h"
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_node.h"
@@ -70,79 +71,7 @@ uint32_t ElementAttribute(Caller& call, vela::PPCContext& ctx, uint8_t* base, ui
 }
 
 int32_t ScanIntegerField(uint8_t* base, uint32_t text, uint32_t format, uint32_t out) {
-  const auto in = [&](uint32_t i) { return vela::Load8(base, text + i); };
-  const auto fmt = [&](uint32_t i) { return vela::Load8(base, format + i); };
-  uint32_t t = 0, f = 0;
-  int32_t converted = 0;
-  bool out_used = false;
-  for (;;) {
-    const uint8_t c = fmt(f);
-    if (c == 0) return converted;
-    if (Xml_IsSpace(c)) {
-      while (Xml_IsSpace(fmt(f))) ++f;
-      while (Xml_IsSpace(in(t))) ++t;
-      continue;
-    }
-    if (c != '%' || fmt(f + 1) == '%') {
-      if (c == '%') ++f;
-      if (in(t) == 0) return converted == 0 ? -1 : converted;
-      if (in(t) != c) return converted;
-      ++t, ++f;
-      continue;
-    }
-    ++f;
-    uint32_t width = 0;
-    while (fmt(f) >= '0' && fmt(f) <= '9' && width < 1000) width = width * 10 + uint32_t(fmt(f++) - '0');
-    if (width == 0) width = 0xFFFFFFFFu;
-    uint32_t size = 4;
-    if (fmt(f) == 'h') {
-      size = 2, ++f;
-      if (fmt(f) == 'h') size = 1, ++f;
-    } else if (fmt(f) == 'l') {
-      ++f;
-    }
-    const uint8_t conversion = fmt(f++);
-    uint32_t radix = 0;
-    switch (conversion) {
-      case 'd': case 'u': radix = 10; break;
-      case 'x': case 'X': radix = 16; break;
-      case 'o': radix = 8; break;
-      case 'i': radix = 0; break;
-      default: return converted;  // a conversion the reader never asks for
-    }
-    if (out_used) return converted;  // no address for a second field
-    while (Xml_IsSpace(in(t))) ++t;
-    if (in(t) == 0) return converted == 0 ? -1 : converted;
-    uint32_t used = 0;
-    const auto more = [&] { return used < width; };
-    bool negative = false;
-    if (more() && (in(t) == '-' || in(t) == '+')) negative = in(t) == '-', ++t, ++used;
-    const auto digit = [](uint8_t b) -> int {
-      if (b >= '0' && b <= '9') return b - '0';
-      if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-      if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-      return 99;
-    };
-    bool any = false;
-    if (more() && in(t) == '0' && (radix == 0 || radix == 16)) {
-      ++t, ++used, any = true;
-      if (more() && (in(t) == 'x' || in(t) == 'X') && digit(in(t + 1)) < 16) ++t, ++used, radix = 16;
-      else if (radix == 0) radix = 8;
-    }
-    if (radix == 0) radix = 10;
-    uint32_t value = 0;  // as the console's runtime does, the value wraps at 32 bits
-    while (more() && digit(in(t)) < int(radix)) {
-      value = value * radix + uint32_t(digit(in(t)));
-      ++t, ++used, any = true;
-    }
-    if (!any) return converted;
-    if (negative) value = 0u - value;
-    if (size == 4) vela::Store32(base, out, value);
-    else if (size == 2) vela::Store16(base, out, uint16_t(value));
-    else vela::Store8(base, out, uint8_t(value));
-    out_used = true;
-    ++converted;
-  }
+  return ScanFormat(base, text, format, {out});
 }
 
 uint32_t XmlAttribute_QueryInt(uint8_t* base, uint32_t attribute, uint32_t out) {
