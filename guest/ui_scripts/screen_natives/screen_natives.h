@@ -1,10 +1,12 @@
-// The screen stack of the UI root and the natives on its screens, lists, grids and animations.
+// The screen stack of the UI root and the natives on its screens, lists, grids
+// and animations.
 //
-// The UI root (its address in the word kUiRootPtr) keeps its ScreenStack at word +136: the maps of
-// animations, screens, value tables and keyed tables, sixteen entries for the open screens (entry 0 at the
-// bottom) and their count. A screen is a UI element with an id word, a name, a flag word, four list slots
-// and a handle word. A ScreenList keeps rows of cells, each cell {element, value}, and a selected row and
-// column.
+// The UI root (its address in the word kUiRootPtr) keeps its ScreenStack at
+// word +136: the maps of animations, screens, value tables and keyed tables,
+// sixteen entries for the open screens (entry 0 at the bottom) and their count.
+// A screen is a UI element with an id word, a name, a flag word, four list
+// slots and a handle word. A ScreenList keeps rows of cells, each cell
+// {element, value}, and a selected row and column.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +23,9 @@ namespace guest::screen_natives {
 inline constexpr uint32_t kUiRootPtr = 0x847FAF4Cu;
 inline constexpr uint32_t kZeroFloat = 0x82000AA0u;
 inline constexpr uint32_t kOneFloat = 0x82000A30u;
-// The debug prints of these routines pass the game's own messages; where a message's place in the game's
-// data is not known yet, the print gets the game's empty text.
+// The debug prints of these routines pass the game's own messages; where a
+// message's place in the game's data is not known yet, the print gets the
+// game's empty text.
 inline constexpr uint32_t kUnplacedMessage = 0x8200354Bu;
 
 // ScreenStack fields.
@@ -33,8 +36,9 @@ inline constexpr int32_t kCapacity = 16;
 inline constexpr uint32_t kElementId = 16, kElementKind = 20, kElementName = 28, kElementFlags = 112;
 inline constexpr uint32_t kScreenLists = 376, kScreenListSlots = 4;
 inline constexpr uint32_t kFlagBit0 = 0x1, kFlagBit1 = 0x2;
-// ScreenList fields: the rows array ({count, row...}; a row is {count, cell...}; a cell is {element, value}),
-// the column count and the selected row and column.
+// ScreenList fields: the rows array ({count, row...}; a row is {count,
+// cell...}; a cell is {element, value}), the column count and the selected row
+// and column.
 inline constexpr uint32_t kListRows = 4, kListColumns = 8, kListRow = 12, kListColumn = 16;
 inline constexpr uint32_t kCellElement = 0, kCellValue = 4;
 // UIAnimation: six track slots from +8.
@@ -43,46 +47,51 @@ inline constexpr int32_t kAnimationTrackSlots = 6;
 // Element mode bytes.
 inline constexpr uint32_t kModeByteA = 278, kModeByteB = 279;
 
-// The calls of routines whose own address is not known yet are made as from this address.
+// The calls of routines whose own address is not known yet are made as from
+// this address.
 using file_layer::kUnplacedRoutine;
 
-// The debug prints with a message of the game's data (r3) and its arguments (from r4).
+// The debug prints with a message of the game's data (r3) and its arguments
+// (from r4).
 template <typename... Words>
-void LogA(Caller& call, uint32_t message, Words... args) {
+void LogA(Caller &call, uint32_t message, Words... args) {
   call(addr::DebugLogPrintA, {uint64_t(GA(message)), uint64_t(args)...});
 }
 template <typename... Words>
-void LogChannel(Caller& call, uint32_t message, Words... args) {
+void LogChannel(Caller &call, uint32_t message, Words... args) {
   call(addr::DebugLogChannelPrint, {uint64_t(GA(message)), uint64_t(args)...});
 }
 
-// The screen stack of the root in the word kUiRootPtr (word +136 of the root), or 0.
-uint32_t RootStack(Caller& call, const uint8_t* base);
-inline int32_t StackCount(const uint8_t* base, uint32_t stack) { return vela::LoadS32(base, stack + kCount); }
-inline uint32_t StackEntry(const uint8_t* base, uint32_t stack, int32_t i) {
+// The screen stack of the root in the word kUiRootPtr (word +136 of the root),
+// or 0.
+uint32_t RootStack(Caller &call, const uint8_t *base);
+inline int32_t StackCount(const uint8_t *base, uint32_t stack) { return vela::LoadS32(base, stack + kCount); }
+inline uint32_t StackEntry(const uint8_t *base, uint32_t stack, int32_t i) {
   return vela::Load32(base, stack + kEntries + 4u * uint32_t(i));
 }
 
 // The engines of the routines below, on the calling routine's Caller.
-uint32_t TopScreen(Caller& call, const uint8_t* base);
-uint32_t FindScreen(Caller& call, const uint8_t* base, uint32_t id);
-uint32_t TopScreenIdIs(Caller& call, const uint8_t* base, uint32_t id);
-uint32_t StackContains(Caller& call, const uint8_t* base, uint32_t id);
-void PopTopScreen(Caller& call, const uint8_t* base);
-uint32_t ListCellAt(Caller& call, const uint8_t* base, uint32_t list, uint32_t row, uint32_t column);
-uint32_t ListSelectedElement(Caller& call, const uint8_t* base, uint32_t list, uint32_t row, uint32_t column);
-uint32_t FindAnimation(Caller& call, const uint8_t* base, uint32_t id);
-uint32_t AnimationTrackSlot(Caller& call, const uint8_t* base, uint32_t animation, int32_t slot);
-uint32_t FindAnimationTrack(Caller& call, const uint8_t* base, uint32_t id, int32_t slot);
-uint32_t AnimationKey(Caller& call, const uint8_t* base, uint32_t id, int32_t slot, int32_t index);
-// The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1 is the last key.
+uint32_t TopScreen(Caller &call, const uint8_t *base);
+uint32_t FindScreen(Caller &call, const uint8_t *base, uint32_t id);
+uint32_t TopScreenIdIs(Caller &call, const uint8_t *base, uint32_t id);
+uint32_t StackContains(Caller &call, const uint8_t *base, uint32_t id);
+void PopTopScreen(Caller &call, const uint8_t *base);
+uint32_t ListCellAt(Caller &call, const uint8_t *base, uint32_t list, uint32_t row, uint32_t column);
+uint32_t ListSelectedElement(Caller &call, const uint8_t *base, uint32_t list, uint32_t row, uint32_t column);
+uint32_t FindAnimation(Caller &call, const uint8_t *base, uint32_t id);
+uint32_t AnimationTrackSlot(Caller &call, const uint8_t *base, uint32_t animation, int32_t slot);
+uint32_t FindAnimationTrack(Caller &call, const uint8_t *base, uint32_t id, int32_t slot);
+uint32_t AnimationKey(Caller &call, const uint8_t *base, uint32_t id, int32_t slot, int32_t index);
+// The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1
+// is the last key.
 int32_t WrapKeyIndex(int32_t index, int32_t n);
 
 }  // namespace guest::screen_natives
 
 namespace guest {
 
-// Routines of the screen stack and the screen natives whose addresses are not known yet.
+// Routines of the screen stack and the screen natives whose addresses are not
+// known yet.
 PPC_FUNC(ScreenStack_GetTop);
 PPC_FUNC(ScreenStack_FindScreen);
 PPC_FUNC(TopScreen_IdIs);
@@ -92,6 +101,29 @@ PPC_FUNC(Screen_SetFlagBit1);
 PPC_FUNC(TopScreen_ClearHandle);
 PPC_FUNC(ScreenStack_CloseAll);
 PPC_FUNC(ScreenStack_SetScreensActive);
+PPC_FUNC(TopScreen_FirstListSelectedRow);
+PPC_FUNC(TopScreen_FirstListSelectedColumn);
+PPC_FUNC(TopScreen_FirstListRowCount);
+PPC_FUNC(TopScreen_FirstListRowLength);
+PPC_FUNC(TopScreen_FirstListWord36);
+PPC_FUNC(TopScreen_SelectInFirstListBoth);
+PPC_FUNC(TopScreen_SetFirstListWord36);
+PPC_FUNC(TopScreen_SetFirstListValueAt);
+PPC_FUNC(TopScreen_SetFirstListValue);
+PPC_FUNC(TopScreen_FillFirstListValues);
+PPC_FUNC(TopScreen_SetListFlags);
+PPC_FUNC(TopScreen_SetListsEnabled);
+PPC_FUNC(TopScreen_LoadListValueBytes);
+PPC_FUNC(TopScreen_ListSelectedIndex);
+PPC_FUNC(TopScreen_ListWord36);
+PPC_FUNC(TopScreen_ListRowOfElement);
+PPC_FUNC(TopScreen_ListColumnOfElement);
+PPC_FUNC(TopScreen_SelectInList);
+PPC_FUNC(TopScreen_SelectInListBoth);
+PPC_FUNC(TopScreen_SetListWord36);
+PPC_FUNC(TopScreen_SetListEnabled);
+PPC_FUNC(TopScreen_SetListValueAt);
+PPC_FUNC(TopScreen_LoadOneListValueBytes);
 PPC_FUNC(ScreenList_CellAt);
 PPC_FUNC(ScreenList_SelectedElement);
 PPC_FUNC(UIAnimation_Find);

@@ -1,5 +1,6 @@
-// The screen natives' tests: a UI root whose screen stack holds synthetic screens, the engine's own push, pop
-// and stack walks over it, and recording stubs for the debug prints, the screen map and the element tree.
+// The screen natives' tests: a UI root whose screen stack holds synthetic
+// screens, the engine's own push, pop and stack walks over it, and recording
+// stubs for the debug prints, the screen map and the element tree.
 #pragma once
 
 #include <cstdint>
@@ -41,17 +42,17 @@ class ScreenNativesTest : public pugil::testing::GuestTest {
     PutU32(kRoot + 136, kStack);
     PutU32(0x8480BD30u, kInputObject);
     for (const uint32_t printer : {addr::DebugLogPrintA, addr::DebugLogChannelPrint}) Stub(printer);
-    Stub(addr::FormatIntTemp, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kIntText; });
+    Stub(addr::FormatIntTemp, [](vela::PPCContext &c, uint8_t *) { c.r3.u64 = kIntText; });
     // The screen map: every screen the test made, open or not.
-    Stub(addr::UIScript_LookupOrWarnD, [this](vela::PPCContext& c, uint8_t*) {
+    Stub(addr::UIScript_LookupOrWarnD, [this](vela::PPCContext &c, uint8_t *) {
       EXPECT_EQ(c.r3.u32, kStack);
       const auto it = screens_.find(c.r4.u32);
       c.r3.u64 = it == screens_.end() ? 0 : it->second;
     });
-    for (const uint32_t a : {addr::UIElement_BroadcastToTree, addr::UIElement_HandleEvent, addr::UIElement_SendEvent,
-                             addr::UIObject_ResetWord396, addr::UIObject_SetFlagAdjust136,
-                             addr::UIElement_ForEachDescendant, addr::UIList_Reset, addr::UIScreen_Activate,
-                             addr::UIInput_SetFloat112}) {
+    for (const uint32_t a :
+         {addr::UIElement_BroadcastToTree, addr::UIElement_HandleEvent, addr::UIElement_SendEvent,
+          addr::UIObject_ResetWord396, addr::UIObject_SetFlagAdjust136, addr::UIElement_ForEachDescendant,
+          addr::UIList_Reset, addr::UIScreen_Activate, addr::UIInput_SetFloat112}) {
       Stub(a);
     }
   }
@@ -74,26 +75,25 @@ class ScreenNativesTest : public pugil::testing::GuestTest {
   int32_t Count() const { return int32_t(U32(kStack + sn::kCount)); }
   std::vector<uint32_t> Entries() const {
     std::vector<uint32_t> out;
-    for (int32_t i = 0; i < Count() && i < sn::kCapacity; ++i) out.push_back(U32(kStack + sn::kEntries + 4 * uint32_t(i)));
+    for (int32_t i = 0; i < Count() && i < sn::kCapacity; ++i)
+      out.push_back(U32(kStack + sn::kEntries + 4 * uint32_t(i)));
     return out;
   }
-  size_t Logs() const {
-    return CallsTo(addr::DebugLogPrintA).size() + CallsTo(addr::DebugLogChannelPrint).size();
-  }
+  size_t Logs() const { return CallsTo(addr::DebugLogPrintA).size() + CallsTo(addr::DebugLogChannelPrint).size(); }
   // The r3 of every call to a routine, in order.
   std::vector<uint32_t> FirstArguments(uint32_t target) const {
     std::vector<uint32_t> out;
-    for (const auto& call : CallsTo(target)) out.push_back(call.r3());
+    for (const auto &call : CallsTo(target)) out.push_back(call.r3());
     return out;
   }
   // Runs a routine with integer arguments from r3.
-  void RunWith(vela::PPCFunc* fn, std::initializer_list<uint32_t> args) {
+  void RunWith(vela::PPCFunc *fn, std::initializer_list<uint32_t> args) {
     int r = 3;
     for (const uint32_t a : args) ctx().gpr(r++).u64 = a;
     Run(fn);
   }
   // Nothing but the routines' own stack frames written.
-  std::vector<pugil::testing::ByteChange> WrittenBeyondStack(const pugil::testing::MemorySnapshot& before) const {
+  std::vector<pugil::testing::ByteChange> WrittenBeyondStack(const pugil::testing::MemorySnapshot &before) const {
     return before.ChangesOutside({{kStackTop - kStackSize, kStackSize}});
   }
 
