@@ -19,7 +19,7 @@ constexpr uint32_t kFirstRow = 400, kFirstColumn = 404, kCursorElement = 496;
 constexpr uint32_t kGraphicWord = 388;
 // The cursor element's colour floats and flag bits.
 constexpr uint32_t kCursorColour = 368;
-constexpr uint32_t kCursorShown = 0x2, kCursorUpdate = 0x10, kColourChanged = 0x20;
+constexpr uint32_t kCursorShown = 0x2, kCursorUpdate = 0x10;
 
 int32_t Field(const uint8_t* base, uint32_t grid, uint32_t offset) { return vela::LoadS32(base, grid + offset); }
 int32_t CellCount(const uint8_t* base, uint32_t grid) {

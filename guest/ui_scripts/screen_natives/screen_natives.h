@@ -36,6 +36,8 @@ inline constexpr int32_t kCapacity = 16;
 inline constexpr uint32_t kElementId = 16, kElementKind = 20, kElementName = 28, kElementFlags = 112;
 inline constexpr uint32_t kScreenLists = 376, kScreenListSlots = 4;
 inline constexpr uint32_t kFlagBit0 = 0x1, kFlagBit1 = 0x2;
+// The change bits of the flag word: the transform and the colour are computed again.
+inline constexpr uint32_t kTransformChanged = 0x18, kColourChanged = 0x20;
 // ScreenList fields: the rows array ({count, row...}; a row is {count,
 // cell...}; a cell is {element, value}), the column count and the selected row
 // and column.
@@ -146,6 +148,35 @@ PPC_FUNC(UIGridNative_MoveRowForward);
 PPC_FUNC(UIGridNative_MoveColumnBack);
 PPC_FUNC(UIGridNative_MoveColumnForward);
 PPC_FUNC(UIGridNative_ActivateCursorCell);
+PPC_FUNC(UIElement_SetPositionFrom);
+PPC_FUNC(UIElement_SetPosition);
+PPC_FUNC(UIElement_MovePosition);
+PPC_FUNC(UIElement_SetPositionX);
+PPC_FUNC(UIElement_SetPositionY);
+PPC_FUNC(UIElement_SetPositionZ);
+PPC_FUNC(UIElement_GetPositionX);
+PPC_FUNC(UIElement_GetPositionY);
+PPC_FUNC(UIElement_GetPositionZ);
+PPC_FUNC(UIElement_SetScaleFrom);
+PPC_FUNC(UIElement_SetScale);
+PPC_FUNC(UIElement_MoveScale);
+PPC_FUNC(UIElement_SetScaleX);
+PPC_FUNC(UIElement_SetScaleY);
+PPC_FUNC(UIElement_SetScaleZ);
+PPC_FUNC(UIElement_SetRotationFrom);
+PPC_FUNC(UIElement_SetRotation);
+PPC_FUNC(UIElement_SetColorFrom);
+PPC_FUNC(UIElement_SetColor);
+PPC_FUNC(UIElement_SetColorBytes);
+PPC_FUNC(UIElement_SetColorR);
+PPC_FUNC(UIElement_SetColorG);
+PPC_FUNC(UIElement_SetColorB);
+PPC_FUNC(UIElement_SetColorA);
+PPC_FUNC(UIElement_GetColorR);
+PPC_FUNC(UIElement_GetColorG);
+PPC_FUNC(UIElement_GetColorB);
+PPC_FUNC(UIElement_GetColorA);
+PPC_FUNC(UIElement_GetPositionAddress);
 PPC_FUNC(ScreenList_CellAt);
 PPC_FUNC(ScreenList_SelectedElement);
 PPC_FUNC(UIAnimation_Find);
