@@ -84,6 +84,8 @@ uint32_t FindAnimation(Caller &call, const uint8_t *base, uint32_t id);
 uint32_t AnimationTrackSlot(Caller &call, const uint8_t *base, uint32_t animation, int32_t slot);
 uint32_t FindAnimationTrack(Caller &call, const uint8_t *base, uint32_t id, int32_t slot);
 uint32_t AnimationKey(Caller &call, const uint8_t *base, uint32_t id, int32_t slot, int32_t index);
+// A key's value from the 16 bytes at the source (its address rounded down to 16); the key's word +36 is cleared.
+void StoreKeyVector(uint8_t *base, uint32_t key, uint32_t source);
 // The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1
 // is the last key.
 int32_t WrapKeyIndex(int32_t index, int32_t n);
@@ -195,6 +197,27 @@ PPC_FUNC(UISliderNative_SetExtra);
 PPC_FUNC(UISliderNative_SetExtraInt);
 PPC_FUNC(UISliderNative_GetExtra);
 PPC_FUNC(UISliderNative_GetExtraInt);
+PPC_FUNC(AnimKey_SetPositionX);
+PPC_FUNC(AnimKey_SetPositionY);
+PPC_FUNC(AnimKey_SetPositionZ);
+PPC_FUNC(AnimKey_SetPositionXYZ);
+PPC_FUNC(AnimKey_SetPosition);
+PPC_FUNC(AnimKey_SetScaleX);
+PPC_FUNC(AnimKey_SetScaleY);
+PPC_FUNC(AnimKey_SetScaleZ);
+PPC_FUNC(AnimKey_SetScaleXYZ);
+PPC_FUNC(AnimKey_SetScale);
+PPC_FUNC(AnimKey_SetColorR);
+PPC_FUNC(AnimKey_SetColorG);
+PPC_FUNC(AnimKey_SetColorB);
+PPC_FUNC(AnimKey_SetColorA);
+PPC_FUNC(AnimKey_SetColorRGBA);
+PPC_FUNC(AnimKey_SetRotationX);
+PPC_FUNC(AnimKey_SetRotationY);
+PPC_FUNC(AnimKey_SetRotationZ);
+PPC_FUNC(AnimKey_SetRotationXYZ);
+PPC_FUNC(AnimKey_SetRotation);
+PPC_FUNC(ScriptValue_SetVector);
 PPC_FUNC(ScreenList_CellAt);
 PPC_FUNC(ScreenList_SelectedElement);
 PPC_FUNC(UIAnimation_Find);
