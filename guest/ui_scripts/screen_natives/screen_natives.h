@@ -86,6 +86,8 @@ uint32_t FindAnimationTrack(Caller &call, const uint8_t *base, uint32_t id, int3
 uint32_t AnimationKey(Caller &call, const uint8_t *base, uint32_t id, int32_t slot, int32_t index);
 // A key's value from the 16 bytes at the source (its address rounded down to 16); the key's word +36 is cleared.
 void StoreKeyVector(uint8_t *base, uint32_t key, uint32_t source);
+// A random integer from lo to hi inclusive (hi below lo counts as lo) from the game's generator.
+uint32_t RandomIntBetween(Caller &call, int32_t lo, int32_t hi);
 // The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1
 // is the last key.
 int32_t WrapKeyIndex(int32_t index, int32_t n);
@@ -218,6 +220,16 @@ PPC_FUNC(AnimKey_SetRotationZ);
 PPC_FUNC(AnimKey_SetRotationXYZ);
 PPC_FUNC(AnimKey_SetRotation);
 PPC_FUNC(ScriptValue_SetVector);
+PPC_FUNC(ValueTable_GetEntry);
+PPC_FUNC(ValueTable_Count);
+PPC_FUNC(KeyedTable_GetValueAt);
+PPC_FUNC(ScriptValue_GetTableEntry);
+PPC_FUNC(Random_IntBetween);
+PPC_FUNC(KeyedTable_TriggerByKey);
+PPC_FUNC(KeyedTable_TriggerByKeyMode2);
+PPC_FUNC(KeyedTable_TriggerRandom);
+PPC_FUNC(KeyedTable_TriggerRandomMode2);
+PPC_FUNC(TopScreen_TriggerKeyedEntry);
 PPC_FUNC(ScreenList_CellAt);
 PPC_FUNC(ScreenList_SelectedElement);
 PPC_FUNC(UIAnimation_Find);
