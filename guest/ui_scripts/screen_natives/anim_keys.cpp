@@ -1,6 +1,6 @@
-// The script natives that rewrite the value of one key of a named animation's position, scale, colour or
-// rotation track: one lane, three lanes, four lanes or a whole vector. One engine for the family: each member
-// is a track slot and a kind of write.
+// The script natives that rewrite the value of one key of a named animation's position, scale, colour or rotation
+// track: one lane, three lanes, four lanes or a whole vector. One engine for the family: each member is a track slot
+// and a kind of write.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
@@ -114,8 +114,7 @@ ANIM_KEY_NATIVE(AnimKey_SetRotationXYZ, 3, sn::KeyWrite::Three)
 ANIM_KEY_NATIVE(AnimKey_SetRotation, 3, sn::KeyWrite::Vector)
 #undef ANIM_KEY_NATIVE
 
-// ScriptValue_SetVector(key, source): the key's value from the 16 bytes at the source; the key's word +36 is
-// cleared.
+// ScriptValue_SetVector(key, source): the key's value from the 16 bytes at the source; the key's word +36 is cleared.
 PPC_FUNC(ScriptValue_SetVector) { sn::StoreKeyVector(base, ctx.r3.u32, ctx.r4.u32); }
 
 }  // namespace guest

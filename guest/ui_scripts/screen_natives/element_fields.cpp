@@ -1,5 +1,5 @@
-// The element natives of the table-bound elements (kind 3, sub-kind 1) and the small accessors of an
-// element's show flag and of three of its fields.
+// The element natives of the table-bound elements (kind 3, sub-kind 1) and the small accessors of an element's show
+// flag and of three of its fields.
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
 #include "guest/ui_scripts/screen_natives/screen_natives.h"
@@ -16,8 +16,8 @@ constexpr uint32_t kFloat412 = 412, kFloat416 = 416, kWord420 = 420;
 constexpr uint32_t kShownBit = 0x2;
 constexpr uint32_t kUiScriptDispatcherPtr = 0x8480BD80u;
 
-// The kind test of the table-bound natives: another kind and another sub-kind are logged, each with the
-// element's name, and the native does nothing.
+// The kind test of the table-bound natives: another kind and another sub-kind are logged, each with the element's name,
+// and the native does nothing.
 bool IsTableBound(Caller& call, const uint8_t* base, uint32_t element) {
   if (vela::Load32(base, element + kElementKind) != kHostKind) {
     LogChannel(call, kUnplacedMessage, element + kElementName);
@@ -47,8 +47,7 @@ PPC_FUNC(UIBoundNative_SetSource) {
   vela::Store32(base, element + sn::kSource, table);
 }
 
-// UIBoundNative_SendToSource(element, event): the script runtime's event hooks, with the source as both
-// objects.
+// UIBoundNative_SendToSource(element, event): the script runtime's event hooks, with the source as both objects.
 PPC_FUNC(UIBoundNative_SendToSource) {
   const uint32_t element = ctx.r3.u32, event = ctx.r4.u32;
   StackFrame<0x60> frame(ctx, base, 0);

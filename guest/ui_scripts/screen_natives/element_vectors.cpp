@@ -1,6 +1,6 @@
-// The script natives on an element's four vectors, position, scale, colour and rotation: set a whole vector
-// from memory or from floats, add to it, set or read one lane. One engine for the family: each member is a
-// vector, a lane and what it does; every write raises the element's transform or colour change bits.
+// The script natives on an element's four vectors, position, scale, colour and rotation: set a whole vector from memory
+// or from floats, add to it, set or read one lane. One engine for the family: each member is a vector, a lane and what
+// it does; every write raises the element's transform or colour change bits.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
@@ -21,8 +21,8 @@ void MarkChanged(uint8_t* base, uint32_t element, uint32_t vector) {
   vela::Store32(base, element + kElementFlags, vela::Load32(base, element + kElementFlags) | ChangeBits(vector));
 }
 
-// The whole vector from the 16 bytes at the source (its address rounded down to a multiple of 16); a null
-// source is logged and changes nothing.
+// The whole vector from the 16 bytes at the source (its address rounded down to a multiple of 16); a null source is
+// logged and changes nothing.
 void CopyVectorFrom(Caller& call, uint8_t* base, uint32_t element, uint32_t vector, uint32_t source) {
   if (source == 0) {
     LogA(call, kUnplacedMessage);
@@ -62,8 +62,8 @@ void RunVectorNative(vela::PPCContext& ctx, uint8_t* base, const VectorNative& n
     default:
       break;
   }
-  // The setters of a whole vector go through the copy from memory, from a local vector for the float and
-  // byte forms; the three-float forms keep the vector's fourth lane.
+  // The setters of a whole vector go through the copy from memory, from a local vector for the float and byte forms;
+  // the three-float forms keep the vector's fourth lane.
   const uint32_t source = native.op == Op::From ? ctx.r4.u32 : 0;
   const uint32_t bytes[] = {ctx.r4.u32, ctx.r5.u32, ctx.r6.u32, ctx.r7.u32};
   StackFrame<0x60> frame(ctx, base, 16);

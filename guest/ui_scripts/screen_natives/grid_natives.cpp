@@ -1,6 +1,6 @@
-// The script natives on grid elements (kind 5): the cursor and the counts, the cells' texts, colours,
-// handlers and flags, the cursor element, and the moves and activation. Every member checks that its first
-// argument is a grid and then does its own arithmetic or hands the grid to one grid operation.
+// The script natives on grid elements (kind 5): the cursor and the counts, the cells' texts, colours, handlers and
+// flags, the cursor element, and the moves and activation. Every member checks that its first argument is a grid and
+// then does its own arithmetic or hands the grid to one grid operation.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
@@ -38,8 +38,8 @@ int32_t FlatCursor(const uint8_t* base, uint32_t grid, uint32_t row_field, uint3
   return WrapAdd(WrapMul(row, columns), column);
 }
 
-// The grid check: a null element yields 0 (logged only where the member asks), another kind is logged with
-// its name (or without it) and yields 0.
+// The grid check: a null element yields 0 (logged only where the member asks), another kind is logged with its name (or
+// without it) and yields 0.
 enum class NullLog { Quiet, Logged };
 enum class KindLog { WithName, WithoutName };
 bool IsGrid(Caller& call, const uint8_t* base, uint32_t grid, NullLog null_log, KindLog kind_log) {
@@ -168,8 +168,8 @@ int32_t SelectIndex(Caller& call, vela::PPCContext&, uint8_t*, uint32_t grid, Wo
   return 0;
 }
 
-// The cell at a row and column, its first child of a kind and that child's word: these two members test no
-// kind, only a null grid.
+// The cell at a row and column, its first child of a kind and that child's word: these two members test no kind, only a
+// null grid.
 void CellChildWord(vela::PPCContext& ctx, uint8_t* base, uint32_t kind) {
   const uint32_t grid = ctx.r3.u32, row = ctx.r4.u32, column = ctx.r5.u32;
   StackFrame<0x60> frame(ctx, base, 0);

@@ -1,6 +1,5 @@
-// A grid's cursor moved to a flat cell index, with the grid scrolled so that
-// the cell shows: the cursor stands centred, against an edge or at the cell's
-// own place when everything fits.
+// A grid's cursor moved to a flat cell index, with the grid scrolled so that the cell shows: the cursor stands centred,
+// against an edge or at the cell's own place when everything fits.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
@@ -19,9 +18,8 @@ constexpr uint32_t kResetScroll = 0x00800000u;
 // The grid's operation that takes the selection over.
 constexpr uint32_t kSelectedSlot = 5;
 
-// Where the cursor stands along one axis: {scroll offset, cursor} for the cell
-// at `at` of `total`, with `visible` places, `flagged` of the lines holding a
-// flagged cell and centring asked for or not.
+// Where the cursor stands along one axis: {scroll offset, cursor} for the cell at `at` of `total`, with `visible`
+// places, `flagged` of the lines holding a flagged cell and centring asked for or not.
 struct Placement {
   int32_t offset;
   int32_t cursor;
@@ -36,8 +34,7 @@ Placement Place(bool centred, int32_t at, int32_t total, int32_t visible, int32_
   return {WrapSub(visible, 1), WrapSub(visible, 1)};
 }
 
-// The first visible line once the cursor stands at `offset` places into the
-// window, wrapped once.
+// The first visible line once the cursor stands at `offset` places into the window, wrapped once.
 int32_t FirstVisible(int32_t at, int32_t offset, int32_t total) {
   const int32_t first = WrapSub(at, offset);
   return first < 0 ? WrapAdd(first, total) : first;
@@ -47,8 +44,8 @@ int32_t FirstVisible(int32_t at, int32_t offset, int32_t total) {
 
 namespace gsd = grid_select_detail;
 
-// UIGrid_SelectIndex(grid, index): always 0. A grid without columns has no cell
-// to select: the row and column are taken as 0 rather than divided by zero.
+// UIGrid_SelectIndex(grid, index): always 0. A grid without columns has no cell to select: the row and column are taken
+// as 0 rather than divided by zero.
 PPC_FUNC(UIGrid_SelectIndex) {
   const uint32_t grid = ctx.r3.u32;
   const int32_t index = ctx.r4.s32;

@@ -1,6 +1,6 @@
-// The script natives on the screen sets' named tables: value tables (a list of words) and keyed tables (key
-// and value pairs), found by the hash of their names in the maps of the UI root's screen stack; reading them,
-// and handing the value of an entry picked by key or at random on to a trigger.
+// The script natives on the screen sets' named tables: value tables (a list of words) and keyed tables (key and value
+// pairs), found by the hash of their names in the maps of the UI root's screen stack; reading them, and handing the
+// value of an entry picked by key or at random on to a trigger.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
@@ -15,8 +15,8 @@ namespace {
 constexpr uint32_t kTableEntries = 4, kEntryValue = 4;
 constexpr uint32_t kTriggerMode0 = 0, kTriggerMode2 = 2;
 
-// A table of the screen stack's value-table or keyed-table map, 0 (logged) when there is no stack or the map
-// has no table of the name; the map lookup logs a missing name itself.
+// A table of the screen stack's value-table or keyed-table map, 0 (logged) when there is no stack or the map has no
+// table of the name; the map lookup logs a missing name itself.
 uint32_t FindTable(Caller& call, const uint8_t* base, uint32_t lookup, uint32_t name) {
   const uint32_t stack = RootStack(call, base);
   if (stack == 0) {

@@ -1,9 +1,7 @@
-// The selection lists of a screen: rows of cells, each cell {element, value
-// word}, with a selected row and column, a second pair, the flag word and a
-// free word; and the script natives on the lists of the top screen, one engine
-// for the whole family: every member finds the top screen, picks its list (the
-// first one, every one, or the one in the slot the script names) and runs one
-// list operation.
+// The selection lists of a screen: rows of cells, each cell {element, value word}, with a selected row and column, a
+// second pair, the flag word and a free word; and the script natives on the lists of the top screen, one engine for the
+// whole family: every member finds the top screen, picks its list (the first one, every one, or the one in the slot the
+// script names) and runs one list operation.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
@@ -18,11 +16,11 @@ namespace {
 constexpr uint32_t kListFlags = 0, kSecondRow = 20, kSecondColumn = 24, kListFreeWord = 36;
 constexpr uint32_t kFlagA = 0x2, kFlagB = 0x4, kFlagDisabled = 0x10;
 
-uint32_t Rows(const uint8_t *base, uint32_t list) { return vela::Load32(base, list + kListRows); }
-int32_t Columns(const uint8_t *base, uint32_t list) { return vela::LoadS32(base, list + kListColumns); }
-uint32_t RowCount(const uint8_t *base, uint32_t rows) { return vela::Load32(base, rows); }
-uint32_t RowAt(const uint8_t *base, uint32_t rows, uint32_t row) { return vela::Load32(base, rows + 4 + 4 * row); }
-uint32_t CellOf(const uint8_t *base, uint32_t cells, uint32_t column) {
+uint32_t Rows(const uint8_t* base, uint32_t list) { return vela::Load32(base, list + kListRows); }
+int32_t Columns(const uint8_t* base, uint32_t list) { return vela::LoadS32(base, list + kListColumns); }
+uint32_t RowCount(const uint8_t* base, uint32_t rows) { return vela::Load32(base, rows); }
+uint32_t RowAt(const uint8_t* base, uint32_t rows, uint32_t row) { return vela::Load32(base, rows + 4 + 4 * row); }
+uint32_t CellOf(const uint8_t* base, uint32_t cells, uint32_t column) {
   return vela::Load32(base, cells + 4 + 4 * column);
 }
 
@@ -36,10 +34,9 @@ RowColumn Split(int32_t index, int32_t columns) {
   return {row, WrapSub(index, WrapMul(row, columns))};
 }
 
-// Every cell of every row, in order, as fn(cell address or 0, row, column); fn
-// answers false to stop.
+// Every cell of every row, in order, as fn(cell address or 0, row, column); fn answers false to stop.
 template <typename Fn>
-void ForEachCell(const uint8_t *base, uint32_t list, Fn fn) {
+void ForEachCell(const uint8_t* base, uint32_t list, Fn fn) {
   const uint32_t rows = Rows(base, list);
   if (rows == 0) return;
   for (uint32_t r = 0; r < RowCount(base, rows); ++r) {
@@ -51,14 +48,14 @@ void ForEachCell(const uint8_t *base, uint32_t list, Fn fn) {
   }
 }
 
-void SetBit(uint8_t *base, uint32_t word, uint32_t bit, bool on) {
+void SetBit(uint8_t* base, uint32_t word, uint32_t bit, bool on) {
   const uint32_t v = vela::Load32(base, word);
   vela::Store32(base, word, on ? v | bit : v & ~bit);
 }
 
 }  // namespace
 
-uint32_t ListCellAt(Caller &call, const uint8_t *base, uint32_t list, uint32_t row, uint32_t column) {
+uint32_t ListCellAt(Caller& call, const uint8_t* base, uint32_t list, uint32_t row, uint32_t column) {
   const uint32_t rows = Rows(base, list);
   if (rows == 0 || row >= RowCount(base, rows)) {
     LogA(call, kUnplacedMessage);
@@ -70,41 +67,38 @@ uint32_t ListCellAt(Caller &call, const uint8_t *base, uint32_t list, uint32_t r
   return cell;
 }
 
-uint32_t ListSelectedElement(Caller &call, const uint8_t *base, uint32_t list, uint32_t row, uint32_t column) {
+uint32_t ListSelectedElement(Caller& call, const uint8_t* base, uint32_t list, uint32_t row, uint32_t column) {
   const uint32_t cell = ListCellAt(call, base, list, row, column);
   return cell == 0 ? 0 : vela::Load32(base, cell + kCellElement);
 }
 
 namespace {
 
-// The list operations, on the native's words after the slot (when it names
-// one).
-using Words = const uint32_t *;
+// The list operations, on the native's words after the slot (when it names one).
+using Words = const uint32_t*;
 
-int32_t ScreenList_SelectedIndex(Caller &, uint8_t *base, uint32_t list, Words) {
+int32_t ScreenList_SelectedIndex(Caller&, uint8_t* base, uint32_t list, Words) {
   return WrapAdd(WrapMul(vela::LoadS32(base, list + kListRow), Columns(base, list)),
                  vela::LoadS32(base, list + kListColumn));
 }
-int32_t SelectedRow(Caller &, uint8_t *base, uint32_t list, Words) { return vela::LoadS32(base, list + kListRow); }
-int32_t SelectedColumn(Caller &, uint8_t *base, uint32_t list, Words) {
-  return vela::LoadS32(base, list + kListColumn);
-}
-int32_t RowCountOf(Caller &, uint8_t *base, uint32_t list, Words) {
+int32_t SelectedRow(Caller&, uint8_t* base, uint32_t list, Words) { return vela::LoadS32(base, list + kListRow); }
+int32_t SelectedColumn(Caller&, uint8_t* base, uint32_t list, Words) { return vela::LoadS32(base, list + kListColumn); }
+int32_t RowCountOf(Caller&, uint8_t* base, uint32_t list, Words) {
   const uint32_t rows = Rows(base, list);
   return rows == 0 ? 0 : int32_t(RowCount(base, rows));
 }
-int32_t ScreenList_RowLength(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_RowLength(Caller&, uint8_t* base, uint32_t list, Words w) {
   const uint32_t rows = Rows(base, list);
   if (rows == 0 || w[0] >= RowCount(base, rows)) return 0;
   const uint32_t cells = RowAt(base, rows, w[0]);
   return cells == 0 ? 0 : int32_t(vela::Load32(base, cells));
 }
-int32_t FreeWord(Caller &, uint8_t *base, uint32_t list, Words) { return vela::LoadS32(base, list + kListFreeWord); }
-int32_t SetFreeWord(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t FreeWord(Caller&, uint8_t* base, uint32_t list, Words) { return vela::LoadS32(base, list + kListFreeWord); }
+int32_t SetFreeWord(Caller&, uint8_t* base, uint32_t list, Words w) {
   vela::Store32(base, list + kListFreeWord, w[0]);
   return 0;
 }
-void StoreSelection(uint8_t *base, uint32_t list, int32_t index, bool both) {
+void StoreSelection(uint8_t* base, uint32_t list, int32_t index, bool both) {
   const int32_t columns = Columns(base, list);
   if (columns == 0) return;
   const RowColumn at = Split(index, columns);
@@ -114,31 +108,31 @@ void StoreSelection(uint8_t *base, uint32_t list, int32_t index, bool both) {
   vela::Store32(base, list + kSecondRow, uint32_t(at.row));
   vela::Store32(base, list + kSecondColumn, uint32_t(at.column));
 }
-int32_t ScreenList_Select(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_Select(Caller&, uint8_t* base, uint32_t list, Words w) {
   StoreSelection(base, list, int32_t(w[0]), false);
   return 0;
 }
-int32_t ScreenList_SelectBoth(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_SelectBoth(Caller&, uint8_t* base, uint32_t list, Words w) {
   StoreSelection(base, list, int32_t(w[0]), true);
   return 0;
 }
-void SetCellValue(Caller &call, uint8_t *base, uint32_t list, uint32_t row, uint32_t column, uint32_t value) {
+void SetCellValue(Caller& call, uint8_t* base, uint32_t list, uint32_t row, uint32_t column, uint32_t value) {
   if (Columns(base, list) == 0) return;
   const uint32_t cell = ListCellAt(call, base, list, row, column);
   if (cell != 0) vela::Store32(base, cell + kCellValue, value);
 }
-int32_t ScreenList_SetValueAt(Caller &call, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_SetValueAt(Caller& call, uint8_t* base, uint32_t list, Words w) {
   const int32_t columns = Columns(base, list);
   if (columns == 0) return 0;
   const RowColumn at = Split(int32_t(w[0]), columns);
   SetCellValue(call, base, list, uint32_t(at.row), uint32_t(at.column), w[1]);
   return 0;
 }
-int32_t ScreenList_SetValue(Caller &call, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_SetValue(Caller& call, uint8_t* base, uint32_t list, Words w) {
   SetCellValue(call, base, list, w[0], w[1], w[2]);
   return 0;
 }
-int32_t ScreenList_FillValues(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_FillValues(Caller&, uint8_t* base, uint32_t list, Words w) {
   const uint32_t first = w[0], value = w[1];
   ForEachCell(base, list, [&](uint32_t cell, uint32_t row, uint32_t) {
     if (row >= first && cell != 0 && vela::Load32(base, cell + kCellElement) != 0) {
@@ -148,19 +142,19 @@ int32_t ScreenList_FillValues(Caller &, uint8_t *base, uint32_t list, Words w) {
   });
   return 0;
 }
-int32_t SetFlags(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t SetFlags(Caller&, uint8_t* base, uint32_t list, Words w) {
   SetBit(base, list + kListFlags, kFlagA, w[0] != 0);
   SetBit(base, list + kListFlags, kFlagB, w[1] != 0);
   return 0;
 }
-int32_t ScreenList_SetEnabled(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_SetEnabled(Caller&, uint8_t* base, uint32_t list, Words w) {
   SetBit(base, list + kListFlags, kFlagDisabled, w[0] == 0);
   return 0;
 }
-bool HasElement(const uint8_t *base, uint32_t cell) {
+bool HasElement(const uint8_t* base, uint32_t cell) {
   return cell != 0 && vela::Load32(base, cell + kCellElement) != 0;
 }
-uint32_t ScreenList_CountCells(const uint8_t *base, uint32_t list, bool filled_only) {
+uint32_t ScreenList_CountCells(const uint8_t* base, uint32_t list, bool filled_only) {
   uint32_t n = 0;
   ForEachCell(base, list, [&](uint32_t cell, uint32_t, uint32_t) {
     if (!filled_only || HasElement(base, cell)) ++n;
@@ -168,9 +162,8 @@ uint32_t ScreenList_CountCells(const uint8_t *base, uint32_t list, bool filled_o
   });
   return n;
 }
-// The value words from a byte array, counted over the list's cells (n of them)
-// as the count was taken.
-int32_t ScreenList_LoadValueBytes(Caller &, uint8_t *base, uint32_t list, Words w) {
+// The value words from a byte array, counted over the list's cells (n of them) as the count was taken.
+int32_t ScreenList_LoadValueBytes(Caller&, uint8_t* base, uint32_t list, Words w) {
   const uint32_t bytes = w[0];
   const bool filled_only = w[1] != 0;
   const uint32_t n = ScreenList_CountCells(base, list, filled_only);
@@ -187,9 +180,8 @@ int32_t ScreenList_LoadValueBytes(Caller &, uint8_t *base, uint32_t list, Words 
   });
   return 0;
 }
-// The row or the column of the first cell holding the element, -1 when none
-// does.
-int32_t PlaceOfElement(const uint8_t *base, uint32_t list, uint32_t element, bool column) {
+// The row or the column of the first cell holding the element, -1 when none does.
+int32_t PlaceOfElement(const uint8_t* base, uint32_t list, uint32_t element, bool column) {
   int32_t found = -1;
   ForEachCell(base, list, [&](uint32_t cell, uint32_t r, uint32_t c) {
     if (cell == 0 || vela::Load32(base, cell + kCellElement) != element) return true;
@@ -198,19 +190,19 @@ int32_t PlaceOfElement(const uint8_t *base, uint32_t list, uint32_t element, boo
   });
   return found;
 }
-int32_t ScreenList_RowOfElement(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_RowOfElement(Caller&, uint8_t* base, uint32_t list, Words w) {
   return PlaceOfElement(base, list, w[0], false);
 }
-int32_t ScreenList_ColumnOfElement(Caller &, uint8_t *base, uint32_t list, Words w) {
+int32_t ScreenList_ColumnOfElement(Caller&, uint8_t* base, uint32_t list, Words w) {
   return PlaceOfElement(base, list, w[0], true);
 }
 
-using ListOperation = int32_t (*)(Caller &, uint8_t *, uint32_t, Words);
+using ListOperation = int32_t (*)(Caller&, uint8_t*, uint32_t, Words);
 
 enum class Lists { First, All, Slot };
 
-// One member of the family: which list, what it does, whether the script gets a
-// result, and whether a failure is logged with a second line.
+// One member of the family: which list, what it does, whether the script gets a result, and whether a failure is logged
+// with a second line.
 struct ListNative {
   Lists lists;
   ListOperation operation;
@@ -220,7 +212,7 @@ struct ListNative {
 
 constexpr int32_t kFailed = -1;
 
-void RunListNative(vela::PPCContext &ctx, uint8_t *base, uint32_t self, const ListNative &native) {
+void RunListNative(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const ListNative& native) {
   const uint32_t args[] = {ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, ctx.r6.u32};
   StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, self);

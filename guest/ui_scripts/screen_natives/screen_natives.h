@@ -1,12 +1,9 @@
-// The screen stack of the UI root and the natives on its screens, lists, grids
-// and animations.
+// The screen stack of the UI root and the natives on its screens, lists, grids and animations.
 //
-// The UI root (its address in the word kUiRootPtr) keeps its ScreenStack at
-// word +136: the maps of animations, screens, value tables and keyed tables,
-// sixteen entries for the open screens (entry 0 at the bottom) and their count.
-// A screen is a UI element with an id word, a name, a flag word, four list
-// slots and a handle word. A ScreenList keeps rows of cells, each cell
-// {element, value}, and a selected row and column.
+// The UI root (its address in the word kUiRootPtr) keeps its ScreenStack at word +136: the maps of animations, screens,
+// value tables and keyed tables, sixteen entries for the open screens (entry 0 at the bottom) and their count. A screen
+// is a UI element with an id word, a name, a flag word, four list slots and a handle word. A ScreenList keeps rows of
+// cells, each cell {element, value}, and a selected row and column.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +20,8 @@ namespace guest::screen_natives {
 inline constexpr uint32_t kUiRootPtr = 0x847FAF4Cu;
 inline constexpr uint32_t kZeroFloat = 0x82000AA0u;
 inline constexpr uint32_t kOneFloat = 0x82000A30u;
-// The debug prints of these routines pass the game's own messages; where a
-// message's place in the game's data is not known yet, the print gets the
-// game's empty text.
+// The debug prints of these routines pass the game's own messages; where a message's place in the game's data is not
+// known yet, the print gets the game's empty text.
 inline constexpr uint32_t kUnplacedMessage = 0x8200354Bu;
 
 // ScreenStack fields.
@@ -38,9 +34,8 @@ inline constexpr uint32_t kScreenLists = 376, kScreenListSlots = 4;
 inline constexpr uint32_t kFlagBit0 = 0x1, kFlagBit1 = 0x2;
 // The change bits of the flag word: the transform and the colour are computed again.
 inline constexpr uint32_t kTransformChanged = 0x18, kColourChanged = 0x20;
-// ScreenList fields: the rows array ({count, row...}; a row is {count,
-// cell...}; a cell is {element, value}), the column count and the selected row
-// and column.
+// ScreenList fields: the rows array ({count, row...}; a row is {count, cell...}; a cell is {element, value}), the
+// column count and the selected row and column.
 inline constexpr uint32_t kListRows = 4, kListColumns = 8, kListRow = 12, kListColumn = 16;
 inline constexpr uint32_t kCellElement = 0, kCellValue = 4;
 // UIAnimation: six track slots from +8.
@@ -49,55 +44,51 @@ inline constexpr int32_t kAnimationTrackSlots = 6;
 // Element mode bytes.
 inline constexpr uint32_t kModeByteA = 278, kModeByteB = 279;
 
-// The calls of routines whose own address is not known yet are made as from
-// this address.
+// The calls of routines whose own address is not known yet are made as from this address.
 using file_layer::kUnplacedRoutine;
 
-// The debug prints with a message of the game's data (r3) and its arguments
-// (from r4).
+// The debug prints with a message of the game's data (r3) and its arguments (from r4).
 template <typename... Words>
-void LogA(Caller &call, uint32_t message, Words... args) {
+void LogA(Caller& call, uint32_t message, Words... args) {
   call(addr::DebugLogPrintA, {uint64_t(GA(message)), uint64_t(args)...});
 }
 template <typename... Words>
-void LogChannel(Caller &call, uint32_t message, Words... args) {
+void LogChannel(Caller& call, uint32_t message, Words... args) {
   call(addr::DebugLogChannelPrint, {uint64_t(GA(message)), uint64_t(args)...});
 }
 
-// The screen stack of the root in the word kUiRootPtr (word +136 of the root),
-// or 0.
-uint32_t RootStack(Caller &call, const uint8_t *base);
-inline int32_t StackCount(const uint8_t *base, uint32_t stack) { return vela::LoadS32(base, stack + kCount); }
-inline uint32_t StackEntry(const uint8_t *base, uint32_t stack, int32_t i) {
+// The screen stack of the root in the word kUiRootPtr (word +136 of the root), or 0.
+uint32_t RootStack(Caller& call, const uint8_t* base);
+inline int32_t StackCount(const uint8_t* base, uint32_t stack) { return vela::LoadS32(base, stack + kCount); }
+inline uint32_t StackEntry(const uint8_t* base, uint32_t stack, int32_t i) {
   return vela::Load32(base, stack + kEntries + 4u * uint32_t(i));
 }
 
 // The engines of the routines below, on the calling routine's Caller.
-uint32_t TopScreen(Caller &call, const uint8_t *base);
-uint32_t FindScreen(Caller &call, const uint8_t *base, uint32_t id);
-uint32_t TopScreenIdIs(Caller &call, const uint8_t *base, uint32_t id);
-uint32_t StackContains(Caller &call, const uint8_t *base, uint32_t id);
-void PopTopScreen(Caller &call, const uint8_t *base);
-uint32_t ListCellAt(Caller &call, const uint8_t *base, uint32_t list, uint32_t row, uint32_t column);
-uint32_t ListSelectedElement(Caller &call, const uint8_t *base, uint32_t list, uint32_t row, uint32_t column);
-uint32_t FindAnimation(Caller &call, const uint8_t *base, uint32_t id);
-uint32_t AnimationTrackSlot(Caller &call, const uint8_t *base, uint32_t animation, int32_t slot);
-uint32_t FindAnimationTrack(Caller &call, const uint8_t *base, uint32_t id, int32_t slot);
-uint32_t AnimationKey(Caller &call, const uint8_t *base, uint32_t id, int32_t slot, int32_t index);
+uint32_t TopScreen(Caller& call, const uint8_t* base);
+uint32_t OpenTop(Caller& call, const uint8_t* base);
+uint32_t FindScreen(Caller& call, const uint8_t* base, uint32_t id);
+uint32_t TopScreenIdIs(Caller& call, const uint8_t* base, uint32_t id);
+uint32_t StackContains(Caller& call, const uint8_t* base, uint32_t id);
+void PopTopScreen(Caller& call, const uint8_t* base);
+uint32_t ListCellAt(Caller& call, const uint8_t* base, uint32_t list, uint32_t row, uint32_t column);
+uint32_t ListSelectedElement(Caller& call, const uint8_t* base, uint32_t list, uint32_t row, uint32_t column);
+uint32_t FindAnimation(Caller& call, const uint8_t* base, uint32_t id);
+uint32_t AnimationTrackSlot(Caller& call, const uint8_t* base, uint32_t animation, int32_t slot);
+uint32_t FindAnimationTrack(Caller& call, const uint8_t* base, uint32_t id, int32_t slot);
+uint32_t AnimationKey(Caller& call, const uint8_t* base, uint32_t id, int32_t slot, int32_t index);
 // A key's value from the 16 bytes at the source (its address rounded down to 16); the key's word +36 is cleared.
-void StoreKeyVector(uint8_t *base, uint32_t key, uint32_t source);
+void StoreKeyVector(uint8_t* base, uint32_t key, uint32_t source);
 // A random integer from lo to hi inclusive (hi below lo counts as lo) from the game's generator.
-uint32_t RandomIntBetween(Caller &call, int32_t lo, int32_t hi);
-// The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1
-// is the last key.
+uint32_t RandomIntBetween(Caller& call, int32_t lo, int32_t hi);
+// The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1 is the last key.
 int32_t WrapKeyIndex(int32_t index, int32_t n);
 
 }  // namespace guest::screen_natives
 
 namespace guest {
 
-// Routines of the screen stack and the screen natives whose addresses are not
-// known yet.
+// Routines of the screen stack and the screen natives whose addresses are not known yet.
 PPC_FUNC(ScreenStack_GetTop);
 PPC_FUNC(ScreenStack_FindScreen);
 PPC_FUNC(TopScreen_IdIs);

@@ -1,6 +1,6 @@
-// The script natives on slider elements (kind 4): the value, the position, the range and the further
-// setting, each with float and integer forms. One engine for the family: every member checks the element and
-// then calls one slider routine of the engine core.
+// The script natives on slider elements (kind 4): the value, the position, the range and the further setting, each with
+// float and integer forms. One engine for the family: every member checks the element and then calls one slider routine
+// of the engine core.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
@@ -14,8 +14,8 @@ namespace {
 
 constexpr uint32_t kSliderKind = 4;
 
-// What a member does: set through a routine (with the float or integer argument, and the immediate flag of
-// a value change), or get through a routine (as a float or truncated to an integer).
+// What a member does: set through a routine (with the float or integer argument, and the immediate flag of a value
+// change), or get through a routine (as a float or truncated to an integer).
 enum class SliderOp { SetFloat, SetInt, GetFloat, GetInt };
 
 struct SliderNative {

@@ -1,6 +1,5 @@
-// Lookups the screen natives share: elements by name on the open screens, named
-// animations with their tracks and keys, events sent down an element's tree,
-// and the two mode bytes of an element.
+// Lookups the screen natives share: elements by name on the open screens, named animations with their tracks and keys,
+// events sent down an element's tree, and the two mode bytes of an element.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
@@ -10,15 +9,14 @@ namespace guest {
 
 namespace screen_natives {
 
-// An animation by id from the stack's animation map; a miss is logged by the
-// map lookup and once more here.
-uint32_t FindAnimation(Caller &call, const uint8_t *base, uint32_t id) {
+// An animation by id from the stack's animation map; a miss is logged by the map lookup and once more here.
+uint32_t FindAnimation(Caller& call, const uint8_t* base, uint32_t id) {
   const uint32_t animation = call(addr::UIScript_LookupOrWarnB, {RootStack(call, base), id});
   if (animation == 0) LogA(call, kUnplacedMessage, call(addr::FormatIntTemp, {id}));
   return animation;
 }
 
-uint32_t AnimationTrackSlot(Caller &call, const uint8_t *base, uint32_t animation, int32_t slot) {
+uint32_t AnimationTrackSlot(Caller& call, const uint8_t* base, uint32_t animation, int32_t slot) {
   if (slot < 0 || slot >= kAnimationTrackSlots) {
     LogA(call, kUnplacedMessage, uint32_t(slot));
     return 0;
@@ -26,7 +24,7 @@ uint32_t AnimationTrackSlot(Caller &call, const uint8_t *base, uint32_t animatio
   return vela::Load32(base, animation + kAnimationTracks + 4 * uint32_t(slot));
 }
 
-uint32_t FindAnimationTrack(Caller &call, const uint8_t *base, uint32_t id, int32_t slot) {
+uint32_t FindAnimationTrack(Caller& call, const uint8_t* base, uint32_t id, int32_t slot) {
   const uint32_t animation = FindAnimation(call, base, id);
   if (animation == 0) return 0;
   const uint32_t track = AnimationTrackSlot(call, base, animation, slot);
@@ -42,7 +40,7 @@ int32_t WrapKeyIndex(int32_t index, int32_t n) {
   return WrapSub(index, WrapMul(WrapDiv(index, n), n));
 }
 
-uint32_t AnimationKey(Caller &call, const uint8_t *base, uint32_t id, int32_t slot, int32_t index) {
+uint32_t AnimationKey(Caller& call, const uint8_t* base, uint32_t id, int32_t slot, int32_t index) {
   const uint32_t track = FindAnimationTrack(call, base, id, slot);
   if (track == 0) return 0;
   const int32_t n = int32_t(call(addr::ScriptValue_ArrayCount, {track}));
@@ -53,9 +51,8 @@ uint32_t AnimationKey(Caller &call, const uint8_t *base, uint32_t id, int32_t sl
   return call(addr::ScriptValue_GetArrayEntry, {track, uint32_t(WrapKeyIndex(index, n))});
 }
 
-// A mode byte of an element takes 0 or 2; any other value is logged with its
-// substitute and 2 is stored.
-void SetModeByte(vela::PPCContext &ctx, uint8_t *base, uint32_t field) {
+// A mode byte of an element takes 0 or 2; any other value is logged with its substitute and 2 is stored.
+void SetModeByte(vela::PPCContext& ctx, uint8_t* base, uint32_t field) {
   const uint32_t element = ctx.r3.u32;
   const uint32_t value = ctx.r4.u32;
   if (value == 0 || value == 2) {
@@ -73,8 +70,7 @@ void SetModeByte(vela::PPCContext &ctx, uint8_t *base, uint32_t field) {
 
 namespace sn = screen_natives;
 
-// UI_FindElementLogged(name): the element of that name on the open screens, the
-// bottom screen first.
+// UI_FindElementLogged(name): the element of that name on the open screens, the bottom screen first.
 PPC_FUNC(UI_FindElementLogged) {
   const uint32_t name = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base, 0);

@@ -1,5 +1,4 @@
-// The natives on grid elements: the grid check, the cursor arithmetic and what they hand the grid
-// operations.
+// The natives on grid elements: the grid check, the cursor arithmetic and what they hand the grid operations.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -29,13 +29,13 @@ class GridSelectTest : public ScreenNativesTest {
     Stub(kSelected);
     Stub(addr::UIGrid_LayoutCells);
     Stub(addr::UIGrid_CountFlaggedColumns,
-         [this](vela::PPCContext &c, uint8_t *) { c.r3.u64 = uint32_t(grid_.flagged_columns); });
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(grid_.flagged_columns); });
     Stub(addr::UIGrid_CountFlaggedRows,
-         [this](vela::PPCContext &c, uint8_t *) { c.r3.u64 = uint32_t(grid_.flagged_rows); });
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(grid_.flagged_rows); });
     PutFloat(sn::kOneFloat, 1.0f);
     PutFloat(sn::kZeroFloat, 0.0f);
   }
-  void Select(const Grid &g, int32_t index) {
+  void Select(const Grid& g, int32_t index) {
     grid_ = g;
     PutWords(kGrid + 368, {uint32_t(g.rows), uint32_t(g.columns), uint32_t(g.visible_rows), uint32_t(g.visible_columns),
                            kUntouched, kUntouched});
@@ -55,7 +55,7 @@ class GridSelectTest : public ScreenNativesTest {
 };
 
 struct ColumnCase {
-  const char *what;
+  const char* what;
   Grid grid;
   int32_t index;
   uint32_t cursor;
@@ -84,7 +84,7 @@ TEST_F(GridSelectTest, TheCursorColumnStandsWhereTheWindowShowsTheCell) {
       {"centred by the other flag", centred_too, 7, 2, 5},
       {"everything fits", fits, 2, 2, kUntouched},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Select(c.grid, c.index);
     EXPECT_EQ(CursorColumn(), c.cursor);

@@ -1,6 +1,5 @@
-// The screen natives' tests: a UI root whose screen stack holds synthetic
-// screens, the engine's own push, pop and stack walks over it, and recording
-// stubs for the debug prints, the screen map and the element tree.
+// The screen natives' tests: a UI root whose screen stack holds synthetic screens, the engine's own push, pop and stack
+// walks over it, and recording stubs for the debug prints, the screen map and the element tree.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +41,9 @@ class ScreenNativesTest : public pugil::testing::GuestTest {
     PutU32(kRoot + 136, kStack);
     PutU32(0x8480BD30u, kInputObject);
     for (const uint32_t printer : {addr::DebugLogPrintA, addr::DebugLogChannelPrint}) Stub(printer);
-    Stub(addr::FormatIntTemp, [](vela::PPCContext &c, uint8_t *) { c.r3.u64 = kIntText; });
+    Stub(addr::FormatIntTemp, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kIntText; });
     // The screen map: every screen the test made, open or not.
-    Stub(addr::UIScript_LookupOrWarnD, [this](vela::PPCContext &c, uint8_t *) {
+    Stub(addr::UIScript_LookupOrWarnD, [this](vela::PPCContext& c, uint8_t*) {
       EXPECT_EQ(c.r3.u32, kStack);
       const auto it = screens_.find(c.r4.u32);
       c.r3.u64 = it == screens_.end() ? 0 : it->second;
@@ -83,17 +82,17 @@ class ScreenNativesTest : public pugil::testing::GuestTest {
   // The r3 of every call to a routine, in order.
   std::vector<uint32_t> FirstArguments(uint32_t target) const {
     std::vector<uint32_t> out;
-    for (const auto &call : CallsTo(target)) out.push_back(call.r3());
+    for (const auto& call : CallsTo(target)) out.push_back(call.r3());
     return out;
   }
   // Runs a routine with integer arguments from r3.
-  void RunWith(vela::PPCFunc *fn, std::initializer_list<uint32_t> args) {
+  void RunWith(vela::PPCFunc* fn, std::initializer_list<uint32_t> args) {
     int r = 3;
     for (const uint32_t a : args) ctx().gpr(r++).u64 = a;
     Run(fn);
   }
   // Nothing but the routines' own stack frames written.
-  std::vector<pugil::testing::ByteChange> WrittenBeyondStack(const pugil::testing::MemorySnapshot &before) const {
+  std::vector<pugil::testing::ByteChange> WrittenBeyondStack(const pugil::testing::MemorySnapshot& before) const {
     return before.ChangesOutside({{kStackTop - kStackSize, kStackSize}});
   }
 

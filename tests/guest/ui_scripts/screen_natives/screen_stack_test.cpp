@@ -1,5 +1,4 @@
-// The screen stack of the UI root and the natives that push, pop, test, switch
-// and broadcast to it.
+// The screen stack of the UI root and the natives that push, pop, test, switch and broadcast to it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,8 +60,7 @@ TEST_F(ScreenNativesTest, SixteenPushesFillTheStackAndASeventeenthLeavesItIntact
   EXPECT_EQ(CallsTo(addr::UIScreen_Activate).size(), 0u);
   EXPECT_TRUE(WrittenBeyondStack(before).empty()) << pugil::testing::DescribeChanges(WrittenBeyondStack(before));
 
-  // The full stack still answers for every screen, the bottom one included, and
-  // pops back down.
+  // The full stack still answers for every screen, the bottom one included, and pops back down.
   RunWith(guest::ScreenStack_Contains, {ScreenId(0)});
   EXPECT_EQ(ctx().r3.u32, 1u);
   RunWith(guest::ScreenStack_Contains, {ScreenId(16)});
@@ -94,7 +92,7 @@ TEST_F(ScreenNativesTest, PushByIdPushesTheMappedScreenAndRefusesAMissingOrOpenO
 }
 
 struct ContainsCase {
-  const char *what;
+  const char* what;
   uint32_t open;
   uint32_t null_entry;  // entry index made null, or 99 for none
   uint32_t id;
@@ -107,7 +105,7 @@ TEST_F(ScreenNativesTest, ContainsSearchesFromTheTopAndStopsAtANullEntry) {
       {"a screen that is not open", 3, 99, ScreenId(7), 0},    {"an empty stack", 0, 99, ScreenId(0), 0},
       {"a null entry above the screen", 3, 1, ScreenId(0), 0}, {"a null entry below the screen", 3, 0, ScreenId(2), 1},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OpenScreens(c.open);
     if (c.null_entry != 99) PutU32(kStack + sn::kEntries + 4 * c.null_entry, 0);
@@ -137,8 +135,7 @@ TEST_F(ScreenNativesTest, PopUntilClosesTheScreensAboveTheOneWithTheId) {
 }
 
 TEST_F(ScreenNativesTest, PopUntilEndsWhenAPopCannotLowerTheCount) {
-  // A count the stack cannot hold: the engine's pop leaves it, and the top is
-  // never the screen sought.
+  // A count the stack cannot hold: the engine's pop leaves it, and the top is never the screen sought.
   OpenScreens(16);
   PutU32(kStack + sn::kCount, 17);
   PutU32(kStack + sn::kEntries + 64,
@@ -192,7 +189,7 @@ TEST_F(ScreenNativesTest, BroadcastReachesEveryOpenTreeBottomFirstOverTheCountRe
   PutU32(kStack + sn::kEntries + 4, 0);
   MakeScreen(3);
   // The bottom screen's handler opens another screen during the walk.
-  Stub(addr::UIElement_BroadcastToTree, [this](vela::PPCContext &c, uint8_t *) {
+  Stub(addr::UIElement_BroadcastToTree, [this](vela::PPCContext& c, uint8_t*) {
     EXPECT_EQ(c.r4.u32, kEvent);
     if (c.r3.u32 == ScreenAt(0)) {
       PutU32(kStack + sn::kEntries + 12, ScreenAt(3));
@@ -216,7 +213,7 @@ TEST_F(ScreenNativesTest, SendToTopRunsTheTopScreensOwnHandlersTwice) {
   EXPECT_EQ(CallsTo(addr::UIElement_HandleEvent).size(), 0u);
 
   OpenScreens(2);
-  Stub(addr::UIElement_HandleEvent, [this](vela::PPCContext &c, uint8_t *) {
+  Stub(addr::UIElement_HandleEvent, [this](vela::PPCContext& c, uint8_t*) {
     EXPECT_EQ(c.r3.u32, ScreenAt(1));
     EXPECT_EQ(U32(c.r4.u32), kEvent) << "the handler gets the event's address";
   });
@@ -226,7 +223,7 @@ TEST_F(ScreenNativesTest, SendToTopRunsTheTopScreensOwnHandlersTwice) {
   EXPECT_EQ(CallsTo(addr::UIElement_BroadcastToTree)[0].r3(), ScreenAt(1));
   EXPECT_EQ(CallsTo(addr::UIElement_BroadcastToTree)[0].r4(), kEvent);
   // The top screen's own handlers run before the tree walk.
-  const auto &all = Calls();
+  const auto& all = Calls();
   size_t handle = all.size(), tree = all.size();
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i].target == addr::UIElement_HandleEvent && handle == all.size()) handle = i;
@@ -243,8 +240,7 @@ TEST_F(ScreenNativesTest, SendToTopRunsTheTopScreensOwnHandlersTwice) {
 TEST_F(ScreenNativesTest, ListSelectionsGetTheEventInSlotOrderAndAnEmptyCellIsSkipped) {
   OpenScreens(1);
   const uint32_t top = ScreenAt(0);
-  // Lists in slots 0, 2 and 3: slot 0 selects row 1 column 0, slot 2 row 0
-  // column 1, slot 3 an empty cell.
+  // Lists in slots 0, 2 and 3: slot 0 selects row 1 column 0, slot 2 row 0 column 1, slot 3 an empty cell.
   const uint32_t lists[] = {0x42000000u, 0, 0x42001000u, 0x42002000u};
   for (uint32_t k = 0; k < 4; ++k) PutU32(top + sn::kScreenLists + 4 * k, lists[k]);
   auto put_list = [this](uint32_t list, uint32_t row, uint32_t column, uint32_t element) {
@@ -264,7 +260,7 @@ TEST_F(ScreenNativesTest, ListSelectionsGetTheEventInSlotOrderAndAnEmptyCellIsSk
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].r3(), 0x43000000u);
   EXPECT_EQ(sent[1].r3(), 0x43000100u);
-  for (const auto &s : sent) {
+  for (const auto& s : sent) {
     EXPECT_EQ(s.r4(), kEvent);
     EXPECT_EQ(s.r5(), 1u) << "with the descendants";
   }
@@ -285,7 +281,7 @@ TEST_F(ScreenNativesTest, ListCellsAreFoundByRowAndColumn) {
       {list, 1, 0, 0, 0, 1},         // past the row count
       {0x42001000u, 0, 0, 0, 0, 1},  // no rows array
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     ClearCalls();
     RunWith(guest::ScreenList_CellAt, {c.list, c.row, c.column});
     EXPECT_EQ(ctx().r3.u32, c.cell);
@@ -330,8 +326,8 @@ TEST_F(ScreenNativesTest, TheTopScreensIdIsTestedAndItsHandleCleared) {
 }
 
 struct FlagCase {
-  const char *what;
-  vela::PPCFunc *fn;
+  const char* what;
+  vela::PPCFunc* fn;
   uint32_t on;
   uint32_t before;
   uint32_t after;
@@ -345,7 +341,7 @@ TEST_F(ScreenNativesTest, FlagBitsOfAKnownScreenChangeOneAtATime) {
       {"bit 1 on", guest::Screen_SetFlagBit1, 1, 0x00001000u, 0x00001002u},
   };
   const uint32_t screen = MakeScreen(5);
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PutU32(screen + sn::kElementFlags, c.before);
     RunWith(c.fn, {ScreenId(5), c.on});

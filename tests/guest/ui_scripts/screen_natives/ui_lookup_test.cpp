@@ -1,5 +1,4 @@
-// Elements by name on the open screens, animations with their tracks and keys,
-// deep events and mode bytes.
+// Elements by name on the open screens, animations with their tracks and keys, deep events and mode bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,20 +20,20 @@ class UiLookupTest : public ScreenNativesTest {
   void SetUp() override {
     ScreenNativesTest::SetUp();
     // Each screen's own element of a name.
-    Stub(addr::UIScreen_FindElement, [this](vela::PPCContext &c, uint8_t *) {
+    Stub(addr::UIScreen_FindElement, [this](vela::PPCContext& c, uint8_t*) {
       const auto it = elements_.find({c.r3.u32, c.r4.u32});
       c.r3.u64 = it == elements_.end() ? 0 : it->second;
     });
-    Stub(addr::UIScript_LookupOrWarnB, [](vela::PPCContext &c, uint8_t *) {
+    Stub(addr::UIScript_LookupOrWarnB, [](vela::PPCContext& c, uint8_t*) {
       EXPECT_EQ(c.r3.u32, kStack);
       c.r3.u64 = c.r4.u32 == kAnimationId ? kAnimation : 0;
     });
     PutU32(kAnimation + 8 + 4 * 2, kTrack);  // the colour track
-    Stub(addr::ScriptValue_ArrayCount, [this](vela::PPCContext &c, uint8_t *) {
+    Stub(addr::ScriptValue_ArrayCount, [this](vela::PPCContext& c, uint8_t*) {
       EXPECT_EQ(c.r3.u32, kTrack);
       c.r3.u64 = uint32_t(keys_);
     });
-    Stub(addr::ScriptValue_GetArrayEntry, [](vela::PPCContext &c, uint8_t *) {
+    Stub(addr::ScriptValue_GetArrayEntry, [](vela::PPCContext& c, uint8_t*) {
       EXPECT_EQ(c.r3.u32, kTrack);
       c.r3.u64 = kKeys + 16 * c.r4.u32;
     });
@@ -71,7 +70,7 @@ struct KeyCase {
 
 TEST_F(UiLookupTest, KeyIndexesWrapIntoTheTrack) {
   const KeyCase cases[] = {{0, 0}, {2, 2}, {3, 0}, {4, 1}, {-1, 2}, {-3, 0}, {-4, 2}, {-7, 2}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     RunWith(guest::UIAnimation_GetKey, {kAnimationId, 2, uint32_t(c.index)});
     EXPECT_EQ(ctx().r3.u32, kKeys + 16 * c.key);
@@ -84,7 +83,7 @@ TEST_F(UiLookupTest, KeyIndexesWrapIntoTheTrack) {
 
 TEST_F(UiLookupTest, MissingAnimationsTracksAndKeysGiveZeroAfterALogLine) {
   struct {
-    const char *what;
+    const char* what;
     uint32_t id;
     int32_t slot;
     int32_t keys;
@@ -96,7 +95,7 @@ TEST_F(UiLookupTest, MissingAnimationsTracksAndKeysGiveZeroAfterALogLine) {
       {"an empty slot", kAnimationId, 0, 3, 1},
       {"a track without keys", kAnimationId, 2, 0, 1},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     keys_ = c.keys;
     ClearCalls();
@@ -128,9 +127,9 @@ TEST_F(UiLookupTest, ModeBytesHoldOnlyZeroOrTwo) {
     uint32_t value, stored;
     size_t logs;
   } const cases[] = {{0, 0, 0}, {2, 2, 0}, {1, 2, 2}, {5, 2, 2}, {0xFFFFFFFFu, 2, 2}};
-  for (vela::PPCFunc *fn : {guest::UIElement_SetByte278, guest::UIElement_SetByte279}) {
+  for (vela::PPCFunc* fn : {guest::UIElement_SetByte278, guest::UIElement_SetByte279}) {
     const uint32_t field = fn == guest::UIElement_SetByte278 ? 278 : 279;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
       SCOPED_TRACE(c.value);
       PutU8(kElement + field, 0x77);
       ClearCalls();
