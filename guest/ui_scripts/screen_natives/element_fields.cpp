@@ -10,7 +10,7 @@ namespace screen_natives {
 
 namespace {
 
-constexpr uint32_t kHostKind = 3, kSubKind = 368, kTableBound = 1;
+constexpr uint32_t kTableBound = 1;
 constexpr uint32_t kSource = 384;
 constexpr uint32_t kFloat412 = 412, kFloat416 = 416, kWord420 = 420;
 constexpr uint32_t kShownBit = 0x2;
@@ -23,7 +23,7 @@ bool IsTableBound(Caller& call, const uint8_t* base, uint32_t element) {
     LogChannel(call, kUnplacedMessage, element + kElementName);
     return false;
   }
-  if (vela::Load32(base, element + kSubKind) != kTableBound) {
+  if (vela::Load32(base, element + kHostSubKind) != kTableBound) {
     LogChannel(call, kUnplacedMessage, element + kElementName);
     return false;
   }

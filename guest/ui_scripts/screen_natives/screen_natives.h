@@ -41,6 +41,8 @@ inline constexpr uint32_t kCellElement = 0, kCellValue = 4;
 // UIAnimation: six track slots from +8.
 inline constexpr uint32_t kAnimationTracks = 8;
 inline constexpr int32_t kAnimationTrackSlots = 6;
+// Host elements (kind 3) and the sub-kind word that says what they carry.
+inline constexpr uint32_t kHostKind = 3, kHostSubKind = 368;
 // Element mode bytes.
 inline constexpr uint32_t kModeByteA = 278, kModeByteB = 279;
 
@@ -81,6 +83,8 @@ uint32_t AnimationKey(Caller& call, const uint8_t* base, uint32_t id, int32_t sl
 void StoreKeyVector(uint8_t* base, uint32_t key, uint32_t source);
 // A random integer from lo to hi inclusive (hi below lo counts as lo) from the game's generator.
 uint32_t RandomIntBetween(Caller& call, int32_t lo, int32_t hi);
+// The first live engine object whose name hash matches, 0 when the system or the object is missing.
+uint32_t FindEngineObjectByHash(const uint8_t* base, uint32_t hash);
 // The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1 is the last key.
 int32_t WrapKeyIndex(int32_t index, int32_t n);
 
@@ -256,6 +260,28 @@ PPC_FUNC(UISceneElement_HasNodeData);
 PPC_FUNC(UIElement_SetWord372);
 PPC_FUNC(UIElement_GetWord372);
 PPC_FUNC(UIElement_SetWord384);
+PPC_FUNC(EngineObjectNative_SetText);
+PPC_FUNC(EngineObjectNative_GetTextAddress);
+PPC_FUNC(EngineObjectNative_SetFloat408);
+PPC_FUNC(EngineObjectNative_TestFlag1);
+PPC_FUNC(EngineObjectNative_TestFlag2);
+PPC_FUNC(EngineObjectNative_TestFlag4);
+PPC_FUNC(EngineObjectNative_TestFlag128);
+PPC_FUNC(EngineObjectNative_SetState2);
+PPC_FUNC(EngineObjectNative_ToggleState2);
+PPC_FUNC(EngineObjectNative_SetFlag4);
+PPC_FUNC(EngineObjectNative_ToggleFlag4);
+PPC_FUNC(EngineObjectNative_SetWord400);
+PPC_FUNC(EngineObjectNative_SetFloat396);
+PPC_FUNC(EngineObjectNative_GetField140Address);
+PPC_FUNC(EngineObjectNative_GetField268Address);
+PPC_FUNC(EngineObjectNative_PlayerOp12);
+PPC_FUNC(EngineObjectNative_PlayerOp13);
+PPC_FUNC(EngineObjectNative_TableEntryBusy);
+PPC_FUNC(EngineObjects_FindByHash);
+PPC_FUNC(EngineObject_FindById);
+PPC_FUNC(EngineObjectNative_GetFloat396);
+PPC_FUNC(EngineObjectNative_AttachToElement);
 PPC_FUNC(ScreenList_CellAt);
 PPC_FUNC(ScreenList_SelectedElement);
 PPC_FUNC(UIAnimation_Find);
