@@ -12,7 +12,7 @@ namespace screen_natives {
 
 namespace {
 
-constexpr uint32_t kGridKind = 5, kTextKind = 1, kGraphicKind = 3;
+constexpr uint32_t kGridKind = 5, kGraphicKind = 3;
 constexpr uint32_t kRows = 368, kColumns = 372, kVisibleRows = 376, kVisibleColumns = 380;
 constexpr uint32_t kCursorRow = 384, kCursorColumn = 388, kPreviousRow = 392, kPreviousColumn = 396;
 constexpr uint32_t kFirstRow = 400, kFirstColumn = 404, kCursorElement = 496;

@@ -150,7 +150,7 @@ PPC_FUNC(ScriptValue_GetTableEntry) {
 PPC_FUNC(Random_IntBetween) {
   const int32_t lo = ctx.r3.s32, hi = ctx.r4.s32;
   StackFrame<0x60> frame(ctx, base, 0);
-  Caller call(ctx, base, sn::kUnplacedRoutine);
+  Caller call(ctx, base, addr::Random_IntBetween);
   ctx.r3.u64 = sn::RandomIntBetween(call, lo, hi);
 }
 

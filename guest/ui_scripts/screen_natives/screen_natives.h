@@ -41,7 +41,8 @@ inline constexpr uint32_t kCellElement = 0, kCellValue = 4;
 // UIAnimation: six track slots from +8.
 inline constexpr uint32_t kAnimationTracks = 8;
 inline constexpr int32_t kAnimationTrackSlots = 6;
-// Host elements (kind 3) and the sub-kind word that says what they carry.
+// Text elements (kind 1), and host elements (kind 3) with the sub-kind word that says what they carry.
+inline constexpr uint32_t kTextKind = 1;
 inline constexpr uint32_t kHostKind = 3, kHostSubKind = 368;
 // Element mode bytes.
 inline constexpr uint32_t kModeByteA = 278, kModeByteB = 279;
@@ -85,6 +86,8 @@ void StoreKeyVector(uint8_t* base, uint32_t key, uint32_t source);
 uint32_t RandomIntBetween(Caller& call, int32_t lo, int32_t hi);
 // The first live engine object whose name hash matches, 0 when the system or the object is missing.
 uint32_t FindEngineObjectByHash(const uint8_t* base, uint32_t hash);
+// The text of a text element with its style: a null text or the no-text marker empties it with style 0.
+void SetTextAndStyle(Caller& call, const uint8_t* base, uint32_t element, uint32_t text, uint32_t style);
 // The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1 is the last key.
 int32_t WrapKeyIndex(int32_t index, int32_t n);
 
@@ -219,7 +222,7 @@ PPC_FUNC(ValueTable_GetEntry);
 PPC_FUNC(ValueTable_Count);
 PPC_FUNC(KeyedTable_GetValueAt);
 PPC_FUNC(ScriptValue_GetTableEntry);
-PPC_FUNC(Random_IntBetween);
+
 PPC_FUNC(KeyedTable_TriggerByKey);
 PPC_FUNC(KeyedTable_TriggerByKeyMode2);
 PPC_FUNC(KeyedTable_TriggerRandom);
@@ -282,6 +285,13 @@ PPC_FUNC(EngineObjects_FindByHash);
 PPC_FUNC(EngineObject_FindById);
 PPC_FUNC(EngineObjectNative_GetFloat396);
 PPC_FUNC(EngineObjectNative_AttachToElement);
+PPC_FUNC(UIText_SetTextAndStyle);
+PPC_FUNC(UITextNative_SetFont);
+PPC_FUNC(UITextNative_ShowAll);
+PPC_FUNC(UITextNative_IsAllShown);
+PPC_FUNC(UITextNative_GetWidth);
+PPC_FUNC(UITextNative_CountLineBreaks);
+PPC_FUNC(UITextNative_HasLineBreak);
 PPC_FUNC(ScreenList_CellAt);
 PPC_FUNC(ScreenList_SelectedElement);
 PPC_FUNC(UIAnimation_Find);
