@@ -168,7 +168,7 @@ PPC_FUNC(UIElement_SetScaleZ);
 PPC_FUNC(UIElement_SetRotationFrom);
 PPC_FUNC(UIElement_SetRotation);
 PPC_FUNC(UIElement_SetColorFrom);
-PPC_FUNC(UIElement_SetColor);
+PPC_FUNC(UIElementNative_SetColor);
 PPC_FUNC(UIElement_SetColorBytes);
 PPC_FUNC(UIElement_SetColorR);
 PPC_FUNC(UIElement_SetColorG);

@@ -112,7 +112,7 @@ TEST_F(ElementVectorsTest, FloatSettersAndAddersWorkOnThreeLanesOrFour) {
   RunWith(guest::UIElement_SetRotation, {kElement});
   EXPECT_EQ(Lane(176, 1), -1.5f);
   EXPECT_EQ(Lane(176, 3), 34.0f);
-  RunWith(guest::UIElement_SetColor, {kElement});
+  RunWith(guest::UIElementNative_SetColor, {kElement});
   EXPECT_EQ(Lane(160, 3), 9.0f);
   EXPECT_EQ(Flags(), kUntouchedFlags | 0x38);
 
