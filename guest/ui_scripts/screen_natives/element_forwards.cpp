@@ -23,6 +23,7 @@ constexpr uint32_t kSequenceRunning = 0x4;
 constexpr uint32_t kStateSpeedWaits = 1, kStateEnded = 3;
 // The scene element's node and the element words the natives read and write.
 constexpr uint32_t kSceneNode = 388, kSceneNodeData = 16;
+constexpr uint32_t kSceneTree = 0x847FAFB8u;
 constexpr uint32_t kWord372 = 372, kWord384 = 384;
 constexpr uint32_t kElementClassSlot2 = 2;
 
@@ -159,6 +160,16 @@ PPC_FUNC(UIObject_InvokeSlot2) {
   StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, sn::kUnplacedRoutine);
   call.Virtual(object, sn::kElementClassSlot2);
+}
+
+// UISceneElement_UpdateNode(element): the element's scene node, when it has one, updated in the scene tree
+// as a child.
+PPC_FUNC(UISceneElement_UpdateNode) {
+  const uint32_t node = vela::Load32(base, ctx.r3.u32 + sn::kSceneNode);
+  if (node == 0) return;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  call(addr::SceneTree_Update, {GA(sn::kSceneTree), node});
 }
 
 PPC_FUNC(UISceneElement_HasNodeData) {

@@ -25,7 +25,9 @@ constexpr uint32_t kTextCapacity = 127, kTextLimit = 128;
 // Flag bits and the player's operations.
 constexpr uint32_t kFlagState2 = 0x2, kFlag4 = 0x4, kFlagState2Pending = 0x100;
 constexpr uint32_t kPlayerState = 4, kPlayerStateDone = 9;
-constexpr uint32_t kOpStateOn = 7, kOpStateOff = 9, kOpLevel = 11, kOpFlag4 = 14;
+constexpr uint32_t kOpStateOn = 7, kOpStateOff = 9, kOpLevel = 11, kOpFlag4 = 14, kOpMode = 17;
+
+constexpr int32_t kLastEngineObjectMode = 10;
 // Object-host elements.
 constexpr uint32_t kObjectHost = 0, kObjectLink = 528;
 
@@ -195,6 +197,29 @@ void RunObjectNative(vela::PPCContext& ctx, uint8_t* base, const ObjectNative& n
 }  // namespace screen_natives
 
 namespace sn = screen_natives;
+
+// EngineObjectModeNative_Set(mode): a mode above 10 is logged and taken as -1; a mode of 0 or more goes to
+// the player of every live object, the walk taking the next node before the player runs, so a player may
+// unlink its own object.
+PPC_FUNC(EngineObjectModeNative_Set) {
+  int32_t mode = ctx.r3.s32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  if (mode > sn::kLastEngineObjectMode) {
+    sn::LogA(call, sn::kUnplacedMessage, uint32_t(mode));
+    mode = -1;
+  }
+  vela::Store32(base, GA(sn::kEngineObjectMode), uint32_t(mode));
+  if (mode < 0) return;
+  const uint32_t system = vela::Load32(base, GA(sn::kEngineObjectSystemPtr));
+  if (system == 0) return;
+  for (uint32_t node = vela::Load32(base, system + sn::kSystemFirstNode); node != 0;) {
+    const uint32_t next = vela::Load32(base, node + sn::kNodeNext);
+    const uint32_t player = sn::Player(base, node + sn::kNodeObject);
+    if (player != 0) call.Virtual(player, sn::kOpMode, {uint32_t(mode)});
+    node = next;
+  }
+}
 
 PPC_FUNC(EngineObjects_FindByHash) { ctx.r3.u64 = sn::FindEngineObjectByHash(base, ctx.r4.u32); }
 

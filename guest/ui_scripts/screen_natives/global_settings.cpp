@@ -11,7 +11,6 @@ namespace screen_natives {
 
 namespace {
 
-constexpr uint32_t kEngineObjectMode = 0x83A4F2C8u;
 constexpr uint32_t kEngineObjectDefaultLevel = 0x83A4F2CCu;
 constexpr uint32_t kEngineObjectWordD0 = 0x83A4F2D0u;
 constexpr uint32_t kScriptGlobalToggle = 0x8484BBDCu;

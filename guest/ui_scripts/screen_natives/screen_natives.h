@@ -20,6 +20,8 @@ namespace guest::screen_natives {
 inline constexpr uint32_t kUiRootPtr = 0x847FAF4Cu;
 inline constexpr uint32_t kZeroFloat = 0x82000AA0u;
 inline constexpr uint32_t kOneFloat = 0x82000A30u;
+// The mode of the engine objects, -1 or 0 to 10.
+inline constexpr uint32_t kEngineObjectMode = 0x83A4F2C8u;
 // The debug prints of these routines pass the game's own messages; where a message's place in the game's data is not
 // known yet, the print gets the game's empty text.
 inline constexpr uint32_t kUnplacedMessage = 0x8200354Bu;
@@ -292,6 +294,8 @@ PPC_FUNC(UITextNative_IsAllShown);
 PPC_FUNC(UITextNative_GetWidth);
 PPC_FUNC(UITextNative_CountLineBreaks);
 PPC_FUNC(UITextNative_HasLineBreak);
+PPC_FUNC(EngineObjectModeNative_Set);
+PPC_FUNC(UISceneElement_UpdateNode);
 PPC_FUNC(ScreenList_CellAt);
 PPC_FUNC(ScreenList_SelectedElement);
 PPC_FUNC(UIAnimation_Find);

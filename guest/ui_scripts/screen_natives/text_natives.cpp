@@ -11,7 +11,6 @@ namespace screen_natives {
 
 namespace {
 
-
 constexpr uint32_t kTextTable = 372, kRevealTime = 384, kCharacters = 388, kTextWidth = 416, kText = 420;
 constexpr uint32_t kUITextRevealRate = 0x83A4F014u;
 constexpr uint32_t kSecondaryStringTablePtr = 0x84817E68u;

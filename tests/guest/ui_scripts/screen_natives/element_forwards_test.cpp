@@ -126,6 +126,15 @@ TEST_F(ElementForwardsTest, ClassSlotSceneNodeAndWords) {
   RunWith(guest::UISceneElement_HasNodeData, {kElement});
   EXPECT_EQ(ctx().r3.u32, 1u);
 
+  Stub(addr::SceneTree_Update);
+  RunWith(guest::UISceneElement_UpdateNode, {kElement});
+  ASSERT_EQ(CallsTo(addr::SceneTree_Update).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::SceneTree_Update)[0].r3(), 0x847FAFB8u) << "the scene tree";
+  EXPECT_EQ(CallsTo(addr::SceneTree_Update)[0].r4(), kNode);
+  PutU32(kElement + 388, 0);
+  RunWith(guest::UISceneElement_UpdateNode, {kElement});
+  EXPECT_EQ(CallsTo(addr::SceneTree_Update).size(), 1u) << "no node";
+
   RunWith(guest::UIElement_SetWord372, {kElement, 0x372});
   RunWith(guest::UIElement_GetWord372, {kElement});
   EXPECT_EQ(ctx().r3.u32, 0x372u);

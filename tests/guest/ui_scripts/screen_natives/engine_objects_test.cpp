@@ -28,7 +28,7 @@ class EngineObjectsTest : public ScreenNativesTest {
     PutWords(kNodeB, {0, 0, kHashB});
     PutU32(kObject + 416, kPlayer);
     PutU32(kPlayer, kOps);
-    for (uint32_t slot = 0; slot < 16; ++slot) {
+    for (uint32_t slot = 0; slot < 18; ++slot) {
       PutU32(kOps + 4 * slot, kOpBase + 4 * slot);
       Stub(kOpBase + 4 * slot);
     }
@@ -140,7 +140,7 @@ TEST_F(EngineObjectsTest, StateAndFlagFourGoThroughThePlayer) {
   RunWith(guest::EngineObjectNative_PlayerOp12, {kHashB});
   RunWith(guest::EngineObjectNative_SetFlag4, {kHashB, 1});
   EXPECT_EQ(ObjectFlags(), 0x4u);
-  for (uint32_t slot = 0; slot < 16; ++slot) EXPECT_EQ(OpCalls(slot), 0u) << "no player";
+  for (uint32_t slot = 0; slot < 18; ++slot) EXPECT_EQ(OpCalls(slot), 0u) << "no player";
 }
 
 TEST_F(EngineObjectsTest, TheTableEntryIsBusyWhenItsWordsDiffer) {
@@ -200,6 +200,31 @@ TEST_F(EngineObjectsTest, ObjectsAttachOnlyToObjectHostElements) {
   RunWith(guest::EngineObjectNative_AttachToElement, {kHashA, 1});
   EXPECT_EQ(U32(kHostElement + 528), kObject) << "another sub-kind is not linked";
   EXPECT_EQ(CallsTo(addr::EngineObject_SetWord424).size(), 1u);
+}
+
+TEST_F(EngineObjectsTest, TheModeGoesToEveryPlayerAndAModePastTenIsNone) {
+  constexpr uint32_t kPlayerA = 0x50008000u;
+  PutU32(kNodeA + 8 + 416, kPlayerA);
+  PutU32(kPlayerA, kOps);
+  // The first player unlinks its own object: the walk has taken the next node already.
+  Stub(kOpBase + 68, [](vela::PPCContext& c, uint8_t* b) {
+    if (c.r3.u32 == 0x50008000u) vela::Store32(b, kNodeA + 4, 0);
+  });
+  RunWith(guest::EngineObjectModeNative_Set, {10});
+  EXPECT_EQ(U32(0x83A4F2C8u), 10u);
+  const auto calls = CallsTo(kOpBase + 68);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].r3(), kPlayerA);
+  EXPECT_EQ(calls[1].r3(), kPlayer);
+  EXPECT_EQ(calls[1].r4(), 10u);
+
+  ClearCalls();
+  RunWith(guest::EngineObjectModeNative_Set, {11});
+  EXPECT_EQ(U32(0x83A4F2C8u), 0xFFFFFFFFu);
+  EXPECT_EQ(OpCalls(17), 0u);
+  EXPECT_EQ(CallsTo(addr::DebugLogPrintA).size(), 1u);
+  RunWith(guest::EngineObjectModeNative_Get, {});
+  EXPECT_EQ(ctx().r3.s32, -1);
 }
 
 }  // namespace
