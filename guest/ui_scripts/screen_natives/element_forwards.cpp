@@ -13,7 +13,7 @@ namespace {
 
 // The element's animation player and its fields.
 constexpr uint32_t kAnimationPlayer = 108;
-constexpr uint32_t kPlayerTracks = 8, kPlayerTrackCount = 5, kPlayerTime = 48;
+constexpr uint32_t kPlayerTracks = 8, kPlayerTrackCount = 5, kPlayerLength = 44, kPlayerTime = 48;
 constexpr uint32_t kTrackCursorA = 12, kTrackCursorB = 16;
 // The sequence element's fields (its item source at +384 or +392 by the source kind) and its running bit.
 constexpr uint32_t kSequenceSourceA = 384, kSequenceSourceB = 392, kSequenceSpeed = 412;
@@ -48,6 +48,38 @@ void StoreFlags(uint8_t* base, uint32_t element, uint32_t flags) {
 }  // namespace screen_natives
 
 namespace sn = screen_natives;
+
+// UIElement_StartNamedAnimation(element, id): a new player for the named animation; -2 when the id is missing.
+PPC_FUNC(UIElement_StartNamedAnimation) {
+  Caller call(ctx, base, addr::UIElement_StartNamedAnimation);
+  call.Tail(addr::UIElement_StartAnimationByName, {ctx.r3.u32, ctx.r4.u32});
+}
+
+// UIElement_PlayNamedAnimation(element, id, speed): the named animation started and its player given the
+// speed, from the end for a negative speed, else from the start; without a player it is logged.
+PPC_FUNC(UIElement_PlayNamedAnimation) {
+  const uint32_t element = ctx.r3.u32, id = ctx.r4.u32;
+  const double speed = ctx.f1.f64;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::UIElement_PlayNamedAnimation);
+  call(addr::UIElement_StartAnimationByName, {element, id});
+  const uint32_t player = vela::Load32(base, element + sn::kAnimationPlayer);
+  if (player == 0) {
+    sn::LogA(call, sn::kUnplacedMessage);
+    return;
+  }
+  call(addr::UIAnim_SetRate, {player}, {speed});
+  const float start = vela::LoadFloat(base, GA(sn::kZeroFloat));
+  sn::SeekPlayer(base, player, float(speed) < start ? vela::LoadFloat(base, player + sn::kPlayerLength) : start);
+}
+
+// UIElement_StopAnimation(element, jump to end): the element's animation finished.
+PPC_FUNC(UIElement_StopAnimation) {
+  const uint32_t element = ctx.r3.u32, jump = ctx.r4.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  call(addr::UIElement_FinishAnimation, {element, jump});
+}
 
 PPC_FUNC(UIElement_GetAnimationPlayer) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + sn::kAnimationPlayer); }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "tests/guest/ui_scripts/screen_natives/screen_natives_support.h"
 
@@ -140,6 +141,38 @@ TEST_F(ElementForwardsTest, ClassSlotSceneNodeAndWords) {
   EXPECT_EQ(ctx().r3.u32, 0x372u);
   RunWith(guest::UIElement_SetWord384, {kElement, 0x384});
   EXPECT_EQ(U32(kElement + 384), 0x384u);
+}
+
+TEST_F(ElementForwardsTest, NamedAnimationsStartPlayAndStop) {
+  Stub(addr::UIElement_StartAnimationByName, [](vela::PPCContext& c, uint8_t* b) {
+    if (c.r4.u32 == 0xA1) vela::Store32(b, c.r3.u32 + 108, kPlayer);
+    c.r3.s64 = c.r4.u32 == 0xA1 ? 0 : -2;
+  });
+  RunWith(guest::UIElement_StartNamedAnimation, {kElement, 0x99});
+  EXPECT_EQ(ctx().r3.s32, -2) << "the start's own answer";
+  ctx().f1.f64 = 1.0;
+  RunWith(guest::UIElement_PlayNamedAnimation, {kElement, 0x99});
+  EXPECT_EQ(CallsTo(addr::DebugLogPrintA).size(), 1u) << "no player";
+  EXPECT_EQ(CallsTo(addr::UIAnim_SetRate).size(), 0u);
+
+  PutFloat(kPlayer + 44, 6.0f);
+  PutWords(kPlayer + 8, {kTrack, 0, 0, 0, 0});
+  for (const auto& [speed, time] : {std::pair{-1.0, 6.0f}, std::pair{0.0, 0.0f}, std::pair{2.0, 0.0f}}) {
+    PutFloat(kPlayer + 48, 3.0f);
+    PutWords(kTrack + 12, {7, 8});
+    ctx().f1.f64 = speed;
+    RunWith(guest::UIElement_PlayNamedAnimation, {kElement, 0xA1});
+    EXPECT_EQ(Float(kPlayer + 52), float(speed));
+    EXPECT_EQ(Float(kPlayer + 48), time) << speed;
+    EXPECT_EQ(U32(kTrack + 12), 0u);
+  }
+  ASSERT_EQ(CallsTo(addr::UIElement_StartAnimationByName).size(), 5u);
+  EXPECT_EQ(CallsTo(addr::UIElement_StartAnimationByName).back().r3(), kElement);
+
+  Stub(addr::UIElement_FinishAnimation);
+  RunWith(guest::UIElement_StopAnimation, {kElement, 1});
+  ASSERT_EQ(CallsTo(addr::UIElement_FinishAnimation).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::UIElement_FinishAnimation)[0].r4(), 1u);
 }
 
 }  // namespace
