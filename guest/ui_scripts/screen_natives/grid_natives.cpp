@@ -138,6 +138,15 @@ int32_t SetCellFlagsFromBytes(Caller& call, vela::PPCContext&, uint8_t* base, ui
   call(addr::UIGrid_SetCellFlagsFromBytes, {grid, w[1], uint32_t(CellCount(base, grid)), w[0]});
   return 0;
 }
+// The cell at a flat index (row 0 and the index as the column give the same cell), its first child of a
+// kind, and the named animation started on that child; a missing cell or child does nothing.
+int32_t StartCellChildAnimation(Caller& call, vela::PPCContext&, uint8_t*, uint32_t grid, Words w) {
+  const uint32_t cell = call(addr::UIGrid_CellAt, {grid, 0, w[0]});
+  if (cell == 0) return 0;
+  const uint32_t child = call(addr::UIElement_FindChildByKey, {cell, w[1]});
+  if (child != 0) call(addr::UIElement_StartAnimationByName, {child, w[2]});
+  return 0;
+}
 int32_t SetCursorFlag(Caller&, vela::PPCContext&, uint8_t* base, uint32_t grid, Words w) {
   const uint32_t cursor = vela::Load32(base, grid + kCursorElement);
   if (cursor == 0) return 0;
@@ -220,6 +229,7 @@ GRID_NATIVE(UIGridNative_SetCellHandlers, sn::kUnplacedRoutine, sn::SetCellHandl
 GRID_NATIVE(UIGridNative_SetCellHandlerArgs, sn::kUnplacedRoutine, sn::SetCellHandlerArgs, false, sn::NullLog::Quiet,
             sn::KindLog::WithoutName)
 GRID_NATIVE(UIGridNative_SetCellFlagsFromBytes, sn::kUnplacedRoutine, sn::SetCellFlagsFromBytes, false)
+GRID_NATIVE(UIGridNative_StartCellChildAnimation, sn::kUnplacedRoutine, sn::StartCellChildAnimation, false)
 GRID_NATIVE(UIGridNative_SetCursorFlag, sn::kUnplacedRoutine, sn::SetCursorFlag, false)
 GRID_NATIVE(UIGridNative_SetCursorColor, sn::kUnplacedRoutine, sn::SetCursorColor, false)
 GRID_NATIVE(UIGridNative_MoveRowBack, sn::kUnplacedRoutine, sn::Forward<addr::UIGrid_RequestMoveUp>, false)

@@ -297,6 +297,7 @@ PPC_FUNC(UITextNative_HasLineBreak);
 PPC_FUNC(EngineObjectModeNative_Set);
 PPC_FUNC(UISceneElement_UpdateNode);
 PPC_FUNC(UIElement_StopAnimation);
+PPC_FUNC(UIGridNative_StartCellChildAnimation);
 PPC_FUNC(ScreenList_CellAt);
 PPC_FUNC(ScreenList_SelectedElement);
 PPC_FUNC(UIAnimation_Find);

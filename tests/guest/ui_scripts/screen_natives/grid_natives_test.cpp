@@ -26,7 +26,8 @@ class GridNativesTest : public ScreenNativesTest {
     Stub(addr::UIGrid_CountFlaggedRows, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kFlaggedRows; });
     Stub(addr::UIGrid_CountFlaggedCells, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kFlaggedCells; });
     Stub(addr::UIGrid_CursorCell, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kCell; });
-    Stub(addr::UIGrid_CellAt, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r4.u32 == 9 ? 0 : kCell; });
+    Stub(addr::UIGrid_CellAt,
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r4.u32 == 9 || c.r5.u32 == 9 ? 0 : kCell; });
     Stub(addr::UIElement_FindChildByKey, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = c.r3.u32 == kCell && c.r4.u32 == child_kind_ ? kChild : 0;
     });
@@ -220,6 +221,21 @@ TEST_F(GridNativesTest, SelectIndexMovesOnlyAGrid) {
   RunWith(guest::UIGridNative_SelectIndex, {kGrid, 3});
   ASSERT_EQ(CallsTo(addr::UIGrid_SelectIndex).size(), 1u);
   EXPECT_EQ(CallsTo(addr::UIGrid_SelectIndex)[0].r4(), 3u);
+}
+
+TEST_F(GridNativesTest, ACellChildStartsANamedAnimation) {
+  Stub(addr::UIElement_StartAnimationByName);
+  child_kind_ = 3;
+  RunWith(guest::UIGridNative_StartCellChildAnimation, {kGrid, 6, 3, 0xA1});
+  ASSERT_EQ(CallsTo(addr::UIGrid_CellAt).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::UIGrid_CellAt)[0].r4() * 4 + CallsTo(addr::UIGrid_CellAt)[0].r5(), 6u) << "the flat index";
+  ASSERT_EQ(CallsTo(addr::UIElement_StartAnimationByName).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::UIElement_StartAnimationByName)[0].r3(), kChild);
+  EXPECT_EQ(CallsTo(addr::UIElement_StartAnimationByName)[0].r4(), 0xA1u);
+  RunWith(guest::UIGridNative_StartCellChildAnimation, {kGrid, 6, 1, 0xA1});
+  RunWith(guest::UIGridNative_StartCellChildAnimation, {kGrid, 9, 3, 0xA1});
+  RunWith(guest::UIGridNative_StartCellChildAnimation, {kText, 6, 3, 0xA1});
+  EXPECT_EQ(CallsTo(addr::UIElement_StartAnimationByName).size(), 1u) << "no child, no cell, not a grid";
 }
 
 }  // namespace
