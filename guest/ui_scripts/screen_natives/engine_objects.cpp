@@ -66,7 +66,7 @@ uint32_t FindObject(Caller& call, const uint8_t* base, uint32_t hash) {
 using Words = const uint32_t*;
 using ObjectOperation = int32_t (*)(Caller&, vela::PPCContext&, uint8_t*, uint32_t, Words);
 
-void SetState2(Caller& call, uint8_t* base, uint32_t object, bool on) {
+void EngineObject_SetState2(Caller& call, uint8_t* base, uint32_t object, bool on) {
   const uint32_t player = Player(base, object);
   if (on) {
     if (player != 0) {
@@ -83,7 +83,7 @@ void SetState2(Caller& call, uint8_t* base, uint32_t object, bool on) {
   ClearPlayerCallWords(base);
 }
 
-void SetFlag4(Caller& call, uint8_t* base, uint32_t object, bool on) {
+void EngineObject_SetFlag4(Caller& call, uint8_t* base, uint32_t object, bool on) {
   const uint32_t flags = ObjectFlags(base, object);
   SetObjectFlags(base, object, on ? flags | kFlag4 : flags & ~kFlag4);
   const uint32_t player = Player(base, object);
@@ -98,7 +98,7 @@ template <uint32_t Field>
 int32_t FieldAddress(Caller&, vela::PPCContext&, uint8_t*, uint32_t object, Words) {
   return int32_t(object + Field);
 }
-int32_t SetText(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words w) {
+int32_t EngineObject_SetText(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words w) {
   const uint32_t text = call(addr::StringTable_GetText, {w[0]});
   if (text == 0 || vela::Load8(base, text) == 0) {
     LogA(call, kUnplacedMessage, w[0]);
@@ -117,7 +117,7 @@ int32_t SetText(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object,
   vela::Store8(base, object + kObjectTextEnd, 0);
   return 0;
 }
-int32_t SetFloat408(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t object, Words) {
+int32_t EngineObject_SetFloat408(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t object, Words) {
   const float lo = vela::LoadFloat(base, GA(kZeroFloat)), hi = vela::LoadFloat(base, GA(kOneFloat));
   float value = float(ctx.f1.f64);
   if (value < lo) value = lo;
@@ -132,19 +132,19 @@ int32_t SetFloat408(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t
   return 0;
 }
 int32_t SetState2Op(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words w) {
-  SetState2(call, base, object, w[0] != 0);
+  EngineObject_SetState2(call, base, object, w[0] != 0);
   return 0;
 }
 int32_t ToggleState2(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words) {
-  SetState2(call, base, object, (ObjectFlags(base, object) & kFlagState2) == 0);
+  EngineObject_SetState2(call, base, object, (ObjectFlags(base, object) & kFlagState2) == 0);
   return 0;
 }
 int32_t SetFlag4Op(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words w) {
-  SetFlag4(call, base, object, w[0] != 0);
+  EngineObject_SetFlag4(call, base, object, w[0] != 0);
   return 0;
 }
 int32_t ToggleFlag4(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words) {
-  SetFlag4(call, base, object, (ObjectFlags(base, object) & kFlag4) == 0);
+  EngineObject_SetFlag4(call, base, object, (ObjectFlags(base, object) & kFlag4) == 0);
   return 0;
 }
 int32_t SetWord400(Caller&, vela::PPCContext&, uint8_t* base, uint32_t object, Words w) {
@@ -155,14 +155,20 @@ int32_t SetFloat396(Caller&, vela::PPCContext& ctx, uint8_t* base, uint32_t obje
   vela::StoreFloat(base, object + kObjectFloat396, float(ctx.f1.f64));
   return 0;
 }
-template <uint32_t Slot>
-int32_t PlayerOp(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words) {
+void PlayerOp(Caller& call, uint8_t* base, uint32_t object, uint32_t slot) {
   const uint32_t player = Player(base, object);
-  if (player != 0) call.Virtual(player, Slot);
+  if (player != 0) call.Virtual(player, slot);
   ClearPlayerCallWords(base);
+}
+int32_t EngineObject_PlayerOp12(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words) {
+  PlayerOp(call, base, object, 12);
   return 0;
 }
-int32_t TableEntryBusy(Caller&, vela::PPCContext&, uint8_t* base, uint32_t object, Words) {
+int32_t EngineObject_PlayerOp13(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words) {
+  PlayerOp(call, base, object, 13);
+  return 0;
+}
+int32_t EngineObject_TableEntryBusy(Caller&, vela::PPCContext&, uint8_t* base, uint32_t object, Words) {
   if (Player(base, object) == 0) return 0;
   const uint32_t record = GA(kEngineObjectRecordTable) + kRecordSize * vela::Load32(base, object + kObjectRecord);
   return vela::Load32(base, record + 8) != vela::Load32(base, record + 12) ? 1 : 0;
@@ -235,9 +241,9 @@ PPC_FUNC(EngineObject_FindById) {
     static constexpr sn::ObjectNative kNative{__VA_ARGS__}; \
     sn::RunObjectNative(ctx, base, kNative);                \
   }
-OBJECT_NATIVE(EngineObjectNative_SetText, sn::SetText, sn::Result::None)
+OBJECT_NATIVE(EngineObjectNative_SetText, sn::EngineObject_SetText, sn::Result::None)
 OBJECT_NATIVE(EngineObjectNative_GetTextAddress, sn::FieldAddress<sn::kObjectText>, sn::Result::Int)
-OBJECT_NATIVE(EngineObjectNative_SetFloat408, sn::SetFloat408, sn::Result::None)
+OBJECT_NATIVE(EngineObjectNative_SetFloat408, sn::EngineObject_SetFloat408, sn::Result::None)
 OBJECT_NATIVE(EngineObjectNative_TestFlag1, sn::TestFlag<0x1>, sn::Result::Int)
 OBJECT_NATIVE(EngineObjectNative_TestFlag2, sn::TestFlag<0x2>, sn::Result::Int)
 OBJECT_NATIVE(EngineObjectNative_TestFlag4, sn::TestFlag<0x4>, sn::Result::Int)
@@ -250,9 +256,9 @@ OBJECT_NATIVE(EngineObjectNative_SetWord400, sn::SetWord400, sn::Result::None)
 OBJECT_NATIVE(EngineObjectNative_SetFloat396, sn::SetFloat396, sn::Result::None)
 OBJECT_NATIVE(EngineObjectNative_GetField140Address, sn::FieldAddress<sn::kObjectField140>, sn::Result::Int)
 OBJECT_NATIVE(EngineObjectNative_GetField268Address, sn::FieldAddress<sn::kObjectField268>, sn::Result::Int)
-OBJECT_NATIVE(EngineObjectNative_PlayerOp12, sn::PlayerOp<12>, sn::Result::None)
-OBJECT_NATIVE(EngineObjectNative_PlayerOp13, sn::PlayerOp<13>, sn::Result::None)
-OBJECT_NATIVE(EngineObjectNative_TableEntryBusy, sn::TableEntryBusy, sn::Result::Int)
+OBJECT_NATIVE(EngineObjectNative_PlayerOp12, sn::EngineObject_PlayerOp12, sn::Result::None)
+OBJECT_NATIVE(EngineObjectNative_PlayerOp13, sn::EngineObject_PlayerOp13, sn::Result::None)
+OBJECT_NATIVE(EngineObjectNative_TableEntryBusy, sn::EngineObject_TableEntryBusy, sn::Result::Int)
 #undef OBJECT_NATIVE
 
 PPC_FUNC(EngineObjectNative_GetFloat396) {
