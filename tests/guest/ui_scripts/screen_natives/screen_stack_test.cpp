@@ -356,4 +356,21 @@ TEST_F(ScreenNativesTest, FlagBitsOfAKnownScreenChangeOneAtATime) {
   EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 2u) << "the finder's own line";
 }
 
+TEST_F(ScreenNativesTest, ContainsAndPushByIdRunInBothImages) {
+  for (const guest::Image image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    Install(guest::addr_b::UIObject_GetField136, &guest::UIObject_GetField136);
+    Install(guest::addr_b::ScreenStack_Contains, &guest::ScreenStack_Contains);
+    PutU32(guest::GA(sn::kUiRootPtr), kRoot);
+    OpenScreens(3);
+    ctx().r1.u64 = kStackTop;
+    ctx().r3.u64 = ScreenId(0);
+    CallGuest(guest::GA(addr::ScreenStack_Contains));
+    EXPECT_EQ(ctx().r3.u32, 1u);
+    ctx().r3.u64 = ScreenId(5);
+    CallGuest(guest::GA(addr::ScreenStack_Contains));
+    EXPECT_EQ(ctx().r3.u32, 0u);
+  }
+}
+
 }  // namespace
