@@ -356,7 +356,7 @@ TEST_F(ScreenNativesTest, FlagBitsOfAKnownScreenChangeOneAtATime) {
   EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 2u) << "the finder's own line";
 }
 
-TEST_F(ScreenNativesTest, ContainsAndPushByIdRunInBothImages) {
+TEST_F(ScreenNativesTest, ContainsRunsInBothImages) {
   for (const guest::Image image : pugil::testing::kBothImages) {
     pugil::testing::ImageScope scope(image);
     Install(guest::addr_b::UIObject_GetField136, &guest::UIObject_GetField136);
