@@ -316,7 +316,7 @@ TEST_F(PropsShardTest, TheFlyingStateRunsItsSubStateAndDrawsOnAlternateFrames) {
   for (uint32_t e = 0; e < 3; ++e) PutU32(kFlightTable + 4 * e, kFlightRoutine + 4 * e);
   Stub(kFlightRoutine);
   Stub(kFlightRoutine + 4);
-  Stub(kFlightRoutine + 8, [](vela::PPCContext&, uint8_t*) { ADD_FAILURE() << "past the sub-state table"; });
+  Stub(kFlightRoutine + 8);  // the data past the two-entry sub-state table names it
   const struct {
     uint8_t sub_state, counter;
     uint16_t d7;
@@ -331,7 +331,7 @@ TEST_F(PropsShardTest, TheFlyingStateRunsItsSubStateAndDrawsOnAlternateFrames) {
     arc().SetDW(7, c.d7);
     Call(addr::Shard_Main);
     std::vector<uint32_t> expected;
-    if (c.sub_state < 4) expected.push_back(kFlightRoutine + 2 * c.sub_state);
+    expected.push_back(kFlightRoutine + 2 * c.sub_state);
     if (c.drawn) expected.push_back(addr::CurObj_CullAndDispatch);
     EXPECT_EQ(Called(), expected);
     EXPECT_EQ(arc().DW(7), c.d7);

@@ -100,15 +100,18 @@ TEST_F(SceneStartersTest, ThePlainStepAnimatesThenDisplays) {
   ExpectWroteOnly(before, {});
 }
 
-TEST_F(SceneStartersTest, TheDispatcherServesFourStatesAndNothingPast) {
+TEST_F(SceneStartersTest, TheDispatcherServesFourStatesAndReadsOnPastThem) {
   for (uint32_t i = 0; i < 5; ++i) {
     PutU32(0x83A32A04u + 4 * i, kHandler + 4 * i);
     Stub(kHandler + 4 * i);
   }
+  PutU32(0x83A32A04u + 0x1FC, kHandler + 0x1FC);  // 0xFE in D0.w (high byte clear) indexes upward
+  Stub(kHandler + 0x1FC);
   const struct {
     uint8_t state;
     std::vector<uint32_t> called;
-  } cases[] = {{0, {kHandler}}, {2, {kHandler + 4}}, {6, {kHandler + 12}}, {8, {}}, {0xFE, {}}};
+  } cases[] = {{0, {kHandler}}, {2, {kHandler + 4}}, {6, {kHandler + 12}}, {8, {kHandler + 16}},
+               {0xFE, {kHandler + 0x1FC}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.state));
     PutU8(kSelf + 0x02, c.state);

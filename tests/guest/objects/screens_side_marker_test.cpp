@@ -71,7 +71,7 @@ TEST_F(ScreensSideMarkerTest, TheTypeRoutineLinksThePlayerOfItsVariantAndRunsIts
                {1, 2, kPlayers[1], true},
                {2, 4, kPlayers[1], true},
                {3, 6, kPlayers[1], true},
-               {0, 8, kPlayers[0], false}};
+               {0, 8, kPlayers[0], true}};  // past the four states: the word after the table
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     PutU8(kObject + 0x21, c.variant);
