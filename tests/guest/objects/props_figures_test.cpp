@@ -33,7 +33,8 @@ class PropsFigureTest : public PropsTest {
 TEST_F(PropsFigureTest, TheStartTakesTheVariantsLayerAndStartsItsIdleAnimation) {
   const struct {
     uint8_t variant, layer;
-  } cases[] = {{0, 0x20}, {2, 0x24}, {7, 0x2E}, {8, 0x77}, {0xFF, 0x77}};  // past the table: the layer kept
+  } cases[] = {{0, 0x20}, {2, 0x24}, {7, 0x2E}, {8, 0xEE}, {0xFF, 0x5B}};  // past the table: the data after it
+  PutU8(kLayers + 0xFF, 0x5B);
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     PutU8(kObject + 0x02, 0);
