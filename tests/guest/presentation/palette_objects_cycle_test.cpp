@@ -251,13 +251,15 @@ TEST_F(PaletteObjectsCycleTest, TheDispatchersCallTheRoutineTheirTableNamesForTh
     const char* what;
     uint32_t dispatcher, table, field;
     uint8_t state;
-    uint32_t called;  // 0: nothing
+    uint32_t called;
   } cases[] = {
       {"A, state 0", addr::PaletteObj_DispatchA, 0x83A21C0Cu, 0x02, 0, addr::PaletteCycle_StartA},
       {"A, state 6", addr::PaletteObj_DispatchA, 0x83A21C0Cu, 0x02, 6, addr::PaletteCycle_Tick},
-      {"A, state 8 is past its table", addr::PaletteObj_DispatchA, 0x83A21C0Cu, 0x02, 8, 0},
+      {"A, state 8 is past its table: the word after it", addr::PaletteObj_DispatchA, 0x83A21C0Cu, 0x02, 8,
+       addr::PaletteCycle_Tick},
       {"B, sub-state 2", addr::PaletteObj_DispatchB, 0x83A21C1Cu, 0x03, 2, addr::PaletteCycle_Tick},
-      {"B, sub-state 4 is past its table", addr::PaletteObj_DispatchB, 0x83A21C1Cu, 0x03, 4, 0},
+      {"B, sub-state 4 is past its table: the word after it", addr::PaletteObj_DispatchB, 0x83A21C1Cu, 0x03, 4,
+       addr::PaletteCycle_Tick},
       {"C, state 12", addr::PaletteObj_DispatchC, 0x83A21C24u, 0x02, 12, addr::PaletteCycle_Tick},
   };
   for (const auto& c : cases) {
@@ -270,13 +272,9 @@ TEST_F(PaletteObjectsCycleTest, TheDispatchersCallTheRoutineTheirTableNamesForTh
     arc().SetDL(0, 0);
     CallGuest(c.dispatcher);
     const auto calls = Calls();
-    if (c.called == 0) {
-      EXPECT_TRUE(calls.empty());
-    } else {
-      ASSERT_EQ(calls.size(), 1u);
-      EXPECT_EQ(calls[0].target, c.called);
-      EXPECT_EQ(calls[0].a[6], kSelf);
-    }
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target, c.called);
+    EXPECT_EQ(calls[0].a[6], kSelf);
   }
 }
 
