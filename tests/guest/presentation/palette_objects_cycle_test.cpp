@@ -70,8 +70,10 @@ TEST_F(PaletteObjectsCycleTest, TheSourceIsTheBankThenTheWorkRamBlockThenThePale
       {"bank 0, palette 3", 0, 3, 0, kBanks[0] + 96},
       {"bank 2, block 1 adds 1,024 bytes", 2, 0, 1, kBanks[2] + 1024},
       {"block 0x20 subtracts 32,768", 3, 1, 0x20, kBanks[3] - 32768 + 32},
-      {"a bank past the four takes its low bits", 5, 0, 0, kBanks[1]},
+      // Bank 5 is the long 20 bytes into the four-long cache: the word after the cache's flags.
+      {"a bank past the four reads the long after the cache", 5, 0, 0, 0x44000000u},
   };
+  PutU32(0x83BE7C34u, 0x44000000u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PutU8(kSelf + 0x46, c.bank);
@@ -96,7 +98,7 @@ TEST_F(PaletteObjectsCycleTest, TheTargetIsThePageThenThePaletteOfThePaletteMemo
     uint8_t page, number;
     uint32_t target;
   } cases[] = {{0, 0, kPalettes}, {2, 3, kPalettes + 2048 + 96}, {3, 31, kPalettes + 3072 + 992},
-               {6, 1, kPalettes + 2048 + 32}};
+               {6, 1, kPalettes + 6144 + 32}};  // a page past the four names the memory after them
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << int(c.page) << ", palette " << int(c.number));
     PutU8(kSelf + 0x44, c.page);
