@@ -21,7 +21,7 @@ inline constexpr uint8_t kTallyLayer = 2;
 inline constexpr uint32_t kPositions = 0x83A3388Cu, kVariants = 5;  // (x, y) by variant / 2
 inline constexpr uint32_t kBlockTablePointer = 0x83B4C228u, kBlockDestinations = 0x83A33848u;
 inline constexpr uint8_t kNoBlockVariant = 8, kLongerBlockVariant = 6;
-inline constexpr uint32_t kBlockLongs = 5, kBlockVariants = 4;
+inline constexpr uint32_t kBlockLongs = 5;  // four blocks
 inline constexpr uint32_t kDrawSuppressed = 0x83C19CD4u;
 inline constexpr uint16_t kDigitCell = 0x8100;
 inline constexpr int kMostDigits = 7;  // the cells of a text record before its trailing cell
@@ -62,8 +62,8 @@ PPC_FUNC(Tally_CopyVariantBlock) {
   const uint8_t variant = vela::Load8(base, arc.A(6) + kVariant);
   arc.SetDL(0, variant);
   if (variant == kNoBlockVariant) return;
-  // A variant past the four blocks would take its block and destination out of the next data.
-  if (variant >= 2 * kBlockVariants) return;
+  // A variant past the four blocks takes its block and destination out of the next data, as the arcade
+  // program does.
   const uint32_t table = vela::Load32(base, GA(kBlockTablePointer));
   const uint16_t offset = vela::Load16(base, table + variant);
   arc.SetDW(1, offset);
@@ -97,11 +97,9 @@ PPC_FUNC(Tally_Start) {
   arc.SetDB(0, variant);
   arc.SetDW(0, uint16_t(arc.DW(0) * 2));
   const uint16_t offset = arc.DW(0);
-  // A variant past the position table keeps the position the record holds.
-  if (offset < 4 * kVariants) {
-    vela::Store16(base, object + kX, vela::Load16(base, GA(kPositions) + offset));
-    vela::Store16(base, object + kY, vela::Load16(base, GA(kPositions) + offset + 2));
-  }
+  // A variant past the position table reads the data after it, as the arcade program does.
+  vela::Store16(base, object + kX, vela::Load16(base, GA(kPositions) + offset));
+  vela::Store16(base, object + kY, vela::Load16(base, GA(kPositions) + offset + 2));
   objects::Dispatch(call, base, kStartRoutines);
   call(addr::CurObj_StartFrame);
 }

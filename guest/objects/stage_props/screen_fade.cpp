@@ -23,7 +23,7 @@ inline constexpr uint32_t kRoutine = 0x02, kSubState = 0x03, kWait = 0x1A, kVari
 inline constexpr uint32_t kStepsPerLevel = 0x46, kCountdown = 0x80, kLevel = 0x81;
 inline constexpr uint32_t kSceneStep = 0x497, kBackground = 0x49A;  // work RAM
 
-inline constexpr uint32_t kWaits = 0x83A33FECu, kStartLevels = 0x83A33FF4u, kVariantRoom = 4;
+inline constexpr uint32_t kWaits = 0x83A33FECu, kStartLevels = 0x83A33FF4u;  // four variants
 inline constexpr uint32_t kMainSource = 0x83B3C918u, kSource400 = 0x83B3C908u, kSource800 = 0x83B3C904u;
 inline constexpr uint32_t kSourceC00 = 0x83B3C8FCu, kSourceC00Rule = 0x83B3C900u;
 inline constexpr uint32_t kBlockSize = 0x400;
@@ -133,11 +133,9 @@ PPC_FUNC(ScreenFade_Setup) {
   arcade::NextState(base, object + kSubState);
   vela::Store8(base, object + kCountdown, vela::Load8(base, object + kStepsPerLevel));
   const uint8_t variant = vela::Load8(base, object + kVariant);
-  // A variant past the two tables keeps the level and wait it has rather than bytes of the next data.
-  if (variant < kVariantRoom) {
-    vela::Store8(base, object + kLevel, vela::Load8(base, GA(kStartLevels) + variant));
-    vela::Store16(base, object + kWait, vela::Load16(base, GA(kWaits) + 2u * variant));
-  }
+  // A variant past the two tables reads the bytes of the data after them.
+  vela::Store8(base, object + kLevel, vela::Load8(base, GA(kStartLevels) + variant));
+  vela::Store16(base, object + kWait, vela::Load16(base, GA(kWaits) + 2u * variant));
   call(addr::CurObj_CountDownAndAdvance);
 }
 

@@ -25,7 +25,7 @@ constexpr uint32_t kStartPosition = 0x82000AA0u, kPlainTaskArgument = 0x83CA0A8C
 
 // Panels: sprite word per panel; panel 0 is shaded. Panels 1 and 2 belong to pages 0 and 1, panel 5 to the
 // yes/no dialog; panels 3 and 4 to records 0 and 1.
-constexpr uint32_t kPanelSprites = 0x83A22B3Cu, kPanelCount = 6, kPanelShade = 0x82000AD8u;
+constexpr uint32_t kPanelSprites = 0x83A22B3Cu, kPanelShade = 0x82000AD8u;  // six panels
 constexpr uint8_t kShadedPanel = 0, kPage0Panel = 1, kPage1Panel = 2, kFirstRecordPanel = 3, kDialogPanel = 5;
 constexpr uint8_t kPulsing = 0x20;
 
@@ -131,8 +131,8 @@ void DrawPage(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t form,
   }
 }
 
+// A field past the table's places reads the words after them, as the game does.
 void PlaceCursorOnField(uint8_t* base, uint32_t cursor, uint8_t field) {
-  if (field >= kFieldCount) return;
   const uint32_t place = GA(kCursorPlaces) + 8 * field;
   CopyWord(base, cursor + kTaskX, place);
   CopyWord(base, cursor + kTaskY, place + 4);
@@ -260,7 +260,7 @@ PPC_FUNC(FormPanel_Init) {
   AddToByte(base, panel, kTaskState, 1);
   SetByte(base, panel, kTaskDrawFlag, 1);
   const uint8_t p = Byte(base, panel, kTaskRecord);
-  if (p < kPanelCount) vela::Store16(base, panel + kTaskSprite, vela::Load16(base, GA(kPanelSprites) + 2 * p));
+  vela::Store16(base, panel + kTaskSprite, vela::Load16(base, GA(kPanelSprites) + 2 * p));  // past: the next word
   if (form != 0) {
     for (const uint32_t at : {kTaskX, kTaskY, kTaskDepthBias}) CopyWord(base, panel + at, form + at);
   }

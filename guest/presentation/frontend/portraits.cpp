@@ -50,18 +50,18 @@ PortraitPick PickMode3(const uint8_t* base, int side, int32_t fighter) {
     const int other = 1 - side;
     colour = SWord(base, kSideFighterId[other]) == kRuleFighter && PlayerColour(base, other) == 0 ? 1 : 0;
   }
-  return {Entry(base, kFighterArtTable, fighter, kFighterCount), colour};
+  return {Entry(base, kFighterArtTable, fighter), colour};
 }
 
 PortraitPick PickMode9(const uint8_t* base, int side, int32_t fighter) {
-  return {Entry(base, kFighterArtTable, fighter, kFighterCount), PlayerColour(base, side)};
+  return {Entry(base, kFighterArtTable, fighter), PlayerColour(base, side)};
 }
 
 // Mode 5: the featured side (1 for side 0, 2 for side 1) shows its second art.
 PortraitPick PickMode5(const uint8_t* base, int side, int32_t fighter) {
   const int32_t featured = SWord(base, kFeaturedSide);
   const uint32_t table = featured == side + 1 ? kFighterArtAltTable : kFighterArtTable;
-  return {Entry(base, table, fighter, kFighterCount), SByte(base, kSideColourByte[side])};
+  return {Entry(base, table, fighter), SByte(base, kSideColourByte[side])};
 }
 
 const TwoSidedPortraits kMode3 = {addr::Portrait_DrawMode3,
@@ -130,7 +130,7 @@ void StepPose(uint8_t* base, int32_t fighter) {
 
 // The pose frame art at the current frame index, or 0 when the index is not one of the fighter's frames.
 uint32_t PoseFrameArt(const uint8_t* base, int32_t fighter) {
-  return Entry(base, kPoseFrameTable + 40u * uint32_t(fighter), SWord(base, kPoseFrame), PoseFrames(base, fighter));
+  return EntryWithin(base, kPoseFrameTable + 40u * uint32_t(fighter), SWord(base, kPoseFrame), PoseFrames(base, fighter));
 }
 
 }  // namespace presentation_frontend
@@ -151,7 +151,7 @@ PPC_FUNC(Portrait_DrawMode6And7) {
   Caller call(ctx, base, addr::Portrait_DrawMode6And7);
   StackFrame<0x60> frame(ctx, base);
   StepPose(base, fighter);
-  const uint32_t art = still ? Entry(base, kPoseArtTable, fighter, kFighterCount) : PoseFrameArt(base, fighter);
+  const uint32_t art = still ? Entry(base, kPoseArtTable, fighter) : PoseFrameArt(base, fighter);
   const QuadPlace place = {0x82000AE8u, 0x82000CE4u, 0x82000CE8u, 0x82000D04u};
   DrawPortrait(call, base, art, ColourRecord(base, fighter, SByte(base, kSideColourByte[side])), place, true,
                Word(base, kPoseTint), OverlayRule::kWithColour);

@@ -114,9 +114,11 @@ TEST_F(FightTest, DispatchersCallTheRoutineTheirStateWordChooses) {
   };
   StubAll({addr::ObjPool_Run, addr::Match_RunFrameHelpers});
   for (uint32_t i = 0; i < 6; ++i) Stub(kStateRoutine + 4 * i);
+  Stub(kStateRoutine + 0x100);
   for (const auto& c : cases) {
     for (uint32_t i = 0; i < 6; ++i) PutU32(c.table + 4 * i, kStateRoutine + 4 * i);
-    // Each state of the table, then one past its end and a negative word: those dispatch nothing.
+    PutU32(c.table - 4, kStateRoutine + 0x100);
+    // Each state of the table, then one past its end and a negative word: those read the data around it.
     std::vector<uint16_t> states;
     for (uint16_t v = 0; v <= 2 * c.entries; v = uint16_t(v + 2)) states.push_back(v);
     states.push_back(0xFFFE);
@@ -126,7 +128,7 @@ TEST_F(FightTest, DispatchersCallTheRoutineTheirStateWordChooses) {
       arc().SetDL(0, 0xABCD0000u);
       Call(c.routine);
       std::vector<uint32_t> expected;
-      if (state < 2 * c.entries) expected.push_back(kStateRoutine + 2u * state);
+      expected.push_back(state == 0xFFFE ? kStateRoutine + 0x100 : kStateRoutine + 2u * state);
       expected.insert(expected.end(), c.after.begin(), c.after.end());
       EXPECT_EQ(Called(), expected);
       EXPECT_EQ(arc().DL(0), 0xABCD0000u | state);  // only D0.w

@@ -208,7 +208,7 @@ TEST_F(M2SuperTest, TheRushStopsAtTheEdgeHitsThreeTimesAndJumpsBack) {
   EXPECT_EQ(Called()[0], addr::CurObj_AccelerateAndMove);
 }
 
-TEST_F(M2SuperTest, AHitStepWithoutAHitAnswersFalseAndAHitPastTheTableRunsNothing) {
+TEST_F(M2SuperTest, AHitStepWithoutAHitAnswersFalseAndAHitPastTheTableRunsTheNextDatum) {
   PutTable(0x83A2B0E0u, {Handler(0), Handler(1), Handler(2), Handler(3)});
   PutU32(0x83A2B0E0u + 16, Handler(4));
   PutU8(kPlayer + 0x80, 0);
@@ -222,12 +222,8 @@ TEST_F(M2SuperTest, AHitStepWithoutAHitAnswersFalseAndAHitPastTheTableRunsNothin
     arc().SetDL(0, 0x55);
     arc().SetFR(0x55);
     Call(addr::M2_SuperHitStep);
-    EXPECT_EQ(CalledBesidesSteps(), n == 3 ? std::vector<uint32_t>{kHandler + 12} : std::vector<uint32_t>{});
+    EXPECT_EQ(CalledBesidesSteps(), std::vector<uint32_t>{kHandler + 4u * n});  // 4: the word after the table
     EXPECT_EQ(U8(kPlayer + 0xBC), n + 1);
-    if (n == 4) {
-      EXPECT_EQ(arc().DL(0), 0u);
-      EXPECT_EQ(arc().FR(), 0);
-    }
   }
 }
 

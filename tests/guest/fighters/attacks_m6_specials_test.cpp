@@ -105,7 +105,7 @@ TEST_F(M6SpecialTest, TheGrabSuperWaitsForTheFlash) {
 }
 
 TEST_F(M6SpecialTest, LightHitsOnTheCueFrameFreezeThePlayerShortly) {
-  PutBytes(0x83A2B7B8u, {0x21, 0x22, 0x23, 0x24});
+  PutBytes(0x83A2B7B8u, {0x21, 0x22, 0x23, 0x24, 0x25});  // the fifth byte lies past the table
   const struct {
     uint32_t hit, step;
     uint8_t strength, facing, cue;
@@ -113,7 +113,7 @@ TEST_F(M6SpecialTest, LightHitsOnTheCueFrameFreezeThePlayerShortly) {
     uint8_t freeze;
   } cases[] = {{addr::M6_CueHitFreeze2, 0x04, 0, 0, 1, 4, 2},      {addr::M6_CueHitFreeze6, 0x04, 4, 1, 2, 4, 6},
                {addr::M6_StepChainCueHit, 0x05, 4, 1, 1, 0x23, 2}, {addr::M6_StepChainCueHit, 0x05, 0, 0, 1, 0x21, 2},
-               {addr::M6_StepChainCueHit, 0x05, 9, 0, 1, 0x23, 2}, {addr::M6_CueHitFreeze2, 0x04, 0, 0, 0, 0, 7}};
+               {addr::M6_StepChainCueHit, 0x05, 9, 0, 1, 0x25, 2}, {addr::M6_CueHitFreeze2, 0x04, 0, 0, 0, 0, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.hit << " strength " << int(c.strength) << " cue " << int(c.cue));
     PutU16(kPlayer + 0x04, 0x0202);
@@ -157,7 +157,8 @@ TEST_F(M6SpecialTest, TheRiseAndTheLaunchesSetTheirMotionOnTheCue) {
       {addr::M6_RiseOnCue, 0x04, 0, 1, 0, 0, 0, {1, 2, 3, 4}, false},
       {addr::M6_LaunchOnCue, 0x04, 1, 0, 0, 1, 0, {0x200, 0x20, 0x800, 0x50}, true},
       {addr::M6_LaunchOnCue, 0x04, 1, 1, 0, 1, 1, {-0x200, 0x20, 0x800, 0x50}, true},
-      {addr::M6_LaunchOnCue, 0x04, 1, 0, 0, 7, 0, {0x300, 0x30, 0x900, 0x60}, true},
+      // Strength 7 is past the three records: its record is words of the next table.
+      {addr::M6_LaunchOnCue, 0x04, 1, 0, 0, 7, 0, {0x680, 0x51, 0x380, 0x31}, true},
       {addr::M6_LaunchOnCue, 0x04, 0, 0, 0, 1, 0, {1, 2, 3, 4}, false},
       {addr::M6_StepChainLaunchOnCue, 0x05, 1, 0, 4, 0, 0, {-0x380, -0x31, 0x780, 0x61}, true},
       {addr::M6_StepChainLaunchOnCue, 0x05, 1, 1, 2, 0, 0, {0x280, 0x21, 0x680, 0x51}, true},

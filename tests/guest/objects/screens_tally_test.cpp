@@ -136,7 +136,7 @@ TEST_F(ScreensTallyTest, TheRunByVariantRunsItsRoutineAndDrawsUnlessSuppressed) 
       {0, 0, {kStateRoutines, addr::CurObj_DispatchByte22}},
       {8, 0, {kStateRoutines + 16, addr::CurObj_DispatchByte22}},
       {4, 1, {kStateRoutines + 8}},
-      {10, 0, {addr::CurObj_DispatchByte22}},  // past the table: no routine
+      {10, 0, {kStateRoutines + 20, addr::CurObj_DispatchByte22}},  // past the table: the word after it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));

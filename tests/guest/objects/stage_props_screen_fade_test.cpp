@@ -105,6 +105,18 @@ TEST_F(StagePropsScreenFadeTest, TheCopyFormsLiftFromTheSourceIntoTheDestination
   EXPECT_EQ(arc().A(1), kTo + 1024);
 }
 
+// A variant past the four reads the level byte and wait word after the tables, as the arcade program does:
+// variant 4's level is the first byte of the routine table that follows, its wait the levels' first word.
+TEST_F(StagePropsScreenFadeTest, AVariantPastTheTablesReadsTheDataAfterThem) {
+  LayJumpTable(0x83A3400Cu, {addr::CurObj_DispatchByte3_3FF8});
+  LayJumpTable(0x83A33FF8u, {addr::ScreenFade_Setup, addr::CurObj_CountDownAndAdvance});
+  PutU16(0x83A33FF4, 0x0203);
+  PutU8(kObject + 0x21, 4);
+  RunRoot(addr::CurObj_DispatchByte2_400C);
+  EXPECT_EQ(U8(kObject + 0x81), U8(0x83A33FF8u));
+  EXPECT_EQ(U16(kObject + 0x1A), 0x0203 - 1);  // counted down once in the same step
+}
+
 TEST_F(StagePropsScreenFadeTest, TheSetUpTakesItsLevelAndWaitByVariantAndCountsTheFirstWaitStep) {
   LayJumpTable(0x83A3400Cu, {addr::CurObj_DispatchByte3_3FF8});
   LayJumpTable(0x83A33FF8u, {addr::ScreenFade_Setup, addr::CurObj_CountDownAndAdvance});

@@ -293,6 +293,14 @@ TEST_F(EntryFormTasksTest, PanelsShowByPageAndDialog) {
   }
 }
 
+// A panel number past the six takes its sprite from the word after the table, as the game does.
+TEST_F(EntryFormTasksTest, APanelPastTheSixTakesTheWordAfterTheSpriteTable) {
+  PutU16(kPanelSprites + 2 * 6, 0x0606);
+  const uint32_t panel = Child(2, 1, 6);
+  Call(addr::FormPanel_Init, {panel});
+  EXPECT_EQ(U16(panel + 0x1E), 0x0606);
+}
+
 TEST_F(EntryFormTasksTest, TheCursorSitsOnTextFieldsAtFullColourAndPulsesOnActionFields) {
   const uint32_t cursor = Child(6, 2, 0);
   PutU8(form_ + 0x03, 2);

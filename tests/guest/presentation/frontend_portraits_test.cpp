@@ -181,7 +181,10 @@ TEST_F(FrontendPortraitsTest, ModeFiveShowsTheFeaturedSidesSecondArtAndTheOverla
 
 // Colour indexes and fighter ids from game state that are not in the tables draw the art in its own palette,
 // or nothing, never another fighter's record.
-TEST_F(FrontendPortraitsTest, IndexesOutsideTheTablesReadNothingPastThem) {
+TEST_F(FrontendPortraitsTest, IndexesOutsideTheTablesReadTheDataAroundThem) {
+  // A colour past a fighter's ten is the next fighter's record, -1 the previous one's last; a fighter id
+  // outside the roster reads an art word of 0 here (left out), while side 1's colour -1 lends fighter 4's
+  // tenth colour.
   const struct {
     const char* what;
     uint32_t id0;
@@ -189,10 +192,10 @@ TEST_F(FrontendPortraitsTest, IndexesOutsideTheTablesReadNothingPastThem) {
     size_t quads, checked;
     uint32_t palette;
   } cases[] = {
-      {"colour 10", 3, 10, 4, 0, 0xA003u},
-      {"colour -1", 3, 0xFF, 4, 0, 0xA003u},
-      {"fighter 17", 17, 0, 2, 0, 0xA005u},
-      {"fighter -5", 0xFFFFFFFBu, 0, 2, 0, 0xA005u},
+      {"colour 10", 3, 10, 4, 0, Palette(4, 0)},
+      {"colour -1", 3, 0xFF, 4, 0, Palette(2, 9)},
+      {"fighter 17", 17, 0, 2, 0, Palette(4, 9)},
+      {"fighter -5", 0xFFFFFFFBu, 0, 2, 0, Palette(4, 9)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -148,15 +148,16 @@ TEST_F(NativeScreensWindowCursorsTest, ConfirmAndCloseTogetherFinishAtOnce) {
   EXPECT_EQ(U8(cursor + 0x06), 0) << "no blink is seen";
 }
 
-TEST_F(NativeScreensWindowCursorsTest, AnOptionPastThePositionTableKeepsTheCursorsHeight) {
-  PutU8(kOption, 2);
+TEST_F(NativeScreensWindowCursorsTest, AnOptionPastThePositionTableReadsTheFloatThere) {
+  PutU8(kOption, 2);  // option 2 reads the float after the two: here the word the test lays out there
   const uint32_t cursor = WindowCursor(3);
-  EXPECT_EQ(Float(cursor + 0x24), 0.0f);
+  EXPECT_EQ(Float(cursor + 0x24), Float(0x83A246BCu + 8));
   PutU8(cursor + 0x05, 1);
   PutFloat(cursor + 0x24, 7.0f);
-  PutU8(kOption, 0xFF);
+  PutU8(kOption, 0xFF);  // read unsigned: the float 255 entries on
+  PutFloat(0x83A246BCu + 4 * 0xFF, 9.5f);
   Call(addr::WindowCursor_Step, {cursor});
-  EXPECT_EQ(Float(cursor + 0x24), 7.0f);
+  EXPECT_EQ(Float(cursor + 0x24), 9.5f);
 }
 
 TEST_F(NativeScreensWindowCursorsTest, AFinishedOptionCursorDoesNothing) {
