@@ -54,6 +54,80 @@ size_t MatchIpv6At(std::string_view text, size_t i) {
   return e - i;
 }
 
+// Keys whose value is an address; a key word counts by its last part ("raw_address", "peer-ip").
+constexpr std::string_view kAddressKeys[] = {"ip", "ipv4", "addr", "address", "inaddr", "host", "peer"};
+
+// The value and length of a host written as one number at i, as the system's address parser takes it:
+// "3232235777" or "0xC0A80101". None for a longer word or number.
+bool NumericHostAt(std::string_view t, size_t i, uint64_t& value, size_t& length) {
+  const size_t n = t.size();
+  value = 0;
+  size_t e = i;
+  if (i + 2 < n && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X') && IsHexDigit(t[i + 2])) {
+    e = i + 2;
+    while (e < n && IsHexDigit(t[e]) && e - i - 2 < 9) {
+      const char c = t[e++];
+      value = value * 16 + uint64_t(IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10);
+    }
+    if (e - i - 2 > 8) return false;
+  } else {
+    while (e < n && IsDigit(t[e]) && e - i < 11) value = value * 10 + uint64_t(t[e++] - '0');
+    if (e == i || e - i > 10) return false;
+  }
+  if (value > 0xFFFFFFFFu || (e < n && (IsWordChar(t[e]) || t[e] == '.'))) return false;
+  length = e - i;
+  return true;
+}
+
+// True when an address stands at i: behind "://" (a user part may come between) or as a key's value.
+bool IsAddressPlace(std::string_view t, size_t i) {
+  size_t k = i;
+  if (k > 0 && t[k - 1] == '@') {
+    --k;
+    while (k > 0 && t[k - 1] != '/' && t[k - 1] != ' ' && t[k - 1] != '\t') --k;
+  }
+  if (k >= 3 && t.substr(k - 3, 3) == "://") return true;
+  k = i;
+  if (k > 0 && (t[k - 1] == '"' || t[k - 1] == '\'')) --k;
+  while (k > 0 && (t[k - 1] == ' ' || t[k - 1] == '\t')) --k;
+  if (k == 0 || (t[k - 1] != '=' && t[k - 1] != ':')) return false;
+  --k;
+  while (k > 0 && (t[k - 1] == ' ' || t[k - 1] == '\t')) --k;
+  if (k > 0 && (t[k - 1] == '"' || t[k - 1] == '\'')) --k;
+  const size_t end = k;
+  while (k > 0 && (IsAsciiLetter(t[k - 1]) || IsDigit(t[k - 1]))) --k;  // the key word's last part
+  if (k > 0 && IsHighByte(t[k - 1])) return false;  // a longer last part
+  const std::string_view part = t.substr(k, end - k);
+  for (std::string_view key : kAddressKeys) {
+    if (key.size() == part.size() && EqualsFolded(part, 0, key)) return true;
+  }
+  return false;
+}
+
+// Hosts written as one number become "<ipv4>", but for those of the networks 0 and 127.
+std::string RedactNumericHosts(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    uint64_t value = 0;
+    size_t length = 0;
+    if ((i == 0 || (!IsWordChar(t[i - 1]) && t[i - 1] != '.')) && IsDigit(t[i]) && NumericHostAt(t, i, value, length) &&
+        IsAddressPlace(t, i)) {
+      const uint64_t network = value >> 24;
+      if (network == 0 || network == 127) {
+        out.append(t.substr(i, length));
+      } else {
+        out += "<ipv4>";
+      }
+      i += length;
+      continue;
+    }
+    out.push_back(t[i++]);
+  }
+  return out;
+}
+
 }  // namespace
 
 size_t MatchIpv4(const char* s, size_t n) {
@@ -155,7 +229,7 @@ std::string RedactAddresses(std::string_view text) {
     }
     i += length;
   }
-  return out;
+  return RedactNumericHosts(out);
 }
 
 }  // namespace pugil

@@ -1,6 +1,8 @@
 // Network addresses in a line of a bug report: IPv4 and IPv6 addresses become "<ipv4>" and "<ipv6>". IPv4
 // addresses that begin with 0. or 127. stay, as do the IPv6 loopback and unspecified addresses in their shortest
-// form ("::1", "::"), and four-part numbers behind a word that names a version ("mesa 23.1.4.0").
+// form ("::1", "::"), and four-part numbers behind a word that names a version ("mesa 23.1.4.0"). A host written
+// as one decimal or hexadecimal number ("3232235777", "0xC0A80101") is an IPv4 address too where an address
+// stands: behind "://" or as the value of a key that names one ("address=", "ip:").
 #pragma once
 
 #include <cstddef>
