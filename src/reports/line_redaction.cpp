@@ -247,18 +247,6 @@ std::string ApplyOtherFolders(std::string_view t) {
 
 size_t NextValueEnd(std::string_view t, size_t from) { return FirstFrom(t, from, IsValueEnd); }
 
-// The closing quote of a value that began behind `quote`, a backslash escaping the byte behind it; the length
-// when the value is not closed on the line.
-size_t QuotedValueEnd(std::string_view t, size_t from, char quote) {
-  for (size_t i = from; i < t.size(); ++i) {
-    if (t[i] == '\\') {
-      ++i;
-    } else if (t[i] == quote) {
-      return i;
-    }
-  }
-  return t.size();
-}
 
 // --- E-mail addresses -------------------------------------------------------------------------------------------
 
@@ -311,6 +299,41 @@ std::string ApplyMailAddresses(std::string_view t) {
   return out;
 }
 
+// The end of the secret key at i: one of the keys that begin a key word, or a whole key word of its own.
+std::optional<size_t> SecretKeyEnd(std::string_view t, size_t i) {
+  for (std::string_view key : kSecretKeys) {
+    if (EqualsFolded(t, i, key)) return i + key.size();
+  }
+  size_t word_end = i;
+  while (word_end < t.size() && IsKeyChar(t[word_end])) ++word_end;
+  for (std::string_view key : kWholeSecretKeys) {
+    if (word_end - i == key.size() && EqualsFolded(t, i, key)) return word_end;
+  }
+  return std::nullopt;
+}
+
+// True when a secret key and its value stand at i: what looks like a value there is the next key.
+bool StartsKeyedValue(std::string_view t, size_t i) {
+  const std::optional<size_t> key_end = SecretKeyEnd(t, i);
+  return key_end && FindValueStart(t, *key_end);
+}
+
+// The closing quote of a value that began behind `quote`, a backslash escaping the byte behind it; the length
+// when the value is not closed on the line. A secret key with a value of its own ends the value before it, so
+// that a quote left open takes no key along.
+size_t QuotedValueEnd(std::string_view t, size_t from, char quote) {
+  for (size_t i = from; i < t.size(); ++i) {
+    if (t[i] == '\\') {
+      ++i;
+    } else if (t[i] == quote) {
+      return i;
+    } else if (i > from && IsWordStart(t, i) && StartsKeyedValue(t, i)) {
+      return i;
+    }
+  }
+  return t.size();
+}
+
 std::string ApplySecretValues(std::string_view t) {
   const size_t n = t.size();
   std::string out;
@@ -328,7 +351,7 @@ std::string ApplySecretValues(std::string_view t) {
         return out;  // the rest of the line goes with the value
       }
     }
-    if (EqualsFolded(t, i, "bearer ")) {
+    if (EqualsFolded(t, i, "bearer ") && !StartsKeyedValue(t, i + 7)) {
       out.append(t.substr(i, 7));
       out += "<secret>";
       i = NextValueEnd(t, i + 7);
@@ -351,26 +374,18 @@ std::string ApplySecretValues(std::string_view t) {
       i += h;
       continue;
     }
-    std::optional<size_t> key_end;
-    for (std::string_view key : kSecretKeys) {
-      if (EqualsFolded(t, i, key)) {
-        key_end = i + key.size();
-        break;
-      }
-    }
-    if (!key_end) {
-      size_t word_end = i;
-      while (word_end < n && IsKeyChar(t[word_end])) ++word_end;
-      for (std::string_view key : kWholeSecretKeys) {
-        if (word_end - i == key.size() && EqualsFolded(t, i, key)) key_end = word_end;
-      }
-    }
+    const std::optional<size_t> key_end = SecretKeyEnd(t, i);
     const std::optional<size_t> v = key_end ? FindValueStart(t, *key_end) : std::nullopt;
     if (!v) {
       out.push_back(t[i++]);
       continue;
     }
     out.append(t.substr(i, *v - i));
+    // An empty value, and the next secret key behind it ("token= access_token: ..."): that key is read next.
+    if (StartsKeyedValue(t, *v)) {
+      i = *v;
+      continue;
+    }
     out += "<secret>";
     // A quoted value runs to its closing quote, spaces and all.
     i = IsQuote(t[*v - 1]) ? QuotedValueEnd(t, *v, t[*v - 1]) : NextValueEnd(t, *v);
@@ -490,6 +505,9 @@ std::string RedactLine(std::string_view line, const RedactionTerms& terms, const
   for (const std::string& secret : terms.secrets) {
     if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
   }
+  // Secret values go before the folders too: a folder rule takes everything to the next path stop, spaces
+  // included, and would take a key with it and leave its value behind ("C:\Users\Sam password="a b"").
+  text = ApplySecretValues(text);
   text = ApplyPathTerms(text, path_terms);
   text = ApplyProfilesAndShares(text);
   text = ApplyOtherFolders(text);

@@ -189,7 +189,15 @@ TEST(LineRulesTest, SecretValuesOfMoreKeysAndWholeQuotedValues) {
              {"pass='a b c'", "pass='<secret>'"},
              {"token=\"a \\\" b\" end", "token=\"<secret>\" end"},
              {"secret=\"never closed at all", "secret=\"<secret>"},
-             {"password=plain words", "password=<secret> words"}},
+             {"password=plain words", "password=<secret> words"},
+             // A key is never taken as another key's value, nor eaten by a folder or a quote left open.
+             {"token= access_token: abc", "token= access_token: <secret>"},
+             {"token= \"sid\": \"abc\"", "token= \"sid\": \"<secret>\""},
+             {"Bearer sid: abc", "Bearer sid: <secret>"},
+             {"note=\"open pass=abc", "note=\"open pass=<secret>"},
+             {"sid: \"x< password=\"a b\" end", "sid: \"<secret>password=\"<secret>\" end"},
+             {"C:\\Users\\Sam password=\"a b\"", "<home>\"<secret>\""},
+             {"/home/sam token: abc", "<home>: <secret>"}},
             Plain);
 }
 
