@@ -15,13 +15,7 @@ constexpr std::string_view kVersionWords[] = {"amd",    "api",    "sdk",    "ver
 bool IsAddressByte(char c) { return IsHexDigit(c) || c == '.' || c == ':'; }
 bool IsZoneByte(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || IsHighByte(c); }
 
-bool IsVersionWord(std::string_view word) {
-  if (word.empty()) return false;
-  for (std::string_view known : kVersionWords) {
-    if (known.size() == word.size() && EqualsFolded(word, 0, known)) return true;
-  }
-  return false;
-}
+bool IsVersionWord(std::string_view word) { return EqualsOneOf(word, kVersionWords); }
 
 // The IPv6 span at i, or 0 when none stands there (the IPv4 test runs next).
 size_t MatchIpv6At(std::string_view text, size_t i) {
@@ -97,11 +91,7 @@ bool IsAddressPlace(std::string_view t, size_t i) {
   const size_t end = k;
   while (k > 0 && (IsAsciiLetter(t[k - 1]) || IsDigit(t[k - 1]))) --k;  // the key word's last part
   if (k > 0 && IsHighByte(t[k - 1])) return false;  // a longer last part
-  const std::string_view part = t.substr(k, end - k);
-  for (std::string_view key : kAddressKeys) {
-    if (key.size() == part.size() && EqualsFolded(part, 0, key)) return true;
-  }
-  return false;
+  return EqualsOneOf(t.substr(k, end - k), kAddressKeys);
 }
 
 // Hosts written as one number become "<ipv4>", but for those of the networks 0 and 127.

@@ -55,14 +55,6 @@ size_t SkipSeparators(std::string_view t, size_t from) {
 }
 size_t NextPathStop(std::string_view t, size_t from) { return FirstFrom(t, from, IsPathStop); }
 
-template <size_t N>
-bool EqualsOneOf(std::string_view component, const std::string_view (&names)[N]) {
-  for (std::string_view name : names) {
-    if (name.size() == component.size() && EqualsFolded(component, 0, name)) return true;
-  }
-  return false;
-}
-
 // --- Rule 2 ---------------------------------------------------------------------------------------------------
 
 // The length of the current text that the folder matches at i (runs of separators on either side count as one),
@@ -306,9 +298,7 @@ std::optional<size_t> SecretKeyEnd(std::string_view t, size_t i) {
   }
   size_t word_end = i;
   while (word_end < t.size() && IsKeyChar(t[word_end])) ++word_end;
-  for (std::string_view key : kWholeSecretKeys) {
-    if (word_end - i == key.size() && EqualsFolded(t, i, key)) return word_end;
-  }
+  if (EqualsOneOf(t.substr(i, word_end - i), kWholeSecretKeys)) return word_end;
   return std::nullopt;
 }
 

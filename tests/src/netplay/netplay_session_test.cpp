@@ -197,6 +197,20 @@ TEST(NetplaySession, TagAndNonceComeFromTheRandomSource) {
 // Host and joiner linked and connected, frame zero not required.
 struct Linked : testing_support::LinkedSessions {
   Linked() : LinkedSessions(false) { Run(100); }
+  // Both sides in the fight and in a rollback run, `frames` fight frames on.
+  void BeginRun(int frames) {
+    host->SetLocalFightActive(true);
+    joiner->SetLocalFightActive(true);
+    Run(300);
+    ASSERT_TRUE(host->BeginRollback(host_sim, now));
+    ASSERT_TRUE(joiner->BeginRollback(joiner_sim, now));
+    for (int i = 0; i < frames; ++i) {
+      now += 16;
+      host->Step(1, now);
+      joiner->Step(2, now);
+    }
+  }
+  StandInSimulation host_sim, joiner_sim;
 };
 
 TEST(NetplaySession, TheHostDecidesTheStartOnceBothSidesAreInTheFight) {
@@ -334,17 +348,7 @@ TEST(NetplaySession, AStatusOlderThanTheNewestIsIgnored) {
   l.joiner->Tick(l.now + 100);
   const std::vector<uint8_t> out_of_fight = LastStatus(l.host_link);  // the joiner is not in the fight yet
   ASSERT_FALSE(out_of_fight.empty());
-  l.host->SetLocalFightActive(true);
-  l.joiner->SetLocalFightActive(true);
-  l.Run(300);
-  StandInSimulation a, b;
-  ASSERT_TRUE(l.host->BeginRollback(a, l.now));
-  ASSERT_TRUE(l.joiner->BeginRollback(b, l.now));
-  for (int i = 0; i < 10; ++i) {
-    l.now += 16;
-    l.host->Step(1, l.now);
-    l.joiner->Step(2, l.now);
-  }
+  l.BeginRun(10);
   // The late "not in fight" Status arrives, once and again: the run goes on.
   const uint32_t dropped = l.host->counters().packets_dropped;
   for (int i = 0; i < 2; ++i) {
@@ -406,13 +410,7 @@ TEST(NetplaySession, TheFrameZeroCheckIsOfferedAgainUntilAgreed) {
 
 TEST(NetplaySession, TicksResendInputsEvery100MsBesideTheStatus) {
   Linked l;
-  l.host->SetLocalFightActive(true);
-  l.joiner->SetLocalFightActive(true);
-  l.Run(300);
-  StandInSimulation a, b;
-  ASSERT_TRUE(l.host->BeginRollback(a, l.now));
-  ASSERT_TRUE(l.joiner->BeginRollback(b, l.now));
-  l.host->Step(1, l.now);
+  l.BeginRun(1);
   l.joiner_link.inbox.clear();
   // No fight frame runs for half a second; the host's ticks alone carry its inputs.
   for (int t = 0; t < 50; ++t) {
