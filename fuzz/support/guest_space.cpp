@@ -110,7 +110,8 @@ bool GuardedHeap::Free(uint32_t block) {
   if (it == blocks_.end()) return false;
   const uint64_t stretch = StretchBytes(it->second);
   uint32_t start = uint32_t(uint64_t(block) + it->second + kGuestPage - stretch);
-  CloseGuest(start, stretch - kGuestPage);
+  // Inaccessible again, but the pages are kept: a later block zeroes what it takes, and Reset gives them back.
+  FUZZ_CHECK(mprotect(GuestBase() + start, stretch - kGuestPage, PROT_NONE) == 0);
   blocks_.erase(it);
   // The stretch joins the free ones beside it; one that reaches the top gives its space back there.
   uint64_t bytes = stretch;
