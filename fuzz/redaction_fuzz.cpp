@@ -3,7 +3,8 @@
 // UTF-8 with no control characters but tab and line feed, and it has exactly as many line feeds as the text.
 // Then secrets made from the input are set between pieces of the text, each in a form a log may carry (a token
 // key's value, the words of a quoted password, an e-mail address, the user's name in a URL-encoded path, the
-// player's own friend code in lower case, a host written as one number), and none of them may come out.
+// player's own friend code in lower case, a host written as one number in a URL or behind an address key), and
+// none of them may come out.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -111,7 +112,8 @@ void CheckPlantedSecrets(std::string_view input, std::string_view text) {
   std::snprintf(hex, sizeof(hex), "0x%08X", host);
   const std::string decimal = std::to_string(host);
   planted.push_back({"http://" + decimal + "/lobby", {decimal}});
-  planted.push_back({"address=" + std::string(hex), {hex}});
+  planted.push_back({"peer_address=" + decimal, {decimal}});
+  planted.push_back({"udp://" + std::string(hex) + ":7001", {hex}});
 
   std::string lines;
   for (Planted& p : planted) {

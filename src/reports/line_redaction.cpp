@@ -239,7 +239,6 @@ std::string ApplyOtherFolders(std::string_view t) {
 
 size_t NextValueEnd(std::string_view t, size_t from) { return FirstFrom(t, from, IsValueEnd); }
 
-
 // --- E-mail addresses -------------------------------------------------------------------------------------------
 
 bool IsMailLocalChar(char c) { return IsWordChar(c) || c == '.' || c == '%' || c == '+' || c == '-'; }
@@ -495,9 +494,11 @@ std::string RedactLine(std::string_view line, const RedactionTerms& terms, const
   for (const std::string& secret : terms.secrets) {
     if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
   }
-  // Secret values go before the folders too: a folder rule takes everything to the next path stop, spaces
-  // included, and would take a key with it and leave its value behind ("C:\Users\Sam password="a b"").
+  // Secret values and hosts written as one number go before the folders too: a folder rule takes everything to
+  // the next path stop, spaces included, and would take a key or a URL's "://" with it and leave what follows
+  // behind ("C:\Users\Sam password="a b"", "D:\x udp://3232235777").
   text = ApplySecretValues(text);
+  text = RedactNumericHosts(text);
   text = ApplyPathTerms(text, path_terms);
   text = ApplyProfilesAndShares(text);
   text = ApplyOtherFolders(text);

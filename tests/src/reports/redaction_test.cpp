@@ -50,18 +50,20 @@ TEST(AddressRulesTest, HostsWrittenAsOneNumber) {
              {"https://0xC0A80101:8443/x", "https://<ipv4>:8443/x"},
              {"udp://player@3232235777", "udp://player@<ipv4>"},
              {"raw_address=3232235777 port=7001", "raw_address=<ipv4> port=7001"},
-             {"peer ip: 0xc0a80101", "peer ip: <ipv4>"},
+             {"peer ip: 3232235777", "peer ip: <ipv4>"},
              {"\"address\": \"3232235777\"", "\"address\": \"<ipv4>\""},
              {"host=16909060", "host=<ipv4>"},
              {"ipv4=3232235777", "ipv4=<ipv4>"},
              // Loopback and network 0 stay, as do numbers that are no address or stand nowhere an address does.
              {"http://2130706433/", "http://2130706433/"},
-             {"addr=0x7F000001", "addr=0x7F000001"},
+             {"http://0x7F000001/", "http://0x7F000001/"},
+             // Behind an address key a hexadecimal number is a guest code address.
+             {"Guest address: 0x82345678", "Guest address: 0x82345678"},
              {"addr=1234", "addr=1234"},
              {"size=3232235777", "size=3232235777"},
              {"took 3232235777 ms", "took 3232235777 ms"},
              {"address=4294967296", "address=4294967296"},
-             {"address=0x1C0A80101", "address=0x1C0A80101"},
+             {"http://0x1C0A80101/", "http://0x1C0A80101/"},
              {"address=3232235777x", "address=3232235777x"},
              {"myip=3232235777", "myip=3232235777"}},
             [](const std::string& s) { return pugil::RedactAddresses(s); });
@@ -197,7 +199,8 @@ TEST(LineRulesTest, SecretValuesOfMoreKeysAndWholeQuotedValues) {
              {"note=\"open pass=abc", "note=\"open pass=<secret>"},
              {"sid: \"x< password=\"a b\" end", "sid: \"<secret>password=\"<secret>\" end"},
              {"C:\\Users\\Sam password=\"a b\"", "<home>\"<secret>\""},
-             {"/home/sam token: abc", "<home>: <secret>"}},
+             {"/home/sam token: abc", "<home>: <secret>"},
+             {"D:\\Games udp://3232235777:7001", "<folder>\\Games udp:<ipv4>:7001"}},
             Plain);
 }
 
