@@ -3,8 +3,9 @@
 // through the reader's allocation table (stood in for here); the classes' virtual tables name the reader's
 // own deleting destructors and Parse operations.
 // Properties: the parse returns 0 or a position inside the text (its zero included); a recorded error has
-// one of the ids the reader raises; every node of the tree has the document as its root, a kind of its own
-// class and a value inside a live block; deleting the document gives back every block the parse took.
+// one of the ids the reader raises; the heap refuses no block while most of it is free; every node of the tree
+// has the document as its root, a kind of its own class and a value inside a live block; deleting the document
+// gives back every block the parse took.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,7 +24,7 @@ namespace {
 using namespace pugil::fuzz;
 namespace xml = guest::xml;
 
-constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x04000000u;
+constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x10000000u;  // room for thousands of live nodes
 constexpr uint32_t kHooksTable = 0x83A4E000u;
 constexpr uint32_t kAllocEntry = 0x82FF0000u, kFreeEntry = 0x82FF0010u, kAllocObjectEntry = 0x82FF0020u,
                    kFreeObjectEntry = 0x82FF0030u;
@@ -32,14 +33,26 @@ constexpr uint32_t kEntityTexts = 0x83A4E400u;
 
 GuardedHeap g_heap(kHeapBase, kHeapSpan);
 
+// The heap refuses a block only when the live blocks fill at least half of it: a parse that gives back what it
+// no longer needs is never cut short by the blocks it gave back.
+uint32_t AllocOrFull(uint32_t size) {
+  const uint32_t block = g_heap.Alloc(size);
+  if (block == 0) {
+    uint64_t live = 0;
+    for (const auto& [start, bytes] : g_heap.Blocks()) live += GuardedHeap::StretchBytes(bytes);
+    FUZZ_CHECK(live + GuardedHeap::StretchBytes(size) > kHeapSpan / 2);
+  }
+  return block;
+}
+
 PPC_FUNC(AllocStandIn) {
   FUZZ_CHECK(ctx.r4.u32 == 16 && ctx.r6.u32 == 0);
-  ctx.r3.u64 = g_heap.Alloc(ctx.r3.u32);
+  ctx.r3.u64 = AllocOrFull(ctx.r3.u32);
 }
 PPC_FUNC(FreeStandIn) { FUZZ_CHECK(ctx.r3.u32 == 0 || g_heap.Free(ctx.r3.u32)); }
 PPC_FUNC(AllocObjectStandIn) {
   FUZZ_CHECK(ctx.r3.u32 <= 11);
-  ctx.r3.u64 = g_heap.Alloc(xml::ClassRecordSize(ctx.r3.u32));
+  ctx.r3.u64 = AllocOrFull(xml::ClassRecordSize(ctx.r3.u32));
 }
 PPC_FUNC(FreeObjectStandIn) { FUZZ_CHECK(g_heap.Free(ctx.r3.u32)); }
 
