@@ -1,0 +1,83 @@
+// The script runtime's records and the routines of this folder that have no guest address of their own:
+// object references, the search by identifier, and the link of a loaded script's code.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/core/call.h"
+#include "runtime/vela/ppc/context.h"
+
+namespace guest::script_runtime {
+
+// The game record and its slot records: slot record 0 at the game record's word +7976, the next ones a
+// stride apart; the slot layout's slot count and child-slot entries per slot.
+inline constexpr uint32_t GameRecordPtr = 0x83C1A8B8u;
+inline constexpr uint32_t kSlotRecords = 7976;
+inline constexpr uint32_t SlotRecordStride = 0x84817E7Cu;
+inline constexpr uint32_t SlotLayoutPtr = 0x83A4EB00u;
+inline constexpr uint32_t kLayoutSlotCount = 596;
+inline constexpr uint32_t kLayoutChildEntries = 600;
+// Slot record fields: the pools' record bases, their object counts and tables, the child-slot entries.
+inline constexpr uint32_t kPoolABase = 228, kPoolBBase = 232;
+inline constexpr uint32_t kPoolACount = 236, kPoolBCount = 240;
+inline constexpr uint32_t kPoolATable = 384, kPoolBTable = 396;
+inline constexpr uint32_t kChildSlots = 372, kChildSlotBytes = 112;
+// Script object fields: its pool record and its identifier; pool record fields: flags and slot.
+inline constexpr uint32_t kObjectPoolRecord = 16, kObjectId = 88, kObjectContext = 212;
+inline constexpr uint32_t kPoolFlags = 32, kPoolSlot = 54;
+inline constexpr uint32_t kInPoolA = 0x8000000u, kInPoolB = 0x4000000u;
+// The word every reference is built on.
+inline constexpr uint32_t NullObjectRef = 0x8484B6CCu;
+// Object reference bits.
+inline constexpr uint32_t kRefValid = 1u << 19, kRefPoolA = 1u << 18;
+inline constexpr uint32_t kEndOfSlots = 0xFFFFFFFFu;
+
+// The address of a slot's record.
+uint32_t SlotRecord(const uint8_t* base, uint32_t slot);
+
+}  // namespace guest::script_runtime
+
+namespace guest {
+
+// Appends the child slots of a slot list's first slot before its terminator (-1).
+void Slot_AppendChildSlots(uint8_t* base, uint32_t list);
+// (object, ignored, search record {+0 identifier, +4 found}) -> 0 when the object's identifier matches (it is
+// stored at +4), else 1.
+uint32_t ScriptObject_MatchId(uint8_t* base, uint32_t object, uint32_t ignored, uint32_t search);
+// Builds the reference word at `ref` for an object (a null object clears the valid bit).
+void ObjectRef_Make(Caller& call, uint8_t* base, uint32_t ref, uint32_t object);
+// The object the reference word at `ref` names, or 0.
+uint32_t ObjectRef_Resolve(const uint8_t* base, uint32_t ref);
+// The reference of the first script object of the slot (slot 0 and, when asked, the slot's child slots after
+// it) whose identifier is `id`, or 0; the object's address goes to `out` when that is not 0.
+uint32_t ScriptObject_FindById(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t slot,
+                               bool child_slots, uint32_t out);
+
+}  // namespace guest
+
+namespace guest {
+
+// The context word in which a native call's operands are linked: the context record word of the object its
+// first operand names, when the first parameter takes an object; else `fallback`.
+uint32_t NativeCall_LinkContext(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module,
+                                uint32_t fallback, uint32_t signature, uint32_t first_operand);
+// One operand linked by its parameter kind; raises bit 2 of the flags byte at `flags` for an object operand.
+// A flags address of 0 links nothing.
+uint32_t NativeOperand_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module, uint32_t context,
+                            int32_t kind, uint32_t operand, uint32_t flags);
+// The silent link reports: their texts go to the debug sink, which drops them.
+void LinkReport_Value(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t value,
+                      uint32_t extra);
+void LinkReport_Pair(Caller& call, uint8_t* base, uint32_t a, uint32_t b, uint8_t format);
+
+// The target a handler reference designates: the entry's word +8 of a kind-1 reference whose named entry
+// exists, the module function of any other kind (0 when there is none).
+uint32_t HandlerRef_Target(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t ref);
+// Links a loaded script's code block of `size` bytes once: the function start's module and context, the
+// handler calls' references (blanked when they designate nothing) and the native calls' operands, then marks
+// the block linked. A block whose instructions reach past its end before an end marker, or that has none,
+// is not linked: its first word becomes a linked end marker, so it never runs.
+void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t module, uint32_t context,
+                     uint32_t code, uint32_t size);
+
+}  // namespace guest
