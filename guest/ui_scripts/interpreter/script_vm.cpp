@@ -219,10 +219,9 @@ class Run {
 
 }  // namespace
 
-uint32_t ScriptFunction_End(const uint8_t* base, uint32_t start, uint64_t limit) {
+uint32_t ScriptFunction_End(const uint8_t* base, uint32_t start) {
   uint32_t p = start;
   for (;;) {
-    if (uint64_t(p) + 4 > limit) return 0;
     const uint32_t w = vela::Load32(base, p);
     const uint32_t op = w & 0xFF;
     if (op == kEndOpcode) return p;

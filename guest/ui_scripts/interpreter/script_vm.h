@@ -51,8 +51,7 @@ inline constexpr uint32_t kStackWords = 64;
 namespace guest {
 
 // The address of a script function's end marker, found by walking its instructions from `start` by their
-// lengths as a run does; 0 when an instruction of length 0, the limit (the end of the memory that holds the
-// code) or the top of the address space comes first.
-uint32_t ScriptFunction_End(const uint8_t* base, uint32_t start, uint64_t limit = 0x100000000ull);
+// lengths as a run does; 0 when an instruction of length 0 or the top of the address space comes first.
+uint32_t ScriptFunction_End(const uint8_t* base, uint32_t start);
 
 }  // namespace guest

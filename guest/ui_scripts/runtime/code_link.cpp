@@ -27,7 +27,9 @@ uint32_t LinkLength(uint32_t word) {
   return length == 0 ? 1 : length;
 }
 
-// The block holds its instructions up to an end marker by the link pass's walk and by a run's walk.
+// The block holds its instructions up to an end marker by the link pass's walk, and a run's walk (which
+// steps over opcodes above 27 one word at a time) stops inside it: at an end marker, or at an instruction of
+// length 0, where a run refuses the function before it reads further.
 bool WellFormed(const uint8_t* base, uint32_t code, uint64_t end) {
   uint32_t p = code;
   for (;;) {
@@ -37,7 +39,15 @@ bool WellFormed(const uint8_t* base, uint32_t code, uint64_t end) {
     if (uint64_t(p) + 4ull * LinkLength(w) > end) return false;
     p += 4 * LinkLength(w);
   }
-  return (vela::Load32(base, code) & 0xFF) == kOpEnd || ScriptFunction_End(base, code, end) != 0;
+  for (p = code;;) {
+    if (uint64_t(p) + 4 > end) return false;
+    const uint32_t w = vela::Load32(base, p);
+    const uint32_t op = w & 0xFF;
+    if (op == kOpEnd) return true;
+    const uint32_t length = op > script_vm::kLastOpcode ? 1 : (w >> 8) & 0xFF;
+    if (length == 0) return true;
+    p += 4 * length;
+  }
 }
 
 }  // namespace
