@@ -6,7 +6,9 @@
 // function up to its end marker first (a function without one, or with an instruction of length 0 on its way,
 // is not run), and an instruction that would reach past the end marker, a jump that leaves the function, a
 // push onto a full operand stack, a pop from an empty one or an instruction of length 0 ends the run there,
-// with the accumulator as its result. A native call whose index names no registered native is skipped.
+// with the accumulator as its result. A native call whose index names no registered native is skipped. A run
+// ends, too, after a bounded number of instructions: nothing inside a run waits for anything, so a function
+// still running after that many steps loops for ever.
 #include <bit>
 #include <cstdint>
 
@@ -42,7 +44,7 @@ class Run {
 
   void Execute() {
     uint32_t p = start_;
-    for (;;) {
+    for (uint32_t steps = 0; steps < kStepLimit; ++steps) {
       const uint32_t w = vela::Load32(base_, p);
       const uint32_t op = w & 0xFF, length = (w >> 8) & 0xFF, field = (w >> 16) & 0xFFF;
       uint32_t next = 0;

@@ -45,6 +45,8 @@ inline constexpr uint32_t ScriptVM_Accumulator = 0x8484B648u;
 inline constexpr uint32_t ScriptVM_UnhandledNativeHook = 0x8484B638u;
 // The operand stack's depth.
 inline constexpr uint32_t kStackWords = 64;
+// The instructions one run may execute before it is taken to loop for ever.
+inline constexpr uint32_t kStepLimit = 1u << 20;
 
 }  // namespace guest::script_vm
 

@@ -400,3 +400,34 @@ TEST_F(ScriptVmTest, AFunctionEndsAtItsFirstEndMarkerOnTheInstructionWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui_scripts_test;
+using namespace guest::script_vm;
+
+class ScriptVmLoopTest : public ScriptVmTest {};
+
+TEST_F(ScriptVmLoopTest, ARunThatLoopsForEverEndsAfterItsStepLimit) {
+  // A jump onto itself, and two jumps that send the run back and forth.
+  for (const std::vector<uint32_t>& words :
+       {std::vector<uint32_t>{Op(kFunctionStart), Op(kJump, 1, 0), Op(kEndOpcode)},
+        std::vector<uint32_t>{Op(kFunctionStart), Op(kJump, 1, 1), Op(kJump, 1, 0xFFF), Op(kEndOpcode)}}) {
+    SetAccumulator(5);
+    EXPECT_EQ(RunScript(words), 5u);
+  }
+}
+
+TEST_F(ScriptVmLoopTest, ALongRunWithinTheLimitRunsToItsEnd) {
+  // Counts the accumulator down from 100,000 through a native: about 300,000 steps.
+  Stub(kNativeA, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = Accumulator() - 1; });
+  const uint32_t dec = Register(0xA0u, 59, kNativeA);  // () -> word
+  SetAccumulator(100000);
+  ClearCalls();
+  EXPECT_EQ(RunScript({Op(kFunctionStart), Op(kCallNative, 1, dec), Op(kJumpIfAccumulatorZero, 1, 2),
+                       Op(kJump, 1, 0xFFE), Op(kEndOpcode)}),
+            0u);
+  EXPECT_EQ(Calls().size(), 100000u);
+}
+
+}  // namespace
