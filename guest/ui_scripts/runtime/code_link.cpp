@@ -27,19 +27,21 @@ uint32_t LinkLength(uint32_t word) {
   return length == 0 ? 1 : length;
 }
 
-// The block holds its instructions up to an end marker by the link pass's walk, and a run's walk (which
-// steps over opcodes above 27 one word at a time) stops inside it: at an end marker, or at an instruction of
-// length 0, where a run refuses the function before it reads further.
-bool WellFormed(const uint8_t* base, uint32_t code, uint64_t end) {
-  uint32_t p = code;
-  for (;;) {
+// The block holds its instructions up to an end marker by the link pass's walk.
+bool LinkWalkInside(const uint8_t* base, uint32_t code, uint64_t end) {
+  for (uint32_t p = code;;) {
     if (uint64_t(p) + 4 > end) return false;
     const uint32_t w = vela::Load32(base, p);
-    if ((w & 0xFF) == kOpEnd) break;
+    if ((w & 0xFF) == kOpEnd) return true;
     if (uint64_t(p) + 4ull * LinkLength(w) > end) return false;
     p += 4 * LinkLength(w);
   }
-  for (p = code;;) {
+}
+
+// A run's walk (which steps over opcodes above 27 one word at a time) stops inside the block: at an end
+// marker, or at an instruction of length 0, where a run refuses the function before it reads further.
+bool RunWalkInside(const uint8_t* base, uint32_t code, uint64_t end) {
+  for (uint32_t p = code;;) {
     if (uint64_t(p) + 4 > end) return false;
     const uint32_t w = vela::Load32(base, p);
     const uint32_t op = w & 0xFF;
@@ -70,22 +72,26 @@ void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_
   using namespace script_natives;
   if (code == 0 || size < 4) return;
   const uint64_t end = uint64_t(code) + size;
-  if (!WellFormed(base, code, end)) {
+  if (!LinkWalkInside(base, code, end) || !RunWalkInside(base, code, end)) {
     vela::Store32(base, code, kLinkedEnd);
     return;
   }
   StackFrame<0x60> frame(ctx, base, 0x10);
   const uint32_t flags = frame.Local(0);
   vela::Store8(base, flags, 0);
-  const auto inside = [&](uint32_t at) { return uint64_t(at) + 4 <= end; };
+  // Operands are written only inside their own instruction: an operand past the instruction's length would
+  // be the next instruction's word (or the end marker), and the walk would no longer be the one checked.
+  uint32_t length = 0;
+  const auto inside = [&](uint32_t offset) { return offset < 4 * length; };
   for (uint32_t p = code;;) {
     const uint32_t w = vela::Load32(base, p);
     const uint32_t op = w & 0xFF;
     if (op == kOpEnd) break;
+    length = LinkLength(w);
     if (op == kOpFunctionStart) {
-      if (inside(p + 4)) vela::Store32(base, p + 4, module);
-      if (inside(p + 8)) vela::Store32(base, p + 8, context);
-    } else if (op == kOpCallHandler && inside(p + 4)) {
+      if (inside(4)) vela::Store32(base, p + 4, module);
+      if (inside(8)) vela::Store32(base, p + 8, context);
+    } else if (op == kOpCallHandler && inside(4)) {
       const uint32_t ref = vela::Load32(base, p + 4);
       if (HandlerRef_Target(call, ctx, base, ref) != 0) {
         const uint32_t resolved = call(addr::NamedEntryTable_Request, {module, context, ref});
@@ -100,9 +106,9 @@ void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_
       const uint32_t sig = index < RegisteredNatives(base) ? vela::Load32(base, EntryAddress(index)) : 0xFFFFFFFFu;
       const bool recorded = sig < kSignatureCount;
       const uint32_t count = recorded ? vela::Load32(base, SignatureAddress(sig) + kSigCount) : 0;
-      const uint32_t first = inside(p + 4) ? vela::Load32(base, p + 4) : 0;
+      const uint32_t first = inside(4) ? vela::Load32(base, p + 4) : 0;
       const uint32_t linked_context = NativeCall_LinkContext(call, ctx, base, module, context, sig, first);
-      for (uint32_t k = 1; k <= count && inside(p + 4 * k); ++k) {
+      for (uint32_t k = 1; k <= count && inside(4 * k); ++k) {
         const uint32_t kind = k <= kMaxParameters ? vela::Load32(base, SignatureAddress(sig) + kSigKinds + 4 * (k - 1)) : 0;
         if (kind == kKindOperandBlock) break;
         const uint32_t operand = vela::Load32(base, p + 4 * k);
@@ -110,10 +116,12 @@ void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_
                       NativeOperand_Link(call, ctx, base, module, linked_context, int32_t(kind), operand, flags));
       }
     }
-    p += 4 * LinkLength(w);
+    p += 4 * length;
   }
   const uint32_t first = vela::Load32(base, code);
   vela::Store32(base, code, (first & ~0xF0000u) | (uint32_t(vela::Load8(base, flags) | 1) << 16));
+  // The linked words may have changed where a run's walk stops.
+  if (!RunWalkInside(base, code, end)) vela::Store32(base, code, kLinkedEnd);
 }
 
 }  // namespace guest

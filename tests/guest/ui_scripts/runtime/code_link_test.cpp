@@ -219,6 +219,30 @@ TEST_F(CodeLinkTest, ABlockWithoutEndMarkerIsNeverRun) {
   }
 }
 
+TEST_F(CodeLinkTest, OperandsPastTheirInstructionsLengthAreNotWritten) {
+  guest::NativeTable_Reset(base());
+  const uint32_t sum = Register(0x1111u, 47, kNativeA);  // (11, 13): kind 11 links to 0
+  // A function start of one word, a native call carrying one of its two operands, a handler call without
+  // its word: the words after them are the next instructions and the end marker.
+  LinkCode({Op(kFunctionStart, 1), Op(kCallNative, 2, sum), 0x33u, Op(kCallHandler, 1), Op(kEndOpcode)});
+  EXPECT_EQ(Word(0), Op(kFunctionStart, 1) | (1u << 16));
+  EXPECT_EQ(Word(1), Op(kCallNative, 2, sum));
+  EXPECT_EQ(Word(2), 0u);
+  EXPECT_EQ(Word(3), Op(kCallHandler, 1));
+  EXPECT_EQ(Word(4), Op(kEndOpcode));
+}
+
+TEST_F(CodeLinkTest, ABlockWhoseLinkedWordsWouldLeadARunOutIsNeverRun) {
+  // The link pass steps over the two words of opcode 0x40 to a handler call; a run steps into them and
+  // reads the handler's word as an instruction of length 0, which stops it. The linked reference reads as an
+  // instruction 255 words long, which would take a run out of the block.
+  request_result_ = 0x0800FF07u;
+  LinkCode({Op(kFunctionStart, 3), 0, 0, Op(0x40, 2), Op(kPushImmediate, 2), Op(kCallHandler, 2), 0x04000001u,
+            Op(kEndOpcode)});
+  EXPECT_EQ(Word(6), 0x0800FF07u);
+  EXPECT_EQ(Word(0), 0x000100FFu);
+}
+
 TEST_F(CodeLinkTest, AnIndexTheRegistryLacksIsLinkedWithoutOperands) {
   guest::NativeTable_Reset(base());
   LinkCode({Op(kFunctionStart, 3), 0, 0, Op(kCallNative, 3, 0xFFF), 0x5151u, 0x20u, Op(kEndOpcode)});
