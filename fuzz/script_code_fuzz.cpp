@@ -37,10 +37,18 @@ PPC_FUNC(SumStandIn) { ctx.r3.u64 = uint32_t(ctx.r3.u32 + ctx.r4.u32); }
 PPC_FUNC(NothingStandIn) {}
 PPC_FUNC(HalfStandIn) { ctx.f1.f64 = 0.5; }
 PPC_FUNC(BlockStandIn) { FUZZ_CHECK(ctx.r3.u32 > g_code && ctx.r3.u32 <= kCodeEnd); }
-PPC_FUNC(BindStandIn) {
-  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32 - 4, 36) && ctx.r5.u32 <= 8 && ctx.r7.u32 == kArgs);
-  ctx.r3.u64 = (ctx.r3.u32 >> 2) & 1;
+PPC_FUNC(AcceptStandIn) { ctx.r3.u64 = 1; }
+PPC_FUNC(IsValidStandIn) {
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 4));
+  ctx.r3.u64 = vela::Load32(base, ctx.r3.u32) & 1;
 }
+PPC_FUNC(EvaluateStandIn) { FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 4)); }
+PPC_FUNC(ElementStandIn) { ctx.r3.u64 = ctx.r3.u32 & 0x10 ? kWorld : 0; }
+PPC_FUNC(TextStandIn) {
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 64));
+  vela::Store8(base, ctx.r3.u32, 0);
+}
+PPC_FUNC(IntTextStandIn) { ctx.r3.u64 = kWorld + 0x2000u; }
 PPC_FUNC(HandlerStandIn) {
   FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 4) && ctx.r4.u32 == kArgs);
   ctx.r3.u64 = vela::Load32(base, ctx.r3.u32) & 0xFF;
@@ -89,8 +97,10 @@ void Prepare(uint8_t* base) {
   InstallRoutines(guest::routine_lists::ui_scripts_runtime);
   InstallRoutines(guest::routine_lists::ui_scripts_interpreter);
   Place({
-      {addr::NativeCall_BindOperands, &BindStandIn}, {addr::HandlerRef_Invoke, &HandlerStandIn},
-      {addr::ScriptVM_TraceEntry, &TraceStandIn},     {addr::NativeCall_FormatTrace, &TraceStandIn},
+      {addr::HandlerRef_Invoke, &HandlerStandIn},     {addr::ReturnTrueStoreArg, &AcceptStandIn},
+      {addr::ScriptValue_IsValid, &IsValidStandIn},   {addr::ScriptValue_EvaluateCall, &EvaluateStandIn},
+      {addr::UI_FindElementLogged, &ElementStandIn},  {addr::ScriptValue_FormatText, &TextStandIn},
+      {addr::FormatString, &TextStandIn},             {addr::FormatIntTemp, &IntTextStandIn},
       {addr::HandlerRef_GetScriptCode, &ScriptCodeStandIn}, {addr::NamedEntryTable_Request, &RequestStandIn},
       {addr::StringTable_FindId, &FindIdStandIn},     {addr::DebugOutputSink, &TraceStandIn},
       {addr::Stub_ReturnZero, &ZeroStandIn},

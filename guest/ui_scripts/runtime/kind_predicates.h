@@ -12,6 +12,10 @@ inline constexpr uint32_t kCheckExtension = 0x8484B668u;
 inline constexpr uint32_t kContextValueExtension = 0x8484B670u;
 inline constexpr uint32_t kOperandResolveExtension = 0x8484B66Cu;
 
+// Kinds the binder and the conversion treat apart: an object reference, the record kind, a tagged value
+// word and a UI element.
+inline constexpr uint32_t kKindObject = 15, kKindRecord = 16, kKindValue = 23, kKindElement = 45;
+
 // The three placeholder operand words that are filled in only at call time.
 inline constexpr uint32_t kPlaceholderResult = 0xE3920695u;
 inline constexpr uint32_t kPlaceholderContextA = 0xC87B6F93u;

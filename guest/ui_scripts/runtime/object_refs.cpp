@@ -90,15 +90,24 @@ void ObjectRef_Make(Caller& call, uint8_t* base, uint32_t ref, uint32_t object) 
   vela::Store32(base, ref, w);
 }
 
-uint32_t ObjectRef_Resolve(const uint8_t* base, uint32_t ref) {
-  const uint32_t w = vela::Load32(base, ref);
-  if (!(w & kRefValid) || vela::Load32(base, GA(GameRecordPtr)) == 0) return 0;
-  const uint32_t record = SlotRecord(base, (w >> 10) & 0xFF);
-  const uint32_t index = (w >> 2) & 0xFF;
-  const bool pool_a = (w & kRefPoolA) != 0;
-  const int32_t count = int32_t(vela::Load32(base, record + (pool_a ? kPoolACount : kPoolBCount)));
-  if (int32_t(index) >= count) return 0;
-  return vela::Load32(base, vela::Load32(base, record + (pool_a ? kPoolATable : kPoolBTable)) + 4 * index);
+// (reference word address, unused) -> the object the reference names, or 0.
+PPC_FUNC(ScriptVM_CheckFlags) {
+  Caller call(ctx, base, addr::ScriptVM_CheckFlags);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t w = vela::Load32(base, ctx.r3.u32);
+  uint32_t object = 0;
+  if ((w & kRefValid) && vela::Load32(base, GA(GameRecordPtr)) != 0) {
+    const uint32_t slot = (w >> 10) & 0xFF;
+    if (call(addr::ReturnTrueStoreArg, {slot}) != 0) {
+      const uint32_t record = SlotRecord(base, slot);
+      const uint32_t index = (w >> 2) & 0xFF;
+      const bool pool_a = (w & kRefPoolA) != 0;
+      const int32_t count = int32_t(vela::Load32(base, record + (pool_a ? kPoolACount : kPoolBCount)));
+      if (int32_t(index) < count)
+        object = vela::Load32(base, vela::Load32(base, record + (pool_a ? kPoolATable : kPoolBTable)) + 4 * index);
+    }
+  }
+  ctx.r3.u64 = object;
 }
 
 uint32_t ScriptObject_FindById(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t slot,

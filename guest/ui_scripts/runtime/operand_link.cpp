@@ -61,7 +61,7 @@ uint32_t NativeCall_LinkContext(Caller& call, vela::PPCContext& ctx, uint8_t* ba
   if (IsPlaceholder(first_operand)) return fallback;
   StackFrame<0x60> frame(ctx, base, 0x10);
   vela::Store32(base, frame.Local(0), ScriptObject_FindById(call, ctx, base, first_operand, module, true, 0));
-  const uint32_t object = ObjectRef_Resolve(base, frame.Local(0));
+  const uint32_t object = call(addr::ScriptVM_CheckFlags, {frame.Local(0), 0});
   if (object == 0) return fallback;
   const uint32_t holder = vela::Load32(base, object + kObjectContext);
   if (holder == 0) return fallback;

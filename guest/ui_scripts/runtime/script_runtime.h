@@ -46,8 +46,6 @@ void Slot_AppendChildSlots(uint8_t* base, uint32_t list);
 uint32_t ScriptObject_MatchId(uint8_t* base, uint32_t object, uint32_t ignored, uint32_t search);
 // Builds the reference word at `ref` for an object (a null object clears the valid bit).
 void ObjectRef_Make(Caller& call, uint8_t* base, uint32_t ref, uint32_t object);
-// The object the reference word at `ref` names, or 0.
-uint32_t ObjectRef_Resolve(const uint8_t* base, uint32_t ref);
 // The reference of the first script object of the slot (slot 0 and, when asked, the slot's child slots after
 // it) whose identifier is `id`, or 0; the object's address goes to `out` when that is not 0.
 uint32_t ScriptObject_FindById(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t id, uint32_t slot,
@@ -69,6 +67,11 @@ uint32_t NativeOperand_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, 
 void LinkReport_Value(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t message, uint32_t value,
                       uint32_t extra);
 void LinkReport_Pair(Caller& call, uint8_t* base, uint32_t a, uint32_t b, uint8_t format);
+
+// Whether the instruction after a script's first one is a trace setting of 0 (which keeps the script's start
+// out of the trace), and the address of a script object's name.
+bool ScriptCode_SecondIsOp3Zero(const uint8_t* base, uint32_t code);
+inline uint32_t ScriptObject_NameField(uint32_t object) { return object + 356; }
 
 // The target a handler reference designates: the entry's word +8 of a kind-1 reference whose named entry
 // exists, the module function of any other kind (0 when there is none).

@@ -291,7 +291,7 @@ TEST_F(CodeLinkTest, ASmallScriptIsLinkedOnceAndRun) {
   EXPECT_EQ(sum_args, (std::vector<uint64_t>{0, 40}));
   ASSERT_EQ(show_args.size(), 1u);
   PutU32(0x40600600u, uint32_t(show_args[0]));
-  EXPECT_EQ(guest::ObjectRef_Resolve(base(), 0x40600600u), target);
+  EXPECT_EQ(Resolve(0x40600600u), target);
   EXPECT_TRUE(snapshot.ChangesOutside({{guest::script_natives::ScriptResultCell, 4}, {kStackTop - kStackSize, kStackSize},
                                        {0x40600600u, 4}})
                   .empty());

@@ -55,15 +55,15 @@ TEST_F(ObjectRefTest, AReferenceNamesSlotPoolAndIndexAndResolvesBack) {
   const uint32_t a = AddObject(3, 0, true, 7, 0x20);
   const uint32_t ref = Make(0xF0000003u, a);
   EXPECT_EQ(ref, 0xF0000003u | kRefValid | kRefPoolA | (3u << 10) | (7u << 2));
-  EXPECT_EQ(guest::ObjectRef_Resolve(base(), kRef), a);
+  EXPECT_EQ(Resolve(kRef), a);
   const uint32_t b = AddObject(3, 1, false, 2, 0x21);
   EXPECT_EQ(Make(kRefPoolA, b), kRefValid | (3u << 10) | (2u << 2));
-  EXPECT_EQ(guest::ObjectRef_Resolve(base(), kRef), b);
+  EXPECT_EQ(Resolve(kRef), b);
 }
 
 TEST_F(ObjectRefTest, ANullObjectClearsOnlyTheValidBit) {
   EXPECT_EQ(Make(0xFFFFFFFFu, 0), 0xFFFFFFFFu & ~kRefValid);
-  EXPECT_EQ(guest::ObjectRef_Resolve(base(), kRef), 0u);
+  EXPECT_EQ(Resolve(kRef), 0u);
 }
 
 TEST_F(ObjectRefTest, AnObjectInNeitherPoolFillsTheHighBits) {
@@ -76,11 +76,11 @@ TEST_F(ObjectRefTest, ResolvingFailsPastThePoolsCountOrWithoutAGameRecord) {
   const uint32_t a = AddObject(1, 0, true, 1, 0x40);
   Make(0, a);
   PutU32(SlotRecordOf(1) + kPoolACount, 1);
-  EXPECT_EQ(guest::ObjectRef_Resolve(base(), kRef), 0u);
+  EXPECT_EQ(Resolve(kRef), 0u);
   PutU32(SlotRecordOf(1) + kPoolACount, 2);
-  EXPECT_EQ(guest::ObjectRef_Resolve(base(), kRef), a);
+  EXPECT_EQ(Resolve(kRef), a);
   PutU32(GameRecordPtr, 0);
-  EXPECT_EQ(guest::ObjectRef_Resolve(base(), kRef), 0u);
+  EXPECT_EQ(Resolve(kRef), 0u);
 }
 
 TEST_F(ObjectRefTest, ChildSlotsArePutBeforeTheTerminator) {

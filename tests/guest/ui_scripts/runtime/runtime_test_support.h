@@ -14,6 +14,7 @@ inline constexpr uint32_t kSlotStride = 0x1000u;
 inline constexpr uint32_t kLayout = 0x41020000u;
 inline constexpr uint32_t kChildEntries = 3;
 inline constexpr uint32_t kSlotCount = 8;
+inline constexpr uint32_t kReturnTrueStoreArg = 0x823BB070u;
 
 // Slot s: pool A records at 0x41100000 + s * 0x10000, pool B at +0x1000, object tables at +0x2000 and
 // +0x2100, child entries at +0x3000, objects from +0x4000 (0x100 apart).
@@ -43,6 +44,15 @@ class RuntimeTest : public ScriptTest {
       PutU32(r + kPoolBTable, SlotArea(s) + 0x2100u);
       PutU32(r + kChildSlots, SlotArea(s) + 0x3000u);
     }
+    Stub(kReturnTrueStoreArg, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
+  }
+
+  // The object a reference word names, through the routine that resolves it.
+  uint32_t Resolve(uint32_t ref) {
+    ctx().r3.u64 = ref;
+    ctx().r4.u64 = 0;
+    CallGuest(guest::addr::ScriptVM_CheckFlags);
+    return ctx().r3.u32;
   }
 
   // Places script object n of slot s in a pool at index i with an identifier; returns its address.
