@@ -28,7 +28,7 @@ constexpr Registration kEngineNatives[] = {
     {0x46290031u, 183, 0},  // NativeRenderSlot_AddLevelKey
     {0x52AC81DFu, 183, 0},  // NativeRenderSlot_AddTrack1Key
     {0x32CD1917u, 94, addr::Native_PostObjectEvent},
-    {0x94A47C62u, 78, 0},  // UIObject_FireEvent7
+    {0x94A47C62u, 78, addr::UIObject_FireEvent7},
     {0x5B973CA1u, 78, addr::Native_ObjectFireEvent8},
     {0xDF74FFFAu, 77, 0},  // ModuleSwitches_Disable
     {0x7D0FF21Du, 77, 0},  // ModuleSwitches_Enable
