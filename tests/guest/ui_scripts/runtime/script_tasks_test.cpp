@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guest/ui_scripts/runtime/script_tasks.h"
+#include "tests/guest/ui_scripts/runtime/task_test_support.h"
 #include "tests/guest/ui_scripts/ui_scripts_test_support.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using namespace ui_scripts_test;
 using namespace guest::script_tasks;
 
-constexpr uint32_t kTable = 0x42000000u;
+constexpr uint32_t kTable = kTaskTable;
 constexpr uint32_t kList = 0x42100000u;
 constexpr uint32_t kOtherList = 0x42100040u;
 constexpr uint32_t kTemplate = 0x42100100u;
@@ -34,14 +35,7 @@ class TaskTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    PutU32(HandleTable112Ptr, kTable);
-    for (uint32_t i = 0; i < kRecords; ++i) {
-      const uint32_t r = kTable + kRecordBytes * i;
-      for (uint32_t f : {kNext, kPrevious, kOwnHandle}) PutU16(r + f, kNoTask);
-      PutU32(kTable + kFreeStack + 4 * i, kRecords - 1 - i);  // index 0 on top
-    }
-    PutU32(kTable + kFreeTop, kRecords - 1);
-    PutU32(kTable + kSerial, 1);
+    LayOutTaskTable(base());
     Stub(kGet, [](vela::PPCContext& c, uint8_t* b) {  // the record of a live handle
       const uint16_t h = vela::Load16(b, c.r4.u32);
       const uint32_t r = NamesRecord(h) ? c.r3.u32 + kRecordBytes * (h & 0x1FF) : 0;
@@ -60,13 +54,7 @@ class TaskTest : public ScriptTest {
     ClearCalls();
   }
 
-  void InitList(uint32_t list) {
-    PutU16(list + kFirst, kNoTask);
-    PutU16(list + kLast, kNoTask);
-    PutU16(list + kCount, 0);
-    PutU16(list + kFlags, 0);
-    PutU32(list + kNesting, 0);
-  }
+  void InitList(uint32_t list) { LayOutTaskList(base(), list); }
   uint16_t Add(uint32_t list = kList, uint32_t user_word = 0x77, uint32_t key = 0x4B4Bu) {
     PutU32(kTemplate + kKey, key);
     ctx().r3.u64 = kHandle;
