@@ -91,9 +91,21 @@ uint32_t NativeOperand_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, 
       if ((ref & kHandlerKindBits) == 0) LinkReport_Value(call, ctx, base, 0, operand, module);
       return ref;
     }
-    case 14: case 23: case 26: case 27: case 34: case 46:
-      // The name lookups of these kinds (scene entries, named references, bound objects, switch keys, scene
-      // nodes, object descriptors) are not carried over yet: their operands stay as written.
+    case 14:
+    case 26:
+    case 34: {
+      const uint32_t found = kind == 14   ? SlotScene_FindEntryByName(call, base, module, operand)
+                             : kind == 26 ? Slot_FindBoundObjectByName(call, base, module, operand)
+                                          : SlotScene_FindNodeByName(call, base, module, operand);
+      if (found == 0) LinkReport_Value(call, ctx, base, 0, operand, module);
+      return found;
+    }
+    case 27:
+      if (Slot_HasSwitchKey(base, module, operand) == 0) LinkReport_Value(call, ctx, base, 0, operand, module);
+      return operand;
+    case 23: case 46:
+      // The named references of kind 23 and the descriptor lookup of kind 46 are not carried over yet: their
+      // operands stay as written.
       return operand;
     default:
       break;

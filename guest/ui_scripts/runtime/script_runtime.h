@@ -84,3 +84,23 @@ void ScriptCode_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_
                      uint32_t code, uint32_t size);
 
 }  // namespace guest
+
+namespace guest {
+
+// Name lookups of the operand linker, one per value kind that names a thing by hash: a slot scene's entry
+// (14) or node (34), a bound object of the slot's or the current resource group (26), a switch key of the
+// slot (27), a script object's descriptor by id (46); the searches over the script objects of all slots; and
+// the four fixed names of kind 31.
+uint32_t SlotScene_FindEntryByName(Caller& call, uint8_t* base, uint32_t slot, uint32_t hash);
+uint32_t SlotScene_FindNodeByName(Caller& call, uint8_t* base, uint32_t slot, uint32_t hash);
+uint32_t Slot_FindBoundObjectByName(Caller& call, uint8_t* base, uint32_t slot, uint32_t hash);
+uint32_t ResourceGroup_FindBoundObject(Caller& call, uint8_t* base, uint32_t hash, uint32_t group);
+uint32_t Slot_HasSwitchKey(uint8_t* base, uint32_t slot, uint32_t key);
+uint32_t ScriptObject_FindDescriptorById(Caller& call, uint8_t* base, uint32_t where, uint32_t id);
+uint32_t ScriptObject_FindByDescriptorId(const uint8_t* base, uint32_t where, uint32_t id);
+uint32_t ScriptObject_FindByIdInAllSlots(const uint8_t* base, uint32_t where, uint32_t id);
+uint32_t NameHash_ToIndex4(Caller& call, uint32_t hash);
+// The number of switch table entries whose key is `key` or whose second key is `second`.
+uint32_t SwitchTable_CountByKey(const uint8_t* base, uint32_t table, uint32_t key, uint32_t second);
+
+}  // namespace guest
