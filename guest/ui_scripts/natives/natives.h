@@ -69,3 +69,25 @@ PPC_FUNC(ScriptResult_GetFloat);
 PPC_FUNC(ScriptResult_DivideFloat);
 
 }  // namespace guest
+
+namespace guest {
+
+// Natives beside the marshaller that forward to an object's virtual operations, and the script object natives
+// and helpers whose guest addresses are not known yet (routines of this folder, not in the function table).
+PPC_FUNC(ScriptObject_InvokeSlot9);
+PPC_FUNC(ScriptObject_InvokeSlot18);
+PPC_FUNC(ScriptObject_InvokeSlot52);
+PPC_FUNC(ScriptObject_GetWordAt);
+PPC_FUNC(ScriptObject_TouchNames);
+PPC_FUNC(ScriptObject_SetFlagByName);
+PPC_FUNC(ScriptObject_Inert);
+PPC_FUNC(ScriptObject_BoneCount);
+PPC_FUNC(ObjectTask_KillLast);
+PPC_FUNC(ObjectTimer_IsRunning);
+PPC_FUNC(ObjectTimer_Remaining);
+PPC_FUNC(ObjectTimer_Elapsed);
+PPC_FUNC(ObjectTimer_Progress);
+// Writes three floats byte by byte at the cursor word's address and moves the cursor on by 12.
+void Stream_WriteVec3(uint8_t* base, uint32_t source, uint32_t cursor);
+
+}  // namespace guest
