@@ -9,6 +9,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/interpreter/routines.h"
+#include "guest/ui_scripts/runtime/script_runtime.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -161,6 +162,71 @@ PPC_FUNC(ScriptValue_EvalRotation) {
     vela::StoreFloat(base, out + 12, one);
   }
   ctx.r3.u64 = out;
+}
+
+}  // namespace guest
+
+namespace guest {
+
+namespace {
+
+constexpr uint32_t SlotEntryTablePtr = 0x8484B6C4u;
+constexpr uint32_t kKindAlwaysValid = 8;
+constexpr uint32_t kItemTable = 280;
+
+uint32_t ItemSlotRecord(const uint8_t* base, uint32_t slot) {
+  const uint32_t record = vela::Load32(base, GA(kApplication));
+  return vela::Load32(base, record + 7976) + slot * vela::Load32(base, GA(0x84817E7Cu));
+}
+
+}  // namespace
+
+bool SlotItemRef_IsSet(const uint8_t* base, uint32_t ref) { return vela::Load8(base, ref) != 0xFF; }
+
+// (value word address) -> 1 when the word names something: kind 8 always, a word whose first half is 0xFFFF
+// never, a packed or slot object reference when its record is set.
+PPC_FUNC(ScriptValue_IsValid) {
+  Caller call(ctx, base, addr::ScriptValue_IsValid);
+  StackFrame<0x60> frame(ctx, base, 0x10);
+  const uint32_t value = ctx.r3.u32;
+  const uint32_t word = vela::Load32(base, value);
+  const uint32_t kind = Kind(word);
+  uint32_t valid = 1;
+  if (kind == kKindAlwaysValid) {
+    valid = 1;
+  } else if ((word >> 16) == 0xFFFF) {
+    valid = 0;
+  } else if (kind == kKindPacked) {
+    call(addr::ScriptValue_EvalPacked4, {frame.Local(0), value});
+    valid = call(addr::ScriptPacked4_IsSet, {frame.Local(0)}) != 0 ? 1 : 0;
+  } else if (kind == kKindSlotObject) {
+    call(addr::ScriptValue_UnpackSlotRef, {frame.Local(0), value});
+    valid = SlotItemRef_IsSet(base, frame.Local(0)) ? 1 : 0;
+  }
+  ctx.r3.u64 = valid;
+}
+
+// (slot item reference) -> the 80-byte item it names, or 0 when its index is unset.
+PPC_FUNC(ScriptSlotRef_Resolve) {
+  const uint32_t ref = ctx.r3.u32;
+  uint32_t item = 0;
+  if (SlotItemRef_IsSet(base, ref)) {
+    const uint32_t record = ItemSlotRecord(base, vela::Load8(base, ref + 1));
+    item = vela::Load32(base, record + kItemTable) + 80 * vela::Load8(base, ref);
+  }
+  ctx.r3.u64 = item;
+}
+
+// (out packed reference, key): the slot entry of that key from the directory, or {0, 0, 0xFFFF} without one.
+PPC_FUNC(SlotEntryRef_Find) {
+  Caller call(ctx, base, addr::SlotEntryRef_Find);
+  const uint32_t out = ctx.r3.u32, key = ctx.r4.u32;
+  const uint32_t directory = vela::Load32(base, GA(SlotEntryTablePtr));
+  if (directory == 0) {
+    vela::Store32(base, out, 0x0000FFFFu);
+    return;
+  }
+  call.Tail(addr::ScriptFunctionDirectory_Find, {out, directory, key});
 }
 
 }  // namespace guest

@@ -103,9 +103,15 @@ uint32_t NativeOperand_Link(Caller& call, vela::PPCContext& ctx, uint8_t* base, 
     case 27:
       if (Slot_HasSwitchKey(base, module, operand) == 0) LinkReport_Value(call, ctx, base, 0, operand, module);
       return operand;
-    case 23: case 46:
-      // The named references of kind 23 and the descriptor lookup of kind 46 are not carried over yet: their
-      // operands stay as written.
+    case 23: {
+      const uint32_t value = ScriptRef_FromName(call, ctx, base, module, operand);
+      const uint32_t tag_kind = (value & 2) ? 1 : (value & 0xFF) >> 4;
+      if ((value >> 16) == 0xFFFF && tag_kind != 6 && tag_kind != 7 && tag_kind != 8)
+        LinkReport_Value(call, ctx, base, 0, operand, module);
+      return value;
+    }
+    case 46:
+      // The descriptor lookup of kind 46 (its record's lookup is not carried over yet): the operand stays.
       return operand;
     default:
       break;

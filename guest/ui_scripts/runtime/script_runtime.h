@@ -104,3 +104,26 @@ uint32_t NameHash_ToIndex4(Caller& call, uint32_t hash);
 uint32_t SwitchTable_CountByKey(const uint8_t* base, uint32_t table, uint32_t key, uint32_t second);
 
 }  // namespace guest
+
+namespace guest {
+
+// A slot item reference's index byte is set (not 0xFF).
+bool SlotItemRef_IsSet(const uint8_t* base, uint32_t ref);
+// Script value word helpers: the tag's low bits and kind, the table index of a kind-4 word, the binding of
+// the two context placeholders, the float and the slot a value names.
+void ScriptValue_OrLowBits(uint8_t* base, uint32_t value, uint32_t bits);
+void ScriptValue_SetKind(uint8_t* base, uint32_t value, uint32_t kind);
+uint32_t ScriptValue_EntryIndex(const uint8_t* base, uint32_t value);
+void ScriptValue_BindContext(Caller& call, uint8_t* base, uint32_t value, uint32_t first, uint32_t second);
+double ScriptValue_FloatField(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t value);
+uint32_t ScriptValue_Slot(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t value);
+// Fills a slot item reference with the first item of the slot whose key is `key` (index 0xFF when none).
+void SlotItemRef_Find(uint8_t* base, uint32_t ref, int32_t slot, uint32_t key);
+
+// Named references: a name hash turned into a typed value word by the fixed search order; and the two table
+// searches it uses.
+uint32_t ScriptRef_FromName(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t slot, uint32_t hash);
+uint32_t SharedRecord_FindByKey(const uint8_t* base, uint32_t where, uint32_t key);
+void SlotPointer_FindByKey(uint8_t* base, uint32_t out, uint32_t key);
+
+}  // namespace guest
