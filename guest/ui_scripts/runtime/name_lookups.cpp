@@ -22,7 +22,6 @@ constexpr uint32_t kSlotRecordCount = 7980, kSlotScenes = 7988, kSlotSwitchOwner
 constexpr uint32_t kSlotResourceGroup = 344;
 // The three intrusive lists: owner word, link offset in the element, and where the element keeps its name.
 constexpr uint32_t kEntryLink = 4, kEntryName = 112, kNodeLink = 168, kBoundLink = 16, kBoundName = 128;
-constexpr uint32_t kSwitchOn = 0x2;
 
 uint32_t GameRecord(const uint8_t* base) { return vela::Load32(base, GA(GameRecordPtr)); }
 
