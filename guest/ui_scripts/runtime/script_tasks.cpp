@@ -57,6 +57,37 @@ void Finished(Caller& call, uint8_t* base, uint32_t list, uint32_t record) {
     call(addr::TaskList_Unlink, {list, record});
 }
 
+// A task made from a template, linked at the front or the back of the list, given its first call; a task
+// that its first call finishes is released at once (or after the run). Its handle, or 0xFFFF, goes to `out`.
+void AddTask(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t out, uint32_t list, uint32_t user_word,
+             uint32_t source, bool front) {
+  Nest(base, list, 1);
+  uint16_t handle = kNoTask;
+  const uint32_t record = call(addr::TaskTable_Alloc, {list, source});
+  if (record != 0) {
+    vela::Store32(base, record + kUserWord, user_word);
+    const uint32_t table = Table(base);
+    const uint16_t own = Half(base, record + kOwnHandle);
+    const uint32_t end = call(addr::HandleTable112_Lookup, {table, list + (front ? kFirst : kLast)});
+    if (end == 0) {
+      SetHalf(base, list + (front ? kLast : kFirst), own);
+    } else {
+      SetHalf(base, end + (front ? kPrevious : kNext), own);
+      SetHalf(base, record + (front ? kNext : kPrevious), Half(base, end + kOwnHandle));
+    }
+    SetHalf(base, list + (front ? kFirst : kLast), own);
+    SetHalf(base, list + kCount, uint16_t(Half(base, list + kCount) + 1));
+    SetState(base, record, kAdding);
+    if (Step(call, ctx, record, StartStep(base)) == kAnswerFinished)
+      Finished(call, base, list, record);
+    else
+      SetState(base, record, kNew);
+    handle = Half(base, record + kOwnHandle);
+  }
+  SetHalf(base, out, handle);
+  Nest(base, list, -1);
+}
+
 }  // namespace
 
 // (record, step) -> the callback's answer, 3 without a callback; the step is added to the elapsed time first.
@@ -384,32 +415,7 @@ PPC_FUNC(HandleTable112_FindInChainFromTail) {
 PPC_FUNC(TaskList_Add) {
   Caller call(ctx, base, addr::TaskList_Add);
   StackFrame<0x60> frame(ctx, base);
-  const uint32_t out = ctx.r3.u32, list = ctx.r4.u32, user_word = ctx.r5.u32, source = ctx.r6.u32;
-  Nest(base, list, 1);
-  uint16_t handle = kNoTask;
-  const uint32_t record = call(addr::TaskTable_Alloc, {list, source});
-  if (record != 0) {
-    vela::Store32(base, record + kUserWord, user_word);
-    const uint32_t table = Table(base);
-    const uint32_t last = call(addr::HandleTable112_Lookup, {table, list + kLast});
-    const uint16_t own = Half(base, record + kOwnHandle);
-    if (last == 0) {
-      SetHalf(base, list + kFirst, own);
-    } else {
-      SetHalf(base, last + kNext, own);
-      SetHalf(base, record + kPrevious, Half(base, last + kOwnHandle));
-    }
-    SetHalf(base, list + kLast, own);
-    SetHalf(base, list + kCount, uint16_t(Half(base, list + kCount) + 1));
-    SetState(base, record, kAdding);
-    if (Step(call, ctx, record, StartStep(base)) == kAnswerFinished)
-      Finished(call, base, list, record);
-    else
-      SetState(base, record, kNew);
-    handle = Half(base, record + kOwnHandle);
-  }
-  SetHalf(base, out, handle);
-  Nest(base, list, -1);
+  AddTask(call, ctx, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32, ctx.r6.u32, false);
 }
 
 // (list): releases every task of the list, then unlinks them unless the list is being run.
@@ -428,31 +434,7 @@ PPC_FUNC(TaskList_ReleaseAll) {
 
 void script_tasks::TaskList_AddFront(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t out,
                                      uint32_t list, uint32_t user_word, uint32_t task_template) {
-  Nest(base, list, 1);
-  uint16_t handle = kNoTask;
-  const uint32_t record = call(addr::TaskTable_Alloc, {list, task_template});
-  if (record != 0) {
-    vela::Store32(base, record + kUserWord, user_word);
-    const uint32_t table = Table(base);
-    const uint16_t own = Half(base, record + kOwnHandle);
-    const uint32_t first = call(addr::HandleTable112_Lookup, {table, list + kFirst});
-    if (first == 0) {
-      SetHalf(base, list + kLast, own);
-    } else {
-      SetHalf(base, first + kPrevious, own);
-      SetHalf(base, record + kNext, Half(base, first + kOwnHandle));
-    }
-    SetHalf(base, list + kFirst, own);
-    SetHalf(base, list + kCount, uint16_t(Half(base, list + kCount) + 1));
-    SetState(base, record, kAdding);
-    if (Step(call, ctx, record, StartStep(base)) == kAnswerFinished)
-      Finished(call, base, list, record);
-    else
-      SetState(base, record, kNew);
-    handle = Half(base, record + kOwnHandle);
-  }
-  SetHalf(base, out, handle);
-  Nest(base, list, -1);
+  AddTask(call, ctx, base, out, list, user_word, task_template, true);
 }
 
 void script_tasks::TaskList_Init(Caller& call, uint8_t* base, uint32_t list) {
