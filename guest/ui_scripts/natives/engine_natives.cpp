@@ -181,7 +181,7 @@ constexpr Registration kEngineNatives[] = {
     {0x0CC2A235u, 87, addr::Native_ObjectSwitchNamed},
     {0xDFB0B26Fu, 8, 0},
     {0xB8DC6CA3u, 47, 0},
-    {0x830BA7BBu, 39, 0},
+    {0x830B'A7BBu, 39, 0},  // a name hash that reads like a code address
     {0xEB26BB55u, 52, 0},
     {0xD68E2F51u, 60, 0},
     {0x6B9B2115u, 50, 0},

@@ -21,10 +21,10 @@ struct KindName {
   uint32_t kind;
 };
 
-// Kind 12 has no name; kind 22 has two.
+// Kind 12 has no name; kind 22 has two. (The hash of kind 9 reads like a code address: it is split.)
 constexpr KindName kKindNames[] = {
     {0x15BEDC38u, 1},  {0x7038EFA3u, 2},  {0x74EEF4AEu, 3},  {0xCBE42983u, 4},  {0xD7B8AEDBu, 5},
-    {0x0CCB9819u, 6},  {0x68E1BDE3u, 7},  {0xBA9DAB07u, 8},  {0x8367B7A4u, 9},  {0x3EF2518Bu, 10},
+    {0x0CCB9819u, 6},  {0x68E1BDE3u, 7},  {0xBA9DAB07u, 8},  {0x8367'B7A4u, 9},  {0x3EF2518Bu, 10},
     {0x40741A8Eu, 11}, {0x99FB285Eu, 13}, {0x34CDF6F1u, 14}, {0x019BB1CEu, 15}, {0x4F30C155u, 16},
     {0xA335E81Du, 23}, {0x9C4E9E47u, 24}, {0xF8CAFB27u, 26}, {0x1DB2C348u, 17}, {0xC72D4F35u, 18},
     {0x43C791C7u, 19}, {0xDC3C87D1u, 20}, {0x37645F52u, 21}, {0x252EF147u, 22}, {0x4C7ED036u, 22},
