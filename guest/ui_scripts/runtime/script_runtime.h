@@ -127,3 +127,10 @@ uint32_t SharedRecord_FindByKey(const uint8_t* base, uint32_t where, uint32_t ke
 void SlotPointer_FindByKey(uint8_t* base, uint32_t out, uint32_t key);
 
 }  // namespace guest
+
+namespace guest {
+
+// The game's sizing record (the word the game layer sets at initialisation).
+uint32_t GameSizingParams_Get(const uint8_t* base);
+
+}  // namespace guest
