@@ -26,4 +26,18 @@ PPC_FUNC(ScriptKind_IsContextValue) {
   ctx.r3.u64 = extension != 0 && call.At(extension, {kind}) != 0 ? 1 : 0;
 }
 
+// (operand word address, kind, value) -> 1 after storing the value over a placeholder operand of a kind that
+// takes context values; else 0 and the operand stays.
+PPC_FUNC(ScriptOperand_ReplacePlaceholder) {
+  Caller call(ctx, base, addr::ScriptOperand_ReplacePlaceholder);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t cell = ctx.r3.u32, kind = ctx.r4.u32, value = ctx.r5.u32;
+  uint32_t replaced = 0;
+  if (call(addr::ScriptKind_IsContextValue, {kind}) == 1 && script_kinds::IsPlaceholder(vela::Load32(base, cell))) {
+    vela::Store32(base, cell, value);
+    replaced = 1;
+  }
+  ctx.r3.u64 = replaced;
+}
+
 }  // namespace guest

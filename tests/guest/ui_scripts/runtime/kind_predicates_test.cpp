@@ -103,4 +103,21 @@ TEST_F(KindTest, APlaceholderOperandIsTakenOnlyForAContextValueKind) {
   EXPECT_EQ(U32(kOut), 0x1111u);
 }
 
+TEST_F(KindTest, APlaceholderOperandIsReplacedByTheValue) {
+  const auto replace = [&](uint32_t kind, uint32_t word) {
+    PutU32(kOut, word);
+    ctx().r3.u64 = kOut;
+    ctx().r4.u64 = kind;
+    ctx().r5.u64 = 0x5151u;
+    CallGuest(guest::addr::ScriptOperand_ReplacePlaceholder);
+    return ctx().r3.u32;
+  };
+  EXPECT_EQ(replace(15, kPlaceholderContextB), 1u);
+  EXPECT_EQ(U32(kOut), 0x5151u);
+  EXPECT_EQ(replace(15, 0x1234u), 0u);
+  EXPECT_EQ(U32(kOut), 0x1234u);
+  EXPECT_EQ(replace(9, kPlaceholderResult), 0u);
+  EXPECT_EQ(U32(kOut), kPlaceholderResult);
+}
+
 }  // namespace
