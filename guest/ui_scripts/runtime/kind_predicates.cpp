@@ -33,10 +33,13 @@ constexpr KindName kKindNames[] = {
 
 }  // namespace
 
-uint32_t ParamKind_FromNameHash(uint32_t hash) {
+// (type-name hash) -> the kind it names, 0 for a hash of no kind.
+PPC_FUNC(ScriptKind41_FromName) {
+  const uint32_t hash = ctx.r3.u32;
+  uint32_t kind = 0;
   for (const KindName& k : kKindNames)
-    if (k.hash == hash) return k.kind;
-  return 0;
+    if (k.hash == hash) kind = k.kind;
+  ctx.r3.u64 = kind;
 }
 
 // (kind) -> 1 when an operand of that kind is an object reference resolved before the call.

@@ -25,10 +25,3 @@ inline constexpr bool IsPlaceholder(uint32_t word) {
 }
 
 }  // namespace guest::script_kinds
-
-namespace guest {
-
-// The kind code a type-name hash denotes (1 to 26), or 0 for a hash that names no kind.
-uint32_t ParamKind_FromNameHash(uint32_t hash);
-
-}  // namespace guest

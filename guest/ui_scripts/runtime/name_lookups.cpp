@@ -5,6 +5,7 @@
 
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/runtime/routines.h"
 #include "guest/ui_scripts/runtime/script_runtime.h"
 #include "runtime/vela/ppc/memory.h"
@@ -140,13 +141,20 @@ uint32_t ScriptObject_FindDescriptorById(Caller& call, uint8_t* base, uint32_t w
   return object != 0 ? vela::Load32(base, object + kObjectContext) : 0;
 }
 
-uint32_t NameHash_ToIndex4(Caller& call, uint32_t hash) {
+// (name hash) -> 0 to 3 for the four names of kind 31; any other name is reported (and dropped) and gives 0.
+PPC_FUNC(ScriptKind31_FromName) {
+  Caller call(ctx, base, addr::ScriptKind31_FromName);
+  StackFrame<0x60> frame(ctx, base);
   constexpr uint32_t kNames[] = {0x4C082DEDu, 0xE6C31D53u, 0xEF152317u, 0x65252CE7u};
-  for (uint32_t i = 0; i < 4; ++i)
-    if (kNames[i] == hash) return i;
-  // An unknown name is reported to the debug output, which drops it.
+  const uint32_t hash = ctx.r3.u32;
+  for (uint32_t i = 0; i < 4; ++i) {
+    if (kNames[i] == hash) {
+      ctx.r3.u64 = i;
+      return;
+    }
+  }
   call(addr::DebugOutputSink, {call(addr::FormatIntTemp, {hash})});
-  return 0;
+  ctx.r3.u64 = 0;
 }
 
 }  // namespace guest

@@ -99,7 +99,6 @@ uint32_t Slot_HasSwitchKey(uint8_t* base, uint32_t slot, uint32_t key);
 uint32_t ScriptObject_FindDescriptorById(Caller& call, uint8_t* base, uint32_t where, uint32_t id);
 uint32_t ScriptObject_FindByDescriptorId(const uint8_t* base, uint32_t where, uint32_t id);
 uint32_t ScriptObject_FindByIdInAllSlots(const uint8_t* base, uint32_t where, uint32_t id);
-uint32_t NameHash_ToIndex4(Caller& call, uint32_t hash);
 // The number of switch table entries whose key is `key` or whose second key is `second`.
 uint32_t SwitchTable_CountByKey(const uint8_t* base, uint32_t table, uint32_t key, uint32_t second);
 

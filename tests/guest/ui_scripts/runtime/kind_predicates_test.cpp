@@ -73,14 +73,19 @@ TEST_F(KindTest, ContextValueKindsAreAFixedListPlusTheExtension) {
 }
 
 TEST_F(KindTest, TypeNamesGiveTheirKinds) {
-  EXPECT_EQ(guest::ParamKind_FromNameHash(0x252EF147u), 22u);
-  EXPECT_EQ(guest::ParamKind_FromNameHash(0x4C7ED036u), 22u);
-  EXPECT_EQ(guest::ParamKind_FromNameHash(0x15BEDC38u), 1u);
-  EXPECT_EQ(guest::ParamKind_FromNameHash(0x901C0586u), 25u);
-  EXPECT_EQ(guest::ParamKind_FromNameHash(0xF8CAFB27u), 26u);
-  EXPECT_EQ(guest::ParamKind_FromNameHash(0x3EF2518Bu), 10u);
-  EXPECT_EQ(guest::ParamKind_FromNameHash(0x3EF2518Au), 0u);
-  EXPECT_EQ(guest::ParamKind_FromNameHash(0), 0u);
+  const auto kind_of = [&](uint32_t hash) {
+    ctx().r3.u64 = hash;
+    CallGuest(guest::addr::ScriptKind41_FromName);
+    return ctx().r3.u32;
+  };
+  EXPECT_EQ(kind_of(0x252EF147u), 22u);
+  EXPECT_EQ(kind_of(0x4C7ED036u), 22u);
+  EXPECT_EQ(kind_of(0x15BEDC38u), 1u);
+  EXPECT_EQ(kind_of(0x901C0586u), 25u);
+  EXPECT_EQ(kind_of(0xF8CAFB27u), 26u);
+  EXPECT_EQ(kind_of(0x3EF2518Bu), 10u);
+  EXPECT_EQ(kind_of(0x3EF2518Au), 0u);
+  EXPECT_EQ(kind_of(0), 0u);
 }
 
 TEST_F(KindTest, APlaceholderOperandIsTakenOnlyForAContextValueKind) {

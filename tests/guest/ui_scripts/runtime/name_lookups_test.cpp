@@ -107,12 +107,16 @@ TEST_F(NameLookupTest, ObjectsAreFoundByIdOrDescriptorOverEverySlot) {
 TEST_F(NameLookupTest, FourNamesGiveTheirIndexes) {
   Stub(0x824308A8u, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x4300B000u; });
   Stub(0x8394B190u);
-  auto call = Call();
-  EXPECT_EQ(guest::NameHash_ToIndex4(call, 0x4C082DEDu), 0u);
-  EXPECT_EQ(guest::NameHash_ToIndex4(call, 0xE6C31D53u), 1u);
-  EXPECT_EQ(guest::NameHash_ToIndex4(call, 0xEF152317u), 2u);
-  EXPECT_EQ(guest::NameHash_ToIndex4(call, 0x65252CE7u), 3u);
-  EXPECT_EQ(guest::NameHash_ToIndex4(call, 0x12345678u), 0u);
+  const auto index_of = [&](uint32_t hash) {
+    ctx().r3.u64 = hash;
+    CallGuest(guest::addr::ScriptKind31_FromName);
+    return ctx().r3.u32;
+  };
+  EXPECT_EQ(index_of(0x4C082DEDu), 0u);
+  EXPECT_EQ(index_of(0xE6C31D53u), 1u);
+  EXPECT_EQ(index_of(0xEF152317u), 2u);
+  EXPECT_EQ(index_of(0x65252CE7u), 3u);
+  EXPECT_EQ(index_of(0x12345678u), 0u);
   EXPECT_EQ(CallsTo(0x8394B190u).size(), 1u);
 }
 
