@@ -98,7 +98,8 @@ PPC_FUNC(ScriptVM_CheckFlags) {
   uint32_t object = 0;
   if ((w & kRefValid) && vela::Load32(base, GA(GameRecordPtr)) != 0) {
     const uint32_t slot = (w >> 10) & 0xFF;
-    if (call(addr::ReturnTrueStoreArg, {slot}) != 0) {
+    // A reference word can come from a script's code: a slot past the layout's slots names nothing.
+    if (int32_t(slot) < int32_t(Layout(base, kLayoutSlotCount)) && call(addr::ReturnTrueStoreArg, {slot}) != 0) {
       const uint32_t record = SlotRecord(base, slot);
       const uint32_t index = (w >> 2) & 0xFF;
       const bool pool_a = (w & kRefPoolA) != 0;

@@ -79,6 +79,9 @@ TEST_F(ObjectRefTest, ResolvingFailsPastThePoolsCountOrWithoutAGameRecord) {
   EXPECT_EQ(Resolve(kRef), 0u);
   PutU32(SlotRecordOf(1) + kPoolACount, 2);
   EXPECT_EQ(Resolve(kRef), a);
+  PutU32(kRef, U32(kRef) | (kSlotCount << 10));  // a slot past the layout's slots, as a script may write
+  EXPECT_EQ(Resolve(kRef), 0u);
+  Make(0, a);
   PutU32(GameRecordPtr, 0);
   EXPECT_EQ(Resolve(kRef), 0u);
 }
