@@ -87,6 +87,10 @@ PPC_FUNC(ObjectTimer_IsRunning);
 PPC_FUNC(ObjectTimer_Remaining);
 PPC_FUNC(ObjectTimer_Elapsed);
 PPC_FUNC(ObjectTimer_Progress);
+PPC_FUNC(KeyedList_GetFirstEntry);
+// The n-th word of 15 or more in the pad slot's list of the key (0 when the key, the list or the word is
+// missing).
+uint32_t KeyedList_GetEntry(const uint8_t* base, uint32_t key, uint32_t n, uint32_t slot);
 // Writes three floats byte by byte at the cursor word's address and moves the cursor on by 12.
 void Stream_WriteVec3(uint8_t* base, uint32_t source, uint32_t cursor);
 

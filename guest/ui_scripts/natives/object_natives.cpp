@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
+#include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/natives/natives.h"
 #include "guest/ui_scripts/natives/routines.h"
@@ -129,6 +130,27 @@ PPC_FUNC(ObjectTimer_Progress) {
                                  SoDuration(base, timer))
                           : guest_values::Constant(base, kSoNoTimer);
 }
+
+uint32_t KeyedList_GetEntry(const uint8_t* base, uint32_t key, uint32_t n, uint32_t slot) {
+  constexpr uint32_t kKeys = 0x83A4EF60u, kKeyCount = 0x83A4EF5Cu, kSlotLists = 0x84818318u, kSlotBytes = 416;
+  const uint32_t count = vela::Load32(base, GA(kKeyCount));
+  for (uint32_t i = 0; i < count; ++i) {
+    if (vela::Load32(base, GA(kKeys) + 4 * i) != key) continue;
+    const uint32_t record = GA(kSlotLists) + kSlotBytes * slot;
+    const uint32_t words = vela::Load32(base, record + 304 + 4 * i);
+    uint32_t kept = 0;
+    for (uint32_t w = 0; w < words; ++w) {
+      const uint32_t word = vela::Load32(base, record + 16 * i + 4 * w);
+      if (word < 15) continue;
+      if (kept++ == n) return word;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+// (key, slot) -> the first entry of the key's list in the slot.
+PPC_FUNC(KeyedList_GetFirstEntry) { ctx.r3.u64 = KeyedList_GetEntry(base, ctx.r3.u32, 0, ctx.r4.u32); }
 
 void Stream_WriteVec3(uint8_t* base, uint32_t source, uint32_t cursor) {
   uint32_t at = vela::Load32(base, cursor);

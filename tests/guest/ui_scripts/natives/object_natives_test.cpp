@@ -139,3 +139,25 @@ TEST_F(ObjectForwardersTest, ThreeFloatsAreWrittenToAnyAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui_scripts_test;
+
+TEST_F(ObjectForwardersTest, TheKeyedListGivesItsFirstWordOf15OrMore) {
+  PutU32(0x83A4EF5Cu, 2);
+  PutWords(0x83A4EF60u, {0xAAu, 0xBBu});
+  constexpr uint32_t kSlot1 = 0x84818318u + 416;
+  PutU32(kSlot1 + 304 + 4, 3);                // key 0xBB's list in slot 1: three words
+  PutWords(kSlot1 + 16, {4, 20, 30});
+  ctx().r3.u64 = 0xBB;
+  ctx().r4.u64 = 1;
+  Run(guest::KeyedList_GetFirstEntry);
+  EXPECT_EQ(ctx().r3.u32, 20u);
+  EXPECT_EQ(guest::KeyedList_GetEntry(base(), 0xBB, 1, 1), 30u);
+  EXPECT_EQ(guest::KeyedList_GetEntry(base(), 0xBB, 2, 1), 0u);
+  EXPECT_EQ(guest::KeyedList_GetEntry(base(), 0xCC, 0, 1), 0u);
+  EXPECT_EQ(guest::KeyedList_GetEntry(base(), 0xBB, 0, 0), 0u);
+}
+
+}  // namespace
