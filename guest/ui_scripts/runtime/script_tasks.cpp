@@ -384,31 +384,32 @@ PPC_FUNC(TaskList_Run) {
   call(addr::TaskList_ProcessPending, {list});
 }
 
-// (first-handle address, key, state mask) -> the first task walking forward whose state has a bit of the mask
-// and whose key is the key; 0 when none.
+namespace {
+
+// The first task from the handle at `start` along the links at `link` whose state has a bit of the mask and
+// whose key is the key; 0 when none.
+uint32_t FindInChain(Caller& call, uint8_t* base, uint32_t start, uint32_t link, uint32_t key, uint8_t mask) {
+  const uint32_t table = Table(base);
+  uint32_t record = call(addr::HandleTable112_Lookup, {table, start});
+  while (record != 0 && !((State(base, record) & mask) && vela::Load32(base, record + kKey) == key))
+    record = call(addr::HandleTable112_Lookup, {table, record + link});
+  return record;
+}
+
+}  // namespace
+
+// (first-handle address, key, state mask): the search walking forward from the first task.
 PPC_FUNC(HandleTable112_FindInChain) {
   Caller call(ctx, base, addr::HandleTable112_FindInChain);
   StackFrame<0x60> frame(ctx, base);
-  const uint32_t first = ctx.r3.u32, key = ctx.r4.u32;
-  const uint8_t mask = uint8_t(ctx.r5.u32);
-  const uint32_t table = Table(base);
-  uint32_t record = call(addr::HandleTable112_Lookup, {table, first});
-  while (record != 0 && !((State(base, record) & mask) && vela::Load32(base, record + kKey) == key))
-    record = call(addr::HandleTable112_Lookup, {table, record + kNext});
-  ctx.r3.u64 = record;
+  ctx.r3.u64 = FindInChain(call, base, ctx.r3.u32, kNext, ctx.r4.u32, uint8_t(ctx.r5.u32));
 }
 
 // (list, key, state mask): the same search from the last task backwards.
 PPC_FUNC(HandleTable112_FindInChainFromTail) {
   Caller call(ctx, base, addr::HandleTable112_FindInChainFromTail);
   StackFrame<0x60> frame(ctx, base);
-  const uint32_t list = ctx.r3.u32, key = ctx.r4.u32;
-  const uint8_t mask = uint8_t(ctx.r5.u32);
-  const uint32_t table = Table(base);
-  uint32_t record = call(addr::HandleTable112_Lookup, {table, list + kLast});
-  while (record != 0 && !((State(base, record) & mask) && vela::Load32(base, record + kKey) == key))
-    record = call(addr::HandleTable112_Lookup, {table, record + kPrevious});
-  ctx.r3.u64 = record;
+  ctx.r3.u64 = FindInChain(call, base, ctx.r3.u32 + kLast, kPrevious, ctx.r4.u32, uint8_t(ctx.r5.u32));
 }
 
 // (handle out, list, user word, template): a new task at the back of the list, given its first call.
