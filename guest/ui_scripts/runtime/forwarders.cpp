@@ -40,3 +40,49 @@ PPC_FUNC(NamedEntryTable_Find) {
 PPC_FUNC(ReadWordAt4) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + 4); }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace {
+
+constexpr uint32_t kScriptRecordBytes = 24, kScriptItemBytes = 20;
+constexpr uint32_t kUnsetHandlerRef = 0x0003FFFFu;
+
+// Frees a script-heap block held in a word and clears the word.
+void FreeHeld(Caller& call, uint8_t* base, uint32_t word) {
+  const uint32_t block = vela::Load32(base, word);
+  if (block == 0) return;
+  call(addr::ScriptMem_Free, {block});
+  vela::Store32(base, word, 0);
+}
+
+}  // namespace
+
+// (format, ...): the text would be formatted into a local buffer and dropped; nothing is seen.
+PPC_FUNC(DebugPrintfDiscard) {}
+
+void ScriptRecordItem_Clear(Caller& call, uint8_t* base, uint32_t item) {
+  FreeHeld(call, base, item + 0);
+  FreeHeld(call, base, item + 4);
+  vela::Store32(base, item + 8, kUnsetHandlerRef);
+  FreeHeld(call, base, item + 12);
+  vela::Store32(base, item + 16, 0);
+}
+
+void ScriptRecord_Clear(Caller& call, uint8_t* base, uint32_t record) {
+  vela::Store32(base, record, 0);
+  FreeHeld(call, base, record + 4);
+  const uint32_t first = vela::Load32(base, record + 12);
+  const uint32_t items = (vela::Load32(base, record + 16) - first) / kScriptItemBytes;
+  for (uint32_t i = 0; i < items; ++i) ScriptRecordItem_Clear(call, base, first + kScriptItemBytes * i);
+  vela::Store32(base, record + 16, first);
+}
+
+void ScriptRecordList_Clear(Caller& call, uint8_t* base, uint32_t list) {
+  const uint32_t first = vela::Load32(base, list + 4);
+  for (uint32_t i = 0; i < (vela::Load32(base, list + 8) - first) / kScriptRecordBytes; ++i)
+    ScriptRecord_Clear(call, base, first + kScriptRecordBytes * i);
+  vela::Store32(base, list + 8, first);
+}
+
+}  // namespace guest

@@ -133,3 +133,13 @@ namespace guest {
 uint32_t GameSizingParams_Get(const uint8_t* base);
 
 }  // namespace guest
+
+namespace guest {
+
+// The script runtime's record list: every record's blocks freed (items: their blocks freed and their handler
+// reference unset), then the lists emptied.
+void ScriptRecordList_Clear(Caller& call, uint8_t* base, uint32_t list);
+void ScriptRecord_Clear(Caller& call, uint8_t* base, uint32_t record);
+void ScriptRecordItem_Clear(Caller& call, uint8_t* base, uint32_t item);
+
+}  // namespace guest
