@@ -74,7 +74,9 @@ bool ScriptCode_SecondIsOp3Zero(const uint8_t* base, uint32_t code);
 inline uint32_t ScriptObject_NameField(uint32_t object) { return object + 356; }
 
 // The target a handler reference designates: the entry's word +8 of a kind-1 reference whose named entry
-// exists, the module function of any other kind (0 when there is none).
+// exists, the module function of any other kind (0 when there is none). This is the link pass's
+// HandlerRef_Resolve; that name belongs to the screen sets' handler-text resolver at its own address, so the
+// link pass's test is named HandlerRef_Target here.
 uint32_t HandlerRef_Target(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t ref);
 // Links a loaded script's code block of `size` bytes once: the function start's module and context, the
 // handler calls' references (blanked when they designate nothing) and the native calls' operands, then marks
