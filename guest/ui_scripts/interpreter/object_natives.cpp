@@ -8,6 +8,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/ui_scripts/files/active_slots.h"
 #include "guest/ui_scripts/interpreter/routines.h"
 #include "guest/ui_scripts/runtime/script_tasks.h"
 #include "runtime/vela/ppc/memory.h"
@@ -30,7 +31,6 @@ constexpr uint32_t kTimerId = 0, kTimerDuration = 4;
 constexpr uint32_t kLiveStates = 0xF8;
 // Data of the game executable.
 constexpr uint32_t kEventDispatcher = 0x8480BD80u;
-constexpr uint32_t kGameRecordPtr = 0x83C1A8B8u;
 constexpr uint32_t kDefaultAttachVector = 0x8200DAF0u;
 constexpr uint32_t kNoProgress = 0x82000A2Cu, kProgressScale = 0x82000E98u;
 constexpr uint32_t kRateNumerator = 0x82000A30u, kSmallestDuration = 0x82000E1Cu;
@@ -143,7 +143,7 @@ PPC_FUNC(Native_AttachToNamed) {
   Caller call(ctx, base, addr::Native_AttachToNamed);
   StackFrame<0x60> frame(ctx, base, 0x20);
   const uint32_t object = ctx.r3.u32, name = ctx.r4.u32, value = ctx.r5.u32;
-  const uint32_t target = call(addr::ScriptSlots_FindObject, {GA(kGameRecordPtr), name});
+  const uint32_t target = call(addr::ScriptSlots_FindObject, {GA(active_slots::kGameRecordPtr), name});
   uint32_t attached = 0;
   if (target != 0) {
     const uint32_t vector = frame.Local(0);

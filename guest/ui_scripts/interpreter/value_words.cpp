@@ -25,7 +25,7 @@ constexpr uint32_t kApplication = 0x83C1A8B8u;
 constexpr uint32_t kTransformCount = 6840, kTransformArray = 6844, kTransformBytes = 48;
 constexpr uint32_t kKindVariable = 1, kKindPacked = 2, kKindSlotObject = 3, kKindTransform = 4;
 
-uint32_t Kind(uint32_t word) { return (word & 2) ? kKindVariable : (word & 0xFF) >> 4; }
+uint32_t WordKind(uint32_t word) { return (word & 2) ? kKindVariable : (word & 0xFF) >> 4; }
 uint32_t Aligned(uint32_t address) { return address & ~15u; }
 
 // The object a variable reference word names, or 0.
@@ -43,7 +43,7 @@ uint32_t PackedEntry(Caller& call, uint32_t value, uint32_t scratch) {
 }  // namespace
 
 // (value word address) -> 1 for a variable reference, else the tag's high nibble.
-PPC_FUNC(ScriptValue_Kind) { ctx.r3.u64 = Kind(vela::Load32(base, ctx.r3.u32)); }
+PPC_FUNC(ScriptValue_Kind) { ctx.r3.u64 = WordKind(vela::Load32(base, ctx.r3.u32)); }
 
 // (value word address) -> the tag's low nibble; 0 for a variable reference.
 PPC_FUNC(ScriptValue_LowNibble) {
@@ -62,7 +62,7 @@ PPC_FUNC(ScriptValue_VariableWord) {
 PPC_FUNC(ScriptValue_EvalPacked4) {
   const uint32_t out = ctx.r3.u32, word = vela::Load32(base, ctx.r4.u32);
   uint32_t packed = vela::Load32(base, GA(kDefaultPacked4));
-  if (Kind(word) == kKindPacked) packed = ((word & 0xF) << 24) | (((word >> 8) & 0xFF) << 16) | (word >> 16);
+  if (WordKind(word) == kKindPacked) packed = ((word & 0xF) << 24) | (((word >> 8) & 0xFF) << 16) | (word >> 16);
   if ((packed & 0xFFFF) == 0xFFFF) packed = vela::Load32(base, GA(kDefaultPacked4));
   vela::Store32(base, out, packed);
 }
@@ -74,7 +74,7 @@ PPC_FUNC(ScriptValue_UnpackSlotRef) {
   const uint32_t out = ctx.r3.u32, value = ctx.r4.u32;
   const uint32_t word = vela::Load32(base, value);
   uint32_t ref = 0xFF000000u;
-  if (Kind(word) == kKindSlotObject) {
+  if (WordKind(word) == kKindSlotObject) {
     const uint32_t nibble = call(addr::ScriptValue_LowNibble, {value});
     ref = (((word >> 16) & 0xFF) << 24) | (((word >> 8) & 0xFF) << 16) | (nibble & 0xFFFF);
   }
@@ -95,7 +95,7 @@ PPC_FUNC(ScriptValue_TransformEntry) {
   const uint32_t application = vela::Load32(base, GA(kApplication));
   const uint32_t index = word >> 16;
   uint32_t entry = 0;
-  if (Kind(word) == kKindTransform && index < vela::Load32(base, application + kTransformCount))
+  if (WordKind(word) == kKindTransform && index < vela::Load32(base, application + kTransformCount))
     entry = vela::Load32(base, application + kTransformArray) + kTransformBytes * index;
   ctx.r3.u64 = entry;
 }
@@ -106,7 +106,7 @@ PPC_FUNC(ScriptValue_EvalVector) {
   StackFrame<0x60> frame(ctx, base, 0x10);
   const uint32_t out = ctx.r3.u32, value = ctx.r4.u32;
   uint32_t source = 0;
-  switch (Kind(vela::Load32(base, value))) {
+  switch (WordKind(vela::Load32(base, value))) {
     case kKindVariable:
       if (const uint32_t object = VariableObject(call, value, frame.Local(0)))
         source = vela::Load32(base, object + 16);
@@ -133,7 +133,7 @@ PPC_FUNC(ScriptValue_EvalRotation) {
   StackFrame<0x60> frame(ctx, base, 0x20);
   const uint32_t out = ctx.r3.u32, value = ctx.r4.u32;
   uint32_t angles = 0;
-  switch (Kind(vela::Load32(base, value))) {
+  switch (WordKind(vela::Load32(base, value))) {
     case kKindVariable:
       if (const uint32_t object = VariableObject(call, value, frame.Local(0))) {
         vela::GuestCopy(base, out, vela::Load32(base, object + 16) + 16, 16);
@@ -190,7 +190,7 @@ PPC_FUNC(ScriptValue_IsValid) {
   StackFrame<0x60> frame(ctx, base, 0x10);
   const uint32_t value = ctx.r3.u32;
   const uint32_t word = vela::Load32(base, value);
-  const uint32_t kind = Kind(word);
+  const uint32_t kind = WordKind(word);
   uint32_t valid = 1;
   if (kind == kKindAlwaysValid) {
     valid = 1;
