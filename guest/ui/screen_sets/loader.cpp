@@ -19,6 +19,8 @@ constexpr uint32_t kPathPiece = 0x8201F198u;
 constexpr uint32_t kPathBufferSize = 1024;
 constexpr uint32_t kLongestName = kPathBufferSize - (kPathPrefixSize - 1) - kPathSuffixSize;
 constexpr uint32_t kDocumentSize = 84, kDocumentClass = 0x8201F2B4u;
+// The document's own text (its error text); the node destructor frees the value and the children.
+constexpr uint32_t kDocumentText = 60;
 // Includes nest as deep as this; a screen set that cannot be registered would otherwise be loaded again
 // and again by a cycle of includes.
 constexpr int kDeepestInclude = 64;
@@ -162,7 +164,7 @@ PPC_FUNC(ScreenSet_LoadFile) {
     call(addr::ActiveSlot_Pop);
   }
   vela::Store32(base, document, GA(ld::kDocumentClass));
-  call(addr::XmlString_Free, {document + ld::kNodeValue});
+  call(addr::XmlString_Free, {document + ld::kDocumentText});
   call(addr::XmlNode_Destruct, {document});
   ctx.r3.u64 = script;
 }
