@@ -5,6 +5,8 @@
 
 namespace guest {
 
+using namespace ::guest::guest_values;
+
 namespace element_readers_detail {
 
 using namespace ::guest::screen_sets;

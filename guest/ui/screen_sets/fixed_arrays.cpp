@@ -4,6 +4,8 @@
 
 namespace guest {
 
+using namespace ::guest::guest_values;
+
 namespace fixed_arrays_detail {
 
 using namespace ::guest::screen_sets;

@@ -8,6 +8,8 @@
 
 namespace guest {
 
+using namespace ::guest::guest_values;
+
 namespace loader_detail {
 
 using namespace ::guest::screen_sets;
@@ -23,7 +25,7 @@ constexpr uint32_t kDocumentSize = 84, kDocumentClass = 0x8201F2B4u;
 constexpr uint32_t kDocumentText = 60;
 // Includes nest as deep as this; a screen set that cannot be registered would otherwise be loaded again
 // and again by a cycle of includes.
-constexpr int kDeepestInclude = 64;
+constexpr int kDeepestInclude = 32;
 int g_depth = 0;
 
 // Each pass of the build: the tag of its elements (0 for every child) and its reader.

@@ -6,6 +6,8 @@
 
 namespace guest {
 
+using namespace ::guest::guest_values;
+
 namespace registry_detail {
 
 using namespace ::guest::screen_sets;

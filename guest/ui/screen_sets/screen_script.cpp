@@ -4,6 +4,8 @@
 
 namespace guest {
 
+using namespace ::guest::guest_values;
+
 namespace screen_script_detail {
 
 using namespace ::guest::screen_sets;

@@ -7,6 +7,8 @@
 
 namespace guest {
 
+using namespace ::guest::guest_values;
+
 namespace xml_readers_detail {
 
 using namespace ::guest::screen_sets;
