@@ -85,6 +85,7 @@ class ScreenSetTest : public xml_test::XmlTest {
   std::set<uint32_t> freed_;
   uint32_t heap_ = kHeapStart;
   int fail_allocs_after_ = -1;
+  int nodes_ = 0;
 
   uint32_t Text(const std::string& s) {
     const uint32_t at = text_;
