@@ -451,3 +451,58 @@ PPC_FUNC(UIText_CreateForStringId) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+// UIText_CreateFromTemplate(template): a new text that looks like the template: its text or string id, its
+// font, wrap width, layout words, flags, header vectors, name, render settings and element lists.
+PPC_FUNC(UIText_CreateFromTemplate) {
+  const uint32_t model = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base);
+  Caller call(ctx, base, addr::UIText_CreateFromTemplate);
+  const uint32_t kind = tod::Field(base, model, tod::kKind), id = tod::Field(base, model, tod::kStringId);
+  uint32_t text = 0;
+  if (id == UINT32_MAX) {
+    text = call(addr::UIText_CreateWithCapacity, {kind, tod::Field(base, model, tod::kCapacity), 0, 3});
+    if (text != 0) {
+      call(addr::UIText_SetEventList, {text, 0});
+      call(addr::UIText_SetText, {text, tod::Field(base, model, tod::kBuffer)});
+    }
+  } else {
+    text = call(addr::UIText_CreateForStringId, {kind, id, 0, 3});
+    if (text != 0) call(addr::UIText_ApplyFont, {text, tod::Field(base, model, tod::kFont)});
+  }
+  if (text == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  if (kind == 1) call(addr::UIText_CopyCompanion, {text, model});
+  for (uint32_t f : {tod::kWrap, tod::kFont, tod::kLayout1, tod::kLayout2, tod::kType}) {
+    tod::SetField(base, text, f, tod::Field(base, model, f));
+  }
+  tod::SetField(base, text, tod::kFlags, tod::Field(base, model, tod::kFlags) & ~(tod::kTextSet | tod::kColoursBuilt));
+  for (uint32_t v : {128u, 144u, 160u, 176u, 192u}) vela::GuestCopy(base, text + v, model + v, 16);
+  call(addr::UIObject_SetName, {text, model + tod::kName});
+  vela::GuestCopy(base, text + 276, model + 276, 2);
+  const std::pair<uint32_t, uint32_t> rests[] = {{208, 128}, {220, 144}, {232, 176}, {244, 192}};
+  for (auto [to, from] : rests) vela::GuestCopy(base, text + to, model + from, 12);
+  vela::GuestCopy(base, text + 256, model + 160, 16);
+  tod::SetField(base, text, 272, tod::Field(base, model, 272));
+  tod::SetField(base, text, tod::kStrings, tod::Field(base, model, tod::kStrings));
+  const uint32_t capacity = tod::Field(base, model, tod::kCapacity);
+  if (capacity > tod::Field(base, text, tod::kCapacity)) {
+    call(addr::Mem_FreeTagged, {tod::Field(base, text, tod::kBuffer)});
+    call(addr::Mem_FreeTagged, {tod::Field(base, text, tod::kColours)});
+    const uint32_t buffer = tod::Tagged(call, capacity, 356);
+    const uint32_t colours = tod::Tagged(call, 4 * capacity, 357);
+    tod::SetField(base, text, tod::kBuffer, buffer);
+    tod::SetField(base, text, tod::kColours, colours);
+    tod::SetField(base, text, tod::kCapacity, capacity);
+    if (buffer != 0) vela::Store8(base, buffer, 0);
+  }
+  call(addr::UIText_ApplyFont, {text, call(addr::UIText_GetFont, {model})});
+  call(addr::UIElement_SetText, {text, model});
+  ctx.r3.u64 = text;
+}
+
+}  // namespace guest

@@ -267,3 +267,44 @@ TEST_F(TextObjectTest, NamesKeywordsAndSmallFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextObjectTest, ATemplateGivesItsLookToANewText) {
+  Stub(addr::UIText_CopyCompanion);
+  Stub(addr::UIElement_SetText);
+  Stub(addr::UIFont_Measure, [](vela::PPCContext& c, uint8_t* b) {
+    vela::Store32(b, 0x40030000u, 0x77);
+    c.r3.u64 = 0x40030000u;
+  });
+  const uint32_t model = Call(guest::UIText_Create, {1});
+  Call(guest::UIText_SetText, {model, Str(std::string(100, 't'))});
+  PutU32(model + 400, 0x88);
+  PutU32(model + 404, 250);
+  PutU32(model + 112, U32(model + 112) | 0x8000 | 0x20000);
+  for (uint32_t i = 0; i < 80; i += 4) PutFloat(model + 128 + i, float(i));
+  PutU8(model + 276, 2);
+  PutU8(model + 277, 3);
+  PutString(model + 28, "proto");
+  PutU32(model + 372, 0x4444);
+  const uint32_t text = Call(guest::UIText_CreateFromTemplate, {model});
+  ASSERT_NE(text, 0u);
+  EXPECT_EQ(Shown(text), std::string(100, 't'));
+  EXPECT_EQ(U32(text + 400), 0x88u);
+  EXPECT_EQ(U32(text + 404), 250u);
+  EXPECT_EQ(U32(text + 112) & 0xC000, 0u) << "the set and built flags are cleared";
+  EXPECT_EQ(U32(text + 112) & 0x20000, 0x20000u);
+  EXPECT_EQ(Bytes(text + 128, 80), Bytes(model + 128, 80));
+  EXPECT_EQ(Bytes(text + 208, 12), Bytes(model + 128, 12));
+  EXPECT_EQ(Bytes(text + 256, 16), Bytes(model + 160, 16));
+  EXPECT_EQ(U8(text + 277), 3u);
+  EXPECT_EQ(U32(text + 372), 0x4444u);
+  EXPECT_EQ(String(text + 28), "proto");
+  EXPECT_EQ(CallsTo(addr::UIText_CopyCompanion).size(), 1u);
+  ASSERT_EQ(CallsTo(addr::UIElement_SetText).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::UIElement_SetText)[0].r4(), model);
+  fail_after_ = 0;
+  EXPECT_EQ(Call(guest::UIText_CreateFromTemplate, {model}), 0u);
+}
+
+}  // namespace
