@@ -12,6 +12,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/xml_reader_data.h"
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_document.h"
 #include "guest/engine/xml/xml_node.h"
@@ -162,10 +163,6 @@ PPC_FUNC(IntText) { ctx.r3.u64 = uint64_t(int64_t(ParseInt(Str(ctx.r3.u32)))); }
 PPC_FUNC(Atoi) { ctx.r3.u64 = uint32_t(std::atoi(Str(ctx.r3.u32).c_str())); }
 PPC_FUNC(Atof) { ctx.f1.f64 = std::atof(Str(ctx.r3.u32).c_str()); }
 
-void Text(uint8_t* base, uint32_t at, const char* text) {
-  vela::GuestWrite(base, at, text, uint32_t(std::strlen(text) + 1));
-}
-
 void Prepare(uint8_t* base) {
   for (const uint32_t page : {0x82000000u, 0x82003000u, 0x8200E000u, 0x8201F000u, 0x82023000u, 0x82024000u,
                               0x82028000u, 0x82029000u, 0x820BD000u, 0x83A4E000u, 0x83A4F000u, 0x84817000u,
@@ -174,37 +171,13 @@ void Prepare(uint8_t* base) {
   }
   InstallRoutines(guest::routine_lists::engine_xml);
   InstallRoutines(guest::routine_lists::ui_screen_sets);
-  Text(base, xml::kEmptyString, "");
+  PutGuestText(base, xml::kEmptyString, "");
   vela::Store32(base, xml::kMemHooksWord, kHooksTable);
   for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, kHooksTable + 4 * i, kAllocEntry + 0x10 * i);
   Place({{kAllocEntry, &XmlAlloc}, {kFreeEntry, &XmlFree}, {kAllocObjectEntry, &XmlAllocObject},
          {kFreeObjectEntry, &XmlFreeObject}});
-  uint32_t code = kClassCode;
-  for (const auto& r : xml::ClassRoutines()) {
-    vela::Store32(base, r.vtable + 4 * r.slot, code);
-    Place(code, r.routine);
-    code += 0x10;
-  }
-  for (uint32_t b = 0; b < 256; ++b) {
-    const uint32_t n = b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
-    vela::Store32(base, xml::kUtf8LengthTable + 4 * b, n);
-  }
-  const char* entities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
-  const char chars[] = {'&', '<', '>', '"', '\''};
-  for (uint32_t i = 0; i < 5; ++i) {
-    Text(base, kEntityTexts + 16 * i, entities[i]);
-    vela::Store32(base, xml::kEntityTable + 12 * i, kEntityTexts + 16 * i);
-    vela::Store32(base, xml::kEntityTable + 12 * i + 4, uint32_t(std::strlen(entities[i])));
-    vela::Store8(base, xml::kEntityTable + 12 * i + 8, uint8_t(chars[i]));
-  }
-  for (uint32_t id = 0; id < 15; ++id) vela::Store32(base, xml::kErrorTexts + 4 * id, xml::kEmptyString);
+  LayOutXmlReader(base, kClassCode, kEntityTexts);
   const std::pair<uint32_t, const char*> texts[] = {
-      {xml::kDeclarationOpener, "<?xml"}, {xml::kCommentOpener, "<!--"},  {xml::kCommentCloser, "-->"},
-      {xml::kSectionOpener, "<![CDATA["}, {xml::kSectionCloser, "]]>"},   {xml::kOtherMarkupOpener, "<!"},
-      {xml::kEndTagOpener, "</"},         {xml::kTagCloser, ">"},         {xml::kTextEndMarker, "<"},
-      {xml::kDoubleQuoteCloser, "\""},    {xml::kSingleQuoteCloser, "'"}, {xml::kUtf8Name1, "utf-8"},
-      {xml::kUtf8Name2, "utf8"},          {xml::kVersionName, "version"}, {xml::kEncodingName, "encoding"},
-      {xml::kStandaloneName, "standalone"},
       // The screen-set format's names, as the seeds spell them.
       {0x82024EC0u, "Event"}, {0x82024EB4u, "Plain"}, {0x82024EA8u, "Value"}, {0x82024E9Cu, "Array"},
       {0x82024E90u, "Handler"}, {0x82024EC8u, "List"}, {0x82024EE0u, "Item"}, {0x820234BCu, "Include"},
@@ -219,7 +192,7 @@ void Prepare(uint8_t* base) {
       {0x82024FBCu, ".xml"}, {0x8201F198u, "sets"}, {0x82024B38u, "/%s"}, {0x82024C28u, "default"},
       {0x82003504u, "%d"}, {0x8201F1D8u, "rb"},
   };
-  for (const auto& [at, text] : texts) Text(base, at, text);
+  for (const auto& [at, text] : texts) PutGuestText(base, at, text);
   Place({{addr::DiskFile_Open, &FileOpen}, {addr::DiskFile_GetSize, &FileSize}, {addr::DiskFile_Read, &FileRead},
          {addr::DiskFile_Close, &Nothing}, {addr::FileAccessLog_WritePath, &Nothing},
          {addr::EngineAlloc_Thunk, &Take}, {addr::Mem_Alloc, &Take}, {addr::Mem_AllocAligned16, &Take},
@@ -272,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ctx = vela::PPCContext{};
   ctx.r3.u64 = 0x84819604u;
   CallGuest(ctx, addr::HashListTable_Construct);
-  Text(base, kName, "menu");
+  PutGuestText(base, kName, "menu");
   ctx = vela::PPCContext{};
   ctx.r3.u64 = kName;
   ctx.r4.u64 = 255;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "guest/ui/draw/routines.h"
+#include "tests/guest/ui/ui_test_support.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -25,10 +26,10 @@ constexpr uint32_t kResources = 0x40040000u;
 
 using Matrix = std::array<float, 16>;
 
-class DrawTest : public GuestTest {
+class DrawTest : public ui_test::WithCalls<GuestTest> {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    WithCalls::SetUp();
     InstallTable(guest::routine_lists::ui_draw);
     PutFloat(kOneAt, 1.0f);
     PutFloat(kZeroAt, 0.0f);
@@ -55,14 +56,6 @@ class DrawTest : public GuestTest {
     Matrix m;
     for (int i = 0; i < 16; ++i) m[i] = Float(at + 4 * i);
     return m;
-  }
-  uint32_t Call(vela::PPCFunc* fn, std::initializer_list<uint64_t> args, std::initializer_list<double> floats = {}) {
-    int r = 3;
-    for (uint64_t a : args) ctx().gpr(r++).u64 = a;
-    int f = 1;
-    for (double v : floats) ctx().fpr(f++).f64 = v;
-    Run(fn);
-    return ctx().r3.u32;
   }
   static Matrix Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 };

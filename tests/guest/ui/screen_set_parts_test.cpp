@@ -453,6 +453,7 @@ TEST_F(MemberTest, ArrayItemsKeepTheirIndexWithinTheArray) {
 
 TEST_F(MemberTest, EventItemsKeepTheFirstValueOfAKeyAndBindingsTheirFlags) {
   const uint32_t script = Call(guest::ScreenSetTable_Register, {Text("m"), 0});
+  Call(guest::ScreenScript_InitMemberList, {script, 0});
   Call(guest::ScreenScript_AllocEvents, {script, 1});
   PutU32(0x40690000u, 0x55);
   const uint32_t stack = uint32_t(ctx().r1.u64) - 0x200;

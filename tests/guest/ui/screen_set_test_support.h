@@ -13,6 +13,7 @@
 #include "guest/engine/xml/routines.h"
 #include "guest/ui/screen_sets/routines.h"
 #include "tests/guest/engine/xml_test_support.h"
+#include "tests/guest/ui/ui_test_support.h"
 
 namespace screen_set_test {
 
@@ -53,10 +54,10 @@ inline uint32_t Hash(const std::string& text) {
   return h;
 }
 
-class ScreenSetTest : public xml_test::XmlTest {
+class ScreenSetTest : public ui_test::WithCalls<xml_test::XmlTest> {
  protected:
   void SetUp() override {
-    XmlTest::SetUp();
+    WithCalls::SetUp();
     LayOutParserData();
     PutString(kReadMode, "rb");
     InstallTable(guest::routine_lists::engine_xml);
@@ -92,14 +93,6 @@ class ScreenSetTest : public xml_test::XmlTest {
     PutString(at, s);
     text_ += (uint32_t(s.size()) + 16) & ~7u;
     return at;
-  }
-  uint32_t Call(vela::PPCFunc* fn, std::initializer_list<uint64_t> args, std::initializer_list<double> floats = {}) {
-    int r = 3;
-    for (uint64_t a : args) ctx().gpr(r++).u64 = a;
-    int f = 1;
-    for (double v : floats) ctx().fpr(f++).f64 = v;
-    Run(fn);
-    return ctx().r3.u32;
   }
   uint32_t Load(const std::string& name, uint32_t build = 255, uint32_t include = 255) {
     return Call(guest::ScreenSet_LoadFile, {Text(name), build, include});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "guest/ui/text/routines.h"
+#include "tests/guest/ui/ui_test_support.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -15,10 +16,10 @@ namespace addr = guest::addr;
 constexpr uint32_t kHeap = 0x50000000u, kStrings = 0x40010000u, kRoot = 0x40020000u;
 constexpr uint32_t kClassCode = 0x82FE0000u;
 
-class TextObjectTest : public GuestTest {
+class TextObjectTest : public ui_test::WithCalls<GuestTest> {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    WithCalls::SetUp();
     InstallTable(guest::routine_lists::ui_text);
     Stub(addr::Mem_AllocTagged, [this](vela::PPCContext& c, uint8_t*) {
       if (fail_after_ == 0) {
@@ -55,14 +56,6 @@ class TextObjectTest : public GuestTest {
     PutString(0x82003504u, "%d");
     PutString(0x82025268u, "%%.%df");
     PutString(0x8200354Bu, "");
-  }
-  uint32_t Call(vela::PPCFunc* fn, std::initializer_list<uint64_t> args, std::initializer_list<double> floats = {}) {
-    int r = 3;
-    for (uint64_t a : args) ctx().gpr(r++).u64 = a;
-    int f = 1;
-    for (double v : floats) ctx().fpr(f++).f64 = v;
-    Run(fn);
-    return ctx().r3.u32;
   }
   uint32_t Str(const std::string& s) {
     const uint32_t at = strings_;
