@@ -57,20 +57,25 @@ void PushBack(Caller& call, uint8_t* base, uint32_t list, uint32_t word) {
 
 namespace rgd = registry_detail;
 
-PPC_FUNC(ScreenSetTable_Construct) {
+namespace registry_detail {
+
+// An empty map of `value_size`-byte values at the header in r3, with its head node.
+void Construct(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t value_size) {
   const uint32_t table = ctx.r3.u32;
   StackFrame<0x60> frame(ctx, base);
-  Caller call(ctx, base, addr::ScreenSetTable_Construct);
-  GuestOrderedMap(base, table, rgd::kRecordSize).Construct(rgd::NodeAlloc(call));
+  Caller call(ctx, base, self);
+  GuestOrderedMap(base, table, value_size).Construct(NodeAlloc(call));
   ctx.r3.u64 = table;
 }
 
+}  // namespace registry_detail
+
+PPC_FUNC(ScreenSetTable_Construct) {
+  rgd::Construct(ctx, base, addr::ScreenSetTable_Construct, rgd::kRecordSize);
+}
+
 PPC_FUNC(HashListTable_Construct) {
-  const uint32_t table = ctx.r3.u32;
-  StackFrame<0x60> frame(ctx, base);
-  Caller call(ctx, base, addr::HashListTable_Construct);
-  GuestOrderedMap(base, table, rgd::kWordListSize).Construct(rgd::NodeAlloc(call));
-  ctx.r3.u64 = table;
+  rgd::Construct(ctx, base, addr::HashListTable_Construct, rgd::kWordListSize);
 }
 
 PPC_FUNC(ScreenSetTable_FindRecord) {

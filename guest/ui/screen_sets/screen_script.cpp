@@ -69,26 +69,29 @@ PPC_FUNC(ScreenScript_AllocEvents) {
   vela::Store32(base, object + ssd::kEventCount, 0);
 }
 
-PPC_FUNC(ScreenScript_InitMemberList) {
+namespace screen_script_detail {
+
+// A list of the object (member list or binding table): n = 0 leaves it without storage, else a fixed array
+// of n elements with a count of 0.
+void InitList(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t field, uint32_t create) {
   const uint32_t object = ctx.r3.u32, n = ctx.r4.u32;
   if (n == 0) {
-    for (uint32_t w = 0; w < 16; w += 4) vela::Store32(base, object + ssd::kMembers + w, 0);
+    for (uint32_t w = 0; w < 16; w += 4) vela::Store32(base, object + field + w, 0);
     return;
   }
   StackFrame<0x60> frame(ctx, base);
-  Caller call(ctx, base, addr::ScreenScript_InitMemberList);
-  call(addr::FixedArray_Create4C, {object + ssd::kMembers, n, 2});
+  Caller call(ctx, base, self);
+  call(create, {object + field, n, 2});
+}
+
+}  // namespace screen_script_detail
+
+PPC_FUNC(ScreenScript_InitMemberList) {
+  ssd::InitList(ctx, base, addr::ScreenScript_InitMemberList, ssd::kMembers, addr::FixedArray_Create4C);
 }
 
 PPC_FUNC(ScreenScript_InitBindingTable) {
-  const uint32_t object = ctx.r3.u32, n = ctx.r4.u32;
-  if (n == 0) {
-    for (uint32_t w = 0; w < 16; w += 4) vela::Store32(base, object + ssd::kBindings + w, 0);
-    return;
-  }
-  StackFrame<0x60> frame(ctx, base);
-  Caller call(ctx, base, addr::ScreenScript_InitBindingTable);
-  call(addr::FixedArray_Create12, {object + ssd::kBindings, n, 2});
+  ssd::InitList(ctx, base, addr::ScreenScript_InitBindingTable, ssd::kBindings, addr::FixedArray_Create12);
 }
 
 // ScreenScript_FindMember(object, hash): the built-in member, a listed member, or an event record.
