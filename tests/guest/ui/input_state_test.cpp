@@ -376,3 +376,22 @@ TEST_F(InputStateTest, KeyTableFindGivesTheFirstMatchOrMinusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+using pugil::testing::ImageScope;
+
+TEST_F(InputStateTest, ThePadWordsAndRecordsFollowTheDataOfImageB) {
+  ImageScope scope(guest::Image::TitleUpdate023);
+  static const guest::DataRelocation kMoved[] = {{0x84818000u, 0x8481A000u, 0x80}};
+  guest::SetDataRelocations({kMoved, 1});
+  PutU32(kPressed + 4 + 0x80, 0x1234);
+  EXPECT_EQ(Native64(guest::InputState_GetPressedButtons, 1), 0x1234u);
+  PutU64(PressedActions(2) + 0x80, 0xF0);
+  Native(guest::InputState_ConsumeActions, {2, 0x30});
+  EXPECT_EQ(U64(PressedActions(2) + 0x80), 0xC0u);
+  EXPECT_EQ(U64(TakenActions(2) + 0x80), 0x30u);
+  EXPECT_EQ(U64(PressedActions(2)), 0u) << "image A's place is not touched";
+}
+
+}  // namespace
