@@ -116,9 +116,8 @@ void DrawLine(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t recor
 
 void DrawPage(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t form, uint32_t buffer,
               uint32_t scratch) {
-  const uint32_t r = Byte(base, form, kTaskRecord);
-  if (!IsRecordIndex(r)) return;
-  const uint32_t record = RecordAddress(r);
+  // The record the index byte names, past the two records too, as the game reads it.
+  const uint32_t record = RecordAddress(Byte(base, form, kTaskRecord));
   switch (Byte(base, form, kTaskPage)) {
     case 0:
       for (const auto& line : kPage0Lines) DrawLine(ctx, call, base, record, line, kPage0NumberFormat, buffer, scratch);

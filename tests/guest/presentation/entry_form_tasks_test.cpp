@@ -253,9 +253,12 @@ TEST_F(EntryFormTasksTest, PageTextsStayInsideTheirBuffersWhateverTheRecordHolds
   PutString(r0 + 0x216, "x");
   Draw();
   EXPECT_EQ(queued_.back().text, "No.0") << "a text that does not read as a number shows 0";
+  // A record index past the two shows the texts after them.
+  PutText(Record(2) + 0x200, "past");
   PutU8(form_ + 0x61, 2);
   Draw();
-  EXPECT_TRUE(queued_.empty()) << "no such record: nothing to show";
+  ASSERT_FALSE(queued_.empty());
+  EXPECT_EQ(queued_.front().text, "past");
 }
 
 TEST_F(EntryFormTasksTest, PanelsShowByPageAndDialog) {
