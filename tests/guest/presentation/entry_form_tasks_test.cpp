@@ -203,10 +203,11 @@ TEST_F(EntryFormTasksTest, EveryFrameRunsTheStateRoutineThenQueuesThePageTexts) 
   }
   EXPECT_EQ(String(r0), std::string(40, 'n')) << "the record keeps its whole text";
 
-  // A state past the table's routines runs nothing, and the page is drawn still.
+  // A state past the table's four routines runs the routine the word after them names, and the page is drawn.
+  PutU32(kFormStates + 4 * 4, addr::EntryForm_RunWithFades);
   PutU8(form_ + 0x04, 4);
   Draw();
-  EXPECT_TRUE(CallsTo(addr::EntryForm_RunWithFades).empty());
+  EXPECT_EQ(CallsTo(addr::EntryForm_RunWithFades).size(), 1u);
   EXPECT_EQ(QueuedTexts(), page0);
 }
 
