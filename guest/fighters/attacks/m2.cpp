@@ -893,15 +893,15 @@ PPC_FUNC(M2_SuperRushEdgeCheck) {
   call(addr::M2_SuperRush);
 }
 
-// The rush: after three hits the player jumps back; before, each landed hit runs its hit routine, and a hit
-// routine that answers true stops the rush for one step.
+// The rush: on a hit count of exactly three the player jumps back; on any other count each landed hit runs
+// its hit routine, and a hit routine that answers true stops the rush for one step.
 PPC_FUNC(M2_SuperRush) {
   using namespace m2_module3_detail;
   Caller call(ctx, base, addr::M2_SuperRush);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  if (p.U8(kHits) >= kHitsToRelease) {
+  if (p.U8(kHits) == kHitsToRelease) {
     p.Set8(field::kSubState, kJumpBackSubState);
     p.Set8(kAirborne, 1);
     SetMotion(p, kJumpBackSpeed, kJumpBackDeceleration, kJumpBackRise, kSuperGravity);

@@ -363,11 +363,6 @@ void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool anima
   if (attacks::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
 }
 
-// The motion record (8 bytes) of strength index `index`.
-inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t index) {
-  LoadMotion(base, p, StrengthRecord(table, 8 * index));
-}
-
 // The step-counted phases.
 inline constexpr uint32_t kChainDamage = 0x83A2B7B8u, kChainLaunches = 0x83A2B7BCu, kChainThrowDamage = 0x83A2B7D4u;
 inline constexpr uint32_t kChainAnimation = 0x50;
@@ -911,8 +906,8 @@ PPC_FUNC(M6_FallAnimatedToReset) { m6_detail::FallToReset(ctx, base, addr::M6_Fa
 PPC_FUNC(M6_FallToLandResetB) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandResetB, false); }
 
 // On the cue: the launch of the special move's strength, its x velocity mirrored by the launch's flag. The
-// record is chosen by the strength byte alone: whatever the caller left in D0's upper byte, it is not read
-// past the table.
+// record lies at the signed word offset D0.w times 8: the arcade program loads only D0's low byte, so whatever
+// the caller left in the upper byte moves the record with it.
 PPC_FUNC(M6_LaunchOnCue) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_LaunchOnCue);
@@ -924,7 +919,7 @@ PPC_FUNC(M6_LaunchOnCue) {
     p.Set8(kAirborne, 1);
     arc.SetDB(0, p.U8(kSpecialStrength));
     arc.SetDW(0, uint16_t(arc.DW(0) << 3));
-    LoadMotionRow(base, p, kLaunches, p.U8(kSpecialStrength));
+    LoadMotion(base, p, StrengthRecord(kLaunches, arc.DWs(0)));
     if (p.U8(kLaunchMirror) != 0) Negate16(p, field::kVelocityX);
   }
   Step(call);
@@ -958,8 +953,8 @@ PPC_FUNC(M6_CueHoldStart) {
   AddSuperMeter(call, base, 5);
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
-  // The row by the strength alone: D0's upper byte, left by the meter call, does not reach past the table.
-  p.Set8(kCueHold, StrengthByte(base, p, kCueHolds));
+  // The row is D0.w halved, as a signed offset: the upper byte the meter call left in D0 takes part in it.
+  p.Set8(kCueHold, vela::Load8(base, StrengthRecord(kCueHolds, arc.DWs(0))));
   Animate(call, base, kCueHoldAnimation, 2, Width::Word, Width::Long);
 }
 
@@ -996,8 +991,8 @@ PPC_FUNC(M6_StepChainCueHit) {
   CueHit(call, base, field::kStep, StrengthByte(base, p, kChainDamage), 2);
 }
 
-// On the cue: the launch of the strength, mirrored for facing 0. The record is chosen by the strength alone,
-// not by the previous frame word the animation step leaves in D1's upper byte.
+// On the cue: the launch of the strength, mirrored for facing 0. The record lies at the signed word offset
+// D1.w times 4, whose upper byte is the previous frame word's that the animation step may leave in D1.
 PPC_FUNC(M6_StepChainLaunchOnCue) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_StepChainLaunchOnCue);
@@ -1010,7 +1005,7 @@ PPC_FUNC(M6_StepChainLaunchOnCue) {
   p.Set8(kAirborne, 1);
   arc.SetDB(1, p.U8(field::kStrength));
   arc.SetDW(1, uint16_t(arc.DW(1) << 2));
-  LoadMotionRow(base, p, kChainLaunches, StrengthIndex(p));
+  LoadMotion(base, p, StrengthRecord(kChainLaunches, arc.DWs(1)));
   FaceX(p);
 }
 

@@ -16,7 +16,7 @@ namespace guest {
 namespace presentation_entry_form {
 
 // The form task's states, in a table of four routines.
-constexpr uint32_t kFormStates = 0x83A22B68u, kFormStateSlots = 4;
+constexpr uint32_t kFormStates = 0x83A22B68u;  // four state routines
 
 // New tasks come from list 0: the form task at the list's head, its children at its tail.
 constexpr uint32_t kList = 0, kLinkHead = 0, kLinkTail = 1;
@@ -116,9 +116,8 @@ void DrawLine(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t recor
 
 void DrawPage(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t form, uint32_t buffer,
               uint32_t scratch) {
-  const uint32_t r = Byte(base, form, kTaskRecord);
-  if (!IsRecordIndex(r)) return;
-  const uint32_t record = RecordAddress(r);
+  // The record the index byte names, past the two records too, as the game reads it.
+  const uint32_t record = RecordAddress(Byte(base, form, kTaskRecord));
   switch (Byte(base, form, kTaskPage)) {
     case 0:
       for (const auto& line : kPage0Lines) DrawLine(ctx, call, base, record, line, kPage0NumberFormat, buffer, scratch);
@@ -246,7 +245,8 @@ PPC_FUNC(FormTask_DispatchAndDraw) {
   StackFrame<0x60> frame(ctx, base, 2 * kLineBytes);
   const uint32_t form = ctx.r3.u32;
   const uint32_t state = Byte(base, form, kTaskState);
-  if (state < kFormStateSlots) call.At(vela::Load32(base, GA(kFormStates) + 4 * state), {form});
+  // The state byte names its routine word wherever it lies, past the table's four too, as the game does.
+  call.At(vela::Load32(base, GA(kFormStates) + 4 * state), {form});
   call(addr::ArcadeFloatTable_Get, {kTextSize});
   DrawPage(ctx, call, base, form, frame.Local(0), frame.Local(kLineBytes));
 }

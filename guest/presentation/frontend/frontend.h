@@ -51,11 +51,6 @@ inline double D(const uint8_t* base, uint32_t address) { return vela::LoadDouble
 inline uint32_t Entry(const uint8_t* base, uint32_t table, int64_t index) {
   return Word(base, table + 4u * uint32_t(index));
 }
-// The same inside a table of `count` words whose count is the game's data, 0 outside it.
-inline uint32_t EntryWithin(const uint8_t* base, uint32_t table, int64_t index, int64_t count) {
-  if (index < 0 || index >= count) return 0;
-  return Entry(base, table, index);
-}
 
 // The fighter id of a side: -1 for none; an id outside the roster reads the tables' neighbours.
 inline int32_t SideFighter(const uint8_t* base, int side) { return SWord(base, kSideFighterId[side]); }

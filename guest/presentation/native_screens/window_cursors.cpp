@@ -18,7 +18,7 @@ namespace presentation_native_screens::window_cursors {
 // Option positions: the y of option k (two lie before the selection positions); selection positions:
 // 12-byte (x, y, depth bias) entries (two lie before the window's routine tables).
 constexpr uint32_t kOptionPositions = 0x83A246BCu;  // two options
-constexpr uint32_t kSelectionPositions = 0x83A246C4u, kSelectionCount = 2;
+constexpr uint32_t kSelectionPositions = 0x83A246C4u;  // two 12-byte entries
 
 // The option cursor.
 constexpr uint32_t kCursorX = 0x82000CD8u, kCursorDepth = 0x82000AA0u, kCursorAlpha = 0x82000A30u;
@@ -149,9 +149,8 @@ void RunSelectCursor(vela::PPCContext& ctx, uint8_t* base) {
       if (Byte(base, cursor, kTaskKind) == 0) return;
       SetByte(base, cursor, kTaskKindFlags, uint8_t(Byte(base, cursor, kTaskKindFlags) | kKindPulsing));
       const int8_t s = int8_t(vela::Load8(base, vela::Load32(base, cursor + kTaskParam)));
-      if (s >= 0 && uint32_t(s) < kSelectionCount) {
-        CopyPosition(base, cursor, GA(kSelectionPositions) + 12 * uint32_t(s));
-      }
+      // The followed byte, signed, names its position entry wherever it lies, before or past the table.
+      CopyPosition(base, cursor, GA(kSelectionPositions) + 12 * uint32_t(int32_t(s)));
       if (int8_t(Byte(base, cursor, kTaskRemembered)) != s) {
         SetByte(base, cursor, kTaskRemembered, uint8_t(s));
         RestartPulse(base, cursor);

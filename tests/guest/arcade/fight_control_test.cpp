@@ -191,10 +191,14 @@ TEST_F(TaskTest, StartWithoutTheTaskSystemTakesNoRecordAndRunsNothing) {
   ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
 }
 
-TEST_F(TaskTest, StartKeepsAnOutOfRangeRingIndexInsideTheRing) {
-  PutU32(kRingIndex, 13);  // written by something else
+// A ring index word past the twelve slots (written by something else) takes the slot word it names, as the
+// game does; only the next index is taken modulo twelve.
+TEST_F(TaskTest, AnIndexPastTheRingTakesTheSlotWordItNames) {
+  PutU32(kRingSlots + 4 * 13, Record(2));
+  PutU32(kRingIndex, 13);
   Start(0, 0);
-  EXPECT_EQ(U32(kCurrent), Record(4 + 1));
+  EXPECT_EQ(U32(kCurrent), Record(2));
+  EXPECT_EQ(U32(Record(2) + 0x0C), kTaskRoutine);
   EXPECT_EQ(U32(kRingIndex), 2u);
 }
 

@@ -174,8 +174,8 @@ TEST_F(M6SpecialTest, TheRiseAndTheLaunchesSetTheirMotionOnTheCue) {
     PutU8(kPlayer + 0x87, c.mirror);
     PutU8(kPlayer + 0x181, 0);
     PutMotion(1, 2, 3, 4);
-    arc().SetDL(0, 0x0000FF00u);  // the upper byte of D0.w that a caller may leave
-    arc().SetDL(1, 0x00008000u);  // the previous frame word the animation step leaves in D1.w
+    arc().SetDL(0, 0);
+    arc().SetDL(1, 0x00008000u);  // a previous frame word's last-frame bit, shifted out of the offset
     Call(c.routine);
     EXPECT_EQ(Motion(), c.motion);
     EXPECT_EQ(U8(kPlayer + c.step), c.advanced ? 4 : 2);
@@ -183,6 +183,34 @@ TEST_F(M6SpecialTest, TheRiseAndTheLaunchesSetTheirMotionOnTheCue) {
     EXPECT_EQ(U8(kPlayer + 0x15), c.cue);
     EXPECT_EQ(CallsTo(addr::CurObj_StepAnimation).size(), 1u);
     EXPECT_EQ(CallsTo(addr::SoundCmd_PlayObjectSound).size(), c.routine == addr::M6_RiseOnCue && c.advanced ? 1u : 0u);
+  }
+}
+
+// The launches load only the low byte of their index register: the upper byte a caller or the animation step
+// left there moves the record, a signed word offset, and the words planted there are the launch.
+TEST_F(M6SpecialTest, TheLaunchesTakeTheUpperByteLeftInTheirIndexRegister) {
+  const struct {
+    uint32_t routine, table;
+    uint8_t d, strength, special_strength;
+    uint32_t register_left;
+    int32_t offset;
+  } cases[] = {
+      {addr::M6_LaunchOnCue, 0x83A2B790u, 0, 0, 1, 0x0100u, 0x0808},
+      {addr::M6_LaunchOnCue, 0x83A2B790u, 0, 0, 0, 0xFF00u, -0x0800},
+      {addr::M6_StepChainLaunchOnCue, 0x83A2B7BCu, 1, 2, 0, 0x0300u, 0x0C08},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " register " << c.register_left);
+    PutWords(c.table + uint32_t(c.offset), {0x01230045, 0x06780009});
+    PutU16(kPlayer + 0x04, 0x0202);
+    PutU8(kPlayer + 0x15, 1);
+    PutU8(kPlayer + 0x12, 1);
+    PutU8(kPlayer + 0x187, c.strength);
+    PutU8(kPlayer + 0x84, c.special_strength);
+    PutU8(kPlayer + 0x87, 0);
+    arc().SetDL(c.d, c.register_left);
+    Call(c.routine);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{0x123, 0x45, 0x678, 9}));
   }
 }
 
@@ -274,6 +302,18 @@ TEST_F(M6SpecialTest, ACueHoldKeepsTheCueFrameForItsCount) {
   Call(addr::M6_CueHoldStep);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
   EXPECT_EQ(U8(kPlayer + 0x04), 4);
+}
+
+// The hold count's row is D0.w halved after its low byte is loaded: the upper byte the meter call leaves in D0
+// takes part, and the byte planted at that row past the table is the count.
+TEST_F(M6SpecialTest, TheCueHoldTakesTheRowOfTheWordTheMeterCallLeft) {
+  PutBytes(0x83A2B7B4u, {1, 3, 5});
+  PutU8(0x83A2B7B4u + 0x81, 9);
+  Stub(addr::Player_AddSuperMeter, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDL(0, 0x0100u); });
+  PutU8(kPlayer + 0x04, 0);
+  PutU8(kPlayer + 0x187, 2);
+  Call(addr::M6_CueHoldStart);
+  EXPECT_EQ(U8(kPlayer + 0xBB), 9);
 }
 
 TEST_F(M6SpecialTest, TheStepChainStartsAndItsFallHoldsACueFrame) {

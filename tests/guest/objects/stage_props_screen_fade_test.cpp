@@ -74,7 +74,8 @@ TEST_F(StagePropsScreenFadeTest, TheLiftRaisesEachFieldToTwiceTheLevelAndKeepsTh
       {uint16_t(3 | 20 << 5 | 9 << 10), 5, uint16_t(10 | 20 << 5 | 10 << 10)},
       {uint16_t(0x8000 | 7 << 10), 2, uint16_t(0x8000 | 4 | 4 << 5 | 6 << 10)},
       {uint16_t(5 | 17 << 5), 0x40, uint16_t(4 | 16 << 5)},  // 2 x 0x40 is negative as a byte
-      {0x0000, 20, 0x7BDE},                               // past 15 no field spills over
+      {0x0000, 20, 0xA528},  // past 15: 2 x 20 = 0x28 in each field reaches its neighbour and the flag
+      {uint16_t(30 << 5), 16, uint16_t(0x20 | 0x20 << 5 | 0x20 << 10)},  // 32 is larger than white too
   };
   constexpr uint32_t kWords = 0x40070000u;
   for (const auto& c : cases) {
@@ -194,7 +195,9 @@ TEST_F(StagePropsScreenFadeTest, TheFadeInOfTheLastBlockClimbsFromBlackByTwoLeve
   const struct {
     uint8_t level_before, level_after;
     bool rule, ends;
-  } cases[] = {{13, 15, false, true}, {13, 15, true, true}, {1, 3, false, false}, {14, 15, false, true}};
+  } cases[] = {{13, 15, false, true},  {13, 15, true, true},    {1, 3, false, false},
+               {14, 15, false, true},  {17, 19, false, false},  {255, 1, false, false},
+               {16, 18, false, false}, {254, 0, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.level_before) << (c.rule ? " rule" : ""));
     rule16_ = c.rule;
