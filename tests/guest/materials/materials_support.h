@@ -99,7 +99,8 @@ class MaterialsTest : public GuestTest {
     Stub(addr::Vec_InBounds, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_bounds_ ? 1 : 0; });
     Stub(addr::Texture_LoadNamed, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x46000000u; });
     Stub(addr::ResourcePackage_Exists, [this](vela::PPCContext& c, uint8_t* b) {
-      c.r3.u64 = streams_.count(vela::LoadCString(b, c.r3.u32)) ? 1 : 0;
+      asked_.push_back(vela::LoadCString(b, c.r3.u32));
+      c.r3.u64 = streams_.count(asked_.back()) ? 1 : 0;
     });
     Stub(addr::ResourcePackage_LoadInstance, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = resource_; });
   }
@@ -107,7 +108,7 @@ class MaterialsTest : public GuestTest {
   void PutVec(uint32_t at, const float (&v)[4]) {
     for (int i = 0; i < 4; ++i) PutFloat(at + 4 * i, v[i]);
   }
-  void ExpectVec(uint32_t at, std::initializer_list<float> v, const char* what = "") {
+  void ExpectVec(uint32_t at, std::initializer_list<float> v, const char* what = "") const {
     int i = 0;
     for (const float f : v) EXPECT_EQ(Float(at + 4 * i++), f) << what << " lane " << i - 1;
   }
@@ -217,6 +218,7 @@ class MaterialsTest : public GuestTest {
 
   std::map<std::pair<uint32_t, std::string>, uint32_t> attributes_;
   std::set<std::string> streams_;
+  std::vector<std::string> asked_;  // the names the resource packages were asked for, as they were then
   uint32_t resource_ = 0;
   bool in_bounds_ = true, fail_alloc_ = false;
   uint32_t heap_ = kHeap;
