@@ -1,6 +1,7 @@
 // The script natives on tasks and engine services: interpolation curves and object state flags, the value
 // tween tasks (pulse and move) with their template builders and steps, the worker-job and display-pass
-// natives, and the math, random and debug natives.
+// natives, the math, random and debug natives, the module switches, the game setting and parameter block
+// natives and the engine object parameter natives.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,25 @@ uint32_t TweenPulse_Run(Caller& call, uint8_t* base, uint32_t task, double dt);
 uint32_t TweenMove_Begin(Caller& call, uint8_t* base, uint32_t task);
 uint32_t TweenMove_Run(Caller& call, uint8_t* base, uint32_t task, double dt);
 
+// Module switches and the game parameter block.
+inline constexpr uint32_t kModuleInfoArrayPtr = 0x83C1A8CCu, kModuleObjectsPtr = 0x83C1A8F0u;
+inline constexpr uint32_t kParamBlockPtr = 0x83C1A8FCu, kGameSettingWord = 0x83C1A910u;
+inline constexpr uint32_t kGameSettingDefault = 0x83C1A914u;
+inline constexpr uint32_t kModuleRecord = 100, kRecordSwitchTable = 28;
+inline constexpr uint32_t kSwitchCount = 12, kSwitchEntries = 32, kSwitchEntrySize = 16;
+inline constexpr uint32_t kSwitchFlags = 0, kSwitchKey = 4, kSwitchSecondKey = 8, kSwitchOn = 0x2;
+// An engine object's parameter setters: the object's +12 type byte chooses the setter, +8 is its handle.
+inline constexpr uint32_t kParameterSetters = 0x8201E29Cu, kObjectHandle = 8, kObjectType = 12;
+inline constexpr uint32_t kObjectPosition = 16;
+
+// Switches every entry of a switch table whose key or second key matches on or off; the number changed.
+uint32_t SwitchTable_SetByKey(uint8_t* base, uint32_t table, uint32_t key, uint32_t second_key, uint32_t on);
+// The per-module steps of the switch natives: the module object's switch table, when it has one.
+uint32_t Module_SwitchOn(uint8_t* base, uint32_t module, uint32_t ignored, uint32_t key);
+uint32_t Module_SwitchOff(uint8_t* base, uint32_t module, uint32_t ignored, uint32_t key);
+// The distance from the script object's position to the vector a script value designates.
+double ObjectValue_Distance(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t value);
+
 }  // namespace guest::script_tasks
 
 namespace guest {
@@ -87,5 +107,14 @@ PPC_FUNC(Random_IntBetween);
 PPC_FUNC(Random_FloatBetween);
 PPC_FUNC(Value_EqualsFixedId);
 PPC_FUNC(Debug_PrintOperands);
+
+// Game setting and parameter block natives.
+PPC_FUNC(GameSettingWord_Set);
+PPC_FUNC(GameSettingWord_Reset);
+PPC_FUNC(ParamBlock_SetVectors);
+PPC_FUNC(ParamBlock_SetPairs);
+
+// Engine object parameter natives.
+PPC_FUNC(ObjectParam16_Set);
 
 }  // namespace guest
