@@ -1,5 +1,4 @@
-// The material loaders' tests: a small XML tree the test lays out, with the XML reader's walks and
-// attribute lookup as stubs over it; the executable's texts, words and constants the loaders read; a name
+// The material loaders' tests: a small XML tree the test lays out (the shared XML tree fixture); the executable's texts, words and constants the loaders read; a name
 // hash that takes "#XXXXXXXX" as the hash itself (the element names of the files are known by their hashes
 // only); stubs for the engine core's record steps, the heap, the texture loader and the resource packages.
 #pragma once
@@ -17,16 +16,15 @@
 
 #include "guest/materials/materials.h"
 #include "guest/materials/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/support/xml_tree.h"
 
 namespace materials_test {
 
 namespace addr = guest::addr;
 namespace mt = guest::materials;
-using pugil::testing::GuestTest;
 
 inline constexpr uint32_t kNodes = 0x42000000u, kTexts = 0x43000000u, kHeap = 0x45000000u;
-inline constexpr uint32_t kNext = 40;  // the test's own sibling link
+inline constexpr uint32_t kNext = pugil::testing::XmlTreeTest::kNext;
 inline constexpr uint32_t kWords = 0x82FE0000u;  // the texts the executable's word tables point at
 
 // The executable's constants as the tests lay them out.
@@ -48,37 +46,16 @@ inline std::string Hex(uint32_t h) {
   return text;
 }
 
-class MaterialsTest : public GuestTest {
+class MaterialsTest : public pugil::testing::XmlTreeTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    XmlTreeTest::SetUp();
     ctx().r1.u64 = kStackTop;
     InstallTable(guest::routine_lists::materials);
     LayOutExecutable();
-    const auto element_from = [](uint8_t* b, uint32_t n) {
-      while (n != 0 && vela::Load32(b, n + 20) != 2) n = vela::Load32(b, n + kNext);
-      return n;
-    };
-    const auto named_from = [element_from](uint8_t* b, uint32_t n, uint32_t name) {
-      for (n = element_from(b, n); n != 0; n = element_from(b, vela::Load32(b, n + kNext))) {
-        if (vela::LoadCString(b, vela::Load32(b, n + 32)) == vela::LoadCString(b, name)) return n;
-      }
-      return 0u;
-    };
-    Stub(addr::XmlNode_FirstChildElement,
-         [element_from](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = element_from(b, vela::Load32(b, c.r3.u32 + 24)); });
-    Stub(addr::XmlNode_NextSiblingElement,
-         [element_from](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = element_from(b, vela::Load32(b, c.r3.u32 + kNext)); });
-    Stub(addr::XmlNode_FirstChildElementNamed, [named_from](vela::PPCContext& c, uint8_t* b) {
-      c.r3.u64 = c.r3.u32 ? named_from(b, vela::Load32(b, c.r3.u32 + 24), c.r4.u32) : 0;
-    });
-    Stub(addr::XmlNode_NextSiblingElementNamed, [named_from](vela::PPCContext& c, uint8_t* b) {
-      c.r3.u64 = named_from(b, vela::Load32(b, c.r3.u32 + kNext), c.r4.u32);
-    });
-    Stub(addr::XmlElement_Attribute, [this](vela::PPCContext& c, uint8_t* b) {
-      const auto it = attributes_.find({c.r3.u32, vela::LoadCString(b, c.r4.u32)});
-      c.r3.u64 = it == attributes_.end() ? 0 : it->second;
-    });
+    StubXmlReader({addr::XmlNode_FirstChildElement, addr::XmlNode_NextSiblingElement,
+                   addr::XmlNode_FirstChildElementNamed, addr::XmlNode_NextSiblingElementNamed,
+                   addr::XmlElement_Attribute});
     Stub(addr::HashName, [](vela::PPCContext& c, uint8_t* b) {
       c.r3.u64 = c.r3.u32 == 0 ? 0 : NameHash(vela::LoadCString(b, c.r3.u32));
     });
@@ -159,38 +136,11 @@ class MaterialsTest : public GuestTest {
     PutString(mt::kSetElement, "set");
   }
 
-  uint32_t Text(const std::string& s) {
-    const uint32_t at = next_text_;
-    PutString(at, s);
-    next_text_ += uint32_t(s.size() + 16) & ~7u;
-    return at;
-  }
-  // A node under `parent` (0 for a root): type 2 for an element named `value`, 1 for a text node.
-  uint32_t Node(uint32_t parent, uint32_t type, const std::string& value) {
-    const uint32_t n = next_node_;
-    next_node_ += 64;
-    PutU32(n + 20, type);
-    PutU32(n + 32, value.empty() ? 0xDEAD0000u : Text(value));
-    PutU32(n + 36, uint32_t(value.size()));
-    if (parent != 0) {
-      if (U32(parent + 24) == 0) {
-        PutU32(parent + 24, n);
-      } else {
-        uint32_t last = U32(parent + 24);
-        while (U32(last + kNext) != 0) last = U32(last + kNext);
-        PutU32(last + kNext, n);
-      }
-    }
-    return n;
-  }
   // An element with a text child.
   uint32_t Element(uint32_t parent, const std::string& name, const std::string& text) {
     const uint32_t e = Node(parent, 2, name);
     Node(e, 1, text);
     return e;
-  }
-  void Attribute(uint32_t element, const std::string& name, const std::string& value) {
-    attributes_[{element, name}] = value.empty() ? mt::kEmptyString : Text(value);
   }
   // A shade block element with its four sub-elements.
   uint32_t Shade(uint32_t parent, const std::string& name, const std::string& first, const std::string& second,
@@ -216,13 +166,12 @@ class MaterialsTest : public GuestTest {
     return out;
   }
 
-  std::map<std::pair<uint32_t, std::string>, uint32_t> attributes_;
   std::set<std::string> streams_;
   std::vector<std::string> asked_;  // the names the resource packages were asked for, as they were then
   uint32_t resource_ = 0;
   bool in_bounds_ = true, fail_alloc_ = false;
   uint32_t heap_ = kHeap;
-  uint32_t next_node_ = kNodes, next_text_ = kTexts, next_word_ = kWords;
+  uint32_t next_word_ = kWords;
 };
 
 }  // namespace materials_test
