@@ -80,6 +80,53 @@ void MaterialSet_AddFromElement(Caller& call, vela::PPCContext& ctx, uint8_t* ba
   SetCounter(base, kMaterialSetLoadCount, Counter(base, kMaterialSetLoadCount) + 1);
 }
 
+namespace {
+
+// The two lists of the library differ only in these.
+struct LibraryList {
+  uint32_t self, offset, container, element, counter, load_list, record_size, sort;
+  void (*count)(uint8_t* base, uint32_t element);
+  void (*add)(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t element, uint32_t library);
+  bool clears_load_list;  // an empty sets list also clears its counter and load list
+};
+
+void AddDefinition(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t element, uint32_t) {
+  MaterialDef_AddFromElement(call, base, element);
+}
+
+const LibraryList kDefsList = {addr::MaterialLibrary_LoadDefs, kLibraryDefs, kDefsContainer, kDefElement,
+                               kMaterialDefLoadCount, kMaterialDefLoadList, kMaterialDefSize, addr::FontTable_Sort,
+                               MaterialDef_CountElement, AddDefinition, false};
+const LibraryList kSetsList = {addr::MaterialLibrary_LoadSets, kLibrarySets, kSetsContainer, kSetElement,
+                               kMaterialSetLoadCount, kMaterialSetLoadList, kMaterialSetSize,
+                               addr::EffectLibrary_SortDefs, MaterialSet_CountElement, MaterialSet_AddFromElement,
+                               true};
+
+// (library, document A, document B, sort flag): count, allocate, fill, then sort.
+void LoadLibraryList(vela::PPCContext& ctx, uint8_t* base, const LibraryList& kind) {
+  Caller call(ctx, base, kind.self);
+  StackFrame<0x50> frame(ctx, base);
+  const uint32_t library = ctx.r3.u32, sort = ctx.r6.u32, list = library + kind.offset;
+  const uint32_t documents[2] = {ctx.r4.u32, ctx.r5.u32};
+  const bool loaded = LoadList(
+      call, base, list, documents, kind.container, kind.element, kind.counter, kind.record_size,
+      [&](uint32_t e) { kind.count(base, e); },
+      [&](uint32_t) {
+        vela::Store32(base, GA(kind.load_list), list);
+        for (const uint32_t d : documents) {
+          WalkDocument(call, base, d, kind.container, kind.element,
+                       [&](uint32_t e) { kind.add(call, ctx, base, e, library); });
+        }
+      });
+  if (!loaded && kind.clears_load_list) {
+    SetCounter(base, kind.counter, 0);
+    vela::Store32(base, GA(kind.load_list), 0);
+  }
+  if (loaded && sort != 0) call(kind.sort, {list});
+}
+
+}  // namespace
+
 void MaterialLibrary_Reload(Caller& call, uint8_t* base, uint32_t library, uint32_t defs_a, uint32_t defs_b,
                             uint32_t sets_a, uint32_t sets_b, uint32_t sort) {
   for (const uint32_t list : {library + kLibrarySets, library + kLibraryDefs}) {
@@ -96,47 +143,8 @@ void MaterialLibrary_Reload(Caller& call, uint8_t* base, uint32_t library, uint3
 
 namespace guest {
 
-using namespace materials;
+PPC_FUNC(MaterialLibrary_LoadSets) { materials::LoadLibraryList(ctx, base, materials::kSetsList); }
 
-PPC_FUNC(MaterialLibrary_LoadSets) {
-  Caller call(ctx, base, addr::MaterialLibrary_LoadSets);
-  StackFrame<0x50> frame(ctx, base);
-  const uint32_t library = ctx.r3.u32, sort = ctx.r6.u32, list = library + kLibrarySets;
-  const uint32_t documents[2] = {ctx.r4.u32, ctx.r5.u32};
-  const bool loaded = LoadList(
-      call, base, list, documents, kSetsContainer, kSetElement, kMaterialSetLoadCount, kMaterialSetSize,
-      [&](uint32_t e) { MaterialSet_CountElement(base, e); },
-      [&](uint32_t) {
-        vela::Store32(base, GA(kMaterialSetLoadList), list);
-        for (const uint32_t d : documents) {
-          WalkDocument(call, base, d, kSetsContainer, kSetElement,
-                       [&](uint32_t e) { MaterialSet_AddFromElement(call, ctx, base, e, library); });
-        }
-      });
-  if (!loaded) {
-    SetCounter(base, kMaterialSetLoadCount, 0);
-    vela::Store32(base, GA(kMaterialSetLoadList), 0);
-    return;
-  }
-  if (sort != 0) call(addr::EffectLibrary_SortDefs, {list});
-}
-
-PPC_FUNC(MaterialLibrary_LoadDefs) {
-  Caller call(ctx, base, addr::MaterialLibrary_LoadDefs);
-  StackFrame<0x50> frame(ctx, base);
-  const uint32_t library = ctx.r3.u32, sort = ctx.r6.u32, list = library + kLibraryDefs;
-  const uint32_t documents[2] = {ctx.r4.u32, ctx.r5.u32};
-  const bool loaded = LoadList(
-      call, base, list, documents, kDefsContainer, kDefElement, kMaterialDefLoadCount, kMaterialDefSize,
-      [&](uint32_t e) { MaterialDef_CountElement(base, e); },
-      [&](uint32_t) {
-        vela::Store32(base, GA(kMaterialDefLoadList), list);
-        for (const uint32_t d : documents) {
-          WalkDocument(call, base, d, kDefsContainer, kDefElement,
-                       [&](uint32_t e) { MaterialDef_AddFromElement(call, base, e); });
-        }
-      });
-  if (loaded && sort != 0) call(addr::FontTable_Sort, {list});
-}
+PPC_FUNC(MaterialLibrary_LoadDefs) { materials::LoadLibraryList(ctx, base, materials::kDefsList); }
 
 }  // namespace guest

@@ -100,6 +100,19 @@ void FillMove(uint8_t* base, uint32_t task, double target, double duration) {
   SetFloat(base, task + kMoveRate, d > zero ? DivS(guest_values::Constant(base, kOne), d) : zero);
 }
 
+// Every builder: the cleared template with its callback, the kind's fields, then the target and its key.
+template <typename Fill>
+uint32_t Build(Caller& call, uint8_t* base, uint32_t task, uint32_t target, bool node, uint32_t callback, Fill fill) {
+  ClearTemplate(base, task, callback);
+  fill();
+  if (node) {
+    SetNode(call, base, task, target);
+  } else {
+    SetBound(call, base, task, target);
+  }
+  return task;
+}
+
 using Begin = uint32_t (*)(Caller&, uint8_t*, uint32_t);
 using Step = uint32_t (*)(Caller&, uint8_t*, uint32_t, double);
 
@@ -132,34 +145,22 @@ void Dispatch(vela::PPCContext& ctx, uint8_t* base, Begin begin, Step run) {
 
 uint32_t TweenPulse_InitForBound(Caller& call, uint8_t* base, uint32_t task, uint32_t object, double rate, double a,
                                  double b) {
-  ClearTemplate(base, task, kTweenPulseStepRoutine);
-  FillPulse(base, task, rate, a, b);
-  SetBound(call, base, task, object);
-  return task;
+  return Build(call, base, task, object, false, kTweenPulseStepRoutine, [&] { FillPulse(base, task, rate, a, b); });
 }
 
 uint32_t TweenPulse_InitForNode(Caller& call, uint8_t* base, uint32_t task, uint32_t node, double rate, double a,
                                 double b) {
-  ClearTemplate(base, task, kTweenPulseStepRoutine);
-  FillPulse(base, task, rate, a, b);
-  SetNode(call, base, task, node);
-  return task;
+  return Build(call, base, task, node, true, kTweenPulseStepRoutine, [&] { FillPulse(base, task, rate, a, b); });
 }
 
 uint32_t TweenMove_InitForBound(Caller& call, uint8_t* base, uint32_t task, uint32_t object, double target,
                                 double duration) {
-  ClearTemplate(base, task, kTweenMoveStepRoutine);
-  FillMove(base, task, target, duration);
-  SetBound(call, base, task, object);
-  return task;
+  return Build(call, base, task, object, false, kTweenMoveStepRoutine, [&] { FillMove(base, task, target, duration); });
 }
 
 uint32_t TweenMove_InitForNode(Caller& call, uint8_t* base, uint32_t task, uint32_t node, double target,
                                double duration) {
-  ClearTemplate(base, task, kTweenMoveStepRoutine);
-  FillMove(base, task, target, duration);
-  SetNode(call, base, task, node);
-  return task;
+  return Build(call, base, task, node, true, kTweenMoveStepRoutine, [&] { FillMove(base, task, target, duration); });
 }
 
 uint32_t TweenPulse_Begin(Caller& call, uint8_t* base, uint32_t task) {

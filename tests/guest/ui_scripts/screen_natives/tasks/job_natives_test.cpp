@@ -10,24 +10,19 @@
 #include "guest/engine/jobs/job_queue.h"
 #include "guest/ui_scripts/screen_natives/tasks/routines.h"
 #include "guest/ui_scripts/screen_natives/tasks/tasks.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/ui_scripts/screen_natives/tasks/tasks_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
 namespace st = guest::script_tasks;
-using pugil::testing::GuestTest;
 
 uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 
-class JobNativesTest : public GuestTest {
+class JobNativesTest : public tasks_test::TasksTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    ctx().r1.u64 = kStackTop;
-    InstallTable(guest::routine_lists::ui_scripts_screen_natives_tasks);
-    PutFloat(st::kZero, 0.0f);
-    PutFloat(st::kOne, 1.0f);
+    TasksTest::SetUp();
     PutFloat(st::kJobK2, 0.5f);
     PutFloat(st::kJobK3, 4.0f);
     PutFloat(st::kJobScale, 10.0f);

@@ -9,24 +9,18 @@
 #include "guest/core/call.h"
 #include "guest/ui_scripts/screen_natives/tasks/routines.h"
 #include "guest/ui_scripts/screen_natives/tasks/tasks.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/ui_scripts/screen_natives/tasks/tasks_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
 namespace st = guest::script_tasks;
-using pugil::testing::GuestTest;
 
 constexpr uint32_t kObjects = 0x42000000u, kModule = 0x42000100u, kRecord = 0x42000200u, kTable = 0x42000300u;
 constexpr uint32_t kEntries = 0x42000400u, kBlock = 0x42001000u;
 
-class ModuleNativesTest : public GuestTest {
+class ModuleNativesTest : public tasks_test::TasksTest {
  protected:
-  void SetUp() override {
-    GuestTest::SetUp();
-    ctx().r1.u64 = kStackTop;
-    InstallTable(guest::routine_lists::ui_scripts_screen_natives_tasks);
-  }
   // Module 1 has a switch table of three entries {flags, key, second key}.
   void LayOutSwitches() {
     PutU32(st::kModuleObjectsPtr, kObjects);

@@ -12,28 +12,22 @@
 #include "guest/core/call.h"
 #include "guest/ui_scripts/screen_natives/tasks/routines.h"
 #include "guest/ui_scripts/screen_natives/tasks/tasks.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/ui_scripts/screen_natives/tasks/tasks_support.h"
 
 namespace {
 
 namespace addr = guest::addr;
 namespace st = guest::script_tasks;
-using pugil::testing::GuestTest;
 
 constexpr uint32_t kTask = 0x42000000u, kNode = 0x42001000u, kRecord = 0x42002000u, kName = 0x42003000u;
 constexpr uint32_t kBound = 0x42004000u;
 constexpr uint32_t kGetRoutine = 0x82FF0000u, kSetRoutine = 0x82FF0010u;
 constexpr uint32_t kObject = 0x42005000u, kVtable = 0x42006000u, kSlot1 = 0x82FF0020u, kRelated = 0x42007000u;
 
-class TweenTest : public GuestTest {
+class TweenTest : public tasks_test::TasksTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    ctx().r1.u64 = kStackTop;
-    InstallTable(guest::routine_lists::ui_scripts_screen_natives_tasks);
-    PutFloat(st::kZero, 0.0f);
-    PutFloat(st::kOne, 1.0f);
-    PutFloat(st::kTwo, 2.0f);
+    TasksTest::SetUp();
     Stub(addr::HashName, [](vela::PPCContext& c, uint8_t* b) {
       const std::string s = vela::LoadCString(b, c.r3.u32);
       c.r3.u64 = s.empty() ? 0 : 0x1000u + uint32_t(s.size());
