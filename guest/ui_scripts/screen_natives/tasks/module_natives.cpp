@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "guest/core/image.h"
+#include "guest/ui_scripts/files/guest_words.h"
 #include "guest/ui_scripts/screen_natives/tasks/tasks.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -10,7 +11,7 @@ namespace guest::script_tasks {
 
 namespace {
 
-uint32_t Global(const uint8_t* base, uint32_t address) { return vela::Load32(base, GA(address)); }
+using ui_words::Global;
 
 uint32_t ModuleSwitch(uint8_t* base, uint32_t module, uint32_t key, uint32_t on) {
   const uint32_t object = vela::Load32(base, Global(base, kModuleObjectsPtr) + 4 * module);
