@@ -19,6 +19,9 @@ namespace {
 constexpr netplay::Endpoint kHostAt{0x7F000001, 7001};
 constexpr netplay::Endpoint kJoinerAt{0x7F000001, 7002};
 constexpr netplay::Endpoint kStranger{0x7F000001, 9};
+// The frame-zero state of the running pair: 80 blocks, more than an adoption may take, so that every path of the
+// check is open to the datagrams; a state of the game's full size would only spend each run on hashing it.
+constexpr size_t kStateBytes = 80 * netplay::kFrameZeroBlockBytes;
 
 class Queue : public netplay::Transport {
  public:
@@ -82,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     joiner_link.peer = &host_link;
     host.SetLocalFightActive(true);
     joiner.SetLocalFightActive(true);
-    std::vector<uint8_t> state(netplay::kSavedStateBytes, 1);
+    const std::vector<uint8_t> state(kStateBytes, 1);
     for (int i = 0; i < 40; ++i) {
       now += 16;
       host.Tick(now);
@@ -98,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   netplay::NetplaySession& target = mode == 1 ? joiner : host;
   Queue& link = mode == 1 ? joiner_link : host_link;
   const netplay::Endpoint from = mode == 1 ? (data[1] & 1 ? kStranger : kHostAt) : source;
+  std::vector<uint8_t> patched(kStateBytes, 1);
   size_t at = 2;
   while (at + 2 <= size) {
     const size_t length = (size_t{data[at]} << 8) | data[at + 1];
@@ -108,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     now += 16;
     target.Step(static_cast<uint16_t>(at), now);
     if (netplay::FrameZeroCheck* check = target.frame_zero_check()) {
-      std::vector<uint8_t> patched(netplay::kSavedStateBytes, 1);
       const netplay::HostBlockAdoption adoption = check->ApplyHostBlocks(patched);
       FUZZ_CHECK(!adoption.valid || adoption.blocks_changed <= netplay::kMaxAdoptedBlocks);
+      if (adoption.valid) patched.assign(kStateBytes, 1);
       check->lines.clear();
     }
   }

@@ -5,6 +5,7 @@
 // Properties: the drawer reads no stream byte past the window and writes no pixel outside the screen image;
 // every pixel it changes lies in the tile's 16 x 16 box and has bit 15 set; its result is 0 or an address in
 // the window past the stream's start, and 0 for a tile below the screen.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -24,10 +25,16 @@ constexpr uint32_t kScreenBufferWord = 0x83E09EB8u, kPaletteRamWord = 0x83BE84E4
 constexpr uint32_t kHeader = 6;  // x, y (16-bit signed), palette, direction
 constexpr uint8_t kMarker = 0x5A;
 
-uint8_t g_before[kScreenBytes];
+// The screen as every run finds it: all marker bytes. A run puts back the pixels of its tile's box, so that the
+// whole screen need not be laid out again.
+uint8_t g_blank[kScreenBytes];
+constexpr int32_t kScreenColumns = 512, kScreenRows = int32_t(kScreenBytes / 2 / kScreenColumns);
+constexpr int32_t kLeftMargin = 64, kTopMargin = 16;  // the screen image's pixel (0, 0) is buffer pixel (64, 16)
 
 void Prepare(uint8_t* base) {
   OpenGuest(kScreen, kScreenBytes);
+  std::memset(g_blank, kMarker, kScreenBytes);
+  std::memset(base + kScreen, kMarker, kScreenBytes);
   OpenGuest(kPalettes, kGuestPage);
   OpenGuest(kStream, kWindow);
   OpenGuest(kOpTable & ~(kGuestPage - 1), kGuestPage);
@@ -52,8 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            addr::ArcadeTile_DrawFlipY, addr::ArcadeTile_DrawFlipXY};
   const uint32_t drawer = kDrawers[data[5] & 3];
 
-  std::memset(base + kScreen, kMarker, kScreenBytes);
-  std::memcpy(g_before, base + kScreen, kScreenBytes);
   ZeroGuest(kStream, kWindow);
   if (size > kHeader) std::memcpy(base + kStream, data + kHeader, size - kHeader);
 
@@ -67,11 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t result = ctx.r3.u32;
   FUZZ_CHECK(result == 0 || (result > kStream && result <= kStream + kWindow));
   if (y > 223) FUZZ_CHECK(result == 0);
-  for (uint32_t at = 0; at < kScreenBytes; at += 2) {
-    if (std::memcmp(base + kScreen + at, g_before + at, 2) == 0) continue;
-    const int32_t column = int32_t(at / 2 % 512) - 64, row = int32_t(at / 2 / 512) - 16;
-    FUZZ_CHECK(column >= x && column < x + 16 && row >= y && row < y + 16);
-    FUZZ_CHECK((vela::Load16(base, kScreen + at) & 0x8000u) != 0);
+  // Inside the tile's box every changed pixel has bit 15 set; it is made a marker again.
+  for (int32_t row = std::max(y + kTopMargin, 0); row < std::min(y + kTopMargin + 16, kScreenRows); ++row) {
+    for (int32_t column = std::max(x + kLeftMargin, 0); column < std::min(x + kLeftMargin + 16, kScreenColumns);
+         ++column) {
+      const uint32_t at = uint32_t(row * kScreenColumns + column) * 2;
+      if (std::memcmp(base + kScreen + at, g_blank + at, 2) == 0) continue;
+      FUZZ_CHECK((vela::Load16(base, kScreen + at) & 0x8000u) != 0);
+      std::memcpy(base + kScreen + at, g_blank + at, 2);
+    }
   }
+  // Outside it nothing changed.
+  FUZZ_CHECK(std::memcmp(base + kScreen, g_blank, kScreenBytes) == 0);
   return 0;
 }

@@ -3,14 +3,16 @@
 // through the reader's allocation table (stood in for here); the classes' virtual tables name the reader's
 // own deleting destructors and Parse operations.
 // Properties: the parse returns 0 or a position inside the text (its zero included); a recorded error has
-// one of the ids the reader raises; every node of the tree has the document as its root, a kind of its own
-// class and a value inside a live block; deleting the document gives back every block the parse took.
+// one of the ids the reader raises; the heap refuses no block while most of it is free; every node of the tree
+// has the document as its root, a kind of its own class and a value inside a live block; deleting the document
+// gives back every block the parse took.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/xml_reader_data.h"
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_document.h"
 #include "guest/engine/xml/xml_node.h"
@@ -23,7 +25,7 @@ namespace {
 using namespace pugil::fuzz;
 namespace xml = guest::xml;
 
-constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x04000000u;
+constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x10000000u;  // room for thousands of live nodes
 constexpr uint32_t kHooksTable = 0x83A4E000u;
 constexpr uint32_t kAllocEntry = 0x82FF0000u, kFreeEntry = 0x82FF0010u, kAllocObjectEntry = 0x82FF0020u,
                    kFreeObjectEntry = 0x82FF0030u;
@@ -32,24 +34,32 @@ constexpr uint32_t kEntityTexts = 0x83A4E400u;
 
 GuardedHeap g_heap(kHeapBase, kHeapSpan);
 
+// The heap refuses a block only when the live blocks fill at least half of it: a parse that gives back what it
+// no longer needs is never cut short by the blocks it gave back.
+uint32_t AllocOrFull(uint32_t size) {
+  const uint32_t block = g_heap.Alloc(size);
+  if (block == 0) {
+    uint64_t live = 0;
+    for (const auto& [start, bytes] : g_heap.Blocks()) live += GuardedHeap::StretchBytes(bytes);
+    FUZZ_CHECK(live + GuardedHeap::StretchBytes(size) > kHeapSpan / 2);
+  }
+  return block;
+}
+
 PPC_FUNC(AllocStandIn) {
   FUZZ_CHECK(ctx.r4.u32 == 16 && ctx.r6.u32 == 0);
-  ctx.r3.u64 = g_heap.Alloc(ctx.r3.u32);
+  ctx.r3.u64 = AllocOrFull(ctx.r3.u32);
 }
 PPC_FUNC(FreeStandIn) { FUZZ_CHECK(ctx.r3.u32 == 0 || g_heap.Free(ctx.r3.u32)); }
 PPC_FUNC(AllocObjectStandIn) {
   FUZZ_CHECK(ctx.r3.u32 <= 11);
-  ctx.r3.u64 = g_heap.Alloc(xml::ClassRecordSize(ctx.r3.u32));
+  ctx.r3.u64 = AllocOrFull(xml::ClassRecordSize(ctx.r3.u32));
 }
 PPC_FUNC(FreeObjectStandIn) { FUZZ_CHECK(g_heap.Free(ctx.r3.u32)); }
 
-void Text(uint8_t* base, uint32_t at, const char* text) {
-  vela::GuestWrite(base, at, text, uint32_t(std::strlen(text) + 1));
-}
-
 void Prepare(uint8_t* base) {
   for (const uint32_t page : {0x82003000u, 0x8201F000u, 0x820BD000u, 0x83A4E000u}) OpenGuest(page, kGuestPage);
-  Text(base, xml::kEmptyString, "");
+  PutGuestText(base, xml::kEmptyString, "");
   vela::Store32(base, xml::kMemHooksWord, kHooksTable);
   for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, kHooksTable + 4 * i, kAllocEntry + 0x10 * i);
   Place({{kAllocEntry, &AllocStandIn},
@@ -59,34 +69,7 @@ void Prepare(uint8_t* base) {
          {guest::addr::XmlDocument_ConstructNamed, &guest::XmlDocument_ConstructNamed},
          {guest::addr::XmlNode_Destruct, &guest::XmlNode_Destruct},
          {guest::addr::XmlString_Free, &guest::XmlString_Free}});
-  uint32_t code = kClassCode;
-  for (const auto& r : xml::ClassRoutines()) {
-    vela::Store32(base, r.vtable + 4 * r.slot, code);
-    Place(code, r.routine);
-    code += 0x10;
-  }
-  for (uint32_t b = 0; b < 256; ++b) {
-    const uint32_t n = b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
-    vela::Store32(base, xml::kUtf8LengthTable + 4 * b, n);
-  }
-  const char* entities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
-  const char chars[] = {'&', '<', '>', '"', '\''};
-  for (uint32_t i = 0; i < 5; ++i) {
-    Text(base, kEntityTexts + 16 * i, entities[i]);
-    vela::Store32(base, xml::kEntityTable + 12 * i, kEntityTexts + 16 * i);
-    vela::Store32(base, xml::kEntityTable + 12 * i + 4, uint32_t(std::strlen(entities[i])));
-    vela::Store8(base, xml::kEntityTable + 12 * i + 8, uint8_t(chars[i]));
-  }
-  for (uint32_t id = 0; id < 15; ++id) vela::Store32(base, xml::kErrorTexts + 4 * id, xml::kEmptyString);
-  const std::pair<uint32_t, const char*> texts[] = {
-      {xml::kDeclarationOpener, "<?xml"}, {xml::kCommentOpener, "<!--"},  {xml::kCommentCloser, "-->"},
-      {xml::kSectionOpener, "<![CDATA["}, {xml::kSectionCloser, "]]>"},   {xml::kOtherMarkupOpener, "<!"},
-      {xml::kEndTagOpener, "</"},         {xml::kTagCloser, ">"},         {xml::kTextEndMarker, "<"},
-      {xml::kDoubleQuoteCloser, "\""},    {xml::kSingleQuoteCloser, "'"}, {xml::kUtf8Name1, "utf-8"},
-      {xml::kUtf8Name2, "utf8"},          {xml::kVersionName, "version"}, {xml::kEncodingName, "encoding"},
-      {xml::kStandaloneName, "standalone"},
-  };
-  for (const auto& [at, text] : texts) Text(base, at, text);
+  LayOutXmlReader(base, kClassCode, kEntityTexts);
 }
 
 void CheckTree(uint8_t* base, uint32_t doc, uint32_t node, uint32_t depth) {

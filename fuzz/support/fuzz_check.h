@@ -24,12 +24,18 @@ namespace pugil::fuzz {
     if (!(condition)) ::pugil::fuzz::Fail(__FILE__, __LINE__, #condition); \
   } while (false)
 
-// A folder under the system's temporary folder, one per process: made empty when it is first asked for and
-// removed when the process ends normally.
+// A folder under the memory-backed shared folder when there is one (files made, synced and renamed there
+// cost no disk work, which would bound a run), else under the system's temporary folder; one per process, made
+// empty when it is first asked for and removed when the process ends normally.
 inline const std::filesystem::path& ScratchFolder(std::string_view target) {
   static const std::filesystem::path folder = [&] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() /
-                              ("pugil-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()));
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path root =
+        std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0
+            ? memory
+            : std::filesystem::temp_directory_path();
+    std::filesystem::path p = root / ("pugil-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;

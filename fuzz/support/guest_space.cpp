@@ -80,23 +80,60 @@ std::string TextInside(uint8_t* base, uint32_t address, uint32_t start, uint64_t
   }
 }
 
+uint64_t GuardedHeap::StretchBytes(uint32_t size) {
+  return (std::max<uint64_t>(1, PageUp(size) / kGuestPage) + 1) * kGuestPage;
+}
+
 uint32_t GuardedHeap::Alloc(uint32_t size) {
-  const uint64_t pages = std::max<uint64_t>(1, PageUp(size) / kGuestPage);
-  if (uint64_t(next_) + (pages + 1) * kGuestPage > uint64_t(base_) + span_) return 0;
-  const uint32_t start = next_;
-  OpenGuest(start, pages * kGuestPage);
-  const uint32_t block = uint32_t(start + pages * kGuestPage - size);
+  const uint64_t stretch = StretchBytes(size);
+  uint32_t start = 0;
+  auto fit = std::find_if(free_.begin(), free_.end(), [&](const auto& f) { return f.second >= stretch; });
+  if (fit != free_.end()) {
+    start = fit->first;
+    const uint64_t left = fit->second - stretch;
+    free_.erase(fit);
+    if (left != 0) free_[uint32_t(start + stretch)] = left;
+  } else {
+    if (uint64_t(next_) + stretch > uint64_t(base_) + span_) return 0;
+    start = next_;
+    next_ = uint32_t(start + stretch);
+  }
+  const uint64_t data = stretch - kGuestPage;  // the last page stays inaccessible
+  OpenGuest(start, data);
+  const uint32_t block = uint32_t(start + data - size);
   blocks_[block] = size;
-  next_ = uint32_t(start + (pages + 1) * kGuestPage);
   return block;
 }
 
 bool GuardedHeap::Free(uint32_t block) {
   auto it = blocks_.find(block);
   if (it == blocks_.end()) return false;
-  const uint32_t start = PageDown(block);
-  CloseGuest(start, PageUp(uint64_t(block) + it->second) - start);
+  const uint64_t stretch = StretchBytes(it->second);
+  uint32_t start = uint32_t(uint64_t(block) + it->second + kGuestPage - stretch);
+  // Inaccessible again, but the pages are kept: a later block zeroes what it takes, and Reset gives them back.
+  FUZZ_CHECK(mprotect(GuestBase() + start, stretch - kGuestPage, PROT_NONE) == 0);
   blocks_.erase(it);
+  // The stretch joins the free ones beside it; one that reaches the top gives its space back there.
+  uint64_t bytes = stretch;
+  auto after = free_.find(uint32_t(start + bytes));
+  if (after != free_.end()) {
+    bytes += after->second;
+    free_.erase(after);
+  }
+  auto before = free_.lower_bound(start);
+  if (before != free_.begin()) {
+    --before;
+    if (uint64_t(before->first) + before->second == start) {
+      start = before->first;
+      bytes += before->second;
+      free_.erase(before);
+    }
+  }
+  if (uint64_t(start) + bytes == next_) {
+    next_ = start;
+  } else {
+    free_[start] = bytes;
+  }
   return true;
 }
 
@@ -111,6 +148,7 @@ uint32_t GuardedHeap::BlockHolding(uint32_t address, uint64_t size) const {
 void GuardedHeap::Reset() {
   if (next_ > base_) CloseGuest(base_, next_ - base_);
   blocks_.clear();
+  free_.clear();
   next_ = base_;
 }
 

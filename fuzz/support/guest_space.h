@@ -61,11 +61,12 @@ void CallGuest(vela::PPCContext& ctx, uint32_t address);
 std::string TextInside(uint8_t* base, uint32_t address, uint32_t start, uint64_t span);
 
 // Blocks from the bottom of [base, base + span) upwards, each on pages of its own, ending where an
-// inaccessible page begins; a freed block's pages go inaccessible again.
+// inaccessible page begins; a freed block's pages go inaccessible again, and a later block may take them (with
+// the page behind them as its own guard), so that a run that gives back what it takes never runs out.
 class GuardedHeap {
  public:
   GuardedHeap(uint32_t base, uint32_t span) : base_(base), span_(span), next_(base) {}
-  // A new block of `size` bytes (zero), or 0 when the span is used up.
+  // A new block of `size` bytes (zero), or 0 when no free stretch of the span holds it.
   uint32_t Alloc(uint32_t size);
   // False when `block` is not a live block.
   bool Free(uint32_t block);
@@ -75,10 +76,13 @@ class GuardedHeap {
   const std::map<uint32_t, uint32_t>& Blocks() const { return blocks_; }
   // Every block gone and its pages inaccessible.
   void Reset();
+  // The bytes of the span a block of `size` bytes takes, its guard page included.
+  static uint64_t StretchBytes(uint32_t size);
 
  private:
   uint32_t base_, span_, next_;
   std::map<uint32_t, uint32_t> blocks_;  // start -> size
+  std::map<uint32_t, uint64_t> free_;    // stretches below next_ given back, all inaccessible: start -> bytes
 };
 
 }  // namespace pugil::fuzz

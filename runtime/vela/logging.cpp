@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iterator>
 #include <mutex>
@@ -128,6 +129,9 @@ struct LogState {
   }
 };
 
+// The open log file for the crash handler, which may take no lock of the state.
+std::atomic<LogFileSink*> crash_flush_file{nullptr};
+
 LogState& State() {
   static LogState* state = new LogState();  // never destroyed: loggers may be used during exit
   return *state;
@@ -230,6 +234,7 @@ bool InitLogging(const LogConfig& config) {
       auto file = std::make_shared<LogFileSink>(*target);
       file->set_formatter(MakeLogFormatter("[%Y-%m-%d %H:%M:%S.%e] [%t] [%n] [%l] %*%v"));
       s.file = file;
+      crash_flush_file.store(file.get());
     } catch (const spdlog::spdlog_ex&) {
       ok = false;
     }
@@ -334,6 +339,23 @@ void ShutdownLogging() {
 LogFileSink::LogFileSink(const std::filesystem::path& path) : path_(path) {
   file_.open(path.string(), false);
   open_ = true;
+}
+
+LogFileSink::~LogFileSink() {
+  LogFileSink* self = this;
+  crash_flush_file.compare_exchange_strong(self, nullptr);
+}
+
+bool LogFileSink::TryFlush() {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  if (open_) file_.flush();
+  return true;
+}
+
+bool FlushLogFileNow() {
+  LogFileSink* file = crash_flush_file.load();
+  return !file || file->TryFlush();
 }
 
 bool LogFileSink::Close() {

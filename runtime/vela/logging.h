@@ -39,6 +39,10 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
   std::string filename() const { return path_.string(); }
   // Closes the file; true when it was open.
   bool Close();
+  // Writes the lines held in memory to the file unless a thread is writing to the sink right now; never waits.
+  // True when nothing is left in memory.
+  bool TryFlush();
+  ~LogFileSink() override;
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override;
@@ -126,6 +130,10 @@ std::optional<std::filesystem::path> GetLogFilePath();
 
 // Writes every logger's pending lines to its sinks and the disk.
 void FlushLogging();
+// For the crash handler: writes what the log file holds in memory to the disk without taking a lock that could
+// wait (the crashed thread may hold one). False when a thread is writing to the log file at this moment; true
+// when nothing is left in memory or no file is open.
+bool FlushLogFileNow();
 // Drops the file sink and the added sinks (the console stays); used at exit and by tests.
 void ShutdownLogging();
 

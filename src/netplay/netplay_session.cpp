@@ -94,7 +94,8 @@ void NetplaySession::Tick(uint64_t now_ms) {
         SendStatus();
       }
       SendFrameZeroMessages();
-      if (state_ == NetplaySessionState::Running && now_ - last_send_ >= kResendMs) {
+      // Inputs have their own time: the Status and frame-zero packets above refresh the last send time.
+      if (state_ == NetplaySessionState::Running && now_ - last_inputs_sent_ >= kResendMs) {
         SendInputs();
       }
       break;
@@ -149,6 +150,16 @@ void NetplaySession::Handle(const DecodedRollbackPacket& packet, const Endpoint&
       ++counters_.packets_dropped;
       return;
     }
+  }
+  if (kind == 6) {
+    // Only a Status newer than every Status taken before tells the peer's present state; an older one would
+    // undo what a newer one said, and a replayed one would keep a silent link alive.
+    if (status_seen_ && !Newer16(packet.header.sequence, newest_status_)) {
+      ++counters_.packets_dropped;
+      return;
+    }
+    status_seen_ = true;
+    newest_status_ = packet.header.sequence;
   }
   last_receive_ = now_;
   if (Newer16(packet.header.sequence, highest_received_)) {
@@ -237,7 +248,7 @@ void NetplaySession::HandleStatus(const StatusMessage& status) {
     return;
   }
   if (was_active && !status.fight_active) {
-    DiscardFrameZero();
+    OfferFrameZeroAgain();
   }
   if (role_ == kRoleJoiner && status.start_decided && !start_decided_) {
     start_frame_ = status.start_frame;
@@ -277,7 +288,7 @@ void NetplaySession::NoteRoundTrip(uint16_t acknowledged) {
   std::erase_if(rtt_samples_, [&](const RoundTripSample& s) { return now_ - s.at_ms > kRoundTripWindowMs; });
 }
 
-void NetplaySession::Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message) {
+bool NetplaySession::Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message) {
   const RollbackHeader header{static_cast<uint16_t>(fight_counter_), tag, next_sequence_, highest_received_};
   rtt_slots_[next_sequence_ % 64] = {next_sequence_, now_, true};
   ++next_sequence_;
@@ -286,7 +297,9 @@ void NetplaySession::Send(const Endpoint& to, uint32_t tag, const RollbackMessag
   if (length != 0 && transport_->Send(to, buffer, length)) {
     ++counters_.packets_sent;
     last_send_ = now_;
+    return true;
   }
+  return false;
 }
 
 void NetplaySession::SendStatus() {
@@ -316,7 +329,7 @@ void NetplaySession::SendInputs() {
     inputs.first_frame = engine_->next_local_frame();
   }
   inputs.acknowledged_frame = engine_->next_remote_frame();
-  Send(peer_, agreed_tag_, inputs);
+  if (Send(peer_, agreed_tag_, inputs)) last_inputs_sent_ = now_;
 }
 
 void NetplaySession::SendFrameZeroMessages() {
@@ -343,6 +356,21 @@ void NetplaySession::DecideHostStart() {
 void NetplaySession::DiscardFrameZero() {
   check_.reset();
   early_setup_.reset();
+  offer_.reset();
+}
+
+void NetplaySession::OfferFrameZeroAgain() {
+  early_setup_.reset();
+  if (!offer_) {
+    check_.reset();
+    return;
+  }
+  MakeFrameZeroCheck();
+}
+
+void NetplaySession::MakeFrameZeroCheck() {
+  check_ = std::make_unique<FrameZeroCheck>(fight_counter_, 0, offer_->state, offer_->block_base,
+                                            offer_->setup_words, role_ == kRoleJoiner);
 }
 
 int NetplaySession::Step(uint16_t local_input, uint64_t now_ms) {
@@ -414,8 +442,8 @@ void NetplaySession::StopRollback() {
 
 void NetplaySession::OfferFrameZero(std::vector<uint8_t> state, uint32_t block_base,
                                     std::vector<uint32_t> setup_words) {
-  check_ = std::make_unique<FrameZeroCheck>(fight_counter_, 0, std::move(state), block_base, std::move(setup_words),
-                                            role_ == kRoleJoiner);
+  offer_ = FrameZeroOffer{std::move(state), block_base, std::move(setup_words)};
+  MakeFrameZeroCheck();
   if (early_setup_ && early_setup_->fight == fight_counter_) {
     check_->AcceptSetup(*early_setup_);
   }
@@ -427,6 +455,8 @@ void NetplaySession::OfferAdoptedFrameZero(std::vector<uint8_t> state) {
     return;
   }
   const std::optional<FrameZeroSetup> peer = check_->peer;
+  // Offered again, the state that the game now holds starts the check over.
+  if (offer_) offer_->state = state;
   auto adopted = std::make_unique<FrameZeroCheck>(check_->fight, 1, std::move(state), check_->block_base,
                                                   check_->local.setup_words, false);
   if (peer) {

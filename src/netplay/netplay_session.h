@@ -133,12 +133,17 @@ class NetplaySession {
   void HandleStatus(const StatusMessage& status);
   void HandleFrameZero(const RollbackMessage& message);
   void NoteRoundTrip(uint16_t acknowledged);
-  void Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message);
+  // True when the transport took the packet.
+  bool Send(const Endpoint& to, uint32_t tag, const RollbackMessage& message);
   void SendStatus();
   void SendInputs();
   void SendFrameZeroMessages();
   void DecideHostStart();
   void DiscardFrameZero();
+  // The peer left the fight before the run began: the local frame zero is offered again from the start, so that
+  // the check can agree once the peer is back.
+  void OfferFrameZeroAgain();
+  void MakeFrameZeroCheck();
 
   int role_;
   uint8_t protocol_version_;
@@ -175,13 +180,24 @@ class NetplaySession {
   uint64_t last_send_ = 0;
   uint64_t last_hello_ = 0;
   uint64_t last_status_ = 0;
+  uint64_t last_inputs_sent_ = 0;  // the last Inputs packet the transport took
   bool status_sent_ = false;
+  // The newest Status taken from the peer: an older one (late, duplicated or replayed) is ignored.
+  bool status_seen_ = false;
+  uint16_t newest_status_ = 0;
   SessionCounters counters_;
   std::unique_ptr<RollbackEngine> engine_;
   std::vector<PendingChecksum> pending_checksums_;
   uint32_t fight_counter_ = 0;
   std::unique_ptr<FrameZeroCheck> check_;
   std::optional<FrameZeroSetup> early_setup_;
+  // The local frame zero as last offered, kept until the fight ends on this side.
+  struct FrameZeroOffer {
+    std::vector<uint8_t> state;
+    uint32_t block_base = 0;
+    std::vector<uint32_t> setup_words;
+  };
+  std::optional<FrameZeroOffer> offer_;
   RoundTripSlot rtt_slots_[64];
   bool ack_seen_ = false;
   uint16_t last_acknowledged_ = 0;

@@ -15,13 +15,7 @@ constexpr std::string_view kVersionWords[] = {"amd",    "api",    "sdk",    "ver
 bool IsAddressByte(char c) { return IsHexDigit(c) || c == '.' || c == ':'; }
 bool IsZoneByte(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || IsHighByte(c); }
 
-bool IsVersionWord(std::string_view word) {
-  if (word.empty()) return false;
-  for (std::string_view known : kVersionWords) {
-    if (known.size() == word.size() && EqualsFolded(word, 0, known)) return true;
-  }
-  return false;
-}
+bool IsVersionWord(std::string_view word) { return EqualsOneOf(word, kVersionWords); }
 
 // The IPv6 span at i, or 0 when none stands there (the IPv4 test runs next).
 size_t MatchIpv6At(std::string_view text, size_t i) {
@@ -52,6 +46,57 @@ size_t MatchIpv6At(std::string_view text, size_t i) {
     }
   }
   return e - i;
+}
+
+// Keys whose value is an address; a key word counts by its last part ("raw_address", "peer-ip").
+constexpr std::string_view kAddressKeys[] = {"ip", "ipv4", "addr", "address", "inaddr", "host", "peer"};
+
+// The value and length of a host written as one number at i, as the system's address parser takes it:
+// "3232235777" or "0xC0A80101" (then `hex`). None for a longer word or number.
+bool NumericHostAt(std::string_view t, size_t i, uint64_t& value, size_t& length, bool& hex) {
+  const size_t n = t.size();
+  value = 0;
+  size_t e = i;
+  hex = i + 2 < n && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X') && IsHexDigit(t[i + 2]);
+  if (hex) {
+    e = i + 2;
+    while (e < n && IsHexDigit(t[e]) && e - i - 2 < 9) {
+      const char c = t[e++];
+      value = value * 16 + uint64_t(IsDigit(c) ? c - '0' : FoldCase(c) - 'a' + 10);
+    }
+    if (e - i - 2 > 8) return false;
+  } else {
+    while (e < n && IsDigit(t[e]) && e - i < 11) value = value * 10 + uint64_t(t[e++] - '0');
+    if (e == i || e - i > 10) return false;
+  }
+  if (value > 0xFFFFFFFFu || (e < n && (IsWordChar(t[e]) || t[e] == '.'))) return false;
+  length = e - i;
+  return true;
+}
+
+// True when a URL's host starts at i: behind "://", a user part may come between.
+bool IsUrlHostPlace(std::string_view t, size_t i) {
+  size_t k = i;
+  if (k > 0 && t[k - 1] == '@') {
+    --k;
+    while (k > 0 && t[k - 1] != '/' && t[k - 1] != ' ' && t[k - 1] != '\t') --k;
+  }
+  return k >= 3 && t.substr(k - 3, 3) == "://";
+}
+
+// True when the value of a key that names an address starts at i ("address=", "\"ip\": \"").
+bool IsAddressKeyValue(std::string_view t, size_t i) {
+  size_t k = i;
+  if (k > 0 && (t[k - 1] == '"' || t[k - 1] == '\'')) --k;
+  while (k > 0 && (t[k - 1] == ' ' || t[k - 1] == '\t')) --k;
+  if (k == 0 || (t[k - 1] != '=' && t[k - 1] != ':')) return false;
+  --k;
+  while (k > 0 && (t[k - 1] == ' ' || t[k - 1] == '\t')) --k;
+  if (k > 0 && (t[k - 1] == '"' || t[k - 1] == '\'')) --k;
+  const size_t end = k;
+  while (k > 0 && (IsAsciiLetter(t[k - 1]) || IsDigit(t[k - 1]))) --k;  // the key word's last part
+  if (k > 0 && IsHighByte(t[k - 1])) return false;                        // a longer last part
+  return EqualsOneOf(t.substr(k, end - k), kAddressKeys);
 }
 
 }  // namespace
@@ -154,6 +199,33 @@ std::string RedactAddresses(std::string_view text) {
       out += "<ipv4>";
     }
     i += length;
+  }
+  return RedactNumericHosts(out);
+}
+
+// Hosts written as one number become "<ipv4>", but for those of the networks 0 and 127: in a URL in either
+// form, as an address key's value only in decimal, since the logs write guest code addresses in hexadecimal
+// behind such keys ("Guest address: 0x82345678").
+std::string RedactNumericHosts(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    uint64_t value = 0;
+    size_t length = 0;
+    bool hex = false;
+    if ((i == 0 || (!IsWordChar(t[i - 1]) && t[i - 1] != '.')) && IsDigit(t[i]) &&
+        NumericHostAt(t, i, value, length, hex) && (IsUrlHostPlace(t, i) || (!hex && IsAddressKeyValue(t, i)))) {
+      const uint64_t network = value >> 24;
+      if (network == 0 || network == 127) {
+        out.append(t.substr(i, length));
+      } else {
+        out += "<ipv4>";
+      }
+      i += length;
+      continue;
+    }
+    out.push_back(t[i++]);
   }
   return out;
 }

@@ -1,6 +1,8 @@
 // Network addresses in a line of a bug report: IPv4 and IPv6 addresses become "<ipv4>" and "<ipv6>". IPv4
 // addresses that begin with 0. or 127. stay, as do the IPv6 loopback and unspecified addresses in their shortest
-// form ("::1", "::"), and four-part numbers behind a word that names a version ("mesa 23.1.4.0").
+// form ("::1", "::"), and four-part numbers behind a word that names a version ("mesa 23.1.4.0"). A host written
+// as one decimal or hexadecimal number ("3232235777", "0xC0A80101") is an IPv4 address too behind "://", and a
+// decimal one as the value of a key that names an address ("address=", "ip:").
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,8 @@ namespace pugil {
 
 // The text with its addresses replaced.
 std::string RedactAddresses(std::string_view text);
+// The text with only its hosts written as one number replaced (RedactAddresses does this last).
+std::string RedactNumericHosts(std::string_view text);
 // The length of the dotted IPv4 address at the start of the text, or 0.
 size_t MatchIpv4(const char* text, size_t length);
 // True when the whole text is an IPv6 address (compressed, full, or with an IPv4 tail).

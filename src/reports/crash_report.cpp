@@ -11,6 +11,7 @@
 #include <atomic>
 #include <climits>
 
+#include "runtime/vela/logging.h"
 #include "src/port_version.h"
 
 namespace pugil {
@@ -25,6 +26,8 @@ uint64_t crash_start_tick = 0;
 std::atomic<uint32_t> crash_filter_installed{0};
 CrashRuntimeState crash_runtime_state;
 std::atomic<uint32_t> crash_entered{0};
+std::atomic<uint32_t> crash_reporter_thread{0};  // the thread that makes the report
+std::atomic<uint32_t> crash_reported{0};         // 1 once the report is written (or there is none to write)
 CrashRecord crash_record;
 char crash_report_text[kCrashReportCapacity];
 CrashGuestResolver crash_guest_resolver = nullptr;
@@ -155,10 +158,16 @@ void NoteUtcOffset() {
 void DescribeSignal(CrashRecord& r, int signal, const siginfo_t* info, const ucontext_t* context) {
   const uint64_t fault_address = info ? uint64_t(reinterpret_cast<uintptr_t>(info->si_addr)) : 0;
   const int si_code = info ? info->si_code : 0;
+  // A signal that a process sent (kill, sigqueue, tgkill) carries the sender in place of a fault address.
+  if (info && si_code <= 0) {
+    r.sent = true;
+    r.sender_pid = uint32_t(info->si_pid);
+  }
   switch (signal) {
     case SIGSEGV:
     case SIGBUS: {
       r.code = signal == SIGSEGV ? 0xC0000005u : 0xC0000006u;
+      if (r.sent) break;
       uint64_t access = 0;  // read
 #if defined(__x86_64__)
       // A page fault's error code: bit 1 a write, bit 4 an instruction fetch.
@@ -288,6 +297,12 @@ void LookUpCrashModule(CrashModuleInfo& info, uint64_t address) {
   if (address == 0) return;
   const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
+  LookUpCrashModuleIn(info, address, fd);
+  ::close(fd);
+}
+
+void LookUpCrashModuleIn(CrashModuleInfo& info, uint64_t address, int fd) {
+  if (address == 0) return;
   MapsScan& scan = maps_scan;
   scan.address = address;
   scan.info = &info;
@@ -314,7 +329,6 @@ void LookUpCrashModule(CrashModuleInfo& info, uint64_t address) {
     maps_line[line_length] = '\0';
     ScanMapsLine(scan, maps_line);
   }
-  ::close(fd);
 }
 
 void AppendCrashLinePrefix(const CrashRecord& r, CrashTextWriter& w) {
@@ -356,6 +370,13 @@ void FormatCrashReport(const CrashRecord& r, CrashTextWriter& w) {
     Put(w, "Signal: ");
     PutSignedDecimal(w, r.signal, 1);
     EndLine(w);
+    if (r.sent) {
+      AppendCrashLinePrefix(r, w);
+      Put(w, "Signal sent by process: ");
+      PutDecimal(w, r.sender_pid);
+      if (r.sender_pid == r.process_id) Put(w, " (this process)");
+      EndLine(w);
+    }
   }
   if (r.product) {
     AppendCrashLinePrefix(r, w);
@@ -577,7 +598,7 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context) {
   FillLocalTime(r);
   r.signal = signal;
   DescribeSignal(r, signal, info, context);
-  r.address = info ? uint64_t(reinterpret_cast<uintptr_t>(info->si_addr)) : 0;
+  r.address = info && !r.sent ? uint64_t(reinterpret_cast<uintptr_t>(info->si_addr)) : 0;
   r.thread_id = uint32_t(::syscall(SYS_gettid));
   r.process_id = uint32_t(::getpid());
   r.product = "Pugilon";
@@ -610,6 +631,13 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context) {
 
   const uint64_t length = BuildCrashReportText();
   if (length == 0) return;
+  // Lines the logger still holds go to the file first, so that the report follows the last of them. A thread that
+  // is writing to the log right now gets a moment to finish; one that crashed there never does, and is not waited
+  // for beyond that.
+  for (int attempt = 0; attempt < 100 && !vela::FlushLogFileNow(); ++attempt) {
+    const timespec pause{0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
   const int fd = ::open(crash_log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
   uint64_t done = 0;
@@ -627,9 +655,19 @@ void WriteReport(int signal, const siginfo_t* info, const ucontext_t* context) {
 
 void CrashExceptionFilter(int signal, void* info_pointer, void* context_pointer) {
   const auto* info = static_cast<const siginfo_t*>(info_pointer);
-  // Only the first entry reports; any later one, on this thread or another, goes straight on to the end.
-  if (crash_entered.exchange(1) == 0 && crash_log_path[0] != '\0') {
-    WriteReport(signal, info, static_cast<const ucontext_t*>(context_pointer));
+  const uint32_t thread = uint32_t(::syscall(SYS_gettid));
+  if (crash_entered.exchange(1) == 0) {
+    // Only the first entry reports.
+    crash_reporter_thread.store(thread);
+    if (crash_log_path[0] != '\0') WriteReport(signal, info, static_cast<const ucontext_t*>(context_pointer));
+    crash_reported.store(1);
+  } else if (crash_reporter_thread.load() != thread) {
+    // Another thread that fails meanwhile waits for the report, since its own end would end the process before
+    // the report is written. A fault of the reporting thread itself goes straight on to the end.
+    for (int waited = 0; waited < 10000 && crash_reported.load() == 0; ++waited) {
+      const timespec pause{0, 1000000};
+      ::nanosleep(&pause, nullptr);
+    }
   }
   EndBySignal(signal, info);
 }

@@ -44,6 +44,8 @@ inline constexpr size_t kCrashReportCapacity = 16384;
 struct CrashRecord {
   int32_t year, month, day, hour, minute, second, millisecond;  // local time
   int32_t signal;  // the fatal signal; 0 for an exception of the Windows build
+  bool sent;            // the signal came from a process (kill, sigqueue, tgkill), not from a fault
+  uint32_t sender_pid;  // that process
   uint32_t code;
   uint32_t flags;
   uint64_t address;
@@ -99,6 +101,9 @@ void AppendCrashStateLine(const CrashRecord& record, CrashTextWriter& writer, co
 // Finds the loaded file that holds the address from the process's own mapping list; leaves the record untouched
 // when none does.
 void LookUpCrashModule(CrashModuleInfo& info, uint64_t address);
+// The same lookup over the mapping lines read from a descriptor ("start-end perms offset dev inode path"), each
+// mapping holding its start and not its end.
+void LookUpCrashModuleIn(CrashModuleInfo& info, uint64_t address, int maps_fd);
 // The exception name of a code, or null ("ACCESS_VIOLATION" for 0xC0000005 ...).
 const char* CrashExceptionName(uint32_t code);
 

@@ -14,7 +14,10 @@ using namespace redaction;
 constexpr std::string_view kSecretKeys[] = {
     "secret",      "password",    "passwd",      "passphrase",  "pwd",         "token",       "api_key",
     "apikey",      "api-key",     "access_key",  "private_key", "session_key", "cookie",      "credential",
-    "relay_token", "relay-token", "receipt",     "friend_code", "friend-code", "friend code"};
+    "relay_token", "relay-token", "receipt",     "friend_code", "friend-code", "friend code", "access_token",
+    "refresh_token", "auth_token"};
+// Keys that name a secret only as a whole key word: "pass" and "sid" begin many plain words.
+constexpr std::string_view kWholeSecretKeys[] = {"auth", "pass", "sid"};
 constexpr std::string_view kUnixSystemFolders[] = {"bin", "boot", "dev",  "etc",  "lib",  "lib32", "lib64", "nix", "opt",
                                                    "proc", "run", "sbin", "snap", "sys", "tmp",   "usr",   "var"};
 constexpr std::string_view kWindowsSystemFolders[] = {"windows", "program files", "program files (x86)", "programdata"};
@@ -35,6 +38,11 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 bool IsWordStart(std::string_view t, size_t i) { return i == 0 || !IsWordChar(t[i - 1]); }
 
+// A word start, or the first byte behind a percent escape ("%5C" in a URL-encoded path).
+bool IsWordStartOrEscaped(std::string_view t, size_t i) {
+  return IsWordStart(t, i) || (i >= 3 && t[i - 3] == '%' && IsHexDigit(t[i - 2]) && IsHexDigit(t[i - 1]));
+}
+
 // The first position at or after `from` that satisfies the test, or the length.
 template <typename Test>
 size_t FirstFrom(std::string_view t, size_t from, Test test) {
@@ -46,14 +54,6 @@ size_t SkipSeparators(std::string_view t, size_t from) {
   return FirstFrom(t, from, [](char c) { return !IsSeparator(c); });
 }
 size_t NextPathStop(std::string_view t, size_t from) { return FirstFrom(t, from, IsPathStop); }
-
-template <size_t N>
-bool EqualsOneOf(std::string_view component, const std::string_view (&names)[N]) {
-  for (std::string_view name : names) {
-    if (name.size() == component.size() && EqualsFolded(component, 0, name)) return true;
-  }
-  return false;
-}
 
 // --- Rule 2 ---------------------------------------------------------------------------------------------------
 
@@ -239,6 +239,90 @@ std::string ApplyOtherFolders(std::string_view t) {
 
 size_t NextValueEnd(std::string_view t, size_t from) { return FirstFrom(t, from, IsValueEnd); }
 
+// --- E-mail addresses -------------------------------------------------------------------------------------------
+
+bool IsMailLocalChar(char c) { return IsWordChar(c) || c == '.' || c == '%' || c == '+' || c == '-'; }
+bool IsMailLabelChar(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || IsHighByte(c); }
+
+// The end of the e-mail address that starts at i ("name@example.org"), or none.
+std::optional<size_t> MailAddressEnd(std::string_view t, size_t i) {
+  const size_t n = t.size();
+  if (i > 0 && IsMailLocalChar(t[i - 1])) return std::nullopt;
+  size_t at = i;
+  while (at < n && IsMailLocalChar(t[at])) ++at;
+  if (at == i || at >= n || t[at] != '@') return std::nullopt;
+  // Two labels or more behind the at sign, the last of at least two letters.
+  size_t e = at + 1;
+  size_t labels = 0;
+  size_t last_start = e;
+  for (;;) {
+    const size_t start = e;
+    while (e < n && IsMailLabelChar(t[e])) ++e;
+    if (e == start) return std::nullopt;
+    ++labels;
+    last_start = start;
+    if (e + 1 < n && t[e] == '.' && IsMailLabelChar(t[e + 1])) {
+      ++e;
+      continue;
+    }
+    break;
+  }
+  if (labels < 2 || e - last_start < 2) return std::nullopt;
+  for (size_t k = last_start; k < e; ++k) {
+    if (!IsAsciiLetter(t[k]) && !IsHighByte(t[k])) return std::nullopt;
+  }
+  if (e < n && (IsWordChar(t[e]) || t[e] == '@')) return std::nullopt;
+  return e;
+}
+
+std::string ApplyMailAddresses(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    if (const std::optional<size_t> e = MailAddressEnd(t, i)) {
+      out += "<email>";
+      i = *e;
+    } else {
+      out.push_back(t[i++]);
+    }
+  }
+  return out;
+}
+
+// The end of the secret key at i: one of the keys that begin a key word, or a whole key word of its own.
+std::optional<size_t> SecretKeyEnd(std::string_view t, size_t i) {
+  for (std::string_view key : kSecretKeys) {
+    if (EqualsFolded(t, i, key)) return i + key.size();
+  }
+  size_t word_end = i;
+  while (word_end < t.size() && IsKeyChar(t[word_end])) ++word_end;
+  if (EqualsOneOf(t.substr(i, word_end - i), kWholeSecretKeys)) return word_end;
+  return std::nullopt;
+}
+
+// True when a secret key and its value stand at i: what looks like a value there is the next key.
+bool StartsKeyedValue(std::string_view t, size_t i) {
+  const std::optional<size_t> key_end = SecretKeyEnd(t, i);
+  return key_end && FindValueStart(t, *key_end);
+}
+
+// The closing quote of a value that began behind `quote`, a backslash escaping the byte behind it; the length
+// when the value is not closed on the line. A secret key with a value of its own ends the value before it, so
+// that a quote left open takes no key along.
+size_t QuotedValueEnd(std::string_view t, size_t from, char quote) {
+  for (size_t i = from; i < t.size(); ++i) {
+    if (t[i] == '\\') {
+      ++i;
+    } else if (t[i] == quote) {
+      return i;
+    } else if (i > from && IsWordStart(t, i) && StartsKeyedValue(t, i)) {
+      return i;
+    }
+  }
+  return t.size();
+}
+
 std::string ApplySecretValues(std::string_view t) {
   const size_t n = t.size();
   std::string out;
@@ -256,7 +340,7 @@ std::string ApplySecretValues(std::string_view t) {
         return out;  // the rest of the line goes with the value
       }
     }
-    if (EqualsFolded(t, i, "bearer ")) {
+    if (EqualsFolded(t, i, "bearer ") && !StartsKeyedValue(t, i + 7)) {
       out.append(t.substr(i, 7));
       out += "<secret>";
       i = NextValueEnd(t, i + 7);
@@ -279,20 +363,21 @@ std::string ApplySecretValues(std::string_view t) {
       i += h;
       continue;
     }
-    bool decided = false;
-    for (std::string_view key : kSecretKeys) {
-      if (!EqualsFolded(t, i, key)) continue;
-      decided = true;
-      if (const std::optional<size_t> v = FindValueStart(t, i + key.size())) {
-        out.append(t.substr(i, *v - i));
-        out += "<secret>";
-        i = NextValueEnd(t, *v);
-      } else {
-        out.push_back(t[i++]);
-      }
-      break;
+    const std::optional<size_t> key_end = SecretKeyEnd(t, i);
+    const std::optional<size_t> v = key_end ? FindValueStart(t, *key_end) : std::nullopt;
+    if (!v) {
+      out.push_back(t[i++]);
+      continue;
     }
-    if (!decided) out.push_back(t[i++]);
+    out.append(t.substr(i, *v - i));
+    // An empty value, and the next secret key behind it ("token= access_token: ..."): that key is read next.
+    if (StartsKeyedValue(t, *v)) {
+      i = *v;
+      continue;
+    }
+    out += "<secret>";
+    // A quoted value runs to its closing quote, spaces and all.
+    i = IsQuote(t[*v - 1]) ? QuotedValueEnd(t, *v, t[*v - 1]) : NextValueEnd(t, *v);
   }
   return out;
 }
@@ -330,16 +415,18 @@ std::string ApplyFriendCodes(std::string_view t, const std::vector<std::string>&
   out.reserve(n);
   size_t i = 0;
   while (i < n) {
-    bool code = (i == 0 || !IsCodeNeighbour(t[i - 1])) && n - i >= 9 && t[i + 4] == '-' &&
-                (n - i == 9 || !IsCodeNeighbour(t[i + 9]));
+    const bool alone = (i == 0 || !IsCodeNeighbour(t[i - 1])) && n - i >= 9 && t[i + 4] == '-' &&
+                       (n - i == 9 || !IsCodeNeighbour(t[i + 9]));
+    // The player's own code goes in any case; another code only in the code alphabet.
+    const bool own = alone && std::any_of(own_codes.begin(), own_codes.end(), [&](const std::string& mine) {
+                       return mine.size() == 9 && EqualsFolded(t, i, mine);
+                     });
+    bool code = alone;
     for (size_t k = 0; code && k < 9; ++k) code = k == 4 || IsCodeChar(t[i + k]);
-    if (!code) {
+    if (!own && !code) {
       out.push_back(t[i++]);
       continue;
     }
-    const bool own = std::any_of(own_codes.begin(), own_codes.end(), [&](const std::string& mine) {
-      return mine.size() == 9 && EqualsFolded(t, i, mine);
-    });
     out += own ? "<own-code>" : "<friend-code>";
     i += 9;
   }
@@ -389,7 +476,8 @@ std::string ReplaceWholeWord(std::string_view t, std::string_view term, std::str
   size_t i = 0;
   while (i < n) {
     const size_t e = i + term.size();
-    if (n - i >= term.size() && EqualsFolded(t, i, term) && IsWordStart(t, i) && (e == n || !IsWordChar(t[e])) &&
+    if (n - i >= term.size() && EqualsFolded(t, i, term) && IsWordStartOrEscaped(t, i) &&
+        (e == n || !IsWordChar(t[e])) &&
         !(i > 0 && e < n && t[i - 1] == '<' && t[e] == '>')) {
       out += label;
       i = e;
@@ -406,10 +494,16 @@ std::string RedactLine(std::string_view line, const RedactionTerms& terms, const
   for (const std::string& secret : terms.secrets) {
     if (!secret.empty()) text = ReplaceWholeWord(text, secret, "<secret>");
   }
+  // Secret values and hosts written as one number go before the folders too: a folder rule takes everything to
+  // the next path stop, spaces included, and would take a key or a URL's "://" with it and leave what follows
+  // behind ("C:\Users\Sam password="a b"", "D:\x udp://3232235777").
+  text = ApplySecretValues(text);
+  text = RedactNumericHosts(text);
   text = ApplyPathTerms(text, path_terms);
   text = ApplyProfilesAndShares(text);
   text = ApplyOtherFolders(text);
   text = ApplySecretValues(text);
+  text = ApplyMailAddresses(text);
   for (std::string_view prefix : kSessionPrefixes) text = ApplySessionPrefix(text, prefix);
   text = ApplyFriendCodes(text, terms.own_friend_codes);
   text = RedactAddresses(text);

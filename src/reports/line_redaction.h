@@ -1,7 +1,8 @@
-// The privacy filter of one line of a bug report: nine rules, in a fixed order, each over the whole line as the
+// The privacy filter of one line of a bug report: ten rules, in a fixed order, each over the whole line as the
 // rule before left it. Secret terms, the player's own folders, profile folders and network shares, other
-// folders, secret values after well-known keys, session identifiers, friend codes, network addresses, and the
-// user, computer and player names each become a label in angle brackets ("<home>", "<secret>", ...).
+// folders, secret values after well-known keys, e-mail addresses, session identifiers, friend codes, network
+// addresses, and the user, computer and player names each become a label in angle brackets ("<home>",
+// "<secret>", ...).
 #pragma once
 
 #include <cstddef>
@@ -26,11 +27,12 @@ struct WordTerm {
   std::string_view label;
 };
 
-// The line (no line feed) through the nine rules. Both tables come longest first.
+// The line (no line feed) through the ten rules. Both tables come longest first.
 std::string RedactLine(std::string_view line, const RedactionTerms& terms, const std::vector<PathTerm>& path_terms,
                        const std::vector<WordTerm>& word_terms);
 // Every whole-word occurrence of the term (ASCII case folded) becomes the label, except one that exactly fills
-// the brackets of a label already written. The term must not be empty.
+// the brackets of a label already written; a word right behind a percent escape ("%5CAlice") counts as whole.
+// The term must not be empty.
 std::string ReplaceWholeWord(std::string_view text, std::string_view term, std::string_view label);
 // Where a path that goes on at `start` ends: its first forbidden character, or a ", " (or ": ", "; ", " (") that
 // another absolute path follows; the length when it runs to the end.

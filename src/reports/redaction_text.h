@@ -24,6 +24,15 @@ inline bool EqualsFolded(std::string_view text, size_t at, std::string_view word
   return true;
 }
 
+// True when the whole text is one of the names, ASCII letters compared without case.
+template <size_t N>
+bool EqualsOneOf(std::string_view text, const std::string_view (&names)[N]) {
+  for (std::string_view name : names) {
+    if (name.size() == text.size() && EqualsFolded(text, 0, name)) return true;
+  }
+  return false;
+}
+
 // True when the bytes at `at` equal `word` exactly.
 inline bool EqualsAt(std::string_view text, size_t at, std::string_view word) {
   return at <= text.size() && text.size() - at >= word.size() && text.substr(at, word.size()) == word;

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "launcher_kit/file_helpers.h"
+#include "runtime/vela/logging.h"
 #include "src/online/requests.h"
 
 namespace pugil {
@@ -42,6 +44,43 @@ fs::path WithSuffix(const fs::path& path, const char* suffix) {
   fs::path out = path;
   out += suffix;
   return out;
+}
+
+// The store's bytes, or none with the reason when it cannot be read. The open never waits: a pipe or a device in
+// the store's place is refused, as is anything that is no regular file.
+std::optional<std::string> ReadStoreBytes(const fs::path& store, std::string& reason) {
+  const int fd = ::open(store.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is no regular file";
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string text;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reason = std::strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    text.append(chunk, size_t(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// Moves an unusable store beside itself, so that the next save writes a new one.
+void SetStoreAside(const fs::path& store) {
+  std::error_code ec;
+  fs::rename(store, WithSuffix(store, ".damaged"), ec);
 }
 
 }  // namespace
@@ -90,16 +129,21 @@ void BugReportHistory_Load(const fs::path& store, std::vector<TrackedReport>& re
   std::error_code ec;
   (void)fs::status(store, ec);
   if (ec) return;
-  std::ifstream in(store, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  in.close();
-  const std::optional<json::Value> document = json::JsonParse(text);
+  std::string reason;
+  const std::optional<std::string> text = ReadStoreBytes(store, reason);
+  if (!text) {
+    vela::LogFrom("core", spdlog::level::warn, "src/reports", "pugil::BugReportHistory_Load",
+                  "The sent-report list {} cannot be read ({}); it is set aside and the list starts empty",
+                  store.string(), reason);
+    SetStoreAside(store);
+    return;
+  }
+  const std::optional<json::Value> document = json::JsonParse(*text);
   const json::Value* list = document && document->kind == json::Kind::Object
                                 ? json::JsonFindMember(*document, "reports")
                                 : nullptr;
   if (!list || list->kind != json::Kind::Array) {
-    // The store cannot be used: it is set aside, and the next save writes a new one.
-    fs::rename(store, WithSuffix(store, ".damaged"), ec);
+    SetStoreAside(store);
     return;
   }
   for (const json::Value& item : list->AsArray()) {

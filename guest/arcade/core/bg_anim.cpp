@@ -25,7 +25,6 @@ constexpr uint32_t kFrameTimes = 0x83A25AA0u;
 constexpr uint32_t kPicturesA = 0x83B3D448u, kPicturesB = 0x83B3D44Cu;  // pointers
 constexpr uint16_t kCellX = 0x30, kCellY = 0xB0;
 constexpr uint8_t kEffectType = 0x31;
-constexpr uint32_t kRecordTableEntries = 4;
 
 struct Record {
   uint8_t number;
@@ -75,9 +74,9 @@ bool FixedKind(const uint8_t* base, uint32_t object, const Member& m) {
   return m.fixed_kinds && vela::Load8(base, object + kKind) >= kFixedKind;
 }
 
-// The record of this frame in a table of four, 0 past its end (the tables lie 8 bytes apart).
+// The record of this frame in a table of four (the tables lie 8 bytes apart); past its end the next
+// table's words are read, as the game does.
 uint16_t FrameRecord(const uint8_t* base, uint32_t table, uint16_t frame) {
-  if (frame >= kRecordTableEntries) return 0;
   return vela::Load16(base, GA(table) + 2u * frame);
 }
 

@@ -12,9 +12,9 @@ namespace guest {
 
 namespace arcade_music_detail {
 
-// Music and bank records: 28 bytes each, up to the first of the 512 sound records.
+// Music and bank records: 28 bytes each, up to the first of the 512 sound records. A track number is not
+// tested against them: past them it names the sound records and what follows, as the game reads them.
 constexpr uint32_t kMusicRecords = 0x83C2A6E8u, kRecordSize = 28;
-constexpr uint32_t kMusicRecordCount = (0x83C2AEE8u - kMusicRecords) / kRecordSize;
 constexpr uint32_t kCueId = 0x18;
 constexpr uint32_t kCurrentMusic = 0x83A37DA8u;
 constexpr uint32_t kStreamBank = 0x83A351D0u;  // -1 = none
@@ -39,14 +39,10 @@ constexpr uint32_t kNoStreamFlag = 0x83CD5170u, kStreamFlag = 0x83C19F00u;
 constexpr uint32_t kStartLongA = 0x83CD62D0u, kStartLongB = 0x83CD62CCu;
 constexpr uint32_t kStartByteA = 0x83C19F08u, kStartByteB = 0x83CA6C93u;
 
-bool IsRecord(uint32_t n) { return n < kMusicRecordCount; }
 uint32_t Record(uint32_t n) { return GA(kMusicRecords) + kRecordSize * n; }
 
-// The current track's record; an index that names no record is taken as track 0's.
-uint32_t CurrentRecord(const uint8_t* base) {
-  const uint32_t n = vela::Load32(base, GA(kCurrentMusic));
-  return Record(IsRecord(n) ? n : 0);
-}
+// The current track's record.
+uint32_t CurrentRecord(const uint8_t* base) { return Record(vela::Load32(base, GA(kCurrentMusic))); }
 
 void SetVolume(Caller& call, uint32_t record, double volume) { call(addr::SoundVoice_SetVolume, {record}, {volume, volume}); }
 
@@ -60,10 +56,8 @@ void FormatBankName(Caller& call, uint8_t* base, uint32_t buffer, uint32_t track
 void FreeStreamBank(Caller& call, uint8_t* base, uint32_t keep) {
   const uint32_t bank = vela::Load32(base, GA(kStreamBank));
   if (bank == 0xFFFFFFFFu || bank == keep) return;
-  if (IsRecord(bank)) {
-    call(addr::SoundVoice_Drop, {Record(bank)});
-    call(addr::SoundBank_Free, {Record(bank)});
-  }
+  call(addr::SoundVoice_Drop, {Record(bank)});
+  call(addr::SoundBank_Free, {Record(bank)});
   vela::Store32(base, GA(kStreamBank), 0xFFFFFFFFu);
 }
 
@@ -76,8 +70,7 @@ PPC_FUNC(SoundCmd_StartSound) {
   Caller call(ctx, base, addr::SoundCmd_StartSound);
   uint32_t n = ctx.r3.u32;
   if (n & 0x80u) n = n == 0xC1u ? 0x40u : n - 0x90u;
-  // A number that names no record has no track either.
-  if (!IsRecord(n) || vela::Load32(base, GA(kTrackTable) + 4 * n) == 0) return;
+  if (vela::Load32(base, GA(kTrackTable) + 4 * n) == 0) return;
   const uint32_t current = CurrentRecord(base);
   if (vela::Load32(base, current + kCueId) != vela::Load32(base, Record(n) + kCueId)) {
     call(addr::SoundVoice_Release, {current});
@@ -216,7 +209,6 @@ PPC_FUNC(SoundBank_SwitchStream) {
   const uint32_t n = ctx.r3.u32;
   const uint32_t buffer = frame.Local(0);
   FreeStreamBank(call, base, 0xFFFFFFFFu);
-  if (!IsRecord(n)) return;  // a number that names no record loads nothing
   const uint32_t track = vela::Load32(base, GA(kTrackTable) + 4 * n);
   FormatBankName(call, base, buffer, track);
   call(addr::SoundBank_LoadFile, {Record(n), buffer, kStreamBankSlot, track});

@@ -144,12 +144,10 @@ PPC_FUNC(Obj_AllocFromList5C3) {
   if (!obj_lists::Allocate(base, obj_lists::kList3)) return;
   call(addr::NetMatch_IsRunning);
   if (uint8_t(call(addr::NetMatch_PresentationGate)) != 0) {
-    // Only the two sides have a counter; another side byte counts nowhere.
+    // The two sides have a counter; another side byte counts in the long its index names, as the game does.
     const int8_t side = int8_t(vela::Load8(base, arc.A(6) + obj_lists::wr::player::kSideIndex));
-    if (side == 0 || side == 1) {
-      const uint32_t counter = GA(obj_lists::kSideAllocations) + 4u * uint32_t(side);
-      vela::Store32(base, counter, vela::Load32(base, counter) + 1);
-    }
+    const uint32_t counter = GA(obj_lists::kSideAllocations) + uint32_t(4 * int32_t(side));
+    vela::Store32(base, counter, vela::Load32(base, counter) + 1);
   }
   obj_lists::AllocationDone(arc);
 }

@@ -33,7 +33,7 @@ constexpr uint32_t kCurrentDefinition = 0x83C19F04u;
 constexpr uint32_t kLevelOption = 0x83CA6C8Au;   // signed byte
 constexpr uint32_t kLevelOffsets = 0x83A351D8u;  // longs
 constexpr uint32_t kClassTable = 0x83A37DB0u;    // one long per sound record id
-constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28, kSoundRecordCount = 512;
+constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28;  // 512 records
 constexpr uint32_t kHeld1 = 0x83C2A6C4u, kHeld2 = 0x83C2A6C8u, kHeld3 = 0x83C2A6BCu, kHeld4 = 0x83C2A6C0u;
 constexpr uint32_t kPaused = 0x83CA6C8Fu, kFadeFlag = 0x83CA6C92u;
 
@@ -47,8 +47,7 @@ enum : uint16_t {
 };
 enum : uint32_t { kSubStart = 1, kSubStop = 2, kSubLevel = 8, kSubPan = 9, kSubExtra = 10 };
 
-// Sound ids the sound records and the class table hold; larger command words name no record.
-bool HasRecord(uint32_t id) { return id < kSoundRecordCount; }
+// The record of a sound id (512 records; a larger id names the memory after them, as the game does).
 uint32_t SoundRecord(uint32_t id) { return GA(kSoundRecords) + kSoundRecordSize * id; }
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -56,14 +55,14 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi 
 // Releases the voice of a held word when it holds one, then clears the word.
 void ReleaseHeld(Caller& call, uint8_t* base, uint32_t held) {
   const uint32_t id = vela::Load32(base, GA(held));
-  if (id != 0 && HasRecord(id)) call(addr::SoundVoice_Release, {SoundRecord(id)});
+  if (id != 0) call(addr::SoundVoice_Release, {SoundRecord(id)});
   vela::Store32(base, GA(held), 0);
 }
 
 // A held word takes a new sound; the old one is released first.
 void ReplaceHeld(Caller& call, uint8_t* base, uint32_t held, uint32_t id) {
   const uint32_t old = vela::Load32(base, GA(held));
-  if (old != 0 && HasRecord(old)) call(addr::SoundVoice_Release, {SoundRecord(old)});
+  if (old != 0) call(addr::SoundVoice_Release, {SoundRecord(old)});
   vela::Store32(base, GA(held), id);
 }
 
@@ -220,8 +219,8 @@ PPC_FUNC(SoundDriver_Command) {
   const uint32_t handle = vela::Load32(base, GA(kCurrentVoice));
   switch (sub) {
     case kSubStart: {
-      // Ids past the class table have no class.
-      const bool classed = r5 != 0x018B && r5 != 0x018C && HasRecord(r5);
+      // The whole word is the class table's index: an id past the table reads the data after it.
+      const bool classed = r5 != 0x018B && r5 != 0x018C;
       const int32_t x = classed ? int32_t(vela::Load32(base, GA(kClassTable) + 4 * r5)) : -1;
       const bool odd15 = x == 15 && (r5 & 1u) != 0;
       if (classed) {

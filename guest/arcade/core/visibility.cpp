@@ -65,19 +65,19 @@ PPC_FUNC(CurObj_LayerPosition) {
   const uint8_t selector = vela::Load8(base, object + wr::object::kScrollLayer);
   arc.SetDB(0, selector);
   uint16_t x = vela::Load16(base, object + wr::object::kX);
-  if (selector == 2 || selector == 4) {
+  if (selector != 0) {
+    // The game's selectors are 2 and 4; any other non-zero one takes the long its number names past the three
+    // layer words, as the game does.
     arc.SetA(0, vela::Load32(base, GA(kLayerTable) + 2u * selector));
   } else {
-    // Layer 0 is the camera's. A selector that names no layer (the table has entries 0, 2 and 4 only) is
-    // drawn on the camera layer too rather than read past the table.
+    // Layer 0 is the camera's. Anchors name entry 1023 - anchor of the 1024-word table; a larger number reads
+    // before the table, as the game does.
     arc.SetA(0, ram + wr::kCameraLayer);
-    const uint16_t anchor = selector == 0 ? vela::Load16(base, object + wr::object::kAnchor) : 0;
-    // Anchors 1..1023 name an entry of the 1024-word table; a larger number would read before the table
-    // and is taken as no anchor.
-    if (anchor != 0 && anchor < kAnchorEntries) {
+    const uint16_t anchor = vela::Load16(base, object + wr::object::kAnchor);
+    if (anchor != 0) {
       const uint32_t table = vela::Load32(base, ram + wr::global::kAnchorTable);
       arc.SetA(1, table);
-      const uint16_t entry = vela::Load16(base, table + 2 * kAnchorEntries - 2u * (anchor + 1u));
+      const uint16_t entry = vela::Load16(base, table + 2 * kAnchorEntries - 2u * (uint32_t(anchor) + 1u));
       x = uint16_t(x - uint16_t(entry - 192));
     }
   }

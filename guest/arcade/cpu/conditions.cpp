@@ -24,7 +24,7 @@ constexpr uint32_t kOpponentSide = wr::player::kOpponentSide, kHalfWidth = 0x1C2
 constexpr uint32_t kTarget = 0x222, kTargetOffset = 0x226;  // w
 constexpr uint8_t kFullMeter = 48;
 
-constexpr uint32_t kTests = 0x83A25324u, kTestEntries = 11;  // the table ends where the control routines begin
+constexpr uint32_t kTests = 0x83A25324u;  // 11 entries before the control routines' table
 constexpr uint8_t kTwoOperandTest = 8;
 constexpr uint8_t kShortCommand = 12;
 constexpr uint16_t kShortCommandBytes = 3, kLongCommandBytes = 5;
@@ -72,8 +72,8 @@ void Conditional(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t ma
         arc.SetDL(0, n);
       }
       arc.SetFR(0);
-      // A selector that names no test of the table fails.
-      arcade::cpu::DispatchBounded(call, base, kTests, kTestEntries, selector);
+      // The test at table + 2 x selector; one past the table takes the word of the data after it.
+      arcade::DispatchAt(call, base, kTests, 2 * int32_t(selector));
       holds = arc.FR() != 0;
       break;
     }

@@ -19,13 +19,13 @@ constexpr uint32_t kPolledSlot = 0x16E, kRunningSlot = 0x27D;
 constexpr uint32_t kReactionBox = 0x251;
 constexpr uint32_t kBoxRows = 0x83B3D2F0u;     // pointer: 4-byte rows by fighter
 constexpr uint32_t kChanceBlocks = 0x83B3D37Cu;  // pointer: 2048-byte blocks by fighter, 128-byte rows by slot
-constexpr uint32_t kActionFlagsA = 0x83A25810u, kActionFlagsB = 0x83A25870u, kKinds = 96;
+constexpr uint32_t kActionFlagsA = 0x83A25810u, kActionFlagsB = 0x83A25870u;  // 96 kinds each
 
-// FR = the kind's byte of a 96-byte table; a kind past the table has no flag.
+// FR = the kind's byte of a 96-byte table; a kind past the table reads the byte after it, as the game does.
 void TestActionFlag(uint8_t* base, uint32_t table) {
   Arc arc(base);
   const uint8_t kind = vela::Load8(base, arc.A(6) + cpu::kRequestKind);
-  const uint8_t flag = kind < kKinds ? vela::Load8(base, GA(table) + kind) : 0;
+  const uint8_t flag = vela::Load8(base, GA(table) + kind);
   arcade::SetResultFlags(arc, flag, arcade::Size::Byte);
 }
 

@@ -15,7 +15,7 @@ namespace arcade_cpu_reader_detail {
 namespace cpu = arcade::cpu;
 
 // Per level: the player offsets of the level's script pointer and of its read position.
-constexpr uint32_t kLevelScripts = 0x83A2522Cu, kLevelCount = 4;
+constexpr uint32_t kLevelScripts = 0x83A2522Cu;  // four levels
 constexpr uint32_t kLoaders = 0x83A2523Cu, kLoaderEntries = 8;         // by action type
 constexpr uint32_t kControlRoutines = 0x83A25350u;                      // by command & 0x7F
 constexpr uint32_t kScriptEnders = 0x83A253F8u;                         // words by command & 0x7F
@@ -39,13 +39,13 @@ void Scan(Caller& call, int times) {
 }  // namespace arcade_cpu_reader_detail
 
 // A0 = the current level's script, A1 = the address of its read position word, D0.w = the position, D1.w =
-// the offset of the script pointer. A level byte that names none of the four levels reads level 0's script.
+// the offset of the script pointer. A level byte that names none of the four levels reads the words its index names.
 PPC_FUNC(Cpu_SelectScript) {
   using namespace arcade_cpu_reader_detail;
   Arc arc(base);
   const uint32_t player = arc.A(6);
   const uint8_t level = vela::Load8(base, player + cpu::kLevel);
-  const uint32_t entry = (level % 2 == 0 && level / 2 < kLevelCount) ? 2u * level : 0u;
+  const uint32_t entry = 2u * level;  // a level naming none of the four reads the words there
   arc.SetDL(0, 0);
   arc.SetDW(0, uint16_t(entry));
   const uint16_t pointer = vela::Load16(base, GA(kLevelScripts) + entry);

@@ -130,8 +130,8 @@ PPC_FUNC(Task_Start) {
   const uint32_t routine = ctx.r5.u32;
   if (vela::Load32(base, GA(kTaskActiveWord)) == 0) return;
   Arc arc(base);
-  // The index stays within the ring even when something else has written the word.
-  const uint32_t index = vela::Load32(base, GA(kRingIndex)) % kRingRecords;
+  // The slot the ring index word names, as it stands; only the next index is taken modulo the ring.
+  const uint32_t index = vela::Load32(base, GA(kRingIndex));
   const uint32_t record = vela::Load32(base, GA(kRingSlots) + 4 * index);
   vela::Store32(base, GA(kRingIndex), (index + 1) % kRingRecords);
   vela::Store32(base, record + kTaskRoutine, routine);

@@ -1,5 +1,5 @@
-// Dispatch through a state table of the game's data whose size is known: a selector outside the table would
-// call whatever the following data holds, so it dispatches nothing. And the routines that only forward.
+// Dispatch through a state table of the game's data: a selector outside the table calls whatever the data
+// around it holds, as the arcade program does. And the routines that only forward.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,11 @@ namespace guest::arcade {
 
 struct StateTable {
   uint32_t address;  // image A
-  uint32_t entries;  // 4-byte code addresses; 0 when the count is not known (only negative selectors refused)
+  uint32_t entries;  // 4-byte code addresses as far as the next table bounds them; 0 when not known
 };
 
-// The routine at table + `offset` (a selector times 2), when that lies inside the table.
+// The routine at table + `offset` (a selector times 2, signed), wherever that lies.
 inline void DispatchInTable(Caller& call, uint8_t* base, StateTable table, int32_t offset) {
-  if (offset < 0 || (table.entries != 0 && uint32_t(offset) >= 4 * table.entries)) return;
   DispatchAt(call, base, table.address, offset);
 }
 

@@ -38,7 +38,7 @@ inline constexpr uint32_t kTaskDone = 0x667, kScreenEffect = 0x680;
 inline constexpr uint32_t kBackdrop = 0x1000;
 inline constexpr uint32_t kStage = 0x480, kLatchGuard494 = 0x494, kStageFlag = 0x496, kReady = 0x497;
 inline constexpr uint32_t kWinnerFighter = 0x49C, kKeptFighter = 0x49D;
-inline constexpr uint32_t kFighterFlags = 0x49F, kFighterFlagCount = 16;
+inline constexpr uint32_t kFighterFlags = 0x49F;  // sixteen flags
 inline constexpr uint32_t kHandedWinnerActive = 0x4AF, kHandedLoserActive = 0x4B0;
 inline constexpr uint32_t kHandedWinnerSide = 0x4B1, kHandedLoserSide = 0x4B2;
 inline constexpr uint32_t kWonMatches = 0x4B3, kProgress = 0x4D0, kInactiveWinner = 0x4D3;

@@ -205,8 +205,8 @@ PPC_FUNC(Arcade_MarkFighterFlag) {
   if (vela::Load8(base, player + player::kExtraFighter) != 0) return;
   arc.SetA(4, ram.at() + ram::kFighterFlags);
   const int8_t fighter = int8_t(vela::Load8(base, player + player::kFighter));
-  if (fighter < 0 || uint32_t(fighter) >= ram::kFighterFlagCount) return;
-  ram.Set8(ram::kFighterFlags + uint32_t(fighter), 1);
+  // An id past the sixteen flags (or negative) marks the byte its index names, as the game does.
+  ram.Set8(ram::kFighterFlags + uint32_t(int32_t(fighter)), 1);
 }
 
 }  // namespace guest

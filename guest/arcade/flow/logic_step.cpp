@@ -5,13 +5,12 @@
 #include "guest/arcade/flow/routines.h"
 #include "guest/arcade/flow/state.h"
 #include "guest/core/stack_frame.h"
-#include "runtime/vela/logging.h"
 
 namespace guest {
 
 namespace arcade::flow {
 
-bool Dispatch(vela::PPCContext& ctx, uint8_t* base, const Dispatcher& d) {
+void Dispatch(vela::PPCContext& ctx, uint8_t* base, const Dispatcher& d) {
   Caller call(ctx, base, d.self);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
@@ -31,13 +30,7 @@ bool Dispatch(vela::PPCContext& ctx, uint8_t* base, const Dispatcher& d) {
       offset = WordSelectorOffset(arc);
       break;
   }
-  if (offset < 0 || offset % 4 != 0 || uint32_t(offset) / 4 >= d.room) {
-    vela::LogError("arcade", "State dispatcher 0x{:08X}: key 0x{:X} has no entry in the table at 0x{:08X}", d.self,
-                   uint32_t(offset) / 2, d.table);
-    return false;
-  }
   DispatchAt(call, base, d.table, offset);
-  return true;
 }
 
 }  // namespace arcade::flow

@@ -72,12 +72,11 @@ struct Dispatcher {
   Key key;
   uint32_t field;   // work RAM or object offset of the key
   uint32_t table;   // image A data address of the jump table
-  uint32_t room;    // entries before the next table
+  uint32_t room;    // entries before the next table (the layout's; the dispatch does not stop there)
 };
 
-// Loads the key as the dispatcher does and calls the chosen entry. A key whose entry lies outside the
-// table's room (negative, odd or past it) would read another table or a routine's bytes as an address: it is
-// reported and nothing is called. Returns whether a routine ran.
-bool Dispatch(vela::PPCContext& ctx, uint8_t* base, const Dispatcher& d);
+// Loads the key as the dispatcher does and calls the chosen entry, wherever it lies: a key past the table's
+// room (or negative, or odd) takes its code address out of the data there, as the arcade program does.
+void Dispatch(vela::PPCContext& ctx, uint8_t* base, const Dispatcher& d);
 
 }  // namespace guest::arcade::flow

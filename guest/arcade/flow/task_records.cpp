@@ -22,16 +22,8 @@ constexpr uint32_t kState = 0, kCleared = 4, kRoutine = 12, kStackTop = 20, kFir
 
 uint32_t Record(uint32_t n) { return GA(kRecords) + kRecordSize * n; }
 
-// A record number outside the table names no record: the start and the cancel refuse it.
-bool RecordOf(uint64_t r3, uint32_t self, uint32_t& record) {
-  const int32_t n = int32_t(uint32_t(r3));
-  if (n < 0 || uint32_t(n) >= kRecordCount) {
-    vela::LogError("arcade", "Routine 0x{:08X}: there is no task record {}", self, n);
-    return false;
-  }
-  record = Record(uint32_t(n));
-  return true;
-}
+// A record number outside the table names the memory its index gives, as the game does.
+uint32_t RecordOf(uint64_t r3) { return Record(uint32_t(r3)); }
 
 }  // namespace task_records_detail
 
@@ -51,8 +43,7 @@ PPC_FUNC(Task_StartRecord) {
   using namespace task_records_detail;
   Caller call(ctx, base, addr::Task_StartRecord);
   StackFrame<0x60> frame(ctx, base);
-  uint32_t record = 0;
-  if (!RecordOf(ctx.r3.u64, addr::Task_StartRecord, record)) return;
+  const uint32_t record = RecordOf(ctx.r3.u64);
   const uint32_t routine = ctx.r4.u32;
   if (vela::Load32(base, record + kState) == 0) {
     Arc arc(base);
@@ -72,8 +63,7 @@ PPC_FUNC(Task_StartRecord) {
 
 PPC_FUNC(Task_CancelRecord) {
   using namespace task_records_detail;
-  uint32_t record = 0;
-  if (!RecordOf(ctx.r3.u64, addr::Task_CancelRecord, record)) return;
+  const uint32_t record = RecordOf(ctx.r3.u64);
   if (record == Global32(base, kCurrentRecord)) return;
   if (vela::Load32(base, record + kState) != 0) vela::Store32(base, record + kState, 0);
 }

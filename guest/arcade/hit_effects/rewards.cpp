@@ -24,7 +24,7 @@ constexpr uint32_t kAttackFlags = 4, kAttackStrength = 8;
 
 // Guest data.
 constexpr uint32_t kMeterTableSlot = 0x83B3D8A4u;  // 16 rows of 16 bytes: four unguarded words, four guarded
-constexpr uint32_t kMeterRows = 16, kMeterRowSize = 16, kGuardedHalf = 8;
+constexpr uint32_t kMeterRowSize = 16, kGuardedHalf = 8;  // sixteen rows
 constexpr uint32_t kExtraMeterGate = 0x83CA6C88u;  // signed byte per side
 constexpr uint32_t kBonusWords = 0x83A2A630u;      // word per hit code 0..7
 constexpr uint32_t kBonusLongs = 0x83A2A610u;      // eight longs, taken in turn by hit code 8
@@ -32,7 +32,6 @@ constexpr uint32_t kComboRecords = 0x83E09DC4u;    // long per side
 constexpr uint32_t kGameMode = 0x83CA294Fu;
 constexpr uint32_t kNoScoreFlag = 0x587;            // work RAM byte
 
-constexpr uint32_t kSides = 2;
 constexpr uint32_t kComboAwardHits = 7, kComboAward = 11;
 constexpr uint8_t kLongBonusCode = 8;
 constexpr uint32_t kTallyBytes = 4;
@@ -55,16 +54,16 @@ PPC_FUNC(Hit_AwardSuperMeter) {
   const uint32_t attacker = arc.A(6), defender = arc.A(2), record = arc.A(3);
   const bool version = vela::Load8(base, attacker + kVersion) != 0;
   if (vela::Load8(base, attacker + kExtraFighter) != 0) {
-    // The gate byte is kept per side; a side index past the pair gains nothing.
+    // The gate byte is kept per side (a side index past the pair reads the byte after them).
     const uint32_t side = vela::Load8(base, attacker + kSideIndex);
-    if (!version || side >= kSides || int8_t(vela::Load8(base, GA(kExtraMeterGate + side))) >= 0) return;
+    if (!version || int8_t(vela::Load8(base, GA(kExtraMeterGate + side))) >= 0) return;
   } else if (version && vela::Load8(base, attacker + kLocked) != 0) {
     return;
   }
   if ((vela::Load8(base, record + kAttackFlags) & 0x80u) != 0) return;
-  // The table holds sixteen fighters' rows; an id past them earns nothing rather than reading beyond it.
+  // The table holds sixteen fighters' rows; an id past them reads the data after it, as the arcade program
+  // does.
   const uint32_t fighter = vela::Load8(base, attacker + kFighterId);
-  if (fighter >= kMeterRows) return;
   uint32_t row = vela::Load32(base, GA(kMeterTableSlot)) + kMeterRowSize * fighter;
   if (vela::Load8(base, defender + kGuarded) != 0) row += kGuardedHalf;
   arc.SetDW(0, vela::Load16(base, row + 2 * (vela::Load8(base, record + kAttackStrength) & 3u)));
@@ -93,12 +92,10 @@ PPC_FUNC(Hit_RecordComboHit) {
   const uint32_t hits = uint32_t(vela::Load16(base, defender + kComboCount)) + 1u;
 
   if (hits >= kComboAwardHits) call(addr::PlayerEvent_ReportSide, {side, kComboAward});
-  // The record is kept per side; a side index past the pair keeps none.
-  if (side < kSides) {
-    const uint32_t slot = GA(kComboRecords + 4 * side);
-    if (int32_t(hits) > int32_t(vela::Load32(base, slot)) && call(addr::NetMatch_PresentationGate) != 0) {
-      vela::Store32(base, slot, hits);
-    }
+  // The record is kept per side (a side index past the pair names the long after them).
+  const uint32_t slot = GA(kComboRecords) + 4 * side;
+  if (int32_t(hits) > int32_t(vela::Load32(base, slot)) && call(addr::NetMatch_PresentationGate) != 0) {
+    vela::Store32(base, slot, hits);
   }
 
   uint32_t bonus = 0;
@@ -106,9 +103,9 @@ PPC_FUNC(Hit_RecordComboHit) {
     const uint8_t turn = vela::Load8(base, defender + kBonusRotation);
     bonus = vela::Load32(base, GA(kBonusLongs + 4u * (turn & 7u)));
     vela::Store8(base, defender + kBonusRotation, uint8_t(turn + 1));
-  } else if (code < kLongBonusCode) {
-    // Codes past the table's eight words add nothing.
-    bonus = vela::Load16(base, GA(kBonusWords + 2u * code));
+  } else {
+    // Codes past the table's eight words read the data after it.
+    bonus = vela::Load16(base, GA(kBonusWords) + 2u * code);
   }
   vela::Store32(base, attacker + kLastBonus, bonus);
 

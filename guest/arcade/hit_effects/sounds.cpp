@@ -32,11 +32,10 @@ constexpr uint32_t kSavedA0 = 0x83C1327Cu, kSavedA1 = 0x83C13278u;
 constexpr uint32_t kChipShift = 0x83C13283u, kQuarterDamage = 0x83C13286u;
 constexpr uint32_t kVoiceSlots = 0x83C2A6C4u, kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28;
 constexpr uint32_t kPairTable = 0x83A2A660u;  // side-0 word, side-1 word per kind 0x28..0x2D
-constexpr uint8_t kFirstTableKind = 0x28, kTableKinds = 6;
-constexpr uint32_t kSparkKinds = 0x83A2A640u, kSparkKindCount = 16;
+constexpr int32_t kFirstTableKind = 0x28;  // six kinds
+constexpr uint32_t kSparkKinds = 0x83A2A640u;  // 16 types
 constexpr uint32_t kSlowdownFlag = 0x59D;  // work RAM byte
 
-constexpr uint32_t kSides = 2;
 constexpr uint32_t kPosition = 0x00041020u, kPositionKnockedBack = 0x00031020u;
 constexpr uint16_t kSoundParameter = 0x1E0;
 constexpr uint8_t kHeavyCode = 3, kHeavySpecialCode = 8, kRepeatStep = 4;
@@ -64,10 +63,10 @@ uint8_t AttackerSide(uint8_t* base, const Arc& arc) {
   return vela::Load8(base, attacker + kSideIndex);
 }
 
-// A side that is still speaking has its sound record released first. Sides past the pair have no slot.
+// A side that is still speaking has its sound record released first (a side past the pair names the slot
+// after them).
 void ReleaseVoice(Caller& call, uint8_t* base, uint32_t side) {
-  if (side >= kSides) return;
-  const uint32_t slot = GA(kVoiceSlots + 4 * side);
+  const uint32_t slot = GA(kVoiceSlots) + 4 * side;
   const uint32_t record = vela::Load32(base, slot);
   if (record == 0) return;
   call(addr::SoundVoice_Release, {GA(kSoundRecords + kSoundRecordSize * record)});
@@ -132,12 +131,11 @@ PPC_FUNC(Hit_PlayHitSound) {
                                      [kind](const auto& f) { return f.kind == kind; });
     if (fixed != std::end(kFixedKinds)) {
       pair = fixed->pair;
-    } else if (uint8_t(kind - kFirstTableKind) < kTableKinds) {
-      const uint32_t entry = GA(kPairTable + 4u * uint32_t(kind - kFirstTableKind));
-      pair = {vela::Load16(base, entry), vela::Load16(base, entry + 2)};
     } else {
-      // The pair table holds kinds 0x28 to 0x2D only; another kind makes no sound.
-      known = false;
+      // The pair table holds kinds 0x28 to 0x2D; another kind reads the data around it, as the arcade
+      // program does.
+      const uint32_t entry = GA(kPairTable) + uint32_t(4 * (int32_t(kind) - kFirstTableKind));
+      pair = {vela::Load16(base, entry), vela::Load16(base, entry + 2)};
     }
   }
   if (known) {
@@ -219,8 +217,8 @@ PPC_FUNC(Spark_SetKindFromType) {
   Arc arc(base);
   const uint32_t spark = arc.A(4), attacker = arc.A(6);
   const uint32_t type = vela::Load8(base, attacker + kType);
-  // The table covers sixteen types; any other takes the default kind, as a negative entry does.
-  const int8_t kind = type < kSparkKindCount ? int8_t(vela::Load8(base, GA(kSparkKinds + type))) : int8_t(-1);
+  // The table covers sixteen types; another type reads the data after it, as the arcade program does.
+  const int8_t kind = int8_t(vela::Load8(base, GA(kSparkKinds) + type));
   if (kind >= 0) {
     vela::Store8(base, spark + kKind, uint8_t(kind));
     return;

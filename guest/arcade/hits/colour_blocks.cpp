@@ -120,9 +120,9 @@ PPC_FUNC(ColourRam_SetColour160) {
   if (vela::Load8(base, ram + kFreeze) != 0) index = uint16_t(index - kFreezeShift);
   index = uint16_t(index * 2u);
   arc.SetDW(0, index);
-  // A stage word below 13 with the freeze flag set would name a word before the table: the colour is kept.
-  if (int16_t(index) < 0) return;
-  vela::Store16(base, ColourRam(base) + kColour160, vela::Load16(base, GA(kStageColours) + index));
+  // A stage word below 13 with the freeze flag set names a word before the table, read as the game reads it.
+  vela::Store16(base, ColourRam(base) + kColour160,
+                vela::Load16(base, GA(kStageColours) + uint32_t(int32_t(int16_t(index)))));
 }
 
 PPC_FUNC(ColourRam_SetFlagBits16) {

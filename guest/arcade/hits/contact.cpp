@@ -35,9 +35,6 @@ constexpr uint32_t kKeptX = 0x83C132C0u;
 constexpr uint32_t kExtraRoutines = 0x83A2A81Cu;      // code addresses, by index x 2
 constexpr uint32_t kExtraRoutineIndex = 0x83A2A82Cu;  // byte per type: negative = none
 constexpr uint32_t kBreakSounds = 0x83A2A83Cu;        // side-0 word, side-1 word per type
-constexpr uint32_t kExtraRoutineCount = (kExtraRoutineIndex - kExtraRoutines) / 4;
-constexpr uint32_t kIndexedTypes = kBreakSounds - kExtraRoutineIndex;
-constexpr uint32_t kSoundTypes = (0x83A2A864u - kBreakSounds) / 4;
 
 // Sound requests of a contact.
 constexpr uint32_t kPositionLeft = 0x00041020u, kPositionRight = 0x00031020u;
@@ -130,13 +127,11 @@ PPC_FUNC(CurObj_TypeRoutine47) {
   });
   if (player == 0) return;
   Break(base, object, player);
-  // The break sounds are kept for the first ten types; another type breaks without a sound.
-  if (type < kSoundTypes) {
-    const uint32_t pair = GA(kBreakSounds) + 4u * type;
-    const uint16_t id = vela::Load16(base, vela::Load8(base, player + kSideIndex) != 0 ? pair + 2 : pair);
-    const uint16_t screen_x = uint16_t(vela::Load16(base, object + kObjX) - vela::Load16(base, ram + wr::kCameraX));
-    RequestSound(call, arc, id, screen_x < kScreenMiddle ? kPositionLeft : kPositionRight);
-  }
+  // The break sounds are kept for the first ten types; another type reads the data after them.
+  const uint32_t pair = GA(kBreakSounds) + 4u * type;
+  const uint16_t id = vela::Load16(base, vela::Load8(base, player + kSideIndex) != 0 ? pair + 2 : pair);
+  const uint16_t screen_x = uint16_t(vela::Load16(base, object + kObjX) - vela::Load16(base, ram + wr::kCameraX));
+  RequestSound(call, arc, id, screen_x < kScreenMiddle ? kPositionLeft : kPositionRight);
   if (vela::Load8(base, ram + kNoTaskRequest) != 0) return;
   for (const uint16_t side : {0, 1}) {
     arc.SetDW(0, kContactTask);
@@ -182,12 +177,12 @@ PPC_FUNC(CurObj_RunWhenPlayersIdle) {
   for (const uint32_t side : {wr::kPlayerSide0, wr::kPlayerSide1})
     if (vela::Load8(base, ram + side + kFrozen) != 0) return;
   if (vela::Load8(base, object + kActive) != 1) return;
-  // The index table covers sixteen types and names four routines; anything past them has no extra routine.
+  // The index table covers sixteen types and names four routines; a type or index past them reads the data
+  // after the tables, as the arcade program does. A negative index names none.
   const uint8_t type = vela::Load8(base, object + kType);
-  if (type >= kIndexedTypes) return;
   const uint8_t index = vela::Load8(base, GA(kExtraRoutineIndex) + type);
   arc.SetDL(0, index);
-  if (int8_t(index) < 0 || index > 2 * (kExtraRoutineCount - 1)) return;
+  if (int8_t(index) < 0) return;
   call.TailAt(vela::Load32(base, GA(kExtraRoutines) + 2u * index));
 }
 

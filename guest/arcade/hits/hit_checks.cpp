@@ -26,7 +26,6 @@ constexpr uint8_t kDefaultHitStop = 14;
 
 // The knock-back rules: four code addresses indexed by the low nibble of attack byte +0x0D.
 constexpr uint32_t kKnockbackRules = 0x83A2A650u;
-constexpr uint32_t kKnockbackRuleCount = 4;
 
 constexpr uint32_t kRuleGuardChip = 40;
 
@@ -74,14 +73,13 @@ PPC_FUNC(Hit_SetHitStop) {
     vela::Store8(base, defender + kHitStop, other);
 }
 
-// The knock-back table holds four rules; a nibble past them runs none.
+// The knock-back table holds four rules; a nibble past them takes its routine from the data after it.
 PPC_FUNC(Hit_RunEffectByNibble) {
   using namespace arcade_hit_checks_detail;
   Caller call(ctx, base, addr::Hit_RunEffectByNibble);
   Arc arc(base);
   const uint32_t nibble = vela::Load8(base, arc.A(3) + kAttackEffect) & 0x0Fu;
   arc.SetDW(0, uint16_t(nibble * 2));
-  if (nibble >= kKnockbackRuleCount) return;
   call.TailAt(vela::Load32(base, GA(kKnockbackRules) + 4 * nibble));
 }
 

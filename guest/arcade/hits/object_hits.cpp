@@ -34,7 +34,7 @@ constexpr uint32_t kPartLeft = 0x83C13280u;  // word
 // Guest data.
 constexpr uint32_t kBreakScores = 0x83A2A678u;  // score entry word by break count
 constexpr uint32_t kSoundPairs = 0x83A2A698u;   // side-0 word, side-1 word per sound selector from 0x28
-constexpr uint8_t kFirstPairSelector = 0x28;
+constexpr int32_t kFirstPairSelector = 0x28;
 constexpr uint16_t kPartHitScore = 2;
 constexpr uint16_t kBreakSound0 = 0x53, kBreakSound1 = 0x11B;
 
@@ -151,10 +151,10 @@ PPC_FUNC(Object_ScorePartHit) {
     call.Tail(addr::Object_RunBreakStage);
     return;
   }
-  // The break count goes no further than 14: the fifteenth broken part, and any later one, scores as the
-  // fourteenth, and the score table is never read past that entry.
+  // The break count goes one up, but a count of 15 is set back to 14: the fifteenth broken part, and any
+  // later one, scores as the fourteenth.
   uint8_t count = uint8_t(vela::Load8(base, object + kBreakCount) + 1);
-  if (count > kLastBreakCount) count = kLastBreakCount;
+  if (count == kLastBreakCount + 1) count = kLastBreakCount;
   vela::Store8(base, object + kBreakCount, count);
   arc.SetDW(0, vela::Load16(base, GA(kBreakScores) + 2u * count));
   call(addr::Score_Add);
@@ -193,12 +193,9 @@ PPC_FUNC(Hit_PlayObjectSound) {
     case 0x86: call.Tail(addr::Hit_PlaySound121); return;
     default: break;
   }
-  // The pair table starts at selector 0x28; a selector below it has no pair and makes no sound.
-  if (selector < kFirstPairSelector) {
-    call.Tail(addr::RestoreArcadeRegisters);
-    return;
-  }
-  const uint32_t pair = GA(kSoundPairs) + 4u * uint32_t(selector - kFirstPairSelector);
+  // The pair table starts at selector 0x28; a selector below it reads the data before the table, as the
+  // arcade program does.
+  const uint32_t pair = GA(kSoundPairs) + uint32_t(4 * (int32_t(selector) - kFirstPairSelector));
   arc.SetDW(1, vela::Load16(base, pair));
   arc.SetDW(2, vela::Load16(base, pair + 2));
   call.Tail(addr::Hit_RequestSidedSound);

@@ -51,10 +51,9 @@ bool BothSidesPresent(const uint8_t* base) {
   return vela::Load32(base, GA(kSide1Record)) != 0 && vela::Load32(base, GA(kSide2Record)) != 0;
 }
 
-// Item 1 needs both sides; item 3 is closed by the status long. A cursor outside the five items is taken
-// as one that cannot be chosen, so it never indexes past the item tables.
+// Item 1 needs both sides; item 3 is closed by the status long; the others (a cursor outside the five items
+// too, which then reads the item tables' neighbours) are open, as in the game.
 bool ItemOpen(const uint8_t* base, uint16_t item) {
-  if (item >= kItems) return false;
   if (item == 1) return BothSidesPresent(base);
   if (item == 3) return vela::Load32(base, GA(kStatus)) != kStatusItem3Closed;
   return true;
@@ -140,7 +139,7 @@ PPC_FUNC(ModeCaption_Show) {
   Caller call(ctx, base, addr::ModeCaption_Show);
   StackFrame<0x60> frame(ctx, base);
   const uint16_t mode = WorkRam(base).W(kCursor);
-  if (mode >= kItems) return;  // no caption beyond the five modes
+  // A mode past the five reads the caption tables' neighbours, as the game does.
   const uint32_t text = vela::Load32(base, GA(kCaptionTexts) + 4u * mode);
   const float x = vela::LoadFloat(base, GA(kCaptionPositions) + 4u * mode);
   call(addr::NativeObj_SetWindowText, {text, 2, uint16_t(TruncToS32(x)), 372, 29});

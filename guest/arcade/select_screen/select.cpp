@@ -21,7 +21,7 @@ inline constexpr uint8_t kSide1Bit = 0x10, kSide2Bit = 0x20;
 inline constexpr arcade::StateTable kStates{0x83A2D55Cu, 0}, kSubStatesA{0x83A2D3FCu, 0}, kSubStatesB{0x83A2D530u, 0};
 
 inline constexpr uint32_t kCells = 0x83CA6C9Cu, kCell32Flags = 0x83C133A8u, kCounters = 0x83C133C8u;
-inline constexpr int8_t kCellCount = 33, kFlagCell = 32, kCycleCellA = 16, kCycleCellB = 17;
+inline constexpr int8_t kFlagCell = 32, kCycleCellA = 16, kCycleCellB = 17;
 inline constexpr uint8_t kCounterMask = 0x0F, kDirections = 0x0F;
 inline constexpr uint32_t kTablePlain = 0x83A2D188u, kTableModes = 0x83A2D210u;
 inline constexpr uint32_t kTableRebalancedModes = 0x83A2D298u, kTableRebalanced = 0x83A2D320u;
@@ -107,7 +107,7 @@ PPC_FUNC(SelectCursor_Move) {
       table = kTableModes;
     }
     const int8_t cell = int8_t(vela::Load8(base, cell_at));
-    if (cell >= 0 && cell < kCellCount) {
+    {  // a cell outside the 33 reads the row its index names, as the game does
       const uint8_t next = vela::Load8(base, GA(table) + uint32_t(4 * cell + direction));
       vela::Store8(base, cell_at, next);
       if (flag) vela::Store8(base, GA(kCell32Flags) + side, int8_t(next) == kFlagCell ? 1 : 0);

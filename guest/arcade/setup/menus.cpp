@@ -106,13 +106,13 @@ PPC_FUNC(Menu_ConfirmPressedAlt) {
   ctx.r3.u64 = menus_detail::Confirm(call, base, sound, addr::SoundCmd_Send69);
 }
 
-// The record index is a side: 0 or 1 (another would read past the two sides' records).
+// The record index is a side: 0 or 1 (another reads the data past the two sides' records, as the game does).
 PPC_FUNC(Menu_SideConfirmPressed) {
   using namespace menus_detail;
   Caller call(ctx, base, addr::Menu_SideConfirmPressed);
   StackFrame<0x60> frame(ctx, base);
   const bool sound = ctx.r3.u32 != 0;
-  const uint32_t n = ctx.r4.u32 & 1;
+  const uint32_t n = ctx.r4.u32;
   const bool pressed = ConfirmOn(call, base, n);
   if (pressed && sound) call(addr::SoundCmd_Send67);
   ctx.r3.u64 = pressed ? 1 : 0;

@@ -142,9 +142,9 @@ PPC_FUNC(ViewStack_ResetCounters) {
 PPC_FUNC(RenderViewStack_Pop) {
   using namespace views_stack_detail;
   Caller call(ctx, base, addr::RenderViewStack_Pop);
+  // The depth is not tested: a pop with nothing pushed takes the word before the saved entries (the depth
+  // itself) as the view, as the game does.
   const int32_t d = int32_t(Word(base, kStackDepth)) - 1;
-  // A pop with nothing pushed is refused: below the first saved entry lie other globals.
-  if (d < 0 || d >= kStackCapacity) return;
   SetWord(base, kStackDepth, uint32_t(d));
   const uint32_t view = Word(base, kSavedViews + 4 * uint32_t(d));
   SetWord(base, kCurrentView, view);
@@ -220,9 +220,8 @@ PPC_FUNC(RenderViewStack_Push) {
   Caller call(ctx, base, addr::RenderViewStack_Push);
   const uint32_t view = ctx.r3.u32;
   const int32_t d = int32_t(Word(base, kStackDepth));
-  // The stack holds four saved views; past them lie the apply counter and the current view itself, so a
-  // push on a full stack is refused.
-  if (d < 0 || d >= kStackCapacity) return;
+  // The stack holds four saved views; the depth is not tested, so a push on a full stack saves the current
+  // view over the apply counter and the words after it, as the game does.
   SetWord(base, kSavedViews + 4 * uint32_t(d), Word(base, kCurrentView));
   SetWord(base, kStackDepth, uint32_t(d + 1));
   SetWord(base, kCurrentView, view);

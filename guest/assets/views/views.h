@@ -43,7 +43,7 @@ inline constexpr uint32_t kPlaneSide2 = 320, kPlaneSide3 = 336;
 // The view stack's globals.
 inline constexpr uint32_t kStackDepth = 0x83E5EF98u, kSavedViews = 0x83E5EF9Cu, kApplyCounter = 0x83E5EFACu;
 inline constexpr uint32_t kCurrentView = 0x83E5EFB0u, kViewWord = 0x83E5EF94u;
-inline constexpr int32_t kStackCapacity = 4;
+// Four saved-view words; the depth is never tested against them.
 
 // Loads a view's projection and matrices into the device (the push and the pop do it).
 void View_Apply(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t view);

@@ -132,11 +132,11 @@ void JobQueue_Shutdown(uint8_t* base, uint32_t queue) {
 
 void JobQueue_CancelAll(uint8_t* base, uint32_t queue) { Cancel(base, queue, nullptr); }
 
-// A head past the last slot (a table the game's code never makes) counts as an empty list, so no slot
-// outside the table is handed out.
+// A negative head is an empty list; a head past the last slot hands out the slot its index names, as the
+// game does.
 uint32_t JobQueue_AllocSlot(uint8_t* base, uint32_t queue) {
   const int32_t head = vela::LoadS32(base, queue + kFreeHead);
-  if (head < 0 || uint32_t(head) >= kSlotCount) return 0;
+  if (head < 0) return 0;
   const uint32_t slot = SlotAt(queue, uint32_t(head));
   vela::Store32(base, queue + kFreeHead, vela::Load32(base, slot + kSlotLink));
   return slot;

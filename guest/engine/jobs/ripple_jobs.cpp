@@ -104,11 +104,12 @@ void ParamTable_Init(uint8_t* base, uint32_t table) {
   vela::Store32(base, table + kParamCallback, 0);
 }
 
-// A head past the last entry counts as an empty list, so nothing outside the table is handed out.
+// A negative head is an empty list; a head past the last entry hands out the entry its index names, as the
+// game does.
 uint32_t ParamTable_AllocEntry(uint8_t* base, uint32_t table) {
   using namespace ripple_detail;
   const int32_t head = vela::LoadS32(base, table + kParamFreeHead);
-  if (head < 0 || uint32_t(head) >= kParamEntryCount) return 0;
+  if (head < 0) return 0;
   const uint32_t e = EntryAt(table, uint32_t(head));
   vela::Store32(base, table + kParamFreeHead, uint32_t(int32_t(int16_t(vela::Load16(base, e + kEntryNextFree)))));
   return e;

@@ -1,6 +1,6 @@
-// Scoped heaps for XML loads: a stack of at most four temporary heaps, each taken in one piece from the
-// engine heaps (or the C runtime allocator) and each with a table of thirteen node pools that hand out the
-// XML reader's node records from 4096-byte pages.
+// Scoped heaps for XML loads: a stack of temporary heaps, each taken in one piece from the engine heaps (or
+// the C runtime allocator) and each with a table of thirteen node pools that hand out the XML reader's node
+// records from 4096-byte pages.
 #include "guest/console/crt_alloc/routines.h"
 #include "guest/core/convert.h"
 #include "guest/engine/memory/memory_common.h"
@@ -27,8 +27,8 @@ constexpr uint32_t kPoolTableSize = 208;
 constexpr uint32_t kPageSize = 4096;
 constexpr uint32_t kPageLink = 4092;
 constexpr uint32_t kKindCount = 13;
-// Records exist for four nested levels.
-constexpr int32_t kLevelCount = 4;
+// The game lays out records for four nested levels; the depth is never tested, so a deeper level takes the
+// records' places past them, as the game does.
 
 constexpr uint32_t kEngineHeapInit = ::guest::addr::EngineHeap_Init;
 constexpr uint32_t kEngineHeapReinit = ::guest::addr::EngineHeap_Reinit;
@@ -171,14 +171,12 @@ PPC_FUNC(Mem_DestroyScopedHeap) {
   const uint32_t flag = sh::SystemAllocatorFlag(base, ctx.r4.u32);
   const uint32_t depth_word = GA(sh::kScopedHeapDepth);
   vela::Store32(base, depth_word, uint32_t(WrapSub(vela::LoadS32(base, depth_word), 1)));
-  // A level past the fourth was never given records (Mem_CreateScopedHeap left its current words 0), so
-  // closing it finds no heap to close.
   ctx.r3.u64 = vela::Load32(base, GA(sh::kCurrentScopedHeap));
   ctx.r4.u64 = size;
   ctx.r5.u64 = flag;
   CallA(ctx, base, addr::ScopedHeap_Teardown, addr::Mem_DestroyScopedHeap);
   const int32_t d = vela::LoadS32(base, depth_word);
-  if (d <= 0 || d > sh::kLevelCount) {
+  if (d <= 0) {
     vela::Store32(base, GA(sh::kCurrentScopedHeap), 0);
     vela::Store32(base, GA(sh::kCurrentNodePools), 0);
   } else {
@@ -253,8 +251,7 @@ PPC_FUNC(NodePool4_Take) { ctx.r3.u64 = sh::Take(ctx, base, ctx.r3.u32, sh::kPoo
 
 // Mem_CreateScopedHeap(size, choice): opens the next level: its heap and pool set become current, the heap
 // takes its memory (1) or finds none (0), the pools take one page each and the scoped allocator is selected.
-// A level past the fourth has no records: it is counted (so that its close pops it) with no current heap or
-// pool set, and 0 is returned.
+// The depth is not tested: the level's records are those its depth names, past the four laid out too.
 PPC_FUNC(Mem_CreateScopedHeap) {
   Caller call(ctx, base, addr::Mem_CreateScopedHeap);
   StackFrame<0x60> frame(ctx, base, 0);
@@ -263,12 +260,6 @@ PPC_FUNC(Mem_CreateScopedHeap) {
   const uint32_t depth_word = GA(sh::kScopedHeapDepth);
   const int32_t n = vela::LoadS32(base, depth_word);
   vela::Store32(base, depth_word, uint32_t(WrapAdd(n, 1)));
-  if (n < 0 || n >= sh::kLevelCount) {
-    vela::Store32(base, GA(sh::kCurrentScopedHeap), 0);
-    vela::Store32(base, GA(sh::kCurrentNodePools), 0);
-    ctx.r3.u64 = 0;
-    return;
-  }
   const uint32_t heap = sh::LevelHeap(n);
   const uint32_t pools = sh::LevelPools(n);
   vela::Store32(base, GA(sh::kCurrentScopedHeap), heap);

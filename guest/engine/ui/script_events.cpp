@@ -28,7 +28,9 @@ inline void ClearIndexes(uint8_t* base, uint32_t queues) {
 template <typename Visit>
 inline void ForEachVisible(const uint8_t* base, uint32_t queue, Visit visit) {
   const uint32_t end = vela::Load32(base, queue + kCommitted);
-  uint32_t i = vela::Load32(base, queue + kRead) % kQueueLength;
+  // The cursor starts at the read index as it stands and wraps at 64 as it moves on; the walk ends after 64
+  // events at most, since a committed index it never meets would keep the host in it.
+  uint32_t i = vela::Load32(base, queue + kRead);
   for (uint32_t n = 0; i != end && n < kQueueLength; ++n, i = (i + 1) % kQueueLength) {
     if (!visit(queue + kEvents + kEventSize * i)) return;
   }

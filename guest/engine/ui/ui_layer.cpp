@@ -11,7 +11,6 @@ namespace ui_layer_detail {
 // Screen stack fields: the draw list (capacity, count, array) and the open screens.
 constexpr uint32_t kListCapacity = 8, kListCount = 12, kListArray = 16;
 constexpr uint32_t kEntries = 72, kCount = 136;
-constexpr int32_t kMaxScreens = 16;
 // Element fields.
 constexpr uint32_t kFlags = 112, kMask = 352;
 constexpr uint32_t kHidden = 0x40, kNoDepthCompare = 0x80, kDrawPending = 0x800;
@@ -31,14 +30,14 @@ PPC_FUNC(UILayer_Draw) {
   StackFrame<0x60> frame(ctx, base, 0);
   Caller call(ctx, base, addr::UILayer_Draw);
   vela::Store32(base, stack + uld::kListCount, 0);
-  for (int32_t k = 0; k < vela::LoadS32(base, stack + uld::kCount) && k < uld::kMaxScreens; ++k) {
+  // Every screen up to the stack's count, as the game walks them.
+  for (int32_t k = 0; k < vela::LoadS32(base, stack + uld::kCount); ++k) {
     const uint32_t screen = vela::Load32(base, stack + uld::kEntries + 4 * uint32_t(k));
     call(addr::UIScreen_CollectDrawables, {screen, layer, stack + uld::kListCapacity});
   }
-  // The collection never lists more than the array holds; a count beyond it is not trusted either.
-  const uint32_t capacity = vela::Load32(base, stack + uld::kListCapacity);
-  uint32_t count = vela::Load32(base, stack + uld::kListCount);
-  if (count > capacity) count = capacity;
+  // The count as the collection left it: an element's own listing routine (a group's parts) may take it past
+  // the capacity, and then the game sorts and draws the entries past the array too.
+  const uint32_t count = vela::Load32(base, stack + uld::kListCount);
   const uint32_t array = vela::Load32(base, stack + uld::kListArray);
   if (count > 0) call(addr::Console_qsort, {array, count, 4, GA(addr::DrawList_CompareElements)});
   uint32_t current = uld::kLessEqual;

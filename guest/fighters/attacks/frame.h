@@ -43,11 +43,11 @@ inline void Answer(Arc& arc, int32_t value) { arcade::ReturnAnswer(arc, 0, uint3
 
 // A one-line switch: the index byte into D0.b (the rest of D0 kept), D0.w doubled, and the routine at that
 // byte offset of the table. An offset outside the table's room (the distance to the next datum the module
-// reads) would take a code address from other data, so it calls nothing.
+// reads) takes its code address from the data there: the switches make no bounds check.
 struct SwitchTable {
   uint32_t index;          // player field
   uint32_t address;        // image A
-  uint32_t room;           // entries
+  uint32_t room;           // entries up to the next datum (the layout's; the switch does not stop there)
   bool every_value = false;  // D0.w doubled once more: every index value, odd or even, has its own entry
 };
 inline void RunSwitch(Caller& call, uint8_t* base, const SwitchTable& table, bool clear_bit0 = false) {
@@ -57,7 +57,6 @@ inline void RunSwitch(Caller& call, uint8_t* base, const SwitchTable& table, boo
   arc.SetDW(0, uint16_t(arc.DW(0) << 1));
   if (table.every_value) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
   const int32_t offset = arc.DWs(0);
-  if (offset < 0 || uint32_t(offset) >= 4 * table.room) return;
   uint32_t entry = GA(table.address) + uint32_t(offset);
   if (clear_bit0) entry &= ~1u;
   call.At(vela::Load32(base, entry));
@@ -469,27 +468,24 @@ inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
 
 
 // A per-strength table holds one record for each of the strengths 0, 2 and 4. The address of byte
-// `offset` of a table of `rows` records of `size` bytes: an offset outside the table (a strength past
-// heavy) takes the nearest record of the table, never other data.
+// `offset` of such a table: an offset outside it (a strength past heavy) reads the data around the table, as
+// the arcade program does.
 inline constexpr uint32_t kStrengthRows = 3;
-inline uint32_t StrengthRecord(uint32_t table, int32_t offset, uint32_t size, uint32_t rows = kStrengthRows) {
-  const int32_t last = int32_t((rows - 1) * size);
-  return GA(table) + uint32_t(std::clamp(offset, 0, last));
-}
+inline uint32_t StrengthRecord(uint32_t table, int32_t offset) { return GA(table) + uint32_t(offset); }
 
 // The word of a table of words indexed by the strength byte itself.
 inline uint16_t StrengthWord(uint8_t* base, const Player& p, uint32_t table) {
-  return vela::Load16(base, StrengthRecord(table, p.U8(field::kStrength), 2));
+  return vela::Load16(base, StrengthRecord(table, p.U8(field::kStrength)));
 }
 
 // The byte of a table of bytes indexed by the strength index.
 inline uint8_t StrengthByte(uint8_t* base, const Player& p, uint32_t table) {
-  return vela::Load8(base, StrengthRecord(table, StrengthIndex(p), 1));
+  return vela::Load8(base, StrengthRecord(table, StrengthIndex(p)));
 }
 
 // The motion record (8 bytes) of the player's strength, stored as read.
 inline void LoadStrengthMotion(uint8_t* base, const Player& p, uint32_t table) {
-  LoadMotion(base, p, StrengthRecord(table, 4 * int32_t(p.U8(field::kStrength)), 8));
+  LoadMotion(base, p, StrengthRecord(table, 4 * int32_t(p.U8(field::kStrength))));
 }
 
 // Adds `amount` to the super meter (capped, and nothing for the other version, by the meter routine).

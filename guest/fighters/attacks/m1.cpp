@@ -143,8 +143,8 @@ inline constexpr uint16_t kLeapRise = 0x17;
 // A hit's code in D2.w and its two damage rows, by strength.
 void LoadHit(uint8_t* base, const Player& p, uint32_t rows, uint32_t codes) {
   const uint32_t strength = p.U8(field::kStrength);
-  const uint32_t row = StrengthRecord(rows, int32_t(strength), 2);
-  Arc(base).SetDW(2, vela::Load16(base, StrengthRecord(codes, int32_t(strength), 2)));
+  const uint32_t row = StrengthRecord(rows, int32_t(strength));
+  Arc(base).SetDW(2, vela::Load16(base, StrengthRecord(codes, int32_t(strength))));
   p.Set8(kDamageRowHigh, vela::Load8(base, row));
   p.Set8(kDamageRowLow, vela::Load8(base, row + 1));
 }
@@ -594,7 +594,7 @@ PPC_FUNC(M1_FlurryArm) {
     return;
   }
   fighters::Advance(p, field::kSubState);
-  const uint32_t slide = StrengthRecord(kFlurrySlide, 4 * int32_t(StrengthIndex(p)), 4);
+  const uint32_t slide = StrengthRecord(kFlurrySlide, 4 * int32_t(StrengthIndex(p)));
   p.Set8(kFlurryRepeat, StrengthByte(base, p, kFlurryRepeats));
   p.Set16(field::kVelocityX, vela::Load16(base, slide));
   p.Set16(field::kDecelerationX, vela::Load16(base, slide + 2));

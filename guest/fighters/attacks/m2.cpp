@@ -105,7 +105,7 @@ using namespace attacks;
 
 inline constexpr uint32_t kHitFlag = 0x80, kRecoveryIndex = 0xB6, kRecoveryCount = 0x1A;
 inline constexpr uint32_t kFractionX = 0x0A, kFractionY = 0x0E, kEdge = 0x48, kSecondEdge = 0x5B;
-inline constexpr uint32_t kRecoveryTable = 0x83A2B0C8u, kRecoveryTableSize = 24;
+inline constexpr uint32_t kRecoveryTable = 0x83A2B0C8u;  // 24 bytes
 inline constexpr uint16_t kFlyAnimation = 0x56, kRecoveryAnimation = 0x56;
 inline constexpr uint8_t kRecoverySubIndex = 6, kRecoverySubState = 6, kReboundSubState = 8;
 inline constexpr uint32_t kMoveMark = 0x29D, kMoveWord = 0x29E;
@@ -113,7 +113,7 @@ inline constexpr uint16_t kMoveWordValue = 0x40;
 
 // The landing sound, velocities and decelerations cleared, the hit and airborne flags down, the recovery
 // count from the table by the recovery index, and the recovery pose. An index past the table's 24 bytes
-// reads its last byte rather than the data after it.
+// reads the data after it, as the arcade program does.
 void StartRecovery(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(field::kStep, 2);
@@ -121,9 +121,7 @@ void StartRecovery(Caller& call, uint8_t* base) {
   SetMotion(p, 0, 0, 0, 0);
   p.Set8(kHitFlag, 0);
   p.Set8(kAirborne, 0);
-  uint32_t index = p.U8(kRecoveryIndex);
-  if (index >= kRecoveryTableSize) index = kRecoveryTableSize - 1;
-  p.Set8(kRecoveryCount, vela::Load8(base, GA(kRecoveryTable) + index));
+  p.Set8(kRecoveryCount, vela::Load8(base, GA(kRecoveryTable) + p.U8(kRecoveryIndex)));
   Animate(call, base, kRecoveryAnimation, kRecoverySubIndex, Width::Word);
 }
 
@@ -309,7 +307,7 @@ inline constexpr uint32_t kHits = 0xBC, kDuration = 0xBD, kJitter = 0x52, kReact
 inline constexpr uint32_t kReactionOverrideValue = 0x4E, kOpponentMark = 0x4A, kFrameCounter = 0x1C;
 inline constexpr uint32_t kGround = 0x48E;
 inline constexpr uint32_t kStageMotion = 0x83A2B068u, kStageFrames = 0x83A2B074u, kJitterOffsets = 0x83A2B078u;
-inline constexpr uint32_t kHitRoutines = 0x83A2B0E0u, kHitRoutinesRoom = 4, kStageMotionRoom = 3;
+inline constexpr uint32_t kHitRoutines = 0x83A2B0E0u;  // four hits; three stage motion records
 inline constexpr uint8_t kLastStage = 2, kEffectReload = 4, kFirstEffect = 0x14, kEffectWrap = 0x1C;
 inline constexpr uint8_t kLandingReaction = 0x12, kHitsToRelease = 3;
 inline constexpr uint8_t kRushHitSubState = 0x0A, kJumpBackSubState = 0x0C, kEdgeSubState = 0x0E;
@@ -802,14 +800,13 @@ PPC_FUNC(M2_SuperLand) {
 }
 
 // The next stage's animation from its first frame, its length and its x motion (stored as read; the loop's
-// end turns it by the facing). A stage past the motion records starts nothing.
+// end turns it by the facing). A stage past the motion records reads the data after them.
 PPC_FUNC(M2_SuperNextStage) {
   using namespace m2_module3_detail;
   Caller call(ctx, base, addr::M2_SuperNextStage);
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   const uint8_t stage = p.U8(kStage);
-  if (stage >= kStageMotionRoom) return;
   Animate(call, base, kSuperAnimation, uint8_t(stage + 1), Width::Word);
   p.Set8(kStage, uint8_t(stage + 1));
   p.Set8(kStageLeft, vela::Load8(base, GA(kStageFrames) + stage));
@@ -896,15 +893,15 @@ PPC_FUNC(M2_SuperRushEdgeCheck) {
   call(addr::M2_SuperRush);
 }
 
-// The rush: after three hits the player jumps back; before, each landed hit runs its hit routine, and a hit
-// routine that answers true stops the rush for one step.
+// The rush: on a hit count of exactly three the player jumps back; on any other count each landed hit runs
+// its hit routine, and a hit routine that answers true stops the rush for one step.
 PPC_FUNC(M2_SuperRush) {
   using namespace m2_module3_detail;
   Caller call(ctx, base, addr::M2_SuperRush);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const Player p(base);
-  if (p.U8(kHits) >= kHitsToRelease) {
+  if (p.U8(kHits) == kHitsToRelease) {
     p.Set8(field::kSubState, kJumpBackSubState);
     p.Set8(kAirborne, 1);
     SetMotion(p, kJumpBackSpeed, kJumpBackDeceleration, kJumpBackRise, kSuperGravity);
@@ -923,7 +920,7 @@ PPC_FUNC(M2_SuperRush) {
 }
 
 // A landed hit: the animation advances at once and the hit's routine (entry n of the game's table for hit
-// number n) runs; its answer is the step's. A hit number past the table runs nothing and answers 0.
+// number n) runs; its answer is the step's. A hit number past the table takes the next datum's word.
 PPC_FUNC(M2_SuperHitStep) {
   using namespace m2_module3_detail;
   Caller call(ctx, base, addr::M2_SuperHitStep);
@@ -939,10 +936,6 @@ PPC_FUNC(M2_SuperHitStep) {
   call(addr::CurObj_AnimateWithCue);
   const uint8_t hit = p.U8(kHits);
   p.Set8(kHits, uint8_t(hit + 1));
-  if (hit >= kHitRoutinesRoom) {
-    Answer(arc, 0);
-    return;
-  }
   call.At(vela::Load32(base, GA(kHitRoutines) + 4u * hit));
 }
 

@@ -214,7 +214,7 @@ void DiveStep(Caller& call, uint8_t* base) {
 
 // ---- Module 6's ground attacks ----
 
-inline constexpr uint32_t kAnimations = 0x83A2B578u, kAnimationsRoom = 4;  // words: posture x 2 + kind
+inline constexpr uint32_t kAnimations = 0x83A2B578u;  // four words: posture x 2 + kind
 inline constexpr uint8_t kKickSoundSum = 6;
 
 // The posture's and kind's animation at sub-index +0x180; the near heavy standing kick sounds besides.
@@ -225,8 +225,7 @@ void StartPostureAttack(Caller& call, uint8_t* base) {
   arc.SetDL(0, 0);
   arc.SetDB(0, uint8_t(2 * posture + kind));
   const uint32_t offset = arc.DB(0);
-  // The table holds the standing and crouching attacks only: another posture starts nothing.
-  if (offset + 2 > 2 * kAnimationsRoom) return;
+  // The table holds the standing and crouching attacks only: another posture reads the data after it.
   arc.SetDW(1, vela::Load16(base, GA(kAnimations) + offset));
   arc.SetDB(0, p.U8(field::kSubIndex));
   call(addr::Player_SetAnimation);
@@ -514,7 +513,7 @@ void AirGrabEnd(Caller& call, uint8_t* base) {
 inline constexpr uint32_t kDashAnimation = 0x64, kLeapAnimation = 0x62;
 inline constexpr uint8_t kDashAttackerFreeze = 5, kDashDefenderFreeze = 8, kRedashCue = 2;
 inline constexpr uint16_t kDashSpeed = 0x600, kRedashSpeed = 0xA00, kDashDeceleration = 0x60;
-inline constexpr uint32_t kLeapMotions = 0x83A2B580u, kLeapMotionSize = 8, kLeapMotionRows = 3;
+inline constexpr uint32_t kLeapMotions = 0x83A2B580u;  // three records of 8 bytes
 inline constexpr uint32_t kLeapVoice = 0x6B, kLeapVoiceParameter = 0x01800054;
 inline constexpr uint16_t kLeapFallGravity = 0x60;
 
@@ -559,7 +558,7 @@ void LeapStart(Caller& call, uint8_t* base) {
   arc.SetDL(0, 0);
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) << 2));
-  LoadMotion(base, p, StrengthRecord(kLeapMotions, arc.DW(0), kLeapMotionSize, kLeapMotionRows));
+  LoadMotion(base, p, StrengthRecord(kLeapMotions, arc.DW(0)));
   arc.SetDB(0, uint8_t(arc.DB(0) >> 3));
   arc.SetDL(1, kLeapAnimation);
   call(addr::Player_SetAnimation);
@@ -617,7 +616,7 @@ void LeapFallToLand(Caller& call, uint8_t* base) {
 
 inline constexpr uint32_t kSpinDurations = 0x83A2B598u, kSpinDurationsRules = 0x83A2B5A0u;
 inline constexpr uint32_t kSpinPeriodSteps = 0x83A2B5A8u, kSpinStartPeriods = 0x83A2B5B0u;
-inline constexpr uint32_t kSpinAnimations = 0x83A2B5B8u, kSpinRows = 3;
+inline constexpr uint32_t kSpinAnimations = 0x83A2B5B8u;  // three rows
 inline constexpr uint32_t kSpinWindUp = 0x52, kSpinLanding = 0x56;
 inline constexpr uint32_t kSpinVoice = 0x6A, kSpinVoiceParameter = 0x01D0004E;
 inline constexpr uint16_t kFullSpeed = 0x100, kSpinDrift = 0x380;
@@ -627,7 +626,7 @@ inline constexpr uint16_t kDescentVelocity = 0xFC00, kDescentGravity = 0xFFA0;
 
 // The spin's row of a per-strength word table.
 uint16_t SpinWord(uint8_t* base, const Player& p, uint32_t table) {
-  return vela::Load16(base, StrengthRecord(table, 2 * int32_t(int8_t(p.U8(own::kSpinRow))), 2, kSpinRows));
+  return vela::Load16(base, StrengthRecord(table, 2 * int32_t(int8_t(p.U8(own::kSpinRow)))));
 }
 
 inline void NextDirection(const Player& p) { p.Set8(own::kDirection, uint8_t((p.U8(own::kDirection) + 1) & 7u)); }

@@ -21,7 +21,7 @@ inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2B748u, 3};
 // The near and far start of a ground attack: the sub-indexes and the threshold the start stored, and the
 // animation of the posture and kind.
 inline constexpr uint32_t kNear = 0x89, kFar = 0x8A, kRepeat = 0x8B, kThreshold = 0x8C;
-inline constexpr uint32_t kPostureAnimations = 0x83A2B788u, kPostureAnimationWords = 4;
+inline constexpr uint32_t kPostureAnimations = 0x83A2B788u;  // four words
 
 // The one-line switches of the range.
 inline constexpr SwitchRoutine kSwitches[] = {
@@ -188,13 +188,9 @@ inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
 inline constexpr uint32_t kEscapeBases = 0x83A2B754u, kRateBases = 0x83A2B758u, kHoldTimes = 0x83A2B75Cu;
 inline constexpr uint32_t kHeldClasses = 0x83A2B764u, kFirstHeldClasses = 0x83A2B768u, kHeldSparks = 0x83A2B76Cu;
 inline constexpr uint32_t kHeldSparkX = 0x83A2B770u, kHeldSparkY = 0x83A2B774u, kHeldSounds = 0x83A2B778u;
-inline constexpr uint16_t kHoldRows = 4;
 inline constexpr uint8_t kAfterHold = 0x10;
-// The hold variant; one past the tables' four rows holds as variant 0.
-inline uint16_t HoldVariant(const Player& p) {
-  const uint16_t k = p.U16(kHoldVariant);
-  return k < kHoldRows ? k : 0;
-}
+// The hold variant; one past the tables' four rows reads the data after them, as the arcade program does.
+inline uint16_t HoldVariant(const Player& p) { return p.U16(kHoldVariant); }
 inline uint8_t HoldByte(uint8_t* base, uint32_t table, uint16_t k) { return vela::Load8(base, GA(table) + k); }
 
 // The throw leaps and the slam.
@@ -365,11 +361,6 @@ void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool anima
   if (animated) Step(call);
   call(addr::CurObj_AccelerateAndMove);
   if (attacks::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
-}
-
-// The motion record (8 bytes) of strength index `index`.
-inline void LoadMotionRow(uint8_t* base, const Player& p, uint32_t table, uint8_t index) {
-  LoadMotion(base, p, StrengthRecord(table, 8 * index, 8));
 }
 
 // The step-counted phases.
@@ -671,7 +662,7 @@ PPC_FUNC(M6_RecoveryCountdown) {
 PPC_FUNC(M6_FallToLandReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandReset, false); }
 
 // The standing or crouching attack of the kind, at sub-index +0x180: its animation number is a word of the
-// game's table at 2 x posture + kind. An offset past the table's four words starts nothing.
+// game's table at 2 x posture + kind. An offset past the table's four words reads the data after it.
 PPC_FUNC(M6_StartPostureAttack) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_StartPostureAttack);
@@ -681,7 +672,6 @@ PPC_FUNC(M6_StartPostureAttack) {
   arc.SetDL(0, 0);
   arc.SetDB(0, uint8_t(2 * p.U8(field::kPosture) + p.U8(field::kKind)));
   const uint32_t offset = arc.DB(0);
-  if (offset >= 2 * kPostureAnimationWords) return;
   Animate(call, base, vela::Load16(base, GA(kPostureAnimations) + offset), p.U8(field::kSubIndex), Width::Word);
 }
 
@@ -916,8 +906,8 @@ PPC_FUNC(M6_FallAnimatedToReset) { m6_detail::FallToReset(ctx, base, addr::M6_Fa
 PPC_FUNC(M6_FallToLandResetB) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandResetB, false); }
 
 // On the cue: the launch of the special move's strength, its x velocity mirrored by the launch's flag. The
-// record is chosen by the strength byte alone: whatever the caller left in D0's upper byte, it is not read
-// past the table.
+// record lies at the signed word offset D0.w times 8: the arcade program loads only D0's low byte, so whatever
+// the caller left in the upper byte moves the record with it.
 PPC_FUNC(M6_LaunchOnCue) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_LaunchOnCue);
@@ -929,7 +919,7 @@ PPC_FUNC(M6_LaunchOnCue) {
     p.Set8(kAirborne, 1);
     arc.SetDB(0, p.U8(kSpecialStrength));
     arc.SetDW(0, uint16_t(arc.DW(0) << 3));
-    LoadMotionRow(base, p, kLaunches, p.U8(kSpecialStrength));
+    LoadMotion(base, p, StrengthRecord(kLaunches, arc.DWs(0)));
     if (p.U8(kLaunchMirror) != 0) Negate16(p, field::kVelocityX);
   }
   Step(call);
@@ -944,11 +934,11 @@ PPC_FUNC(M6_CatchSpecialHit) {
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
   const uint8_t k = p.U8(kSpecialStrength);
-  const uint32_t rows = StrengthRecord(kCatchRows, 2 * k, 2);
+  const uint32_t rows = StrengthRecord(kCatchRows, 2 * k);
   p.Set8(kDamageRowHigh, vela::Load8(base, rows));
   p.Set8(kDamageRowLow, vela::Load8(base, rows + 1));
   ThrowHit(call, base, addr::Player_ApplyHitCEntryB, kCatchReaction, p.U8(field::kFacing),
-           vela::Load8(base, StrengthRecord(kCatchDamage, k, 1)), k, 0);
+           vela::Load8(base, StrengthRecord(kCatchDamage, k)), k, 0);
   attacks::SetMotion(p, Faces(p) ? -0x300 : 0x300, 0, 0x800, 0x60);
   call(addr::SpawnObjectType36);
 }
@@ -963,8 +953,8 @@ PPC_FUNC(M6_CueHoldStart) {
   AddSuperMeter(call, base, 5);
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
-  // The row by the strength alone: D0's upper byte, left by the meter call, does not reach past the table.
-  p.Set8(kCueHold, StrengthByte(base, p, kCueHolds));
+  // The row is D0.w halved, as a signed offset: the upper byte the meter call left in D0 takes part in it.
+  p.Set8(kCueHold, vela::Load8(base, StrengthRecord(kCueHolds, arc.DWs(0))));
   Animate(call, base, kCueHoldAnimation, 2, Width::Word, Width::Long);
 }
 
@@ -1001,8 +991,8 @@ PPC_FUNC(M6_StepChainCueHit) {
   CueHit(call, base, field::kStep, StrengthByte(base, p, kChainDamage), 2);
 }
 
-// On the cue: the launch of the strength, mirrored for facing 0. The record is chosen by the strength alone,
-// not by the previous frame word the animation step leaves in D1's upper byte.
+// On the cue: the launch of the strength, mirrored for facing 0. The record lies at the signed word offset
+// D1.w times 4, whose upper byte is the previous frame word's that the animation step may leave in D1.
 PPC_FUNC(M6_StepChainLaunchOnCue) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_StepChainLaunchOnCue);
@@ -1015,7 +1005,7 @@ PPC_FUNC(M6_StepChainLaunchOnCue) {
   p.Set8(kAirborne, 1);
   arc.SetDB(1, p.U8(field::kStrength));
   arc.SetDW(1, uint16_t(arc.DW(1) << 2));
-  LoadMotionRow(base, p, kChainLaunches, StrengthIndex(p));
+  LoadMotion(base, p, StrengthRecord(kChainLaunches, arc.DWs(1)));
   FaceX(p);
 }
 
@@ -1151,10 +1141,10 @@ PPC_FUNC(M6_LungeStart) {
   fighters::Advance(p, field::kStep);
   const uint8_t s = StrengthIndex(p);
   p.Set8(kLungeHold, StrengthByte(base, p, kLungeHolds));
-  p.Set16(kLungeFloor, vela::Load16(base, StrengthRecord(kLungeFloors, 2 * s, 2)));
+  p.Set16(kLungeFloor, vela::Load16(base, StrengthRecord(kLungeFloors, 2 * s)));
   LungeMotion motion = kRuleSetLunges[std::min<uint8_t>(s, kStrengthRows - 1)];
   if (!attacks::RuleSet(base)) {
-    const uint32_t record = StrengthRecord(kLungeMotions, 4 * s, 4);
+    const uint32_t record = StrengthRecord(kLungeMotions, 4 * s);
     motion = {vela::Load16(base, record), vela::Load16(base, record + 2)};
   }
   attacks::SetMotion(p, motion.velocity, motion.deceleration, 0, 0);

@@ -104,7 +104,7 @@ class Player {
 
 // The fighter selector of the per-fighter tables, formed in D0.b: the fighter id, 16 for an extra fighter
 // whatever its version, otherwise plus 17 for the other version.
-inline constexpr uint8_t kExtraFighterSelector = 16, kVersionSelectors = 17, kFighterSelectors = 34;
+inline constexpr uint8_t kExtraFighterSelector = 16, kVersionSelectors = 17;  // 34 selectors
 inline uint8_t FighterSelector(Arc& arc, const Player& p) {
   arc.SetDB(0, p.U8(field::kFighter));
   arcade::SetResultFlags(arc, p.U8(field::kExtraFighter), arcade::Size::Byte);
@@ -118,13 +118,12 @@ inline uint8_t FighterSelector(Arc& arc, const Player& p) {
 }
 
 // The routine of a 34-entry per-fighter table for the player's selector, with D0.w = selector x 4 and A0 =
-// the routine's address; a selector past the table calls nothing.
+// the routine's address; a selector past the table (or a negative one) takes the word of the data there.
 inline void DispatchBySelector(Caller& call, uint8_t* base, uint32_t table, const Player& p, bool clear_d0) {
   Arc arc(base);
   const uint8_t selector = FighterSelector(arc, p);
   arc.SetDW(0, uint16_t(int16_t(int8_t(selector)) * 4));
   const int32_t offset = arc.DWs(0);
-  if (offset < 0 || uint32_t(offset) >= 4 * kFighterSelectors) return;
   const uint32_t routine = vela::Load32(base, GA(table) + uint32_t(offset));
   arc.SetA(0, routine);
   if (clear_d0) arc.SetDL(0, 0);

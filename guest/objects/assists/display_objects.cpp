@@ -15,14 +15,13 @@ constexpr uint32_t kLayer = 0x10, kVariant = 0x21, kPlane = 0x25;
 struct DisplayObject {
   uint32_t self;
   uint32_t layer_table;
-  uint8_t layer_room;      // variants the layer table holds
   uint32_t block_list;     // the palette-line list itself, loaded for variant 0
   uint32_t animation_slot; // the long that names the animation's offset list
 };
 
 inline constexpr DisplayObject kDisplayObjects[] = {
-    {addr::ScreenObjectA_Init, 0x83A335C0u, 8, 0x83A3359Cu, 0x83B48A74u},
-    {addr::ScreenObjectB_Init, 0x83A335F8u, 4, 0x83A335FCu, 0x83B49208u},
+    {addr::ScreenObjectA_Init, 0x83A335C0u, 0x83A3359Cu, 0x83B48A74u},  // layer table: 8 variants
+    {addr::ScreenObjectB_Init, 0x83A335F8u, 0x83A335FCu, 0x83B49208u},  // 4 variants
 };
 
 void Init(vela::PPCContext& ctx, uint8_t* base, const DisplayObject& d) {
@@ -34,8 +33,8 @@ void Init(vela::PPCContext& ctx, uint8_t* base, const DisplayObject& d) {
   vela::Store8(base, object + kPlane, 0xFF);
   arc.SetDL(0, 0);
   arc.SetDB(0, vela::Load8(base, object + kVariant));
-  // A variant past the layer table takes layer 0 rather than a byte of the next datum.
-  vela::Store8(base, object + kLayer, arc.DB(0) < d.layer_room ? vela::Load8(base, GA(d.layer_table) + arc.DW(0)) : 0);
+  // A variant past the layer table takes a byte of the next datum, as the arcade program does.
+  vela::Store8(base, object + kLayer, vela::Load8(base, GA(d.layer_table) + arc.DW(0)));
   if (arc.DB(0) == 0) {
     arc.SetA(0, GA(d.block_list));
     call(addr::VideoRam_WriteFromList);

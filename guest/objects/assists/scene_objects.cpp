@@ -22,7 +22,6 @@ constexpr uint32_t kPaletteRegion = 0x83E09CE8u;
 constexpr uint32_t kPositionedAnimBaseTable = 0x83A33364u, kPositionedAnimPlaceTable = 0x83A33370u;
 constexpr uint32_t kPositionedAnimSlot = 0x83B47A54u;
 // The two tables hold six entries each, up to the routine table that follows them.
-constexpr uint16_t kPositionedAnimEntries = 6;
 
 uint32_t Object(uint8_t* base) { return Arc(base).A(6); }
 uint32_t WorkRam(uint8_t* base) { return Arc(base).A(5); }
@@ -76,12 +75,9 @@ void CountDownTurn(uint8_t* base) {
   vela::Store8(base, object + kFacing, uint8_t(vela::Load8(base, object + kFacing) ^ 1));
 }
 
-// Index into the positioned animation's tables: the rule word, or 0 (the first entry) when the rule word
-// is not one of the six entries the tables hold.
-uint16_t RuleIndex(uint8_t* base) {
-  const uint16_t rule = vela::Load16(base, WorkRam(base) + kRuleWord);
-  return rule <= 2 * (kPositionedAnimEntries - 1) ? rule : 0;
-}
+// Index into the positioned animation's tables (six entries): the rule word; one past them reads the data
+// after the tables, as the arcade program does.
+uint16_t RuleIndex(uint8_t* base) { return vela::Load16(base, WorkRam(base) + kRuleWord); }
 
 // The positioned animation's entry: half the work RAM word +0x16 plus the base entry of the rule set, then
 // the animation of that entry restarted from the slot's offset list.
@@ -89,7 +85,7 @@ void StartPositionedEntry(Caller& call, uint8_t* base) {
   Arc arc(base);
   const uint16_t rule = RuleIndex(base);
   arc.SetDW(0, uint16_t(vela::Load16(base, WorkRam(base) + kEntryWord) >> 1));
-  arc.SetDW(1, vela::Load16(base, GA(kPositionedAnimBaseTable) + rule));
+  arc.SetDW(1, vela::Load16(base, GA(kPositionedAnimBaseTable) + uint32_t(int32_t(int16_t(rule)))));
   arc.SetDW(0, uint16_t(arc.DW(0) + arc.DW(1)));
   arc.SetA(0, vela::Load32(base, GA(kPositionedAnimSlot)));
   call(addr::CurObj_StartAnimationFromList);
@@ -191,8 +187,9 @@ PPC_FUNC(SceneObj_StartPositionedAnim) {
   vela::Store8(base, object + kLayer, 0);
   const uint16_t place = uint16_t(2 * RuleIndex(base));
   arc.SetDW(1, place);
-  vela::Store16(base, object + kX, vela::Load16(base, GA(kPositionedAnimPlaceTable) + place));
-  vela::Store16(base, object + kY, vela::Load16(base, GA(kPositionedAnimPlaceTable) + place + 2));
+  const uint32_t at = GA(kPositionedAnimPlaceTable) + uint32_t(int32_t(int16_t(place)));  // a signed offset
+  vela::Store16(base, object + kX, vela::Load16(base, at));
+  vela::Store16(base, object + kY, vela::Load16(base, at + 2));
   vela::Store8(base, object + kPlane, kFixedOnScreen);
   StartPositionedEntry(call, base);
 }

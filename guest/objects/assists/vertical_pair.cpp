@@ -18,7 +18,6 @@ constexpr uint16_t kUpperStartY = 0xFFD0, kLowerStartY = 0x00F0, kPairX = 0xC0;
 constexpr uint32_t kSceneStep = 0x497;
 constexpr uint32_t kSpeedTable = 0x83A33580u, kDurationTable = 0x83A33574u, kFramePointer = 0x83B488C8u;
 // Both tables hold six words (three pairs) up to the next datum.
-constexpr uint16_t kTableEntries = 6;
 
 void SetUpUpper(Caller& call, uint8_t* base) {
   Arc arc(base);
@@ -50,10 +49,9 @@ void Start(Caller& call, uint8_t* base) {
   arc.SetDL(0, 0);
   arc.SetDB(0, vela::Load8(base, object + kVariant));
   arc.SetDW(0, uint16_t(arc.DW(0) * 2));
-  // A variant past the tables' three pairs neither moves nor lasts.
-  const bool inside = arc.DW(0) < 2 * kTableEntries;
-  SetObjectWord(base, kSpeed, inside ? vela::Load16(base, GA(kSpeedTable) + arc.DW(0)) : 0);
-  SetObjectWord(base, kSteps, inside ? vela::Load16(base, GA(kDurationTable) + arc.DW(0)) : 0);
+  // A variant past the tables' three pairs reads the data after them, as the arcade program does.
+  SetObjectWord(base, kSpeed, vela::Load16(base, GA(kSpeedTable) + arc.DW(0)));
+  SetObjectWord(base, kSteps, vela::Load16(base, GA(kDurationTable) + arc.DW(0)));
   StartFrameAt(call, base, kFramePointer);
 }
 

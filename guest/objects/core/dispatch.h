@@ -1,7 +1,8 @@
 // The state dispatcher every object type of the arcade program is built from: a small routine that reads one
 // state byte of the current object (A6) and calls the routine its own table names for that value, then, for
 // some dispatchers, a fixed display or motion step. The tables are game data, read at run time; each lies
-// below the next one, so a table's room is the distance to the next datum.
+// below the next one, and a table's room (the distance to the next datum) is how many states its type uses.
+// The dispatch itself reads whatever entry the state names, as the arcade program does.
 #pragma once
 
 #include <cstdint>
@@ -30,17 +31,17 @@ enum class IndexForm : uint8_t { Word, Byte, WordStep4 };
 struct StateTable {
   uint32_t byte;     // the state byte served, from A6
   uint32_t address;  // the routine table (image A)
-  uint32_t room;     // 4-byte entries up to the next datum
+  uint32_t room;     // 4-byte entries up to the next datum (the layout's; the dispatch does not stop there)
   IndexForm form = IndexForm::Word;
   bool doubled = false;   // a variant dispatcher: D0.w doubled and kept first, one entry per variant
   bool clear_d0 = false;  // D0 = 0 before the byte is read
 };
 
 // The dispatch itself: D0.b = the state byte (the rest of D0 kept unless `clear_d0`), then the routine at
-// the table offset, entered with every other register as the dispatcher received it. An offset outside the
-// table's room would take a code address out of the next table, so it calls nothing. True when a routine
-// was called.
-inline bool Dispatch(Caller& call, uint8_t* base, const StateTable& table) {
+// the table offset, entered with every other register as the dispatcher received it. The offset is signed
+// and not bounded: a state past the room takes its code address out of the next datum, one below 0 out of
+// the data before the table, as the arcade program does.
+inline void Dispatch(Caller& call, uint8_t* base, const StateTable& table) {
   Arc arc(base);
   if (table.clear_d0) arc.SetDL(0, 0);
   arc.SetDB(0, vela::Load8(base, arc.A(6) + table.byte));
@@ -48,9 +49,7 @@ inline bool Dispatch(Caller& call, uint8_t* base, const StateTable& table) {
   const int32_t offset = table.form == IndexForm::WordStep4 ? int32_t(arc.DWs(0))
                          : table.form == IndexForm::Word    ? 2 * int32_t(arc.DWs(0))
                                                             : 2 * int32_t(arc.DBs(0));
-  if (offset < 0 || uint32_t(offset) >= 4 * table.room) return false;
   call.At(vela::Load32(base, GA(table.address) + uint32_t(offset)));
-  return true;
 }
 
 // The fixed steps some dispatchers run after the dispatch.

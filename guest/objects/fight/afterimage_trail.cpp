@@ -92,9 +92,8 @@ PPC_FUNC(ObjType8F_Run) {
   if (index == 0) call(addr::CurObj_DispatchByte3_4554);
   Put8(base, object + obj::kOnScreen, 0);
   if (U8(base, fighter + kTrailOn) == 0) return;
-  // The delays are game data; one past the history would show bytes of another record, so it shows the
-  // oldest entry.
-  const uint16_t delay = std::min<uint16_t>(U16(base, GA(kDelays) + 2u * (index & 3)), (kEntries - 1) * kEntry);
+  // The delays are game data, byte offsets into the history; the entry is read wherever the delay points.
+  const uint16_t delay = U16(base, GA(kDelays) + 2u * (index & 3));
   arc.SetDW(0, delay);
   const uint32_t entry = history + delay;
   arc.SetA(4, entry);

@@ -144,13 +144,8 @@ PPC_FUNC(ObjType88_ApplyBonus) {
   const uint8_t side = Side(base, arc);
   arc.SetDB(0, uint8_t(arc.DB(0) - 1));
   const uint8_t index = arc.DB(0);
-  // Kinds 1 to 5 have a message; another request byte would read past the message tables, so it is only
-  // cleared.
-  if (index >= kKinds) {
-    Put8(base, panel + obj::kRoutine, 0);
-    Put8(base, player + kRequest, 0);
-    return;
-  }
+  // Kinds 1 to 5 have a message; another request byte reads the message tables' neighbours, as the arcade
+  // program does (a request byte of 0 is the count message's path, index -1 signed).
   if (U8(base, GA(kHdPresentation)) != 0) {
     if (int8_t(index) > 0) {
       call(addr::HdMessage_ShowKind, {U8(base, panel + obj::kVariant), DataU32(base, kMessageKeys + 4u * index)});
@@ -164,7 +159,7 @@ PPC_FUNC(ObjType88_ApplyBonus) {
     Put8(base, player + kRequest, 0);
     return;
   }
-  const uint32_t entry = 8u * (index + (U8(base, panel + kAlternative) != 0 ? kKinds : 0));
+  const uint32_t entry = 8u * uint8_t(index + (U8(base, panel + kAlternative) != 0 ? kKinds : 0));
   arc.SetDW(0, uint16_t(entry));
   const uint32_t messages = DataU32(base, kMessages[side]);
   arc.SetDL(4, U32(base, messages + entry + 4));

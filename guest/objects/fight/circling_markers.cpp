@@ -23,8 +23,8 @@ constexpr uint8_t kStartPhases[3] = {0, 21, 42};
 constexpr uint32_t kHeld = 0x124, kCircling = 0x1F0;
 constexpr uint8_t kHoldingStates[2] = {14, 20};
 // Guest data.
-constexpr uint32_t kAnchors = 0x83A34640u, kAnchorEntries = 16;
-constexpr uint32_t kSounds = 0x83A34680u, kSoundEntries = 4;
+constexpr uint32_t kAnchors = 0x83A34640u;  // 16 entries
+constexpr uint32_t kSounds = 0x83A34680u;  // 4 entries
 constexpr uint32_t kPaths[2] = {0x83B3E908u, 0x83B3E910u};
 constexpr uint32_t kAnimations = 0x83B55BB8u;
 constexpr uint32_t kRuleOtherPath = 61;
@@ -73,12 +73,9 @@ PPC_FUNC(ObjType6A_PlaceAtAnchor) {
   Put16(base, marker + obj::kY, U16(base, owner + obj::kY));
   const uint8_t id = U8(base, owner + fighter::kFighterId);
   arc.SetDW(0, uint16_t(4 * id));
-  // A fighter id past the table's 16 entries has no anchor offset.
-  int16_t dx = 0, dy = 0;
-  if (id < kAnchorEntries) {
-    dx = DataS16(base, kAnchors + 4u * id);
-    dy = DataS16(base, kAnchors + 4u * id + 2);
-  }
+  // A fighter id past the table's 16 entries reads the data after it.
+  int16_t dx = DataS16(base, kAnchors + 4u * id);
+  const int16_t dy = DataS16(base, kAnchors + 4u * id + 2);
   if (U8(base, owner + obj::kFacing) != 0) dx = int16_t(-dx);
   arc.SetDW(1, uint16_t(dx));
   arc.SetDW(2, uint16_t(dy));
@@ -100,17 +97,15 @@ PPC_FUNC(ObjType6A_Init) {
   const uint32_t owner = Owner(base, arc);
   arc.SetA(4, owner);
   arc.SetDW(0, uint16_t(4 * variant));
-  // Variants past the sound table's four entries make no sound.
-  if (variant < kSoundEntries) {
-    uint32_t sounds = U32(base, GA(kSounds) + 4u * variant);
-    if (U8(base, owner + fighter::kSideIndex) != 0) sounds = (sounds >> 16) | (sounds << 16);
-    arc.SetDL(1, sounds);
-    const uint16_t from_camera = uint16_t(U16(base, owner + obj::kX) - U16(base, arc.A(5) + kCameraX));
-    arc.SetDW(0, from_camera);
-    arc.SetDL(2, from_camera >= kRightOfCamera ? kRightPosition : kLeftPosition);
-    arc.SetDW(3, kSoundOption);
-    call(addr::SoundCmd_RequestFromRegisters);
-  }
+  // Variants past the sound table's four entries read the data after it.
+  uint32_t sounds = U32(base, GA(kSounds) + 4u * variant);
+  if (U8(base, owner + fighter::kSideIndex) != 0) sounds = (sounds >> 16) | (sounds << 16);
+  arc.SetDL(1, sounds);
+  const uint16_t from_camera = uint16_t(U16(base, owner + obj::kX) - U16(base, arc.A(5) + kCameraX));
+  arc.SetDW(0, from_camera);
+  arc.SetDL(2, from_camera >= kRightOfCamera ? kRightPosition : kLeftPosition);
+  arc.SetDW(3, kSoundOption);
+  call(addr::SoundCmd_RequestFromRegisters);
   call(addr::RestoreArcadeRegisters);
   call(addr::ObjType6A_Circle);
 }

@@ -21,7 +21,7 @@ constexpr uint32_t kLife = obj::kCountdown, kSolid = obj::kCountdown + 1;
 constexpr uint32_t kExtraDraw = 0x80, kAnimationEntry = 0x81, kMotionRow = 0x82;
 constexpr uint32_t kBurstX = 0xA0, kBurstY = 0xA2;  // of the struck object in A2
 constexpr uint32_t kLives = 0x83A34968u, kOffsets = 0x83A34948u, kMotions = 0x83A34888u;
-constexpr uint32_t kMotionRows = 3, kMotionRowBytes = 64, kMotionRecord = 8;
+constexpr uint32_t kMotionRowBytes = 64, kMotionRecord = 8;  // three rows
 constexpr uint16_t kSmallBurst = 3;
 
 // The word at `table` + (a new random byte AND 0x1E).
@@ -104,8 +104,8 @@ PPC_FUNC(ObjType76_Init) {
   Put16(base, piece + kLife, uint16_t(RandomWord(call, base, arc, kLives)));
   Add16(base, piece + obj::kX, RandomWord(call, base, arc, kOffsets));
   Add16(base, piece + obj::kY, RandomWord(call, base, arc, kOffsets));
-  // The bursts name rows 0 to 2; a row past them would read the next table, so it takes the last row.
-  const uint32_t row = std::min<uint32_t>(U8(base, piece + kMotionRow), kMotionRows - 1);
+  // The bursts name rows 0 to 2; a row past them reads the data after the table.
+  const uint32_t row = U8(base, piece + kMotionRow);
   uint32_t record = kMotions + kMotionRowBytes * row;
   call(addr::Arcade_RandomByte);
   record += kMotionRecord * (arc.DB(0) & 7);

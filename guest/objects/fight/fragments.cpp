@@ -195,10 +195,12 @@ PPC_FUNC(FragmentPair_Init) {
   Put8(base, piece + kBlink, 0);
   Put8(base, piece + obj::kCountdown, kPairFlight);
   Put8(base, piece + obj::kAttribute, 0);
-  // Only the kinds 1 and 2 have velocities; another kind takes the second piece's.
+  // The velocity words at twice D0.w once its low byte is the kind less one: pieces 1 and 2 take the two
+  // entries, and the upper byte left in D0 and any other kind move the read as they would in the game.
   const uint8_t kind = U8(base, piece + kKind);
-  const uint16_t index = kind == 1 ? 0 : 2;
-  arc.SetDW(0, index);
+  arc.SetDB(0, uint8_t(kind - 1));
+  arc.SetDW(0, uint16_t(arc.DW(0) * 2));
+  const uint16_t index = arc.DW(0);
   int16_t vx = DataS16(base, kPairVelocityX + index);
   if (U8(base, piece + obj::kFacing) != 0) vx = int16_t(-vx);
   Put16(base, piece + obj::kVelocityX, uint16_t(vx));

@@ -1,7 +1,6 @@
 // The objects of a scripted stage scene that move the background planes, and the figures that ride on them:
 // the two scroll drivers, the bouncers with the object one of them carries, and the followers, all reacting to
 // the scene step that the scene timeline publishes.
-#include <algorithm>
 #include <cstdint>
 
 #include "guest/core/arc.h"
@@ -34,7 +33,7 @@ constexpr uint32_t kBouncedVelocityY = 0x83A33F5Cu, kBouncedAccelerationY = 0x83
 constexpr uint32_t kDriverWait = 0x83A33F64u, kReboundVelocity = 0x83A33F56u;
 constexpr uint32_t kBouncerWait = 0x83A33F68u, kBaseLine = 0x83A33F70u, kFollowerBase = 0x83A33F74u;
 constexpr uint32_t kBouncerVelocityY = 0x83A33F78u, kBouncerAccelerationY = 0x83A33F80u, kOtherFacing = 0x10;
-constexpr uint32_t kDriverVariants = 2, kBouncerVariants = 4;
+// Drivers have two variants, bouncers four.
 constexpr uint32_t kBouncerAnimations = 0x83B51118u, kCarriedFrame = 0x83B51124u, kFollowerFrame = 0x83B51138u;
 
 // The carried object.
@@ -48,10 +47,9 @@ constexpr objects::Dispatcher kDispatchers[] = {
 
 uint8_t SceneStep(const uint8_t* base, const Arc& arc) { return U8(base, arc.A(5) + ram::kSceneStep); }
 
-// The table offset of the object's variant; a variant past a table's entries takes its last one.
-uint16_t VariantOffset(const uint8_t* base, uint32_t object, uint32_t variants) {
-  return uint16_t(2 * std::min<uint32_t>(U8(base, object + obj::kVariant), variants - 1));
-}
+// The table offset of the object's variant; a variant past a table's entries reads the data after it, as
+// the arcade program does.
+uint16_t VariantOffset(const uint8_t* base, uint32_t object) { return uint16_t(2 * U8(base, object + obj::kVariant)); }
 
 // Followers ride a quarter of plane 4's vertical motion about their base line.
 void Follow(uint8_t* base, Arc& arc, uint32_t object) {
@@ -88,7 +86,7 @@ PPC_FUNC(SceneScroll_Setup) {
   Advance(base, driver + obj::kSub);
   Put8(base, driver + kParity, 0);
   Put8(base, driver + kDrift, 0);
-  const uint16_t v = VariantOffset(base, driver, kDriverVariants);
+  const uint16_t v = VariantOffset(base, driver);
   arc.SetDW(0, v);
   Put16(base, driver + obj::kX, 0);
   Put16(base, driver + obj::kY, kGround);
@@ -169,7 +167,7 @@ PPC_FUNC(SceneBouncer_Setup) {
   const uint32_t bouncer = arc.A(6);
   Advance(base, bouncer + obj::kSub);
   Put8(base, bouncer + kParity, 0);
-  const uint16_t v = VariantOffset(base, bouncer, kBouncerVariants);
+  const uint16_t v = VariantOffset(base, bouncer);
   arc.SetDW(0, v);
   Put16(base, bouncer + obj::kY, uint16_t(DataS16(base, kBaseLine + v)));
   Put16(base, bouncer + obj::kVelocityX, 0);
@@ -205,7 +203,7 @@ PPC_FUNC(SceneBouncer_Run) {
   Arc arc(base);
   const uint32_t bouncer = arc.A(6);
   call(addr::CurObj_AccelerateAndMove);
-  const uint16_t v = VariantOffset(base, bouncer, kBouncerVariants);
+  const uint16_t v = VariantOffset(base, bouncer);
   arc.SetDL(0, v);
   arc.SetDW(1, uint16_t(DataS16(base, kBaseLine + v)));
   if (arc.DW(1) == U16(base, bouncer + obj::kY)) {

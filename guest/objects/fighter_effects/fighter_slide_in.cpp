@@ -30,7 +30,7 @@ constexpr uint32_t kAlternativeTables = 0x380;
 constexpr uint32_t kHideFallback1 = 0x83C1338Eu, kHideFallback2 = 0x83C1338Fu;
 constexpr uint32_t kGameModeByte = 0x83CA294Fu, kModeFlagByte = 0x83CA0A92u;
 // Game data.
-constexpr uint32_t kOffsets = 0x83A337E0u, kAlternativeOffsets = 0x83A337A0u, kOffsetRoom = 32;
+constexpr uint32_t kOffsets = 0x83A337E0u, kAlternativeOffsets = 0x83A337A0u;  // 32 words each
 constexpr uint32_t kAnimations = 0x83B4B718u, kAlternativeAnimations = 0x83B4B71Cu;
 
 constexpr objects::Dispatcher kDispatcher{addr::FighterSlideIn_Dispatch,
@@ -47,8 +47,8 @@ bool Alternative(uint8_t* base, const Arc& arc) { return vela::Load16(base, arc.
 
 PPC_FUNC(FighterSlideIn_Dispatch) { objects::RunDispatcher(ctx, base, fighter_slide_in_detail::kDispatcher); }
 
-// The start offset comes from 32 words by fighter and side; a fighter id past them would read the data
-// that follows, so such a picture starts where its creator put it.
+// The start offset comes from 32 words by fighter and side; a fighter id past them reads the data that
+// follows, as the arcade program does.
 PPC_FUNC(FighterSlideIn_Start) {
   using namespace fighter_slide_in_detail;
   Caller call(ctx, base, addr::FighterSlideIn_Start);
@@ -71,8 +71,7 @@ PPC_FUNC(FighterSlideIn_Start) {
   const uint32_t offsets = alternative ? kAlternativeOffsets : kOffsets;
   arc.SetA(2, offsets);
   const int32_t index = arc.DWs(0);
-  const bool inside = index >= 0 && uint32_t(index) < 2 * kOffsetRoom;
-  arc.SetDW(1, inside ? vela::Load16(base, GA(offsets) + uint32_t(index)) : 0);
+  arc.SetDW(1, vela::Load16(base, GA(offsets) + uint32_t(index)));
   vela::Store16(base, object + kX, uint16_t(vela::Load16(base, object + kX) + arc.DW(1)));
   arc.SetA(0, vela::Load32(base, GA(alternative ? kAlternativeAnimations : kAnimations)));
   arc.SetDB(0, fx::Byte(base, player + kFighterId));

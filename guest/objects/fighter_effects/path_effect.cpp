@@ -28,7 +28,7 @@ constexpr uint16_t kTintPalette = 15, kDarkTintPalette = 6;
 // Work RAM.
 constexpr uint32_t kBackground = 0x480;
 // Game data.
-constexpr uint32_t kDelays = 0x83A33728u, kDelayRoom = 4;
+constexpr uint32_t kDelays = 0x83A33728u;  // four bytes
 constexpr uint32_t kFixedPath = 0x83B4B63Cu, kFollowingPath = 0x83B4B640u;
 constexpr uint32_t kAnimations = 0x83B4B644u, kBackground1Animations = 0x83B4B648u;
 
@@ -68,15 +68,14 @@ PPC_FUNC(SpawnObjectType35Fixed) {
   });
 }
 
-// The delay comes from a 4-byte table by the creator's index; an index outside it would read the next
-// table's bytes, so such an effect waits one frame, as the shortest delay does.
+// The delay comes from a 4-byte table by the creator's index; an index outside it reads the bytes around the
+// table, as the arcade program does.
 PPC_FUNC(SpawnObjectType35Delayed) {
   using namespace path_effect_detail;
   fx::Spawn(ctx, base, addr::SpawnObjectType35Delayed, kEffectType, [base](Caller&, Arc& arc, uint32_t object) {
     if (fx::Byte(base, arc.A(6) + kCreatorMove) == kTintedMove) fx::OverridePalette(base, object, kTintPalette);
     const int16_t index = Follow(base, arc, object, 1);
-    const bool inside = index >= 0 && uint32_t(index) < kDelayRoom;
-    vela::Store8(base, object + kCounter, inside ? fx::Byte(base, GA(kDelays) + uint32_t(index)) : 1);
+    vela::Store8(base, object + kCounter, fx::Byte(base, GA(kDelays) + uint32_t(int32_t(index))));
   });
 }
 

@@ -29,7 +29,6 @@ constexpr uint32_t kShakeOut = 0x58D, kShakeFrame = 0x58E;
 constexpr uint16_t kShiftedBackgrounds = 13;
 // Game data: the routine per background, room for 20.
 constexpr uint32_t kBackgroundRoutines = 0x83A33740u;
-constexpr uint32_t kBackgroundRoom = 20;
 
 constexpr objects::Dispatcher kDispatcher{addr::ShakeTimer_Dispatch, {0x02, 0x83A3372Cu, 5}};
 
@@ -94,8 +93,8 @@ PPC_FUNC(ShakeTimer_Finish) {
 }
 
 // The background number (13 lower while the shifted flag is set) picks the routine; D0 passes through. A
-// number outside the table's 20 entries would take its routine from the data that follows, so it shakes
-// nothing.
+// number outside the table's 20 entries takes its routine from the data around it, as the arcade program
+// does.
 PPC_FUNC(ShakeTimer_ApplyByBackground) {
   using namespace shake_timer_detail;
   Caller call(ctx, base, addr::ShakeTimer_ApplyByBackground);
@@ -107,8 +106,7 @@ PPC_FUNC(ShakeTimer_ApplyByBackground) {
   d1 = uint16_t(int16_t(int8_t(uint8_t(d1 + d1))));
   arc.SetDW(1, d1);
   const int32_t offset = 2 * int32_t(int16_t(d1));
-  if (offset < 0 || uint32_t(offset) >= 4 * kBackgroundRoom) return;
-  call.At(vela::Load32(base, GA(kBackgroundRoutines) + uint32_t(offset)));
+  call.At(vela::Load32(base, GA(kBackgroundRoutines) + uint32_t(offset)));  // past the 20: the data after
 }
 
 PPC_FUNC(ShakeTimer_FinishThunk) {

@@ -38,7 +38,7 @@ constexpr uint32_t kSide1Line = 0x40, kSide2Line = 0x220;
 constexpr Dispatcher kHeadDispatchers[] = {
     {addr::CurObj_DispatchByte2_38B4, {0x02, 0x83A338B4u, 2}},
     {addr::CurObj_DispatchByte2_38BC, {0x02, 0x83A338BCu, 4}},
-    // One entry: a variant past it would take its routine from the next table, so it runs nothing.
+    // One entry: a variant past it takes its routine from the next table.
     {addr::CurObj_DispatchVariant_38CC, {kVariant, 0x83A338CCu, 1, IndexForm::Word, true, true}},
 };
 

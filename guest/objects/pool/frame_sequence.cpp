@@ -70,10 +70,9 @@ PPC_FUNC(FrameSeq_NextEntry) {
     return;
   }
   arc.SetDW(1, uint16_t(arc.DW(1) << 2));
-  // Frame numbers are 0 to 7; any other number (or a high byte left in D1.w) would read past the frame
-  // table, so it keeps the frame of the entry before.
+  // Frame numbers are 0 to 7; any other number (or a high byte left in D1.w) reads around the frame table,
+  // as the arcade program does.
   const int32_t offset = arc.DWs(1);
-  if (offset < 0 || uint32_t(offset) >= 4 * kFrames) return;
   vela::Store32(base, object + kEntryFrame, vela::Load32(base, GA(kFrameTable) + uint32_t(offset)));
 }
 

@@ -1,7 +1,7 @@
 // The plain state dispatchers of the object types' handler frame: 99 routines of 96 bytes that read one state
 // byte of the current object (+0x02 to +0x05), take the entry that the word D0.w (sign-extended, times 2)
 // names in their own routine table and do nothing else. A table's room is the distance to the next datum of
-// the game's data; a state past it calls nothing.
+// the game's data; a state past it takes that datum's word, as the arcade program does.
 #pragma once
 
 #include "guest/objects/core/dispatch.h"

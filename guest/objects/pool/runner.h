@@ -4,7 +4,7 @@
 // Each record runs with A6 = the record and D7.w = the slots still to come after it. A type routine must
 // give both back unchanged; the walk keeps its own slot number, so a routine that breaks that rule cannot
 // send it outside its array or make it run for ever. A type byte past the table's room (the entries up to
-// the next datum of the game's data) would take a code address out of that datum, so it calls nothing.
+// the next datum of the game's data) takes its code address out of that datum, as the arcade program does.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ enum class Clear : uint8_t {
 
 struct TypeTable {
   uint32_t address;  // image A
-  uint32_t room;     // 4-byte entries
+  uint32_t room;     // 4-byte entries up to the next datum (the layout's; the walk does not stop there)
 };
 
 inline constexpr uint32_t kActive = 0x00, kType = 0x20;
@@ -47,7 +47,6 @@ inline void RunRecords(Caller& call, uint8_t* base, const arcade::work_ram::Pool
     arc.SetDB(0, vela::Load8(base, record + kType));
     arc.SetDW(0, uint16_t(arc.DW(0) << 2));
     const uint32_t offset = arc.DW(0);  // at most 0x3FC: a type of 0x80 or above is never negative
-    if (offset >= 4 * table.room) continue;
     arc.SetA(0, vela::Load32(base, GA(table.address) + offset));
     if (clear == Clear::D0ToD6) {
       for (int n = 0; n <= 6; ++n) arc.SetDL(n, 0);

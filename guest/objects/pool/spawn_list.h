@@ -4,8 +4,8 @@
 // Each entry's allocator is the routine that the allocator table names at kind x 2: it sees A1 on the entry's
 // second byte and answers FR non-zero with A4 = the new record, or FR = 0 when its free list is empty (the
 // entry is then passed over). The walk keeps its own cursor and count, so an allocator that leaves A1 or D7
-// changed cannot make it read outside the list; a kind that is odd or past the table's room names no
-// allocator and is passed over as an empty free list is.
+// changed cannot make it read outside the list. The kind is not bounded: one past the table's room takes
+// its allocator out of the data after it, as the arcade program does.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,6 @@
 namespace guest::objects::pool {
 
 inline constexpr uint32_t kSpawnAllocatorTable = 0x83A35514u;
-inline constexpr uint32_t kSpawnAllocatorRoom = 8;  // entries up to the next datum
 inline constexpr uint32_t kSpawnEntrySize = 12;
 // The entry's bytes 1 to 5 and words at 6, 8 and 10, in the order they are copied, and where they go.
 inline constexpr uint32_t kSpawnEntryBytes[] = {0x21, 0x20, 0x11, 0x25, 0x46};
@@ -46,13 +45,9 @@ inline void SpawnFromList(Caller& call, uint8_t* base, uint32_t list, bool test_
     arc.SetDW(1, uint16_t(arc.DW(1) << 1));
     arc.SetA(1, entry + 1);
     const uint32_t offset = arc.DW(1);
-    bool taken = false;
-    if (offset % 4 == 0 && offset < 4 * kSpawnAllocatorRoom) {
-      arc.SetA(0, vela::Load32(base, GA(kSpawnAllocatorTable) + offset));
-      call.At(arc.A(0));
-      taken = arc.FR() != 0;
-    }
-    if (taken) {
+    arc.SetA(0, vela::Load32(base, GA(kSpawnAllocatorTable) + offset));
+    call.At(arc.A(0));
+    if (arc.FR() != 0) {
       const uint32_t object = arc.A(4);
       vela::Store8(base, object, 1);
       uint32_t at = entry + 1;

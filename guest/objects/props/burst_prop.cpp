@@ -24,7 +24,7 @@ inline constexpr uint32_t kPlaneX = 0xF08;  // work RAM word: x of the scroll re
 inline constexpr uint16_t kLeftThreshold = 0x1A0, kRightThreshold = 0x1C0;
 
 // Game data: an (x, y) pair per variant, the shard variants, the cell block.
-inline constexpr uint32_t kPositions = 0x83A32F2Cu, kPositionCount = 2;
+inline constexpr uint32_t kPositions = 0x83A32F2Cu;  // two variants
 inline constexpr uint32_t kShardVariants = 0x83A32F34u;
 inline constexpr uint32_t kCellBlock = 0x83B44F94u;
 inline constexpr uint16_t kBlockColumns = 8, kBlockRows = 17;
@@ -33,7 +33,7 @@ inline constexpr uint16_t kBlockColumns = 8, kBlockRows = 17;
 inline constexpr uint16_t kShardCount = 15, kShardDx = 0x14, kShardDy = 0x40;
 
 // The side trigger bytes, one per side.
-inline constexpr uint32_t kSideTriggers = 0x83C19C88u, kSideCount = 2;
+inline constexpr uint32_t kSideTriggers = 0x83C19C88u;  // two sides
 
 }  // namespace burst_prop_detail
 
@@ -48,8 +48,7 @@ PPC_FUNC(BurstProp_Init) {
   vela::Store8(base, object + kPlane, kSecondPlane);
   const uint8_t variant = vela::Load8(base, object + kVariant);
   arc.SetDW(0, uint16_t(variant * 4u));
-  // Two variants have a place; any other keeps the position its creator gave it.
-  if (variant >= kPositionCount) return;
+  // Two variants have a place; any other reads the data after the table, as the arcade program does.
   vela::Store16(base, object + kX, vela::Load16(base, GA(kPositions) + arc.DW(0)));
   vela::Store16(base, object + kY, vela::Load16(base, GA(kPositions) + arc.DW(0) + 2));
 }
@@ -73,9 +72,9 @@ PPC_FUNC(BurstProp_Burst) {
     vela::Store8(base, shard + kVariant, vela::Load8(base, GA(kShardVariants) + arc.DW(0)));
     arc.SetDW(2, uint16_t(arc.DW(2) - 1));
   }
-  // The trigger byte of the prop's side; a variant with no side byte raises none.
+  // The trigger byte of the prop's side; a variant past the two raises the byte its index names.
   const uint8_t variant = vela::Load8(base, object + kVariant);
-  if (variant < kSideCount) vela::Store8(base, GA(kSideTriggers) + variant, 1);
+  vela::Store8(base, GA(kSideTriggers) + variant, 1);
 }
 
 PPC_FUNC(BurstProp_TestScroll) {

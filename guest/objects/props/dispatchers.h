@@ -1,5 +1,5 @@
 // The state dispatchers of the stage props: each reads one state byte of the current object and calls the
-// routine its own table (game data) names; a state past the table's room calls nothing. And the small steps
+// routine its own table (game data) names, a state past the table's room too (the data after it). And the small steps
 // the props share.
 #pragma once
 
@@ -73,7 +73,7 @@ struct TiledStart {
 };
 
 inline void RunTiledStart(vela::PPCContext& ctx, uint8_t* base, const TiledStart& start) {
-  constexpr uint32_t kState = 0x02, kLayer = 0x10, kVariant = 0x21, kPlane = 0x25, kLayerCount = 8;
+  constexpr uint32_t kState = 0x02, kLayer = 0x10, kVariant = 0x21, kPlane = 0x25;  // eight layers
   Caller call(ctx, base, start.self);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
@@ -82,8 +82,8 @@ inline void RunTiledStart(vela::PPCContext& ctx, uint8_t* base, const TiledStart
   vela::Store8(base, object + kPlane, 0xFF);
   const uint8_t variant = vela::Load8(base, object + kVariant);
   arc.SetDL(0, variant);
-  // A variant past the layer table keeps the layer its creator set.
-  if (variant < kLayerCount) vela::Store8(base, object + kLayer, vela::Load8(base, GA(start.layers) + variant));
+  // A variant past the layer table reads a byte of the data after it, as the arcade program does.
+  vela::Store8(base, object + kLayer, vela::Load8(base, GA(start.layers) + variant));
   arcade::SetResultFlags(arc, variant, arcade::Size::Byte);
   if (variant == 0) {
     arc.SetA(0, GA(start.cell_list));

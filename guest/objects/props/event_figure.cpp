@@ -20,7 +20,7 @@ inline constexpr uint8_t kReacting = 2, kCalledOut = 4;
 inline constexpr uint8_t kReactingVariants = 4, kCallingVariant = 2;
 
 // Game data: a drawing layer per variant, the idle and reaction animation lists.
-inline constexpr uint32_t kLayers = 0x83A32F14u, kLayerCount = 8;
+inline constexpr uint32_t kLayers = 0x83A32F14u;  // eight variants
 inline constexpr uint32_t kIdleList = 0x83B44968u, kReactionList = 0x83B4496Cu;
 
 // The calls of variant 2: the event call, and an idle call when bit (random & 0x1F) of the mask is set.
@@ -42,8 +42,8 @@ PPC_FUNC(EventFigure_Init) {
   const uint32_t object = arc.A(6);
   arcade::NextState(base, object + kState);
   const uint8_t variant = vela::Load8(base, object + kVariant);
-  // The layer table has one byte per variant; a variant past it keeps the layer its creator set.
-  if (variant < kLayerCount) vela::Store8(base, object + kLayer, vela::Load8(base, GA(kLayers) + variant));
+  // The layer table has one byte per variant; a variant past it reads the data after it.
+  vela::Store8(base, object + kLayer, vela::Load8(base, GA(kLayers) + variant));
   objects::props::StartEntry(call, arc, base, kIdleList, variant, addr::CurObj_StartAnimationFromListEx);
 }
 

@@ -28,17 +28,17 @@ inline constexpr uint16_t kFixedX = 0x00CF, kFixedY = 0x005A, kFixedVelocityX = 
 inline constexpr uint16_t kPlacedShade = 0x000F;
 inline constexpr uint8_t kSetVariant = 2;
 
-// A launch's tables (game data): x, y and, for the flyers, the two velocities; `entries` words each.
+// A launch's tables (game data): x, y and, for the flyers, the two velocities (four words each for the
+// subtypes, two for the sets and facings).
 struct PlaceTables {
   uint32_t x, y, velocity_x, velocity_y;
-  uint32_t entries;
 };
-inline constexpr PlaceTables kSubtypeTables{0x83A339C8u, 0x83A339C0u, 0x83C19CC4u, 0x83A339B8u, 4};
-inline constexpr PlaceTables kSetTables[2] = {{0x83A339DCu, 0x83A339D8u, 0x83A339D4u, 0x83A339D0u, 2},
-                                              {0x83A339ECu, 0x83A339E8u, 0x83A339E4u, 0x83A339E0u, 2}};
-inline constexpr PlaceTables kFacingATables{0x83A33A00u, 0x83A339F8u, 0x83C19CCCu, 0x83A339F0u, 2};
-inline constexpr PlaceTables kFacingBTables{0x83A33A20u, 0x83A33A18u, 0x83A33A10u, 0x83A33A08u, 2};
-inline constexpr PlaceTables kPlacedTables{0x83A33A2Cu, 0x83A33A28u, 0, 0, 2};
+inline constexpr PlaceTables kSubtypeTables{0x83A339C8u, 0x83A339C0u, 0x83C19CC4u, 0x83A339B8u};
+inline constexpr PlaceTables kSetTables[2] = {{0x83A339DCu, 0x83A339D8u, 0x83A339D4u, 0x83A339D0u},
+                                              {0x83A339ECu, 0x83A339E8u, 0x83A339E4u, 0x83A339E0u}};
+inline constexpr PlaceTables kFacingATables{0x83A33A00u, 0x83A339F8u, 0x83C19CCCu, 0x83A339F0u};
+inline constexpr PlaceTables kFacingBTables{0x83A33A20u, 0x83A33A18u, 0x83A33A10u, 0x83A33A08u};
+inline constexpr PlaceTables kPlacedTables{0x83A33A2Cu, 0x83A33A28u, 0, 0};
 inline constexpr uint32_t kHoldTimes = 0x83A33A30u;
 
 // Which counters a launch starts: the blinking flyer's flight and blink, or the hiding bouncer's hold and
@@ -55,9 +55,9 @@ void BeginLaunch(uint8_t* base, uint32_t object, Kind kind) {
   }
 }
 
-// The place (and velocity) of entry `index` (signed); an entry outside the tables keeps what the object held.
+// The place (and velocity) of entry `index` (signed); an entry outside the tables reads the data around
+// them, as the arcade program does.
 void Place(uint8_t* base, uint32_t object, const PlaceTables& tables, int32_t index) {
-  if (index < 0 || uint32_t(index) >= tables.entries) return;
   const uint32_t at = 2u * uint32_t(index);
   vela::Store16(base, object + kX, vela::Load16(base, GA(tables.x) + at));
   vela::Store16(base, object + kY, vela::Load16(base, GA(tables.y) + at));

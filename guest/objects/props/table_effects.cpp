@@ -19,8 +19,8 @@ inline constexpr uint32_t kShadeIndex = 0x46;
 inline constexpr uint8_t kAttributeLayer = 4, kSoundMark = 0x80;
 // Game data: the layer bytes and cell list of the cell effect, the delays, the attribute words, the lists.
 inline constexpr uint32_t kCellLayers = 0x83A33B04u, kCellList = 0x83A33AF4u;
-inline constexpr uint32_t kDelays = 0x83A33B1Cu, kDelayCount = 2;
-inline constexpr uint32_t kShadeWords = 0x83A33B20u, kShadeWordCount = 16;
+inline constexpr uint32_t kDelays = 0x83A33B1Cu;  // two variants
+inline constexpr uint32_t kShadeWords = 0x83A33B20u;  // sixteen words
 inline constexpr uint32_t kCellAnimations = 0x83B4CF38u, kDelayedAnimations = 0x83B4D7C4u;
 inline constexpr uint32_t kAttributeAnimations = 0x83B4D7D0u;
 // The delayed effect's call.
@@ -46,8 +46,8 @@ PPC_FUNC(DelayedEffect_Start) {
   const uint32_t object = arc.A(6);
   arcade::NextState(base, object + kState);
   const uint8_t variant = vela::Load8(base, object + kVariant);
-  // Two delays; a variant past them starts at once rather than on what the record last held.
-  vela::Store16(base, object + kDelay, variant < kDelayCount ? vela::Load16(base, GA(kDelays) + 2u * variant) : 0);
+  // Two delays; a variant past them reads the data after them, as the arcade program does.
+  vela::Store16(base, object + kDelay, vela::Load16(base, GA(kDelays) + 2u * variant));
   objects::props::StartEntry(call, arc, base, kDelayedAnimations, variant);
 }
 
@@ -80,10 +80,8 @@ PPC_FUNC(AttributeEffect_Start) {
   vela::Store8(base, object + kShade, 1);
   vela::Store8(base, object + kFacing, vela::Load8(base, object + kDirection));
   arc.SetDB(0, uint8_t(vela::Load8(base, object + kShadeIndex) * 2u));
-  // Sixteen words; an index past them keeps the word as it was.
-  if (arc.DW(0) < 2 * kShadeWordCount) {
-    vela::Store16(base, object + kShadeWord, vela::Load16(base, GA(kShadeWords) + arc.DW(0)));
-  }
+  // Sixteen words; an index past them reads the data after them, as the arcade program does.
+  vela::Store16(base, object + kShadeWord, vela::Load16(base, GA(kShadeWords) + arc.DW(0)));
   objects::props::StartEntry(call, arc, base, kAttributeAnimations, vela::Load8(base, object + kVariant));
 }
 

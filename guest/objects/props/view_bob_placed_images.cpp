@@ -31,7 +31,7 @@ inline constexpr uint8_t kRest = 30;
 inline constexpr uint32_t kFrameEx = 0x83B477B4u, kFrameList = 0x83B477B8u, kStepOneFrame = 0x83B477D0u;
 inline constexpr uint32_t kVariant7Frame = 0x83B477E0u, kOtherFrame = 0x83B477E4u;
 inline constexpr uint32_t kPlacedFrames[2] = {0x83B3D748u, 0x83B3D74Cu};
-inline constexpr uint32_t kColours = 0x83A332A4u, kColourCount = 2;
+inline constexpr uint32_t kColours = 0x83A332A4u;  // two colours
 
 inline constexpr uint8_t kLongFirstFrameVariant = 8, kVariant7 = 7;
 inline constexpr uint16_t kLongFirstFrame = 128;
@@ -223,8 +223,8 @@ PPC_FUNC(StageProp_EnterScreenPlaced) {
   arc.SetDL(0, look);
   vela::Store8(base, object + kFacing, look);
   arc.SetDW(0, uint16_t(look * 2u));
-  // Two colours: a look past them keeps the colour word as it was.
-  if (look < kColourCount) vela::Store16(base, object + kShadeWord, vela::Load16(base, GA(kColours) + arc.DW(0)));
+  // Two colours: a look past them reads the data after them, as the arcade program does.
+  vela::Store16(base, object + kShadeWord, vela::Load16(base, GA(kColours) + arc.DW(0)));
   arcade::SetResultFlags(arc, arc.DB(0), arcade::Size::Byte);
   objects::props::StartFrom(call, arc, base, kPlacedFrames[arcade::Equal(arc) ? 0 : 1], addr::CurObj_StartFrame);
 }

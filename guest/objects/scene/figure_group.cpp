@@ -47,10 +47,9 @@ bool Child(uint8_t* base, const Record& parent, uint32_t n, Record* child) {
 }
 
 // D0.b = variant - 1, the index of a child's tables; true when it names one of the four children.
-bool ChildIndex(Arc& arc, const Record& self, uint32_t* index) {
+uint32_t ChildIndex(Arc& arc, const Record& self) {
   arc.SetDB(0, uint8_t(self.B(objects::field::kVariant) - 1));
-  *index = arc.DW(0);
-  return *index < kChildren;
+  return arc.DW(0);
 }
 
 
@@ -149,9 +148,8 @@ PPC_FUNC(GroupChild_Init) {
   self.AddB(objects::field::kRoutine, 2);
   self.SetB(kBusy, 0);
   self.SetB(kTrigger, 0);
-  uint32_t index = 0;
-  // A variant outside 1 to 4 has no place in the tables and keeps the place it has.
-  if (!ChildIndex(arc, self, &index)) return;
+  // A variant outside 1 to 4 reads its place around the tables, as the arcade program does.
+  const uint32_t index = ChildIndex(arc, self);
   self.SetB(objects::field::kPlane, vela::Load8(base, GA(kPlanes) + index));
   arc.SetDW(0, uint16_t(index * 4));
   self.SetW(0x08, vela::Load16(base, GA(kPlaces) + index * 4));
@@ -180,16 +178,13 @@ PPC_FUNC(GroupChild_Busy) {
   if (TakeCue(self)) {
     if (objects::scene::RandomChance(call, arc, 0x000F, 1, 0xAAAA)) {
       call(addr::SaveArcadeRegisters);
-      uint32_t index = 0;
-      const bool known = ChildIndex(arc, self, &index);
+      const uint32_t index = ChildIndex(arc, self);
       arc.SetDW(0, uint16_t(index * 2));
-      // Only the four children have a sound; another variant requests none.
-      if (known) {
-        arc.SetDW(1, vela::Load16(base, GA(kSounds) + index * 2));
-        arc.SetDL(2, (self.B(objects::field::kVariant) & 1) == 0 ? 0x00002000u : 0u);
-        arc.SetDL(3, 0);
-        call(addr::SoundCmd_RequestFromRegisters);
-      }
+      // The four children have a sound; another variant reads its sound around the table.
+      arc.SetDW(1, vela::Load16(base, GA(kSounds) + index * 2));
+      arc.SetDL(2, (self.B(objects::field::kVariant) & 1) == 0 ? 0x00002000u : 0u);
+      arc.SetDL(3, 0);
+      call(addr::SoundCmd_RequestFromRegisters);
       call(addr::RestoreArcadeRegisters);
     }
   }

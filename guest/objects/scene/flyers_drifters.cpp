@@ -30,7 +30,6 @@ constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kAccelX = 0x40, kAccelY
 constexpr uint32_t kStartDelays = 0x83A32DBCu, kFacings = 0x83A32DCCu, kPauses = 0x83A32DFCu;  // 16 bytes
 constexpr uint32_t kFlyerAccelX = 0x83A32DDCu, kFlyerVelX = 0x83A32DE4u;  // 4 words, by facing
 constexpr uint32_t kFlyerVelY = 0x83A32DECu;                              // 8 words
-constexpr uint32_t kFacingCount = 4;
 constexpr uint32_t kFlyerList = 0x83B44464u;  // long
 constexpr uint16_t kClimb = 6, kClimbCompare = 0x300, kClimbTop = 0x400;
 // Drifter tables.
@@ -89,11 +88,9 @@ PPC_FUNC(Flyer_Launch) {
   arc.SetDB(0, self.B(0x11));
   const uint16_t offset = uint16_t(arc.DW(0) * 2);
   arc.SetDW(0, offset);
-  // The facing tables hold four entries; a flyer with another facing keeps its horizontal motion.
-  if (offset < 2 * kFacingCount) {
-    self.SetW(kVelocityX, vela::Load16(base, GA(kFlyerVelX) + offset));
-    self.SetW(kAccelX, vela::Load16(base, GA(kFlyerAccelX) + offset));
-  }
+  // The facing tables hold four entries; another facing reads the data after them, as the arcade program does.
+  self.SetW(kVelocityX, vela::Load16(base, GA(kFlyerVelX) + offset));
+  self.SetW(kAccelX, vela::Load16(base, GA(kFlyerAccelX) + offset));
 }
 
 PPC_FUNC(Flyer_Move) {

@@ -23,7 +23,6 @@ constexpr uint32_t kFirstList = 0x83B43CC0u, kEventList = 0x83B43CC4u;  // longs
 constexpr uint32_t kSideFirstList = 0x83B43FE8u, kSideEventList = 0x83B43FECu;
 constexpr uint32_t kSideFrames = 0x83B44014u;  // long: two 8-byte frames, side 1's first
 constexpr uint32_t kSideTriggers = 0x83C19C88u;  // two bytes, side 0 then side 1
-constexpr uint32_t kSides = 2;
 constexpr uint8_t kSideVariant = 3;
 constexpr uint8_t kPairVariants[2] = {0x0E, 0x0F};
 constexpr uint16_t kEventSound = 0x01A2;
@@ -108,8 +107,8 @@ PPC_FUNC(SideProp_AwaitSideTrigger) {
   arc.SetDB(0, self.B(0x11));
   arc.SetA(0, GA(kSideTriggers));
   const uint32_t side = arc.DW(0);
-  // Only sides 0 and 1 have a trigger byte; another side index is never triggered.
-  const uint8_t trigger = side < kSides ? vela::Load8(base, GA(kSideTriggers) + side) : 0;
+  // Sides 0 and 1 have a trigger byte; another side index reads the byte it names.
+  const uint8_t trigger = vela::Load8(base, GA(kSideTriggers) + side);
   if (!objects::scene::TestByte(arc, trigger)) {
     call(addr::CurObj_StepAnimationEx);
     return;

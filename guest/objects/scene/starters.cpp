@@ -12,7 +12,6 @@ using objects::scene::Record;
 
 constexpr uint32_t kAttributeTable = 0x83A32A24u;  // +0x10 per variant
 constexpr uint32_t kFlagTable = 0x83A32A14u;       // +0x5A per variant
-constexpr uint32_t kVariantCount = 16;             // bytes in each of the two tables
 constexpr uint32_t kAnimListEx = 0x83B41E40u;      // long: offset list, one entry per variant
 constexpr uint32_t kFrameList = 0x83B420F8u;       // long: offset list, one entry per variant
 
@@ -38,12 +37,10 @@ PPC_FUNC(Prop_StartVariantFrameWithAttrs) {
   self.AddB(objects::field::kRoutine, 2);
   arc.SetDB(0, self.B(objects::field::kVariant));
   const int32_t index = arc.DWs(0);
-  // The two attribute tables hold 16 variants each; an index past them would read the next table's bytes,
-  // so such an object keeps the attributes it has.
-  if (index >= 0 && uint32_t(index) < kVariantCount) {
-    self.SetB(0x10, vela::Load8(base, GA(kAttributeTable) + uint32_t(index)));
-    self.SetB(0x5A, vela::Load8(base, GA(kFlagTable) + uint32_t(index)));
-  }
+  // The two attribute tables hold 16 variants each; an index past them (or a negative one) reads the bytes
+  // around them, as the arcade program does.
+  self.SetB(0x10, vela::Load8(base, GA(kAttributeTable) + uint32_t(index)));
+  self.SetB(0x5A, vela::Load8(base, GA(kFlagTable) + uint32_t(index)));
   const uint16_t doubled = uint16_t(arc.DW(0) << 1);
   arc.SetDW(0, doubled);
   const uint32_t list = vela::Load32(base, GA(kFrameList));

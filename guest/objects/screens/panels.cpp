@@ -24,7 +24,7 @@ inline constexpr uint8_t kPanelType = 0x1D, kCompanionType = 0x92, kEffectType =
 inline constexpr uint8_t kModeSpawn = 1, kModeFade = 2;
 inline constexpr uint8_t kPictureWait = 60;
 inline constexpr uint16_t kPictureX = 0xA0, kPictureY = 0xB0;
-inline constexpr uint32_t kRoutineTable = 0x83A33038u, kRoutineTableRoom = 16;
+inline constexpr uint32_t kRoutineTable = 0x83A33038u;  // 16 fighters
 
 inline void Place(uint8_t* base, uint32_t object, uint16_t x, uint16_t y) {
   vela::Store16(base, object + kX, x);
@@ -106,8 +106,7 @@ PPC_FUNC(Panel_RunVariant0) {
     default: {
       const uint8_t fighter = vela::Load8(base, arc.A(6) + kFighter);
       arc.SetDL(0, fighter);
-      // A fighter id past the table would take a code address out of the next datum: nothing runs.
-      if (fighter >= kRoutineTableRoom) return;
+      // A fighter id past the table takes a code address out of the next datum, as the arcade program does.
       const uint32_t routine = vela::Load32(base, GA(kRoutineTable) + 4u * fighter);
       arc.SetA(0, routine);
       call.At(routine);

@@ -32,10 +32,11 @@ inline constexpr uint32_t kNoFallback = 16;
 inline constexpr uint32_t kRuleSetByte = 0x83A3876Du;
 
 // Roster slot positions by fighter id, (x, y) words, for the two layouts of the select screen.
+// The tables hold 34 and 33 entries before the next datum.
 struct Positions {
-  uint32_t table, room;
+  uint32_t table;
 };
-inline constexpr Positions kFirstLayout{0x83A330B8u, 34}, kSecondLayout{0x83A33140u, 33};
+inline constexpr Positions kFirstLayout{0x83A330B8u}, kSecondLayout{0x83A33140u};
 
 inline constexpr objects::StateTable kStateTable{0x02, 0x83A331DCu, 4};
 inline constexpr objects::StateTable kSelectTable{0x03, 0x83A331C4u, 4};
@@ -81,12 +82,10 @@ PPC_FUNC(SideMarker_SelectState) {
   }
   const Positions& positions =
       screens::GlobalByte(base, screens::kSelectLayoutByte) == 0 ? kFirstLayout : kSecondLayout;
-  // An id past the table's room would take its position out of the next table: the marker stays where it is.
-  if (id < positions.room) {
-    const uint32_t entry = GA(positions.table) + 4u * id;
-    vela::Store16(base, object + kX, vela::Load16(base, entry));
-    vela::Store16(base, object + kY, vela::Load16(base, entry + 2));
-  }
+  // An id past the table's room takes its position out of the next table, as the arcade program does.
+  const uint32_t entry = GA(positions.table) + 4u * id;
+  vela::Store16(base, object + kX, vela::Load16(base, entry));
+  vela::Store16(base, object + kY, vela::Load16(base, entry + 2));
   const bool drawn = vela::Load8(base, ram + kDemoFlag) != 0 || vela::Load16(base, ram + kDrawWord) != kDrawWordGated ||
                      (vela::Load8(base, player + kHidden) == 0 && vela::Load8(base, player + kShown) != 0);
   if (drawn) call(addr::CurObj_DispatchByte22);

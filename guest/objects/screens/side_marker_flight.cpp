@@ -26,8 +26,8 @@ inline constexpr uint32_t kBackground = 0x480, kSceneStep = 0x497;
 
 inline constexpr uint8_t kWait = 50, kFlightLayer = 2, kSceneStepArrived = 0xFF, kLastState = 6;
 inline constexpr uint32_t kStepTablePointer = 0x83B3E904u, kImageList = 0x83B46570u;
-inline constexpr uint32_t kFlightPoints = 0x83A33098u, kFlightPointsRoom = 4;  // 8 bytes per variant
-inline constexpr uint32_t kArrivalSounds = 0x83A33078u, kArrivalSoundsRoom = 16;
+inline constexpr uint32_t kFlightPoints = 0x83A33098u;  // 4 variants of 8 bytes
+inline constexpr uint32_t kArrivalSounds = 0x83A33078u;  // 16 words
 inline constexpr uint32_t kArrivalFlags = 0x83C19C8Au;
 
 inline constexpr uint32_t kArrivalD2 = 0x71020, kArrivalD3 = 0xC10;
@@ -46,11 +46,10 @@ inline uint8_t AngleToDestination(Caller& call, uint8_t* base) {
 // The 64-step direction that indexes the step table.
 inline uint8_t StepDirection(uint8_t angle) { return uint8_t(angle + 2) >> 2; }
 
-// The destination's sound; an id past the table's room would read the next datum as a sound, so it has none.
-inline bool ArrivalSound(uint8_t* base, int32_t id, uint16_t& sound) {
-  if (id < 0 || uint32_t(id) >= kArrivalSoundsRoom) return false;
-  sound = vela::Load16(base, GA(kArrivalSounds) + 2u * uint32_t(id));
-  return true;
+// The destination's sound; an id past the table's room reads the next datum as a sound, as the arcade
+// program does.
+inline uint16_t ArrivalSound(uint8_t* base, int32_t id) {
+  return vela::Load16(base, GA(kArrivalSounds) + 2u * uint32_t(id));
 }
 
 inline void MarkArrival(uint8_t* base, uint32_t object) {
@@ -76,9 +75,8 @@ PPC_FUNC(SideMarker_PrepareFlight) {
   vela::Store32(base, object + kStepTable, vela::Load32(base, GA(kStepTablePointer)));
   bool arrives = vela::Load8(base, object + kStartId) == vela::Load8(base, object + kDestinationId);
   if (screens::GlobalByte(base, screens::kSelectLayoutByte) != 0) {
-    uint16_t sound = 0;
-    if (ArrivalSound(base, vela::Load16(base, ram + kBackground), sound))
-      screens::RequestSound(call, base, {sound, false}, {kArrivalD2}, {kArrivalD3});
+    screens::RequestSound(call, base, {ArrivalSound(base, vela::Load16(base, ram + kBackground)), false},
+                          {kArrivalD2}, {kArrivalD3});
     arrives = true;
   }
   if (arrives) {
@@ -91,14 +89,12 @@ PPC_FUNC(SideMarker_PrepareFlight) {
   }
   const uint8_t variant = vela::Load8(base, object + kVariant);
   arc.SetDL(0, uint32_t(variant) * 8);
-  // A variant past the table flies between the points the record already holds.
-  if (variant < kFlightPointsRoom) {
-    const uint32_t points = GA(kFlightPoints) + 8u * variant;
-    vela::Store16(base, object + kX, vela::Load16(base, points));
-    vela::Store16(base, object + kY, vela::Load16(base, points + 2));
-    vela::Store16(base, object + kDestinationX, vela::Load16(base, points + 4));
-    vela::Store16(base, object + kDestinationY, vela::Load16(base, points + 6));
-  }
+  // A variant past the table takes its points from the data after it, as the arcade program does.
+  const uint32_t points = GA(kFlightPoints) + 8u * variant;
+  vela::Store16(base, object + kX, vela::Load16(base, points));
+  vela::Store16(base, object + kY, vela::Load16(base, points + 2));
+  vela::Store16(base, object + kDestinationX, vela::Load16(base, points + 4));
+  vela::Store16(base, object + kDestinationY, vela::Load16(base, points + 6));
   const uint8_t angle = AngleToDestination(call, base);
   vela::Store8(base, object + kDirection, StepDirection(angle));
   arc.SetDB(0, uint8_t(angle + 0x10) >> 5);
@@ -140,9 +136,7 @@ PPC_FUNC(SideMarker_Fly) {
       arcade::NextState(base, object + kSubState);
       vela::Store8(base, ram + kSceneStep, kSceneStepArrived);
       MarkArrival(base, object);
-      uint16_t sound = 0;
-      if (ArrivalSound(base, int8_t(vela::Load8(base, object + kDestinationId)), sound))
-        vela::Store16(base, object + kArrivalSound, sound);
+      vela::Store16(base, object + kArrivalSound, ArrivalSound(base, int8_t(vela::Load8(base, object + kDestinationId))));
       vela::Store8(base, object + kCountdown, kWait);
     }
   }

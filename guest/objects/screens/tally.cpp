@@ -21,10 +21,9 @@ inline constexpr uint8_t kTallyLayer = 2;
 inline constexpr uint32_t kPositions = 0x83A3388Cu, kVariants = 5;  // (x, y) by variant / 2
 inline constexpr uint32_t kBlockTablePointer = 0x83B4C228u, kBlockDestinations = 0x83A33848u;
 inline constexpr uint8_t kNoBlockVariant = 8, kLongerBlockVariant = 6;
-inline constexpr uint32_t kBlockLongs = 5, kBlockVariants = 4;
+inline constexpr uint32_t kBlockLongs = 5;  // four blocks
 inline constexpr uint32_t kDrawSuppressed = 0x83C19CD4u;
 inline constexpr uint16_t kDigitCell = 0x8100;
-inline constexpr int kMostDigits = 7;  // the cells of a text record before its trailing cell
 
 inline constexpr objects::StateTable kStartRoutines{0x21, 0x83A33878u, kVariants, objects::IndexForm::Byte};
 inline constexpr objects::StateTable kRunRoutines{0x21, 0x83A338A0u, kVariants};
@@ -34,23 +33,22 @@ inline constexpr objects::Dispatcher kDispatchers[] = {{addr::Tally_Dispatch, {0
 
 PUGIL_OBJECT_DISPATCHER(tally_detail::kDispatchers, Tally_Dispatch, 0)
 
-// D2.w - 2 digits of D0.w, units first, in the cells below A1. The count is kept to the cells a text record
-// has, so a count that wrapped below zero cannot write on through memory.
+// D2.w - 2 digits of D0.w, units first, in the cells below A1; a count below 3 still writes one. The count
+// is the caller's word as it stands: a larger one writes on below the text record, as the arcade program does.
 PPC_FUNC(Tally_WriteDigits) {
   using namespace tally_detail;
   Arc arc(base);
   uint16_t value = arc.DW(0);
   int16_t left = int16_t(uint16_t(arc.DW(2) - 3));
   uint32_t at = arc.A(1);
-  for (int written = 0; written < kMostDigits; ++written) {
+  do {
     at -= 2;
     const uint16_t cell = uint16_t((value & 0x000F) + kDigitCell);
     vela::Store16(base, at, cell);
     arc.SetDW(1, cell);
     value = uint16_t(value >> 4);
     left = int16_t(uint16_t(left - 1));
-    if (left < 0) break;
-  }
+  } while (left >= 0);
   arc.SetDW(0, value);
   arc.SetDW(2, uint16_t(left));
   arc.SetA(1, at);
@@ -62,8 +60,8 @@ PPC_FUNC(Tally_CopyVariantBlock) {
   const uint8_t variant = vela::Load8(base, arc.A(6) + kVariant);
   arc.SetDL(0, variant);
   if (variant == kNoBlockVariant) return;
-  // A variant past the four blocks would take its block and destination out of the next data.
-  if (variant >= 2 * kBlockVariants) return;
+  // A variant past the four blocks takes its block and destination out of the next data, as the arcade
+  // program does.
   const uint32_t table = vela::Load32(base, GA(kBlockTablePointer));
   const uint16_t offset = vela::Load16(base, table + variant);
   arc.SetDW(1, offset);
@@ -97,11 +95,9 @@ PPC_FUNC(Tally_Start) {
   arc.SetDB(0, variant);
   arc.SetDW(0, uint16_t(arc.DW(0) * 2));
   const uint16_t offset = arc.DW(0);
-  // A variant past the position table keeps the position the record holds.
-  if (offset < 4 * kVariants) {
-    vela::Store16(base, object + kX, vela::Load16(base, GA(kPositions) + offset));
-    vela::Store16(base, object + kY, vela::Load16(base, GA(kPositions) + offset + 2));
-  }
+  // A variant past the position table reads the data after it, as the arcade program does.
+  vela::Store16(base, object + kX, vela::Load16(base, GA(kPositions) + offset));
+  vela::Store16(base, object + kY, vela::Load16(base, GA(kPositions) + offset + 2));
   objects::Dispatch(call, base, kStartRoutines);
   call(addr::CurObj_StartFrame);
 }

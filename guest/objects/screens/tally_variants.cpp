@@ -24,7 +24,7 @@ inline constexpr uint32_t kBonusWord = 0x2C, kOpponentLink = 0x39E, kFighterId =
 inline constexpr uint32_t kExtraFighter = 0x3C1;
 inline constexpr uint16_t kConvertedBelow = 144;
 inline constexpr uint16_t kVersionBonus = 3, kExtraFighterBonus = 8;
-inline constexpr uint32_t kBonusByFighter = 0x83A33858u, kFighters = 16;
+inline constexpr uint32_t kBonusByFighter = 0x83A33858u;  // 16 fighters
 inline constexpr uint32_t kConverted = 0x83C13310u;
 
 // The text records: the count word and the trailing cell.
@@ -123,9 +123,9 @@ PPC_FUNC(TallyPlayerBonus_Start) {
       if (vela::Load8(base, opponent + kVersionFlag) != 0) {
         value = kVersionBonus;
       } else {
-        // A fighter id past the table's 16 words would read the next datum: it earns nothing.
+        // A fighter id past the table's 16 words reads the next datum, as the arcade program does.
         const int32_t id = int8_t(vela::Load8(base, opponent + kFighterId));
-        if (id >= 0 && uint32_t(id) < kFighters) value = vela::Load16(base, GA(kBonusByFighter) + 2u * uint32_t(id));
+        value = vela::Load16(base, GA(kBonusByFighter) + 2u * uint32_t(id));
         if (vela::Load8(base, opponent + kExtraFighter) != 0) value = kExtraFighterBonus;
       }
     }

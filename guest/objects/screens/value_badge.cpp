@@ -25,7 +25,7 @@ inline constexpr uint16_t kBadgeX = 0x110, kBadgeY = 0x90;
 inline constexpr uint8_t kStartValue = 10, kTurnPoint = 0x10;
 inline constexpr int16_t kDip = -16;
 inline constexpr uint32_t kImageList = 0x83B45A24u;
-inline constexpr uint32_t kSounds = 0x83A32F70u, kSoundsRoom = 10;
+inline constexpr uint32_t kSounds = 0x83A32F70u;  // ten values
 inline constexpr uint32_t kPaceLong = 0x83A215A8u;
 inline constexpr uint32_t kSoundD2 = 0x71010;
 inline constexpr uint16_t kSoundD3 = 0xA0;
@@ -112,9 +112,8 @@ PPC_FUNC(ValueBadge_PlaySound) {
   // The registers are saved and left so for the caller.
   call(addr::SaveArcadeRegisters);
   const int16_t value = arc.DWs(0);
-  // A value past the sound table would read the next datum as a sound: it has none.
-  if (value < 0 || uint32_t(value) >= kSoundsRoom) return;
-  arc.SetDW(1, vela::Load16(base, GA(kSounds) + 2u * uint32_t(value)));
+  // A value past the sound table reads the next datum as its sound, as the arcade program does.
+  arc.SetDW(1, vela::Load16(base, GA(kSounds) + 2u * uint32_t(int32_t(value))));
   arc.SetDL(2, kSoundD2);
   arc.SetDW(3, kSoundD3);
   call(addr::SoundCmd_RequestFromRegisters);

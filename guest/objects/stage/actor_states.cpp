@@ -192,14 +192,14 @@ PPC_FUNC(ObjType99_Fall) {
   if (Byte(base, arc, kImageMark) == 0) call(addr::CurObj_StepAnimation);
 }
 
-// A primary that never made its partner has no target: its link is 0 and nothing is tested.
+// A primary that never made its partner has a link of 0: the work RAM's first record is taken as its partner,
+// as the arcade program does.
 PPC_FUNC(ObjType99_HitCheck) {
   using namespace objects_stage_actor_states_detail;
   Caller call(ctx, base, addr::ObjType99_HitCheck);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
   const uint32_t self = arc.A(6);
-  if (Word(base, arc, kPartner) == 0) return;
   const uint32_t partner = Linked(base, arc, self, kPartner);
   arc.SetA(2, partner);
   call(addr::Obj_LookupAttackBox);

@@ -234,7 +234,8 @@ PPC_FUNC(SpawnObjectType75Pair) {
   SpawnPiece(call, base, arc, 4);
 }
 
-// The variant picks one long of each speed table; only 0 and 4 are given, and the index keeps to the table.
+// The variant picks one long of each speed table (0 and 4 are the game's); another reads the longs its
+// offset names, as the arcade program does.
 PPC_FUNC(TwinDebris_Init) {
   using namespace objects_stage_block_group_detail;
   Caller call(ctx, base, addr::TwinDebris_Init);
@@ -248,7 +249,7 @@ PPC_FUNC(TwinDebris_Init) {
   vela::Store32(base, self + kLeftX, x);
   vela::Store32(base, self + kRightX, x);
   arc.SetDB(0, Byte(base, arc, kVariant));
-  const uint32_t index = arc.DB(0) & 4u;
+  const uint32_t index = uint32_t(int32_t(arc.DWs(0)));
   vela::Store32(base, self + kSideSpeed, vela::Load32(base, GA(kSideSpeeds) + index));
   vela::Store32(base, self + kRise, vela::Load32(base, GA(kRiseSpeeds) + index));
   call(addr::CurObj_StartFrame);  // the frame A0 addresses as the runner left it

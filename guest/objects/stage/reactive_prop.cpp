@@ -34,7 +34,6 @@ constexpr uint32_t kReactionFlag = 0x593;
 constexpr uint32_t kVariantList = 0x83B4EB2C;   // long: the animation list, one entry per variant
 constexpr uint32_t kReactFrame = 0x83B4EB98;    // long: the timed reaction's frame
 constexpr uint32_t kVariantTable = 0x83A33D60;  // run routine per variant
-constexpr uint32_t kVariantCount = 17;
 constexpr uint32_t kPauseA = 0x83A33CE8, kPauseB = 0x83A33CF8, kPauseReact = 0x83A33D08;  // 8 words each
 constexpr uint32_t kFrameCounter = 0x83E37F78;  // long: the fight's frame counter
 
@@ -214,8 +213,8 @@ PPC_FUNC(ReactiveProp_TwinRun2) {
   TwinRun(ctx, base, addr::ReactiveProp_TwinRun2, kRight);
 }
 
-// The run routine of the object's variant. A variant past the table (or a negative one) would take a
-// routine out of the next table, so it runs nothing.
+// The run routine of the object's variant. A variant past the table (or a negative one) takes a routine out
+// of the data around it, as the arcade program does.
 PPC_FUNC(ReactiveProp_RunByVariant) {
   using namespace objects_stage_reactive_detail;
   Caller call(ctx, base, addr::ReactiveProp_RunByVariant);
@@ -225,8 +224,7 @@ PPC_FUNC(ReactiveProp_RunByVariant) {
   arc.SetDB(1, Byte(base, arc, kVariant));
   const int16_t offset = int16_t(int8_t(arc.DB(1)) * 4);
   arc.SetDW(1, uint16_t(offset));
-  if (offset < 0 || uint32_t(offset) >= 4 * kVariantCount) return;
-  call.At(vela::Load32(base, GA(kVariantTable) + uint32_t(offset)));
+  call.At(vela::Load32(base, GA(kVariantTable) + uint32_t(int32_t(offset))));
 }
 
 }  // namespace guest

@@ -76,7 +76,7 @@ PPC_FUNC(ObjType92_DisplayIfPlayerFlag) {
   }
 }
 
-// The variant's routine; a variant past the two entries runs nothing.
+// The variant's routine; a variant past the two entries takes the next table's.
 PPC_FUNC(ObjType92_DispatchVariant) {
   using namespace objects_stage_side_markers_detail;
   Caller call(ctx, base, addr::ObjType92_DispatchVariant);

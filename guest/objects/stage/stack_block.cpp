@@ -27,7 +27,7 @@ constexpr uint32_t kAttribute = 0x10, kGivenFacing = 0x11, kFacing = 0x12, kCell
 constexpr uint32_t kNumber = 0x21, kPlane = 0x25, kGroup = 0x28, kHitPoints = 0x2C, kHitPointsSeen = 0x2E;
 constexpr uint32_t kHitSide = 0x54, kUnderRight = 0x90, kUnderLeft = 0x92, kCellInUse = 0x94;
 constexpr uint32_t kStepRequest = 0x96, kHasPartner = 0x97, kPartner = 0x98, kPushMark1 = 0xB0, kPushMark2 = 0xB2;
-constexpr uint8_t kFirstCellBlock = 3, kBlockCount = 6, kPartnerType = 4, kReleased = 4;
+constexpr uint8_t kFirstCellBlock = 3, kPartnerType = 4, kReleased = 4;
 constexpr uint16_t kPartnerHeight = 64;
 
 // Block group fields.
@@ -61,7 +61,8 @@ PPC_FUNC(StackBlock_Init) {
   SetByte(base, arc, kFacing, Byte(base, arc, kGivenFacing));
   call(addr::CurObj_StartFrame);  // the frame A0 addresses as the runner left it
   const uint8_t number = Byte(base, arc, kNumber);
-  if (number >= kBlockCount) return;  // no layout entry: the block stays where it is, undrawn
+  // Blocks 0 to 5 have a layout entry; another number reads the data after the layout, as the arcade
+  // program does.
   arc.SetA(4, Group(base, arc) + kGroupBlocks);
   arc.SetDL(0, 0);
   const uint32_t entry = GA(kLayout) + kLayoutSize * number;
@@ -131,7 +132,7 @@ PPC_FUNC(StackBlock_SetAttribute) {
 }
 
 // Writes the block's current cell image (from the offset list at A1) into its 2 x 3 cells. Only blocks 3 to 5
-// have cells; any other number would read past the cell places, so it draws nothing.
+// have cells; any other number reads the data around the cell places, as the arcade program does.
 PPC_FUNC(StackBlock_DrawCells) {
   using namespace objects_stage_stack_block_detail;
   Caller call(ctx, base, addr::StackBlock_DrawCells);
@@ -139,10 +140,10 @@ PPC_FUNC(StackBlock_DrawCells) {
   Arc arc(base);
   SetByte(base, arc, kCellInUse, Byte(base, arc, kCellImage));
   const int32_t place = int32_t(int8_t(Byte(base, arc, kNumber))) - kFirstCellBlock;
-  if (place < 0 || place >= kBlockCount - kFirstCellBlock) return;
   arc.SetDW(3, uint16_t(place * 4));
-  arc.SetDW(0, vela::Load16(base, GA(kCellPlaces) + arc.DW(3)));
-  arc.SetDW(1, vela::Load16(base, GA(kCellPlaces) + 2 + arc.DW(3)));
+  const uint32_t at = GA(kCellPlaces) + uint32_t(int32_t(arc.DWs(3)));  // a signed offset
+  arc.SetDW(0, vela::Load16(base, at));
+  arc.SetDW(1, vela::Load16(base, at + 2));
   call(addr::VideoRam_CellAddressB);
   arc.SetDW(2, uint16_t(2 * int32_t(int8_t(Byte(base, arc, kCellInUse)))));
   arc.SetFA(0);

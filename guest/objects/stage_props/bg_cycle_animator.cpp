@@ -21,8 +21,8 @@ inline constexpr uint32_t kRoutine = 0x02, kVariant = 0x03, kPosition = 0x18, kW
 inline constexpr uint32_t kWordA = 0x38, kWordB = 0x3A, kSceneStep = 0x497;  // work RAM
 
 inline constexpr uint32_t kStartWaits = 0x83A34218u, kStartPositions = 0x83A3421Cu;
-inline constexpr uint32_t kWordsA = 0x83A341CCu, kWordsB = 0x83A341BCu, kWordRoom = 16;  // bytes
-inline constexpr uint32_t kFrames = 0x83A341DCu, kFrameRoom = 36, kPauses = 0x83A34200u;
+inline constexpr uint32_t kWordsA = 0x83A341CCu, kWordsB = 0x83A341BCu;
+inline constexpr uint32_t kFrames = 0x83A341DCu, kPauses = 0x83A34200u;
 inline constexpr uint16_t kVariantMask = 2, kPauseMask = 0x000E;
 inline constexpr uint16_t kWordSteps = 6, kWordLast = 12, kTileSteps = 2, kTileLast = 32;
 inline constexpr uint16_t kHeldA = 0x600, kHeldB = 0x400;
@@ -64,8 +64,7 @@ PPC_FUNC(BgCycle_WordCycle) {
   }
   const uint16_t position = vela::Load16(base, object + kPosition);
   arc.SetDW(0, position);
-  // A position outside the tables (a start value past them) writes nothing rather than neighbouring data.
-  if (position >= kWordRoom) return;
+  // A position outside the tables (a start value past them) reads the neighbouring data.
   vela::Store16(base, ram + kWordA, vela::Load16(base, GA(kWordsA) + position));
   vela::Store16(base, ram + kWordB, vela::Load16(base, GA(kWordsB) + position));
 }
@@ -96,7 +95,6 @@ PPC_FUNC(BgCycle_TileCycle) {
   if (uint32_t(call(addr::RuleFlags_TestBit, {kAlternateCellsRule})) != 0) {
     source = vela::Load32(base, GA(kCellSourceRule));
   }
-  if (position >= kFrameRoom) return;  // a position past the frame table changes no cell
   arc.SetDW(0, uint16_t(vela::Load16(base, GA(kFrames) + position) << 5));
   source += uint32_t(int32_t(arc.DWs(0)));
   uint32_t cells = objects::stage_props::VideoRegion1(base) + kCells;

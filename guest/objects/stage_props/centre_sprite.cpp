@@ -20,7 +20,7 @@ inline constexpr uint32_t kRoutine = 0x02, kSubState = 0x03, kX = 0x08, kY = 0x0
 inline constexpr uint32_t kImage = 0x14, kWait = 0x1A, kType = 0x20, kVariant = 0x21, kPlane = 0x25;
 inline constexpr uint32_t kStepCounter = 0x1C;  // work RAM
 
-inline constexpr uint32_t kFirstFrame = 0x83B51500u, kDelays = 0x83A34080u, kDelayVariants = 2;
+inline constexpr uint32_t kFirstFrame = 0x83B51500u, kDelays = 0x83A34080u;  // two variants
 inline constexpr uint32_t kDelayedAnimations = 0x83B51504u;
 inline constexpr uint16_t kCentreX = 0x60, kCentreY = 0x70, kWaitSteps = 43;
 inline constexpr uint8_t kReleasedVariants[] = {0x1A, 0x1B};
@@ -88,8 +88,8 @@ PPC_FUNC(VariantDelayAnim_SetDelay) {
   arcade::NextState(base, object + kSubState);
   const uint8_t variant = vela::Load8(base, object + kVariant);
   arc.SetDB(0, uint8_t(variant + variant));
-  // A variant past the two delays keeps the countdown it has rather than a word of the next datum.
-  if (variant < kDelayVariants) vela::Store16(base, object + kWait, vela::Load16(base, GA(kDelays) + arc.DW(0)));
+  // A variant past the two delays reads the word of the data after them.
+  vela::Store16(base, object + kWait, vela::Load16(base, GA(kDelays) + arc.DW(0)));
 }
 
 PPC_FUNC(VariantDelayAnim_WaitAndStart) {

@@ -28,7 +28,6 @@ inline constexpr uint32_t kSecondVoiceSet = 0x380, kMode = 0x480, kVoiceHold = 0
 // Voice tables of the game's data, one entry per fighter id 0 to 15.
 inline constexpr uint32_t kFirstVoices = 0x83A33BACu, kFirstPauses = 0x83A33BCCu;
 inline constexpr uint32_t kSecondSetVoices = 0x83A33B7Cu, kSecondSetPauses = 0x83A33B9Cu;
-inline constexpr uint32_t kTableFighters = 16;
 
 inline constexpr objects::StateTable kVoiceTable{kVoiceState, 0x83A33BDCu, 3};
 
@@ -60,9 +59,8 @@ PPC_FUNC(FighterCallout_FirstCall) {
   arc.SetDL(1, fighter);
   uint16_t sound;
   uint8_t pause;
-  // An id past the tables (bit 4 clear but 32 or above) is given the shared voice rather than a word of the
-  // neighbouring data.
-  if ((fighter & kSharedGroupBit) != 0 || fighter >= kTableFighters) {
+  // An id past the tables (bit 4 clear but 32 or above) reads the neighbouring data.
+  if ((fighter & kSharedGroupBit) != 0) {
     pause = vela::Load16(base, ram + kMode) == kLongPauseMode ? kSharedPauseLong : kSharedPause;
     sound = kSharedFirstVoice;
   } else {

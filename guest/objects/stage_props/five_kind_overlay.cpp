@@ -21,7 +21,7 @@ namespace objects::stage_props::five_kind {
 inline constexpr uint32_t kRoutine = 0x02, kAttribute = 0x10, kKind = 0x21;
 inline constexpr uint32_t kNewFrame = 0x83C19E00u, kFrameRecord = 0x83C19E04u;
 
-// The kind's routine out of its five-entry table; a kind past the table calls nothing.
+// The kind's routine out of its five-entry table; a kind past the table takes the next datum's.
 inline constexpr Dispatcher kByKind[] = {
     {addr::FiveKindOverlay_Root, {kKind, 0x83A349E8u, 5, IndexForm::Word, true}},
 };

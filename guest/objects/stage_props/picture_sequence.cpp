@@ -22,15 +22,16 @@ inline constexpr uint32_t kIndex = 0x21, kPalette = 0x28, kCells = 0x38, kPrevio
 inline constexpr uint32_t kStepCounter = 0x1C, kScrollA = 0x34, kScrollB = 0x36, kHalfShown = 0x4B2;
 inline constexpr uint32_t kSequenceOver = 0x4F2, kPictureWords = 0x5E20;
 
-inline constexpr uint32_t kCellX = 0x83A34714u, kCellY = 0x83A346FCu, kPictures = 12;
+inline constexpr uint32_t kCellX = 0x83A34714u, kCellY = 0x83A346FCu;  // twelve pictures
 inline constexpr uint32_t kPaletteBuffer = 0x83E09EE4u, kHalf0Offset = 0x200;
 inline constexpr uint8_t kPictureType = 0x96, kLastPicture = 11, kEndRoutine = 6;
 inline constexpr uint16_t kLeadInHold = 240, kPictureHold = 260;
 inline constexpr uint32_t kPaletteWords = 128;
 inline constexpr uint16_t kLevelMask = 0xF000, kLevelStep = 0x1000, kFullLevel = 0xE000;
 
-// A lead-in shows nothing; so does an index past the twelve pictures, rather than reading beyond the tables.
-bool ShowsNothing(uint8_t index) { return (index & 0x80) != 0 || index >= kPictures; }
+// A lead-in (a negative index) shows nothing; an index past the twelve pictures reads the data after the
+// tables, as the arcade program does.
+bool ShowsNothing(uint8_t index) { return (index & 0x80) != 0; }
 
 // Every word of the picture's palette moves one level by `step`.
 void StepLevels(uint8_t* base, uint32_t palette, uint16_t step) {

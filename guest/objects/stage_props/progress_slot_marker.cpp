@@ -20,7 +20,7 @@ inline constexpr uint32_t kRoutine = 0x02, kSlot = 0x21;
 inline constexpr uint32_t kProgress = 0x482, kLabelChoice = 0x4CE, kPictureIds = 0x4DC, kStatus = 0x5C20;
 inline constexpr uint32_t kStatusWords = 16;
 
-inline constexpr uint32_t kPublishedIds = 0x83A212C8u, kPublishedLooks = 0x83BE5A74u, kSlots = 12;
+inline constexpr uint32_t kPublishedIds = 0x83A212C8u, kPublishedLooks = 0x83BE5A74u;  // twelve slots
 inline constexpr uint32_t kLookLists[] = {0x83B522D0u, 0x83B522D4u, 0x83B522D8u};
 inline constexpr uint32_t kLabels = 0x83B5252Cu, kSecondLabels = 0x83B52530u;
 inline constexpr uint32_t kGameMode = 0x83CA294Fu, kAllDoneSwitch = 0x83CA0A92u;
@@ -57,9 +57,8 @@ PPC_FUNC(ProgressSlotMarker_Resolve) {
   arc.SetDL(0, uint8_t(2 * slot));
   const uint16_t picture = vela::Load16(base, arc.A(4) + arc.DW(0));
   arc.SetDW(6, picture);
-  // A slot past the twelve publishes nothing rather than writing over the tables' neighbours.
-  const bool published = slot < kSlots;
-  if (published) vela::Store32(base, GA(kPublishedIds) + 4u * slot, uint32_t(int32_t(int16_t(picture))));
+  // A slot past the twelve writes over the tables' neighbours, as the arcade program does.
+  vela::Store32(base, GA(kPublishedIds) + 4u * slot, uint32_t(int32_t(int16_t(picture))));
 
   const int16_t progress = int16_t(vela::Load16(base, ram + kProgress));
   Look look;
@@ -81,7 +80,7 @@ PPC_FUNC(ProgressSlotMarker_Resolve) {
       look = uint8_t(next) == slot ? kNext : kOther;
     }
   }
-  if (published) vela::Store32(base, GA(kPublishedLooks) + 4u * slot, look);
+  vela::Store32(base, GA(kPublishedLooks) + 4u * slot, look);
   if (look == kOther) {
     arc.SetDL(0, 0);
   } else {

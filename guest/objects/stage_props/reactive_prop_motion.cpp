@@ -129,9 +129,9 @@ PPC_FUNC(TileRing_Step) {
   const uint32_t ring = vela::Load32(base, GA(kRingBase));
   const uint32_t start = ring + kRingStart, end = ring + kRingEnd;
   uint32_t source = vela::Load32(base, object + kRingRead) + kRingAdvance;
-  // A read position outside the ring (the object's long overwritten) starts again at the ring's start
-  // rather than copying words from beside it.
-  if (source - start >= end - start) source = start;
+  // At or past the ring's end the window starts again at its start; a read position below the ring (the
+  // object's long overwritten) copies the words there, as the arcade program does.
+  if (source >= end) source = start;
   vela::Store32(base, object + kRingRead, source);
   uint32_t destination = objects::stage_props::VideoRegion1(base) + kRingDestination;
   for (uint32_t word = 0; word < kRingWords; ++word) {

@@ -23,7 +23,7 @@ inline constexpr uint32_t kRoutine = 0x02, kSubState = 0x03, kWait = 0x1A, kVari
 inline constexpr uint32_t kStepsPerLevel = 0x46, kCountdown = 0x80, kLevel = 0x81;
 inline constexpr uint32_t kSceneStep = 0x497, kBackground = 0x49A;  // work RAM
 
-inline constexpr uint32_t kWaits = 0x83A33FECu, kStartLevels = 0x83A33FF4u, kVariantRoom = 4;
+inline constexpr uint32_t kWaits = 0x83A33FECu, kStartLevels = 0x83A33FF4u;  // four variants
 inline constexpr uint32_t kMainSource = 0x83B3C918u, kSource400 = 0x83B3C908u, kSource800 = 0x83B3C904u;
 inline constexpr uint32_t kSourceC00 = 0x83B3C8FCu, kSourceC00Rule = 0x83B3C900u;
 inline constexpr uint32_t kBlockSize = 0x400;
@@ -37,24 +37,26 @@ inline constexpr Dispatcher kByVariant[] = {
     {addr::ScreenFade_RunByVariant, {kVariant, 0x83A34000u, 3, IndexForm::Word, true}},
 };
 
-// One colour word lifted to level `level`: each field becomes at least 2 x level. A level past 15 lifts no
-// field past white, so a field never spills into its neighbour.
+// One colour word lifted to level `level`: each field becomes the larger of itself and 2 x level, compared as
+// signed bytes. Past level 15 the larger value reaches into the next field (and the flag), as the arcade
+// program's does.
 uint16_t Lift(uint16_t word, uint8_t level) {
-  const int floor = std::min<int>(int8_t(uint8_t(2 * level)), kWhite);
+  const int lift = int8_t(uint8_t(2 * level));
   uint16_t out = word & kFlag;
   for (unsigned shift : kFieldShifts) {
     const int field = (word >> shift) & kFieldMask;
-    out = uint16_t(out | (std::max(field, floor) << shift));
+    out = uint16_t(out | (uint32_t(uint8_t(std::max(field, lift))) << shift));
   }
   return out;
 }
 
-// One colour word brought in from black at level `level` (15 is the source itself).
+// One colour word brought in from black at level `level` (15 is the source itself): each field plus
+// 2 x level - 30 in signed bytes, and 0 at least; past level 15 it reaches into the next field.
 uint16_t FadeIn(uint16_t word, uint16_t under, uint8_t level) {
   uint16_t out = uint16_t((word | under) & kFlag);
   for (unsigned shift : kFieldShifts) {
     const int field = int8_t(uint8_t(((word >> shift) & kFieldMask) + 2 * level - kWhite));
-    out = uint16_t(out | (std::clamp(field, 0, int(kWhite)) << shift));
+    out = uint16_t(out | (uint32_t(std::max(field, 0)) << shift));
   }
   return out;
 }
@@ -72,8 +74,10 @@ void LiftWords(uint8_t* base, Arc& arc, bool copy) {
 }
 
 // The common start of a fade step: true when the level changes on this step (and the fade is then past its
-// end when the new level is `end`).
-bool ChangeLevel(uint8_t* base, Arc& arc, int step, uint8_t end, bool at_least) {
+// end when the new level is `end`). With `hold_even`, an even level, which never equals the odd end, stops at
+// the end when its step would take it from below the end to past it; every other level counts on, wrapping
+// as a byte, until it equals the end.
+bool ChangeLevel(uint8_t* base, Arc& arc, int step, uint8_t end, bool hold_even) {
   const uint32_t object = arc.A(6);
   const uint8_t old_count = vela::Load8(base, object + kCountdown);
   const uint8_t count = uint8_t(old_count - 1);
@@ -81,8 +85,9 @@ bool ChangeLevel(uint8_t* base, Arc& arc, int step, uint8_t end, bool at_least) 
   arcade::SetCounterFlags(arc, old_count, count, arcade::Size::Byte, false);
   if (count != 0) return false;
   vela::Store8(base, object + kCountdown, vela::Load8(base, object + kStepsPerLevel));
-  uint8_t level = uint8_t(vela::Load8(base, object + kLevel) + step);
-  if (at_least && level > end) level = end;
+  const uint8_t old_level = vela::Load8(base, object + kLevel);
+  uint8_t level = uint8_t(old_level + step);
+  if (hold_even && (old_level & 1) == 0 && old_level < end && level > end) level = end;
   vela::Store8(base, object + kLevel, level);
   if (level == end) {
     arcade::NextState(base, object + kRoutine);
@@ -133,11 +138,9 @@ PPC_FUNC(ScreenFade_Setup) {
   arcade::NextState(base, object + kSubState);
   vela::Store8(base, object + kCountdown, vela::Load8(base, object + kStepsPerLevel));
   const uint8_t variant = vela::Load8(base, object + kVariant);
-  // A variant past the two tables keeps the level and wait it has rather than bytes of the next data.
-  if (variant < kVariantRoom) {
-    vela::Store8(base, object + kLevel, vela::Load8(base, GA(kStartLevels) + variant));
-    vela::Store16(base, object + kWait, vela::Load16(base, GA(kWaits) + 2u * variant));
-  }
+  // A variant past the two tables reads the bytes of the data after them.
+  vela::Store8(base, object + kLevel, vela::Load8(base, GA(kStartLevels) + variant));
+  vela::Store16(base, object + kWait, vela::Load16(base, GA(kWaits) + 2u * variant));
   call(addr::CurObj_CountDownAndAdvance);
 }
 
@@ -198,7 +201,7 @@ PPC_FUNC(ScreenFade_InBlockC00) {
   Caller call(ctx, base, addr::ScreenFade_InBlockC00);
   StackFrame<0x60> frame(ctx, base);
   Arc arc(base);
-  // The level climbs by 2: from an even start it would step over 15, so it stops at 15 there too.
+  // The level climbs by 2 and the fade ends on 15: an even level, which would step over 15, stops there.
   if (!ChangeLevel(base, arc, 2, 15, true)) return;
   const uint8_t level = vela::Load8(base, arc.A(6) + kLevel);
   const uint32_t block = uint32_t(vela::Load16(base, arc.A(5) + kBackground)) * kBlockSize;

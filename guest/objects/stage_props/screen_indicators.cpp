@@ -22,7 +22,7 @@ inline constexpr uint32_t kTopEntry = 0x505, kIndex = 0x506;                    
 inline constexpr uint32_t kLayoutFlag = 0x83CA290Eu;
 inline constexpr uint32_t kLampFrame = 0x83B56F7Cu, kIndexAnimations = 0x83B56F80u, kTopAnimations = 0x83B56F90u;
 inline constexpr uint32_t kIndexXPlayer1 = 0x83A34834u, kIndexXPlayer2 = 0x83A3482Cu;
-inline constexpr uint16_t kIndexXEntries = 4, kRaised = 96, kRestart = 0xFFFF;
+inline constexpr uint16_t kRaised = 96, kRestart = 0xFFFF;
 inline constexpr StateTable kIndexRootTable{kRoutine, 0x83A3484Cu, 4};
 
 // The player the object watches: player 1, or player 2 when +0x46 is set.
@@ -68,12 +68,10 @@ PPC_FUNC(IndexIndicator_Follow) {
     vela::Store16(base, object + kShownIndex, index);
     arc.SetA(0, vela::Load32(base, GA(kIndexAnimations)));
     call(addr::CurObj_StartAnimationFromList);
-    // The x tables hold four places; a larger index keeps the place the indicator has.
+    // The x tables hold four places; a larger index reads the data after them, as the arcade program does.
     arc.SetDW(0, uint16_t(index * 2));
-    if (index < kIndexXEntries) {
-      const uint32_t table = vela::Load8(base, object + kSide) != 0 ? kIndexXPlayer2 : kIndexXPlayer1;
-      vela::Store16(base, object + kX, vela::Load16(base, GA(table) + arc.DW(0)));
-    }
+    const uint32_t table = vela::Load8(base, object + kSide) != 0 ? kIndexXPlayer2 : kIndexXPlayer1;
+    vela::Store16(base, object + kX, vela::Load16(base, GA(table) + arc.DW(0)));
   }
   call(addr::CurObj_StepAnimation);
   call(addr::CurObj_DispatchByte22);

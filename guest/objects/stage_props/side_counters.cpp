@@ -25,9 +25,9 @@ inline constexpr uint32_t kDigitPlaces = 0x83A349E0u;                      // fo
 inline constexpr uint8_t kFlashSteps = 60;
 inline constexpr uint16_t kY164 = 164, kSteadyColour = 29, kFlashColour = 6;
 
-// Four digits, two per side: only the low two bits of a digit's index count, so an index past the fourth digit
-// still reads a counter, a timer and a place of the two sides instead of the bytes that follow them.
-inline uint8_t DigitIndex(const uint8_t* base, uint32_t object) { return vela::Load8(base, object + kDigit) & 3; }
+// Four digits, two per side: an index past the fourth digit reads the bytes that follow the counters, timers
+// and places, as the arcade program does.
+inline uint8_t DigitIndex(const uint8_t* base, uint32_t object) { return vela::Load8(base, object + kDigit); }
 inline uint8_t DigitSide(uint8_t index) { return uint8_t(index >> 1); }
 
 }  // namespace objects::stage_props::side_counters
@@ -40,9 +40,8 @@ PPC_FUNC(SideCounter_Bump) {
   arc.SetDL(3, 0);
   arc.SetDL(4, 1);
   arc.SetA(4, GA(kCounters));
-  // The hit code names side 0 or 1; another index would write past the two sides' bytes, so it raises nothing.
-  const uint16_t side = arc.DW(0);
-  if (side > 1) return;
+  // The hit code names side 0 or 1; another index writes past the two sides' bytes, as the arcade program does.
+  const uint32_t side = uint32_t(int32_t(arc.DWs(0)));  // an address index: D0.w sign-extended
   vela::Store8(base, GA(kTimers) + side, kFlashSteps);
   arc.SetDB(3, vela::Load8(base, arc.A(4) + side));
   arc.SetFX(0);
@@ -114,7 +113,7 @@ PPC_FUNC(CounterDigit_Show) {
   call(addr::CurObj_StartAnimationFromList);
   const uint8_t every_step = vela::Load8(base, arc.A(5) + kShowEveryStep);
   arcade::SetResultFlags(arc, every_step, arcade::Size::Byte);
-  const bool sides_turn = DigitSide(index) == (step & 1);
+  const bool sides_turn = ((index >> 1) & 1) == (step & 1);  // a side 1 digit has bit 1 of its index set
   if (every_step != 0 || sides_turn) call(addr::CurObj_CullAndDispatch);
 }
 

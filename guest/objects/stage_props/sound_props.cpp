@@ -21,7 +21,7 @@ inline constexpr uint32_t kVariant = 0x21, kPlane = 0x25, kCreatorByte = 0x46;
 inline constexpr uint32_t kStepCounter = 0x1C;  // work RAM
 
 inline constexpr uint32_t kTimedAnimations = 0x83B519B0u, kDelayedAnimations = 0x83B519C0u;
-inline constexpr uint32_t kDelays = 0x83A34178u, kDelayCount = 12;
+inline constexpr uint32_t kDelays = 0x83A34178u;  // twelve words
 inline constexpr uint16_t kShowSteps = 128;
 inline constexpr uint8_t kTimedChanceMask = 0x0F, kDelayedChanceMask = 0x1F;
 
@@ -83,8 +83,8 @@ PPC_FUNC(DelayedSoundProp_Init) {
   arcade::NextState(base, object + kRoutine);
   const uint8_t index = vela::Load8(base, object + kCreatorByte);
   arc.SetDB(0, uint8_t(index + index));
-  // An index past the twelve delays keeps the countdown it has rather than a word of the next datum.
-  if (index < kDelayCount) vela::Store16(base, object + kWait, vela::Load16(base, GA(kDelays) + arc.DW(0)));
+  // An index past the twelve delays reads the word of the data after them.
+  vela::Store16(base, object + kWait, vela::Load16(base, GA(kDelays) + arc.DW(0)));
   vela::Store8(base, object + kPlane, 0xFF);
   vela::Store8(base, object + kFacing, vela::Load8(base, object + kGivenFacing));
   call(addr::Arcade_RandomByte);

@@ -35,11 +35,9 @@ void TileSpriteSetup(Caller& call, uint8_t* base, const TileSpriteType& type) {
   arc.SetDL(0, 0);
   const uint8_t variant = vela::Load8(base, object + kVariant);
   arc.SetDB(0, variant);
-  // A variant past the attribute table keeps the attribute byte it has rather than a byte of the next table.
+  // A variant past the attribute table reads a byte of the next table.
   const auto set_attribute = [&] {
-    if (variant < type.attribute_room) {
-      vela::Store8(base, object + kAttribute, vela::Load8(base, GA(type.attributes) + variant));
-    }
+    vela::Store8(base, object + kAttribute, vela::Load8(base, GA(type.attributes) + variant));
   };
   if (type.attribute_first) set_attribute();
   arcade::SetResultFlags(arc, variant, arcade::Size::Byte);

@@ -3,7 +3,6 @@
 // first period of 60 steps and then periods taken in turn from a short table of durations. The kind display
 // object takes its plane, attribute and start delay from per-kind tables, stays hidden for the delay, then
 // runs its kind's own routine and displays itself on every step. Neither frees itself.
-#include <algorithm>
 #include <cstdint>
 
 #include "guest/arcade/core/machine.h"
@@ -28,7 +27,6 @@ inline constexpr uint32_t kFightFlag = 0x497;  // work RAM: raised when the time
 inline constexpr uint32_t kTimedDelays = 0x83A342D4u, kCycleDurations = 0x83A342F8u;
 inline constexpr uint32_t kTimedAnimations = 0x83B52760u;
 inline constexpr uint16_t kFirstPeriod = 60;
-inline constexpr int32_t kLastDuration = 5;  // the table holds six words
 
 inline constexpr uint32_t kKindDelays = 0x83A34380u, kKindAttributes = 0x83A343ACu, kKindPlanes = 0x83A343C4u;
 inline constexpr uint32_t kKindAnimations = 0x83B526FCu;
@@ -74,10 +72,9 @@ PPC_FUNC(TimedVariantObject_Cycle) {
   const uint32_t object = arc.A(6);
   if (objects::stage_props::CountDownWord(base, arc, object + kCountdown) == 0) {
     // The count of reloads runs 0, -1, -2 ... and its negation picks the next duration; a cycle longer than the
-    // table keeps its last duration rather than reading the data that follows it.
-    const int16_t count = int16_t(vela::Load16(base, object + kCycleCount));
-    const int32_t period = std::clamp(-int32_t(count), int32_t(0), kLastDuration);
-    arc.SetDW(0, uint16_t(period * 2));
+    // table reads the words that follow it, as the arcade program does.
+    const uint16_t count = vela::Load16(base, object + kCycleCount);
+    arc.SetDW(0, uint16_t(uint16_t(-count) * 2));
     vela::Store16(base, object + kCountdown, vela::Load16(base, GA(kCycleDurations) + arc.DW(0)));
     vela::Store16(base, object + kCycleCount, uint16_t(count - 1));
   }

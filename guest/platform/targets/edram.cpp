@@ -90,7 +90,7 @@ PPC_FUNC(RenderTarget_ReleaseEdram) {
   vela::Store8(base, target + kRtEdramHeld, 0);
   const int32_t first = vela::LoadS32(base, target + kRtFirstTile);
   const uint32_t table = GA(kEdramTileTable);
-  if (first < 0 || first >= kEdramTiles) return;
+  // The first tile is the target's own word, not tested against the table: past it the word there is read.
   const int32_t v = vela::LoadS32(base, table + 4 * uint32_t(first));
   if (v <= 0) return;
   vela::Store32(base, table + 4 * uint32_t(first), uint32_t(-v));

@@ -189,8 +189,9 @@ PPC_FUNC(VertexDeclCache_Find) {
   namespace S = texture_shaders_detail;
   const uint32_t key = ctx.r3.u32;
   const uint32_t self = addr::VertexDeclCache_Find;
-  // The arrays hold eight entries whatever the count word says.
-  const int32_t count = std::clamp(vela::LoadS32(base, GA(S::kDeclCacheEntryCount)), 1, 8);
+  // The arrays hold eight entries; the count word is taken as it stands, as the game does, so a larger count
+  // walks the order bytes and entries after them.
+  const int32_t count = vela::LoadS32(base, GA(S::kDeclCacheEntryCount));
   const uint32_t order = GA(S::kVertexDeclCacheOrder), cache = GA(S::kVertexDeclCache);
   auto build = [&](uint32_t entry) { Caller(ctx, base, self)(addr::VertexDeclCache_BuildEntry, {entry, key}); };
   auto to_front = [&](int32_t p) {

@@ -77,12 +77,11 @@ void ReleaseFighterArt(Caller& call, uint8_t* base, uint32_t f) {
 }  // namespace presentation_fighter_release
 
 // r3 = fighter number 0 to 16: that fighter's still pose and pose frames from the pose list, loaded under
-// the current resource group. A number outside the tables reads nothing; a frame record past the row's ten
-// words is passed over.
+// the current resource group. A number outside the tables names the words after them, as the game does; a
+// frame record past the row's ten words is passed over.
 PPC_FUNC(FighterPoseList_Load) {
   using namespace presentation_fighter_release;
   const uint32_t fighter = ctx.r3.u32;
-  if (fighter >= kFighters) return;
   Caller call(ctx, base, addr::FighterPoseList_Load);
   StackFrame<0x60> frame(ctx, base, 32);
   uint32_t size = 0;

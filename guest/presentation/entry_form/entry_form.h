@@ -11,8 +11,9 @@
 
 namespace guest::presentation_entry_form {
 
-// EntryFormRecord: 553 bytes, two of them. Each text field runs up to the next field.
-inline constexpr uint32_t kRecords = 0x83C9F130u, kRecordSize = 553, kRecordCount = 2;
+// EntryFormRecord: 553 bytes, two of them; a record index past them names the bytes after them, as the game
+// reads them. Each text field runs up to the next field.
+inline constexpr uint32_t kRecords = 0x83C9F130u, kRecordSize = 553;
 inline constexpr uint32_t kRecName = 0x000, kRecAddress = 0x080, kRecText100 = 0x100, kRecText140 = 0x140;
 inline constexpr uint32_t kRecText180 = 0x180, kRecText18A = 0x18A, kRecText200 = 0x200;
 inline constexpr uint32_t kRecNumber5 = 0x212, kRecNumber3 = 0x216, kRecYesNo = 0x220;
@@ -20,7 +21,6 @@ inline constexpr uint32_t kNameSize = 128, kAddressSize = 128, kText100Size = 64
 inline constexpr uint32_t kText180Size = 10, kText18ASize = 118, kText200Size = 18;
 inline constexpr uint32_t kNumber5Size = 4, kNumber3Size = 10;
 
-inline bool IsRecordIndex(uint32_t r) { return r < kRecordCount; }
 inline uint32_t RecordAddress(uint32_t r) { return GA(kRecords) + kRecordSize * r; }
 
 // The form task (a NativeTask) and its children: the bytes the form keeps in them.
@@ -38,7 +38,7 @@ inline constexpr uint32_t kCursorBlinkStep = 0x05, kCursorBlinkPhase = 0x06, kCu
 
 // Fields 0 to 8 are texts, 9 the yes/no byte, 10 to 12 the actions.
 inline constexpr uint32_t kTextFields = 9, kYesNoField = 9, kCheckedSwitchField = 10, kSwitchField = 11;
-inline constexpr uint32_t kConfirmField = 12, kFieldCount = 13, kFirstActionField = 10;
+inline constexpr uint32_t kConfirmField = 12, kFirstActionField = 10;
 inline constexpr uint8_t kNoField = 0xFF;
 
 // The blink request other tasks' countdowns take (a signed frame count).

@@ -59,15 +59,11 @@ const NumberText* NumberTextOf(uint32_t field) {
   return nullptr;
 }
 
-// A byte of game state held to its range; one past it (state gone wrong) starts again at 0.
-uint8_t InRange(uint32_t v, uint32_t last) { return v <= last ? uint8_t(v) : 0; }
-
 class Form {
  public:
   Form(Caller& call, uint8_t* base, uint32_t task)
       : call_(call), base_(base), task_(task), r_(Byte(base, task, kTaskRecord)), record_(RecordAddress(r_)) {}
 
-  bool HasRecord() const { return IsRecordIndex(r_); }
   uint8_t Mode() const { return Byte(base_, task_, kTaskMode); }
   uint8_t SubStep() const { return Byte(base_, task_, kTaskSubStep); }
   void Set(uint32_t field, uint8_t v) { SetByte(base_, task_, field, v); }
@@ -156,23 +152,22 @@ class Form {
 
 void Form::Navigate() {
   uint8_t page = Byte(base_, task_, kTaskPage);
-  uint8_t row = InRange(Byte(base_, task_, kTaskRow), kLastRow);
-  uint8_t column = InRange(Byte(base_, task_, kTaskColumn), kLastColumn);
+  uint8_t row = Byte(base_, task_, kTaskRow);
+  uint8_t column = Byte(base_, task_, kTaskColumn);
   uint8_t field = 0;
   // Record 1 never rests on row 0 of page 0: the row moves on in the same frame. A row that stays on 0 (no
-  // direction held, or a jump that lands there) goes to row 1 once every row has had its turn.
+  // direction held, or a jump that lands there) would keep the game in this loop for good; it goes to row 1
+  // once every row has had its turn. Rows, columns and fields are taken as the game holds them.
   for (uint32_t pass = 0;; ++pass) {
-    row = InRange(call_(addr::NativeSvc_StepCursorVertical, {Buttons(), S(int8_t(row)), kLastRow}), kLastRow);
+    row = uint8_t(call_(addr::NativeSvc_StepCursorVertical, {Buttons(), S(int8_t(row)), kLastRow}));
     if (vela::Load32(base_, GA(kJumpEnable)) != 0) {
       const uint16_t keys = vela::Load16(base_, GA(kJumpKeysA)) | vela::Load16(base_, GA(kJumpKeysB));
       const uint8_t current = Byte(base_, task_, kTaskField);
-      if ((keys & (kJumpKeyA | kJumpKeyB)) != 0 && current < kFieldCount) {
+      if ((keys & (kJumpKeyA | kJumpKeyB)) != 0) {
         const uint32_t key = (keys & kJumpKeyA) != 0 ? 0 : 1;
         const uint8_t to = vela::Load8(base_, GA(kJumpPairs) + 2 * current + key);
-        if (to < kFieldCount) {
-          column = InRange(vela::Load8(base_, GA(kPlaces) + 2 * to), kLastColumn);
-          row = InRange(vela::Load8(base_, GA(kPlaces) + 2 * to + 1), kLastRow);
-        }
+        column = vela::Load8(base_, GA(kPlaces) + 2 * to);
+        row = vela::Load8(base_, GA(kPlaces) + 2 * to + 1);
         call_(addr::NativeSvc_PlayCursorSound);
       }
     }
@@ -186,7 +181,7 @@ void Form::Navigate() {
     field = Page0Field(row);
   } else {
     if ((GridPlace(1, row) & kEmptyPlace) == 0) {
-      column = InRange(call_(addr::NativeSvc_StepCursor, {Buttons(), column, kLastColumn}), kLastColumn);
+      column = uint8_t(call_(addr::NativeSvc_StepCursor, {Buttons(), column, kLastColumn}));
     }
     const uint32_t c = (GridPlace(column, row) & kEmptyPlace) != 0 ? 0 : column;
     field = GridPlace(c, row);
@@ -237,9 +232,8 @@ void Form::RewriteNumber(const NumberText& n) {
   const uint32_t text = record_ + n.offset;
   int32_t v = int32_t(call_(addr::Text_ParseNumber, {text}));
   if (v < 0) v = 0;
-  int32_t largest = 0;
-  for (uint32_t digit = 1; digit < n.size; ++digit) largest = largest * 10 + 9;
-  if (v > largest) v = largest;
+  // The field is cleared and the number written as it reads: one with more digits than the field holds runs
+  // on into the next field, as the game writes it.
   vela::GuestFill(base_, text, 0, n.size);
   call_(addr::FormatString, {text, GA(kNumberFormat), S(v)});
 }
@@ -424,10 +418,6 @@ PPC_FUNC(EntryForm_Step) {
   StackFrame<0x60> frame(ctx, base);
   Form form(call, base, ctx.r3.u32);
   form.Set(kTaskDialogShown, 0);
-  if (!form.HasRecord()) {
-    form.Leave(kLeftByBack);  // there is no such record to fill in
-    return;
-  }
   switch (form.Mode()) {
     case kNavigate: form.Navigate(); break;
     case kAct: form.Act(); break;

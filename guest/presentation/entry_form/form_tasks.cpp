@@ -16,7 +16,7 @@ namespace guest {
 namespace presentation_entry_form {
 
 // The form task's states, in a table of four routines.
-constexpr uint32_t kFormStates = 0x83A22B68u, kFormStateSlots = 4;
+constexpr uint32_t kFormStates = 0x83A22B68u;  // four state routines
 
 // New tasks come from list 0: the form task at the list's head, its children at its tail.
 constexpr uint32_t kList = 0, kLinkHead = 0, kLinkTail = 1;
@@ -25,7 +25,7 @@ constexpr uint32_t kStartPosition = 0x82000AA0u, kPlainTaskArgument = 0x83CA0A8C
 
 // Panels: sprite word per panel; panel 0 is shaded. Panels 1 and 2 belong to pages 0 and 1, panel 5 to the
 // yes/no dialog; panels 3 and 4 to records 0 and 1.
-constexpr uint32_t kPanelSprites = 0x83A22B3Cu, kPanelCount = 6, kPanelShade = 0x82000AD8u;
+constexpr uint32_t kPanelSprites = 0x83A22B3Cu, kPanelShade = 0x82000AD8u;  // six panels
 constexpr uint8_t kShadedPanel = 0, kPage0Panel = 1, kPage1Panel = 2, kFirstRecordPanel = 3, kDialogPanel = 5;
 constexpr uint8_t kPulsing = 0x20;
 
@@ -116,9 +116,8 @@ void DrawLine(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t recor
 
 void DrawPage(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t form, uint32_t buffer,
               uint32_t scratch) {
-  const uint32_t r = Byte(base, form, kTaskRecord);
-  if (!IsRecordIndex(r)) return;
-  const uint32_t record = RecordAddress(r);
+  // The record the index byte names, past the two records too, as the game reads it.
+  const uint32_t record = RecordAddress(Byte(base, form, kTaskRecord));
   switch (Byte(base, form, kTaskPage)) {
     case 0:
       for (const auto& line : kPage0Lines) DrawLine(ctx, call, base, record, line, kPage0NumberFormat, buffer, scratch);
@@ -131,8 +130,8 @@ void DrawPage(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t form,
   }
 }
 
+// A field past the table's places reads the words after them, as the game does.
 void PlaceCursorOnField(uint8_t* base, uint32_t cursor, uint8_t field) {
-  if (field >= kFieldCount) return;
   const uint32_t place = GA(kCursorPlaces) + 8 * field;
   CopyWord(base, cursor + kTaskX, place);
   CopyWord(base, cursor + kTaskY, place + 4);
@@ -246,7 +245,8 @@ PPC_FUNC(FormTask_DispatchAndDraw) {
   StackFrame<0x60> frame(ctx, base, 2 * kLineBytes);
   const uint32_t form = ctx.r3.u32;
   const uint32_t state = Byte(base, form, kTaskState);
-  if (state < kFormStateSlots) call.At(vela::Load32(base, GA(kFormStates) + 4 * state), {form});
+  // The state byte names its routine word wherever it lies, past the table's four too, as the game does.
+  call.At(vela::Load32(base, GA(kFormStates) + 4 * state), {form});
   call(addr::ArcadeFloatTable_Get, {kTextSize});
   DrawPage(ctx, call, base, form, frame.Local(0), frame.Local(kLineBytes));
 }
@@ -260,7 +260,7 @@ PPC_FUNC(FormPanel_Init) {
   AddToByte(base, panel, kTaskState, 1);
   SetByte(base, panel, kTaskDrawFlag, 1);
   const uint8_t p = Byte(base, panel, kTaskRecord);
-  if (p < kPanelCount) vela::Store16(base, panel + kTaskSprite, vela::Load16(base, GA(kPanelSprites) + 2 * p));
+  vela::Store16(base, panel + kTaskSprite, vela::Load16(base, GA(kPanelSprites) + 2 * p));  // past: the next word
   if (form != 0) {
     for (const uint32_t at : {kTaskX, kTaskY, kTaskDepthBias}) CopyWord(base, panel + at, form + at);
   }

@@ -28,7 +28,6 @@ constexpr uint32_t kListedWords = 0x83A28EB0u, kExcludedCharacter = 0x82003500u;
 constexpr uint32_t kFilterSourceExtent = kNameSize;
 
 bool AddressPasses(Caller& call, uint8_t* base, uint32_t record_index, uint32_t copy) {
-  if (!IsRecordIndex(record_index)) return false;
   const uint32_t text = RecordAddress(record_index) + kRecAddress;
   const uint32_t length = BoundedLength(base, text, kAddressSize);
   if (length == kAddressSize) return false;  // the text does not end inside its field

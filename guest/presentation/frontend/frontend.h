@@ -15,7 +15,7 @@ namespace guest::presentation_frontend {
 
 // Fighter numbers run from 0 to 16; 16 is the hidden boss.
 inline constexpr int32_t kFighterCount = 17, kBossFighter = 16, kNoFighter = -1;
-inline constexpr int32_t kColoursPerFighter = 10;
+inline constexpr int32_t kColoursPerFighter = 10;  // colour records per fighter
 
 // Art tables: guest words holding art records (0 for none).
 inline constexpr uint32_t kFighterArtTable = 0x83BE59A0u, kFighterArtAltTable = 0x83BE5A30u;
@@ -46,23 +46,19 @@ inline int32_t SWord(const uint8_t* base, uint32_t address) { return int32_t(Wor
 inline double F(const uint8_t* base, uint32_t address) { return guest_values::Constant(base, address); }
 inline double D(const uint8_t* base, uint32_t address) { return vela::LoadDouble(base, GA(address)); }
 
-// The entry `index` of a table of `count` words; an index from game state that runs past the table reads
-// nothing and gives 0, which every drawer takes as nothing to draw.
-inline uint32_t Entry(const uint8_t* base, uint32_t table, int64_t index, int64_t count) {
-  if (index < 0 || index >= count) return 0;
+// The entry `index` of a table of words; an index from game state that runs past the table (or below it)
+// reads the data there, as the game does. An entry of 0 is nothing to draw.
+inline uint32_t Entry(const uint8_t* base, uint32_t table, int64_t index) {
   return Word(base, table + 4u * uint32_t(index));
 }
 
-// The fighter id of a side: -1 for none, and -1 too for an id outside the roster, which no table holds.
-inline int32_t SideFighter(const uint8_t* base, int side) {
-  const int32_t id = SWord(base, kSideFighterId[side]);
-  return id >= 0 && id < kFighterCount ? id : kNoFighter;
-}
+// The fighter id of a side: -1 for none; an id outside the roster reads the tables' neighbours.
+inline int32_t SideFighter(const uint8_t* base, int side) { return SWord(base, kSideFighterId[side]); }
 inline bool HasFighter(const uint8_t* base, int side) { return SWord(base, kSideFighterId[side]) != kNoFighter; }
 
-// The colour record of a fighter and colour index, 0 when it has none (or the index is not one of its ten).
+// The colour record of a fighter and colour index (ten per fighter); an index outside them reads the data
+// around the table, as the game does.
 inline uint32_t ColourRecord(const uint8_t* base, int32_t fighter, int32_t colour) {
-  if (fighter < 0 || fighter >= kFighterCount || colour < 0 || colour >= kColoursPerFighter) return 0;
   return Word(base, kFighterColourTable + 40u * uint32_t(fighter) + 4u * uint32_t(colour));
 }
 

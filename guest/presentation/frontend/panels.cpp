@@ -20,7 +20,6 @@ constexpr uint32_t kProgressRowIds = 0x83A212C8u, kProgressRowState = 0x83BE5A74
 constexpr uint32_t kMode9ImageFixed = 0x83BE5900u, kMode9ImageTable = 0x83BE5908u, kMode9ImageIndex = 0x480u;
 constexpr uint32_t kCycleMarkerArt = 0x83BE594Cu, kFightFrameCounter = 0x83E37F78u;
 constexpr uint32_t kZoomImageTable = 0x83BE2F20u, kZoomImageIndex = 0x83A21304u, kZoomImageScale = 0x83BE5AC0u;
-constexpr int32_t kZoomImages = 7;
 constexpr uint32_t kDimmedProgressCell = 0xFF555555u;
 
 constexpr uint32_t kRowLeft = 0x82000AA0u;
@@ -43,7 +42,7 @@ PPC_FUNC(ScreenArt_DrawProgressRow) {
     const int32_t state = SWord(base, kProgressRowState + 4 * i);
     uint32_t art = Word(base, kProgressPlaceholderArt), colour = kWhite;
     if (state != 0) {
-      art = Entry(base, kFighterIconTable, SWord(base, kProgressRowIds + 4 * i), kFighterCount);
+      art = Entry(base, kFighterIconTable, SWord(base, kProgressRowIds + 4 * i));
       colour = state == 1 ? kWhite : kDimmedProgressCell;
     }
     const double size = F(base, kCellSize);
@@ -60,7 +59,7 @@ PPC_FUNC(ScreenArt_DrawMode9Images) {
   DrawArt(call, base, Word(base, kMode9ImageFixed), {0x82000CF8u, 0x82000CFCu, 0x82000CD4u, 0x82000AE8u}, kWhite,
           false);
   const int16_t index = int16_t(vela::Load16(base, Arc(base).A(5) + kMode9ImageIndex));
-  DrawArt(call, base, Entry(base, kMode9ImageTable, index, kFighterCount),
+  DrawArt(call, base, Entry(base, kMode9ImageTable, index),
           {0x82000CF0u, 0x82000CF4u, 0x82000BE0u, 0x82000AE8u}, kWhite, false);
 }
 
@@ -76,15 +75,15 @@ PPC_FUNC(ScreenArt_DrawCycleMarker) {
 }
 
 // The zoom image at its own aspect ratio and the visible scale of its progress, then one step of progress,
-// kept between the floor and the end value. An index from game state past the seven images, art that did not
-// load and a texture of no height draw nothing; the progress still moves.
+// kept between the floor and the end value. An index from game state past the seven images reads the data
+// after them; art that did not load and a texture of no height draw nothing; the progress still moves.
 PPC_FUNC(ZoomImage_Draw) {
   using namespace presentation_frontend;
   Caller call(ctx, base, addr::ZoomImage_Draw);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t scale_at = GA(kZoomImageScale);
   const double s = double(vela::LoadFloat(base, scale_at));
-  if (const uint32_t art = Entry(base, kZoomImageTable, SWord(base, kZoomImageIndex), kZoomImages); art != 0) {
+  if (const uint32_t art = Entry(base, kZoomImageTable, SWord(base, kZoomImageIndex)); art != 0) {
     const uint32_t descriptor = call(addr::SubObjectAt4, {art});
     const double w = double(call(addr::TextureDesc_GetWidth, {descriptor}) & 0xFFFFu);
     const double h = double(call(addr::TextureDesc_GetHeight, {descriptor}) & 0xFFFFu);

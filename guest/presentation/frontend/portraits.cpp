@@ -20,7 +20,6 @@ namespace presentation_frontend {
 constexpr uint32_t kFeaturedSide = 0x83BE5BD4u;
 constexpr uint32_t kSideColourByte[2] = {0x83C13392u, 0x83C13391u};
 constexpr uint32_t kPoseArtTable = 0x83BE2F40u, kPoseFrameTable = 0x83BE2F88u, kPoseFrameCount = 0x83BE3230u;
-constexpr int32_t kPoseFramesPerFighter = 10;
 constexpr uint32_t kPoseFrame = 0x83BE5BECu, kPoseTick = 0x83BE5BE8u, kPoseStep = 0x83A215A0u;
 constexpr uint32_t kPoseTint = 0x83A215A4u, kPoseTickLimit = 0x83A215A8u;
 constexpr uint32_t kPoseHoldByte = 0x4B8u;
@@ -50,18 +49,18 @@ PortraitPick PickMode3(const uint8_t* base, int side, int32_t fighter) {
     const int other = 1 - side;
     colour = SWord(base, kSideFighterId[other]) == kRuleFighter && PlayerColour(base, other) == 0 ? 1 : 0;
   }
-  return {Entry(base, kFighterArtTable, fighter, kFighterCount), colour};
+  return {Entry(base, kFighterArtTable, fighter), colour};
 }
 
 PortraitPick PickMode9(const uint8_t* base, int side, int32_t fighter) {
-  return {Entry(base, kFighterArtTable, fighter, kFighterCount), PlayerColour(base, side)};
+  return {Entry(base, kFighterArtTable, fighter), PlayerColour(base, side)};
 }
 
 // Mode 5: the featured side (1 for side 0, 2 for side 1) shows its second art.
 PortraitPick PickMode5(const uint8_t* base, int side, int32_t fighter) {
   const int32_t featured = SWord(base, kFeaturedSide);
   const uint32_t table = featured == side + 1 ? kFighterArtAltTable : kFighterArtTable;
-  return {Entry(base, table, fighter, kFighterCount), SByte(base, kSideColourByte[side])};
+  return {Entry(base, table, fighter), SByte(base, kSideColourByte[side])};
 }
 
 const TwoSidedPortraits kMode3 = {addr::Portrait_DrawMode3,
@@ -97,15 +96,15 @@ void DrawBothSides(vela::PPCContext& ctx, uint8_t* base, const TwoSidedPortraits
   }
 }
 
-// How many pose frames a fighter has, at most the ten its row holds.
+// How many pose frames a fighter has: the game's count as it stands (a row holds ten).
 int32_t PoseFrames(const uint8_t* base, int32_t fighter) {
-  const int32_t n = SWord(base, kPoseFrameCount + 4u * uint32_t(fighter));
-  return n < kPoseFramesPerFighter ? n : kPoseFramesPerFighter;
+  return SWord(base, kPoseFrameCount + 4u * uint32_t(fighter));
 }
 
 // One step of the pose animation, run every call while a featured side has a fighter: after the tick limit
-// the frame index moves one step, turning at either end, or, while the pose is held, the tint fades towards
-// its floor. An index left outside the frames (another fighter's) turns back towards them.
+// the frame index moves one step, turning on the last frame and on frame 0, or, while the pose is held, the
+// tint fades towards its floor. An index left outside the frames (another fighter's) turns only where it
+// meets one of those two, as the game's does, and reads the entries it reaches on the way.
 void StepPose(uint8_t* base, int32_t fighter) {
   const uint32_t tick_at = GA(kPoseTick);
   const int32_t tick = WrapAdd(int32_t(vela::Load32(base, tick_at)), 1);
@@ -118,8 +117,8 @@ void StepPose(uint8_t* base, int32_t fighter) {
     if (n < 2) return;
     const uint32_t frame_at = GA(kPoseFrame), step_at = GA(kPoseStep);
     const int32_t frame = int32_t(vela::Load32(base, frame_at));
-    if (frame >= n - 1) vela::Store32(base, step_at, uint32_t(-1));
-    if (frame <= 0) vela::Store32(base, step_at, 1);
+    if (frame == n - 1) vela::Store32(base, step_at, uint32_t(-1));
+    if (frame == 0) vela::Store32(base, step_at, 1);
     vela::Store32(base, frame_at, uint32_t(WrapAdd(frame, int32_t(vela::Load32(base, step_at)))));
     return;
   }
@@ -128,9 +127,9 @@ void StepPose(uint8_t* base, int32_t fighter) {
   vela::Store32(base, tint_at, tint >= kTintFloor ? tint : kTintFloor);
 }
 
-// The pose frame art at the current frame index, or 0 when the index is not one of the fighter's frames.
+// The pose frame art at the current frame index, wherever in the table it points.
 uint32_t PoseFrameArt(const uint8_t* base, int32_t fighter) {
-  return Entry(base, kPoseFrameTable + 40u * uint32_t(fighter), SWord(base, kPoseFrame), PoseFrames(base, fighter));
+  return Entry(base, kPoseFrameTable + 40u * uint32_t(fighter), SWord(base, kPoseFrame));
 }
 
 }  // namespace presentation_frontend
@@ -151,7 +150,7 @@ PPC_FUNC(Portrait_DrawMode6And7) {
   Caller call(ctx, base, addr::Portrait_DrawMode6And7);
   StackFrame<0x60> frame(ctx, base);
   StepPose(base, fighter);
-  const uint32_t art = still ? Entry(base, kPoseArtTable, fighter, kFighterCount) : PoseFrameArt(base, fighter);
+  const uint32_t art = still ? Entry(base, kPoseArtTable, fighter) : PoseFrameArt(base, fighter);
   const QuadPlace place = {0x82000AE8u, 0x82000CE4u, 0x82000CE8u, 0x82000D04u};
   DrawPortrait(call, base, art, ColourRecord(base, fighter, SByte(base, kSideColourByte[side])), place, true,
                Word(base, kPoseTint), OverlayRule::kWithColour);

@@ -31,13 +31,11 @@ bool HiddenBossAvailable(const uint8_t* base) {
 constexpr uint32_t kPortraitPlaceholderArt = 0x83BE59E4u;
 constexpr uint32_t kRosterCellX = 0x83A21380u, kRosterCellY = 0x83A21490u, kRosterCellKeepLit = 0x83A2D048u;
 constexpr uint32_t kCellsPerMode = 17, kGridCells = 16;
-constexpr int8_t kGameModes = 4;
 constexpr uint32_t kSide1ColourSwitch = 0x83C1A2E1u, kSide1FixedColour = 8, kPairedMode = 2;
 constexpr uint32_t kOnlineGateByte = 0x83A3876Eu, kNetLocalSide = 0x847D3A18u;
 constexpr uint32_t kSidePanelArt[3] = {0x83BE58E4u, 0x83BE58E8u, 0x83BE58ECu};
 constexpr uint32_t kSideBadgeArt[2] = {0x83BE58F0u, 0x83BE58F4u};
 constexpr uint32_t kSideBadgeIconTable = 0x83BE58F8u;
-constexpr int32_t kSideBadgeIcons = 2;
 constexpr uint32_t kSidePanelValue[2] = {0x83CD5219u, 0x83CD529Cu};
 constexpr uint32_t kSideSelectByte[2] = {0x83CA6C9Cu, 0x83CA6C9Du};
 constexpr uint8_t kBossCellSelected = 32;
@@ -107,10 +105,10 @@ class RosterScreen {
   void Grid() {
     const bool boss = HiddenBossAvailable(base_);
     const int8_t mode = SByte(base_, kGameModeByte);
-    if (mode < 0 || mode >= kGameModes) return;  // no row of places for it
+    // A mode outside 0 to 3 reads its row of places around the tables, as the game does.
     const double size = F(base_, kCellSize);
     for (uint32_t i = 0; i < kGridCells; ++i) {
-      const uint32_t cell = 4u * kCellsPerMode * uint32_t(mode) + 4u * i;
+      const uint32_t cell = 4u * kCellsPerMode * uint32_t(int32_t(mode)) + 4u * i;
       const uint32_t colour = LitOr(boss || Byte(base_, kRosterCellKeepLit + i) != 0, kDimmedRosterCell);
       DrawArt(call_, Word(base_, kFighterIconTable + 4 * i), double(float(SWord(base_, kRosterCellX + cell))),
               double(float(SWord(base_, kRosterCellY + cell))), size, size, colour, false);
@@ -143,7 +141,7 @@ class RosterScreen {
     }
     const int32_t fighter = SideFighter(base_, 0);
     if (fighter == kNoFighter) return;
-    DrawPortrait(call_, base_, Entry(base_, kFighterArtTable, fighter, kFighterCount),
+    DrawPortrait(call_, base_, Entry(base_, kFighterArtTable, fighter),
                  ColourRecord(base_, fighter, PlayerColour(base_, 0)), PortraitPlace(0), true, kWhite,
                  OverlayRule::kAlways);
   }
@@ -160,7 +158,7 @@ class RosterScreen {
     if (fighter == kNoFighter) return;
     int32_t colour = PlayerColour(base_, 1);
     if (Byte(base_, kGameModeByte) == kPairedMode && Byte(base_, kSide1ColourSwitch) == 0) colour = kSide1FixedColour;
-    DrawPortrait(call_, base_, Entry(base_, kFighterArtTable, fighter, kFighterCount),
+    DrawPortrait(call_, base_, Entry(base_, kFighterArtTable, fighter),
                  ColourRecord(base_, fighter, colour), PortraitPlace(1), false, kWhite, OverlayRule::kAlways);
   }
 
@@ -222,7 +220,7 @@ class RosterScreen {
       return;
     }
     for (int i = 0; i < 2; ++i) DrawArt(call_, base_, Word(base_, kSideBadgeArt[i]), kBadgeQuads[side][i], kWhite, false);
-    const uint32_t icon = Entry(base_, kSideBadgeIconTable, Byte(base_, kBadgeIcon[side]), kSideBadgeIcons);
+    const uint32_t icon = Entry(base_, kSideBadgeIconTable, Byte(base_, kBadgeIcon[side]));
     const uint32_t row = Byte(base_, kBadgeRow[side]);
     DrawArt(call_, icon, F(base_, kBadgeIconX[side]), double(float(row * kBadgeRowStep + kBadgeRowTop)),
             F(base_, kBadgeIconW), F(base_, kBadgeIconH), kWhite, false);

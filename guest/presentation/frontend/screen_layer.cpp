@@ -138,7 +138,7 @@ double AdvanceScroll(uint8_t* base) {
 // The picture of a side's fighter: the entry of the picture table, or 0 when the side has no fighter (or an
 // id past the table).
 uint32_t FighterPicture(const uint8_t* base, int side) {
-  return Entry(base, kFighterPictureTable, SideFighter(base, side), kFighterCount);
+  return Entry(base, kFighterPictureTable, SideFighter(base, side));
 }
 
 }  // namespace presentation_frontend

@@ -67,11 +67,9 @@ double SceneX(uint8_t* base, double s, double x) {
 // (y + A) / H, the common part of both scene y rules.
 double SceneYPart(uint8_t* base, double y) { return DivS(AddS(y, Constant(base, kAdd)), Constant(base, kDivY)); }
 
-// The next ring slot. An index that game state has driven outside the ring starts the ring again.
-uint32_t RingIndex(uint8_t* base) {
-  const int32_t i = int32_t(vela::Load32(base, GA(kRingIndex)));
-  return i >= 0 && uint32_t(i) < kRingSlots ? uint32_t(i) : 0;
-}
+// The next ring slot. An index that game state has driven outside the ring names the memory it points to,
+// as the game does.
+uint32_t RingIndex(uint8_t* base) { return vela::Load32(base, GA(kRingIndex)); }
 
 void AdvanceRing(uint8_t* base, uint32_t i) { vela::Store32(base, GA(kRingIndex), i + 1 >= kRingSlots ? 0 : i + 1); }
 

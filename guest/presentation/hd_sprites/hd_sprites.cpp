@@ -12,7 +12,7 @@ namespace guest {
 
 namespace presentation_hd_substitution {
 
-constexpr uint32_t kSpriteTableWord = 0x83BE84F8u, kSpriteEntries = 1024;
+constexpr uint32_t kSpriteTableWord = 0x83BE84F8u;  // 1,024 entries
 constexpr uint32_t kFrameHash = 0x83B84AB0u, kBucketMask = 0x1FF, kFrameCount = 6000;
 constexpr uint32_t kSpriteList = 0x83B85320u, kSpriteRecords = 6000, kRecordSize = 32;
 constexpr uint32_t kHdSpriteSwitch = 0x83A2127Eu, kOnlineGateByte = 0x83A3876Eu;
@@ -69,16 +69,12 @@ PPC_FUNC(SpriteFrame_Find) {
 }
 
 // r3 = sprite entry index: how many entries of its priority list the HD sprite made for it stands for
-// (0: draw the entry as tiles). An index past the group records has none.
+// (0: draw the entry as tiles). An index past the 1,024 entries reads the data after the tables.
 PPC_FUNC(HdSprite_Substitute) {
   using namespace presentation_hd_substitution;
   Caller call(ctx, base, addr::HdSprite_Substitute);
   const KeepReturnAddress keep(ctx);
   const uint32_t index = ctx.r3.u32;
-  if (index >= kSpriteEntries) {
-    ctx.r3.u64 = 0;
-    return;
-  }
   const uint32_t entry = vela::Load32(base, GA(kSpriteTableWord)) + 8 * index;
   const uint16_t w0 = vela::Load16(base, entry), w1 = vela::Load16(base, entry + 2);
   uint16_t image = vela::Load16(base, entry + 4);

@@ -18,7 +18,7 @@ constexpr uint16_t kShadowLayer = 6;
 
 constexpr uint32_t kSpritePaletteTable = 0x83BE32D8u, kSidePaletteTable = 0x83BE32A4u;
 constexpr uint32_t kMarkerPaletteTable = 0x83BE3274u, kKindRowBytes = 48;
-constexpr uint32_t kKinds = 17, kColourSlots = 12, kSideFighterKind = 8, kItemKind = 10;
+constexpr uint32_t kKinds = 17, kSideFighterKind = 8, kItemKind = 10;  // rows of twelve colour slots
 constexpr uint32_t kSideColour[2] = {0x83C13392u, 0x83C13391u};
 constexpr uint32_t kMarkerPaletteIndex = 0x83BE58E0u, kFlatTintSwitch = 0x83BE58E2u;
 constexpr uint8_t kNoMarkerPalette = 0xFF;
@@ -29,20 +29,17 @@ bool FighterImage(uint16_t image) { return image >= 0xCA00 && image <= 0xCBFF; }
 bool TranslucentImage(uint16_t image) { return image >= 0xCC00 && image <= 0xCDFF; }
 bool FadedImage(uint16_t image) { return image >= 0xE000 && image <= 0xEFFF; }
 
-// A side's colour index, or -1 when it lies outside the twelve slots of a palette row.
-int32_t SideColour(const uint8_t* base, int side) {
-  const int32_t colour = vela::LoadS8(base, GA(kSideColour[side]));
-  return colour >= 0 && colour < int32_t(kColourSlots) ? colour : -1;
-}
+// A side's colour index: a signed byte used as a table index without a range test (0 to 11 name the twelve
+// slots of a palette row; another index reads the data around the row, as the game does).
+int32_t SideColour(const uint8_t* base, int side) { return vela::LoadS8(base, GA(kSideColour[side])); }
 
-// The palette table entry an image word lends from, 0 for none. The entries are read only inside the
-// tables: a colour index, kind or marker index outside its table lends nothing.
+// The palette table entry an image word lends from, 0 for none. A colour index, kind or marker index outside
+// its table reads the entry that lies there, as the game does.
 uint32_t PaletteEntry(const uint8_t* base, uint32_t record) {
   const uint16_t image = vela::Load16(base, record + kImage);
   const uint16_t layer = vela::Load16(base, record + kLayer);
   const uint8_t high = uint8_t(image >> 8), low = uint8_t(image);
   auto row_entry = [&](uint32_t kind, int32_t colour) -> uint32_t {
-    if (kind >= kKinds || colour < 0) return 0;
     return vela::Load32(base, GA(kSpritePaletteTable) + kKindRowBytes * kind + 4 * uint32_t(colour));
   };
   uint32_t entry = 0;
@@ -56,7 +53,7 @@ uint32_t PaletteEntry(const uint8_t* base, uint32_t record) {
   }
   if (image == 0xDEAD) {
     const uint8_t marker = vela::Load8(base, GA(kMarkerPaletteIndex));
-    if (marker != kNoMarkerPalette && marker < kColourSlots) {
+    if (marker != kNoMarkerPalette) {
       entry = vela::Load32(base, GA(kMarkerPaletteTable) + 4 * marker);
     }
   }
@@ -65,8 +62,7 @@ uint32_t PaletteEntry(const uint8_t* base, uint32_t record) {
     entry = row_entry(kSideFighterKind, SideColour(base, mirror_x ? 1 : 0));
   }
   if (image == 0xC1A3 || image == 0xC2A3 || image == 0xC1B4 || image == 0xC2B4) {
-    const int32_t colour = SideColour(base, 1);
-    entry = colour < 0 ? 0 : vela::Load32(base, GA(kSidePaletteTable) + 4 * uint32_t(colour));
+    entry = vela::Load32(base, GA(kSidePaletteTable) + 4 * uint32_t(SideColour(base, 1)));
   }
   if (image == 0x32D5 || image == 0x32D7 || image == 0x32D9 || image == 0x32DD) {
     const bool side0 = (vela::Load8(base, record + kFrameWordLow) & 0x1F) == 1;

@@ -10,19 +10,18 @@ namespace guest {
 
 namespace presentation_sprite_groups {
 
-constexpr uint32_t kGroupLength = 0x83BE48D8u, kGroupStamp = 0x83BE38D8u, kEntries = 1024;
+constexpr uint32_t kGroupLength = 0x83BE48D8u, kGroupStamp = 0x83BE38D8u;  // 1,024 entries
 constexpr uint32_t kEntryAreaWord = 0x83E09CC4u, kFightFrameCounter = 0x83E37F78u;
 
 }  // namespace presentation_sprite_groups
 
 // r3 = an 8-byte entry of the arcade program's entry area, r4 = the value to record: the first non-zero
-// value recorded for the entry in a frame stays for that frame. An address outside the 1,024 entries is
-// ignored.
+// value recorded for the entry in a frame stays for that frame. An address outside the 1,024 entries names
+// the words around the tables, as the game does.
 PPC_FUNC(SpriteGroup_RecordLength) {
   using namespace presentation_sprite_groups;
   const int32_t offset = int32_t(ctx.r3.u32 - vela::Load32(base, GA(kEntryAreaWord)));
   const int32_t index = offset / 8;
-  if (index < 0 || index >= int32_t(kEntries)) return;
   const uint32_t stamp = GA(kGroupStamp) + 4 * uint32_t(index), length = GA(kGroupLength) + 4 * uint32_t(index);
   const uint32_t frame = vela::Load32(base, GA(kFightFrameCounter));
   if (vela::Load32(base, stamp) == frame && vela::Load32(base, length) != 0) return;

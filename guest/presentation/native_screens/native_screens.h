@@ -72,21 +72,21 @@ inline void RestartPulse(uint8_t* base, uint32_t task) {
   vela::Store16(base, task + kTaskPulseStarted, 0);
 }
 
-// A routine table of the game's data read through one index byte of a task. The index is held within the
-// table's slots: a byte past them (game state gone wrong) calls nothing, as no routine stands there.
+// A routine table of the game's data read through one index byte of a task. Where the table's entry count
+// is a given one, the index is held within it: a byte past them calls nothing. The tables that lie 16 bytes
+// apart have no count of their own (at most four by the layout): a byte past four reads the next table's
+// word, as the game does.
 struct RoutineTable {
   uint32_t address;
   uint32_t index_field;
-  uint32_t slots;
+  uint32_t slots;  // the given entry count, or kUnbounded
 };
-
-// Tables that lie 16 bytes apart in the game's data hold four routines each.
-inline constexpr uint32_t kRunSlots = 4;
+inline constexpr uint32_t kUnbounded = 0;
 
 // Calls the routine the task's index byte picks from the table, with r3 = the task.
 inline void DispatchTask(Caller& call, const uint8_t* base, uint32_t task, const RoutineTable& table) {
   const uint32_t i = Byte(base, task, table.index_field);
-  if (i >= table.slots) return;
+  if (table.slots != kUnbounded && i >= table.slots) return;
   call.At(vela::Load32(base, GA(table.address) + 4 * i), {task});
 }
 

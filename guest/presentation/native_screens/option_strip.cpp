@@ -14,8 +14,8 @@ namespace guest {
 
 namespace presentation_native_screens::option_strip {
 
-constexpr RoutineTable kStripStates{0x83A22928u, kTaskState, kRunSlots};
-constexpr RoutineTable kPlainStates{0x83A22938u, kTaskState, kRunSlots};
+constexpr RoutineTable kStripStates{0x83A22928u, kTaskState, kUnbounded};
+constexpr RoutineTable kPlainStates{0x83A22938u, kTaskState, kUnbounded};
 
 // Strip kinds (+0x03) and the cursor's sub-phases (+0x05).
 enum : uint8_t { kTitle, kLabel, kCursor };
@@ -26,7 +26,7 @@ constexpr uint8_t kTitleSprite = 19, kFirstLabelSprite = 20, kStripCursorSprite 
 
 // Which options are dimmed: rows of four signed bytes (three rows lie before the next table), the row chosen
 // by a signed byte of the menus. A byte with its top bit set dims its option.
-constexpr uint32_t kAvailability = 0x83A2291Cu, kAvailabilityRow = 0x83C9F0E3u, kAvailabilityRows = 3;
+constexpr uint32_t kAvailability = 0x83A2291Cu, kAvailabilityRow = 0x83C9F0E3u;
 constexpr uint32_t kStripPositions = 0x83A2289Cu;
 constexpr uint32_t kDimmed = 0x820034F4u, kCursorAlpha = 0x820034F0u;
 
@@ -51,9 +51,9 @@ void SetCursor(uint8_t* base, uint32_t task, uint32_t followed, uint32_t positio
 }
 
 bool Dimmed(const uint8_t* base, uint32_t index) {
+  // The row and the label index read the bytes they name, past the rows as the game does.
   const int8_t row = int8_t(vela::Load8(base, GA(kAvailabilityRow)));
-  if (row < 0 || uint32_t(row) >= kAvailabilityRows || index >= kLabelCount) return false;
-  return (vela::Load8(base, GA(kAvailability) + kLabelCount * uint32_t(row) + index) & 0x80u) != 0;
+  return (vela::Load8(base, GA(kAvailability) + uint32_t(int32_t(kLabelCount) * row) + index) & 0x80u) != 0;
 }
 
 // The title and the labels are set once, on their first frame.

@@ -36,7 +36,7 @@ constexpr uint8_t kPieces[][2] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}
 
 // Piece data: kind-1 sprites by index, the cursor's positions by the answer (12-byte entries; four lie
 // before the next table) and its alpha.
-constexpr uint32_t kFrameSprites = 0x83A228CCu, kCursorPositions = 0x83A22868u, kCursorPositionCount = 4;
+constexpr uint32_t kFrameSprites = 0x83A228CCu, kCursorPositions = 0x83A22868u;
 constexpr uint32_t kCursorAlpha = 0x82000E08u;
 constexpr uint8_t kFirstLabelSprite = 14, kCursorSprite = 18, kTitleSprite = 8, kTitleChoiceSprite = 10;
 constexpr uint8_t kFirstHighAlphaIndex = 5;
@@ -53,11 +53,11 @@ uint32_t FrameAlphaField(const uint8_t* base, uint32_t piece) {
   return Byte(base, piece, kTaskIndex) >= kFirstHighAlphaIndex ? kPromptAlphaHigh : kPromptAlphaLow;
 }
 
-// The cursor at the answer's position; an answer outside the position table leaves it where it is.
+// The cursor at the answer's position (a signed index); an answer outside the position table reads the
+// entry its index names, as the game does.
 void PlaceCursor(uint8_t* base, uint32_t cursor) {
   const int8_t answer = int8_t(vela::Load8(base, GA(kCursorByte)));
-  if (answer < 0 || uint32_t(answer) >= kCursorPositionCount) return;
-  CopyPosition(base, cursor, GA(kCursorPositions) + 12 * uint32_t(answer));
+  CopyPosition(base, cursor, GA(kCursorPositions) + uint32_t(12 * int32_t(answer)));
 }
 
 // The alphas the prompt hands to its frame pieces: pieces 0 to 4 take the first, 5 to 7 the second.

@@ -15,12 +15,12 @@ namespace guest {
 namespace presentation_native_screens::task_tables {
 
 // The entry form's and the message window's tables; each run lies 16 bytes apart.
-constexpr RoutineTable kFormStateA{0x83A22B48u, kTaskState, kRunSlots};
-constexpr RoutineTable kFormStateB{0x83A22B58u, kTaskState, kRunSlots};
-constexpr RoutineTable kFormKind{0x83A22B78u, kTaskIndex, kRunSlots};
-constexpr RoutineTable kWindowStateA{0x83A246DCu, kTaskState, kRunSlots};
-constexpr RoutineTable kWindowStateB{0x83A246ECu, kTaskState, kRunSlots};
-constexpr RoutineTable kWindowKind{0x83A246FCu, kTaskIndex, kRunSlots};
+constexpr RoutineTable kFormStateA{0x83A22B48u, kTaskState, kUnbounded};
+constexpr RoutineTable kFormStateB{0x83A22B58u, kTaskState, kUnbounded};
+constexpr RoutineTable kFormKind{0x83A22B78u, kTaskIndex, kUnbounded};
+constexpr RoutineTable kWindowStateA{0x83A246DCu, kTaskState, kUnbounded};
+constexpr RoutineTable kWindowStateB{0x83A246ECu, kTaskState, kUnbounded};
+constexpr RoutineTable kWindowKind{0x83A246FCu, kTaskIndex, kUnbounded};
 
 // r3 = the low 16 bits give the sprite. A drawn task whose handler does nothing.
 void StartEffect(vela::PPCContext& ctx, uint8_t* base) {

@@ -17,8 +17,8 @@ namespace presentation_native_screens::window_cursors {
 
 // Option positions: the y of option k (two lie before the selection positions); selection positions:
 // 12-byte (x, y, depth bias) entries (two lie before the window's routine tables).
-constexpr uint32_t kOptionPositions = 0x83A246BCu, kOptionCount = 2;
-constexpr uint32_t kSelectionPositions = 0x83A246C4u, kSelectionCount = 2;
+constexpr uint32_t kOptionPositions = 0x83A246BCu;  // two options
+constexpr uint32_t kSelectionPositions = 0x83A246C4u;  // two 12-byte entries
 
 // The option cursor.
 constexpr uint32_t kCursorX = 0x82000CD8u, kCursorDepth = 0x82000AA0u, kCursorAlpha = 0x82000A30u;
@@ -33,7 +33,7 @@ constexpr uint16_t kSelectorSprite[2] = {28, 27};
 constexpr uint32_t kSelectEnable = 0x83CA28FEu;
 constexpr int8_t kSelectBlinkFrames = 16;
 constexpr int8_t kSelectorCount = 2, kLastSelectorValue = 2;
-constexpr RoutineTable kSelectorStates{0x83A247A0u, kTaskState, kRunSlots};
+constexpr RoutineTable kSelectorStates{0x83A247A0u, kTaskState, kUnbounded};
 
 // Option cursor sub-states and the selection cursor's states.
 enum : uint8_t { kWaitOpen, kShown, kConfirmed, kConfirmedToo };
@@ -41,10 +41,10 @@ enum : uint8_t { kSelHide, kSelDelay, kSelFollow, kSelBlink, kSelEnd };
 constexpr int16_t kSelectionDelay = 32;
 constexpr uint8_t kNotSeen = 0xFF;
 
-// The option cursor's y for its option byte; an option past the table leaves it where it is.
+// The option cursor's y for its option byte (read unsigned); an option past the table reads the float after
+// it, as the game does.
 void PlaceOnOption(uint8_t* base, uint32_t cursor) {
   const uint8_t option = vela::Load8(base, vela::Load32(base, cursor + kTaskParam));
-  if (option >= kOptionCount) return;
   CopyWord(base, cursor + kTaskY, GA(kOptionPositions) + 4 * uint32_t(option));
 }
 
@@ -149,9 +149,8 @@ void RunSelectCursor(vela::PPCContext& ctx, uint8_t* base) {
       if (Byte(base, cursor, kTaskKind) == 0) return;
       SetByte(base, cursor, kTaskKindFlags, uint8_t(Byte(base, cursor, kTaskKindFlags) | kKindPulsing));
       const int8_t s = int8_t(vela::Load8(base, vela::Load32(base, cursor + kTaskParam)));
-      if (s >= 0 && uint32_t(s) < kSelectionCount) {
-        CopyPosition(base, cursor, GA(kSelectionPositions) + 12 * uint32_t(s));
-      }
+      // The followed byte, signed, names its position entry wherever it lies, before or past the table.
+      CopyPosition(base, cursor, GA(kSelectionPositions) + 12 * uint32_t(int32_t(s)));
       if (int8_t(Byte(base, cursor, kTaskRemembered)) != s) {
         SetByte(base, cursor, kTaskRemembered, uint8_t(s));
         RestartPulse(base, cursor);

@@ -11,14 +11,14 @@
 
 namespace guest {
 
-// r3 = list index (low byte). The game passes 0 or 1; another index draws nothing. A list holds at most the
-// pool's 64 tasks, so a walk that goes on longer (links damaged in memory) stops there.
+// r3 = list index (low byte). The game passes 0 or 1; another index takes the head word its number names, as
+// the game does. A list holds at most the pool's 64 tasks, so a walk that goes on longer (links damaged in
+// memory, which would keep the host in the walk) stops there.
 PPC_FUNC(NativeTaskList_Draw) {
   using namespace presentation_native_tasks;
   Caller call(ctx, base, addr::NativeTaskList_Draw);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t list = ctx.r3.u32 & 0xFFu;
-  if (list >= kListCount) return;
   uint32_t task = vela::Load32(base, GA(kListHeads + 4 * list));
   if (task == 0) return;
   vela::StoreFloat(base, GA(kTaskDepthCounter), vela::LoadFloat(base, GA(kDepthStart)));

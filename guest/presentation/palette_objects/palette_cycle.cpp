@@ -65,9 +65,9 @@ PPC_FUNC(PaletteCycle_SourceAddress) {
       vela::Store32(base, GA(p::kSourceCache) + 4 * i, vela::Load32(base, GA(p::kSourceLongs[i])));
     }
   }
-  // The cache holds four banks: a bank byte past them takes its bank from the low two bits.
+  // The cache holds four banks: a bank byte past them reads the long after the cache, as the game does.
   const int32_t bank = p::ShiftedByte(arc, vela::Load8(base, self + p::kBank), 2);
-  uint32_t a1 = vela::Load32(base, GA(p::kSourceCache) + (uint32_t(bank) & 0xCu));
+  uint32_t a1 = vela::Load32(base, GA(p::kSourceCache) + uint32_t(bank));
   arc.SetDW(0, vela::Load16(base, arc.A(5) + p::kSourceBlock));
   arc.SetDW(0, uint16_t(arc.DW(0) << 8));
   arc.SetDW(0, uint16_t(arc.DW(0) << 2));
@@ -82,9 +82,9 @@ PPC_FUNC(PaletteCycle_TargetAddress) {
   namespace p = presentation_palette_cycle;
   Arc arc(base);
   const uint32_t self = arc.A(6);
-  // The palette memory holds four pages: a page byte past them takes its page from the low two bits.
+  // The palette memory holds four pages: a page byte past them names the memory after them.
   uint32_t a1 = presentation_palette_objects::PaletteMemory(base) +
-                uint32_t(p::ShiftedByte(arc, vela::Load8(base, self + p::kTargetPage) & 3u, 10));
+                uint32_t(p::ShiftedByte(arc, vela::Load8(base, self + p::kTargetPage), 10));
   a1 += uint32_t(p::ShiftedByte(arc, vela::Load8(base, self + p::kTargetNumber), 5));
   arc.SetA(1, a1);
   vela::Store32(base, self + p::kTarget, a1);

@@ -50,14 +50,14 @@ PPC_FUNC(ArcadeSpriteLists_Build) {
   }
 }
 
-// r3 = list 0 to 7. An index outside the table (a list damaged in memory) ends the walk, and so does a walk
-// longer than the table, so a list that loops back on itself cannot hold the frame.
+// r3 = list 0 to 7 (another reads the heads after the table). A negative link ends the walk, as in the game;
+// an entry index past the table reads the data after it, and a walk longer than the table ends, so a list
+// that loops back on itself cannot hold the frame.
 PPC_FUNC(ArcadeSpriteList_Draw) {
   using namespace presentation_sprite_lists;
   Caller call(ctx, base, addr::ArcadeSpriteList_Draw);
   StackFrame<0x60> frame(ctx, base, 16);
   const uint32_t list = ctx.r3.u32;
-  if (list >= uint32_t(kLists)) return;
   if (vela::Load8(base, GA(kHdSpriteSwitch)) != 0 && vela::Load8(base, GA(kFightSceneFlag)) != 0 && list == 0) return;
   static constexpr struct {
     uint32_t enable;
@@ -68,13 +68,13 @@ PPC_FUNC(ArcadeSpriteList_Draw) {
   const uint32_t table = vela::Load32(base, GA(kSpriteTableWord));
   const uint32_t offset_local = frame.Local(0);
   int32_t e = int16_t(vela::Load16(base, GA(kHeads) + 4 * list));
-  for (int32_t steps = 0; e >= 0 && e < kEntries && steps < kEntries; ++steps) {
+  for (int32_t steps = 0; e >= 0 && steps < kEntries; ++steps) {
     const uint32_t entry = table + 8 * uint32_t(e);
     const uint16_t w0 = vela::Load16(base, entry), w1 = vela::Load16(base, entry + 2);
     const uint16_t w2 = vela::Load16(base, entry + 4), w3 = vela::Load16(base, entry + 6);
     const uint32_t taken = call(addr::HdSprite_Substitute, {uint32_t(e)});
     if (taken != 0) {
-      for (uint32_t i = 0; i < taken && e >= 0 && e < kEntries; ++i) e = Link(base, e);
+      for (uint32_t i = 0; i < taken && e >= 0; ++i) e = Link(base, e);
       continue;
     }
     const uint32_t mirror = (w3 & 0x60u) >> 5;

@@ -22,7 +22,6 @@ using namespace presentation_sprites;
 constexpr uint32_t kShadowScale = 0x83A21268u;
 constexpr uint32_t kLiftA = 0x83A21B08u, kLiftB = 0x83A21A80u;
 // The lift tables hold one float per fighter id the game uses: 0x88 bytes lie between their starts.
-constexpr uint32_t kLiftEntries = (kLiftA - kLiftB) / 4;
 constexpr uint32_t kGroundOffset = 0x82000E10u;  // a double
 constexpr uint32_t kSlant = 0x82000CE0u, kScreenOffset = 0x82000AE8u;
 constexpr uint32_t kLiftFactor = 0x82000E08u, kTallFactor = 0x82000E00u, kGround = 0x82000E04u;
@@ -65,14 +64,14 @@ void presentation_sprites::DrawShadow(Caller& call, uint8_t* base, const Sprite&
   }
   double ys[4] = {top, low_edge, top, low_edge};
 
-  // The lower corners lifted per fighter (image 0xDEAD by one constant); a fighter id past the tables
-  // lifts nothing.
+  // The lower corners lifted per fighter (image 0xDEAD by one constant); a fighter id past the tables reads
+  // the floats after them, as the game does.
   const uint32_t id = s.image & 0xFFu;
   const double none = Constant(base, kBase);
   double a = none, b = none;
   if (s.image == 0xDEAD) {
     a = b = Constant(base, kMarkerLift);
-  } else if (id < kLiftEntries) {
+  } else {
     a = double(vela::LoadFloat(base, GA(kLiftA) + 4 * id));
     b = double(vela::LoadFloat(base, GA(kLiftB) + 4 * id));
   }

@@ -99,30 +99,25 @@ PPC_FUNC(SlotTable_ScanBusy) {
 
 PPC_FUNC(SlotTable_UnitBit) {
   using namespace presentation_storage::slot_detail;
+  // The game keeps its units 0 to 7; another index reads the record its number names, and its bit is the
+  // shift the console makes (none past bit 31).
   const uint32_t u = ctx.r3.u32;
-  if (u >= kUnits) {  // no record of that unit: not usable
-    ctx.r3.u64 = 0;
-    return;
-  }
   const uint32_t kind = Field(base, u, kKind), status = Field(base, u, kStatus);
+  const uint32_t shift = u & 63;
   if (kind == kKindAttached && status == kNotProbed) ctx.r3.s64 = -1;
-  else if ((kind == kKindAttached || kind == kKindMounted) && status != kNotProbed) ctx.r3.u64 = 1u << u;
+  else if ((kind == kKindAttached || kind == kKindMounted) && status != kNotProbed) ctx.r3.u64 = shift < 32 ? 1u << shift : 0;
   else ctx.r3.u64 = 0;
 }
 
 PPC_FUNC(SlotTable_StateIs2) {
   using namespace presentation_storage::slot_detail;
   const uint32_t file = ctx.r3.u32, u = ctx.r4.u32;
-  ctx.r3.u64 = file < 2 && u < kUnits && Field(base, u, kFile0State + 4 * file) == kFileStatePresent ? 1 : 0;
+  ctx.r3.u64 = Field(base, u, kFile0State + 4 * file) == kFileStatePresent ? 1 : 0;
 }
 
 PPC_FUNC(SlotTable_CheckEntry) {
   using namespace presentation_storage::slot_detail;
   const uint32_t file = ctx.r3.u32, u = ctx.r4.u32;
-  if (file >= 2 || u >= kUnits) {
-    ctx.r3.u64 = 0;
-    return;
-  }
   if (Field(base, u, kFile0State + 4 * file) == kFileStatePresent) {
     ctx.r3.u64 = 1;
     return;
@@ -144,7 +139,6 @@ PPC_FUNC(SlotTable_ShowPicture) {
   Caller call(ctx, base, addr::SlotTable_ShowPicture);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t u = ctx.r3.u32;
-  if (u >= kUnits) return;
   const uint32_t entry = vela::Load32(base, GA(kDisplayEntries) + 4 * u);
   if (call(addr::Stub_Args1Ret0, {entry}) == 0) return;
   const uint32_t mode = call(addr::Stub_Args1Ret0, {entry}) == 1 ? 3 : 0;
@@ -156,7 +150,9 @@ PPC_FUNC(SlotTable_OnUnitEvent) {
   Caller call(ctx, base, addr::SlotTable_OnUnitEvent);
   StackFrame<0x70> frame(ctx, base);
   const uint32_t u = ctx.r3.u32, code = ctx.r4.u32, first = ctx.r5.u32, second = ctx.r6.u32;
-  if (u < kUnits) {  // an event of a unit the table has no record of changes nothing
+  // The unit comes from the storage service, not from the game: an event of a unit the table has no record of
+  // changes nothing.
+  if (u < kUnits) {
     switch (code) {
       case kEventMounted: Mounted(call, ctx, base, u, first); break;
       case kEventRemoved: Removed(base, u); break;

@@ -14,19 +14,17 @@ constexpr uint32_t kSlots = 31;
 constexpr uint32_t kIndex = 124;
 constexpr uint32_t kNextSlot = 0x83A388D0u, kPartnerSlot = 0x83A38950u;
 
-// A seeded state and its tables hold slot numbers 0..30 only; anything else is brought into the slots.
-inline uint32_t Slot(uint32_t v) { return v < kSlots ? v : v % kSlots; }
 
 }  // namespace additive_random_detail
 
 PPC_FUNC(AdditiveRandom_Next) {
   using namespace additive_random_detail;
   const uint32_t state = ctx.r3.u32;
-  // Only a seeded state is valid input; an index or table entry past the 31 slots would read or write
-  // outside the state and the tables.
-  const uint32_t i = Slot(vela::Load32(base, state + kIndex));
-  const uint32_t j = Slot(vela::Load32(base, GA(kNextSlot) + 4 * i));
-  const uint32_t k = Slot(vela::Load32(base, GA(kPartnerSlot) + 4 * i));
+  // Only a seeded state is valid input; an index or table entry past the 31 slots reads and writes the words
+  // after the state and the tables, as the game does.
+  const uint32_t i = vela::Load32(base, state + kIndex);
+  const uint32_t j = vela::Load32(base, GA(kNextSlot) + 4 * i);
+  const uint32_t k = vela::Load32(base, GA(kPartnerSlot) + 4 * i);
   vela::Store32(base, state + kIndex, j);
   const uint32_t value = vela::Load32(base, state + 4 * j) + vela::Load32(base, state + 4 * k);
   vela::Store32(base, state + 4 * j, value);

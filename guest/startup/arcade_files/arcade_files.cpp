@@ -22,7 +22,7 @@ constexpr uint32_t kSourceText = 0x8200D094u, kReadFailureLine = 1800;
 constexpr uint32_t kMasterVolume = 0x83A386E8u;
 constexpr uint32_t kBalance = 0x83E09E40u;
 constexpr uint32_t kSoundParam = 0x83E09E3Cu;
-constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28, kSoundRecordCount = 512;
+constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28;  // 512 records
 constexpr uint32_t kVolumeDivisor = 0x82000E98u, kLowest = 0x82000AA0u, kHighest = 0x82000A30u;
 
 uint32_t OpenFile(uint8_t* base) { return vela::Load32(base, GA(kOpenFile)); }
@@ -96,19 +96,14 @@ PPC_FUNC(ArcadeSvc_SetSoundParam) {
   ctx.r3.u64 = 0;
 }
 
-// r3 = where the sound's record address goes, r5 = sound id. An id outside the sound table starts nothing
-// and hands back 0, rather than a record past the table.
+// r3 = where the sound's record address goes, r5 = sound id (signed 16-bit). An id outside the sound table
+// names the record its index gives, around the table, as the game does.
 PPC_FUNC(ArcadeSvc_PlaySound) {
   using namespace arcade_files_detail;
   Caller call(ctx, base, addr::ArcadeSvc_PlaySound);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t out = ctx.r3.u32;
   const int32_t id = int16_t(ctx.r5.u32 & 0xFFFF);
-  if (id < 0 || uint32_t(id) >= kSoundRecordCount) {
-    vela::Store32(base, out, 0);
-    ctx.r3.u64 = 0;
-    return;
-  }
   const uint32_t record = GA(kSoundRecords) + kSoundRecordSize * uint32_t(id);
   const double master = double(vela::LoadFloat(base, GA(kMasterVolume)));
   const double balance = double(vela::LoadFloat(base, GA(kBalance)));

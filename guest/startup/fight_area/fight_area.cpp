@@ -40,7 +40,7 @@ constexpr uint32_t kTargetSize[] = {0x848189BCu, 0x848189C0u};
 constexpr uint32_t kScreenSize[] = {0x83A4EFF0u, 0x83A4EFF4u};
 
 constexpr uint32_t kFirstUser = 0x83A38628u;  // signed; -1 = none
-constexpr uint32_t kUserRecords = 0x83C31DD8u, kUserRecordSize = 100, kUserRecords_Count = 4;
+constexpr uint32_t kUserRecords = 0x83C31DD8u, kUserRecordSize = 100;  // four users
 constexpr uint32_t kUserScaleX = 44, kUserScaleY = 48;
 
 constexpr uint32_t kDepthFunc = 7;
@@ -56,9 +56,10 @@ PPC_FUNC(FightAreaView_SetViewport) {
   const int32_t w = int32_t(call(addr::DisplayObject0_CallSlot1));
   const int32_t h = int32_t(call(addr::DisplayObject0_CallSlot2));
   double fx = F(base, kK1), fy = fx;
-  // The per-user table holds the four users' records; an index past them is taken as no user.
+  // The per-user table holds the four users' records; -1 is no user, and an index past them reads the data
+  // after the table, as the game does.
   const int32_t user = vela::LoadS32(base, GA(kFirstUser));
-  if (user >= 0 && uint32_t(user) < kUserRecords_Count) {
+  if (user != -1) {
     const uint32_t record = GA(kUserRecords) + kUserRecordSize * uint32_t(user);
     if (vela::Load32(base, record) != 0) {
       fx = double(vela::LoadFloat(base, record + kUserScaleX));

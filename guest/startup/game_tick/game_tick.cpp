@@ -14,7 +14,7 @@ namespace game_tick_detail {
 
 constexpr uint32_t kActiveUser = 0x83A38770u;  // signed; -1 = none
 constexpr uint32_t kSourceSettings = 0x83C31C48u, kActiveSettings = 0x83C31DD8u;
-constexpr uint32_t kSettingsSize = 100, kUsers = 4;
+constexpr uint32_t kSettingsSize = 100;  // four users
 constexpr uint32_t kScreenScale[] = {0x2C, 0x30};
 constexpr uint32_t kClearColourAndDepth = 5, kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kClearDepthF = 0x82000A30u;
@@ -37,9 +37,10 @@ PPC_FUNC(GameTick) {
   const auto byte = [&](uint32_t a) { return vela::Load8(base, GA(a)); };
   const auto put8 = [&](uint32_t a, uint8_t v) { vela::Store8(base, GA(a), v); };
 
-  // The settings tables hold the four users' records; another index copies nothing.
+  // The settings tables hold the four users' records; -1 is no user, and another index copies the words its
+  // index names, as the game does.
   const int32_t user = vela::LoadS32(base, GA(kActiveUser));
-  if (user >= 0 && uint32_t(user) < kUsers) {
+  if (user != -1) {
     for (uint32_t field : kScreenScale) {
       const uint32_t at = kSettingsSize * uint32_t(user) + field;
       vela::Store32(base, GA(kActiveSettings) + at, vela::Load32(base, GA(kSourceSettings) + at));

@@ -44,7 +44,7 @@ constexpr uint32_t kRankBusy = 0x190, kRankPending = 0x191, kRankLimit = 0x194, 
 constexpr uint32_t kRankData = 0x23C, kRankDataBytes = 0x348;
 
 // EntryTable.
-constexpr uint32_t kPageSize = 0x198, kPages = 8, kPageEntries = 0x50, kPageEntrySize = 16, kPageEntryCount = 8;
+constexpr uint32_t kPageSize = 0x198, kPageEntries = 0x50, kPageEntrySize = 16;  // eight pages of eight
 constexpr uint32_t kPageSlots = 0xD4, kEmptySlot = 0xFF;
 constexpr uint32_t kTableTotal = 0xCC0, kTableFirst = 0xCC4, kTableRequest = 0xCC8, kTableBusy = 0xCCC;
 constexpr uint32_t kTablePending = 0xCCD, kTableLast = 0xCD0, kTablePage = 0xCD4;
@@ -220,15 +220,12 @@ PPC_FUNC(Ptr_StoreWord) { vela::Store32(base, ctx.r3.u32, ctx.r4.u32); }
 PPC_FUNC(EntryTable_EntryAt) {
   using namespace list_views_detail;
   const uint32_t table = ctx.r3.u32, slot = ctx.r4.u32;
-  // The table holds eight pages of eight entries: a page or slot value past them names no entry.
+  // The table holds eight pages of eight entries; the page and slot values are the game's own and name their
+  // page and entry wherever they lie, past them too, as the game reads them. 0xFF is an empty slot.
   const uint32_t page_index = vela::Load32(base, table + kTablePage);
-  if (page_index >= kPages) {
-    ctx.r3.u64 = 0;
-    return;
-  }
   const uint32_t page = table + kPageSize * page_index;
   const uint32_t s = vela::Load32(base, page + kPageSlots + 4 * slot);
-  ctx.r3.u64 = s == kEmptySlot || s >= kPageEntryCount ? 0 : page + kPageEntries + kPageEntrySize * s;
+  ctx.r3.u64 = s == kEmptySlot ? 0 : page + kPageEntries + kPageEntrySize * s;
 }
 
 PPC_FUNC(EntryTable_Construct) {

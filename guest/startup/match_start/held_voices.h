@@ -11,14 +11,14 @@
 namespace guest::held_voices {
 
 inline constexpr uint32_t kWords[] = {0x83C2A6BCu, 0x83C2A6C0u};
-inline constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28, kSoundRecordCount = 512;
+inline constexpr uint32_t kSoundRecords = 0x83C2AEE8u, kSoundRecordSize = 28;  // 512 records
 
-// Releases each held voice's sound record; the words keep their values. An id past the sound table has no
-// record to release.
+// Releases each held voice's sound record; the words keep their values. An id past the sound table names the
+// record its index gives, as the game does.
 inline void Release(Caller& call, uint8_t* base) {
   for (const uint32_t held : kWords) {
     const uint32_t id = vela::Load32(base, GA(held));
-    if (id != 0 && id < kSoundRecordCount) call(addr::SoundVoice_Release, {GA(kSoundRecords) + kSoundRecordSize * id});
+    if (id != 0) call(addr::SoundVoice_Release, {GA(kSoundRecords) + kSoundRecordSize * id});
   }
 }
 

@@ -136,13 +136,11 @@ PPC_FUNC(Match_StartFight) {
   Byte(base, kFightPresentation, 0);
   for (const uint32_t w : kResetWords) Word(base, w, 0xFFFFFFFFu);
 
-  // A first-user index past the four settings blocks reads none of them and reloads nothing.
+  // A first-user index past the four settings blocks reads the block its index names, as the game does.
   const uint32_t first_user = WordAt(base, kFirstUser);
-  if (first_user < kUserCount) {
-    const uint32_t settings = GA(kUserSettings) + kUserSettingsSize * first_user;
-    if (vela::Load32(base, settings + kSettingsSoundWord) != vela::Load8(base, GA(kSoundOption))) {
-      call(addr::SoundBank_LoadCommon);
-    }
+  const uint32_t settings = GA(kUserSettings) + kUserSettingsSize * first_user;
+  if (vela::Load32(base, settings + kSettingsSoundWord) != vela::Load8(base, GA(kSoundOption))) {
+    call(addr::SoundBank_LoadCommon);
   }
   call(addr::UI_SetNamedElementScalar);
   for (const uint32_t b : kClearedBytes) Byte(base, b, 0);

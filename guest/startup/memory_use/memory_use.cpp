@@ -61,13 +61,11 @@ PPC_FUNC(MemSections_Charge) {
   const uint32_t record = ctx.r3.u32;
   const uint32_t now = call(addr::Mem_QueryFreeBytes);
   const uint32_t current = vela::Load32(base, record + kCurrent);
-  // A current section outside the seven would charge a word of the budgets or the names: only the seven
-  // counters are charged, and the sample is taken in any case.
-  if (current < kSections) {
-    const uint32_t at = record + kCharged + 4 * current;
-    const int32_t charged = WrapAdd(vela::LoadS32(base, at), int32_t(vela::Load32(base, record + kLastAvailable) - now));
-    vela::Store32(base, at, uint32_t(charged < 0 ? 0 : charged));
-  }
+  // A current section outside the seven charges the word its index names (one of the budgets or the names),
+  // as the game does.
+  const uint32_t at = record + kCharged + 4 * current;
+  const int32_t charged = WrapAdd(vela::LoadS32(base, at), int32_t(vela::Load32(base, record + kLastAvailable) - now));
+  vela::Store32(base, at, uint32_t(charged < 0 ? 0 : charged));
   vela::Store32(base, record + kLastAvailable, now);
 }
 

@@ -160,16 +160,12 @@ PPC_FUNC(RankBoard_FormatTexts) {
   board_paging::FormatPage(call, base, ctx.r3.u32, kPage, addr::StatsRow_FormatTexts);
 }
 
-// r3 = board, r4 = row. A row past the page has no player: nothing is shown.
+// r3 = board, r4 = row. A row past the page takes the id its number names after the rows, as the game does.
 PPC_FUNC(RankBoard_ShowGamerCard) {
   using namespace rank_board_detail;
   Caller call(ctx, base, addr::RankBoard_ShowGamerCard);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t board = ctx.r3.u32, row = ctx.r4.u32;
-  if (row >= kPageRows) {
-    ctx.r3.u64 = 8;
-    return;
-  }
   call(addr::Live_ShowGamerCard, {vela::Load64(base, board + kRowSize * row)});
 }
 

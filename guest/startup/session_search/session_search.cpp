@@ -35,7 +35,7 @@ constexpr uint32_t kPropertySize = 24, kTypeInteger = 1;
 constexpr uint32_t kSearchRecordSize = 12;
 
 constexpr uint32_t kContentUser = 0x83A38628u, kNoUser = 0xFFFFFFFFu;
-constexpr uint32_t kUserRecords = 0x83C31DD8u, kUserRecordSize = 100, kUserCount = 4;
+constexpr uint32_t kUserRecords = 0x83C31DD8u, kUserRecordSize = 100;  // four users
 constexpr uint32_t kContentRequest = 0x83C31F78u, kRequestTexts = 4, kRequestUser = 40, kRequestThread = 44;
 constexpr uint32_t kTextNames[] = {0x8200B810u, 0x8200B7F4u, 0x8200B7CCu, 0x8200B7ACu, 0x8200B788u,
                                    0x8200B768u, 0x8200B744u, 0x8200B728u, 0x8200B708u};
@@ -123,28 +123,24 @@ PPC_FUNC(SessionSearch_TakeJoinFlag) {
   ctx.r3.u64 = joining ? 1 : 0;
 }
 
-// r3 = list, r4 = result: a result past the ten has no host, and shows nothing.
+// r3 = list, r4 = result: a result past the ten reads the id its number names after them, as the game does.
 PPC_FUNC(SessionSearch_ShowGamerCard) {
   using namespace session_search_detail;
   Caller call(ctx, base, addr::SessionSearch_ShowGamerCard);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t list = ctx.r3.u32, result = ctx.r4.u32;
-  if (result >= kResultCount) {
-    ctx.r3.u64 = 8;
-    return;
-  }
   call(addr::Live_ShowGamerCard, {vela::Load64(base, list + kResultSize * result + kResultHost)});
 }
 
-// r3 = user (0 to 3). A user index past the four records starts nothing.
+// r3 = user (0 to 3). A user index past the four records, current or given, takes the record its number names
+// after them, as the game does; -1 is no current user.
 PPC_FUNC(UserContent_Start) {
   using namespace session_search_detail;
   Caller call(ctx, base, addr::UserContent_Start);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t user = ctx.r3.u32;
-  if (user >= kUserCount) return;
   const uint32_t current = vela::Load32(base, GA(kContentUser));
-  if (current == kNoUser || current >= kUserCount ||
+  if (current == kNoUser ||
       vela::Load32(base, GA(kUserRecords) + kUserRecordSize * current) == 0) {
     vela::Store32(base, GA(kContentUser), user);
   }

@@ -77,7 +77,7 @@ constexpr uint32_t kSlots = 16;
 constexpr uint32_t kLoaded = 0x83BE5B34u;  // byte per slot
 constexpr uint32_t kArtGroups = 0x83BE5B48u;
 constexpr uint32_t kSoundIndexes[] = {0x83A37078u, 0x83A370B8u};
-constexpr uint32_t kSoundRecords = 0x83C2A6E8u, kSoundRecordSize = 28, kSoundRecordCount = 73;
+constexpr uint32_t kSoundRecords = 0x83C2A6E8u, kSoundRecordSize = 28;  // 73 records
 constexpr uint32_t kMemSections = 0x83E38260u;
 constexpr uint32_t kArtSection = 5, kSoundSection = 6;
 
@@ -100,9 +100,9 @@ PPC_FUNC(StageSlots_ReleaseUnused) {
     call(addr::MemSections_Leave, {sections, kArtSection});
     call(addr::MemTracker_SetCategory, {sections, kSoundSection});
     for (uint32_t table : kSoundIndexes) {
-      // The index selects one of the 73 sound records; one past them names no record.
+      // The index selects one of the 73 sound records; one past them names the memory after them.
       const uint32_t index = vela::Load32(base, GA(table) + 4 * i);
-      if (index < kSoundRecordCount) call(addr::SoundBank_Free, {GA(kSoundRecords) + kSoundRecordSize * index});
+      call(addr::SoundBank_Free, {GA(kSoundRecords) + kSoundRecordSize * index});
     }
     call(addr::MemSections_Leave, {sections, kSoundSection});
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/files/routines.h"
@@ -27,7 +28,7 @@ inline constexpr uint32_t kResetValue = 0x82000AA0u;
 // The difference taken when the timer went back.
 inline constexpr uint64_t kBackwardsCount = 125000;
 
-float Constant(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
+using guest_values::Constant;
 void SetFloat(uint8_t* base, uint32_t address, float v) { vela::StoreFloat(base, GA(address), v); }
 
 uint64_t Now(Caller& call, vela::PPCContext& ctx) {
@@ -47,7 +48,7 @@ using namespace frame_timing;
 PPC_FUNC(FrameTiming_Reset) {
   Caller call(ctx, base, addr::FrameTiming_Reset);
   StackFrame<0x50> frame(ctx, base);
-  const float reset = Constant(base, kResetValue);
+  const float reset = float(Constant(base, kResetValue));
   for (const uint32_t at : {kFrameDeltaSeconds, kFrameTimeSeconds, kFrameRawDeltaSeconds, kFrameRawTimeSeconds}) {
     SetFloat(base, at, reset);
   }
@@ -68,7 +69,7 @@ PPC_FUNC(FrameTiming_Update) {
   SetFloat(base, kFrameRawDeltaSeconds, step);
   const float total = Seconds(base, now);
   SetFloat(base, kFrameRawTimeSeconds, total);
-  const float largest = Constant(base, kFrameMaxDelta);
+  const float largest = float(Constant(base, kFrameMaxDelta));
   if (step > largest) {
     step = largest;
     SetFloat(base, kFrameRawDeltaSeconds, step);

@@ -4,6 +4,7 @@
 #include "guest/ui_scripts/files/xml_values.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "guest/core/call.h"
 #include "guest/core/image.h"
@@ -31,19 +32,14 @@ uint32_t FirstChildElementNamed(Caller& call, uint32_t node, uint32_t name) {
   return node != 0 ? call(addr::XmlNode_FirstChildElementNamed, {node, name}) : 0;
 }
 
-// The one walk behind both visits by tag name: a matching child element goes to the callback (with the
-// argument when the visit passes one) and is not searched; any other child is searched the same way.
-void ForEachNamed(Caller& call, uint8_t* base, uint32_t node, uint32_t name, uint32_t callback, bool with_argument,
-                  uint32_t argument) {
+// The one walk behind every visit by tag name: a matching child element goes to the visitor and is not
+// searched; any other child is searched the same way.
+void ForEachNamed(Caller& call, uint8_t* base, uint32_t node, uint32_t name, const std::function<void(uint32_t)>& visit) {
   for (uint32_t e = FirstChildElement(call, node); e != 0; e = NextSiblingElement(call, e)) {
     if (SameText(base, ValueText(base, e), name)) {
-      if (with_argument) {
-        call.At(callback, {e, argument});
-      } else {
-        call.At(callback, {e});
-      }
+      visit(e);
     } else {
-      ForEachNamed(call, base, e, name, callback, with_argument, argument);
+      ForEachNamed(call, base, e, name, visit);
     }
   }
 }
@@ -79,7 +75,12 @@ uint32_t XmlNode_TextIntOrDefault(Caller& call, uint8_t* base, uint32_t node, ui
 }
 
 void XmlNode_ForEachElementNamed(Caller& call, uint8_t* base, uint32_t node, uint32_t name, uint32_t callback) {
-  ForEachNamed(call, base, node, name, callback, false, 0);
+  ForEachNamed(call, base, node, name, [&](uint32_t e) { call.At(callback, {e}); });
+}
+
+void XmlNode_ForEachElementNamed(Caller& call, uint8_t* base, uint32_t node, uint32_t name,
+                                 const std::function<void(uint32_t)>& visit) {
+  if (node != 0) ForEachNamed(call, base, node, name, visit);
 }
 
 }  // namespace guest::xml_values
@@ -227,7 +228,8 @@ PPC_FUNC(XmlElement_ForEachDescendantNamed) {
   Caller call(ctx, base, addr::XmlElement_ForEachDescendantNamed);
   StackFrame<0x50> frame(ctx, base);
   const uint32_t element = ctx.r3.u32;
-  if (element != 0) ForEachNamed(call, base, element, ctx.r4.u32, ctx.r5.u32, true, ctx.r6.u32);
+  const uint32_t callback = ctx.r5.u32, argument = ctx.r6.u32;
+  if (element != 0) ForEachNamed(call, base, element, ctx.r4.u32, [&](uint32_t e) { call.At(callback, {e, argument}); });
 }
 
 PPC_FUNC(ScriptPacked4_IsSet) { ctx.r3.u64 = vela::Load16(base, ctx.r3.u32 + 2) != kNoFunction ? 1 : 0; }

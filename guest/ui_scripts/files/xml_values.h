@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "guest/core/call.h"
 
@@ -30,5 +31,9 @@ uint32_t ValueText(const uint8_t* base, uint32_t node);
 // The helpers whose addresses are not known yet.
 uint32_t XmlNode_TextIntOrDefault(Caller& call, uint8_t* base, uint32_t node, uint32_t fallback);
 void XmlNode_ForEachElementNamed(Caller& call, uint8_t* base, uint32_t node, uint32_t name, uint32_t callback);
+// The same walk handing each match to a routine of this program whose guest address is not known yet (a
+// null node visits nothing).
+void XmlNode_ForEachElementNamed(Caller& call, uint8_t* base, uint32_t node, uint32_t name,
+                                 const std::function<void(uint32_t)>& visit);
 
 }  // namespace guest::xml_values

@@ -47,7 +47,9 @@ TEST_F(AttackTest, EachDispatcherUsesItsByteAndTable) {
       PutU8(kSide1 + c.byte, v);
       arc().SetDL(0, 0);
       Call(c.routine);
-      EXPECT_EQ(Called(), v < 2 * c.entries ? std::vector<uint32_t>{Entry(c.table, v / 2u)} : std::vector<uint32_t>{});
+      // One past the table's entries is the next table's first: the dispatch reads on.
+      EXPECT_EQ(Called(), std::vector<uint32_t>{v < 2 * c.entries ? Entry(c.table, v / 2u)
+                                                                  : Entry(c.table + 4 * c.entries, 0)});
     }
   }
 }

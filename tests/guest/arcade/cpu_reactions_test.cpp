@@ -114,10 +114,10 @@ TEST_F(CpuReactionsTest, FighterChanceRollAndTables) {
     CallGuest(t.routine);
     EXPECT_EQ(arc().FR(), -128);
     EXPECT_EQ(arc().FA(), 0);
-    PutU8(kPlayer + 0x27A, 96);  // past the table
+    PutU8(kPlayer + 0x27A, 96);  // past the table: the byte after it is read
     PutU8(t.table + 96, 1);
     CallGuest(t.routine);
-    EXPECT_EQ(arc().FR(), 0);
+    EXPECT_EQ(arc().FR(), 1);
   }
 }
 

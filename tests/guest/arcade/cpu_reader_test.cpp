@@ -157,8 +157,12 @@ TEST_F(CpuReaderTest, EachLevelReadsItsOwnScriptAndPosition) {
     uint8_t level;
     uint32_t script, pc;
   } cases[] = {{0, kScript, 0x138}, {2, kScript, 0x13A}, {4, kOther, 0x230}, {6, kScript, 0x1EC},
-               {7, kScript, 0x138}, {8, kScript, 0x138}};  // a level byte of no level reads level 0's
+               {7, kScript, 0x150}, {8, kScript, 0x150}};  // a level byte of no level reads the words there
   for (const auto& c : cases) {
+    if (c.level > 6) {  // the pair its index names past the four: level 0's script word and a position
+      PutU16(kChannels + 2 * c.level, U16(kChannels));
+      PutU16(kChannels + 2 * c.level + 2, 0x150);
+    }
     PutU8(kPlayer + 0x200, c.level);
     PutU16(kPlayer + c.pc, 2);
     CallGuest(addr::Cpu_FetchScriptByte);

@@ -114,9 +114,11 @@ TEST_F(FightTest, DispatchersCallTheRoutineTheirStateWordChooses) {
   };
   StubAll({addr::ObjPool_Run, addr::Match_RunFrameHelpers});
   for (uint32_t i = 0; i < 6; ++i) Stub(kStateRoutine + 4 * i);
+  Stub(kStateRoutine + 0x100);
   for (const auto& c : cases) {
     for (uint32_t i = 0; i < 6; ++i) PutU32(c.table + 4 * i, kStateRoutine + 4 * i);
-    // Each state of the table, then one past its end and a negative word: those dispatch nothing.
+    PutU32(c.table - 4, kStateRoutine + 0x100);
+    // Each state of the table, then one past its end and a negative word: those read the data around it.
     std::vector<uint16_t> states;
     for (uint16_t v = 0; v <= 2 * c.entries; v = uint16_t(v + 2)) states.push_back(v);
     states.push_back(0xFFFE);
@@ -126,7 +128,7 @@ TEST_F(FightTest, DispatchersCallTheRoutineTheirStateWordChooses) {
       arc().SetDL(0, 0xABCD0000u);
       Call(c.routine);
       std::vector<uint32_t> expected;
-      if (state < 2 * c.entries) expected.push_back(kStateRoutine + 2u * state);
+      expected.push_back(state == 0xFFFE ? kStateRoutine + 0x100 : kStateRoutine + 2u * state);
       expected.insert(expected.end(), c.after.begin(), c.after.end());
       EXPECT_EQ(Called(), expected);
       EXPECT_EQ(arc().DL(0), 0xABCD0000u | state);  // only D0.w
@@ -189,10 +191,14 @@ TEST_F(TaskTest, StartWithoutTheTaskSystemTakesNoRecordAndRunsNothing) {
   ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
 }
 
-TEST_F(TaskTest, StartKeepsAnOutOfRangeRingIndexInsideTheRing) {
-  PutU32(kRingIndex, 13);  // written by something else
+// A ring index word past the twelve slots (written by something else) takes the slot word it names, as the
+// game does; only the next index is taken modulo twelve.
+TEST_F(TaskTest, AnIndexPastTheRingTakesTheSlotWordItNames) {
+  PutU32(kRingSlots + 4 * 13, Record(2));
+  PutU32(kRingIndex, 13);
   Start(0, 0);
-  EXPECT_EQ(U32(kCurrent), Record(4 + 1));
+  EXPECT_EQ(U32(kCurrent), Record(2));
+  EXPECT_EQ(U32(Record(2) + 0x0C), kTaskRoutine);
   EXPECT_EQ(U32(kRingIndex), 2u);
 }
 

@@ -241,7 +241,9 @@ TEST_F(StateDispatchTest, TheModeDispatcherClearsTheFightSceneFlagFirst) {
   EXPECT_EQ(seen, 0);
 }
 
-TEST_F(StateDispatchTest, KeysOutsideTheTableRunNothing) {
+TEST_F(StateDispatchTest, KeysOutsideTheTableReadTheDataAroundIt) {
+  // Past the room, before the table or between two entries: the word there is the routine, as the arcade
+  // program reads it.
   const struct {
     uint32_t dispatcher, word, table;
     uint16_t value;
@@ -256,9 +258,10 @@ TEST_F(StateDispatchTest, KeysOutsideTheTableRunNothing) {
     SCOPED_TRACE(c.value);
     ClearCalls();
     PutWords(c.table - 8, std::vector<uint32_t>(32, kStateA));
+    if (c.value == 3) PutU32(c.table + 6, kStateC);  // the unaligned word an odd key names
     PutU16(kRam + c.word, c.value);
     CallGuest(c.dispatcher);
-    EXPECT_TRUE(CallsTo(kStateA).empty());
+    EXPECT_EQ(CallsTo(c.value == 3 ? kStateC : kStateA).size(), 1u);
   }
   // The second +0x0C table takes an odd value as the even one below it.
   ClearCalls();

@@ -67,8 +67,9 @@ TEST_F(HitRewardsTest, SuperMeterGatesAndRows) {
       {1, 1, 0, 0x7F, 0, 0, 2, 1, false, 0},   // gate byte positive
       {1, 0, 0, 0x80, 0, 0, 2, 1, false, 0},   // extra fighter without version
       {1, 1, 1, 0x80, 0, 0, 2, 1, true, 0x201},
-      {0, 0, 0, 0, 0, 0, 16, 0, false, 0},     // fighter past the table
+      {0, 0, 0, 0, 0, 0, 16, 0, true, 0x1616},  // fighter past the table: the row after it
   };
+  PutU16(kMeterTable + 16 * 16, 0x1616);
   for (const auto& c : cases) {
     ClearCalls();
     PutU8(kAttacker + 0x3C1, c.extra);

@@ -119,8 +119,11 @@ TEST_F(HitSoundsTest, PlayerHitPairs) {
       {0, 0, 0, 0x36, 1, {0x5D}},    {0, 0, 0, 0x36, 0, {0x131}}, {0, 0, 0, 0x3E, 1, {0x5C}},
       {0, 0, 0, 0x3E, 0, {0x12E}},   {0, 0, 0, 0x86, 1, {0x56}},  {0, 0, 0, 0x86, 0, {0x120}},
       {0, 0, 0, 0x28, 0, {0x300}},  // attacker on side 1: word +2 of the first entry
-      {0, 0, 0, 0x2D, 1, {0x205}},   {0, 0, 0, 0x27, 1, {}},      {0, 0, 0, 0x2E, 1, {}},
+      // Kinds outside 0x28 to 0x2D read the pairs around the table.
+      {0, 0, 0, 0x2D, 1, {0x205}},   {0, 0, 0, 0x27, 1, {0x127}}, {0, 0, 0, 0x2E, 1, {0x12E}},
   };
+  PutU32(kPairTable - 4, 0x01270127u);
+  PutU32(kPairTable + 24, 0x012E012Eu);
   for (const auto& c : cases) {
     ClearCalls();
     PutU8(kDefender + 0x49, c.guarded);
@@ -253,7 +256,8 @@ TEST_F(HitSoundsTest, SparkKindFromAttackerType) {
   const struct {
     uint8_t type, copy, kind, spark_copy;
   } cases[] = {{0, 0x00, 10, 0x55}, {15, 0x90, 25, 0x55}, {4, 0x10, 6, 0x55},
-               {5, 0x90, 7, 0x90},  {0x38, 0x00, 6, 0x55}};  // a type past the table: the default kind
+               {5, 0x90, 7, 0x90},  {0x38, 0x00, 12, 0x55}};  // a type past the table: the byte there
+  PutU8(kSparkKinds + 0x38, 12);
   for (const auto& c : cases) {
     PutU8(kObject + 0x21, 0xAA);
     PutU8(kObject + 0x46, 0x55);

@@ -121,11 +121,12 @@ TEST_F(ColourBlocksTest, Colour160) {
       {"stage 13 without it: the fourteenth", 13, 0, 0x100D},
       {"stage 0", 0, 0, 0x1000},
       {"stage 20 with the freeze flag", 20, 1, 0x1007},
-      {"below 13 with the freeze flag: the colour is kept", 12, 1, 0xBEEF},
+      {"below 13 with the freeze flag: the word before the table", 12, 1, 0x0FFF},
   };
   for (const auto& c : cases) {
     SetUp();
     for (uint32_t i = 0; i < 32; ++i) PutU16(kStageColours + 2 * i, uint16_t(0x1000 + i));
+    PutU16(kStageColours - 2, 0x0FFF);
     PutU16(kColourRam + 0x140, 0xBEEF);
     PutU16(kArcadeWorkRam + 0x480, c.stage);
     PutU8(kArcadeWorkRam + 0x496, c.freeze);

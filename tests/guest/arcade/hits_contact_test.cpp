@@ -114,13 +114,14 @@ TEST_F(ContactTest, FlyingPlayerBreaksTheObject) {
       {"left of the middle", 1, kType, 0x80, 0, 0, uint16_t(100 - 0xBF), kPlayer1, {{0x0103, 0x41020, 0x150}}},
       {"active byte 3 counts", 3, kType, 0x80, 0, 0, 0, kPlayer1, {{0x0103, 0x41020, 0x150}}},
       {"no tasks while +0x555 is set", 1, kType, 0x80, 0, 1, 0, kPlayer1, {{0x0103, 0x41020, 0x150}}},
-      {"a type past the sound table breaks silently", 1, 12, 0x80, 0, 0, 0, kPlayer1, {}},
+      {"a type past the sound table takes the pair after it", 1, 12, 0x80, 0, 0, 0, kPlayer1, {{0x01C0, 0x41020, 0x150}}},
       {"type 0", 1, 0, 0x80, 0, 0, 0, kPlayer1, {{0x0100, 0x41020, 0x150}}},
       {"an even active byte is passed over", 2, kType, 0x80, 0, 0, 0, 0, {}},
       {"nobody flying", 1, kType, 0, 0x7F, 0, 0, 0, {}},
   };
   for (const auto& c : cases) {
     SetUp();
+    PutU32(kBreakSounds + 4 * 12, 0x01C001C0u);  // the pair type 12 names, past the table
     PutU8(kObject, c.active);
     PutU8(kObject + 0x20, c.type);
     PutU8(kPlayer1 + 0x181, c.air1);

@@ -258,10 +258,11 @@ TEST_F(ObjectFollowUpTest, PartHitScore) {
       {"the first broken part", 0, 0xFFFF, 0, 1, 0x101, 0},
       {"the fourteenth", 0, 0xFFFF, 13, 14, 0x10E, 0},
       {"the fifteenth scores as the fourteenth", 0, 0xFFFF, 14, 14, 0x10E, 0},
-      {"a count past the table stays at its end", 0, 0xFFFF, 40, 14, 0x10E, 0},
+      {"a count past the table reads on", 0, 0xFFFF, 40, 41, 0x129, 0},
   };
   for (const auto& c : cases) {
     SetUp();
+    PutU16(kBreakScores + 2 * 41, 0x129);  // the word past the score table that count 41 names
     PutU8(kObject + 0x49, c.no_damage);
     PutU16(kPartLeft, c.part_left);
     PutU8(kObject + 0x93, c.count_before);
@@ -337,7 +338,8 @@ TEST_F(ObjectFollowUpTest, ObjectSounds) {
       {"selector 0x28: the first pair", 0, 0x28, addr::Hit_RequestSidedSound, 0x40, 0x41},
       {"selector 0x29: the second pair", 0, 0x29, addr::Hit_RequestSidedSound, 0x50, 0x51},
       {"selector 0x2A", 0, 0x2A, addr::Hit_RequestSidedSound, 0x60, 0x61},
-      {"a selector below the table makes no sound", 0, 0x10, addr::RestoreArcadeRegisters},
+      // A selector below the table reads the pair before it (selector 0x10: 24 entries before).
+      {"a selector below the table reads the data before it", 0, 0x10, addr::Hit_RequestSidedSound, 0x70, 0x71},
   };
   const uint32_t targets[] = {addr::Hit_PlayGuardSound, addr::Hit_PlaySound132, addr::Hit_PlaySound12C,
                               addr::Hit_PlaySound121, addr::Hit_RequestSidedSound, addr::RestoreArcadeRegisters};
@@ -346,6 +348,7 @@ TEST_F(ObjectFollowUpTest, ObjectSounds) {
     PutU8(kObject + 0x49, c.no_damage);
     PutU8(kPlayerBlock + BoxLayout::kAttack + 6, c.selector);
     PutWords(kSoundPairs, {0x00400041u, 0x00500051u, 0x00600061u});
+    PutU32(kSoundPairs - 4 * 0x18, 0x00700071u);
     const auto before = Snapshot();
     CallGuest(addr::Hit_PlayObjectSound);
     for (const uint32_t t : targets) EXPECT_EQ(CallsTo(t).size(), t == c.target ? 1u : 0u) << c.name;

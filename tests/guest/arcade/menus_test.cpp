@@ -76,7 +76,9 @@ TEST_F(MenusTest, TheSideConfirmReadsOnlyThatSide) {
   EXPECT_TRUE(Called().empty());
   EXPECT_EQ(Run(addr::Menu_SideConfirmPressed, {1, 0}), 1u);
   EXPECT_EQ(Called(), std::vector<uint32_t>{addr::SoundCmd_Send67});
-  // Another index is masked to a side.
+  // Another index reads the record past the two sides' records, as the game does.
+  EXPECT_EQ(Run(addr::Menu_SideConfirmPressed, {0, 2}), 0u);
+  Press(2, 0x80);
   EXPECT_EQ(Run(addr::Menu_SideConfirmPressed, {0, 2}), 1u);
   EXPECT_TRUE(Called().empty());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "guest/arcade/core/routines.h"
 #include "tests/support/guest_fixture.h"
@@ -74,7 +75,7 @@ TEST_F(MusicTest, TrackVolumeAndTheCasesThatChangeNothing) {
   Start(0x48);
   EXPECT_EQ(CallsTo(addr::SoundVoice_SetVolume).at(0).f[0], 0.375);
   EXPECT_EQ(CallsTo(addr::SoundVoice_SetVolume).at(0).f[1], 0.375);
-  // A track with no table entry, and a number past the records, do nothing.
+  // A track with no table entry does nothing, wherever its number points.
   PutU32(kTrackTable + 4 * 7, 0);
   for (uint32_t n : {7u, 0x7Fu, 0x8Fu}) {
     ClearCalls();
@@ -91,6 +92,22 @@ TEST_F(MusicTest, TrackVolumeAndTheCasesThatChangeNothing) {
   EXPECT_TRUE(CallsTo(addr::SoundVoice_Release).empty());
   EXPECT_EQ(U32(kCurrentMusic), 3u);
   EXPECT_EQ(CallsTo(addr::Audio_StartCue).at(0).r3(), Record(3));
+}
+
+// A track number past the 73 music records (or 0x8F, which maps to -1) is not tested against them: with a
+// table entry there it plays the record its number names, as the game does.
+TEST_F(MusicTest, ATrackPastTheMusicRecordsPlaysTheRecordItsNumberNames) {
+  PutU32(kTrackTable + 4 * 0x50, 180);
+  PutU32(kTrackTable - 4, 99);
+  for (const auto& c : {std::pair<uint32_t, uint32_t>{0x50, 0x50}, {0x8F, 0xFFFFFFFFu}}) {
+    SCOPED_TRACE(c.first);
+    ClearCalls();
+    PutU32(kCurrentMusic, 3);
+    Start(c.first);
+    EXPECT_EQ(U32(kCurrentMusic), c.second);
+    ASSERT_EQ(CallsTo(addr::SoundVoice_Create).size(), 1u);
+    EXPECT_EQ(CallsTo(addr::SoundVoice_Create)[0].r3(), Record(c.second));
+  }
 }
 
 TEST_F(MusicTest, AnotherTrackFreesTheStreamBank) {

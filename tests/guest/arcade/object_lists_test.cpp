@@ -195,7 +195,7 @@ TEST_F(ObjectListsTest, ListOf5C3CountsEachSidesAllocationsOnlyWhenTheGateIsOpen
       {0x101, 1, 0, 1},
       {0x100, 0, 0, 0},  // only the low byte of the answer counts
       {0, 1, 0, 0},      // re-simulated rollback frames are not counted
-      {1, 0x80, 0, 0},   // a side byte that is no side counts nowhere
+      {1, 0x80, 0, 0},   // a side byte that is no side counts in the long it names (128 longs before)
   };
   for (const auto& c : cases) {
     Reset();
@@ -203,6 +203,7 @@ TEST_F(ObjectListsTest, ListOf5C3CountsEachSidesAllocationsOnlyWhenTheGateIsOpen
     gate_ = c.gate;
     PutU32(kSideCounters, 0);
     PutU32(kSideCounters + 4, 0);
+    PutU32(kSideCounters - 512, 0);
     arc().SetA(6, kRam + wr::kPlayerSide0);
     PutU8(kRam + wr::kPlayerSide0 + 0x381, c.side);
     const auto before = Snapshot();
@@ -212,12 +213,14 @@ TEST_F(ObjectListsTest, ListOf5C3CountsEachSidesAllocationsOnlyWhenTheGateIsOpen
     EXPECT_EQ(arc().FR(), 1);
     EXPECT_EQ(U32(kSideCounters), c.side0);
     EXPECT_EQ(U32(kSideCounters + 4), c.side1);
+    EXPECT_EQ(U32(kSideCounters - 512), c.side == 0x80 ? 1u : 0u);
     ASSERT_EQ(Calls().size(), 2u);
     EXPECT_EQ(Calls()[0].target, addr::NetMatch_IsRunning);
     EXPECT_EQ(Calls()[1].target, addr::NetMatch_PresentationGate);
     EXPECT_EQ(DescribeChanges(before.ChangesOutside({{kRam + 0x5C3, 1},
                                                      {kRam + 0x5EC, 4},
                                                      {kSideCounters, 8},
+                                                     {kSideCounters - 512, 4},
                                                      {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize},
                                                      {kStackTop - 0x1000, 0x1000}})),
               "");

@@ -271,11 +271,14 @@ TEST_F(RoundResultTest, ArcadeProgressOfAWonMatch) {
   }
 }
 
-TEST_F(RoundResultTest, TheFighterFlagStaysInsideItsTable) {
+constexpr int32_t kNone = 0x7FFFFFFF;
+
+TEST_F(RoundResultTest, TheFighterFlagIsTheByteItsIdNames) {
+  // Past the sixteen flags (or a negative id) the byte the id names is marked, as the game does.
   const struct {
     uint8_t fighter, extra;
-    int32_t written;  // offset from +0x49F, -1: none
-  } cases[] = {{3, 0, 3}, {15, 0, 15}, {3, 1, -1}, {16, 0, -1}, {0xFF, 0, -1}};
+    int32_t written;  // offset from +0x49F; kNone: none
+  } cases[] = {{3, 0, 3}, {15, 0, 15}, {3, 1, kNone}, {16, 0, 16}, {0xFF, 0, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.fighter));
     PutU8(kSide1 + 0x39D, c.fighter);
@@ -284,7 +287,7 @@ TEST_F(RoundResultTest, TheFighterFlagStaysInsideItsTable) {
     arc().SetA(4, 0x44444444u);
     const auto before = Snapshot();
     Call(addr::Arcade_MarkFighterFlag);
-    if (c.written >= 0) {
+    if (c.written != kNone) {
       EXPECT_EQ(U8(kRam + 0x49F + uint32_t(c.written)), 1u);
       ExpectOnlyWrote(before, {{kRam + 0x49F + uint32_t(c.written), 1},
                                {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});

@@ -65,10 +65,12 @@ TEST_F(ModeMenuStatesTest, CaptionShowsTheTextAndPositionOfTheCursorMode) {
   }
 }
 
-TEST_F(ModeMenuStatesTest, CaptionShowsNothingForAModeBeyondTheTable) {
+TEST_F(ModeMenuStatesTest, CaptionForAModeBeyondTheTableReadsTheWordsAfterIt) {
   SetW(0x06, 5);
+  PutU32(0x83A2AB18u + 4 * 5, 0x40123400u);  // the word after the five captions' texts
   Run(addr::ModeCaption_Show);
-  EXPECT_EQ(Count(addr::NativeObj_SetWindowText), 0u);
+  EXPECT_EQ(Count(addr::NativeObj_SetWindowText), 1u);
+  EXPECT_EQ(CallsTo(addr::NativeObj_SetWindowText)[0].r3(), 0x40123400u);
 }
 
 TEST_F(ModeMenuStatesTest, CaptionStartRequestsTheCaptionTask) {
@@ -154,7 +156,7 @@ TEST_F(ModeMenuStatesTest, CursorMovesOverTheOpenItems) {
       {0, 0x0C, true, false, 4, 1},   // previous wins over next
       {1, 0x00, false, false, 0, 1},  // resting on a closed item goes back to 0
       {3, 0x00, true, true, 0, 1},
-      {7, 0x00, true, false, 0, 1},   // a cursor beyond the items goes back to 0
+      {7, 0x00, true, false, 7, 0},   // a cursor beyond the items is an open one, as in the game
       {2, 0x00, true, false, 2, 0},
   };
   for (const Case& c : cases) {

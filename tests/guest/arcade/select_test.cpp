@@ -138,12 +138,15 @@ TEST_F(SelectTest, TheCellThirtyTwoFlagAndTheCyclingCells) {
     values.push_back(arc().DW(0));
   }
   EXPECT_EQ(values, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3}));
-  // A cell outside the grid does not move.
+  // A cell outside the grid (a negative one) moves by the row its index names before the table, as the game
+  // does: here every table's row -16 sends it to cell 5.
+  for (const uint32_t table : {0x83A2D188u, 0x83A2D210u, 0x83A2D298u, 0x83A2D320u})
+    for (uint32_t d = 0; d < 4; ++d) PutU8(table - 64 + d, 5);
   PutU8(kCells + 1, 0xF0);
   arc().SetDL(6, 0x08);
   Call(addr::SelectCursor_Move);
-  EXPECT_EQ(U8(kCells + 1), 0xF0u);
-  EXPECT_EQ(arc().DW(0), 0xFFF0u);
+  EXPECT_EQ(U8(kCells + 1), 5u);
+  EXPECT_EQ(arc().DW(0), 5u);
 }
 
 TEST_F(SelectTest, ThePlayersCursorStep) {

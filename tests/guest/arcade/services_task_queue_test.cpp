@@ -203,14 +203,17 @@ TEST_F(TaskRecordTest, TwoRoutinesRunAtOnce) {
   }
 }
 
-TEST_F(TaskRecordTest, RecordNumbersOutsideTheTableAreRefused) {
-  for (const int32_t n : {-1, 16, 1000}) {
-    const auto before = Snapshot();
+TEST_F(TaskRecordTest, RecordNumbersOutsideTheTableNameTheMemoryTheirIndexGives) {
+  // Record 16 lies past the sixteen, -1 before them: the start fills it and names it current, as the game does.
+  for (const int32_t n : {-1, 16}) {
+    SCOPED_TRACE(n);
+    const uint32_t record = Record(uint32_t(n));
+    PutU32(record, 0);
     Start(n, kRoutine);
-    ctx().r3.u64 = uint64_t(int64_t(n));
-    Run(addr::Task_CancelRecord);
-    const auto changes = before.ChangesOutside({Stack()});
-    EXPECT_TRUE(changes.empty()) << n << DescribeChanges(changes);
+    EXPECT_EQ(U32(record), 1u);
+    EXPECT_EQ(U32(record + 12), kRoutine);
+    EXPECT_EQ(U32(kCurrent), record);
+    PutU32(record, 0);
   }
 }
 

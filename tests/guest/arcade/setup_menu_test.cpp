@@ -73,11 +73,11 @@ TEST_F(SetupMenuTest, TheDispatchersIndexTheirTables) {
   Call(addr::SetupMenu_RunSubState);
   EXPECT_EQ(Called(), std::vector<uint32_t>{kStateRoutine});
   EXPECT_EQ(Calls()[0].r3(), 0x83CD5158u);
-  // A state past the table runs nothing.
+  // A state past the table's twelve takes the next table's word (here the sub-state table's first entry).
   PutU16(kRam + 0x08, 12);
   PutU32(kStates + 4 * 12, kStateRoutine);
   Call(addr::SetupMenu_Run);
-  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(Called(), std::vector<uint32_t>{kStateRoutine});
 }
 
 TEST_F(SetupMenuTest, TheOnlineModeStep) {

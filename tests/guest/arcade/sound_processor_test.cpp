@@ -255,11 +255,13 @@ TEST_F(SoundProcessorTest, HeldVoicesByClass) {
   ASSERT_EQ(CallsTo(addr::SoundVoice_Release).size(), 1u);
   EXPECT_EQ(CallsTo(addr::SoundVoice_Release)[0].r3(), kSoundRecords + 28 * 104);
   EXPECT_EQ(U32(kHeld3), 0u);
-  // A command word past the 512 sounds plays its low nine bits' definition with no class of its own.
+  // A command word past the 512 sounds plays its low nine bits' definition, and the whole word indexes the
+  // class table: the class past the table (0 here) holds it in held 1.
   ClearCalls();
+  PutU32(kClassTable + 4 * (0x0200 + 102), 0);
   Push(0, 0x0200 + 102);
   Process();
-  EXPECT_EQ(U32(kHeld1), 102u);
+  EXPECT_EQ(U32(kHeld1), 0x0200u + 102);
   const auto start = CallsTo(addr::ArcadeSvc_PlaySound);
   ASSERT_EQ(start.size(), 1u);
   EXPECT_EQ(start[0].r5(), 0x0200u + 102);

@@ -76,21 +76,26 @@ TEST_F(VisibilityTest, CameraLayerObjectsMayBeAnchoredToTheScreen) {
       {"no anchor", 0, 0, 0, 100},
       {"anchor 1", 0, 1, 200, uint16_t(100 - (200 - 192))},
       {"anchor 1023, the table's first entry", 0, 1023, 150, uint16_t(100 + 42)},
-      {"an anchor past the table is no anchor", 0, 1024, 0, 100},
+      {"an anchor past the table reads the word before it", 0, 1024, 250, uint16_t(100 - (250 - 192))},
       {"anchors count on the camera layer only", 2, 5, 300, 100},
-      {"a selector that names no layer draws on the camera layer", 3, 0, 0, 100},
+      // Another non-zero selector takes the long its number names among the layer words, as the game does.
+      {"a selector that names no layer reads the layer words at its place", 3, 0, 0, 100},
+      {"the screen-fixed selector 0xFF reads past the layer words", 0xFF, 0, 0, 100},
   };
+  constexpr uint32_t kLayerWords = 0x83C19F80u;
+  PutU32(kLayerWords + 0x1FE, 0x40123456u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Place(100, 50);
     PutU8(kObject + wr::object::kScrollLayer, c.layer);
     PutU16(kObject + wr::object::kAnchor, c.anchor);
-    if (c.anchor > 0 && c.anchor < 1024) PutU16(kAnchors + 2 * (1023u - c.anchor), c.entry);
+    if (c.anchor > 0) PutU16(kAnchors + 2048u - 2u * (c.anchor + 1u), c.entry);
     CallGuest(addr::CurObj_LayerPosition);
     EXPECT_EQ(arc().DL(0), c.draw_x);
     EXPECT_EQ(U16(kObject + wr::object::kDrawX), c.draw_x);
-    EXPECT_EQ(arc().A(0), c.layer == 2 ? kRam + 0xF00 : kRam + 0xF80);
+    EXPECT_EQ(arc().A(0), c.layer == 0 ? kRam + 0xF80 : U32(kLayerWords + 2u * c.layer));
   }
+  EXPECT_EQ(arc().A(0), 0x40123456u);
 }
 
 TEST_F(VisibilityTest, LeaveWindowEdgesKeepTheObject) {

@@ -86,12 +86,15 @@ TEST_F(JobsTableTest, AKindOutsideTheTableGivesTheSlotBackAdvanced) {
   }
 }
 
-TEST_F(JobsTableTest, AFreeListHeadPastTheTableHandsOutNothing) {
+TEST_F(JobsTableTest, AFreeListHeadPastTheTableHandsOutTheSlotItNames) {
+  // Slot 64 lies past the 64 slots: it is handed out and filled as the game does; its link (0 here) becomes
+  // the new head.
   Init();
   PutU32(kQueue + jobs::kFreeHead, 64);
-  auto snap = Snapshot();
-  EXPECT_EQ(Submit(10), 0u);
-  EXPECT_TRUE(snap.ChangesOutside({{GuestTest::kStackTop - GuestTest::kStackSize, GuestTest::kStackSize}}).empty());
+  EXPECT_EQ(Submit(10), Handle(Slot(64)));  // the handle word there (0 in this memory)
+  EXPECT_EQ(State(Slot(64)), 1);
+  EXPECT_EQ(U32(Slot(64) + jobs::kSlotKind), 10u);
+  EXPECT_EQ(U32(kQueue + jobs::kFreeHead), 0u);
 }
 
 TEST_F(JobsTableTest, CancelFlagsOnlySubmittedAndHoldingJobs) {

@@ -56,6 +56,11 @@ TEST_F(ScopedLevelsTest, OpeningALevelMakesItsHeapAndPoolSetCurrent) {
       {"second level, C runtime by request", 1, 1, 0, 1, 1},
       {"fourth level, C runtime by setting", 3, 0, 1, 1, 1},
       {"no memory", 0, 0, 0, 0, 0},
+      // The depth is never tested: a fifth or sixth level takes the places past the four records, and a
+      // depth below zero the places before them.
+      {"fifth level", 4, 0, 0, 1, 0},
+      {"sixth level", 5, 0, 0, 1, 0},
+      {"a depth below zero", -1, 0, 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,31 +86,26 @@ TEST_F(ScopedLevelsTest, OpeningALevelMakesItsHeapAndPoolSetCurrent) {
   }
 }
 
-TEST_F(ScopedLevelsTest, AFifthLevelHasNoRecordsAndItsCloseRestoresTheFourth) {
-  PutU32(kDepth, 4);
-  PutU32(kCurrentHeap, kHeapRecords + 916 * 3);
-  PutU32(kCurrentPools, kPoolSets + 208 * 3);
-  StubLevelOpening(1);
-  auto snap = Snapshot();
-  ctx().r3.u64 = 0x1000;
-  ctx().r4.u64 = 0;
-  Run(guest::Mem_CreateScopedHeap);
-  EXPECT_EQ(ctx().r3.u32, 0u);
-  EXPECT_TRUE(Calls().empty()) << "nothing is written past the fourth level's records";
-  EXPECT_EQ(U32(kDepth), 5u);
-  EXPECT_EQ(U32(kCurrentHeap), 0u);
-  EXPECT_EQ(U32(kCurrentPools), 0u);
-  EXPECT_TRUE(snap.ChangesOutside({{kCurrentHeap, 12}, {ctx().r1.u32 - 0x100, 0x100}}).empty());
-
-  Install(addr::ScopedHeap_Close, guest::ScopedHeap_Close);
-  Stub(addr::EngineHeap_Clear);
-  ctx().r3.u64 = 0x1000;
-  ctx().r4.u64 = 0;
-  Run(guest::Mem_DestroyScopedHeap);
-  EXPECT_TRUE(CallsTo(addr::EngineHeap_Clear).empty()) << "the fifth level held no heap";
-  EXPECT_EQ(U32(kDepth), 4u);
-  EXPECT_EQ(U32(kCurrentHeap), kHeapRecords + 916 * 3);
-  EXPECT_EQ(U32(kCurrentPools), kPoolSets + 208 * 3);
+// Closing a level past the fourth closes its records and makes the level below it current, whatever its
+// depth; closing the last level leaves none current.
+TEST_F(ScopedLevelsTest, ClosingALevelMakesTheOneBelowItCurrentAtAnyDepth) {
+  Stub(addr::ScopedHeap_Close);
+  for (const int32_t depth : {6, 5, 1}) {
+    SCOPED_TRACE(depth);
+    ClearCalls();
+    const uint32_t innermost = kHeapRecords + 916u * uint32_t(depth - 1);
+    PutU32(kDepth, uint32_t(depth));
+    PutU32(kCurrentHeap, innermost);
+    PutU32(kCurrentPools, kPoolSets + 208u * uint32_t(depth - 1));
+    ctx().r3.u64 = 0x1000;
+    ctx().r4.u64 = 0;
+    Run(guest::Mem_DestroyScopedHeap);
+    ASSERT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::ScopedHeap_Close});
+    EXPECT_EQ(Calls()[0].r3(), innermost);
+    EXPECT_EQ(U32(kDepth), uint32_t(depth - 1));
+    EXPECT_EQ(U32(kCurrentHeap), depth > 1 ? kHeapRecords + 916u * uint32_t(depth - 2) : 0u);
+    EXPECT_EQ(U32(kCurrentPools), depth > 1 ? kPoolSets + 208u * uint32_t(depth - 2) : 0u);
+  }
 }
 
 TEST_F(ScopedLevelsTest, ScopedAllocationCountsEveryCallAndUsesTheCurrentHeap) {

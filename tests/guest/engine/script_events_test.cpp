@@ -117,6 +117,17 @@ TEST_F(ScriptEventsTest, TheWalkWrapsAtSixtyFour) {
   EXPECT_EQ(FirstArguments(), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+// A read index past the 64 events (the game's own word) starts the walk at the event record it names after
+// them; the cursor wraps at 64 from there.
+TEST_F(ScriptEventsTest, AReadIndexPastTheQueueStartsAtTheRecordItNames) {
+  PutWords(kA + 12 + 16 * 70, {kScene, 0x70, 0x71, 0x72});
+  PutWords(kA + 12 + 16 * 7, {kScene, 0x07, 0x08, 0x09});
+  PutU32(kA, 70);
+  PutU32(kA + 8, 8);
+  Deliver(0, kScene);
+  EXPECT_EQ(FirstArguments(), (std::vector<uint32_t>{0x70, 0x07}));
+}
+
 TEST_F(ScriptEventsTest, ALeavingSceneGetsNoFurtherQueueAEventsButStillItsQueueBEvents) {
   PutU32(kTarget + 324, 0xA1);
   PutU32(kTarget + 328, 0);

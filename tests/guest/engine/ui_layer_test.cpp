@@ -119,17 +119,36 @@ TEST_F(UILayerTest, ElementsDrawInListOrderWithTheirDepthFunctionAndMasks) {
   EXPECT_NE(at, targets.end()) << "the mask draws into the alpha channel between its state changes";
 }
 
-TEST_F(UILayerTest, AListCountBeyondItsCapacityIsNotTrusted) {
+// A group's parts are listed past the capacity by its own listing routine: the count as left is sorted and
+// every entry drawn, those past the array's room too.
+TEST_F(UILayerTest, AListCountBeyondItsCapacityIsSortedAndDrawnWhole) {
   PutU32(kStack + 8, 2);
   for (uint32_t k = 0; k < 4; ++k) PutElement(k, 0x800);
   PutU32(kStack + 136, 1);
   PutU32(kStack + 72, 0x83C3F000u);
   Stub(addr::UIScreen_CollectDrawables, [this](vela::PPCContext&, uint8_t*) {
-    PutWords(kArray, {Element(0), Element(1)});
+    PutWords(kArray, {Element(0), Element(1), Element(2), Element(3)});
     PutU32(kStack + 12, 4);
   });
   Draw(0);
-  EXPECT_EQ(Drawn(), (std::vector<uint32_t>{Element(0), Element(1)}));
+  ASSERT_EQ(CallsTo(addr::Console_qsort).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Console_qsort)[0].r4(), 4u);
+  EXPECT_EQ(Drawn(), (std::vector<uint32_t>{Element(0), Element(1), Element(2), Element(3)}));
+}
+
+// The screens are walked up to the stack's count: past the sixteen entries the words after them (first the
+// count itself) are taken as screens.
+TEST_F(UILayerTest, EveryScreenUpToTheStacksCountIsCollected) {
+  PutU32(kStack + 136, 18);
+  for (uint32_t s = 0; s < 16; ++s) PutU32(kStack + 72 + 4 * s, 0x83C3F000u + s);
+  PutU32(kStack + 140, 0x83C3F0EEu);
+  Stub(addr::UIScreen_CollectDrawables);
+  Draw(1);
+  const auto collects = CallsTo(addr::UIScreen_CollectDrawables);
+  ASSERT_EQ(collects.size(), 18u);
+  EXPECT_EQ(collects[15].r3(), 0x83C3F00Fu);
+  EXPECT_EQ(collects[16].r3(), 18u);
+  EXPECT_EQ(collects[17].r3(), 0x83C3F0EEu);
 }
 
 class UIFrameTest : public GuestTest {};

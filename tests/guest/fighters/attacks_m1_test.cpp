@@ -104,8 +104,9 @@ TEST_F(M1Test, ASpecialKindIsChosenByTheKindWhateverThePosture) {
   }
 }
 
-// A switch index past its table's room, or a negative one, would take a code address from other data.
-TEST_F(M1Test, ASwitchIndexOutsideItsTableCallsNothing) {
+// A switch index past its table's room takes its code address from the data there: the switches make no
+// bounds check (D0 is cleared first, so 0x80 doubles to a word offset of 0x100).
+TEST_F(M1Test, ASwitchIndexOutsideItsTableReadsTheDataThere) {
   const struct {
     uint32_t sw, table, field;
     uint8_t inside, outside;
@@ -116,14 +117,15 @@ TEST_F(M1Test, ASwitchIndexOutsideItsTableCallsNothing) {
     SCOPED_TRACE(testing::Message() << std::hex << c.sw);
     const uint32_t inside = Handler(uint32_t(&c - cases));
     PutU32(c.table + 2u * c.inside, inside);
-    PutU32(c.table + 2u * (c.outside & 0x7F), Handler(50));
+    PutU32(c.table + 2u * c.outside, Handler(50));
     arc().SetDL(0, 0);
     PutU8(kPlayer + c.field, c.inside);
     Call(c.sw);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{inside}));
     PutU8(kPlayer + c.field, c.outside);
+    arc().SetDL(0, 0);
     Call(c.sw);
-    EXPECT_TRUE(Called().empty());
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(50)}));
   }
 }
 

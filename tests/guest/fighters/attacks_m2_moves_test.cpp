@@ -40,8 +40,7 @@ TEST_F(M2MoveTest, TheRecoveryHoldsForItsCountFromTheTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "index " << int(c.index) << " count " << int(c.count));
     for (uint32_t i = 0; i < 24; ++i) PutU8(0x83A2B0C8u + i, 0x77);
-    PutU8(0x83A2B0C8u + (c.index < 24 ? c.index : 23u), c.count);  // an index past the table reads its last byte
-    PutU8(0x83A2B0C8u + 24, 0x99);
+    PutU8(0x83A2B0C8u + c.index, c.count);  // an index past the 24 bytes reads the data after them
     PutU8(kPlayer + 0xB6, c.index);
     PutU8(kPlayer + 0x05, 0);
     PutU8(kPlayer + 0x80, 1);

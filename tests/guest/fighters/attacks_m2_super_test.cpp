@@ -208,7 +208,24 @@ TEST_F(M2SuperTest, TheRushStopsAtTheEdgeHitsThreeTimesAndJumpsBack) {
   EXPECT_EQ(Called()[0], addr::CurObj_AccelerateAndMove);
 }
 
-TEST_F(M2SuperTest, AHitStepWithoutAHitAnswersFalseAndAHitPastTheTableRunsNothing) {
+// Only a count of exactly three releases: a count past it (left by a hit routine, say) goes on hitting, and
+// the landed hit runs the routine its number names past the table.
+TEST_F(M2SuperTest, ARushPastThreeHitsGoesOnHitting) {
+  PutTable(0x83A2B0E0u, {Handler(0), Handler(1), Handler(2), Handler(3)});
+  PutU32(0x83A2B0E0u + 16, Handler(4));
+  PutU8(kPlayer + 0x04, 8);
+  PutU8(kPlayer + 0x48, 0);
+  PutU8(kPlayer + 0x181, 0);
+  PutU8(kPlayer + 0xBC, 4);
+  PutU8(kPlayer + 0x80, 1);
+  Call(addr::M2_SuperRush);
+  EXPECT_EQ(CallsTo(kHandler + 4u * 4).size(), 1u);
+  EXPECT_EQ(U8(kPlayer + 0xBC), 5);
+  EXPECT_EQ(U8(kPlayer + 0x04), 8);
+  EXPECT_EQ(U8(kPlayer + 0x181), 0);
+}
+
+TEST_F(M2SuperTest, AHitStepWithoutAHitAnswersFalseAndAHitPastTheTableRunsTheNextDatum) {
   PutTable(0x83A2B0E0u, {Handler(0), Handler(1), Handler(2), Handler(3)});
   PutU32(0x83A2B0E0u + 16, Handler(4));
   PutU8(kPlayer + 0x80, 0);
@@ -222,12 +239,8 @@ TEST_F(M2SuperTest, AHitStepWithoutAHitAnswersFalseAndAHitPastTheTableRunsNothin
     arc().SetDL(0, 0x55);
     arc().SetFR(0x55);
     Call(addr::M2_SuperHitStep);
-    EXPECT_EQ(CalledBesidesSteps(), n == 3 ? std::vector<uint32_t>{kHandler + 12} : std::vector<uint32_t>{});
+    EXPECT_EQ(CalledBesidesSteps(), std::vector<uint32_t>{kHandler + 4u * n});  // 4: the word after the table
     EXPECT_EQ(U8(kPlayer + 0xBC), n + 1);
-    if (n == 4) {
-      EXPECT_EQ(arc().DL(0), 0u);
-      EXPECT_EQ(arc().FR(), 0);
-    }
   }
 }
 

@@ -87,13 +87,16 @@ TEST_F(M5GroundTest, TheStartsChooseTheirAnimationByDistancePostureAndKind) {
   }
 }
 
-TEST_F(M5GroundTest, ThePostureAttackSoundsForTheSum6StandingAndStartsNothingOutsideItsTable) {
+TEST_F(M5GroundTest, ThePostureAttackSoundsForTheSum6StandingAndReadsOnOutsideItsTable) {
+  // An airborne posture (4) reads its animation word from the data after the four words.
+  PutU16(0x83A2B578u + 8, 0x0AA8);
+  PutU16(0x83A2B578u + 10, 0x0AAA);
   const struct {
     uint8_t posture, kind, sub_index;
     bool animated, sounded;
   } cases[] = {{0, 2, 4, true, true},  {0, 0, 6, true, true},   {0, 2, 5, true, false},
-               {2, 2, 2, true, false}, {2, 0, 4, true, false},  {4, 0, 0, false, false},
-               {4, 2, 0, false, false}};
+               {2, 2, 2, true, false}, {2, 0, 4, true, false},  {4, 0, 0, true, false},
+               {4, 2, 0, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "posture " << int(c.posture) << " kind " << int(c.kind));
     PutPlayer8(0x180, c.sub_index);
@@ -101,7 +104,9 @@ TEST_F(M5GroundTest, ThePostureAttackSoundsForTheSum6StandingAndStartsNothingOut
     PutPlayer8(0x186, c.kind);
     const auto before = Snapshot();
     Call(addr::M5_StartPostureAttack);
-    EXPECT_EQ(CallsTo(addr::Player_SetAnimation).size(), c.animated ? 1u : 0u);
+    const auto animations = CallsTo(addr::Player_SetAnimation);
+    ASSERT_EQ(animations.size(), c.animated ? 1u : 0u);
+    if (c.posture == 4) EXPECT_EQ(animations[0].d[1] & 0xFFFF, c.kind == 0 ? 0x0AA8u : 0x0AAAu);
     EXPECT_EQ(CallsTo(addr::SoundCmd_PlayObjectSound).size(), c.sounded ? 1u : 0u);
     ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }

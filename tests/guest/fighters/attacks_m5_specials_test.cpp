@@ -141,7 +141,7 @@ TEST_F(M5SpecialTest, TheLeapTakesItsStrengthsMotionRecordAsReadAndRequestsItsVo
     uint8_t strength, side, facing;
     uint32_t row, sub_index, voice, pan;
   } cases[] = {{0, 0, 0, 0, 0, 0x6B, 0x62010}, {2, 1, 1, 1, 1, 0x141, 0x50010}, {4, 0, 1, 2, 2, 0x6B, 0x50010},
-               {6, 0, 1, 2, 3, 0x6B, 0x50010}};  // a strength past heavy takes the last record
+               {6, 0, 1, 3, 3, 0x6B, 0x50010}};  // a strength past heavy reads the record after the table
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.strength));
     PutPlayer8(0x04, 0);
@@ -159,10 +159,11 @@ TEST_F(M5SpecialTest, TheLeapTakesItsStrengthsMotionRecordAsReadAndRequestsItsVo
     EXPECT_EQ(Calls()[4].d[1], 0x62u);
     EXPECT_EQ(Calls()[4].d[0] & 0xFF, c.sub_index);
     EXPECT_EQ(Player8(0x04), 2);
-    EXPECT_EQ(Player16(0x3C), 0x0100 + 0x10 * c.row);
-    EXPECT_EQ(Player16(0x40), 0x0010);
-    EXPECT_EQ(Player16(0x3E), 0x0200);
-    EXPECT_EQ(Player16(0x42), 0x0020 + c.row);
+    const bool past = c.row == 3;
+    EXPECT_EQ(Player16(0x3C), past ? 0xDEAD : 0x0100 + 0x10 * c.row);
+    EXPECT_EQ(Player16(0x40), past ? 0xBEEF : 0x0010);
+    EXPECT_EQ(Player16(0x3E), past ? 0 : 0x0200);
+    EXPECT_EQ(Player16(0x42), past ? 0 : 0x0020 + c.row);
   }
 }
 
@@ -297,8 +298,11 @@ TEST_F(M5SpecialTest, TheSpinLaunchesAtTheWindUpsLastFrameByStrengthAndRuleSet) 
       {0x0000, 0, 1, 1, 0, 0, 0, 0, 0, 0},
       {0x8000, 0, 1, 1, 0x500, 0x90, 0x12, 0x400, 0x60, 0x380},
       {0x8000, 1, 0, 2, 0x600, 0xA0, 0x23, 0x800, 0x65, -0x380},
-      {0x8000, 1, 1, 9, 0x600, 0xA0, 0x23, 0x800, 0x65, 0x380},  // a row past the tables takes the last
+      {0x8000, 1, 1, 0x20, 0x609, 0xA9, 0x29, 0x800, 0x65, 0x380},  // a row past the tables: the words there
   };
+  PutU16(kDurationsRules + 0x40, 0x0029);
+  PutU16(kPeriodSteps + 0x40, 0x00A9);
+  PutU16(kStartPeriods + 0x40, 0x0609);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.frame_word << " rules " << int(c.rules) << " row " << int(c.row));
     PutU8(guest::fighters::kRuleSetByte, c.rules);

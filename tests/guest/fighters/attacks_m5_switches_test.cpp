@@ -59,11 +59,12 @@ TEST_F(M5SwitchTest, TheSpecialKindFlagChoosesByTheKindAloneAndThePostureIsNotRe
 
 TEST_F(M5SwitchTest, ThePostureChoosesStandingCrouchingOrAirborneAttacks) {
   PutTable(kPostureTable, {Handler(0), Handler(1), Handler(2)});
-  PutU32(kPostureTable + 12, Handler(3));  // the next datum, outside the table
+  PutU32(kPostureTable + 12, Handler(3));     // the next datum, outside the table
+  PutU32(kPostureTable + 0x100, Handler(4));  // 0x80 doubled in a cleared D0.w
   const struct {
     uint8_t posture;
     std::vector<uint32_t> called;
-  } cases[] = {{0, {kHandler}}, {2, {kHandler + 4}}, {4, {kHandler + 8}}, {6, {}}, {0x80, {}}};
+  } cases[] = {{0, {kHandler}}, {2, {kHandler + 4}}, {4, {kHandler + 8}}, {6, {kHandler + 12}}, {0x80, {kHandler + 16}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.posture));
     PutPlayer8(0x188, c.posture);
@@ -73,8 +74,8 @@ TEST_F(M5SwitchTest, ThePostureChoosesStandingCrouchingOrAirborneAttacks) {
   }
 }
 
-// Each switch: the last entry of its room is reached (with the upper bytes of D0 kept), the first value
-// past the room calls nothing.
+// Each switch: the last entry of its room is reached (with the upper bytes of D0 kept), and the first value
+// past the room takes the next datum's word: the switches make no bounds check.
 TEST_F(M5SwitchTest, EverySwitchOfTheRangeReadsItsOwnTableWithinItsRoom) {
   const struct {
     uint32_t sw, table, field, room;
@@ -107,7 +108,7 @@ TEST_F(M5SwitchTest, EverySwitchOfTheRangeReadsItsOwnTableWithinItsRoom) {
     PutPlayer8(c.field, uint8_t(last + 2));
     arc().SetDL(0, 0);
     Call(c.sw);
-    EXPECT_TRUE(Called().empty());
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(100)}));
   }
 }
 

@@ -54,10 +54,10 @@ TEST_F(M6Module7Test, TheSwitchesOfTheRangeReadTheirOwnTables) {
     arc().SetDL(0, 0);
     Call(c.sw);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{handler}));
-    PutU32(c.table + 2u * c.outside, Handler(60));
+    PutU32(c.table + 2u * c.outside, Handler(60));  // past the room: the switches make no bounds check
     PutU8(kPlayer + c.field, c.outside);
     Call(c.sw);
-    EXPECT_TRUE(Called().empty());
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(60)}));
   }
 }
 

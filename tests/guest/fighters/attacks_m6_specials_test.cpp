@@ -105,7 +105,7 @@ TEST_F(M6SpecialTest, TheGrabSuperWaitsForTheFlash) {
 }
 
 TEST_F(M6SpecialTest, LightHitsOnTheCueFrameFreezeThePlayerShortly) {
-  PutBytes(0x83A2B7B8u, {0x21, 0x22, 0x23, 0x24});
+  PutBytes(0x83A2B7B8u, {0x21, 0x22, 0x23, 0x24, 0x25});  // the fifth byte lies past the table
   const struct {
     uint32_t hit, step;
     uint8_t strength, facing, cue;
@@ -113,7 +113,7 @@ TEST_F(M6SpecialTest, LightHitsOnTheCueFrameFreezeThePlayerShortly) {
     uint8_t freeze;
   } cases[] = {{addr::M6_CueHitFreeze2, 0x04, 0, 0, 1, 4, 2},      {addr::M6_CueHitFreeze6, 0x04, 4, 1, 2, 4, 6},
                {addr::M6_StepChainCueHit, 0x05, 4, 1, 1, 0x23, 2}, {addr::M6_StepChainCueHit, 0x05, 0, 0, 1, 0x21, 2},
-               {addr::M6_StepChainCueHit, 0x05, 9, 0, 1, 0x23, 2}, {addr::M6_CueHitFreeze2, 0x04, 0, 0, 0, 0, 7}};
+               {addr::M6_StepChainCueHit, 0x05, 9, 0, 1, 0x25, 2}, {addr::M6_CueHitFreeze2, 0x04, 0, 0, 0, 0, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.hit << " strength " << int(c.strength) << " cue " << int(c.cue));
     PutU16(kPlayer + 0x04, 0x0202);
@@ -157,7 +157,8 @@ TEST_F(M6SpecialTest, TheRiseAndTheLaunchesSetTheirMotionOnTheCue) {
       {addr::M6_RiseOnCue, 0x04, 0, 1, 0, 0, 0, {1, 2, 3, 4}, false},
       {addr::M6_LaunchOnCue, 0x04, 1, 0, 0, 1, 0, {0x200, 0x20, 0x800, 0x50}, true},
       {addr::M6_LaunchOnCue, 0x04, 1, 1, 0, 1, 1, {-0x200, 0x20, 0x800, 0x50}, true},
-      {addr::M6_LaunchOnCue, 0x04, 1, 0, 0, 7, 0, {0x300, 0x30, 0x900, 0x60}, true},
+      // Strength 7 is past the three records: its record is words of the next table.
+      {addr::M6_LaunchOnCue, 0x04, 1, 0, 0, 7, 0, {0x680, 0x51, 0x380, 0x31}, true},
       {addr::M6_LaunchOnCue, 0x04, 0, 0, 0, 1, 0, {1, 2, 3, 4}, false},
       {addr::M6_StepChainLaunchOnCue, 0x05, 1, 0, 4, 0, 0, {-0x380, -0x31, 0x780, 0x61}, true},
       {addr::M6_StepChainLaunchOnCue, 0x05, 1, 1, 2, 0, 0, {0x280, 0x21, 0x680, 0x51}, true},
@@ -173,8 +174,8 @@ TEST_F(M6SpecialTest, TheRiseAndTheLaunchesSetTheirMotionOnTheCue) {
     PutU8(kPlayer + 0x87, c.mirror);
     PutU8(kPlayer + 0x181, 0);
     PutMotion(1, 2, 3, 4);
-    arc().SetDL(0, 0x0000FF00u);  // the upper byte of D0.w that a caller may leave
-    arc().SetDL(1, 0x00008000u);  // the previous frame word the animation step leaves in D1.w
+    arc().SetDL(0, 0);
+    arc().SetDL(1, 0x00008000u);  // a previous frame word's last-frame bit, shifted out of the offset
     Call(c.routine);
     EXPECT_EQ(Motion(), c.motion);
     EXPECT_EQ(U8(kPlayer + c.step), c.advanced ? 4 : 2);
@@ -182,6 +183,34 @@ TEST_F(M6SpecialTest, TheRiseAndTheLaunchesSetTheirMotionOnTheCue) {
     EXPECT_EQ(U8(kPlayer + 0x15), c.cue);
     EXPECT_EQ(CallsTo(addr::CurObj_StepAnimation).size(), 1u);
     EXPECT_EQ(CallsTo(addr::SoundCmd_PlayObjectSound).size(), c.routine == addr::M6_RiseOnCue && c.advanced ? 1u : 0u);
+  }
+}
+
+// The launches load only the low byte of their index register: the upper byte a caller or the animation step
+// left there moves the record, a signed word offset, and the words planted there are the launch.
+TEST_F(M6SpecialTest, TheLaunchesTakeTheUpperByteLeftInTheirIndexRegister) {
+  const struct {
+    uint32_t routine, table;
+    uint8_t d, strength, special_strength;
+    uint32_t register_left;
+    int32_t offset;
+  } cases[] = {
+      {addr::M6_LaunchOnCue, 0x83A2B790u, 0, 0, 1, 0x0100u, 0x0808},
+      {addr::M6_LaunchOnCue, 0x83A2B790u, 0, 0, 0, 0xFF00u, -0x0800},
+      {addr::M6_StepChainLaunchOnCue, 0x83A2B7BCu, 1, 2, 0, 0x0300u, 0x0C08},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " register " << c.register_left);
+    PutWords(c.table + uint32_t(c.offset), {0x01230045, 0x06780009});
+    PutU16(kPlayer + 0x04, 0x0202);
+    PutU8(kPlayer + 0x15, 1);
+    PutU8(kPlayer + 0x12, 1);
+    PutU8(kPlayer + 0x187, c.strength);
+    PutU8(kPlayer + 0x84, c.special_strength);
+    PutU8(kPlayer + 0x87, 0);
+    arc().SetDL(c.d, c.register_left);
+    Call(c.routine);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{0x123, 0x45, 0x678, 9}));
   }
 }
 
@@ -273,6 +302,18 @@ TEST_F(M6SpecialTest, ACueHoldKeepsTheCueFrameForItsCount) {
   Call(addr::M6_CueHoldStep);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
   EXPECT_EQ(U8(kPlayer + 0x04), 4);
+}
+
+// The hold count's row is D0.w halved after its low byte is loaded: the upper byte the meter call leaves in D0
+// takes part, and the byte planted at that row past the table is the count.
+TEST_F(M6SpecialTest, TheCueHoldTakesTheRowOfTheWordTheMeterCallLeft) {
+  PutBytes(0x83A2B7B4u, {1, 3, 5});
+  PutU8(0x83A2B7B4u + 0x81, 9);
+  Stub(addr::Player_AddSuperMeter, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDL(0, 0x0100u); });
+  PutU8(kPlayer + 0x04, 0);
+  PutU8(kPlayer + 0x187, 2);
+  Call(addr::M6_CueHoldStart);
+  EXPECT_EQ(U8(kPlayer + 0xBB), 9);
 }
 
 TEST_F(M6SpecialTest, TheStepChainStartsAndItsFallHoldsACueFrame) {

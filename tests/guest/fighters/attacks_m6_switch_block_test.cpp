@@ -54,7 +54,8 @@ TEST_F(M6AttackTest, ThePostureOrTheSpecialKindPicksTheAttack) {
   }
 }
 
-// Each switch reads its own table by its own byte; an index past the table's room calls nothing.
+// Each switch reads its own table by its own byte; an index past the table's room reads the data there (the
+// switches make no bounds check; 0x80 doubles to 0x100 in D0.w).
 TEST_F(M6AttackTest, TheSwitchesOfTheBlockReadTheirOwnTables) {
   const struct {
     uint32_t sw, table, field;
@@ -69,14 +70,14 @@ TEST_F(M6AttackTest, TheSwitchesOfTheBlockReadTheirOwnTables) {
     SCOPED_TRACE(testing::Message() << std::hex << c.sw << " value " << int(c.value));
     const uint32_t handler = Handler(uint32_t(&c - cases));
     PutU32(c.table + 2u * c.value, handler);
-    PutU32(c.table + 2u * (c.outside & 0x7F), Handler(50));
+    PutU32(c.table + 2u * c.outside, Handler(50));
     PutU8(kPlayer + c.field, c.value);
     arc().SetDL(0, 0x12340000u);
     Call(c.sw);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{handler}));
     PutU8(kPlayer + c.field, c.outside);
     Call(c.sw);
-    EXPECT_TRUE(Called().empty());
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(50)}));
   }
 }
 
@@ -127,11 +128,12 @@ TEST_F(M6AttackTest, TheDistanceChoosesTheNearOrFarAnimation) {
   }
 }
 
-// An air posture would read the animation number from the next table: nothing starts.
-TEST_F(M6AttackTest, APostureAttackOutsideTheAnimationTableStartsNothing) {
+// An air posture reads the animation number from the word after the four, as the arcade program does.
+TEST_F(M6AttackTest, APostureAttackOutsideTheAnimationTableReadsTheWordAfterIt) {
+  PutU16(0x83A2B788u + 8, 0x0123);
   PutU8(kPlayer + 0x188, 4);
   Call(addr::M6_StartPostureAttack);
-  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 0x0123u);
 }
 
 TEST_F(M6AttackTest, JumpAttacksPickTheirSubIndexByMotionAndVariant) {

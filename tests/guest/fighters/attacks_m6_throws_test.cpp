@@ -64,15 +64,16 @@ TEST_F(M6ThrowTest, AHoldThrowIsCaughtOrMissed) {
                   {{kPlayer + 0x04, 1}, {kPlayer + 0x88, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
 }
 
-// A variant past the tables' rows holds as variant 0 instead of reading the next tables.
-TEST_F(M6ThrowTest, AHoldVariantPastTheTablesHoldsAsTheFirst) {
+// A variant past the tables' four rows reads the bytes that lie there (the next tables'), as the arcade
+// program does.
+TEST_F(M6ThrowTest, AHoldVariantPastTheTablesReadsTheNextTables) {
   Hold(7, 5, 1, 0);
+  const uint8_t escape = U8(0x83A2B754u + 7), hold_time = U8(0x83A2B75Cu + 2 * 7 + 1);
   Call(addr::M6_HoldThrowStart);
-  EXPECT_EQ(Calls()[0].d[0] & 0xFF, 0x10u);
-  EXPECT_EQ(U8(kPlayer + 0x88), 0x30);
+  EXPECT_EQ(Calls()[0].d[0] & 0xFF, escape);
+  EXPECT_EQ(U8(kPlayer + 0x88), hold_time);
   Call(addr::M6_HoldThrowStep);
-  EXPECT_EQ(Only(addr::Player_ApplyHeldHit).d[2] & 0xFF, 0x40u);
-  EXPECT_TRUE(CallsTo(addr::SoundCmd_PlayObjectSound).empty());
+  EXPECT_EQ(CallsTo(addr::Player_ApplyHeldHit).size(), 1u);
 }
 
 TEST_F(M6ThrowTest, TheHoldReleasesTheOpponentOrHitsOnCueFrames) {

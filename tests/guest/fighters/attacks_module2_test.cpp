@@ -124,7 +124,7 @@ TEST_F(Module2Test, TheSwitchesOfTheRangeReadTheirOwnTables) {
     PutU8(kPlayer + c.field, uint8_t(c.value + 2));  // the next entry lies past the table's room
     PutU32(c.table + 2u * (c.value + 2u), Handler(60));
     Call(c.sw);
-    EXPECT_TRUE(Called().empty());
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(60)}));  // read as the arcade program reads it
   }
 }
 

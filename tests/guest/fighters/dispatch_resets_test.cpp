@@ -203,7 +203,7 @@ TEST_F(FighterDispatchTest, TheFighterSoundPairAndTheStartPose) {
   EXPECT_EQ(U8(kPlayer + 0x57), 2u);
 }
 
-TEST_F(FighterDispatchTest, TheSubStateDispatchFamilyStaysInsideEachTable) {
+TEST_F(FighterDispatchTest, TheSubStateDispatchFamilyReadsOnPastEachTable) {
   const struct {
     uint32_t routine, table, entries;
   } members[] = {
@@ -223,16 +223,19 @@ TEST_F(FighterDispatchTest, TheSubStateDispatchFamilyStaysInsideEachTable) {
       PutU32(m.table + 4 * i, kFighterRoutine + 4 * i);
       Stub(kFighterRoutine + 4 * i);
     }
+    // Past the room: the next datum's word; 0xFE, a negative byte, the word before the table.
+    PutU32(m.table + 4 * m.entries, kFighterRoutine + 0x200);
+    PutU32(m.table - 4, kFighterRoutine + 0x204);
+    StubAll({kFighterRoutine + 0x200, kFighterRoutine + 0x204});
     for (uint32_t sub : {0u, 2 * (m.entries - 1), 2 * m.entries, 0xFEu}) {
       PutU8(kPlayer + 0x04, uint8_t(sub));
       arc().SetDL(0, 0x12345600u);
       Call(m.routine);
-      if (sub < 2 * m.entries) {
-        EXPECT_EQ(Called(), std::vector<uint32_t>{kFighterRoutine + 2 * sub});
-        EXPECT_EQ(Calls()[0].d[0], 0x12345600u | sub);
-      } else {
-        EXPECT_TRUE(Called().empty());
-      }
+      const uint32_t routine = sub < 2 * m.entries ? kFighterRoutine + 2 * sub
+                               : sub == 0xFE            ? kFighterRoutine + 0x204
+                                                        : kFighterRoutine + 0x200;
+      EXPECT_EQ(Called(), std::vector<uint32_t>{routine});
+      EXPECT_EQ(Calls()[0].d[0], 0x12345600u | sub);
     }
   }
 }

@@ -87,11 +87,12 @@ TEST_F(FightFrameTest, TheFrameRunsTheFighterTheStateAndTheVitalityCheck) {
   }
 }
 
-TEST_F(FightFrameTest, AStateOutsideTheFightTableRunsNoStateRoutine) {
+TEST_F(FightFrameTest, AStateOutsideTheFightTableRunsWhatTheDataThereNames) {
+  // State 22 lies past the fight table's entries: entry 11 (here the test's twelfth word) is taken.
   PutU8(kPlayer + 0x03, 22);
   Call(addr::Player_RunFightFrame);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeterByMode, addr::Player_CallFighterRoutine29498,
-                                             addr::PlayerTimers_Tick}));
+                                             addr::PlayerTimers_Tick, kStateRoutine + 4 * 11}));
 }
 
 TEST_F(FightFrameTest, TheVitalityCheckReactsOncePerHit) {

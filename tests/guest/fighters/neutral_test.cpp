@@ -148,27 +148,28 @@ TEST_F(NeutralTest, SetPendingClearsItsBytesAndTheEntryTakesTheFlag) {
   EXPECT_EQ(CallsTo(addr::Player_CheckFighterFollowUp).size(), 1u);
 }
 
-TEST_F(NeutralTest, TheStateDispatchStaysInsideItsTable) {
+TEST_F(NeutralTest, TheStateDispatchReadsOnAroundItsTable) {
   for (uint32_t i = 0; i < 9; ++i) {
     PutU32(kStateTable + 4 * i, kStateRoutine + 4 * i);
     Stub(kStateRoutine + 4 * i);
   }
+  Stub(kStateRoutine + 0x80);
   for (uint8_t state : {0, 2, 14, 16, 0xFE}) {
     SCOPED_TRACE(int(state));
     PutU8(kPlayer + 0x03, state);
     arc().SetDL(0, 0x12345600u);
+    const uint32_t before_table = U32(kStateTable - 4);  // the neutral table's second word
+    if (state == 0xFE) PutU32(kStateTable - 4, kStateRoutine + 0x80);  // a negative byte: the word before
     Call(addr::Player_DispatchState297BC);
-    if (state <= 14) {
-      EXPECT_EQ(Called(), std::vector<uint32_t>{kStateRoutine + 2u * state});
-    } else {
-      EXPECT_TRUE(Called().empty());
-    }
+    PutU32(kStateTable - 4, before_table);
+    EXPECT_EQ(Called(), std::vector<uint32_t>{state == 0xFE ? kStateRoutine + 0x80 : kStateRoutine + 2u * state});
     EXPECT_EQ(arc().DL(0), 0x12345600u | state);  // only D0.b
   }
   for (uint8_t sub : {2, 4}) {
     PutU8(kPlayer + 0x04, sub);
     Call(addr::Player_DispatchSubState297B4);
-    EXPECT_EQ(Called(), sub == 2 ? std::vector<uint32_t>{kNeutralStep2} : std::vector<uint32_t>{});
+    // Sub-state 4 is past the two entries: the state table's first word after them.
+    EXPECT_EQ(Called(), std::vector<uint32_t>{sub == 2 ? kNeutralStep2 : kStateRoutine});
   }
 }
 

@@ -179,7 +179,11 @@ TEST_F(StatesTest, EachStateSwitchCallsTheEntryOfItsByte) {
   for (const auto& s : switches) {
     const uint32_t first = kFighterRoutine + 0x1000 * uint32_t(&s - switches);
     PutFighterTable(s.table, first, s.entries);
-    // Every even value inside the table, the first value past it, and a negative byte.
+    // Every even value inside the table, the first value past it and a negative byte, which read the words
+    // around the table.
+    PutU32(s.table + 4 * s.entries, first + 0x800);
+    PutU32(s.table - 4, first + 0x804);
+    StubAll({first + 0x800, first + 0x804});
     std::vector<uint8_t> values;
     for (uint32_t v = 0; v < 2 * s.entries; v += 2) values.push_back(uint8_t(v));
     values.push_back(uint8_t(2 * s.entries));
@@ -189,11 +193,8 @@ TEST_F(StatesTest, EachStateSwitchCallsTheEntryOfItsByte) {
       PutU8(kPlayer + s.byte, v);
       arc().SetDL(0, 0xAAAAAAAAu);
       Call(s.routine);
-      if (v >= 2 * s.entries) {
-        EXPECT_TRUE(Called().empty());
-        continue;
-      }
-      ASSERT_EQ(Called(), std::vector<uint32_t>{first + 2u * v});
+      const uint32_t routine = v == 0xFE ? first + 0x804 : v >= 2 * s.entries ? first + 0x800 : first + 2u * v;
+      ASSERT_EQ(Called(), std::vector<uint32_t>{routine});
       EXPECT_EQ(Calls()[0].d[0], (s.clears_d0 ? 0u : 0xAAAAAA00u) | v);
       EXPECT_EQ(arc().DB(0), v);
     }

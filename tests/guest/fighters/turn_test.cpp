@@ -255,14 +255,15 @@ TEST_F(TurnTest, TheSubStateDispatchers) {
                {addr::Player_DispatchSubState299D0, 0x83A299D0u, 2},
                {addr::Player_DispatchSubState299D8, 0x83A299D8u, 4}};
   for (const auto& c : cases) {
-    for (uint32_t i = 0; i < 4; ++i) {
+    // Five words from the table: past its entries the dispatch takes the data after it.
+    for (uint32_t i = 0; i < 5; ++i) {
       PutU32(c.table + 4 * i, 0x82F00100u + 4 * i);
       Stub(0x82F00100u + 4 * i);
     }
     for (uint8_t sub : {0, 2, 4, 8}) {
       PutU8(kPlayer + 0x04, sub);
       Call(c.dispatcher);
-      EXPECT_EQ(Called(), sub / 2 < c.entries ? std::vector<uint32_t>{0x82F00100u + 2u * sub} : std::vector<uint32_t>{});
+      EXPECT_EQ(Called(), std::vector<uint32_t>{0x82F00100u + 2u * sub});
     }
   }
 }

@@ -83,7 +83,7 @@ class AssistsDispatchersTest : public assists_test::AssistsTest {
   }
   void LayOut(const Member& m) {
     for (uint32_t i = 0; i < m.room; ++i) PutU32(m.table + 4 * i, kHandler + 4 * i);
-    PutU32(m.table + 4 * m.room, kHandler + 0x5C);  // the next datum: never taken
+    PutU32(m.table + 4 * m.room, kHandler + 0x5C);  // the next datum
   }
   std::vector<uint32_t> Expected(const Member& m, std::vector<uint32_t> called) const {
     if (m.after == Step::Cull) called.push_back(addr::CurObj_CullAndDispatch);
@@ -120,15 +120,22 @@ TEST_F(AssistsDispatchersTest, EachDispatcherCallsTheEntryOfItsStateAndThenItsVi
   }
 }
 
-TEST_F(AssistsDispatchersTest, AStatePastTheTablesRoomCallsNoStateRoutineButStillRunsTheVisibilityStep) {
+TEST_F(AssistsDispatchersTest, AStatePastTheTablesRoomCallsWhatTheDataThereNamesAndThenTheVisibilityStep) {
+  // D0.w holds the byte with a clear high byte, so even 0xFE and 0x80 index upward: (x 2 for a variant) x 2.
+  constexpr uint32_t kFar = 0x82F30100u;
+  Stub(kFar);
   for (const auto& m : kMembers) {
     SCOPED_TRACE(testing::Message() << "table 0x" << std::hex << m.table);
     LayOut(m);
     for (uint8_t value : {uint8_t(m.variant ? m.room : 2 * m.room), uint8_t(0xFE), uint8_t(0x80)}) {
+      SCOPED_TRACE(int(value));
+      const uint32_t offset = (m.variant ? 4u : 2u) * value;
+      const uint32_t routine = offset == 4 * m.room ? kHandler + 0x5C : kFar;
+      if (offset != 4 * m.room) PutU32(m.table + offset, kFar);
       PutU8(kObject + m.byte, value);
       arc().SetDL(0, 0);
       Call(m.routine);
-      EXPECT_EQ(Called(), Expected(m, {}));
+      EXPECT_EQ(Called(), Expected(m, {routine}));
     }
   }
 }

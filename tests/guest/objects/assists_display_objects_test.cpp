@@ -37,7 +37,7 @@ class AssistsDisplayObjectsTest : public assists_test::AssistsTest {
 
 TEST_F(AssistsDisplayObjectsTest, EachMemberTakesItsLayerByVariantAndLoadsItsPaletteLinesForVariantZero) {
   for (const auto& m : kMembers) {
-    for (uint32_t i = 0; i < 8; ++i) PutU8(m.layer_table + i, uint8_t(2 * i + 2));
+    for (uint32_t i = 0; i < m.room + 2; ++i) PutU8(m.layer_table + i, uint8_t(2 * i + 2));  // and past it
     PutU32(m.animation_slot, kAnimationList);
     for (uint8_t variant = 0; variant < m.room + 2; ++variant) {
       SCOPED_TRACE(testing::Message() << "table 0x" << std::hex << m.layer_table << " variant " << int(variant));
@@ -59,8 +59,8 @@ TEST_F(AssistsDisplayObjectsTest, EachMemberTakesItsLayerByVariantAndLoadsItsPal
       EXPECT_EQ(animation_lists_, std::vector<uint32_t>{kAnimationList});
       EXPECT_EQ(Field8(0x02), 2);
       EXPECT_EQ(Field8(0x25), 0xFF);
-      // Past the layer table's room: layer 0, not the next datum's byte.
-      EXPECT_EQ(Field8(0x10), variant < m.room ? 2 * variant + 2 : 0);
+      // Past the layer table's room the next datum's byte is read.
+      EXPECT_EQ(Field8(0x10), 2 * variant + 2);
       ExpectOnlyWrote(before, {{kObject + 0x02, 1}, {kObject + 0x10, 1}, {kObject + 0x25, 1},
                                {guest::ArcDAddress(0), 4}, {guest::ArcAAddress(0), 4}});
     }

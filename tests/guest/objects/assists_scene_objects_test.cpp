@@ -173,9 +173,14 @@ TEST_F(AssistsSceneObjectsTest, ThePositionedAnimationPlacesTheObjectAndPicksIts
       {2, 5, 0x101, 0x201, 0x0009},        // half of +0x16 is added
       {0, 0x8000, 0x100, 0x200, 0x4003},  // a logical shift
       {10, 0, 0x105, 0x205, 0x000F},
-      {12, 0, 0x100, 0x200, 0x0003},      // past the six entries: the first
-      {0xFFFE, 0, 0x100, 0x200, 0x0003},
+      // Past the six entries the tables read on: the base word of rule 12 is the place table's first word.
+      {12, 0, 0x106, 0x206, 0x0100},
+      // A negative rule word reads before the tables (signed offsets): its place is the last base words.
+      {0xFFFE, 0, 0x000D, 0x000F, 0x0021},
   };
+  PutU16(kPlaceTable + 24, 0x106);
+  PutU16(kPlaceTable + 26, 0x206);
+  PutU16(kBaseTable - 2, 0x0021);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rule);
     PutU16(kWorkRam + 0x380, c.rule);

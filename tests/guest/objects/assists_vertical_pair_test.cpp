@@ -129,15 +129,17 @@ TEST_F(AssistsVerticalPairTest, WithoutAFreeRecordTheUpperObjectFinishesAlone) {
   EXPECT_EQ(U8(kLower), 0);
 }
 
-TEST_F(AssistsVerticalPairTest, AVariantPastTheTablesNeitherMovesNorLasts) {
+TEST_F(AssistsVerticalPairTest, AVariantPastTheTablesReadsTheDataAfterThem) {
   PutU16(0x83A3358Cu, 0x7777);  // the next datum
   PutU8(kObject + 0x11, 1);
   PutU8(kObject + 0x21, 6);
   PutU16(kObject + 0x3E, 0x1111);
   PutU16(kObject + 0x1A, 0x2222);
   Call(addr::VerticalPair_Init);
-  EXPECT_EQ(Field16(0x3E), 0);
-  EXPECT_EQ(Field16(0x1A), 0);
+  // Variant 6: the speed is the next datum, the duration the speed table's first word (it follows the
+  // duration table).
+  EXPECT_EQ(Field16(0x3E), 0x7777);
+  EXPECT_EQ(Field16(0x1A), U16(0x83A33580u));
 }
 
 }  // namespace

@@ -162,13 +162,16 @@ TEST_F(FightAfterimageTrailTest, EachObjectShowsItsDelayedPose) {
     EXPECT_EQ(U32(object + 0x1C), 0x83B10000u + c.entry);
     ExpectOnlyWrote(before, {{object, 0x20}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
-  // A delay past the history shows its oldest entry.
+  // A delay past the history shows what lies that far from its start, as the arcade program reads it.
   PutU16(kDelays + 2, 0x400);
+  PutU16(kHistory0 + 0x400, 0x1234);
+  PutU16(kHistory0 + 0x402, 0x0567);
   const uint32_t object = At(1);
   PutU8(object + 0x21, 1);
   PutU8(kPlayer1 + 0x2B5, 1);
   RunOn(addr::ObjType8F_Run, object);
-  EXPECT_EQ(U16(object + 0x08), 200u - 11);
+  EXPECT_EQ(U16(object + 0x08), 0x1234u);
+  EXPECT_EQ(U16(object + 0x0C), 0x0567u);
 }
 
 TEST_F(FightAfterimageTrailTest, TheEndDropsTheFightersReferencesAndFrees) {

@@ -269,17 +269,19 @@ TEST_F(FightBonusPanelTest, TheHighDefinitionPresentationTakesTheMessage) {
   }
 }
 
-TEST_F(FightBonusPanelTest, AnUnknownKindIsOnlyCleared) {
+TEST_F(FightBonusPanelTest, AKindPastTheFiveReadsTheEntryAfterTheMessageTables) {
+  // Kind 9 takes entry 8, the data after side 0's five messages (here the test's ninth record), and applies it.
   Panel(0);
   PutU8(kObject + 0x02, 2);
   Request(kPlayer1, 9, 1, 0x500, 0x1000);
   arc().SetDL(0, 9);
-  const auto before = Snapshot();
   Call(addr::ObjType88_ApplyBonus);
-  EXPECT_TRUE(Called().empty());
-  EXPECT_EQ(U8(kObject + 0x02), 0u);
+  const auto frames = CallsTo(addr::CurObj_StartFrame);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].a[0], 0x83B80080u);
+  EXPECT_EQ(U32(kPlayer1 + 0x3B8), 0x1900u);
   EXPECT_EQ(U8(kPlayer1 + 0x291), 0u);
-  ExpectOnlyWrote(before, {{kObject + 0x02, 1}, {kPlayer1 + 0x291, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  EXPECT_EQ(U32(kPlayer1 + 0x294), 0u);
 }
 
 TEST_F(FightBonusPanelTest, ThePanelSlidesAnEighthPerStepAndGoesBackToWaiting) {

@@ -87,8 +87,9 @@ TEST_F(FightCirclingMarkersTest, TheSetUpSoundsFromTheOwnersSideOfTheCamera) {
       {1, 0, 300, 200, 11, 0x0101, 0x00020010u, true},
       {2, 1, 400, 200, 14, 0x0300, 0x00022010u, true},  // the high half for side 1
       {0, 0, 100, 200, 14, 0x0100, 0x00022010u, true},  // left of the camera: unsigned, so on the right
-      {6, 0, 300, 200, 14, 0, 0, false},                // past the sound table
+      {6, 0, 300, 200, 14, 0x0606, 0x00020010u, true},  // past the sound table: the data after it
   };
+  PutU32(kSounds + 4 * 6, 0x07000606u);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "variant " << int(c.variant) << " side " << int(c.side));
     Marker(kObject, kPlayer1, c.variant, 63);

@@ -31,7 +31,7 @@ class FightDebrisTest : public FightObjectsTest {
       PutU16(kLives + 2 * i, uint16_t(0x0A00 + i));
       PutU16(kOffsets + 2 * i, uint16_t(int(i) - 8));
     }
-    for (uint32_t row = 0; row < 3; ++row) {
+    for (uint32_t row : {0u, 1u, 2u, 7u}) {  // three rows, and row 7 out in the data after them
       for (uint32_t r = 0; r < 8; ++r) {
         const uint32_t at = kMotions + 64 * row + 8 * r;
         PutU16(at + 0, uint16_t(0x100 * row + r));
@@ -108,7 +108,7 @@ TEST_F(FightDebrisTest, TheSetUpDrawsItsLifeOffsetsAndMotion) {
     uint8_t draw, row;
     int draws;
     uint32_t record_row;
-  } cases[] = {{0, 0, 4, 0}, {1, 2, 4, 2}, {0x80, 1, 5, 1}, {0, 7, 4, 2}};  // a row past the table: the last
+  } cases[] = {{0, 0, 4, 0}, {1, 2, 4, 2}, {0x80, 1, 5, 1}, {0, 7, 4, 7}};  // a row past the table reads on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "draw " << int(c.draw) << " row " << int(c.row));
     for (uint32_t i = 0; i < 192; ++i) PutU8(kObject + i, 0);

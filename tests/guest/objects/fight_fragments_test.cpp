@@ -148,6 +148,31 @@ TEST_F(FightFragmentsTest, APairsPiecesTakeTheirVelocitiesAndAnimations) {
   }
 }
 
+// The velocity words lie at twice D0.w with the kind less one in its low byte: a kind past the two pieces, or
+// an upper byte left in D0, reads the words there (kind 3: the next table's first word and the x words).
+TEST_F(FightFragmentsTest, APieceReadsItsVelocitiesAtTwiceTheWordOfItsKind) {
+  PutU16(0x83A34AF8u, 0x0123);
+  PutU16(0x83A34AF0u + 0x1FC, 0x0456);
+  PutU16(0x83A34AF4u + 0x1FC, 0x0789);
+  PutU16(0x83A34AF0u + 0x400, 0x0ABC);
+  PutU16(0x83A34AF4u + 0x400, 0x0DEF);
+  const struct {
+    uint8_t kind;
+    uint32_t d0;
+    int16_t vx, vy;
+  } cases[] = {{3, 0, 0x0123, 0x0180}, {0xFF, 0, 0x0789, 0x0456}, {1, 0x0200, 0x0DEF, 0x0ABC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " D0 " << c.d0);
+    Fresh(kObject, c.kind);
+    arc().SetA(6, kObject);
+    arc().SetDL(0, c.d0);
+    Call(addr::FragmentPair_Init);
+    EXPECT_EQ(int16_t(U16(kObject + 0x3C)), c.vx);
+    EXPECT_EQ(int16_t(U16(kObject + 0x3E)), c.vy);
+    EXPECT_EQ(Calls()[0].d[0] & 0xFF, uint8_t(c.kind + 1));
+  }
+}
+
 TEST_F(FightFragmentsTest, PieceOneCountsAndPieceTwoLandsAndBounces) {
   Fresh(kObject, 1);
   PutU8(kObject + 0x02, 2);

@@ -39,6 +39,17 @@ class FightSceneScrollTest : public FightObjectsTest {
   void Scene(uint8_t step) { PutU8(kWorkRam + 0x497, step); }
 };
 
+// A driver variant past the two reads the words after its tables (the next tables' first), as the arcade
+// program does.
+TEST_F(FightSceneScrollTest, ADriverVariantPastItsTablesReadsTheWordsAfterThem) {
+  PutU8(kObject + 0x21, 2);
+  PutU8(kObject + 0x03, 0);
+  RunOn(addr::SceneScroll_Setup);
+  EXPECT_EQ(U16(kObject + 0x3E), U16(0x83A33F54u + 4));
+  EXPECT_EQ(U16(kObject + 0x42), U16(0x83A33F58u + 4));
+  EXPECT_EQ(U16(kObject + 0x1A), U16(0x83A33F64u + 4));
+}
+
 TEST_F(FightSceneScrollTest, TheDriversSetUpAndCountTheirFirstWaitStep) {
   for (const uint8_t variant : {0, 1}) {
     for (uint32_t i = 0; i < 192; ++i) PutU8(kObject + i, 0xEE);

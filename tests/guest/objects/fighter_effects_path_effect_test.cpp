@@ -61,10 +61,12 @@ TEST_F(PathEffectTest, SpawnersSetTheirVariantsFields) {
       {addr::SpawnObjectType35Fixed, 2, 0, 0, 0, 1, 6, 0xEEEE, 0x100, 0xEE},
       {addr::SpawnObjectType35Delayed, 0, 0, 1, 1, 0, 0xEEEE, 0x0700, 0xEEEE, 1},
       {addr::SpawnObjectType35Delayed, 0, 0x2A, 3, 1, 1, 15, 0x0700, 0xEEEE, 9},
-      {addr::SpawnObjectType35Delayed, 0, 0, 4, 1, 0, 0xEEEE, 0x0700, 0xEEEE, 1},     // past the table
-      {addr::SpawnObjectType35Delayed, 0, 0, 0xFF, 1, 0, 0xEEEE, 0x0700, 0xEEEE, 1},  // below it
+      {addr::SpawnObjectType35Delayed, 0, 0, 4, 1, 0, 0xEEEE, 0x0700, 0xEEEE, 0x21},     // past the table
+      {addr::SpawnObjectType35Delayed, 0, 0, 0xFF, 1, 0, 0xEEEE, 0x0700, 0xEEEE, 0x22},  // below it
       {addr::SpawnObjectType35, 2, 0x2A, 2, 2, 0, 0xEEEE, 0x0700, 0xEEEE, 0xEE},
   };
+  PutU8(kDelays + 4, 0x21);  // the bytes around the four delays
+  PutU8(kDelays - 1, 0x22);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.spawner << " tint " << int(c.tint) << " index " << int(c.delay_index));
     PutU8(kPlayer + 0x190, c.tint);

@@ -140,29 +140,33 @@ TEST_F(ShakeTimerTest, TheBackgroundChoosesTheWords) {
     uint16_t background;
     uint8_t shifted;
     std::vector<uint16_t> words;
+    uint32_t outside;  // the routine the data around the table names, for a number outside it
   } cases[] = {
-      {0, 0, {3, 3, 0}},
-      {1, 0, {3, 3, 3}},
-      {2, 0, {0, 3, 3}},
-      {13, 1, {3, 3, 0}},  // 13 lower while the flag is set
-      {15, 1, {0, 3, 3}},
-      {20, 0, {0, 0, 0}},  // past the table: nothing is called
-      {12, 1, {0, 0, 0}},  // below it
-      {0x40, 0, {0, 0, 0}},
+      {0, 0, {3, 3, 0}, 0},
+      {1, 0, {3, 3, 3}, 0},
+      {2, 0, {0, 3, 3}, 0},
+      {13, 1, {3, 3, 0}, 0},  // 13 lower while the flag is set
+      {15, 1, {0, 3, 3}, 0},
+      {20, 0, {0, 0, 0}, 0x82F00000u},     // past the table: the word after it
+      {12, 1, {0, 0, 0}, 0x82F00004u},     // below it: the word before
+      {0x40, 0, {0, 0, 0}, 0x82F00008u},  // doubled to a negative byte: 64 words before
   };
+  PutU32(kBackgroundTable + 4 * 20, 0x82F00000u);
+  PutU32(kBackgroundTable - 4, 0x82F00004u);
+  PutU32(kBackgroundTable - 0x100, 0x82F00008u);
+  StubAll({0x82F00000u, 0x82F00004u, 0x82F00008u});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.background);
     for (uint32_t i = 0; i < 6; i += 2) PutU16(kShakeWords + i, 0);
     PutU16(kBackground, c.background);
     PutU8(kShifted, c.shifted);
-    PutU32(kBackgroundTable + 4 * 20, 0x82F00000u);  // whatever data follows the table
-    Stub(0x82F00000u);
     arc().SetDL(0, 3);
     const auto before = Snapshot();
     Call(addr::ShakeTimer_ApplyByBackground);
     EXPECT_EQ(Words(), c.words);
     EXPECT_EQ(arc().DL(0), 3u);
-    EXPECT_EQ(CallsTo(0x82F00000u).size(), 0u);
+    for (uint32_t routine : {0x82F00000u, 0x82F00004u, 0x82F00008u})
+      EXPECT_EQ(CallsTo(routine).size(), routine == c.outside ? 1u : 0u) << std::hex << routine;
     ExpectOnlyWrote(before, {{kShakeWords, 6}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }

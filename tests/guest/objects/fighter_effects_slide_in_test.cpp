@@ -57,7 +57,7 @@ TEST_F(SlideInTest, TheStartPicksTheOffsetAndThePictureByFighter) {
       {0, 3, 0, 10, 0, 0, 0x1000 + 0x100 + 16, {{kAnimations, 8}}, 0xEEEEEEEEu},  // the fallback entry
       {1, 3, 0, 0xFF, 1, 0, 0x1000 + 0x100 + 16, {}, 0xDEADBEEFu},
       {0, 3, 1, 10, 2, 0, 0x1000 + 0x100 + 17, {}, 0xDEADBEEFu},
-      {0, 16, 0, 0, 0, 0, 0x1000, {{kAnimations, 16}}, 0xEEEEEEEEu},  // past the 32 offsets
+      {0, 16, 0, 0, 0, 0, 0x1000 + 0x7777, {{kAnimations, 16}}, 0xEEEEEEEEu},  // past the 32: the next datum
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "side " << int(c.side) << " fighter " << int(c.fighter) << " roster "

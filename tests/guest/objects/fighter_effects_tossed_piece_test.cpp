@@ -129,9 +129,9 @@ TEST_F(TossedPieceTest, TheEndRestoresTheColourBlockAndReleasesTheRecord) {
   }
 }
 
-TEST_F(TossedPieceTest, TheHeadDispatchersKeepToTheirTables) {
+TEST_F(TossedPieceTest, TheHeadDispatchersReadOnPastTheirTables) {
   for (uint32_t i = 0; i < 8; ++i) Stub(kHandler + 4 * i);
-  PutWords(0x83A338B4u, {kHandler, kHandler + 4});
+  PutWords(0x83A338B4u, {kHandler, kHandler + 4, kHandler + 16});  // the third long is the data after it
   PutWords(0x83A338CCu, {kHandler + 8, kHandler + 12});  // the second long is the next table's
   const struct {
     uint32_t dispatcher, byte;
@@ -140,9 +140,9 @@ TEST_F(TossedPieceTest, TheHeadDispatchersKeepToTheirTables) {
     std::vector<uint32_t> called;
   } cases[] = {
       {addr::CurObj_DispatchByte2_38B4, 0x02, 2, 0, {kHandler + 4}},
-      {addr::CurObj_DispatchByte2_38B4, 0x02, 4, 0, {}},  // past its two entries
+      {addr::CurObj_DispatchByte2_38B4, 0x02, 4, 0, {kHandler + 16}},  // past its two entries
       {addr::CurObj_DispatchVariant_38CC, 0x21, 0, 0xFFFFFFFFu, {kHandler + 8}},
-      {addr::CurObj_DispatchVariant_38CC, 0x21, 1, 0, {}},  // variant 1 lies in the next table
+      {addr::CurObj_DispatchVariant_38CC, 0x21, 1, 0, {kHandler + 12}},  // variant 1 lies in the next table
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dispatcher << " value " << int(c.value));

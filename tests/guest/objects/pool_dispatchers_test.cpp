@@ -57,7 +57,7 @@ TEST_F(PoolDispatchersTest, TheListHoldsEachBytesDispatchersOnce) {
   }
 }
 
-TEST_F(PoolDispatchersTest, EveryDispatcherCallsTheEntryOfItsStateAndNothingPastItsRoom) {
+TEST_F(PoolDispatchersTest, EveryDispatcherCallsTheEntryOfItsStateAndReadsOnPastItsRoom) {
   for (const auto& d : kPlainDispatchers) {
     SCOPED_TRACE(testing::Message() << std::hex << d.self);
     for (uint32_t i = 0; i <= d.table.room; ++i) {
@@ -70,13 +70,10 @@ TEST_F(PoolDispatchersTest, EveryDispatcherCallsTheEntryOfItsStateAndNothingPast
       arc().SetDL(0, 0xABCD0000u);  // the rest of D0 is kept, and the high byte of D0.w is 0
       const auto before = Snapshot();
       Call(d.self);
-      if (i < d.table.room) {
-        ASSERT_EQ(Calls().size(), 1u);
-        EXPECT_EQ(Calls()[0].target, kState + 4 * i);
-        EXPECT_EQ(Calls()[0].d[0], 0xABCD0000u | state);
-      } else {
-        EXPECT_TRUE(Calls().empty());
-      }
+      // One past the room is the next datum's word, taken as the arcade program takes it.
+      ASSERT_EQ(Calls().size(), 1u);
+      EXPECT_EQ(Calls()[0].target, kState + 4 * i);
+      EXPECT_EQ(Calls()[0].d[0], 0xABCD0000u | state);
       ExpectOnlyWrote(before, {{guest::ArcDAddress(0), 4}});
     }
     PutU8(kObject + d.table.byte, 0);

@@ -22,7 +22,7 @@ constexpr uint32_t kTypeTable = 0x83A32788u, kTypeRoom = 159;
 constexpr uint32_t kList20Table = 0x83A21C34u, kList20Room = 3;
 constexpr uint32_t kTable1900 = 0x83A34B2Cu, kRoom1900 = 10;
 constexpr uint32_t kHandler = 0x82F30000u;  // synthetic type routines, 4 bytes apart
-constexpr uint32_t kTrap = 0x82F38000u;     // what the data past a table's room names
+constexpr uint32_t kPast = 0x82F38000u;     // what the data past a table's room names
 constexpr uint32_t kSpawnLists = 0x83B3CE30u, kListTable = 0x40020000u, kList = 0x40021000u;
 constexpr uint32_t kAllocators = 0x83A35514u;
 constexpr uint32_t kAllocator = 0x82F3C000u;  // synthetic allocators, 4 bytes apart
@@ -43,20 +43,22 @@ class PoolRunnerTest : public pugil::testing::CallOrderTest {
     PutU32(wr::kBaseWord, kRam);
     arc().SetA(5, kRam);
     Stub(addr::DebugOutputSink, [this](vela::PPCContext&, uint8_t*) { sink_d0_.push_back(arc().DL(0)); });
-    Stub(kTrap, [this](vela::PPCContext&, uint8_t*) { ADD_FAILURE() << "a type past the table's room ran"; });
+    Record(kPast);
   }
   // Type routine `n` (at kHandler + 4n) records how it was entered, then runs `action`.
-  void Handler(uint32_t n, std::function<void()> action = nullptr) {
-    Stub(kHandler + 4 * n, [this, n, action](vela::PPCContext&, uint8_t*) {
-      RoutineEntry r{kHandler + 4 * n, arc().A(6), arc().A(0), arc().DW(7), {}, arc().FA(), arc().FR()};
+  void Handler(uint32_t n, std::function<void()> action = nullptr) { Record(kHandler + 4 * n, std::move(action)); }
+  void Record(uint32_t target, std::function<void()> action = nullptr) {
+    Stub(target, [this, target, action](vela::PPCContext&, uint8_t*) {
+      RoutineEntry r{target, arc().A(6), arc().A(0), arc().DW(7), {}, arc().FA(), arc().FR()};
       for (int i = 0; i < 7; ++i) r.d[i] = arc().DL(i);
       runs_.push_back(r);
       if (action) action();
     });
   }
-  // A table whose entry t names type routine t for t < room, and the trap past the room (up to type 0xFF).
+  // A table whose entry t names type routine t for t < room, and past the room (up to type 0xFF) the data
+  // after it, which names kPast.
   void LayTable(uint32_t table, uint32_t room) {
-    for (uint32_t t = 0; t < 256; ++t) PutU32(table + 4 * t, t < room ? kHandler + 4 * t : kTrap);
+    for (uint32_t t = 0; t < 256; ++t) PutU32(table + 4 * t, t < room ? kHandler + 4 * t : kPast);
   }
   static uint32_t Slot(const wr::Pool& pool, uint32_t k) { return kRam + pool.first + k * pool.size; }
   void Activate(const wr::Pool& pool, uint32_t k, uint8_t type, uint8_t active = 1) {
@@ -122,11 +124,12 @@ TEST_F(PoolRunnerTest, EveryActiveObjectOfBothPoolsRunsOnceInPoolOrder) {
   ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
 }
 
-TEST_F(PoolRunnerTest, AHighTypeByteIndexesUpwardAndNeverPastTheTablesRoom) {
+TEST_F(PoolRunnerTest, AHighTypeByteIndexesUpwardAndReadsOnPastTheTablesRoom) {
   LayTable(kTypeTable, kTypeRoom);
+  // Past the room the type takes its routine out of the data after the table, as the arcade program does.
   const struct {
     uint8_t type;
-    bool runs;
+    bool in_room;
   } cases[] = {{0x00, true}, {0x80, true}, {0x9E, true}, {0x9F, false}, {0xC0, false}, {0xFF, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.type));
@@ -134,7 +137,8 @@ TEST_F(PoolRunnerTest, AHighTypeByteIndexesUpwardAndNeverPastTheTablesRoom) {
     Handler(c.type);
     Activate(wr::kPool2500, 3, c.type);
     Call(addr::ObjPool_Run);
-    EXPECT_EQ(Targets(), c.runs ? std::vector<uint32_t>{kHandler + 4u * c.type} : std::vector<uint32_t>{});
+    EXPECT_EQ(Targets(), std::vector<uint32_t>{c.in_room ? kHandler + 4u * c.type : kPast});
+    EXPECT_EQ(runs_[0].a0, Targets()[0]);
   }
 }
 
@@ -203,17 +207,20 @@ TEST_F(PoolRunnerTest, TheList20AndPool1900RunnersWalkTheirOwnArrays) {
     Handler(c.room - 1);
     Activate(c.pool, 0, 1);
     Activate(c.pool, 1, uint8_t(c.room - 1), 2);
-    Activate(c.pool, 2, uint8_t(c.room));  // past the room: nothing runs
+    Activate(c.pool, 2, uint8_t(c.room));  // past the room: the next datum's routine runs
     Activate(c.pool, last, 1, 0x80);
     for (int n = 1; n <= 6; ++n) arc().SetDL(n, 0x1000u * uint32_t(n));
     const auto before = Snapshot();
     Call(c.routine);
-    EXPECT_EQ(Objects(), (std::vector<uint32_t>{Slot(c.pool, 0), Slot(c.pool, 1), Slot(c.pool, last)}));
-    EXPECT_EQ(Targets(), (std::vector<uint32_t>{kHandler + 4, kHandler + 4 * (c.room - 1), kHandler + 4}));
-    ASSERT_EQ(runs_.size(), 3u);
+    EXPECT_EQ(Objects(),
+              (std::vector<uint32_t>{Slot(c.pool, 0), Slot(c.pool, 1), Slot(c.pool, 2), Slot(c.pool, last)}));
+    EXPECT_EQ(Targets(), (std::vector<uint32_t>{kHandler + 4, kHandler + 4 * (c.room - 1), kPast, kHandler + 4}));
+    ASSERT_EQ(runs_.size(), 4u);
     EXPECT_EQ(runs_[0].d7, last);
     EXPECT_EQ(runs_[1].d7, last - 1);
-    EXPECT_EQ(runs_[2].d7, 0);
+    EXPECT_EQ(runs_[2].d7, last - 2);
+    EXPECT_EQ(runs_[3].d7, 0);
+    EXPECT_EQ(runs_[2].d[0], c.d0_offset ? 4 * c.room : 0u);
     EXPECT_EQ(runs_[0].d[0], c.d0_offset ? 4u : 0u);
     EXPECT_EQ(runs_[1].d[0], c.d0_offset ? 4 * (c.room - 1) : 0u);
     EXPECT_EQ(runs_[0].d[3], 0x3000u);      // not cleared
@@ -253,7 +260,8 @@ class PoolSpawnListTest : public PoolRunnerTest {
       arc().SetDL(0, 0);
       arc().SetFR(0);
     });
-    PutU32(kAllocators + 32, kTrap);  // the next datum
+    PutU32(kAllocators + 32, kPast);  // the next datum
+    Record(kPast, [this] { arc().SetFR(0); });  // names no free record
   }
   void LayList(uint16_t number, uint16_t count, const std::vector<std::vector<uint8_t>>& entries) {
     PutU16(kRam + 0x498, number);
@@ -337,8 +345,8 @@ TEST_F(PoolSpawnListTest, TheCountWordAndTheFreeListsDecideWhatIsCreated) {
       {2, 2, {8, 8, 8}, {0, 1}, 0xFFFF},       // two free records for three entries
       // An empty free list passes its entry over and the next entry is still read in its place.
       {3, 3, {8, kEmptyKind, 8, 8}, {0, 2, 3}, 0xFFFF},
-      // An odd kind or one past the allocator table names no allocator.
-      {2, 3, {9, 0x10, 0x0A}, {2}, 0xFFFF},
+      // A kind past the allocator table's room calls what the next datum names (here it takes no record).
+      {1, 3, {0x10, 0x0A}, {1}, 0xFFFF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "count " << c.count << " entries " << c.kinds.size());
@@ -359,6 +367,22 @@ TEST_F(PoolSpawnListTest, TheCountWordAndTheFreeListsDecideWhatIsCreated) {
     EXPECT_EQ(arc().DW(7), c.d7_after);
     ExpectOnlyTheseRecords(before, spawned);
   }
+}
+
+TEST_F(PoolSpawnListTest, AnOddKindReadsItsAllocatorWordAtKindTimesTwo) {
+  // Kind 9 names the word at table + 18, half in one entry and half in the next: the arcade program reads it.
+  constexpr uint32_t kOddAllocator = kAllocator + 0x40;
+  PutU32(kAllocators + 18, kOddAllocator);
+  const uint32_t record = Slot(wr::kPool2500, 5);
+  Stub(kOddAllocator, [this, record](vela::PPCContext&, uint8_t*) {
+    arc().SetA(4, record);
+    arc().SetFR(1);
+  });
+  LayList(1, 0, {Entry(9, 4)});
+  Call(addr::Stage_SpawnObjectsFromList);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{kOddAllocator});
+  ExpectSpawned(record, 4);
+  EXPECT_EQ(arc().DL(1), 18u);
 }
 
 }  // namespace

@@ -167,19 +167,21 @@ TEST_F(PoolFrameSequenceTest, TheFrameTableIsFilledOnceAndEntriesNameTheirFrames
   EXPECT_EQ(U32(kFrameTable), kFrameData);
 }
 
-TEST_F(PoolFrameSequenceTest, AnEntryPastTheEightFramesKeepsThePreviousFrame) {
+TEST_F(PoolFrameSequenceTest, AnEntryPastTheEightFramesReadsTheDataAfterTheTable) {
+  // Frame 8 is the word after the table (its filled flag), frame 0x7F the word 0x1FC bytes in.
   PutU32(kFrameTableFilled, 1);
   for (uint32_t k = 0; k < 8; ++k) PutU32(kFrameTable + 4 * k, kFrameData + 0x20 * k);
-  PutU32(kFrameTableFilled + 4, 0x82F00000u);  // what lies past the table
+  PutU32(kFrameTable + 0x1FC, 0x40012345u);
   PutBytes(kSequenceData, {8, 0x7F, 1});
   PutU32(kObject + 0x84, kSequenceData);
+  const uint32_t frames[] = {1, 0x40012345u};
   for (uint8_t entry : {0, 1}) {
     PutU8(kObject + 0x03, 2);
     PutU8(kObject + 0x80, entry);
     PutU32(kObject + 0x88, kFrameData + 0x40);
     Call(addr::FrameSeq_NextEntry);
     EXPECT_EQ(U8(kObject + 0x03), 4);
-    EXPECT_EQ(U32(kObject + 0x88), kFrameData + 0x40);
+    EXPECT_EQ(U32(kObject + 0x88), frames[entry]);
   }
 }
 

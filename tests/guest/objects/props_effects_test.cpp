@@ -31,6 +31,7 @@ TEST_F(PropsEffectsTest, TheTiledStartsTakeTheVariantsLayerAndWriteTheirListOnly
   for (const auto& s : starts) {
     LayBytes(s.layers, 8, 0x40);
     PutU8(s.layers + 8, 0xEE);
+    PutU8(s.layers + 0x90, 0x5A);
     PutU32(s.animations, 0x40060000u);
     for (uint8_t variant : {uint8_t(0), uint8_t(1), uint8_t(7), uint8_t(8), uint8_t(0x90)}) {
       SCOPED_TRACE(testing::Message() << std::hex << s.routine << " " << int(variant));
@@ -41,7 +42,8 @@ TEST_F(PropsEffectsTest, TheTiledStartsTakeTheVariantsLayerAndWriteTheirListOnly
       Call(s.routine);
       EXPECT_EQ(U8(kObject + 0x02), 2);
       EXPECT_EQ(U8(kObject + 0x25), 0xFF);
-      EXPECT_EQ(U8(kObject + 0x10), variant < 8 ? 0x40 + variant : 0x77);  // past the table: kept
+      // Past the table: the byte the variant names in the data after it.
+      EXPECT_EQ(U8(kObject + 0x10), variant < 8 ? 0x40 + variant : variant == 8 ? 0xEE : 0x5A);
       std::vector<uint32_t> expected;
       if (variant == 0) expected.push_back(addr::VideoRam_WriteFromList);
       expected.push_back(addr::CurObj_StartAnimationFromList);
@@ -104,7 +106,8 @@ TEST_F(PropsEffectsTest, TheDelayedEffectStartsWithItsVariantsDelay) {
   const struct {
     uint8_t variant;
     uint16_t delay;
-  } cases[] = {{0, 3}, {1, 0x10}, {2, 0}, {0xFF, 0}};  // past the table: no delay
+  } cases[] = {{0, 3}, {1, 0x10}, {2, 0x7777}, {0xFF, 0x1234}};  // past the table: the data after it
+  PutU16(0x83A33B1Cu + 2 * 0xFF, 0x1234);
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     PutU8(kObject + 0x02, 0);
@@ -163,7 +166,7 @@ TEST_F(PropsEffectsTest, TheAttributeEffectTakesItsWordByTheSelector) {
   const struct {
     uint8_t selector;
     uint16_t word;
-  } cases[] = {{0, 0x0300}, {15, 0x030F}, {16, 0x0555}, {0x80, 0x0300}};  // twice 0x80 is 0 as a byte
+  } cases[] = {{0, 0x0300}, {15, 0x030F}, {16, 0x7777}, {0x80, 0x0300}};  // twice 0x80 is 0 as a byte
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.selector));
     PutU8(kObject + 0x02, 0);

@@ -33,7 +33,8 @@ class PropsFigureTest : public PropsTest {
 TEST_F(PropsFigureTest, TheStartTakesTheVariantsLayerAndStartsItsIdleAnimation) {
   const struct {
     uint8_t variant, layer;
-  } cases[] = {{0, 0x20}, {2, 0x24}, {7, 0x2E}, {8, 0x77}, {0xFF, 0x77}};  // past the table: the layer kept
+  } cases[] = {{0, 0x20}, {2, 0x24}, {7, 0x2E}, {8, 0xEE}, {0xFF, 0x5B}};  // past the table: the data after it
+  PutU8(kLayers + 0xFF, 0x5B);
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     PutU8(kObject + 0x02, 0);
@@ -164,8 +165,8 @@ TEST_F(PropsFigureTest, ThePlainPropStartsItsVariantsAnimationWithoutStepping) {
 }
 
 // Every dispatcher of the props: a state inside the table's room runs the routine its entry names, one past
-// it (or a negative one) runs nothing; the culling dispatcher then draws in either case.
-TEST_F(PropsFigureTest, EachDispatcherRunsTheNamedEntryAndNothingPastItsRoom) {
+// it the routine the data after the table names; the culling dispatcher then draws in either case.
+TEST_F(PropsFigureTest, EachDispatcherRunsTheNamedEntryAndReadsOnPastItsRoom) {
   constexpr uint32_t kRoutine = 0x82F40000u;  // synthetic state routines, 4 bytes apart
   for (const auto& d : guest::objects::props::kPropDispatchers) {
     SCOPED_TRACE(testing::Message() << std::hex << d.self);
@@ -185,9 +186,19 @@ TEST_F(PropsFigureTest, EachDispatcherRunsTheNamedEntryAndNothingPastItsRoom) {
       EXPECT_EQ(Called(), expected) << e;
     }
     for (uint8_t past : {uint8_t(step * d.table.room), uint8_t(0xFE)}) {
+      // D0.w = the byte (high byte clear): 0xFE indexes upward, and the word there is the data's.
+      const uint16_t d0 = uint16_t(d.table.doubled ? 2 * past : past);
+      const int32_t offset = d.table.form == guest::objects::IndexForm::WordStep4 ? int16_t(d0)
+                             : d.table.form == guest::objects::IndexForm::Word    ? 2 * int16_t(d0)
+                                                                                   : 2 * int8_t(d0 & 0xFF);
+      PutU32(d.table.address + uint32_t(offset), kRoutine + 0x400);
+      Stub(kRoutine + 0x400);
       PutU8(kObject + d.table.byte, past);
+      arc().SetDL(0, 0);
       Call(d.self);
-      EXPECT_EQ(Called(), after) << int(past);
+      std::vector<uint32_t> expected{kRoutine + 0x400};
+      expected.insert(expected.end(), after.begin(), after.end());
+      EXPECT_EQ(Called(), expected) << int(past);
     }
     PutU8(kObject + d.table.byte, 0);
   }

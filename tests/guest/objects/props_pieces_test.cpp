@@ -51,8 +51,8 @@ TEST_F(PropsPiecesTest, EachLaunchTakesItsPlaceAndVelocityFromItsTables) {
   const struct {
     uint32_t routine;
     uint8_t variant, facing;
-    uint32_t x, y, vx, vy;  // tables (kNone: not read)
-    int32_t entry;          // -1: outside the tables, the object keeps its place
+    uint32_t x, y, vx, vy;  // tables
+    int32_t entry;          // the entry read; outside the tables it reads the data around them
     uint16_t gravity;
     bool flyer;
     uint8_t animation;
@@ -63,11 +63,11 @@ TEST_F(PropsPiecesTest, EachLaunchTakesItsPlaceAndVelocityFromItsTables) {
       {addr::Piece_LaunchBySubtype, 3, 0, 0x83A339C8u, 0x83A339C0u, 0x83C19CC4u, 0x83A339B8u, 1, 0x40, true, 3, kEnteredA0},
       {addr::Piece_LaunchBySubtype, 5, 0, 0x83A339C8u, 0x83A339C0u, 0x83C19CC4u, 0x83A339B8u, 3, 0x40, true, 5, kEnteredA0},
       {addr::Piece_LaunchBySubtype, 1, 0, 0x83A339C8u, 0x83A339C0u, 0x83C19CC4u, 0x83A339B8u, -1, 0x40, true, 1, kEnteredA0},
-      {addr::Piece_LaunchBySubtype, 6, 0, 0x83A339C8u, 0x83A339C0u, 0x83C19CC4u, 0x83A339B8u, -1, 0x40, true, 6, kEnteredA0},
+      {addr::Piece_LaunchBySubtype, 6, 0, 0x83A339C8u, 0x83A339C0u, 0x83C19CC4u, 0x83A339B8u, 4, 0x40, true, 6, kEnteredA0},
       {addr::Piece_LaunchByFacingSet, 2, 1, 0x83A339ECu, 0x83A339E8u, 0x83A339E4u, 0x83A339E0u, 1, 0x40, true, 2, 0x83A339ECu},
       {addr::Piece_LaunchByFacingSet, 0, 1, 0x83A339DCu, 0x83A339D8u, 0x83A339D4u, 0x83A339D0u, 1, 0x40, true, 1, 0x83A339DCu},
       {addr::Piece_LaunchByFacingSet, 3, 0, 0x83A339DCu, 0x83A339D8u, 0x83A339D4u, 0x83A339D0u, 0, 0x40, true, 3, 0x83A339DCu},
-      {addr::Piece_LaunchByFacingSet, 0, 2, 0x83A339DCu, 0x83A339D8u, 0x83A339D4u, 0x83A339D0u, -1, 0x40, true, 1, 0x83A339DCu},
+      {addr::Piece_LaunchByFacingSet, 0, 2, 0x83A339DCu, 0x83A339D8u, 0x83A339D4u, 0x83A339D0u, 2, 0x40, true, 1, 0x83A339DCu},
       {addr::Piece_LaunchByFacingA, 4, 1, 0x83A33A00u, 0x83A339F8u, 0x83C19CCCu, 0x83A339F0u, 1, 0x30, false, 4, kEnteredA0},
       {addr::Piece_LaunchByFacingB, 4, 0, 0x83A33A20u, 0x83A33A18u, 0x83A33A10u, 0x83A33A08u, 0, 0x40, true, 4, kEnteredA0},
       {addr::Piece_LaunchByFacingB, 4, 0xFF, 0x83A33A20u, 0x83A33A18u, 0x83A33A10u, 0x83A33A08u, -1, 0x40, true, 4, kEnteredA0},
@@ -75,15 +75,18 @@ TEST_F(PropsPiecesTest, EachLaunchTakesItsPlaceAndVelocityFromItsTables) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << " v" << int(c.variant) << " f" << int(c.facing));
     Fresh(c.variant, c.facing);
+    // The words the entry names, inside the tables or in the data around them (a neighbouring table's).
+    const auto word = [&](uint32_t table) { return U16(table + 2 * uint32_t(c.entry)); };
+    const uint16_t x = word(c.x), y = word(c.y), vx = word(c.vx), vy = word(c.vy);
+    if (c.entry == 0 || c.entry == 1) EXPECT_EQ(x, Mark(c.x, c.entry));
     const auto before = Snapshot();
     Call(c.routine);
     EXPECT_EQ(U8(kObject + 0x02), 2);
     EXPECT_EQ(U8(kObject + 0x10), 0);
-    const bool placed = c.entry >= 0;
-    EXPECT_EQ(U16(kObject + 0x08), placed ? Mark(c.x, c.entry) : 0x7777);
-    EXPECT_EQ(U16(kObject + 0x0C), placed ? Mark(c.y, c.entry) : 0x7777);
-    EXPECT_EQ(U16(kObject + 0x3C), placed ? Mark(c.vx, c.entry) : 0x7777);
-    EXPECT_EQ(U16(kObject + 0x3E), placed ? Mark(c.vy, c.entry) : 0x7777);
+    EXPECT_EQ(U16(kObject + 0x08), x);
+    EXPECT_EQ(U16(kObject + 0x0C), y);
+    EXPECT_EQ(U16(kObject + 0x3C), vx);
+    EXPECT_EQ(U16(kObject + 0x3E), vy);
     EXPECT_EQ(U16(kObject + 0x40), 0);
     EXPECT_EQ(U16(kObject + 0x42), c.gravity);
     if (c.flyer) {

@@ -191,8 +191,9 @@ TEST_F(PropsSceneTest, TheScreenPlacedPropTakesTheViewsPlaceAndItsLook) {
     uint8_t look;
     uint16_t colour;
     uint32_t frame;
-  } cases[] = {{0, 0x0011, kData}, {1, 0x0022, kData + 0x100}, {2, 0x0555, kData + 0x100},
-               {0x80, 0x0555, kData}};  // twice 0x80 is 0 as a byte
+  } cases[] = {{0, 0x0011, kData}, {1, 0x0022, kData + 0x100}, {2, 0x0EEE, kData + 0x100},
+               {0x80, 0x0ABC, kData}};  // twice 0x80: word 0x100 for the colour, byte 0 for the frame
+  PutU16(kColours + 0x100, 0x0ABC);  // what lies 0x100 bytes into the data
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.look));
     PutU8(kObject + 0x02, 0);

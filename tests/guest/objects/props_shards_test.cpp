@@ -35,7 +35,7 @@ TEST_F(PropsBurstTest, TheStartPutsThePropOnTheSecondPlaneAtItsVariantsPlace) {
   const struct {
     uint8_t variant;
     uint16_t x, y;
-  } cases[] = {{0, 0x0123, 0x0045}, {1, 0x0234, 0x0056}, {2, 0x0999, 0x0888}};  // no place: the creator's kept
+  } cases[] = {{0, 0x0123, 0x0045}, {1, 0x0234, 0x0056}, {2, 0x3031, 0x3233}};  // 2: the shard variant bytes after
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     PutU8(kObject + 0x02, 0);
@@ -143,11 +143,13 @@ TEST_F(PropsBurstTest, TheBurstThrowsAsManyShardsAsThePoolGivesUpToFifteen) {
   }
 }
 
-TEST_F(PropsBurstTest, AVariantWithoutASideByteRaisesNoTrigger) {
+TEST_F(PropsBurstTest, AVariantWithoutASideByteRaisesTheByteItsIndexNames) {
+  constexpr uint32_t kPastSides = 0x83C19C88u + 2;  // the byte after the two side triggers
   PutU8(kObject + 0x21, 2);
   const auto before = Snapshot();
   Call(addr::BurstProp_Burst);
-  ExpectOnlyObjectWrote(before);
+  EXPECT_EQ(U8(kPastSides), 1);
+  ExpectOnlyWrote(before, {{kObject, kObjectSize}, {kPastSides, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
 }
 
 // Shards.
@@ -316,7 +318,7 @@ TEST_F(PropsShardTest, TheFlyingStateRunsItsSubStateAndDrawsOnAlternateFrames) {
   for (uint32_t e = 0; e < 3; ++e) PutU32(kFlightTable + 4 * e, kFlightRoutine + 4 * e);
   Stub(kFlightRoutine);
   Stub(kFlightRoutine + 4);
-  Stub(kFlightRoutine + 8, [](vela::PPCContext&, uint8_t*) { ADD_FAILURE() << "past the sub-state table"; });
+  Stub(kFlightRoutine + 8);  // the data past the two-entry sub-state table names it
   const struct {
     uint8_t sub_state, counter;
     uint16_t d7;
@@ -331,7 +333,7 @@ TEST_F(PropsShardTest, TheFlyingStateRunsItsSubStateAndDrawsOnAlternateFrames) {
     arc().SetDW(7, c.d7);
     Call(addr::Shard_Main);
     std::vector<uint32_t> expected;
-    if (c.sub_state < 4) expected.push_back(kFlightRoutine + 2 * c.sub_state);
+    expected.push_back(kFlightRoutine + 2 * c.sub_state);
     if (c.drawn) expected.push_back(addr::CurObj_CullAndDispatch);
     EXPECT_EQ(Called(), expected);
     EXPECT_EQ(arc().DW(7), c.d7);

@@ -245,34 +245,37 @@ TEST_F(SceneCrossingPairsTest, ReleasingTheLeaderCountsThePairOutAndSendsThePart
   }
 }
 
-TEST_F(SceneCrossingPairsTest, TheDispatchersServeTheirTables) {
+TEST_F(SceneCrossingPairsTest, TheDispatchersServeTheirTablesAndReadOnPastThem) {
   const struct {
     uint32_t dispatcher, table, byte;
     uint8_t value;
-    int entry;  // -1: nothing
+    int entry;  // the entry read: past the table's room, or before it, the data there names the routine
     bool culls;
   } cases[] = {
       {addr::CurObj_DispatchByte3_2AA4, 0x83A32AA4u, 0x03, 4, 2, true},
-      {addr::CurObj_DispatchByte3_2AA4, 0x83A32AA4u, 0x03, 6, -1, true},
+      {addr::CurObj_DispatchByte3_2AA4, 0x83A32AA4u, 0x03, 6, 3, true},
       {addr::CurObj_DispatchByte3_2AB0, 0x83A32AB0u, 0x03, 2, 1, true},
       {addr::CurObj_DispatchVariant_2ABC, 0x83A32ABCu, 0x21, 13, 13, false},
-      {addr::CurObj_DispatchVariant_2ABC, 0x83A32ABCu, 0x21, 14, -1, false},
-      {addr::CurObj_DispatchVariant_2ABC, 0x83A32ABCu, 0x21, 0x40, -1, false},
+      {addr::CurObj_DispatchVariant_2ABC, 0x83A32ABCu, 0x21, 14, 14, false},
+      // Doubled, 0x40 is 0x80: the byte-index form reads 64 entries before the table.
+      {addr::CurObj_DispatchVariant_2ABC, 0x83A32ABCu, 0x21, 0x40, -64, false},
       // Doubled, 0x80 has a low byte of 0: the byte-index form reads the first entry.
       {addr::CurObj_DispatchVariant_2ABC, 0x83A32ABCu, 0x21, 0x80, 0, false},
       {addr::CurObj_DispatchByte2_2AF4, 0x83A32AF4u, 0x02, 6, 3, false},
-      {addr::CurObj_DispatchByte2_2AF4, 0x83A32AF4u, 0x02, 8, -1, false},
+      {addr::CurObj_DispatchByte2_2AF4, 0x83A32AF4u, 0x02, 8, 4, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.dispatcher << " value " << int(c.value));
-    for (uint32_t i = 0; i < 15; ++i) {
-      PutU32(c.table + 4 * i, kHandler + 4 * i);
-      Stub(kHandler + 4 * i);
+    for (int i = 0; i < 15; ++i) {
+      PutU32(c.table + 4 * uint32_t(i), kHandler + 4 * uint32_t(i));
+      Stub(kHandler + 4 * uint32_t(i));
     }
+    const uint32_t routine = kHandler + 4 * uint32_t(c.entry);
+    PutU32(c.table + 4 * uint32_t(c.entry), routine);
+    Stub(routine);
     PutU8(kSelf + c.byte, c.value);
     arc().SetDL(0, 0);
-    std::vector<uint32_t> expected;
-    if (c.entry >= 0) expected.push_back(kHandler + 4 * uint32_t(c.entry));
+    std::vector<uint32_t> expected{routine};
     if (c.culls) expected.push_back(addr::CurObj_CullAndDispatch);
     EXPECT_EQ(RunOnSelf(c.dispatcher), expected);
   }

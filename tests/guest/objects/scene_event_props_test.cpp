@@ -78,7 +78,7 @@ TEST_F(SceneEventPropsTest, AfterTheEventVariantFourRunsItsBurstMachine) {
     std::vector<uint32_t> called;
   } cases[] = {{4, 0, {kHandler, addr::CurObj_StepAnimationEx}},
                {4, 2, {kHandler + 4, addr::CurObj_StepAnimationEx}},
-               {4, 4, {addr::CurObj_StepAnimationEx}},
+               {4, 4, {kHandler + 8, addr::CurObj_StepAnimationEx}},  // the data past the two entries
                {3, 0, {addr::CurObj_StepAnimationEx}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.variant) << " burst state " << int(c.burst_state));
@@ -182,11 +182,13 @@ TEST_F(SceneEventPropsTest, TheSignallerLatchesBothPlayersForNonZeroVariantsAndS
 
 TEST_F(SceneEventPropsTest, TheStateDispatchersUseTheWordForm) {
   for (uint32_t i = 0; i < 5; ++i) {
-    PutU32(0x83A32B4Cu + 4 * i, kHandler + 4 * i);
+    if (i < 4) PutU32(0x83A32B4Cu + 4 * i, kHandler + 4 * i);
     PutU32(0x83A32B5Cu + 4 * i, kHandler + 0x100 + 4 * i);
     Stub(kHandler + 4 * i);
     Stub(kHandler + 0x100 + 4 * i);
   }
+  PutU32(0x83A32B5Cu + 0x204, kHandler + 0x200);  // what lies 0x204 bytes into the second table
+  Stub(kHandler + 0x200);
   const struct {
     uint32_t dispatcher;
     uint8_t state;
@@ -194,8 +196,8 @@ TEST_F(SceneEventPropsTest, TheStateDispatchersUseTheWordForm) {
     std::vector<uint32_t> called;
   } cases[] = {{addr::CurObj_DispatchByte2_2B4C, 6, 0, {kHandler + 12}},
                {addr::CurObj_DispatchByte2_2B5C, 2, 0, {kHandler + 0x104}},
-               {addr::CurObj_DispatchByte2_2B5C, 2, 0x100, {}},
-               {addr::CurObj_DispatchByte2_2B4C, 8, 0, {}}};
+               {addr::CurObj_DispatchByte2_2B5C, 2, 0x100, {kHandler + 0x200}},
+               {addr::CurObj_DispatchByte2_2B4C, 8, 0, {kHandler + 0x100}}};  // the next table's first
   for (const auto& c : cases) {
     PutU8(kSelf + 0x02, c.state);
     arc().SetDL(0, c.d0_high);

@@ -135,6 +135,11 @@ TEST_F(SceneFigureGroupTest, TheParentWaitsForAllIdleThenReleasesAll) {
 }
 
 TEST_F(SceneFigureGroupTest, AChildTakesItsPlaceByVariant) {
+  // Variants 1 to 4 have a place; 0 and 5 read the data around the tables (entries 255 and 4: variant 5's
+  // place is the plane bytes after the place table, its plane the first sound's high byte).
+  PutU8(kPlanes + 255, 0x5F);
+  PutU16(kPlaces + 4 * 255, 0x0701);
+  PutU16(kPlaces + 4 * 255 + 2, 0x0801);
   const struct {
     uint8_t variant;
     bool placed;
@@ -151,13 +156,16 @@ TEST_F(SceneFigureGroupTest, AChildTakesItsPlaceByVariant) {
     arc().SetDL(0, 0);
     const auto before = Snapshot();
     RunOnSelf(addr::GroupChild_Init);
-    const uint32_t i = c.variant - 1u;
+    const uint32_t i = uint8_t(c.variant - 1u);
     EXPECT_EQ(U8(kSelf + 0x02), 2);
     EXPECT_EQ(U8(kSelf + 0x80), 0);
     EXPECT_EQ(U8(kSelf + 0x81), 0);
-    EXPECT_EQ(U8(kSelf + 0x25), c.placed ? 2 * i : 0x55);
-    EXPECT_EQ(U16(kSelf + 0x08), c.placed ? 100 * (i + 1) : 0x5555);
-    EXPECT_EQ(U16(kSelf + 0x0C), c.placed ? 10 * (i + 1) : 0x5555);
+    const uint8_t plane = c.placed ? uint8_t(2 * i) : i == 4 ? uint8_t(300 >> 8) : 0x5F;
+    const uint16_t x = c.placed ? uint16_t(100 * (i + 1)) : i == 4 ? 0x0002 : 0x0701;
+    const uint16_t y = c.placed ? uint16_t(10 * (i + 1)) : i == 4 ? 0x0406 : 0x0801;
+    EXPECT_EQ(U8(kSelf + 0x25), plane);
+    EXPECT_EQ(U16(kSelf + 0x08), x);
+    EXPECT_EQ(U16(kSelf + 0x0C), y);
     ExpectWroteOnly(before, {{kSelf + 0x02, 1}, {kSelf + 0x08, 2}, {kSelf + 0x0C, 2}, {kSelf + 0x25, 1},
                              {kSelf + 0x80, 2}});
   }
@@ -209,7 +217,8 @@ TEST_F(SceneFigureGroupTest, ACueSoundsOnOddDrawsOnTheChildsSide) {
     uint32_t d2;
   } cases[] = {{1, 1, 1, true, 0}, {2, 1, 3, true, 0x2000}, {4, 0x80, 0x0F, true, 0x2000}, {3, 1, 2, false, 0},
                {1, 0, 1, false, 0},
-               {5, 1, 1, false, 0}};  // no child of variant 5: no sound of the table's next datum
+               {5, 1, 1, true, 0}};  // no child of variant 5: the word after the four sounds
+  PutU16(kSounds + 8, 0x1234);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.variant) << " cue " << int(c.cue) << " random " << int(c.random));
     PutU8(kSelf + 0x21, c.variant);
@@ -222,7 +231,7 @@ TEST_F(SceneFigureGroupTest, ACueSoundsOnOddDrawsOnTheChildsSide) {
     const auto sounds = CallsTo(addr::SoundCmd_RequestFromRegisters);
     ASSERT_EQ(sounds.size(), c.sound ? 1u : 0u);
     if (c.sound) {
-      EXPECT_EQ(sounds[0].d[1] & 0xFFFF, 300u + c.variant - 1);
+      EXPECT_EQ(sounds[0].d[1] & 0xFFFF, c.variant == 5 ? 0x1234u : 300u + c.variant - 1);
       EXPECT_EQ(sounds[0].d[2], c.d2);
       EXPECT_EQ(sounds[0].d[3], 0u);
       EXPECT_EQ(called, (std::vector<uint32_t>{addr::CurObj_StepAnimationEx, addr::Arcade_RandomByte,

@@ -60,8 +60,8 @@ class SceneObjectTest : public CallOrderTest {
   // The records the prepared-object list hands out, in order.
   void ListedRecords(const std::vector<uint32_t>& records) { listed_.assign(records.begin(), records.end()); }
   // A state dispatcher on the current object: each state value 0, 2 .. below `room` entries calls the
-  // routine its table entry names (synthetic stubs), a value past the room calls none; `after` is what
-  // follows the dispatch every time.
+  // routine its table entry names (synthetic stubs), and the value just past the room the routine the next
+  // datum names; `after` is what follows the dispatch every time.
   void ExpectDispatchesWithin(uint32_t dispatcher, uint32_t table, uint32_t byte, uint32_t room,
                               const std::vector<uint32_t>& after = {}) {
     constexpr uint32_t kStates = 0x82F38000u;  // synthetic state routines
@@ -73,7 +73,7 @@ class SceneObjectTest : public CallOrderTest {
       PutU8(kSelf + byte, uint8_t(2 * i));
       arc().SetDL(0, 0);
       std::vector<uint32_t> expected;
-      if (i < room) expected.push_back(kStates + 4 * i);
+      expected.push_back(kStates + 4 * i);
       expected.insert(expected.end(), after.begin(), after.end());
       EXPECT_EQ(RunOnSelf(dispatcher), expected) << "state " << 2 * i;
     }

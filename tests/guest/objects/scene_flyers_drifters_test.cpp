@@ -78,7 +78,7 @@ TEST_F(SceneFlyersDriftersTest, TheLaunchTakesItsSpeedsByFacing) {
   const struct {
     uint8_t facing;
     uint16_t vx, ax;
-  } cases[] = {{0, 0x100, 1}, {3, 0x400, 4}, {4, 0x7777, 0x7777}};
+  } cases[] = {{0, 0x100, 1}, {3, 0x400, 4}, {4, 0x80, 0x100}};  // 4: the first words of the next tables
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.facing));
     PutU8(kSelf + 0x03, 0);

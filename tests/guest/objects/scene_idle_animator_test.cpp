@@ -83,7 +83,8 @@ TEST_F(SceneIdleAnimatorTest, TheEventDispatcherRunsTheSubStateThenMovesOnAtTheE
     uint8_t sub, event;
     std::vector<uint32_t> called;
     uint8_t state, sub_after;
-  } cases[] = {{2, 0, {kHandler + 4}, 2, 2}, {2, 1, {kHandler + 4}, 4, 0}, {4, 1, {}, 4, 0}};
+  } cases[] = {{2, 0, {kHandler + 4}, 2, 2}, {2, 1, {kHandler + 4}, 4, 0},
+               {4, 1, {kHandler + 8}, 4, 0}};  // sub-state 4: the word past the two entries
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.sub) << " event " << int(c.event));
     PutU8(kSelf + 0x02, 2);

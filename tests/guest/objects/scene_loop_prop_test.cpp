@@ -152,7 +152,8 @@ TEST_F(SceneLoopPropTest, TheTypeRoutinesChooseTheirTableByVariant) {
       PutU32(0x83A32C1Cu + 0x10 * t + 4 * i, kHandler + 0x100 * (t + 1) + 4 * i);
       Stub(kHandler + 0x100 * (t + 1) + 4 * i);
     }
-  PutU32(0x83A32C5Cu, 0x01020304u);  // the next datum after the last table
+  PutU32(0x83A32C5Cu, kHandler + 0x500);  // the next datum after the last table
+  Stub(kHandler + 0x500);
   const struct {
     uint32_t routine;
     uint8_t variant;
@@ -166,8 +167,10 @@ TEST_F(SceneLoopPropTest, TheTypeRoutinesChooseTheirTableByVariant) {
     PutU8(kSelf + 0x02, 4);
     arc().SetDL(0, 0);
     EXPECT_EQ(RunOnSelf(c.routine), std::vector<uint32_t>{kHandler + 0x100 * (c.table + 1) + 8});
+    // State 8 lies past the table's four entries: the next table's first entry, or the datum after the last.
     PutU8(kSelf + 0x02, 8);
-    EXPECT_EQ(RunOnSelf(c.routine), std::vector<uint32_t>{});
+    EXPECT_EQ(RunOnSelf(c.routine), std::vector<uint32_t>{c.table < 3 ? kHandler + 0x100 * (c.table + 2)
+                                                                       : kHandler + 0x500});
   }
 }
 

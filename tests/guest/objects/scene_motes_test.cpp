@@ -186,8 +186,8 @@ TEST_F(SceneMotesTest, TheTypeRoutineSendsMotesThroughTheirTablesAndTheMainRouti
   PutU8(kSelf + 0x02, 6);
   arc().SetDL(0, 0);
   EXPECT_EQ(RunOnSelf(addr::Mote_TypeRoutine), std::vector<uint32_t>{kHandler + 12});
-  PutU8(kSelf + 0x02, 8);
-  EXPECT_EQ(RunOnSelf(addr::Mote_TypeRoutine), std::vector<uint32_t>{});
+  PutU8(kSelf + 0x02, 8);  // past the four states: the word after the table
+  EXPECT_EQ(RunOnSelf(addr::Mote_TypeRoutine), std::vector<uint32_t>{kHandler + 16});
   PutU8(kSelf + 0x03, 0);
   PutU8(kSelf + 0x1B, 5);
   arc().SetDL(0, 0);

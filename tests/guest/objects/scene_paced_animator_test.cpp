@@ -19,7 +19,7 @@ class ScenePacedAnimatorTest : public SceneObjectTest {};
 
 TEST_F(ScenePacedAnimatorTest, TheSplitDispatcherChoosesTheTableByVariant) {
   for (uint32_t i = 0; i < 5; ++i) {
-    PutU32(0x83A32B2Cu + 4 * i, kHandler + 4 * i);
+    if (i < 4) PutU32(0x83A32B2Cu + 4 * i, kHandler + 4 * i);
     PutU32(0x83A32B3Cu + 4 * i, kHandler + 0x100 + 4 * i);
     Stub(kHandler + 4 * i);
     Stub(kHandler + 0x100 + 4 * i);
@@ -27,8 +27,9 @@ TEST_F(ScenePacedAnimatorTest, TheSplitDispatcherChoosesTheTableByVariant) {
   const struct {
     uint8_t variant, state;
     std::vector<uint32_t> called;
-  } cases[] = {{0, 2, {kHandler + 0x104}}, {0, 6, {kHandler + 0x10C}}, {0, 8, {}},
-               {1, 2, {kHandler + 4}},     {0x80, 4, {kHandler + 8}},   {1, 8, {}}};
+  } cases[] = {{0, 2, {kHandler + 0x104}}, {0, 6, {kHandler + 0x10C}}, {0, 8, {kHandler + 0x110}},
+               {1, 2, {kHandler + 4}},     {0x80, 4, {kHandler + 8}},   {1, 8, {kHandler + 0x100}}};
+  // State 8 lies past four entries: the word after the table (for variant 1, the other table's first).
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.variant) << " state " << int(c.state));
     PutU8(kSelf + 0x21, c.variant);

@@ -149,7 +149,7 @@ TEST_F(ScenePacerTest, TheSubStateDispatcherServesTwoEntriesThenCulls) {
     std::vector<uint32_t> called;
   } cases[] = {{0, {kHandler, addr::CurObj_CullAndDispatch}},
                {2, {kHandler + 4, addr::CurObj_CullAndDispatch}},
-               {4, {addr::CurObj_CullAndDispatch}}};
+               {4, {kHandler + 8, addr::CurObj_CullAndDispatch}}};  // the word past the two entries
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.sub));
     PutU8(kSelf + 0x03, c.sub);

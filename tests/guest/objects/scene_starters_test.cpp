@@ -32,6 +32,7 @@ TEST_F(SceneStartersTest, TheExtendedStarterAdvancesAndStartsTheVariantsEntry) {
 }
 
 TEST_F(SceneStartersTest, TheFrameStarterSetsTheVariantsAttributesAndFrame) {
+  // Each table holds 16 variants; a variant past them reads the bytes after the table.
   for (uint32_t i = 0; i < 16; ++i) {
     PutU8(kAttrTable + i, uint8_t(0x40 + i));
     PutU8(kFlagTable + i, uint8_t(0x80 + i));
@@ -40,7 +41,7 @@ TEST_F(SceneStartersTest, TheFrameStarterSetsTheVariantsAttributesAndFrame) {
   const struct {
     uint8_t variant;
     uint16_t offset;
-    bool attributes;
+    bool in_table;
   } cases[] = {{0, 0x20, true}, {3, 0x0100, true}, {15, 0xFFF0, true}, {16, 0x40, false}, {200, 0x40, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
@@ -49,12 +50,16 @@ TEST_F(SceneStartersTest, TheFrameStarterSetsTheVariantsAttributesAndFrame) {
     PutU8(kSelf + 0x5A, 0x22);
     PutU8(kSelf + 0x21, c.variant);
     PutU16(kList + 2u * c.variant, c.offset);
+    if (!c.in_table) {
+      PutU8(kAttrTable + c.variant, 0x33);
+      PutU8(kFlagTable + c.variant, 0x44);
+    }
     arc().SetDL(0, 0);
     const auto before = Snapshot();
     EXPECT_EQ(RunOnSelf(addr::Prop_StartVariantFrameWithAttrs), std::vector<uint32_t>{addr::CurObj_StartFrame});
     EXPECT_EQ(U8(kSelf + 0x02), 2);
-    EXPECT_EQ(U8(kSelf + 0x10), c.attributes ? 0x40 + c.variant : 0x11);
-    EXPECT_EQ(U8(kSelf + 0x5A), c.attributes ? 0x80 + c.variant : 0x22);
+    EXPECT_EQ(U8(kSelf + 0x10), c.in_table ? 0x40 + c.variant : 0x33);
+    EXPECT_EQ(U8(kSelf + 0x5A), c.in_table ? 0x80 + c.variant : 0x44);
     EXPECT_EQ(Seen(addr::CurObj_StartFrame).at(0).a[0], kList + uint32_t(int32_t(int16_t(c.offset))));
     ExpectWroteOnly(before, {{kSelf + 0x02, 1}, {kSelf + 0x10, 1}, {kSelf + 0x5A, 1}});
   }
@@ -100,15 +105,18 @@ TEST_F(SceneStartersTest, ThePlainStepAnimatesThenDisplays) {
   ExpectWroteOnly(before, {});
 }
 
-TEST_F(SceneStartersTest, TheDispatcherServesFourStatesAndNothingPast) {
+TEST_F(SceneStartersTest, TheDispatcherServesFourStatesAndReadsOnPastThem) {
   for (uint32_t i = 0; i < 5; ++i) {
     PutU32(0x83A32A04u + 4 * i, kHandler + 4 * i);
     Stub(kHandler + 4 * i);
   }
+  PutU32(0x83A32A04u + 0x1FC, kHandler + 0x1FC);  // 0xFE in D0.w (high byte clear) indexes upward
+  Stub(kHandler + 0x1FC);
   const struct {
     uint8_t state;
     std::vector<uint32_t> called;
-  } cases[] = {{0, {kHandler}}, {2, {kHandler + 4}}, {6, {kHandler + 12}}, {8, {}}, {0xFE, {}}};
+  } cases[] = {{0, {kHandler}}, {2, {kHandler + 4}}, {6, {kHandler + 12}}, {8, {kHandler + 16}},
+               {0xFE, {kHandler + 0x1FC}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.state));
     PutU8(kSelf + 0x02, c.state);

@@ -73,11 +73,13 @@ TEST_F(ScreensBadgeTest, AChangedValueOfAnEnabledSidePlaysItsSoundSetsThePaceAnd
     bool sound;
   } cases[] = {
       {0, 1, 7, true, 30, true},     {0, 1, 9, true, 30, true},      {0, 1, 6, true, 15, true},
-      {0, 1, 4, true, 15, true},     {0, 1, 3, true, 10, true},      {0, 1, -2, true, 10, false},
+      {0, 1, 4, true, 15, true},     {0, 1, 3, true, 10, true},      {0, 1, -2, true, 10, true},
       {1, 2, 5, true, 15, true},     {0, 1, 10, false, 1234, false},  // the start value: no change
       {0, 2, 5, false, 1234, false}, {1, 1, 5, false, 1234, false},   // the side is not enabled
-      {0, 1, 12, true, 30, false},                                    // no sound past the table
+      {0, 1, 12, true, 30, true},  // past the table (and before it): the words there, as sounds
   };
+  PutU16(kSounds - 4, 0x0555);
+  PutU16(kSounds + 24, 0x0666);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.side << " " << c.value);
     StartOnSide(c.side);
@@ -95,7 +97,8 @@ TEST_F(ScreensBadgeTest, AChangedValueOfAnEnabledSidePlaysItsSoundSetsThePaceAnd
     const auto sounds = CallsTo(addr::SoundCmd_RequestFromRegisters);
     ASSERT_EQ(sounds.size(), c.sound ? 1u : 0u);
     if (c.sound) {
-      EXPECT_EQ(sounds[0].d[1] & 0xFFFF, 0x600u + uint32_t(c.value));
+      const uint32_t sound = c.value < 0 ? 0x0555u : c.value > 9 ? 0x0666u : 0x600u + uint32_t(c.value);
+      EXPECT_EQ(sounds[0].d[1] & 0xFFFF, sound);
       EXPECT_EQ(sounds[0].d[2], 0x71010u);
       EXPECT_EQ(sounds[0].d[3] & 0xFFFF, 0xA0u);
     }

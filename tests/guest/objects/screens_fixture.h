@@ -35,8 +35,8 @@ inline constexpr uint32_t kStateRoutines = 0x82F50000u;  // synthetic state rout
 
 class ScreensObjectTest : public pugil::testing::CallOrderTest {
  protected:
-  // Each dispatcher calls the entry of each state its table has room for, then draws when it does, and calls
-  // nothing past its table's room; it writes nothing but the arcade registers.
+  // Each dispatcher calls the entry of each state its table has room for, then draws when it does, and one
+  // past its table's room calls what the next datum names; it writes nothing but the arcade registers.
   void ExpectDispatchers(const std::vector<DispatcherCase>& dispatchers) {
     for (const auto& d : dispatchers) {
       for (uint32_t i = 0; i <= d.room; ++i) {
@@ -50,7 +50,7 @@ class ScreensObjectTest : public pugil::testing::CallOrderTest {
         const auto before = Snapshot();
         Call(d.self);
         std::vector<uint32_t> expected;
-        if (i < d.room) expected.push_back(kStateRoutines + 4 * i);
+        expected.push_back(kStateRoutines + 4 * i);
         if (d.draws) expected.push_back(guest::addr::CurObj_DispatchByte22);
         EXPECT_EQ(Called(), expected);
         ExpectOnlyWrote(before, {kRegisterRange});

@@ -103,7 +103,7 @@ TEST_F(ScreensLoaderTest, TheStartStepLoadsWhatTheSelectorNamesAndStartsTheAnima
   }
 }
 
-TEST_F(ScreensLoaderTest, TheDispatcherAndItsCallerRunTheStatesEntryAndNothingPastTheTable) {
+TEST_F(ScreensLoaderTest, TheDispatcherAndItsCallerRunTheStatesEntryAndReadOnPastTheTable) {
   for (uint32_t i = 0; i <= 4; ++i) {
     PutU32(kRoutineTable + 4 * i, kStateRoutines + 4 * i);
     Stub(kStateRoutines + 4 * i);
@@ -114,12 +114,9 @@ TEST_F(ScreensLoaderTest, TheDispatcherAndItsCallerRunTheStatesEntryAndNothingPa
       PutU8(kObject + 0x02, uint8_t(2 * i));
       const auto before = Snapshot();
       Call(routine);
-      if (i < 4) {
-        ASSERT_EQ(Called(), std::vector<uint32_t>{kStateRoutines + 4 * i});
-        EXPECT_EQ(Calls()[0].d[0], 2 * i);
-      } else {
-        EXPECT_TRUE(Called().empty());
-      }
+      // State 8, past the four entries, takes the word after the table.
+      ASSERT_EQ(Called(), std::vector<uint32_t>{kStateRoutines + 4 * i});
+      EXPECT_EQ(Calls()[0].d[0], 2 * i);
       ExpectOnlyWrote(before, {kRegisterRange});
     }
   }

@@ -127,7 +127,7 @@ TEST_F(ScreensPanelsTest, Variant0FollowsTheModeByteEveryFrame) {
   } cases[] = {
       {1, 3, {addr::Obj_Alloc}},       {2, 3, {addr::Palette_DesaturateTick}},
       {0, 3, {kFighterRoutines + 12}}, {3, 15, {kFighterRoutines + 60}},
-      {0xFF, 0, {kFighterRoutines}},   {0, 16, {}},  // past the table: nothing runs
+      {0xFF, 0, {kFighterRoutines}},   {0, 16, {kFighterRoutines + 64}},  // past the table: the next datum
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.mode) << " " << int(c.fighter));

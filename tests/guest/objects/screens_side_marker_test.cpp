@@ -71,7 +71,7 @@ TEST_F(ScreensSideMarkerTest, TheTypeRoutineLinksThePlayerOfItsVariantAndRunsIts
                {1, 2, kPlayers[1], true},
                {2, 4, kPlayers[1], true},
                {3, 6, kPlayers[1], true},
-               {0, 8, kPlayers[0], false}};
+               {0, 8, kPlayers[0], true}};  // past the four states: the word after the table
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     PutU8(kObject + 0x21, c.variant);
@@ -150,9 +150,13 @@ TEST_F(ScreensSideMarkerTest, TheSelectStatePlacesTheMarkerOnItsSidesSlot) {
       {"nothing selected, no fallback", 0, 0, 0, 0x20, 16, 0x120, 0x220, 0x20},
       {"nothing selected, a fallback for the next frame", 0, 0, 0, 0x20, 5, 0x120, 0x220, 5},
       {"the rule set keeps the missing selection", 0, 0, 1, 0x20, 5, 0x120, 0x220, 0x20},
-      {"an id past the second layout's room keeps the position", 0, 1, 0, 0x21, 16, 0x7777, 0x7777, 0x21},
-      {"an id past both tables keeps the position", 1, 0, 0, 0x90, 16, 0x7777, 0x7777, 0x90},
+      // Past the second layout's room lies the select state's routine table: its first entry is read.
+      {"an id past the second layout's room", 0, 1, 0, 0x21, 16, uint16_t(kStateRoutines >> 16),
+       uint16_t(kStateRoutines), 0x21},
+      {"an id past both tables", 1, 0, 0, 0x90, 16, 0x0911, 0x0922, 0x90},
   };
+  PutU16(0x83A330B8u + 4 * 0x90, 0x0911);
+  PutU16(0x83A330B8u + 4 * 0x90 + 2, 0x0922);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PutU8(kObject + 0x21, c.variant);
@@ -250,8 +254,10 @@ TEST_F(ScreensSideMarkerTest, TheMarkerArrivesAtOnceInTheSecondLayoutOrWhenItsId
       {"equal ids", 0, 3, 3, 0, false, 0},
       {"second layout", 1, 1, 3, 6, true, 0x506},
       {"second layout, equal ids", 1, 3, 3, 2, true, 0x502},
-      {"second layout, a background past the sound table", 1, 1, 3, 16, false, 0},
+      // Past the sixteen sounds lie the flight points: their first word is the sound.
+      {"second layout, a background past the sound table", 1, 1, 3, 16, true, 0x0A0B},
   };
+  PutU16(kFlightPoints, 0x0A0B);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PutU8(kLayout, c.layout);

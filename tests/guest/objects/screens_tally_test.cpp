@@ -57,30 +57,40 @@ class ScreensTallyTest : public screens_test::ScreensObjectTest {
   }
 };
 
+// A count past a text record's cells writes on below it, zeros once the value's digits are used up: 0x8002
+// leaves 0x7FFF to count down, 32768 cells; 0x8003 leaves the lowest count, which the first cell's decrement
+// wraps to 0x7FFF, 32769 cells.
 TEST_F(ScreensTallyTest, TheDigitWriterWritesItsCountOfDigitsUnitsFirstBelowA1) {
   constexpr uint32_t kCells = 0x40048020u;
   const struct {
     uint16_t value, count;
-    std::vector<uint16_t> cells;  // at A1 - 2, A1 - 4, ...
+    std::vector<uint16_t> cells;  // at A1 - 2, A1 - 4, ...; the rest of `written` are zero digits
+    uint32_t written;
   } cases[] = {
-      {0x0107, 5, {0x8107, 0x8100, 0x8101}},
-      {0x0045, 4, {0x8105, 0x8104}},
-      {0x0009, 3, {0x8109}},
-      {0x0012, 2, {0x8102}},                                                       // below 3 still one digit
-      {0x0012, 0x8002, {0x8102, 0x8101, 0x8100, 0x8100, 0x8100, 0x8100, 0x8100}},  // a count that wrapped
-      {0x4321, 0x7FFF, {0x8101, 0x8102, 0x8103, 0x8104, 0x8100, 0x8100, 0x8100}},  // kept to a record's cells
+      {0x0107, 5, {0x8107, 0x8100, 0x8101}, 3},
+      {0x0045, 4, {0x8105, 0x8104}, 2},
+      {0x0009, 3, {0x8109}, 1},
+      {0x0012, 2, {0x8102}, 1},  // below 3 still one digit
+      {0x0012, 0x8002, {0x8102, 0x8101}, 0x8000},
+      {0x0012, 0x8003, {0x8102, 0x8101}, 0x8001},
+      {0x4321, 0x7FFF, {0x8101, 0x8102, 0x8103, 0x8104}, 0x7FFD},
+      {0x4321, 10, {0x8101, 0x8102, 0x8103, 0x8104}, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.value << " " << c.count);
-    PutBytes(kCells - 0x20, std::vector<uint8_t>(0x22, 0));
+    const uint32_t bytes = 2 * c.written;
+    PutBytes(kCells - bytes - 2, std::vector<uint8_t>(bytes + 4, 0));
     arc().SetDW(0, c.value);
     arc().SetDW(2, c.count);
     arc().SetA(1, kCells);
     const auto before = Snapshot();
     Call(addr::Tally_WriteDigits);
-    for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(U16(kCells - 2 * uint32_t(i + 1)), c.cells[i]) << i;
-    EXPECT_EQ(arc().A(1), kCells - 2 * uint32_t(c.cells.size()));
-    ExpectOnlyWrote(before, {{kCells - 2 * uint32_t(c.cells.size()), 2 * uint32_t(c.cells.size())}, kRegisterRange});
+    for (uint32_t i = 0; i < c.written; ++i) {
+      const uint16_t expected = i < c.cells.size() ? c.cells[i] : uint16_t(0x8100);
+      ASSERT_EQ(U16(kCells - 2 * (i + 1)), expected) << i;
+    }
+    EXPECT_EQ(arc().A(1), kCells - bytes);
+    ExpectOnlyWrote(before, {{kCells - bytes, bytes}, kRegisterRange});
   }
 }
 
@@ -136,7 +146,7 @@ TEST_F(ScreensTallyTest, TheRunByVariantRunsItsRoutineAndDrawsUnlessSuppressed) 
       {0, 0, {kStateRoutines, addr::CurObj_DispatchByte22}},
       {8, 0, {kStateRoutines + 16, addr::CurObj_DispatchByte22}},
       {4, 1, {kStateRoutines + 8}},
-      {10, 0, {addr::CurObj_DispatchByte22}},  // past the table: no routine
+      {10, 0, {kStateRoutines + 20, addr::CurObj_DispatchByte22}},  // past the table: the word after it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));

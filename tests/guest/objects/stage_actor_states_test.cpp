@@ -183,6 +183,20 @@ TEST_F(StageActorStatesTest, FlightAndFallEndOnLanding) {
   }
 }
 
+// A primary whose partner link is still 0 takes the work RAM's first record as its partner, as the arcade
+// program does: a hit on it is recorded there.
+TEST_F(StageActorStatesTest, AHitCheckWithoutAPartnerTestsTheWorkRamsFirstRecord) {
+  SetObj16(0x2A, 0);
+  SetObj8(0x12, 1);
+  PutU8(kBox + 5, 7);
+  has_box_ = 1;
+  hits_ = 1;
+  Call(addr::ObjType99_HitCheck);
+  EXPECT_EQ(U8(kWorkRam + 0x4A), 7);
+  EXPECT_EQ(U8(kWorkRam + 0x47), 15);
+  EXPECT_EQ(Obj8(0x47), 15);
+}
+
 TEST_F(StageActorStatesTest, TheHitCheckFreezesBothActorsOncePerAttack) {
   const struct {
     const char* what;
@@ -192,7 +206,6 @@ TEST_F(StageActorStatesTest, TheHitCheckFreezesBothActorsOncePerAttack) {
     bool hit;
     uint8_t last_after;
   } cases[] = {
-      {"no partner", 0, 1, 1, 0, 7, 0, false, 0},
       {"no attack box", uint16_t(kPartner), 0, 1, 0, 7, 7, false, 0},
       {"the same attack again", uint16_t(kPartner), 1, 1, 0, 7, 7, false, 7},
       {"missed", uint16_t(kPartner), 1, 0, 0, 7, 0, false, 0},

@@ -287,6 +287,18 @@ TEST_F(StageBlockGroupTest, ABreakingBlockThrowsTwoPiecesFromItsPartner) {
   }
 }
 
+// A variant other than 0 and 4 reads the longs its offset names (variant 8: past both tables), as the
+// arcade program does.
+TEST_F(StageBlockGroupTest, ADebrisVariantPastTheSpeedTablesReadsTheLongsThere) {
+  PutU32(kSideSpeeds + 8, 0x00050000u);
+  PutU32(kRiseSpeeds + 8, 0x00060000u);
+  SetObj8(0x21, 8);
+  arc().SetDL(0, 0);
+  Call(addr::TwinDebris_Init);
+  EXPECT_EQ(U32(kObject + 0x80), 0x00050000u);
+  EXPECT_EQ(U32(kObject + 0x84), 0x00060000u);
+}
+
 TEST_F(StageBlockGroupTest, DebrisSetsUpByVariantAndShowsItsPiecesInTurnFor47Steps) {
   PutWords(kSideSpeeds, {0x00010000u, 0x00020000u});
   PutWords(kRiseSpeeds, {0x00030000u, 0x00040000u});

@@ -89,7 +89,8 @@ TEST_F(StagePaletteCyclerTest, SetUpRunsTheMainStepInTheSameLogicStep) {
   const struct {
     uint8_t state;
     std::vector<uint32_t> called;
-  } cases[] = {{2, {kState + 4, addr::CurObj_CullAndDispatch}}, {4, {addr::CurObj_CullAndDispatch}}};
+  } cases[] = {{2, {kState + 4, addr::CurObj_CullAndDispatch}},
+               {4, {kState + 8, addr::CurObj_CullAndDispatch}}};  // past the two entries: the root's table
   for (const auto& c : cases) {
     SetObj8(0x03, c.state);
     arc().SetDL(0, 0);

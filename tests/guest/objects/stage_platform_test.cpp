@@ -159,12 +159,14 @@ TEST_F(StagePlatformTest, AnEmptyFreeListLosesTheEventButNotTheOccupancy) {
 
 TEST_F(StagePlatformTest, TheSubStateDispatcherEndsAtTheDebugSink) {
   StubAll({kSub, kSub + 4, kSub + 8, addr::DebugOutputSink});
-  PutWords(kSubTable, {kSub, kSub + 4, kSub + 8});
+  PutWords(kSubTable, {kSub, kSub + 4, kSub + 8});  // the third long lies past the two sub-states
   const struct {
     uint8_t state;
     std::vector<uint32_t> called;
   } cases[] = {
-      {0, {kSub, addr::DebugOutputSink}}, {2, {kSub + 4, addr::DebugOutputSink}}, {4, {addr::DebugOutputSink}}};
+      {0, {kSub, addr::DebugOutputSink}},
+      {2, {kSub + 4, addr::DebugOutputSink}},
+      {4, {kSub + 8, addr::DebugOutputSink}}};
   for (const auto& c : cases) {
     SetObj8(0x04, c.state);
     arc().SetDL(0, 0);

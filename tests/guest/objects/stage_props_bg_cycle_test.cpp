@@ -143,13 +143,15 @@ TEST_F(StagePropsBgCycleTest, TheTileCycleStandsStillWhileTheSceneStepByteIsSet)
   EXPECT_EQ(CellFrame(false), 15);
 }
 
-TEST_F(StagePropsBgCycleTest, APositionPastTheTablesWritesNothing) {
+TEST_F(StagePropsBgCycleTest, APositionPastTheTablesReadsTheDataThere) {
   PutU8(kObject + 0x02, 2);
   PutU16(kObject + 0x1A, 9);
   PutU16(kObject + 0x18, 0x8000);  // a start value far outside the word tables
+  PutU16(0x83A341CCu + 0x8000, 0xAAAA);
+  PutU16(0x83A341BCu + 0x8000, 0xBBBB);
   PutU32(kRam + 0x38, 0x12345678);
   Step();
-  EXPECT_EQ(U32(kRam + 0x38), 0x12345678u);
+  EXPECT_EQ(U32(kRam + 0x38), 0xAAAABBBBu);
 }
 
 }  // namespace

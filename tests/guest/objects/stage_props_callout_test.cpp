@@ -77,7 +77,9 @@ TEST_F(StagePropsCalloutTest, EachFighterIdHasItsTwoCallsAndThePauseBetweenThem)
       {16, 0, 2, 174, 175, 40},   // the long pause of mode 2
       {17, 1, 2, 174, 176, 40},   // the shared ids ignore the voice sets
       {31, 0, 0, 174, 175, 24},
-      {0x20, 0, 0, 174, 484, 24},  // past the tables: the shared first call, not the neighbouring data
+      // Past the tables: id 0x20's voice word and pause byte both lie at 0x83A33BEC, the root table's second
+      // entry (a code address), and are read from it.
+      {0x20, 0, 0, uint16_t(addr::FighterCallout_Run >> 16), 484, addr::FighterCallout_Run >> 24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.fighter));

@@ -133,12 +133,12 @@ TEST_F(StagePropsCentreSpriteTest, TheDelayedAnimationWaitsItsVariantsDelayThenP
   }
 }
 
-TEST_F(StagePropsCentreSpriteTest, AVariantPastTheDelayTableKeepsItsCountdown) {
+TEST_F(StagePropsCentreSpriteTest, AVariantPastTheDelayTableReadsTheNextDatum) {
   PutU8(kObject + 0x21, 2);
   PutU16(kObject + 0x1A, 7);
   PutU16(0x83A34084u, 0x5555);  // the next datum
   Call(addr::VariantDelayAnim_SetDelay);
-  EXPECT_EQ(U16(kObject + 0x1A), 7);
+  EXPECT_EQ(U16(kObject + 0x1A), 0x5555);
   EXPECT_EQ(U8(kObject + 0x03), 2);
 }
 

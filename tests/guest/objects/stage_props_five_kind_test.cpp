@@ -39,16 +39,22 @@ class StagePropsFiveKindTest : public stage_props_test::StagePropsTest {
   std::vector<uint32_t> frames_;
 };
 
-TEST_F(StagePropsFiveKindTest, TheRootRunsTheKindItsVariantNamesAndNothingPastTheFiveKinds) {
+TEST_F(StagePropsFiveKindTest, TheRootRunsTheKindItsVariantNamesAndReadsOnPastTheFiveKinds) {
   LayJumpTable(kKinds, {kOther + 0, kOther + 4, kOther + 8, kOther + 12, kOther + 16});
-  LayJumpTable(kKinds + 20, {kLater, kLater, kLater});  // the tables that follow: never run as a kind
+  LayJumpTable(kKinds + 20, {kLater, kLater, kLater});  // the tables that follow, read as kinds 5 to 7
+  // D0.w = the kind doubled (high byte clear): 0x80 and 0xFF index upward.
+  constexpr uint32_t kFar = kOther + 0x100;
+  PutU32(kKinds + 4 * 0x80, kFar);
+  PutU32(kKinds + 4 * 0xFF, kFar);
   for (uint32_t k = 0; k < 5; ++k) Stub(kOther + 4 * k);
+  Stub(kFar);
   for (const uint8_t kind : {0, 1, 2, 3, 4, 5, 6, 0x80, 0xFF}) {
     SCOPED_TRACE(int(kind));
     PutU8(kObject + 0x02, 0);
+    arc().SetDL(0, 0);
     const auto before = Snapshot();
     Step(kind);
-    EXPECT_EQ(Called(), kind < 5 ? std::vector<uint32_t>{kOther + 4u * kind} : std::vector<uint32_t>{});
+    EXPECT_EQ(Called(), std::vector<uint32_t>{kind < 5 ? kOther + 4u * kind : kind < 8 ? kLater : kFar});
     ExpectOnlyObjectWrote(before);
   }
 }

@@ -68,8 +68,8 @@ TEST_F(StagePropsPictureSequenceTest, APictureDrawsItsCellsAndLoadsItsPaletteInt
   }
 }
 
-TEST_F(StagePropsPictureSequenceTest, ALeadInOrAnIndexPastTheTwelvePicturesOnlyWaits) {
-  for (uint8_t index : {0xFF, 0x80, 12}) {
+TEST_F(StagePropsPictureSequenceTest, ALeadInOnlyWaits) {
+  for (uint8_t index : {0xFF, 0x80}) {
     SCOPED_TRACE(int(index));
     PutBytes(kObject, std::vector<uint8_t>(192, 0));
     PutU8(kObject + 0x21, index);
@@ -78,6 +78,18 @@ TEST_F(StagePropsPictureSequenceTest, ALeadInOrAnIndexPastTheTwelvePicturesOnlyW
     EXPECT_EQ(U8(kObject + 0x03), 2);
     EXPECT_TRUE(Called().empty());
   }
+}
+
+TEST_F(StagePropsPictureSequenceTest, AnIndexPastTheTwelvePicturesReadsTheDataAfterTheTables) {
+  // The y table lies just below the x table, so picture 12's y is the first x; its x is the word after.
+  PutU16(0x83A34714u + 2 * 12, 0x10C);
+  PutU8(kObject + 0x21, 12);
+  Call(addr::ObjType96_Init);
+  const auto cells = CallsTo(addr::VideoRam_CellAddress);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0].d[0] & 0xFFFF, 0x10Cu);
+  EXPECT_EQ(cells[0].d[1] & 0xFFFF, 0x100u);
+  EXPECT_EQ(U8(kObject + 0x02), 2);
 }
 
 TEST_F(StagePropsPictureSequenceTest, TheFadesMoveEveryWordByLevelsTestingTheFirstWord) {

@@ -94,11 +94,16 @@ TEST_F(StagePropsProgressSlotsTest, TheLabelComesFromTheListTheLabelChoiceNames)
   }
 }
 
-TEST_F(StagePropsProgressSlotsTest, ASlotPastTheTwelvePublishesNothing) {
+TEST_F(StagePropsProgressSlotsTest, ASlotPastTheTwelvePublishesIntoTheWordsAfterTheTables) {
+  constexpr uint32_t kIdAfter = 0x83A212C8u + 4 * 12, kLookAfter = 0x83BE5A74u + 4 * 12;
+  PutU32(kIdAfter, 0xDDDDDDDDu);
+  PutU32(kLookAfter, 0xDDDDDDDDu);
   PutU8(kObject + 0x21, 12);
   const auto before = Snapshot();
   Call(addr::ProgressSlotMarker_Resolve);
-  ExpectOnlyWrote(before, {{kObject, 192}, {guest::kArcRegisterBlock, 84}});
+  EXPECT_NE(U32(kIdAfter), 0xDDDDDDDDu);
+  EXPECT_NE(U32(kLookAfter), 0xDDDDDDDDu);
+  ExpectOnlyWrote(before, {{kObject, 192}, {guest::kArcRegisterBlock, 84}, {kIdAfter, 4}, {kLookAfter, 4}});
   EXPECT_EQ(CallsTo(addr::Obj_Free).size(), 1u);
 }
 

@@ -160,7 +160,6 @@ TEST_F(StagePropsReactiveMotionTest, TheTileWindowWrapsAtTheRingsEnd) {
   } cases[] = {
       {kRingEnd - 64, kRingEnd - 32, 496},  // 16 words from the end, 240 from the start
       {kRingEnd - 32, kRingStart, 0},       // at the end: back to the start
-      {0, kRingStart, 0},                   // not in the ring at all
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.read_before);
@@ -171,6 +170,18 @@ TEST_F(StagePropsReactiveMotionTest, TheTileWindowWrapsAtTheRingsEnd) {
     EXPECT_EQ(U32(kObject + 0x80), c.read_after);
     ExpectWindow(c.first_word);
   }
+}
+
+TEST_F(StagePropsReactiveMotionTest, AReadPositionBelowTheRingCopiesTheWordsThere) {
+  constexpr uint32_t kBelow = 0x40001000u;  // not in the ring at all
+  for (uint32_t w = 0; w < 256; ++w) PutU16(kBelow + 32 + 2 * w, uint16_t(0x1000 + w));
+  FillDestination();
+  PutU32(kObject + 0x80, kBelow);
+  PutU16(kObject + 0x84, 1);
+  Call(addr::TileRing_Step);
+  EXPECT_EQ(U32(kObject + 0x80), kBelow + 32);
+  for (uint32_t w = 0; w < 256; ++w)
+    ASSERT_EQ(U16(kDestination + 2 * w), (w % 2 == 0 ? 0x8000 : 0) | (0x1000 + w)) << "word " << w;
 }
 
 }  // namespace

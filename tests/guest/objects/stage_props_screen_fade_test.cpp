@@ -74,7 +74,8 @@ TEST_F(StagePropsScreenFadeTest, TheLiftRaisesEachFieldToTwiceTheLevelAndKeepsTh
       {uint16_t(3 | 20 << 5 | 9 << 10), 5, uint16_t(10 | 20 << 5 | 10 << 10)},
       {uint16_t(0x8000 | 7 << 10), 2, uint16_t(0x8000 | 4 | 4 << 5 | 6 << 10)},
       {uint16_t(5 | 17 << 5), 0x40, uint16_t(4 | 16 << 5)},  // 2 x 0x40 is negative as a byte
-      {0x0000, 20, 0x7BDE},                               // past 15 no field spills over
+      {0x0000, 20, 0xA528},  // past 15: 2 x 20 = 0x28 in each field reaches its neighbour and the flag
+      {uint16_t(30 << 5), 16, uint16_t(0x20 | 0x20 << 5 | 0x20 << 10)},  // 32 is larger than white too
   };
   constexpr uint32_t kWords = 0x40070000u;
   for (const auto& c : cases) {
@@ -103,6 +104,18 @@ TEST_F(StagePropsScreenFadeTest, TheCopyFormsLiftFromTheSourceIntoTheDestination
   EXPECT_EQ(U16(kTo + 1024), 0);
   EXPECT_EQ(arc().A(0), kFrom + 1024);
   EXPECT_EQ(arc().A(1), kTo + 1024);
+}
+
+// A variant past the four reads the level byte and wait word after the tables, as the arcade program does:
+// variant 4's level is the first byte of the routine table that follows, its wait the levels' first word.
+TEST_F(StagePropsScreenFadeTest, AVariantPastTheTablesReadsTheDataAfterThem) {
+  LayJumpTable(0x83A3400Cu, {addr::CurObj_DispatchByte3_3FF8});
+  LayJumpTable(0x83A33FF8u, {addr::ScreenFade_Setup, addr::CurObj_CountDownAndAdvance});
+  PutU16(0x83A33FF4, 0x0203);
+  PutU8(kObject + 0x21, 4);
+  RunRoot(addr::CurObj_DispatchByte2_400C);
+  EXPECT_EQ(U8(kObject + 0x81), U8(0x83A33FF8u));
+  EXPECT_EQ(U16(kObject + 0x1A), 0x0203 - 1);  // counted down once in the same step
 }
 
 TEST_F(StagePropsScreenFadeTest, TheSetUpTakesItsLevelAndWaitByVariantAndCountsTheFirstWaitStep) {
@@ -182,7 +195,9 @@ TEST_F(StagePropsScreenFadeTest, TheFadeInOfTheLastBlockClimbsFromBlackByTwoLeve
   const struct {
     uint8_t level_before, level_after;
     bool rule, ends;
-  } cases[] = {{13, 15, false, true}, {13, 15, true, true}, {1, 3, false, false}, {14, 15, false, true}};
+  } cases[] = {{13, 15, false, true},  {13, 15, true, true},    {1, 3, false, false},
+               {14, 15, false, true},  {17, 19, false, false},  {255, 1, false, false},
+               {16, 18, false, false}, {254, 0, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.level_before) << (c.rule ? " rule" : ""));
     rule16_ = c.rule;

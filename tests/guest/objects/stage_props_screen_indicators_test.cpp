@@ -74,6 +74,7 @@ TEST_F(StagePropsScreenIndicatorsTest, TheIndexIndicatorRestartsOnAChangeOrAfter
   PutU8(kRam + 0xB00 + 0x89, 1);
   PutU8(kRam + 0x700 + 0x89, 0);
   PutU16(kRam + 0x506, 1);
+  PutU16(0x83A3482Cu + 2 * 9, 0x149);  // index 9's x, past player 2's four places
   const auto before = Snapshot();
   struct Case {
     uint16_t index;
@@ -88,7 +89,7 @@ TEST_F(StagePropsScreenIndicatorsTest, TheIndexIndicatorRestartsOnAChangeOrAfter
       {2, 1, {{2, kIndexList}}, 0x142, true},
       {2, 0, {}, 0x142, false},
       {2, 1, {{2, kIndexList}}, 0x142, true},  // shown again: restarted
-      {9, 1, {{9, kIndexList}}, 0x142, true},  // past the four places
+      {9, 1, {{9, kIndexList}}, 0x149, true},  // past the four places: the word there
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);

@@ -95,13 +95,20 @@ TEST_F(StagePropsSideCountersTest, ARaiseAddsOneInDecimalAndRestartsTheSidesFlas
   }
 }
 
-TEST_F(StagePropsSideCountersTest, ARaiseForASideOtherThanTheTwoChangesNoCounterOrTimer) {
-  for (const uint16_t side : {2, 4, 0xFFFF}) {
+TEST_F(StagePropsSideCountersTest, ARaiseForASideOtherThanTheTwoRaisesTheBytesItsIndexNames) {
+  // D0.w indexes both arrays as a signed word: side 2 lands past them, side -1 on the bytes just below.
+  for (const uint16_t side : {2, 0xFFFF}) {
     SCOPED_TRACE(side);
+    const uint32_t counter = kCounters + uint32_t(int32_t(int16_t(side)));
+    const uint32_t timer = kTimers + uint32_t(int32_t(int16_t(side)));
+    PutU8(counter, 0x19);
+    PutU8(timer, 0);
     const auto before = Snapshot();
     Bump(side);
-    EXPECT_TRUE(Called().empty());
-    ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    EXPECT_EQ(CallsTo(addr::Arcade_AddDecimalWithExtend).size(), 1u);
+    EXPECT_EQ(U8(counter), 0x20);
+    EXPECT_EQ(U8(timer), 60);
+    ExpectOnlyWrote(before, {{counter, 1}, {timer, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
 
@@ -135,8 +142,10 @@ TEST_F(StagePropsSideCountersTest, TheDigitReaderAnswersTheTensOrUnitsOfItsSides
     uint8_t index, digit;
     uint16_t side;
   };
-  // Only the low two bits of the index count: a fifth or later digit reads the four digits' bytes again.
-  for (const Case c : {Case{0, 3, 0}, Case{1, 7, 0}, Case{2, 5, 1}, Case{3, 2, 1}, Case{5, 7, 0}, Case{0xFE, 5, 1}}) {
+  // A fifth or later digit reads the bytes after the two counters (index 5: the units of byte 2).
+  PutU8(kCounters + 2, 0x64);
+  PutU8(kCounters + 0x7F, 0x81);
+  for (const Case c : {Case{0, 3, 0}, Case{1, 7, 0}, Case{2, 5, 1}, Case{3, 2, 1}, Case{5, 4, 2}, Case{0xFE, 8, 0x7F}}) {
     SCOPED_TRACE(int(c.index));
     PutU8(kObject + 0x46, c.index);
     arc().SetDL(0, 0xAAAAAAAA);

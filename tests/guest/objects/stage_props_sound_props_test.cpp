@@ -84,6 +84,12 @@ TEST_F(StagePropsSoundPropsTest, TheSetUpsPlaceTheFacingCountdownAndAnimation) {
     EXPECT_EQ(starts[0].a[0], kDelayedList);
     ExpectOnlyObjectWrote(before);
   }
+  // An index past the twelve delays reads the word after them, as the arcade program does.
+  PutBytes(kObject, std::vector<uint8_t>(192, 0));
+  PutU16(kDelays + 2 * 12, 0x0321);
+  PutU8(kObject + 0x46, 12);
+  Delayed();
+  EXPECT_EQ(U16(kObject + 0x1A), 0x0321);
 }
 
 TEST_F(StagePropsSoundPropsTest, ASoundStepTakesThePlaceOfTheStepAndFollowsTheStepCountersParity) {

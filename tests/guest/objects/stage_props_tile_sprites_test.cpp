@@ -100,12 +100,12 @@ TEST_F(StagePropsTileSpritesTest, EachTypeLoadsItsCellsForVariantZeroOnlyAndStar
   }
 }
 
-TEST_F(StagePropsTileSpritesTest, AVariantPastTheAttributeTableKeepsItsAttribute) {
+TEST_F(StagePropsTileSpritesTest, AVariantPastTheAttributeTableReadsTheNextDatum) {
   PutU8(kTypes[0].attributes + 8, 0xEE);  // the next datum of the game's data
   PutU8(kObject + 0x21, 8);
   PutU8(kObject + 0x10, 0x03);
   Call(addr::TileSprite1_Init);
-  EXPECT_EQ(U8(kObject + 0x10), 0x03);
+  EXPECT_EQ(U8(kObject + 0x10), 0xEE);
   EXPECT_EQ(started_.size(), 1u);
 }
 

@@ -78,12 +78,14 @@ TEST_F(StagePropsVariantDisplayTest, TheTimedObjectsRootMovesOnWithTheVariantsAn
   ExpectOnlyObjectWrote(before);
 }
 
-TEST_F(StagePropsVariantDisplayTest, TheCycleRunsSixtyStepsThenTheTablesDurationsHoldingTheLast) {
+// After the six durations the cycle reads the words that follow the table, as the arcade program does.
+TEST_F(StagePropsVariantDisplayTest, TheCycleRunsSixtyStepsThenTheTablesDurationsAndTheWordsAfterThem) {
   LayJumpTable(0x83A34310u, {kLater, kLater, addr::CurObj_DispatchByte3_4320});
   LayJumpTable(0x83A34320u, {addr::TimedVariantObject_StartCycle, addr::TimedVariantObject_Cycle});
   const std::vector<uint16_t> durations{5, 3, 7, 2, 4, 6};
   for (uint32_t n = 0; n < durations.size(); ++n) PutU16(0x83A342F8u + 2 * n, durations[n]);
-  PutU16(0x83A34304u, 0x1111);  // the table that follows: never read
+  PutU16(0x83A34304u, 8);  // the data that follows the table
+  PutU16(0x83A34306u, 9);
   PutU8(kObject + 0x02, 4);
   const auto before = Snapshot();
   std::vector<uint32_t> periods;
@@ -103,7 +105,7 @@ TEST_F(StagePropsVariantDisplayTest, TheCycleRunsSixtyStepsThenTheTablesDuration
       since = 0;
     }
   }
-  EXPECT_EQ(periods, (std::vector<uint32_t>{60, 5, 3, 7, 2, 4, 6, 6, 6}));
+  EXPECT_EQ(periods, (std::vector<uint32_t>{60, 5, 3, 7, 2, 4, 6, 8, 9}));
   EXPECT_EQ(animated, steps);  // the reloading steps animate too
   EXPECT_EQ(U16(kObject + 0x16), uint16_t(-9));
   EXPECT_EQ(U8(kObject + 0x03), 2);

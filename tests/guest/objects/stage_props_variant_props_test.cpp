@@ -160,16 +160,17 @@ TEST_F(StagePropsVariantPropsTest, TheVariantListPropSetsUpAndRunsByVariant) {
   }
 }
 
-TEST_F(StagePropsVariantPropsTest, AVariantPastItsTableRunsNothing) {
-  // Past the set-up table lies the run table, and past the run table the root's own table.
+TEST_F(StagePropsVariantPropsTest, AVariantPastItsTableReadsTheTableAfterIt) {
+  // Past the set-up table lies the run table, and past the run table the root's own table: variant 5 sets up
+  // with the run table's first routine, and runs with the root's first, which sets up by variant again.
   Fresh(5);
   RunRoot(addr::CurObj_DispatchByte2_3F34);
   EXPECT_EQ(U8(kObject + 0x02), 0);
   EXPECT_TRUE(starts_.empty());
-  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(Called(), std::vector<uint32_t>{kVariantRun});
   PutU8(kObject + 0x02, 2);
   RunRoot(addr::CurObj_DispatchByte2_3F34);
-  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(Called(), std::vector<uint32_t>{kVariantRun});
   EXPECT_EQ(U8(kObject + 0x02), 2);
 }
 

@@ -87,9 +87,11 @@ TEST_F(StageReactivePropTest, TheVariantChoosesTheRunRoutineAndTheAttributeIsCop
     std::vector<uint32_t> called;
   } cases[] = {
       {0, {kRunRoutine}}, {5, {kRunRoutine + 20}}, {16, {kRunRoutine + 64}},
-      {17, {}},    // past the 17 entries: the next table's first word is not a run routine
-      {0x80, {}},  // a negative variant
+      {17, {kRunRoutine + 68}},  // past the 17 entries: the word after them
+      {0x80, {kRunRoutine + 0x400}},  // a negative variant: 128 words before the table
   };
+  PutU32(kVariantTable - 0x200, kRunRoutine + 0x400);
+  Stub(kRunRoutine + 0x400);
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));
     SetObj8(0x21, c.variant);

@@ -80,7 +80,7 @@ TEST_F(StageSideMarkersTest, SetUpStartsTheVariantsAnimationAndRunsItsRoutine) {
     std::vector<uint32_t> called;
   } cases[] = {{0, {addr::CurObj_StartAnimationFromList, kHandler}},
                {1, {addr::CurObj_StartAnimationFromList, kHandler + 4}},
-               {2, {addr::CurObj_StartAnimationFromList}}};  // past the two entries
+               {2, {addr::CurObj_StartAnimationFromList, kHandler + 0x10}}};  // past the two: the root's
   PutU16(kInitWord, 0xA000);
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.variant));

@@ -120,14 +120,18 @@ TEST_F(StageStackBlockTest, SetUpTakesTheLayoutEntryOfItsNumber) {
   }
 }
 
-TEST_F(StageStackBlockTest, ANumberWithoutALayoutEntryIsLeftInPlace) {
+TEST_F(StageStackBlockTest, ANumberWithoutALayoutEntryReadsTheDataAfterTheLayout) {
+  PutU16(kLayout + 8 * 6, 0x0606);  // block 6's place, past the six entries
+  PutU16(kLayout + 8 * 6 + 2, 0x0707);
   SetObj8(0x21, 6);
   SetObj16(0x08, 0x4444);
-  const auto before = Snapshot();
   Call(addr::StackBlock_Init);
-  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Arcade_RandomByte, addr::CurObj_StartFrame}));
-  EXPECT_EQ(Obj16(0x08), 0x4444);
-  ExpectOnlyWrote(before, {kOwnObject, kRegisters});
+  const auto called = Called();
+  ASSERT_GE(called.size(), 2u);
+  EXPECT_EQ(called[0], addr::Arcade_RandomByte);
+  EXPECT_EQ(called[1], addr::CurObj_StartFrame);
+  EXPECT_EQ(Obj16(0x08), 0x0606);
+  EXPECT_EQ(Obj16(0x0C), 0x0707);
 }
 
 TEST_F(StageStackBlockTest, TheAttributeFollowsTheHeightBand) {
@@ -173,11 +177,18 @@ TEST_F(StageStackBlockTest, CellBlocksDrawTheirImageAtTheirFixedCells) {
     EXPECT_EQ(arc().FR(), int8_t(c.facing));
     ExpectOnlyWrote(before, {kOwnObject, kRegisters});
   }
-  // A sprite block has no cells.
+  // A sprite block (or a number past 5) reads its cell place around the table, as a signed offset.
   for (uint8_t number : {0, 2, 6, 0x80}) {
+    const uint32_t place = kCellPlaces + uint32_t(4 * (int32_t(int8_t(number)) - 3));
+    PutU16(place, uint16_t(0x500 + number));
+    PutU16(place + 2, uint16_t(0x600 + number));
     SetObj8(0x21, number);
     Call(addr::StackBlock_DrawCells);
-    EXPECT_TRUE(Called().empty()) << int(number);
+    const auto at = CallsTo(addr::VideoRam_CellAddressB);
+    ASSERT_EQ(at.size(), 1u) << int(number);
+    EXPECT_EQ(at[0].d[0] & 0xFFFF, 0x500u + number);
+    EXPECT_EQ(at[0].d[1] & 0xFFFF, 0x600u + number);
+    EXPECT_EQ(CallsTo(addr::VideoRam_WriteCellBlock).size(), 1u);
   }
 }
 

@@ -194,7 +194,7 @@ TEST_F(EntryFormStepsTest, TheRowWrapsAndRecordOneNeverRestsOnRowZero) {
     size_t steps;  // calls of the vertical step this frame
   } cases[] = {
       {0, 1, kUp, 0, 0, 1},   {1, 1, kUp, 4, 10, 2},  {1, 4, kDown, 1, 1, 2}, {0, 4, kDown, 0, 0, 1},
-      {1, 2, 0, 2, 2, 1},     {0, 2, kDown, 3, 3, 1}, {1, 0, 0, 1, 1, 5},     {1, 9, kDown, 1, 1, 1},
+      {1, 2, 0, 2, 2, 1},     {0, 2, kDown, 3, 3, 1}, {1, 0, 0, 1, 1, 5},     {1, 9, kDown, 1, 1, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "record " << c.r << " row " << int(c.row) << " buttons " << c.buttons);
@@ -428,13 +428,14 @@ TEST_F(EntryFormStepsTest, NumberTextsAreWrittenAgainBeforeTheirEntryAndRepaired
   }
 }
 
-TEST_F(EntryFormStepsTest, ANumberTooLargeForItsFieldIsHeldToWhatTheFieldShows) {
-  PutString(Record(0) + 0x212, "12345");  // runs past its 4-byte field into the next
+// A number with more digits than its field holds is written whole, on into the next field, as the game does.
+TEST_F(EntryFormStepsTest, ANumberTooLargeForItsFieldIsWrittenOnIntoTheNextField) {
+  PutString(Record(0) + 0x212, "012345");  // runs past its 4-byte field into the next
   Form(0, 1, 1, 0, 5);
   Mode(1, 0);
   Frame();
-  EXPECT_EQ(String(Record(0) + 0x212, 4), "999");
-  EXPECT_EQ(U8(Record(0) + 0x216), '5') << "the next field is not written";
+  EXPECT_EQ(String(Record(0) + 0x212), "12345");
+  EXPECT_EQ(String(Record(0) + 0x216), "5") << "the next field holds the number's last digit";
 }
 
 TEST_F(EntryFormStepsTest, OnlyTheNameOfRecordZeroIsFilteredWhenItsEntryCloses) {
@@ -561,16 +562,45 @@ TEST_F(EntryFormStepsTest, WithoutACursorTaskTheFormWritesNothingForIt) {
   EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
 }
 
-TEST_F(EntryFormStepsTest, AFormWithNoSuchRecordIsLeftAsIfBackedOut) {
+// A record index past the two records names the bytes after them: the form works on them as on a record.
+TEST_F(EntryFormStepsTest, ARecordIndexPastTheTwoRecordsWorksOnTheBytesAfterThem) {
+  Stub(addr::EntryForm_CheckAddress, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = check_; });
+  PutString(Record(2) + 0x200, "x");
+  PutString(Record(2) + 0x000, "y");
+  check_ = 0;
+  accept_ = 1;
   Form(2, 0, 1);
-  Mode(1, 0);
-  const auto before = Snapshot();
+  Mode(0, 0);
   Frame();
-  EXPECT_EQ(FormByte(0x78), 1);
-  EXPECT_EQ(FormByte(0x05), 3);
-  EXPECT_TRUE(Calls().empty());
-  const auto changes = before.ChangesOutside({kStack, {form_ + 0x05, 1}, {form_ + 0x78, 2}});
-  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+  EXPECT_EQ(FormByte(0x77), 0) << "the texts after the two records are there";
+  EXPECT_EQ(FormByte(0x06), 1);
+  const auto checks = CallsTo(addr::EntryForm_CheckAddress);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].r3(), 2u);
+}
+
+// Rows, columns and fields are the game's bytes as they stand: a row past the five takes its field from the
+// byte after the page-0 list, and a field past the thirteen jumps by the byte after the jump pairs to a field
+// whose place lies past the places (there the first jump pair).
+TEST_F(EntryFormStepsTest, RowsAndFieldsPastTheTablesReadTheBytesAfterThem) {
+  PutU8(kPage0Rows + 7, 0x33);
+  Form(0, 0, 7);
+  Mode(0, 0);
+  Frame();
+  EXPECT_EQ(FormByte(0x76), 7);
+  EXPECT_EQ(FormByte(0x03), 0x33);
+
+  PutU8(kJumps + 2 * 0x20, 14);
+  PutU8(kJumps + 0, 1);  // the place of field 14: column 1, row 2
+  PutU8(kJumps + 1, 2);
+  Form(0, 1, 0, 0, 0x20);
+  Mode(0, 0);
+  PutU32(kJumpEnable, 1);
+  PutU16(kKeysA, 0x20);
+  Frame();
+  EXPECT_EQ(FormByte(0x75), 1);
+  EXPECT_EQ(FormByte(0x76), 2);
+  EXPECT_EQ(FormByte(0x03), 11);
 }
 
 }  // namespace

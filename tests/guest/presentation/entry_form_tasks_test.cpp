@@ -203,10 +203,11 @@ TEST_F(EntryFormTasksTest, EveryFrameRunsTheStateRoutineThenQueuesThePageTexts) 
   }
   EXPECT_EQ(String(r0), std::string(40, 'n')) << "the record keeps its whole text";
 
-  // A state past the table's routines runs nothing, and the page is drawn still.
+  // A state past the table's four routines runs the routine the word after them names, and the page is drawn.
+  PutU32(kFormStates + 4 * 4, addr::EntryForm_RunWithFades);
   PutU8(form_ + 0x04, 4);
   Draw();
-  EXPECT_TRUE(CallsTo(addr::EntryForm_RunWithFades).empty());
+  EXPECT_EQ(CallsTo(addr::EntryForm_RunWithFades).size(), 1u);
   EXPECT_EQ(QueuedTexts(), page0);
 }
 
@@ -253,9 +254,12 @@ TEST_F(EntryFormTasksTest, PageTextsStayInsideTheirBuffersWhateverTheRecordHolds
   PutString(r0 + 0x216, "x");
   Draw();
   EXPECT_EQ(queued_.back().text, "No.0") << "a text that does not read as a number shows 0";
+  // A record index past the two shows the texts after them.
+  PutText(Record(2) + 0x200, "past");
   PutU8(form_ + 0x61, 2);
   Draw();
-  EXPECT_TRUE(queued_.empty()) << "no such record: nothing to show";
+  ASSERT_FALSE(queued_.empty());
+  EXPECT_EQ(queued_.front().text, "past");
 }
 
 TEST_F(EntryFormTasksTest, PanelsShowByPageAndDialog) {
@@ -291,6 +295,14 @@ TEST_F(EntryFormTasksTest, PanelsShowByPageAndDialog) {
     const bool follows = c.p == 1 || c.p == 2 || c.p == 5;
     EXPECT_EQ(U8(panel + 0x02), follows ? c.shown ^ 1 : c.shown);
   }
+}
+
+// A panel number past the six takes its sprite from the word after the table, as the game does.
+TEST_F(EntryFormTasksTest, APanelPastTheSixTakesTheWordAfterTheSpriteTable) {
+  PutU16(kPanelSprites + 2 * 6, 0x0606);
+  const uint32_t panel = Child(2, 1, 6);
+  Call(addr::FormPanel_Init, {panel});
+  EXPECT_EQ(U16(panel + 0x1E), 0x0606);
 }
 
 TEST_F(EntryFormTasksTest, TheCursorSitsOnTextFieldsAtFullColourAndPulsesOnActionFields) {

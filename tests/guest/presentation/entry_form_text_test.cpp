@@ -72,7 +72,7 @@ TEST_F(EntryFormTextTest, TheCheckReadsOnlyTheChosenRecordsAddress) {
   EXPECT_EQ(Check(1), 1u);
   EXPECT_EQ(Check(0x100), 0u) << "only the low byte names the record";
   PutString(Record(2) + 0x80, "a@b.c");
-  EXPECT_EQ(Check(2), 1u) << "there is no third record";
+  EXPECT_EQ(Check(2), 0u) << "index 2 names the address text after the two records";
 }
 
 TEST_F(EntryFormTextTest, AFullFieldPassesAndATextRunningPastItFails) {

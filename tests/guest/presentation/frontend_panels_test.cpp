@@ -77,18 +77,19 @@ TEST_F(FrontendPanelsTest, TheProgressRowHidesOnAFirstIdOfMinusOneAndSkipsCellsW
   PutU32(kRowIds, 0xFFFFFFFFu);
   Call(addr::ScreenArt_DrawProgressRow);
   EXPECT_TRUE(Calls().empty());
-  // A lit cell whose id is not a fighter's, or whose icon did not load, draws nothing; the row goes on.
+  // A lit cell whose icon did not load draws nothing; the row goes on. An id past the table takes the word
+  // there as its icon (here art), one of -1 the word before the table (here none).
   PutU32(kRowIds, 2);
   PutU32(kRowIds + 4, 0xFFFFFFFFu);
   PutU32(kRowIds + 8, 17);
-  PutU32(kIcons + 4 * 17, Art());  // the word past the table is not read
+  PutU32(kIcons + 4 * 17, Art());  // the word past the table
   PutU32(kIcons + 4 * 3, 0);
   PutU32(kRowIds + 12, 3);
   Call(addr::ScreenArt_DrawProgressRow);
-  ASSERT_EQ(quads_.size(), 9u);
+  ASSERT_EQ(quads_.size(), 10u);
   EXPECT_EQ(quads_[0].x, 0.0);
-  EXPECT_EQ(quads_[1].x, 400.0);
-  EXPECT_EQ(CallsTo(addr::Render_BindTexture0).size(), 9u);
+  EXPECT_EQ(quads_[1].x, 200.0);
+  EXPECT_EQ(CallsTo(addr::Render_BindTexture0).size(), 10u);
 }
 
 TEST_F(FrontendPanelsTest, TheVersusImagesAreTheFixedOneAndTheOneTheWorkRamPicks) {
@@ -182,9 +183,8 @@ TEST_F(FrontendPanelsTest, TheZoomImageGrowsHoldsAndShrinksAtItsOwnAspect) {
 // An index past the seven images, an image that did not load and a texture of no height draw nothing, and the
 // zoom goes on.
 TEST_F(FrontendPanelsTest, AZoomImageThatCannotBeDrawnStillAdvances) {
-  PutU32(kZoomTable + 4 * 7, Art());  // the word past the table is not read
   PutU32(kZoomTable + 4 * 1, Art(64, 0));
-  for (const uint32_t index : {7u, 0xFFFFFFFFu, 0u, 1u}) {
+  for (const uint32_t index : {0xFFFFFFFFu, 0u, 1u}) {
     SCOPED_TRACE(index);
     PutU32(kZoomIndex, index);
     PutFloat(kZoomScale, 1.0f);
@@ -193,6 +193,11 @@ TEST_F(FrontendPanelsTest, AZoomImageThatCannotBeDrawnStillAdvances) {
     EXPECT_TRUE(CallsTo(addr::Render_BindTexture0).empty());
     EXPECT_EQ(Float(kZoomScale), 1.25f);
   }
+  // An index past the seven images reads the word after the table, as the game does: here it is art.
+  PutU32(kZoomTable + 4 * 7, Art());
+  PutU32(kZoomIndex, 7);
+  Call(addr::ZoomImage_Draw);
+  EXPECT_EQ(CallsTo(addr::Render_BindTexture0).size(), 1u);
 }
 
 }  // namespace

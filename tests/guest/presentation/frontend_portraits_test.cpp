@@ -181,7 +181,10 @@ TEST_F(FrontendPortraitsTest, ModeFiveShowsTheFeaturedSidesSecondArtAndTheOverla
 
 // Colour indexes and fighter ids from game state that are not in the tables draw the art in its own palette,
 // or nothing, never another fighter's record.
-TEST_F(FrontendPortraitsTest, IndexesOutsideTheTablesReadNothingPastThem) {
+TEST_F(FrontendPortraitsTest, IndexesOutsideTheTablesReadTheDataAroundThem) {
+  // A colour past a fighter's ten is the next fighter's record, -1 the previous one's last; a fighter id
+  // outside the roster reads an art word of 0 here (left out), while side 1's colour -1 lends fighter 4's
+  // tenth colour.
   const struct {
     const char* what;
     uint32_t id0;
@@ -189,10 +192,10 @@ TEST_F(FrontendPortraitsTest, IndexesOutsideTheTablesReadNothingPastThem) {
     size_t quads, checked;
     uint32_t palette;
   } cases[] = {
-      {"colour 10", 3, 10, 4, 0, 0xA003u},
-      {"colour -1", 3, 0xFF, 4, 0, 0xA003u},
-      {"fighter 17", 17, 0, 2, 0, 0xA005u},
-      {"fighter -5", 0xFFFFFFFBu, 0, 2, 0, 0xA005u},
+      {"colour 10", 3, 10, 4, 0, Palette(4, 0)},
+      {"colour -1", 3, 0xFF, 4, 0, Palette(2, 9)},
+      {"fighter 17", 17, 0, 2, 0, Palette(4, 9)},
+      {"fighter -5", 0xFFFFFFFBu, 0, 2, 0, Palette(4, 9)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,26 +314,30 @@ TEST_F(FrontendPoseTest, FewFramesNoFeaturedSideAndStrayIndexesAreHandled) {
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(before.Changes().empty()) << DescribeChanges(before.Changes());
   }
-  // An index past the fighter's frames (left by another fighter) draws no frame and turns back.
+  // An index outside the fighter's frames (left by another fighter) turns only on frame 0 or the last frame,
+  // and draws the entry it points at, in the fighter's row past its count or in the rows around it.
   PutU32(kFeatured, 2);
   PutU32(kSideId[1], 5);
-  PutU32(kPoseCount + 4 * 5, 3);
-  PutU32(kPoseFrame, 7);
-  Call(addr::Portrait_DrawMode6And7, 0);
-  EXPECT_EQ(U32(kPoseFrame), 6u);
-  EXPECT_EQ(U32(kPoseStep), 0xFFFFFFFFu);
-  EXPECT_TRUE(quads_.empty()) << "no art of another row, and no overlay without the portrait's colour";
-  PutU32(kPoseFrame, 0xFFFFFFFDu);
-  Call(addr::Portrait_DrawMode6And7, 0);
-  EXPECT_EQ(U32(kPoseFrame), 0xFFFFFFFEu);
-  EXPECT_EQ(U32(kPoseStep), 1u);
-  // More than ten frames counted: only the row's ten are reachable.
-  PutU32(kPoseCount + 4 * 5, 14);
-  PutU32(kPoseFrame, 9);
-  PutU32(kPoseStep, 1);
-  Call(addr::Portrait_DrawMode6And7, 0);
-  EXPECT_EQ(U32(kPoseFrame), 8u);
-  EXPECT_EQ(quads_[0].texture, frame_[5][8] + 4);
+  const struct {
+    uint32_t count, frame, step, frame_after, step_after, art;
+  } strays[] = {
+      {3, 7, 1, 8, 1, frame_[5][8]},
+      {3, 11, 1, 12, 1, frame_[6][2]},
+      {3, 0xFFFFFFFDu, 0xFFFFFFFFu, 0xFFFFFFFCu, 0xFFFFFFFFu, frame_[4][6]},
+      {14, 9, 1, 10, 1, frame_[6][0]},  // more than ten frames counted: the next row's first
+      {14, 13, 1, 12, 0xFFFFFFFFu, frame_[6][2]},
+  };
+  for (const auto& c : strays) {
+    SCOPED_TRACE(testing::Message() << "count " << c.count << " frame " << int32_t(c.frame));
+    PutU32(kPoseCount + 4 * 5, c.count);
+    PutU32(kPoseFrame, c.frame);
+    PutU32(kPoseStep, c.step);
+    Call(addr::Portrait_DrawMode6And7, 0);
+    EXPECT_EQ(U32(kPoseFrame), c.frame_after);
+    EXPECT_EQ(U32(kPoseStep), c.step_after);
+    ASSERT_FALSE(quads_.empty());
+    EXPECT_EQ(quads_[0].texture, c.art + 4);
+  }
 }
 
 }  // namespace

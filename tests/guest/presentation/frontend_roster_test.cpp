@@ -143,10 +143,11 @@ TEST_F(FrontendRosterTest, TheGridTakesItsPlacesFromTheGameModesRow) {
     }
     EXPECT_EQ(QuadsOf(cell_placeholder_).size(), mode == 0 ? 0u : 2u);
   }
-  // A game mode with no row of places draws no grid.
+  // A game mode past the four rows takes its places from the data after them, as the game does: the grid is
+  // drawn all the same.
   PutU8(kMode, 4);
   Call(addr::RosterCells_Draw);
-  EXPECT_TRUE(QuadsOf(icon_[0]).empty());
+  EXPECT_EQ(QuadsOf(icon_[0]).size(), 1u);
 }
 
 TEST_F(FrontendRosterTest, OnlineTheCellsAreDimmedUnlessTheBossIsGrantedOrTheyStayLit) {

@@ -233,8 +233,8 @@ TEST_F(FrontendScreenLayerTest, TheFighterPictureAtTopStandsAtTheSidesTop) {
   }
 }
 
-// A side without a fighter, a picture entry of 0, a top of 0 and an id past the table draw nothing and take
-// no arena.
+// A side without a fighter, a picture entry of 0 and a top of 0 draw nothing and take no arena; an id past
+// the table draws the picture the word after it names.
 TEST_F(FrontendScreenLayerTest, PicturesWithoutAFighterOrArtDrawNothing) {
   const uint32_t art = Art();
   PutU16(kTop0, 300);
@@ -247,7 +247,7 @@ TEST_F(FrontendScreenLayerTest, PicturesWithoutAFighterOrArtDrawNothing) {
       {"no fighter", 0xFFFFFFFFu, art, 300, 0, 0},
       {"no picture", 16, 0, 300, 0, 0},
       {"no top", 16, art, 0, 1, 0},
-      {"an id past the table", 17, art, 300, 0, 0},
+      {"an id past the table", 17, art, 300, 1, 1},
       {"a negative id", 0xFFFFFFF0u, art, 300, 0, 0},
       {"all there", 16, art, 300, 1, 1},
   };

@@ -259,8 +259,9 @@ TEST_F(HdEffectsTest, TheRingMovesOnOnlyAfterASpawnThatCreated) {
   } cases[] = {
       {"created at 511 wraps to 0", 511, kKeyOther + 1, 511, 0, kInstance},
       {"not created keeps the index", 20, kKeyOther, 20, 20, 0},
-      {"an index past the ring starts it again", 600, kKeyOther + 1, 0, 1, kInstance},
-      {"a negative index starts it again", -3, kKeyOther + 1, 0, 1, kInstance},
+      // An index outside the ring names the memory it points to, as the game does; the step after wraps to 0.
+      {"an index past the ring", 600, kKeyOther + 1, 600, 0, kInstance},
+      {"a negative index", -3, kKeyOther + 1, uint32_t(-3), 0, kInstance},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

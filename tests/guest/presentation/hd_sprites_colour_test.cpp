@@ -124,23 +124,32 @@ TEST_F(HdSpritesColourTest, ThePaletteLentByImageClassSideAndLayer) {
   }
 }
 
-TEST_F(HdSpritesColourTest, IndexesOutsideTheTablesLendNothing) {
+// The colour index is a signed byte used without a range test: an index, kind or marker outside its table
+// lends what the entry there names, as the game does.
+TEST_F(HdSpritesColourTest, IndexesOutsideTheTablesReadTheEntriesThere) {
   const struct {
     uint16_t image;
     int8_t side0, side1;
     uint8_t marker;
+    uint32_t entry;  // where the entry is read
   } cases[] = {
-      {0xCA03, 12, 5, 0xFF},  {0xCA03, -1, 5, 0xFF}, {0xCB03, 2, 12, 0xFF}, {0xC1A3, 2, -3, 0xFF},
-      {0xE03F, 2, 5, 0xFF},   // kind 63 - 17 = 46: past the 17 rows
-      {0xDEAD, 2, 5, 12},     {0xC3DE, 100, 5, 0xFF}, {0x32D5, 2, 12, 0xFF},
+      {0xCA03, 12, 5, 0xFF, kSpritePalettes + 48 * 3 + 48},  {0xCA03, -1, 5, 0xFF, kSpritePalettes + 48 * 3 - 4},
+      {0xCB03, 2, 12, 0xFF, kSpritePalettes + 48 * 3 + 48},  {0xC1A3, 2, -3, 0xFF, kSidePalettes - 12},
+      {0xE03F, 2, 5, 0xFF, kSpritePalettes + 48 * 46 + 8},  // kind 63 - 17 = 46: past the 17 rows
+      {0xDEAD, 2, 5, 12, kMarkerPalettes + 48},              {0xC3DE, 100, 5, 0xFF, kSpritePalettes + 48 * 8 + 400},
+      {0x32D5, 2, 12, 0xFF, kSpritePalettes + 48 * 10 + 48},
   };
   for (const auto& c : cases) {
+    const uint32_t art = kArt + 0x50000 + 0x100 * uint32_t(&c - cases);
+    const uint32_t kept = U32(c.entry);
+    Table(c.entry, art);
     PutU32(kDescriptor + 80, kOwnPalette);
     PutU8(kSideColour0, uint8_t(c.side0));
     PutU8(kSideColour1, uint8_t(c.side1));
     PutU8(kMarkerIndex, c.marker);
     Sprite(c.image, 0);
-    EXPECT_EQ(Lent(), kOwnPalette) << std::hex << c.image;
+    EXPECT_EQ(Lent(), PaletteOf(art)) << std::hex << c.image;
+    PutU32(c.entry, kept);
   }
 }
 

@@ -71,12 +71,17 @@ TEST_F(HdSpritesGroupsTest, EntryIndexesRunFromTheBaseAndRoundTowardZero) {
   }
 }
 
-TEST_F(HdSpritesGroupsTest, AnAddressOutsideTheEntriesIsIgnored) {
+TEST_F(HdSpritesGroupsTest, AnAddressOutsideTheEntriesRecordsIntoTheWordsItNames) {
+  // The entry number indexes both tables without a range test: the words around them are written.
   PutU32(kCounter, 5);
   for (const uint32_t address : {kArea - 8, kArea + 8 * 1024, kArea - 0x100000u, 0u}) {
+    const int32_t index = int32_t(address - kArea) / 8;
+    const uint32_t stamp = kStamp + 4 * uint32_t(index), length = kLength + 4 * uint32_t(index);
     const auto before = Snapshot();
     Record(address, 3);
-    EXPECT_TRUE(before.Changes().empty()) << std::hex << address << DescribeChanges(before.Changes());
+    EXPECT_EQ(U32(stamp), 5u) << std::hex << address;
+    EXPECT_EQ(U32(length), 3u) << std::hex << address;
+    EXPECT_TRUE(before.ChangesOutside({{stamp, 4}, {length, 4}}).empty()) << std::hex << address;
   }
 }
 

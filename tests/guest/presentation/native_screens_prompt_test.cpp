@@ -212,15 +212,18 @@ TEST_F(NativeScreensPromptTest, FramePiecesFollowTheOwnersAlphasAndAngle) {
   }
 }
 
-TEST_F(NativeScreensPromptTest, AnAnswerOutsideThePositionTableLeavesTheCursorInPlace) {
+// The answer byte is a signed index used as it is: outside the table it reads the entry its index names.
+TEST_F(NativeScreensPromptTest, AnAnswerOutsideThePositionTableReadsTheEntryThere) {
   for (const uint8_t answer : {uint8_t(4), uint8_t(0x80), uint8_t(0xFF)}) {
     SCOPED_TRACE(int(answer));
+    const uint32_t entry = 0x83A22868u + uint32_t(12 * int32_t(int8_t(answer)));
+    PutFloat(entry, 123.0f + float(answer));
     const uint32_t cursor = Task(20);
     PutU8(cursor + 0x04, 0);
     PutFloat(cursor + 0x20, -1.0f);
     PutU8(kCursorByte, answer);
     Call(addr::PromptTask_InitKind3, {cursor});
-    EXPECT_EQ(Float(cursor + 0x20), -1.0f);
+    EXPECT_EQ(Float(cursor + 0x20), 123.0f + float(answer));
   }
 }
 

@@ -148,15 +148,16 @@ TEST_F(NativeScreensWindowCursorsTest, ConfirmAndCloseTogetherFinishAtOnce) {
   EXPECT_EQ(U8(cursor + 0x06), 0) << "no blink is seen";
 }
 
-TEST_F(NativeScreensWindowCursorsTest, AnOptionPastThePositionTableKeepsTheCursorsHeight) {
-  PutU8(kOption, 2);
+TEST_F(NativeScreensWindowCursorsTest, AnOptionPastThePositionTableReadsTheFloatThere) {
+  PutU8(kOption, 2);  // option 2 reads the float after the two: here the word the test lays out there
   const uint32_t cursor = WindowCursor(3);
-  EXPECT_EQ(Float(cursor + 0x24), 0.0f);
+  EXPECT_EQ(Float(cursor + 0x24), Float(0x83A246BCu + 8));
   PutU8(cursor + 0x05, 1);
   PutFloat(cursor + 0x24, 7.0f);
-  PutU8(kOption, 0xFF);
+  PutU8(kOption, 0xFF);  // read unsigned: the float 255 entries on
+  PutFloat(0x83A246BCu + 4 * 0xFF, 9.5f);
   Call(addr::WindowCursor_Step, {cursor});
-  EXPECT_EQ(Float(cursor + 0x24), 7.0f);
+  EXPECT_EQ(Float(cursor + 0x24), 9.5f);
 }
 
 TEST_F(NativeScreensWindowCursorsTest, AFinishedOptionCursorDoesNothing) {
@@ -209,9 +210,16 @@ TEST_F(NativeScreensWindowCursorsTest, ASelectionCursorThatDoesNotFollowStaysAnd
   EXPECT_EQ(CallsTo(addr::NativeTask_Free).size(), 1u);
 }
 
-TEST_F(NativeScreensWindowCursorsTest, ASelectionOutsideTheTableKeepsThePosition) {
+// The selection byte, read signed, names its 12-byte position entry past or before the table's two, as the
+// game does: the floats planted there are the cursor's place.
+TEST_F(NativeScreensWindowCursorsTest, ASelectionOutsideTheTableTakesThePositionItsNumberNames) {
+  constexpr uint32_t kPositions = 0x83A246C4u;
   for (const uint8_t s : {uint8_t(2), uint8_t(0x80), uint8_t(0xFF)}) {
     SCOPED_TRACE(int(s));
+    const uint32_t entry = kPositions + 12u * uint32_t(int32_t(int8_t(s)));
+    PutFloat(entry, 7.5f + float(s));
+    PutFloat(entry + 4, 1.25f);
+    PutFloat(entry + 8, 0.5f);
     const uint32_t cursor = Task(63);
     PutU8(cursor + 0x03, 1);
     PutU8(cursor + 0x04, 2);
@@ -220,7 +228,7 @@ TEST_F(NativeScreensWindowCursorsTest, ASelectionOutsideTheTableKeepsThePosition
     PutFloat(cursor + 0x20, -3.0f);
     PutU8(kSelector, s);
     Call(addr::SelectCursor_Run, {cursor});
-    EXPECT_EQ(Float(cursor + 0x20), -3.0f);
+    ExpectFloats(cursor + 0x20, {7.5f + float(s), 1.25f, 0.5f});
     EXPECT_EQ(U8(cursor + 0x07), s);
   }
 }

@@ -102,7 +102,8 @@ TEST_F(NativeTasksDrawPassTest, BothListsStartFromTheSameDepth) {
   EXPECT_EQ(seen, (std::vector<float>{0.5f, 0.5f}));
 }
 
-// The index is the argument's low byte; the game passes only 0 and 1, and no other list exists.
+// The index is the argument's low byte; the game passes only 0 and 1, and another index takes the head word its
+// number names past the two heads, as the game does (an empty word there draws nothing).
 TEST_F(NativeTasksDrawPassTest, TheListIndexIsTheLowByteOfTheArgument) {
   LinkList(0, {0});
   LinkList(1, {1});
@@ -113,7 +114,7 @@ TEST_F(NativeTasksDrawPassTest, TheListIndexIsTheLowByteOfTheArgument) {
   const struct {
     uint64_t arg;
     std::vector<uint32_t> drawn;
-  } cases[] = {{0x100, {Task(0)}}, {0xFFFFFF01, {Task(1)}}, {2, {}}, {0xFF, {}}};
+  } cases[] = {{0x100, {Task(0)}}, {0xFFFFFF01, {Task(1)}}, {2, {Task(2)}}, {0xFF, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
     Call(addr::NativeTaskList_Draw, {c.arg});

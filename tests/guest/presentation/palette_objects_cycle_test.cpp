@@ -70,8 +70,10 @@ TEST_F(PaletteObjectsCycleTest, TheSourceIsTheBankThenTheWorkRamBlockThenThePale
       {"bank 0, palette 3", 0, 3, 0, kBanks[0] + 96},
       {"bank 2, block 1 adds 1,024 bytes", 2, 0, 1, kBanks[2] + 1024},
       {"block 0x20 subtracts 32,768", 3, 1, 0x20, kBanks[3] - 32768 + 32},
-      {"a bank past the four takes its low bits", 5, 0, 0, kBanks[1]},
+      // Bank 5 is the long 20 bytes into the four-long cache: the word after the cache's flags.
+      {"a bank past the four reads the long after the cache", 5, 0, 0, 0x44000000u},
   };
+  PutU32(0x83BE7C34u, 0x44000000u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PutU8(kSelf + 0x46, c.bank);
@@ -96,7 +98,7 @@ TEST_F(PaletteObjectsCycleTest, TheTargetIsThePageThenThePaletteOfThePaletteMemo
     uint8_t page, number;
     uint32_t target;
   } cases[] = {{0, 0, kPalettes}, {2, 3, kPalettes + 2048 + 96}, {3, 31, kPalettes + 3072 + 992},
-               {6, 1, kPalettes + 2048 + 32}};
+               {6, 1, kPalettes + 6144 + 32}};  // a page past the four names the memory after them
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << int(c.page) << ", palette " << int(c.number));
     PutU8(kSelf + 0x44, c.page);
@@ -251,13 +253,15 @@ TEST_F(PaletteObjectsCycleTest, TheDispatchersCallTheRoutineTheirTableNamesForTh
     const char* what;
     uint32_t dispatcher, table, field;
     uint8_t state;
-    uint32_t called;  // 0: nothing
+    uint32_t called;
   } cases[] = {
       {"A, state 0", addr::PaletteObj_DispatchA, 0x83A21C0Cu, 0x02, 0, addr::PaletteCycle_StartA},
       {"A, state 6", addr::PaletteObj_DispatchA, 0x83A21C0Cu, 0x02, 6, addr::PaletteCycle_Tick},
-      {"A, state 8 is past its table", addr::PaletteObj_DispatchA, 0x83A21C0Cu, 0x02, 8, 0},
+      {"A, state 8 is past its table: the word after it", addr::PaletteObj_DispatchA, 0x83A21C0Cu, 0x02, 8,
+       addr::PaletteCycle_Tick},
       {"B, sub-state 2", addr::PaletteObj_DispatchB, 0x83A21C1Cu, 0x03, 2, addr::PaletteCycle_Tick},
-      {"B, sub-state 4 is past its table", addr::PaletteObj_DispatchB, 0x83A21C1Cu, 0x03, 4, 0},
+      {"B, sub-state 4 is past its table: the word after it", addr::PaletteObj_DispatchB, 0x83A21C1Cu, 0x03, 4,
+       addr::PaletteCycle_Tick},
       {"C, state 12", addr::PaletteObj_DispatchC, 0x83A21C24u, 0x02, 12, addr::PaletteCycle_Tick},
   };
   for (const auto& c : cases) {
@@ -270,13 +274,9 @@ TEST_F(PaletteObjectsCycleTest, TheDispatchersCallTheRoutineTheirTableNamesForTh
     arc().SetDL(0, 0);
     CallGuest(c.dispatcher);
     const auto calls = Calls();
-    if (c.called == 0) {
-      EXPECT_TRUE(calls.empty());
-    } else {
-      ASSERT_EQ(calls.size(), 1u);
-      EXPECT_EQ(calls[0].target, c.called);
-      EXPECT_EQ(calls[0].a[6], kSelf);
-    }
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target, c.called);
+    EXPECT_EQ(calls[0].a[6], kSelf);
   }
 }
 

@@ -266,11 +266,14 @@ TEST_F(SpriteListsTest, DamagedListsEndTheWalk) {
   PutEntries({At(0, 0, 0, 0)});
   Call(addr::ArcadeSpriteList_Draw, {0});  // heads and links of zero memory: entry 0 links to itself
   EXPECT_EQ(Tiles().size(), 1024u) << "a list that loops stops after as many steps as the table has";
-  PutU32(kHeads + 4, 0x7FFF7FFFu);  // a head past the table
+  // A head past the table reads the entry there (zero memory, linking to entry 0); list 8 reads the heads
+  // after the table (zero: entry 0). Both walk on as the game does and still stop after 1,024 steps.
+  PutU32(kHeads + 4, 0x7FFF7FFFu);
   Call(addr::ArcadeSpriteList_Draw, {1});
-  EXPECT_TRUE(Calls().empty());
+  EXPECT_FALSE(Calls().empty());
+  EXPECT_LE(Tiles().size(), 1024u);
   Call(addr::ArcadeSpriteList_Draw, {8});
-  EXPECT_TRUE(Calls().empty()) << "no list 8";
+  EXPECT_EQ(Tiles().size(), 1024u) << "list 8 starts at entry 0";
 }
 
 }  // namespace

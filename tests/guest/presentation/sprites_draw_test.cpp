@@ -336,15 +336,16 @@ TEST_F(SpritesPaletteTest, NothingIsLentWithoutAPaletteOfItsOwnOrAnEntry) {
   EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
 }
 
-// A colour index outside the 12 slots of a row lends nothing instead of reading past the table.
-TEST_F(SpritesPaletteTest, ColourIndexOutsideTheRowLendsNothing) {
+// A colour index outside the 12 slots of a row is used without a range test: it lends the entry it names
+// around the table, as the game does.
+TEST_F(SpritesPaletteTest, ColourIndexOutsideTheRowLendsTheEntryThere) {
   for (const int8_t colour : {int8_t(12), int8_t(-1), int8_t(127)}) {
     SCOPED_TRACE(int(colour));
     PutU8(kSideColour0, uint8_t(colour));
     for (uint32_t at = 0x83BE3200u; at < 0x83BE3700u; at += 4) PutU32(at, PutPaletteRecord(0, 0x66000000u));
     PutRecord(0, Plain(0xCA05));
     Draw();
-    EXPECT_EQ(bound_palette_, kOwnPalette);
+    EXPECT_EQ(bound_palette_, 0x66000000u);
   }
 }
 

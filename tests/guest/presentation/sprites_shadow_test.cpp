@@ -96,8 +96,9 @@ TEST_F(SpritesShadowTest, LiftsByFighter) {
       {"both lifts at the base value", 0xCA05, 0, 0, 564, 564},
       {"one lift at the base value", 0xCA05, 0, 2, 566, 564},
       {"fighter 0x21 is the last in the tables", 0xCA21, 1, 2, 566, 565},
-      {"fighter 0x22 is past the tables", 0xCA22, 1, 2, 564, 564},
-      {"fighter 0xFF is past the tables", 0xCBFF, 1, 2, 564, 564},
+      // Past the tables the lifts are read from the floats there (the first table's run into the second).
+      {"fighter 0x22 is past the tables", 0xCA22, 1, 2, 566, 565},
+      {"fighter 0xFF is past the tables", 0xCBFF, 1, 2, 566, 565},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -136,7 +136,18 @@ TEST_F(PresentationStorageTest, UnitQueriesByKindAndStatus) {
     EXPECT_EQ(SignedCall(addr::SlotTable_UnitBit, {5}), c.bit);
     EXPECT_EQ(Call(addr::SlotTable_ScanBusy), c.scan);
   }
-  EXPECT_EQ(Call(addr::SlotTable_UnitBit, {8}), 0u) << "no record past the eighth unit";
+  // A unit index past the eight reads the words after the records as its record, as the game does.
+  PutU32(Record(8) + kKind, 1);
+  PutU32(Record(8) + kStatus, 0);
+  EXPECT_EQ(Call(addr::SlotTable_UnitBit, {8}), 1u << 8);
+  PutU32(Record(40) + kKind, 1);
+  PutU32(Record(40) + kStatus, 0);
+  EXPECT_EQ(Call(addr::SlotTable_UnitBit, {40}), 0u) << "the shift goes past bit 31";
+  PutU32(Record(9) + kFile1, 2);
+  EXPECT_EQ(Call(addr::SlotTable_StateIs2, {1, 9}), 1u);
+  EXPECT_EQ(Call(addr::SlotTable_CheckEntry, {1, 9}), 1u);
+  PutU32(Record(1) + kFile0 + 8, 2);  // "file 2" of unit 1 is its free-space word
+  EXPECT_EQ(Call(addr::SlotTable_StateIs2, {2, 1}), 1u);
   PutU32(Record(2) + kFile1, 2);
   EXPECT_EQ(Call(addr::SlotTable_StateIs2, {1, 2}), 1u);
   EXPECT_EQ(Call(addr::SlotTable_CheckEntry, {1, 2}), 1u) << "a file already there can be written";
@@ -246,6 +257,12 @@ TEST_F(PresentationStorageTest, ThePictureIsShownOnlyWhereADisplayAnswers) {
   ASSERT_EQ(CallsTo(addr::Stub_Args3Ret0).size(), 1u);
   EXPECT_EQ(CallsTo(addr::Stub_Args3Ret0)[0].r3(), 0x72u);
   EXPECT_EQ(CallsTo(addr::Stub_Args3Ret0)[0].r5(), 0u) << "mode 0 when the second answer is not 1";
+  // A unit past the eight takes the word after the display entries, as the game does.
+  PutU32(kDisplayEntries + 4 * 9, 0x79u);
+  asked = 0;
+  Call(addr::SlotTable_ShowPicture, {9});
+  ASSERT_EQ(CallsTo(addr::Stub_Args3Ret0).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Stub_Args3Ret0)[0].r3(), 0x79u);
 }
 
 TEST_F(PresentationStorageTest, Checksums) {

@@ -197,6 +197,20 @@ TEST(NetplaySession, TagAndNonceComeFromTheRandomSource) {
 // Host and joiner linked and connected, frame zero not required.
 struct Linked : testing_support::LinkedSessions {
   Linked() : LinkedSessions(false) { Run(100); }
+  // Both sides in the fight and in a rollback run, `frames` fight frames on.
+  void BeginRun(int frames) {
+    host->SetLocalFightActive(true);
+    joiner->SetLocalFightActive(true);
+    Run(300);
+    ASSERT_TRUE(host->BeginRollback(host_sim, now));
+    ASSERT_TRUE(joiner->BeginRollback(joiner_sim, now));
+    for (int i = 0; i < frames; ++i) {
+      now += 16;
+      host->Step(1, now);
+      joiner->Step(2, now);
+    }
+  }
+  StandInSimulation host_sim, joiner_sim;
 };
 
 TEST(NetplaySession, TheHostDecidesTheStartOnceBothSidesAreInTheFight) {
@@ -312,6 +326,99 @@ TEST(NetplaySession, AFailedFirstSaveFaults) {
   EXPECT_FALSE(l.host->BeginRollback(sim, l.now));
   EXPECT_EQ(l.host->state(), NetplaySessionState::Fault);
   EXPECT_EQ(l.host->Step(0, l.now), kStepFailed);
+}
+
+// The newest Status packet in a side's inbox, as its bytes.
+std::vector<uint8_t> LastStatus(const LinkedTransport& receiver) {
+  std::vector<uint8_t> out;
+  for (const auto& [from, bytes] : receiver.inbox) {
+    if (std::holds_alternative<StatusMessage>(DecodeRollbackPacket(bytes.data(), bytes.size()).message)) out = bytes;
+  }
+  return out;
+}
+
+size_t CountInputs(const LinkedTransport& receiver) {
+  size_t n = 0;
+  for (const DecodedRollbackPacket& p : Decoded(receiver)) n += std::holds_alternative<InputsMessage>(p.message);
+  return n;
+}
+
+TEST(NetplaySession, AStatusOlderThanTheNewestIsIgnored) {
+  Linked l;
+  l.joiner->Tick(l.now + 100);
+  const std::vector<uint8_t> out_of_fight = LastStatus(l.host_link);  // the joiner is not in the fight yet
+  ASSERT_FALSE(out_of_fight.empty());
+  l.BeginRun(10);
+  // The late "not in fight" Status arrives, once and again: the run goes on.
+  const uint32_t dropped = l.host->counters().packets_dropped;
+  for (int i = 0; i < 2; ++i) {
+    l.host_link.Arrive(kJoinerAt, out_of_fight);
+    l.host->Tick(l.now);
+    EXPECT_EQ(l.host->state(), NetplaySessionState::Running) << i;
+    EXPECT_TRUE(l.host->remote_fight_active()) << i;
+  }
+  EXPECT_EQ(l.host->counters().packets_dropped, dropped + 2);
+  // The same Status replayed over and over keeps no silent link alive.
+  Linked quiet;
+  quiet.joiner->Tick(quiet.now + 100);
+  const std::vector<uint8_t> replayed = LastStatus(quiet.host_link);
+  quiet.Run(100);
+  quiet.joiner_link.deliver = false;
+  for (uint64_t t = 100; t <= 5200; t += 100) {
+    quiet.host_link.Arrive(kJoinerAt, replayed);
+    quiet.host->Tick(quiet.now + t);
+  }
+  EXPECT_EQ(quiet.host->state(), NetplaySessionState::TimedOut);
+}
+
+TEST(NetplaySession, TheFrameZeroCheckIsOfferedAgainUntilAgreed) {
+  testing_support::LinkedSessions l(true);
+  l.Run(100);
+  const std::vector<uint8_t> state(600, 0x5A);
+  const std::vector<uint32_t> words = {1, 2, 3};
+  l.host->SetLocalFightActive(true);
+  l.host->OfferFrameZero(state, 0x1000, words);
+  l.joiner->SetLocalFightActive(true);
+  l.Run(50);
+  // The joiner leaves before the start and comes back with its frame zero again.
+  l.joiner->SetLocalFightActive(false);
+  l.Run(200);
+  EXPECT_NE(l.host->FrameZeroStatus(), kFrameZeroAgreed);
+  l.joiner->SetLocalFightActive(true);
+  l.joiner->OfferFrameZero(state, 0x1000, words);
+  l.Run(300);
+  EXPECT_EQ(l.host->FrameZeroStatus(), kFrameZeroAgreed);
+  EXPECT_EQ(l.joiner->FrameZeroStatus(), kFrameZeroAgreed);
+  // A late "not in fight" Status before the start leaves the agreement standing.
+  testing_support::LinkedSessions late(true);
+  late.Run(100);
+  late.joiner->Tick(late.now + 100);
+  const std::vector<uint8_t> out_of_fight = LastStatus(late.host_link);
+  late.host->SetLocalFightActive(true);
+  late.joiner->SetLocalFightActive(true);
+  late.host->OfferFrameZero(state, 0x1000, words);
+  late.joiner->OfferFrameZero(state, 0x1000, words);
+  late.Run(300);
+  ASSERT_EQ(late.host->FrameZeroStatus(), kFrameZeroAgreed);
+  late.host_link.Arrive(kJoinerAt, out_of_fight);
+  late.Run(300);
+  EXPECT_EQ(late.host->FrameZeroStatus(), kFrameZeroAgreed);
+  StandInSimulation a, b;
+  EXPECT_TRUE(late.host->BeginRollback(a, late.now));
+  EXPECT_TRUE(late.joiner->BeginRollback(b, late.now));
+}
+
+TEST(NetplaySession, TicksResendInputsEvery100MsBesideTheStatus) {
+  Linked l;
+  l.BeginRun(1);
+  l.joiner_link.inbox.clear();
+  // No fight frame runs for half a second; the host's ticks alone carry its inputs.
+  for (int t = 0; t < 50; ++t) {
+    l.now += 10;
+    l.host->Tick(l.now);
+  }
+  EXPECT_GE(CountInputs(l.joiner_link), 4u);
+  EXPECT_LE(CountInputs(l.joiner_link), 6u);
 }
 
 }  // namespace netplay_session_test

@@ -7,13 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "runtime/vela/logging.h"
 #include "tests/src/support/temp_folder.h"
 
 extern char** environ;
@@ -277,6 +281,65 @@ TEST(CrashReportTextTest, ModuleLookupFindsThisProgramAndNothingAtZero) {
   ::munmap(page, 4096);
 }
 
+// A made-up mapping list: the program's code and data, its anonymous heap right behind them, and two libraries
+// that touch.
+constexpr char kMadeUpMaps[] =
+    "00400000-00452000 r-xp 00000000 08:02 173521 /usr/games/pugilon\n"
+    "00452000-00453000 rw-p 00052000 08:02 173521 /usr/games/pugilon\n"
+    "00453000-00460000 rw-p 00000000 00:00 0 \n"
+    "7f0000000000-7f0000001000 r-xp 00000000 08:02 11 /usr/lib/libfirst.so\n"
+    "7f0000001000-7f0000003000 r-xp 00002000 08:02 12 /usr/lib/libsecond.so\n"
+    "7f0000003000-7f0000004000 r--p 00000000 08:02 13 /usr/lib/liblast.so";  // no final line feed
+
+TEST(CrashReportTextTest, ModuleLookupTakesEachMappingFromItsStartToBeforeItsEnd) {
+  struct Case {
+    uint64_t address;
+    const char* name;  // none: no module
+    uint64_t base;
+  };
+  const Case cases[] = {
+      {0x00400000, "pugilon", 0x00400000},          {0x00451FFF, "pugilon", 0x00400000},
+      {0x00452000, "pugilon", 0x00400000},          {0x00452FFF, "pugilon", 0x00400000},
+      {0x00453000, nullptr, 0},                     {0x0045FFFF, nullptr, 0},
+      {0x00460000, nullptr, 0},                     {0x003FFFFF, nullptr, 0},
+      {0x7F0000000FFF, "libfirst.so", 0x7F0000000000}, {0x7F0000001000, "libsecond.so", 0x7EFFFFFFF000},
+      {0x7F0000002FFF, "libsecond.so", 0x7EFFFFFFF000}, {0x7F0000003000, "liblast.so", 0x7F0000003000},
+      {0x7F0000004000, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.path() / "maps", kMadeUpMaps);
+    const int fd = ::open((dir.path() / "maps").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    pugil::CrashModuleInfo info{};
+    pugil::LookUpCrashModuleIn(info, c.address, fd);
+    ::close(fd);
+    if (!c.name) {
+      EXPECT_FALSE(info.valid) << std::hex << c.address << " " << info.name;
+      continue;
+    }
+    ASSERT_TRUE(info.valid) << std::hex << c.address;
+    EXPECT_STREQ(info.name, c.name) << std::hex << c.address;
+    EXPECT_EQ(info.base, c.base) << std::hex << c.address;
+  }
+}
+
+TEST(CrashReportTextTest, SentSignalNamesItsSender) {
+  pugil::CrashRecord r = BaseRecord();
+  r.signal = SIGSEGV;
+  r.code = 0xC0000005;
+  r.sent = true;
+  r.sender_pid = 31337;
+  std::vector<std::string> lines = Lines(Report(r));
+  EXPECT_TRUE(HasRun(lines, {"Linux fatal signal", "Signal: 11", "Signal sent by process: 31337"}));
+  EXPECT_TRUE(Has(lines, "Exception parameters: 0"));
+  r.sender_pid = r.process_id;
+  lines = Lines(Report(r));
+  EXPECT_TRUE(Has(lines, "Signal sent by process: 77 (this process)"));
+  r.sent = false;
+  for (const std::string& line : Lines(Report(r))) EXPECT_EQ(line.find("sent by"), std::string::npos) << line;
+}
+
 // --- A real crash in a child process --------------------------------------------------------------------------------
 
 // The child: this test program started again with the disabled child case and these variables.
@@ -324,6 +387,31 @@ TEST(CrashChild, DISABLED_CrashAsTold) {
   if (how == "thread") {
     std::thread([] { WriteForbiddenPage(); }).join();
   }
+  if (how == "threads") {
+    // Eight threads fault at once.
+    static std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+      threads.emplace_back([] {
+        ready.fetch_add(1);
+        while (ready.load() < 8) {
+        }
+        WriteForbiddenPage();
+      });
+    }
+    for (std::thread& t : threads) t.join();
+  }
+  if (how == "buffered-log") {
+    // Lines the logger still holds in memory when the process fails.
+    vela::LogConfig config;
+    config.log_file = fs::path(log);
+    ASSERT_TRUE(vela::InitLogging(config));
+    for (int i = 0; i < 20; ++i) vela::LogInfo("core", "held line {}", i);
+  }
+  if (how == "wait-for-kill") {
+    WriteFile(std::string(log) + ".ready", "");
+    for (;;) ::pause();
+  }
   WriteForbiddenPage();
   std::exit(3);
 }
@@ -333,7 +421,8 @@ struct ChildResult {
   std::string log;
 };
 
-ChildResult RunCrashingChild(const fs::path& log, const std::string& kind) {
+ChildResult RunCrashingChild(const fs::path& log, const std::string& kind,
+                             const std::function<void(pid_t)>& meanwhile = nullptr) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<std::string> args = {self, "--gtest_filter=CrashChild.DISABLED_CrashAsTold",
                                    "--gtest_also_run_disabled_tests"};
@@ -353,6 +442,7 @@ ChildResult RunCrashingChild(const fs::path& log, const std::string& kind) {
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  if (meanwhile) meanwhile(child);
   ChildResult result;
   ::waitpid(child, &result.status, 0);
   result.log = ReadFile(log);
@@ -414,6 +504,76 @@ TEST(CrashHandlerTest, WithoutATargetOrOnASecondFaultNothingIsWrittenAndTheProce
     EXPECT_EQ(WTERMSIG(result.status), SIGSEGV) << kind;
     EXPECT_EQ(result.log, "before\n") << kind;
   }
+}
+
+// The report of a crashed child, without the lines' prefixes.
+std::vector<std::string> ReportLines(const std::string& log) {
+  std::vector<std::string> lines;
+  const size_t start = log.find("[error] [core] [t");
+  if (start == std::string::npos) return lines;
+  for (size_t at = log.rfind('[', start - 1); at < log.size();) {
+    const size_t end = log.find('\n', at);
+    const std::string line = log.substr(at, end - at);
+    const size_t text = line.find("] [error] [core] [t");
+    if (text != std::string::npos) lines.push_back(line.substr(line.find("] ", text + 18) + 2));
+    at = end == std::string::npos ? log.size() : end + 1;
+  }
+  return lines;
+}
+
+TEST(CrashHandlerTest, ThreadsFaultingTogetherLeaveOneWholeReport) {
+  for (int run = 0; run < 10; ++run) {
+    TempDir dir;
+    const fs::path log = dir.path() / "pugil_hd_port_001.log";
+    WriteFile(log, "");
+    const ChildResult result = RunCrashingChild(log, "threads");
+    ASSERT_TRUE(WIFSIGNALED(result.status)) << run;
+    EXPECT_EQ(WTERMSIG(result.status), SIGSEGV) << run;
+    const std::vector<std::string> lines = ReportLines(result.log);
+    ASSERT_GE(lines.size(), 3u) << run << "\n" << result.log;
+    EXPECT_EQ(lines[1], "CRASH REPORT") << run;
+    EXPECT_EQ(lines.back(), std::string(60, '=')) << run;
+    size_t reports = 0;
+    for (size_t at = 0; (at = result.log.find("CRASH REPORT", at)) != std::string::npos; ++at) ++reports;
+    EXPECT_EQ(reports, 1u) << run;
+  }
+}
+
+TEST(CrashHandlerTest, LogLinesHeldInMemoryComeBeforeTheReport) {
+  TempDir dir;
+  const fs::path log = dir.path() / "pugil_hd_port_001.log";
+  WriteFile(log, "");
+  const ChildResult result = RunCrashingChild(log, "buffered-log");
+  ASSERT_TRUE(WIFSIGNALED(result.status));
+  const size_t report = result.log.find("CRASH REPORT");
+  ASSERT_NE(report, std::string::npos) << result.log;
+  for (int i = 0; i < 20; ++i) {
+    const size_t line = result.log.find("held line " + std::to_string(i) + "\n");
+    ASSERT_NE(line, std::string::npos) << i << "\n" << result.log;
+    EXPECT_LT(line, report) << i;
+  }
+  const size_t first = result.log.find("[error] [core] [t");
+  ASSERT_NE(first, std::string::npos);
+  const size_t line_start = result.log.rfind('\n', first);
+  EXPECT_EQ(result.log.substr(line_start + 1, first - line_start - 1).find("held line"), std::string::npos)
+      << "the report starts on a line of its own";
+}
+
+TEST(CrashHandlerTest, SignalSentByAnotherProcessNamesTheSender) {
+  TempDir dir;
+  const fs::path log = dir.path() / "pugil_hd_port_001.log";
+  WriteFile(log, "");
+  const fs::path ready = fs::path(log) += ".ready";
+  const ChildResult result = RunCrashingChild(log, "wait-for-kill", [&](pid_t child) {
+    for (int i = 0; i < 1000 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(child, SIGSEGV);
+  });
+  ASSERT_TRUE(WIFSIGNALED(result.status));
+  EXPECT_EQ(WTERMSIG(result.status), SIGSEGV);
+  const std::vector<std::string> lines = ReportLines(result.log);
+  EXPECT_TRUE(HasRun(lines, {"Signal: 11", "Signal sent by process: " + std::to_string(::getpid())})) << result.log;
+  EXPECT_TRUE(Has(lines, "Exception parameters: 0")) << result.log;
+  for (const std::string& line : lines) EXPECT_EQ(line.find("Referenced address"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -45,6 +45,30 @@ TEST(AddressRulesTest, Ipv4) {
             [](const std::string& s) { return pugil::RedactAddresses(s); });
 }
 
+TEST(AddressRulesTest, HostsWrittenAsOneNumber) {
+  ExpectAll({{"http://3232235777/lobby", "http://<ipv4>/lobby"},
+             {"https://0xC0A80101:8443/x", "https://<ipv4>:8443/x"},
+             {"udp://player@3232235777", "udp://player@<ipv4>"},
+             {"raw_address=3232235777 port=7001", "raw_address=<ipv4> port=7001"},
+             {"peer ip: 3232235777", "peer ip: <ipv4>"},
+             {"\"address\": \"3232235777\"", "\"address\": \"<ipv4>\""},
+             {"host=16909060", "host=<ipv4>"},
+             {"ipv4=3232235777", "ipv4=<ipv4>"},
+             // Loopback and network 0 stay, as do numbers that are no address or stand nowhere an address does.
+             {"http://2130706433/", "http://2130706433/"},
+             {"http://0x7F000001/", "http://0x7F000001/"},
+             // Behind an address key a hexadecimal number is a guest code address.
+             {"Guest address: 0x82345678", "Guest address: 0x82345678"},
+             {"addr=1234", "addr=1234"},
+             {"size=3232235777", "size=3232235777"},
+             {"took 3232235777 ms", "took 3232235777 ms"},
+             {"address=4294967296", "address=4294967296"},
+             {"http://0x1C0A80101/", "http://0x1C0A80101/"},
+             {"address=3232235777x", "address=3232235777x"},
+             {"myip=3232235777", "myip=3232235777"}},
+            [](const std::string& s) { return pugil::RedactAddresses(s); });
+}
+
 TEST(AddressRulesTest, Ipv6InEveryWrittenForm) {
   ExpectAll({{"2001:db8::1", "<ipv6>"},
              {"[2001:db8::1]:443", "[<ipv6>]:443"},
@@ -149,6 +173,49 @@ TEST(LineRulesTest, SecretValues) {
             Plain);
 }
 
+TEST(LineRulesTest, SecretValuesOfMoreKeysAndWholeQuotedValues) {
+  ExpectAll({{"access_token=abc123 next", "access_token=<secret> next"},
+             {"{\"refresh_token\":\"r1.r2\"}", "{\"refresh_token\":\"<secret>\"}"},
+             {"auth_token: t0k", "auth_token: <secret>"},
+             {"auth=xyz", "auth=<secret>"},
+             {"pass: hunter2", "pass: <secret>"},
+             {"sid=0123abcd;", "sid=<secret>;"},
+             {"\"sid\": \"s-1\"", "\"sid\": \"<secret>\""},
+             // "auth", "pass" and "sid" count only as whole key words.
+             {"author: Sam", "author: Sam"},
+             {"passed: 3 of 4", "passed: 3 of 4"},
+             {"side=left", "side=left"},
+             // A quoted value goes whole, to its closing quote.
+             {"password=\"correct horse battery staple\" kept", "password=\"<secret>\" kept"},
+             {"{\"password\": \"two words\", \"user\": \"x\"}", "{\"password\": \"<secret>\", \"user\": \"x\"}"},
+             {"pass='a b c'", "pass='<secret>'"},
+             {"token=\"a \\\" b\" end", "token=\"<secret>\" end"},
+             {"secret=\"never closed at all", "secret=\"<secret>"},
+             {"password=plain words", "password=<secret> words"},
+             // A key is never taken as another key's value, nor eaten by a folder or a quote left open.
+             {"token= access_token: abc", "token= access_token: <secret>"},
+             {"token= \"sid\": \"abc\"", "token= \"sid\": \"<secret>\""},
+             {"Bearer sid: abc", "Bearer sid: <secret>"},
+             {"note=\"open pass=abc", "note=\"open pass=<secret>"},
+             {"sid: \"x< password=\"a b\" end", "sid: \"<secret>password=\"<secret>\" end"},
+             {"C:\\Users\\Sam password=\"a b\"", "<home>\"<secret>\""},
+             {"/home/sam token: abc", "<home>: <secret>"},
+             {"D:\\Games udp://3232235777:7001", "<folder>\\Games udp:<ipv4>:7001"}},
+            Plain);
+}
+
+TEST(LineRulesTest, MailAddresses) {
+  ExpectAll({{"mail sam.smith+pugil@example.co.uk now", "mail <email> now"},
+             {"<sam@example.org>", "<<email>>"},
+             {"mailto:x_y@mail.example.com.", "mailto:<email>."},
+             {"user@localhost", "user@localhost"},
+             {"a@b.c", "a@b.c"},
+             {"v1.2@3.4", "v1.2@3.4"},
+             {"@example.org", "@example.org"},
+             {"name@example.org2", "name@example.org2"}},
+            Plain);
+}
+
 TEST(LineRulesTest, SessionIdentifiersAndFriendCodes) {
   ExpectAll({{"session=abcdefgh", "session=<session>"},
              {"session=abcdefg", "session=abcdefg"},
@@ -181,7 +248,11 @@ TEST(LineRulesTest, TermsOfEveryKind) {
       {"C:\\\\Games\\\\Fighter\\\\x", "<install>\\\\x"},
       {"C:\\Games\\Fighter2\\x", "<folder>\\x"},
       {"/home/al/.config", "<home>/.config"},
-      {"own WXYZ-2345, own wxyz-2345 and ABCD-2345", "own <own-code>, own wxyz-2345 and <friend-code>"},
+      {"own WXYZ-2345, own wxyz-2345 and ABCD-2345", "own <own-code>, own <own-code> and <friend-code>"},
+      {"own xwxyz-2345 wxyz-23456", "own xwxyz-2345 wxyz-23456"},
+      {"path=C%3A%5CUsers%5CAl%5CAppData", "path=C%3A%5CUsers%5C<name>%5CAppData"},
+      {"file%3A%2F%2F%2Fmnt%2Fal%2Fsave", "file%3A%2F%2F%2Fmnt%2F<name>%2Fsave"},
+      {"%5Cal_x %5Calx", "%5Cal_x %5Calx"},
       {"Box said hi to al", "<computer> said hi to <name>"},
       {"boxes", "boxes"},
       {"<home> stays", "<home> stays"},

@@ -1,8 +1,12 @@
 #include "src/reports/report_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,48 @@ TEST_F(StoreTest, UnusableStoresAreSetAside) {
   }
   EXPECT_TRUE(Load(Store("") + " \t\r\n").empty());
   EXPECT_TRUE(fs::exists(store_));
+}
+
+// A store in whose place stands something that cannot be read as a file: the load neither throws nor waits, the
+// list is empty, the thing is set aside and the next save writes a new store.
+TEST_F(StoreTest, StoresThatCannotBeReadAreSetAsideWithoutWaiting) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"folder with files", [](const fs::path& p) { WriteFile(p / "inside.json", Store("")); }},
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"unreadable file",
+       [](const fs::path& p) {
+         WriteFile(p, Store(Report("")));
+         ::chmod(p.c_str(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path store = dir.path() / "bug_reports.json";
+    c.make(store);
+    if (std::string(c.what) == "unreadable file" && ::geteuid() == 0) continue;  // the owner of every file reads it
+    auto load = std::async(std::launch::async, [&] {
+      std::vector<TrackedReport> reports = {TrackedReport{}};
+      pugil::BugReportHistory_Load(store, reports);
+      return reports;
+    });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << c.what << ": the load waits";
+      const int writer = ::open(store.c_str(), O_WRONLY | O_NONBLOCK);  // lets a waiting open go on
+      if (writer >= 0) ::close(writer);
+    }
+    std::vector<TrackedReport> reports;
+    ASSERT_NO_THROW(reports = load.get()) << c.what;
+    EXPECT_TRUE(reports.empty()) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(store))) << c.what;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(fs::path(store) += ".damaged"))) << c.what;
+    EXPECT_TRUE(pugil::BugReportHistory_Save(store, {})) << c.what;
+    EXPECT_EQ(ReadFile(store), Store("")) << c.what;
+  }
 }
 
 TEST_F(StoreTest, VersionIsNotReadAndOtherElementsAreSkipped) {

@@ -123,20 +123,21 @@ TEST_F(ViewsStackTest, TheDeviceMatrixIsTheInverseCameraScaledLaneByLane) {
   ExpectNear(m[3], {-2, -6, -3, 1}, 1e-6f, "row 3");
 }
 
-TEST_F(ViewsStackTest, AFullStackRefusesAPushAndAnEmptyOneAPop) {
+// The depth is never tested: a fifth push saves the current view over the apply counter (which the apply then
+// counts on from), and a pop with nothing pushed takes the depth word, just made -1, as its view.
+TEST_F(ViewsStackTest, AFullStackTakesAFifthPushAndAnEmptyOneAPopAsTheGameDoes) {
   PutView(kViewA, 1, 1, 1, 1, 100);
+  PutView(kViewB, 1, 2, 2, 1, 100);
   for (int i = 0; i < 4; ++i) Call(addr::RenderViewStack_Push, {kViewA});
-  ClearCalls();
-  auto before = Snapshot();
   Call(addr::RenderViewStack_Push, {kViewB});
-  EXPECT_TRUE(before.Changes().empty()) << pugil::testing::DescribeChanges(before.Changes());
-  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(U32(vw::kStackDepth), 5u);
+  EXPECT_EQ(U32(vw::kCurrentView), kViewB);
+  EXPECT_EQ(U32(vw::kApplyCounter), kViewA + 1) << "view A saved over the counter, then counted once";
   PutU32(vw::kStackDepth, 0);
   PutU32(vw::kCurrentView, kViewA);
-  before = Snapshot();
   Call(addr::RenderViewStack_Pop, {});
-  EXPECT_TRUE(before.Changes().empty()) << pugil::testing::DescribeChanges(before.Changes());
-  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(U32(vw::kStackDepth), 0xFFFFFFFFu);
+  EXPECT_EQ(U32(vw::kCurrentView), 0xFFFFFFFFu);
 }
 
 TEST_F(ViewsStackTest, ANewViewHasItsDefaultsAndAFailedAllocationNone) {

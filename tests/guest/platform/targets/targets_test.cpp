@@ -113,6 +113,19 @@ TEST_F(TargetTest, AcquireSplitsTheFirstFreeRun) {
   EXPECT_EQ(Word(0), -2048);
 }
 
+// A target's first tile word is not tested against the table: a word past it is the head released.
+TEST_F(TargetTest, AReleaseTakesTheHeadItsFirstTileNamesPastTheTable) {
+  FreshTable();
+  const uint32_t a = MakeEdramTarget(0x40500000u, 720);
+  PutU8(a + 112, 1);
+  PutU32(a + 104, 2048);
+  PutU32(kTable + 4 * 2048, 5);
+  Call1(guest::addr::RenderTarget_ReleaseEdram, a);
+  EXPECT_EQ(int32_t(U32(kTable + 4 * 2048)), -5);
+  EXPECT_EQ(U8(a + 112), 0);
+  EXPECT_EQ(Word(0), -2048) << "the table itself is as it was";
+}
+
 TEST_F(TargetTest, AllocationFitsAndFailures) {
   FreshTable();
   PutU32(kTable, 100);

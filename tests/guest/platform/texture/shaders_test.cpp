@@ -168,6 +168,19 @@ TEST_F(ShaderTest, DeclarationCacheKeepsMostRecentFirst) {
   EXPECT_EQ(U8(kOrder), 1);
 }
 
+// The entry count word is the game's data, taken as it stands: a count of nine walks a ninth order byte and the
+// entry it names past the eight, where an empty entry is built.
+TEST_F(ShaderTest, AnEntryCountPastEightWalksTheOrderBytesAfterThem) {
+  PutU32(0x8201B0D0u, 9);
+  for (uint32_t e = 0; e < 8; ++e) PutU64(kDeclCache + 88 * e, 0x1000 + e);  // eight other keys
+  PutU8(kOrder + 8, 9);
+  PutU64(kDeclCache + 88 * 9, 0);
+  EXPECT_EQ(Find(0x99), kDeclCache + 88 * 9);
+  EXPECT_EQ(CallsTo(guest::addr::VertexDeclCache_BuildEntry).size(), 1u);
+  EXPECT_EQ(U8(kOrder), 9);
+  EXPECT_EQ(U8(kOrder + 8), 7) << "the others moved one place back";
+}
+
 class PostEffectTest : public TextureTest {
  protected:
   static constexpr uint32_t kRes = 0x40300000u, kVtable = 0x40300200u;

@@ -134,11 +134,14 @@ TEST_F(ArcadeFilesTest, PlaySoundSplitsTheVolumeByTheBalance) {
     EXPECT_EQ(CallsTo(addr::Audio_StartCue)[0].r3(), record);
     EXPECT_EQ(U32(kOut), record);
   }
+  // An id outside the 512 records (signed 16-bit) names the record its index gives, around the table.
   for (const uint32_t id : {512u, 0xFFFFu}) {
     PutU32(kOut, 0xAAAAAAAAu);
     Call(addr::ArcadeSvc_PlaySound, {kOut, 0, id, 0});
-    EXPECT_TRUE(CallsTo(addr::Audio_StartCue).empty()) << id;
-    EXPECT_EQ(U32(kOut), 0u);
+    const uint32_t record = 0x83C2AEE8u + uint32_t(28 * int32_t(int16_t(id)));
+    ASSERT_EQ(CallsTo(addr::Audio_StartCue).size(), 1u) << id;
+    EXPECT_EQ(CallsTo(addr::Audio_StartCue)[0].r3(), record);
+    EXPECT_EQ(U32(kOut), record);
   }
 }
 

@@ -86,24 +86,28 @@ TEST_F(GameTickTest, OpensClearsAndSetsUpTheFrameInOrder) {
   EXPECT_EQ(CallsTo(addr::Render_Clear).size(), 1u);
 }
 
-TEST_F(GameTickTest, TheActiveUsersScreenScaleIsCopiedOnlyForAUserOfTheTable) {
+TEST_F(GameTickTest, TheActiveUsersScreenScaleIsCopiedForAnyUserButNone) {
+  // -1 is no user; any other index copies between the records it names, past the four as the game does.
   for (uint32_t u = 0; u < 4; ++u) {
     PutU32(0x83C31C48u + 100 * u + 0x2C, 0x100 + u);
     PutU32(0x83C31C48u + 100 * u + 0x30, 0x200 + u);
   }
-  for (int32_t user : {-1, 4, -2, 2}) {
+  PutU32(0x83C31C48u + 400 + 0x2C, 0x104);  // user 4's source words (the active table's first record)
+  PutU32(0x83C31C48u + 400 + 0x30, 0x204);
+  for (int32_t user : {-1, 2, 4}) {
     SCOPED_TRACE(user);
     PutU32(0x83A38770u, uint32_t(user));
     const auto before = Snapshot();
     Tick();
-    const auto changes = before.ChangesOutside({{kStackTop - kStackSize, kStackSize}});
-    if (user == 2) {
-      EXPECT_EQ(U32(0x83C31DD8u + 200 + 0x2C), 0x102u);
-      EXPECT_EQ(U32(0x83C31DD8u + 200 + 0x30), 0x202u);
-      EXPECT_TRUE(before.ChangesOutside({{0x83C31DD8u + 200 + 0x2C, 8}, {kStackTop - kStackSize, kStackSize}}).empty());
-    } else {
+    if (user == -1) {
+      const auto changes = before.ChangesOutside({{kStackTop - kStackSize, kStackSize}});
       EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+      continue;
     }
+    const uint32_t to = 0x83C31DD8u + 100 * uint32_t(user) + 0x2C;
+    EXPECT_EQ(U32(to), 0x100u + uint32_t(user));
+    EXPECT_EQ(U32(to + 4), 0x200u + uint32_t(user));
+    EXPECT_TRUE(before.ChangesOutside({{to, 8}, {kStackTop - kStackSize, kStackSize}}).empty());
   }
 }
 

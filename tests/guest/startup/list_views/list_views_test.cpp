@@ -274,12 +274,17 @@ TEST_F(ListViewsTest, EntryTableRowHelpers) {
   const struct {
     uint32_t page, slot, value, expected;
   } entries[] = {
-      {2, 3, 5, kView + 0x198 * 2 + 0x50 + 16 * 5}, {0, 0, 0xFF, 0}, {8, 0, 1, 0}, {1, 2, 9, 0}, {7, 1, 7, kView + 0x198 * 7 + 0x50 + 16 * 7},
+      {2, 3, 5, kView + 0x198 * 2 + 0x50 + 16 * 5},
+      {0, 0, 0xFF, 0},
+      // A page or entry past the eight names the bytes there, as the game reads them.
+      {8, 0, 1, kView + 0x198 * 8 + 0x50 + 16 * 1},
+      {1, 2, 9, kView + 0x198 * 1 + 0x50 + 16 * 9},
+      {7, 1, 7, kView + 0x198 * 7 + 0x50 + 16 * 7},
   };
   for (const auto& e : entries) {
     SCOPED_TRACE(e.page);
     PutU32(kView + 0xCD4, e.page);
-    if (e.page < 8) PutU32(kView + 0x198 * e.page + 0xD4 + 4 * e.slot, e.value);
+    PutU32(kView + 0x198 * e.page + 0xD4 + 4 * e.slot, e.value);
     ctx().r3.u64 = kView;
     ctx().r4.u64 = e.slot;
     CallGuest(addr::EntryTable_EntryAt);

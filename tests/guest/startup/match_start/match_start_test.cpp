@@ -209,9 +209,11 @@ TEST_F(MatchStartTest, TheCommonSoundsReloadWhenTheFirstUsersOptionChanged) {
   PutU8(0x83A38784u, 1);
   Start(1);
   EXPECT_TRUE(CallsTo(addr::SoundBank_LoadCommon).empty());
-  PutU32(0x83A38628u, 9);  // no such user: nothing read, nothing reloaded
+  // No such user: the block its index names, past the four, is read as the game reads it.
+  PutU32(0x83A38628u, 9);
+  PutU32(0x83C31DD8u + 900 + 0x28, 0);
   Start(1);
-  EXPECT_TRUE(CallsTo(addr::SoundBank_LoadCommon).empty());
+  EXPECT_EQ(CallsTo(addr::SoundBank_LoadCommon).size(), 1u);
 }
 
 TEST_F(MatchStartTest, TheSoloRuleInArcadeMode) {

@@ -95,14 +95,16 @@ TEST_F(MemoryUseTest, ChargeAddsTheDropSinceTheLastSampleAndNeverGoesBelowZero) 
   }
 }
 
-TEST_F(MemoryUseTest, ChargeWithACurrentSectionOutsideTheSevenOnlyTakesTheSample) {
+TEST_F(MemoryUseTest, ChargeWithACurrentSectionOutsideTheSevenChargesTheWordItsIndexNames) {
+  // Section 7 is one past the seven counters: the first budget word takes the charge, as the game does.
   PutU32(kRecord + 0, 1000);
   PutU32(kRecord + 4, 7);
   available_ = 200;
   const auto before = Snapshot();
   Run1(addr::MemSections_Charge, kRecord);
   EXPECT_EQ(U32(kRecord + 0), 200u);
-  OnlyRecordAndStackChanged(before, kRecord, 4);
+  EXPECT_EQ(U32(kRecord + 0x24), 800u);
+  EXPECT_TRUE(before.ChangesOutside({{kRecord, 4}, {kRecord + 0x24, 4}, {kStackTop - kStackSize, kStackSize}}).empty());
 }
 
 TEST_F(MemoryUseTest, LeaveChargesAndReturnsToSectionZeroOnlyFromAnotherSection) {

@@ -92,8 +92,11 @@ TEST_F(SessionSearchTest, ResetsAndTheHostsGamerCard) {
   PutU64(kList + 64 * 9 + 24, 0x0009000000000042ull);
   Call(addr::SessionSearch_ShowGamerCard, {kList, 9});
   EXPECT_EQ(CallsTo(addr::Live_ShowGamerCard)[0].r[0], 0x0009000000000042ull);
+  // A result past the ten takes the id its number names after them.
+  PutU64(kList + 64 * 10 + 24, 0x000A000000000043ull);
   Call(addr::SessionSearch_ShowGamerCard, {kList, 10});
-  EXPECT_TRUE(CallsTo(addr::Live_ShowGamerCard).empty());
+  ASSERT_EQ(CallsTo(addr::Live_ShowGamerCard).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Live_ShowGamerCard)[0].r[0], 0x000A000000000043ull);
 }
 
 TEST_F(SessionSearchTest, TheSavedContentRequest) {
@@ -116,6 +119,17 @@ TEST_F(SessionSearchTest, TheSavedContentRequest) {
   Call(addr::UserContent_Start, {3});
   EXPECT_EQ(U32(0x83A38628u), 3u);
   EXPECT_TRUE(CallsTo(addr::ContentThread_Start).empty());
+}
+
+// A user past the four records takes the record its number names after them, as current user and as given.
+TEST_F(SessionSearchTest, AUserPastTheFourTakesTheRecordAfterThem) {
+  PutU32(0x83A38628u, 5);
+  PutU32(0x83C31DD8u + 500, 1);  // "user 5" has a record
+  Call(addr::UserContent_Start, {6});
+  EXPECT_EQ(U32(0x83A38628u), 5u) << "user 5 stays current";
+  ASSERT_EQ(CallsTo(addr::ContentThread_Start).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::ContentThread_Start)[0].r5(), 0x83C31DD8u + 600);
+  EXPECT_EQ(U32(kRequest + 40), 6u);
 }
 
 }  // namespace

@@ -413,7 +413,7 @@ TEST_F(StagePassesTest, SlotReleaseFreesEveryLoadedSlotButTheCurrentOne) {
     PutU32(0x83A37078u + 4 * i, i);
     PutU32(0x83A370B8u + 4 * i, 20 + i);
   }
-  PutU32(0x83A370B8u + 4 * 5, 73);  // one past the sound records: no record to free
+  PutU32(0x83A370B8u + 4 * 5, 73);  // one past the sound records: the memory after them is freed as one
   const std::vector<uint32_t> kNodes = {0x44000000u, 0x44000100u};
   PutU32(kNodes[0] + 60, kNodes[1]);
   PutU32(kNodes[1] + 60, 0);
@@ -440,12 +440,10 @@ TEST_F(StagePassesTest, SlotReleaseFreesEveryLoadedSlotButTheCurrentOne) {
     CallGuest(addr::StageSlots_ReleaseUnused);
 
     std::vector<uint32_t> expected;
-    for (uint32_t i : c.freed) {
+    for (size_t n = 0; n < c.freed.size(); ++n) {
       expected.insert(expected.end(), {addr::MemTracker_SetCategory, addr::FighterArt_ReleaseAll,
-                                       addr::MemSections_Leave, addr::MemTracker_SetCategory});
-      expected.push_back(addr::SoundBank_Free);
-      if (i != 5) expected.push_back(addr::SoundBank_Free);
-      expected.push_back(addr::MemSections_Leave);
+                                       addr::MemSections_Leave, addr::MemTracker_SetCategory,
+                                       addr::SoundBank_Free, addr::SoundBank_Free, addr::MemSections_Leave});
     }
     if (!c.freed.empty()) {
       expected.push_back(addr::MemTracker_SetCategory);

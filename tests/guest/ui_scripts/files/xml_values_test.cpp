@@ -12,7 +12,7 @@
 
 #include "guest/ui_scripts/files/routines.h"
 #include "guest/ui_scripts/files/xml_values.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/support/xml_tree.h"
 
 namespace {
 
@@ -20,17 +20,16 @@ namespace addr = guest::addr;
 namespace xv = guest::xml_values;
 using pugil::testing::GuestTest;
 
-constexpr uint32_t kNodes = 0x42000000u, kTexts = 0x43000000u;
 constexpr uint32_t kElementClass = 0x44000000u, kTextClass = 0x44000100u;
 constexpr uint32_t kKindOfElement = 0x82FF0000u, kKindOfText = 0x82FF0010u, kCallback = 0x82FF0020u;
-constexpr uint32_t kNext = 40;  // the test's own sibling link
+constexpr uint32_t kNext = pugil::testing::XmlTreeTest::kNext;
 
 uint32_t Crc(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(s.data()), uInt(s.size())));
 }
 
-class XmlValuesTest : public GuestTest {
+class XmlValuesTest : public pugil::testing::XmlTreeTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -45,33 +44,12 @@ class XmlValuesTest : public GuestTest {
     Stub(kKindOfElement, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 2; });
     PutU32(kTextClass + 16, kKindOfText);
     Stub(kKindOfText, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 32; });
-    const auto element_from = [](uint8_t* b, uint32_t n) {
-      while (n != 0 && vela::Load32(b, n + 20) != 2) n = vela::Load32(b, n + kNext);
-      return n;
-    };
-    const auto named_from = [element_from](uint8_t* b, uint32_t n, uint32_t name) {
-      for (n = element_from(b, n); n != 0; n = element_from(b, vela::Load32(b, n + kNext))) {
-        if (vela::LoadCString(b, xv::ValueText(b, n)) == vela::LoadCString(b, name)) return n;
-      }
-      return 0u;
-    };
-    Stub(addr::XmlNode_FirstChildElement,
-         [element_from](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = element_from(b, vela::Load32(b, c.r3.u32 + 24)); });
-    Stub(addr::XmlNode_NextSiblingElement,
-         [element_from](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = element_from(b, vela::Load32(b, c.r3.u32 + kNext)); });
-    Stub(addr::XmlNode_FirstChildElementNamed, [named_from](vela::PPCContext& c, uint8_t* b) {
-      c.r3.u64 = c.r3.u32 ? named_from(b, vela::Load32(b, c.r3.u32 + 24), c.r4.u32) : 0;
-    });
-    Stub(addr::XmlNode_NextSiblingElementNamed, [named_from](vela::PPCContext& c, uint8_t* b) {
-      c.r3.u64 = named_from(b, vela::Load32(b, c.r3.u32 + kNext), c.r4.u32);
-    });
+    StubXmlReader({addr::XmlNode_FirstChildElement, addr::XmlNode_NextSiblingElement,
+                   addr::XmlNode_FirstChildElementNamed, addr::XmlNode_NextSiblingElementNamed,
+                   addr::XmlElement_Attribute});
     Stub(addr::XmlHandle_FirstChild, [](vela::PPCContext& c, uint8_t* b) {
       const uint32_t node = vela::Load32(b, c.r4.u32);
       vela::Store32(b, c.r3.u32, node ? vela::Load32(b, node + 24) : 0);
-    });
-    Stub(addr::XmlElement_Attribute, [this](vela::PPCContext& c, uint8_t* b) {
-      const auto it = attributes_.find({c.r3.u32, vela::LoadCString(b, c.r4.u32)});
-      c.r3.u64 = it == attributes_.end() ? 0 : it->second;
     });
     Stub(addr::HashName, [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = Crc(vela::LoadCString(b, c.r3.u32)); });
     Stub(addr::XmlElement_ParseIntAttribute, [](vela::PPCContext& c, uint8_t* b) {
@@ -83,33 +61,9 @@ class XmlValuesTest : public GuestTest {
     });
   }
 
-  uint32_t Text(const std::string& s) {
-    const uint32_t at = next_text_;
-    PutString(at, s);
-    next_text_ += uint32_t(s.size() + 16) & ~7u;
-    return at;
-  }
-  // A node under `parent` (0 for a root): type 2 for an element named `value`, 1 for a text node.
+  // A node whose class answers its kind as the reader's node-kind query does.
   uint32_t Node(uint32_t parent, uint32_t type, const std::string& value) {
-    const uint32_t n = next_node_;
-    next_node_ += 64;
-    PutU32(n, type == 2 ? kElementClass : kTextClass);
-    PutU32(n + 20, type);
-    PutU32(n + 32, value.empty() ? 0xDEAD0000u : Text(value));
-    PutU32(n + 36, uint32_t(value.size()));
-    if (parent != 0) {
-      if (U32(parent + 24) == 0) {
-        PutU32(parent + 24, n);
-      } else {
-        uint32_t last = U32(parent + 24);
-        while (U32(last + kNext) != 0) last = U32(last + kNext);
-        PutU32(last + kNext, n);
-      }
-    }
-    return n;
-  }
-  void Attribute(uint32_t element, const std::string& name, const std::string& value) {
-    attributes_[{element, name}] = value.empty() ? xv::kEmptyString : Text(value);
+    return XmlTreeTest::Node(parent, type, value, type == 2 ? kElementClass : kTextClass);
   }
   uint32_t Run(uint32_t routine, std::initializer_list<uint64_t> args, double f1 = 0) {
     int r = 3;
@@ -119,9 +73,6 @@ class XmlValuesTest : public GuestTest {
     return ctx().r3.u32;
   }
   uint32_t Name(const std::string& s) { return Text(s); }
-
-  std::map<std::pair<uint32_t, std::string>, uint32_t> attributes_;
-  uint32_t next_node_ = kNodes, next_text_ = kTexts;
 };
 
 TEST_F(XmlValuesTest, AValueComesFromAnAttributeAChildElementOrAParameter) {

@@ -1,0 +1,161 @@
+// Natives on script objects that forward to the object's virtual operations, read its timers, kill its
+// tasks or set its flags, and two helpers of the same objects.
+#include <cstdint>
+
+#include "guest/core/call.h"
+#include "guest/core/convert.h"
+#include "guest/core/guest_values.h"
+#include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
+#include "guest/ui_scripts/natives/natives.h"
+#include "guest/ui_scripts/natives/routines.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest {
+
+namespace {
+
+constexpr uint32_t kSoTasks = 336, kSoOwnHandle = 108, kSoElapsed = 96, kSoDuration = 4;
+constexpr uint32_t kSoLiveStates = 0xF8;
+constexpr uint32_t kSoZero = 0x82000AA0u, kSoNoTimer = 0x82000A2Cu, kSoProgressScale = 0x82000E98u;
+// The natives have no guest address of their own yet: their calls name the registry's caller.
+constexpr uint32_t kSoSelf = addr::CallNativeBySignature;
+
+struct SoFlagName {
+  uint32_t hash, flag;
+};
+constexpr SoFlagName kSoFlagNames[] = {{0x64A45EECu, 0x2}, {0x68DDF2FEu, 0x1}, {0xFB19DDB7u, 0x10000000u}};
+
+// The object's timer with the id, or 0 for no object or no timer.
+uint32_t SoTimer(Caller& call, uint32_t object, uint32_t id) {
+  return object != 0 ? call(addr::ScriptObject_FindKeyedTimer, {object, id}) : 0;
+}
+
+double SoElapsed(const uint8_t* base, uint32_t timer) { return double(vela::LoadFloat(base, timer + kSoElapsed)); }
+double SoDuration(const uint8_t* base, uint32_t timer) { return double(vela::LoadFloat(base, timer + kSoDuration)); }
+
+}  // namespace
+
+// (object): virtual operation 9 with (object, 0); the object is not tested.
+PPC_FUNC(ScriptObject_InvokeSlot9) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  call.Virtual(ctx.r3.u32, 9, {0});
+}
+
+// (object, v): virtual operation 18 with (object, v).
+PPC_FUNC(ScriptObject_InvokeSlot18) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t object = ctx.r3.u32, v = ctx.r4.u32;
+  if (object != 0) call.Virtual(object, 18, {v});
+}
+
+// (object, v): virtual operation 52 with (object, v, 2).
+PPC_FUNC(ScriptObject_InvokeSlot52) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t object = ctx.r3.u32, v = ctx.r4.u32;
+  if (object != 0) call.Virtual(object, 52, {v, 2});
+}
+
+// (record, i) -> the word at +20 + 4i, or 0 for no record.
+PPC_FUNC(ScriptObject_GetWordAt) {
+  const uint32_t record = ctx.r3.u32;
+  ctx.r3.u64 = record != 0 ? vela::Load32(base, record + 20 + 4 * ctx.r4.u32) : 0;
+}
+
+// (object a, object b): takes the two objects' names and uses neither.
+PPC_FUNC(ScriptObject_TouchNames) {}
+
+// (object, flag name hash): sets the object flag the name stands for.
+PPC_FUNC(ScriptObject_SetFlagByName) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t object = ctx.r3.u32, name = ctx.r4.u32;
+  for (const SoFlagName& f : kSoFlagNames)
+    if (f.hash == name) call(addr::UIObject_SetFlags, {object, f.flag});
+  // Any other name would only be warned about, in a line that is dropped.
+}
+
+// (six words): accepted and without effect.
+PPC_FUNC(ScriptObject_Inert) {}
+
+// (object) -> the bone count of the object's pose, 0 without pose or skeleton.
+PPC_FUNC(ScriptObject_BoneCount) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t pose = call.Virtual(ctx.r3.u32, 2);
+  const uint32_t skeleton = pose != 0 ? vela::Load32(base, pose) : 0;
+  ctx.r3.u64 = skeleton != 0 ? vela::Load32(base, skeleton + 8) : 0;
+}
+
+// (object, key): kills the live task with the key that is nearest to the end of the object's list.
+PPC_FUNC(ObjectTask_KillLast) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t object = ctx.r3.u32, key = ctx.r4.u32;
+  if (object == 0) return;
+  const uint32_t task = call(addr::HandleTable112_FindInChainFromTail, {object + kSoTasks, key, kSoLiveStates});
+  if (task != 0) call(addr::TaskList_Remove, {object + kSoTasks, task + kSoOwnHandle});
+}
+
+// (object, timer id) -> 1 while the timer has time left.
+PPC_FUNC(ObjectTimer_IsRunning) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t timer = SoTimer(call, ctx.r3.u32, ctx.r4.u32);
+  ctx.r3.u64 = timer != 0 && SubS(SoDuration(base, timer), SoElapsed(base, timer)) > guest_values::Constant(base, kSoZero);
+}
+
+// (object, timer id) -> the time left, the time gone, or the time gone scaled over the duration; the no-timer
+// value without a timer.
+PPC_FUNC(ObjectTimer_Remaining) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t timer = SoTimer(call, ctx.r3.u32, ctx.r4.u32);
+  ctx.f1.f64 = timer != 0 ? SubS(SoDuration(base, timer), SoElapsed(base, timer)) : guest_values::Constant(base, kSoNoTimer);
+}
+PPC_FUNC(ObjectTimer_Elapsed) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t timer = SoTimer(call, ctx.r3.u32, ctx.r4.u32);
+  ctx.f1.f64 = timer != 0 ? SoElapsed(base, timer) : guest_values::Constant(base, kSoNoTimer);
+}
+PPC_FUNC(ObjectTimer_Progress) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t timer = SoTimer(call, ctx.r3.u32, ctx.r4.u32);
+  ctx.f1.f64 = timer != 0 ? DivS(MulS(SoElapsed(base, timer), guest_values::Constant(base, kSoProgressScale)),
+                                 SoDuration(base, timer))
+                          : guest_values::Constant(base, kSoNoTimer);
+}
+
+uint32_t KeyedList_GetEntry(const uint8_t* base, uint32_t key, uint32_t n, uint32_t slot) {
+  constexpr uint32_t kKeys = 0x83A4EF60u, kKeyCount = 0x83A4EF5Cu, kSlotLists = 0x84818318u, kSlotBytes = 416;
+  const uint32_t count = vela::Load32(base, GA(kKeyCount));
+  for (uint32_t i = 0; i < count; ++i) {
+    if (vela::Load32(base, GA(kKeys) + 4 * i) != key) continue;
+    const uint32_t record = GA(kSlotLists) + kSlotBytes * slot;
+    const uint32_t words = vela::Load32(base, record + 304 + 4 * i);
+    uint32_t kept = 0;
+    for (uint32_t w = 0; w < words; ++w) {
+      const uint32_t word = vela::Load32(base, record + 16 * i + 4 * w);
+      if (word < 15) continue;
+      if (kept++ == n) return word;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+// (key, slot) -> the first entry of the key's list in the slot.
+PPC_FUNC(KeyedList_GetFirstEntry) { ctx.r3.u64 = KeyedList_GetEntry(base, ctx.r3.u32, 0, ctx.r4.u32); }
+
+void Stream_WriteVec3(uint8_t* base, uint32_t source, uint32_t cursor) {
+  uint32_t at = vela::Load32(base, cursor);
+  for (uint32_t i = 0; i < 12; ++i) vela::Store8(base, at++, vela::Load8(base, source + i));
+  vela::Store32(base, cursor, at);
+}
+
+}  // namespace guest

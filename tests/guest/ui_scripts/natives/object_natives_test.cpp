@@ -1,0 +1,163 @@
+// The natives on script objects beside the marshaller: virtual forwarders, timers, task kills and flags.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/ui_scripts/runtime/script_tasks.h"
+#include "tests/guest/ui_scripts/runtime/task_test_support.h"
+#include "tests/guest/ui_scripts/ui_scripts_test_support.h"
+
+namespace {
+
+using namespace ui_scripts_test;
+
+constexpr uint32_t kObject = 0x43100000u, kVtable = 0x43100800u;
+constexpr uint32_t kSlot = 0x83900A00u;
+constexpr uint32_t kFindKeyedTimer = 0x8247C300u, kSetFlags = 0x82436938u;
+constexpr uint32_t kTimer = 0x43101000u;
+
+class ObjectForwardersTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    PutU32(kObject, kVtable);
+    for (uint32_t s : {2u, 9u, 18u, 52u}) PutU32(kVtable + 4 * s, kSlot + 4 * s);
+    for (uint32_t s : {2u, 9u, 18u, 52u}) Stub(kSlot + 4 * s);
+    Stub(kFindKeyedTimer, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r4.u32 == 0x11 ? kTimer : 0; });
+    PutFloat(kTimer + 4, 4.0f);   // duration
+    PutFloat(kTimer + 96, 1.0f);  // elapsed
+    PutFloat(0x82000A2Cu, -1.0f);
+    PutFloat(0x82000E98u, 100.0f);
+    ClearCalls();
+  }
+  void With(vela::PPCFunc* fn, uint32_t a, uint32_t b = 0) {
+    ctx().r3.u64 = a;
+    ctx().r4.u64 = b;
+    Run(fn);
+    EXPECT_EQ(ctx().lr, kTestReturn);
+  }
+};
+
+TEST_F(ObjectForwardersTest, TheVirtualForwardersPassTheirConstants) {
+  With(guest::ScriptObject_InvokeSlot9, kObject, 5);
+  With(guest::ScriptObject_InvokeSlot18, kObject, 5);
+  With(guest::ScriptObject_InvokeSlot52, kObject, 5);
+  With(guest::ScriptObject_InvokeSlot18, 0, 5);
+  With(guest::ScriptObject_InvokeSlot52, 0, 5);
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{kSlot + 36, kSlot + 72, kSlot + 208}));
+  EXPECT_EQ(Calls()[0].r4(), 0u);
+  EXPECT_EQ(Calls()[1].r4(), 5u);
+  EXPECT_EQ(Calls()[2].r5(), 2u);
+}
+
+TEST_F(ObjectForwardersTest, TheWordAtAnIndexOrZero) {
+  PutU32(kObject + 20 + 8, 0xABCD);
+  With(guest::ScriptObject_GetWordAt, kObject, 2);
+  EXPECT_EQ(ctx().r3.u32, 0xABCDu);
+  With(guest::ScriptObject_GetWordAt, 0, 2);
+  EXPECT_EQ(ctx().r3.u32, 0u);
+}
+
+TEST_F(ObjectForwardersTest, TimersAnswerFromTheNewestTimerOfTheId) {
+  With(guest::ObjectTimer_IsRunning, kObject, 0x11);
+  EXPECT_EQ(ctx().r3.u32, 1u);
+  With(guest::ObjectTimer_Remaining, kObject, 0x11);
+  EXPECT_EQ(ctx().f1.f64, 3.0);
+  With(guest::ObjectTimer_Elapsed, kObject, 0x11);
+  EXPECT_EQ(ctx().f1.f64, 1.0);
+  With(guest::ObjectTimer_Progress, kObject, 0x11);
+  EXPECT_EQ(ctx().f1.f64, 25.0);
+  PutFloat(kTimer + 96, 4.0f);
+  With(guest::ObjectTimer_IsRunning, kObject, 0x11);
+  EXPECT_EQ(ctx().r3.u32, 0u);  // elapsed equals the duration
+  for (vela::PPCFunc* fn : {guest::ObjectTimer_Remaining, guest::ObjectTimer_Elapsed, guest::ObjectTimer_Progress}) {
+    With(fn, kObject, 0x12);
+    EXPECT_EQ(ctx().f1.f64, -1.0);
+    With(fn, 0, 0x11);
+    EXPECT_EQ(ctx().f1.f64, -1.0);
+  }
+}
+
+TEST_F(ObjectForwardersTest, KillLastKillsTheTaskNearestTheEnd) {
+  using namespace guest::script_tasks;
+  LayOutTaskTable(base());
+  LayOutTaskList(base(), kObject + 336);
+  constexpr uint32_t kTemplate = 0x43102000u, kRoutine = 0x83900B00u;
+  Stub(kRoutine, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 2; });
+  PutU32(kTemplate + kCallback, kRoutine);
+  PutU32(kTemplate + kKey, 0x77);
+  uint16_t handles[2];
+  for (uint16_t& h : handles) {
+    ctx().r3.u64 = kTemplate + 200;
+    ctx().r4.u64 = kObject + 336;
+    ctx().r5.u64 = 0;
+    ctx().r6.u64 = kTemplate;
+    CallGuest(guest::addr::TaskList_Add);
+    h = U16(kTemplate + 200);
+  }
+  With(guest::ObjectTask_KillLast, kObject, 0x77);
+  EXPECT_EQ(U16(kObject + 336 + kFirst), handles[0]);
+  EXPECT_EQ(U16(kObject + 336 + kCount), 1u);
+}
+
+TEST_F(ObjectForwardersTest, FlagNamesSetTheirFlagsAndOthersNothing) {
+  Stub(kSetFlags);
+  for (uint32_t name : {0x64A45EECu, 0x68DDF2FEu, 0xFB19DDB7u, 0x1u}) With(guest::ScriptObject_SetFlagByName, kObject, name);
+  const auto calls = CallsTo(kSetFlags);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].r4(), 2u);
+  EXPECT_EQ(calls[1].r4(), 1u);
+  EXPECT_EQ(calls[2].r4(), 0x10000000u);
+}
+
+TEST_F(ObjectForwardersTest, TheBoneCountComesFromThePosesSkeleton) {
+  Stub(kSlot + 8, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  With(guest::ScriptObject_BoneCount, kObject);
+  EXPECT_EQ(ctx().r3.u32, 0u);
+  constexpr uint32_t kPose = 0x43103000u, kSkeleton = 0x43103100u;
+  Stub(kSlot + 8, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPose; });
+  With(guest::ScriptObject_BoneCount, kObject);
+  EXPECT_EQ(ctx().r3.u32, 0u);  // a pose without skeleton
+  PutU32(kPose, kSkeleton);
+  PutU32(kSkeleton + 8, 24);
+  With(guest::ScriptObject_BoneCount, kObject);
+  EXPECT_EQ(ctx().r3.u32, 24u);
+}
+
+TEST_F(ObjectForwardersTest, ThreeFloatsAreWrittenToAnyAddress) {
+  constexpr uint32_t kSource = 0x43104000u, kCursor = 0x43104100u;
+  PutFloat(kSource, 1.0f);
+  PutFloat(kSource + 4, 2.0f);
+  PutFloat(kSource + 8, 3.0f);
+  for (uint32_t at : {0x43104201u, 0x43104300u}) {
+    PutU32(kCursor, at);
+    guest::Stream_WriteVec3(base(), kSource, kCursor);
+    EXPECT_EQ(U32(kCursor), at + 12);
+    EXPECT_EQ(Bytes(at, 12), Bytes(kSource, 12));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ui_scripts_test;
+
+TEST_F(ObjectForwardersTest, TheKeyedListGivesItsFirstWordOf15OrMore) {
+  PutU32(0x83A4EF5Cu, 2);
+  PutWords(0x83A4EF60u, {0xAAu, 0xBBu});
+  constexpr uint32_t kSlot1 = 0x84818318u + 416;
+  PutU32(kSlot1 + 304 + 4, 3);                // key 0xBB's list in slot 1: three words
+  PutWords(kSlot1 + 16, {4, 20, 30});
+  ctx().r3.u64 = 0xBB;
+  ctx().r4.u64 = 1;
+  Run(guest::KeyedList_GetFirstEntry);
+  EXPECT_EQ(ctx().r3.u32, 20u);
+  EXPECT_EQ(guest::KeyedList_GetEntry(base(), 0xBB, 1, 1), 30u);
+  EXPECT_EQ(guest::KeyedList_GetEntry(base(), 0xBB, 2, 1), 0u);
+  EXPECT_EQ(guest::KeyedList_GetEntry(base(), 0xCC, 0, 1), 0u);
+  EXPECT_EQ(guest::KeyedList_GetEntry(base(), 0xBB, 0, 0), 0u);
+}
+
+}  // namespace
