@@ -5,6 +5,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
 #include "guest/ui_scripts/screen_natives/screen_natives.h"
+#include "guest/ui_scripts/screen_natives/tasks/tasks.h"
 
 namespace guest {
 
@@ -60,13 +61,6 @@ void Trigger(Caller& call, const uint8_t* base, uint32_t value, uint32_t mode) {
 
 }  // namespace
 
-uint32_t RandomIntBetween(Caller& call, int32_t lo, int32_t hi) {
-  const uint32_t r = call(addr::Random_Next);
-  if (hi < lo) hi = lo;
-  const uint32_t n = uint32_t(hi) - uint32_t(lo) + 1;
-  const uint32_t q = n == 0 ? 0 : r / n;
-  return uint32_t(lo) + (r - q * n);
-}
 
 namespace {
 
@@ -89,7 +83,11 @@ void TriggerRandom(vela::PPCContext& ctx, uint8_t* base, uint32_t mode) {
     LogChannel(call, kUnplacedMessage);
     return;
   }
-  const int32_t index = int32_t(RandomIntBetween(call, 0, WrapSub(n, 1)));
+  // The game's random integer from 0 to n - 1.
+  ctx.r3.u64 = 0;
+  ctx.r4.u64 = uint32_t(WrapSub(n, 1));
+  Random_IntBetween(ctx, base);
+  const int32_t index = ctx.r3.s32;
   const uint32_t value = KeyedValueAt(call, base, table, index);
   if (value == 0) {
     LogChannel(call, kUnplacedMessage);
@@ -147,12 +145,6 @@ PPC_FUNC(ScriptValue_GetTableEntry) {
   ctx.r3.u64 = sn::KeyedValueAt(call, base, table, index);
 }
 
-PPC_FUNC(Random_IntBetween) {
-  const int32_t lo = ctx.r3.s32, hi = ctx.r4.s32;
-  StackFrame<0x60> frame(ctx, base, 0);
-  Caller call(ctx, base, addr::Random_IntBetween);
-  ctx.r3.u64 = sn::RandomIntBetween(call, lo, hi);
-}
 
 PPC_FUNC(KeyedTable_TriggerByKey) { sn::TriggerByKey(ctx, base, sn::kTriggerMode0); }
 PPC_FUNC(KeyedTable_TriggerByKeyMode2) { sn::TriggerByKey(ctx, base, sn::kTriggerMode2); }

@@ -84,8 +84,6 @@ uint32_t FindAnimationTrack(Caller& call, const uint8_t* base, uint32_t id, int3
 uint32_t AnimationKey(Caller& call, const uint8_t* base, uint32_t id, int32_t slot, int32_t index);
 // A key's value from the 16 bytes at the source (its address rounded down to 16); the key's word +36 is cleared.
 void StoreKeyVector(uint8_t* base, uint32_t key, uint32_t source);
-// A random integer from lo to hi inclusive (hi below lo counts as lo) from the game's generator.
-uint32_t RandomIntBetween(Caller& call, int32_t lo, int32_t hi);
 // The first live engine object whose name hash matches, 0 when the system or the object is missing.
 uint32_t FindEngineObjectByHash(const uint8_t* base, uint32_t hash);
 // The text of a text element with its style: a null text or the no-text marker empties it with style 0.

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "guest/ui_scripts/screen_natives/tasks/tasks.h"
 #include "tests/guest/ui_scripts/screen_natives/screen_natives_support.h"
 
 namespace {
