@@ -24,10 +24,10 @@ class Heap {
   void Free(uint32_t block);
   uint32_t Realloc(uint32_t block, uint32_t bytes);
   uint32_t AllocAligned(uint32_t alignment, uint32_t bytes);
-  void Consolidate();
-  void InitState();
-  uint32_t SysAlloc(uint32_t nb);
-  uint32_t MoreCore(int32_t increment);
+  void Heap_Consolidate();
+  void Heap_InitState();
+  uint32_t Heap_SysAlloc(uint32_t nb);
+  uint32_t Heap_MoreCore(int32_t increment);
   void SetUp(uint32_t region, uint32_t size);
 
  private:
@@ -160,7 +160,7 @@ class Heap {
   uint32_t h_;
 };
 
-void Heap::InitState() {
+void Heap::Heap_InitState() {
   for (uint32_t i = 1; i < 96; ++i) {
     SetFd(BinAt(i), BinAt(i));
     SetBk(BinAt(i), BinAt(i));
@@ -175,10 +175,10 @@ void Heap::InitState() {
   SetW(kPageSize, 4096);
 }
 
-void Heap::Consolidate() {
+void Heap::Heap_Consolidate() {
   const uint32_t max_fast = W(kMaxFast);
   if (max_fast == 0) {
-    InitState();
+    Heap_InitState();
     return;
   }
   SetW(kMaxFast, max_fast & ~kFastChunks);
@@ -205,7 +205,7 @@ void Heap::Consolidate() {
   }
 }
 
-uint32_t Heap::MoreCore(int32_t increment) {
+uint32_t Heap::Heap_MoreCore(int32_t increment) {
   const uint32_t current = W(kCurrentBreak);
   if (current != 0) return increment == 0 ? current : kBreakFailed;
   const uint32_t start = W(kRegionStart);
@@ -216,9 +216,9 @@ uint32_t Heap::MoreCore(int32_t increment) {
   return kBreakFailed;
 }
 
-uint32_t Heap::SysAlloc(uint32_t nb) {
+uint32_t Heap::Heap_SysAlloc(uint32_t nb) {
   if ((W(kMaxFast) & kFastChunks) != 0) {
-    Consolidate();
+    Heap_Consolidate();
     return Alloc(nb - 15);
   }
   const uint32_t old_top = Top();
@@ -230,7 +230,7 @@ uint32_t Heap::SysAlloc(uint32_t nb) {
   if (contiguous) request -= old_size;
   request = (request + page - 1) & ~(page - 1);
   if (request == 0 || int32_t(request) < 0) return 0;
-  const uint32_t brk = MoreCore(int32_t(request));
+  const uint32_t brk = Heap_MoreCore(int32_t(request));
   if (brk == kBreakFailed) return 0;
   SetW(kBreakBytes, W(kBreakBytes) + request);
   if (brk == old_end) {
@@ -251,17 +251,17 @@ uint32_t Heap::SysAlloc(uint32_t nb) {
       correction += old_size;
       const uint32_t end = brk + request + correction;
       correction += ((end + page - 1) & ~(page - 1)) - end;
-      second = MoreCore(int32_t(correction));
+      second = Heap_MoreCore(int32_t(correction));
       if (second == kBreakFailed) {
         correction = 0;
-        second = MoreCore(0);
+        second = Heap_MoreCore(0);
       } else if (second < brk) {
         second = brk + request;
         correction = 0;
         SetW(kBreakProperties, W(kBreakProperties) & ~1u);
       }
     } else {
-      second = MoreCore(0);
+      second = Heap_MoreCore(0);
       SetW(kBreakBytes, W(kBreakBytes) + (second - brk - request));
     }
     if (second != kBreakFailed) {
@@ -296,8 +296,8 @@ uint32_t Heap::Alloc(uint32_t bytes) {
   uint32_t index = 0;
   uint32_t block = 0;
   if ((W(kMaxFast) & kAnyChunks) == 0) {
-    if (W(kMaxFast) == 0) Consolidate();
-    return SplitTop(nb, block) ? block : SysAlloc(nb);
+    if (W(kMaxFast) == 0) Heap_Consolidate();
+    return SplitTop(nb, block) ? block : Heap_SysAlloc(nb);
   }
   if (nb <= W(kMaxFast)) {
     const uint32_t bin = FastBin(nb);
@@ -320,7 +320,7 @@ uint32_t Heap::Alloc(uint32_t bytes) {
     }
   } else {
     index = Heap_LargeBinIndex(nb);
-    if ((W(kMaxFast) & kFastChunks) != 0) Consolidate();
+    if ((W(kMaxFast) & kFastChunks) != 0) Heap_Consolidate();
   }
 
   const uint32_t unsorted = Unsorted();
@@ -361,7 +361,7 @@ uint32_t Heap::Alloc(uint32_t bytes) {
   for (;;) {
     if (bit > map || bit == 0) {
       do {
-        if (++word >= 3) return SplitTop(nb, block) ? block : SysAlloc(nb);
+        if (++word >= 3) return SplitTop(nb, block) ? block : Heap_SysAlloc(nb);
       } while ((map = W(kBinMap + 4 * word)) == 0);
       bin = BinAt(word << 5);
       bit = 1;
@@ -406,7 +406,7 @@ void Heap::Free(uint32_t block) {
     Unlink(p);
   }
   size = Release(p, size);
-  if (size >= kConsolidateSize && (W(kMaxFast) & kFastChunks) != 0) Consolidate();
+  if (size >= kConsolidateSize && (W(kMaxFast) & kFastChunks) != 0) Heap_Consolidate();
 }
 
 uint32_t Heap::Realloc(uint32_t block, uint32_t bytes) {

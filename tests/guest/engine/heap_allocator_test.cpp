@@ -9,31 +9,24 @@
 
 #include "guest/engine/heaps/heap_allocator.h"
 #include "guest/engine/heaps/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/engine/engine_test_support.h"
 
 namespace {
 
 namespace eh = guest::engine_heap;
-using pugil::testing::GuestTest;
 
 constexpr uint32_t kHeap = 0x847FCB08u;
 constexpr uint32_t kRegion = 0x40000000u;
 constexpr uint32_t kRegionSize = 0x400000u;
 constexpr uint32_t kFreed = 0x847F9CC8u;
 
-class HeapAllocatorTest : public GuestTest {
+class HeapAllocatorTest : public engine_test::CallTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    CallTest::SetUp();
     InstallTable(guest::routine_lists::engine_heaps);
   }
 
-  uint32_t Call(uint32_t routine, std::initializer_list<uint32_t> args) {
-    uint32_t n = 3;
-    for (uint32_t a : args) ctx().gpr(n++).u64 = a;
-    CallGuest(routine);
-    return ctx().r3.u32;
-  }
   uint32_t Init(uint32_t region = kRegion, uint32_t size = kRegionSize) {
     return Call(guest::addr::EngineHeap_Init, {kHeap, region, size});
   }

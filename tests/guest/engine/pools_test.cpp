@@ -6,12 +6,11 @@
 
 #include "guest/engine/pools/pools.h"
 #include "guest/engine/pools/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/engine/engine_test_support.h"
 
 namespace {
 
 namespace pl = guest::pools;
-using pugil::testing::GuestTest;
 
 constexpr uint32_t kPool = 0x40000000u;
 constexpr uint32_t kPoolB = 0x40000040u;
@@ -21,10 +20,10 @@ constexpr uint32_t kHeapArea = 0x40100000u;
 constexpr uint32_t kBuffer = 0x40200000u;
 constexpr uint32_t kCallback = 0x82FF0000u;
 
-class PoolsTest : public GuestTest {
+class PoolsTest : public engine_test::CallTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    CallTest::SetUp();
     InstallTable(guest::routine_lists::engine_pools);
     Stub(guest::addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
       if (refuse_memory) {
@@ -36,12 +35,6 @@ class PoolsTest : public GuestTest {
       c.r3.u64 = block;
     });
     Stub(guest::addr::Mem_Free);
-  }
-  uint32_t Call(uint32_t routine, std::initializer_list<uint32_t> args) {
-    uint32_t n = 3;
-    for (uint32_t a : args) ctx().gpr(n++).u64 = a;
-    CallGuest(routine);
-    return ctx().r3.u32;
   }
   uint32_t Init(uint32_t pool, uint32_t size, uint32_t alignment, uint32_t count, uint32_t growable) {
     return Call(guest::addr::Pool_Init, {pool, size, alignment, count, growable});
