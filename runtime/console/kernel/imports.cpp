@@ -4,6 +4,11 @@
 #include "guest/console/kernel/routines.h"
 #include "runtime/console/kernel/kernel_state.h"
 
+#include <map>
+#include <mutex>
+
+#include "runtime/vela/memory.h"
+
 namespace vela::imports {
 
 // XNotifyGetNext: r3 listener handle, r4 id to look for (0 = any), r5 address for the id, r6 address for the
@@ -57,6 +62,64 @@ PPC_FUNC(__imp__XGetVideoMode) {
   vela::Store32(base, record + 16, mode.high_definition ? 1 : 0);
   vela::StoreFloat(base, record + 20, mode.refresh_rate);
   vela::Store32(base, record + 24, mode.standard);
+}
+
+
+namespace imports_detail {
+
+constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr uint32_t kErrorInvalidAddress = 487;
+
+// The ranges committed at fixed addresses: start -> size.
+std::mutex virtual_mutex;
+std::map<uint32_t, uint32_t> virtual_ranges;
+
+}  // namespace imports_detail
+
+}  // namespace vela::imports
+
+namespace guest::console {
+
+void ResetVirtualAllocations() {
+  std::lock_guard<std::mutex> lock(vela::imports::imports_detail::virtual_mutex);
+  vela::imports::imports_detail::virtual_ranges.clear();
+}
+
+}  // namespace guest::console
+
+namespace vela::imports {
+
+// SetLastError: r3 the calling thread's new last-error value.
+PPC_FUNC(__imp__SetLastError) { guest::console::SetLastError(ctx.r3.u32); }
+
+// The SDK's virtual allocation: r3 address, r4 size, r5 allocation type, r6 protection; r3 = the address, or 0
+// with the thread's last error set. The whole guest space is reserved already and backed on first touch, so a
+// range at a fixed address below the system heap that no earlier allocation holds is handed out as it is.
+PPC_FUNC(__imp__NtAllocateVirtualMemory) {
+  namespace d = imports_detail;
+  const uint32_t address = ctx.r3.u32, size = ctx.r4.u32;
+  if (size == 0) {
+    guest::console::SetLastError(d::kErrorInvalidParameter);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint64_t end = uint64_t{address} + size;
+  std::lock_guard<std::mutex> lock(d::virtual_mutex);
+  bool free = address != 0 && end <= vela::memory::Memory::kSystemHeapBase;
+  if (free) {
+    auto next = d::virtual_ranges.lower_bound(address);
+    if (next != d::virtual_ranges.end() && next->first < end) free = false;
+    if (next != d::virtual_ranges.begin() && uint64_t{std::prev(next)->first} + std::prev(next)->second > address) {
+      free = false;
+    }
+  }
+  if (!free) {
+    guest::console::SetLastError(d::kErrorInvalidAddress);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  d::virtual_ranges[address] = size;
+  ctx.r3.u64 = address;
 }
 
 }  // namespace vela::imports

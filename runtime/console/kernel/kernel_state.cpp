@@ -251,6 +251,7 @@ void ResetKernel() {
     s.keys.clear();
   }
   ResetNotifications();
+  ResetVirtualAllocations();
   {
     auto& t = Tls();
     std::lock_guard lock(t.mutex);

@@ -117,6 +117,9 @@ uint32_t TlsGetValue(uint32_t index);                 // the calling thread's va
 int32_t CurrentHardwareThread();
 void SetCurrentHardwareThread(int32_t hardware_thread);
 
+// Forgets every range the virtual allocation handed out.
+void ResetVirtualAllocations();
+
 // Back to the starting state: every handle of the runtime's table closed, queues emptied, settings at their defaults.
 void ResetKernel();
 
