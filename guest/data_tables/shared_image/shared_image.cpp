@@ -19,9 +19,9 @@ namespace shared_image_detail {
 
 using namespace shared_image_layout;
 
-// The fields of one frame record that the build writes (the duration and image word of an item's first
+// The fields of one `AnimFrame` record that the build writes (the duration and image word of an item's first
 // record come with the executable and are never written).
-struct FrameSpec {
+struct AnimFrame {
   uint16_t duration = 0;
   uint16_t word = 0;
   uint8_t part = 0;
@@ -32,12 +32,12 @@ struct FrameSpec {
 };
 
 struct ItemSpec {
-  std::vector<FrameSpec> frames;  // a frame item
+  std::vector<AnimFrame> frames;  // a frame item
   bool loops = false;             // its last record ends the sequence: the item's own address follows it
   std::vector<uint8_t> entries;   // a list: the item each entry starts
   uint32_t Size() const {
     if (!entries.empty()) return 2 * uint32_t(entries.size() + 1);
-    return kFrameSize * uint32_t(frames.size()) + (loops ? 4 : 0);
+    return kAnimFrameSize * uint32_t(frames.size()) + (loops ? 4 : 0);
   }
 };
 
@@ -250,7 +250,7 @@ const Layout& Items() {
 uint32_t ItemAddress(uint32_t k) {
   static const std::array<uint32_t, kItems> addresses = [] {
     std::array<uint32_t, kItems> a{};
-    uint32_t at = kImage;
+    uint32_t at = kSharedAnimImage;
     for (uint32_t i = 0; i < kItems; ++i) {
       a[i] = at;
       at += Items()[i].Size();
@@ -270,11 +270,11 @@ void FillFrames(uint8_t* base, uint32_t k, uint32_t at) {
     for (int shift = 24; shift >= 0; shift -= 8) byte(uint8_t(v >> shift));
   };
   for (size_t f = 0; f < item.frames.size(); ++f) {
-    const FrameSpec& frame = item.frames[f];
+    const AnimFrame& frame = item.frames[f];
     if (f != 0) {
       long_word(uint32_t(frame.duration) << 16 | frame.word);
     }
-    long_word(vela::Load32(base, GA(kPartTable) + 4u * frame.part));
+    long_word(vela::Load32(base, GA(kSharedImage_PartTable) + 4u * frame.part));
     for (int i = 8; i < 12; ++i) byte(0);
     byte(frame.box_a);
     byte(frame.box_b);
@@ -282,16 +282,16 @@ void FillFrames(uint8_t* base, uint32_t k, uint32_t at) {
     byte(frame.flag2);
     byte(frame.code);
   }
-  if (item.loops) long_word(vela::Load32(base, GA(kItemTable) + 4u * k));
+  if (item.loops) long_word(vela::Load32(base, GA(kSharedImage_ItemTable) + 4u * k));
 }
 
 // A list: the offset of each entry's first record from the list, then the end mark.
 void FillList(uint8_t* base, uint32_t k, uint32_t at) {
   const ItemSpec& item = Items()[k];
-  const uint32_t self = vela::Load32(base, GA(kItemTable) + 4u * k);
+  const uint32_t self = vela::Load32(base, GA(kSharedImage_ItemTable) + 4u * k);
   uint32_t offset = 0;
   for (const uint8_t entry : item.entries) {
-    vela::Store16(base, at + offset, uint16_t(vela::Load32(base, GA(kItemTable) + 4u * entry) - self));
+    vela::Store16(base, at + offset, uint16_t(vela::Load32(base, GA(kSharedImage_ItemTable) + 4u * entry) - self));
     offset += 2;
   }
   vela::Store16(base, at + offset, 0);
@@ -305,7 +305,7 @@ uint32_t CopyWord(uint32_t k) { return kCopyWords + 4u * (k <= kByteCopiedItem ?
 PPC_FUNC(SharedImage_FillItemTable) {
   (void)ctx;
   using namespace shared_image_detail;
-  for (uint32_t k = 0; k < kItems; ++k) vela::Store32(base, GA(kItemTable) + 4 * k, GA(ItemAddress(k)));
+  for (uint32_t k = 0; k < kItems; ++k) vela::Store32(base, GA(kSharedImage_ItemTable) + 4 * k, GA(ItemAddress(k)));
 }
 
 PPC_FUNC(SharedImage_Build) {

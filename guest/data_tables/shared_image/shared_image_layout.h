@@ -5,11 +5,23 @@
 
 namespace guest::shared_image_layout {
 
-inline constexpr uint32_t kImage = 0x84855A08u;      // item 0; the items follow each other without a gap
-inline constexpr uint32_t kItemTable = 0x83A4F5A0u;  // 120 longs: the address of item k
-inline constexpr uint32_t kPartTable = 0x83A4F394u;  // 131 longs: the address of part j
+// `SharedAnimImage`: 23,090 bytes, item 0 first; the items follow each other without a gap.
+inline constexpr uint32_t kSharedAnimImage = 0x84855A08u;
+inline constexpr uint32_t kSharedAnimImageSize = 23090;
+// `SharedImage_ItemTable` (the record table, `SharedImageRecordTable`): 120 longs, the address of item k.
+inline constexpr uint32_t kSharedImage_ItemTable = 0x83A4F5A0u;
+inline constexpr uint32_t kSharedImageRecordTable = kSharedImage_ItemTable;
+// `SharedImage_PartTable` (the blob table, `SharedImageBlobTable`): 131 longs, the address of part j, which
+// lies in `SharedImage_Parts` (3,216 bytes, the parts back to back).
+inline constexpr uint32_t kSharedImage_PartTable = 0x83A4F394u;
+inline constexpr uint32_t kSharedImageBlobTable = kSharedImage_PartTable;
+inline constexpr uint32_t kSharedImage_Parts = 0x8485B440u;
+inline constexpr uint32_t kSharedImage_PartsSize = 3216;
+inline constexpr uint32_t kParts = 131;
 inline constexpr uint32_t kItems = 120;
-inline constexpr uint32_t kFrameSize = 24;
+// An `AnimFrame` record is 24 bytes; an `AnimList` is a run of 16-bit offsets closed by 0x0000.
+inline constexpr uint32_t kAnimFrameSize = 24;
+inline constexpr uint32_t kAnimLists[13] = {0, 7, 11, 20, 27, 40, 55, 64, 71, 74, 77, 90, 105};
 inline constexpr uint32_t kFrameBytes = 576;         // the routine's stack frame
 inline constexpr uint32_t kCopyWords = 80;           // first frame word holding a copy's destination
 inline constexpr uint32_t kByteCopiedItem = 71;      // the one item copied a byte at a time

@@ -43,7 +43,7 @@ class SharedImageTest : public GuestTest {
   // The parts helper stores a synthetic part table (part j 24 bytes after part j - 1) as the real one would.
   void StubParts() {
     Stub(guest::GA(guest::addr::SharedImage_CopyParts), [this](vela::PPCContext&, uint8_t*) {
-      for (uint32_t j = 0; j < kPartCount; ++j) PutU32(In(layout::kPartTable) + 4 * j, In(kParts) + part_step_ * j);
+      for (uint32_t j = 0; j < kPartCount; ++j) PutU32(In(layout::kSharedImage_PartTable) + 4 * j, In(kParts) + part_step_ * j);
     });
     Stub(guest::GA(guest::addr::DebugOutputSink));
     Stub(guest::GA(guest::addr::Console_memcpy), [](vela::PPCContext& c, uint8_t* b) {
@@ -86,7 +86,7 @@ class SharedImageTest : public GuestTest {
     CallGuest(In(guest::addr::SharedImage_Build));
   }
 
-  uint32_t Item(uint32_t k) const { return U32(In(layout::kItemTable) + 4 * k); }
+  uint32_t Item(uint32_t k) const { return U32(In(layout::kSharedImage_ItemTable) + 4 * k); }
   uint32_t ItemSize(uint32_t k) const { return (k == 119 ? In(kImageEnd) : Item(k + 1)) - Item(k); }
 
   uint32_t part_step_ = 24;
@@ -101,14 +101,14 @@ TEST_F(SharedImageTest, OneCallFillsTheTablesGuardsAndImage) {
     EXPECT_EQ(ctx().r1.u64, kStackTop);
     EXPECT_EQ(ctx().lr, kTestReturn);
     // The item table: item 0 at the image's start, item 119 292 bytes before its end.
-    EXPECT_EQ(Item(0), In(layout::kImage));
+    EXPECT_EQ(Item(0), In(layout::kSharedAnimImage));
     EXPECT_EQ(Item(119), In(0x8485B316u));
     EXPECT_EQ(Item(119) + 292, In(kImageEnd));
     EXPECT_EQ(Item(71), In(0x848594FEu));
-    EXPECT_EQ(In(kImageEnd) - In(layout::kImage), kImageSize);
+    EXPECT_EQ(In(kImageEnd) - In(layout::kSharedAnimImage), kImageSize);
     const uint32_t guards[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu};
     for (uint32_t g = 0; g < 4; ++g) EXPECT_EQ(U32(In(layout::kGuardWords[g])), guards[g]) << g;
-    EXPECT_EQ(Bytes(In(layout::kImage), 8), (std::vector<uint8_t>{0x00, 0x08, 0x00, 0x84, 0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Bytes(In(layout::kSharedAnimImage), 8), (std::vector<uint8_t>{0x00, 0x08, 0x00, 0x84, 0x01, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Bytes(Item(71), 4), (std::vector<uint8_t>{0x00, 0x04, 0x00, 0x00}));
     EXPECT_EQ(Bytes(In(0x8485C10Cu), 4), Bytes(Item(71), 4));
     // Every item equals its template byte for byte.
@@ -142,8 +142,8 @@ TEST_F(SharedImageTest, OneCallFillsTheTablesGuardsAndImage) {
     EXPECT_EQ(U32(sp + 376), Item(72));
     EXPECT_EQ(U32(sp + 564), Item(119));
     // Nothing outside the image, its tables, templates, guard words, parts table and the stack frame.
-    const auto changes = before.ChangesOutside({{In(layout::kImage), kImageSize},
-                                                {In(layout::kPartTable), 4 * (kPartCount + layout::kItems)},
+    const auto changes = before.ChangesOutside({{In(layout::kSharedAnimImage), kImageSize},
+                                                {In(layout::kSharedImage_PartTable), 4 * (kPartCount + layout::kItems)},
                                                 {In(kFrameTemplates), kFrameTemplatesEnd - kFrameTemplates},
                                                 {In(kListsAndGuards), kListsAndGuardsEnd - kListsAndGuards},
                                                 {sp - 96, 96 + 576}});  // the hook point's frame below
@@ -189,7 +189,7 @@ TEST_F(SharedImageTest, ListsLeadToEveryRecordAndEveryPointerStaysInside) {
     uint32_t animations = 0;
     for (const auto& [list, offsets] : kOffsets) {
       const uint32_t at = Item(list);
-      EXPECT_EQ(at - In(layout::kImage), kListOffsets.at(list)) << list;
+      EXPECT_EQ(at - In(layout::kSharedAnimImage), kListOffsets.at(list)) << list;
       for (size_t i = 0; i < offsets.size(); ++i) EXPECT_EQ(U16(at + 2 * i), offsets[i]) << list << "," << i;
       EXPECT_EQ(U16(at + 2 * offsets.size()), 0) << list;
       list_bytes += 2 * uint32_t(offsets.size() + 1);
@@ -198,7 +198,7 @@ TEST_F(SharedImageTest, ListsLeadToEveryRecordAndEveryPointerStaysInside) {
         uint32_t record = at + offset;
         uint32_t owner = record;  // the item that holds the current record
         for (int steps = 0; steps < 64; ++steps) {
-          ASSERT_GE(record, In(layout::kImage));
+          ASSERT_GE(record, In(layout::kSharedAnimImage));
           ASSERT_LT(record + 24, In(kImageEnd));
           if (item_starts.count(record)) owner = record;
           EXPECT_TRUE(records.insert(record).second) << "record reached twice at " << std::hex << record;
@@ -303,12 +303,12 @@ TEST_F(SharedImageTest, FrameNumberPairsNumberTheirRecordsAlike) {
 TEST_F(SharedImageTest, SecondCallKeepsTheFirstCallsImage) {
   Prepare(guest::Image::Base013);
   Build();
-  const auto image = Bytes(layout::kImage, kImageSize);
+  const auto image = Bytes(layout::kSharedAnimImage, kImageSize);
   part_step_ = 20;
-  PutU32(layout::kItemTable + 4 * 3, 0x12345678u);
+  PutU32(layout::kSharedImage_ItemTable + 4 * 3, 0x12345678u);
   Build();
-  EXPECT_EQ(Bytes(layout::kImage, kImageSize), image);
-  EXPECT_EQ(Item(3), layout::kImage + 132);  // the table was filled again
+  EXPECT_EQ(Bytes(layout::kSharedAnimImage, kImageSize), image);
+  EXPECT_EQ(Item(3), layout::kSharedAnimImage + 132);  // the table was filled again
 }
 
 // A guard bit already set suppresses its template's fill; the template is copied as it stands.
@@ -318,9 +318,9 @@ TEST_F(SharedImageTest, SetGuardBitCopiesTheTemplateUnfilled) {
   PutU32(layout::kGuardWords[3], 1u << (100 - 96));           // item 100's records
   PutBytes(layout::kTemplates[7], {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x11, 0x22});
   Build();
-  EXPECT_EQ(Bytes(layout::kImage + 380, 8), (std::vector<uint8_t>{0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x11, 0x22}));
-  EXPECT_EQ(U32(layout::kImage + 19314 + 4), 0u);  // item 100's first part pointer was never written
-  EXPECT_EQ(U32(layout::kImage + 19242 + 4), kParts + 24 * 1);  // item 99, filled
+  EXPECT_EQ(Bytes(layout::kSharedAnimImage + 380, 8), (std::vector<uint8_t>{0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x11, 0x22}));
+  EXPECT_EQ(U32(layout::kSharedAnimImage + 19314 + 4), 0u);  // item 100's first part pointer was never written
+  EXPECT_EQ(U32(layout::kSharedAnimImage + 19242 + 4), kParts + 24 * 1);  // item 99, filled
   EXPECT_EQ(U32(layout::kGuardWords[0]), 0xFFFFFFFFu);
   EXPECT_EQ(U32(layout::kGuardWords[3]), 0x00FFFFFFu);
 }
