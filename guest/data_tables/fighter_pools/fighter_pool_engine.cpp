@@ -28,50 +28,18 @@ const FighterPoolMember kFighterPoolMembers[17] = {
     {addr::FighterPool_Build17, addr::FighterPool_FillItemTable17, 697, 0x83B644F8u, 0x84BAFA28u, 0x84BB6253u, {0x84BB687Cu, 0x84BB6690u, 0x84BB6578u, 0x84BB6314u}, 0},
 };
 
-namespace fighter_pool_detail {
-
-// Copies of 2, 4 or 5 bytes go a byte at a time; 6 bytes or more through the guest memory copy.
-void CopyItem(Caller& call, uint8_t* base, uint32_t destination, uint32_t source, uint32_t length) {
-  if (length < 6) {
-    for (uint32_t i = 0; i < length; ++i) vela::Store8(base, destination + i, vela::Load8(base, source + i));
-    return;
-  }
-  call(addr::Console_memcpy, {destination, source, length});
-}
-
-}  // namespace fighter_pool_detail
-
-void FighterPool_FillItemTable(uint8_t* base, const FighterPoolMember& member, std::span<const FighterPoolItem> items) {
-  const uint32_t table = GA(member.item_table);
-  for (uint32_t i = 0; i < items.size(); ++i) vela::Store32(base, table + 4 * i, GA(items[i].address));
+void FighterPool_FillItemTable(uint8_t* base, const FighterPoolMember& member, std::span<const uint32_t> items) {
+  InitPair_FillTable(base, member.item_table, items);
 }
 
 void FighterPool_Build(vela::PPCContext& ctx, uint8_t* base, const FighterPoolMember& member,
-                       std::span<const FighterPoolItem> items) {
+                       std::span<const InitItem> items) {
   const KeepReturnAddress keep(ctx);
   Caller call(ctx, base, member.builder);
   call(member.filler);
-  const uint32_t table = GA(member.item_table);
-  const auto entry = [&](uint16_t item) { return vela::Load32(base, table + 4u * item); };
-  for (const FighterPoolItem& item : items) {
-    const uint32_t source = GA(item.source);
-    if (item.record != 0) {
-      const uint32_t guard = GA(member.guards[(item.record - 1) / 32]);
-      const uint32_t bit = 1u << ((item.record - 1) % 32);
-      const uint32_t word = vela::Load32(base, guard);
-      if ((word & bit) == 0) {
-        vela::Store32(base, guard, word | bit);
-        for (const FighterPoolField& field : item.fields) {
-          if (field.kind == FighterPoolField::kAddress) {
-            vela::Store32(base, source + field.offset, entry(field.target));
-          } else {
-            vela::Store16(base, source + field.offset, uint16_t(entry(field.target) - entry(field.from)));
-          }
-        }
-      }
-    }
-    fighter_pool_detail::CopyItem(call, base, GA(item.address), source, item.length);
-  }
+  const uint32_t tables[1] = {member.item_table};
+  const InitPair pair{member.builder, addr::Console_memcpy, tables, member.guards};
+  InitPair_BuildItems(call, base, pair, items);
 }
 
 }  // namespace guest

@@ -1,11 +1,11 @@
-// The one shape of the 17 fighter pool builders: a pool member (its routines, table, pool, guard words and
-// registration slot) and the items of the pool, each a staging record composed once under its guard bit or
-// an initial content copied from the executable's read-only data.
+// The one shape of the 17 fighter pool builders: a start-up initialiser pair per pool, told by its member
+// (its routines, item table, pool, guard words and registration slot) and the items of the pool.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "guest/core/init_pair.h"
 #include "runtime/vela/ppc/context.h"
 
 namespace guest {
@@ -22,33 +22,16 @@ struct FighterPoolMember {
   uint32_t slot;         // slot of the registration arrays that receives the pool's roots
 };
 
-// A 16-bit displacement or 32-bit address field of a staging record, by item number.
-struct FighterPoolField {
-  enum Kind : uint8_t { kDisplacement, kAddress };
-  Kind kind;
-  uint16_t offset;  // in the staging record
-  uint16_t target;  // item named
-  uint16_t from;    // item the displacement is measured from (unused for an address)
-};
-
-// One item of a pool: its address and room are its item-table entry and the next one; a staging record
-// (record number 1 to 115) is composed from its fields, any other item copies `length` bytes from `source`.
-struct FighterPoolItem {
-  uint32_t address;
-  uint16_t record;   // 0: no staging record
-  uint32_t source;   // staging record address, or the initial content's address
-  uint32_t length;   // bytes copied into the item
-  std::span<const FighterPoolField> fields;
-};
-
 // The members of the family, pool 1 first.
 extern const FighterPoolMember kFighterPoolMembers[17];
 
 // Stores the item addresses into the member's item table, entry 0 first.
-void FighterPool_FillItemTable(uint8_t* base, const FighterPoolMember& member, std::span<const FighterPoolItem> items);
+void FighterPool_FillItemTable(uint8_t* base, const FighterPoolMember& member, std::span<const uint32_t> items);
 
-// Calls the member's filler, then writes every item once in item order.
+// Calls the member's filler, then writes every item once in item order. A pool's items are its initial
+// contents (fixed items) and its staging records (computed items: record r on guard bit r - 1, its
+// displacements and address fields naming items of the one pointer table, the item table).
 void FighterPool_Build(vela::PPCContext& ctx, uint8_t* base, const FighterPoolMember& member,
-                       std::span<const FighterPoolItem> items);
+                       std::span<const InitItem> items);
 
 }  // namespace guest

@@ -12,8 +12,8 @@
 
 namespace {
 
-using guest::FighterPoolField;
-using guest::FighterPoolItem;
+using guest::InitField;
+using guest::InitItem;
 using pugil::testing::DescribeChanges;
 using pugil::testing::GuestTest;
 using pugil::testing::ImageScope;
@@ -35,32 +35,35 @@ constexpr uint32_t kStage115 = 0x84B48978u - 4;
 
 constexpr uint32_t P(uint32_t offset) { return 0x84B41948u + offset; }
 
-const FighterPoolField kHeaderFields[] = {{FighterPoolField::kAddress, 0, 6, 0},
-                                          {FighterPoolField::kAddress, 4, 7, 0},
-                                          {FighterPoolField::kAddress, 8, 5, 0},
-                                          {FighterPoolField::kAddress, 12, 1, 0}};
-const FighterPoolField kDirectoryFields[] = {{FighterPoolField::kDisplacement, 0, 4, 1},
-                                             {FighterPoolField::kDisplacement, 2, 8, 1}};
-const FighterPoolField kListFields[] = {{FighterPoolField::kDisplacement, 0, 2, 4},
-                                        {FighterPoolField::kDisplacement, 2, 3, 4}};
-const FighterPoolField kFields33[] = {{FighterPoolField::kAddress, 0, 2, 0}, {FighterPoolField::kAddress, 4, 3, 0}};
-const FighterPoolField kFields115[] = {{FighterPoolField::kDisplacement, 0, 0, 8}};
+constexpr InitField Address(uint16_t at, uint16_t item) { return {InitField::kAddressWord, 0, at, item, 0}; }
+constexpr InitField Displacement(uint16_t at, uint16_t item, uint16_t from) {
+  return {InitField::kOffset, 0, at, item, from};
+}
+
+const InitField kHeaderFields[] = {Address(0, 6), Address(4, 7), Address(8, 5), Address(12, 1)};
+const InitField kDirectoryFields[] = {Displacement(0, 4, 1), Displacement(2, 8, 1)};
+const InitField kListFields[] = {Displacement(0, 2, 4), Displacement(2, 3, 4)};
+const InitField kFields33[] = {Address(0, 2), Address(4, 3)};
+const InitField kFields115[] = {Displacement(0, 0, 8)};
+
+const uint32_t kLabels[] = {P(0), P(16), P(20), P(25), P(41), P(45), P(47), P(239), P(247)};
 
 // Header, directory, a 5-byte text, a 12-byte text in a 16-byte room, the text list, a 2-byte constant that
 // shares the 5-byte text's source, the 192-byte block, a staged pointer record and a last displacement.
-const FighterPoolItem kItems[] = {
-    {P(0), 1, kStageHeader, 16, kHeaderFields},
-    {P(16), 2, kStageDirectory, 4, kDirectoryFields},
-    {P(20), 0, kText5, 5, {}},
-    {P(25), 0, kText12, 12, {}},
-    {P(41), 3, kStageList, 4, kListFields},
-    {P(45), 0, kText5, 2, {}},
-    {P(47), 0, kBlock, 192, {}},
-    {P(239), 33, kStage33, 8, kFields33},
-    {P(247), 115, kStage115, 2, kFields115},
+// Staging record r owns guard bit r - 1.
+const InitItem kItems[] = {
+    {InitItem::kComputed, P(0), kStageHeader, 16, 0, kHeaderFields},
+    {InitItem::kComputed, P(16), kStageDirectory, 4, 1, kDirectoryFields},
+    {InitItem::kFixed, P(20), kText5, 5, 0, {}},
+    {InitItem::kFixed, P(25), kText12, 12, 0, {}},
+    {InitItem::kComputed, P(41), kStageList, 4, 2, kListFields},
+    {InitItem::kFixed, P(45), kText5, 2, 0, {}},
+    {InitItem::kFixed, P(47), kBlock, 192, 0, {}},
+    {InitItem::kComputed, P(239), kStage33, 8, 32, kFields33},
+    {InitItem::kComputed, P(247), kStage115, 2, 114, kFields115},
 };
 
-void FillSyntheticTable(vela::PPCContext&, uint8_t* base) { guest::FighterPool_FillItemTable(base, kPool1, kItems); }
+void FillSyntheticTable(vela::PPCContext&, uint8_t* base) { guest::FighterPool_FillItemTable(base, kPool1, kLabels); }
 
 class FighterPoolEngineTest : public GuestTest {
  protected:
