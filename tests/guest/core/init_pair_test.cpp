@@ -52,11 +52,7 @@ class InitPairTest : public GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    Stub(kMemcpy, [](vela::PPCContext& c, uint8_t* m) {
-      for (uint32_t i = 0; i < uint32_t(c.r5.u64); ++i) {
-        vela::Store8(m, uint32_t(c.r3.u64) + i, vela::Load8(m, uint32_t(c.r4.u64) + i));
-      }
-    });
+    StubMemoryCopy(kMemcpy);
     PutBytes(kReadOnly, {1, 2, 3, 4, 5, 6});
     PutBytes(kReadOnly + 0x10, {0xAB, 0xCD});
     PutBytes(kStaging + 0x40, {0x00, 0x03, 0x80, 0x00});  // duration and image word from the executable

@@ -72,11 +72,7 @@ class FighterPoolEngineTest : public GuestTest {
   void Prepare(guest::Image image) {
     const bool b = image != guest::Image::Base013;
     Install(b ? guest::addr_b::FighterPool_FillItemTable1 : guest::addr::FighterPool_FillItemTable1, &FillSyntheticTable);
-    Stub(guest::GA(guest::addr::Console_memcpy), [](vela::PPCContext& c, uint8_t* m) {
-      for (uint32_t i = 0; i < uint32_t(c.r5.u64); ++i) {
-        vela::Store8(m, uint32_t(c.r3.u64) + i, vela::Load8(m, uint32_t(c.r4.u64) + i));
-      }
-    });
+    StubMemoryCopy(guest::GA(guest::addr::Console_memcpy));
     PutBytes(kText5, {'H', 'e', 'l', 'l', 'o'});
     PutBytes(kText12, {'R', 'o', 'u', 'n', 'd', ' ', 'o', 'n', 'e', '!', '!', 0});
     for (uint32_t i = 0; i < 192; ++i) PutU8(kBlock + i, uint8_t(i * 7 + 1));

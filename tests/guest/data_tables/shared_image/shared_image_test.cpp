@@ -45,12 +45,8 @@ class SharedImageTest : public GuestTest {
     Stub(guest::GA(guest::addr::SharedImage_CopyParts), [this](vela::PPCContext&, uint8_t*) {
       for (uint32_t j = 0; j < kPartCount; ++j) PutU32(In(layout::kSharedImage_PartTable) + 4 * j, In(kParts) + part_step_ * j);
     });
-    Stub(guest::GA(guest::addr::DebugOutputSink));
-    Stub(guest::GA(guest::addr::Console_memcpy), [](vela::PPCContext& c, uint8_t* b) {
-      for (uint32_t i = 0; i < uint32_t(c.r5.u64); ++i) {
-        vela::Store8(b, uint32_t(c.r3.u64) + i, vela::Load8(b, uint32_t(c.r4.u64) + i));
-      }
-    });
+    StubMemoryCopy(guest::GA(guest::addr::DebugOutputSink));
+    Stub(guest::GA(guest::addr::Console_memcpy));
   }
 
   void Prepare(guest::Image image) {
