@@ -45,8 +45,8 @@ class SharedImageTest : public GuestTest {
     Stub(guest::GA(guest::addr::SharedImage_CopyParts), [this](vela::PPCContext&, uint8_t*) {
       for (uint32_t j = 0; j < kPartCount; ++j) PutU32(In(layout::kSharedImage_PartTable) + 4 * j, In(kParts) + part_step_ * j);
     });
-    StubMemoryCopy(guest::GA(guest::addr::DebugOutputSink));
-    Stub(guest::GA(guest::addr::Console_memcpy));
+    Stub(guest::GA(guest::addr::DebugOutputSink));
+    StubMemoryCopy(guest::GA(guest::addr::Console_memcpy));
   }
 
   void Prepare(guest::Image image) {
