@@ -111,6 +111,12 @@ class GuestTest : public ::testing::Test {
   // A recording stub at a guest code address: every call is logged; `action` (optional) then runs, and may
   // set results (r3, D0...) for the caller.
   void Stub(uint32_t address, std::function<void(vela::PPCContext&, uint8_t*)> action = nullptr);
+  // A recording stub of a memory copy routine (r3 destination, r4 source, r5 bytes) that does the copy.
+  void StubMemoryCopy(uint32_t address) {
+    Stub(address, [](vela::PPCContext& c, uint8_t* m) {
+      vela::GuestCopy(m, uint32_t(c.r3.u64), uint32_t(c.r4.u64), uint32_t(c.r5.u64));
+    });
+  }
   const std::vector<StubCall>& Calls() const { return calls_; }
   std::vector<StubCall> CallsTo(uint32_t address) const;
   void ClearCalls() { calls_.clear(); }

@@ -72,6 +72,21 @@ PPC_FUNC(CurObj_StartAnimationFromList) {
   TailA(ctx, base, addr::CurObj_StartFrame);
 }
 
+// Moves the current object to the frame with its current frame number in the animation at A0 (first frame),
+// keeping the timer and the image word: the sibling animations of a staged shot number their frames alike.
+PPC_FUNC(CurObj_SwitchAnimationKeepFrame) {
+  using namespace arcade_animation_detail;
+  Arc arc(base);
+  const uint32_t object = arc.A(6);
+  const uint16_t number = vela::Load16(base, object + kImageWord) & 0xFF;
+  const uint16_t offset = uint16_t(number * kFrameSize);
+  arc.SetDW(0, number);
+  arc.SetDW(1, offset);
+  const uint32_t frame = arc.A(0) + offset;
+  arc.SetA(0, frame);
+  vela::Store32(base, object + kFrame, frame);
+}
+
 PPC_FUNC(CurObj_StartAnimationByFacing) {
   Arc arc(base);
   arc.SetDB(0, vela::Load8(base, arc.A(6) + arcade_animation_detail::kDirection));
