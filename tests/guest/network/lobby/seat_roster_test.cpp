@@ -1,0 +1,202 @@
+// The seat roster: its lists, searches, counts, walks and compaction.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "guest/network/lobby/routines.h"
+#include "guest/network/lobby/seat_roster.h"
+#include "tests/support/guest_fixture.h"
+
+namespace {
+
+using pugil::testing::GuestTest;
+namespace addr = guest::addr;
+namespace sr = guest::seat_roster;
+using Words = std::vector<uint32_t>;
+
+constexpr uint32_t kRoster = sr::kLobbyRoster, kHeap = 0x50000000u, kCallback = 0x82300000u;
+constexpr uint32_t Player(uint32_t n) { return 0x41000000u + 0x100 * n; }
+
+class SeatRosterTest : public GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    InstallTable(guest::routine_lists::network_lobby);
+    Stub(addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
+      if (refuse_ > 0) {
+        --refuse_;
+        c.r3.u64 = 0;
+        return;
+      }
+      const uint32_t block = next_;
+      for (uint32_t i = 0; i < c.r3.u32; ++i) PutU8(block + i, 0xA5);
+      next_ += (c.r3.u32 + 15u) & ~15u;
+      c.r3.u64 = block;
+    });
+    Stub(addr::Mem_Free);
+    Stub(addr::LobbyPlayer_GetSlot, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32); });
+    for (uint32_t n = 0; n < 10; ++n) PutU8(Player(n), uint8_t(n));
+    caller_.emplace(ctx(), base(), addr::SessionRef_CountPlayers);
+    sr::SessionRef_Init(Calls(), base(), kRoster, 2, 6, 2);
+    ClearCalls();
+  }
+  guest::Caller& Calls() { return *caller_; }
+  void Place(uint32_t list_field, int32_t i, uint32_t player) {
+    const uint32_t e = U32(kRoster + list_field) + 16 * uint32_t(i);
+    PutU8(e, 1);
+    PutU32(e + 4, player);
+  }
+  uint32_t Run3(vela::PPCFunc* fn, uint32_t r3, uint32_t r4 = 0, uint32_t r5 = 0) {
+    ctx().r3.u64 = r3;
+    ctx().r4.u64 = r4;
+    ctx().r5.u64 = r5;
+    Run(fn);
+    return ctx().r3.u32;
+  }
+
+  std::optional<guest::Caller> caller_;
+  uint32_t next_ = kHeap;
+  int refuse_ = 0;
+};
+
+TEST_F(SeatRosterTest, InitAllocatesAndClearsTheFourArrays) {
+  EXPECT_EQ(U32(kRoster), 1u);
+  EXPECT_EQ((Words{U32(kRoster + 16), U32(kRoster + 20), U32(kRoster + 24)}), (Words{2, 6, 2}));
+  EXPECT_EQ((Words{U32(kRoster + 4), U32(kRoster + 28), U32(kRoster + 8), U32(kRoster + 12)}),
+            (Words{kHeap, kHeap + 32, kHeap + 64, kHeap + 160}));
+  EXPECT_EQ(Bytes(kHeap, 192), std::vector<uint8_t>(192, 0));
+  EXPECT_EQ(U32(kRoster + 32), 0u);
+  // A second initialisation frees the first arrays, in order.
+  sr::SessionRef_Init(Calls(), base(), kRoster, 2, 6, 2);
+  Words freed;
+  for (const auto& c : CallsTo(addr::Mem_Free)) freed.push_back(c.r3());
+  EXPECT_EQ(freed, (Words{kHeap, kHeap + 32, kHeap + 64, kHeap + 160}));
+}
+
+TEST_F(SeatRosterTest, ARefusedArrayLeavesTheRosterInactive) {
+  refuse_ = 1;
+  next_ = kHeap + 0x1000;
+  sr::SessionRef_Init(Calls(), base(), kRoster, 2, 6, 2);
+  EXPECT_EQ(U32(kRoster), 0u);
+  for (uint32_t f : {4u, 8u, 12u, 28u}) EXPECT_EQ(U32(kRoster + f), 0u) << f;
+  EXPECT_EQ(sr::SessionRef_FindInSeats(base(), kRoster, 0), -1);
+  EXPECT_EQ(Run3(guest::SessionRef_CountPlayers, kRoster), 0u);
+}
+
+TEST_F(SeatRosterTest, ReleaseAndConstructClearTheRecord) {
+  sr::SessionRef_Release(Calls(), base(), kRoster);
+  EXPECT_EQ(CallsTo(addr::Mem_Free).size(), 4u);
+  EXPECT_EQ(U32(kRoster), 0u);
+  EXPECT_EQ(U32(kRoster + 16), 2u);  // the capacities stay
+  ClearCalls();
+  sr::SessionRef_Release(Calls(), base(), kRoster);
+  EXPECT_TRUE(CallsTo(addr::Mem_Free).empty());
+  sr::SessionRef_Construct(base(), kRoster);
+  EXPECT_EQ(Bytes(kRoster, 36), std::vector<uint8_t>(36, 0));
+}
+
+TEST_F(SeatRosterTest, SearchesFindPlayersAndTheFirstFreeEntry) {
+  Place(4, 0, Player(1));
+  Place(4, 1, Player(2));
+  Place(8, 3, Player(3));
+  Place(12, 0, Player(4));
+  EXPECT_EQ(sr::SessionRef_FindInSeats(base(), kRoster, Player(2)), 1);
+  EXPECT_EQ(sr::SessionRef_FindInSeats(base(), kRoster, 0), -1);  // full
+  EXPECT_EQ(sr::SessionRef_FindInQueue(base(), kRoster, 0), 0);
+  EXPECT_EQ(sr::SessionRef_FindInQueue(base(), kRoster, Player(3)), 3);
+  EXPECT_EQ(sr::SessionRef_FindInOverflow(base(), kRoster, Player(4)), 0);
+  EXPECT_EQ(sr::SessionRef_FindInBothLists(base(), kRoster, Player(3)), 5);
+  EXPECT_EQ(sr::SessionRef_FindInBothLists(base(), kRoster, Player(1)), 0);
+  EXPECT_EQ(sr::SessionRef_FindInBothLists(base(), kRoster, Player(4)), -1);
+  // A free entry's old player is no key.
+  PutU8(U32(kRoster + 8) + 48, 0);
+  EXPECT_EQ(sr::SessionRef_FindInQueue(base(), kRoster, Player(3)), -1);
+  EXPECT_EQ(sr::SessionRef_FindInList(base(), U32(kRoster + 8), 0, 0), -1);
+}
+
+TEST_F(SeatRosterTest, GetIndexedRunsThroughSeatsThenQueue) {
+  Place(4, 1, Player(2));
+  Place(8, 5, Player(3));
+  struct Case {
+    int32_t index;
+    uint32_t want;
+  };
+  for (const Case& c : {Case{1, Player(2)}, Case{7, Player(3)}, Case{0, 0}, Case{-1, 0}, Case{8, 0}}) {
+    EXPECT_EQ(Run3(guest::SessionRef_GetIndexed, kRoster, uint32_t(c.index)), c.want) << c.index;
+  }
+}
+
+TEST_F(SeatRosterTest, CountsLeaveOutTheOverflow) {
+  Place(4, 0, Player(1));
+  Place(8, 2, Player(3));
+  Place(8, 4, Player(5));
+  Place(12, 1, Player(6));
+  EXPECT_EQ(sr::SessionRef_CountSeated(base(), kRoster), 1);
+  EXPECT_EQ(sr::SessionRef_CountQueued(base(), kRoster), 2);
+  EXPECT_EQ(Run3(guest::SessionRef_CountPlayers, kRoster), 3u);
+  EXPECT_EQ(sr::SessionRef_SeatsFull(base(), kRoster), 0);
+  Place(4, 1, Player(2));
+  EXPECT_EQ(sr::SessionRef_SeatsFull(base(), kRoster), 1);
+  PutU32(kRoster, 0);
+  EXPECT_EQ(sr::SessionRef_SeatsFull(base(), kRoster), 0);
+  EXPECT_EQ(sr::SessionRef_CountSeated(base(), kRoster), 0);
+  EXPECT_EQ(Run3(guest::SessionRef_GetIndexed, kRoster, 0), 0u);
+}
+
+TEST_F(SeatRosterTest, ForEachPlayerWalksSeatsThenQueueUntilStopped) {
+  Place(4, 1, Player(2));
+  Place(8, 0, Player(3));
+  Place(8, 2, Player(5));
+  Place(12, 0, Player(6));
+  int stop_at = -1, n = 0;
+  Stub(kCallback, [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (n++ == stop_at) ? 0x100 : 1; });
+  Run3(guest::SessionRef_ForEachPlayer, kRoster, kCallback, 0x1234);
+  const auto calls = CallsTo(kCallback);
+  ASSERT_EQ(calls.size(), 3u);
+  struct Want {
+    uint32_t slot, player, seat, first;
+  };
+  const Want want[] = {{2, Player(2), 1, 1}, {3, Player(3), 0, 1}, {5, Player(5), 0, 0}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(calls[i].r3(), want[i].slot);
+    EXPECT_EQ(calls[i].r4(), want[i].player);
+    EXPECT_EQ(calls[i].r5(), want[i].seat);
+    EXPECT_EQ(calls[i].r6(), want[i].first);
+    EXPECT_EQ(uint32_t(calls[i].r[4]), 0x1234u);
+  }
+  // A result whose low byte is 0 on the first seated player stops before the queue.
+  ClearCalls();
+  n = 0;
+  stop_at = 0;
+  Run3(guest::SessionRef_ForEachPlayer, kRoster, kCallback, 0);
+  EXPECT_EQ(CallsTo(kCallback).size(), 1u);
+  PutU32(kRoster, 0);
+  ClearCalls();
+  Run3(guest::SessionRef_ForEachPlayer, kRoster, kCallback, 0);
+  EXPECT_TRUE(CallsTo(kCallback).empty());
+}
+
+TEST_F(SeatRosterTest, CompactMovesTheUsedEntriesToTheFront) {
+  const uint32_t list = U32(kRoster + 8);
+  Place(8, 0, Player(1));
+  Place(8, 2, Player(2));
+  Place(8, 4, Player(3));
+  PutU32(list + 32 + 12, 7);  // tokens move with the entry
+  sr::SessionRef_CompactList(base(), list, 5);
+  Words players, used;
+  for (uint32_t i = 0; i < 5; ++i) {
+    used.push_back(U8(list + 16 * i));
+    players.push_back(U32(list + 16 * i + 4));
+  }
+  EXPECT_EQ(used, (Words{1, 1, 1, 0, 0}));
+  EXPECT_EQ((Words{players[0], players[1], players[2]}), (Words{Player(1), Player(2), Player(3)}));
+  EXPECT_EQ(U32(list + 16 + 12), 7u);
+  EXPECT_EQ(U32(list + 64 + 4), Player(3));  // a vacated entry keeps its other bytes
+  const auto before = Snapshot();
+  sr::SessionRef_CompactList(base(), list, 1);
+  sr::SessionRef_CompactList(base(), list, 3);  // full: nothing to do
+  EXPECT_TRUE(before.Changes().empty());
+}
+
+}  // namespace
