@@ -5,13 +5,13 @@
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::seat_roster {
-namespace {
+using roster_detail::Active;
+using roster_detail::Entry;
+using roster_detail::Signed;
+using roster_detail::Used;
+using roster_detail::Word;
 
-uint32_t Word(const uint8_t* base, uint32_t roster, uint32_t field) { return vela::Load32(base, roster + field); }
-int32_t Signed(const uint8_t* base, uint32_t roster, uint32_t field) { return int32_t(Word(base, roster, field)); }
-bool Active(const uint8_t* base, uint32_t roster) { return Word(base, roster, kActive) != 0; }
-uint32_t Entry(uint32_t list, int32_t i) { return list + kEntrySize * uint32_t(i); }
-bool Used(const uint8_t* base, uint32_t entry) { return vela::Load8(base, entry + kEntryUsed) != 0; }
+namespace {
 
 // The four arrays in their order of allocation and release: seats, snapshot, queue, overflow.
 struct ArrayField {

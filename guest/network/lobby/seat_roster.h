@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace guest::seat_roster {
 
@@ -15,6 +16,15 @@ inline constexpr uint32_t kActive = 0, kSeats = 4, kQueue = 8, kOverflow = 12, k
 inline constexpr uint32_t kEntryUsed = 0, kEntryPlayer = 4, kEntryWantsSeat = 8, kEntryTokens = 12, kEntrySize = 16;
 // The one roster of the game.
 inline constexpr uint32_t kLobbyRoster = 0x8481A240u;
+
+// Field and entry access shared by the roster's operations.
+namespace roster_detail {
+inline uint32_t Word(const uint8_t* base, uint32_t roster, uint32_t field) { return vela::Load32(base, roster + field); }
+inline int32_t Signed(const uint8_t* base, uint32_t roster, uint32_t field) { return int32_t(Word(base, roster, field)); }
+inline bool Active(const uint8_t* base, uint32_t roster) { return Word(base, roster, kActive) != 0; }
+inline uint32_t Entry(uint32_t list, int32_t i) { return list + kEntrySize * uint32_t(i); }
+inline bool Used(const uint8_t* base, uint32_t entry) { return vela::Load8(base, entry + kEntryUsed) != 0; }
+}  // namespace roster_detail
 
 void SessionRef_Construct(uint8_t* base, uint32_t roster);
 void SessionRef_Init(Caller& call, uint8_t* base, uint32_t roster, int32_t seats, int32_t queue, int32_t overflow);
