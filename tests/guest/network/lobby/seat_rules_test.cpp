@@ -27,8 +27,9 @@ class SeatRulesTest : public GuestTest {
     GuestTest::SetUp();
     InstallTable(guest::routine_lists::network_lobby);
     Stub(addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
+      const uint32_t size = c.r3.u32;
       c.r3.u64 = next_;
-      next_ += (c.r3.u32 + 15u) & ~15u;
+      next_ += (size + 15u) & ~15u;
     });
     Stub(addr::Mem_Free);
     Stub(addr::LobbyPlayer_GetSlot, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32); });
