@@ -6,42 +6,24 @@
 
 #include "guest/network/lobby/routines.h"
 #include "guest/network/lobby/seat_roster.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/network/lobby/lobby_test_support.h"
 
 namespace {
 
-using pugil::testing::GuestTest;
 namespace addr = guest::addr;
 namespace sr = guest::seat_roster;
 using Words = std::vector<uint32_t>;
 
-constexpr uint32_t kRoster = sr::kLobbyRoster, kHeap = 0x50000000u, kCallback = 0x82300000u;
-constexpr uint32_t Player(uint32_t n) { return 0x41000000u + 0x100 * n; }
+constexpr uint32_t kRoster = sr::kLobbyRoster;
+using lobby_test::Player;
 
-class SeatRosterTest : public GuestTest {
+class SeatRosterTest : public lobby_test::LobbyTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::network_lobby);
-    Stub(addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
-      if (refuse_ > 0) {
-        --refuse_;
-        c.r3.u64 = 0;
-        return;
-      }
-      const uint32_t block = next_;
-      for (uint32_t i = 0; i < c.r3.u32; ++i) PutU8(block + i, 0xA5);
-      next_ += (c.r3.u32 + 15u) & ~15u;
-      c.r3.u64 = block;
-    });
-    Stub(addr::Mem_Free);
-    Stub(addr::LobbyPlayer_GetSlot, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32); });
-    for (uint32_t n = 0; n < 10; ++n) PutU8(Player(n), uint8_t(n));
-    caller_.emplace(ctx(), base(), addr::SessionRef_CountPlayers);
+    LobbyTest::SetUp();
     sr::SessionRef_Init(Calls(), base(), kRoster, 2, 6, 2);
     ClearCalls();
   }
-  guest::Caller& Calls() { return *caller_; }
   void Place(uint32_t list_field, int32_t i, uint32_t player) {
     const uint32_t e = U32(kRoster + list_field) + 16 * uint32_t(i);
     PutU8(e, 1);
@@ -55,9 +37,6 @@ class SeatRosterTest : public GuestTest {
     return ctx().r3.u32;
   }
 
-  std::optional<guest::Caller> caller_;
-  uint32_t next_ = kHeap;
-  int refuse_ = 0;
 };
 
 TEST_F(SeatRosterTest, InitAllocatesAndClearsTheFourArrays) {
@@ -75,7 +54,7 @@ TEST_F(SeatRosterTest, InitAllocatesAndClearsTheFourArrays) {
 }
 
 TEST_F(SeatRosterTest, ARefusedArrayLeavesTheRosterInactive) {
-  refuse_ = 1;
+  Refuse(1);
   next_ = kHeap + 0x1000;
   sr::SessionRef_Init(Calls(), base(), kRoster, 2, 6, 2);
   EXPECT_EQ(U32(kRoster), 0u);

@@ -8,42 +8,21 @@
 #include "guest/network/lobby/routines.h"
 #include "guest/network/lobby/seat_roster.h"
 #include "guest/network/lobby/seat_rules.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/network/lobby/lobby_test_support.h"
 
 namespace {
 
-using pugil::testing::GuestTest;
 namespace addr = guest::addr;
 namespace sr = guest::seat_roster;
 using Words = std::vector<uint32_t>;
 
-constexpr uint32_t kRoster = sr::kLobbyRoster, kCallback = 0x82300000u;
-// Synthetic lobby players: byte +0 the slot, byte +1 local, byte +56 out of the barrier, id at +8.
-constexpr uint32_t Player(uint32_t n) { return 0x41000000u + 0x100 * n; }
+constexpr uint32_t kRoster = sr::kLobbyRoster;
+using lobby_test::Player;
 
-class SeatRulesTest : public GuestTest {
+class SeatRulesTest : public lobby_test::LobbyTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::network_lobby);
-    Stub(addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
-      const uint32_t size = c.r3.u32;
-      c.r3.u64 = next_;
-      next_ += (size + 15u) & ~15u;
-    });
-    Stub(addr::Mem_Free);
-    Stub(addr::LobbyPlayer_GetSlot, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32); });
-    Stub(addr::LobbyPlayer_IsValid, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 != 0 ? 1 : 0; });
-    Stub(addr::LobbyPlayer_IsLocal, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32 + 1); });
-    Stub(addr::LobbyPlayer_Byte56, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32 + 56); });
-    Stub(addr::LobbyPlayer_IdPtr, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 8; });
-    Stub(addr::Lobby_GetPlayerBySlot, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 < 10 ? Player(c.r3.u32) : 0; });
-    for (uint32_t n = 0; n < 10; ++n) {
-      PutU8(Player(n), uint8_t(n));
-      PutU8(Player(n) + 1, 1);
-      PutU64(Player(n) + 8, 0x1000 + n);
-    }
-    caller_.emplace(ctx(), base(), addr::SessionRef_CountPlayers);
+    LobbyTest::SetUp();
     sr::SessionRef_Init(*caller_, base(), kRoster, 2, 6, 2);
   }
   int32_t Add(uint32_t n, uint32_t flag = 0) { return sr::SessionRef_AddPlayer(base(), kRoster, Player(n), flag); }
@@ -62,8 +41,6 @@ class SeatRulesTest : public GuestTest {
   uint32_t TokensOf(uint32_t field, uint32_t i) const { return U32(U32(kRoster + field) + 16 * i + 12); }
   void SetTokens(uint32_t field, uint32_t i, uint32_t t) { PutU32(U32(kRoster + field) + 16 * i + 12, t); }
 
-  std::optional<guest::Caller> caller_;
-  uint32_t next_ = 0x50000000u;
 };
 
 TEST_F(SeatRulesTest, AddingFillsSeatsThenQueueThenRefuses) {

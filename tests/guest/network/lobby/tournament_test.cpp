@@ -7,54 +7,21 @@
 
 #include "guest/network/lobby/routines.h"
 #include "guest/network/lobby/tournament.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/network/lobby/lobby_test_support.h"
 
 namespace {
 
-using pugil::testing::GuestTest;
 namespace addr = guest::addr;
 namespace tn = guest::tournament;
 
-constexpr uint32_t kT = tn::kLobbyTournament, kCallback = 0x82300000u, kHeap = 0x50000000u;
-// Synthetic lobby players: byte +0 the slot, id at +8, name at +60.
-constexpr uint32_t Player(uint32_t n) { return 0x41000000u + 0x100 * n; }
+constexpr uint32_t kT = tn::kLobbyTournament;
+using lobby_test::Player;
 
-class TournamentTest : public GuestTest {
+class TournamentTest : public lobby_test::LobbyTest {
  protected:
-  void SetUp() override {
-    GuestTest::SetUp();
-    InstallTable(guest::routine_lists::network_lobby);
-    Stub(addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
-      if (refuse_) {
-        c.r3.u64 = 0;
-        return;
-      }
-      for (uint32_t i = 0; i < c.r3.u32; ++i) PutU8(next_ + i, 0xA5);
-      const uint32_t size = c.r3.u32;
-      c.r3.u64 = next_;
-      next_ += (size + 15u) & ~15u;
-    });
-    Stub(addr::Mem_Free);
-    Stub(addr::LobbyPlayer_GetSlot, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32); });
-    Stub(addr::LobbyPlayer_IsValid, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 != 0 ? 1 : 0; });
-    Stub(addr::LobbyPlayer_IdPtr, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 8; });
-    Stub(addr::LobbyPlayer_Field60, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 60; });
-    Stub(addr::Lobby_GetPlayerBySlot, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 < 10 ? Player(c.r3.u32) : 0; });
-    for (uint32_t n = 0; n < 10; ++n) {
-      PutU8(Player(n), uint8_t(n));
-      PutU64(Player(n) + 8, 0x2000 + n);
-      const std::string name = "P" + std::to_string(n);
-      PutString(Player(n) + 60, name);
-      PutU8(Player(n) + 60 + uint32_t(name.size()), 0);
-    }
-    caller_.emplace(ctx(), base(), addr::SessionRef_CountPlayers);
-  }
   void Init(uint32_t most) { tn::Tournament_Init(*caller_, base(), kT, most, kCallback, 9, 0); }
   int32_t Add(uint32_t player) { return tn::Tournament_AddEntrant(*caller_, base(), kT, player); }
 
-  std::optional<guest::Caller> caller_;
-  uint32_t next_ = kHeap;
-  bool refuse_ = false;
 };
 
 TEST_F(TournamentTest, InitLimitsTheCapacityToEight) {
@@ -82,7 +49,7 @@ TEST_F(TournamentTest, AnEntrantIsKnownByItsSlotAndOnlyItsNameIsRefreshed) {
   EXPECT_EQ(Add(Player(3)), 0);
   const uint32_t e = U32(kT + 44);
   EXPECT_EQ(String(e + 12), "P3");
-  EXPECT_EQ(U64(e + 32), 0x2003u);
+  EXPECT_EQ(U64(e + 32), 0x1003u);
   EXPECT_EQ(U32(e + 8), 0u);
   // Another record with the same slot: the name is copied again, player and id stay.
   const uint32_t other = 0x41002000u;
@@ -93,9 +60,9 @@ TEST_F(TournamentTest, AnEntrantIsKnownByItsSlotAndOnlyItsNameIsRefreshed) {
   EXPECT_EQ(Add(other), 0);
   EXPECT_EQ(String(e + 12), "New");
   EXPECT_EQ(U32(e + 4), Player(3));
-  EXPECT_EQ(U64(e + 32), 0x2003u);
+  EXPECT_EQ(U64(e + 32), 0x1003u);
   EXPECT_EQ(tn::Tournament_EntrantNameAt(base(), kT, 0), e + 12);
-  EXPECT_EQ(tn::Tournament_EntrantIdAt(base(), kT, 0), 0x2003u);
+  EXPECT_EQ(tn::Tournament_EntrantIdAt(base(), kT, 0), 0x1003u);
 }
 
 TEST_F(TournamentTest, ALongNameIsCutAtTwentyBytes) {
@@ -104,7 +71,7 @@ TEST_F(TournamentTest, ALongNameIsCutAtTwentyBytes) {
   Add(Player(1));
   const uint32_t e = U32(kT + 44);
   EXPECT_EQ(Bytes(e + 12, 20), std::vector<uint8_t>(20, 'x'));
-  EXPECT_EQ(U64(e + 32), 0x2001u);  // the id behind the name is the player's own
+  EXPECT_EQ(U64(e + 32), 0x1001u);  // the id behind the name is the player's own
 }
 
 TEST_F(TournamentTest, ReadsOutsideTheListOrOnAnInactiveRecordGiveZero) {
@@ -142,7 +109,7 @@ TEST_F(TournamentTest, ClearKeepsTheStartedWordOnlyWhenAsked) {
 }
 
 TEST_F(TournamentTest, ARefusedListLeavesNoEntrants) {
-  refuse_ = true;
+  Refuse(1);
   Init(8);
   EXPECT_EQ(U32(kT + 40), 0u);
   EXPECT_EQ(Add(Player(1)), -1);
