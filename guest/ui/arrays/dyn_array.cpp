@@ -181,7 +181,9 @@ PPC_FUNC(DynArray_CopyFrom) {
   dyn_array::SetField(base, to, dyn_array::kCount, 0);
   const int32_t from_size = Field(base, from, dyn_array::kElementSize);
   const int64_t old_bytes = int64_t(Field(base, to, dyn_array::kCapacity)) * Field(base, to, dyn_array::kElementSize);
-  dyn_array::SetField(base, to, dyn_array::kCapacity, uint32_t(int32_t(old_bytes / from_size)));
+  // A source element size of 0 would trap the host's divide; the destination then keeps no slots.
+  const int64_t converted = from_size == 0 ? 0 : old_bytes / from_size;
+  dyn_array::SetField(base, to, dyn_array::kCapacity, uint32_t(int32_t(converted)));
   dyn_array::SetField(base, to, dyn_array::kElementSize, uint32_t(from_size));
   const int32_t status = dyn_array::SetCapacity(call, base, to, Field(base, from, dyn_array::kCapacity));
   const int32_t count = Field(base, from, dyn_array::kCount);

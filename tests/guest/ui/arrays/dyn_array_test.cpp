@@ -243,6 +243,16 @@ TEST_F(DynArrayTest, CopyFromIntoARoomyArrayKeepsItsBlock) {
   EXPECT_EQ(Elements(to), (Words{5, 6}));
 }
 
+TEST_F(DynArrayTest, CopyFromASourceOfElementSizeZeroDoesNotDivide) {
+  const uint32_t from = 0x40004000u;
+  PutWords(from, {0, 0, 0, 0});
+  const uint32_t to = WordArray({1, 2});
+  EXPECT_EQ(Call(guest::DynArray_CopyFrom, {to, from}), 0u);
+  EXPECT_EQ(U32(to + 4), 0u);
+  EXPECT_EQ(U32(to + 8), 0u);
+  EXPECT_EQ(U32(to), 0u);
+}
+
 TEST_F(DynArrayTest, TextToWideConvertsWithTheTerminator) {
   struct Case {
     std::string text;
