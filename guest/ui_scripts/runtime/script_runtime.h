@@ -145,3 +145,13 @@ void ScriptRecord_Clear(Caller& call, uint8_t* base, uint32_t record);
 void ScriptRecordItem_Clear(Caller& call, uint8_t* base, uint32_t item);
 
 }  // namespace guest
+
+namespace guest {
+
+// The definition files: (prefix, name) loads the file named by the two and the files' ending, its includes
+// first, depth first, then its entries; 1 when the file was loaded. (root) adds one named entry per entry
+// element that has both a name and a text.
+uint32_t ScriptDefs_LoadFile(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t prefix, uint32_t name);
+void ScriptDefs_ReadEntries(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t root);
+
+}  // namespace guest
