@@ -5,7 +5,6 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
-#include "guest/ui_scripts/files/file_layer.h"
 #include "guest/ui_scripts/runtime/routines.h"
 #include "guest/ui_scripts/runtime/script_runtime.h"
 #include "runtime/vela/ppc/memory.h"
