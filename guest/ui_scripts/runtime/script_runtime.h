@@ -155,3 +155,12 @@ uint32_t ScriptDefs_LoadFile(Caller& call, vela::PPCContext& ctx, uint8_t* base,
 void ScriptDefs_ReadEntries(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t root);
 
 }  // namespace guest
+
+namespace guest {
+
+// (text) -> the reference of the named entry whose name is the text formatted, 0x0003FFFF for no text.
+uint32_t NamedEntryTable_FindFormatted(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t text);
+// The markup tag that turns its argument into a named-entry reference: (segment, text) -> 0.
+PPC_FUNC(MarkupTag_NamedEntry);
+
+}  // namespace guest
