@@ -164,3 +164,12 @@ uint32_t NamedEntryTable_FindFormatted(Caller& call, vela::PPCContext& ctx, uint
 PPC_FUNC(MarkupTag_NamedEntry);
 
 }  // namespace guest
+
+namespace guest {
+
+// The named-entry table's construction at start-up and its destruction at exit: its lists empty, its two
+// ordered maps built with a head node each (and destroyed), its flag byte clear.
+void NamedEntryTable_StaticInit(Caller& call, uint8_t* base, uint32_t table);
+void NamedEntryTable_StaticDestroy(Caller& call, uint8_t* base, uint32_t table);
+
+}  // namespace guest

@@ -228,3 +228,52 @@ void ScriptDefs_ReadEntries(Caller& call, vela::PPCContext& ctx, uint8_t* base, 
 }
 
 }  // namespace guest
+
+namespace guest::script_setup {
+
+// The named-entry table's parts: the entry list (+4 first, +8 end of used, +12 end of storage), the two
+// ordered maps (head and count after each map's own word), the two word lists and the flag byte.
+inline constexpr uint32_t kEntries = 0, kMapA = 16, kMapB = 28, kListA = 52, kListB = 68, kTableFlag = 121;
+inline constexpr uint32_t kListFirst = 4, kListUsed = 8, kListEnd = 12, kMapHead = 4, kMapCount = 8;
+
+void ZeroList(uint8_t* base, uint32_t list) {
+  for (const uint32_t w : {kListFirst, kListUsed, kListEnd}) vela::Store32(base, list + w, 0);
+}
+
+// Frees a list's storage and empties it.
+void FreeList(Caller& call, uint8_t* base, uint32_t list) {
+  call(addr::Mem_DeleteObject, {vela::Load32(base, list + kListFirst)});
+  ZeroList(base, list);
+}
+
+void DestroyMap(Caller& call, uint8_t* base, uint32_t map) {
+  call(addr::HashIndexMap_Destroy, {map});
+  vela::Store32(base, map + kMapHead, 0);
+  vela::Store32(base, map + kMapCount, 0);
+}
+
+}  // namespace guest::script_setup
+
+namespace guest {
+
+void NamedEntryTable_StaticInit(Caller& call, uint8_t* base, uint32_t table) {
+  ss::ZeroList(base, table + ss::kEntries);
+  call(addr::HashIndexMap_Construct, {table + ss::kMapA});
+  call(addr::HashIndexMap_Construct, {table + ss::kMapB});
+  ss::ZeroList(base, table + ss::kListA);
+  ss::ZeroList(base, table + ss::kListB);
+  vela::Store8(base, table + ss::kTableFlag, 0);
+}
+
+void NamedEntryTable_StaticDestroy(Caller& call, uint8_t* base, uint32_t table) {
+  ss::FreeList(call, base, table + ss::kListB);
+  ss::FreeList(call, base, table + ss::kListA);
+  ss::DestroyMap(call, base, table + ss::kMapB);
+  ss::DestroyMap(call, base, table + ss::kMapA);
+  const uint32_t entries = table + ss::kEntries;
+  call(addr::NamedEntry_DestroyRange,
+       {vela::Load32(base, entries + ss::kListFirst), vela::Load32(base, entries + ss::kListUsed)});
+  ss::FreeList(call, base, entries);
+}
+
+}  // namespace guest

@@ -342,3 +342,52 @@ TEST_F(ScriptSetupTest, TheSourceLoadAndTheRequestForward) {
 }
 
 }  // namespace
+
+namespace {
+
+class NamedEntryTableStaticTest : public ui_scripts_test::ScriptTest {};
+
+TEST_F(NamedEntryTableStaticTest, TheTableIsBuiltEmptyAndTakenDownInReverse) {
+  constexpr uint32_t kT = 0x43400000u;
+  for (uint32_t w = 0; w < 128; w += 4) PutU32(kT + w, 0x5A5A5A5Au);
+  Stub(guest::addr::HashIndexMap_Construct, [this](vela::PPCContext& c, uint8_t*) {
+    PutU32(c.r3.u32 + 4, 0x43500000u + c.r3.u32 - kT);
+    PutU32(c.r3.u32 + 8, 0);
+  });
+  guest::Caller call(ctx(), base(), 0);
+  guest::NamedEntryTable_StaticInit(call, base(), kT);
+  const auto maps = CallsTo(guest::addr::HashIndexMap_Construct);
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0].r3(), kT + 16);
+  EXPECT_EQ(maps[1].r3(), kT + 28);
+  for (uint32_t w : {4u, 8u, 12u, 24u, 36u, 56u, 60u, 64u, 72u, 76u, 80u}) EXPECT_EQ(U32(kT + w), 0u) << w;
+  EXPECT_EQ(U8(kT + 121), 0u);
+  EXPECT_EQ(U32(kT + 20), 0x43500010u);
+  // The words between the parts are the table's own.
+  for (uint32_t w : {0u, 16u, 28u, 40u, 44u, 48u, 52u, 68u, 84u}) EXPECT_EQ(U32(kT + w), 0x5A5A5A5Au) << w;
+
+  PutWords(kT + 4, {0x43600000u, 0x43600040u, 0x43600080u});
+  PutWords(kT + 56, {0x43610000u, 0x43610008u, 0x43610010u});
+  PutWords(kT + 72, {0x43620000u, 0x43620004u, 0x43620008u});
+  for (uint32_t a : {guest::addr::Mem_DeleteObject, guest::addr::HashIndexMap_Destroy,
+                     guest::addr::NamedEntry_DestroyRange})
+    Stub(a);
+  ClearCalls();
+  guest::NamedEntryTable_StaticDestroy(call, base(), kT);
+  const auto& calls = Calls();
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].target, guest::addr::Mem_DeleteObject);
+  EXPECT_EQ(calls[0].r3(), 0x43620000u);
+  EXPECT_EQ(calls[1].r3(), 0x43610000u);
+  EXPECT_EQ(calls[2].target, guest::addr::HashIndexMap_Destroy);
+  EXPECT_EQ(calls[2].r3(), kT + 28);
+  EXPECT_EQ(calls[3].r3(), kT + 16);
+  EXPECT_EQ(calls[4].target, guest::addr::NamedEntry_DestroyRange);
+  EXPECT_EQ(calls[4].r3(), 0x43600000u);
+  EXPECT_EQ(calls[4].r4(), 0x43600040u);
+  EXPECT_EQ(calls[5].target, guest::addr::Mem_DeleteObject);
+  EXPECT_EQ(calls[5].r3(), 0x43600000u);
+  for (uint32_t w : {4u, 8u, 12u, 20u, 24u, 32u, 36u, 56u, 60u, 64u, 72u, 76u, 80u}) EXPECT_EQ(U32(kT + w), 0u) << w;
+}
+
+}  // namespace
