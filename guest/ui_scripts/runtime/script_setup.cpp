@@ -277,3 +277,42 @@ void NamedEntryTable_StaticDestroy(Caller& call, uint8_t* base, uint32_t table) 
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace function_lists {
+
+// The global module's function list (+0) and the list copied from the named-entry table (+4).
+inline constexpr uint32_t GlobalFunctionTable = 0x84819E10u, kCopiedList = 4;
+
+}  // namespace function_lists
+
+uint32_t NamedEntryTable_BuildSlotList(Caller& call, uint8_t* base, uint32_t slot) {
+  (void)base;
+  return call(addr::NamedEntryTable_BuildSlotFunctions, {GA(ss::NamedEntryTable), slot});
+}
+
+uint32_t NamedEntryTable_BuildGlobalList(Caller& call, uint8_t* base) {
+  (void)base;
+  return call(addr::NamedEntryTable_BuildGlobalFunctions, {GA(ss::NamedEntryTable)});
+}
+
+uint32_t ScriptDefs_FindValue(Caller& call, uint8_t* base, uint32_t name, uint32_t selector, uint32_t key) {
+  const uint32_t object = vela::Load32(base, GA(ss::ScriptDefsObjectPtr));
+  return object != 0 ? call(addr::ScriptDefsObject_FindValue, {object, name, selector, key}) : 0;
+}
+
+// (): the list copied from the named-entry table is released and built anew.
+PPC_FUNC(NamedEntryTable_RebuildGlobalList) {
+  namespace fl = function_lists;
+  Caller call(ctx, base, addr::NamedEntryTable_RebuildGlobalList);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t word = GA(fl::GlobalFunctionTable) + fl::kCopiedList;
+  if (const uint32_t old = vela::Load32(base, word); old != 0) {
+    call(addr::NamedEntryTable_ReleaseList, {GA(ss::NamedEntryTable), old});
+    vela::Store32(base, word, 0);
+  }
+  vela::Store32(base, word, call(addr::NamedEntryTable_BuildList, {GA(ss::NamedEntryTable)}));
+}
+
+}  // namespace guest

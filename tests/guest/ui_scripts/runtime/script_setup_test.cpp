@@ -391,3 +391,50 @@ TEST_F(NamedEntryTableStaticTest, TheTableIsBuiltEmptyAndTakenDownInReverse) {
 }
 
 }  // namespace
+
+namespace {
+
+class FunctionListsTest : public ui_scripts_test::ScriptTest {};
+
+TEST_F(FunctionListsTest, TheListsAreBuiltByTheTableAndTheCopiedListIsReplaced) {
+  namespace addr = guest::addr;
+  Stub(addr::NamedEntryTable_BuildSlotFunctions, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x100 + c.r4.u32; });
+  Stub(addr::NamedEntryTable_BuildGlobalFunctions, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x200; });
+  Stub(addr::NamedEntryTable_BuildList, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x300; });
+  Stub(addr::NamedEntryTable_ReleaseList);
+  guest::Caller call(ctx(), base(), 0);
+  EXPECT_EQ(guest::NamedEntryTable_BuildSlotList(call, base(), 5), 0x105u);
+  EXPECT_EQ(CallsTo(addr::NamedEntryTable_BuildSlotFunctions)[0].r3(), kTable);
+  EXPECT_EQ(guest::NamedEntryTable_BuildGlobalList(call, base()), 0x200u);
+  EXPECT_EQ(CallsTo(addr::NamedEntryTable_BuildGlobalFunctions)[0].r3(), kTable);
+
+  // Nothing to release the first time; the second time the old list goes back first.
+  CallGuest(addr::NamedEntryTable_RebuildGlobalList);
+  EXPECT_TRUE(CallsTo(addr::NamedEntryTable_ReleaseList).empty());
+  EXPECT_EQ(U32(0x84819E14u), 0x300u);
+  Stub(addr::NamedEntryTable_BuildList, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x400; });
+  CallGuest(addr::NamedEntryTable_RebuildGlobalList);
+  const auto releases = CallsTo(addr::NamedEntryTable_ReleaseList);
+  ASSERT_EQ(releases.size(), 1u);
+  EXPECT_EQ(releases[0].r3(), kTable);
+  EXPECT_EQ(releases[0].r4(), 0x300u);
+  EXPECT_EQ(U32(0x84819E14u), 0x400u);
+  EXPECT_EQ(U32(0x84819E10u), 0u);
+}
+
+TEST_F(FunctionListsTest, AValueOfTheDefinitionsIsZeroWithoutTheObject) {
+  namespace addr = guest::addr;
+  Stub(addr::ScriptDefsObject_FindValue, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r6.u32 + 1; });
+  guest::Caller call(ctx(), base(), 0);
+  EXPECT_EQ(guest::ScriptDefs_FindValue(call, base(), 0x100, 2, 41), 0u);
+  EXPECT_TRUE(Calls().empty());
+  PutU32(kDefsPtr, 0x47000000u);
+  EXPECT_EQ(guest::ScriptDefs_FindValue(call, base(), 0, 3, 41), 42u);
+  const auto finds = CallsTo(addr::ScriptDefsObject_FindValue);
+  ASSERT_EQ(finds.size(), 1u);
+  EXPECT_EQ(finds[0].r3(), 0x47000000u);
+  EXPECT_EQ(finds[0].r4(), 0u);
+  EXPECT_EQ(finds[0].r5(), 3u);
+}
+
+}  // namespace
