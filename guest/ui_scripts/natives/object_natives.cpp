@@ -227,3 +227,33 @@ uint32_t ScriptObject_BoneMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* b
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace object_components {
+
+// A script object's component (+352, 0 when none) and the component's value (+32).
+inline constexpr uint32_t kComponent = 352, kComponentValue = 32;
+// The value a component takes for a value of 0.0.
+inline constexpr uint32_t kZeroValueStandIn = 0x82000A2Cu;
+
+void ObjectComponent_SetValue(uint8_t* base, uint32_t component, double value) {
+  const double v = value == 0.0 ? guest_values::Constant(base, kZeroValueStandIn) : value;
+  vela::StoreFloat(base, component + kComponentValue, float(v));
+}
+
+}  // namespace object_components
+
+void ObjectComponent_SetValueNative(uint8_t* base, uint32_t object, double value) {
+  namespace oc = object_components;
+  if (const uint32_t component = vela::Load32(base, object + oc::kComponent); component != 0)
+    oc::ObjectComponent_SetValue(base, component, value);
+}
+
+void ObjectComponent_ClearValueNative(uint8_t* base, uint32_t object) {
+  namespace oc = object_components;
+  if (const uint32_t component = vela::Load32(base, object + oc::kComponent); component != 0)
+    vela::StoreFloat(base, component + oc::kComponentValue, 0.0f);
+}
+
+}  // namespace guest

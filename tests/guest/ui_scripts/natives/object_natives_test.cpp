@@ -180,6 +180,21 @@ TEST_F(ObjectForwardersTest, ABoneMatrixComesFromThePoseAndNodeOrTheFallbackReco
   EXPECT_EQ(ctx().r1.u64, kStackTop);
 }
 
+TEST_F(ObjectForwardersTest, TheComponentValueIsSetWithZeroStoodInForOrCleared) {
+  constexpr uint32_t kComponent = 0x43109000u;
+  const auto snap = Snapshot();
+  guest::ObjectComponent_SetValueNative(base(), kObject, 2.5);
+  guest::ObjectComponent_ClearValueNative(base(), kObject);
+  EXPECT_TRUE(snap.Changes().empty());
+  PutU32(kObject + 352, kComponent);
+  guest::ObjectComponent_SetValueNative(base(), kObject, 2.5);
+  EXPECT_EQ(Float(kComponent + 32), 2.5f);
+  guest::ObjectComponent_SetValueNative(base(), kObject, 0.0);
+  EXPECT_EQ(Float(kComponent + 32), -1.0f);
+  guest::ObjectComponent_ClearValueNative(base(), kObject);
+  EXPECT_EQ(U32(kComponent + 32), 0u);
+}
+
 TEST_F(ObjectForwardersTest, ThreeFloatsAreWrittenToAnyAddress) {
   constexpr uint32_t kSource = 0x43104000u, kCursor = 0x43104100u;
   PutFloat(kSource, 1.0f);
