@@ -91,7 +91,6 @@ namespace guest {
 
 namespace named_entry_tags {
 
-inline constexpr uint32_t kTable = 0x84818240u;
 // The tag's argument: at most 63 characters, up to a NUL or the closing bracket.
 inline constexpr uint32_t kArgumentBytes = 64, kSegmentValue = 8;
 
@@ -100,7 +99,7 @@ inline constexpr uint32_t kArgumentBytes = 64, kSegmentValue = 8;
 uint32_t NamedEntryTable_FindFormatted(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t text) {
   StackFrame<0x60> frame(ctx, base, 0x10);
   const uint32_t out = frame.Local(0);
-  call(addr::NamedEntryTable_FindFormattedName, {out, GA(named_entry_tags::kTable), text});
+  call(addr::NamedEntryTable_FindFormattedName, {out, GA(kNamedEntryTableObject), text});
   return vela::Load32(base, out);
 }
 
