@@ -1,0 +1,216 @@
+// The element natives that hand an element to the UI engine: its animation player, its sequence of items,
+// its class operation, its scene node and three of its words.
+#include "guest/core/convert.h"
+#include "guest/core/stack_frame.h"
+#include "guest/ui_scripts/screen_natives/routines.h"
+#include "guest/ui_scripts/screen_natives/screen_natives.h"
+
+namespace guest {
+
+namespace screen_natives {
+
+namespace {
+
+// The element's animation player and its fields.
+constexpr uint32_t kAnimationPlayer = 108;
+constexpr uint32_t kPlayerTracks = 8, kPlayerTrackCount = 5, kPlayerLength = 44, kPlayerTime = 48;
+constexpr uint32_t kTrackCursorA = 12, kTrackCursorB = 16;
+// The sequence element's fields (its item source at +384 or +392 by the source kind) and its running bit.
+constexpr uint32_t kSequenceSourceA = 384, kSequenceSourceB = 392, kSequenceSpeed = 412;
+constexpr uint32_t kSequenceCurrent = 428, kSequenceShown = 432, kSequenceTime = 440;
+constexpr uint32_t kSequenceSourceKind = 444, kSequenceState = 448;
+constexpr uint32_t kSequenceRunning = 0x4;
+constexpr uint32_t kStateSpeedWaits = 1, kStateEnded = 3;
+// The scene element's node and the element words the natives read and write.
+constexpr uint32_t kSceneNode = 388, kSceneNodeData = 16;
+constexpr uint32_t kSceneTree = 0x847FAFB8u;
+constexpr uint32_t kWord372 = 372, kWord384 = 384;
+constexpr uint32_t kElementClassSlot2 = 2;
+
+// The player's time, with every track's cursors reset.
+void SeekPlayer(uint8_t* base, uint32_t player, float time) {
+  vela::StoreFloat(base, player + kPlayerTime, time);
+  for (uint32_t i = 0; i < kPlayerTrackCount; ++i) {
+    const uint32_t track = vela::Load32(base, player + kPlayerTracks + 4 * i);
+    if (track == 0) continue;
+    vela::Store32(base, track + kTrackCursorA, 0);
+    vela::Store32(base, track + kTrackCursorB, 0);
+  }
+}
+
+uint32_t Flags(const uint8_t* base, uint32_t element) { return vela::Load32(base, element + kElementFlags); }
+void StoreFlags(uint8_t* base, uint32_t element, uint32_t flags) {
+  vela::Store32(base, element + kElementFlags, flags);
+}
+
+}  // namespace
+
+}  // namespace screen_natives
+
+namespace sn = screen_natives;
+
+// UIElement_StartNamedAnimation(element, id): a new player for the named animation; -2 when the id is missing.
+PPC_FUNC(UIElement_StartNamedAnimation) {
+  Caller call(ctx, base, addr::UIElement_StartNamedAnimation);
+  call.Tail(addr::UIElement_StartAnimationByName, {ctx.r3.u32, ctx.r4.u32});
+}
+
+// UIElement_PlayNamedAnimation(element, id, speed): the named animation started and its player given the
+// speed, from the end for a negative speed, else from the start; without a player it is logged.
+PPC_FUNC(UIElement_PlayNamedAnimation) {
+  const uint32_t element = ctx.r3.u32, id = ctx.r4.u32;
+  const double speed = ctx.f1.f64;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::UIElement_PlayNamedAnimation);
+  call(addr::UIElement_StartAnimationByName, {element, id});
+  const uint32_t player = vela::Load32(base, element + sn::kAnimationPlayer);
+  if (player == 0) {
+    sn::LogA(call, sn::kUnplacedMessage);
+    return;
+  }
+  call(addr::UIAnim_SetRate, {player}, {speed});
+  const float start = vela::LoadFloat(base, GA(sn::kZeroFloat));
+  sn::SeekPlayer(base, player, float(speed) < start ? vela::LoadFloat(base, player + sn::kPlayerLength) : start);
+}
+
+// UIElement_StopAnimation(element, jump to end): the element's animation finished.
+PPC_FUNC(UIElement_StopAnimation) {
+  const uint32_t element = ctx.r3.u32, jump = ctx.r4.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  call(addr::UIElement_FinishAnimation, {element, jump});
+}
+
+PPC_FUNC(UIElement_GetAnimationPlayer) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + sn::kAnimationPlayer); }
+
+// UIElement_SetAnimationSpeed(element, speed): the player's speed, and its time set again to itself, which
+// resets every track's cursors; without a player the element's id is logged.
+PPC_FUNC(UIElement_SetAnimationSpeed) {
+  const uint32_t element = ctx.r3.u32;
+  const double speed = ctx.f1.f64;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::UIElement_SetAnimationSpeed);
+  const uint32_t player = vela::Load32(base, element + sn::kAnimationPlayer);
+  if (player == 0) {
+    sn::LogA(call, sn::kUnplacedMessage, vela::Load32(base, element + sn::kElementId));
+    return;
+  }
+  call(addr::UIAnim_SetRate, {player}, {speed});
+  sn::SeekPlayer(base, player, vela::LoadFloat(base, player + sn::kPlayerTime));
+}
+
+PPC_FUNC(UIElement_GetAnimationTime) {
+  const uint32_t element = ctx.r3.u32;
+  const uint32_t player = vela::Load32(base, element + sn::kAnimationPlayer);
+  if (player != 0) {
+    ctx.f1.f64 = double(vela::LoadFloat(base, player + sn::kPlayerTime));
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  sn::LogA(call, sn::kUnplacedMessage, vela::Load32(base, element + sn::kElementId));
+  ctx.f1.f64 = double(vela::LoadFloat(base, GA(sn::kZeroFloat)));
+}
+
+// The sequence natives: a null element does nothing.
+PPC_FUNC(UISequenceNative_Pause) {
+  const uint32_t element = ctx.r3.u32;
+  if (element != 0) sn::StoreFlags(base, element, sn::Flags(base, element) & ~sn::kSequenceRunning);
+}
+
+PPC_FUNC(UISequenceNative_Resume) {
+  const uint32_t element = ctx.r3.u32;
+  if (element == 0) return;
+  if (vela::Load32(base, element + sn::kSequenceState) != sn::kStateEnded) {
+    vela::Store32(base, element + sn::kSequenceTime, vela::Load32(base, GA(sn::kZeroFloat)));
+  }
+  sn::StoreFlags(base, element, sn::Flags(base, element) | sn::kSequenceRunning);
+}
+
+PPC_FUNC(UISequenceNative_SetSpeed) {
+  const uint32_t element = ctx.r3.u32;
+  if (element == 0) return;
+  vela::StoreFloat(base, element + sn::kSequenceSpeed, float(ctx.f1.f64));
+  if (vela::Load32(base, element + sn::kSequenceState) == sn::kStateSpeedWaits) {
+    vela::Store32(base, element + sn::kSequenceTime, vela::Load32(base, GA(sn::kZeroFloat)));
+  }
+}
+
+PPC_FUNC(UISequenceNative_IsPaused) {
+  const uint32_t element = ctx.r3.u32;
+  ctx.r3.u64 = element != 0 && (sn::Flags(base, element) & sn::kSequenceRunning) == 0 ? 1 : 0;
+}
+
+// UISequenceNative_IsCurrentValid(element): by the source kind, the engine table's entry of the current item
+// (kind 0), the script array's entry of the shown item (kind 1), or 1; 1 for a null element.
+PPC_FUNC(UISequenceNative_IsCurrentValid) {
+  const uint32_t element = ctx.r3.u32;
+  if (element == 0) {
+    ctx.r3.u64 = 1;
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  switch (vela::Load32(base, element + sn::kSequenceSourceKind)) {
+    case 0:
+      ctx.r3.u64 = call(addr::UIEngine_GetTableEntryB, {vela::Load32(base, element + sn::kSequenceSourceA),
+                                                        vela::Load32(base, element + sn::kSequenceCurrent)});
+      return;
+    case 1:
+      ctx.r3.u64 = call(addr::ScriptValue_CheckIndex, {vela::Load32(base, element + sn::kSequenceSourceB),
+                                                       vela::Load32(base, element + sn::kSequenceShown)});
+      return;
+    default:
+      ctx.r3.u64 = 1;
+  }
+}
+
+// UISequenceNative_Count(element): the number of items of the source; 1 for a null element.
+PPC_FUNC(UISequenceNative_Count) {
+  const uint32_t element = ctx.r3.u32;
+  if (element == 0) {
+    ctx.r3.u64 = 1;
+    return;
+  }
+  switch (vela::Load32(base, element + sn::kSequenceSourceKind)) {
+    case 0: {
+      StackFrame<0x60> frame(ctx, base, 0);
+      Caller call(ctx, base, sn::kUnplacedRoutine);
+      ctx.r3.u64 = call(addr::ScriptValue_ArrayCount, {vela::Load32(base, element + sn::kSequenceSourceA)});
+      return;
+    }
+    case 1:
+      ctx.r3.u64 = vela::Load32(base, vela::Load32(base, element + sn::kSequenceSourceB) + 4);
+      return;
+    default:
+      ctx.r3.u64 = 0;
+  }
+}
+
+PPC_FUNC(UIObject_InvokeSlot2) {
+  const uint32_t object = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  call.Virtual(object, sn::kElementClassSlot2);
+}
+
+// UISceneElement_UpdateNode(element): the element's scene node, when it has one, updated in the scene tree
+// as a child.
+PPC_FUNC(UISceneElement_UpdateNode) {
+  const uint32_t node = vela::Load32(base, ctx.r3.u32 + sn::kSceneNode);
+  if (node == 0) return;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  call(addr::SceneTree_Update, {GA(sn::kSceneTree), node});
+}
+
+PPC_FUNC(UISceneElement_HasNodeData) {
+  const uint32_t node = vela::Load32(base, ctx.r3.u32 + sn::kSceneNode);
+  ctx.r3.u64 = node != 0 && vela::Load32(base, node + sn::kSceneNodeData) != 0 ? 1 : 0;
+}
+
+PPC_FUNC(UIElement_SetWord372) { vela::Store32(base, ctx.r3.u32 + sn::kWord372, ctx.r4.u32); }
+PPC_FUNC(UIElement_GetWord372) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + sn::kWord372); }
+PPC_FUNC(UIElement_SetWord384) { vela::Store32(base, ctx.r3.u32 + sn::kWord384, ctx.r4.u32); }
+
+}  // namespace guest

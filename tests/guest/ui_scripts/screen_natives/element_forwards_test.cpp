@@ -1,0 +1,178 @@
+// The element natives that hand an element to the UI engine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "tests/guest/ui_scripts/screen_natives/screen_natives_support.h"
+
+namespace {
+
+using namespace screen_natives_test;
+
+constexpr uint32_t kElement = 0x4F000000u, kPlayer = 0x4F001000u, kTrack = 0x4F002000u, kNode = 0x4F003000u;
+constexpr uint32_t kClass = 0x4F004000u, kSlot2 = 0x82FF0200u;
+
+class ElementForwardsTest : public ScreenNativesTest {
+ protected:
+  void SetUp() override {
+    ScreenNativesTest::SetUp();
+    PutU32(kElement + 16, 0xE1E1u);
+    PutFloat(sn::kZeroFloat, 0.0f);
+    Stub(addr::UIAnim_SetRate,
+         [](vela::PPCContext& c, uint8_t* b) { vela::StoreFloat(b, c.r3.u32 + 52, float(c.f1.f64)); });
+  }
+};
+
+TEST_F(ElementForwardsTest, AnimationPlayerSpeedAndTime) {
+  RunWith(guest::UIElement_GetAnimationPlayer, {kElement});
+  EXPECT_EQ(ctx().r3.u32, 0u);
+  ctx().f1.f64 = 2.0;
+  RunWith(guest::UIElement_SetAnimationSpeed, {kElement});
+  RunWith(guest::UIElement_GetAnimationTime, {kElement});
+  EXPECT_EQ(ctx().f1.f64, 0.0);
+  ASSERT_EQ(CallsTo(addr::DebugLogPrintA).size(), 2u);
+  EXPECT_EQ(CallsTo(addr::DebugLogPrintA)[0].r4(), 0xE1E1u) << "the element's id";
+  EXPECT_EQ(CallsTo(addr::UIAnim_SetRate).size(), 0u);
+
+  PutU32(kElement + 108, kPlayer);
+  PutFloat(kPlayer + 48, 1.25f);
+  PutWords(kPlayer + 8, {0, kTrack, 0, 0, 0});
+  PutWords(kTrack + 12, {7, 8});
+  ctx().f1.f64 = -0.5;
+  RunWith(guest::UIElement_SetAnimationSpeed, {kElement});
+  EXPECT_EQ(Float(kPlayer + 52), -0.5f);
+  EXPECT_EQ(Float(kPlayer + 48), 1.25f) << "the time is set to itself";
+  EXPECT_EQ(U32(kTrack + 12), 0u) << "and the track cursors reset";
+  EXPECT_EQ(U32(kTrack + 16), 0u);
+  RunWith(guest::UIElement_GetAnimationPlayer, {kElement});
+  EXPECT_EQ(ctx().r3.u32, kPlayer);
+  RunWith(guest::UIElement_GetAnimationTime, {kElement});
+  EXPECT_EQ(ctx().f1.f64, 1.25);
+}
+
+TEST_F(ElementForwardsTest, SequencesPauseResumeAndChangeSpeed) {
+  PutU32(kElement + 112, 0x4);
+  RunWith(guest::UISequenceNative_IsPaused, {kElement});
+  EXPECT_EQ(ctx().r3.u32, 0u) << "running";
+  RunWith(guest::UISequenceNative_Pause, {kElement});
+  RunWith(guest::UISequenceNative_IsPaused, {kElement});
+  EXPECT_EQ(ctx().r3.u32, 1u);
+  PutFloat(kElement + 440, 3.0f);
+  PutU32(kElement + 448, 3);
+  RunWith(guest::UISequenceNative_Resume, {kElement});
+  EXPECT_EQ(U32(kElement + 112), 0x4u);
+  EXPECT_EQ(Float(kElement + 440), 3.0f) << "an ended sequence keeps its time";
+  PutU32(kElement + 448, 2);
+  RunWith(guest::UISequenceNative_Resume, {kElement});
+  EXPECT_EQ(Float(kElement + 440), 0.0f);
+
+  PutFloat(kElement + 440, 3.0f);
+  ctx().f1.f64 = 1.5;
+  RunWith(guest::UISequenceNative_SetSpeed, {kElement});
+  EXPECT_EQ(Float(kElement + 412), 1.5f);
+  EXPECT_EQ(Float(kElement + 440), 3.0f);
+  PutU32(kElement + 448, 1);
+  RunWith(guest::UISequenceNative_SetSpeed, {kElement});
+  EXPECT_EQ(Float(kElement + 440), 0.0f) << "state 1 restarts the time";
+
+  const auto before = Snapshot();
+  for (vela::PPCFunc* fn :
+       {guest::UISequenceNative_Pause, guest::UISequenceNative_Resume, guest::UISequenceNative_SetSpeed}) {
+    RunWith(fn, {0});
+  }
+  EXPECT_TRUE(WrittenBeyondStack(before).empty()) << "a null element";
+  RunWith(guest::UISequenceNative_IsPaused, {0});
+  EXPECT_EQ(ctx().r3.u32, 0u);
+}
+
+TEST_F(ElementForwardsTest, SequenceCountsAndCurrentItemsBySourceKind) {
+  constexpr uint32_t kArray = 0x4F005000u, kEntry = 0x4F006000u;
+  PutWords(kElement + 384, {kArray, 0, kEntry});
+  PutWords(kEntry, {0, 6});
+  PutWords(kElement + 428, {2, 3});
+  Stub(addr::ScriptValue_ArrayCount, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kArray ? 9 : 0; });
+  Stub(addr::UIEngine_GetTableEntryB, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x100 + c.r4.u32; });
+  Stub(addr::ScriptValue_CheckIndex, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x200 + c.r4.u32; });
+  struct {
+    uint32_t kind, count, current;
+  } const cases[] = {{0, 9, 0x102}, {1, 6, 0x203}, {2, 0, 1}};
+  for (const auto& c : cases) {
+    PutU32(kElement + 444, c.kind);
+    RunWith(guest::UISequenceNative_Count, {kElement});
+    EXPECT_EQ(ctx().r3.u32, c.count) << c.kind;
+    RunWith(guest::UISequenceNative_IsCurrentValid, {kElement});
+    EXPECT_EQ(ctx().r3.u32, c.current) << c.kind;
+  }
+  RunWith(guest::UISequenceNative_Count, {0});
+  EXPECT_EQ(ctx().r3.u32, 1u);
+  RunWith(guest::UISequenceNative_IsCurrentValid, {0});
+  EXPECT_EQ(ctx().r3.u32, 1u);
+}
+
+TEST_F(ElementForwardsTest, ClassSlotSceneNodeAndWords) {
+  PutU32(kElement, kClass);
+  PutU32(kClass + 8, kSlot2);
+  Stub(kSlot2);
+  RunWith(guest::UIObject_InvokeSlot2, {kElement});
+  ASSERT_EQ(CallsTo(kSlot2).size(), 1u);
+  EXPECT_EQ(CallsTo(kSlot2)[0].r3(), kElement);
+
+  RunWith(guest::UISceneElement_HasNodeData, {kElement});
+  EXPECT_EQ(ctx().r3.u32, 0u) << "no node";
+  PutU32(kElement + 388, kNode);
+  RunWith(guest::UISceneElement_HasNodeData, {kElement});
+  EXPECT_EQ(ctx().r3.u32, 0u) << "a node without data";
+  PutU32(kNode + 16, 1);
+  RunWith(guest::UISceneElement_HasNodeData, {kElement});
+  EXPECT_EQ(ctx().r3.u32, 1u);
+
+  Stub(addr::SceneTree_Update);
+  RunWith(guest::UISceneElement_UpdateNode, {kElement});
+  ASSERT_EQ(CallsTo(addr::SceneTree_Update).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::SceneTree_Update)[0].r3(), 0x847FAFB8u) << "the scene tree";
+  EXPECT_EQ(CallsTo(addr::SceneTree_Update)[0].r4(), kNode);
+  PutU32(kElement + 388, 0);
+  RunWith(guest::UISceneElement_UpdateNode, {kElement});
+  EXPECT_EQ(CallsTo(addr::SceneTree_Update).size(), 1u) << "no node";
+
+  RunWith(guest::UIElement_SetWord372, {kElement, 0x372});
+  RunWith(guest::UIElement_GetWord372, {kElement});
+  EXPECT_EQ(ctx().r3.u32, 0x372u);
+  RunWith(guest::UIElement_SetWord384, {kElement, 0x384});
+  EXPECT_EQ(U32(kElement + 384), 0x384u);
+}
+
+TEST_F(ElementForwardsTest, NamedAnimationsStartPlayAndStop) {
+  Stub(addr::UIElement_StartAnimationByName, [](vela::PPCContext& c, uint8_t* b) {
+    if (c.r4.u32 == 0xA1) vela::Store32(b, c.r3.u32 + 108, kPlayer);
+    c.r3.s64 = c.r4.u32 == 0xA1 ? 0 : -2;
+  });
+  RunWith(guest::UIElement_StartNamedAnimation, {kElement, 0x99});
+  EXPECT_EQ(ctx().r3.s32, -2) << "the start's own answer";
+  ctx().f1.f64 = 1.0;
+  RunWith(guest::UIElement_PlayNamedAnimation, {kElement, 0x99});
+  EXPECT_EQ(CallsTo(addr::DebugLogPrintA).size(), 1u) << "no player";
+  EXPECT_EQ(CallsTo(addr::UIAnim_SetRate).size(), 0u);
+
+  PutFloat(kPlayer + 44, 6.0f);
+  PutWords(kPlayer + 8, {kTrack, 0, 0, 0, 0});
+  for (const auto& [speed, time] : {std::pair{-1.0, 6.0f}, std::pair{0.0, 0.0f}, std::pair{2.0, 0.0f}}) {
+    PutFloat(kPlayer + 48, 3.0f);
+    PutWords(kTrack + 12, {7, 8});
+    ctx().f1.f64 = speed;
+    RunWith(guest::UIElement_PlayNamedAnimation, {kElement, 0xA1});
+    EXPECT_EQ(Float(kPlayer + 52), float(speed));
+    EXPECT_EQ(Float(kPlayer + 48), time) << speed;
+    EXPECT_EQ(U32(kTrack + 12), 0u);
+  }
+  ASSERT_EQ(CallsTo(addr::UIElement_StartAnimationByName).size(), 5u);
+  EXPECT_EQ(CallsTo(addr::UIElement_StartAnimationByName).back().r3(), kElement);
+
+  Stub(addr::UIElement_FinishAnimation);
+  RunWith(guest::UIElement_StopAnimation, {kElement, 1});
+  ASSERT_EQ(CallsTo(addr::UIElement_FinishAnimation).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::UIElement_FinishAnimation)[0].r4(), 1u);
+}
+
+}  // namespace
