@@ -58,9 +58,9 @@ TEST_F(EngineNativesTest, EntriesCarryTheirSignatureAndRoutine) {
   }
 }
 
-// The language and streamed-track natives are registered with the routines built for them, and a call of
-// the entry reaches that routine.
-TEST_F(EngineNativesTest, TheLanguageAndTrackNativesCallTheirRoutines) {
+// The language, streamed-track, screen, list, grid, element and text natives are registered with the
+// routines built for them, and a call of the entry reaches that routine.
+TEST_F(EngineNativesTest, TheNativesBuiltElsewhereCallTheirRoutines) {
   guest::NativeTable_Reset(base());
   CallGuest(guest::addr::RegisterEngineNatives);
   struct Row {
@@ -104,6 +104,25 @@ TEST_F(EngineNativesTest, TheLanguageAndTrackNativesCallTheirRoutines) {
       {0x61DF5879u, 49, guest::addr::TrackNative_SwitchToPrevious},
       {0x2FC06174u, 53, guest::addr::TrackNative_SwitchToId},
       {0x8ED9540Au, 56, guest::addr::TrackNative_SwitchToNth},
+      {0x41C7B204u, 1, guest::addr::UI_FindElementLogged},
+      {0xABBF6554u, 59, guest::addr::TopScreen_FirstListSelectedIndex},
+      {0x65A19F78u, 197, guest::addr::TopScreen_SelectInFirstList},
+      {0x6B89AE3Eu, 141, guest::addr::UIElement_StartNamedAnimation},
+      {0x55DC86AAu, 142, guest::addr::UIElement_PlayNamedAnimation},
+      {0x553277B7u, 136, guest::addr::UIElement_SetAnimationSpeed},
+      {0xAD4581A0u, 176, guest::addr::ScreenStack_Broadcast},
+      {0xE5C56078u, 176, guest::addr::ScreenStack_SendToTop},
+      {0x6B1B54A1u, 48, guest::addr::UIGridNative_CursorIndex},
+      {0x752E0132u, 144, guest::addr::UIGridNative_SelectIndex},
+      {0x4D596D1Fu, 12, guest::addr::ScreenStack_Contains},
+      {0x9D0A2E78u, 213, guest::addr::ScreenStack_PopTop},
+      {0x99947321u, 176, guest::addr::ScreenStack_PopUntil},
+      {0xCEDAA06Au, 176, guest::addr::ScreenStack_PushById},
+      {0xE484A388u, 157, guest::addr::UIText_SetTextPlain},
+      {0xBD7D5A5Au, 140, guest::addr::UITextNative_SetFloat},
+      {0xC4C68702u, 144, guest::addr::UITextNative_SetInt},
+      {0x43F10CF4u, 133, guest::addr::UITextNative_SetByIndex},
+      {0xCF5AF828u, 144, guest::addr::UITextNative_SetWrapWidth},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.hash);
