@@ -12,6 +12,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/xml_files.h"
 #include "fuzz/support/xml_reader_data.h"
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_document.h"
@@ -24,25 +25,18 @@
 namespace {
 
 using namespace pugil::fuzz;
+using namespace pugil::fuzz::xml_files;
 namespace xml = guest::xml;
 namespace addr = guest::addr;
 
 constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x01000000u;
-constexpr uint32_t kHooksTable = 0x83A4E000u;
-constexpr uint32_t kAllocEntry = 0x82FF0000u, kFreeEntry = 0x82FF0010u, kAllocObjectEntry = 0x82FF0020u,
-                   kFreeObjectEntry = 0x82FF0030u;
-constexpr uint32_t kClassCode = 0x82FF1000u, kEntityTexts = 0x83A4E400u;
 constexpr uint32_t kListPtr = 0x84817E8Cu, kDefsPtr = 0x84817E90u, kHeapSizeWord = 0x84817E98u;
 constexpr uint32_t kPathBytes = 512, kFormattedBytes = 512;
 
 GuardedHeap g_heap(kHeapBase, kHeapSpan);   // the script heap's blocks
-GuardedHeap g_xml(0x50000000u, 0x08000000u);  // the XML reader's blocks
-const uint8_t* g_data = nullptr;
-size_t g_size = 0;
 int g_entries = 0;
 
 uint8_t* Base() { return GuestBase(); }
-std::string Str(uint32_t at) { return at ? TextInside(Base(), at, at, 0x10000) : std::string(); }
 
 // A text that ends inside a buffer of `size` bytes on the stack.
 void CheckOnStack(uint32_t at, uint32_t size) {
@@ -51,21 +45,10 @@ void CheckOnStack(uint32_t at, uint32_t size) {
   FUZZ_CHECK(text.size() < size && OnFuzzStack(at, text.size() + 1));
 }
 
-PPC_FUNC(XmlAlloc) { ctx.r3.u64 = g_xml.Alloc(ctx.r3.u32); }
-PPC_FUNC(XmlFree) { FUZZ_CHECK(ctx.r3.u32 == 0 || g_xml.Free(ctx.r3.u32)); }
-PPC_FUNC(XmlAllocObject) { ctx.r3.u64 = g_xml.Alloc(xml::ClassRecordSize(ctx.r3.u32)); }
-PPC_FUNC(XmlFreeObject) { FUZZ_CHECK(g_xml.Free(ctx.r3.u32)); }
 PPC_FUNC(One) { ctx.r3.u64 = 1; }
 PPC_FUNC(Nothing) {}
 PPC_FUNC(HeapAlloc) { ctx.r3.u64 = g_heap.Alloc(ctx.r3.u32); }
 PPC_FUNC(HeapFree) { FUZZ_CHECK(ctx.r3.u32 == 0 || g_heap.Free(ctx.r3.u32)); }
-PPC_FUNC(FileOpen) { ctx.r3.u64 = 1; }
-PPC_FUNC(FileSize) { ctx.r3.u64 = g_size; }
-PPC_FUNC(FileRead) {
-  const uint32_t n = std::min<uint32_t>(ctx.r5.u32, uint32_t(g_size));
-  vela::GuestWrite(Base(), ctx.r4.u32, g_data, n);
-  ctx.r3.u64 = n;
-}
 // The path: prefix, name, a dot and the ending, into the loader's buffer.
 PPC_FUNC(Concat3) {
   FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, kPathBytes));
@@ -82,25 +65,10 @@ PPC_FUNC(FormatStandIn) {
 }
 PPC_FUNC(AddEntry) {
   CheckOnStack(ctx.r5.u32, kFormattedBytes);
-  FUZZ_CHECK(g_xml.BlockHolding(ctx.r6.u32, 1) != 0 || ctx.r6.u32 == xml::kEmptyString);
+  FUZZ_CHECK(g_reader_heap.BlockHolding(ctx.r6.u32, 1) != 0 || ctx.r6.u32 == xml::kEmptyString);
   ++g_entries;
 }
 
-// The script layer's attribute helpers over the reader's tree.
-std::string XmlText(uint32_t string) {
-  return vela::Load32(Base(), string + 4) == 0 ? "" : Str(vela::Load32(Base(), string));
-}
-uint32_t XmlTextAt(uint32_t string) {
-  return vela::Load32(Base(), string + 4) == 0 ? xml::kEmptyString : vela::Load32(Base(), string);
-}
-uint32_t AttributeAt(uint32_t element, const std::string& name) {
-  const uint32_t set = element + xml::kAttributeSet;
-  for (uint32_t a = vela::Load32(Base(), set + xml::kAttrNext); a != set && a != 0;
-       a = vela::Load32(Base(), a + xml::kAttrNext)) {
-    if (XmlText(a + xml::kAttrName) == name) return XmlTextAt(a + xml::kAttrValue);
-  }
-  return 0;
-}
 PPC_FUNC(GetAttributeString) { ctx.r3.u64 = ctx.r3.u32 ? AttributeAt(ctx.r3.u32, Str(ctx.r4.u32)) : 0; }
 PPC_FUNC(GetText) {
   const uint32_t c = vela::Load32(Base(), ctx.r3.u32 + xml::kFirstChild);
@@ -108,26 +76,14 @@ PPC_FUNC(GetText) {
 }
 
 void Prepare(uint8_t* base) {
-  for (const uint32_t page : {0x82000000u, 0x82003000u, 0x8200E000u, 0x8201F000u, 0x82023000u, 0x82024000u,
-                              0x82028000u, 0x82029000u, 0x820BD000u, 0x83A4E000u, 0x83A4F000u, 0x84817000u,
-                              0x84818000u}) {
-    OpenGuest(page, kGuestPage);
-  }
-  InstallRoutines(guest::routine_lists::engine_xml);
+  PrepareReader(base);
   InstallRoutines(guest::routine_lists::ui_scripts_runtime);
-  PutGuestText(base, xml::kEmptyString, "");
-  vela::Store32(base, xml::kMemHooksWord, kHooksTable);
-  for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, kHooksTable + 4 * i, kAllocEntry + 0x10 * i);
-  Place({{kAllocEntry, &XmlAlloc}, {kFreeEntry, &XmlFree}, {kAllocObjectEntry, &XmlAllocObject},
-         {kFreeObjectEntry, &XmlFreeObject}});
-  LayOutXmlReader(base, kClassCode, kEntityTexts);
   const std::pair<uint32_t, const char*> texts[] = {
       {0x82023518u, "ui/"}, {0x820233D0u, "Scripts"}, {0x820234C4u, "xml"}, {0x820234BCu, "Include"},
       {0x820232B0u, "Entry"}, {0x820233D8u, "name"},  {0x820233ACu, "%s"},  {0x8201F1D8u, "rb"},
   };
   for (const auto& [at, text] : texts) PutGuestText(base, at, text);
-  Place({{addr::DiskFile_Open, &FileOpen}, {addr::DiskFile_GetSize, &FileSize}, {addr::DiskFile_Read, &FileRead},
-         {addr::DiskFile_Close, &Nothing}, {addr::FileAccessLog_WritePath, &LogPath},
+  Place({{addr::FileAccessLog_WritePath, &LogPath},
          {addr::EngineHeap_Create, &One}, {addr::EngineHeap_Destroy, &Nothing},
          {addr::ScriptMem_Alloc, &HeapAlloc}, {addr::ScriptMem_Free, &HeapFree},
          {addr::NamedEntryTable_Reset, &Nothing}, {addr::NamedEntryTable_Clear, &Nothing},
@@ -142,21 +98,21 @@ void Prepare(uint8_t* base) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t* base = PreparedGuest(&Prepare);
   if (size > 0x8000) return 0;
-  g_data = data;
-  g_size = size;
+  g_file = data;
+  g_file_size = size;
   g_entries = 0;
   for (const uint32_t page : {0x84817000u, 0x84818000u}) ZeroGuest(page, kGuestPage);
   vela::Store32(base, kHeapSizeWord, 0x00200000u);
   vela::PPCContext ctx{};
   ctx.r3.u64 = 1;
   CallGuest(ctx, addr::ScriptRuntime_Init);
-  FUZZ_CHECK(g_xml.Live() == 0);
+  FUZZ_CHECK(g_reader_heap.Live() == 0);
   const uint32_t list = vela::Load32(base, kListPtr), object = vela::Load32(base, kDefsPtr);
   FUZZ_CHECK(g_heap.BlockHolding(list, 16) == list && g_heap.BlockHolding(object, 36) == object);
   ctx = vela::PPCContext{};
   CallGuest(ctx, addr::ScriptRuntime_Shutdown);
   FUZZ_CHECK(g_heap.Live() == 0);
   g_heap.Reset();
-  g_xml.Reset();
+  g_reader_heap.Reset();
   return 0;
 }
