@@ -12,6 +12,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/xml_files.h"
 #include "fuzz/support/xml_reader_data.h"
 #include "guest/engine/xml/routines.h"
 #include "guest/engine/xml/xml_document.h"
@@ -24,26 +25,19 @@
 namespace {
 
 using namespace pugil::fuzz;
+using namespace pugil::fuzz::xml_files;
 namespace xml = guest::xml;
 namespace addr = guest::addr;
 
 constexpr uint32_t kHeapBase = 0x40000000u, kHeapSpan = 0x08000000u;
-constexpr uint32_t kHooksTable = 0x83A4E000u;
-constexpr uint32_t kAllocEntry = 0x82FF0000u, kFreeEntry = 0x82FF0010u, kAllocObjectEntry = 0x82FF0020u,
-                   kFreeObjectEntry = 0x82FF0030u;
-constexpr uint32_t kClassCode = 0x82FF1000u, kSetterCode = 0x82FF8000u;
-constexpr uint32_t kEntityTexts = 0x83A4E400u;
+constexpr uint32_t kSetterCode = 0x82FF8000u;
 constexpr uint32_t kName = 0x82FE0000u;
 constexpr uint32_t kPath = 0x848189F8u;
 
 GuardedHeap g_heap(kHeapBase, kHeapSpan);   // the screen-set code's blocks
-GuardedHeap g_xml(0x50000000u, kHeapSpan);  // the XML reader's blocks
-const uint8_t* g_data = nullptr;
-size_t g_size = 0;
 int g_slots = 0;
 
 uint8_t* Base() { return GuestBase(); }
-std::string Str(uint32_t at) { return at ? TextInside(Base(), at, at, 0x10000) : std::string(); }
 
 uint32_t Hash(const std::string& text) {
   if (text.size() >= 1024) return 0;
@@ -55,10 +49,6 @@ uint32_t Hash(const std::string& text) {
   return h;
 }
 
-PPC_FUNC(XmlAlloc) { ctx.r3.u64 = g_xml.Alloc(ctx.r3.u32); }
-PPC_FUNC(XmlFree) { FUZZ_CHECK(ctx.r3.u32 == 0 || g_xml.Free(ctx.r3.u32)); }
-PPC_FUNC(XmlAllocObject) { ctx.r3.u64 = g_xml.Alloc(xml::ClassRecordSize(ctx.r3.u32)); }
-PPC_FUNC(XmlFreeObject) { FUZZ_CHECK(g_xml.Free(ctx.r3.u32)); }
 
 PPC_FUNC(Take) { ctx.r3.u64 = ctx.r3.u32 < 0x01000000u ? g_heap.Alloc(std::max<uint32_t>(ctx.r3.u32, 1)) : 0; }
 PPC_FUNC(Give) { FUZZ_CHECK(ctx.r3.u32 == 0 || g_heap.Free(ctx.r3.u32)); }
@@ -77,13 +67,6 @@ PPC_FUNC(SlotPop) {
   --g_slots;
 }
 
-PPC_FUNC(FileOpen) { ctx.r3.u64 = 1; }
-PPC_FUNC(FileSize) { ctx.r3.u64 = g_size; }
-PPC_FUNC(FileRead) {
-  const uint32_t n = std::min<uint32_t>(ctx.r5.u32, uint32_t(g_size));
-  vela::GuestWrite(Base(), ctx.r4.u32, g_data, n);
-  ctx.r3.u64 = n;
-}
 
 template <uint32_t kClass>
 PPC_FUNC(ConstructMember) {
@@ -125,18 +108,6 @@ PPC_FUNC(AppendHandler) {
 }
 
 // The script layer's attribute helpers over the reader's tree.
-std::string XmlText(uint32_t string) { return vela::Load32(Base(), string + 4) == 0 ? "" : Str(vela::Load32(Base(), string)); }
-uint32_t XmlTextAt(uint32_t string) {
-  return vela::Load32(Base(), string + 4) == 0 ? xml::kEmptyString : vela::Load32(Base(), string);
-}
-uint32_t AttributeAt(uint32_t element, const std::string& name) {
-  const uint32_t set = element + xml::kAttributeSet;
-  for (uint32_t a = vela::Load32(Base(), set + xml::kAttrNext); a != set && a != 0;
-       a = vela::Load32(Base(), a + xml::kAttrNext)) {
-    if (XmlText(a + xml::kAttrName) == name) return XmlTextAt(a + xml::kAttrValue);
-  }
-  return 0;
-}
 uint32_t AttributeOrText(uint32_t element, const std::string& name) {
   if (const uint32_t a = AttributeAt(element, name)) return a;
   for (uint32_t c = vela::Load32(Base(), element + xml::kFirstChild); c != 0; c = vela::Load32(Base(), c + xml::kNext)) {
@@ -164,19 +135,9 @@ PPC_FUNC(Atoi) { ctx.r3.u64 = uint32_t(std::atoi(Str(ctx.r3.u32).c_str())); }
 PPC_FUNC(Atof) { ctx.f1.f64 = std::atof(Str(ctx.r3.u32).c_str()); }
 
 void Prepare(uint8_t* base) {
-  for (const uint32_t page : {0x82000000u, 0x82003000u, 0x8200E000u, 0x8201F000u, 0x82023000u, 0x82024000u,
-                              0x82028000u, 0x82029000u, 0x820BD000u, 0x83A4E000u, 0x83A4F000u, 0x84817000u,
-                              0x84818000u, 0x84819000u, 0x8481A000u, 0x82FE0000u}) {
-    OpenGuest(page, kGuestPage);
-  }
-  InstallRoutines(guest::routine_lists::engine_xml);
+  PrepareReader(base);
+  for (const uint32_t page : {0x84819000u, 0x8481A000u, 0x82FE0000u}) OpenGuest(page, kGuestPage);
   InstallRoutines(guest::routine_lists::ui_screen_sets);
-  PutGuestText(base, xml::kEmptyString, "");
-  vela::Store32(base, xml::kMemHooksWord, kHooksTable);
-  for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, kHooksTable + 4 * i, kAllocEntry + 0x10 * i);
-  Place({{kAllocEntry, &XmlAlloc}, {kFreeEntry, &XmlFree}, {kAllocObjectEntry, &XmlAllocObject},
-         {kFreeObjectEntry, &XmlFreeObject}});
-  LayOutXmlReader(base, kClassCode, kEntityTexts);
   const std::pair<uint32_t, const char*> texts[] = {
       // The screen-set format's names, as the seeds spell them.
       {0x82024EC0u, "Event"}, {0x82024EB4u, "Plain"}, {0x82024EA8u, "Value"}, {0x82024E9Cu, "Array"},
@@ -193,8 +154,7 @@ void Prepare(uint8_t* base) {
       {0x82003504u, "%d"}, {0x8201F1D8u, "rb"},
   };
   for (const auto& [at, text] : texts) PutGuestText(base, at, text);
-  Place({{addr::DiskFile_Open, &FileOpen}, {addr::DiskFile_GetSize, &FileSize}, {addr::DiskFile_Read, &FileRead},
-         {addr::DiskFile_Close, &Nothing}, {addr::FileAccessLog_WritePath, &Nothing},
+  Place({{addr::FileAccessLog_WritePath, &Nothing},
          {addr::EngineAlloc_Thunk, &Take}, {addr::Mem_Alloc, &Take}, {addr::Mem_AllocAligned16, &Take},
          {addr::Mem_Free, &Give}, {addr::Mem_DeleteObject, &Give}, {addr::HashName, &HashStandIn},
          {addr::FormatString, &FormatStandIn}, {addr::ScriptObject_BaseInit, &BaseInit},
@@ -235,8 +195,8 @@ void CheckArray(uint32_t array, uint32_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t* base = PreparedGuest(&Prepare);
   if (size > 0x20000) return 0;
-  g_data = data;
-  g_size = size;
+  g_file = data;
+  g_file_size = size;
   g_slots = 0;
   for (const uint32_t page : {0x84817000u, 0x84818000u, 0x84819000u}) ZeroGuest(page, kGuestPage);
   vela::PPCContext ctx{};
@@ -253,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CallGuest(ctx, addr::ScreenSet_LoadFile);
   const uint32_t script = ctx.r3.u32;
   FUZZ_CHECK(g_slots == 0);
-  FUZZ_CHECK(g_xml.Live() == 0);
+  FUZZ_CHECK(g_reader_heap.Live() == 0);
   (void)TextInside(base, kPath, kPath, 2048);
   if (script != 0) {
     FUZZ_CHECK(g_heap.BlockHolding(script, 72) == script);
@@ -267,6 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   g_heap.Reset();
-  g_xml.Reset();
+  g_reader_heap.Reset();
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/context.h"
 #include "runtime/vela/ppc/memory.h"
@@ -91,6 +92,14 @@ PPC_FUNC(KeyedList_GetFirstEntry);
 // The n-th word of 15 or more in the pad slot's list of the key (0 when the key, the list or the word is
 // missing).
 uint32_t KeyedList_GetEntry(const uint8_t* base, uint32_t key, uint32_t n, uint32_t slot);
+// Writes the 4x4 matrix of a bone of a posed script object (-1: its model node's own) to `out`: the bone's
+// matrix times the node's, or the object's fallback bone record's; 1 when a matrix was written.
+uint32_t ScriptObject_BoneMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t out,
+                                 int32_t bone);
+// The component natives' bodies: the value of the object's component (+352) set (0.0 stands for the
+// executable's stand-in value) or cleared; nothing without a component.
+void ObjectComponent_SetValueNative(uint8_t* base, uint32_t object, double value);
+void ObjectComponent_ClearValueNative(uint8_t* base, uint32_t object);
 // Writes three floats byte by byte at the cursor word's address and moves the cursor on by 12.
 void Stream_WriteVec3(uint8_t* base, uint32_t source, uint32_t cursor);
 

@@ -159,3 +159,101 @@ void Stream_WriteVec3(uint8_t* base, uint32_t source, uint32_t cursor) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace bone_matrices {
+
+// A posed object's fallback bone records (+200 count, +208 address; 176 bytes each, the matrix at +80); a
+// model node's presence mask, entry count and entry table; a skeleton's bone matrices.
+inline constexpr uint32_t kFallbackCount = 200, kFallbackRecords = 208, kFallbackBytes = 176, kFallbackMatrix = 80;
+inline constexpr uint32_t kNodeMask = 104, kNodeCount = 108, kNodeEntries = 112;
+inline constexpr uint32_t kSkeletonBones = 4, kMatrixBytes = 64;
+
+// Word +4 of the node's first present entry: the node's matrix, 0 when none.
+uint32_t Node_FirstPresentEntryWord4(const uint8_t* base, uint32_t node) {
+  const uint32_t mask = vela::Load32(base, node + kNodeMask), count = vela::Load32(base, node + kNodeCount);
+  for (uint32_t i = 0; i < count && i < 32; ++i) {
+    if ((mask >> i & 1u) == 0) continue;
+    return vela::Load32(base, vela::Load32(base, vela::Load32(base, node + kNodeEntries) + 4 * i) + 4);
+  }
+  return 0;
+}
+
+// The skeleton's matrix of the bone, 0 without skeleton.
+uint32_t Pose_BoneMatrix(const uint8_t* base, uint32_t pose, int32_t bone) {
+  const uint32_t skeleton = vela::Load32(base, pose);
+  if (skeleton == 0) return 0;
+  return vela::Load32(base, skeleton + kSkeletonBones) + kMatrixBytes * uint32_t(bone);
+}
+
+// Copies a matrix as four 16-byte rows.
+void CopyMatrix(uint8_t* base, uint32_t to, uint32_t from) {
+  for (uint32_t row = 0; row < kMatrixBytes; row += 16) {
+    vela::Store64(base, to + row, vela::Load64(base, from + row));
+    vela::Store64(base, to + row + 8, vela::Load64(base, from + row + 8));
+  }
+}
+
+}  // namespace bone_matrices
+
+uint32_t ScriptObject_BoneMatrix(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t out,
+                                 int32_t bone) {
+  namespace bm = bone_matrices;
+  StackFrame<0x60> frame(ctx, base, bm::kMatrixBytes);
+  const uint32_t pose = call.Virtual(object, 2);
+  const uint32_t node = pose != 0 ? call.Virtual(object, 1) : 0;
+  if (pose != 0 && vela::Load32(base, node + bm::kNodeMask) != 0) {
+    const uint32_t matrix = bm::Node_FirstPresentEntryWord4(base, call.Virtual(object, 1));
+    if (bone == -1) {
+      bm::CopyMatrix(base, out, matrix);
+      return 1;
+    }
+    const uint32_t bone_matrix = bm::Pose_BoneMatrix(base, call.Virtual(object, 2), bone);
+    if (bone_matrix == 0) {
+      bm::CopyMatrix(base, out, matrix);
+    } else {
+      const uint32_t product = frame.Local(0);
+      call(addr::Matrix44_Multiply, {product, bone_matrix, matrix});
+      bm::CopyMatrix(base, out, product);
+    }
+    return 1;
+  }
+  if (bone < 0 || bone >= int32_t(vela::Load32(base, object + bm::kFallbackCount))) return 0;
+  bm::CopyMatrix(base, out,
+                 vela::Load32(base, object + bm::kFallbackRecords) + bm::kFallbackBytes * uint32_t(bone) +
+                     bm::kFallbackMatrix);
+  return 1;
+}
+
+}  // namespace guest
+
+namespace guest {
+
+namespace object_components {
+
+// A script object's component (+352, 0 when none) and the component's value (+32).
+inline constexpr uint32_t kComponent = 352, kComponentValue = 32;
+// The value a component takes for a value of 0.0.
+inline constexpr uint32_t kZeroValueStandIn = 0x82000A2Cu;
+
+void ObjectComponent_SetValue(uint8_t* base, uint32_t component, double value) {
+  const double v = value == 0.0 ? guest_values::Constant(base, kZeroValueStandIn) : value;
+  vela::StoreFloat(base, component + kComponentValue, float(v));
+}
+
+}  // namespace object_components
+
+void ObjectComponent_SetValueNative(uint8_t* base, uint32_t object, double value) {
+  namespace oc = object_components;
+  if (const uint32_t component = vela::Load32(base, object + oc::kComponent); component != 0)
+    oc::ObjectComponent_SetValue(base, component, value);
+}
+
+void ObjectComponent_ClearValueNative(uint8_t* base, uint32_t object) {
+  namespace oc = object_components;
+  if (const uint32_t component = vela::Load32(base, object + oc::kComponent); component != 0)
+    vela::StoreFloat(base, component + oc::kComponentValue, 0.0f);
+}
+
+}  // namespace guest

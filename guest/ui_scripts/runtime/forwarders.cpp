@@ -86,3 +86,40 @@ void ScriptRecordList_Clear(Caller& call, uint8_t* base, uint32_t list) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace named_entry_tags {
+
+// The tag's argument: at most 63 characters, up to a NUL or the closing bracket.
+inline constexpr uint32_t kArgumentBytes = 64, kSegmentValue = 8;
+
+}  // namespace named_entry_tags
+
+uint32_t NamedEntryTable_FindFormatted(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t text) {
+  StackFrame<0x60> frame(ctx, base, 0x10);
+  const uint32_t out = frame.Local(0);
+  call(addr::NamedEntryTable_FindFormattedName, {out, GA(kNamedEntryTableObject), text});
+  return vela::Load32(base, out);
+}
+
+// (segment, text after the tag name) -> 0: the segment's value is the resolved reference of the named entry
+// the tag's argument names.
+PPC_FUNC(MarkupTag_NamedEntry) {
+  namespace nt = named_entry_tags;
+  Caller call(ctx, base, 0);
+  StackFrame<0x60> frame(ctx, base, nt::kArgumentBytes);
+  const uint32_t segment = ctx.r3.u32, text = ctx.r4.u32, argument = frame.Local(0);
+  uint32_t n = 0;
+  for (; n < nt::kArgumentBytes - 1; ++n) {
+    const uint8_t c = vela::Load8(base, text + n);
+    if (c == 0 || c == ']') break;
+    vela::Store8(base, argument + n, c);
+  }
+  vela::Store8(base, argument + n, 0);
+  const uint32_t ref = NamedEntryTable_FindFormatted(call, ctx, base, argument);
+  vela::Store32(base, segment + nt::kSegmentValue, call(addr::NamedEntryTable_Request, {0, 0, ref}));
+  ctx.r3.u64 = 0;
+}
+
+}  // namespace guest

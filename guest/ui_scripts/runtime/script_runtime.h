@@ -145,3 +145,42 @@ void ScriptRecord_Clear(Caller& call, uint8_t* base, uint32_t record);
 void ScriptRecordItem_Clear(Caller& call, uint8_t* base, uint32_t item);
 
 }  // namespace guest
+
+namespace guest {
+
+// The definition files: (prefix, name) loads the file named by the two and the files' ending, its includes
+// first, depth first, then its entries; 1 when the file was loaded. (root) adds one named entry per entry
+// element that has both a name and a text.
+uint32_t ScriptDefs_LoadFile(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t prefix, uint32_t name);
+void ScriptDefs_ReadEntries(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t root);
+
+}  // namespace guest
+
+namespace guest {
+
+// (text) -> the reference of the named entry whose name is the text formatted, 0x0003FFFF for no text.
+uint32_t NamedEntryTable_FindFormatted(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t text);
+// The markup tag that turns its argument into a named-entry reference: (segment, text) -> 0.
+PPC_FUNC(MarkupTag_NamedEntry);
+
+}  // namespace guest
+
+namespace guest {
+
+// The named-entry table's construction at start-up and its destruction at exit: its lists empty, its two
+// ordered maps built with a head node each (and destroyed), its flag byte clear.
+void NamedEntryTable_StaticInit(Caller& call, uint8_t* base, uint32_t table);
+void NamedEntryTable_StaticDestroy(Caller& call, uint8_t* base, uint32_t table);
+
+}  // namespace guest
+
+namespace guest {
+
+// The function lists the named-entry table builds: a slot's (0 for a slot outside the slots) and the global
+// module's; and a value of a named definition (or of the default one for name 0) under a selector and key,
+// 0 while the definitions object does not exist.
+uint32_t NamedEntryTable_BuildSlotList(Caller& call, uint8_t* base, uint32_t slot);
+uint32_t NamedEntryTable_BuildGlobalList(Caller& call, uint8_t* base);
+uint32_t ScriptDefs_FindValue(Caller& call, uint8_t* base, uint32_t name, uint32_t selector, uint32_t key);
+
+}  // namespace guest

@@ -37,6 +37,8 @@ inline constexpr uint32_t kKeepRunning = 2, kFinished = 3;
 // The tween steps have no known guest address yet: the templates name them by the unplaced address, so a
 // task built before they are placed reaches the unresolved-call path rather than another routine.
 inline constexpr uint32_t kTweenPulseStepRoutine = 0, kTweenMoveStepRoutine = 0;
+// The shortest period of a pulse the tween natives start.
+inline constexpr uint32_t kTweenMinPeriod = 0x82000E1Cu;
 
 // The job queue the job natives submit to, and the constants of their argument blocks.
 inline constexpr uint32_t kGameJobQueue = 0x847CBFB0u;
@@ -87,6 +89,15 @@ namespace guest {
 // The tween callbacks, called by the task table's step: r3 task, r4 user word, f1 time step; result in r3.
 PPC_FUNC(TweenPulse_Step);
 PPC_FUNC(TweenMove_Step);
+
+// Tween natives: (value, bound object or node, ...) start a pulse or a move, or stop the oldest tween of the
+// object, in the tween list of the value's slot.
+PPC_FUNC(Tween_PulseBound);
+PPC_FUNC(Tween_PulseNode);
+PPC_FUNC(Tween_MoveBound);
+PPC_FUNC(Tween_MoveNode);
+PPC_FUNC(Tween_StopBound);
+PPC_FUNC(Tween_StopNode);
 
 // Worker-job and display-pass natives.
 PPC_FUNC(Job_Submit13);

@@ -58,6 +58,85 @@ TEST_F(EngineNativesTest, EntriesCarryTheirSignatureAndRoutine) {
   }
 }
 
+// The language, streamed-track, screen, list, grid, element and text natives are registered with the
+// routines built for them, and a call of the entry reaches that routine.
+TEST_F(EngineNativesTest, TheNativesBuiltElsewhereCallTheirRoutines) {
+  guest::NativeTable_Reset(base());
+  CallGuest(guest::addr::RegisterEngineNatives);
+  struct Row {
+    uint32_t hash, signature, routine;
+  };
+  const Row rows[] = {
+      {0xB413538Eu, 76, guest::addr::GetCurrentLanguage},
+      {0xAA3CE4C7u, 210, guest::addr::Language_Set},
+      {0xAF8D19F9u, 70, guest::addr::TrackNative_EntryColumnValue},
+      {0x08F5E529u, 31, guest::addr::TrackClock_NearestBeatDistance},
+      {0x3F29F32Fu, 27, guest::addr::TrackClock_TimeToBeat},
+      {0x2294D0BAu, 28, guest::addr::TrackClock_TimeToUnit},
+      {0x3EA0DC20u, 27, guest::addr::TrackClock_TimeToBar},
+      {0x89B1E57Au, 31, guest::addr::TrackClock_BeatPulse},
+      {0x2607A9D7u, 31, guest::addr::TrackClock_BeatRemaining},
+      {0x3E00AB59u, 31, guest::addr::TrackClock_BarPulse},
+      {0x2523F90Du, 31, guest::addr::TrackClock_BarRemaining},
+      {0xD606ECA0u, 213, guest::addr::TrackList_Rebuild},
+      {0x73504DDAu, 76, guest::addr::TrackNative_RowFlags},
+      {0xB5847C7Eu, 69, guest::addr::TrackNative_RowValue2},
+      {0xD80A6151u, 76, guest::addr::TrackNative_RowColours},
+      {0x668653CBu, 19, guest::addr::TrackNative_HasRandomRow},
+      {0xFD84BE9Du, 54, guest::addr::TrackNative_LastRowIndex},
+      {0xE92703F3u, 59, guest::addr::TrackNative_SortColumn},
+      {0xE1050503u, 59, guest::addr::TrackList_RandomEntryIndex},
+      {0xAFC9B4D3u, 54, guest::addr::TrackList_RowToEntryIndex},
+      {0xD7A16AD3u, 70, guest::addr::TrackNative_RowColumnValue},
+      {0x32A1696Cu, 76, guest::addr::TrackNative_SortColumnId},
+      {0x807814B0u, 76, guest::addr::TrackList_BuildGroupedView},
+      {0xD6A1ACFBu, 76, guest::addr::TrackNative_RowTexts},
+      {0x02169652u, 69, guest::addr::TrackNative_RowValue1},
+      {0xCF8E6524u, 197, guest::addr::TrackList_SortByNextColumn},
+      {0x334AA0D0u, 197, guest::addr::TrackList_SortBy},
+      {0xE96D5179u, 197, guest::addr::TrackNative_PlayIndex},
+      {0x1A7A7715u, 176, guest::addr::TrackNative_PlayId},
+      {0x2A084AD3u, 197, guest::addr::TrackNative_SelectIndex},
+      {0xAA601A69u, 213, guest::addr::TrackNative_PlayRandom},
+      {0xDECB2C39u, 59, guest::addr::TrackNative_Restart},
+      {0x088E6DB7u, 213, guest::addr::TrackPlayer_Reset},
+      {0x47878F7Eu, 49, guest::addr::TrackNative_SwitchToNext},
+      {0x61DF5879u, 49, guest::addr::TrackNative_SwitchToPrevious},
+      {0x2FC06174u, 53, guest::addr::TrackNative_SwitchToId},
+      {0x8ED9540Au, 56, guest::addr::TrackNative_SwitchToNth},
+      {0x41C7B204u, 1, guest::addr::UI_FindElementLogged},
+      {0xABBF6554u, 59, guest::addr::TopScreen_FirstListSelectedIndex},
+      {0x65A19F78u, 197, guest::addr::TopScreen_SelectInFirstList},
+      {0x6B89AE3Eu, 141, guest::addr::UIElement_StartNamedAnimation},
+      {0x55DC86AAu, 142, guest::addr::UIElement_PlayNamedAnimation},
+      {0x553277B7u, 136, guest::addr::UIElement_SetAnimationSpeed},
+      {0xAD4581A0u, 176, guest::addr::ScreenStack_Broadcast},
+      {0xE5C56078u, 176, guest::addr::ScreenStack_SendToTop},
+      {0x6B1B54A1u, 48, guest::addr::UIGridNative_CursorIndex},
+      {0x752E0132u, 144, guest::addr::UIGridNative_SelectIndex},
+      {0x4D596D1Fu, 12, guest::addr::ScreenStack_Contains},
+      {0x9D0A2E78u, 213, guest::addr::ScreenStack_PopTop},
+      {0x99947321u, 176, guest::addr::ScreenStack_PopUntil},
+      {0xCEDAA06Au, 176, guest::addr::ScreenStack_PushById},
+      {0xE484A388u, 157, guest::addr::UIText_SetTextPlain},
+      {0xBD7D5A5Au, 140, guest::addr::UITextNative_SetFloat},
+      {0xC4C68702u, 144, guest::addr::UITextNative_SetInt},
+      {0x43F10CF4u, 133, guest::addr::UITextNative_SetByIndex},
+      {0xCF5AF828u, 144, guest::addr::UITextNative_SetWrapWidth},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.hash);
+    const uint32_t entry = EntryAddress(Find(r.hash));
+    EXPECT_EQ(U32(entry + 0), r.signature);
+    EXPECT_EQ(U32(entry + 4), r.routine);
+    ClearCalls();
+    Stub(r.routine);
+    CallGuest(U32(entry + 4));
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].target, r.routine);
+  }
+}
+
 TEST_F(EngineNativesTest, ALaterNativeOfTheSameHashIsNeverFound) {
   guest::NativeTable_Reset(base());
   CallGuest(guest::addr::RegisterEngineNatives);

@@ -125,6 +125,76 @@ TEST_F(ObjectForwardersTest, TheBoneCountComesFromThePosesSkeleton) {
   EXPECT_EQ(ctx().r3.u32, 24u);
 }
 
+// The bone matrix: the node's own for bone -1, the bone's matrix times the node's, the node's alone for a pose
+// without skeleton, and the fallback records without pose or present node.
+TEST_F(ObjectForwardersTest, ABoneMatrixComesFromThePoseAndNodeOrTheFallbackRecords) {
+  static constexpr uint32_t kPose = 0x43105000u, kSkeleton = 0x43105100u, kNode = 0x43105200u, kEntries = 0x43105300u;
+  static constexpr uint32_t kEntry = 0x43105400u, kNodeMatrix = 0x43105500u, kBones = 0x43106000u;
+  static constexpr uint32_t kFallback = 0x43107000u, kOut = 0x43108000u;
+  PutU32(kVtable + 4, kSlot + 4);
+  Stub(kSlot + 4, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kNode; });
+  Stub(kSlot + 8, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPose; });
+  PutU32(kPose, kSkeleton);
+  PutU32(kSkeleton + 4, kBones);
+  // Entries 0 and 1, only entry 1 present.
+  PutU32(kNode + 104, 0x2);
+  PutU32(kNode + 108, 2);
+  PutU32(kNode + 112, kEntries);
+  PutU32(kEntries + 4, kEntry);
+  PutU32(kEntry + 4, kNodeMatrix);
+  for (uint32_t i = 0; i < 16; ++i) {
+    PutFloat(kNodeMatrix + 4 * i, float(i));
+    PutFloat(kBones + 64 * 3 + 4 * i, float(100 + i));
+    PutFloat(kFallback + 176 * 2 + 80 + 4 * i, float(200 + i));
+  }
+  PutU32(kObject + 200, 3);
+  PutU32(kObject + 208, kFallback);
+  Stub(guest::addr::Matrix44_Multiply, [this](vela::PPCContext& c, uint8_t*) {
+    EXPECT_EQ(c.r4.u32, kBones + 64 * 3);
+    EXPECT_EQ(c.r5.u32, kNodeMatrix);
+    for (uint32_t i = 0; i < 16; ++i) PutFloat(c.r3.u32 + 4 * i, float(300 + i));
+  });
+  ctx().r1.u64 = kStackTop;
+  guest::Caller call(ctx(), base(), 0);
+  const auto matrix = [this](uint32_t first) {
+    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(Float(kOut + 4 * i), float(first + i)) << i;
+  };
+  EXPECT_EQ(guest::ScriptObject_BoneMatrix(call, ctx(), base(), kObject, kOut, -1), 1u);
+  matrix(0);
+  EXPECT_EQ(guest::ScriptObject_BoneMatrix(call, ctx(), base(), kObject, kOut, 3), 1u);
+  matrix(300);
+  EXPECT_EQ(CallsTo(guest::addr::Matrix44_Multiply).size(), 1u);
+  PutU32(kPose, 0);
+  EXPECT_EQ(guest::ScriptObject_BoneMatrix(call, ctx(), base(), kObject, kOut, 3), 1u);
+  matrix(0);
+  // No present entry: the fallback records, for a bone below their count only.
+  PutU32(kNode + 104, 0);
+  EXPECT_EQ(guest::ScriptObject_BoneMatrix(call, ctx(), base(), kObject, kOut, 2), 1u);
+  matrix(200);
+  Stub(kSlot + 8, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  PutU32(kOut, 0xABCDEF01u);
+  const auto snap = Snapshot();
+  for (const int32_t bone : {-1, 3, 7})
+    EXPECT_EQ(guest::ScriptObject_BoneMatrix(call, ctx(), base(), kObject, kOut, bone), 0u) << bone;
+  EXPECT_TRUE(snap.ChangesOutside({{kStackTop - 0x200, 0x200}}).empty());
+  EXPECT_EQ(ctx().r1.u64, kStackTop);
+}
+
+TEST_F(ObjectForwardersTest, TheComponentValueIsSetWithZeroStoodInForOrCleared) {
+  constexpr uint32_t kComponent = 0x43109000u;
+  const auto snap = Snapshot();
+  guest::ObjectComponent_SetValueNative(base(), kObject, 2.5);
+  guest::ObjectComponent_ClearValueNative(base(), kObject);
+  EXPECT_TRUE(snap.Changes().empty());
+  PutU32(kObject + 352, kComponent);
+  guest::ObjectComponent_SetValueNative(base(), kObject, 2.5);
+  EXPECT_EQ(Float(kComponent + 32), 2.5f);
+  guest::ObjectComponent_SetValueNative(base(), kObject, 0.0);
+  EXPECT_EQ(Float(kComponent + 32), -1.0f);
+  guest::ObjectComponent_ClearValueNative(base(), kObject);
+  EXPECT_EQ(U32(kComponent + 32), 0u);
+}
+
 TEST_F(ObjectForwardersTest, ThreeFloatsAreWrittenToAnyAddress) {
   constexpr uint32_t kSource = 0x43104000u, kCursor = 0x43104100u;
   PutFloat(kSource, 1.0f);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,49 @@ using namespace ui_scripts_test;
 constexpr uint32_t kFormatString = 0x823F19B8u, kFindByName = 0x82480CD8u;
 
 class ForwardersTest : public ScriptTest {};
+
+// The markup tag's argument ends at a NUL, at the closing bracket or after 63 characters; the segment's value
+// is the request's answer for the reference the formatted name gives.
+TEST_F(ForwardersTest, TheNamedEntryTagResolvesItsArgument) {
+  constexpr uint32_t kSegment = 0x43300000u, kText = 0x43300100u;
+  std::string argument;
+  Stub(guest::addr::NamedEntryTable_FindFormattedName, [&](vela::PPCContext& c, uint8_t* b) {
+    EXPECT_EQ(c.r4.u32, 0x84818240u);
+    argument = vela::LoadCString(b, c.r5.u32);
+    vela::Store32(b, c.r3.u32, 0x04000003u);
+  });
+  Stub(guest::addr::NamedEntryTable_Request, [](vela::PPCContext& c, uint8_t*) {
+    c.r3.u64 = c.r5.u32 == 0x04000003u ? 0x08040009u : 0;
+  });
+  struct Case {
+    std::string text, argument;
+  };
+  const Case cases[] = {
+      {"menu.open", "menu.open"},
+      {"menu.open]rest", "menu.open"},
+      {std::string(70, 'a'), std::string(63, 'a')},
+      {"]", ""},
+  };
+  ctx().r1.u64 = kStackTop;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PutString(kText, c.text);
+    PutU32(kSegment + 8, 0);
+    const auto snap = Snapshot();
+    ctx().r3.u64 = kSegment;
+    ctx().r4.u64 = kText;
+    Run(guest::MarkupTag_NamedEntry);
+    EXPECT_EQ(argument, c.argument);
+    EXPECT_EQ(U32(kSegment + 8), 0x08040009u);
+    EXPECT_EQ(ctx().r3.u64, 0u);
+    EXPECT_EQ(ctx().r1.u64, kStackTop);
+    EXPECT_TRUE(snap.ChangesOutside({{kSegment + 8, 4}, {kStackTop - 0x200, 0x200}}).empty());
+    const auto requests = CallsTo(guest::addr::NamedEntryTable_Request);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().r3(), 0u);
+    EXPECT_EQ(requests.back().r4(), 0u);
+  }
+}
 
 TEST_F(ForwardersTest, FormatValueIfSetFormatsOnlyWithBothSet) {
   Stub(kFormatString);
