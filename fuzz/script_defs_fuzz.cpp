@@ -84,7 +84,7 @@ void Prepare(uint8_t* base) {
   };
   for (const auto& [at, text] : texts) PutGuestText(base, at, text);
   Place({{addr::FileAccessLog_WritePath, &LogPath},
-         {addr::EngineHeap_Create, &One}, {addr::EngineHeap_Destroy, &Nothing},
+         {addr::EngineHeap_Create, &One}, {addr::ScopedHeap_Teardown, &Nothing},
          {addr::ScriptMem_Alloc, &HeapAlloc}, {addr::ScriptMem_Free, &HeapFree},
          {addr::NamedEntryTable_Reset, &Nothing}, {addr::NamedEntryTable_Clear, &Nothing},
          {addr::ScriptDefsObject_Construct, &Nothing}, {addr::ScriptDefsObject_Destroy, &Nothing},

@@ -71,7 +71,7 @@ PPC_FUNC(ScriptHeap_Destroy) {
   StackFrame<0x60> frame(ctx, base);
   const uint32_t heap = ctx.r3.u32;
   if (vela::Load8(base, heap + ss::kHeapReady) == 0) return;
-  call(addr::EngineHeap_Destroy, {heap, vela::Load32(base, heap + ss::kHeapSize), 0});
+  call(addr::ScopedHeap_Teardown, {heap, vela::Load32(base, heap + ss::kHeapSize), 0});
   vela::Store8(base, heap + ss::kHeapReady, 0);
   vela::Store32(base, heap + ss::kHeapSize, 0);
 }

@@ -39,7 +39,7 @@ class ScriptSetupTest : public ui_scripts_test::ScriptTest {
     PutString(kEntryTag, "entry");
     PutString(kNameAttr, "name");
     Stub(addr::EngineHeap_Create, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
-    Stub(addr::EngineHeap_Destroy);
+    Stub(addr::ScopedHeap_Teardown);
     Stub(addr::ScriptMem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = alloc_fails_ ? 0 : next_block_;
       if (!alloc_fails_) {
@@ -164,7 +164,7 @@ TEST_F(ScriptSetupTest, TheHeapIsCreatedOnceAndDestroyedOnlyWhenReady) {
     ctx().r3.u64 = kHeap;
     CallGuest(addr::ScriptHeap_Destroy);
   }
-  const auto destroys = CallsTo(addr::EngineHeap_Destroy);
+  const auto destroys = CallsTo(addr::ScopedHeap_Teardown);
   ASSERT_EQ(destroys.size(), 1u);
   EXPECT_EQ(destroys[0].r4(), 0x1000u);
   EXPECT_EQ(U8(kHeap + 916), 0u);
@@ -184,7 +184,7 @@ TEST_F(ScriptSetupTest, AShutdownWithNothingSetUpOnlyClearsTheNamedEntryTable) {
   CallGuest(addr::ScriptRuntime_Shutdown);
   EXPECT_EQ(CallsTo(addr::NamedEntryTable_Clear).size(), 1u);
   EXPECT_TRUE(CallsTo(addr::ScriptMem_Free).empty());
-  EXPECT_TRUE(CallsTo(addr::EngineHeap_Destroy).empty());
+  EXPECT_TRUE(CallsTo(addr::ScopedHeap_Teardown).empty());
   EXPECT_TRUE(CallsTo(addr::ScriptDefsObject_Destroy).empty());
   EXPECT_TRUE(snap.ChangesOutside({{kStackTop - 0x400, 0x400}}).empty());
 }
@@ -225,7 +225,7 @@ TEST_F(ScriptSetupTest, ASecondSetUpFreesTheFirstAndLeavesOneOfEach) {
   EXPECT_EQ(frees[0].r3(), list);
   EXPECT_EQ(frees[1].r3(), object);
   EXPECT_EQ(CallsTo(addr::ScriptDefsObject_Destroy)[0].r3(), object);
-  EXPECT_EQ(CallsTo(addr::EngineHeap_Destroy).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::ScopedHeap_Teardown).size(), 1u);
   EXPECT_EQ(CallsTo(addr::EngineHeap_Create).size(), 1u);
   EXPECT_EQ(CallsTo(addr::ScriptMem_Alloc).size(), 2u);
   EXPECT_EQ(U8(kMode), 2u);
