@@ -120,3 +120,40 @@ uint32_t ColorVec4_ToPackedU32(const uint8_t* base, uint32_t colour) {
 }
 
 }  // namespace guest::particle_fx
+
+namespace guest {
+
+// The trail library's static constructor: its flag bytes and two parameters, and an empty table.
+PPC_FUNC(TrailLibrary_Construct) {
+  const uint32_t library = ctx.r3.u32;
+  vela::Store8(base, library + 0, 1);
+  for (uint32_t b = 1; b <= 5; ++b) vela::Store8(base, library + b, 0);
+  vela::Store8(base, library + 6, 1);
+  vela::Store32(base, library + 8, vela::Load32(base, GA(particle_fx::kZero)));
+  vela::Store32(base, library + 12, vela::Load32(base, GA(particle_fx::kOne)));
+  for (uint32_t word : {16u, 20u, 24u}) vela::Store32(base, library + word, 0);
+  vela::Store8(base, library + 32, 0);
+  vela::Store8(base, library + 40, 0);
+  vela::Store8(base, library + 41, 0);
+}
+
+}  // namespace guest
+
+namespace guest::particle_fx {
+
+void Trail_LayoutU(uint8_t* base, uint32_t trail) {
+  const uint32_t def = vela::Load32(base, trail + kTrailDef);
+  const uint32_t count = vela::Load32(base, trail + kTrailPoints + 12);
+  const uint32_t per_section = vela::Load32(base, trail + kTrailPointsPerSection);
+  const double step = DivS(vela::LoadFloat(base, def + kDefULength), double(float(count)));
+  uint32_t column = 0, row = 0;
+  for (uint32_t link = vela::Load32(base, trail + kTrailPoints + 20); link != 0; link = vela::Load32(base, link + 4)) {
+    vela::StoreFloat(base, link + 8 + kPointU, float(MulS(double(float(row)), step)));
+    if (++column >= per_section) {
+      column = 0;
+      ++row;
+    }
+  }
+}
+
+}  // namespace guest::particle_fx

@@ -16,7 +16,7 @@ inline constexpr uint32_t kLibraryTable = 24;                       // TrailTabl
 inline constexpr uint32_t kTableCount = 0, kTableArray = 4, kTableSorted = 8;
 inline constexpr uint32_t kTrailDefSize = 128;
 // TrailDef fields.
-inline constexpr uint32_t kDefKey = 0, kDefColour = 4, kDefRecomputeU = 40, kDefWidthSwing = 60;
+inline constexpr uint32_t kDefKey = 0, kDefColour = 4, kDefRecomputeU = 40, kDefULength = 56, kDefWidthSwing = 60;
 inline constexpr uint32_t kDefReach = 64, kDefTemplate = 112, kDefTrailPool = 124;
 inline constexpr uint32_t kTemplatePointPool = 20;
 // Trail fields and flags.
@@ -41,6 +41,9 @@ uint32_t TrailDef_CreateTrail(Caller& call, vela::PPCContext& ctx, uint8_t* base
                               uint32_t def);
 uint32_t Trail_Init(uint8_t* base, uint32_t trail, uint32_t def);
 void Trail_Restart(uint8_t* base, uint32_t trail);
+// Spreads the definition's u length over the trail: every point of row r gets u = r x (length / points).
+void Trail_LayoutU(uint8_t* base, uint32_t trail);
+inline constexpr uint32_t kPointU = 16;
 
 // The pool services trails use: a pool drawing on a source pool's supply, and a pool that forgets its source
 // and chunks without freeing anything.

@@ -228,5 +228,45 @@ TEST_F(TrailsTest, PackedColourLanes) {
   EXPECT_EQ(pfx::ColorVec4_ToPackedU32(base(), c), 0x3FFF7F00u);
 }
 
+TEST_F(TrailsTest, TheLibrarysConstructorLeavesAnEmptyTable) {
+  InstallTable(guest::routine_lists::presentation_effects);
+  PutFloat(pfx::kZero, 0.25f);  // the two parameters come from the game's data
+  PutFloat(pfx::kOne, 2.0f);
+  for (uint32_t b = 0; b < 48; ++b) PutU8(kLibrary + b, 0xAA);
+  const auto snap = Snapshot();
+  ctx().r3.u64 = kLibrary;
+  CallGuest(addr::TrailLibrary_Construct);
+  EXPECT_EQ(Bytes(kLibrary, 8), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 1, 0xAA}));
+  EXPECT_EQ(Float(kLibrary + 8), 0.25f);
+  EXPECT_EQ(Float(kLibrary + 12), 2.0f);
+  EXPECT_EQ(U32(kLibrary + 16), 0u);
+  EXPECT_EQ(U32(kLibrary + 20), 0u);
+  EXPECT_EQ(U32(kTable + pfx::kTableCount), 0u);
+  EXPECT_EQ(U32(kTable + pfx::kTableArray), 0xAAAAAAAAu);  // the array word is not written
+  EXPECT_EQ(U8(kTable + pfx::kTableSorted), 0u);
+  EXPECT_EQ(U8(kLibrary + 40), 0u);
+  EXPECT_EQ(U8(kLibrary + 41), 0u);
+  EXPECT_TRUE(snap.ChangesOutside({{kLibrary, 42}}).empty());
+  // Nothing is found in the constructed table.
+  EXPECT_EQ(pfx::TrailTable_Find(base(), kTable, 0), 0u);
+}
+
+TEST_F(TrailsTest, LayoutSpreadsTheULengthOverTheRows) {
+  // Six points of two per section, newest first; u length 3.0 gives a step of 0.5 per row.
+  PutU32(kTrail + pfx::kTrailDef, Def(0));
+  PutFloat(Def(0) + pfx::kDefULength, 3.0f);
+  PutU32(kTrail + pfx::kTrailPointsPerSection, 2);
+  PutU32(kTrail + pfx::kTrailPoints + 12, 6);
+  const uint32_t links = 0x42050000u;
+  PutU32(kTrail + pfx::kTrailPoints + 20, links);
+  for (uint32_t i = 0; i < 6; ++i) {
+    PutU32(links + 64 * i + 4, i < 5 ? links + 64 * (i + 1) : 0);
+    PutFloat(links + 64 * i + 8 + pfx::kPointU, 99.0f);
+  }
+  pfx::Trail_LayoutU(base(), kTrail);
+  const float want[] = {0, 0, 0.5f, 0.5f, 1.0f, 1.0f};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(Float(links + 64 * i + 8 + pfx::kPointU), want[i]) << i;
+}
+
 }  // namespace
 }  // namespace trails_test
