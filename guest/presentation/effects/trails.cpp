@@ -6,6 +6,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/core/vector.h"
 #include "guest/engine/effects/effects_common.h"
+#include "guest/engine/pools/pools.h"
 #include "guest/presentation/effects/particle_random.h"
 #include "guest/presentation/effects/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -66,7 +67,7 @@ uint32_t TrailDef_CreateTrail(Caller& call, vela::PPCContext& ctx, uint8_t* base
 }
 
 uint32_t Trail_Init(uint8_t* base, uint32_t trail, uint32_t def) {
-  Pool_ForgetChunks(base, trail + kTrailPoints);
+  pools::Pool_ForgetChunks(base, trail + kTrailPoints);
   vela::Store32(base, trail + kTrailDef, def);
   uint32_t flags = vela::Load32(base, def + kDefRecomputeU) != 0 ? kTrailRecomputeU : 0;
   const Vec4 reach = LoadVec(base, def + kDefReach);
@@ -81,7 +82,7 @@ void Trail_Restart(uint8_t* base, uint32_t trail) {
   uint32_t flags = vela::Load32(base, trail + kTrailFlags);
   if ((flags & kTrailRunning) == 0) {
     const uint32_t def = vela::Load32(base, trail + kTrailDef);
-    Pool_InitShared(base, trail + kTrailPoints, vela::Load32(base, def + kDefTemplate) + kTemplatePointPool);
+    pools::Pool_InitShared(base, trail + kTrailPoints, vela::Load32(base, def + kDefTemplate) + kTemplatePointPool);
     vela::Store32(base, trail + kTrailPointsPerSection, 0);
     flags |= kTrailForward;
   }
@@ -89,22 +90,6 @@ void Trail_Restart(uint8_t* base, uint32_t trail) {
   vela::Store32(base, trail + kTrailFlags, (flags & ~(kTrailRunning | kTrailFrozen)) | kTrailRunning);
   vela::Store32(base, trail + kTrailCountdown, vela::Load32(base, GA(kZero)));
   vela::Store32(base, trail + kTrailWaveTime, vela::Load32(base, GA(kOne)));
-}
-
-void Pool_InitShared(uint8_t* base, uint32_t pool, uint32_t source) {
-  for (uint32_t word : {0u, 4u, 8u}) vela::Store32(base, pool + word, vela::Load32(base, source + word));
-  vela::Store32(base, pool + 28, 0);  // chunk list
-  vela::Store32(base, pool + 24, source);
-  vela::Store32(base, pool + 16, 0);  // free list
-  vela::Store32(base, pool + 20, 0);  // in-use list
-  vela::Store32(base, pool + 12, 0);  // count
-  vela::Store8(base, pool + 32, vela::Load8(base, source + 32));
-  vela::Store32(base, pool + 36, vela::Load32(base, source + 36));
-}
-
-void Pool_ForgetChunks(uint8_t* base, uint32_t pool) {
-  vela::Store32(base, pool + 28, 0);
-  vela::Store32(base, pool + 24, 0);
 }
 
 uint32_t ColorVec4_ToPackedU32(const uint8_t* base, uint32_t colour) {

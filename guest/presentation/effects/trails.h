@@ -45,10 +45,6 @@ void Trail_Restart(uint8_t* base, uint32_t trail);
 void Trail_LayoutU(uint8_t* base, uint32_t trail);
 inline constexpr uint32_t kPointU = 16;
 
-// The pool services trails use: a pool drawing on a source pool's supply, and a pool that forgets its source
-// and chunks without freeing anything.
-void Pool_InitShared(uint8_t* base, uint32_t pool, uint32_t source);
-void Pool_ForgetChunks(uint8_t* base, uint32_t pool);
 // A colour vector packed as the engine's 32-bit colour (w, z, y, x from the top byte down).
 uint32_t ColorVec4_ToPackedU32(const uint8_t* base, uint32_t colour);
 
