@@ -140,10 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  for (const auto& [block, bytes] : run.heap.Blocks()) {
-    (void)bytes;
-    FUZZ_CHECK(kept.count(block) == 1);
-  }
+  FUZZ_CHECK(run.heap.LiveOnlyAmong(kept));
   run.heap.Reset();
   g_run = nullptr;
   return 0;

@@ -259,10 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (const uint32_t s = vela::Load32(base, segments + 4 * i); s != 0) kept.insert(s);
     }
   }
-  for (const auto& [block, bytes] : run.heap.Blocks()) {
-    (void)bytes;
-    FUZZ_CHECK(kept.count(block) == 1);
-  }
+  FUZZ_CHECK(run.heap.LiveOnlyAmong(kept));
   run.heap.Reset();
   g_run = nullptr;
   return 0;

@@ -152,4 +152,12 @@ void GuardedHeap::Reset() {
   next_ = base_;
 }
 
+bool GuardedHeap::LiveOnlyAmong(const std::set<uint32_t>& kept) const {
+  for (const auto& [block, bytes] : blocks_) {
+    (void)bytes;
+    if (kept.count(block) == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace pugil::fuzz

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 
 #include "runtime/vela/ppc/call.h"
@@ -74,6 +75,8 @@ class GuardedHeap {
   uint32_t BlockHolding(uint32_t address, uint64_t size) const;
   size_t Live() const { return blocks_.size(); }
   const std::map<uint32_t, uint32_t>& Blocks() const { return blocks_; }
+  // Whether every live block is one of `kept`: a run that holds only these has leaked nothing.
+  bool LiveOnlyAmong(const std::set<uint32_t>& kept) const;
   // Every block gone and its pages inaccessible.
   void Reset();
   // The bytes of the span a block of `size` bytes takes, its guard page included.
