@@ -1,8 +1,7 @@
 // The effect element: one particle-effect instance of the user interface's effect manager, named by the
 // hash of its effect's name, placed every frame where the element is: a point of the user interface's 3D
 // space in the root's frame, or a point of the screen carried along the view ray through it.
-#include <bit>
-
+#include "guest/assets/vectors/lanes.h"
 #include "guest/core/call.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/stack_frame.h"
@@ -25,45 +24,16 @@ constexpr uint32_t kZeroVector = 0x8200DAF0u, kPlaceMask = 0x8200DB80u, kPositio
 // The root's frame: origin and the three axes.
 constexpr uint32_t kRootOrigin = 32, kRootAxisX = 64, kRootAxisY = 80, kRootAxisZ = 96;
 
-struct Words4 {
-  uint32_t w[4];
-};
-
-Words4 LoadWords(const uint8_t* base, uint32_t address) {
-  Words4 v;
-  for (uint32_t i = 0; i < 4; ++i) v.w[i] = vela::Load32(base, VectorAddress(address) + 4 * i);
-  return v;
-}
-void StoreWords(uint8_t* base, uint32_t address, const Words4& v) {
-  for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, VectorAddress(address) + 4 * i, v.w[i]);
-}
-Words4 Bits(const Vec4& v) {
-  Words4 out;
-  for (uint32_t i = 0; i < 4; ++i) out.w[i] = std::bit_cast<uint32_t>(v.e[i]);
-  return out;
-}
-// Each set mask bit takes b's bit.
-Words4 Select(const Words4& a, const Words4& b, const Words4& mask) {
-  Words4 out;
-  for (uint32_t i = 0; i < 4; ++i) out.w[i] = (a.w[i] & ~mask.w[i]) | (b.w[i] & mask.w[i]);
-  return out;
-}
-
 // Lane by lane a x s + c, as the vector unit's multiply-add does with a splatted scalar.
 Vec4 MaddSplat(const Vec4& a, float s, const Vec4& c) {
   Vec4 out;
   for (int i = 0; i < 4; ++i) out.e[i] = VectorMadd(a.e[i], s, c.e[i]);
   return out;
 }
-Vec4 MulSplat(const Vec4& a, float s) {
-  Vec4 out;
-  for (int i = 0; i < 4; ++i) out.e[i] = VectorOp(a.e[i], s, [](float x, float y) { return x * y; });
-  return out;
-}
-Vec4 Sub(const Vec4& a, const Vec4& b) {
-  Vec4 out;
-  for (int i = 0; i < 4; ++i) out.e[i] = VectorOp(a.e[i], b.e[i], [](float x, float y) { return x - y; });
-  return out;
+
+// The place handed to the effect system: the bits the game's mask selects come from the zero vector.
+Vec4 InstancePosition(const uint8_t* base, const Vec4& place) {
+  return vectors::Select(place, vectors::ConstantVec(base, kZeroVector), vectors::ConstantVec(base, kPositionMask));
 }
 
 uint32_t Manager() { return GA(ui_elements::kUIEffectManager); }
@@ -71,9 +41,9 @@ uint32_t Manager() { return GA(ui_elements::kUIEffectManager); }
 // The point between four corners at the weights of (u, v): (c N1 + b N0) a + (c N2 + b N3) v.
 Vec4 Between(const uint8_t* base, uint32_t first, float a, float b, float c, float v) {
   const auto corner = [&](uint32_t k) { return LoadVec(base, first + 16 * k); };
-  const Vec4 top = MaddSplat(corner(1), c, MulSplat(corner(0), b));
-  const Vec4 bottom = MaddSplat(corner(2), c, MulSplat(corner(3), b));
-  return MaddSplat(top, a, MulSplat(bottom, v));
+  const Vec4 top = MaddSplat(corner(1), c, vectors::Mul(corner(0), vectors::Splat(b)));
+  const Vec4 bottom = MaddSplat(corner(2), c, vectors::Mul(corner(3), vectors::Splat(b)));
+  return MaddSplat(top, a, vectors::Mul(bottom, vectors::Splat(v)));
 }
 
 }  // namespace ui_effect_detail
@@ -112,8 +82,7 @@ int32_t UIEffect_Restart(vela::PPCContext& ctx, Caller& call, uint8_t* base, uin
   if (vela::Load32(base, element + kInstance) != 0) UIEffect_StopEffect(call, base, element, 0);
   UIEffect_Place(ctx, call, base, element);
   const uint32_t q = frame.Local(0);
-  d::StoreWords(base, q, d::Select(d::LoadWords(base, element + kEffectPlace), d::LoadWords(base, GA(d::kZeroVector)),
-                                   d::LoadWords(base, GA(d::kPositionMask))));
+  StoreVec(base, q, d::InstancePosition(base, LoadVec(base, element + kEffectPlace)));
   call(addr::EffectSystem_SpawnByName,
        {d::Manager(), vela::Load32(base, element + kEffectKey), q, element + kInstance});
   return 0;
@@ -145,7 +114,7 @@ int32_t UIEffect_Place(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint3
     const Vec4 near = d::Between(base, GA(d::kFrustumCorners), a, b, c, v);
     const Vec4 far = d::Between(base, GA(d::kFrustumCorners) + 64, a, b, c, v);
     const uint32_t ray = frame.Local(0), dir = frame.Local(16);
-    StoreVec(base, ray, d::Sub(far, near));
+    StoreVec(base, ray, vectors::Sub(far, near));
     call(addr::Vec3Normalize, {dir, ray});
     place = d::MaddSplat(LoadVec(base, dir), z, near);
   }
@@ -154,11 +123,10 @@ int32_t UIEffect_Place(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint3
   if (instance == 0) return 0;
   const float zero = vela::LoadFloat(base, GA(d::kZero));
   const Vec4 scaled{{ConsoleNaN(vela::LoadFloat(base, GA(d::kXFactor)) * place.e[0]), zero, zero, zero}};
-  d::StoreWords(base, element + kEffectPlace,
-                d::Select(d::Bits(place), d::Bits(scaled), d::LoadWords(base, GA(d::kPlaceMask))));
+  const Vec4 kept = vectors::Select(place, scaled, vectors::ConstantVec(base, d::kPlaceMask));
+  StoreVec(base, element + kEffectPlace, kept);
   const uint32_t q = frame.Local(32);
-  d::StoreWords(base, q, d::Select(d::LoadWords(base, element + kEffectPlace), d::LoadWords(base, GA(d::kZeroVector)),
-                                   d::LoadWords(base, GA(d::kPositionMask))));
+  StoreVec(base, q, d::InstancePosition(base, kept));
   particle_fx::EffectInstance_SetPosition(base, instance, q);
   return 0;
 }
