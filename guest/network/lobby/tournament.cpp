@@ -130,6 +130,62 @@ uint64_t EntrantArray_IdAt(const uint8_t* base, uint32_t holder, int32_t index) 
   return EntUsed(base, e) ? vela::Load64(base, e + kEntId) : 0;
 }
 
+void EntrantArray_Compact(uint8_t* base, uint32_t entries, int32_t capacity) {
+  if (capacity < 2) return;
+  int32_t free = 0;
+  while (free < capacity && EntUsed(base, EntryAt(entries, free))) ++free;
+  for (int32_t i = free + 1; i < capacity; ++i) {
+    const uint32_t e = EntryAt(entries, i);
+    if (!EntUsed(base, e)) continue;
+    vela::GuestCopy(base, EntryAt(entries, free), e, kEntSize);
+    ClearEntrant(base, e);
+    ++free;
+  }
+}
+
+void EntrantArray_RemovePlayer(uint8_t* base, uint32_t holder, uint32_t player) {
+  const int32_t i = SessionRef_FindInArray40(base, holder, player);
+  if (i == -1) return;
+  ClearEntrant(base, EntryAt(HolderEntries(base, holder), i));
+  EntrantArray_Compact(base, HolderEntries(base, holder), HolderCapacity(base, holder));
+}
+
+int32_t EntrantArray_HasToken(const uint8_t* base, uint32_t holder, uint32_t player) {
+  const int32_t i = SessionRef_FindInArray40(base, holder, player);
+  return i != -1 && vela::Load32(base, EntryAt(HolderEntries(base, holder), i) + kEntTokens) != 0 ? 1 : 0;
+}
+
+void EntrantArray_DropToken(uint8_t* base, uint32_t holder, uint32_t player) {
+  const int32_t i = SessionRef_FindInArray40(base, holder, player);
+  if (i == -1) return;
+  const uint32_t tokens = EntryAt(HolderEntries(base, holder), i) + kEntTokens;
+  if (vela::Load32(base, tokens) != 0) vela::Store32(base, tokens, vela::Load32(base, tokens) - 1);
+}
+
+uint32_t EntrantArray_NameOf(const uint8_t* base, uint32_t holder, uint32_t player) {
+  const int32_t i = SessionRef_FindInArray40(base, holder, player);
+  return i == -1 ? 0 : EntryAt(HolderEntries(base, holder), i) + kEntName;
+}
+
+int32_t SessionRef_CountUsed40(const uint8_t* base, uint32_t entries, int32_t capacity) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < capacity; ++i) n += EntUsed(base, EntryAt(entries, i)) ? 1 : 0;
+  return n;
+}
+
+int32_t SessionRef_CountUsedInArray40(const uint8_t* base, uint32_t holder) {
+  return SessionRef_CountUsed40(base, HolderEntries(base, holder), HolderCapacity(base, holder));
+}
+
+uint32_t SessionRef_EntryIdAt(const uint8_t* base, uint32_t holder, int32_t index) {
+  const uint32_t e = EntryAt(HolderEntries(base, holder), index);
+  return EntUsed(base, e) ? vela::Load32(base, e + kEntPlayer) : 0;
+}
+
+int32_t SessionRef_FindInArray40(const uint8_t* base, uint32_t holder, uint32_t player) {
+  return SessionRef_FindInList40(base, HolderEntries(base, holder), HolderCapacity(base, holder), player);
+}
+
 void Tournament_Construct(uint8_t* base, uint32_t t) {
   vela::Store32(base, t + kEntrants, 0);
   vela::Store32(base, t + kEntrants + 4, 0);
@@ -168,11 +224,7 @@ int32_t Tournament_StartCount(const uint8_t* base, uint32_t t) {
 }
 
 int32_t Tournament_EntrantCount(const uint8_t* base, uint32_t t) {
-  if (!TActive(base, t)) return 0;
-  int32_t n = 0;
-  const uint32_t holder = t + kEntrants;
-  for (int32_t i = 0; i < HolderCapacity(base, holder); ++i) n += EntUsed(base, EntryAt(HolderEntries(base, holder), i)) ? 1 : 0;
-  return n;
+  return TActive(base, t) ? SessionRef_CountUsedInArray40(base, t + kEntrants) : 0;
 }
 
 namespace {
@@ -185,8 +237,7 @@ bool ReadableIndex(const uint8_t* base, uint32_t t, int32_t index) {
 
 uint32_t Tournament_EntrantPlayerAt(const uint8_t* base, uint32_t t, int32_t index) {
   if (!ReadableIndex(base, t, index)) return 0;
-  const uint32_t e = EntryAt(HolderEntries(base, t + kEntrants), index);
-  return EntUsed(base, e) ? vela::Load32(base, e + kEntPlayer) : 0;
+  return SessionRef_EntryIdAt(base, t + kEntrants, index);
 }
 
 uint32_t Tournament_EntrantNameAt(const uint8_t* base, uint32_t t, int32_t index) {
@@ -204,7 +255,7 @@ int32_t Tournament_AddEntrant(Caller& call, uint8_t* base, uint32_t t, uint32_t 
 
 int32_t Tournament_FindEntrant(const uint8_t* base, uint32_t t, uint32_t player) {
   if (!TActive(base, t) || player == 0) return -1;
-  return SessionRef_FindInList40(base, HolderEntries(base, t + kEntrants), HolderCapacity(base, t + kEntrants), player);
+  return SessionRef_FindInArray40(base, t + kEntrants, player);
 }
 
 void Tournament_ForEachEntrant(Caller& call, uint8_t* base, uint32_t t, uint32_t callback, uint32_t context) {

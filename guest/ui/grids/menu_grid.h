@@ -15,6 +15,12 @@ namespace guest::menu_grid {
 inline constexpr uint32_t kFlags = 0, kColumns = 4, kRows = 8, kColumn = 12, kRow = 16, kPrevColumn = 20,
                           kPrevRow = 24, kStartColumn = 28, kStartRow = 32, kControllerMask = 36, kGridSize = 40;
 inline constexpr uint32_t kCellItem = 0, kCellEnabled = 4, kCellSize = 8;
+// The UI input object (its address is this word): +8 controller mask.
+inline constexpr uint32_t kUIInputPtr = 0x8480BD30u, kInputMask = 8;
+// The item events by name hash.
+inline constexpr uint32_t kEventLeft = 0xF5A9CE6Cu, kEventReached = 0x705598E1u, kEventRowUp = 0x3AB57627u,
+                          kEventRowDown = 0xD1993CBFu, kEventColumnUp = 0x82091142u,
+                          kEventColumnDown = 0x69255BDAu, kEventConfirm = 0x43D82AB2u;
 inline constexpr uint32_t kFlagButtonWordB = 0x1, kFlagWrapColumns = 0x2, kFlagWrapRows = 0x4,
                           kFlagInitialised = 0x8, kFlagFrozen = 0x10;
 
@@ -46,6 +52,12 @@ int32_t MenuGrid_CountCells(Caller& call, uint8_t* base, uint32_t grid, uint32_t
 int32_t MenuGrid_ColumnRows(Caller& call, uint8_t* base, uint32_t grid, int32_t column);
 int32_t MenuGrid_FindItemColumn(Caller& call, uint8_t* base, uint32_t grid, uint32_t item);
 int32_t MenuGrid_FindItemRow(Caller& call, uint8_t* base, uint32_t grid, uint32_t item);
+
+// Navigation. MenuGrid_MoveCursor moves the cursor at once and tells the items; MenuGrid_Update reads the
+// controllers through the UI input object once a frame, moves the cursor, tells the items and runs the
+// current item's per-frame operation with `step` in f1. ctx is the calling routine's register file.
+void MenuGrid_MoveCursor(Caller& call, uint8_t* base, uint32_t grid, int32_t column, int32_t row);
+int32_t MenuGrid_Update(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t grid, double step);
 
 // The cell at a flat cursor index.
 int32_t MenuGrid_SetCellEnabledAt(Caller& call, uint8_t* base, uint32_t grid, int32_t index, uint32_t value);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "guest/ui/arrays/dyn_array.h"
 #include "guest/ui/script_lists/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr uint32_t kTagSource = 0x82025760u, kTagSite = 0x8202577Cu, kLine = 39;
 constexpr uint32_t kMsgCapacity = 0x82025798u, kMsgNoRecord = 0x82025738u, kMsgNoArray = 0x8202570Cu;
-constexpr uint32_t kMsgIndex = 0x820257D8u;
+constexpr uint32_t kMsgIndex = 0x820257D8u, kMsgEmptySlot = 0x82025808u;
 
 uint32_t Entries(const uint8_t* base, uint32_t list) { return vela::Load32(base, list + kEntries); }
 int32_t EntryCount(const uint8_t* base, uint32_t list) {
@@ -81,9 +82,9 @@ void ScriptList_Shuffle(Caller& call, uint8_t* base, uint32_t list) {
   }
 }
 
-// The game sorts with the C runtime's sort and the order comparison as its guest comparator; that
-// comparison has no known guest address, so the entries are ordered here by the same comparison. Orders are
-// distinct in a list built by appending, so the result is the one the runtime's sort gives.
+// The game sorts with the C runtime's sort and the order comparison as its guest comparator; the port has
+// no stand-in for that sort, so the entries are ordered here by the same comparison. Orders are distinct in
+// a list built by appending, so the result is the one the runtime's sort gives.
 void ScriptList_Sort(Caller& call, uint8_t* base, uint32_t list) {
   (void)call;
   const int32_t n = EntryCount(base, list);
@@ -105,4 +106,67 @@ int32_t ScriptList_CompareOrder(const uint8_t* base, uint32_t a, uint32_t b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+int32_t ScriptList_AppendNamed(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t list, uint32_t name,
+                               uint32_t extra) {
+  const StackFrame<0x50> frame(ctx, base, kEntrySize);
+  const uint32_t table = vela::Load32(base, vela::Load32(base, GA(kUIRootPtr)) + kRootAssetTable);
+  const uint32_t slot = call(addr::UIResource_FindOrCreate2, {table, name, extra});
+  // No slot at all (the asset table could make no entry) holds no image either.
+  const uint32_t image = slot == 0 ? 0 : vela::Load32(base, slot);
+  if (image == 0) {
+    call(addr::DebugLogChannelPrint, {GA(kMsgEmptySlot), name});
+    return dyn_array::kAllocationFailed;
+  }
+  const uint32_t entry = frame.Local(0);
+  vela::Store32(base, entry + kEntryValue, image);
+  vela::Store32(base, entry + kEntryOrder, call(addr::ScriptValue_ArrayCount, {list}));
+  call(addr::DynArray_Append, {Entries(base, list), entry});
+  return 0;
+}
+
 }  // namespace guest::script_list
+
+namespace guest {
+
+PPC_FUNC(ScriptList_CompareOrder) {
+  ctx.r3.u64 = uint64_t(int64_t(script_list::ScriptList_CompareOrder(base, ctx.r3.u32, ctx.r4.u32)));
+}
+
+PPC_FUNC(ScriptList_Create) {
+  Caller call(ctx, base, addr::ScriptList_Create);
+  const KeepReturnAddress keep(ctx);
+  ctx.r3.u64 = script_list::ScriptList_Create(call, base, int32_t(ctx.r3.u32));
+}
+
+PPC_FUNC(ScriptList_GetValue) {
+  Caller call(ctx, base, addr::ScriptList_GetValue);
+  const KeepReturnAddress keep(ctx);
+  ctx.r3.u64 = script_list::ScriptList_GetValue(call, base, ctx.r3.u32, int32_t(ctx.r4.u32));
+}
+
+PPC_FUNC(ScriptList_GetOrder) {
+  Caller call(ctx, base, addr::ScriptList_GetOrder);
+  const KeepReturnAddress keep(ctx);
+  ctx.r3.u64 = script_list::ScriptList_GetOrder(call, base, ctx.r3.u32, int32_t(ctx.r4.u32));
+}
+
+PPC_FUNC(ScriptList_Shuffle) {
+  Caller call(ctx, base, addr::ScriptList_Shuffle);
+  const KeepReturnAddress keep(ctx);
+  script_list::ScriptList_Shuffle(call, base, ctx.r3.u32);
+}
+
+PPC_FUNC(ScriptList_Sort) {
+  Caller call(ctx, base, addr::ScriptList_Sort);
+  const KeepReturnAddress keep(ctx);
+  script_list::ScriptList_Sort(call, base, ctx.r3.u32);
+}
+
+PPC_FUNC(ScriptList_AppendNamed) {
+  Caller call(ctx, base, addr::ScriptList_AppendNamed);
+  const KeepReturnAddress keep(ctx);
+  const int32_t status = script_list::ScriptList_AppendNamed(ctx, call, base, ctx.r3.u32, ctx.r4.u32, ctx.r5.u32);
+  ctx.r3.u64 = uint64_t(int64_t(status));
+}
+
+}  // namespace guest

@@ -123,4 +123,59 @@ TEST_F(ScriptListTest, CompareOrderIsSigned) {
   }
 }
 
+TEST_F(ScriptListTest, AppendNamedTakesTheSlotsImageWithTheCountAsItsOrder) {
+  constexpr uint32_t kRoot = 0x40008000u, kTable = 0x40009000u, kSlot = 0x4000A000u, kName = 0x4000B000u;
+  ctx().r1.u64 = kStackTop - 0x100;
+  PutU32(sl::kUIRootPtr, kRoot);
+  PutU32(kRoot + 16, kTable);
+  Stub(addr::UIResource_FindOrCreate2, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kSlot; });
+  Stub(addr::ScriptValue_ArrayCount, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U32(U32(c.r3.u32 + 4)); });
+  InstallTable(guest::routine_lists::ui_script_lists);
+  const uint32_t list = ListOf({0x100});
+  ClearCalls();
+  PutU32(kSlot, 0x4242u);
+  EXPECT_EQ(Call(guest::ScriptList_AppendNamed, {list, kName, 0}), 0u);
+  const auto finds = CallsTo(addr::UIResource_FindOrCreate2);
+  ASSERT_EQ(finds.size(), 1u);
+  EXPECT_EQ(finds[0].r3(), kTable);
+  EXPECT_EQ(finds[0].r4(), kName);
+  EXPECT_EQ(finds[0].r5(), 0u);
+  EXPECT_EQ(Values(list), (Words{0x100, 0x4242}));
+  EXPECT_EQ(sl::ScriptList_GetOrder(Calls(), base(), list, 1), 1u);
+  EXPECT_EQ(ctx().r1.u64, kStackTop - 0x100u);
+  // A slot that holds no image yet adds nothing and names the image in its message.
+  PutU32(kSlot, 0);
+  ClearCalls();
+  EXPECT_EQ(Call(guest::ScriptList_AppendNamed, {list, kName, 0}), uint32_t(-2));
+  const auto prints = CallsTo(addr::DebugLogChannelPrint);
+  ASSERT_EQ(prints.size(), 1u);
+  EXPECT_EQ(prints[0].r3(), 0x82025808u);
+  EXPECT_EQ(prints[0].r4(), kName);
+  EXPECT_EQ(U32(U32(list + 4)), 2u);
+}
+
+TEST_F(ScriptListTest, TheListOperationsAnswerAtTheirAddresses) {
+  InstallTable(guest::routine_lists::ui_script_lists);
+  const uint32_t list = Call(guest::ScriptList_Create, {0});
+  ASSERT_NE(list, 0u);
+  EXPECT_EQ(U32(list), 0xBA1E2EA0u);
+  for (uint32_t v : {0x100u, 0x200u, 0x300u}) {
+    PutWords(kElement, {v, U32(U32(list + 4))});
+    Call(guest::DynArray_Append, {U32(list + 4), kElement});
+  }
+  draws_ = {0, 2};
+  Call(guest::ScriptList_Shuffle, {list});
+  EXPECT_EQ(Call(guest::ScriptList_GetValue, {list, 0}), 0x300u);
+  EXPECT_EQ(Call(guest::ScriptList_GetOrder, {list, 0}), 2u);
+  EXPECT_EQ(Call(guest::ScriptList_GetValue, {list, uint64_t(-1)}), 0u);
+  Call(guest::ScriptList_Sort, {list});
+  EXPECT_EQ(Values(list), (Words{0x100, 0x200, 0x300}));
+  PutWords(0x40007000u, {0, 5, 0, 3});
+  EXPECT_EQ(Call(guest::ScriptList_CompareOrder, {0x40007000u, 0x40007008u}), 1u);
+  EXPECT_EQ(ctx().r3.s64, 1);
+  PutWords(0x40007000u, {0, 3, 0, 5});
+  Call(guest::ScriptList_CompareOrder, {0x40007000u, 0x40007008u});
+  EXPECT_EQ(ctx().r3.s64, -1);
+}
+
 }  // namespace
