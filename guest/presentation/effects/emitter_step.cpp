@@ -147,7 +147,11 @@ void MoveParticle(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t e
     }
     StoreVec(base, particle + kPColour, c);
   }
-  auto counts = [&](float v) { return v > DataF(base, kEpsPos) || v < DataF(base, kEpsNeg); };
+  // A strength or rate counts only outside the near-zero band that the two constants bound.
+  auto counts = [&](float v) {
+    const float a = DataF(base, kEpsPos), b = DataF(base, kEpsNeg);
+    return v > std::fmax(a, b) || v < std::fmin(a, b);
+  };
   const bool local = (vela::Load32(base, def + kDefFlags) & kLocal) != 0;
   const Vec4 position = LoadVec(base, particle);
 
