@@ -11,6 +11,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/core/vector.h"
 #include "guest/engine/effects/effects_common.h"
+#include "guest/engine/pools/pools.h"
 #include "guest/presentation/effects/instance_helpers.h"
 #include "guest/presentation/effects/routines.h"
 #include "guest/presentation/effects/trail_points.h"
@@ -224,14 +225,7 @@ void MoveParticle(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t e
   }
 }
 
-uint32_t FirstParticle(const uint8_t* base, uint32_t list) {
-  const uint32_t link = vela::Load32(base, list);
-  return link != 0 ? link + 8 : 0;
-}
-uint32_t NextParticle(const uint8_t* base, uint32_t particle) {
-  const uint32_t link = vela::Load32(base, particle - 4);
-  return link != 0 ? link + 8 : 0;
-}
+using pools::FirstElement, pools::NextElement;
 
 }  // namespace effects_emitter_step
 
@@ -249,7 +243,7 @@ PPC_FUNC(Emitter_StepParticles) {
     vela::Store32(base, emitter + es::kFlags, vela::Load32(base, emitter + es::kFlags) | es::kStopped);
   const uint32_t list = vela::Load32(base, emitter + es::kParticles);
   uint32_t flags = vela::Load32(base, emitter + es::kFlags);
-  if ((flags & es::kStopped) != 0 && es::FirstParticle(base, list) == 0) {
+  if ((flags & es::kStopped) != 0 && es::FirstElement(base, list) == 0) {
     call(addr::EffectManager_DestroyEmitter, {manager, emitter});
     return;
   }
@@ -263,12 +257,12 @@ PPC_FUNC(Emitter_StepParticles) {
   const bool local = (vela::Load32(base, def + es::kDefFlags) & es::kLocal) != 0;
   const bool ageing = es::F(base, def + es::kParticleLifetime) > 0.0f;
   double farthest = 0.0;
-  uint32_t particle = es::FirstParticle(base, list);
+  uint32_t particle = es::FirstElement(base, list);
   while (particle != 0) {
     uint32_t life_fx = pfx::Particle_SpawnLifeEffect(call, ctx, base, emitter, particle, manager);
     bool ended = false;
     while (ageing && es::F(base, particle + es::kPLife) < 0.0f) {
-      const uint32_t next = es::NextParticle(base, particle);
+      const uint32_t next = es::NextElement(base, particle);
       if (const uint32_t a = vela::Load32(base, particle + es::kPAttached); a != 0)
         call(addr::EffectInstance_Release, {manager, a});
       if (const uint32_t b = vela::Load32(base, particle + es::kPLifeEffect); b != 0 && life_fx == 0)
@@ -310,7 +304,7 @@ PPC_FUNC(Emitter_StepParticles) {
     const double squared = MaddS(d.e[2], d.e[2], MaddS(d.e[0], d.e[0], MulS(d.e[1], d.e[1])));
     if (squared > farthest || std::isnan(squared)) farthest = squared;
     vela::Store32(base, manager + es::kParticleCount, vela::Load32(base, manager + es::kParticleCount) + 1);
-    particle = es::NextParticle(base, particle);
+    particle = es::NextElement(base, particle);
   }
 
   // The bounding radius: the farthest particle's distance plus the definition's margin.

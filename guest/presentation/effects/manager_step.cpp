@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/core/vector.h"
 #include "guest/engine/effects/effects_common.h"
+#include "guest/engine/pools/pools.h"
 #include "guest/presentation/effects/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -21,7 +22,7 @@ constexpr uint32_t kEmitterCount = 284, kParticleCount = 288, kStepCounter = 296
 constexpr uint32_t kDistanceCallback = 304, kEmitterPool = 320, kLibrary = 328, kFlags = 332;
 constexpr uint32_t kHiddenSlow = 0x08, kUseDistance = 0x10;
 constexpr uint32_t kLibrarySuspended = 32;
-constexpr uint32_t kPoolHead = 20, kLinkSize = 8;
+constexpr uint32_t kPoolHead = 20;
 // Emitter fields.
 constexpr uint32_t kEmitterPosition = 16, kEmitterRadius = 28, kEmitterCountdown = 108, kEmitterLastSeen = 112;
 // Globals.
@@ -108,10 +109,8 @@ PPC_FUNC(EffectManager_Step) {
 
   uint32_t walked = 0;
   const uint32_t pool = vela::Load32(base, manager + ms::kEmitterPool);
-  uint32_t link = vela::Load32(base, pool + ms::kPoolHead);
-  while (link != 0) {
-    const uint32_t emitter = link + ms::kLinkSize;
-    link = vela::Load32(base, emitter - 4);
+  for (uint32_t emitter = pools::FirstElement(base, pool + ms::kPoolHead), next = 0; emitter != 0; emitter = next) {
+    next = pools::NextElement(base, emitter);
     ++walked;
     const uint32_t steps = ms::StepInterval(call, ctx, base, manager, emitter, clock, dt);
     const double countdown = SubS(vela::LoadFloat(base, emitter + ms::kEmitterCountdown), dt);

@@ -7,6 +7,7 @@
 
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
+#include "guest/engine/pools/pools.h"
 #include "guest/presentation/effects/particle_random.h"
 #include "guest/presentation/effects/routines.h"
 #include "guest/presentation/effects/trails.h"
@@ -16,16 +17,10 @@ namespace guest::particle_fx {
 
 namespace trail_points_detail {
 
-constexpr uint32_t kPoolCount = 12, kPoolHead = 20, kLinkSize = 8;
+constexpr uint32_t kPoolCount = 12, kPoolHead = 20;
 
-uint32_t FirstPoint(const uint8_t* base, uint32_t pool) {
-  const uint32_t link = vela::Load32(base, pool + kPoolHead);
-  return link != 0 ? link + kLinkSize : 0;
-}
-uint32_t NextPoint(const uint8_t* base, uint32_t point) {
-  const uint32_t link = vela::Load32(base, point - 4);
-  return link != 0 ? link + kLinkSize : 0;
-}
+uint32_t FirstPoint(const uint8_t* base, uint32_t pool) { return pools::FirstElement(base, pool + kPoolHead); }
+uint32_t NextPoint(const uint8_t* base, uint32_t point) { return pools::NextElement(base, point); }
 
 // The distance as the squared distance times its refined reciprocal square root; 0 for a squared distance 0.
 double Distance(double squared) {

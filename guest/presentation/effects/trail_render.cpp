@@ -8,6 +8,7 @@
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/core/vector.h"
+#include "guest/engine/pools/pools.h"
 #include "guest/presentation/effects/routines.h"
 #include "guest/presentation/effects/trail_points.h"
 #include "guest/presentation/effects/trails.h"
@@ -18,7 +19,7 @@ namespace guest {
 namespace effects_trail_render {
 
 constexpr uint32_t kViewRow = 48;
-constexpr uint32_t kPoolCount = 12, kPoolHead = 20, kLinkSize = 8;
+constexpr uint32_t kPoolCount = 12, kPoolHead = 20;
 // TrailDef fields read by the drawing.
 constexpr uint32_t kWaveOn = 96, kWaveAmplitude = 100, kWaveAdvance = 108, kSettingsTextured = 6;
 constexpr uint32_t kTexture = 116, kBlendMode = 120;
@@ -29,14 +30,8 @@ constexpr uint32_t kWaveTimeFactor = 0x82000BFCu, kAngleScale = 0x8200D0A4u;
 // Texture stage 0's address modes while drawing, and after.
 constexpr uint32_t kWrap = 0, kClamp = 2;
 
-uint32_t First(const uint8_t* base, uint32_t pool) {
-  const uint32_t link = vela::Load32(base, pool + kPoolHead);
-  return link != 0 ? link + kLinkSize : 0;
-}
-uint32_t Next(const uint8_t* base, uint32_t element) {
-  const uint32_t link = vela::Load32(base, element - 4);
-  return link != 0 ? link + kLinkSize : 0;
-}
+uint32_t First(const uint8_t* base, uint32_t pool) { return pools::FirstElement(base, pool + kPoolHead); }
+using pools::NextElement;
 
 // One point per section: the points' positions, colours and u coordinates handed to the strip builder.
 void DrawStrip(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t trail, uint32_t def, uint32_t n,
@@ -47,7 +42,7 @@ void DrawStrip(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t trai
   const uint32_t colours = call(addr::FrameArena_Alloc, {n * 4});
   const uint32_t us = call(addr::FrameArena_Alloc, {n * 4});
   uint32_t i = 0;
-  for (uint32_t p = First(base, trail + pfx::kTrailPoints); p != 0; p = Next(base, p), ++i) {
+  for (uint32_t p = First(base, trail + pfx::kTrailPoints); p != 0; p = NextElement(base, p), ++i) {
     for (uint32_t lane = 0; lane < 12; lane += 4)
       vela::Store32(base, positions + 16 * i + lane, vela::Load32(base, p + pfx::kPointPosition + lane));
     vela::Store32(base, colours + 4 * i, vela::Load32(base, p + pfx::kPointColour));
@@ -86,7 +81,7 @@ void DrawBand(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t trail
     uint32_t vertex = call(addr::FrameArena_Alloc, {rows * 48});
     const uint32_t buffer = vertex;
     uint32_t column = 0, row = 0;
-    for (uint32_t p = First(base, trail + pfx::kTrailPoints); p != 0; p = Next(base, p)) {
+    for (uint32_t p = First(base, trail + pfx::kTrailPoints); p != 0; p = NextElement(base, p)) {
       if (column == left || column == left + 1) {
         double z = vela::LoadFloat(base, p + pfx::kPointPosition + 8);
         if (wave && row >= 1) {
@@ -159,7 +154,7 @@ PPC_FUNC(TrailLibrary_Render) {
     const uint32_t pool = vela::Load32(base, def + pfx::kDefTrailPool);
     for (uint32_t trail = tr::First(base, pool); trail != 0;) {
       call(addr::Trail_Draw, {trail, view});
-      trail = tr::Next(base, trail);
+      trail = tr::NextElement(base, trail);
     }
   }
   call(addr::Render_SetBlendAlpha);

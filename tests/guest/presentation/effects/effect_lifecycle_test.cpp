@@ -10,7 +10,7 @@
 #include "guest/engine/pools/routines.h"
 #include "guest/presentation/effects/particle_random.h"
 #include "guest/presentation/effects/routines.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/presentation/effects/effects_fixture.h"
 
 namespace effect_lifecycle_test {
 namespace {
@@ -22,10 +22,10 @@ constexpr uint32_t kManager = 0x847FAFB8u, kLibrary = 0x42000000u, kEmitterPool 
 constexpr uint32_t kParticlePool = 0x42000200u, kList = 0x42000300u, kDef = 0x42001000u, kStyle = 0x42002000u;
 constexpr uint32_t kEmitterBuffer = 0x42100000u, kParticleBuffer = 0x42200000u;
 
-class EffectLifecycleTest : public pugil::testing::GuestTest {
+class EffectLifecycleTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    EffectsTest::SetUp();
     InstallTable(guest::routine_lists::presentation_effects);
     InstallTable(guest::routine_lists::engine_pools);
     PutFloat(pfx::kZero, 0.0f);
@@ -46,8 +46,8 @@ class EffectLifecycleTest : public pugil::testing::GuestTest {
     PutFloat(0x8201EB70u, 1e-4f);
     PutFloat(0x82004BCCu, -1e-4f);
     // Pools on fixed buffers, as the engine builds the managers.
-    Pool(kEmitterPool, 144, kEmitterBuffer, 160 * 4 + 16);
-    Pool(kParticlePool, 176, kParticleBuffer, 192 * 4 + 16);
+    BufferPool(kEmitterPool, 144, kEmitterBuffer, 160 * 4 + 16);
+    BufferPool(kParticlePool, 176, kParticleBuffer, 192 * 4 + 16);
     ctx().r3.u64 = kList;
     ctx().r4.u64 = kParticlePool;
     CallGuest(addr::PoolList_Init);
@@ -99,14 +99,6 @@ class EffectLifecycleTest : public pugil::testing::GuestTest {
       c.r4.u64 = emitter_;
       CallGuest(addr::Pool_Free);
     });
-  }
-  void Pool(uint32_t pool, uint32_t size, uint32_t buffer, uint32_t bytes) {
-    ctx().r3.u64 = pool;
-    ctx().r4.u64 = size;
-    ctx().r5.u64 = 16;
-    ctx().r6.u64 = buffer;
-    ctx().r7.u64 = bytes;
-    CallGuest(addr::Pool_InitInBuffer);
   }
   void Frame() {
     ctx().r3.u64 = kManager;

@@ -12,7 +12,7 @@
 #include "guest/engine/pools/routines.h"
 #include "guest/presentation/effects/routines.h"
 #include "guest/presentation/effects/trails.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/presentation/effects/effects_fixture.h"
 
 namespace emitter_step_test {
 namespace {
@@ -26,10 +26,10 @@ constexpr uint32_t kTrail = 0x42006000u, kTrailDef = 0x42006100u, kTemplate = 0x
 constexpr uint32_t kEpsA = 0x8201EB70u, kEpsB = 0x82004BCCu;
 constexpr uint32_t kTables[3] = {0x8481A588u, 0x8481A788u, 0x8481A988u};
 
-class EmitterStepTest : public pugil::testing::GuestTest {
+class EmitterStepTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    EffectsTest::SetUp();
     InstallTable(guest::routine_lists::presentation_effects);
     InstallTable(guest::routine_lists::engine_pools);
     PutFloat(0x82000A30u, 1.0f);
@@ -63,12 +63,7 @@ class EmitterStepTest : public pugil::testing::GuestTest {
     // Ramps whose second stages lie far in the future: middle fractions of 1.0.
     for (uint32_t key : {kDef + 192u, kDef + 256u, kDef + 336u}) PutFloat(key, 1.0f);
     PutFloat(kDef + 396, 1.0f);  // particles age
-    ctx().r3.u64 = kPool;
-    ctx().r4.u64 = 176;
-    ctx().r5.u64 = 16;
-    ctx().r6.u64 = kBuffer;
-    ctx().r7.u64 = 192 * 9;
-    CallGuest(addr::Pool_InitInBuffer);
+    BufferPool(kPool, 176, kBuffer, 192 * 9);
     ctx().r3.u64 = kList;
     ctx().r4.u64 = kPool;
     CallGuest(addr::PoolList_Init);
@@ -89,13 +84,6 @@ class EmitterStepTest : public pugil::testing::GuestTest {
     Stub(addr::Noise3_Eval, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = 0.75; });
     Stub(addr::Console_sin, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = std::sin(c.f1.f64); });
   }
-  void Vec(uint32_t a, float x, float y, float z, float w) {
-    PutFloat(a, x);
-    PutFloat(a + 4, y);
-    PutFloat(a + 8, z);
-    PutFloat(a + 12, w);
-  }
-  std::vector<float> V(uint32_t a) const { return {Float(a), Float(a + 4), Float(a + 8), Float(a + 12)}; }
   // A new particle at the head of the emitter's list, with its remaining and total life.
   uint32_t Particle(float left, float total = 10.0f) {
     ctx().r3.u64 = kList;

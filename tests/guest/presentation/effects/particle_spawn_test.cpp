@@ -11,7 +11,7 @@
 #include "guest/presentation/effects/particle_random.h"
 #include "guest/presentation/effects/routines.h"
 #include "guest/presentation/effects/trails.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/presentation/effects/effects_fixture.h"
 
 namespace particle_spawn_test {
 namespace {
@@ -24,10 +24,10 @@ constexpr uint32_t kSpawnAt = 0x42004000u, kManager = 0x847FAFB8u, kInstance = 0
 constexpr uint32_t kChild = 0x42005100u, kTrailDefs = 0x42006000u, kTrail = 0x42007000u;
 constexpr uint32_t kTemplate = 0x42008000u;
 
-class ParticleSpawnTest : public pugil::testing::GuestTest {
+class ParticleSpawnTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    EffectsTest::SetUp();
     InstallTable(guest::routine_lists::presentation_effects);
     PutFloat(pfx::kZero, 0.0f);
     PutFloat(pfx::kOne, 1.0f);
@@ -90,13 +90,6 @@ class ParticleSpawnTest : public pugil::testing::GuestTest {
     });
     Stub(addr::Pool_Alloc, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kTrail; });
   }
-  void Vec(uint32_t a, float x, float y, float z, float w) {
-    PutFloat(a, x);
-    PutFloat(a + 4, y);
-    PutFloat(a + 8, z);
-    PutFloat(a + 12, w);
-  }
-  std::vector<float> V(uint32_t a) const { return {Float(a), Float(a + 4), Float(a + 8), Float(a + 12)}; }
   void Spawn() {
     ctx().r3.u64 = kParticle;
     ctx().r4.u64 = kEmitter;

@@ -14,7 +14,7 @@
 #include "guest/presentation/effects/routines.h"
 #include "guest/presentation/effects/trail_points.h"
 #include "guest/presentation/effects/trails.h"
-#include "tests/support/guest_fixture.h"
+#include "tests/guest/presentation/effects/effects_fixture.h"
 
 namespace trail_points_test {
 namespace {
@@ -26,10 +26,10 @@ constexpr uint32_t kDef = 0x42000000u, kTemplate = 0x42000100u, kTrailPool = 0x4
 constexpr uint32_t kTrailBuffer = 0x42010000u, kPointBuffer = 0x42020000u, kPositions = 0x42030000u;
 constexpr uint32_t kColour = 0x80FF2010u;
 
-class TrailPointsTest : public pugil::testing::GuestTest {
+class TrailPointsTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
+    EffectsTest::SetUp();
     InstallTable(guest::routine_lists::presentation_effects);
     InstallTable(guest::routine_lists::engine_pools);
     PutFloat(pfx::kZero, 0.0f);
@@ -42,22 +42,12 @@ class TrailPointsTest : public pugil::testing::GuestTest {
     PutFloat(kDef + pfx::kDefULength, 1.0f);
     PutFloat(kTemplate + pfx::kTemplateWrap, 1000.0f);
     Points(100);
-    ctx().r3.u64 = kTrailPool;
-    ctx().r4.u64 = 80;
-    ctx().r5.u64 = 16;
-    ctx().r6.u64 = kTrailBuffer;
-    ctx().r7.u64 = 4 * 96;
-    CallGuest(addr::Pool_InitInBuffer);
+    BufferPool(kTrailPool, 80, kTrailBuffer, 4 * 96);
     trail_ = NewTrail();
   }
   // The template's point supply: a pool of this many 28-byte points in a buffer.
   void Points(uint32_t count) {
-    ctx().r3.u64 = kTemplate + pfx::kTemplatePointPool;
-    ctx().r4.u64 = 28;
-    ctx().r5.u64 = 16;
-    ctx().r6.u64 = kPointBuffer;
-    ctx().r7.u64 = 48 * count + 48;  // room for the alignment of the first point
-    CallGuest(addr::Pool_InitInBuffer);
+    BufferPool(kTemplate + pfx::kTemplatePointPool, 28, kPointBuffer, 48 * count + 48);  // room to align
   }
   uint32_t NewTrail() {
     ctx().r3.u64 = kTrailPool;
