@@ -17,7 +17,7 @@ namespace guest {
 
 namespace effects_manager_step {
 // EffectManager fields.
-constexpr uint32_t kWorkToken = 4, kIdleToken = 8, kWorkManager = 12, kWorkStep = 16;
+constexpr uint32_t kWorkToken = 4, kIdleToken = 8, kWorkManager = 12, kWorkStep = 16;  // +4 work, +8 idle
 constexpr uint32_t kEmitterCount = 284, kParticleCount = 288, kStepCounter = 296, kClock = 300;
 constexpr uint32_t kDistanceCallback = 304, kEmitterPool = 320, kLibrary = 328, kFlags = 332;
 constexpr uint32_t kHiddenSlow = 0x08, kUseDistance = 0x10;
@@ -71,7 +71,8 @@ PPC_FUNC(EffectManager_Update) {
     call(addr::EffectManager_Step, {manager}, {dt});
     return;
   }
-  call(addr::Sema_Wait, {manager + ms::kIdleToken});
+  // The idle token, through the manager's wait wrapper.
+  call(addr::EffectManager_WaitIdle, {manager});
   vela::StoreFloat(base, manager + ms::kWorkStep, float(dt));
   vela::Store32(base, manager + ms::kWorkManager, manager);
   call.Tail(addr::Sema_Release, {manager + ms::kWorkToken});

@@ -240,15 +240,15 @@ TEST_F(ManagerStepTest, UpdateStepsInlineWhileTheWorkerIsOff) {
 
 TEST_F(ManagerStepTest, UpdateHandsTheStepToTheWorker) {
   PutU8(kThreadEnabled, 1);
-  Stub(addr::Sema_Wait);
+  Stub(addr::EffectManager_WaitIdle);
   Stub(addr::Sema_Release);
   const auto snap = Snapshot();
   ctx().r3.u64 = kManager;
   ctx().f1.f64 = 0.125;
   CallGuest(addr::EffectManager_Update);
   ASSERT_EQ(Calls().size(), 2u);
-  EXPECT_EQ(Calls()[0].target, addr::Sema_Wait);
-  EXPECT_EQ(Calls()[0].r3(), kManager + 8);
+  EXPECT_EQ(Calls()[0].target, addr::EffectManager_WaitIdle);
+  EXPECT_EQ(Calls()[0].r3(), kManager);
   EXPECT_EQ(Calls()[1].target, addr::Sema_Release);
   EXPECT_EQ(Calls()[1].r3(), kManager + 4);
   EXPECT_EQ(Calls()[1].lr, uint64_t(kTestReturn));
@@ -256,6 +256,17 @@ TEST_F(ManagerStepTest, UpdateHandsTheStepToTheWorker) {
   EXPECT_EQ(U32(kManager + 12), kManager);
   const auto changes = snap.ChangesOutside({{kManager + 12, 8}});
   EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
+  // Through the real wrapper the token is the semaphore word at +8.
+  ClearCalls();
+  InstallTable(guest::routine_lists::presentation_effects);
+  Stub(addr::Sema_Wait);
+  Stub(addr::Sema_Release);
+  ctx().r3.u64 = kManager;
+  ctx().f1.f64 = 0.125;
+  CallGuest(addr::EffectManager_Update);
+  ASSERT_EQ(Calls().size(), 2u);
+  EXPECT_EQ(Calls()[0].target, addr::Sema_Wait);
+  EXPECT_EQ(Calls()[0].r3(), kManager + 8);
 }
 
 TEST_F(ManagerStepTest, TheWorkerStepsOnEveryReleaseAndGivesTheTokenBack) {
