@@ -269,6 +269,27 @@ TEST_F(ManagerStepTest, UpdateHandsTheStepToTheWorker) {
   EXPECT_EQ(Calls()[0].r3(), kManager + 8);
 }
 
+TEST_F(ManagerStepTest, ImageBReadsTheWorkerSwitchAtItsOwnPlace) {
+  // The Title Update keeps the switch 0x80 bytes on.
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  static const guest::DataRelocation kMoved[] = {{0x83A4E000u, 0x83A4F000u, 0x80}};
+  guest::SetDataRelocations({kMoved, 1});
+  PutU8(kThreadEnabled, 0);
+  PutU8(kThreadEnabled + 0x80, 1);
+  Stub(addr::EffectManager_WaitIdle);
+  Stub(addr::Sema_Release);
+  Stub(addr::EffectManager_Step);
+  ctx().r3.u64 = kManager;
+  ctx().f1.f64 = 0.125;
+  CallGuest(addr::EffectManager_Update);
+  guest::SetDataRelocations({});
+  guest::ResetImageBCodeMisses();
+  // The hand-over path ran (its callees have no image B place yet, so only its stores show).
+  EXPECT_TRUE(CallsTo(addr::EffectManager_Step).empty());
+  EXPECT_EQ(U32(kManager + 12), kManager);
+  EXPECT_EQ(Float(kManager + 16), 0.125f);
+}
+
 TEST_F(ManagerStepTest, TheWorkerStepsOnEveryReleaseAndGivesTheTokenBack) {
   Stub(addr::Thread_BindToHardwareThread);
   int waits = 0;
