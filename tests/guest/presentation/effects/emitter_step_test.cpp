@@ -167,7 +167,19 @@ TEST_F(EmitterStepTest, DeadParticlesGoWithTheirAttachmentsAndAreNotCounted) {
   PutU32(d2 + 152, 0x50000200u);
   PutU32(d1 + 152, 0x50000300u);
   PutU32(kManager + 288, 0);
+  const auto snap = Snapshot();
   Step(0.5f);
+  // The particles' blocks and links, the list, the emitter's countdowns, radius and count, the manager's
+  // particle count and the step's frame.
+  const auto changes = snap.ChangesOutside({{kBuffer, 192 * 9},
+                                            {kList, 4},
+                                            {kPool + 12, 12},
+                                            {kEmitter + 4, 8},
+                                            {kEmitter + 28, 4},
+                                            {kEmitter + 100, 4},
+                                            {kManager + 288, 4},
+                                            {kStackTop - kStackSize, kStackSize}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
   EXPECT_EQ(Live(), (std::vector<uint32_t>{b, a}));
   EXPECT_EQ(U32(kEmitter + 100), 2u);
   EXPECT_EQ(U32(kManager + 288), 2u);

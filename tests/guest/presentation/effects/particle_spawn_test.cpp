@@ -110,7 +110,11 @@ TEST_F(ParticleSpawnTest, ACone3DParticleDrawsInTheFixedOrder) {
   PutFloat(kDef + 360, 3.0f);
   PutFloat(kDef + 364, float(M_PI / 2));
   PutFloat(kDef + 368, float(M_PI / 2));
+  const auto snap = Snapshot();
   Spawn();
+  // Only the particle and the spawn's own frame change.
+  const auto changes = snap.ChangesOutside({{kParticle, 176}, {kStackTop - kStackSize, kStackSize}});
+  EXPECT_TRUE(changes.empty()) << pugil::testing::DescribeChanges(changes);
   const uint32_t next = addr::Random_Next, range = addr::Random_RangeA, sincos = addr::AngleSinCos;
   const std::vector<uint32_t> want = {
       next, next, next, next,                  // spin
