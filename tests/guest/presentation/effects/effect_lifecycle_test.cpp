@@ -26,10 +26,6 @@ class EffectLifecycleTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
-    InstallTable(guest::routine_lists::presentation_effects);
-    InstallTable(guest::routine_lists::engine_pools);
-    PutFloat(pfx::kZero, 0.0f);
-    PutFloat(pfx::kOne, 1.0f);
     PutFloat(pfx::kMinusOne, -1.0f);
     PutFloat(pfx::kRandScale, 1.0f / 4294967296.0f);
     for (uint32_t lane = 0; lane < 16; lane += 4) {

@@ -6,12 +6,21 @@
 #include <vector>
 
 #include "guest/engine/pools/routines.h"
+#include "guest/presentation/effects/routines.h"
 #include "tests/support/guest_fixture.h"
 
 namespace effects_test {
 
+// The effect routines and the engine's pools over them, and the game's 0.0 and 1.0.
 class EffectsTest : public pugil::testing::GuestTest {
  protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    InstallTable(guest::routine_lists::presentation_effects);
+    InstallTable(guest::routine_lists::engine_pools);
+    PutFloat(0x82000AA0u, 0.0f);
+    PutFloat(0x82000A30u, 1.0f);
+  }
   void Vec(uint32_t a, float x, float y, float z, float w) {
     PutFloat(a, x);
     PutFloat(a + 4, y);

@@ -30,10 +30,6 @@ class EmitterStepTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
-    InstallTable(guest::routine_lists::presentation_effects);
-    InstallTable(guest::routine_lists::engine_pools);
-    PutFloat(0x82000A30u, 1.0f);
-    PutFloat(0x82000AA0u, 0.0f);
     PutFloat(0x82000AD8u, 0.5f);
     PutFloat(kEpsA, 1e-4f);
     PutFloat(kEpsB, -1e-4f);

@@ -28,9 +28,6 @@ class ParticleSpawnTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
-    InstallTable(guest::routine_lists::presentation_effects);
-    PutFloat(pfx::kZero, 0.0f);
-    PutFloat(pfx::kOne, 1.0f);
     PutFloat(pfx::kMinusOne, -1.0f);
     PutFloat(pfx::kRandScale, 1.0f / 4294967296.0f);
     Vec(pfx::kZero4, 0, 0, 0, 0);

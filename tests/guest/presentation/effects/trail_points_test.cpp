@@ -30,10 +30,6 @@ class TrailPointsTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
-    InstallTable(guest::routine_lists::presentation_effects);
-    InstallTable(guest::routine_lists::engine_pools);
-    PutFloat(pfx::kZero, 0.0f);
-    PutFloat(pfx::kOne, 1.0f);
     PutFloat(pfx::kTrailFlag10Threshold, 1e9f);
     PutFloat(pfx::kTrailFlag20Threshold, 1e9f);
     PutU32(kDef + pfx::kDefTemplate, kTemplate);
