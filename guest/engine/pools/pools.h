@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/vela/ppc/context.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace guest::pools {
 
@@ -28,6 +29,17 @@ inline constexpr uint32_t kAllocMode = 40;
 // PoolList record, 8 bytes: +0 first link, +4 the pool.
 inline constexpr uint32_t kListHead = 0;
 inline constexpr uint32_t kListPool = 4;
+
+// The first element of the list whose head link is at `head_word` (a pool's in-use list at pool + 20, a pool
+// list's at list + 0), and the element after `element`; 0 at the end.
+inline uint32_t FirstElement(const uint8_t* base, uint32_t head_word) {
+  const uint32_t link = vela::Load32(base, head_word);
+  return link != 0 ? link + kLinkSize : 0;
+}
+inline uint32_t NextElement(const uint8_t* base, uint32_t element) {
+  const uint32_t link = vela::Load32(base, element - 4);
+  return link != 0 ? link + kLinkSize : 0;
+}
 
 // The marker a pool with a source leaves in its free-list word when asked to grow.
 inline constexpr uint32_t kNoGrowthMarker = 0x69696969u;

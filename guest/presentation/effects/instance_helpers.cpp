@@ -5,6 +5,7 @@
 
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
 #include "guest/core/vector.h"
 #include "guest/presentation/effects/instance_helpers.h"
 #include "guest/presentation/effects/routines.h"
@@ -14,6 +15,9 @@ namespace guest {
 
 namespace effects_instance_helpers {
 constexpr uint32_t kSlotCount = 12, kSlots = 20, kEmitterPosition = 16, kEmitterDef = 92, kDefOffset = 64;
+constexpr uint32_t kEmitterTint = 64, kDefFlags = 432, kDefLocal = 0x1, kLifeEffectKey = 476, kLifeFraction = 480;
+constexpr uint32_t kParticleLifeEffect = 148, kParticleStage = 156, kLifeEffectDone = 0x8;
+constexpr uint32_t kParticleLife = 160, kParticleTotalLife = 164;
 constexpr uint32_t kPermute = 0x8200DA70u, kZeroF = 0x82000AA0u, kOneF = 0x82000A30u;
 }  // namespace effects_instance_helpers
 
@@ -39,6 +43,39 @@ void particle_fx::EffectInstance_SetPosition(uint8_t* base, uint32_t instance, u
       vela::Store8(base, place + b, pick < 16 ? sum[pick] : previous[pick - 16]);
     }
   }
+}
+
+uint32_t particle_fx::Particle_SpawnLifeEffect(Caller& call, vela::PPCContext& ctx, uint8_t* base,
+                                               uint32_t emitter, uint32_t particle, uint32_t manager) {
+  namespace ih = effects_instance_helpers;
+  const uint32_t def = vela::Load32(base, emitter + ih::kEmitterDef);
+  const uint32_t key = vela::Load32(base, def + ih::kLifeEffectKey);
+  if (key == 0) return 0;
+  const uint32_t stage = vela::Load32(base, particle + ih::kParticleStage);
+  if ((stage & ih::kLifeEffectDone) != 0) return 0;
+  const double left = DivS(vela::LoadFloat(base, particle + ih::kParticleLife),
+                           vela::LoadFloat(base, particle + ih::kParticleTotalLife));
+  const double fraction = SubS(vela::LoadFloat(base, GA(ih::kOneF)), vela::LoadFloat(base, def + ih::kLifeFraction));
+  if (!(fraction > left)) return 0;
+  vela::Store32(base, particle + ih::kParticleStage, stage | ih::kLifeEffectDone);
+  StackFrame<0x50> frame(ctx, base, 16);
+  const uint32_t at = frame.Local(0);
+  Vec4 w = LoadVec(base, particle);
+  if ((vela::Load32(base, def + ih::kDefFlags) & ih::kDefLocal) != 0) {
+    const Vec4 e = LoadVec(base, emitter + ih::kEmitterPosition);
+    for (int lane = 0; lane < 4; ++lane) w.e[lane] = VectorOp(w.e[lane], e.e[lane], [](float x, float y) { return x + y; });
+  }
+  StoreVec(base, at, w);
+  const uint32_t slot = particle + ih::kParticleLifeEffect;
+  if ((call(addr::EffectInstance_Create, {manager, key, at, slot}) & 0xFFu) == 0) vela::Store32(base, slot, 0);
+  const uint32_t instance = vela::Load32(base, slot);
+  if (instance != 0) {
+    for (int32_t i = 0; i < int32_t(vela::Load32(base, instance + ih::kSlotCount)); ++i) {
+      const uint32_t e = vela::Load32(base, instance + ih::kSlots + 4 * uint32_t(i));
+      if (e != 0) StoreVec(base, e + ih::kEmitterTint, LoadVec(base, emitter + ih::kEmitterTint));
+    }
+  }
+  return 1;
 }
 
 PPC_FUNC(Vec3_NormalizeLength) {

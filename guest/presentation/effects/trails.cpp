@@ -59,7 +59,7 @@ uint32_t TrailDef_CreateTrail(Caller& call, vela::PPCContext& ctx, uint8_t* base
       const uint32_t m = vela::Load32(base, mask + i);
       vela::Store32(base, c + i, (vela::Load32(base, c + i) & ~m) | (vela::Load32(base, one + i) & m));
     }
-    vela::Store32(base, def + kDefColour, ColorVec4_ToPackedU32(base, c));
+    vela::Store32(base, def + kDefColour, call(addr::ColorVec4_ToPackedU32, {c}));
   }
   const uint32_t trail = call(addr::Pool_Alloc, {vela::Load32(base, def + kDefTrailPool)});
   if (trail == 0) return 0;
@@ -90,18 +90,6 @@ void Trail_Restart(uint8_t* base, uint32_t trail) {
   vela::Store32(base, trail + kTrailFlags, (flags & ~(kTrailRunning | kTrailFrozen)) | kTrailRunning);
   vela::Store32(base, trail + kTrailCountdown, vela::Load32(base, GA(kZero)));
   vela::Store32(base, trail + kTrailWaveTime, vela::Load32(base, GA(kOne)));
-}
-
-uint32_t ColorVec4_ToPackedU32(const uint8_t* base, uint32_t colour) {
-  const Vec4 c = LoadVec(base, colour), one = LoadVec(base, GA(kOne4)), zero = LoadVec(base, GA(kZero4));
-  const float scale = LoadVec(base, GA(kColourScale)).e[0];
-  uint32_t lane[4];
-  for (int i = 0; i < 4; ++i) {
-    float v = c.e[i] < one.e[i] || std::isnan(c.e[i]) ? c.e[i] : one.e[i];
-    v = v > zero.e[i] || std::isnan(v) ? v : zero.e[i];
-    lane[i] = uint32_t(TruncToS32(VectorOp(v, scale, [](float a, float b) { return a * b; })));
-  }
-  return (lane[3] << 24) | (lane[2] << 16) | (lane[1] << 8) | lane[0];
 }
 
 }  // namespace guest::particle_fx

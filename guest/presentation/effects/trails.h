@@ -29,7 +29,6 @@ inline constexpr uint32_t kTrailDebugColours = 0x8481ABE4u;  // byte
 inline constexpr uint32_t kTrailFlag10Threshold = 0x82004BACu;
 inline constexpr uint32_t kTrailFlag20Threshold = 0x82004BCCu;
 inline constexpr uint32_t kMaskW = 0x8200DBB0u;
-inline constexpr uint32_t kColourScale = 0x82022D60u;
 
 // The definition with the key, or 0.
 uint32_t TrailTable_Find(const uint8_t* base, uint32_t table, uint32_t key);
@@ -44,8 +43,5 @@ void Trail_Restart(uint8_t* base, uint32_t trail);
 // Spreads the definition's u length over the trail: every point of row r gets u = r x (length / points).
 void Trail_LayoutU(uint8_t* base, uint32_t trail);
 inline constexpr uint32_t kPointU = 16;
-
-// A colour vector packed as the engine's 32-bit colour (w, z, y, x from the top byte down).
-uint32_t ColorVec4_ToPackedU32(const uint8_t* base, uint32_t colour);
 
 }  // namespace guest::particle_fx

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guest/core/call.h"
+#include "guest/engine/math/routines.h"
 #include "guest/presentation/effects/particle_random.h"
 #include "guest/presentation/effects/routines.h"
 #include "guest/presentation/effects/trails.h"
@@ -35,7 +36,7 @@ class TrailsTest : public pugil::testing::GuestTest {
     for (uint32_t i = 0; i < 16; i += 4) {
       PutFloat(pfx::kOne4 + i, 1.0f);
       PutFloat(pfx::kZero4 + i, 0.0f);
-      PutFloat(pfx::kColourScale + i, 255.0f);
+      PutFloat(0x82022D60u + i, 255.0f);  // the engine's colour scale
     }
     PutWords(pfx::kMaskW, {0, 0, 0, 0xFFFFFFFFu});
   }
@@ -206,6 +207,8 @@ TEST_F(TrailsTest, DebugColoursGiveTheDefinitionARandomColour) {
     xs.erase(xs.begin());
   });
   Stub(addr::Vec3Normalize);
+  // The colour is packed by the engine's own routine.
+  InstallTable(guest::routine_lists::engine_math);
   guest::Caller call(ctx(), base(), kSelf);
   EXPECT_EQ(pfx::TrailLibrary_CreateTrail(call, ctx(), base(), kLibrary, 7), kTrail);
   ASSERT_EQ(CallsTo(addr::Vec3Normalize).size(), 1u);
@@ -217,15 +220,6 @@ TEST_F(TrailsTest, DebugColoursGiveTheDefinitionARandomColour) {
   // A second trail leaves the second colour.
   EXPECT_EQ(pfx::TrailLibrary_CreateTrail(call, ctx(), base(), kLibrary, 7), kTrail);
   EXPECT_EQ(U32(Def(0) + pfx::kDefColour), 0xFFFF7F00u);
-}
-
-TEST_F(TrailsTest, PackedColourLanes) {
-  const uint32_t c = 0x42040000u;
-  PutFloat(c, -1.0f);
-  PutFloat(c + 4, 0.5f);
-  PutFloat(c + 8, 1.5f);
-  PutFloat(c + 12, 0.25f);
-  EXPECT_EQ(pfx::ColorVec4_ToPackedU32(base(), c), 0x3FFF7F00u);
 }
 
 TEST_F(TrailsTest, TheLibrarysConstructorLeavesAnEmptyTable) {
