@@ -57,47 +57,48 @@ PPC_FUNC(GameLobby_OnPlayerJoined) {
   Caller call(ctx, base, addr::GameLobby_OnPlayerJoined);
   StackFrame<0x50> frame(ctx, base, d::kJoinNoticeSize);
   l::LobbyCalls lobby(call);
-  call(addr::Text_FormatShared, {GA(d::kJoinedFormat), call(addr::LobbyPlayer_Field60, {player})});
-  ctx.r3.u64 = 1;
-  if (!lobby.Valid(player)) return;
-  const uint32_t slot = uint32_t(lobby.Slot(player));
-  const uint32_t record = l::SlotRecord(slot);
-  call(addr::LobbyRecord_ClearResults, {record});
-  vela::Store8(base, record + l::kRecordInUse, 0);
-  vela::GuestCopy(base, record + l::kRecordId, call(addr::LobbyPlayer_IdPtr, {player}), 8);
-  call(addr::RankedStats_RequestRead, {player});
-  ctx.r3.u64 = 1;
-  if (!lobby.Local(player)) return;
-  const uint32_t local = lobby.ActiveLocalPlayer(base);
-  if (!lobby.Valid(local) || local != player) return;
-  vela::Store8(base, GA(l::kNotedSlot), uint8_t(lobby.Slot(local)));
-  if (!call(addr::GameLobby_LocalPlayer)) {
-    const uint32_t notice = frame.Local(0);
-    const uint32_t noted_record = l::SlotRecord(guest_values::Byte(base, l::kNotedSlot));
-    vela::Store8(base, notice + 0, d::kJoinNotice);
-    vela::Store8(base, notice + 1, guest_values::Byte(base, l::kNotedSlot));
-    vela::Store8(base, notice + 2, vela::Load8(base, noted_record + l::kRecordJoinSetting));
-    vela::Store8(base, notice + 3, vela::Load8(base, noted_record + l::kRecordSideSetting));
-    const uint32_t host = call(addr::Lobby_FirstPlayerThunk);
-    if (lobby.Valid(host)) {
-      lobby.Send(host, notice, d::kJoinNoticeSize, 1, 1);
-    } else {
-      lobby.Error(1, l::kLevelFatal);
-    }
-  } else if (call(addr::GameLobby_LocalPlayer)) {
-    if (l::MatchType(base)) {
-      if (d::Listed(call(addr::SessionRef_FindPlayerEntry, {GA(l::kSessionRefB), player}))) {
+  // Every way out releases the deferred entry.
+  [&] {
+    call(addr::Text_FormatShared, {GA(d::kJoinedFormat), call(addr::LobbyPlayer_Field60, {player})});
+    if (!lobby.Valid(player)) return;
+    const uint32_t slot = uint32_t(lobby.Slot(player));
+    const uint32_t record = l::SlotRecord(slot);
+    call(addr::LobbyRecord_ClearResults, {record});
+    vela::Store8(base, record + l::kRecordInUse, 0);
+    vela::GuestCopy(base, record + l::kRecordId, call(addr::LobbyPlayer_IdPtr, {player}), 8);
+    call(addr::RankedStats_RequestRead, {player});
+    if (!lobby.Local(player)) return;
+    const uint32_t local = lobby.ActiveLocalPlayer(base);
+    if (!lobby.Valid(local) || local != player) return;
+    vela::Store8(base, GA(l::kNotedSlot), uint8_t(lobby.Slot(local)));
+    if (!call(addr::GameLobby_LocalPlayer)) {
+      const uint32_t notice = frame.Local(0);
+      const uint32_t noted_record = l::SlotRecord(guest_values::Byte(base, l::kNotedSlot));
+      vela::Store8(base, notice + 0, d::kJoinNotice);
+      vela::Store8(base, notice + 1, guest_values::Byte(base, l::kNotedSlot));
+      vela::Store8(base, notice + 2, vela::Load8(base, noted_record + l::kRecordJoinSetting));
+      vela::Store8(base, notice + 3, vela::Load8(base, noted_record + l::kRecordSideSetting));
+      const uint32_t host = call(addr::Lobby_FirstPlayerThunk);
+      if (lobby.Valid(host)) {
+        lobby.Send(host, notice, d::kJoinNoticeSize, 1, 1);
+      } else {
+        lobby.Error(1, l::kLevelFatal);
+      }
+    } else if (call(addr::GameLobby_LocalPlayer)) {
+      if (l::MatchType(base)) {
+        if (d::Listed(call(addr::SessionRef_FindPlayerEntry, {GA(l::kSessionRefB), player}))) {
+          d::QueueProfile(call, base, lobby, player);
+        } else {
+          lobby.Error(1, l::kLevelFailure);
+        }
+      } else if (d::Listed(call(addr::SessionRef_AddPlayer, {GA(l::kSessionRefA), player, 0}))) {
         d::QueueProfile(call, base, lobby, player);
+        call(addr::GameLobby_RefreshQos);
       } else {
         lobby.Error(1, l::kLevelFailure);
       }
-    } else if (d::Listed(call(addr::SessionRef_AddPlayer, {GA(l::kSessionRefA), player, 0}))) {
-      d::QueueProfile(call, base, lobby, player);
-      call(addr::GameLobby_RefreshQos);
-    } else {
-      lobby.Error(1, l::kLevelFailure);
     }
-  }
+  }();
   ctx.r3.u64 = 1;
 }
 
