@@ -38,6 +38,12 @@ constexpr uint32_t kDiscardResults = 64;
 
 uint32_t CacheRecord(uint32_t board) { return GA(kRatingCache) + kCacheRecord * board; }
 
+// The cache record of a board, for a valid local player only (else 0).
+uint32_t LocalCacheRecord(Caller& call, uint32_t board, uint32_t player) {
+  game_lobby::LobbyCalls lobby(call);
+  return lobby.Valid(player) && lobby.Local(player) ? CacheRecord(board) : 0;
+}
+
 }  // namespace ranked_stats_detail
 
 // A player's rows of the two views of the current rule set, asked of the lobby.
@@ -71,9 +77,8 @@ PPC_FUNC(RatingCache_Exchange) {
   const uint32_t board = ctx.r3.u32, buffer = ctx.r4.u32, player = ctx.r5.u32;
   Caller call(ctx, base, addr::RatingCache_Exchange);
   StackFrame<0x50> frame(ctx, base);
-  game_lobby::LobbyCalls lobby(call);
-  if (!lobby.Valid(player) || !lobby.Local(player)) return;
-  const uint32_t record = d::CacheRecord(board);
+  const uint32_t record = d::LocalCacheRecord(call, board, player);
+  if (!record) return;
   if (vela::Load32(base, record + d::kCacheFilled)) {
     vela::GuestCopy(base, buffer, record + d::kCacheBlock, d::kRatingBlock);
     return;
@@ -89,10 +94,8 @@ PPC_FUNC(RatingCache_Update) {
   const uint32_t board = ctx.r3.u32, block = ctx.r4.u32, player = ctx.r5.u32;
   Caller call(ctx, base, addr::RatingCache_Update);
   StackFrame<0x50> frame(ctx, base);
-  game_lobby::LobbyCalls lobby(call);
-  if (!lobby.Valid(player) || !lobby.Local(player)) return;
-  const uint32_t record = d::CacheRecord(board);
-  if (vela::Load32(base, record + d::kCacheFilled)) vela::GuestCopy(base, record + d::kCacheBlock, block, d::kRatingBlock);
+  const uint32_t record = d::LocalCacheRecord(call, board, player);
+  if (record && vela::Load32(base, record + d::kCacheFilled)) vela::GuestCopy(base, record + d::kCacheBlock, block, d::kRatingBlock);
 }
 
 // A rating of a view stored on its board; the full boards also award the ranked achievements.
