@@ -127,3 +127,23 @@ TEST_F(TextLookupTest, PrimaryTableFromTheAllocatorCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// In each image the lookup reads the tables' words and the empty string where that image keeps them.
+TEST_F(TextLookupTest, LookupInEachImage) {
+  for (const guest::Image image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    PutU32(guest::GA(kPrimaryWord), kPrimary);
+    PutU32(guest::GA(kSecondaryWord), 0);
+    PutU32(guest::GA(kLanguage), 1);
+    ctx().r3.u64 = 2;
+    Run(&guest::StringTable_GetText);
+    EXPECT_EQ(ctx().r3.u32, 0x41000102u);
+    ctx().r3.u64 = 8;
+    Run(&guest::StringTable_GetText);
+    EXPECT_EQ(ctx().r3.u32, guest::GA(kEmpty));
+  }
+}
+
+}  // namespace
