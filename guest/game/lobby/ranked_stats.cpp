@@ -95,7 +95,9 @@ PPC_FUNC(RatingCache_Update) {
   Caller call(ctx, base, addr::RatingCache_Update);
   StackFrame<0x50> frame(ctx, base);
   const uint32_t record = d::LocalCacheRecord(call, board, player);
-  if (record && vela::Load32(base, record + d::kCacheFilled)) vela::GuestCopy(base, record + d::kCacheBlock, block, d::kRatingBlock);
+  if (record && vela::Load32(base, record + d::kCacheFilled)) {
+    vela::GuestCopy(base, record + d::kCacheBlock, block, d::kRatingBlock);
+  }
 }
 
 // A rating of a view stored on its board; the full boards also award the ranked achievements.

@@ -43,7 +43,9 @@ uint32_t CacheEntry(uint32_t index) { return GA(kSelectCache) + kCacheEntry * in
 
 PPC_FUNC(Match_StoreFighterIds) {
   namespace d = select_sync_detail;
-  for (uint32_t side = 0; side < 2; ++side) vela::Store8(base, GA(d::kFighterIds) + side, d::EffectiveFighter(base, side));
+  for (uint32_t side = 0; side < 2; ++side) {
+    vela::Store8(base, GA(d::kFighterIds) + side, d::EffectiveFighter(base, side));
+  }
   ctx.r3.s64 = int8_t(vela::Load8(base, GA(d::kFighterIds) + 1));
 }
 

@@ -73,7 +73,8 @@ TEST_F(TextLookupTest, ConsoleLanguagePicksTheGameLanguage) {
                         Case{0, 0}}) {
     ClearCalls();
     Stub(addr::XGetLanguage, [&c](vela::PPCContext& x, uint8_t*) { x.r3.u64 = c.console; });
-    Stub(addr::StringTable_CreatePrimary, [](vela::PPCContext&, uint8_t* b) { vela::Store32(b, kPrimaryWord, 0x40500000u); });
+    Stub(addr::StringTable_CreatePrimary,
+         [](vela::PPCContext&, uint8_t* b) { vela::Store32(b, kPrimaryWord, 0x40500000u); });
     Stub(addr::Language_Set);
     ctx().r1.u64 = kStackTop;
     const auto before = Snapshot();

@@ -80,10 +80,12 @@ class LobbyTest : public GuestTest {
     Stub(addr::LobbyPlayer_IsLocal, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = locals_.count(c.r3.u32); });
     Stub(addr::LobbyPlayer_IdPtr, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ? c.r3.u32 + 8 : 0; });
     Stub(addr::LobbyPlayer_Field60, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ? c.r3.u32 + 60 : 0; });
-    Stub(addr::LobbyPlayer_Flag55, [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = vela::Load8(b, c.r3.u32 + 55) ? 1 : 0; });
+    Stub(addr::LobbyPlayer_Flag55,
+         [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = vela::Load8(b, c.r3.u32 + 55) ? 1 : 0; });
     Stub(addr::LobbyPlayer_Byte56, [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = vela::Load8(b, c.r3.u32 + 56); });
-    Stub(addr::Lobby_FirstPlayer, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = list_.empty() ? 0 : list_[0]; });
-    Stub(addr::Lobby_FirstPlayerThunk, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = list_.empty() ? 0 : list_[0]; });
+    for (const uint32_t first : {addr::Lobby_FirstPlayer, addr::Lobby_FirstPlayerThunk}) {
+      Stub(first, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = list_.empty() ? 0 : list_[0]; });
+    }
     Stub(addr::Lobby_NextPlayer, [this](vela::PPCContext& c, uint8_t*) {
       const auto it = std::find(list_.begin(), list_.end(), c.r3.u32);
       c.r3.u64 = it == list_.end() || it + 1 == list_.end() ? 0 : *(it + 1);
@@ -103,10 +105,11 @@ class LobbyTest : public GuestTest {
       c.r3.u64 = c.r4.u32 < indexed_.size() ? indexed_[c.r4.u32] : 0;
     });
     Stub(addr::LobbyPlayerRef_Query, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r4.u32 + 1; });
-    Stub(addr::DynArray_At, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r4.u32 < 9 ? 0x41000000u + 4 * c.r4.u32 : 0; });
-    Stub(addr::Lobby_SendToPlayer, [this](vela::PPCContext& c, uint8_t* b) {
+    // The session's picture array: nine elements of 4 bytes.
+    Stub(addr::DynArray_At,
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r4.u32 < 9 ? 0x41000000u + 4 * c.r4.u32 : 0; });
+    Stub(addr::Lobby_SendToPlayer, [this](vela::PPCContext& c, uint8_t*) {
       sent_.push_back({c.r3.u32, Bytes(c.r4.u32, c.r5.u32), c.r6.u32, c.r7.u32});
-      (void)b;
     });
     PutU32(kActiveUser, 0xFFFFFFFFu);
   }

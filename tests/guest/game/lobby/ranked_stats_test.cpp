@@ -163,8 +163,11 @@ TEST_F(LobbyTest, StatisticsOfOneResultEntry) {
     EXPECT_EQ(Calls()[0].r3(), kId);
     EXPECT_EQ(Calls()[0].r4(), 0xFFFF0000u);
     ASSERT_EQ(properties.size(), 2u);
-    const std::vector<uint8_t> score = {0x10, 0, 0x80, 0x0A, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
-    const std::vector<uint8_t> team = {0x10, 0, 0x80, 0x0B, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    // id, the integer type byte at +8 and the value at +16.
+    const std::vector<uint8_t> score = {0x10, 0, 0x80, 0x0A, 0, 0, 0, 0, 1, 0, 0, 0,
+                                        0,    0, 0,    0,    0, 0, 0, 1, 0, 0, 0, 0};
+    const std::vector<uint8_t> team = {0x10, 0, 0x80, 0x0B, 0, 0, 0, 0, 1, 0, 0, 0,
+                                       0,    0, 0,    0,    0, 0, 0, 1, 0, 0, 0, 0};
     EXPECT_EQ(properties[0], score);
     EXPECT_EQ(properties[1], team);
     const uint32_t views[2][2] = {{4, 3}, {2, 1}};
