@@ -16,6 +16,7 @@
 #include "guest/console/kernel/routines.h"
 #include "runtime/console/kernel/imports.h"
 #include "runtime/console/kernel/kernel_state.h"
+#include "runtime/console/kernel/language.h"
 #include "runtime/vela/kernel/xthread.h"
 #include "tests/support/guest_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -315,6 +316,20 @@ TEST_F(ConsoleTest, VideoModeAndPhysicalMemory) {
   EXPECT_EQ(block % 4096, 0u);
   Call(guest::addr::Console_XPhysicalFree, {block});
   EXPECT_EQ(Call(guest::addr::Console_XPhysicalAlloc, {0x20000, 0xFFFFFFFF, 0, 0x404}), block) << "given back";
+}
+
+}  // namespace
+
+namespace {
+
+// The console's language answers English until the host chooses another, and then that one.
+TEST_F(ConsoleTest, LanguageSetting) {
+  CallGuest(guest::addr::XGetLanguage);
+  EXPECT_EQ(ctx().r3.u32, guest::console::kConsoleLanguageEnglish);
+  guest::console::SetConsoleLanguage(3);
+  CallGuest(guest::addr::XGetLanguage);
+  guest::console::SetConsoleLanguage(guest::console::kConsoleLanguageEnglish);
+  EXPECT_EQ(ctx().r3.u32, 3u);
 }
 
 }  // namespace

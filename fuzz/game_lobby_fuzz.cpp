@@ -1,0 +1,146 @@
+// The game lobby's reader of a received join notice (message kind 2: slot, join setting, side setting) on
+// any bytes, over a lobby of up to four players whose slot bytes, session answer and local entry the input
+// also chooses; the player table it builds goes into a real deferred-send pool.
+// Properties: the reader writes nothing but the setting bytes +597 and +598 of a slot record 0 to 7 (of the
+// slot the notice names, when the lobby has a player there), one pool entry and its buffer, and the stack;
+// a queued table is the 104 bytes with the match setting at +1 and the first lobby player at +100.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/guest_space.h"
+#include "guest/game/lobby/routines.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace {
+
+using namespace pugil::fuzz;
+namespace addr = guest::addr;
+
+// The game lobby's data pages: the slot table (8 records of 608 bytes from 0x83C23A90), the session info
+// words and the deferred-send pool with its entries.
+constexpr uint32_t kLobbyPages = 0x83C1E000u, kLobbyPagesSize = 0x7000u;
+constexpr uint32_t kSlotTable = 0x83C23A90u, kRecord = 608, kSlots = 8;
+constexpr uint32_t kMatchType = 0x83C24DACu, kMatchSetting = 0x83C24DBFu;
+constexpr uint32_t kPool = 0x83C1E0FCu, kPoolArray = 0x83C1E200u, kEntry = 0x83C1E300u, kEntryData = 0x83C1E400u;
+constexpr uint32_t kPoolEntries = 2, kLargest = 1200;
+constexpr uint32_t kPlayers = 0x40000000u, kPlayerSize = 0x100u, kMaxPlayers = 4;
+constexpr uint32_t kNotice = 0x40010000u;
+constexpr uint32_t kInput = 12;  // notice (4), match type, session answer, local entry, count, 4 slot bytes
+
+uint32_t g_count = 0;
+int32_t g_answer = 0;
+uint32_t g_local_entry = 0;
+
+uint32_t Player(uint32_t i) { return kPlayers + kPlayerSize * i; }
+bool IsPlayer(uint32_t p) {
+  for (uint32_t i = 0; i < g_count; ++i) {
+    if (p == Player(i)) return true;
+  }
+  return false;
+}
+
+PPC_FUNC(Valid) { ctx.r3.u64 = IsPlayer(ctx.r3.u32) && vela::Load8(base, ctx.r3.u32) < 8 ? 1 : 0; }
+PPC_FUNC(Slot) { ctx.r3.s64 = IsPlayer(ctx.r3.u32) ? int8_t(vela::Load8(base, ctx.r3.u32)) : -1; }
+PPC_FUNC(First) { ctx.r3.u64 = g_count ? Player(0) : 0; }
+PPC_FUNC(Next) {
+  const uint32_t p = ctx.r3.u32;
+  ctx.r3.u64 = IsPlayer(p) && p + kPlayerSize < Player(g_count) ? p + kPlayerSize : 0;
+}
+// The lobby's player of a slot: any listed player whose slot byte matches, whatever the slot.
+PPC_FUNC(BySlot) {
+  uint32_t found = 0;
+  for (uint32_t i = 0; i < g_count; ++i) {
+    if (vela::Load8(base, Player(i)) == ctx.r3.u32) found = Player(i);
+  }
+  ctx.r3.u64 = found;
+}
+PPC_FUNC(Name) { ctx.r3.u64 = IsPlayer(ctx.r3.u32) ? ctx.r3.u32 + 60 : 0; }
+PPC_FUNC(Answer) { ctx.r3.s64 = g_answer; }
+PPC_FUNC(LocalEntry) { ctx.r3.u64 = g_local_entry; }
+PPC_FUNC(Nothing) {}
+PPC_FUNC(ProfileTags) { FUZZ_CHECK(ctx.r5.u32 == 1); }
+PPC_FUNC(FillEntry) {
+  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 12));
+  FUZZ_CHECK(ctx.r4.u32 >= kSlotTable && ctx.r4.u32 < kSlotTable + kRecord * kSlots);
+  FUZZ_CHECK(IsPlayer(ctx.r5.u32 - 60));
+}
+PPC_FUNC(Finish) { FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 104)); }
+
+void Prepare(uint8_t* base) {
+  OpenGuest(kLobbyPages, kLobbyPagesSize);
+  OpenGuest(kPlayers, kGuestPage);
+  OpenGuest(kNotice, kGuestPage);
+  InstallRoutines(guest::routine_lists::game_lobby);
+  Place({{addr::GameLobby_LocalPlayer, &LocalEntry},     {addr::Lobby_GetPlayerBySlot, &BySlot},
+         {addr::LobbyPlayer_IsValid, &Valid},            {addr::LobbyPlayer_GetSlot, &Slot},
+         {addr::Lobby_FirstPlayer, &First},              {addr::Lobby_NextPlayer, &Next},
+         {addr::LobbyPlayer_Field60, &Name},             {addr::SessionRef_AddPlayer, &Answer},
+         {addr::SessionRef_FindPlayerEntry, &Answer},    {addr::Lobby_PutTags32And33, &ProfileTags},
+         {addr::GameLobby_RefreshQos, &Nothing},         {addr::SetError, &Nothing},
+         {addr::PlayerTableEntry_Fill, &FillEntry},      {addr::PlayerTable_Finish, &Finish},
+         {addr::PlayerTable_Send, &Nothing}});
+  (void)base;
+}
+
+void LayOutPool(uint8_t* base) {
+  vela::Store32(base, kPool + 4, kPoolEntries);
+  vela::Store32(base, kPool + 8, kLargest);
+  vela::Store32(base, kPool + 12, kPoolArray);
+  for (uint32_t i = 0; i < kPoolEntries; ++i) {
+    vela::Store32(base, kPoolArray + 4 * i, kEntry + 32 * i);
+    vela::Store32(base, kEntry + 32 * i + 12, kEntryData + kLargest * i);
+  }
+  vela::Store8(base, kEntry, 1);  // the first entry is taken: the table goes into the second
+}
+
+bool MayChange(uint32_t address) {
+  if (address >= kSlotTable && address < kSlotTable + kRecord * kSlots) {
+    const uint32_t offset = (address - kSlotTable) % kRecord;
+    return offset == 597 || offset == 598;
+  }
+  const uint32_t second = kEntry + 32;
+  return (address >= second && address < second + 20) ||
+         (address >= kEntryData + kLargest && address < kEntryData + kLargest + 104);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  uint8_t* base = PreparedGuest(&Prepare);
+  if (size < kInput) return 0;
+  ZeroGuest(kLobbyPages, kLobbyPagesSize);
+  ZeroGuest(kPlayers, kGuestPage);
+  LayOutPool(base);
+  std::memcpy(base + kNotice, data, 4);
+  vela::Store32(base, kMatchType, data[4] & 1u);
+  vela::Store8(base, kMatchSetting, data[4]);
+  g_answer = int8_t(data[5]);
+  g_local_entry = data[6] ? 0x40020000u : 0;
+  g_count = data[7] % (kMaxPlayers + 1);
+  for (uint32_t i = 0; i < g_count; ++i) vela::Store8(base, Player(i), data[8 + i]);
+  for (uint32_t s = 0; s < kSlots; ++s) vela::Store32(base, kSlotTable + kRecord * s + 4, 0x40030000u + 0x100 * s);
+  const std::vector<uint8_t> before(base + kLobbyPages, base + kLobbyPages + kLobbyPagesSize);
+
+  vela::PPCContext ctx{};
+  ctx.r3.u64 = kNotice;
+  CallGuest(ctx, addr::GameLobby_AddPlayerFromSlot);
+
+  for (uint32_t i = 0; i < kLobbyPagesSize; ++i) {
+    if (base[kLobbyPages + i] != before[i]) FUZZ_CHECK(MayChange(kLobbyPages + i));
+  }
+  const uint8_t slot = data[1];
+  for (uint32_t s = 0; s < kSlots; ++s) {
+    const uint32_t record = kSlotTable + kRecord * s;
+    if (s == slot) continue;
+    FUZZ_CHECK(vela::Load8(base, record + 597) == 0 && vela::Load8(base, record + 598) == 0);
+  }
+  if (vela::Load8(base, kEntry + 32)) {
+    const uint32_t table = kEntryData + kLargest;
+    FUZZ_CHECK(vela::Load32(base, kEntry + 32 + 16) == 104);
+    FUZZ_CHECK(vela::Load8(base, table + 1) == data[4]);
+    FUZZ_CHECK(vela::Load32(base, table + 100) == Player(0));
+  }
+  return 0;
+}
