@@ -258,6 +258,8 @@ void ResetKernel() {
     for (bool& used : t.used) used = false;
   }
   CurrentVideoMode() = VideoMode{};
+  SetTickCountSource(nullptr);
+  ForgetTitleLaunch();
   t_last_error = 0;
 }
 

@@ -74,6 +74,20 @@ uint64_t PerformanceFrequency();
 uint64_t PerformanceCounter();
 void SetPerformanceCounterSource(std::function<uint64_t()> source);
 
+// The kernel's millisecond tick count (the time stamp bundle's), 32 bits wide: milliseconds of the host's steady
+// clock; tests may put their own clock in place. A reset puts the host's clock back.
+uint32_t TickCount();
+void SetTickCountSource(std::function<uint32_t()> source);
+
+// The last title launch the game asked for (the path and the flags), kept for the host to act on once the game
+// has returned; an empty path when none was asked for.
+struct TitleLaunch {
+  std::string path;
+  uint32_t flags = 0;
+};
+TitleLaunch RequestedTitleLaunch();
+void ForgetTitleLaunch();
+
 // Sign-in state of users 0..3 (0 = not signed in, 1 = signed in locally). User 0 starts signed in.
 void SetSigninState(uint32_t user, uint32_t state);
 uint32_t SigninState(uint32_t user);
