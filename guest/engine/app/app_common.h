@@ -17,5 +17,8 @@ inline constexpr uint32_t kAppLaunchPathSize = 128;
 // Keeps a picture on the screen across the launch of another executable: the game's launch picture, or the
 // frame presented last, drawn, resolved and handed to the display. Run by the run routine after its loop.
 void LaunchHandover(vela::PPCContext& ctx, uint8_t* base, uint32_t caller);
+// Resolves the whole of colour target 0, {0, 0, width, height}, into a texture (the hand-over's reset path).
+void Render_ResolveToTexture(vela::PPCContext& ctx, uint8_t* base, uint32_t caller, uint32_t texture, uint32_t width,
+                             uint32_t height);
 
 }  // namespace guest::app

@@ -41,7 +41,7 @@ uint32_t CopyText(uint8_t* base, uint32_t to, uint32_t from, uint32_t limit) {
 void BuildPath(uint8_t* base, uint32_t path, uint32_t record, uint32_t name, uint32_t name_limit) {
   const uint32_t end = path + kPathSize;
   uint32_t at = CopyText(base, path, record + kRootName, kRootNameSize + 1);
-  at = CopyText(base, at, GA(kPathSeparator), end - at);
+  at = CopyText(base, at, GA(kSaveStoragePathSeparator), end - at);
   CopyText(base, at, name, end - at < name_limit ? end - at : name_limit);
 }
 
@@ -237,10 +237,10 @@ PPC_FUNC(__imp__SaveStorage_SaveWorker) {
   guest::Caller call(ctx, base, guest::addr::SaveStorage_SaveWorker);
   guest::StackFrame<0x60> frame(ctx, base);
   s::Worker w{ctx, base, call};
-  const uint32_t record = vela::Load32(base, guest::GA(s::kInstance));
+  const uint32_t record = vela::Load32(base, guest::GA(s::kSaveStorageInstance));
   const int32_t result = s::Save(w, record, vela::Load32(base, record + s::kRequestName),
                                  vela::Load32(base, record + s::kRequestData), vela::Load32(base, record + s::kRequestSize));
-  s::EndWorker(w, record, s::kSaveDone, result);
+  s::EndWorker(w, record, s::kSaveStorageSaveDone, result);
 }
 
 PPC_FUNC(__imp__SaveStorage_LoadWorker) {
@@ -248,10 +248,10 @@ PPC_FUNC(__imp__SaveStorage_LoadWorker) {
   guest::Caller call(ctx, base, guest::addr::SaveStorage_LoadWorker);
   guest::StackFrame<0x60> frame(ctx, base);
   s::Worker w{ctx, base, call};
-  const uint32_t record = vela::Load32(base, guest::GA(s::kInstance));
+  const uint32_t record = vela::Load32(base, guest::GA(s::kSaveStorageInstance));
   const int32_t result = s::Load(w, record, vela::Load32(base, record + s::kRequestName),
                                  vela::Load32(base, record + s::kRequestData), vela::Load32(base, record + s::kRequestSize));
-  s::EndWorker(w, record, s::kLoadDone, result);
+  s::EndWorker(w, record, s::kSaveStorageLoadDone, result);
 }
 
 }  // namespace vela::imports

@@ -136,7 +136,7 @@ int32_t SelectDevice(Worker& w, uint32_t record, uint32_t force) {
     w.call(addr::Timer_Start, {timer});
     for (;;) {
       w.call(addr::Timer_ElapsedSeconds, {timer});
-      if (!(w.ctx.f1.f64 < double(vela::LoadFloat(base, GA(kWaitSeconds))))) break;
+      if (!(w.ctx.f1.f64 < double(vela::LoadFloat(base, GA(kSaveStorageWaitSeconds))))) break;
       Sleep(w);
     }
     uint32_t pressed = 0;
@@ -196,11 +196,11 @@ PPC_FUNC(SaveStorage_Construct) {
   Caller call(ctx, base, addr::SaveStorage_Construct);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t record = ctx.r3.u32;
-  if (vela::Load32(base, GA(s::kInstance)) != 0) {
+  if (vela::Load32(base, GA(s::kSaveStorageInstance)) != 0) {
     ctx.r3.u64 = record;
     return;
   }
-  vela::Store32(base, GA(s::kInstance), record);
+  vela::Store32(base, GA(s::kSaveStorageInstance), record);
   for (uint32_t offset = 0; offset <= s::kStrCorruptText; offset += 4) vela::Store32(base, record + offset, 0xFFFFFFFFu);
   vela::Store32(base, record + s::kUser, 0);
   vela::Store32(base, record + s::kBusy, 0);
@@ -208,8 +208,8 @@ PPC_FUNC(SaveStorage_Construct) {
   vela::GuestFill(base, record + s::kList, 0, s::kListBytes);
   vela::GuestFill(base, record + s::kSettled, 0, s::kList - s::kSettled);
   vela::GuestFill(base, record + s::kOverlapped, 0, s::kOverlappedSize);
-  call(addr::SaveStorage_FormatRootName, {record + s::kRootName, GA(s::kRootFormat)});
-  call(addr::Console_wcscpy, {record + s::kDisplayName, GA(s::kDisplayNameText)});
+  call(addr::SaveStorage_FormatRootName, {record + s::kRootName, GA(s::kSaveStorageRootFormat)});
+  call(addr::Console_wcscpy, {record + s::kDisplayName, GA(s::kSaveStorageDisplayName)});
   ctx.r3.u64 = record;
 }
 
@@ -231,9 +231,9 @@ PPC_FUNC(__imp__SaveStorage_SelectWorker) {
   guest::StackFrame<0x60> frame(ctx, base);
   s::Worker w{ctx, base, call};
   const uint32_t force = ctx.r3.u32;
-  const uint32_t record = vela::Load32(base, guest::GA(s::kInstance));
+  const uint32_t record = vela::Load32(base, guest::GA(s::kSaveStorageInstance));
   const int32_t result = s::SelectDevice(w, record, force);
-  s::EndWorker(w, record, s::kSelectDone, result);
+  s::EndWorker(w, record, s::kSaveStorageSelectDone, result);
 }
 
 }  // namespace vela::imports

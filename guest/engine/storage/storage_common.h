@@ -52,14 +52,14 @@ inline constexpr uint32_t kContentFileNameSize = 42;
 inline constexpr uint32_t kSavedGame = 1;
 
 // Globals and executable data.
-inline constexpr uint32_t kInstance = 0x8481A2A4u;
-inline constexpr uint32_t kLoadDone = 0x8481A2A8u;
-inline constexpr uint32_t kSaveDone = 0x8481A2ACu;
-inline constexpr uint32_t kSelectDone = 0x8481A2B0u;
-inline constexpr uint32_t kRootFormat = 0x8200B668u;
-inline constexpr uint32_t kDisplayNameText = 0x8202555Cu;
-inline constexpr uint32_t kWaitSeconds = 0x82000A30u;
-inline constexpr uint32_t kPathSeparator = 0x8200E008u;
+inline constexpr uint32_t kSaveStorageInstance = 0x8481A2A4u;
+inline constexpr uint32_t kSaveStorageLoadDone = 0x8481A2A8u;
+inline constexpr uint32_t kSaveStorageSaveDone = 0x8481A2ACu;
+inline constexpr uint32_t kSaveStorageSelectDone = 0x8481A2B0u;
+inline constexpr uint32_t kSaveStorageRootFormat = 0x8200B668u;
+inline constexpr uint32_t kSaveStorageDisplayName = 0x8202555Cu;
+inline constexpr uint32_t kSaveStorageWaitSeconds = 0x82000A30u;
+inline constexpr uint32_t kSaveStoragePathSeparator = 0x8200E008u;
 
 // The system's codes.
 inline constexpr uint32_t kAccessDenied = 5;  // a dialog that cannot be shown yet

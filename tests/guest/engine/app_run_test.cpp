@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "guest/console/d3d/routines.h"
 #include "guest/console/kernel/routines.h"
 #include "guest/engine/app/routines.h"
 #include "tests/guest/engine/engine_test_support.h"
@@ -258,12 +259,26 @@ TEST_F(AppRunTest, TheCompletionRunsAfterTheFrameAndIsClearedAfterItReturns) {
 }
 
 TEST_F(AppRunTest, AQuitWithALaunchPathShutsDownThenLaunches) {
+  // The hand-over's calls (its draw path: a wide display).
+  for (uint32_t a : {0x823F4400u, 0x823F43D0u, 0x823F4450u, 0x823F4CA8u, 0x823F4F28u, 0x823F5118u, 0x823F7580u,
+                     0x823F7578u, guest::addr::D3D_SetTexture, guest::addr::D3D_Resolve,
+                     guest::addr::D3D_PersistDisplay}) {
+    Stub(a);
+  }
+  Stub(guest::addr::XGetVideoMode, [](vela::PPCContext& c, uint8_t* b) {
+    vela::Store32(b, c.r3.u32, 1280);
+    vela::Store32(b, c.r3.u32 + 4, 720);
+    vela::Store32(b, c.r3.u32 + 12, 1);
+  });
   frames_ = 1;
   on_frame_ = [this](size_t) { PutString(kLaunchPath, "game:\\next.xex"); };
   EXPECT_EQ(Run(), 0u) << "a launch that comes back ends the routine as a quit does";
   const std::vector<uint32_t> t = Targets(Calls());
-  const std::vector<uint32_t> tail(t.end() - 4, t.end());
-  EXPECT_EQ(tail, (std::vector<uint32_t>{kGameExit, kEngineShutdown, kServicesShutdown, kLaunchTitle}));
+  const std::vector<uint32_t> tail(t.end() - 5, t.end());
+  EXPECT_EQ(tail, (std::vector<uint32_t>{guest::addr::D3D_PersistDisplay, kGameExit, kEngineShutdown, kServicesShutdown,
+                                         kLaunchTitle}))
+      << "the picture is handed to the display before the shut-down";
+  EXPECT_EQ(CallsTo(guest::addr::XGetVideoMode).size(), 1u);
   ASSERT_EQ(CallsTo(kLaunchTitle).size(), 1u);
   EXPECT_EQ(CallsTo(kLaunchTitle)[0].r3(), kLaunchPath);
   EXPECT_EQ(CallsTo(kLaunchTitle)[0].r4(), 0u) << "flags 0";
