@@ -68,10 +68,10 @@ uint32_t CloseContent(Worker& w, uint32_t record, bool close_event_at_once) {
 
 }  // namespace files_detail
 
-int32_t Save(Worker& w, uint32_t record, uint32_t name, uint32_t data, uint32_t size) {
+int32_t SaveStorage_Save(Worker& w, uint32_t record, uint32_t name, uint32_t data, uint32_t size) {
   namespace d = files_detail;
   uint8_t* base = w.base;
-  if (EnsureDevice(w, record) == 0) return kNoDeviceSave;
+  if (SaveStorage_EnsureDevice(w, record) == 0) return kNoDeviceSave;
   StackFrame<0x60> frame(w.ctx, base, kContentDataSize + 4 + 12 + d::kPathSize);
   const uint32_t content = frame.Local(0);
   const uint32_t written = frame.Local(kContentDataSize);
@@ -127,10 +127,10 @@ int32_t Save(Worker& w, uint32_t record, uint32_t name, uint32_t data, uint32_t 
   return int32_t(state);
 }
 
-int32_t Enumerate(Worker& w, uint32_t record) {
+int32_t SaveStorage_Enumerate(Worker& w, uint32_t record) {
   namespace d = files_detail;
   uint8_t* base = w.base;
-  if (EnsureDevice(w, record) == 0) return kNoDeviceLoad;
+  if (SaveStorage_EnsureDevice(w, record) == 0) return kNoDeviceLoad;
   StackFrame<0x60> frame(w.ctx, base, 16);
   const uint32_t handle = frame.Local(0);
   vela::Store32(base, handle, kInvalidHandle);
@@ -146,10 +146,10 @@ int32_t Enumerate(Worker& w, uint32_t record) {
   return int32_t(status);
 }
 
-int32_t Load(Worker& w, uint32_t record, uint32_t name, uint32_t buffer, uint32_t size) {
+int32_t SaveStorage_Load(Worker& w, uint32_t record, uint32_t name, uint32_t buffer, uint32_t size) {
   uint8_t* base = w.base;
-  if (EnsureDevice(w, record) == 0) return kNoDeviceLoad;
-  const int32_t status = Enumerate(w, record);
+  if (SaveStorage_EnsureDevice(w, record) == 0) return kNoDeviceLoad;
+  const int32_t status = SaveStorage_Enumerate(w, record);
   if (status == int32_t(kNoMoreFiles)) return kNotFound;
   if (status != 0) return status;
   // The count comes from the system's listing of the player's storage: no entry past the list's room is read,
@@ -166,15 +166,15 @@ int32_t Load(Worker& w, uint32_t record, uint32_t name, uint32_t buffer, uint32_
       }
       if (a == 0) break;
     }
-    if (same) return ReadEntry(w, record, i, buffer, size);
+    if (same) return SaveStorage_ReadEntry(w, record, i, buffer, size);
   }
   return kNotFound;
 }
 
-int32_t ReadEntry(Worker& w, uint32_t record, uint32_t index, uint32_t buffer, uint32_t size) {
+int32_t SaveStorage_ReadEntry(Worker& w, uint32_t record, uint32_t index, uint32_t buffer, uint32_t size) {
   namespace d = files_detail;
   uint8_t* base = w.base;
-  if (EnsureDevice(w, record) == 0) return kNoDeviceLoad;
+  if (SaveStorage_EnsureDevice(w, record) == 0) return kNoDeviceLoad;
   const uint32_t entry = record + kList + kContentDataSize * index;
   const uint32_t status = w.call(addr::XamContentCreateEx,
                                  {UserOf(base, record), record + kRootName, entry, d::kContentOpenExisting, 0, 0, 0});
@@ -203,28 +203,41 @@ int32_t ReadEntry(Worker& w, uint32_t record, uint32_t index, uint32_t buffer, u
 
 }  // namespace storage
 
-PPC_FUNC(SaveStorage_StartSave) {
-  Caller call(ctx, base, addr::SaveStorage_StartSave);
+namespace storage::files_detail {
+
+// A starter of a save or a load: the request words kept (not while busy) and the worker started.
+void StartRequest(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t worker) {
+  Caller call(ctx, base, self);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t record = ctx.r3.u32;
-  if (vela::Load32(base, record + storage::kBusy) == 0) {
-    vela::Store32(base, record + storage::kRequestName, ctx.r4.u32);
-    vela::Store32(base, record + storage::kRequestData, ctx.r5.u32);
-    vela::Store32(base, record + storage::kRequestSize, ctx.r6.u32);
+  if (vela::Load32(base, record + kBusy) == 0) {
+    vela::Store32(base, record + kRequestName, ctx.r4.u32);
+    vela::Store32(base, record + kRequestData, ctx.r5.u32);
+    vela::Store32(base, record + kRequestSize, ctx.r6.u32);
   }
-  ctx.r3.u64 = uint64_t(int64_t(storage::StartWorker(base, call, record, addr::SaveStorage_SaveWorker, 0)));
+  ctx.r3.u64 = uint64_t(int64_t(StartWorker(base, call, record, worker, 0)));
+}
+
+// A worker of a save or a load: the operation on the manager's request words, then its completion routine.
+void RunRequest(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t done,
+                int32_t (*operation)(Worker&, uint32_t, uint32_t, uint32_t, uint32_t)) {
+  Caller call(ctx, base, self);
+  StackFrame<0x60> frame(ctx, base);
+  Worker w{ctx, base, call};
+  const uint32_t record = vela::Load32(base, GA(kSaveStorageInstance));
+  const int32_t result = operation(w, record, vela::Load32(base, record + kRequestName),
+                                   vela::Load32(base, record + kRequestData), vela::Load32(base, record + kRequestSize));
+  EndWorker(w, record, done, result);
+}
+
+}  // namespace storage::files_detail
+
+PPC_FUNC(SaveStorage_StartSave) {
+  storage::files_detail::StartRequest(ctx, base, addr::SaveStorage_StartSave, addr::SaveStorage_SaveWorker);
 }
 
 PPC_FUNC(SaveStorage_StartLoad) {
-  Caller call(ctx, base, addr::SaveStorage_StartLoad);
-  StackFrame<0x60> frame(ctx, base);
-  const uint32_t record = ctx.r3.u32;
-  if (vela::Load32(base, record + storage::kBusy) == 0) {
-    vela::Store32(base, record + storage::kRequestName, ctx.r4.u32);
-    vela::Store32(base, record + storage::kRequestData, ctx.r5.u32);
-    vela::Store32(base, record + storage::kRequestSize, ctx.r6.u32);
-  }
-  ctx.r3.u64 = uint64_t(int64_t(storage::StartWorker(base, call, record, addr::SaveStorage_LoadWorker, 0)));
+  storage::files_detail::StartRequest(ctx, base, addr::SaveStorage_StartLoad, addr::SaveStorage_LoadWorker);
 }
 
 }  // namespace guest
@@ -234,24 +247,12 @@ namespace vela::imports {
 // The save and load workers: the request words of the manager, then the completion routine with the result.
 PPC_FUNC(__imp__SaveStorage_SaveWorker) {
   namespace s = guest::storage;
-  guest::Caller call(ctx, base, guest::addr::SaveStorage_SaveWorker);
-  guest::StackFrame<0x60> frame(ctx, base);
-  s::Worker w{ctx, base, call};
-  const uint32_t record = vela::Load32(base, guest::GA(s::kSaveStorageInstance));
-  const int32_t result = s::Save(w, record, vela::Load32(base, record + s::kRequestName),
-                                 vela::Load32(base, record + s::kRequestData), vela::Load32(base, record + s::kRequestSize));
-  s::EndWorker(w, record, s::kSaveStorageSaveDone, result);
+  s::files_detail::RunRequest(ctx, base, guest::addr::SaveStorage_SaveWorker, s::kSaveStorageSaveDone, &s::SaveStorage_Save);
 }
 
 PPC_FUNC(__imp__SaveStorage_LoadWorker) {
   namespace s = guest::storage;
-  guest::Caller call(ctx, base, guest::addr::SaveStorage_LoadWorker);
-  guest::StackFrame<0x60> frame(ctx, base);
-  s::Worker w{ctx, base, call};
-  const uint32_t record = vela::Load32(base, guest::GA(s::kSaveStorageInstance));
-  const int32_t result = s::Load(w, record, vela::Load32(base, record + s::kRequestName),
-                                 vela::Load32(base, record + s::kRequestData), vela::Load32(base, record + s::kRequestSize));
-  s::EndWorker(w, record, s::kSaveStorageLoadDone, result);
+  s::files_detail::RunRequest(ctx, base, guest::addr::SaveStorage_LoadWorker, s::kSaveStorageLoadDone, &s::SaveStorage_Load);
 }
 
 }  // namespace vela::imports

@@ -41,7 +41,6 @@ bool Connected(Worker& w, uint32_t device) { return device != 0 && DeviceState(w
 
 }  // namespace select_detail
 
-
 std::mutex& BusyMutex() {
   static std::mutex mutex;
   return mutex;
@@ -101,7 +100,7 @@ int32_t MessageBox(Worker& w, uint32_t record, uint32_t title, uint32_t text, st
   }
 }
 
-int32_t SelectDevice(Worker& w, uint32_t record, uint32_t force) {
+int32_t SaveStorage_SelectDevice(Worker& w, uint32_t record, uint32_t force) {
   uint8_t* base = w.base;
   const uint32_t user = UserOf(base, record);
   if (w.call(addr::Console_XamUserGetSigninState, {user}) == 0) return 0;
@@ -150,14 +149,14 @@ int32_t SelectDevice(Worker& w, uint32_t record, uint32_t force) {
   }
 }
 
-uint32_t EnsureDevice(Worker& w, uint32_t record) {
+uint32_t SaveStorage_EnsureDevice(Worker& w, uint32_t record) {
   const uint32_t device = DeviceOf(w.base, record);
   if (select_detail::Connected(w, device)) return 1;
   if (device != 0) {
     uint32_t pressed = 0;
     if (MessageBox(w, record, kStrLostTitle, kStrLostText, {kStrOkButton}, 2, &pressed) == kFailed) return 0;
   }
-  SelectDevice(w, record, 0);
+  SaveStorage_SelectDevice(w, record, 0);
   return select_detail::Connected(w, DeviceOf(w.base, record)) ? 1 : 0;
 }
 
@@ -232,7 +231,7 @@ PPC_FUNC(__imp__SaveStorage_SelectWorker) {
   s::Worker w{ctx, base, call};
   const uint32_t force = ctx.r3.u32;
   const uint32_t record = vela::Load32(base, guest::GA(s::kSaveStorageInstance));
-  const int32_t result = s::SelectDevice(w, record, force);
+  const int32_t result = s::SaveStorage_SelectDevice(w, record, force);
   s::EndWorker(w, record, s::kSaveStorageSelectDone, result);
 }
 

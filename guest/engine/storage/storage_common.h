@@ -110,13 +110,13 @@ uint32_t DeviceOf(const uint8_t* base, uint32_t record);
 // the button index when the status is 0.
 int32_t MessageBox(Worker& w, uint32_t record, uint32_t title, uint32_t text, std::initializer_list<uint32_t> buttons,
                    uint32_t style, uint32_t* pressed);
-int32_t SelectDevice(Worker& w, uint32_t record, uint32_t force);
+int32_t SaveStorage_SelectDevice(Worker& w, uint32_t record, uint32_t force);
 // 1 when the user has a connected device (after the device-lost box and the selector when needed), else 0.
-uint32_t EnsureDevice(Worker& w, uint32_t record);
-int32_t Save(Worker& w, uint32_t record, uint32_t name, uint32_t data, uint32_t size);
-int32_t Load(Worker& w, uint32_t record, uint32_t name, uint32_t buffer, uint32_t size);
-int32_t Enumerate(Worker& w, uint32_t record);
-int32_t ReadEntry(Worker& w, uint32_t record, uint32_t index, uint32_t buffer, uint32_t size);
+uint32_t SaveStorage_EnsureDevice(Worker& w, uint32_t record);
+int32_t SaveStorage_Save(Worker& w, uint32_t record, uint32_t name, uint32_t data, uint32_t size);
+int32_t SaveStorage_Load(Worker& w, uint32_t record, uint32_t name, uint32_t buffer, uint32_t size);
+int32_t SaveStorage_Enumerate(Worker& w, uint32_t record);
+int32_t SaveStorage_ReadEntry(Worker& w, uint32_t record, uint32_t index, uint32_t buffer, uint32_t size);
 
 // A starter: -4 while a worker runs; otherwise the worker is started with the parameter and its handle kept in
 // the busy word (0 when it could not be started), and the result is 0.

@@ -183,7 +183,7 @@ TEST_F(SaveStorageTest, ACreateThatFailsLeavesTheManagerIdleWithoutCallback) {
   EXPECT_EQ(Call(guest::addr::SaveStorage_StartSelect, {st::kRecord, 0}), 0u);
   EXPECT_EQ(U32(kBusy), 0u);
   ASSERT_EQ(CallsTo(guest::addr::Console_CreateThread).size(), 1u);
-  const auto& c = CallsTo(guest::addr::Console_CreateThread)[0];
+  const auto c = CallsTo(guest::addr::Console_CreateThread)[0];
   EXPECT_EQ(c.r4(), 8192u) << "the worker's stack";
   EXPECT_EQ(c.r5(), guest::addr::SaveStorage_SelectWorker);
   EXPECT_TRUE(CallsTo(st::kSelectDone).empty());

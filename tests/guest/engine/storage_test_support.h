@@ -115,6 +115,12 @@ class StorageTest : public pugil::testing::GuestTest {
         cv_.notify_all();
       });
     }
+    // The workers' threads, each waited for at the end of the test.
+    Stub(guest::addr::Console_CreateThread, [this](vela::PPCContext& c, uint8_t* b) {
+      guest::Console_CreateThread(c, b);
+      std::lock_guard lock(threads_mutex_);
+      if (c.r3.u32 != 0) threads_.push_back(c.r3.u32);
+    });
     PutU32(kSelectDoneWord, kSelectDone);
     PutU32(kSaveDoneWord, kSaveDone);
     PutU32(kLoadDoneWord, kLoadDone);
@@ -124,6 +130,18 @@ class StorageTest : public pugil::testing::GuestTest {
   }
 
   void TearDown() override {
+    std::vector<uint32_t> threads;
+    {
+      std::lock_guard lock(threads_mutex_);
+      threads = threads_;
+    }
+    for (uint32_t thread : threads) {
+      vela::PPCContext c{};
+      c.r3.u64 = thread;
+      c.r4.u64 = 10000;
+      guest::Console_WaitForSingleObjectEx(c, base());
+      EXPECT_EQ(c.r3.u32, 0u) << "a worker that never ended";
+    }
     guest::console::AttachMemory(nullptr);
     guest::console::ResetKernel();
     GuestTest::TearDown();
@@ -191,6 +209,8 @@ class StorageTest : public pugil::testing::GuestTest {
   double elapsed_ = 0.0;
   std::deque<Answer> answers_;
   std::vector<BoxShown> boxes_;
+  std::mutex threads_mutex_;  // a completion routine may start the next worker while it holds mutex_
+  std::vector<uint32_t> threads_;
 };
 
 }  // namespace storage_test
