@@ -163,6 +163,10 @@ const char* OpName(Op op) {
       return "UnlockIndexBuffer";
     case Op::kReleaseResource:
       return "ReleaseResource";
+    case Op::kReset:
+      return "Reset";
+    case Op::kPersistDisplay:
+      return "PersistDisplay";
   }
   return "?";
 }

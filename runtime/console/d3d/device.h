@@ -150,6 +150,9 @@ enum class Op : uint8_t {
   kUnlockVertexBuffer,
   kUnlockIndexBuffer,
   kReleaseResource,
+  // The device reset and the persisted display of a launch (display_handover.cpp).
+  kReset,
+  kPersistDisplay,
 };
 
 const char* OpName(Op op);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -24,7 +25,16 @@ struct State {
   uint32_t packets[4] = {};
   Vibration vibration[4];
   std::deque<Keystroke> keys;
+  std::map<std::string, std::filesystem::path> mounts;  // by lower-case name
 };
+
+std::string LowerName(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return out;
+}
 
 State& S() {
   static State state;
@@ -96,15 +106,34 @@ std::filesystem::path GameFolder() {
   return S().game_folder;
 }
 
+bool MountDevice(const std::string& name, const std::filesystem::path& folder) {
+  const std::string key = LowerName(name);
+  if (key.empty() || key == "game" || folder.empty()) return false;
+  std::lock_guard lock(S().mutex);
+  return S().mounts.emplace(key, folder).second;
+}
+
+bool UnmountDevice(const std::string& name) {
+  std::lock_guard lock(S().mutex);
+  return S().mounts.erase(LowerName(name)) != 0;
+}
+
+std::filesystem::path MountedFolder(const std::string& name) {
+  std::lock_guard lock(S().mutex);
+  const auto it = S().mounts.find(LowerName(name));
+  return it != S().mounts.end() ? it->second : std::filesystem::path();
+}
+
 uint32_t ResolveGuestPath(const std::string& guest_path, std::filesystem::path* host_path) {
-  static constexpr char kDevice[] = "game:";
-  if (guest_path.size() < 5 || strncasecmp(guest_path.c_str(), kDevice, 5) != 0) return kErrorPathNotFound;
-  const std::filesystem::path root = GameFolder();
+  const size_t colon = guest_path.find(':');
+  if (colon == std::string::npos || colon == 0) return kErrorPathNotFound;
+  const std::string device = guest_path.substr(0, colon);
+  const std::filesystem::path root = LowerName(device) == "game" ? GameFolder() : MountedFolder(device);
   if (root.empty()) return kErrorPathNotFound;
 
   std::vector<std::string> segments;
   std::string segment;
-  for (size_t i = 5; i <= guest_path.size(); ++i) {
+  for (size_t i = colon + 1; i <= guest_path.size(); ++i) {
     const char c = i < guest_path.size() ? guest_path[i] : '\\';
     if (c == '\\' || c == '/') {
       if (!segment.empty()) segments.push_back(segment);
@@ -116,7 +145,7 @@ uint32_t ResolveGuestPath(const std::string& guest_path, std::filesystem::path* 
   if (segments.empty()) return kErrorFileNotFound;
   std::filesystem::path path = root;
   for (const std::string& part : segments) {
-    if (part == "." || part == "..") return kErrorPathNotFound;  // nothing outside the game folder
+    if (part == "." || part == "..") return kErrorPathNotFound;  // nothing outside the device's folder
     std::string found = part;
     if (DIR* dir = opendir(path.c_str())) {
       while (dirent* entry = readdir(dir)) {
@@ -249,7 +278,9 @@ void ResetKernel() {
       s.vibration[i] = {};
     }
     s.keys.clear();
+    s.mounts.clear();
   }
+  ResetContent();
   ResetNotifications();
   ResetVirtualAllocations();
   {
@@ -258,6 +289,8 @@ void ResetKernel() {
     for (bool& used : t.used) used = false;
   }
   CurrentVideoMode() = VideoMode{};
+  SetTickCountSource(nullptr);
+  ForgetTitleLaunch();
   t_last_error = 0;
 }
 

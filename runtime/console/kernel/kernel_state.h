@@ -69,10 +69,45 @@ std::filesystem::path GameFolder();
 // any other device, a parent segment or an empty name is refused.
 uint32_t ResolveGuestPath(const std::string& guest_path, std::filesystem::path* host_path);
 
+// Devices named by the content the game has open ("save:" and the like), each standing for a host folder while it
+// is mounted. A name already mounted is refused; "game" is not a content device.
+bool MountDevice(const std::string& name, const std::filesystem::path& folder);
+bool UnmountDevice(const std::string& name);
+// The host folder a mounted device stands for; empty for a name not mounted.
+std::filesystem::path MountedFolder(const std::string& name);
+
+// Save content on the one storage device of the system (id kStorageDevice): a host folder holds each user's
+// contents. Without a folder there is no device. The device can be pulled (not connected) and given a capacity
+// (the bytes all its contents may take; none by default).
+inline constexpr uint32_t kStorageDevice = 1;
+void SetContentFolder(const std::filesystem::path& folder);
+std::filesystem::path ContentFolder();
+void SetStorageDeviceConnected(bool connected);
+bool StorageDeviceAvailable();  // a folder is set and the device connected
+void SetStorageDeviceCapacity(uint64_t bytes);
+uint64_t StorageDeviceCapacity();
+
+// Back to no content folder, the device connected and without a capacity.
+void ResetContent();
+
 // The performance counter (50 MHz, like the console's time base); tests may put their own clock in place.
 uint64_t PerformanceFrequency();
 uint64_t PerformanceCounter();
 void SetPerformanceCounterSource(std::function<uint64_t()> source);
+
+// The kernel's millisecond tick count (the time stamp bundle's), 32 bits wide: milliseconds of the host's steady
+// clock; tests may put their own clock in place. A reset puts the host's clock back.
+uint32_t TickCount();
+void SetTickCountSource(std::function<uint32_t()> source);
+
+// The last title launch the game asked for (the path and the flags), kept for the host to act on once the game
+// has returned; an empty path when none was asked for.
+struct TitleLaunch {
+  std::string path;
+  uint32_t flags = 0;
+};
+TitleLaunch RequestedTitleLaunch();
+void ForgetTitleLaunch();
 
 // Sign-in state of users 0..3 (0 = not signed in, 1 = signed in locally). User 0 starts signed in.
 void SetSigninState(uint32_t user, uint32_t state);
