@@ -76,7 +76,7 @@ PPC_FUNC(ApplicationRun) {
   }
   call(addr::EngineInit);
   if (d::QuitRequested(base)) {
-    call(addr::SystemNative_ExitGame);
+    call(addr::Game_Shutdown);
     call(addr::EngineShutdown);
     call(addr::EngineServices_Shutdown);
     ctx.r3.u64 = 0;
@@ -107,7 +107,7 @@ PPC_FUNC(ApplicationRun) {
   }
 
   if (d::HasLaunchPath(base)) app::LaunchHandover(ctx, base, addr::ApplicationRun);
-  call(addr::SystemNative_ExitGame);
+  call(addr::Game_Shutdown);
   call(addr::EngineShutdown);
   call(addr::EngineServices_Shutdown);
   if (d::HasLaunchPath(base)) {
