@@ -45,4 +45,16 @@ inline void StoreVec(uint8_t* base, uint32_t address, const Vec4& v) {
   for (uint32_t i = 0; i < 4; ++i) vela::StoreFloat(base, a + 4 * i, v.e[i]);
 }
 
+// The vector unit's bit select: each bit that the mask sets comes from `chosen`, every other bit from `other`.
+// The three sources are read before the result is stored, so the destination may be one of them.
+inline void VectorSelectBits(uint8_t* base, uint32_t dst, uint32_t chosen, uint32_t other, uint32_t mask) {
+  uint32_t words[4];
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t m = vela::Load32(base, VectorAddress(mask) + 4 * i);
+    words[i] = (vela::Load32(base, VectorAddress(chosen) + 4 * i) & m) |
+               (vela::Load32(base, VectorAddress(other) + 4 * i) & ~m);
+  }
+  for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, VectorAddress(dst) + 4 * i, words[i]);
+}
+
 }  // namespace guest

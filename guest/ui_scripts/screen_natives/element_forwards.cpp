@@ -141,6 +141,28 @@ PPC_FUNC(UISequenceNative_IsPaused) {
   ctx.r3.u64 = element != 0 && (sn::Flags(base, element) & sn::kSequenceRunning) == 0 ? 1 : 0;
 }
 
+// The sequence natives that hand a non-null element to the slideshow's own operation: restart with the
+// running bit set (its restart-paused) or cleared (its restart-playing), shuffle, sort, and a step back or
+// forward.
+PPC_FUNC(UISequenceNative_Restart) {
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_RestartPaused);
+}
+PPC_FUNC(UISequenceNative_Reset) {
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_RestartPlaying);
+}
+PPC_FUNC(UISequenceNative_Shuffle) {
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_Shuffle);
+}
+PPC_FUNC(UISequenceNative_Sort) {
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_Sort);
+}
+PPC_FUNC(UISequenceNative_Previous) {
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_Previous);
+}
+PPC_FUNC(UISequenceNative_Next) {
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_Next);
+}
+
 // UISequenceNative_IsCurrentValid(element): by the source kind, the engine table's entry of the current item
 // (kind 0), the script array's entry of the shown item (kind 1), or 1; 1 for a null element.
 PPC_FUNC(UISequenceNative_IsCurrentValid) {

@@ -253,6 +253,7 @@ PPC_FUNC(UIElement_SetByte277ByName);
 PPC_FUNC(UIElement_GetAnimationPlayer);
 PPC_FUNC(UIElement_GetAnimationTime);
 PPC_FUNC(UISequenceNative_Pause);
+PPC_FUNC(UISequenceNative_Restart);
 PPC_FUNC(UISequenceNative_Resume);
 PPC_FUNC(UISequenceNative_SetSpeed);
 PPC_FUNC(UISequenceNative_IsPaused);

@@ -176,3 +176,34 @@ TEST_F(ElementForwardsTest, NamedAnimationsStartPlayAndStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sequence natives that hand the element on: each continues in its slideshow operation with the element,
+// with the caller's return address; a null element calls nothing.
+TEST_F(ElementForwardsTest, SequenceRestartsShufflesSortsAndStepsGoToTheSlideshow) {
+  const std::pair<vela::PPCFunc*, uint32_t> cases[] = {
+      {guest::UISequenceNative_Restart, addr::UISlideshow_RestartPaused},
+      {guest::UISequenceNative_Reset, addr::UISlideshow_RestartPlaying},
+      {guest::UISequenceNative_Shuffle, addr::UISlideshow_Shuffle},
+      {guest::UISequenceNative_Sort, addr::UISlideshow_Sort},
+      {guest::UISequenceNative_Previous, addr::UISlideshow_Previous},
+      {guest::UISequenceNative_Next, addr::UISlideshow_Next},
+  };
+  for (const auto& [native, target] : cases) {
+    SCOPED_TRACE(target);
+    ClearCalls();
+    Stub(target);
+    const auto snap = Snapshot();
+    RunWith(native, {kElement});
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].target, target);
+    EXPECT_EQ(Calls()[0].r3(), kElement);
+    EXPECT_EQ(Calls()[0].lr, kTestReturn);
+    RunWith(native, {0});
+    EXPECT_EQ(Calls().size(), 1u);
+    EXPECT_TRUE(snap.Changes().empty());
+  }
+}
+
+}  // namespace
