@@ -86,6 +86,13 @@ uint32_t AnimationKey(Caller& call, const uint8_t* base, uint32_t id, int32_t sl
 void StoreKeyVector(uint8_t* base, uint32_t key, uint32_t source);
 // The first live engine object whose name hash matches, 0 when the system or the object is missing.
 uint32_t FindEngineObjectByHash(const uint8_t* base, uint32_t hash);
+// An engine object's player stopped and its started bit cleared (with a player), then the player call words
+// cleared; an engine object released (its element's link cleared, the record freed).
+void EngineObject_Stop(Caller& call, uint8_t* base, uint32_t object);
+void EngineObject_Release(Caller& call, uint32_t object);
+// A table-bound element's selection set to the index of the key in its source's pair table: 0, or -1 (logged)
+// when the source has no pair table or the key is not in it.
+int32_t UIBound_SelectKey(Caller& call, uint8_t* base, uint32_t element, uint32_t key);
 // The text of a text element with its style: a null text or the no-text marker empties it with style 0.
 void SetTextAndStyle(Caller& call, const uint8_t* base, uint32_t element, uint32_t text, uint32_t style);
 // The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1 is the last key.
@@ -264,6 +271,14 @@ PPC_FUNC(UISceneElement_HasNodeData);
 PPC_FUNC(UIElement_SetWord372);
 PPC_FUNC(UIElement_GetWord372);
 PPC_FUNC(UIElement_SetWord384);
+PPC_FUNC(EngineObjectNative_Release);
+PPC_FUNC(EngineObjectNative_SetSource);
+PPC_FUNC(EngineObjectNative_StopPlayer);
+PPC_FUNC(EngineObjectNative_Start);
+PPC_FUNC(EngineObjectNative_Stop);
+PPC_FUNC(EngineObjectRecordNative_IsIdleForText);
+PPC_FUNC(UIObjectHostNative_Detach);
+PPC_FUNC(UIBoundNative_SelectKey);
 PPC_FUNC(EngineObjectNative_SetText);
 PPC_FUNC(EngineObjectNative_GetTextAddress);
 PPC_FUNC(EngineObjectNative_SetFloat408);

@@ -128,6 +128,9 @@ TEST_F(EngineNativesTest, TheNativesBuiltElsewhereCallTheirRoutines) {
       {0xD1C36BDFu, 132, guest::addr::UISequenceNative_Sort},
       {0x322608BAu, 132, guest::addr::UISequenceNative_Previous},
       {0x96753C71u, 132, guest::addr::UISequenceNative_Next},
+      {0xA4C0872Eu, 176, guest::addr::EngineObjectNative_Create},
+      {0x26D66027u, 133, guest::addr::UIObjectHostNative_Attach},
+      {0xA1D2103Cu, 141, guest::addr::UIBoundNative_SetSourceByName},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.hash);
