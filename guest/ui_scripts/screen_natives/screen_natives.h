@@ -146,6 +146,8 @@ PPC_FUNC(UIGridNative_RowsExceedVisible);
 PPC_FUNC(UIGridNative_CellTextWord420);
 PPC_FUNC(UIGridNative_CellGraphicWord388);
 PPC_FUNC(UIGridNative_SetCellTexts);
+PPC_FUNC(UIGridNative_SetCellTextsByIndex);
+PPC_FUNC(UIGridNative_SetCellVisibility);
 PPC_FUNC(UIGridNative_SetCellColors);
 PPC_FUNC(UIGridNative_SetCellHandlers);
 PPC_FUNC(UIGridNative_SetCellHandlerArgs);
