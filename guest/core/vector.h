@@ -57,4 +57,16 @@ inline void VectorSelectBits(uint8_t* base, uint32_t dst, uint32_t chosen, uint3
   for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, VectorAddress(dst) + 4 * i, words[i]);
 }
 
+// The vector unit's permute: each byte of the control picks, by its low five bits, one byte of the 32 bytes of
+// `first` followed by `second`. The sources are read before the result is stored.
+inline void VectorPermuteBytes(uint8_t* base, uint32_t dst, uint32_t first, uint32_t second, uint32_t control) {
+  uint8_t bytes[32], result[16];
+  for (uint32_t i = 0; i < 16; ++i) {
+    bytes[i] = vela::Load8(base, VectorAddress(first) + i);
+    bytes[16 + i] = vela::Load8(base, VectorAddress(second) + i);
+  }
+  for (uint32_t i = 0; i < 16; ++i) result[i] = bytes[vela::Load8(base, VectorAddress(control) + i) & 31];
+  for (uint32_t i = 0; i < 16; ++i) vela::Store8(base, VectorAddress(dst) + i, result[i]);
+}
+
 }  // namespace guest

@@ -82,6 +82,10 @@ uint32_t FindAnimation(Caller& call, const uint8_t* base, uint32_t id);
 uint32_t AnimationTrackSlot(Caller& call, const uint8_t* base, uint32_t animation, int32_t slot);
 uint32_t FindAnimationTrack(Caller& call, const uint8_t* base, uint32_t id, int32_t slot);
 uint32_t AnimationKey(Caller& call, const uint8_t* base, uint32_t id, int32_t slot, int32_t index);
+// The element's position x and y from lanes 0 and 1 of the owner's point slot evaluated for the parameter;
+// z and w kept.
+void UIElement_SetPositionXYFrom(vela::PPCContext& ctx, uint8_t* base, uint32_t owner, uint32_t slot,
+                                 uint32_t element, uint32_t parameter);
 // A key's value from the 16 bytes at the source (its address rounded down to 16); the key's word +36 is cleared.
 void StoreKeyVector(uint8_t* base, uint32_t key, uint32_t source);
 // The first live engine object whose name hash matches, 0 when the system or the object is missing.
@@ -319,6 +323,14 @@ PPC_FUNC(PointSlot_SetTrackA);
 PPC_FUNC(PointSlot_SetTrackB);
 PPC_FUNC(PointSlot_SetWord12);
 PPC_FUNC(PointSlot_SetWord16);
+PPC_FUNC(PointSlot_EvalToElement);
+PPC_FUNC(PointSlot_EvalToElementOwnParam);
+PPC_FUNC(PointSlot_MergeToElement);
+PPC_FUNC(PointSlot_MergeToElementOwnParam);
+PPC_FUNC(PointSlot_EvalToAnimKey);
+PPC_FUNC(PointSlot_EvalToAnimKeyOwnParam);
+PPC_FUNC(PointSlot_PermuteToAnimKey);
+PPC_FUNC(PointSlot_PermuteToAnimKeyOwnParam);
 PPC_FUNC(PointOwner_SetFloatPairA);
 PPC_FUNC(PointOwner_SetFloatPairB);
 PPC_FUNC(AnimKey_SetColorU32);
