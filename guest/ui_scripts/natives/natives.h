@@ -93,6 +93,7 @@ PPC_FUNC(ScriptObject_IssueRequest115);
 PPC_FUNC(ScriptObject_SetEntryFlag);
 PPC_FUNC(ScriptObject_SetEntryFlagChecked);
 PPC_FUNC(ScriptObject_SetValueWithEvent);
+PPC_FUNC(ObjectComponent_SetRateNative);
 // Every entry of every group of the record (count +16, group addresses at the word +12) whose id is `id` gets
 // its flag byte set (on non-zero) or cleared, one group at a time through the model part's own step.
 void EntryGroups_SetFlag(Caller& call, const uint8_t* base, uint32_t groups, uint32_t id, uint32_t on);

@@ -287,6 +287,9 @@ namespace object_components {
 inline constexpr uint32_t kComponent = 352, kComponentValue = 32;
 // The value a component takes for a value of 0.0.
 inline constexpr uint32_t kZeroValueStandIn = 0x82000A2Cu;
+// The component's two child records (+0, +4; each with its speed at +8), its rate (+20) and the least rate.
+inline constexpr uint32_t kComponentChildren[] = {0, 4};
+inline constexpr uint32_t kChildSpeed = 8, kComponentRate = 20, kLeastRate = 0x82004BCCu;
 
 void ObjectComponent_SetValue(uint8_t* base, uint32_t component, double value) {
   const double v = value == 0.0 ? guest_values::Constant(base, kZeroValueStandIn) : value;
@@ -305,6 +308,26 @@ void ObjectComponent_ClearValueNative(uint8_t* base, uint32_t object) {
   namespace oc = object_components;
   if (const uint32_t component = vela::Load32(base, object + oc::kComponent); component != 0)
     vela::StoreFloat(base, component + oc::kComponentValue, 0.0f);
+}
+
+// ObjectComponent_SetRateNative(object, rate): the rate of the object's component (+352), at least the least
+// rate; each child record's speed scaled by the old rate over the new one through the child's speed setter.
+PPC_FUNC(ObjectComponent_SetRateNative) {
+  namespace oc = object_components;
+  const uint32_t object = ctx.r3.u32;
+  const uint32_t component = vela::Load32(base, object + oc::kComponent);
+  if (component == 0) return;
+  const double least = guest_values::Constant(base, oc::kLeastRate);
+  const double rate = ctx.f1.f64 >= least ? ctx.f1.f64 : least;
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const double ratio = DivS(double(vela::LoadFloat(base, component + oc::kComponentRate)), rate);
+  for (const uint32_t at : oc::kComponentChildren) {
+    const uint32_t child = vela::Load32(base, component + at);
+    if (child == 0) continue;
+    call(addr::ScriptTask_SetSpeed, {child}, {MulS(double(vela::LoadFloat(base, child + oc::kChildSpeed)), ratio)});
+  }
+  vela::StoreFloat(base, component + oc::kComponentRate, float(rate));
 }
 
 }  // namespace guest

@@ -26,6 +26,26 @@ constexpr uint32_t kSceneNode = 388, kSceneNodeData = 16;
 constexpr uint32_t kSceneTree = 0x847FAFB8u;
 constexpr uint32_t kWord372 = 372, kWord384 = 384;
 constexpr uint32_t kElementClassSlot2 = 2;
+// The element's array of 88-byte items (tracks): count +376, address +380; an item's kind +0, key count +4,
+// flags +8 (bit 0x2: it owns its keys), keys +12 and its two progress values +60 and +64. A changed item marks
+// the element for layout.
+constexpr uint32_t kItemCount = 376, kItems = 380, kItemSize = 88;
+constexpr uint32_t kItemKind = 0, kItemKeyCount = 4, kItemFlags = 8, kItemKeys = 12, kItemProgressA = 60;
+constexpr uint32_t kItemProgressB = 64, kItemOwnsKeys = 0x2, kItemsChanged = 0x10;
+
+// The item of the element at `index`, or 0 when the element has no items or the index is not below the count.
+uint32_t ElementItem(const uint8_t* base, uint32_t element, int32_t index) {
+  const uint32_t items = vela::Load32(base, element + kItems);
+  if (items == 0 || index >= int32_t(vela::Load32(base, element + kItemCount))) return 0;
+  return items + kItemSize * uint32_t(index);
+}
+
+// The item's keys made again for a kind, a key count and an ownership flag, and the element marked.
+void ResetItem(Caller& call, uint8_t* base, uint32_t element, uint32_t item, uint32_t kind, uint32_t count,
+               uint32_t flag) {
+  call(addr::AnimTrack_AllocKeys, {item, kind, count, flag});
+  vela::Store32(base, element + kElementFlags, vela::Load32(base, element + kElementFlags) | kItemsChanged);
+}
 
 // The player's time, with every track's cursors reset.
 void SeekPlayer(uint8_t* base, uint32_t player, float time) {
@@ -207,6 +227,45 @@ PPC_FUNC(UISequenceNative_Count) {
     default:
       ctx.r3.u64 = 0;
   }
+}
+
+// The item-array natives (element, item, ...): nothing unless the element has an item at that index.
+// UIItemArrayNative_SetKind(element, item, kind name hash): the item made again for the named kind, with its
+// own key count and ownership bit.
+PPC_FUNC(UIItemArrayNative_SetKind) {
+  const uint32_t element = ctx.r3.u32, hash = ctx.r5.u32;
+  const uint32_t item = sn::ElementItem(base, element, ctx.r4.s32);
+  if (item == 0) return;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  const uint32_t kind = call(addr::AnimTrack_TypeFromHash, {hash});
+  sn::ResetItem(call, base, element, item, kind, vela::Load32(base, item + sn::kItemKeyCount),
+                vela::Load32(base, item + sn::kItemFlags) & sn::kItemOwnsKeys);
+}
+
+// UIItemArrayNative_Setup(element, item, a, b): the item made again for its own kind with a and b.
+PPC_FUNC(UIItemArrayNative_Setup) {
+  const uint32_t element = ctx.r3.u32, a = ctx.r5.u32, b = ctx.r6.u32;
+  const uint32_t item = sn::ElementItem(base, element, ctx.r4.s32);
+  if (item == 0) return;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  sn::ResetItem(call, base, element, item, vela::Load32(base, item + sn::kItemKind), a, b);
+}
+
+// UIItemArrayNative_SetWord12(element, item, a): the item's progress values back to 0.0 and its keys word a,
+// then the item's update.
+PPC_FUNC(UIItemArrayNative_SetWord12) {
+  const uint32_t element = ctx.r3.u32, a = ctx.r5.u32;
+  const uint32_t item = sn::ElementItem(base, element, ctx.r4.s32);
+  if (item == 0) return;
+  const uint32_t zero = vela::Load32(base, GA(sn::kZeroFloat));
+  vela::Store32(base, item + sn::kItemProgressA, zero);
+  vela::Store32(base, item + sn::kItemProgressB, zero);
+  vela::Store32(base, item + sn::kItemKeys, a);
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  call(addr::AnimTrack_Update, {item});
 }
 
 PPC_FUNC(UIObject_InvokeSlot2) {

@@ -320,3 +320,48 @@ TEST_F(ReplicatedObjectNativesTest, Request115IsTheHandleStopOfANonNullObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The component's rate: its children's speeds go through their setter, scaled by the old rate over the new.
+TEST_F(ObjectForwardersTest, AComponentsRateScalesItsChildrensSpeeds) {
+  constexpr uint32_t kComponent = 0x43400000u, kChildA = 0x43400100u, kChildB = 0x43400200u;
+  PutFloat(0x82004BCCu, 0.125f);
+  PutU32(kObject + 352, kComponent);
+  PutWords(kComponent, {kChildA, kChildB});
+  PutFloat(kComponent + 20, 2.0f);
+  PutFloat(kChildA + 8, 3.0f);
+  PutFloat(kChildB + 8, 5.0f);
+  std::vector<double> speeds;
+  Stub(guest::addr::ScriptTask_SetSpeed, [&speeds](vela::PPCContext& c, uint8_t*) { speeds.push_back(c.f1.f64); });
+  ctx().r3.u64 = kObject;
+  ctx().f1.f64 = 4.0;
+  Run(guest::ObjectComponent_SetRateNative);
+  ASSERT_EQ(CallsTo(guest::addr::ScriptTask_SetSpeed).size(), 2u);
+  EXPECT_EQ(CallsTo(guest::addr::ScriptTask_SetSpeed)[0].r3(), kChildA);
+  EXPECT_EQ(CallsTo(guest::addr::ScriptTask_SetSpeed)[1].r3(), kChildB);
+  EXPECT_EQ(speeds, (std::vector<double>{1.5, 2.5}));
+  EXPECT_EQ(Float(kComponent + 20), 4.0f);
+  // A rate below the least (or not a number) is the least; a missing child is skipped.
+  PutU32(kComponent + 4, 0);
+  speeds.clear();
+  ctx().r3.u64 = kObject;
+  ctx().f1.f64 = -1.0;
+  Run(guest::ObjectComponent_SetRateNative);
+  EXPECT_EQ(speeds, (std::vector<double>{3.0 * 32.0}));
+  EXPECT_EQ(Float(kComponent + 20), 0.125f);
+  ctx().r3.u64 = kObject;
+  ctx().f1.f64 = std::numeric_limits<double>::quiet_NaN();
+  Run(guest::ObjectComponent_SetRateNative);
+  EXPECT_EQ(Float(kComponent + 20), 0.125f);
+  // No component: nothing.
+  PutU32(kObject + 352, 0);
+  ClearCalls();
+  const auto snap = Snapshot();
+  ctx().r3.u64 = kObject;
+  Run(guest::ObjectComponent_SetRateNative);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(snap.Changes().empty());
+}
+
+}  // namespace

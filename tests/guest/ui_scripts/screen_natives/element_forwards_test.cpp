@@ -207,3 +207,69 @@ TEST_F(ElementForwardsTest, SequenceRestartsShufflesSortsAndStepsGoToTheSlidesho
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint32_t kItems = 0x4F010000u;
+
+// The item-array natives on an element of two 88-byte items; item 1's kind 3, key count 5, flags 0x7.
+class ItemArrayTest : public ElementForwardsTest {
+ protected:
+  void SetUp() override {
+    ElementForwardsTest::SetUp();
+    PutU32(kElement + 376, 2);
+    PutU32(kElement + 380, kItems);
+    PutWords(kItems + 88, {3, 5, 0x7, 0x1234});
+    PutFloat(kItems + 88 + 60, 0.5f);
+    PutFloat(kItems + 88 + 64, 0.25f);
+    PutU32(kElement + 112, 0x1);
+    Stub(addr::AnimTrack_TypeFromHash, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == 0x955BB67Du ? 3 : 0; });
+    Stub(addr::AnimTrack_AllocKeys);
+    Stub(addr::AnimTrack_Update);
+  }
+};
+
+TEST_F(ItemArrayTest, AnItemIsMadeAgainForANamedKindOrForItsOwnKind) {
+  RunWith(guest::UIItemArrayNative_SetKind, {kElement, 1, 0x955BB67Du});
+  auto allocs = CallsTo(addr::AnimTrack_AllocKeys);
+  ASSERT_EQ(allocs.size(), 1u);
+  EXPECT_EQ(allocs[0].r3(), kItems + 88);
+  EXPECT_EQ(allocs[0].r4(), 3u);
+  EXPECT_EQ(allocs[0].r5(), 5u) << "its own key count";
+  EXPECT_EQ(allocs[0].r6(), 0x2u) << "its own ownership bit";
+  EXPECT_EQ(U32(kElement + 112), 0x11u);
+  ClearCalls();
+  RunWith(guest::UIItemArrayNative_Setup, {kElement, 1, 9, 0x2});
+  allocs = CallsTo(addr::AnimTrack_AllocKeys);
+  ASSERT_EQ(allocs.size(), 1u);
+  EXPECT_EQ(allocs[0].r4(), 3u) << "its kind word";
+  EXPECT_EQ(allocs[0].r5(), 9u);
+  EXPECT_EQ(allocs[0].r6(), 0x2u);
+  EXPECT_EQ(ctx().r1.u64, kStackTop);
+}
+
+TEST_F(ItemArrayTest, TheKeysWordRestartsTheItemsProgressAndUpdatesIt) {
+  const auto snap = Snapshot();
+  RunWith(guest::UIItemArrayNative_SetWord12, {kElement, 1, 0xABCD});
+  EXPECT_EQ(U32(kItems + 88 + 12), 0xABCDu);
+  EXPECT_EQ(Float(kItems + 88 + 60), 0.0f);
+  EXPECT_EQ(Float(kItems + 88 + 64), 0.0f);
+  ASSERT_EQ(CallsTo(addr::AnimTrack_Update).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::AnimTrack_Update)[0].r3(), kItems + 88);
+  EXPECT_TRUE(snap.ChangesOutside({{kItems + 88 + 12, 4}, {kItems + 88 + 60, 8}, {kStackTop - 0x100, 0x100}}).empty());
+}
+
+TEST_F(ItemArrayTest, AnIndexAtTheCountOrAnElementWithoutItemsChangesNothing) {
+  for (const auto& [element_items, index] : {std::pair{kItems, 2u}, std::pair{0u, 0u}}) {
+    PutU32(kElement + 380, element_items);
+    ClearCalls();
+    const auto snap = Snapshot();
+    RunWith(guest::UIItemArrayNative_SetKind, {kElement, index, 0x955BB67Du});
+    RunWith(guest::UIItemArrayNative_Setup, {kElement, index, 9, 2});
+    RunWith(guest::UIItemArrayNative_SetWord12, {kElement, index, 1});
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(snap.Changes().empty());
+  }
+}
+
+}  // namespace
