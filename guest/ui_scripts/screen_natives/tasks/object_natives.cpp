@@ -41,6 +41,7 @@ constexpr uint32_t kEffectScene = 0x847FAFB8u;
 // reaches the unresolved-call path.
 constexpr uint32_t kSceneTreeUpdateRootRoutine = 0;
 constexpr uint16_t kEmptyValue = 0xFFFF;
+constexpr uint32_t kObjectDirection = 80;
 
 void CompleteVector(uint8_t* base, uint32_t dst, uint32_t src) {
   VectorSelectBits(base, dst, GA(kCompleteVector), src, GA(kCompleteMask));
@@ -164,6 +165,20 @@ PPC_FUNC(SceneDefinition_SpawnAtValue) {
   const uint32_t at = call(addr::ScriptValue_EvalVector, {vector, value});
   st::CompleteVector(base, completed, at);
   call(addr::EffectSystem_SpawnByName, {GA(st::kEffectScene), definition, completed, 0});
+}
+
+// Object_SetDirection(object, x, y, z): the direction (x, y, z, 1) at +80, then the object's derived scale
+// vector made again from it.
+PPC_FUNC(Object_SetDirection) {
+  const uint32_t object = ctx.r3.u32;
+  if (object == 0) return;
+  const uint32_t direction = object + st::kObjectDirection;
+  vela::StoreFloat(base, direction, float(ctx.f1.f64));
+  vela::StoreFloat(base, direction + 4, float(ctx.f2.f64));
+  vela::StoreFloat(base, direction + 8, float(ctx.f3.f64));
+  vela::Store32(base, direction + 12, vela::Load32(base, GA(st::kOne)));
+  Caller call(ctx, base, file_layer::kUnplacedRoutine);
+  call.Tail(addr::DirectionScale_Update, {object});
 }
 
 // ObjectParam16_SetDistanceFade(object, value, target, d): parameter 16 of the target, a factor of how far the

@@ -149,6 +149,7 @@ PPC_FUNC(ParamBlock_SetPairs);
 PPC_FUNC(ObjectEffect_Attach);
 PPC_FUNC(ObjectEffect_Detach);
 PPC_FUNC(SceneDefinition_SpawnAtValue);
+PPC_FUNC(Object_SetDirection);
 PPC_FUNC(ObjectParam16_Set);
 PPC_FUNC(ObjectParam16_SetDistanceFade);
 

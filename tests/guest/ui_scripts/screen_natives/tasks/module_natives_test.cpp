@@ -533,3 +533,30 @@ TEST_F(ModuleNativesTest, TheDistanceFadeGoesToTheTargetsSetter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModuleNativesTest, ADirectionIsStoredWithOneAndTheScaleVectorMadeAgain) {
+  constexpr uint32_t kDirected = 0x42070000u;
+  Stub(addr::DirectionScale_Update);
+  ctx().r3.u64 = kDirected;
+  ctx().f1.f64 = 0.5;
+  ctx().f2.f64 = -2.0;
+  ctx().f3.f64 = 3.0;
+  const auto snap = Snapshot();
+  Run(guest::Object_SetDirection);
+  EXPECT_EQ(Float(kDirected + 80), 0.5f);
+  EXPECT_EQ(Float(kDirected + 84), -2.0f);
+  EXPECT_EQ(Float(kDirected + 88), 3.0f);
+  EXPECT_EQ(Float(kDirected + 92), 1.0f);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].target, addr::DirectionScale_Update);
+  EXPECT_EQ(Calls()[0].r3(), kDirected);
+  EXPECT_EQ(Calls()[0].lr, kTestReturn);
+  EXPECT_TRUE(snap.ChangesOutside({{kDirected + 80, 16}}).empty());
+  ctx().r3.u64 = 0;
+  Run(guest::Object_SetDirection);
+  EXPECT_EQ(Calls().size(), 1u);
+}
+
+}  // namespace
