@@ -285,6 +285,16 @@ PPC_FUNC(UISceneElement_UpdateNode) {
   call(addr::SceneTree_Update, {GA(sn::kSceneTree), node});
 }
 
+// UISceneElement_UpdateNodeAsRoot(element): the element's scene node, when it has one, updated in the scene
+// tree as a root.
+PPC_FUNC(UISceneElement_UpdateNodeAsRoot) {
+  const uint32_t node = vela::Load32(base, ctx.r3.u32 + sn::kSceneNode);
+  if (node == 0) return;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  call.At(file_layer::kSceneTreeUpdateRootRoutine, {GA(sn::kSceneTree), node});
+}
+
 PPC_FUNC(UISceneElement_HasNodeData) {
   const uint32_t node = vela::Load32(base, ctx.r3.u32 + sn::kSceneNode);
   ctx.r3.u64 = node != 0 && vela::Load32(base, node + sn::kSceneNodeData) != 0 ? 1 : 0;

@@ -34,6 +34,12 @@ constexpr uint32_t kObjectHost = 0, kObjectLink = 528;
 // create that finds no room.
 constexpr uint32_t kRecordPlayer = 36, kRecordPlayerState = 4;
 constexpr uint32_t kCreateFailedFormat = 0x820235C8u;
+// The cue of an object-host element: its handler reference at +420; in the player, the callback +556, the cue
+// time +560 and the element +564. The callback has no known guest address yet: a cue armed before it is placed
+// reaches the unresolved-call path when the player calls it.
+constexpr uint32_t kCueHandler = 420, kPlayerCueCallback = 556, kPlayerCueTime = 560, kPlayerCueElement = 564;
+constexpr uint32_t kCueCallbackRoutine = 0;
+constexpr uint32_t kCueArgumentKind = 45;
 
 uint32_t Player(const uint8_t* base, uint32_t object) { return vela::Load32(base, object + kObjectPlayer); }
 uint32_t ObjectFlags(const uint8_t* base, uint32_t object) { return vela::Load32(base, object + kObjectFlags); }
@@ -402,6 +408,38 @@ PPC_FUNC(UIObjectHostNative_Detach) {
   call(addr::EngineObject_SetWord424, {object, 0});
   vela::Store32(base, element + sn::kObjectLink, 0);
   sn::EngineObject_Release(call, object);
+}
+
+// UIObjectHostNative_SetCue(element, handler reference, time): with an engine object that has a player, the
+// reference kept in the element and the player's cue armed for the element at the time.
+PPC_FUNC(UIObjectHostNative_SetCue) {
+  const uint32_t element = ctx.r3.u32, handler = ctx.r4.u32;
+  const double time = ctx.f1.f64;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  if (!sn::IsObjectHost(call, base, element)) return;
+  const uint32_t object = vela::Load32(base, element + sn::kObjectLink);
+  if (object == 0) return;
+  const uint32_t player = sn::Player(base, object);
+  if (player == 0) return;
+  vela::Store32(base, element + sn::kCueHandler, handler);
+  vela::StoreFloat(base, player + sn::kPlayerCueTime, float(time));
+  vela::Store32(base, player + sn::kPlayerCueElement, element);
+  vela::Store32(base, player + sn::kPlayerCueCallback, sn::kCueCallbackRoutine);
+}
+
+// UIObjectHost_CueCallback(element): the element's cue handler runs with the element twice, each entry of the
+// argument record tagged 45.
+PPC_FUNC(UIObjectHost_CueCallback) {
+  const uint32_t element = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base, 16);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  const uint32_t record = frame.Local(0);
+  for (uint32_t i = 0; i < 16; i += 8) {
+    vela::Store32(base, record + i, element);
+    vela::Store32(base, record + i + 4, sn::kCueArgumentKind);
+  }
+  ctx.r3.u64 = call(addr::HandlerRef_Invoke, {element + sn::kCueHandler, record});
 }
 
 }  // namespace guest

@@ -37,9 +37,6 @@ constexpr uint32_t kMatrixTranslation = 48;
 // A position is completed with the lanes the mask picks from the constant vector.
 constexpr uint32_t kCompleteMask = 0x8200DBB0u, kCompleteVector = 0x8200DAF0u;
 constexpr uint32_t kEffectScene = 0x847FAFB8u;
-// The scene tree's update of a node as a root has no known guest address yet: a detach that asks for it
-// reaches the unresolved-call path.
-constexpr uint32_t kSceneTreeUpdateRootRoutine = 0;
 constexpr uint16_t kEmptyValue = 0xFFFF;
 constexpr uint32_t kObjectDirection = 80;
 
@@ -82,7 +79,7 @@ void ObjectEffect_PassToScene(Caller& call, uint32_t object, uint32_t node) {
 
 void ObjectEffect_PassToSceneRoot(Caller& call, uint32_t object, uint32_t node) {
   if (const uint32_t scene = call.Virtual(object, kSceneSlot); scene != 0) {
-    call.At(kSceneTreeUpdateRootRoutine, {scene, node});
+    call.At(file_layer::kSceneTreeUpdateRootRoutine, {scene, node});
   }
 }
 

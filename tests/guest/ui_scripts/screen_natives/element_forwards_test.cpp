@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "runtime/vela/ppc/call.h"
 #include "tests/guest/ui_scripts/screen_natives/screen_natives_support.h"
 
 namespace {
@@ -270,6 +271,21 @@ TEST_F(ItemArrayTest, AnIndexAtTheCountOrAnElementWithoutItemsChangesNothing) {
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(snap.Changes().empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// As a root: that update of the scene tree is not placed yet, so the call reaches the unresolved-call path.
+TEST_F(ElementForwardsTest, TheSceneNodeAsARootGoesToTheUnplacedRootUpdate) {
+  PutU32(kElement + 388, kNode);
+  RunWith(guest::UISceneElement_UpdateNodeAsRoot, {kElement});
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 1u);
+  EXPECT_TRUE(CallsTo(addr::SceneTree_Update).empty());
+  PutU32(kElement + 388, 0);
+  RunWith(guest::UISceneElement_UpdateNodeAsRoot, {kElement});
+  EXPECT_EQ(vela::GetUnresolvedCallStats().count, 1u) << "no node, no call";
 }
 
 }  // namespace

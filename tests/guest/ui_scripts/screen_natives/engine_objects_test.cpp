@@ -399,3 +399,35 @@ TEST_F(ObjectHostTest, TheHostNativesNeedKindThreeSubKindZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectHostTest, ACueIsArmedInThePlayerAndItsCallbackRunsTheHandler) {
+  PutU32(kHostElement + 528, kObject);
+  ctx().f1.f64 = 2.5;
+  RunWith(guest::UIObjectHostNative_SetCue, {kHostElement, 0x0800AAAAu});
+  EXPECT_EQ(U32(kHostElement + 420), 0x0800AAAAu);
+  EXPECT_EQ(Float(kPlayer + 560), 2.5f);
+  EXPECT_EQ(U32(kPlayer + 564), kHostElement);
+  EXPECT_EQ(U32(kPlayer + 556), 0u) << "the callback is not placed yet";
+  // Without a player, or without an object, nothing is armed.
+  PutU32(kHostElement + 420, 0x3FFFF);
+  PutU32(kObject + 416, 0);
+  auto snap = Snapshot();
+  RunWith(guest::UIObjectHostNative_SetCue, {kHostElement, 0x0800BBBBu});
+  PutU32(kHostElement + 528, 0);
+  RunWith(guest::UIObjectHostNative_SetCue, {kHostElement, 0x0800BBBBu});
+  EXPECT_TRUE(snap.ChangesOutside({{kHostElement + 528, 4}, {kStackTop - 0x100, 0x100}}).empty());
+  // The callback: the element twice, each tagged 45, and the element's handler word.
+  std::vector<uint32_t> record;
+  Stub(addr::HandlerRef_Invoke, [&record](vela::PPCContext& c, uint8_t* b) {
+    for (uint32_t i = 0; i < 4; ++i) record.push_back(vela::Load32(b, c.r4.u32 + 4 * i));
+    c.r3.u64 = 7;
+  });
+  RunWith(guest::UIObjectHost_CueCallback, {kHostElement});
+  ASSERT_EQ(CallsTo(addr::HandlerRef_Invoke).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::HandlerRef_Invoke)[0].r3(), kHostElement + 420);
+  EXPECT_EQ(record, (std::vector<uint32_t>{kHostElement, 45, kHostElement, 45}));
+}
+
+}  // namespace
