@@ -1,0 +1,200 @@
+// The start routine shared by the travelling effect objects of ten modules (the shots whose animations come
+// from the shared animation image): placed in front of the owner, given the move table of its strength, its
+// first animation, its slot in the effect node table, its display words and its launch sound. One engine and a
+// table of the members' constants.
+#include <cstdint>
+
+#include "guest/arcade/core/work_ram.h"
+#include "guest/arcade/shots/routines.h"
+#include "guest/core/arc.h"
+#include "guest/core/call.h"
+#include "guest/core/image.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest {
+
+namespace launch_shots_detail {
+
+// Object fields.
+constexpr uint32_t kVisible = 0x01, kState = 0x02, kX = 0x08, kY = 0x0C, kDirection = 0x11, kFacing = 0x12;
+constexpr uint32_t kShown = 0x13, kDisplay = 0x16, kStrength = 0x21, kDisplayByte = 0x23, kAttack = 0x24;
+constexpr uint32_t kOwner = 0x28, kResult = 0x2C, kMoveTable = 0x30, kBoxesA = 0x34, kBoxesB = 0x38;
+constexpr uint32_t kRoutineIndex = 0x4F, kTimerByte = 0x56, kAttackB = 0x62, kVariant = 0x46;
+constexpr uint32_t kDistance = 0x80, kWord82 = 0x82, kByte84 = 0x84;
+// Owner fields: its facing (the side the sound comes from) and its side index.
+constexpr uint32_t kOwnerFacing = 0x11, kOwnerSide = 0x381;
+// The effect-object pool, 192-byte objects from work RAM +0x1300.
+constexpr uint32_t kPool = 0x1300, kObjectSize = 192;
+// The move-table records the modules copy from (8 bytes each, the move table's address first).
+constexpr uint32_t kMoveRecords = 0x83B3E818u, kMoveRecordSize = 8;
+constexpr uint16_t kLaunchResult = 256, kSoundParameter = 0xC0;
+
+enum class Alternate : uint8_t { Never, NonZero, Negative };
+// What a member sets beyond the common steps.
+enum class Extras : uint8_t { None, ClearBlinkOut, RangeFromTable, AlwaysSet, AlternateSet };
+
+struct Launch {
+  uint32_t self;
+  uint32_t slot;               // S: the slot word; S+4..S+0xC the move tables; S+0x10 the guard
+  uint8_t records[3];          // the move-table records copied
+  bool copies;                 // false: no guard and no copies, +0x30 from `fixed_move_table`
+  uint32_t fixed_move_table;
+  int16_t forward, height;
+  bool lower_variant;          // the height is lowered by 0x28 more when +0x46 is not 0
+  uint32_t boxes;              // +0x34 from here, +0x38 from here + 12
+  uint32_t list_pointer;       // the long that holds the animation list
+  bool first_entry_zero;
+  Alternate alternate;
+  uint8_t alternate_step;
+  Extras extras;
+  bool display;                // false: neither +0x13 nor +0x16 is set
+  uint16_t display_side0, display_side1, display_alternate;  // display_alternate 0: none
+  uint32_t byte_table;         // +0x23 from this table (0: none)
+  uint32_t sound_pair;         // side 1 in the high word
+  bool gate_first;             // the slot index is stored before the animation starts
+};
+
+constexpr uint32_t kRangeTable = 0x83A34E90u;
+
+constexpr Launch kLaunches[] = {
+    {addr::Item0Shot_Start, 0x83C19E10u, {0, 1, 2}, true, 0, 0x50, 0x38, false, 0x83B5742Cu, 0x83A4F5A0u, false,
+     Alternate::Never, 0, Extras::None, true, 14, 14, 0, 0, 0x01840183u, false},
+    {addr::Item7Shot_Start, 0x83C19E24u, {0, 1, 2}, true, 0, 56, 40, false, 0x83B5743Cu, 0x83A4F5BCu, false,
+     Alternate::Never, 0, Extras::None, false, 0, 0, 0, 0, 0x018A0189u, false},
+    {addr::Item20Shot_Start, 0x83C19E54u, {0, 1, 2}, true, 0, 0x40, 0x32, false, 0x83B5745Cu, 0x83A4F5F0u, false,
+     Alternate::Never, 0, Extras::None, true, 2, 0x11, 0, 0, 0x01880187u, false},
+    {addr::Item27Shot_Start, 0x83C19E68u, {0, 2, 4}, true, 0, 0x68, 0x4E, true, 0x83B5746Cu, 0x83A4F60Cu, false,
+     Alternate::NonZero, 3, Extras::None, true, 2, 0x11, 0, 0, 0x018C018Bu, false},
+    {addr::Item40Shot_Start, 0x83C19E7Cu, {0, 1, 2}, true, 0, 0x5D, 0x36, false, 0x83B5747Cu, 0x83A4F640u, false,
+     Alternate::Negative, 4, Extras::ClearBlinkOut, true, 14, 14, 15, 0x83A34E58u, 0x01820181u, false},
+    {addr::Item55Shot_Start, 0x83C19E90u, {0, 1, 2}, true, 0, 0x28, 0x38, false, 0x83B5748Cu, 0x83A4F67Cu, false,
+     Alternate::Never, 0, Extras::RangeFromTable, true, 2, 0x11, 0, 0, 0x01860185u, false},
+    {addr::Item64Shot_Start, 0x83C19EA4u, {0, 1, 2}, true, 0, 0x51, 0x38, false, 0x83B5749Cu, 0x83A4F6A0u, false,
+     Alternate::Never, 0, Extras::None, true, 2, 0x11, 0, 0, 0x0190018Fu, false},
+    {addr::Item71Shot_Start, 0x83C19EB8u, {0, 0, 0}, false, 0x83B3E828u, 0x5D, 0x36, false, 0x83B574ACu, 0x83A4F6BCu,
+     true, Alternate::Never, 0, Extras::AlwaysSet, true, 14, 14, 0, 0, 0x01820181u, false},
+    {addr::Item90Shot_Start, 0x83C19ED4u, {0, 1, 2}, true, 0, 0x5D, 0x36, false, 0x83B574E4u, 0x83A4F708u, false,
+     Alternate::Negative, 4, Extras::AlternateSet, true, 14, 14, 15, 0x83A34F20u, 0x01820181u, true},
+    {addr::Item105Shot_Start, 0x83C19EE8u, {0, 1, 2}, true, 0, 0x5D, 0x36, false, 0x83B574F4u, 0x83A4F744u, false,
+     Alternate::Negative, 4, Extras::AlternateSet, true, 14, 14, 15, 0x83A34F64u, 0x01820181u, false},
+};
+
+uint8_t Byte(const uint8_t* base, uint32_t object, uint32_t field) { return vela::Load8(base, object + field); }
+void SetByte(uint8_t* base, uint32_t object, uint32_t field, uint8_t v) { vela::Store8(base, object + field, v); }
+
+void StoreSlot(Caller& call, uint8_t* base, const Launch& m, uint32_t object) {
+  if (uint8_t(call(addr::NetMatch_PresentationGate)) == 0) return;
+  const int32_t offset = int32_t(object - (arcade::work_ram::Base(base) + kPool));
+  vela::Store32(base, GA(m.slot), uint32_t(offset / int32_t(kObjectSize)));
+}
+
+void EffectObj_Launch(vela::PPCContext& ctx, uint8_t* base, const Launch& m) {
+  Caller call(ctx, base, m.self);
+  Arc arc(base);
+  const uint32_t object = arc.A(6);
+  // The module's move tables, copied once.
+  if (m.copies) {
+    const uint32_t guard = vela::Load32(base, GA(m.slot) + 0x10);
+    if ((guard & 1) == 0) {
+      vela::Store32(base, GA(m.slot) + 0x10, guard | 1);
+      for (uint32_t i = 0; i < 3; ++i) {
+        vela::Store32(base, GA(m.slot) + 4 + 4 * i, vela::Load32(base, GA(kMoveRecords) + kMoveRecordSize * m.records[i]));
+      }
+    }
+  }
+  const uint8_t variant = Byte(base, object, kVariant);
+  const bool alternate = (m.alternate == Alternate::NonZero && variant != 0) ||
+                         (m.alternate == Alternate::Negative && (variant & 0x80) != 0);
+  SetByte(base, object, kState, uint8_t(Byte(base, object, kState) + 2));
+  SetByte(base, object, kVisible, 1);
+  vela::Store16(base, object + kResult, kLaunchResult);
+  SetByte(base, object, kDirection, uint8_t(Byte(base, object, kFacing) ^ 1));
+  switch (m.extras) {
+    case Extras::ClearBlinkOut:
+      SetByte(base, object, kWord82, 0);
+      vela::Store16(base, object + kDistance, 0);
+      break;
+    case Extras::RangeFromTable:
+      SetByte(base, object, kByte84, 0);
+      vela::Store16(base, object + kDistance, 0);
+      break;
+    case Extras::AlternateSet:
+      vela::Store16(base, object + kDistance, 0);
+      break;
+    case Extras::AlwaysSet:
+      SetByte(base, object, kAttack, 5);
+      SetByte(base, object, kRoutineIndex, 4);
+      SetByte(base, object, kAttackB, 10);
+      SetByte(base, object, kTimerByte, 1);
+      break;
+    case Extras::None:
+      break;
+  }
+  // In front of the owner, and up.
+  const int16_t forward = Byte(base, object, kFacing) == 0 ? int16_t(-m.forward) : m.forward;
+  arc.SetDW(1, uint16_t(forward));
+  vela::Store16(base, object + kX, uint16_t(vela::Load16(base, object + kX) + uint16_t(forward)));
+  int16_t height = m.height;
+  if (m.lower_variant && variant != 0) height = int16_t(height - 0x28);
+  vela::Store16(base, object + kY, uint16_t(vela::Load16(base, object + kY) + uint16_t(height)));
+  vela::Store32(base, object + kBoxesA, vela::Load32(base, GA(m.boxes)));
+  vela::Store32(base, object + kBoxesB, vela::Load32(base, GA(m.boxes) + 12));
+  // The move table of the strength, and the first animation.
+  const uint8_t strength = Byte(base, object, kStrength);
+  const uint16_t doubled = uint16_t(strength * 2);
+  const uint8_t half = uint8_t(uint8_t(doubled) >> 2);
+  vela::Store32(base, object + kMoveTable,
+                m.copies ? vela::Load32(base, GA(m.slot) + 4 + doubled) : vela::Load32(base, GA(m.fixed_move_table)));
+  if (m.extras == Extras::RangeFromTable) {
+    vela::Store16(base, object + kWord82, vela::Load16(base, GA(kRangeTable) + 2u * half));
+  }
+  uint8_t entry = m.first_entry_zero ? 0 : half;
+  if (alternate) {
+    entry = uint8_t(entry + m.alternate_step);
+    if (m.extras == Extras::AlternateSet) {
+      if (strength != 0) {
+        SetByte(base, object, kAttack, 3);
+        SetByte(base, object, kRoutineIndex, half);
+      }
+      SetByte(base, object, kAttackB, 10);
+      SetByte(base, object, kTimerByte, 1);
+    }
+  }
+  if (m.gate_first) StoreSlot(call, base, m, object);
+  arc.SetA(0, vela::Load32(base, GA(m.list_pointer)));
+  arc.SetDB(0, entry);
+  call(addr::CurObj_StartAnimationFromList);
+  if (!m.gate_first) StoreSlot(call, base, m, object);
+  // Display words.
+  const uint32_t owner = arcade::work_ram::Base(base) + vela::Load16(base, object + kOwner);
+  if (m.display) {
+    SetByte(base, object, kShown, 1);
+    uint16_t display = vela::Load8(base, owner + kOwnerSide) == 0 ? m.display_side0 : m.display_side1;
+    if (alternate && m.display_alternate != 0) display = m.display_alternate;
+    vela::Store16(base, object + kDisplay, display);
+    if (m.byte_table != 0) SetByte(base, object, kDisplayByte, vela::Load8(base, GA(m.byte_table) + half));
+  }
+  // The launch sound, on the owner's side.
+  arc.SetA(2, owner);
+  arc.SetDB(0, vela::Load8(base, owner + kOwnerFacing));
+  arc.SetDL(1, m.sound_pair);
+  arc.SetDW(3, kSoundParameter);
+  call(addr::SoundCmd_PlaySideVariantA2);
+}
+
+}  // namespace launch_shots_detail
+
+namespace lsd = launch_shots_detail;
+
+PPC_FUNC(Item0Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[0]); }
+PPC_FUNC(Item7Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[1]); }
+PPC_FUNC(Item20Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[2]); }
+PPC_FUNC(Item27Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[3]); }
+PPC_FUNC(Item40Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[4]); }
+PPC_FUNC(Item55Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[5]); }
+PPC_FUNC(Item64Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[6]); }
+PPC_FUNC(Item71Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[7]); }
+PPC_FUNC(Item90Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[8]); }
+PPC_FUNC(Item105Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[9]); }
+
+}  // namespace guest
