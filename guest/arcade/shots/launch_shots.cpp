@@ -182,6 +182,75 @@ void EffectObj_Launch(vela::PPCContext& ctx, uint8_t* base, const Launch& m) {
   call(addr::SoundCmd_PlaySideVariantA2);
 }
 
+// The item-77 shot (its own start): strengths of 6 or more are the alternative kind, and its display byte
+// follows the match's rules.
+constexpr uint32_t kAltSlot = 0x83C19EC0u, kAltMoveSources = 0x83B3E8D8u, kAltBoxesA = 0x83B574D4u;
+constexpr uint32_t kAltBoxesB = 0x83B574E0u, kAltListPointer = 0x83A4F6D4u, kAltSoundPair = 0x01840183u;
+constexpr uint32_t kRuleSetByte = 0x83A3876Du, kGameModeByte = 0x83CA294Fu;
+constexpr uint32_t kPlayer1 = 0x700, kPlayer2 = 0xB00, kOwnerVersion = 0x382, kKind = 0x80;
+constexpr uint16_t kAltDisplay = 14;
+
+void Item77Start(vela::PPCContext& ctx, uint8_t* base) {
+  Caller call(ctx, base, addr::Item77Shot_Start);
+  Arc arc(base);
+  const uint32_t object = arc.A(6), work_ram = arcade::work_ram::Base(base);
+  const uint32_t guard = vela::Load32(base, GA(kAltSlot) + 0x10);
+  if ((guard & 1) == 0) {
+    vela::Store32(base, GA(kAltSlot) + 0x10, guard | 1);
+    for (uint32_t i = 0; i < 3; ++i) {
+      vela::Store32(base, GA(kAltSlot) + 4 + 4 * i, vela::Load32(base, GA(kAltMoveSources) + kMoveRecordSize * i));
+    }
+  }
+  SetByte(base, object, kState, uint8_t(Byte(base, object, kState) + 2));
+  SetByte(base, object, kKind, 0);
+  if (Byte(base, object, kStrength) >= 6) {
+    SetByte(base, object, kStrength, uint8_t(Byte(base, object, kStrength) - 6));
+    SetByte(base, object, kKind, 1);
+  }
+  SetByte(base, object, kVisible, 1);
+  vela::Store16(base, object + kResult, kLaunchResult);
+  const bool alternative = Byte(base, object, kKind) != 0;
+  int16_t dx = alternative ? 36 : 42;
+  const int16_t dy = alternative ? 52 : 60;
+  // The display byte: X when the rules are on and the player on the shot's side has its version flag, or the
+  // game mode is set.
+  const uint8_t facing = Byte(base, object, kFacing);
+  const uint32_t player = work_ram + (vela::Load8(base, work_ram + kPlayer1 + kFacing) == facing ? kPlayer1 : kPlayer2);
+  const bool game_mode = vela::Load8(base, GA(kGameModeByte)) != 0;
+  const bool x = vela::Load8(base, GA(kRuleSetByte)) != 0 && (vela::Load8(base, player + kOwnerVersion) != 0 || game_mode);
+  SetByte(base, object, kDirection, x ? 0x0E : 0x0A);
+  if (facing == 0) {
+    SetByte(base, object, kDirection, x ? 0x12 : 0x16);
+    dx = int16_t(-dx);
+  }
+  arc.SetDW(1, uint16_t(dx));
+  arc.SetDW(2, uint16_t(dy));
+  vela::Store16(base, object + kX, uint16_t(vela::Load16(base, object + kX) + uint16_t(dx)));
+  vela::Store16(base, object + kY, uint16_t(vela::Load16(base, object + kY) + uint16_t(dy)));
+  vela::Store32(base, object + kBoxesA, vela::Load32(base, GA(kAltBoxesA)));
+  vela::Store32(base, object + kBoxesB, vela::Load32(base, GA(kAltBoxesB)));
+  const uint16_t doubled = uint16_t(Byte(base, object, kStrength) * 2);
+  vela::Store32(base, object + kMoveTable, vela::Load32(base, GA(kAltSlot) + 4 + doubled));
+  uint8_t entry = uint8_t(doubled >> 2);
+  const uint32_t owner = work_ram + vela::Load16(base, object + kOwner);
+  arc.SetA(1, owner);
+  if (!game_mode && vela::Load8(base, owner + kOwnerVersion) == 0) entry = uint8_t(entry + 3);
+  arc.SetA(0, vela::Load32(base, GA(kAltListPointer)));
+  arc.SetDB(0, entry);
+  call(addr::CurObj_StartAnimationFromList);
+  if (uint8_t(call(addr::NetMatch_PresentationGate)) != 0) {
+    const int32_t offset = int32_t(object - (work_ram + kPool));
+    vela::Store32(base, GA(kAltSlot), uint32_t(offset / int32_t(kObjectSize)));
+  }
+  SetByte(base, object, kShown, 1);
+  vela::Store16(base, object + kDisplay, kAltDisplay);
+  arc.SetA(2, owner);
+  arc.SetDB(0, vela::Load8(base, owner + kOwnerFacing));
+  arc.SetDL(1, kAltSoundPair);
+  arc.SetDW(3, kSoundParameter);
+  call(addr::SoundCmd_PlaySideVariantA2);
+}
+
 }  // namespace launch_shots_detail
 
 namespace lsd = launch_shots_detail;
@@ -194,6 +263,7 @@ PPC_FUNC(Item40Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[4])
 PPC_FUNC(Item55Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[5]); }
 PPC_FUNC(Item64Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[6]); }
 PPC_FUNC(Item71Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[7]); }
+PPC_FUNC(Item77Shot_Start) { lsd::Item77Start(ctx, base); }
 PPC_FUNC(Item90Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[8]); }
 PPC_FUNC(Item105Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[9]); }
 

@@ -201,3 +201,54 @@ TEST_F(LaunchShotsTest, VariantsTakeTheirEntriesHeightsAndExtras) {
 }
 
 }  // namespace
+
+namespace {
+
+// The item-77 shot: the alternative kind from strength 6, its display byte by the rules, its entry by the mode.
+TEST_F(LaunchShotsTest, TheItem77ShotChoosesItsKindDisplayAndEntry) {
+  constexpr uint32_t kRuleSet = 0x83A3876Du, kGameMode = 0x83CA294Fu;
+  for (uint32_t i = 0; i < 3; ++i) PutU32(0x83B3E8D8u + 8 * i, 0x4D000000u + 0x100 * i);
+  PutU32(0x83A4F6D4u, 0x4B100000u);
+  PutU32(0x83B574D4u, 0x4C100034u);
+  PutU32(0x83B574E0u, 0x4C100038u);
+  struct Case {
+    uint8_t strength, facing, rule_set, game_mode, version;
+    uint8_t kind, entry, display;
+    int16_t dx, dy;
+    uint32_t move_table;
+  } cases[] = {
+      {8, 1, 0, 0, 0, 1, 4, 0x0A, 36, 52, 0x4D000100u},
+      {4, 1, 0, 0, 0, 0, 5, 0x0A, 42, 60, 0x4D000200u},
+      {4, 0, 0, 0, 0, 0, 5, 0x16, -42, 60, 0x4D000200u},
+      {4, 1, 1, 1, 0, 0, 2, 0x0E, 42, 60, 0x4D000200u},
+      {0, 0, 1, 0, 1, 0, 0, 0x12, -42, 60, 0x4D000000u},
+      {6, 1, 1, 0, 0, 1, 3, 0x0A, 36, 52, 0x4D000000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.strength) << "/" << int(c.facing) << "/" << int(c.rule_set));
+    PutU8(kRuleSet, c.rule_set);
+    PutU8(kGameMode, c.game_mode);
+    PutU8(kOwner + 0x382, c.version);
+    PutU8(kOwner + 0x12, c.facing);  // the owner is the player at +0x700, on the shot's side
+    NewShot(c.strength, c.facing, 0, 0);
+    Launch(guest::addr::Item77Shot_Start);
+    EXPECT_EQ(U8(kShot + 0x02), 2u);
+    EXPECT_EQ(U8(kShot + 0x80), c.kind);
+    EXPECT_EQ(U8(kShot + 0x21), c.kind != 0 ? c.strength - 6 : c.strength);
+    EXPECT_EQ(U8(kShot + 0x11), c.display);
+    EXPECT_EQ(int16_t(U16(kShot + 0x08)), 100 + c.dx);
+    EXPECT_EQ(int16_t(U16(kShot + 0x0C)), 200 + c.dy);
+    EXPECT_EQ(U32(kShot + 0x30), c.move_table);
+    EXPECT_EQ(U32(kShot + 0x34), 0x4C100034u);
+    EXPECT_EQ(U32(kShot + 0x38), 0x4C100038u);
+    EXPECT_EQ(started_list_, 0x4B100000u);
+    EXPECT_EQ(started_entry_, c.entry);
+    EXPECT_EQ(U16(kShot + 0x16), 14u);
+    EXPECT_EQ(U8(kShot + 0x13), 1u);
+    EXPECT_EQ(U32(0x83C19EC0u), 3u);
+    EXPECT_EQ(sound_pair_, 0x01840183u);
+    EXPECT_EQ(sound_player_, kOwner);
+  }
+}
+
+}  // namespace
