@@ -1,7 +1,8 @@
-// The start routine shared by the travelling effect objects of ten modules (the shots whose animations come
-// from the shared animation image): placed in front of the owner, given the move table of its strength, its
-// first animation, its slot in the effect node table, its display words and its launch sound. One engine and a
-// table of the members' constants.
+// The start routines of the effect objects whose animations come from the shared animation image. The
+// travelling shots of ten modules share one: placed in front of the owner, given the move table of its
+// strength, its first animation, its slot in the effect node table, its display words and its launch sound (one
+// engine and a table of the members' constants); the item-77 shot has its own, and the two owner-following
+// effects theirs, which also create their native effect nodes.
 #include <cstdint>
 
 #include "guest/arcade/core/work_ram.h"
@@ -82,10 +83,14 @@ constexpr Launch kLaunches[] = {
 uint8_t Byte(const uint8_t* base, uint32_t object, uint32_t field) { return vela::Load8(base, object + field); }
 void SetByte(uint8_t* base, uint32_t object, uint32_t field, uint8_t v) { vela::Store8(base, object + field, v); }
 
+// The object's slot in the effect-object pool.
+uint32_t SlotIndex(const uint8_t* base, uint32_t object) {
+  return uint32_t(int32_t(object - (arcade::work_ram::Base(base) + kPool)) / int32_t(kObjectSize));
+}
+
 void StoreSlot(Caller& call, uint8_t* base, const Launch& m, uint32_t object) {
   if (uint8_t(call(addr::NetMatch_PresentationGate)) == 0) return;
-  const int32_t offset = int32_t(object - (arcade::work_ram::Base(base) + kPool));
-  vela::Store32(base, GA(m.slot), uint32_t(offset / int32_t(kObjectSize)));
+  vela::Store32(base, GA(m.slot), SlotIndex(base, object));
 }
 
 void EffectObj_Launch(vela::PPCContext& ctx, uint8_t* base, const Launch& m) {
@@ -182,11 +187,13 @@ void EffectObj_Launch(vela::PPCContext& ctx, uint8_t* base, const Launch& m) {
   call(addr::SoundCmd_PlaySideVariantA2);
 }
 
+constexpr uint32_t kRuleSetByte = 0x83A3876Du;
+
 // The item-77 shot (its own start): strengths of 6 or more are the alternative kind, and its display byte
 // follows the match's rules.
 constexpr uint32_t kAltSlot = 0x83C19EC0u, kAltMoveSources = 0x83B3E8D8u, kAltBoxesA = 0x83B574D4u;
 constexpr uint32_t kAltBoxesB = 0x83B574E0u, kAltListPointer = 0x83A4F6D4u, kAltSoundPair = 0x01840183u;
-constexpr uint32_t kRuleSetByte = 0x83A3876Du, kGameModeByte = 0x83CA294Fu;
+constexpr uint32_t kGameModeByte = 0x83CA294Fu;
 constexpr uint32_t kPlayer1 = 0x700, kPlayer2 = 0xB00, kOwnerVersion = 0x382, kKind = 0x80;
 constexpr uint16_t kAltDisplay = 14;
 
@@ -238,10 +245,7 @@ void Item77Start(vela::PPCContext& ctx, uint8_t* base) {
   arc.SetA(0, vela::Load32(base, GA(kAltListPointer)));
   arc.SetDB(0, entry);
   call(addr::CurObj_StartAnimationFromList);
-  if (uint8_t(call(addr::NetMatch_PresentationGate)) != 0) {
-    const int32_t offset = int32_t(object - (work_ram + kPool));
-    vela::Store32(base, GA(kAltSlot), uint32_t(offset / int32_t(kObjectSize)));
-  }
+  if (uint8_t(call(addr::NetMatch_PresentationGate)) != 0) vela::Store32(base, GA(kAltSlot), SlotIndex(base, object));
   SetByte(base, object, kShown, 1);
   vela::Store16(base, object + kDisplay, kAltDisplay);
   arc.SetA(2, owner);
@@ -251,18 +255,124 @@ void Item77Start(vela::PPCContext& ctx, uint8_t* base) {
   call(addr::SoundCmd_PlaySideVariantA2);
 }
 
+// The owner-following effects (the item-11 effect and the item-74 follower): placed beside the owner, each
+// with a native effect node created in its slot of the node table while the presentation gate is open.
+constexpr uint32_t kNodeTable = 0x83B852B0u, kNodeHeightOffset = 24;
+constexpr uint32_t kFollowerSoundPair = 0x012B005Bu;
+constexpr int16_t kFollowerForward = 72, kFollowerHeight = 30;
+
+struct Follower {
+  uint32_t self, slot, list_pointer, effect_name;
+};
+constexpr Follower kAnchored = {addr::Item11Effect_Start, 0x83C19E38u, 0x83A4F5CCu, 0x8200706Cu};
+constexpr Follower kItem74 = {addr::Item74Follower_Start, 0x83C19EBCu, 0x83A4F6C8u, 0x8200710Cu};
+
+void MoveBesideOwner(uint8_t* base, uint32_t object) {
+  const int16_t dx = Byte(base, object, kFacing) == 0 ? kFollowerForward : int16_t(-kFollowerForward);
+  Arc(base).SetDW(1, uint16_t(dx));
+  vela::Store16(base, object + kX, uint16_t(vela::Load16(base, object + kX) + uint16_t(dx)));
+  vela::Store16(base, object + kY, uint16_t(vela::Load16(base, object + kY) + uint16_t(kFollowerHeight)));
+}
+
+// The slot's node, made at the object's position (24 above its y word) with the effect of the name.
+void SpawnNode(Caller& call, uint8_t* base, const Follower& f, uint32_t object, uint32_t slot) {
+  const uint32_t hash = call(addr::HashName, {GA(f.effect_name)});
+  const double x = double(float(int16_t(vela::Load16(base, object + kX))));
+  const double y = double(float(int32_t(int16_t(vela::Load16(base, object + kY))) - int32_t(kNodeHeightOffset)));
+  const uint32_t facing = uint32_t(int32_t(int8_t(Byte(base, object, kFacing))));
+  call(addr::HdEffect_Spawn, {GA(kNodeTable) + 4 * slot, 0, 0, facing, hash, 0}, {x, y});
+}
+
+void PlayFollowerSound(Caller& call, uint8_t* base, uint32_t object) {
+  Arc arc(base);
+  arc.SetA(2, arcade::work_ram::Base(base) + vela::Load16(base, object + kOwner));
+  arc.SetDL(1, kFollowerSoundPair);
+  call(addr::SoundCmd_PlayAtObjectVariantA2);
+}
+
+// Item11Effect_Start: strengths 6 to 10 under the rules take the module's own move tables and direction
+// bytes; no node for strengths 8 and 10.
+void AnchoredEffectLaunch(vela::PPCContext& ctx, uint8_t* base) {
+  constexpr uint32_t kMoveCopies = 0x83C19E40u, kGuard = 0x83C19E4Cu, kMoveSources = 0x83B3E8C8u;
+  constexpr uint32_t kBoxes = 0x83B5744Cu, kBoxesSecond = 0x83B57458u;
+  Caller call(ctx, base, kAnchored.self);
+  Arc arc(base);
+  const uint32_t object = arc.A(6);
+  const uint32_t guard = vela::Load32(base, GA(kGuard));
+  if ((guard & 1) == 0) {
+    vela::Store32(base, GA(kGuard), guard | 1);
+    for (uint32_t i = 0; i < 3; ++i) {
+      vela::Store32(base, GA(kMoveCopies) + 4 * i, vela::Load32(base, GA(kMoveSources) + kMoveRecordSize * i));
+    }
+  }
+  SetByte(base, object, kState, uint8_t(Byte(base, object, kState) + 2));
+  SetByte(base, object, kVisible, 1);
+  SetByte(base, object, kDirection, uint8_t(Byte(base, object, kFacing) ^ 1));
+  const int8_t strength = int8_t(Byte(base, object, kStrength));
+  if (vela::Load8(base, GA(kRuleSetByte)) != 0 && strength >= 6) {
+    vela::Store32(base, object + kMoveTable, vela::Load32(base, GA(kMoveCopies) + 2 * uint32_t(strength - 6)));
+    SetByte(base, object, kDirection, Byte(base, object, kFacing) == 0 ? 0x1D : 3);
+  }
+  vela::Store16(base, object + kResult, kLaunchResult);
+  vela::Store32(base, object + kBoxesA, vela::Load32(base, GA(kBoxes)));
+  vela::Store32(base, object + kBoxesB, vela::Load32(base, GA(kBoxesSecond)));
+  MoveBesideOwner(base, object);
+  arc.SetA(0, vela::Load32(base, GA(kAnchored.list_pointer)));
+  arc.SetDB(0, uint8_t(Byte(base, object, kStrength) >> 1));
+  call(addr::CurObj_StartAnimationFromList);
+  if (uint8_t(call(addr::NetMatch_PresentationGate)) != 0) {
+    const uint32_t slot = SlotIndex(base, object);
+    vela::Store32(base, GA(kAnchored.slot), slot);
+    if (strength <= 6) SpawnNode(call, base, kAnchored, object, slot);
+  }
+  PlayFollowerSound(call, base, object);
+}
+
+// Item74Follower_Start: the follower's attack settings, its box tables by the rules, entry 0 and its node.
+void Item74Start(vela::PPCContext& ctx, uint8_t* base) {
+  constexpr uint32_t kBoxesRules = 0x83B574C0u, kBoxesSecond = 0x83B574D0u;
+  constexpr uint16_t kFollowerDisplay = 15;
+  Caller call(ctx, base, kItem74.self);
+  Arc arc(base);
+  const uint32_t object = arc.A(6);
+  SetByte(base, object, kState, uint8_t(Byte(base, object, kState) + 2));
+  SetByte(base, object, kVisible, 1);
+  SetByte(base, object, kDirection, uint8_t(Byte(base, object, kFacing) ^ 1));
+  SetByte(base, object, kAttack, 5);
+  SetByte(base, object, kRoutineIndex, 4);
+  SetByte(base, object, kAttackB, 10);
+  vela::Store16(base, object + kResult, kLaunchResult);
+  const bool rules = vela::Load8(base, GA(kRuleSetByte)) != 0;
+  vela::Store32(base, object + kBoxesA, vela::Load32(base, GA(kBoxesRules) - (rules ? 0 : 4)));
+  vela::Store32(base, object + kBoxesB, vela::Load32(base, GA(kBoxesSecond)));
+  SetByte(base, object, kShown, 1);
+  vela::Store16(base, object + kDisplay, kFollowerDisplay);
+  MoveBesideOwner(base, object);
+  arc.SetDL(0, 0);
+  arc.SetA(0, vela::Load32(base, GA(kItem74.list_pointer)));
+  call(addr::CurObj_StartAnimationFromList);
+  if (uint8_t(call(addr::NetMatch_PresentationGate)) != 0) {
+    const uint32_t slot = SlotIndex(base, object);
+    vela::Store32(base, GA(kItem74.slot), slot);
+    SpawnNode(call, base, kItem74, object, slot);
+  }
+  PlayFollowerSound(call, base, object);
+}
+
 }  // namespace launch_shots_detail
 
 namespace lsd = launch_shots_detail;
 
 PPC_FUNC(Item0Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[0]); }
 PPC_FUNC(Item7Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[1]); }
+PPC_FUNC(Item11Effect_Start) { lsd::AnchoredEffectLaunch(ctx, base); }
 PPC_FUNC(Item20Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[2]); }
 PPC_FUNC(Item27Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[3]); }
 PPC_FUNC(Item40Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[4]); }
 PPC_FUNC(Item55Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[5]); }
 PPC_FUNC(Item64Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[6]); }
 PPC_FUNC(Item71Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[7]); }
+PPC_FUNC(Item74Follower_Start) { lsd::Item74Start(ctx, base); }
 PPC_FUNC(Item77Shot_Start) { lsd::Item77Start(ctx, base); }
 PPC_FUNC(Item90Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[8]); }
 PPC_FUNC(Item105Shot_Start) { lsd::EffectObj_Launch(ctx, base, lsd::kLaunches[9]); }

@@ -252,3 +252,113 @@ TEST_F(LaunchShotsTest, TheItem77ShotChoosesItsKindDisplayAndEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner-following effects: placed 72 beside the owner and 30 up, their node spawned in their slot's cell.
+class FollowerStartTest : public LaunchShotsTest {
+ protected:
+  void SetUp() override {
+    LaunchShotsTest::SetUp();
+    Stub(guest::addr::HashName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x4A5A0000u | (c.r3.u32 & 0xFFFF); });
+    Stub(guest::addr::HdEffect_Spawn);
+    Stub(guest::addr::SoundCmd_PlayAtObjectVariantA2, [this](vela::PPCContext&, uint8_t*) {
+      sound_pair_ = arc().DL(1);
+      sound_player_ = arc().A(2);
+    });
+  }
+};
+
+TEST_F(FollowerStartTest, TheItem11EffectFollowsItsOwnerWithANodeUpToStrengthSix) {
+  constexpr uint32_t kRuleSet = 0x83A3876Du;
+  for (uint32_t i = 0; i < 3; ++i) PutU32(0x83B3E8C8u + 8 * i, 0x4E000000u + 0x100 * i);
+  PutU32(0x83A4F5CCu, 0x4B200000u);
+  PutU32(0x83B5744Cu, 0x4C200034u);
+  PutU32(0x83B57458u, 0x4C200038u);
+  struct Case {
+    uint8_t strength, facing, rule_set;
+    int16_t dx;
+    uint8_t direction;
+    uint32_t move_table;  // 0: not written
+    bool node;
+  } cases[] = {
+      {2, 0, 0, 72, 1, 0, true},
+      {4, 1, 1, -72, 0, 0, true},
+      {6, 0, 1, 72, 0x1D, 0x4E000000u, true},
+      {8, 1, 1, -72, 3, 0x4E000100u, false},
+      {10, 1, 0, -72, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.strength));
+    PutU8(kRuleSet, c.rule_set);
+    PutU32(kShot + 0x30, 0);
+    NewShot(c.strength, c.facing, 0, 0);
+    Launch(guest::addr::Item11Effect_Start);
+    EXPECT_EQ(U8(kShot + 0x02), 2u);
+    EXPECT_EQ(U8(kShot + 0x01), 1u);
+    EXPECT_EQ(U8(kShot + 0x11), c.direction);
+    EXPECT_EQ(U32(kShot + 0x30), c.move_table);
+    EXPECT_EQ(U16(kShot + 0x2C), 256u);
+    EXPECT_EQ(U32(kShot + 0x34), 0x4C200034u);
+    EXPECT_EQ(U32(kShot + 0x38), 0x4C200038u);
+    EXPECT_EQ(int16_t(U16(kShot + 0x08)), 100 + c.dx);
+    EXPECT_EQ(int16_t(U16(kShot + 0x0C)), 230);
+    EXPECT_EQ(started_list_, 0x4B200000u);
+    EXPECT_EQ(started_entry_, c.strength >> 1);
+    EXPECT_EQ(U32(0x83C19E38u), 3u);
+    const auto spawns = CallsTo(guest::addr::HdEffect_Spawn);
+    ASSERT_EQ(spawns.size(), c.node ? 1u : 0u);
+    if (c.node) {
+      EXPECT_EQ(spawns[0].r3(), 0x83B852B0u + 4 * 3);
+      EXPECT_EQ(uint32_t(spawns[0].r[4]), 0x4A5A706Cu) << "the hash of the name at 0x8200706C";
+      EXPECT_EQ(spawns[0].r6(), c.facing);
+      EXPECT_EQ(uint32_t(spawns[0].r[5]), 0u);
+      EXPECT_EQ(spawns[0].f[0], double(100 + c.dx));
+      EXPECT_EQ(spawns[0].f[1], 230.0 - 24.0);
+    }
+    EXPECT_EQ(sound_pair_, 0x012B005Bu);
+    EXPECT_EQ(sound_player_, kOwner);
+    EXPECT_EQ(Calls().back().target, guest::addr::SoundCmd_PlayAtObjectVariantA2);
+  }
+  // A closed gate: no slot and no node; the sound still goes.
+  gate_ = 0;
+  PutU32(0x83C19E38u, 7);
+  NewShot(2, 0, 0, 0);
+  Launch(guest::addr::Item11Effect_Start);
+  EXPECT_EQ(U32(0x83C19E38u), 7u);
+  EXPECT_TRUE(CallsTo(guest::addr::HdEffect_Spawn).empty());
+  EXPECT_EQ(CallsTo(guest::addr::SoundCmd_PlayAtObjectVariantA2).size(), 1u);
+}
+
+TEST_F(FollowerStartTest, TheItem74FollowerTakesItsSettingsAndEntryZero) {
+  constexpr uint32_t kRuleSet = 0x83A3876Du;
+  PutU32(0x83A4F6C8u, 0x4B300000u);
+  PutU32(0x83B574BCu, 0x4C3000BCu);
+  PutU32(0x83B574C0u, 0x4C3000C0u);
+  PutU32(0x83B574D0u, 0x4C3000D0u);
+  for (const uint8_t rule_set : {0, 1}) {
+    PutU8(kRuleSet, rule_set);
+    NewShot(4, 1, 0, 0);
+    arc().SetDL(0, 0xFFFFFFFFu);
+    Launch(guest::addr::Item74Follower_Start);
+    EXPECT_EQ(U8(kShot + 0x02), 2u);
+    EXPECT_EQ(U8(kShot + 0x24), 5u);
+    EXPECT_EQ(U8(kShot + 0x4F), 4u);
+    EXPECT_EQ(U8(kShot + 0x62), 10u);
+    EXPECT_EQ(U8(kShot + 0x13), 1u);
+    EXPECT_EQ(U16(kShot + 0x16), 15u);
+    EXPECT_EQ(U32(kShot + 0x34), rule_set != 0 ? 0x4C3000C0u : 0x4C3000BCu);
+    EXPECT_EQ(U32(kShot + 0x38), 0x4C3000D0u);
+    EXPECT_EQ(int16_t(U16(kShot + 0x08)), 100 - 72);
+    EXPECT_EQ(started_list_, 0x4B300000u);
+    EXPECT_EQ(started_entry_, 0u);
+    EXPECT_EQ(U32(0x83C19EBCu), 3u);
+    const auto spawns = CallsTo(guest::addr::HdEffect_Spawn);
+    ASSERT_EQ(spawns.size(), 1u);
+    EXPECT_EQ(uint32_t(spawns[0].r[4]), 0x4A5A710Cu);
+    EXPECT_EQ(spawns[0].r6(), 1u);
+    EXPECT_EQ(sound_pair_, 0x012B005Bu);
+  }
+}
+
+}  // namespace
