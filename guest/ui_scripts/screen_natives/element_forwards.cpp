@@ -15,12 +15,9 @@ namespace {
 constexpr uint32_t kAnimationPlayer = 108;
 constexpr uint32_t kPlayerTracks = 8, kPlayerTrackCount = 5, kPlayerLength = 44, kPlayerTime = 48;
 constexpr uint32_t kTrackCursorA = 12, kTrackCursorB = 16;
-// The sequence element's fields (its item source at +384 or +392 by the source kind) and its running bit.
-constexpr uint32_t kSequenceSourceA = 384, kSequenceSourceB = 392, kSequenceSpeed = 412;
-constexpr uint32_t kSequenceCurrent = 428, kSequenceShown = 432, kSequenceTime = 440;
-constexpr uint32_t kSequenceSourceKind = 444, kSequenceState = 448;
-constexpr uint32_t kSequenceRunning = 0x4;
-constexpr uint32_t kStateSpeedWaits = 1, kStateEnded = 3;
+// The sequence element's fields: its item source at +384 or +392 by the source kind, its current and shown items.
+constexpr uint32_t kSequenceSourceA = 384, kSequenceSourceB = 392;
+constexpr uint32_t kSequenceCurrent = 428, kSequenceShown = 432, kSequenceSourceKind = 444;
 // The scene element's node and the element words the natives read and write.
 constexpr uint32_t kSceneNode = 388, kSceneNodeData = 16;
 constexpr uint32_t kSceneTree = 0x847FAFB8u;
@@ -56,11 +53,6 @@ void SeekPlayer(uint8_t* base, uint32_t player, float time) {
     vela::Store32(base, track + kTrackCursorA, 0);
     vela::Store32(base, track + kTrackCursorB, 0);
   }
-}
-
-uint32_t Flags(const uint8_t* base, uint32_t element) { return vela::Load32(base, element + kElementFlags); }
-void StoreFlags(uint8_t* base, uint32_t element, uint32_t flags) {
-  vela::Store32(base, element + kElementFlags, flags);
 }
 
 }  // namespace
@@ -132,33 +124,33 @@ PPC_FUNC(UIElement_GetAnimationTime) {
   ctx.f1.f64 = double(vela::LoadFloat(base, GA(sn::kZeroFloat)));
 }
 
-// The sequence natives: a null element does nothing.
+// The sequence natives hand a non-null element to the slideshow's own operations. The slideshow calls the bit
+// value 4 of its flag word its paused bit; the script natives call it the running bit, so the natives' pause
+// is the slideshow's resume (the bit cleared) and their resume the slideshow's pause (the bit set, and the time
+// restarted unless a transition runs).
 PPC_FUNC(UISequenceNative_Pause) {
-  const uint32_t element = ctx.r3.u32;
-  if (element != 0) sn::StoreFlags(base, element, sn::Flags(base, element) & ~sn::kSequenceRunning);
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_Resume);
 }
 
 PPC_FUNC(UISequenceNative_Resume) {
-  const uint32_t element = ctx.r3.u32;
-  if (element == 0) return;
-  if (vela::Load32(base, element + sn::kSequenceState) != sn::kStateEnded) {
-    vela::Store32(base, element + sn::kSequenceTime, vela::Load32(base, GA(sn::kZeroFloat)));
-  }
-  sn::StoreFlags(base, element, sn::Flags(base, element) | sn::kSequenceRunning);
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_Pause);
 }
 
+// UISequenceNative_SetSpeed(element, speed): the slideshow's display interval.
 PPC_FUNC(UISequenceNative_SetSpeed) {
-  const uint32_t element = ctx.r3.u32;
-  if (element == 0) return;
-  vela::StoreFloat(base, element + sn::kSequenceSpeed, float(ctx.f1.f64));
-  if (vela::Load32(base, element + sn::kSequenceState) == sn::kStateSpeedWaits) {
-    vela::Store32(base, element + sn::kSequenceTime, vela::Load32(base, GA(sn::kZeroFloat)));
-  }
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UISlideshow_SetInterval);
 }
 
+// UISequenceNative_IsPaused(element): 1 when the slideshow's own test answers 0; 0 for a null element.
 PPC_FUNC(UISequenceNative_IsPaused) {
   const uint32_t element = ctx.r3.u32;
-  ctx.r3.u64 = element != 0 && (sn::Flags(base, element) & sn::kSequenceRunning) == 0 ? 1 : 0;
+  if (element == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::UISequenceNative_IsPaused);
+  ctx.r3.u64 = call(addr::UISlideshow_IsPaused, {element}) == 0 ? 1 : 0;
 }
 
 // The sequence natives that hand a non-null element to the slideshow's own operation: restart with the

@@ -52,7 +52,21 @@ TEST_F(ElementForwardsTest, AnimationPlayerSpeedAndTime) {
   EXPECT_EQ(ctx().f1.f64, 1.25);
 }
 
+// The slideshow's own operations as stubs that do what they are told to: its pause sets bit 4 (and restarts
+// the time unless a transition runs), its resume clears it, its test reads it, its interval sets +412.
 TEST_F(ElementForwardsTest, SequencesPauseResumeAndChangeSpeed) {
+  Stub(addr::UISlideshow_Resume, [](vela::PPCContext& c, uint8_t* b) {
+    vela::Store32(b, c.r3.u32 + 112, vela::Load32(b, c.r3.u32 + 112) & ~0x4u);
+  });
+  Stub(addr::UISlideshow_Pause, [](vela::PPCContext& c, uint8_t* b) {
+    if (vela::Load32(b, c.r3.u32 + 448) != 3) vela::StoreFloat(b, c.r3.u32 + 440, 0.0f);
+    vela::Store32(b, c.r3.u32 + 112, vela::Load32(b, c.r3.u32 + 112) | 0x4u);
+  });
+  Stub(addr::UISlideshow_IsPaused, [](vela::PPCContext& c, uint8_t* b) {
+    c.r3.u64 = (vela::Load32(b, c.r3.u32 + 112) >> 2) & 1;
+  });
+  Stub(addr::UISlideshow_SetInterval,
+       [](vela::PPCContext& c, uint8_t* b) { vela::StoreFloat(b, c.r3.u32 + 412, float(c.f1.f64)); });
   PutU32(kElement + 112, 0x4);
   RunWith(guest::UISequenceNative_IsPaused, {kElement});
   EXPECT_EQ(ctx().r3.u32, 0u) << "running";
@@ -64,19 +78,26 @@ TEST_F(ElementForwardsTest, SequencesPauseResumeAndChangeSpeed) {
   RunWith(guest::UISequenceNative_Resume, {kElement});
   EXPECT_EQ(U32(kElement + 112), 0x4u);
   EXPECT_EQ(Float(kElement + 440), 3.0f) << "an ended sequence keeps its time";
-  PutU32(kElement + 448, 2);
-  RunWith(guest::UISequenceNative_Resume, {kElement});
-  EXPECT_EQ(Float(kElement + 440), 0.0f);
-
-  PutFloat(kElement + 440, 3.0f);
   ctx().f1.f64 = 1.5;
   RunWith(guest::UISequenceNative_SetSpeed, {kElement});
   EXPECT_EQ(Float(kElement + 412), 1.5f);
-  EXPECT_EQ(Float(kElement + 440), 3.0f);
-  PutU32(kElement + 448, 1);
-  RunWith(guest::UISequenceNative_SetSpeed, {kElement});
-  EXPECT_EQ(Float(kElement + 440), 0.0f) << "state 1 restarts the time";
+  // Each goes to its operation with the element (and the speed in f1), with the caller's return address.
+  const std::pair<vela::PPCFunc*, uint32_t> forwards[] = {
+      {guest::UISequenceNative_Pause, addr::UISlideshow_Resume},
+      {guest::UISequenceNative_Resume, addr::UISlideshow_Pause},
+      {guest::UISequenceNative_SetSpeed, addr::UISlideshow_SetInterval},
+  };
+  for (const auto& [native, target] : forwards) {
+    ClearCalls();
+    RunWith(native, {kElement});
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].target, target);
+    EXPECT_EQ(Calls()[0].r3(), kElement);
+    EXPECT_EQ(Calls()[0].lr, kTestReturn);
+  }
+  EXPECT_EQ(Calls()[0].f[0], 1.5);
 
+  ClearCalls();
   const auto before = Snapshot();
   for (vela::PPCFunc* fn :
        {guest::UISequenceNative_Pause, guest::UISequenceNative_Resume, guest::UISequenceNative_SetSpeed}) {
@@ -85,6 +106,7 @@ TEST_F(ElementForwardsTest, SequencesPauseResumeAndChangeSpeed) {
   EXPECT_TRUE(WrittenBeyondStack(before).empty()) << "a null element";
   RunWith(guest::UISequenceNative_IsPaused, {0});
   EXPECT_EQ(ctx().r3.u32, 0u);
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(ElementForwardsTest, SequenceCountsAndCurrentItemsBySourceKind) {
