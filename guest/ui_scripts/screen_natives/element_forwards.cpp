@@ -267,6 +267,18 @@ PPC_FUNC(UIObject_InvokeSlot2) {
   call.Virtual(object, sn::kElementClassSlot2);
 }
 
+// UIElement_SetVector432(element, a, b, c, d): the four floats become the element's vector +432 (a graphic's
+// picture rectangle) through the graphic's own setter, which also brings the element up to date.
+PPC_FUNC(UIElement_SetVector432) {
+  const uint32_t element = ctx.r3.u32;
+  const float lanes[4] = {float(ctx.f1.f64), float(ctx.f2.f64), float(ctx.f3.f64), float(ctx.f4.f64)};
+  StackFrame<0x60> frame(ctx, base, 16);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  const uint32_t vector = frame.Local(0);
+  for (uint32_t i = 0; i < 4; ++i) vela::StoreFloat(base, vector + 4 * i, lanes[i]);
+  call(addr::Graphic_SetRect, {element, vector});
+}
+
 // UISceneElement_UpdateNode(element): the element's scene node, when it has one, updated in the scene tree
 // as a child.
 PPC_FUNC(UISceneElement_UpdateNode) {

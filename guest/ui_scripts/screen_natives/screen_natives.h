@@ -321,6 +321,7 @@ PPC_FUNC(UITextNative_CountLineBreaks);
 PPC_FUNC(UITextNative_HasLineBreak);
 PPC_FUNC(EngineObjectModeNative_Set);
 PPC_FUNC(UISceneElement_UpdateNode);
+PPC_FUNC(UIElement_SetVector432);
 PPC_FUNC(UISceneElement_UpdateNodeAsRoot);
 PPC_FUNC(UIElement_StopAnimation);
 PPC_FUNC(UIGridNative_StartCellChildAnimation);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "runtime/vela/ppc/call.h"
 #include "tests/guest/ui_scripts/screen_natives/screen_natives_support.h"
@@ -308,6 +309,28 @@ TEST_F(ElementForwardsTest, TheSceneNodeAsARootGoesToTheUnplacedRootUpdate) {
   PutU32(kElement + 388, 0);
   RunWith(guest::UISceneElement_UpdateNodeAsRoot, {kElement});
   EXPECT_EQ(vela::GetUnresolvedCallStats().count, 1u) << "no node, no call";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ElementForwardsTest, TheVector432GoesToTheGraphicsRectangleSetterAsOneVector) {
+  std::vector<float> given;
+  Stub(addr::Graphic_SetRect, [&given](vela::PPCContext& c, uint8_t* b) {
+    for (uint32_t i = 0; i < 4; ++i) given.push_back(vela::LoadFloat(b, c.r4.u32 + 4 * i));
+    EXPECT_EQ(c.r4.u32 % 16, 0u) << "a 16-byte aligned vector";
+  });
+  ctx().f1.f64 = 0.25;
+  ctx().f2.f64 = 0.5;
+  ctx().f3.f64 = 0.75;
+  ctx().f4.f64 = 1.0;
+  const auto snap = Snapshot();
+  RunWith(guest::UIElement_SetVector432, {kElement});
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].r3(), kElement);
+  EXPECT_EQ(given, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+  EXPECT_TRUE(WrittenBeyondStack(snap).empty());
 }
 
 }  // namespace
