@@ -45,4 +45,28 @@ inline void StoreVec(uint8_t* base, uint32_t address, const Vec4& v) {
   for (uint32_t i = 0; i < 4; ++i) vela::StoreFloat(base, a + 4 * i, v.e[i]);
 }
 
+// The vector unit's bit select: each bit that the mask sets comes from `chosen`, every other bit from `other`.
+// The three sources are read before the result is stored, so the destination may be one of them.
+inline void VectorSelectBits(uint8_t* base, uint32_t dst, uint32_t chosen, uint32_t other, uint32_t mask) {
+  uint32_t words[4];
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t m = vela::Load32(base, VectorAddress(mask) + 4 * i);
+    words[i] = (vela::Load32(base, VectorAddress(chosen) + 4 * i) & m) |
+               (vela::Load32(base, VectorAddress(other) + 4 * i) & ~m);
+  }
+  for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, VectorAddress(dst) + 4 * i, words[i]);
+}
+
+// The vector unit's permute: each byte of the control picks, by its low five bits, one byte of the 32 bytes of
+// `first` followed by `second`. The sources are read before the result is stored.
+inline void VectorPermuteBytes(uint8_t* base, uint32_t dst, uint32_t first, uint32_t second, uint32_t control) {
+  uint8_t bytes[32], result[16];
+  for (uint32_t i = 0; i < 16; ++i) {
+    bytes[i] = vela::Load8(base, VectorAddress(first) + i);
+    bytes[16 + i] = vela::Load8(base, VectorAddress(second) + i);
+  }
+  for (uint32_t i = 0; i < 16; ++i) result[i] = bytes[vela::Load8(base, VectorAddress(control) + i) & 31];
+  for (uint32_t i = 0; i < 16; ++i) vela::Store8(base, VectorAddress(dst) + i, result[i]);
+}
+
 }  // namespace guest

@@ -9,6 +9,7 @@
 #include "guest/core/call.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/data_tables/anim_frame.h"
 #include "guest/data_tables/shared_image/routines.h"
 #include "guest/data_tables/shared_image/shared_image_layout.h"
 #include "runtime/vela/ppc/memory.h"
@@ -263,8 +264,9 @@ uint32_t ItemAddress(uint32_t k) {
 // Writes the bytes of a frame item's template from offset 4 on, a byte at a time; pointers are the four
 // bytes of a long read from the part or item address table.
 void FillFrames(uint8_t* base, uint32_t k, uint32_t at) {
+  using Field = data_images::AnimFrameLayout;
   const ItemSpec& item = Items()[k];
-  uint32_t offset = 4;
+  uint32_t offset = Field::blobAddress;
   const auto byte = [&](uint8_t v) { vela::Store8(base, at + offset++, v); };
   const auto long_word = [&](uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) byte(uint8_t(v >> shift));
@@ -272,15 +274,15 @@ void FillFrames(uint8_t* base, uint32_t k, uint32_t at) {
   for (size_t f = 0; f < item.frames.size(); ++f) {
     const AnimFrame& frame = item.frames[f];
     if (f != 0) {
-      long_word(uint32_t(frame.duration) << 16 | frame.word);
+      long_word(uint32_t(frame.duration) << 16 | frame.word);  // duration and imageWord
     }
-    long_word(vela::Load32(base, GA(kSharedImage_PartTable) + 4u * frame.part));
-    for (int i = 8; i < 12; ++i) byte(0);
-    byte(frame.box_a);
-    byte(frame.box_b);
-    for (int i = 14; i < 22; ++i) byte(0);
-    byte(frame.flag2);
-    byte(frame.code);
+    long_word(vela::Load32(base, GA(kSharedImage_PartTable) + 4u * frame.part));  // blobAddress
+    for (uint32_t i = Field::boxIndex0; i < Field::boxIndex3; ++i) byte(0);
+    byte(frame.box_a);  // boxIndex3
+    byte(frame.box_b);  // boxIndex4
+    for (uint32_t i = Field::companionAnim; i < Field::opponentFlag; ++i) byte(0);
+    byte(frame.flag2);  // opponentFlag
+    byte(frame.code);   // actionCode
   }
   if (item.loops) long_word(vela::Load32(base, GA(kSharedImage_ItemTable) + 4u * k));
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "guest/data_tables/anim_frame.h"
+
 namespace guest::shared_image_layout {
 
 // `SharedAnimImage`: 23,090 bytes, item 0 first; the items follow each other without a gap.
@@ -20,7 +22,7 @@ inline constexpr uint32_t kSharedImage_PartsSize = 3216;
 inline constexpr uint32_t kParts = 131;
 inline constexpr uint32_t kItems = 120;
 // An `AnimFrame` record is 24 bytes; an `AnimList` is a run of 16-bit offsets closed by 0x0000.
-inline constexpr uint32_t kAnimFrameSize = 24;
+inline constexpr uint32_t kAnimFrameSize = data_images::AnimFrameLayout::size;
 inline constexpr uint32_t kAnimLists[13] = {0, 7, 11, 20, 27, 40, 55, 64, 71, 74, 77, 90, 105};
 inline constexpr uint32_t kFrameBytes = 576;         // the routine's stack frame
 inline constexpr uint32_t kCopyWords = 80;           // first frame word holding a copy's destination

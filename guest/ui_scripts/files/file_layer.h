@@ -43,6 +43,9 @@ inline constexpr uint32_t kPathBufferSize = 272;
 
 // The calls of routines whose own address is not known yet are made as from this address.
 inline constexpr uint32_t kUnplacedRoutine = 0;
+// The scene tree's update of a node as a root has no known guest address yet: a call of it reaches the
+// unresolved-call path.
+inline constexpr uint32_t kSceneTreeUpdateRootRoutine = 0;
 
 // Blocks through the allocator record in use (read at each call, so a block must go back through the record
 // that gave it).

@@ -301,6 +301,24 @@ PPC_FUNC(Native_StopKeyedTimers) {
 }
 
 // (holder address, index) -> the 64-byte entry of the held record's array, or 0 without a record.
+// PairTable_FindKey(address of the table's word, key): the index of the first 8-byte entry whose first word
+// is the key, -1 when there is no table, its count (+8) is 0 or less, or no entry holds the key. The record
+// keeps the address of its entries at +12.
+PPC_FUNC(PairTable_FindKey) {
+  const uint32_t holder = ctx.r3.u32, key = ctx.r4.u32;
+  const uint32_t record = holder != 0 ? vela::Load32(base, holder) : 0;
+  ctx.r3.u64 = S(-1);
+  if (record == 0) return;
+  const int32_t count = int32_t(vela::Load32(base, record + 8));
+  const uint32_t entries = vela::Load32(base, record + 12);
+  for (int32_t i = 0; i < count; ++i) {
+    if (vela::Load32(base, entries + 8 * uint32_t(i)) == key) {
+      ctx.r3.u64 = uint32_t(i);
+      return;
+    }
+  }
+}
+
 PPC_FUNC(Array64_Entry) {
   const uint32_t record = vela::Load32(base, ctx.r3.u32);
   ctx.r3.u64 = record != 0 ? vela::Load32(base, record + 4) + 64 * ctx.r4.u32 : 0;

@@ -89,6 +89,14 @@ PPC_FUNC(ObjectTimer_Remaining);
 PPC_FUNC(ObjectTimer_Elapsed);
 PPC_FUNC(ObjectTimer_Progress);
 PPC_FUNC(KeyedList_GetFirstEntry);
+PPC_FUNC(ScriptObject_IssueRequest115);
+PPC_FUNC(ScriptObject_SetEntryFlag);
+PPC_FUNC(ScriptObject_SetEntryFlagChecked);
+PPC_FUNC(ScriptObject_SetValueWithEvent);
+PPC_FUNC(ObjectComponent_SetRateNative);
+// Every entry of every group of the record (count +16, group addresses at the word +12) whose id is `id` gets
+// its flag byte set (on non-zero) or cleared, one group at a time through the model part's own step.
+void EntryGroups_SetFlag(Caller& call, const uint8_t* base, uint32_t groups, uint32_t id, uint32_t on);
 // The n-th word of 15 or more in the pad slot's list of the key (0 when the key, the list or the word is
 // missing).
 uint32_t KeyedList_GetEntry(const uint8_t* base, uint32_t key, uint32_t n, uint32_t slot);

@@ -17,6 +17,11 @@ namespace {
 
 constexpr uint32_t kSoTasks = 336, kSoOwnHandle = 108, kSoElapsed = 96, kSoDuration = 4;
 constexpr uint32_t kSoLiveStates = 0xF8;
+// The entry groups record (+192 of the object) and the pool record's flags and value; the messages of a
+// changed entry flag and a changed value.
+constexpr uint32_t kSoEntryGroups = 192, kSoGroupList = 12, kSoGroupCount = 16;
+constexpr uint32_t kSoPoolRecord = 16, kSoPoolFlags = 36, kSoPoolValue = 44, kSoQuietFlag = 0x2;
+constexpr uint32_t kSoEntryFlagMessage = 93, kSoValueMessage = 100;
 constexpr uint32_t kSoZero = 0x82000AA0u, kSoNoTimer = 0x82000A2Cu, kSoProgressScale = 0x82000E98u;
 // The natives have no guest address of their own yet: their calls name the registry's caller.
 constexpr uint32_t kSoSelf = addr::CallNativeBySignature;
@@ -76,6 +81,52 @@ PPC_FUNC(ScriptObject_SetFlagByName) {
   for (const SoFlagName& f : kSoFlagNames)
     if (f.hash == name) call(addr::UIObject_SetFlags, {object, f.flag});
   // Any other name would only be warned about, in a line that is dropped.
+}
+
+// (object): request 115 of the object (its handle stopped, and the stop replicated) for a non-null object.
+PPC_FUNC(ScriptObject_IssueRequest115) {
+  if (ctx.r3.u32 != 0) TailA(ctx, base, addr::UIElement_StopHandle);
+}
+
+void EntryGroups_SetFlag(Caller& call, const uint8_t* base, uint32_t groups, uint32_t id, uint32_t on) {
+  const int32_t count = int32_t(vela::Load32(base, groups + kSoGroupCount));
+  const uint32_t list = vela::Load32(base, groups + kSoGroupList);
+  for (int32_t i = 0; i < count; ++i) {
+    call(addr::ModelPart_SetFlagByKey, {vela::Load32(base, list + 4 * uint32_t(i)), id, on});
+  }
+}
+
+// (object, entry id, on): the entries of the object's groups with that id flagged, then message 93 (+4 the id,
+// +8 the low byte of on) for the other players.
+PPC_FUNC(ScriptObject_SetEntryFlag) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t object = ctx.r3.u32, id = ctx.r4.u32, on = ctx.r5.u32;
+  EntryGroups_SetFlag(call, base, vela::Load32(base, object + kSoEntryGroups), id, on);
+  const uint32_t message = call(addr::ScriptSync_BeginMessage, {kSoEntryFlagMessage, object});
+  if (message == 0) return;
+  vela::Store32(base, message + 4, id);
+  vela::Store8(base, message + 8, uint8_t(on));
+}
+
+// The native's entry: the body for a non-null object only.
+PPC_FUNC(ScriptObject_SetEntryFlagChecked) {
+  if (ctx.r3.u32 != 0) ScriptObject_SetEntryFlag(ctx, base);
+}
+
+// (object, value): message 100 with the value unless the pool record's flags have bit 0x2, then the value
+// kept in the pool record's +44.
+PPC_FUNC(ScriptObject_SetValueWithEvent) {
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const uint32_t object = ctx.r3.u32, value = ctx.r4.u32;
+  const uint32_t pool = vela::Load32(base, object + kSoPoolRecord);
+  if ((vela::Load32(base, pool + kSoPoolFlags) & kSoQuietFlag) == 0) {
+    if (const uint32_t message = call(addr::ScriptSync_BeginMessage, {kSoValueMessage, object}); message != 0) {
+      vela::Store32(base, message + 4, value);
+    }
+  }
+  if (pool != 0) vela::Store32(base, pool + kSoPoolValue, value);
 }
 
 // (six words): accepted and without effect.
@@ -236,6 +287,9 @@ namespace object_components {
 inline constexpr uint32_t kComponent = 352, kComponentValue = 32;
 // The value a component takes for a value of 0.0.
 inline constexpr uint32_t kZeroValueStandIn = 0x82000A2Cu;
+// The component's two child records (+0, +4; each with its speed at +8), its rate (+20) and the least rate.
+inline constexpr uint32_t kComponentChildren[] = {0, 4};
+inline constexpr uint32_t kChildSpeed = 8, kComponentRate = 20, kLeastRate = 0x82004BCCu;
 
 void ObjectComponent_SetValue(uint8_t* base, uint32_t component, double value) {
   const double v = value == 0.0 ? guest_values::Constant(base, kZeroValueStandIn) : value;
@@ -254,6 +308,26 @@ void ObjectComponent_ClearValueNative(uint8_t* base, uint32_t object) {
   namespace oc = object_components;
   if (const uint32_t component = vela::Load32(base, object + oc::kComponent); component != 0)
     vela::StoreFloat(base, component + oc::kComponentValue, 0.0f);
+}
+
+// ObjectComponent_SetRateNative(object, rate): the rate of the object's component (+352), at least the least
+// rate; each child record's speed scaled by the old rate over the new one through the child's speed setter.
+PPC_FUNC(ObjectComponent_SetRateNative) {
+  namespace oc = object_components;
+  const uint32_t object = ctx.r3.u32;
+  const uint32_t component = vela::Load32(base, object + oc::kComponent);
+  if (component == 0) return;
+  const double least = guest_values::Constant(base, oc::kLeastRate);
+  const double rate = ctx.f1.f64 >= least ? ctx.f1.f64 : least;
+  Caller call(ctx, base, kSoSelf);
+  StackFrame<0x60> frame(ctx, base);
+  const double ratio = DivS(double(vela::LoadFloat(base, component + oc::kComponentRate)), rate);
+  for (const uint32_t at : oc::kComponentChildren) {
+    const uint32_t child = vela::Load32(base, component + at);
+    if (child == 0) continue;
+    call(addr::ScriptTask_SetSpeed, {child}, {MulS(double(vela::LoadFloat(base, child + oc::kChildSpeed)), ratio)});
+  }
+  vela::StoreFloat(base, component + oc::kComponentRate, float(rate));
 }
 
 }  // namespace guest

@@ -3,6 +3,7 @@
 // and a kind of write.
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
+#include "guest/core/vector.h"
 #include "guest/ui_scripts/screen_natives/routines.h"
 #include "guest/ui_scripts/screen_natives/screen_natives.h"
 
@@ -57,12 +58,7 @@ void RunAnimKeyNative(vela::PPCContext& ctx, uint8_t* base, const AnimKeyNative&
       break;
     case KeyWrite::Vector:
       // Each bit the mask sets comes from the constant vector, every other bit from the argument.
-      for (uint32_t i = 0; i < 16; i += 4) {
-        const uint32_t mask = vela::Load32(base, GA(kVectorSelectMask) + i);
-        const uint32_t word =
-            (vela::Load32(base, GA(kVectorConstant) + i) & mask) | (vela::Load32(base, source + i) & ~mask);
-        vela::Store32(base, staging + i, word);
-      }
+      VectorSelectBits(base, staging, GA(kVectorConstant), source, GA(kVectorSelectMask));
       break;
   }
   if (rotation && native.write != KeyWrite::Lane) {

@@ -23,13 +23,23 @@ constexpr uint32_t kObjectField140 = 140, kObjectField268 = 268, kObjectFloat396
 constexpr uint32_t kObjectFloat408 = 408, kObjectPlayer = 416, kObjectElement = 424;
 constexpr uint32_t kTextCapacity = 127, kTextLimit = 128;
 // Flag bits and the player's operations.
-constexpr uint32_t kFlagState2 = 0x2, kFlag4 = 0x4, kFlagState2Pending = 0x100;
+constexpr uint32_t kFlagStarted = 0x1, kFlagState2 = 0x2, kFlag4 = 0x4, kFlagState2Pending = 0x100;
 constexpr uint32_t kPlayerState = 4, kPlayerStateDone = 9;
 constexpr uint32_t kOpStateOn = 7, kOpStateOff = 9, kOpLevel = 11, kOpFlag4 = 14, kOpMode = 17;
 
 constexpr int32_t kLastEngineObjectMode = 10;
 // Object-host elements.
 constexpr uint32_t kObjectHost = 0, kObjectLink = 528;
+// The records keyed by string index (40 bytes: +36 the player, whose +4 is its state); the log format of a
+// create that finds no room.
+constexpr uint32_t kRecordPlayer = 36, kRecordPlayerState = 4;
+constexpr uint32_t kCreateFailedFormat = 0x820235C8u;
+// The cue of an object-host element: its handler reference at +420; in the player, the callback +556, the cue
+// time +560 and the element +564. The callback has no known guest address yet: a cue armed before it is placed
+// reaches the unresolved-call path when the player calls it.
+constexpr uint32_t kCueHandler = 420, kPlayerCueCallback = 556, kPlayerCueTime = 560, kPlayerCueElement = 564;
+constexpr uint32_t kCueCallbackRoutine = 0;
+constexpr uint32_t kCueArgumentKind = 45;
 
 uint32_t Player(const uint8_t* base, uint32_t object) { return vela::Load32(base, object + kObjectPlayer); }
 uint32_t ObjectFlags(const uint8_t* base, uint32_t object) { return vela::Load32(base, object + kObjectFlags); }
@@ -53,6 +63,19 @@ uint32_t FindEngineObjectByHash(const uint8_t* base, uint32_t hash) {
   }
   return 0;
 }
+
+// EngineObject_Stop(object): with a player, the player stopped and the started bit cleared; then the player
+// call words cleared.
+void EngineObject_Stop(Caller& call, uint8_t* base, uint32_t object) {
+  if (Player(base, object) != 0) {
+    call(addr::PlaybackRecord_DetachObject, {object});
+    SetObjectFlags(base, object, ObjectFlags(base, object) & ~kFlagStarted);
+  }
+  ClearPlayerCallWords(base);
+}
+
+// EngineObject_Release(ignored, object): the linked element's object link cleared and the record freed.
+void EngineObject_Release(Caller& call, uint32_t object) { call(addr::EngineObject_Detach, {object}); }
 
 namespace {
 
@@ -174,6 +197,35 @@ int32_t EngineObject_TableEntryBusy(Caller&, vela::PPCContext&, uint8_t* base, u
   return vela::Load32(base, record + 8) != vela::Load32(base, record + 12) ? 1 : 0;
 }
 
+int32_t ReleaseOp(Caller& call, vela::PPCContext&, uint8_t*, uint32_t object, Words) {
+  EngineObject_Release(call, object);
+  return 0;
+}
+int32_t SetSourceOp(Caller& call, vela::PPCContext&, uint8_t*, uint32_t object, Words w) {
+  call(addr::PlaybackRecord_Bind, {object, w[0]});
+  return 0;
+}
+int32_t StopPlayerOp(Caller& call, vela::PPCContext&, uint8_t*, uint32_t object, Words) {
+  call(addr::PlaybackRecord_DetachObject, {object});
+  return 0;
+}
+int32_t StartOp(Caller& call, vela::PPCContext&, uint8_t*, uint32_t object, Words) {
+  call(addr::PlaybackRecord_RequestPlay, {object});
+  return 0;
+}
+int32_t StopOp(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t object, Words) {
+  EngineObject_Stop(call, base, object);
+  return 0;
+}
+
+// The object-host test: another kind and another sub-kind are each logged with the element's name.
+bool IsObjectHost(Caller& call, const uint8_t* base, uint32_t element) {
+  const bool host_kind = vela::Load32(base, element + kElementKind) == kHostKind;
+  if (host_kind && vela::Load32(base, element + kHostSubKind) == kObjectHost) return true;
+  LogChannel(call, kUnplacedMessage, element + kElementName);
+  return false;
+}
+
 enum class Result { None, Int, Float };
 
 struct ObjectNative {
@@ -241,6 +293,11 @@ PPC_FUNC(EngineObject_FindById) {
     static constexpr sn::ObjectNative kNative{__VA_ARGS__}; \
     sn::RunObjectNative(ctx, base, kNative);                \
   }
+OBJECT_NATIVE(EngineObjectNative_Release, sn::ReleaseOp, sn::Result::None)
+OBJECT_NATIVE(EngineObjectNative_SetSource, sn::SetSourceOp, sn::Result::None)
+OBJECT_NATIVE(EngineObjectNative_StopPlayer, sn::StopPlayerOp, sn::Result::None)
+OBJECT_NATIVE(EngineObjectNative_Start, sn::StartOp, sn::Result::None)
+OBJECT_NATIVE(EngineObjectNative_Stop, sn::StopOp, sn::Result::None)
 OBJECT_NATIVE(EngineObjectNative_SetText, sn::EngineObject_SetText, sn::Result::None)
 OBJECT_NATIVE(EngineObjectNative_GetTextAddress, sn::FieldAddress<sn::kObjectText>, sn::Result::Int)
 OBJECT_NATIVE(EngineObjectNative_SetFloat408, sn::EngineObject_SetFloat408, sn::Result::None)
@@ -290,6 +347,99 @@ PPC_FUNC(EngineObjectNative_AttachToElement) {
   }
   vela::Store32(base, element + sn::kObjectLink, object);
   call(addr::EngineObject_SetWord424, {object, element});
+}
+
+// EngineObjectNative_Create(hash): a new engine object of that name; none (no pool, or no room) is logged.
+PPC_FUNC(EngineObjectNative_Create) {
+  const uint32_t hash = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::EngineObjectNative_Create);
+  if (call(addr::PlaybackRecord_Create, {hash}) == 0) {
+    sn::LogA(call, sn::kCreateFailedFormat, call(addr::FormatIntTemp, {hash}));
+  }
+}
+
+// EngineObjectRecordNative_IsIdleForText(string index): 1 when the record of the index (record 0 when none is
+// keyed by it) has no player or its player's state is 0; 0, logged, when the index has no text.
+PPC_FUNC(EngineObjectRecordNative_IsIdleForText) {
+  const uint32_t index = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  const uint32_t text = call(addr::StringTable_GetText, {index});
+  if (text == 0 || vela::Load8(base, text) == 0) {
+    sn::LogA(call, sn::kUnplacedMessage, index);
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint32_t entry = call(addr::PlaybackEntry_IndexOf, {index});
+  const uint32_t player = vela::Load32(base, GA(sn::kEngineObjectRecordTable) + sn::kRecordSize * entry + sn::kRecordPlayer);
+  ctx.r3.u64 = player == 0 || vela::Load32(base, player + sn::kRecordPlayerState) == 0 ? 1 : 0;
+}
+
+// UIObjectHostNative_Attach(element, string index): a new engine object of the element's name, linked to the
+// element, set up from the text and, once it has a player, linked back and started. An object the element
+// held before is replaced, neither stopped nor released.
+PPC_FUNC(UIObjectHostNative_Attach) {
+  const uint32_t element = ctx.r3.u32, index = ctx.r4.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, addr::UIObjectHostNative_Attach);
+  if (!sn::IsObjectHost(call, base, element)) return;
+  const uint32_t object = call(addr::PlaybackRecord_Create, {vela::Load32(base, element + sn::kElementId)});
+  if (object == 0) return;
+  vela::Store32(base, element + sn::kObjectLink, object);
+  call(addr::PlaybackRecord_Bind, {object, index});
+  if (sn::Player(base, object) == 0) {
+    sn::LogChannel(call, sn::kUnplacedMessage, element + sn::kElementName);
+    return;
+  }
+  call(addr::EngineObject_SetWord424, {object, element});
+  call(addr::PlaybackRecord_RequestPlay, {object});
+}
+
+// UIObjectHostNative_Detach(element): the element's engine object stopped, unlinked both ways and released.
+PPC_FUNC(UIObjectHostNative_Detach) {
+  const uint32_t element = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  if (!sn::IsObjectHost(call, base, element)) return;
+  const uint32_t object = vela::Load32(base, element + sn::kObjectLink);
+  if (object == 0) return;
+  sn::EngineObject_Stop(call, base, object);
+  call(addr::EngineObject_SetWord424, {object, 0});
+  vela::Store32(base, element + sn::kObjectLink, 0);
+  sn::EngineObject_Release(call, object);
+}
+
+// UIObjectHostNative_SetCue(element, handler reference, time): with an engine object that has a player, the
+// reference kept in the element and the player's cue armed for the element at the time.
+PPC_FUNC(UIObjectHostNative_SetCue) {
+  const uint32_t element = ctx.r3.u32, handler = ctx.r4.u32;
+  const double time = ctx.f1.f64;
+  StackFrame<0x60> frame(ctx, base, 0);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  if (!sn::IsObjectHost(call, base, element)) return;
+  const uint32_t object = vela::Load32(base, element + sn::kObjectLink);
+  if (object == 0) return;
+  const uint32_t player = sn::Player(base, object);
+  if (player == 0) return;
+  vela::Store32(base, element + sn::kCueHandler, handler);
+  vela::StoreFloat(base, player + sn::kPlayerCueTime, float(time));
+  vela::Store32(base, player + sn::kPlayerCueElement, element);
+  vela::Store32(base, player + sn::kPlayerCueCallback, sn::kCueCallbackRoutine);
+}
+
+// UIObjectHost_CueCallback(element): the element's cue handler runs with the element twice, each entry of the
+// argument record tagged 45.
+PPC_FUNC(UIObjectHost_CueCallback) {
+  const uint32_t element = ctx.r3.u32;
+  StackFrame<0x60> frame(ctx, base, 16);
+  Caller call(ctx, base, sn::kUnplacedRoutine);
+  const uint32_t record = frame.Local(0);
+  for (uint32_t i = 0; i < 16; i += 8) {
+    vela::Store32(base, record + i, element);
+    vela::Store32(base, record + i + 4, sn::kCueArgumentKind);
+  }
+  ctx.r3.u64 = call(addr::HandlerRef_Invoke, {element + sn::kCueHandler, record});
 }
 
 }  // namespace guest

@@ -121,6 +121,14 @@ int32_t SetCellTexts(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t gr
   call(addr::UIGrid_SetCellTexts, {grid, w[0], uint32_t(CellCount(base, grid))});
   return 0;
 }
+int32_t SetCellTextsByIndex(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t grid, Words w) {
+  call(addr::UIGrid_SetItemTextIds, {grid, w[0], uint32_t(CellCount(base, grid))});
+  return 0;
+}
+int32_t SetCellVisibility(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t grid, Words w) {
+  call(addr::UIGrid_SetCellImages, {grid, w[0], uint32_t(CellCount(base, grid))});
+  return 0;
+}
 int32_t SetCellColors(Caller& call, vela::PPCContext&, uint8_t* base, uint32_t grid, Words w) {
   call(addr::UIGrid_SetCellColors, {grid, w[0], uint32_t(CellCount(base, grid))});
   return 0;
@@ -224,6 +232,8 @@ GRID_NATIVE(UIGridNative_CountFlaggedCells, sn::kUnplacedRoutine, sn::FlaggedCel
 GRID_NATIVE(UIGridNative_ColumnsExceedVisible, sn::kUnplacedRoutine, sn::ColumnsExceedVisible, true)
 GRID_NATIVE(UIGridNative_RowsExceedVisible, sn::kUnplacedRoutine, sn::RowsExceedVisible, true)
 GRID_NATIVE(UIGridNative_SetCellTexts, sn::kUnplacedRoutine, sn::SetCellTexts, false)
+GRID_NATIVE(UIGridNative_SetCellTextsByIndex, sn::kUnplacedRoutine, sn::SetCellTextsByIndex, false)
+GRID_NATIVE(UIGridNative_SetCellVisibility, sn::kUnplacedRoutine, sn::SetCellVisibility, false, sn::NullLog::Logged)
 GRID_NATIVE(UIGridNative_SetCellColors, sn::kUnplacedRoutine, sn::SetCellColors, false)
 GRID_NATIVE(UIGridNative_SetCellHandlers, sn::kUnplacedRoutine, sn::SetCellHandlers, false)
 GRID_NATIVE(UIGridNative_SetCellHandlerArgs, sn::kUnplacedRoutine, sn::SetCellHandlerArgs, false, sn::NullLog::Quiet,

@@ -82,10 +82,21 @@ uint32_t FindAnimation(Caller& call, const uint8_t* base, uint32_t id);
 uint32_t AnimationTrackSlot(Caller& call, const uint8_t* base, uint32_t animation, int32_t slot);
 uint32_t FindAnimationTrack(Caller& call, const uint8_t* base, uint32_t id, int32_t slot);
 uint32_t AnimationKey(Caller& call, const uint8_t* base, uint32_t id, int32_t slot, int32_t index);
+// The element's position x and y from lanes 0 and 1 of the owner's point slot evaluated for the parameter;
+// z and w kept.
+void UIElement_SetPositionXYFrom(vela::PPCContext& ctx, uint8_t* base, uint32_t owner, uint32_t slot,
+                                 uint32_t element, uint32_t parameter);
 // A key's value from the 16 bytes at the source (its address rounded down to 16); the key's word +36 is cleared.
 void StoreKeyVector(uint8_t* base, uint32_t key, uint32_t source);
 // The first live engine object whose name hash matches, 0 when the system or the object is missing.
 uint32_t FindEngineObjectByHash(const uint8_t* base, uint32_t hash);
+// An engine object's player stopped and its started bit cleared (with a player), then the player call words
+// cleared; an engine object released (its element's link cleared, the record freed).
+void EngineObject_Stop(Caller& call, uint8_t* base, uint32_t object);
+void EngineObject_Release(Caller& call, uint32_t object);
+// A table-bound element's selection set to the index of the key in its source's pair table: 0, or -1 (logged)
+// when the source has no pair table or the key is not in it.
+int32_t UIBound_SelectKey(Caller& call, uint8_t* base, uint32_t element, uint32_t key);
 // The text of a text element with its style: a null text or the no-text marker empties it with style 0.
 void SetTextAndStyle(Caller& call, const uint8_t* base, uint32_t element, uint32_t text, uint32_t style);
 // The index wrapped into 0..n-1 (n at least 1) as the key lookup wraps it: -1 is the last key.
@@ -139,6 +150,8 @@ PPC_FUNC(UIGridNative_RowsExceedVisible);
 PPC_FUNC(UIGridNative_CellTextWord420);
 PPC_FUNC(UIGridNative_CellGraphicWord388);
 PPC_FUNC(UIGridNative_SetCellTexts);
+PPC_FUNC(UIGridNative_SetCellTextsByIndex);
+PPC_FUNC(UIGridNative_SetCellVisibility);
 PPC_FUNC(UIGridNative_SetCellColors);
 PPC_FUNC(UIGridNative_SetCellHandlers);
 PPC_FUNC(UIGridNative_SetCellHandlerArgs);
@@ -253,16 +266,30 @@ PPC_FUNC(UIElement_SetByte277ByName);
 PPC_FUNC(UIElement_GetAnimationPlayer);
 PPC_FUNC(UIElement_GetAnimationTime);
 PPC_FUNC(UISequenceNative_Pause);
+PPC_FUNC(UISequenceNative_Restart);
 PPC_FUNC(UISequenceNative_Resume);
 PPC_FUNC(UISequenceNative_SetSpeed);
 PPC_FUNC(UISequenceNative_IsPaused);
 PPC_FUNC(UISequenceNative_IsCurrentValid);
 PPC_FUNC(UISequenceNative_Count);
+PPC_FUNC(UIItemArrayNative_SetKind);
+PPC_FUNC(UIItemArrayNative_Setup);
+PPC_FUNC(UIItemArrayNative_SetWord12);
 PPC_FUNC(UIObject_InvokeSlot2);
 PPC_FUNC(UISceneElement_HasNodeData);
 PPC_FUNC(UIElement_SetWord372);
 PPC_FUNC(UIElement_GetWord372);
 PPC_FUNC(UIElement_SetWord384);
+PPC_FUNC(EngineObjectNative_Release);
+PPC_FUNC(EngineObjectNative_SetSource);
+PPC_FUNC(EngineObjectNative_StopPlayer);
+PPC_FUNC(EngineObjectNative_Start);
+PPC_FUNC(EngineObjectNative_Stop);
+PPC_FUNC(EngineObjectRecordNative_IsIdleForText);
+PPC_FUNC(UIObjectHostNative_Detach);
+PPC_FUNC(UIObjectHostNative_SetCue);
+PPC_FUNC(UIObjectHost_CueCallback);
+PPC_FUNC(UIBoundNative_SelectKey);
 PPC_FUNC(EngineObjectNative_SetText);
 PPC_FUNC(EngineObjectNative_GetTextAddress);
 PPC_FUNC(EngineObjectNative_SetFloat408);
@@ -294,6 +321,8 @@ PPC_FUNC(UITextNative_CountLineBreaks);
 PPC_FUNC(UITextNative_HasLineBreak);
 PPC_FUNC(EngineObjectModeNative_Set);
 PPC_FUNC(UISceneElement_UpdateNode);
+PPC_FUNC(UIElement_SetVector432);
+PPC_FUNC(UISceneElement_UpdateNodeAsRoot);
 PPC_FUNC(UIElement_StopAnimation);
 PPC_FUNC(UIGridNative_StartCellChildAnimation);
 PPC_FUNC(PointSlot_SetWord0);
@@ -301,6 +330,14 @@ PPC_FUNC(PointSlot_SetTrackA);
 PPC_FUNC(PointSlot_SetTrackB);
 PPC_FUNC(PointSlot_SetWord12);
 PPC_FUNC(PointSlot_SetWord16);
+PPC_FUNC(PointSlot_EvalToElement);
+PPC_FUNC(PointSlot_EvalToElementOwnParam);
+PPC_FUNC(PointSlot_MergeToElement);
+PPC_FUNC(PointSlot_MergeToElementOwnParam);
+PPC_FUNC(PointSlot_EvalToAnimKey);
+PPC_FUNC(PointSlot_EvalToAnimKeyOwnParam);
+PPC_FUNC(PointSlot_PermuteToAnimKey);
+PPC_FUNC(PointSlot_PermuteToAnimKeyOwnParam);
 PPC_FUNC(PointOwner_SetFloatPairA);
 PPC_FUNC(PointOwner_SetFloatPairB);
 PPC_FUNC(AnimKey_SetColorU32);

@@ -70,6 +70,12 @@ inline constexpr uint32_t kGameSettingDefault = 0x83C1A914u;
 inline constexpr uint32_t kModuleRecord = 100, kRecordSwitchTable = 28;
 inline constexpr uint32_t kSwitchCount = 12, kSwitchEntries = 32, kSwitchEntrySize = 16;
 inline constexpr uint32_t kSwitchFlags = 0, kSwitchKey = 4, kSwitchSecondKey = 8, kSwitchOn = 0x2;
+// The module records (48 bytes: +4 kind, +40 a word for the per-module step), the slot layout's module count
+// and the lobby message that carries a switch (+4 key, +8 state byte).
+inline constexpr uint32_t kModuleInfoSize = 48, kModuleInfoKind = 4, kModuleInfoWord = 40, kSwitchModuleKind = 7;
+inline constexpr uint32_t kSlotLayoutModuleCount = 4, kSwitchMessage = 92;
+// The game record's array of slot scenes and the record whose +196 is the model of the item set.
+inline constexpr uint32_t kGameSlotScenes = 7988, kGameItemSetRecord = 6292, kItemSetModel = 196;
 // An engine object's parameter setters: the object's +12 type byte chooses the setter, +8 is its handle.
 inline constexpr uint32_t kParameterSetters = 0x8201E29Cu, kObjectHandle = 8, kObjectType = 12;
 inline constexpr uint32_t kObjectPosition = 16;
@@ -81,6 +87,13 @@ uint32_t Module_SwitchOn(uint8_t* base, uint32_t module, uint32_t ignored, uint3
 uint32_t Module_SwitchOff(uint8_t* base, uint32_t module, uint32_t ignored, uint32_t key);
 // The distance from the script object's position to the vector a script value designates.
 double ObjectValue_Distance(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t object, uint32_t value);
+// An effect made in the script object's scene (its class operation 3) at the completed position; the node is
+// stored in `node_word`. 0 when the object has no scene.
+uint32_t ObjectEffect_CreateAt(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t object,
+                               uint32_t definition, uint32_t position, uint32_t node_word);
+// An effect node handed to the object's scene, as a child or as a root; nothing when the object has no scene.
+void ObjectEffect_PassToScene(Caller& call, uint32_t object, uint32_t node);
+void ObjectEffect_PassToSceneRoot(Caller& call, uint32_t object, uint32_t node);
 
 }  // namespace guest::script_tasks
 
@@ -119,13 +132,25 @@ PPC_FUNC(Random_FloatBetween);
 PPC_FUNC(Value_EqualsFixedId);
 PPC_FUNC(Debug_PrintOperands);
 
+// Lobby, handler and item set natives, and the module switches.
+PPC_FUNC(Lobby_LocalPlayerReady);
+PPC_FUNC(HandlerRef_Call);
+PPC_FUNC(ItemSet_Apply);
+PPC_FUNC(ModuleSwitches_Enable);
+PPC_FUNC(ModuleSwitches_Disable);
+
 // Game setting and parameter block natives.
 PPC_FUNC(GameSettingWord_Set);
 PPC_FUNC(GameSettingWord_Reset);
 PPC_FUNC(ParamBlock_SetVectors);
 PPC_FUNC(ParamBlock_SetPairs);
 
-// Engine object parameter natives.
+// Object effect and engine object parameter natives.
+PPC_FUNC(ObjectEffect_Attach);
+PPC_FUNC(ObjectEffect_Detach);
+PPC_FUNC(SceneDefinition_SpawnAtValue);
+PPC_FUNC(Object_SetDirection);
 PPC_FUNC(ObjectParam16_Set);
+PPC_FUNC(ObjectParam16_SetDistanceFade);
 
 }  // namespace guest

@@ -76,3 +76,26 @@ TEST_F(RecordTablesTest, EveryUnitsTableNamesItsRecordsBackToBack) {
 }
 
 }  // namespace
+
+namespace {
+
+class OverlayTableSlotTest : public GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    InstallTable(guest::routine_lists::data_tables_dataimages);
+  }
+};
+
+TEST_F(OverlayTableSlotTest, UnitB6sSlotNamesItsOverlayTableAndNothingElseIsWritten) {
+  for (int call = 0; call < 2; ++call) {
+    const auto snap = Snapshot();
+    CallGuest(guest::addr::DataImage_SetOverlayTableSlotB6);
+    EXPECT_EQ(U32(0x83AB9368u), 0x84910688u);
+    const auto outside = snap.ChangesOutside({{0x83AB9368u, 4}});
+    EXPECT_TRUE(outside.empty()) << DescribeChanges(outside);
+    EXPECT_EQ(Calls().size(), 0u) << "a leaf routine";
+  }
+}
+
+}  // namespace

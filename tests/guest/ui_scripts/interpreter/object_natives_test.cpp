@@ -336,3 +336,43 @@ TEST_F(ObjectNativesTest, SmallHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pair table: the word the caller passes holds the record; +8 count, +12 the entries' address.
+TEST_F(ObjectNativesTest, APairTableGivesTheIndexOfTheFirstEntryWithTheKey) {
+  constexpr uint32_t kHolder = 0x42900000u, kRecord = 0x42900100u, kEntries = 0x42900200u;
+  PutU32(kHolder, kRecord);
+  PutU32(kRecord + 8, 3);
+  PutU32(kRecord + 12, kEntries);
+  PutWords(kEntries, {0x11, 0xA0, 0x22, 0xA1, 0x22, 0xA2, 0x33, 0xA3});  // a fourth entry past the count
+  struct Case {
+    uint32_t holder, key;
+    int32_t count, index;
+  } cases[] = {
+      {kHolder, 0x11, 3, 0}, {kHolder, 0x22, 3, 1}, {kHolder, 0x33, 3, -1}, {kHolder, 0x33, 4, 3},
+      {kHolder, 0x11, 0, -1}, {kHolder, 0x11, -2, -1}, {0, 0x11, 3, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    PutU32(kRecord + 8, uint32_t(c.count));
+    const auto snap = Snapshot();
+    ctx().r3.u64 = c.holder;
+    ctx().r4.u64 = c.key;
+    CallGuest(guest::addr::PairTable_FindKey);
+    EXPECT_EQ(ctx().r3.s32, c.index);
+    EXPECT_TRUE(snap.Changes().empty());
+  }
+  // A count of 0 reads no entry, and a holder whose word is 0 is no table.
+  PutU32(kRecord + 8, 0);
+  PutU32(kRecord + 12, 0xFFFFFFF0u);
+  ctx().r3.u64 = kHolder;
+  CallGuest(guest::addr::PairTable_FindKey);
+  EXPECT_EQ(ctx().r3.s32, -1);
+  PutU32(kHolder, 0);
+  ctx().r3.u64 = kHolder;
+  CallGuest(guest::addr::PairTable_FindKey);
+  EXPECT_EQ(ctx().r3.s32, -1);
+}
+
+}  // namespace

@@ -123,6 +123,18 @@ TEST_F(EngineNativesTest, TheNativesBuiltElsewhereCallTheirRoutines) {
       {0xC4C68702u, 144, guest::addr::UITextNative_SetInt},
       {0x43F10CF4u, 133, guest::addr::UITextNative_SetByIndex},
       {0xCF5AF828u, 144, guest::addr::UITextNative_SetWrapWidth},
+      {0xBB93ADC8u, 132, guest::addr::UISequenceNative_Reset},
+      {0x8E5E135Au, 132, guest::addr::UISequenceNative_Shuffle},
+      {0xD1C36BDFu, 132, guest::addr::UISequenceNative_Sort},
+      {0x322608BAu, 132, guest::addr::UISequenceNative_Previous},
+      {0x96753C71u, 132, guest::addr::UISequenceNative_Next},
+      {0xB9241B3Bu, 132, guest::addr::UISequenceNative_Pause},
+      {0xACE81246u, 132, guest::addr::UISequenceNative_Pause},
+      {0x0121C1F6u, 136, guest::addr::UISequenceNative_SetSpeed},
+      {0xE50C548Eu, 9, guest::addr::UISequenceNative_IsPaused},
+      {0xA4C0872Eu, 176, guest::addr::EngineObjectNative_Create},
+      {0x26D66027u, 133, guest::addr::UIObjectHostNative_Attach},
+      {0xA1D2103Cu, 141, guest::addr::UIBoundNative_SetSourceByName},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << r.hash);

@@ -231,3 +231,137 @@ TEST_F(ObjectForwardersTest, TheKeyedListGivesItsFirstWordOf15OrMore) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint32_t kMessage = 0x43200000u, kGroups = 0x43201000u, kGroupList = 0x43201100u;
+constexpr uint32_t kPoolRecord = 0x43202000u;
+
+// The replicated object natives, with the message writer and the model part's flag step as stubs.
+class ReplicatedObjectNativesTest : public ObjectForwardersTest {
+ protected:
+  void SetUp() override {
+    ObjectForwardersTest::SetUp();
+    Stub(guest::addr::ScriptSync_BeginMessage, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = message_; });
+    Stub(guest::addr::ModelPart_SetFlagByKey);
+    Stub(guest::addr::UIElement_StopHandle);
+    PutU32(kObject + 192, kGroups);
+    PutU32(kGroups + 16, 2);
+    PutU32(kGroups + 12, kGroupList);
+    PutWords(kGroupList, {0x43300000u, 0x43310000u, 0x43320000u});  // a third group past the count
+    PutU32(kObject + 16, kPoolRecord);
+  }
+  void Three(vela::PPCFunc* fn, uint32_t a, uint32_t b, uint32_t c) {
+    ctx().r5.u64 = c;
+    With(fn, a, b);
+  }
+  uint32_t message_ = kMessage;
+};
+
+TEST_F(ReplicatedObjectNativesTest, AnEntryFlagIsSetInEveryGroupAndTold) {
+  PutU32(kMessage + 8, 0xFFFFFFFFu);
+  const auto snap = Snapshot();
+  Three(guest::ScriptObject_SetEntryFlagChecked, kObject, 0x77, 0x301);
+  const auto steps = CallsTo(guest::addr::ModelPart_SetFlagByKey);
+  ASSERT_EQ(steps.size(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(steps[i].r3(), 0x43300000u + 0x10000u * i);
+    EXPECT_EQ(steps[i].r4(), 0x77u);
+    EXPECT_EQ(steps[i].r5(), 0x301u);
+  }
+  const auto messages = CallsTo(guest::addr::ScriptSync_BeginMessage);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(Calls().back().target, guest::addr::ScriptSync_BeginMessage) << "the groups first, then the message";
+  EXPECT_EQ(messages[0].r3(), 93u);
+  EXPECT_EQ(messages[0].r4(), kObject);
+  EXPECT_EQ(U32(kMessage + 4), 0x77u);
+  EXPECT_EQ(U32(kMessage + 8), 0x01FFFFFFu) << "the low byte of on, in the message's byte +8";
+  EXPECT_TRUE(snap.ChangesOutside({{kMessage + 4, 5}, {kStackTop - 0x200, 0x200}}).empty());
+  // No message record: the groups still change; a null object through the checked entry does nothing.
+  message_ = 0;
+  ClearCalls();
+  Three(guest::ScriptObject_SetEntryFlag, kObject, 0x77, 0);
+  EXPECT_EQ(CallsTo(guest::addr::ModelPart_SetFlagByKey).size(), 2u);
+  ClearCalls();
+  Three(guest::ScriptObject_SetEntryFlagChecked, 0, 0x77, 1);
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ReplicatedObjectNativesTest, AValueIsToldUnlessTheObjectIsQuietAndKeptInThePoolRecord) {
+  struct Case {
+    uint32_t flags;
+    bool told;
+  } cases[] = {{0x0, true}, {0x1, true}, {0x2, false}, {0xFFFFFFFFu, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    PutU32(kPoolRecord + 36, c.flags);
+    PutU32(kMessage + 4, 0);
+    ClearCalls();
+    With(guest::ScriptObject_SetValueWithEvent, kObject, 0x1234);
+    const auto messages = CallsTo(guest::addr::ScriptSync_BeginMessage);
+    ASSERT_EQ(messages.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(messages[0].r3(), 100u);
+      EXPECT_EQ(messages[0].r4(), kObject);
+    }
+    EXPECT_EQ(U32(kMessage + 4), c.told ? 0x1234u : 0u);
+    EXPECT_EQ(U32(kPoolRecord + 44), 0x1234u);
+  }
+}
+
+TEST_F(ReplicatedObjectNativesTest, Request115IsTheHandleStopOfANonNullObject) {
+  With(guest::ScriptObject_IssueRequest115, kObject);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].target, guest::addr::UIElement_StopHandle);
+  EXPECT_EQ(Calls()[0].r3(), kObject);
+  EXPECT_EQ(Calls()[0].lr, kTestReturn);
+  With(guest::ScriptObject_IssueRequest115, 0);
+  EXPECT_EQ(Calls().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The component's rate: its children's speeds go through their setter, scaled by the old rate over the new.
+TEST_F(ObjectForwardersTest, AComponentsRateScalesItsChildrensSpeeds) {
+  constexpr uint32_t kComponent = 0x43400000u, kChildA = 0x43400100u, kChildB = 0x43400200u;
+  PutFloat(0x82004BCCu, 0.125f);
+  PutU32(kObject + 352, kComponent);
+  PutWords(kComponent, {kChildA, kChildB});
+  PutFloat(kComponent + 20, 2.0f);
+  PutFloat(kChildA + 8, 3.0f);
+  PutFloat(kChildB + 8, 5.0f);
+  std::vector<double> speeds;
+  Stub(guest::addr::ScriptTask_SetSpeed, [&speeds](vela::PPCContext& c, uint8_t*) { speeds.push_back(c.f1.f64); });
+  ctx().r3.u64 = kObject;
+  ctx().f1.f64 = 4.0;
+  Run(guest::ObjectComponent_SetRateNative);
+  ASSERT_EQ(CallsTo(guest::addr::ScriptTask_SetSpeed).size(), 2u);
+  EXPECT_EQ(CallsTo(guest::addr::ScriptTask_SetSpeed)[0].r3(), kChildA);
+  EXPECT_EQ(CallsTo(guest::addr::ScriptTask_SetSpeed)[1].r3(), kChildB);
+  EXPECT_EQ(speeds, (std::vector<double>{1.5, 2.5}));
+  EXPECT_EQ(Float(kComponent + 20), 4.0f);
+  // A rate below the least (or not a number) is the least; a missing child is skipped.
+  PutU32(kComponent + 4, 0);
+  speeds.clear();
+  ctx().r3.u64 = kObject;
+  ctx().f1.f64 = -1.0;
+  Run(guest::ObjectComponent_SetRateNative);
+  EXPECT_EQ(speeds, (std::vector<double>{3.0 * 32.0}));
+  EXPECT_EQ(Float(kComponent + 20), 0.125f);
+  ctx().r3.u64 = kObject;
+  ctx().f1.f64 = std::numeric_limits<double>::quiet_NaN();
+  Run(guest::ObjectComponent_SetRateNative);
+  EXPECT_EQ(Float(kComponent + 20), 0.125f);
+  // No component: nothing.
+  PutU32(kObject + 352, 0);
+  ClearCalls();
+  const auto snap = Snapshot();
+  ctx().r3.u64 = kObject;
+  Run(guest::ObjectComponent_SetRateNative);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(snap.Changes().empty());
+}
+
+}  // namespace

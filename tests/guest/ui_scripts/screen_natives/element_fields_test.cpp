@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "tests/guest/ui_scripts/screen_natives/screen_natives_support.h"
 
@@ -81,6 +82,74 @@ TEST_F(ElementFieldsTest, FieldAccessorsAndTheirNullAnswers) {
   const auto before = Snapshot();
   RunWith(guest::UIElementNative_SetFloat416, {0});
   EXPECT_TRUE(WrittenBeyondStack(before).empty());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kSource = 0x4D005000u, kSourceClass = 0x4D005800u, kPairSlot = 0x82FF2008u;
+
+TEST_F(ElementFieldsTest, AKeyIsSelectedByItsIndexInTheSourcesPairTable) {
+  PutU32(kBound + 384, kSource);
+  PutU32(kSource, kSourceClass);
+  PutU32(kSourceClass + 8, kPairSlot);
+  uint32_t table = 0x4D006000u;
+  int32_t index = 3;
+  Stub(kPairSlot, [&table](vela::PPCContext& c, uint8_t*) { c.r3.u64 = table; });
+  Stub(addr::PairTable_FindKey, [&index](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint64_t(int64_t(index)); });
+  PutU32(kBound + 392, 9);
+  RunWith(guest::UIBoundNative_SelectKey, {kBound, 0x77});
+  EXPECT_EQ(U32(kBound + 392), 3u);
+  EXPECT_EQ(CallsTo(kPairSlot).size(), 2u) << "the pair table is asked for twice";
+  EXPECT_EQ(CallsTo(kPairSlot)[0].r3(), kSource);
+  EXPECT_EQ(CallsTo(addr::PairTable_FindKey)[0].r3(), table);
+  EXPECT_EQ(CallsTo(addr::PairTable_FindKey)[0].r4(), 0x77u);
+  EXPECT_EQ(Logs(), 0u);
+  // A key the table lacks, or no table: the selection is left cleared, and it is logged.
+  for (const auto& [t, i] : {std::pair{0x4D006000u, -1}, std::pair{0u, 3}}) {
+    table = t;
+    index = i;
+    PutU32(kBound + 392, 9);
+    ClearCalls();
+    guest::Caller call(ctx(), base(), 0);
+    EXPECT_EQ(guest::screen_natives::UIBound_SelectKey(call, base(), kBound, 0x77), -1);
+    EXPECT_EQ(U32(kBound + 392), 0u);
+    EXPECT_EQ(Logs(), 1u);
+    EXPECT_EQ(CallsTo(addr::PairTable_FindKey).size(), t != 0 ? 1u : 0u);
+  }
+  // Another kind: logged, nothing selected.
+  PutU32(kBound + 392, 9);
+  ClearCalls();
+  RunWith(guest::UIBoundNative_SelectKey, {kText, 0x77});
+  EXPECT_EQ(Logs(), 1u);
+  EXPECT_TRUE(CallsTo(kPairSlot).empty());
+}
+
+TEST_F(ElementFieldsTest, ASourceByNameComesFromTheScreenStacksMapThroughTheListSetter) {
+  constexpr uint32_t kRoot = 0x4D007000u, kStack = 0x4D008000u;
+  PutU32(sn::kUiRootPtr, kRoot);
+  Stub(addr::UIObject_GetField136, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kStack; });
+  uint32_t found = kTable;
+  Stub(addr::UIScript_LookupOrWarnA, [&found](vela::PPCContext& c, uint8_t*) { c.r3.u64 = found; });
+  Stub(addr::UISlideshow_SetList);
+  RunWith(guest::UIBoundNative_SetSourceByName, {kBound, 0x99});
+  EXPECT_EQ(CallsTo(addr::UIObject_GetField136)[0].r3(), kRoot);
+  EXPECT_EQ(CallsTo(addr::UIScript_LookupOrWarnA)[0].r3(), kStack);
+  EXPECT_EQ(CallsTo(addr::UIScript_LookupOrWarnA)[0].r4(), 0x99u);
+  ASSERT_EQ(CallsTo(addr::UISlideshow_SetList).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::UISlideshow_SetList)[0].r3(), kBound);
+  EXPECT_EQ(CallsTo(addr::UISlideshow_SetList)[0].r4(), kTable);
+  // A missing name is logged with the hash; a null element does nothing.
+  found = 0;
+  ClearCalls();
+  RunWith(guest::UIBoundNative_SetSourceByName, {kBound, 0x99});
+  EXPECT_TRUE(CallsTo(addr::UISlideshow_SetList).empty());
+  ASSERT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint)[0].r4(), 0x99u);
+  ClearCalls();
+  RunWith(guest::UIBoundNative_SetSourceByName, {0, 0x99});
+  EXPECT_TRUE(Calls().empty());
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/guest/ui_scripts/screen_natives/screen_natives_support.h"
+#include "tests/guest/ui_scripts/ui_scripts_test_support.h"
 
 namespace {
 
 using namespace screen_natives_test;
+using ui_scripts_test::Targets;
 
 constexpr uint32_t kSystemPtr = 0x8484BBD4u, kSystem = 0x50000000u;
 constexpr uint32_t kNodeA = 0x50001000u, kNodeB = 0x50002000u;
@@ -225,6 +229,205 @@ TEST_F(EngineObjectsTest, TheModeGoesToEveryPlayerAndAModePastTenIsNone) {
   EXPECT_EQ(CallsTo(addr::DebugLogPrintA).size(), 1u);
   RunWith(guest::EngineObjectModeNative_Get, {});
   EXPECT_EQ(ctx().r3.s32, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The natives that hand the object to the engine object layer's own routines.
+TEST_F(EngineObjectsTest, ReleaseSourceStopPlayerAndStartGoToThePlaybackRecords) {
+  const struct {
+    vela::PPCFunc* native;
+    uint32_t target;
+  } cases[] = {
+      {guest::EngineObjectNative_Release, addr::EngineObject_Detach},
+      {guest::EngineObjectNative_SetSource, addr::PlaybackRecord_Bind},
+      {guest::EngineObjectNative_StopPlayer, addr::PlaybackRecord_DetachObject},
+      {guest::EngineObjectNative_Start, addr::PlaybackRecord_RequestPlay},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    ClearCalls();
+    Stub(c.target);
+    RunWith(c.native, {kHashB, 7});
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].target, c.target);
+    EXPECT_EQ(Calls()[0].r3(), kObject);
+    if (c.target == addr::PlaybackRecord_Bind) EXPECT_EQ(Calls()[0].r4(), 7u);
+    ClearCalls();
+    RunWith(c.native, {0x1234u});
+    EXPECT_TRUE(CallsTo(c.target).empty());
+    EXPECT_EQ(Logs(), 2u);
+  }
+}
+
+TEST_F(EngineObjectsTest, StoppingStopsThePlayerAndClearsTheStartedBit) {
+  Stub(addr::PlaybackRecord_DetachObject);
+  PutU32(kObject + 4, 0x83);
+  RunWith(guest::EngineObjectNative_Stop, {kHashB});
+  ASSERT_EQ(CallsTo(addr::PlaybackRecord_DetachObject).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::PlaybackRecord_DetachObject)[0].r3(), kObject);
+  EXPECT_EQ(ObjectFlags(), 0x82u);
+  EXPECT_EQ(U32(kCallWords), 0u);
+  EXPECT_EQ(U32(kCallWords + 4), 0u);
+  // Without a player: the bit stays, the call words are still cleared.
+  PutU32(kObject + 416, 0);
+  PutU32(kObject + 4, 0x83);
+  PutWords(kCallWords, {5, 6});
+  ClearCalls();
+  RunWith(guest::EngineObjectNative_Stop, {kHashB});
+  EXPECT_TRUE(CallsTo(addr::PlaybackRecord_DetachObject).empty());
+  EXPECT_EQ(ObjectFlags(), 0x83u);
+  EXPECT_EQ(U32(kCallWords), 0u);
+}
+
+TEST_F(EngineObjectsTest, ACreateThatFindsNoRoomIsLogged) {
+  uint32_t made = kObject;
+  Stub(addr::PlaybackRecord_Create, [&made](vela::PPCContext& c, uint8_t*) { c.r3.u64 = made; });
+  RunWith(guest::EngineObjectNative_Create, {kHashA});
+  EXPECT_EQ(CallsTo(addr::PlaybackRecord_Create)[0].r3(), kHashA);
+  EXPECT_EQ(Logs(), 0u);
+  made = 0;
+  RunWith(guest::EngineObjectNative_Create, {kHashA});
+  ASSERT_EQ(CallsTo(addr::DebugLogPrintA).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::DebugLogPrintA)[0].r3(), 0x820235C8u);
+  EXPECT_EQ(CallsTo(addr::FormatIntTemp)[0].r3(), kHashA);
+}
+
+TEST_F(EngineObjectsTest, ARecordIsIdleForATextWithoutAPlayerOrWithAStoppedOne) {
+  constexpr uint32_t kRecordPlayer = 0x50006000u;
+  PutU8(kTextAt, 'a');
+  uint32_t entry = 2;
+  Stub(addr::PlaybackEntry_IndexOf, [&entry](vela::PPCContext& c, uint8_t*) { c.r3.u64 = entry; });
+  struct Case {
+    uint32_t player, state, idle;
+  } cases[] = {{0, 0, 1}, {kRecordPlayer, 0, 1}, {kRecordPlayer, 9, 0}};
+  for (const Case& c : cases) {
+    PutU32(kRecordTable + 80 + 36, c.player);
+    PutU32(kRecordPlayer + 4, c.state);
+    RunWith(guest::EngineObjectRecordNative_IsIdleForText, {7});
+    EXPECT_EQ(ctx().r3.u32, c.idle);
+  }
+  EXPECT_EQ(CallsTo(addr::PlaybackEntry_IndexOf)[0].r3(), 7u);
+  // No text, or an empty one: logged, 0, and no record is looked at.
+  ClearCalls();
+  PutU32(kRecordTable + 80 + 36, 0);
+  RunWith(guest::EngineObjectRecordNative_IsIdleForText, {8});
+  EXPECT_EQ(ctx().r3.u32, 0u);
+  PutU8(kTextAt, 0);
+  RunWith(guest::EngineObjectRecordNative_IsIdleForText, {7});
+  EXPECT_EQ(ctx().r3.u32, 0u);
+  EXPECT_EQ(Logs(), 2u);
+  EXPECT_TRUE(CallsTo(addr::PlaybackEntry_IndexOf).empty());
+}
+
+constexpr uint32_t kHostElement = 0x50007000u, kManagerPtr = 0x8481899Cu;
+
+class ObjectHostTest : public EngineObjectsTest {
+ protected:
+  void SetUp() override {
+    EngineObjectsTest::SetUp();
+    PutU32(kHostElement + 16, kHashA);
+    PutU32(kHostElement + 20, 3);
+    PutU32(kManagerPtr, 0x51000000u);
+    for (const uint32_t r : {addr::PlaybackRecord_Bind, addr::PlaybackRecord_RequestPlay, addr::EngineObject_SetWord424,
+                             addr::PlaybackRecord_DetachObject, addr::EngineObject_Detach}) {
+      Stub(r);
+    }
+    Stub(addr::PlaybackRecord_Create, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = made_; });
+  }
+  uint32_t made_ = kObject;
+};
+
+TEST_F(ObjectHostTest, AttachingMakesLinksSetsUpAndStartsTheObject) {
+  PutU32(kHostElement + 528, 0x52000000u);  // an earlier object is replaced, not stopped
+  RunWith(guest::UIObjectHostNative_Attach, {kHostElement, 7});
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::PlaybackRecord_Create, addr::PlaybackRecord_Bind,
+                                                     addr::EngineObject_SetWord424, addr::PlaybackRecord_RequestPlay}));
+  EXPECT_EQ(Calls()[0].r3(), kHashA);
+  EXPECT_EQ(Calls()[1].r3(), kObject);
+  EXPECT_EQ(Calls()[1].r4(), 7u);
+  EXPECT_EQ(Calls()[2].r4(), kHostElement);
+  EXPECT_EQ(U32(kHostElement + 528), kObject);
+  // An object that gets no player is linked but neither linked back nor started; no object, nothing.
+  PutU32(kObject + 416, 0);
+  ClearCalls();
+  RunWith(guest::UIObjectHostNative_Attach, {kHostElement, 7});
+  EXPECT_TRUE(CallsTo(addr::PlaybackRecord_RequestPlay).empty());
+  EXPECT_TRUE(CallsTo(addr::EngineObject_SetWord424).empty());
+  EXPECT_EQ(Logs(), 1u);
+  made_ = 0;
+  PutU32(kHostElement + 528, 0);
+  ClearCalls();
+  RunWith(guest::UIObjectHostNative_Attach, {kHostElement, 7});
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::PlaybackRecord_Create}));
+  EXPECT_EQ(U32(kHostElement + 528), 0u);
+}
+
+TEST_F(ObjectHostTest, DetachingStopsUnlinksAndReleasesTheObject) {
+  PutU32(kHostElement + 528, kObject);
+  PutU32(kObject + 4, 0x1);
+  RunWith(guest::UIObjectHostNative_Detach, {kHostElement});
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::PlaybackRecord_DetachObject, addr::EngineObject_SetWord424,
+                                                     addr::EngineObject_Detach}));
+  EXPECT_EQ(Calls()[1].r4(), 0u);
+  EXPECT_EQ(Calls()[2].r3(), kObject);
+  EXPECT_EQ(U32(kHostElement + 528), 0u);
+  EXPECT_EQ(ObjectFlags(), 0u);
+  // Without an object nothing happens.
+  ClearCalls();
+  const auto snap = Snapshot();
+  RunWith(guest::UIObjectHostNative_Detach, {kHostElement});
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(snap.ChangesOutside({{kStackTop - 0x100, 0x100}}).empty());
+}
+
+TEST_F(ObjectHostTest, TheHostNativesNeedKindThreeSubKindZero) {
+  for (const auto& [kind, sub] : {std::pair{1u, 0u}, std::pair{3u, 1u}}) {
+    PutU32(kHostElement + 20, kind);
+    PutU32(kHostElement + 368, sub);
+    PutU32(kHostElement + 528, kObject);
+    ClearCalls();
+    RunWith(guest::UIObjectHostNative_Attach, {kHostElement, 7});
+    RunWith(guest::UIObjectHostNative_Detach, {kHostElement});
+    EXPECT_EQ(Logs(), 2u);
+    EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint)[0].r4(), kHostElement + 28) << "the element's name";
+    EXPECT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(U32(kHostElement + 528), kObject);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectHostTest, ACueIsArmedInThePlayerAndItsCallbackRunsTheHandler) {
+  PutU32(kHostElement + 528, kObject);
+  ctx().f1.f64 = 2.5;
+  RunWith(guest::UIObjectHostNative_SetCue, {kHostElement, 0x0800AAAAu});
+  EXPECT_EQ(U32(kHostElement + 420), 0x0800AAAAu);
+  EXPECT_EQ(Float(kPlayer + 560), 2.5f);
+  EXPECT_EQ(U32(kPlayer + 564), kHostElement);
+  EXPECT_EQ(U32(kPlayer + 556), 0u) << "the callback is not placed yet";
+  // Without a player, or without an object, nothing is armed.
+  PutU32(kHostElement + 420, 0x3FFFF);
+  PutU32(kObject + 416, 0);
+  auto snap = Snapshot();
+  RunWith(guest::UIObjectHostNative_SetCue, {kHostElement, 0x0800BBBBu});
+  PutU32(kHostElement + 528, 0);
+  RunWith(guest::UIObjectHostNative_SetCue, {kHostElement, 0x0800BBBBu});
+  EXPECT_TRUE(snap.ChangesOutside({{kHostElement + 528, 4}, {kStackTop - 0x100, 0x100}}).empty());
+  // The callback: the element twice, each tagged 45, and the element's handler word.
+  std::vector<uint32_t> record;
+  Stub(addr::HandlerRef_Invoke, [&record](vela::PPCContext& c, uint8_t* b) {
+    for (uint32_t i = 0; i < 4; ++i) record.push_back(vela::Load32(b, c.r4.u32 + 4 * i));
+    c.r3.u64 = 7;
+  });
+  RunWith(guest::UIObjectHost_CueCallback, {kHostElement});
+  ASSERT_EQ(CallsTo(addr::HandlerRef_Invoke).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::HandlerRef_Invoke)[0].r3(), kHostElement + 420);
+  EXPECT_EQ(record, (std::vector<uint32_t>{kHostElement, 45, kHostElement, 45}));
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class GridNativesTest : public ScreenNativesTest {
     });
     Stub(addr::UIText_GetField420, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kChild ? 0x420 : 0; });
     PutU32(kChild + 388, 0x388);
-    for (const uint32_t a : {addr::UIGrid_SetCellTexts, addr::UIGrid_SetCellColors, addr::UIGrid_SetCellHandlers,
+    for (const uint32_t a : {addr::UIGrid_SetCellTexts, addr::UIGrid_SetItemTextIds, addr::UIGrid_SetCellImages,
+                             addr::UIGrid_SetCellColors, addr::UIGrid_SetCellHandlers,
                              addr::UIGrid_SetCellHandlerArgs, addr::UIGrid_SetCellFlagsFromBytes,
                              addr::UIGrid_RequestMoveUp, addr::UIGrid_RequestMoveDown, addr::UIGrid_RequestMoveLeft,
                              addr::UIGrid_RequestMoveRight, addr::UIGrid_Accept}) {
@@ -147,6 +148,8 @@ TEST_F(GridNativesTest, CellChildrenAreReachedByKind) {
 TEST_F(GridNativesTest, CellOperationsGetTheCellCount) {
   RunWith(guest::UIGridNative_SetCellTexts, {kGrid, kArray});
   RunWith(guest::UIGridNative_SetCellColors, {kGrid, kArray});
+  RunWith(guest::UIGridNative_SetCellTextsByIndex, {kGrid, kArray});
+  RunWith(guest::UIGridNative_SetCellVisibility, {kGrid, kArray});
   RunWith(guest::UIGridNative_SetCellHandlers, {kGrid, 0xEEu, kArray});
   RunWith(guest::UIGridNative_SetCellHandlerArgs, {kGrid, 0x77u});
   RunWith(guest::UIGridNative_SetCellFlagsFromBytes, {kGrid, 1, kArray});
@@ -155,7 +158,8 @@ TEST_F(GridNativesTest, CellOperationsGetTheCellCount) {
   } const expected[] = {
       {addr::UIGrid_SetCellTexts, kArray, 12, 0},          {addr::UIGrid_SetCellColors, kArray, 12, 0},
       {addr::UIGrid_SetCellHandlers, 0xEE, kArray, 12},    {addr::UIGrid_SetCellHandlerArgs, 0x77, 0, 0},
-      {addr::UIGrid_SetCellFlagsFromBytes, kArray, 12, 1},
+      {addr::UIGrid_SetCellFlagsFromBytes, kArray, 12, 1}, {addr::UIGrid_SetItemTextIds, kArray, 12, 0},
+      {addr::UIGrid_SetCellImages, kArray, 12, 0},
   };
   for (const auto& e : expected) {
     const auto calls = CallsTo(e.target);
@@ -236,6 +240,25 @@ TEST_F(GridNativesTest, ACellChildStartsANamedAnimation) {
   RunWith(guest::UIGridNative_StartCellChildAnimation, {kGrid, 9, 3, 0xA1});
   RunWith(guest::UIGridNative_StartCellChildAnimation, {kText, 6, 3, 0xA1});
   EXPECT_EQ(CallsTo(addr::UIElement_StartAnimationByName).size(), 1u) << "no child, no cell, not a grid";
+}
+
+}  // namespace
+
+namespace {
+
+// Of the cell operations only the visibility native logs a null grid; both new ones log another kind.
+TEST_F(GridNativesTest, TheVisibilityNativeAloneLogsANullGrid) {
+  RunWith(guest::UIGridNative_SetCellTextsByIndex, {0, kArray});
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 0u);
+  RunWith(guest::UIGridNative_SetCellVisibility, {0, kArray});
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 1u);
+  PutU32(kGrid + 20, 1);
+  RunWith(guest::UIGridNative_SetCellTextsByIndex, {kGrid, kArray});
+  RunWith(guest::UIGridNative_SetCellVisibility, {kGrid, kArray});
+  ASSERT_EQ(CallsTo(addr::DebugLogChannelPrint).size(), 3u);
+  EXPECT_EQ(CallsTo(addr::DebugLogChannelPrint)[2].r4(), kGrid + 28);
+  EXPECT_TRUE(CallsTo(addr::UIGrid_SetItemTextIds).empty());
+  EXPECT_TRUE(CallsTo(addr::UIGrid_SetCellImages).empty());
 }
 
 }  // namespace
