@@ -1,0 +1,56 @@
+// The game's native registrar: every game native whose name the executable holds, registered by name with
+// its signature id, once, during game initialisation and before any script runs.
+#include <cstdint>
+
+#include "guest/core/call.h"
+#include "guest/core/image.h"
+#include "guest/core/stack_frame.h"
+#include "guest/game/natives/routines.h"
+
+namespace guest {
+
+namespace game_native_registration_detail {
+
+struct Registration {
+  uint32_t name;  // guest address of the native's name in the executable's data
+  uint32_t signature;
+  uint32_t routine;
+};
+
+constexpr Registration kGameNatives[] = {
+    // The small state natives.
+    {0x8200AEF4u, 19, addr::ErrorPopup_GetFlag},
+    {0x8200B0C8u, 129, addr::ScriptVar_SetA},
+    {0x8200B0D8u, 129, addr::ScriptVar_SetB},
+    {0x8200B098u, 76, addr::Error_GetPendingLevel},
+    {0x8200B070u, 76, addr::Error_GetMessageBuffer},
+    {0x8200B054u, 161, addr::OnlineZone_Set},
+    {0x8200ABF4u, 19, addr::SessionInfo_GetMatchType},
+    {0x8200ABACu, 161, addr::GameStarted_Set},
+    {0x8200A808u, 59, addr::SessionOptions_GetOption0},
+    {0x8200A720u, 59, addr::SessionOptions_GetOption1},
+    {0x8200A5A4u, 59, addr::SessionOptions_GetOption5},
+    {0x8200A574u, 59, addr::SessionOptions_GetOption6},
+    {0x8200A510u, 213, addr::SessionOptions_ToggleOption9},
+    {0x8200A398u, 59, addr::SearchFilters_GetFilter0},
+    {0x8200A1FCu, 59, addr::SearchFilters_GetFilter1},
+    {0x8200A310u, 59, addr::SearchFilters_GetFilter5},
+    {0x8200A2BCu, 59, addr::SearchFilters_GetFilter7},
+    {0x8200AAB4u, 19, addr::SessionInfo_GetWord14},
+    {0x8200AEE4u, 213, addr::InputBlock_Clear},
+    {0x8200AE10u, 59, addr::UserSettings_GetWord60},
+    {0x82009860u, 213, addr::UserSettings_ToggleWord58},
+    {0x8200984Cu, 213, addr::UserSettings_ToggleWord58},
+};
+
+}  // namespace game_native_registration_detail
+
+PPC_FUNC(RegisterGameNatives) {
+  namespace d = game_native_registration_detail;
+  Caller call(ctx, base, addr::RegisterGameNatives);
+  StackFrame<0x60> frame(ctx, base);
+  for (const d::Registration& r : d::kGameNatives)
+    call(addr::RegisterNativeByName, {GA(r.name), r.signature, GACode(r.routine)});
+}
+
+}  // namespace guest

@@ -1,0 +1,70 @@
+// The game's registrar: each native under its name with its signature id and routine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/guest/game/natives/natives_test_support.h"
+
+namespace {
+
+using namespace game_natives_test;
+namespace addr = guest::addr;
+
+struct Expected {
+  uint32_t name, signature, routine;
+};
+
+const std::vector<Expected>& GameNatives() {
+  static const std::vector<Expected> natives = {
+      {0x8200AEF4u, 19, addr::ErrorPopup_GetFlag},
+      {0x8200B0C8u, 129, addr::ScriptVar_SetA},
+      {0x8200B0D8u, 129, addr::ScriptVar_SetB},
+      {0x8200B098u, 76, addr::Error_GetPendingLevel},
+      {0x8200B070u, 76, addr::Error_GetMessageBuffer},
+      {0x8200B054u, 161, addr::OnlineZone_Set},
+      {0x8200ABF4u, 19, addr::SessionInfo_GetMatchType},
+      {0x8200ABACu, 161, addr::GameStarted_Set},
+      {0x8200A808u, 59, addr::SessionOptions_GetOption0},
+      {0x8200A720u, 59, addr::SessionOptions_GetOption1},
+      {0x8200A5A4u, 59, addr::SessionOptions_GetOption5},
+      {0x8200A574u, 59, addr::SessionOptions_GetOption6},
+      {0x8200A510u, 213, addr::SessionOptions_ToggleOption9},
+      {0x8200A398u, 59, addr::SearchFilters_GetFilter0},
+      {0x8200A1FCu, 59, addr::SearchFilters_GetFilter1},
+      {0x8200A310u, 59, addr::SearchFilters_GetFilter5},
+      {0x8200A2BCu, 59, addr::SearchFilters_GetFilter7},
+      {0x8200AAB4u, 19, addr::SessionInfo_GetWord14},
+      {0x8200AEE4u, 213, addr::InputBlock_Clear},
+      {0x8200AE10u, 59, addr::UserSettings_GetWord60},
+      {0x82009860u, 213, addr::UserSettings_ToggleWord58},
+      {0x8200984Cu, 213, addr::UserSettings_ToggleWord58},
+  };
+  return natives;
+}
+
+class RegistrationTest : public NativesTest {};
+
+TEST_F(RegistrationTest, EveryNativeStandsUnderItsNameWithItsSignature) {
+  for (const Expected& e : GameNatives()) {
+    SCOPED_TRACE(testing::Message() << std::hex << "name 0x" << e.name);
+    ASSERT_NE(IndexOf(e.name), 0xFFFFFFFFu);
+    EXPECT_EQ(SignatureOf(e.name), e.signature);
+    EXPECT_EQ(RoutineOf(e.name), e.routine);
+  }
+}
+
+TEST_F(RegistrationTest, RegistersByNameThroughTheRegistryInOneFixedSequence) {
+  guest::NativeTable_Reset(base());
+  Stub(addr::RegisterNativeByName);
+  CallGuest(addr::RegisterGameNatives);
+  const auto calls = CallsTo(addr::RegisterNativeByName);
+  ASSERT_EQ(calls.size(), GameNatives().size());
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].r3(), GameNatives()[i].name) << i;
+    EXPECT_EQ(calls[i].r4(), GameNatives()[i].signature) << i;
+    EXPECT_EQ(calls[i].r5(), GameNatives()[i].routine) << i;
+  }
+}
+
+}  // namespace
