@@ -41,6 +41,23 @@ constexpr Registration kGameNatives[] = {
     {0x8200AE10u, 59, addr::UserSettings_GetWord60},
     {0x82009860u, 213, addr::UserSettings_ToggleWord58},
     {0x8200984Cu, 213, addr::UserSettings_ToggleWord58},
+    // The settings natives.
+    {0x82009EC4u, 213, addr::UserSettings_Commit},
+    {0x82009EB4u, 213, addr::UserSettings_Revert},
+    {0x82009E14u, 59, addr::SettingsNative_GetOption4},
+    {0x82009DA4u, 59, addr::SettingsNative_GetOption8Odd},
+    {0x82009D58u, 59, addr::SettingsNative_GetOption8Odd},
+    {0x82009D8Cu, 213, addr::SettingsNative_CycleOption8},
+    {0x82009D20u, 213, addr::SettingsNative_ToggleOption12},
+    {0x82009B64u, 59, addr::SettingsNative_GetOption84},
+    {0x82009E64u, 213, addr::SettingsNative_DefaultGame},
+    {0x82009BE0u, 213, addr::SettingsNative_ClearSlots},
+    {0x82009CF0u, 166, addr::SettingsNative_SetEffectsLevel},
+    {0x82009C78u, 213, addr::SettingsNative_LowerLevel44},
+    {0x82009C60u, 31, addr::SettingsNative_GetLevel48},
+    {0x82009AE4u, 59, addr::SettingsNative_GetArcadeOptionA},
+    {0x82009A58u, 213, addr::SettingsNative_NextArcadeOptionB},
+    {0x82009A3Cu, 213, addr::SettingsNative_PrevArcadeOptionB},
 };
 
 }  // namespace game_native_registration_detail
