@@ -58,6 +58,22 @@ constexpr Registration kGameNatives[] = {
     {0x82009AE4u, 59, addr::SettingsNative_GetArcadeOptionA},
     {0x82009A58u, 213, addr::SettingsNative_NextArcadeOptionB},
     {0x82009A3Cu, 213, addr::SettingsNative_PrevArcadeOptionB},
+    // The error, user, quick match and game-lobby natives.
+    {0x8200B064u, 213, addr::Error_DispatchPending},
+    {0x820099D4u, 59, addr::ErrorText_PrepareUserMessage},
+    {0x8200B004u, 197, addr::ActiveUser_Set},
+    {0x8200AFF0u, 59, addr::ActiveUser_GetPort},
+    {0x8200AFC0u, 19, addr::ActiveUser_IsSignedIn},
+    {0x8200ADD4u, 213, addr::QuickMatch_StartPlayer},
+    {0x8200ADC0u, 213, addr::QuickMatch_StartRanked},
+    {0x8200ACC8u, 197, addr::GameLobby_ShowGamerCard},
+    {0x8200ACA4u, 213, addr::GameLobby_ShowInviteUi},
+    {0x8200AC78u, 213, addr::GameLobby_JoinInvite},
+    {0x8200AC8Cu, 213, addr::GameLobby_JoinInviteRelay},
+    {0x8200AB8Cu, 19, addr::GameLobby_CanStartMatch},
+    {0x8200AA54u, 59, addr::GameLobby_GetTotalSlots},
+    {0x8200992Cu, 19, addr::GameLobby_IsNotedSlotInSession},
+    {0x82009910u, 19, addr::GameLobby_IsNotedSlotNotFighting},
 };
 
 }  // namespace game_native_registration_detail

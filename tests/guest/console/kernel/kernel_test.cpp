@@ -318,3 +318,14 @@ TEST_F(ConsoleTest, VideoModeAndPhysicalMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, TheSignInScreenSucceedsAndShowsNothing) {
+  const auto before = Snapshot();
+  EXPECT_EQ(Call(guest::addr::XamShowSigninUI, {1, 2}), 0u);
+  EXPECT_EQ(Call(guest::addr::XamShowSigninUI, {1, 0}), 0u);
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
+}  // namespace
