@@ -72,6 +72,16 @@ const std::vector<Expected>& GameNatives() {
       {0x8200AA54u, 59, addr::GameLobby_GetTotalSlots},
       {0x8200992Cu, 19, addr::GameLobby_IsNotedSlotInSession},
       {0x82009910u, 19, addr::GameLobby_IsNotedSlotNotFighting},
+      // The versus, results and rule-set natives.
+      {0x8200A978u, 213, addr::VersusSelect_UpdateSides},
+      {0x8200A98Cu, 213, addr::VersusSelect_Reset},
+      {0x8200AA68u, 13, addr::Versus_IsSideTaken},
+      {0x8200AA30u, 54, addr::Results_GetPlayerWord8},
+      {0x8200A9F8u, 54, addr::Results_GetFighterTexts},
+      {0x8200A9E4u, 197, addr::Results_ClearPlayerRecord},
+      {0x8200AA0Cu, 13, addr::Results_IsLeader},
+      {0x82009E98u, 197, addr::UserSettings_ApplyForSide},
+      {0x8200ADA4u, 197, addr::RuleSet_Select},
   };
   return natives;
 }
