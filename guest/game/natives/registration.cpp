@@ -84,6 +84,28 @@ constexpr Registration kGameNatives[] = {
     {0x8200AA0Cu, 13, addr::Results_IsLeader},
     {0x82009E98u, 197, addr::UserSettings_ApplyForSide},
     {0x8200ADA4u, 197, addr::RuleSet_Select},
+    // The session option, search filter and ranking-list natives.
+    {0x8200A73Cu, 213, addr::SessionOptions_ApplyPresetA},
+    {0x8200A7F0u, 213, addr::SessionOptions_CycleOption0},
+    {0x8200A7B8u, 213, addr::SessionOptions_CycleOption0Relay},
+    {0x8200A704u, 213, addr::SessionOptions_IncOption1},
+    {0x8200A6E8u, 213, addr::SessionOptions_DecOption1},
+    {0x8200A620u, 213, addr::SessionOptions_CyclePrivateSlots},
+    {0x8200A358u, 213, addr::SearchFilters_CycleFilter0},
+    {0x8200A328u, 213, addr::SearchFilters_CycleFilter5},
+    {0x8200A274u, 213, addr::SearchFilters_CycleFilter8},
+    {0x8200A234u, 213, addr::SearchFilters_CycleFilter1},
+    {0x8200A170u, 213, addr::SearchFilters_CycleFilter4},
+    {0x8200A1E0u, 213, addr::SearchFilters_CycleFilter2},
+    {0x8200A138u, 213, addr::SearchFilters_Reset},
+    {0x8200A41Cu, 213, addr::SearchFilters_StartSearch},
+    {0x8200A114u, 213, addr::SearchResults_ShowRows},
+    {0x8200A0F8u, 161, addr::RankingList_Reset},
+    {0x8200A0ACu, 59, addr::RankingList_GetPageRows},
+    {0x8200A08Cu, 197, addr::RankingList_ShowGamerCard},
+    {0x8200A048u, 19, addr::RankingList_NextPage},
+    {0x8200A028u, 19, addr::RankingList_PreviousPage},
+    {0x8200A000u, 59, addr::RankingList_GetSelection},
 };
 
 }  // namespace game_native_registration_detail
