@@ -104,6 +104,8 @@ const std::vector<Expected>& GameNatives() {
       {0x8200A048u, 19, addr::RankingList_NextPage},
       {0x8200A028u, 19, addr::RankingList_PreviousPage},
       {0x8200A000u, 59, addr::RankingList_GetSelection},
+      // The button configuration screen.
+      {0x8200A894u, 213, addr::ButtonConfig_Update},
   };
   return natives;
 }
