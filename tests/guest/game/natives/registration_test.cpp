@@ -106,6 +106,15 @@ const std::vector<Expected>& GameNatives() {
       {0x8200A000u, 59, addr::RankingList_GetSelection},
       // The button configuration screen.
       {0x8200A894u, 213, addr::ButtonConfig_Update},
+      // The interface switch, message box, session array, music and ending natives.
+      {0x820099A0u, 197, addr::UiToggleA_Set},
+      {0x820099B4u, 213, addr::UiToggleA_Pop},
+      {0x82009968u, 197, addr::UiToggleB_Set},
+      {0x82009978u, 213, addr::UiToggleB_Pop},
+      {0x8200AF9Cu, 129, addr::MessageBox_ShowTextId},
+      {0x8200AAA0u, 176, addr::SessionArray_Bind},
+      {0x8200AB58u, 213, addr::Music_StartTrack72},
+      {0x8200AB04u, 213, addr::EndingView_Close},
   };
   return natives;
 }
