@@ -117,6 +117,10 @@ constexpr Registration kGameNatives[] = {
     {0x8200AAA0u, 176, addr::SessionArray_Bind},
     {0x8200AB58u, 213, addr::Music_StartTrack72},
     {0x8200AB04u, 213, addr::EndingView_Close},
+    // The HUD and screen natives.
+    {0x82009960u, 213, addr::HudNative_Setup},
+    {0x8200A880u, 213, addr::ScreenNative_HighlightPairs},
+    {0x8200A8ACu, 213, addr::Native_RunSetupStep},
 };
 
 }  // namespace game_native_registration_detail
