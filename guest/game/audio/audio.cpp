@@ -90,7 +90,8 @@ float SettingsScaled(const uint8_t* base, float level, uint32_t field) {
   return level * vela::LoadFloat(base, record + field);
 }
 
-float ConstantF(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
+// A float constant of the executable, as the single-precision value it is.
+float ConstantF(const uint8_t* base, uint32_t address) { return float(guest_values::Constant(base, address)); }
 
 }  // namespace game_audio_detail
 

@@ -50,6 +50,18 @@ inline int32_t SideUser(const uint8_t* base, uint32_t side) {
 inline void SetSideUser(uint8_t* base, uint32_t side, int32_t user) {
   guest_values::SetWord(base, kSideUsers + 4 * side, uint32_t(user));
 }
+// Both sides freed, unless the kept-sides byte keeps them.
+inline void ReleaseSidesUnlessKept(uint8_t* base) {
+  if (guest_values::Byte(base, kKeptSides) != 0) return;
+  SetSideUser(base, 0, -1);
+  SetSideUser(base, 1, -1);
+}
+// The active user's edit copy, or 0 without an active user (the natives on it then do nothing and give their
+// stated value: the record index would fall outside the four users' table).
+inline uint32_t ActiveEditCopy(const uint8_t* base) {
+  const int32_t user = ActiveUser(base);
+  return user >= 0 && uint32_t(user) < kUsers ? EditSettings(uint32_t(user)) : 0;
+}
 
 // The state natives' engines: each native is one of them over one game global.
 template <uint32_t kGlobal>

@@ -53,13 +53,10 @@ constexpr uint32_t kTrack72Factor = 0x82000AD8u, kAlternativeFactor52 = 0x82004A
                    kAlternativeFactor = 0x8200B5CCu;
 constexpr int32_t kTrack72 = 72, kTrack52 = 52;
 
-float ConstantF(const uint8_t* base, uint32_t address) { return vela::LoadFloat(base, GA(address)); }
+// A float constant of the executable, as the single-precision value it is.
+float ConstantF(const uint8_t* base, uint32_t address) { return float(guest_values::Constant(base, address)); }
 
-// The active user's edit copy, or 0 without an active user.
-uint32_t ActiveEditCopy(const uint8_t* base) {
-  const int32_t user = game_natives::ActiveUser(base);
-  return user >= 0 && uint32_t(user) < game_natives::kUsers ? EditSettings(uint32_t(user)) : 0;
-}
+using game_natives::ActiveEditCopy;
 
 // The applied copy's display-mode word, flag and alternative music option made the game's.
 void ApplyWords(uint8_t* base, uint32_t applied) {
@@ -200,10 +197,7 @@ PPC_FUNC(UserSettings_RevertSides) {
     vela::GuestCopy(base, d::EditSettings(uint32_t(user)), d::AppliedSettings(uint32_t(user)),
                     game_natives::kSettingsBytes);
   }
-  if (guest_values::Byte(base, game_natives::kKeptSides) == 0) {
-    game_natives::SetSideUser(base, 0, -1);
-    game_natives::SetSideUser(base, 1, -1);
-  }
+  game_natives::ReleaseSidesUnlessKept(base);
 }
 
 PPC_FUNC(UserSettings_SaveAsync) {

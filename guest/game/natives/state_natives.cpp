@@ -28,13 +28,6 @@ constexpr uint32_t kSettingsWord60 = 0x60, kSettingsWord58 = 0x58;
 constexpr uint32_t Option(uint32_t n) { return kSessionOption0 + 4 * n; }
 constexpr uint32_t Filter(uint32_t n) { return kSearchFilter0 + 4 * n; }
 
-// The active user's editable settings record, or 0 without an active user (then the natives on it do
-// nothing and give 0: the record index would fall outside the four users' table).
-uint32_t ActiveEditRecord(const uint8_t* base) {
-  const int32_t user = game_natives::ActiveUser(base);
-  return user >= 0 && uint32_t(user) < game_natives::kUsers ? game_natives::EditSettings(uint32_t(user)) : 0;
-}
-
 }  // namespace game_state_natives_detail
 
 PPC_FUNC(ErrorNative_SetPopupFlag) {
@@ -89,14 +82,14 @@ PPC_FUNC(InputBlock_Clear) { vela::Store8(base, GA(game_natives::kInputBlock), 0
 
 PPC_FUNC(UserSettings_GetWord60) {
   namespace d = game_state_natives_detail;
-  const uint32_t record = d::ActiveEditRecord(base);
+  const uint32_t record = game_natives::ActiveEditCopy(base);
   ctx.r3.u64 = record != 0 ? vela::Load32(base, record + d::kSettingsWord60) : 0;
 }
 
 // Flips the active user's display-mode setting and leaves the global display-mode flag equal to it.
 PPC_FUNC(UserSettings_ToggleWord58) {
   namespace d = game_state_natives_detail;
-  const uint32_t record = d::ActiveEditRecord(base);
+  const uint32_t record = game_natives::ActiveEditCopy(base);
   if (record == 0) return;
   const uint32_t flag = vela::Load32(base, record + d::kSettingsWord58) == 0 ? 1 : 0;
   guest_values::SetWord(base, game_natives::kDisplayModeFlag, flag);

@@ -212,10 +212,7 @@ PPC_FUNC(UserSettings_ApplyForSide) {
       call(addr::UserSettings_Save, {game_natives::SaveRecord(u), GA(game_natives::kSettingsContentName)});
     }
   }
-  if (guest_values::Byte(base, game_natives::kKeptSides) == 0) {
-    game_natives::SetSideUser(base, 0, -1);
-    game_natives::SetSideUser(base, 1, -1);
-  }
+  game_natives::ReleaseSidesUnlessKept(base);
 }
 
 // A set bit of the primary user's keep mask keeps the built-in rule bit; a clear one takes the user's
