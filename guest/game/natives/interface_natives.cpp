@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
@@ -73,7 +74,7 @@ PPC_FUNC(UiToggleA_Push) {
   namespace d = game_interface_natives_detail;
   Caller call(ctx, base, addr::UiToggleA_Push);
   StackFrame<0x60> frame(ctx, base);
-  const int32_t count = d::Count(base, d::kSwitchA) + 1;
+  const int32_t count = WrapAdd(d::Count(base, d::kSwitchA), 1);
   d::SetCount(base, d::kSwitchA, count);
   if (count == 1) call(addr::UiToggleA_Set, {1});
 }
@@ -82,7 +83,7 @@ PPC_FUNC(UiToggleA_Pop) {
   namespace d = game_interface_natives_detail;
   Caller call(ctx, base, addr::UiToggleA_Pop);
   StackFrame<0x60> frame(ctx, base);
-  const int32_t count = d::Count(base, d::kSwitchA) - 1;
+  const int32_t count = WrapSub(d::Count(base, d::kSwitchA), 1);
   d::SetCount(base, d::kSwitchA, count);
   if (count == 0) call(addr::UiToggleA_Set, {0});
 }
@@ -99,7 +100,7 @@ PPC_FUNC(UiToggleB_Push) {
   namespace d = game_interface_natives_detail;
   Caller call(ctx, base, addr::UiToggleB_Push);
   StackFrame<0x60> frame(ctx, base);
-  const int32_t count = d::Count(base, d::kSwitchB) + 1;
+  const int32_t count = WrapAdd(d::Count(base, d::kSwitchB), 1);
   d::SetCount(base, d::kSwitchB, count);
   if (count == 2) {
     call(addr::UiToggleB_Set, {0});
@@ -111,7 +112,7 @@ PPC_FUNC(UiToggleB_Pop) {
   namespace d = game_interface_natives_detail;
   Caller call(ctx, base, addr::UiToggleB_Pop);
   StackFrame<0x60> frame(ctx, base);
-  const int32_t count = d::Count(base, d::kSwitchB) - 1;
+  const int32_t count = WrapSub(d::Count(base, d::kSwitchB), 1);
   d::SetCount(base, d::kSwitchB, count);
   if (count == 1) call(addr::UiToggleB_Set, {1});
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
@@ -37,7 +38,7 @@ void ApplyPreset(uint8_t* base, const uint32_t (&preset)[kOptionCount]) {
 // A filter stepped down through 2, 1, 0 and round to 2 again.
 void StepDownFromTwo(uint8_t* base, uint32_t n) {
   const int32_t v = Filter(base, n);
-  SetFilter(base, n, v == 0 ? 2 : v - 1);
+  SetFilter(base, n, v == 0 ? 2 : WrapSub(v, 1));
 }
 
 }  // namespace game_session_natives_detail
@@ -50,7 +51,7 @@ PPC_FUNC(SessionOptions_PresetC) { game_session_natives_detail::ApplyPreset(base
 
 PPC_FUNC(SessionOptions_CycleOption0) {
   namespace d = game_session_natives_detail;
-  const int32_t next = int32_t(d::Option(base, 0)) + 1;
+  const int32_t next = WrapAdd(int32_t(d::Option(base, 0)), 1);
   d::SetOption(base, 0, next > 1 ? 0 : uint32_t(next));
 }
 
@@ -61,20 +62,20 @@ PPC_FUNC(SessionOptions_CycleOption0Relay) {
 
 PPC_FUNC(SessionOptions_IncOption1) {
   namespace d = game_session_natives_detail;
-  const int32_t next = int32_t(d::Option(base, 1)) + 1;
+  const int32_t next = WrapAdd(int32_t(d::Option(base, 1)), 1);
   d::SetOption(base, 1, next > 3 ? 1 : uint32_t(next));
 }
 
 PPC_FUNC(SessionOptions_DecOption1) {
   namespace d = game_session_natives_detail;
-  const int32_t next = int32_t(d::Option(base, 1)) - 1;
+  const int32_t next = WrapSub(int32_t(d::Option(base, 1)), 1);
   d::SetOption(base, 1, next <= 0 ? 3 : uint32_t(next));
 }
 
 PPC_FUNC(SearchFilters_CycleFilter0Base) {
   namespace d = game_session_natives_detail;
   const int32_t v = d::Filter(base, 0);
-  d::SetFilter(base, 0, v != 0 ? v - 1 : 1);
+  d::SetFilter(base, 0, v != 0 ? WrapSub(v, 1) : 1);
 }
 
 PPC_FUNC(SearchFilters_CycleFilter0) {
@@ -89,7 +90,7 @@ PPC_FUNC(SearchFilters_CycleFilter4) { game_session_natives_detail::StepDownFrom
 PPC_FUNC(SearchFilters_CycleFilter1) {
   namespace d = game_session_natives_detail;
   const int32_t v = d::Filter(base, 1);
-  d::SetFilter(base, 1, v == 4 ? -1 : v + 1);
+  d::SetFilter(base, 1, v == 4 ? -1 : WrapAdd(v, 1));
 }
 
 PPC_FUNC(SearchFilters_StartSearch) {
@@ -185,9 +186,9 @@ PPC_FUNC(SearchFilters_CycleFilter2) {
   StackFrame<0x60> frame(ctx, base);
   const int32_t v = d::Filter(base, 2);
   if (d::Filter(base, 6) != 0) {
-    d::SetFilter(base, 2, v == 8 ? 1 : int32_t(call(addr::Arcade_ClampInt, {S(v + 1), 4, 8})));
+    d::SetFilter(base, 2, v == 8 ? 1 : int32_t(call(addr::Arcade_ClampInt, {S(WrapAdd(v, 1)), 4, 8})));
   } else {
-    d::SetFilter(base, 2, v == 6 ? 1 : v + 1);
+    d::SetFilter(base, 2, v == 6 ? 1 : WrapAdd(v, 1));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
@@ -119,7 +120,7 @@ PPC_FUNC(UserSettings_ToggleOption12) {
   namespace d = game_settings_detail;
   // The callers have an active user; the record is indexed by the word as it stands.
   const uint32_t edit = d::EditSettings(guest_values::Word(base, game_natives::kActiveUser));
-  const int32_t next = int32_t(vela::Load32(base, edit + d::kOption12)) + 1;
+  const int32_t next = WrapAdd(int32_t(vela::Load32(base, edit + d::kOption12)), 1);
   vela::Store32(base, edit + d::kOption12, next >= 2 ? 0 : uint32_t(next));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -65,7 +66,7 @@ TEST_F(SessionNativesTest, PresetsSetAllTenOptions) {
 TEST_F(SessionNativesTest, OptionCyclersWrapAsTheirRangesSay) {
   EXPECT_EQ(Steps(0x8200A7F0u, kOptions, {0, 1, 5}), (std::vector<int32_t>{1, 0, 0}));
   EXPECT_EQ(Steps(0x8200A7B8u, kOptions, {0, 1}), (std::vector<int32_t>{1, 0}));
-  EXPECT_EQ(Steps(0x8200A704u, kOptions + 4, {1, 2, 3, 5}), (std::vector<int32_t>{2, 3, 1, 1}));
+  EXPECT_EQ(Steps(0x8200A704u, kOptions + 4, {1, 2, 3, 5, 0x7FFFFFFF}), (std::vector<int32_t>{2, 3, 1, 1, INT32_MIN}));
   EXPECT_EQ(Steps(0x8200A6E8u, kOptions + 4, {3, 2, 1, 0}), (std::vector<int32_t>{2, 1, 3, 3}));
 }
 

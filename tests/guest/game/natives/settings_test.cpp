@@ -129,6 +129,7 @@ TEST_F(SettingsTest, DamagedOptionsFallBackAsTheStepsSay) {
       {0x82009D8Cu, 8, 0xFFFFFFF0u, 0xFFFFFFF1u},  // a negative word is not above the range
       {0x82009D20u, 12, 7, 0},
       {0x82009D20u, 12, 0xFFFFFFFFu, 0},
+      {0x82009D20u, 12, 0x7FFFFFFFu, 0x80000000u},  // the word wraps as the console's does
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << k.name << " from " << k.from);
