@@ -103,6 +103,25 @@ PPC_FUNC(Versus_IsSideTaken) {
   ctx.r3.u64 = taken ? 1 : 0;
 }
 
+// In a game lobby: whether the session has player entry r3 (0 to 7); outside: whether side r3 has a user.
+PPC_FUNC(Versus_IsPlayerPresent) {
+  namespace d = game_versus_natives_detail;
+  Caller call(ctx, base, addr::Versus_IsPlayerPresent);
+  StackFrame<0x60> frame(ctx, base);
+  const int32_t which = ctx.r3.s32;
+  bool present = false;
+  if (d::InLobby(call)) {
+    if (which >= 0 && which <= d::kLastSlot) {
+      present = (guest_values::Word(base, game_natives::kMatchType) != 0
+                     ? call(addr::SessionRef_Lookup, {GA(d::kSessionPlayersB), uint32_t(which)})
+                     : call(addr::SessionRef_GetIndexed, {GA(d::kSessionPlayersA), uint32_t(which)})) != 0;
+    }
+  } else {
+    present = (which == 0 || which == 1) && game_natives::SideUser(base, uint32_t(which)) >= 0;
+  }
+  ctx.r3.u64 = present ? 1 : 0;
+}
+
 PPC_FUNC(Versus_GetSideName) {
   namespace d = game_versus_natives_detail;
   Caller call(ctx, base, addr::Versus_GetSideName);

@@ -254,3 +254,30 @@ TEST_F(VersusTest, SideNamesComeFromTheSessionOrTheConsole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VersusTest, APlayerIsPresentWhenTheSessionOrTheSideHasThem) {
+  PutWords(kSides, {kNone, 3});
+  EXPECT_EQ(Script(0x8200AA84u, {0}), 0u);
+  EXPECT_EQ(Script(0x8200AA84u, {1}), 1u);
+  EXPECT_EQ(Script(0x8200AA84u, {2}), 0u);
+  in_lobby_ = 1;
+  Stub(addr::SessionRef_GetIndexed, [](vela::PPCContext& c, uint8_t*) {
+    EXPECT_EQ(c.r3.u32, 0x8481A240u);
+    c.r3.u64 = c.r4.u32 < 3 ? 0x41500000u : 0;
+  });
+  Stub(addr::SessionRef_Lookup, [](vela::PPCContext& c, uint8_t*) {
+    EXPECT_EQ(c.r3.u32, 0x8481A264u);
+    c.r3.u64 = c.r4.u32 == 5 ? 0x41510000u : 0;
+  });
+  EXPECT_EQ(Script(0x8200AA84u, {2}), 1u);
+  EXPECT_EQ(Script(0x8200AA84u, {3}), 0u);
+  EXPECT_EQ(Script(0x8200AA84u, {8}), 0u);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::GameLobbyInLobby}));
+  PutU32(kMatchType, 2);
+  EXPECT_EQ(Script(0x8200AA84u, {5}), 1u);
+  EXPECT_EQ(Script(0x8200AA84u, {2}), 0u);
+}
+
+}  // namespace
