@@ -174,8 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 11:
         Run(base, addr::UserSettings_Revert);
-        if (edit != 0)
-          FUZZ_CHECK(std::memcmp(base + Applied(uint32_t(active)), base + edit, kBytes) == 0);
+        if (edit != 0) FUZZ_CHECK(std::memcmp(base + Applied(uint32_t(active)), base + edit, kBytes) == 0);
         break;
       case 12:
         Run(base, addr::UserSettings_RevertSides);
@@ -183,10 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 13:
       case 14: {
         const int32_t user = int32_t(vela::Load32(base, kSettingsUser));
-        const float got = float(Run(base, ops[i] % 15 == 13 ? addr::Audio_GetEffectsVolume : addr::Audio_GetMusicVolume));
+        const float got =
+            float(Run(base, ops[i] % 15 == 13 ? addr::Audio_GetEffectsVolume : addr::Audio_GetMusicVolume));
         if (user == -1 || vela::Load32(base, Applied(uint32_t(user))) == 0) {
-          const bool scaled = ops[i] % 15 == 14 && vela::Load8(base, kAltMusic) != 0 && music != -1 && music != 52 &&
-                              music != 72;
+          const bool scaled =
+              ops[i] % 15 == 14 && vela::Load8(base, kAltMusic) != 0 && music != -1 && music != 52 && music != 72;
           FUZZ_CHECK(SameFloat(got, scaled ? kDefaultLevel * 0.75f : kDefaultLevel));
         }
         changes_records = false;

@@ -3,13 +3,14 @@
 // dropped for whole categories of sounds; one record's voice is started (or resumed), stopped and dropped
 // here; scripts and the game play sounds and music by the hash of their names at the levels the user's
 // settings ask for.
+#include "guest/game/audio/audio.h"
+
 #include <cstdint>
 
 #include "guest/core/call.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
-#include "guest/game/audio/audio.h"
 #include "guest/game/audio/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -28,8 +29,7 @@ constexpr uint32_t kActiveSettings = 0x83C31DD8u;
 constexpr uint32_t kSettingsBytes = 100;
 constexpr uint32_t kSettingsEffectsLevel = 32, kSettingsMusicLevel = 36;
 constexpr uint32_t kCreateVoiceOnStart = 0x83E09DB0u;
-constexpr uint32_t kStartingLevel = 0x82000A30u, kAlternativeMusicFactor = 0x8200B5CCu,
-                   kEffectsGain = 0x82004B1Cu;
+constexpr uint32_t kStartingLevel = 0x82000A30u, kAlternativeMusicFactor = 0x8200B5CCu, kEffectsGain = 0x82004B1Cu;
 constexpr uint32_t kEngineSettingsData = 0x8214D4E8u;
 
 // Category bits: a mask with any of them selects by category, one without them by class.

@@ -20,7 +20,7 @@ inline constexpr uint32_t kSoundRecordBytes = 28;
 
 inline constexpr uint32_t SoundTable = 0x83C2AEE8u;  // 512 records by sound id
 inline constexpr uint32_t kSoundRecords = 512;
-inline constexpr uint32_t MusicTable = 0x83C2A6E8u;  // records by music id, up to the sound table
+inline constexpr uint32_t MusicTable = 0x83C2A6E8u;      // records by music id, up to the sound table
 inline constexpr uint32_t CurrentMusicId = 0x83A37DA8u;  // -1 = none
 
 inline uint32_t SoundRecordAt(uint32_t id) { return GA(SoundTable) + kSoundRecordBytes * id; }

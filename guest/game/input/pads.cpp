@@ -71,8 +71,7 @@ PPC_FUNC(Input_UpdateSidePads) {
         call(addr::SetError, {d::kControllerMissingError, d::kControllerMissingLevel});
         call(addr::ActiveUser_Set, {uint32_t(port) + 1});
       }
-      vela::GuestCopy(base, d::Side(s), GA(d::kPortRecords) + d::kPadRecordBytes * uint32_t(port),
-                      d::kPadRecordBytes);
+      vela::GuestCopy(base, d::Side(s), GA(d::kPortRecords) + d::kPadRecordBytes * uint32_t(port), d::kPadRecordBytes);
     }
   }
 }

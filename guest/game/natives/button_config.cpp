@@ -10,6 +10,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/natives/natives.h"
 #include "guest/game/natives/routines.h"
+#include "guest/game/natives/screen_elements.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -17,10 +18,10 @@ namespace guest {
 namespace game_button_config_detail {
 
 constexpr uint32_t kButtons = 8, kAttackActions = 6, kActions = 7, kNoAction = 6;
-constexpr uint32_t kButtonWords = 0x34;  // the action of buttons 0 to 7 in a user's edit copy
-constexpr uint32_t kButtonCodes = 0x82008D58u;   // the base input code of each button
-constexpr uint32_t kButtonNames = 0x83A3793Cu;   // the text name of each button
-constexpr uint32_t kLabelNames = 0x83A3795Cu;    // the action labels, 7 per side
+constexpr uint32_t kButtonWords = 0x34;         // the action of buttons 0 to 7 in a user's edit copy
+constexpr uint32_t kButtonCodes = 0x82008D58u;  // the base input code of each button
+constexpr uint32_t kButtonNames = 0x83A3793Cu;  // the text name of each button
+constexpr uint32_t kLabelNames = 0x83A3795Cu;   // the action labels, 7 per side
 constexpr uint32_t kAssigningNames = 0x83A37994u, kFinishedNames = 0x83A3799Cu;  // per side
 constexpr uint32_t kJoinedScale = 0x8200949Cu;
 constexpr uint32_t kJoinPrompts[] = {0x8200947Cu, 0x8200946Cu};
@@ -28,7 +29,6 @@ constexpr uint32_t kCompletePrompts[] = {0x82009454u, 0x8200943Cu};
 constexpr uint32_t kJoinCue = 0x820090A0u, kConfirmEvent = 0x8200942Cu, kLeaveEvent = 0x8200948Cu;
 constexpr uint32_t kScaleNobody = 0x82000AA0u, kScaleJoined = 0x82000A30u;
 constexpr uint32_t kShown = 0xFFFFFFFFu, kHidden = 0x00000000u, kComplete = 0xFF895946u, kIncomplete = 0xFF959595u;
-constexpr uint32_t kColourChanged = 0x20;
 constexpr uint32_t kPanels = 376;  // the top screen's panel of side 1, then of side 2
 constexpr uint32_t kPanelState = 12, kPanelSelection = 16;
 constexpr uint32_t kMenuConfirm = 0, kMenuCancel = 1, kMenuDefaults = 2;
@@ -40,37 +40,19 @@ uint32_t ButtonWord(uint32_t user, uint32_t button) {
   return game_natives::EditSettings(user) + kButtonWords + 4 * button;
 }
 
-class Screen {
+// The screen's elements; every colour change here is marked.
+class Screen : public game_natives::ScreenElements {
  public:
-  Screen(Caller& call, uint8_t* base, uint32_t stack) : call_(call), base_(base), stack_(stack) {}
-
-  uint32_t Hash(uint32_t name) { return call_(addr::HashName, {name}); }
-  uint32_t Find(uint32_t name) { return call_(addr::UIObject_FindChild, {stack_, Hash(name)}); }
-  // An element named by a pointer in one of the executable's name tables.
-  uint32_t FindListed(uint32_t table, uint32_t index) { return Find(vela::Load32(base_, GA(table) + 4 * index)); }
-  void Colour(uint32_t element, uint32_t colour) {
-    call_(addr::MakeColorVec4, {element, colour});
-    call_(addr::SetFlagBits112, {element, kColourChanged});
-  }
+  using ScreenElements::ScreenElements;
+  void Colour(uint32_t element, uint32_t colour) { ColourMarked(element, colour); }
   // The assigning and finished elements of a side, shown and hidden as the side's step says, when both exist.
   void ShowStep(uint32_t side, bool assigning) {
     const uint32_t assigning_element = FindListed(kAssigningNames, side);
     const uint32_t finished_element = FindListed(kFinishedNames, side);
     if (assigning_element == 0 || finished_element == 0) return;
-    if (assigning) {
-      Colour(assigning_element, kShown);
-      Colour(finished_element, kHidden);
-    } else {
-      Colour(finished_element, kShown);
-      Colour(assigning_element, kHidden);
-    }
+    Colour(assigning ? assigning_element : finished_element, kShown);
+    Colour(assigning ? finished_element : assigning_element, kHidden);
   }
-  void Event(uint32_t name) { call_(addr::CallRegisteredHook, {Hash(GA(name)), 0, 0}); }
-
- private:
-  Caller& call_;
-  uint8_t* base_;
-  uint32_t stack_;
 };
 
 void PlayJoinCue(Caller& call) { call(addr::Audio_PlayCueById, {call(addr::HashName, {GA(kJoinCue)})}); }
@@ -126,7 +108,7 @@ PPC_FUNC(ButtonConfig_Update) {
   d::Screen screen(call, base, stack);
 
   const bool nobody = game_natives::SideUser(base, 0) == -1 && game_natives::SideUser(base, 1) == -1;
-  const uint32_t scaled = screen.Find(GA(d::kJoinedScale));
+  const uint32_t scaled = screen.FindNamed(d::kJoinedScale);
   call(addr::UIElement_SetScalarVector, {scaled},
        {guest_values::Constant(base, nobody ? d::kScaleNobody : d::kScaleJoined)});
 
@@ -140,11 +122,12 @@ PPC_FUNC(ButtonConfig_Update) {
   }
 
   for (uint32_t side = 0; side < 2; ++side) {
-    const uint32_t prompt = screen.Find(GA(d::kJoinPrompts[side]));
+    const uint32_t prompt = screen.FindNamed(d::kJoinPrompts[side]);
     if (prompt != 0) screen.Colour(prompt, game_natives::SideUser(base, side) == -1 ? d::kShown : d::kHidden);
   }
   const bool complete = call(addr::UserSettings_ButtonMapsComplete) == 1;
-  for (uint32_t name : d::kCompletePrompts) screen.Colour(screen.Find(GA(name)), complete ? d::kComplete : d::kIncomplete);
+  for (uint32_t name : d::kCompletePrompts)
+    screen.Colour(screen.FindNamed(name), complete ? d::kComplete : d::kIncomplete);
 
   for (uint32_t side = 0; side < 2; ++side) {
     const int32_t user = game_natives::SideUser(base, side);

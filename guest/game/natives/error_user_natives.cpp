@@ -4,12 +4,12 @@
 // slot counts); and the reset from a fight back to the title.
 #include <cstdint>
 
+#include "guest/console/kernel/routines.h"
 #include "guest/core/call.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/game/natives/natives.h"
-#include "guest/console/kernel/routines.h"
 #include "guest/game/natives/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -128,7 +128,8 @@ PPC_FUNC(Error_DispatchPending) {
     case d::kLevelScreenCheck: {
       for (uint32_t i = 0; i < 4; ++i) {
         if ((guest_values::Word(base, d::kCheckedScreenGuard) & (1u << i)) != 0) continue;
-        guest_values::SetWord(base, d::kCheckedScreenGuard, guest_values::Word(base, d::kCheckedScreenGuard) | (1u << i));
+        guest_values::SetWord(base, d::kCheckedScreenGuard,
+                              guest_values::Word(base, d::kCheckedScreenGuard) | (1u << i));
         guest_values::SetWord(base, d::kCheckedScreenHashes[i], d::HashOf(call, d::kCheckedScreenNames[i]));
       }
       const auto active = [&](uint32_t i) {

@@ -9,6 +9,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/natives/natives.h"
 #include "guest/game/natives/routines.h"
+#include "guest/game/natives/screen_elements.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -32,7 +33,7 @@ constexpr uint32_t kTextValues[] = {0x83C24DC8u, 0x83C24DC9u};  // bytes
 constexpr uint32_t kBars[] = {0x820097C4u, 0x820097B0u};
 constexpr uint32_t kBarValues[] = {0x83C24DC4u, 0x83C24DC6u};  // signed 16-bit
 constexpr uint32_t kBarScale = 0x82000C08u;
-constexpr uint32_t kPipNames[] = {0x83A379BCu, 0x83A379C8u};  // three name pointers per panel
+constexpr uint32_t kPipNames[] = {0x83A379BCu, 0x83A379C8u};   // three name pointers per panel
 constexpr uint32_t kPipCounts[] = {0x83C24DCCu, 0x83C24DCDu};  // bytes
 constexpr uint32_t kPips = 3;
 
@@ -45,28 +46,13 @@ constexpr uint32_t kPressEvents[] = {0x820094ACu, 0x820094C0u};
 constexpr uint32_t kHighlightNames[] = {0x83A37994u, 0x83A3799Cu};
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kClear = 0;
-constexpr uint32_t kMarked = 32;
 
 constexpr uint32_t kTable256 = 0x83C27C40u;
 
 // The screen-stack object: the current view of the display object.
 uint32_t ScreenStack(Caller& call) { return call(addr::UIObject_GetField136, {call(addr::GetGameGlobal847FAF4C)}); }
 
-class Elements {
- public:
-  Elements(Caller& call, const uint8_t* base, uint32_t stack) : call_(call), base_(base), stack_(stack) {}
-  uint32_t Find(uint32_t name) { return call_(addr::UIObject_FindChild, {stack_, call_(addr::HashName, {name})}); }
-  uint32_t FindNamed(uint32_t name) { return Find(GA(name)); }
-  uint32_t FindListed(uint32_t table, uint32_t i) { return Find(vela::Load32(base_, GA(table) + 4 * i)); }
-  void Colour(uint32_t element, uint32_t colour) { call_(addr::MakeColorVec4, {element, colour}); }
-  void Mark(uint32_t element) { call_(addr::SetFlagBits112, {element, kMarked}); }
-  void SetText(uint32_t element, uint32_t text) { call_(addr::UIText_SetText, {element, text, 1}); }
-
- private:
-  Caller& call_;
-  const uint8_t* base_;
-  uint32_t stack_;
-};
+using Elements = game_natives::ScreenElements;
 
 }  // namespace game_hud_detail
 

@@ -42,8 +42,13 @@ void SetSwitch(Caller& call, uint8_t* base, const Switch& s, uint32_t on) {
   guest_values::SetWord(base, s.count, on);
 }
 
-int32_t Count(const uint8_t* base, const Switch& s) { return guest_values::SignedWord(base, s.count); }
 void SetCount(uint8_t* base, const Switch& s, int32_t v) { guest_values::SetWord(base, s.count, uint32_t(v)); }
+// The switch's count moved by one holder; the new count.
+int32_t StepCount(uint8_t* base, const Switch& s, int32_t by) {
+  const int32_t count = WrapAdd(guest_values::SignedWord(base, s.count), by);
+  SetCount(base, s, count);
+  return count;
+}
 
 constexpr uint32_t kSessionArray = 0x83C24DD0u, kDefaultPicture = 0x83C2356Cu;
 constexpr uint32_t kTrack60 = 60, kTrack72 = 72;
@@ -74,8 +79,7 @@ PPC_FUNC(UiToggleA_Push) {
   namespace d = game_interface_natives_detail;
   Caller call(ctx, base, addr::UiToggleA_Push);
   StackFrame<0x60> frame(ctx, base);
-  const int32_t count = WrapAdd(d::Count(base, d::kSwitchA), 1);
-  d::SetCount(base, d::kSwitchA, count);
+  const int32_t count = d::StepCount(base, d::kSwitchA, 1);
   if (count == 1) call(addr::UiToggleA_Set, {1});
 }
 
@@ -83,8 +87,7 @@ PPC_FUNC(UiToggleA_Pop) {
   namespace d = game_interface_natives_detail;
   Caller call(ctx, base, addr::UiToggleA_Pop);
   StackFrame<0x60> frame(ctx, base);
-  const int32_t count = WrapSub(d::Count(base, d::kSwitchA), 1);
-  d::SetCount(base, d::kSwitchA, count);
+  const int32_t count = d::StepCount(base, d::kSwitchA, -1);
   if (count == 0) call(addr::UiToggleA_Set, {0});
 }
 
@@ -100,8 +103,7 @@ PPC_FUNC(UiToggleB_Push) {
   namespace d = game_interface_natives_detail;
   Caller call(ctx, base, addr::UiToggleB_Push);
   StackFrame<0x60> frame(ctx, base);
-  const int32_t count = WrapAdd(d::Count(base, d::kSwitchB), 1);
-  d::SetCount(base, d::kSwitchB, count);
+  const int32_t count = d::StepCount(base, d::kSwitchB, 1);
   if (count == 2) {
     call(addr::UiToggleB_Set, {0});
     d::SetCount(base, d::kSwitchB, 2);
@@ -112,8 +114,7 @@ PPC_FUNC(UiToggleB_Pop) {
   namespace d = game_interface_natives_detail;
   Caller call(ctx, base, addr::UiToggleB_Pop);
   StackFrame<0x60> frame(ctx, base);
-  const int32_t count = WrapSub(d::Count(base, d::kSwitchB), 1);
-  d::SetCount(base, d::kSwitchB, count);
+  const int32_t count = d::StepCount(base, d::kSwitchB, -1);
   if (count == 1) call(addr::UiToggleB_Set, {1});
 }
 

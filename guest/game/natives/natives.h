@@ -17,7 +17,7 @@ inline constexpr uint32_t kSideUsers = 0x83A37C08u;    // two words: the users o
 inline constexpr uint32_t kMatchType = 0x83C24DAC;     // the current session's match type
 inline constexpr uint32_t kGameMode = 0x83CA294Fu;     // byte; 3 = online play
 inline constexpr uint8_t kOnlinePlay = 3;
-inline constexpr uint32_t kKeptSides = 0x83E09DB0u;    // byte: while 0, applying a side's settings frees both sides
+inline constexpr uint32_t kKeptSides = 0x83E09DB0u;  // byte: while 0, applying a side's settings frees both sides
 inline constexpr uint32_t kDisplayModeFlag = 0x83E37F68u;
 inline constexpr uint32_t kInputObject = 0x8480BD30u;
 

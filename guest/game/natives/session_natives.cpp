@@ -29,7 +29,9 @@ constexpr uint32_t kRankingSelection = 408;
 uint32_t Option(const uint8_t* base, uint32_t n) { return guest_values::Word(base, kSessionOptions + 4 * n); }
 void SetOption(uint8_t* base, uint32_t n, uint32_t v) { guest_values::SetWord(base, kSessionOptions + 4 * n, v); }
 int32_t Filter(const uint8_t* base, uint32_t n) { return guest_values::SignedWord(base, kSearchFilters + 4 * n); }
-void SetFilter(uint8_t* base, uint32_t n, int32_t v) { guest_values::SetWord(base, kSearchFilters + 4 * n, uint32_t(v)); }
+void SetFilter(uint8_t* base, uint32_t n, int32_t v) {
+  guest_values::SetWord(base, kSearchFilters + 4 * n, uint32_t(v));
+}
 
 void ApplyPreset(uint8_t* base, const uint32_t (&preset)[kOptionCount]) {
   for (uint32_t n = 0; n < kOptionCount; ++n) SetOption(base, n, preset[n]);
@@ -43,11 +45,15 @@ void StepDownFromTwo(uint8_t* base, uint32_t n) {
 
 }  // namespace game_session_natives_detail
 
-PPC_FUNC(SessionOptions_PresetB) { game_session_natives_detail::ApplyPreset(base, game_session_natives_detail::kPresetB); }
+PPC_FUNC(SessionOptions_PresetB) {
+  game_session_natives_detail::ApplyPreset(base, game_session_natives_detail::kPresetB);
+}
 PPC_FUNC(SessionOptions_ApplyPresetA) {
   game_session_natives_detail::ApplyPreset(base, game_session_natives_detail::kPresetA);
 }
-PPC_FUNC(SessionOptions_PresetC) { game_session_natives_detail::ApplyPreset(base, game_session_natives_detail::kPresetC); }
+PPC_FUNC(SessionOptions_PresetC) {
+  game_session_natives_detail::ApplyPreset(base, game_session_natives_detail::kPresetC);
+}
 
 PPC_FUNC(SessionOptions_CycleOption0) {
   namespace d = game_session_natives_detail;

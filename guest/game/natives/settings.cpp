@@ -26,7 +26,7 @@ namespace game_settings_detail {
 using game_natives::AppliedSettings;
 using game_natives::EditSettings;
 
-constexpr uint32_t kCommitBusy = 0x83C338F8u;  // byte
+constexpr uint32_t kCommitBusy = 0x83C338F8u;       // byte
 constexpr uint32_t kCommittedLevels = 0x83A38618u;  // four floats: +32, +36, +44, +48 of the last commit
 constexpr uint32_t kLevelFields[] = {32, 36, 44, 48};
 constexpr uint32_t kAlternativeMusic = 0x83A38784u;  // byte
@@ -39,8 +39,8 @@ constexpr uint32_t kDefaultWord88 = 0x83C1A828u;
 
 // Record fields.
 constexpr uint32_t kOption4 = 4, kOption8 = 8, kOption12 = 12, kSlots = 16, kSlotCount = 4;
-constexpr uint32_t kEffectsLevel = 32, kMusicLevel = 36, kAlternativeMusicOption = 40, kLevel44 = 44,
-                   kLevel48 = 48, kOption84 = 84, kWord88 = 88, kFlag92 = 92, kOption96 = 96;
+constexpr uint32_t kEffectsLevel = 32, kMusicLevel = 36, kAlternativeMusicOption = 40, kLevel44 = 44, kLevel48 = 48,
+                   kOption84 = 84, kWord88 = 88, kFlag92 = 92, kOption96 = 96;
 struct ButtonDefault {
   uint32_t field, action;
 };
@@ -50,8 +50,7 @@ constexpr ButtonDefault kDefaultButtons[] = {{60, 0}, {64, 1}, {68, 2}, {52, 3},
 // Float constants of the executable.
 constexpr uint32_t kDefaultLevel = 0x82000A30u, kLevelWithoutUser = 0x82000AA0u, kLevelStep = 0x82000E1Cu,
                    kLevelFloor = 0x82000E08u;
-constexpr uint32_t kTrack72Factor = 0x82000AD8u, kAlternativeFactor52 = 0x82004A4Cu,
-                   kAlternativeFactor = 0x8200B5CCu;
+constexpr uint32_t kTrack72Factor = 0x82000AD8u, kAlternativeFactor52 = 0x82004A4Cu, kAlternativeFactor = 0x8200B5CCu;
 constexpr int32_t kTrack72 = 72, kTrack52 = 52;
 
 // A float constant of the executable, as the single-precision value it is.
@@ -135,9 +134,9 @@ PPC_FUNC(UserSettings_Reset) {
   Caller call(ctx, base, addr::UserSettings_Reset);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t user = ctx.r3.u32;
-  for (uint32_t step : {addr::UserSettings_DefaultGame, addr::UserSettings_DefaultAudio,
-                        addr::UserSettings_DefaultLevels, addr::UserSettings_DefaultButtons,
-                        addr::UserSettings_ClearSlots})
+  for (uint32_t step :
+       {addr::UserSettings_DefaultGame, addr::UserSettings_DefaultAudio, addr::UserSettings_DefaultLevels,
+        addr::UserSettings_DefaultButtons, addr::UserSettings_ClearSlots})
     call(step, {user});
   vela::GuestCopy(base, d::AppliedSettings(user), d::EditSettings(user), game_natives::kSettingsBytes);
 }

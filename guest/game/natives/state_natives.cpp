@@ -57,9 +57,7 @@ PPC_FUNC(Error_GetMessageBuffer) {
   game_natives::ReturnGlobalAddress<game_state_natives_detail::kErrorMessage>(ctx, base);
 }
 
-PPC_FUNC(OnlineZone_Set) {
-  vela::Store8(base, GA(game_state_natives_detail::kOnlineZone), ctx.r3.u32 != 0 ? 1 : 0);
-}
+PPC_FUNC(OnlineZone_Set) { vela::Store8(base, GA(game_state_natives_detail::kOnlineZone), ctx.r3.u32 != 0 ? 1 : 0); }
 
 PPC_FUNC(SessionInfo_GetMatchType) { game_natives::ReturnWord<game_natives::kMatchType>(ctx, base); }
 PPC_FUNC(GameStarted_Set) { game_natives::StoreWord<game_state_natives_detail::kGameStarted>(ctx, base); }

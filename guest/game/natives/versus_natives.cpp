@@ -42,6 +42,11 @@ bool EntryInRange(Caller& call, int32_t entry, bool below_count) {
 }
 uint32_t SlotOf(Caller& call, int32_t entry) { return call(addr::GameLobby_SlotOfEntry, {uint32_t(entry)}); }
 
+// Outside a game lobby: whether side 0 or 1 has a user.
+bool SideHasUser(const uint8_t* base, int32_t side) {
+  return (side == 0 || side == 1) && game_natives::SideUser(base, uint32_t(side)) >= 0;
+}
+
 // The per-player natives refuse a session of the second kind.
 bool Refused(Caller& call, const uint8_t* base) {
   if (guest_values::Word(base, game_natives::kMatchType) == 0) return false;
@@ -99,7 +104,7 @@ PPC_FUNC(Versus_IsSideTaken) {
   if (game_versus_natives_detail::InLobby(call))
     taken = which >= 0 && which <= 7 && which < int32_t(call(addr::GameLobby_EntryCount));
   else
-    taken = (which == 0 || which == 1) && game_natives::SideUser(base, uint32_t(which)) >= 0;
+    taken = game_versus_natives_detail::SideHasUser(base, which);
   ctx.r3.u64 = taken ? 1 : 0;
 }
 
@@ -117,7 +122,7 @@ PPC_FUNC(Versus_IsPlayerPresent) {
                      : call(addr::SessionRef_GetIndexed, {GA(d::kSessionPlayersA), uint32_t(which)})) != 0;
     }
   } else {
-    present = (which == 0 || which == 1) && game_natives::SideUser(base, uint32_t(which)) >= 0;
+    present = d::SideHasUser(base, which);
   }
   ctx.r3.u64 = present ? 1 : 0;
 }
@@ -163,8 +168,7 @@ PPC_FUNC(Results_GetPlayerWord8) {
   if (d::Refused(call, base)) {
     value = 0;
   } else if (d::InLobby(call)) {
-    if (d::EntryInRange(call, which, true))
-      value = int32_t(call(addr::LobbyRecord_Word8, {d::SlotOf(call, which)}));
+    if (d::EntryInRange(call, which, true)) value = int32_t(call(addr::LobbyRecord_Word8, {d::SlotOf(call, which)}));
   } else if (which == 0 || which == 1) {
     value = int32_t(call(addr::LobbyRecordB_Word8, {uint32_t(which)}));
   }
@@ -226,7 +230,8 @@ PPC_FUNC(UserSettings_ApplyForSide) {
     const int32_t user = game_natives::SideUser(base, side);
     if (user != -1) {
       const uint32_t u = uint32_t(user);
-      call(addr::Console_memcpy, {game_natives::AppliedSettings(u), game_natives::EditSettings(u), game_natives::kSettingsBytes});
+      call(addr::Console_memcpy,
+           {game_natives::AppliedSettings(u), game_natives::EditSettings(u), game_natives::kSettingsBytes});
       vela::Store32(base, game_natives::AppliedSettings(u), game_natives::kSettingsApplied);
       call(addr::UserSettings_Save, {game_natives::SaveRecord(u), GA(game_natives::kSettingsContentName)});
     }

@@ -21,9 +21,9 @@ TEST_F(AudioLibraryTest, EveryCallSucceedsAndWritesNothing) {
   namespace addr = guest::addr;
   PutWords(0x40000000u, {1, 2, 3});
   const auto before = Snapshot();
-  for (uint32_t routine : {addr::AudioLib_Init, addr::AudioLib_ReleaseEngine, addr::AudioLib_ReleaseVoice,
-                           addr::AudioLib_SubmitBuffer, addr::AudioLib_FlushVoice, addr::AudioLib_StartVoice,
-                           addr::AudioLib_StopVoice}) {
+  for (uint32_t routine :
+       {addr::AudioLib_Init, addr::AudioLib_ReleaseEngine, addr::AudioLib_ReleaseVoice, addr::AudioLib_SubmitBuffer,
+        addr::AudioLib_FlushVoice, addr::AudioLib_StartVoice, addr::AudioLib_StopVoice}) {
     ctx().r3.u64 = 0x40000000u;
     ctx().r4.u64 = 0x40000000u;
     ctx().r5.u64 = 1;

@@ -70,16 +70,16 @@ class AudioTest : public GuestTest {
 };
 
 TEST_F(AudioTest, CategoryMasksSelectTheSoundsTheirRuleNames) {
-  Sound(0, 0x3, 0x11);      // class 3
-  Sound(1, 0x13, 0x12);     // fighter sound of class 3
-  Sound(2, 0x3, 0);         // class 3, never loaded
-  Sound(3, 0x1403, 0x14);   // class 3 with bits above 0x3FF
-  Sound(4, 0x20, 0);        // category 0x20, not loaded
-  Sound(5, 0x83, 0x16);     // category 0x80, set 3
-  Sound(6, 0x204, 0x17);    // numbered category, set 4
-  Sound(7, 0x203, 0x18);    // numbered category, set 3
-  Sound(8, 0, 0x19);        // no flags
-  Sound(9, 0x10, 0x1A);     // fighter sound of class 0
+  Sound(0, 0x3, 0x11);     // class 3
+  Sound(1, 0x13, 0x12);    // fighter sound of class 3
+  Sound(2, 0x3, 0);        // class 3, never loaded
+  Sound(3, 0x1403, 0x14);  // class 3 with bits above 0x3FF
+  Sound(4, 0x20, 0);       // category 0x20, not loaded
+  Sound(5, 0x83, 0x16);    // category 0x80, set 3
+  Sound(6, 0x204, 0x17);   // numbered category, set 4
+  Sound(7, 0x203, 0x18);   // numbered category, set 3
+  Sound(8, 0, 0x19);       // no flags
+  Sound(9, 0x10, 0x1A);    // fighter sound of class 0
   struct Case {
     uint32_t mask;
     std::vector<uint32_t> ids;
@@ -91,7 +91,7 @@ TEST_F(AudioTest, CategoryMasksSelectTheSoundsTheirRuleNames) {
       {0x20, {4}},
       {0x283, {0, 1, 2, 3, 5, 7}},  // bit 0x80, or a numbered bit with set number 3 (loaded or not)
       {0x203, {0, 1, 2, 3, 5, 7}},
-      {0x200, {9}},                 // set number 0 with bit 0x10 or 0x200
+      {0x200, {9}},  // set number 0 with bit 0x10 or 0x200
       {0x160, {4}},
   };
   Stub(addr::SoundVoice_Drop);
@@ -225,12 +225,30 @@ TEST_F(StartCueTest, MissingDataVoiceOrAFailedSubmitLeaveTheRecordStopped) {
       {"no format", 0, kData, 0x40500000u, 0, 0, {addr::SoundVoice_Release}, 0},
       {"no data", kFormat, 0, 0x40500000u, 0, 0, {addr::SoundVoice_Release}, 0},
       {"no voice", kFormat, kData, 0, 0, 0, {addr::SoundVoice_Release}, 0},
-      {"no voice, created on start but failing", kFormat, kData, 0, 1, 0,
-       {addr::SoundVoice_Release, addr::SoundVoice_Create}, 0},
-      {"failed submit", kFormat, kData, 0x40500000u, 0, 0x80000000u,
-       {addr::SoundVoice_Release, addr::AudioLib_SubmitBuffer}, 0},
-      {"a voice is there: no creation", kFormat, kData, 0x40500000u, 1, 0,
-       {addr::SoundVoice_Release, addr::AudioLib_SubmitBuffer, addr::AudioLib_StartVoice}, 1},
+      {"no voice, created on start but failing",
+       kFormat,
+       kData,
+       0,
+       1,
+       0,
+       {addr::SoundVoice_Release, addr::SoundVoice_Create},
+       0},
+      {"failed submit",
+       kFormat,
+       kData,
+       0x40500000u,
+       0,
+       0x80000000u,
+       {addr::SoundVoice_Release, addr::AudioLib_SubmitBuffer},
+       0},
+      {"a voice is there: no creation",
+       kFormat,
+       kData,
+       0x40500000u,
+       1,
+       0,
+       {addr::SoundVoice_Release, addr::AudioLib_SubmitBuffer, addr::AudioLib_StartVoice},
+       1},
   };
   Stub(addr::SoundVoice_Release);
   for (const Case& k : cases) {
@@ -258,8 +276,8 @@ TEST_F(AudioTest, PlayCueFindsTheMusicTrackOrTheFirstSoundWithTheHash) {
 
   Run(addr::Audio_PlayCue, 0x9000ABCDu);
   EXPECT_EQ(ctx().r3.u32, 1u);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Audio_GetMusicVolume, addr::SoundVoice_SetVolume,
-                                              addr::Audio_StartCue}));
+  EXPECT_EQ(Targets(),
+            (std::vector<uint32_t>{addr::Audio_GetMusicVolume, addr::SoundVoice_SetVolume, addr::Audio_StartCue}));
   EXPECT_EQ(Calls()[1].r3(), Music(55));
   EXPECT_EQ(Calls()[1].f[0], 0.25);
   EXPECT_EQ(Calls()[1].f[1], 0.25);
@@ -268,8 +286,8 @@ TEST_F(AudioTest, PlayCueFindsTheMusicTrackOrTheFirstSoundWithTheHash) {
 
   Run(addr::Audio_PlayCue, 0xABCD0001u, 0);
   EXPECT_EQ(ctx().r3.u32, 1u);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Audio_GetEffectsVolume, addr::SoundVoice_SetVolume,
-                                              addr::Audio_StartCue}));
+  EXPECT_EQ(Targets(),
+            (std::vector<uint32_t>{addr::Audio_GetEffectsVolume, addr::SoundVoice_SetVolume, addr::Audio_StartCue}));
   EXPECT_EQ(Calls()[1].r3(), ::Sound(3));
   EXPECT_EQ(Calls()[1].f[0], 0.25);  // gain 0.5 x level 0.5
   EXPECT_EQ(Calls()[2].r3(), ::Sound(3));
@@ -304,14 +322,10 @@ TEST_F(AudioTest, LevelsFollowTheSettingsUserAndTheAlternativeMusic) {
     float effects, music_level;
   };
   const Case cases[] = {
-      {-1, 101, 0, 5, 1.0f, 1.0f},
-      {2, 0, 0, 5, 1.0f, 1.0f},            // a record not present gives the unscaled level
-      {2, 101, 0, 5, 0.5f, 0.25f},
-      {2, 101, 1, 5, 0.5f, 0.1875f},       // 0.75 x 0.25
-      {2, 101, 1, 52, 0.5f, 0.25f},
-      {2, 101, 1, 72, 0.5f, 0.25f},
-      {-1, 0, 1, -1, 1.0f, 1.0f},
-      {-1, 0, 1, 60, 1.0f, 0.75f},
+      {-1, 101, 0, 5, 1.0f, 1.0f},  {2, 0, 0, 5, 1.0f, 1.0f},       // a record not present gives the unscaled level
+      {2, 101, 0, 5, 0.5f, 0.25f},  {2, 101, 1, 5, 0.5f, 0.1875f},  // 0.75 x 0.25
+      {2, 101, 1, 52, 0.5f, 0.25f}, {2, 101, 1, 72, 0.5f, 0.25f},
+      {-1, 0, 1, -1, 1.0f, 1.0f},   {-1, 0, 1, 60, 1.0f, 0.75f},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "user " << k.user << " music " << k.music);

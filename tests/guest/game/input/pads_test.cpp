@@ -68,7 +68,8 @@ TEST_F(PadsTest, SidesWithPortsGetACopyOfTheirPortRecords) {
   ASSERT_EQ(Calls().size(), 2u);
   EXPECT_EQ(Calls()[0].r3(), 2u);
   EXPECT_EQ(Calls()[1].r3(), 0u);
-  EXPECT_TRUE(snap.ChangesOutside({{kSides, 2 * kRecord}, {kMissing, 1}, {kStackTop - kStackSize, kStackSize}}).empty());
+  EXPECT_TRUE(
+      snap.ChangesOutside({{kSides, 2 * kRecord}, {kMissing, 1}, {kStackTop - kStackSize, kStackSize}}).empty());
 }
 
 TEST_F(PadsTest, ASideWithoutPortOrActiveUserReadsAsZeros) {
@@ -130,8 +131,8 @@ TEST_F(PadsTest, HeldDirectionsRepeatAfterTheLimit) {
       {0, 16, 0x25, 0x15, 0, 0x5, 0x105},      // the step to 17 reports the directions
       {1, 8, 0x23, 0x13, 0, 0x3, 0x103},       // fast: the step to 9
       {1, 7, 0x23, 0x13, 8, 0x7777, 0x100},
-      {0, 16, 0x20, 0x10, 0, 0x0, 0x100},      // nothing held: the counter runs, nothing new
-      {0, 9, 0x2, 0x1, 0, 0x7777, 0x100},      // a change restarts the count
+      {0, 16, 0x20, 0x10, 0, 0x0, 0x100},  // nothing held: the counter runs, nothing new
+      {0, 9, 0x2, 0x1, 0, 0x7777, 0x100},  // a change restarts the count
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "held " << k.held << " fast " << int(k.fast));

@@ -34,7 +34,8 @@ class ButtonConfigTest : public NativesTest {
                        addr::UserSettings_Revert, addr::UserSettings_RevertSides, addr::UserSettings_DefaultButtons})
       Stub(a);
     Stub(addr::GetGameGlobal847FAF4C, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kDisplay; });
-    Stub(addr::UIObject_GetField136, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kDisplay ? stack_ : 0; });
+    Stub(addr::UIObject_GetField136,
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kDisplay ? stack_ : 0; });
     Stub(addr::UIObject_GetSlotValue, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kStack ? kTop : 0; });
     Stub(addr::UIObject_FindChild, [this](vela::PPCContext& c, uint8_t*) {
       EXPECT_EQ(c.r3.u32, kStack);
@@ -47,7 +48,8 @@ class ButtonConfigTest : public NativesTest {
     Stub(addr::Input_IsButtonDown, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = down_.count(c.r3.u32) != 0; });
     Stub(addr::Live_RequireSignIn, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = signed_in_; });
     Stub(addr::StringTable_FindId, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ^ 0x80000000u; });
-    Stub(addr::StringTable_GetText, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kButtonText + 32 * (c.r3.u32 & 0xF); });
+    Stub(addr::StringTable_GetText,
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kButtonText + 32 * (c.r3.u32 & 0xF); });
     Stub(addr::UIText_SetText, [this](vela::PPCContext& c, uint8_t*) {
       EXPECT_EQ(c.r5.u32, 1u);
       labels_[c.r3.u32] = String(c.r4.u32);

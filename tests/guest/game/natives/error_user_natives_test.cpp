@@ -25,15 +25,14 @@ class ErrorUserTest : public NativesTest {
  protected:
   void SetUp() override {
     NativesTest::SetUp();
-    for (uint32_t a : {addr::CallRegisteredHook, addr::ErrorPopup_Show, addr::XamShowSigninUI,
-                       addr::ScreenStack_CloseDownTo, addr::UIObject_SetWord8, addr::Lobby_SelectUser,
-                       addr::SmallRecord_Clear, addr::SetError, addr::GameLobby_ShowSideGamerCard,
-                       addr::SceneTree_SyncWithUIThread, addr::Arcade_ClearVideoRam, addr::Console_memset,
-                       addr::FormatString, addr::XamUserGetName})
+    for (uint32_t a :
+         {addr::CallRegisteredHook, addr::ErrorPopup_Show, addr::XamShowSigninUI, addr::ScreenStack_CloseDownTo,
+          addr::UIObject_SetWord8, addr::Lobby_SelectUser, addr::SmallRecord_Clear, addr::SetError,
+          addr::GameLobby_ShowSideGamerCard, addr::SceneTree_SyncWithUIThread, addr::Arcade_ClearVideoRam,
+          addr::Console_memset, addr::FormatString, addr::XamUserGetName})
       Stub(a);
-    Stub(addr::UiCallback_QueryState, [this](vela::PPCContext& c, uint8_t*) {
-      c.r3.u64 = active_screens_.count(c.r3.u32) != 0 ? 1 : 0;
-    });
+    Stub(addr::UiCallback_QueryState,
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = active_screens_.count(c.r3.u32) != 0 ? 1 : 0; });
     Stub(addr::GameLobbyInLobby, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby_; });
     PutU32(kActiveUser, 0xFFFFFFFFu);
     PutU32(kPrimary, 0xFFFFFFFFu);
@@ -106,8 +105,8 @@ TEST_F(ErrorUserTest, ThePendingCodeIsLookedAtOnEveryDispatch) {
     int panes_flags;  // -1 = no sign-in screen
     std::vector<uint32_t> events;
   };
-  for (const Case& k : {Case{13, 0, {}}, Case{14, 2, {}}, Case{16, 2, {}}, Case{17, -1, {}}, Case{20, -1, {0x820064CCu}},
-                        Case{10, -1, {}}}) {
+  for (const Case& k : {Case{13, 0, {}}, Case{14, 2, {}}, Case{16, 2, {}}, Case{17, -1, {}},
+                        Case{20, -1, {0x820064CCu}}, Case{10, -1, {}}}) {
     SCOPED_TRACE(k.code);
     Dispatch(0, k.code);
     const auto shown = CallsTo(addr::XamShowSigninUI);
@@ -133,8 +132,10 @@ TEST_F(ErrorUserTest, APopupFlagClosesTheScreensDownInOrder) {
 
 TEST_F(ErrorUserTest, ErrorTextsInALobbyAreTheTablesTextsCutToTheirBuffers) {
   in_lobby_ = 1;
-  Stub(addr::StringTable_FindId, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == (0x82009144u ^ 0x80000000u) ? 1 : 2; });
-  Stub(addr::StringTable_GetText, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == 1 ? 0x40B00000u : 0x40B10000u; });
+  Stub(addr::StringTable_FindId,
+       [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == (0x82009144u ^ 0x80000000u) ? 1 : 2; });
+  Stub(addr::StringTable_GetText,
+       [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == 1 ? 0x40B00000u : 0x40B10000u; });
   PutString(0x40B00000u, "Lobby");
   PutString(0x40B10000u, std::string(600, 'm'));
   PutBytes(kTitle, std::vector<uint8_t>(128, 0xEE));
@@ -191,8 +192,8 @@ TEST_F(ErrorUserTest, TheActiveUserSetsTheMaskTellsTheLobbyAndNotesThePrimaryUse
 }
 
 TEST_F(ErrorUserTest, ThePortComesFromTheMaskOrThePadIndex) {
-  for (const auto& [mask, port] : std::vector<std::pair<uint32_t, uint32_t>>{
-           {0x12, 4}, {0x6, 2}, {0x2, 1}, {0x0, 0}, {0x1, 0}, {0x8, 3}}) {
+  for (const auto& [mask, port] :
+       std::vector<std::pair<uint32_t, uint32_t>>{{0x12, 4}, {0x6, 2}, {0x2, 1}, {0x0, 0}, {0x1, 0}, {0x8, 3}}) {
     PutU32(kObject + 8, mask);
     EXPECT_EQ(Script(0x8200AFF0u), port) << mask;
   }
@@ -226,9 +227,10 @@ TEST_F(ErrorUserTest, QuickMatchesSearchWithTheirPropertySet) {
     refuse = ranked ? 5 : 0;
     Script(name);
     EXPECT_EQ(U32(kRanked), ranked ? 1u : 0u);
-    EXPECT_EQ(Targets(Calls()), ranked ? (std::vector<uint32_t>{addr::SmallRecord_Clear, addr::Lobby_StartSessionSearch,
-                                                                addr::HashName, addr::CallRegisteredHook})
-                                       : (std::vector<uint32_t>{addr::SmallRecord_Clear, addr::Lobby_StartSessionSearch}));
+    EXPECT_EQ(Targets(Calls()), ranked
+                                    ? (std::vector<uint32_t>{addr::SmallRecord_Clear, addr::Lobby_StartSessionSearch,
+                                                             addr::HashName, addr::CallRegisteredHook})
+                                    : (std::vector<uint32_t>{addr::SmallRecord_Clear, addr::Lobby_StartSessionSearch}));
     const auto search = CallsTo(addr::Lobby_StartSessionSearch)[0];
     EXPECT_EQ(search.r3(), 1u);
     EXPECT_EQ(search.r4(), ranked ? 1u : 0u);
@@ -238,7 +240,8 @@ TEST_F(ErrorUserTest, QuickMatchesSearchWithTheirPropertySet) {
     const uint32_t ids[] = {0x10000020u, 0x10000021u, 0x1000000Bu, 0x1000000Fu}, values[] = {0, 0, 3, 0};
     for (uint32_t i = 0; i < 4; ++i) {
       std::vector<uint8_t> want(24, 0);
-      for (int b = 0; b < 4; ++b) want[b] = uint8_t(ids[i] >> (24 - 8 * b)), want[16 + b] = uint8_t(values[i] >> (24 - 8 * b));
+      for (int b = 0; b < 4; ++b)
+        want[b] = uint8_t(ids[i] >> (24 - 8 * b)), want[16 + b] = uint8_t(values[i] >> (24 - 8 * b));
       want[8] = 1;
       EXPECT_EQ(std::vector<uint8_t>(properties.begin() + 24 * i, properties.begin() + 24 * (i + 1)), want) << i;
     }
@@ -251,10 +254,10 @@ class LobbyNativesTest : public ErrorUserTest {
   void SetUp() override {
     ErrorUserTest::SetUp();
     Stub(addr::GameLobby_EntryCount, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = entries_; });
-    Stub(addr::GameLobby_SlotOfEntry, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == 1 ? 9 : c.r3.u32 + 2; });
-    Stub(addr::GameLobby_SlotXuid, [](vela::PPCContext& c, uint8_t*) {
-      c.r3.u64 = c.r3.u32 == 2 ? 0x0009000012345678ull : 0;
-    });
+    Stub(addr::GameLobby_SlotOfEntry,
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == 1 ? 9 : c.r3.u32 + 2; });
+    Stub(addr::GameLobby_SlotXuid,
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == 2 ? 0x0009000012345678ull : 0; });
     Stub(addr::Live_ShowGamerCard, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = card_result_; });
   }
   size_t Errors() const {
@@ -418,9 +421,15 @@ TEST_F(ErrorUserTest, ReturningToTheTitleResetsTheGameInOrder) {
   EXPECT_EQ(U8(kGameMode), 0);
   EXPECT_EQ(U32(0x83A37C08u), 0xFFFFFFFFu);
   EXPECT_EQ(U32(0x83A37C0Cu), 0xFFFFFFFFu);
-  EXPECT_TRUE(before.ChangesOutside({{0x83E37F57u, 3}, {0x83A2130Cu, 4}, {0x83C1A820u, 4}, {0x83C133A8u, 2},
-                                     {0x83CD52F0u, 4}, {kGameMode, 1}, {0x83A37C08u, 8},
-                                     {kStackTop - kStackSize, kStackSize}})
+  EXPECT_TRUE(before
+                  .ChangesOutside({{0x83E37F57u, 3},
+                                   {0x83A2130Cu, 4},
+                                   {0x83C1A820u, 4},
+                                   {0x83C133A8u, 2},
+                                   {0x83CD52F0u, 4},
+                                   {kGameMode, 1},
+                                   {0x83A37C08u, 8},
+                                   {kStackTop - kStackSize, kStackSize}})
                   .empty());
 }
 

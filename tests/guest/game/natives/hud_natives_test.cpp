@@ -24,9 +24,10 @@ class HudTest : public NativesTest {
  protected:
   void SetUp() override {
     NativesTest::SetUp();
-    for (uint32_t a : {addr::Hud_SetupSide, addr::MoveName_SetKeys, addr::MoveList_PrepareTexts, addr::MoveList_SetTexts,
-                       addr::Hud_IconCells, addr::LobbyHud_ColourElements, addr::SetFlagBits112, addr::UIText_SetText,
-                       addr::UIElement_SetClampedValue, addr::ScreenStack_SendToTop, addr::ButtonConfig_Update})
+    for (uint32_t a :
+         {addr::Hud_SetupSide, addr::MoveName_SetKeys, addr::MoveList_PrepareTexts, addr::MoveList_SetTexts,
+          addr::Hud_IconCells, addr::LobbyHud_ColourElements, addr::SetFlagBits112, addr::UIText_SetText,
+          addr::UIElement_SetClampedValue, addr::ScreenStack_SendToTop, addr::ButtonConfig_Update})
       Stub(a);
     Stub(addr::GetGameGlobal847FAF4C, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kDisplay; });
     Stub(addr::UIObject_GetField136, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = stack_; });
@@ -51,7 +52,7 @@ TEST_F(HudTest, SetupPreparesTheSidesTextsAndTheElementTable) {
   PutU32(0x83A2130Cu, 2);
   missing_ = {0x4CBFBDB2u ^ 0x80000000u};  // slot 5 is not on the screen
   Script(0x82009960u);
-  std::vector<uint32_t> want = {addr::Hud_SetupSide, addr::Hud_SetupSide, addr::MoveName_SetKeys,
+  std::vector<uint32_t> want = {addr::Hud_SetupSide,         addr::Hud_SetupSide,     addr::MoveName_SetKeys,
                                 addr::MoveList_PrepareTexts, addr::MoveList_SetTexts, addr::GetGameGlobal847FAF4C,
                                 addr::UIObject_GetField136};
   for (int i = 0; i < 27; ++i) want.push_back(addr::UIObject_FindChild);

@@ -20,11 +20,11 @@ class InterfaceTest : public NativesTest {
  protected:
   void SetUp() override {
     NativesTest::SetUp();
-    for (uint32_t a : {addr::ScreenStack_Broadcast, addr::MessageBox_ShowText, addr::SoundBank_Free,
-                       addr::SoundCmd_StartSound, addr::StatusObject_SetValue, addr::StatusObject_Clear,
-                       addr::LoadingFrames_SetRoutine, addr::ActiveSlot_Set, addr::View_TagElements,
-                       addr::NamedEntryTable_RenewHandle, addr::Display_SetViewEntry, addr::View_SelectTarget,
-                       addr::UiPendingFlag_Set, addr::View_RunEntry, addr::Display_ReleaseView})
+    for (uint32_t a :
+         {addr::ScreenStack_Broadcast, addr::MessageBox_ShowText, addr::SoundBank_Free, addr::SoundCmd_StartSound,
+          addr::StatusObject_SetValue, addr::StatusObject_Clear, addr::LoadingFrames_SetRoutine, addr::ActiveSlot_Set,
+          addr::View_TagElements, addr::NamedEntryTable_RenewHandle, addr::Display_SetViewEntry,
+          addr::View_SelectTarget, addr::UiPendingFlag_Set, addr::View_RunEntry, addr::Display_ReleaseView})
       Stub(a);
   }
   std::vector<uint32_t> Broadcasts() const {
@@ -209,9 +209,9 @@ TEST_F(EndingTest, AViewThatDoesNotLoadIsNotTaggedButTheRestRuns) {
 TEST_F(EndingTest, ClosingReleasesTheViewOnce) {
   PutU32(kRecord + 348, 0x41340000u);
   Script(0x8200AB04u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::StatusObject_SetValue, addr::GameState_SlotRecord,
-                                                     addr::Display_ReleaseView, addr::View_SelectTarget,
-                                                     addr::StatusObject_Clear}));
+  EXPECT_EQ(Targets(Calls()),
+            (std::vector<uint32_t>{addr::StatusObject_SetValue, addr::GameState_SlotRecord, addr::Display_ReleaseView,
+                                   addr::View_SelectTarget, addr::StatusObject_Clear}));
   EXPECT_EQ(Calls()[2].r3(), kDisplay);
   EXPECT_EQ(Calls()[2].r4(), 0x41340000u);
   EXPECT_EQ(Calls()[3].r4(), 0u);

@@ -21,9 +21,8 @@ class SessionNativesTest : public NativesTest {
  protected:
   void SetUp() override {
     NativesTest::SetUp();
-    Stub(addr::Arcade_ClampInt, [](vela::PPCContext& c, uint8_t*) {
-      c.r3.u64 = uint32_t(std::clamp(c.r3.s32, c.r4.s32, c.r5.s32));
-    });
+    Stub(addr::Arcade_ClampInt,
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(std::clamp(c.r3.s32, c.r4.s32, c.r5.s32)); });
     Stub(addr::CustomSearch_Get, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kSearch; });
     Stub(addr::RankingList_Get, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kRanking; });
     for (uint32_t a : {addr::CustomSearch_Start, addr::TopScreen_FirstSlotNotify, addr::RankingList_Clear,
@@ -132,8 +131,9 @@ TEST_F(SessionNativesTest, RankingListNativesForwardToTheList) {
   struct Case {
     uint32_t name, routine, result;
   };
-  for (const Case& k : {Case{0x8200A0ACu, addr::RankingList_PageRows, 5}, Case{0x8200A048u, addr::RankingList_PageDown, 1},
-                        Case{0x8200A028u, addr::RankingList_PageUp, 0}}) {
+  for (const Case& k :
+       {Case{0x8200A0ACu, addr::RankingList_PageRows, 5}, Case{0x8200A048u, addr::RankingList_PageDown, 1},
+        Case{0x8200A028u, addr::RankingList_PageUp, 0}}) {
     Stub(k.routine, [&](vela::PPCContext& c, uint8_t*) {
       EXPECT_EQ(c.r3.u32, kRanking);
       c.r3.u64 = k.result;

@@ -124,7 +124,7 @@ TEST_F(SettingsTest, DamagedOptionsFallBackAsTheStepsSay) {
     uint32_t name, field, from, to;
   };
   const Case cases[] = {
-      {0x82009D8Cu, 8, 100, 1},          // above the range starts again
+      {0x82009D8Cu, 8, 100, 1},  // above the range starts again
       {0x82009D8Cu, 8, 0, 1},
       {0x82009D8Cu, 8, 0xFFFFFFF0u, 0xFFFFFFF1u},  // a negative word is not above the range
       {0x82009D20u, 12, 7, 0},
@@ -164,8 +164,8 @@ TEST_F(SettingsTest, ArcadeOptionBWrapsAndRestartsTheArcadeProgram) {
     uint32_t name;
     uint8_t from, to;
   };
-  for (const Case& k : {Case{0x82009A58u, 2, 0}, Case{0x82009A58u, 0, 1}, Case{0x82009A3Cu, 0, 2},
-                        Case{0x82009A3Cu, 2, 1}}) {
+  for (const Case& k :
+       {Case{0x82009A58u, 2, 0}, Case{0x82009A58u, 0, 1}, Case{0x82009A3Cu, 0, 2}, Case{0x82009A3Cu, 2, 1}}) {
     PutU8(kOptionB, k.from);
     Script(k.name);
     EXPECT_EQ(U8(kOptionB), k.to);
@@ -212,15 +212,19 @@ TEST_F(CommitTest, CommitAppliesSavesAndReloadsTheMusicSetOnlyWhenItChanged) {
   EXPECT_EQ(U8(kFlag92), 0);
   EXPECT_EQ(U8(kAltMusic), 0);
   EXPECT_EQ(U8(kBusy), 0);
-  EXPECT_TRUE(before.ChangesOutside({{Applied(1), kBytes}, {kCommitted, 16}, {kDisplayMode, 4}, {kCell, 4},
-                                     {kStackTop - kStackSize, kStackSize}})
+  EXPECT_TRUE(before
+                  .ChangesOutside({{Applied(1), kBytes},
+                                   {kCommitted, 16},
+                                   {kDisplayMode, 4},
+                                   {kCell, 4},
+                                   {kStackTop - kStackSize, kStackSize}})
                   .empty());
 
   // Turning the alternative music on reloads the common set once and clears the changed byte.
   PutU32(Edit(1) + 40, 5);
   Script(0x82009EC4u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::SoundVoice_SetVolume, addr::SoundBank_LoadCommon,
-                                                     addr::UserSettings_Save}));
+  EXPECT_EQ(Targets(Calls()),
+            (std::vector<uint32_t>{addr::SoundVoice_SetVolume, addr::SoundBank_LoadCommon, addr::UserSettings_Save}));
   EXPECT_EQ(Calls()[0].f[0], 0.375);  // 0.5 x 0.75 for a track other than 52
   EXPECT_EQ(U8(kAltMusic), 1);
   EXPECT_EQ(U8(kMusicChanged), 0);
@@ -234,8 +238,8 @@ TEST_F(CommitTest, TheMusicLevelFollowsTheTrackThatPlays) {
     int32_t track;
     double level;
   };
-  for (const Case& k : {Case{0, 72, 0.25}, Case{1, 72, 0.25}, Case{1, 52, 0.125}, Case{1, 3, 0.375},
-                        Case{0, 52, 0.5}}) {
+  for (const Case& k :
+       {Case{0, 72, 0.25}, Case{1, 72, 0.25}, Case{1, 52, 0.125}, Case{1, 3, 0.375}, Case{0, 52, 0.5}}) {
     SCOPED_TRACE(testing::Message() << "track " << k.track << " alternative " << k.alternative);
     PutU32(Edit(1) + 40, k.alternative);
     PutU8(kAltMusic, uint8_t(k.alternative));

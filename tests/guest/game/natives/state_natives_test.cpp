@@ -23,10 +23,9 @@ TEST_F(StateNativesTest, GettersReturnTheirWordAndSettersStoreTheArgument) {
     uint32_t name, global;
   };
   const Case getters[] = {
-      {0x8200AEF4u, 0x83C27564u}, {0x8200B098u, 0x83E37F74u}, {0x8200ABF4u, 0x83C24DACu},
-      {0x8200A808u, 0x83A3862Cu}, {0x8200A720u, 0x83A38630u}, {0x8200A5A4u, 0x83A38640u},
-      {0x8200A574u, 0x83A38644u}, {0x8200A398u, 0x83A38658u}, {0x8200A1FCu, 0x83A3865Cu},
-      {0x8200A310u, 0x83A3866Cu}, {0x8200A2BCu, 0x83A38674u}, {0x8200AAB4u, 0x83C24DA4u},
+      {0x8200AEF4u, 0x83C27564u}, {0x8200B098u, 0x83E37F74u}, {0x8200ABF4u, 0x83C24DACu}, {0x8200A808u, 0x83A3862Cu},
+      {0x8200A720u, 0x83A38630u}, {0x8200A5A4u, 0x83A38640u}, {0x8200A574u, 0x83A38644u}, {0x8200A398u, 0x83A38658u},
+      {0x8200A1FCu, 0x83A3865Cu}, {0x8200A310u, 0x83A3866Cu}, {0x8200A2BCu, 0x83A38674u}, {0x8200AAB4u, 0x83C24DA4u},
   };
   for (const Case& k : getters) {
     SCOPED_TRACE(testing::Message() << std::hex << "name 0x" << k.name);
@@ -41,8 +40,8 @@ TEST_F(StateNativesTest, GettersReturnTheirWordAndSettersStoreTheArgument) {
     const auto before = Snapshot();
     EXPECT_EQ(Script(k.name, {0x80000007u}), kHeld);  // no result: the cell keeps its value
     EXPECT_EQ(U32(k.global), 0x80000007u);
-    EXPECT_TRUE(before.ChangesOutside({{kCell, 4}, {k.global, 4}, {kBlock, 8}, {kStackTop - kStackSize, kStackSize}})
-                    .empty());
+    EXPECT_TRUE(
+        before.ChangesOutside({{kCell, 4}, {k.global, 4}, {kBlock, 8}, {kStackTop - kStackSize, kStackSize}}).empty());
   }
   // The two getters and the title buffer that the registrar has no names for, called directly.
   PutU32(0x83C27560u, 11);

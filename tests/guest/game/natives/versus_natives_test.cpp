@@ -37,7 +37,8 @@ class VersusTest : public NativesTest {
     Stub(addr::GameLobbyInLobby, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby_; });
     Stub(addr::GameLobby_EntryCount, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = entries_; });
     Stub(addr::GameLobby_SlotOfEntry, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 4; });
-    Stub(addr::Console_memcpy, [](vela::PPCContext& c, uint8_t* b) { vela::GuestCopy(b, c.r3.u32, c.r4.u32, c.r5.u32); });
+    Stub(addr::Console_memcpy,
+         [](vela::PPCContext& c, uint8_t* b) { vela::GuestCopy(b, c.r3.u32, c.r4.u32, c.r5.u32); });
     PutU32(kActiveUser, 0);
     PutWords(kSides, {kNone, kNone});
   }
@@ -86,7 +87,8 @@ TEST_F(VersusTest, UsersTakeConfirmAndLockTheSides) {
   // A third user with both sides taken: nothing.
   PutU8(kLocked, 0);
   Frame(2);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Input_FindUserPressingJoin, addr::Input_FindUserPressingAccept}));
+  EXPECT_EQ(Targets(Calls()),
+            (std::vector<uint32_t>{addr::Input_FindUserPressingJoin, addr::Input_FindUserPressingAccept}));
 }
 
 TEST_F(VersusTest, JoiningNeedsSignInAndStartCountsWhenNobodyPressesJoin) {
@@ -118,7 +120,8 @@ TEST_F(VersusTest, SideTakenInALobbyAndOutside) {
   EXPECT_EQ(Script(0x8200AA68u, {2}), 0u);
   in_lobby_ = 1;
   entries_ = 3;
-  for (const auto& [entry, taken] : std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}, {2, 1}, {3, 0}, {8, 0}, {kNone, 0}})
+  for (const auto& [entry, taken] :
+       std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}, {2, 1}, {3, 0}, {8, 0}, {kNone, 0}})
     EXPECT_EQ(Script(0x8200AA68u, {entry}), taken) << entry;
 }
 
@@ -164,9 +167,8 @@ TEST_F(VersusTest, PerPlayerResultsReadTheRecordOfTheSlotOrSide) {
 TEST_F(VersusTest, TheLeaderHasTheBestValueThatNotEveryoneHas) {
   std::vector<int32_t> values;
   Stub(addr::GameLobby_PlayerCount, [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = values.size(); });
-  Stub(addr::GameLobby_SessionPlayerWord8, [&](vela::PPCContext& c, uint8_t*) {
-    c.r3.u64 = c.r3.u32 < values.size() ? uint32_t(values[c.r3.u32]) : 0;
-  });
+  Stub(addr::GameLobby_SessionPlayerWord8,
+       [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 < values.size() ? uint32_t(values[c.r3.u32]) : 0; });
   values = {2, 5, 5, 1};
   EXPECT_EQ(Script(0x8200AA0Cu, {1}), 1u);
   EXPECT_EQ(Script(0x8200AA0Cu, {2}), 1u);
