@@ -181,7 +181,13 @@ TEST_F(ButtonConfigTest, PressesAssignTheCurrentActionAndAdvanceOnce) {
   Layout(2, {6, 6, 6, 6, 6, 6, 6, 6});
   Panel(0, 1);
   down_ = {0x1000u + 0x30 + 2, 0x1000u + 0x50 + 2};  // buttons 3 and 5 of user 2
+  const auto before = Snapshot();
   Frame();
+  // Only the user's layout, the panel's pad mask and the script's cell change (labels are built on the stack).
+  EXPECT_TRUE(before
+                  .ChangesOutside(
+                      {{ButtonWord(2, 0), 32}, {kPanel[0] + 36, 4}, {kCell, 4}, {kStackTop - kStackSize, kStackSize}})
+                  .empty());
   EXPECT_EQ(LayoutOf(2), (std::vector<uint32_t>{6, 6, 6, 1, 6, 1, 6, 6}));
   ASSERT_EQ(States().size(), 1u);
   EXPECT_EQ(States()[0].r3(), kPanel[0]);

@@ -51,7 +51,9 @@ class HudTest : public NativesTest {
 TEST_F(HudTest, SetupPreparesTheSidesTextsAndTheElementTable) {
   PutU32(0x83A2130Cu, 2);
   missing_ = {0x4CBFBDB2u ^ 0x80000000u};  // slot 5 is not on the screen
+  const auto before = Snapshot();
   Script(0x82009960u);
+  EXPECT_TRUE(before.ChangesOutside({{0x83C27568u, 28 * 4}, {kCell, 4}, {kStackTop - kStackSize, kStackSize}}).empty());
   std::vector<uint32_t> want = {addr::Hud_SetupSide,         addr::Hud_SetupSide,     addr::MoveName_SetKeys,
                                 addr::MoveList_PrepareTexts, addr::MoveList_SetTexts, addr::GetGameGlobal847FAF4C,
                                 addr::UIObject_GetField136};

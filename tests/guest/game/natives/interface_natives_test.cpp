@@ -55,7 +55,10 @@ TEST_F(InterfaceTest, SwitchASendsItsEventsOnlyAtOneAndZero) {
   EXPECT_EQ(Broadcasts(), (std::vector<uint32_t>{kOffA}));
   EXPECT_EQ(Count(kCountA), 0);
 
+  const auto before = Snapshot();
   Script(0x820099A0u, {5});
+  EXPECT_TRUE(
+      before.ChangesOutside({{kCountA, 4}, {kBlock, 8}, {kCell, 4}, {kStackTop - kStackSize, kStackSize}}).empty());
   EXPECT_EQ(Broadcasts(), (std::vector<uint32_t>{kOnA}));
   EXPECT_EQ(Count(kCountA), 5);
   SetCount(kCountA, 3);
@@ -166,7 +169,10 @@ class EndingTest : public InterfaceTest {
 };
 
 TEST_F(EndingTest, OpeningLoadsTheViewIntoSlotOneAndRunsItsEntry) {
+  const auto before = Snapshot();
   Run(addr::EndingView_Open, {0x82105000u, 0x7777u, 1});
+  EXPECT_TRUE(
+      before.ChangesOutside({{kRecord + 304, 4}, {kRecord + 348, 4}, {kStackTop - kStackSize, kStackSize}}).empty());
   EXPECT_EQ(Targets(Calls()),
             (std::vector<uint32_t>{addr::StatusObject_SetValue, addr::LoadingFrames_SetRoutine, addr::ActiveSlot_Set,
                                    addr::View_LoadNamed, addr::GameState_SlotRecord, addr::View_TagElements,

@@ -53,7 +53,9 @@ TEST_F(SessionNativesTest, PresetsSetAllTenOptions) {
                         Case{addr::SessionOptions_PresetB, {0, 2, 3, 6, 0, 1, 0, 0, 0, 0}},
                         Case{addr::SessionOptions_PresetC, {0, 2, 3, 8, 0, 1, 0, 1, 0, 0}}}) {
     PutBytes(kOptions, std::vector<uint8_t>(44, 0x77));
+    const auto before = Snapshot();
     Run(k.routine);
+    EXPECT_TRUE(before.ChangesOutside({{kOptions, 40}, {kStackTop - kStackSize, kStackSize}}).empty());
     for (uint32_t n = 0; n < 10; ++n) EXPECT_EQ(Option(n), k.options[n]) << n;
     EXPECT_EQ(U32(kOptions + 40), 0x77777777u);  // search filter 0 is not an option
   }

@@ -72,7 +72,9 @@ TEST_F(VersusTest, UsersTakeConfirmAndLockTheSides) {
   Frame(0);  // user 0 again, side 2 free: nothing
   EXPECT_TRUE(Cues().empty());
   EXPECT_EQ(U8(kLocked), 0);
+  const auto before = Snapshot();
   Frame(1);
+  EXPECT_TRUE(before.ChangesOutside({{kSides + 4, 4}, {kCell, 4}, {kStackTop - kStackSize, kStackSize}}).empty());
   EXPECT_EQ(Side(1), 1);
   EXPECT_EQ(Cues(), (std::vector<uint32_t>{kJoinCue}));
   Frame(0);
