@@ -332,4 +332,11 @@ TEST_F(ConsoleTest, LanguageSetting) {
   EXPECT_EQ(ctx().r3.u32, 3u);
 }
 
+TEST_F(ConsoleTest, TheSignInScreenSucceedsAndShowsNothing) {
+  const auto before = Snapshot();
+  EXPECT_EQ(Call(guest::addr::XamShowSigninUI, {1, 2}), 0u);
+  EXPECT_EQ(Call(guest::addr::XamShowSigninUI, {1, 0}), 0u);
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
 }  // namespace

@@ -1,0 +1,80 @@
+// What the game's script natives share: the game state words they read and write, the settings records of
+// the four users, and the engines of the small state natives.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/core/guest_values.h"
+#include "guest/core/image.h"
+#include "runtime/vela/ppc/context.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest::game_natives {
+
+inline constexpr uint32_t kActiveUser = 0x83A38770u;   // 0..3, -1 = none
+inline constexpr uint32_t kPrimaryUser = 0x83A38628u;  // the first user that became active, -1 until then
+inline constexpr uint32_t kSideUsers = 0x83A37C08u;    // two words: the users of side 1 and side 2, -1 = free
+inline constexpr uint32_t kMatchType = 0x83C24DAC;     // the current session's match type
+inline constexpr uint32_t kGameMode = 0x83CA294Fu;     // byte; 3 = online play
+inline constexpr uint8_t kOnlinePlay = 3;
+inline constexpr uint32_t kKeptSides = 0x83E09DB0u;  // byte: while 0, applying a side's settings frees both sides
+inline constexpr uint32_t kDisplayModeFlag = 0x83E37F68u;
+inline constexpr uint32_t kInputObject = 0x8480BD30u;
+
+// The users' settings records: the copies the option screens edit and the copies the game plays with.
+inline constexpr uint32_t kEditSettings = 0x83C31C48u;
+inline constexpr uint32_t kAppliedSettings = 0x83C31DD8u;
+inline constexpr uint32_t kSettingsBytes = 100;
+inline constexpr uint32_t kSettingsApplied = 101;  // word +0 of an applied copy once committed
+inline constexpr uint32_t kUsers = 4;
+// The users' save records that the settings save is handed, and the content item's name.
+inline constexpr uint32_t kSaveRecords = 0x83C2E6F8u;
+inline constexpr uint32_t kSaveRecordBytes = 3140;
+inline constexpr uint32_t kSettingsContentName = 0x82008EB8u;
+
+// The error words that SetError keeps and the error dispatch acts on.
+inline constexpr uint32_t kPendingErrorLevel = 0x83E37F74u;
+inline constexpr uint32_t kPendingErrorCode = 0x83E37F70u;
+inline constexpr uint32_t kErrorPopupFlag = 0x83C27564u;
+inline constexpr uint32_t kInputBlock = 0x83E37F80u;  // byte
+// The lobby's refusal: an error with code 1 at level 300.
+inline constexpr uint32_t kLobbyErrorCode = 1, kLobbyErrorLevel = 300;
+
+inline uint32_t EditSettings(uint32_t user) { return GA(kEditSettings) + kSettingsBytes * user; }
+inline uint32_t AppliedSettings(uint32_t user) { return GA(kAppliedSettings) + kSettingsBytes * user; }
+inline uint32_t SaveRecord(uint32_t user) { return GA(kSaveRecords) + kSaveRecordBytes * user; }
+inline int32_t ActiveUser(const uint8_t* base) { return guest_values::SignedWord(base, kActiveUser); }
+inline int32_t SideUser(const uint8_t* base, uint32_t side) {
+  return guest_values::SignedWord(base, kSideUsers + 4 * side);
+}
+inline void SetSideUser(uint8_t* base, uint32_t side, int32_t user) {
+  guest_values::SetWord(base, kSideUsers + 4 * side, uint32_t(user));
+}
+// Both sides freed, unless the kept-sides byte keeps them.
+inline void ReleaseSidesUnlessKept(uint8_t* base) {
+  if (guest_values::Byte(base, kKeptSides) != 0) return;
+  SetSideUser(base, 0, -1);
+  SetSideUser(base, 1, -1);
+}
+// The active user's edit copy, or 0 without an active user (the natives on it then do nothing and give their
+// stated value: the record index would fall outside the four users' table).
+inline uint32_t ActiveEditCopy(const uint8_t* base) {
+  const int32_t user = ActiveUser(base);
+  return user >= 0 && uint32_t(user) < kUsers ? EditSettings(uint32_t(user)) : 0;
+}
+
+// The state natives' engines: each native is one of them over one game global.
+template <uint32_t kGlobal>
+void ReturnWord(vela::PPCContext& ctx, uint8_t* base) {
+  ctx.r3.u64 = guest_values::Word(base, kGlobal);
+}
+template <uint32_t kGlobal>
+void ReturnGlobalAddress(vela::PPCContext& ctx, uint8_t*) {
+  ctx.r3.u64 = GA(kGlobal);
+}
+template <uint32_t kGlobal>
+void StoreWord(vela::PPCContext& ctx, uint8_t* base) {
+  guest_values::SetWord(base, kGlobal, ctx.r3.u32);
+}
+
+}  // namespace guest::game_natives
