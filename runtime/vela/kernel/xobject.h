@@ -25,6 +25,7 @@ class XObject {
     kSemaphore = 4,
     kFile = 5,
     kNotifyListener = 6,
+    kEnumerator = 7,
   };
 
   XObject(const XObject&) = delete;

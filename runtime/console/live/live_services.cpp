@@ -1,0 +1,207 @@
+// The console's live services the game's lobby uses, as this system has them: the title's achievements come
+// from the runtime's achievement manager (a write unlocks them there, which tells the achievement toast), the
+// friends list of the console is empty (the port's friends are its online service's own), and leaderboards are
+// not offered: their enumerations and reads start and then fail with the console's error codes.
+//
+// An enumeration hands out fixed-size records; with an overlapped record (XOVERLAPPED: result +0, length +4,
+// extended error +24) the call answers 997 (pending) and the record is complete when the guest next polls it.
+#include <cstring>
+#include <vector>
+
+#include "guest/console/live/routines.h"
+#include "runtime/console/kernel/kernel_state.h"
+#include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/kernel/xobject.h"
+#include "runtime/vela/ppc/memory.h"
+#include "runtime/vela/ppc/posted_word.h"
+
+namespace guest::live_services {
+
+inline constexpr uint32_t kIoPending = 997, kNoMoreFiles = 18, kInvalidHandle = 6, kInsufficientBuffer = 122,
+                          kFunctionFailed = 1627, kInvalidParameter = 87;
+// The extended error of a leaderboard request: not supported here.
+inline constexpr uint32_t kStatsNotSupported = 0x80070032u;
+inline constexpr uint32_t kAchievementRecordSize = 36, kFriendRecordSize = 196, kEarnedFlag = 0x00020000u;
+// The size of the results block a statistics request asks for: its header and one view of no rows per spec.
+inline constexpr uint32_t kStatsHeaderSize = 8, kStatsViewSize = 16;
+
+// An enumerator: its records, handed out in order, or a leaderboard request that fails when enumerated.
+class LiveEnumerator final : public vela::system::XObject {
+ public:
+  static constexpr Type kType = Type::kEnumerator;
+
+  LiveEnumerator(uint32_t record_size, std::vector<std::vector<uint8_t>> records, bool fails)
+      : XObject(kType), record_size_(record_size), records_(std::move(records)), fails_(fails) {}
+
+  uint32_t record_size() const { return record_size_; }
+  bool fails() const { return fails_; }
+  // Takes the next records that fit in `room` bytes.
+  std::vector<std::vector<uint8_t>> Take(uint32_t room) {
+    std::vector<std::vector<uint8_t>> taken;
+    while (next_ < records_.size() && room >= record_size_) {
+      taken.push_back(records_[next_++]);
+      room -= record_size_;
+    }
+    return taken;
+  }
+
+ private:
+  ~LiveEnumerator() override = default;
+  bool Waitable() const override { return false; }
+
+  uint32_t record_size_;
+  std::vector<std::vector<uint8_t>> records_;
+  size_t next_ = 0;
+  bool fails_;
+};
+
+// Completes an overlapped request: the result word last, so a guest that polls finds the rest in place.
+void Complete(uint8_t* base, uint32_t overlapped, uint32_t result, uint32_t length, uint32_t extended_error) {
+  vela::Store32(base, overlapped + 4, length);
+  vela::Store32(base, overlapped + 24, extended_error);
+  vela::StoreRelease32(base, overlapped, result);
+}
+
+// Gives a new enumerator its handle, stored at `handle_word`; the size word gets the buffer size it needs.
+uint32_t Create(uint8_t* base, uint32_t size_word, uint32_t handle_word, uint32_t record_size, uint32_t buffer_size,
+                std::vector<std::vector<uint8_t>> records, bool fails) {
+  const uint32_t handle = console::AddNewObject<LiveEnumerator>(record_size, std::move(records), fails);
+  if (handle == 0) return console::kErrorNotEnoughMemory;
+  if (size_word != 0) vela::Store32(base, size_word, buffer_size);
+  vela::Store32(base, handle_word, handle);
+  return 0;
+}
+
+vela::system::AchievementManager* Achievements() {
+  vela::system::KernelState* kernel = vela::system::kernel_state();
+  return kernel ? &kernel->achievement_manager() : nullptr;
+}
+
+}  // namespace guest::live_services
+
+namespace guest {
+
+// XFriendsCreateEnumerator: r3 user, r4 first friend, r5 most friends, r6 size word, r7 handle word. The
+// console's friends list is empty here.
+PPC_FUNC(Console_XFriendsCreateEnumerator) {
+  namespace ls = live_services;
+  const uint32_t most = ctx.r5.u32;
+  if (ctx.r3.u32 >= 4 || ctx.r7.u32 == 0) {
+    ctx.r3.u64 = ls::kInvalidParameter;
+    return;
+  }
+  ctx.r3.u64 = ls::Create(base, ctx.r6.u32, ctx.r7.u32, ls::kFriendRecordSize, most * ls::kFriendRecordSize, {}, false);
+}
+
+// XUserCreateAchievementEnumerator: r3 title (0 = this one), r4 user, r5 player id (0 = the user), r6 details,
+// r7 first index, r8 count, r9 size word, r10 handle word. The records are the title's achievements from the
+// given index: +0 id, +32 flags (earned: 0x00020000).
+PPC_FUNC(Console_XUserCreateAchievementEnumerator) {
+  namespace ls = live_services;
+  const uint32_t user = ctx.r4.u32, first = ctx.r7.u32, count = ctx.r8.u32;
+  vela::system::AchievementManager* manager = ls::Achievements();
+  if (user >= 4 || ctx.r10.u32 == 0 || manager == nullptr) {
+    ctx.r3.u64 = manager == nullptr ? ls::kFunctionFailed : ls::kInvalidParameter;
+    return;
+  }
+  std::vector<std::vector<uint8_t>> records;
+  const auto defined = manager->ListAchievements();
+  for (size_t i = first; i < defined.size() && records.size() < count; ++i) {
+    std::vector<uint8_t> record(ls::kAchievementRecordSize, 0);
+    const uint32_t id = defined[i].id;
+    const uint32_t flags = manager->IsUnlocked(id) ? ls::kEarnedFlag : 0;
+    for (int b = 0; b < 4; ++b) {
+      record[b] = uint8_t(id >> (24 - 8 * b));
+      record[32 + b] = uint8_t(flags >> (24 - 8 * b));
+    }
+    records.push_back(std::move(record));
+  }
+  ctx.r3.u64 = ls::Create(base, ctx.r9.u32, ctx.r10.u32, ls::kAchievementRecordSize,
+                          count * ls::kAchievementRecordSize, std::move(records), false);
+}
+
+// The statistics enumerators, by rank (r3 title, r4 first rank, r5 rows, r6 spec count, r7 specs, r8 size word,
+// r9 handle word) and around a player (r4 the player's id): they start, and their enumeration fails.
+PPC_FUNC(Console_XUserCreateStatsEnumeratorByRank) {
+  namespace ls = live_services;
+  const uint32_t specs = ctx.r6.u32;
+  ctx.r3.u64 = ls::Create(base, ctx.r8.u32, ctx.r9.u32, 1, ls::kStatsHeaderSize + ls::kStatsViewSize * specs, {},
+                          true);
+}
+
+PPC_FUNC(Console_XUserCreateStatsEnumeratorByXuid) { Console_XUserCreateStatsEnumeratorByRank(ctx, base); }
+
+// XUserReadStats: r3 title, r4 id count, r5 ids, r6 spec count, r7 specs, r8 size word, r9 results buffer,
+// r10 overlapped. Without a buffer the size is named (122, insufficient buffer); the read itself fails.
+PPC_FUNC(Console_XUserReadStats) {
+  namespace ls = live_services;
+  const uint32_t size_word = ctx.r8.u32, buffer = ctx.r9.u32, overlapped = ctx.r10.u32;
+  if (buffer == 0) {
+    if (size_word != 0) vela::Store32(base, size_word, ls::kStatsHeaderSize + ls::kStatsViewSize * ctx.r6.u32);
+    ctx.r3.u64 = ls::kInsufficientBuffer;
+    return;
+  }
+  if (overlapped == 0) {
+    ctx.r3.u64 = ls::kFunctionFailed;
+    return;
+  }
+  ls::Complete(base, overlapped, ls::kFunctionFailed, 0, ls::kStatsNotSupported);
+  ctx.r3.u64 = ls::kIoPending;
+}
+
+// XEnumerate: r3 handle, r4 buffer, r5 its size, r6 item count word (or 0), r7 overlapped (or 0). Answers 0 with
+// the records that fit, 18 (no more files) once every record was handed out, 6 for a handle that is no
+// enumerator; with an overlapped record, 997, and the record holds the answer (length = the records handed out).
+PPC_FUNC(Console_XEnumerate) {
+  namespace ls = live_services;
+  const uint32_t handle = ctx.r3.u32, buffer = ctx.r4.u32, size = ctx.r5.u32, count_word = ctx.r6.u32,
+                 overlapped = ctx.r7.u32;
+  const auto enumerator = console::LookupAs<ls::LiveEnumerator>(handle);
+  if (!enumerator) {
+    ctx.r3.u64 = ls::kInvalidHandle;
+    return;
+  }
+  uint32_t result = 0, extended = 0, count = 0;
+  if (enumerator->fails()) {
+    result = ls::kFunctionFailed;
+    extended = ls::kStatsNotSupported;
+  } else {
+    const auto records = enumerator->Take(size);
+    for (const auto& record : records) {
+      vela::GuestWrite(base, buffer + count * enumerator->record_size(), record.data(), uint32_t(record.size()));
+      ++count;
+    }
+    if (count == 0) result = extended = ls::kNoMoreFiles;
+  }
+  if (count_word != 0) vela::Store32(base, count_word, count);
+  if (overlapped == 0) {
+    ctx.r3.u64 = result;
+    return;
+  }
+  ls::Complete(base, overlapped, result, count, extended);
+  ctx.r3.u64 = ls::kIoPending;
+}
+
+// XUserWriteAchievements: r3 count, r4 records {user, achievement id}, r5 overlapped. Each achievement is
+// unlocked in the achievement manager; one that is unlocked already stays so. Without the manager the write fails.
+PPC_FUNC(Console_XUserWriteAchievements) {
+  namespace ls = live_services;
+  const uint32_t count = ctx.r3.u32, records = ctx.r4.u32, overlapped = ctx.r5.u32;
+  vela::system::AchievementManager* manager = ls::Achievements();
+  uint32_t result = manager == nullptr ? ls::kFunctionFailed : 0;
+  if (manager != nullptr) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t id = vela::Load32(base, records + 8 * i + 4);
+      if (!manager->GetAchievement(id)) result = ls::kInvalidParameter;
+      manager->Unlock(id);
+    }
+  }
+  if (overlapped == 0) {
+    ctx.r3.u64 = result;
+    return;
+  }
+  ls::Complete(base, overlapped, result, 0, result);
+  ctx.r3.u64 = ls::kIoPending;
+}
+
+}  // namespace guest
