@@ -3,6 +3,9 @@
 // friends list of the console is empty (the port's friends are its online service's own), and leaderboards are
 // not offered: their enumerations and reads start and then fail with the console's error codes.
 //
+// The console's mute list is empty, voice chat is not offered (the engine is not created), and the profile
+// settings a title asks for are answered as never set (source 0, value 0), so the title keeps its defaults.
+//
 // An enumeration hands out fixed-size records; with an overlapped record (XOVERLAPPED: result +0, length +4,
 // extended error +24) the call answers 997 (pending) and the record is complete when the guest next polls it.
 #include <cstring>
@@ -205,3 +208,59 @@ PPC_FUNC(Console_XUserWriteAchievements) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+// XUserMuteListQuery: r3 user, r4 player id, r5 address of the answer (a BOOL). Nobody is on a mute list here.
+PPC_FUNC(Console_XUserMuteListQuery) {
+  if (ctx.r3.u32 >= 4 || ctx.r5.u32 == 0) {
+    ctx.r3.u64 = live_services::kInvalidParameter;
+    return;
+  }
+  vela::Store32(base, ctx.r5.u32, 0);
+  ctx.r3.u64 = 0;
+}
+
+// XHVCreateEngine: r3 start parameters, r4 worker-thread handle word (or 0), r5 engine word. Voice chat is not
+// offered: the creation fails (E_FAIL) and the engine word is left as it is.
+PPC_FUNC(Console_XHVCreateEngine) { ctx.r3.u64 = uint64_t(int64_t(int32_t(0x80004005u))); }
+
+}  // namespace guest
+
+namespace vela::imports {
+
+// XamUserReadProfileSettings: r3 title, r4 user, r5 number of setting ids, r6 the ids, r7 size word, r8 answer
+// (or 0), r9 overlapped (or 0). The answer is {count, address of the settings} followed by 40-byte settings
+// (+0 source, +16 id, +24 type, +32 value); a size word below what the answer needs gets that size and 122.
+PPC_FUNC(__imp__XamUserReadProfileSettings) {
+  namespace ls = guest::live_services;
+  const uint32_t user = ctx.r4.u32, count = ctx.r5.u32, ids = ctx.r6.u32, size_word = ctx.r7.u32,
+                 answer = ctx.r8.u32, overlapped = ctx.r9.u32;
+  constexpr uint32_t kSetting = 40, kMostSettings = 64;
+  if (user >= 4 || count == 0 || count > kMostSettings || ids == 0 || size_word == 0) {
+    ctx.r3.u64 = ls::kInvalidParameter;
+    return;
+  }
+  const uint32_t needed = 8 + kSetting * count;
+  if (answer == 0 || vela::Load32(base, size_word) < needed) {
+    vela::Store32(base, size_word, needed);
+    ctx.r3.u64 = ls::kInsufficientBuffer;
+    return;
+  }
+  vela::GuestFill(base, answer, 0, needed);
+  vela::Store32(base, answer, count);
+  vela::Store32(base, answer + 4, answer + 8);
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t setting = answer + 8 + kSetting * k;
+    vela::Store32(base, setting + 16, vela::Load32(base, ids + 4 * k));
+    vela::Store8(base, setting + 24, 1);
+  }
+  if (overlapped == 0) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  ls::Complete(base, overlapped, 0, 0, 0);
+  ctx.r3.u64 = ls::kIoPending;
+}
+
+}  // namespace vela::imports

@@ -145,4 +145,34 @@ TEST_F(LiveServicesTest, LeaderboardRequestsStartAndThenFail) {
   EXPECT_EQ(Overlapped(), (std::vector<uint32_t>{1627, 0, 0x80070032u}));
 }
 
+TEST_F(LiveServicesTest, NobodyIsMutedAndVoiceChatIsNotOffered) {
+  PutU32(kCount, 7);
+  EXPECT_EQ(Call(addr::Console_XUserMuteListQuery, {1, 0x0009000000000001ull, kCount}), 0u);
+  EXPECT_EQ(U32(kCount), 0u);
+  EXPECT_EQ(Call(addr::Console_XUserMuteListQuery, {4, 1, kCount}), 87u);
+  PutU32(kHandle, 0);
+  Call(addr::Console_XHVCreateEngine, {kRecords, 0, kHandle});
+  EXPECT_EQ(int64_t(ctx().r3.u64), int64_t(int32_t(0x80004005u)));
+  EXPECT_EQ(U32(kHandle), 0u);
+}
+
+TEST_F(LiveServicesTest, ProfileSettingsAreNamedTheirSizeAndAnsweredAsNeverSet) {
+  PutWords(kRecords, {0x1004000Cu, 0x1004000Du});
+  PutU32(kSize, 0);
+  EXPECT_EQ(Call(addr::XamUserReadProfileSettings, {0, 1, 2, kRecords, kSize, kBuffer, 0}), 122u);
+  EXPECT_EQ(U32(kSize), 88u);
+  EXPECT_EQ(Call(addr::XamUserReadProfileSettings, {0, 1, 2, kRecords, kSize, kBuffer, 0}), 0u);
+  EXPECT_EQ(U32(kBuffer), 2u);
+  EXPECT_EQ(U32(kBuffer + 4), kBuffer + 8);
+  for (uint32_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(U32(kBuffer + 8 + 40 * k), 0u);  // source: never set
+    EXPECT_EQ(U32(kBuffer + 8 + 40 * k + 16), k == 0 ? 0x1004000Cu : 0x1004000Du);
+    EXPECT_EQ(U8(kBuffer + 8 + 40 * k + 24), 1u);
+  }
+  Pending();
+  EXPECT_EQ(Call(addr::XamUserReadProfileSettings, {0, 1, 2, kRecords, kSize, kBuffer, kOverlapped}), 997u);
+  EXPECT_EQ(Overlapped(), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(Call(addr::XamUserReadProfileSettings, {0, 4, 2, kRecords, kSize, kBuffer, 0}), 87u);
+}
+
 }  // namespace
