@@ -227,15 +227,42 @@ PPC_FUNC(Console_XHVCreateEngine) { ctx.r3.u64 = uint64_t(int64_t(int32_t(0x8000
 
 }  // namespace guest
 
+namespace guest::live_services {
+// The profile settings a title asks for (user, setting count, setting ids, size word, answer, overlapped).
+void ReadProfileSettings(vela::PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t count, uint32_t ids,
+                         uint32_t size_word, uint32_t answer, uint32_t overlapped);
+}  // namespace guest::live_services
+
 namespace vela::imports {
 
 // XamUserReadProfileSettings: r3 title, r4 user, r5 number of setting ids, r6 the ids, r7 size word, r8 answer
 // (or 0), r9 overlapped (or 0). The answer is {count, address of the settings} followed by 40-byte settings
 // (+0 source, +16 id, +24 type, +32 value); a size word below what the answer needs gets that size and 122.
 PPC_FUNC(__imp__XamUserReadProfileSettings) {
+  guest::live_services::ReadProfileSettings(ctx, base, ctx.r4.u32, ctx.r5.u32, ctx.r6.u32, ctx.r7.u32, ctx.r8.u32,
+                                            ctx.r9.u32);
+}
+
+// XamUserReadProfileSettingsByXuid: r3 title, r4 user, r5 number of players, r6 their ids, r7 number of setting
+// ids, r8 the ids, r9 size word, r10 answer, ninth argument the overlapped. Answered as for the user's own
+// settings, for the one player.
+PPC_FUNC(__imp__XamUserReadProfileSettingsByXuid) {
+  const uint32_t overlapped = vela::Load32(base, ctx.r1.u32 + 0x54);
+  guest::live_services::ReadProfileSettings(ctx, base, ctx.r4.u32, ctx.r7.u32, ctx.r8.u32, ctx.r9.u32, ctx.r10.u32,
+                                            overlapped);
+}
+
+// The gamer picture read: r3 the key, r4 small, r5 texture memory, r6 pitch, r7 height, r8 overlapped. Gamer
+// pictures are not offered: the read fails at once (ERROR_FUNCTION_FAILED).
+PPC_FUNC(__imp__XamReadTileToTexture) { ctx.r3.u64 = guest::live_services::kFunctionFailed; }
+
+}  // namespace vela::imports
+
+namespace guest::live_services {
+
+void ReadProfileSettings(vela::PPCContext& ctx, uint8_t* base, uint32_t user, uint32_t count, uint32_t ids,
+                         uint32_t size_word, uint32_t answer, uint32_t overlapped) {
   namespace ls = guest::live_services;
-  const uint32_t user = ctx.r4.u32, count = ctx.r5.u32, ids = ctx.r6.u32, size_word = ctx.r7.u32,
-                 answer = ctx.r8.u32, overlapped = ctx.r9.u32;
   constexpr uint32_t kSetting = 40, kMostSettings = 64;
   if (user >= 4 || count == 0 || count > kMostSettings || ids == 0 || size_word == 0) {
     ctx.r3.u64 = ls::kInvalidParameter;
@@ -263,4 +290,4 @@ PPC_FUNC(__imp__XamUserReadProfileSettings) {
   ctx.r3.u64 = ls::kIoPending;
 }
 
-}  // namespace vela::imports
+}  // namespace guest::live_services

@@ -175,4 +175,19 @@ TEST_F(LiveServicesTest, ProfileSettingsAreNamedTheirSizeAndAnsweredAsNeverSet) 
   EXPECT_EQ(Call(addr::XamUserReadProfileSettings, {0, 4, 2, kRecords, kSize, kBuffer, 0}), 87u);
 }
 
+TEST_F(LiveServicesTest, AnotherPlayersProfileIsAnsweredAsNeverSetAndGamerPicturesFail) {
+  PutU32(kRecords, 0x4064000Fu);
+  PutU32(kSize, 0);
+  // The ninth argument, the overlapped record, lies in the caller's stack arguments.
+  PutU32(uint32_t(ctx().r1.u64) + 0x54, 0);
+  EXPECT_EQ(Call(addr::XamUserReadProfileSettingsByXuid, {0, 1, 1, kCount, 1, kRecords, kSize, 0}), 122u);
+  EXPECT_EQ(U32(kSize), 48u);
+  Pending();
+  PutU32(uint32_t(ctx().r1.u64) + 0x54, kOverlapped);
+  EXPECT_EQ(Call(addr::XamUserReadProfileSettingsByXuid, {0, 1, 1, kCount, 1, kRecords, kSize, kBuffer}), 997u);
+  EXPECT_EQ(Overlapped(), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(U32(kBuffer + 8 + 16), 0x4064000Fu);
+  EXPECT_EQ(Call(addr::XamReadTileToTexture, {kBuffer, 1, kRecords, 256, 64, kOverlapped}), 1627u);
+}
+
 }  // namespace
