@@ -221,6 +221,16 @@ PPC_FUNC(Console_XUserMuteListQuery) {
   ctx.r3.u64 = 0;
 }
 
+// XUserSetProperty: r3 user, r4 property id, r5 size, r6 data. The session's properties are the port's online
+// service's business here; the call is taken and answers 0 (87 for a user above 3 or no data).
+PPC_FUNC(Console_XUserSetProperty) {
+  ctx.r3.u64 = ctx.r3.u32 >= 4 || ctx.r6.u32 == 0 ? live_services::kInvalidParameter : 0;
+}
+
+// XamShowGamerCardUIForXUID: r3 user, r4 player id. The console's gamer card is not offered; the call answers
+// 0 as the system interface does once it has been shown and closed (87 for a user above 3).
+PPC_FUNC(Console_XamShowGamerCardUI) { ctx.r3.u64 = ctx.r3.u32 >= 4 ? live_services::kInvalidParameter : 0; }
+
 // XHVCreateEngine: r3 start parameters, r4 worker-thread handle word (or 0), r5 engine word. Voice chat is not
 // offered: the creation fails (E_FAIL) and the engine word is left as it is.
 PPC_FUNC(Console_XHVCreateEngine) { ctx.r3.u64 = uint64_t(int64_t(int32_t(0x80004005u))); }
