@@ -60,9 +60,12 @@ void Prepare(uint8_t* base) {
   pugil::fuzz::OpenGuest(kZero & ~(kPage - 1), kPage);
   pugil::fuzz::OpenGuest(kHold & ~(kPage - 1), kPage);
   pugil::fuzz::OpenGuest(kEngine, kPage);
-  pugil::fuzz::Place({{addr::Voice_Exchange, guest::Voice_Exchange}, {addr::RemoteTalker_Find, guest::RemoteTalker_Find},
-                      {addr::Timer_ElapsedSeconds, Elapsed}, {addr::Timer_LapSeconds, Lap},
-                      {addr::NetSideChannel_ReadIncoming, ReadIncoming}, {kSubmit, Submit}});
+  pugil::fuzz::Place({{addr::Voice_Exchange, guest::Voice_Exchange},
+                      {addr::RemoteTalker_Find, guest::RemoteTalker_Find},
+                      {addr::Timer_ElapsedSeconds, Elapsed},
+                      {addr::Timer_LapSeconds, Lap},
+                      {addr::NetSideChannel_ReadIncoming, ReadIncoming},
+                      {kSubmit, Submit}});
   vela::StoreFloat(base, kHold, 0.5f);
   vela::Store32(base, kEngine, kOps);
   vela::Store32(base, kOps + 84, kSubmit);

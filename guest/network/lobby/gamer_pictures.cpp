@@ -62,8 +62,8 @@ PPC_FUNC(Lobby_CmdReadGamerPicture) {
   const uint32_t texture = ctx.r3.u32, large = ctx.r4.u32, pitch = frame.Local(0);
   bool pending = false;
   const uint32_t profile = gp::Word(base, gp::kProfile);
-  if (gp::Word(base, gp::kExtendedError) == 0 && gp::ValidPlayer(base, gp::Word(base, gp::kPlayer)) &&
-      texture != 0 && profile != 0) {
+  if (gp::Word(base, gp::kExtendedError) == 0 && gp::ValidPlayer(base, gp::Word(base, gp::kPlayer)) && texture != 0 &&
+      profile != 0) {
     gp::SetWord(base, gp::kTexture, texture);
     const uint32_t height = vela::Load16(base, texture + 6);
     vela::Store32(base, pitch, 0);

@@ -44,8 +44,8 @@ PPC_FUNC(Lobby_StartFriendsEnumeration) {
   namespace lp = live_profile;
   StackFrame<0x60> frame(ctx, base, 16);
   const uint32_t size_word = frame.Local(0);
-  if (call(addr::Console_XFriendsCreateEnumerator, {lp::Word(base, lp::kCurrentUser), 0, lp::kMaxFriends,
-                                                    size_word, GA(lp::kFriendHandle)}) != 0)
+  if (call(addr::Console_XFriendsCreateEnumerator,
+           {lp::Word(base, lp::kCurrentUser), 0, lp::kMaxFriends, size_word, GA(lp::kFriendHandle)}) != 0)
     return;
   const uint32_t old = lp::Word(base, lp::kFriendBuffer);
   if (old != 0) call(addr::Console_free, {old});
@@ -90,8 +90,8 @@ PPC_FUNC(Lobby_CmdReadAchievements) {
   if (user >= live_achievements::kUsers) return;
   lp::SetWord(base, lp::kAchievementUser, user);
   if (call(addr::Console_XUserCreateAchievementEnumerator,
-           {0, user, 0, live_achievements::kAchievementDetails, 0, lp::kAchievementsPerUser,
-            GA(lp::kAchievementSize), GA(lp::kAchievementHandle)}) != 0)
+           {0, user, 0, live_achievements::kAchievementDetails, 0, lp::kAchievementsPerUser, GA(lp::kAchievementSize),
+            GA(lp::kAchievementHandle)}) != 0)
     return;
   const uint32_t size = lp::Word(base, lp::kAchievementSize);
   const uint32_t buffer = call(addr::Console_malloc, {size});
@@ -103,9 +103,7 @@ PPC_FUNC(Lobby_CmdReadAchievements) {
     lp::SetWord(base, lp::kState, lp::kReadAchievements);
 }
 
-PPC_FUNC(Lobby_MarkAchievement) {
-  vela::Store8(base, live_achievements::EarnedByte(ctx.r3.u32, ctx.r4.u32), 1);
-}
+PPC_FUNC(Lobby_MarkAchievement) { vela::Store8(base, live_achievements::EarnedByte(ctx.r3.u32, ctx.r4.u32), 1); }
 
 PPC_FUNC(Lobby_OnAchievementsRead) {
   Caller call(ctx, base, addr::Lobby_OnAchievementsRead);

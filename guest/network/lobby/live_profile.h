@@ -15,8 +15,8 @@ inline constexpr uint32_t kRequestItems = 0x847D4628u;   // result: the items th
 inline constexpr uint32_t kExtendedError = 0x847D462Cu;  // the request's extended error
 inline constexpr uint32_t kStatsIds = 0x847D4678u;       // 101 player ids of a statistics read
 inline constexpr uint32_t kCurrentUser = 0x847D49ACu;
-inline constexpr uint32_t kState = 0x847D4D28u;          // the lobby's request (state) word
-inline constexpr uint32_t kChannel = 0x847D4D30u;        // the lobby's request queue
+inline constexpr uint32_t kState = 0x847D4D28u;    // the lobby's request (state) word
+inline constexpr uint32_t kChannel = 0x847D4D30u;  // the lobby's request queue
 
 // Achievements.
 inline constexpr uint32_t kAchievementSize = 0x847D49B0u;    // enumeration buffer size
@@ -41,7 +41,7 @@ inline constexpr uint32_t kStatsFirstRank = 0x847F7BF8u;  // first rank wanted, 
 inline constexpr uint32_t kStatsSpecs = 0x847F7BFCu;      // 4 specs of 136 bytes
 inline constexpr uint32_t kStatsKind = 0x847F7E1Cu;
 inline constexpr uint32_t kStatsSpecCount = 0x847F7E20u;
-inline constexpr uint32_t kStatsCached = 0x847F7E24u;     // byte
+inline constexpr uint32_t kStatsCached = 0x847F7E24u;  // byte
 inline constexpr uint32_t kStatsCachedView = 0x847F7E28u;
 inline constexpr uint32_t kStatsResults = 0x847F7E2Cu;
 inline constexpr uint32_t kStatsHandle = 0x847F7E30u;

@@ -56,7 +56,9 @@ PPC_FUNC(Lobby_CmdReadStats) {
   StackFrame<0x60> frame(ctx, base, 16 + 2 * 64);
   const uint32_t player_word = frame.Local(0), size_word = frame.Local(4), columns = frame.Local(16);
   const uint32_t channel = GA(lp::kChannel);
-  const auto blob = [&](uint32_t destination, uint32_t size) { call(addr::LobbyMsg_GetBlob, {channel, destination, size}); };
+  const auto blob = [&](uint32_t destination, uint32_t size) {
+    call(addr::LobbyMsg_GetBlob, {channel, destination, size});
+  };
 
   blob(GA(lp::kStatsSpecCount), 4);
   const uint32_t specs = GA(lp::kStatsSpecs);
@@ -225,14 +227,28 @@ PPC_FUNC(NetText_FormatUserData) {
     return b;
   };
   switch (type) {
-    case 1: format(ls::kValueFormats[0], vela::Load32(base, value + 8)); break;
-    case 2: format(ls::kValueFormats[1], vela::Load64(base, value + 8)); break;
+    case 1:
+      format(ls::kValueFormats[0], vela::Load32(base, value + 8));
+      break;
+    case 2:
+      format(ls::kValueFormats[1], vela::Load64(base, value + 8));
+      break;
     // Floating values go to the formatted print as doubles, the way variable arguments carry them.
-    case 3: format(ls::kValueFormats[2], bits(double(float(vela::LoadDouble(base, value + 8))))); break;
-    case 4: format(ls::kValueFormats[3], vela::Load32(base, value + 12)); break;
-    case 5: format(ls::kValueFormats[4], bits(double(vela::LoadFloat(base, value + 8)))); break;
-    case 6: format(ls::kValueFormats[5], vela::Load32(base, value + 8)); break;
-    default: call(addr::Console_snprintf, {text, ls::kValueTextSize, GA(ls::kOtherValueFormat)}); break;
+    case 3:
+      format(ls::kValueFormats[2], bits(double(float(vela::LoadDouble(base, value + 8)))));
+      break;
+    case 4:
+      format(ls::kValueFormats[3], vela::Load32(base, value + 12));
+      break;
+    case 5:
+      format(ls::kValueFormats[4], bits(double(vela::LoadFloat(base, value + 8))));
+      break;
+    case 6:
+      format(ls::kValueFormats[5], vela::Load32(base, value + 8));
+      break;
+    default:
+      call(addr::Console_snprintf, {text, ls::kValueTextSize, GA(ls::kOtherValueFormat)});
+      break;
   }
   ctx.r3.u64 = text;
 }

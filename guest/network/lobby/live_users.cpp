@@ -35,6 +35,11 @@ inline bool BothMasks(const uint8_t* base, uint32_t user) {
   return ((Word(base, kPresentMask) & Word(base, kLiveMask)) >> user & 1u) != 0;
 }
 inline bool InSession(Caller& call) { return call(addr::Lobby_TestFlag, {kFlagSession}) != 0; }
+// A voice question about a lobby player for the current user: 0 outside a session or without a current user.
+inline uint32_t AskTalkers(Caller& call, const uint8_t* base, uint32_t question, uint32_t player) {
+  if (call(addr::LobbyPlayer_IsValid, {player}) == 0 || !InSession(call) || CurrentUser(base) < 0) return 0;
+  return call(question, {Word(base, kCurrentUser), vela::Load64(base, player + 8)});
+}
 
 }  // namespace live_users
 
@@ -55,17 +60,28 @@ PPC_FUNC(Live_CheckConnectionStatus) {
       call(addr::Lobby_ClearFlag, {lu::kFlagLiveLost});
       ctx.r3.u64 = 0;
       return;
-    case 0x001510F1u: error = -1999; break;
-    case 0x80151000u: error = -1989; break;
+    case 0x001510F1u:
+      error = -1999;
+      break;
+    case 0x80151000u:
+      error = -1989;
+      break;
     case 0x80151001u:
-    case 0x80151003u: error = -1994, event = false; break;
+    case 0x80151003u:
+      error = -1994, event = false;
+      break;
     case 0x80151002u:
       vela::Store32(base, error_word, uint32_t(-1988));
       ctx.r3.u64 = 1;
       return;
-    case 0x80151005u: error = -1990; break;
-    case 0x80151006u: error = -1991, event = false; break;
-    default: break;
+    case 0x80151005u:
+      error = -1990;
+      break;
+    case 0x80151006u:
+      error = -1991, event = false;
+      break;
+    default:
+      break;
   }
   if (report) {
     if (event) call(addr::Lobby_PostEvent, {lu::kEventLiveLost, 0});
@@ -91,8 +107,8 @@ PPC_FUNC(Live_ShowGamerCard) {
 
 PPC_FUNC(Lobby_GetWord6E00) {
   Caller call(ctx, base, addr::Lobby_GetWord6E00);
-  ctx.r3.u64 = call(addr::Lobby_IsStarted) != 0 ? live_users::Word(base, live_users::kInviteUser)
-                                                          : 0xFFFFFFFFFFFFFFFFull;
+  ctx.r3.u64 =
+      call(addr::Lobby_IsStarted) != 0 ? live_users::Word(base, live_users::kInviteUser) : 0xFFFFFFFFFFFFFFFFull;
 }
 
 PPC_FUNC(Lobby_DiscardAcceptedInvite) {
@@ -107,22 +123,12 @@ PPC_FUNC(Lobby_DiscardAcceptedInvite) {
 
 PPC_FUNC(LobbyPlayer_IsTalking) {
   Caller call(ctx, base, addr::LobbyPlayer_IsTalking);
-  namespace lu = live_users;
-  const uint32_t player = ctx.r3.u32;
-  uint32_t answer = 0;
-  if (call(addr::LobbyPlayer_IsValid, {player}) != 0 && lu::InSession(call) && lu::CurrentUser(base) >= 0)
-    answer = call(addr::Talker_IsTalking, {lu::Word(base, lu::kCurrentUser), vela::Load64(base, player + 8)});
-  ctx.r3.u64 = answer;
+  ctx.r3.u64 = live_users::AskTalkers(call, base, addr::Talker_IsTalking, ctx.r3.u32);
 }
 
 PPC_FUNC(LobbyPlayer_IsMuted) {
   Caller call(ctx, base, addr::LobbyPlayer_IsMuted);
-  namespace lu = live_users;
-  const uint32_t player = ctx.r3.u32;
-  uint32_t answer = 0;
-  if (call(addr::LobbyPlayer_IsValid, {player}) != 0 && lu::InSession(call) && lu::CurrentUser(base) >= 0)
-    answer = call(addr::Talker_IsMutedByUser, {lu::Word(base, lu::kCurrentUser), vela::Load64(base, player + 8)});
-  ctx.r3.u64 = answer;
+  ctx.r3.u64 = live_users::AskTalkers(call, base, addr::Talker_IsMutedByUser, ctx.r3.u32);
 }
 
 PPC_FUNC(Lobby_SetLocalVoiceActive) {
@@ -139,10 +145,20 @@ PPC_FUNC(Live_SetUserProperty) {
   const uint32_t user = ctx.r3.u32, property = ctx.r4.u32;
   uint32_t size = 0, data = 0;
   switch (vela::Load8(base, property + 8)) {
-    case 1: case 5: size = 4, data = property + 16; break;
-    case 2: case 3: size = 8, data = property + 16; break;
-    case 4: case 6: size = 4, data = vela::Load32(base, property + 20); break;
-    default: return;
+    case 1:
+    case 5:
+      size = 4, data = property + 16;
+      break;
+    case 2:
+    case 3:
+      size = 8, data = property + 16;
+      break;
+    case 4:
+    case 6:
+      size = 4, data = vela::Load32(base, property + 20);
+      break;
+    default:
+      return;
   }
   if (data == 0) return;
   call(addr::Console_XUserSetProperty, {user, vela::Load32(base, property), size, data});

@@ -44,10 +44,17 @@ PPC_FUNC(Lobby_OnSystemNotification) {
       call(addr::RemoteTalker_ForEachActive);
       call(addr::Lobby_SendMuteLists);
       break;
-    case ln::kLiveConnection: vela::Store32(base, GA(ln::kLiveStatus), parameter); break;
-    case ln::kInviteAccepted: call(addr::Lobby_OnInviteAccepted, {parameter}); break;
-    case ln::kLinkChanged: vela::Store32(base, GA(ln::kLinkState), parameter); break;
-    default: break;  // only logged
+    case ln::kLiveConnection:
+      vela::Store32(base, GA(ln::kLiveStatus), parameter);
+      break;
+    case ln::kInviteAccepted:
+      call(addr::Lobby_OnInviteAccepted, {parameter});
+      break;
+    case ln::kLinkChanged:
+      vela::Store32(base, GA(ln::kLinkState), parameter);
+      break;
+    default:
+      break;  // only logged
   }
   const double left = double(vela::LoadFloat(base, countdown));
   if (left < zero) return;

@@ -20,8 +20,7 @@ inline constexpr uint32_t kMeanMax = 0x82021D80u;  // upper bound of a mean
 inline constexpr uint32_t kDevMax = 0x82021D5Cu;   // upper bound and default of a deviation
 inline constexpr uint32_t kMean0 = 0x82004B88u;    // the default mean
 inline constexpr uint32_t kShown = 0x82004E80u;    // the multiple of the deviation the conservative value drops
-inline constexpr uint32_t kV1 = 0x82021D64u, kV2 = 0x82021D60u, kV3 = 0x82000BFCu, kV4 = 0x82000CF4u,
-                          kV6 = 0x82000AD8u;
+inline constexpr uint32_t kV1 = 0x82021D64u, kV2 = 0x82021D60u, kV3 = 0x82000BFCu, kV4 = 0x82000CF4u, kV6 = 0x82000AD8u;
 
 inline double Clamp(double a, double low, double high) {
   if (a < low) return low;

@@ -32,9 +32,9 @@ inline constexpr uint32_t kState = 0, kId = 8, kTalking = 16, kMutes = 20;
 inline constexpr uint32_t kMutedByUser = 0x1, kMutedByRemote = 0x2;
 inline constexpr uint32_t kLocal = 0xFFFFFFFFu;
 // Engine operations, by byte offset in its table.
-inline constexpr uint32_t kRelease = 4, kStartLocal = 12, kStartRemote = 20, kRegisterLocal = 32,
-                          kUnregisterLocal = 36, kRegisterRemote = 40, kUnregisterRemote = 44, kReadyMask = 72,
-                          kTakeLocal = 76, kPlayback = 80, kSubmitRemote = 84;
+inline constexpr uint32_t kRelease = 4, kStartLocal = 12, kStartRemote = 20, kRegisterLocal = 32, kUnregisterLocal = 36,
+                          kRegisterRemote = 40, kUnregisterRemote = 44, kReadyMask = 72, kTakeLocal = 76,
+                          kPlayback = 80, kSubmitRemote = 84;
 inline constexpr uint32_t kUsers = 4, kChunkHeader = 16;
 inline constexpr uint32_t kVoiceMuted = 0x1004000Cu, kVoiceThroughSpeakers = 0x1004000Du;
 inline constexpr uint32_t kSettingSize = 40;
@@ -53,11 +53,16 @@ inline uint32_t EngineCall(Caller& call, const uint8_t* base, uint32_t offset, s
   size_t n = 0;
   for (const uint64_t a : args) ints[n++] = a;
   switch (n) {
-    case 0: return call.Virtual(engine, offset / 4);
-    case 1: return call.Virtual(engine, offset / 4, {ints[0]});
-    case 2: return call.Virtual(engine, offset / 4, {ints[0], ints[1]});
-    case 3: return call.Virtual(engine, offset / 4, {ints[0], ints[1], ints[2]});
-    default: return call.Virtual(engine, offset / 4, {ints[0], ints[1], ints[2], ints[3]});
+    case 0:
+      return call.Virtual(engine, offset / 4);
+    case 1:
+      return call.Virtual(engine, offset / 4, {ints[0]});
+    case 2:
+      return call.Virtual(engine, offset / 4, {ints[0], ints[1]});
+    case 3:
+      return call.Virtual(engine, offset / 4, {ints[0], ints[1], ints[2]});
+    default:
+      return call.Virtual(engine, offset / 4, {ints[0], ints[1], ints[2], ints[3]});
   }
 }
 
@@ -73,6 +78,19 @@ inline void ResetEntry(uint8_t* base, uint32_t entry) {
 }
 
 inline uint32_t Find(Caller& call, uint64_t id) { return call(addr::RemoteTalker_Find, {id}); }
+
+// Sets or clears the other side's mute of a user (0..3) for a talker in the table, and plays the talker for
+// that user at -1 while either mute holds, else at 0.
+inline void SetMutedByRemote(Caller& call, uint8_t* base, uint32_t user, uint64_t id, bool muted) {
+  if (user >= kUsers) return;
+  const uint32_t entry = Find(call, id);
+  if (entry == 0) return;
+  const uint32_t word = MuteWord(entry, user);
+  const uint32_t old = vela::Load32(base, word);
+  const uint32_t mutes = muted ? (old | kMutedByRemote) : (old & ~kMutedByRemote);
+  vela::Store32(base, word, mutes);
+  EngineCall(call, base, kPlayback, {id, user, S((mutes & (kMutedByUser | kMutedByRemote)) != 0 ? -1 : 0)});
+}
 
 }  // namespace voice_talkers
 
@@ -170,29 +188,12 @@ PPC_FUNC(RemoteTalker_ForEachActive) {
 
 PPC_FUNC(Talker_SetMutedByRemote) {
   Caller call(ctx, base, addr::Talker_SetMutedByRemote);
-  namespace vt = voice_talkers;
-  const uint32_t user = ctx.r3.u32;
-  const uint64_t id = ctx.r4.u64;
-  if (user >= vt::kUsers) return;
-  const uint32_t entry = vt::Find(call, id);
-  if (entry == 0) return;
-  const uint32_t word = vt::MuteWord(entry, user);
-  vela::Store32(base, word, vela::Load32(base, word) | vt::kMutedByRemote);
-  vt::EngineCall(call, base, vt::kPlayback, {id, user, S(-1)});
+  voice_talkers::SetMutedByRemote(call, base, ctx.r3.u32, ctx.r4.u64, true);
 }
 
 PPC_FUNC(RemoteTalker_Unmute) {
   Caller call(ctx, base, addr::RemoteTalker_Unmute);
-  namespace vt = voice_talkers;
-  const uint32_t user = ctx.r3.u32;
-  const uint64_t id = ctx.r4.u64;
-  if (user >= vt::kUsers) return;
-  const uint32_t entry = vt::Find(call, id);
-  if (entry == 0) return;
-  const uint32_t word = vt::MuteWord(entry, user);
-  const uint32_t mutes = vela::Load32(base, word) & ~vt::kMutedByRemote;
-  vela::Store32(base, word, mutes);
-  vt::EngineCall(call, base, vt::kPlayback, {id, user, S((mutes & vt::kMutedByUser) != 0 ? -1 : 0)});
+  voice_talkers::SetMutedByRemote(call, base, ctx.r3.u32, ctx.r4.u64, false);
 }
 
 PPC_FUNC(RemoteTalker_CollectFor) {
@@ -378,8 +379,7 @@ PPC_FUNC(Voice_Exchange) {
       if (!vt::Registered(base, u)) continue;
       call(addr::Console_XamUserGetXUID, {u, xuid});
       const uint64_t id = vela::Load64(base, xuid);
-      while (room > int32_t(vt::kChunkHeader) &&
-             (vt::EngineCall(call, base, vt::kReadyMask, {}) & (1u << u)) != 0) {
+      while (room > int32_t(vt::kChunkHeader) && (vt::EngineCall(call, base, vt::kReadyMask, {}) & (1u << u)) != 0) {
         set_talking(id);
         if (vela::Load8(base, GA(vt::kLocalVoice) + u) == 0) {
           vela::Store32(base, taken, vt::kScratchSize);
@@ -400,8 +400,8 @@ PPC_FUNC(Voice_Exchange) {
   }
 
   const uint32_t receive = GA(vt::kReceive);
-  uint32_t received = call(addr::NetSideChannel_ReadIncoming,
-                           {vela::Load32(base, GA(vt::kTransport)), receive, vt::kReceiveSize});
+  uint32_t received =
+      call(addr::NetSideChannel_ReadIncoming, {vela::Load32(base, GA(vt::kTransport)), receive, vt::kReceiveSize});
   if (received > vt::kReceiveSize) received = vt::kReceiveSize;
   uint32_t at = 0;
   while (received - at > vt::kChunkHeader) {
@@ -416,8 +416,8 @@ PPC_FUNC(Voice_Exchange) {
   }
 }
 
-// The voice options of a user's profile (the console's profile settings read, a kernel import): the voice-muted setting mutes or unmutes the user's own record in the
-// table. The answer's size is asked for once.
+// The voice options of a user's profile (the console's profile settings read, a kernel import): the
+// voice-muted setting mutes or unmutes the user's own record in the table. The answer's size is asked for once.
 PPC_FUNC(Lobby_ReadVoiceOptions) {
   Caller call(ctx, base, addr::Lobby_ReadVoiceOptions);
   namespace vt = voice_talkers;

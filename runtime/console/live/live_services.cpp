@@ -119,8 +119,8 @@ PPC_FUNC(Console_XUserCreateAchievementEnumerator) {
     }
     records.push_back(std::move(record));
   }
-  ctx.r3.u64 = ls::Create(base, ctx.r9.u32, ctx.r10.u32, ls::kAchievementRecordSize,
-                          count * ls::kAchievementRecordSize, std::move(records), false);
+  ctx.r3.u64 = ls::Create(base, ctx.r9.u32, ctx.r10.u32, ls::kAchievementRecordSize, count * ls::kAchievementRecordSize,
+                          std::move(records), false);
 }
 
 // The statistics enumerators, by rank (r3 title, r4 first rank, r5 rows, r6 spec count, r7 specs, r8 size word,
@@ -128,8 +128,7 @@ PPC_FUNC(Console_XUserCreateAchievementEnumerator) {
 PPC_FUNC(Console_XUserCreateStatsEnumeratorByRank) {
   namespace ls = live_services;
   const uint32_t specs = ctx.r6.u32;
-  ctx.r3.u64 = ls::Create(base, ctx.r8.u32, ctx.r9.u32, 1, ls::kStatsHeaderSize + ls::kStatsViewSize * specs, {},
-                          true);
+  ctx.r3.u64 = ls::Create(base, ctx.r8.u32, ctx.r9.u32, 1, ls::kStatsHeaderSize + ls::kStatsViewSize * specs, {}, true);
 }
 
 PPC_FUNC(Console_XUserCreateStatsEnumeratorByXuid) { Console_XUserCreateStatsEnumeratorByRank(ctx, base); }

@@ -129,8 +129,8 @@ TEST_F(LiveServicesTest, TheFriendsListIsEmpty) {
 }
 
 TEST_F(LiveServicesTest, LeaderboardRequestsStartAndThenFail) {
-  for (const uint32_t create : {addr::Console_XUserCreateStatsEnumeratorByRank,
-                                addr::Console_XUserCreateStatsEnumeratorByXuid}) {
+  for (const uint32_t create :
+       {addr::Console_XUserCreateStatsEnumeratorByRank, addr::Console_XUserCreateStatsEnumeratorByXuid}) {
     ASSERT_EQ(Call(create, {0, 1, 10, 2, kRecords, kSize, kHandle}), 0u);
     EXPECT_EQ(U32(kSize), 8u + 2 * 16);
     Pending();

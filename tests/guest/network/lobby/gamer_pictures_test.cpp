@@ -27,7 +27,8 @@ class GamerPicturesTest : public pugil::testing::GuestTest {
     PutU64(kPlayer + 8, 0x0009000000000777ull);
     PutU64(kOwn + 8, 0x0009000000000101ull);
     Stub(addr::LocalUser_GetRecord, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kOwn; });
-    Stub(addr::LobbyPlayer_SameId, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U64(c.r3.u32 + 8) == U64(c.r4.u32 + 8); });
+    Stub(addr::LobbyPlayer_SameId,
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U64(c.r3.u32 + 8) == U64(c.r4.u32 + 8); });
     Stub(addr::Console_malloc, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kHeap; });
     Stub(addr::Console_free);
     Stub(addr::Lobby_PrepareOverlapped, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 4; });

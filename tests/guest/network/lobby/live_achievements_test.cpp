@@ -26,7 +26,9 @@ class LiveAchievementsTest : public live_profile_test::LiveProfileTest {
     CallGuest(addr::Lobby_PutUserTag23);
     return ctx().r3.u32;
   }
-  static std::vector<uint8_t> W(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+  static std::vector<uint8_t> W(uint32_t v) {
+    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  }
 };
 
 TEST_F(LiveAchievementsTest, MarkingSetsTheUsersByteOfTheId) {
@@ -134,9 +136,9 @@ TEST_F(LiveAchievementsTest, ReadingAUsersAchievementsEnumeratesIntoAClearedBuff
   PutU32(kAchHandle, 0x1234);
   ctx().r3.u64 = 2;
   CallGuest(addr::Lobby_CmdReadAchievements);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Console_XUserCreateAchievementEnumerator, addr::Console_malloc,
-                                              addr::Console_memset, addr::Lobby_PrepareOverlapped,
-                                              addr::Console_XEnumerate}));
+  EXPECT_EQ(Targets(),
+            (std::vector<uint32_t>{addr::Console_XUserCreateAchievementEnumerator, addr::Console_malloc,
+                                   addr::Console_memset, addr::Lobby_PrepareOverlapped, addr::Console_XEnumerate}));
   const auto& create = Calls()[0];
   EXPECT_EQ(std::vector<uint64_t>(create.r, create.r + 8),
             (std::vector<uint64_t>{0, 2, 0, 0x21, 0, 12, kAchSize, kAchHandle}));
@@ -180,8 +182,7 @@ TEST_F(LiveAchievementsTest, TheReadAchievementsReplaceTheUsersEarnedBytes) {
   PutU32(kItems, 3);
   PutU32(kExtError, 0);
   CallGuest(addr::Lobby_OnAchievementsRead);
-  for (uint32_t id = 1; id <= 12; ++id)
-    EXPECT_EQ(U8(kEarned + 12 + id - 1), (id == 2 || id == 9) ? 1u : 0u) << id;
+  for (uint32_t id = 1; id <= 12; ++id) EXPECT_EQ(U8(kEarned + 12 + id - 1), (id == 2 || id == 9) ? 1u : 0u) << id;
   EXPECT_EQ(U8(kEarned), 1u);
   EXPECT_EQ(U8(kKnown + 1), 1u);
   EXPECT_EQ(U32(kAchHandle), 0xFFFFFFFFu);
@@ -205,7 +206,8 @@ TEST_F(LiveAchievementsTest, AFailedReadLeavesTheBytesClearedAndTheUserUnknown) 
   EXPECT_EQ(U8(kEarned + 36 + 2), 0u);
   EXPECT_EQ(U8(kKnown + 3), 0u);
   EXPECT_EQ(U32(kAchHandle), 0x4321u);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Console_CloseHandle, addr::Console_GetLastError, addr::Console_free}));
+  EXPECT_EQ(Targets(),
+            (std::vector<uint32_t>{addr::Console_CloseHandle, addr::Console_GetLastError, addr::Console_free}));
 }
 
 TEST_F(LiveAchievementsTest, TheFriendsEnumerationReplacesTheOldBuffer) {
@@ -215,9 +217,9 @@ TEST_F(LiveAchievementsTest, TheFriendsEnumerationReplacesTheOldBuffer) {
   PutU32(kFriendBuffer, 0x51000000u);
   PutU32(kFriendHandle, 0x777);
   CallGuest(addr::Lobby_StartFriendsEnumeration);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Console_XFriendsCreateEnumerator, addr::Console_free,
-                                              addr::Console_malloc, addr::Lobby_PrepareOverlapped,
-                                              addr::Console_XEnumerate}));
+  EXPECT_EQ(Targets(),
+            (std::vector<uint32_t>{addr::Console_XFriendsCreateEnumerator, addr::Console_free, addr::Console_malloc,
+                                   addr::Lobby_PrepareOverlapped, addr::Console_XEnumerate}));
   EXPECT_EQ(Calls()[0].r3(), 1u);
   EXPECT_EQ(Calls()[0].r4(), 0u);
   EXPECT_EQ(Calls()[0].r5(), 100u);

@@ -51,10 +51,10 @@ class LiveProfileTest : public pugil::testing::GuestTest {
     Stub(addr::Console_memset);
     Stub(addr::Console_CloseHandle, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = close_answer_; });
     Stub(addr::Console_GetLastError, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 6; });
-    for (const uint32_t call : {addr::Console_XFriendsCreateEnumerator, addr::Console_XUserWriteAchievements,
-                                addr::Console_XUserReadStats, addr::Console_XUserCreateStatsEnumeratorByRank,
-                                addr::Console_XUserCreateStatsEnumeratorByXuid,
-                                addr::Console_XUserCreateAchievementEnumerator, addr::Console_XEnumerate}) {
+    for (const uint32_t call :
+         {addr::Console_XFriendsCreateEnumerator, addr::Console_XUserWriteAchievements, addr::Console_XUserReadStats,
+          addr::Console_XUserCreateStatsEnumeratorByRank, addr::Console_XUserCreateStatsEnumeratorByXuid,
+          addr::Console_XUserCreateAchievementEnumerator, addr::Console_XEnumerate}) {
       Stub(call, [this, call](vela::PPCContext& c, uint8_t*) {
         const auto size = sizes_.find(call);
         // The creations name the buffer size through their size word (r6, r7 or r9 by the call).

@@ -26,7 +26,8 @@ class LiveStatsTest : public live_profile_test::LiveProfileTest {
     LiveProfileTest::SetUp();
     InstallTable(guest::routine_lists::console_crt_sort);
     Stub(addr::Lobby_CheckSessionLost);
-    Stub(addr::Lobby_FindPlayerById, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x41000000u + (c.r3.u32 & 0xFFFF); });
+    Stub(addr::Lobby_FindPlayerById,
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x41000000u + (c.r3.u32 & 0xFFFF); });
     Stub(addr::Lobby_PostEvent, [this](vela::PPCContext& c, uint8_t*) {
       events_.push_back({c.r3.u32, c.r4.u32 == 0 ? std::vector<uint32_t>{} : Words(c.r4.u32, 7)});
     });
@@ -162,8 +163,8 @@ TEST_F(LiveStatsTest, FailuresPostOneFailureEventAndCancelledReadsNone) {
       {0x8007065Bu, 1, false, {10}, false},  // low bits 1627: a success
       {0x80155101u, 1, false, {24}, true},
       {0x12345678u, 1, false, {24}, true},
-      {0, 2, false, {24}, false},            // views count differs from what was asked
-      {0x80155101u, 1, true, {}, false},     // cancelled: nothing is posted
+      {0, 2, false, {24}, false},         // views count differs from what was asked
+      {0x80155101u, 1, true, {}, false},  // cancelled: nothing is posted
   };
   for (const Case& c : cases) {
     events_.clear();
@@ -303,7 +304,7 @@ TEST_F(ReadStatsTest, TheFriendsLeaderboardReadsEveryFriendAndTheUser) {
   EXPECT_EQ(U64(kIds + 8 * 99), 0x0009000000002000ull + 99);
   EXPECT_EQ(U64(kIds + 8 * 100), 0x00090000CAFEF00Dull);
   EXPECT_EQ(U32(kCurrentUser), 0u);  // the id list ends below the current user word
-  EXPECT_EQ(U32(kState), 0u);       // the stub answered 122 to the read as well: not pending
+  EXPECT_EQ(U32(kState), 0u);        // the stub answered 122 to the read as well: not pending
 }
 
 TEST_F(ReadStatsTest, TheFriendsLeaderboardOfTheKeptViewIsHandedOnAgain) {
@@ -377,8 +378,11 @@ TEST_F(LiveStatsTest, AValueTextIsFormattedByItsType) {
     bool has_argument;
   };
   PutU64(kValue + 8, 0x0000000100000002ull);
-  const Case words[] = {{1, 0x820203ACu, 1, true}, {2, 0x820203B4u, 0x0000000100000002ull, true},
-                        {4, 0x820203C8u, 2, true}, {6, 0x820203D8u, 1, true}, {9, 0x820203E0u, 0, false}};
+  const Case words[] = {{1, 0x820203ACu, 1, true},
+                        {2, 0x820203B4u, 0x0000000100000002ull, true},
+                        {4, 0x820203C8u, 2, true},
+                        {6, 0x820203D8u, 1, true},
+                        {9, 0x820203E0u, 0, false}};
   for (const Case& c : words) {
     ClearCalls();
     PutU8(kValue, c.type);

@@ -13,10 +13,10 @@ namespace {
 namespace addr = guest::addr;
 using pugil::testing::DescribeChanges;
 
-constexpr uint32_t kLiveStatus = 0x847D49A4u, kCurrentUser = 0x847D49ACu, kKnown = 0x847D49F0u,
-                   kPresent = 0x847F8B4Cu, kLive = 0x847F8B54u, kVoiceSwitch = 0x847D8D5Cu,
-                   kPending = 0x847F6DF8u, kFromGame = 0x847F6DFCu, kInviteUser = 0x847F6E00u,
-                   kInviteSession = 0x847F6E04u, kTable = 0x847D90E0u, kSessionId = 0x847D8DCCu;
+constexpr uint32_t kLiveStatus = 0x847D49A4u, kCurrentUser = 0x847D49ACu, kKnown = 0x847D49F0u, kPresent = 0x847F8B4Cu,
+                   kLive = 0x847F8B54u, kVoiceSwitch = 0x847D8D5Cu, kPending = 0x847F6DF8u, kFromGame = 0x847F6DFCu,
+                   kInviteUser = 0x847F6E00u, kInviteSession = 0x847F6E04u, kTable = 0x847D90E0u,
+                   kSessionId = 0x847D8DCCu;
 constexpr uint32_t kWord = 0x41000000u, kProperty = 0x41000100u, kPlayer = 0x41000200u, kIds = 0x41000300u,
                    kCount = 0x41000400u;
 
@@ -31,9 +31,11 @@ class LiveUsersTest : public pugil::testing::GuestTest {
     Stub(addr::Lobby_TestFlag, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (flags_ & c.r3.u32) ? 1 : 0; });
     Stub(addr::Lobby_ClearFlag, [this](vela::PPCContext& c, uint8_t*) { flags_ &= ~c.r3.u32; });
     Stub(addr::Lobby_PostEvent);
-    Stub(addr::LocalUser_GetRecord, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 < 4 ? Record(c.r3.u32) : 0; });
+    Stub(addr::LocalUser_GetRecord,
+         [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 < 4 ? Record(c.r3.u32) : 0; });
     for (uint32_t u = 0; u < 4; ++u) PutU64(Record(u) + 8, Xuid(u));
-    Stub(addr::Console_XamUserGetSigninState, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = signed_in_ >> c.r3.u32 & 1; });
+    Stub(addr::Console_XamUserGetSigninState,
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = signed_in_ >> c.r3.u32 & 1; });
     Stub(addr::Console_XamUserGetXUID, [](vela::PPCContext& c, uint8_t* b) {
       vela::Store64(b, c.r4.u32, 0x0009000000000900ull + c.r3.u32);
       c.r3.u64 = 0;
@@ -44,8 +46,10 @@ class LiveUsersTest : public pugil::testing::GuestTest {
     });
     Stub(addr::LobbyMsg_PutTag, [this](vela::PPCContext& c, uint8_t*) { tags_.push_back(c.r4.u32); });
     Stub(addr::LobbyMsg_PutBlob, [this](vela::PPCContext& c, uint8_t*) { blobs_.push_back(U32(c.r4.u32)); });
-    Stub(addr::NetConnPool_SendAll, [this](vela::PPCContext& c, uint8_t*) { sent_.push_back(Bytes(c.r4.u32, c.r5.u32)); });
-    Stub(addr::LobbyPlayer_IsValid, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 != 0 && U8(c.r3.u32) < 8; });
+    Stub(addr::NetConnPool_SendAll,
+         [this](vela::PPCContext& c, uint8_t*) { sent_.push_back(Bytes(c.r4.u32, c.r5.u32)); });
+    Stub(addr::LobbyPlayer_IsValid,
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 != 0 && U8(c.r3.u32) < 8; });
   }
   uint32_t Call(uint32_t routine, std::initializer_list<uint64_t> args) {
     int r = 3;
@@ -81,7 +85,8 @@ TEST_F(LiveUsersTest, TheConnectionStatusBecomesTheLobbysErrorCode) {
       ClearCalls();
       PutU32(kLiveStatus, c.status);
       PutU32(kWord, 0xAAAA);
-      EXPECT_EQ(Call(addr::Live_CheckConnectionStatus, {kWord, 0, report ? 0x101u : 0x100u}), c.result) << std::hex << c.status;
+      EXPECT_EQ(Call(addr::Live_CheckConnectionStatus, {kWord, 0, report ? 0x101u : 0x100u}), c.result)
+          << std::hex << c.status;
       EXPECT_EQ(int32_t(U32(kWord)), report ? c.reported : c.quiet) << std::hex << c.status << " " << report;
       EXPECT_EQ(CallsTo(addr::Lobby_PostEvent).size(), report && c.event ? 1u : 0u) << std::hex << c.status;
       if (report && c.event) EXPECT_EQ(CallsTo(addr::Lobby_PostEvent)[0].r3(), 28u);
@@ -166,9 +171,9 @@ TEST_F(LiveUsersTest, AUserPropertyPassesItsValueBySizeAndType) {
     uint32_t size, data;
   };
   PutU32(kProperty + 20, 0x41000800u);
-  for (const Case& c : {Case{1, 4, kProperty + 16}, Case{5, 4, kProperty + 16}, Case{2, 8, kProperty + 16},
-                        Case{3, 8, kProperty + 16}, Case{4, 4, 0x41000800u}, Case{6, 4, 0x41000800u}, Case{7, 0, 0},
-                        Case{0, 0, 0}}) {
+  for (const Case& c :
+       {Case{1, 4, kProperty + 16}, Case{5, 4, kProperty + 16}, Case{2, 8, kProperty + 16}, Case{3, 8, kProperty + 16},
+        Case{4, 4, 0x41000800u}, Case{6, 4, 0x41000800u}, Case{7, 0, 0}, Case{0, 0, 0}}) {
     ClearCalls();
     PutU32(kProperty, 0x10000005u);
     PutU8(kProperty + 8, c.type);

@@ -24,9 +24,11 @@ class LobbyNotificationsTest : public pugil::testing::GuestTest {
     InstallTable(guest::routine_lists::network_lobby);
     PutFloat(kStart, 2.0f);
     PutFloat(kCountdown, -1.0f);
-    Stub(addr::Console_XamUserGetSigninState, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = signed_in_ >> c.r3.u32 & 1; });
-    for (const uint32_t a : {addr::LocalUsers_ReadProfiles, addr::Lobby_SendMuteLists, addr::RemoteTalker_ForEachActive,
-                             addr::Lobby_OnInviteAccepted, addr::Live_PollSigninChanges, addr::LocalUsers_OnNotification})
+    Stub(addr::Console_XamUserGetSigninState,
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = signed_in_ >> c.r3.u32 & 1; });
+    for (const uint32_t a :
+         {addr::LocalUsers_ReadProfiles, addr::Lobby_SendMuteLists, addr::RemoteTalker_ForEachActive,
+          addr::Lobby_OnInviteAccepted, addr::Live_PollSigninChanges, addr::LocalUsers_OnNotification})
       Stub(a);
     Stub(addr::Lobby_TestFlagThunk, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (flags_ & c.r3.u32) ? 1 : 0; });
   }

@@ -77,7 +77,8 @@ TEST_F(SessionStatsTest, ImageBKeepsTheViewAndItsQueueAtItsOwnPlaces) {
   // The synthetic image B keeps the lobby's flag test as far on as the flag test's thunk.
   static const guest::CodeRelocation kMoved[] = {{0x8241E000u, 0x8241F000u, 0x740}};
   guest::SetCodeRelocations({kMoved, 1});
-  Stub(guest::GA(addr::Lobby_TestFlag), [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (flags_ & c.r3.u32) ? 1 : 0; });
+  Stub(guest::GA(addr::Lobby_TestFlag),
+       [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (flags_ & c.r3.u32) ? 1 : 0; });
   Install(guest::addr_b::Lobby_BeginStatsView, &guest::Lobby_BeginStatsView);
   Install(guest::addr_b::Lobby_QueueStatsRecord, &guest::Lobby_QueueStatsRecord);
   Ready(kDataB);

@@ -18,8 +18,8 @@ constexpr uint32_t kLow = 0x82000AA0u, kBase = 0x82000A30u, kAdd = 0x82021D84u, 
 constexpr uint32_t kMeans = 0x41000000u, kDevs = 0x41000010u;
 
 // Synthetic constants of the game's data.
-constexpr float Low = 0.0f, Base = 1.0f, Add = 34.72f, MeanMax = 50.0f, DevMax = 8.3333f, Mean0 = 25.0f,
-                Shown = 3.0f, V1 = 0.35f, V2 = 0.8f, V3 = 0.6f, V4 = 1.7f, V6 = -0.45f;
+constexpr float Low = 0.0f, Base = 1.0f, Add = 34.72f, MeanMax = 50.0f, DevMax = 8.3333f, Mean0 = 25.0f, Shown = 3.0f,
+                V1 = 0.35f, V2 = 0.8f, V3 = 0.6f, V4 = 1.7f, V6 = -0.45f;
 
 float Clamp(float a, float low, float high) { return a < low ? low : (a > high ? high : a); }
 
@@ -33,9 +33,18 @@ class SkillRatingTest : public pugil::testing::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     InstallTable(guest::routine_lists::network_lobby);
-    for (const auto& [address, value] : {std::pair{kLow, Low}, {kBase, Base}, {kAdd, Add}, {kMeanMax, MeanMax},
-                                         {kDevMax, DevMax}, {kMean0, Mean0}, {kShown, Shown}, {kV1, V1},
-                                         {kV2, V2}, {kV3, V3}, {kV4, V4}, {kV6, V6}})
+    for (const auto& [address, value] : {std::pair{kLow, Low},
+                                         {kBase, Base},
+                                         {kAdd, Add},
+                                         {kMeanMax, MeanMax},
+                                         {kDevMax, DevMax},
+                                         {kMean0, Mean0},
+                                         {kShown, Shown},
+                                         {kV1, V1},
+                                         {kV2, V2},
+                                         {kV3, V3},
+                                         {kV4, V4},
+                                         {kV6, V6}})
       PutFloat(address, value);
   }
   double CurveV(double x) {
@@ -74,8 +83,9 @@ TEST_F(SkillRatingTest, TheConservativeValueDropsAMultipleOfTheDeviationButNotBe
   struct Case {
     float mean, deviation, expected;
   };
-  for (const Case& c : {Case{25.0f, 8.3333f, std::fmaf(-8.3333f, Shown, 25.0f)}, Case{30.0f, 10.0f, 0.0f},
-                        Case{20.0f, 8.3333f, 0.0f}, Case{3.0f, 1.0f, 0.0f}, Case{40.1f, 0.7f, std::fmaf(-0.7f, Shown, 40.1f)}}) {
+  for (const Case& c :
+       {Case{25.0f, 8.3333f, std::fmaf(-8.3333f, Shown, 25.0f)}, Case{30.0f, 10.0f, 0.0f}, Case{20.0f, 8.3333f, 0.0f},
+        Case{3.0f, 1.0f, 0.0f}, Case{40.1f, 0.7f, std::fmaf(-0.7f, Shown, 40.1f)}}) {
     ctx().f1.f64 = c.mean;
     ctx().f2.f64 = c.deviation;
     CallGuest(addr::Float_SubScaledFloorZero);
@@ -92,7 +102,8 @@ TEST_F(SkillRatingTest, TheConservativeValueDropsAMultipleOfTheDeviationButNotBe
 
 TEST_F(SkillRatingTest, CurveVFollowsItsTwoClampedPieces) {
   // Above the split: from V4 down to Base; at or below: from Base down to Low.
-  for (const float x : {0.0f, 1e-6f, 0.2f, 0.35f, 0.9f, 1.2f, 2.0f, 3.5f, 10.0f, -0.5f, -1.3f, -2.2222f, -3.0f, -50.0f}) {
+  for (const float x :
+       {0.0f, 1e-6f, 0.2f, 0.35f, 0.9f, 1.2f, 2.0f, 3.5f, 10.0f, -0.5f, -1.3f, -2.2222f, -3.0f, -50.0f}) {
     const double v = CurveV(x);
     EXPECT_EQ(float(v), ReferenceV(x)) << x;
     EXPECT_EQ(v, double(float(v))) << x;

@@ -16,8 +16,8 @@ using pugil::testing::DescribeChanges;
 
 constexpr uint32_t kTable = 0x847F9000u, kLocalVoice = 0x847F8FFCu, kRegistered = 0x847F9900u,
                    kEngineWord = 0x847F9904u, kTimer = 0x847F9908u, kReceive = 0x847F9500u, kPresent = 0x847F8B4Cu,
-                   kLive = 0x847F8B54u, kTransportWord = 0x847D2408u, kModeList = 0x821500F0u,
-                   kHold = 0x8200D9C8u, kOptionsSize = 0x847F8F90u, kOptions = 0x847F8B90u;
+                   kLive = 0x847F8B54u, kTransportWord = 0x847D2408u, kModeList = 0x821500F0u, kHold = 0x8200D9C8u,
+                   kOptionsSize = 0x847F8F90u, kOptions = 0x847F8B90u;
 // The synthetic engine object, its table of operations and the routines that stand in for them.
 constexpr uint32_t kEngine = 0x41100000u, kOps = 0x41100100u, kOpCode = 0x82300000u;
 constexpr uint32_t kOut = 0x41200000u, kSizeWord = 0x41200400u, kIds = 0x41200500u, kCount = 0x41200600u;
@@ -57,7 +57,8 @@ class VoiceTalkersTest : public pugil::testing::GuestTest {
   }
   // What the synthetic engine answers per operation.
   uint64_t Op(uint32_t offset, vela::PPCContext& c) {
-    if (offset == 72) return ready_.empty() ? 0 : (ready_.front() & 1 ? ready_.erase(ready_.begin()), 1u << ready_user_ : 0);
+    if (offset == 72)
+      return ready_.empty() ? 0 : (ready_.front() & 1 ? ready_.erase(ready_.begin()), 1u << ready_user_ : 0);
     if (offset == 76) {
       const uint32_t n = std::min<uint32_t>(U32(c.r6.u32), voice_size_);
       PutU32(c.r6.u32, n);
@@ -167,7 +168,8 @@ TEST_F(VoiceTalkersTest, RemoteTalkersAreRegisteredOnceAndPlayedByEachUsersMuteL
   EXPECT_EQ(Call(addr::Talker_IsMutedByUser, {4, kB}), 0u);
   // A bad slot, count or array adds nothing.
   ClearCalls();
-  for (const auto& [slot, ids, count] : {std::tuple{8u, kIds, 1u}, {0u, kIds, 0u}, {0u, 0u, 1u}, {0u, kIds, 0xFFFFFFFFu}}) {
+  for (const auto& [slot, ids, count] :
+       {std::tuple{8u, kIds, 1u}, {0u, kIds, 0u}, {0u, 0u, 1u}, {0u, kIds, 0xFFFFFFFFu}}) {
     Call(addr::Talker_AddRemoteTalkers, {slot, ids, count});
   }
   EXPECT_TRUE(Calls().empty());
