@@ -79,6 +79,10 @@ inline void ResetEntry(uint8_t* base, uint32_t entry) {
 
 inline uint32_t Find(Caller& call, uint64_t id) { return call(addr::RemoteTalker_Find, {id}); }
 
+// The table entry of a talker for a local user's question: 0 for a user above 3 (the table is not looked at)
+// or a talker without an entry.
+inline uint32_t UserEntry(Caller& call, uint32_t user, uint64_t id) { return user >= kUsers ? 0 : Find(call, id); }
+
 // Sets or clears the other side's mute of a user (0..3) for a talker in the table, and plays the talker for
 // that user at -1 while either mute holds, else at 0.
 inline void SetMutedByRemote(Caller& call, uint8_t* base, uint32_t user, uint64_t id, bool muted) {
@@ -276,9 +280,8 @@ PPC_FUNC(RemoteTalker_IsHeard) {
   namespace vt = voice_talkers;
   const uint32_t user = ctx.r3.u32;
   const uint64_t id = ctx.r4.u64;
+  const uint32_t entry = vt::UserEntry(call, user, id);
   ctx.r3.u64 = 0;
-  if (user >= vt::kUsers) return;
-  const uint32_t entry = vt::Find(call, id);
   if (entry == 0) return;
   const bool muted = (vela::Load32(base, vt::MuteWord(entry, user)) & (vt::kMutedByUser | vt::kMutedByRemote)) != 0;
   const bool talking = double(vela::LoadFloat(base, entry + vt::kTalking)) > vt::Zero(base);
@@ -290,9 +293,8 @@ PPC_FUNC(Talker_IsTalking) {
   namespace vt = voice_talkers;
   const uint32_t user = ctx.r3.u32;
   const uint64_t id = ctx.r4.u64;
+  const uint32_t entry = vt::UserEntry(call, user, id);
   ctx.r3.u64 = 0;
-  if (user >= vt::kUsers) return;
-  const uint32_t entry = vt::Find(call, id);
   if (entry == 0) return;
   const uint32_t heard = call(addr::RemoteTalker_IsHeard, {user, id});
   if (vela::Load32(base, entry + vt::kState) == vt::kLocal && heard == 1) {
@@ -307,9 +309,8 @@ PPC_FUNC(Talker_IsMutedByUser) {
   namespace vt = voice_talkers;
   const uint32_t user = ctx.r3.u32;
   const uint64_t id = ctx.r4.u64;
+  const uint32_t entry = vt::UserEntry(call, user, id);
   ctx.r3.u64 = 0;
-  if (user >= vt::kUsers) return;
-  const uint32_t entry = vt::Find(call, id);
   if (entry != 0) ctx.r3.u64 = vela::Load32(base, vt::MuteWord(entry, user)) & vt::kMutedByUser;
 }
 
