@@ -1,10 +1,11 @@
-// Listing the user's contents on the storage device: the content enumerator and the SDK's enumerate call,
-// which hands out the listed records a batch at a time.
+// Listing the user's contents on the storage device: the content enumerator, whose records the enumerate
+// call (enumerate.cpp) hands out a batch at a time.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "guest/console/kernel/routines.h"
+#include "runtime/console/kernel/enumerator.h"
 #include "runtime/console/kernel/xam_content.h"
 #include "runtime/console/kernel/xam_overlapped.h"
 #include "runtime/vela/kernel/xobject.h"
@@ -20,19 +21,40 @@ struct Listed {
   std::u16string display_name;
 };
 
-// The contents listed when the enumerator was made, and how many have been handed out.
-class ContentEnumerator final : public vela::system::XObject {
+// The contents listed when the enumerator was made, and how many have been handed out. A batch holds at most
+// the enumerator's items per call, and what the buffer holds; 18 when none is left.
+class ContentEnumerator final : public Enumerator {
  public:
-  static constexpr Type kType = Type::kEnumerator;
   ContentEnumerator(uint32_t items_per_call, std::vector<Listed> listed)
-      : XObject(kType), items_per_call(items_per_call), listed(std::move(listed)) {}
+      : items_per_call(items_per_call), listed(std::move(listed)) {}
+
+  Batch Next(uint8_t* base, uint32_t buffer, uint32_t size) override {
+    const size_t room = std::min<size_t>(items_per_call, size / kContentDataSize);
+    const size_t n = std::min(room, listed.size() - next);
+    if (n == 0) return {kErrorNoMoreFiles, kErrorNoMoreFiles, 0};
+    for (size_t i = 0; i < n; ++i) {
+      const Listed& entry = listed[next + i];
+      const uint32_t record = buffer + uint32_t(i) * kContentDataSize;
+      vela::GuestFill(base, record, 0, kContentDataSize);
+      vela::Store32(base, record, kStorageDevice);
+      vela::Store32(base, record + kContentTypeOffset, 1);
+      for (size_t k = 0; k < entry.display_name.size() && k + 1 < kContentDisplayNameChars; ++k) {
+        vela::Store16(base, record + kContentDisplayNameOffset + 2 * uint32_t(k), entry.display_name[k]);
+      }
+      for (size_t k = 0; k < entry.name.size(); ++k) {
+        vela::Store8(base, record + kContentFileNameOffset + uint32_t(k), uint8_t(entry.name[k]));
+      }
+    }
+    next += n;
+    return {0, 0, uint32_t(n)};
+  }
+
   const uint32_t items_per_call;
   const std::vector<Listed> listed;
   size_t next = 0;
 
  private:
   ~ContentEnumerator() override = default;
-  bool Waitable() const override { return false; }
 };
 
 }  // namespace content_enum_detail
@@ -82,42 +104,3 @@ PPC_FUNC(__imp__XamContentCreateEnumerator) {
 }
 
 }  // namespace vela::imports
-
-namespace guest {
-
-// XEnumerate: r3 enumerator handle, r4 buffer, r5 its size, r6 address for the number of records written or 0,
-// r7 overlapped record or 0. Writes the next batch of content-data records (at most the enumerator's items per
-// call, and what the buffer holds); 18 when none is left, 6 for a handle that is not an enumerator.
-PPC_FUNC(Console_XEnumerate) {
-  using namespace console;
-  namespace d = content_enum_detail;
-  const uint32_t buffer = ctx.r4.u32, size = ctx.r5.u32, count_out = ctx.r6.u32, overlapped = ctx.r7.u32;
-  const auto enumerator = LookupAs<d::ContentEnumerator>(ctx.r3.u32);
-  if (!enumerator) {
-    ctx.r3.u64 = FinishXamCall(base, overlapped, kErrorInvalidHandle);
-    return;
-  }
-  const size_t room = std::min<size_t>(enumerator->items_per_call, size / kContentDataSize);
-  const size_t n = std::min(room, enumerator->listed.size() - enumerator->next);
-  if (n == 0) {
-    if (count_out) vela::Store32(base, count_out, 0);
-    ctx.r3.u64 = FinishXamCall(base, overlapped, d::kErrorNoMoreFiles);
-    return;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const d::Listed& entry = enumerator->listed[enumerator->next + i];
-    const uint32_t record = buffer + uint32_t(i) * kContentDataSize;
-    vela::GuestFill(base, record, 0, kContentDataSize);
-    vela::Store32(base, record, kStorageDevice);
-    vela::Store32(base, record + kContentTypeOffset, 1);
-    for (size_t k = 0; k < entry.display_name.size() && k + 1 < kContentDisplayNameChars; ++k) {
-      vela::Store16(base, record + kContentDisplayNameOffset + 2 * uint32_t(k), entry.display_name[k]);
-    }
-    for (size_t k = 0; k < entry.name.size(); ++k) vela::Store8(base, record + kContentFileNameOffset + uint32_t(k), uint8_t(entry.name[k]));
-  }
-  enumerator->next += n;
-  if (count_out) vela::Store32(base, count_out, uint32_t(n));
-  ctx.r3.u64 = FinishXamCall(base, overlapped, 0, uint32_t(n));
-}
-
-}  // namespace guest
