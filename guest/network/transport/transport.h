@@ -1,0 +1,110 @@
+// The game's network transport: the one transport record (its address in a fixed word), the socket head
+// at the start of every connection, the byte rings and the side channel that rides behind every datagram.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::net_transport {
+
+// Fixed guest data (image A addresses).
+inline constexpr uint32_t kTransportWord = 0x847D2408u;    // address of the transport, 0 when none
+inline constexpr uint32_t kPacketBuffer = 0x847D16F8u;     // 1,264 bytes shared by send and receive
+inline constexpr uint32_t kIncomingRing = 0x847D1BE8u;     // side channel, incoming
+inline constexpr uint32_t kIncomingStorage = 0x847D1BF8u;
+inline constexpr uint32_t kOutgoingRing = 0x847D1FF8u;     // side channel, outgoing
+inline constexpr uint32_t kOutgoingStorage = 0x847D2008u;
+inline constexpr uint32_t kSideRingCapacity = 1024;
+inline constexpr uint32_t kStoredFloat = 0x847D2D88u;      // Net_StoreFloat's word
+inline constexpr uint32_t kFloatZero = 0x82000AA0u;        // the game's float 0.0
+inline constexpr uint32_t kLocalAddressText = 0x8201FA48u; // local address the start gives
+inline constexpr uint32_t kAddressFormat = 0x8201FA3Cu;    // the four address bytes as text
+
+// Datagram limits.
+inline constexpr uint32_t kDatagramSize = 1264;
+inline constexpr uint32_t kMaxPayload = 1262;
+inline constexpr uint32_t kPerDatagramOverhead = 52;
+
+// The transport record.
+namespace tr {
+inline constexpr uint32_t kReceiveSuspend = 0;   // byte
+inline constexpr uint32_t kSendSuppress = 1;     // byte
+inline constexpr uint32_t kSnapshot = 4;         // +4 .. +48
+inline constexpr uint32_t kSnapshotFloat = 16;
+inline constexpr uint32_t kDatagramsSent = 52;
+inline constexpr uint32_t kPayloadBytesSent = 56;
+inline constexpr uint32_t kWireBytes = 60;
+inline constexpr uint32_t kWireMinusPayload = 64;
+inline constexpr uint32_t kOverheadBytes = 68;
+inline constexpr uint32_t kSideBytesSent = 116;
+inline constexpr uint32_t kRateTime = 148;       // float
+inline constexpr uint32_t kByteRate = 152;
+inline constexpr uint32_t kByteCredit = 156;
+inline constexpr uint32_t kPacketRate = 160;
+inline constexpr uint32_t kPacketCredit = 164;   // float
+inline constexpr uint32_t kStartArgument = 168;
+inline constexpr uint32_t kState = 172;
+inline constexpr uint32_t kLocalText = 180;      // 16 bytes
+inline constexpr uint32_t kLocalAddress = 196;
+inline constexpr uint32_t kTables = 200;         // 32 words
+inline constexpr uint32_t kTableCount = 328;
+inline constexpr uint32_t kTimer = 336;          // 16-byte engine timer
+inline constexpr uint32_t kInterval = 352;       // float
+inline constexpr uint32_t kUpdateFlags = 356;
+inline constexpr uint32_t kTitleAddress = 384;   // 36-byte console address
+inline constexpr uint32_t kTitleFlags = 420;
+inline constexpr uint32_t kMaxTables = 32;
+}  // namespace tr
+
+// Transport states.
+inline constexpr int32_t kStateCreated = 1;
+inline constexpr int32_t kStateStarted = 2;
+inline constexpr int32_t kStateFailed = -1;
+
+// Update flags of Net_Update.
+inline constexpr uint32_t kPumping = 0x01;
+inline constexpr uint32_t kServicingTables = 0x02;
+
+// The socket head at the start of every connection.
+namespace head {
+inline constexpr uint32_t kFlags = 0;
+inline constexpr uint32_t kIdle = 4;         // float, time since the last send
+inline constexpr uint32_t kHandle = 8;
+inline constexpr uint32_t kLocal = 12;       // 16-byte socket address
+inline constexpr uint32_t kPeer = 28;        // 16-byte socket address
+inline constexpr uint32_t kPeerAddress = 32; // the peer's IPv4 address word
+}  // namespace head
+inline constexpr uint32_t kStream = 0x01;
+inline constexpr uint32_t kBound = 0x02;
+inline constexpr uint32_t kPeerFixed = 0x04;
+inline constexpr uint32_t kConnected = 0x08;
+inline constexpr uint32_t kFailed = 0x10;
+inline constexpr uint32_t kNoSocket = 0xFFFFFFFFu;
+
+// The byte ring.
+namespace ring {
+inline constexpr uint32_t kCapacity = 0;
+inline constexpr uint32_t kLast = 4;
+inline constexpr uint32_t kFirst = 8;
+inline constexpr uint32_t kStorage = 12;
+}  // namespace ring
+
+// Result codes of the transport.
+inline constexpr int32_t kNoPeer = -1;
+inline constexpr int32_t kNotStarted = -3;
+inline constexpr int32_t kNotSent = -7;
+inline constexpr int32_t kSetupFailed = -8;
+inline constexpr int32_t kAlreadyStarted = -10;
+inline constexpr int32_t kUnsupported = -14;
+inline constexpr int32_t kConnectRefused = -16;
+inline constexpr int32_t kSocketError = -17;
+inline constexpr int32_t kNothingReceived = -18;
+
+// Console socket calls.
+inline constexpr uint32_t kFionbio = 0x8004667Eu;
+inline constexpr uint32_t kWouldBlock = 10035;
+inline constexpr uint32_t kVdpProtocol = 254;
+
+// The transport, or 0.
+uint32_t Transport(const uint8_t* base);
+
+}  // namespace guest::net_transport
