@@ -80,6 +80,67 @@ inline constexpr uint32_t kConnected = 0x08;
 inline constexpr uint32_t kFailed = 0x10;
 inline constexpr uint32_t kNoSocket = 0xFFFFFFFFu;
 
+// The connection record beyond its socket head.
+namespace conn {
+inline constexpr uint32_t kTag = 44;             // 16-bit, the connection table's
+inline constexpr uint32_t kReceiveBuffer = 46;   // one whole message
+inline constexpr uint32_t kSendBuffer = 1256;
+inline constexpr uint32_t kBufferSize = 1210;
+inline constexpr uint32_t kStreamHave = 2468;
+inline constexpr uint32_t kStreamNeed = 2472;
+inline constexpr uint32_t kQuiet = 2476;         // float, since the last message received
+inline constexpr uint32_t kOwnerWord = 2480;
+inline constexpr uint32_t kChannels = 2484;      // channel 0, channel 1
+inline constexpr uint32_t kHandler = 2492;
+inline constexpr uint32_t kHandlerContext = 2496;
+}  // namespace conn
+inline constexpr uint32_t kMaxStreamBody = 1207;  // extra header and payload bytes of one stream message
+
+// Channel objects: virtual table, owning connection, the parameter given at binding.
+namespace channel {
+inline constexpr uint32_t kOwner = 4;
+inline constexpr uint32_t kParameter = 8;
+inline constexpr uint32_t kDestroy = 0, kBind = 1, kBuild = 2, kTake = 3, kUpdate = 4, kFlush = 5, kReset = 6;
+}  // namespace channel
+inline constexpr uint32_t kBaseVtable = 0x8201FA60u;
+inline constexpr uint32_t kPlainVtable = 0x8201FA80u;
+inline constexpr uint32_t kReliableVtable = 0x8201FAA0u;
+inline constexpr uint32_t kPlainSize = 12;
+inline constexpr uint32_t kReliableSize = 4496;
+
+// The reliable channel's queues and rings.
+namespace bank {
+inline constexpr uint32_t kSendQueue = 12;
+inline constexpr uint32_t kSendRing = 28;
+inline constexpr uint32_t kReceiveQueue = 44;
+inline constexpr uint32_t kReceiveRing = 60;
+inline constexpr uint32_t kTimers = 112;        // 256 engine timers of 16 bytes
+inline constexpr uint32_t kTimerCount = 256;
+inline constexpr uint32_t kBufferWord = 4468;
+inline constexpr uint32_t kPacketLimit = 4472;
+inline constexpr uint32_t kQueueEntries = 128;
+inline constexpr uint32_t kQueueBytes = 1536;   // both queues' entries at the start of the buffer
+}  // namespace bank
+
+// Message header: bits 15-14 extra header bytes, 13-11 channel, 10-0 payload length; then a flags byte.
+inline constexpr uint32_t HeaderExtra(uint16_t h) { return h >> 14; }
+inline constexpr uint32_t HeaderChannel(uint16_t h) { return (h >> 11) & 7; }
+inline constexpr uint32_t HeaderLength(uint16_t h) { return h & 0x7FF; }
+inline constexpr uint32_t MessageSize(uint16_t h) { return 3 + HeaderExtra(h) + HeaderLength(h); }
+inline constexpr uint8_t kReliableFlag = 0x01;
+inline constexpr uint8_t kControlFlag = 0x02;
+inline constexpr uint8_t kKeepAlive = 5;
+inline constexpr uint8_t kCompressed = 6;
+
+// Compression.
+inline constexpr uint32_t kCompressionSwitch = 0x847D2D84u;
+inline constexpr uint32_t kLastInflated = 0x847D2D85u;
+inline constexpr uint32_t kScratch = 0x847D2410u;
+inline constexpr uint32_t kScratchSize = 2420;
+inline constexpr uint32_t kMaxCompressed = 1200;
+inline constexpr uint32_t kCompressedBytes = 96;  // transport word: wire bytes of compressed messages
+inline constexpr uint32_t kMessagesReceived = 72, kMessageBytesReceived = 76, kBytesHandedOver = 108;
+
 // The byte ring.
 namespace ring {
 inline constexpr uint32_t kCapacity = 0;
@@ -96,6 +157,9 @@ inline constexpr int32_t kSetupFailed = -8;
 inline constexpr int32_t kAlreadyStarted = -10;
 inline constexpr int32_t kUnsupported = -14;
 inline constexpr int32_t kConnectRefused = -16;
+inline constexpr int32_t kStreamTooLong = -12;
+inline constexpr int32_t kNothingToFlush = -13;
+inline constexpr int32_t kWindowFull = -15;
 inline constexpr int32_t kSocketError = -17;
 inline constexpr int32_t kNothingReceived = -18;
 
