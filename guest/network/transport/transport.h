@@ -118,9 +118,43 @@ inline constexpr uint32_t kTimers = 112;        // 256 engine timers of 16 bytes
 inline constexpr uint32_t kTimerCount = 256;
 inline constexpr uint32_t kBufferWord = 4468;
 inline constexpr uint32_t kPacketLimit = 4472;
+inline constexpr uint32_t kNextSend = 76;     // byte: sequence number of the next message sent
+inline constexpr uint32_t kNextExpected = 77; // byte: sequence number of the next message expected
+inline constexpr uint32_t kMissingMask = 78;  // byte
+inline constexpr uint32_t kByteAllowance = 80;
+inline constexpr uint32_t kDatagramAllowance = 84;
+inline constexpr uint32_t kIntervalFloor = 88;   // float
+inline constexpr uint32_t kIntervalStart = 92;   // float
+inline constexpr uint32_t kIntervalAge = 96;     // float
+inline constexpr uint32_t kAckInterval = 100;    // float
+inline constexpr uint32_t kLastAck = 104;
+inline constexpr uint32_t kTimerRunning = 4208;  // 256 bytes
+inline constexpr uint32_t kRoundTrip = 4464;     // float
+inline constexpr uint32_t kSinceSend = 4476;     // float
+inline constexpr uint32_t kSinceReceive = 4480;  // float
+inline constexpr uint32_t kSincePacked = 4484;   // float
+inline constexpr uint32_t kAckDue = 4488;        // byte
 inline constexpr uint32_t kQueueEntries = 128;
 inline constexpr uint32_t kQueueBytes = 1536;   // both queues' entries at the start of the buffer
 }  // namespace bank
+
+// The reliable channel's scratch buffers and constants.
+inline constexpr uint32_t kDeliverBuffer = 0x847D2990u;
+inline constexpr uint32_t kPriorityBuffer = 0x847D2D90u;
+inline constexpr uint32_t kResendBuffer = 0x847D3348u;
+inline constexpr uint32_t kRecordRoom = 1204;
+inline constexpr uint32_t kOne = 0x82000A30u;
+inline constexpr uint32_t kAckIntervalStart = 0x82004A48u;
+inline constexpr uint32_t kIdleStart = 0x8201FAC0u;
+inline constexpr uint32_t kRoundTripScale = 0x82004BACu;
+inline constexpr uint32_t kAckAgeFactor = 0x82000CF4u;
+inline constexpr uint32_t kAckGrowth = 0x82000AE0u;
+inline constexpr uint32_t kNoAck = 9999999;
+inline constexpr uint32_t kMaxByteAllowance = 3072;
+inline constexpr uint32_t kSendAttempts = 8;
+inline constexpr uint32_t kReliableDatagrams = 120, kReliableSent = 124, kReliableMessages = 128, kReliableBytes = 112;
+inline constexpr uint16_t kReliableHeader = 0x8800;  // two extra header bytes, channel 1
+inline constexpr uint16_t kDeliveredMark = 0x0800;
 
 // Message header: bits 15-14 extra header bytes, 13-11 channel, 10-0 payload length; then a flags byte.
 inline constexpr uint32_t HeaderExtra(uint16_t h) { return h >> 14; }
