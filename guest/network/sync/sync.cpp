@@ -288,7 +288,7 @@ PPC_FUNC(NetSync_OnPacket) {
   if (!receiver && p == uint32_t(ns::SyncWord(base, ns::kLocalIndex))) return;
   const uint32_t frame = vela::Load32(base, message + 4);
   if (call(addr::NetSync_StoreInput, {frame, p, vela::Load32(base, message + 8)}) == 0) {
-    if (receiver) call(addr::NetSession_StepFrame);
+    if (receiver) call(addr::NetSync_LocalStep);
     call(addr::NetSession_SyncFrame);
     if (call(addr::NetSync_StoreInput, {frame, p, vela::Load32(base, message + 8)}) == 0) {
       ns::Raise(call, base, ns::kEventNotStored, 0);

@@ -22,6 +22,7 @@ inline constexpr uint32_t kLatency = 0x847D39ACu;         // float, frames
 inline constexpr uint32_t kConfig = 0x847D39B0u;          // 76 bytes
 inline constexpr uint32_t kConfigSize = 76;
 inline constexpr uint32_t kRingSize = kConfig + 0x00;
+inline constexpr uint32_t kStepRate = kConfig + 0x04;  // float
 inline constexpr uint32_t kBufferSize = kConfig + 0x08;
 inline constexpr uint32_t kConfigAheadThreshold = kConfig + 0x0C;
 inline constexpr uint32_t kAheadTestOn = kConfig + 0x1C;
@@ -52,6 +53,11 @@ inline constexpr uint32_t kAuxBuffer = 0x847D3A30u;
 inline constexpr uint32_t kLocalPlayer = 0x847D3A34u;
 inline constexpr uint32_t kRingBase = 0x847D3A38u;
 inline constexpr uint32_t kTimers[] = {0x847D3A40u, 0x847D3A50u, 0x847D3A60u};  // send, relay, progress
+inline constexpr uint32_t kSendTimer = 0x847D3A40u, kProgressTimer = 0x847D3A60u;
+inline constexpr uint32_t kHoldByte = 0x847D3A3Cu;
+inline constexpr uint32_t kInputMessage = 0x847D3ABCu;
+inline constexpr uint32_t kAlternateSkip = 0x847D3AE4u;
+inline constexpr uint32_t kResendUnit = 0x82000A30u;
 
 inline constexpr uint32_t kFloatZero = 0x82000AA0u;
 inline constexpr uint32_t kMustWaitLimit = 0x82000AE8u;
@@ -69,7 +75,8 @@ inline constexpr uint32_t kPresentBytes = 40;
 inline constexpr uint32_t kSyncIndexes = 8;
 
 // Events to the game's event routine.
-inline constexpr uint32_t kEventSave = 0, kEventLoad = 1, kEventReady = 6, kEventNotStored = 8, kEventNotSent = 9,
+inline constexpr uint32_t kEventSave = 0, kEventLoad = 1, kEventReadInput = 3, kEventStep = 5, kEventReady = 6,
+                          kEventRingFull = 7, kEventNotStored = 8, kEventNotSent = 9,
                           kEventSlotEmptied = 12;
 
 // Messages.

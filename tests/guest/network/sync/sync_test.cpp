@@ -38,6 +38,7 @@ class NetSyncTest : public GuestTest {
     for (const uint32_t a : {addr::AdditiveRandom_Seed, addr::Timer_LapSeconds, addr::NetSession_SyncFrame,
                              addr::NetSession_StepFrame})
       Stub(a);
+    Stub(addr::Timer_ElapsedSeconds, [this](vela::PPCContext& c, uint8_t*) { c.f1.f64 = elapsed_; });
     Stub(addr::LobbyPlayer_IsValid, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 != 0 ? 1 : 0; });
     Stub(addr::LobbyPlayer_IsLocal, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == local_ ? 1 : 0; });
     Stub(addr::LobbyPlayer_GetSlot, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kPlayer1 ? 5 : 4; });
@@ -82,6 +83,26 @@ class NetSyncTest : public GuestTest {
   std::vector<std::vector<uint8_t>> sent_;
   std::vector<uint32_t> allocations_;
   uint32_t send_result_ = 0, local_ = 0, late_joiner_ = 0;
+  double elapsed_ = 0.0;
+};
+
+// The local step, with the routine itself in place of the stub.
+class LocalStepTest : public NetSyncTest {
+ protected:
+  void SetUp() override {
+    NetSyncTest::SetUp();
+    Install(addr::NetSync_LocalStep, guest::NetSync_LocalStep);
+    Stub(kEvent, [this](vela::PPCContext& c, uint8_t* m) {
+      events_.push_back({c.r3.u32, c.r4.u32});
+      if (c.r3.u32 == 3) vela::Store32(m, c.r4.u32, input_);
+    });
+    Running(8);
+    PutU32(ns::kLastReadFrame, 0xFFFFFFFFu);
+    PutFloat(ns::kStepRate, 60.0f);
+    PutFloat(ns::kResendUnit, 1.0f);
+  }
+  void Step() { Call(addr::NetSync_LocalStep); }
+  uint32_t input_ = 0x1234;
 };
 
 TEST_F(NetSyncTest, OnlineMatchFlags) {
@@ -417,6 +438,114 @@ TEST_F(NetSyncTest, PacingTestsAndGetters) {
   EXPECT_EQ(Call(addr::NetSync_GetFrame), 11u);
   EXPECT_EQ(Call(addr::NetSync_NextFrameIndex), 12u);
   EXPECT_EQ(Call(addr::NetSync_GetRestoreSlot), 13u);
+}
+
+TEST_F(LocalStepTest, TheFirstStepReadsRunsSavesAndAlwaysSends) {
+  Step();
+  EXPECT_EQ(events_, (std::vector<Event>{{3, events_[0].argument}, {5, 0}, {0, 0}}));
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0], (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34}));
+  EXPECT_EQ(CallsTo(kSend)[0].r3(), kPlayer1);
+  EXPECT_EQ(CallsTo(kSend)[0].r5(), 12u);
+  EXPECT_EQ(FrameOf(0), 0);
+  EXPECT_EQ(Input(0, 0), 0x1234u);
+  EXPECT_EQ(U8(Slot(0) + 4), 1);  // saved
+  EXPECT_EQ(U32(ns::kFrame), 1u);
+  EXPECT_EQ(U32(ns::kNewestSlot), 1u);
+  EXPECT_EQ(U32(ns::kCurrentSlot), 1u);
+  EXPECT_EQ(U32(ns::kLastReadFrame), 0u);
+  EXPECT_EQ(CallsTo(addr::AdditiveRandom_Seed).back().r4(), 1u);
+  // The next step with an unchanged input and no resend due sends nothing.
+  events_.clear();
+  Step();
+  EXPECT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(events_, (std::vector<Event>{{3, events_[0].argument}, {5, 0}}));
+  EXPECT_EQ(U32(ns::kFrame), 2u);
+  // A changed input is sent.
+  input_ = 0x99;
+  Step();
+  EXPECT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_[1][7], 2);  // frame 2
+  // The resend interval passed: sent again though unchanged.
+  elapsed_ = 0.5;
+  Step();
+  EXPECT_EQ(sent_.size(), 3u);
+}
+
+TEST_F(LocalStepTest, WithAnInputDelayTheInputIsForALaterFrame) {
+  PutU32(ns::kInputDelay, 3);
+  Step();
+  EXPECT_EQ(sent_[0][7], 3);   // frame F + D
+  EXPECT_EQ(sent_[0][3], 3);   // D
+  EXPECT_EQ(Input(3, 0), 0x1234u);
+  EXPECT_EQ(FrameOf(0), 0);
+}
+
+TEST_F(LocalStepTest, AReceiverRunsButNeitherReadsNorSends) {
+  PutU8(ns::kLocalReceiver, 1);
+  Step();
+  EXPECT_EQ(events_, (std::vector<Event>{{5, 0}, {0, 0}}));
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(U32(ns::kFrame), 1u);
+  // It waits until the last frame is complete.
+  events_.clear();
+  Step();
+  EXPECT_TRUE(events_.empty());
+  PutU8(Slot(0) + 40, 1);
+  PutU8(Slot(0) + 41, 1);
+  Step();
+  EXPECT_EQ(events_, (std::vector<Event>{{5, 0}}));
+}
+
+TEST_F(LocalStepTest, ASideThatIsAheadStepsOnEverySecondCall) {
+  PutU8(ns::kAheadTestOn, 1);
+  PutFloat(ns::kAverageAdvantage, 5.0f);
+  PutU32(ns::kAheadThreshold, 2);
+  PutFloat(ns::kMustWaitLimit, 100.0f);
+  std::vector<uint32_t> frames;
+  for (int i = 0; i < 4; ++i) {
+    Step();
+    frames.push_back(U32(ns::kFrame));
+  }
+  EXPECT_EQ(frames, (std::vector<uint32_t>{0, 1, 1, 2}));
+}
+
+TEST_F(LocalStepTest, AFullRingStallsWithOneEvent) {
+  Running(2);
+  PutU32(ns::kLastReadFrame, 0xFFFFFFFFu);
+  Step();
+  events_.clear();
+  Step();
+  EXPECT_EQ(events_, (std::vector<Event>{{7, 0}}));
+  EXPECT_EQ(U8(ns::kStall), 1);
+  EXPECT_EQ(U32(ns::kFrame), 1u);
+  events_.clear();
+  Step();
+  EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(LocalStepTest, SkipsAndTheStopLatch) {
+  PutU8(ns::kSkipOneStep, 1);
+  Step();
+  EXPECT_EQ(U8(ns::kSkipOneStep), 0);
+  EXPECT_TRUE(events_.empty());
+  PutU8(ns::kHoldByte, 1);
+  Step();
+  EXPECT_TRUE(events_.empty());
+  PutU8(ns::kHoldByte, 0);
+  Step();
+  Step();
+  // The latch waits for the last produced frame to be confirmed, then resets and ends the section.
+  events_.clear();
+  PutU8(ns::kStopLatch, 1);
+  Step();
+  EXPECT_TRUE(events_.empty());
+  EXPECT_EQ(U8(ns::kRunning), 1);
+  PutU8(Slot(1) + 6, 1);
+  Step();
+  EXPECT_EQ(U8(ns::kRunning), 0);
+  EXPECT_EQ(U8(ns::kStopLatch), 0);
+  EXPECT_EQ(U32(ns::kFrame), 0u);
 }
 
 }  // namespace
