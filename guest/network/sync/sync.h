@@ -24,6 +24,9 @@ inline constexpr uint32_t kConfigSize = 76;
 inline constexpr uint32_t kRingSize = kConfig + 0x00;
 inline constexpr uint32_t kStepRate = kConfig + 0x04;  // float
 inline constexpr uint32_t kBufferSize = kConfig + 0x08;
+inline constexpr uint32_t kAveragingWeight = kConfig + 0x10;
+inline constexpr uint32_t kRoundTripInterval = kConfig + 0x14;  // float
+inline constexpr uint32_t kFrameTime = kConfig + 0x18;          // float
 inline constexpr uint32_t kConfigAheadThreshold = kConfig + 0x0C;
 inline constexpr uint32_t kAheadTestOn = kConfig + 0x1C;
 inline constexpr uint32_t kBehindTestOn = kConfig + 0x1D;
@@ -55,6 +58,15 @@ inline constexpr uint32_t kRingBase = 0x847D3A38u;
 inline constexpr uint32_t kTimers[] = {0x847D3A40u, 0x847D3A50u, 0x847D3A60u};  // send, relay, progress
 inline constexpr uint32_t kSendTimer = 0x847D3A40u, kProgressTimer = 0x847D3A60u;
 inline constexpr uint32_t kHoldByte = 0x847D3A3Cu;
+inline constexpr uint32_t kRelayTimer = 0x847D3A50u;
+inline constexpr uint32_t kRoundTripTimers = 0x847D3A70u;  // two of 16 bytes
+inline constexpr uint32_t kRoundTripStarted = 0x847D3A90u;
+inline constexpr uint32_t kRelayMessage = 0x847D3A94u;
+inline constexpr uint32_t kAverageRoundTrip = 0x847D39FCu;  // float
+inline constexpr uint32_t kLastRoundTrip = 0x847D3A00u;     // float
+inline constexpr uint32_t kStallLimit = 0x82004B80u;
+inline constexpr uint32_t kLatencyMargin = 0x82000BFCu;
+inline constexpr uint32_t kLatencyScale = 0x82000AD8u;
 inline constexpr uint32_t kInputMessage = 0x847D3ABCu;
 inline constexpr uint32_t kAlternateSkip = 0x847D3AE4u;
 inline constexpr uint32_t kResendUnit = 0x82000A30u;
@@ -76,7 +88,7 @@ inline constexpr uint32_t kSyncIndexes = 8;
 
 // Events to the game's event routine.
 inline constexpr uint32_t kEventSave = 0, kEventLoad = 1, kEventReadInput = 3, kEventStep = 5, kEventReady = 6,
-                          kEventRingFull = 7, kEventNotStored = 8, kEventNotSent = 9,
+                          kEventRingFull = 7, kEventSetInput = 2, kEventStalled = 10, kEventNotStored = 8, kEventNotSent = 9,
                           kEventSlotEmptied = 12;
 
 // Messages.

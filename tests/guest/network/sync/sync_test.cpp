@@ -84,6 +84,7 @@ class NetSyncTest : public GuestTest {
   std::vector<uint32_t> allocations_;
   uint32_t send_result_ = 0, local_ = 0, late_joiner_ = 0;
   double elapsed_ = 0.0;
+  float latency_ = 0.0f;
 };
 
 // The local step, with the routine itself in place of the stub.
@@ -438,6 +439,142 @@ TEST_F(NetSyncTest, PacingTestsAndGetters) {
   EXPECT_EQ(Call(addr::NetSync_GetFrame), 11u);
   EXPECT_EQ(Call(addr::NetSync_NextFrameIndex), 12u);
   EXPECT_EQ(Call(addr::NetSync_GetRestoreSlot), 13u);
+}
+
+// The re-simulation pass, with the routine itself in place of the stub.
+class ResimulateTest : public NetSyncTest {
+ protected:
+  void SetUp() override {
+    NetSyncTest::SetUp();
+    Install(addr::NetSync_Resimulate, guest::NetSync_Resimulate);
+    Stub(kEvent, [this](vela::PPCContext& c, uint8_t*) {
+      events_.push_back({c.r3.u32, c.r3.u32 == 2 ? U32(c.r4.u32) << 16 | U32(c.r4.u32 + 4) : c.r4.u32});
+      if (c.r3.u32 == 5) presented_.push_back(U8(ns::kPresent));
+    });
+    Stub(addr::LobbyPlayer_RoundTripSeconds, [](vela::PPCContext& c, uint8_t*) { c.f1.f64 = 0.1; });
+    Stub(addr::Lobby_SendTimePing);
+    Stub(addr::Timer_Start);
+    Running(8);
+    PutFloat(ns::kStepRate, 60.0f);
+    PutFloat(ns::kResendUnit, 1.0f);
+    PutFloat(ns::kStallLimit, 5.0f);
+    PutFloat(ns::kFrameTime, 0.0166f);
+    PutFloat(ns::kLatencyScale, 1.0f);
+    PutFloat(ns::kLatencyMargin, 1.0f);
+    PutFloat(ns::kRoundTripInterval, 1.0f);
+  }
+  // Slot i holds frame i with the inputs given (present when not 0xFFFF).
+  void Frame(uint32_t i, uint32_t input0, uint32_t input1) {
+    PutU32(Slot(i), i);
+    if (input0 != 0xFFFF) {
+      PutU32(Slot(i) + 8, input0);
+      PutU8(Slot(i) + 40, 1);
+    }
+    if (input1 != 0xFFFF) {
+      PutU32(Slot(i) + 12, input1);
+      PutU8(Slot(i) + 41, 1);
+    }
+  }
+  void Pass() { Call(addr::NetSync_Resimulate); }
+  std::vector<uint8_t> presented_;
+};
+
+TEST_F(ResimulateTest, NothingProducedNothingRun) {
+  Pass();
+  EXPECT_TRUE(events_.empty());
+  elapsed_ = 6.0;
+  Pass();
+  EXPECT_EQ(events_, (std::vector<Event>{{10, 0}}));
+}
+
+TEST_F(ResimulateTest, ASlotWithoutAllInputsIsRunButNotConfirmed) {
+  Frame(0, 5, 0xFFFF);
+  PutU8(Slot(0) + 4, 1);  // saved
+  PutU32(ns::kNewestSlot, 1);
+  Pass();
+  EXPECT_EQ(events_, (std::vector<Event>{{1, 0}, {2, 0 << 16 | 5}, {2, 1u << 16 | 0}, {5, 0}}));
+  EXPECT_EQ(U8(Slot(0) + 6), 0);
+  EXPECT_EQ(U8(ns::kResimulating), 0);
+  EXPECT_EQ(U32(ns::kCurrentSlot), 1u);
+  EXPECT_EQ(presented_, (std::vector<uint8_t>{0}));
+}
+
+TEST_F(ResimulateTest, CompleteSlotsAreConfirmedPresentedOnceAndRetireTheOneBefore) {
+  Frame(0, 5, 6);
+  Frame(1, 7, 6);
+  Frame(2, 7, 0xFFFF);
+  PutU32(ns::kNewestSlot, 3);
+  PutU8(ns::kHoldMode, 1);
+  Pass();
+  // Slot 0: saved (event 0) and presented; slot 1: saved, presented, retires slot 0; slot 2 holds player 1's 6.
+  EXPECT_EQ(events_, (std::vector<Event>{{2, 0 << 16 | 5}, {2, 1u << 16 | 6}, {0, 0}, {5, 0},
+                                          {2, 0 << 16 | 7}, {2, 1u << 16 | 6}, {0, 0}, {12, 0}, {5, 0},
+                                          {2, 0 << 16 | 7}, {2, 1u << 16 | 6}, {5, 0}}));
+  EXPECT_EQ(presented_, (std::vector<uint8_t>{1, 1, 0}));
+  EXPECT_EQ(U32(ns::kRestoreSlot), 1u);
+  EXPECT_EQ(FrameOf(0), -1);
+  // The confirmed slots went to no receiver (there is none); a second pass presents nothing again.
+  EXPECT_TRUE(sent_.empty());
+  events_.clear();
+  presented_.clear();
+  Pass();
+  EXPECT_EQ(presented_, (std::vector<uint8_t>{0, 0}));
+  EXPECT_EQ(U32(ns::kRestoreSlot), 1u);
+}
+
+TEST_F(ResimulateTest, ConfirmedSlotsAreRelayedToReceivers) {
+  PutU8(ns::kReceivers + 1, 1);  // player 1 receives
+  Frame(0, 5, 0xFFFF);
+  PutU32(ns::kNewestSlot, 1);
+  Pass();
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0].size(), 40u);
+  EXPECT_EQ(sent_[0][0], 2);
+  EXPECT_EQ(sent_[0][11], 5);
+  EXPECT_EQ(CallsTo(kSend)[0].r3(), kPlayer1);
+  EXPECT_EQ(uint32_t(CallsTo(kSend)[0].r[4]), 0u);
+}
+
+TEST_F(ResimulateTest, TheLatencyEstimateAndTheFrameAdvantage) {
+  PutU32(ns::kAveragingWeight, 3);
+  PutU32(ns::kLag, 4);
+  PutU32(ns::kInputDelay, 1);
+  Call(addr::NetSync_UpdateLatency);
+  // Round trip: (3 x 0 + 0.1) / 4; latency = that / frame time; advantage = trunc(4 - latency) + 1.
+  const float average = float(0.1f / 4.0f);
+  EXPECT_FLOAT_EQ(Float(ns::kAverageRoundTrip), average);
+  const float latency = float(average / 0.0166f);
+  EXPECT_FLOAT_EQ(Float(ns::kLatency), latency);
+  EXPECT_EQ(int32_t(U32(ns::kFrameAdvantage)), int32_t(4.0f - latency) + 1);
+  EXPECT_EQ(CallsTo(addr::Timer_Start).size(), 2u);
+  EXPECT_EQ(CallsTo(addr::LobbyPlayer_RoundTripSeconds)[0].r3(), kPlayer1);
+  // Past the round-trip interval the remote player gets a time ping.
+  elapsed_ = 2.0;
+  Call(addr::NetSync_UpdateLatency);
+  EXPECT_EQ(CallsTo(addr::Lobby_SendTimePing).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Timer_Start).size(), 2u);  // started once
+  // A receiver's estimate is 0.
+  PutU8(ns::kLocalReceiver, 1);
+  Call(addr::NetSync_UpdateLatency);
+  EXPECT_EQ(Float(ns::kLatency), 0.0f);
+  EXPECT_EQ(Float(ns::kAverageRoundTrip), 0.0f);
+}
+
+TEST_F(ResimulateTest, TheLaggedSlotLiesBehindByTheLatency) {
+  for (uint32_t i = 0; i < 8; ++i) PutU32(Slot(i), i);
+  Stub(addr::NetSync_UpdateLatency, [this](vela::PPCContext&, uint8_t*) { PutFloat(ns::kLatency, latency_); });
+  struct Case {
+    float latency;
+    uint32_t lagged;
+  };
+  for (const Case& c : {Case{0.5f, 1}, Case{1.5f, 7}, Case{4.5f, 5}, Case{30.0f, 3}}) {
+    latency_ = c.latency;
+    PutU32(ns::kRestoreSlot, 1);
+    PutU8(ns::kRunning, 0);  // the loop stops at once at the restore slot; the end of the pass still runs
+    PutU32(ns::kNewestSlot, 2);
+    Pass();
+    EXPECT_EQ(U32(ns::kLaggedSlot), c.lagged) << c.latency;
+  }
 }
 
 TEST_F(LocalStepTest, TheFirstStepReadsRunsSavesAndAlwaysSends) {
