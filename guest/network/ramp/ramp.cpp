@@ -25,16 +25,16 @@ double Segment(const uint8_t* base, double x, uint32_t origin, uint32_t slope, d
 namespace guest {
 
 PPC_FUNC(Float_ThreeSegmentRamp) {
-  namespace nr = net_ramp;
+  namespace nramp = net_ramp;
   const double x = ctx.f1.f64;
-  const double y1 = guest_values::Constant(base, nr::kY1), y2 = guest_values::Constant(base, nr::kY2),
-               y3 = guest_values::Constant(base, nr::kY3), y4 = guest_values::Constant(base, nr::kY4);
-  if (x < guest_values::Constant(base, nr::kX1)) {
-    ctx.f1.f64 = nr::Segment(base, x, nr::kP1, nr::kM1, y1, y2, y1);
-  } else if (x < guest_values::Constant(base, nr::kX2)) {
-    ctx.f1.f64 = nr::Segment(base, x, nr::kX1, nr::kM2, y2, y3, y2);
+  const double y1 = guest_values::Constant(base, nramp::kY1), y2 = guest_values::Constant(base, nramp::kY2),
+               y3 = guest_values::Constant(base, nramp::kY3), y4 = guest_values::Constant(base, nramp::kY4);
+  if (x < guest_values::Constant(base, nramp::kX1)) {
+    ctx.f1.f64 = nramp::Segment(base, x, nramp::kP1, nramp::kM1, y1, y2, y1);
+  } else if (x < guest_values::Constant(base, nramp::kX2)) {
+    ctx.f1.f64 = nramp::Segment(base, x, nramp::kX1, nramp::kM2, y2, y3, y2);
   } else {
-    ctx.f1.f64 = nr::Segment(base, x, nr::kP3, nr::kY3, y3, y4, y3);
+    ctx.f1.f64 = nramp::Segment(base, x, nramp::kP3, nramp::kY3, y3, y4, y3);
   }
 }
 

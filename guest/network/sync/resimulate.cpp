@@ -12,7 +12,7 @@
 namespace guest::net_sync_pass {
 namespace {
 
-namespace ns = net_sync;
+namespace nsync = net_sync;
 namespace gv = guest_values;
 
 uint8_t PassByte(const uint8_t* base, uint32_t address) { return vela::Load8(base, GA(address)); }
@@ -22,17 +22,17 @@ void SetPassWord(uint8_t* base, uint32_t address, int32_t v) { vela::Store32(bas
 double PassFloat(const uint8_t* base, uint32_t address) { return gv::FloatAt(base, GA(address)); }
 void SetPassFloat(uint8_t* base, uint32_t address, double v) { gv::PutFloat(base, GA(address), v); }
 uint32_t SlotAddress(const uint8_t* base, int32_t index) {
-  return vela::Load32(base, GA(ns::kRingBase)) + ns::kSlotSize * uint32_t(index);
+  return vela::Load32(base, GA(nsync::kRingBase)) + nsync::kSlotSize * uint32_t(index);
 }
 void RaiseEvent(Caller& call, const uint8_t* base, uint32_t event, uint32_t argument) {
-  call.At(vela::Load32(base, GA(ns::kEventRoutine)), {event, argument});
+  call.At(vela::Load32(base, GA(nsync::kEventRoutine)), {event, argument});
 }
 // (n x average + sample) / (n + 1): one fused multiply-add and a division, each rounded to single.
 double RunningAverage(double average, double sample, int32_t weight) {
   return DivS(MaddS(double(weight), average, sample), double(float(WrapAdd(weight, 1))));
 }
 double ResendInterval(const uint8_t* base) {
-  return DivS(gv::Constant(base, ns::kResendUnit), PassFloat(base, ns::kStepRate));
+  return DivS(gv::Constant(base, nsync::kResendUnit), PassFloat(base, nsync::kStepRate));
 }
 
 }  // namespace
@@ -40,79 +40,79 @@ double ResendInterval(const uint8_t* base) {
 
 namespace guest {
 
-namespace np = net_sync_pass;
+namespace nsyncpass = net_sync_pass;
 
 PPC_FUNC(NetSync_UpdateLatency) {
-  namespace ns = net_sync;
+  namespace nsync = net_sync;
   Caller call(ctx, base, addr::NetSync_UpdateLatency);
-  const double zero = guest_values::Constant(base, ns::kFloatZero);
-  const int32_t weight = np::PassWord(base, ns::kAveragingWeight);
+  const double zero = guest_values::Constant(base, nsync::kFloatZero);
+  const int32_t weight = nsyncpass::PassWord(base, nsync::kAveragingWeight);
   double latency = zero;
-  if (np::PassByte(base, ns::kLocalReceiver) != 0) {
-    np::SetPassFloat(base, ns::kAverageRoundTrip, zero);
+  if (nsyncpass::PassByte(base, nsync::kLocalReceiver) != 0) {
+    nsyncpass::SetPassFloat(base, nsync::kAverageRoundTrip, zero);
   } else {
-    np::SetPassFloat(base, ns::kLastRoundTrip, zero);
-    const uint32_t started = vela::Load32(base, GA(ns::kRoundTripStarted));
+    nsyncpass::SetPassFloat(base, nsync::kLastRoundTrip, zero);
+    const uint32_t started = vela::Load32(base, GA(nsync::kRoundTripStarted));
     if (!(started & 1)) {
-      vela::Store32(base, GA(ns::kRoundTripStarted), started | 1);
-      call(addr::Timer_Start, {GA(ns::kRoundTripTimers)});
-      call(addr::Timer_Start, {GA(ns::kRoundTripTimers) + 16});
+      vela::Store32(base, GA(nsync::kRoundTripStarted), started | 1);
+      call(addr::Timer_Start, {GA(nsync::kRoundTripTimers)});
+      call(addr::Timer_Start, {GA(nsync::kRoundTripTimers) + 16});
     }
     for (uint32_t i = 0; i < 2; ++i) {
-      const uint32_t player = vela::Load32(base, GA(ns::kPlayers) + 4 * i);
+      const uint32_t player = vela::Load32(base, GA(nsync::kPlayers) + 4 * i);
       if (call(addr::LobbyPlayer_IsValid, {player}) == 0 || call(addr::LobbyPlayer_IsLocal, {player}) != 0) continue;
       call(addr::LobbyPlayer_RoundTripSeconds, {player});
-      np::SetPassFloat(base, ns::kLastRoundTrip, ctx.f1.f64);
-      const uint32_t timer = GA(ns::kRoundTripTimers) + 16 * i;
+      nsyncpass::SetPassFloat(base, nsync::kLastRoundTrip, ctx.f1.f64);
+      const uint32_t timer = GA(nsync::kRoundTripTimers) + 16 * i;
       call(addr::Timer_ElapsedSeconds, {timer});
-      if (ctx.f1.f64 > np::PassFloat(base, ns::kRoundTripInterval)) {
+      if (ctx.f1.f64 > nsyncpass::PassFloat(base, nsync::kRoundTripInterval)) {
         call(addr::Lobby_SendTimePing, {player});
         call(addr::Timer_LapSeconds, {timer});
         break;
       }
     }
-    const double average = np::RunningAverage(np::PassFloat(base, ns::kAverageRoundTrip),
-                                              np::PassFloat(base, ns::kLastRoundTrip), weight);
-    np::SetPassFloat(base, ns::kAverageRoundTrip, average);
-    latency = MulS(DivS(average, np::PassFloat(base, ns::kFrameTime)), guest_values::Constant(base, ns::kLatencyScale));
+    const double average = nsyncpass::RunningAverage(nsyncpass::PassFloat(base, nsync::kAverageRoundTrip),
+                                              nsyncpass::PassFloat(base, nsync::kLastRoundTrip), weight);
+    nsyncpass::SetPassFloat(base, nsync::kAverageRoundTrip, average);
+    latency = MulS(DivS(average, nsyncpass::PassFloat(base, nsync::kFrameTime)), guest_values::Constant(base, nsync::kLatencyScale));
   }
-  np::SetPassFloat(base, ns::kLatency, latency);
-  const double behind = SubS(double(float(np::PassWord(base, ns::kLag))), np::PassFloat(base, ns::kLatency));
-  const int32_t advantage = WrapAdd(TruncToS32(behind), np::PassWord(base, ns::kInputDelay));
-  np::SetPassWord(base, ns::kFrameAdvantage, advantage);
-  np::SetPassFloat(base, ns::kAverageAdvantage,
-                   np::RunningAverage(np::PassFloat(base, ns::kAverageAdvantage), double(float(advantage)), weight));
+  nsyncpass::SetPassFloat(base, nsync::kLatency, latency);
+  const double behind = SubS(double(float(nsyncpass::PassWord(base, nsync::kLag))), nsyncpass::PassFloat(base, nsync::kLatency));
+  const int32_t advantage = WrapAdd(TruncToS32(behind), nsyncpass::PassWord(base, nsync::kInputDelay));
+  nsyncpass::SetPassWord(base, nsync::kFrameAdvantage, advantage);
+  nsyncpass::SetPassFloat(base, nsync::kAverageAdvantage,
+                   nsyncpass::RunningAverage(nsyncpass::PassFloat(base, nsync::kAverageAdvantage), double(float(advantage)), weight));
 }
 
 PPC_FUNC(NetSync_Resimulate) {
-  namespace ns = net_sync;
+  namespace nsync = net_sync;
   Caller call(ctx, base, addr::NetSync_Resimulate);
   StackFrame<0x50> frame(ctx, base, 64);
-  call(addr::Timer_ElapsedSeconds, {GA(ns::kProgressTimer)});
-  if (ctx.f1.f64 > guest_values::Constant(base, ns::kStallLimit)) np::RaiseEvent(call, base, ns::kEventStalled, 0);
-  const int32_t newest = np::PassWord(base, ns::kNewestSlot);
-  const int32_t restore = np::PassWord(base, ns::kRestoreSlot);
+  call(addr::Timer_ElapsedSeconds, {GA(nsync::kProgressTimer)});
+  if (ctx.f1.f64 > guest_values::Constant(base, nsync::kStallLimit)) nsyncpass::RaiseEvent(call, base, nsync::kEventStalled, 0);
+  const int32_t newest = nsyncpass::PassWord(base, nsync::kNewestSlot);
+  const int32_t restore = nsyncpass::PassWord(base, nsync::kRestoreSlot);
   if (newest == restore) return;
-  np::SetPassByte(base, ns::kResimulating, 1);
-  call(addr::NetSyncFrame_NotifyEnd, {np::SlotAddress(base, restore)});
-  np::SetPassWord(base, ns::kCurrentSlot, restore);
-  call(addr::AdditiveRandom_Seed, {GA(ns::kGenerator), uint32_t(restore)});
+  nsyncpass::SetPassByte(base, nsync::kResimulating, 1);
+  call(addr::NetSyncFrame_NotifyEnd, {nsyncpass::SlotAddress(base, restore)});
+  nsyncpass::SetPassWord(base, nsync::kCurrentSlot, restore);
+  call(addr::AdditiveRandom_Seed, {GA(nsync::kGenerator), uint32_t(restore)});
   int32_t prev = restore;
   // The inputs held for players whose input has not arrived; before any has, a neutral 0.
-  uint32_t held[ns::kSyncIndexes] = {};
+  uint32_t held[nsync::kSyncIndexes] = {};
   const uint32_t input_record = frame.Local(0);
-  for (int32_t s = restore; s != np::PassWord(base, ns::kNewestSlot);) {
-    if (np::PassByte(base, ns::kRunning) == 0) break;
-    const uint32_t slot = np::SlotAddress(base, s), before = np::SlotAddress(base, prev);
+  for (int32_t s = restore; s != nsyncpass::PassWord(base, nsync::kNewestSlot);) {
+    if (nsyncpass::PassByte(base, nsync::kRunning) == 0) break;
+    const uint32_t slot = nsyncpass::SlotAddress(base, s), before = nsyncpass::SlotAddress(base, prev);
     bool changed = false;
-    np::SetPassByte(base, ns::kPresent, 0);
-    for (uint32_t i = 0; i < ns::kSyncIndexes; ++i) {
-      if (call(addr::LobbyPlayer_IsValid, {vela::Load32(base, GA(ns::kPlayers) + 4 * i)}) == 0) continue;
-      if (vela::Load8(base, GA(ns::kReceivers) + i) != 0) continue;
-      const uint32_t here = vela::Load32(base, slot + ns::slot::kInputs + 4 * i);
-      const uint32_t there = vela::Load32(base, before + ns::slot::kInputs + 4 * i);
+    nsyncpass::SetPassByte(base, nsync::kPresent, 0);
+    for (uint32_t i = 0; i < nsync::kSyncIndexes; ++i) {
+      if (call(addr::LobbyPlayer_IsValid, {vela::Load32(base, GA(nsync::kPlayers) + 4 * i)}) == 0) continue;
+      if (vela::Load8(base, GA(nsync::kReceivers) + i) != 0) continue;
+      const uint32_t here = vela::Load32(base, slot + nsync::slot::kInputs + 4 * i);
+      const uint32_t there = vela::Load32(base, before + nsync::slot::kInputs + 4 * i);
       uint32_t input = 0, previous = 0;
-      if (np::PassByte(base, ns::kHoldMode) != 0 && vela::Load8(base, slot + ns::slot::kPresentBytes + i) == 0) {
+      if (nsyncpass::PassByte(base, nsync::kHoldMode) != 0 && vela::Load8(base, slot + nsync::slot::kPresentBytes + i) == 0) {
         input = previous = held[i];
       } else {
         input = here;
@@ -122,62 +122,62 @@ PPC_FUNC(NetSync_Resimulate) {
       vela::Store32(base, input_record, i);
       vela::Store32(base, input_record + 4, input);
       vela::Store32(base, input_record + 8, previous);
-      np::RaiseEvent(call, base, ns::kEventSetInput, input_record);
+      nsyncpass::RaiseEvent(call, base, nsync::kEventSetInput, input_record);
       if (here != there) changed = true;
     }
     if (call(addr::NetSyncFrame_HasAllInputs, {slot}) != 0) {
-      if (vela::Load8(base, slot + ns::slot::kConfirmed) == 0) {
-        vela::Store8(base, slot + ns::slot::kConfirmed, 1);
+      if (vela::Load8(base, slot + nsync::slot::kConfirmed) == 0) {
+        vela::Store8(base, slot + nsync::slot::kConfirmed, 1);
         call(addr::NetSync_SaveSlotState, {slot});
-        call(addr::Timer_ElapsedSeconds, {GA(ns::kRelayTimer)});
+        call(addr::Timer_ElapsedSeconds, {GA(nsync::kRelayTimer)});
         const double elapsed = ctx.f1.f64;
-        if (np::PassByte(base, ns::kLocalReceiver) == 0 &&
-            (s == prev || np::PassByte(base, ns::kStopLatch) != 0 || changed || elapsed > np::ResendInterval(base))) {
-          call(addr::Timer_LapSeconds, {GA(ns::kRelayTimer)});
-          const uint32_t relay = GA(ns::kRelayMessage);
+        if (nsyncpass::PassByte(base, nsync::kLocalReceiver) == 0 &&
+            (s == prev || nsyncpass::PassByte(base, nsync::kStopLatch) != 0 || changed || elapsed > nsyncpass::ResendInterval(base))) {
+          call(addr::Timer_LapSeconds, {GA(nsync::kRelayTimer)});
+          const uint32_t relay = GA(nsync::kRelayMessage);
           vela::GuestFill(base, relay, 0, 40);
-          vela::Store8(base, relay, ns::kMessageRelay);
-          vela::Store8(base, relay + 1, np::PassByte(base, ns::kGeneration));
-          vela::Store32(base, relay + 4, vela::Load32(base, slot + ns::slot::kFrame));
-          vela::Store32(base, relay + 8, vela::Load32(base, slot + ns::slot::kInputs));
-          vela::Store32(base, relay + 12, vela::Load32(base, slot + ns::slot::kInputs + 4));
-          for (uint32_t i = 0; i < ns::kSyncIndexes; ++i) {
-            if (vela::Load8(base, GA(ns::kReceivers) + i) == 0) continue;
-            const uint32_t player = vela::Load32(base, GA(ns::kPlayers) + 4 * i);
+          vela::Store8(base, relay, nsync::kMessageRelay);
+          vela::Store8(base, relay + 1, nsyncpass::PassByte(base, nsync::kGeneration));
+          vela::Store32(base, relay + 4, vela::Load32(base, slot + nsync::slot::kFrame));
+          vela::Store32(base, relay + 8, vela::Load32(base, slot + nsync::slot::kInputs));
+          vela::Store32(base, relay + 12, vela::Load32(base, slot + nsync::slot::kInputs + 4));
+          for (uint32_t i = 0; i < nsync::kSyncIndexes; ++i) {
+            if (vela::Load8(base, GA(nsync::kReceivers) + i) == 0) continue;
+            const uint32_t player = vela::Load32(base, GA(nsync::kPlayers) + 4 * i);
             if (call(addr::LobbyPlayer_IsValid, {player}) == 0 || call(addr::LobbyPlayer_IsLocal, {player}) != 0) continue;
-            call.At(vela::Load32(base, GA(ns::kSendRoutine)), {player, relay, 40, 1, 0});
+            call.At(vela::Load32(base, GA(nsync::kSendRoutine)), {player, relay, 40, 1, 0});
           }
         }
       }
-      if (vela::Load8(base, slot + ns::slot::kPresented) == 0) {
-        vela::Store8(base, slot + ns::slot::kPresented, 1);
-        np::SetPassByte(base, ns::kPresent, 1);
+      if (vela::Load8(base, slot + nsync::slot::kPresented) == 0) {
+        vela::Store8(base, slot + nsync::slot::kPresented, 1);
+        nsyncpass::SetPassByte(base, nsync::kPresent, 1);
       }
-      if (s != np::PassWord(base, ns::kRestoreSlot)) call(addr::NetSync_AdvanceFrame);
+      if (s != nsyncpass::PassWord(base, nsync::kRestoreSlot)) call(addr::NetSync_AdvanceFrame);
     }
-    np::RaiseEvent(call, base, ns::kEventStep, 0);
+    nsyncpass::RaiseEvent(call, base, nsync::kEventStep, 0);
     prev = s;
     s = int32_t(call(addr::NetSync_NextSlot, {S(s)}));
-    np::SetPassWord(base, ns::kCurrentSlot, s);
-    call(addr::AdditiveRandom_Seed, {GA(ns::kGenerator), uint32_t(s)});
+    nsyncpass::SetPassWord(base, nsync::kCurrentSlot, s);
+    call(addr::AdditiveRandom_Seed, {GA(nsync::kGenerator), uint32_t(s)});
   }
-  np::SetPassByte(base, ns::kResimulating, 0);
-  np::SetPassByte(base, ns::kPresent, 0);
+  nsyncpass::SetPassByte(base, nsync::kResimulating, 0);
+  nsyncpass::SetPassByte(base, nsync::kPresent, 0);
   call(addr::NetSync_UpdateLatency);
-  const int32_t current = np::PassWord(base, ns::kCurrentSlot);
-  if (int32_t(vela::Load32(base, np::SlotAddress(base, current))) == -1) return;
+  const int32_t current = nsyncpass::PassWord(base, nsync::kCurrentSlot);
+  if (int32_t(vela::Load32(base, nsyncpass::SlotAddress(base, current))) == -1) return;
   int32_t lagged = current;
-  const double latency = np::PassFloat(base, ns::kLatency);
-  if (latency > guest_values::Constant(base, ns::kLatencyMargin)) {
-    int32_t d = TruncToS32(MulS(guest_values::Constant(base, ns::kLatencyScale), latency));
+  const double latency = nsyncpass::PassFloat(base, nsync::kLatency);
+  if (latency > guest_values::Constant(base, nsync::kLatencyMargin)) {
+    int32_t d = TruncToS32(MulS(guest_values::Constant(base, nsync::kLatencyScale), latency));
     d = d < 2 ? 2 : d >= 6 ? 6 : d;
     lagged = current - d;
-    if (lagged < 0) lagged += np::PassWord(base, ns::kRingSize);
+    if (lagged < 0) lagged += nsyncpass::PassWord(base, nsync::kRingSize);
   }
-  const int32_t ring = np::PassWord(base, ns::kRingSize);
-  for (int32_t steps = 0; int32_t(vela::Load32(base, np::SlotAddress(base, lagged))) == -1 && steps < ring; ++steps)
+  const int32_t ring = nsyncpass::PassWord(base, nsync::kRingSize);
+  for (int32_t steps = 0; int32_t(vela::Load32(base, nsyncpass::SlotAddress(base, lagged))) == -1 && steps < ring; ++steps)
     lagged = lagged + 1 >= ring ? 0 : lagged + 1;
-  np::SetPassWord(base, ns::kLaggedSlot, lagged);
+  nsyncpass::SetPassWord(base, nsync::kLaggedSlot, lagged);
 }
 
 }  // namespace guest

@@ -43,50 +43,50 @@ uint32_t Transport(const uint8_t* base) { return vela::Load32(base, GA(kTranspor
 
 namespace guest {
 
-namespace nt = net_transport;
+namespace ntrans = net_transport;
 
 PPC_FUNC(NetByteRing_Init) {
   const uint32_t r = ctx.r3.u32;
-  vela::Store32(base, r + nt::ring::kCapacity, 0xFFFFFFFFu);
-  vela::Store32(base, r + nt::ring::kLast, 0xFFFFFFFFu);
-  vela::Store32(base, r + nt::ring::kFirst, 0xFFFFFFFFu);
-  vela::Store32(base, r + nt::ring::kStorage, 0);
+  vela::Store32(base, r + ntrans::ring::kCapacity, 0xFFFFFFFFu);
+  vela::Store32(base, r + ntrans::ring::kLast, 0xFFFFFFFFu);
+  vela::Store32(base, r + ntrans::ring::kFirst, 0xFFFFFFFFu);
+  vela::Store32(base, r + ntrans::ring::kStorage, 0);
 }
 
-PPC_FUNC(NetByteRing_FreeSpace) { ctx.r3.u64 = nt::RingFreeBytes(base, ctx.r3.u32); }
+PPC_FUNC(NetByteRing_FreeSpace) { ctx.r3.u64 = ntrans::RingFreeBytes(base, ctx.r3.u32); }
 
 PPC_FUNC(NetByteRing_Used) {
   Caller call(ctx, base, addr::NetByteRing_Used);
   const uint32_t r = ctx.r3.u32;
   const uint32_t free = call(addr::NetByteRing_FreeSpace, {r});
-  ctx.r3.u64 = uint32_t(vela::Load32(base, r + nt::ring::kCapacity) - free);
+  ctx.r3.u64 = uint32_t(vela::Load32(base, r + ntrans::ring::kCapacity) - free);
 }
 
 PPC_FUNC(NetByteRing_Set) {
   Caller call(ctx, base, addr::NetByteRing_Set);
   const uint32_t r = ctx.r3.u32, storage = ctx.r4.u32, capacity = ctx.r5.u32;
   call(addr::NetByteRing_Init, {r});
-  vela::Store32(base, r + nt::ring::kStorage, storage);
-  vela::Store32(base, r + nt::ring::kCapacity, capacity);
+  vela::Store32(base, r + ntrans::ring::kStorage, storage);
+  vela::Store32(base, r + ntrans::ring::kCapacity, capacity);
 }
 
 // r3 ring, r4 source, r5 count: the bytes go in whole or not at all; r3 = where they began, or 0.
 PPC_FUNC(NetByteRing_Write) {
   const uint32_t r = ctx.r3.u32, source = ctx.r4.u32, count = ctx.r5.u32;
-  if (nt::RingFreeBytes(base, r) < count) {
+  if (ntrans::RingFreeBytes(base, r) < count) {
     ctx.r3.u64 = 0;
     return;
   }
-  const int32_t capacity = nt::RingField(base, r, nt::ring::kCapacity);
-  const int32_t last = nt::RingField(base, r, nt::ring::kLast);
-  const int32_t pos = nt::RingModulo(int64_t(last) + 1, capacity);
-  const uint32_t storage = vela::Load32(base, r + nt::ring::kStorage);
+  const int32_t capacity = ntrans::RingField(base, r, ntrans::ring::kCapacity);
+  const int32_t last = ntrans::RingField(base, r, ntrans::ring::kLast);
+  const int32_t pos = ntrans::RingModulo(int64_t(last) + 1, capacity);
+  const uint32_t storage = vela::Load32(base, r + ntrans::ring::kStorage);
   if (count != 0) {
     const uint32_t first = std::min(count, uint32_t(capacity - pos));
     vela::GuestCopy(base, storage + uint32_t(pos), source, first);
     vela::GuestCopy(base, storage, source + first, count - first);
-    vela::Store32(base, r + nt::ring::kLast, uint32_t(nt::RingModulo(int64_t(last) + count, capacity)));
-    if (nt::RingField(base, r, nt::ring::kFirst) < 0) vela::Store32(base, r + nt::ring::kFirst, 0);
+    vela::Store32(base, r + ntrans::ring::kLast, uint32_t(ntrans::RingModulo(int64_t(last) + count, capacity)));
+    if (ntrans::RingField(base, r, ntrans::ring::kFirst) < 0) vela::Store32(base, r + ntrans::ring::kFirst, 0);
   }
   ctx.r3.u64 = storage + uint32_t(pos);
 }
@@ -94,43 +94,43 @@ PPC_FUNC(NetByteRing_Write) {
 // r3 ring, r4 destination, r5 count, r6 offset: copies without consuming; r3 = 1, or 0 when too few are held.
 PPC_FUNC(NetByteRing_Peek) {
   const uint32_t r = ctx.r3.u32, destination = ctx.r4.u32, count = ctx.r5.u32, offset = ctx.r6.u32;
-  if (nt::RingUsedBytes(base, r) < offset + count) {
+  if (ntrans::RingUsedBytes(base, r) < offset + count) {
     ctx.r3.u64 = 0;
     return;
   }
-  const int32_t capacity = nt::RingField(base, r, nt::ring::kCapacity);
-  const int32_t pos = nt::RingModulo(int64_t(nt::RingField(base, r, nt::ring::kFirst)) + offset, capacity);
-  nt::RingCopyOut(base, r, pos, destination, count);
+  const int32_t capacity = ntrans::RingField(base, r, ntrans::ring::kCapacity);
+  const int32_t pos = ntrans::RingModulo(int64_t(ntrans::RingField(base, r, ntrans::ring::kFirst)) + offset, capacity);
+  ntrans::RingCopyOut(base, r, pos, destination, count);
   ctx.r3.u64 = 1;
 }
 
 // r3 ring, r4 count: drops the oldest bytes; r3 = 1, or 0 when too few are held.
 PPC_FUNC(NetByteRing_Discard) {
   const uint32_t r = ctx.r3.u32, count = ctx.r4.u32;
-  const uint32_t used = nt::RingUsedBytes(base, r);
+  const uint32_t used = ntrans::RingUsedBytes(base, r);
   if (used < count) {
     ctx.r3.u64 = 0;
     return;
   }
   if (used == count) {
-    vela::Store32(base, r + nt::ring::kLast, 0xFFFFFFFFu);
-    vela::Store32(base, r + nt::ring::kFirst, 0xFFFFFFFFu);
+    vela::Store32(base, r + ntrans::ring::kLast, 0xFFFFFFFFu);
+    vela::Store32(base, r + ntrans::ring::kFirst, 0xFFFFFFFFu);
   } else {
-    const int32_t capacity = nt::RingField(base, r, nt::ring::kCapacity);
-    const int64_t first = nt::RingField(base, r, nt::ring::kFirst);
-    vela::Store32(base, r + nt::ring::kFirst, uint32_t(nt::RingModulo(first + count, capacity)));
+    const int32_t capacity = ntrans::RingField(base, r, ntrans::ring::kCapacity);
+    const int64_t first = ntrans::RingField(base, r, ntrans::ring::kFirst);
+    vela::Store32(base, r + ntrans::ring::kFirst, uint32_t(ntrans::RingModulo(first + count, capacity)));
   }
   ctx.r3.u64 = 1;
 }
 
 PPC_FUNC(NetSideStream_QueueOutgoing) {
   Caller call(ctx, base, addr::NetSideStream_QueueOutgoing);
-  call.Tail(addr::NetByteRing_Write, {GA(nt::kOutgoingRing), ctx.r4.u32, ctx.r5.u32});
+  call.Tail(addr::NetByteRing_Write, {GA(ntrans::kOutgoingRing), ctx.r4.u32, ctx.r5.u32});
 }
 
 PPC_FUNC(NetSideStream_StoreIncoming) {
   Caller call(ctx, base, addr::NetSideStream_StoreIncoming);
-  call.Tail(addr::NetByteRing_Write, {GA(nt::kIncomingRing), ctx.r4.u32, ctx.r5.u32});
+  call.Tail(addr::NetByteRing_Write, {GA(ntrans::kIncomingRing), ctx.r4.u32, ctx.r5.u32});
 }
 
 }  // namespace guest
@@ -153,12 +153,12 @@ namespace guest {
 
 PPC_FUNC(NetSideStream_TakeOutgoing) {
   Caller call(ctx, base, addr::NetSideStream_TakeOutgoing);
-  ctx.r3.u64 = nt::TakeSideBytes(call, GA(nt::kOutgoingRing), ctx.r4.u32, ctx.r5.u32);
+  ctx.r3.u64 = ntrans::TakeSideBytes(call, GA(ntrans::kOutgoingRing), ctx.r4.u32, ctx.r5.u32);
 }
 
 PPC_FUNC(NetSideChannel_ReadIncoming) {
   Caller call(ctx, base, addr::NetSideChannel_ReadIncoming);
-  ctx.r3.u64 = nt::TakeSideBytes(call, GA(nt::kIncomingRing), ctx.r4.u32, ctx.r5.u32);
+  ctx.r3.u64 = ntrans::TakeSideBytes(call, GA(ntrans::kIncomingRing), ctx.r4.u32, ctx.r5.u32);
 }
 
 }  // namespace guest

@@ -24,28 +24,28 @@ uint32_t RecordAt(Caller& call, uint32_t ring, uint32_t header, uint32_t offset,
 
 namespace guest {
 
-namespace nt = net_transport;
+namespace ntrans = net_transport;
 
 // r3 channel, r4 connection, r5 parameter: bound, both rings empty and without storage, then reset.
 PPC_FUNC(NetTimerBank_Attach) {
   Caller call(ctx, base, addr::NetTimerBank_Attach);
   const uint32_t bank = ctx.r3.u32;
   call(addr::NetChannel_Bind, {bank, ctx.r4.u32, ctx.r5.u32});
-  call(addr::NetByteRing_Set, {bank + nt::bank::kSendRing, 0, 0});
-  call(addr::NetByteRing_Set, {bank + nt::bank::kReceiveRing, 0, 0});
-  call.Virtual(bank, nt::channel::kReset);
+  call(addr::NetByteRing_Set, {bank + ntrans::bank::kSendRing, 0, 0});
+  call(addr::NetByteRing_Set, {bank + ntrans::bank::kReceiveRing, 0, 0});
+  call.Virtual(bank, ntrans::channel::kReset);
 }
 
-PPC_FUNC(NetTimerBank_WindowSize) { ctx.r3.u64 = nt::bank::kQueueEntries; }
+PPC_FUNC(NetTimerBank_WindowSize) { ctx.r3.u64 = ntrans::bank::kQueueEntries; }
 
 PPC_FUNC(NetTimerBank_SendBacklog) {
   Caller call(ctx, base, addr::NetTimerBank_SendBacklog);
-  call.Tail(addr::NetByteRing_Used, {ctx.r3.u32 + nt::bank::kSendRing});
+  call.Tail(addr::NetByteRing_Used, {ctx.r3.u32 + ntrans::bank::kSendRing});
 }
 
 PPC_FUNC(NetTimerBank_SendRoom) {
   Caller call(ctx, base, addr::NetTimerBank_SendRoom);
-  call.Tail(addr::NetByteRing_FreeSpace, {ctx.r3.u32 + nt::bank::kSendRing});
+  call.Tail(addr::NetByteRing_FreeSpace, {ctx.r3.u32 + ntrans::bank::kSendRing});
 }
 
 // r3 channel, r4 word, r5 packet limit, r6 buffer, r7 its size: the two queues' entries at the start of the
@@ -54,20 +54,20 @@ PPC_FUNC(NetTimerBank_SetBuffers) {
   Caller call(ctx, base, addr::NetTimerBank_SetBuffers);
   const uint32_t bank = ctx.r3.u32, word = ctx.r4.u32, limit = ctx.r5.u32, buffer = ctx.r6.u32;
   const int32_t size = ctx.r7.s32;
-  call(addr::ScriptValue_SetPair, {bank + nt::bank::kSendQueue, buffer, nt::bank::kQueueEntries});
-  call(addr::ScriptValue_SetPair, {bank + nt::bank::kReceiveQueue, buffer + 1024, nt::bank::kQueueEntries});
-  const int32_t half = int32_t((int64_t(size) - int64_t(nt::bank::kQueueBytes)) / 2);
-  const uint32_t rings = buffer + nt::bank::kQueueBytes;
-  call(addr::NetByteRing_Set, {bank + nt::bank::kSendRing, rings, S(half)});
-  call(addr::NetByteRing_Set, {bank + nt::bank::kReceiveRing, rings + uint32_t(half), S(half)});
-  vela::Store32(base, bank + nt::bank::kBufferWord, word);
-  vela::Store32(base, bank + nt::bank::kPacketLimit, limit);
-  call.Virtual(bank, nt::channel::kReset);
+  call(addr::ScriptValue_SetPair, {bank + ntrans::bank::kSendQueue, buffer, ntrans::bank::kQueueEntries});
+  call(addr::ScriptValue_SetPair, {bank + ntrans::bank::kReceiveQueue, buffer + 1024, ntrans::bank::kQueueEntries});
+  const int32_t half = int32_t((int64_t(size) - int64_t(ntrans::bank::kQueueBytes)) / 2);
+  const uint32_t rings = buffer + ntrans::bank::kQueueBytes;
+  call(addr::NetByteRing_Set, {bank + ntrans::bank::kSendRing, rings, S(half)});
+  call(addr::NetByteRing_Set, {bank + ntrans::bank::kReceiveRing, rings + uint32_t(half), S(half)});
+  vela::Store32(base, bank + ntrans::bank::kBufferWord, word);
+  vela::Store32(base, bank + ntrans::bank::kPacketLimit, limit);
+  call.Virtual(bank, ntrans::channel::kReset);
 }
 
 PPC_FUNC(NetTimerBank_QueuedCount) {
   Caller call(ctx, base, addr::NetTimerBank_QueuedCount);
-  call.Tail(addr::NetByteRing_CountRecords, {ctx.r3.u32 + nt::bank::kSendRing});
+  call.Tail(addr::NetByteRing_CountRecords, {ctx.r3.u32 + ntrans::bank::kSendRing});
 }
 
 PPC_FUNC(NetByteRing_WriteMessage) {
@@ -81,7 +81,7 @@ PPC_FUNC(NetByteRing_DropMessage) {
   Caller call(ctx, base, addr::NetByteRing_DropMessage);
   StackFrame<0x50> frame(ctx, base, 16);
   const uint32_t ring = ctx.r3.u32;
-  const uint32_t size = nt::RecordAt(call, ring, frame.Local(0), 0, base);
+  const uint32_t size = ntrans::RecordAt(call, ring, frame.Local(0), 0, base);
   ctx.r3.u64 = size ? call(addr::NetByteRing_Discard, {ring, size}) : 0;
 }
 
@@ -99,8 +99,8 @@ PPC_FUNC(NetByteRing_CountRecords) {
   StackFrame<0x50> frame(ctx, base, 16);
   const uint32_t ring = ctx.r3.u32;
   uint32_t count = 0, offset = 0;
-  while (count < nt::kRecordCountLimit) {
-    const uint32_t size = nt::RecordAt(call, ring, frame.Local(0), offset, base);
+  while (count < ntrans::kRecordCountLimit) {
+    const uint32_t size = ntrans::RecordAt(call, ring, frame.Local(0), offset, base);
     if (size == 0) break;
     offset += size;
     ++count;

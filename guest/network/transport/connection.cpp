@@ -56,35 +56,35 @@ uint32_t OpenFlags(uint32_t flags, uint32_t stream, uint32_t set, uint32_t clear
 
 namespace guest {
 
-namespace nt = net_transport;
+namespace ntrans = net_transport;
 
 PPC_FUNC(NetConnection_DestroyChannels) {
   Caller call(ctx, base, addr::NetConnection_DestroyChannels);
   const uint32_t c = ctx.r3.u32;
-  vela::Store32(base, c + nt::conn::kOwnerWord, 0);
+  vela::Store32(base, c + ntrans::conn::kOwnerWord, 0);
   for (uint32_t i = 0; i < 2; ++i)
-    if (const uint32_t object = nt::Channel(base, c, i)) call.Virtual(object, nt::channel::kDestroy, {1});
+    if (const uint32_t object = ntrans::Channel(base, c, i)) call.Virtual(object, ntrans::channel::kDestroy, {1});
 }
 
 PPC_FUNC(NetConn_ChannelBacklog) {
-  nt::ChannelQuery(ctx, base, addr::NetConn_ChannelBacklog,
+  ntrans::ChannelQuery(ctx, base, addr::NetConn_ChannelBacklog,
                    [](Caller& call, uint32_t object) { return call(addr::NetTimerBank_SendBacklog, {object}); });
 }
 
 PPC_FUNC(NetConnection_ChannelCapacity) {
-  nt::ChannelQuery(ctx, base, addr::NetConnection_ChannelCapacity, [](Caller& call, uint32_t object) {
-    const uint32_t used = call(addr::NetByteRing_Used, {object + nt::bank::kSendRing});
-    return used + call(addr::NetByteRing_FreeSpace, {object + nt::bank::kSendRing});
+  ntrans::ChannelQuery(ctx, base, addr::NetConnection_ChannelCapacity, [](Caller& call, uint32_t object) {
+    const uint32_t used = call(addr::NetByteRing_Used, {object + ntrans::bank::kSendRing});
+    return used + call(addr::NetByteRing_FreeSpace, {object + ntrans::bank::kSendRing});
   });
 }
 
 PPC_FUNC(NetConnection_ChannelQueued) {
-  nt::ChannelQuery(ctx, base, addr::NetConnection_ChannelQueued,
+  ntrans::ChannelQuery(ctx, base, addr::NetConnection_ChannelQueued,
                    [](Caller& call, uint32_t object) { return call(addr::NetTimerBank_QueuedCount, {object}); });
 }
 
 PPC_FUNC(NetConnection_ChannelWindow) {
-  nt::ChannelQuery(ctx, base, addr::NetConnection_ChannelWindow,
+  ntrans::ChannelQuery(ctx, base, addr::NetConnection_ChannelWindow,
                    [](Caller& call, uint32_t object) { return call(addr::NetTimerBank_WindowSize, {object}); });
 }
 
@@ -95,21 +95,21 @@ PPC_FUNC(NetConn_Update) {
   StackFrame<0x50> frame(ctx, base, 16);
   const uint32_t c = ctx.r3.u32, passed = ctx.r4.u32, budget = ctx.r5.u32, counter = ctx.r7.u32;
   const double dt = ctx.f1.f64;
-  guest_values::PutFloat(base, c + nt::conn::kQuiet, guest_values::FloatAt(base, c + nt::conn::kQuiet) + dt);
+  guest_values::PutFloat(base, c + ntrans::conn::kQuiet, guest_values::FloatAt(base, c + ntrans::conn::kQuiet) + dt);
   int32_t bytes = int32_t(budget), packets = ctx.r6.s32;
   const uint32_t w = frame.Local(0);
   vela::Store32(base, w, 0);
   for (uint32_t i = 0; i < 2; ++i) {
-    const uint32_t object = nt::Channel(base, c, i);
+    const uint32_t object = ntrans::Channel(base, c, i);
     if (object == 0) continue;
     ctx.f1.f64 = dt;
-    const int32_t sent = int32_t(call.Virtual(object, nt::channel::kUpdate, {passed, S(bytes), S(packets), w}));
+    const int32_t sent = int32_t(call.Virtual(object, ntrans::channel::kUpdate, {passed, S(bytes), S(packets), w}));
     if (sent <= 0) continue;
     bytes = std::max(bytes - sent, 0);
     const int32_t datagrams = int32_t(vela::Load32(base, w));
     const int32_t n = datagrams > 0 ? datagrams : 1;
     packets -= n;
-    nt::AddTo(base, counter, uint32_t(n));
+    ntrans::AddTo(base, counter, uint32_t(n));
     if (packets <= 0) packets = 0;
     vela::Store32(base, w, 0);
   }
@@ -124,26 +124,26 @@ PPC_FUNC(NetConnection_InvokeCallback) {
   ctx.r4.u64 = ctx.r5.u64;
   ctx.r5.u64 = ctx.r6.u64;
   ctx.r6.u64 = 0;
-  ctx.r7.u64 = vela::Load32(base, c + nt::conn::kHandlerContext);
-  call.TailAt(vela::Load32(base, c + nt::conn::kHandler));
+  ctx.r7.u64 = vela::Load32(base, c + ntrans::conn::kHandlerContext);
+  call.TailAt(vela::Load32(base, c + ntrans::conn::kHandler));
 }
 
 PPC_FUNC(NetChannel_Bind) {
-  vela::Store32(base, ctx.r3.u32 + nt::channel::kOwner, ctx.r4.u32);
-  vela::Store32(base, ctx.r3.u32 + nt::channel::kParameter, ctx.r5.u32);
+  vela::Store32(base, ctx.r3.u32 + ntrans::channel::kOwner, ctx.r4.u32);
+  vela::Store32(base, ctx.r3.u32 + ntrans::channel::kParameter, ctx.r5.u32);
 }
 
 // r4 result code: 1 when it ends the operation (negative and none of -17, -15 and -7).
 PPC_FUNC(NetChannel_IsFatalError) {
   const int32_t code = ctx.r4.s32;
-  ctx.r3.u64 = code < 0 && code != nt::kSocketError && code != nt::kWindowFull && code != nt::kNotSent ? 1 : 0;
+  ctx.r3.u64 = code < 0 && code != ntrans::kSocketError && code != ntrans::kWindowFull && code != ntrans::kNotSent ? 1 : 0;
 }
 
-PPC_FUNC(NetObject_Unsupported) { ctx.r3.u64 = S(nt::kUnsupported); }
+PPC_FUNC(NetObject_Unsupported) { ctx.r3.u64 = S(ntrans::kUnsupported); }
 
 PPC_FUNC(NetObjectBase_Destroy) {
   const uint32_t object = ctx.r3.u32, flags = ctx.r4.u32;
-  vela::Store32(base, object, GA(nt::kBaseVtable));
+  vela::Store32(base, object, GA(ntrans::kBaseVtable));
   if (flags & 1) {
     Caller call(ctx, base, addr::NetObjectBase_Destroy);
     call(addr::Mem_DeleteObject, {object});
@@ -155,8 +155,8 @@ PPC_FUNC(NetConnection_ResetChannels) {
   Caller call(ctx, base, addr::NetConnection_ResetChannels);
   const uint32_t c = ctx.r3.u32;
   for (uint32_t i = 0; i < 2; ++i)
-    if (const uint32_t object = nt::Channel(base, c, i)) call.Virtual(object, nt::channel::kReset);
-  nt::SetFlags(base, c, 0);
+    if (const uint32_t object = ntrans::Channel(base, c, i)) call.Virtual(object, ntrans::channel::kReset);
+  ntrans::SetFlags(base, c, 0);
 }
 
 // r3 connection, r4 buffer, r5 its size, r6, r7 the channel's two words, r8 its binding parameter: the
@@ -165,35 +165,35 @@ PPC_FUNC(NetConnection_AttachReliable) {
   Caller call(ctx, base, addr::NetConnection_AttachReliable);
   const uint32_t c = ctx.r3.u32, buffer = ctx.r4.u32, size = ctx.r5.u32, word = ctx.r6.u32, limit = ctx.r7.u32,
                  parameter = ctx.r8.u32;
-  uint32_t object = nt::Channel(base, c, 1);
+  uint32_t object = ntrans::Channel(base, c, 1);
   if (object == 0) {
-    object = call(addr::Mem_AllocAligned16, {nt::kReliableSize});
+    object = call(addr::Mem_AllocAligned16, {ntrans::kReliableSize});
     if (object == 0) return;
-    vela::Store32(base, object, GA(nt::kReliableVtable));
-    for (uint32_t i = 0; i < nt::bank::kTimerCount; ++i) call(addr::Timer_Start, {object + nt::bank::kTimers + 16 * i});
-    vela::Store32(base, c + nt::conn::kChannels + 4, object);
+    vela::Store32(base, object, GA(ntrans::kReliableVtable));
+    for (uint32_t i = 0; i < ntrans::bank::kTimerCount; ++i) call(addr::Timer_Start, {object + ntrans::bank::kTimers + 16 * i});
+    vela::Store32(base, c + ntrans::conn::kChannels + 4, object);
   }
-  call.Virtual(object, nt::channel::kBind, {c, parameter});
+  call.Virtual(object, ntrans::channel::kBind, {c, parameter});
   call(addr::NetTimerBank_SetBuffers, {object, word, limit, buffer, size});
 }
 
 // r3 connection, r4 1 = stream, r5 local address: bound, taking datagrams from any sender.
 PPC_FUNC(NetConn_OpenBound) {
   const uint32_t c = ctx.r3.u32, stream = ctx.r4.u32, local = ctx.r5.u32;
-  if (!nt::Started(base)) {
-    ctx.r3.u64 = S(nt::kNotStarted);
+  if (!ntrans::Started(base)) {
+    ctx.r3.u64 = S(ntrans::kNotStarted);
     return;
   }
-  if (nt::Flags(base, c) & (nt::kBound | nt::kPeerFixed)) {
-    ctx.r3.u64 = S(nt::kAlreadyStarted);
+  if (ntrans::Flags(base, c) & (ntrans::kBound | ntrans::kPeerFixed)) {
+    ctx.r3.u64 = S(ntrans::kAlreadyStarted);
     return;
   }
   Caller call(ctx, base, addr::NetConn_OpenBound);
-  nt::SetFlags(base, c, nt::OpenFlags(nt::Flags(base, c), stream, nt::kBound, nt::kPeerFixed));
+  ntrans::SetFlags(base, c, ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kBound, ntrans::kPeerFixed));
   call(addr::NetConnection_CreateSocket, {c});
-  if (vela::Load32(base, c + nt::head::kHandle) == nt::kNoSocket) {
-    nt::SetFlags(base, c, nt::Flags(base, c) | nt::kFailed);
-    ctx.r3.u64 = S(nt::kSetupFailed);
+  if (vela::Load32(base, c + ntrans::head::kHandle) == ntrans::kNoSocket) {
+    ntrans::SetFlags(base, c, ntrans::Flags(base, c) | ntrans::kFailed);
+    ctx.r3.u64 = S(ntrans::kSetupFailed);
     return;
   }
   call.Tail(addr::NetSocket_Bind, {c, local});
@@ -202,20 +202,20 @@ PPC_FUNC(NetConn_OpenBound) {
 // r3 connection, r4 1 = stream, r5 peer address or 0, r6 passed on: aimed at the one peer.
 PPC_FUNC(NetConnection_Open) {
   const uint32_t c = ctx.r3.u32, stream = ctx.r4.u32, peer = ctx.r5.u32, passed = ctx.r6.u32;
-  if (!nt::Started(base)) {
-    ctx.r3.u64 = S(nt::kNotStarted);
+  if (!ntrans::Started(base)) {
+    ctx.r3.u64 = S(ntrans::kNotStarted);
     return;
   }
-  if (nt::Flags(base, c) & (nt::kBound | nt::kPeerFixed)) {
-    ctx.r3.u64 = S(nt::kAlreadyStarted);
+  if (ntrans::Flags(base, c) & (ntrans::kBound | ntrans::kPeerFixed)) {
+    ctx.r3.u64 = S(ntrans::kAlreadyStarted);
     return;
   }
   Caller call(ctx, base, addr::NetConnection_Open);
-  nt::SetFlags(base, c, nt::OpenFlags(nt::Flags(base, c), stream, nt::kPeerFixed, nt::kBound));
+  ntrans::SetFlags(base, c, ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kPeerFixed, ntrans::kBound));
   call(addr::NetConnection_CreateSocket, {c});
-  if (vela::Load32(base, c + nt::head::kHandle) == nt::kNoSocket) {
-    nt::SetFlags(base, c, nt::Flags(base, c) | nt::kFailed);
-    ctx.r3.u64 = S(nt::kSetupFailed);
+  if (vela::Load32(base, c + ntrans::head::kHandle) == ntrans::kNoSocket) {
+    ntrans::SetFlags(base, c, ntrans::Flags(base, c) | ntrans::kFailed);
+    ctx.r3.u64 = S(ntrans::kSetupFailed);
     return;
   }
   call.Tail(addr::NetSocket_SetPeer, {c, peer, passed});
@@ -225,22 +225,22 @@ PPC_FUNC(NetConnection_Open) {
 // its channels reset first.
 PPC_FUNC(NetConn_OpenBoundToPeer) {
   const uint32_t c = ctx.r3.u32, stream = ctx.r4.u32, local = ctx.r5.u32, peer = ctx.r6.u32, passed = ctx.r7.u32;
-  nt::ZeroFloat(base, c + nt::head::kIdle);
-  if (!nt::Started(base)) {
-    ctx.r3.u64 = S(nt::kNotStarted);
+  ntrans::ZeroFloat(base, c + ntrans::head::kIdle);
+  if (!ntrans::Started(base)) {
+    ctx.r3.u64 = S(ntrans::kNotStarted);
     return;
   }
-  if (nt::Flags(base, c) & (nt::kBound | nt::kPeerFixed)) {
-    ctx.r3.u64 = S(nt::kAlreadyStarted);
+  if (ntrans::Flags(base, c) & (ntrans::kBound | ntrans::kPeerFixed)) {
+    ctx.r3.u64 = S(ntrans::kAlreadyStarted);
     return;
   }
   Caller call(ctx, base, addr::NetConn_OpenBoundToPeer);
   call(addr::NetConnection_ResetChannels, {c});
-  nt::SetFlags(base, c, nt::OpenFlags(nt::Flags(base, c), stream, nt::kBound | nt::kPeerFixed, 0));
+  ntrans::SetFlags(base, c, ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kBound | ntrans::kPeerFixed, 0));
   call(addr::NetConnection_CreateSocket, {c});
-  if (vela::Load32(base, c + nt::head::kHandle) == nt::kNoSocket) {
-    nt::SetFlags(base, c, nt::Flags(base, c) | nt::kFailed);
-    ctx.r3.u64 = S(nt::kSetupFailed);
+  if (vela::Load32(base, c + ntrans::head::kHandle) == ntrans::kNoSocket) {
+    ntrans::SetFlags(base, c, ntrans::Flags(base, c) | ntrans::kFailed);
+    ctx.r3.u64 = S(ntrans::kSetupFailed);
     return;
   }
   const int32_t bound = int32_t(call(addr::NetSocket_Bind, {c, local}));
@@ -254,9 +254,9 @@ PPC_FUNC(NetConn_OpenBoundToPeer) {
 PPC_FUNC(NetConnection_Close) {
   Caller call(ctx, base, addr::NetConnection_Close);
   const uint32_t c = ctx.r3.u32;
-  if ((nt::Flags(base, c) & (nt::kBound | nt::kPeerFixed)) && vela::Load32(base, c + nt::head::kHandle) != nt::kNoSocket) {
+  if ((ntrans::Flags(base, c) & (ntrans::kBound | ntrans::kPeerFixed)) && vela::Load32(base, c + ntrans::head::kHandle) != ntrans::kNoSocket) {
     call(addr::NetSocket_CloseHandle, {c});
-    vela::Store32(base, c + nt::head::kHandle, nt::kNoSocket);
+    vela::Store32(base, c + ntrans::head::kHandle, ntrans::kNoSocket);
   }
   call.Tail(addr::NetConnection_ResetChannels, {c});
 }
@@ -266,12 +266,12 @@ PPC_FUNC(NetConnection_DispatchMessage) {
   const uint32_t c = ctx.r3.u32, message = ctx.r4.u32;
   const uint16_t h = vela::Load16(base, message);
   Caller call(ctx, base, addr::NetConnection_DispatchMessage);
-  ctx.r3.u64 = message + 3 + nt::HeaderExtra(h);
-  ctx.r4.u64 = nt::HeaderLength(h);
-  ctx.r5.u64 = nt::HeaderChannel(h);
+  ctx.r3.u64 = message + 3 + ntrans::HeaderExtra(h);
+  ctx.r4.u64 = ntrans::HeaderLength(h);
+  ctx.r5.u64 = ntrans::HeaderChannel(h);
   ctx.r6.u64 = message;
-  ctx.r7.u64 = vela::Load32(base, c + nt::conn::kHandlerContext);
-  call.TailAt(vela::Load32(base, c + nt::conn::kHandler));
+  ctx.r7.u64 = vela::Load32(base, c + ntrans::conn::kHandlerContext);
+  call.TailAt(vela::Load32(base, c + ntrans::conn::kHandler));
 }
 
 }  // namespace guest
@@ -367,8 +367,8 @@ namespace guest {
 PPC_FUNC(NetConnection_Receive) {
   Caller call(ctx, base, addr::NetConnection_Receive);
   const uint32_t c = ctx.r3.u32;
-  const int32_t result = (nt::Flags(base, c) & nt::kStream) ? nt::ReceiveStream(call, base, c)
-                                                             : nt::ReceiveDatagram(ctx, call, base, c);
+  const int32_t result = (ntrans::Flags(base, c) & ntrans::kStream) ? ntrans::ReceiveStream(call, base, c)
+                                                             : ntrans::ReceiveDatagram(ctx, call, base, c);
   ctx.r3.u64 = S(result);
 }
 
@@ -376,31 +376,31 @@ PPC_FUNC(NetConnection_Receive) {
 // on and that pays. r3 = the message size when it left whole, 0 when the transport sends nothing, else the
 // datagram send's answer.
 PPC_FUNC(NetConn_SendMessage) {
-  const uint32_t c = ctx.r3.u32, message = ctx.r4.u32, t = nt::Transport(base);
-  const uint32_t size = nt::MessageSize(vela::Load16(base, message));
-  if (vela::Load8(base, t + nt::tr::kReceiveSuspend)) {
+  const uint32_t c = ctx.r3.u32, message = ctx.r4.u32, t = ntrans::Transport(base);
+  const uint32_t size = ntrans::MessageSize(vela::Load16(base, message));
+  if (vela::Load8(base, t + ntrans::tr::kReceiveSuspend)) {
     ctx.r3.u64 = 0;
     return;
   }
-  if (vela::Load8(base, t + nt::tr::kSendSuppress)) {
+  if (vela::Load8(base, t + ntrans::tr::kSendSuppress)) {
     ctx.r3.u64 = size;
     return;
   }
   Caller call(ctx, base, addr::NetConn_SendMessage);
   StackFrame<0x50> frame(ctx, base, 16 + 1216);
-  if (vela::Load8(base, GA(nt::kCompressionSwitch)) != 0) {
-    const uint32_t length = frame.Local(0), scratch = GA(nt::kScratch);
-    vela::Store32(base, length, nt::kScratchSize);
+  if (vela::Load8(base, GA(ntrans::kCompressionSwitch)) != 0) {
+    const uint32_t length = frame.Local(0), scratch = GA(ntrans::kScratch);
+    vela::Store32(base, length, ntrans::kScratchSize);
     call(addr::Zlib_compress2, {scratch, length, message, size, S(-1)});
     const uint32_t n = vela::Load32(base, length);
-    if (n + 7 < size && n <= nt::kMaxCompressed) {
+    if (n + 7 < size && n <= ntrans::kMaxCompressed) {
       const uint32_t wrapped = frame.Local(16);
       vela::Store16(base, wrapped, uint16_t(n + 4));
-      vela::Store8(base, wrapped + 2, nt::kControlFlag);
-      vela::Store8(base, wrapped + 3, nt::kCompressed);
+      vela::Store8(base, wrapped + 2, ntrans::kControlFlag);
+      vela::Store8(base, wrapped + 3, ntrans::kCompressed);
       vela::Store16(base, wrapped + 5, uint16_t(size));
       vela::GuestCopy(base, wrapped + 7, scratch, n);
-      nt::AddTo(base, t + nt::kCompressedBytes, n + 7);
+      ntrans::AddTo(base, t + ntrans::kCompressedBytes, n + 7);
       const uint32_t sent = call(addr::NetDatagram_Send, {c, wrapped, n + 7});
       ctx.r3.u64 = sent == n + 7 ? size : sent;
       return;
@@ -413,12 +413,12 @@ PPC_FUNC(NetConn_SendMessage) {
 PPC_FUNC(NetUnreliableChannel_Write) {
   const uint32_t data = ctx.r4.u32, length = ctx.r5.u32, message = ctx.r6.u32;
   vela::Store16(base, message, uint16_t(length));
-  vela::GuestCopy(base, message + 3 + nt::HeaderExtra(uint16_t(length)), data, length);
+  vela::GuestCopy(base, message + 3 + ntrans::HeaderExtra(uint16_t(length)), data, length);
   ctx.r3.u64 = 0;
 }
 
 PPC_FUNC(NetUnreliableChannel_Receive) {
-  const uint32_t owner = vela::Load32(base, ctx.r3.u32 + nt::channel::kOwner);
+  const uint32_t owner = vela::Load32(base, ctx.r3.u32 + ntrans::channel::kOwner);
   Caller call(ctx, base, addr::NetUnreliableChannel_Receive);
   call.Tail(addr::NetConnection_DispatchMessage, {owner, ctx.r4.u32});
 }
@@ -427,20 +427,20 @@ PPC_FUNC(NetUnreliableChannel_Receive) {
 PPC_FUNC(NetConnection_Init) {
   Caller call(ctx, base, addr::NetConnection_Init);
   const uint32_t c = ctx.r3.u32;
-  vela::Store16(base, c + nt::conn::kReceiveBuffer, 0);
-  vela::Store8(base, c + nt::conn::kReceiveBuffer + 2, 0);
-  vela::Store16(base, c + nt::conn::kSendBuffer, 0);
-  vela::Store8(base, c + nt::conn::kSendBuffer + 2, 0);
-  nt::ZeroFloat(base, c + nt::head::kIdle);
-  vela::Store32(base, c + nt::head::kHandle, nt::kNoSocket);
-  vela::Store32(base, c + nt::conn::kStreamHave, 0);
-  vela::Store32(base, c + nt::conn::kStreamNeed, 0);
-  vela::Store32(base, c + nt::conn::kOwnerWord, 0);
-  nt::SetFlags(base, c, 0);
-  const uint32_t object = call(addr::Mem_AllocAligned16, {nt::kPlainSize});
-  if (object != 0) vela::Store32(base, object, GA(nt::kPlainVtable));
-  vela::Store32(base, c + nt::conn::kChannels, object);
-  if (object != 0) call.Virtual(object, nt::channel::kBind, {c, 1});
+  vela::Store16(base, c + ntrans::conn::kReceiveBuffer, 0);
+  vela::Store8(base, c + ntrans::conn::kReceiveBuffer + 2, 0);
+  vela::Store16(base, c + ntrans::conn::kSendBuffer, 0);
+  vela::Store8(base, c + ntrans::conn::kSendBuffer + 2, 0);
+  ntrans::ZeroFloat(base, c + ntrans::head::kIdle);
+  vela::Store32(base, c + ntrans::head::kHandle, ntrans::kNoSocket);
+  vela::Store32(base, c + ntrans::conn::kStreamHave, 0);
+  vela::Store32(base, c + ntrans::conn::kStreamNeed, 0);
+  vela::Store32(base, c + ntrans::conn::kOwnerWord, 0);
+  ntrans::SetFlags(base, c, 0);
+  const uint32_t object = call(addr::Mem_AllocAligned16, {ntrans::kPlainSize});
+  if (object != 0) vela::Store32(base, object, GA(ntrans::kPlainVtable));
+  vela::Store32(base, c + ntrans::conn::kChannels, object);
+  if (object != 0) call.Virtual(object, ntrans::channel::kBind, {c, 1});
   ctx.r3.u64 = c;
 }
 
@@ -448,23 +448,23 @@ PPC_FUNC(NetConnection_Init) {
 // such channel or only part went out, or the channel's or the send's negative code.
 PPC_FUNC(NetConnection_Send) {
   const uint32_t c = ctx.r3.u32, data = ctx.r4.u32, length = ctx.r5.u32, index = ctx.r6.u32;
-  const uint32_t object = index < 2 ? nt::Channel(base, c, index) : 0;
+  const uint32_t object = index < 2 ? ntrans::Channel(base, c, index) : 0;
   if (object == 0) {
-    ctx.r3.u64 = S(nt::kNotSent);
+    ctx.r3.u64 = S(ntrans::kNotSent);
     return;
   }
   Caller call(ctx, base, addr::NetConnection_Send);
-  const uint32_t message = c + nt::conn::kSendBuffer;
+  const uint32_t message = c + ntrans::conn::kSendBuffer;
   vela::Store8(base, message + 2, vela::Load8(base, message + 2) & ~7u);
-  nt::AddTo(base, nt::Transport(base) + nt::kBytesHandedOver, length);
-  const uint32_t built = call.Virtual(object, nt::channel::kBuild, {data, length, message});
+  ntrans::AddTo(base, ntrans::Transport(base) + ntrans::kBytesHandedOver, length);
+  const uint32_t built = call.Virtual(object, ntrans::channel::kBuild, {data, length, message});
   if (built != 0) {
     ctx.r3.u64 = S(int32_t(built));
     return;
   }
   const int32_t sent = int32_t(call(addr::NetConn_SendMessage, {c, message}));
-  const uint32_t size = nt::MessageSize(vela::Load16(base, message));
-  ctx.r3.u64 = uint32_t(sent) == size ? length : sent >= 0 ? S(nt::kNotSent) : S(sent);
+  const uint32_t size = ntrans::MessageSize(vela::Load16(base, message));
+  ctx.r3.u64 = uint32_t(sent) == size ? length : sent >= 0 ? S(ntrans::kNotSent) : S(sent);
 }
 
 // r3 connection, r4 address of the packets-sent counter: the channels' pending sends, else a keep-alive.
@@ -475,19 +475,19 @@ PPC_FUNC(NetConn_Flush) {
   const uint32_t c = ctx.r3.u32, counter = ctx.r4.u32;
   uint32_t count = 0;
   for (uint32_t i = 0; i < 2; ++i)
-    if (const uint32_t object = nt::Channel(base, c, i))
-      if (int32_t(call.Virtual(object, nt::channel::kFlush, {counter})) >= 0) ++count;
+    if (const uint32_t object = ntrans::Channel(base, c, i))
+      if (int32_t(call.Virtual(object, ntrans::channel::kFlush, {counter})) >= 0) ++count;
   if (count > 0) {
     ctx.r3.u64 = count;
     return;
   }
   const uint32_t keep_alive = frame.Local(0);
   vela::Store16(base, keep_alive, 4);
-  vela::Store8(base, keep_alive + 2, nt::kControlFlag);
-  vela::Store8(base, keep_alive + 3, nt::kKeepAlive);
+  vela::Store8(base, keep_alive + 2, ntrans::kControlFlag);
+  vela::Store8(base, keep_alive + 3, ntrans::kKeepAlive);
   vela::Store16(base, keep_alive + 5, 0);
   const int32_t sent = int32_t(call(addr::NetConn_SendMessage, {c, keep_alive}));
-  if (sent >= 0) nt::AddTo(base, counter, 1);
+  if (sent >= 0) ntrans::AddTo(base, counter, 1);
   ctx.r3.u64 = S(sent);
 }
 
@@ -498,10 +498,10 @@ PPC_FUNC(NetConnection_Poll) {
   const uint32_t c = ctx.r3.u32;
   int32_t r = int32_t(call(addr::NetConnection_Receive, {c}));
   while (r > 0) {
-    const uint32_t index = nt::HeaderChannel(vela::Load16(base, c + nt::conn::kReceiveBuffer));
+    const uint32_t index = ntrans::HeaderChannel(vela::Load16(base, c + ntrans::conn::kReceiveBuffer));
     if (index <= 1)
-      if (const uint32_t object = nt::Channel(base, c, index))
-        call.Virtual(object, nt::channel::kTake, {c + nt::conn::kReceiveBuffer});
+      if (const uint32_t object = ntrans::Channel(base, c, index))
+        call.Virtual(object, ntrans::channel::kTake, {c + ntrans::conn::kReceiveBuffer});
     r = int32_t(call(addr::NetConnection_Receive, {c}));
   }
   ctx.r3.u64 = S(r);

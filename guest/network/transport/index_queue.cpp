@@ -67,7 +67,7 @@ void EntryAtOffset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t
 
 namespace guest {
 
-namespace iq = index_queue;
+namespace nqueue = index_queue;
 
 // Sorts resend entries by their second word, highest first.
 PPC_FUNC(NetResendEntry_Compare) {
@@ -92,71 +92,71 @@ PPC_FUNC(NetSeq_IsWithinHalf) {
   ctx.r3.u64 = d <= 128 ? 1 : 0;
 }
 
-PPC_FUNC(IndexQueue_IndexOf8) { ctx.r3.u64 = S(iq::IndexOf(base, ctx.r3.u32, ctx.r4.u32, 8)); }
-PPC_FUNC(IndexQueue_IndexOf4) { ctx.r3.u64 = S(iq::IndexOf(base, ctx.r3.u32, ctx.r4.u32, 4)); }
-PPC_FUNC(IndexQueue_At8) { ctx.r3.u64 = iq::EntryAt(base, ctx.r3.u32, ctx.r4.s32, 8); }
-PPC_FUNC(IndexQueue_At4) { ctx.r3.u64 = iq::EntryAt(base, ctx.r3.u32, ctx.r4.s32, 4); }
+PPC_FUNC(IndexQueue_IndexOf8) { ctx.r3.u64 = S(nqueue::IndexOf(base, ctx.r3.u32, ctx.r4.u32, 8)); }
+PPC_FUNC(IndexQueue_IndexOf4) { ctx.r3.u64 = S(nqueue::IndexOf(base, ctx.r3.u32, ctx.r4.u32, 4)); }
+PPC_FUNC(IndexQueue_At8) { ctx.r3.u64 = nqueue::EntryAt(base, ctx.r3.u32, ctx.r4.s32, 8); }
+PPC_FUNC(IndexQueue_At4) { ctx.r3.u64 = nqueue::EntryAt(base, ctx.r3.u32, ctx.r4.s32, 4); }
 
 PPC_FUNC(LastIndexOrCount) {
   const int32_t index = ctx.r4.s32;
-  ctx.r3.u64 = S(index >= 1 ? index - 1 : iq::QueueField(base, ctx.r3.u32, iq::kCapacity) - 1);
+  ctx.r3.u64 = S(index >= 1 ? index - 1 : nqueue::QueueField(base, ctx.r3.u32, nqueue::kCapacity) - 1);
 }
 
 PPC_FUNC(IndexQueue_IsEmpty) {
   const uint32_t q = ctx.r3.u32;
-  ctx.r3.u64 = iq::QueueField(base, q, iq::kHead) < 0 || iq::QueueField(base, q, iq::kTail) < 0 ? 1 : 0;
+  ctx.r3.u64 = nqueue::QueueField(base, q, nqueue::kHead) < 0 || nqueue::QueueField(base, q, nqueue::kTail) < 0 ? 1 : 0;
 }
 
 // (r4 + 1) modulo the capacity, as a signed division (-1 gives 0). The console's divide answers nothing
 // useful for a capacity of 0; that gives 0 here.
 PPC_FUNC(IndexQueue_NextIndex) {
-  const int32_t capacity = iq::QueueField(base, ctx.r3.u32, iq::kCapacity);
+  const int32_t capacity = nqueue::QueueField(base, ctx.r3.u32, nqueue::kCapacity);
   ctx.r3.u64 = capacity == 0 ? 0 : S(int32_t((int64_t(ctx.r4.s32) + 1) % capacity));
 }
 
 PPC_FUNC(IndexQueue_Pop) {
   const uint32_t q = ctx.r3.u32;
   Caller call(ctx, base, addr::IndexQueue_Pop);
-  const int32_t head = iq::QueueField(base, q, iq::kHead);
-  if (head == iq::QueueField(base, q, iq::kTail)) {
+  const int32_t head = nqueue::QueueField(base, q, nqueue::kHead);
+  if (head == nqueue::QueueField(base, q, nqueue::kTail)) {
     call.Tail(addr::IndexRing_Clear, {q});
     return;
   }
-  vela::Store32(base, q + iq::kHead, call(addr::IndexQueue_NextIndex, {q, S(head)}));
+  vela::Store32(base, q + nqueue::kHead, call(addr::IndexQueue_NextIndex, {q, S(head)}));
 }
 
 PPC_FUNC(IndexQueue_Head8) {
   Caller call(ctx, base, addr::IndexQueue_Head8);
-  call.Tail(addr::IndexQueue_At8, {ctx.r3.u32, vela::Load32(base, ctx.r3.u32 + iq::kHead)});
+  call.Tail(addr::IndexQueue_At8, {ctx.r3.u32, vela::Load32(base, ctx.r3.u32 + nqueue::kHead)});
 }
 PPC_FUNC(IndexQueue_Head4) {
   Caller call(ctx, base, addr::IndexQueue_Head4);
-  call.Tail(addr::IndexQueue_At4, {ctx.r3.u32, vela::Load32(base, ctx.r3.u32 + iq::kHead)});
+  call.Tail(addr::IndexQueue_At4, {ctx.r3.u32, vela::Load32(base, ctx.r3.u32 + nqueue::kHead)});
 }
 PPC_FUNC(IndexQueue_Tail8) {
   Caller call(ctx, base, addr::IndexQueue_Tail8);
-  call.Tail(addr::IndexQueue_At8, {ctx.r3.u32, vela::Load32(base, ctx.r3.u32 + iq::kTail)});
+  call.Tail(addr::IndexQueue_At8, {ctx.r3.u32, vela::Load32(base, ctx.r3.u32 + nqueue::kTail)});
 }
 PPC_FUNC(IndexQueue_Tail4) {
   Caller call(ctx, base, addr::IndexQueue_Tail4);
-  call.Tail(addr::IndexQueue_At4, {ctx.r3.u32, vela::Load32(base, ctx.r3.u32 + iq::kTail)});
+  call.Tail(addr::IndexQueue_At4, {ctx.r3.u32, vela::Load32(base, ctx.r3.u32 + nqueue::kTail)});
 }
 
-PPC_FUNC(IndexQueue_Next8) { iq::NextEntry(ctx, base, addr::IndexQueue_Next8, addr::IndexQueue_IndexOf8, addr::IndexQueue_At8); }
-PPC_FUNC(IndexQueue_Next4) { iq::NextEntry(ctx, base, addr::IndexQueue_Next4, addr::IndexQueue_IndexOf4, addr::IndexQueue_At4); }
+PPC_FUNC(IndexQueue_Next8) { nqueue::NextEntry(ctx, base, addr::IndexQueue_Next8, addr::IndexQueue_IndexOf8, addr::IndexQueue_At8); }
+PPC_FUNC(IndexQueue_Next4) { nqueue::NextEntry(ctx, base, addr::IndexQueue_Next4, addr::IndexQueue_IndexOf4, addr::IndexQueue_At4); }
 
 PPC_FUNC(IndexQueue_Count) {
   const uint32_t q = ctx.r3.u32;
-  const int32_t head = iq::QueueField(base, q, iq::kHead), tail = iq::QueueField(base, q, iq::kTail);
+  const int32_t head = nqueue::QueueField(base, q, nqueue::kHead), tail = nqueue::QueueField(base, q, nqueue::kTail);
   if (head < 0 || tail < 0) {
     ctx.r3.u64 = 0;
     return;
   }
-  ctx.r3.u64 = S(tail - head + 1 + (tail < head ? iq::QueueField(base, q, iq::kCapacity) : 0));
+  ctx.r3.u64 = S(tail - head + 1 + (tail < head ? nqueue::QueueField(base, q, nqueue::kCapacity) : 0));
 }
 
-PPC_FUNC(IndexQueue_Push8) { iq::PushEntry(ctx, base, addr::IndexQueue_Push8, addr::IndexQueue_Tail8); }
-PPC_FUNC(IndexQueue_Push4) { iq::PushEntry(ctx, base, addr::IndexQueue_Push4, addr::IndexQueue_Tail4); }
+PPC_FUNC(IndexQueue_Push8) { nqueue::PushEntry(ctx, base, addr::IndexQueue_Push8, addr::IndexQueue_Tail8); }
+PPC_FUNC(IndexQueue_Push4) { nqueue::PushEntry(ctx, base, addr::IndexQueue_Push4, addr::IndexQueue_Tail4); }
 
 PPC_FUNC(IndexQueue_HasOffset) {
   Caller call(ctx, base, addr::IndexQueue_HasOffset);
@@ -165,7 +165,7 @@ PPC_FUNC(IndexQueue_HasOffset) {
   ctx.r3.u64 = offset >= 0 && offset < count ? 1 : 0;
 }
 
-PPC_FUNC(IndexQueue_AtOffset4) { iq::EntryAtOffset(ctx, base, addr::IndexQueue_AtOffset4, addr::IndexQueue_Head4, 4); }
-PPC_FUNC(IndexQueue_AtOffset8) { iq::EntryAtOffset(ctx, base, addr::IndexQueue_AtOffset8, addr::IndexQueue_Head8, 8); }
+PPC_FUNC(IndexQueue_AtOffset4) { nqueue::EntryAtOffset(ctx, base, addr::IndexQueue_AtOffset4, addr::IndexQueue_Head4, 4); }
+PPC_FUNC(IndexQueue_AtOffset8) { nqueue::EntryAtOffset(ctx, base, addr::IndexQueue_AtOffset8, addr::IndexQueue_Head8, 8); }
 
 }  // namespace guest

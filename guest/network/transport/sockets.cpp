@@ -9,7 +9,7 @@
 
 namespace guest {
 
-namespace nt = net_transport;
+namespace ntrans = net_transport;
 
 // r3 head, r4 0 or 1: ioctlsocket FIONBIO; r3 = 0, or the socket layer's negative result.
 PPC_FUNC(Socket_SetNonBlocking) {
@@ -17,14 +17,14 @@ PPC_FUNC(Socket_SetNonBlocking) {
   StackFrame<0x50> frame(ctx, base, 16);
   const uint32_t value = frame.Local(0);
   vela::Store32(base, value, ctx.r4.u32);
-  const int32_t result = int32_t(call(addr::Console_ioctlsocket, {vela::Load32(base, ctx.r3.u32 + nt::head::kHandle),
-                                                                  nt::kFionbio, value}));
+  const int32_t result = int32_t(call(addr::Console_ioctlsocket, {vela::Load32(base, ctx.r3.u32 + ntrans::head::kHandle),
+                                                                  ntrans::kFionbio, value}));
   ctx.r3.u64 = result >= 0 ? 0 : S(result);
 }
 
 PPC_FUNC(NetSocket_CloseHandle) {
   Caller call(ctx, base, addr::NetSocket_CloseHandle);
-  call.Tail(addr::Console_closesocket, {vela::Load32(base, ctx.r3.u32 + nt::head::kHandle)});
+  call.Tail(addr::Console_closesocket, {vela::Load32(base, ctx.r3.u32 + ntrans::head::kHandle)});
 }
 
 // r4 socket address, r5 36-byte console address result: r3 = 1 when the console maps the IPv4 address.
@@ -54,17 +54,17 @@ PPC_FUNC(XnAddr_ToSockAddr) {
 // r3 head: a socket when it has none, a blocking-off TCP socket for a stream head, else a VDP datagram socket.
 PPC_FUNC(NetConnection_CreateSocket) {
   const uint32_t head = ctx.r3.u32;
-  if (vela::Load32(base, head + nt::head::kHandle) != nt::kNoSocket) return;
+  if (vela::Load32(base, head + ntrans::head::kHandle) != ntrans::kNoSocket) return;
   Caller call(ctx, base, addr::NetConnection_CreateSocket);
   StackFrame<0x50> frame(ctx, base, 16);
-  if (vela::Load32(base, head + nt::head::kFlags) & nt::kStream) {
+  if (vela::Load32(base, head + ntrans::head::kFlags) & ntrans::kStream) {
     const uint32_t handle = call(addr::Console_socket, {2, 1, 6});
-    vela::Store32(base, head + nt::head::kHandle, handle);
+    vela::Store32(base, head + ntrans::head::kHandle, handle);
     const uint32_t one = frame.Local(0);
     vela::Store32(base, one, 1);
     call(addr::Console_ioctlsocket, {handle, 1, one});
   } else {
-    vela::Store32(base, head + nt::head::kHandle, call(addr::Console_socket, {2, 2, nt::kVdpProtocol}));
+    vela::Store32(base, head + ntrans::head::kHandle, call(addr::Console_socket, {2, 2, ntrans::kVdpProtocol}));
   }
 }
 
@@ -73,18 +73,18 @@ PPC_FUNC(NetConnection_CreateSocket) {
 PPC_FUNC(NetSocket_Bind) {
   Caller call(ctx, base, addr::NetSocket_Bind);
   const uint32_t head = ctx.r3.u32;
-  vela::GuestCopy(base, head + nt::head::kLocal, ctx.r4.u32, 16);
-  const uint32_t handle = vela::Load32(base, head + nt::head::kHandle);
-  int32_t result = int32_t(call(addr::Console_bind, {handle, head + nt::head::kLocal, 16}));
-  if ((vela::Load32(base, head + nt::head::kFlags) & nt::kStream) && result != -1)
+  vela::GuestCopy(base, head + ntrans::head::kLocal, ctx.r4.u32, 16);
+  const uint32_t handle = vela::Load32(base, head + ntrans::head::kHandle);
+  int32_t result = int32_t(call(addr::Console_bind, {handle, head + ntrans::head::kLocal, 16}));
+  if ((vela::Load32(base, head + ntrans::head::kFlags) & ntrans::kStream) && result != -1)
     result = int32_t(call(addr::NetDll_listen, {handle, 0x7FFFFFFF}));
   int32_t blocking = 0;
   if (result != -1) blocking = int32_t(call(addr::Socket_SetNonBlocking, {head, 1}));
   if (result == -1 || blocking < 0) {
     call(addr::Console_closesocket, {handle});
-    vela::Store32(base, head + nt::head::kHandle, nt::kNoSocket);
-    vela::Store32(base, head + nt::head::kFlags, vela::Load32(base, head + nt::head::kFlags) | nt::kFailed);
-    ctx.r3.u64 = S(nt::kSetupFailed);
+    vela::Store32(base, head + ntrans::head::kHandle, ntrans::kNoSocket);
+    vela::Store32(base, head + ntrans::head::kFlags, vela::Load32(base, head + ntrans::head::kFlags) | ntrans::kFailed);
+    ctx.r3.u64 = S(ntrans::kSetupFailed);
     return;
   }
   ctx.r3.u64 = 0;
@@ -93,32 +93,32 @@ PPC_FUNC(NetSocket_Bind) {
 // r3 head: a stream head connects to its peer; a datagram head only needs one. r3 = 0, -1 (no peer), -3 (no
 // started transport), -16 (refused) or -17 (connected already, or failed).
 PPC_FUNC(NetSocket_Connect) {
-  const uint32_t head = ctx.r3.u32, t = nt::Transport(base);
-  if (t == 0 || int32_t(vela::Load32(base, t + nt::tr::kState)) != nt::kStateStarted) {
-    ctx.r3.u64 = S(nt::kNotStarted);
+  const uint32_t head = ctx.r3.u32, t = ntrans::Transport(base);
+  if (t == 0 || int32_t(vela::Load32(base, t + ntrans::tr::kState)) != ntrans::kStateStarted) {
+    ctx.r3.u64 = S(ntrans::kNotStarted);
     return;
   }
-  const uint32_t flags = vela::Load32(base, head + nt::head::kFlags);
-  if (!(flags & nt::kPeerFixed)) {
-    ctx.r3.u64 = S(nt::kNoPeer);
+  const uint32_t flags = vela::Load32(base, head + ntrans::head::kFlags);
+  if (!(flags & ntrans::kPeerFixed)) {
+    ctx.r3.u64 = S(ntrans::kNoPeer);
     return;
   }
-  if (flags & (nt::kConnected | nt::kFailed)) {
-    ctx.r3.u64 = S(nt::kSocketError);
+  if (flags & (ntrans::kConnected | ntrans::kFailed)) {
+    ctx.r3.u64 = S(ntrans::kSocketError);
     return;
   }
-  if (!(flags & nt::kStream)) {
+  if (!(flags & ntrans::kStream)) {
     ctx.r3.u64 = 0;
     return;
   }
   Caller call(ctx, base, addr::NetSocket_Connect);
-  const uint32_t handle = vela::Load32(base, head + nt::head::kHandle);
-  if (int32_t(call(addr::Console_connect, {handle, head + nt::head::kPeer, 16})) < 0) {
-    ctx.r3.u64 = S(nt::kConnectRefused);
+  const uint32_t handle = vela::Load32(base, head + ntrans::head::kHandle);
+  if (int32_t(call(addr::Console_connect, {handle, head + ntrans::head::kPeer, 16})) < 0) {
+    ctx.r3.u64 = S(ntrans::kConnectRefused);
     return;
   }
   call(addr::Socket_SetNonBlocking, {head, 1});
-  vela::Store32(base, head + nt::head::kFlags, vela::Load32(base, head + nt::head::kFlags) | nt::kConnected);
+  vela::Store32(base, head + ntrans::head::kFlags, vela::Load32(base, head + ntrans::head::kFlags) | ntrans::kConnected);
   ctx.r3.u64 = 0;
 }
 
@@ -126,11 +126,11 @@ PPC_FUNC(NetSocket_Connect) {
 PPC_FUNC(NetSocket_SetPeer) {
   const uint32_t head = ctx.r3.u32, peer = ctx.r4.u32;
   if (peer == 0) {
-    vela::GuestFill(base, head + nt::head::kPeer, 0, 16);
+    vela::GuestFill(base, head + ntrans::head::kPeer, 0, 16);
     ctx.r3.u64 = 0;
     return;
   }
-  vela::GuestCopy(base, head + nt::head::kPeer, peer, 16);
+  vela::GuestCopy(base, head + ntrans::head::kPeer, peer, 16);
   Caller call(ctx, base, addr::NetSocket_SetPeer);
   call.Tail(addr::NetSocket_Connect, {head});
 }

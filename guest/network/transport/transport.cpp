@@ -29,7 +29,7 @@ constexpr uint32_t kGroup0Words[] = {4, 8, 12, 20, 24, 28, 32, 36, 40, 44, 48, 9
 
 namespace guest {
 
-namespace nt = net_transport;
+namespace ntrans = net_transport;
 
 PPC_FUNC(NetTransport_Create) {
   Caller call(ctx, base, addr::NetTransport_Create);
@@ -42,14 +42,14 @@ PPC_FUNC(NetTransport_Create) {
 PPC_FUNC(NetTransport_Init) {
   Caller call(ctx, base, addr::NetTransport_Init);
   const uint32_t t = ctx.r3.u32;
-  call(addr::Timer_Start, {t + nt::tr::kTimer});
-  if (nt::Transport(base) != 0) {
-    nt::SetState(base, t, nt::kStateFailed);
+  call(addr::Timer_Start, {t + ntrans::tr::kTimer});
+  if (ntrans::Transport(base) != 0) {
+    ntrans::SetState(base, t, ntrans::kStateFailed);
   } else {
-    vela::Store32(base, GA(nt::kTransportWord), t);
-    vela::Store8(base, t + nt::tr::kReceiveSuspend, 0);
-    vela::Store8(base, t + nt::tr::kSendSuppress, 0);
-    nt::SetState(base, t, nt::kStateCreated);
+    vela::Store32(base, GA(ntrans::kTransportWord), t);
+    vela::Store8(base, t + ntrans::tr::kReceiveSuspend, 0);
+    vela::Store8(base, t + ntrans::tr::kSendSuppress, 0);
+    ntrans::SetState(base, t, ntrans::kStateCreated);
   }
   ctx.r3.u64 = t;
 }
@@ -63,10 +63,10 @@ PPC_FUNC(NetContext_WaitTitleAddress) {
   const uint32_t t = ctx.r3.u32;
   uint32_t flags = 0;
   do {
-    flags = call(addr::Console_XNetGetTitleXnAddr, {t + nt::tr::kTitleAddress});
-    vela::Store32(base, t + nt::tr::kTitleFlags, flags);
+    flags = call(addr::Console_XNetGetTitleXnAddr, {t + ntrans::tr::kTitleAddress});
+    vela::Store32(base, t + ntrans::tr::kTitleFlags, flags);
   } while (flags == 0);
-  ctx.r3.u64 = (flags & 1) ? S(nt::kSocketError) : 0;
+  ctx.r3.u64 = (flags & 1) ? S(ntrans::kSocketError) : 0;
 }
 
 PPC_FUNC(NetTransport_Shutdown) {
@@ -87,23 +87,23 @@ PPC_FUNC(NetContext_StartOnline) {
     return;
   }
   const auto fail = [&](int32_t code) {
-    nt::SetState(base, t, nt::kStateFailed);
+    ntrans::SetState(base, t, ntrans::kStateFailed);
     ctx.r3.u64 = S(code);
   };
-  if (argument != 0) return fail(nt::kUnsupported);
+  if (argument != 0) return fail(ntrans::kUnsupported);
   const uint32_t params = frame.Local(0);
   vela::GuestFill(base, params, 0, 13);
   vela::Store8(base, params + 0, 13);   // size of the record
   vela::Store8(base, params + 1, 1);    // flags
   vela::Store8(base, params + 2, 32);   // datagram sockets
   vela::Store8(base, params + 8, 128);  // QoS data limit, in 4-byte units
-  if (call(addr::Console_XNetStartup, {params}) != 0) return fail(nt::kSetupFailed);
-  if (call(addr::Console_XOnlineStartup) != 0) return fail(nt::kSetupFailed);
+  if (call(addr::Console_XNetStartup, {params}) != 0) return fail(ntrans::kSetupFailed);
+  if (call(addr::Console_XOnlineStartup) != 0) return fail(ntrans::kSetupFailed);
   call(addr::NetContext_WaitTitleAddress, {t});
-  call(addr::NetByteRing_Set, {GA(nt::kOutgoingRing), GA(nt::kOutgoingStorage), nt::kSideRingCapacity});
-  call(addr::NetByteRing_Set, {GA(nt::kIncomingRing), GA(nt::kIncomingStorage), nt::kSideRingCapacity});
+  call(addr::NetByteRing_Set, {GA(ntrans::kOutgoingRing), GA(ntrans::kOutgoingStorage), ntrans::kSideRingCapacity});
+  call(addr::NetByteRing_Set, {GA(ntrans::kIncomingRing), GA(ntrans::kIncomingStorage), ntrans::kSideRingCapacity});
   call(addr::NetTransport_SetLocalAddress, {t, 0});
-  nt::SetState(base, t, nt::kStateStarted);
+  ntrans::SetState(base, t, ntrans::kStateStarted);
   ctx.r3.u64 = 0;
 }
 
@@ -114,26 +114,26 @@ PPC_FUNC(Net_EmptyRoutine) {}
 PPC_FUNC(NetContext_ResetStats) {
   const uint32_t t = ctx.r3.u32, group = ctx.r4.u32;
   if (group == 2 || group == 0)
-    for (const uint32_t w : nt::kGroup2Words) vela::Store32(base, t + w, 0);
+    for (const uint32_t w : ntrans::kGroup2Words) vela::Store32(base, t + w, 0);
   if (group == 1 || group == 0)
-    for (const uint32_t w : nt::kGroup1Words) vela::Store32(base, t + w, 0);
+    for (const uint32_t w : ntrans::kGroup1Words) vela::Store32(base, t + w, 0);
   if (group == 0) {
-    for (const uint32_t w : nt::kGroup0Words) vela::Store32(base, t + w, 0);
-    nt::StoreZeroFloat(base, t + nt::tr::kSnapshotFloat);
+    for (const uint32_t w : ntrans::kGroup0Words) vela::Store32(base, t + w, 0);
+    ntrans::StoreZeroFloat(base, t + ntrans::tr::kSnapshotFloat);
   }
 }
 
 // r3 transport, r4 value: removes the first table entry equal to r4, moving the later ones down.
 PPC_FUNC(NetPoolList_Remove) {
   const uint32_t t = ctx.r3.u32, value = ctx.r4.u32;
-  const uint32_t count = vela::Load32(base, t + nt::tr::kTableCount);
+  const uint32_t count = vela::Load32(base, t + ntrans::tr::kTableCount);
   for (uint32_t i = 0; i < count; ++i) {
-    if (vela::Load32(base, t + nt::tr::kTables + 4 * i) != value) continue;
+    if (vela::Load32(base, t + ntrans::tr::kTables + 4 * i) != value) continue;
     const uint32_t left = count - 1;
-    vela::Store32(base, t + nt::tr::kTableCount, left);
+    vela::Store32(base, t + ntrans::tr::kTableCount, left);
     for (uint32_t j = i; j < left; ++j)
-      vela::Store32(base, t + nt::tr::kTables + 4 * j, vela::Load32(base, t + nt::tr::kTables + 4 * (j + 1)));
-    vela::Store32(base, t + nt::tr::kTables + 4 * left, 0);
+      vela::Store32(base, t + ntrans::tr::kTables + 4 * j, vela::Load32(base, t + ntrans::tr::kTables + 4 * (j + 1)));
+    vela::Store32(base, t + ntrans::tr::kTables + 4 * left, 0);
     return;
   }
 }
@@ -142,33 +142,33 @@ PPC_FUNC(NetPoolList_Remove) {
 PPC_FUNC(NetAddr_FormatText) {
   Caller call(ctx, base, addr::NetAddr_FormatText);
   const uint32_t address = vela::Load32(base, ctx.r3.u32 + 4), buffer = ctx.r4.u32;
-  call(addr::FormatString, {buffer, GA(nt::kAddressFormat), address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+  call(addr::FormatString, {buffer, GA(ntrans::kAddressFormat), address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
                             address & 0xFF});
   ctx.r3.u64 = buffer;
 }
 
 PPC_FUNC(NetContext_SetClosed) {
   const uint32_t t = ctx.r3.u32;
-  if (nt::TransportState(base, t) != nt::kStateCreated) nt::SetState(base, t, nt::kStateCreated);
+  if (ntrans::TransportState(base, t) != ntrans::kStateCreated) ntrans::SetState(base, t, ntrans::kStateCreated);
 }
 
 PPC_FUNC(NetTransport_Nop) {}
 
 // r3 table: appended to the transport's list of 32; r3 = 0, or -8 without a transport or room.
 PPC_FUNC(NetTransport_RegisterTable) {
-  const uint32_t table = ctx.r3.u32, t = nt::Transport(base);
-  const uint32_t count = t ? vela::Load32(base, t + nt::tr::kTableCount) : 0;
-  if (t == 0 || count >= nt::tr::kMaxTables) {
-    ctx.r3.u64 = S(nt::kSetupFailed);
+  const uint32_t table = ctx.r3.u32, t = ntrans::Transport(base);
+  const uint32_t count = t ? vela::Load32(base, t + ntrans::tr::kTableCount) : 0;
+  if (t == 0 || count >= ntrans::tr::kMaxTables) {
+    ctx.r3.u64 = S(ntrans::kSetupFailed);
     return;
   }
-  vela::Store32(base, t + nt::tr::kTables + 4 * count, table);
-  vela::Store32(base, t + nt::tr::kTableCount, count + 1);
+  vela::Store32(base, t + ntrans::tr::kTables + 4 * count, table);
+  vela::Store32(base, t + ntrans::tr::kTableCount, count + 1);
   ctx.r3.u64 = 0;
 }
 
 PPC_FUNC(NetContext_RemovePool) {
-  const uint32_t table = ctx.r3.u32, t = nt::Transport(base);
+  const uint32_t table = ctx.r3.u32, t = ntrans::Transport(base);
   if (t == 0) return;
   Caller call(ctx, base, addr::NetContext_RemovePool);
   call.Tail(addr::NetPoolList_Remove, {t, table});
@@ -188,7 +188,7 @@ PPC_FUNC(SockAddr_Make) {
 PPC_FUNC(NetTransport_Detach) {
   Caller call(ctx, base, addr::NetTransport_Detach);
   call(addr::NetContext_SetClosed, {ctx.r3.u32});
-  vela::Store32(base, GA(nt::kTransportWord), 0);
+  vela::Store32(base, GA(ntrans::kTransportWord), 0);
 }
 
 // r3 transport, r4 dotted address text or 0: the text (at most 15 characters are kept in its 16-byte field)
@@ -204,34 +204,34 @@ PPC_FUNC(NetTransport_SetLocalAddress) {
     for (; n < 15; ++n) {
       const uint8_t c = vela::Load8(base, text + n);
       if (c == 0) break;
-      vela::Store8(base, t + nt::tr::kLocalText + n, c);
+      vela::Store8(base, t + ntrans::tr::kLocalText + n, c);
     }
-  vela::Store8(base, t + nt::tr::kLocalText + n, 0);
-  vela::Store32(base, t + nt::tr::kLocalAddress, vela::Load32(base, address + 4));
+  vela::Store8(base, t + ntrans::tr::kLocalText + n, 0);
+  vela::Store32(base, t + ntrans::tr::kLocalAddress, vela::Load32(base, address + 4));
 }
 
 // r3 transport, r4 argument: r3 = 0, or -10 when it is started already.
 PPC_FUNC(NetTransport_Start) {
   Caller call(ctx, base, addr::NetTransport_Start);
   const uint32_t t = ctx.r3.u32, argument = ctx.r4.u32;
-  if (nt::TransportState(base, t) == nt::kStateStarted) {
-    ctx.r3.u64 = S(nt::kAlreadyStarted);
+  if (ntrans::TransportState(base, t) == ntrans::kStateStarted) {
+    ctx.r3.u64 = S(ntrans::kAlreadyStarted);
     return;
   }
-  call(addr::Timer_LapMilliseconds, {t + nt::tr::kTimer});
-  nt::StoreZeroFloat(base, t + nt::tr::kInterval);
-  vela::GuestFill(base, t + nt::tr::kTables, 0, 4 * nt::tr::kMaxTables);
-  vela::Store32(base, t + nt::tr::kStartArgument, argument);
-  vela::Store32(base, t + nt::tr::kTableCount, 0);
-  nt::SetState(base, t, nt::kStateStarted);
-  vela::GuestFill(base, t + nt::tr::kLocalText, 0, 16);
-  call(addr::NetTransport_SetLocalAddress, {t, GA(nt::kLocalAddressText)});
+  call(addr::Timer_LapMilliseconds, {t + ntrans::tr::kTimer});
+  ntrans::StoreZeroFloat(base, t + ntrans::tr::kInterval);
+  vela::GuestFill(base, t + ntrans::tr::kTables, 0, 4 * ntrans::tr::kMaxTables);
+  vela::Store32(base, t + ntrans::tr::kStartArgument, argument);
+  vela::Store32(base, t + ntrans::tr::kTableCount, 0);
+  ntrans::SetState(base, t, ntrans::kStateStarted);
+  vela::GuestFill(base, t + ntrans::tr::kLocalText, 0, 16);
+  call(addr::NetTransport_SetLocalAddress, {t, GA(ntrans::kLocalAddressText)});
   call(addr::NetContext_ResetStats, {t, 0});
-  nt::StoreZeroFloat(base, t + nt::tr::kRateTime);
-  nt::StoreZeroFloat(base, t + nt::tr::kPacketCredit);
-  vela::Store32(base, t + nt::tr::kByteRate, 3072);
-  vela::Store32(base, t + nt::tr::kByteCredit, 0);
-  vela::Store32(base, t + nt::tr::kPacketRate, 12);
+  ntrans::StoreZeroFloat(base, t + ntrans::tr::kRateTime);
+  ntrans::StoreZeroFloat(base, t + ntrans::tr::kPacketCredit);
+  vela::Store32(base, t + ntrans::tr::kByteRate, 3072);
+  vela::Store32(base, t + ntrans::tr::kByteCredit, 0);
+  vela::Store32(base, t + ntrans::tr::kPacketRate, 12);
   ctx.r3.u64 = 0;
 }
 
@@ -239,27 +239,27 @@ PPC_FUNC(NetTransport_Start) {
 PPC_FUNC(NetTransport_ServiceTables) {
   Caller call(ctx, base, addr::NetTransport_ServiceTables);
   const uint32_t t = ctx.r3.u32;
-  for (uint32_t i = 0; i < vela::Load32(base, t + nt::tr::kTableCount); ++i)
-    call(addr::NetHost_Service, {vela::Load32(base, t + nt::tr::kTables + 4 * i)});
+  for (uint32_t i = 0; i < vela::Load32(base, t + ntrans::tr::kTableCount); ++i)
+    call(addr::NetHost_Service, {vela::Load32(base, t + ntrans::tr::kTables + 4 * i)});
 }
 
 // r3 mode: 0 and 2 pump the transport and service its tables, 1 only pumps; other modes do nothing.
 PPC_FUNC(Net_Update) {
-  const uint32_t t = nt::Transport(base), mode = ctx.r3.u32;
+  const uint32_t t = ntrans::Transport(base), mode = ctx.r3.u32;
   if (t == 0 || mode > 2) return;
   Caller call(ctx, base, addr::Net_Update);
-  const uint32_t flags = t + nt::tr::kUpdateFlags;
-  vela::Store32(base, flags, vela::Load32(base, flags) | nt::kPumping);
+  const uint32_t flags = t + ntrans::tr::kUpdateFlags;
+  vela::Store32(base, flags, vela::Load32(base, flags) | ntrans::kPumping);
   call(addr::NetTransport_Pump, {t, mode});
   if (mode != 1) {
-    vela::Store32(base, flags, vela::Load32(base, flags) | nt::kServicingTables);
+    vela::Store32(base, flags, vela::Load32(base, flags) | ntrans::kServicingTables);
     call(addr::NetTransport_ServiceTables, {t});
-    vela::Store32(base, flags, vela::Load32(base, flags) & ~nt::kServicingTables);
+    vela::Store32(base, flags, vela::Load32(base, flags) & ~ntrans::kServicingTables);
   }
-  vela::Store32(base, flags, vela::Load32(base, flags) & ~nt::kPumping);
+  vela::Store32(base, flags, vela::Load32(base, flags) & ~ntrans::kPumping);
 }
 
 // f1: kept as a float in a word that nothing reads.
-PPC_FUNC(Net_StoreFloat) { guest_values::PutFloat(base, GA(nt::kStoredFloat), ctx.f1.f64); }
+PPC_FUNC(Net_StoreFloat) { guest_values::PutFloat(base, GA(ntrans::kStoredFloat), ctx.f1.f64); }
 
 }  // namespace guest
