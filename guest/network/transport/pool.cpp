@@ -58,6 +58,7 @@ void ZeroFloats(uint8_t* base, uint32_t slot) {
 namespace guest {
 
 namespace npool = net_pool;
+namespace ntrans = net_transport;
 
 // r3 table, r4 buffer, r5 size, r6, r7, r8: each slot in use gets its share for its reliable channel.
 PPC_FUNC(NetHost_AttachBuffers) {

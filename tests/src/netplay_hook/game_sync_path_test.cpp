@@ -28,9 +28,8 @@ class GameSyncPathTest : public testing::GuestTest {
     GuestTest::SetUp();
     CurrentThreadFlags() = {};
     InstallTable(guest::routine_lists::network_sync);
-    for (const uint32_t a : {addr::AdditiveRandom_Seed, addr::Timer_LapSeconds, kEvent, addr::LobbyPlayer_Byte56,
-                             addr::LobbyPlayer_GetSlot})
-      Stub(a);
+    for (const uint32_t a : {addr::AdditiveRandom_Seed, addr::Timer_LapSeconds, kEvent, addr::LobbyPlayer_GetSlot}) Stub(a);
+    Stub(addr::LobbyPlayer_Byte56, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
     Stub(kSend, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
     PutU32(ns::kRingSize, 4);
     PutU32(ns::kRingBase, kRing);
