@@ -51,6 +51,30 @@ uint32_t OpenFlags(uint32_t flags, uint32_t stream, uint32_t set, uint32_t clear
   return stream == 1 ? (flags | kStream) : (flags & ~(kStream | cleared));
 }
 
+// The open routines' refusals: -3 without a started transport, -10 for a connection bound or aimed already.
+bool OpenRefused(vela::PPCContext& ctx, const uint8_t* base, uint32_t c) {
+  if (!Started(base)) {
+    ctx.r3.u64 = S(kNotStarted);
+    return true;
+  }
+  if (Flags(base, c) & (kBound | kPeerFixed)) {
+    ctx.r3.u64 = S(kAlreadyStarted);
+    return true;
+  }
+  return false;
+}
+
+// The open routines' socket: the connection's flags, then its socket; without one the connection is marked
+// failed and the open answers -8.
+bool OpenSocket(vela::PPCContext& ctx, Caller& call, uint8_t* base, uint32_t c, uint32_t flags) {
+  SetFlags(base, c, flags);
+  call(addr::NetConnection_CreateSocket, {c});
+  if (vela::Load32(base, c + head::kHandle) != kNoSocket) return true;
+  SetFlags(base, c, Flags(base, c) | kFailed);
+  ctx.r3.u64 = S(kSetupFailed);
+  return false;
+}
+
 }  // namespace
 }  // namespace guest::net_transport
 
@@ -180,44 +204,20 @@ PPC_FUNC(NetConnection_AttachReliable) {
 // r3 connection, r4 1 = stream, r5 local address: bound, taking datagrams from any sender.
 PPC_FUNC(NetConn_OpenBound) {
   const uint32_t c = ctx.r3.u32, stream = ctx.r4.u32, local = ctx.r5.u32;
-  if (!ntrans::Started(base)) {
-    ctx.r3.u64 = S(ntrans::kNotStarted);
-    return;
-  }
-  if (ntrans::Flags(base, c) & (ntrans::kBound | ntrans::kPeerFixed)) {
-    ctx.r3.u64 = S(ntrans::kAlreadyStarted);
-    return;
-  }
+  if (ntrans::OpenRefused(ctx, base, c)) return;
   Caller call(ctx, base, addr::NetConn_OpenBound);
-  ntrans::SetFlags(base, c, ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kBound, ntrans::kPeerFixed));
-  call(addr::NetConnection_CreateSocket, {c});
-  if (vela::Load32(base, c + ntrans::head::kHandle) == ntrans::kNoSocket) {
-    ntrans::SetFlags(base, c, ntrans::Flags(base, c) | ntrans::kFailed);
-    ctx.r3.u64 = S(ntrans::kSetupFailed);
+  if (!ntrans::OpenSocket(ctx, call, base, c, ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kBound, ntrans::kPeerFixed)))
     return;
-  }
   call.Tail(addr::NetSocket_Bind, {c, local});
 }
 
 // r3 connection, r4 1 = stream, r5 peer address or 0, r6 passed on: aimed at the one peer.
 PPC_FUNC(NetConnection_Open) {
   const uint32_t c = ctx.r3.u32, stream = ctx.r4.u32, peer = ctx.r5.u32, passed = ctx.r6.u32;
-  if (!ntrans::Started(base)) {
-    ctx.r3.u64 = S(ntrans::kNotStarted);
-    return;
-  }
-  if (ntrans::Flags(base, c) & (ntrans::kBound | ntrans::kPeerFixed)) {
-    ctx.r3.u64 = S(ntrans::kAlreadyStarted);
-    return;
-  }
+  if (ntrans::OpenRefused(ctx, base, c)) return;
   Caller call(ctx, base, addr::NetConnection_Open);
-  ntrans::SetFlags(base, c, ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kPeerFixed, ntrans::kBound));
-  call(addr::NetConnection_CreateSocket, {c});
-  if (vela::Load32(base, c + ntrans::head::kHandle) == ntrans::kNoSocket) {
-    ntrans::SetFlags(base, c, ntrans::Flags(base, c) | ntrans::kFailed);
-    ctx.r3.u64 = S(ntrans::kSetupFailed);
+  if (!ntrans::OpenSocket(ctx, call, base, c, ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kPeerFixed, ntrans::kBound)))
     return;
-  }
   call.Tail(addr::NetSocket_SetPeer, {c, peer, passed});
 }
 
@@ -226,23 +226,12 @@ PPC_FUNC(NetConnection_Open) {
 PPC_FUNC(NetConn_OpenBoundToPeer) {
   const uint32_t c = ctx.r3.u32, stream = ctx.r4.u32, local = ctx.r5.u32, peer = ctx.r6.u32, passed = ctx.r7.u32;
   ntrans::ZeroFloat(base, c + ntrans::head::kIdle);
-  if (!ntrans::Started(base)) {
-    ctx.r3.u64 = S(ntrans::kNotStarted);
-    return;
-  }
-  if (ntrans::Flags(base, c) & (ntrans::kBound | ntrans::kPeerFixed)) {
-    ctx.r3.u64 = S(ntrans::kAlreadyStarted);
-    return;
-  }
+  if (ntrans::OpenRefused(ctx, base, c)) return;
   Caller call(ctx, base, addr::NetConn_OpenBoundToPeer);
   call(addr::NetConnection_ResetChannels, {c});
-  ntrans::SetFlags(base, c, ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kBound | ntrans::kPeerFixed, 0));
-  call(addr::NetConnection_CreateSocket, {c});
-  if (vela::Load32(base, c + ntrans::head::kHandle) == ntrans::kNoSocket) {
-    ntrans::SetFlags(base, c, ntrans::Flags(base, c) | ntrans::kFailed);
-    ctx.r3.u64 = S(ntrans::kSetupFailed);
+  if (!ntrans::OpenSocket(ctx, call, base, c,
+                          ntrans::OpenFlags(ntrans::Flags(base, c), stream, ntrans::kBound | ntrans::kPeerFixed, 0)))
     return;
-  }
   const int32_t bound = int32_t(call(addr::NetSocket_Bind, {c, local}));
   if (bound < 0) {
     ctx.r3.u64 = S(bound);
