@@ -566,3 +566,166 @@ PPC_FUNC(NetHost_Init) {
 }
 
 }  // namespace guest
+
+namespace guest::net_pool {
+namespace {
+
+constexpr uint32_t kResendInterval = 0x82004B40u, kHandshakeStep = 0x82000A30u, kHandshakeLimit = 0x8201FA54u;
+constexpr uint8_t kRequest = 1, kAccepted = 2, kConfirm = 3, kRefused = 4;
+constexpr uint32_t kRequestValue = 0x0600;
+constexpr uint32_t kMaxFailedSends = 8;
+constexpr uint32_t kStalledEvent = 3;
+constexpr uint32_t kConnectStatusLost = 3;
+
+double SlotFloat(const uint8_t* base, uint32_t address) { return gv::FloatAt(base, address); }
+void SetSlotFloat(uint8_t* base, uint32_t address, double v) { gv::PutFloat(base, address, v); }
+uint16_t LocalPort(const uint8_t* base, uint32_t slot) {
+  return vela::Load16(base, slot + kConnection + ntrans::head::kLocal + 2);
+}
+
+// A control message's answer: counted as sent, or one more failure (nine in a row end the slot).
+bool CountControlSend(Caller& call, uint8_t* base, uint32_t slot, int32_t result) {
+  if (result >= 0) {
+    vela::Store32(base, slot + kFailedSends, 0);
+    return true;
+  }
+  const uint32_t failures = vela::Load32(base, slot + kFailedSends) + 1;
+  vela::Store32(base, slot + kFailedSends, failures);
+  if (failures > kMaxFailedSends) call(addr::NetPoolSlot_Disconnect, {slot, 0});
+  return false;
+}
+
+}  // namespace
+}  // namespace guest::net_pool
+
+namespace guest {
+
+// r3 slot, r4 payload, r5 length, r6 channel, r7 message (0 for none): the handshake, then the slot's messages
+// to the table's data handler once it is connected.
+PPC_FUNC(NetPoolSlot_OnMessage) {
+  Caller call(ctx, base, addr::NetPoolSlot_OnMessage);
+  StackFrame<0x50> frame(ctx, base, 16);
+  const uint32_t slot = ctx.r3.u32, payload = ctx.r4.u32, length = ctx.r5.u32, channel = ctx.r6.u32,
+                 message = ctx.r7.u32;
+  const bool control = message != 0 && (vela::Load8(base, message + 2) & ntrans::kControlFlag);
+  const int32_t state = npool::Word(base, slot + npool::kState);
+  const uint8_t kind = length > 0 || control ? vela::Load8(base, payload) : 0;
+  const auto connect = [&] {
+    npool::SetWord(base, slot + npool::kState, npool::kConnected);
+    call(addr::NetHost_FireEvent, {vela::Load32(base, slot + npool::kOwnerTable), vela::Load32(base, slot + npool::kPeerId),
+                                   npool::kJoinedEvent});
+  };
+  if (state == npool::kAccepting) {
+    if (int32_t(length) > 0 || (control && kind != npool::kRequest)) connect();
+  } else if (state == npool::kConnecting && control) {
+    if (kind == npool::kAccepted && length >= 4) {
+      const uint32_t peer = frame.Local(0);
+      vela::GuestFill(base, peer, 0, 16);
+      vela::Store16(base, peer, 2);
+      vela::Store16(base, peer + 2, vela::Load16(base, payload + 2));
+      vela::Store32(base, peer + 4, vela::Load32(base, slot + npool::kConnection + ntrans::head::kPeerAddress));
+      call(addr::NetSocket_SetPeer, {slot + npool::kConnection, peer});
+      const int32_t sent = int32_t(call(addr::NetHostSlot_SendControl, {slot, npool::kConfirm, 0}));
+      if (sent < 0) {
+        const uint32_t failures = vela::Load32(base, slot + npool::kFailedSends) + 1;
+        vela::Store32(base, slot + npool::kFailedSends, failures);
+        if (failures > npool::kMaxFailedSends) {
+          call(addr::NetPoolSlot_Disconnect, {slot, 0});
+          return;
+        }
+      } else {
+        vela::Store32(base, slot + npool::kFailedSends, 0);
+      }
+      connect();
+    } else if (kind == npool::kRefused) {
+      call(addr::NetPoolSlot_Disconnect, {slot, 1});
+      return;
+    }
+  }
+  if (npool::Word(base, slot + npool::kState) != npool::kConnected) return;
+  if (control) {
+    if (kind == npool::kRefused) call(addr::NetPoolSlot_Disconnect, {slot, 1});
+    return;
+  }
+  if (length != 0)
+    call(addr::NetConnPool_CallReceiveHandler, {vela::Load32(base, slot + npool::kOwnerTable),
+                                                vela::Load32(base, slot + npool::kPeerId), payload, length, channel});
+}
+
+// r3 slot, r5 byte budget, r6 packet budget, r7 packets-sent counter, f1 elapsed seconds: the handshake's
+// resends and time-outs, the keep-alive and the receive time-outs, then the connection's own update.
+PPC_FUNC(NetPoolSlot_Update) {
+  Caller call(ctx, base, addr::NetPoolSlot_Update);
+  const uint32_t slot = ctx.r3.u32, bytes = ctx.r5.u32, packets = ctx.r6.u32, counter = ctx.r7.u32;
+  const double dt = ctx.f1.f64;
+  const int32_t state = npool::Word(base, slot + npool::kState);
+  if (state == npool::kClosing) {
+    call(addr::NetPoolSlot_Close, {slot, 0});
+    ctx.r3.u64 = 0;
+    return;
+  }
+  const uint32_t table = vela::Load32(base, slot + npool::kOwnerTable);
+  const double zero = guest_values::Constant(base, ntrans::kFloatZero);
+  const auto timeout = [&](uint32_t i) { return npool::SlotFloat(base, table + npool::kTimeouts + 4 * i); };
+  const uint32_t c = slot + npool::kConnection;
+  if (state == npool::kConnecting || state == npool::kAccepting) {
+    npool::SetSlotFloat(base, slot + 0, npool::SlotFloat(base, slot + 0) + dt);
+    if (npool::SlotFloat(base, slot + 4) > guest_values::Constant(base, npool::kResendInterval)) {
+      npool::SetSlotFloat(base, slot + 4, zero);
+      if (npool::SlotFloat(base, slot + 0) > timeout(3)) {
+        call(addr::NetPoolSlot_Disconnect, {slot, 0});
+      } else {
+        npool::SetSlotFloat(base, slot + 8, npool::SlotFloat(base, slot + 8) + guest_values::Constant(base, npool::kHandshakeStep));
+        int32_t sent = 0;
+        if (state == npool::kAccepting) {
+          const uint8_t kind = vela::Load32(base, table + npool::kRefuse) == 0 ? npool::kAccepted : npool::kRefused;
+          sent = int32_t(call(addr::NetHostSlot_SendControl, {slot, kind, npool::LocalPort(base, slot)}));
+        } else {
+          sent = int32_t(call(addr::NetHostSlot_SendControl, {slot, npool::kRequest, npool::kRequestValue}));
+        }
+        if (npool::CountControlSend(call, base, slot, sent)) vela::Store32(base, counter, vela::Load32(base, counter) + 1);
+      }
+    } else if (npool::SlotFloat(base, slot + 8) > guest_values::Constant(base, npool::kHandshakeLimit)) {
+      call(addr::NetPoolSlot_Disconnect, {slot, 0});
+    } else {
+      npool::SetSlotFloat(base, slot + 4, npool::SlotFloat(base, slot + 4) + dt);
+    }
+  } else if (state == npool::kConnected) {
+    npool::SetSlotFloat(base, c + ntrans::head::kIdle, npool::SlotFloat(base, c + ntrans::head::kIdle) + dt);
+    if (call(addr::Console_XNetGetConnectStatus, {vela::Load32(base, c + ntrans::head::kPeerAddress)}) ==
+        npool::kConnectStatusLost)
+      call(addr::NetPoolSlot_Disconnect, {slot, 0});
+    const double quiet = npool::SlotFloat(base, c + ntrans::conn::kQuiet);
+    if (timeout(0) > zero && npool::SlotFloat(base, c + ntrans::head::kIdle) > timeout(0)) {
+      const int32_t sent = int32_t(call(addr::NetConn_Flush, {c, counter}));
+      npool::CountControlSend(call, base, slot, sent);
+    } else if (timeout(2) > zero && quiet > timeout(2)) {
+      call(addr::NetPoolSlot_Disconnect, {slot, 0});
+    } else if (timeout(1) > zero && quiet > timeout(1)) {
+      call(addr::NetHost_FireEvent, {table, vela::Load32(base, slot + npool::kPeerId), npool::kStalledEvent});
+    }
+    const uint32_t t = ntrans::Transport(base);
+    const uint32_t backlog = call(addr::NetConn_ChannelBacklog, {c, 1});
+    vela::Store32(base, t + 20, vela::Load32(base, t + 20) + backlog);
+  }
+  ctx.f1.f64 = dt;
+  call.Tail(addr::NetConn_Update, {c, 0, bytes, packets, counter});
+}
+
+// r3 slot: the refusal (kind 4 with the slot's local port) to its peer.
+PPC_FUNC(NetPoolSlot_Refuse) {
+  Caller call(ctx, base, addr::NetPoolSlot_Refuse);
+  const uint32_t slot = ctx.r3.u32;
+  const int32_t sent = int32_t(call(addr::NetHostSlot_SendControl, {slot, npool::kRefused, npool::LocalPort(base, slot)}));
+  npool::CountControlSend(call, base, slot, sent);
+}
+
+// The slot connection's handler (r3 payload, r4 length, r5 channel, r6 message, r7 the slot).
+PPC_FUNC(NetPoolSlot_MessageThunk) {
+  Caller call(ctx, base, addr::NetPoolSlot_MessageThunk);
+  const uint64_t payload = ctx.r3.u64, length = ctx.r4.u64, channel = ctx.r5.u64, message = ctx.r6.u64,
+                 slot = ctx.r7.u64;
+  call.Tail(addr::NetPoolSlot_OnMessage, {slot, payload, length, channel, message, slot});
+}
+
+}  // namespace guest

@@ -173,6 +173,9 @@ PPC_FUNC(Console_XNetInAddrToXnAddr) {
   ctx.r3.u64 = 0;
 }
 
+// XNetGetConnectStatus: r3 IPv4 address; r3 = 2 (connected): the host's network needs no key exchange.
+PPC_FUNC(Console_XNetGetConnectStatus) { ctx.r3.u64 = 2; }
+
 // socket: r3 family, r4 type (1 stream, 2 datagram), r5 protocol (0, 6, 17 or the console's VDP 254);
 // r3 = the handle, or -1.
 PPC_FUNC(Console_socket) {

@@ -161,6 +161,7 @@ TEST_F(ConsoleSocketTest, AddressTextAndConsoleAddresses) {
   EXPECT_EQ(U32(kAddress + 0x40), 0x7F000002u);
   EXPECT_EQ(Call(addr::Console_XNetXnAddrToInAddr, {kAddress + 0x40, 0, kWord}), 0u);
   EXPECT_EQ(U32(kWord), 0x7F000002u);
+  EXPECT_EQ(Call(addr::Console_XNetGetConnectStatus, {0x7F000001u}), 2u);
   EXPECT_EQ(Call(addr::Console_XNetStartup, {kBuffer}), 0u);
   EXPECT_EQ(Call(addr::Console_XOnlineStartup, {}), 0u);
   EXPECT_EQ(Call(addr::Console_XOnlineCleanup, {}), 0u);

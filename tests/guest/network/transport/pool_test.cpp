@@ -209,4 +209,55 @@ TEST_F(PoolTest, SlotSendsAndDisconnects) {
             (std::vector<uint8_t>{0, 4, 2, 2, 1, 2}));
 }
 
+// Two tables on 127.0.0.1: the joining side's slot and the host's accepting slot shake hands, then carry data.
+TEST_F(PoolTest, TwoTablesShakeHandsAndCarryData) {
+  constexpr uint32_t kJoiner = 0x40200000u, kDataHandler = 0x82FE9100u;
+  Stub(addr::FormatString, [this](vela::PPCContext& c, uint8_t*) {
+    PutString(c.r3.u32, std::to_string(c.r5.u32) + "." + std::to_string(c.r6.u32) + "." + std::to_string(c.r7.u32) +
+                            "." + std::to_string(c.r8.u32));
+  });
+  Install(addr::NetPoolSlot_MessageThunk, guest::NetPoolSlot_MessageThunk);
+  std::vector<std::vector<uint8_t>> received;
+  Stub(kDataHandler, [&](vela::PPCContext& c, uint8_t*) { received.push_back(Bytes(c.r5.u32, c.r6.u32)); });
+  for (const auto& [address, value] : std::vector<std::pair<uint32_t, float>>{
+           {0x82004B40u, 0.1f}, {0x82000A30u, 1.0f}, {0x8201FA54u, 50.0f}, {0x8201FA58u, 0.0f}, {0x8200D73Cu, 0.0f},
+           {0x8201FA5Cu, 100.0f}})
+    PutFloat(address, value);
+  Call(addr::NetHost_Init, {kJoiner});
+  PutString(kLocal + 0x40, "127.0.0.1");
+  const uint16_t host_port = uint16_t(FreePort() - 1), joiner_port = uint16_t(FreePort() - 1);
+  ASSERT_EQ(Call(addr::NetConnPool_Open, {kTable, 0, kLocal + 0x40, host_port}), 0u);
+  ASSERT_EQ(Call(addr::NetConnPool_Open, {kJoiner, 0, kLocal + 0x40, joiner_port}), 0u);
+  Call(addr::NetHost_SetEventHandler, {kTable, kEventHandler, 0});
+  Call(addr::NetConnPool_SetReceiveHandler, {kTable, kDataHandler, 0});
+  // The joiner calls the host's listening port.
+  ASSERT_EQ(Call(addr::NetHost_AcceptPeer, {kJoiner, kLocal + 0x40, host_port, 1, 0}), 0u);
+  const uint32_t joiner_slot = kJoiner + kSlots;
+  EXPECT_EQ(U32(joiner_slot + 2512), 3u);
+  PutU32(kLocal + 0x100, 0);
+  for (int round = 0; round < 6 && U32(Slot(0) + 2512) != 5; ++round) {
+    for (const uint32_t table : {kJoiner, kTable}) {
+      ctx().f1.f64 = 0.2;
+      for (uint32_t i = 0; i < 2; ++i)
+        if (U32(table + kSlots + kSlotSize * i + 2512) >= 3)
+          Call(addr::NetPoolSlot_Update, {table + kSlots + kSlotSize * i, 0, 3072, 4, kLocal + 0x100});
+      Call(addr::NetConnPool_Pump, {table});
+    }
+  }
+  EXPECT_EQ(U32(joiner_slot + 2512), 5u);
+  EXPECT_EQ(U32(Slot(0) + 2512), 5u);
+  // The joiner now talks to the host slot's own port.
+  EXPECT_EQ(U16(joiner_slot + 12 + nt::head::kPeer + 2), uint16_t(host_port + 1));
+  EXPECT_EQ(events_, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 2}}));
+  EXPECT_EQ(U32(kTable + 32), 1u);
+  PutBytes(kData, {'h', 'i'});
+  EXPECT_EQ(Call(addr::NetHostSlot_Send, {joiner_slot, kData, 2, 0}), 2u);
+  Call(addr::NetConnPool_Pump, {kTable});
+  EXPECT_EQ(received, (std::vector<std::vector<uint8_t>>{{'h', 'i'}}));
+  // The host refuses: its slot's refusal ends the joiner's slot with "ended by the peer".
+  Call(addr::NetPoolSlot_Refuse, {Slot(0)});
+  Call(addr::NetConnPool_Pump, {kJoiner});
+  EXPECT_EQ(U32(joiner_slot + 2512), 6u);
+}
+
 }  // namespace
