@@ -31,10 +31,7 @@ class ConsoleSocketTest : public GuestTest {
     GuestTest::TearDown();
   }
   uint32_t Call(uint32_t target, const std::vector<uint64_t>& args) {
-    int r = 3;
-    for (const uint64_t a : args) ctx().gpr(r++).u64 = a;
-    CallGuest(target);
-    return ctx().r3.u32;
+    return CallWith(target, args);
   }
   // A datagram socket bound to 127.0.0.1 on a port the host picks; the port.
   uint16_t BoundDatagram(uint32_t& handle) {

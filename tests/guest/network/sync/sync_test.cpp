@@ -49,10 +49,7 @@ class NetSyncTest : public GuestTest {
     });
   }
   uint32_t Call(uint32_t target, const std::vector<uint64_t>& args = {}) {
-    int r = 3;
-    for (const uint64_t a : args) ctx().gpr(r++).u64 = a;
-    CallGuest(target);
-    return ctx().r3.u32;
+    return CallWith(target, args);
   }
   // A synchronisation of `ring` slots, started in memory as the start leaves it.
   void Running(uint32_t ring = 8, uint32_t local_index = 0) {

@@ -41,10 +41,7 @@ class TransportTest : public pugil::testing::GuestTest {
     GuestTest::TearDown();
   }
   uint32_t Call(uint32_t target, const std::vector<uint64_t>& args) {
-    int r = 3;
-    for (const uint64_t a : args) ctx().gpr(r++).u64 = a;
-    CallGuest(target);
-    return ctx().r3.u32;
+    return CallWith(target, args);
   }
   int32_t SignedCall(uint32_t target, const std::vector<uint64_t>& args) { return int32_t(Call(target, args)); }
   // A registered transport in the given state.
