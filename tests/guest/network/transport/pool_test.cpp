@@ -209,6 +209,57 @@ TEST_F(PoolTest, SlotSendsAndDisconnects) {
             (std::vector<uint8_t>{0, 4, 2, 2, 1, 2}));
 }
 
+// A connected slot's update: keep-alive when due, else the receive time-out and the stall event.
+TEST_F(PoolTest, AConnectedSlotsKeepAliveAndTimeOuts) {
+  Call(addr::NetHost_SetEventHandler, {kTable, kEventHandler, 0});
+  const uint32_t slot = Slot(1), c = Slot(1) + 12;
+  PutU32(slot + 2512, 5);
+  PutU32(slot + 2524, 1);
+  PutU32(slot + 2520, kTable);
+  PutU32(c, nt::kBound | nt::kPeerFixed);
+  Stub(addr::Console_XNetGetConnectStatus, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 2; });
+  Stub(addr::NetConn_Flush, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 7; });
+  Stub(addr::NetConn_Update, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 0; });
+  Stub(addr::NetConn_ChannelBacklog, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 5; });
+  struct Case {
+    float keep_alive, stall, receive;
+    float idle, quiet;
+    bool flushed;
+    std::vector<std::pair<uint32_t, uint32_t>> events;
+    int32_t state;
+  };
+  for (const Case& k : std::vector<Case>{{1.0f, 0.0f, 0.0f, 2.0f, 9.0f, true, {}, 5},
+                                         {0.0f, 0.0f, 3.0f, 2.0f, 4.0f, false, {{1, 4}}, 6},
+                                         {0.0f, 2.0f, 0.0f, 2.0f, 4.0f, false, {{1, 3}}, 5},
+                                         {0.0f, 0.0f, 0.0f, 2.0f, 40.0f, false, {}, 5}}) {
+    PutU32(slot + 2512, 5);
+    PutFloat(kTable + 45584, k.keep_alive);
+    PutFloat(kTable + 45588, k.stall);
+    PutFloat(kTable + 45592, k.receive);
+    PutFloat(c + nt::head::kIdle, k.idle);
+    PutFloat(c + nt::conn::kQuiet, k.quiet);
+    PutU32(kTransport + 20, 0);
+    events_.clear();
+    ClearCalls();
+    ctx().f1.f64 = 0.0;
+    Call(addr::NetPoolSlot_Update, {slot, 0, 3072, 4, kLocal + 0x100});
+    EXPECT_EQ(CallsTo(addr::NetConn_Flush).size(), k.flushed ? 1u : 0u) << k.keep_alive;
+    EXPECT_EQ(events_, k.events) << k.receive << " " << k.stall;
+    EXPECT_EQ(int32_t(U32(slot + 2512)), k.state);
+    EXPECT_EQ(U32(kTransport + 20), 5u);  // the reliable backlog counted
+    EXPECT_EQ(CallsTo(addr::NetConn_Update).size(), 1u);
+  }
+  // A lost console connection ends the slot.
+  Stub(addr::Console_XNetGetConnectStatus, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 3; });
+  PutU32(slot + 2512, 5);
+  events_.clear();
+  Call(addr::NetPoolSlot_Update, {slot, 0, 3072, 4, kLocal + 0x100});
+  EXPECT_EQ(U32(slot + 2512), 6u);
+  // The closing slot is closed by its next update.
+  Call(addr::NetPoolSlot_Update, {slot, 0, 3072, 4, kLocal + 0x100});
+  EXPECT_EQ(U32(slot + 2512), 2u);
+}
+
 // Two tables on 127.0.0.1: the joining side's slot and the host's accepting slot shake hands, then carry data.
 TEST_F(PoolTest, TwoTablesShakeHandsAndCarryData) {
   constexpr uint32_t kJoiner = 0x40200000u, kDataHandler = 0x82FE9100u;
