@@ -123,6 +123,13 @@ class GuestTest : public ::testing::Test {
 
   // Calls a guest address through the lookup, as translated code does.
   void CallGuest(uint32_t address) { vela::Call(ctx_, base_, address, kTestReturn); }
+  // The same with integer arguments from r3 on; r3's low word after the call.
+  uint32_t CallWith(uint32_t address, const std::vector<uint64_t>& args) {
+    int r = 3;
+    for (const uint64_t a : args) ctx_.gpr(r++).u64 = a;
+    CallGuest(address);
+    return ctx_.r3.u32;
+  }
   // Calls a routine directly.
   void Run(vela::PPCFunc* fn) {
     ctx_.lr = kTestReturn;

@@ -181,7 +181,7 @@ PPC_FUNC(Versus_RecordFighters) {
   if (vela::Load32(base, GA(kStorageSelector)) != 0) call(addr::Lobby_StoreExtraFlags);
   call(addr::LobbyScreen_UpdatePlayerGauges);
   if (GameMode(base) == kModeOnline && call(addr::NetMatch_IsRunning) == 0) {
-    call(addr::NetSync_Start);
+    call(addr::NetSync_Begin);
     const uint32_t seed = frame.Local(0);
     vela::Store32(base, seed, 0);
     call(addr::Lobby_GetSessionWord, {seed});

@@ -50,7 +50,7 @@ PPC_FUNC(Select_EnterScreen) {
       SetGlobal8(base, kOnlineStart + 1, 0);
       SetGlobal8(base, kOnlineStart, 0);
     }
-    call(addr::NetSync_Start);
+    call(addr::NetSync_Begin);
     const WorkRam ram(base);
     ram.Set16(0x1C, 0);
     ram.Set32(0x320, Global32(base, kOnlineVideo));

@@ -20,7 +20,7 @@ class ScreenEntryTest : public ArcadeFlowTest {
   void SetUp() override {
     ArcadeFlowTest::SetUp();
     InstallTable(guest::routine_lists::arcade_select);
-    StubAll({addr::LobbyScreen_UpdatePlayerGauges, addr::NativeObj_Reset, addr::NetSync_Start,
+    StubAll({addr::LobbyScreen_UpdatePlayerGauges, addr::NativeObj_Reset, addr::NetSync_Begin,
              addr::ObjSystem_RebuildLists, addr::SoundCmd_SendFF00, addr::FighterArt_ApplyState, addr::Match_SumWord49A,
              addr::VideoRam_WriteCells, addr::Fight_ApplyGlobal49A, addr::BackgroundPlanes_Update21,
              addr::SoundCmd_PlayVoice5000, addr::TaskQueue_Push, addr::Stage_SpawnObjectsFromList,
@@ -93,7 +93,7 @@ TEST_F(ScreenEntryTest, DemonstrationAndOnlineEntries) {
   EXPECT_EQ(U8(0x83CD6288u), 0);
   EXPECT_EQ(U8(0x83C133BCu), 0);
   EXPECT_EQ(U8(0x83C133D4u), 0);
-  EXPECT_EQ(Count(addr::NetSync_Start), 1u);
+  EXPECT_EQ(Count(addr::NetSync_Begin), 1u);
   EXPECT_EQ(U32(kRam + 0x320), 0x12345678u);
   EXPECT_EQ(U32(kRam + 0xBC), 0x9ABCDE00u);
   EXPECT_EQ(B(0x3F0), 1);
@@ -103,7 +103,7 @@ TEST_F(ScreenEntryTest, DemonstrationAndOnlineEntries) {
   PutU8(0x83C133D4u, 1);
   Run(addr::Select_EnterScreen);
   EXPECT_EQ(U8(0x83C133D4u), 1);
-  EXPECT_EQ(Count(addr::NetSync_Start), 0u);
+  EXPECT_EQ(Count(addr::NetSync_Begin), 0u);
 }
 
 // The Title Update's entry at its own place keeps no confirm latches: its online set-up starts the net sync
@@ -124,7 +124,7 @@ TEST_F(ScreenEntryTest, TheTitleUpdatesEntryClearsNoLatches) {
   ctx().r1.u64 = kStackTop;
   CallGuest(kEntryB);
   EXPECT_EQ(CallsTo(kNetSyncStartB).size(), 1u);
-  EXPECT_EQ(Count(addr::NetSync_Start), 0u) << "nothing at the image A place";
+  EXPECT_EQ(Count(addr::NetSync_Begin), 0u) << "nothing at the image A place";
   EXPECT_EQ(B(0x3F0), 1);
   EXPECT_EQ(U8(kLatchPlaceB), 0x5Au);
   EXPECT_EQ(U8(kLatchPlaceB + 1), 0xA5u);

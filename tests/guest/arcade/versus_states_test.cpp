@@ -83,7 +83,7 @@ class VersusStateTest : public FightTest {
     StubAll({addr::SoundCmd_SendFF00, addr::ObjSystem_Reset, addr::Arcade_ResetAll, addr::Arcade_ClearVideoRam,
              addr::Match_ResetRoundState, addr::Select_DispatchSubState, addr::Versus_MarkSidesActive,
              addr::PressStartText_Show, addr::Lobby_StoreExtraFlags, addr::LobbyScreen_UpdatePlayerGauges,
-             addr::NetSync_Start, addr::ArcadeRandom_Seed, addr::Match_SetSpeedBytes, addr::Match_ResetFightState,
+             addr::NetSync_Begin, addr::ArcadeRandom_Seed, addr::Match_SetSpeedBytes, addr::Match_ResetFightState,
              addr::Stage_RunSetups, addr::VideoRam_WriteCells, addr::Stage_SetBackdropWord,
              addr::Palette_LoadFightPalettes, addr::SoundCmd_SendFF01, addr::VideoRam_ClearPlanes,
              addr::Fight_RunStateFrameC});
