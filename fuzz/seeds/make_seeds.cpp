@@ -141,6 +141,28 @@ int main(int argc, char** argv) {
   Put(corpus / "xex_header" / "minimal.xex", pugil::testing::XexBuilder().Security(0x1000, 0x82000000u).Build());
   Put(corpus / "xex_header" / "version_only.xex", pugil::testing::MakeXex(0x00040006, info.version, 64));
 
+  {
+    std::vector<uint8_t> image(0x2000);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 13);
+    std::vector<uint8_t> blocks(16);
+    pugil::testing::PutBe32(blocks, 0, 0x1000);
+    pugil::testing::PutBe32(blocks, 4, 0x800);
+    pugil::testing::PutBe32(blocks, 8, 0x800);
+    const std::vector<uint8_t> basic(image.begin(), image.begin() + 0x1800);
+    Put(corpus / "xex_image" / "plain.xex", pugil::testing::XexBuilder()
+                                                .ExecutionInfo(info)
+                                                .PlainImage(image)
+                                                .ImportLibraries({{"xboxkrnl.exe", {0x82000010u, 0x82000020u}}})
+                                                .Build());
+    Put(corpus / "xex_image" / "basic.xex",
+        pugil::testing::XexBuilder().PlainImage(image).BaseFileFormat(0, 1, blocks).StoredData(basic).Build());
+    // The last byte odd: the target sets its console key.
+    std::vector<uint8_t> encrypted = pugil::testing::XexBuilder().PlainImage(image).BaseFileFormat(1, 0).Build();
+    encrypted.back() |= 1;
+    Put(corpus / "xex_image" / "encrypted.xex", encrypted);
+    Put(corpus / "xex_image" / "zeros.xex", pugil::testing::XexBuilder().ZeroImage(0x20000, 0x82000000u).Build());
+  }
+
   const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},
                                              {"data/sound/bank.xwb", "stored bytes", 0},
                                              {"bad.bin", std::string(500, 'b'), 9, true},

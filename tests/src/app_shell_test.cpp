@@ -493,7 +493,7 @@ class VersionCheckTest : public ConstructRuntimeTest {
  protected:
   void WriteExecutable(uint32_t version) {
     pugil::testing::XexBuilder builder;
-    builder.ExecutionInfo(version, 0x12345678u);
+    builder.ExecutionInfo(version, 0x12345678u).ZeroImage(0x02C10000u, 0x82000000u);
     ASSERT_TRUE(builder.WriteTo(dir.path() / "default.xex"));
   }
   TempDir dir;
@@ -548,7 +548,7 @@ const vela::FunctionTableEntry kLaunchTable[] = {{kGuestMainAddress, &GuestMain}
 // A release executable of the title in the folder; with `enter_guest` its entry point is GuestMain.
 bool WriteLaunchExecutable(const fs::path& folder, bool enter_guest, uint32_t title_id = 0x12345678u) {
   pugil::testing::XexBuilder builder;
-  builder.ExecutionInfo(0x00000103u, title_id);
+  builder.ExecutionInfo(0x00000103u, title_id).ZeroImage(0x02C10000u, 0x82000000u);
   if (enter_guest) builder.EntryPoint(kGuestMainAddress);
   return builder.WriteTo(folder / "default.xex");
 }
@@ -591,7 +591,7 @@ TEST_F(ConstructRuntimeTest, GuestMainRunsAndItsEndQuitsTheLoop) {
 TEST_F(ConstructRuntimeTest, ARunThatEndsByAnUnresolvedCallIsAFailure) {
   TempDir dir;
   pugil::testing::XexBuilder builder;
-  builder.ExecutionInfo(0x00000103u, 0x12345678u);
+  builder.ExecutionInfo(0x00000103u, 0x12345678u).ZeroImage(0x02C10000u, 0x82000000u);
   builder.EntryPoint(0x82000400u);
   ASSERT_TRUE(builder.WriteTo(dir.path() / "default.xex"));
   const fs::path user_data = dir.path() / "user";

@@ -96,6 +96,8 @@ class Parser {
     if (!CheckRange(header.security_offset, kSecurityInfoMinSize, "security info")) return std::move(failure_);
     header.image_size = Be32(&data_[header.security_offset + kSecurityImageSizeOffset]);
     header.load_address = Be32(&data_[header.security_offset + kSecurityLoadAddressOffset]);
+    header.image_flags = Be32(&data_[header.security_offset + kSecurityImageFlagsOffset]);
+    if (!ReadPageTable(header)) return std::move(failure_);
 
     if (header_size_ > file_size_) {
       return Fail(ReadError::kMalformed, fmt::format("header size 0x{:X} lies past the end of the file ({} bytes)",
@@ -132,7 +134,73 @@ class Parser {
     return true;
   }
 
+  // The file key and the page table, when the security info reaches them within the header.
+  bool ReadPageTable(XexHeader& header) {
+    const uint64_t security = header.security_offset;
+    if (security + kSecurityPagesOffset > std::min<uint64_t>(header_size_, data_.size())) return true;
+    header.file_key.assign(data_.begin() + long(security + kSecurityFileKeyOffset),
+                           data_.begin() + long(security + kSecurityFileKeyOffset + 16));
+    const uint32_t count = Be32(&data_[security + kSecurityPageCountOffset]);
+    if (!CheckRange(security + kSecurityPagesOffset, uint64_t(count) * kPageDescriptorSize,
+                    fmt::format("page table ({} entries)", count))) {
+      return false;
+    }
+    header.has_page_table = true;
+    header.pages.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t word = Be32(&data_[security + kSecurityPagesOffset + uint64_t(i) * kPageDescriptorSize]);
+      header.pages.push_back(PageDescriptor{word >> 4, uint8_t(word & 0xFu)});
+    }
+    return true;
+  }
+
+  // Optional header 0x000103FF: a size word, the name table's size, the library count, the name table (names
+  // ending in a zero byte), then each library: its size word, a 20-byte digest, id, version, minimum version,
+  // name index (16 bits), record count (16 bits) and the record addresses.
+  bool ReadImportLibraries(XexHeader& header, std::span<const uint8_t> data) {
+    const std::string what = fmt::format("optional header 0x{:08X}", kKeyImportLibraries);
+    auto fail = [&](std::string_view why) {
+      failure_ = Fail(ReadError::kMalformed, fmt::format("{} {}", what, why));
+      return false;
+    };
+    if (data.size() < 12) return fail("is too short");
+    const uint64_t names_size = Be32(&data[4]);
+    const uint32_t count = Be32(&data[8]);
+    if (12 + names_size > data.size()) return fail("has a name table past its end");
+    std::vector<std::string> names;
+    for (uint64_t at = 12; at < 12 + names_size;) {
+      const auto begin = data.begin() + long(at);
+      const auto limit = data.begin() + long(12 + names_size);
+      const auto end = std::find(begin, limit, uint8_t(0));
+      if (end != begin) names.emplace_back(begin, end);
+      at = uint64_t(end - data.begin()) + 1;
+    }
+    uint64_t at = 12 + names_size;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (at + 0x28 > data.size()) return fail(fmt::format("cuts library {} short", i));
+      const uint32_t size = Be32(&data[at]);
+      const uint32_t records = Be16(&data[at + 0x26]);
+      if (size < 0x28 + uint64_t(records) * 4 || at + size > data.size()) {
+        return fail(fmt::format("gives library {} a size that does not fit", i));
+      }
+      const uint32_t name_index = Be16(&data[at + 0x24]);
+      if (name_index >= names.size()) return fail(fmt::format("names library {} by a missing name", i));
+      ImportLibrary library;
+      library.name = names[name_index];
+      library.id = Be32(&data[at + 0x18]);
+      library.version = Be32(&data[at + 0x1C]);
+      library.min_version = Be32(&data[at + 0x20]);
+      for (uint32_t r = 0; r < records; ++r) library.records.push_back(Be32(&data[at + 0x28 + uint64_t(r) * 4]));
+      header.import_libraries.push_back(std::move(library));
+      at += size;
+    }
+    return true;
+  }
+
   bool ReadKnownHeaders(XexHeader& header) {
+    if (auto data = header.GetOptionalHeaderData(kKeyImportLibraries)) {
+      if (!ReadImportLibraries(header, *data)) return false;
+    }
     if (auto data = header.GetOptionalHeaderData(kKeyExecutionInfo)) {
       const uint8_t* p = data->data();
       ExecutionInfo info;
