@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
     encrypted.back() |= 1;
     Put(corpus / "xex_image" / "encrypted.xex", encrypted);
     Put(corpus / "xex_image" / "zeros.xex", pugil::testing::XexBuilder().ZeroImage(0x20000, 0x82000000u).Build());
+    std::vector<uint8_t> frames(0x9000);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = uint8_t(i * 5);
+    Put(corpus / "xex_image" / "lzx.xex",
+        pugil::testing::XexBuilder().PlainImage(frames).LzxImage(frames, 0x8000, 1).Build());
   }
 
   const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},

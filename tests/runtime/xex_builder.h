@@ -92,6 +92,67 @@ class XexBuilder {
     BaseFileFormat(0, 1, block);
     return StoredData({});
   }
+  // The normal (LZX) form of `image`, written as LZX uncompressed blocks, one per 32 KiB frame, `frames_per_block`
+  // frames to a block of the chain: sets the base file format and the stored data.
+  XexBuilder& LzxImage(const std::vector<uint8_t>& image, uint32_t window_size, size_t frames_per_block = 2) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t at = 0; at < image.size(); at += 0x8000) {
+      frames.push_back(LzxStoredFrame(image, at, std::min<size_t>(0x8000, image.size() - at), at == 0));
+    }
+    std::vector<std::vector<uint8_t>> blocks;
+    for (size_t first = 0; first < frames.size(); first += frames_per_block) {
+      std::vector<uint8_t> block(24);
+      for (size_t f = first; f < std::min(frames.size(), first + frames_per_block); ++f) {
+        block.push_back(uint8_t(frames[f].size() >> 8));
+        block.push_back(uint8_t(frames[f].size()));
+        block.insert(block.end(), frames[f].begin(), frames[f].end());
+      }
+      block.push_back(0);
+      block.push_back(0);
+      blocks.push_back(std::move(block));
+    }
+    std::vector<uint8_t> stored;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      PutBe32(blocks[b], 0, b + 1 < blocks.size() ? uint32_t(blocks[b + 1].size()) : 0u);
+      stored.insert(stored.end(), blocks[b].begin(), blocks[b].end());
+    }
+    std::vector<uint8_t> info(24);
+    PutBe32(info, 0, window_size);
+    PutBe32(info, 4, blocks.empty() ? 0u : uint32_t(blocks[0].size()));
+    BaseFileFormat(0, 2, info);
+    return StoredData(stored);
+  }
+
+  // One frame of LZX data holding an uncompressed block: on the first frame the translation bit (off), then the
+  // block type 3 and the 24-bit size, padding to a 16-bit boundary, the three repeat offsets and the bytes. Bits
+  // go into 16-bit little-endian words, high bit first.
+  static std::vector<uint8_t> LzxStoredFrame(const std::vector<uint8_t>& image, size_t at, size_t size, bool first) {
+    std::vector<uint8_t> out;
+    uint32_t word = 0;
+    int bits = 0;
+    auto put = [&](uint32_t value, int count) {
+      for (int i = count - 1; i >= 0; --i) {
+        word = (word << 1) | ((value >> i) & 1u);
+        if (++bits == 16) {
+          out.push_back(uint8_t(word));
+          out.push_back(uint8_t(word >> 8));
+          word = 0;
+          bits = 0;
+        }
+      }
+    };
+    if (first) put(0, 1);
+    put(3, 3);
+    put(uint32_t(size), 24);
+    put(0, 16 - bits);  // 1 to 16 bits of padding
+    for (int r = 0; r < 3; ++r) {
+      for (int b = 0; b < 4; ++b) out.push_back(b == 0 ? 1 : 0);
+    }
+    out.insert(out.end(), image.begin() + long(at), image.begin() + long(at + size));
+    if (size & 1) out.push_back(0);
+    return out;
+  }
+
   // Optional header 0x000103FF: each library's name and record addresses.
   XexBuilder& ImportLibraries(const std::vector<std::pair<std::string, std::vector<uint32_t>>>& libraries) {
     std::vector<uint8_t> names;

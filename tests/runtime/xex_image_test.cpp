@@ -165,10 +165,85 @@ TEST(XexImageTest, EachStoredFormGivesThePlainImage) {
                        .BaseFileFormat(1, 1, BasicBlocks())
                        .StoredData(Encrypt(kImageKey, true, BasicStored(image))),
                    kConsoleKey});
+  cases.push_back({"lzx, one frame", XexBuilder().PlainImage(image).LzxImage(image, 0x8000), {}});
   for (const auto& c : cases) {
     const auto result = Extract(c.builder.Build(), c.key);
     EXPECT_EQ(result.error, "") << c.what;
     EXPECT_EQ(result.image, image) << c.what;
+  }
+}
+
+TEST(XexImageTest, LzxImagesOfManyFramesAndBlocksDecode) {
+  const auto image = MakePlainImage(0x15000);  // two whole frames and a part one
+  for (size_t per_block : {size_t(1), size_t(2), size_t(3)}) {
+    for (uint32_t window : {0x8000u, 0x20000u, 0x200000u}) {
+      const auto result = Extract(XexBuilder().PlainImage(image).LzxImage(image, window, per_block).Build());
+      EXPECT_EQ(result.error, "") << per_block << " " << window;
+      EXPECT_EQ(result.image, image) << per_block << " " << window;
+    }
+  }
+  // Encrypted too: the chain is read from the decrypted data.
+  XexBuilder::Layout layout;
+  const auto plain = XexBuilder().PlainImage(image).LzxImage(image, 0x10000).Build(&layout);
+  const auto lzx_info = vela::xex::ParseHeader(plain, "plain.xex").header->base_file_format->compression_info;
+  std::vector<uint8_t> stored(plain.begin() + layout.header_size, plain.end());
+  stored.resize((stored.size() + 15) & ~size_t(15));
+  const auto encrypted = XexBuilder()
+                             .PlainImage(image)
+                             .BaseFileFormat(1, 2, lzx_info)
+                             .FileKey(Encrypt(kConsoleKey, false, kImageKey))
+                             .StoredData(Encrypt(kImageKey, true, stored))
+                             .Build();
+  const auto result = Extract(encrypted, kConsoleKey);
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.image, image);
+}
+
+TEST(XexImageTest, LzxDataThatDoesNotFitIsRefused) {
+  const auto image = MakePlainImage(0x15000);
+  auto longer = image;
+  longer.resize(image.size() + 0x8000, 0x11);
+  const auto good = XexBuilder().PlainImage(image).LzxImage(image, 0x8000, 1).Build();
+  XexBuilder::Layout layout;
+  XexBuilder().PlainImage(image).LzxImage(image, 0x8000, 1).Build(&layout);
+  const uint32_t info = layout.data_offsets[vela::xex::kKeyBaseFileFormat] + 8;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    const char* says;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"cut short", std::vector<uint8_t>(good.begin(), good.end() - 0x100), "ends early"});
+  cases.push_back({"a frame short", XexBuilder().PlainImage(image).LzxImage(MakePlainImage(0x10000), 0x8000).Build(),
+                   "ends early"});
+  cases.push_back({"a frame too many", XexBuilder().PlainImage(image).LzxImage(longer, 0x8000).Build(),
+                   "more than the image size"});
+  {
+    auto bad = good;
+    PutBe32(bad, info, 0x9000);
+    cases.push_back({"a window that is no power of two", bad, "window size"});
+  }
+  {
+    auto bad = good;
+    PutBe32(bad, info + 4, 0x10);
+    cases.push_back({"a first block smaller than its header", bad, "ends early"});
+  }
+  {
+    auto bad = good;
+    PutBe32(bad, layout.header_size + 24, 0xFFFF0000u);  // the first chunk's size past its block
+    cases.push_back({"a chunk past its block", bad, "runs past its block"});
+  }
+  {
+    auto bad = good;
+    // The first word's high byte holds the translation bit and the block type: type 4 is no LZX block.
+    bad[layout.header_size + 24 + 2 + 1] ^= 0x70;
+    cases.push_back({"not LZX", bad, "LZX"});
+  }
+  for (const auto& c : cases) {
+    const auto result = Extract(c.file);
+    EXPECT_EQ(result.error_kind, ImageError::kMalformed) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+    EXPECT_TRUE(result.image.empty()) << c.what;
   }
 }
 

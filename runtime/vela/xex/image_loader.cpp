@@ -1,5 +1,7 @@
 #include "runtime/vela/xex/image_loader.h"
 
+#include "runtime/vela/xex/lzx.h"
+
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
@@ -98,7 +100,7 @@ ImageResult ExtractImage(const XexHeader& header, std::span<const uint8_t> file,
     compression = header.base_file_format->compression_type;
   }
   if (encryption > 1) return ImageFailure(name, ImageError::kUnsupported, fmt::format("encryption type {}", encryption));
-  if (compression > 1) {
+  if (compression > 2) {
     return ImageFailure(name, ImageError::kUnsupported, fmt::format("compression type {}", compression));
   }
 
@@ -133,8 +135,20 @@ ImageResult ExtractImage(const XexHeader& header, std::span<const uint8_t> file,
     return result;
   }
 
-  // Basic: (data size, zero size) blocks, all checked before the image is made.
   const std::vector<uint8_t>& info = header.base_file_format->compression_info;
+  if (compression == 2) {
+    // Normal: the window size, then the first block's size and digest.
+    if (info.size() < 8) return malformed("the LZX compression info is cut short");
+    const std::string error = DecodeLzxImage(stored, ReadBe32(&info[0]), ReadBe32(&info[4]), header.image_size,
+                                             result.image);
+    if (!error.empty()) {
+      result.image.clear();
+      return malformed(error);
+    }
+    return result;
+  }
+
+  // Basic: (data size, zero size) blocks, all checked before the image is made.
   if (info.size() % 8 != 0) return malformed("the block table of the basic compression is cut short");
   uint64_t in = 0;
   uint64_t out = 0;

@@ -4,7 +4,7 @@
 // Base file format (optional header 0x000003FF): a size word, the encryption type (16 bits: 0 none, 1 normal),
 // the compression type (16 bits: 0 none, 1 basic, 2 normal), then the compression's own data. The basic form
 // lists blocks of (data size, zero size) words: each block is that many bytes of the file followed by that many
-// zero bytes of the image.
+// zero bytes of the image. The normal form is LZX (lzx.h).
 #pragma once
 
 #include <cstdint>
