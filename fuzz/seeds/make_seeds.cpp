@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/vela/xex/delta_patch.h"
 #include "tests/runtime/xex_builder.h"
 #include "tests/src/support/package_builder.h"
 
@@ -165,6 +166,23 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < frames.size(); ++i) frames[i] = uint8_t(i * 5);
     Put(corpus / "xex_image" / "lzx.xex",
         pugil::testing::XexBuilder().PlainImage(frames).LzxImage(frames, 0x8000, 1).Build());
+
+    std::vector<uint8_t> descriptor(vela::xex::kDeltaDescriptorSize - 4);
+    pugil::testing::PutBe32(descriptor, 0x00, info.version);
+    pugil::testing::PutBe32(descriptor, 0x04, 0x00000103u);
+    pugil::testing::PutBe32(descriptor, 0x40, 0x4000);
+    std::vector<uint8_t> patch_blocks(12 + 4);
+    pugil::testing::PutBe32(patch_blocks, 0, 0x100);
+    pugil::testing::PutBe32(patch_blocks, 4, 0x200);
+    pugil::testing::PutBe16(patch_blocks, 8, 0x40);
+    pugil::testing::PutBe16(patch_blocks, 10, 4);
+    Put(corpus / "xex_patch" / "update.xexp",
+        pugil::testing::XexBuilder()
+            .ExecutionInfo(info)
+            .Security(0x4000, 0x82000000u)
+            .Raw(vela::xex::kKeyDeltaPatchDescriptor, pugil::testing::XexBuilder::SizedData(descriptor))
+            .StoredData(patch_blocks)
+            .Build());
   }
 
   const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},
