@@ -34,11 +34,6 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out)
   return size_t(in.gcount()) == out.size();
 }
 
-uint32_t ReadGuestBe32(const std::vector<uint8_t>& image, uint32_t offset) {
-  return (uint32_t(image[offset]) << 24) | (uint32_t(image[offset + 1]) << 16) | (uint32_t(image[offset + 2]) << 8) |
-         uint32_t(image[offset + 3]);
-}
-
 }  // namespace runtime_detail
 
 Runtime::Runtime(std::filesystem::path game_folder, std::filesystem::path user_data_folder,
@@ -232,7 +227,7 @@ uint32_t Runtime::PlaceImage(std::string_view virtual_path, const xex::XexHeader
   uint32_t thunks = 0;
   for (const xex::ImportLibrary& library : header.import_libraries) {
     for (uint32_t record : library.records) {
-      const uint32_t word = runtime_detail::ReadGuestBe32(image, record - header.load_address);
+      const uint32_t word = xex::ReadBe32(image.data() + (record - header.load_address));
       const uint32_t kind = word >> 24;
       const uint32_t ordinal = word & 0xFFFFu;
       if (kind == 1 && LookupFunction(base, record)) {

@@ -4,19 +4,8 @@
 
 namespace vela::xex {
 
-namespace delta_patch_detail {
-
-uint32_t PatchBe32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-uint16_t PatchBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-
-}  // namespace delta_patch_detail
-
 PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const uint8_t> file, const XexHeader& base,
                                std::string_view name) {
-  using delta_patch_detail::PatchBe16;
-  using delta_patch_detail::PatchBe32;
   auto fail = [&](std::string_view what) {
     PatchReadResult result;
     result.error = fmt::format("{}: {}", name, what);
@@ -27,12 +16,12 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
   if (data->size() < kDeltaDescriptorSize) return fail("the delta patch descriptor is cut short");
   const uint8_t* d = data->data();
   DeltaPatch patch;
-  patch.target_version = PatchBe32(d + 0x04);
-  patch.source_version = PatchBe32(d + 0x08);
-  patch.target_headers_size = PatchBe32(d + 0x30);
-  patch.image_source_offset = PatchBe32(d + 0x40);
-  patch.image_source_size = PatchBe32(d + 0x44);
-  patch.image_target_offset = PatchBe32(d + 0x48);
+  patch.target_version = ReadBe32(d + 0x04);
+  patch.source_version = ReadBe32(d + 0x08);
+  patch.target_headers_size = ReadBe32(d + 0x30);
+  patch.image_source_offset = ReadBe32(d + 0x40);
+  patch.image_source_size = ReadBe32(d + 0x44);
+  patch.image_target_offset = ReadBe32(d + 0x48);
   patch.target_image_size = patch_header.image_size;
 
   const uint32_t base_version = base.execution_info ? base.execution_info->version : 0;
@@ -54,10 +43,10 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
   for (uint64_t at = patch_header.header_size; at < file.size();) {
     if (at + kPatchBlockHeaderSize > file.size()) return fail("a patch block is cut short");
     PatchBlock block;
-    block.old_address = PatchBe32(&file[at]);
-    block.new_address = PatchBe32(&file[at + 4]);
-    block.size = PatchBe16(&file[at + 8]);
-    block.data_size = PatchBe16(&file[at + 10]);
+    block.old_address = ReadBe32(&file[at]);
+    block.new_address = ReadBe32(&file[at + 4]);
+    block.size = ReadBe16(&file[at + 8]);
+    block.data_size = ReadBe16(&file[at + 10]);
     block.data_offset = uint32_t(at + kPatchBlockHeaderSize);
     if (block.data_offset + uint64_t(block.data_size) > file.size()) return fail("a patch block runs past the file");
     if (uint64_t(block.new_address) + block.size > patch.target_image_size) {

@@ -14,10 +14,6 @@ namespace vela::xex {
 
 namespace image_detail {
 
-uint32_t ReadBe32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
 ImageResult ImageFailure(std::string_view name, ImageError kind, std::string_view what) {
   ImageResult result;
   result.error_kind = kind;
@@ -76,7 +72,6 @@ std::optional<std::vector<uint8_t>> ParseConsoleKey(std::string_view text) {
 ImageResult ExtractImage(const XexHeader& header, std::span<const uint8_t> file, std::string_view name,
                          std::span<const uint8_t> console_key) {
   using image_detail::ImageFailure;
-  using image_detail::ReadBe32;
   auto malformed = [&](std::string_view what) { return ImageFailure(name, ImageError::kMalformed, what); };
 
   if (header.header_size > file.size()) return malformed("the header runs past the end of the file");

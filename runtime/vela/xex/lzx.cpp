@@ -1,5 +1,7 @@
 #include "runtime/vela/xex/lzx.h"
 
+#include "runtime/vela/xex/xex.h"
+
 #include <fmt/format.h>
 #include <mspack.h>
 
@@ -11,10 +13,6 @@
 namespace vela::xex {
 
 namespace lzx_detail {
-
-uint32_t Be32At(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 void PutLe16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
   out[at] = uint8_t(value);
@@ -144,11 +142,11 @@ std::string DecodeLzxImage(std::span<const uint8_t> stored, uint32_t window_size
   for (uint32_t size = first_block_size; size != 0;) {
     if (size < 24 || position + size > stored.size()) return "the compressed data ends early";
     const uint8_t* block = stored.data() + position;
-    const uint32_t next = lzx_detail::Be32At(block);
+    const uint32_t next = ReadBe32(block);
     size_t at = 24;
     while (true) {
       if (at + 2 > size) return "a block of the compressed data ends inside a chunk";
-      const uint32_t chunk = (uint32_t(block[at]) << 8) | block[at + 1];
+      const uint32_t chunk = ReadBe16(block + at);
       at += 2;
       if (chunk == 0) break;
       if (at + chunk > size) return "a chunk of the compressed data runs past its block";

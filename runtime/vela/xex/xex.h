@@ -56,6 +56,12 @@ inline constexpr uint32_t kSecurityInfoMinSize = 0x114;
 // A header larger than this is refused rather than read; real headers are a few kilobytes.
 inline constexpr uint32_t kMaxHeaderSize = 64u << 20;
 
+// Big-endian fields of the file.
+inline uint32_t ReadBe32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+inline uint16_t ReadBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
 // True when the key's data is the directory's value word itself.
 inline constexpr bool IsInPlaceKey(uint32_t key) { return (key & 0xFFu) <= 0x01u; }
 
