@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/vela/xex/delta_patch.h"
 #include "tests/runtime/xex_builder.h"
 #include "tests/src/support/package_builder.h"
 
@@ -140,6 +141,49 @@ int main(int argc, char** argv) {
                                               .Build());
   Put(corpus / "xex_header" / "minimal.xex", pugil::testing::XexBuilder().Security(0x1000, 0x82000000u).Build());
   Put(corpus / "xex_header" / "version_only.xex", pugil::testing::MakeXex(0x00040006, info.version, 64));
+
+  {
+    std::vector<uint8_t> image(0x2000);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 13);
+    std::vector<uint8_t> blocks(16);
+    pugil::testing::PutBe32(blocks, 0, 0x1000);
+    pugil::testing::PutBe32(blocks, 4, 0x800);
+    pugil::testing::PutBe32(blocks, 8, 0x800);
+    const std::vector<uint8_t> basic(image.begin(), image.begin() + 0x1800);
+    Put(corpus / "xex_image" / "plain.xex", pugil::testing::XexBuilder()
+                                                .ExecutionInfo(info)
+                                                .PlainImage(image)
+                                                .ImportLibraries({{"xboxkrnl.exe", {0x82000010u, 0x82000020u}}})
+                                                .Build());
+    Put(corpus / "xex_image" / "basic.xex",
+        pugil::testing::XexBuilder().PlainImage(image).BaseFileFormat(0, 1, blocks).StoredData(basic).Build());
+    // The last byte odd: the target sets its console key.
+    std::vector<uint8_t> encrypted = pugil::testing::XexBuilder().PlainImage(image).BaseFileFormat(1, 0).Build();
+    encrypted.back() |= 1;
+    Put(corpus / "xex_image" / "encrypted.xex", encrypted);
+    Put(corpus / "xex_image" / "zeros.xex", pugil::testing::XexBuilder().ZeroImage(0x20000, 0x82000000u).Build());
+    std::vector<uint8_t> frames(0x9000);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = uint8_t(i * 5);
+    Put(corpus / "xex_image" / "lzx.xex",
+        pugil::testing::XexBuilder().PlainImage(frames).LzxImage(frames, 0x8000, 1).Build());
+
+    std::vector<uint8_t> descriptor(vela::xex::kDeltaDescriptorSize - 4);
+    pugil::testing::PutBe32(descriptor, 0x00, info.version);
+    pugil::testing::PutBe32(descriptor, 0x04, 0x00000103u);
+    pugil::testing::PutBe32(descriptor, 0x40, 0x4000);
+    std::vector<uint8_t> patch_blocks(12 + 4);
+    pugil::testing::PutBe32(patch_blocks, 0, 0x100);
+    pugil::testing::PutBe32(patch_blocks, 4, 0x200);
+    pugil::testing::PutBe16(patch_blocks, 8, 0x40);
+    pugil::testing::PutBe16(patch_blocks, 10, 4);
+    Put(corpus / "xex_patch" / "update.xexp",
+        pugil::testing::XexBuilder()
+            .ExecutionInfo(info)
+            .Security(0x4000, 0x82000000u)
+            .Raw(vela::xex::kKeyDeltaPatchDescriptor, pugil::testing::XexBuilder::SizedData(descriptor))
+            .StoredData(patch_blocks)
+            .Build());
+  }
 
   const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},
                                              {"data/sound/bank.xwb", "stored bytes", 0},

@@ -1,6 +1,10 @@
 #include "runtime/vela/runtime.h"
 
+#include <fstream>
+#include <set>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "runtime/vela/kernel/kernel_state.h"
 #include "runtime/vela/kernel/xthread.h"
@@ -8,9 +12,29 @@
 #include "runtime/vela/memory.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/xex/image_loader.h"
 #include "runtime/vela/xex/xex.h"
 
 namespace vela {
+
+VELA_CVAR_DEFINE_STRING(xex_console_key, "",
+                        "Console key for an encrypted game executable, 32 hexadecimal digits (empty: none)", "Game");
+
+namespace runtime_detail {
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  out.resize(size_t(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
+  return size_t(in.gcount()) == out.size();
+}
+
+}  // namespace runtime_detail
 
 Runtime::Runtime(std::filesystem::path game_folder, std::filesystem::path user_data_folder,
                  std::filesystem::path update_data_folder, std::filesystem::path cache_folder,
@@ -116,6 +140,45 @@ uint32_t Runtime::LoadXexImage(std::string_view virtual_path) {
     return kStatusUnexpectedIoError;
   }
 
+  // The whole file, its header read again from it, and the image built from it before anything is placed.
+  std::vector<uint8_t> file;
+  if (!runtime_detail::ReadWholeFile(mapped.host_path, file)) {
+    LogError("kernel", "Cannot load {}: {}: could not be read", virtual_path, mapped.host_path.string());
+    return kStatusUnexpectedIoError;
+  }
+  read = xex::ParseHeader(file, mapped.host_path.string());
+  if (!read.header) {
+    LogError("kernel", "Cannot load {}: {}", virtual_path, read.error);
+    return read.error_kind == xex::ReadError::kNotXex2 ? kStatusInvalidImageFormat : kStatusFileCorruptError;
+  }
+  const xex::XexHeader& parsed = *read.header;
+  std::vector<uint8_t> key;
+  if (!cvars::xex_console_key.empty()) {
+    if (auto given = xex::ParseConsoleKey(cvars::xex_console_key)) {
+      key = std::move(*given);
+    } else {
+      LogError("kernel", "The setting xex_console_key is not 32 hexadecimal digits; it is not used");
+    }
+  }
+  xex::ImageResult built = xex::ExtractImage(parsed, file, mapped.host_path.string(), key);
+  file = {};
+  if (!built.error.empty()) {
+    LogError("kernel", "Cannot load {}: {}", virtual_path, built.error);
+    switch (built.error_kind) {
+      case xex::ImageError::kNeedsKey:
+        return kStatusAccessDenied;
+      case xex::ImageError::kUnsupported:
+        return kStatusInvalidImageFormat;
+      case xex::ImageError::kMalformed:
+      case xex::ImageError::kNone:
+        break;
+    }
+    return kStatusFileCorruptError;
+  }
+  if (const uint32_t placed = PlaceImage(virtual_path, parsed, built.image); placed != kStatusSuccess) {
+    return placed;
+  }
+
   auto module = std::make_shared<system::UserModule>(std::string(virtual_path), mapped.host_path,
                                                      std::move(*read.header));
   const xex::XexHeader& header = module->header();
@@ -124,6 +187,61 @@ uint32_t Runtime::LoadXexImage(std::string_view virtual_path) {
           mapped.host_path.string(), module->title_id(), version,
           header.image_base_address.value_or(header.load_address), header.image_size);
   kernel_state_->SetExecutableModule(std::move(module));
+  return kStatusSuccess;
+}
+
+uint32_t Runtime::PlaceImage(std::string_view virtual_path, const xex::XexHeader& header,
+                            const std::vector<uint8_t>& image) {
+  const uint64_t start = header.load_address;
+  const uint64_t end = start + image.size();
+  if (image_ && (header.load_address != image_->image_base || image.size() != image_->image_size)) {
+    LogError("kernel",
+             "Cannot load {}: its image (0x{:08X} + 0x{:X}) is not the one this program was built for "
+             "(0x{:08X} + 0x{:X})",
+             virtual_path, header.load_address, image.size(), image_->image_base, image_->image_size);
+    return kStatusInvalidImageFormat;
+  }
+  const uint64_t table_end = uint64_t(kIndirectTableBase) + kIndirectTableSize;
+  if (end > (uint64_t(1) << 32) || (start < table_end && end > kIndirectTableBase) || start == 0) {
+    LogError("kernel", "Cannot load {}: its image (0x{:08X} + 0x{:X}) does not fit in guest memory", virtual_path,
+             header.load_address, image.size());
+    return kStatusFileCorruptError;
+  }
+  // Every import record must lie in the image before anything is placed.
+  for (const xex::ImportLibrary& library : header.import_libraries) {
+    for (uint32_t record : library.records) {
+      if (record < start || uint64_t(record) + 4 > end) {
+        LogError("kernel", "Cannot load {}: an import of {} at 0x{:08X} lies outside the image", virtual_path,
+                 library.name, record);
+        return kStatusFileCorruptError;
+      }
+    }
+  }
+
+  uint8_t* base = memory_->virtual_membase();
+  std::copy(image.begin(), image.end(), base + start);
+
+  // Imports: a call thunk is resolved when the function table puts a routine at its address; a data slot or a
+  // thunk without one is logged once, and calls to it reach the unresolved-call path.
+  std::set<std::pair<std::string, uint32_t>> logged;
+  uint32_t thunks = 0;
+  for (const xex::ImportLibrary& library : header.import_libraries) {
+    for (uint32_t record : library.records) {
+      const uint32_t word = xex::ReadBe32(image.data() + (record - header.load_address));
+      const uint32_t kind = word >> 24;
+      const uint32_t ordinal = word & 0xFFFFu;
+      if (kind == 1 && LookupFunction(base, record)) {
+        ++thunks;
+        continue;
+      }
+      if (logged.emplace(library.name, ordinal).second) {
+        LogWarn("kernel", "Import {} #{} at 0x{:08X} ({}) has no routine; calls to it are unresolved", library.name,
+                ordinal, record, kind == 1 ? "thunk" : "data slot");
+      }
+    }
+  }
+  LogInfo("kernel", "Placed the image of {} at 0x{:08X} (0x{:X} bytes), {} import thunks resolved", virtual_path,
+          header.load_address, image.size(), thunks);
   return kStatusSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/kernel/status.h"
@@ -16,6 +17,9 @@
 
 namespace vela {
 
+namespace xex {
+struct XexHeader;
+}
 namespace memory {
 class Memory;
 }
@@ -83,11 +87,15 @@ class Runtime {
   // kStatusInvalidDeviceState when called twice, kStatusNoMemory when guest memory cannot be reserved.
   uint32_t Setup(const PPCImageInfo* image, RuntimeConfig config);
 
-  // Finds the executable at a virtual path ("game:\default.xex"), reads and checks its XEX2 header and records it
-  // as the kernel state's executable module. Statuses: kStatusObjectNameNotFound (no such file),
+  // Finds the executable at a virtual path ("game:\default.xex"), reads and checks its XEX2 header, builds its
+  // image (decrypted with the xex_console_key setting when it is encrypted, decompressed), places it at its load
+  // address, checks its imports against the function table, and records it as the kernel state's executable
+  // module. A failure leaves guest memory and the module loaded before as they were. Statuses: kStatusObjectNameNotFound (no such file),
   // kStatusObjectNameInvalid (a path that would leave its folder), kStatusObjectPathNotFound (unknown device),
   // kStatusInvalidImageFormat (not an XEX2 file), kStatusFileCorruptError (a cut or malformed header),
-  // kStatusUnexpectedIoError (unreadable), kStatusInvalidDeviceState (before Setup).
+  // kStatusUnexpectedIoError (unreadable), kStatusInvalidDeviceState (before Setup), kStatusAccessDenied (an
+  // encrypted image and no console key), and kStatusInvalidImageFormat also for an image other than the one the
+  // image description was built for or a form the loader does not read.
   uint32_t LoadXexImage(std::string_view virtual_path);
 
   // The guest's main thread, ready to be resumed; null while the runtime cannot start guest threads.
@@ -117,6 +125,8 @@ class Runtime {
   ui::ImGuiDrawer* imgui_drawer = nullptr;
 
  private:
+  uint32_t PlaceImage(std::string_view virtual_path, const xex::XexHeader& header, const std::vector<uint8_t>& image);
+
   std::filesystem::path game_folder_;
   std::filesystem::path user_data_folder_;
   std::filesystem::path update_data_folder_;

@@ -199,7 +199,11 @@ class LoadXexImageTest : public ::testing::Test {
   void TearDown() override { runtime_.reset(); }
 
   static XexBuilder GameExecutable(uint32_t version) {
-    return XexBuilder().ExecutionInfo(version, kTitleId).EntryPoint(0x8217A5B0u).ImageBase(0x82000000u);
+    return XexBuilder()
+        .ExecutionInfo(version, kTitleId)
+        .EntryPoint(0x8217A5B0u)
+        .ImageBase(0x82000000u)
+        .PlainImage(std::vector<uint8_t>(0x2000, 0x5A));
   }
 
   pugil::testing::TempFolder folder_;

@@ -1,5 +1,5 @@
-// Writes small XEX2 headers for tests: the fixed fields, a directory of chosen optional headers, a security info
-// and the headers' data, with no image after them.
+// Writes small XEX2 executables for tests: the fixed fields, a directory of chosen optional headers, a security
+// info with its page table, the headers' data, and the stored image data after the header (none unless given).
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/vela/xex/xex.h"
@@ -33,7 +34,7 @@ inline uint32_t GetBe32(const std::vector<uint8_t>& bytes, size_t at) {
 
 class XexBuilder {
  public:
-  static constexpr uint32_t kSecurityInfoSize = 0x184;  // through the (empty) page descriptor count
+  static constexpr uint32_t kSecurityInfoSize = 0x184;  // through the page descriptor count
 
   // Where Build put things, for tests that cut or damage the file.
   struct Layout {
@@ -52,6 +53,130 @@ class XexBuilder {
     image_size_ = image_size;
     load_address_ = load_address;
     return *this;
+  }
+  XexBuilder& ImageFlags(uint32_t flags) {
+    image_flags_ = flags;
+    return *this;
+  }
+  XexBuilder& FileKey(const std::vector<uint8_t>& key) {
+    file_key_ = key;
+    file_key_.resize(16);
+    return *this;
+  }
+  // Page table entries as (page count, section kind); by default none.
+  XexBuilder& Pages(std::vector<std::pair<uint32_t, uint8_t>> pages) {
+    pages_ = std::move(pages);
+    return *this;
+  }
+  // The bytes after the header as they are to lie in the file.
+  XexBuilder& StoredData(std::vector<uint8_t> data) {
+    stored_ = std::move(data);
+    return *this;
+  }
+  // A plain (unencrypted, uncompressed) image of whole 4 KiB pages: its size, 4 KiB pages and one page entry.
+  XexBuilder& PlainImage(const std::vector<uint8_t>& image) {
+    Security(uint32_t(image.size()), load_address_);
+    ImageFlags(vela::xex::kImageFlagSmallPages);
+    Pages({{uint32_t(image.size() / 0x1000), 1}});
+    BaseFileFormat(0, 0);
+    return StoredData(image);
+  }
+  // An all-zero image of `image_size` bytes at `load_address` in 64 KiB pages, stored in the basic form as one
+  // block of zeros, so that the file stays small.
+  XexBuilder& ZeroImage(uint32_t image_size, uint32_t load_address) {
+    Security(image_size, load_address);
+    ImageFlags(0);
+    Pages({{image_size / 0x10000, 1}});
+    std::vector<uint8_t> block(8);
+    PutBe32(block, 4, image_size);
+    BaseFileFormat(0, 1, block);
+    return StoredData({});
+  }
+  // The normal (LZX) form of `image`, written as LZX uncompressed blocks, one per 32 KiB frame, `frames_per_block`
+  // frames to a block of the chain: sets the base file format and the stored data.
+  XexBuilder& LzxImage(const std::vector<uint8_t>& image, uint32_t window_size, size_t frames_per_block = 2) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t at = 0; at < image.size(); at += 0x8000) {
+      frames.push_back(LzxStoredFrame(image, at, std::min<size_t>(0x8000, image.size() - at), at == 0));
+    }
+    std::vector<std::vector<uint8_t>> blocks;
+    for (size_t first = 0; first < frames.size(); first += frames_per_block) {
+      std::vector<uint8_t> block(24);
+      for (size_t f = first; f < std::min(frames.size(), first + frames_per_block); ++f) {
+        block.push_back(uint8_t(frames[f].size() >> 8));
+        block.push_back(uint8_t(frames[f].size()));
+        block.insert(block.end(), frames[f].begin(), frames[f].end());
+      }
+      block.push_back(0);
+      block.push_back(0);
+      blocks.push_back(std::move(block));
+    }
+    std::vector<uint8_t> stored;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      PutBe32(blocks[b], 0, b + 1 < blocks.size() ? uint32_t(blocks[b + 1].size()) : 0u);
+      stored.insert(stored.end(), blocks[b].begin(), blocks[b].end());
+    }
+    std::vector<uint8_t> info(24);
+    PutBe32(info, 0, window_size);
+    PutBe32(info, 4, blocks.empty() ? 0u : uint32_t(blocks[0].size()));
+    BaseFileFormat(0, 2, info);
+    return StoredData(stored);
+  }
+
+  // One frame of LZX data holding an uncompressed block: on the first frame the translation bit (off), then the
+  // block type 3 and the 24-bit size, padding to a 16-bit boundary, the three repeat offsets and the bytes. Bits
+  // go into 16-bit little-endian words, high bit first.
+  static std::vector<uint8_t> LzxStoredFrame(const std::vector<uint8_t>& image, size_t at, size_t size, bool first) {
+    std::vector<uint8_t> out;
+    uint32_t word = 0;
+    int bits = 0;
+    auto put = [&](uint32_t value, int count) {
+      for (int i = count - 1; i >= 0; --i) {
+        word = (word << 1) | ((value >> i) & 1u);
+        if (++bits == 16) {
+          out.push_back(uint8_t(word));
+          out.push_back(uint8_t(word >> 8));
+          word = 0;
+          bits = 0;
+        }
+      }
+    };
+    if (first) put(0, 1);
+    put(3, 3);
+    put(uint32_t(size), 24);
+    put(0, 16 - bits);  // 1 to 16 bits of padding
+    for (int r = 0; r < 3; ++r) {
+      for (int b = 0; b < 4; ++b) out.push_back(b == 0 ? 1 : 0);
+    }
+    out.insert(out.end(), image.begin() + long(at), image.begin() + long(at + size));
+    if (size & 1) out.push_back(0);
+    return out;
+  }
+
+  // Optional header 0x000103FF: each library's name and record addresses.
+  XexBuilder& ImportLibraries(const std::vector<std::pair<std::string, std::vector<uint32_t>>>& libraries) {
+    std::vector<uint8_t> names;
+    for (const auto& library : libraries) {
+      names.insert(names.end(), library.first.begin(), library.first.end());
+      names.push_back(0);
+    }
+    names.resize((names.size() + 3) & ~size_t(3));
+    std::vector<uint8_t> body(8);
+    PutBe32(body, 0, uint32_t(names.size()));
+    PutBe32(body, 4, uint32_t(libraries.size()));
+    body.insert(body.end(), names.begin(), names.end());
+    for (size_t i = 0; i < libraries.size(); ++i) {
+      std::vector<uint8_t> lib(0x28 + 4 * libraries[i].second.size());
+      PutBe32(lib, 0, uint32_t(lib.size()));
+      PutBe32(lib, 0x18, 0x1000u + uint32_t(i));
+      PutBe32(lib, 0x1C, 0x20000000u);
+      PutBe32(lib, 0x20, 0x20000000u);
+      PutBe16(lib, 0x24, uint16_t(i));
+      PutBe16(lib, 0x26, uint16_t(libraries[i].second.size()));
+      for (size_t r = 0; r < libraries[i].second.size(); ++r) PutBe32(lib, 0x28 + 4 * r, libraries[i].second[r]);
+      body.insert(body.end(), lib.begin(), lib.end());
+    }
+    return Raw(vela::xex::kKeyImportLibraries, SizedData(body));
   }
 
   // An optional header whose value sits in the directory (key low byte 0x00 or 0x01).
@@ -122,7 +247,8 @@ class XexBuilder {
     const uint32_t count = uint32_t(headers_.size());
     const uint32_t directory_end = vela::xex::kFixedHeaderSize + count * vela::xex::kDirectoryEntrySize;
     layout.security_offset = Align(directory_end, 8);
-    uint32_t end = layout.security_offset + kSecurityInfoSize;
+    const uint32_t security_size = kSecurityInfoSize + uint32_t(pages_.size()) * vela::xex::kPageDescriptorSize;
+    uint32_t end = layout.security_offset + security_size;
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> placed;  // offset, data
     for (const auto& [key, data] : headers_) {
       if (vela::xex::IsInPlaceKey(key)) continue;
@@ -136,6 +262,7 @@ class XexBuilder {
     layout.header_size = Align(end, 16);
 
     std::vector<uint8_t> file(layout.header_size);
+    file.insert(file.end(), stored_.begin(), stored_.end());
     PutBe32(file, 0x00, vela::xex::kXex2Magic);
     PutBe32(file, 0x04, module_flags_);
     PutBe32(file, 0x08, layout.header_size);
@@ -155,7 +282,14 @@ class XexBuilder {
       }
       entry += vela::xex::kDirectoryEntrySize;
     }
-    PutBe32(file, layout.security_offset, kSecurityInfoSize);
+    PutBe32(file, layout.security_offset, security_size);
+    PutBe32(file, layout.security_offset + vela::xex::kSecurityImageFlagsOffset, image_flags_);
+    std::copy(file_key_.begin(), file_key_.end(), file.begin() + layout.security_offset + vela::xex::kSecurityFileKeyOffset);
+    PutBe32(file, layout.security_offset + vela::xex::kSecurityPageCountOffset, uint32_t(pages_.size()));
+    for (size_t i = 0; i < pages_.size(); ++i) {
+      PutBe32(file, layout.security_offset + vela::xex::kSecurityPagesOffset + i * vela::xex::kPageDescriptorSize,
+              (pages_[i].first << 4) | (pages_[i].second & 0xFu));
+    }
     PutBe32(file, layout.security_offset + vela::xex::kSecurityImageSizeOffset, image_size_);
     PutBe32(file, layout.security_offset + vela::xex::kSecurityLoadAddressOffset, load_address_);
     for (const auto& [offset, bytes] : placed) std::copy(bytes.begin(), bytes.end(), file.begin() + offset);
@@ -177,6 +311,10 @@ class XexBuilder {
   uint32_t module_flags_ = 0x00000001;  // a title module
   uint32_t image_size_ = 0x00010000;
   uint32_t load_address_ = 0x82000000;
+  uint32_t image_flags_ = 0;
+  std::vector<uint8_t> file_key_ = std::vector<uint8_t>(16);
+  std::vector<std::pair<uint32_t, uint8_t>> pages_;
+  std::vector<uint8_t> stored_;
   std::map<uint32_t, std::vector<uint8_t>> headers_;  // sorted by key, as the directory is
 };
 

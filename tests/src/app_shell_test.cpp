@@ -493,7 +493,7 @@ class VersionCheckTest : public ConstructRuntimeTest {
  protected:
   void WriteExecutable(uint32_t version) {
     pugil::testing::XexBuilder builder;
-    builder.ExecutionInfo(version, 0x12345678u);
+    builder.ExecutionInfo(version, 0x12345678u).ZeroImage(0x02C10000u, 0x82000000u);
     ASSERT_TRUE(builder.WriteTo(dir.path() / "default.xex"));
   }
   TempDir dir;
@@ -531,6 +531,8 @@ TEST_F(VersionCheckTest, WrongReleaseEndsTheProgramWithItsMessage) {
 }  // namespace
 
 #include "runtime/vela/kernel/xthread.h"
+#include "runtime/vela/ppc/call.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace {
 
@@ -548,7 +550,7 @@ const vela::FunctionTableEntry kLaunchTable[] = {{kGuestMainAddress, &GuestMain}
 // A release executable of the title in the folder; with `enter_guest` its entry point is GuestMain.
 bool WriteLaunchExecutable(const fs::path& folder, bool enter_guest, uint32_t title_id = 0x12345678u) {
   pugil::testing::XexBuilder builder;
-  builder.ExecutionInfo(0x00000103u, title_id);
+  builder.ExecutionInfo(0x00000103u, title_id).ZeroImage(0x02C10000u, 0x82000000u);
   if (enter_guest) builder.EntryPoint(kGuestMainAddress);
   return builder.WriteTo(folder / "default.xex");
 }
@@ -591,7 +593,7 @@ TEST_F(ConstructRuntimeTest, GuestMainRunsAndItsEndQuitsTheLoop) {
 TEST_F(ConstructRuntimeTest, ARunThatEndsByAnUnresolvedCallIsAFailure) {
   TempDir dir;
   pugil::testing::XexBuilder builder;
-  builder.ExecutionInfo(0x00000103u, 0x12345678u);
+  builder.ExecutionInfo(0x00000103u, 0x12345678u).ZeroImage(0x02C10000u, 0x82000000u);
   builder.EntryPoint(0x82000400u);
   ASSERT_TRUE(builder.WriteTo(dir.path() / "default.xex"));
   const fs::path user_data = dir.path() / "user";
@@ -617,6 +619,50 @@ TEST_F(ConstructRuntimeTest, ARunThatEndsByAnUnresolvedCallIsAFailure) {
             std::string::npos)
       << told;
   EXPECT_EQ(pugil::TakeFailedGameRunNote(user_data), "") << "told once";
+}
+
+// The executable's image is in guest memory when its main thread starts at the entry point: the entry routine
+// reads a word the image placed there, then calls code the image does not have, which ends the run as a failure.
+std::atomic<uint32_t> g_word_seen{0};
+PPC_FUNC(EntryReadingTheImage) {
+  g_word_seen = vela::Load32(base, 0x82000010u);
+  vela::Call(ctx, base, 0x82000400u, 0x82500010u);
+}
+const vela::FunctionTableEntry kEntryTable[] = {{kGuestMainAddress, &EntryReadingTheImage}, {0, nullptr}};
+
+TEST_F(ConstructRuntimeTest, TheMainThreadStartsAtTheEntryPointOverThePlacedImage) {
+  TempDir dir;
+  std::vector<uint8_t> first_page(0x1000);
+  pugil::testing::PutBe32(first_page, 0x10, 0xC0FFEE01u);
+  std::vector<uint8_t> blocks(8);
+  pugil::testing::PutBe32(blocks, 0, 0x1000);
+  pugil::testing::PutBe32(blocks, 4, 0x02C10000u - 0x1000);
+  pugil::testing::XexBuilder builder;
+  builder.ExecutionInfo(0x00000103u, 0x12345678u)
+      .ZeroImage(0x02C10000u, 0x82000000u)
+      .BaseFileFormat(0, 1, blocks)
+      .StoredData(first_page)
+      .EntryPoint(kGuestMainAddress);
+  ASSERT_TRUE(builder.WriteTo(dir.path() / "default.xex"));
+  vela::PPCImageInfo image = guest::kBase013Image;
+  image.function_table = kEntryTable;
+
+  LogLines log;
+  vela::ui::HeadlessAppContext context;
+  pugil::PugilonApp app(context, image, 0);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path();
+  paths.user_data_folder = dir.path() / "user";
+  g_word_seen = 0;
+  ASSERT_TRUE(app.ConstructRuntime(paths));
+  app.LaunchModule();
+  EXPECT_EQ(context.RunMainMessageLoop(), 1);
+  app.OnDestroy();
+  EXPECT_EQ(g_word_seen.load(), 0xC0FFEE01u);
+  EXPECT_TRUE(log.Has("Execution failed: unresolved indirect call to 0x82000400")) << log.All();
+  EXPECT_FALSE(log.Has("Execution complete: clean exit")) << log.All();
+  pugil::LogKeptForFailure.store(false);
+  (void)pugil::TakeFailedGameRunNote(dir.path() / "user");
 }
 
 TEST_F(ConstructRuntimeTest, NoEntryPointMeansNoLaunch) {

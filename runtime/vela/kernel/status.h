@@ -8,6 +8,8 @@ namespace vela {
 inline constexpr uint32_t kStatusSuccess = 0x00000000u;
 inline constexpr uint32_t kStatusUnsuccessful = 0xC0000001u;
 inline constexpr uint32_t kStatusNoMemory = 0xC0000017u;
+// An encrypted executable and no console key to open it with.
+inline constexpr uint32_t kStatusAccessDenied = 0xC0000022u;
 // The file a path names does not exist (or is a folder where a file was expected).
 inline constexpr uint32_t kStatusObjectNameNotFound = 0xC0000034u;
 // A path that may not be used: it climbs out of its folder, is absolute, or holds a drive or device.

@@ -10,11 +10,6 @@ namespace vela::xex {
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-
 // A failed read: `name` (the file) starts the error text.
 ReadResult Failure(std::string_view name, ReadError kind, std::string_view what) {
   ReadResult result;
@@ -30,17 +25,17 @@ class Parser {
       : data_(data), file_size_(file_size), name_(name) {}
 
   ReadResult Run() {
-    if (data_.size() < 4 || Be32(data_.data()) != kXex2Magic) return Fail(ReadError::kNotXex2, "not an XEX2 file");
+    if (data_.size() < 4 || ReadBe32(data_.data()) != kXex2Magic) return Fail(ReadError::kNotXex2, "not an XEX2 file");
     if (file_size_ < kFixedHeaderSize || data_.size() < kFixedHeaderSize) {
       return Fail(ReadError::kMalformed,
                   fmt::format("the XEX2 header is cut short ({} bytes; its fixed part alone takes {})", file_size_,
                               kFixedHeaderSize));
     }
     XexHeader header;
-    header.module_flags = Be32(&data_[0x04]);
-    header.header_size = Be32(&data_[0x08]);
-    header.security_offset = Be32(&data_[0x10]);
-    const uint32_t count = Be32(&data_[0x14]);
+    header.module_flags = ReadBe32(&data_[0x04]);
+    header.header_size = ReadBe32(&data_[0x08]);
+    header.security_offset = ReadBe32(&data_[0x10]);
+    const uint32_t count = ReadBe32(&data_[0x14]);
     header_size_ = header.header_size;
 
     if (header_size_ > kMaxHeaderSize) {
@@ -62,8 +57,8 @@ class Parser {
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t entry = kFixedHeaderSize + i * kDirectoryEntrySize;
       OptionalHeader opt;
-      opt.key = Be32(&data_[entry]);
-      opt.value = Be32(&data_[entry + 4]);
+      opt.key = ReadBe32(&data_[entry]);
+      opt.value = ReadBe32(&data_[entry + 4]);
       const std::string what = fmt::format("optional header 0x{:08X}", opt.key);
       if (IsInPlaceKey(opt.key)) {
         opt.data_offset = entry + 4;
@@ -77,7 +72,7 @@ class Parser {
         if ((opt.key & 0xFFu) == 0xFFu) {
           // The first word of the data is its size, itself included.
           if (!CheckRange(opt.data_offset, 4, what)) return std::move(failure_);
-          opt.data_size = Be32(&data_[opt.data_offset]);
+          opt.data_size = ReadBe32(&data_[opt.data_offset]);
           if (opt.data_size < 4) {
             return Fail(ReadError::kMalformed, fmt::format("{} gives its size as {} bytes", what, opt.data_size));
           }
@@ -94,8 +89,10 @@ class Parser {
                                                      header.security_offset));
     }
     if (!CheckRange(header.security_offset, kSecurityInfoMinSize, "security info")) return std::move(failure_);
-    header.image_size = Be32(&data_[header.security_offset + kSecurityImageSizeOffset]);
-    header.load_address = Be32(&data_[header.security_offset + kSecurityLoadAddressOffset]);
+    header.image_size = ReadBe32(&data_[header.security_offset + kSecurityImageSizeOffset]);
+    header.load_address = ReadBe32(&data_[header.security_offset + kSecurityLoadAddressOffset]);
+    header.image_flags = ReadBe32(&data_[header.security_offset + kSecurityImageFlagsOffset]);
+    if (!ReadPageTable(header)) return std::move(failure_);
 
     if (header_size_ > file_size_) {
       return Fail(ReadError::kMalformed, fmt::format("header size 0x{:X} lies past the end of the file ({} bytes)",
@@ -132,24 +129,90 @@ class Parser {
     return true;
   }
 
+  // The file key and the page table, when the security info reaches them within the header.
+  bool ReadPageTable(XexHeader& header) {
+    const uint64_t security = header.security_offset;
+    if (security + kSecurityPagesOffset > std::min<uint64_t>(header_size_, data_.size())) return true;
+    header.file_key.assign(data_.begin() + long(security + kSecurityFileKeyOffset),
+                           data_.begin() + long(security + kSecurityFileKeyOffset + 16));
+    const uint32_t count = ReadBe32(&data_[security + kSecurityPageCountOffset]);
+    if (!CheckRange(security + kSecurityPagesOffset, uint64_t(count) * kPageDescriptorSize,
+                    fmt::format("page table ({} entries)", count))) {
+      return false;
+    }
+    header.has_page_table = true;
+    header.pages.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t word = ReadBe32(&data_[security + kSecurityPagesOffset + uint64_t(i) * kPageDescriptorSize]);
+      header.pages.push_back(PageDescriptor{word >> 4, uint8_t(word & 0xFu)});
+    }
+    return true;
+  }
+
+  // Optional header 0x000103FF: a size word, the name table's size, the library count, the name table (names
+  // ending in a zero byte), then each library: its size word, a 20-byte digest, id, version, minimum version,
+  // name index (16 bits), record count (16 bits) and the record addresses.
+  bool ReadImportLibraries(XexHeader& header, std::span<const uint8_t> data) {
+    const std::string what = fmt::format("optional header 0x{:08X}", kKeyImportLibraries);
+    auto fail = [&](std::string_view why) {
+      failure_ = Fail(ReadError::kMalformed, fmt::format("{} {}", what, why));
+      return false;
+    };
+    if (data.size() < 12) return fail("is too short");
+    const uint64_t names_size = ReadBe32(&data[4]);
+    const uint32_t count = ReadBe32(&data[8]);
+    if (12 + names_size > data.size()) return fail("has a name table past its end");
+    std::vector<std::string> names;
+    for (uint64_t at = 12; at < 12 + names_size;) {
+      const auto begin = data.begin() + long(at);
+      const auto limit = data.begin() + long(12 + names_size);
+      const auto end = std::find(begin, limit, uint8_t(0));
+      if (end != begin) names.emplace_back(begin, end);
+      at = uint64_t(end - data.begin()) + 1;
+    }
+    uint64_t at = 12 + names_size;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (at + 0x28 > data.size()) return fail(fmt::format("cuts library {} short", i));
+      const uint32_t size = ReadBe32(&data[at]);
+      const uint32_t records = ReadBe16(&data[at + 0x26]);
+      if (size < 0x28 + uint64_t(records) * 4 || at + size > data.size()) {
+        return fail(fmt::format("gives library {} a size that does not fit", i));
+      }
+      const uint32_t name_index = ReadBe16(&data[at + 0x24]);
+      if (name_index >= names.size()) return fail(fmt::format("names library {} by a missing name", i));
+      ImportLibrary library;
+      library.name = names[name_index];
+      library.id = ReadBe32(&data[at + 0x18]);
+      library.version = ReadBe32(&data[at + 0x1C]);
+      library.min_version = ReadBe32(&data[at + 0x20]);
+      for (uint32_t r = 0; r < records; ++r) library.records.push_back(ReadBe32(&data[at + 0x28 + uint64_t(r) * 4]));
+      header.import_libraries.push_back(std::move(library));
+      at += size;
+    }
+    return true;
+  }
+
   bool ReadKnownHeaders(XexHeader& header) {
+    if (auto data = header.GetOptionalHeaderData(kKeyImportLibraries)) {
+      if (!ReadImportLibraries(header, *data)) return false;
+    }
     if (auto data = header.GetOptionalHeaderData(kKeyExecutionInfo)) {
       const uint8_t* p = data->data();
       ExecutionInfo info;
-      info.media_id = Be32(p + 0x00);
-      info.version = Be32(p + 0x04);
-      info.base_version = Be32(p + 0x08);
-      info.title_id = Be32(p + 0x0C);
+      info.media_id = ReadBe32(p + 0x00);
+      info.version = ReadBe32(p + 0x04);
+      info.base_version = ReadBe32(p + 0x08);
+      info.title_id = ReadBe32(p + 0x0C);
       info.platform = p[0x10];
       info.executable_type = p[0x11];
       info.disc_number = p[0x12];
       info.disc_count = p[0x13];
-      info.savegame_id = Be32(p + 0x14);
+      info.savegame_id = ReadBe32(p + 0x14);
       header.execution_info = info;
     }
-    if (auto data = header.GetOptionalHeaderData(kKeyEntryPoint)) header.entry_point = Be32(data->data());
+    if (auto data = header.GetOptionalHeaderData(kKeyEntryPoint)) header.entry_point = ReadBe32(data->data());
     if (auto data = header.GetOptionalHeaderData(kKeyImageBaseAddress)) {
-      header.image_base_address = Be32(data->data());
+      header.image_base_address = ReadBe32(data->data());
     }
     if (auto data = header.GetOptionalHeaderData(kKeyOriginalPeName)) {
       auto text = data->subspan(4);
@@ -163,8 +226,8 @@ class Parser {
         return false;
       }
       BaseFileFormat format;
-      format.encryption_type = Be16(data->data() + 4);
-      format.compression_type = Be16(data->data() + 6);
+      format.encryption_type = ReadBe16(data->data() + 4);
+      format.compression_type = ReadBe16(data->data() + 6);
       format.compression_info.assign(data->begin() + 8, data->end());
       header.base_file_format = std::move(format);
     }
@@ -220,8 +283,8 @@ ReadResult ReadHeaderFile(const std::filesystem::path& path) {
   std::vector<uint8_t> data(size_t(std::min<uint64_t>(file_size, kFixedHeaderSize)));
   in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
   if (size_t(in.gcount()) != data.size()) return fail(ReadError::kReadFailed, "could not be read");
-  if (data.size() == kFixedHeaderSize && Be32(data.data()) == kXex2Magic) {
-    const uint32_t header_size = std::min(Be32(&data[0x08]), kMaxHeaderSize);
+  if (data.size() == kFixedHeaderSize && ReadBe32(data.data()) == kXex2Magic) {
+    const uint32_t header_size = std::min(ReadBe32(&data[0x08]), kMaxHeaderSize);
     const uint64_t want = std::min<uint64_t>(file_size, std::max(header_size, kFixedHeaderSize));
     const size_t have = data.size();
     data.resize(size_t(want));

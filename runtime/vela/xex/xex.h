@@ -37,15 +37,30 @@ inline constexpr uint32_t kKeyEntryPoint = 0x00010100u;
 inline constexpr uint32_t kKeyImageBaseAddress = 0x00010201u;
 inline constexpr uint32_t kKeyOriginalPeName = 0x000183FFu;
 inline constexpr uint32_t kKeyExecutionInfo = 0x00040006u;
+inline constexpr uint32_t kKeyImportLibraries = 0x000103FFu;
+inline constexpr uint32_t kKeyDeltaPatchDescriptor = 0x000005FFu;
 
 // Offsets inside the security info.
 inline constexpr uint32_t kSecurityImageSizeOffset = 0x004;
+inline constexpr uint32_t kSecurityImageFlagsOffset = 0x10C;
 inline constexpr uint32_t kSecurityLoadAddressOffset = 0x110;
+inline constexpr uint32_t kSecurityFileKeyOffset = 0x150;
+inline constexpr uint32_t kSecurityPageCountOffset = 0x180;
+inline constexpr uint32_t kSecurityPagesOffset = 0x184;
+inline constexpr uint32_t kPageDescriptorSize = 24;  // a word (page count << 4 | section info) and a digest
+// Image flag: the image is described in 4 KiB pages instead of 64 KiB ones.
+inline constexpr uint32_t kImageFlagSmallPages = 0x10000000u;
 // The part of the security info the reader needs: up to and including the load address.
 inline constexpr uint32_t kSecurityInfoMinSize = 0x114;
 
 // A header larger than this is refused rather than read; real headers are a few kilobytes.
 inline constexpr uint32_t kMaxHeaderSize = 64u << 20;
+
+// Big-endian fields of the file.
+inline uint32_t ReadBe32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+inline uint16_t ReadBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 
 // True when the key's data is the directory's value word itself.
 inline constexpr bool IsInPlaceKey(uint32_t key) { return (key & 0xFFu) <= 0x01u; }
@@ -79,6 +94,22 @@ struct BaseFileFormat {
   std::vector<uint8_t> compression_info;  // the bytes after the two types, as in the file
 };
 
+// One entry of the security info's page table: `page_count` pages of one section kind.
+struct PageDescriptor {
+  uint32_t page_count = 0;
+  uint8_t info = 0;  // low 4 bits of the word: the section kind
+};
+
+// One library of optional header 0x000103FF: its name and the image addresses of its import records. Each record
+// address holds a word (kind << 24 | library index << 16 | ordinal): kind 0 is a data slot, kind 1 a call thunk.
+struct ImportLibrary {
+  std::string name;
+  uint32_t id = 0;
+  uint32_t version = 0;
+  uint32_t min_version = 0;
+  std::vector<uint32_t> records;
+};
+
 struct XexHeader {
   uint32_t module_flags = 0;
   uint32_t header_size = 0;  // offset of the PE data
@@ -94,6 +125,13 @@ struct XexHeader {
   // From the security info.
   uint32_t image_size = 0;
   uint32_t load_address = 0;
+  uint32_t image_flags = 0;
+  std::vector<uint8_t> file_key;  // 16 bytes, the image key as stored (encrypted by the console key)
+  bool has_page_table = false;    // false when the security info ends before its page table
+  std::vector<PageDescriptor> pages;
+  std::vector<ImportLibrary> import_libraries;
+
+  uint32_t page_size() const { return (image_flags & kImageFlagSmallPages) ? 0x1000u : 0x10000u; }
 
   // The header bytes as they lie in the file (header_size bytes); the optional headers' data points into them.
   std::vector<uint8_t> bytes;
