@@ -20,6 +20,7 @@
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
 #include "src/character/versus_cpu_hook.h"
+#include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
 #include "src/entry.h"
 #include "src/reports/session_lines.h"
@@ -356,6 +357,7 @@ void PugilonApp::OnPreLaunchModule() {
     StartOnlineGlue(memory->virtual_membase(), image);
     // The gameplay extensions' hooks, in the same table.
     character::RegisterVersusCpuHooks(memory->virtual_membase(), image);
+    character::RegisterVezovSelectHooks(memory->virtual_membase(), image);
   }
 }
 
