@@ -19,6 +19,7 @@
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
+#include "src/character/gorrath_bug_fixes.h"
 #include "src/character/versus_cpu_hook.h"
 #include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
@@ -358,6 +359,7 @@ void PugilonApp::OnPreLaunchModule() {
     // The gameplay extensions' hooks, in the same table.
     character::RegisterVersusCpuHooks(memory->virtual_membase(), image);
     character::RegisterVezovSelectHooks(memory->virtual_membase(), image);
+    character::RegisterGorrathFixHooks(memory->virtual_membase(), image);
   }
 }
 
