@@ -21,6 +21,7 @@
 #include "runtime/vela/ui/message_box.h"
 #include "src/character/gorrath_bug_fixes.h"
 #include "src/character/versus_cpu_hook.h"
+#include "src/character/vezov_audio_hook.h"
 #include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
 #include "src/entry.h"
@@ -360,6 +361,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVersusCpuHooks(memory->virtual_membase(), image);
     character::RegisterVezovSelectHooks(memory->virtual_membase(), image);
     character::RegisterGorrathFixHooks(memory->virtual_membase(), image);
+    character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
   }
 }
 
