@@ -21,6 +21,7 @@
 #include "runtime/vela/ui/message_box.h"
 #include "src/character/gorrath_bug_fixes.h"
 #include "src/character/versus_cpu_hook.h"
+#include "src/character/vezov_animation_hook.h"
 #include "src/character/vezov_audio_hook.h"
 #include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
@@ -362,6 +363,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVezovSelectHooks(memory->virtual_membase(), image);
     character::RegisterGorrathFixHooks(memory->virtual_membase(), image);
     character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
+    character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
   }
 }
 

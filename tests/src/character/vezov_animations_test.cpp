@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "guest/core/arc.h"
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/kernel/kernel_state.h"
+#include "src/character/vezov_animation_hook.h"
+#include "src/character/vezov_selection.h"
 #include "tests/support/guest_fixture.h"
 
 namespace {
@@ -131,6 +138,116 @@ TEST_F(VezovAnimationsTest, SavageDaskFailsWithoutRoomForASequence) {
   gameplay.sequences.push_back({{8, 1}, std::vector<std::array<uint8_t, 14>>(3)});
   c::SavageDaskAnimTable table;
   EXPECT_FALSE(c::BuildSavageDaskAnimations(table, base(), kDirectory, kBuffer, 24 * 3 + 3, gameplay));
+}
+
+// Side 0 plays Dark Tavor on his carrier, whose animation table entry leads to the directory above.
+class VezovAnimationHookTest : public VezovAnimationsTest {
+ protected:
+  static constexpr uint32_t kWorkRam = 0x40400000u;
+  static constexpr uint32_t kPlayer = kWorkRam + 0x700;
+  const c::VezovAnimationImage& image_ = c::Base013VezovAnimation::kImage;
+  void SetUp() override {
+    VezovAnimationsTest::SetUp();
+    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
+    vela::system::SetKernelState(kernel_.get());
+    c::DarkTavorAnimTables() = {};
+    vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "true");
+    pugil::ResetVezovSelection();
+    pugil::SetVezovSide(0, pugil::kVariantDarkTavor);
+    PutU32(image_.shared->work_ram_pointer, kWorkRam);
+    PutU8(kPlayer, 1);
+    PutU32(image_.animation_table, kDirectory);
+    arc().SetA(6, kPlayer);
+    arc().SetA(1, kPlayer);
+  }
+  void TearDown() override {
+    vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "false");
+    pugil::ResetVezovSelection();
+    c::DarkTavorAnimTables() = {};
+    vela::system::SetKernelState(nullptr);
+    kernel_.reset();
+    VezovAnimationsTest::TearDown();
+  }
+  void Start(uint8_t animation, uint8_t sub) {
+    arc().SetDW(6, 0);
+    arc().SetDB(1, animation);
+    arc().SetDB(0, sub);
+    calls_ = 0;
+    c::VezovGameplayDataHook(ctx(), base(), image_, [](vela::PPCContext&, uint8_t*) { ++calls_; });
+  }
+  static inline int calls_ = 0;
+  std::unique_ptr<vela::system::KernelState> kernel_;
+};
+
+TEST_F(VezovAnimationHookTest, AnAnimationBeyondTheCarriersStartsFromTheTableAlone) {
+  Start(94, 0);  // 94 lies below the directory's first word 0x60: the game's routine runs first
+  EXPECT_EQ(calls_, 1);
+  const c::DarkTavorAnimTable* table = c::DarkTavorAnimTableFor(base(), image_, kPlayer);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(U32(kPlayer + 0x1C), table->entries[0].sequence);
+  EXPECT_EQ(U16(kPlayer + 0x18), 3);
+  EXPECT_EQ(arc().A(0), table->entries[0].sequence);
+  PutU16(kDirectory, 0x40);  // now animation 94 lies beyond the carrier's directory
+  Start(94, 0);
+  EXPECT_EQ(calls_, 0);
+  EXPECT_EQ(U32(kPlayer + 0x1C), table->entries[0].sequence);
+}
+
+TEST_F(VezovAnimationHookTest, AnimationEightyHasTwoVariantsAndSetsTheMoveParameter) {
+  PutU8(kPlayer + 0x93, 6);
+  Start(0x50, 0);
+  const c::DarkTavorAnimTable* table = c::DarkTavorAnimTableFor(base(), image_, kPlayer);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(U32(kPlayer + 0x1C), Find(table->entries.data(), table->entry_count, 80, 0)->sequence);
+  EXPECT_EQ(U8(kPlayer + 0x1A), 3);
+  PutU8(kPlayer + 0x93, 0);  // variant 0 of (80, 0) is none: the game's own start
+  PutU32(kPlayer + 0x1C, 0);
+  Start(0x50, 0);
+  EXPECT_EQ(calls_, 1);
+  EXPECT_EQ(U32(kPlayer + 0x1C), 0u);
+}
+
+TEST_F(VezovAnimationHookTest, WithTheFlagOffOrAnotherFighterTheGamesRoutineRunsAlone) {
+  vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "false");
+  const pugil::testing::MemorySnapshot before = Snapshot();
+  Start(94, 0);
+  EXPECT_EQ(calls_, 1);
+  EXPECT_TRUE(before.ChangesOutside({{guest::ArcDAddress(6), 4}, {guest::ArcDAddress(1), 4}, {guest::ArcDAddress(0), 4}})
+                  .empty());
+}
+
+TEST_F(VezovAnimationHookTest, FramePointerHooksShowTheSourceFrameWhileTheRoutineRuns) {
+  const c::DarkTavorAnimTable* table = c::DarkTavorAnimTableFor(base(), image_, kPlayer);
+  ASSERT_NE(table, nullptr);
+  const uint32_t copy = table->ranges[1].target;
+  PutU32(kPlayer + 0x1C, copy);
+  static uint32_t seen = 0;
+  c::VezovFramePointerHook(ctx(), base(), image_,
+                           [](vela::PPCContext&, uint8_t* m) { seen = vela::Load32(m, kPlayer + 0x1C); });
+  EXPECT_EQ(seen, table->ranges[1].source);
+  EXPECT_EQ(U32(kPlayer + 0x1C), copy);
+  PutU32(kPlayer + 0x1C, copy + 4);  // not on a frame boundary
+  c::VezovFramePointerHook(ctx(), base(), image_,
+                           [](vela::PPCContext&, uint8_t* m) { seen = vela::Load32(m, kPlayer + 0x1C); });
+  EXPECT_EQ(seen, copy + 4);
+}
+
+TEST_F(VezovAnimationHookTest, SavageDasksStartsSetTheirSpeeds) {
+  arc().SetDB(1, 0x4E);
+  arc().SetDB(0, 1);
+  c::AdjustSavageDaskAnimStart(base(), kPlayer);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 2304);
+  arc().SetDB(1, 0x50);
+  arc().SetDB(0, 6);
+  PutU16(kPlayer + 0x3C, 100);
+  PutU16(kPlayer + 0x3E, 2);
+  PutU32(kPlayer + 0x08, 0x10000);
+  PutU32(kPlayer + 0x0C, 0x10000);
+  c::AdjustSavageDaskAnimStart(base(), kPlayer);  // facing 0: the speed is negated
+  EXPECT_EQ(int16_t(U16(kPlayer + 0x3C)), -800);
+  EXPECT_EQ(U32(kPlayer + 0x08), uint32_t(0x10000 + (-800 - 100) * 256));
+  EXPECT_EQ(U32(kPlayer + 0x0C), uint32_t(0x10000 - 2 * 256));
+  EXPECT_EQ(U16(kPlayer + 0x3E), 0);
 }
 
 }  // namespace
