@@ -226,11 +226,11 @@ void PlaceVersusCpuHooks(uint8_t* base) {
   GuestHook<&WithRecord<Image::kImage, &VersusCpuResetHook>, i.reset_routine>::Place(base);
   GuestHook<&WithRecord<Image::kImage, &VersusCpuMenuHook>, i.set_game_difficulty>::Place(base);
   GuestHook<&WithRecord<Image::kImage, &VersusCpuSideHook>, i.join_routine>::Place(base);
-  GuestHook<&WithRecord<Image::kImage, &VersusCpuSideQueryHook>, i.slot_query_a>::Place(base);
-  GuestHook<&WithRecord<Image::kImage, &VersusCpuSideQueryHook>, i.slot_query_b>::Place(base);
+  GuestHook<&WithRecord<Image::kImage, &VersusCpuSideQueryHookA>, i.slot_query_a>::Place(base);
+  GuestHook<&WithRecord<Image::kImage, &VersusCpuSideQueryHookB>, i.slot_query_b>::Place(base);
   GuestHook<&WithRecord<Image::kImage, &VersusCpuLabelHook>, i.label_routine>::Place(base);
-  GuestHook<&WithRecord<Image::kImage, &VersusCpuNameHook>, i.name_routine_a>::Place(base);
-  GuestHook<&WithRecord<Image::kImage, &VersusCpuNameHook>, i.name_routine_b>::Place(base);
+  GuestHook<&WithRecord<Image::kImage, &VersusCpuNameHookA>, i.name_routine_a>::Place(base);
+  GuestHook<&WithRecord<Image::kImage, &VersusCpuNameHookB>, i.name_routine_b>::Place(base);
   GuestHook<&WithRecord<Image::kImage, &VersusCpuStartHook>, i.match_start>::Place(base);
   GuestHook<&WithRecord<Image::kImage, &VersusCpuControlHook>, i.select_control>::Place(base);
   GuestHook<&WithRecord<Image::kImage, &LoadMatch>, i.load_match>::Place(base);

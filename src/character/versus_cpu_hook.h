@@ -77,9 +77,26 @@ void VersusCpuSideHook(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImag
 // Both per-slot queries (one of them the lobby scripts' IsSlotOccupied) answer alike.
 void VersusCpuSideQueryHook(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image,
                             vela::PPCFunc* replaced);
+// The two queries and the two name routines under their own names, each the shared body.
+inline void VersusCpuSideQueryHookA(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image,
+                                    vela::PPCFunc* replaced) {
+  VersusCpuSideQueryHook(ctx, base, image, replaced);
+}
+inline void VersusCpuSideQueryHookB(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image,
+                                    vela::PPCFunc* replaced) {
+  VersusCpuSideQueryHook(ctx, base, image, replaced);
+}
 void VersusCpuLabelHook(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image, vela::PPCFunc* replaced);
 // Both name routines answer alike.
 void VersusCpuNameHook(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image, vela::PPCFunc* replaced);
+inline void VersusCpuNameHookA(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image,
+                               vela::PPCFunc* replaced) {
+  VersusCpuNameHook(ctx, base, image, replaced);
+}
+inline void VersusCpuNameHookB(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image,
+                               vela::PPCFunc* replaced) {
+  VersusCpuNameHook(ctx, base, image, replaced);
+}
 void VersusCpuStartHook(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image, vela::PPCFunc* replaced);
 void VersusCpuControlHook(vela::PPCContext& ctx, uint8_t* base, const VersusCpuImage& image,
                           vela::PPCFunc* replaced);
