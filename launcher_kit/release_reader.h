@@ -32,6 +32,10 @@ struct SemanticVersion {
   std::string ToString() const;    // "1.4.0-rc.1+build.5"
 };
 
+inline std::optional<SemanticVersion> ParseSemanticVersion(std::string_view text) {
+  return SemanticVersion::Parse(text);
+}
+
 struct ReleaseAsset {
   std::string name;
   std::string url;     // "browser_download_url"

@@ -58,6 +58,11 @@ struct UpdateConfig {
   bool IsAppImage() const { return packageKind == 1; }
 };
 
+// The address rule of the package and checksum files.
+inline bool IsAllowedAssetUrl(const UpdateConfig& config, std::string_view url) {
+  return config.IsAllowedDownloadUrl(url);
+}
+
 // The answer of the release service is read into memory up to this size.
 inline constexpr int64_t kMaxReleaseResponseBytes = 4194304;
 // An update package larger than this is refused: by the check from its stated size, by the download while it

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "runtime/vela/logging.h"
+#include "src/character/vezov_asset_cache.h"
 #include "src/launcher/gameplay_page.h"
 #include "os/sha256.h"
 
@@ -39,37 +40,15 @@ std::array<CharacterPackage, kCharacterPackageCount>& MutableTable() {
   return table;
 }
 
-uint8_t CheckOne(const fs::path& file, const CharacterPackage& row) {
-  std::string error;
-  const std::string digest = HashFileSha256(file, error);
-  if (digest.empty()) return kPackageMissing;
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(file, ec);
-  if (ec) return kPackageMissing;
-  // An empty expectation (a build without its digests) never matches a real digest.
-  if (size != row.expected_size || digest != row.expected_sha256) return kPackageDifferent;
-  return kPackageValid;
-}
-
-class CharacterAssetStore {
- public:
-  void SetFolder(const fs::path& folder) {
-    std::lock_guard lock(mutex_);
-    folder_ = folder;
-  }
-  fs::path folder() const {
-    std::lock_guard lock(mutex_);
-    return folder_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  fs::path folder_;
+// The ending group's folder; the other stores are the asset groups' own folders.
+struct EndingFolder {
+  std::mutex mutex;
+  fs::path folder;
 };
 
-CharacterAssetStore& Store(CharacterAssetStoreId id) {
-  static CharacterAssetStore stores[kCharacterAssetStoreCount];
-  return stores[id < kCharacterAssetStoreCount ? id : 0];
+EndingFolder& Endings() {
+  static EndingFolder ending;
+  return ending;
 }
 
 struct ExtensionFolders {
@@ -101,11 +80,28 @@ void ClearCharacterPackageExpectations() {
   }
 }
 
+uint8_t CheckCharacterPackage(const fs::path& characters_folder, const PackageEntry& entry) {
+  const fs::path file = characters_folder / entry.file_name;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return kPackageMissing;
+  const uintmax_t size = fs::file_size(file, ec);
+  if (ec) return kPackageMissing;
+  if (size != entry.expected_size) return kPackageDifferent;
+  std::string error;
+  std::string digest = HashFileSha256(file, error);
+  if (digest.empty()) return kPackageMissing;
+  for (char& c : digest) {
+    if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');
+  }
+  // An empty expectation (a build without its digests) never matches a real digest.
+  return digest == entry.expected_sha256 ? kPackageValid : kPackageDifferent;
+}
+
 CharacterPackageStatus CheckCharacterPackages(const fs::path& characters_folder) {
   CharacterPackageStatus result;
   const auto& table = CharacterPackageTable();
   for (size_t i = 0; i < kCharacterPackageCount; ++i) {
-    result.status[i] = CheckOne(characters_folder / table[i].file_name, table[i]);
+    result.status[i] = CheckCharacterPackage(characters_folder, table[i]);
     if (result.status[i] == kPackageValid) ++result.valid_count;
   }
   const auto valid = [&](size_t first, size_t last) {
@@ -123,10 +119,34 @@ CharacterPackageStatus CheckCharacterPackages(const fs::path& characters_folder)
 }
 
 void SetCharacterAssetFolder(CharacterAssetStoreId store, const fs::path& characters_folder) {
-  Store(store).SetFolder(characters_folder);
+  switch (store) {
+    case kDarkTavorPaletteStore: SetDarkTavorPaletteFolder(characters_folder); break;
+    case kDarkTavorSpriteStore: SetDarkTavorArtFolder(characters_folder); break;
+    case kDarkTavorVoiceStore: SetDarkTavorVoiceFolder(characters_folder); break;
+    case kSavageDaskDataStore: SetSavageDaskAssetFolder(characters_folder); break;
+    case kSavageDaskVoiceStore: SetSavageDaskVoiceFolder(characters_folder); break;
+    default: {
+      EndingFolder& ending = Endings();
+      std::lock_guard lock(ending.mutex);
+      ending.folder = characters_folder;
+    }
+  }
 }
 
-fs::path CharacterAssetFolder(CharacterAssetStoreId store) { return Store(store).folder(); }
+fs::path CharacterAssetFolder(CharacterAssetStoreId store) {
+  switch (store) {
+    case kDarkTavorPaletteStore: return VezovAssetFolder(VezovAssetGroup::kDarkTavorPalettes);
+    case kDarkTavorSpriteStore: return VezovAssetFolder(VezovAssetGroup::kDarkTavorArt);
+    case kDarkTavorVoiceStore: return VezovAssetFolder(VezovAssetGroup::kDarkTavorVoices);
+    case kSavageDaskDataStore: return VezovAssetFolder(VezovAssetGroup::kSavageDaskAssets);
+    case kSavageDaskVoiceStore: return VezovAssetFolder(VezovAssetGroup::kSavageDaskVoices);
+    default: {
+      EndingFolder& ending = Endings();
+      std::lock_guard lock(ending.mutex);
+      return ending.folder;
+    }
+  }
+}
 
 void SetExtensionFolders(const fs::path& characters_folder, const fs::path& game_folder) {
   ExtensionFolders& folders = Extensions();

@@ -30,6 +30,8 @@ struct CharacterPackage {
   bool optional;  // the assets, HUD icon, audio and ending files: not needed for a fighter to be ready
 };
 
+using PackageEntry = CharacterPackage;
+
 // The 16 package files in their fixed order. The sizes and digests are those of the asset files the build ships;
 // a build without them leaves every row empty, so no file on disk can pass the check.
 const std::array<CharacterPackage, kCharacterPackageCount>& CharacterPackageTable();
@@ -50,6 +52,12 @@ struct CharacterPackageStatus {
   bool dark_tavor_ready = false;   // rows 0 to 3 valid
   bool savage_dask_ready = false;  // rows 0 and 8 to 11 valid
 };
+
+using CharacterPackageReport = CharacterPackageStatus;
+
+// One package file in `characters_folder`: missing when it cannot be queried, different when its size is not the
+// expected one (its digest is then not computed) or its SHA-256 (any letter case) is not; valid otherwise.
+uint8_t CheckCharacterPackage(const std::filesystem::path& characters_folder, const PackageEntry& entry);
 
 // Checks every package file in `characters_folder` against the table and publishes the two readiness flags
 // process-wide (VezovFilesReady, read by the fighter selection with pugil_enable_vezov_fighters).

@@ -19,6 +19,11 @@
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
+#include "src/character/gorrath_bug_fixes.h"
+#include "src/character/versus_cpu_hook.h"
+#include "src/character/vezov_animation_hook.h"
+#include "src/character/vezov_audio_hook.h"
+#include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
 #include "src/entry.h"
 #include "src/reports/session_lines.h"
@@ -351,8 +356,14 @@ std::unique_ptr<vela::ui::ImmediateDrawer> PugilonApp::CreateFallbackImmediateDr
 void PugilonApp::OnPreLaunchModule() {
   // The online glue's hooks go into the running image's table before the guest runs.
   if (vela::memory::Memory* memory = runtime() ? runtime()->memory() : nullptr) {
-    StartOnlineGlue(memory->virtual_membase(),
-                    image_index_ == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013);
+    const guest::Image image = image_index_ == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013;
+    StartOnlineGlue(memory->virtual_membase(), image);
+    // The gameplay extensions' hooks, in the same table.
+    character::RegisterVersusCpuHooks(memory->virtual_membase(), image);
+    character::RegisterVezovSelectHooks(memory->virtual_membase(), image);
+    character::RegisterGorrathFixHooks(memory->virtual_membase(), image);
+    character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
+    character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
   }
 }
 

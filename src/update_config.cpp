@@ -68,10 +68,30 @@ std::optional<std::string> ReadEnvironmentVariable(const char* name) {
   return std::string(value);
 }
 
-std::vector<std::string> CommandLineArgumentsUtf8() {
+std::vector<std::string> CommandLineArguments() {
   std::vector<std::string> arguments = OwnCommandLine();
   if (!arguments.empty()) arguments.erase(arguments.begin());
   return arguments;
+}
+
+std::wstring QuoteCommandLineArgument(std::wstring_view argument) {
+  if (argument.empty() || argument.find_first_of(L" \t\n\v\"") == std::wstring_view::npos) {
+    return std::wstring(argument);
+  }
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    out.push_back(c);
+    backslashes = 0;
+  }
+  out.append(2 * backslashes, L'\\');
+  out.push_back(L'"');
+  return out;
 }
 
 std::vector<std::string> UpdateRestartArguments(const std::vector<std::string>& arguments) {
@@ -99,7 +119,7 @@ lumo::update::UpdateConfig MakeUpdateConfig(const fs::path& installDir) {
 
   config.installDir = installDir;
   config.programPath = installDir / kProgramName;
-  config.restartArguments = UpdateRestartArguments(CommandLineArgumentsUtf8());
+  config.restartArguments = UpdateRestartArguments(CommandLineArguments());
   config.requiredFiles = {kProgramName};
 
   config.helperAvailable = HelperExists(installDir / kHelperName);

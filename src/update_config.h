@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "launcher_kit/update_controller.h"
@@ -19,7 +20,12 @@ lumo::update::UpdateConfig MakeUpdateConfig(const std::filesystem::path& install
 std::optional<std::string> ReadEnvironmentVariable(const char* name);
 
 // The program's command-line arguments after the program name, as UTF-8; empty when they cannot be read.
-std::vector<std::string> CommandLineArgumentsUtf8();
+std::vector<std::string> CommandLineArguments();
+
+// One argument as it stands on a command line that is split by the Windows rules (CommandLineToArgvW): unchanged
+// when empty or free of blanks, tabs, line breaks, vertical tabs and double quotes; otherwise quoted, with the
+// backslashes before a double quote or the closing quote doubled.
+std::wstring QuoteCommandLineArgument(std::wstring_view argument);
 
 // The arguments for starting the program again after an update: the given ones without any launcher switch,
 // then "--pugil_launcher=true", so the restarted program opens the launcher whatever this run was told.

@@ -228,3 +228,22 @@ TEST_F(CharacterPackagesTest, EachCheckRepublishesTheReadinessFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterPackagesTest, OnePackageCheckTellsMissingWrongSizeChangedByteAndValid) {
+  const pugil::PackageEntry& entry = pugil::CharacterPackageTable()[2];
+  EXPECT_EQ(pugil::CheckCharacterPackage(folder_, entry), pugil::kPackageValid);
+  std::string changed = Content(2);
+  changed[0] = 'P';
+  pugil::testing::TempFolder::Write(File(2).string(), changed);
+  EXPECT_EQ(pugil::CheckCharacterPackage(folder_, entry), pugil::kPackageDifferent);
+  pugil::testing::TempFolder::Write(File(2).string(), Content(2) + "?");
+  EXPECT_EQ(pugil::CheckCharacterPackage(folder_, entry), pugil::kPackageDifferent);
+  fs::remove(File(2));
+  EXPECT_EQ(pugil::CheckCharacterPackage(folder_, entry), pugil::kPackageMissing);
+  fs::create_directories(File(2));  // a folder of the file's name cannot be queried as a file
+  EXPECT_EQ(pugil::CheckCharacterPackage(folder_, entry), pugil::kPackageMissing);
+}
+
+}  // namespace

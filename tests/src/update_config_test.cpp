@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"b", "a", "", "--PUGIL_LAUNCHER=1", "--pugil_launcher=true"}}));
 
 TEST_F(UpdateConfigTest, RestartArgumentsComeFromThisProcess) {
-  const std::vector<std::string> own = CommandLineArgumentsUtf8();
+  const std::vector<std::string> own = CommandLineArguments();
   const UpdateConfig config = MakeUpdateConfig(install_.path());
   EXPECT_EQ(config.restartArguments, UpdateRestartArguments(own));
   ASSERT_FALSE(config.restartArguments.empty());
@@ -249,6 +249,39 @@ TEST(AddressPolicy, DownloadAddressesMustLieUnderThePrefix) {
   config.downloadUrlPrefix.clear();
   EXPECT_FALSE(config.IsAllowedDownloadUrl("https://dl.example.net/anything"));
   EXPECT_FALSE(config.IsAllowedDownloadUrl("https://other.example.org/anything"));
+}
+
+TEST(AddressPolicy, AssetAddressRuleIsTheDownloadRule) {
+  UpdateConfig config;
+  config.allowedHosts = kHosts;
+  config.downloadUrlPrefix = "https://example.com/owner/repo/releases/download/";
+  EXPECT_TRUE(lumo::update::IsAllowedAssetUrl(config, "https://example.com/owner/repo/releases/download/v1/a.zip"));
+  EXPECT_FALSE(lumo::update::IsAllowedAssetUrl(config, "https://example.com/owner/x/a.zip"));
+}
+
+TEST(VersionText, ParseSemanticVersionReadsTheVersionGrammar) {
+  const std::optional<SemanticVersion> v = lumo::update::ParseSemanticVersion("v1.4.0-rc.1+build.5");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->ToString(), "1.4.0-rc.1+build.5");
+  EXPECT_FALSE(lumo::update::ParseSemanticVersion("1.4").has_value());
+}
+
+TEST(CommandLineQuoting, QuotedByTheWindowsSplittingRules) {
+  struct Case {
+    const wchar_t* in;
+    const wchar_t* out;
+  };
+  const Case cases[] = {
+      {L"", L""},
+      {L"plain", L"plain"},
+      {L"C:\\path\\x", L"C:\\path\\x"},  // backslashes alone need no quotes
+      {L"two words", L"\"two words\""},
+      {L"tab\there", L"\"tab\there\""},
+      {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
+      {L"a\\\"b", L"\"a\\\\\\\"b\""},         // one backslash before a quote: three, then the quote
+      {L"dir name\\", L"\"dir name\\\\\""},  // a trailing backslash doubled before the closing quote
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuoteCommandLineArgument(c.in), c.out);
 }
 
 }  // namespace
