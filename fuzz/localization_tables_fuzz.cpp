@@ -4,13 +4,15 @@
 // Properties: the game text table keeps a row or an error for each non-empty row of the table and no more; no
 // text it keeps can hold an LF; applying it gives exactly as many lines as the English text, ending with an LF
 // exactly when the English text does, and counts no more lines than there are; the interface text table keeps
-// a row or an error for each non-empty row, and its errors all name a row.
+// a row or an error for each non-empty row, and its errors all name a row; the lobby help lines' patch changes
+// at most two lines of the English text and never the number of its lines.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/support/fuzz_check.h"
 #include "src/localization/game_text_table.h"
+#include "src/localization/lobby_help_lines.h"
 #include "src/localization/ui_text.h"
 
 namespace {
@@ -68,5 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const pugil::UiTextTable ui = pugil::ParseUiTextTable(table);
   FUZZ_CHECK(ui.rows.size() + ui.errors.size() == rows);
   for (const std::string& error : ui.errors) FUZZ_CHECK(error.rfind("row ", 0) == 0);
+
+  std::string patched(english);
+  FUZZ_CHECK(pugil::PatchLobbyHelpLines(patched) <= 2);
+  size_t patchedBreaks = 0;
+  for (char c : patched) patchedBreaks += c == '\n';
+  size_t englishBreaks = 0;
+  for (char c : english) englishBreaks += c == '\n';
+  FUZZ_CHECK(patchedBreaks == englishBreaks);
   return 0;
 }
