@@ -126,6 +126,11 @@ TEST(FunctionTableContents, GameTextHookStandsInFrontOfTheWholeFileReader) {
   EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x8247EFE0u), &pugil::ReadTextTable_tu023);
 }
 
+TEST(FunctionTableContents, InfiniteTimeHookStandsInFrontOfTheFightTimer) {
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x8224ED58u), &pugil::InfiniteTimeHook_base013);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x8224EDA0u), &pugil::InfiniteTimeHook_tu023);
+}
+
 TEST(FunctionTableContents, SkipIntroHookStandsInFrontOfTheBootLogos) {
   EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x823ECB08u), &pugil::BootLogoStep_base013);
   EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x823ED1F8u), &pugil::BootLogoStep_tu023);
