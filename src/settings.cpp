@@ -496,6 +496,10 @@ void ApplyLanguage() {
       row.console_language);
 }
 
+void ApplyLauncherLanguage(const GameSettings& settings) {
+  BrazilianPortugueseActive.exchange(settings.Get("pugil_language", "en-US") == "pt-BR");
+}
+
 void ApplyPlayerNames() {
   std::string summary;
   for (const PlayerNameRow& row : PlayerNameTable) {

@@ -61,3 +61,18 @@ TEST_F(UiTextTest, UnescapingReadsLineBreaksBeforeTheOtherEscapes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiTextTest, LauncherLanguageFollowsTheStoredSetting) {
+  pugil::GameSettings settings;
+  EXPECT_STREQ(pugil::LocalizeUiText("About"), "About");
+  settings.Set("pugil_language", "pt-BR");
+  pugil::ApplyLauncherLanguage(settings);
+  EXPECT_STREQ(pugil::LocalizeUiText("About"), "Sobre");
+  settings.Set("pugil_language", "pt-br");
+  pugil::ApplyLauncherLanguage(settings);
+  EXPECT_STREQ(pugil::LocalizeUiText("About"), "About");
+}
+
+}  // namespace
