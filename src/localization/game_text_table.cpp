@@ -73,16 +73,21 @@ void AddRowError(GameTextTable& table, uint32_t row, std::string_view message) {
   table.errors.push_back("row " + std::to_string(row) + ": " + std::string(message));
 }
 
+void ForEachTableRow(std::string_view table, const std::function<void(uint32_t number, std::string_view row)>& row) {
+  uint32_t number = 0;
+  size_t position = 0;
+  while (position < table.size()) {
+    const size_t end = table.find('\n', position);
+    const std::string_view line = table.substr(position, end == std::string_view::npos ? end : end - position);
+    position = end == std::string_view::npos ? table.size() : end + 1;
+    ++number;
+    if (!line.empty()) row(number, line);
+  }
+}
+
 GameTextTable ParseGameTextTable(std::string_view text) {
   GameTextTable table;
-  uint32_t rowNumber = 0;
-  size_t position = 0;
-  while (position < text.size()) {
-    const size_t end = text.find('\n', position);
-    const std::string_view row = text.substr(position, end == std::string_view::npos ? end : end - position);
-    position = end == std::string_view::npos ? text.size() : end + 1;
-    ++rowNumber;
-    if (row.empty()) continue;
+  ForEachTableRow(text, [&table](uint32_t rowNumber, std::string_view row) {
     std::string_view columns[4];
     size_t count = 0;
     size_t start = 0;
@@ -94,27 +99,27 @@ GameTextTable ParseGameTextTable(std::string_view text) {
     }
     if (count < 3) {
       AddRowError(table, rowNumber, "expected line, id, crc and text");
-      continue;
+      return;
     }
     columns[3] = row.substr(start);
     GameTextRow parsed;
     if (!game_text_table::ParseUnsigned(columns[0], 10, parsed.line)) {
       AddRowError(table, rowNumber, "bad line number");
-      continue;
+      return;
     }
     if (!game_text_table::ParseUnsigned(columns[2], 16, parsed.crc)) {
       AddRowError(table, rowNumber, "bad crc");
-      continue;
+      return;
     }
     parsed.id = std::string(columns[1]);
     if (columns[3] == "=") {
       parsed.keep_english = true;
     } else if (!UnescapeTableText(columns[3], parsed.text)) {
       AddRowError(table, rowNumber, "bad escape in text");
-      continue;
+      return;
     }
     table.rows.push_back(std::move(parsed));
-  }
+  });
   return table;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,8 @@ bool UnescapeTableText(std::string_view text, std::string& out);
 void AddRowError(GameTextTable& table, uint32_t row, std::string_view message);
 // Rewrites every English line whose row matches its CRC; lines keep their LFs.
 TranslatedText ApplyGameTextTable(std::string_view english, const GameTextTable& table);
+// Walks a table's rows (split at LF), numbered from 1 with empty rows counted, and hands each non-empty one on.
+void ForEachTableRow(std::string_view table, const std::function<void(uint32_t number, std::string_view row)>& row);
 // The embedded table, parsed on first use.
 const GameTextTable& PtBrGameTextTable();
 

@@ -25,23 +25,16 @@ bool UnescapeUiText(std::string_view column, std::string& out) {
 
 UiTextTable ParseUiTextTable(std::string_view text) {
   UiTextTable table;
-  uint32_t rowNumber = 0;
-  size_t position = 0;
-  while (position < text.size()) {
-    const size_t end = text.find('\n', position);
-    const std::string_view row = text.substr(position, end == std::string_view::npos ? end : end - position);
-    position = end == std::string_view::npos ? text.size() : end + 1;
-    ++rowNumber;
-    if (row.empty()) continue;
+  ForEachTableRow(text, [&table](uint32_t rowNumber, std::string_view row) {
     const size_t tab = row.find('\t');
     UiTextRow parsed;
     if (tab == std::string_view::npos || row.find('\t', tab + 1) != std::string_view::npos ||
         !UnescapeUiText(row.substr(0, tab), parsed.english) || !UnescapeUiText(row.substr(tab + 1), parsed.text)) {
       table.errors.push_back("row " + std::to_string(rowNumber) + ": expected english and text columns");
-      continue;
+      return;
     }
     table.rows.push_back(std::move(parsed));
-  }
+  });
   return table;
 }
 
