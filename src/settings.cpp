@@ -449,7 +449,6 @@ const LanguageRow& FindLanguage(std::string_view code) {
 
 bool InfiniteTimeActive = false;
 bool FillFightAreaActive = false;
-std::atomic<bool> BrazilianPortugueseActive{false};
 
 void ApplyPlayerSettings(const GameSettings& settings) {
   for (const auto& [key, value] : settings.current_values()) {

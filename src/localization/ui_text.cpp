@@ -1,5 +1,6 @@
 #include "src/localization/ui_text.h"
 
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 
@@ -7,6 +8,10 @@
 #include "src/settings.h"
 
 namespace pugil {
+
+// The switch lives with the lookup that reads it; the settings and the launcher write it.
+std::atomic<bool> BrazilianPortugueseActive{false};
+
 namespace ui_text {
 
 // Rows of the embedded table: English, TAB, Brazilian Portuguese.
