@@ -24,7 +24,7 @@ float LoadFloat(const uint8_t* base, uint32_t address) {
 
 struct ExpectedCode {
   std::mutex lock;
-  std::optional<std::vector<FightAreaCodeWords>> words[2][2];  // [image][check]
+  std::optional<std::vector<FightAreaCodeWords>> words[2][3];  // [image][check]
 };
 
 ExpectedCode& Expected() {
@@ -43,8 +43,15 @@ bool KeptAnswer(const uint8_t* base) {
 
 template <const FightAreaImage& Image>
 bool KeptCodes(const uint8_t* base, const FightAreaImage&, FightAreaCodeCheck check) {
-  return check == FightAreaCodeCheckScene ? KeptAnswer<Image, FightAreaCodeCheckScene>(base)
-                                          : KeptAnswer<Image, FightAreaCodeCheckScreens>(base);
+  switch (check) {
+    case FightAreaCodeCheckScene:
+      return KeptAnswer<Image, FightAreaCodeCheckScene>(base);
+    case FightAreaCodeCheckScreens:
+      return KeptAnswer<Image, FightAreaCodeCheckScreens>(base);
+    case FightAreaCodeCheckMenuQuads:
+      return KeptAnswer<Image, FightAreaCodeCheckMenuQuads>(base);
+  }
+  return false;
 }
 
 template <const FightAreaImage& Image>
@@ -58,7 +65,13 @@ void LayoutEntry(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) 
 }
 
 template <const FightAreaImage& Image>
+void DrawEntry(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) {
+  FightAreaDrawHook(ctx, base, Image, &KeptCodes<Image>, replaced);
+}
+
+template <const FightAreaImage& Image>
 void PlaceAll(uint8_t* base) {
+  GuestHook<&DrawEntry<Image>, Image.draw_primitive>::Place(base);
   GuestHook<&FightAreaSceneScope, Image.draw_layers>::Place(base);
   GuestHook<&FightAreaSceneScope, Image.scene_run>::Place(base);
   GuestHook<&FightAreaViewSetUpScope, Image.set_up_view>::Place(base);
@@ -112,6 +125,11 @@ bool SceneMode(const uint8_t* base, const FightAreaImage& image) {
   return vela::Load8(base, image.scene_byte) != 0 && (mode == 2 || mode == 9);
 }
 
+bool InWidenedMenuScreen(const uint8_t* base, const FightAreaImage& image, FightAreaCodeAnswer codes) {
+  return FightAreaFill && codes(base, image, FightAreaCodeCheckScreens) && WidescreenPresentation(base, image) &&
+         !FightStaged(base, image) && SceneMode(base, image) && !SelectOrVs(base, image);
+}
+
 void FightAreaSceneScope(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) {
   ++FightAreaSceneDepth;
   replaced(ctx, base);
@@ -149,6 +167,17 @@ void FightAreaLayoutHook(vela::PPCContext& ctx, uint8_t* base, const FightAreaIm
     const bool fight = FightStaged(base, image) && CameraFinite(base, image) &&
                        codes(base, image, FightAreaCodeCheckScene);
     if (screens || fight) return;
+  }
+  replaced(ctx, base);
+}
+
+void FightAreaDrawHook(vela::PPCContext& ctx, uint8_t* base, const FightAreaImage& image, FightAreaCodeAnswer codes,
+                       vela::PPCFunc* replaced) {
+  const uint32_t site = uint32_t(ctx.lr);
+  const bool menuQuad = site == image.menu_quad_returns[0] || site == image.menu_quad_returns[1];
+  if (menuQuad && ctx.r3.u32 == 6 && ctx.r4.u32 == 4 && ctx.r5.u32 != 0 && FightAreaFill &&
+      codes(base, image, FightAreaCodeCheckMenuQuads) && InWidenedMenuScreen(base, image, codes)) {
+    return;
   }
   replaced(ctx, base);
 }

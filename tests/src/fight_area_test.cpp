@@ -158,6 +158,31 @@ TEST_P(FightAreaTest, CodeCheckComparesTheExpectedWords) {
   EXPECT_FALSE(pugil::FightAreaCodePasses(base(), image(), pugil::FightAreaCodeCheckScene));
 }
 
+TEST_P(FightAreaTest, MenuQuadsAreDroppedInTheWidenedMenuScreens) {
+  PutU8(image().scene_byte, 1);
+  PutU32(image().scene_mode, 2);
+  const auto drawn = [&](uint32_t site, uint32_t count, pugil::FightAreaCodeAnswer codes = &AllPass) {
+    g_calls = 0;
+    ctx().lr = site;
+    ctx().r3.u64 = 6;
+    ctx().r4.u64 = count;
+    ctx().r5.u64 = 0x40008000u;
+    pugil::FightAreaDrawHook(ctx(), base(), image(), codes, &Replaced);
+    return g_calls == 1;
+  };
+  EXPECT_FALSE(drawn(image().menu_quad_returns[0], 4));
+  EXPECT_FALSE(drawn(image().menu_quad_returns[1], 4));
+  EXPECT_TRUE(drawn(image().menu_quad_returns[0], 3)) << "not a quad";
+  EXPECT_TRUE(drawn(0x82170010u, 4)) << "another call site";
+  EXPECT_TRUE(drawn(image().menu_quad_returns[0], 4, &NonePass)) << "unexpected guest code";
+  SelectScreen();
+  PutU8(image().scene_byte, 1);
+  EXPECT_TRUE(drawn(image().menu_quad_returns[0], 4)) << "Character Select";
+  SelectScreen(kWorkRam, 0);
+  Choose("original");
+  EXPECT_TRUE(drawn(image().menu_quad_returns[0], 4));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothImages, FightAreaTest,
                          ::testing::Values(&pugil::Base013FightArea, &pugil::TitleUpdate023FightArea),
                          [](const auto& info) { return std::string(info.param->label); });

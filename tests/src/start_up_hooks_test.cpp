@@ -18,9 +18,9 @@ struct HookedImage {
 
 const HookedImage kHookedImages[] = {
     {guest::Image::Base013,
-     {0x823CFB10u, 0x823DB3D0u, 0x8362C0B0u, 0x82181AA8u, 0x823ED578u, 0x823EBB28u, 0x823F5118u, 0x82177590u}},
+     {0x823CFB10u, 0x823DB3D0u, 0x8362C0B0u, 0x82181AA8u, 0x823ED578u, 0x823EBB28u, 0x823F5118u, 0x82177590u, 0x823F75D8u}},
     {guest::Image::TitleUpdate023,
-     {0x823D00F0u, 0x823DBAB0u, 0x8362C828u, 0x82181AB8u, 0x823EDC68u, 0x823EC218u, 0x823F5888u, 0x821775B0u}},
+     {0x823D00F0u, 0x823DBAB0u, 0x8362C828u, 0x82181AB8u, 0x823EDC68u, 0x823EC218u, 0x823F5888u, 0x821775B0u, 0x823F7D48u}},
 };
 
 class StartUpHooksTest : public pugil::testing::GuestTest {};
