@@ -72,9 +72,9 @@ void DrawEntry(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) {
 template <const FightAreaImage& Image>
 void PlaceAll(uint8_t* base) {
   GuestHook<&DrawEntry<Image>, Image.draw_primitive>::Place(base);
-  GuestHook<&FightAreaSceneScope, Image.draw_layers>::Place(base);
-  GuestHook<&FightAreaSceneScope, Image.scene_run>::Place(base);
-  GuestHook<&FightAreaViewSetUpScope, Image.set_up_view>::Place(base);
+  GuestHook<FightAreaScopeHookA, Image.draw_layers>::Place(base);
+  GuestHook<FightAreaScopeHookB, Image.scene_run>::Place(base);
+  GuestHook<FightAreaScopeHookC, Image.set_up_view>::Place(base);
   GuestHook<&ViewEntry<Image>, Image.set_view>::Place(base);
   GuestHook<&LayoutEntry<Image>, Image.side_bars>::Place(base);
 }

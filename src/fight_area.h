@@ -68,6 +68,10 @@ extern thread_local bool FightAreaViewScope;
 // The hooks' work; `codes` answers the code checks (the hook entries keep one answer per process and image).
 void FightAreaSceneScope(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced);
 void FightAreaViewSetUpScope(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced);
+// The three scope hooks: the fight scene's layer drawing, the fight frame's scene routine, and the view set-up.
+inline constexpr auto* FightAreaScopeHookA = &FightAreaSceneScope;
+inline constexpr auto* FightAreaScopeHookB = &FightAreaSceneScope;
+inline constexpr auto* FightAreaScopeHookC = &FightAreaViewSetUpScope;
 void FightAreaViewHook(vela::PPCContext& ctx, uint8_t* base, const FightAreaImage& image, FightAreaCodeAnswer codes,
                        vela::PPCFunc* replaced);
 void FightAreaLayoutHook(vela::PPCContext& ctx, uint8_t* base, const FightAreaImage& image,
