@@ -30,7 +30,7 @@ void FrameCounterOverlay::OnDraw(ImGuiIO& io) {
   if (!vela::cvar::ParseBool(vela::cvar::GetFlagByName("pugil_show_frame_counter")) || stats.presented_frames == 0) {
     return;
   }
-  DrawCornerBadge(FrameCounterText(stats).c_str(), 0);
+  DrawCornerLabel(FrameCounterText(stats), 0);
 }
 
 void CreateFrameCounter(vela::ui::ImGuiDrawer* drawer) {

@@ -90,6 +90,7 @@ void ResetExpectedBuildDigests();
 // True when the game folder is ready to run and, where a digest is known, default.xex (and, with the Title Update
 // in use, default.xexp) hash to it.
 bool CheckGameBuildMatch(const std::filesystem::path& game_folder);
+inline bool IsExactGameBuild(const std::filesystem::path& game_folder) { return CheckGameBuildMatch(game_folder); }
 
 // Forgets the notice, the launch-notice guard, the key and the test clock.
 void ResetInfiniteTimeForTesting();

@@ -33,6 +33,8 @@ void TogglePingDisplay();
 // A text badge in the top-right corner, on ImGui's foreground draw list: row 0 one font size below the top, each
 // further row one text line plus 0.85 of the font size lower.
 void DrawCornerBadge(const char* text, int row);
+// The frame counter's and the ping display's corner label by the name the overlays use for it.
+inline void DrawCornerLabel(const std::string& text, int row) { DrawCornerBadge(text.c_str(), row); }
 // The same badge with its top edge `top` pixels below the top of the window (the Infinite Time notice).
 void DrawCornerBadgeAt(const char* text, float top);
 

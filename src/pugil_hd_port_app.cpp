@@ -1,4 +1,6 @@
 #include "src/pugil_hd_port_app.h"
+#include "src/fight_area.h"
+#include "src/localization/game_text_hooks.h"
 
 
 #include <chrono>
@@ -354,7 +356,8 @@ std::unique_ptr<vela::ui::ImmediateDrawer> PugilonApp::CreateFallbackImmediateDr
 }
 
 void PugilonApp::OnPreLaunchModule() {
-  // The online glue's hooks go into the running image's table before the guest runs.
+  // The online glue's hooks, the game text hooks and the fight-area hooks go into the running image's table
+  // before the guest runs.
   if (vela::memory::Memory* memory = runtime() ? runtime()->memory() : nullptr) {
     const guest::Image image = image_index_ == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013;
     StartOnlineGlue(memory->virtual_membase(), image);
@@ -364,6 +367,8 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterGorrathFixHooks(memory->virtual_membase(), image);
     character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
     character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
+    RegisterGameTextHooks(memory->virtual_membase(), image);
+    RegisterFightAreaHooks(memory->virtual_membase(), image);
   }
 }
 

@@ -85,6 +85,11 @@ extern const vela::FunctionTableEntry* ActiveFunctionTable;
 // The crash handler's guest-function resolver: names the translated routine of the chosen image's table that
 // holds a native code address ("sub_%08X" of its guest address).
 void ResolveCrashGuestFunction(uint64_t host_address, CrashGuestInfo* info);
+// The same lookup by the name the crash reporter's filter knows it by, and its result record.
+using GuestRoutineName = CrashGuestInfo;
+inline void NameGuestRoutine(uint64_t host_address, GuestRoutineName* out) {
+  ResolveCrashGuestFunction(host_address, out);
+}
 
 // Image choice from a game-files status: image B only when the files are ready and name the Title Update.
 struct ImageChoice {

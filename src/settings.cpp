@@ -449,7 +449,6 @@ const LanguageRow& FindLanguage(std::string_view code) {
 
 bool InfiniteTimeActive = false;
 bool FillFightAreaActive = false;
-std::atomic<bool> BrazilianPortugueseActive{false};
 
 void ApplyPlayerSettings(const GameSettings& settings) {
   for (const auto& [key, value] : settings.current_values()) {
@@ -494,6 +493,10 @@ void ApplyLanguage() {
   BrazilianPortugueseActive.exchange(row.code == "pt-BR");
   Log(spdlog::level::info, "pugil::ApplyLanguage", "Language: {} (user_language {})", row.display_name,
       row.console_language);
+}
+
+void ApplyLauncherLanguage(const GameSettings& settings) {
+  BrazilianPortugueseActive.exchange(settings.Get("pugil_language", "en-US") == "pt-BR");
 }
 
 void ApplyPlayerNames() {

@@ -154,8 +154,12 @@ inline constexpr SettingChoice TextureFilteringChoices[] = {
 extern bool InfiniteTimeActive;
 // pugil_fight_area is "fill_16_9": the fight-area hooks widen fights, character select and the versus screen.
 extern bool FillFightAreaActive;
+inline bool& FightAreaFill = FillFightAreaActive;
 // The chosen language is pt-BR: the text hooks show the Brazilian Portuguese translation.
 extern std::atomic<bool> BrazilianPortugueseActive;
+inline std::atomic<bool>& PtBrTextActive = BrazilianPortugueseActive;
+// The launcher's language: the switch follows the stored pugil_language (exactly "pt-BR" turns it on).
+void ApplyLauncherLanguage(const GameSettings& settings);
 
 // The launcher's "Detailed logging" switch changes the session's logging at once, before it is saved. When the
 // program ends with that change not saved, the saved choice decides again what becomes of the session's log.

@@ -88,6 +88,7 @@ LauncherDialog::LauncherDialog(vela::ui::ImGuiDrawer* drawer, LauncherPaths path
       play_(context_),
       icons_(paths_.immediate_drawer) {
   context_.settings = &settings_;
+  ApplyLauncherLanguage(settings_);
   context_.game_folder = paths_.game_folder;
   context_.user_data_folder = paths_.user_data_folder;
   context_.settings_file = paths_.settings_file;
@@ -225,6 +226,7 @@ ImTextureID LauncherDialog::PageIconTexture(int page, int size) { return icons_.
 
 void LauncherDialog::OnDraw(ImGuiIO& io) {
   if (finished_) return;
+  ApplyLauncherLanguage(settings_);
   OnlinePage& online = OnlinePageFor(context_);
   online.window_ = WindowHandle();
   // The online settings reach the service every frame, whichever page is shown; the frame's last notice shows.

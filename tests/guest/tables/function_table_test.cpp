@@ -9,6 +9,7 @@
 #include "guest/console/routines.h"
 #include "guest/core/tables.h"
 #include "guest/startup/boot/routines.h"
+#include "guest/ui_scripts/files/routines.h"
 #include "guest/startup/main/routines.h"
 #include "guest/startup/netplay/routines.h"
 #include "runtime/vela/cvar.h"
@@ -118,6 +119,16 @@ TEST(FunctionTableContents, TheNetplayPathStandsAtItsImageBPlaces) {
     EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, r.b), r.fn) << std::hex << r.b;
     EXPECT_NE(EntryAt(guest::kTitleUpdate023FunctionTable, r.a), r.fn) << std::hex << r.a;
   }
+}
+
+TEST(FunctionTableContents, GameTextHookStandsInFrontOfTheWholeFileReader) {
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x8247E4B0u), &pugil::ReadTextTable_base013);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x8247EFE0u), &pugil::ReadTextTable_tu023);
+}
+
+TEST(FunctionTableContents, InfiniteTimeHookStandsInFrontOfTheFightTimer) {
+  EXPECT_EQ(EntryAt(guest::kBase013FunctionTable, 0x8224ED58u), &pugil::InfiniteTimeHook_base013);
+  EXPECT_EQ(EntryAt(guest::kTitleUpdate023FunctionTable, 0x8224EDA0u), &pugil::InfiniteTimeHook_tu023);
 }
 
 TEST(FunctionTableContents, SkipIntroHookStandsInFrontOfTheBootLogos) {

@@ -1,0 +1,190 @@
+// The fight area widened to 16:9: from the launcher's choice through the port's flag to the side-bar and view
+// hooks, on synthetic guest memory.
+#include "src/fight_area.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "runtime/vela/cvar.h"
+#include "src/settings.h"
+#include "tests/support/guest_fixture.h"
+
+namespace {
+
+using pugil::FightAreaImage;
+
+constexpr uint32_t kWorkRam = 0x40100000u;
+
+int g_calls = 0;
+double g_left = 0.0, g_right = 0.0;
+void Replaced(vela::PPCContext& ctx, uint8_t*) {
+  ++g_calls;
+  g_left = ctx.f1.f64;
+  g_right = ctx.f2.f64;
+}
+bool AllPass(const uint8_t*, const FightAreaImage&, pugil::FightAreaCodeCheck) { return true; }
+bool NonePass(const uint8_t*, const FightAreaImage&, pugil::FightAreaCodeCheck) { return false; }
+
+class FightAreaTest : public pugil::testing::GuestTest, public ::testing::WithParamInterface<const FightAreaImage*> {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    g_calls = 0;
+    Choose("fill_16_9");
+    Widescreen(0.75f);
+  }
+  void TearDown() override {
+    vela::cvar::ResetToDefault("pugil_fight_area");
+    pugil::FightAreaFill = false;
+    pugil::SetFightAreaExpectedCode(image(), pugil::FightAreaCodeCheckScene, std::nullopt);
+    GuestTest::TearDown();
+  }
+  const FightAreaImage& image() const { return *GetParam(); }
+  void Choose(const char* value) {
+    ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_fight_area", value));
+    pugil::ApplyDerivedPlayerSettings();
+  }
+  void PutFloat(uint32_t address, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(address, bits);
+  }
+  void Widescreen(float scale) {
+    PutFloat(image().picture_scale, scale);
+    PutU8(image().widescreen_byte, 1);
+    PutU32(image().widescreen_word, 1);
+  }
+  void Fight(float camera) {
+    PutU8(image().fight_byte, 1);
+    PutFloat(image().camera_fraction, camera);
+  }
+  void SelectScreen(uint32_t workRam = kWorkRam, uint16_t d = 4) {
+    PutU8(image().fight_byte, 0);
+    PutU32(image().work_ram_pointer, workRam);
+    PutU16(workRam, 2);
+    PutU16(workRam + 4, 4);
+    PutU16(workRam + 8, d);
+  }
+  bool SideBarsDrawn(pugil::FightAreaCodeAnswer codes = &AllPass) {
+    g_calls = 0;
+    pugil::FightAreaLayoutHook(ctx(), base(), image(), codes, &Replaced);
+    return g_calls == 1;
+  }
+  // The view's horizontal range after the hook, set up from inside the fight scene.
+  double PannedLeft(bool inScene = true, bool inView = true) {
+    ctx().f1.f64 = 0.0;
+    ctx().f2.f64 = 640.0;
+    pugil::FightAreaSceneDepth = inScene ? 1 : 0;
+    pugil::FightAreaViewScope = inView;
+    pugil::FightAreaViewHook(ctx(), base(), image(), &AllPass, &Replaced);
+    pugil::FightAreaSceneDepth = 0;
+    pugil::FightAreaViewScope = false;
+    EXPECT_EQ(g_right - g_left, 640.0);
+    return g_left;
+  }
+};
+
+TEST_P(FightAreaTest, SideBarsFollowTheLaunchersChoice) {
+  Fight(0.5f);
+  EXPECT_FALSE(SideBarsDrawn());
+  SelectScreen();
+  EXPECT_FALSE(SideBarsDrawn());
+  Choose("original");
+  EXPECT_FALSE(pugil::FightAreaFill);
+  EXPECT_TRUE(SideBarsDrawn());
+  Fight(0.5f);
+  EXPECT_TRUE(SideBarsDrawn());
+}
+
+TEST_P(FightAreaTest, SideBarsStayOutsideTheWidenedCases) {
+  Fight(std::nanf(""));
+  EXPECT_TRUE(SideBarsDrawn()) << "a camera that is not finite";
+  Fight(0.5f);
+  EXPECT_TRUE(SideBarsDrawn(&NonePass)) << "unexpected guest code";
+  Widescreen(1.0f);
+  EXPECT_TRUE(SideBarsDrawn()) << "a picture scale of 1";
+  Widescreen(0.75f);
+  SelectScreen(kWorkRam + 0x100);
+  EXPECT_TRUE(SideBarsDrawn()) << "a work RAM pointer that is not a multiple of 0x10000";
+  SelectScreen(kWorkRam, 5);
+  EXPECT_TRUE(SideBarsDrawn()) << "another arcade screen";
+  PutU8(image().scene_byte, 1);
+  PutU32(image().scene_mode, 9);
+  EXPECT_FALSE(SideBarsDrawn()) << "a menu screen of scene mode 9";
+}
+
+TEST_P(FightAreaTest, ViewPansWithTheCamera) {
+  struct Case {
+    float camera;
+    double left;
+  };
+  for (const Case& c : {Case{0.0f, 16.0}, Case{0.5f, 0.0}, Case{1.0f, -16.0}, Case{-3.0f, 16.0}, Case{7.0f, -16.0},
+                        Case{std::nanf(""), 0.0}, Case{INFINITY, 0.0}}) {
+    Fight(c.camera);
+    EXPECT_DOUBLE_EQ(PannedLeft(), c.left) << c.camera;
+  }
+  Fight(0.0f);
+  EXPECT_EQ(PannedLeft(true, false), 0.0);
+  EXPECT_EQ(PannedLeft(false, true), 0.0);
+  Choose("original");
+  EXPECT_EQ(PannedLeft(), 0.0);
+}
+
+TEST_P(FightAreaTest, ScopesMarkTheFightScenesViewSetUp) {
+  bool sawScope = false;
+  static bool* seen = nullptr;
+  seen = &sawScope;
+  pugil::FightAreaSceneScope(ctx(), base(), [](vela::PPCContext& c, uint8_t* b) {
+    pugil::FightAreaViewSetUpScope(c, b, [](vela::PPCContext&, uint8_t*) {
+      *seen = pugil::FightAreaSceneDepth == 1 && pugil::FightAreaViewScope;
+    });
+  });
+  EXPECT_TRUE(sawScope);
+  EXPECT_EQ(pugil::FightAreaSceneDepth, 0);
+  EXPECT_FALSE(pugil::FightAreaViewScope);
+}
+
+TEST_P(FightAreaTest, CodeCheckComparesTheExpectedWords) {
+  EXPECT_TRUE(pugil::FightAreaCodePasses(base(), image(), pugil::FightAreaCodeCheckScene));
+  PutU32(image().side_bars, 0x7C0802A6u);
+  PutU32(image().side_bars + 4, 0x9421FFA0u);
+  pugil::SetFightAreaExpectedCode(image(), pugil::FightAreaCodeCheckScene,
+                                  std::vector<pugil::FightAreaCodeWords>{{image().side_bars, {0x7C0802A6u, 0x9421FFA0u}}});
+  EXPECT_TRUE(pugil::FightAreaCodePasses(base(), image(), pugil::FightAreaCodeCheckScene));
+  PutU32(image().side_bars + 4, 0x60000000u);
+  EXPECT_FALSE(pugil::FightAreaCodePasses(base(), image(), pugil::FightAreaCodeCheckScene));
+}
+
+TEST_P(FightAreaTest, MenuQuadsAreDroppedInTheWidenedMenuScreens) {
+  PutU8(image().scene_byte, 1);
+  PutU32(image().scene_mode, 2);
+  const auto drawn = [&](uint32_t site, uint32_t count, pugil::FightAreaCodeAnswer codes = &AllPass) {
+    g_calls = 0;
+    ctx().lr = site;
+    ctx().r3.u64 = 6;
+    ctx().r4.u64 = count;
+    ctx().r5.u64 = 0x40008000u;
+    pugil::FightAreaDrawHook(ctx(), base(), image(), codes, &Replaced);
+    return g_calls == 1;
+  };
+  EXPECT_FALSE(drawn(image().menu_quad_returns[0], 4));
+  EXPECT_FALSE(drawn(image().menu_quad_returns[1], 4));
+  EXPECT_TRUE(drawn(image().menu_quad_returns[0], 3)) << "not a quad";
+  EXPECT_TRUE(drawn(0x82170010u, 4)) << "another call site";
+  EXPECT_TRUE(drawn(image().menu_quad_returns[0], 4, &NonePass)) << "unexpected guest code";
+  SelectScreen();
+  PutU8(image().scene_byte, 1);
+  EXPECT_TRUE(drawn(image().menu_quad_returns[0], 4)) << "Character Select";
+  SelectScreen(kWorkRam, 0);
+  Choose("original");
+  EXPECT_TRUE(drawn(image().menu_quad_returns[0], 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothImages, FightAreaTest,
+                         ::testing::Values(&pugil::Base013FightArea, &pugil::TitleUpdate023FightArea),
+                         [](const auto& info) { return std::string(info.param->label); });
+
+}  // namespace

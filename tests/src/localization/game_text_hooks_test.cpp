@@ -1,0 +1,154 @@
+// The press-start prompt, the entry read-error message and the arcade win quotes in Brazilian Portuguese.
+#include "src/localization/game_text_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/vela/kernel/kernel_state.h"
+#include "src/settings.h"
+#include "tests/src/support/log_capture.h"
+#include "tests/support/guest_fixture.h"
+
+namespace {
+
+using pugil::GameTextHooksImage;
+
+constexpr uint32_t kEntries = 0x40020000u;
+constexpr uint32_t kMessage = 0x40021000u;
+constexpr uint32_t kOtherText = 0x82006500u;
+
+std::vector<uint32_t> g_prompts;
+int g_calls = 0;
+void Prompt(vela::PPCContext& ctx, uint8_t*) {
+  ++g_calls;
+  g_prompts.push_back(ctx.r4.u32);
+}
+// The game's report: clears the pending flag and writes its English message.
+void ReportError(vela::PPCContext& ctx, uint8_t* base) {
+  ++g_calls;
+  if (vela::Load8(base, ctx.r3.u32 + pugil::kEntryErrorFlag) == 0) return;
+  vela::Store8(base, ctx.r3.u32 + pugil::kEntryErrorFlag, 0);
+  const uint32_t buffer = vela::Load32(base, ctx.r3.u32 + pugil::kEntryMessageBuffer);
+  if (buffer) std::memcpy(vela::GuestPtr(base, buffer), "Error reading entries.", 23);
+}
+const GameTextHooksImage* g_image = nullptr;
+std::string g_quotes;
+void BuildQuotes(vela::PPCContext&, uint8_t* base) {
+  ++g_calls;
+  std::memcpy(vela::GuestPtr(base, g_image->quote_block), g_quotes.data(), g_quotes.size());
+}
+
+class GameTextHooksTest : public pugil::testing::GuestTest,
+                          public ::testing::WithParamInterface<const GameTextHooksImage*> {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
+    vela::system::SetKernelState(kernel_.get());
+    g_prompts.clear();
+    g_calls = 0;
+    g_image = GetParam();
+    pugil::PtBrTextActive.exchange(true);
+  }
+  void TearDown() override {
+    pugil::PtBrTextActive.exchange(false);
+    vela::system::SetKernelState(nullptr);
+    kernel_.reset();
+    GuestTest::TearDown();
+  }
+  const GameTextHooksImage& image() const { return *GetParam(); }
+  void ReportWith(uint8_t pending, uint32_t buffer) {
+    PutU8(kEntries + pugil::kEntryErrorFlag, pending);
+    PutU32(kEntries + pugil::kEntryMessageBuffer, buffer);
+    PutString(kMessage, "untouched");
+    ctx().r3.u64 = kEntries;
+    pugil::EntryReaderHook(ctx(), base(), image(), &ReportError);
+    EXPECT_EQ(g_calls, 1);
+    g_calls = 0;
+  }
+  std::string Quotes() {
+    std::string block(pugil::kArcadeQuoteBlockSize, '\0');
+    for (uint32_t i = 0; i < block.size(); ++i) block[i] = char(U8(image().quote_block + i));
+    return block;
+  }
+  std::string QuoteBlock(const std::string& text) {
+    std::string block = text;
+    block.resize(pugil::kArcadeQuoteBlockSize, '\0');
+    return block;
+  }
+
+  std::unique_ptr<vela::system::KernelState> kernel_;
+  pugil::testing::LogLines log_;
+};
+
+TEST_P(GameTextHooksTest, BuiltInPromptBecomesPortuguese) {
+  ctx().r4.u64 = pugil::kBuiltInPressStartText;
+  pugil::PressStartTextHook(ctx(), base(), image(), &Prompt);
+  ASSERT_EQ(g_prompts.size(), 1u);
+  ASSERT_NE(g_prompts[0], pugil::kBuiltInPressStartText);
+  // The copy is made once per process, into the guest memory of the first test that asks; later tests see only
+  // its address, since each test starts on fresh memory.
+  static bool copied_here = true;
+  if (copied_here) EXPECT_EQ(String(g_prompts[0]), "Pressione START para ativar");
+  copied_here = false;
+  EXPECT_EQ(pugil::GuestPressStartText(base()), g_prompts[0]) << "the copy is made once";
+}
+
+TEST_P(GameTextHooksTest, OtherPromptsAndEnglishStayAsTheGameGivesThem) {
+  ctx().r4.u64 = kOtherText;
+  pugil::PressStartTextHook(ctx(), base(), image(), &Prompt);
+  pugil::PtBrTextActive.exchange(false);
+  ctx().r4.u64 = pugil::kBuiltInPressStartText;
+  pugil::PressStartTextHook(ctx(), base(), image(), &Prompt);
+  EXPECT_EQ(g_prompts, (std::vector<uint32_t>{kOtherText, pugil::kBuiltInPressStartText}));
+}
+
+TEST_P(GameTextHooksTest, EntryErrorMessageIsTranslatedOnlyWhenPending) {
+  ReportWith(1, kMessage);
+  EXPECT_EQ(String(kMessage), "Erro ao ler as entradas.");
+  ReportWith(0, kMessage);
+  EXPECT_EQ(String(kMessage), "untouched");
+  ReportWith(1, 0);
+  EXPECT_EQ(String(kMessage), "untouched");
+  pugil::PtBrTextActive.exchange(false);
+  ReportWith(1, kMessage);
+  EXPECT_EQ(String(kMessage), "Error reading entries.");
+}
+
+TEST_P(GameTextHooksTest, QuotesAreTranslatedInTheirBlock) {
+  g_quotes = QuoteBlock("LEARN TO FIGHT!/ONE MORE TIME!");
+  ctx().r3.u64 = 0;
+  pugil::InitArcadeQuotes(ctx(), base(), image(), &BuildQuotes);
+  EXPECT_EQ(g_calls, 1);
+  EXPECT_EQ(Quotes(), QuoteBlock("APRENDA A LUTAR/DE NOVO!      "));
+  EXPECT_TRUE(log_.Has(std::string("Language: pt-BR arcade quotes lines=2 guest=") + image().label));
+}
+
+TEST_P(GameTextHooksTest, QuotesStayEnglishWithPtBrOff) {
+  pugil::PtBrTextActive.exchange(false);
+  g_quotes = QuoteBlock("LEARN TO FIGHT!");
+  pugil::InitArcadeQuotes(ctx(), base(), image(), &BuildQuotes);
+  EXPECT_EQ(Quotes(), g_quotes);
+  EXPECT_FALSE(log_.Has("arcade quotes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothImages, GameTextHooksTest,
+                         ::testing::Values(&pugil::kGameTextHooksBase013, &pugil::kGameTextHooksTu023),
+                         [](const auto& info) { return std::string(info.param->label); });
+
+TEST(ArcadeQuotesTest, QuotesThatOccurTwiceOrNotAtAllStayEnglish) {
+  std::string block = "ONE MORE TIME!ONE MORE TIME!LEARN TO FIGHT";
+  EXPECT_EQ(pugil::TranslateArcadeQuotes(reinterpret_cast<uint8_t*>(block.data()), block.size()), 0u);
+  EXPECT_EQ(block, "ONE MORE TIME!ONE MORE TIME!LEARN TO FIGHT");
+  std::string tiny = "LEARN";
+  EXPECT_EQ(pugil::TranslateArcadeQuotes(reinterpret_cast<uint8_t*>(tiny.data()), tiny.size()), 0u);
+  for (size_t i = 0; i < pugil::kArcadeQuoteRows; ++i) {
+    EXPECT_EQ(std::string(pugil::ArcadeQuoteTranslation[i].english).size(),
+              std::string(pugil::ArcadeQuoteTranslation[i].portuguese).size());
+  }
+}
+
+}  // namespace
