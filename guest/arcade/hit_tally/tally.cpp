@@ -65,6 +65,14 @@ uint8_t ReactionAfterOverflow(uint8_t code) {
   }
 }
 
+// The overflow's marks: the count, the mark and both tally words cleared.
+void MarkOverflow(uint8_t* base, uint32_t player) {
+  Put8(base, player, kOverflows, uint8_t(U8(base, player, kOverflows) + 1));
+  Put8(base, player, kMark, 1);
+  Put16(base, player, kTally, 0);
+  Put16(base, player, kSecondTally, 0);
+}
+
 void AddPair(Caller& call, uint8_t* base, uint32_t pairs) {
   Arc arc(base);
   const uint32_t player = arc.A(6);
@@ -195,10 +203,7 @@ PPC_FUNC(HitTally_VaryOpponentAmount) {
 PPC_FUNC(HitTally_Overflow) {
   namespace d = hit_tally_detail;
   const uint32_t player = Arc(base).A(6);
-  d::Put8(base, player, d::kOverflows, uint8_t(d::U8(base, player, d::kOverflows) + 1));
-  d::Put8(base, player, d::kMark, 1);
-  d::Put16(base, player, d::kTally, 0);
-  d::Put16(base, player, d::kSecondTally, 0);
+  d::MarkOverflow(base, player);
   d::Put8(base, player, d::kReaction, d::ReactionAfterOverflow(d::U8(base, player, d::kReaction)));
 }
 
@@ -216,10 +221,7 @@ PPC_FUNC(Opponent_TallyHit) {
     if (d::U16(base, victim, d::kTally) < threshold) return;
     d::Put8(base, attacker, d::kStage, uint8_t((d::U8(base, attacker, d::kStage) + d::kStageStep) & d::kStageMask));
   }
-  d::Put8(base, victim, d::kOverflows, uint8_t(d::U8(base, victim, d::kOverflows) + 1));
-  d::Put8(base, victim, d::kMark, 1);
-  d::Put16(base, victim, d::kTally, 0);
-  d::Put16(base, victim, d::kSecondTally, 0);
+  d::MarkOverflow(base, victim);
 }
 
 }  // namespace guest
