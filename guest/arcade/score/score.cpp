@@ -15,7 +15,7 @@ constexpr uint32_t kLevelValue = 0x484, kForcedEntry = 0x496, kCountedSide = 0x4
 constexpr uint32_t kScore = 0x4BE, kLowerBound = 0x4C0, kUpperBound = 0x4C2;
 constexpr uint32_t kLowerCount = 0x4C6, kEveryOtherCount = 0x4C8, kBoundsColumn = 0x4D0, kDefaultBounds = 0x4D2;
 constexpr uint32_t kEntryTableChoice = 0x549, kBonusCount = 0x54D, kEntry = 0x580, kVitalityChoice = 0x584;
-constexpr uint32_t kRaiseCount = 0x58A;
+constexpr uint32_t kRaiseCount = 0x58A, kResetTicks = 0x3CA;
 constexpr uint32_t kPlayer1 = 0x700, kPlayer2 = 0xB00;
 constexpr uint32_t kVitality = 0x2C, kSide = 0x381, kVersion = 0x382, kExtraFighter = 0x3C1;
 
@@ -31,6 +31,8 @@ constexpr uint16_t kDefaultLower = 105, kDefaultUpper = 255, kDefaultLevel = 31,
 constexpr uint16_t kLowerAmountsCount = 16, kLowerPastTable = 84;
 constexpr uint16_t kBonusCountLimit = 9, kBonusPastTable = 48;
 constexpr uint16_t kRaiseCountLimit = 9, kRaisePastTable = 32;
+constexpr uint8_t kTicksPerReset = 0x0F;
+constexpr uint32_t kScoreKept = 0x00802000u;  // the random numbers (13 and 23) that keep the score
 
 struct Ram {
   uint8_t* base;
@@ -222,6 +224,40 @@ PPC_FUNC(Match_RaiseScoreByCount58A) {
   arc.SetDW(1, amount);
   ram.AddScore(amount);
   call.Tail(addr::Match_UpdateLevelFromScore);
+}
+
+PPC_FUNC(Match_ScoreResetTick) {
+  namespace d = match_score_detail;
+  Caller call(ctx, base, addr::Match_ScoreResetTick);
+  Arc arc(base);
+  const d::Ram ram = d::WorkRam(base);
+  const uint8_t tick = uint8_t((ram.U8(d::kResetTicks) + 1) & d::kTicksPerReset);
+  ram.Set8(d::kResetTicks, tick);
+  if (tick == 0) {
+    call(addr::Arcade_RandomByte);
+    arc.SetDW(0, uint16_t(arc.DW(0) & 0x001F));
+    if ((d::kScoreKept & (1u << arc.DW(0))) == 0) {
+      ram.Set16(d::kLowerBound, 0);
+      ram.Set16(d::kScore, 0);
+      ram.Set16(d::kLevelValue, 0);
+    }
+  }
+  call.Tail(addr::Match_UpdateLevelFromScore);
+}
+
+PPC_FUNC(Match_RefreshLevelBounds) {
+  namespace d = match_score_detail;
+  Caller call(ctx, base, addr::Match_RefreshLevelBounds);
+  Arc arc(base);
+  const d::Ram ram = d::WorkRam(base);
+  for (const uint32_t flag : {d::kNoLevelUpdate, d::kDemoPlay}) {
+    arcade::SetResultFlags(arc, ram.U8(flag), arcade::Size::Byte);
+    if (ram.U8(flag) != 0) {
+      call.Tail(addr::Match_SetDefaultLevelBounds);
+      return;
+    }
+  }
+  call.Tail(addr::Match_ScoreResetTick);
 }
 
 }  // namespace guest

@@ -261,3 +261,57 @@ TEST_F(MatchScoreTest, TheScoreGateHoldsTheFightControlsRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+using pugil::testing::ArcadeFlowTest;
+namespace addr = guest::addr;
+
+class LevelRefreshTest : public ArcadeFlowTest {
+ protected:
+  uint8_t random = 0;
+  void SetUp() override {
+    ArcadeFlowTest::SetUp();
+    InstallTable(guest::routine_lists::arcade_score);
+    Stub(addr::Match_UpdateLevelFromScore);
+    Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDB(0, random); });
+  }
+};
+
+TEST_F(LevelRefreshTest, DemonstrationOr3C9TakeTheDefaults) {
+  for (const uint32_t flag : {0x3C9u, 0x398u}) {
+    SetUp();
+    SetB(flag, 1);
+    SetB(0x3CA, 15);
+    Run(addr::Match_RefreshLevelBounds);
+    EXPECT_EQ(W(0x4C0), 105);
+    EXPECT_EQ(W(0x4C2), 255);
+    EXPECT_EQ(W(0x484), 31);
+    EXPECT_EQ(B(0x3CA), 15);  // the periodic step does not advance
+    EXPECT_EQ(Count(addr::Match_UpdateLevelFromScore), 0u);
+  }
+}
+
+TEST_F(LevelRefreshTest, EverySixteenthStepMayClearTheScore) {
+  const struct {
+    uint8_t ticks, random;
+    uint16_t score;
+    size_t draws;
+  } cases[] = {{0, 0, 90, 0}, {14, 0, 90, 0}, {15, 0, 0, 1}, {15, 13, 90, 1}, {15, 23, 90, 1}, {15, 0x2D, 90, 1}};
+  for (const auto& c : cases) {
+    SetUp();
+    random = c.random;
+    SetB(0x3CA, c.ticks);
+    SetW(0x4BE, 90);
+    SetW(0x4C0, 50);
+    SetW(0x484, 9);
+    Run(addr::Match_RefreshLevelBounds);
+    EXPECT_EQ(B(0x3CA), (c.ticks + 1) & 15);
+    EXPECT_EQ(W(0x4BE), c.score) << int(c.ticks) << " " << int(c.random);
+    EXPECT_EQ(W(0x4C2), 0);  // the defaults are not written
+    EXPECT_EQ(Count(addr::Arcade_RandomByte), c.draws);
+    EXPECT_EQ(Count(addr::Match_UpdateLevelFromScore), 1u);
+  }
+}
+
+}  // namespace
