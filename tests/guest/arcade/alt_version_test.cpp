@@ -117,3 +117,63 @@ TEST_F(AltVersionTest, TheSelectionVoiceOnThePlayersSide) {
 }
 
 }  // namespace
+
+namespace {
+
+using pugil::testing::ArcadeFlowTest;
+namespace addr = guest::addr;
+
+class AltSequenceTest : public ArcadeFlowTest {
+ protected:
+  static constexpr uint32_t kPlayer = kSide1;
+  void SetUp() override {
+    ArcadeFlowTest::SetUp();
+    InstallTable(guest::routine_lists::arcade_alt_version);
+    arc().SetA(4, kPlayer);
+  }
+};
+
+TEST_F(AltSequenceTest, TheFightersSequenceRunsTheHandlerOfTheStep) {
+  // Fighter 5 uses member 9; its step 2 (byte 4) is handled by a stand-in routine.
+  PutU32(0x83A35D78u + 20, addr::Select_AltVersionSteps09);
+  const uint32_t handler = addr::SoundCmd_PlayLeft;
+  Stub(handler);
+  PutU32(0x83A35C34u + 20 * 9 + 8, handler);
+  PutU8(kPlayer + 0x39D, 5);
+  PutU8(kPlayer + 0x90, 4);
+  arc().SetDL(0, 0xFFFFFFFFu);
+  Run(addr::Select_RunAltVersionSequence);
+  ASSERT_EQ(Count(handler), 1u);
+  EXPECT_EQ(CallsTo(handler)[0].d[0], 4u);  // the step byte, the rest of D0 cleared
+}
+
+TEST_F(AltSequenceTest, EveryMemberReadsItsOwnStepTable) {
+  const uint32_t handler = addr::SoundCmd_PlayRight;
+  Stub(handler);
+  const uint32_t members[16] = {
+      addr::Select_AltVersionSteps00, addr::Select_AltVersionSteps01, addr::Select_AltVersionSteps02,
+      addr::Select_AltVersionSteps03, addr::Select_AltVersionSteps04, addr::Select_AltVersionSteps05,
+      addr::Select_AltVersionSteps06, addr::Select_AltVersionSteps07, addr::Select_AltVersionSteps08,
+      addr::Select_AltVersionSteps09, addr::Select_AltVersionSteps10, addr::Select_AltVersionSteps11,
+      addr::Select_AltVersionSteps12, addr::Select_AltVersionSteps13, addr::Select_AltVersionSteps14,
+      addr::Select_AltVersionSteps15};
+  PutU8(kPlayer + 0x90, 8);
+  for (uint32_t k = 0; k < 16; ++k) {
+    EXPECT_EQ(members[k], 0x823A9068u + 104 * k);
+    PutU32(0x83A35C34u + 20 * k + 16, handler);
+    ClearCalls();
+    Run(members[k]);
+    EXPECT_EQ(Count(handler), 1u) << k;
+    PutU32(0x83A35C34u + 20 * k + 16, 0);
+  }
+}
+
+TEST_F(AltSequenceTest, AChosenVersionEndsTheSequence) {
+  PutU8(kPlayer + 0x2A5, 1);
+  arc().SetDL(0, 0x12345678u);
+  Run(addr::Select_RunAltVersionSequence);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(arc().DL(0), 0x12345678u);
+}
+
+}  // namespace
