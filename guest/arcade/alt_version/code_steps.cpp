@@ -29,7 +29,8 @@ void StepOnNewPress(uint8_t* base, uint16_t held_mask, uint16_t bit, bool* press
   *pressed = arc.DW(0) != 0;
 }
 
-void StepDirection(uint8_t* base, uint16_t bit) {
+// The family of direction steps: each member tests its own direction bit.
+void Select_StepOnNewDirection(uint8_t* base, uint16_t bit) {
   bool pressed = false;
   StepOnNewPress(base, kDirections, bit, &pressed);
   const uint32_t player = Arc(base).A(4);
@@ -38,10 +39,10 @@ void StepDirection(uint8_t* base, uint16_t bit) {
 
 }  // namespace alt_version_detail
 
-PPC_FUNC(Select_StepOnNewDir2) { alt_version_detail::StepDirection(base, 0x0002); }
-PPC_FUNC(Select_StepOnNewDir8) { alt_version_detail::StepDirection(base, 0x0008); }
-PPC_FUNC(Select_StepOnNewDir1) { alt_version_detail::StepDirection(base, 0x0001); }
-PPC_FUNC(Select_StepOnNewDir4) { alt_version_detail::StepDirection(base, 0x0004); }
+PPC_FUNC(Select_StepOnNewDir2) { alt_version_detail::Select_StepOnNewDirection(base, 0x0002); }
+PPC_FUNC(Select_StepOnNewDir8) { alt_version_detail::Select_StepOnNewDirection(base, 0x0008); }
+PPC_FUNC(Select_StepOnNewDir1) { alt_version_detail::Select_StepOnNewDirection(base, 0x0001); }
+PPC_FUNC(Select_StepOnNewDir4) { alt_version_detail::Select_StepOnNewDirection(base, 0x0004); }
 
 PPC_FUNC(Select_ConfirmAltVersion) {
   namespace d = alt_version_detail;

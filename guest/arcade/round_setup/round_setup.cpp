@@ -2,6 +2,7 @@
 // match, the next fight's entry chosen by game mode, the fight's work area and the round's version code
 // reset, and both players placed at their start positions.
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/flow/state.h"
 #include "guest/arcade/round_setup/routines.h"
 #include "guest/core/call.h"
 
@@ -42,17 +43,9 @@ constexpr uint32_t kClearedLongs = 16;
 
 uint8_t G8(uint8_t* base, uint32_t address) { return vela::Load8(base, GA(address)); }
 
-struct Ram {
-  uint8_t* base;
-  uint32_t at;
-  uint8_t U8(uint32_t o) const { return vela::Load8(base, at + o); }
-  uint16_t U16(uint32_t o) const { return vela::Load16(base, at + o); }
-  void Set8(uint32_t o, uint8_t v) const { vela::Store8(base, at + o, v); }
-  void Set16(uint32_t o, uint16_t v) const { vela::Store16(base, at + o, v); }
-  void Set32(uint32_t o, uint32_t v) const { vela::Store32(base, at + o, v); }
-};
+using Ram = arcade::flow::WorkRam;
 
-Ram WorkRam(uint8_t* base) { return Ram{base, Arc(base).A(5)}; }
+Ram WorkRam(uint8_t* base) { return Ram(base); }
 
 bool ShortLadder(uint8_t* base) { return G8(base, kShortLadderA) != 0 || G8(base, kShortLadderB) != 0; }
 
@@ -61,7 +54,7 @@ void ClearLongs(uint8_t* base, uint32_t offset) {
   Arc arc(base);
   const Ram ram = WorkRam(base);
   for (uint32_t k = 0; k < kClearedLongs; ++k) ram.Set32(offset + 4 * k, 0);
-  arc.SetA(6, ram.at + offset + 4 * kClearedLongs);
+  arc.SetA(6, ram.at(offset + 4 * kClearedLongs));
   arc.SetDW(7, 0xFFFF);
 }
 
@@ -150,7 +143,7 @@ PPC_FUNC(Ladder_SelectNextEntry) {
       }
     }
   }
-  arc.SetA(1, ram.at + d::kList);
+  arc.SetA(1, ram.at(d::kList));
   const bool random = d::G8(base, d::kRandomLadder) != 0;
   for (;;) {
     const uint16_t position = ram.U16(d::kPosition);

@@ -2,6 +2,7 @@
 // routines that raise and lower the score, and the flag tests that choose the default bounds.
 #include "generated/base/pugil_hd_port_pch.h"
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/flow/state.h"
 #include "guest/arcade/score/routines.h"
 #include "guest/core/call.h"
 
@@ -34,17 +35,11 @@ constexpr uint16_t kRaiseCountLimit = 9, kRaisePastTable = 32;
 constexpr uint8_t kTicksPerReset = 0x0F;
 constexpr uint32_t kScoreKept = 0x00802000u;  // the random numbers (13 and 23) that keep the score
 
-struct Ram {
-  uint8_t* base;
-  uint32_t at;
-  uint8_t U8(uint32_t o) const { return vela::Load8(base, at + o); }
-  uint16_t U16(uint32_t o) const { return vela::Load16(base, at + o); }
-  void Set8(uint32_t o, uint8_t v) const { vela::Store8(base, at + o, v); }
-  void Set16(uint32_t o, uint16_t v) const { vela::Store16(base, at + o, v); }
-  void AddScore(int32_t amount) const { Set16(kScore, uint16_t(U16(kScore) + uint32_t(amount))); }
-};
+using Ram = arcade::flow::WorkRam;
 
-Ram WorkRam(uint8_t* base) { return Ram{base, Arc(base).A(5)}; }
+Ram WorkRam(uint8_t* base) { return Ram(base); }
+
+void AddScore(const Ram& ram, int32_t amount) { ram.Set16(kScore, uint16_t(ram.U16(kScore) + uint32_t(amount))); }
 
 // The three routines that the fight control runs act only for a forced entry without both version flags.
 bool ScoreGateOpen(const Ram& ram) { return ram.U8(kVersionCode) != kBothVersions && ram.U8(kForcedEntry) != 0; }
@@ -105,7 +100,7 @@ PPC_FUNC(Match_UpdateLevelFromScore) {
   const uint32_t bounds =
       vela::Load32(base, GA(vela::Load8(base, GA(d::kRuleSet)) != 0 ? d::kBoundsNeoform : d::kBoundsClassic));
   arc.SetA(0, bounds);
-  vela::Store32(base, ram.at + d::kLowerBound, vela::Load32(base, bounds + offset));
+  vela::Store32(base, ram.at(d::kLowerBound), vela::Load32(base, bounds + offset));
   uint16_t score = ram.U16(d::kScore);
   if (score >= 0x100) {
     score = d::kScoreTop;
@@ -143,7 +138,7 @@ PPC_FUNC(Match_RaiseScoreEveryOther) {
   const uint8_t count = uint8_t(ram.U8(d::kEveryOtherCount) + 1);
   ram.Set8(d::kEveryOtherCount, count);
   if (count & 1u) return;
-  ram.AddScore(8);
+  d::AddScore(ram, 8);
   call.Tail(addr::Match_UpdateLevelFromScore);
 }
 
@@ -167,7 +162,7 @@ PPC_FUNC(Match_AdjustScoreByEntry) {
     return;
   }
   arc.SetDW(1, change);
-  ram.AddScore(raises ? int32_t(change) : -int32_t(change));
+  d::AddScore(ram, raises ? int32_t(change) : -int32_t(change));
   call.Tail(addr::Match_UpdateLevelFromScore);
 }
 
@@ -186,7 +181,7 @@ PPC_FUNC(Match_AdjustScoreByVitality) {
       ram.Set8(d::kBonusCount, uint8_t(count + 1));
     }
     arc.SetDW(1, amount);
-    ram.AddScore(amount);
+    d::AddScore(ram, amount);
   } else {
     const uint32_t player = (choice & 1u) ? d::kPlayer1 : d::kPlayer2;
     const uint16_t vitality = ram.U16(player + d::kVitality);
@@ -200,7 +195,7 @@ PPC_FUNC(Match_AdjustScoreByVitality) {
     }
     arc.SetDW(3, step->raise);
     arc.SetDW(1, step->lower);
-    ram.AddScore(side == ram.U8(d::kCountedSide) ? int32_t(step->raise) : -int32_t(step->lower));
+    d::AddScore(ram, side == ram.U8(d::kCountedSide) ? int32_t(step->raise) : -int32_t(step->lower));
   }
   call.Tail(addr::Match_UpdateLevelFromScore);
 }
@@ -208,7 +203,7 @@ PPC_FUNC(Match_AdjustScoreByVitality) {
 PPC_FUNC(Match_RaiseScoreBy2) {
   namespace d = match_score_detail;
   Caller call(ctx, base, addr::Match_RaiseScoreBy2);
-  d::WorkRam(base).AddScore(2);
+  d::AddScore(d::WorkRam(base), 2);
   call.Tail(addr::Match_UpdateLevelFromScore);
 }
 
@@ -222,7 +217,7 @@ PPC_FUNC(Match_RaiseScoreByCount58A) {
   const uint16_t amount = count < d::kRaiseCountLimit ? vela::Load8(base, GA(d::kRaiseAmounts) + count)
                                                       : d::kRaisePastTable;
   arc.SetDW(1, amount);
-  ram.AddScore(amount);
+  d::AddScore(ram, amount);
   call.Tail(addr::Match_UpdateLevelFromScore);
 }
 
