@@ -35,6 +35,41 @@ constexpr uint32_t kNoFrame = 0xDEADBEEFu;
 constexpr int16_t kSwappedCounts = 704;
 constexpr uint16_t kPaletteBits = 0x1F, kMirrorShift = 5, kTileAttributeBits = 0x00E0, kSizedBits = 0xFF00;
 constexpr uint32_t kStreamOffset = 10;
+// The emitters' x-flags word, the object's own x flags and work RAM's default; the object's facing byte.
+constexpr uint32_t kXFlags = 0x83C19FF0u, kObjectXFlags = 0x50, kDefaultXFlags = 0x318, kObjectFacing = 0x12;
+constexpr uint16_t kHMirror = 0x0020, kVMirror = 0x0040;
+
+// The four emitters of one layout form.
+struct Emitters {
+  uint32_t mirrored, v_mirrored, rotated, plain;
+};
+
+// The hand-over to an emitter: the x flags, the palette override when `palette_override`, the object's facing
+// on the mirror bits, and the emitter the mirror bits and the object's control byte choose.
+void EmitBy(Caller& call, uint8_t* base, const Emitters& emitters, bool palette_override) {
+  Arc arc(base);
+  const uint32_t object = arc.A(1);
+  vela::Store16(base, GA(kXFlags), vela::Load16(base, arcade::work_ram::Base(base) + kDefaultXFlags));
+  const uint16_t own_flags = vela::Load16(base, object + kObjectXFlags);
+  arc.SetDW(4, own_flags);
+  if (own_flags != 0) vela::Store16(base, GA(kXFlags), own_flags);
+  const int8_t control = int8_t(vela::Load8(base, object + kObjectControl));
+  if (palette_override && control > 0) {
+    arc.SetDW(2, uint16_t((arc.DW(2) & ~kPaletteBits) | vela::Load16(base, object + kObjectPalette)));
+  }
+  const uint16_t facing = vela::Load8(base, object + kObjectFacing) & 3;
+  arc.SetDW(4, facing);
+  arc.SetDW(2, uint16_t(arc.DW(2) ^ (facing << kMirrorShift)));
+  if (arc.DW(2) & kHMirror) {
+    call.Tail(emitters.mirrored);
+  } else if (arc.DW(2) & kVMirror) {
+    call.Tail(emitters.v_mirrored);
+  } else {
+    arc.SetDW(0, uint16_t(arc.DW(0) - vela::Load16(base, GA(kLayoutX))));
+    arc.SetDW(1, uint16_t(arc.DW(1) + vela::Load16(base, GA(kLayoutY))));
+    call.Tail(control < 0 ? emitters.rotated : emitters.plain);
+  }
+}
 
 uint16_t Swapped(uint16_t w, bool swap) { return swap ? uint16_t(w << 8 | w >> 8) : w; }
 
@@ -99,6 +134,27 @@ PPC_FUNC(SpriteLayout_Select) {
   const uint32_t bank = vela::Load32(base, GA(sl::kBanks) + 4 * ((number >> sl::kBankShift) & sl::kBankMask));
   const int16_t offset = int16_t(vela::Load16(base, bank + 2 * (number & sl::kLayoutIndexMask)));
   arc.SetA(3, bank + uint32_t(int32_t(offset)));
+}
+
+// Sprite_EmitLayout: the shared-attribute form's hand-over to its emitter (A1 the object, D0.w/D1.w the origin,
+// D2.w the attribute word).
+PPC_FUNC(Sprite_EmitLayout) {
+  namespace sl = arcade_sprite_layout_detail;
+  Caller call(ctx, base, addr::Sprite_EmitLayout);
+  sl::EmitBy(call, base,
+             {addr::Sprite_EmitMirrored, addr::Sprite_EmitVMirrored, addr::Sprite_EmitRotated, addr::Sprite_EmitPlain},
+             true);
+}
+
+// Sprite_EmitTileAttrLayout: the same for the form whose entries carry their own attributes, without the
+// palette override.
+PPC_FUNC(Sprite_EmitTileAttrLayout) {
+  namespace sl = arcade_sprite_layout_detail;
+  Caller call(ctx, base, addr::Sprite_EmitTileAttrLayout);
+  sl::EmitBy(call, base,
+             {addr::Sprite_EmitTileAttrMirrored, addr::Sprite_EmitTileAttrVMirrored, addr::Sprite_EmitTileAttrRotated,
+              addr::Sprite_EmitTileAttrPlain},
+             false);
 }
 
 // Obj_DrawFrameArt: A1 the object; A0 and D7.w the next free sprite entry and the free slots, work RAM +0x312

@@ -1,5 +1,5 @@
-// The ring of task requests in work RAM, and the three routines that push one fixed request and keep the
-// frame pump running until the started sequence reports its end.
+// The ring of task requests in work RAM with its reader, the start of a task at once, and the three routines
+// that push one fixed request and keep the frame pump running until the started sequence reports its end.
 #include "guest/arcade/flow/state.h"
 #include "guest/arcade/services/routines.h"
 #include "guest/core/stack_frame.h"
@@ -15,6 +15,9 @@ constexpr uint32_t kRing = 0x100, kRingEntries = 64, kRingBytes = 4 * kRingEntri
 constexpr uint32_t kWriteIndex = 0x1E, kReadIndex = 0x20;
 constexpr uint32_t kEffectBusy = 0x667, kEffectDone = 0x680;
 constexpr uint32_t kIndexMask = kRingBytes - 4;  // 0xFC: a multiple of 4 inside the ring
+constexpr uint32_t kFreeSlot = 0xFFFFFFFFu;
+constexpr uint32_t kTaskCount = 0x83C13D3Cu;     // long: 0 until the task system is set up
+constexpr uint32_t kTaskRoutines = 0x83A35DB8u;  // 16 longs: the task routines, by byte offset
 
 // A started sequence normally ends within seconds; one that never reports its end would keep the caller in
 // its wait for ever. After an hour of frame-pump passes the wait gives up.
@@ -37,6 +40,19 @@ void PumpUntil(Caller& call, uint8_t* base, uint32_t self, Done done) {
   }
   vela::LogError("arcade", "Routine 0x{:08X} gave up waiting for its task after {} frames", self, kMaxWaitPasses);
 }
+
+// A request word's high byte is the byte offset of its routine in the task table, its low byte the task's
+// first parameter; the parameter word in D1.w is the second. `offset` is the high byte as the caller takes it.
+void StartDecoded(Caller& call, uint8_t* base, int32_t offset) {
+  Arc arc(base);
+  arc.SetDW(2, uint16_t(offset));
+  arc.SetDW(0, uint16_t(arc.DW(0) & 0x00FF));
+  const uint32_t routine = vela::Load32(base, GA(kTaskRoutines) + uint32_t(offset));
+  arc.SetA(0, routine);
+  call(addr::Task_Start, {uint32_t(int32_t(arc.DWs(0))), uint32_t(int32_t(arc.DWs(1))), routine});
+}
+
+bool TasksReady(uint8_t* base) { return vela::Load32(base, GA(kTaskCount)) != 0; }
 
 }  // namespace task_queue_detail
 
@@ -64,6 +80,30 @@ PPC_FUNC(TaskQueue_Push) {
   ram.Set16(kRing + index + 2, arc.DW(1));
   arc.SetDW(2, uint16_t((index + 4) & kIndexMask));
   ram.Set16(kWriteIndex, arc.DW(2));
+}
+
+PPC_FUNC(TaskQueue_StartNext) {
+  using namespace task_queue_detail;
+  Caller call(ctx, base, addr::TaskQueue_StartNext);
+  if (!TasksReady(base)) return;
+  Arc arc(base);
+  const WorkRam ram(base);
+  // The index word is taken as signed and rounded down to a multiple of 4.
+  const uint32_t slot = kRing + (uint32_t(int32_t(int16_t(ram.U16(kReadIndex)))) & ~3u);
+  const uint32_t request = ram.U32(slot);
+  if (request == kFreeSlot) return;
+  ram.Set32(slot, kFreeSlot);
+  ram.Set16(kReadIndex, uint16_t((ram.U16(kReadIndex) + 4) & kIndexMask));
+  arc.SetDW(0, uint16_t(request >> 16));
+  arc.SetDW(1, uint16_t(request));
+  StartDecoded(call, base, int32_t(arc.DW(0) >> 8));
+}
+
+PPC_FUNC(Task_Request) {
+  using namespace task_queue_detail;
+  Caller call(ctx, base, addr::Task_Request);
+  if (!TasksReady(base)) return;
+  StartDecoded(call, base, int32_t(int8_t(Arc(base).DW(0) >> 8)));
 }
 
 PPC_FUNC(Arcade_RunTask0C00UntilDone) {
