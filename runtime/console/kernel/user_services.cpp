@@ -1,0 +1,32 @@
+// The user services the lobby calls, as a console without the online service answers them: a user's
+// sign-in information (an offline profile, no flags), the user's id (none), the user's name and the accepted
+// invite. The port's online hooks answer the sign-in information and the id while its online service is in use.
+#include "guest/console/kernel/routines.h"
+#include "runtime/vela/ppc/memory.h"
+
+namespace guest {
+
+// XamUserGetSigninInfo: r3 user, r4 flags, r5 the 40-byte record. The record is cleared; r3 = 0.
+PPC_FUNC(Console_XamUserGetSigninInfo) {
+  if (ctx.r5.u32 != 0) vela::GuestFill(base, ctx.r5.u32, 0, 40);
+  ctx.r3.u64 = 0;
+}
+
+// XamUserGetXUID: r3 user, r4 address of the 8-byte id. No online id: 0 is written; r3 = 0.
+PPC_FUNC(Console_XamUserGetXUID) {
+  if (ctx.r4.u32 != 0) vela::Store64(base, ctx.r4.u32, 0);
+  ctx.r3.u64 = 0;
+}
+
+// XamUserGetName: r3 user, r4 the name buffer, r5 its size. An offline profile has no online name: the buffer
+// holds an empty text; r3 = 0.
+PPC_FUNC(Console_XamUserGetName) {
+  if (ctx.r4.u32 != 0 && ctx.r5.u32 != 0) vela::Store8(base, ctx.r4.u32, 0);
+  ctx.r3.u64 = 0;
+}
+
+// XInviteGetAcceptedInfo: r3 user, r4 the 84-byte invite record. No invite can be accepted without the
+// online service: r3 = ERROR_NOT_FOUND, nothing written.
+PPC_FUNC(Console_XInviteGetAcceptedInfo) { ctx.r3.u64 = 1168; }
+
+}  // namespace guest
