@@ -13,7 +13,7 @@ namespace {
 using pugil::online::testing::Link;
 using pugil::online::testing::ScriptedChannel;
 
-const std::string kReceipt(64, 'b');
+const std::string kIncidentReceipt(64, 'b');
 const std::string kSignedIn = R"({"re":1,"code":"ok","capabilities":{"protocol_version":3,"bug_reports":true}})";
 
 // A connector whose every link plays the events given, and which keeps each link.
@@ -51,7 +51,7 @@ pugil::BugReportPackage Package() {
 }
 
 TEST(LauncherOnlineIncidents, FilingAReportGivesTheStatusOfEachOutcome) {
-  const std::string filed = R"({"re":2,"code":"ok","ticket":"PUGL-ABC234","receipt":")" + kReceipt +
+  const std::string filed = R"({"re":2,"code":"ok","ticket":"PUGL-ABC234","receipt":")" + kIncidentReceipt +
                             R"(","submitted_at":1700000000000})";
   const struct {
     const char* name;
@@ -86,7 +86,7 @@ TEST(LauncherOnlineIncidents, FilingAReportGivesTheStatusOfEachOutcome) {
     EXPECT_TRUE(script.links[0]->closed) << c.name;
     if (c.status == 0) {
       EXPECT_EQ(receipt.ticket, "PUGL-ABC234");
-      EXPECT_EQ(receipt.receipt, kReceipt);
+      EXPECT_EQ(receipt.receipt, kIncidentReceipt);
       EXPECT_EQ(receipt.submitted_at, 1700000000000);
       const Link& link = *script.links[0];
       ASSERT_EQ(link.Count("hello"), 1u);
@@ -104,10 +104,10 @@ TEST(LauncherOnlineIncidents, FilingAReportGivesTheStatusOfEachOutcome) {
   EXPECT_EQ(service->FileBugReport(none.Config(&lines), missing, Package()).outcome, pugil::BugReportOutcome::Failed);
   EXPECT_EQ(lines, std::vector<std::string>{"Bug report: no online identity (no friend code)"});
   EXPECT_TRUE(none.links.empty());
-  Script bad_ticket{{kSignedIn, R"({"re":2,"code":"ok","ticket":"PUGL-1","receipt":")" + kReceipt + "\"}"}};
+  Script bad_ticket{{kSignedIn, R"({"re":2,"code":"ok","ticket":"PUGL-1","receipt":")" + kIncidentReceipt + "\"}"}};
   EXPECT_EQ(pugil::online::MakeLobbyIncidentService()->FileBugReport(bad_ticket.Config(), Usable(), Package()).outcome,
             pugil::BugReportOutcome::Failed);
-  std::string upper = kReceipt;
+  std::string upper = kIncidentReceipt;
   upper[3] = 'B';
   Script bad_receipt{{kSignedIn, R"({"re":2,"code":"ok","ticket":"PUGL-ABC234","receipt":")" + upper + "\"}"}};
   const pugil::BugReportReceipt kept =
@@ -159,7 +159,7 @@ TEST(LauncherOnlineIncidents, StatusChecksAskForThirtyReportsAtMost) {
 TEST(LauncherOnlineIncidents, ASentReportIsReadBackWithItsNineKnownFields) {
   pugil::TrackedReport report;
   report.ticket = "PUGL-ABC234";
-  report.receipt = kReceipt;
+  report.receipt = kIncidentReceipt;
   Script script{{R"({"re":1,"code":"ok","report":{"description":"It froze.","extra":"x"}})"}};
   const pugil::online::SentReportRead read =
       pugil::online::MakeLobbyIncidentService()->FetchSentReport(script.Config(), report);
