@@ -5,6 +5,7 @@
 #include "generated/base/pugil_hd_port_pch.h"
 #include "guest/core/call.h"
 #include "guest/core/convert.h"
+#include "guest/core/stack_frame.h"
 #include "guest/network/lobby/lobby_state.h"
 #include "guest/network/lobby/routines.h"
 
@@ -149,6 +150,137 @@ PPC_FUNC(NetText_FormatInAddr) {
   call(addr::Console_snprintf, {GA(pm::kAddressText), pm::kAddressTextSize, GA(pm::kAddressFormat), (in >> 56) & 0xFF,
                                 (in >> 48) & 0xFF, (in >> 40) & 0xFF, (in >> 32) & 0xFF});
   ctx.r3.u64 = GA(pm::kAddressText);
+}
+
+}  // namespace guest
+
+namespace guest {
+
+namespace peer_upkeep {
+
+inline constexpr uint32_t kArray1 = 0x847E4310u, kArray2 = 0x847E9390u, kArray3 = 0x847EE410u, kRecordSize = 1288;
+inline constexpr uint32_t kSlotWords = 0x847D8D6Cu, kVoiceWord = 0x847D8D5Cu;
+inline constexpr uint32_t kTimeOutA = 0x82020DBCu, kTimeOutB = 0x82000A2Cu, kTimeOutOthers = 0x82000A30u;
+inline constexpr uint32_t kUpdateSize = 256, kConnections = 16;
+inline constexpr uint32_t kPlayerValue = 58;
+// A slot's owner word: its connection index while active; below state 3 a slot has none.
+inline constexpr uint32_t kSlotOwner = 2524, kSlotActive = 3;
+
+inline uint32_t Record(uint32_t array, uint32_t index) { return GA(array) + kRecordSize * index; }
+
+// The connection index of a player's slot, or -1.
+inline int32_t ConnectionIndex(Caller& call, const uint8_t* base, uint32_t player) {
+  const uint32_t slot = call(addr::LobbyPlayer_FindSlot, {player});
+  if (slot == 0 || int32_t(vela::Load32(base, slot + lobby_state::kSlotState)) < int32_t(kSlotActive)) return -1;
+  return int32_t(vela::Load32(base, slot + kSlotOwner));
+}
+
+inline uint32_t SlotWordOf(const uint8_t* base, uint32_t player) {
+  return vela::Load32(base, GA(kSlotWords) + 4 * uint32_t(int32_t(int8_t(vela::Load8(base, player)))));
+}
+
+}  // namespace peer_upkeep
+
+PPC_FUNC(Lobby_FirstPlayerThunk) { TailA(ctx, base, addr::Lobby_FirstPlayer); }
+
+PPC_FUNC(LobbyPlayer_SetSlotWord) {
+  Caller call(ctx, base, addr::LobbyPlayer_SetSlotWord);
+  const uint32_t player = ctx.r3.u32, value = ctx.r4.u32;
+  if (call(addr::LobbyPlayer_IsValid, {player}) != 0 && lobby_state::LobbyFlagSet(base, lobby_state::kFlagSession))
+    vela::Store32(base, GA(peer_upkeep::kSlotWords) + 4 * vela::Load8(base, player), value);
+}
+
+// The per-frame upkeep: a fresh voice update into the record of every peer of this console's group, then the
+// resend of every stale record.
+PPC_FUNC(Lobby_UpdatePeerMessages) {
+  Caller call(ctx, base, addr::Lobby_UpdatePeerMessages);
+  namespace pu = peer_upkeep;
+  using namespace lobby_state;
+  const bool selector = (ctx.r3.u32 & 0xFF) != 0;
+  ctx.r3.u64 = 0;
+  if (!LobbyFlagSet(base, kFlagSession)) return;
+  const double clock = double(LobbyFloat(base, kClock));
+  if (LobbyWord(base, pu::kVoiceWord) != 0 && !LobbyFlagSet(base, kFlagJoining)) {
+    StackFrame<0x60> frame(ctx, base, pu::kUpdateSize + 16);
+    const uint32_t buffer = frame.Local(0), length = frame.Local(pu::kUpdateSize);
+    vela::Store32(base, length, pu::kUpdateSize);
+    if (call(addr::Talkers_UpdateLocal) != 0) call(addr::Lobby_SendMuteLists);
+    call(addr::Voice_Exchange, {buffer, length});
+    const uint32_t used = vela::Load32(base, length);
+    if (used != 0) {
+      bool done[pu::kConnections] = {};
+      uint32_t me = 0;
+      for (uint32_t p = call(addr::Lobby_FirstPlayer); p != 0; p = call(addr::Lobby_NextPlayer, {p}))
+        if (call(addr::LobbyPlayer_IsLocal, {p}) != 0) {
+          me = p;
+          break;
+        }
+      for (uint32_t p = call(addr::Lobby_FirstPlayer); p != 0;) {
+        const uint32_t next = call(addr::Lobby_NextPlayer, {p});
+        if (p != me && (me == 0 || vela::Load16(base, p + pu::kPlayerValue) == vela::Load16(base, me + pu::kPlayerValue))) {
+          const int32_t k = pu::ConnectionIndex(call, base, p);
+          if (k >= 0 && k < int32_t(pu::kConnections)) {
+            const uint32_t rec = pu::Record(pu::SlotWordOf(base, p) == 0 ? pu::kArray1 : pu::kArray2, uint32_t(k));
+            if (!done[k] && vela::Load32(base, rec) == uint32_t(k)) {
+              call(addr::PendingMessage_AppendSideData, {rec, buffer, used}, {clock});
+              done[k] = true;
+            }
+          }
+        }
+        p = next;
+      }
+    }
+  }
+  const double first_time_out = double(vela::LoadFloat(base, GA(selector ? pu::kTimeOutB : pu::kTimeOutA)));
+  const double other_time_out = double(vela::LoadFloat(base, GA(pu::kTimeOutOthers)));
+  for (uint32_t p = call(addr::Lobby_FirstPlayer); p != 0;) {
+    const uint32_t next = call(addr::Lobby_NextPlayer, {p});
+    if (call(addr::LobbyPlayer_AddressIsLocal, {p}) == 0) {
+      const int32_t k = pu::ConnectionIndex(call, base, p);
+      if (k >= 0 && k < int32_t(pu::kConnections)) {
+        const uint32_t index = uint32_t(k);
+        const uint32_t a = pu::Record(pu::kArray1, index), b = pu::Record(pu::kArray2, index);
+        if (vela::Load32(base, a) == index) call(addr::PeerMessage_ResendIfStale, {a}, {clock, first_time_out});
+        if (vela::Load32(base, b) == index) call(addr::PeerMessage_ResendIfStale, {b}, {clock, other_time_out});
+        call(addr::PeerMessage_ResendIfStale, {pu::Record(pu::kArray3, index)}, {clock, other_time_out});
+      }
+    }
+    p = next;
+  }
+  ctx.r3.u64 = 0;
+}
+
+}  // namespace guest
+
+namespace guest {
+
+namespace peer_append {
+
+// Adds bytes to one of a record's two payloads; bytes that do not fit even after the record was sent are
+// dropped.
+inline void Append(Caller& call, uint8_t* base, vela::PPCContext& ctx, uint32_t payload, uint32_t length_word) {
+  const uint32_t record = ctx.r3.u32, data = ctx.r4.u32, size = ctx.r5.u32;
+  const double now = ctx.f1.f64;
+  constexpr uint32_t kRoom = 631;
+  if (kRoom - vela::Load32(base, record + length_word) < size) {
+    call(addr::PendingMessage_Send, {record, 0, 1}, {now});
+    if (kRoom - vela::Load32(base, record + length_word) < size) return;
+  }
+  const uint32_t length = vela::Load32(base, record + length_word);
+  vela::GuestCopy(base, record + payload + length, data, size);
+  vela::Store32(base, record + length_word, length + size);
+}
+
+}  // namespace peer_append
+
+PPC_FUNC(PendingMessage_AppendSideData) {
+  Caller call(ctx, base, addr::PendingMessage_AppendSideData);
+  peer_append::Append(call, base, ctx, 652, 1284);
+}
+
+PPC_FUNC(PendingMessage_AppendData) {
+  Caller call(ctx, base, addr::PendingMessage_AppendData);
+  peer_append::Append(call, base, ctx, 16, 648);
 }
 
 }  // namespace guest

@@ -229,4 +229,209 @@ TEST_F(PeerMessagesTest, LogTextsFormatIntoTheirBuffers) {
   EXPECT_EQ(printed[0].r[6], 0x07u);
 }
 
+// The per-frame upkeep over three players: player 0 on this console, players 1 and 2 remote.
+class PeerUpkeepTest : public PeerMessagesTest {
+ protected:
+  static constexpr uint32_t kArray1 = 0x847E4310u, kArray2 = 0x847E9390u, kArray3 = 0x847EE410u;
+  static uint32_t P(uint32_t n) { return kPlayer + 0x100 * n; }
+  static uint32_t Rec(uint32_t array, uint32_t k) { return array + 1288 * k; }
+
+  void SetUp() override {
+    PeerMessagesTest::SetUp();
+    PutU32(ls::kFlags, ls::kFlagSession);
+    PutU32(0x847D8D5Cu, 1);
+    PutFloat(ls::kClock, 50.0f);
+    PutFloat(0x82020DBCu, 0.25f);
+    PutFloat(0x82000A2Cu, 0.5f);
+    PutFloat(0x82000A30u, 1.5f);
+    for (uint32_t n = 0; n < 3; ++n) {
+      PutU8(P(n), uint8_t(n));
+      PutU8(P(n) + 1, n == 0 ? 1 : 0);
+      PutU16(P(n) + 58, 7);
+      // Player n's slot is connected as connection index 4 + n.
+      PutU32(SlotAt(n) + 2512, 5);
+      PutU32(SlotAt(n) + 2524, 4 + n);
+      for (const uint32_t array : {kArray1, kArray2, kArray3}) PutU32(Rec(array, 4 + n), 4 + n);
+    }
+    Stub(addr::Lobby_FirstPlayer, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = players_.empty() ? 0 : players_[0]; });
+    Stub(addr::Lobby_NextPlayer, [this](vela::PPCContext& c, uint8_t*) {
+      const uint32_t after = c.r3.u32;
+      c.r3.u64 = 0;
+      for (size_t i = 0; i + 1 < players_.size(); ++i)
+        if (players_[i] == after) c.r3.u64 = players_[i + 1];
+    });
+    Stub(addr::LobbyPlayer_IsLocal, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32 + 1); });
+    Stub(addr::LobbyPlayer_AddressIsLocal, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = U8(c.r3.u32 + 1); });
+    Stub(addr::LobbyPlayer_FindSlot, [this](vela::PPCContext& c, uint8_t*) {
+      c.r3.u64 = U8(c.r3.u32 + 1) != 0 ? 0 : SlotAt(U8(c.r3.u32));
+    });
+    Stub(addr::Talkers_UpdateLocal, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = talkers_changed_; });
+    Stub(addr::Lobby_SendMuteLists);
+    Stub(addr::Voice_Exchange, [this](vela::PPCContext& c, uint8_t* m) {
+      EXPECT_EQ(vela::Load32(m, c.r4.u32), 256u);
+      vela::Store32(m, c.r4.u32, update_length_);
+    });
+    Stub(addr::PendingMessage_AppendSideData);
+    Stub(addr::PeerMessage_ResendIfStale);
+  }
+  uint32_t Upkeep(uint32_t selector) { return Run(addr::Lobby_UpdatePeerMessages, {selector}); }
+
+  std::vector<uint32_t> players_ = {P(0), P(1), P(2)};
+  uint32_t talkers_changed_ = 0, update_length_ = 20;
+};
+
+TEST_F(PeerUpkeepTest, NothingWithoutASession) {
+  PutU32(ls::kFlags, 0);
+  EXPECT_EQ(Upkeep(0), 0u);
+  EXPECT_TRUE(CallsTo(addr::Voice_Exchange).empty());
+  EXPECT_TRUE(CallsTo(addr::PeerMessage_ResendIfStale).empty());
+}
+
+TEST_F(PeerUpkeepTest, TheUpdateGoesOncePerConnectionToPlayersOfThisGroup) {
+  // Player 2 shares player 1's connection; a fourth player is of another group.
+  PutU32(SlotAt(2) + 2524, 5);
+  PutU8(P(3), 3);
+  PutU16(P(3) + 58, 8);
+  PutU32(SlotAt(3) + 2512, 5);
+  PutU32(SlotAt(3) + 2524, 7);
+  PutU32(Rec(kArray1, 7), 7);
+  PutU32(SlotAt(2) + 2524, 5);
+  PutU32(SlotAt(1) + 2524, 5);
+  players_.push_back(P(3));
+  talkers_changed_ = 1;
+  EXPECT_EQ(Upkeep(0), 0u);
+  EXPECT_EQ(CallsTo(addr::Lobby_SendMuteLists).size(), 1u);
+  const auto appended = CallsTo(addr::PendingMessage_AppendSideData);
+  ASSERT_EQ(appended.size(), 1u);
+  EXPECT_EQ(appended[0].r3(), Rec(kArray1, 5));
+  EXPECT_EQ(appended[0].r5(), 20u);
+  EXPECT_DOUBLE_EQ(appended[0].f[0], 50.0);
+}
+
+TEST_F(PeerUpkeepTest, TheUpdateTakesArrayTwoWhenTheSlotWordIsSetAndSkipsUnboundRecords) {
+  PutU32(0x847D8D6Cu + 4 * 1, 1);
+  PutU32(Rec(kArray1, 6), 0xFFFFFFFFu);
+  EXPECT_EQ(Upkeep(0), 0u);
+  const auto appended = CallsTo(addr::PendingMessage_AppendSideData);
+  ASSERT_EQ(appended.size(), 1u);
+  EXPECT_EQ(appended[0].r3(), Rec(kArray2, 5));
+  EXPECT_TRUE(CallsTo(addr::Lobby_SendMuteLists).empty());
+}
+
+TEST_F(PeerUpkeepTest, NoUpdateWithoutVoiceWhileJoiningOrWhenEmpty) {
+  struct Case {
+    uint32_t voice, flags, length;
+    size_t exchanges;
+  };
+  const Case cases[] = {
+      {0, ls::kFlagSession, 20, 0},
+      {1, ls::kFlagSession | ls::kFlagJoining, 20, 0},
+      {1, ls::kFlagSession, 0, 1},
+  };
+  for (const Case& c : cases) {
+    ClearCalls();
+    PutU32(0x847D8D5Cu, c.voice);
+    PutU32(ls::kFlags, c.flags);
+    update_length_ = c.length;
+    Upkeep(0);
+    EXPECT_EQ(CallsTo(addr::Voice_Exchange).size(), c.exchanges);
+    EXPECT_TRUE(CallsTo(addr::PendingMessage_AppendSideData).empty());
+    // The resend runs all the same: two remote players, three records each.
+    EXPECT_EQ(CallsTo(addr::PeerMessage_ResendIfStale).size(), 6u);
+  }
+}
+
+TEST_F(PeerUpkeepTest, ResendTakesEachArraysTimeOutAndArrayThreeWithoutTheOwnershipTest) {
+  for (const uint32_t selector : {0u, 1u}) {
+    ClearCalls();
+    PutU32(Rec(kArray2, 6), 0xFFFFFFFFu);
+    PutU32(Rec(kArray3, 6), 0xFFFFFFFFu);
+    // Player 2's slot is below state 3: it is skipped.
+    PutU32(SlotAt(2) + 2512, 2);
+    Upkeep(selector);
+    const auto resent = CallsTo(addr::PeerMessage_ResendIfStale);
+    ASSERT_EQ(resent.size(), 3u);
+    EXPECT_EQ(resent[0].r3(), Rec(kArray1, 5));
+    EXPECT_DOUBLE_EQ(resent[0].f[1], selector == 0 ? 0.25 : 0.5);
+    EXPECT_EQ(resent[1].r3(), Rec(kArray2, 5));
+    EXPECT_DOUBLE_EQ(resent[1].f[1], 1.5);
+    EXPECT_EQ(resent[2].r3(), Rec(kArray3, 5));
+    EXPECT_DOUBLE_EQ(resent[2].f[0], 50.0);
+    PutU32(SlotAt(2) + 2512, 5);
+  }
+  // A connection index outside 0..15 is skipped.
+  ClearCalls();
+  PutU32(SlotAt(1) + 2524, 16);
+  PutU32(SlotAt(2) + 2524, 0xFFFFFFFFu);
+  Upkeep(0);
+  EXPECT_TRUE(CallsTo(addr::PeerMessage_ResendIfStale).empty());
+}
+
+TEST_F(PeerMessagesTest, AppendCopiesAndSendsTheRecordFirstWhenFull) {
+  constexpr uint32_t kData = 0x40800000u;
+  for (uint32_t i = 0; i < 700; ++i) PutU8(kData + i, uint8_t(i));
+  struct Case {
+    uint32_t routine, payload, length_word;
+  };
+  for (const Case& c : {Case{addr::PendingMessage_AppendData, 16, 648}, Case{addr::PendingMessage_AppendSideData, 652, 1284}}) {
+    ClearCalls();
+    LayRecord(0, 0);
+    ctx().f1.f64 = 2.0;
+    Run(c.routine, {kRecord, kData, 10});
+    EXPECT_EQ(U32(kRecord + c.length_word), 10u);
+    EXPECT_EQ(Bytes(kRecord + c.payload, 10), Bytes(kData, 10));
+    EXPECT_TRUE(CallsTo(addr::NetHostSlot_Send).empty());
+    // 631 bytes fill the record exactly only after it was sent.
+    send_answer_ = 0;
+    Run(c.routine, {kRecord, kData, 631});
+    EXPECT_EQ(CallsTo(addr::NetHostSlot_Send).size(), 1u);
+    EXPECT_EQ(U32(kRecord + c.length_word), 631u);
+    EXPECT_EQ(Bytes(kRecord + c.payload, 631), Bytes(kData, 631));
+    // Longer than a record: dropped, after the send made room.
+    ClearCalls();
+    LayRecord(0, 0);
+    Run(c.routine, {kRecord, kData, 632});
+    EXPECT_EQ(U32(kRecord + c.length_word), 0u);
+    EXPECT_EQ(CallsTo(addr::NetHostSlot_Send).size(), 1u);
+  }
+  // A send that fails is a final attempt: the connection goes, the record is emptied and the new bytes are
+  // what it holds.
+  ClearCalls();
+  LayRecord(600, 0);
+  send_answer_ = -1;
+  Run(addr::PendingMessage_AppendData, {kRecord, kData, 40});
+  EXPECT_EQ(CallsTo(addr::NetPoolSlot_Disconnect).size(), 1u);
+  EXPECT_EQ(U32(kRecord + 648), 40u);
+  EXPECT_EQ(Bytes(kRecord + 16, 40), Bytes(kData, 40));
+  // Without a slot the send changes nothing, so bytes that do not fit are dropped.
+  ClearCalls();
+  LayRecord(600, 0);
+  slots_in_table_ = 0;
+  Run(addr::PendingMessage_AppendData, {kRecord, kData, 40});
+  EXPECT_EQ(U32(kRecord + 648), 600u);
+  EXPECT_EQ(U8(kRecord + 16 + 600), uint8_t(0x40 + 600));
+}
+
+TEST_F(PeerMessagesTest, SlotWordIsSetForAValidPlayerInASession) {
+  Stub(addr::LobbyPlayer_IsValid, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 != 0 && U8(c.r3.u32) < 8; });
+  PutU8(kPlayer, 3);
+  PutU32(ls::kFlags, 0);
+  Run(addr::LobbyPlayer_SetSlotWord, {kPlayer, 0x55});
+  EXPECT_EQ(U32(0x847D8D6Cu + 12), 0u);
+  PutU32(ls::kFlags, ls::kFlagSession);
+  const auto before = Snapshot();
+  Run(addr::LobbyPlayer_SetSlotWord, {kPlayer, 0x55});
+  EXPECT_EQ(U32(0x847D8D6Cu + 12), 0x55u);
+  for (const auto& w : Written(before)) EXPECT_EQ(w.address & ~3u, 0x847D8D6Cu + 12);
+  PutU8(kPlayer, 0xFF);
+  Run(addr::LobbyPlayer_SetSlotWord, {kPlayer, 0x66});
+  EXPECT_EQ(U32(0x847D8D6Cu + 12), 0x55u);
+}
+
+TEST_F(PeerMessagesTest, FirstPlayerThunkContinuesIntoFirstPlayer) {
+  Stub(addr::Lobby_FirstPlayer, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPlayer; });
+  EXPECT_EQ(Run(addr::Lobby_FirstPlayerThunk), kPlayer);
+  EXPECT_EQ(CallsTo(addr::Lobby_FirstPlayer).size(), 1u);
+}
+
 }  // namespace
