@@ -1,0 +1,185 @@
+// The lobby's messages to the other consoles: queued per connection in the message records and sent as one
+// datagram when a record is full or due, the worst load of the remote players' links, and the construction
+// of the lobby's session block.
+#include "generated/base/pugil_hd_port_pch.h"
+#include "guest/core/call.h"
+#include "guest/core/convert.h"
+#include "guest/core/stack_frame.h"
+#include "guest/network/lobby/lobby_state.h"
+#include "guest/network/lobby/routines.h"
+
+namespace guest {
+
+namespace lobby_sends {
+
+inline constexpr uint32_t kMessage = 0x847D4378u, kWholeMessage = 2;
+inline constexpr uint32_t kArray1 = 0x847E4310u, kArray2 = 0x847E9390u, kArray3 = 0x847EE410u, kRecordSize = 1288;
+inline constexpr uint32_t kRecords = 16, kDataRoom = 631, kData = 16, kLength = 648;
+inline constexpr uint32_t kSlotWords = 0x847D8D6Cu;
+inline constexpr uint32_t kSlotOwner = 2524, kSlotActive = 3;
+
+// The connection index of a slot, -1 below its active states.
+inline int32_t IndexOf(const uint8_t* base, uint32_t slot) {
+  return int32_t(vela::Load32(base, slot + lobby_state::kSlotState)) >= int32_t(kSlotActive)
+             ? int32_t(vela::Load32(base, slot + kSlotOwner))
+             : -1;
+}
+
+// The message buffer: the whole-message type byte and the payload.
+inline void Prepare(uint8_t* base, uint32_t payload, uint32_t length) {
+  vela::Store8(base, GA(kMessage), uint8_t(kWholeMessage));
+  vela::GuestCopy(base, GA(kMessage) + 1, payload, length);
+}
+
+}  // namespace lobby_sends
+
+PPC_FUNC(Lobby_QueuePeerMessage) {
+  Caller call(ctx, base, addr::Lobby_QueuePeerMessage);
+  namespace snd = lobby_sends;
+  const uint32_t table = ctx.r3.u32, player = ctx.r5.u32, payload = ctx.r6.u32, size = ctx.r7.u32;
+  uint32_t message = ctx.r4.u32;
+  const bool reliable = (ctx.r8.u32 & 0xFF) != 0, first_array = (ctx.r9.u32 & 0xFF) != 0;
+  const double clock = double(lobby_state::LobbyFloat(base, lobby_state::kClock));
+  const auto answer = [&](uint32_t v) { ctx.r3.u64 = v; };
+  if (call(addr::LobbyPlayer_IsValid, {player}) == 0 || call(addr::LobbyPlayer_AddressIsLocal, {player}) != 0)
+    return answer(8);
+  const uint32_t slot = call(addr::LobbyPlayer_FindSlot, {player});
+  if (slot == 0) return answer(9);
+  if (message == 0) {
+    snd::Prepare(base, payload, size);
+    message = GA(snd::kMessage);
+  }
+  const int32_t index = snd::IndexOf(base, slot);
+  if (index < 0 || index >= int32_t(snd::kRecords)) return answer(9);
+  const uint32_t k = uint32_t(index);
+  uint32_t array = snd::kArray3;
+  if (reliable) {
+    const uint32_t slot_word =
+        vela::Load32(base, GA(snd::kSlotWords) + 4 * uint32_t(int32_t(int8_t(vela::Load8(base, player)))));
+    array = slot_word == 0 || first_array ? snd::kArray1 : snd::kArray2;
+  }
+  const uint32_t record = GA(array) + snd::kRecordSize * k;
+  if (vela::Load32(base, record) != k) return answer(8);
+  if (table != 0 && vela::Load32(base, table + 4 * k) != 0) return answer(8);
+  const auto length = [&] { return vela::Load32(base, record + snd::kLength); };
+  bool whole = length() == 0;
+  if (!whole) {
+    if (vela::Load8(base, record + snd::kData) == snd::kWholeMessage) {
+      if (length() >= snd::kDataRoom - 1) {
+        // Its item form would not fit: the record goes first and the message starts it afresh.
+        const uint32_t sent = call(addr::PendingMessage_Send, {record, 0, 0}, {clock});
+        if (sent != 0) return answer(sent);
+        whole = true;
+      } else {
+        call(addr::PeerMessage_WrapData, {record + snd::kData, 0, record + snd::kData, length() - 1});
+        vela::Store32(base, record + snd::kLength, length() + 2);
+      }
+    }
+  }
+  if (whole) {
+    call(addr::PendingMessage_AppendData, {record, message, size + 1}, {clock});
+  } else {
+    if (int32_t(snd::kDataRoom - length()) < int32_t(size + 3)) {
+      const uint32_t sent = call(addr::PendingMessage_Send, {record, 0, 0}, {clock});
+      if (sent != 0) return answer(sent);
+    }
+    call(addr::PeerMessage_WrapData, {record + snd::kData + length(), snd::kDataRoom - length(), message, size});
+    vela::Store32(base, record + snd::kLength, length() + size + 3);
+  }
+  if (table != 0) vela::Store32(base, table + 4 * k, 1);
+  answer(0);
+}
+
+PPC_FUNC(Lobby_SendToPlayer) {
+  Caller call(ctx, base, addr::Lobby_SendToPlayer);
+  const uint32_t player = ctx.r3.u32, payload = ctx.r4.u32, size = ctx.r5.u32;
+  const uint32_t reliable = ctx.r6.u32 & 0xFF, first_array = ctx.r7.u32 & 0xFF;
+  if (lobby_state::LobbyByte(base, lobby_state::kOpen) == 0) {
+    ctx.r3.u64 = 5;
+    return;
+  }
+  if (call(addr::LobbyPlayer_IsValid, {player}) == 0 || call(addr::LobbyPlayer_AddressIsLocal, {player}) != 0) {
+    ctx.r3.u64 = 8;
+    return;
+  }
+  const uint32_t result = call(addr::Lobby_QueuePeerMessage, {0, 0, player, payload, size, reliable, first_array});
+  // An unreliable message that was not queued counts as sent.
+  ctx.r3.u64 = result != 0 && reliable != 0 ? result : 0;
+}
+
+PPC_FUNC(Lobby_SendToRemotePlayers) {
+  Caller call(ctx, base, addr::Lobby_SendToRemotePlayers);
+  namespace snd = lobby_sends;
+  const uint32_t payload = ctx.r3.u32, size = ctx.r4.u32;
+  const uint32_t reliable = ctx.r5.u32 & 0xFF, first_array = ctx.r6.u32 & 0xFF;
+  if (lobby_state::LobbyByte(base, lobby_state::kOpen) == 0) {
+    ctx.r3.u64 = 5;
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 4 * snd::kRecords);
+  const uint32_t table = frame.Local(0);
+  snd::Prepare(base, payload, size);
+  for (uint32_t i = 0; i < snd::kRecords; ++i) vela::Store32(base, table + 4 * i, 0);
+  const uint32_t list = GA(lobby_state::kSession);
+  for (uint32_t p = call(addr::PlayerList_First, {list}); p != 0;) {
+    const uint32_t next = call(addr::PlayerList_Next, {list, p});
+    if (call(addr::LobbyPlayer_IsValid, {p}) != 0 && call(addr::LobbyPlayer_AddressIsLocal, {p}) == 0)
+      call(addr::Lobby_QueuePeerMessage, {table, GA(snd::kMessage), p, payload, size, reliable, first_array});
+    p = next;
+  }
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(Lobby_GetWorstLinkLoad) {
+  Caller call(ctx, base, addr::Lobby_GetWorstLinkLoad);
+  float worst = lobby_state::LobbyFloat(base, lobby_state::kZero);
+  const uint32_t list = GA(lobby_state::kSession);
+  const auto figure = [&](uint32_t routine, uint32_t connection) {
+    call(routine, {connection, 1});
+    return float(int64_t(ctx.r3.u64));
+  };
+  for (uint32_t p = call(addr::PlayerList_First, {list}); p != 0;) {
+    const uint32_t next = call(addr::PlayerList_Next, {list, p});
+    if (call(addr::LobbyPlayer_AddressIsLocal, {p}) == 0) {
+      const uint32_t slot = call(addr::LobbyPlayer_FindSlot, {p});
+      if (slot != 0) {
+        const uint32_t connection = slot + 12;
+        const float used = figure(addr::NetConn_ChannelBacklog, connection);
+        const float capacity = figure(addr::NetConnection_ChannelCapacity, connection);
+        const float queued = figure(addr::NetConnection_ChannelQueued, connection);
+        const float window = figure(addr::NetConnection_ChannelWindow, connection);
+        const float x = used / capacity, y = queued / window;
+        if (x > worst) worst = x;
+        if (y > worst) worst = y;
+      }
+    }
+    p = next;
+  }
+  ctx.f1.f64 = double(worst);
+}
+
+PPC_FUNC(SmallRecord_Clear) { TailA(ctx, base, addr::PropertySet_Clear); }
+
+PPC_FUNC(LobbySession_Construct) {
+  Caller call(ctx, base, addr::LobbySession_Construct);
+  namespace snd = lobby_sends;
+  const uint32_t block = ctx.r3.u32;
+  call(addr::NetHost_Init, {block + 928});
+  const float zero = 0.0f;
+  for (const uint32_t offset : {46544u, 67152u, 87760u}) {
+    for (uint32_t k = 0; k < snd::kRecords; ++k) {
+      const uint32_t record = block + offset + snd::kRecordSize * k;
+      vela::StoreFloat(base, record + 8, zero);
+      vela::Store32(base, record + 0, uint32_t(-1));
+      vela::Store32(base, record + 4, 1);
+      for (uint32_t i = 0; i < snd::kDataRoom; ++i) vela::Store8(base, record + snd::kData + i, 0);
+      vela::Store32(base, record + snd::kLength, 0);
+      vela::Store32(base, record + 12, 0);
+      vela::Store32(base, record + 1284, 0);
+    }
+  }
+  for (uint32_t i = 0; i < 10; ++i) call(addr::SmallRecord_Clear, {block + 122456 + 12 * i});
+  for (const uint32_t offset : {123040u, 123656u, 124144u}) call(addr::SmallRecord_Clear, {block + offset});
+}
+
+}  // namespace guest
