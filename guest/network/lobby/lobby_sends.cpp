@@ -183,3 +183,82 @@ PPC_FUNC(LobbySession_Construct) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace lobby_packets_out {
+
+inline constexpr uint32_t kReadySet = 0, kReadyClear = 1, kTimePing = 4, kReadyByte = 55;
+
+// The ready flag of this console's first player, told to every connected peer.
+inline void SendReady(Caller& call, vela::PPCContext& ctx, uint8_t* base, uint32_t type) {
+  using namespace lobby_state;
+  const uint32_t list = GA(kSession);
+  if (!LobbyFlagSet(base, kFlagSession) || call(addr::PlayerList_First, {list}) == 0) {
+    ctx.r3.u64 = 8;
+    return;
+  }
+  StackFrame<0x60> frame(ctx, base, 16);
+  const uint32_t packet = frame.Local(0);
+  vela::Store8(base, packet, uint8_t(type));
+  vela::Store8(base, packet + 1, 0);
+  for (uint32_t p = call(addr::PlayerList_First, {list}); p != 0; p = call(addr::PlayerList_Next, {list, p})) {
+    if (call(addr::LobbyPlayer_AddressIsLocal, {p}) != 0) {
+      vela::Store8(base, p + kReadyByte, type == kReadySet ? 1 : 0);
+      vela::Store8(base, packet + 1, vela::Load8(base, p));
+      break;
+    }
+  }
+  call(addr::NetConnPool_SendAll, {GA(kConnectionTable), packet, 2, 1});
+  ctx.r3.u64 = 0;
+}
+
+}  // namespace lobby_packets_out
+
+PPC_FUNC(Lobby_SetLocalReady) {
+  Caller call(ctx, base, addr::Lobby_SetLocalReady);
+  lobby_packets_out::SendReady(call, ctx, base, lobby_packets_out::kReadySet);
+}
+
+PPC_FUNC(Lobby_ClearLocalReady) {
+  Caller call(ctx, base, addr::Lobby_ClearLocalReady);
+  lobby_packets_out::SendReady(call, ctx, base, lobby_packets_out::kReadyClear);
+}
+
+PPC_FUNC(Lobby_SendTimePing) {
+  Caller call(ctx, base, addr::Lobby_SendTimePing);
+  using namespace lobby_state;
+  const uint32_t player = ctx.r3.u32;
+  if (!LobbyFlagSet(base, kFlagSession)) {
+    ctx.r3.u64 = 8;
+    return;
+  }
+  if (call(addr::LobbyPlayer_IsValid, {player}) == 0) {
+    ctx.r3.u64 = 1;
+    return;
+  }
+  const uint32_t slot = call(addr::LobbyPlayer_FindSlot, {player});
+  if (slot != 0) {
+    StackFrame<0x60> frame(ctx, base, 16);
+    const uint32_t packet = frame.Local(0);
+    vela::Store8(base, packet, uint8_t(lobby_packets_out::kTimePing));
+    vela::StoreFloat(base, packet + 1, LobbyFloat(base, kClock));
+    call(addr::NetHostSlot_Send, {slot, packet, 5, 1});
+  }
+  ctx.r3.u64 = 0;
+}
+
+PPC_FUNC(Lobby_FindPlayerByConnectionIndex) {
+  Caller call(ctx, base, addr::Lobby_FindPlayerByConnectionIndex);
+  const int32_t wanted = int32_t(ctx.r3.u32);
+  uint32_t found = 0;
+  for (uint32_t s = 0; s < 8 && found == 0; ++s) {
+    const uint32_t player = call(addr::PlayerList_GetBySlot, {GA(lobby_state::kSession), s});
+    if (player == 0 || vela::Load8(base, player) >= 8) continue;
+    const uint32_t slot = call(addr::LobbyPlayer_FindSlot, {player});
+    if (slot != 0 && lobby_sends::IndexOf(base, slot) == wanted) found = player;
+  }
+  ctx.r3.u64 = found;
+}
+
+}  // namespace guest

@@ -204,4 +204,71 @@ TEST_F(LobbySendsTest, ConstructionUnbindsEveryRecordAndClearsTheSets) {
   EXPECT_EQ(cleared[12].r3(), 0x847F7230u);
 }
 
+TEST_F(LobbySendsTest, ReadyFlagSetsThisConsolesPlayerAndTellsEveryPeer) {
+  std::vector<std::vector<uint8_t>> packets;
+  Stub(addr::NetConnPool_SendAll, [&packets](vela::PPCContext& c, uint8_t* m) {
+    packets.push_back({vela::Load8(m, c.r4.u32), vela::Load8(m, c.r4.u32 + 1)});
+  });
+  // Player 1 is the first player on this console.
+  PutU8(P(0) + 1, 0);
+  PutU8(P(1) + 1, 1);
+  PutU8(P(2) + 1, 1);
+  struct Case {
+    uint32_t routine;
+    uint8_t type, ready;
+  };
+  PutU32(ls::kFlags, ls::kFlagSession);
+  for (const Case& c : {Case{addr::Lobby_SetLocalReady, 0, 1}, Case{addr::Lobby_ClearLocalReady, 1, 0}}) {
+    packets.clear();
+    ClearCalls();
+    EXPECT_EQ(Run(c.routine), 0u);
+    EXPECT_EQ(U8(P(1) + 55), c.ready);
+    EXPECT_EQ(U8(P(2) + 55), 0u);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0], (std::vector<uint8_t>{c.type, 1}));
+    const auto sent = CallsTo(addr::NetConnPool_SendAll);
+    EXPECT_EQ(sent[0].r3(), ls::kConnectionTable);
+    EXPECT_EQ(sent[0].r5(), 2u);
+    EXPECT_EQ(sent[0].r6(), 1u);
+  }
+  // Outside a session, or with nobody in the list: 8 and nothing sent.
+  packets.clear();
+  PutU32(ls::kFlags, 0);
+  EXPECT_EQ(Run(addr::Lobby_SetLocalReady), 8u);
+  PutU32(ls::kFlags, ls::kFlagSession);
+  Stub(addr::PlayerList_First, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
+  EXPECT_EQ(Run(addr::Lobby_ClearLocalReady), 8u);
+  EXPECT_TRUE(packets.empty());
+}
+
+TEST_F(LobbySendsTest, TimePingCarriesTheLobbyClock) {
+  std::vector<uint8_t> packet;
+  Stub(addr::NetHostSlot_Send, [&packet](vela::PPCContext& c, uint8_t* m) {
+    for (uint32_t i = 0; i < c.r5.u32; ++i) packet.push_back(vela::Load8(m, c.r4.u32 + i));
+    c.r3.u64 = 0;
+  });
+  EXPECT_EQ(Run(addr::Lobby_SendTimePing, {P(1)}), 8u);
+  PutU32(ls::kFlags, ls::kFlagSession);
+  EXPECT_EQ(Run(addr::Lobby_SendTimePing, {0}), 1u);
+  EXPECT_EQ(Run(addr::Lobby_SendTimePing, {P(0)}), 0u);  // no connection: nothing sent
+  EXPECT_TRUE(packet.empty());
+  EXPECT_EQ(Run(addr::Lobby_SendTimePing, {P(2)}), 0u);
+  EXPECT_EQ(packet, (std::vector<uint8_t>{4, 0x41, 0x40, 0x00, 0x00}));  // 12.0
+  EXPECT_EQ(CallsTo(addr::NetHostSlot_Send)[0].r3(), SlotAt(2));
+  EXPECT_EQ(CallsTo(addr::NetHostSlot_Send)[0].r6(), 1u);
+}
+
+TEST_F(LobbySendsTest, FindPlayerByConnectionIndex) {
+  Stub(addr::PlayerList_GetBySlot, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r4.u32 < 4 ? P(c.r4.u32) : 0; });
+  struct Case {
+    uint32_t index, player;
+  };
+  for (const Case& c : {Case{5, P(1)}, Case{6, P(2)}, Case{4, 0}, Case{9, 0}, Case{0xFFFFFFFFu, 0}})
+    EXPECT_EQ(Run(addr::Lobby_FindPlayerByConnectionIndex, {c.index}), c.player) << c.index;
+  // A free record is skipped even when its connection matches.
+  PutU8(P(1), 0xFF);
+  Stub(addr::LobbyPlayer_FindSlot, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = SlotAt(1); });
+  EXPECT_EQ(Run(addr::Lobby_FindPlayerByConnectionIndex, {5}), P(0));
+}
+
 }  // namespace
