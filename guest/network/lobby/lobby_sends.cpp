@@ -262,3 +262,40 @@ PPC_FUNC(Lobby_FindPlayerByConnectionIndex) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+// The lobby connection's events: a connected peer's console address is kept and its three message records
+// are bound to its connection index; a lost connection drops the remote players behind it.
+PPC_FUNC(Lobby_OnConnectionEvent) {
+  Caller call(ctx, base, addr::Lobby_OnConnectionEvent);
+  namespace snd = lobby_sends;
+  constexpr uint32_t kNetContext = 0x847D2408u, kPeerAddresses = 0x847F72C9u, kAddressSize = 36, kAddresses = 8;
+  const uint32_t connection = ctx.r3.u32, index = ctx.r4.u32, event = ctx.r5.u32;
+  if (event == 2) {
+    StackFrame<0x60> frame(ctx, base, 48);
+    const uint32_t address = frame.Local(0);
+    vela::GuestFill(base, address, 0, kAddressSize);
+    const uint32_t slot = call(addr::NetHost_GetSlot, {connection, index});
+    call(addr::NetAddr_ToXnAddr, {lobby_state::LobbyWord(base, kNetContext), slot, address});
+    // The address table has eight entries; a higher index has no place in it.
+    if (index < kAddresses) vela::GuestCopy(base, GA(kPeerAddresses) + kAddressSize * index, address, kAddressSize);
+    if (index < snd::kRecords) {
+      const float clock = lobby_state::LobbyFloat(base, lobby_state::kClock);
+      for (const uint32_t array : {snd::kArray1, snd::kArray2, snd::kArray3}) {
+        const uint32_t record = GA(array) + snd::kRecordSize * index;
+        vela::Store32(base, record, index);
+        vela::StoreFloat(base, record + 8, clock);
+        vela::GuestFill(base, record + snd::kData, 0, snd::kDataRoom);
+        vela::Store32(base, record + snd::kLength, 0);
+        vela::Store32(base, record + 12, 0);
+        vela::Store32(base, record + 1284, 0);
+        vela::Store32(base, record + 4, array == snd::kArray3 ? 0 : 1);
+      }
+    }
+  } else if (event == 4 || event == 5) {
+    call(addr::Lobby_DropPlayersOfConnection, {index, 0});
+  }
+}
+
+}  // namespace guest

@@ -271,4 +271,40 @@ TEST_F(LobbySendsTest, FindPlayerByConnectionIndex) {
   EXPECT_EQ(Run(addr::Lobby_FindPlayerByConnectionIndex, {5}), P(0));
 }
 
+TEST_F(LobbySendsTest, ConnectionEventsBindTheRecordsOrDropThePlayers) {
+  Stub(addr::NetAddr_ToXnAddr, [](vela::PPCContext& c, uint8_t* m) {
+    for (uint32_t i = 0; i < 36; ++i) vela::Store8(m, c.r5.u32 + i, uint8_t(0xC0 + i));
+  });
+  Stub(addr::Lobby_DropPlayersOfConnection);
+  PutU32(0x847D2408u, 0x40300000u);
+  PutU32(Rec(kArray2, 3) + 648, 77);
+  PutU8(Rec(kArray1, 3) + 16, 0xEE);
+  Run(addr::Lobby_OnConnectionEvent, {ls::kConnectionTable, 3, 2});
+  ASSERT_EQ(CallsTo(addr::NetAddr_ToXnAddr).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::NetAddr_ToXnAddr)[0].r3(), 0x40300000u);
+  EXPECT_EQ(U8(0x847F72C9u + 36 * 3), 0xC0u);
+  EXPECT_EQ(U8(0x847F72C9u + 36 * 3 + 35), 0xC0u + 35);
+  for (const uint32_t array : {kArray1, kArray2, kArray3}) {
+    EXPECT_EQ(U32(Rec(array, 3)), 3u);
+    EXPECT_FLOAT_EQ(Float(Rec(array, 3) + 8), 12.0f);
+    EXPECT_EQ(U32(Rec(array, 3) + 648), 0u);
+    EXPECT_EQ(U8(Rec(array, 3) + 16), 0u);
+    EXPECT_EQ(U32(Rec(array, 3) + 4), array == kArray3 ? 0u : 1u);
+  }
+  for (const uint32_t event : {4u, 5u}) {
+    ClearCalls();
+    Run(addr::Lobby_OnConnectionEvent, {ls::kConnectionTable, 6, event});
+    ASSERT_EQ(CallsTo(addr::Lobby_DropPlayersOfConnection).size(), 1u);
+    EXPECT_EQ(CallsTo(addr::Lobby_DropPlayersOfConnection)[0].r3(), 6u);
+    EXPECT_EQ(CallsTo(addr::Lobby_DropPlayersOfConnection)[0].r4(), 0u);
+  }
+  for (const uint32_t event : {0u, 1u, 3u, 6u, 7u, 0xFFFFFFFFu}) {
+    ClearCalls();
+    const auto before = Snapshot();
+    Run(addr::Lobby_OnConnectionEvent, {ls::kConnectionTable, 6, event});
+    EXPECT_TRUE(Calls().empty()) << event;
+    EXPECT_TRUE(Written(before).empty()) << event;
+  }
+}
+
 }  // namespace
