@@ -299,3 +299,98 @@ PPC_FUNC(Lobby_OnConnectionEvent) {
 }
 
 }  // namespace guest
+
+namespace guest {
+
+namespace join_answer {
+
+inline constexpr uint32_t kPhase = 0x847F835Cu, kPeer = 0x847F7EE0u, kJoiner = 0x847F7EE4u;
+inline constexpr uint32_t kNotice = 0x847F8300u, kNoticeSize = 85, kAnswer = 0x847F7EE8u, kAnswerSize = 1042;
+inline constexpr uint32_t kSetUp = 0x847F8358u, kAnswerProperties = 0x847F806Eu;
+inline constexpr uint32_t kAnswerRoom = 2084, kNoticeRoom = 170, kState = 3;
+
+}  // namespace join_answer
+
+// A host's answer to a joining console, paced by the free room of the lobby connection's send buffer: the
+// large answer to the joiner, then a notice of the new player to every other connected peer, one per call.
+PPC_FUNC(Lobby_SendJoinAnswer) {
+  Caller call(ctx, base, addr::Lobby_SendJoinAnswer);
+  namespace ja = join_answer;
+  using namespace lobby_state;
+  const bool stop = (ctx.r3.u32 & 0xFF) != 0;
+  uint32_t set_up = LobbyWord(base, ja::kSetUp);
+  if ((set_up & 1) == 0) {
+    SetLobbyByte(base, ja::kNotice, 7);
+    set_up |= 1;
+  }
+  if ((set_up & 2) == 0) {
+    SetLobbyByte(base, ja::kAnswer, 6);
+    call(addr::SmallRecord_Clear, {GA(ja::kAnswerProperties)});
+    set_up |= 2;
+  }
+  SetLobbyWord(base, ja::kSetUp, set_up);
+  if (stop) {
+    SetLobbyWord(base, ja::kPhase, 0);
+    SetLobbyState(base, 0);
+    call(addr::LobbyMsg_SkipBlobs, {GA(kQueue)});
+    return;
+  }
+  SetLobbyState(base, ja::kState);
+  int32_t room = int32_t(call(addr::Lobby_SendSpaceLeft, {0}));
+  const uint32_t table = GA(kConnectionTable);
+  for (;;) {
+    switch (LobbyWord(base, ja::kPhase)) {
+      case 0:
+        call(addr::LobbyMsg_GetBlob, {GA(kQueue), GA(ja::kNotice), ja::kNoticeSize});
+        call(addr::LobbyMsg_GetBlob, {GA(kQueue), GA(ja::kJoiner), 4});
+        call(addr::LobbyMsg_GetBlob, {GA(kQueue), GA(ja::kAnswer), ja::kAnswerSize});
+        SetLobbyWord(base, ja::kPhase, 1);
+        break;
+      case 1:
+        if (room <= int32_t(ja::kAnswerRoom)) return;
+        room -= int32_t(ja::kAnswerRoom);
+        SetLobbyWord(base, ja::kPhase, 2);
+        break;
+      case 2: {
+        const uint32_t slot = call(addr::NetHost_GetSlot, {table, LobbyWord(base, ja::kJoiner)});
+        if (slot != 0 && vela::Load32(base, slot + kSlotState) == kSlotConnected) {
+          call(addr::NetHostSlot_Send, {slot, GA(ja::kAnswer), ja::kAnswerSize, 1});
+          SetLobbyWord(base, ja::kPeer, 0);
+          SetLobbyWord(base, ja::kPhase, 3);
+        } else {
+          SetLobbyWord(base, ja::kPhase, 5);
+        }
+        break;
+      }
+      case 3:
+        if (room <= int32_t(ja::kNoticeRoom)) return;
+        SetLobbyWord(base, ja::kPhase, 4);
+        break;
+      case 4: {
+        const uint32_t peer = LobbyWord(base, ja::kPeer);
+        // One connection index per call.
+        if (int32_t(peer) < int32_t(vela::Load32(base, table + kTableSlots))) {
+          if (peer != LobbyWord(base, ja::kJoiner)) {
+            const uint32_t slot = call(addr::NetHost_GetSlot, {table, peer});
+            if (slot != 0 && vela::Load32(base, slot + kSlotState) == kSlotConnected) {
+              vela::Store32(base, GA(ja::kNotice) + 1, 0);
+              call(addr::NetHostSlot_Send, {slot, GA(ja::kNotice), ja::kNoticeSize, 1});
+              SetLobbyWord(base, ja::kPhase, 3);
+            }
+          }
+          SetLobbyWord(base, ja::kPeer, peer + 1);
+          return;
+        } else {
+          SetLobbyWord(base, ja::kPhase, 5);
+        }
+        break;
+      }
+      default:
+        SetLobbyState(base, 0);
+        SetLobbyWord(base, ja::kPhase, 0);
+        return;
+    }
+  }
+}
+
+}  // namespace guest

@@ -308,3 +308,83 @@ TEST_F(LobbySendsTest, ConnectionEventsBindTheRecordsOrDropThePlayers) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lobby_machine_test;
+
+class JoinAnswerTest : public LobbySendsTest {
+ protected:
+  void SetUp() override {
+    LobbySendsTest::SetUp();
+    Stub(addr::Lobby_SendSpaceLeft, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint64_t(int64_t(room_)); });
+    Stub(addr::LobbyMsg_GetBlob, [](vela::PPCContext& c, uint8_t* m) {
+      for (uint32_t i = 0; i < c.r5.u32; ++i) vela::Store8(m, c.r4.u32 + i, uint8_t(i));
+      if (c.r5.u32 == 4) vela::Store32(m, c.r4.u32, 5);  // the joiner's connection index
+    });
+    Stub(addr::LobbyMsg_SkipBlobs);
+    Stub(addr::SmallRecord_Clear);
+    // Connections 0..6 in use; the joiner is 5.
+    Stub(addr::NetHost_GetSlot, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = SlotAt(c.r4.u32); });
+    for (uint32_t n = 0; n < 7; ++n) PutU32(SlotAt(n) + 2512, 5);
+    PutU32(SlotAt(2) + 2512, 3);
+    PutU32(ls::kConnectionTable + 36, 7);
+  }
+  std::vector<uint32_t> SentTo() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : CallsTo(addr::NetHostSlot_Send)) out.push_back((c.r3() - kSlotBase) / 0x1000 * 10000 + c.r5());
+    return out;
+  }
+  int32_t room_ = 10000;
+};
+
+TEST_F(JoinAnswerTest, TheAnswerWaitsForRoomThenTheNoticesGoOnePerCall) {
+  room_ = 2084;
+  Run(addr::Lobby_SendJoinAnswer, {0});
+  EXPECT_EQ(State(), 3u);
+  EXPECT_EQ(U32(0x847F835Cu), 1u);
+  EXPECT_TRUE(SentTo().empty());
+  room_ = 2085;
+  Run(addr::Lobby_SendJoinAnswer, {0});
+  EXPECT_EQ(SentTo(), (std::vector<uint32_t>{5 * 10000 + 1042}));
+  EXPECT_EQ(U32(0x847F835Cu), 3u);
+  room_ = 171;
+  // Peer 0 gets its notice; 1 next; 2 is not connected; 3, 4; the joiner 5 is skipped; 6; then the end.
+  const std::vector<std::vector<uint32_t>> expected = {{0}, {1}, {}, {3}, {4}, {}, {6}, {}};
+  for (const auto& peers : expected) {
+    ClearCalls();
+    Run(addr::Lobby_SendJoinAnswer, {0});
+    std::vector<uint32_t> want;
+    for (const uint32_t p : peers) want.push_back(p * 10000 + 85);
+    EXPECT_EQ(SentTo(), want);
+  }
+  EXPECT_EQ(State(), 0u);
+  EXPECT_EQ(U32(0x847F835Cu), 0u);
+  EXPECT_EQ(U32(0x847F8300u + 1), 0u);
+}
+
+TEST_F(JoinAnswerTest, AJoinerThatIsNotConnectedEndsTheAnswerAndStopDropsTheBlocks) {
+  PutU32(SlotAt(5) + 2512, 4);
+  Run(addr::Lobby_SendJoinAnswer, {0});
+  EXPECT_TRUE(SentTo().empty());
+  EXPECT_EQ(State(), 0u);
+  EXPECT_EQ(U32(0x847F835Cu), 0u);
+  PutU32(0x847F835Cu, 3);
+  Run(addr::Lobby_SendJoinAnswer, {1});
+  EXPECT_EQ(CallsTo(addr::LobbyMsg_SkipBlobs).size(), 1u);
+  EXPECT_EQ(U32(0x847F835Cu), 0u);
+  EXPECT_EQ(State(), 0u);
+  // The packets were set up once.
+  EXPECT_EQ(CallsTo(addr::SmallRecord_Clear).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::SmallRecord_Clear)[0].r3(), 0x847F806Eu);
+  EXPECT_EQ(U32(0x847F8358u), 3u);
+}
+
+TEST_F(JoinAnswerTest, TheStopSetsUpThePacketTypes) {
+  Run(addr::Lobby_SendJoinAnswer, {1});
+  EXPECT_EQ(U8(0x847F8300u), 7u);
+  EXPECT_EQ(U8(0x847F7EE8u), 6u);
+  EXPECT_TRUE(CallsTo(addr::LobbyMsg_GetBlob).empty());
+}
+
+}  // namespace
