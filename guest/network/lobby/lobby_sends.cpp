@@ -16,14 +16,6 @@ inline constexpr uint32_t kMessage = 0x847D4378u, kWholeMessage = 2;
 inline constexpr uint32_t kArray1 = 0x847E4310u, kArray2 = 0x847E9390u, kArray3 = 0x847EE410u, kRecordSize = 1288;
 inline constexpr uint32_t kRecords = 16, kDataRoom = 631, kData = 16, kLength = 648;
 inline constexpr uint32_t kSlotWords = 0x847D8D6Cu;
-inline constexpr uint32_t kSlotOwner = 2524, kSlotActive = 3;
-
-// The connection index of a slot, -1 below its active states.
-inline int32_t IndexOf(const uint8_t* base, uint32_t slot) {
-  return int32_t(vela::Load32(base, slot + lobby_state::kSlotState)) >= int32_t(kSlotActive)
-             ? int32_t(vela::Load32(base, slot + kSlotOwner))
-             : -1;
-}
 
 // The message buffer: the whole-message type byte and the payload.
 inline void Prepare(uint8_t* base, uint32_t payload, uint32_t length) {
@@ -49,7 +41,7 @@ PPC_FUNC(Lobby_QueuePeerMessage) {
     snd::Prepare(base, payload, size);
     message = GA(snd::kMessage);
   }
-  const int32_t index = snd::IndexOf(base, slot);
+  const int32_t index = lobby_state::SlotConnectionIndex(base, slot);
   if (index < 0 || index >= int32_t(snd::kRecords)) return answer(9);
   const uint32_t k = uint32_t(index);
   uint32_t array = snd::kArray3;
@@ -256,7 +248,7 @@ PPC_FUNC(Lobby_FindPlayerByConnectionIndex) {
     const uint32_t player = call(addr::PlayerList_GetBySlot, {GA(lobby_state::kSession), s});
     if (player == 0 || vela::Load8(base, player) >= 8) continue;
     const uint32_t slot = call(addr::LobbyPlayer_FindSlot, {player});
-    if (slot != 0 && lobby_sends::IndexOf(base, slot) == wanted) found = player;
+    if (slot != 0 && lobby_state::SlotConnectionIndex(base, slot) == wanted) found = player;
   }
   ctx.r3.u64 = found;
 }

@@ -163,16 +163,13 @@ inline constexpr uint32_t kSlotWords = 0x847D8D6Cu, kVoiceWord = 0x847D8D5Cu;
 inline constexpr uint32_t kTimeOutA = 0x82020DBCu, kTimeOutB = 0x82000A2Cu, kTimeOutOthers = 0x82000A30u;
 inline constexpr uint32_t kUpdateSize = 256, kConnections = 16;
 inline constexpr uint32_t kPlayerValue = 58;
-// A slot's owner word: its connection index while active; below state 3 a slot has none.
-inline constexpr uint32_t kSlotOwner = 2524, kSlotActive = 3;
 
 inline uint32_t Record(uint32_t array, uint32_t index) { return GA(array) + kRecordSize * index; }
 
 // The connection index of a player's slot, or -1.
 inline int32_t ConnectionIndex(Caller& call, const uint8_t* base, uint32_t player) {
   const uint32_t slot = call(addr::LobbyPlayer_FindSlot, {player});
-  if (slot == 0 || int32_t(vela::Load32(base, slot + lobby_state::kSlotState)) < int32_t(kSlotActive)) return -1;
-  return int32_t(vela::Load32(base, slot + kSlotOwner));
+  return slot != 0 ? lobby_state::SlotConnectionIndex(base, slot) : -1;
 }
 
 inline uint32_t SlotWordOf(const uint8_t* base, uint32_t player) {
