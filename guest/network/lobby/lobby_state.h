@@ -62,6 +62,9 @@ inline constexpr uint32_t kTableJoined = 32, kTableSlots = 36;
 // A table slot's state word, and its connected state.
 inline constexpr uint32_t kSlotState = 2512, kSlotConnected = 5;
 
+// A table slot's owner word: its connection index while active (state 3 and above).
+inline constexpr uint32_t kSlotOwner = 2524, kSlotActive = 3;
+
 // Request record fields (offsets).
 inline constexpr uint32_t kReqBusy = 0, kReqOverlapped = 4, kReqCallback = 32, kReqResult = 36, kReqError = 40;
 
@@ -93,6 +96,11 @@ inline bool LobbyFlagSet(const uint8_t* base, uint32_t mask) { return (LobbyFlag
 inline void ClearLobbyFlags(uint8_t* base, uint32_t bits) { SetLobbyWord(base, kFlags, LobbyFlags(base) & ~bits); }
 inline void SetLobbyFlags(uint8_t* base, uint32_t bits) { SetLobbyWord(base, kFlags, LobbyFlags(base) | bits); }
 inline void SetLobbyState(uint8_t* base, uint32_t state) { SetLobbyWord(base, kState, state); }
+// The connection index of a table slot, -1 below its active states.
+inline int32_t SlotConnectionIndex(const uint8_t* base, uint32_t slot) {
+  return int32_t(vela::Load32(base, slot + kSlotState)) >= int32_t(kSlotActive) ? int32_t(vela::Load32(base, slot + kSlotOwner))
+                                                                              : -1;
+}
 // The deadline of a wait that starts now: the lobby clock plus a time-out of the game's data.
 inline void SetDeadlineAfter(uint8_t* base, uint32_t time_out) {
   SetLobbyFloat(base, kDeadline, LobbyFloat(base, kClock) + LobbyFloat(base, time_out));
