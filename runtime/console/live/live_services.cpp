@@ -21,7 +21,7 @@
 
 namespace guest::live_services {
 
-inline constexpr uint32_t kIoPending = 997, kNoMoreFiles = 18, kInvalidHandle = 6, kInsufficientBuffer = 122,
+inline constexpr uint32_t kNoMoreFiles = 18, kInsufficientBuffer = 122,
                           kFunctionFailed = 1627, kInvalidParameter = 87;
 // The extended error of a leaderboard request: not supported here.
 inline constexpr uint32_t kStatsNotSupported = 0x80070032u;
@@ -136,10 +136,6 @@ PPC_FUNC(Console_XUserReadStats) {
     ctx.r3.u64 = ls::kInsufficientBuffer;
     return;
   }
-  if (overlapped == 0) {
-    ctx.r3.u64 = ls::kFunctionFailed;
-    return;
-  }
   ctx.r3.u64 = console::FinishXamCall(base, overlapped, ls::kFunctionFailed, 0, ls::kStatsNotSupported);
 }
 
@@ -157,11 +153,7 @@ PPC_FUNC(Console_XUserWriteAchievements) {
       manager->Unlock(id);
     }
   }
-  if (overlapped == 0) {
-    ctx.r3.u64 = result;
-    return;
-  }
-  ctx.r3.u64 = console::FinishXamCall(base, overlapped, result, 0, result);
+  ctx.r3.u64 = console::FinishXamCall(base, overlapped, result);
 }
 
 }  // namespace guest
@@ -249,11 +241,7 @@ void ReadProfileSettings(vela::PPCContext& ctx, uint8_t* base, uint32_t user, ui
     vela::Store32(base, setting + 16, vela::Load32(base, ids + 4 * k));
     vela::Store8(base, setting + 24, 1);
   }
-  if (overlapped == 0) {
-    ctx.r3.u64 = 0;
-    return;
-  }
-  ctx.r3.u64 = console::FinishXamCall(base, overlapped, 0, 0, 0);
+  ctx.r3.u64 = console::FinishXamCall(base, overlapped, 0);
 }
 
 }  // namespace guest::live_services
