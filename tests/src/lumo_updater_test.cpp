@@ -377,7 +377,8 @@ TEST(InterruptedUpdateProgram, AKillPartWayThroughThousandsOfFilesIsUndoneAndThe
       continue;
     }
     pending.append(block, static_cast<size_t>(n));
-    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+    // A read can bring many lines at once: count no further than the line the kill is meant to follow.
+    for (size_t end; replaced < 817 && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
       if (pending.substr(0, end).find(" Replaced ") != std::string::npos) ++replaced;
     }
   }
