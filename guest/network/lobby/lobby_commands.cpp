@@ -53,10 +53,7 @@ PPC_FUNC(Lobby_CmdEndSession) {
 
 PPC_FUNC(Lobby_OnInviteUiDone) { lobby_state::SetLobbyState(base, 0); }
 
-PPC_FUNC(Lobby_AbandonSearch) {
-  lobby_state::SetLobbyState(base, 0);
-  lobby_state::SetLobbyWord(base, lobby_state::kAllAnswered, 0);
-}
+PPC_FUNC(Lobby_AbandonSearch) { lobby_state::EndWait(base, lobby_state::kAllAnswered); }
 
 PPC_FUNC(Lobby_SearchTimedOut) { lobby_state::SetLobbyState(base, 0); }
 

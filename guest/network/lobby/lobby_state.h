@@ -103,6 +103,11 @@ inline int32_t SlotConnectionIndex(const uint8_t* base, uint32_t slot) {
   return int32_t(vela::Load32(base, slot + kSlotState)) >= int32_t(kSlotActive) ? int32_t(vela::Load32(base, slot + kSlotOwner))
                                                                               : -1;
 }
+// A request's end: the lobby goes back to state 0 and the word its wait watched is cleared.
+inline void EndWait(uint8_t* base, uint32_t word) {
+  SetLobbyState(base, 0);
+  SetLobbyWord(base, word, 0);
+}
 // A wait for every peer's answer: its all-answered word and the eight per-peer words after it are cleared.
 inline void ClearPeerWords(uint8_t* base, uint32_t all, uint32_t each) {
   SetLobbyWord(base, all, 0);

@@ -46,17 +46,11 @@ PPC_FUNC(Lobby_StartPlayerRecordsWait) {
   SetLobbyWord(base, kPlayerRecordsIn, 0);
 }
 
-PPC_FUNC(Lobby_AbortState29) {
-  lobby_state::SetLobbyState(base, 0);
-  lobby_state::SetLobbyWord(base, lobby_state::kAllAcknowledged, 0);
-}
+PPC_FUNC(Lobby_AbortState29) { lobby_state::EndWait(base, lobby_state::kAllAcknowledged); }
 
 PPC_FUNC(Lobby_FinishState29) { lobby_state::SetLobbyState(base, 0); }
 
-PPC_FUNC(Lobby_AbortState30) {
-  lobby_state::SetLobbyState(base, 0);
-  lobby_state::SetLobbyWord(base, lobby_state::kPlayerRecordsIn, 0);
-}
+PPC_FUNC(Lobby_AbortState30) { lobby_state::EndWait(base, lobby_state::kPlayerRecordsIn); }
 
 PPC_FUNC(Lobby_FinishState32) { lobby_state::SetLobbyState(base, 0); }
 

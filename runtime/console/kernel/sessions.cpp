@@ -22,6 +22,12 @@ PPC_FUNC(Console_XSessionDelete) { session_detail::Accept(ctx, base, ctx.r4.u32)
 // XSessionLeaveLocal: r3 session handle, r4 user count, r5 the user indexes, r6 the overlapped record.
 PPC_FUNC(Console_XSessionLeaveLocal) { session_detail::Accept(ctx, base, ctx.r6.u32); }
 
+// XSessionLeaveRemote: r3 session handle, r4 player count, r5 the XUIDs, r6 the overlapped record.
+PPC_FUNC(Console_XSessionLeaveRemote) { session_detail::Accept(ctx, base, ctx.r6.u32); }
+
+// XSessionEnd: r3 session handle, r4 the overlapped record.
+PPC_FUNC(Console_XSessionEnd) { session_detail::Accept(ctx, base, ctx.r4.u32); }
+
 // XSessionMigrateHost: r3 session handle, r4 user index (254: none), r5 the session information, r6 the
 // overlapped record.
 PPC_FUNC(Console_XSessionMigrateHost) { session_detail::Accept(ctx, base, ctx.r6.u32); }
@@ -109,16 +115,6 @@ namespace guest {
 // overlapped record or 0. Nothing keeps the statistics without the online service; the write is accepted
 // (completed at once with a record, r3 = 0 without one).
 PPC_FUNC(Console_XSessionWriteStats) { session_detail::Accept(ctx, base, ctx.r7.u32); }
-
-}  // namespace guest
-
-namespace guest {
-
-// XSessionEnd: r3 session handle, r4 the overlapped record.
-PPC_FUNC(Console_XSessionEnd) { session_detail::Accept(ctx, base, ctx.r4.u32); }
-
-// XSessionLeaveRemote: r3 session handle, r4 player count, r5 the XUIDs, r6 the overlapped record.
-PPC_FUNC(Console_XSessionLeaveRemote) { session_detail::Accept(ctx, base, ctx.r6.u32); }
 
 }  // namespace guest
 
