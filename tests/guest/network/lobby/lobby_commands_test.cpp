@@ -34,8 +34,8 @@ TEST_F(LobbyCommandsTest, TheConnectionWaitSetsItsDeadlineAndState8) {
 TEST_F(LobbyCommandsTest, TheAbandonAndTimeOutEnds) {
   struct Case {
     uint32_t routine;
-    uint32_t flags_after;          // from 0x1FF
-    uint32_t cleared_word;         // 0: none
+    uint32_t flags_after;   // from 0x1FF
+    uint32_t cleared_word;  // 0: none
   };
   const Case cases[] = {
       {addr::Lobby_AbandonPlayerList, 0x0FF, ls::kQuickMatch},
@@ -56,7 +56,12 @@ TEST_F(LobbyCommandsTest, TheAbandonAndTimeOutEnds) {
     EXPECT_EQ(Flags(), c.flags_after) << std::hex << c.routine;
     EXPECT_EQ(U32(ls::kQuickMatch), c.cleared_word == ls::kQuickMatch ? 0u : 3u) << std::hex << c.routine;
     EXPECT_EQ(U32(ls::kAllAnswered), c.cleared_word == ls::kAllAnswered ? 0u : 4u) << std::hex << c.routine;
-    EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 4}, {ls::kFlags, 4}, {ls::kQuickMatch, 4}, {ls::kAllAnswered, 4}})
+    EXPECT_TRUE(before
+                    .ChangesOutside({{kStackTop - kStackSize, kStackSize},
+                                     {ls::kState, 4},
+                                     {ls::kFlags, 4},
+                                     {ls::kQuickMatch, 4},
+                                     {ls::kAllAnswered, 4}})
                     .empty());
     EXPECT_TRUE(Targets().empty());
   }
@@ -77,11 +82,11 @@ TEST_F(LobbyCommandsTest, EndingTheSession) {
     uint32_t state_after;
   };
   const Case cases[] = {
-      {0x05, 0x55, 997, true, 10},                // started: the end runs on
-      {0x05, 0x55, 0x80004005u, true, 0},         // the console refused it: idle
-      {0x05, 0xFFFFFFFFu, 997, false, 0},         // no handle
-      {0x01, 0x55, 997, false, 0},                // a session, not started
-      {0x04, 0x55, 997, false, 7},                // no session: the state word is not touched
+      {0x05, 0x55, 997, true, 10},         // started: the end runs on
+      {0x05, 0x55, 0x80004005u, true, 0},  // the console refused it: idle
+      {0x05, 0xFFFFFFFFu, 997, false, 0},  // no handle
+      {0x01, 0x55, 997, false, 0},         // a session, not started
+      {0x04, 0x55, 997, false, 7},         // no session: the state word is not touched
   };
   for (const Case& c : cases) {
     Stub(addr::XSessionEnd, [&c](vela::PPCContext& x, uint8_t*) { x.r3.u64 = c.answer; });
@@ -100,7 +105,8 @@ TEST_F(LobbyCommandsTest, EndingTheSession) {
       EXPECT_EQ(end[0].r4(), kOverlapped);
       EXPECT_EQ(U8(ls::kRequest), 1u);
     }
-    EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 4}, {ls::kRequest, 44}}).empty());
+    EXPECT_TRUE(
+        before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 4}, {ls::kRequest, 44}}).empty());
     EXPECT_EQ(Flags(), c.flags);
   }
 }
@@ -142,7 +148,13 @@ TEST_F(LobbyCommandsTest, RegisteringForArbitration) {
   EXPECT_EQ(U32(kBuffer), 0u);
   EXPECT_EQ(State(), 28u);
   EXPECT_TRUE(CallsTo(addr::Console_free).empty());
-  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 4}, {ls::kRequest, 44}, {kArbitrationSize, 8}, {kBuffer, 4}}).empty());
+  EXPECT_TRUE(before
+                  .ChangesOutside({{kStackTop - kStackSize, kStackSize},
+                                   {ls::kState, 4},
+                                   {ls::kRequest, 44},
+                                   {kArbitrationSize, 8},
+                                   {kBuffer, 4}})
+                  .empty());
   // A registration that does not run on has no completion: its buffer is freed at once.
   answer = 0x8015B106u;
   PutU32(ls::kState, 0);
@@ -194,7 +206,8 @@ TEST_F(LobbyCommandsTest, ThePlayerRecordsGoToEveryPeerInJoinOrder) {
   EXPECT_EQ(Bytes(ls::kAllAcknowledged, 36), std::vector<uint8_t>(36, 0));
   EXPECT_EQ(Float(ls::kDeadline), 34.0f);
   EXPECT_EQ(State(), 29u);
-  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 8}, {ls::kAllAcknowledged, 36}}).empty());
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 8}, {ls::kAllAcknowledged, 36}})
+                  .empty());
   // Outside an open lobby nothing is sent and nothing written.
   PutU8(ls::kOpen, 0);
   PutU32(ls::kState, 0);
@@ -212,8 +225,8 @@ TEST_F(LobbyCommandsTest, TheGameAsksForTheInviteScreen) {
     uint32_t result;
     bool queued;
   };
-  const Case cases[] = {{1, 0, 0, 0, true}, {1, 1, 0, 1, false}, {1, 0, 2, 1, false}, {0, 0, 0, 5, false},
-                        {0, 1, 1, 5, false}};
+  const Case cases[] = {
+      {1, 0, 0, 0, true}, {1, 1, 0, 1, false}, {1, 0, 2, 1, false}, {0, 0, 0, 5, false}, {0, 1, 1, 5, false}};
   for (const Case& c : cases) {
     Run(addr::LobbyMsg_Reset, {kQueue});
     PutU8(ls::kOpen, c.open);
@@ -256,9 +269,10 @@ TEST_F(LobbyCommandsTest, TheGamerPictureIsReady) {
     ClearCalls();
     const auto before = Snapshot();
     Run(addr::Lobby_OnGamerPictureRead);
-    EXPECT_EQ(Targets(), profile != 0 ? (std::vector<uint32_t>{addr::Texture_CreateRenderTarget, addr::Lobby_PostEvent,
-                                                                 addr::Console_free})
-                                      : (std::vector<uint32_t>{addr::Texture_CreateRenderTarget, addr::Lobby_PostEvent}));
+    EXPECT_EQ(Targets(),
+              profile != 0
+                  ? (std::vector<uint32_t>{addr::Texture_CreateRenderTarget, addr::Lobby_PostEvent, addr::Console_free})
+                  : (std::vector<uint32_t>{addr::Texture_CreateRenderTarget, addr::Lobby_PostEvent}));
     const auto texture = CallsTo(addr::Texture_CreateRenderTarget)[0];
     EXPECT_EQ(texture.r3(), 0x40710000u);
     EXPECT_EQ(texture.r4(), 0u);

@@ -19,9 +19,8 @@ class LobbyRequestsTest : public LobbyMachineTest {
     std::vector<uint8_t> record(80);
     for (uint32_t i = 0; i < 80; ++i) record[i] = uint8_t(i + 1);
     PutBytes(kRecord, record);
-    Stub(addr::NetConnPool_SendAll, [this](vela::PPCContext& x, uint8_t*) {
-      notices_.push_back(Bytes(x.r4.u32, x.r5.u32));
-    });
+    Stub(addr::NetConnPool_SendAll,
+         [this](vela::PPCContext& x, uint8_t*) { notices_.push_back(Bytes(x.r4.u32, x.r5.u32)); });
   }
   std::vector<std::vector<uint8_t>> notices_;
 };
@@ -46,19 +45,19 @@ TEST_F(LobbyRequestsTest, TheInviteScreenOpensForTheCurrentUser) {
 TEST_F(LobbyRequestsTest, RemovingARemotePlayer) {
   struct Case {
     uint32_t flags, role, count;
-    uint32_t hook;      // the routine called first, 0: none
+    uint32_t hook;  // the routine called first, 0: none
     uint32_t answer;
     bool notice, leave;
     uint32_t state_after;
   };
   constexpr uint32_t kHook = 0x82500000u;
   const Case cases[] = {
-      {0x01, 0, 2, 0, 997, true, true, 13},        // the host with players tells its peers
-      {0x08, 0, 1, kHook, 997, true, true, 13},    // leaving: the removal hook runs first
-      {0x01, 1, 2, 0, 997, false, true, 13},       // a member sends no notice and still leaves
-      {0x01, 0, 0, 0, 997, false, true, 13},       // nobody listed: no notice
-      {0x01, 0, 2, 0, 0x80155101u, true, true, 0}, // the console refused the leave: the state is kept
-      {0x06, 0, 2, kHook, 997, false, false, 0},   // no session: nothing at all
+      {0x01, 0, 2, 0, 997, true, true, 13},         // the host with players tells its peers
+      {0x08, 0, 1, kHook, 997, true, true, 13},     // leaving: the removal hook runs first
+      {0x01, 1, 2, 0, 997, false, true, 13},        // a member sends no notice and still leaves
+      {0x01, 0, 0, 0, 997, false, true, 13},        // nobody listed: no notice
+      {0x01, 0, 2, 0, 0x80155101u, true, true, 0},  // the console refused the leave: the state is kept
+      {0x06, 0, 2, kHook, 997, false, false, 0},    // no session: nothing at all
   };
   for (const Case& c : cases) {
     Stub(kHook);
@@ -98,9 +97,11 @@ TEST_F(LobbyRequestsTest, RemovingARemotePlayer) {
     }
     EXPECT_EQ(State(), c.state_after);
     EXPECT_EQ(Flags(), c.flags);
-    EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 4}, {ls::kRequest, 44},
-                                       {ls::kIdArgument, 8}})
-                    .empty());
+    EXPECT_TRUE(
+        before
+            .ChangesOutside(
+                {{kStackTop - kStackSize, kStackSize}, {ls::kState, 4}, {ls::kRequest, 44}, {ls::kIdArgument, 8}})
+            .empty());
   }
 }
 
@@ -144,7 +145,8 @@ TEST_F(LobbyRequestsTest, TheDeletionsEndClosesTheHandle) {
     if (!close.empty()) EXPECT_EQ(close[0].r3(), 0x55u);
     EXPECT_EQ(U32(ls::kSession), c.handle_after);
     EXPECT_TRUE(
-        before.ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 4}, {ls::kFlags, 4}, {ls::kSession, 4}})
+        before
+            .ChangesOutside({{kStackTop - kStackSize, kStackSize}, {ls::kState, 4}, {ls::kFlags, 4}, {ls::kSession, 4}})
             .empty());
   }
 }

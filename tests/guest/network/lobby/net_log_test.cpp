@@ -87,10 +87,10 @@ TEST_F(NetLogTest, TheSessionSetUpRecord) {
   EXPECT_EQ(U32(kRecord + 4), 0x20u);
   EXPECT_EQ(U32(kRecord + 8), 0x30u);
   EXPECT_EQ(U32(kRecord + 12), 0x40u);
-  EXPECT_EQ(U8(kRecord + 16), 0u);        // an empty property set
+  EXPECT_EQ(U8(kRecord + 16), 0u);  // an empty property set
   EXPECT_EQ(U32(kRecord + 20), 0u);
   EXPECT_EQ(U8(kRecord + 24), 0u);
-  EXPECT_EQ(U32(kRecord + 28), 0x60u);    // r9 before r8
+  EXPECT_EQ(U32(kRecord + 28), 0x60u);  // r9 before r8
   EXPECT_EQ(U32(kRecord + 32), 0x50u);
   EXPECT_EQ(U32(kRecord + 36), 0x70u);
   EXPECT_EQ(U32(kRecord + 40), 0x99u);
