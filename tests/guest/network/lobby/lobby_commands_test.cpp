@@ -369,6 +369,36 @@ TEST_F(LobbyCommandsRunTest, AnArbitrationTheConsoleRefusesKeepsThePlayersAndFre
   EXPECT_EQ(U32(kArbitrationResults), 0u);
 }
 
+// The connection wait: done once every remote player's connection is up, or failed when its deadline passes
+// first.
+TEST_F(LobbyCommandsRunTest, TheConnectionWaitEndsConnectedOrAtItsDeadline) {
+  constexpr uint32_t kPlayer = 0x40800000u, kSlot = 0x40810000u;
+  Stub(addr::Lobby_FirstPlayer, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = kPlayer; });
+  Stub(addr::Lobby_NextPlayer, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 0; });
+  Stub(addr::LobbyPlayer_AddressIsLocal, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 0; });
+  Stub(addr::LobbyPlayer_FindSlot, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = kSlot; });
+  for (const bool connects : {true, false}) {
+    PutU32(ls::kState, 0);
+    PutFloat(ls::kClock, 30.0f);
+    PutU32(kSlot + ls::kSlotState, 4);
+    ClearCalls();
+    PutTag(8);
+    Frame();
+    EXPECT_EQ(State(), 8u);
+    Frame();
+    EXPECT_EQ(State(), 8u);  // still waiting
+    if (connects) {
+      PutU32(kSlot + ls::kSlotState, ls::kSlotConnected);
+    } else {
+      PutFloat(ls::kClock, 40.0f);  // past the deadline of 39
+    }
+    Frame();
+    EXPECT_EQ(State(), 0u) << connects;
+    EXPECT_EQ(CallsTo(addr::Lobby_LeaveOnError).size(), connects ? 0u : 1u);
+    if (!connects) EXPECT_EQ(int32_t(CallsTo(addr::Lobby_LeaveOnError)[0].r3()), -2000);
+  }
+}
+
 // The connection wait: ended by the leave's stop bits through its abandon routine.
 TEST_F(LobbyCommandsRunTest, TheConnectionWaitIsAbandonedWhenTheLobbyLeaves) {
   Stub(addr::Lobby_AllPeersConnected, [](vela::PPCContext& x, uint8_t*) { x.r3.u64 = 0; });
