@@ -213,7 +213,8 @@ TEST(XexPatchTest, PatchesThatDoNotFitAreRefused) {
     const char* says;
   };
   std::vector<Case> cases = {
-      {"a patch for another release", other.File(), "a patch for version word 00000102"},
+      {"a patch for another release", other.File(),
+       "a patch for another release (it patches 0.0.1.2, version word 00000102; the executable is 0.0.1.3)"},
       {"a block writing past the image", WithBlocks({{0, 0x3FF0, 0x20, {}}}).File(), "writes outside the image"},
       {"a block reading past the release", WithBlocks({{0x3FF0, 0, 0x20, {7}}}).File(), "reads outside"},
       {"a block whose data runs past the file", std::vector<uint8_t>(good.begin(), good.end() - 1),
@@ -294,7 +295,7 @@ TEST(XexPatchTest, PatchesThatCannotBeAppliedGiveNothing) {
   {
     Patch p = UpdatePatch();
     p.source_version = MakeXexVersion(0, 0, 1, 2);
-    cases.push_back({"another release", p.File(), ImageError::kUnsupported, "a patch for version word 00000102"});
+    cases.push_back({"another release", p.File(), ImageError::kUnsupported, "a patch for another release"});
   }
   cases.push_back({"a block outside the image", WithBlocks({{0, 0x3FC0, 0x80, {0}}}).File(), ImageError::kMalformed,
                    "writes outside the image"});

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/vela/xex/lzx.h"
 
@@ -19,6 +18,11 @@ PatchBlock ReadBlock(std::span<const uint8_t> file, uint64_t at) {
   block.data_size = ReadBe16(&file[at + 10]);
   block.data_offset = uint32_t(at + kPatchBlockHeaderSize);
   return block;
+}
+
+// A version word as the four numbers of its fields: 4 bits, 4 bits, 16 bits, 8 bits ("0.0.1.3").
+std::string VersionText(uint32_t word) {
+  return fmt::format("{}.{}.{}.{}", word >> 28, (word >> 24) & 0xFu, (word >> 8) & 0xFFFFu, word & 0xFFu);
 }
 
 // Why the block does not fit the `what` ("headers" or "image") it reads from and writes to; empty when it fits.
@@ -46,14 +50,14 @@ std::string ApplyBlocks(const std::vector<PatchBlock>& blocks, std::span<const u
         (block.reads_source() && uint64_t(block.old_address) + block.size > source.size())) {
       return "a patch block does not fit";
     }
-    uint8_t* to = target.data() + block.new_address;
+    const auto to = target.begin() + long(block.new_address);
     if (block.data_size == 0) {
-      std::memset(to, 0, block.size);
+      std::fill_n(to, block.size, 0);
       continue;
     }
     const std::span<const uint8_t> reference = source.subspan(block.old_address, block.size);
     if (block.data_size == 1) {
-      std::memcpy(to, reference.data(), block.size);
+      std::copy(reference.begin(), reference.end(), to);
       continue;
     }
     if (window_size == 0) return "the patch holds LZX data and its base file format gives no LZX window";
@@ -62,7 +66,7 @@ std::string ApplyBlocks(const std::vector<PatchBlock>& blocks, std::span<const u
     if (!error.empty()) {
       return fmt::format("the patch block making 0x{:X} + 0x{:X}: {}", block.new_address, block.size, error);
     }
-    std::memcpy(to, decoded.data(), block.size);
+    std::copy(decoded.begin(), decoded.end(), to);
   }
   return {};
 }
@@ -113,8 +117,9 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
 
   const uint32_t base_version = base.execution_info ? base.execution_info->version : 0;
   if (patch.source_version != base_version) {
-    return fail(fmt::format("a patch for version word {:08X}, the executable is {:08X}", patch.source_version,
-                            base_version),
+    return fail(fmt::format("a patch for another release (it patches {}, version word {:08X}; the executable is {})",
+                            delta_patch_detail::VersionText(patch.source_version), patch.source_version,
+                            delta_patch_detail::VersionText(base_version)),
                 ImageError::kUnsupported);
   }
   if (patch_header.execution_info && patch_header.execution_info->version != patch.target_version) {
