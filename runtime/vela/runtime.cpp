@@ -35,6 +35,20 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out)
   return size_t(in.gcount()) == out.size();
 }
 
+// The load's status for an image or patch that cannot be built.
+uint32_t StatusOf(xex::ImageError kind) {
+  switch (kind) {
+    case xex::ImageError::kNeedsKey:
+      return kStatusAccessDenied;
+    case xex::ImageError::kUnsupported:
+      return kStatusInvalidImageFormat;
+    case xex::ImageError::kMalformed:
+    case xex::ImageError::kNone:
+      break;
+  }
+  return kStatusFileCorruptError;
+}
+
 }  // namespace runtime_detail
 
 Runtime::Runtime(std::filesystem::path game_folder, std::filesystem::path user_data_folder,
@@ -165,16 +179,7 @@ uint32_t Runtime::LoadXexImage(std::string_view virtual_path) {
   file = {};
   if (!built.error.empty()) {
     LogError("kernel", "Cannot load {}: {}", virtual_path, built.error);
-    switch (built.error_kind) {
-      case xex::ImageError::kNeedsKey:
-        return kStatusAccessDenied;
-      case xex::ImageError::kUnsupported:
-        return kStatusInvalidImageFormat;
-      case xex::ImageError::kMalformed:
-      case xex::ImageError::kNone:
-        break;
-    }
-    return kStatusFileCorruptError;
+    return runtime_detail::StatusOf(built.error_kind);
   }
   // The Title Update: a patch file beside the executable (default.xexp beside default.xex) is applied onto it,
   // and the executable it makes is the one loaded.
@@ -218,16 +223,7 @@ uint32_t Runtime::ApplyTitleUpdate(std::string_view virtual_path, const std::fil
   xex::PatchApplyResult patched = xex::ApplyDeltaPatch(*read.header, file, *header, image, name, key);
   if (!patched.header) {
     LogError("kernel", "Cannot load {}: the Title Update {}", virtual_path, patched.error);
-    switch (patched.error_kind) {
-      case xex::ImageError::kNeedsKey:
-        return kStatusAccessDenied;
-      case xex::ImageError::kUnsupported:
-        return kStatusInvalidImageFormat;
-      case xex::ImageError::kMalformed:
-      case xex::ImageError::kNone:
-        break;
-    }
-    return kStatusFileCorruptError;
+    return runtime_detail::StatusOf(patched.error_kind);
   }
   const uint32_t from = header->execution_info ? header->execution_info->version : 0;
   LogInfo("kernel", "Applied the Title Update {} onto {}: version word {:08X} to {:08X}", name, virtual_path, from,

@@ -135,6 +135,7 @@ PatchReadResult ReadDeltaPatch(const XexHeader& patch_header, std::span<const ui
     return fail("the patch copies headers that do not fit");
   }
   const uint64_t descriptor_end = uint64_t(entry->data_offset) + data->size();
+  if (descriptor_end > file.size()) return fail("the delta patch descriptor lies past the end of the file");
   for (uint64_t at = entry->data_offset + kDeltaDescriptorSize; at + kPatchBlockHeaderSize <= descriptor_end;) {
     const PatchBlock block = ReadBlock(file, at);
     if (const std::string why = CheckBlock(block, descriptor_end, base.bytes.size(), patch.target_headers_size,
@@ -225,6 +226,11 @@ PatchApplyResult ApplyDeltaPatch(const XexHeader& patch_header, std::span<const 
   const XexHeader& header = *patched.header;
   if (!header.execution_info || header.execution_info->version != patch.target_version) {
     return fail(ImageError::kMalformed, "the patched headers are not of the version the patch makes");
+  }
+  if (uint64_t(header.load_address) + header.image_size > (uint64_t(1) << 32)) {
+    return fail(ImageError::kMalformed, fmt::format("the patched image (0x{:08X} + 0x{:X}) runs past the guest "
+                                                    "address space",
+                                                    header.load_address, header.image_size));
   }
   if (header.image_size != patch.target_image_size) {
     return fail(ImageError::kMalformed, fmt::format("the patched headers give an image of 0x{:X} bytes, the patch "
