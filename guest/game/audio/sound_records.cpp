@@ -39,10 +39,12 @@ PPC_FUNC(SoundVoice_Create) {
   const uint8_t flag = uint8_t(ctx.r4.u32);
   if (vela::Load32(base, record + kRecordVoice) != 0 || vela::Load32(base, record + kRecordData) == 0) return;
 
+  // A record loaded from a file without a format it can use has none, and gets no voice.
+  const uint32_t format = vela::Load32(base, record + kRecordFormat);
+  if (format == 0) return;
   const uint32_t block = frame.Local(0);
   vela::GuestFill(base, block, 0, d::kBlockBytes);
   vela::Store8(base, block + d::kBlockFlag, flag);
-  const uint32_t format = vela::Load32(base, record + kRecordFormat);
   const uint16_t tag = vela::Load16(base, format);
   if (tag == kPcmFormat) {
     const uint16_t bits = vela::Load16(base, format + kPcmBitsPerSample);

@@ -136,6 +136,11 @@ TEST_F(SoundRecordsTest, NoVoiceWithoutDataOrWhenOneExistsOrWhenCreationFails) {
   EXPECT_TRUE(Calls().empty());
 
   PutU32(kRecord + 4, kData);
+  PutU32(kRecord, 0);  // data without a format
+  Run(addr::SoundVoice_Create, kRecord);
+  EXPECT_TRUE(Calls().empty());
+  PutU32(kRecord, kFormat);
+
   PutU32(kRecord + 12, 0x1234);
   Run(addr::SoundVoice_Create, kRecord);
   EXPECT_TRUE(Calls().empty());
