@@ -277,4 +277,23 @@ TEST_F(SoundSetTest, EachSoundIdLoadsItsFileNumber) {
   EXPECT_EQ(U32(kFlags + 4 * 7), 0xFFFFFFFFu);
 }
 
+// In the Title Update image the loader stands at its own address and finds the flag words and the records
+// where that image keeps them; the file numbering is the same.
+TEST_F(SoundSetTest, TheTitleUpdateImageUsesItsOwnTables) {
+  const pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  static const guest::CodeRelocation kKept[] = {{addr::SoundBank_LoadFile, addr::SoundBank_LoadFile + 4, 0},
+                                                {addr::FormatString, addr::FormatString + 4, 0}};
+  guest::SetCodeRelocations({kKept, 2});
+  constexpr uint32_t kFlagsB = 0x83A37E28u, kSoundsB = 0x83C2B260u;
+  for (uint32_t id = 0; id < 512; ++id) PutU32(kFlagsB + 4 * id, 0xFFFFFFFFu);
+  PutU32(kFlagsB + 4 * 498, 0x800);
+  Install(guest::addr_b::LoadSoundSet, &guest::LoadSoundSet);
+  ClearCalls();
+  CallGuest(guest::addr_b::LoadSoundSet);
+  const auto loads = CallsTo(addr::SoundBank_LoadFile);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].r3(), kSoundsB + 28 * 498);
+  EXPECT_EQ(numbers_, (std::vector<uint32_t>{454}));
+}
+
 }  // namespace sound_files_test

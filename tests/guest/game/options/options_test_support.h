@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "guest/game/options/routines.h"
+#include "tests/guest/game/natives/natives_test_support.h"
 #include "guest/ui_scripts/natives/natives.h"
 #include "guest/ui_scripts/natives/routines.h"
 #include "tests/support/guest_fixture.h"
@@ -32,11 +33,7 @@ inline uint32_t Live(uint32_t user) { return kLive + kRecordBytes * user; }
 inline uint32_t Stored(uint32_t user) { return kStored + kRecordBytes * user; }
 inline uint32_t MusicRecord(uint32_t track) { return kMusicRecords + 28 * track; }
 
-inline std::vector<uint32_t> Targets(const std::vector<pugil::testing::StubCall>& calls) {
-  std::vector<uint32_t> out;
-  for (const auto& c : calls) out.push_back(c.target);
-  return out;
-}
+using game_natives_test::Targets;
 
 class OptionsTest : public pugil::testing::GuestTest {
  protected:
