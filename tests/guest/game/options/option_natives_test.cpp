@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/game/audio/routines.h"
 #include "guest/game/options/routines.h"
 #include "tests/guest/game/options/options_test_support.h"
 
@@ -300,6 +301,17 @@ TEST_F(OptionNativesTest, StepNativesWriteOnlyTheirField) {
   Run(addr::OptionsNative_FlipWord92);
   EXPECT_TRUE(
       before.ChangesOutside({{Live(2) + 4, 4}, {Live(2) + 44, 4}, {Live(2) + 92, 4}, Stack()}).empty());
+}
+
+// The sound native of the audio layer, called as the scripts call it: the cue id of argument 1 is played and
+// the player's answer is the native's result.
+TEST_F(OptionNativesTest, TheCueNativePlaysItsArgumentsCue) {
+  InstallTable(guest::routine_lists::game_audio);
+  Stub(addr::Audio_PlayCue, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
+  EXPECT_EQ(Script(addr::Audio_PlayCueById, 12, {0xC0DE1234u}), 1u);
+  ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Audio_PlayCue}));
+  EXPECT_EQ(Calls()[0].r3(), 0xC0DE1234u);
+  EXPECT_EQ(Calls()[0].r4(), 0u);
 }
 
 }  // namespace option_natives_test
