@@ -20,8 +20,6 @@ namespace game_audio_detail {
 
 using namespace game_audio;
 
-constexpr uint32_t kLoadedSoundCategories = 0x83C2A6E4u;
-constexpr uint32_t kFighterClassKeep = 0x83C2A6CCu;  // bytes by fighter class: set = the class keeps its voices
 constexpr uint32_t kAlternativeMusic = 0x83A38784u;
 constexpr uint32_t kSettingsUser = 0x83A38628u;
 constexpr uint32_t kActiveSettings = 0x83C31DD8u;
@@ -53,7 +51,7 @@ bool Selected(const uint8_t* base, uint32_t mask, uint32_t id, Pass pass) {
     if (vela::Load32(base, SoundRecordAt(id) + kRecordNameHash) == 0) return false;
     if (mask == kFighterSounds) {
       if ((flags & kFighterSounds) == 0) return false;
-      return pass == Pass::Create || vela::Load8(base, GA(kFighterClassKeep) + (flags & kClassBits)) == 0;
+      return pass == Pass::Create || vela::Load8(base, GA(SoundClassKeep) + (flags & kClassBits)) == 0;
     }
     return (flags & kClassBits) == mask;
   }
@@ -74,8 +72,8 @@ void CategoryPass(Caller& call, uint8_t* base, uint32_t mask, Pass pass) {
       call(addr::SoundVoice_Drop, {SoundRecordAt(id)});
   }
   if ((mask & kCategoryBits) == 0) return;
-  const uint32_t loaded = guest_values::Word(base, kLoadedSoundCategories);
-  guest_values::SetWord(base, kLoadedSoundCategories, pass == Pass::Create ? loaded | mask : loaded & ~mask);
+  const uint32_t loaded = guest_values::Word(base, SoundVoiceMask);
+  guest_values::SetWord(base, SoundVoiceMask, pass == Pass::Create ? loaded | mask : loaded & ~mask);
 }
 
 // The level the settings user's record scales by, when there is such a user and the record is present.

@@ -16,9 +16,17 @@ namespace game_sound_records_detail {
 using namespace game_audio;
 
 // The voice-creation block the audio library takes: 92 bytes.
-constexpr uint32_t kBlockBytes = 92;
-constexpr uint32_t kBlockSampleType = 0, kBlockChannels = 4, kBlockSampleRate = 8, kBlockStreamChannels = 12,
-                   kBlockStreamStep = 8, kBlockFlag = 56, kBlockKnownFormat = 59;
+struct VoiceCreateBlock {
+  static constexpr uint32_t kBytes = 92;
+  static constexpr uint32_t sampleType = 0, channels = 4, sampleRate = 8, streamChannels = 12, streamStep = 8,
+                            flag = 56, knownFormat = 59;
+};
+constexpr uint32_t kBlockBytes = VoiceCreateBlock::kBytes;
+constexpr uint32_t kBlockSampleType = VoiceCreateBlock::sampleType, kBlockChannels = VoiceCreateBlock::channels,
+                   kBlockSampleRate = VoiceCreateBlock::sampleRate,
+                   kBlockStreamChannels = VoiceCreateBlock::streamChannels,
+                   kBlockStreamStep = VoiceCreateBlock::streamStep, kBlockFlag = VoiceCreateBlock::flag,
+                   kBlockKnownFormat = VoiceCreateBlock::knownFormat;
 constexpr uint8_t kPcm16 = 1, kPcm8 = 2, kXma = 4;
 // The block has room for six streams; a record's format copy holds one.
 constexpr uint32_t kStreamsHeld = 1;

@@ -21,9 +21,9 @@ namespace game_option_natives_detail {
 
 namespace o = game_options;
 
-constexpr uint32_t kEngineSettingChoice = 0x83CD512Cu, kEngineSettingValue = 0x83CD512Du,
-                   kEngineSettingSwitch = 0x83CD5140u;
-constexpr uint32_t kRuleSetByte = 0x83A3876Du, kRuleFlags = 0x83CA6C44u;
+constexpr uint32_t EngineSettingChoice = 0x83CD512Cu, EngineSettingValue = 0x83CD512Du,
+                   EngineSettingSwitch = 0x83CD5140u;
+constexpr uint32_t RuleSetByte = 0x83A3876Du, RuleFlags = 0x83CA6C44u;
 // The rule mask that the rule selection writes for each rule set: bits 32..63, then bits 0..31.
 constexpr uint32_t kBuiltInRules[2][2] = {{0xE4000180u, 0xD640FFBFu}, {0xE7F83E00u, 0x84320040u}};
 constexpr uint32_t kItems = 64;
@@ -281,56 +281,56 @@ PPC_FUNC(MusicNative_ResetVolumes) {
 
 PPC_FUNC(EngineNative_NextChoice) {
   namespace d = game_option_natives_detail;
-  d::ChangeEngineSetting(ctx, base, addr::EngineNative_NextChoice, d::kEngineSettingChoice,
+  d::ChangeEngineSetting(ctx, base, addr::EngineNative_NextChoice, d::EngineSettingChoice,
                          [](uint8_t v) { return uint8_t(v + 1 > 4 ? 0 : v + 1); });
 }
 
 PPC_FUNC(EngineNative_PrevChoice) {
   namespace d = game_option_natives_detail;
-  d::ChangeEngineSetting(ctx, base, addr::EngineNative_PrevChoice, d::kEngineSettingChoice,
+  d::ChangeEngineSetting(ctx, base, addr::EngineNative_PrevChoice, d::EngineSettingChoice,
                          [](uint8_t v) { return uint8_t(v == 0 ? 4 : v - 1); });
 }
 
 PPC_FUNC(EngineNative_SetChoice) {
   namespace d = game_option_natives_detail;
   const uint8_t value = uint8_t(ctx.r3.u32);
-  d::ChangeEngineSetting(ctx, base, addr::EngineNative_SetChoice, d::kEngineSettingChoice,
+  d::ChangeEngineSetting(ctx, base, addr::EngineNative_SetChoice, d::EngineSettingChoice,
                          [value](uint8_t) { return value; });
 }
 
 PPC_FUNC(EngineNative_ToggleSwitch) {
   namespace d = game_option_natives_detail;
-  d::ChangeEngineSetting(ctx, base, addr::EngineNative_ToggleSwitch, d::kEngineSettingSwitch,
+  d::ChangeEngineSetting(ctx, base, addr::EngineNative_ToggleSwitch, d::EngineSettingSwitch,
                          [](uint8_t v) { return uint8_t(v == 0 ? 1 : 0); });
 }
 
 PPC_FUNC(EngineNative_SetSwitch) {
   namespace d = game_option_natives_detail;
   const uint8_t on = ctx.r3.u32 != 0 ? 1 : 0;
-  d::ChangeEngineSetting(ctx, base, addr::EngineNative_SetSwitch, d::kEngineSettingSwitch,
+  d::ChangeEngineSetting(ctx, base, addr::EngineNative_SetSwitch, d::EngineSettingSwitch,
                          [on](uint8_t) { return on; });
 }
 
 PPC_FUNC(EngineNative_GetSwitch) {
-  ctx.r3.u64 = guest_values::Byte(base, game_option_natives_detail::kEngineSettingSwitch);
+  ctx.r3.u64 = guest_values::Byte(base, game_option_natives_detail::EngineSettingSwitch);
 }
 
 PPC_FUNC(EngineNative_SetValue) {
   namespace d = game_option_natives_detail;
   const uint8_t value = uint8_t(ctx.r3.u32);
-  d::ChangeEngineSetting(ctx, base, addr::EngineNative_SetValue, d::kEngineSettingValue,
+  d::ChangeEngineSetting(ctx, base, addr::EngineNative_SetValue, d::EngineSettingValue,
                          [value](uint8_t) { return value; });
 }
 
 PPC_FUNC(EngineNative_GetValue) {
-  ctx.r3.u64 = guest_values::Byte(base, game_option_natives_detail::kEngineSettingValue);
+  ctx.r3.u64 = guest_values::Byte(base, game_option_natives_detail::EngineSettingValue);
 }
 
 PPC_FUNC(RulesNative_AreBuiltIn) {
   namespace d = game_option_natives_detail;
-  const uint32_t* built_in = d::kBuiltInRules[guest_values::Byte(base, d::kRuleSetByte) != 0 ? 1 : 0];
-  ctx.r3.u64 = guest_values::Word(base, d::kRuleFlags) == built_in[0] &&
-                       guest_values::Word(base, d::kRuleFlags + 4) == built_in[1]
+  const uint32_t* built_in = d::kBuiltInRules[guest_values::Byte(base, d::RuleSetByte) != 0 ? 1 : 0];
+  ctx.r3.u64 = guest_values::Word(base, d::RuleFlags) == built_in[0] &&
+                       guest_values::Word(base, d::RuleFlags + 4) == built_in[1]
                    ? 1
                    : 0;
 }

@@ -31,21 +31,19 @@ constexpr uint32_t kRecordTextBytes = 6;
 constexpr uint32_t kRecordTextFormat = 0x8200B668u;
 constexpr uint32_t kDisplayNameCharacters = 85;
 
-// The worker's callback words.
-constexpr uint32_t kDeviceDoneCallback = 0x8481A2B0u;
 
 // Statuses of the storage workers.
 constexpr int32_t kNothingStored = -6, kNothingUsable = -7, kDeviceFull = -8;
 
 // What a load applies for the first user.
-constexpr uint32_t kFirstUserLevels = 0x83A38618u;
+constexpr uint32_t FirstUserLevels = 0x83A38618u;
 constexpr uint32_t kLevelFields[] = {o::kLevel32, o::kMusicVolume, o::kLevel44, o::kLevel48};
-constexpr uint32_t kWideDisplayOption = game_natives::kDisplayModeFlag;
-constexpr uint32_t kOptionFlagByte = 0x83A2127Du, kMusicSetChanged = 0x83C275D8u;
+constexpr uint32_t WideDisplayOption = game_natives::kDisplayModeFlag;
+constexpr uint32_t OptionFlagByte = 0x83A2127Du, MusicSetChanged = 0x83C275D8u;
 
 // The storage prompt's records.
-constexpr uint32_t kPromptCallResult = 0x83C338FCu, kPromptAnswer = 0x83C33900u, kPromptOverlapped = 0x83C33908u,
-                   kPromptButtonTexts = 0x83C33924u;
+constexpr uint32_t PromptCallResult = 0x83C338FCu, PromptAnswer = 0x83C33900u, PromptOverlapped = 0x83C33908u,
+                   PromptButtonTexts = 0x83C33924u;
 constexpr uint32_t kOverlappedBytes = 28, kOverlappedEvent = 12;
 constexpr uint32_t kSystemBusy = 5, kCancelled = 1223, kPending = 997, kIncomplete = 996;
 constexpr uint32_t kBusyWaitMs = 100, kPromptButtons = 2, kPromptFocus = 1, kPromptStyle = 3;
@@ -66,7 +64,7 @@ constexpr PromptText kPromptTexts[] = {
 };
 constexpr uint32_t kKeyBytes = 32, kFallbackBytes = 160;
 
-uint32_t StorageRecordOf(uint32_t user) { return game_natives::SaveRecord(user); }
+uint32_t StorageRecordOf(uint32_t user) { return GA(o::StorageRecords) + game_natives::kSaveRecordBytes * user; }
 int32_t StorageUser(const uint8_t* base) { return guest_values::SignedWord(base, o::OptionStorage + o::kStorageUser); }
 
 // A byte text placed in a frame's locals, for the routines that take its address.
@@ -186,21 +184,21 @@ PPC_FUNC(Options_OnLoaded) {
     if (track != -1)
       call(addr::SoundVoice_SetVolume, {game_audio::MusicRecordAt(uint32_t(track))},
            {double(volume), double(volume)});
-    guest_values::SetWord(base, d::kWideDisplayOption, vela::Load32(base, stored + o::kWord88));
-    vela::Store8(base, GA(d::kOptionFlagByte), vela::Load32(base, stored + o::kWord92) != 0 ? 1 : 0);
+    guest_values::SetWord(base, d::WideDisplayOption, vela::Load32(base, stored + o::kWord88));
+    vela::Store8(base, GA(d::OptionFlagByte), vela::Load32(base, stored + o::kWord92) != 0 ? 1 : 0);
     const uint32_t music_set = vela::Load32(base, stored + o::kMusicSet);
-    vela::Store8(base, GA(d::kMusicSetChanged), music_set != guest_values::Byte(base, o::MusicSetByte) ? 1 : 0);
+    vela::Store8(base, GA(d::MusicSetChanged), music_set != guest_values::Byte(base, o::MusicSetByte) ? 1 : 0);
     vela::Store8(base, GA(o::MusicSetByte), music_set != 0 ? 1 : 0);
-    if (guest_values::Byte(base, d::kMusicSetChanged) != 0) {
+    if (guest_values::Byte(base, d::MusicSetChanged) != 0) {
       call(addr::SoundBank_LoadCommon);
-      vela::Store8(base, GA(d::kMusicSetChanged), 0);
+      vela::Store8(base, GA(d::MusicSetChanged), 0);
     }
   }
 
   vela::GuestCopy(base, o::LiveRecord(uint32_t(user)), stored, o::kOptionRecordBytes);
   const uint32_t first = o::StoredRecord(guest_values::Word(base, o::FirstUserIndex));
   for (uint32_t i = 0; i < 4; ++i)
-    vela::Store32(base, GA(d::kFirstUserLevels) + 4 * i, vela::Load32(base, first + d::kLevelFields[i]));
+    vela::Store32(base, GA(d::FirstUserLevels) + 4 * i, vela::Load32(base, first + d::kLevelFields[i]));
 }
 
 PPC_FUNC(Options_OnSaved) {
@@ -226,7 +224,7 @@ PPC_FUNC(Options_OnDeviceSelected) {
     const int32_t user = d::StorageUser(base);
     if (user != -1) call(addr::Options_Save, {d::StorageRecordOf(uint32_t(user)), GA(o::kContentName)});
   }
-  guest_values::SetWord(base, d::kDeviceDoneCallback, GA(addr::Options_OnDeviceDefault));
+  guest_values::SetWord(base, o::DeviceDoneCallback, GA(addr::Options_OnDeviceDefault));
 }
 
 PPC_FUNC(Options_ShowDevicePrompt) {
@@ -252,8 +250,8 @@ PPC_FUNC(Options_ShowDevicePrompt) {
       if (converted[i]) call(addr::Mem_Free, {texts[i]});
   };
 
-  const uint32_t overlapped = GA(d::kPromptOverlapped), buttons = GA(d::kPromptButtonTexts);
-  const uint32_t answer = GA(d::kPromptAnswer);
+  const uint32_t overlapped = GA(d::PromptOverlapped), buttons = GA(d::PromptButtonTexts);
+  const uint32_t answer = GA(d::PromptAnswer);
   vela::GuestFill(base, overlapped, 0, d::kOverlappedBytes);
   vela::Store32(base, buttons, texts[2]);
   vela::Store32(base, buttons + 4, texts[3]);
@@ -263,7 +261,7 @@ PPC_FUNC(Options_ShowDevicePrompt) {
     frame.Arg<0>(overlapped);
     result = call(addr::ShowMessageBox, {user, texts[0], texts[1], d::kPromptButtons, buttons, d::kPromptFocus,
                                          d::kPromptStyle, answer});
-    guest_values::SetWord(base, d::kPromptCallResult, result);
+    guest_values::SetWord(base, d::PromptCallResult, result);
     if (result != d::kSystemBusy) break;
     call(addr::Console_Sleep, {d::kBusyWaitMs, 0});
   }
@@ -278,7 +276,7 @@ PPC_FUNC(Options_ShowDevicePrompt) {
   } while (completion == d::kPending || completion == d::kIncomplete);
   call(addr::Console_CloseHandle, {vela::Load32(base, overlapped + d::kOverlappedEvent)});
   if (completion == 0 && vela::Load32(base, answer) == 0) {
-    guest_values::SetWord(base, d::kDeviceDoneCallback, GA(addr::Options_OnDeviceSelected));
+    guest_values::SetWord(base, o::DeviceDoneCallback, GA(addr::Options_OnDeviceSelected));
     call(addr::Storage_StartOperation, {GA(o::OptionStorage), d::kSelectDevice});
   }
   free_texts();

@@ -20,6 +20,7 @@ inline constexpr uint32_t kRecordVersion = game_natives::kSettingsApplied;  // w
 inline constexpr uint32_t ActiveUserIndex = game_natives::kActiveUser;
 inline constexpr uint32_t FirstUserIndex = game_natives::kPrimaryUser;
 inline constexpr uint32_t ModeHandlerWord = 0x83C1A820u;
+inline constexpr uint32_t SideUserIndex = game_natives::kSideUsers;
 
 // Record fields.
 inline constexpr uint32_t kWord4 = 4, kWord8 = 8, kWord12 = 12, kSetA = 16, kSetB = 24, kLevel32 = 32,
@@ -37,6 +38,11 @@ inline constexpr uint32_t MusicSetByte = 0x83A38784u;
 inline constexpr uint32_t OptionStorage = 0x83C31F78u;
 inline constexpr uint32_t kStorageUser = 40, kStorageThread = 44, kStorageDisplayName = 162;
 inline constexpr uint32_t kContentName = game_natives::kSettingsContentName;
+// The storage workers' callback words: each holds the routine its worker's completion calls with the status.
+inline constexpr uint32_t LoadDoneCallback = 0x8481A2A8u, SaveDoneCallback = 0x8481A2ACu,
+                          DeviceDoneCallback = 0x8481A2B0u;
+// The users' storage records (3,140 bytes each) that the saves are handed.
+inline constexpr uint32_t StorageRecords = game_natives::kSaveRecords;
 
 inline uint32_t LiveRecord(uint32_t user) { return GA(UserOptionRecords) + kOptionRecordBytes * user; }
 inline uint32_t StoredRecord(uint32_t user) { return GA(SideOptionRecords) + kOptionRecordBytes * user; }
