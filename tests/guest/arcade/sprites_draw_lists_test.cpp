@@ -127,6 +127,14 @@ TEST_F(DrawListTest, EachDrawerServesItsOwnList) {
   }
 }
 
+TEST_F(DrawListTest, AnEntryIsAnUnsignedOffsetFromTheWorkRamBase) {
+  PutU32(kRam + Layer(6).pointer, kStackBase - 2);
+  PutU16(kStackBase - 2, 0xFF00);
+  SetB(Layer(6).count, 1);
+  Run(addr::DrawList_Layer6);
+  EXPECT_EQ(drawn, (std::vector<uint32_t>{kRam + 0xFF00}));
+}
+
 TEST_F(DrawListTest, AnEmptyListDrawsNothingButRefreshesItsSavedCopy) {
   SetB(Extra(1).saved_count, 3);
   PutU32(kRam + Extra(1).saved_pointer, kStackBase - 6);

@@ -4,40 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
-#include "guest/arcade/sprites/routines.h"
-#include "tests/guest/arcade/arcade_flow_fixture.h"
+#include "tests/guest/arcade/sprite_stream_fixture.h"
 
 namespace {
 
-using pugil::testing::ArcadeFlowTest;
+using pugil::testing::SpriteStreamTest;
 using pugil::testing::DescribeChanges;
 namespace addr = guest::addr;
 
-class RotatedEmitterTest : public ArcadeFlowTest {
+class RotatedEmitterTest : public SpriteStreamTest {
  protected:
-  static constexpr uint32_t kObject = kRam + 0x2000, kStream = 0x40010000u, kPlacements = 0x40011000u;
-  static constexpr uint32_t kTable = 0x40020000u, kFirst = kTable + 0x100;
   static constexpr uint32_t kMatrices = 0x83A36200u, kScaledX = 0x83C1A240u, kScaledY = 0x83C1A23Cu;
-  static constexpr uint32_t kXFlags = 0x83C19FF0u, kYFlags = 0x83C19FF4u;
 
   std::vector<uint16_t> y_at_report;
 
   void SetUp() override {
-    ArcadeFlowTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_sprites);
+    SpriteStreamTest::SetUp();
     Stub(addr::ArcadePosToCell, [this](vela::PPCContext& c, uint8_t*) { y_at_report.push_back(U16(uint32_t(c.r3.u64))); });
     Stub(addr::DebugOutputSink);
-    PutU16(kYFlags, 0x4000);
     PutU16(kXFlags, 0);
     Row(0, 256, 0, 0, 256);
-    arc().SetA(1, kObject);
-    arc().SetA(0, kFirst);
-    arc().SetA(2, kStream);
-    arc().SetA(3, kPlacements);
-    arc().SetDW(7, 100);
     PutU8(kObject + 0x13, 0x80);
   }
   void Row(uint8_t angle, int16_t m0, int16_t m1, int16_t m2, int16_t m3) {
@@ -51,35 +39,6 @@ class RotatedEmitterTest : public ArcadeFlowTest {
     PutU8(kObject + 0x11, angle);
     PutU16(kObject + 0x16, uint16_t(scale));
   }
-  void Stream(std::initializer_list<uint16_t> words) {
-    uint32_t at = kStream;
-    for (uint16_t w : words) {
-      PutU16(at, w);
-      at += 2;
-    }
-  }
-  void Placements(std::initializer_list<int16_t> words) {
-    uint32_t at = kPlacements;
-    for (int16_t w : words) {
-      PutU16(at, uint16_t(w));
-      at += 2;
-    }
-  }
-  void Emit(uint32_t emitter, uint16_t x, uint16_t y, uint16_t attribute, uint16_t count) {
-    arc().SetDW(0, x);
-    arc().SetDW(1, y);
-    arc().SetDW(2, attribute);
-    arc().SetDW(3, uint16_t(count - 1));
-    Run(emitter);
-  }
-  struct Entry {
-    uint16_t x, y, tile, attribute;
-    bool operator==(const Entry&) const = default;
-  };
-  Entry At(uint32_t n) const {
-    const uint32_t e = kFirst - 8 * n;
-    return {U16(e), U16(e + 2), U16(e + 4), U16(e + 6)};
-  }
 };
 
 TEST_F(RotatedEmitterTest, NoScaleAndTheIdentityRowPlaceATileAtItsOffset) {
@@ -89,11 +48,7 @@ TEST_F(RotatedEmitterTest, NoScaleAndTheIdentityRowPlaceATileAtItsOffset) {
   const auto before = Snapshot();
   Emit(addr::Sprite_EmitRotated, 100, 50, 0x0005, 1);
   EXPECT_EQ(At(0), (Entry{108, 0x4000 | 46, 0x0123, 0x0005}));
-  EXPECT_EQ(arc().A(0), kFirst - 8);
-  EXPECT_EQ(arc().DW(7), 99);
-  EXPECT_EQ(arc().DWs(3), -1);
-  EXPECT_EQ(arc().A(2), kStream + 2);
-  EXPECT_EQ(arc().A(3), kPlacements + 4);
+  ExpectOneTileTaken();
   EXPECT_EQ(arc().A(6), kMatrices);
   EXPECT_EQ(arc().DW(5), 0);
   EXPECT_EQ(U16(kScaledX), 16);
@@ -132,9 +87,7 @@ TEST_F(RotatedEmitterTest, PlacementsAreScaledAndTurned) {
     Object(c.angle, c.scale);
     Stream({0x0001});
     Placements({c.px, c.py});
-    arc().SetA(0, kFirst);
-    arc().SetA(2, kStream);
-    arc().SetA(3, kPlacements);
+    Rewind();
     Emit(addr::Sprite_EmitRotated, 100, 50, 0, 1);
     EXPECT_EQ(At(0).x, c.x);
     EXPECT_EQ(At(0).y, 0x4000 | c.y);
@@ -156,9 +109,7 @@ TEST_F(RotatedEmitterTest, ZeroWordsSkipTheirPlacementInBothForms) {
 
   // The per-tile form skips the tile and its attribute together.
   Stream({0x0000, 0x1111, 0x0000, 0x2222, 0x0042, 0x0300});
-  arc().SetA(0, kFirst);
-  arc().SetA(2, kStream);
-  arc().SetA(3, kPlacements);
+  Rewind();
   Emit(addr::Sprite_EmitTileAttrRotated, 100, 100, 0x0021, 1);
   EXPECT_EQ(At(0), (Entry{130, 0x4000 | 120, 0x0042, 0x0321}));
   EXPECT_EQ(arc().A(2), kStream + 12);
@@ -182,16 +133,12 @@ TEST_F(RotatedEmitterTest, OnlyTheSharedFormClampsToTheScreen) {
     SCOPED_TRACE(c.x0);
     Placements({0, 0});
     Stream({0x0001});
-    arc().SetA(0, kFirst);
-    arc().SetA(2, kStream);
-    arc().SetA(3, kPlacements);
+    Rewind();
     Emit(addr::Sprite_EmitRotated, c.x0, c.y0, 0, 1);
     EXPECT_EQ(At(0).x, c.shared_x);
     EXPECT_EQ(At(0).y, c.shared_y);
     Stream({0x0001, 0x0000});
-    arc().SetA(0, kFirst);
-    arc().SetA(2, kStream);
-    arc().SetA(3, kPlacements);
+    Rewind();
     Emit(addr::Sprite_EmitTileAttrRotated, c.x0, c.y0, 0, 1);
     EXPECT_EQ(At(0).x, c.own_x);
     EXPECT_EQ(At(0).y, c.own_y);
@@ -239,9 +186,7 @@ TEST_F(RotatedEmitterTest, TheLastFreeSlotStopsTheEmitterAtTheDebugSink) {
     Object(0, 0);
     Stream({0x0001, 0x0000, 0x0002, 0x0000});
     Placements({0, 0, 16, 0});
-    arc().SetA(0, kFirst);
-    arc().SetA(2, kStream);
-    arc().SetA(3, kPlacements);
+    Rewind();
     arc().SetDW(7, 1);
     PutU16(kFirst - 8 + 4, 0);
     Emit(emitter, 100, 50, 0, 5);
