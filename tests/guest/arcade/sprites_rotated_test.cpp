@@ -1,11 +1,13 @@
 // The emitters of turned and scaled objects on a synthetic layout and matrix table: the scale about the tile's
 // centre, the matrix row by angle with its rounding, skips in both stream forms, the shared form's clamp to
-// the screen, the per-tile attribute, the group reports and the stop rules.
+// the screen, the per-tile attribute, the group reports, the stop rules, and a turned object reached through
+// the layout dispatch.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "guest/arcade/core/routines.h"
 #include "tests/guest/arcade/sprite_stream_fixture.h"
 
 namespace {
@@ -196,6 +198,45 @@ TEST_F(RotatedEmitterTest, TheLastFreeSlotStopsTheEmitterAtTheDebugSink) {
     EXPECT_EQ(arc().DW(3), 4) << emitter;
     EXPECT_EQ(Count(addr::DebugOutputSink), 1u) << emitter;
     EXPECT_EQ(Count(addr::ArcadePosToCell), 1u) << emitter;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using pugil::testing::SpriteStreamTest;
+namespace addr = guest::addr;
+
+class RotatedLayoutTest : public SpriteStreamTest {
+ protected:
+  void SetUp() override {
+    SpriteStreamTest::SetUp();
+    InstallTable(guest::routine_lists::arcade_core);
+    StubAll({addr::ArcadePosToCell, addr::DebugOutputSink});
+    PutU16(0x83A36200u, 256);
+    PutU16(0x83A36206u, 256);
+    PutU16(0x83C1A010u, 10);  // the layout's x and y offsets
+    PutU16(0x83C1A00Cu, 20);
+    SetW(0x318, 0x0C00);      // the x flags of the frame
+    PutU8(kObject + 0x13, 0x80);
+  }
+};
+
+TEST_F(RotatedLayoutTest, ATurnedObjectIsDrawnThroughTheLayoutDispatch) {
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared);
+    Rewind();
+    if (shared) Stream({0x0031, 0x0032}); else Stream({0x0031, 0x0100, 0x0032, 0x0200});
+    Placements({4, 2, 20, 6});
+    arc().SetDW(0, 100);
+    arc().SetDW(1, 50);
+    arc().SetDW(2, 0x0003);
+    arc().SetDW(3, 1);
+    Run(shared ? addr::Sprite_EmitLayout : addr::Sprite_EmitTileAttrLayout);
+    EXPECT_EQ(At(0), (Entry{0x0C00 | 94, 0x4000 | 72, 0x0031, uint16_t(shared ? 0x0003 : 0x0103)}));
+    EXPECT_EQ(At(1), (Entry{0x0C00 | 110, 0x4000 | 76, 0x0032, uint16_t(shared ? 0x0003 : 0x0203)}));
+    EXPECT_EQ(arc().A(0), kFirst - 16);
   }
 }
 
