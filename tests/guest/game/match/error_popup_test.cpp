@@ -8,8 +8,8 @@ using namespace match_test;
 
 constexpr uint32_t kCode = 0x83E37F70u, kLevel = 0x83E37F74u;
 constexpr uint32_t kTitle = 0x83E37ED0u, kMessage = 0x83E37CD0u, kPopupEvent = 0x8200D128u;
-// The stubbed string table: the text of the key named at n lies at n - 0x82000000 + 0x42000000.
-constexpr uint32_t TextOf(uint32_t name) { return name - 0x82000000u + 0x42000000u; }
+// The stubbed string table: the text of the key named at n lies at 0x42000000 + 256 x (n's low half word).
+constexpr uint32_t TextOf(uint32_t name) { return 0x42000000u + 0x100u * (name & 0xFFFFu); }
 
 class ErrorPopupTest : public MatchTest {
  protected:
