@@ -88,12 +88,13 @@ class MatchTest : public GuestTest {
       const auto it = std::find(indexed_.begin(), indexed_.end(), c.r4.u32);
       c.r3.s64 = c.r4.u32 == 0 || it == indexed_.end() ? -1 : int64_t(it - indexed_.begin());
     });
-    for (const uint32_t send : {addr::Lobby_SendToPlayer, addr::GameLobby_SendToMatchPlayers}) {
-      Stub(send, [this, send](vela::PPCContext& c, uint8_t*) {
-        sent_.push_back({send, c.r3.u32, Bytes(c.r4.u32, c.r5.u32), c.r6.u32, c.r7.u32});
-        c.r3.u64 = send_result_;
-      });
-    }
+    Stub(addr::Lobby_SendToPlayer, [this](vela::PPCContext& c, uint8_t*) {
+      sent_.push_back({addr::Lobby_SendToPlayer, c.r3.u32, Bytes(c.r4.u32, c.r5.u32), c.r6.u32, c.r7.u32});
+      c.r3.u64 = send_result_;
+    });
+    Stub(addr::GameLobby_SendToMatchPlayers, [this](vela::PPCContext& c, uint8_t*) {
+      sent_.push_back({addr::GameLobby_SendToMatchPlayers, 0, Bytes(c.r3.u32, c.r4.u32), c.r5.u32, c.r6.u32});
+    });
     Stub(addr::Lobby_SendToRemotePlayers, [this](vela::PPCContext& c, uint8_t*) {
       sent_.push_back({addr::Lobby_SendToRemotePlayers, 0, Bytes(c.r3.u32, c.r4.u32), c.r5.u32, c.r6.u32});
       c.r3.u64 = 0;
