@@ -150,6 +150,26 @@ TEST_F(LobbyStepTest, TheListedSessionRefreshesItsInvalidEntries) {
   EXPECT_TRUE(CallsTo(addr::LobbyHud_Reset).empty()) << "the listed session has no lobby-screen refresh here";
 }
 
+// The busy byte lies where each image keeps it: image B moved the lobby's globals from 0x83C24DE0 on.
+TEST_F(LobbyStepTest, TheBusyGuardInEachImage) {
+  for (const guest::Image image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    PutU8(guest::GA(kBusy), 1);
+    const auto before = Snapshot();
+    ctx().r4.u64 = 0;
+    ctx().r1.u64 = kStackTop;
+    ClearCalls();
+    GuestTest::Run(&guest::GameLobby_Update);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(before.ChangesOutside({{kStackLow, 0x2000u}}).empty());
+    PutU8(guest::GA(kBusy), 0);
+  }
+  {
+    pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+    EXPECT_EQ(guest::GA(kBusy), kBusy + 0x378);
+  }
+}
+
 // The sweep over a synthetic ring of requests (first and last index at queue +4, +8, the entries at +20).
 class SweepTest : public MatchTest {
  protected:
