@@ -3,6 +3,8 @@
 #include "tests/guest/game/match/match_fixture.h"
 
 #include "guest/core/arc.h"
+#include "guest/ui_scripts/natives/natives.h"
+#include "guest/ui_scripts/natives/routines.h"
 
 namespace fight_start_test {
 
@@ -145,6 +147,26 @@ TEST_F(FightStartTest, TheCounterWrapsTheSideUserStaysAndTheArcadeFlagsFollowThe
   EXPECT_EQ(arc.DL(0), 0u);
   EXPECT_EQ(arc.FA(), 0);
   EXPECT_TRUE(CallsTo(addr::SoundVoice_Release).empty());
+}
+
+// The lobby screen's script starts the fight through the native of signature 213: no argument is read and
+// the result cell is left alone.
+TEST_F(FightStartTest, TheNativeIsCalledThroughTheInterpretersMarshalling) {
+  constexpr uint32_t kName = 0x8200AD18u, kBlock = 0x40F00000u, kCell = 0x40F00100u;
+  InstallTable(guest::routine_lists::ui_scripts_natives);
+  guest::NativeTable_Reset(base());
+  PutU32(guest::script_natives::NativeCapacity, 2048);
+  Run(addr::RegisterNativeByName, {kName, 213, addr::OnlineNative_StartFight});
+  const uint32_t entry = guest::script_natives::EntryAddress(0);
+  EXPECT_EQ(U32(entry), 213u);
+  EXPECT_EQ(U32(entry + 4), addr::OnlineNative_StartFight);
+  EXPECT_EQ(U32(entry + 8), Hash(kName));
+  PutWords(kBlock, {0, 0xAAAAAAAAu, 0xBBBBBBBBu});
+  PutU32(kCell, 0x5EED5EEDu);
+  EXPECT_EQ(Run(addr::CallNativeBySignature, {0, 213, kBlock, kCell}), 1u);
+  EXPECT_EQ(U32(kCell), 0x5EED5EEDu);
+  ASSERT_EQ(CallsTo(addr::Task_SetContinuation).size(), 1u);
+  EXPECT_EQ(U8(kGameMode), 3u);
 }
 
 TEST_F(FightStartTest, NetMatchParametersOfAPlayerSession) {
