@@ -5,7 +5,6 @@
 
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
-#include "guest/core/convert.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
