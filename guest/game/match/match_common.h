@@ -82,12 +82,11 @@ inline constexpr uint32_t kNoticeSize = 12;
 // Error codes and levels.
 inline constexpr uint32_t kLevelNotice = 150, kLevelFailure = 200, kLevelFatal = 300;
 
-// Routines that other pieces specify but no list places yet: a call of one reaches the unresolved-call path
-// until its address is known. The two session references' set-up and end, the lobby layer's step after an
-// abandoned match and the listed session's local index.
+// Routines whose guest address is not known yet: a call of one reaches the unresolved-call path until it is
+// placed. The two session references' set-up and end, and the listed session's local index.
 inline constexpr uint32_t kPlayerSessionRefCreate = 0, kPlayerSessionRefEnd = 0;
 inline constexpr uint32_t kListedSessionRefCreate = 0, kListedSessionRefEnd = 0;
-inline constexpr uint32_t kLobbyResetMatchState = 0, kSessionRefLocalIndex = 0;
+inline constexpr uint32_t kSessionRefLocalIndex = 0;
 
 inline bool Listed(const uint8_t* base) { return guest_values::Word(base, kUsesListedSession) != 0; }
 inline bool Low(uint32_t r3) { return (r3 & 0xFFu) != 0; }

@@ -89,7 +89,7 @@ PPC_FUNC(GameLobby_EndMatchOnError) {
     return;
   }
   d::KeepSlotRecords(call, base);
-  call(m::kLobbyResetMatchState);
+  call(addr::Lobby_ResetMatchState);
   if (winner != d::kNoWinner) {
     const uint8_t b = winner == 0 ? 1 : 0;
     if (match.Local(w) && !d::SendMatchResult(call, base, frame.Local(0), b)) {

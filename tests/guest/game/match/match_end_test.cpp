@@ -59,6 +59,7 @@ TEST_F(MatchEndTest, APlayerSessionMatchKeepsItsRecordsAndTellsTheWinner) {
     const std::vector<uint32_t> order = {U32(kOrder), U32(kOrder + 4), U32(kOrder + 8), U32(kOrder + 12)};
     EXPECT_EQ(order, (std::vector<uint32_t>{2, 5, 0xFFFFFFFFu, 7}));
     EXPECT_EQ(U32(kOrderCount), 3u);
+    EXPECT_EQ(CallsTo(addr::Lobby_ResetMatchState).size(), 1u);
     if (c.message) {
       ASSERT_EQ(sent_.size(), 2u) << "to every player that follows the match messages";
       EXPECT_EQ(sent_[0].player, host);

@@ -183,7 +183,7 @@ class MatchTest : public GuestTest {
       addr::ThreadLocal_FlagGate, addr::SceneTree_SyncWithUIThread, addr::RuleFlags_Select,
       addr::TaskQueue_Reset, addr::Arcade_RunNativeRoutine, addr::Match_PrepareRound, addr::Match_PrepareFightA,
       addr::Match_PrepareFightB, addr::SoundCmd_StartSound, addr::Task_SetContinuation, addr::NetMatch_Begin,
-      addr::Lobby_PutTags32And33, addr::GameLobby_BeginMatch,
+      addr::Lobby_PutTags32And33, addr::GameLobby_BeginMatch, addr::Lobby_ResetMatchState,
   };
 
   uint32_t local_first_ = 0, in_lobby_ = 0, count_ = 0, forward40_ = 0, flags_ = 0, send_result_ = 0;
