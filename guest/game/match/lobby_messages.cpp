@@ -112,7 +112,7 @@ class Receiver {
       for (uint32_t i = 0; i < 8; ++i) vela::Store8(base_, scratch_ + 12 + i, uint8_t(m_.Slot(m_.Indexed(i))));
     }
     m_.SendToRemotes(scratch_, kReplySize);
-    call_(listed ? addr::ListedMatch_Begin : addr::GameLobby_BeginMatch);
+    call_(listed ? addr::ListedMatch_Begin : addr::GameLobby_BeginOnlineFight);
   }
 
   void StartReply() {
@@ -144,7 +144,7 @@ class Receiver {
     for (uint32_t k = 0; k < 3; ++k) m::SetByte(base_, kOverrides[k], Byte(4 + k));
     m::SetByte(base_, kChoices[2], Byte(3));
     call_(addr::GameLobby_StoreSideBytes);
-    call_(addr::GameLobby_BeginMatch);
+    call_(addr::GameLobby_BeginOnlineFight);
   }
 
   void MatchResult() {
