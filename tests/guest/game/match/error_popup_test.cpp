@@ -139,3 +139,27 @@ TEST_F(ErrorPopupTest, ANoticeLevelMarksTheLocalPlayerAndRunsThePopupStep) {
 }
 
 }  // namespace error_popup_test
+
+namespace error_popup_test {
+
+// In image B the popup's words and texts lie where that image keeps them and its callees are image B's.
+TEST_F(ErrorPopupTest, TheTextsAndEventInImageB) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  namespace b = guest::addr_b;
+  Stub(b::HashName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ^ kHashBit; });
+  Stub(b::StringTable_FindId, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32; });
+  Stub(b::StringTable_GetText, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = TextOf(c.r3.u32 ^ kHashBit); });
+  Stub(b::CallRegisteredHook);
+  EXPECT_NE(guest::GA(kTitle), kTitle) << "image B moved the popup's texts";
+  PutString(TextOf(guest::GA(0x8200D41Cu)), "title in B");
+  PutString(TextOf(guest::GA(0x8200D400u)), "message in B");
+  Raise(9, 100);
+  EXPECT_EQ(U32(guest::GA(kCode)), 9u);
+  EXPECT_EQ(U32(guest::GA(kLevel)), 100u);
+  EXPECT_EQ(String(guest::GA(kTitle)), "title in B");
+  EXPECT_EQ(String(guest::GA(kMessage)), "message in B");
+  ASSERT_EQ(CallsTo(b::CallRegisteredHook).size(), 1u);
+  EXPECT_EQ(CallsTo(b::CallRegisteredHook)[0].r3(), guest::GA(kPopupEvent) ^ kHashBit);
+}
+
+}  // namespace error_popup_test
