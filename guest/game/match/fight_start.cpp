@@ -79,7 +79,7 @@ void ListedSessionPlaces(Caller& call, uint8_t* base, uint32_t record) {
   m::MatchCalls match(call);
   vela::GuestFill(base, record + kPlayerTable, 0, 4 * kPlaces);
   vela::GuestFill(base, record + kPlaceFlags, 0, kPlaces);
-  const uint32_t place = call(m::kSessionRefLocalIndex, {GA(m::kSessionRefB)});
+  const int32_t place = m::SessionRef_LocalIndex(call, base);
   const uint32_t local = match.ActiveLocalPlayer(base);
   vela::Store32(base, record + kPlayerTable + (place != 0 ? 4 : 0), local);
   const uint32_t other = call(addr::LobbyPlayerRef_GetEntry, {GA(m::kSessionRefB), local});

@@ -41,10 +41,9 @@ class Events {
     call_(addr::GameLobby_SetRuleSet, {guest_values::Word(base_, m::kSessionWord)});
     const uint32_t capacity = guest_values::Word(base_, m::kCapacity);
     if (m::Listed(base_)) {
-      call_(m::kListedSessionRefCreate,
-            {GA(m::kSessionRefB), capacity, GACode(addr::ListedSession_AnnounceEntry), 0, 0});
+      m::ListedSessionRef_Create(call_, base_, capacity, GACode(addr::ListedSession_AnnounceEntry), 0, 0);
     } else {
-      call_(m::kPlayerSessionRefCreate, {GA(m::kSessionRefA), capacity, 2, 6, 2});
+      m::PlayerSessionRef_Create(call_, base_, capacity);
     }
     m_.ResetReceiveRing();
     call_(addr::OnlineFight_SetUpNetMatch);
@@ -69,10 +68,10 @@ class Events {
   void SessionEnded() {
     m_.PostEvent(kSessionEndEvent);
     if (m::Listed(base_)) {
-      call_(m::kListedSessionRefEnd, {GA(m::kSessionRefB), 0});
+      m::ListedSessionRef_End(call_, base_);
       guest_values::SetWord(base_, m::kUsesListedSession, 0);
     } else {
-      call_(m::kPlayerSessionRefEnd, {GA(m::kSessionRefA)});
+      m::PlayerSessionRef_End(call_, base_);
     }
     if (m::ActiveUser(base_) != m::kNoUser) m_.Presence(m::ActiveUser(base_), m::kPresenceSignedIn);
     m::SetByte(base_, kSessionFlagByte, 0);

@@ -50,10 +50,9 @@ class Receiver {
     const bool listed = m::Listed(base_);
     const uint32_t capacity = call_(addr::Lobby_GetCapacity);
     if (listed) {
-      call_(m::kListedSessionRefCreate,
-            {GA(m::kSessionRefB), capacity, GACode(addr::ListedSession_AnnounceEntry), 0, 1});
+      m::ListedSessionRef_Create(call_, base_, capacity, GACode(addr::ListedSession_AnnounceEntry), 0, 1);
     } else {
-      call_(m::kPlayerSessionRefCreate, {GA(m::kSessionRefA), capacity, 2, 6, 2});
+      m::PlayerSessionRef_Create(call_, base_, capacity);
     }
     m::SetByte(base_, m::kMatchCounter, Byte(1));
     for (int32_t i = 0; i < 8; ++i) {

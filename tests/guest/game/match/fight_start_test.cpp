@@ -213,20 +213,37 @@ TEST_F(FightStartTest, NetMatchParametersOfAPlayerSession) {
 }
 
 TEST_F(FightStartTest, NetMatchParametersOfAListedSession) {
-  PutU32(kListed, 1);
-  PutU32(kActiveUser, 0);
-  const uint32_t local = AddPlayer(0, 3, true, 0), other = AddPlayer(1, 5);
-  Stub(addr::LobbyPlayerRef_GetEntry, [other](vela::PPCContext& c, uint8_t*) { c.r3.u64 = other; });
-  Run(addr::OnlineFight_SetUpNetMatch);
-  ASSERT_EQ(params_.size(), 1u);
-  const Params& p = params_[0];
-  // The local index is asked of a routine no list places yet: it answers nothing, so the local player
-  // takes the second place.
-  EXPECT_EQ(Word(p, 36), other);
-  EXPECT_EQ(Word(p, 40), local);
-  for (uint32_t i = 2; i < 8; ++i) EXPECT_EQ(Word(p, 36 + 4 * i), 0u);
-  EXPECT_EQ(CallsTo(addr::LobbyPlayerRef_GetEntry)[0].r4(), local);
-  EXPECT_GE(vela::GetUnresolvedCallStats().count, 1u);
+  // The listed session's record holds two entrants; the local player's index in it decides its place.
+  struct Case {
+    bool local_first;
+    bool local_listed;
+  } cases[] = {{true, true}, {false, true}, {false, false}};
+  for (const Case& k : cases) {
+    list_.clear();
+    params_.clear();
+    PutU32(kListed, 1);
+    PutU32(kActiveUser, 0);
+    const uint32_t local = AddPlayer(0, 3, true, 0), other = AddPlayer(1, 5);
+    Stub(addr::LobbyPlayerRef_GetEntry, [other](vela::PPCContext& c, uint8_t*) { c.r3.u64 = other; });
+    constexpr uint32_t kEntries = 0x40B00000u;
+    PutU32(kRefB, 1);
+    PutU32(kRefB + 8, 2);
+    PutU32(kRefB + 40, 2);
+    PutU32(kRefB + 44, kEntries);
+    const uint32_t first = k.local_first ? local : other, second = k.local_first ? other : local;
+    PutU8(kEntries, 1);
+    PutU32(kEntries + 4, first);
+    PutU8(kEntries + 40, k.local_listed ? 1 : 0);
+    PutU32(kEntries + 44, second);
+    Run(addr::OnlineFight_SetUpNetMatch);
+    ASSERT_EQ(params_.size(), 1u);
+    const Params& p = params_[0];
+    // Index 0 puts the local player first; any other answer, -1 (not listed) included, second.
+    EXPECT_EQ(Word(p, 36), k.local_first ? local : other) << k.local_first << k.local_listed;
+    EXPECT_EQ(Word(p, 40), k.local_first ? other : local) << k.local_first << k.local_listed;
+    for (uint32_t i = 2; i < 8; ++i) EXPECT_EQ(Word(p, 36 + 4 * i), 0u);
+    EXPECT_EQ(CallsTo(addr::LobbyPlayerRef_GetEntry).back().r4(), local);
+  }
 }
 
 }  // namespace fight_start_test

@@ -12,21 +12,15 @@ constexpr uint32_t kFightStarted = 0x83C235CAu, kMatchRunning = 0x83C22220u, kIn
 constexpr uint32_t kLeaving = 0x83C22222u, kWinnerDeclared = 0x83C22221u, kSessionFlagByte = 0x83C9FFCBu;
 constexpr uint32_t kLobbyScreen = 0x82008664u, kTasks = 0x83C1E0FCu;
 
-// The calls that reach the routines no list places yet (the session references' set-up and end).
-struct Unplaced {
-  uint32_t r3, r4, r5, r6;
-};
-std::vector<Unplaced>* g_unplaced = nullptr;
-void RecordUnplaced(vela::PPCContext& c, uint8_t*) {
-  if (g_unplaced) g_unplaced->push_back({c.r3.u32, c.r4.u32, c.r5.u32, c.r6.u32});
-}
-
 class LobbyEventsTest : public MatchTest {
  protected:
   void SetUp() override {
     MatchTest::SetUp();
-    g_unplaced = &unplaced_;
-    vela::RegisterLateFunction(0, RecordUnplaced);
+    // The session references' lists come from the engine heap: a bump allocator over free test memory.
+    Stub(addr::Mem_Alloc, [this](vela::PPCContext& c, uint8_t*) {
+      c.r3.u64 = next_block_;
+      next_block_ += (c.r3.u32 + 15u) & ~15u;
+    });
     Stub(addr::ScreenStack_Contains,
          [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = lobby_open_ && c.r3.u32 == Hash(kLobbyScreen); });
     Stub(addr::ListTableB_Instance, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x83C26B10u; });
@@ -39,12 +33,8 @@ class LobbyEventsTest : public MatchTest {
       c.r3.u64 = c.r3.u32 == 0x40900004u && c.r4.u32 < 8 ? 0x40910000u + 4 * c.r4.u32 : 0;
     });
   }
-  void TearDown() override {
-    g_unplaced = nullptr;
-    MatchTest::TearDown();
-  }
   void Event(uint32_t code, uint32_t argument = 0) { Run(addr::GameLobby_OnLobbyEvent, {code, argument}); }
-  std::vector<Unplaced> unplaced_;
+  uint32_t next_block_ = 0x40C00000u;
   uint32_t rows_ = 1, host_ = 0;
   bool lobby_open_ = false;
 };
@@ -63,11 +53,12 @@ TEST_F(LobbyEventsTest, ASessionFromItsOpeningToItsEnd) {
   Event(1, 0x40A00000u);
   EXPECT_EQ(CallsTo(addr::GameLobby_CheckSessionProperties)[0].r3(), 0x40A00000u);
   EXPECT_EQ(CallsTo(addr::GameLobby_SetRuleSet)[0].r3(), 1u);
-  ASSERT_EQ(unplaced_.size(), 1u);
-  EXPECT_EQ(unplaced_[0].r3, kRefA);
-  EXPECT_EQ(unplaced_[0].r4, 4u);
-  EXPECT_EQ(unplaced_[0].r5, 2u);
-  EXPECT_EQ(unplaced_[0].r6, 6u);
+  // The player session's roster is set up with its seat, queue and overflow lists of 2, 6 and 2.
+  EXPECT_EQ(U32(kRefA), 1u);
+  EXPECT_EQ(U32(kRefA + 16), 2u);
+  EXPECT_EQ(U32(kRefA + 20), 6u);
+  EXPECT_EQ(U32(kRefA + 24), 2u);
+  EXPECT_EQ(CallsTo(addr::Mem_Alloc).size(), 4u) << "three lists and the seat snapshot";
   EXPECT_EQ(CallsTo(addr::NetAddrRecord_Set)[0].r3(), 0x83C22110u);
   EXPECT_EQ(CallsTo(addr::NetAddrRecord_Set)[0].r4(), 0x83C1E110u);
   EXPECT_EQ(CallsTo(addr::NetAddrRecord_Set)[0].r5(), 0x4000u);
@@ -133,12 +124,11 @@ TEST_F(LobbyEventsTest, ASessionFromItsOpeningToItsEnd) {
   EXPECT_EQ(Errors()[0].r3(), 20u);
   EXPECT_EQ(Errors()[0].r4(), 150u);
   EXPECT_EQ(U32(kMatchInProgress), 0u);
-  unplaced_.clear();
   PutU8(kSessionFlagByte, 1);
   Event(2);
   EXPECT_EQ(Events(), std::vector<uint32_t>{0x82008724u});
-  ASSERT_EQ(unplaced_.size(), 1u);
-  EXPECT_EQ(unplaced_[0].r3, kRefA);
+  EXPECT_EQ(U32(kRefA), 0u) << "the roster is released";
+  EXPECT_EQ(CallsTo(addr::Mem_Free).size(), 4u) << "its lists go back to the heap";
   EXPECT_EQ(CallsTo(addr::Console_XUserSetContext)[0].r5(), 2u);
   EXPECT_EQ(U8(kSessionFlagByte), 0u);
 }
@@ -147,17 +137,17 @@ TEST_F(LobbyEventsTest, AListedSessionOpensAndClosesOnlyItsOwnReference) {
   PutU32(kListed, 1);
   PutU32(kCapacity, 8);
   Event(1, 0x40A00000u);
-  ASSERT_EQ(unplaced_.size(), 1u);
-  EXPECT_EQ(unplaced_[0].r3, kRefB);
-  EXPECT_EQ(unplaced_[0].r4, 8u);
-  EXPECT_EQ(unplaced_[0].r5, addr::ListedSession_AnnounceEntry);
-  EXPECT_EQ(unplaced_[0].r6, 0u);
+  // The listed session's record: room for eight entrants, the bracket's node callback and its argument.
+  EXPECT_EQ(U32(kRefB), 1u);
+  EXPECT_EQ(U32(kRefB + 8), 8u);
+  EXPECT_EQ(U32(kRefB + 48), addr::ListedSession_AnnounceEntry);
+  EXPECT_EQ(U32(kRefB + 52), 0u);
+  EXPECT_EQ(U32(kRefA), 0u) << "the player session's roster stays as it was";
   EXPECT_TRUE(CallsTo(addr::Console_XUserSetContext).empty()) << "no active user";
-  unplaced_.clear();
+  PutU32(kRefB + 4, 1);
   Event(2);
-  ASSERT_EQ(unplaced_.size(), 1u);
-  EXPECT_EQ(unplaced_[0].r3, kRefB);
-  EXPECT_EQ(unplaced_[0].r4, 0u);
+  EXPECT_EQ(U32(kRefB), 0u);
+  EXPECT_EQ(U32(kRefB + 4), 0u) << "its started word is cleared too";
   EXPECT_EQ(U32(kListed), 0u);
   EXPECT_TRUE(CallsTo(addr::Console_XUserSetContext).empty());
 }
