@@ -237,13 +237,4 @@ PPC_FUNC(LobbyRecord_CopyWordB) {
   player_join_detail::CopyPicture(call, base, uint32_t(index), slot);
 }
 
-PPC_FUNC(PlayerTableEntry_Init) {
-  const uint32_t entry = ctx.r3.u32;
-  vela::Store32(base, entry + 0, 0);
-  vela::Store32(base, entry + 4, 0);
-  vela::Store8(base, entry + 8, 0);
-  vela::Store8(base, entry + 9, 255);
-  vela::Store8(base, entry + 10, 0);
-}
-
 }  // namespace guest
