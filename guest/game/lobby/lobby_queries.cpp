@@ -9,6 +9,8 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/network/lobby/seat_rules.h"
+#include "guest/network/lobby/tournament.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -81,6 +83,22 @@ PPC_FUNC(GameLobby_PumpLobby) {
   if (guest_values::Byte(base, game_lobby::OnlineReadyFlag) == 0) return;
   Caller call(ctx, base, addr::GameLobby_PumpLobby);
   call.Tail(addr::Lobby_Pump, {ctx.r3.u32 & 0xFFu});
+}
+
+// In an online match, the session reference's answer for the local player's slot: the listed session's or
+// the player session's sync barrier (0 outside an online match).
+PPC_FUNC(OnlineMode_QuerySessionSlot) {
+  namespace l = game_lobby;
+  ctx.r3.u64 = 0;
+  if (guest_values::Byte(base, l::GameModeByte) != l::kOnlineMode) return;
+  Caller call(ctx, base, addr::OnlineMode_QuerySessionSlot);
+  StackFrame<0x50> frame(ctx, base);
+  const uint32_t slot = uint32_t(int32_t(int8_t(guest_values::Byte(base, l::LocalSlotByte))));
+  if (l::Listed(base)) {
+    ctx.r3.u64 = tournament::Tournament_ConsumeSync(call, base, GA(l::ListedSessionRef), slot);
+  } else {
+    ctx.r3.u64 = seat_roster::SessionRef_ConsumeSync(call, base, GA(l::PlayerSessionRef), slot) != 0 ? 1 : 0;
+  }
 }
 
 PPC_FUNC(Record_GetWord48) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + 48); }

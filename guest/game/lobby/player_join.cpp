@@ -144,7 +144,7 @@ PPC_FUNC(GameLobby_AddPlayerFromSlot) {
     const int32_t s = lobby.Slot(player);
     if (s < 0 || uint32_t(s) >= l::kLobbyRecords) continue;
     const uint32_t entry = table + d::kTableEntries + d::kTableEntrySize * uint32_t(s);
-    call(addr::PlayerTableEntry_Fill, {entry, l::SlotRecord(uint32_t(s)), call(addr::LobbyPlayer_Field60, {player})});
+    call(addr::SlotStatusEntry_Fill, {entry, l::SlotRecord(uint32_t(s)), uint32_t(s)});
   }
   const uint32_t first = lobby.First();
   if (!lobby.Valid(first)) return lobby.Error(1, l::kLevelFailure);

@@ -104,6 +104,29 @@ TEST_F(LobbyQueriesTest, PumpOnceTheOnlineLayerIsUp) {
   EXPECT_EQ(Run(addr::Record_GetWord48, {0x40500000u}), 0xDEADBEEFu);
 }
 
+TEST_F(LobbyQueriesTest, OnlineSessionSlotQueryAsksTheSessionsBarrier) {
+  constexpr uint32_t kMode = 0x83CA294Fu, kLocalSlot = 0x83A37934u, kSeats = 0x406D0000u;
+  const uint32_t local = AddPlayer(0, 1, 1, true), remote = AddPlayer(1, 2, 2);
+  PutU8(kLocalSlot, 1);
+  // A player session of two seats, each player holding two sync tokens.
+  PutWords(kRefA, {1, kSeats, 0, 0, 2, 0, 0});
+  PutWords(kSeats, {0x01000000u, local, 0, 2, 0x01000000u, remote, 0, 2});
+  EXPECT_EQ(Run(addr::OnlineMode_QuerySessionSlot), 0u) << "outside an online match";
+  EXPECT_TRUE(Calls().empty());
+  PutU8(kMode, 3);
+  EXPECT_EQ(Run(addr::OnlineMode_QuerySessionSlot), 1u);
+  EXPECT_EQ(CallsTo(addr::Lobby_GetPlayerBySlot)[0].r3(), 1u);
+  EXPECT_EQ(U32(kSeats + 12), 1u);
+  EXPECT_EQ(U32(kSeats + 28), 1u);
+  EXPECT_EQ(Run(addr::OnlineMode_QuerySessionSlot), 0u) << "the last tokens are taken";
+  PutU8(kLocalSlot, 2);
+  PutWords(kSeats, {0x01000000u, local, 0, 2, 0x01000000u, remote, 0, 2});
+  EXPECT_EQ(Run(addr::OnlineMode_QuerySessionSlot), 0u) << "a remote player's slot";
+  PutU32(kMatchType, 1);
+  EXPECT_EQ(Run(addr::OnlineMode_QuerySessionSlot), 0u) << "no tournament running";
+  EXPECT_TRUE(CallsTo(addr::Lobby_GetPlayerBySlot).empty());
+}
+
 TEST_F(LobbyQueriesTest, RecordQueriesFollowThePositionRule) {
   for (uint32_t s = 0; s < 8; ++s) {
     PutU32(SlotRecord(s) + 8, 100 + s);
