@@ -105,6 +105,15 @@ inline void StoreProperty(uint8_t* base, uint32_t at, uint32_t id, uint8_t type,
 inline uint32_t MatchType(const uint8_t* base) { return guest_values::Word(base, kMatchType); }
 inline bool ByteSet(uint32_t r3) { return (r3 & 0xFFu) != 0; }
 
+// The slot record a position selects: in a game lobby the record of slot 0..7 of `lobby_table` (the live
+// records or their copies), outside a lobby side 0 or 1 of the offline records; 0 for any other position.
+inline uint32_t PositionRecord(Caller& call, int32_t position, uint32_t lobby_table) {
+  const bool in_lobby = call(addr::GameLobby_InLobby) != 0;
+  const uint32_t count = in_lobby ? kLobbyRecords : kSides;
+  if (position < 0 || uint32_t(position) >= count) return 0;
+  return GA(in_lobby ? lobby_table : OfflineSlotRecords) + kRecordSize * uint32_t(position);
+}
+
 // The lobby steps the routines here share, each a call of the routine's own.
 class LobbyCalls {
  public:

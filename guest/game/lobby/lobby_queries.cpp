@@ -23,16 +23,6 @@ constexpr uint32_t kSideRecords = 0x83C23570u, kSideRecordSize = 6, kSideFlag = 
 constexpr uint32_t kUnknownFighterName = 0x82008558u;  // key of the text shown for a side without a fighter
 constexpr uint32_t kSide0Kept = 0x83C3392Cu;
 
-// The slot record position r3 selects: a lobby slot 0..7 of `lobby_table` in a game lobby, a side 0..1 of
-// the offline records outside; 0 for any other position.
-uint32_t SelectRecord(Caller& call, int32_t position, uint32_t lobby_table) {
-  namespace l = game_lobby;
-  const bool in_lobby = call(addr::GameLobby_InLobby) != 0;
-  const uint32_t count = in_lobby ? l::kLobbyRecords : l::kSides;
-  if (position < 0 || uint32_t(position) >= count) return 0;
-  return GA(in_lobby ? lobby_table : l::OfflineSlotRecords) + l::kRecordSize * uint32_t(position);
-}
-
 // The lobby layer's QoS refresh: while lobby flag 1 is set and this console hosts, its listener data is
 // published again.
 void Lobby_RefreshQosListener(Caller& call, const uint8_t* base) {
@@ -108,7 +98,7 @@ PPC_FUNC(LobbySlot_GetWins) {
   const int32_t position = ctx.r3.s32;
   Caller call(ctx, base, addr::LobbySlot_GetWins);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = game_lobby_queries_detail::SelectRecord(call, position, game_lobby::LobbySlotRecords);
+  const uint32_t record = game_lobby::PositionRecord(call, position, game_lobby::LobbySlotRecords);
   ctx.r3.u64 = record ? vela::Load32(base, record + game_lobby::kRecWins) : 0xFFFFFFFFu;
 }
 
@@ -118,7 +108,7 @@ PPC_FUNC(LobbySlot_GetValue) {
   const int32_t position = ctx.r3.s32;
   Caller call(ctx, base, addr::LobbySlot_GetValue);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = game_lobby_queries_detail::SelectRecord(call, position, l::LobbySlotRecords);
+  const uint32_t record = game_lobby::PositionRecord(call, position, l::LobbySlotRecords);
   ctx.r3.u64 = record && vela::Load8(base, record + l::kRecordInUse) ? vela::Load32(base, record + l::kRecordPicture)
                                                                     : 0;
 }
@@ -131,7 +121,7 @@ PPC_FUNC(LobbySlotCopy_FormatFighterCounts) {
   const int32_t position = ctx.r3.s32;
   Caller call(ctx, base, addr::LobbySlotCopy_FormatFighterCounts);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = d::SelectRecord(call, position, l::LobbySlotRecordCopies);
+  const uint32_t record = l::PositionRecord(call, position, l::LobbySlotRecordCopies);
   if (record == 0) {
     ctx.r3.u64 = 0;
     return;
@@ -150,7 +140,7 @@ PPC_FUNC(LobbySlotCopy_ClearStats) {
   const int32_t position = ctx.r3.s32;
   Caller call(ctx, base, addr::LobbySlotCopy_ClearStats);
   StackFrame<0x50> frame(ctx, base);
-  const uint32_t record = game_lobby_queries_detail::SelectRecord(call, position, game_lobby::LobbySlotRecordCopies);
+  const uint32_t record = game_lobby::PositionRecord(call, position, game_lobby::LobbySlotRecordCopies);
   if (record) call(addr::LobbySlotRecord_ClearStats, {record});
 }
 

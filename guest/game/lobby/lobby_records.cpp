@@ -38,12 +38,8 @@ void RecordWord(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t lo
   const int32_t index = ctx.r3.s32;
   Caller call(ctx, base, self);
   StackFrame<0x50> frame(ctx, base);
-  const bool in_lobby = call(addr::GameLobbyInLobby) != 0;
-  const uint32_t count = in_lobby ? l::kLobbyRecords : l::kSides;
-  ctx.r3.u64 = refused;
-  if (index < 0 || uint32_t(index) >= count) return;
-  const uint32_t table = GA(in_lobby ? lobby_table : l::kLocalTable);
-  ctx.r3.u64 = vela::Load32(base, table + l::kRecordSize * uint32_t(index) + offset);
+  const uint32_t record = l::PositionRecord(call, index, lobby_table);
+  ctx.r3.u64 = record ? vela::Load32(base, record + offset) : refused;
 }
 
 }  // namespace lobby_records_detail

@@ -14,19 +14,6 @@ namespace system_time_detail {
 constexpr uint64_t kUnixEpoch = 116444736000000000ull;
 constexpr uint64_t kStepsPerMillisecond = 10000, kMillisecondsPerDay = 86400000;
 
-// The civil date of a count of days since 1970-01-01 (proleptic Gregorian calendar).
-void CivilFromDays(int64_t days, int64_t& year, uint32_t& month, uint32_t& day) {
-  days += 719468;
-  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const uint32_t doe = uint32_t(days - era * 146097);
-  const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const uint32_t mp = (5 * doy + 2) / 153;
-  day = doy - (153 * mp + 2) / 5 + 1;
-  month = mp < 10 ? mp + 3 : mp - 9;
-  year = int64_t(yoe) + era * 400 + (month <= 2 ? 1 : 0);
-}
-
 }  // namespace system_time_detail
 
 // r3 = address of the 64-bit time.
@@ -43,13 +30,11 @@ PPC_FUNC(__imp__RtlTimeToTimeFields) {
   const uint64_t time = vela::Load64(base, ctx.r3.u32);
   const uint64_t ms = time / d::kStepsPerMillisecond;
   const uint64_t days = ms / d::kMillisecondsPerDay, in_day = ms % d::kMillisecondsPerDay;
-  int64_t year;
-  uint32_t month, day;
   // Day 0 of the count is 1601-01-01, 134774 days before 1970-01-01; that day was a Monday.
-  d::CivilFromDays(int64_t(days) - 134774, year, month, day);
-  const uint32_t fields[8] = {uint32_t(year),
-                              month,
-                              day,
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{int64_t(days) - 134774}}};
+  const uint32_t fields[8] = {uint32_t(int32_t(date.year())),
+                              unsigned(date.month()),
+                              unsigned(date.day()),
                               uint32_t(in_day / 3600000),
                               uint32_t(in_day / 60000 % 60),
                               uint32_t(in_day / 1000 % 60),
