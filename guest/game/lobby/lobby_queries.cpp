@@ -155,7 +155,7 @@ PPC_FUNC(Side_GetFighterNameText) {
   const uint32_t record = GA(d::kSideRecords) + d::kSideRecordSize * side;
   const int8_t fighter = int8_t(vela::Load8(base, record));
   if (fighter >= 0) {
-    call(addr::FighterName_GetText, {uint32_t(fighter)});
+    call(addr::Leaderboard_EntryText, {uint32_t(fighter)});
     return;
   }
   if (vela::Load8(base, record + d::kSideFlag) != 0) {
@@ -170,7 +170,7 @@ PPC_FUNC(Side_GetFighterNameText) {
   if (side == 0 && call(addr::LobbyPlayerRef_GetNameOfFirst, {GA(l::ListedSessionRef)}) != 0) {
     const uint32_t first = d::Side0_FighterFromSession(base);
     if (first != 255) {
-      call(addr::FighterName_GetText, {first});
+      call(addr::Leaderboard_EntryText, {first});
       return;
     }
   }

@@ -19,7 +19,7 @@ class LobbyQueriesTest : public LobbyTest {
     Stub(addr::GameLobby_PlayerCount, [this](vela::PPCContext& c, uint8_t*) { c.r3.s64 = players_; });
     Stub(addr::Lobby_TestFlagThunk, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (flags_ & c.r3.u32) ? 1 : 0; });
     for (const uint32_t r : {addr::Lobby_UpdateQosListen, addr::Lobby_Pump, addr::FormatString,
-                             addr::FighterName_GetText, addr::StringTable_GetText}) {
+                             addr::Leaderboard_EntryText, addr::StringTable_GetText}) {
       Stub(r);
     }
     Stub(addr::HashName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ^ 0x5A5A5A5Au; });
@@ -224,10 +224,10 @@ TEST_F(LobbyQueriesTest, FighterNameTextOfASide) {
     first_name_ = c.first_name;
     const uint32_t r3 = Run(addr::Side_GetFighterNameText, {c.side});
     if (c.named != 0xFFFFFFFFu) {
-      ASSERT_EQ(CallsTo(addr::FighterName_GetText).size(), 1u) << c.what;
-      EXPECT_EQ(CallsTo(addr::FighterName_GetText)[0].r3(), c.named) << c.what;
+      ASSERT_EQ(CallsTo(addr::Leaderboard_EntryText).size(), 1u) << c.what;
+      EXPECT_EQ(CallsTo(addr::Leaderboard_EntryText)[0].r3(), c.named) << c.what;
     } else {
-      EXPECT_TRUE(CallsTo(addr::FighterName_GetText).empty()) << c.what;
+      EXPECT_TRUE(CallsTo(addr::Leaderboard_EntryText).empty()) << c.what;
     }
     if (c.table_text) {
       ASSERT_EQ(CallsTo(addr::StringTable_GetText).size(), 1u);
