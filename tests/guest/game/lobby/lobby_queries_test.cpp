@@ -127,6 +127,37 @@ TEST_F(LobbyQueriesTest, OnlineSessionSlotQueryAsksTheSessionsBarrier) {
   EXPECT_TRUE(CallsTo(addr::Lobby_GetPlayerBySlot).empty());
 }
 
+// In image B the in-lobby test and the pump read the image's own words and call the image's routines; the
+// callees image B's lists do not place are kept at their image A addresses here.
+TEST_F(LobbyQueriesTest, InLobbyAndPumpInTheTitleUpdate) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  static const guest::CodeRelocation kKept[] = {{addr::SessionRef_FindInBothLists, addr::SessionRef_FindInBothLists + 4, 0},
+                                                {addr::Lobby_Update, addr::Lobby_Update + 4, 0}};
+  guest::SetCodeRelocations({kKept, 2});
+  Stub(guest::addr_b::Lobby_TestFlagThunk, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
+  Stub(guest::addr_b::Lobby_FindLocalPlayerByUser, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x40000000u; });
+  Stub(guest::addr_b::GameLobby_PlayerCount, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 2; });
+  Answer(addr::SessionRef_FindInBothLists, find_both_);
+  Stub(addr::Lobby_Update);
+  Install(guest::addr_b::GameLobby_InLobby, &guest::GameLobby_InLobby);
+  Install(guest::addr_b::GameLobby_PumpLobby, &guest::GameLobby_PumpLobby);
+  PutU32(guest::GA(kActiveUser), 1);
+  find_both_ = 0;
+  EXPECT_EQ(Run(guest::addr_b::GameLobby_InLobby), 1u);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{guest::addr_b::Lobby_TestFlagThunk,
+                                                     guest::addr_b::Lobby_FindLocalPlayerByUser,
+                                                     guest::addr_b::GameLobby_PlayerCount,
+                                                     addr::SessionRef_FindInBothLists}));
+  EXPECT_EQ(Calls()[3].r3(), guest::GA(kRefA));
+  find_both_ = -1;
+  EXPECT_EQ(Run(guest::addr_b::GameLobby_InLobby), 0u);
+  Run(guest::addr_b::GameLobby_PumpLobby, {1});
+  EXPECT_TRUE(Calls().empty());
+  PutU8(guest::GA(kReady), 1);
+  Run(guest::addr_b::GameLobby_PumpLobby, {1});
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::Lobby_Update});
+}
+
 TEST_F(LobbyQueriesTest, RecordQueriesFollowThePositionRule) {
   for (uint32_t s = 0; s < 8; ++s) {
     PutU32(SlotRecord(s) + 8, 100 + s);
