@@ -98,7 +98,7 @@ void Prepare(uint8_t* base) {
        {addr::SetError, addr::Lobby_PutTags32And33, addr::GameLobby_RefreshQosListener,
         addr::GameLobby_ApplySlotStatus, addr::SkillRating_Receive, addr::SessionRef_GetWord4,
         addr::ArcadeOnlineBridge_Update, addr::Lobby_SendToRemotePlayers, addr::ListedMatch_Begin,
-        addr::GameLobby_BeginMatch, addr::SessionRef_UpdateEntry, addr::GameLobby_StoreSideBytes,
+        addr::GameLobby_BeginOnlineFight, addr::SessionRef_UpdateEntry, addr::GameLobby_StoreSideBytes,
         addr::LobbyNative_ProcessPlayers, addr::MatchResults_Record, addr::PlayerSessionRef_Rearrange,
         addr::GameLobby_CheckLocalPlayerPresent, addr::GameLobby_FillSlotValues, addr::GameLobby_UpdateLocalRole,
         addr::GameLobby_WalkSessionPlayers, addr::ListedMatch_Prepare, addr::GameLobby_SendWinnerNotice,

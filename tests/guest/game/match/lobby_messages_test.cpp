@@ -126,7 +126,7 @@ TEST_F(MessagesTest, TheStartRequestIsAnsweredOnlyWhenTheMatchCanStart) {
     Stub(addr::SessionRef_GetWord4, [&c](vela::PPCContext& r, uint8_t*) { r.r3.u64 = c.word4; });
     Receive({4});
     EXPECT_EQ(sent_.size(), c.answered ? 1u : 0u) << c.full << " " << c.handler << " " << c.word4;
-    EXPECT_EQ(CallsTo(addr::GameLobby_BeginMatch).size(), c.answered ? 1u : 0u);
+    EXPECT_EQ(CallsTo(addr::GameLobby_BeginOnlineFight).size(), c.answered ? 1u : 0u);
   }
   full_ = 1;
   PutU32(kModeHandler, 0);
@@ -148,7 +148,7 @@ TEST_F(MessagesTest, TheStartRequestIsAnsweredOnlyWhenTheMatchCanStart) {
   EXPECT_EQ(sent_[0].bytes, (std::vector<uint8_t>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x33, 5, 0xFF, 2, 0xFF, 0xFF,
                                                   0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(CallsTo(addr::ListedMatch_Begin).size(), 1u);
-  EXPECT_TRUE(CallsTo(addr::GameLobby_BeginMatch).empty());
+  EXPECT_TRUE(CallsTo(addr::GameLobby_BeginOnlineFight).empty());
 }
 
 TEST_F(MessagesTest, TheStartReplyMustMatchThePlayerSession) {
@@ -162,11 +162,11 @@ TEST_F(MessagesTest, TheStartReplyMustMatchThePlayerSession) {
   EXPECT_EQ(U8(0x83CA290Fu), 3u);
   EXPECT_EQ(Bytes(0x83C133C4u, 3), (std::vector<uint8_t>{4, 5, 6}));
   EXPECT_EQ(Targets(CallsTo(addr::GameLobby_StoreSideBytes)).size(), 1u);
-  EXPECT_EQ(CallsTo(addr::GameLobby_BeginMatch).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::GameLobby_BeginOnlineFight).size(), 1u);
   reply[13] = 2;
   Receive(reply);
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_TRUE(CallsTo(addr::GameLobby_BeginMatch).empty());
+  EXPECT_TRUE(CallsTo(addr::GameLobby_BeginOnlineFight).empty());
 }
 
 TEST_F(MessagesTest, TheStartReplyRepairsAListedSessionOnceAPosition) {

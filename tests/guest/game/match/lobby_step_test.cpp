@@ -43,7 +43,7 @@ TEST_F(LobbyStepTest, EachPassRunsItsOwnGroup) {
       {1, 1,
        {addr::GameLobby_PumpLobby, addr::LobbyRequestQueue_Sweep, addr::Lobby_Service, addr::Net_FrameStep,
         addr::DeferredSend_RunNext}},
-      {0, 1, {addr::Net_FrameStep, addr::HashName, addr::GameLobbyInLobby, addr::DeferredSend_RunNext}},
+      {0, 1, {addr::Net_FrameStep, addr::HashName, addr::GameLobby_InLobby, addr::DeferredSend_RunNext}},
   };
   Stub(addr::LobbyRequestQueue_Sweep);
   for (const Case& c : cases) {

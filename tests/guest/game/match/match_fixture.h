@@ -45,7 +45,7 @@ class MatchTest : public GuestTest {
     for (const uint32_t callee : kQuiet) Zero(callee);
     Stub(addr::HashName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ^ kHashBit; });
     Answer(addr::GameLobby_LocalPlayerIsFirst, local_first_);
-    Answer(addr::GameLobbyInLobby, in_lobby_);
+    Answer(addr::GameLobby_InLobby, in_lobby_);
     Answer(addr::SessionRef_CountPlayers, count_);
     Answer(addr::SessionRef_Forward40, forward40_);
     Stub(addr::Lobby_TestFlagThunk, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (flags_ & c.r3.u32) ? 1 : 0; });
@@ -183,7 +183,7 @@ class MatchTest : public GuestTest {
       addr::ThreadLocal_FlagGate, addr::SceneTree_SyncWithUIThread, addr::RuleFlags_Select,
       addr::TaskQueue_Reset, addr::Arcade_RunNativeRoutine, addr::Match_PrepareRound, addr::Match_PrepareFightA,
       addr::Match_PrepareFightB, addr::SoundCmd_StartSound, addr::Task_SetContinuation, addr::NetMatch_Begin,
-      addr::Lobby_PutTags32And33, addr::GameLobby_BeginMatch, addr::Lobby_ResetMatchState,
+      addr::Lobby_PutTags32And33, addr::GameLobby_BeginOnlineFight, addr::Lobby_ResetMatchState,
   };
 
   uint32_t local_first_ = 0, in_lobby_ = 0, count_ = 0, forward40_ = 0, flags_ = 0, send_result_ = 0;
