@@ -20,6 +20,10 @@ inline constexpr uint8_t kOnlinePlay = 3;
 inline constexpr uint32_t kKeptSides = 0x83E09DB0u;  // byte: while 0, applying a side's settings frees both sides
 inline constexpr uint32_t kDisplayModeFlag = 0x83E37F68u;
 inline constexpr uint32_t kInputObject = 0x8480BD30u;
+// The two session references a game lobby is tracked by (the match type word chooses the listed one).
+inline constexpr uint32_t kPlayerSessionRef = 0x8481A240u, kListedSessionRef = 0x8481A264u;
+// The word holding the arcade program's work memory address; the sides' player objects lie in it.
+inline constexpr uint32_t kArcadeWorkRamWord = 0x83E09CC0u;
 
 // The users' settings records: the copies the option screens edit and the copies the game plays with.
 inline constexpr uint32_t kEditSettings = 0x83C31C48u;
@@ -62,6 +66,11 @@ inline uint32_t ActiveEditCopy(const uint8_t* base) {
   const int32_t user = ActiveUser(base);
   return user >= 0 && uint32_t(user) < kUsers ? EditSettings(uint32_t(user)) : 0;
 }
+
+// Two operations of the lobby screens' paged entry list that stand as routines of this folder: the rows on
+// its page (0 while it holds none, else at most 8 from its first row) and the store of its word +3284.
+uint32_t EntryTable_RowsOnPage(const uint8_t* base, uint32_t table);
+void EntryTable_SetWord3284(uint8_t* base, uint32_t table, uint32_t value);
 
 // The state natives' engines: each native is one of them over one game global.
 template <uint32_t kGlobal>
