@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "guest/core/call.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/context.h"
@@ -71,6 +72,14 @@ inline uint32_t ActiveEditCopy(const uint8_t* base) {
 // its page (0 while it holds none, else at most 8 from its first row) and the store of its word +3284.
 uint32_t EntryTable_RowsOnPage(const uint8_t* base, uint32_t table);
 void EntryTable_SetWord3284(uint8_t* base, uint32_t table, uint32_t value);
+
+// Operations of the lobby's slot records and players that stand as routines of this folder: a slot's losses
+// (-1 without a record), word +16 of a slot's record copy (0 without one), and the lobby layer's per-user
+// queries on a player for the lobby's local user (0 unless the player is valid and the lobby is active).
+uint32_t LobbySlot_GetLosses(Caller& call, uint8_t* base, uint32_t slot);
+uint32_t SlotCopy_GetField16(Caller& call, uint8_t* base, uint32_t slot);
+uint32_t LobbyPlayer_ApplyUserOpA(Caller& call, uint8_t* base, uint32_t player);
+uint32_t LobbyPlayer_ApplyUserOpB(Caller& call, uint8_t* base, uint32_t player);
 
 // The state natives' engines: each native is one of them over one game global.
 template <uint32_t kGlobal>
