@@ -16,6 +16,7 @@ namespace game_engine_callbacks_detail {
 
 constexpr uint32_t kUiHolder = 36, kAppWord40 = 40, kAppWord40Set = 64;
 constexpr uint32_t kSceneSlots = 140;
+constexpr uint32_t kDebugFormat = 0x820083C8u, kDebugTextBytes = 272;
 
 }  // namespace game_engine_callbacks_detail
 
@@ -48,6 +49,15 @@ PPC_FUNC(Game_SetAppWord40) {
   Caller call(ctx, base, addr::Game_SetAppWord40);
   const uint32_t value = ctx.r3.u32;
   call.Tail(addr::AppObject_SetWord40, {guest_values::Word(base, game_app::kGameScene), value});
+}
+
+// The engine's debug formatter: the two values formatted into a buffer of its own frame, and the text dropped.
+PPC_FUNC(Game_FormatDebugText) {
+  namespace d = game_engine_callbacks_detail;
+  Caller call(ctx, base, addr::Game_FormatDebugText);
+  StackFrame<0x60> frame(ctx, base, d::kDebugTextBytes);
+  const uint32_t first = ctx.r3.u32, second = ctx.r4.u32;
+  call(addr::FormatString, {frame.Local(0), GA(d::kDebugFormat), first, second});
 }
 
 PPC_FUNC(ReadWordAt40) { ctx.r3.u64 = vela::Load32(base, ctx.r3.u32 + game_engine_callbacks_detail::kAppWord40); }

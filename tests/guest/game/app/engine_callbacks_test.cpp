@@ -77,4 +77,17 @@ TEST_F(EngineCallbacksTest, TheSmallAccessors) {
   EXPECT_EQ(U32(record + 24), 0x500000u);
 }
 
+TEST_F(EngineCallbacksTest, TheDebugFormatterFormatsIntoItsOwnFrame) {
+  Stub(addr::FormatString);
+  Run(addr::Game_FormatDebugText, {0x11, 0x22});
+  const auto calls = CallsTo(addr::FormatString);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_LT(calls[0].r3(), uint32_t(kStackTop));
+  EXPECT_GE(calls[0].r3() + 272, uint32_t(kStackTop) - 0x200);
+  EXPECT_EQ(calls[0].r4(), 0x820083C8u);
+  EXPECT_EQ(calls[0].r5(), 0x11u);
+  EXPECT_EQ(uint32_t(calls[0].r[3]), 0x22u);
+  EXPECT_EQ(ctx().r1.u64, uint64_t(kStackTop));
+}
+
 }  // namespace engine_callbacks_test
