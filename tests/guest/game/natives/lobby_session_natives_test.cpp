@@ -261,3 +261,23 @@ TEST_F(LobbySessionNativesTest, TheStartRequestReachesTheFirstPlayer) {
 }
 
 }  // namespace lobby_session_natives_test
+
+namespace lobby_session_natives_test {
+
+// In image B the ready test stands at its own address and reads the match type where image B keeps it.
+TEST_F(LobbySessionNativesTest, TheReadyTestRunsAtItsImageBPlace) {
+  pugil::testing::ImageScope scope(guest::Image::TitleUpdate023);
+  EXPECT_EQ(guest::GACode(addr::LobbyNative_IsPositionReady), 0x823C81A8u);
+  EXPECT_EQ(guest::GACode(addr::PlayerMatchNative_NextPlayerSlots), 0x823CCFF0u);
+  EXPECT_EQ(guest::GACode(addr::PlayerMatchNative_PrevPlayerSlots), 0x823CD0E0u);
+  Install(0x823C81A8u, &guest::LobbyNative_IsPositionReady);
+  PutU32(guest::GA(kMatchType), 1);
+  ClearCalls();
+  ctx().r1.u64 = kStackTop;
+  ctx().r3.u64 = 5;
+  CallGuest(0x823C81A8u);
+  EXPECT_EQ(ctx().r3.u32, 1u);
+  EXPECT_TRUE(Calls().empty());
+}
+
+}  // namespace lobby_session_natives_test
