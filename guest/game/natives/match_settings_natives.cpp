@@ -59,6 +59,18 @@ void StoreByte(vela::PPCContext&, uint8_t* base) {
   vela::Store8(base, GA(kGlobal), kValue);
 }
 
+// The player slots one step up or down: past the range's end they wrap to its other end, then they are clamped
+// to it; the private slots are set again so that they stay below them.
+void StepPlayerSlots(Caller& call, uint8_t* base, int32_t step) {
+  int32_t v = WrapAdd(Get(base, kPlayerMatchSlots), step);
+  const bool eight = Get(base, kPlayerMatchEightSlots) != 0;
+  const int32_t low = eight ? 4 : 2, high = eight ? 8 : 6;
+  if (step > 0 && v > high) v = low;
+  if (step < 0 && v < low) v = high;
+  Set(base, kPlayerMatchSlots, int32_t(call(addr::Arcade_ClampInt, {S(v), S(low), S(high)})));
+  call(addr::PlayerMatch_SetPrivateSlots, {guest_values::Word(base, kPlayerMatchPrivateSlots)});
+}
+
 }  // namespace game_match_settings_detail
 
 // The kept script word, the rated-match flag and the session's rule set.
@@ -199,28 +211,14 @@ PPC_FUNC(GameNative_GetVideoModeFlag) {
 
 // The slot steppers: the player slots run 2..6 (4..8 in lobbies of eight), the private slots stay below them.
 PPC_FUNC(PlayerMatchNative_NextPlayerSlots) {
-  namespace d = game_match_settings_detail;
   Caller call(ctx, base, addr::PlayerMatchNative_NextPlayerSlots);
   StackFrame<0x60> frame(ctx, base);
-  int32_t v = WrapAdd(d::Get(base, d::kPlayerMatchSlots), 1);
-  const bool eight = d::Get(base, d::kPlayerMatchEightSlots) != 0;
-  const int32_t low = eight ? 4 : 2, high = eight ? 8 : 6;
-  if (v > high) v = low;
-  v = int32_t(call(addr::Arcade_ClampInt, {S(v), S(low), S(high)}));
-  d::Set(base, d::kPlayerMatchSlots, v);
-  call(addr::PlayerMatch_SetPrivateSlots, {guest_values::Word(base, d::kPlayerMatchPrivateSlots)});
+  game_match_settings_detail::StepPlayerSlots(call, base, 1);
 }
 PPC_FUNC(PlayerMatchNative_PrevPlayerSlots) {
-  namespace d = game_match_settings_detail;
   Caller call(ctx, base, addr::PlayerMatchNative_PrevPlayerSlots);
   StackFrame<0x60> frame(ctx, base);
-  int32_t v = WrapSub(d::Get(base, d::kPlayerMatchSlots), 1);
-  const bool eight = d::Get(base, d::kPlayerMatchEightSlots) != 0;
-  const int32_t low = eight ? 4 : 2, high = eight ? 8 : 6;
-  if (v < low) v = high;
-  v = int32_t(call(addr::Arcade_ClampInt, {S(v), S(low), S(high)}));
-  d::Set(base, d::kPlayerMatchSlots, v);
-  call(addr::PlayerMatch_SetPrivateSlots, {guest_values::Word(base, d::kPlayerMatchPrivateSlots)});
+  game_match_settings_detail::StepPlayerSlots(call, base, -1);
 }
 PPC_FUNC(PlayerMatchNative_PrevPrivateSlots) {
   namespace d = game_match_settings_detail;
