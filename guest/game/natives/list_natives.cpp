@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
 #include "guest/game/natives/natives.h"

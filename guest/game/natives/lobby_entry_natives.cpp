@@ -26,7 +26,6 @@ constexpr uint32_t kLobbyParameters = 0x83E37F61u;
 constexpr uint32_t kLobbyStartQuiet = 7;
 constexpr uint32_t kErrorNotOnline = 14, kErrorNoPrivilege = 15, kErrorGuestUser = 16;
 constexpr uint32_t kErrorLevel = 100, kErrorLobbyStart = 1;
-constexpr uint32_t kInputMaskWord = 8;
 constexpr uint32_t kSideMaskBase = 0xFFFF0000u;
 constexpr uint32_t kLobbyPositions = 8;
 constexpr uint32_t kViewerButtonBase = 140, kPadCodes = 16;
