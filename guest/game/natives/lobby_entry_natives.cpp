@@ -158,7 +158,7 @@ PPC_FUNC(LobbyNative_ShowPositionGamerCard) {
   Caller call(ctx, base, addr::LobbyNative_ShowPositionGamerCard);
   StackFrame<0x60> frame(ctx, base);
   const int32_t position = ctx.r3.s32;
-  if (call(addr::GameLobbyInLobby) != 0) {
+  if (call(addr::GameLobby_InLobby) != 0) {
     const uint32_t player = d::LobbyPositionPlayer(call, base, position);
     if (player != 0) call(addr::Live_ShowGamerCard, {d::PlayerId(call, base, player)});
   } else if (position == 0 || position == 1) {
@@ -171,7 +171,7 @@ PPC_FUNC(LobbyNative_ShowPlayerReview) {
   Caller call(ctx, base, addr::LobbyNative_ShowPlayerReview);
   StackFrame<0x60> frame(ctx, base);
   const int32_t position = ctx.r3.s32;
-  if (call(addr::GameLobbyInLobby) == 0) return;
+  if (call(addr::GameLobby_InLobby) == 0) return;
   const uint32_t player = d::LobbyPositionPlayer(call, base, position);
   if (player != 0) call(addr::Live_ShowPlayerReview, {d::PlayerId(call, base, player)});
 }

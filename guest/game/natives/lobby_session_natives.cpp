@@ -40,7 +40,7 @@ int32_t PositionCounter(Caller& call, const uint8_t* base, int32_t position, Cou
     LobbyError(call);
     return -1;
   }
-  if (call(addr::GameLobbyInLobby) != 0) {
+  if (call(addr::GameLobby_InLobby) != 0) {
     if (position < 0 || position > kLastPosition || position >= int32_t(call(addr::GameLobby_PlayerCount))) return -1;
     const uint32_t player = call(addr::SessionRef_GetIndexed, {GA(game_natives::kPlayerSessionRef), uint32_t(position)});
     if (call(addr::LobbyPlayer_IsValid, {player}) == 0) return -1;
@@ -51,7 +51,7 @@ int32_t PositionCounter(Caller& call, const uint8_t* base, int32_t position, Cou
 
 // The slot record a position reads: the lobby's (slots 0..7) in a lobby, the offline side's (0..1) outside.
 uint32_t SlotRecord(Caller& call, uint32_t lobby_records, uint32_t slot) {
-  if (call(addr::GameLobbyInLobby) != 0)
+  if (call(addr::GameLobby_InLobby) != 0)
     return int32_t(slot) >= 0 && int32_t(slot) <= kLastPosition ? GA(lobby_records) + kSlotRecordBytes * slot : 0;
   return slot <= 1 ? GA(kOfflineSlotRecords) + kSlotRecordBytes * slot : 0;
 }
@@ -172,7 +172,7 @@ PPC_FUNC(LobbyNative_GetPositionField16) {
   int32_t value = -1;
   if (d::Listed(base)) {
     d::LobbyError(call);
-  } else if (call(addr::GameLobbyInLobby) != 0) {
+  } else if (call(addr::GameLobby_InLobby) != 0) {
     if (position >= 0 && position <= d::kLastPosition &&
         position < guest_values::SignedWord(base, d::kSessionOrderCount)) {
       const uint32_t slot = guest_values::Word(base, d::kSessionOrderSlots + 4 * uint32_t(position));
@@ -201,7 +201,7 @@ PPC_FUNC(LobbyNative_ApplyUserOpB) {
 PPC_FUNC(LobbyNative_IsFirstUserActive) {
   Caller call(ctx, base, addr::LobbyNative_IsFirstUserActive);
   StackFrame<0x60> frame(ctx, base);
-  if (call(addr::GameLobbyInLobby) != 0) {
+  if (call(addr::GameLobby_InLobby) != 0) {
     ctx.r3.u64 = 0;
     return;
   }

@@ -251,7 +251,7 @@ PPC_FUNC(LobbyNative_GetSlotValue) {
   uint32_t value = 0;
   if (guest_values::Word(base, game_natives::kMatchType) != 0) {
     call(addr::SetError, {game_natives::kLobbyErrorCode, game_natives::kLobbyErrorLevel});
-  } else if (call(addr::GameLobbyInLobby) != 0) {
+  } else if (call(addr::GameLobby_InLobby) != 0) {
     if (n >= 0 && n < int32_t(d::kLobbyPositions) && n < int32_t(call(addr::GameLobby_PlayerCount))) {
       const uint32_t player = call(addr::SessionRef_GetIndexed, {GA(game_natives::kPlayerSessionRef), S(n)});
       if (call(addr::LobbyPlayer_IsValid, {player}) != 0)

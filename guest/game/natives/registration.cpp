@@ -50,7 +50,7 @@ constexpr Registration kGameNatives[] = {
     {0x8200AEECu, 213, addr::GameNative_BlockInput},
     {0x8200AEE4u, 213, addr::InputBlock_Clear},
     {0x8200AED8u, 19, addr::GameNative_IsInputBlockSet},
-    {0x8200AED0u, 19, addr::GameLobbyInLobby},
+    {0x8200AED0u, 19, addr::GameLobby_InLobby},
     {0x8200AEC0u, 213, addr::VersusNative_SwapSideUsers},
     {0x8200AEA4u, 54, addr::VersusNative_GetSideUser},
     {0x8200AE88u, 59, addr::UserNative_GetActiveUser},

@@ -197,7 +197,7 @@ TEST_F(LobbyEntryNativesTest, APositionsSystemScreenShowsItsPlayer) {
     SCOPED_TRACE(k.what);
     PutU32(kMatchType, k.listed);
     PutU64(kPlayer + 8, 0x0009000A000B000Cull);
-    Stub(addr::GameLobbyInLobby, [&k](vela::PPCContext& c, uint8_t*) { c.r3.u64 = k.in_lobby; });
+    Stub(addr::GameLobby_InLobby, [&k](vela::PPCContext& c, uint8_t*) { c.r3.u64 = k.in_lobby; });
     Stub(addr::GameLobby_PlayerCount, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 4; });
     Stub(addr::SessionRef_GetIndexed, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPlayer; });
     Stub(addr::SessionRef_Lookup, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPlayer; });

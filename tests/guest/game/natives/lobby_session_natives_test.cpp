@@ -21,7 +21,7 @@ class LobbySessionNativesTest : public NativesTest {
  protected:
   // A lobby (or not) of four players, each a valid player record whose slot is its position + 2.
   void Lobby(uint32_t in_lobby, uint32_t valid = 1) {
-    Stub(addr::GameLobbyInLobby, [in_lobby](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby; });
+    Stub(addr::GameLobby_InLobby, [in_lobby](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby; });
     Stub(addr::GameLobby_PlayerCount, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 4; });
     Stub(addr::SessionRef_GetIndexed, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPlayer + 0x100 * c.r4.u32; });
     Stub(addr::SessionRef_Lookup, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPlayer + 0x100 * c.r4.u32; });

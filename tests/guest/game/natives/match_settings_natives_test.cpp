@@ -212,7 +212,7 @@ TEST_F(MatchSettingsNativesTest, ASlotValueComesFromThePositionsSlotRecord) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     PutU32(kMatchType, k.listed);
-    Stub(addr::GameLobbyInLobby, [&k](vela::PPCContext& c, uint8_t*) { c.r3.u64 = k.in_lobby; });
+    Stub(addr::GameLobby_InLobby, [&k](vela::PPCContext& c, uint8_t*) { c.r3.u64 = k.in_lobby; });
     Stub(addr::GameLobby_PlayerCount, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kInLobbyPlayers; });
     Stub(addr::SessionRef_GetIndexed, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kPlayer + c.r4.u32; });
     Stub(addr::LobbyPlayer_IsValid, [&k](vela::PPCContext& c, uint8_t*) { c.r3.u64 = k.valid; });
