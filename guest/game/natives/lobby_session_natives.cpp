@@ -10,6 +10,8 @@
 #include "guest/core/stack_frame.h"
 #include "guest/game/natives/natives.h"
 #include "guest/game/natives/routines.h"
+#include "guest/network/lobby/seat_roster.h"
+#include "guest/network/lobby/tournament.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -129,6 +131,28 @@ PPC_FUNC(Lobby_FindLocalPlayerCb) {
     return;
   }
   ctx.r3.u64 = 1;
+}
+
+// The local player's position: its index in the listed session (-1 when not listed), or across the player
+// session's two lists (-1 when absent; 0 when no valid local player is found at all).
+PPC_FUNC(LobbyNative_GetLocalPosition) {
+  namespace d = game_lobby_session_detail;
+  Caller call(ctx, base, addr::LobbyNative_GetLocalPosition);
+  StackFrame<0x60> frame(ctx, base);
+  if (d::Listed(base)) {
+    ctx.r3.u64 = uint32_t(tournament::Tournament_LocalIndex(call, base, GA(game_natives::kListedSessionRef)));
+    return;
+  }
+  const uint32_t local = frame.Local(0);
+  vela::Store32(base, local, 0);
+  call(addr::SessionRef_ForEachPlayer,
+       {GA(game_natives::kPlayerSessionRef), GACode(addr::Lobby_FindLocalPlayerCb), local});
+  const uint32_t player = vela::Load32(base, local);
+  int32_t position = 0;
+  if (player != 0 && call(addr::LobbyPlayer_IsValid, {player}) != 0) {
+    position = seat_roster::SessionRef_FindInBothLists(base, GA(game_natives::kPlayerSessionRef), player);
+  }
+  ctx.r3.u64 = uint32_t(position);
 }
 
 PPC_FUNC(LobbyNative_IsPositionPresent) {

@@ -95,6 +95,61 @@ TEST_F(LobbySessionNativesTest, TheWalkCallbackStopsAtTheFirstValidLocalPlayer) 
   }
 }
 
+TEST_F(LobbySessionNativesTest, TheLocalPositionIsTheLocalPlayersIndexInTheSessionsLists) {
+  // The player session's roster: two seats and six queue places; the walk hands back the player it finds.
+  constexpr uint32_t kSeats = 0x41720000u, kQueue = 0x41721000u, kLocal = 0x41730000u;
+  PutU32(kPlayerRef, 1);
+  PutU32(kPlayerRef + 4, kSeats);
+  PutU32(kPlayerRef + 8, kQueue);
+  PutU32(kPlayerRef + 16, 2);
+  PutU32(kPlayerRef + 20, 6);
+  struct Case {
+    uint32_t found, valid, list;  // list: where the player stands (0 seats, 1 queue, 2 nowhere)
+    uint32_t index, answer;
+  };
+  const Case cases[] = {{kLocal, 1, 0, 1, 1},           {kLocal, 1, 1, 1, 3}, {0, 1, 0, 1, 0},
+                        {kLocal, 0, 0, 1, 0},           {kLocal, 1, 2, 0, 0xFFFFFFFFu}};
+  for (const Case& k : cases) {
+    for (uint32_t i = 0; i < 8; ++i) {
+      PutU8(kSeats + 16 * i, 0);
+      PutU32(kSeats + 16 * i + 4, 0);
+      PutU8(kQueue + 16 * i, 0);
+      PutU32(kQueue + 16 * i + 4, 0);
+    }
+    if (k.list < 2) {
+      const uint32_t entry = (k.list == 0 ? kSeats : kQueue) + 16 * k.index;
+      PutU8(entry, 1);
+      PutU32(entry + 4, kLocal);
+    }
+    Stub(addr::SessionRef_ForEachPlayer, [&k](vela::PPCContext& c, uint8_t* b) {
+      if (k.found != 0) vela::Store32(b, c.r5.u32, k.found);
+    });
+    Stub(addr::LobbyPlayer_IsValid, [&k](vela::PPCContext& c, uint8_t*) { c.r3.u64 = k.valid; });
+    EXPECT_EQ(Script(0x8200AAE8u), k.answer) << k.found << " " << k.valid << " " << k.list;
+    const auto walks = CallsTo(addr::SessionRef_ForEachPlayer);
+    ASSERT_EQ(walks.size(), 1u);
+    EXPECT_EQ(walks[0].r3(), kPlayerRef);
+    EXPECT_EQ(walks[0].r4(), addr::Lobby_FindLocalPlayerCb);
+  }
+  // A listed session: the local entrant's index, -1 when it is not listed.
+  constexpr uint32_t kEntrants = 0x41740000u;
+  PutU32(kMatchType, 1);
+  PutU32(kListedRef, 1);
+  PutU32(kListedRef + 8, 2);
+  PutU32(kListedRef + 40, 2);
+  PutU32(kListedRef + 44, kEntrants);
+  PutU8(kEntrants, 1);
+  PutU32(kEntrants + 4, kPlayer);
+  PutU8(kEntrants + 40, 1);
+  PutU32(kEntrants + 44, kLocal);
+  Stub(addr::LobbyPlayer_IsValid, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 1; });
+  Stub(addr::LobbyPlayer_IsLocal, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 == kLocal; });
+  EXPECT_EQ(Script(0x8200AAE8u), 1u);
+  PutU8(kEntrants + 40, 0);
+  EXPECT_EQ(Script(0x8200AAE8u), 0xFFFFFFFFu);
+  EXPECT_TRUE(CallsTo(addr::SessionRef_ForEachPlayer).empty());
+}
+
 TEST_F(LobbySessionNativesTest, APositionIsPresentWhenItsPlayerIsTheLobbysFirstPlayersMatch) {
   struct Case {
     uint32_t listed;
