@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "guest/game/text/routines.h"
+#include "tests/guest/game/natives/natives_test_support.h"
 #include "guest/ui_scripts/natives/natives.h"
 #include "guest/ui_scripts/natives/routines.h"
 #include "tests/support/guest_fixture.h"
@@ -23,22 +24,20 @@ namespace addr = guest::addr;
 inline constexpr uint32_t kRoot = 0x41400000u, kStack = 0x41401000u, kTop = 0x41402000u;
 inline constexpr uint32_t kEmpty = 0x8200354Bu;
 inline constexpr uint32_t kNotFound = 0xFFFFFFFFu;
-inline constexpr uint32_t kBlock = 0x40F00000u, kCell = 0x40F00100u;
-inline constexpr uint32_t kHeld = 0x5EED5EEDu;  // what the result cell holds before a native call
+// The natives' call block and result cell, and the targets of recorded calls, as the game natives' tests
+// have them.
+using game_natives_test::kBlock;
+using game_natives_test::kCell;
+using game_natives_test::kHeld;
+using game_natives_test::Targets;
 
 // The stubbed name hash: a name's address with the top bit flipped.
-inline uint32_t HashOf(uint32_t name) { return name ^ 0x80000000u; }
+inline uint32_t HashOf(uint32_t name) { return game_natives_test::NameHash(name); }
 // The element a lookup finds for a name hash, and for a name address.
 inline uint32_t ElementOf(uint32_t hash) { return 0x43000000u + (hash & 0xFFFFFu) * 4; }
 inline uint32_t ElementNamed(uint32_t name) { return ElementOf(HashOf(name)); }
 // The text the string tables give for a string index.
 inline uint32_t TextOf(uint32_t id) { return 0x41600000u + id * 0x40; }
-
-inline std::vector<uint32_t> Targets(const std::vector<pugil::testing::StubCall>& calls) {
-  std::vector<uint32_t> out;
-  for (const auto& c : calls) out.push_back(c.target);
-  return out;
-}
 
 class TextTest : public pugil::testing::GuestTest {
  protected:
