@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "guest/core/image.h"
 
 #include "tests/guest/game/text/text_test_support.h"
 
@@ -211,6 +214,61 @@ TEST_F(HelpTextTest, WithoutAScreenStackOrATopScreenTheNativesAnswerTheirFallbac
   Stub(addr::UIObject_GetSlotValue, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
   EXPECT_EQ(Run(addr::HelpNative_GetScreenTitle), kTitleFallback);
   EXPECT_TRUE(CallsTo(addr::GetWord16).empty());
+}
+
+// The loader and the title native in both images: the table and every callee at the running image's places
+// (the synthetic image B keeps the callees the lists give no image B place at their image A places).
+class HelpTextImagesTest : public pugil::testing::GuestTest {};
+
+TEST_F(HelpTextImagesTest, TheTableAndTheCalleesAreThoseOfTheRunningImage) {
+  static const guest::CodeRelocation kKept[] = {
+      {addr::HandleDiscReadError, addr::HandleDiscReadError + 4, 0}, {addr::DiskFile_Read, addr::DiskFile_Read + 4, 0},
+      {addr::DiskFile_Close, addr::DiskFile_Close + 4, 0},           {addr::DiskFile_GetSize, addr::DiskFile_GetSize + 4, 0},
+      {addr::DiskFile_Open, addr::DiskFile_Open + 4, 0},             {addr::Mem_Free, addr::Mem_Free + 4, 0},
+      {addr::GetWord16, addr::GetWord16 + 4, 0}};
+  const std::string file = "Menu T R\n";
+  for (const guest::Image image : pugil::testing::kBothImages) {
+    pugil::testing::ImageScope scope(image);
+    guest::SetCodeRelocations({kKept, uint32_t(std::size(kKept))});
+    guest::ResetImageBCodeMisses();
+    const bool b = image == guest::Image::TitleUpdate023;
+    Install(guest::GA(addr::HelpText_Load), &guest::HelpText_Load);
+    Install(guest::GA(addr::HelpNative_GetScreenTitle), &guest::HelpNative_GetScreenTitle);
+    EXPECT_EQ(guest::GA(addr::HelpText_Load), b ? 0x823D4820u : 0x823D4150u);
+    EXPECT_EQ(guest::GA(addr::HelpNative_GetScreenTitle), b ? 0x823D4BC8u : 0x823D44F8u);
+    PutString(guest::GA(kNameDelimiters), " ");
+    PutString(guest::GA(kKeyDelimiters), " ");
+    for (uint32_t a : {addr::DiskFile_Close, addr::Mem_Free, addr::HandleDiscReadError}) Stub(guest::GA(a));
+    Stub(guest::GA(addr::DiskFile_Open), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kFile; });
+    Stub(guest::GA(addr::DiskFile_GetSize), [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = file.size(); });
+    Stub(guest::GA(addr::Mem_Alloc), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kBuffer; });
+    Stub(guest::GA(addr::DiskFile_Read), [&](vela::PPCContext& c, uint8_t*) {
+      PutString(c.r4.u32, file);
+      c.r3.u64 = 1;
+    });
+    Stub(guest::GA(addr::HashName), [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = HashText(String(c.r3.u32)); });
+    Stub(guest::GA(addr::StringTable_FindId), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 & 0xFF; });
+    Stub(guest::GA(addr::StringTable_GetText), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = TextOf(c.r3.u32); });
+    Stub(guest::GA(addr::GetGameGlobal847FAF4C), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kRoot; });
+    Stub(guest::GA(addr::UIObject_GetField136), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kStack; });
+    Stub(guest::GA(addr::UIObject_GetSlotValue), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kTop; });
+    Stub(guest::GA(addr::GetWord16), [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = HashText("Menu"); });
+    ctx().r1.u64 = kStackTop;
+    ClearCalls();
+    CallGuest(guest::GA(addr::HelpText_Load));
+    const uint32_t table = b ? 0x83C284B8u : kSets;
+    EXPECT_EQ(guest::GA(kSets), table);
+    EXPECT_EQ(U32(table), HashText("Menu"));
+    EXPECT_EQ(U32(table + 4), 1u);
+    EXPECT_EQ(U32(table + 8), TextOf(HashText("T") & 0xFF));
+    EXPECT_EQ(U32(table + 12), TextOf(HashText("R") & 0xFF));
+    EXPECT_EQ(CallsTo(guest::GA(addr::Mem_Free)).size(), 1u);
+    ClearCalls();
+    CallGuest(guest::GA(addr::HelpNative_GetScreenTitle));
+    EXPECT_EQ(ctx().r3.u32, TextOf(HashText("T") & 0xFF));
+    EXPECT_EQ(guest::ImageBCodeMisses(), 0u);
+    PutBytes(table, std::vector<uint8_t>(kSetBytes, 0));
+  }
 }
 
 }  // namespace help_text_test
