@@ -13,6 +13,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/text_hash.h"
 #include "guest/game/text/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
@@ -43,11 +44,6 @@ struct Run {
 };
 Run g_run;
 
-uint32_t Fnv(const std::string& s) {
-  uint32_t h = 2166136261u;
-  for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
-  return h;
-}
 bool Known(uint32_t hash) { return hash % 3 == 0; }
 uint32_t TextFor(uint32_t id) { return kTexts + 4 * id; }
 
