@@ -1,32 +1,61 @@
-// The Title Update patch reader on any file, against a release of version 0.0.1.3: a refusal names the file and
-// gives no patch; every block of an accepted patch reads inside the release's image, writes inside the patch's
-// image and has its data inside the file.
+// The Title Update patch on any file, read and applied onto a release of version 0.0.1.3: a refusal names the
+// file and gives no patch, header or image; every block of an accepted patch reads inside the release, writes
+// inside the new headers or image and has its data inside the file; an applied patch gives an image of exactly
+// the size its headers give, of the version the patch makes.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/xex_release.h"
 #include "runtime/vela/xex/delta_patch.h"
+#include "runtime/vela/xex/lzx.h"
 #include "runtime/vela/xex/xex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<uint8_t> kReleaseFile = pugil::fuzz::ReleaseBuilder().Build();
+  static const vela::xex::XexHeader kRelease = *vela::xex::ParseHeader(kReleaseFile, "default.xex").header;
+  static const std::vector<uint8_t> kReleaseImage = pugil::fuzz::ReleaseImage();
+  static const std::vector<uint8_t> kKey = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78,
+                                            0x87, 0x96, 0xA5, 0xB4, 0xC3, 0xD2, 0xE1, 0xF0};
+
   const std::span<const uint8_t> file(data, size);
   const vela::xex::ReadResult read = vela::xex::ParseHeader(file, "default.xexp");
   if (!read.header) return 0;
-  vela::xex::XexHeader base;
-  base.execution_info = vela::xex::ExecutionInfo{};
-  base.execution_info->version = 0x00000103u;
-  base.image_size = 0x4000;
-  const vela::xex::PatchReadResult result = vela::xex::ReadDeltaPatch(*read.header, file, base, "default.xexp");
+  const vela::xex::PatchReadResult result = vela::xex::ReadDeltaPatch(*read.header, file, kRelease, "default.xexp");
   if (!result.patch) {
+    FUZZ_CHECK(result.error_kind != vela::xex::ImageError::kNone);
     FUZZ_CHECK(result.error.rfind("default.xexp: ", 0) == 0);
+  } else {
+    FUZZ_CHECK(result.error.empty());
+    const vela::xex::DeltaPatch& patch = *result.patch;
+    FUZZ_CHECK(patch.source_version == 0x00000103u);
+    for (const auto& block : patch.blocks) {
+      FUZZ_CHECK(!block.reads_source() || uint64_t(block.old_address) + block.size <= kRelease.image_size);
+      FUZZ_CHECK(uint64_t(block.new_address) + block.size <= patch.target_image_size);
+      FUZZ_CHECK(uint64_t(block.data_offset) + block.data_size <= size);
+    }
+    for (const auto& block : patch.header_blocks) {
+      FUZZ_CHECK(!block.reads_source() || uint64_t(block.old_address) + block.size <= kRelease.bytes.size());
+      FUZZ_CHECK(uint64_t(block.new_address) + block.size <= patch.target_headers_size);
+    }
+    // Each block of a large window reads the whole window's worth of reference: valid, but too slow to fuzz; as
+    // are images of many megabytes.
+    if (patch.window_size > 2 * vela::xex::kLzxDeltaMinWindow || patch.target_image_size > (16u << 20)) return 0;
+  }
+
+  const bool with_key = size > 0 && (data[size - 1] & 1);
+  const vela::xex::PatchApplyResult applied =
+      vela::xex::ApplyDeltaPatch(*read.header, file, kRelease, kReleaseImage, "default.xexp",
+                                 with_key ? std::span<const uint8_t>(kKey) : std::span<const uint8_t>());
+  if (!applied.header) {
+    FUZZ_CHECK(applied.error_kind != vela::xex::ImageError::kNone);
+    FUZZ_CHECK(applied.error.rfind("default.xexp: ", 0) == 0);
+    FUZZ_CHECK(applied.image.empty());
     return 0;
   }
-  FUZZ_CHECK(result.error.empty());
-  FUZZ_CHECK(result.patch->source_version == 0x00000103u);
-  for (const auto& block : result.patch->blocks) {
-    FUZZ_CHECK(uint64_t(block.old_address) + block.size <= base.image_size);
-    FUZZ_CHECK(uint64_t(block.new_address) + block.size <= result.patch->target_image_size);
-    FUZZ_CHECK(uint64_t(block.data_offset) + block.data_size <= size);
-  }
+  FUZZ_CHECK(applied.error.empty());
+  FUZZ_CHECK(applied.image.size() == applied.header->image_size);
+  FUZZ_CHECK(applied.header->execution_info.has_value());
   return 0;
 }

@@ -92,8 +92,8 @@ bool IsAllowedUrl(std::string_view url, const std::vector<std::string>& hosts) {
 
 bool UpdateConfig::IsAllowedDownloadUrl(std::string_view url) const {
   if (!IsAllowedUrl(url, allowedHosts)) return false;
-  // Without a published prefix no release file may be fetched.
-  return !downloadUrlPrefix.empty() && url.substr(0, downloadUrlPrefix.size()) == downloadUrlPrefix;
+  // Without a published prefix the host rule alone decides.
+  return downloadUrlPrefix.empty() || url.substr(0, downloadUrlPrefix.size()) == downloadUrlPrefix;
 }
 
 HttpOptions HttpOptionsFor(const UpdateConfig& config, int32_t max_duration_ms, int64_t max_bytes) {

@@ -10,6 +10,7 @@
 
 #include "guest/core/image.h"
 #include "guest/core/tables.h"
+#include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/input/input.h"
@@ -359,6 +360,11 @@ void PugilonApp::OnPreLaunchModule() {
   // The online glue's hooks, the game text hooks and the fight-area hooks go into the running image's table
   // before the guest runs.
   if (vela::memory::Memory* memory = runtime() ? runtime()->memory() : nullptr) {
+    // The console's system calls allocate from this guest memory, find "game:" in the game folder and keep the
+    // players' saved content under the user data folder.
+    guest::console::AttachMemory(memory);
+    guest::console::SetGameFolder(game_folder());
+    guest::console::SetContentFolder(user_data_folder() / "content");
     const guest::Image image = image_index_ == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013;
     StartOnlineGlue(memory->virtual_membase(), image);
     // The gameplay extensions' hooks, in the same table.
@@ -394,6 +400,7 @@ void PugilonApp::OnShutdown() {
   RemoveInfiniteTimeKey();
   achievements_overlay_opener_.Destroy();
   UninstallWindowHost();
+  guest::console::AttachMemory(nullptr);
   const std::string failure = guest_failure();
   if (!failure.empty()) {
     // Not a clean exit: the log stays, and the launcher of the next start says what happened.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "runtime/vela/xex/delta_patch.h"
+#include "fuzz/support/xex_release.h"
+#include "tests/runtime/lzx_delta_writer.h"
 #include "tests/runtime/xex_builder.h"
 #include "tests/src/support/package_builder.h"
 
@@ -166,23 +168,53 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < frames.size(); ++i) frames[i] = uint8_t(i * 5);
     Put(corpus / "xex_image" / "lzx.xex",
         pugil::testing::XexBuilder().PlainImage(frames).LzxImage(frames, 0x8000, 1).Build());
-
-    std::vector<uint8_t> descriptor(vela::xex::kDeltaDescriptorSize - 4);
-    pugil::testing::PutBe32(descriptor, 0x00, info.version);
-    pugil::testing::PutBe32(descriptor, 0x04, 0x00000103u);
-    pugil::testing::PutBe32(descriptor, 0x40, 0x4000);
-    std::vector<uint8_t> patch_blocks(12 + 4);
-    pugil::testing::PutBe32(patch_blocks, 0, 0x100);
-    pugil::testing::PutBe32(patch_blocks, 4, 0x200);
-    pugil::testing::PutBe16(patch_blocks, 8, 0x40);
-    pugil::testing::PutBe16(patch_blocks, 10, 4);
-    Put(corpus / "xex_patch" / "update.xexp",
-        pugil::testing::XexBuilder()
-            .ExecutionInfo(info)
-            .Security(0x4000, 0x82000000u)
-            .Raw(vela::xex::kKeyDeltaPatchDescriptor, pugil::testing::XexBuilder::SizedData(descriptor))
-            .StoredData(patch_blocks)
-            .Build());
+  }
+  {
+    // Title Update patches onto the patch target's release: the headers' version rewritten, then a block of
+    // each kind (zeros, a copy, new bytes, bytes kept by matches into the release's).
+    namespace t = pugil::testing;
+    pugil::testing::XexBuilder::Layout layout;
+    pugil::fuzz::ReleaseBuilder().Build(&layout);
+    const uint32_t info_at = layout.data_offsets.at(vela::xex::kKeyExecutionInfo);
+    std::vector<uint8_t> update_info(vela::xex::kExecutionInfoSize);
+    t::PutBe32(update_info, 0x04, info.version);
+    t::PutBe32(update_info, 0x0C, info.title_id);
+    auto block = [](uint32_t old_address, uint32_t new_address, uint16_t made, const std::vector<uint8_t>& data) {
+      std::vector<uint8_t> out(vela::xex::kPatchBlockHeaderSize);
+      t::PutBe32(out, 0, old_address);
+      t::PutBe32(out, 4, new_address);
+      t::PutBe16(out, 8, made);
+      t::PutBe16(out, 10, uint16_t(data.size()));
+      out.insert(out.end(), data.begin(), data.end());
+      return out;
+    };
+    std::vector<t::LzxStep> steps = {{0, 0, 'A'}, {0, 0, 'B'}};
+    for (int i = 0; i < 7; ++i) steps.push_back({64, 8, 0});
+    for (uint8_t c : {'C', 'D', 'E', 'F', 'G', 'H'}) steps.push_back({0, 0, c});
+    std::vector<uint8_t> blocks = block(0, 0x100, 0x40, {});
+    for (const auto& more : {block(0x2000, 0x400, 0x100, {0}), block(0x800, 0x800, 6, t::LzxDeltaStored({1, 2, 3, 4, 5, 6})),
+                             block(0x3000, 0x1000, 64, t::LzxDeltaVerbatim(steps, 17, t::LzxSlotOf(64)))}) {
+      blocks.insert(blocks.end(), more.begin(), more.end());
+    }
+    auto patch = [&](uint32_t source_version) {
+      std::vector<uint8_t> descriptor(vela::xex::kDeltaDescriptorSize - 4);
+      t::PutBe32(descriptor, 0x00, info.version);
+      t::PutBe32(descriptor, 0x04, source_version);
+      t::PutBe32(descriptor, 0x2C, layout.header_size);
+      t::PutBe32(descriptor, 0x34, layout.header_size);
+      t::PutBe32(descriptor, 0x40, 0x4000);
+      const auto header_block = block(info_at, info_at, uint16_t(update_info.size()), t::LzxDeltaStored(update_info));
+      descriptor.insert(descriptor.end(), header_block.begin(), header_block.end());
+      return pugil::testing::XexBuilder()
+          .ExecutionInfo(info)
+          .Security(0x4000, 0x82000000u)
+          .BaseFileFormat(0, vela::xex::kCompressionDelta, {0x00, 0x02, 0x00, 0x00})
+          .Raw(vela::xex::kKeyDeltaPatchDescriptor, pugil::testing::XexBuilder::SizedData(descriptor))
+          .StoredData(blocks)
+          .Build();
+    };
+    Put(corpus / "xex_patch" / "update.xexp", patch(0x00000103u));
+    Put(corpus / "xex_patch" / "other_release.xexp", patch(0x00000102u));
   }
 
   const std::vector<ArchiveEntry> entries = {{"data/stage.bin", std::string(3000, 's') + "end"},

@@ -13,6 +13,7 @@
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
 #include "runtime/vela/cvar.h"
+#include "runtime/vela/xex/delta_patch.h"
 #include "runtime/vela/xex/image_loader.h"
 #include "runtime/vela/xex/xex.h"
 
@@ -32,6 +33,20 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& out)
   in.seekg(0);
   in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
   return size_t(in.gcount()) == out.size();
+}
+
+// The load's status for an image or patch that cannot be built.
+uint32_t StatusOf(xex::ImageError kind) {
+  switch (kind) {
+    case xex::ImageError::kNeedsKey:
+      return kStatusAccessDenied;
+    case xex::ImageError::kUnsupported:
+      return kStatusInvalidImageFormat;
+    case xex::ImageError::kMalformed:
+    case xex::ImageError::kNone:
+      break;
+  }
+  return kStatusFileCorruptError;
 }
 
 }  // namespace runtime_detail
@@ -164,29 +179,57 @@ uint32_t Runtime::LoadXexImage(std::string_view virtual_path) {
   file = {};
   if (!built.error.empty()) {
     LogError("kernel", "Cannot load {}: {}", virtual_path, built.error);
-    switch (built.error_kind) {
-      case xex::ImageError::kNeedsKey:
-        return kStatusAccessDenied;
-      case xex::ImageError::kUnsupported:
-        return kStatusInvalidImageFormat;
-      case xex::ImageError::kMalformed:
-      case xex::ImageError::kNone:
-        break;
-    }
-    return kStatusFileCorruptError;
+    return runtime_detail::StatusOf(built.error_kind);
   }
-  if (const uint32_t placed = PlaceImage(virtual_path, parsed, built.image); placed != kStatusSuccess) {
+  // The Title Update: a patch file beside the executable (default.xexp beside default.xex) is applied onto it,
+  // and the executable it makes is the one loaded.
+  std::optional<xex::XexHeader> loaded_header = std::move(read.header);
+  std::filesystem::path patch_path = mapped.host_path;
+  patch_path += "p";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(patch_path, ec)) {
+    const uint32_t status = ApplyTitleUpdate(virtual_path, patch_path, key, loaded_header, built.image);
+    if (status != kStatusSuccess) return status;
+  }
+  if (const uint32_t placed = PlaceImage(virtual_path, *loaded_header, built.image); placed != kStatusSuccess) {
     return placed;
   }
 
   auto module = std::make_shared<system::UserModule>(std::string(virtual_path), mapped.host_path,
-                                                     std::move(*read.header));
+                                                     std::move(*loaded_header));
   const xex::XexHeader& header = module->header();
   const uint32_t version = header.execution_info ? header.execution_info->version : 0;
   LogInfo("kernel", "Loaded {} ({}): title id {:08X}, version word {:08X}, image 0x{:08X} + 0x{:X}", virtual_path,
           mapped.host_path.string(), module->title_id(), version,
           header.image_base_address.value_or(header.load_address), header.image_size);
   kernel_state_->SetExecutableModule(std::move(module));
+  return kStatusSuccess;
+}
+
+uint32_t Runtime::ApplyTitleUpdate(std::string_view virtual_path, const std::filesystem::path& patch_path,
+                                   const std::vector<uint8_t>& key, std::optional<xex::XexHeader>& header,
+                                   std::vector<uint8_t>& image) {
+  const std::string name = patch_path.string();
+  std::vector<uint8_t> file;
+  if (!runtime_detail::ReadWholeFile(patch_path, file)) {
+    LogError("kernel", "Cannot load {}: {}: could not be read", virtual_path, name);
+    return kStatusUnexpectedIoError;
+  }
+  const xex::ReadResult read = xex::ParseHeader(file, name);
+  if (!read.header) {
+    LogError("kernel", "Cannot load {}: the Title Update {}", virtual_path, read.error);
+    return read.error_kind == xex::ReadError::kNotXex2 ? kStatusInvalidImageFormat : kStatusFileCorruptError;
+  }
+  xex::PatchApplyResult patched = xex::ApplyDeltaPatch(*read.header, file, *header, image, name, key);
+  if (!patched.header) {
+    LogError("kernel", "Cannot load {}: the Title Update {}", virtual_path, patched.error);
+    return runtime_detail::StatusOf(patched.error_kind);
+  }
+  const uint32_t from = header->execution_info ? header->execution_info->version : 0;
+  LogInfo("kernel", "Applied the Title Update {} onto {}: version word {:08X} to {:08X}", name, virtual_path, from,
+          patched.header->execution_info->version);
+  header = std::move(patched.header);
+  image = std::move(patched.image);
   return kStatusSuccess;
 }
 

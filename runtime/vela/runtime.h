@@ -88,14 +88,16 @@ class Runtime {
   uint32_t Setup(const PPCImageInfo* image, RuntimeConfig config);
 
   // Finds the executable at a virtual path ("game:\default.xex"), reads and checks its XEX2 header, builds its
-  // image (decrypted with the xex_console_key setting when it is encrypted, decompressed), places it at its load
+  // image (decrypted with the xex_console_key setting when it is encrypted, decompressed), applies the Title Update
+  // patch when one lies beside it (the same name with "p" added: default.xexp), places the image at its load
   // address, checks its imports against the function table, and records it as the kernel state's executable
-  // module. A failure leaves guest memory and the module loaded before as they were. Statuses: kStatusObjectNameNotFound (no such file),
+  // module (the patched one when a patch was applied). A failure leaves guest memory and the module loaded before
+  // as they were; a patch that cannot be applied fails the load. Statuses: kStatusObjectNameNotFound (no such file),
   // kStatusObjectNameInvalid (a path that would leave its folder), kStatusObjectPathNotFound (unknown device),
   // kStatusInvalidImageFormat (not an XEX2 file), kStatusFileCorruptError (a cut or malformed header),
   // kStatusUnexpectedIoError (unreadable), kStatusInvalidDeviceState (before Setup), kStatusAccessDenied (an
   // encrypted image and no console key), and kStatusInvalidImageFormat also for an image other than the one the
-  // image description was built for or a form the loader does not read.
+  // image description was built for, a form the loader does not read, or a patch for another release.
   uint32_t LoadXexImage(std::string_view virtual_path);
 
   // The guest's main thread, ready to be resumed; null while the runtime cannot start guest threads.
@@ -126,6 +128,10 @@ class Runtime {
 
  private:
   uint32_t PlaceImage(std::string_view virtual_path, const xex::XexHeader& header, const std::vector<uint8_t>& image);
+  // Applies the patch file at `patch_path` onto the executable's header and image, replacing both on success.
+  uint32_t ApplyTitleUpdate(std::string_view virtual_path, const std::filesystem::path& patch_path,
+                            const std::vector<uint8_t>& key, std::optional<xex::XexHeader>& header,
+                            std::vector<uint8_t>& image);
 
   std::filesystem::path game_folder_;
   std::filesystem::path user_data_folder_;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <openssl/evp.h>
+
 #include "runtime/vela/xex/xex.h"
 
 namespace pugil::testing {
@@ -30,6 +32,22 @@ inline void PutBe32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 inline uint32_t GetBe32(const std::vector<uint8_t>& bytes, size_t at) {
   return (uint32_t(bytes.at(at)) << 24) | (uint32_t(bytes.at(at + 1)) << 16) | (uint32_t(bytes.at(at + 2)) << 8) |
          uint32_t(bytes.at(at + 3));
+}
+
+// AES-128 encryption without padding (of whole 16-byte blocks); `cbc` false selects ECB, true CBC with a zero iv.
+inline std::vector<uint8_t> AesEncrypt(const std::vector<uint8_t>& key, bool cbc, const std::vector<uint8_t>& data) {
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  const uint8_t iv[16] = {};
+  EVP_EncryptInit_ex(ctx, cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb(), nullptr, key.data(), cbc ? iv : nullptr);
+  EVP_CIPHER_CTX_set_padding(ctx, 0);
+  std::vector<uint8_t> out(data.size() + 16);
+  int written = 0;
+  int tail = 0;
+  EVP_EncryptUpdate(ctx, out.data(), &written, data.data(), int(data.size()));
+  EVP_EncryptFinal_ex(ctx, out.data() + written, &tail);
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(size_t(written + tail));
+  return out;
 }
 
 class XexBuilder {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstring>
 #include <filesystem>
@@ -22,6 +21,7 @@
 namespace xex_image_test {
 
 namespace fs = std::filesystem;
+using pugil::testing::AesEncrypt;
 using pugil::testing::PutBe32;
 using pugil::testing::XexBuilder;
 using vela::xex::ImageError;
@@ -42,22 +42,6 @@ std::vector<uint8_t> MakePlainImage(uint32_t size = 0x3000) {
   for (uint32_t i = 0; i < size; ++i) image[i] = uint8_t((i * 7 + (i >> 8)) | 1);
   std::fill(image.begin() + 0x1000, image.begin() + 0x1800, 0);
   return image;
-}
-
-// AES-128 encryption without padding; an empty iv selects ECB.
-std::vector<uint8_t> Encrypt(const std::vector<uint8_t>& key, bool cbc, const std::vector<uint8_t>& data) {
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  const uint8_t iv[16] = {};
-  EVP_EncryptInit_ex(ctx, cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb(), nullptr, key.data(), cbc ? iv : nullptr);
-  EVP_CIPHER_CTX_set_padding(ctx, 0);
-  std::vector<uint8_t> out(data.size() + 16);
-  int written = 0;
-  int tail = 0;
-  EVP_EncryptUpdate(ctx, out.data(), &written, data.data(), int(data.size()));
-  EVP_EncryptFinal_ex(ctx, out.data() + written, &tail);
-  EVP_CIPHER_CTX_free(ctx);
-  out.resize(size_t(written + tail));
-  return out;
 }
 
 // The basic form of `image`: the data before the zero stretch, the stretch left out, then the rest.
@@ -143,7 +127,7 @@ TEST(XexImageTest, BadPageTablesAndImportTablesAreRefusedByTheReader) {
 
 TEST(XexImageTest, EachStoredFormGivesThePlainImage) {
   const auto image = MakePlainImage();
-  const auto encrypted_key = Encrypt(kConsoleKey, false, kImageKey);
+  const auto encrypted_key = AesEncrypt(kConsoleKey, false, kImageKey);
   struct Case {
     const char* what;
     XexBuilder builder;
@@ -156,14 +140,14 @@ TEST(XexImageTest, EachStoredFormGivesThePlainImage) {
       {"basic", XexBuilder().PlainImage(image).BaseFileFormat(0, 1, BasicBlocks()).StoredData(BasicStored(image)), {}});
   cases.push_back({"encrypted",
                    XexBuilder().PlainImage(image).FileKey(encrypted_key).BaseFileFormat(1, 0).StoredData(
-                       Encrypt(kImageKey, true, image)),
+                       AesEncrypt(kImageKey, true, image)),
                    kConsoleKey});
   cases.push_back({"encrypted basic",
                    XexBuilder()
                        .PlainImage(image)
                        .FileKey(encrypted_key)
                        .BaseFileFormat(1, 1, BasicBlocks())
-                       .StoredData(Encrypt(kImageKey, true, BasicStored(image))),
+                       .StoredData(AesEncrypt(kImageKey, true, BasicStored(image))),
                    kConsoleKey});
   cases.push_back({"lzx, one frame", XexBuilder().PlainImage(image).LzxImage(image, 0x8000), {}});
   for (const auto& c : cases) {
@@ -191,8 +175,8 @@ TEST(XexImageTest, LzxImagesOfManyFramesAndBlocksDecode) {
   const auto encrypted = XexBuilder()
                              .PlainImage(image)
                              .BaseFileFormat(1, 2, lzx_info)
-                             .FileKey(Encrypt(kConsoleKey, false, kImageKey))
-                             .StoredData(Encrypt(kImageKey, true, stored))
+                             .FileKey(AesEncrypt(kConsoleKey, false, kImageKey))
+                             .StoredData(AesEncrypt(kImageKey, true, stored))
                              .Build();
   const auto result = Extract(encrypted, kConsoleKey);
   EXPECT_EQ(result.error, "");
@@ -251,9 +235,9 @@ TEST(XexImageTest, AnEncryptedImageWithoutTheKeyIsRefusedNamingTheSetting) {
   const auto image = MakePlainImage();
   const auto file = XexBuilder()
                         .PlainImage(image)
-                        .FileKey(Encrypt(kConsoleKey, false, kImageKey))
+                        .FileKey(AesEncrypt(kConsoleKey, false, kImageKey))
                         .BaseFileFormat(1, 0)
-                        .StoredData(Encrypt(kImageKey, true, image))
+                        .StoredData(AesEncrypt(kImageKey, true, image))
                         .Build();
   const auto result = Extract(file);
   EXPECT_EQ(result.error_kind, ImageError::kNeedsKey);
@@ -416,9 +400,9 @@ TEST_F(RuntimeImageTest, TheImageLiesAtItsLoadAddressWithItsImportsResolved) {
 TEST_F(RuntimeImageTest, AnEncryptedImageLoadsWithTheKeySettingAndIsRefusedWithout) {
   const auto image = DescribedImage();
   const auto file = DescribedExecutable(image)
-                        .FileKey(Encrypt(kConsoleKey, false, kImageKey))
+                        .FileKey(AesEncrypt(kConsoleKey, false, kImageKey))
                         .BaseFileFormat(1, 0)
-                        .StoredData(Encrypt(kImageKey, true, image))
+                        .StoredData(AesEncrypt(kImageKey, true, image))
                         .Build();
   auto sink = std::make_shared<vela::LogCaptureSink>();
   sink->set_pattern("%v");

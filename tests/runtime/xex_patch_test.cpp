@@ -1,75 +1,200 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "runtime/vela/cvar.h"
+#include "runtime/vela/kernel/kernel_state.h"
+#include "runtime/vela/kernel/status.h"
+#include "runtime/vela/logging.h"
+#include "runtime/vela/memory.h"
+#include "runtime/vela/runtime.h"
 #include "runtime/vela/xex/delta_patch.h"
+#include "runtime/vela/xex/lzx.h"
 #include "runtime/vela/xex/xex.h"
+#include "tests/runtime/lzx_delta_writer.h"
 #include "tests/runtime/xex_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace xex_patch_test {
 
+using pugil::testing::AesEncrypt;
+using pugil::testing::LzxDeltaStored;
+using pugil::testing::LzxDeltaVerbatim;
+using pugil::testing::LzxStep;
 using pugil::testing::MakeXexVersion;
 using pugil::testing::PutBe16;
 using pugil::testing::PutBe32;
 using pugil::testing::XexBuilder;
+using vela::xex::ImageError;
 
 const uint32_t kRelease = MakeXexVersion(0, 0, 1, 3);
 const uint32_t kUpdate = MakeXexVersion(0, 0, 2, 3);
+constexpr uint32_t kTitle = 0x584109C2u;
 constexpr uint32_t kImageSize = 0x4000;
+constexpr uint32_t kLoadAddress = 0x82000000u;
+constexpr uint32_t kEntry = 0x82001000u;
+constexpr uint32_t kWindow = 0x20000;
+const std::vector<uint8_t> kConsoleKey = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78,
+                                          0x87, 0x96, 0xA5, 0xB4, 0xC3, 0xD2, 0xE1, 0xF0};
+const std::vector<uint8_t> kPatchKey = {0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57,
+                                        0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F};
 
 struct Block {
   uint32_t old_address;
   uint32_t new_address;
   uint16_t size;
-  std::vector<uint8_t> data;
+  std::vector<uint8_t> data;  // none: zeros; one byte: a copy; more: LZX DELTA data
 };
 
-std::vector<uint8_t> Descriptor(uint32_t source_version, uint32_t target_version) {
-  std::vector<uint8_t> body(vela::xex::kDeltaDescriptorSize - 4);
-  PutBe32(body, 0x04 - 4, target_version);
-  PutBe32(body, 0x08 - 4, source_version);
-  PutBe32(body, 0x44 - 4, kImageSize);  // the whole source image
-  return XexBuilder::SizedData(body);
-}
-
-std::vector<uint8_t> PatchFile(const std::vector<Block>& blocks, uint32_t source_version = kRelease) {
-  std::vector<uint8_t> stored;
+std::vector<uint8_t> Blocks(const std::vector<Block>& blocks) {
+  std::vector<uint8_t> out;
   for (const Block& b : blocks) {
     std::vector<uint8_t> header(vela::xex::kPatchBlockHeaderSize);
     PutBe32(header, 0, b.old_address);
     PutBe32(header, 4, b.new_address);
     PutBe16(header, 8, b.size);
     PutBe16(header, 10, uint16_t(b.data.size()));
-    stored.insert(stored.end(), header.begin(), header.end());
-    stored.insert(stored.end(), b.data.begin(), b.data.end());
+    out.insert(out.end(), header.begin(), header.end());
+    out.insert(out.end(), b.data.begin(), b.data.end());
   }
-  return XexBuilder()
-      .ExecutionInfo(kUpdate, 0x584109C2u)
-      .Security(kImageSize, 0x82000000u)
-      .Raw(vela::xex::kKeyDeltaPatchDescriptor, Descriptor(source_version, kUpdate))
-      .StoredData(stored)
-      .Build();
+  return out;
 }
 
-vela::xex::XexHeader Release() {
-  const auto file = XexBuilder().ExecutionInfo(kRelease, 0x584109C2u).Security(kImageSize, 0x82000000u).Build();
-  return *vela::xex::ParseHeader(file, "default.xex").header;
+// The release: an image whose every byte tells where it is, with an entry point.
+std::vector<uint8_t> ReleaseImage() {
+  std::vector<uint8_t> image(kImageSize);
+  for (uint32_t i = 0; i < kImageSize; ++i) image[i] = uint8_t(i * 5 + (i >> 8) + 1);
+  return image;
+}
+XexBuilder ReleaseBuilder() {
+  return XexBuilder().ExecutionInfo(kRelease, kTitle).EntryPoint(kEntry).PlainImage(ReleaseImage());
+}
+std::vector<uint8_t> ReleaseFile(XexBuilder::Layout* layout = nullptr) { return ReleaseBuilder().Build(layout); }
+vela::xex::XexHeader ReleaseHeader() { return *vela::xex::ParseHeader(ReleaseFile(), "default.xex").header; }
+
+// The release's execution info with the update's version: the bytes the header block writes.
+std::vector<uint8_t> UpdateExecutionInfo() {
+  std::vector<uint8_t> info(vela::xex::kExecutionInfoSize);
+  PutBe32(info, 0x04, kUpdate);
+  PutBe32(info, 0x08, kUpdate);
+  PutBe32(info, 0x0C, kTitle);
+  info[0x12] = 1;
+  info[0x13] = 1;
+  return info;
+}
+
+// A patch and what it is to make, changed field by field by the refusal cases.
+struct Patch {
+  uint32_t source_version = kRelease;
+  uint32_t window = kWindow;
+  bool has_format = true;
+  uint32_t target_image_size = kImageSize;
+  std::vector<Block> header_blocks;
+  std::vector<Block> blocks;
+  int headers_size_change = 0;
+
+  std::vector<uint8_t> Descriptor(uint32_t headers_size) const {
+    std::vector<uint8_t> body(vela::xex::kDeltaDescriptorSize - 4);
+    PutBe32(body, 0x04 - 4, kUpdate);
+    PutBe32(body, 0x08 - 4, source_version);
+    PutBe32(body, 0x30 - 4, uint32_t(int(headers_size) + headers_size_change));
+    PutBe32(body, 0x38 - 4, headers_size);  // the release's headers, whole
+    PutBe32(body, 0x44 - 4, kImageSize);    // the release's image, whole
+    const auto extra = Blocks(header_blocks);
+    body.insert(body.end(), extra.begin(), extra.end());
+    return XexBuilder::SizedData(body);
+  }
+  XexBuilder Builder(const std::vector<uint8_t>& data, uint16_t encryption = 0) const {
+    XexBuilder::Layout layout;
+    ReleaseFile(&layout);
+    XexBuilder builder;
+    builder.ExecutionInfo(kUpdate, kTitle)
+        .Security(target_image_size, kLoadAddress)
+        .Raw(vela::xex::kKeyDeltaPatchDescriptor, Descriptor(layout.header_size))
+        .StoredData(data);
+    if (has_format) {
+      std::vector<uint8_t> info(4);
+      PutBe32(info, 0, window);
+      builder.BaseFileFormat(encryption, vela::xex::kCompressionDelta, info);
+    }
+    return builder;
+  }
+  std::vector<uint8_t> File() const { return Builder(Blocks(blocks)).Build(); }
+};
+
+// The verbatim block that keeps the release's bytes 4 to 60 of a 64-byte stretch (matches of 8 bytes at distance
+// 64: the reference byte at the same place) and writes its own first and last four.
+std::vector<LzxStep> KeepMiddleSteps() {
+  std::vector<LzxStep> steps;
+  for (uint8_t c : {'A', 'B', 'C', 'D'}) steps.push_back({0, 0, c});
+  for (int i = 0; i < 7; ++i) steps.push_back({64, 8, 0});
+  for (uint8_t c : {'W', 'X', 'Y', 'Z'}) steps.push_back({0, 0, c});
+  return steps;
+}
+
+// The patch of the tests: header block for the version, then each kind of image block.
+Patch UpdatePatch() {
+  XexBuilder::Layout layout;
+  ReleaseFile(&layout);
+  const uint32_t info = layout.data_offsets.at(vela::xex::kKeyExecutionInfo);
+  std::vector<uint8_t> fresh(0x200);
+  for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = uint8_t(0xC0 ^ i);
+  Patch patch;
+  patch.header_blocks = {{info, info, uint16_t(vela::xex::kExecutionInfoSize), LzxDeltaStored(UpdateExecutionInfo())}};
+  patch.blocks = {
+      {0x3F00, 0x100, 0x80, {}},                                         // zeros
+      {0x2000, 0x400, 0x100, {0}},                                       // a copy of the release's bytes
+      {0x800, 0x800, 0x200, LzxDeltaStored(fresh)},                      // new bytes
+      {0x3000, 0x1000, 0x40, LzxDeltaVerbatim(KeepMiddleSteps(), 17, pugil::testing::LzxSlotOf(64))},
+  };
+  return patch;
+}
+
+// What the patch makes of the release image.
+std::vector<uint8_t> ImageB() {
+  auto image = ReleaseImage();
+  const auto release = ReleaseImage();
+  std::fill(image.begin() + 0x100, image.begin() + 0x180, 0);
+  std::copy(release.begin() + 0x2000, release.begin() + 0x2100, image.begin() + 0x400);
+  for (size_t i = 0; i < 0x200; ++i) image[0x800 + i] = uint8_t(0xC0 ^ i);
+  const std::string ends = "ABCDWXYZ";
+  std::copy(ends.begin(), ends.begin() + 4, image.begin() + 0x1000);
+  std::copy(release.begin() + 0x3004, release.begin() + 0x303C, image.begin() + 0x1004);
+  std::copy(ends.begin() + 4, ends.end(), image.begin() + 0x103C);
+  return image;
+}
+
+vela::xex::PatchApplyResult Apply(const std::vector<uint8_t>& file, const std::vector<uint8_t>& key = {}) {
+  auto header = vela::xex::ParseHeader(file, "default.xexp");
+  EXPECT_TRUE(header.header) << header.error;
+  if (!header.header) return {};
+  return vela::xex::ApplyDeltaPatch(*header.header, file, ReleaseHeader(), ReleaseImage(), "default.xexp", key);
 }
 
 vela::xex::PatchReadResult Read(const std::vector<uint8_t>& file) {
   auto header = vela::xex::ParseHeader(file, "default.xexp");
   EXPECT_TRUE(header.header) << header.error;
   if (!header.header) return {};
-  return vela::xex::ReadDeltaPatch(*header.header, file, Release(), "default.xexp");
+  return vela::xex::ReadDeltaPatch(*header.header, file, ReleaseHeader(), "default.xexp");
+}
+
+Patch WithBlocks(std::vector<Block> blocks) {
+  Patch patch = UpdatePatch();
+  patch.blocks = std::move(blocks);
+  return patch;
 }
 
 TEST(XexPatchTest, ThePatchOfTheReleaseGivesItsBlocks) {
-  const auto result = Read(PatchFile({{0x100, 0x200, 0x40, {1, 2, 3}}, {0, 0x3F00, 0x100, {}}}));
+  const auto result = Read(WithBlocks({{0x100, 0x200, 0x40, {1, 2, 3}}, {0, 0x3F00, 0x100, {}}}).File());
   ASSERT_TRUE(result.patch) << result.error;
   EXPECT_EQ(result.patch->source_version, kRelease);
   EXPECT_EQ(result.patch->target_version, kUpdate);
   EXPECT_EQ(result.patch->target_image_size, kImageSize);
+  EXPECT_EQ(result.patch->window_size, kWindow);
+  ASSERT_EQ(result.patch->header_blocks.size(), 1u);
+  EXPECT_EQ(result.patch->header_blocks[0].size, vela::xex::kExecutionInfoSize);
   ASSERT_EQ(result.patch->blocks.size(), 2u);
   EXPECT_EQ(result.patch->blocks[0].old_address, 0x100u);
   EXPECT_EQ(result.patch->blocks[0].new_address, 0x200u);
@@ -79,16 +204,19 @@ TEST(XexPatchTest, ThePatchOfTheReleaseGivesItsBlocks) {
 }
 
 TEST(XexPatchTest, PatchesThatDoNotFitAreRefused) {
-  const auto good = PatchFile({{0x100, 0x200, 0x40, {1, 2, 3}}});
+  const auto good = WithBlocks({{0x100, 0x200, 0x40, {1, 2, 3}}}).File();
+  Patch other = UpdatePatch();
+  other.source_version = MakeXexVersion(0, 0, 1, 2);
   struct Case {
     const char* what;
     std::vector<uint8_t> file;
     const char* says;
   };
   std::vector<Case> cases = {
-      {"a patch for another release", PatchFile({}, MakeXexVersion(0, 0, 1, 2)), "a patch for version word 00000102"},
-      {"a block writing past the image", PatchFile({{0, 0x3FF0, 0x20, {}}}), "writes outside the image"},
-      {"a block reading past the release", PatchFile({{0x3FF0, 0, 0x20, {}}}), "reads outside"},
+      {"a patch for another release", other.File(),
+       "a patch for another release (it patches 0.0.1.2, version word 00000102; the executable is 0.0.1.3)"},
+      {"a block writing past the image", WithBlocks({{0, 0x3FF0, 0x20, {}}}).File(), "writes outside the image"},
+      {"a block reading past the release", WithBlocks({{0x3FF0, 0, 0x20, {7}}}).File(), "reads outside"},
       {"a block whose data runs past the file", std::vector<uint8_t>(good.begin(), good.end() - 1),
        "runs past the file"},
       {"a block header cut short", std::vector<uint8_t>(good.begin(), good.end() - 3 - 6), "cut short"},
@@ -99,6 +227,213 @@ TEST(XexPatchTest, PatchesThatDoNotFitAreRefused) {
     EXPECT_FALSE(result.patch) << c.what;
     EXPECT_EQ(result.error.rfind("default.xexp: ", 0), 0u) << c.what << ": " << result.error;
     EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+  }
+}
+
+TEST(XexPatchTest, ThePatchAppliedOntoTheReleaseGivesImageB) {
+  const auto result = Apply(UpdatePatch().File());
+  ASSERT_TRUE(result.header) << result.error;
+  EXPECT_TRUE(result.error.empty());
+  EXPECT_EQ(result.image, ImageB());
+  // The header is the patched one: the update's version, the release's other fields.
+  ASSERT_TRUE(result.header->execution_info);
+  EXPECT_EQ(result.header->execution_info->version, kUpdate);
+  EXPECT_EQ(result.header->execution_info->title_id, kTitle);
+  EXPECT_EQ(result.header->entry_point, kEntry);
+  EXPECT_EQ(result.header->image_size, kImageSize);
+  EXPECT_EQ(result.header->load_address, kLoadAddress);
+  EXPECT_EQ(result.header->pages.size(), 1u);
+}
+
+TEST(XexPatchTest, LzxDeltaDataDecodesInTheWindowThePatchNames) {
+  const int slot = pugil::testing::LzxSlotOf(64);
+  struct Case {
+    uint32_t window;
+    int written_for_bits;
+    bool decodes;
+  };
+  for (const Case& c : std::vector<Case>{{0x20000, 17, true}, {0x40000, 18, true}, {0x200000, 21, true},
+                                         {0x20000, 18, false}, {0x40000, 17, false}}) {
+    Patch patch = UpdatePatch();
+    patch.window = c.window;
+    patch.blocks = {{0x3000, 0x1000, 0x40, LzxDeltaVerbatim(KeepMiddleSteps(), c.written_for_bits, slot)}};
+    const auto result = Apply(patch.File());
+    auto expected = ReleaseImage();
+    const auto image_b = ImageB();
+    std::copy(image_b.begin() + 0x1000, image_b.begin() + 0x1040, expected.begin() + 0x1000);
+    const bool made = result.header && result.image == expected;
+    EXPECT_EQ(made, c.decodes) << "window 0x" << std::hex << c.window << ", data for 2^" << c.written_for_bits
+                               << ": " << result.error;
+  }
+}
+
+TEST(XexPatchTest, TheDeltaDecoderTakesBlocksOfMoreThanOneFrameAndMakesWhatTheBlockSays) {
+  std::vector<uint8_t> fresh(0x9000);
+  for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = uint8_t(i * 11 + (i >> 9));
+  const std::vector<uint8_t> reference(0x100, 0x33);
+  const auto data = LzxDeltaStored(fresh);
+  std::vector<uint8_t> out;
+  EXPECT_EQ(vela::xex::DecodeLzxDelta(data, reference, kWindow, 0x9000, out), "");
+  EXPECT_EQ(out, fresh);
+  // A block makes what it says and no more, whatever its data holds after that.
+  EXPECT_EQ(vela::xex::DecodeLzxDelta(data, reference, kWindow, 0x8000, out), "");
+  EXPECT_EQ(out, std::vector<uint8_t>(fresh.begin(), fresh.begin() + 0x8000));
+  EXPECT_NE(vela::xex::DecodeLzxDelta(data, reference, kWindow, 0xA000, out), "");
+  EXPECT_TRUE(out.empty());
+  EXPECT_NE(vela::xex::DecodeLzxDelta(data, reference, 0x30000, 0x9000, out).find("128 KiB to 32 MiB"),
+            std::string::npos);
+}
+
+TEST(XexPatchTest, PatchesThatCannotBeAppliedGiveNothing) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    ImageError kind;
+    const char* says;
+  };
+  std::vector<Case> cases;
+  {
+    Patch p = UpdatePatch();
+    p.source_version = MakeXexVersion(0, 0, 1, 2);
+    cases.push_back({"another release", p.File(), ImageError::kUnsupported, "a patch for another release"});
+  }
+  cases.push_back({"a block outside the image", WithBlocks({{0, 0x3FC0, 0x80, {0}}}).File(), ImageError::kMalformed,
+                   "writes outside the image"});
+  {
+    // The LZX data of the new bytes cut in half, its size with it: the stream ends inside the block.
+    Patch p = UpdatePatch();
+    p.blocks[2].data.resize(p.blocks[2].data.size() / 2);
+    cases.push_back({"LZX data cut short", p.File(), ImageError::kMalformed, "0x800 + 0x200"});
+  }
+  {
+    const auto file = UpdatePatch().File();
+    cases.push_back({"the file cut inside a block", std::vector<uint8_t>(file.begin(), file.end() - 20),
+                     ImageError::kMalformed, "runs past the file"});
+  }
+  {
+    Patch p = UpdatePatch();
+    p.window = 0x8000;
+    cases.push_back({"a window the decoder does not take", p.File(), ImageError::kMalformed, "128 KiB to 32 MiB"});
+  }
+  {
+    Patch p = UpdatePatch();
+    p.has_format = false;
+    cases.push_back({"no window", p.File(), ImageError::kMalformed, "no LZX window"});
+  }
+  {
+    Patch p = UpdatePatch();
+    p.header_blocks.clear();
+    cases.push_back({"headers left at the release's version", p.File(), ImageError::kMalformed,
+                     "not of the version the patch makes"});
+  }
+  {
+    Patch p = UpdatePatch();
+    p.header_blocks[0].new_address = 0xFFF0;
+    cases.push_back({"a header block outside the headers", p.File(), ImageError::kMalformed,
+                     "writes outside the headers"});
+  }
+  {
+    Patch p = UpdatePatch();
+    p.target_image_size = 0x8000;
+    cases.push_back({"headers that give another image size", p.File(), ImageError::kMalformed,
+                     "the patched headers give an image of 0x4000 bytes"});
+  }
+  for (const auto& c : cases) {
+    const auto result = Apply(c.file);
+    EXPECT_FALSE(result.header) << c.what;
+    EXPECT_TRUE(result.image.empty()) << c.what;
+    EXPECT_EQ(result.error_kind, c.kind) << c.what << ": " << result.error;
+    EXPECT_EQ(result.error.rfind("default.xexp: ", 0), 0u) << c.what << ": " << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.what << ": " << result.error;
+  }
+}
+
+TEST(XexPatchTest, AnEncryptedPatchNeedsTheConsoleKey) {
+  const Patch patch = UpdatePatch();
+  std::vector<uint8_t> data = Blocks(patch.blocks);
+  data.resize((data.size() + 15) & ~size_t(15));  // zero padding to whole cipher blocks
+  const auto file = patch.Builder(AesEncrypt(kPatchKey, true, data), 1)
+                        .FileKey(AesEncrypt(kConsoleKey, false, kPatchKey))
+                        .Build();
+  const auto without = Apply(file);
+  EXPECT_FALSE(without.header);
+  EXPECT_EQ(without.error_kind, ImageError::kNeedsKey);
+  EXPECT_NE(without.error.find("xex_console_key"), std::string::npos) << without.error;
+  const auto with = Apply(file, kConsoleKey);
+  ASSERT_TRUE(with.header) << with.error;
+  EXPECT_EQ(with.image, ImageB());
+}
+
+class RuntimePatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    runtime_ = std::make_unique<vela::Runtime>(folder_.path(), std::filesystem::path("/tmp/user"),
+                                               std::filesystem::path(), std::filesystem::path(),
+                                               std::filesystem::path());
+    ASSERT_EQ(runtime_->Setup(nullptr, {}), vela::kStatusSuccess);
+    ASSERT_TRUE(XexBuilder::WriteBytes(folder_ / "default.xex", ReleaseFile()));
+  }
+
+  uint32_t Load(const std::vector<uint8_t>& patch) {
+    EXPECT_TRUE(XexBuilder::WriteBytes(folder_ / "default.xexp", patch));
+    return runtime_->LoadXexImage("game:\\default.xex");
+  }
+  std::vector<uint8_t> GuestImage() const {
+    const uint8_t* base = runtime_->memory()->virtual_membase() + kLoadAddress;
+    return std::vector<uint8_t>(base, base + kImageSize);
+  }
+
+  pugil::testing::TempFolder folder_;
+  std::unique_ptr<vela::Runtime> runtime_;
+};
+
+TEST_F(RuntimePatchTest, TheTitleUpdateBesideTheExecutableIsLoadedAsImageB) {
+  auto sink = std::make_shared<vela::LogCaptureSink>();
+  sink->set_pattern("%v");
+  vela::AddSink(sink);
+  const uint32_t status = Load(UpdatePatch().File());
+  vela::RemoveSink(sink);
+  ASSERT_EQ(status, vela::kStatusSuccess);
+  EXPECT_EQ(GuestImage(), ImageB());
+  auto module = runtime_->kernel_state()->GetExecutableModule();
+  ASSERT_NE(module, nullptr);
+  std::span<const uint8_t> info;
+  ASSERT_EQ(module->GetOptHeader(vela::xex::kKeyExecutionInfo, &info), vela::kStatusSuccess);
+  ASSERT_GE(info.size(), 8u);
+  EXPECT_EQ(vela::xex::ReadBe32(info.data() + 4), kUpdate);
+  bool told = false;
+  for (const auto& line : sink->Lines()) told = told || line.text.find("Applied the Title Update") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
+TEST_F(RuntimePatchTest, APatchThatCannotBeAppliedLeavesGuestMemoryAndTheModuleUntouched) {
+  Patch other = UpdatePatch();
+  other.source_version = MakeXexVersion(0, 0, 1, 2);
+  const auto good = UpdatePatch().File();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    uint32_t status;
+  };
+  const std::vector<Case> cases = {
+      {"another release", other.File(), vela::kStatusInvalidImageFormat},
+      {"a block outside the image", WithBlocks({{0, 0x3FC0, 0x80, {}}}).File(), vela::kStatusFileCorruptError},
+      {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 20), vela::kStatusFileCorruptError},
+      {"not an executable container", std::vector<uint8_t>(64, 0x20), vela::kStatusInvalidImageFormat},
+  };
+  for (const auto& c : cases) {
+    auto sink = std::make_shared<vela::LogCaptureSink>();
+    sink->set_pattern("%v");
+    vela::AddSink(sink);
+    EXPECT_EQ(Load(c.file), c.status) << c.what;
+    vela::RemoveSink(sink);
+    EXPECT_EQ(GuestImage(), std::vector<uint8_t>(kImageSize, 0)) << c.what;
+    EXPECT_EQ(runtime_->kernel_state()->GetExecutableModule(), nullptr) << c.what;
+    bool told = false;
+    for (const auto& line : sink->Lines()) {
+      told = told || line.text.find("Cannot load game:\\default.xex: the Title Update") != std::string::npos;
+    }
+    EXPECT_TRUE(told) << c.what;
   }
 }
 

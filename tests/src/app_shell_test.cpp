@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "guest/core/tables.h"
+#include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/filesystem.h"
 #include "runtime/vela/logging.h"
@@ -661,6 +662,51 @@ TEST_F(ConstructRuntimeTest, TheMainThreadStartsAtTheEntryPointOverThePlacedImag
   EXPECT_EQ(g_word_seen.load(), 0xC0FFEE01u);
   EXPECT_TRUE(log.Has("Execution failed: unresolved indirect call to 0x82000400")) << log.All();
   EXPECT_FALSE(log.Has("Execution complete: clean exit")) << log.All();
+  pugil::LogKeptForFailure.store(false);
+  (void)pugil::TakeFailedGameRunNote(dir.path() / "user");
+}
+
+// The console's system calls stand on the program's folders and guest memory by the time the main thread runs.
+struct ConsoleSeen {
+  bool memory = false;
+  fs::path game_file;
+  fs::path content;
+  bool storage = false;
+};
+ConsoleSeen g_console_seen;
+PPC_FUNC(EntryAskingTheConsole) {
+  g_console_seen.memory = guest::console::AttachedMemory() != nullptr;
+  if (guest::console::ResolveGuestPath("game:\\DEFAULT.XEX", &g_console_seen.game_file) != 0) {
+    g_console_seen.game_file.clear();
+  }
+  g_console_seen.content = guest::console::ContentFolder();
+  g_console_seen.storage = guest::console::StorageDeviceAvailable();
+  vela::Call(ctx, base, 0x82000400u, 0x82500010u);
+}
+const vela::FunctionTableEntry kConsoleEntryTable[] = {{kGuestMainAddress, &EntryAskingTheConsole}, {0, nullptr}};
+
+TEST_F(ConstructRuntimeTest, TheConsoleStandsOnTheProgramsFoldersAndMemory) {
+  TempDir dir;
+  ASSERT_TRUE(WriteLaunchExecutable(dir.path(), true));
+  vela::PPCImageInfo image = guest::kBase013Image;
+  image.function_table = kConsoleEntryTable;
+  LogLines log;
+  vela::ui::HeadlessAppContext context;
+  pugil::PugilonApp app(context, image, 0);
+  vela::PathConfig paths;
+  paths.game_folder = dir.path();
+  paths.user_data_folder = dir.path() / "user";
+  g_console_seen = {};
+  ASSERT_TRUE(app.ConstructRuntime(paths));
+  app.LaunchModule();
+  EXPECT_EQ(context.RunMainMessageLoop(), 1);
+  app.OnDestroy();
+  EXPECT_TRUE(g_console_seen.memory);
+  EXPECT_EQ(g_console_seen.game_file, dir.path() / "default.xex");
+  EXPECT_EQ(g_console_seen.content, dir.path() / "user" / "content");
+  EXPECT_TRUE(g_console_seen.storage);
+  EXPECT_EQ(guest::console::AttachedMemory(), nullptr) << "the memory goes with the runtime";
+  guest::console::ResetContent();
   pugil::LogKeptForFailure.store(false);
   (void)pugil::TakeFailedGameRunNote(dir.path() / "user");
 }

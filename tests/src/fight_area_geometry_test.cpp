@@ -8,6 +8,8 @@
 
 #include "src/fight_area_geometry.h"
 
+namespace host_fight_area_geometry_test {
+
 namespace {
 
 using pugil::FightVertex;
@@ -200,3 +202,5 @@ TEST(FightAreaGeometryTest, WarpedBackgroundNeedsTheBackgroundTextureAndStripOrd
 }
 
 }  // namespace
+
+}  // namespace host_fight_area_geometry_test

@@ -12,6 +12,8 @@
 #include "src/settings.h"
 #include "tests/support/guest_fixture.h"
 
+namespace host_fight_area_test {
+
 namespace {
 
 using pugil::FightAreaImage;
@@ -188,3 +190,5 @@ INSTANTIATE_TEST_SUITE_P(BothImages, FightAreaTest,
                          [](const auto& info) { return std::string(info.param->label); });
 
 }  // namespace
+
+}  // namespace host_fight_area_test

@@ -11,6 +11,8 @@
 #include "src/settings.h"
 #include "tests/support/guest_fixture.h"
 
+namespace host_infinite_time_hook_test {
+
 namespace {
 
 constexpr uint32_t kTimer = 0x40030000u;
@@ -89,3 +91,5 @@ INSTANTIATE_TEST_SUITE_P(BothImages, InfiniteTimeHookTest,
                          [](const auto& info) { return std::string(info.param->label); });
 
 }  // namespace
+
+}  // namespace host_infinite_time_hook_test

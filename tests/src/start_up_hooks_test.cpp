@@ -9,6 +9,8 @@
 #include "src/localization/game_text_hooks.h"
 #include "tests/support/guest_fixture.h"
 
+namespace host_start_up_hooks_test {
+
 namespace {
 
 struct HookedImage {
@@ -50,3 +52,5 @@ TEST_F(StartUpHooksTest, EveryHookStandsInFrontOfItsRoutine) {
 }
 
 }  // namespace
+
+}  // namespace host_start_up_hooks_test

@@ -45,11 +45,13 @@ TEST_F(UpdateConfigTest, DescribesThisBuild) {
   EXPECT_FALSE(config.testAssetSha256);
   EXPECT_TRUE(config.caFile.empty());
 
-  // The project publishes no release service yet: no address is asked, and no download address passes.
+  // The project publishes no release service yet: no address is asked, and without a prefix the host rule alone
+  // decides a download address.
   ASSERT_EQ(config.allowedHosts.size(), 4u);
   EXPECT_TRUE(config.releaseUrl.empty());
   EXPECT_TRUE(config.downloadUrlPrefix.empty());
-  EXPECT_FALSE(config.IsAllowedDownloadUrl("https://github.com/any/repo/releases/download/v0.5.0/x.zip"));
+  EXPECT_TRUE(config.IsAllowedDownloadUrl("https://github.com/any/repo/releases/download/v0.5.0/x.zip"));
+  EXPECT_FALSE(config.IsAllowedDownloadUrl("https://downloads.example.org/v0.5.0/x.zip"));
 }
 
 TEST_F(UpdateConfigTest, FileNamesUseTheVersionCoreOnly) {
@@ -245,10 +247,12 @@ TEST(AddressPolicy, DownloadAddressesMustLieUnderThePrefix) {
   EXPECT_FALSE(config.IsAllowedDownloadUrl("https://EXAMPLE.com/owner/repo/releases/download/v1/a.zip"));
   EXPECT_FALSE(config.IsAllowedDownloadUrl("https://example.com:443/owner/repo/releases/download/v1/a.zip"));
   EXPECT_FALSE(config.IsAllowedDownloadUrl("http://example.com/owner/repo/releases/download/v1/a.zip"));
-  // Without a prefix nothing may be fetched, not even from a listed host.
+  // Without a prefix the host rule alone decides.
   config.downloadUrlPrefix.clear();
-  EXPECT_FALSE(config.IsAllowedDownloadUrl("https://dl.example.net/anything"));
+  EXPECT_TRUE(config.IsAllowedDownloadUrl("https://example.com/owner/other/releases/download/v1/a.zip"));
+  EXPECT_TRUE(config.IsAllowedDownloadUrl("https://example.com:443/anything"));
   EXPECT_FALSE(config.IsAllowedDownloadUrl("https://other.example.org/anything"));
+  EXPECT_FALSE(config.IsAllowedDownloadUrl("http://example.com/anything"));
 }
 
 TEST(AddressPolicy, AssetAddressRuleIsTheDownloadRule) {

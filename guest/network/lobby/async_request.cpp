@@ -1,5 +1,6 @@
 // The lobby's asynchronous request record (one overlapped console call at a time) and its completion test,
-// the per-frame lobby update that polls, collects and steps, and the lobby events posted to the game.
+// the per-frame lobby update that polls, collects and steps, the lobby events posted to the game, the network
+// log line and the session set-up record.
 #include "generated/base/pugil_hd_port_pch.h"
 #include "guest/console/kernel/routines.h"
 #include "guest/core/call.h"
@@ -18,6 +19,12 @@ inline constexpr uint32_t kCancelledFormat = 0x820204D8u, kFinishedFormat = 0x82
 // Event names: 30 words, and the text for any other event.
 inline constexpr uint32_t kEventNames = 0x83A4E9D0u, kOtherEventName = 0x820219D0u;
 inline constexpr uint32_t kQuickMatchGaveUp = 20;
+// The network log line: 256 bytes, the text cut to 255 characters and its terminator.
+inline constexpr uint32_t kLogLine = 0x847F88B8u, kLogLineRoom = 255;
+// The caller's argument area: r3's slot at +0x10, the eight-byte slots of r4.. after it.
+inline constexpr uint32_t kArgumentSlots = 0x10, kArgumentSlotSize = 8, kNinthArgument = 0x54;
+// The session set-up record's property set.
+inline constexpr uint32_t kSetupProperties = 16;
 
 }  // namespace async_request
 
@@ -105,6 +112,48 @@ PPC_FUNC(Lobby_EventName) {
   const int32_t event = int32_t(ctx.r3.u32);
   ctx.r3.u64 = event >= 0 && event <= 29 ? vela::Load32(base, GA(async_request::kEventNames) + 4 * uint32_t(event))
                                          : vela::Load32(base, GA(async_request::kOtherEventName));
+}
+
+// The network log line: r3 the format, r4.. the values. The values in r4..r10 go to their slots of the
+// caller's argument area, where any further ones already follow them, and the argument list starts at the
+// slot of r4. Names of other consoles' players are among the values, so the text is cut to the line's room
+// (and terminated there). r3 = the length of the line.
+PPC_FUNC(NetPrintf) {
+  namespace ar = async_request;
+  const uint32_t sp = ctx.r1.u32;
+  const uint32_t format = ctx.r3.u32;
+  for (int r = 4; r <= 10; ++r) {
+    vela::Store64(base, sp + ar::kArgumentSlots + ar::kArgumentSlotSize * uint32_t(r - 3), ctx.gpr(r).u64);
+  }
+  const uint32_t line = GA(ar::kLogLine);
+  Caller call(ctx, base, addr::NetPrintf);
+  const KeepReturnAddress keep(ctx);
+  const uint32_t written = call(addr::Console_vsnprintf,
+                                {line, ar::kLogLineRoom, format, sp + ar::kArgumentSlots + ar::kArgumentSlotSize});
+  if (int32_t(written) < 0 || written >= ar::kLogLineRoom) {
+    vela::Store8(base, line + ar::kLogLineRoom, 0);
+    ctx.r3.u64 = ar::kLogLineRoom;
+    return;
+  }
+  ctx.r3.u64 = written;
+}
+
+// The session set-up record: r3 the record, r4..r10 and the ninth argument its words, with an empty property
+// set at +16. The words go to +0, +4, +8, +12, then r9 to +28 before r8 to +32, r10 to +36 and the ninth to +40.
+PPC_FUNC(SessionSetup_Init) {
+  namespace ar = async_request;
+  const uint32_t record = ctx.r3.u32;
+  const uint32_t words[] = {ctx.r4.u32, ctx.r5.u32, ctx.r6.u32, ctx.r7.u32};
+  const uint32_t r8 = ctx.r8.u32, r9 = ctx.r9.u32, r10 = ctx.r10.u32;
+  const uint32_t ninth = vela::Load32(base, ctx.r1.u32 + ar::kNinthArgument);
+  Caller call(ctx, base, addr::SessionSetup_Init);
+  const KeepReturnAddress keep(ctx);
+  call(addr::SmallRecord_Clear, {record + ar::kSetupProperties});
+  for (uint32_t i = 0; i < 4; ++i) vela::Store32(base, record + 4 * i, words[i]);
+  vela::Store32(base, record + 28, r9);
+  vela::Store32(base, record + 32, r8);
+  vela::Store32(base, record + 36, r10);
+  vela::Store32(base, record + 40, ninth);
 }
 
 PPC_FUNC(Lobby_Update) {

@@ -1,5 +1,6 @@
 // A player's gamer picture for the lobby screen, in two requests: 32 reads the picture key from the player's
-// profile (the size first, then the read itself), 33 reads the picture with that key into a texture.
+// profile (the size first, then the read itself), 33 reads the picture with that key into a texture and, done,
+// tells the game.
 #include "generated/base/pugil_hd_port_pch.h"
 #include "guest/console/live/routines.h"
 #include "guest/core/call.h"
@@ -14,7 +15,7 @@ inline constexpr uint32_t kRequest = 0x847D4604u, kExtendedError = 0x847D462Cu, 
 inline constexpr uint32_t kPlayer = 0x847F6DECu, kProfile = 0x847F6DF0u, kTexture = 0x847F6DF4u;
 inline constexpr uint32_t kReadId = 0x847F7ED0u, kProfileSize = 0x847F7ED8u, kSettingId = 0x847F7EDCu;
 inline constexpr uint32_t kPictureKey = 0x4064000Fu;
-inline constexpr uint32_t kReadKey = 32, kReadPicture = 33;
+inline constexpr uint32_t kReadKey = 32, kReadPicture = 33, kPictureReady = 8;
 inline constexpr uint32_t kIoPending = 997, kInsufficientBuffer = 122;
 
 inline uint32_t Word(const uint8_t* base, uint32_t a) { return vela::Load32(base, GA(a)); }
@@ -80,6 +81,21 @@ PPC_FUNC(Lobby_CmdReadGamerPicture) {
     call(addr::Console_free, {profile});
     gp::SetWord(base, gp::kProfile, 0);
   }
+}
+
+// Request 33 done: the filled texture is registered, the game hears which player's picture is ready, and the
+// profile buffer goes.
+PPC_FUNC(Lobby_OnGamerPictureRead) {
+  Caller call(ctx, base, addr::Lobby_OnGamerPictureRead);
+  namespace gp = gamer_pictures;
+  call(addr::Texture_CreateRenderTarget, {gp::Word(base, gp::kTexture), 0, 0});
+  call(addr::Lobby_PostEvent, {gp::kPictureReady, gp::Word(base, gp::kPlayer)});
+  const uint32_t profile = gp::Word(base, gp::kProfile);
+  if (profile != 0) {
+    call(addr::Console_free, {profile});
+    gp::SetWord(base, gp::kProfile, 0);
+  }
+  gp::SetWord(base, gp::kState, 0);
 }
 
 }  // namespace guest

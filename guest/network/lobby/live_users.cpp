@@ -1,7 +1,7 @@
 // The console's user services as the lobby follows them: local users signing in and out (told to the other
-// consoles), the Live connection status as the lobby's error codes, the gamer card, user properties, the
-// accepted invite, the mute lists sent to the other consoles, the voice questions about a lobby player, and
-// the local users' ids and slot.
+// consoles), the Live connection status as the lobby's error codes, the gamer card and the player review,
+// user properties, the accepted invite, the mute lists sent to the other consoles, the voice questions about a
+// lobby player, and the local users' ids and slot.
 #include "generated/base/pugil_hd_port_pch.h"
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
@@ -90,19 +90,32 @@ PPC_FUNC(Live_CheckConnectionStatus) {
   ctx.r3.u64 = 1;
 }
 
-PPC_FUNC(Live_ShowGamerCard) {
-  Caller call(ctx, base, addr::Live_ShowGamerCard);
-  namespace lu = live_users;
+namespace live_users {
+
+// A system screen about a player (r3 its id; 0 the current user himself) for the current user: 8 when the
+// current user has no record, else 0.
+void ShowPlayerScreen(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t screen) {
+  Caller call(ctx, base, self);
   uint64_t xuid = ctx.r3.u64;
-  const uint32_t user = lu::Word(base, lu::kCurrentUser);
+  const uint32_t user = Word(base, kCurrentUser);
   const uint32_t record = call(addr::LocalUser_GetRecord, {user});
   if (record == 0) {
     ctx.r3.u64 = 8;
     return;
   }
   if (xuid == 0) xuid = vela::Load64(base, record + 8);
-  call(addr::Console_XamShowGamerCardUI, {user, xuid});
+  call(screen, {user, xuid});
   ctx.r3.u64 = 0;
+}
+
+}  // namespace live_users
+
+PPC_FUNC(Live_ShowGamerCard) {
+  live_users::ShowPlayerScreen(ctx, base, addr::Live_ShowGamerCard, addr::Console_XamShowGamerCardUI);
+}
+
+PPC_FUNC(Live_ShowPlayerReview) {
+  live_users::ShowPlayerScreen(ctx, base, addr::Live_ShowPlayerReview, addr::Console_XamShowPlayerReviewUI);
 }
 
 PPC_FUNC(Lobby_GetWord6E00) {

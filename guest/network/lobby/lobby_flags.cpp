@@ -1,7 +1,11 @@
 // The lobby flag word and its operations, the request deadline test, the delivery of game payloads to the
-// game, the small setters the game calls, and the start and end of the waits of states 6 and 35.
+// game, the small setters the game calls, the start and end of the waits of states 6 and 35, the game-invite
+// screen (request 11), the removal of a remote player from the session (request 13) and the end of the
+// session's deletion (state 14).
 #include "generated/base/pugil_hd_port_pch.h"
+#include "guest/console/kernel/routines.h"
 #include "guest/core/call.h"
+#include "guest/core/stack_frame.h"
 #include "guest/network/lobby/lobby_state.h"
 #include "guest/network/lobby/routines.h"
 
@@ -98,6 +102,62 @@ PPC_FUNC(Lobby_DeadlinePassed) {
   const float zero = LobbyFloat(base, kZero), deadline = LobbyFloat(base, kDeadline);
   const float left = deadline - LobbyFloat(base, kClock);
   ctx.r3.u64 = !(deadline < zero) && !(left > zero) ? 1 : 0;
+}
+
+namespace lobby_flags {
+
+// The leave notice the host sends its peers before a player leaves the session: type 7, the word 1 (unaligned)
+// and the leaving player's record.
+inline constexpr uint32_t kLeaveNoticeType = 7, kLeaveNoticeSize = 85, kRecordSize = 80;
+inline constexpr uint32_t kPlayersState = lobby_state::kFlagSession | lobby_state::kFlagTearDown;
+
+}  // namespace lobby_flags
+
+PPC_FUNC(Lobby_StartInviteUi) {
+  using namespace lobby_state;
+  Caller call(ctx, base, addr::Lobby_StartInviteUi);
+  call(addr::Console_XShowGameInviteUI, {LobbyWord(base, kCurrentUser), 0, 0, 0});
+  SetLobbyState(base, 11);
+}
+
+// r3: the leaving player's record (the request's argument block).
+PPC_FUNC(Lobby_StartRemovePlayer) {
+  using namespace lobby_state;
+  namespace lf = lobby_flags;
+  Caller call(ctx, base, addr::Lobby_StartRemovePlayer);
+  StackFrame<0x60> frame(ctx, base, 96);
+  const uint32_t record = ctx.r3.u32;
+  if (!LobbyFlagSet(base, lf::kPlayersState)) return;
+  const uint32_t hook = LobbyWord(base, kRemoveHook);
+  if (hook != 0) call.At(hook);
+  const uint32_t session = GA(kSession);
+  if (vela::Load32(base, session + kSessionRole) == 0 && int32_t(vela::Load32(base, session + kSessionCount)) > 0) {
+    const uint32_t notice = frame.Local(0);
+    vela::Store8(base, notice, lf::kLeaveNoticeType);
+    const uint8_t one[4] = {0, 0, 0, 1};
+    vela::GuestWrite(base, notice + 1, one, 4);
+    vela::GuestCopy(base, notice + 5, record, lf::kRecordSize);
+    call(addr::Lobby_SendToConnected, {GA(kConnectionTable), notice, lf::kLeaveNoticeSize, 1});
+  }
+  vela::Store64(base, GA(kIdArgument), vela::Load64(base, record + 8));
+  const uint32_t overlapped = call(addr::LobbyRequest_Begin, {GA(kRequest)});
+  if (call(addr::Console_XSessionLeaveRemote, {vela::Load32(base, session), 1, GA(kIdArgument), overlapped}) ==
+      kIoPending) {
+    SetLobbyState(base, 13);
+  }
+}
+
+// The session's deletion ended (or there was no session): the session flags go, the voice engine is released
+// and the handle closed. A handle that does not close is kept, so the next end of state 14 tries again.
+PPC_FUNC(Lobby_FinishState14) {
+  using namespace lobby_state;
+  Caller call(ctx, base, addr::Lobby_FinishState14);
+  SetLobbyState(base, 0);
+  ClearLobbyFlags(base, kFlagSession | kFlagHosting | kFlag512);
+  call(addr::Voice_DestroyEngine);
+  const uint32_t handle = LobbyWord(base, kSession);
+  if (handle == uint32_t(-1)) return;
+  if (call(addr::Console_CloseHandle, {handle}) != 0) SetLobbyWord(base, kSession, uint32_t(-1));
 }
 
 }  // namespace guest

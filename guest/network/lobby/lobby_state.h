@@ -36,6 +36,8 @@ inline constexpr uint32_t kQuickSearchA = 0x847F6EC0u;    // the kept quick-matc
 inline constexpr uint32_t kQuickSearchB = 0x847F6EC4u;
 inline constexpr uint32_t kQuickSearchList = 0x847F7048u; // the kept quick-match property list
 inline constexpr uint32_t kQuickDeadline = 0x847F7054u;   // float
+inline constexpr uint32_t kArbitrationSize = 0x847F7058u;    // the size of the arbitration results
+inline constexpr uint32_t kArbitrationResults = 0x847F705Cu; // the arbitration results buffer
 inline constexpr uint32_t kAllAnswered = 0x847F7060u;     // every peer answered packet 12
 inline constexpr uint32_t kAnswers = 0x847F7064u;         // 8 words: each peer's answer
 inline constexpr uint32_t kAllAcknowledged = 0x847F7084u; // every peer sent packet 15
@@ -100,6 +102,16 @@ inline void SetLobbyState(uint8_t* base, uint32_t state) { SetLobbyWord(base, kS
 inline int32_t SlotConnectionIndex(const uint8_t* base, uint32_t slot) {
   return int32_t(vela::Load32(base, slot + kSlotState)) >= int32_t(kSlotActive) ? int32_t(vela::Load32(base, slot + kSlotOwner))
                                                                               : -1;
+}
+// A request's end: the lobby goes back to state 0 and the word its wait watched is cleared.
+inline void EndWait(uint8_t* base, uint32_t word) {
+  SetLobbyState(base, 0);
+  SetLobbyWord(base, word, 0);
+}
+// A wait for every peer's answer: its all-answered word and the eight per-peer words after it are cleared.
+inline void ClearPeerWords(uint8_t* base, uint32_t all, uint32_t each) {
+  SetLobbyWord(base, all, 0);
+  for (uint32_t i = 0; i < 8; ++i) SetLobbyWord(base, each + 4 * i, 0);
 }
 // The deadline of a wait that starts now: the lobby clock plus a time-out of the game's data.
 inline void SetDeadlineAfter(uint8_t* base, uint32_t time_out) {

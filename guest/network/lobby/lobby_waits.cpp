@@ -10,14 +10,8 @@ namespace guest {
 
 namespace lobby_waits {
 
-inline constexpr uint32_t kPeerWords = 8;
 inline constexpr uint32_t kNonceSize = 8, kAnswerRequestSize = 9, kAnswerRequestType = 12;
 inline constexpr uint32_t kReadyFlags = 0x57C;
-
-void ClearPeerWords(uint8_t* base, uint32_t all, uint32_t each) {
-  lobby_state::SetLobbyWord(base, all, 0);
-  for (uint32_t i = 0; i < kPeerWords; ++i) lobby_state::SetLobbyWord(base, each + 4 * i, 0);
-}
 
 }  // namespace lobby_waits
 
@@ -39,7 +33,7 @@ PPC_FUNC(Lobby_StartPeerAnswerWait) {
   vela::Store8(base, packet, lobby_waits::kAnswerRequestType);
   vela::GuestCopy(base, packet + 1, GA(kSession) + kSessionNonce, lobby_waits::kNonceSize);
   call(addr::NetConnPool_SendAll, {GA(kConnectionTable), packet, lobby_waits::kAnswerRequestSize, 1});
-  lobby_waits::ClearPeerWords(base, kAllAnswered, kAnswers);
+  ClearPeerWords(base, kAllAnswered, kAnswers);
   SetDeadlineAfter(base, kPeerWaitTimeOut);
   SetLobbyState(base, 27);
 }
@@ -52,17 +46,11 @@ PPC_FUNC(Lobby_StartPlayerRecordsWait) {
   SetLobbyWord(base, kPlayerRecordsIn, 0);
 }
 
-PPC_FUNC(Lobby_AbortState29) {
-  lobby_state::SetLobbyState(base, 0);
-  lobby_state::SetLobbyWord(base, lobby_state::kAllAcknowledged, 0);
-}
+PPC_FUNC(Lobby_AbortState29) { lobby_state::EndWait(base, lobby_state::kAllAcknowledged); }
 
 PPC_FUNC(Lobby_FinishState29) { lobby_state::SetLobbyState(base, 0); }
 
-PPC_FUNC(Lobby_AbortState30) {
-  lobby_state::SetLobbyState(base, 0);
-  lobby_state::SetLobbyWord(base, lobby_state::kPlayerRecordsIn, 0);
-}
+PPC_FUNC(Lobby_AbortState30) { lobby_state::EndWait(base, lobby_state::kPlayerRecordsIn); }
 
 PPC_FUNC(Lobby_FinishState32) { lobby_state::SetLobbyState(base, 0); }
 

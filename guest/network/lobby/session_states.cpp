@@ -20,7 +20,6 @@ inline constexpr uint32_t kRecordSize = 80, kMostPlayers = 8;
 inline constexpr uint32_t kContextGameMode = 0x800B, kContextGameType = 0x800A;
 inline constexpr uint32_t kPropertySet = 0x847F6DE0u, kPendingCount = 0x847F7264u, kPendingPlayers = 0x847F7268u;
 inline constexpr uint32_t kEarlyBuffer = 0x847F73EBu, kEarlyUsed = 0x847F7BECu;
-inline constexpr uint32_t kArbitrationResults = 0x847F705Cu;
 inline constexpr uint32_t kFlagsRanked = 0x3E, kFlagsStandard = 0x2E, kFlagHost = 0x01, kFlagsThirdKind = 0x706,
                           kNoJoinInProgress = 0x400;
 inline constexpr uint32_t kRankedDenied = 0x8015B106u, kUnspecified = 0x80004005u;

@@ -1,7 +1,7 @@
-// The lobby's session life: opening the lobby and enabling statistics, the statistics value list, the leave,
-// the command handlers that start, leave and delete the console session and finish the leave, the wait for a
-// list of players, and the completions that mark a session ready, start the lobby's transport and react to
-// the session's end.
+// The lobby's session life: opening the lobby and enabling statistics, the statistics value list, the end of
+// a started session, the leave, the command handlers that start, leave and delete the console session and
+// finish the leave, the wait for a list of players, and the completions that mark a session ready, start the
+// lobby's transport and react to the session's end.
 #include <algorithm>
 
 #include "generated/base/pugil_hd_port_pch.h"
@@ -156,6 +156,22 @@ PPC_FUNC(Lobby_Leave) {
   ctx.r3.u64 = 0;
 }
 
+// The end of a started session: unless request 10 already runs or waits, the host publishes its session again
+// and request 10 is queued. 5 when no session is started.
+PPC_FUNC(Lobby_EndSession) {
+  using namespace lobby_state;
+  Caller call(ctx, base, addr::Lobby_EndSession);
+  if ((LobbyFlags(base) & (kFlagSession | kFlagStarted)) != (kFlagSession | kFlagStarted)) {
+    ctx.r3.u64 = 5;
+    return;
+  }
+  if (call(addr::Lobby_IsCommandPending, {10}) == 0) {
+    call(addr::Lobby_PublishQos, {1, 0});
+    call(addr::LobbyMsg_PutTag, {GA(kQueue), 10});
+  }
+  ctx.r3.u64 = 0;
+}
+
 // Command 7: the players the host listed, as found in the lobby's own list (at most eight), wait for their
 // connections.
 PPC_FUNC(Lobby_CmdPlayerList) {
@@ -221,7 +237,7 @@ PPC_FUNC(Lobby_CmdFinishLeave) {
   if (!LobbyFlagSet(base, kFlagTearDown)) call(addr::Voice_DestroyEngine);
   if (LobbyFlagSet(base, kFlagLiveLost)) {
     lobby_state::ClearLobbyFlags(base, kFlagSearching);
-    call(addr::Lobby_EndSession);
+    call(addr::Lobby_Close);
     call(addr::Lobby_ClearSessionFlag);
   }
   SetLobbyWord(base, kQuickMatch, 0);

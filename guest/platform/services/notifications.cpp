@@ -36,7 +36,7 @@ constexpr uint32_t kCloseHandle = addr::Console_CloseHandle;
 constexpr uint32_t kGetSigninState = addr::Console_XamUserGetSigninState;
 constexpr uint32_t kLobbyTestFlag = ::guest::addr::Lobby_TestFlagThunk;
 constexpr uint32_t kLobbyHandleNotification = ::guest::addr::Lobby_HandleNotification;
-constexpr uint32_t kLobbyEndSession = ::guest::addr::Lobby_EndSession;
+constexpr uint32_t kLobbyClose = ::guest::addr::Lobby_Close;
 constexpr uint32_t kLobbyClearSessionFlag = ::guest::addr::Lobby_ClearSessionFlag;
 constexpr uint32_t kSetError = ::guest::addr::SetError;
 
@@ -86,7 +86,7 @@ void CheckSignOuts(vela::PPCContext& ctx, uint8_t* base) {
     if (active == int32_t(user)) {
       vela::Store32(base, GA(kActiveUser), uint32_t(-1));
       RaiseSignOutError(ctx, base);
-      CallA(ctx, base, kLobbyEndSession, addr::NotificationPump);
+      CallA(ctx, base, kLobbyClose, addr::NotificationPump);
       CallA(ctx, base, kLobbyClearSessionFlag, addr::NotificationPump);
       continue;
     }

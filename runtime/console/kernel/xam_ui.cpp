@@ -1,4 +1,5 @@
-// The XAM system screens the game opens: the achievements screen of a signed-in user.
+// The XAM system screens the game opens: the achievements screen of a signed-in user and the game-invite
+// screen.
 #include "guest/console/kernel/routines.h"
 
 namespace guest {
@@ -9,5 +10,10 @@ PPC_FUNC(XamUi_ShowAchievements) {
   ctx.r4.u64 = 0;
   ctx.r3.u64 = 0;
 }
+
+// The game-invite screen: r3 user index, r4 the recipients (or 0), r5 their count, r6 a text (or 0). This host
+// has no system screens: the call answers 0 for a user 0 to 3 (87, invalid parameter, above) and shows
+// nothing.
+PPC_FUNC(Console_XShowGameInviteUI) { ctx.r3.u64 = ctx.r3.u32 >= 4 ? 87 : 0; }
 
 }  // namespace guest

@@ -180,6 +180,10 @@ PPC_FUNC(Console_XUserSetProperty) {
 // 0 as the system interface does once it has been shown and closed (87 for a user above 3).
 PPC_FUNC(Console_XamShowGamerCardUI) { ctx.r3.u64 = ctx.r3.u32 >= 4 ? live_services::kInvalidParameter : 0; }
 
+// XamShowPlayerReviewUI: r3 user, r4 player id. The review screen is not offered either; answered as the
+// gamer card.
+PPC_FUNC(Console_XamShowPlayerReviewUI) { ctx.r3.u64 = ctx.r3.u32 >= 4 ? live_services::kInvalidParameter : 0; }
+
 // XHVCreateEngine: r3 start parameters, r4 worker-thread handle word (or 0), r5 engine word. Voice chat is not
 // offered: the creation fails (E_FAIL) and the engine word is left as it is.
 PPC_FUNC(Console_XHVCreateEngine) { ctx.r3.u64 = uint64_t(int64_t(int32_t(0x80004005u))); }

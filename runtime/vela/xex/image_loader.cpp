@@ -69,6 +69,39 @@ std::optional<std::vector<uint8_t>> ParseConsoleKey(std::string_view text) {
   return key;
 }
 
+ImageError ReadStoredData(const XexHeader& header, std::span<const uint8_t> file, std::span<const uint8_t> console_key,
+                          std::vector<uint8_t>& decrypted, std::span<const uint8_t>& stored, std::string& error) {
+  if (header.header_size > file.size()) {
+    error = "the header runs past the end of the file";
+    return ImageError::kMalformed;
+  }
+  stored = file.subspan(header.header_size);
+  if (!header.base_file_format || header.base_file_format->encryption_type == 0) return ImageError::kNone;
+  if (header.base_file_format->encryption_type != 1) {
+    error = fmt::format("encryption type {}", header.base_file_format->encryption_type);
+    return ImageError::kUnsupported;
+  }
+  if (console_key.size() != 16) {
+    error = "the image is encrypted and no console key is set (set xex_console_key to the key in hexadecimal)";
+    return ImageError::kNeedsKey;
+  }
+  if (header.file_key.size() != 16) {
+    error = "the security info has no image key";
+    return ImageError::kMalformed;
+  }
+  uint8_t image_key[16];
+  const uint8_t zero_iv[16] = {};
+  decrypted.assign(stored.begin(), stored.end());
+  const size_t whole = stored.size() & ~size_t(15);
+  if (!image_detail::AesDecrypt(console_key, {}, header.file_key, image_key) ||
+      !image_detail::AesDecrypt(image_key, zero_iv, stored.first(whole), decrypted.data())) {
+    error = "the image could not be decrypted";
+    return ImageError::kMalformed;
+  }
+  stored = decrypted;
+  return ImageError::kNone;
+}
+
 ImageResult ExtractImage(const XexHeader& header, std::span<const uint8_t> file, std::string_view name,
                          std::span<const uint8_t> console_key) {
   using image_detail::ImageFailure;
@@ -88,38 +121,18 @@ ImageResult ExtractImage(const XexHeader& header, std::span<const uint8_t> file,
                                  pages * header.page_size(), header.image_size));
   }
 
-  uint16_t encryption = 0;
-  uint16_t compression = 0;
-  if (header.base_file_format) {
-    encryption = header.base_file_format->encryption_type;
-    compression = header.base_file_format->compression_type;
-  }
-  if (encryption > 1) return ImageFailure(name, ImageError::kUnsupported, fmt::format("encryption type {}", encryption));
+  const uint16_t compression = header.base_file_format ? header.base_file_format->compression_type : 0;
   if (compression > 2) {
     return ImageFailure(name, ImageError::kUnsupported, fmt::format("compression type {}", compression));
   }
 
-  // The stored data: the rest of the file after the header, decrypted when it is encrypted.
-  std::span<const uint8_t> stored = file.subspan(header.header_size);
   std::vector<uint8_t> decrypted;
-  if (encryption == 1) {
-    if (console_key.size() != 16) {
-      return ImageFailure(name, ImageError::kNeedsKey,
-                          "the image is encrypted and no console key is set (set xex_console_key to the key in "
-                          "hexadecimal)");
-    }
-    if (header.file_key.size() != 16) return malformed("the security info has no image key");
-    uint8_t image_key[16];
-    const uint8_t zero_iv[16] = {};
-    decrypted.assign(stored.begin(), stored.end());
-    const size_t whole = stored.size() & ~size_t(15);
-    if (!image_detail::AesDecrypt(console_key, {}, header.file_key, image_key) ||
-        !image_detail::AesDecrypt(image_key, zero_iv, stored.first(whole), decrypted.data())) {
-      return malformed("the image could not be decrypted");
-    }
-    stored = decrypted;
+  std::span<const uint8_t> stored;
+  std::string why;
+  if (const ImageError kind = ReadStoredData(header, file, console_key, decrypted, stored, why);
+      kind != ImageError::kNone) {
+    return ImageFailure(name, kind, why);
   }
-
   ImageResult result;
   if (compression == 0) {
     if (stored.size() < header.image_size) {

@@ -34,6 +34,12 @@ struct ImageResult {
 // The console key as 16 bytes from its hexadecimal text (32 digits, blanks ignored); none for any other text.
 std::optional<std::vector<uint8_t>> ParseConsoleKey(std::string_view text);
 
+// The bytes after the header of `file` (the whole executable) as the image is built from them: `stored` views
+// the file, or `decrypted` when the base file format says they are encrypted (AES-128 in CBC mode with the image
+// key, itself the security info's key decrypted with `console_key`). On failure `error` says why.
+ImageError ReadStoredData(const XexHeader& header, std::span<const uint8_t> file, std::span<const uint8_t> console_key,
+                          std::vector<uint8_t>& decrypted, std::span<const uint8_t>& stored, std::string& error);
+
 // Builds the image of `file` (the whole executable) whose header is `header`. `console_key` is needed only for an
 // encrypted image; it is 16 bytes or empty.
 ImageResult ExtractImage(const XexHeader& header, std::span<const uint8_t> file, std::string_view name,

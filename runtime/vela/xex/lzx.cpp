@@ -61,43 +61,64 @@ std::vector<uint8_t> MakeCabinet(const std::vector<std::span<const uint8_t>>& fr
 
 struct MemorySystem;
 
+// The files libmspack opens by name: "in" (the container built here), "base" (the reference data of a delta
+// block: `reference_pad` zero bytes, then `reference`) and "out" (the decoded bytes, capped at `limit`).
 struct MemoryFile {
   MemorySystem* system = nullptr;
-  bool writing = false;
+  char kind = 0;  // 'i', 'b' or 'o'
   size_t position = 0;
 };
 
 struct MemorySystem {
   mspack_system sys;  // first: libmspack hands back its address as the system
-  const std::vector<uint8_t>* cabinet = nullptr;
+  std::span<const uint8_t> input;
+  std::span<const uint8_t> reference;
+  size_t reference_pad = 0;
   std::vector<uint8_t>* out = nullptr;
   size_t limit = 0;
   bool too_long = false;
+
+  size_t SizeOf(char kind) const {
+    if (kind == 'o') return out->size();
+    return kind == 'i' ? input.size() : reference_pad + reference.size();
+  }
 };
 
 MemoryFile* AsFile(mspack_file* file) { return reinterpret_cast<MemoryFile*>(file); }
 
 mspack_file* Open(mspack_system* self, const char* name, int mode) {
   auto* system = reinterpret_cast<MemorySystem*>(self);
-  const bool writing = std::strcmp(name, "out") == 0;
-  if (!writing && std::strcmp(name, "in") != 0) return nullptr;
-  if (writing != (mode == MSPACK_SYS_OPEN_WRITE)) return nullptr;
-  auto* file = new MemoryFile{system, writing, 0};
+  char kind = 0;
+  if (std::strcmp(name, "in") == 0) kind = 'i';
+  if (std::strcmp(name, "base") == 0) kind = 'b';
+  if (std::strcmp(name, "out") == 0) kind = 'o';
+  if (kind == 0 || (kind == 'o') != (mode == MSPACK_SYS_OPEN_WRITE)) return nullptr;
+  if (kind != 'o' && mode != MSPACK_SYS_OPEN_READ) return nullptr;
+  auto* file = new MemoryFile{system, kind, 0};
   return reinterpret_cast<mspack_file*>(file);
 }
 void Close(mspack_file* file) { delete AsFile(file); }
 int Read(mspack_file* handle, void* buffer, int bytes) {
   MemoryFile* file = AsFile(handle);
-  if (file->writing || bytes < 0) return -1;
-  const std::vector<uint8_t>& data = *file->system->cabinet;
-  const size_t n = std::min(size_t(bytes), data.size() - std::min(file->position, data.size()));
-  std::memcpy(buffer, data.data() + file->position, n);
+  if (file->kind == 'o' || bytes < 0) return -1;
+  const MemorySystem& system = *file->system;
+  const size_t size = system.SizeOf(file->kind);
+  const size_t n = std::min(size_t(bytes), size - std::min(file->position, size));
+  auto* to = static_cast<uint8_t*>(buffer);
+  if (file->kind == 'i') {
+    std::memcpy(to, system.input.data() + file->position, n);
+  } else {
+    // The zero padding, then the reference bytes.
+    const size_t zeros = std::min(n, system.reference_pad - std::min(file->position, system.reference_pad));
+    std::memset(to, 0, zeros);
+    if (n > zeros) std::memcpy(to + zeros, system.reference.data() + (file->position + zeros - system.reference_pad), n - zeros);
+  }
   file->position += n;
   return int(n);
 }
 int Write(mspack_file* handle, void* buffer, int bytes) {
   MemoryFile* file = AsFile(handle);
-  if (!file->writing || bytes < 0) return -1;
+  if (file->kind != 'o' || bytes < 0) return -1;
   MemorySystem* system = file->system;
   if (system->out->size() + size_t(bytes) > system->limit) {
     system->too_long = true;
@@ -109,7 +130,7 @@ int Write(mspack_file* handle, void* buffer, int bytes) {
 }
 int Seek(mspack_file* handle, off_t offset, int mode) {
   MemoryFile* file = AsFile(handle);
-  const size_t size = file->writing ? file->system->out->size() : file->system->cabinet->size();
+  const size_t size = file->system->SizeOf(file->kind);
   int64_t base = 0;
   if (mode == MSPACK_SYS_SEEK_CUR) base = int64_t(file->position);
   if (mode == MSPACK_SYS_SEEK_END) base = int64_t(size);
@@ -126,7 +147,12 @@ void Copy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes);
 
 struct DecompressorFree {
   void operator()(mscab_decompressor* d) const { mspack_destroy_cab_decompressor(d); }
+  void operator()(msoab_decompressor* d) const { mspack_destroy_oab_decompressor(d); }
 };
+
+void InitSystem(MemorySystem& system) {
+  system.sys = mspack_system{&Open, &Close, &Read, &Write, &Seek, &Tell, &Message, &Alloc, &Free, &Copy, nullptr};
+}
 
 }  // namespace lzx_detail
 
@@ -164,10 +190,8 @@ std::string DecodeLzxImage(std::span<const uint8_t> stored, uint32_t window_size
   image.clear();
   image.reserve(image_size);
   lzx_detail::MemorySystem system{};
-  system.sys = mspack_system{&lzx_detail::Open, &lzx_detail::Close, &lzx_detail::Read, &lzx_detail::Write, &lzx_detail::Seek,
-                             &lzx_detail::Tell, &lzx_detail::Message, &lzx_detail::Alloc, &lzx_detail::Free,
-                             &lzx_detail::Copy, nullptr};
-  system.cabinet = &cabinet;
+  lzx_detail::InitSystem(system);
+  system.input = cabinet;
   system.out = &image;
   system.limit = image_size;
   std::unique_ptr<mscab_decompressor, lzx_detail::DecompressorFree> decompressor(mspack_create_cab_decompressor(&system.sys));
@@ -183,6 +207,68 @@ std::string DecodeLzxImage(std::span<const uint8_t> stored, uint32_t window_size
   if (system.too_long) return "the compressed data decodes to more than the image size";
   if (error != MSPACK_ERR_OK) return fmt::format("the compressed data is not valid LZX (error {})", error);
   if (image.size() != image_size) return "the compressed data ends early";
+  return {};
+}
+
+}  // namespace vela::xex
+
+namespace vela::xex {
+
+namespace lzx_detail {
+
+void AppendLe32(std::vector<uint8_t>& out, uint32_t value) {
+  out.resize(out.size() + 4);
+  PutLe32(out, out.size() - 4, value);
+}
+
+}  // namespace lzx_detail
+
+std::string DecodeLzxDelta(std::span<const uint8_t> data, std::span<const uint8_t> reference, uint32_t window_size,
+                           uint32_t size, std::vector<uint8_t>& out) {
+  if (window_size < kLzxDeltaMinWindow || window_size > kLzxDeltaMaxWindow || (window_size & (window_size - 1))) {
+    return fmt::format("the LZX window size 0x{:X} is not one of 128 KiB to 32 MiB", window_size);
+  }
+  if (size > kLzxDeltaMaxBlock || reference.size() > kLzxDeltaMaxBlock) {
+    return "an LZX delta block is larger than 64 KiB";
+  }
+  out.clear();
+  if (size == 0) return {};
+
+  // libmspack decodes LZX DELTA data in its Offline Address Book patch container: a header (version 3.2, the
+  // largest block, the source and target sizes and their CRCs) and one block (its data size, target size,
+  // source size and CRC, then the data), with the source read from a second file. The library sizes the window
+  // from the block: the source rounded up to 32 KiB plus the target, at least 128 KiB. A larger window is had by
+  // leading the reference with zeros, which lie before it in the window and which no match of the data reaches.
+  const uint32_t source = window_size == kLzxDeltaMinWindow ? uint32_t(reference.size()) : window_size - 0x10000u;
+  std::vector<uint8_t> patch;
+  patch.reserve(44 + data.size());
+  for (uint32_t word : {3u, 2u, std::max(source, size), source, size, 0u, 0u}) lzx_detail::AppendLe32(patch, word);
+  for (uint32_t word : {uint32_t(data.size()), size, source, 0u}) lzx_detail::AppendLe32(patch, word);
+  patch.insert(patch.end(), data.begin(), data.end());
+
+  out.reserve(size);
+  lzx_detail::MemorySystem system{};
+  lzx_detail::InitSystem(system);
+  system.input = patch;
+  system.reference = reference;
+  system.reference_pad = source - reference.size();
+  system.out = &out;
+  system.limit = size;
+  std::unique_ptr<msoab_decompressor, lzx_detail::DecompressorFree> decompressor(
+      mspack_create_oab_decompressor(&system.sys));
+  if (!decompressor) return "the LZX decoder could not be made";
+  const int error = decompressor->decompress_incremental(decompressor.get(), "in", "base", "out");
+  if (system.too_long) return "the LZX delta data decodes to more than its block";
+  // The patch gives no CRC of a block, so the container's is left 0: the library writes the whole block before
+  // it compares, and a block of the full size whose only fault is that CRC is the decoded block.
+  if (error != MSPACK_ERR_OK && !(error == MSPACK_ERR_CHECKSUM && out.size() == size)) {
+    out.clear();
+    return fmt::format("the LZX delta data is not valid (error {})", error);
+  }
+  if (out.size() != size) {
+    out.clear();
+    return "the LZX delta data ends early";
+  }
   return {};
 }
 

@@ -14,6 +14,8 @@
 #include "tests/src/support/vezov_asset_builder.h"
 #include "tests/support/guest_fixture.h"
 
+namespace character_extension_settings_test {
+
 namespace {
 
 namespace c = pugil::character;
@@ -98,3 +100,5 @@ TEST_F(ExtensionSettingsTest, TheBossFixesFollowTheirSetting) {
 }
 
 }  // namespace
+
+}  // namespace character_extension_settings_test

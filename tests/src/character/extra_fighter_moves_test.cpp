@@ -7,6 +7,8 @@
 #include "src/netplay_hook/thread_flags.h"
 #include "tests/support/guest_fixture.h"
 
+namespace character_extra_fighter_moves_test {
+
 namespace {
 
 namespace c = pugil::character;
@@ -159,3 +161,5 @@ TEST_F(ExtraFighterMovesTest, MoveSoundsUseTheSidesIdAndAreSilentWhileReSimulati
 }
 
 }  // namespace
+
+}  // namespace character_extra_fighter_moves_test

@@ -10,6 +10,8 @@
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
+namespace character_gorrath_bug_fixes_test {
+
 namespace {
 
 namespace c = pugil::character;
@@ -174,3 +176,5 @@ TEST_P(GorrathFixesTest, TheMoveHelperAnswersNoOnlyInItsCaseUnderANonZeroRuleSet
 INSTANTIATE_TEST_SUITE_P(BothImages, GorrathFixesTest, ::testing::ValuesIn(kImages));
 
 }  // namespace
+
+}  // namespace character_gorrath_bug_fixes_test

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace character_savage_dask_commands_test {
+
 namespace {
 
 struct Input {
@@ -72,3 +74,5 @@ TEST(SavageDaskCommandsTest, SuperMotions) {
 }
 
 }  // namespace
+
+}  // namespace character_savage_dask_commands_test

@@ -14,6 +14,8 @@
 #include "tests/src/support/scoped_env.h"
 #include "tests/support/guest_fixture.h"
 
+namespace character_versus_cpu_hook_test {
+
 namespace {
 
 namespace c = pugil::character;
@@ -258,3 +260,5 @@ TEST(VersusCpuLabelTest, Texts) {
 }
 
 }  // namespace
+
+}  // namespace character_versus_cpu_hook_test

@@ -11,6 +11,8 @@
 #include "src/character/vezov_selection.h"
 #include "tests/support/guest_fixture.h"
 
+namespace character_vezov_animations_test {
+
 namespace {
 
 namespace c = pugil::character;
@@ -251,3 +253,5 @@ TEST_F(VezovAnimationHookTest, SavageDasksStartsSetTheirSpeeds) {
 }
 
 }  // namespace
+
+}  // namespace character_vezov_animations_test

@@ -7,6 +7,8 @@
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/vezov_asset_builder.h"
 
+namespace character_vezov_asset_cache_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,3 +118,5 @@ TEST_F(VezovAssetCacheTest, EachGroupReadsFromItsOwnFolder) {
 }
 
 }  // namespace
+
+}  // namespace character_vezov_asset_cache_test

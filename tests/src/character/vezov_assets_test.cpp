@@ -7,6 +7,8 @@
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/vezov_asset_builder.h"
 
+namespace character_vezov_assets_test {
+
 namespace {
 
 namespace t = pugil::testing;
@@ -257,3 +259,5 @@ TEST(VezovAssetReadTest, BoundedReadsRefuseEmptyMissingAndLargerFiles) {
 }
 
 }  // namespace
+
+}  // namespace character_vezov_assets_test

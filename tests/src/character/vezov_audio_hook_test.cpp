@@ -16,6 +16,8 @@
 #include "tests/src/support/vezov_asset_builder.h"
 #include "tests/support/guest_fixture.h"
 
+namespace character_vezov_audio_hook_test {
+
 namespace {
 
 namespace c = pugil::character;
@@ -206,3 +208,5 @@ TEST(VezovSpecialVoiceLengthTest, FramesOfTheClipCappedAndOffset) {
 }
 
 }  // namespace
+
+}  // namespace character_vezov_audio_hook_test

@@ -8,6 +8,8 @@
 
 #include "tests/support/guest_fixture.h"
 
+namespace character_vezov_palette_hook_test {
+
 namespace {
 
 using pugil::VezovPaletteImage;
@@ -133,3 +135,5 @@ TEST(MatchSourcePaletteTest, LowestMatchingIndexWinsAndEndsAreIgnored) {
 }
 
 }  // namespace
+
+}  // namespace character_vezov_palette_hook_test

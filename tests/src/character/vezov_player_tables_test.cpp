@@ -10,6 +10,8 @@
 #include "tests/src/support/vezov_asset_builder.h"
 #include "tests/support/guest_fixture.h"
 
+namespace character_vezov_player_tables_test {
+
 namespace {
 
 namespace c = pugil::character;
@@ -132,3 +134,5 @@ TEST_F(VezovPlayerTablesTest, SavageDaskTakesHisOverridesAndNothingWithoutHisFil
 }
 
 }  // namespace
+
+}  // namespace character_vezov_player_tables_test

@@ -14,6 +14,8 @@
 #include "tests/src/support/vezov_asset_builder.h"
 #include "tests/support/guest_fixture.h"
 
+namespace character_vezov_select_hook_test {
+
 namespace {
 
 namespace c = pugil::character;
@@ -322,3 +324,5 @@ TEST_P(VezovSelectHookTest, RegistrationPlacesTheInputHook) {
 INSTANTIATE_TEST_SUITE_P(BothImages, VezovSelectHookTest, ::testing::ValuesIn(kImages));
 
 }  // namespace
+
+}  // namespace character_vezov_select_hook_test

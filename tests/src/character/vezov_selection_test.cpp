@@ -15,6 +15,8 @@
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/vezov_asset_builder.h"
 
+namespace character_vezov_selection_test {
+
 namespace {
 
 namespace t = pugil::testing;
@@ -198,3 +200,5 @@ TEST_F(VezovSelectionTest, TheBlockIsTheRollbackEnginesStateExtension) {
 }
 
 }  // namespace
+
+}  // namespace character_vezov_selection_test

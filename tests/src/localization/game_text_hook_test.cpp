@@ -16,6 +16,8 @@
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
+namespace localization_game_text_hook_test {
+
 namespace {
 
 using pugil::GameTextHookImage;
@@ -174,3 +176,5 @@ INSTANTIATE_TEST_SUITE_P(BothImages, GameTextHookTest,
                          [](const auto& info) { return std::string(info.param->label); });
 
 }  // namespace
+
+}  // namespace localization_game_text_hook_test

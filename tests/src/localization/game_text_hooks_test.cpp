@@ -12,6 +12,8 @@
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
+namespace localization_game_text_hooks_test {
+
 namespace {
 
 using pugil::GameTextHooksImage;
@@ -152,3 +154,5 @@ TEST(ArcadeQuotesTest, QuotesThatOccurTwiceOrNotAtAllStayEnglish) {
 }
 
 }  // namespace
+
+}  // namespace localization_game_text_hooks_test

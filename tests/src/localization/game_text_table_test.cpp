@@ -6,6 +6,8 @@
 
 #include "src/localization/game_text_table.h"
 
+namespace localization_game_text_table_test {
+
 namespace {
 
 uint32_t Crc(const std::string& line) {
@@ -114,3 +116,5 @@ TEST(GameTextTableTest, EmbeddedTableHoldsItsRows) {
 }
 
 }  // namespace
+
+}  // namespace localization_game_text_table_test

@@ -6,6 +6,8 @@
 
 #include "src/localization/lobby_help_lines.h"
 
+namespace localization_lobby_help_lines_test {
+
 namespace {
 
 const std::string kConfirm = "\xC2\x80";
@@ -92,3 +94,5 @@ TEST(LobbyHelpLinesTest, CarriageReturnsStayAndShortGapsAreKept) {
 }
 
 }  // namespace
+
+}  // namespace localization_lobby_help_lines_test

@@ -6,6 +6,8 @@
 #include "src/localization/ui_text.h"
 #include "src/settings.h"
 
+namespace localization_ui_text_test {
+
 namespace {
 
 class UiTextTest : public ::testing::Test {
@@ -76,3 +78,5 @@ TEST_F(UiTextTest, LauncherLanguageFollowsTheStoredSetting) {
 }
 
 }  // namespace
+
+}  // namespace localization_ui_text_test

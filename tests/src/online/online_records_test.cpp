@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace online_online_records_test {
+
 namespace {
 
 using namespace pugil::online;
@@ -52,3 +54,5 @@ TEST(OnlineRecordsTest, DestroyingEmptiesEveryRecord) {
 }
 
 }  // namespace
+
+}  // namespace online_online_records_test

@@ -25,7 +25,8 @@ TEST_F(SessionCallsTest, EachCallCompletesItsRecordAtOnce) {
   const Case cases[] = {{guest::addr::XSessionStart, 5},      {guest::addr::XSessionDelete, 4},
                         {guest::addr::XSessionLeaveLocal, 6}, {guest::addr::XSessionMigrateHost, 6},
                         {guest::addr::XSessionJoinLocal, 7},  {guest::addr::XSessionJoinRemote, 7},
-                        {guest::addr::XSessionWriteStats, 7}};
+                        {guest::addr::XSessionWriteStats, 7}, {guest::addr::XSessionEnd, 4},
+                        {guest::addr::XSessionLeaveRemote, 6}};
   for (const Case& c : cases) {
     for (int r = 3; r <= 10; ++r) ctx().gpr(r).u64 = 0x11;
     PutU32(kRecord, 997);
@@ -103,6 +104,61 @@ TEST_F(SessionCallsTest, TheOfflineConsoleMakesASession) {
   EXPECT_EQ(U32(kRecord), 0u);
   CallGuest(guest::addr::Sdk_SetUserContext);
   EXPECT_EQ(ctx().r3.u32, 0u);
+  // The session's handle is one the game's handle close closes, once.
+  ctx().r3.u64 = U32(kHandle);
+  CallGuest(guest::addr::Console_CloseHandle);
+  EXPECT_EQ(ctx().r3.u32, 1u);
+  ctx().r3.u64 = U32(kHandle);
+  CallGuest(guest::addr::Console_CloseHandle);
+  EXPECT_EQ(ctx().r3.u32, 0u);
+  // Without a handle word no session object is made; the call still completes.
+  ctx().r3.u64 = 0;
+  ctx().r10.u64 = 0;
+  PutU32(kRecord, 997);
+  CallGuest(guest::addr::XSessionCreate);
+  EXPECT_EQ(ctx().r3.u32, 997u);
+  EXPECT_EQ(U32(kRecord), 0u);
+}
+
+// Arbitration needs the online service: the size is asked first, then the registration fails through its
+// record with an empty list of registrants.
+TEST_F(SessionCallsTest, ArbitrationIsRefusedThroughTheRecord) {
+  constexpr uint32_t kSize = 0x40003800u, kResults = 0x40003810u;
+  PutU32(kSize, 0);
+  ctx().r6.u64 = kSize;
+  ctx().r7.u64 = 0;
+  ctx().r8.u64 = 0;
+  CallGuest(guest::addr::XSessionArbitrationRegister);
+  EXPECT_EQ(ctx().r3.u32, 122u);
+  EXPECT_EQ(U32(kSize), 8u);
+  PutU32(kSize, 4);  // a buffer below the header is a size query too
+  ctx().r7.u64 = kResults;
+  CallGuest(guest::addr::XSessionArbitrationRegister);
+  EXPECT_EQ(ctx().r3.u32, 122u);
+  EXPECT_EQ(U32(kSize), 8u);
+  PutWords(kResults, {0xAAAA, 0xBBBB});
+  PutU32(kRecord, 997);
+  ctx().r7.u64 = kResults;
+  ctx().r8.u64 = kRecord;
+  const auto before = Snapshot();
+  CallGuest(guest::addr::XSessionArbitrationRegister);
+  EXPECT_EQ(ctx().r3.u32, 997u);
+  EXPECT_EQ(U32(kResults), 0u);
+  EXPECT_EQ(U32(kResults + 4), kResults + 8);
+  EXPECT_EQ(U32(kRecord), 1627u);
+  EXPECT_EQ(U32(kRecord + 24), 0x80070032u);
+  EXPECT_TRUE(before.ChangesOutside({{kRecord, 28}, {kResults, 8}}).empty());
+}
+
+TEST_F(SessionCallsTest, TheInviteScreenShowsNothing) {
+  for (const uint32_t user : {0u, 3u}) {
+    ctx().r3.u64 = user;
+    CallGuest(guest::addr::XShowGameInviteUI);
+    EXPECT_EQ(ctx().r3.u32, 0u);
+  }
+  ctx().r3.u64 = 4;
+  CallGuest(guest::addr::XShowGameInviteUI);
+  EXPECT_EQ(ctx().r3.u32, 87u);
 }
 
 }  // namespace

@@ -190,12 +190,14 @@ TEST_F(LiveServicesTest, AnotherPlayersProfileIsAnsweredAsNeverSetAndGamerPictur
   EXPECT_EQ(Call(addr::XamReadTileToTexture, {kBuffer, 1, kRecords, 256, 64, kOverlapped}), 1627u);
 }
 
-TEST_F(LiveServicesTest, UserPropertiesAndTheGamerCardAreTaken) {
+TEST_F(LiveServicesTest, UserPropertiesTheGamerCardAndThePlayerReviewAreTaken) {
   EXPECT_EQ(Call(addr::Console_XUserSetProperty, {1, 0x10000005u, 4, kRecords}), 0u);
   EXPECT_EQ(Call(addr::Console_XUserSetProperty, {4, 0x10000005u, 4, kRecords}), 87u);
   EXPECT_EQ(Call(addr::Console_XUserSetProperty, {1, 0x10000005u, 4, 0}), 87u);
   EXPECT_EQ(Call(addr::Console_XamShowGamerCardUI, {0, 0x0009000000000001ull}), 0u);
   EXPECT_EQ(Call(addr::Console_XamShowGamerCardUI, {4, 0x0009000000000001ull}), 87u);
+  EXPECT_EQ(Call(addr::Console_XamShowPlayerReviewUI, {3, 0x0009000000000001ull}), 0u);
+  EXPECT_EQ(Call(addr::Console_XamShowPlayerReviewUI, {4, 0x0009000000000001ull}), 87u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class SessionsTest : public LobbyMachineTest {
     LobbyMachineTest::SetUp();
     for (const uint32_t a : {addr::Lobby_UpdateQosListen, addr::Lobby_ClearLocalReady, addr::Lobby_ResetLocalPlayer,
                              addr::Voice_DestroyEngine, addr::Voice_CreateEngine, addr::Talkers_UpdateLocal,
-                             addr::Lobby_SetLocalVoiceActive, addr::Lobby_EndSession, addr::Lobby_ClearSessionFlag,
+                             addr::Lobby_SetLocalVoiceActive, addr::Lobby_Close, addr::Lobby_ClearSessionFlag,
                              addr::Lobby_SetupTransport, addr::Lobby_RunUntilFlagsClear, addr::Lobby_CancelSearch,
                              addr::Lobby_PostEvent}) {
       Stub(a);
@@ -198,7 +198,7 @@ TEST_F(SessionsTest, FinishingTheLeaveAndTheCreateWhileLeaving) {
   PutU32(ls::kQuickMatch, 1);
   PutU8(ls::kMigrationByte, 1);
   Run(addr::Lobby_CmdFinishLeave);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Lobby_EndSession, addr::Lobby_ClearSessionFlag}));
+  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::Lobby_Close, addr::Lobby_ClearSessionFlag}));
   EXPECT_EQ(Flags(), 0x67Fu & ~(0x08u | 0x20u | 0x01u | 0x02u | 0x200u | 0x400u));
   EXPECT_EQ(U32(ls::kQuickMatch), 0u);
   EXPECT_EQ(U8(ls::kMigrationByte), 0u);

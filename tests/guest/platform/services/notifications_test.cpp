@@ -8,7 +8,7 @@ constexpr uint32_t kCreateListener = 0x839C42B8;
 constexpr uint32_t kSigninState = 0x839C34D0;
 constexpr uint32_t kLobbyTestFlag = 0x8241E5D0;
 constexpr uint32_t kLobbyHandle = 0x82425D48;
-constexpr uint32_t kLobbyEndSession = 0x82422D80;
+constexpr uint32_t kLobbyClose = 0x82422D80;
 constexpr uint32_t kLobbyClearSession = 0x82420A40;
 constexpr uint32_t kSetError = 0x823EAEE8;
 
@@ -35,7 +35,7 @@ class NotificationTest : public PlatformTest {
     Stub(kCreateListener, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kListener; });
     Stub(kLobbyTestFlag, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = lobby_ready_ ? 1 : 0; });
     Stub(kLobbyHandle);
-    Stub(kLobbyEndSession);
+    Stub(kLobbyClose);
     Stub(kLobbyClearSession);
     Stub(kSetError);
     Stub(kSigninState, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = signed_in_[c.r3.u32 & 3]; });
@@ -184,7 +184,7 @@ TEST_F(SignOutTest, SomeoneStillSignedInRunsTheCheckOnTheSameCall) {
   ASSERT_EQ(CallsTo(kSetError).size(), 1u);
   EXPECT_EQ(CallsTo(kSetError)[0].r3(), 12u);
   EXPECT_EQ(CallsTo(kSetError)[0].r4(), 300u);
-  EXPECT_TRUE(CallsTo(kLobbyEndSession).empty());
+  EXPECT_TRUE(CallsTo(kLobbyClose).empty());
 
   ClearCalls();
   Pump(0.016f);
@@ -203,7 +203,7 @@ TEST_F(SignOutTest, LosingTheActiveUserEndsTheSessionAndLeavesThePlayerWords) {
   EXPECT_EQ(U32(kPlayers), 0u) << "left as it is for the active user";
   EXPECT_EQ(U32(kPlayers + 4), 0xFFFFFFFFu) << "user 1 is cleared from the player words";
   EXPECT_EQ(CallsTo(kSetError).size(), 2u) << "once for the active user, once for the player";
-  EXPECT_EQ(CallsTo(kLobbyEndSession).size(), 1u);
+  EXPECT_EQ(CallsTo(kLobbyClose).size(), 1u);
   EXPECT_EQ(CallsTo(kLobbyClearSession).size(), 1u);
 }
 
