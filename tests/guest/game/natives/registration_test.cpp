@@ -413,7 +413,7 @@ TEST_F(RegistrationTest, NativesOfOtherShapesGetTheirArgumentsAndResults) {
   EXPECT_EQ(Script(0x8200ADB0u, {0xC0FFEE}), 1u);  // a name hash, a word back
   Stub(addr::GameLobby_PlayerCount, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 3; });
   EXPECT_EQ(Script(0x8200A960u), 3u);
-  Stub(addr::Hud_IconCells, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 77; });
+  Stub(addr::HudNative_UpdateFightHud, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 77; });
   EXPECT_EQ(Script(0x82009954u), kHeld);  // no result: the cell keeps its value
 }
 
