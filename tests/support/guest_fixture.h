@@ -38,6 +38,13 @@ struct StubCall {
   uint32_t r6() const { return uint32_t(r[3]); }
 };
 
+// The guest addresses the recorded calls went to, in order.
+inline std::vector<uint32_t> Targets(const std::vector<StubCall>& calls) {
+  std::vector<uint32_t> out;
+  for (const StubCall& c : calls) out.push_back(c.target);
+  return out;
+}
+
 // A byte a routine changed.
 struct ByteChange {
   uint32_t address;

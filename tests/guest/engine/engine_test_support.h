@@ -10,12 +10,7 @@
 
 namespace engine_test {
 
-// The guest addresses the recorded calls went to, in order.
-inline std::vector<uint32_t> Targets(const std::vector<pugil::testing::StubCall>& calls) {
-  std::vector<uint32_t> out;
-  for (const auto& c : calls) out.push_back(c.target);
-  return out;
-}
+using pugil::testing::Targets;
 
 // The guest fixture with four-float vectors, as the vector unit keeps them, laid out and read back.
 class VectorTest : public pugil::testing::GuestTest {

@@ -13,12 +13,7 @@
 
 namespace ui_scripts_test {
 
-// The guest addresses the recorded calls went to, in order.
-inline std::vector<uint32_t> Targets(const std::vector<pugil::testing::StubCall>& calls) {
-  std::vector<uint32_t> out;
-  for (const auto& c : calls) out.push_back(c.target);
-  return out;
-}
+using pugil::testing::Targets;
 
 // Where the tests keep script code, argument records and stand-in natives.
 inline constexpr uint32_t kCode = 0x40000000u;

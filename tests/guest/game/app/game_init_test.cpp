@@ -22,11 +22,7 @@ constexpr uint32_t kScene = 0x40100000u, kUiScene = 0x40200000u;
 constexpr uint32_t kStrideWord = 0x84817E7Cu, kStateWord = 0x83C1A8B8u, kState = 0x40300000u;
 constexpr uint32_t kHandler = 0x82300000u;  // a mode handler somewhere in the code
 
-std::vector<uint32_t> Targets(const std::vector<StubCall>& calls) {
-  std::vector<uint32_t> out;
-  for (const StubCall& c : calls) out.push_back(c.target);
-  return out;
-}
+using pugil::testing::Targets;
 
 class GameInitTest : public GuestTest {
  protected:

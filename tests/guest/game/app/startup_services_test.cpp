@@ -21,11 +21,7 @@ constexpr uint32_t kDisplayWord = 0x847FAF4Cu, kDisplay = 0x40000000u, kSceneWor
 constexpr uint32_t kRoot = 0x40100000u, kUiScene = 0x40200000u, kScene = 0x40300000u, kHandlers = 0x40400000u;
 constexpr uint32_t kStackLow = GuestTest::kStackTop - 0x1000u;
 
-std::vector<uint32_t> Targets(const std::vector<StubCall>& calls) {
-  std::vector<uint32_t> out;
-  for (const StubCall& c : calls) out.push_back(c.target);
-  return out;
-}
+using pugil::testing::Targets;
 
 class StartupServicesTest : public GuestTest {
  protected:

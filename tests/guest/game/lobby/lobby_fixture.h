@@ -34,11 +34,7 @@ inline uint64_t S(int32_t v) { return uint64_t(int64_t(v)); }
 inline uint32_t PlayerAt(uint32_t i) { return 0x40000000u + 0x100u * i; }
 inline uint32_t SlotRecord(uint32_t slot) { return kSlotTable + kRecord * slot; }
 
-inline std::vector<uint32_t> Targets(const std::vector<StubCall>& calls) {
-  std::vector<uint32_t> out;
-  for (const StubCall& c : calls) out.push_back(c.target);
-  return out;
-}
+using pugil::testing::Targets;
 
 class LobbyTest : public GuestTest {
  protected:

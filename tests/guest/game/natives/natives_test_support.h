@@ -23,12 +23,7 @@ inline constexpr uint32_t kHeld = 0x5EED5EEDu;  // what the result cell holds be
 
 inline uint32_t NameHash(uint32_t name) { return name ^ 0x80000000u; }
 
-// The guest addresses the recorded calls went to, in order.
-inline std::vector<uint32_t> Targets(const std::vector<pugil::testing::StubCall>& calls) {
-  std::vector<uint32_t> out;
-  for (const auto& c : calls) out.push_back(c.target);
-  return out;
-}
+using pugil::testing::Targets;
 
 class NativesTest : public pugil::testing::GuestTest {
  protected:
