@@ -328,6 +328,11 @@ class CallContractTest(unittest.TestCase):
                                          "call(0x82170010u, {1, 2, 3, 4, 5, 6, 7, 8, 9});", "a ninth integer argument"),
             "eight after the object": ("guest::Caller call(ctx, base, 0x82170000u);"
                                        "call.Virtual(0x40000000u, 1, {1, 2, 3, 4, 5, 6, 7, 8});", "the object takes r3"),
+            "calls from a place known at run time": ("guest::Caller call(ctx, base, guest::InImage(0x82300000u));"
+                                                      "call(0x82170010u, {1}); call.At(0x82170020u);"
+                                                      "call.Tail(0x82170030u);", None),
+            "a run-time place is never an image A address": ("guest::InImage self = 0x82300000u; (void)self;",
+                                                             "conversion"),
             "a stack argument the header holds": ("guest::StackFrame<0x60> frame(ctx, base); frame.Arg<1>(5);", None),
             "past the header": ("guest::StackFrame<0x60> frame(ctx, base); frame.Arg<2>(5);", "no slot"),
             "no slots in the smallest header": ("guest::StackFrame<0x50> frame(ctx, base); frame.Arg<0>(5);", "no slot"),
