@@ -58,6 +58,10 @@ function(pugil_generate_routines)
   add_library(guest_code_map STATIC ${PUGIL_GEN_DIR}/guest/core/code_address_map.cpp)
   target_link_libraries(guest_code_map PUBLIC guest_core_headers)
 
+  # The routines the game reaches only through its tables, listed by the entries that reach them.
+  add_library(guest_table_entries STATIC ${PUGIL_GEN_DIR}/guest/core/table_entry_routines.cpp)
+  target_link_libraries(guest_table_entries PUBLIC guest_core ${area_libs})
+
   foreach(image base013 tu023)
     add_library(guest_table_${image} STATIC ${PUGIL_GEN_DIR}/guest/${image}/function_table.cpp)
     target_link_libraries(guest_table_${image} PUBLIC guest_core ${area_libs} pugil_hooks)

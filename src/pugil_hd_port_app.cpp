@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "guest/core/image.h"
+#include "guest/core/table_entry.h"
 #include "guest/core/tables.h"
 #include "runtime/console/kernel/kernel_state.h"
 #include "runtime/vela/cvar.h"
@@ -365,6 +366,12 @@ void PugilonApp::OnPreLaunchModule() {
     guest::console::AttachMemory(memory);
     guest::console::SetGameFolder(game_folder());
     guest::console::SetContentFolder(user_data_folder() / "content");
+    // The routines the game reaches only through its tables stand where the loaded executable's entries say,
+    // before any hook is placed in front of them.
+    const guest::TableBindResult bound = guest::BindTableEntryRoutines(memory->virtual_membase(),
+                                                                       guest::kTableEntryRoutines);
+    vela::LogInfo("guest", "Table entries: {} routines placed, {} entries empty, {} refused", bound.placed,
+                  bound.empty, bound.refused);
     const guest::Image image = image_index_ == 1 ? guest::Image::TitleUpdate023 : guest::Image::Base013;
     StartOnlineGlue(memory->virtual_membase(), image);
     // The gameplay extensions' hooks, in the same table.

@@ -14,6 +14,10 @@ Each line of a routines.def is one of
     B_TAKES(Holder, Displaced)            in image B, Holder stands at Displaced's image A address
     CODE_RULE(0xSTART, 0xEND, +0xN)       image A code in [START, END) lies N bytes later (-0xN: earlier) in
                                           image B
+    TABLE_ENTRY(Name, 0xTABLE, INDEX)     a translated routine that has no address of its own: the game reaches
+                                          it only through entry INDEX (4-byte entries, counted from 0) of its
+                                          table at image A data address TABLE; the binder places it at the
+                                          address that entry holds once the executable is in guest memory
 where B, image B's address, is a hex address, SAME, NONE (not in image B), A+0xN / A-0xN, or RULE (the code
 rule whose range holds the image A address gives it).
 A HOOK_A / HOOK_B line (Name, address, Replaced) places a hook in one image only. A hook may replace a thunk
@@ -26,6 +30,11 @@ B_TAKES line names the pair: code written in image A terms that calls the displa
 image B, and the line says the list-writer knows that image B moved another routine there.
 Code rules serve every routine in their range whose B is RULE, and at run time every code address in their
 range that no list pairs.
+A TABLE_ENTRY name may carry a namespace below guest (xml::Xml_AllocByClass). Several entries may name one
+routine (one line each); one entry names one routine; a routine with an address of its own (GUEST, HOOK,
+THUNK, IMPORT, NEIGHBOUR) has no TABLE_ENTRY line. The table and the entry lie in the image's data, outside
+its code. The area's header declares the routine and its place cell (the address the binder placed it at),
+and every list's entries make the program's binding list, guest/core/table_entry_routines.cpp.
 Blank lines and lines starting with // or # are ignored.
 
 Usage: gen_routines.py --out DIR AREA=PATH/routines.def ...
@@ -43,7 +52,8 @@ IMAGES = {
     "tu023": dict(code_base=0x82170000, code_size=0x018ACA2C, image_base=0x82000000, image_size=0x02C10000),
 }
 
-LINE_RE = re.compile(r"^(GUEST|HOOK|HOOK_A|HOOK_B|THUNK|IMPORT|ALIAS|B_TAKES|NEIGHBOUR|CODE_RULE)\s*\((.*)\)\s*(//.*)?$")
+LINE_RE = re.compile(r"^(GUEST|HOOK|HOOK_A|HOOK_B|THUNK|IMPORT|ALIAS|B_TAKES|NEIGHBOUR|CODE_RULE|TABLE_ENTRY)"
+                     r"\s*\((.*)\)\s*(//.*)?$")
 NAME_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
 
 
@@ -65,6 +75,15 @@ class Entry:
     addr: dict = field(default_factory=dict)  # image -> address
     replaces: str = "-"
     b_rule: bool = False  # image B's address is still to come from a code rule
+
+
+@dataclass
+class TableEntry:
+    name: str          # C++ name below namespace guest (may be qualified: xml::Xml_AllocByClass)
+    area: str
+    where: str
+    table: int         # image A data address of the table
+    index: int         # entry number; the entry is the word at table + 4 x index
 
 
 def parse_address(text, where):
@@ -95,10 +114,11 @@ def parse_b(text, a, where):
     return parse_address(t, where)
 
 
-def parse_file(area, path, takes=None, rules=None):
+def parse_file(area, path, takes=None, rules=None, table_entries=None):
     entries, aliases = [], []
     takes = [] if takes is None else takes
     rules = [] if rules is None else rules
+    table_entries = [] if table_entries is None else table_entries
     last_a = None
     with open(path, encoding="utf-8") as f:
         for lineno, raw in enumerate(f, 1):
@@ -125,6 +145,14 @@ def parse_file(area, path, takes=None, rules=None):
                 if len(args) != 1 or not NAME_RE.match(args[0]) or "::" in args[0]:
                     raise DefError(f"{where}: IMPORT takes (Name)")
                 entries.append(Entry(kind="IMPORT", name=args[0], area=area, where=where))
+                continue
+            if kind == "TABLE_ENTRY":
+                if len(args) != 3 or not NAME_RE.match(args[0]):
+                    raise DefError(f"{where}: TABLE_ENTRY takes (Name, 0xTABLE, INDEX)")
+                if not re.fullmatch(r"[0-9]+", args[2]):
+                    raise DefError(f"{where}: TABLE_ENTRY's entry index '{args[2]}' is not a decimal number")
+                table_entries.append(TableEntry(name=args[0], area=area, where=where,
+                                                table=parse_address(args[1], where), index=int(args[2])))
                 continue
             if kind == "CODE_RULE":
                 m2 = re.match(r"^([+-])\s*(0x[0-9A-Fa-f]+)$", args[2]) if len(args) == 3 else None
@@ -230,6 +258,68 @@ def merge_neighbours(entries, aliases):
         seen[e.name] = e
         kept.append(e)
     return kept
+
+
+def check_table_entries(table_entries, entries, aliases):
+    """Checks that every table entry lies in the image's data, names one routine, and that the routine has no
+    address of its own and is listed by one area."""
+    info = IMAGES["base013"]
+    image_end = info["image_base"] + info["image_size"]
+    code_end = info["code_base"] + info["code_size"]
+
+    def in_data(a):
+        return info["image_base"] <= a < image_end and not info["code_base"] <= a < code_end
+
+    own = {e.name: e.where for e in entries}
+    own.update({alias: where for alias, _, where in aliases})
+    by_entry, by_name = {}, {}
+    for t in table_entries:
+        if t.table % 4:
+            raise DefError(f"{t.where}: table 0x{t.table:08X} of {t.name} is not on a 4-byte boundary")
+        entry = t.table + 4 * t.index
+        if not in_data(t.table) or not in_data(entry):
+            raise DefError(f"{t.where}: entry {t.index} of table 0x{t.table:08X} (0x{entry:08X}) is not in the "
+                           f"image's data")
+        if t.name in own:
+            raise DefError(f"{t.where}: {t.name} has an address of its own ({own[t.name]}); a TABLE_ENTRY line "
+                           f"is for a routine without one")
+        other = by_entry.get(entry)
+        if other is not None:
+            raise DefError(f"{t.where}: entry {t.index} of table 0x{t.table:08X} is already named by {other.name} "
+                           f"({other.where})")
+        by_entry[entry] = t
+        first = by_name.setdefault(t.name, t)
+        if first.area != t.area:
+            raise DefError(f"{t.where}: {t.name} is listed by area {first.area} ({first.where}); a routine's "
+                           f"table entries stand in the list of the area that builds it")
+
+
+def place_cell(name):
+    """The C++ name, below namespace guest, of the cell that keeps where the binder placed a routine."""
+    parts = name.split("::")
+    return "::".join(parts[:-1] + ["placed", parts[-1]])
+
+
+def table_entry_lines(table_entries):
+    lines = []
+    for t in table_entries:
+        lines.append(f"    {{0x{t.table:08X}u, {t.index}u, &::guest::{t.name}, &::guest::{place_cell(t.name)}, "
+                     f"\"{t.name}\"}},")
+    lines.append("    {0, 0, nullptr, nullptr, nullptr}};")
+    return lines
+
+
+def table_entries_source(table_entries, areas):
+    out = ["// Generated from the guest areas' routines.def lists. Do not edit.",
+           '#include "guest/core/table_entry.h"']
+    for area in areas:
+        if any(t.area == area for t in table_entries):
+            out.append(f'#include "guest/{area}/routines.h"')
+    out.append("namespace guest {")
+    out.append("const TableEntryRoutine kTableEntryRoutines[] = {")
+    out += table_entry_lines(table_entries)
+    out.append("}  // namespace guest")
+    return "\n".join(out) + "\n"
 
 
 def describe_b(e):
@@ -371,9 +461,12 @@ def guarded(name, line, guard="PUGIL_ADDR"):
     return [f"#ifndef {guard}_{name}", f"#define {guard}_{name}", line, "#endif"]
 
 
-def area_header(area, entries, aliases):
+def area_header(area, entries, aliases, table_entries=()):
     out = ["// Generated from routines.def. Do not edit.", "#pragma once", "",
-           '#include "runtime/vela/ppc/context.h"', '#include "runtime/vela/ppc/image.h"', ""]
+           '#include "runtime/vela/ppc/context.h"', '#include "runtime/vela/ppc/image.h"']
+    if table_entries:
+        out.append('#include "guest/core/table_entry.h"')
+    out.append("")
     hooks = [e for e in entries if e.kind == "HOOK" and "::" in e.name]
     guests = [e for e in entries if e.kind == "GUEST"]
     thunks = [e for e in entries if e.kind == "THUNK"]
@@ -383,6 +476,11 @@ def area_header(area, entries, aliases):
     out.append("namespace guest {")
     for e in guests + plain_hooks:
         out.append(declare(e.name))
+    # Routines reached only through table entries: the routine and the cell the binder keeps its place in.
+    for name in dict.fromkeys(t.name for t in table_entries):
+        out.append(declare(name))
+        parts = place_cell(name).split("::")
+        out.append(f"namespace {'::'.join(parts[:-1])} {{ inline std::atomic<uint32_t> {parts[-1]}{{0}}; }}")
     # A second name of a routine another area builds names only its address here.
     neighbour_names = {e.name for e in entries if e.kind == "NEIGHBOUR"}
     for alias, target, _ in aliases:
@@ -424,6 +522,10 @@ def area_header(area, entries, aliases):
     for e in guests + imports:
         out.append(f"    {{0x{e.addr['base013']:08X}ull, &{host_symbol(e)}}},")
     out.append("    {0, nullptr}};")
+    if table_entries:
+        # The list's table entries, for tests that bind one area alone.
+        out.append(f"inline const ::guest::TableEntryRoutine {list_symbol(area)}_table_entries[] = {{")
+        out += table_entry_lines(table_entries)
     out.append("}  // namespace routine_lists")
     out.append("}  // namespace guest")
     return "\n".join(out) + "\n"
@@ -498,13 +600,13 @@ def main(argv):
     ap.add_argument("--out", required=True)
     ap.add_argument("defs", nargs="*")
     args = ap.parse_args(argv)
-    entries, aliases_by_area, areas, takes, rules = [], {}, [], [], []
+    entries, aliases_by_area, areas, takes, rules, table_entries = [], {}, [], [], [], []
     try:
         for spec in args.defs:
             area, _, path = spec.partition("=")
             if not path:
                 raise DefError(f"'{spec}' is not AREA=PATH")
-            e, a = parse_file(area, path, takes, rules)
+            e, a = parse_file(area, path, takes, rules, table_entries)
             entries += e
             aliases_by_area[area] = a
             areas.append(area)
@@ -513,17 +615,21 @@ def main(argv):
         rules = apply_code_rules(entries, rules)
         checked = merge_neighbours(entries, all_aliases)
         tables = check(checked, all_aliases, takes)
+        check_table_entries(table_entries, entries, all_aliases)
     except (DefError, OSError) as err:
         print(f"gen_routines: {err}", file=sys.stderr)
         return 1
     for area in areas:
         write_if_changed(os.path.join(args.out, "guest", area, "routines.h"),
-                         area_header(area, [e for e in entries if e.area == area], aliases_by_area[area]))
+                         area_header(area, [e for e in entries if e.area == area], aliases_by_area[area],
+                                     [t for t in table_entries if t.area == area]))
     for image, table in tables.items():
         write_if_changed(os.path.join(args.out, "guest", image, "function_table.cpp"),
                          table_source(image, table, areas))
     write_if_changed(os.path.join(args.out, "guest", "core", "code_address_map.cpp"),
                      code_map_source(checked, rules))
+    write_if_changed(os.path.join(args.out, "guest", "core", "table_entry_routines.cpp"),
+                     table_entries_source(table_entries, areas))
     return 0
 
 

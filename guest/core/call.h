@@ -67,6 +67,14 @@ class KeepReturnAddress {
   uint64_t lr_;
 };
 
+// A routine's own address in the running image, for a routine that has no image A address: one the game
+// reaches only through an entry of its tables, which the binder placed where the entry says
+// (`Caller call(ctx, base, InImage(PlacedAt(placed::Name)));`, table_entry.h).
+struct InImage {
+  explicit InImage(uint32_t running_address) : address(running_address) {}
+  uint32_t address;
+};
+
 // The console passes eight integer arguments in registers; a ninth goes on the stack (StackFrame::Arg).
 inline constexpr size_t kRegisterArguments = 8;
 // And thirteen floating-point arguments, in f1..f13.
@@ -84,13 +92,20 @@ class Caller {
  public:
   Caller(vela::PPCContext& ctx, uint8_t* base, uint32_t self)
       : ctx_(ctx), base_(base), self_(self), entry_lr_(ctx.lr) {}
+  // A routine whose own address is known only at run time (an address of the running image).
+  Caller(vela::PPCContext& ctx, uint8_t* base, InImage self)
+      : ctx_(ctx), base_(base), self_(self.address), entry_lr_(ctx.lr), self_in_image_(true) {}
   Caller(const Caller&) = delete;
   Caller& operator=(const Caller&) = delete;
 
   // A routine at an image A code address, with integer arguments from r3 (and float arguments from f1);
   // returns r3's low word.
   uint32_t operator()(uint32_t target) {
-    CallA(ctx_, base_, target, self_);
+    if (self_in_image_) [[unlikely]] {
+      vela::Call(ctx_, base_, GACode(target), self_ + 4);
+    } else {
+      CallA(ctx_, base_, target, self_);
+    }
     return ctx_.r3.u32;
   }
   template <size_t N>
@@ -113,7 +128,7 @@ class Caller {
 
   // A routine whose guest address was read from memory (already an address of the running image).
   uint32_t At(uint32_t target) {
-    CallResolved(ctx_, base_, target, self_);
+    vela::Call(ctx_, base_, target, self_in_image_ ? self_ + 4 : ReturnAddress(self_));
     return ctx_.r3.u32;
   }
   template <size_t N>
@@ -166,6 +181,7 @@ class Caller {
   uint8_t* base_;
   uint32_t self_;
   uint64_t entry_lr_;
+  bool self_in_image_ = false;  // self_ is an address of the running image, not an image A address
 };
 
 // Continues in the routine at an image A code address as a tail branch from a routine that has made no call

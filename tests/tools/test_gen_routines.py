@@ -119,6 +119,68 @@ class GeneratorTest(unittest.TestCase):
         rc, err, _ = run({"a": "GUEST(One, 0x82170000, 0x82170004)\nGUEST(Two, 0x82170010, 0x82170014)\n"})
         self.assertEqual(rc, 0, err)
 
+    def test_table_entries_name_routines_without_an_address(self):
+        rc, err, files = run({
+            "a": "GUEST(First, 0x82170000, SAME)\n"
+                 "TABLE_ENTRY(Shared, 0x83A4EDD0, 0)\nTABLE_ENTRY(Shared, 0x83A4EDD0, 3)\n"
+                 "TABLE_ENTRY(xml::AllocByClass, 0x83A4E910, 2)\n",
+            "b": "GUEST(Second, 0x82200000, NONE)\n",
+        })
+        self.assertEqual(rc, 0, err)
+        header = files[os.path.join("guest", "a", "routines.h")]
+        self.assertIn('#include "guest/core/table_entry.h"', header)
+        self.assertIn("namespace xml { PPC_FUNC(AllocByClass); }", header)
+        # One routine, one place cell, however many entries name it.
+        self.assertEqual(header.count("PPC_FUNC(Shared);"), 1)
+        self.assertEqual(header.count("inline std::atomic<uint32_t> Shared{0};"), 1)
+        self.assertIn("namespace xml::placed { inline std::atomic<uint32_t> AllocByClass{0}; }", header)
+        entry = '{0x83A4EDD0u, 3u, &::guest::Shared, &::guest::placed::Shared, "Shared"},'
+        self.assertIn(entry, header)
+        self.assertNotIn("table_entries", files[os.path.join("guest", "b", "routines.h")])
+        bindings = files[os.path.join("guest", "core", "table_entry_routines.cpp")]
+        self.assertIn(entry, bindings)
+        self.assertIn('{0x83A4E910u, 2u, &::guest::xml::AllocByClass, &::guest::xml::placed::AllocByClass, '
+                      '"xml::AllocByClass"},', bindings)
+        self.assertIn('#include "guest/a/routines.h"', bindings)
+        self.assertNotIn('"guest/b/routines.h"', bindings)
+        # A routine reached only through a table has no address of its own: no table slot, no addr:: name.
+        for image in ("base013", "tu023"):
+            self.assertNotIn("Shared", files[os.path.join("guest", image, "function_table.cpp")])
+        self.assertNotIn("uint32_t Shared =", header)
+        # Without any table entry the binding list is only its terminator.
+        rc, err, files = run({"a": "GUEST(First, 0x82170000, SAME)\n"})
+        self.assertEqual(rc, 0, err)
+        self.assertIn("kTableEntryRoutines[] = {\n    {0, 0, nullptr, nullptr, nullptr}};",
+                      files[os.path.join("guest", "core", "table_entry_routines.cpp")])
+
+    def test_table_entry_refusals(self):
+        cases = (
+            ("fields", {"a": "TABLE_ENTRY(One, 0x83A4EDD0)\n"}, "TABLE_ENTRY takes (Name, 0xTABLE, INDEX)"),
+            ("index", {"a": "TABLE_ENTRY(One, 0x83A4EDD0, 0x2)\n"}, "entry index '0x2' is not a decimal number"),
+            ("negative index", {"a": "TABLE_ENTRY(One, 0x83A4EDD0, -1)\n"}, "is not a decimal number"),
+            ("table address", {"a": "TABLE_ENTRY(One, 83A4EDD0, 0)\n"}, "is not a hex address"),
+            ("misaligned table", {"a": "TABLE_ENTRY(One, 0x83A4EDD2, 0)\n"}, "is not on a 4-byte boundary"),
+            ("table in the code", {"a": "TABLE_ENTRY(One, 0x82170000, 0)\n"}, "is not in the image's data"),
+            ("table past the image", {"a": "TABLE_ENTRY(One, 0x84C10000, 0)\n"}, "is not in the image's data"),
+            ("entry past the image", {"a": "TABLE_ENTRY(One, 0x84C0FFF0, 4)\n"},
+             "entry 4 of table 0x84C0FFF0 (0x84C10000) is not in the image's data"),
+            ("routine with an address", {"a": "GUEST(One, 0x82170000, SAME)\nTABLE_ENTRY(One, 0x83A4EDD0, 0)\n"},
+             "One has an address of its own"),
+            ("neighbour", {"a": "NEIGHBOUR(One, 0x82170000, NONE)\nTABLE_ENTRY(One, 0x83A4EDD0, 0)\n"},
+             "One has an address of its own"),
+            ("alias", {"a": "GUEST(One, 0x82170000, SAME)\nALIAS(Two, One)\nTABLE_ENTRY(Two, 0x83A4EDD0, 0)\n"},
+             "Two has an address of its own"),
+            ("one entry, two routines", {"a": "TABLE_ENTRY(One, 0x83A4EDD0, 1)\nTABLE_ENTRY(Two, 0x83A4EDD4, 0)\n"},
+             "entry 0 of table 0x83A4EDD4 is already named by One"),
+            ("the same line twice", {"a": "TABLE_ENTRY(One, 0x83A4EDD0, 1)\nTABLE_ENTRY(One, 0x83A4EDD0, 1)\n"},
+             "is already named by One"),
+            ("two areas", {"a": "TABLE_ENTRY(One, 0x83A4EDD0, 0)\n", "b": "TABLE_ENTRY(One, 0x83A4EDD0, 1)\n"},
+             "One is listed by area a"),
+        )
+        for name, defs, message in cases:
+            with self.subTest(name):
+                self.assertRefused(defs, message)
+
     def test_neighbours_are_named_and_checked_against_their_definition(self):
         user = "NEIGHBOUR(Mem_Alloc, 0x82170010, 0x82170030)\nNEIGHBOUR(Later, 0x82170100, NONE)\n"
         rc, err, files = run({"user": user, "other": "NEIGHBOUR(Later, 0x82170100, NONE)\n",
@@ -266,6 +328,11 @@ class CallContractTest(unittest.TestCase):
                                          "call(0x82170010u, {1, 2, 3, 4, 5, 6, 7, 8, 9});", "a ninth integer argument"),
             "eight after the object": ("guest::Caller call(ctx, base, 0x82170000u);"
                                        "call.Virtual(0x40000000u, 1, {1, 2, 3, 4, 5, 6, 7, 8});", "the object takes r3"),
+            "calls from a place known at run time": ("guest::Caller call(ctx, base, guest::InImage(0x82300000u));"
+                                                      "call(0x82170010u, {1}); call.At(0x82170020u);"
+                                                      "call.Tail(0x82170030u);", None),
+            "a run-time place is never an image A address": ("guest::InImage self = 0x82300000u; (void)self;",
+                                                             "conversion"),
             "a stack argument the header holds": ("guest::StackFrame<0x60> frame(ctx, base); frame.Arg<1>(5);", None),
             "past the header": ("guest::StackFrame<0x60> frame(ctx, base); frame.Arg<2>(5);", "no slot"),
             "no slots in the smallest header": ("guest::StackFrame<0x50> frame(ctx, base); frame.Arg<0>(5);", "no slot"),

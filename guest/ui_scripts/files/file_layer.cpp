@@ -149,7 +149,7 @@ void FileCache_MakeRoom(Caller& call, uint8_t* base, uint32_t size) {
 }
 
 PPC_FUNC(FileAlloc_EngineHeap) {
-  Caller call(ctx, base, kUnplacedRoutine);
+  Caller call(ctx, base, InImage(PlacedAt(placed::FileAlloc_EngineHeap)));
   // The game passes its own source tag text and line; the heap ignores both.
   call.Tail(addr::EngineAlloc_Thunk, {ctx.r3.u32, 0, 26});
 }

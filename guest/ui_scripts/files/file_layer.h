@@ -66,8 +66,9 @@ uint32_t FileCache_Create(Caller& call, uint8_t* base, uint32_t path, uint32_t c
 void FileCache_MakeRoom(Caller& call, uint8_t* base, uint32_t size);
 void FileCache_Evict(Caller& call, uint8_t* base, uint32_t entry);
 
-// The hook routines that allocator records in the game's data name (their addresses are not known yet):
-// the engine heap's pair, and the C runtime's free and reallocation.
+// The hook routines that allocator records in the game's data name: the engine heap's pair (placed where the
+// engine's record names them, routines.def), and the C runtime's free and reallocation, whose record is not
+// known yet.
 PPC_FUNC(FileAlloc_EngineHeap);
 PPC_FUNC(FileFree_EngineHeap);
 PPC_FUNC(CrtHeap_Free);

@@ -264,4 +264,34 @@ TEST_F(FilesTest, TheAllocatorHooksForwardToTheHeaps) {
   EXPECT_EQ(U32(fl::kFileAllocatorPtr), fl::kEngineFileAllocator);
 }
 
+TEST_F(FilesTest, TheEngineAllocatorsHooksStandWhereItsRecordSays) {
+  // The engine's allocator record as the loaded executable holds it: the code addresses of its two hooks.
+  constexpr uint32_t kAllocAt = 0x82FE1000u, kFreeAt = 0x82FE1040u;
+  PutWords(fl::kEngineFileAllocator, {kAllocAt, kFreeAt});
+  Stub(addr::Mem_Alloc, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0x44000000u; });
+  Stub(addr::Mem_Free);
+  const auto* entries = guest::routine_lists::ui_scripts_files_table_entries;
+  const guest::TableBindResult bound = guest::BindTableEntryRoutines(base(), entries);
+  EXPECT_EQ(bound.placed, 2u);
+  EXPECT_EQ(bound.empty + bound.refused, 0u);
+  EXPECT_EQ(vela::LookupFunction(base(), kAllocAt), &fl::FileAlloc_EngineHeap);
+  EXPECT_EQ(vela::LookupFunction(base(), kFreeAt), &fl::FileFree_EngineHeap);
+  EXPECT_EQ(fl::placed::FileAlloc_EngineHeap.load(), kAllocAt);
+
+  // A file block comes from the engine heap through the record the platform set-up installs, and goes back
+  // through it.
+  fl::File_SetAllocator(base(), fl::kEngineFileAllocator);
+  PutFile("data\\b.txt", "engine");
+  EXPECT_EQ(Open("data\\b.txt"), 1u);
+  EXPECT_EQ(U32(kRecord + 4), 0x44000000u);
+  ASSERT_EQ(CallsTo(addr::Mem_Alloc).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Mem_Alloc)[0].r3(), 6u);
+  EXPECT_EQ(CallsTo(addr::Mem_Alloc)[0].r5(), 26u);
+  ctx().r3.u64 = 0x44000000u;
+  CallGuest(vela::Load32(base(), fl::kEngineFileAllocator + fl::kFreeHook));
+  ASSERT_EQ(CallsTo(addr::Mem_Free).size(), 1u);
+  EXPECT_EQ(CallsTo(addr::Mem_Free)[0].r3(), 0x44000000u);
+  guest::ForgetTableEntryPlaces(entries);
+}
+
 }  // namespace
