@@ -1,6 +1,7 @@
 #include "src/pugil_hd_port_app.h"
 #include "src/fight_area.h"
 #include "src/localization/game_text_hooks.h"
+#include "src/localization/menu_text_hook.h"
 
 
 #include <chrono>
@@ -38,6 +39,7 @@
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
+#include "src/message_box_hook.h"
 #include "src/modal_dialog.h"
 #include "src/online_runtime/online_glue.h"
 #include "src/online_runtime/online_runtime.h"
@@ -375,6 +377,8 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
+    RegisterMessageBoxHook(memory->virtual_membase(), image);
+    RegisterMenuTextHook(memory->virtual_membase(), image);
   }
 }
 
@@ -385,6 +389,9 @@ void PugilonApp::OnPostSetup() {
   CreateFrameCounter(drawer);
   CreatePingDisplay(drawer);
   // The invite and message-box overlays (gameplay extensions) are created here.
+  CreateMessageBoxUi(drawer, [this](std::function<void()> closure) {
+    app_context().CallInUIThreadDeferred(std::move(closure));
+  });
   new InfiniteTimeNoticeOverlay(drawer);
   new CursorSync(drawer);
   InstallEscapeKey(window());
