@@ -35,6 +35,7 @@
 #include "src/install/game_files.h"
 #include "src/gamepads.h"
 #include "src/install/host_description.h"
+#include "src/invite_ui.h"
 #include "src/infinite_time.h"
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_start.h"
@@ -389,9 +390,9 @@ void PugilonApp::OnPostSetup() {
   CreateFrameCounter(drawer);
   CreatePingDisplay(drawer);
   // The invite and message-box overlays (gameplay extensions) are created here.
-  CreateMessageBoxUi(drawer, [this](std::function<void()> closure) {
-    app_context().CallInUIThreadDeferred(std::move(closure));
-  });
+  const auto post = [this](std::function<void()> closure) { app_context().CallInUIThreadDeferred(std::move(closure)); };
+  CreateInviteUi(drawer, post);
+  CreateMessageBoxUi(drawer, post);
   new InfiniteTimeNoticeOverlay(drawer);
   new CursorSync(drawer);
   InstallEscapeKey(window());
