@@ -24,6 +24,7 @@
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
 #include "src/character/gorrath_bug_fixes.h"
+#include "src/character/roster_cells_hook.h"
 #include "src/character/versus_cpu_hook.h"
 #include "src/character/vezov_animation_hook.h"
 #include "src/character/vezov_audio_hook.h"
@@ -188,6 +189,7 @@ void PugilonApp::OnPostInitLogging() {
     Log(spdlog::level::info, fn, "Removed the temporary folder of an install that did not finish");
   }
   SetUpCharacterPackages(vela::filesystem::GetExecutableFolder(), game_folder());
+  character::SetRosterCellFolders(vela::filesystem::GetExecutableFolder() / "assets" / "characters", game_folder());
   ApplyGraphicsAdapter();
 }
 
@@ -376,6 +378,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterGorrathFixHooks(memory->virtual_membase(), image);
     character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
     character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
+    character::RegisterRosterCellsHook(memory->virtual_membase(), image);
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
     RegisterMessageBoxHook(memory->virtual_membase(), image);
