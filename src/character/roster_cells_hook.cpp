@@ -3,9 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "runtime/vela/kernel/kernel_state.h"
@@ -24,13 +22,6 @@ constexpr const char* kSource = "src/character/roster_cells_hook";
 constexpr const char* kFunction = "pugil::character::(anonymous namespace)::TextureFor";
 constexpr uint64_t kPortraitDelayMs = 250;
 constexpr uint8_t kNoSelection = 32;
-constexpr size_t kPackageLimit = 1048576;
-constexpr size_t kPackageHeader = 12;
-constexpr size_t kEntryHeader = 12;
-constexpr size_t kPortraitSide = 128;
-constexpr size_t kPortraitBytes = kPortraitSide * kPortraitSide * 4;
-constexpr uint32_t kPackageMaxEntries = 16;
-constexpr int32_t kFrame = 6;
 constexpr uint32_t kTextureFormat = 22;
 constexpr uint32_t kTextureResourceWord = 84;
 
@@ -57,11 +48,6 @@ RosterCellImage Failed(const char* step) {
   RosterCellImage image;
   image.failed = step;
   return image;
-}
-
-uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-         uint32_t(bytes[at + 3]) << 24;
 }
 
 uint64_t NowMs() {
@@ -196,52 +182,6 @@ void SetRosterCellClock(std::function<uint64_t()> clock) {
   roster_cells::Sources& sources = roster_cells::Shared();
   std::lock_guard<std::mutex> hold(sources.lock);
   sources.clock = std::move(clock);
-}
-
-RosterCellImage ReadPortraitPackage(const std::filesystem::path& path, uint32_t id) {
-  using namespace roster_cells;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failed("open file");
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > kPackageLimit) return Failed("read file");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return Failed("read file");
-  if (bytes.size() < kPackageHeader || std::memcmp(bytes.data(), "PUGLUPT1", 8) != 0) return Failed("decode");
-  const uint32_t count = Le32(bytes, 8);
-  if (count > kPackageMaxEntries) return Failed("decode");
-  if (bytes.size() < 24 || count == 0) return Failed("find entry");
-  size_t at = kPackageHeader;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (at + kEntryHeader + kPortraitBytes > bytes.size()) return Failed("find entry");
-    if (Le32(bytes, at + 4) != kPortraitSide || Le32(bytes, at + 8) != kPortraitSide) return Failed("find entry");
-    if (Le32(bytes, at) == id) {
-      RosterCellImage image;
-      image.width = int32_t(kPortraitSide);
-      image.height = int32_t(kPortraitSide);
-      image.pixels.assign(bytes.begin() + std::ptrdiff_t(at + kEntryHeader),
-                          bytes.begin() + std::ptrdiff_t(at + kEntryHeader + kPortraitBytes));
-      return image;
-    }
-    at += kEntryHeader + kPortraitBytes;
-  }
-  return Failed("find entry");
-}
-
-void CopyPortraitFrame(RosterCellImage& destination, const RosterCellImage& source) {
-  const int32_t w = destination.width, h = destination.height;
-  if (destination.failed || source.failed || w != source.width || h != source.height || w <= 0 || h <= 0) return;
-  const size_t bytes = size_t(w) * size_t(h) * 4;
-  if (destination.pixels.size() != bytes || source.pixels.size() != bytes) return;
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      if (y < roster_cells::kFrame || x < roster_cells::kFrame || x >= w - roster_cells::kFrame ||
-          y >= h - roster_cells::kFrame) {
-        std::memcpy(&destination.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4],
-                    &source.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4], 4);
-      }
-    }
-  }
 }
 
 RosterCellImage LoadPortraitWithFrame(uint32_t id) {
