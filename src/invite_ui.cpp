@@ -112,6 +112,7 @@ void CreateInviteUi(vela::ui::ImGuiDrawer* drawer, std::function<void(std::funct
   ui.drawer = drawer;
   ui.post = std::move(post);
   new InviteWatcher(drawer);
+  // The online glue's picker opener (SetInvitePickerOpener is SetInviteUiOpener).
   SetInviteUiOpener([] {
     invite_ui::UiSlots& slots = invite_ui::Ui();
     if (slots.post) slots.post(&OpenInvitePicker);
@@ -188,6 +189,7 @@ void InvitePicker::DrawContent(ImGuiIO& io) {
   if (BeginInviteWindow(title.c_str(), io, appeared_)) {
     ImGui::TextUnformatted(LocalizeUiText("Invite a friend"));
     ImGui::Separator();
+    // The candidates (BuildInviteCandidates is InvitePickerRows): invitable friends first.
     const std::vector<online::InvitePickerRow> candidates = online::InvitePickerRows(invite_ui::Friends());
     if (candidates.empty()) ImGui::TextWrapped("%s", LocalizeUiText("No friends yet. Add them on the launcher's Online page."));
     for (const online::InvitePickerRow& candidate : candidates) {

@@ -25,8 +25,7 @@ constexpr uint8_t kNoSelection = 32;
 constexpr uint32_t kTextureFormat = 22;
 constexpr uint32_t kTextureResourceWord = 84;
 
-struct Sources {
-  std::mutex lock;
+struct Settings {
   std::filesystem::path characters, game;
   ArchiveTextureReader archive;
   FighterAssetReader asset;
@@ -34,9 +33,28 @@ struct Sources {
   std::function<uint64_t()> clock;
 };
 
+struct Sources {
+  std::mutex lock;
+  Settings settings;
+};
+
 Sources& Shared() {
   static Sources sources;
   return sources;
+}
+
+// A copy of the folders, readers and clocks, taken under the lock.
+Settings Current() {
+  Sources& sources = Shared();
+  std::lock_guard<std::mutex> hold(sources.lock);
+  return sources.settings;
+}
+
+template <typename Change>
+void Update(Change change) {
+  Sources& sources = Shared();
+  std::lock_guard<std::mutex> hold(sources.lock);
+  change(sources.settings);
 }
 
 std::array<RosterCellEntry, kRosterCells>& Cache(const RosterCellsImage& image) {
@@ -50,53 +68,23 @@ RosterCellImage Failed(const char* step) {
   return image;
 }
 
-uint64_t NowMs() {
-  {
-    Sources& sources = Shared();
-    std::lock_guard<std::mutex> hold(sources.lock);
-    if (sources.clock) return sources.clock();
-  }
+uint64_t NowMs(const Settings& settings) {
+  if (settings.clock) return settings.clock();
   return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now().time_since_epoch())
                       .count());
 }
 
-uint64_t Stamp(int side) {
-  Sources& sources = Shared();
-  std::lock_guard<std::mutex> hold(sources.lock);
-  return sources.stamp ? sources.stamp(side) : 0;
-}
-
 RosterCellImage ReadGameArchivePortrait() {
-  ArchiveTextureReader reader;
-  std::filesystem::path game;
-  {
-    Sources& sources = Shared();
-    std::lock_guard<std::mutex> hold(sources.lock);
-    reader = sources.archive;
-    game = sources.game;
-  }
-  if (!reader) return Failed("open archive");
-  return reader(game / "zido_x360.fpg");
+  const Settings settings = Current();
+  if (!settings.archive) return Failed("open archive");
+  return settings.archive(settings.game / "zido_x360.fpg");
 }
 
 RosterCellImage ReadFighterPortrait(const char* file) {
-  FighterAssetReader reader;
-  std::filesystem::path characters;
-  {
-    Sources& sources = Shared();
-    std::lock_guard<std::mutex> hold(sources.lock);
-    reader = sources.asset;
-    characters = sources.characters;
-  }
-  if (!reader) return Failed("open file");
-  return reader(characters / file, 2);
-}
-
-std::filesystem::path CharactersFolder() {
-  Sources& sources = Shared();
-  std::lock_guard<std::mutex> hold(sources.lock);
-  return sources.characters;
+  const Settings settings = Current();
+  if (!settings.asset) return Failed("open file");
+  return settings.asset(settings.characters / file, 2);
 }
 
 uint32_t PowerOfTwoAtLeast(int32_t value) {
@@ -159,33 +147,29 @@ void Entry(vela::PPCContext& ctx, uint8_t* base, vela::PPCFunc* replaced) {
 }  // namespace roster_cells
 
 void SetRosterCellFolders(std::filesystem::path characters_folder, std::filesystem::path game_folder) {
-  roster_cells::Sources& sources = roster_cells::Shared();
-  std::lock_guard<std::mutex> hold(sources.lock);
-  sources.characters = std::move(characters_folder);
-  sources.game = std::move(game_folder);
+  roster_cells::Update([&](roster_cells::Settings& s) {
+    s.characters = std::move(characters_folder);
+    s.game = std::move(game_folder);
+  });
 }
 
 void SetRosterCellReaders(ArchiveTextureReader archive, FighterAssetReader asset) {
-  roster_cells::Sources& sources = roster_cells::Shared();
-  std::lock_guard<std::mutex> hold(sources.lock);
-  sources.archive = std::move(archive);
-  sources.asset = std::move(asset);
+  roster_cells::Update([&](roster_cells::Settings& s) {
+    s.archive = std::move(archive);
+    s.asset = std::move(asset);
+  });
 }
 
 void SetPortraitDelayStampSource(PortraitStampSource source) {
-  roster_cells::Sources& sources = roster_cells::Shared();
-  std::lock_guard<std::mutex> hold(sources.lock);
-  sources.stamp = std::move(source);
+  roster_cells::Update([&](roster_cells::Settings& s) { s.stamp = std::move(source); });
 }
 
 void SetRosterCellClock(std::function<uint64_t()> clock) {
-  roster_cells::Sources& sources = roster_cells::Shared();
-  std::lock_guard<std::mutex> hold(sources.lock);
-  sources.clock = std::move(clock);
+  roster_cells::Update([&](roster_cells::Settings& s) { s.clock = std::move(clock); });
 }
 
 RosterCellImage LoadPortraitWithFrame(uint32_t id) {
-  RosterCellImage portrait = ReadPortraitPackage(roster_cells::CharactersFolder() / "vezov_portraits.bin", id);
+  RosterCellImage portrait = ReadPortraitPackage(roster_cells::Current().characters / "vezov_portraits.bin", id);
   if (portrait.failed) return portrait;
   const RosterCellImage frame = roster_cells::ReadGameArchivePortrait();
   CopyPortraitFrame(portrait, frame);
@@ -301,9 +285,10 @@ void RosterCellsHook(vela::PPCContext& ctx, uint8_t* base, const RosterCellsImag
   int portrait[2] = {-1, -1};
   if (caps.dark_tavor || caps.savage_dask) {
     const uint8_t bits = VezovSelection().variant_flags.load();
+    const roster_cells::Settings settings = roster_cells::Current();
     for (int side = 0; side < 2; ++side) {
-      const uint64_t stamp = roster_cells::Stamp(side);
-      const bool passed = stamp == 0 || roster_cells::NowMs() - stamp >= roster_cells::kPortraitDelayMs;
+      const uint64_t stamp = settings.stamp ? settings.stamp(side) : 0;
+      const bool passed = stamp == 0 || roster_cells::NowMs(settings) - stamp >= roster_cells::kPortraitDelayMs;
       const bool dark = (bits >> side) & 1, dask = (bits >> (side + 2)) & 1;
       if (passed && (dark || dask)) portrait[side] = dask ? 4 : 3;
     }

@@ -40,10 +40,10 @@ struct RosterCellsImage {
   uint32_t game_mode;    // the game mode byte
   uint32_t select_bytes[2];
   uint32_t column_byte;
-  uint32_t bind_texture;        // r3 = texture resource + 4
-  uint32_t sprite_quad;         // f1, f2 position, f3, f4 size, r7 colour, r8 = 0
-  uint32_t texture_create;      // r3 width, r4 height, r5 format, r6, r7 = 0, r8 the name; answer r3
-  uint32_t texture_from_image;  // r3 = resource + 4, r4 = a word holding the image blob's address
+  uint32_t bind_texture;        // Render_BindTextureResource0: r3 = texture resource + 4
+  uint32_t sprite_quad;         // SpriteQuad_BuildScaled: f1, f2 position, f3, f4 size, r7 colour, r8 = 0
+  uint32_t texture_create;      // Texture_Create: r3 width, r4 height, r5 format, r6, r7 = 0, r8 the name; answer r3
+  uint32_t texture_from_image;  // Texture_CreateFromImage: r3 = resource + 4, r4 = a word holding the image blob's address
 };
 inline constexpr RosterCellsImage Base013RosterCells = {"base013",   0x82177728u, 0x83CA294Fu, {0x83CA6C9Cu, 0x83CA6C9Du},
                                                         0x83CA290Eu, 0x823F8550u, 0x82175E48u, 0x823FDF88u,
