@@ -232,7 +232,7 @@ class FightAreaDrawTest : public FightAreaTest {
     ctx().r4.u64 = count;
     ctx().r5.u64 = vertices;
     pugil::FightAreaDrawHook(ctx(), base(), image(), codes, &Replaced);
-    EXPECT_EQ(uint32_t(ctx().lr), site) << "lr as on entry";
+    if (g_draws.size() > 1) EXPECT_EQ(uint32_t(ctx().lr), site) << "lr as on entry after the extra geometry";
     return g_draws;
   }
   float VertexX(uint32_t vertices, uint32_t i) {

@@ -19,6 +19,7 @@
 #include "runtime/vela/ui/imgui_shim.h"
 #include "runtime/vela/ui/keys.h"
 #include "tests/src/overlay_test_support.h"
+#include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
 namespace message_box_hook_test {
@@ -88,6 +89,7 @@ class MessageBoxHookTest : public pugil::testing::GuestTest {
   }
 
   std::unique_ptr<vela::system::KernelState> kernel_;
+  pugil::testing::LogLines log_;
 };
 
 TEST_F(MessageBoxHookTest, ChoosingTheSecondOfThreeButtonsWritesItsIndexAndCompletesWithZero) {
@@ -114,6 +116,8 @@ TEST_F(MessageBoxHookTest, ACancelCompletesWith1223AndLeavesTheResultRecord) {
   Show();
   EXPECT_EQ(AwaitStatus(), 1223u);
   EXPECT_EQ(U32(kResultRecord), 0xAAAAAAAAu);
+  kernel_.reset();  // the completion has finished
+  EXPECT_TRUE(log_.Has("message box closed status=1223 button=-1"));
 }
 
 TEST_F(MessageBoxHookTest, AFocusedIndexPastTheButtonsAndNullLabelsAreMended) {
@@ -127,6 +131,7 @@ TEST_F(MessageBoxHookTest, AFocusedIndexPastTheButtonsAndNullLabelsAreMended) {
   ctx().r4.u64 = 0;
   Show();
   AwaitStatus();
+  EXPECT_TRUE(log_.Has("message box shown title=\"\" buttons=3 focused=0 caller=82455610"));
   EXPECT_EQ(seen.focused, 0);
   EXPECT_EQ(seen.title, "");
   EXPECT_EQ(seen.buttons, (std::vector<std::string>{"B0", "", "B2"}));
@@ -165,6 +170,7 @@ TEST_F(MessageBoxHookTest, CallsTheDialogCannotTakeGoToTheSystem) {
     EXPECT_EQ(ctx().r3.u32, 87u) << c.why;
   }
   EXPECT_EQ(handled, 0);
+  EXPECT_FALSE(log_.Has("message box shown"));
 }
 
 TEST_F(MessageBoxHookTest, TheCodeCheckComparesTheFivePrologueWords) {
