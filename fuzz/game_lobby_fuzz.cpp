@@ -64,7 +64,7 @@ PPC_FUNC(ProfileTags) { FUZZ_CHECK(ctx.r5.u32 == 1); }
 PPC_FUNC(FillEntry) {
   FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 12));
   FUZZ_CHECK(ctx.r4.u32 >= kSlotTable && ctx.r4.u32 < kSlotTable + kRecord * kSlots);
-  FUZZ_CHECK(IsPlayer(ctx.r5.u32 - 60));
+  FUZZ_CHECK(ctx.r5.u32 < kSlots && ctx.r4.u32 == kSlotTable + kRecord * ctx.r5.u32);
 }
 PPC_FUNC(Finish) { FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 104)); }
 

@@ -16,6 +16,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/text_hash.h"
 #include "fuzz/support/guest_strtok.h"
 #include "guest/presentation/art/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -48,11 +49,6 @@ struct Run {
 };
 Run g_run;
 
-uint32_t Fnv(const std::string& s) {
-  uint32_t h = 2166136261u;
-  for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
-  return h;
-}
 uint32_t RecordFor(const std::string& name) { return name[0] == '#' ? 0 : 0x00B00000u + (Fnv(name) & 0xFFFFu) * 0x100; }
 bool IsDelimiter(uint8_t c) { return c != 0 && std::strchr(kDelimiterText, c) != nullptr; }
 

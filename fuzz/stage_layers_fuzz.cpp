@@ -16,6 +16,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/text_hash.h"
 #include "fuzz/support/guest_strtok.h"
 #include "guest/startup/stage_layers/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -48,11 +49,6 @@ struct Run {
 };
 Run g_run;
 
-uint32_t Fnv(const std::string& s) {
-  uint32_t h = 2166136261u;
-  for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
-  return h;
-}
 int32_t Atoi(const std::string& s) { return int32_t(std::strtoll(s.c_str(), nullptr, 10)); }
 float Atof(const std::string& s) { return float(std::strtod(s.c_str(), nullptr)); }
 uint32_t TextureFor(const std::string& name) { return name[0] == '#' ? 0 : 0x00B00000u + (Fnv(name) & 0xFFFFu) * 4; }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "guest/core/call.h"
+
 namespace guest::game_app {
 
 inline constexpr uint32_t kModeHandler = 0x83C1A820u;     // routine the game update calls on each pass; 0 = none
@@ -36,5 +38,11 @@ inline constexpr uint32_t kDefaultRows[4] = {0x8200DB40u, 0x8200DB50u, 0x8200DB6
 inline constexpr uint32_t kPrimaryTable = 0x84817E6Cu, kSecondaryTable = 0x84817E68u;
 inline constexpr uint32_t kLanguage = 0x8481A29Cu;
 inline constexpr uint32_t kEmptyText = 0x8200354Bu;
+
+// Two engine services of the platform configuration that stand as routines of this folder: the disk
+// interface the file layer takes (the word 0x83A4EDA4), and the system notification listener (areas 237)
+// with the engine's notification state reset.
+void File_SetDiskInterface(uint8_t* base, uint32_t disk);
+void Notify_CreateListener(Caller& call, uint8_t* base);
 
 }  // namespace guest::game_app

@@ -20,9 +20,6 @@ namespace game_audio_detail {
 
 using namespace game_audio;
 
-constexpr uint32_t kSoundFlagsTable = 0x83A37DB0u;
-constexpr uint32_t kLoadedSoundCategories = 0x83C2A6E4u;
-constexpr uint32_t kFighterClassKeep = 0x83C2A6CCu;  // bytes by fighter class: set = the class keeps its voices
 constexpr uint32_t kAlternativeMusic = 0x83A38784u;
 constexpr uint32_t kSettingsUser = 0x83A38628u;
 constexpr uint32_t kActiveSettings = 0x83C31DD8u;
@@ -36,11 +33,9 @@ constexpr uint32_t kEngineSettingsData = 0x8214D4E8u;
 constexpr uint32_t kCategoryBits = 0x3E0, kFighterSounds = 0x10, kClassBits = 0x3EF;
 constexpr uint32_t kSharedCategoryBits[] = {0x20, 0x80, 0x40, 0x100};
 constexpr uint32_t kNumberedBits = 0x21F, kSetNumber = 0xF;
-constexpr uint32_t kNoSound = 0xFFFFFFFFu;
 
-// The format tag of XMA sound data; its format block gives the loop count and each stream's loop points.
-constexpr uint16_t kXmaFormat = 0x165;
-constexpr uint32_t kXmaStreamCount = 8, kXmaLoopCount = 10, kXmaStreams = 12, kXmaStreamBytes = 20;
+// An XMA format block gives the loop count and each stream's loop points.
+constexpr uint32_t kXmaLoopCount = 10;
 constexpr uint32_t kBufferDescriptionBytes = 88;
 
 // Music ids whose level the alternative music option leaves alone.
@@ -50,13 +45,13 @@ enum class Pass { Create, Drop };
 
 // Whether the pass of the mask takes the sound of this id.
 bool Selected(const uint8_t* base, uint32_t mask, uint32_t id, Pass pass) {
-  const uint32_t flags = vela::Load32(base, GA(kSoundFlagsTable) + 4 * id);
+  const uint32_t flags = vela::Load32(base, GA(SoundFlagTable) + 4 * id);
   if (flags == kNoSound) return false;
   if ((mask & kCategoryBits) == 0) {
     if (vela::Load32(base, SoundRecordAt(id) + kRecordNameHash) == 0) return false;
     if (mask == kFighterSounds) {
       if ((flags & kFighterSounds) == 0) return false;
-      return pass == Pass::Create || vela::Load8(base, GA(kFighterClassKeep) + (flags & kClassBits)) == 0;
+      return pass == Pass::Create || vela::Load8(base, GA(SoundClassKeep) + (flags & kClassBits)) == 0;
     }
     return (flags & kClassBits) == mask;
   }
@@ -77,8 +72,8 @@ void CategoryPass(Caller& call, uint8_t* base, uint32_t mask, Pass pass) {
       call(addr::SoundVoice_Drop, {SoundRecordAt(id)});
   }
   if ((mask & kCategoryBits) == 0) return;
-  const uint32_t loaded = guest_values::Word(base, kLoadedSoundCategories);
-  guest_values::SetWord(base, kLoadedSoundCategories, pass == Pass::Create ? loaded | mask : loaded & ~mask);
+  const uint32_t loaded = guest_values::Word(base, SoundVoiceMask);
+  guest_values::SetWord(base, SoundVoiceMask, pass == Pass::Create ? loaded | mask : loaded & ~mask);
 }
 
 // The level the settings user's record scales by, when there is such a user and the record is present.

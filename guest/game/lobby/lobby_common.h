@@ -8,6 +8,7 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/game/lobby/routines.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace guest::game_lobby {
 
@@ -33,8 +34,85 @@ inline uint32_t SlotRecord(uint32_t slot) { return GA(kSlotTable) + kRecordSize 
 // Error codes and levels of the game lobby's popups.
 inline constexpr uint32_t kLevelNotice = 150, kLevelFailure = 200, kLevelFatal = 300;
 
+// The game-lobby information block, with the session's settings copied from its properties.
+inline constexpr uint32_t GameLobbyInfo = 0x83C24D90u;
+inline constexpr uint32_t kInfoSessionWord = 0x00, kInfoWord04 = 0x04, kInfoWord08 = 0x08, kInfoCapacity = 0x0C,
+                          kInfoCheckEnd = 0x10, kInfoMatchSetting = 0x14, kInfoWord18 = 0x18,
+                          kInfoUsesListedSession = 0x1C, kInfoWord20 = 0x20, kInfoWord24 = 0x24,
+                          kInfoOnlineReady = 0x2C, kInfoLobbyMarksAlt = 0x2E, kInfoFightCounter = 0x2F,
+                          kInfoSlotValueHolder = 0x40;
+inline constexpr uint32_t UsesListedSession = GameLobbyInfo + kInfoUsesListedSession;
+inline constexpr uint32_t OnlineReadyFlag = GameLobbyInfo + kInfoOnlineReady;
+inline constexpr uint32_t LobbyMarksAlt = GameLobbyInfo + kInfoLobbyMarksAlt;
+inline constexpr uint32_t PendingWinnerNotice = GameLobbyInfo + 0x3A;
+inline constexpr uint32_t PlayerSessionRef = kSessionRefA, ListedSessionRef = kSessionRefB;
+
+// The slot records of the lobby's slots, of the two sides outside a lobby, and their copies the results
+// screens read; a record's fields.
+inline constexpr uint32_t LobbySlotRecords = kSlotTable, OfflineSlotRecords = kLocalTable,
+                          LobbySlotRecordCopies = kLobbyTable;
+inline constexpr uint32_t kFighters = 17;
+inline constexpr uint32_t kRecStatsLoaded = 1, kRecWins = 8, kRecLosses = 12, kRecLastFighter = 16,
+                          kRecFighterWins = 20, kRecFighterLosses = 88, kRecTotal1 = 156, kRecTotal2 = 160,
+                          kRecTotal4 = 164, kRecBest3 = 168, kRecFighterStat1 = 172, kRecFighterStat2 = 240,
+                          kRecFighterStat4 = 308, kRecFighterBest3 = 376, kRecCountTexts = 444;
+inline constexpr uint32_t SessionOrderSlots = 0x83C22228u, kSessionOrderCount = 0x83C23568u;
+inline constexpr uint32_t SlotPlayerTable = 0x83C23548u;
+
+// The skill ratings: 8 slots of 4 kinds of 28-byte records.
+inline constexpr uint32_t SkillRatingTable = 0x83C318C8u, kRatingSlotStride = 112, kRatingSize = 28;
+inline constexpr uint32_t kRatingValid = 0, kRatingShown = 4, kRatingMean = 8, kRatingDeviation = 12,
+                          kRatingWins = 16, kRatingLosses = 20;
+inline uint32_t SkillRating(uint32_t slot, uint32_t kind) {
+  return GA(SkillRatingTable) + kRatingSlotStride * slot + kRatingSize * kind;
+}
+
+// The words of the session and of its match.
+inline constexpr uint32_t SessionRuleSet = kRankedMode, RatedMatchFlag = kRankedMatch;
+inline constexpr uint32_t MatchInProgressFlag = 0x83C31F70u;
+inline constexpr uint32_t LocalSlotByte = kNotedSlot;
+inline constexpr uint32_t WinnerDeclaredByte = 0x83C22221u, LeavingSessionByte = 0x83C22222u;
+inline constexpr uint32_t MatchWinnerIndex = 0x83C133F4u;
+inline constexpr uint32_t SideFighterWords[2] = {0x83C133F0u, 0x83C133ECu};
+// Statistics 1 to 4 of the arcade program, position 0 then position 1.
+inline constexpr uint32_t SideMatchStats[4][2] = {
+    {0x83E09DB4u, 0x83E09DB8u}, {0x83E09DBCu, 0x83E09DC0u}, {0x83E09DC4u, 0x83E09DC8u}, {0x83E09DCCu, 0x83E09DD0u}};
+inline constexpr uint32_t GameModeByte = 0x83CA294Fu, kOnlineMode = 3;
+
+// A 24-byte statistics or session property: id, data type, value.
+inline constexpr uint32_t kPropertySize = 24, kPropertyId = 0, kPropertyType = 8, kPropertyValue = 16;
+inline constexpr uint8_t kTypeInt32 = 1, kTypeInt64 = 2, kTypeDouble = 3;
+
+// The session reference that holds the current game lobby.
+inline uint32_t CurrentSessionRef(const uint8_t* base) {
+  return GA(guest_values::Word(base, UsesListedSession) ? ListedSessionRef : PlayerSessionRef);
+}
+inline bool Listed(const uint8_t* base) { return guest_values::Word(base, UsesListedSession) != 0; }
+
+// A property laid out in a frame slot: its id, its data type and its value (a 32-bit value in the first four
+// bytes of the value field, or eight bytes); the other bytes are zero.
+inline void StoreProperty(uint8_t* base, uint32_t at, uint32_t id, uint8_t type, uint64_t value) {
+  vela::GuestFill(base, at, 0, kPropertySize);
+  vela::Store32(base, at + kPropertyId, id);
+  vela::Store8(base, at + kPropertyType, type);
+  if (type == kTypeInt32) {
+    vela::Store32(base, at + kPropertyValue, uint32_t(value));
+  } else {
+    vela::Store64(base, at + kPropertyValue, value);
+  }
+}
+
 inline uint32_t MatchType(const uint8_t* base) { return guest_values::Word(base, kMatchType); }
 inline bool ByteSet(uint32_t r3) { return (r3 & 0xFFu) != 0; }
+
+// The slot record a position selects: in a game lobby the record of slot 0..7 of `lobby_table` (the live
+// records or their copies), outside a lobby side 0 or 1 of the offline records; 0 for any other position.
+inline uint32_t PositionRecord(Caller& call, int32_t position, uint32_t lobby_table) {
+  const bool in_lobby = call(addr::GameLobby_InLobby) != 0;
+  const uint32_t count = in_lobby ? kLobbyRecords : kSides;
+  if (position < 0 || uint32_t(position) >= count) return 0;
+  return GA(in_lobby ? lobby_table : OfflineSlotRecords) + kRecordSize * uint32_t(position);
+}
 
 // The lobby steps the routines here share, each a call of the routine's own.
 class LobbyCalls {

@@ -38,12 +38,8 @@ void RecordWord(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t lo
   const int32_t index = ctx.r3.s32;
   Caller call(ctx, base, self);
   StackFrame<0x50> frame(ctx, base);
-  const bool in_lobby = call(addr::GameLobbyInLobby) != 0;
-  const uint32_t count = in_lobby ? l::kLobbyRecords : l::kSides;
-  ctx.r3.u64 = refused;
-  if (index < 0 || uint32_t(index) >= count) return;
-  const uint32_t table = GA(in_lobby ? lobby_table : l::kLocalTable);
-  ctx.r3.u64 = vela::Load32(base, table + l::kRecordSize * uint32_t(index) + offset);
+  const uint32_t record = l::PositionRecord(call, index, lobby_table);
+  ctx.r3.u64 = record ? vela::Load32(base, record + offset) : refused;
 }
 
 }  // namespace lobby_records_detail
@@ -86,17 +82,6 @@ PPC_FUNC(GameLobby_UpdateLocalSide) {
     side = index == 0 ? 1 : index == 1 ? 2 : 255;
   }
   vela::Store8(base, GA(l::kLocalSide), side);
-}
-
-// Visit routine of the session's players: r4 the player, r5 1 for the first list, 0 for the second; the
-// player's per-slot word becomes 0 for the first list and 1 for the second.
-PPC_FUNC(GameLobby_MarkSessionPlayer) {
-  const uint32_t player = ctx.r4.u32;
-  const uint32_t mark = game_lobby::ByteSet(ctx.r5.u32) ? 0 : 1;
-  Caller call(ctx, base, addr::GameLobby_MarkSessionPlayer);
-  StackFrame<0x50> frame(ctx, base);
-  if (game_lobby::LobbyCalls(call).Valid(player)) call(addr::LobbyPlayer_SetSlotWord, {player, mark});
-  ctx.r3.u64 = 1;
 }
 
 PPC_FUNC(GameLobby_VisitSessionPlayers) {
@@ -193,18 +178,6 @@ PPC_FUNC(GameLobby_Reset) {
   call(addr::NetAddrRecord_Set, {GA(d::kByteRing), GA(d::kByteRingStorage), d::kByteRingSize});
   call(addr::LobbyPlayerRef_Reset, {GA(l::kSessionRefB), 0});
   call(addr::SessionRef_Reset, {GA(l::kSessionRefA)});
-}
-
-// A record's result data cleared: the two result words, both per-fighter count blocks, the four result
-// words and the four result blocks.
-PPC_FUNC(LobbyRecord_ClearResults) {
-  const uint32_t record = ctx.r3.u32;
-  vela::Store32(base, record + 8, 0);
-  vela::Store32(base, record + 12, 0);
-  vela::GuestFill(base, record + 20, 0, 17 * 4);
-  vela::GuestFill(base, record + 88, 0, 17 * 4);
-  vela::GuestFill(base, record + 156, 0, 4 * 4);
-  vela::GuestFill(base, record + 172, 0, 4 * 68);
 }
 
 }  // namespace guest

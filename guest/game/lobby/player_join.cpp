@@ -144,7 +144,7 @@ PPC_FUNC(GameLobby_AddPlayerFromSlot) {
     const int32_t s = lobby.Slot(player);
     if (s < 0 || uint32_t(s) >= l::kLobbyRecords) continue;
     const uint32_t entry = table + d::kTableEntries + d::kTableEntrySize * uint32_t(s);
-    call(addr::PlayerTableEntry_Fill, {entry, l::SlotRecord(uint32_t(s)), call(addr::LobbyPlayer_Field60, {player})});
+    call(addr::SlotStatusEntry_Fill, {entry, l::SlotRecord(uint32_t(s)), uint32_t(s)});
   }
   const uint32_t first = lobby.First();
   if (!lobby.Valid(first)) return lobby.Error(1, l::kLevelFailure);
@@ -235,15 +235,6 @@ PPC_FUNC(LobbyRecord_CopyWordB) {
   Caller call(ctx, base, addr::LobbyRecord_CopyWordB);
   StackFrame<0x50> frame(ctx, base);
   player_join_detail::CopyPicture(call, base, uint32_t(index), slot);
-}
-
-PPC_FUNC(PlayerTableEntry_Init) {
-  const uint32_t entry = ctx.r3.u32;
-  vela::Store32(base, entry + 0, 0);
-  vela::Store32(base, entry + 4, 0);
-  vela::Store8(base, entry + 8, 0);
-  vela::Store8(base, entry + 9, 255);
-  vela::Store8(base, entry + 10, 0);
 }
 
 }  // namespace guest

@@ -155,13 +155,6 @@ PPC_FUNC(MatchResults_Apply) {
   call(addr::MatchResults_WriteStats, {S(side)});
 }
 
-PPC_FUNC(MatchResults_WriteStats) {
-  const uint32_t side = ctx.r3.u32;
-  Caller call(ctx, base, addr::MatchResults_WriteStats);
-  call.Tail(addr::SessionRef_ForEachResult,
-            {GA(game_lobby::kSessionRefA), GA(addr::RankedStats_Write), side});
-}
-
 // One result entry's statistics: the skill view's two properties, then the rows of both boards of the rule
 // set; r3 = 1 so that the walk goes on.
 PPC_FUNC(RankedStats_Write) {

@@ -93,7 +93,7 @@ uint32_t CopyText(uint8_t* base, uint32_t to, uint32_t from, uint32_t size) {
   return to;
 }
 
-bool InLobby(Caller& call) { return call(addr::GameLobbyInLobby) != 0; }
+bool InLobby(Caller& call) { return call(addr::GameLobby_InLobby) != 0; }
 
 void LobbyError(Caller& call) { call(addr::SetError, {kLobbyErrorCode, kLobbyErrorLevel}); }
 

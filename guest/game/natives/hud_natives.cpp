@@ -72,7 +72,7 @@ PPC_FUNC(HudNative_Setup) {
   for (uint32_t n = 0; n < sizeof(d::kHudElementHashes) / 4; ++n)
     guest_values::SetWord(base, d::HudElementTable + 4 * (n + 1),
                           call(addr::UIObject_FindChild, {stack, d::kHudElementHashes[n]}));
-  call(addr::Hud_IconCells);
+  call(addr::HudNative_UpdateFightHud);
 }
 
 PPC_FUNC(LobbyHud_Update) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "guest/core/call.h"
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/context.h"
@@ -20,6 +21,10 @@ inline constexpr uint8_t kOnlinePlay = 3;
 inline constexpr uint32_t kKeptSides = 0x83E09DB0u;  // byte: while 0, applying a side's settings frees both sides
 inline constexpr uint32_t kDisplayModeFlag = 0x83E37F68u;
 inline constexpr uint32_t kInputObject = 0x8480BD30u;
+// The two session references a game lobby is tracked by (the match type word chooses the listed one).
+inline constexpr uint32_t kPlayerSessionRef = 0x8481A240u, kListedSessionRef = 0x8481A264u;
+// The word holding the arcade program's work memory address; the sides' player objects lie in it.
+inline constexpr uint32_t kArcadeWorkRamWord = 0x83E09CC0u;
 
 // The users' settings records: the copies the option screens edit and the copies the game plays with.
 inline constexpr uint32_t kEditSettings = 0x83C31C48u;
@@ -62,6 +67,19 @@ inline uint32_t ActiveEditCopy(const uint8_t* base) {
   const int32_t user = ActiveUser(base);
   return user >= 0 && uint32_t(user) < kUsers ? EditSettings(uint32_t(user)) : 0;
 }
+
+// Two operations of the lobby screens' paged entry list that stand as routines of this folder: the rows on
+// its page (0 while it holds none, else at most 8 from its first row) and the store of its word +3284.
+uint32_t EntryTable_RowsOnPage(const uint8_t* base, uint32_t table);
+void EntryTable_SetWord3284(uint8_t* base, uint32_t table, uint32_t value);
+
+// Operations of the lobby's slot records and players that stand as routines of this folder: a slot's losses
+// (-1 without a record), word +16 of a slot's record copy (0 without one), and the lobby layer's per-user
+// queries on a player for the lobby's local user (0 unless the player is valid and the lobby is active).
+uint32_t LobbySlot_GetLosses(Caller& call, uint8_t* base, uint32_t slot);
+uint32_t SlotCopy_GetField16(Caller& call, uint8_t* base, uint32_t slot);
+uint32_t LobbyPlayer_ApplyUserOpA(Caller& call, uint8_t* base, uint32_t player);
+uint32_t LobbyPlayer_ApplyUserOpB(Caller& call, uint8_t* base, uint32_t player);
 
 // The state natives' engines: each native is one of them over one game global.
 template <uint32_t kGlobal>

@@ -102,13 +102,13 @@ PPC_FUNC(SearchFilters_CycleFilter1) {
 PPC_FUNC(SearchFilters_StartSearch) {
   Caller call(ctx, base, addr::SearchFilters_StartSearch);
   StackFrame<0x60> frame(ctx, base);
-  call(addr::CustomSearch_Start, {call(addr::CustomSearch_Get)});
+  call(addr::CustomSearch_Start, {call(addr::ListTableB_Instance)});
 }
 
 PPC_FUNC(SearchResults_Count) {
   Caller call(ctx, base, addr::SearchResults_Count);
   StackFrame<0x60> frame(ctx, base);
-  ctx.r3.u64 = vela::Load32(base, call(addr::CustomSearch_Get) + game_session_natives_detail::kCustomSearchResults);
+  ctx.r3.u64 = vela::Load32(base, call(addr::ListTableB_Instance) + game_session_natives_detail::kCustomSearchResults);
 }
 
 PPC_FUNC(SearchFilters_Reset) {
@@ -133,38 +133,38 @@ PPC_FUNC(RankingList_Reset) {
   Caller call(ctx, base, addr::RankingList_Reset);
   StackFrame<0x60> frame(ctx, base);
   const uint8_t flag = uint8_t(ctx.r3.u32);
-  call(addr::RankingList_Clear, {call(addr::RankingList_Get), flag});
+  call(addr::RankingList_Clear, {call(addr::ListTableA_Instance), flag});
 }
 
 PPC_FUNC(RankingList_GetPageRows) {
   Caller call(ctx, base, addr::RankingList_GetPageRows);
   StackFrame<0x60> frame(ctx, base);
-  ctx.r3.u64 = call(addr::RankingList_PageRows, {call(addr::RankingList_Get)});
+  ctx.r3.u64 = call(addr::RankingList_PageRows, {call(addr::ListTableA_Instance)});
 }
 
 PPC_FUNC(RankingList_ShowGamerCard) {
   Caller call(ctx, base, addr::RankingList_ShowGamerCard);
   StackFrame<0x60> frame(ctx, base);
   const uint32_t row = ctx.r3.u32;
-  call(addr::RankingList_ShowRowGamerCard, {call(addr::RankingList_Get), row});
+  call(addr::RankingList_ShowRowGamerCard, {call(addr::ListTableA_Instance), row});
 }
 
 PPC_FUNC(RankingList_NextPage) {
   Caller call(ctx, base, addr::RankingList_NextPage);
   StackFrame<0x60> frame(ctx, base);
-  ctx.r3.u64 = call(addr::RankingList_PageDown, {call(addr::RankingList_Get)});
+  ctx.r3.u64 = call(addr::RankingList_PageDown, {call(addr::ListTableA_Instance)});
 }
 
 PPC_FUNC(RankingList_PreviousPage) {
   Caller call(ctx, base, addr::RankingList_PreviousPage);
   StackFrame<0x60> frame(ctx, base);
-  ctx.r3.u64 = call(addr::RankingList_PageUp, {call(addr::RankingList_Get)});
+  ctx.r3.u64 = call(addr::RankingList_PageUp, {call(addr::ListTableA_Instance)});
 }
 
 PPC_FUNC(RankingList_GetSelection) {
   Caller call(ctx, base, addr::RankingList_GetSelection);
   StackFrame<0x60> frame(ctx, base);
-  ctx.r3.u64 = vela::Load32(base, call(addr::RankingList_Get) + game_session_natives_detail::kRankingSelection);
+  ctx.r3.u64 = vela::Load32(base, call(addr::ListTableA_Instance) + game_session_natives_detail::kRankingSelection);
 }
 
 // The private slots, clamped to 0 .. slot count - 1.

@@ -35,7 +35,8 @@ constexpr uint32_t kAppliedFlag92 = 0x83A2127Du;     // byte
 constexpr uint32_t kSaveRequest = 0x83C31F78u;
 constexpr uint32_t kRequestUser = 40, kRequestThread = 44;
 constexpr uint32_t kArcadeOptionA = 0x83CD512Cu, kArcadeOptionB = 0x83CD512Du;  // bytes
-constexpr uint32_t kDefaultWord88 = 0x83C1A828u;
+constexpr uint32_t kDefaultWord88 = 0x83C1A828u;  // byte: the console's video mode
+constexpr uint32_t kModeHandler = 0x83C1A820u;
 
 // Record fields.
 constexpr uint32_t kOption4 = 4, kOption8 = 8, kOption12 = 12, kSlots = 16, kSlotCount = 4;
@@ -85,19 +86,21 @@ PPC_FUNC(UserSettings_DefaultGame) {
   vela::Store32(base, edit + d::kOption8, 2);
   vela::Store32(base, edit + d::kOption12, 0);
   vela::Store32(base, edit + d::kOption84, 0);
-  vela::Store32(base, edit + d::kWord88, guest_values::Word(base, d::kDefaultWord88));
+  vela::Store32(base, edit + d::kWord88, guest_values::Byte(base, d::kDefaultWord88));
   vela::Store32(base, edit + d::kFlag92, 1);
   vela::Store32(base, edit + d::kOption96, 2);
 }
 
+// The music set option goes back to the second set only while no mode handler runs (no fight is on).
 PPC_FUNC(UserSettings_DefaultAudio) {
   namespace d = game_settings_detail;
   const float level = d::ConstantF(base, d::kDefaultLevel);
   for (uint32_t copy : {d::EditSettings(ctx.r3.u32), d::AppliedSettings(ctx.r3.u32)}) {
     vela::StoreFloat(base, copy + d::kEffectsLevel, level);
     vela::StoreFloat(base, copy + d::kMusicLevel, level);
-    vela::Store32(base, copy + d::kAlternativeMusicOption, 0);
   }
+  if (guest_values::Word(base, d::kModeHandler) == 0)
+    vela::Store32(base, d::EditSettings(ctx.r3.u32) + d::kAlternativeMusicOption, 1);
 }
 
 PPC_FUNC(UserSettings_DefaultLevels) {
@@ -117,8 +120,8 @@ PPC_FUNC(UserSettings_DefaultButtons) {
 
 PPC_FUNC(UserSettings_ToggleOption12) {
   namespace d = game_settings_detail;
-  // The callers have an active user; the record is indexed by the word as it stands.
-  const uint32_t edit = d::EditSettings(guest_values::Word(base, game_natives::kActiveUser));
+  const uint32_t edit = d::ActiveEditCopy(base);
+  if (edit == 0) return;
   const int32_t next = WrapAdd(int32_t(vela::Load32(base, edit + d::kOption12)), 1);
   vela::Store32(base, edit + d::kOption12, next >= 2 ? 0 : uint32_t(next));
 }
@@ -189,13 +192,13 @@ PPC_FUNC(UserSettings_Revert) {
   d::ApplyMusicLevel(call, base, applied);
 }
 
+// Each side's working copy, kept among the stored records by side, goes back over its user's live record.
 PPC_FUNC(UserSettings_RevertSides) {
   namespace d = game_settings_detail;
   for (uint32_t side = 0; side < 2; ++side) {
     const int32_t user = game_natives::SideUser(base, side);
     if (user == -1) continue;
-    vela::GuestCopy(base, d::EditSettings(uint32_t(user)), d::AppliedSettings(uint32_t(user)),
-                    game_natives::kSettingsBytes);
+    vela::GuestCopy(base, d::EditSettings(uint32_t(user)), d::AppliedSettings(side), game_natives::kSettingsBytes);
   }
   game_natives::ReleaseSidesUnlessKept(base);
 }

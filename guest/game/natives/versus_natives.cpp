@@ -32,7 +32,7 @@ constexpr uint32_t kKeepLow = 0x10, kKeepHigh = 0x14, kOverrideLow = 0x18, kOver
 
 void PlayCue(Caller& call, uint32_t name) { call(addr::Audio_PlayCueById, {call(addr::HashName, {GA(name)})}); }
 
-bool InLobby(Caller& call) { return call(addr::GameLobbyInLobby) != 0; }
+bool InLobby(Caller& call) { return call(addr::GameLobby_InLobby) != 0; }
 
 // Whether a game-lobby entry is one the per-player natives work on: 0 to 7 and, for the getters, below the
 // entry count.
@@ -170,7 +170,7 @@ PPC_FUNC(Results_GetPlayerWord8) {
   } else if (d::InLobby(call)) {
     if (d::EntryInRange(call, which, true)) value = int32_t(call(addr::LobbyRecord_Word8, {d::SlotOf(call, which)}));
   } else if (which == 0 || which == 1) {
-    value = int32_t(call(addr::LobbyRecordB_Word8, {uint32_t(which)}));
+    value = int32_t(call(addr::LobbySlot_GetWins, {uint32_t(which)}));
   }
   ctx.r3.u64 = value < 0 ? 0 : uint32_t(value);
 }

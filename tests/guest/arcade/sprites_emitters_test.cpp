@@ -6,64 +6,25 @@
 #include <initializer_list>
 #include <vector>
 
-#include "guest/arcade/sprites/routines.h"
-#include "tests/guest/arcade/arcade_flow_fixture.h"
+#include "tests/guest/arcade/sprite_stream_fixture.h"
 
 namespace {
 
-using pugil::testing::ArcadeFlowTest;
+using pugil::testing::SpriteStreamTest;
 using pugil::testing::DescribeChanges;
 namespace addr = guest::addr;
 
-class SpriteEmitterTest : public ArcadeFlowTest {
+class SpriteEmitterTest : public SpriteStreamTest {
  protected:
-  static constexpr uint32_t kObject = kRam + 0x2000, kStream = 0x40010000u, kPlacements = 0x40011000u;
-  static constexpr uint32_t kTable = 0x40020000u, kFirst = kTable + 0x100;
-  static constexpr uint32_t kYFlags = 0x83C19FF4u, kYMask = 0x83C19FF8u, kXFlags = 0x83C19FF0u;
-  static constexpr uint32_t kLayoutX = 0x83C1A010u, kLayoutY = 0x83C1A00Cu, kCells = 0x83A35B08u;
+  static constexpr uint32_t kYMask = 0x83C19FF8u, kLayoutX = 0x83C1A010u, kLayoutY = 0x83C1A00Cu;
+  static constexpr uint32_t kCells = 0x83A35B08u;
 
   void SetUp() override {
-    ArcadeFlowTest::SetUp();
-    InstallTable(guest::routine_lists::arcade_sprites);
+    SpriteStreamTest::SetUp();
     StubAll({addr::ArcadePosToCell, addr::DebugOutputSink, addr::Sprite_EmitHVMirrored,
              addr::Sprite_EmitTileAttrHVMirrored});
     PutU16(kYMask, 0x03FF);
-    PutU16(kYFlags, 0x4000);
-    arc().SetA(1, kObject);
-    arc().SetA(0, kFirst);
-    arc().SetA(2, kStream);
-    arc().SetA(3, kPlacements);
-    arc().SetDW(7, 100);
     PutU8(kObject + 0x22, 1);
-  }
-  void Stream(std::initializer_list<uint16_t> words) {
-    uint32_t at = kStream;
-    for (uint16_t w : words) {
-      PutU16(at, w);
-      at += 2;
-    }
-  }
-  void Placements(std::initializer_list<int16_t> words) {
-    uint32_t at = kPlacements;
-    for (int16_t w : words) {
-      PutU16(at, uint16_t(w));
-      at += 2;
-    }
-  }
-  void Emit(uint32_t emitter, uint16_t x, uint16_t y, uint16_t attribute, uint16_t count) {
-    arc().SetDW(0, x);
-    arc().SetDW(1, y);
-    arc().SetDW(2, attribute);
-    arc().SetDW(3, uint16_t(count - 1));
-    Run(emitter);
-  }
-  struct Entry {
-    uint16_t x, y, tile, attribute;
-    bool operator==(const Entry&) const = default;
-  };
-  Entry At(uint32_t n) const {
-    const uint32_t e = kFirst - 8 * n;
-    return {U16(e), U16(e + 2), U16(e + 4), U16(e + 6)};
   }
 };
 
@@ -73,11 +34,7 @@ TEST_F(SpriteEmitterTest, PlainPlacesATileAtItsOffsetFromTheOrigin) {
   const auto before = Snapshot();
   Emit(addr::Sprite_EmitPlain, 100, 50, 0x0005, 1);
   EXPECT_EQ(At(0), (Entry{108, 0x4000 | 46, 0x0123, 0x0005}));
-  EXPECT_EQ(arc().A(0), kFirst - 8);
-  EXPECT_EQ(arc().DW(7), 99);
-  EXPECT_EQ(arc().DWs(3), -1);
-  EXPECT_EQ(arc().A(2), kStream + 2);
-  EXPECT_EQ(arc().A(3), kPlacements + 4);
+  ExpectOneTileTaken();
   const auto reports = CallsTo(addr::ArcadePosToCell);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].r3(), kFirst + 2);

@@ -339,4 +339,12 @@ TEST_F(ConsoleTest, TheSignInScreenSucceedsAndShowsNothing) {
   EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
 }
 
+TEST_F(ConsoleTest, ThePlayersListSucceedsAndTheRegionIsEveryRegion) {
+  const auto before = Snapshot();
+  EXPECT_EQ(Call(guest::addr::XamShowPlayersUI, {0}), 0u);
+  EXPECT_EQ(Call(guest::addr::XamShowPlayersUI, {0xFFFFFFFFu}), 0u);
+  EXPECT_EQ(Call(guest::addr::XGetGameRegion, {}), 0xFFu);
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
+}
+
 }  // namespace

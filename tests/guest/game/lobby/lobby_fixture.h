@@ -28,6 +28,9 @@ inline constexpr uint32_t kLobbyTable = 0x83C22248u, kLocalTable = 0x83C235D0u, 
 inline constexpr uint32_t kRecord = 608;
 inline constexpr uint32_t kStackLow = GuestTest::kStackTop - 0x1000u;
 
+// A signed argument as a register holds it.
+inline uint64_t S(int32_t v) { return uint64_t(int64_t(v)); }
+
 inline uint32_t PlayerAt(uint32_t i) { return 0x40000000u + 0x100u * i; }
 inline uint32_t SlotRecord(uint32_t slot) { return kSlotTable + kRecord * slot; }
 

@@ -76,7 +76,7 @@ TEST_F(LobbyTest, SessionPlayersAreMarkedWithTheirList) {
     EXPECT_EQ(CallsTo(addr::LobbyPlayer_SetSlotWord)[0].r3(), p);
     EXPECT_EQ(CallsTo(addr::LobbyPlayer_SetSlotWord)[0].r4(), list_flag ? 0u : 1u);
   }
-  EXPECT_EQ(Run(addr::GameLobby_MarkSessionPlayer, {0, 0, 1}), 1u);
+  EXPECT_EQ(Run(addr::GameLobby_MarkSessionPlayer, {0, 0, 1}), 0u) << "an invalid player ends the walk";
   EXPECT_TRUE(CallsTo(addr::LobbyPlayer_SetSlotWord).empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(LobbyTest, ClearResultsLeavesTheRestOfTheRecord) {
   for (uint32_t i = 0; i < kRecord; ++i) PutU8(r + i, 0xAB);
   Run(addr::LobbyRecord_ClearResults, {r});
   for (uint32_t i = 0; i < kRecord; ++i) {
-    const bool cleared = (i >= 8 && i < 16) || (i >= 20 && i < 156) || (i >= 156 && i < 444);
+    const bool cleared = i == 1 || (i >= 8 && i < 16) || (i >= 20 && i < 156) || (i >= 156 && i < 444);
     EXPECT_EQ(U8(r + i), cleared ? 0 : 0xAB) << i;
   }
 }

@@ -122,7 +122,7 @@ TEST_F(PlayerJoinTest, AJoinNoticeRegistersThePlayerAndQueuesTheTable) {
   ASSERT_EQ(CallsTo(addr::PlayerTableEntry_Fill).size(), 2u);
   EXPECT_EQ(CallsTo(addr::PlayerTableEntry_Fill)[0].r3(), table + 4);
   EXPECT_EQ(CallsTo(addr::PlayerTableEntry_Fill)[0].r4(), SlotRecord(0));
-  EXPECT_EQ(CallsTo(addr::PlayerTableEntry_Fill)[0].r5(), host + 60);
+  EXPECT_EQ(CallsTo(addr::PlayerTableEntry_Fill)[0].r5(), 0u) << "the slot";
   EXPECT_EQ(CallsTo(addr::PlayerTableEntry_Fill)[1].r3(), table + 4 + 48);
   ASSERT_EQ(CallsTo(addr::PlayerTable_Finish).size(), 1u);
   EXPECT_EQ(CallsTo(addr::PlayerTable_Finish)[0].r3(), table);

@@ -138,13 +138,12 @@ TEST_F(LobbyTest, PendingResultsAppliedForASide) {
 
 TEST_F(LobbyTest, ApplyRunsTheResultsAndWritesTheStatistics) {
   pending_ = 0x40900000u;
+  Stub(addr::MatchResults_WriteStats);
   Run(addr::MatchResults_Apply, {1});
   ASSERT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::SessionRef_PendingResults, addr::Results_UpdateSelectState,
-                                                     addr::SessionRef_ForEachResult}));
+                                                     addr::MatchResults_WriteStats}));
   EXPECT_EQ(Calls()[1].r3(), 0x40900000u);
-  EXPECT_EQ(Calls()[2].r3(), kRefA);
-  EXPECT_EQ(Calls()[2].r4(), addr::RankedStats_Write);
-  EXPECT_EQ(Calls()[2].r5(), 1u);
+  EXPECT_EQ(Calls()[2].r3(), 1u);
   Run(addr::MatchResults_Apply, {uint64_t(-1)});
   EXPECT_TRUE(CallsTo(addr::Results_UpdateSelectState).empty());
 }

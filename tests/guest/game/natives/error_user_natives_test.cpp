@@ -33,7 +33,7 @@ class ErrorUserTest : public NativesTest {
       Stub(a);
     Stub(addr::UiCallback_QueryState,
          [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = active_screens_.count(c.r3.u32) != 0 ? 1 : 0; });
-    Stub(addr::GameLobbyInLobby, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby_; });
+    Stub(addr::GameLobby_InLobby, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby_; });
     PutU32(kActiveUser, 0xFFFFFFFFu);
     PutU32(kPrimary, 0xFFFFFFFFu);
     PutU32(kInputObjectWord, kObject);
@@ -295,7 +295,7 @@ TEST_F(LobbyNativesTest, GamerCardsOfLobbyEntriesAndSides) {
   ASSERT_EQ(CallsTo(addr::GameLobby_ShowSideGamerCard).size(), 1u);
   EXPECT_EQ(CallsTo(addr::GameLobby_ShowSideGamerCard)[0].r3(), 1u);
   Script(0x8200ACC8u, {2});
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::GameLobbyInLobby}));
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::GameLobby_InLobby}));
 
   PutU32(kMatchType, 1);
   Script(0x8200ACC8u, {0});

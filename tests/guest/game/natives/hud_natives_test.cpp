@@ -26,7 +26,7 @@ class HudTest : public NativesTest {
     NativesTest::SetUp();
     for (uint32_t a :
          {addr::Hud_SetupSide, addr::MoveName_SetKeys, addr::MoveList_PrepareTexts, addr::MoveList_SetTexts,
-          addr::Hud_IconCells, addr::LobbyHud_ColourElements, addr::SetFlagBits112, addr::UIText_SetText,
+          addr::HudNative_UpdateFightHud, addr::LobbyHud_ColourElements, addr::SetFlagBits112, addr::UIText_SetText,
           addr::UIElement_SetClampedValue, addr::ScreenStack_SendToTop, addr::ButtonConfig_Update})
       Stub(a);
     Stub(addr::GetGameGlobal847FAF4C, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kDisplay; });
@@ -58,7 +58,7 @@ TEST_F(HudTest, SetupPreparesTheSidesTextsAndTheElementTable) {
                                 addr::MoveList_PrepareTexts, addr::MoveList_SetTexts, addr::GetGameGlobal847FAF4C,
                                 addr::UIObject_GetField136};
   for (int i = 0; i < 27; ++i) want.push_back(addr::UIObject_FindChild);
-  want.push_back(addr::Hud_IconCells);
+  want.push_back(addr::HudNative_UpdateFightHud);
   EXPECT_EQ(Targets(Calls()), want);
   EXPECT_EQ(Calls()[0].r3(), 0u);
   EXPECT_EQ(Calls()[1].r3(), 1u);

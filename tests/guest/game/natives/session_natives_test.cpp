@@ -23,8 +23,8 @@ class SessionNativesTest : public NativesTest {
     NativesTest::SetUp();
     Stub(addr::Arcade_ClampInt,
          [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(std::clamp(c.r3.s32, c.r4.s32, c.r5.s32)); });
-    Stub(addr::CustomSearch_Get, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kSearch; });
-    Stub(addr::RankingList_Get, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kRanking; });
+    Stub(addr::ListTableB_Instance, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kSearch; });
+    Stub(addr::ListTableA_Instance, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = kRanking; });
     for (uint32_t a : {addr::CustomSearch_Start, addr::TopScreen_FirstSlotNotify, addr::RankingList_Clear,
                        addr::RankingList_ShowRowGamerCard})
       Stub(a);
@@ -141,7 +141,7 @@ TEST_F(SessionNativesTest, RankingListNativesForwardToTheList) {
       c.r3.u64 = k.result;
     });
     EXPECT_EQ(Script(k.name), k.result);
-    EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::RankingList_Get, k.routine}));
+    EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::ListTableA_Instance, k.routine}));
   }
   PutU32(kRanking + 408, 0xFFFFFFFFu);
   EXPECT_EQ(Script(0x8200A000u), 0xFFFFFFFFu);

@@ -38,7 +38,7 @@ class SettingsTest : public NativesTest {
     PutFloat(0x82000AD8u, 0.5f);
     PutFloat(0x82004A4Cu, 0.25f);
     PutFloat(0x8200B5CCu, 0.75f);
-    PutU32(0x83C1A828u, 0x11);
+    PutU32(0x83C1A828u, 0x11223344u);  // the video-mode byte is the word's first
     PutU32(kActiveUser, 1);
     PutU32(kCurrentMusic, 0xFFFFFFFFu);
     PutWords(kSides, {0xFFFFFFFFu, 0xFFFFFFFFu});
@@ -62,7 +62,7 @@ TEST_F(SettingsTest, ResetGivesEveryUserTheDefaultsInBothCopies) {
     EXPECT_EQ(U32(e + 12), 0u);
     for (uint32_t f : {16u, 20u, 24u, 28u}) EXPECT_EQ(U32(e + f), 0xFFFFFFFFu);
     for (uint32_t f : {32u, 36u, 44u, 48u}) EXPECT_EQ(FloatField(e, f), 1.0f);
-    EXPECT_EQ(U32(e + 40), 0u);
+    EXPECT_EQ(U32(e + 40), 1u);  // no mode handler runs
     const uint32_t buttons[] = {3, 4, 0, 1, 2, 5, 6, 6};
     for (uint32_t b = 0; b < 8; ++b) EXPECT_EQ(U32(e + 52 + 4 * b), buttons[b]);
     EXPECT_EQ(U32(e + 84), 0u);
@@ -72,6 +72,36 @@ TEST_F(SettingsTest, ResetGivesEveryUserTheDefaultsInBothCopies) {
     EXPECT_EQ(Bytes(Applied(u), kBytes), Bytes(e, kBytes));
   }
   EXPECT_TRUE(before.ChangesOutside({{kEdit, 800}, {kStackTop - kStackSize, kStackSize}}).empty());
+}
+
+TEST_F(SettingsTest, TheVolumeResetSetsTheMusicSetOnlyOutsideAFight) {
+  struct Case {
+    uint32_t mode_handler, live_music_set;
+  };
+  for (const Case& k : {Case{0, 1}, Case{0x8223DEA8u, 7}}) {
+    SCOPED_TRACE(k.mode_handler);
+    PutU32(0x83C1A820u, k.mode_handler);
+    PutU32(Edit(2) + 40, 7);
+    PutU32(Applied(2) + 40, 7);
+    const auto before = Snapshot();
+    Run(addr::UserSettings_DefaultAudio, {2});
+    EXPECT_EQ(U32(Edit(2) + 40), k.live_music_set);
+    EXPECT_EQ(U32(Applied(2) + 40), 7u);  // the stored copy keeps its music set
+    for (uint32_t copy : {Edit(2), Applied(2)}) {
+      EXPECT_EQ(FloatField(copy, 32), 1.0f);
+      EXPECT_EQ(FloatField(copy, 36), 1.0f);
+    }
+    EXPECT_TRUE(before
+                    .ChangesOutside({{Edit(2) + 32, 12}, {Applied(2) + 32, 8}, {kStackTop - kStackSize, kStackSize}})
+                    .empty());
+  }
+}
+
+TEST_F(SettingsTest, TheToggleOfWord12ChangesNothingWithoutAnActiveUser) {
+  PutU32(kActiveUser, 0xFFFFFFFFu);
+  const auto before = Snapshot();
+  Run(addr::UserSettings_ToggleOption12);
+  EXPECT_TRUE(before.ChangesOutside({{kStackTop - kStackSize, kStackSize}}).empty());
 }
 
 TEST_F(SettingsTest, OptionNativesStepTheActiveUsersEditCopy) {
@@ -297,13 +327,16 @@ TEST_F(CommitTest, RevertRestoresTheCommittedLevelsAndThrowsTheEditsAway) {
 
 TEST_F(SettingsTest, RevertSidesRestoresTheSidesEditCopiesAndReleasesThem) {
   PutWords(kSides, {2, 0xFFFFFFFFu});
-  PutBytes(Applied(2), std::vector<uint8_t>(kBytes, 0x22));
+  PutBytes(Applied(0), std::vector<uint8_t>(kBytes, 0x22));  // side 0's working copy
+  PutBytes(Applied(2), std::vector<uint8_t>(kBytes, 0x55));
   PutBytes(Edit(2), std::vector<uint8_t>(kBytes, 0x99));
   PutBytes(Edit(0), std::vector<uint8_t>(kBytes, 0x99));
   PutU8(kKeptSides, 1);
+  const auto before = Snapshot();
   Run(addr::UserSettings_RevertSides);
   EXPECT_EQ(Bytes(Edit(2), kBytes), std::vector<uint8_t>(kBytes, 0x22));
   EXPECT_EQ(Bytes(Edit(0), kBytes), std::vector<uint8_t>(kBytes, 0x99));
+  EXPECT_TRUE(before.ChangesOutside({{Edit(2), kBytes}, {kStackTop - kStackSize, kStackSize}}).empty());
   EXPECT_EQ(U32(kSides), 2u);
   PutU8(kKeptSides, 0);
   Run(addr::UserSettings_RevertSides);

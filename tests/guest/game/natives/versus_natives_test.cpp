@@ -34,7 +34,7 @@ class VersusTest : public NativesTest {
       EXPECT_EQ(c.r3.u32, 0u);
       c.r3.u64 = signed_in_.count(c.r4.u32) != 0 ? 1 : 0;
     });
-    Stub(addr::GameLobbyInLobby, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby_; });
+    Stub(addr::GameLobby_InLobby, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = in_lobby_; });
     Stub(addr::GameLobby_EntryCount, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = entries_; });
     Stub(addr::GameLobby_SlotOfEntry, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 + 4; });
     Stub(addr::Console_memcpy,
@@ -130,14 +130,14 @@ TEST_F(VersusTest, SideTakenInALobbyAndOutside) {
 TEST_F(VersusTest, PerPlayerResultsReadTheRecordOfTheSlotOrSide) {
   std::map<uint32_t, int32_t> lobby_words = {{4, 7}, {5, -5}}, side_words = {{0, 3}, {1, -1}};
   Stub(addr::LobbyRecord_Word8, [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(lobby_words[c.r3.u32]); });
-  Stub(addr::LobbyRecordB_Word8, [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(side_words[c.r3.u32]); });
+  Stub(addr::LobbySlot_GetWins, [&](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint32_t(side_words[c.r3.u32]); });
   Stub(addr::LobbyRecord_FormatFighterTexts, [](vela::PPCContext& c, uint8_t*) {
     c.r3.u64 = c.r3.u32 == 1 ? 0xFFFFFFFFu : 0x83C22248u + 608 * c.r3.u32 + 444;
   });
   EXPECT_EQ(Script(0x8200AA30u, {0}), 3u);
   EXPECT_EQ(Script(0x8200AA30u, {1}), 0u);
   EXPECT_EQ(Script(0x8200AA30u, {2}), 0u);
-  EXPECT_TRUE(CallsTo(addr::LobbyRecordB_Word8).empty());
+  EXPECT_TRUE(CallsTo(addr::LobbySlot_GetWins).empty());
   EXPECT_EQ(Script(0x8200A9F8u, {0}), 0x83C22248u + 444);
   EXPECT_EQ(Script(0x8200A9F8u, {1}), 0u);
   Script(0x8200A9E4u, {1});
@@ -278,7 +278,7 @@ TEST_F(VersusTest, APlayerIsPresentWhenTheSessionOrTheSideHasThem) {
   EXPECT_EQ(Script(0x8200AA84u, {2}), 1u);
   EXPECT_EQ(Script(0x8200AA84u, {3}), 0u);
   EXPECT_EQ(Script(0x8200AA84u, {8}), 0u);
-  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::GameLobbyInLobby}));
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::GameLobby_InLobby}));
   PutU32(kMatchType, 2);
   EXPECT_EQ(Script(0x8200AA84u, {5}), 1u);
   EXPECT_EQ(Script(0x8200AA84u, {2}), 0u);
