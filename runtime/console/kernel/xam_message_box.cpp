@@ -9,7 +9,7 @@ namespace guest {
 // r10 result record, the overlapped record as the ninth argument (the word at r1+84). r3 = 997 with the record
 // completed with 1223 (cancelled, the result record untouched); 87 for a user above 3, no button or more than
 // three, no result record or no overlapped record.
-PPC_FUNC(Console_XamShowMessageBoxUI) {
+PPC_FUNC(XamShowMessageBoxUI) {
   using namespace guest::console;
   constexpr uint32_t kErrorCancelled = 1223;
   const uint32_t overlapped = vela::Load32(base, ctx.r1.u32 + 84);
