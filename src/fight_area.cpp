@@ -4,7 +4,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
+#include "src/fight_area_geometry.h"
 #include "src/guest_hooks.h"
 #include "src/settings.h"
 
@@ -24,7 +26,7 @@ float LoadFloat(const uint8_t* base, uint32_t address) {
 
 struct ExpectedCode {
   std::mutex lock;
-  std::optional<std::vector<FightAreaCodeWords>> words[2][3];  // [image][check]
+  std::optional<std::vector<FightAreaCodeWords>> words[2][kFightAreaCodeChecks];  // [image][check]
 };
 
 ExpectedCode& Expected() {
@@ -50,8 +52,135 @@ bool KeptCodes(const uint8_t* base, const FightAreaImage&, FightAreaCodeCheck ch
       return KeptAnswer<Image, FightAreaCodeCheckScreens>(base);
     case FightAreaCodeCheckMenuQuads:
       return KeptAnswer<Image, FightAreaCodeCheckMenuQuads>(base);
+    case FightAreaCodeCheckTexture:
+      return KeptAnswer<Image, FightAreaCodeCheckTexture>(base);
   }
   return false;
+}
+
+constexpr uint32_t kTriangleStrip = 6;
+constexpr uint32_t kQuadVertices = 4;
+constexpr uint32_t kVertexBytes = sizeof(FightVertex);
+
+uint32_t FloatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+float BitsFloat(uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+template <size_t N>
+void ReadVertices(const uint8_t* base, uint32_t address, FightVertex (&out)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    const uint32_t at = address + kVertexBytes * uint32_t(i);
+    out[i] = FightVertex{BitsFloat(vela::Load32(base, at)),      BitsFloat(vela::Load32(base, at + 4)),
+                         BitsFloat(vela::Load32(base, at + 8)),  vela::Load32(base, at + 12),
+                         BitsFloat(vela::Load32(base, at + 16)), BitsFloat(vela::Load32(base, at + 20))};
+  }
+}
+
+void WriteVertices(uint8_t* base, uint32_t address, const FightVertex* vertices, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const FightVertex& v = vertices[i];
+    const uint32_t at = address + kVertexBytes * i;
+    const uint32_t words[6] = {FloatBits(v.x), FloatBits(v.y), FloatBits(v.z), v.colour, FloatBits(v.u),
+                               FloatBits(v.v)};
+    for (uint32_t w = 0; w < 6; ++w) vela::Store32(base, at + 4 * w, words[w]);
+  }
+}
+
+// Runs the routine the table holds at `address` now (the frame arena's routines).
+void CallRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t address) {
+  CallReplacedRoutine(vela::LookupFunction(base, address), address, ctx, base);
+}
+
+// One strip of extra geometry: reserved in the frame arena, written there and drawn by the draw routine's body.
+void DrawExtraStrip(vela::PPCContext& ctx, uint8_t* base, const FightAreaImage& image, vela::PPCFunc* draw,
+                    const FightVertex* vertices, uint32_t count) {
+  const uint32_t bytes = kVertexBytes * count;
+  ctx.r3.u64 = bytes;
+  CallRoutine(ctx, base, image.frame_arena_alloc);
+  const uint32_t at = ctx.r3.u32;
+  WriteVertices(base, at, vertices, count);
+  ctx.r3.u64 = bytes;
+  CallRoutine(ctx, base, image.frame_arena_bump);
+  ctx.r3.u64 = kTriangleStrip;
+  ctx.r4.u64 = count;
+  ctx.r5.u64 = at;
+  draw(ctx, base);
+}
+
+// The panel quad of Character Select and VS, continued to the widened screen by mirrored edge pieces drawn after it.
+void DrawPanel(vela::PPCContext& ctx, uint8_t* base, const FightAreaImage& image, FightAreaCodeAnswer codes,
+               vela::PPCFunc* replaced) {
+  if (ctx.r5.u32 == 0) {
+    replaced(ctx, base);
+    return;
+  }
+  FightVertex quad[4];
+  ReadVertices(base, ctx.r5.u32, quad);
+  if (!(FightAreaFill && codes(base, image, FightAreaCodeCheckScreens) && WidescreenPresentation(base, image) &&
+        !FightStaged(base, image) && SelectOrVs(base, image))) {
+    replaced(ctx, base);
+    return;
+  }
+  const uint64_t lr = ctx.lr;
+  ExtensionSet set{};
+  const bool built = BuildEdgeExtensions(quad, LoadFloat(base, image.picture_scale), set);
+  replaced(ctx, base);
+  if (built) {
+    const vela::PPCContext drawn = ctx;
+    for (uint64_t i = 0; i < set.count && i < 8; ++i) {
+      DrawExtraStrip(ctx, base, image, replaced, set.pieces[i].vertices, kQuadVertices);
+    }
+    ctx = drawn;
+  }
+  ctx.lr = lr;
+}
+
+// The menu screens' full-screen background quad, replaced by a warped mesh over the widened screen when the
+// bound texture is the background record's own.
+void DrawBackground(vela::PPCContext& ctx, uint8_t* base, const FightAreaImage& image, FightAreaCodeAnswer codes,
+                    vela::PPCFunc* replaced) {
+  WarpedBackground mesh{};
+  if (ctx.r5.u32 == 0 || !FightAreaFill || !codes(base, image, FightAreaCodeCheckTexture)) {
+    replaced(ctx, base);
+    return;
+  }
+  FightVertex quad[4];
+  ReadVertices(base, ctx.r5.u32, quad);
+  const uint32_t record = vela::Load32(base, image.background_record);
+  const uint32_t device = vela::Load32(base, image.render_device);
+  bool replace = InWidenedMenuScreen(base, image, codes) && record != 0 && device != 0 &&
+                 vela::Load32(base, device + 0x3100) == record + 0x20;
+  uint32_t size = 0;
+  if (replace) {
+    const uint32_t word0 = vela::Load32(base, device + 0x480);
+    const uint32_t word5 = vela::Load32(base, device + 0x480 + 20);
+    size = vela::Load32(base, device + 0x480 + 8);
+    replace = (word0 & 3) == 2 && ((word5 >> 9) & 3) == 1 && size == vela::Load32(base, record + 0x44);
+  }
+  if (replace) {
+    const uint32_t width = (size & 0x1FFF) + 1;
+    const uint32_t height = ((size >> 13) & 0x1FFF) + 1;
+    replace = BuildWarpedBackground(quad, LoadFloat(base, image.picture_scale), width, height, mesh);
+  }
+  if (!replace) {
+    replaced(ctx, base);
+    return;
+  }
+  const uint64_t lr = ctx.lr;
+  const vela::PPCContext entry = ctx;
+  for (int strip = 0; strip < kWarpStrips; ++strip) {
+    DrawExtraStrip(ctx, base, image, replaced, mesh.strips[strip], kWarpStripVertices);
+  }
+  ctx = entry;
+  ctx.lr = lr;
 }
 
 template <const FightAreaImage& Image>
@@ -174,9 +303,18 @@ void FightAreaLayoutHook(vela::PPCContext& ctx, uint8_t* base, const FightAreaIm
 void FightAreaDrawHook(vela::PPCContext& ctx, uint8_t* base, const FightAreaImage& image, FightAreaCodeAnswer codes,
                        vela::PPCFunc* replaced) {
   const uint32_t site = uint32_t(ctx.lr);
+  const bool quad = ctx.r3.u32 == fight_area::kTriangleStrip && ctx.r4.u32 == fight_area::kQuadVertices;
   const bool menuQuad = site == image.menu_quad_returns[0] || site == image.menu_quad_returns[1];
-  if (menuQuad && ctx.r3.u32 == 6 && ctx.r4.u32 == 4 && ctx.r5.u32 != 0 && FightAreaFill &&
-      codes(base, image, FightAreaCodeCheckMenuQuads) && InWidenedMenuScreen(base, image, codes)) {
+  if (menuQuad && quad && ctx.r5.u32 != 0 && FightAreaFill && codes(base, image, FightAreaCodeCheckMenuQuads) &&
+      InWidenedMenuScreen(base, image, codes)) {
+    return;
+  }
+  if (site == image.panel_return && quad) {
+    fight_area::DrawPanel(ctx, base, image, codes, replaced);
+    return;
+  }
+  if (site == image.background_return && quad) {
+    fight_area::DrawBackground(ctx, base, image, codes, replaced);
     return;
   }
   replaced(ctx, base);

@@ -1,6 +1,7 @@
 #include "src/pugil_hd_port_app.h"
 #include "src/fight_area.h"
 #include "src/localization/game_text_hooks.h"
+#include "src/localization/menu_text_hook.h"
 
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
 #include "src/character/gorrath_bug_fixes.h"
+#include "src/character/roster_cells_hook.h"
 #include "src/character/versus_cpu_hook.h"
 #include "src/character/vezov_animation_hook.h"
 #include "src/character/vezov_audio_hook.h"
@@ -35,10 +37,12 @@
 #include "src/install/game_files.h"
 #include "src/gamepads.h"
 #include "src/install/host_description.h"
+#include "src/invite_ui.h"
 #include "src/infinite_time.h"
 #include "src/launcher/launcher_art.h"
 #include "src/launcher/launcher_start.h"
 #include "src/log_policy.h"
+#include "src/message_box_hook.h"
 #include "src/modal_dialog.h"
 #include "src/online_runtime/online_glue.h"
 #include "src/online_runtime/online_runtime.h"
@@ -186,6 +190,7 @@ void PugilonApp::OnPostInitLogging() {
     Log(spdlog::level::info, fn, "Removed the temporary folder of an install that did not finish");
   }
   SetUpCharacterPackages(vela::filesystem::GetExecutableFolder(), game_folder());
+  character::SetRosterCellFolders(vela::filesystem::GetExecutableFolder() / "assets" / "characters", game_folder());
   ApplyGraphicsAdapter();
 }
 
@@ -380,8 +385,11 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterGorrathFixHooks(memory->virtual_membase(), image);
     character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
     character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
+    character::RegisterRosterCellsHook(memory->virtual_membase(), image);
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
+    RegisterMessageBoxHook(memory->virtual_membase(), image);
+    RegisterMenuTextHook(memory->virtual_membase(), image);
   }
 }
 
@@ -392,6 +400,9 @@ void PugilonApp::OnPostSetup() {
   CreateFrameCounter(drawer);
   CreatePingDisplay(drawer);
   // The invite and message-box overlays (gameplay extensions) are created here.
+  const auto post = [this](std::function<void()> closure) { app_context().CallInUIThreadDeferred(std::move(closure)); };
+  CreateInviteUi(drawer, post);
+  CreateMessageBoxUi(drawer, post);
   new InfiniteTimeNoticeOverlay(drawer);
   new CursorSync(drawer);
   InstallEscapeKey(window());

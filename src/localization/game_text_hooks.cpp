@@ -36,6 +36,12 @@ void PlaceAll(uint8_t* base) {
   GuestHook<&WithRecord<Image, &PressStartTextHook>, Image.press_start_prompt>::Place(base);
   GuestHook<&WithRecord<Image, &EntryReaderHook>, Image.entry_report_error>::Place(base);
   GuestHook<&WithRecord<Image, &InitArcadeQuotes>, Image.arcade_quote_init>::Place(base);
+  GuestHook<&WithRecord<Image, &ParseTexture>, Image.texture_parse>::Place(base);
+}
+
+std::atomic<SelectorTextureCapture>& Capture() {
+  static std::atomic<SelectorTextureCapture> capture{nullptr};
+  return capture;
 }
 
 }  // namespace game_text_hooks
@@ -107,6 +113,21 @@ void InitArcadeQuotes(vela::PPCContext& ctx, uint8_t* base, const GameTextHooksI
     core->log(spdlog::source_loc{game_text_hooks::kSource, __LINE__, "(anonymous namespace)::InitArcadeQuotes"},
               spdlog::level::info, "Language: pt-BR arcade quotes lines={} guest={}", lines, image.label);
   }
+}
+
+void SetSelectorTextureCapture(SelectorTextureCapture capture) { game_text_hooks::Capture().store(capture); }
+
+void CaptureSelectorTextures(const uint8_t* data, size_t size) {
+  if (SelectorTextureCapture capture = game_text_hooks::Capture().load()) capture(data, size);
+}
+
+void ParseTexture(vela::PPCContext& ctx, uint8_t* base, const GameTextHooksImage&, vela::PPCFunc* replaced) {
+  const uint32_t data = ctx.r4.u32;
+  if (data != 0) {
+    // The size is the game's own word for bytes of a file: only the part that lies in one host run is shown.
+    CaptureSelectorTextures(vela::GuestPtr(base, data), vela::ContiguousBytes(data, ctx.r5.u32));
+  }
+  replaced(ctx, base);
 }
 
 void RegisterGameTextHooks(uint8_t* base, guest::Image image) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/vela/cvar.h"
+#include "src/fight_area_geometry.h"
 #include "src/settings.h"
 #include "tests/support/guest_fixture.h"
 
@@ -22,10 +23,16 @@ constexpr uint32_t kWorkRam = 0x40100000u;
 
 int g_calls = 0;
 double g_left = 0.0, g_right = 0.0;
+struct Draw {
+  uint32_t count, vertices;
+};
+std::vector<Draw> g_draws;
 void Replaced(vela::PPCContext& ctx, uint8_t*) {
   ++g_calls;
   g_left = ctx.f1.f64;
   g_right = ctx.f2.f64;
+  g_draws.push_back({ctx.r4.u32, ctx.r5.u32});
+  ctx.lr = 0x82000004u;  // a callee leaves lr changed
 }
 bool AllPass(const uint8_t*, const FightAreaImage&, pugil::FightAreaCodeCheck) { return true; }
 bool NonePass(const uint8_t*, const FightAreaImage&, pugil::FightAreaCodeCheck) { return false; }
@@ -35,6 +42,7 @@ class FightAreaTest : public pugil::testing::GuestTest, public ::testing::WithPa
   void SetUp() override {
     GuestTest::SetUp();
     g_calls = 0;
+    g_draws.clear();
     Choose("fill_16_9");
     Widescreen(0.75f);
   }
@@ -42,6 +50,7 @@ class FightAreaTest : public pugil::testing::GuestTest, public ::testing::WithPa
     vela::cvar::ResetToDefault("pugil_fight_area");
     pugil::FightAreaFill = false;
     pugil::SetFightAreaExpectedCode(image(), pugil::FightAreaCodeCheckScene, std::nullopt);
+    g_draws.clear();
     GuestTest::TearDown();
   }
   const FightAreaImage& image() const { return *GetParam(); }
@@ -186,6 +195,152 @@ TEST_P(FightAreaTest, MenuQuadsAreDroppedInTheWidenedMenuScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothImages, FightAreaTest,
+                         ::testing::Values(&pugil::Base013FightArea, &pugil::TitleUpdate023FightArea),
+                         [](const auto& info) { return std::string(info.param->label); });
+
+
+constexpr uint32_t kQuad = 0x40008000u, kArena = 0x40200000u, kRecord = 0x40300000u, kDevice = 0x40310000u;
+
+// The draw routine's extra geometry: the frame arena hands out room from kArena on.
+class FightAreaDrawTest : public FightAreaTest {
+ protected:
+  void SetUp() override {
+    FightAreaTest::SetUp();
+    cursor_ = kArena;
+    Stub(image().frame_arena_alloc, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = cursor_; });
+    Stub(image().frame_arena_bump, [this](vela::PPCContext& c, uint8_t*) { cursor_ += c.r3.u32; });
+  }
+  void PutQuad(float minX, float maxX, float minY, float maxY) {
+    const float xs[4] = {minX, minX, maxX, maxX}, ys[4] = {minY, maxY, minY, maxY};
+    const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
+    for (uint32_t i = 0; i < 4; ++i) {
+      const uint32_t at = kQuad + 24 * i;
+      PutFloat(at, xs[i]);
+      PutFloat(at + 4, ys[i]);
+      PutFloat(at + 8, 0.0f);
+      PutU32(at + 12, 0xFF000000u + i);
+      PutFloat(at + 16, us[i]);
+      PutFloat(at + 20, vs[i]);
+    }
+  }
+  // One draw from `site`; the draws that reached the draw routine's body.
+  std::vector<Draw> DrawFrom(uint32_t site, pugil::FightAreaCodeAnswer codes = &AllPass, uint32_t count = 4,
+                             uint32_t vertices = kQuad) {
+    g_draws.clear();
+    ctx().lr = site;
+    ctx().r3.u64 = 6;
+    ctx().r4.u64 = count;
+    ctx().r5.u64 = vertices;
+    pugil::FightAreaDrawHook(ctx(), base(), image(), codes, &Replaced);
+    if (g_draws.size() > 1) EXPECT_EQ(uint32_t(ctx().lr), site) << "lr as on entry after the extra geometry";
+    return g_draws;
+  }
+  float VertexX(uint32_t vertices, uint32_t i) {
+    const uint32_t bits = U32(vertices + 24 * i);
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+  }
+  // The menu screens' background: the record's texture bound on stage 0 with a two-dimensional fetch constant.
+  void MenuBackground(uint32_t width, uint32_t height) {
+    PutU8(image().scene_byte, 1);
+    PutU32(image().scene_mode, 2);
+    PutU32(image().background_record, kRecord);
+    PutU32(image().render_device, kDevice);
+    PutU32(kDevice + 0x3100, kRecord + 0x20);
+    const uint32_t size = (width - 1) | ((height - 1) << 13);
+    PutU32(kDevice + 0x480, 2);
+    PutU32(kDevice + 0x480 + 8, size);
+    PutU32(kDevice + 0x480 + 20, 1u << 9);
+    PutU32(kRecord + 0x44, size);
+  }
+
+  uint32_t cursor_ = kArena;
+};
+
+TEST_P(FightAreaDrawTest, ThePanelGetsMirroredEdgePiecesAfterItsOwnQuad) {
+  SelectScreen();
+  PutQuad(0, 640, 0, 480);
+  const std::vector<Draw> draws = DrawFrom(image().panel_return);
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0].vertices, kQuad) << "the game's own quad first";
+  EXPECT_EQ(draws[1].count, 4u);
+  EXPECT_EQ(draws[1].vertices, kArena);
+  EXPECT_EQ(draws[2].vertices, kArena + 96);
+  EXPECT_EQ(cursor_, kArena + 2 * 96);
+  EXPECT_NEAR(VertexX(kArena, 0), -106.66667f, 1e-3) << "the left piece, written in guest order";
+  EXPECT_NEAR(VertexX(kArena + 96, 2), 746.66667f, 1e-3);
+  EXPECT_EQ(U32(kArena + 12), 0xFF000000u);
+}
+
+TEST_P(FightAreaDrawTest, ThePanelStaysAsItIsOutsideTheWidenedSelectAndVs) {
+  PutQuad(0, 640, 0, 480);
+  SelectScreen();
+  EXPECT_EQ(DrawFrom(image().panel_return, &NonePass).size(), 1u) << "unexpected guest code";
+  EXPECT_EQ(DrawFrom(image().panel_return, &AllPass, 3).size(), 1u) << "not a quad";
+  EXPECT_EQ(DrawFrom(image().panel_return, &AllPass, 4, 0).size(), 1u) << "no vertices";
+  Widescreen(1.0f);
+  EXPECT_EQ(DrawFrom(image().panel_return).size(), 1u) << "a picture scale of 1";
+  Widescreen(0.75f);
+  SelectScreen(kWorkRam, 5);
+  EXPECT_EQ(DrawFrom(image().panel_return).size(), 1u) << "another arcade screen";
+  SelectScreen();
+  PutQuad(-110, 640, 0, 480);
+  EXPECT_EQ(DrawFrom(image().panel_return).size(), 1u) << "the builder finds no pieces";
+  PutQuad(0, 640, 0, 480);
+  Choose("original");
+  EXPECT_EQ(DrawFrom(image().panel_return).size(), 1u);
+  EXPECT_EQ(cursor_, kArena) << "nothing reserved";
+}
+
+TEST_P(FightAreaDrawTest, TheMenuBackgroundBecomesTheWarpedMesh) {
+  MenuBackground(1920, 1024);
+  PutQuad(0, 640, 0, 480);
+  const std::vector<Draw> draws = DrawFrom(image().background_return);
+  ASSERT_EQ(draws.size(), size_t(pugil::kWarpStrips)) << "the game's own quad is not drawn";
+  for (size_t i = 0; i < draws.size(); ++i) {
+    EXPECT_EQ(draws[i].count, 72u);
+    EXPECT_EQ(draws[i].vertices, kArena + 1728 * uint32_t(i));
+  }
+  EXPECT_EQ(cursor_, kArena + 35 * 1728);
+}
+
+TEST_P(FightAreaDrawTest, TheMenuBackgroundStaysWithAnotherTexture) {
+  PutQuad(0, 640, 0, 480);
+  const auto stays = [&](const char* why, pugil::FightAreaCodeAnswer codes = &AllPass) {
+    const std::vector<Draw> draws = DrawFrom(image().background_return, codes);
+    ASSERT_EQ(draws.size(), 1u) << why;
+    EXPECT_EQ(draws[0].vertices, kQuad) << why;
+  };
+  MenuBackground(1280, 720);
+  stays("another texture size");
+  MenuBackground(1920, 1024);
+  stays("unexpected guest code", &NonePass);
+  PutU32(kDevice + 0x3100, kRecord + 0x24);
+  stays("another texture bound");
+  MenuBackground(1920, 1024);
+  PutU32(kDevice + 0x480, 3);
+  stays("the fetch constant is not a texture's");
+  MenuBackground(1920, 1024);
+  PutU32(kDevice + 0x480 + 20, 2u << 9);
+  stays("not two-dimensional");
+  MenuBackground(1920, 1024);
+  PutU32(kRecord + 0x44, 0);
+  stays("the record's size differs");
+  MenuBackground(1920, 1024);
+  PutU32(image().background_record, 0);
+  stays("no background record");
+  MenuBackground(1920, 1024);
+  SelectScreen();
+  stays("Character Select");
+  MenuBackground(1920, 1024);
+  SelectScreen(kWorkRam, 0);
+  Choose("original");
+  stays("original");
+  EXPECT_EQ(cursor_, kArena);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothImages, FightAreaDrawTest,
                          ::testing::Values(&pugil::Base013FightArea, &pugil::TitleUpdate023FightArea),
                          [](const auto& info) { return std::string(info.param->label); });
 

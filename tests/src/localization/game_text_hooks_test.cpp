@@ -137,6 +137,32 @@ TEST_P(GameTextHooksTest, QuotesStayEnglishWithPtBrOff) {
   EXPECT_FALSE(log_.Has("arcade quotes"));
 }
 
+TEST_P(GameTextHooksTest, EveryParsedTextureIsShownToTheSelectScreenFirst) {
+  static std::vector<std::string> seen;
+  seen.clear();
+  pugil::SetSelectorTextureCapture([](const uint8_t* data, size_t size) {
+    seen.emplace_back(reinterpret_cast<const char*>(data), size);
+  });
+  PutString(kMessage, "SG28XT03");
+  ctx().r4.u64 = kMessage;
+  ctx().r5.u64 = 8;
+  pugil::ParseTexture(ctx(), base(), image(), &Prompt);
+  EXPECT_EQ(g_calls, 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "SG28XT03");
+  EXPECT_EQ(g_prompts, std::vector<uint32_t>{kMessage}) << "the parser gets the registers unchanged";
+  ctx().r4.u64 = 0;
+  pugil::ParseTexture(ctx(), base(), image(), &Prompt);
+  EXPECT_EQ(g_calls, 2);
+  EXPECT_EQ(seen.size(), 1u) << "no texture data";
+  ctx().r4.u64 = 0xDFFFFFF0u;
+  ctx().r5.u64 = 0x100;
+  pugil::ParseTexture(ctx(), base(), image(), &Prompt);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].size(), 16u) << "only the bytes of one host run";
+  pugil::SetSelectorTextureCapture(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothImages, GameTextHooksTest,
                          ::testing::Values(&pugil::kGameTextHooksBase013, &pugil::kGameTextHooksTu023),
                          [](const auto& info) { return std::string(info.param->label); });
