@@ -15,6 +15,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/attacks/routines.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::attacks {
@@ -41,53 +42,11 @@ inline constexpr int32_t kStarted = 1, kStateChanged = -1;
 // The routine's outcome: D0 = FR = `value`, FA = 0.
 inline void Answer(Arc& arc, int32_t value) { arcade::ReturnAnswer(arc, 0, uint32_t(value)); }
 
-// A one-line switch: the index byte into D0.b (the rest of D0 kept), D0.w doubled, and the routine at that
-// byte offset of the table. An offset outside the table's room (the distance to the next datum the module
-// reads) takes its code address from the data there: the switches make no bounds check.
-struct SwitchTable {
-  uint32_t index;          // player field
-  uint32_t address;        // image A
-  uint32_t room;           // entries up to the next datum (the layout's; the switch does not stop there)
-  bool every_value = false;  // D0.w doubled once more: every index value, odd or even, has its own entry
-};
-inline void RunSwitch(Caller& call, uint8_t* base, const SwitchTable& table, bool clear_bit0 = false) {
-  Arc arc(base);
-  const Player p(base);
-  arc.SetDB(0, p.U8(table.index));
-  arc.SetDW(0, uint16_t(arc.DW(0) << 1));
-  if (table.every_value) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
-  const int32_t offset = arc.DWs(0);
-  uint32_t entry = GA(table.address) + uint32_t(offset);
-  if (clear_bit0) entry &= ~1u;
-  call.At(vela::Load32(base, entry));
-}
-
-// A one-line switch routine of a module: its own address and its table.
-struct SwitchRoutine {
-  uint32_t self;
-  SwitchTable table;
-};
-inline void RunSwitchRoutine(vela::PPCContext& ctx, uint8_t* base, const SwitchRoutine& routine) {
-  Caller call(ctx, base, routine.self);
-  StackFrame<0x60> frame(ctx, base);
-  RunSwitch(call, base, routine.table);
-}
-// The routine `name`, member `index` of the family `members`.
-#define PUGIL_ATTACK_SWITCH(members, name, index)                 \
-  PPC_FUNC(name) {                                                \
-    static_assert(members[index].self == addr::name);             \
-    attacks::RunSwitchRoutine(ctx, base, members[index]);         \
-  }
-
-// The routine `name`, whose whole body, on a frame of its own, is the shared step `step` with the
-// arguments that follow the caller and the memory.
-#define PUGIL_ATTACK_ROUTINE(name, step, ...)            \
-  PPC_FUNC(name) {                                       \
-    using namespace attacks;                             \
-    Caller call(ctx, base, addr::name);                  \
-    StackFrame<0x60> frame(ctx, base);                   \
-    step(call, base __VA_OPT__(, ) __VA_ARGS__);         \
-  }
+// The one-line switches are the fighters' table switches (D0.w doubled in place).
+using fighters::DispatchState;
+using fighters::Selector;
+using fighters::SwitchRoutine;
+using fighters::SwitchTable;
 
 // The hit-freeze gates of the entries that test the special-kind flag first: how a frozen step is marked
 // in the module's byte `at`.
@@ -123,13 +82,13 @@ inline void GatedAttackEntry(Caller& call, uint8_t* base, uint32_t special, cons
     CountFreezeDown(base, gate);
     return;
   }
-  RunSwitch(call, base, postures);
+  DispatchState(call, base, postures);
 }
 // The special kinds' gate: the kind runs on the step the freeze counter reaches 0.
 inline void SpecialKindGate(Caller& call, uint8_t* base, const FreezeGate& gate, const SwitchTable& kinds) {
   Arc(base).SetFA(0);
   if (Player(base).U8(field::kHitFreeze) != 0 && CountFreezeDown(base, gate) != 0) return;
-  RunSwitch(call, base, kinds);
+  DispatchState(call, base, kinds);
 }
 
 // The common finish: the crouch byte of the frame on show chooses crouching (state 2) or standing (state 0);
@@ -377,7 +336,7 @@ inline bool GrabOrJumpAttack(Caller& call, uint8_t* base, uint32_t test, const S
   call(test);
   if (arc.FR() < 0) return false;
   arc.SetDL(0, 0);
-  RunSwitch(call, base, kinds);
+  DispatchState(call, base, kinds);
   return true;
 }
 // The same, with the jump going on (0) after the jump attack.

@@ -18,7 +18,7 @@ inline constexpr uint8_t kThrowSubState = 4, kMissedThrowSubState = 0x0A, kThrow
 inline constexpr uint8_t kMissedSubIndexA = 7;
 inline constexpr uint16_t kLungeVelocityA = 0x600, kLungeVelocity = 0x780, kLungeDeceleration = 0xC0;
 
-inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2};
+inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2, Selector::Word, false, true};
 
 // The projectile and the super projectile.
 inline constexpr uint32_t kProjectileAnimation = 0x4C, kSuperAnimation = 0x54;
@@ -231,7 +231,7 @@ void PlainStartRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, cons
 
 }  // namespace m1_module2_detail
 
-#define PUGIL_M1_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m1_detail::kSwitches, name, index)
+#define PUGIL_M1_SWITCH(name, index) PUGIL_FIGHTER_SWITCH(name, m1_detail::kSwitches, index)
 PUGIL_M1_SWITCH(M1_SubStateSwitchA, 0)
 PUGIL_M1_SWITCH(M1_SubStateSwitchB, 1)
 PUGIL_M1_SWITCH(M1_SubStateSwitchC, 2)
@@ -257,7 +257,7 @@ PUGIL_M1_SWITCH(M1_SubStateSwitchP, 20)
 
 // Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
 // +0xD8) and nothing else happens; otherwise the posture switch picks the attack.
-PUGIL_ATTACK_ROUTINE(M1_AttackState, FrozenOrNext, m1_detail::kFrozenMark, addr::M1_PostureSwitch)
+PUGIL_FIGHTER_ROUTINE(M1_AttackState, attacks::FrozenOrNext, m1_detail::kFrozenMark, addr::M1_PostureSwitch)
 
 // A special kind selects its attack by the kind alone; otherwise the posture picks standing or crouching.
 PPC_FUNC(M1_PostureSwitch) {
@@ -271,12 +271,12 @@ PPC_FUNC(M1_PostureSwitch) {
     call(addr::M1_SpecialKindSwitch);
     return;
   }
-  RunSwitch(call, base, kPostureTable, true);
+  DispatchState(call, base, kPostureTable);
 }
 
-PUGIL_ATTACK_ROUTINE(M1_RepeatStep, RepeatStep, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch)
+PUGIL_FIGHTER_ROUTINE(M1_RepeatStep, attacks::RepeatStep, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch)
 
-PUGIL_ATTACK_ROUTINE(M1_FinishByFrameFlag, FinishByFrameFlag)
+PUGIL_FIGHTER_ROUTINE(M1_FinishByFrameFlag, attacks::FinishByFrameFlag)
 
 PPC_FUNC(M1_Finish) { arcade::Forward(ctx, base, addr::M1_Finish, addr::M1_FinishByFrameFlag); }
 
@@ -285,7 +285,7 @@ PPC_FUNC(M1_StepToEndA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEn
 PPC_FUNC(M1_StepToEndB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndB, addr::M1_FinishByFrameFlag); }
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
-PUGIL_ATTACK_ROUTINE(M1_TurnRoundAtEnd, TurnRoundAtEnd, addr::M1_FinishByFrameFlag)
+PUGIL_FIGHTER_ROUTINE(M1_TurnRoundAtEnd, attacks::TurnRoundAtEnd, addr::M1_FinishByFrameFlag)
 
 // The projectile: meter, then the throwing animation (sub-indexes 3 to 5 for the variant).
 PPC_FUNC(M1_ProjectileStart) {
@@ -374,10 +374,10 @@ PPC_FUNC(M1_RisingAttackStart) {
   Animate(call, base, kRisingAnimation, StrengthIndex(p));
 }
 
-PUGIL_ATTACK_ROUTINE(M1_PlaySpinVoice, RequestVoice, m1_detail::kSpinVoice, m1_detail::kSpinVoiceParameter, true)
+PUGIL_FIGHTER_ROUTINE(M1_PlaySpinVoice, attacks::RequestVoice, m1_detail::kSpinVoice, m1_detail::kSpinVoiceParameter, true)
 
 // The ground spin travels at its starting height; one more revolution per strength.
-PUGIL_ATTACK_ROUTINE(M1_SpinGroundStart, SpinGroundStart, m1_detail::kSpin)
+PUGIL_FIGHTER_ROUTINE(M1_SpinGroundStart, attacks::SpinGroundStart, m1_detail::kSpin)
 
 // The revolutions: each last frame sounds and counts one; when none is left the drop animation starts.
 PPC_FUNC(M1_SpinLoop) {
@@ -418,13 +418,13 @@ PPC_FUNC(M1_SpinHopLand) {
 }
 
 // The air spin: a stronger fall-off high in a rise, a speed boost while rising, sub-indexes 5 to 7.
-PUGIL_ATTACK_ROUTINE(M1_SpinAirStart, SpinAirStart, m1_detail::kSpin)
+PUGIL_FIGHTER_ROUTINE(M1_SpinAirStart, attacks::SpinAirStart, m1_detail::kSpin)
 
 // The end of the air spin: a spin cut short stops its held voice.
-PUGIL_ATTACK_ROUTINE(M1_SpinEnd, SpinEnd, addr::M1_FinishByFrameFlag)
+PUGIL_FIGHTER_ROUTINE(M1_SpinEnd, attacks::SpinEnd, addr::M1_FinishByFrameFlag)
 
 // A flight to the landing: a cued frame is held while the player is in the air.
-PUGIL_ATTACK_ROUTINE(M1_FlightToLanding, FlyToLanding, LandingTest::WhileFalling, addr::CurObj_ApplyVelocity)
+PUGIL_FIGHTER_ROUTINE(M1_FlightToLanding, attacks::FlyToLanding, attacks::LandingTest::WhileFalling, addr::CurObj_ApplyVelocity)
 
 // The light standing punch: near or far by the distance.
 PPC_FUNC(M1_StandPunchStartL) {
@@ -493,7 +493,7 @@ PPC_FUNC(M1_JumpAttackStart) {
 }
 
 // The jump attack's animation in D1; the strength's swing sound is requested twice.
-PUGIL_ATTACK_ROUTINE(M1_JumpAttackAnimate, PresentJumpAttack)
+PUGIL_FIGHTER_ROUTINE(M1_JumpAttackAnimate, attacks::PresentJumpAttack)
 
 PPC_FUNC(M1_JumpKickAnimate) {
   Arc(base).SetDL(1, m1_detail::kAirKick);
@@ -563,11 +563,11 @@ PPC_FUNC(M1_ThrowFinish) {
 
 // A hold's first frame: its animation, 130 hold steps, the opponent's escape counter and the player's
 // pacing counter; the loop runs at once.
-PUGIL_ATTACK_ROUTINE(M1_HoldStart, HoldStart, m1_module2_detail::kHold)
+PUGIL_FIGHTER_ROUTINE(M1_HoldStart, attacks::HoldStart, m1_module2_detail::kHold)
 
 // A hold step: released when the hold time runs out or the opponent breaks free; a hit on every step
 // that finds a cue frame on show; a knock-out ends the hold.
-PUGIL_ATTACK_ROUTINE(M1_HoldLoop, HoldStep, m1_module2_detail::kHold)
+PUGIL_FIGHTER_ROUTINE(M1_HoldLoop, attacks::HoldStep, m1_module2_detail::kHold)
 
 PPC_FUNC(M1_FlurryStart) {
   using namespace m1_module2_detail;
@@ -695,7 +695,7 @@ PPC_FUNC(M1_HopTakeOff) {
 }
 
 // The hop's flight: a cue frame is held until the landing.
-PUGIL_ATTACK_ROUTINE(M1_HopFly, FlyToLanding, LandingTest::EveryStep, addr::CurObj_AccelerateAndMove)
+PUGIL_FIGHTER_ROUTINE(M1_HopFly, attacks::FlyToLanding, attacks::LandingTest::EveryStep, addr::CurObj_AccelerateAndMove)
 
 PPC_FUNC(M1_StepToEndResetA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetA, addr::CurObj_ResetStateA); }
 
@@ -1093,7 +1093,7 @@ PPC_FUNC(M1_HeavyKickStart) {
   PlainAttack(call, base, kHeavyKick);
 }
 
-PUGIL_ATTACK_ROUTINE(M1_CrouchAttackStart, CrouchAttackStart)
+PUGIL_FIGHTER_ROUTINE(M1_CrouchAttackStart, attacks::CrouchAttackStart)
 
 // Every jump attack: the strength index, 3 more for a sideways jump (a sideways medium or light kick with
 // the air variant takes 6 or 3); a straight-up heavy punch may drift. The jump goes on unchanged (0).

@@ -48,7 +48,7 @@ inline constexpr FreezeGate kSpecialFreeze{FreezeMark::StepsLeft, kFreezeLeft};
 
 }  // namespace m2_detail
 
-#define PUGIL_M2_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m2_detail::kSwitches, name, index)
+#define PUGIL_M2_SWITCH(name, index) PUGIL_FIGHTER_SWITCH(name, m2_detail::kSwitches, index)
 PUGIL_M2_SWITCH(M2_SubStateSwitchA, 0)
 PUGIL_M2_SWITCH(M2_SubStateSwitchB, 1)
 PUGIL_M2_SWITCH(M2_SubSubStateSwitch, 2)
@@ -79,11 +79,11 @@ PUGIL_M2_SWITCH(M2_StrengthSwitchD, 25)
 
 // Module 2's attack-state entry: a special kind goes to the freeze gate; otherwise a running hit freeze
 // holds the attack (also on the step that counts it to 0), and then the posture picks the attack.
-PUGIL_ATTACK_ROUTINE(M2_AttackEntry, GatedAttackEntry, addr::M2_FreezeGateKindSwitch, m2_detail::kEntryFreeze,
+PUGIL_FIGHTER_ROUTINE(M2_AttackEntry, attacks::GatedAttackEntry, addr::M2_FreezeGateKindSwitch, m2_detail::kEntryFreeze,
                      m2_detail::kPostureTable)
 
 // A special kind runs on the step its freeze counter reaches 0; the steps left are kept in +0x8A.
-PUGIL_ATTACK_ROUTINE(M2_FreezeGateKindSwitch, SpecialKindGate, m2_detail::kSpecialFreeze, m2_detail::kSpecialKindTable)
+PUGIL_FIGHTER_ROUTINE(M2_FreezeGateKindSwitch, attacks::SpecialKindGate, m2_detail::kSpecialFreeze, m2_detail::kSpecialKindTable)
 
 PPC_FUNC(M2_SubStateSwitchByVariant) {
   using namespace m2_detail;

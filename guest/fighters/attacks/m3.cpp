@@ -20,11 +20,11 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M3_SubStateSwitchB, {field::kSubState, 0x83A2B1D8u, 8}},
     {addr::M3_StepSwitchA, {field::kStep, 0x83A2B254u, 2}},
     {addr::M3_StepSwitchB, {field::kStep, 0x83A2B25Cu, 2}},
-    {addr::M3_SubIndexSwitchA, {field::kSubIndex, 0x83A2B27Cu, 3, true}},
+    {addr::M3_SubIndexSwitchA, {field::kSubIndex, 0x83A2B27Cu, 3, Selector::WordTwice}},
     {addr::M3_SubStateSwitchC, {field::kSubState, 0x83A2B2B4u, 4}},
     {addr::M3_SubStateSwitchD, {field::kSubState, 0x83A2B2C4u, 3}},
     {addr::M3_SubStateSwitchE, {field::kSubState, 0x83A2B2D0u, 5}},
-    {addr::M3_SubIndexSwitchB, {field::kSubIndex, 0x83A2B2E4u, 9, true}},
+    {addr::M3_SubIndexSwitchB, {field::kSubIndex, 0x83A2B2E4u, 9, Selector::WordTwice}},
     {addr::M3_StepSwitchC, {field::kStep, 0x83A2B308u, 3}},
     {addr::M3_StepSwitchD, {field::kStep, 0x83A2B314u, 3}},
     {addr::M3_SubStateSwitchF, {field::kSubState, 0x83A2B320u, 2}},
@@ -32,7 +32,7 @@ inline constexpr SwitchRoutine kSwitches[] = {
 
 }  // namespace m3_detail
 
-#define PUGIL_M3_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m3_detail::kSwitches, name, index)
+#define PUGIL_M3_SWITCH(name, index) PUGIL_FIGHTER_SWITCH(name, m3_detail::kSwitches, index)
 PUGIL_M3_SWITCH(M3_SubStateSwitchA, 0)
 PUGIL_M3_SWITCH(M3_KindSwitchA, 1)
 PUGIL_M3_SWITCH(M3_SubStateSwitchB, 2)
@@ -48,10 +48,10 @@ PUGIL_M3_SWITCH(M3_StepSwitchD, 11)
 PUGIL_M3_SWITCH(M3_SubStateSwitchF, 12)
 #undef PUGIL_M3_SWITCH
 
-PUGIL_ATTACK_ROUTINE(M3_AttackEntry, GatedAttackEntry, addr::M3_FreezeGateKindSwitch, m3_detail::kFreeze,
+PUGIL_FIGHTER_ROUTINE(M3_AttackEntry, attacks::GatedAttackEntry, addr::M3_FreezeGateKindSwitch, m3_detail::kFreeze,
                      m3_detail::kPostureTable)
 
-PUGIL_ATTACK_ROUTINE(M3_FreezeGateKindSwitch, SpecialKindGate, m3_detail::kFreeze, m3_detail::kSpecialKindTable)
+PUGIL_FIGHTER_ROUTINE(M3_FreezeGateKindSwitch, attacks::SpecialKindGate, m3_detail::kFreeze, m3_detail::kSpecialKindTable)
 
 // The landing finish: +0x147 and +0x14A cleared, then the landing state.
 PPC_FUNC(CurObj_ResetStateB) {
@@ -94,7 +94,7 @@ void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& s) 
   StackFrame<0x60> frame(ctx, base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  RunSwitch(call, base, s.picks);
+  DispatchState(call, base, s.picks);
   Animate(call, base, s.animation, p.U8(field::kSubIndex), Width::Word);
   call(addr::CurObj_StepAnimation);
 }
@@ -452,7 +452,7 @@ PPC_FUNC(M3_EndAttack) { arcade::Forward(ctx, base, addr::M3_EndAttack, addr::Cu
 
 // The air-attack entry: an air throw caught answers -1 at once; otherwise the jump punch or kick starts and
 // the entry answers 0.
-PUGIL_ATTACK_ROUTINE(M3_AirAttackEntry, AirAttack, addr::M3_AirThrowTest, m3_module4_detail::kAirAttackTable)
+PUGIL_FIGHTER_ROUTINE(M3_AirAttackEntry, attacks::AirAttack, addr::M3_AirThrowTest, m3_module4_detail::kAirAttackTable)
 
 // With the throw flag and high enough for the height test, the kind's air throw try.
 PPC_FUNC(M3_AirThrowTest) {
@@ -466,7 +466,7 @@ PPC_FUNC(M3_AirThrowTest) {
   call(addr::CurObj_AirThrowHeightTest);
   if (arc.FR() == 0) return;
   arc.SetDL(0, 0);
-  RunSwitch(call, base, kAirThrowTable);
+  DispatchState(call, base, kAirThrowTable);
 }
 
 // An air throw caught puts the player into the attack state with its sub-index; the other state bytes stay.
@@ -500,7 +500,7 @@ PUGIL_M3_AIR_THROW_TRY(M3_AirThrowTryRec3, 1)
     static_assert(s.self == addr::name);                                                         \
     Caller call(ctx, base, s.self);                                                              \
     StackFrame<0x60> frame(ctx, base);                                                           \
-    RunSwitch(call, base, s.picks);                                                              \
+    DispatchState(call, base, s.picks);                                                              \
     Animate(call, base, s.animation, Player(base).U8(field::kSubIndex), Width::Word);                         \
   }
 PUGIL_M3_JUMP_START(M3_JumpPunchStart, 0)

@@ -18,8 +18,8 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M4_SubStateSwitchA, {field::kSubState, 0x83A2B330u, 4}},
     {addr::M4_SubStateSwitchB, {field::kSubState, 0x83A2B340u, 7}},
     {addr::M4_SubStateSwitchC, {field::kSubState, 0x83A2B35Cu, 2}},
-    {addr::M4_SubIndexSwitchA, {field::kSubIndex, 0x83A2B364u, 11, true}},
-    {addr::M4_SubIndexSwitchB, {field::kSubIndex, 0x83A2B390u, 3, true}},
+    {addr::M4_SubIndexSwitchA, {field::kSubIndex, 0x83A2B364u, 11, Selector::WordTwice}},
+    {addr::M4_SubIndexSwitchB, {field::kSubIndex, 0x83A2B390u, 3, Selector::WordTwice}},
     {addr::M4_KindSwitchA, {field::kKind, 0x83A2B39Cu, 2}},
     {addr::M4_KindSwitchB, {field::kKind, 0x83A2B3A4u, 3}},
     {addr::M4_SubStateSwitchD, {field::kSubState, 0x83A2B3B0u, 2}},
@@ -241,7 +241,7 @@ inline constexpr SpinMove kLoop{addr::M4_PlayLoopAttackVoice, kLoopAnimation, kL
 
 }  // namespace m4_module5_detail
 
-#define PUGIL_M4_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_detail::kSwitches, name, index)
+#define PUGIL_M4_SWITCH(name, index) PUGIL_FIGHTER_SWITCH(name, m4_detail::kSwitches, index)
 PUGIL_M4_SWITCH(M4_SubStateSwitchA, 0)
 PUGIL_M4_SWITCH(M4_SubStateSwitchB, 1)
 PUGIL_M4_SWITCH(M4_SubStateSwitchC, 2)
@@ -271,13 +271,13 @@ PPC_FUNC(M4_AttackEntry) {
     call(addr::M4_KindSwitchB);
     return;
   }
-  RunSwitch(call, base, kPostureTable);
+  DispatchState(call, base, kPostureTable);
 }
 
 PPC_FUNC(M4_RepeatStepA) { m4_detail::RepeatOnCue(ctx, base, addr::M4_RepeatStepA, addr::M4_SubStateSwitchC); }
 PPC_FUNC(M4_RepeatStepB) { m4_detail::RepeatOnCue(ctx, base, addr::M4_RepeatStepB, addr::M4_SubStateSwitchD); }
 
-#define PUGIL_M4_HANDLER_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_module5_detail::kSwitches, name, index)
+#define PUGIL_M4_HANDLER_SWITCH(name, index) PUGIL_FIGHTER_SWITCH(name, m4_module5_detail::kSwitches, index)
 PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchF, 0)
 PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchG, 1)
 PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchH, 2)
@@ -385,11 +385,11 @@ PPC_FUNC(M4_CrouchAttackStart) {
 }
 
 // The kick hold caught: its animation, the hold time and both counters; the first hold step runs at once.
-PUGIL_ATTACK_ROUTINE(M4_HoldStart, HoldStart, m4_module5_detail::kHold)
+PUGIL_FIGHTER_ROUTINE(M4_HoldStart, attacks::HoldStart, m4_module5_detail::kHold)
 
 // A hold step: the opponent is let go when the hold time runs out or it struggles free; the hit-rate
 // counter hurries the held frame on, and each cue frame lands one held hit; a knock-out ends the hold.
-PUGIL_ATTACK_ROUTINE(M4_HoldStep, HoldStep, m4_module5_detail::kHold)
+PUGIL_FIGHTER_ROUTINE(M4_HoldStep, attacks::HoldStep, m4_module5_detail::kHold)
 
 // The kick whose frames arm the pending shift: at its end the player steps 0x2B towards its facing.
 PPC_FUNC(M4_SteppingKickStep) {
@@ -407,7 +407,7 @@ PPC_FUNC(M4_SteppingKickStep) {
 }
 
 // At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
-PUGIL_ATTACK_ROUTINE(M4_TurnRoundAtEnd, TurnRoundAtEnd, addr::CurObj_ResetByFrameFlag)
+PUGIL_FIGHTER_ROUTINE(M4_TurnRoundAtEnd, attacks::TurnRoundAtEnd, addr::CurObj_ResetByFrameFlag)
 
 PPC_FUNC(M4_EndClearingMoveFlags) {
   using namespace m4_module5_detail;
@@ -703,15 +703,15 @@ PPC_FUNC(M4_SpawnMoveObjectAtEnd) {
   call(addr::CurObj_StepAnimation);
 }
 
-PUGIL_ATTACK_ROUTINE(M4_PlayLoopAttackVoice, RequestVoice, m4_module5_detail::kLoopVoice,
+PUGIL_FIGHTER_ROUTINE(M4_PlayLoopAttackVoice, attacks::RequestVoice, m4_module5_detail::kLoopVoice,
                      m4_module5_detail::kLoopVoiceParameter, true)
 
 // The looping attack from the ground: meter, voice, the strength's pass count and speed, and a hop.
-PUGIL_ATTACK_ROUTINE(M4_LoopAttackStart, SpinGroundStart, m4_module5_detail::kLoop)
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackStart, attacks::SpinGroundStart, m4_module5_detail::kLoop)
 
 // The looping attack from the present motion: while rising high the fall-off is softer and the speed grows
 // by the strength's boost in the direction of travel (by the facing when standing still).
-PUGIL_ATTACK_ROUTINE(M4_LoopAttackBoostStart, SpinAirStart, m4_module5_detail::kLoop)
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackBoostStart, attacks::SpinAirStart, m4_module5_detail::kLoop)
 
 // The hop until the fall begins, then the looping animation.
 PPC_FUNC(M4_LoopAttackHop) {
@@ -757,7 +757,7 @@ PPC_FUNC(M4_LoopAttackAirStep) {
 }
 
 // The landing pose to its end; a short air phase cuts the held voice on every step.
-PUGIL_ATTACK_ROUTINE(M4_LoopAttackEnd, SpinEnd, addr::CurObj_ResetByFrameFlag)
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackEnd, attacks::SpinEnd, addr::CurObj_ResetByFrameFlag)
 
 // The fall straight to the landing, which ends the move.
 PPC_FUNC(M4_LoopAttackLandEnd) {

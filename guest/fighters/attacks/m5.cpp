@@ -77,7 +77,7 @@ void PostureSwitch(Caller& call, uint8_t* base) {
     call(addr::M5_KindSwitchA);
     return;
   }
-  RunSwitch(call, base, kPostures);
+  DispatchState(call, base, kPostures);
 }
 
 void AttackStepChain(Caller& call, uint8_t* base) {
@@ -88,7 +88,7 @@ void JumpStrengthSwitch(vela::PPCContext& ctx, uint8_t* base, const SwitchRoutin
   Caller call(ctx, base, routine.self);
   StackFrame<0x60> frame(ctx, base);
   Player(base).Set8(own::kAttackRequest, 0);
-  RunSwitch(call, base, routine.table);
+  DispatchState(call, base, routine.table);
 }
 
 // ---- Module 6's jump attacks, air grab and dive ----
@@ -906,7 +906,7 @@ void RollLoop(Caller& call, uint8_t* base) {
 
 }  // namespace m5_detail
 
-#define PUGIL_M5_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m5_detail::kSwitches, name, index)
+#define PUGIL_M5_SWITCH(name, index) PUGIL_FIGHTER_SWITCH(name, m5_detail::kSwitches, index)
 PUGIL_M5_SWITCH(M5_KindSwitchA, 0)
 PUGIL_M5_SWITCH(M5_SubStateSwitchA, 1)
 PUGIL_M5_SWITCH(M5_StrengthSwitchA, 2)
@@ -963,14 +963,14 @@ PUGIL_M5_MEMBER(kHopLandings, HopLandingRoutine, M5_HopOverLand, 1)
 #undef PUGIL_M5_MEMBER
 
 // The routine `name` with its body m5_detail::`body` on a frame of its own.
-#define PUGIL_M5_FRAMED(name, body) PUGIL_ATTACK_ROUTINE(name, m5_detail::body)
+#define PUGIL_M5_FRAMED(name, body) PUGIL_FIGHTER_ROUTINE(name, m5_detail::body)
 PUGIL_M5_FRAMED(M5_AttackState, AttackState)
 PUGIL_M5_FRAMED(M5_PostureSwitch, PostureSwitch)
 PUGIL_M5_FRAMED(M5_AttackStepChain, AttackStepChain)
 PUGIL_M5_FRAMED(M5_JumpKickStartM, JumpKickStartM)
 PUGIL_M5_FRAMED(M5_HighKickSpecialTest, HighKickSpecialTest)
 PUGIL_M5_FRAMED(M5_JumpKickHeavyChoice, JumpKickHeavyChoice)
-PUGIL_ATTACK_ROUTINE(M5_AirGrabTest, AirGrabTest, m5_detail::kAirGrabReach, m5_detail::kAirGrabReach)
+PUGIL_FIGHTER_ROUTINE(M5_AirGrabTest, attacks::AirGrabTest, m5_detail::kAirGrabReach, m5_detail::kAirGrabReach)
 PUGIL_M5_FRAMED(M5_AirAttackEntry, AirAttackEntry)
 PUGIL_M5_FRAMED(M5_AirborneAttack, AirborneAttack)
 PUGIL_M5_FRAMED(M5_DiveStep, DiveStep)

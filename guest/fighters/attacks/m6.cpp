@@ -16,7 +16,7 @@ inline constexpr uint32_t kSound0084 = 0x015A0084;
 // Module 6's switch block.
 inline constexpr uint32_t kFreezeLeft = 0x92;  // the freeze steps still to run, read by module 6's dive
 inline constexpr FreezeGate kFreeze{FreezeMark::StepsLeft, kFreezeLeft};
-inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2B748u, 3};
+inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2B748u, 3, Selector::Word, false, true};
 
 // The near and far start of a ground attack: the sub-indexes and the threshold the start stored, and the
 // animation of the posture and kind.
@@ -502,7 +502,7 @@ inline constexpr uint16_t kRuleSetJumpDrift = 0x360, kRuleSetJumpDriftDecelerati
     m6_detail::runner(ctx, base, m6_detail::members[index]);     \
   }
 
-#define PUGIL_M6_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m6_detail::kSwitches, name, index)
+#define PUGIL_M6_SWITCH(name, index) PUGIL_FIGHTER_SWITCH(name, m6_detail::kSwitches, index)
 PUGIL_M6_SWITCH(M6_KindSwitchA, 0)
 PUGIL_M6_SWITCH(M6_StrengthSwitchA, 1)
 PUGIL_M6_SWITCH(M6_StrengthSwitchB, 2)
@@ -537,7 +537,7 @@ PPC_FUNC(M6_StrengthSwitchF) {
   using namespace m6_detail;
   Caller call(ctx, base, addr::M6_StrengthSwitchF);
   StackFrame<0x60> frame(ctx, base);
-  RunSwitch(call, base, kStrengthTableF);
+  DispatchState(call, base, kStrengthTableF);
   Arc arc(base);
   Answer(arc, 0);
 }
@@ -551,15 +551,15 @@ PPC_FUNC(M6_AltSubStateSwitch) {
     call(addr::M6_SubStateSwitchE);
     return;
   }
-  RunSwitch(call, base, kCatchTable);
+  DispatchState(call, base, kCatchTable);
 }
 
 // The air grab: a medium or heavy jumping punch with the throw flag, near the ground and in reach, puts the
 // player into the attack state with the jump's posture, kind and strength (-1); otherwise 0.
-PUGIL_ATTACK_ROUTINE(M6_AirGrabTest, AirGrabTest, m6_detail::kMediumAirReach, m6_detail::kHeavyAirReach)
+PUGIL_FIGHTER_ROUTINE(M6_AirGrabTest, attacks::AirGrabTest, m6_detail::kMediumAirReach, m6_detail::kHeavyAirReach)
 
 // An attack in the air: the air grab first; otherwise the jump attack of the kind, and the jump goes on (0).
-PUGIL_ATTACK_ROUTINE(M6_AirAttackEntry, AirAttack, addr::M6_AirGrabTest, m6_detail::kAirKindTable)
+PUGIL_FIGHTER_ROUTINE(M6_AirAttackEntry, attacks::AirAttack, addr::M6_AirGrabTest, m6_detail::kAirKindTable)
 
 // A special kind picks its attack by the kind alone; otherwise the posture picks standing, crouching or air.
 PPC_FUNC(M6_PostureSwitch) {
@@ -570,7 +570,7 @@ PPC_FUNC(M6_PostureSwitch) {
     call(addr::M6_KindSwitchA);
     return;
   }
-  RunSwitch(call, base, kPostureTable, true);
+  DispatchState(call, base, kPostureTable);
 }
 
 // Module 6's attack-state entry: a running hit freeze is counted down (the steps left kept in +0x92) and

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {

@@ -6,6 +6,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
