@@ -120,11 +120,6 @@ inline void StepOrEnd(Caller& call, uint8_t* base, Body at_end) {
   }
   call(addr::CurObj_StepAnimation);
 }
-inline void StepOrEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body at_end) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  StepOrEnd(call, base, at_end);
-}
 
 // The player turns round with D1.b = the new facing, which the side byte takes too; D0 = 0.
 inline void TurnRoundToSide(uint8_t* base) {
@@ -163,12 +158,6 @@ inline void FrozenOrNext(Caller& call, uint8_t* base, uint32_t mark, uint32_t ne
   arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
 }
 
-// A routine whose whole body is a step to the end with `finish`.
-inline void StepToEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t finish) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  StepToEnd(call, base, finish);
-}
 
 // The sub-index by distance: `near` below `threshold` (unsigned), `far` at or above it.
 inline void PickNearFar(const Player& p, uint8_t near, uint8_t far, uint16_t threshold) {
