@@ -24,7 +24,8 @@ using fighters::Player;
 
 // Fields of the player record the attack programs use (offsets from A6).
 namespace field {
-inline constexpr uint32_t kState = 0x03, kSubState = 0x04, kStep = 0x05, kHeight = 0x0C, kFacing = 0x12;
+inline constexpr uint32_t kState = 0x03, kSubState = 0x04, kStep = 0x05, kX = 0x08, kHeight = 0x0C;
+inline constexpr uint32_t kFractionY = 0x0E, kFacing = 0x12;
 inline constexpr uint32_t kFrameWord = 0x14, kCue = 0x15, kFrame = 0x1C;
 inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kDecelerationX = 0x40, kDecelerationY = 0x42;
 inline constexpr uint32_t kHitFreeze = 0x47;
@@ -477,7 +478,7 @@ inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
   if (arc.FR() == 0) return false;
   const uint32_t obj = arc.A(4);
   vela::Store8(base, obj + object::kActive, 1);
-  vela::Store16(base, obj + object::kX, p.U16(0x08));
+  vela::Store16(base, obj + object::kX, p.U16(field::kX));
   vela::Store16(base, obj + object::kHeight, p.U16(field::kHeight));
   vela::Store8(base, obj + object::kFacing, p.U8(field::kFacing));
   vela::Store8(base, obj + object::kType, type);
@@ -553,7 +554,7 @@ inline uint8_t CountDown(const Player& p, uint32_t at) {
 // strength; from the air, the present motion with a speed boost while rising; at the landing a random reach
 // lock-out; at the end a short air phase cuts the held voice.
 namespace spin {
-inline constexpr uint32_t kPasses = 0x1A, kFractionY = 0x0E, kDescent = 0xD9, kAirSteps = 0xDE;
+inline constexpr uint32_t kPasses = 0x1A, kDescent = 0xD9, kAirSteps = 0xDE;
 inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u, kReachLockOut = 0x191;
 inline constexpr uint16_t kRise = 0x400, kGravity = 0x60, kHighInRise = 0x50;
 inline constexpr uint8_t kAirSubIndex = 5, kVoiceCutSteps = 26;
@@ -580,7 +581,7 @@ inline void SpinGroundStart(Caller& call, uint8_t* base, const SpinMove& move) {
   FaceX(p);
   p.Set16(field::kVelocityY, spin::kRise);
   p.Set16(field::kDecelerationY, spin::kGravity);
-  p.Set16(spin::kFractionY, 0);
+  p.Set16(field::kFractionY, 0);
   p.Set8(kAirborne, 1);
   Animate(call, base, move.animation, 0);
 }

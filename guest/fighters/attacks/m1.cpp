@@ -149,12 +149,11 @@ void LoadHit(uint8_t* base, const Player& p, uint32_t rows, uint32_t codes) {
 // The dash and the rush super: they travel until contact, which the freeze gate reports in +0x8A.
 inline constexpr uint32_t kDashAnimation = 0x50, kRushAnimation = 0x54, kDashSpeeds = 0x83A2AF64u;
 inline constexpr uint32_t kContact = 0x8A, kRunTimer = 0x92, kEdge = 0x48, kBodiesOverlap = 0x6D0;
-inline constexpr uint32_t kAttackerFreeze = 0x62, kDefenderFreeze = 0x70, kMoveMark = 0x29D, kMoveWord = 0x29E;
+inline constexpr uint32_t kMoveMark = 0x29D, kMoveWord = 0x29E;
 inline constexpr uint32_t kRunSound = 0x014E0078;
 inline constexpr uint16_t kRunSoundParameter = 0xA0, kMoveWordValue = 0x48;
 inline constexpr uint8_t kRunSteps = 0x28, kStopSubState = 0x0A, kRecoilSubState = 8, kRushEndSubState = 0x10;
 inline constexpr uint8_t kRushFlightSteps = 0x3A;
-inline constexpr uint32_t kSuperWaitByte = 0x1FA;
 
 // The player is held at the screen edge it faces.
 inline bool AtEdgeAhead(const Player& p) { return p.U8(kEdge) == p.U8(field::kFacing) + 1; }
@@ -180,7 +179,7 @@ void TurnAbout(Caller& call, uint8_t* base) {
   const Player p(base);
   const uint8_t facing = uint8_t(p.U8(field::kFacing) ^ 1u);
   p.Set8(field::kFacing, facing);
-  p.Set16(0x08, uint16_t(facing != 0 ? p.U16(0x08) + kTurnStep : p.U16(0x08) - kTurnStep));
+  p.Set16(field::kX, uint16_t(facing != 0 ? p.U16(field::kX) + kTurnStep : p.U16(field::kX) - kTurnStep));
   call(addr::CurObj_ResetStateA);
 }
 
@@ -320,8 +319,8 @@ void SpinLoop(Caller& call, uint8_t* base) {
       return;
     }
   }
-  const uint32_t x = vela::Load32(base, p.at() + 0x08);
-  vela::Store32(base, p.at() + 0x08, x + uint32_t(int32_t(p.S16(field::kVelocityX)) * 256));
+  const uint32_t x = vela::Load32(base, p.at() + field::kX);
+  vela::Store32(base, p.at() + field::kX, x + uint32_t(int32_t(p.S16(field::kVelocityX)) * 256));
   call(addr::CurObj_StepAnimation);
 }
 
@@ -435,8 +434,8 @@ void ThrowCarry(Caller& call, uint8_t* base) {
   call(addr::Opponent_TestState);
   if (arc.FR() != 0) {
     fighters::Advance(p, field::kStep);
-    const int16_t timer = int16_t(p.S16(0x18) - 2);
-    p.Set16(0x18, uint16_t(timer < 1 ? 1 : timer));
+    const int16_t timer = int16_t(p.S16(kFrameTimer) - 2);
+    p.Set16(kFrameTimer, uint16_t(timer < 1 ? 1 : timer));
   }
   call(addr::CurObj_StepAnimation);
 }
@@ -480,7 +479,7 @@ void StepAndTestLastTick(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
-  Answer(arc, p.U16(0x18) == 1 && LastFrameOnShow(p) ? 1 : 0);
+  Answer(arc, p.U16(kFrameTimer) == 1 && LastFrameOnShow(p) ? 1 : 0);
 }
 
 // The flurry's sequences while the player slides: the repeats, then the stages the level leaves, then the
@@ -544,7 +543,7 @@ void HopTakeOff(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) != 0) {
     fighters::Advance(p, field::kSubState);
-    p.Set8(0x181, 1);
+    p.Set8(kAirborne, 1);
     arc.SetDB(0, p.U8(field::kFacing));
     arc.SetDL(1, kTakeOffSound);
     arc.SetDW(3, kTakeOffSoundParameter);
@@ -598,7 +597,7 @@ void SlamLeap(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   if (p.U8(field::kCue) != kLeapCue) return;
   fighters::Advance(p, field::kSubState);
-  p.Set8(0x181, 1);
+  p.Set8(kAirborne, 1);
   p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kLeapRise));
   SetMotion(p, 0x240, 0, 0x800, 0x80);
   int16_t step = kSlamReachX;
@@ -606,7 +605,7 @@ void SlamLeap(Caller& call, uint8_t* base) {
     step = int16_t(-step);
     p.Set16(field::kVelocityX, uint16_t(-0x240));
   }
-  p.Set16(0x08, uint16_t(p.U16(0x08) + uint16_t(step)));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) + uint16_t(step)));
 }
 
 // The flight comes down with the landing hit; the frame cued 3 is held until then.
@@ -675,7 +674,7 @@ void DashWindUp(Caller& call, uint8_t* base) {
     p.Set8(kRunTimer, kRunSteps);
     p.Set16(field::kVelocityY, 0);
     p.Set8(kContact, 0);
-    p.Set8(0x181, 1);
+    p.Set8(kAirborne, 1);
     RunSound(call, base);
   }
   call(addr::CurObj_StepAnimation);
@@ -726,7 +725,7 @@ void SlideToCue2(Caller& call, uint8_t* base) {
 void StepToEndThenStop(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
-  p.Set8(0x181, 0);
+  p.Set8(kAirborne, 0);
   arc.SetDW(0, uint16_t(p.U16(field::kFrameWord) & 0x8000u));
   call(arc.DW(0) != 0 ? addr::M1_StopAndReset : addr::CurObj_StepAnimation);
 }
@@ -734,7 +733,7 @@ void StepToEndThenStop(Caller& call, uint8_t* base) {
 void StopAndReset(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set16(field::kVelocityX, 0);
-  p.Set8(0x181, 0);
+  p.Set8(kAirborne, 0);
   p.Set8(kContact, 0);
   call(addr::CurObj_ResetStateA);
 }
@@ -742,9 +741,9 @@ void StopAndReset(Caller& call, uint8_t* base) {
 void RushStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  p.Set8(kDefenderFreeze, 6);
-  p.Set8(kAttackerFreeze, 0x0E);
-  p.Set8(kSuperWaitByte, 1);
+  p.Set8(kHitFreezeDefender, 6);
+  p.Set8(kHitFreezeAttacker, 0x0E);
+  p.Set8(kSuperWait, 1);
   p.Set8(kMoveMark, 1);
   p.Set16(kMoveWord, kMoveWordValue);
   p.Set8(kHoldTime, kRushFlightSteps);
@@ -772,7 +771,7 @@ void RushTakeOff(Caller& call, uint8_t* base) {
     return;
   }
   fighters::Advance(p, field::kSubState);
-  p.Set8(0x181, 1);
+  p.Set8(kAirborne, 1);
   RunSound(call, base);
   call(addr::M1_RushFly);
 }
@@ -787,7 +786,7 @@ void TakeOffOnCue1(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) == 1) {
     fighters::Advance(p, field::kSubState);
-    p.Set8(0x181, 1);
+    p.Set8(kAirborne, 1);
     p.Set8(kContact, 0);
     RunSound(call, base);
   }
@@ -812,7 +811,7 @@ void LandOnCue2(Caller& call, uint8_t* base) {
     return;
   }
   fighters::Advance(p, field::kSubState);
-  p.Set8(0x181, 0);
+  p.Set8(kAirborne, 0);
   p.Set8(kContact, 0);
   call(addr::SoundCmd_PlayCommonSound);
 }

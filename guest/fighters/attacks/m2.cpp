@@ -60,7 +60,7 @@ namespace m2_module3_detail {
 using namespace attacks;
 
 inline constexpr uint32_t kHitFlag = 0x80, kRecoveryIndex = 0xB6, kRecoveryCount = 0x1A;
-inline constexpr uint32_t kFractionX = 0x0A, kFractionY = 0x0E, kEdge = 0x48, kSecondEdge = 0x5B;
+inline constexpr uint32_t kFractionX = 0x0A, kEdge = 0x48, kSecondEdge = 0x5B;
 inline constexpr uint32_t kRecoveryTable = 0x83A2B0C8u;  // 24 bytes
 inline constexpr uint16_t kFlyAnimation = 0x56, kRecoveryAnimation = 0x56;
 inline constexpr uint8_t kRecoverySubIndex = 6, kRecoverySubState = 6, kReboundSubState = 8;
@@ -121,7 +121,7 @@ void RunRebound(uint8_t* base, const Rebound& r) {
   FaceXBackward(p);
   if (r.clears_hit_flag) p.Set8(kHitFlag, 0);
   p.Set16(kFractionX, 0);
-  p.Set16(kFractionY, 0);
+  p.Set16(field::kFractionY, 0);
 }
 
 // The standing starts: far sub-index, the near one below the limit (none: 0), the sound, then the
@@ -134,7 +134,7 @@ struct StandStart {
   uint16_t animation;
   bool throw_variant;
 };
-inline constexpr uint16_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint16_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint16_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr StandStart kStandStarts[] = {
     {addr::M2_StandPunchStartL, 0x28, 0, 3, 0, kStandPunch, false},
@@ -276,7 +276,7 @@ void SpawnEffect(Caller& call, uint8_t* base, uint8_t parameter) {
 // on its last tick, before the step ends it.
 void AnimateWithCue(Caller& call, uint8_t* base) {
   const Player p(base);
-  if ((p.U8(field::kFrameWord) & 1u) != 0 && p.U16(0x18) == 1) {
+  if ((p.U8(field::kFrameWord) & 1u) != 0 && p.U16(kFrameTimer) == 1) {
     StrengthSound(call, base, 1, Width::Word);
   }
   call(addr::CurObj_StepAnimation);
@@ -319,7 +319,7 @@ uint32_t ReboundBounce(uint8_t* base) {
 void Bounce(uint8_t* base) {
   const Player p(base);
   p.Set16(kFractionX, 0);
-  p.Set16(kFractionY, 0);
+  p.Set16(field::kFractionY, 0);
   p.Set8(field::kSubState, kRecoverySubState);
   p.Set8(kRecoveryIndex, uint8_t(p.U8(kRecoveryIndex) + 1));
   FaceXBackward(p);
@@ -356,12 +356,12 @@ void CrouchStartOrThrow(Caller& call, uint8_t* base) {
   if (p.U8(field::kThrowFlag) != 0 && punch && p.U8(field::kStrength) == kHeavy) {
     p.Set8(field::kSubState, kThrowSubState);
     p.Set8(field::kSubIndex, kCrouchThrowSubIndex);
-    Animate(call, base, kCrouchPunch, kCrouchThrowSubIndex, Width::Word);
+    Animate(call, base, kCrouchPunchAnimation, kCrouchThrowSubIndex, Width::Word);
     return;
   }
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kSubIndex, StrengthIndex(p));
-  PresentStart(call, base, StrengthIndex(p), punch ? kCrouchPunch : kCrouchKick);
+  PresentStart(call, base, StrengthIndex(p), punch ? kCrouchPunchAnimation : kCrouchKickAnimation);
 }
 
 // The air attack by strength, three sub-indexes further for a jump that moves sideways; it answers 0.
@@ -401,7 +401,7 @@ void GlideStart(Caller& call, uint8_t* base) {
   uint16_t speed = StrengthWord(base, p, kGlideSpeeds);
   if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
   p.Set16(field::kVelocityX, speed);
-  p.Set16(kFractionY, 0);
+  p.Set16(field::kFractionY, 0);
   call(addr::M2_GlideLaunch);
 }
 
@@ -745,7 +745,7 @@ void SuperHitStep(Caller& call, uint8_t* base) {
     return;
   }
   p.Set8(kHitFlag, 0);
-  p.Set16(0x18, 1);
+  p.Set16(kFrameTimer, 1);
   call(addr::CurObj_AnimateWithCue);
   const uint8_t hit = p.U8(kHits);
   p.Set8(kHits, uint8_t(hit + 1));

@@ -17,20 +17,19 @@ using fighters::Advance;
 
 // Player fields module 6's moves use besides the frame's (offsets from A6).
 namespace own {
-inline constexpr uint32_t kX = 0x08, kFrameTimer = 0x18, kCounter = 0x1A;
-inline constexpr uint32_t kAttackerFreeze = 0x62, kDefenderFreeze = 0x70;
+inline constexpr uint32_t kCounter = 0x1A;
 inline constexpr uint32_t kNear = 0x80, kFar = 0x81, kThreshold = 0x82, kRepeat = 0x90;
 inline constexpr uint32_t kSpinRow = 0x84, kHoldCount = 0x85, kPeriod = 0x86, kStartPeriod = 0x88;
 inline constexpr uint32_t kStepsLeft = 0x8A, kDirection = 0x8B, kFullSpeedSteps = 0x8C, kPeriodStep = 0x8E;
 inline constexpr uint32_t kAttackRequest = 0x91, kContact = 0x92, kRollSpeed = 0x94, kRollLoops = 0x96;
 inline constexpr uint32_t kGravitySwitched = 0x97, kFrozenMark = 0xD8;
 inline constexpr uint32_t kHoldLength = 0x149, kJumpDelay = 0x14E, kCleared168 = 0x168;
-inline constexpr uint32_t kAirborne = 0x181, kAttackRun = 0x18B, kJumpByte = 0x1B2, kSuperWait = 0x1FA;
-inline constexpr uint32_t kMoveFlag213 = 0x213, kJumpReady = 0x22B, kCloseRequest = 0x2B2;
+inline constexpr uint32_t kAttackRun = 0x18B, kJumpByte = 0x1B2;
+inline constexpr uint32_t kJumpReady = 0x22B, kCloseRequest = 0x2B2;
 }  // namespace own
 
 inline constexpr uint8_t kJumpState = 4;
-inline constexpr uint32_t kStandPunch = 0x40, kCrouchKick = 0x46, kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint32_t kStandPunch = 0x40, kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint32_t kGrabSound = 0x0142006C, kSwingSound = 0x0141006B;
 
 // Module 5's block and the one-line switches among module 6's handlers.
@@ -187,7 +186,7 @@ void DiveStep(Caller& call, uint8_t* base) {
   if (p.U8(own::kContact) == 0) {
     call(addr::CurObj_AccelerateAndMove);
     if (FallingAndLanded(call, base)) {
-      p.Set8(own::kMoveFlag213, 0);
+      p.Set8(kMoveFlag213, 0);
       call(addr::CurObj_ResetStateB);
       return;
     }
@@ -354,7 +353,7 @@ void AttackStepUntilHit(Caller& call, uint8_t* base) {
   call(addr::Opponent_TestState);
   if (arc.FR() == 0) return;
   Advance(p, field::kSubState);
-  p.Set16(own::kFrameTimer, uint16_t(std::max(int32_t(p.S16(own::kFrameTimer)) - kHitShortening, int32_t(1))));
+  p.Set16(kFrameTimer, uint16_t(std::max(int32_t(p.S16(kFrameTimer)) - kHitShortening, int32_t(1))));
 }
 
 void StepToEndResetA(Caller& call, uint8_t* base) {
@@ -377,7 +376,7 @@ inline constexpr uint8_t kReleaseCue = 0x80;
 struct PoseStart {
   uint32_t self, animation;
 };
-inline constexpr PoseStart kPoseStarts[] = {{addr::M5_PoseStartA, kStandPunch}, {addr::M5_PoseStartB, kCrouchKick}};
+inline constexpr PoseStart kPoseStarts[] = {{addr::M5_PoseStartA, kStandPunch}, {addr::M5_PoseStartB, kCrouchKickAnimation}};
 
 void PoseStartRoutine(Caller& call, uint8_t* base, const PoseStart& start) {
   Advance(Player(base), field::kSubState);
@@ -401,7 +400,7 @@ void TakeOff(const Player& p, uint16_t gravity, bool backward) {
   if ((p.U8(field::kFacing) != 0) == backward) p.Set16(field::kVelocityX, uint16_t(-kHopDrift));
 }
 void LiftOff(const Player& p) {
-  p.Set8(own::kAirborne, 1);
+  p.Set8(kAirborne, 1);
   p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kHopLift));
 }
 
@@ -422,7 +421,7 @@ void HopOverStart(Caller& call, uint8_t* base) {
   TakeOff(p, kHopOverGravity, false);
   StrengthSound(call, base, 2);
   LiftOff(p);
-  StartAnimation(call, base, kCrouchKick);
+  StartAnimation(call, base, kCrouchKickAnimation);
 }
 
 // The hops' landings, tested rising or falling; the hop over the opponent turns the player round.
@@ -441,7 +440,7 @@ void HopLandingRoutine(Caller& call, uint8_t* base, const HopLanding& landing) {
     call(addr::CurObj_StepAnimation);
     return;
   }
-  p.Set8(own::kAirborne, 0);
+  p.Set8(kAirborne, 0);
   if (landing.turn) TurnRound(p);
   call(addr::SoundCmd_PlayCommonSound);
   call(addr::CurObj_ResetStateA);
@@ -494,7 +493,7 @@ void AirGrabEnd(Caller& call, uint8_t* base) {
     return;
   }
   p.Set8(own::kJumpReady, 0);
-  p.Set8(own::kMoveFlag213, 0);
+  p.Set8(kMoveFlag213, 0);
   call(addr::CurObj_ResetStateB);
 }
 
@@ -510,10 +509,10 @@ inline constexpr uint16_t kLeapFallGravity = 0x60;
 void SuperDashStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Advance(p, field::kSubState);
-  p.Set8(own::kAttackerFreeze, kDashAttackerFreeze);
-  p.Set8(own::kDefenderFreeze, kDashDefenderFreeze);
+  p.Set8(kHitFreezeAttacker, kDashAttackerFreeze);
+  p.Set8(kHitFreezeDefender, kDashDefenderFreeze);
   SetMotion(p, kDashSpeed, kDashDeceleration, 0, 0);
-  p.Set8(own::kSuperWait, 1);
+  p.Set8(kSuperWait, 1);
   call(addr::Player_StartSuperMove);
   AnimateFirst(call, base, kDashAnimation);
 }
@@ -558,7 +557,7 @@ void LeapTakeOff(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) == 0) {
     Advance(p, field::kSubState);
-    p.Set8(own::kAirborne, 1);
+    p.Set8(kAirborne, 1);
     p.Set8(own::kGravitySwitched, 0);
   }
   call(addr::CurObj_StepAnimation);
@@ -649,7 +648,7 @@ void SpinLaunch(Caller& call, uint8_t* base) {
     p.Set16(own::kFullSpeedSteps, SpinWord(base, p, rules ? kSpinDurationsRules : kSpinDurations));
     SetMotion(p, kSpinDrift, 0, rules ? kLaunchRiseRules : kLaunchRise, rules ? kLaunchGravityRules : kLaunchGravity);
     call(addr::Match_BumpEventCounter);
-    p.Set8(own::kAirborne, 1);
+    p.Set8(kAirborne, 1);
     if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-kSpinDrift));
   }
   call(addr::CurObj_StepAnimation);
@@ -824,7 +823,7 @@ void FlipBoost(Caller& call, uint8_t* base) {
 
 // Landed from the flip or the roll: motion stopped and the jump bytes cleared.
 void Grounded(const Player& p) {
-  p.Set8(own::kAirborne, 0);
+  p.Set8(kAirborne, 0);
   p.Set8(own::kAttackRun, 0);
   p.Set8(own::kJumpByte, 0);
 }
@@ -907,8 +906,8 @@ void SlideStep(uint8_t* base) {
   }
   p.Set16(field::kVelocityX, uint16_t(next));
   const int32_t move = p.U8(field::kFacing) == 0 ? -int32_t(next) : int32_t(next);
-  const uint32_t x = vela::Load32(base, p.at() + own::kX);
-  vela::Store32(base, p.at() + own::kX, x + (uint32_t(move) << 8));
+  const uint32_t x = vela::Load32(base, p.at() + field::kX);
+  vela::Store32(base, p.at() + field::kX, x + (uint32_t(move) << 8));
 }
 
 }  // namespace m5_detail

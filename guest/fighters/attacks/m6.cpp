@@ -101,7 +101,7 @@ inline bool Passes(Caller& call, uint8_t* base, uint32_t test) {
 // throw goes to sub-state 4 with its own animation; a missed one (or none) starts the attack by distance,
 // or, for two standing punches with the alternative version requested, goes to the alternative sub-state.
 inline constexpr uint32_t kHoldVariant = 0x8E, kThrowLeapSide = 0xB9, kAltVersion = 0x2B2, kRecovery = 0x88;
-inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint8_t kThrowSubState = 4;
 struct CaughtThrow {
   uint32_t record;
@@ -133,8 +133,8 @@ inline constexpr GroundStart kGroundStarts[] = {
     {addr::M6_StandKickStartM, 2, 3, 0, 0x38, 1, true, {4, 9, kStandKick, kSound0082, -1, false}, false, {}},
     {addr::M6_StandKickStartH, 5, 4, 0, 0x26, 2, true, {1, 6, kStandKick, 0, 1, false}, false, {}},
     {addr::M6_CrouchPunchStartL, 0, 0, 1, 0, 0, false, kNoThrow, false, {}},
-    {addr::M6_CrouchPunchStartM, 1, 1, 0, 0, 1, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
-    {addr::M6_CrouchPunchStartH, 2, 2, 0, 0, 2, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
+    {addr::M6_CrouchPunchStartM, 1, 1, 0, 0, 1, true, {8, 3, kCrouchPunchAnimation, 0, 2, false}, false, {}},
+    {addr::M6_CrouchPunchStartH, 2, 2, 0, 0, 2, true, {8, 3, kCrouchPunchAnimation, 0, 2, false}, false, {}},
 };
 
 // The attack by distance: the start's parameters kept for a restart, the swing sound, the animation.
@@ -190,7 +190,7 @@ inline uint16_t HoldVariant(const Player& p) { return p.U16(kHoldVariant); }
 inline uint8_t HoldByte(uint8_t* base, uint32_t table, uint16_t k) { return vela::Load8(base, GA(table) + k); }
 
 // The throw leaps and the slam.
-inline constexpr uint32_t kLeapFlag = 0x86, kMoveCounter = 0x1A, kX = 0x08, kHeightWord = 0x0C;
+inline constexpr uint32_t kLeapFlag = 0x86, kMoveCounter = 0x1A, kHeightWord = 0x0C;
 inline constexpr uint8_t kSlamDamage = 0x0B, kSlamCount = 0x14;
 inline constexpr int16_t kSlamSparkX = 0x77;
 
@@ -284,7 +284,7 @@ void DriftStep(Caller& call, uint8_t* base, uint32_t speed, bool timed) {
     call(addr::SpawnObjectType35);
   }
   attacks::CountDown(p, kAfterimageTimer);
-  p.Set32(kX, vela::Load32(base, p.at() + kX) + vela::Load32(base, p.at() + speed));
+  p.Set32(field::kX, vela::Load32(base, p.at() + field::kX) + vela::Load32(base, p.at() + speed));
   bool ends = LastFrameOnShow(p);
   if (timed) {
     ends = attacks::CountDown(p, kMoveCounter) == 0;
@@ -632,11 +632,11 @@ void CarryLeapOnCue(Caller& call, uint8_t* base) {
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kSubState);
   attacks::SetMotion(p, 0xA0, 0, 0x600, 0x80);
-  p.Set16(kX, uint16_t(p.U16(kX) + 0x0C));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) + 0x0C));
   p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 0x27));
   if (!Faces(p)) return;
   Negate16(p, field::kVelocityX);
-  p.Set16(kX, uint16_t(p.U16(kX) - 0x18));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) - 0x18));
 }
 
 // In the air the animation plays its cue frames and holds the first frame without one until the landing.
@@ -680,7 +680,7 @@ void ApplyPendingShiftX(uint8_t* base) {
   if (p.U8(field::kCue) == 0) return;
   arc.SetDW(0, p.U16(field::kFrameWord));
   if (!Faces(p)) arc.SetDW(0, uint16_t(-arc.DWs(0)));
-  p.Set16(kX, uint16_t(p.U16(kX) + arc.DW(0)));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) + arc.DW(0)));
   p.Set8(field::kCue, 0);
 }
 
@@ -847,7 +847,7 @@ void PlaceRelativeToOpponent(uint8_t* base) {
   const uint32_t entry = list + uint32_t(int32_t(arc.DWs(0)));
   arc.SetDW(1, vela::Load16(base, entry));
   if (Faces(p)) arc.SetDW(1, uint16_t(-arc.DWs(1)));
-  p.Set16(kX, uint16_t(vela::Load16(base, opponent + kX) - arc.DW(1)));
+  p.Set16(field::kX, uint16_t(vela::Load16(base, opponent + field::kX) - arc.DW(1)));
   arc.SetDW(1, vela::Load16(base, entry + 2));
   p.Set16(kHeightWord, uint16_t(vela::Load16(base, opponent + kHeightWord) - arc.DW(1)));
 }
@@ -966,7 +966,7 @@ void HopTakeOffOnCue(Caller& call, uint8_t* base) {
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kStep);
   p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 9));
-  p.Set16(kX, uint16_t(Faces(p) ? p.U16(kX) + 7 : p.U16(kX) - 7));
+  p.Set16(field::kX, uint16_t(Faces(p) ? p.U16(field::kX) + 7 : p.U16(field::kX) - 7));
   attacks::SetMotion(p, 0x360, 0x0E, 0x640, 0x3C);
   FaceX(p);
 }
