@@ -35,8 +35,8 @@ class M2AttackTest : public pugil::testing::AttackTest<0x82F40000u> {
       arc.SetFR(0);
       arc.SetFA(0);
     });
-    Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
-    Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
+    Answer(addr::CurObj_CheckLanding, landed_);
+    Answer(addr::Player_GrabReachCheck, reach_);
     Stub(addr::CurObj_AccelerateAndMove, [](vela::PPCContext&, uint8_t* b) {
       for (uint32_t v : {0x3Cu, 0x3Eu}) {
         const uint32_t at = kPlayer + v;
