@@ -19,6 +19,10 @@ using fighters::StartFirst;
 
 }  // namespace animation_starters_detail
 
+PPC_FUNC(AnimStart_FirstFromTable) {
+  animation_starters_detail::StartFirst(ctx, base, addr::AnimStart_FirstFromTable, addr::AnimStart_FromTable);
+}
+
 #define PUGIL_STARTER(k) \
   PPC_FUNC(AnimStart_Selector##k) { animation_starters_detail::Start(base, k); }
 #define PUGIL_FACING(k)                                                                               \
@@ -72,9 +76,5 @@ PUGIL_FIRST(16)
 #undef PUGIL_STARTER
 #undef PUGIL_FACING
 #undef PUGIL_FIRST
-
-PPC_FUNC(AnimStart_FirstFromTable) {
-  animation_starters_detail::StartFirst(ctx, base, addr::AnimStart_FirstFromTable, addr::AnimStart_FromTable);
-}
 
 }  // namespace guest

@@ -16,7 +16,6 @@ PPC_FUNC(AnimStart_FromTable) {
 
 PPC_FUNC(AnimStart_Selector3) { fighters::StartAnimationAt(base, 4 * 3); }
 PPC_FUNC(AnimStart_Selector8) { fighters::StartAnimationAt(base, 4 * 8); }
-
 #define PUGIL_FACING_STUB(name, starter) \
   PPC_FUNC(name) { fighters::StartFacing(ctx, base, addr::name, addr::starter); }
 #define PUGIL_FIRST_STUB(name, starter) \

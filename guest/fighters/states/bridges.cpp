@@ -28,23 +28,17 @@ void DispatchObjectByte(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uin
   fighters::DispatchState(call, base, table, vela::Load8(base, Arc(base).A(6) + byte));
 }
 
-}  // namespace states_bridges_detail
-
 // One frame of the native frame pump, whatever D0.w holds.
-PPC_FUNC(Arcade_RunFramePump) {
-  using namespace states_bridges_detail;
-  Caller call(ctx, base, addr::Arcade_RunFramePump);
-  StackFrame<0x60> frame(ctx, base);
+void ArcadeRunFramePump(Caller& call, uint8_t* base) {
   call(addr::FramePump_Run, {SignExtendedWord(Arc(base).DW(0))});
 }
 
-PPC_FUNC(Arcade_StartTaskInSlot) {
-  using namespace states_bridges_detail;
-  Caller call(ctx, base, addr::Arcade_StartTaskInSlot);
-  StackFrame<0x60> frame(ctx, base);
+void ArcadeStartTaskInSlot(Caller& call, uint8_t* base) {
   const Arc arc(base);
   call(addr::Task_StartRecord, {SignExtendedWord(arc.DW(0)), arc.A(0)});
 }
+
+}  // namespace states_bridges_detail
 
 PPC_FUNC(Arcade_ClampInt) {
   const int32_t value = int32_t(ctx.r3.u32), low = int32_t(ctx.r4.u32), high = int32_t(ctx.r5.u32);
@@ -62,21 +56,26 @@ PPC_FUNC(CurObj_DispatchByte4) {
   DispatchObjectByte(ctx, base, addr::CurObj_DispatchByte4, fighters::field::kSubState, kByte4States);
 }
 
-PPC_FUNC(ArcadeMode_ClearFlags) {
-  using namespace states_bridges_detail;
+namespace states_bridges_detail {
+
+void ArcadeModeClearFlags(uint8_t* base) {
   for (uint32_t at : kModeBytes) vela::Store8(base, GA(at), 0);
   for (uint32_t at : kModeWords) vela::Store16(base, GA(at), 0);
 }
 
-PPC_FUNC(ArcadeMode_StartUnlessBlocked) {
-  using namespace states_bridges_detail;
-  Caller call(ctx, base, addr::ArcadeMode_StartUnlessBlocked);
-  StackFrame<0x60> frame(ctx, base);
+void ArcadeModeStartUnlessBlocked(Caller& call, uint8_t* base) {
   if (vela::Load8(base, GA(kModeBlocked)) != 0) {
     vela::Store8(base, GA(kModeActive), 0);
     return;
   }
   call(addr::FrontEnd_Restart, {1});
 }
+
+}  // namespace states_bridges_detail
+
+PUGIL_FIGHTER_ROUTINE(Arcade_StartTaskInSlot, states_bridges_detail::ArcadeStartTaskInSlot)
+PUGIL_FIGHTER_ROUTINE(Arcade_RunFramePump, states_bridges_detail::ArcadeRunFramePump)
+PUGIL_FIGHTER_LEAF(ArcadeMode_ClearFlags, states_bridges_detail::ArcadeModeClearFlags)
+PUGIL_FIGHTER_ROUTINE(ArcadeMode_StartUnlessBlocked, states_bridges_detail::ArcadeModeStartUnlessBlocked)
 
 }  // namespace guest

@@ -58,8 +58,59 @@ void DispatchPlain(Caller& call, uint8_t* base, uint32_t table, const Player& p)
   call.At(routine);
 }
 
+// The fighter's own frame routine, unless the opponent is frozen.
+void PlayerRunFighterFrameRoutine(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetA(0, p.Opponent());
+  if (vela::Load8(base, arc.A(0) + field::kFreeze) != 0) return;
+  DispatchBySelector(call, base, kFrameRoutines, p, true);
+}
+
+// The reaction timers count down (the first only outside a hit stop, both cleared while +0x63 holds), the
+// reaction is marked active, then the fighter's routine for it runs.
+void PlayerTickTimersAndDispatch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kStartDelay) == 0) {
+    if (p.U8(field::kHeld) != 0) {
+      p.Set8(field::kFighterByte195, 0);
+      p.Set8(field::kMoveState, 0);
+    }
+    if (p.U8(field::kFighterByte195) != 0) p.Set8(field::kFighterByte195, uint8_t(p.U8(field::kFighterByte195) - 1));
+  }
+  if (p.U8(field::kMoveState) != 0) p.Set8(field::kMoveState, uint8_t(p.U8(field::kMoveState) - 1));
+  p.Set8(kReactionActive, 1);
+  DispatchBySelector(call, base, kTimerRoutines, p, false);
+}
+
+void PlayerDispatchFighter292F8(Caller& call, uint8_t* base) {
+  DispatchPlain(call, base, kPlainRoutines, Player(base));
+}
+
+// The fighter's voice: its sound pair by fighter id alone (halves exchanged for side index 1), panned by
+// the push direction, mirrored again for state detail 10.
+void PlayerRequestFighterSoundB(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::SaveArcadeRegisters);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, p.U8(field::kFighter));
+  uint32_t pair = vela::Load32(base, GA(kFighterSounds) + 4u * arc.DB(0));
+  if (p.U8(field::kSideIndex) != 0) pair = (pair << 16) | (pair >> 16);
+  arc.SetDL(1, pair);
+  const bool mirrored = (p.U8(field::kHitDirection) != 0) != (p.U8(kStateDetail) == kMirroredDetail);
+  arc.SetDL(2, mirrored ? kSoundPositionMirrored : kSoundPosition);
+  arc.SetDW(3, kSoundParameter);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+}
+
 }  // namespace state_dispatch_detail
 
+PUGIL_FIGHTER_ROUTINE(Player_TickTimersAndDispatch, state_dispatch_detail::PlayerTickTimersAndDispatch)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchFighter292F8, state_dispatch_detail::PlayerDispatchFighter292F8)
+PUGIL_FIGHTER_ROUTINE(Player_RequestFighterSoundB, state_dispatch_detail::PlayerRequestFighterSoundB)
+PUGIL_FIGHTER_ROUTINE(Player_RunFighterFrameRoutine, state_dispatch_detail::PlayerRunFighterFrameRoutine)
 PUGIL_FIGHTER_SWITCH(Player_RunSubSubState, state_dispatch_detail::kSwitches, 0)
 PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchA, state_dispatch_detail::kSwitches, 1)
 PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchB, state_dispatch_detail::kSwitches, 2)
@@ -77,64 +128,5 @@ PUGIL_FIGHTER_SWITCH(CurObj_DispatchByte127, state_dispatch_detail::kSwitches, 1
 PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchAirborne, state_dispatch_detail::kSwitches, 14)
 PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchK, state_dispatch_detail::kSwitches, 15)
 PUGIL_FIGHTER_SWITCH(Player_RunPhase, state_dispatch_detail::kSwitches, 16)
-
-// The fighter's own frame routine, unless the opponent is frozen.
-PPC_FUNC(Player_RunFighterFrameRoutine) {
-  using namespace state_dispatch_detail;
-  Caller call(ctx, base, addr::Player_RunFighterFrameRoutine);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  arc.SetA(0, p.Opponent());
-  if (vela::Load8(base, arc.A(0) + field::kFreeze) != 0) return;
-  DispatchBySelector(call, base, kFrameRoutines, p, true);
-}
-
-// The reaction timers count down (the first only outside a hit stop, both cleared while +0x63 holds), the
-// reaction is marked active, then the fighter's routine for it runs.
-PPC_FUNC(Player_TickTimersAndDispatch) {
-  using namespace state_dispatch_detail;
-  Caller call(ctx, base, addr::Player_TickTimersAndDispatch);
-  StackFrame<0x60> frame(ctx, base);
-  const Player p(base);
-  if (p.U8(field::kStartDelay) == 0) {
-    if (p.U8(field::kHeld) != 0) {
-      p.Set8(field::kFighterByte195, 0);
-      p.Set8(field::kMoveState, 0);
-    }
-    if (p.U8(field::kFighterByte195) != 0) p.Set8(field::kFighterByte195, uint8_t(p.U8(field::kFighterByte195) - 1));
-  }
-  if (p.U8(field::kMoveState) != 0) p.Set8(field::kMoveState, uint8_t(p.U8(field::kMoveState) - 1));
-  p.Set8(kReactionActive, 1);
-  DispatchBySelector(call, base, kTimerRoutines, p, false);
-}
-
-PPC_FUNC(Player_DispatchFighter292F8) {
-  using namespace state_dispatch_detail;
-  Caller call(ctx, base, addr::Player_DispatchFighter292F8);
-  StackFrame<0x60> frame(ctx, base);
-  DispatchPlain(call, base, kPlainRoutines, Player(base));
-}
-
-// The fighter's voice: its sound pair by fighter id alone (halves exchanged for side index 1), panned by
-// the push direction, mirrored again for state detail 10.
-PPC_FUNC(Player_RequestFighterSoundB) {
-  using namespace state_dispatch_detail;
-  Caller call(ctx, base, addr::Player_RequestFighterSoundB);
-  StackFrame<0x60> frame(ctx, base);
-  Arc arc(base);
-  const Player p(base);
-  call(addr::SaveArcadeRegisters);
-  arc.SetDL(0, 0);
-  arc.SetDB(0, p.U8(field::kFighter));
-  uint32_t pair = vela::Load32(base, GA(kFighterSounds) + 4u * arc.DB(0));
-  if (p.U8(field::kSideIndex) != 0) pair = (pair << 16) | (pair >> 16);
-  arc.SetDL(1, pair);
-  const bool mirrored = (p.U8(field::kHitDirection) != 0) != (p.U8(kStateDetail) == kMirroredDetail);
-  arc.SetDL(2, mirrored ? kSoundPositionMirrored : kSoundPosition);
-  arc.SetDW(3, kSoundParameter);
-  call(addr::SoundCmd_RequestFromRegisters);
-  call(addr::RestoreArcadeRegisters);
-}
 
 }  // namespace guest
