@@ -24,14 +24,21 @@ using fighters::Player;
 
 // Fields of the player record the attack programs use (offsets from A6).
 namespace field {
-inline constexpr uint32_t kState = 0x03, kSubState = 0x04, kStep = 0x05, kX = 0x08, kHeight = 0x0C;
-inline constexpr uint32_t kFractionY = 0x0E, kFacing = 0x12;
+// The common states' names where both layers use the same field.
+using fighters::field::kFacing;
+using fighters::field::kPosture;
+using fighters::field::kState;
+using fighters::field::kSubState;
+using fighters::field::kVelocityX;
+using fighters::field::kVelocityY;
+using fighters::field::kX;
+inline constexpr uint32_t kStep = 0x05, kHeight = 0x0C, kFractionY = 0x0E;
 inline constexpr uint32_t kFrameWord = 0x14, kCue = 0x15, kFrame = 0x1C;
-inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kDecelerationX = 0x40, kDecelerationY = 0x42;
+inline constexpr uint32_t kDecelerationX = 0x40, kDecelerationY = 0x42;
 inline constexpr uint32_t kHitFreeze = 0x47;
 inline constexpr uint32_t kThrowFlag = 0x146, kFinishClearA = 0x147, kSpecialKind = 0x148, kFinishClearB = 0x14A;
 inline constexpr uint32_t kAirVariant = 0x14D, kSubIndex = 0x180, kDistance = 0x182;
-inline constexpr uint32_t kKind = 0x186, kStrength = 0x187, kPosture = 0x188;
+inline constexpr uint32_t kKind = 0x186, kStrength = 0x187;
 inline constexpr uint32_t kThrowSide = 0x1AF, kSideByte = 0x1BE, kSpecialEntered = 0x255;
 }  // namespace field
 
@@ -447,7 +454,7 @@ inline void AddSuperMeter(Caller& call, uint8_t* base, uint32_t amount) {
 // facing, the voice's parameter long; the registers the request uses come back as they were. Some
 // routines load only the id's word into D1.
 inline constexpr uint32_t kVoiceSide1 = 0xD6, kVoicePanFacing0 = 0x62010, kVoicePanFacing1 = 0x50010;
-inline constexpr uint32_t kSideIndex = 0x381;
+using fighters::field::kSideIndex;
 inline void RequestVoice(Caller& call, uint8_t* base, uint32_t voice, uint32_t parameter, bool id_word = false) {
   Arc arc(base);
   const Player p(base);
@@ -488,7 +495,8 @@ inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
 }
 
 // Player bytes several modules' moves share.
-inline constexpr uint32_t kAirborne = 0x181, kHitFreezeAttacker = 0x62, kHitFreezeDefender = 0x70;
+using fighters::field::kAirborne;
+inline constexpr uint32_t kHitFreezeAttacker = 0x62, kHitFreezeDefender = 0x70;
 inline constexpr uint32_t kSuperFlash = 0x2AD, kSuperWait = 0x1FA, kMoveFlag213 = 0x213;
 
 // The landing test; whether the player has landed.
@@ -532,7 +540,7 @@ inline void FlyToLanding(Caller& call, uint8_t* base, LandingTest test, uint32_t
 }
 
 // The frame advances at once: the timer set to 1, then one animation step.
-inline constexpr uint32_t kFrameTimer = 0x18;
+using fighters::field::kFrameTimer;
 inline void AdvanceFrameNow(Caller& call, uint8_t* base) {
   Player(base).Set16(kFrameTimer, 1);
   call(addr::CurObj_StepAnimation);

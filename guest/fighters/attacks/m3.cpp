@@ -48,7 +48,8 @@ namespace m3_module4_detail {
 using namespace attacks;
 
 inline constexpr uint32_t kChoice = 0x2B2, kHopPhase = 0x94, kRecovery = 0x1A;
-inline constexpr uint32_t kGuardLatch = 0x18B, kByte1B2 = 0x1B2;
+inline constexpr uint32_t kGuardLatch = 0x18B;
+using fighters::field::kByte1B2;
 inline constexpr uint32_t kMediumThrowSound = 0x01490073, kGrabSound = 0x01480072;
 
 // The start routines: the pick of the strength table sets the sub-index, then the animation and its first

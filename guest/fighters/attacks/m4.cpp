@@ -47,7 +47,8 @@ inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint8_t kHeavy = 4, kSpecialKindFromKick = 6, kAirGrabRecord = 2;
 inline constexpr uint32_t kPositionX = 0x08, kCounter = 0x1A;
-inline constexpr uint32_t kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
+using fighters::field::kPendingShift;
+using fighters::field::kPendingShiftFlag;
 
 // The switches among the handlers: the sub-states of the multi-phase programs and one strength switch.
 inline constexpr SwitchRoutine kSwitches[] = {
