@@ -1,8 +1,8 @@
 // The attack-program frame every fighter module shares: the player fields the modules use, the result
-// protocol (D0 = FR, FA cleared), the one-line jump-table switches, the start, step and finish shapes, the
-// throw attempt, the throw itself and its hit, the special-kind entry, the computer player's repeat, the
-// per-strength tables, the animation, sound, motion and landing steps, and the spin and hold engines that
-// several modules run with their own members.
+// protocol (D0 = FR, FA cleared), the fighters' table switch that the one-line switches run, the start,
+// step and finish shapes, the throw attempt, the throw itself and its hit, the special-kind entry, the
+// computer player's repeat, the per-strength tables, the animation, sound, motion and landing steps, and
+// the spin and hold engines that several modules run with their own members.
 #pragma once
 
 #include <algorithm>
