@@ -143,8 +143,8 @@ void HighScoreResetTop(Caller& call, uint8_t* base) {
 }  // namespace bridges_detail
 
 PUGIL_FIGHTER_ROUTINE(Task_StopFromD0, bridges_detail::TaskStopFromD0)
-PPC_FUNC(Task_EndCurrentThunk) { arcade::Forward(ctx, base, addr::Task_EndCurrentThunk, addr::Task_EndCurrent); }
-PPC_FUNC(Arcade_RunNativeRoutine) { arcade::Forward(ctx, base, addr::Arcade_RunNativeRoutine, addr::Task_ResetAll); }
+PUGIL_FIGHTER_ROUTINE(Task_EndCurrentThunk, fighters::Forward, addr::Task_EndCurrent)
+PUGIL_FIGHTER_ROUTINE(Arcade_RunNativeRoutine, fighters::Forward, addr::Task_ResetAll)
 PUGIL_FIGHTER_ROUTINE(HighScore_InitTable, bridges_detail::HighScoreInitTable)
 PUGIL_FIGHTER_ROUTINE(HighScore_ResetTop, bridges_detail::HighScoreResetTop)
 PUGIL_FIGHTER_ROUTINE(Match_SeedRandomOnline, bridges_detail::MatchSeedRandomOnline)

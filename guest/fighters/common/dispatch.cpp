@@ -20,34 +20,21 @@ inline constexpr uint32_t kFighterSounds = 0x83A29060u;
 inline constexpr uint32_t kSoundPosition = 0x00042020u, kSoundPositionAfterHit = 0x00030020u;
 inline constexpr uint16_t kSoundParameter = 0x0120;
 
-}  // namespace fighter_dispatch_detail
-
-PPC_FUNC(Player_CallFighterMoveCheckA) {
-  Caller call(ctx, base, addr::Player_CallFighterMoveCheckA);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCallFighterMoveCheckA(Caller& call, uint8_t* base) {
   fighters::DispatchBySelector(call, base, fighter_dispatch_detail::kMoveCheckA, fighters::Player(base), true);
 }
 
-PPC_FUNC(Player_CallFighterMoveCheckB) {
-  Caller call(ctx, base, addr::Player_CallFighterMoveCheckB);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCallFighterMoveCheckB(Caller& call, uint8_t* base) {
   fighters::DispatchBySelector(call, base, fighter_dispatch_detail::kMoveCheckB, fighters::Player(base), true);
 }
 
-PPC_FUNC(Player_CallFighterMoveCheckC) {
-  Caller call(ctx, base, addr::Player_CallFighterMoveCheckC);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCallFighterMoveCheckC(Caller& call, uint8_t* base) {
   fighters::DispatchBySelector(call, base, fighter_dispatch_detail::kMoveCheckC, fighters::Player(base), true);
 }
 
-PPC_FUNC(Player_RunFighterRoutine292F8) { arcade::Forward(ctx, base, addr::Player_RunFighterRoutine292F8, addr::Player_DispatchFighterTable292F8); }
-
 // The fighter's sound pair by fighter id alone, the half of the side's index; the registers the request
 // uses come back as they were.
-PPC_FUNC(Player_RequestFighterSound) {
-  using namespace fighter_dispatch_detail;
-  Caller call(ctx, base, addr::Player_RequestFighterSound);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerRequestFighterSound(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::SaveArcadeRegisters);
@@ -65,19 +52,15 @@ PPC_FUNC(Player_RequestFighterSound) {
   call(addr::RestoreArcadeRegisters);
 }
 
-PPC_FUNC(Player_DispatchByte05) {
-  using namespace fighter_dispatch_detail;
-  Caller call(ctx, base, addr::Player_DispatchByte05);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchByte05(Caller& call, uint8_t* base) {
   Arc(base).SetDL(0, 0);
   DispatchState(call, base, kSubSubStates, Player(base).U8(field::kSubSubState));
 }
 
-}  // namespace guest
+}  // namespace fighter_dispatch_detail
 
 // The sub-state dispatch points of one family: D0.b = the sub-state byte, then the routine of the member's
 // own table for it. Each table holds at most the entries before the next table of the game's data.
-namespace guest {
 
 namespace sub_state_dispatch_detail {
 
@@ -107,6 +90,12 @@ inline constexpr SwitchRoutine kMembers[] = {
 
 }  // namespace sub_state_dispatch_detail
 
+PUGIL_FIGHTER_ROUTINE(Player_RequestFighterSound, fighter_dispatch_detail::PlayerRequestFighterSound)
+PUGIL_FIGHTER_ROUTINE(Player_CallFighterMoveCheckA, fighter_dispatch_detail::PlayerCallFighterMoveCheckA)
+PUGIL_FIGHTER_ROUTINE(Player_CallFighterMoveCheckB, fighter_dispatch_detail::PlayerCallFighterMoveCheckB)
+PUGIL_FIGHTER_ROUTINE(Player_CallFighterMoveCheckC, fighter_dispatch_detail::PlayerCallFighterMoveCheckC)
+PUGIL_FIGHTER_ROUTINE(Player_RunFighterRoutine292F8, fighters::Forward, addr::Player_DispatchFighterTable292F8)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchByte05, fighter_dispatch_detail::PlayerDispatchByte05)
 PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29728, sub_state_dispatch_detail::kMembers, 0)
 PUGIL_FIGHTER_SWITCH(Player_DispatchSubState2974C, sub_state_dispatch_detail::kMembers, 1)
 PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29774, sub_state_dispatch_detail::kMembers, 2)

@@ -198,6 +198,6 @@ PUGIL_FIGHTER_ROUTINE(Player_CountDownThenAnimate40, reactions_detail::PlayerCou
 PUGIL_FIGHTER_ROUTINE(Player_AdvanceWithAnimation44, reactions_detail::PlayerAdvanceWithAnimation44)
 PUGIL_FIGHTER_ROUTINE(Player_EnterRoundEndState, reactions_detail::PlayerEnterRoundEndState)
 PUGIL_FIGHTER_ROUTINE(Player_DispatchByte1A3, reactions_detail::PlayerDispatchByte1A3)
-PPC_FUNC(Player_RunRoundEndVariant) { arcade::Forward(ctx, base, addr::Player_RunRoundEndVariant, addr::Player_DispatchByte1A3); }
+PUGIL_FIGHTER_ROUTINE(Player_RunRoundEndVariant, fighters::Forward, addr::Player_DispatchByte1A3)
 
 }  // namespace guest
