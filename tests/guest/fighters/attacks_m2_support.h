@@ -22,13 +22,6 @@ class M2AttackTest : public pugil::testing::AttackTest<0x82F40000u> {
 
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_SetAnimationFirst,
-             addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayCommonSound, addr::SoundCmd_PlayObjectSound,
-             addr::SoundCmd_PlayOnFacingSide, addr::SoundCmd_RequestFromRegisters, addr::SoundCmd_ObjectPan,
-             addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters, addr::CurObj_MoveByVelocity,
-             addr::CurObj_PushForward, addr::CurObj_ResetStateA, addr::CurObj_ResetByFrameFlag,
-             addr::Player_AddSuperMeter, addr::Player_StartSuperMove, addr::Player_TurnToOpponent,
-             addr::SpawnObjectType4D, addr::Arcade_RandomByte, addr::Player_EnterState4Sub4});
     Stub(addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
       guest::Arc arc(b);
       arc.SetDL(0, 0);

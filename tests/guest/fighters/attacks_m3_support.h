@@ -20,8 +20,6 @@ class M3AttackTest : public m2_attack_tests::M2AttackTest {
 
   void SetUp() override {
     M2AttackTest::SetUp();
-    StubAll({addr::CurObj_ResetStateC, addr::Opponent_EnterState20, addr::Player_ApplyHitCEntry,
-             addr::SpawnObjectType36, addr::CurObj_DispatchByte127B, addr::Player_PickTableByRulesG});
     for (uint32_t test : {addr::Player_RandomChoice, addr::Player_UpdateGuardState, addr::CurObj_AirThrowHeightTest,
                           addr::Player_ReachCheckMode1}) {
       Answer(test, answers_[test]);

@@ -21,7 +21,6 @@ class M4BlockTest : public AttackTest<0x82F40000u> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::CurObj_ResetStateA, addr::CurObj_DispatchByte127B});
     Answer(addr::Player_RandomChoice, repeat_);
     Answer(addr::Player_UpdateGuardState, guard_);
   }

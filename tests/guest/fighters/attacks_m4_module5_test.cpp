@@ -22,11 +22,6 @@ class M4Module5Test : public AttackTest<0x82F48000u> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
-             addr::CurObj_ResetByFrameFlag, addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer,
-             addr::Opponent_EnterHeldState, addr::SoundCmd_PlayAtObjectFacing, addr::SoundCmd_PlayOnFacingSide,
-             addr::Opponent_EnterState20, addr::CurObj_AccelerateAndMove, addr::CurObj_ApplyVelocity,
-             addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36});
     Answer(addr::CurObj_CheckLanding, landed_);
     Answer(addr::Player_GrabReachCheck, reach_);
     Answer(addr::CurObj_NearGroundTest, near_ground_);

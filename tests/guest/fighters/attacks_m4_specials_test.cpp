@@ -24,11 +24,6 @@ class M4SpecialTest : public AttackTest<> {
 
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound, addr::CurObj_ResetByFrameFlag,
-             addr::Player_AddSuperMeter, addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters,
-             addr::SoundCmd_RequestFromRegisters, addr::Player_SideMatchesRam3F0, addr::SpawnObjectType50,
-             addr::SoundCmd_PlayCommonSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_StopHeldVoice,
-             addr::CurObj_AccelerateAndMove, addr::Player_PickTableByRulesB});
     Answer(addr::CurObj_CheckLanding, landed_);
     Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDB(0, random_); });
     // The move and the deceleration of one step; the x velocity the move used is kept.

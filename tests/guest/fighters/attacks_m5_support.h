@@ -24,13 +24,7 @@ class M5AttackTest : public pugil::testing::AttackTest<0x82F50000u> {
 
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_SetAnimationFirst,
-             addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_PlayCommonSound,
-             addr::SoundCmd_PlayOnFacingSide, addr::SoundCmd_RequestFromRegisters, addr::SaveArcadeRegisters,
-             addr::RestoreArcadeRegisters, addr::CurObj_AccelerateAndMove, addr::CurObj_ResetByFrameFlag,
-             addr::CurObj_ResetStateA, addr::CurObj_ResetStateB, addr::CurObj_DispatchByte127B,
-             addr::Opponent_EnterState20, addr::Player_AddSuperMeter, addr::Player_StartSuperMove,
-             addr::Match_BumpEventCounter, addr::Player_PickTableByRulesC});
+    StubAll({addr::CurObj_ResetStateB});
     for (uint32_t test : Tests()) Answer(test, answers_[test], Reply::Register);
     StubPoolObject(kObject, free_object_);
   }

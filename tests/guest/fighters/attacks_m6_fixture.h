@@ -21,14 +21,6 @@ class M6AttackTest : public pugil::testing::AttackTest<0x82F60000u> {
   void SetUp() override {
     AttackTest::SetUp();
     PutU32(kPlayer + 0x1C, kFrame);
-    StubAll({addr::CurObj_StepAnimation,       addr::Player_SetAnimation,      addr::Player_SetAnimationFirst,
-             addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_PlayCommonSound,
-             addr::CurObj_AccelerateAndMove,   addr::Player_AddSuperMeter,     addr::Player_StartSuperMove,
-             addr::CurObj_ResetByFrameFlag,    addr::CurObj_ResetStateA,       addr::CurObj_DispatchByte127B,
-             addr::Opponent_EnterState20,      addr::Opponent_EnterHeldState,  addr::Opponent_SetRandomTimer,
-             addr::CurObj_SetRandomTimer,      addr::Player_ApplyHitCEntry,    addr::Player_ApplyHitCEntryB,
-             addr::Player_ApplyHitDEntry,      addr::SpawnObjectType23,        addr::SpawnObjectType35,
-             addr::SpawnObjectType36,          addr::F7_LaunchSetUp,           addr::Player_EnterState4Sub4});
     Answer(addr::Player_GrabReachCheck, reach_, Reply::Register);
     Answer(addr::Player_ReachCheckMode1, reach_, Reply::Register);
     Answer(addr::Player_ReachCheckIfAllowed, reach_, Reply::Register);

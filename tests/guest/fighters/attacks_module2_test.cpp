@@ -21,16 +21,7 @@ class Module2Test : public AttackTest<0x82F20000u> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
-             addr::F3_SubSubStateSwitch});
     Answer(addr::Player_GrabReachCheck, reach_);
-    StubAll({addr::SoundCmd_PlayObjectSound, addr::Opponent_EnterState20, addr::Opponent_EnterHeldState,
-             addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer, addr::CurObj_ResetStateA,
-             addr::SaveArcadeRegisters, addr::SoundCmd_PlayAtObjectVariant, addr::Player_AddSuperMeter,
-             addr::F2_SlideStep, addr::CurObj_ResetByFrameFlag, addr::SoundCmd_PlayCommonSound,
-             addr::SoundCmd_PlayOnFacingSide, addr::CurObj_AccelerateAndMove, addr::Player_ApplyHitCEntryB,
-             addr::Player_ApplyHitB, addr::SpawnObjectType36, addr::Player_EnterState4Sub4,
-             addr::CurObj_MoveByVelocity, addr::SoundCmd_PlaySideVariant, addr::Player_StartSuperMove});
     Answer(addr::CurObj_CheckLanding, landed_);
     for (uint32_t test : {addr::Opponent_TestState, addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
                           addr::Player_ApplyHeldHit}) {

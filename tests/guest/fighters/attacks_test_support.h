@@ -1,7 +1,7 @@
 // The fixture the attack programs' tests share: a synthetic player and opponent with the attack routines
-// installed from their list, synthetic handlers 4 bytes apart from `kHandlerBase`, the one way a case sets
-// what a test routine answers, a free pool object, and the checks of the one call made to a routine and of
-// the one animation started.
+// installed from their list, every service they call a recording stub, synthetic handlers 4 bytes apart
+// from `kHandlerBase`, the one way a case sets what a test routine answers, a free pool object, and the
+// checks of the one call made to a routine and of the one animation started.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,32 @@ class AttackTest : public PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     InstallTable(guest::routine_lists::fighters_attacks);
+    // Every service the attack programs call, recording; a fixture gives a body to the few that must act.
+    StubAll({guest::addr::Arcade_RandomByte, guest::addr::CurObj_AccelerateAndMove,
+             guest::addr::CurObj_ApplyVelocity, guest::addr::CurObj_DispatchByte127B,
+             guest::addr::CurObj_MoveByVelocity, guest::addr::CurObj_PushForward,
+             guest::addr::CurObj_ResetByFrameFlag, guest::addr::CurObj_ResetStateA,
+             guest::addr::CurObj_ResetStateC, guest::addr::CurObj_SetRandomTimer,
+             guest::addr::CurObj_StepAnimation, guest::addr::F2_SlideStep, guest::addr::F3_SubSubStateSwitch,
+             guest::addr::F7_LaunchSetUp, guest::addr::Match_BumpEventCounter,
+             guest::addr::Opponent_EnterHeldState, guest::addr::Opponent_EnterState20,
+             guest::addr::Opponent_SetRandomTimer, guest::addr::Player_AddSuperMeter,
+             guest::addr::Player_ApplyHitB, guest::addr::Player_ApplyHitCEntry,
+             guest::addr::Player_ApplyHitCEntryB, guest::addr::Player_ApplyHitDEntry,
+             guest::addr::Player_EnterState2, guest::addr::Player_EnterState4Sub4,
+             guest::addr::Player_PickTableByRulesB, guest::addr::Player_PickTableByRulesC,
+             guest::addr::Player_PickTableByRulesG, guest::addr::Player_PickTableBySide,
+             guest::addr::Player_ResetMoveState, guest::addr::Player_SetAnimation,
+             guest::addr::Player_SetAnimationFirst, guest::addr::Player_SideMatchesRam3F0,
+             guest::addr::Player_StartSuperMove, guest::addr::Player_TurnToOpponent,
+             guest::addr::RestoreArcadeRegisters, guest::addr::SaveArcadeRegisters,
+             guest::addr::SoundCmd_ObjectPan, guest::addr::SoundCmd_PlayAtObjectFacing,
+             guest::addr::SoundCmd_PlayAtObjectVariant, guest::addr::SoundCmd_PlayCommonSound,
+             guest::addr::SoundCmd_PlayObjectSound, guest::addr::SoundCmd_PlayOnFacingSide,
+             guest::addr::SoundCmd_PlaySideVariant, guest::addr::SoundCmd_PlayStrengthSound,
+             guest::addr::SoundCmd_RequestFromRegisters, guest::addr::SoundCmd_StopHeldVoice,
+             guest::addr::SpawnObjectType23, guest::addr::SpawnObjectType35, guest::addr::SpawnObjectType36,
+             guest::addr::SpawnObjectType4D, guest::addr::SpawnObjectType50});
   }
   // Synthetic handler i.
   uint32_t Handler(uint32_t i) {
