@@ -1,7 +1,9 @@
 // How a fighter routine is registered: its body is written first, as a function of the file's own
 // namespace, and one line then registers it at its guest address. A framed routine's body gets the caller
-// and the memory (and the arguments its line gives); a leaf that calls nothing gets the memory alone, and
-// a frameless routine that ends in a tail branch returns the branch's target; a member of a family of routines that differ only in data gets its record, which names its own address.
+// and the memory (and the arguments its line gives); a leaf that calls nothing gets the memory alone; a
+// frameless routine that ends in a tail branch returns the branch's target; a member of a family of
+// routines that differ only in data gets its record, which names its own address. Routines that take
+// their arguments in the PowerPC registers or keep another frame stay written out as PPC_FUNC bodies.
 //
 //   PUGIL_FIGHTER_ROUTINE(M1_SuperStart, m1_detail::SuperStart)
 //   PUGIL_FIGHTER_ROUTINE(M1_StepToEndA, attacks::StepToEnd, addr::M1_FinishByFrameFlag)
@@ -11,6 +13,8 @@
 //   PUGIL_FIGHTER_MEMBER(M5_PoseStartA, m5_detail::kPoseStarts, 0, m5_detail::PoseStartRoutine)
 //   PUGIL_FIGHTER_SWITCH(M5_KindSwitchA, m5_detail::kSwitches, 0)
 #pragma once
+
+#include <cstdint>
 
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
