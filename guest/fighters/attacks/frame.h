@@ -1,8 +1,8 @@
 // The attack-program frame every fighter module shares: the player fields the modules use, the result
-// protocol (D0 = FR, FA cleared), the one-line jump-table switches, the start, step and finish shapes, the
-// throw attempt, the throw itself and its hit, the special-kind entry, the computer player's repeat, the
-// per-strength tables, the animation, sound, motion and landing steps, and the spin and hold engines that
-// several modules run with their own members.
+// protocol (D0 = FR, FA cleared), the fighters' table switch that the one-line switches run, the start,
+// step and finish shapes, the throw attempt, the throw itself and its hit, the special-kind entry, the
+// computer player's repeat, the per-strength tables, the animation, sound, motion and landing steps, and
+// the spin and hold engines that several modules run with their own members.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/attacks/routines.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::attacks {
@@ -23,13 +24,21 @@ using fighters::Player;
 
 // Fields of the player record the attack programs use (offsets from A6).
 namespace field {
-inline constexpr uint32_t kState = 0x03, kSubState = 0x04, kStep = 0x05, kHeight = 0x0C, kFacing = 0x12;
+// The common states' names where both layers use the same field.
+using fighters::field::kFacing;
+using fighters::field::kPosture;
+using fighters::field::kState;
+using fighters::field::kSubState;
+using fighters::field::kVelocityX;
+using fighters::field::kVelocityY;
+using fighters::field::kX;
+inline constexpr uint32_t kStep = 0x05, kHeight = 0x0C, kFractionY = 0x0E;
 inline constexpr uint32_t kFrameWord = 0x14, kCue = 0x15, kFrame = 0x1C;
-inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kDecelerationX = 0x40, kDecelerationY = 0x42;
+inline constexpr uint32_t kDecelerationX = 0x40, kDecelerationY = 0x42;
 inline constexpr uint32_t kHitFreeze = 0x47;
 inline constexpr uint32_t kThrowFlag = 0x146, kFinishClearA = 0x147, kSpecialKind = 0x148, kFinishClearB = 0x14A;
 inline constexpr uint32_t kAirVariant = 0x14D, kSubIndex = 0x180, kDistance = 0x182;
-inline constexpr uint32_t kKind = 0x186, kStrength = 0x187, kPosture = 0x188;
+inline constexpr uint32_t kKind = 0x186, kStrength = 0x187;
 inline constexpr uint32_t kThrowSide = 0x1AF, kSideByte = 0x1BE, kSpecialEntered = 0x255;
 }  // namespace field
 
@@ -41,53 +50,11 @@ inline constexpr int32_t kStarted = 1, kStateChanged = -1;
 // The routine's outcome: D0 = FR = `value`, FA = 0.
 inline void Answer(Arc& arc, int32_t value) { arcade::ReturnAnswer(arc, 0, uint32_t(value)); }
 
-// A one-line switch: the index byte into D0.b (the rest of D0 kept), D0.w doubled, and the routine at that
-// byte offset of the table. An offset outside the table's room (the distance to the next datum the module
-// reads) takes its code address from the data there: the switches make no bounds check.
-struct SwitchTable {
-  uint32_t index;          // player field
-  uint32_t address;        // image A
-  uint32_t room;           // entries up to the next datum (the layout's; the switch does not stop there)
-  bool every_value = false;  // D0.w doubled once more: every index value, odd or even, has its own entry
-};
-inline void RunSwitch(Caller& call, uint8_t* base, const SwitchTable& table, bool clear_bit0 = false) {
-  Arc arc(base);
-  const Player p(base);
-  arc.SetDB(0, p.U8(table.index));
-  arc.SetDW(0, uint16_t(arc.DW(0) << 1));
-  if (table.every_value) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
-  const int32_t offset = arc.DWs(0);
-  uint32_t entry = GA(table.address) + uint32_t(offset);
-  if (clear_bit0) entry &= ~1u;
-  call.At(vela::Load32(base, entry));
-}
-
-// A one-line switch routine of a module: its own address and its table.
-struct SwitchRoutine {
-  uint32_t self;
-  SwitchTable table;
-};
-inline void RunSwitchRoutine(vela::PPCContext& ctx, uint8_t* base, const SwitchRoutine& routine) {
-  Caller call(ctx, base, routine.self);
-  StackFrame<0x60> frame(ctx, base);
-  RunSwitch(call, base, routine.table);
-}
-// The routine `name`, member `index` of the family `members`.
-#define PUGIL_ATTACK_SWITCH(members, name, index)                 \
-  PPC_FUNC(name) {                                                \
-    static_assert(members[index].self == addr::name);             \
-    attacks::RunSwitchRoutine(ctx, base, members[index]);         \
-  }
-
-// The routine `name`, whose whole body, on a frame of its own, is the shared step `step` with the
-// arguments that follow the caller and the memory.
-#define PUGIL_ATTACK_ROUTINE(name, step, ...)            \
-  PPC_FUNC(name) {                                       \
-    using namespace attacks;                             \
-    Caller call(ctx, base, addr::name);                  \
-    StackFrame<0x60> frame(ctx, base);                   \
-    step(call, base __VA_OPT__(, ) __VA_ARGS__);         \
-  }
+// The one-line switches are the fighters' table switches (D0.w doubled in place).
+using fighters::DispatchState;
+using fighters::Selector;
+using fighters::SwitchRoutine;
+using fighters::SwitchTable;
 
 // The hit-freeze gates of the entries that test the special-kind flag first: how a frozen step is marked
 // in the module's byte `at`.
@@ -123,13 +90,13 @@ inline void GatedAttackEntry(Caller& call, uint8_t* base, uint32_t special, cons
     CountFreezeDown(base, gate);
     return;
   }
-  RunSwitch(call, base, postures);
+  DispatchState(call, base, postures);
 }
 // The special kinds' gate: the kind runs on the step the freeze counter reaches 0.
 inline void SpecialKindGate(Caller& call, uint8_t* base, const FreezeGate& gate, const SwitchTable& kinds) {
   Arc(base).SetFA(0);
   if (Player(base).U8(field::kHitFreeze) != 0 && CountFreezeDown(base, gate) != 0) return;
-  RunSwitch(call, base, kinds);
+  DispatchState(call, base, kinds);
 }
 
 // The common finish: the crouch byte of the frame on show chooses crouching (state 2) or standing (state 0);
@@ -160,11 +127,6 @@ inline void StepOrEnd(Caller& call, uint8_t* base, Body at_end) {
     return;
   }
   call(addr::CurObj_StepAnimation);
-}
-inline void StepOrEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, Body at_end) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  StepOrEnd(call, base, at_end);
 }
 
 // The player turns round with D1.b = the new facing, which the side byte takes too; D0 = 0.
@@ -204,12 +166,6 @@ inline void FrozenOrNext(Caller& call, uint8_t* base, uint32_t mark, uint32_t ne
   arcade::SetResultFlags(arc, 1, arcade::Size::Byte);
 }
 
-// A routine whose whole body is a step to the end with `finish`.
-inline void StepToEndRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t finish) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
-  StepToEnd(call, base, finish);
-}
 
 // The sub-index by distance: `near` below `threshold` (unsigned), `far` at or above it.
 inline void PickNearFar(const Player& p, uint8_t near, uint8_t far, uint16_t threshold) {
@@ -377,7 +333,7 @@ inline bool GrabOrJumpAttack(Caller& call, uint8_t* base, uint32_t test, const S
   call(test);
   if (arc.FR() < 0) return false;
   arc.SetDL(0, 0);
-  RunSwitch(call, base, kinds);
+  DispatchState(call, base, kinds);
   return true;
 }
 // The same, with the jump going on (0) after the jump attack.
@@ -498,7 +454,7 @@ inline void AddSuperMeter(Caller& call, uint8_t* base, uint32_t amount) {
 // facing, the voice's parameter long; the registers the request uses come back as they were. Some
 // routines load only the id's word into D1.
 inline constexpr uint32_t kVoiceSide1 = 0xD6, kVoicePanFacing0 = 0x62010, kVoicePanFacing1 = 0x50010;
-inline constexpr uint32_t kSideIndex = 0x381;
+using fighters::field::kSideIndex;
 inline void RequestVoice(Caller& call, uint8_t* base, uint32_t voice, uint32_t parameter, bool id_word = false) {
   Arc arc(base);
   const Player p(base);
@@ -529,7 +485,7 @@ inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
   if (arc.FR() == 0) return false;
   const uint32_t obj = arc.A(4);
   vela::Store8(base, obj + object::kActive, 1);
-  vela::Store16(base, obj + object::kX, p.U16(0x08));
+  vela::Store16(base, obj + object::kX, p.U16(field::kX));
   vela::Store16(base, obj + object::kHeight, p.U16(field::kHeight));
   vela::Store8(base, obj + object::kFacing, p.U8(field::kFacing));
   vela::Store8(base, obj + object::kType, type);
@@ -539,7 +495,8 @@ inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
 }
 
 // Player bytes several modules' moves share.
-inline constexpr uint32_t kAirborne = 0x181, kHitFreezeAttacker = 0x62, kHitFreezeDefender = 0x70;
+using fighters::field::kAirborne;
+inline constexpr uint32_t kHitFreezeAttacker = 0x62, kHitFreezeDefender = 0x70;
 inline constexpr uint32_t kSuperFlash = 0x2AD, kSuperWait = 0x1FA, kMoveFlag213 = 0x213;
 
 // The landing test; whether the player has landed.
@@ -583,7 +540,7 @@ inline void FlyToLanding(Caller& call, uint8_t* base, LandingTest test, uint32_t
 }
 
 // The frame advances at once: the timer set to 1, then one animation step.
-inline constexpr uint32_t kFrameTimer = 0x18;
+using fighters::field::kFrameTimer;
 inline void AdvanceFrameNow(Caller& call, uint8_t* base) {
   Player(base).Set16(kFrameTimer, 1);
   call(addr::CurObj_StepAnimation);
@@ -605,7 +562,7 @@ inline uint8_t CountDown(const Player& p, uint32_t at) {
 // strength; from the air, the present motion with a speed boost while rising; at the landing a random reach
 // lock-out; at the end a short air phase cuts the held voice.
 namespace spin {
-inline constexpr uint32_t kPasses = 0x1A, kFractionY = 0x0E, kDescent = 0xD9, kAirSteps = 0xDE;
+inline constexpr uint32_t kPasses = 0x1A, kDescent = 0xD9, kAirSteps = 0xDE;
 inline constexpr uint32_t kLockOutTablePointer = 0x83B3D2F4u, kReachLockOut = 0x191;
 inline constexpr uint16_t kRise = 0x400, kGravity = 0x60, kHighInRise = 0x50;
 inline constexpr uint8_t kAirSubIndex = 5, kVoiceCutSteps = 26;
@@ -632,7 +589,7 @@ inline void SpinGroundStart(Caller& call, uint8_t* base, const SpinMove& move) {
   FaceX(p);
   p.Set16(field::kVelocityY, spin::kRise);
   p.Set16(field::kDecelerationY, spin::kGravity);
-  p.Set16(spin::kFractionY, 0);
+  p.Set16(field::kFractionY, 0);
   p.Set8(kAirborne, 1);
   Animate(call, base, move.animation, 0);
 }

@@ -18,7 +18,7 @@ inline constexpr uint8_t kThrowSubState = 4, kMissedThrowSubState = 0x0A, kThrow
 inline constexpr uint8_t kMissedSubIndexA = 7;
 inline constexpr uint16_t kLungeVelocityA = 0x600, kLungeVelocity = 0x780, kLungeDeceleration = 0xC0;
 
-inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2};
+inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2AEECu, 2, Selector::Word, false, true};
 
 // The projectile and the super projectile.
 inline constexpr uint32_t kProjectileAnimation = 0x4C, kSuperAnimation = 0x54;
@@ -38,7 +38,6 @@ inline constexpr uint32_t kRevolutionSound = 0x01040048;
 // The ground spin has a pass per strength index, the air spin a stronger fall-off high in a rise.
 inline constexpr SpinMove kSpin{addr::M1_PlaySpinVoice, kSpinAnimation, kSpinGroundSpeeds, kSpinGroundSpeeds, 0,
                                 kSpinAirBoosts, 0x30, 0};
-
 
 // The one-line switches of the block and their tables.
 inline constexpr SwitchRoutine kSwitches[] = {
@@ -75,9 +74,7 @@ struct PunchThrow {
 inline constexpr PunchThrow kPunchThrowA{addr::M1_PunchThrowStartA, 2, 3, 0x1F, 7};
 inline constexpr PunchThrow kPunchThrowB{addr::M1_PunchThrowStartB, 4, 5, 0x29, 8};
 
-void PunchThrowStart(vela::PPCContext& ctx, uint8_t* base, const PunchThrow& start) {
-  Caller call(ctx, base, start.self);
-  StackFrame<0x60> frame(ctx, base);
+void PunchThrowStart(Caller& call, uint8_t* base, const PunchThrow& start) {
   const Player p(base);
   switch (TryThrow(call, base, 0)) {
     case Throw::Caught:
@@ -152,12 +149,11 @@ void LoadHit(uint8_t* base, const Player& p, uint32_t rows, uint32_t codes) {
 // The dash and the rush super: they travel until contact, which the freeze gate reports in +0x8A.
 inline constexpr uint32_t kDashAnimation = 0x50, kRushAnimation = 0x54, kDashSpeeds = 0x83A2AF64u;
 inline constexpr uint32_t kContact = 0x8A, kRunTimer = 0x92, kEdge = 0x48, kBodiesOverlap = 0x6D0;
-inline constexpr uint32_t kAttackerFreeze = 0x62, kDefenderFreeze = 0x70, kMoveMark = 0x29D, kMoveWord = 0x29E;
+inline constexpr uint32_t kMoveMark = 0x29D, kMoveWord = 0x29E;
 inline constexpr uint32_t kRunSound = 0x014E0078;
 inline constexpr uint16_t kRunSoundParameter = 0xA0, kMoveWordValue = 0x48;
 inline constexpr uint8_t kRunSteps = 0x28, kStopSubState = 0x0A, kRecoilSubState = 8, kRushEndSubState = 0x10;
 inline constexpr uint8_t kRushFlightSteps = 0x3A;
-inline constexpr uint32_t kSuperWaitByte = 0x1FA;
 
 // The player is held at the screen edge it faces.
 inline bool AtEdgeAhead(const Player& p) { return p.U8(kEdge) == p.U8(field::kFacing) + 1; }
@@ -183,7 +179,7 @@ void TurnAbout(Caller& call, uint8_t* base) {
   const Player p(base);
   const uint8_t facing = uint8_t(p.U8(field::kFacing) ^ 1u);
   p.Set8(field::kFacing, facing);
-  p.Set16(0x08, uint16_t(facing != 0 ? p.U16(0x08) + kTurnStep : p.U16(0x08) - kTurnStep));
+  p.Set16(field::kX, uint16_t(facing != 0 ? p.U16(field::kX) + kTurnStep : p.U16(field::kX) - kTurnStep));
   call(addr::CurObj_ResetStateA);
 }
 
@@ -222,48 +218,17 @@ bool HoldCaught(Caller& call, uint8_t* base, uint32_t record, uint8_t sub_index)
   return true;
 }
 
-void PlainStartRoutine(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const PlainStart& start) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void PlainStartRoutine(Caller& call, uint8_t* base, const PlainStart& start) {
   fighters::Advance(Player(base), field::kSubState);
   PlainAttack(call, base, start);
 }
 
 }  // namespace m1_module2_detail
 
-#define PUGIL_M1_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m1_detail::kSwitches, name, index)
-PUGIL_M1_SWITCH(M1_SubStateSwitchA, 0)
-PUGIL_M1_SWITCH(M1_SubStateSwitchB, 1)
-PUGIL_M1_SWITCH(M1_SubStateSwitchC, 2)
-PUGIL_M1_SWITCH(M1_SubStateSwitchD, 3)
-PUGIL_M1_SWITCH(M1_SubStateSwitchE, 4)
-PUGIL_M1_SWITCH(M1_SubStateSwitchF, 5)
-PUGIL_M1_SWITCH(M1_SubStateSwitchG, 6)
-PUGIL_M1_SWITCH(M1_SubStateSwitchH, 7)
-PUGIL_M1_SWITCH(M1_SubStateSwitchI, 8)
-PUGIL_M1_SWITCH(M1_SubStateSwitchJ, 9)
-PUGIL_M1_SWITCH(M1_SubStateSwitchK, 10)
-PUGIL_M1_SWITCH(M1_StrengthSwitchA, 11)
-PUGIL_M1_SWITCH(M1_StrengthSwitchB, 12)
-PUGIL_M1_SWITCH(M1_SpecialKindSwitch, 13)
-PUGIL_M1_SWITCH(M1_KindSwitch, 14)
-PUGIL_M1_SWITCH(M1_SubStateSwitchL, 15)
-PUGIL_M1_SWITCH(M1_ThrowPhaseSwitch, 16)
-PUGIL_M1_SWITCH(M1_SubStateSwitchM, 17)
-PUGIL_M1_SWITCH(M1_SubStateSwitchN, 18)
-PUGIL_M1_SWITCH(M1_SubStateSwitchO, 19)
-PUGIL_M1_SWITCH(M1_SubStateSwitchP, 20)
-#undef PUGIL_M1_SWITCH
-
-// Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
-// +0xD8) and nothing else happens; otherwise the posture switch picks the attack.
-PUGIL_ATTACK_ROUTINE(M1_AttackState, FrozenOrNext, m1_detail::kFrozenMark, addr::M1_PostureSwitch)
+namespace m1_detail {
 
 // A special kind selects its attack by the kind alone; otherwise the posture picks standing or crouching.
-PPC_FUNC(M1_PostureSwitch) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_PostureSwitch);
-  StackFrame<0x60> frame(ctx, base);
+void PostureSwitch(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arcade::SetResultFlags(arc, p.U8(field::kSpecialKind), arcade::Size::Byte);
@@ -271,27 +236,11 @@ PPC_FUNC(M1_PostureSwitch) {
     call(addr::M1_SpecialKindSwitch);
     return;
   }
-  RunSwitch(call, base, kPostureTable, true);
+  DispatchState(call, base, kPostureTable);
 }
 
-PUGIL_ATTACK_ROUTINE(M1_RepeatStep, RepeatStep, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch)
-
-PUGIL_ATTACK_ROUTINE(M1_FinishByFrameFlag, FinishByFrameFlag)
-
-PPC_FUNC(M1_Finish) { arcade::Forward(ctx, base, addr::M1_Finish, addr::M1_FinishByFrameFlag); }
-
-PPC_FUNC(M1_StepToEndA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndA, addr::M1_FinishByFrameFlag); }
-
-PPC_FUNC(M1_StepToEndB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndB, addr::M1_FinishByFrameFlag); }
-
-// At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
-PUGIL_ATTACK_ROUTINE(M1_TurnRoundAtEnd, TurnRoundAtEnd, addr::M1_FinishByFrameFlag)
-
 // The projectile: meter, then the throwing animation (sub-indexes 3 to 5 for the variant).
-PPC_FUNC(M1_ProjectileStart) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_ProjectileStart);
-  StackFrame<0x60> frame(ctx, base);
+void ProjectileStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 2);
@@ -300,10 +249,7 @@ PPC_FUNC(M1_ProjectileStart) {
 
 // At the last frame the projectile (type 5) leaves with its voice, and the recovery time is set; the
 // animation steps in every case.
-PPC_FUNC(M1_ProjectileRelease) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_ProjectileRelease);
-  StackFrame<0x60> frame(ctx, base);
+void ProjectileRelease(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (LastFrameOnShow(p)) {
@@ -321,19 +267,13 @@ PPC_FUNC(M1_ProjectileRelease) {
 }
 
 // The recovery: a count of 0 wraps, so it then runs 256 steps.
-PPC_FUNC(M1_RecoveryCountdown) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_RecoveryCountdown);
-  StackFrame<0x60> frame(ctx, base);
+void RecoveryCountdown(Caller& call, uint8_t* base) {
   const Player p(base);
   const uint8_t left = CountDown(p, kRecovery);
   call(left == 0 ? addr::M1_FinishByFrameFlag : addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_SuperStart) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_SuperStart);
-  StackFrame<0x60> frame(ctx, base);
+void SuperStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kSuperShown, 1);
@@ -341,8 +281,7 @@ PPC_FUNC(M1_SuperStart) {
 }
 
 // The super move holds on its first frame while the flash runs.
-PPC_FUNC(M1_SuperFlashWait) {
-  using namespace m1_detail;
+void SuperFlashWait(uint8_t* base) {
   const Player p(base);
   if (p.U8(kSuperFlash) != 0) return;
   fighters::Advance(p, field::kSubState);
@@ -350,10 +289,7 @@ PPC_FUNC(M1_SuperFlashWait) {
 }
 
 // The super projectile (type 8) leaves on the step that puts the frame cued 2 on show.
-PPC_FUNC(M1_SuperReleaseOnCue) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_SuperReleaseOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void SuperReleaseOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (p.U8(field::kCue) != kSuperCue) return;
@@ -362,10 +298,7 @@ PPC_FUNC(M1_SuperReleaseOnCue) {
 }
 
 // The rising attack: meter, voice, and its velocity record by strength, stored as read (not mirrored).
-PPC_FUNC(M1_RisingAttackStart) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_RisingAttackStart);
-  StackFrame<0x60> frame(ctx, base);
+void RisingAttackStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 7);
@@ -374,16 +307,8 @@ PPC_FUNC(M1_RisingAttackStart) {
   Animate(call, base, kRisingAnimation, StrengthIndex(p));
 }
 
-PUGIL_ATTACK_ROUTINE(M1_PlaySpinVoice, RequestVoice, m1_detail::kSpinVoice, m1_detail::kSpinVoiceParameter, true)
-
-// The ground spin travels at its starting height; one more revolution per strength.
-PUGIL_ATTACK_ROUTINE(M1_SpinGroundStart, SpinGroundStart, m1_detail::kSpin)
-
 // The revolutions: each last frame sounds and counts one; when none is left the drop animation starts.
-PPC_FUNC(M1_SpinLoop) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_SpinLoop);
-  StackFrame<0x60> frame(ctx, base);
+void SpinLoop(Caller& call, uint8_t* base) {
   const Player p(base);
   if (LastFrameOnShow(p)) {
     PlayPair(call, base, kRevolutionSound);
@@ -394,16 +319,13 @@ PPC_FUNC(M1_SpinLoop) {
       return;
     }
   }
-  const uint32_t x = vela::Load32(base, p.at() + 0x08);
-  vela::Store32(base, p.at() + 0x08, x + uint32_t(int32_t(p.S16(field::kVelocityX)) * 256));
+  const uint32_t x = vela::Load32(base, p.at() + field::kX);
+  vela::Store32(base, p.at() + field::kX, x + uint32_t(int32_t(p.S16(field::kVelocityX)) * 256));
   call(addr::CurObj_StepAnimation);
 }
 
 // The drop after the ground spin; on landing the reach lock-out takes one of sixteen values at random.
-PPC_FUNC(M1_SpinHopLand) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_SpinHopLand);
-  StackFrame<0x60> frame(ctx, base);
+void SpinHopLand(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_ApplyVelocity);
@@ -417,20 +339,8 @@ PPC_FUNC(M1_SpinHopLand) {
   call(addr::M1_FinishByFrameFlag);
 }
 
-// The air spin: a stronger fall-off high in a rise, a speed boost while rising, sub-indexes 5 to 7.
-PUGIL_ATTACK_ROUTINE(M1_SpinAirStart, SpinAirStart, m1_detail::kSpin)
-
-// The end of the air spin: a spin cut short stops its held voice.
-PUGIL_ATTACK_ROUTINE(M1_SpinEnd, SpinEnd, addr::M1_FinishByFrameFlag)
-
-// A flight to the landing: a cued frame is held while the player is in the air.
-PUGIL_ATTACK_ROUTINE(M1_FlightToLanding, FlyToLanding, LandingTest::WhileFalling, addr::CurObj_ApplyVelocity)
-
 // The light standing punch: near or far by the distance.
-PPC_FUNC(M1_StandPunchStartL) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_StandPunchStartL);
-  StackFrame<0x60> frame(ctx, base);
+void StandPunchStartL(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   PickNearFar(p, 0, 1, 0x19);
@@ -438,14 +348,8 @@ PPC_FUNC(M1_StandPunchStartL) {
   StrengthSound(call, base, 0);
 }
 
-PPC_FUNC(M1_PunchThrowStartA) { m1_detail::PunchThrowStart(ctx, base, m1_detail::kPunchThrowA); }
-PPC_FUNC(M1_PunchThrowStartB) { m1_detail::PunchThrowStart(ctx, base, m1_detail::kPunchThrowB); }
-
 // A caught throw: the player faces away from the throw side and the punch or kick throw animation starts.
-PPC_FUNC(M1_ThrowStart) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_ThrowStart);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
@@ -453,8 +357,7 @@ PPC_FUNC(M1_ThrowStart) {
 }
 
 // The slide of a throw that missed: its velocity and deceleration, given for facing 1.
-PPC_FUNC(M1_LungeStart) {
-  using namespace m1_detail;
+void LungeStart(uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set16(field::kVelocityX, p.U8(field::kSubIndex) == kMissedSubIndexA ? kLungeVelocityA : kLungeVelocity);
@@ -464,20 +367,14 @@ PPC_FUNC(M1_LungeStart) {
   p.Set16(field::kDecelerationY, 0);
 }
 
-PPC_FUNC(M1_StepUntilCue) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_StepUntilCue);
-  StackFrame<0x60> frame(ctx, base);
+void StepUntilCue(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) != 0) fighters::Advance(p, field::kSubState);
   call(addr::CurObj_StepAnimation);
 }
 
 // An attack in the air: the sub-index is the strength, plus 1 for a jump with horizontal motion.
-PPC_FUNC(M1_JumpAttackStart) {
-  using namespace m1_detail;
-  Caller call(ctx, base, addr::M1_JumpAttackStart);
-  StackFrame<0x60> frame(ctx, base);
+void JumpAttackStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kPosture, kAirPosture);
@@ -492,32 +389,28 @@ PPC_FUNC(M1_JumpAttackStart) {
   }
 }
 
-// The jump attack's animation in D1; the strength's swing sound is requested twice.
-PUGIL_ATTACK_ROUTINE(M1_JumpAttackAnimate, PresentJumpAttack)
-
-PPC_FUNC(M1_JumpKickAnimate) {
-  Arc(base).SetDL(1, m1_detail::kAirKick);
-  TailA(ctx, base, addr::M1_JumpAttackAnimate);
+// The kick's animation number, then on into the jump attack's animation.
+uint32_t JumpKickAnimate(uint8_t* base) {
+  Arc(base).SetDL(1, kAirKick);
+  return addr::M1_JumpAttackAnimate;
 }
 
 // A jumping kick with the air variant asked: high enough, it becomes special kind 6.
-PPC_FUNC(M1_JumpKickOrSpecialKind) {
-  using namespace m1_detail;
+uint32_t JumpKickOrSpecialKind(uint8_t* base) {
   const Player p(base);
   p.Set8(field::kAirVariant, 0);
-  if (p.U16(field::kHeight) < kSpecialHeight) {
-    TailA(ctx, base, addr::M1_JumpKickAnimate);
-    return;
-  }
+  if (p.U16(field::kHeight) < kSpecialHeight) return addr::M1_JumpKickAnimate;
   EnterSpecialKind(base, kSpecialKindFromKick);
+  return 0;
 }
+
+}  // namespace m1_detail
+
+namespace m1_module2_detail {
 
 // The carry throw's grab: a one-shot sound cue, or on a positive cue the opponent is thrown away from the
 // player's facing; the animation steps on every frame.
-PPC_FUNC(M1_ThrowGrab) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_ThrowGrab);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowGrab(Caller& call, uint8_t* base) {
   const Player p(base);
   const uint8_t cue = p.U8(field::kCue);
   if (cue & 0x80u) {
@@ -531,10 +424,7 @@ PPC_FUNC(M1_ThrowGrab) {
 }
 
 // The carry: when the thrown opponent meets a screen edge the frame on show is cut short.
-PPC_FUNC(M1_ThrowCarry) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_ThrowCarry);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowCarry(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U16(field::kFrameWord) == kThrowEndFrame) {
@@ -544,16 +434,13 @@ PPC_FUNC(M1_ThrowCarry) {
   call(addr::Opponent_TestState);
   if (arc.FR() != 0) {
     fighters::Advance(p, field::kStep);
-    const int16_t timer = int16_t(p.S16(0x18) - 2);
-    p.Set16(0x18, uint16_t(timer < 1 ? 1 : timer));
+    const int16_t timer = int16_t(p.S16(kFrameTimer) - 2);
+    p.Set16(kFrameTimer, uint16_t(timer < 1 ? 1 : timer));
   }
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_ThrowFinish) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_ThrowFinish);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowFinish(Caller& call, uint8_t* base) {
   if (Player(base).U16(field::kFrameWord) == kThrowEndFrame) {
     TurnAbout(call, base);
     return;
@@ -561,18 +448,7 @@ PPC_FUNC(M1_ThrowFinish) {
   call(addr::CurObj_StepAnimation);
 }
 
-// A hold's first frame: its animation, 130 hold steps, the opponent's escape counter and the player's
-// pacing counter; the loop runs at once.
-PUGIL_ATTACK_ROUTINE(M1_HoldStart, HoldStart, m1_module2_detail::kHold)
-
-// A hold step: released when the hold time runs out or the opponent breaks free; a hit on every step
-// that finds a cue frame on show; a knock-out ends the hold.
-PUGIL_ATTACK_ROUTINE(M1_HoldLoop, HoldStep, m1_module2_detail::kHold)
-
-PPC_FUNC(M1_FlurryStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_FlurryStart);
-  StackFrame<0x60> frame(ctx, base);
+void FlurryStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 6);
@@ -584,10 +460,7 @@ PPC_FUNC(M1_FlurryStart) {
 }
 
 // The flurry arms on the first frame whose frame word has a high byte: repeats and slide by strength.
-PPC_FUNC(M1_FlurryArm) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_FlurryArm);
-  StackFrame<0x60> frame(ctx, base);
+void FlurryArm(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kFrameWord) == 0) {
     call(addr::CurObj_StepAnimation);
@@ -602,22 +475,16 @@ PPC_FUNC(M1_FlurryArm) {
 }
 
 // One animation step; whether the last frame is on show with one tick left.
-PPC_FUNC(M1_StepAndTestLastTick) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_StepAndTestLastTick);
-  StackFrame<0x60> frame(ctx, base);
+void StepAndTestLastTick(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
-  Answer(arc, p.U16(0x18) == 1 && LastFrameOnShow(p) ? 1 : 0);
+  Answer(arc, p.U16(kFrameTimer) == 1 && LastFrameOnShow(p) ? 1 : 0);
 }
 
 // The flurry's sequences while the player slides: the repeats, then the stages the level leaves, then the
 // finishing sequence (at once when the round is decided).
-PPC_FUNC(M1_FlurryLoop) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_FlurryLoop);
-  StackFrame<0x60> frame(ctx, base);
+void FlurryLoop(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::F2_SlideStep);
@@ -648,10 +515,7 @@ PPC_FUNC(M1_FlurryLoop) {
   call(addr::Player_SetAnimation);
 }
 
-PPC_FUNC(M1_FlurryFinish) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_FlurryFinish);
-  StackFrame<0x60> frame(ctx, base);
+void FlurryFinish(Caller& call, uint8_t* base) {
   const Player p(base);
   if (LastFrameOnShow(p)) {
     call(addr::CurObj_ResetByFrameFlag);
@@ -664,10 +528,7 @@ PPC_FUNC(M1_FlurryFinish) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_HopStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_HopStart);
-  StackFrame<0x60> frame(ctx, base);
+void HopStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 9);
@@ -677,15 +538,12 @@ PPC_FUNC(M1_HopStart) {
 }
 
 // The hop leaves the ground on a cue frame, with its sound on the facing side.
-PPC_FUNC(M1_HopTakeOff) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_HopTakeOff);
-  StackFrame<0x60> frame(ctx, base);
+void HopTakeOff(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kCue) != 0) {
     fighters::Advance(p, field::kSubState);
-    p.Set8(0x181, 1);
+    p.Set8(kAirborne, 1);
     arc.SetDB(0, p.U8(field::kFacing));
     arc.SetDL(1, kTakeOffSound);
     arc.SetDW(3, kTakeOffSoundParameter);
@@ -694,18 +552,8 @@ PPC_FUNC(M1_HopTakeOff) {
   call(addr::CurObj_StepAnimation);
 }
 
-// The hop's flight: a cue frame is held until the landing.
-PUGIL_ATTACK_ROUTINE(M1_HopFly, FlyToLanding, LandingTest::EveryStep, addr::CurObj_AccelerateAndMove)
-
-PPC_FUNC(M1_StepToEndResetA) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetA, addr::CurObj_ResetStateA); }
-
-PPC_FUNC(M1_StepToEndResetB) { attacks::StepToEndRoutine(ctx, base, addr::M1_StepToEndResetB, addr::CurObj_ResetStateA); }
-
 // The command throw's catch: without the opponent in reach the move ends at once.
-PPC_FUNC(M1_SlamCatch) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_SlamCatch);
-  StackFrame<0x60> frame(ctx, base);
+void SlamCatch(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDL(0, kSlamReach);
@@ -722,10 +570,7 @@ PPC_FUNC(M1_SlamCatch) {
 }
 
 // The first hit on a cue frame, its spark 0x5D in front of the player.
-PPC_FUNC(M1_SlamFirstHit) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_SlamFirstHit);
-  StackFrame<0x60> frame(ctx, base);
+void SlamFirstHit(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kCue) == 0) {
@@ -747,15 +592,12 @@ PPC_FUNC(M1_SlamFirstHit) {
 }
 
 // On cue 2 the player leaps 0x5D over the opponent towards its facing.
-PPC_FUNC(M1_SlamLeap) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_SlamLeap);
-  StackFrame<0x60> frame(ctx, base);
+void SlamLeap(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (p.U8(field::kCue) != kLeapCue) return;
   fighters::Advance(p, field::kSubState);
-  p.Set8(0x181, 1);
+  p.Set8(kAirborne, 1);
   p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kLeapRise));
   SetMotion(p, 0x240, 0, 0x800, 0x80);
   int16_t step = kSlamReachX;
@@ -763,14 +605,11 @@ PPC_FUNC(M1_SlamLeap) {
     step = int16_t(-step);
     p.Set16(field::kVelocityX, uint16_t(-0x240));
   }
-  p.Set16(0x08, uint16_t(p.U16(0x08) + uint16_t(step)));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) + uint16_t(step)));
 }
 
 // The flight comes down with the landing hit; the frame cued 3 is held until then.
-PPC_FUNC(M1_SlamLandingHit) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_SlamLandingHit);
-  StackFrame<0x60> frame(ctx, base);
+void SlamLandingHit(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
@@ -790,10 +629,7 @@ PPC_FUNC(M1_SlamLandingHit) {
   if (p.U8(field::kCue) != kHeldFlightCue) call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_SlamBounceStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_SlamBounceStart);
-  StackFrame<0x60> frame(ctx, base);
+void SlamBounceStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   SetMotion(p, 0x300, 0, 0x800, 0x60);
@@ -801,10 +637,7 @@ PPC_FUNC(M1_SlamBounceStart) {
   Animate(call, base, kSlamAnimation, 1);
 }
 
-PPC_FUNC(M1_SlamBounceLand) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_SlamBounceLand);
-  StackFrame<0x60> frame(ctx, base);
+void SlamBounceLand(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
@@ -815,10 +648,7 @@ PPC_FUNC(M1_SlamBounceLand) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_DashStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_DashStart);
-  StackFrame<0x60> frame(ctx, base);
+void DashStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 9);
@@ -832,10 +662,7 @@ PPC_FUNC(M1_DashStart) {
 }
 
 // The wind-up: contact ends the dash; the first cue frame starts the run.
-PPC_FUNC(M1_DashWindUp) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_DashWindUp);
-  StackFrame<0x60> frame(ctx, base);
+void DashWindUp(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(kContact) != 0) {
     p.Set8(field::kSubState, kStopSubState);
@@ -847,25 +674,19 @@ PPC_FUNC(M1_DashWindUp) {
     p.Set8(kRunTimer, kRunSteps);
     p.Set16(field::kVelocityY, 0);
     p.Set8(kContact, 0);
-    p.Set8(0x181, 1);
+    p.Set8(kAirborne, 1);
     RunSound(call, base);
   }
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_DashRunGate) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_DashRunGate);
-  StackFrame<0x60> frame(ctx, base);
+void DashRunGate(Caller& call, uint8_t* base) {
   const uint16_t overlap = vela::Load16(base, Arc(base).A(5) + kBodiesOverlap);
   call(overlap != 0 ? addr::M1_RecoilStart : addr::M1_DashRun);
 }
 
 // The run: contact recoils; the edge ahead or the end of the timer stops it.
-PPC_FUNC(M1_DashRun) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_DashRun);
-  StackFrame<0x60> frame(ctx, base);
+void DashRun(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(kContact) != 0) {
     call(addr::M1_RecoilStart);
@@ -884,18 +705,14 @@ PPC_FUNC(M1_DashRun) {
 }
 
 // The recoil springs back away from the facing, faster each move step.
-PPC_FUNC(M1_RecoilStart) {
-  using namespace m1_module2_detail;
+void RecoilStart(uint8_t* base) {
   const Player p(base);
   p.Set8(field::kSubState, kRecoilSubState);
   SetMotion(p, 0x400, uint16_t(-0x20), 0, 0);
   FaceXBackward(p);
 }
 
-PPC_FUNC(M1_SlideToCue2) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_SlideToCue2);
-  StackFrame<0x60> frame(ctx, base);
+void SlideToCue2(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (p.U8(field::kCue) == 2) {
@@ -905,37 +722,28 @@ PPC_FUNC(M1_SlideToCue2) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_StepToEndThenStop) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_StepToEndThenStop);
-  StackFrame<0x60> frame(ctx, base);
+void StepToEndThenStop(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
-  p.Set8(0x181, 0);
+  p.Set8(kAirborne, 0);
   arc.SetDW(0, uint16_t(p.U16(field::kFrameWord) & 0x8000u));
   call(arc.DW(0) != 0 ? addr::M1_StopAndReset : addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M1_StopAndReset) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_StopAndReset);
-  StackFrame<0x60> frame(ctx, base);
+void StopAndReset(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set16(field::kVelocityX, 0);
-  p.Set8(0x181, 0);
+  p.Set8(kAirborne, 0);
   p.Set8(kContact, 0);
   call(addr::CurObj_ResetStateA);
 }
 
-PPC_FUNC(M1_RushStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_RushStart);
-  StackFrame<0x60> frame(ctx, base);
+void RushStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  p.Set8(kDefenderFreeze, 6);
-  p.Set8(kAttackerFreeze, 0x0E);
-  p.Set8(kSuperWaitByte, 1);
+  p.Set8(kHitFreezeDefender, 6);
+  p.Set8(kHitFreezeAttacker, 0x0E);
+  p.Set8(kSuperWait, 1);
   p.Set8(kMoveMark, 1);
   p.Set16(kMoveWord, kMoveWordValue);
   p.Set8(kHoldTime, kRushFlightSteps);
@@ -946,10 +754,7 @@ PPC_FUNC(M1_RushStart) {
 }
 
 // The super move starts on the frame cued 2, which stays on show.
-PPC_FUNC(M1_SuperFlashOnCue2) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_SuperFlashOnCue2);
-  StackFrame<0x60> frame(ctx, base);
+void SuperFlashOnCue2(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) != 2) {
     call(addr::CurObj_StepAnimation);
@@ -959,38 +764,29 @@ PPC_FUNC(M1_SuperFlashOnCue2) {
   call(addr::Player_StartSuperMove);
 }
 
-PPC_FUNC(M1_RushTakeOff) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_RushTakeOff);
-  StackFrame<0x60> frame(ctx, base);
+void RushTakeOff(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) != 1) {
     call(addr::CurObj_StepAnimation);
     return;
   }
   fighters::Advance(p, field::kSubState);
-  p.Set8(0x181, 1);
+  p.Set8(kAirborne, 1);
   RunSound(call, base);
   call(addr::M1_RushFly);
 }
 
-PPC_FUNC(M1_RushFly) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_RushFly);
-  StackFrame<0x60> frame(ctx, base);
+void RushFly(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (p.U8(kContact) != 0 || AtEdgeAhead(p)) EndFlight(call, base);
 }
 
-PPC_FUNC(M1_TakeOffOnCue1) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_TakeOffOnCue1);
-  StackFrame<0x60> frame(ctx, base);
+void TakeOffOnCue1(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) == 1) {
     fighters::Advance(p, field::kSubState);
-    p.Set8(0x181, 1);
+    p.Set8(kAirborne, 1);
     p.Set8(kContact, 0);
     RunSound(call, base);
   }
@@ -998,10 +794,7 @@ PPC_FUNC(M1_TakeOffOnCue1) {
 }
 
 // The second flight: contact goes on to the landing; the edge ahead ends the flight.
-PPC_FUNC(M1_FlyUntilContact) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_FlyUntilContact);
-  StackFrame<0x60> frame(ctx, base);
+void FlyUntilContact(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (p.U8(kContact) != 0) {
@@ -1011,36 +804,20 @@ PPC_FUNC(M1_FlyUntilContact) {
   }
 }
 
-PPC_FUNC(M1_LandOnCue2) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_LandOnCue2);
-  StackFrame<0x60> frame(ctx, base);
+void LandOnCue2(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) != 2) {
     call(addr::CurObj_StepAnimation);
     return;
   }
   fighters::Advance(p, field::kSubState);
-  p.Set8(0x181, 0);
+  p.Set8(kAirborne, 0);
   p.Set8(kContact, 0);
   call(addr::SoundCmd_PlayCommonSound);
 }
 
-PPC_FUNC(M1_LightPunchStart) {
-  using namespace m1_module2_detail;
-  PlainStartRoutine(ctx, base, addr::M1_LightPunchStart, kLightPunch);
-}
-
-PPC_FUNC(M1_LightKickStart) {
-  using namespace m1_module2_detail;
-  PlainStartRoutine(ctx, base, addr::M1_LightKickStart, kLightKick);
-}
-
 // The medium punch, or the throw when the computer player's throw catches.
-PPC_FUNC(M1_MediumPunchStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_MediumPunchStart);
-  StackFrame<0x60> frame(ctx, base);
+void MediumPunchStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   if (TryThrow(call, base, 0) == Throw::Caught) {
@@ -1054,20 +831,14 @@ PPC_FUNC(M1_MediumPunchStart) {
 }
 
 // The heavy punch, or the hold (reach record 1), which starts nothing itself.
-PPC_FUNC(M1_HeavyPunchStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_HeavyPunchStart);
-  StackFrame<0x60> frame(ctx, base);
+void HeavyPunchStart(Caller& call, uint8_t* base) {
   fighters::Advance(Player(base), field::kSubState);
   if (HoldCaught(call, base, 1, 4)) return;
   PlainAttack(call, base, kHeavyPunch);
 }
 
 // The medium kick: near the opponent, the throw flag alone picks sub-index 6 (no reach check).
-PPC_FUNC(M1_MediumKickStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_MediumKickStart);
-  StackFrame<0x60> frame(ctx, base);
+void MediumKickStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kSubIndex, 4);
@@ -1078,10 +849,7 @@ PPC_FUNC(M1_MediumKickStart) {
 
 // The heavy kick: the alternative version asked by the script takes sub-index 5 and no hold; otherwise
 // the hold (reach record 2) when it catches.
-PPC_FUNC(M1_HeavyKickStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_HeavyKickStart);
-  StackFrame<0x60> frame(ctx, base);
+void HeavyKickStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   if (p.U8(kAltVersion) != 0) {
@@ -1093,14 +861,9 @@ PPC_FUNC(M1_HeavyKickStart) {
   PlainAttack(call, base, kHeavyKick);
 }
 
-PUGIL_ATTACK_ROUTINE(M1_CrouchAttackStart, CrouchAttackStart)
-
 // Every jump attack: the strength index, 3 more for a sideways jump (a sideways medium or light kick with
 // the air variant takes 6 or 3); a straight-up heavy punch may drift. The jump goes on unchanged (0).
-PPC_FUNC(M1_AirAttackStart) {
-  using namespace m1_module2_detail;
-  Caller call(ctx, base, addr::M1_AirAttackStart);
-  StackFrame<0x60> frame(ctx, base);
+void AirAttackStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const uint8_t strength = p.U8(field::kStrength);
@@ -1121,8 +884,7 @@ PPC_FUNC(M1_AirAttackStart) {
 }
 
 // A straight-up heavy jump punch drifts: forward with the throw flag, backward with the air variant.
-PPC_FUNC(M1_JumpPunchDrift) {
-  using namespace m1_module2_detail;
+void JumpPunchDrift(uint8_t* base) {
   const Player p(base);
   if (p.U16(field::kVelocityX) != 0 || p.U8(field::kKind) != kPunch || p.U8(field::kStrength) != kHeavy) return;
   int16_t drift;
@@ -1136,5 +898,120 @@ PPC_FUNC(M1_JumpPunchDrift) {
   if (p.U8(field::kFacing) == 0) drift = int16_t(-drift);
   p.Set16(field::kVelocityX, uint16_t(drift));
 }
+
+}  // namespace m1_module2_detail
+
+// The routines at their addresses, in the order of the list.
+PUGIL_FIGHTER_ROUTINE(M1_StandPunchStartL, m1_detail::StandPunchStartL)
+PUGIL_FIGHTER_ROUTINE(M1_ThrowStart, m1_detail::ThrowStart)
+PUGIL_FIGHTER_LEAF(M1_LungeStart, m1_detail::LungeStart)
+PUGIL_FIGHTER_ROUTINE(M1_StepUntilCue, m1_detail::StepUntilCue)
+PUGIL_FIGHTER_RECORD(M1_PunchThrowStartB, m1_detail::kPunchThrowB, m1_detail::PunchThrowStart)
+// The jump attack's animation in D1; the strength's swing sound is requested twice.
+PUGIL_FIGHTER_ROUTINE(M1_JumpAttackAnimate, attacks::PresentJumpAttack)
+PUGIL_FIGHTER_ROUTINE(M1_FinishByFrameFlag, attacks::FinishByFrameFlag)
+PUGIL_FIGHTER_ROUTINE(M1_SuperStart, m1_detail::SuperStart)
+PUGIL_FIGHTER_LEAF(M1_SuperFlashWait, m1_detail::SuperFlashWait)
+PUGIL_FIGHTER_ROUTINE(M1_SuperReleaseOnCue, m1_detail::SuperReleaseOnCue)
+PUGIL_FIGHTER_ROUTINE(M1_StepToEndA, attacks::StepToEnd, addr::M1_FinishByFrameFlag)
+PUGIL_FIGHTER_ROUTINE(M1_ProjectileStart, m1_detail::ProjectileStart)
+PUGIL_FIGHTER_ROUTINE(M1_ProjectileRelease, m1_detail::ProjectileRelease)
+PUGIL_FIGHTER_ROUTINE(M1_RecoveryCountdown, m1_detail::RecoveryCountdown)
+PUGIL_FIGHTER_ROUTINE(M1_RisingAttackStart, m1_detail::RisingAttackStart)
+PUGIL_FIGHTER_ROUTINE(M1_Finish, fighters::Forward, addr::M1_FinishByFrameFlag)
+// The end of the air spin: a spin cut short stops its held voice.
+PUGIL_FIGHTER_ROUTINE(M1_SpinEnd, attacks::SpinEnd, addr::M1_FinishByFrameFlag)
+PUGIL_FIGHTER_ROUTINE(M1_SpinLoop, m1_detail::SpinLoop)
+PUGIL_FIGHTER_ROUTINE(M1_PlaySpinVoice, attacks::RequestVoice, m1_detail::kSpinVoice, m1_detail::kSpinVoiceParameter, true)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchA, m1_detail::kSwitches, 0)
+PUGIL_FIGHTER_RECORD(M1_PunchThrowStartA, m1_detail::kPunchThrowA, m1_detail::PunchThrowStart)
+PUGIL_FIGHTER_ROUTINE(M1_StepToEndB, attacks::StepToEnd, addr::M1_FinishByFrameFlag)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchB, m1_detail::kSwitches, 1)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchC, m1_detail::kSwitches, 2)
+// At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
+PUGIL_FIGHTER_ROUTINE(M1_TurnRoundAtEnd, attacks::TurnRoundAtEnd, addr::M1_FinishByFrameFlag)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchD, m1_detail::kSwitches, 3)
+PUGIL_FIGHTER_TAIL(M1_JumpKickAnimate, m1_detail::JumpKickAnimate)
+PUGIL_FIGHTER_TAIL(M1_JumpKickOrSpecialKind, m1_detail::JumpKickOrSpecialKind)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchE, m1_detail::kSwitches, 4)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchF, m1_detail::kSwitches, 5)
+// A flight to the landing: a cued frame is held while the player is in the air.
+PUGIL_FIGHTER_ROUTINE(M1_FlightToLanding, attacks::FlyToLanding, attacks::LandingTest::WhileFalling, addr::CurObj_ApplyVelocity)
+// The air spin: a stronger fall-off high in a rise, a speed boost while rising, sub-indexes 5 to 7.
+PUGIL_FIGHTER_ROUTINE(M1_SpinAirStart, attacks::SpinAirStart, m1_detail::kSpin)
+// The ground spin travels at its starting height; one more revolution per strength.
+PUGIL_FIGHTER_ROUTINE(M1_SpinGroundStart, attacks::SpinGroundStart, m1_detail::kSpin)
+PUGIL_FIGHTER_ROUTINE(M1_SpinHopLand, m1_detail::SpinHopLand)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchG, m1_detail::kSwitches, 6)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchH, m1_detail::kSwitches, 7)
+PUGIL_FIGHTER_ROUTINE(M1_JumpAttackStart, m1_detail::JumpAttackStart)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchI, m1_detail::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchJ, m1_detail::kSwitches, 9)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchK, m1_detail::kSwitches, 10)
+PUGIL_FIGHTER_SWITCH(M1_StrengthSwitchA, m1_detail::kSwitches, 11)
+PUGIL_FIGHTER_SWITCH(M1_StrengthSwitchB, m1_detail::kSwitches, 12)
+PUGIL_FIGHTER_SWITCH(M1_SpecialKindSwitch, m1_detail::kSwitches, 13)
+PUGIL_FIGHTER_SWITCH(M1_KindSwitch, m1_detail::kSwitches, 14)
+PUGIL_FIGHTER_ROUTINE(M1_PostureSwitch, m1_detail::PostureSwitch)
+PUGIL_FIGHTER_ROUTINE(M1_RepeatStep, attacks::RepeatStep, addr::M1_FinishByFrameFlag, addr::M1_PostureSwitch)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchL, m1_detail::kSwitches, 15)
+// Once per logic step in the attack state: a running hit freeze is counted down (the step marked frozen in
+// +0xD8) and nothing else happens; otherwise the posture switch picks the attack.
+PUGIL_FIGHTER_ROUTINE(M1_AttackState, attacks::FrozenOrNext, m1_detail::kFrozenMark, addr::M1_PostureSwitch)
+PUGIL_FIGHTER_LEAF(M1_JumpPunchDrift, m1_module2_detail::JumpPunchDrift)
+PUGIL_FIGHTER_ROUTINE(M1_LightPunchStart, m1_module2_detail::PlainStartRoutine, m1_module2_detail::kLightPunch)
+PUGIL_FIGHTER_ROUTINE(M1_MediumPunchStart, m1_module2_detail::MediumPunchStart)
+PUGIL_FIGHTER_ROUTINE(M1_ThrowGrab, m1_module2_detail::ThrowGrab)
+PUGIL_FIGHTER_ROUTINE(M1_HeavyPunchStart, m1_module2_detail::HeavyPunchStart)
+PUGIL_FIGHTER_ROUTINE(M1_LightKickStart, m1_module2_detail::PlainStartRoutine, m1_module2_detail::kLightKick)
+PUGIL_FIGHTER_ROUTINE(M1_MediumKickStart, m1_module2_detail::MediumKickStart)
+PUGIL_FIGHTER_ROUTINE(M1_HeavyKickStart, m1_module2_detail::HeavyKickStart)
+PUGIL_FIGHTER_ROUTINE(M1_CrouchAttackStart, attacks::CrouchAttackStart)
+PUGIL_FIGHTER_ROUTINE(M1_HopStart, m1_module2_detail::HopStart)
+PUGIL_FIGHTER_ROUTINE(M1_HopTakeOff, m1_module2_detail::HopTakeOff)
+// The hop's flight: a cue frame is held until the landing.
+PUGIL_FIGHTER_ROUTINE(M1_HopFly, attacks::FlyToLanding, attacks::LandingTest::EveryStep, addr::CurObj_AccelerateAndMove)
+PUGIL_FIGHTER_ROUTINE(M1_StepToEndResetA, attacks::StepToEnd, addr::CurObj_ResetStateA)
+PUGIL_FIGHTER_ROUTINE(M1_FlurryStart, m1_module2_detail::FlurryStart)
+PUGIL_FIGHTER_ROUTINE(M1_FlurryArm, m1_module2_detail::FlurryArm)
+PUGIL_FIGHTER_ROUTINE(M1_StepAndTestLastTick, m1_module2_detail::StepAndTestLastTick)
+PUGIL_FIGHTER_ROUTINE(M1_SlamFirstHit, m1_module2_detail::SlamFirstHit)
+PUGIL_FIGHTER_ROUTINE(M1_SlamLeap, m1_module2_detail::SlamLeap)
+PUGIL_FIGHTER_ROUTINE(M1_SlamLandingHit, m1_module2_detail::SlamLandingHit)
+PUGIL_FIGHTER_ROUTINE(M1_SlamBounceStart, m1_module2_detail::SlamBounceStart)
+PUGIL_FIGHTER_ROUTINE(M1_SlamBounceLand, m1_module2_detail::SlamBounceLand)
+PUGIL_FIGHTER_ROUTINE(M1_SuperFlashOnCue2, m1_module2_detail::SuperFlashOnCue2)
+PUGIL_FIGHTER_ROUTINE(M1_TakeOffOnCue1, m1_module2_detail::TakeOffOnCue1)
+PUGIL_FIGHTER_ROUTINE(M1_FlyUntilContact, m1_module2_detail::FlyUntilContact)
+PUGIL_FIGHTER_ROUTINE(M1_LandOnCue2, m1_module2_detail::LandOnCue2)
+PUGIL_FIGHTER_ROUTINE(M1_RushFly, m1_module2_detail::RushFly)
+PUGIL_FIGHTER_ROUTINE(M1_StepToEndResetB, attacks::StepToEnd, addr::CurObj_ResetStateA)
+PUGIL_FIGHTER_ROUTINE(M1_DashWindUp, m1_module2_detail::DashWindUp)
+PUGIL_FIGHTER_ROUTINE(M1_SlideToCue2, m1_module2_detail::SlideToCue2)
+PUGIL_FIGHTER_LEAF(M1_RecoilStart, m1_module2_detail::RecoilStart)
+PUGIL_FIGHTER_ROUTINE(M1_StopAndReset, m1_module2_detail::StopAndReset)
+PUGIL_FIGHTER_ROUTINE(M1_AirAttackStart, m1_module2_detail::AirAttackStart)
+PUGIL_FIGHTER_ROUTINE(M1_ThrowCarry, m1_module2_detail::ThrowCarry)
+PUGIL_FIGHTER_ROUTINE(M1_ThrowFinish, m1_module2_detail::ThrowFinish)
+// A hold step: released when the hold time runs out or the opponent breaks free; a hit on every step
+// that finds a cue frame on show; a knock-out ends the hold.
+PUGIL_FIGHTER_ROUTINE(M1_HoldLoop, attacks::HoldStep, m1_module2_detail::kHold)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchM, m1_detail::kSwitches, 17)
+PUGIL_FIGHTER_ROUTINE(M1_FlurryLoop, m1_module2_detail::FlurryLoop)
+PUGIL_FIGHTER_ROUTINE(M1_FlurryFinish, m1_module2_detail::FlurryFinish)
+PUGIL_FIGHTER_ROUTINE(M1_SlamCatch, m1_module2_detail::SlamCatch)
+PUGIL_FIGHTER_ROUTINE(M1_RushStart, m1_module2_detail::RushStart)
+PUGIL_FIGHTER_ROUTINE(M1_RushTakeOff, m1_module2_detail::RushTakeOff)
+PUGIL_FIGHTER_ROUTINE(M1_DashStart, m1_module2_detail::DashStart)
+PUGIL_FIGHTER_ROUTINE(M1_DashRun, m1_module2_detail::DashRun)
+PUGIL_FIGHTER_ROUTINE(M1_StepToEndThenStop, m1_module2_detail::StepToEndThenStop)
+PUGIL_FIGHTER_SWITCH(M1_ThrowPhaseSwitch, m1_detail::kSwitches, 16)
+// A hold's first frame: its animation, 130 hold steps, the opponent's escape counter and the player's
+// pacing counter; the loop runs at once.
+PUGIL_FIGHTER_ROUTINE(M1_HoldStart, attacks::HoldStart, m1_module2_detail::kHold)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchN, m1_detail::kSwitches, 18)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchO, m1_detail::kSwitches, 19)
+PUGIL_FIGHTER_SWITCH(M1_SubStateSwitchP, m1_detail::kSwitches, 20)
+PUGIL_FIGHTER_ROUTINE(M1_DashRunGate, m1_module2_detail::DashRunGate)
 
 }  // namespace guest

@@ -46,55 +46,11 @@ inline constexpr SwitchRoutine kSwitches[] = {
 inline constexpr FreezeGate kEntryFreeze{FreezeMark::None, 0};
 inline constexpr FreezeGate kSpecialFreeze{FreezeMark::StepsLeft, kFreezeLeft};
 
-}  // namespace m2_detail
-
-#define PUGIL_M2_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m2_detail::kSwitches, name, index)
-PUGIL_M2_SWITCH(M2_SubStateSwitchA, 0)
-PUGIL_M2_SWITCH(M2_SubStateSwitchB, 1)
-PUGIL_M2_SWITCH(M2_SubSubStateSwitch, 2)
-PUGIL_M2_SWITCH(M2_SubStateSwitchC, 3)
-PUGIL_M2_SWITCH(M2_SubStateSwitchD, 4)
-PUGIL_M2_SWITCH(M2_SubStateSwitchE, 5)
-PUGIL_M2_SWITCH(M2_SubStateSwitchF, 6)
-PUGIL_M2_SWITCH(M2_SubStateSwitchG, 7)
-PUGIL_M2_SWITCH(M2_SubStateSwitchH, 8)
-PUGIL_M2_SWITCH(M2_StrengthSwitchA, 9)
-PUGIL_M2_SWITCH(M2_StrengthSwitchB, 10)
-PUGIL_M2_SWITCH(M2_KindSwitch, 11)
-PUGIL_M2_SWITCH(M2_SubStateSwitchI, 12)
-PUGIL_M2_SWITCH(M2_SubStateSwitchJ, 13)
-PUGIL_M2_SWITCH(M2_SubStateSwitchK, 14)
-PUGIL_M2_SWITCH(M2_SubStateSwitchL, 15)
-PUGIL_M2_SWITCH(M2_SubStateSwitchM, 16)
-PUGIL_M2_SWITCH(M2_SubStateSwitchN, 17)
-PUGIL_M2_SWITCH(M2_SubStateSwitchO, 18)
-PUGIL_M2_SWITCH(M2_SubStateSwitchP, 19)
-PUGIL_M2_SWITCH(M2_SubStateSwitchQ, 20)
-PUGIL_M2_SWITCH(M2_SubStateSwitchR, 21)
-PUGIL_M2_SWITCH(M2_SubStateSwitchS, 22)
-PUGIL_M2_SWITCH(M2_SubStateSwitchT, 23)
-PUGIL_M2_SWITCH(M2_StrengthSwitchC, 24)
-PUGIL_M2_SWITCH(M2_StrengthSwitchD, 25)
-#undef PUGIL_M2_SWITCH
-
-// Module 2's attack-state entry: a special kind goes to the freeze gate; otherwise a running hit freeze
-// holds the attack (also on the step that counts it to 0), and then the posture picks the attack.
-PUGIL_ATTACK_ROUTINE(M2_AttackEntry, GatedAttackEntry, addr::M2_FreezeGateKindSwitch, m2_detail::kEntryFreeze,
-                     m2_detail::kPostureTable)
-
-// A special kind runs on the step its freeze counter reaches 0; the steps left are kept in +0x8A.
-PUGIL_ATTACK_ROUTINE(M2_FreezeGateKindSwitch, SpecialKindGate, m2_detail::kSpecialFreeze, m2_detail::kSpecialKindTable)
-
-PPC_FUNC(M2_SubStateSwitchByVariant) {
-  using namespace m2_detail;
-  Caller call(ctx, base, addr::M2_SubStateSwitchByVariant);
-  StackFrame<0x60> frame(ctx, base);
+void SubStateSwitchByVariant(Caller& call, uint8_t* base) {
   call(Player(base).U8(kVariant) != 0 ? addr::M2_SubStateSwitchJ : addr::M2_SubStateSwitchI);
 }
 
-PPC_FUNC(M2_SpecialFileSubState) {
-  arcade::Forward(ctx, base, addr::M2_SpecialFileSubState, addr::F3_SubSubStateSwitch);
-}
+}  // namespace m2_detail
 
 // Module 3's handlers (the fighter of special-move file F3). Its flying moves clear the hit flag +0x80
 // when they start; the module's switch block sets it on every step that counts a hit freeze down, so a
@@ -104,7 +60,7 @@ namespace m2_module3_detail {
 using namespace attacks;
 
 inline constexpr uint32_t kHitFlag = 0x80, kRecoveryIndex = 0xB6, kRecoveryCount = 0x1A;
-inline constexpr uint32_t kFractionX = 0x0A, kFractionY = 0x0E, kEdge = 0x48, kSecondEdge = 0x5B;
+inline constexpr uint32_t kFractionX = 0x0A, kEdge = 0x48, kSecondEdge = 0x5B;
 inline constexpr uint32_t kRecoveryTable = 0x83A2B0C8u;  // 24 bytes
 inline constexpr uint16_t kFlyAnimation = 0x56, kRecoveryAnimation = 0x56;
 inline constexpr uint8_t kRecoverySubIndex = 6, kRecoverySubState = 6, kReboundSubState = 8;
@@ -126,9 +82,7 @@ void StartRecovery(Caller& call, uint8_t* base) {
 }
 
 // A fall: motion and the landing test; on landing `land`, otherwise the animation with its cue sound.
-void Fall(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool to_recovery) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void Fall(Caller& call, uint8_t* base, bool to_recovery) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (!Landed(call, base)) {
@@ -167,7 +121,7 @@ void RunRebound(uint8_t* base, const Rebound& r) {
   FaceXBackward(p);
   if (r.clears_hit_flag) p.Set8(kHitFlag, 0);
   p.Set16(kFractionX, 0);
-  p.Set16(kFractionY, 0);
+  p.Set16(field::kFractionY, 0);
 }
 
 // The standing starts: far sub-index, the near one below the limit (none: 0), the sound, then the
@@ -180,7 +134,7 @@ struct StandStart {
   uint16_t animation;
   bool throw_variant;
 };
-inline constexpr uint16_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44, kCrouchKick = 0x46;
+inline constexpr uint16_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint16_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr StandStart kStandStarts[] = {
     {addr::M2_StandPunchStartL, 0x28, 0, 3, 0, kStandPunch, false},
@@ -197,9 +151,7 @@ void PresentStart(Caller& call, uint8_t* base, uint32_t sound, uint16_t animatio
   Animate(call, base, animation, Player(base).U8(field::kSubIndex), Width::Word);
 }
 
-void RunStandStart(vela::PPCContext& ctx, uint8_t* base, const StandStart& s) {
-  Caller call(ctx, base, s.self);
-  StackFrame<0x60> frame(ctx, base);
+void RunStandStart(Caller& call, uint8_t* base, const StandStart& s) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kSubIndex, s.far);
@@ -255,9 +207,7 @@ inline constexpr TakeOff kHopTakeOff{addr::M2_HopTakeOffOnCue, 0x700, 0x10, 0x40
 inline constexpr TakeOff kBackLeap{addr::M2_BackLeapOnCue, 0xF700, 0xFFE0, 0x400, 0x70, true, 0};
 inline constexpr TakeOff kLeapTakeOff{addr::M2_LeapTakeOffOnCue, 0, 0, 0, 0, true, kLeapTakeOffMotion};
 
-void RunTakeOff(vela::PPCContext& ctx, uint8_t* base, const TakeOff& t) {
-  Caller call(ctx, base, t.self);
-  StackFrame<0x60> frame(ctx, base);
+void RunTakeOff(Caller& call, uint8_t* base, const TakeOff& t) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (p.U8(field::kCue) == 0) return;
@@ -284,9 +234,7 @@ inline constexpr uint16_t kLoopSound = 0x55, kLoopSoundSide1 = 0x11D;
 inline constexpr uint32_t kLoopSoundPair = 0x011D0055, kLoopMeter = 5, kRoundDecided = 0x584;
 inline constexpr uint8_t kLoopRepeatEvery = 8, kLoopAfterRound = 0x14;
 
-void LoopCountdown(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool watches_round) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void LoopCountdown(Caller& call, uint8_t* base, bool watches_round) {
   const Player p(base);
   call(addr::Player_TurnToOpponent);
   if (CountDown(p, kLoopLeft) == 0) {
@@ -324,16 +272,11 @@ void SpawnEffect(Caller& call, uint8_t* base, uint8_t parameter) {
   call(addr::SpawnObjectType4D);
 }
 
-}  // namespace m2_module3_detail
-
 // The animation step of module 3 and of F3: a frame whose high byte has bit 0 set asks for strength sound 1
 // on its last tick, before the step ends it.
-PPC_FUNC(CurObj_AnimateWithCue) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::CurObj_AnimateWithCue);
-  StackFrame<0x60> frame(ctx, base);
+void AnimateWithCue(Caller& call, uint8_t* base) {
   const Player p(base);
-  if ((p.U8(field::kFrameWord) & 1u) != 0 && p.U16(0x18) == 1) {
+  if ((p.U8(field::kFrameWord) & 1u) != 0 && p.U16(kFrameTimer) == 1) {
     StrengthSound(call, base, 1, Width::Word);
   }
   call(addr::CurObj_StepAnimation);
@@ -341,10 +284,7 @@ PPC_FUNC(CurObj_AnimateWithCue) {
 
 // The landing recovery: set up on its first call; the pose holds, counting the recovery down, from the first
 // frame with a frame word; D0 = FR = 1 while it runs, 0 on the step it ends. A count of 0 wraps (256 steps).
-PPC_FUNC(M2_LandingRecovery) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_LandingRecovery);
-  StackFrame<0x60> frame(ctx, base);
+void LandingRecovery(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kStep) == 0) StartRecovery(call, base);
@@ -362,44 +302,31 @@ PPC_FUNC(M2_LandingRecovery) {
   p.Set8(field::kStep, 0);
 }
 
-PPC_FUNC(M2_RecoverThenReset) {
-  Caller call(ctx, base, addr::M2_RecoverThenReset);
-  StackFrame<0x60> frame(ctx, base);
+void RecoverThenReset(Caller& call, uint8_t* base) {
   call(addr::M2_LandingRecovery);
   if (Arc(base).FR() == 0) call(addr::CurObj_ResetStateA);
 }
 
-PPC_FUNC(M2_FallToRecovery) { m2_module3_detail::Fall(ctx, base, addr::M2_FallToRecovery, true); }
-PPC_FUNC(M2_FallToNextState) { m2_module3_detail::Fall(ctx, base, addr::M2_FallToNextState, false); }
-
-PPC_FUNC(M2_ReboundLow) { m2_module3_detail::RunRebound(base, m2_module3_detail::kReboundLow); }
-PPC_FUNC(M2_ReboundHigh) { m2_module3_detail::RunRebound(base, m2_module3_detail::kReboundHigh); }
-
 // The high rebound's rise with the bounce's backward motion.
-PPC_FUNC(M2_ReboundBounce) {
-  using namespace m2_module3_detail;
+uint32_t ReboundBounce(uint8_t* base) {
   const Player p(base);
   SetMotion(p, kReboundSpeed, 0, RuleSet(base) ? kReboundHigh.rise_rule_set : kReboundHigh.rise,
             kReboundHigh.gravity);
-  TailA(ctx, base, addr::M2_Bounce);
+  return addr::M2_Bounce;
 }
 
 // A bounce: sub-state 6, the next recovery of the move, the x motion turned backward for facing 1.
-PPC_FUNC(M2_Bounce) {
-  using namespace m2_module3_detail;
+void Bounce(uint8_t* base) {
   const Player p(base);
   p.Set16(kFractionX, 0);
-  p.Set16(kFractionY, 0);
+  p.Set16(field::kFractionY, 0);
   p.Set8(field::kSubState, kRecoverySubState);
   p.Set8(kRecoveryIndex, uint8_t(p.U8(kRecoveryIndex) + 1));
   FaceXBackward(p);
 }
 
 // To the last frame, holding every cued frame, then the finish by the frame's crouch byte.
-PPC_FUNC(M2_StepHoldCueThenReset) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_StepHoldCueThenReset);
-  StackFrame<0x60> frame(ctx, base);
+void StepHoldCueThenReset(Caller& call, uint8_t* base) {
   if (LastFrameOnShow(Player(base))) {
     call(addr::CurObj_ResetByFrameFlag);
     return;
@@ -407,24 +334,9 @@ PPC_FUNC(M2_StepHoldCueThenReset) {
   StepUnlessCue(call, base);
 }
 
-#define PUGIL_M2_STAND_START(name, index)                                                  \
-  PPC_FUNC(name) {                                                                         \
-    static_assert(m2_module3_detail::kStandStarts[index].self == addr::name);              \
-    m2_module3_detail::RunStandStart(ctx, base, m2_module3_detail::kStandStarts[index]);   \
-  }
-PUGIL_M2_STAND_START(M2_StandPunchStartL, 0)
-PUGIL_M2_STAND_START(M2_StandPunchStartM, 1)
-PUGIL_M2_STAND_START(M2_StandKickStartL, 2)
-PUGIL_M2_STAND_START(M2_StandKickStartM, 3)
-PUGIL_M2_STAND_START(M2_StandKickStartH, 4)
-#undef PUGIL_M2_STAND_START
-
 // The heavy standing punch: with the throw flag, a throw caught by reach record 0 goes to sub-state 4 with
 // the previous animation still running and no sound; otherwise the plain heavy punch.
-PPC_FUNC(M2_StandPunchStartH) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_StandPunchStartH);
-  StackFrame<0x60> frame(ctx, base);
+void StandPunchStartH(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   if (TryThrow(call, base, 0) == Throw::Caught) {
@@ -438,28 +350,22 @@ PPC_FUNC(M2_StandPunchStartH) {
 
 // The crouching attacks by strength; the heavy punch with the throw flag takes its own sub-state and
 // sub-index, without a sound.
-PPC_FUNC(M2_CrouchAttackStart) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_CrouchAttackStart);
-  StackFrame<0x60> frame(ctx, base);
+void CrouchStartOrThrow(Caller& call, uint8_t* base) {
   const Player p(base);
   const bool punch = p.U8(field::kKind) == kPunch;
   if (p.U8(field::kThrowFlag) != 0 && punch && p.U8(field::kStrength) == kHeavy) {
     p.Set8(field::kSubState, kThrowSubState);
     p.Set8(field::kSubIndex, kCrouchThrowSubIndex);
-    Animate(call, base, kCrouchPunch, kCrouchThrowSubIndex, Width::Word);
+    Animate(call, base, kCrouchPunchAnimation, kCrouchThrowSubIndex, Width::Word);
     return;
   }
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kSubIndex, StrengthIndex(p));
-  PresentStart(call, base, StrengthIndex(p), punch ? kCrouchPunch : kCrouchKick);
+  PresentStart(call, base, StrengthIndex(p), punch ? kCrouchPunchAnimation : kCrouchKickAnimation);
 }
 
 // The air attack by strength, three sub-indexes further for a jump that moves sideways; it answers 0.
-PPC_FUNC(M2_AirAttackStart) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_AirAttackStart);
-  StackFrame<0x60> frame(ctx, base);
+void AirAttackStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kSubIndex, StrengthIndex(p));
@@ -471,10 +377,7 @@ PPC_FUNC(M2_AirAttackStart) {
 }
 
 // A slide until its speed is spent (it stops at 0 rather than turning); a cued frame is held while it slides.
-PPC_FUNC(M2_SlideStep) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SlideStep);
-  StackFrame<0x60> frame(ctx, base);
+void SlideStep(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_PushForward);
   if (p.U16(field::kVelocityX) == 0) {
@@ -486,10 +389,7 @@ PPC_FUNC(M2_SlideStep) {
 }
 
 // The glide: across the screen at a constant height and speed, launched in the same step.
-PPC_FUNC(M2_GlideStart) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_GlideStart);
-  StackFrame<0x60> frame(ctx, base);
+void GlideStart(Caller& call, uint8_t* base) {
   const Player p(base);
   StartFlyingMove(call, base);
   p.Set8(kMoveMark, 1);
@@ -501,14 +401,11 @@ PPC_FUNC(M2_GlideStart) {
   uint16_t speed = StrengthWord(base, p, kGlideSpeeds);
   if (p.U8(field::kFacing) == 0) speed = uint16_t(-speed);
   p.Set16(field::kVelocityX, speed);
-  p.Set16(kFractionY, 0);
+  p.Set16(field::kFractionY, 0);
   call(addr::M2_GlideLaunch);
 }
 
-PPC_FUNC(M2_GlideLaunch) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_GlideLaunch);
-  StackFrame<0x60> frame(ctx, base);
+void GlideLaunch(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kAirborne, 1);
@@ -523,10 +420,7 @@ PPC_FUNC(M2_GlideLaunch) {
 
 // The glide travels until a hit bounces it, or until the screen edge it faces, the opponent's body or the
 // end of its budget (a budget of 0 wraps: 256 steps) starts the recovery.
-PPC_FUNC(M2_GlideTravel) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_GlideTravel);
-  StackFrame<0x60> frame(ctx, base);
+void GlideTravel(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(kHitFlag) != 0) {
     call(addr::M2_ReboundBounce);
@@ -543,10 +437,7 @@ PPC_FUNC(M2_GlideTravel) {
   call(addr::M2_RecoverThenReset);
 }
 
-PPC_FUNC(M2_FlyStart) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_FlyStart);
-  StackFrame<0x60> frame(ctx, base);
+void FlyStart(Caller& call, uint8_t* base) {
   const Player p(base);
   StartFlyingMove(call, base);
   p.Set8(kHitFlag, 0);
@@ -559,10 +450,7 @@ PPC_FUNC(M2_FlyStart) {
 
 // The flying attack's forward flight; once the speed is spent (velocity and deceleration of different
 // signs) it turns back.
-PPC_FUNC(M2_FlyTurnBack) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_FlyTurnBack);
-  StackFrame<0x60> frame(ctx, base);
+void FlyTurnBack(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(kHitFlag) != 0) {
     call(addr::M2_ReboundHigh);
@@ -581,10 +469,7 @@ PPC_FUNC(M2_FlyTurnBack) {
 
 // The drift after the turn back: forward motion is cancelled, a backward drift goes on; a cued frame
 // neither moves nor lands.
-PPC_FUNC(M2_FlyDrift) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_FlyDrift);
-  StackFrame<0x60> frame(ctx, base);
+void FlyDrift(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) != 0) {
     call(addr::CurObj_StepAnimation);
@@ -603,10 +488,7 @@ PPC_FUNC(M2_FlyDrift) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M2_LeapStart) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_LeapStart);
-  StackFrame<0x60> frame(ctx, base);
+void LeapStart(Caller& call, uint8_t* base) {
   const Player p(base);
   StartFlyingMove(call, base);
   p.Set8(kHitFlag, 0);
@@ -616,22 +498,14 @@ PPC_FUNC(M2_LeapStart) {
 }
 
 // The leap's first hop: a cued frame is held; on landing the next frame shows at once.
-PPC_FUNC(M2_LeapHopLand) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_LeapHopLand);
-  StackFrame<0x60> frame(ctx, base);
+void LeapHopLand(Caller& call, uint8_t* base) {
   StepUnlessCue(call, base);
   if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) AdvanceFrameNow(call, base);
 }
 
-PPC_FUNC(M2_LeapTakeOffOnCue) { m2_module3_detail::RunTakeOff(ctx, base, m2_module3_detail::kLeapTakeOff); }
-
 // The leap's flight: a hit on a frame with a frame-word high byte rebounds, on other frames it is dropped;
 // on landing the recovery starts at once.
-PPC_FUNC(M2_LeapFly) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_LeapFly);
-  StackFrame<0x60> frame(ctx, base);
+void LeapFly(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(kHitFlag) != 0) {
     if (p.U8(field::kFrameWord) != 0) {
@@ -649,13 +523,8 @@ PPC_FUNC(M2_LeapFly) {
   call(addr::M2_RecoverThenReset);
 }
 
-PPC_FUNC(M2_HopTakeOffOnCue) { m2_module3_detail::RunTakeOff(ctx, base, m2_module3_detail::kHopTakeOff); }
-
 // The hop's flight: the landing is tested on every step, rising or falling; the animation steps in the air.
-PPC_FUNC(M2_HopLand) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_HopLand);
-  StackFrame<0x60> frame(ctx, base);
+void HopLand(Caller& call, uint8_t* base) {
   if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) {
     call(addr::CurObj_StepAnimation);
     return;
@@ -664,22 +533,14 @@ PPC_FUNC(M2_HopLand) {
   call(addr::SoundCmd_PlayCommonSound);
 }
 
-PPC_FUNC(M2_HopRecoilStart) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_HopRecoilStart);
-  StackFrame<0x60> frame(ctx, base);
+void HopRecoilStart(Caller& call, uint8_t* base) {
   fighters::Advance(Player(base), field::kSubState);
   AddSuperMeter(call, base, RuleSet(base) ? kRecoilMeterRuleSet : kRecoilMeter);
   Animate(call, base, kHopAnimation, 3, Width::Word);
 }
 
-PPC_FUNC(M2_BackLeapOnCue) { m2_module3_detail::RunTakeOff(ctx, base, m2_module3_detail::kBackLeap); }
-
 // The back leap's rise; when the fall begins it drifts back slowly in its falling pose.
-PPC_FUNC(M2_BackLeapRise) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_BackLeapRise);
-  StackFrame<0x60> frame(ctx, base);
+void BackLeapRise(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (!Falling(p)) {
@@ -693,10 +554,7 @@ PPC_FUNC(M2_BackLeapRise) {
   Animate(call, base, kHopAnimation, 4, Width::Word);
 }
 
-PPC_FUNC(M2_BackLeapLand) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_BackLeapLand);
-  StackFrame<0x60> frame(ctx, base);
+void BackLeapLand(Caller& call, uint8_t* base) {
   if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) {
     StepUnlessCue(call, base);
     return;
@@ -707,10 +565,7 @@ PPC_FUNC(M2_BackLeapLand) {
 
 // The timed move: its sound at once (through the registers, at the player's pan), then on the next step and
 // every 8 steps; it lasts the variant byte's number of steps.
-PPC_FUNC(M2_LoopMoveStart) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_LoopMoveStart);
-  StackFrame<0x60> frame(ctx, base);
+void LoopMoveStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
@@ -727,10 +582,7 @@ PPC_FUNC(M2_LoopMoveStart) {
   Animate(call, base, kLoopAnimation, StrengthIndex(p), Width::Word);
 }
 
-PPC_FUNC(M2_LoopSoundStep) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_LoopSoundStep);
-  StackFrame<0x60> frame(ctx, base);
+void LoopSoundStep(Caller& call, uint8_t* base) {
   const Player p(base);
   if (CountDown(p, kLoopRepeat) == 0) {
     p.Set8(kLoopRepeat, kLoopRepeatEvery);
@@ -739,17 +591,8 @@ PPC_FUNC(M2_LoopSoundStep) {
   call(addr::CurObj_StepAnimation);
 }
 
-// A variant byte of 0 wraps: 256 steps. A decided round leaves 20 steps, unless this step ends the move.
-PPC_FUNC(M2_LoopMoveCountdown) { m2_module3_detail::LoopCountdown(ctx, base, addr::M2_LoopMoveCountdown, true); }
-PPC_FUNC(M2_LoopMoveCountdownEnd) {
-  m2_module3_detail::LoopCountdown(ctx, base, addr::M2_LoopMoveCountdownEnd, false);
-}
-
 // The super move: hit freezes 6 and 8, the charging loop's length from the variant byte, the flash.
-PPC_FUNC(M2_SuperStart) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperStart);
-  StackFrame<0x60> frame(ctx, base);
+void SuperStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kHitFreezeAttacker, 6);
@@ -764,10 +607,7 @@ PPC_FUNC(M2_SuperStart) {
 }
 
 // The leap on the first step whose frame carries no cue; the animation steps in every case.
-PPC_FUNC(M2_SuperLeap) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperLeap);
-  StackFrame<0x60> frame(ctx, base);
+void SuperLeap(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) == 0) {
     fighters::Advance(p, field::kSubState);
@@ -779,10 +619,7 @@ PPC_FUNC(M2_SuperLeap) {
 }
 
 // The landing: the first effect object at once, the hit reaction 0x12 for hits until the loop ends, stage 1.
-PPC_FUNC(M2_SuperLand) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperLand);
-  StackFrame<0x60> frame(ctx, base);
+void SuperLand(Caller& call, uint8_t* base) {
   const Player p(base);
   if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
     call(addr::CurObj_AnimateWithCue);
@@ -801,10 +638,7 @@ PPC_FUNC(M2_SuperLand) {
 
 // The next stage's animation from its first frame, its length and its x motion (stored as read; the loop's
 // end turns it by the facing). A stage past the motion records reads the data after them.
-PPC_FUNC(M2_SuperNextStage) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperNextStage);
-  StackFrame<0x60> frame(ctx, base);
+void SuperNextStage(Caller& call, uint8_t* base) {
   const Player p(base);
   const uint8_t stage = p.U8(kStage);
   Animate(call, base, kSuperAnimation, uint8_t(stage + 1), Width::Word);
@@ -815,19 +649,13 @@ PPC_FUNC(M2_SuperNextStage) {
 }
 
 // Stage 1 gives way to stage 2 when its length has run; stage 2 lasts until the loop ends.
-PPC_FUNC(M2_SuperStageTimer) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperStageTimer);
-  StackFrame<0x60> frame(ctx, base);
+void SuperStageTimer(Caller& call, uint8_t* base) {
   const Player p(base);
   if (CountDown(p, kStageLeft) == 0 && p.U8(kStage) != kLastStage) call(addr::M2_SuperNextStage);
 }
 
 // An effect object every 4th step, its parameter running 0x14, 0x16, 0x18, 0x1A and round again.
-PPC_FUNC(M2_SuperSpawnEffect) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperSpawnEffect);
-  StackFrame<0x60> frame(ctx, base);
+void SuperSpawnEffect(Caller& call, uint8_t* base) {
   const Player p(base);
   if (CountDown(p, kEffectTimer) != 0) return;
   p.Set8(kEffectTimer, kEffectReload);
@@ -838,10 +666,7 @@ PPC_FUNC(M2_SuperSpawnEffect) {
 }
 
 // On even fight frames a random jitter offset of eight.
-PPC_FUNC(M2_SuperJitter) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperJitter);
-  StackFrame<0x60> frame(ctx, base);
+void SuperJitter(Caller& call, uint8_t* base) {
   const Player p(base);
   if ((p.Ram8(kFrameCounter) & 1u) != 0) return;
   call(addr::Arcade_RandomByte);
@@ -851,10 +676,7 @@ PPC_FUNC(M2_SuperJitter) {
 
 // The charging loop: ended by a hit, by the round's end (at once) or when its duration has run. Every step
 // without a hit turns the player to face the opponent. At the end the stage's speed becomes a forward rush.
-PPC_FUNC(M2_SuperLoop) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperLoop);
-  StackFrame<0x60> frame(ctx, base);
+void SuperLoop(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.Ram8(kRoundDecided) != 0) p.Set8(kDuration, 1);
@@ -880,10 +702,7 @@ PPC_FUNC(M2_SuperLoop) {
 }
 
 // A rush held at the screen edge it faces stops at once.
-PPC_FUNC(M2_SuperRushEdgeCheck) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperRushEdgeCheck);
-  StackFrame<0x60> frame(ctx, base);
+void SuperRushEdgeCheck(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(kEdge) == p.U8(field::kFacing) + 1) {
     p.Set8(field::kSubState, kEdgeSubState);
@@ -895,10 +714,7 @@ PPC_FUNC(M2_SuperRushEdgeCheck) {
 
 // The rush: on a hit count of exactly three the player jumps back; on any other count each landed hit runs
 // its hit routine, and a hit routine that answers true stops the rush for one step.
-PPC_FUNC(M2_SuperRush) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperRush);
-  StackFrame<0x60> frame(ctx, base);
+void SuperRush(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(kHits) == kHitsToRelease) {
@@ -921,10 +737,7 @@ PPC_FUNC(M2_SuperRush) {
 
 // A landed hit: the animation advances at once and the hit's routine (entry n of the game's table for hit
 // number n) runs; its answer is the step's. A hit number past the table takes the next datum's word.
-PPC_FUNC(M2_SuperHitStep) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperHitStep);
-  StackFrame<0x60> frame(ctx, base);
+void SuperHitStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(kHitFlag) == 0) {
@@ -932,7 +745,7 @@ PPC_FUNC(M2_SuperHitStep) {
     return;
   }
   p.Set8(kHitFlag, 0);
-  p.Set16(0x18, 1);
+  p.Set16(kFrameTimer, 1);
   call(addr::CurObj_AnimateWithCue);
   const uint8_t hit = p.U8(kHits);
   p.Set8(kHits, uint8_t(hit + 1));
@@ -941,10 +754,7 @@ PPC_FUNC(M2_SuperHitStep) {
 
 // The jump back: it flies until it falls to within 16 pixels of the ground, then lands there at once, without
 // moving on that step.
-PPC_FUNC(M2_SuperFallToGround) {
-  using namespace m2_module3_detail;
-  Caller call(ctx, base, addr::M2_SuperFallToGround);
-  StackFrame<0x60> frame(ctx, base);
+void SuperFallToGround(Caller& call, uint8_t* base) {
   const Player p(base);
   const uint16_t ground = RamWord(base, kGround);
   if (!Falling(p) || int16_t(p.U16(field::kHeight) - ground - kNearGround) >= 0) {
@@ -958,5 +768,95 @@ PPC_FUNC(M2_SuperFallToGround) {
   call(addr::SoundCmd_PlayCommonSound);
   Animate(call, base, kSuperAnimation, 4, Width::Word);
 }
+
+}  // namespace m2_module3_detail
+
+// The routines at their addresses, in the order of the list.
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchA, m2_detail::kSwitches, 0)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchB, m2_detail::kSwitches, 1)
+PUGIL_FIGHTER_SWITCH(M2_SubSubStateSwitch, m2_detail::kSwitches, 2)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchC, m2_detail::kSwitches, 3)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchD, m2_detail::kSwitches, 4)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchE, m2_detail::kSwitches, 5)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchF, m2_detail::kSwitches, 6)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchG, m2_detail::kSwitches, 7)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchH, m2_detail::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(M2_StrengthSwitchA, m2_detail::kSwitches, 9)
+// A special kind runs on the step its freeze counter reaches 0; the steps left are kept in +0x8A.
+PUGIL_FIGHTER_ROUTINE(M2_FreezeGateKindSwitch, attacks::SpecialKindGate, m2_detail::kSpecialFreeze, m2_detail::kSpecialKindTable)
+PUGIL_FIGHTER_SWITCH(M2_StrengthSwitchB, m2_detail::kSwitches, 10)
+PUGIL_FIGHTER_SWITCH(M2_KindSwitch, m2_detail::kSwitches, 11)
+// Module 2's attack-state entry: a special kind goes to the freeze gate; otherwise a running hit freeze
+// holds the attack (also on the step that counts it to 0), and then the posture picks the attack.
+PUGIL_FIGHTER_ROUTINE(M2_AttackEntry, attacks::GatedAttackEntry, addr::M2_FreezeGateKindSwitch, m2_detail::kEntryFreeze,
+                     m2_detail::kPostureTable)
+PUGIL_FIGHTER_ROUTINE(M2_AirAttackStart, m2_module3_detail::AirAttackStart)
+PUGIL_FIGHTER_MEMBER(M2_StandPunchStartL, m2_module3_detail::kStandStarts, 0, m2_module3_detail::RunStandStart)
+PUGIL_FIGHTER_MEMBER(M2_StandPunchStartM, m2_module3_detail::kStandStarts, 1, m2_module3_detail::RunStandStart)
+PUGIL_FIGHTER_ROUTINE(M2_StandPunchStartH, m2_module3_detail::StandPunchStartH)
+PUGIL_FIGHTER_ROUTINE(M2_SpecialFileSubState, fighters::Forward, addr::F3_SubSubStateSwitch)
+PUGIL_FIGHTER_MEMBER(M2_StandKickStartL, m2_module3_detail::kStandStarts, 2, m2_module3_detail::RunStandStart)
+PUGIL_FIGHTER_MEMBER(M2_StandKickStartM, m2_module3_detail::kStandStarts, 3, m2_module3_detail::RunStandStart)
+PUGIL_FIGHTER_MEMBER(M2_StandKickStartH, m2_module3_detail::kStandStarts, 4, m2_module3_detail::RunStandStart)
+PUGIL_FIGHTER_ROUTINE(M2_CrouchAttackStart, m2_module3_detail::CrouchStartOrThrow)
+PUGIL_FIGHTER_ROUTINE(M2_SlideStep, m2_module3_detail::SlideStep)
+PUGIL_FIGHTER_ROUTINE(M2_SuperStart, m2_module3_detail::SuperStart)
+PUGIL_FIGHTER_ROUTINE(M2_SuperLeap, m2_module3_detail::SuperLeap)
+PUGIL_FIGHTER_ROUTINE(M2_SuperNextStage, m2_module3_detail::SuperNextStage)
+PUGIL_FIGHTER_ROUTINE(M2_SuperSpawnEffect, m2_module3_detail::SuperSpawnEffect)
+PUGIL_FIGHTER_ROUTINE(M2_SuperJitter, m2_module3_detail::SuperJitter)
+PUGIL_FIGHTER_RECORD(M2_HopTakeOffOnCue, m2_module3_detail::kHopTakeOff, m2_module3_detail::RunTakeOff)
+PUGIL_FIGHTER_ROUTINE(M2_HopLand, m2_module3_detail::HopLand)
+PUGIL_FIGHTER_ROUTINE(M2_HopRecoilStart, m2_module3_detail::HopRecoilStart)
+PUGIL_FIGHTER_RECORD(M2_BackLeapOnCue, m2_module3_detail::kBackLeap, m2_module3_detail::RunTakeOff)
+PUGIL_FIGHTER_ROUTINE(M2_BackLeapRise, m2_module3_detail::BackLeapRise)
+PUGIL_FIGHTER_ROUTINE(M2_BackLeapLand, m2_module3_detail::BackLeapLand)
+PUGIL_FIGHTER_ROUTINE(M2_LeapStart, m2_module3_detail::LeapStart)
+PUGIL_FIGHTER_ROUTINE(M2_LeapHopLand, m2_module3_detail::LeapHopLand)
+PUGIL_FIGHTER_RECORD(M2_LeapTakeOffOnCue, m2_module3_detail::kLeapTakeOff, m2_module3_detail::RunTakeOff)
+PUGIL_FIGHTER_LEAF(M2_ReboundLow, m2_module3_detail::RunRebound, m2_module3_detail::kReboundLow)
+PUGIL_FIGHTER_ROUTINE(M2_FlyStart, m2_module3_detail::FlyStart)
+PUGIL_FIGHTER_ROUTINE(M2_FlyDrift, m2_module3_detail::FlyDrift)
+PUGIL_FIGHTER_LEAF(M2_ReboundHigh, m2_module3_detail::RunRebound, m2_module3_detail::kReboundHigh)
+PUGIL_FIGHTER_LEAF(M2_Bounce, m2_module3_detail::Bounce)
+PUGIL_FIGHTER_ROUTINE(CurObj_AnimateWithCue, m2_module3_detail::AnimateWithCue)
+PUGIL_FIGHTER_ROUTINE(M2_LandingRecovery, m2_module3_detail::LandingRecovery)
+PUGIL_FIGHTER_ROUTINE(M2_LoopMoveStart, m2_module3_detail::LoopMoveStart)
+PUGIL_FIGHTER_ROUTINE(M2_LoopSoundStep, m2_module3_detail::LoopSoundStep)
+PUGIL_FIGHTER_ROUTINE(M2_SuperLand, m2_module3_detail::SuperLand)
+PUGIL_FIGHTER_ROUTINE(M2_SuperFallToGround, m2_module3_detail::SuperFallToGround)
+PUGIL_FIGHTER_ROUTINE(M2_SuperStageTimer, m2_module3_detail::SuperStageTimer)
+PUGIL_FIGHTER_ROUTINE(M2_StepHoldCueThenReset, m2_module3_detail::StepHoldCueThenReset)
+PUGIL_FIGHTER_ROUTINE(M2_FlyTurnBack, m2_module3_detail::FlyTurnBack)
+PUGIL_FIGHTER_ROUTINE(M2_RecoverThenReset, m2_module3_detail::RecoverThenReset)
+PUGIL_FIGHTER_ROUTINE(M2_FallToRecovery, m2_module3_detail::Fall, true)
+PUGIL_FIGHTER_TAIL(M2_ReboundBounce, m2_module3_detail::ReboundBounce)
+PUGIL_FIGHTER_ROUTINE(M2_FallToNextState, m2_module3_detail::Fall, false)
+// A variant byte of 0 wraps: 256 steps. A decided round leaves 20 steps, unless this step ends the move.
+PUGIL_FIGHTER_ROUTINE(M2_LoopMoveCountdown, m2_module3_detail::LoopCountdown, true)
+PUGIL_FIGHTER_ROUTINE(M2_LoopMoveCountdownEnd, m2_module3_detail::LoopCountdown, false)
+PUGIL_FIGHTER_ROUTINE(M2_SuperLoop, m2_module3_detail::SuperLoop)
+PUGIL_FIGHTER_ROUTINE(M2_SuperHitStep, m2_module3_detail::SuperHitStep)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchI, m2_detail::kSwitches, 12)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchJ, m2_detail::kSwitches, 13)
+PUGIL_FIGHTER_ROUTINE(M2_LeapFly, m2_module3_detail::LeapFly)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchK, m2_detail::kSwitches, 14)
+PUGIL_FIGHTER_ROUTINE(M2_GlideLaunch, m2_module3_detail::GlideLaunch)
+PUGIL_FIGHTER_ROUTINE(M2_GlideTravel, m2_module3_detail::GlideTravel)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchL, m2_detail::kSwitches, 15)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchM, m2_detail::kSwitches, 16)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchN, m2_detail::kSwitches, 17)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchO, m2_detail::kSwitches, 18)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchP, m2_detail::kSwitches, 19)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchQ, m2_detail::kSwitches, 20)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchR, m2_detail::kSwitches, 21)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchS, m2_detail::kSwitches, 22)
+PUGIL_FIGHTER_ROUTINE(M2_SuperRush, m2_module3_detail::SuperRush)
+PUGIL_FIGHTER_ROUTINE(M2_SubStateSwitchByVariant, m2_detail::SubStateSwitchByVariant)
+PUGIL_FIGHTER_SWITCH(M2_SubStateSwitchT, m2_detail::kSwitches, 23)
+PUGIL_FIGHTER_ROUTINE(M2_GlideStart, m2_module3_detail::GlideStart)
+PUGIL_FIGHTER_SWITCH(M2_StrengthSwitchC, m2_detail::kSwitches, 24)
+PUGIL_FIGHTER_SWITCH(M2_StrengthSwitchD, m2_detail::kSwitches, 25)
+PUGIL_FIGHTER_ROUTINE(M2_SuperRushEdgeCheck, m2_module3_detail::SuperRushEdgeCheck)
 
 }  // namespace guest

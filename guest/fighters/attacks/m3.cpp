@@ -20,49 +20,25 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M3_SubStateSwitchB, {field::kSubState, 0x83A2B1D8u, 8}},
     {addr::M3_StepSwitchA, {field::kStep, 0x83A2B254u, 2}},
     {addr::M3_StepSwitchB, {field::kStep, 0x83A2B25Cu, 2}},
-    {addr::M3_SubIndexSwitchA, {field::kSubIndex, 0x83A2B27Cu, 3, true}},
+    {addr::M3_SubIndexSwitchA, {field::kSubIndex, 0x83A2B27Cu, 3, Selector::WordTwice}},
     {addr::M3_SubStateSwitchC, {field::kSubState, 0x83A2B2B4u, 4}},
     {addr::M3_SubStateSwitchD, {field::kSubState, 0x83A2B2C4u, 3}},
     {addr::M3_SubStateSwitchE, {field::kSubState, 0x83A2B2D0u, 5}},
-    {addr::M3_SubIndexSwitchB, {field::kSubIndex, 0x83A2B2E4u, 9, true}},
+    {addr::M3_SubIndexSwitchB, {field::kSubIndex, 0x83A2B2E4u, 9, Selector::WordTwice}},
     {addr::M3_StepSwitchC, {field::kStep, 0x83A2B308u, 3}},
     {addr::M3_StepSwitchD, {field::kStep, 0x83A2B314u, 3}},
     {addr::M3_SubStateSwitchF, {field::kSubState, 0x83A2B320u, 2}},
 };
 
-}  // namespace m3_detail
-
-#define PUGIL_M3_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m3_detail::kSwitches, name, index)
-PUGIL_M3_SWITCH(M3_SubStateSwitchA, 0)
-PUGIL_M3_SWITCH(M3_KindSwitchA, 1)
-PUGIL_M3_SWITCH(M3_SubStateSwitchB, 2)
-PUGIL_M3_SWITCH(M3_StepSwitchA, 3)
-PUGIL_M3_SWITCH(M3_StepSwitchB, 4)
-PUGIL_M3_SWITCH(M3_SubIndexSwitchA, 5)
-PUGIL_M3_SWITCH(M3_SubStateSwitchC, 6)
-PUGIL_M3_SWITCH(M3_SubStateSwitchD, 7)
-PUGIL_M3_SWITCH(M3_SubStateSwitchE, 8)
-PUGIL_M3_SWITCH(M3_SubIndexSwitchB, 9)
-PUGIL_M3_SWITCH(M3_StepSwitchC, 10)
-PUGIL_M3_SWITCH(M3_StepSwitchD, 11)
-PUGIL_M3_SWITCH(M3_SubStateSwitchF, 12)
-#undef PUGIL_M3_SWITCH
-
-PUGIL_ATTACK_ROUTINE(M3_AttackEntry, GatedAttackEntry, addr::M3_FreezeGateKindSwitch, m3_detail::kFreeze,
-                     m3_detail::kPostureTable)
-
-PUGIL_ATTACK_ROUTINE(M3_FreezeGateKindSwitch, SpecialKindGate, m3_detail::kFreeze, m3_detail::kSpecialKindTable)
-
 // The landing finish: +0x147 and +0x14A cleared, then the landing state.
-PPC_FUNC(CurObj_ResetStateB) {
-  using namespace m3_detail;
-  Caller call(ctx, base, addr::CurObj_ResetStateB);
-  StackFrame<0x60> frame(ctx, base);
+void ResetStateB(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(field::kFinishClearA, 0);
   p.Set8(field::kFinishClearB, 0);
   call(addr::Player_EnterState4Sub4);
 }
+
+}  // namespace m3_detail
 
 // Module 4's handlers (the fighter of special-move file F4). Its picks take every choice from bytes the
 // computer player's behaviour code writes (the throw flag, the throw side and the choice byte +0x2B2);
@@ -72,7 +48,8 @@ namespace m3_module4_detail {
 using namespace attacks;
 
 inline constexpr uint32_t kChoice = 0x2B2, kHopPhase = 0x94, kRecovery = 0x1A;
-inline constexpr uint32_t kGuardLatch = 0x18B, kByte1B2 = 0x1B2;
+inline constexpr uint32_t kGuardLatch = 0x18B;
+using fighters::field::kByte1B2;
 inline constexpr uint32_t kMediumThrowSound = 0x01490073, kGrabSound = 0x01480072;
 
 // The start routines: the pick of the strength table sets the sub-index, then the animation and its first
@@ -89,12 +66,10 @@ inline constexpr GroundStart kGroundStarts[] = {
     {addr::M3_CrouchKickStart, {field::kStrength, 0x83A2B288u, 3}, 0x46},
 };
 
-void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& s) {
-  Caller call(ctx, base, s.self);
-  StackFrame<0x60> frame(ctx, base);
+void RunGroundStart(Caller& call, uint8_t* base, const GroundStart& s) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
-  RunSwitch(call, base, s.picks);
+  DispatchState(call, base, s.picks);
   Animate(call, base, s.animation, p.U8(field::kSubIndex), Width::Word);
   call(addr::CurObj_StepAnimation);
 }
@@ -135,9 +110,7 @@ inline constexpr SwitchTable kAirAttackTable{field::kKind, 0x83A2B328u, 2};
 
 // A ground throw's end at its last frame: the step byte back to 0, the player turned round or not, the side
 // byte following the facing, then standing.
-void ThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turns) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowEnd(Caller& call, uint8_t* base, bool turns) {
   const Player p(base);
   if (!LastFrameOnShow(p)) {
     call(addr::CurObj_StepAnimation);
@@ -152,9 +125,7 @@ void ThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turns) {
 // The computer player's chance to chain on a cue frame: the crouching finish at the last frame; on a cued
 // frame a successful repeat draw hands the player to the guard state the guard update chose, or else
 // restarts the attack from sub-state 0 (`restart` at once, or with the step when it is 0).
-void ChainStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t restart) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void ChainStep(Caller& call, uint8_t* base, uint32_t restart) {
   Arc(base).SetFA(0);
   RepeatStep(call, base, addr::CurObj_ResetStateC, restart != 0 ? restart : addr::CurObj_StepAnimation,
              RepeatClear::OnRestart);
@@ -168,9 +139,7 @@ void LandAirThrowIfDown(Caller& call, uint8_t* base) {
 
 // An air throw's end: the animation steps, and at the last frame (a slam first releases the opponent
 // with damage code 0x20) the move flags are cleared and the player stands.
-void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool slam) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowEnd(Caller& call, uint8_t* base, bool slam) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (!LastFrameOnShow(p)) return;
@@ -192,32 +161,13 @@ inline constexpr RisingTables kRising{0x83A2B218u, 0x83A2B220u, 0x83A2B238u};
 inline constexpr RisingTables kRisingRuleSet{0x83A2B228u, 0x83A2B230u, 0x83A2B240u};
 inline constexpr uint16_t kSuperSpeed = 0x180, kSuperSpeedRuleSet = 0x1F3;
 
-}  // namespace m3_module4_detail
-
-#define PUGIL_M3_GROUND_START(name, index)                                                       \
-  PPC_FUNC(name) {                                                                               \
-    static_assert(m3_module4_detail::kGroundStarts[index].self == addr::name);                   \
-    m3_module4_detail::RunGroundStart(ctx, base, m3_module4_detail::kGroundStarts[index]);       \
-  }
-PUGIL_M3_GROUND_START(M3_StandPunchStart, 0)
-PUGIL_M3_GROUND_START(M3_StandKickStart, 1)
-PUGIL_M3_GROUND_START(M3_CrouchPunchStart, 2)
-PUGIL_M3_GROUND_START(M3_CrouchKickStart, 3)
-#undef PUGIL_M3_GROUND_START
-
-PPC_FUNC(M3_PickLightSubIndex) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_PickLightSubIndex);
-  StackFrame<0x60> frame(ctx, base);
+void PickLightSubIndex(Caller& call, uint8_t* base) {
   Player(base).Set8(field::kSubIndex, 0);
   StrengthSound(call, base, 0, Width::Byte);
 }
 
 // With the throw flag, a throw caught by reach record 0 turns the player away from the throw side, silently.
-PPC_FUNC(M3_PickMediumSubIndexA) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_PickMediumSubIndexA);
-  StackFrame<0x60> frame(ctx, base);
+void PickMediumSubIndexA(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (TryThrow(call, base, 0) == Throw::Caught) {
@@ -231,10 +181,7 @@ PPC_FUNC(M3_PickMediumSubIndexA) {
 
 // With the throw flag, a throw caught by reach record 1 faces the throw side with the grab's sound pair; one
 // that misses takes sub-index 5 at any distance.
-PPC_FUNC(M3_PickHeavySubIndexA) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_PickHeavySubIndexA);
-  StackFrame<0x60> frame(ctx, base);
+void PickHeavySubIndexA(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   switch (TryThrow(call, base, 1)) {
@@ -254,10 +201,7 @@ PPC_FUNC(M3_PickHeavySubIndexA) {
 }
 
 // With the throw flag the light attack becomes a forward hop (sub-index 5), landed by M3_HopAndRecover.
-PPC_FUNC(M3_PickLightSubIndexHop) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_PickLightSubIndexHop);
-  StackFrame<0x60> frame(ctx, base);
+void PickLightSubIndexHop(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (p.U8(field::kThrowFlag) != 0) {
@@ -273,10 +217,7 @@ PPC_FUNC(M3_PickLightSubIndexHop) {
 }
 
 // The choice byte picks the slide (9 for 1, 10 for any other non-zero value); otherwise the distance.
-PPC_FUNC(M3_PickMediumSubIndexB) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_PickMediumSubIndexB);
-  StackFrame<0x60> frame(ctx, base);
+void PickMediumSubIndexB(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDB(0, p.U8(kChoice));
@@ -290,10 +231,7 @@ PPC_FUNC(M3_PickMediumSubIndexB) {
   StrengthSound(call, base, 1, Width::Byte);
 }
 
-PPC_FUNC(M3_PickHeavySubIndexB) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_PickHeavySubIndexB);
-  StackFrame<0x60> frame(ctx, base);
+void PickHeavySubIndexB(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (p.U8(field::kThrowFlag) != 0 && p.U16(field::kDistance) < 0x47) {
@@ -306,10 +244,7 @@ PPC_FUNC(M3_PickHeavySubIndexB) {
 
 // The first ground throw: a one-shot sound cue, or on a positive cue the opponent is thrown away from the
 // player's facing (damage code 0x0B) without an animation step.
-PPC_FUNC(M3_ThrowReleaseOnCue) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_ThrowReleaseOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowReleaseOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   const uint8_t cue = p.U8(field::kCue);
@@ -325,14 +260,9 @@ PPC_FUNC(M3_ThrowReleaseOnCue) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M3_ThrowTurnAtEnd) { m3_module4_detail::ThrowEnd(ctx, base, addr::M3_ThrowTurnAtEnd, true); }
-
 // The second ground throw's hit on a cue frame: both players frozen 12 steps, the hit with its spark 0x80
 // pixels ahead at the player's height, and the impact effect.
-PPC_FUNC(M3_ThrowHitOnCue) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_ThrowHitOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowHitOnCue(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetFA(0);
@@ -347,13 +277,8 @@ PPC_FUNC(M3_ThrowHitOnCue) {
   call(addr::SpawnObjectType36);
 }
 
-PPC_FUNC(M3_ThrowEndAtEnd) { m3_module4_detail::ThrowEnd(ctx, base, addr::M3_ThrowEndAtEnd, false); }
-
 // The slide: its direction by the sub-index's parity (odd forward, even backward), given for facing 1.
-PPC_FUNC(M3_SlideStart) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_SlideStart);
-  StackFrame<0x60> frame(ctx, base);
+void SlideStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kStep);
   const bool odd = (p.U8(field::kSubIndex) & 1u) != 0;
@@ -362,10 +287,7 @@ PPC_FUNC(M3_SlideStart) {
   Animate(call, base, 0x42, p.U8(field::kSubIndex), Width::Word);
 }
 
-PPC_FUNC(M3_SlideUntilCue) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_SlideUntilCue);
-  StackFrame<0x60> frame(ctx, base);
+void SlideUntilCue(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (p.U8(field::kCue) != 0) {
@@ -376,10 +298,7 @@ PPC_FUNC(M3_SlideUntilCue) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M3_HopStart) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_HopStart);
-  StackFrame<0x60> frame(ctx, base);
+void HopStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kStep);
   Animate(call, base, 0x42, p.U8(field::kSubIndex), Width::Word);
@@ -389,18 +308,12 @@ PPC_FUNC(M3_HopStart) {
 }
 
 // The hop's flight holds its frame; on landing the next frame shows at once.
-PPC_FUNC(M3_HopUntilLanding) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_HopUntilLanding);
-  StackFrame<0x60> frame(ctx, base);
+void HopUntilLanding(Caller& call, uint8_t* base) {
   if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kStep)) AdvanceFrameNow(call, base);
 }
 
 // The light attack's hop: in flight until it lands, then the landing pose, unstepped, for 7 steps.
-PPC_FUNC(M3_HopAndRecover) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_HopAndRecover);
-  StackFrame<0x60> frame(ctx, base);
+void HopAndRecover(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (p.U8(kHopPhase) != 0) {
@@ -418,28 +331,15 @@ PPC_FUNC(M3_HopAndRecover) {
   AnimateFirst(call, base, 0x0A, Width::Word);
 }
 
-PPC_FUNC(M3_StepToEnd) {
+// FA cleared, then a step to the end with `finish`.
+void ClearedStepToEnd(Caller& call, uint8_t* base, uint32_t finish) {
   Arc(base).SetFA(0);
-  attacks::StepToEndRoutine(ctx, base, addr::M3_StepToEnd, addr::CurObj_ResetStateA);
-}
-
-PPC_FUNC(M3_StepToEndByFrameFlag) {
-  Arc(base).SetFA(0);
-  attacks::StepToEndRoutine(ctx, base, addr::M3_StepToEndByFrameFlag, addr::CurObj_ResetByFrameFlag);
-}
-
-PPC_FUNC(M3_StepWithChainChance) { m3_module4_detail::ChainStep(ctx, base, addr::M3_StepWithChainChance, 0); }
-
-PPC_FUNC(M3_StepWithChainRestart) {
-  m3_module4_detail::ChainStep(ctx, base, addr::M3_StepWithChainRestart, addr::M3_SubStateSwitchF);
+  StepToEnd(call, base, finish);
 }
 
 // A cue of 1 sounds strength 1, cues 2 to 0x80 strength 2, on every step the cued frame is on show; the
 // attack ends crouching.
-PPC_FUNC(M3_StepWithCueSound) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_StepWithCueSound);
-  StackFrame<0x60> frame(ctx, base);
+void StepWithCueSound(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDB(0, uint8_t(p.U8(field::kCue) - 1));
@@ -448,17 +348,8 @@ PPC_FUNC(M3_StepWithCueSound) {
   StepToEnd(call, base, addr::CurObj_ResetStateC);
 }
 
-PPC_FUNC(M3_EndAttack) { arcade::Forward(ctx, base, addr::M3_EndAttack, addr::CurObj_ResetStateA); }
-
-// The air-attack entry: an air throw caught answers -1 at once; otherwise the jump punch or kick starts and
-// the entry answers 0.
-PUGIL_ATTACK_ROUTINE(M3_AirAttackEntry, AirAttack, addr::M3_AirThrowTest, m3_module4_detail::kAirAttackTable)
-
 // With the throw flag and high enough for the height test, the kind's air throw try.
-PPC_FUNC(M3_AirThrowTest) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_AirThrowTest);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowTest(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arcade::SetResultFlags(arc, p.U8(field::kThrowFlag), arcade::Size::Byte);
@@ -466,70 +357,11 @@ PPC_FUNC(M3_AirThrowTest) {
   call(addr::CurObj_AirThrowHeightTest);
   if (arc.FR() == 0) return;
   arc.SetDL(0, 0);
-  RunSwitch(call, base, kAirThrowTable);
+  DispatchState(call, base, kAirThrowTable);
 }
 
-// An air throw caught puts the player into the attack state with its sub-index; the other state bytes stay.
-#define PUGIL_M3_AIR_THROW_TRY(name, index)                                                      \
-  PPC_FUNC(name) {                                                                               \
-    using namespace m3_module4_detail;                                                           \
-    constexpr AirThrowTry t = kAirThrowTries[index];                                             \
-    static_assert(t.self == addr::name);                                                         \
-    Caller call(ctx, base, t.self);                                                              \
-    StackFrame<0x60> frame(ctx, base);                                                           \
-    Arc arc(base);                                                                               \
-    const Player p(base);                                                                        \
-    arcade::SetResultFlags(arc, p.U8(field::kStrength), arcade::Size::Byte);                     \
-    if (p.U8(field::kStrength) == 0) return;                                                     \
-    arc.SetDL(0, t.record);                                                                      \
-    call(addr::Player_ReachCheckMode1);                                                          \
-    if (arc.FR() == 0) return;                                                                   \
-    p.Set8(field::kSubIndex, t.sub_index);                                                       \
-    p.Set8(field::kSpecialEntered, 1);                                                           \
-    p.Set8(field::kState, kAttackState);                                                         \
-    Answer(arc, kStateChanged);                                                                  \
-  }
-PUGIL_M3_AIR_THROW_TRY(M3_AirThrowTryRec2, 0)
-PUGIL_M3_AIR_THROW_TRY(M3_AirThrowTryRec3, 1)
-#undef PUGIL_M3_AIR_THROW_TRY
-
-#define PUGIL_M3_JUMP_START(name, index)                                                         \
-  PPC_FUNC(name) {                                                                               \
-    using namespace m3_module4_detail;                                                           \
-    constexpr JumpStart s = kJumpStarts[index];                                                  \
-    static_assert(s.self == addr::name);                                                         \
-    Caller call(ctx, base, s.self);                                                              \
-    StackFrame<0x60> frame(ctx, base);                                                           \
-    RunSwitch(call, base, s.picks);                                                              \
-    Animate(call, base, s.animation, Player(base).U8(field::kSubIndex), Width::Word);                         \
-  }
-PUGIL_M3_JUMP_START(M3_JumpPunchStart, 0)
-PUGIL_M3_JUMP_START(M3_JumpKickStart, 1)
-#undef PUGIL_M3_JUMP_START
-
-#define PUGIL_M3_JUMP_PICK(name, index)                                                          \
-  PPC_FUNC(name) {                                                                               \
-    using namespace m3_module4_detail;                                                           \
-    constexpr JumpPick k = kJumpPicks[index];                                                    \
-    static_assert(k.self == addr::name);                                                         \
-    Caller call(ctx, base, k.self);                                                              \
-    StackFrame<0x60> frame(ctx, base);                                                           \
-    const Player p(base);                                                                        \
-    p.Set8(field::kSubIndex, p.U16(field::kVelocityX) == 0 ? k.straight_up : k.moving);          \
-    StrengthSound(call, base, k.sound, Width::Byte);                                                      \
-  }
-PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex03, 0)
-PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex14, 1)
-PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex25, 2)
-PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex31, 3)
-PUGIL_M3_JUMP_PICK(M3_PickJumpSubIndex54, 4)
-#undef PUGIL_M3_JUMP_PICK
-
 // The jump attack falls until it lands, then the landing finish; the animation is not stepped here.
-PPC_FUNC(M3_JumpAttackFall) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_JumpAttackFall);
-  StackFrame<0x60> frame(ctx, base);
+void JumpAttackFall(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (FallingAndLanded(call, base)) {
@@ -541,10 +373,7 @@ PPC_FUNC(M3_JumpAttackFall) {
 }
 
 // Air throw A: the catch stops a rise (a fall keeps its speed) and all x motion; the hold falls to the ground.
-PPC_FUNC(M3_AirThrowCatchA) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_AirThrowCatchA);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowCatchA(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kHitFreeze, 0x0C);
@@ -555,10 +384,7 @@ PPC_FUNC(M3_AirThrowCatchA) {
   call(addr::CurObj_AccelerateAndMove);
 }
 
-PPC_FUNC(M3_AirThrowFallA) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_AirThrowFallA);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowFallA(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   if (!MoveAndLand(call, base, LandingTest::EveryStep, field::kSubState)) return;
   call(addr::SoundCmd_PlayCommonSound);
@@ -566,14 +392,8 @@ PPC_FUNC(M3_AirThrowFallA) {
   PlayPair(call, base, kMediumThrowSound);
 }
 
-PPC_FUNC(M3_AirThrowPlainEnd) { m3_module4_detail::AirThrowEnd(ctx, base, addr::M3_AirThrowPlainEnd, false); }
-PPC_FUNC(M3_AirThrowSlamEnd) { m3_module4_detail::AirThrowEnd(ctx, base, addr::M3_AirThrowSlamEnd, true); }
-
 // Air throw B: the player faces the throw side and carries the opponent with the jump's motion.
-PPC_FUNC(M3_AirThrowCatchB) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_AirThrowCatchB);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowCatchB(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kHitFreeze, 0x0C);
@@ -586,10 +406,7 @@ PPC_FUNC(M3_AirThrowCatchB) {
 
 // The carry releases the opponent in the air at the hold's last frame (reaction 8, damage code 0x0F); a
 // landing before that skips the release.
-PPC_FUNC(M3_AirThrowCarryB) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_AirThrowCarryB);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowCarryB(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (LastFrameOnShow(p)) {
@@ -599,10 +416,7 @@ PPC_FUNC(M3_AirThrowCarryB) {
   LandAirThrowIfDown(call, base);
 }
 
-PPC_FUNC(M3_AirThrowLand) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_AirThrowLand);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowLand(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(field::kSubState, 6);
   p.Set8(kAirborne, 0);
@@ -611,10 +425,7 @@ PPC_FUNC(M3_AirThrowLand) {
 }
 
 // The launching special: meter 7, its animation by strength, its voice.
-PPC_FUNC(M3_LaunchSpecialStart) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_LaunchSpecialStart);
-  StackFrame<0x60> frame(ctx, base);
+void LaunchSpecialStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 7);
@@ -624,10 +435,7 @@ PPC_FUNC(M3_LaunchSpecialStart) {
 
 // On the cue frame the object (type 3, the attack's strength) leaves when one is free; the sub-state and
 // the recovery count follow in any case.
-PPC_FUNC(M3_LaunchObjectOnCue) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_LaunchObjectOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void LaunchObjectOnCue(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetFA(0);
@@ -642,20 +450,14 @@ PPC_FUNC(M3_LaunchObjectOnCue) {
 }
 
 // A recovery of n steps the animation n times and finishes on the next step.
-PPC_FUNC(M3_RecoveryCountdown) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_RecoveryCountdown);
-  StackFrame<0x60> frame(ctx, base);
+void RecoveryCountdown(Caller& call, uint8_t* base) {
   const Player p(base);
   call(int8_t(CountDown(p, kRecovery)) < 0 ? addr::CurObj_ResetStateA : addr::CurObj_StepAnimation);
 }
 
 // The rising special: meter 8, its speed (for facing 1), rise and gravity by strength from the rule set's
 // word tables.
-PPC_FUNC(M3_RisingSpecialStart) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_RisingSpecialStart);
-  StackFrame<0x60> frame(ctx, base);
+void RisingSpecialStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 8);
@@ -672,10 +474,7 @@ PPC_FUNC(M3_RisingSpecialStart) {
 }
 
 // The rising super: hit freezes 8 and 10, the flash; the player waits on the ground in sub-index 3.
-PPC_FUNC(M3_RisingSuperStart) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_RisingSuperStart);
-  StackFrame<0x60> frame(ctx, base);
+void RisingSuperStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(kHitFreezeAttacker, 8);
@@ -687,10 +486,7 @@ PPC_FUNC(M3_RisingSuperStart) {
   Animate(call, base, kRisingAnimation, 3, Width::Word);
 }
 
-PPC_FUNC(M3_SuperFlashWait) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_SuperFlashWait);
-  StackFrame<0x60> frame(ctx, base);
+void SuperFlashWait(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (p.U8(kSuperFlash) != 0) return;
@@ -702,10 +498,7 @@ PPC_FUNC(M3_SuperFlashWait) {
 }
 
 // The launch on the first step whose frame carries no cue.
-PPC_FUNC(M3_SuperLaunchOnCue) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_SuperLaunchOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void SuperLaunchOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (p.U8(field::kCue) == 0) {
@@ -719,10 +512,7 @@ PPC_FUNC(M3_SuperLaunchOnCue) {
 }
 
 // The super's flight: while falling a cued frame is held; on landing the next frame shows at once.
-PPC_FUNC(M3_SuperFlightToLand) {
-  using namespace m3_module4_detail;
-  Caller call(ctx, base, addr::M3_SuperFlightToLand);
-  StackFrame<0x60> frame(ctx, base);
+void SuperFlightToLand(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetFA(0);
   if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
@@ -736,5 +526,106 @@ PPC_FUNC(M3_SuperFlightToLand) {
   call(addr::SoundCmd_PlayCommonSound);
   AdvanceFrameNow(call, base);
 }
+
+// An air throw caught puts the player into the attack state with its sub-index; the other state bytes stay.
+void AirThrowTryRoutine(Caller& call, uint8_t* base, const AirThrowTry& t) {
+  Arc arc(base);
+  const Player p(base);
+  arcade::SetResultFlags(arc, p.U8(field::kStrength), arcade::Size::Byte);
+  if (p.U8(field::kStrength) == 0) return;
+  arc.SetDL(0, t.record);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) return;
+  p.Set8(field::kSubIndex, t.sub_index);
+  p.Set8(field::kSpecialEntered, 1);
+  p.Set8(field::kState, kAttackState);
+  Answer(arc, kStateChanged);
+}
+
+void JumpAttackStartRoutine(Caller& call, uint8_t* base, const JumpStart& s) {
+  DispatchState(call, base, s.picks);
+  Animate(call, base, s.animation, Player(base).U8(field::kSubIndex), Width::Word);
+}
+
+void JumpPickRoutine(Caller& call, uint8_t* base, const JumpPick& k) {
+  const Player p(base);
+  p.Set8(field::kSubIndex, p.U16(field::kVelocityX) == 0 ? k.straight_up : k.moving);
+  StrengthSound(call, base, k.sound, Width::Byte);
+}
+
+}  // namespace m3_module4_detail
+
+// The routines at their addresses, in the order of the list.
+PUGIL_FIGHTER_SWITCH(M3_SubStateSwitchA, m3_detail::kSwitches, 0)
+PUGIL_FIGHTER_SWITCH(M3_KindSwitchA, m3_detail::kSwitches, 1)
+PUGIL_FIGHTER_SWITCH(M3_SubStateSwitchB, m3_detail::kSwitches, 2)
+PUGIL_FIGHTER_ROUTINE(M3_FreezeGateKindSwitch, attacks::SpecialKindGate, m3_detail::kFreeze, m3_detail::kSpecialKindTable)
+PUGIL_FIGHTER_ROUTINE(M3_AttackEntry, attacks::GatedAttackEntry, addr::M3_FreezeGateKindSwitch, m3_detail::kFreeze,
+                     m3_detail::kPostureTable)
+PUGIL_FIGHTER_ROUTINE(CurObj_ResetStateB, m3_detail::ResetStateB)
+PUGIL_FIGHTER_ROUTINE(M3_PickMediumSubIndexA, m3_module4_detail::PickMediumSubIndexA)
+PUGIL_FIGHTER_ROUTINE(M3_PickHeavySubIndexA, m3_module4_detail::PickHeavySubIndexA)
+PUGIL_FIGHTER_ROUTINE(M3_ThrowReleaseOnCue, m3_module4_detail::ThrowReleaseOnCue)
+PUGIL_FIGHTER_ROUTINE(M3_ThrowTurnAtEnd, m3_module4_detail::ThrowEnd, true)
+PUGIL_FIGHTER_ROUTINE(M3_ThrowHitOnCue, m3_module4_detail::ThrowHitOnCue)
+PUGIL_FIGHTER_ROUTINE(M3_ThrowEndAtEnd, m3_module4_detail::ThrowEnd, false)
+PUGIL_FIGHTER_ROUTINE(M3_PickLightSubIndexHop, m3_module4_detail::PickLightSubIndexHop)
+PUGIL_FIGHTER_ROUTINE(M3_PickMediumSubIndexB, m3_module4_detail::PickMediumSubIndexB)
+PUGIL_FIGHTER_ROUTINE(M3_PickHeavySubIndexB, m3_module4_detail::PickHeavySubIndexB)
+PUGIL_FIGHTER_ROUTINE(M3_SlideStart, m3_module4_detail::SlideStart)
+PUGIL_FIGHTER_ROUTINE(M3_SlideUntilCue, m3_module4_detail::SlideUntilCue)
+PUGIL_FIGHTER_ROUTINE(M3_HopStart, m3_module4_detail::HopStart)
+PUGIL_FIGHTER_ROUTINE(M3_HopUntilLanding, m3_module4_detail::HopUntilLanding)
+PUGIL_FIGHTER_ROUTINE(M3_HopAndRecover, m3_module4_detail::HopAndRecover)
+PUGIL_FIGHTER_ROUTINE(M3_StepToEnd, m3_module4_detail::ClearedStepToEnd, addr::CurObj_ResetStateA)
+PUGIL_FIGHTER_ROUTINE(M3_PickLightSubIndex, m3_module4_detail::PickLightSubIndex)
+PUGIL_FIGHTER_ROUTINE(M3_StepWithChainChance, m3_module4_detail::ChainStep, 0)
+PUGIL_FIGHTER_ROUTINE(M3_StepWithCueSound, m3_module4_detail::StepWithCueSound)
+PUGIL_FIGHTER_MEMBER(M3_PickJumpSubIndex03, m3_module4_detail::kJumpPicks, 0, m3_module4_detail::JumpPickRoutine)
+PUGIL_FIGHTER_MEMBER(M3_PickJumpSubIndex14, m3_module4_detail::kJumpPicks, 1, m3_module4_detail::JumpPickRoutine)
+PUGIL_FIGHTER_MEMBER(M3_PickJumpSubIndex25, m3_module4_detail::kJumpPicks, 2, m3_module4_detail::JumpPickRoutine)
+PUGIL_FIGHTER_MEMBER(M3_PickJumpSubIndex31, m3_module4_detail::kJumpPicks, 3, m3_module4_detail::JumpPickRoutine)
+PUGIL_FIGHTER_MEMBER(M3_PickJumpSubIndex54, m3_module4_detail::kJumpPicks, 4, m3_module4_detail::JumpPickRoutine)
+PUGIL_FIGHTER_MEMBER(M3_AirThrowTryRec2, m3_module4_detail::kAirThrowTries, 0, m3_module4_detail::AirThrowTryRoutine)
+PUGIL_FIGHTER_MEMBER(M3_AirThrowTryRec3, m3_module4_detail::kAirThrowTries, 1, m3_module4_detail::AirThrowTryRoutine)
+PUGIL_FIGHTER_ROUTINE(M3_AirThrowLand, m3_module4_detail::AirThrowLand)
+PUGIL_FIGHTER_ROUTINE(M3_JumpAttackFall, m3_module4_detail::JumpAttackFall)
+PUGIL_FIGHTER_ROUTINE(M3_AirThrowSlamEnd, m3_module4_detail::AirThrowEnd, true)
+PUGIL_FIGHTER_ROUTINE(M3_AirThrowCatchA, m3_module4_detail::AirThrowCatchA)
+PUGIL_FIGHTER_ROUTINE(M3_AirThrowFallA, m3_module4_detail::AirThrowFallA)
+PUGIL_FIGHTER_ROUTINE(M3_AirThrowPlainEnd, m3_module4_detail::AirThrowEnd, false)
+PUGIL_FIGHTER_ROUTINE(M3_RisingSuperStart, m3_module4_detail::RisingSuperStart)
+PUGIL_FIGHTER_ROUTINE(M3_SuperFlashWait, m3_module4_detail::SuperFlashWait)
+PUGIL_FIGHTER_ROUTINE(M3_SuperLaunchOnCue, m3_module4_detail::SuperLaunchOnCue)
+PUGIL_FIGHTER_ROUTINE(M3_SuperFlightToLand, m3_module4_detail::SuperFlightToLand)
+PUGIL_FIGHTER_ROUTINE(M3_LaunchSpecialStart, m3_module4_detail::LaunchSpecialStart)
+PUGIL_FIGHTER_ROUTINE(M3_LaunchObjectOnCue, m3_module4_detail::LaunchObjectOnCue)
+PUGIL_FIGHTER_ROUTINE(M3_RecoveryCountdown, m3_module4_detail::RecoveryCountdown)
+PUGIL_FIGHTER_ROUTINE(M3_RisingSpecialStart, m3_module4_detail::RisingSpecialStart)
+PUGIL_FIGHTER_ROUTINE(M3_EndAttack, fighters::Forward, addr::CurObj_ResetStateA)
+PUGIL_FIGHTER_MEMBER(M3_StandPunchStart, m3_module4_detail::kGroundStarts, 0, m3_module4_detail::RunGroundStart)
+PUGIL_FIGHTER_SWITCH(M3_StepSwitchA, m3_detail::kSwitches, 3)
+PUGIL_FIGHTER_SWITCH(M3_StepSwitchB, m3_detail::kSwitches, 4)
+PUGIL_FIGHTER_MEMBER(M3_StandKickStart, m3_module4_detail::kGroundStarts, 1, m3_module4_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M3_CrouchPunchStart, m3_module4_detail::kGroundStarts, 2, m3_module4_detail::RunGroundStart)
+PUGIL_FIGHTER_SWITCH(M3_SubIndexSwitchA, m3_detail::kSwitches, 5)
+PUGIL_FIGHTER_MEMBER(M3_CrouchKickStart, m3_module4_detail::kGroundStarts, 3, m3_module4_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M3_JumpPunchStart, m3_module4_detail::kJumpStarts, 0, m3_module4_detail::JumpAttackStartRoutine)
+PUGIL_FIGHTER_MEMBER(M3_JumpKickStart, m3_module4_detail::kJumpStarts, 1, m3_module4_detail::JumpAttackStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M3_AirThrowTest, m3_module4_detail::AirThrowTest)
+PUGIL_FIGHTER_ROUTINE(M3_AirThrowCatchB, m3_module4_detail::AirThrowCatchB)
+PUGIL_FIGHTER_ROUTINE(M3_AirThrowCarryB, m3_module4_detail::AirThrowCarryB)
+PUGIL_FIGHTER_SWITCH(M3_SubStateSwitchC, m3_detail::kSwitches, 6)
+PUGIL_FIGHTER_ROUTINE(M3_StepToEndByFrameFlag, m3_module4_detail::ClearedStepToEnd, addr::CurObj_ResetByFrameFlag)
+PUGIL_FIGHTER_SWITCH(M3_SubStateSwitchD, m3_detail::kSwitches, 7)
+PUGIL_FIGHTER_SWITCH(M3_SubStateSwitchE, m3_detail::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(M3_SubIndexSwitchB, m3_detail::kSwitches, 9)
+PUGIL_FIGHTER_SWITCH(M3_StepSwitchC, m3_detail::kSwitches, 10)
+PUGIL_FIGHTER_SWITCH(M3_StepSwitchD, m3_detail::kSwitches, 11)
+PUGIL_FIGHTER_SWITCH(M3_SubStateSwitchF, m3_detail::kSwitches, 12)
+PUGIL_FIGHTER_ROUTINE(M3_StepWithChainRestart, m3_module4_detail::ChainStep, addr::M3_SubStateSwitchF)
+// The air-attack entry: an air throw caught answers -1 at once; otherwise the jump punch or kick starts and
+// the entry answers 0.
+PUGIL_FIGHTER_ROUTINE(M3_AirAttackEntry, attacks::AirAttack, addr::M3_AirThrowTest, m3_module4_detail::kAirAttackTable)
 
 }  // namespace guest

@@ -18,8 +18,8 @@ inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M4_SubStateSwitchA, {field::kSubState, 0x83A2B330u, 4}},
     {addr::M4_SubStateSwitchB, {field::kSubState, 0x83A2B340u, 7}},
     {addr::M4_SubStateSwitchC, {field::kSubState, 0x83A2B35Cu, 2}},
-    {addr::M4_SubIndexSwitchA, {field::kSubIndex, 0x83A2B364u, 11, true}},
-    {addr::M4_SubIndexSwitchB, {field::kSubIndex, 0x83A2B390u, 3, true}},
+    {addr::M4_SubIndexSwitchA, {field::kSubIndex, 0x83A2B364u, 11, Selector::WordTwice}},
+    {addr::M4_SubIndexSwitchB, {field::kSubIndex, 0x83A2B390u, 3, Selector::WordTwice}},
     {addr::M4_KindSwitchA, {field::kKind, 0x83A2B39Cu, 2}},
     {addr::M4_KindSwitchB, {field::kKind, 0x83A2B3A4u, 3}},
     {addr::M4_SubStateSwitchD, {field::kSubState, 0x83A2B3B0u, 2}},
@@ -32,9 +32,7 @@ inline constexpr SwitchRoutine kSwitches[] = {
 // without a cue or when the repeat draw says no; then the guard state the guard update chose, or else the
 // attack again from sub-state 0 through `redispatch` in the same logic step. Unlike the common shape, the
 // sub-state is cleared only when the attack restarts.
-void RepeatOnCue(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t redispatch) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void RepeatOnCue(Caller& call, uint8_t* base, uint32_t redispatch) {
   RepeatStep(call, base, addr::CurObj_ResetStateA, redispatch, RepeatClear::OnRestart);
 }
 
@@ -49,7 +47,8 @@ inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint32_t kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint8_t kHeavy = 4, kSpecialKindFromKick = 6, kAirGrabRecord = 2;
 inline constexpr uint32_t kPositionX = 0x08, kCounter = 0x1A;
-inline constexpr uint32_t kPendingShiftFlag = 0x2A7, kPendingShift = 0x2AA;
+using fighters::field::kPendingShift;
+using fighters::field::kPendingShiftFlag;
 
 // The switches among the handlers: the sub-states of the multi-phase programs and one strength switch.
 inline constexpr SwitchRoutine kSwitches[] = {
@@ -89,9 +88,7 @@ inline constexpr CatchingStart kKickThrow{addr::M4_StandKickThrowStart, 1, addr:
 inline constexpr CatchingStart kKickHold{addr::M4_StandKickHoldStart, 3, addr::M4_HoldStart, 7, 2, 3, 1,
                                          kStandKick, 1, false};
 
-void CatchingStartRoutine(vela::PPCContext& ctx, uint8_t* base, const CatchingStart& start) {
-  Caller call(ctx, base, start.self);
-  StackFrame<0x60> frame(ctx, base);
+void CatchingStartRoutine(Caller& call, uint8_t* base, const CatchingStart& start) {
   const Player p(base);
   if (TryThrow(call, base, start.record) == Throw::Caught) {
     p.Set8(field::kSubState, 4);
@@ -149,9 +146,7 @@ inline constexpr uint8_t kRiseLandSubIndex = 8, kRiseHeavyLandSubIndex = 3, kBou
 
 // The take-off waits on the ground for a frame without a cue, then the player is airborne; `trail` is the
 // trail of the set (every step, or the heavy strength only).
-void TakeOff(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t trail) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void TakeOff(Caller& call, uint8_t* base, uint32_t trail) {
   const Player p(base);
   if (p.U8(field::kCue) == 0) {
     fighters::Advance(p, field::kSubState);
@@ -163,9 +158,7 @@ void TakeOff(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t trail
 
 // The rise while the forward speed lasts: the speed is kept for facing 1 and mirrored only for the move;
 // when it has turned negative it is stopped and the fall begins, without a move in that step.
-void Rise(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t trail) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void Rise(Caller& call, uint8_t* base, uint32_t trail) {
   const Player p(base);
   if (p.S16(field::kVelocityX) < 0) {
     p.Set16(field::kVelocityX, 0);
@@ -195,9 +188,7 @@ inline constexpr FallLanding kRiseFallLandHeavy{addr::M4_RiseFallLandHeavyTrail,
                                                 false, kRiseHeavyLandSubIndex};
 inline constexpr FallLanding kFallLandBounce{addr::M4_FallLandBounce, 0, true, false, true, kBounceSubIndex};
 
-void FallToLanding(vela::PPCContext& ctx, uint8_t* base, const FallLanding& fall) {
-  Caller call(ctx, base, fall.self);
-  StackFrame<0x60> frame(ctx, base);
+void FallToLanding(Caller& call, uint8_t* base, const FallLanding& fall) {
   const Player p(base);
   if (!MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState, addr::CurObj_ApplyVelocity)) {
     call(addr::CurObj_StepAnimation);
@@ -241,27 +232,12 @@ inline constexpr SpinMove kLoop{addr::M4_PlayLoopAttackVoice, kLoopAnimation, kL
 
 }  // namespace m4_module5_detail
 
-#define PUGIL_M4_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_detail::kSwitches, name, index)
-PUGIL_M4_SWITCH(M4_SubStateSwitchA, 0)
-PUGIL_M4_SWITCH(M4_SubStateSwitchB, 1)
-PUGIL_M4_SWITCH(M4_SubStateSwitchC, 2)
-PUGIL_M4_SWITCH(M4_SubIndexSwitchA, 3)
-PUGIL_M4_SWITCH(M4_SubIndexSwitchB, 4)
-PUGIL_M4_SWITCH(M4_KindSwitchA, 5)
-PUGIL_M4_SWITCH(M4_KindSwitchB, 6)
-PUGIL_M4_SWITCH(M4_SubStateSwitchD, 7)
-PUGIL_M4_SWITCH(M4_SubStateSwitchE, 8)
-PUGIL_M4_SWITCH(M4_KindSwitchC, 9)
-PUGIL_M4_SWITCH(M4_KindSwitchD, 10)
-#undef PUGIL_M4_SWITCH
+namespace m4_detail {
 
 // Module 4's attack-state entry: a running hit freeze holds the attack (also on the step that counts it
 // to 0), marking +0xA0 while steps are left; then a special kind goes by its kind alone, any other attack
 // by the posture.
-PPC_FUNC(M4_AttackEntry) {
-  using namespace m4_detail;
-  Caller call(ctx, base, addr::M4_AttackEntry);
-  StackFrame<0x60> frame(ctx, base);
+void AttackEntry(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kHitFreeze) != 0) {
     CountFreezeDown(base, kFreeze);
@@ -271,36 +247,18 @@ PPC_FUNC(M4_AttackEntry) {
     call(addr::M4_KindSwitchB);
     return;
   }
-  RunSwitch(call, base, kPostureTable);
+  DispatchState(call, base, kPostureTable);
 }
 
-PPC_FUNC(M4_RepeatStepA) { m4_detail::RepeatOnCue(ctx, base, addr::M4_RepeatStepA, addr::M4_SubStateSwitchC); }
-PPC_FUNC(M4_RepeatStepB) { m4_detail::RepeatOnCue(ctx, base, addr::M4_RepeatStepB, addr::M4_SubStateSwitchD); }
+}  // namespace m4_detail
 
-#define PUGIL_M4_HANDLER_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m4_module5_detail::kSwitches, name, index)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchF, 0)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchG, 1)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchH, 2)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchI, 3)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchJ, 4)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchK, 5)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchL, 6)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchM, 7)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchN, 8)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchO, 9)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchP, 10)
-PUGIL_M4_HANDLER_SWITCH(M4_SubStateSwitchQ, 11)
-PUGIL_M4_HANDLER_SWITCH(M4_StrengthSwitch, 12)
-#undef PUGIL_M4_HANDLER_SWITCH
+namespace m4_module5_detail {
 
 // An attack begun in the air: the heavy kick's grab when it catches (the answer is then negative);
 // otherwise the sub-index is twice the strength index, plus 1 for a jump with horizontal motion, and a
 // kick with the air-throw flag takes the special route. The strength's swing sound is asked twice; the jump
 // goes on (1).
-PPC_FUNC(M4_JumpAttackStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_JumpAttackStart);
-  StackFrame<0x60> frame(ctx, base);
+void JumpAttackStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kPosture, kAirPosture);
@@ -321,10 +279,7 @@ PPC_FUNC(M4_JumpAttackStart) {
 
 // The heavy jump kick's grab: with the throw flag, near enough to the ground and the opponent within
 // reach record 2, the player enters the attack state to run the kick's program from the next step.
-PPC_FUNC(M4_AirGrabTest) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_AirGrabTest);
-  StackFrame<0x60> frame(ctx, base);
+void KickGrabTest(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const auto answer = [&](bool yes) {
@@ -352,21 +307,13 @@ PPC_FUNC(M4_AirGrabTest) {
 }
 
 // A jump kick with the air-throw flag becomes special kind 6; the flag is used up.
-PPC_FUNC(M4_EnterSpecialJumpAttack) {
-  using namespace m4_module5_detail;
+void EnterSpecialJumpAttack(uint8_t* base) {
   Player(base).Set8(field::kAirVariant, 0);
   EnterSpecialKind(base, kSpecialKindFromKick);
 }
 
-PPC_FUNC(M4_StandPunchThrowStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kPunchThrow); }
-PPC_FUNC(M4_StandKickThrowStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kKickThrow); }
-PPC_FUNC(M4_StandKickHoldStart) { m4_module5_detail::CatchingStartRoutine(ctx, base, m4_module5_detail::kKickHold); }
-
 // The kick throw caught: the player faces away from the throw side and hops against its new facing.
-PPC_FUNC(M4_HopThrowStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_HopThrowStart);
-  StackFrame<0x60> frame(ctx, base);
+void HopThrowStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
@@ -376,26 +323,13 @@ PPC_FUNC(M4_HopThrowStart) {
 }
 
 // A crouching punch or kick: the strength index is the sub-index, and the first frame steps at once.
-PPC_FUNC(M4_CrouchAttackStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_CrouchAttackStart);
-  StackFrame<0x60> frame(ctx, base);
+void CrouchStartAndStep(Caller& call, uint8_t* base) {
   CrouchAttackStart(call, base);
   call(addr::CurObj_StepAnimation);
 }
 
-// The kick hold caught: its animation, the hold time and both counters; the first hold step runs at once.
-PUGIL_ATTACK_ROUTINE(M4_HoldStart, HoldStart, m4_module5_detail::kHold)
-
-// A hold step: the opponent is let go when the hold time runs out or it struggles free; the hit-rate
-// counter hurries the held frame on, and each cue frame lands one held hit; a knock-out ends the hold.
-PUGIL_ATTACK_ROUTINE(M4_HoldStep, HoldStep, m4_module5_detail::kHold)
-
 // The kick whose frames arm the pending shift: at its end the player steps 0x2B towards its facing.
-PPC_FUNC(M4_SteppingKickStep) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_SteppingKickStep);
-  StackFrame<0x60> frame(ctx, base);
+void SteppingKickStep(Caller& call, uint8_t* base) {
   const Player p(base);
   if (LastFrameOnShow(p)) {
     MoveByFacing(p, kSteppingKickStep);
@@ -406,19 +340,8 @@ PPC_FUNC(M4_SteppingKickStep) {
   p.Set16(kPendingShift, uint16_t(p.S16(kPendingShift) + int8_t(p.U8(field::kCue))));
 }
 
-// At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
-PUGIL_ATTACK_ROUTINE(M4_TurnRoundAtEnd, TurnRoundAtEnd, addr::CurObj_ResetByFrameFlag)
-
-PPC_FUNC(M4_EndClearingMoveFlags) {
-  using namespace m4_module5_detail;
-  StepOrEndRoutine(ctx, base, addr::M4_EndClearingMoveFlags, ClearMoveFlagsAndFinish);
-}
-
 // The grab in the air: an 8-step hit freeze, the facing by the direction of travel, the grab pose.
-PPC_FUNC(M4_AirGrabStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_AirGrabStart);
-  StackFrame<0x60> frame(ctx, base);
+void AirGrabStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   p.Set8(field::kSpecialEntered, 1);
@@ -430,10 +353,7 @@ PPC_FUNC(M4_AirGrabStart) {
 
 // The grab is held until a frame with a negative cue: the throw sound (with the facing before the turn),
 // the player turns round and the opponent is thrown.
-PPC_FUNC(M4_AirGrabTurnOnCue) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_AirGrabTurnOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void AirGrabTurnOnCue(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (Cue(p) >= 0) {
@@ -448,49 +368,35 @@ PPC_FUNC(M4_AirGrabTurnOnCue) {
   Animate(call, base, kGrabAnimation, kTurnThrowSubIndex);
 }
 
-PPC_FUNC(M4_AirGrabLandPose) {
-  using namespace m4_module5_detail;
-  StepOrEndRoutine(ctx, base, addr::M4_AirGrabLandPose, [](Caller& call, uint8_t* b) {
-    fighters::Advance(Player(b), field::kSubState);
-    Animate(call, b, kGrabAnimation, kLandPoseSubIndex);
-  });
+// At the end of the landing the pose after the air grab.
+void AirGrabLandPose(Caller& call, uint8_t* base) {
+  fighters::Advance(Player(base), field::kSubState);
+  Animate(call, base, kGrabAnimation, kLandPoseSubIndex);
 }
 
 // The throw without turning: sub-state 8 (special-move file F5 goes on from there), the throw sound and the
 // opponent in state 20; facing, position and animation are left as they are.
-PPC_FUNC(M4_ThrowRelease) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_ThrowRelease);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowRelease(Caller& call, uint8_t* base) {
   Player(base).Set8(field::kSubState, kReleaseSubState);
   ThrowSound(call, base, addr::SoundCmd_PlayAtObjectFacing);
   ThrowOpponent(call, base, 0, kThrowClass, Width::Long, ThrowSide::Away);
 }
 
 // The slide after the hop throw's landing, against the facing, with no deceleration.
-PPC_FUNC(M4_ThrowSlideStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_ThrowSlideStart);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowSlideStart(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(field::kSubState, kSlideSubState);
   SetMotion(p, p.U8(field::kFacing) != 0 ? uint16_t(-kSlideSpeed) : kSlideSpeed, 0, 0, 0);
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(M4_SlideUntilCue) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_SlideUntilCue);
-  StackFrame<0x60> frame(ctx, base);
+void SlideUntilCue(Caller& call, uint8_t* base) {
   call(addr::CurObj_AccelerateAndMove);
   call(Cue(Player(base)) < 0 ? addr::M4_ThrowRelease : addr::CurObj_StepAnimation);
 }
 
 // A negative cue is a one-shot throw sound on the facing side; a positive cue throws the opponent.
-PPC_FUNC(M4_GrabHitOnCue) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_GrabHitOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void GrabHitOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   const int8_t cue = Cue(p);
   if (cue < 0) {
@@ -505,10 +411,7 @@ PPC_FUNC(M4_GrabHitOnCue) {
 
 // The hop throw's flight: in the air the grab throws on the first negative cue; at the landing (sound and
 // dust) the cue of the frame on show picks the slide (0), the throw without turning (negative) or a step.
-PPC_FUNC(M4_HopThrowFlight) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_HopThrowFlight);
-  StackFrame<0x60> frame(ctx, base);
+void HopThrowFlight(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (!FallingAndLanded(call, base)) {
@@ -524,10 +427,7 @@ PPC_FUNC(M4_HopThrowFlight) {
 
 // The falling carry: the landing test only keeps the player above the ground; a positive cue throws the
 // opponent (damage class 0x0D), a negative one is a one-shot throw sound.
-PPC_FUNC(M4_CarryFallHitOnCue) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_CarryFallHitOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void CarryFallHitOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_ApplyVelocity);
   FallingAndLanded(call, base);
@@ -543,10 +443,7 @@ PPC_FUNC(M4_CarryFallHitOnCue) {
 }
 
 // The fall to the landing, then the dust; the animation is not stepped.
-PPC_FUNC(M4_FallToLandDust) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_FallToLandDust);
-  StackFrame<0x60> frame(ctx, base);
+void FallToLandDust(Caller& call, uint8_t* base) {
   call(addr::CurObj_ApplyVelocity);
   if (!FallingAndLanded(call, base)) return;
   fighters::Advance(Player(base), field::kSubState);
@@ -555,10 +452,7 @@ PPC_FUNC(M4_FallToLandDust) {
 
 // The rising attack's start: meter, voice, the strength's velocity record (of the rule set's table),
 // stored as read.
-PPC_FUNC(M4_RisingAttackStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_RisingAttackStart);
-  StackFrame<0x60> frame(ctx, base);
+void RisingAttackStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 8);
@@ -569,32 +463,12 @@ PPC_FUNC(M4_RisingAttackStart) {
   if (p.U8(field::kStrength) == kHeavy) call(addr::Player_SideMatchesRam3F0);
 }
 
-PPC_FUNC(M4_HeavyTrail) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_HeavyTrail);
-  StackFrame<0x60> frame(ctx, base);
+void HeavyTrail(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kStrength) == kHeavy) call(addr::SpawnObjectType50);
 }
 
-PPC_FUNC(M4_RiseTakeOffTrail) {
-  m4_module5_detail::TakeOff(ctx, base, addr::M4_RiseTakeOffTrail, addr::SpawnObjectType50);
-}
-PPC_FUNC(M4_RiseTakeOffHeavyTrail) {
-  m4_module5_detail::TakeOff(ctx, base, addr::M4_RiseTakeOffHeavyTrail, addr::M4_HeavyTrail);
-}
-PPC_FUNC(M4_RiseTrail) { m4_module5_detail::Rise(ctx, base, addr::M4_RiseTrail, addr::SpawnObjectType50); }
-PPC_FUNC(M4_RiseHeavyTrail) { m4_module5_detail::Rise(ctx, base, addr::M4_RiseHeavyTrail, addr::M4_HeavyTrail); }
-PPC_FUNC(M4_RiseFallLandTrail) { m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kRiseFallLand); }
-PPC_FUNC(M4_RiseFallLandHeavyTrail) {
-  m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kRiseFallLandHeavy);
-}
-PPC_FUNC(M4_FallLandBounce) { m4_module5_detail::FallToLanding(ctx, base, m4_module5_detail::kFallLandBounce); }
-
 // The landing pose to its last frame, with the trail on every step.
-PPC_FUNC(M4_LandPoseEndTrail) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_LandPoseEndTrail);
-  StackFrame<0x60> frame(ctx, base);
+void LandPoseEndTrail(Caller& call, uint8_t* base) {
   const Player p(base);
   if (LastFrameOnShow(p)) {
     fighters::Advance(p, field::kSubState);
@@ -605,10 +479,7 @@ PPC_FUNC(M4_LandPoseEndTrail) {
 }
 
 // The landing pose to its last frame, with the heavy strength's trail.
-PPC_FUNC(M4_LandPoseEndHeavyTrail) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_LandPoseEndHeavyTrail);
-  StackFrame<0x60> frame(ctx, base);
+void LandPoseEndHeavyTrail(Caller& call, uint8_t* base) {
   const Player p(base);
   if (LastFrameOnShow(p)) {
     fighters::Advance(p, field::kSubState);
@@ -618,18 +489,13 @@ PPC_FUNC(M4_LandPoseEndHeavyTrail) {
   call(addr::M4_StepHeavyTrail);
 }
 
-PPC_FUNC(M4_StepHeavyTrail) {
-  Caller call(ctx, base, addr::M4_StepHeavyTrail);
-  StackFrame<0x60> frame(ctx, base);
+void StepHeavyTrail(Caller& call, [[maybe_unused]] uint8_t* base) {
   call(addr::CurObj_StepAnimation);
   call(addr::M4_HeavyTrail);
 }
 
 // The advancing strike: meter, the follow-up latch cleared, the pending shift armed.
-PPC_FUNC(M4_AdvanceStrikeStart) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_AdvanceStrikeStart);
-  StackFrame<0x60> frame(ctx, base);
+void AdvanceStrikeStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, 6);
@@ -643,10 +509,7 @@ PPC_FUNC(M4_AdvanceStrikeStart) {
 // A strike step: marked frames (the high byte of the frame word, bit 7 aside) take the follow-up latch when
 // the variant flag is set, and the frame marked 2 with the latch taken starts the follow-up; the last frame
 // moves the player by the strike's distance; otherwise the frame's cue grows the pending shift.
-PPC_FUNC(M4_AdvanceStrikeStep) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_AdvanceStrikeStep);
-  StackFrame<0x60> frame(ctx, base);
+void AdvanceStrikeStep(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   const uint8_t mark = uint8_t((p.U16(field::kFrameWord) >> 8) & 0x7Fu);
@@ -673,18 +536,11 @@ PPC_FUNC(M4_AdvanceStrikeStep) {
   p.Set16(kPendingShift, uint16_t(p.S16(kPendingShift) + int8_t(p.U8(field::kCue))));
 }
 
-PPC_FUNC(M4_AdvanceFollowUpStep) {
-  using namespace m4_module5_detail;
-  StepOrEndRoutine(ctx, base, addr::M4_AdvanceFollowUpStep,
-                   [](Caller& call, uint8_t* b) { EndWithDistance(call, b, kFollowUpDistances); });
-}
+void EndWithFollowUpDistance(Caller& call, uint8_t* base) { EndWithDistance(call, base, kFollowUpDistances); }
 
 // At the last frame of the throwing animation the move's object leaves (type 0, with the thrower's strength)
 // with the fighter's voice; the recovery count is loaded whether or not an object was free.
-PPC_FUNC(M4_SpawnMoveObjectAtEnd) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_SpawnMoveObjectAtEnd);
-  StackFrame<0x60> frame(ctx, base);
+void SpawnMoveObjectAtEnd(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (!LastFrameOnShow(p)) {
@@ -703,21 +559,8 @@ PPC_FUNC(M4_SpawnMoveObjectAtEnd) {
   call(addr::CurObj_StepAnimation);
 }
 
-PUGIL_ATTACK_ROUTINE(M4_PlayLoopAttackVoice, RequestVoice, m4_module5_detail::kLoopVoice,
-                     m4_module5_detail::kLoopVoiceParameter, true)
-
-// The looping attack from the ground: meter, voice, the strength's pass count and speed, and a hop.
-PUGIL_ATTACK_ROUTINE(M4_LoopAttackStart, SpinGroundStart, m4_module5_detail::kLoop)
-
-// The looping attack from the present motion: while rising high the fall-off is softer and the speed grows
-// by the strength's boost in the direction of travel (by the facing when standing still).
-PUGIL_ATTACK_ROUTINE(M4_LoopAttackBoostStart, SpinAirStart, m4_module5_detail::kLoop)
-
 // The hop until the fall begins, then the looping animation.
-PPC_FUNC(M4_LoopAttackHop) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_LoopAttackHop);
-  StackFrame<0x60> frame(ctx, base);
+void LoopAttackHop(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_ApplyVelocity);
   if (p.S16(field::kVelocityY) >= 0) {
@@ -731,10 +574,7 @@ PPC_FUNC(M4_LoopAttackHop) {
 // The air phase: a landing starts the landing pose with a random reach lock-out; each pass that ends
 // sounds and uses up one count, and the pass after the last starts the descent; the steps in the air are
 // counted.
-PPC_FUNC(M4_LoopAttackAirStep) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_LoopAttackAirStep);
-  StackFrame<0x60> frame(ctx, base);
+void LoopAttackAirStep(Caller& call, uint8_t* base) {
   const Player p(base);
   if (MoveAndLand(call, base, LandingTest::WhileFalling, field::kSubState)) {
     DrawReachLockOut(call, base);
@@ -756,14 +596,8 @@ PPC_FUNC(M4_LoopAttackAirStep) {
   p.Set8(spin::kAirSteps, uint8_t(p.U8(spin::kAirSteps) + 1));
 }
 
-// The landing pose to its end; a short air phase cuts the held voice on every step.
-PUGIL_ATTACK_ROUTINE(M4_LoopAttackEnd, SpinEnd, addr::CurObj_ResetByFrameFlag)
-
 // The fall straight to the landing, which ends the move.
-PPC_FUNC(M4_LoopAttackLandEnd) {
-  using namespace m4_module5_detail;
-  Caller call(ctx, base, addr::M4_LoopAttackLandEnd);
-  StackFrame<0x60> frame(ctx, base);
+void LoopAttackLandEnd(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (!FallingAndLanded(call, base)) {
@@ -775,5 +609,91 @@ PPC_FUNC(M4_LoopAttackLandEnd) {
   call(addr::SoundCmd_PlayCommonSound);
   call(addr::CurObj_ResetByFrameFlag);
 }
+
+}  // namespace m4_module5_detail
+
+// The routines at their addresses, in the order of the list.
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchA, m4_detail::kSwitches, 0)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchB, m4_detail::kSwitches, 1)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchC, m4_detail::kSwitches, 2)
+PUGIL_FIGHTER_ROUTINE(M4_RepeatStepA, m4_detail::RepeatOnCue, addr::M4_SubStateSwitchC)
+PUGIL_FIGHTER_SWITCH(M4_SubIndexSwitchA, m4_detail::kSwitches, 3)
+PUGIL_FIGHTER_SWITCH(M4_SubIndexSwitchB, m4_detail::kSwitches, 4)
+PUGIL_FIGHTER_SWITCH(M4_KindSwitchA, m4_detail::kSwitches, 5)
+PUGIL_FIGHTER_SWITCH(M4_KindSwitchB, m4_detail::kSwitches, 6)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchD, m4_detail::kSwitches, 7)
+PUGIL_FIGHTER_ROUTINE(M4_RepeatStepB, m4_detail::RepeatOnCue, addr::M4_SubStateSwitchD)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchE, m4_detail::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(M4_KindSwitchC, m4_detail::kSwitches, 9)
+PUGIL_FIGHTER_SWITCH(M4_KindSwitchD, m4_detail::kSwitches, 10)
+PUGIL_FIGHTER_ROUTINE(M4_AttackEntry, m4_detail::AttackEntry)
+PUGIL_FIGHTER_ROUTINE(M4_AirGrabStart, m4_module5_detail::AirGrabStart)
+PUGIL_FIGHTER_ROUTINE(M4_ThrowRelease, m4_module5_detail::ThrowRelease)
+PUGIL_FIGHTER_ROUTINE(M4_AirGrabTurnOnCue, m4_module5_detail::AirGrabTurnOnCue)
+PUGIL_FIGHTER_ROUTINE(M4_ThrowSlideStart, m4_module5_detail::ThrowSlideStart)
+PUGIL_FIGHTER_ROUTINE(M4_SlideUntilCue, m4_module5_detail::SlideUntilCue)
+PUGIL_FIGHTER_ROUTINE(M4_AirGrabLandPose, attacks::StepOrEnd, m4_module5_detail::AirGrabLandPose)
+PUGIL_FIGHTER_ROUTINE(M4_GrabHitOnCue, m4_module5_detail::GrabHitOnCue)
+PUGIL_FIGHTER_RECORD(M4_StandPunchThrowStart, m4_module5_detail::kPunchThrow, m4_module5_detail::CatchingStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M4_HopThrowStart, m4_module5_detail::HopThrowStart)
+PUGIL_FIGHTER_RECORD(M4_StandKickThrowStart, m4_module5_detail::kKickThrow, m4_module5_detail::CatchingStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M4_CrouchAttackStart, m4_module5_detail::CrouchStartAndStep)
+PUGIL_FIGHTER_LEAF(M4_EnterSpecialJumpAttack, m4_module5_detail::EnterSpecialJumpAttack)
+PUGIL_FIGHTER_ROUTINE(M4_RiseTakeOffTrail, m4_module5_detail::TakeOff, addr::SpawnObjectType50)
+PUGIL_FIGHTER_ROUTINE(M4_LandPoseEndTrail, m4_module5_detail::LandPoseEndTrail)
+PUGIL_FIGHTER_ROUTINE(M4_AdvanceStrikeStart, m4_module5_detail::AdvanceStrikeStart)
+PUGIL_FIGHTER_ROUTINE(M4_SpawnMoveObjectAtEnd, m4_module5_detail::SpawnMoveObjectAtEnd)
+PUGIL_FIGHTER_ROUTINE(M4_RisingAttackStart, m4_module5_detail::RisingAttackStart)
+PUGIL_FIGHTER_ROUTINE(M4_HeavyTrail, m4_module5_detail::HeavyTrail)
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackAirStep, m4_module5_detail::LoopAttackAirStep)
+PUGIL_FIGHTER_ROUTINE(M4_PlayLoopAttackVoice, attacks::RequestVoice, m4_module5_detail::kLoopVoice,
+                     m4_module5_detail::kLoopVoiceParameter, true)
+PUGIL_FIGHTER_ROUTINE(M4_HopThrowFlight, m4_module5_detail::HopThrowFlight)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchF, m4_module5_detail::kSwitches, 0)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchG, m4_module5_detail::kSwitches, 1)
+PUGIL_FIGHTER_ROUTINE(M4_CarryFallHitOnCue, m4_module5_detail::CarryFallHitOnCue)
+PUGIL_FIGHTER_ROUTINE(M4_FallToLandDust, m4_module5_detail::FallToLandDust)
+PUGIL_FIGHTER_ROUTINE(M4_AirGrabTest, m4_module5_detail::KickGrabTest)
+PUGIL_FIGHTER_RECORD(M4_FallLandBounce, m4_module5_detail::kFallLandBounce, m4_module5_detail::FallToLanding)
+PUGIL_FIGHTER_ROUTINE(M4_RiseTrail, m4_module5_detail::Rise, addr::SpawnObjectType50)
+PUGIL_FIGHTER_RECORD(M4_RiseFallLandTrail, m4_module5_detail::kRiseFallLand, m4_module5_detail::FallToLanding)
+PUGIL_FIGHTER_ROUTINE(M4_AdvanceStrikeStep, m4_module5_detail::AdvanceStrikeStep)
+PUGIL_FIGHTER_ROUTINE(M4_AdvanceFollowUpStep, attacks::StepOrEnd, m4_module5_detail::EndWithFollowUpDistance)
+PUGIL_FIGHTER_ROUTINE(M4_RiseTakeOffHeavyTrail, m4_module5_detail::TakeOff, addr::M4_HeavyTrail)
+PUGIL_FIGHTER_ROUTINE(M4_RiseHeavyTrail, m4_module5_detail::Rise, addr::M4_HeavyTrail)
+PUGIL_FIGHTER_RECORD(M4_RiseFallLandHeavyTrail, m4_module5_detail::kRiseFallLandHeavy, m4_module5_detail::FallToLanding)
+PUGIL_FIGHTER_ROUTINE(M4_StepHeavyTrail, m4_module5_detail::StepHeavyTrail)
+// The looping attack from the present motion: while rising high the fall-off is softer and the speed grows
+// by the strength's boost in the direction of travel (by the facing when standing still).
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackBoostStart, attacks::SpinAirStart, m4_module5_detail::kLoop)
+// The landing pose to its end; a short air phase cuts the held voice on every step.
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackEnd, attacks::SpinEnd, addr::CurObj_ResetByFrameFlag)
+// The looping attack from the ground: meter, voice, the strength's pass count and speed, and a hop.
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackStart, attacks::SpinGroundStart, m4_module5_detail::kLoop)
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackHop, m4_module5_detail::LoopAttackHop)
+PUGIL_FIGHTER_ROUTINE(M4_LoopAttackLandEnd, m4_module5_detail::LoopAttackLandEnd)
+PUGIL_FIGHTER_ROUTINE(M4_EndClearingMoveFlags, attacks::StepOrEnd, m4_module5_detail::ClearMoveFlagsAndFinish)
+// At the last frame the player turns round (the side byte follows the facing) before it stands or crouches.
+PUGIL_FIGHTER_ROUTINE(M4_TurnRoundAtEnd, attacks::TurnRoundAtEnd, addr::CurObj_ResetByFrameFlag)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchH, m4_module5_detail::kSwitches, 2)
+// A hold step: the opponent is let go when the hold time runs out or it struggles free; the hit-rate
+// counter hurries the held frame on, and each cue frame lands one held hit; a knock-out ends the hold.
+PUGIL_FIGHTER_ROUTINE(M4_HoldStep, attacks::HoldStep, m4_module5_detail::kHold)
+PUGIL_FIGHTER_ROUTINE(M4_SteppingKickStep, m4_module5_detail::SteppingKickStep)
+PUGIL_FIGHTER_ROUTINE(M4_JumpAttackStart, m4_module5_detail::JumpAttackStart)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchI, m4_module5_detail::kSwitches, 3)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchJ, m4_module5_detail::kSwitches, 4)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchK, m4_module5_detail::kSwitches, 5)
+PUGIL_FIGHTER_ROUTINE(M4_LandPoseEndHeavyTrail, m4_module5_detail::LandPoseEndHeavyTrail)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchL, m4_module5_detail::kSwitches, 6)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchM, m4_module5_detail::kSwitches, 7)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchN, m4_module5_detail::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchO, m4_module5_detail::kSwitches, 9)
+// The kick hold caught: its animation, the hold time and both counters; the first hold step runs at once.
+PUGIL_FIGHTER_ROUTINE(M4_HoldStart, attacks::HoldStart, m4_module5_detail::kHold)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchP, m4_module5_detail::kSwitches, 10)
+PUGIL_FIGHTER_SWITCH(M4_SubStateSwitchQ, m4_module5_detail::kSwitches, 11)
+PUGIL_FIGHTER_SWITCH(M4_StrengthSwitch, m4_module5_detail::kSwitches, 12)
+PUGIL_FIGHTER_RECORD(M4_StandKickHoldStart, m4_module5_detail::kKickHold, m4_module5_detail::CatchingStartRoutine)
 
 }  // namespace guest

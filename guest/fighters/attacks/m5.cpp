@@ -17,20 +17,19 @@ using fighters::Advance;
 
 // Player fields module 6's moves use besides the frame's (offsets from A6).
 namespace own {
-inline constexpr uint32_t kX = 0x08, kFrameTimer = 0x18, kCounter = 0x1A;
-inline constexpr uint32_t kAttackerFreeze = 0x62, kDefenderFreeze = 0x70;
+inline constexpr uint32_t kCounter = 0x1A;
 inline constexpr uint32_t kNear = 0x80, kFar = 0x81, kThreshold = 0x82, kRepeat = 0x90;
 inline constexpr uint32_t kSpinRow = 0x84, kHoldCount = 0x85, kPeriod = 0x86, kStartPeriod = 0x88;
 inline constexpr uint32_t kStepsLeft = 0x8A, kDirection = 0x8B, kFullSpeedSteps = 0x8C, kPeriodStep = 0x8E;
 inline constexpr uint32_t kAttackRequest = 0x91, kContact = 0x92, kRollSpeed = 0x94, kRollLoops = 0x96;
 inline constexpr uint32_t kGravitySwitched = 0x97, kFrozenMark = 0xD8;
 inline constexpr uint32_t kHoldLength = 0x149, kJumpDelay = 0x14E, kCleared168 = 0x168;
-inline constexpr uint32_t kAirborne = 0x181, kAttackRun = 0x18B, kJumpByte = 0x1B2, kSuperWait = 0x1FA;
-inline constexpr uint32_t kMoveFlag213 = 0x213, kJumpReady = 0x22B, kCloseRequest = 0x2B2;
+inline constexpr uint32_t kAttackRun = 0x18B, kJumpByte = 0x1B2;
+inline constexpr uint32_t kJumpReady = 0x22B, kCloseRequest = 0x2B2;
 }  // namespace own
 
 inline constexpr uint8_t kJumpState = 4;
-inline constexpr uint32_t kStandPunch = 0x40, kCrouchKick = 0x46, kAirPunch = 0x48, kAirKick = 0x4A;
+inline constexpr uint32_t kStandPunch = 0x40, kAirPunch = 0x48, kAirKick = 0x4A;
 inline constexpr uint32_t kGrabSound = 0x0142006C, kSwingSound = 0x0141006B;
 
 // Module 5's block and the one-line switches among module 6's handlers.
@@ -77,18 +76,16 @@ void PostureSwitch(Caller& call, uint8_t* base) {
     call(addr::M5_KindSwitchA);
     return;
   }
-  RunSwitch(call, base, kPostures);
+  DispatchState(call, base, kPostures);
 }
 
 void AttackStepChain(Caller& call, uint8_t* base) {
   RepeatStep(call, base, addr::CurObj_ResetByFrameFlag, addr::M5_PostureSwitch);
 }
 
-void JumpStrengthSwitch(vela::PPCContext& ctx, uint8_t* base, const SwitchRoutine& routine) {
-  Caller call(ctx, base, routine.self);
-  StackFrame<0x60> frame(ctx, base);
+void JumpStrengthSwitch(Caller& call, uint8_t* base, const SwitchRoutine& routine) {
   Player(base).Set8(own::kAttackRequest, 0);
-  RunSwitch(call, base, routine.table);
+  DispatchState(call, base, routine.table);
 }
 
 // ---- Module 6's jump attacks, air grab and dive ----
@@ -115,9 +112,7 @@ void PlayJumpStart(Caller& call, uint8_t* base, const JumpStart& start) {
   StrengthSound(call, base, start.sound);
 }
 
-void JumpStartRoutine(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) {
-  Caller call(ctx, base, start.self);
-  StackFrame<0x60> frame(ctx, base);
+void JumpStartRoutine(Caller& call, uint8_t* base, const JumpStart& start) {
   PlayJumpStart(call, base, start);
 }
 
@@ -191,7 +186,7 @@ void DiveStep(Caller& call, uint8_t* base) {
   if (p.U8(own::kContact) == 0) {
     call(addr::CurObj_AccelerateAndMove);
     if (FallingAndLanded(call, base)) {
-      p.Set8(own::kMoveFlag213, 0);
+      p.Set8(kMoveFlag213, 0);
       call(addr::CurObj_ResetStateB);
       return;
     }
@@ -298,9 +293,7 @@ bool CloseHopTaken(Caller& call, uint8_t* base, const GroundStart& start) {
   return true;
 }
 
-void GroundStartRoutine(vela::PPCContext& ctx, uint8_t* base, const GroundStart& start) {
-  Caller call(ctx, base, start.self);
-  StackFrame<0x60> frame(ctx, base);
+void GroundStartRoutine(Caller& call, uint8_t* base, const GroundStart& start) {
   const Player p(base);
   switch (start.branch) {
     case Branch::Throw:
@@ -360,7 +353,7 @@ void AttackStepUntilHit(Caller& call, uint8_t* base) {
   call(addr::Opponent_TestState);
   if (arc.FR() == 0) return;
   Advance(p, field::kSubState);
-  p.Set16(own::kFrameTimer, uint16_t(std::max(int32_t(p.S16(own::kFrameTimer)) - kHitShortening, int32_t(1))));
+  p.Set16(kFrameTimer, uint16_t(std::max(int32_t(p.S16(kFrameTimer)) - kHitShortening, int32_t(1))));
 }
 
 void StepToEndResetA(Caller& call, uint8_t* base) {
@@ -383,11 +376,9 @@ inline constexpr uint8_t kReleaseCue = 0x80;
 struct PoseStart {
   uint32_t self, animation;
 };
-inline constexpr PoseStart kPoseStarts[] = {{addr::M5_PoseStartA, kStandPunch}, {addr::M5_PoseStartB, kCrouchKick}};
+inline constexpr PoseStart kPoseStarts[] = {{addr::M5_PoseStartA, kStandPunch}, {addr::M5_PoseStartB, kCrouchKickAnimation}};
 
-void PoseStartRoutine(vela::PPCContext& ctx, uint8_t* base, const PoseStart& start) {
-  Caller call(ctx, base, start.self);
-  StackFrame<0x60> frame(ctx, base);
+void PoseStartRoutine(Caller& call, uint8_t* base, const PoseStart& start) {
   Advance(Player(base), field::kSubState);
   StartAnimation(call, base, start.animation);
 }
@@ -409,7 +400,7 @@ void TakeOff(const Player& p, uint16_t gravity, bool backward) {
   if ((p.U8(field::kFacing) != 0) == backward) p.Set16(field::kVelocityX, uint16_t(-kHopDrift));
 }
 void LiftOff(const Player& p) {
-  p.Set8(own::kAirborne, 1);
+  p.Set8(kAirborne, 1);
   p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kHopLift));
 }
 
@@ -430,7 +421,7 @@ void HopOverStart(Caller& call, uint8_t* base) {
   TakeOff(p, kHopOverGravity, false);
   StrengthSound(call, base, 2);
   LiftOff(p);
-  StartAnimation(call, base, kCrouchKick);
+  StartAnimation(call, base, kCrouchKickAnimation);
 }
 
 // The hops' landings, tested rising or falling; the hop over the opponent turns the player round.
@@ -440,9 +431,7 @@ struct HopLanding {
 };
 inline constexpr HopLanding kHopLandings[] = {{addr::M5_HopLand, false}, {addr::M5_HopOverLand, true}};
 
-void HopLandingRoutine(vela::PPCContext& ctx, uint8_t* base, const HopLanding& landing) {
-  Caller call(ctx, base, landing.self);
-  StackFrame<0x60> frame(ctx, base);
+void HopLandingRoutine(Caller& call, uint8_t* base, const HopLanding& landing) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
@@ -451,7 +440,7 @@ void HopLandingRoutine(vela::PPCContext& ctx, uint8_t* base, const HopLanding& l
     call(addr::CurObj_StepAnimation);
     return;
   }
-  p.Set8(own::kAirborne, 0);
+  p.Set8(kAirborne, 0);
   if (landing.turn) TurnRound(p);
   call(addr::SoundCmd_PlayCommonSound);
   call(addr::CurObj_ResetStateA);
@@ -504,7 +493,7 @@ void AirGrabEnd(Caller& call, uint8_t* base) {
     return;
   }
   p.Set8(own::kJumpReady, 0);
-  p.Set8(own::kMoveFlag213, 0);
+  p.Set8(kMoveFlag213, 0);
   call(addr::CurObj_ResetStateB);
 }
 
@@ -520,10 +509,10 @@ inline constexpr uint16_t kLeapFallGravity = 0x60;
 void SuperDashStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Advance(p, field::kSubState);
-  p.Set8(own::kAttackerFreeze, kDashAttackerFreeze);
-  p.Set8(own::kDefenderFreeze, kDashDefenderFreeze);
+  p.Set8(kHitFreezeAttacker, kDashAttackerFreeze);
+  p.Set8(kHitFreezeDefender, kDashDefenderFreeze);
   SetMotion(p, kDashSpeed, kDashDeceleration, 0, 0);
-  p.Set8(own::kSuperWait, 1);
+  p.Set8(kSuperWait, 1);
   call(addr::Player_StartSuperMove);
   AnimateFirst(call, base, kDashAnimation);
 }
@@ -568,7 +557,7 @@ void LeapTakeOff(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) == 0) {
     Advance(p, field::kSubState);
-    p.Set8(own::kAirborne, 1);
+    p.Set8(kAirborne, 1);
     p.Set8(own::kGravitySwitched, 0);
   }
   call(addr::CurObj_StepAnimation);
@@ -659,7 +648,7 @@ void SpinLaunch(Caller& call, uint8_t* base) {
     p.Set16(own::kFullSpeedSteps, SpinWord(base, p, rules ? kSpinDurationsRules : kSpinDurations));
     SetMotion(p, kSpinDrift, 0, rules ? kLaunchRiseRules : kLaunchRise, rules ? kLaunchGravityRules : kLaunchGravity);
     call(addr::Match_BumpEventCounter);
-    p.Set8(own::kAirborne, 1);
+    p.Set8(kAirborne, 1);
     if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-kSpinDrift));
   }
   call(addr::CurObj_StepAnimation);
@@ -834,7 +823,7 @@ void FlipBoost(Caller& call, uint8_t* base) {
 
 // Landed from the flip or the roll: motion stopped and the jump bytes cleared.
 void Grounded(const Player& p) {
-  p.Set8(own::kAirborne, 0);
+  p.Set8(kAirborne, 0);
   p.Set8(own::kAttackRun, 0);
   p.Set8(own::kJumpByte, 0);
 }
@@ -904,121 +893,9 @@ void RollLoop(Caller& call, uint8_t* base) {
   if (FallingAndLanded(call, base)) call(addr::M5_FlipLandReset);
 }
 
-}  // namespace m5_detail
-
-#define PUGIL_M5_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m5_detail::kSwitches, name, index)
-PUGIL_M5_SWITCH(M5_KindSwitchA, 0)
-PUGIL_M5_SWITCH(M5_SubStateSwitchA, 1)
-PUGIL_M5_SWITCH(M5_StrengthSwitchA, 2)
-PUGIL_M5_SWITCH(M5_KindSwitchB, 3)
-PUGIL_M5_SWITCH(M5_SubStateSwitchB, 4)
-PUGIL_M5_SWITCH(M5_SubStateSwitchC, 5)
-PUGIL_M5_SWITCH(M5_SubStateSwitchD, 6)
-PUGIL_M5_SWITCH(M5_SubStateSwitchE, 7)
-PUGIL_M5_SWITCH(M5_SubStateSwitchF, 8)
-PUGIL_M5_SWITCH(M5_SubStateSwitchG, 9)
-PUGIL_M5_SWITCH(M5_SubStateSwitchH, 10)
-PUGIL_M5_SWITCH(M5_SubStateSwitchI, 11)
-PUGIL_M5_SWITCH(M5_SubStateSwitchJ, 12)
-PUGIL_M5_SWITCH(M5_SubStateSwitchK, 13)
-PUGIL_M5_SWITCH(M5_SubStateSwitchL, 14)
-PUGIL_M5_SWITCH(M5_SubStateSwitchM, 15)
-PUGIL_M5_SWITCH(M5_SubStateSwitchN, 16)
-PUGIL_M5_SWITCH(M5_SubStateSwitchO, 17)
-PUGIL_M5_SWITCH(M5_SubStateSwitchP, 18)
-PUGIL_M5_SWITCH(M5_SubStateSwitchQ, 19)
-PUGIL_M5_SWITCH(M5_SubStateSwitchR, 20)
-PUGIL_M5_SWITCH(M5_SubStateSwitchS, 21)
-PUGIL_M5_SWITCH(M5_SubStateSwitchT, 22)
-PUGIL_M5_SWITCH(M5_SubStateSwitchU, 23)
-#undef PUGIL_M5_SWITCH
-
-// A member `index` of the family `members`, run by `engine`.
-#define PUGIL_M5_MEMBER(members, engine, name, index)     \
-  PPC_FUNC(name) {                                        \
-    static_assert(m5_detail::members[index].self == addr::name); \
-    m5_detail::engine(ctx, base, m5_detail::members[index]);     \
-  }
-PUGIL_M5_MEMBER(kJumpStrengths, JumpStrengthSwitch, M5_StrengthSwitchB, 0)
-PUGIL_M5_MEMBER(kJumpStrengths, JumpStrengthSwitch, M5_StrengthSwitchC, 1)
-PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpPunchStartL, 0)
-PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpPunchStartM, 1)
-PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpPunchStartH, 2)
-PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpKickStartL, 3)
-PUGIL_M5_MEMBER(kJumpStarts, JumpStartRoutine, M5_JumpKickStartH, 5)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandPunchStartL, 0)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandPunchStartM, 1)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandPunchStartH, 2)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandKickStartL, 3)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandKickStartM, 4)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_StandKickStartH, 5)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_CrouchStartL, 6)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_CrouchStartH, 7)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_CrouchStartLRepeat, 8)
-PUGIL_M5_MEMBER(kGroundStarts, GroundStartRoutine, M5_CrouchStartM, 9)
-PUGIL_M5_MEMBER(kPoseStarts, PoseStartRoutine, M5_PoseStartA, 0)
-PUGIL_M5_MEMBER(kPoseStarts, PoseStartRoutine, M5_PoseStartB, 1)
-PUGIL_M5_MEMBER(kHopLandings, HopLandingRoutine, M5_HopLand, 0)
-PUGIL_M5_MEMBER(kHopLandings, HopLandingRoutine, M5_HopOverLand, 1)
-#undef PUGIL_M5_MEMBER
-
-// The routine `name` with its body m5_detail::`body` on a frame of its own.
-#define PUGIL_M5_FRAMED(name, body) PUGIL_ATTACK_ROUTINE(name, m5_detail::body)
-PUGIL_M5_FRAMED(M5_AttackState, AttackState)
-PUGIL_M5_FRAMED(M5_PostureSwitch, PostureSwitch)
-PUGIL_M5_FRAMED(M5_AttackStepChain, AttackStepChain)
-PUGIL_M5_FRAMED(M5_JumpKickStartM, JumpKickStartM)
-PUGIL_M5_FRAMED(M5_HighKickSpecialTest, HighKickSpecialTest)
-PUGIL_M5_FRAMED(M5_JumpKickHeavyChoice, JumpKickHeavyChoice)
-PUGIL_ATTACK_ROUTINE(M5_AirGrabTest, AirGrabTest, m5_detail::kAirGrabReach, m5_detail::kAirGrabReach)
-PUGIL_M5_FRAMED(M5_AirAttackEntry, AirAttackEntry)
-PUGIL_M5_FRAMED(M5_AirborneAttack, AirborneAttack)
-PUGIL_M5_FRAMED(M5_DiveStep, DiveStep)
-PUGIL_M5_FRAMED(M5_StartPostureAttack, StartPostureAttack)
-PUGIL_M5_FRAMED(M5_StartAttackByDistance, StartAttackByDistance)
-PUGIL_M5_FRAMED(M5_AttackStepRepeat, AttackStepRepeat)
-PUGIL_M5_FRAMED(M5_AttackStepUntilHit, AttackStepUntilHit)
-PUGIL_M5_FRAMED(M5_StepToEndResetA, StepToEndResetA)
-PUGIL_M5_FRAMED(M5_StepToEndMarker, StepToEndMarker)
-PUGIL_M5_FRAMED(M5_ThrowStep, ThrowStep)
-PUGIL_M5_FRAMED(M5_HopBackOnCue, HopBackOnCue)
-PUGIL_M5_FRAMED(M5_HopOverStart, HopOverStart)
-PUGIL_M5_FRAMED(M5_AirGrabStart, AirGrabStart)
-PUGIL_M5_FRAMED(M5_AirGrabFlight, AirGrabFlight)
-PUGIL_M5_FRAMED(M5_AirGrabSlam, AirGrabSlam)
-PUGIL_M5_FRAMED(M5_AirGrabEnd, AirGrabEnd)
-PUGIL_M5_FRAMED(M5_SuperDashStart, SuperDashStart)
-PUGIL_M5_FRAMED(M5_SlideCueRedash, SlideCueRedash)
-PUGIL_M5_FRAMED(M5_SlideToEnd, SlideToEnd)
-PUGIL_M5_FRAMED(M5_LeapStart, LeapStart)
-PUGIL_M5_FRAMED(M5_LeapTakeOff, LeapTakeOff)
-PUGIL_M5_FRAMED(M5_LeapCueHold, LeapCueHold)
-PUGIL_M5_FRAMED(M5_LeapGlide, LeapGlide)
-PUGIL_M5_FRAMED(M5_LeapFallToLand, LeapFallToLand)
-PUGIL_M5_FRAMED(M5_SpinStart, SpinStart)
-PUGIL_M5_FRAMED(M5_SpinLaunch, SpinLaunch)
-PUGIL_M5_FRAMED(M5_SpinFirstFrame, SpinFirstFrame)
-PUGIL_M5_FRAMED(M5_SpinSetFrame, SpinSetFrame)
-PUGIL_M5_FRAMED(M5_SpinAccelerate, SpinAccelerate)
-PUGIL_M5_FRAMED(M5_SpinAccelerateHover, SpinAccelerateHover)
-PUGIL_M5_FRAMED(M5_SpinHold, SpinHold)
-PUGIL_M5_FRAMED(M5_SpinDescend, SpinDescend)
-PUGIL_M5_FRAMED(M5_ProjectileStart, ProjectileStart)
-PUGIL_M5_FRAMED(M5_ProjectileReleaseOnCue, ProjectileReleaseOnCue)
-PUGIL_M5_FRAMED(M5_RecoveryCountdown, RecoveryCountdown)
-PUGIL_M5_FRAMED(M5_HoldPoseStart, HoldPoseStart)
-PUGIL_M5_FRAMED(M5_HoldPoseStep, HoldPoseStep)
-PUGIL_M5_FRAMED(M5_FlipBoost, FlipBoost)
-PUGIL_M5_FRAMED(M5_FlipFallToLand, FlipFallToLand)
-PUGIL_M5_FRAMED(M5_FlipLandReset, FlipLandReset)
-PUGIL_M5_FRAMED(M5_RollStart, RollStart)
-PUGIL_M5_FRAMED(M5_RollLoop, RollLoop)
-#undef PUGIL_M5_FRAMED
-
 // The facing-relative slide, which the special-move file's own moves run too: the speed runs down by the
 // deceleration and stops at 0 without moving, and the player moves by it toward the facing.
-PPC_FUNC(M5_SlideStep) {
-  using namespace m5_detail;
+void SlideStep(uint8_t* base) {
   const Player p(base);
   const uint16_t speed = p.U16(field::kVelocityX);
   if (speed == 0) return;
@@ -1029,8 +906,107 @@ PPC_FUNC(M5_SlideStep) {
   }
   p.Set16(field::kVelocityX, uint16_t(next));
   const int32_t move = p.U8(field::kFacing) == 0 ? -int32_t(next) : int32_t(next);
-  const uint32_t x = vela::Load32(base, p.at() + own::kX);
-  vela::Store32(base, p.at() + own::kX, x + (uint32_t(move) << 8));
+  const uint32_t x = vela::Load32(base, p.at() + field::kX);
+  vela::Store32(base, p.at() + field::kX, x + (uint32_t(move) << 8));
 }
+
+}  // namespace m5_detail
+
+// The routines at their addresses, in the order of the list.
+PUGIL_FIGHTER_SWITCH(M5_KindSwitchA, m5_detail::kSwitches, 0)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchA, m5_detail::kSwitches, 1)
+PUGIL_FIGHTER_SWITCH(M5_StrengthSwitchA, m5_detail::kSwitches, 2)
+PUGIL_FIGHTER_SWITCH(M5_KindSwitchB, m5_detail::kSwitches, 3)
+PUGIL_FIGHTER_ROUTINE(M5_PostureSwitch, m5_detail::PostureSwitch)
+PUGIL_FIGHTER_ROUTINE(M5_AttackStepChain, m5_detail::AttackStepChain)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchB, m5_detail::kSwitches, 4)
+PUGIL_FIGHTER_ROUTINE(M5_AttackState, m5_detail::AttackState)
+PUGIL_FIGHTER_MEMBER(M5_JumpPunchStartL, m5_detail::kJumpStarts, 0, m5_detail::JumpStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_JumpPunchStartM, m5_detail::kJumpStarts, 1, m5_detail::JumpStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_JumpPunchStartH, m5_detail::kJumpStarts, 2, m5_detail::JumpStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_JumpKickStartL, m5_detail::kJumpStarts, 3, m5_detail::JumpStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M5_JumpKickStartM, m5_detail::JumpKickStartM)
+PUGIL_FIGHTER_MEMBER(M5_JumpKickStartH, m5_detail::kJumpStarts, 5, m5_detail::JumpStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M5_HighKickSpecialTest, m5_detail::HighKickSpecialTest)
+PUGIL_FIGHTER_MEMBER(M5_PoseStartA, m5_detail::kPoseStarts, 0, m5_detail::PoseStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M5_ThrowStep, m5_detail::ThrowStep)
+PUGIL_FIGHTER_MEMBER(M5_PoseStartB, m5_detail::kPoseStarts, 1, m5_detail::PoseStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M5_HopBackOnCue, m5_detail::HopBackOnCue)
+PUGIL_FIGHTER_ROUTINE(M5_HopOverStart, m5_detail::HopOverStart)
+PUGIL_FIGHTER_ROUTINE(M5_AirGrabStart, m5_detail::AirGrabStart)
+PUGIL_FIGHTER_ROUTINE(M5_AirGrabSlam, m5_detail::AirGrabSlam)
+PUGIL_FIGHTER_ROUTINE(M5_StartPostureAttack, m5_detail::StartPostureAttack)
+PUGIL_FIGHTER_ROUTINE(M5_StartAttackByDistance, m5_detail::StartAttackByDistance)
+PUGIL_FIGHTER_ROUTINE(M5_SuperDashStart, m5_detail::SuperDashStart)
+PUGIL_FIGHTER_LEAF(M5_SlideStep, m5_detail::SlideStep)
+PUGIL_FIGHTER_ROUTINE(M5_LeapStart, m5_detail::LeapStart)
+PUGIL_FIGHTER_ROUTINE(M5_LeapTakeOff, m5_detail::LeapTakeOff)
+PUGIL_FIGHTER_ROUTINE(M5_LeapCueHold, m5_detail::LeapCueHold)
+PUGIL_FIGHTER_ROUTINE(M5_LeapFallToLand, m5_detail::LeapFallToLand)
+PUGIL_FIGHTER_ROUTINE(M5_ProjectileStart, m5_detail::ProjectileStart)
+PUGIL_FIGHTER_ROUTINE(M5_ProjectileReleaseOnCue, m5_detail::ProjectileReleaseOnCue)
+PUGIL_FIGHTER_ROUTINE(M5_SpinStart, m5_detail::SpinStart)
+PUGIL_FIGHTER_ROUTINE(M5_SpinLaunch, m5_detail::SpinLaunch)
+PUGIL_FIGHTER_ROUTINE(M5_SpinSetFrame, m5_detail::SpinSetFrame)
+PUGIL_FIGHTER_ROUTINE(M5_SpinAccelerate, m5_detail::SpinAccelerate)
+PUGIL_FIGHTER_ROUTINE(M5_SpinHold, m5_detail::SpinHold)
+PUGIL_FIGHTER_ROUTINE(M5_SpinDescend, m5_detail::SpinDescend)
+PUGIL_FIGHTER_ROUTINE(M5_FlipBoost, m5_detail::FlipBoost)
+PUGIL_FIGHTER_ROUTINE(M5_FlipLandReset, m5_detail::FlipLandReset)
+PUGIL_FIGHTER_ROUTINE(M5_FlipFallToLand, m5_detail::FlipFallToLand)
+PUGIL_FIGHTER_ROUTINE(M5_HoldPoseStart, m5_detail::HoldPoseStart)
+PUGIL_FIGHTER_ROUTINE(M5_HoldPoseStep, m5_detail::HoldPoseStep)
+PUGIL_FIGHTER_ROUTINE(M5_StepToEndMarker, m5_detail::StepToEndMarker)
+PUGIL_FIGHTER_ROUTINE(M5_AirGrabTest, attacks::AirGrabTest, m5_detail::kAirGrabReach, m5_detail::kAirGrabReach)
+PUGIL_FIGHTER_MEMBER(M5_StrengthSwitchB, m5_detail::kJumpStrengths, 0, m5_detail::JumpStrengthSwitch)
+PUGIL_FIGHTER_ROUTINE(M5_JumpKickHeavyChoice, m5_detail::JumpKickHeavyChoice)
+PUGIL_FIGHTER_MEMBER(M5_StandPunchStartL, m5_detail::kGroundStarts, 0, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_StandPunchStartM, m5_detail::kGroundStarts, 1, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_StandPunchStartH, m5_detail::kGroundStarts, 2, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M5_AttackStepUntilHit, m5_detail::AttackStepUntilHit)
+PUGIL_FIGHTER_ROUTINE(M5_StepToEndResetA, m5_detail::StepToEndResetA)
+PUGIL_FIGHTER_MEMBER(M5_StandKickStartL, m5_detail::kGroundStarts, 3, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_StandKickStartM, m5_detail::kGroundStarts, 4, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_HopLand, m5_detail::kHopLandings, 0, m5_detail::HopLandingRoutine)
+PUGIL_FIGHTER_MEMBER(M5_StandKickStartH, m5_detail::kGroundStarts, 5, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_HopOverLand, m5_detail::kHopLandings, 1, m5_detail::HopLandingRoutine)
+PUGIL_FIGHTER_MEMBER(M5_CrouchStartL, m5_detail::kGroundStarts, 6, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_CrouchStartH, m5_detail::kGroundStarts, 7, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_CrouchStartLRepeat, m5_detail::kGroundStarts, 8, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_MEMBER(M5_CrouchStartM, m5_detail::kGroundStarts, 9, m5_detail::GroundStartRoutine)
+PUGIL_FIGHTER_ROUTINE(M5_DiveStep, m5_detail::DiveStep)
+PUGIL_FIGHTER_ROUTINE(M5_AirGrabFlight, m5_detail::AirGrabFlight)
+PUGIL_FIGHTER_ROUTINE(M5_AirGrabEnd, m5_detail::AirGrabEnd)
+PUGIL_FIGHTER_ROUTINE(M5_SlideCueRedash, m5_detail::SlideCueRedash)
+PUGIL_FIGHTER_ROUTINE(M5_SlideToEnd, m5_detail::SlideToEnd)
+PUGIL_FIGHTER_ROUTINE(M5_LeapGlide, m5_detail::LeapGlide)
+PUGIL_FIGHTER_ROUTINE(M5_RecoveryCountdown, m5_detail::RecoveryCountdown)
+PUGIL_FIGHTER_ROUTINE(M5_SpinFirstFrame, m5_detail::SpinFirstFrame)
+PUGIL_FIGHTER_ROUTINE(M5_SpinAccelerateHover, m5_detail::SpinAccelerateHover)
+PUGIL_FIGHTER_ROUTINE(M5_RollStart, m5_detail::RollStart)
+PUGIL_FIGHTER_ROUTINE(M5_RollLoop, m5_detail::RollLoop)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchC, m5_detail::kSwitches, 5)
+PUGIL_FIGHTER_MEMBER(M5_StrengthSwitchC, m5_detail::kJumpStrengths, 1, m5_detail::JumpStrengthSwitch)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchD, m5_detail::kSwitches, 6)
+PUGIL_FIGHTER_ROUTINE(M5_AttackStepRepeat, m5_detail::AttackStepRepeat)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchE, m5_detail::kSwitches, 7)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchF, m5_detail::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchG, m5_detail::kSwitches, 9)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchH, m5_detail::kSwitches, 10)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchI, m5_detail::kSwitches, 11)
+PUGIL_FIGHTER_ROUTINE(M5_AirAttackEntry, m5_detail::AirAttackEntry)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchJ, m5_detail::kSwitches, 12)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchK, m5_detail::kSwitches, 13)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchL, m5_detail::kSwitches, 14)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchM, m5_detail::kSwitches, 15)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchN, m5_detail::kSwitches, 16)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchO, m5_detail::kSwitches, 17)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchP, m5_detail::kSwitches, 18)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchQ, m5_detail::kSwitches, 19)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchR, m5_detail::kSwitches, 20)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchS, m5_detail::kSwitches, 21)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchT, m5_detail::kSwitches, 22)
+PUGIL_FIGHTER_SWITCH(M5_SubStateSwitchU, m5_detail::kSwitches, 23)
+PUGIL_FIGHTER_ROUTINE(M5_AirborneAttack, m5_detail::AirborneAttack)
 
 }  // namespace guest

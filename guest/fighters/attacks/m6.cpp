@@ -16,7 +16,7 @@ inline constexpr uint32_t kSound0084 = 0x015A0084;
 // Module 6's switch block.
 inline constexpr uint32_t kFreezeLeft = 0x92;  // the freeze steps still to run, read by module 6's dive
 inline constexpr FreezeGate kFreeze{FreezeMark::StepsLeft, kFreezeLeft};
-inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2B748u, 3};
+inline constexpr SwitchTable kPostureTable{field::kPosture, 0x83A2B748u, 3, Selector::Word, false, true};
 
 // The near and far start of a ground attack: the sub-indexes and the threshold the start stored, and the
 // animation of the posture and kind.
@@ -79,9 +79,7 @@ inline constexpr JumpStart kJumpStarts[] = {
     {addr::M6_JumpKickStartM, kAirKick, 1, 1, 4, 7, 1},
     {addr::M6_JumpKickStartH, kAirKick, 2, 2, 5, 5, 0},  // the heavy kick swings with the light sound
 };
-void RunJumpStart(vela::PPCContext& ctx, uint8_t* base, const JumpStart& start) {
-  Caller call(ctx, base, start.self);
-  StackFrame<0x60> frame(ctx, base);
+void RunJumpStart(Caller& call, uint8_t* base, const JumpStart& start) {
   const Player p(base);
   const bool variant = p.U8(field::kAirVariant) != 0;
   const bool moving = p.U16(field::kVelocityX) != 0;
@@ -103,7 +101,7 @@ inline bool Passes(Caller& call, uint8_t* base, uint32_t test) {
 // throw goes to sub-state 4 with its own animation; a missed one (or none) starts the attack by distance,
 // or, for two standing punches with the alternative version requested, goes to the alternative sub-state.
 inline constexpr uint32_t kHoldVariant = 0x8E, kThrowLeapSide = 0xB9, kAltVersion = 0x2B2, kRecovery = 0x88;
-inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42, kCrouchPunch = 0x44;
+inline constexpr uint32_t kStandPunch = 0x40, kStandKick = 0x42;
 inline constexpr uint8_t kThrowSubState = 4;
 struct CaughtThrow {
   uint32_t record;
@@ -135,8 +133,8 @@ inline constexpr GroundStart kGroundStarts[] = {
     {addr::M6_StandKickStartM, 2, 3, 0, 0x38, 1, true, {4, 9, kStandKick, kSound0082, -1, false}, false, {}},
     {addr::M6_StandKickStartH, 5, 4, 0, 0x26, 2, true, {1, 6, kStandKick, 0, 1, false}, false, {}},
     {addr::M6_CrouchPunchStartL, 0, 0, 1, 0, 0, false, kNoThrow, false, {}},
-    {addr::M6_CrouchPunchStartM, 1, 1, 0, 0, 1, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
-    {addr::M6_CrouchPunchStartH, 2, 2, 0, 0, 2, true, {8, 3, kCrouchPunch, 0, 2, false}, false, {}},
+    {addr::M6_CrouchPunchStartM, 1, 1, 0, 0, 1, true, {8, 3, kCrouchPunchAnimation, 0, 2, false}, false, {}},
+    {addr::M6_CrouchPunchStartH, 2, 2, 0, 0, 2, true, {8, 3, kCrouchPunchAnimation, 0, 2, false}, false, {}},
 };
 
 // The attack by distance: the start's parameters kept for a restart, the swing sound, the animation.
@@ -162,9 +160,7 @@ void CatchThrow(Caller& call, uint8_t* base, const CaughtThrow& caught) {
   if (caught.sound != 0) PlayPair(call, base, caught.sound);
 }
 
-void RunGroundStart(vela::PPCContext& ctx, uint8_t* base, const GroundStart& start) {
-  Caller call(ctx, base, start.self);
-  StackFrame<0x60> frame(ctx, base);
+void RunGroundStart(Caller& call, uint8_t* base, const GroundStart& start) {
   const Player p(base);
   if (start.throws && TryThrow(call, base, start.caught.record) == Throw::Caught) {
     CatchThrow(call, base, start.caught);
@@ -194,7 +190,7 @@ inline uint16_t HoldVariant(const Player& p) { return p.U16(kHoldVariant); }
 inline uint8_t HoldByte(uint8_t* base, uint32_t table, uint16_t k) { return vela::Load8(base, GA(table) + k); }
 
 // The throw leaps and the slam.
-inline constexpr uint32_t kLeapFlag = 0x86, kMoveCounter = 0x1A, kX = 0x08, kHeightWord = 0x0C;
+inline constexpr uint32_t kLeapFlag = 0x86, kMoveCounter = 0x1A, kHeightWord = 0x0C;
 inline constexpr uint8_t kSlamDamage = 0x0B, kSlamCount = 0x14;
 inline constexpr int16_t kSlamSparkX = 0x77;
 
@@ -210,9 +206,7 @@ struct AirThrow {
 inline constexpr AirThrow kAirThrowA{8, 0x0E, 4, 0x0C, false, true};
 inline constexpr AirThrow kAirThrowB{6, 0x0C, 6, 0x0C, true, false};
 
-void AirThrowStart(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t sub_index, uint32_t sound) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowStart(Caller& call, uint8_t* base, uint8_t sub_index, uint32_t sound) {
 
   const Player p(base);
   fighters::Advance(p, field::kSubState);
@@ -231,9 +225,7 @@ void ThrowFromAir(Caller& call, uint8_t* base, const AirThrow& t, uint8_t reacti
   attacks::ThrowOpponent(call, base, reaction, damage, Width::Byte, ThrowSide::Away);
 }
 
-void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const AirThrow& t) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowFlight(Caller& call, uint8_t* base, const AirThrow& t) {
 
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
@@ -261,9 +253,7 @@ void AirThrowFlight(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const A
 }
 
 // The end of an air throw: the move flags cleared, the player (turned round or not) stands.
-void AirThrowEnd(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool turn) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void AirThrowEnd(Caller& call, uint8_t* base, bool turn) {
 
   const Player p(base);
   p.Set8(kMoveFlag213, 0);
@@ -286,9 +276,7 @@ inline constexpr uint8_t kCueSound = 2;
 
 // One step of a drift: an afterimage every 0x1C steps, the x position moved by the drift, the end (the last
 // frame on show, or the step count run out), a sound every 16 fight frames, an animation step.
-void DriftStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t speed, bool timed) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void DriftStep(Caller& call, uint8_t* base, uint32_t speed, bool timed) {
 
   const Player p(base);
   if (p.U8(kAfterimageTimer) == 0) {
@@ -296,7 +284,7 @@ void DriftStep(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t spe
     call(addr::SpawnObjectType35);
   }
   attacks::CountDown(p, kAfterimageTimer);
-  p.Set32(kX, vela::Load32(base, p.at() + kX) + vela::Load32(base, p.at() + speed));
+  p.Set32(field::kX, vela::Load32(base, p.at() + field::kX) + vela::Load32(base, p.at() + speed));
   bool ends = LastFrameOnShow(p);
   if (timed) {
     ends = attacks::CountDown(p, kMoveCounter) == 0;
@@ -347,17 +335,13 @@ void CueHit(Caller& call, uint8_t* base, uint32_t step, uint8_t damage, uint8_t 
 }
 
 // The light hit of damage class 4 with the player's freeze `freeze`.
-void LightCueHit(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t freeze) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void LightCueHit(Caller& call, uint8_t* base, uint8_t freeze) {
   Arc(base).SetDL(2, 0);
   CueHit(call, base, field::kSubState, kCueHitDamage, freeze);
 }
 
 // A fall (with an animation step first or not) that ends the attack on landing.
-void FallToReset(vela::PPCContext& ctx, uint8_t* base, uint32_t self, bool animated) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void FallToReset(Caller& call, uint8_t* base, bool animated) {
   if (animated) Step(call);
   call(addr::CurObj_AccelerateAndMove);
   if (attacks::FallingAndLanded(call, base)) call(addr::CurObj_ResetStateB);
@@ -378,9 +362,7 @@ struct RideStep {
   uint32_t self, step;
   bool flip, voice;
 };
-void RunRideStep(vela::PPCContext& ctx, uint8_t* base, const RideStep& ride) {
-  Caller call(ctx, base, ride.self);
-  StackFrame<0x60> frame(ctx, base);
+void RunRideStep(Caller& call, uint8_t* base, const RideStep& ride) {
   const Player p(base);
   Step(call);
   const uint8_t cue = p.U8(field::kCue);
@@ -406,9 +388,7 @@ inline constexpr RideStep kRideSteps[] = {
 
 // A fall to the ground (the landing tested whatever the vertical velocity), then a pose of the super's
 // animation; a cue frame in the air sounds.
-void FallToPose(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint8_t pose) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void FallToPose(Caller& call, uint8_t* base, uint8_t pose) {
 
   call(addr::CurObj_AccelerateAndMove);
   if (attacks::Landed(call, base)) {
@@ -441,9 +421,7 @@ inline bool VerticalAtMost(const Player& p, int16_t offset) {
   return int16_t(uint16_t(p.U16(field::kVelocityY) + uint16_t(offset))) <= 0;
 }
 // A descent phase: moves; once the vertical velocity is at most `-offset` the next phase (`next`) runs at once.
-void DescentPhase(vela::PPCContext& ctx, uint8_t* base, uint32_t self, int16_t offset, uint32_t next) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+void DescentPhase(Caller& call, uint8_t* base, int16_t offset, uint32_t next) {
 
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
@@ -467,9 +445,7 @@ inline constexpr DriftMove kDriftMoves[] = {
     {addr::M6_DriftMoveToEnd, kDriftSpeed, addr::M6_DriftStepToEnd, false, 1},
     {addr::M6_DriftMoveTimed, kTimedDriftSpeed, addr::M6_DriftStepTimed, true, 0},
 };
-void RunDriftMove(vela::PPCContext& ctx, uint8_t* base, const DriftMove& move) {
-  Caller call(ctx, base, move.self);
-  StackFrame<0x60> frame(ctx, base);
+void RunDriftMove(Caller& call, uint8_t* base, const DriftMove& move) {
   const Player p(base);
   if (p.U8(field::kSubState) != 0) {
     call(move.step);
@@ -493,92 +469,34 @@ void RunDriftMove(vela::PPCContext& ctx, uint8_t* base, const DriftMove& move) {
 inline constexpr uint16_t kJumpDrift = 0x240, kJumpDriftDeceleration = 8;
 inline constexpr uint16_t kRuleSetJumpDrift = 0x360, kRuleSetJumpDriftDeceleration = 0x10, kFallingDrift = 0x200;
 
-}  // namespace m6_detail
-
-// The routine `name`, member `index` of the family `members`, run by `runner`.
-#define PUGIL_M6_MEMBER(members, runner, name, index)            \
-  PPC_FUNC(name) {                                               \
-    static_assert(m6_detail::members[index].self == addr::name); \
-    m6_detail::runner(ctx, base, m6_detail::members[index]);     \
-  }
-
-#define PUGIL_M6_SWITCH(name, index) PUGIL_ATTACK_SWITCH(m6_detail::kSwitches, name, index)
-PUGIL_M6_SWITCH(M6_KindSwitchA, 0)
-PUGIL_M6_SWITCH(M6_StrengthSwitchA, 1)
-PUGIL_M6_SWITCH(M6_StrengthSwitchB, 2)
-PUGIL_M6_SWITCH(M6_StrengthSwitchC, 3)
-PUGIL_M6_SWITCH(M6_StrengthSwitchD, 4)
-PUGIL_M6_SWITCH(M6_KindSwitchB, 5)
-PUGIL_M6_SWITCH(M6_KindSwitchC, 6)
-PUGIL_M6_SWITCH(M6_StrengthSwitchE, 7)
-PUGIL_M6_SWITCH(M6_SubStateSwitchA, 8)
-PUGIL_M6_SWITCH(M6_SubStateSwitchB, 9)
-PUGIL_M6_SWITCH(M6_KindSwitchD, 10)
-PUGIL_M6_SWITCH(M6_SubStateSwitchC, 11)
-PUGIL_M6_SWITCH(M6_SubStateSwitchD, 12)
-PUGIL_M6_SWITCH(M6_SubStateSwitchE, 13)
-PUGIL_M6_SWITCH(M6_StepSwitchA, 14)
-PUGIL_M6_SWITCH(M6_SubStateSwitchF, 15)
-PUGIL_M6_SWITCH(M6_SubStateSwitchG, 16)
-PUGIL_M6_SWITCH(M6_SubStateSwitchH, 17)
-PUGIL_M6_SWITCH(M6_SubStateSwitchI, 18)
-PUGIL_M6_SWITCH(M6_SubStateSwitchJ, 19)
-PUGIL_M6_SWITCH(M6_SubStateSwitchK, 20)
-PUGIL_M6_SWITCH(M6_SubStateSwitchL, 21)
-PUGIL_M6_SWITCH(M6_SubStateSwitchM, 22)
-PUGIL_M6_SWITCH(M6_SubStateSwitchN, 23)
-PUGIL_M6_SWITCH(M6_SubStateSwitchO, 24)
-PUGIL_M6_SWITCH(M6_StrengthSwitchG, 25)
-PUGIL_M6_SWITCH(M6_StrengthSwitchH, 26)
-#undef PUGIL_M6_SWITCH
-
 // A strength switch that answers 0 whatever its routine answered.
-PPC_FUNC(M6_StrengthSwitchF) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StrengthSwitchF);
-  StackFrame<0x60> frame(ctx, base);
-  RunSwitch(call, base, kStrengthTableF);
+void StrengthSwitchF(Caller& call, uint8_t* base) {
+  DispatchState(call, base, kStrengthTableF);
   Arc arc(base);
   Answer(arc, 0);
 }
 
 // The catch special's sub-states: the alternative move's table while its flag is set.
-PPC_FUNC(M6_AltSubStateSwitch) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AltSubStateSwitch);
-  StackFrame<0x60> frame(ctx, base);
+void AltSubStateSwitch(Caller& call, uint8_t* base) {
   if (Player(base).U8(kAltFlag) != 0) {
     call(addr::M6_SubStateSwitchE);
     return;
   }
-  RunSwitch(call, base, kCatchTable);
+  DispatchState(call, base, kCatchTable);
 }
 
-// The air grab: a medium or heavy jumping punch with the throw flag, near the ground and in reach, puts the
-// player into the attack state with the jump's posture, kind and strength (-1); otherwise 0.
-PUGIL_ATTACK_ROUTINE(M6_AirGrabTest, AirGrabTest, m6_detail::kMediumAirReach, m6_detail::kHeavyAirReach)
-
-// An attack in the air: the air grab first; otherwise the jump attack of the kind, and the jump goes on (0).
-PUGIL_ATTACK_ROUTINE(M6_AirAttackEntry, AirAttack, addr::M6_AirGrabTest, m6_detail::kAirKindTable)
-
 // A special kind picks its attack by the kind alone; otherwise the posture picks standing, crouching or air.
-PPC_FUNC(M6_PostureSwitch) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_PostureSwitch);
-  StackFrame<0x60> frame(ctx, base);
+void PostureSwitch(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kSpecialKind) != 0) {
     call(addr::M6_KindSwitchA);
     return;
   }
-  RunSwitch(call, base, kPostureTable, true);
+  DispatchState(call, base, kPostureTable);
 }
 
 // Module 6's attack-state entry: a running hit freeze is counted down (the steps left kept in +0x92) and
 // holds the attack, also on the step that counts it to 0; otherwise the posture switch runs.
-PPC_FUNC(M6_AttackState) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AttackState);
-  StackFrame<0x60> frame(ctx, base);
+void AttackState(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kHitFreeze) != 0) {
     CountFreezeDown(base, kFreeze);
     return;
@@ -586,33 +504,9 @@ PPC_FUNC(M6_AttackState) {
   call(addr::M6_PostureSwitch);
 }
 
-#define PUGIL_M6_JUMP_START(name, index) PUGIL_M6_MEMBER(kJumpStarts, RunJumpStart, name, index)
-PUGIL_M6_JUMP_START(M6_JumpPunchStartL, 0)
-PUGIL_M6_JUMP_START(M6_JumpPunchStartM, 1)
-PUGIL_M6_JUMP_START(M6_JumpPunchStartH, 2)
-PUGIL_M6_JUMP_START(M6_JumpKickStartL, 3)
-PUGIL_M6_JUMP_START(M6_JumpKickStartM, 4)
-PUGIL_M6_JUMP_START(M6_JumpKickStartH, 5)
-#undef PUGIL_M6_JUMP_START
-
-#define PUGIL_M6_GROUND_START(name, index) PUGIL_M6_MEMBER(kGroundStarts, RunGroundStart, name, index)
-PUGIL_M6_GROUND_START(M6_StandPunchStartL, 0)
-PUGIL_M6_GROUND_START(M6_StandPunchStartM, 1)
-PUGIL_M6_GROUND_START(M6_StandPunchStartH, 2)
-PUGIL_M6_GROUND_START(M6_StandKickStartL, 3)
-PUGIL_M6_GROUND_START(M6_StandKickStartM, 4)
-PUGIL_M6_GROUND_START(M6_StandKickStartH, 5)
-PUGIL_M6_GROUND_START(M6_CrouchPunchStartL, 6)
-PUGIL_M6_GROUND_START(M6_CrouchPunchStartM, 7)
-PUGIL_M6_GROUND_START(M6_CrouchPunchStartH, 8)
-#undef PUGIL_M6_GROUND_START
-
 // The crouching kick of every strength: the strength index is its sub-index and its sound, and only the
 // light one may repeat.
-PPC_FUNC(M6_CrouchKickStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_CrouchKickStart);
-  StackFrame<0x60> frame(ctx, base);
+void CrouchKickStart(Caller& call, uint8_t* base) {
   const uint8_t s = StrengthIndex(Player(base));
   StartByDistance(call, base, s, s, s == 0 ? 1 : 0, 0, s);
 }
@@ -620,10 +514,7 @@ PPC_FUNC(M6_CrouchKickStart) {
 // A running ground attack: it ends on the step that finds its last frame on show; on a cue frame of a
 // repeatable attack the computer player may restart it at once (by distance afresh, the sub-state kept) or
 // leave it for the guard state it chose.
-PPC_FUNC(M6_AttackStepRepeat) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AttackStepRepeat);
-  StackFrame<0x60> frame(ctx, base);
+void AttackStepRepeat(Caller& call, uint8_t* base) {
   const Player p(base);
   if (LastFrameOnShow(p)) {
     call(addr::CurObj_ResetByFrameFlag);
@@ -642,31 +533,20 @@ PPC_FUNC(M6_AttackStepRepeat) {
 }
 
 // Steps first, and ends the attack on the step that puts the last frame on show.
-PPC_FUNC(M6_StepToEnd) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StepToEnd);
-  StackFrame<0x60> frame(ctx, base);
+void StepThenEnd(Caller& call, uint8_t* base) {
   Step(call);
   if (LastFrameOnShow(Player(base))) call(addr::CurObj_ResetByFrameFlag);
 }
 
 // The recovery after a hold: +0x88 counted down, the attack ended at 0; the animation stands.
-PPC_FUNC(M6_RecoveryCountdown) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_RecoveryCountdown);
-  StackFrame<0x60> frame(ctx, base);
+void RecoveryCountdown(Caller& call, uint8_t* base) {
   const Player p(base);
   if (attacks::CountDown(p, kRecovery) == 0) call(addr::CurObj_ResetByFrameFlag);
 }
 
-PPC_FUNC(M6_FallToLandReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandReset, false); }
-
 // The standing or crouching attack of the kind, at sub-index +0x180: its animation number is a word of the
 // game's table at 2 x posture + kind. An offset past the table's four words reads the data after it.
-PPC_FUNC(M6_StartPostureAttack) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StartPostureAttack);
-  StackFrame<0x60> frame(ctx, base);
+void StartPostureAttack(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDL(0, 0);
@@ -676,20 +556,14 @@ PPC_FUNC(M6_StartPostureAttack) {
 }
 
 // The near sub-index below the threshold the start stored (unsigned), the far one at or above it.
-PPC_FUNC(M6_StartAttackByDistance) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StartAttackByDistance);
-  StackFrame<0x60> frame(ctx, base);
+void StartAttackByDistance(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc(base).SetDW(0, p.U16(field::kDistance));
   PickNearFar(p, p.U8(kNear), p.U8(kFar), p.U16(kThreshold));
   call(addr::M6_StartPostureAttack);
 }
 
-PPC_FUNC(M6_HoldThrowStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_HoldThrowStart);
-  StackFrame<0x60> frame(ctx, base);
+void HoldThrowStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const uint16_t k = HoldVariant(p);
@@ -704,10 +578,7 @@ PPC_FUNC(M6_HoldThrowStart) {
 
 // One frame of a hold: the opponent let go when the hold time runs out or it breaks free; the player's own
 // input hurries the animation; each cue frame lands a held hit, and a knock-out ends the hold at once.
-PPC_FUNC(M6_HoldThrowStep) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_HoldThrowStep);
-  StackFrame<0x60> frame(ctx, base);
+void HoldThrowStep(Caller& call, uint8_t* base) {
   const Player p(base);
   const uint16_t k = HoldVariant(p);
   if (!HoldLetsGo(call, base, kRecovery, true)) {
@@ -731,10 +602,7 @@ PPC_FUNC(M6_HoldThrowStep) {
 }
 
 // On the cue: the thrown leap, sideways by the throw's leap side.
-PPC_FUNC(M6_ThrowLeapOnCue) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_ThrowLeapOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void ThrowLeapOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   Step(call);
   if (p.U8(field::kCue) == 0) return;
@@ -743,10 +611,7 @@ PPC_FUNC(M6_ThrowLeapOnCue) {
   attacks::SetMotion(p, p.U8(kThrowLeapSide) == 0 ? -0x200 : 0x200, 0, 0x600, 0x48);
 }
 
-PPC_FUNC(M6_LeapStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_LeapStart);
-  StackFrame<0x60> frame(ctx, base);
+void LeapStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   attacks::AdvanceFrameNow(call, base);
@@ -754,37 +619,28 @@ PPC_FUNC(M6_LeapStart) {
 }
 
 // The x velocity and deceleration just stored for facing 1 turned to the facing; no step on a cue frame.
-PPC_FUNC(M6_FaceVelocityAndStep) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FaceVelocityAndStep);
-  StackFrame<0x60> frame(ctx, base);
+void FaceVelocityAndStep(Caller& call, uint8_t* base) {
   const Player p(base);
   FaceX(p);
   attacks::StepUnlessCue(call, base);
 }
 
 // On the cue: the carried leap, the player shifted 0x0C forward by its facing and 0x27 up.
-PPC_FUNC(M6_CarryLeapOnCue) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_CarryLeapOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void CarryLeapOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   Step(call);
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kSubState);
   attacks::SetMotion(p, 0xA0, 0, 0x600, 0x80);
-  p.Set16(kX, uint16_t(p.U16(kX) + 0x0C));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) + 0x0C));
   p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 0x27));
   if (!Faces(p)) return;
   Negate16(p, field::kVelocityX);
-  p.Set16(kX, uint16_t(p.U16(kX) - 0x18));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) - 0x18));
 }
 
 // In the air the animation plays its cue frames and holds the first frame without one until the landing.
-PPC_FUNC(M6_AirPoseToLanding) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_AirPoseToLanding);
-  StackFrame<0x60> frame(ctx, base);
+void AirPoseToLanding(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (attacks::FallingAndLanded(call, base)) {
@@ -796,10 +652,7 @@ PPC_FUNC(M6_AirPoseToLanding) {
 }
 
 // The slam: both players frozen, the throw hit puts the opponent into state 20, the impact object follows.
-PPC_FUNC(M6_SlamThrowHit) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_SlamThrowHit);
-  StackFrame<0x60> frame(ctx, base);
+void SlamThrowHit(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
@@ -810,20 +663,7 @@ PPC_FUNC(M6_SlamThrowHit) {
   call(addr::SpawnObjectType36);
 }
 
-PPC_FUNC(M6_AirThrowStartA) { m6_detail::AirThrowStart(ctx, base, addr::M6_AirThrowStartA, 9, 0); }
-
-PPC_FUNC(M6_AirThrowStartB) {
-  m6_detail::AirThrowStart(ctx, base, addr::M6_AirThrowStartB, 0x0A, m6_detail::kSound0081);
-}
-
-PPC_FUNC(M6_AirThrowFlightA) { m6_detail::AirThrowFlight(ctx, base, addr::M6_AirThrowFlightA, m6_detail::kAirThrowA); }
-
-PPC_FUNC(M6_AirThrowFlightB) { m6_detail::AirThrowFlight(ctx, base, addr::M6_AirThrowFlightB, m6_detail::kAirThrowB); }
-
-PPC_FUNC(M6_FallToLandSound) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FallToLandSound);
-  StackFrame<0x60> frame(ctx, base);
+void FallToLandSound(Caller& call, uint8_t* base) {
   call(addr::CurObj_AccelerateAndMove);
   if (attacks::FallingAndLanded(call, base)) {
     fighters::Advance(Player(base), field::kSubState);
@@ -832,44 +672,27 @@ PPC_FUNC(M6_FallToLandSound) {
   Step(call);
 }
 
-PPC_FUNC(M6_AirThrowEndTurn) { m6_detail::AirThrowEnd(ctx, base, addr::M6_AirThrowEndTurn, true); }
-
-PPC_FUNC(M6_AirThrowEnd) { m6_detail::AirThrowEnd(ctx, base, addr::M6_AirThrowEnd, false); }
-
 // On a cue frame: the x position moved by the whole frame word (forward for facing 1, back for facing 0) and
 // the cue cleared.
-PPC_FUNC(CurObj_ApplyPendingShiftX) {
-  using namespace m6_detail;
+void ApplyPendingShiftX(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kCue) == 0) return;
   arc.SetDW(0, p.U16(field::kFrameWord));
   if (!Faces(p)) arc.SetDW(0, uint16_t(-arc.DWs(0)));
-  p.Set16(kX, uint16_t(p.U16(kX) + arc.DW(0)));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) + arc.DW(0)));
   p.Set8(field::kCue, 0);
 }
 
-PPC_FUNC(M6_PlaySoundOnCue) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_PlaySoundOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void PlaySoundOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) == 0) return;
   p.Set8(field::kCue, 0);
   StrengthSound(call, base, kCueSound, Width::Byte);
 }
 
-PPC_FUNC(M6_DriftStepToEnd) { m6_detail::DriftStep(ctx, base, addr::M6_DriftStepToEnd, m6_detail::kDriftSpeed, false); }
-
-PPC_FUNC(M6_DriftStepTimed) {
-  m6_detail::DriftStep(ctx, base, addr::M6_DriftStepTimed, m6_detail::kTimedDriftSpeed, true);
-}
-
 // The grab super waits for its flash; then both players hold for the grab (the reach check's answer unused).
-PPC_FUNC(M6_SuperFlashWait) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_SuperFlashWait);
-  StackFrame<0x60> frame(ctx, base);
+void SuperFlashWait(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(kSuperFlash) != 0) return;
@@ -883,14 +706,7 @@ PPC_FUNC(M6_SuperFlashWait) {
   p.Set8(kSuperGrab, 1);
 }
 
-PPC_FUNC(M6_CueHitFreeze2) { m6_detail::LightCueHit(ctx, base, addr::M6_CueHitFreeze2, 2); }
-
-PPC_FUNC(M6_CueHitFreeze6) { m6_detail::LightCueHit(ctx, base, addr::M6_CueHitFreeze6, 6); }
-
-PPC_FUNC(M6_RiseOnCue) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_RiseOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void RiseOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   Step(call);
   if (p.U8(field::kCue) == 0) return;
@@ -901,17 +717,10 @@ PPC_FUNC(M6_RiseOnCue) {
   attacks::PlayPair(call, base, kSound0082);
 }
 
-PPC_FUNC(M6_FallAnimatedToReset) { m6_detail::FallToReset(ctx, base, addr::M6_FallAnimatedToReset, true); }
-
-PPC_FUNC(M6_FallToLandResetB) { m6_detail::FallToReset(ctx, base, addr::M6_FallToLandResetB, false); }
-
 // On the cue: the launch of the special move's strength, its x velocity mirrored by the launch's flag. The
 // record lies at the signed word offset D0.w times 8: the arcade program loads only D0's low byte, so whatever
 // the caller left in the upper byte moves the record with it.
-PPC_FUNC(M6_LaunchOnCue) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_LaunchOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void LaunchOnCue(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kCue) != 0) {
@@ -926,10 +735,7 @@ PPC_FUNC(M6_LaunchOnCue) {
 }
 
 // The catch special's throw hit by its strength, and the player's bounce back.
-PPC_FUNC(M6_CatchSpecialHit) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_CatchSpecialHit);
-  StackFrame<0x60> frame(ctx, base);
+void CatchSpecialHit(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
@@ -943,10 +749,7 @@ PPC_FUNC(M6_CatchSpecialHit) {
   call(addr::SpawnObjectType36);
 }
 
-PPC_FUNC(M6_CueHoldStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_CueHoldStart);
-  StackFrame<0x60> frame(ctx, base);
+void CueHoldStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   fighters::Advance(p, field::kSubState);
@@ -959,18 +762,12 @@ PPC_FUNC(M6_CueHoldStart) {
 }
 
 // A cue frame held for the hold count's step frames, the first included; then the next frame at once.
-PPC_FUNC(M6_CueHoldStep) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_CueHoldStep);
-  StackFrame<0x60> frame(ctx, base);
+void CueHoldStep(Caller& call, uint8_t* base) {
   const Player p(base);
   HoldCueFrame(call, base, kCueHold, field::kSubState);
 }
 
-PPC_FUNC(M6_StepChainStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StepChainStart);
-  StackFrame<0x60> frame(ctx, base);
+void StepChainStart(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(kAltFlag, 0);
   fighters::Advance(p, field::kStep);
@@ -979,10 +776,7 @@ PPC_FUNC(M6_StepChainStart) {
   AnimateFirst(call, base, kChainAnimation, Width::Word);
 }
 
-PPC_FUNC(M6_StepChainCueHit) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StepChainCueHit);
-  StackFrame<0x60> frame(ctx, base);
+void StepChainCueHit(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDL(2, 0);
@@ -993,10 +787,7 @@ PPC_FUNC(M6_StepChainCueHit) {
 
 // On the cue: the launch of the strength, mirrored for facing 0. The record lies at the signed word offset
 // D1.w times 4, whose upper byte is the previous frame word's that the animation step may leave in D1.
-PPC_FUNC(M6_StepChainLaunchOnCue) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StepChainLaunchOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void StepChainLaunchOnCue(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Step(call);
@@ -1009,10 +800,7 @@ PPC_FUNC(M6_StepChainLaunchOnCue) {
   FaceX(p);
 }
 
-PPC_FUNC(M6_StepChainThrowHit) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StepChainThrowHit);
-  StackFrame<0x60> frame(ctx, base);
+void StepChainThrowHit(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kStep);
   FreezeBoth(base, p);
@@ -1027,10 +815,7 @@ PPC_FUNC(M6_StepChainThrowHit) {
 }
 
 // Falling with a cue frame held until the landing, which moves the animation on with the landing sound.
-PPC_FUNC(M6_FallHoldCueFrame) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FallHoldCueFrame);
-  StackFrame<0x60> frame(ctx, base);
+void FallHoldCueFrame(Caller& call, uint8_t* base) {
   const Player p(base);
   attacks::StepUnlessCue(call, base);
   call(addr::CurObj_AccelerateAndMove);
@@ -1042,8 +827,7 @@ PPC_FUNC(M6_FallHoldCueFrame) {
 
 // The player put beside the opponent: at the opponent's place less the offset of the opponent's fighter's
 // placement list chosen by the frame on show (the x offset given for facing 0).
-PPC_FUNC(CurObj_PlaceRelativeToOpponent) {
-  using namespace m6_detail;
+void PlaceRelativeToOpponent(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const uint32_t opponent =
@@ -1063,22 +847,13 @@ PPC_FUNC(CurObj_PlaceRelativeToOpponent) {
   const uint32_t entry = list + uint32_t(int32_t(arc.DWs(0)));
   arc.SetDW(1, vela::Load16(base, entry));
   if (Faces(p)) arc.SetDW(1, uint16_t(-arc.DWs(1)));
-  p.Set16(kX, uint16_t(vela::Load16(base, opponent + kX) - arc.DW(1)));
+  p.Set16(field::kX, uint16_t(vela::Load16(base, opponent + field::kX) - arc.DW(1)));
   arc.SetDW(1, vela::Load16(base, entry + 2));
   p.Set16(kHeightWord, uint16_t(vela::Load16(base, opponent + kHeightWord) - arc.DW(1)));
 }
 
-#define PUGIL_M6_RIDE_STEP(name, index) PUGIL_M6_MEMBER(kRideSteps, RunRideStep, name, index)
-PUGIL_M6_RIDE_STEP(M6_RideStep, 0)
-PUGIL_M6_RIDE_STEP(M6_RideStepFlip, 1)
-PUGIL_M6_RIDE_STEP(M6_RideStepVoice, 2)
-#undef PUGIL_M6_RIDE_STEP
-
 // A falling ride: the placement on a cue frame overrides the step's motion; the landing ends the phase.
-PPC_FUNC(M6_RideFall) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_RideFall);
-  StackFrame<0x60> frame(ctx, base);
+void RideFall(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   Step(call);
@@ -1093,10 +868,7 @@ PPC_FUNC(M6_RideFall) {
 
 // The grab super: with the opponent in reach the super starts (flash, meter emptied) and waits for its
 // flash; otherwise the attack ends at once.
-PPC_FUNC(M6_GrabSuperStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_GrabSuperStart);
-  StackFrame<0x60> frame(ctx, base);
+void GrabSuperStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDL(0, kSuperGrabReach);
@@ -1113,10 +885,7 @@ PPC_FUNC(M6_GrabSuperStart) {
 }
 
 // The grab super's throw hit; the player bounces back whatever its facing.
-PPC_FUNC(M6_GrabSuperHit) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_GrabSuperHit);
-  StackFrame<0x60> frame(ctx, base);
+void GrabSuperHit(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   FreezeBoth(base, p);
@@ -1128,15 +897,8 @@ PPC_FUNC(M6_GrabSuperHit) {
   call(addr::SpawnObjectType36);
 }
 
-PPC_FUNC(M6_FallToLandPose4) { m6_detail::FallToPose(ctx, base, addr::M6_FallToLandPose4, 4); }
-
-PPC_FUNC(M6_FallToLandPose1) { m6_detail::FallToPose(ctx, base, addr::M6_FallToLandPose1, 1); }
-
 // The lunge by strength: hold count, speed floor, and the velocity of the rule set or of the game's table.
-PPC_FUNC(M6_LungeStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_LungeStart);
-  StackFrame<0x60> frame(ctx, base);
+void LungeStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kStep);
   const uint8_t s = StrengthIndex(p);
@@ -1154,10 +916,7 @@ PPC_FUNC(M6_LungeStart) {
 
 // A moving frame of the lunge: the catch tried off cue frames; a catch goes on at sub-state 6 with its
 // program's first step at once; a lunge slowed below its floor goes to its next step.
-PPC_FUNC(M6_LungeCatchStep) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_LungeCatchStep);
-  StackFrame<0x60> frame(ctx, base);
+void LungeCatchStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kCue) != 0) {
@@ -1185,10 +944,7 @@ PPC_FUNC(M6_LungeCatchStep) {
 }
 
 // The lunge slows to a stop (never backward) and holds its cue frame for +0xBA frames.
-PPC_FUNC(M6_LungeHoldCue) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_LungeHoldCue);
-  StackFrame<0x60> frame(ctx, base);
+void LungeHoldCue(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (int16_t(ForwardSpeed(p)) < 0) {
@@ -1198,34 +954,25 @@ PPC_FUNC(M6_LungeHoldCue) {
   HoldCueFrame(call, base, kLungeHold, field::kStep);
 }
 
-PPC_FUNC(M6_HopStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_HopStart);
-  StackFrame<0x60> frame(ctx, base);
+void HopStart(Caller& call, uint8_t* base) {
   fighters::Advance(Player(base), field::kStep);
   Animate(call, base, kChainAnimation, 5, Width::Word);
   attacks::PlayPair(call, base, kSound0081);
 }
 
-PPC_FUNC(M6_HopTakeOffOnCue) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_HopTakeOffOnCue);
-  StackFrame<0x60> frame(ctx, base);
+void HopTakeOffOnCue(Caller& call, uint8_t* base) {
   const Player p(base);
   Step(call);
   if (p.U8(field::kCue) == 0) return;
   fighters::Advance(p, field::kStep);
   p.Set16(kHeightWord, uint16_t(p.U16(kHeightWord) + 9));
-  p.Set16(kX, uint16_t(Faces(p) ? p.U16(kX) + 7 : p.U16(kX) - 7));
+  p.Set16(field::kX, uint16_t(Faces(p) ? p.U16(field::kX) + 7 : p.U16(field::kX) - 7));
   attacks::SetMotion(p, 0x360, 0x0E, 0x640, 0x3C);
   FaceX(p);
 }
 
 // The rise until the vertical velocity is at most 0x280, then a stronger gravity.
-PPC_FUNC(M6_HopRise) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_HopRise);
-  StackFrame<0x60> frame(ctx, base);
+void HopRise(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (!VerticalAtMost(p, -0x280)) return;
@@ -1234,10 +981,7 @@ PPC_FUNC(M6_HopRise) {
   attacks::AdvanceFrameNow(call, base);
 }
 
-PPC_FUNC(M6_HopRiseToApex) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_HopRiseToApex);
-  StackFrame<0x60> frame(ctx, base);
+void HopRiseToApex(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (p.S16(field::kVelocityY) >= 0) return;
@@ -1245,18 +989,12 @@ PPC_FUNC(M6_HopRiseToApex) {
   attacks::AdvanceFrameNow(call, base);
 }
 
-PPC_FUNC(M6_HopFallToLand) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_HopFallToLand);
-  StackFrame<0x60> frame(ctx, base);
+void HopFallToLand(Caller& call, uint8_t* base) {
   call(addr::CurObj_AccelerateAndMove);
   if (attacks::Landed(call, base)) fighters::Advance(Player(base), field::kStep);
 }
 
-PPC_FUNC(M6_HopCatchHit) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_HopCatchHit);
-  StackFrame<0x60> frame(ctx, base);
+void HopCatchHit(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kStep);
   FreezeBoth(base, p);
@@ -1268,20 +1006,14 @@ PPC_FUNC(M6_HopCatchHit) {
   call(addr::SpawnObjectType36);
 }
 
-PPC_FUNC(M6_FallPoseStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_FallPoseStart);
-  StackFrame<0x60> frame(ctx, base);
+void FallPoseStart(Caller& call, uint8_t* base) {
   fighters::Advance(Player(base), field::kStep);
   Animate(call, base, kChainAnimation, 1, Width::Word);
   call(addr::M6_FallHoldCueFrame);
 }
 
 // A bounce backward whatever the facing, then the falling frame.
-PPC_FUNC(M6_BounceBackStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_BounceBackStart);
-  StackFrame<0x60> frame(ctx, base);
+void BounceBackStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kStep);
   attacks::SetMotion(p, Faces(p) ? -0x200 : 0x200, 0, 0x500, 0x42);
@@ -1289,18 +1021,9 @@ PPC_FUNC(M6_BounceBackStart) {
   call(addr::M6_FallHoldCueFrame);
 }
 
-PPC_FUNC(M6_DescentPhaseA) {
-  m6_detail::DescentPhase(ctx, base, addr::M6_DescentPhaseA, -0x4C0, addr::M6_DescentPhaseB);
-}
-
-PPC_FUNC(M6_DescentPhaseB) { m6_detail::DescentPhase(ctx, base, addr::M6_DescentPhaseB, 0x80, addr::M6_RideFall); }
-
 // The catch special by strength: caught, its later steps read the strength index in +0x84; missed with a
 // direction given, the alternative move runs at once; missed without one, the special ends.
-PPC_FUNC(M6_CatchSpecialStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_CatchSpecialStart);
-  StackFrame<0x60> frame(ctx, base);
+void CatchSpecialStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(kAltFlag, 0);
@@ -1323,10 +1046,7 @@ PPC_FUNC(M6_CatchSpecialStart) {
   call(addr::CurObj_ResetByFrameFlag);
 }
 
-PPC_FUNC(M6_StepToEndClearAlt) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_StepToEndClearAlt);
-  StackFrame<0x60> frame(ctx, base);
+void StepToEndClearAlt(Caller& call, uint8_t* base) {
   const Player p(base);
   if (!LastFrameOnShow(p)) {
     Step(call);
@@ -1336,15 +1056,7 @@ PPC_FUNC(M6_StepToEndClearAlt) {
   call(addr::CurObj_ResetByFrameFlag);
 }
 
-#define PUGIL_M6_DRIFT_MOVE(name, index) PUGIL_M6_MEMBER(kDriftMoves, RunDriftMove, name, index)
-PUGIL_M6_DRIFT_MOVE(M6_DriftMoveToEnd, 0)
-PUGIL_M6_DRIFT_MOVE(M6_DriftMoveTimed, 1)
-#undef PUGIL_M6_DRIFT_MOVE
-
-PPC_FUNC(M6_ShiftMoveStart) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_ShiftMoveStart);
-  StackFrame<0x60> frame(ctx, base);
+void ShiftMoveStart(Caller& call, uint8_t* base) {
   const Player p(base);
   fighters::Advance(p, field::kSubState);
   AddSuperMeter(call, base, kMoveMeter);
@@ -1352,19 +1064,13 @@ PPC_FUNC(M6_ShiftMoveStart) {
   call(addr::CurObj_ApplyPendingShiftX);
 }
 
-PPC_FUNC(M6_ShiftMoveStep) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_ShiftMoveStep);
-  StackFrame<0x60> frame(ctx, base);
+void ShiftMoveStep(Caller& call, uint8_t* base) {
   Step(call);
   call(LastFrameOnShow(Player(base)) ? addr::CurObj_ResetByFrameFlag : addr::CurObj_ApplyPendingShiftX);
 }
 
 // The forward drift of a jump by the rule set, turned to the facing; the animation steps off cue frames.
-PPC_FUNC(M6_SetJumpDrift) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_SetJumpDrift);
-  StackFrame<0x60> frame(ctx, base);
+void SetJumpDrift(Caller& call, uint8_t* base) {
   const Player p(base);
   const bool rule_set = attacks::RuleSet(base);
   p.Set16(field::kVelocityX, rule_set ? kRuleSetJumpDrift : kJumpDrift);
@@ -1374,10 +1080,7 @@ PPC_FUNC(M6_SetJumpDrift) {
 
 // A jump frame: the drift stored again while rising; at the first falling frame the sub-state advances and
 // an even sub-index changes to the falling drift.
-PPC_FUNC(M6_JumpDriftStep) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_JumpDriftStep);
-  StackFrame<0x60> frame(ctx, base);
+void JumpDriftStep(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (p.S16(field::kVelocityY) >= 0) {
@@ -1394,13 +1097,135 @@ PPC_FUNC(M6_JumpDriftStep) {
   call(addr::M6_FaceVelocityAndStep);
 }
 
-PPC_FUNC(M6_LaunchPrepStep) {
-  using namespace m6_detail;
-  Caller call(ctx, base, addr::M6_LaunchPrepStep);
-  StackFrame<0x60> frame(ctx, base);
+void LaunchPrepStep(Caller& call, uint8_t* base) {
   call(LastFrameOnShow(Player(base)) ? addr::CurObj_ResetByFrameFlag : addr::F7_LaunchSetUp);
 }
 
-#undef PUGIL_M6_MEMBER
+}  // namespace m6_detail
+
+// The routines at their addresses, in the order of the list.
+PUGIL_FIGHTER_SWITCH(M6_KindSwitchA, m6_detail::kSwitches, 0)
+PUGIL_FIGHTER_SWITCH(M6_StrengthSwitchA, m6_detail::kSwitches, 1)
+PUGIL_FIGHTER_SWITCH(M6_StrengthSwitchB, m6_detail::kSwitches, 2)
+PUGIL_FIGHTER_SWITCH(M6_StrengthSwitchC, m6_detail::kSwitches, 3)
+PUGIL_FIGHTER_SWITCH(M6_StrengthSwitchD, m6_detail::kSwitches, 4)
+PUGIL_FIGHTER_SWITCH(M6_KindSwitchB, m6_detail::kSwitches, 5)
+PUGIL_FIGHTER_SWITCH(M6_KindSwitchC, m6_detail::kSwitches, 6)
+PUGIL_FIGHTER_ROUTINE(M6_PostureSwitch, m6_detail::PostureSwitch)
+PUGIL_FIGHTER_ROUTINE(M6_AttackState, m6_detail::AttackState)
+PUGIL_FIGHTER_MEMBER(M6_JumpPunchStartL, m6_detail::kJumpStarts, 0, m6_detail::RunJumpStart)
+PUGIL_FIGHTER_MEMBER(M6_JumpPunchStartM, m6_detail::kJumpStarts, 1, m6_detail::RunJumpStart)
+PUGIL_FIGHTER_MEMBER(M6_JumpPunchStartH, m6_detail::kJumpStarts, 2, m6_detail::RunJumpStart)
+PUGIL_FIGHTER_MEMBER(M6_JumpKickStartL, m6_detail::kJumpStarts, 3, m6_detail::RunJumpStart)
+PUGIL_FIGHTER_MEMBER(M6_JumpKickStartM, m6_detail::kJumpStarts, 4, m6_detail::RunJumpStart)
+PUGIL_FIGHTER_MEMBER(M6_JumpKickStartH, m6_detail::kJumpStarts, 5, m6_detail::RunJumpStart)
+PUGIL_FIGHTER_ROUTINE(M6_HoldThrowStart, m6_detail::HoldThrowStart)
+PUGIL_FIGHTER_ROUTINE(M6_HoldThrowStep, m6_detail::HoldThrowStep)
+PUGIL_FIGHTER_ROUTINE(M6_ThrowLeapOnCue, m6_detail::ThrowLeapOnCue)
+PUGIL_FIGHTER_ROUTINE(M6_LeapStart, m6_detail::LeapStart)
+PUGIL_FIGHTER_ROUTINE(M6_FaceVelocityAndStep, m6_detail::FaceVelocityAndStep)
+PUGIL_FIGHTER_ROUTINE(M6_CarryLeapOnCue, m6_detail::CarryLeapOnCue)
+PUGIL_FIGHTER_ROUTINE(M6_AirPoseToLanding, m6_detail::AirPoseToLanding)
+PUGIL_FIGHTER_ROUTINE(M6_SlamThrowHit, m6_detail::SlamThrowHit)
+PUGIL_FIGHTER_ROUTINE(M6_StartPostureAttack, m6_detail::StartPostureAttack)
+PUGIL_FIGHTER_ROUTINE(M6_StartAttackByDistance, m6_detail::StartAttackByDistance)
+PUGIL_FIGHTER_ROUTINE(M6_AirThrowStartA, m6_detail::AirThrowStart, 9, 0)
+PUGIL_FIGHTER_ROUTINE(M6_AirThrowFlightA, m6_detail::AirThrowFlight, m6_detail::kAirThrowA)
+PUGIL_FIGHTER_ROUTINE(M6_FallToLandSound, m6_detail::FallToLandSound)
+PUGIL_FIGHTER_ROUTINE(M6_AirThrowEndTurn, m6_detail::AirThrowEnd, true)
+PUGIL_FIGHTER_ROUTINE(M6_AirThrowStartB, m6_detail::AirThrowStart, 0x0A, m6_detail::kSound0081)
+PUGIL_FIGHTER_ROUTINE(M6_AirThrowFlightB, m6_detail::AirThrowFlight, m6_detail::kAirThrowB)
+PUGIL_FIGHTER_ROUTINE(M6_AirThrowEnd, m6_detail::AirThrowEnd, false)
+PUGIL_FIGHTER_ROUTINE(M6_SuperFlashWait, m6_detail::SuperFlashWait)
+PUGIL_FIGHTER_ROUTINE(M6_CueHitFreeze2, m6_detail::LightCueHit, 2)
+PUGIL_FIGHTER_ROUTINE(M6_CueHitFreeze6, m6_detail::LightCueHit, 6)
+PUGIL_FIGHTER_ROUTINE(M6_RiseOnCue, m6_detail::RiseOnCue)
+PUGIL_FIGHTER_ROUTINE(M6_FallAnimatedToReset, m6_detail::FallToReset, true)
+PUGIL_FIGHTER_LEAF(CurObj_ApplyPendingShiftX, m6_detail::ApplyPendingShiftX)
+PUGIL_FIGHTER_ROUTINE(M6_DriftStepToEnd, m6_detail::DriftStep, m6_detail::kDriftSpeed, false)
+PUGIL_FIGHTER_ROUTINE(M6_DriftStepTimed, m6_detail::DriftStep, m6_detail::kTimedDriftSpeed, true)
+PUGIL_FIGHTER_ROUTINE(M6_LaunchOnCue, m6_detail::LaunchOnCue)
+PUGIL_FIGHTER_ROUTINE(M6_CatchSpecialHit, m6_detail::CatchSpecialHit)
+PUGIL_FIGHTER_ROUTINE(M6_FallToLandResetB, m6_detail::FallToReset, false)
+PUGIL_FIGHTER_ROUTINE(M6_PlaySoundOnCue, m6_detail::PlaySoundOnCue)
+PUGIL_FIGHTER_ROUTINE(M6_CueHoldStart, m6_detail::CueHoldStart)
+PUGIL_FIGHTER_ROUTINE(M6_CueHoldStep, m6_detail::CueHoldStep)
+PUGIL_FIGHTER_ROUTINE(M6_StepChainStart, m6_detail::StepChainStart)
+PUGIL_FIGHTER_ROUTINE(M6_StepChainCueHit, m6_detail::StepChainCueHit)
+PUGIL_FIGHTER_ROUTINE(M6_StepChainLaunchOnCue, m6_detail::StepChainLaunchOnCue)
+PUGIL_FIGHTER_ROUTINE(M6_StepChainThrowHit, m6_detail::StepChainThrowHit)
+PUGIL_FIGHTER_ROUTINE(M6_FallHoldCueFrame, m6_detail::FallHoldCueFrame)
+PUGIL_FIGHTER_LEAF(CurObj_PlaceRelativeToOpponent, m6_detail::PlaceRelativeToOpponent)
+PUGIL_FIGHTER_ROUTINE(M6_LungeStart, m6_detail::LungeStart)
+PUGIL_FIGHTER_ROUTINE(M6_LungeHoldCue, m6_detail::LungeHoldCue)
+PUGIL_FIGHTER_ROUTINE(M6_HopStart, m6_detail::HopStart)
+PUGIL_FIGHTER_ROUTINE(M6_HopTakeOffOnCue, m6_detail::HopTakeOffOnCue)
+PUGIL_FIGHTER_ROUTINE(M6_HopRise, m6_detail::HopRise)
+PUGIL_FIGHTER_ROUTINE(M6_HopRiseToApex, m6_detail::HopRiseToApex)
+PUGIL_FIGHTER_ROUTINE(M6_HopFallToLand, m6_detail::HopFallToLand)
+PUGIL_FIGHTER_ROUTINE(M6_HopCatchHit, m6_detail::HopCatchHit)
+// The air grab: a medium or heavy jumping punch with the throw flag, near the ground and in reach, puts the
+// player into the attack state with the jump's posture, kind and strength (-1); otherwise 0.
+PUGIL_FIGHTER_ROUTINE(M6_AirGrabTest, attacks::AirGrabTest, m6_detail::kMediumAirReach, m6_detail::kHeavyAirReach)
+PUGIL_FIGHTER_SWITCH(M6_StrengthSwitchE, m6_detail::kSwitches, 7)
+PUGIL_FIGHTER_ROUTINE(M6_StrengthSwitchF, m6_detail::StrengthSwitchF)
+PUGIL_FIGHTER_MEMBER(M6_StandPunchStartL, m6_detail::kGroundStarts, 0, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M6_StandPunchStartM, m6_detail::kGroundStarts, 1, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_ROUTINE(M6_FallToLandReset, m6_detail::FallToReset, false)
+PUGIL_FIGHTER_ROUTINE(M6_SetJumpDrift, m6_detail::SetJumpDrift)
+PUGIL_FIGHTER_MEMBER(M6_StandPunchStartH, m6_detail::kGroundStarts, 2, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M6_StandKickStartL, m6_detail::kGroundStarts, 3, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M6_StandKickStartM, m6_detail::kGroundStarts, 4, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M6_StandKickStartH, m6_detail::kGroundStarts, 5, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M6_CrouchPunchStartL, m6_detail::kGroundStarts, 6, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M6_CrouchPunchStartM, m6_detail::kGroundStarts, 7, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_MEMBER(M6_CrouchPunchStartH, m6_detail::kGroundStarts, 8, m6_detail::RunGroundStart)
+PUGIL_FIGHTER_ROUTINE(M6_CrouchKickStart, m6_detail::CrouchKickStart)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchA, m6_detail::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchB, m6_detail::kSwitches, 9)
+PUGIL_FIGHTER_ROUTINE(M6_GrabSuperStart, m6_detail::GrabSuperStart)
+PUGIL_FIGHTER_MEMBER(M6_RideStep, m6_detail::kRideSteps, 0, m6_detail::RunRideStep)
+PUGIL_FIGHTER_MEMBER(M6_RideStepFlip, m6_detail::kRideSteps, 1, m6_detail::RunRideStep)
+PUGIL_FIGHTER_ROUTINE(M6_FallToLandPose4, m6_detail::FallToPose, 4)
+PUGIL_FIGHTER_ROUTINE(M6_GrabSuperHit, m6_detail::GrabSuperHit)
+PUGIL_FIGHTER_ROUTINE(M6_ShiftMoveStart, m6_detail::ShiftMoveStart)
+PUGIL_FIGHTER_ROUTINE(M6_ShiftMoveStep, m6_detail::ShiftMoveStep)
+PUGIL_FIGHTER_MEMBER(M6_DriftMoveToEnd, m6_detail::kDriftMoves, 0, m6_detail::RunDriftMove)
+PUGIL_FIGHTER_MEMBER(M6_DriftMoveTimed, m6_detail::kDriftMoves, 1, m6_detail::RunDriftMove)
+PUGIL_FIGHTER_ROUTINE(M6_FallToLandPose1, m6_detail::FallToPose, 1)
+PUGIL_FIGHTER_ROUTINE(M6_StepToEndClearAlt, m6_detail::StepToEndClearAlt)
+PUGIL_FIGHTER_MEMBER(M6_RideStepVoice, m6_detail::kRideSteps, 2, m6_detail::RunRideStep)
+PUGIL_FIGHTER_ROUTINE(M6_RideFall, m6_detail::RideFall)
+PUGIL_FIGHTER_ROUTINE(M6_FallPoseStart, m6_detail::FallPoseStart)
+PUGIL_FIGHTER_ROUTINE(M6_BounceBackStart, m6_detail::BounceBackStart)
+PUGIL_FIGHTER_ROUTINE(M6_StepToEnd, m6_detail::StepThenEnd)
+// An attack in the air: the air grab first; otherwise the jump attack of the kind, and the jump goes on (0).
+PUGIL_FIGHTER_ROUTINE(M6_AirAttackEntry, attacks::AirAttack, addr::M6_AirGrabTest, m6_detail::kAirKindTable)
+PUGIL_FIGHTER_ROUTINE(M6_RecoveryCountdown, m6_detail::RecoveryCountdown)
+PUGIL_FIGHTER_ROUTINE(M6_JumpDriftStep, m6_detail::JumpDriftStep)
+PUGIL_FIGHTER_ROUTINE(M6_LaunchPrepStep, m6_detail::LaunchPrepStep)
+PUGIL_FIGHTER_ROUTINE(M6_AttackStepRepeat, m6_detail::AttackStepRepeat)
+PUGIL_FIGHTER_SWITCH(M6_KindSwitchD, m6_detail::kSwitches, 10)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchC, m6_detail::kSwitches, 11)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchD, m6_detail::kSwitches, 12)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchE, m6_detail::kSwitches, 13)
+PUGIL_FIGHTER_ROUTINE(M6_DescentPhaseB, m6_detail::DescentPhase, 0x80, addr::M6_RideFall)
+PUGIL_FIGHTER_SWITCH(M6_StepSwitchA, m6_detail::kSwitches, 14)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchF, m6_detail::kSwitches, 15)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchG, m6_detail::kSwitches, 16)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchH, m6_detail::kSwitches, 17)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchI, m6_detail::kSwitches, 18)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchJ, m6_detail::kSwitches, 19)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchK, m6_detail::kSwitches, 20)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchL, m6_detail::kSwitches, 21)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchM, m6_detail::kSwitches, 22)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchN, m6_detail::kSwitches, 23)
+PUGIL_FIGHTER_ROUTINE(M6_CatchSpecialStart, m6_detail::CatchSpecialStart)
+PUGIL_FIGHTER_ROUTINE(M6_DescentPhaseA, m6_detail::DescentPhase, -0x4C0, addr::M6_DescentPhaseB)
+PUGIL_FIGHTER_ROUTINE(M6_LungeCatchStep, m6_detail::LungeCatchStep)
+PUGIL_FIGHTER_SWITCH(M6_SubStateSwitchO, m6_detail::kSwitches, 24)
+PUGIL_FIGHTER_SWITCH(M6_StrengthSwitchG, m6_detail::kSwitches, 25)
+PUGIL_FIGHTER_SWITCH(M6_StrengthSwitchH, m6_detail::kSwitches, 26)
+PUGIL_FIGHTER_ROUTINE(M6_AltSubStateSwitch, m6_detail::AltSubStateSwitch)
 
 }  // namespace guest

@@ -34,9 +34,7 @@ inline void StartAnimationAt(uint8_t* base, int32_t entry) {
 }
 
 // The facing entry: the sub-index the facing bytes give, then the selector's starter.
-inline void StartFacing(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t starter) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+inline void StartFacing(Caller& call, uint8_t* base, uint32_t starter) {
   Arc arc(base);
   const Player p(base);
   arc.SetDB(0, p.U8(field::kDirection));
@@ -46,9 +44,7 @@ inline void StartFacing(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uin
 }
 
 // The first entry: D0 cleared, then the selector's starter.
-inline void StartFirst(vela::PPCContext& ctx, uint8_t* base, uint32_t self, uint32_t starter) {
-  Caller call(ctx, base, self);
-  StackFrame<0x60> frame(ctx, base);
+inline void StartFirst(Caller& call, uint8_t* base, uint32_t starter) {
   Arc(base).SetDL(0, 0);
   call(starter);
 }

@@ -5,6 +5,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/animation_start.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -14,67 +15,48 @@ namespace animation_starters_detail {
 // The starter of `selector`.
 void Start(uint8_t* base, uint32_t selector) { fighters::StartAnimationAt(base, int32_t(4 * selector)); }
 
-using fighters::StartFacing;
-using fighters::StartFirst;
-
 }  // namespace animation_starters_detail
 
-#define PUGIL_STARTER(k) \
-  PPC_FUNC(AnimStart_Selector##k) { animation_starters_detail::Start(base, k); }
-#define PUGIL_FACING(k)                                                                               \
-  PPC_FUNC(AnimStart_FacingSel##k) {                                                                  \
-    animation_starters_detail::StartFacing(ctx, base, addr::AnimStart_FacingSel##k, addr::AnimStart_Selector##k); \
-  }
-#define PUGIL_FIRST(k)                                                                               \
-  PPC_FUNC(AnimStart_FirstSel##k) {                                                                  \
-    animation_starters_detail::StartFirst(ctx, base, addr::AnimStart_FirstSel##k, addr::AnimStart_Selector##k); \
-  }
-PUGIL_STARTER(0)
-PUGIL_STARTER(1)
-PUGIL_STARTER(2)
-PUGIL_STARTER(4)
-PUGIL_STARTER(5)
-PUGIL_STARTER(6)
-PUGIL_STARTER(7)
-PUGIL_STARTER(9)
-PUGIL_STARTER(10)
-PUGIL_STARTER(11)
-PUGIL_STARTER(12)
-PUGIL_STARTER(13)
-PUGIL_STARTER(14)
-PUGIL_STARTER(15)
-PUGIL_STARTER(16)
-PUGIL_STARTER(30)
-PUGIL_FACING(0)
-PUGIL_FACING(1)
-PUGIL_FACING(2)
-PUGIL_FACING(3)
-PUGIL_FACING(4)
-PUGIL_FACING(6)
-PUGIL_FACING(7)
-PUGIL_FACING(9)
-PUGIL_FACING(10)
-PUGIL_FACING(12)
-PUGIL_FACING(14)
-PUGIL_FACING(15)
-PUGIL_FACING(16)
-PUGIL_FACING(30)
-PUGIL_FIRST(0)
-PUGIL_FIRST(4)
-PUGIL_FIRST(6)
-PUGIL_FIRST(7)
-PUGIL_FIRST(8)
-PUGIL_FIRST(11)
-PUGIL_FIRST(13)
-PUGIL_FIRST(14)
-PUGIL_FIRST(15)
-PUGIL_FIRST(16)
-#undef PUGIL_STARTER
-#undef PUGIL_FACING
-#undef PUGIL_FIRST
-
-PPC_FUNC(AnimStart_FirstFromTable) {
-  animation_starters_detail::StartFirst(ctx, base, addr::AnimStart_FirstFromTable, addr::AnimStart_FromTable);
-}
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstFromTable, fighters::StartFirst, addr::AnimStart_FromTable)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector0, animation_starters_detail::Start, 0)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector1, animation_starters_detail::Start, 1)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector2, animation_starters_detail::Start, 2)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector4, animation_starters_detail::Start, 4)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector5, animation_starters_detail::Start, 5)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector6, animation_starters_detail::Start, 6)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector7, animation_starters_detail::Start, 7)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector9, animation_starters_detail::Start, 9)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector10, animation_starters_detail::Start, 10)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector11, animation_starters_detail::Start, 11)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector12, animation_starters_detail::Start, 12)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector13, animation_starters_detail::Start, 13)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector14, animation_starters_detail::Start, 14)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector15, animation_starters_detail::Start, 15)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector16, animation_starters_detail::Start, 16)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector30, animation_starters_detail::Start, 30)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel0, fighters::StartFacing, addr::AnimStart_Selector0)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel1, fighters::StartFacing, addr::AnimStart_Selector1)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel2, fighters::StartFacing, addr::AnimStart_Selector2)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel3, fighters::StartFacing, addr::AnimStart_Selector3)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel4, fighters::StartFacing, addr::AnimStart_Selector4)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel6, fighters::StartFacing, addr::AnimStart_Selector6)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel7, fighters::StartFacing, addr::AnimStart_Selector7)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel9, fighters::StartFacing, addr::AnimStart_Selector9)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel10, fighters::StartFacing, addr::AnimStart_Selector10)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel12, fighters::StartFacing, addr::AnimStart_Selector12)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel14, fighters::StartFacing, addr::AnimStart_Selector14)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel15, fighters::StartFacing, addr::AnimStart_Selector15)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel16, fighters::StartFacing, addr::AnimStart_Selector16)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FacingSel30, fighters::StartFacing, addr::AnimStart_Selector30)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel0, fighters::StartFirst, addr::AnimStart_Selector0)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel4, fighters::StartFirst, addr::AnimStart_Selector4)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel6, fighters::StartFirst, addr::AnimStart_Selector6)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel7, fighters::StartFirst, addr::AnimStart_Selector7)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel8, fighters::StartFirst, addr::AnimStart_Selector8)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel11, fighters::StartFirst, addr::AnimStart_Selector11)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel13, fighters::StartFirst, addr::AnimStart_Selector13)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel14, fighters::StartFirst, addr::AnimStart_Selector14)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel15, fighters::StartFirst, addr::AnimStart_Selector15)
+PUGIL_FIGHTER_ROUTINE(AnimStart_FirstSel16, fighters::StartFirst, addr::AnimStart_Selector16)
 
 }  // namespace guest

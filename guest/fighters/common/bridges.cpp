@@ -8,6 +8,7 @@
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -50,15 +51,13 @@ PPC_FUNC(ArcadeFloatTable_Get) {
   ctx.f1.f64 = double(std::bit_cast<float>(bits));
 }
 
-PPC_FUNC(Task_EndCurrentThunk) { arcade::Forward(ctx, base, addr::Task_EndCurrentThunk, addr::Task_EndCurrent); }
+namespace bridges_detail {
 
-PPC_FUNC(Arcade_RunNativeRoutine) { arcade::Forward(ctx, base, addr::Arcade_RunNativeRoutine, addr::Task_ResetAll); }
-
-PPC_FUNC(Task_StopFromD0) {
-  Caller call(ctx, base, addr::Task_StopFromD0);
-  StackFrame<0x60> frame(ctx, base);
+void TaskStopFromD0(Caller& call, uint8_t* base) {
   call(addr::Task_CancelRecord, {S(Arc(base).DWs(0))});
 }
+
+}  // namespace bridges_detail
 
 PPC_FUNC(Arcade_SetupPictureRecord) {
   using namespace bridges_detail;
@@ -86,12 +85,11 @@ PPC_FUNC(Text_JisCellIndex) {
   ctx.r3.u64 = S(int16_t((high - kFirstCode) * kCellsPerRow + (low - kFirstCode)));
 }
 
+namespace bridges_detail {
+
 // Both machines of an online match seed the generator from the lobby session word and advance it by the
 // same match counters, so the fight's random choices agree.
-PPC_FUNC(Match_SeedRandomOnline) {
-  using namespace bridges_detail;
-  Caller call(ctx, base, addr::Match_SeedRandomOnline);
-  StackFrame<0x60> frame(ctx, base);
+void MatchSeedRandomOnline(Caller& call, uint8_t* base) {
   const uint32_t ram = vela::Load32(base, GA(arcade::work_ram::kBaseWord));
   uint16_t sum = 0;
   call(addr::Lobby_GetSessionWord, {GA(kSeedWord)});
@@ -120,10 +118,7 @@ PPC_FUNC(Match_SeedRandomOnline) {
   }
 }
 
-PPC_FUNC(HighScore_InitTable) {
-  using namespace bridges_detail;
-  Caller call(ctx, base, addr::HighScore_InitTable);
-  StackFrame<0x60> frame(ctx, base);
+void HighScoreInitTable(Caller& call, uint8_t* base) {
   Arc arc(base);
   for (uint32_t n = 0; n < kScoreEntries; ++n) {
     vela::Store32(base, GA(kScorePointers) + 4 * n, GA(kScores) + kScoreEntrySize * n);
@@ -139,13 +134,19 @@ PPC_FUNC(HighScore_InitTable) {
   arc.SetDW(6, 0xFFFF);
 }
 
-PPC_FUNC(HighScore_ResetTop) {
-  using namespace bridges_detail;
-  Caller call(ctx, base, addr::HighScore_ResetTop);
-  StackFrame<0x60> frame(ctx, base);
+void HighScoreResetTop(Caller& call, uint8_t* base) {
   if (call(addr::RuleFlags_TestBit, {kRuleKeepTop}) == 0) {
     vela::Store32(base, GA(kTopScore), vela::Load32(base, GA(kScores)));
   }
 }
+
+}  // namespace bridges_detail
+
+PUGIL_FIGHTER_ROUTINE(Task_StopFromD0, bridges_detail::TaskStopFromD0)
+PUGIL_FIGHTER_ROUTINE(Task_EndCurrentThunk, fighters::Forward, addr::Task_EndCurrent)
+PUGIL_FIGHTER_ROUTINE(Arcade_RunNativeRoutine, fighters::Forward, addr::Task_ResetAll)
+PUGIL_FIGHTER_ROUTINE(HighScore_InitTable, bridges_detail::HighScoreInitTable)
+PUGIL_FIGHTER_ROUTINE(HighScore_ResetTop, bridges_detail::HighScoreResetTop)
+PUGIL_FIGHTER_ROUTINE(Match_SeedRandomOnline, bridges_detail::MatchSeedRandomOnline)
 
 }  // namespace guest

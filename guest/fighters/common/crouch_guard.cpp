@@ -5,6 +5,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/guard_switch.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -65,12 +66,7 @@ void CrouchStep(Caller& call, uint8_t* base, bool rising) {
   if (LastFrame(arc, p)) call(addr::Player_EnterState0);
 }
 
-}  // namespace crouch_guard_detail
-
-PPC_FUNC(Player_EnterCrouch) {
-  using namespace crouch_guard_detail;
-  Caller call(ctx, base, addr::Player_EnterCrouch);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterCrouch(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (Asks(call, arc, addr::Player_CallFighterMoveCheckB)) return (void)call(addr::Player_EnterState10);
@@ -82,29 +78,21 @@ PPC_FUNC(Player_EnterCrouch) {
   call(addr::Player_SetAnimationFirst);
 }
 
-PPC_FUNC(Player_CrouchStep) {
-  Caller call(ctx, base, addr::Player_CrouchStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCrouchStep(Caller& call, uint8_t* base) {
   crouch_guard_detail::CrouchStep(call, base, false);
 }
 
-PPC_FUNC(Player_CrouchRiseStep) {
-  Caller call(ctx, base, addr::Player_CrouchRiseStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCrouchRiseStep(Caller& call, uint8_t* base) {
   crouch_guard_detail::CrouchStep(call, base, true);
 }
 
-PPC_FUNC(Player_DispatchSubState29940) {
-  Caller call(ctx, base, addr::Player_DispatchSubState29940);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchSubState29940(Caller& call, uint8_t* base) {
   fighters::DispatchState(call, base, crouch_guard_detail::kCrouchSubStates,
                           fighters::Player(base).U8(fighters::field::kSubState));
 }
 
 // Bit 0 of the input with the facing byte 0, bit 1 with it set.
-PPC_FUNC(Player_TestDirectionByFacing) {
-  Caller call(ctx, base, addr::Player_TestDirectionByFacing);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerTestDirectionByFacing(Caller& call, uint8_t* base) {
   Arc arc(base);
   const fighters::Player p(base);
   arcade::SetResultFlags(arc, p.U8(fighters::field::kFacing), arcade::Size::Byte);
@@ -123,39 +111,27 @@ PPC_FUNC(Player_TestDirectionByFacing) {
   }
 }
 
-PPC_FUNC(Player_SetGuardSubState0) {
-  Caller call(ctx, base, addr::Player_SetGuardSubState0);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerSetGuardSubState0(Caller& call, uint8_t* base) {
   Arc arc(base);
   crouch_guard_detail::SetGuard(call, arc, fighters::Player(base), crouch_guard_detail::kGuard0);
 }
 
-PPC_FUNC(Player_SetGuardSubState4) {
-  Caller call(ctx, base, addr::Player_SetGuardSubState4);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerSetGuardSubState4(Caller& call, uint8_t* base) {
   Arc arc(base);
   crouch_guard_detail::SetGuard(call, arc, fighters::Player(base), crouch_guard_detail::kGuard4);
 }
 
-PPC_FUNC(Player_SetGuardSubState6) {
-  Caller call(ctx, base, addr::Player_SetGuardSubState6);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerSetGuardSubState6(Caller& call, uint8_t* base) {
   Arc arc(base);
   crouch_guard_detail::SetGuard(call, arc, fighters::Player(base), crouch_guard_detail::kGuard6);
 }
 
-PPC_FUNC(Player_EndGuardByDown) {
-  using namespace crouch_guard_detail;
-  Caller call(ctx, base, addr::Player_EndGuardByDown);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEndGuardByDown(Caller& call, uint8_t* base) {
   Arc arc(base);
   call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState6 : addr::Player_SetGuardSubState2);
 }
 
-PPC_FUNC(Player_GuardEndStandingStep) {
-  using namespace crouch_guard_detail;
-  Caller call(ctx, base, addr::Player_GuardEndStandingStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerGuardEndStandingStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
@@ -164,11 +140,23 @@ PPC_FUNC(Player_GuardEndStandingStep) {
   call(Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState6 : addr::Player_CheckMoveOrJumpA);
 }
 
-PPC_FUNC(Player_GuardCrouchedStep) {
-  Caller call(ctx, base, addr::Player_GuardCrouchedStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerGuardCrouchedStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   fighters::GuardStep(call, arc, fighters::Player(base), addr::Player_CheckMoveOrJumpB, addr::Player_SetGuardSubState0);
 }
+
+}  // namespace crouch_guard_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_TestDirectionByFacing, crouch_guard_detail::PlayerTestDirectionByFacing)
+PUGIL_FIGHTER_ROUTINE(Player_SetGuardSubState0, crouch_guard_detail::PlayerSetGuardSubState0)
+PUGIL_FIGHTER_ROUTINE(Player_SetGuardSubState4, crouch_guard_detail::PlayerSetGuardSubState4)
+PUGIL_FIGHTER_ROUTINE(Player_SetGuardSubState6, crouch_guard_detail::PlayerSetGuardSubState6)
+PUGIL_FIGHTER_ROUTINE(Player_EnterCrouch, crouch_guard_detail::PlayerEnterCrouch)
+PUGIL_FIGHTER_ROUTINE(Player_EndGuardByDown, crouch_guard_detail::PlayerEndGuardByDown)
+PUGIL_FIGHTER_ROUTINE(Player_GuardEndStandingStep, crouch_guard_detail::PlayerGuardEndStandingStep)
+PUGIL_FIGHTER_ROUTINE(Player_CrouchStep, crouch_guard_detail::PlayerCrouchStep)
+PUGIL_FIGHTER_ROUTINE(Player_CrouchRiseStep, crouch_guard_detail::PlayerCrouchRiseStep)
+PUGIL_FIGHTER_ROUTINE(Player_GuardCrouchedStep, crouch_guard_detail::PlayerGuardCrouchedStep)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchSubState29940, crouch_guard_detail::PlayerDispatchSubState29940)
 
 }  // namespace guest

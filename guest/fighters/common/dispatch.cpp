@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -19,34 +20,21 @@ inline constexpr uint32_t kFighterSounds = 0x83A29060u;
 inline constexpr uint32_t kSoundPosition = 0x00042020u, kSoundPositionAfterHit = 0x00030020u;
 inline constexpr uint16_t kSoundParameter = 0x0120;
 
-}  // namespace fighter_dispatch_detail
-
-PPC_FUNC(Player_CallFighterMoveCheckA) {
-  Caller call(ctx, base, addr::Player_CallFighterMoveCheckA);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCallFighterMoveCheckA(Caller& call, uint8_t* base) {
   fighters::DispatchBySelector(call, base, fighter_dispatch_detail::kMoveCheckA, fighters::Player(base), true);
 }
 
-PPC_FUNC(Player_CallFighterMoveCheckB) {
-  Caller call(ctx, base, addr::Player_CallFighterMoveCheckB);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCallFighterMoveCheckB(Caller& call, uint8_t* base) {
   fighters::DispatchBySelector(call, base, fighter_dispatch_detail::kMoveCheckB, fighters::Player(base), true);
 }
 
-PPC_FUNC(Player_CallFighterMoveCheckC) {
-  Caller call(ctx, base, addr::Player_CallFighterMoveCheckC);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCallFighterMoveCheckC(Caller& call, uint8_t* base) {
   fighters::DispatchBySelector(call, base, fighter_dispatch_detail::kMoveCheckC, fighters::Player(base), true);
 }
 
-PPC_FUNC(Player_RunFighterRoutine292F8) { arcade::Forward(ctx, base, addr::Player_RunFighterRoutine292F8, addr::Player_DispatchFighterTable292F8); }
-
 // The fighter's sound pair by fighter id alone, the half of the side's index; the registers the request
 // uses come back as they were.
-PPC_FUNC(Player_RequestFighterSound) {
-  using namespace fighter_dispatch_detail;
-  Caller call(ctx, base, addr::Player_RequestFighterSound);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerRequestFighterSound(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::SaveArcadeRegisters);
@@ -64,68 +52,66 @@ PPC_FUNC(Player_RequestFighterSound) {
   call(addr::RestoreArcadeRegisters);
 }
 
-PPC_FUNC(Player_DispatchByte05) {
-  using namespace fighter_dispatch_detail;
-  Caller call(ctx, base, addr::Player_DispatchByte05);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchByte05(Caller& call, uint8_t* base) {
   Arc(base).SetDL(0, 0);
   DispatchState(call, base, kSubSubStates, Player(base).U8(field::kSubSubState));
 }
 
-}  // namespace guest
+}  // namespace fighter_dispatch_detail
 
 // The sub-state dispatch points of one family: D0.b = the sub-state byte, then the routine of the member's
 // own table for it. Each table holds at most the entries before the next table of the game's data.
-namespace guest {
 
 namespace sub_state_dispatch_detail {
 
-struct Member {
-  uint32_t self;
-  arcade::StateTable table;
-};
-inline constexpr Member kMembers[] = {
-    {addr::Player_DispatchSubState29728, {0x83A29728u, 7}},  {addr::Player_DispatchSubState2974C, {0x83A2974Cu, 10}},
-    {addr::Player_DispatchSubState29774, {0x83A29774u, 3}},  {addr::Player_DispatchSubState29780, {0x83A29780u, 3}},
-    {addr::Player_DispatchSubState2978C, {0x83A2978Cu, 3}},  {addr::Player_DispatchSubState297A8, {0x83A297A8u, 3}},
-    {addr::Player_DispatchSubState297DC, {0x83A297DCu, 27}}, {addr::Player_DispatchSubState29848, {0x83A29848u, 5}},
-    {addr::Player_DispatchSubState2985C, {0x83A2985Cu, 5}},  {addr::Player_DispatchSubState29870, {0x83A29870u, 5}},
-    {addr::Player_DispatchSubState29884, {0x83A29884u, 5}},  {addr::Player_DispatchSubState29898, {0x83A29898u, 5}},
-    {addr::Player_DispatchSubState298AC, {0x83A298ACu, 10}}, {addr::Player_DispatchSubState298D4, {0x83A298D4u, 5}},
-    {addr::Player_DispatchSubState298E8, {0x83A298E8u, 10}}, {addr::Player_DispatchSubState29910, {0x83A29910u, 8}},
-    {addr::Player_DispatchSubState29930, {0x83A29930u, 4}},
-};
+using fighters::Selector;
+using fighters::SwitchRoutine;
+using fighters::field::kSubState;
 
-void Dispatch(vela::PPCContext& ctx, uint8_t* base, const Member& member) {
-  Caller call(ctx, base, member.self);
-  StackFrame<0x60> frame(ctx, base);
-  fighters::DispatchState(call, base, member.table, fighters::Player(base).U8(fighters::field::kSubState));
-}
+inline constexpr SwitchRoutine kMembers[] = {
+    {addr::Player_DispatchSubState29728, {kSubState, 0x83A29728u, 7, Selector::Byte}},
+    {addr::Player_DispatchSubState2974C, {kSubState, 0x83A2974Cu, 10, Selector::Byte}},
+    {addr::Player_DispatchSubState29774, {kSubState, 0x83A29774u, 3, Selector::Byte}},
+    {addr::Player_DispatchSubState29780, {kSubState, 0x83A29780u, 3, Selector::Byte}},
+    {addr::Player_DispatchSubState2978C, {kSubState, 0x83A2978Cu, 3, Selector::Byte}},
+    {addr::Player_DispatchSubState297A8, {kSubState, 0x83A297A8u, 3, Selector::Byte}},
+    {addr::Player_DispatchSubState297DC, {kSubState, 0x83A297DCu, 27, Selector::Byte}},
+    {addr::Player_DispatchSubState29848, {kSubState, 0x83A29848u, 5, Selector::Byte}},
+    {addr::Player_DispatchSubState2985C, {kSubState, 0x83A2985Cu, 5, Selector::Byte}},
+    {addr::Player_DispatchSubState29870, {kSubState, 0x83A29870u, 5, Selector::Byte}},
+    {addr::Player_DispatchSubState29884, {kSubState, 0x83A29884u, 5, Selector::Byte}},
+    {addr::Player_DispatchSubState29898, {kSubState, 0x83A29898u, 5, Selector::Byte}},
+    {addr::Player_DispatchSubState298AC, {kSubState, 0x83A298ACu, 10, Selector::Byte}},
+    {addr::Player_DispatchSubState298D4, {kSubState, 0x83A298D4u, 5, Selector::Byte}},
+    {addr::Player_DispatchSubState298E8, {kSubState, 0x83A298E8u, 10, Selector::Byte}},
+    {addr::Player_DispatchSubState29910, {kSubState, 0x83A29910u, 8, Selector::Byte}},
+    {addr::Player_DispatchSubState29930, {kSubState, 0x83A29930u, 4, Selector::Byte}},
+};
 
 }  // namespace sub_state_dispatch_detail
 
-#define PUGIL_SUB_STATE_DISPATCH(name, index)                                         \
-  PPC_FUNC(name) {                                                                    \
-    static_assert(sub_state_dispatch_detail::kMembers[index].self == addr::name);     \
-    sub_state_dispatch_detail::Dispatch(ctx, base, sub_state_dispatch_detail::kMembers[index]); \
-  }
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29728, 0)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState2974C, 1)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29774, 2)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29780, 3)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState2978C, 4)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState297A8, 5)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState297DC, 6)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29848, 7)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState2985C, 8)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29870, 9)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29884, 10)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29898, 11)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState298AC, 12)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState298D4, 13)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState298E8, 14)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29910, 15)
-PUGIL_SUB_STATE_DISPATCH(Player_DispatchSubState29930, 16)
-#undef PUGIL_SUB_STATE_DISPATCH
+PUGIL_FIGHTER_ROUTINE(Player_RequestFighterSound, fighter_dispatch_detail::PlayerRequestFighterSound)
+PUGIL_FIGHTER_ROUTINE(Player_CallFighterMoveCheckA, fighter_dispatch_detail::PlayerCallFighterMoveCheckA)
+PUGIL_FIGHTER_ROUTINE(Player_CallFighterMoveCheckB, fighter_dispatch_detail::PlayerCallFighterMoveCheckB)
+PUGIL_FIGHTER_ROUTINE(Player_CallFighterMoveCheckC, fighter_dispatch_detail::PlayerCallFighterMoveCheckC)
+PUGIL_FIGHTER_ROUTINE(Player_RunFighterRoutine292F8, fighters::Forward, addr::Player_DispatchFighterTable292F8)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchByte05, fighter_dispatch_detail::PlayerDispatchByte05)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29728, sub_state_dispatch_detail::kMembers, 0)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState2974C, sub_state_dispatch_detail::kMembers, 1)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29774, sub_state_dispatch_detail::kMembers, 2)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29780, sub_state_dispatch_detail::kMembers, 3)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState2978C, sub_state_dispatch_detail::kMembers, 4)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState297A8, sub_state_dispatch_detail::kMembers, 5)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState297DC, sub_state_dispatch_detail::kMembers, 6)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29848, sub_state_dispatch_detail::kMembers, 7)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState2985C, sub_state_dispatch_detail::kMembers, 8)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29870, sub_state_dispatch_detail::kMembers, 9)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29884, sub_state_dispatch_detail::kMembers, 10)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29898, sub_state_dispatch_detail::kMembers, 11)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState298AC, sub_state_dispatch_detail::kMembers, 12)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState298D4, sub_state_dispatch_detail::kMembers, 13)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState298E8, sub_state_dispatch_detail::kMembers, 14)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29910, sub_state_dispatch_detail::kMembers, 15)
+PUGIL_FIGHTER_SWITCH(Player_DispatchSubState29930, sub_state_dispatch_detail::kMembers, 16)
 
 }  // namespace guest

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -117,12 +118,7 @@ inline uint8_t PullToward(uint8_t* base, uint8_t x, uint8_t raised, uint32_t tab
   return uint8_t(x - uint8_t(vela::Load8(base, GA(table) + (x - raised))));
 }
 
-}  // namespace display_objects_detail
-
-PPC_FUNC(TextObj_TypeNextChar) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::TextObj_TypeNextChar);
-  StackFrame<0x60> frame(ctx, base);
+void TextObjTypeNextChar(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Obj obj = Current(base);
   if (const int8_t wait = obj.S8(kCountdown); wait != 0) {
@@ -153,10 +149,7 @@ PPC_FUNC(TextObj_TypeNextChar) {
   call(addr::Arcade_RequestTimer31A);
 }
 
-PPC_FUNC(CountObj_Draw) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::CountObj_Draw);
-  StackFrame<0x60> frame(ctx, base);
+void CountObjDraw(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Obj obj = Current(base);
   const uint32_t entry = Grid(base) + kCountEntry;
@@ -170,10 +163,7 @@ PPC_FUNC(CountObj_Draw) {
 }
 
 // Shows the next picture of the cycle; an empty cycle list shows nothing.
-PPC_FUNC(PictureObj_ShowNext) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::PictureObj_ShowNext);
-  StackFrame<0x60> frame(ctx, base);
+void PictureObjShowNext(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Obj obj = Current(base);
   arc.SetDB(1, 1);
@@ -195,16 +185,12 @@ PPC_FUNC(PictureObj_ShowNext) {
   CopyPicture(call, arc, base, picture);
 }
 
-PPC_FUNC(PictureObj_ShowFinal) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::PictureObj_ShowFinal);
-  StackFrame<0x60> frame(ctx, base);
+void PictureObjShowFinal(Caller& call, uint8_t* base) {
   Arc arc(base);
   CopyPicture(call, arc, base, ListOf(base, kFinalTable));
 }
 
-PPC_FUNC(Palette_StepTowardGrey) {
-  using namespace display_objects_detail;
+void PaletteStepTowardGrey(uint8_t* base) {
   Arc arc(base);
   uint32_t at = arc.A(1);
   for (uint32_t i = 0; i < kPaletteColours; ++i, at += 2) {
@@ -232,10 +218,7 @@ PPC_FUNC(Palette_StepTowardGrey) {
   arc.SetDW(5, 0xFFFF);
 }
 
-PPC_FUNC(TextObj_Start) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::TextObj_Start);
-  StackFrame<0x60> frame(ctx, base);
+void TextObjStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Obj obj = Current(base);
   obj.Add8(kState, 2);
@@ -246,10 +229,7 @@ PPC_FUNC(TextObj_Start) {
   call(addr::TextObj_TypeNextChar);
 }
 
-PPC_FUNC(PictureObj_Start) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::PictureObj_Start);
-  StackFrame<0x60> frame(ctx, base);
+void PictureObjStart(Caller& call, uint8_t* base) {
   const Obj obj = Current(base);
   obj.Add8(kState, 2);
   obj.Set16(kPicture, 0xFFFF);
@@ -257,10 +237,7 @@ PPC_FUNC(PictureObj_Start) {
   call(addr::PictureObj_ShowNext);
 }
 
-PPC_FUNC(PictureObj_Update) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::PictureObj_Update);
-  StackFrame<0x60> frame(ctx, base);
+void PictureObjUpdate(Caller& call, uint8_t* base) {
   const Obj obj = Current(base);
   if (obj.TickCountdown() == 0) {
     obj.Set8(kCountdown, uint8_t(kPictureFrames));
@@ -273,10 +250,7 @@ PPC_FUNC(PictureObj_Update) {
   }
 }
 
-PPC_FUNC(CountObj_Start) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::CountObj_Start);
-  StackFrame<0x60> frame(ctx, base);
+void CountObjStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Obj obj = Current(base);
   obj.Add8(kCountSubState, 2);
@@ -287,10 +261,7 @@ PPC_FUNC(CountObj_Start) {
   call(addr::Grid_UpdateCells);
 }
 
-PPC_FUNC(CountObj_Update) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::CountObj_Update);
-  StackFrame<0x60> frame(ctx, base);
+void CountObjUpdate(Caller& call, uint8_t* base) {
   const Obj obj = Current(base);
   if (obj.TickCountdown() != 0) {
     call(addr::CountObj_Draw);
@@ -306,10 +277,7 @@ PPC_FUNC(CountObj_Update) {
   }
 }
 
-PPC_FUNC(Palette_FadeNinePalettes) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::Palette_FadeNinePalettes);
-  StackFrame<0x60> frame(ctx, base);
+void PaletteFadeNinePalettes(Caller& call, uint8_t* base) {
   Arc arc(base);
   const uint16_t frame_bits = vela::Load8(base, arc.A(5) + kFrameCounter) & kFrameMask;
   arc.SetDW(0, frame_bits);
@@ -321,17 +289,11 @@ PPC_FUNC(Palette_FadeNinePalettes) {
   }
 }
 
-PPC_FUNC(PaletteObj_DispatchByte3) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::PaletteObj_DispatchByte3);
-  StackFrame<0x60> frame(ctx, base);
+void PaletteObjDispatchByte3(Caller& call, uint8_t* base) {
   DispatchState(call, base, kSubStates, Current(base).U8(kSubState));
 }
 
-PPC_FUNC(PaletteObj_Update) {
-  using namespace display_objects_detail;
-  Caller call(ctx, base, addr::PaletteObj_Update);
-  StackFrame<0x60> frame(ctx, base);
+void PaletteObjUpdate(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Obj obj = Current(base);
   arc.SetFA(0);
@@ -347,5 +309,21 @@ PPC_FUNC(PaletteObj_Update) {
   }
   DispatchState(call, base, kStates, obj.U8(kState));
 }
+
+}  // namespace display_objects_detail
+
+PUGIL_FIGHTER_ROUTINE(TextObj_TypeNextChar, display_objects_detail::TextObjTypeNextChar)
+PUGIL_FIGHTER_ROUTINE(CountObj_Draw, display_objects_detail::CountObjDraw)
+PUGIL_FIGHTER_ROUTINE(PictureObj_ShowNext, display_objects_detail::PictureObjShowNext)
+PUGIL_FIGHTER_ROUTINE(PictureObj_ShowFinal, display_objects_detail::PictureObjShowFinal)
+PUGIL_FIGHTER_LEAF(Palette_StepTowardGrey, display_objects_detail::PaletteStepTowardGrey)
+PUGIL_FIGHTER_ROUTINE(TextObj_Start, display_objects_detail::TextObjStart)
+PUGIL_FIGHTER_ROUTINE(PictureObj_Start, display_objects_detail::PictureObjStart)
+PUGIL_FIGHTER_ROUTINE(PictureObj_Update, display_objects_detail::PictureObjUpdate)
+PUGIL_FIGHTER_ROUTINE(CountObj_Start, display_objects_detail::CountObjStart)
+PUGIL_FIGHTER_ROUTINE(CountObj_Update, display_objects_detail::CountObjUpdate)
+PUGIL_FIGHTER_ROUTINE(Palette_FadeNinePalettes, display_objects_detail::PaletteFadeNinePalettes)
+PUGIL_FIGHTER_ROUTINE(PaletteObj_DispatchByte3, display_objects_detail::PaletteObjDispatchByte3)
+PUGIL_FIGHTER_ROUTINE(PaletteObj_Update, display_objects_detail::PaletteObjUpdate)
 
 }  // namespace guest

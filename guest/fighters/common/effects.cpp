@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -42,12 +43,7 @@ inline uint8_t Random(Caller& call, Arc& arc) {
   return arc.DB(0);
 }
 
-}  // namespace player_effects_detail
-
-PPC_FUNC(Player_StartOrbitEffect) {
-  using namespace player_effects_detail;
-  Caller call(ctx, base, addr::Player_StartOrbitEffect);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStartOrbitEffect(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetA(0, GA(p.U8(field::kOrbitRowTable) == 1 ? kOrbitRowsSecond : kOrbitRows));
@@ -63,10 +59,7 @@ PPC_FUNC(Player_StartOrbitEffect) {
   call(addr::Player_SpawnOrbitObjects);
 }
 
-PPC_FUNC(Player_UpdatePressCount125) {
-  using namespace player_effects_detail;
-  Caller call(ctx, base, addr::Player_UpdatePressCount125);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerUpdatePressCount125(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   uint8_t count = p.U8(field::kPressCount);
@@ -89,7 +82,7 @@ PPC_FUNC(Player_UpdatePressCount125) {
   p.Set8(field::kPressCount, uint8_t(count + vela::Load8(base, GA(kPressSteps) + index)));
 }
 
-PPC_FUNC(Player_ApplyPendingShift) {
+void PlayerApplyPendingShift(uint8_t* base) {
   Arc arc(base);
   const fighters::Player p(base);
   arc.SetFA(0);
@@ -103,10 +96,7 @@ PPC_FUNC(Player_ApplyPendingShift) {
 
 // Waits eight frames after the first request, then fires with a chance of 2 in 16 each frame: a spark object
 // above the player and the task that goes with it, and the player's effect pointer switched.
-PPC_FUNC(Player_UpdateEffect14C) {
-  using namespace player_effects_detail;
-  Caller call(ctx, base, addr::Player_UpdateEffect14C);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerUpdateEffect14C(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetFA(0);
@@ -146,6 +136,8 @@ PPC_FUNC(Player_UpdateEffect14C) {
   }
 }
 
+}  // namespace player_effects_detail
+
 // Native: r3 = the amount.
 PPC_FUNC(Player_AddSuperMeterByMode) {
   using namespace player_effects_detail;
@@ -169,19 +161,26 @@ PPC_FUNC(Player_AddSuperMeterByMode) {
   p.Set8(field::kSuperMeter, uint8_t(meter > kMeterCap ? kMeterCap : meter));
 }
 
-PPC_FUNC(Player_ClearByte1B2) {
-  Caller call(ctx, base, addr::Player_ClearByte1B2);
-  StackFrame<0x60> frame(ctx, base);
+namespace player_effects_detail {
+
+void PlayerClearByte1B2(Caller& call, uint8_t* base) {
   fighters::Player(base).Set8(fighters::field::kByte1B2, 0);
   call(addr::Player_ClearHitFlags);
 }
 
-PPC_FUNC(Player_AdvanceRoutineByte2) {
-  Caller call(ctx, base, addr::Player_AdvanceRoutineByte2);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAdvanceRoutineByte2(Caller& call, uint8_t* base) {
   const fighters::Player p(base);
   p.Set8(fighters::field::kRoutine, uint8_t(p.U8(fighters::field::kRoutine) + 2));
   call(addr::Player_InitAndStartPose);
 }
+
+}  // namespace player_effects_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_StartOrbitEffect, player_effects_detail::PlayerStartOrbitEffect)
+PUGIL_FIGHTER_ROUTINE(Player_UpdatePressCount125, player_effects_detail::PlayerUpdatePressCount125)
+PUGIL_FIGHTER_LEAF(Player_ApplyPendingShift, player_effects_detail::PlayerApplyPendingShift)
+PUGIL_FIGHTER_ROUTINE(Player_UpdateEffect14C, player_effects_detail::PlayerUpdateEffect14C)
+PUGIL_FIGHTER_ROUTINE(Player_AdvanceRoutineByte2, player_effects_detail::PlayerAdvanceRoutineByte2)
+PUGIL_FIGHTER_ROUTINE(Player_ClearByte1B2, player_effects_detail::PlayerClearByte1B2)
 
 }  // namespace guest

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -39,12 +40,7 @@ inline void PushTaskRequest(Caller& call, uint8_t* base, const Player& p, uint16
   call(addr::TaskQueue_Push);
 }
 
-}  // namespace fight_frame_detail
-
-PPC_FUNC(Player_RunFightFrame) {
-  using namespace fight_frame_detail;
-  Caller call(ctx, base, addr::Player_RunFightFrame);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerRunFightFrame(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_AddSuperMeterByMode, {kMeterMode});
@@ -72,10 +68,7 @@ PPC_FUNC(Player_RunFightFrame) {
   call(addr::Player_CheckVitality);
 }
 
-PPC_FUNC(Player_CheckVitality) {
-  using namespace fight_frame_detail;
-  Caller call(ctx, base, addr::Player_CheckVitality);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCheckVitality(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arcade::SetCompareFlags(arc, p.U8(field::kRoutine), kFighting, Size::Byte, false);
@@ -95,19 +88,14 @@ PPC_FUNC(Player_CheckVitality) {
   if (!arcade::Equal(arc)) call(addr::Player_ApplyPendingDamage);
 }
 
-PPC_FUNC(Player_ReactByVitality) {
-  Caller call(ctx, base, addr::Player_ReactByVitality);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerReactByVitality(Caller& call, uint8_t* base) {
   Arc arc(base);
   arc.SetDW(3, fighters::Player(base).U16(fighters::field::kVitality));
   arcade::SetResultFlags(arc, arc.DW(3), arcade::Size::Word);
   call(arcade::Minus(arc) ? addr::Player_HandleKnockout : addr::Player_ReactToHit);
 }
 
-PPC_FUNC(Player_ApplyPendingDamage) {
-  using namespace fight_frame_detail;
-  Caller call(ctx, base, addr::Player_ApplyPendingDamage);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerApplyPendingDamage(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_ApplyPendingShift);
@@ -143,10 +131,7 @@ PPC_FUNC(Player_ApplyPendingDamage) {
   call(addr::Player_ReactToHit);
 }
 
-PPC_FUNC(Player_HandleKnockout) {
-  using namespace fight_frame_detail;
-  Caller call(ctx, base, addr::Player_HandleKnockout);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerHandleKnockout(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arcade::SetCompareFlags(arc, p.U8(field::kState), kUntouchableState, Size::Byte, false);
@@ -180,10 +165,7 @@ PPC_FUNC(Player_HandleKnockout) {
   call(addr::Player_DispatchState297BC);
 }
 
-PPC_FUNC(Player_ReactToHit) {
-  using namespace fight_frame_detail;
-  Caller call(ctx, base, addr::Player_ReactToHit);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerReactToHit(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   int32_t level = kFlaggedLevel;
@@ -217,10 +199,7 @@ PPC_FUNC(Player_ReactToHit) {
   call(addr::Player_EnterState14);
 }
 
-PPC_FUNC(Player_EnterState14) {
-  using namespace fight_frame_detail;
-  Caller call(ctx, base, addr::Player_EnterState14);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterState14(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kState, kHitState);
@@ -243,11 +222,20 @@ PPC_FUNC(Player_EnterState14) {
   call(addr::Player_DispatchByte55);
 }
 
-PPC_FUNC(Player_DispatchByte55) {
-  Caller call(ctx, base, addr::Player_DispatchByte55);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchByte55(Caller& call, uint8_t* base) {
   fighters::DispatchState(call, base, fight_frame_detail::kHitStates,
                           fighters::Player(base).U8(fighters::field::kReaction));
 }
+
+}  // namespace fight_frame_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_DispatchByte55, fight_frame_detail::PlayerDispatchByte55)
+PUGIL_FIGHTER_ROUTINE(Player_EnterState14, fight_frame_detail::PlayerEnterState14)
+PUGIL_FIGHTER_ROUTINE(Player_ReactToHit, fight_frame_detail::PlayerReactToHit)
+PUGIL_FIGHTER_ROUTINE(Player_HandleKnockout, fight_frame_detail::PlayerHandleKnockout)
+PUGIL_FIGHTER_ROUTINE(Player_ApplyPendingDamage, fight_frame_detail::PlayerApplyPendingDamage)
+PUGIL_FIGHTER_ROUTINE(Player_ReactByVitality, fight_frame_detail::PlayerReactByVitality)
+PUGIL_FIGHTER_ROUTINE(Player_CheckVitality, fight_frame_detail::PlayerCheckVitality)
+PUGIL_FIGHTER_ROUTINE(Player_RunFightFrame, fight_frame_detail::PlayerRunFightFrame)
 
 }  // namespace guest

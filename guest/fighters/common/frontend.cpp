@@ -7,6 +7,7 @@
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -51,12 +52,7 @@ inline uint16_t CountDown(uint8_t* base, uint32_t at) {
   return left;
 }
 
-}  // namespace frontend_detail
-
-PPC_FUNC(FrontEnd_RunStep) {
-  using namespace frontend_detail;
-  Caller call(ctx, base, addr::FrontEnd_RunStep);
-  StackFrame<0x60> frame(ctx, base);
+void FrontEndRunStep(Caller& call, uint8_t* base) {
   SetByte(base, kStepRun, 1);
   call.At(vela::Load32(base, GA(kSteps) + uint32_t(4 * int32_t(int8_t(Byte(base, kStepByte))))));
   call(addr::NativeSvc_StepRecord3328, {0});
@@ -67,10 +63,7 @@ PPC_FUNC(FrontEnd_RunStep) {
   call(addr::ServiceRecord_Update);
 }
 
-PPC_FUNC(FrontEnd_StepStartNotice) {
-  using namespace frontend_detail;
-  Caller call(ctx, base, addr::FrontEnd_StepStartNotice);
-  StackFrame<0x60> frame(ctx, base);
+void FrontEndStepStartNotice(Caller& call, uint8_t* base) {
   Advance(base);
   call(addr::NativeObj_SetStateBytes, {kNoticeObject});
   call(addr::NativeObj_StartTask);
@@ -80,10 +73,7 @@ PPC_FUNC(FrontEnd_StepStartNotice) {
   call(addr::SoundCmd_Play215);
 }
 
-PPC_FUNC(FrontEnd_StepWaitNotice) {
-  using namespace frontend_detail;
-  Caller call(ctx, base, addr::FrontEnd_StepWaitNotice);
-  StackFrame<0x60> frame(ctx, base);
+void FrontEndStepWaitNotice(Caller& call, uint8_t* base) {
   if (vela::Load16(base, GA(kInputLock)) != 0 && CountDown(base, kInputLock) != 0) return;
   if (CountDown(base, kStepTimer) != 0 && call(addr::NativeSvc_CallSelectHelper) == 0 &&
       call(addr::NativeSvc_Forward1F28) == 0) {
@@ -95,20 +85,18 @@ PPC_FUNC(FrontEnd_StepWaitNotice) {
   call(addr::SoundCmd_SendFF06With888);
 }
 
-PPC_FUNC(FrontEnd_StepHoldFade) {
-  using namespace frontend_detail;
-  Caller call(ctx, base, addr::FrontEnd_StepHoldFade);
-  StackFrame<0x60> frame(ctx, base);
+void FrontEndStepHoldFade(Caller& call, uint8_t* base) {
   if (CountDown(base, kStepTimer) != 0) return;
   Advance(base);
   call(addr::FrontEnd_ClearPendingText);
 }
 
-PPC_FUNC(FrontEnd_ClearPendingText) {
-  using namespace frontend_detail;
+void FrontEndClearPendingText(uint8_t* base) {
   if (Byte(base, kPendingText) == 0) return;
   for (uint32_t at : kPendingCleared) SetByte(base, at, 0);
 }
+
+}  // namespace frontend_detail
 
 PPC_FUNC(FrontEnd_Restart) {
   using namespace frontend_detail;
@@ -134,8 +122,9 @@ PPC_FUNC(FrontEnd_Restart) {
   call(addr::Task_SetContinuation, {GA(addr::FrontEnd_Continuation)});
 }
 
-PPC_FUNC(FrontEnd_LoadModeRow) {
-  using namespace frontend_detail;
+namespace frontend_detail {
+
+void FrontEndLoadModeRow(uint8_t* base) {
   const int8_t mode = int8_t(Byte(base, kModeByte));
   SetByte(base, kRowCleared, 0);
   SetByte(base, kRowMaskFlag, (uint8_t(mode) & Byte(base, kModeMask)) == 0 ? 1 : 0);
@@ -143,10 +132,7 @@ PPC_FUNC(FrontEnd_LoadModeRow) {
   for (uint32_t i = 0; i < kModeRowSize; ++i) SetByte(base, kModeRow + i, vela::Load8(base, row + i));
 }
 
-PPC_FUNC(Arcade_StoreSumTenth) {
-  using namespace frontend_detail;
-  Caller call(ctx, base, addr::Arcade_StoreSumTenth);
-  StackFrame<0x60> frame(ctx, base);
+void ArcadeStoreSumTenth(Caller& call, uint8_t* base) {
   int32_t sum = 0;
   for (uint32_t at : kSumSources) sum = WrapAdd(sum, int32_t(vela::Load32(base, GA(at))));
   const int32_t tenth = WrapDiv(WrapAdd(sum, 5), 10);
@@ -155,10 +141,7 @@ PPC_FUNC(Arcade_StoreSumTenth) {
 }
 
 // One step per call on the work RAM word +0x08: reset, the front-end step, then the side assignment.
-PPC_FUNC(Arcade_ResetSequence) {
-  using namespace frontend_detail;
-  Caller call(ctx, base, addr::Arcade_ResetSequence);
-  StackFrame<0x60> frame(ctx, base);
+void ArcadeResetSequence(Caller& call, uint8_t* base) {
   Arc arc(base);
   const uint32_t ram = vela::Load32(base, GA(arcade::work_ram::kBaseWord));
   const auto pump = [&] { call(addr::FramePump_Run, {1}); };
@@ -218,5 +201,16 @@ PPC_FUNC(Arcade_ResetSequence) {
       break;
   }
 }
+
+}  // namespace frontend_detail
+
+PUGIL_FIGHTER_LEAF(FrontEnd_ClearPendingText, frontend_detail::FrontEndClearPendingText)
+PUGIL_FIGHTER_ROUTINE(Arcade_StoreSumTenth, frontend_detail::ArcadeStoreSumTenth)
+PUGIL_FIGHTER_ROUTINE(FrontEnd_StepStartNotice, frontend_detail::FrontEndStepStartNotice)
+PUGIL_FIGHTER_ROUTINE(FrontEnd_StepWaitNotice, frontend_detail::FrontEndStepWaitNotice)
+PUGIL_FIGHTER_ROUTINE(FrontEnd_StepHoldFade, frontend_detail::FrontEndStepHoldFade)
+PUGIL_FIGHTER_ROUTINE(FrontEnd_RunStep, frontend_detail::FrontEndRunStep)
+PUGIL_FIGHTER_LEAF(FrontEnd_LoadModeRow, frontend_detail::FrontEndLoadModeRow)
+PUGIL_FIGHTER_ROUTINE(Arcade_ResetSequence, frontend_detail::ArcadeResetSequence)
 
 }  // namespace guest

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -26,10 +27,7 @@ inline constexpr uint8_t kStanceReactions[] = {6, 8};
 inline constexpr uint32_t kJumpMotions = 0x83B3D1D4u;  // the long holding their address
 inline constexpr uint32_t kJumpBlockShift = 5, kJumpRecordShift = 3;
 
-}  // namespace ground_detail
-
-PPC_FUNC(Player_TestUpInput) {
-  using namespace ground_detail;
+void PlayerTestUpInput(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetFA(0);
@@ -42,16 +40,14 @@ PPC_FUNC(Player_TestUpInput) {
   arc.SetFR(arc.DW(0) & kUp);
 }
 
-PPC_FUNC(Player_TestDownInput) {
-  using namespace ground_detail;
+void PlayerTestDownInput(uint8_t* base) {
   Arc arc(base);
   arc.SetDW(0, Player(base).U16(field::kButtons));
   arc.SetFR(arc.DW(0) & kDown);
 }
 
 // Above the ground line, or on it (a player found below it is put back on it).
-PPC_FUNC(Player_CheckAirborneLanding) {
-  using namespace ground_detail;
+void PlayerCheckAirborneLanding(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetFA(0);
@@ -69,10 +65,7 @@ PPC_FUNC(Player_CheckAirborneLanding) {
   arcade::ReturnCondition(arc, 0, above);
 }
 
-PPC_FUNC(Player_TestOpponentObjectNear) {
-  using namespace ground_detail;
-  Caller call(ctx, base, addr::Player_TestOpponentObjectNear);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerTestOpponentObjectNear(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const uint32_t ram = vela::Load32(base, GA(arcade::work_ram::kBaseWord));
@@ -97,6 +90,8 @@ PPC_FUNC(Player_TestOpponentObjectNear) {
   }
 }
 
+}  // namespace ground_detail
+
 PPC_FUNC(Arcade_TestFlags584And587) {
   using namespace ground_detail;
   Caller call(ctx, base, addr::Arcade_TestFlags584And587);
@@ -113,9 +108,9 @@ PPC_FUNC(Arcade_TestFlags584And587) {
   ctx.r3.u64 = answer;
 }
 
-PPC_FUNC(Player_CheckMoveOrJumpA) {
-  Caller call(ctx, base, addr::Player_CheckMoveOrJumpA);
-  StackFrame<0x60> frame(ctx, base);
+namespace ground_detail {
+
+void PlayerCheckMoveOrJumpA(Caller& call, uint8_t* base) {
   Arc arc(base);
   call(addr::Player_CallFighterMoveCheckA);
   if (arc.FR() != 0) {
@@ -126,10 +121,7 @@ PPC_FUNC(Player_CheckMoveOrJumpA) {
   if (arc.FR() != 0) call(addr::Player_StartJump);
 }
 
-PPC_FUNC(Player_StartJump) {
-  using namespace ground_detail;
-  Caller call(ctx, base, addr::Player_StartJump);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStartJump(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kState, kAirState);
@@ -156,10 +148,7 @@ PPC_FUNC(Player_StartJump) {
   call(addr::Player_SetAnimationFacing);
 }
 
-PPC_FUNC(Player_EnterFallState) {
-  using namespace ground_detail;
-  Caller call(ctx, base, addr::Player_EnterFallState);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterFallState(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (call(addr::RuleFlags_TestBit, {kRuleStageFall}) == 0 && p.Ram8(ram::kStageFlag) != 0) {
@@ -179,9 +168,7 @@ PPC_FUNC(Player_EnterFallState) {
   call(addr::Player_SetAnimationFirst);
 }
 
-PPC_FUNC(Player_FallIfAirborne) {
-  Caller call(ctx, base, addr::Player_FallIfAirborne);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerFallIfAirborne(Caller& call, uint8_t* base) {
   Arc arc(base);
   arc.SetFA(0);
   if (fighters::Player(base).U8(fighters::field::kSideActive) == 0) return;
@@ -189,10 +176,7 @@ PPC_FUNC(Player_FallIfAirborne) {
   if (arc.DL(0) == 1) call(addr::Player_EnterFallState);
 }
 
-PPC_FUNC(Player_SelectStanceAnimation) {
-  using namespace ground_detail;
-  Caller call(ctx, base, addr::Player_SelectStanceAnimation);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerSelectStanceAnimation(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const uint8_t reaction = p.U8(field::kReaction);
@@ -207,5 +191,17 @@ PPC_FUNC(Player_SelectStanceAnimation) {
   if (arc.FR() != 0) arc.SetDW(1, kCrouchReaction);
   call(addr::Player_SetAnimationFirst);
 }
+
+}  // namespace ground_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_TestOpponentObjectNear, ground_detail::PlayerTestOpponentObjectNear)
+PUGIL_FIGHTER_LEAF(Player_TestUpInput, ground_detail::PlayerTestUpInput)
+PUGIL_FIGHTER_LEAF(Player_CheckAirborneLanding, ground_detail::PlayerCheckAirborneLanding)
+PUGIL_FIGHTER_LEAF(Player_TestDownInput, ground_detail::PlayerTestDownInput)
+PUGIL_FIGHTER_ROUTINE(Player_EnterFallState, ground_detail::PlayerEnterFallState)
+PUGIL_FIGHTER_ROUTINE(Player_StartJump, ground_detail::PlayerStartJump)
+PUGIL_FIGHTER_ROUTINE(Player_CheckMoveOrJumpA, ground_detail::PlayerCheckMoveOrJumpA)
+PUGIL_FIGHTER_ROUTINE(Player_SelectStanceAnimation, ground_detail::PlayerSelectStanceAnimation)
+PUGIL_FIGHTER_ROUTINE(Player_FallIfAirborne, ground_detail::PlayerFallIfAirborne)
 
 }  // namespace guest

@@ -6,6 +6,7 @@
 #include "guest/core/convert.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -110,10 +111,14 @@ PPC_FUNC(ArcadeData_ReadWholeFile) {
   ctx.r3.u64 = S(-1);
 }
 
-PPC_FUNC(ArcadeData_DebugTrace) {
-  Caller call(ctx, base, addr::ArcadeData_DebugTrace);
-  StackFrame<0x60> frame(ctx, base);
+namespace image_groups_detail {
+
+void ArcadeDataDebugTrace(Caller& call, [[maybe_unused]] uint8_t* base) {
   for (int i = 0; i < image_groups_detail::kTraceCalls; ++i) call(addr::DebugOutputSink);
 }
+
+}  // namespace image_groups_detail
+
+PUGIL_FIGHTER_ROUTINE(ArcadeData_DebugTrace, image_groups_detail::ArcadeDataDebugTrace)
 
 }  // namespace guest

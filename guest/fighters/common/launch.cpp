@@ -6,6 +6,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/flight.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -127,41 +128,30 @@ inline void SetSideByte(uint8_t* base, const Player& p, uint32_t bytes, uint8_t 
   if (side < kSides) vela::Store8(base, GA(bytes) + side, value);
 }
 
-}  // namespace launch_detail
-
-PPC_FUNC(Player_WaitThenLaunch) {
-  using namespace launch_detail;
+void PlayerWaitThenLaunch(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (!DelayHolds(arc, p)) Launch(p, true);
   p.Copy16(field::kTravel, field::kVelocityX);
 }
 
-PPC_FUNC(Player_WaitThenLaunchB) {
-  using namespace launch_detail;
+void PlayerWaitThenLaunchB(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (!DelayHolds(arc, p)) Launch(p, false);
 }
 
-PPC_FUNC(Player_FlyUntilBounce) {
-  Caller call(ctx, base, addr::Player_FlyUntilBounce);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerFlyUntilBounce(Caller& call, uint8_t* base) {
   Arc arc(base);
   launch_detail::FlyUntilBounce(call, arc, fighters::Player(base), true);
 }
 
-PPC_FUNC(Player_FlyUntilBounceB) {
-  Caller call(ctx, base, addr::Player_FlyUntilBounceB);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerFlyUntilBounceB(Caller& call, uint8_t* base) {
   Arc arc(base);
   launch_detail::FlyUntilBounce(call, arc, fighters::Player(base), false);
 }
 
-PPC_FUNC(Player_WaitThenRelaunch) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_WaitThenRelaunch);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerWaitThenRelaunch(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (!RunsOut(p, field::kFrameCountdown)) {
@@ -175,10 +165,7 @@ PPC_FUNC(Player_WaitThenRelaunch) {
 }
 
 // The freeze here holds every frame its countdown runs, the last one included.
-PPC_FUNC(Player_FlyUntilImpact) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_FlyUntilImpact);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerFlyUntilImpact(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (FreezeHolds(arc, p, false)) return;
@@ -207,9 +194,7 @@ PPC_FUNC(Player_FlyUntilImpact) {
   StartSequenceAnimation(call, arc, p, kImpactIndex);
 }
 
-PPC_FUNC(Player_SlideUntilStop) {
-  Caller call(ctx, base, addr::Player_SlideUntilStop);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerSlideUntilStop(Caller& call, uint8_t* base) {
   Arc arc(base);
   const fighters::Player p(base);
   call(addr::CurObj_PushForward);
@@ -221,17 +206,13 @@ PPC_FUNC(Player_SlideUntilStop) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(Player_HopBackAfterDelay) {
-  using namespace launch_detail;
+void PlayerHopBackAfterDelay(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (Hop(arc, base, p)) p.Set16(field::kY, uint16_t(p.U16(field::kY) + kHopRise));
 }
 
-PPC_FUNC(Player_HopBackAfterDelayB) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_HopBackAfterDelayB);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerHopBackAfterDelayB(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (!Hop(arc, base, p)) return;
@@ -239,10 +220,7 @@ PPC_FUNC(Player_HopBackAfterDelayB) {
   call(p.U8(field::kNoFreezeBack) != 0 ? addr::Player_StartOrbitEffect : addr::DebugOutputSink);
 }
 
-PPC_FUNC(Player_HopBackFlight) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_HopBackFlight);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerHopBackFlight(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (FreezeHolds(arc, p, true)) return;
@@ -267,19 +245,13 @@ PPC_FUNC(Player_HopBackFlight) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(Player_CountDownThenAdvance) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_CountDownThenAdvance);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCountDownThenAdvance(Caller& call, uint8_t* base) {
   const Player p(base);
   if (RunsOut(p, field::kFrameCountdown)) Advance(p, field::kSubState);
   call(addr::Player_FallIfAirborne);
 }
 
-PPC_FUNC(Player_WaitFlag59DThenAdvance) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_WaitFlag59DThenAdvance);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerWaitFlag59DThenAdvance(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetFA(0);
@@ -290,10 +262,7 @@ PPC_FUNC(Player_WaitFlag59DThenAdvance) {
   call(addr::Player_FallIfAirborne);
 }
 
-PPC_FUNC(Player_CountDownThenAnimate60) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_CountDownThenAnimate60);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCountDownThenAnimate60(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (!RunsOut(p, field::kFrameCountdown)) {
@@ -306,10 +275,7 @@ PPC_FUNC(Player_CountDownThenAnimate60) {
   call(addr::Player_SetAnimationFirst);
 }
 
-PPC_FUNC(Player_FallUntilLanding) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_FallUntilLanding);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerFallUntilLanding(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
@@ -329,10 +295,7 @@ PPC_FUNC(Player_FallUntilLanding) {
   call(addr::Player_SetAnimation);
 }
 
-PPC_FUNC(Player_CountDownThenCheckVitality) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_CountDownThenCheckVitality);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCountDownThenCheckVitality(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (!RunsOut(p, field::kFrameCountdown)) {
@@ -355,10 +318,7 @@ PPC_FUNC(Player_CountDownThenCheckVitality) {
   for (uint32_t off : {field::kTakeOffChoice, field::kFollowUpRequest, field::kFollowUpActive}) p.Set8(off, 0);
 }
 
-PPC_FUNC(Player_AdvanceWithAnimation46) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_AdvanceWithAnimation46);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAdvanceWithAnimation46(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Advance(p, field::kSubState);
@@ -369,10 +329,7 @@ PPC_FUNC(Player_AdvanceWithAnimation46) {
   call(addr::Player_SetAnimationFirst);
 }
 
-PPC_FUNC(Player_AdvanceWithAnimation46Sound) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_AdvanceWithAnimation46Sound);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAdvanceWithAnimation46Sound(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Advance(p, field::kSubState);
@@ -384,15 +341,33 @@ PPC_FUNC(Player_AdvanceWithAnimation46Sound) {
   call(addr::Player_RequestFighterSound);
 }
 
-PPC_FUNC(Player_AdvanceAndStepAnimation) {
-  using namespace launch_detail;
-  Caller call(ctx, base, addr::Player_AdvanceAndStepAnimation);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAdvanceAndStepAnimation(Caller& call, uint8_t* base) {
   const Player p(base);
   Advance(p, field::kSubState);
   call(addr::Player_EndHitCount);
   p.Set8(field::kSettled, 1);
   call(addr::AnimationStep_Call);
 }
+
+}  // namespace launch_detail
+
+PUGIL_FIGHTER_LEAF(Player_HopBackAfterDelay, launch_detail::PlayerHopBackAfterDelay)
+PUGIL_FIGHTER_ROUTINE(Player_AdvanceWithAnimation46, launch_detail::PlayerAdvanceWithAnimation46)
+PUGIL_FIGHTER_ROUTINE(Player_AdvanceWithAnimation46Sound, launch_detail::PlayerAdvanceWithAnimation46Sound)
+PUGIL_FIGHTER_LEAF(Player_WaitThenLaunch, launch_detail::PlayerWaitThenLaunch)
+PUGIL_FIGHTER_ROUTINE(Player_FlyUntilBounce, launch_detail::PlayerFlyUntilBounce)
+PUGIL_FIGHTER_LEAF(Player_WaitThenLaunchB, launch_detail::PlayerWaitThenLaunchB)
+PUGIL_FIGHTER_ROUTINE(Player_FlyUntilImpact, launch_detail::PlayerFlyUntilImpact)
+PUGIL_FIGHTER_ROUTINE(Player_WaitThenRelaunch, launch_detail::PlayerWaitThenRelaunch)
+PUGIL_FIGHTER_ROUTINE(Player_FlyUntilBounceB, launch_detail::PlayerFlyUntilBounceB)
+PUGIL_FIGHTER_ROUTINE(Player_SlideUntilStop, launch_detail::PlayerSlideUntilStop)
+PUGIL_FIGHTER_ROUTINE(Player_HopBackAfterDelayB, launch_detail::PlayerHopBackAfterDelayB)
+PUGIL_FIGHTER_ROUTINE(Player_HopBackFlight, launch_detail::PlayerHopBackFlight)
+PUGIL_FIGHTER_ROUTINE(Player_CountDownThenAdvance, launch_detail::PlayerCountDownThenAdvance)
+PUGIL_FIGHTER_ROUTINE(Player_WaitFlag59DThenAdvance, launch_detail::PlayerWaitFlag59DThenAdvance)
+PUGIL_FIGHTER_ROUTINE(Player_CountDownThenAnimate60, launch_detail::PlayerCountDownThenAnimate60)
+PUGIL_FIGHTER_ROUTINE(Player_FallUntilLanding, launch_detail::PlayerFallUntilLanding)
+PUGIL_FIGHTER_ROUTINE(Player_CountDownThenCheckVitality, launch_detail::PlayerCountDownThenCheckVitality)
+PUGIL_FIGHTER_ROUTINE(Player_AdvanceAndStepAnimation, launch_detail::PlayerAdvanceAndStepAnimation)
 
 }  // namespace guest

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -225,9 +226,7 @@ bool Starts(Caller& call, Arc& arc, const Player& p, Start start) {
   return false;
 }
 
-void SetUp(vela::PPCContext& ctx, uint8_t* base, const Member& m) {
-  Caller call(ctx, base, m.self);
-  StackFrame<0x60> frame(ctx, base);
+void SetUp(Caller& call, uint8_t* base, const Member& m) {
   Arc arc(base);
   const Player p(base);
   if (!Starts(call, arc, p, m.start)) return;
@@ -262,31 +261,25 @@ void SetUp(vela::PPCContext& ctx, uint8_t* base, const Member& m) {
 
 }  // namespace launch_setup_detail
 
-#define PUGIL_LAUNCH_SETUP(name, index)                                        \
-  PPC_FUNC(name) {                                                             \
-    static_assert(launch_setup_detail::kMembers[index].self == addr::name);    \
-    launch_setup_detail::SetUp(ctx, base, launch_setup_detail::kMembers[index]); \
-  }
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup6CF8, 0)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup72A8, 1)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup74A0, 2)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup76F8, 3)
-PUGIL_LAUNCH_SETUP(Player_KnockdownSetupA, 4)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup7CE0, 5)
-PUGIL_LAUNCH_SETUP(Player_KnockdownSetupB, 6)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup81C0, 7)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8300, 8)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup89A0, 9)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8C68, 10)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup8F90, 11)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9128, 12)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup92C0, 13)
-PUGIL_LAUNCH_SETUP(Player_KnockdownSetupC, 14)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9590, 15)
-PUGIL_LAUNCH_SETUP(Player_KnockdownSetupD, 16)
-PUGIL_LAUNCH_SETUP(Player_KnockdownSetupE, 17)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetup9B90, 18)
-PUGIL_LAUNCH_SETUP(Player_LaunchSetupA148, 19)
-#undef PUGIL_LAUNCH_SETUP
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup6CF8, launch_setup_detail::kMembers, 0, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup72A8, launch_setup_detail::kMembers, 1, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup74A0, launch_setup_detail::kMembers, 2, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup76F8, launch_setup_detail::kMembers, 3, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_KnockdownSetupA, launch_setup_detail::kMembers, 4, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup7CE0, launch_setup_detail::kMembers, 5, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_KnockdownSetupB, launch_setup_detail::kMembers, 6, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup81C0, launch_setup_detail::kMembers, 7, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup8300, launch_setup_detail::kMembers, 8, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup89A0, launch_setup_detail::kMembers, 9, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup8C68, launch_setup_detail::kMembers, 10, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup8F90, launch_setup_detail::kMembers, 11, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup9128, launch_setup_detail::kMembers, 12, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup92C0, launch_setup_detail::kMembers, 13, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_KnockdownSetupC, launch_setup_detail::kMembers, 14, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup9590, launch_setup_detail::kMembers, 15, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_KnockdownSetupD, launch_setup_detail::kMembers, 16, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_KnockdownSetupE, launch_setup_detail::kMembers, 17, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetup9B90, launch_setup_detail::kMembers, 18, launch_setup_detail::SetUp)
+PUGIL_FIGHTER_MEMBER(Player_LaunchSetupA148, launch_setup_detail::kMembers, 19, launch_setup_detail::SetUp)
 
 }  // namespace guest

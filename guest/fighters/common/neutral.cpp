@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -18,12 +19,7 @@ inline constexpr uint32_t kWalkTables = 0x83B3D258u;                  // the lon
 inline constexpr uint32_t kWalkTableSize = 16;
 inline constexpr uint8_t kEnteredNeutral = 2;  // bit of the walk direction
 
-}  // namespace neutral_detail
-
-PPC_FUNC(Player_EnterState0) {
-  using namespace neutral_detail;
-  Caller call(ctx, base, addr::Player_EnterState0);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterState0(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kFighterByte195, 0);
@@ -59,9 +55,7 @@ PPC_FUNC(Player_EnterState0) {
   call(addr::Player_DispatchSubState297B4);
 }
 
-PPC_FUNC(Player_SetPendingAndEnterState0) {
-  Caller call(ctx, base, addr::Player_SetPendingAndEnterState0);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerSetPendingAndEnterState0(Caller& call, uint8_t* base) {
   const fighters::Player p(base);
   for (uint32_t off : {fighters::field::kClear2AC, fighters::field::kFreezeBack, fighters::field::kClear196,
                        fighters::field::kClear16E}) {
@@ -71,23 +65,16 @@ PPC_FUNC(Player_SetPendingAndEnterState0) {
   call(addr::Player_EnterState0);
 }
 
-PPC_FUNC(Player_DispatchState297BC) {
-  Caller call(ctx, base, addr::Player_DispatchState297BC);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchState297BC(Caller& call, uint8_t* base) {
   fighters::DispatchState(call, base, neutral_detail::kStateTable, fighters::Player(base).U8(fighters::field::kState));
 }
 
-PPC_FUNC(Player_DispatchSubState297B4) {
-  Caller call(ctx, base, addr::Player_DispatchSubState297B4);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchSubState297B4(Caller& call, uint8_t* base) {
   fighters::DispatchState(call, base, neutral_detail::kNeutralSubStates,
                           fighters::Player(base).U8(fighters::field::kSubState));
 }
 
-PPC_FUNC(Player_StandStart) {
-  using namespace neutral_detail;
-  Caller call(ctx, base, addr::Player_StandStart);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStandStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Advance(p, field::kSubState);
@@ -105,5 +92,13 @@ PPC_FUNC(Player_StandStart) {
   call(addr::Player_SetAnimationFacing);
   call(addr::Player_StandStep);
 }
+
+}  // namespace neutral_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_StandStart, neutral_detail::PlayerStandStart)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchSubState297B4, neutral_detail::PlayerDispatchSubState297B4)
+PUGIL_FIGHTER_ROUTINE(Player_EnterState0, neutral_detail::PlayerEnterState0)
+PUGIL_FIGHTER_ROUTINE(Player_SetPendingAndEnterState0, neutral_detail::PlayerSetPendingAndEnterState0)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchState297BC, neutral_detail::PlayerDispatchState297BC)
 
 }  // namespace guest

@@ -145,11 +145,4 @@ inline bool Asks(Caller& call, const Arc& arc, uint32_t test) {
   return arc.FR() != 0;
 }
 
-// D0.b = `state`, then the routine at table + 2 x D0.b (sign-extended), inside the table.
-inline void DispatchState(Caller& call, uint8_t* base, arcade::StateTable table, uint8_t state) {
-  Arc arc(base);
-  arc.SetDB(0, state);
-  arcade::DispatchInTable(call, base, table, arcade::ByteSelectorOffset(arc));
-}
-
 }  // namespace guest::fighters

@@ -3,6 +3,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -42,12 +43,7 @@ inline void SetAnimation(Caller& call, Arc& arc, uint16_t animation, uint32_t su
   call(addr::Player_SetAnimation);
 }
 
-}  // namespace reactions_detail
-
-PPC_FUNC(Player_StartReactionAnimation) {
-  using namespace reactions_detail;
-  Caller call(ctx, base, addr::Player_StartReactionAnimation);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStartReactionAnimation(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Advance(p, field::kSubState);
@@ -97,10 +93,7 @@ PPC_FUNC(Player_StartReactionAnimation) {
   }
 }
 
-PPC_FUNC(Player_AdvanceWithAnimation36) {
-  using namespace reactions_detail;
-  Caller call(ctx, base, addr::Player_AdvanceWithAnimation36);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAdvanceWithAnimation36(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Advance(p, field::kSubState);
@@ -110,10 +103,7 @@ PPC_FUNC(Player_AdvanceWithAnimation36) {
   SetAnimation(call, arc, kPoseAnimation36, 0);
 }
 
-PPC_FUNC(Player_CountDownThenAnimate40) {
-  using namespace reactions_detail;
-  Caller call(ctx, base, addr::Player_CountDownThenAnimate40);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCountDownThenAnimate40(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const uint8_t left = uint8_t(p.U8(field::kFrameCountdown) - 1);
@@ -132,10 +122,7 @@ PPC_FUNC(Player_CountDownThenAnimate40) {
   SetAnimation(call, arc, kAnimation40, sub_index);
 }
 
-PPC_FUNC(Player_AdvanceWithAnimation44) {
-  using namespace reactions_detail;
-  Caller call(ctx, base, addr::Player_AdvanceWithAnimation44);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAdvanceWithAnimation44(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Advance(p, field::kSubState);
@@ -146,10 +133,7 @@ PPC_FUNC(Player_AdvanceWithAnimation44) {
 }
 
 // State 16 for the side that won the round, 18 otherwise, each with its variant.
-PPC_FUNC(Player_EnterRoundEndState) {
-  using namespace reactions_detail;
-  Caller call(ctx, base, addr::Player_EnterRoundEndState);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterRoundEndState(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_ClearByte1B2);
@@ -201,13 +185,19 @@ PPC_FUNC(Player_EnterRoundEndState) {
   call(addr::Player_SetAnimationFirst);
 }
 
-PPC_FUNC(Player_DispatchByte1A3) {
-  Caller call(ctx, base, addr::Player_DispatchByte1A3);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchByte1A3(Caller& call, uint8_t* base) {
   fighters::DispatchState(call, base, reactions_detail::kRoundEndVariants,
                           fighters::Player(base).U8(fighters::field::kRoundEndVariant));
 }
 
-PPC_FUNC(Player_RunRoundEndVariant) { arcade::Forward(ctx, base, addr::Player_RunRoundEndVariant, addr::Player_DispatchByte1A3); }
+}  // namespace reactions_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_StartReactionAnimation, reactions_detail::PlayerStartReactionAnimation)
+PUGIL_FIGHTER_ROUTINE(Player_AdvanceWithAnimation36, reactions_detail::PlayerAdvanceWithAnimation36)
+PUGIL_FIGHTER_ROUTINE(Player_CountDownThenAnimate40, reactions_detail::PlayerCountDownThenAnimate40)
+PUGIL_FIGHTER_ROUTINE(Player_AdvanceWithAnimation44, reactions_detail::PlayerAdvanceWithAnimation44)
+PUGIL_FIGHTER_ROUTINE(Player_EnterRoundEndState, reactions_detail::PlayerEnterRoundEndState)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchByte1A3, reactions_detail::PlayerDispatchByte1A3)
+PUGIL_FIGHTER_ROUTINE(Player_RunRoundEndVariant, fighters::Forward, addr::Player_DispatchByte1A3)
 
 }  // namespace guest

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -23,17 +24,12 @@ inline void Notice(uint8_t* base, uint32_t player, uint8_t kind, uint8_t value) 
   vela::Store8(base, player + field::kNoticeValue, value);
 }
 
-}  // namespace player_resets_detail
-
-PPC_FUNC(Player_ClearHitFlags) {
+void PlayerClearHitFlags(uint8_t* base) {
   const fighters::Player p(base);
   for (uint32_t off : player_resets_detail::kHitFlags) p.Set8(off, 0);
 }
 
-PPC_FUNC(Player_CheckFighterFollowUp) {
-  using namespace player_resets_detail;
-  Caller call(ctx, base, addr::Player_CheckFighterFollowUp);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCheckFighterFollowUp(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   DispatchBySelector(call, base, kFollowUpChecks, p, true);
@@ -43,10 +39,7 @@ PPC_FUNC(Player_CheckFighterFollowUp) {
   arc.SetDL(0, 1);
 }
 
-PPC_FUNC(Player_StartFighterFollowUp) {
-  using namespace player_resets_detail;
-  Caller call(ctx, base, addr::Player_StartFighterFollowUp);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStartFighterFollowUp(Caller& call, uint8_t* base) {
   const Player p(base);
   for (uint32_t off : {field::kFighterByte195, field::kMoveState, field::kGuardTurn}) p.Set8(off, 0);
   DispatchBySelector(call, base, kFollowUpStarts, p, false);
@@ -54,8 +47,7 @@ PPC_FUNC(Player_StartFighterFollowUp) {
 
 // Closes the run of hits the player has taken: the opponent is told how many followed the first, or, for a
 // knock-out by a single hit where the player asks for it, that it was one.
-PPC_FUNC(Player_EndHitCount) {
-  using namespace player_resets_detail;
+void PlayerEndHitCount(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const int8_t hits = int8_t(p.U8(field::kHitRun));
@@ -77,7 +69,7 @@ PPC_FUNC(Player_EndHitCount) {
   p.Set8(field::kHitRunFlag, 0);
 }
 
-PPC_FUNC(Player_LatchFlag123) {
+void PlayerLatchFlag123(uint8_t* base) {
   Arc arc(base);
   const fighters::Player p(base);
   arc.SetFA(0);
@@ -86,10 +78,7 @@ PPC_FUNC(Player_LatchFlag123) {
   p.Set8(fighters::field::kNoFreezeBack, 0);
 }
 
-PPC_FUNC(Player_PlayFighterSound) {
-  using namespace player_resets_detail;
-  Caller call(ctx, base, addr::Player_PlayFighterSound);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerPlayFighterSound(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDL(1, 0);
@@ -101,10 +90,7 @@ PPC_FUNC(Player_PlayFighterSound) {
   call(addr::SoundCmd_PlayObjectSound);
 }
 
-PPC_FUNC(Player_InitAndStartPose) {
-  using namespace player_resets_detail;
-  Caller call(ctx, base, addr::Player_InitAndStartPose);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerInitAndStartPose(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_InitFromFighterData);
@@ -115,5 +101,15 @@ PPC_FUNC(Player_InitAndStartPose) {
   arc.SetDW(1, kStartPose);
   call(addr::Player_SetAnimationFirst);
 }
+
+}  // namespace player_resets_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_InitAndStartPose, player_resets_detail::PlayerInitAndStartPose)
+PUGIL_FIGHTER_LEAF(Player_ClearHitFlags, player_resets_detail::PlayerClearHitFlags)
+PUGIL_FIGHTER_ROUTINE(Player_CheckFighterFollowUp, player_resets_detail::PlayerCheckFighterFollowUp)
+PUGIL_FIGHTER_LEAF(Player_EndHitCount, player_resets_detail::PlayerEndHitCount)
+PUGIL_FIGHTER_ROUTINE(Player_StartFighterFollowUp, player_resets_detail::PlayerStartFighterFollowUp)
+PUGIL_FIGHTER_LEAF(Player_LatchFlag123, player_resets_detail::PlayerLatchFlag123)
+PUGIL_FIGHTER_ROUTINE(Player_PlayFighterSound, player_resets_detail::PlayerPlayFighterSound)
 
 }  // namespace guest

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -67,36 +68,23 @@ inline constexpr uint16_t kTimerMask = 0x1F, kWordMask = 0x1E;
 inline constexpr uint64_t kRuleKeep2AC = 11;
 inline constexpr uint8_t kOrbitMark = 2, kOrbitNotice = 3;
 
-}  // namespace runners_detail
-
-PPC_FUNC(Player_LaunchRunThenWait) {
-  Caller call(ctx, base, addr::Player_LaunchRunThenWait);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerLaunchRunThenWait(Caller& call, uint8_t* base) {
   runners_detail::RunSequence(call, base, runners_detail::End::Wait);
 }
 
-PPC_FUNC(Player_LaunchRunThenWaitB) {
-  Caller call(ctx, base, addr::Player_LaunchRunThenWaitB);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerLaunchRunThenWaitB(Caller& call, uint8_t* base) {
   runners_detail::RunSequence(call, base, runners_detail::End::Wait);
 }
 
-PPC_FUNC(Player_LaunchRunThenWaitSide) {
-  Caller call(ctx, base, addr::Player_LaunchRunThenWaitSide);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerLaunchRunThenWaitSide(Caller& call, uint8_t* base) {
   runners_detail::RunSequence(call, base, runners_detail::End::WaitSide);
 }
 
-PPC_FUNC(Player_LaunchRunThenFlag1A0) {
-  Caller call(ctx, base, addr::Player_LaunchRunThenFlag1A0);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerLaunchRunThenFlag1A0(Caller& call, uint8_t* base) {
   runners_detail::RunSequence(call, base, runners_detail::End::Flag1A0);
 }
 
-PPC_FUNC(Player_LaunchRunThenCheckKnockout) {
-  using namespace runners_detail;
-  Caller call(ctx, base, addr::Player_LaunchRunThenCheckKnockout);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerLaunchRunThenCheckKnockout(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_DispatchByte05);
@@ -118,10 +106,7 @@ PPC_FUNC(Player_LaunchRunThenCheckKnockout) {
   for (uint32_t off : {field::kTakeOffChoice, field::kFollowUpRequest, field::kFollowUpActive}) p.Set8(off, 0);
 }
 
-PPC_FUNC(Player_LaunchRunUntilFalling) {
-  using namespace runners_detail;
-  Caller call(ctx, base, addr::Player_LaunchRunUntilFalling);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerLaunchRunUntilFalling(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_DispatchSubSubState296E4);
@@ -133,9 +118,7 @@ PPC_FUNC(Player_LaunchRunUntilFalling) {
   call(addr::Player_SetAnimation);
 }
 
-PPC_FUNC(Player_LaunchFinishCheck) {
-  Caller call(ctx, base, addr::Player_LaunchFinishCheck);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerLaunchFinishCheck(Caller& call, uint8_t* base) {
   Arc arc(base);
   const fighters::Player p(base);
   arc.SetFA(0);
@@ -144,19 +127,14 @@ PPC_FUNC(Player_LaunchFinishCheck) {
   call(p.U8(fighters::field::kNoFreezeBack) != 0 ? addr::Player_StartOrbitEffect : addr::Player_LaunchRunThenCheckKnockout);
 }
 
-PPC_FUNC(Player_AdvanceWait5ThenFall) {
-  using namespace runners_detail;
-  Caller call(ctx, base, addr::Player_AdvanceWait5ThenFall);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAdvanceWait5ThenFall(Caller& call, uint8_t* base) {
   const Player p(base);
   Advance(p, field::kSubState);
   p.Set8(field::kFrameCountdown, kFallWait);
   call(addr::Player_FallIfAirborne);
 }
 
-PPC_FUNC(Player_DelayThenFly) {
-  Caller call(ctx, base, addr::Player_DelayThenFly);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDelayThenFly(Caller& call, uint8_t* base) {
   Arc arc(base);
   const fighters::Player p(base);
   using fighters::field::kFighterByte195, fighters::field::kStartDelay;
@@ -169,10 +147,7 @@ PPC_FUNC(Player_DelayThenFly) {
   call(addr::Player_FlyStep);
 }
 
-PPC_FUNC(Player_RecoverUnlessOrbit) {
-  using namespace runners_detail;
-  Caller call(ctx, base, addr::Player_RecoverUnlessOrbit);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerRecoverUnlessOrbit(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
@@ -192,10 +167,7 @@ PPC_FUNC(Player_RecoverUnlessOrbit) {
   if (call(addr::RuleFlags_TestBit, {kRuleKeep2AC}) == 0) p.Set8(field::kClear2AC, 0);
 }
 
-PPC_FUNC(Player_OrbitPhaseStep) {
-  using namespace runners_detail;
-  Caller call(ctx, base, addr::Player_OrbitPhaseStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerOrbitPhaseStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kOrbitByte, kOrbitMark);
@@ -223,5 +195,19 @@ PPC_FUNC(Player_OrbitPhaseStep) {
   p.Set8(field::kNoticeValue, 0);
   call(addr::Player_SetPendingAndEnterState0);
 }
+
+}  // namespace runners_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_LaunchRunThenWait, runners_detail::PlayerLaunchRunThenWait)
+PUGIL_FIGHTER_ROUTINE(Player_LaunchRunThenWaitSide, runners_detail::PlayerLaunchRunThenWaitSide)
+PUGIL_FIGHTER_ROUTINE(Player_LaunchRunThenWaitB, runners_detail::PlayerLaunchRunThenWaitB)
+PUGIL_FIGHTER_ROUTINE(Player_AdvanceWait5ThenFall, runners_detail::PlayerAdvanceWait5ThenFall)
+PUGIL_FIGHTER_ROUTINE(Player_LaunchRunThenCheckKnockout, runners_detail::PlayerLaunchRunThenCheckKnockout)
+PUGIL_FIGHTER_ROUTINE(Player_LaunchRunThenFlag1A0, runners_detail::PlayerLaunchRunThenFlag1A0)
+PUGIL_FIGHTER_ROUTINE(Player_LaunchRunUntilFalling, runners_detail::PlayerLaunchRunUntilFalling)
+PUGIL_FIGHTER_ROUTINE(Player_LaunchFinishCheck, runners_detail::PlayerLaunchFinishCheck)
+PUGIL_FIGHTER_ROUTINE(Player_RecoverUnlessOrbit, runners_detail::PlayerRecoverUnlessOrbit)
+PUGIL_FIGHTER_ROUTINE(Player_OrbitPhaseStep, runners_detail::PlayerOrbitPhaseStep)
+PUGIL_FIGHTER_ROUTINE(Player_DelayThenFly, runners_detail::PlayerDelayThenFly)
 
 }  // namespace guest

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/routines.h"
 #include "guest/objects/pool/spawn_list.h"
 
@@ -21,12 +22,7 @@ inline constexpr uint32_t kTexts = 0x83A2A4A8u;
 inline constexpr uint32_t kTextX = 0x8200623Cu, kTextY = 0x82004E6Cu, kTextValue = 0x82005328u;
 inline constexpr uint64_t kTextColour = 15;
 
-}  // namespace stage_detail
-
-PPC_FUNC(Stage_SpawnStageObjects) {
-  using namespace stage_detail;
-  Caller call(ctx, base, addr::Stage_SpawnStageObjects);
-  StackFrame<0x60> frame(ctx, base);
+void StageSpawnStageObjects(Caller& call, uint8_t* base) {
   Arc arc(base);
   const uint32_t ram = arc.A(5);
   const uint16_t stage = vela::Load16(base, ram + kStage);
@@ -37,6 +33,8 @@ PPC_FUNC(Stage_SpawnStageObjects) {
   const uint32_t list = vela::Load32(base, vela::Load32(base, GA(kSpawnLists)) + uint32_t(int32_t(arc.DWs(0))));
   objects::pool::SpawnFromList(call, base, list, false);
 }
+
+}  // namespace stage_detail
 
 PPC_FUNC(Text_DrawIndexedIfEnabled) {
   using namespace stage_detail;
@@ -52,5 +50,7 @@ PPC_FUNC(Text_DrawIndexedIfEnabled) {
   call(addr::ArcadeText_Draw);
   call(addr::ArcadeData_Initialize);
 }
+
+PUGIL_FIGHTER_ROUTINE(Stage_SpawnStageObjects, stage_detail::StageSpawnStageObjects)
 
 }  // namespace guest

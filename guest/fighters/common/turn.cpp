@@ -5,6 +5,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/flight.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/common/routines.h"
 
 namespace guest {
@@ -40,12 +41,7 @@ inline void DispatchSubState(Caller& call, uint8_t* base, arcade::StateTable tab
   DispatchState(call, base, table, Player(base).U8(field::kSubState));
 }
 
-}  // namespace turn_detail
-
-PPC_FUNC(Player_EnterState2WithPending) {
-  using namespace turn_detail;
-  Caller call(ctx, base, addr::Player_EnterState2WithPending);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterState2WithPending(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kFighterByte195, 0);
@@ -82,10 +78,7 @@ PPC_FUNC(Player_EnterState2WithPending) {
   call(addr::Player_DispatchSubState29940);
 }
 
-PPC_FUNC(Player_TurnStandingStep) {
-  using namespace turn_detail;
-  Caller call(ctx, base, addr::Player_TurnStandingStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerTurnStandingStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
@@ -107,10 +100,7 @@ PPC_FUNC(Player_TurnStandingStep) {
   if (LastFrame(arc, p)) call(addr::Player_EnterState0);
 }
 
-PPC_FUNC(Player_TurnCrouchedStep) {
-  using namespace turn_detail;
-  Caller call(ctx, base, addr::Player_TurnCrouchedStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerTurnCrouchedStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
@@ -129,10 +119,7 @@ PPC_FUNC(Player_TurnCrouchedStep) {
   SwitchTurn(call, arc, p, kStandingTurn);
 }
 
-PPC_FUNC(Player_GuardEndCrouchedStep) {
-  using namespace turn_detail;
-  Caller call(ctx, base, addr::Player_GuardEndCrouchedStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerGuardEndCrouchedStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::CurObj_StepAnimation);
@@ -142,10 +129,7 @@ PPC_FUNC(Player_GuardEndCrouchedStep) {
 }
 
 // The byte is written before each test, so it holds the class of the test that decided.
-PPC_FUNC(Player_UpdateState127) {
-  using namespace turn_detail;
-  Caller call(ctx, base, addr::Player_UpdateState127);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerUpdateState127(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const auto classify = [&](uint8_t state, uint32_t test) {
@@ -170,10 +154,7 @@ PPC_FUNC(Player_UpdateState127) {
 // One frame of a flight on a loaded motion: a wall met holds the player still for twelve frames once, the
 // opponent is pushed along the byte stream while the player presses against the wall it travels toward, and
 // landing arms the pending follow-up for the landing state.
-PPC_FUNC(Player_FlyUntilLanding) {
-  using namespace turn_detail;
-  Caller call(ctx, base, addr::Player_FlyUntilLanding);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerFlyUntilLanding(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (FreezeHolds(arc, p, true)) return;
@@ -198,22 +179,28 @@ PPC_FUNC(Player_FlyUntilLanding) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(Player_DispatchSubState299C0) {
-  Caller call(ctx, base, addr::Player_DispatchSubState299C0);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchSubState299C0(Caller& call, uint8_t* base) {
   turn_detail::DispatchSubState(call, base, turn_detail::kTable299C0);
 }
 
-PPC_FUNC(Player_DispatchSubState299D0) {
-  Caller call(ctx, base, addr::Player_DispatchSubState299D0);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchSubState299D0(Caller& call, uint8_t* base) {
   turn_detail::DispatchSubState(call, base, turn_detail::kTable299D0);
 }
 
-PPC_FUNC(Player_DispatchSubState299D8) {
-  Caller call(ctx, base, addr::Player_DispatchSubState299D8);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchSubState299D8(Caller& call, uint8_t* base) {
   turn_detail::DispatchSubState(call, base, turn_detail::kTable299D8);
 }
+
+}  // namespace turn_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_UpdateState127, turn_detail::PlayerUpdateState127)
+PUGIL_FIGHTER_ROUTINE(Player_EnterState2WithPending, turn_detail::PlayerEnterState2WithPending)
+PUGIL_FIGHTER_ROUTINE(Player_TurnStandingStep, turn_detail::PlayerTurnStandingStep)
+PUGIL_FIGHTER_ROUTINE(Player_TurnCrouchedStep, turn_detail::PlayerTurnCrouchedStep)
+PUGIL_FIGHTER_ROUTINE(Player_GuardEndCrouchedStep, turn_detail::PlayerGuardEndCrouchedStep)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchSubState299C0, turn_detail::PlayerDispatchSubState299C0)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchSubState299D0, turn_detail::PlayerDispatchSubState299D0)
+PUGIL_FIGHTER_ROUTINE(Player_FlyUntilLanding, turn_detail::PlayerFlyUntilLanding)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchSubState299D8, turn_detail::PlayerDispatchSubState299D8)
 
 }  // namespace guest

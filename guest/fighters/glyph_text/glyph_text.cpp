@@ -7,6 +7,7 @@
 #include "guest/core/convert.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/glyph_text/routines.h"
 
 namespace guest {
@@ -193,8 +194,9 @@ PPC_FUNC(GlyphCache_Allocate) {
       ClaimFirstSlot(base, [&](uint32_t w, uint32_t i) { return vela::Load8(base, w + kSlotFlags + i) == 0; });
 }
 
-PPC_FUNC(GlyphCache_Age) {
-  using namespace glyph_text_detail;
+namespace glyph_text_detail {
+
+void GlyphCacheAge(uint8_t* base) {
   const uint32_t w = Work(base);
   for (uint32_t i = 0; i < kSlots; ++i) {
     if (vela::Load8(base, w + kSlotFlags + i) == 0) continue;
@@ -207,6 +209,8 @@ PPC_FUNC(GlyphCache_Age) {
     }
   }
 }
+
+}  // namespace glyph_text_detail
 
 // The font's 2-bit pixels, first pixel in the top bits, become colours of the glyph's colour row. A font whose
 // rows or row width pass the 32 x 32 image keeps its reading pace, but only what fits in the image is written.
@@ -280,5 +284,7 @@ PPC_FUNC(GlyphText_DrawQueue) {
   call(addr::GlyphCache_Age);
   vela::Store32(base, GA(kQueueCount), 0);
 }
+
+PUGIL_FIGHTER_LEAF(GlyphCache_Age, glyph_text_detail::GlyphCacheAge)
 
 }  // namespace guest

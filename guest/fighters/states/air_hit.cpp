@@ -5,6 +5,7 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/flight.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -35,12 +36,7 @@ void EnterAirHit(const Player& p, uint8_t marker) {
   p.Set8(field::kAirborne, marker);
 }
 
-}  // namespace air_hit_detail
-
-PPC_FUNC(Player_StartAirHitByKind) {
-  using namespace air_hit_detail;
-  Caller call(ctx, base, addr::Player_StartAirHitByKind);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStartAirHitByKind(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   EnterAirHit(p, kRaisedMarker);
@@ -62,10 +58,7 @@ PPC_FUNC(Player_StartAirHitByKind) {
   call(addr::Player_SetAnimation);
 }
 
-PPC_FUNC(Player_StartAirHit) {
-  using namespace air_hit_detail;
-  Caller call(ctx, base, addr::Player_StartAirHit);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStartAirHit(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   EnterAirHit(p, kLevelMarker);
@@ -74,10 +67,7 @@ PPC_FUNC(Player_StartAirHit) {
   call(addr::Player_SetAnimation);
 }
 
-PPC_FUNC(Player_LaunchFromSecondSet) {
-  using namespace air_hit_detail;
-  Caller call(ctx, base, addr::Player_LaunchFromSecondSet);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerLaunchFromSecondSet(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kFrameCountdown, uint8_t(p.U8(field::kFrameCountdown) - 1));
@@ -95,10 +85,7 @@ PPC_FUNC(Player_LaunchFromSecondSet) {
   StartReactionAnimation(call, arc, p, kLaunchPose);
 }
 
-PPC_FUNC(Player_AirHitFlyUntilLanding) {
-  using namespace air_hit_detail;
-  Caller call(ctx, base, addr::Player_AirHitFlyUntilLanding);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAirHitFlyUntilLanding(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (FreezeHolds(arc, p, true)) {
@@ -127,10 +114,7 @@ PPC_FUNC(Player_AirHitFlyUntilLanding) {
   StartReactionAnimation(call, arc, p, kLandingPose);
 }
 
-PPC_FUNC(Player_StartStruggle) {
-  using namespace air_hit_detail;
-  Caller call(ctx, base, addr::Player_StartStruggle);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStartStruggle(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Advance(p, field::kSubSubState);
@@ -142,8 +126,7 @@ PPC_FUNC(Player_StartStruggle) {
 
 // While the player presses against the edge it is pushed toward, the script's distance for the frame moves
 // the opponent; the script advances from the fifth step on whether or not it does.
-PPC_FUNC(Player_PushOpponentByScript) {
-  using namespace air_hit_detail;
+void PlayerPushOpponentByScript(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kNoPush) != 0) return;
@@ -151,5 +134,14 @@ PPC_FUNC(Player_PushOpponentByScript) {
   Contact(arc, p);
   PushAlongStream(base, arc, p);
 }
+
+}  // namespace air_hit_detail
+
+PUGIL_FIGHTER_LEAF(Player_PushOpponentByScript, air_hit_detail::PlayerPushOpponentByScript)
+PUGIL_FIGHTER_ROUTINE(Player_StartStruggle, air_hit_detail::PlayerStartStruggle)
+PUGIL_FIGHTER_ROUTINE(Player_StartAirHitByKind, air_hit_detail::PlayerStartAirHitByKind)
+PUGIL_FIGHTER_ROUTINE(Player_AirHitFlyUntilLanding, air_hit_detail::PlayerAirHitFlyUntilLanding)
+PUGIL_FIGHTER_ROUTINE(Player_LaunchFromSecondSet, air_hit_detail::PlayerLaunchFromSecondSet)
+PUGIL_FIGHTER_ROUTINE(Player_StartAirHit, air_hit_detail::PlayerStartAirHit)
 
 }  // namespace guest

@@ -3,6 +3,7 @@
 // direction and the facing give) before they run their starter.
 #include "guest/core/call.h"
 #include "guest/fighters/common/animation_start.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -14,27 +15,20 @@ PPC_FUNC(AnimStart_FromTable) {
   fighters::StartAnimationAt(base, int32_t(arc.DWs(6)));
 }
 
-PPC_FUNC(AnimStart_Selector3) { fighters::StartAnimationAt(base, 4 * 3); }
-PPC_FUNC(AnimStart_Selector8) { fighters::StartAnimationAt(base, 4 * 8); }
-
-#define PUGIL_FACING_STUB(name, starter) \
-  PPC_FUNC(name) { fighters::StartFacing(ctx, base, addr::name, addr::starter); }
-#define PUGIL_FIRST_STUB(name, starter) \
-  PPC_FUNC(name) { fighters::StartFirst(ctx, base, addr::name, addr::starter); }
-PUGIL_FIRST_STUB(AnimStub_Selector1First, AnimStart_Selector1)
-PUGIL_FIRST_STUB(AnimStub_Selector2First, AnimStart_Selector2)
-PUGIL_FIRST_STUB(AnimStub_Selector3First, AnimStart_Selector3)
-PUGIL_FACING_STUB(AnimStub_Selector5Facing, AnimStart_Selector5)
-PUGIL_FIRST_STUB(AnimStub_Selector5First, AnimStart_Selector5)
-PUGIL_FACING_STUB(AnimStub_Selector8Facing, AnimStart_Selector8)
-PUGIL_FIRST_STUB(AnimStub_Selector9First, AnimStart_Selector9)
-PUGIL_FIRST_STUB(AnimStub_Selector10First, AnimStart_Selector10)
-PUGIL_FACING_STUB(AnimStub_Selector11Facing, AnimStart_Selector11)
-PUGIL_FIRST_STUB(AnimStub_Selector12First, AnimStart_Selector12)
-PUGIL_FACING_STUB(AnimStub_Selector13Facing, AnimStart_Selector13)
-PUGIL_FIRST_STUB(AnimStub_Selector30First, AnimStart_Selector30)
-PUGIL_FACING_STUB(AnimStub_TableFacing, AnimStart_FromTable)
-#undef PUGIL_FACING_STUB
-#undef PUGIL_FIRST_STUB
+PUGIL_FIGHTER_LEAF(AnimStart_Selector3, fighters::StartAnimationAt, 4 * 3)
+PUGIL_FIGHTER_LEAF(AnimStart_Selector8, fighters::StartAnimationAt, 4 * 8)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector1First, fighters::StartFirst, addr::AnimStart_Selector1)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector2First, fighters::StartFirst, addr::AnimStart_Selector2)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector3First, fighters::StartFirst, addr::AnimStart_Selector3)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector5Facing, fighters::StartFacing, addr::AnimStart_Selector5)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector5First, fighters::StartFirst, addr::AnimStart_Selector5)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector8Facing, fighters::StartFacing, addr::AnimStart_Selector8)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector9First, fighters::StartFirst, addr::AnimStart_Selector9)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector10First, fighters::StartFirst, addr::AnimStart_Selector10)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector11Facing, fighters::StartFacing, addr::AnimStart_Selector11)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector12First, fighters::StartFirst, addr::AnimStart_Selector12)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector13Facing, fighters::StartFacing, addr::AnimStart_Selector13)
+PUGIL_FIGHTER_ROUTINE(AnimStub_Selector30First, fighters::StartFirst, addr::AnimStart_Selector30)
+PUGIL_FIGHTER_ROUTINE(AnimStub_TableFacing, fighters::StartFacing, addr::AnimStart_FromTable)
 
 }  // namespace guest

@@ -4,6 +4,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -21,41 +22,28 @@ inline constexpr uint32_t kStateDetail = 0x76, kReactionActive = 0x18B;
 inline constexpr uint8_t kMirroredDetail = 10;
 inline constexpr uint8_t kPlainSelectors = 17;
 
-// A switch: the byte it reads, whether D0 is cleared first, and its table (entries as far as the next
-// table of the game's data, or the count the program's values reach).
-struct Switch {
-  uint32_t self;
-  uint32_t byte;
-  bool clear_d0;
-  arcade::StateTable table;
-};
-inline constexpr Switch kSwitches[] = {
-    {addr::Player_RunSubSubState, field::kSubSubState, true, {0x83A296E4u, 6}},
-    {addr::Player_SubStateSwitchA, field::kSubState, false, {0x83A29714u, 5}},
-    {addr::Player_SubStateSwitchB, field::kSubState, false, {0x83A2973Cu, 2}},
-    {addr::Player_SubSubStateSwitchB, field::kSubSubState, false, {0x83A29744u, 2}},
-    {addr::Player_SubStateSwitchC, field::kSubState, false, {0x83A29760u, 5}},
-    {addr::Player_SubStateSwitchD, field::kSubState, false, {0x83A297F0u, 7}},
-    {addr::Player_SubStateSwitchE, field::kSubState, false, {0x83A2980Cu, 5}},
-    {addr::Player_SubStateSwitchF, field::kSubState, false, {0x83A29820u, 5}},
-    {addr::Player_SubStateSwitchG, field::kSubState, false, {0x83A29834u, 5}},
-    {addr::Player_SubStateSwitchH, field::kSubState, false, {0x83A298C0u, 5}},
-    {addr::Player_SubStateSwitchI, field::kSubState, false, {0x83A298FCu, 5}},
-    {addr::Player_SubStateSwitchJ, field::kSubState, false, {0x83A29948u, 6}},
-    {addr::CurObj_DispatchByte76, kStateDetail, false, {0x83A29960u, 10}},
-    {addr::CurObj_DispatchByte127, field::kGuardInput, true, {0x83A29988u, 7}},
-    {addr::Player_SubStateSwitchAirborne, field::kSubState, false, {0x83A299A4u, 5}},
-    {addr::Player_SubStateSwitchK, field::kSubState, false, {0x83A299B8u, 2}},
+// The state switches: the byte each reads (D0 cleared first for some) and its table (entries as far as
+// the next table of the game's data, or the count the program's values reach).
+inline constexpr SwitchRoutine kSwitches[] = {
+    {addr::Player_RunSubSubState, {field::kSubSubState, 0x83A296E4u, 6, Selector::Byte, true}},
+    {addr::Player_SubStateSwitchA, {field::kSubState, 0x83A29714u, 5, Selector::Byte}},
+    {addr::Player_SubStateSwitchB, {field::kSubState, 0x83A2973Cu, 2, Selector::Byte}},
+    {addr::Player_SubSubStateSwitchB, {field::kSubSubState, 0x83A29744u, 2, Selector::Byte}},
+    {addr::Player_SubStateSwitchC, {field::kSubState, 0x83A29760u, 5, Selector::Byte}},
+    {addr::Player_SubStateSwitchD, {field::kSubState, 0x83A297F0u, 7, Selector::Byte}},
+    {addr::Player_SubStateSwitchE, {field::kSubState, 0x83A2980Cu, 5, Selector::Byte}},
+    {addr::Player_SubStateSwitchF, {field::kSubState, 0x83A29820u, 5, Selector::Byte}},
+    {addr::Player_SubStateSwitchG, {field::kSubState, 0x83A29834u, 5, Selector::Byte}},
+    {addr::Player_SubStateSwitchH, {field::kSubState, 0x83A298C0u, 5, Selector::Byte}},
+    {addr::Player_SubStateSwitchI, {field::kSubState, 0x83A298FCu, 5, Selector::Byte}},
+    {addr::Player_SubStateSwitchJ, {field::kSubState, 0x83A29948u, 6, Selector::Byte}},
+    {addr::CurObj_DispatchByte76, {kStateDetail, 0x83A29960u, 10, Selector::Byte}},
+    {addr::CurObj_DispatchByte127, {field::kGuardInput, 0x83A29988u, 7, Selector::Byte, true}},
+    {addr::Player_SubStateSwitchAirborne, {field::kSubState, 0x83A299A4u, 5, Selector::Byte}},
+    {addr::Player_SubStateSwitchK, {field::kSubState, 0x83A299B8u, 2, Selector::Byte}},
     // The phase table ends where the next table of the game's data begins: phases 0, 2 and 4.
-    {addr::Player_RunPhase, field::kRoutine, false, {0x83A29AE4u, 3}},
+    {addr::Player_RunPhase, {field::kRoutine, 0x83A29AE4u, 3, Selector::Byte}},
 };
-
-void RunSwitch(vela::PPCContext& ctx, uint8_t* base, const Switch& s) {
-  Caller call(ctx, base, s.self);
-  StackFrame<0x60> frame(ctx, base);
-  if (s.clear_d0) Arc(base).SetDL(0, 0);
-  DispatchState(call, base, s.table, Player(base).U8(s.byte));
-}
 
 // The routine of a 17-entry table: the fighter id, 16 for the extra fighter, the version not consulted.
 void DispatchPlain(Caller& call, uint8_t* base, uint32_t table, const Player& p) {
@@ -70,37 +58,8 @@ void DispatchPlain(Caller& call, uint8_t* base, uint32_t table, const Player& p)
   call.At(routine);
 }
 
-}  // namespace state_dispatch_detail
-
-#define PUGIL_STATE_SWITCH(name, index)                                              \
-  PPC_FUNC(name) {                                                                   \
-    static_assert(state_dispatch_detail::kSwitches[index].self == addr::name);       \
-    state_dispatch_detail::RunSwitch(ctx, base, state_dispatch_detail::kSwitches[index]); \
-  }
-PUGIL_STATE_SWITCH(Player_RunSubSubState, 0)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchA, 1)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchB, 2)
-PUGIL_STATE_SWITCH(Player_SubSubStateSwitchB, 3)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchC, 4)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchD, 5)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchE, 6)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchF, 7)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchG, 8)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchH, 9)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchI, 10)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchJ, 11)
-PUGIL_STATE_SWITCH(CurObj_DispatchByte76, 12)
-PUGIL_STATE_SWITCH(CurObj_DispatchByte127, 13)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchAirborne, 14)
-PUGIL_STATE_SWITCH(Player_SubStateSwitchK, 15)
-PUGIL_STATE_SWITCH(Player_RunPhase, 16)
-#undef PUGIL_STATE_SWITCH
-
 // The fighter's own frame routine, unless the opponent is frozen.
-PPC_FUNC(Player_RunFighterFrameRoutine) {
-  using namespace state_dispatch_detail;
-  Caller call(ctx, base, addr::Player_RunFighterFrameRoutine);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerRunFighterFrameRoutine(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetA(0, p.Opponent());
@@ -110,10 +69,7 @@ PPC_FUNC(Player_RunFighterFrameRoutine) {
 
 // The reaction timers count down (the first only outside a hit stop, both cleared while +0x63 holds), the
 // reaction is marked active, then the fighter's routine for it runs.
-PPC_FUNC(Player_TickTimersAndDispatch) {
-  using namespace state_dispatch_detail;
-  Caller call(ctx, base, addr::Player_TickTimersAndDispatch);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerTickTimersAndDispatch(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kStartDelay) == 0) {
     if (p.U8(field::kHeld) != 0) {
@@ -127,19 +83,13 @@ PPC_FUNC(Player_TickTimersAndDispatch) {
   DispatchBySelector(call, base, kTimerRoutines, p, false);
 }
 
-PPC_FUNC(Player_DispatchFighter292F8) {
-  using namespace state_dispatch_detail;
-  Caller call(ctx, base, addr::Player_DispatchFighter292F8);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerDispatchFighter292F8(Caller& call, uint8_t* base) {
   DispatchPlain(call, base, kPlainRoutines, Player(base));
 }
 
 // The fighter's voice: its sound pair by fighter id alone (halves exchanged for side index 1), panned by
 // the push direction, mirrored again for state detail 10.
-PPC_FUNC(Player_RequestFighterSoundB) {
-  using namespace state_dispatch_detail;
-  Caller call(ctx, base, addr::Player_RequestFighterSoundB);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerRequestFighterSoundB(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::SaveArcadeRegisters);
@@ -154,5 +104,29 @@ PPC_FUNC(Player_RequestFighterSoundB) {
   call(addr::SoundCmd_RequestFromRegisters);
   call(addr::RestoreArcadeRegisters);
 }
+
+}  // namespace state_dispatch_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_TickTimersAndDispatch, state_dispatch_detail::PlayerTickTimersAndDispatch)
+PUGIL_FIGHTER_ROUTINE(Player_DispatchFighter292F8, state_dispatch_detail::PlayerDispatchFighter292F8)
+PUGIL_FIGHTER_ROUTINE(Player_RequestFighterSoundB, state_dispatch_detail::PlayerRequestFighterSoundB)
+PUGIL_FIGHTER_ROUTINE(Player_RunFighterFrameRoutine, state_dispatch_detail::PlayerRunFighterFrameRoutine)
+PUGIL_FIGHTER_SWITCH(Player_RunSubSubState, state_dispatch_detail::kSwitches, 0)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchA, state_dispatch_detail::kSwitches, 1)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchB, state_dispatch_detail::kSwitches, 2)
+PUGIL_FIGHTER_SWITCH(Player_SubSubStateSwitchB, state_dispatch_detail::kSwitches, 3)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchC, state_dispatch_detail::kSwitches, 4)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchD, state_dispatch_detail::kSwitches, 5)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchE, state_dispatch_detail::kSwitches, 6)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchF, state_dispatch_detail::kSwitches, 7)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchG, state_dispatch_detail::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchH, state_dispatch_detail::kSwitches, 9)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchI, state_dispatch_detail::kSwitches, 10)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchJ, state_dispatch_detail::kSwitches, 11)
+PUGIL_FIGHTER_SWITCH(CurObj_DispatchByte76, state_dispatch_detail::kSwitches, 12)
+PUGIL_FIGHTER_SWITCH(CurObj_DispatchByte127, state_dispatch_detail::kSwitches, 13)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchAirborne, state_dispatch_detail::kSwitches, 14)
+PUGIL_FIGHTER_SWITCH(Player_SubStateSwitchK, state_dispatch_detail::kSwitches, 15)
+PUGIL_FIGHTER_SWITCH(Player_RunPhase, state_dispatch_detail::kSwitches, 16)
 
 }  // namespace guest

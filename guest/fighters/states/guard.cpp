@@ -5,8 +5,9 @@
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/guard_switch.h"
 #include "guest/fighters/common/player.h"
-#include "guest/fighters/states/state_entry.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
+#include "guest/fighters/states/state_entry.h"
 
 namespace guest {
 
@@ -22,12 +23,7 @@ inline constexpr uint8_t kGuardState = 8, kStandingGuard = 0, kCrouchingGuard = 
 inline constexpr uint32_t kAttackDraws = 0x55555555u;  // the random draws that may attack
 inline constexpr GuardSubState kRelease{2, 0x14, addr::Player_CheckMoveOrJumpA};
 
-}  // namespace guard_detail
-
-PPC_FUNC(Player_TestGuard) {
-  using namespace guard_detail;
-  Caller call(ctx, base, addr::Player_TestGuard);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerTestGuard(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const uint32_t opponent = p.Opponent();
@@ -54,35 +50,25 @@ PPC_FUNC(Player_TestGuard) {
   call(addr::Player_TestDirectionByFacing);
 }
 
-PPC_FUNC(Player_StandGuardStep) {
-  Caller call(ctx, base, addr::Player_StandGuardStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStandGuardStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   GuardStep(call, arc, fighters::Player(base), addr::Player_SetGuardSubState4, addr::Player_CheckMoveOrJumpA);
 }
 
-PPC_FUNC(Player_ResumeGuard) {
-  Caller call(ctx, base, addr::Player_ResumeGuard);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerResumeGuard(Caller& call, uint8_t* base) {
   Arc arc(base);
   call(fighters::Asks(call, arc, addr::Player_TestDownInput) ? addr::Player_SetGuardSubState4
                                                               : addr::Player_SetGuardSubState0);
 }
 
-PPC_FUNC(Player_EnterGuardRelease) {
-  using namespace guard_detail;
-  Caller call(ctx, base, addr::Player_EnterGuardRelease);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterGuardRelease(Caller& call, uint8_t* base) {
   Arc arc(base);
   SetGuard(call, arc, Player(base), kRelease, addr::Player_SetAnimation);
 }
 
 // The block reaction's end: back into the guard of the frame's posture, where the fighter's follow-up or,
 // on half of the random draws, an attack may take over. The guard animation keeps running.
-PPC_FUNC(Player_ReturnToGuard) {
-  using namespace guard_detail;
-  Caller call(ctx, base, addr::Player_ReturnToGuard);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerReturnToGuard(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (HandedToOldRules(call, p, addr::Cpu_EnterState8, [](const Player& q) { q.Set8(field::kByte1AC, 1); })) return;
@@ -100,5 +86,13 @@ PPC_FUNC(Player_ReturnToGuard) {
     call(addr::Player_EnterState10);
   }
 }
+
+}  // namespace guard_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_ReturnToGuard, guard_detail::PlayerReturnToGuard)
+PUGIL_FIGHTER_ROUTINE(Player_EnterGuardRelease, guard_detail::PlayerEnterGuardRelease)
+PUGIL_FIGHTER_ROUTINE(Player_TestGuard, guard_detail::PlayerTestGuard)
+PUGIL_FIGHTER_ROUTINE(Player_ResumeGuard, guard_detail::PlayerResumeGuard)
+PUGIL_FIGHTER_ROUTINE(Player_StandGuardStep, guard_detail::PlayerStandGuardStep)
 
 }  // namespace guest

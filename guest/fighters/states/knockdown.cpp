@@ -3,6 +3,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -18,10 +19,7 @@ inline constexpr uint8_t kGetUpFrames = 18, kShortWait = 5;
 inline constexpr uint16_t kGetUpAnimation = 0x26;
 inline constexpr uint8_t kGetUpPose = 5;
 
-}  // namespace knockdown_detail
-
-PPC_FUNC(Player_LaunchKnockback) {
-  using namespace knockdown_detail;
+void PlayerLaunchKnockback(uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kStartDelay) != 0) {
     p.Set8(field::kStartDelay, uint8_t(p.U8(field::kStartDelay) - 1));
@@ -40,10 +38,7 @@ PPC_FUNC(Player_LaunchKnockback) {
   }
 }
 
-PPC_FUNC(Player_WaitWhileDown) {
-  using namespace knockdown_detail;
-  Caller call(ctx, base, addr::Player_WaitWhileDown);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerWaitWhileDown(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDW(3, p.U16(field::kVitality));
@@ -62,17 +57,13 @@ PPC_FUNC(Player_WaitWhileDown) {
   call(addr::Player_SetAnimation);
 }
 
-PPC_FUNC(Player_AdvanceWithTimer5) {
-  using namespace knockdown_detail;
+void PlayerAdvanceWithTimer5(uint8_t* base) {
   const Player p(base);
   Advance(p, field::kSubState);
   p.Set8(field::kFrameCountdown, kShortWait);
 }
 
-PPC_FUNC(Player_AdvanceAtFrameMarker) {
-  using namespace knockdown_detail;
-  Caller call(ctx, base, addr::Player_AdvanceAtFrameMarker);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAdvanceAtFrameMarker(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_StepAnimation);
   if (p.U8(field::kPose) != 0) return;
@@ -82,10 +73,7 @@ PPC_FUNC(Player_AdvanceAtFrameMarker) {
   p.Set8(field::kLandingTaken, 0);
 }
 
-PPC_FUNC(Player_RestartReaction) {
-  using namespace knockdown_detail;
-  Caller call(ctx, base, addr::Player_RestartReaction);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerRestartReaction(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::Player_LoadFighterBytes195);
   p.Set8(kReactionActive, 1);
@@ -99,5 +87,13 @@ PPC_FUNC(Player_RestartReaction) {
   call(addr::CurObj_AccelerateAndMove);
   call(addr::CurObj_StepAnimation);
 }
+
+}  // namespace knockdown_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_AdvanceAtFrameMarker, knockdown_detail::PlayerAdvanceAtFrameMarker)
+PUGIL_FIGHTER_ROUTINE(Player_RestartReaction, knockdown_detail::PlayerRestartReaction)
+PUGIL_FIGHTER_LEAF(Player_AdvanceWithTimer5, knockdown_detail::PlayerAdvanceWithTimer5)
+PUGIL_FIGHTER_LEAF(Player_LaunchKnockback, knockdown_detail::PlayerLaunchKnockback)
+PUGIL_FIGHTER_ROUTINE(Player_WaitWhileDown, knockdown_detail::PlayerWaitWhileDown)
 
 }  // namespace guest

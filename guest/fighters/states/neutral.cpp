@@ -5,8 +5,9 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
-#include "guest/fighters/states/state_entry.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
+#include "guest/fighters/states/state_entry.h"
 
 namespace guest {
 
@@ -62,12 +63,9 @@ bool StandActions(Caller& call, Arc& arc) {
   return true;
 }
 
-}  // namespace states_neutral_detail
-
 // FR = the side that points at the opponent minus the facing (zero when the player faces the opponent), FA
 // the borrow of that byte subtraction.
-PPC_FUNC(Player_CompareFacingToOpponentSide) {
-  using namespace states_neutral_detail;
+void PlayerCompareFacingToOpponentSide(uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   arc.SetDB(0, p.U8(field::kOpponentSide));
@@ -76,10 +74,7 @@ PPC_FUNC(Player_CompareFacingToOpponentSide) {
   arc.SetFA(arc.DB(0) < facing ? -1 : 0);
 }
 
-PPC_FUNC(Player_EnterState10) {
-  using namespace states_neutral_detail;
-  Caller call(ctx, base, addr::Player_EnterState10);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterState10(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(field::kState, kAttacking);
   p.Set8(field::kGuardTurn, 0);
@@ -90,10 +85,7 @@ PPC_FUNC(Player_EnterState10) {
   call(addr::Player_LoadFighterBytes195);
 }
 
-PPC_FUNC(Player_ResetMoveFields) {
-  using namespace states_neutral_detail;
-  Caller call(ctx, base, addr::Player_ResetMoveFields);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerResetMoveFields(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(field::kFighterByte195, 0);
   p.Set8(field::kMoveState, 0);
@@ -101,10 +93,7 @@ PPC_FUNC(Player_ResetMoveFields) {
   call(addr::Player_EnterFallState);
 }
 
-PPC_FUNC(Player_CheckCrouchActions) {
-  using namespace states_neutral_detail;
-  Caller call(ctx, base, addr::Player_CheckCrouchActions);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerCheckCrouchActions(Caller& call, uint8_t* base) {
   Arc arc(base);
   if (Yes(call, arc, addr::Player_CallFighterMoveCheckB)) {
     call(addr::Player_EnterState10);
@@ -113,10 +102,7 @@ PPC_FUNC(Player_CheckCrouchActions) {
   }
 }
 
-PPC_FUNC(Player_NeutralStep) {
-  using namespace states_neutral_detail;
-  Caller call(ctx, base, addr::Player_NeutralStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerNeutralStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_SetSideFromInput);
@@ -141,10 +127,7 @@ PPC_FUNC(Player_NeutralStep) {
   }
 }
 
-PPC_FUNC(Player_EnterTurn) {
-  using namespace states_neutral_detail;
-  Caller call(ctx, base, addr::Player_EnterTurn);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterTurn(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Copy8(field::kFacing, field::kOpponentSide);
@@ -179,10 +162,7 @@ PPC_FUNC(Player_EnterTurn) {
   }
 }
 
-PPC_FUNC(Player_EnterState4) {
-  using namespace states_neutral_detail;
-  Caller call(ctx, base, addr::Player_EnterState4);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterState4(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (HandedToOldRules(call, p, addr::Player_EnterLanding, nullptr)) return;
@@ -199,10 +179,7 @@ PPC_FUNC(Player_EnterState4) {
   call(addr::Player_SubStateSwitchAirborne);
 }
 
-PPC_FUNC(Player_EnterState2Sub2) {
-  using namespace states_neutral_detail;
-  Caller call(ctx, base, addr::Player_EnterState2Sub2);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterState2Sub2(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Arcade_TestGlobal496);
@@ -220,10 +197,7 @@ PPC_FUNC(Player_EnterState2Sub2) {
   call(addr::Player_DispatchSubState29940);
 }
 
-PPC_FUNC(Player_AirLandingStep) {
-  using namespace states_neutral_detail;
-  Caller call(ctx, base, addr::Player_AirLandingStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAirLandingStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (Yes(call, arc, addr::Arcade_TestFlag584)) {
@@ -240,9 +214,7 @@ PPC_FUNC(Player_AirLandingStep) {
   }
 }
 
-}  // namespace guest
-
-namespace guest {
+}  // namespace states_neutral_detail
 
 namespace air_state_detail {
 
@@ -276,12 +248,7 @@ uint8_t ReboundEdge(Arc& arc, const Player& p) {
   return edge;
 }
 
-}  // namespace air_state_detail
-
-PPC_FUNC(Player_AirStep) {
-  using namespace air_state_detail;
-  Caller call(ctx, base, addr::Player_AirStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAirStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kMoveState) != 0) p.Set8(field::kMoveState, uint8_t(p.U8(field::kMoveState) - 1));
@@ -325,10 +292,7 @@ PPC_FUNC(Player_AirStep) {
   call(addr::Player_SetAnimationFirst);
 }
 
-PPC_FUNC(Player_AirActionStep) {
-  using namespace air_state_detail;
-  Caller call(ctx, base, addr::Player_AirActionStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerAirActionStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_CallFighterMoveCheckC);
@@ -345,5 +309,19 @@ PPC_FUNC(Player_AirActionStep) {
     call(addr::Player_DelayThenFly);
   }
 }
+
+}  // namespace air_state_detail
+
+PUGIL_FIGHTER_LEAF(Player_CompareFacingToOpponentSide, states_neutral_detail::PlayerCompareFacingToOpponentSide)
+PUGIL_FIGHTER_ROUTINE(Player_EnterState10, states_neutral_detail::PlayerEnterState10)
+PUGIL_FIGHTER_ROUTINE(Player_ResetMoveFields, states_neutral_detail::PlayerResetMoveFields)
+PUGIL_FIGHTER_ROUTINE(Player_CheckCrouchActions, states_neutral_detail::PlayerCheckCrouchActions)
+PUGIL_FIGHTER_ROUTINE(Player_NeutralStep, states_neutral_detail::PlayerNeutralStep)
+PUGIL_FIGHTER_ROUTINE(Player_EnterTurn, states_neutral_detail::PlayerEnterTurn)
+PUGIL_FIGHTER_ROUTINE(Player_AirStep, air_state_detail::PlayerAirStep)
+PUGIL_FIGHTER_ROUTINE(Player_AirLandingStep, states_neutral_detail::PlayerAirLandingStep)
+PUGIL_FIGHTER_ROUTINE(Player_EnterState2Sub2, states_neutral_detail::PlayerEnterState2Sub2)
+PUGIL_FIGHTER_ROUTINE(Player_AirActionStep, air_state_detail::PlayerAirActionStep)
+PUGIL_FIGHTER_ROUTINE(Player_EnterState4, states_neutral_detail::PlayerEnterState4)
 
 }  // namespace guest

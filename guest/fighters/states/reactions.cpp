@@ -3,6 +3,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -44,12 +45,7 @@ void EndPushback(Caller& call, uint8_t* base, const Player& p) {
   call(addr::Player_EnterState0);
 }
 
-}  // namespace states_reactions_detail
-
-PPC_FUNC(Player_PushbackStep) {
-  using namespace states_reactions_detail;
-  Caller call(ctx, base, addr::Player_PushbackStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerPushbackStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   const uint32_t shake = vela::Load32(base, p.at() + field::kReactionData);
@@ -84,10 +80,7 @@ PPC_FUNC(Player_PushbackStep) {
   call(addr::CurObj_StepAnimation);
 }
 
-PPC_FUNC(Player_EnterHitStateRandom) {
-  using namespace states_reactions_detail;
-  Caller call(ctx, base, addr::Player_EnterHitStateRandom);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerEnterHitStateRandom(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Arcade_RandomByte);
@@ -95,10 +88,7 @@ PPC_FUNC(Player_EnterHitStateRandom) {
   call(addr::Player_EnterState14);
 }
 
-PPC_FUNC(Player_KnockdownFallStep) {
-  using namespace states_reactions_detail;
-  Caller call(ctx, base, addr::Player_KnockdownFallStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerKnockdownFallStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   call(addr::Player_RunSubSubState);
@@ -110,10 +100,7 @@ PPC_FUNC(Player_KnockdownFallStep) {
   call(addr::Player_PushOpponentByScript);
 }
 
-PPC_FUNC(Player_KnockdownWaitStep) {
-  using namespace states_reactions_detail;
-  Caller call(ctx, base, addr::Player_KnockdownWaitStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerKnockdownWaitStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(field::kFrameCountdown, uint8_t(p.U8(field::kFrameCountdown) - 1));
@@ -124,10 +111,7 @@ PPC_FUNC(Player_KnockdownWaitStep) {
   if (p.U8(field::kNoFreezeBack) != 0) call(addr::Player_StartOrbitEffect);
 }
 
-PPC_FUNC(Player_KnockdownSettleStep) {
-  using namespace states_reactions_detail;
-  Caller call(ctx, base, addr::Player_KnockdownSettleStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerKnockdownSettleStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (p.U8(field::kStartDelay) != 0) {
@@ -151,10 +135,7 @@ PPC_FUNC(Player_KnockdownSettleStep) {
   p.Set8(field::kFollowUpActive, 0);
 }
 
-PPC_FUNC(Player_StruggleStep) {
-  using namespace states_reactions_detail;
-  Caller call(ctx, base, addr::Player_StruggleStep);
-  StackFrame<0x60> frame(ctx, base);
+void PlayerStruggleStep(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (Asks(call, arc, addr::Player_CheckAirborneLanding)) return (void)call(addr::Player_EnterFallState);
@@ -177,5 +158,14 @@ PPC_FUNC(Player_StruggleStep) {
   }
   call(addr::CurObj_StepAnimation);
 }
+
+}  // namespace states_reactions_detail
+
+PUGIL_FIGHTER_ROUTINE(Player_KnockdownWaitStep, states_reactions_detail::PlayerKnockdownWaitStep)
+PUGIL_FIGHTER_ROUTINE(Player_KnockdownSettleStep, states_reactions_detail::PlayerKnockdownSettleStep)
+PUGIL_FIGHTER_ROUTINE(Player_StruggleStep, states_reactions_detail::PlayerStruggleStep)
+PUGIL_FIGHTER_ROUTINE(Player_KnockdownFallStep, states_reactions_detail::PlayerKnockdownFallStep)
+PUGIL_FIGHTER_ROUTINE(Player_PushbackStep, states_reactions_detail::PlayerPushbackStep)
+PUGIL_FIGHTER_ROUTINE(Player_EnterHitStateRandom, states_reactions_detail::PlayerEnterHitStateRandom)
 
 }  // namespace guest

@@ -5,6 +5,7 @@
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
 #include "guest/fighters/common/player.h"
+#include "guest/fighters/common/routine.h"
 #include "guest/fighters/states/routines.h"
 
 namespace guest {
@@ -30,8 +31,9 @@ PPC_FUNC(ArcadeData_LoadFile) {
   call(addr::ArcadeData_ReloadGroup, {uint32_t(int32_t(int8_t(uint8_t(ctx.r3.u32))))});
 }
 
-PPC_FUNC(Match_SetSideTimingBytes) {
-  using namespace startup_services_detail;
+namespace startup_services_detail {
+
+void MatchSetSideTimingBytes(uint8_t* base) {
   const fighters::Player p(base);
   const uint32_t row = p.Ram8(kTimingRow + 1) & 0x0F;
   const bool online = vela::Load8(base, GA(fighters::kGameModeByte)) == kOnlineMode;
@@ -41,6 +43,8 @@ PPC_FUNC(Match_SetSideTimingBytes) {
     vela::Store8(base, GA(pair.bytes), value);
   }
 }
+
+}  // namespace startup_services_detail
 
 PPC_FUNC(Arcade_StartPlatformServices) {
   using namespace startup_services_detail;
@@ -68,5 +72,7 @@ PPC_FUNC(Arcade_StartPlatformServices) {
   }
   report();
 }
+
+PUGIL_FIGHTER_LEAF(Match_SetSideTimingBytes, startup_services_detail::MatchSetSideTimingBytes)
 
 }  // namespace guest

@@ -16,8 +16,6 @@ class StrengthTableTest : public AttackTest<> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::Player_AddSuperMeter, addr::Player_SetAnimation, addr::SaveArcadeRegisters,
-             addr::RestoreArcadeRegisters, addr::SoundCmd_RequestFromRegisters});
   }
   // Three records of `size` bytes, record i filled with 0x10 * (i + 1) + its byte index, and 0xEE after.
   void PutRecords(uint32_t table, uint32_t size) {

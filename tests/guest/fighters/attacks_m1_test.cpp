@@ -16,29 +16,17 @@ namespace {
 namespace addr = guest::addr;
 using pugil::testing::AttackTest;
 
-constexpr uint32_t kFrame = 0x40002000u;  // a synthetic AnimFrame
-
 class M1Test : public AttackTest<0x82F10000u> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
-             addr::Player_EnterState2, addr::Player_ResetMoveState, addr::CurObj_DispatchByte127B});
-    Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
-    Stub(addr::Player_RandomChoice, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(repeat_); });
-    Stub(addr::Player_UpdateGuardState, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(guard_); });
+    Answer(addr::Player_GrabReachCheck, reach_);
+    Answer(addr::Player_RandomChoice, repeat_);
+    Answer(addr::Player_UpdateGuardState, guard_);
     PutU32(kPlayer + 0x1C, kFrame);
-    StubAll({addr::SoundCmd_PlayObjectSound, addr::CurObj_ApplyVelocity, addr::CurObj_AccelerateAndMove,
-             addr::SoundCmd_StopHeldVoice, addr::SoundCmd_PlayCommonSound, addr::Player_SideMatchesRam3F0});
-    Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
+    Answer(addr::CurObj_CheckLanding, landed_);
     Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDB(0, random_); });
-    StubAll({addr::Player_AddSuperMeter, addr::Player_SetAnimationFirst, addr::Player_PickTableBySide,
-             addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters, addr::SoundCmd_RequestFromRegisters});
-    Stub(addr::Obj_AllocFromList5C3, [this](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      arc.SetFR(free_object_ ? 1 : 0);
-      if (free_object_) arc.SetA(4, kObject);
-    });
+    StubPoolObject(kObject, free_object_);
   }
   static constexpr uint32_t kObject = kRam + 0x1200;
   bool free_object_ = true;

@@ -154,7 +154,7 @@ TEST_F(M2SuperTest, TheRushStopsAtTheEdgeHitsThreeTimesAndJumpsBack) {
   const uint32_t hits[] = {Handler(0), Handler(1), Handler(2)};
   PutTable(0x83A2B0E0u, {hits[0], hits[1], hits[2], Handler(3)});
   int32_t answer = 0;
-  for (uint32_t h : hits) Stub(h, [&answer](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answer); });
+  for (uint32_t h : hits) Answer(h, answer);
   const struct {
     uint8_t facing, edge;
     uint8_t sub_state, duration;

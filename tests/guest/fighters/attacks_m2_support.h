@@ -22,21 +22,14 @@ class M2AttackTest : public pugil::testing::AttackTest<0x82F40000u> {
 
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_SetAnimationFirst,
-             addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayCommonSound, addr::SoundCmd_PlayObjectSound,
-             addr::SoundCmd_PlayOnFacingSide, addr::SoundCmd_RequestFromRegisters, addr::SoundCmd_ObjectPan,
-             addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters, addr::CurObj_MoveByVelocity,
-             addr::CurObj_PushForward, addr::CurObj_ResetStateA, addr::CurObj_ResetByFrameFlag,
-             addr::Player_AddSuperMeter, addr::Player_StartSuperMove, addr::Player_TurnToOpponent,
-             addr::SpawnObjectType4D, addr::Arcade_RandomByte, addr::Player_EnterState4Sub4});
     Stub(addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
       guest::Arc arc(b);
       arc.SetDL(0, 0);
       arc.SetFR(0);
       arc.SetFA(0);
     });
-    Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
-    Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
+    Answer(addr::CurObj_CheckLanding, landed_);
+    Answer(addr::Player_GrabReachCheck, reach_);
     Stub(addr::CurObj_AccelerateAndMove, [](vela::PPCContext&, uint8_t* b) {
       for (uint32_t v : {0x3Cu, 0x3Eu}) {
         const uint32_t at = kPlayer + v;

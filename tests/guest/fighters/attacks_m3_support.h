@@ -20,17 +20,11 @@ class M3AttackTest : public m2_attack_tests::M2AttackTest {
 
   void SetUp() override {
     M2AttackTest::SetUp();
-    StubAll({addr::CurObj_ResetStateC, addr::Opponent_EnterState20, addr::Player_ApplyHitCEntry,
-             addr::SpawnObjectType36, addr::CurObj_DispatchByte127B, addr::Player_PickTableByRulesG});
     for (uint32_t test : {addr::Player_RandomChoice, addr::Player_UpdateGuardState, addr::CurObj_AirThrowHeightTest,
                           addr::Player_ReachCheckMode1}) {
-      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answers_[test]); });
+      Answer(test, answers_[test]);
     }
-    Stub(addr::Obj_AllocFromList5C3, [this](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      arc.SetFR(object_free_ ? 1 : 0);
-      if (object_free_) arc.SetA(4, kObject);
-    });
+    StubPoolObject(kObject, object_free_);
   }
   std::map<uint32_t, int32_t> answers_;
   bool object_free_ = false;

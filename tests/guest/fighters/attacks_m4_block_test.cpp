@@ -21,9 +21,8 @@ class M4BlockTest : public AttackTest<0x82F40000u> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::CurObj_ResetStateA, addr::CurObj_DispatchByte127B});
-    Stub(addr::Player_RandomChoice, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(repeat_); });
-    Stub(addr::Player_UpdateGuardState, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(guard_); });
+    Answer(addr::Player_RandomChoice, repeat_);
+    Answer(addr::Player_UpdateGuardState, guard_);
   }
   int32_t repeat_ = 0, guard_ = 0;
 };

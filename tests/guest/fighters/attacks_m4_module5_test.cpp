@@ -22,22 +22,13 @@ class M4Module5Test : public AttackTest<0x82F48000u> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
-             addr::CurObj_ResetByFrameFlag, addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer,
-             addr::Opponent_EnterHeldState, addr::SoundCmd_PlayAtObjectFacing, addr::SoundCmd_PlayOnFacingSide,
-             addr::Opponent_EnterState20, addr::CurObj_AccelerateAndMove, addr::CurObj_ApplyVelocity,
-             addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36});
-    Answering(addr::CurObj_CheckLanding, landed_);
-    Answering(addr::Player_GrabReachCheck, reach_);
-    Answering(addr::CurObj_NearGroundTest, near_ground_);
-    Answering(addr::Player_ReachCheckMode1, reach_mode1_);
-    Answering(addr::Opponent_CountDownWord7C, escaped_);
-    Answering(addr::CurObj_CountDownWord7C, hurried_);
-    Answering(addr::Player_ApplyHeldHit, knocked_out_);
-  }
-  // A stub answering FR from `answer`.
-  void Answering(uint32_t routine, const int32_t& answer) {
-    Stub(routine, [&answer](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answer); });
+    Answer(addr::CurObj_CheckLanding, landed_);
+    Answer(addr::Player_GrabReachCheck, reach_);
+    Answer(addr::CurObj_NearGroundTest, near_ground_);
+    Answer(addr::Player_ReachCheckMode1, reach_mode1_);
+    Answer(addr::Opponent_CountDownWord7C, escaped_);
+    Answer(addr::CurObj_CountDownWord7C, hurried_);
+    Answer(addr::Player_ApplyHeldHit, knocked_out_);
   }
   // The one throw made: into state 20, reaction 0, away from the facing, with `damage_class`.
   void ExpectThrown(uint8_t direction, uint32_t damage_class) {

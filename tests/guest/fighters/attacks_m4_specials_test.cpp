@@ -24,12 +24,7 @@ class M4SpecialTest : public AttackTest<> {
 
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound, addr::CurObj_ResetByFrameFlag,
-             addr::Player_AddSuperMeter, addr::SaveArcadeRegisters, addr::RestoreArcadeRegisters,
-             addr::SoundCmd_RequestFromRegisters, addr::Player_SideMatchesRam3F0, addr::SpawnObjectType50,
-             addr::SoundCmd_PlayCommonSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_StopHeldVoice,
-             addr::CurObj_AccelerateAndMove, addr::Player_PickTableByRulesB});
-    Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
+    Answer(addr::CurObj_CheckLanding, landed_);
     Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDB(0, random_); });
     // The move and the deceleration of one step; the x velocity the move used is kept.
     Stub(addr::CurObj_ApplyVelocity, [this](vela::PPCContext&, uint8_t* b) {
@@ -42,11 +37,7 @@ class M4SpecialTest : public AttackTest<> {
       vela::Store16(b, kPlayer + 0x14, frames_.front());
       frames_.pop_front();
     });
-    Stub(addr::Obj_AllocFromList5C3, [this](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      arc.SetFR(free_object_ ? 1 : 0);
-      if (free_object_) arc.SetA(4, kObject);
-    });
+    StubPoolObject(kObject, free_object_);
   }
   // The one voice asked: its id word, pan and parameter.
   void ExpectVoice(uint32_t id, uint8_t facing, uint32_t parameter) {

@@ -24,25 +24,9 @@ class M5AttackTest : public pugil::testing::AttackTest<0x82F50000u> {
 
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_SetAnimationFirst,
-             addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_PlayCommonSound,
-             addr::SoundCmd_PlayOnFacingSide, addr::SoundCmd_RequestFromRegisters, addr::SaveArcadeRegisters,
-             addr::RestoreArcadeRegisters, addr::CurObj_AccelerateAndMove, addr::CurObj_ResetByFrameFlag,
-             addr::CurObj_ResetStateA, addr::CurObj_ResetStateB, addr::CurObj_DispatchByte127B,
-             addr::Opponent_EnterState20, addr::Player_AddSuperMeter, addr::Player_StartSuperMove,
-             addr::Match_BumpEventCounter, addr::Player_PickTableByRulesC});
-    for (uint32_t test : Tests()) {
-      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) {
-        guest::Arc arc(b);
-        arc.SetDL(0, uint32_t(answers_[test]));
-        arc.SetFR(answers_[test]);
-      });
-    }
-    Stub(addr::Obj_AllocFromList5C3, [this](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      arc.SetFR(free_object_ ? 1 : 0);
-      if (free_object_) arc.SetA(4, kObject);
-    });
+    StubAll({addr::CurObj_ResetStateB});
+    for (uint32_t test : Tests()) Answer(test, answers_[test], Reply::Register);
+    StubPoolObject(kObject, free_object_);
   }
   // The stubbed routines that answer FR.
   static std::vector<uint32_t> Tests() {
@@ -51,7 +35,11 @@ class M5AttackTest : public pugil::testing::AttackTest<0x82F50000u> {
             addr::CurObj_ScreenEdgeBounce, addr::Opponent_TestState};
   }
   // What each test routine answers (0 for those not named).
-  void Answers(std::map<uint32_t, int32_t> answers) { answers_ = std::move(answers); }
+  // (The stubs keep references to the table's entries, so the entries are set in place.)
+  void Answers(const std::map<uint32_t, int32_t>& answers) {
+    for (auto& [routine, answer] : answers_) answer = 0;
+    for (const auto& [routine, answer] : answers) answers_[routine] = answer;
+  }
 
   // Synthetic handler i, stubbed.
   // The calls other than those to the test routines.

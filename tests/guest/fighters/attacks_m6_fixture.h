@@ -16,40 +16,21 @@ namespace m6 {
 
 namespace addr = guest::addr;
 
-inline constexpr uint32_t kFrame = 0x40002000u;  // a synthetic AnimFrame
-
 class M6AttackTest : public pugil::testing::AttackTest<0x82F60000u> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
     PutU32(kPlayer + 0x1C, kFrame);
-    StubAll({addr::CurObj_StepAnimation,       addr::Player_SetAnimation,      addr::Player_SetAnimationFirst,
-             addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayObjectSound, addr::SoundCmd_PlayCommonSound,
-             addr::CurObj_AccelerateAndMove,   addr::Player_AddSuperMeter,     addr::Player_StartSuperMove,
-             addr::CurObj_ResetByFrameFlag,    addr::CurObj_ResetStateA,       addr::CurObj_DispatchByte127B,
-             addr::Opponent_EnterState20,      addr::Opponent_EnterHeldState,  addr::Opponent_SetRandomTimer,
-             addr::CurObj_SetRandomTimer,      addr::Player_ApplyHitCEntry,    addr::Player_ApplyHitCEntryB,
-             addr::Player_ApplyHitDEntry,      addr::SpawnObjectType23,        addr::SpawnObjectType35,
-             addr::SpawnObjectType36,          addr::F7_LaunchSetUp,           addr::Player_EnterState4Sub4});
-    Answer(addr::Player_GrabReachCheck, reach_);
-    Answer(addr::Player_ReachCheckMode1, reach_);
-    Answer(addr::Player_ReachCheckIfAllowed, reach_);
-    Answer(addr::CurObj_NearGroundTest, near_ground_);
-    Answer(addr::CurObj_CheckLanding, landed_);
-    Answer(addr::Player_RandomChoice, repeat_);
-    Answer(addr::Player_UpdateGuardState, guard_);
-    Answer(addr::Player_ApplyHeldHit, knocked_out_);
-    Answer(addr::Opponent_CountDownWord7C, escaped_);
-    Answer(addr::CurObj_CountDownWord7C, hit_rate_);
-  }
-  // A stub that answers FR (and D0) = `answer` as it stands at the call.
-  void Answer(uint32_t routine, const int32_t& answer) {
-    Stub(routine, [&answer](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      arc.SetDL(0, uint32_t(answer));
-      arc.SetFR(answer);
-      arc.SetFA(0);
-    });
+    Answer(addr::Player_GrabReachCheck, reach_, Reply::Register);
+    Answer(addr::Player_ReachCheckMode1, reach_, Reply::Register);
+    Answer(addr::Player_ReachCheckIfAllowed, reach_, Reply::Register);
+    Answer(addr::CurObj_NearGroundTest, near_ground_, Reply::Register);
+    Answer(addr::CurObj_CheckLanding, landed_, Reply::Register);
+    Answer(addr::Player_RandomChoice, repeat_, Reply::Register);
+    Answer(addr::Player_UpdateGuardState, guard_, Reply::Register);
+    Answer(addr::Player_ApplyHeldHit, knocked_out_, Reply::Register);
+    Answer(addr::Opponent_CountDownWord7C, escaped_, Reply::Register);
+    Answer(addr::CurObj_CountDownWord7C, hit_rate_, Reply::Register);
   }
   int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
   void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {

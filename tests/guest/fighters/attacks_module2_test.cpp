@@ -21,20 +21,11 @@ class Module2Test : public AttackTest<0x82F20000u> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
-    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound,
-             addr::F3_SubSubStateSwitch});
-    Stub(addr::Player_GrabReachCheck, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(reach_); });
-    StubAll({addr::SoundCmd_PlayObjectSound, addr::Opponent_EnterState20, addr::Opponent_EnterHeldState,
-             addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer, addr::CurObj_ResetStateA,
-             addr::SaveArcadeRegisters, addr::SoundCmd_PlayAtObjectVariant, addr::Player_AddSuperMeter,
-             addr::F2_SlideStep, addr::CurObj_ResetByFrameFlag, addr::SoundCmd_PlayCommonSound,
-             addr::SoundCmd_PlayOnFacingSide, addr::CurObj_AccelerateAndMove, addr::Player_ApplyHitCEntryB,
-             addr::Player_ApplyHitB, addr::SpawnObjectType36, addr::Player_EnterState4Sub4,
-             addr::CurObj_MoveByVelocity, addr::SoundCmd_PlaySideVariant, addr::Player_StartSuperMove});
-    Stub(addr::CurObj_CheckLanding, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(landed_); });
+    Answer(addr::Player_GrabReachCheck, reach_);
+    Answer(addr::CurObj_CheckLanding, landed_);
     for (uint32_t test : {addr::Opponent_TestState, addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
                           addr::Player_ApplyHeldHit}) {
-      Stub(test, [this, test](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(answers_[test]); });
+      Answer(test, answers_[test]);
     }
   }
   std::map<uint32_t, int32_t> answers_;

@@ -1,12 +1,14 @@
 // The fixture the attack programs' tests share: a synthetic player and opponent with the attack routines
-// installed from their list, synthetic handlers 4 bytes apart from `kHandlerBase`, and the checks of the
-// one call made to a routine and of the one animation started.
+// installed from their list, every service they call a recording stub, synthetic handlers 4 bytes apart
+// from `kHandlerBase`, the one way a case sets what a test routine answers, a free pool object, and the
+// checks of the one call made to a routine and of the one animation started.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
 #include "tests/guest/fighters/player_test_support.h"
 
@@ -16,16 +18,65 @@ template <uint32_t kHandlerBase = 0x82F00000u>
 class AttackTest : public PlayerTest {
  protected:
   static constexpr uint32_t kHandler = kHandlerBase;  // synthetic handlers, 4 bytes apart
+  static constexpr uint32_t kFrame = 0x40002000u;      // a synthetic AnimFrame
 
   void SetUp() override {
     PlayerTest::SetUp();
     InstallTable(guest::routine_lists::fighters_attacks);
+    // Every service the attack programs call, recording; a fixture gives a body to the few that must act.
+    StubAll({guest::addr::Arcade_RandomByte, guest::addr::CurObj_AccelerateAndMove,
+             guest::addr::CurObj_ApplyVelocity, guest::addr::CurObj_DispatchByte127B,
+             guest::addr::CurObj_MoveByVelocity, guest::addr::CurObj_PushForward,
+             guest::addr::CurObj_ResetByFrameFlag, guest::addr::CurObj_ResetStateA,
+             guest::addr::CurObj_ResetStateC, guest::addr::CurObj_SetRandomTimer,
+             guest::addr::CurObj_StepAnimation, guest::addr::F2_SlideStep, guest::addr::F3_SubSubStateSwitch,
+             guest::addr::F7_LaunchSetUp, guest::addr::Match_BumpEventCounter,
+             guest::addr::Opponent_EnterHeldState, guest::addr::Opponent_EnterState20,
+             guest::addr::Opponent_SetRandomTimer, guest::addr::Player_AddSuperMeter,
+             guest::addr::Player_ApplyHitB, guest::addr::Player_ApplyHitCEntry,
+             guest::addr::Player_ApplyHitCEntryB, guest::addr::Player_ApplyHitDEntry,
+             guest::addr::Player_EnterState2, guest::addr::Player_EnterState4Sub4,
+             guest::addr::Player_PickTableByRulesB, guest::addr::Player_PickTableByRulesC,
+             guest::addr::Player_PickTableByRulesG, guest::addr::Player_PickTableBySide,
+             guest::addr::Player_ResetMoveState, guest::addr::Player_SetAnimation,
+             guest::addr::Player_SetAnimationFirst, guest::addr::Player_SideMatchesRam3F0,
+             guest::addr::Player_StartSuperMove, guest::addr::Player_TurnToOpponent,
+             guest::addr::RestoreArcadeRegisters, guest::addr::SaveArcadeRegisters,
+             guest::addr::SoundCmd_ObjectPan, guest::addr::SoundCmd_PlayAtObjectFacing,
+             guest::addr::SoundCmd_PlayAtObjectVariant, guest::addr::SoundCmd_PlayCommonSound,
+             guest::addr::SoundCmd_PlayObjectSound, guest::addr::SoundCmd_PlayOnFacingSide,
+             guest::addr::SoundCmd_PlaySideVariant, guest::addr::SoundCmd_PlayStrengthSound,
+             guest::addr::SoundCmd_RequestFromRegisters, guest::addr::SoundCmd_StopHeldVoice,
+             guest::addr::SpawnObjectType23, guest::addr::SpawnObjectType35, guest::addr::SpawnObjectType36,
+             guest::addr::SpawnObjectType4D, guest::addr::SpawnObjectType50});
   }
   // Synthetic handler i.
   uint32_t Handler(uint32_t i) {
     const uint32_t at = kHandler + 4 * i;
     Stub(at);
     return at;
+  }
+  // What a stubbed test routine answers in: FR alone (the rest of the registers as the routine found them),
+  // or D0 = FR with FA = 0 as the game's test routines return.
+  enum class Reply { Flag, Register };
+  // A stub at `routine` that answers `answer` as it stands when the routine is called: the one way a case
+  // sets what a test routine answers.
+  void Answer(uint32_t routine, const int32_t& answer, Reply reply = Reply::Flag) {
+    Stub(routine, [&answer, reply](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetFR(answer);
+      if (reply == Reply::Flag) return;
+      arc.SetDL(0, uint32_t(answer));
+      arc.SetFA(0);
+    });
+  }
+  // The pool's allocation answers FR = 1 with `object` in A4 while `free` is set, FR = 0 otherwise.
+  void StubPoolObject(uint32_t object, const bool& free) {
+    Stub(guest::addr::Obj_AllocFromList5C3, [object, &free](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetFR(free ? 1 : 0);
+      if (free) arc.SetA(4, object);
+    });
   }
   // The one call to `routine`, with the registers it saw.
   StubCall Only(uint32_t routine) const {
