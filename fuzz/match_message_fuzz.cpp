@@ -26,9 +26,9 @@ struct Range {
 // The pages the receiver and its session read and write.
 constexpr Range kPages[] = {{0x83C13000u, 0x1000u}, {0x83C1A000u, 0x1000u}, {0x83C22000u, 0x5000u},
                             {0x83CA2000u, 0x1000u}, {0x83CD6000u, 0x1000u}, {0x847D3000u, 0x1000u},
-                            {0x83A38000u, 0x1000u}};
-// What the kinds may write.
-constexpr Range kWritable[] = {{0x83C24DBEu, 2},  {0x83C24DC4u, 10}, {0x83C133F4u, 4}, {0x83C133ECu, 8},
+                            {0x83A38000u, 0x1000u}, {0x8481A000u, 0x1000u}};
+// What the kinds may write (the last two: the player and listed session references).
+constexpr Range kWritable[] = {{0x8481A240u, 36}, {0x8481A264u, 56}, {0x83C24DBEu, 2},  {0x83C24DC4u, 10}, {0x83C133F4u, 4}, {0x83C133ECu, 8},
                                {0x83C133C4u, 3},  {0x847D3A1Du, 1},  {0x83CD628Cu, 2}, {0x83CA290Fu, 1},
                                {0x83C23570u, 90}};
 constexpr uint32_t kSlotTable = 0x83C23A90u, kRecord = 608, kSlots = 8;
@@ -66,6 +66,11 @@ PPC_FUNC(UserFirst) { ctx.r3.u64 = (g_flags >> 2) & 1; }
 PPC_FUNC(Full) { ctx.r3.u64 = (g_flags >> 5) & 1; }
 PPC_FUNC(Ring) { ctx.r3.u64 = (g_flags & 0x10) ? 0 : 0x41000000u; }
 PPC_FUNC(Zero) { ctx.r3.u64 = 0; }
+// The session references' lists come from the engine heap.
+constexpr uint32_t kHeapBase = 0x42000000u, kHeapSpan = 0x01000000u;
+GuardedHeap g_heap(kHeapBase, kHeapSpan);
+PPC_FUNC(HeapAlloc) { ctx.r3.u64 = g_heap.Alloc(ctx.r3.u32 == 0 ? 1 : ctx.r3.u32); }
+PPC_FUNC(HeapFree) { FUZZ_CHECK(g_heap.Free(ctx.r3.u32)); }
 PPC_FUNC(Capacity) { ctx.r3.u64 = 8; }
 PPC_FUNC(Received) {
   FUZZ_CHECK(ctx.r4.u32 < 0x1000u);
@@ -77,8 +82,6 @@ void Prepare(uint8_t* base) {
   OpenGuest(kPlayers, kGuestPage);
   OpenGuest(kMessagePage, kGuestPage);
   InstallRoutines(guest::routine_lists::game_match);
-  // The session references' set-up has no known address yet: its calls reach this stand-in.
-  vela::RegisterLateFunction(0, &Zero);
   Place({{addr::LobbyPlayer_IsValid, &Valid},
          {addr::LobbyPlayer_GetSlot, &Slot},
          {addr::Lobby_GetPlayerBySlot, &BySlot},
@@ -93,7 +96,9 @@ void Prepare(uint8_t* base) {
          {addr::SessionRef_FirstListFull, &Full},
          {addr::ByteRing_Write, &Ring},
          {addr::Lobby_GetCapacity, &Capacity},
-         {addr::NetMatch_ReceiveData, &Received}});
+         {addr::NetMatch_ReceiveData, &Received},
+         {addr::Mem_Alloc, &HeapAlloc},
+         {addr::Mem_Free, &HeapFree}});
   for (const uint32_t quiet :
        {addr::SetError, addr::Lobby_PutTags32And33, addr::GameLobby_RefreshQosListener,
         addr::GameLobby_ApplySlotStatus, addr::SkillRating_Receive, addr::SessionRef_GetWord4,
@@ -126,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kInput || size - kInput > kGuestPage) return 0;
   for (const Range& r : kPages) ZeroGuest(r.start, r.size);
   ZeroGuest(kPlayers, kGuestPage);
+  g_heap.Reset();
   g_flags = data[0];
   g_answer = int8_t(data[1]);
   g_count = data[2] % (kMaxPlayers + 1);
