@@ -45,4 +45,8 @@ inline constexpr uint32_t kEmptyText = 0x8200354Bu;
 void File_SetDiskInterface(uint8_t* base, uint32_t disk);
 void Notify_CreateListener(Caller& call, uint8_t* base);
 
+// The main view's word +0x1E8 (its projection selector), which the engine services' set-up clears after the
+// view is initialised.
+void ViewRecord_SetWord1E8(uint8_t* base, uint32_t view, uint32_t value);
+
 }  // namespace guest::game_app

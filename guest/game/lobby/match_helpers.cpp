@@ -112,6 +112,7 @@ PPC_FUNC(ListedSession_AnnounceEntry) {
   call(addr::Lobby_SendToRemotePlayers, {notice, d::kWinnerNoticeSize, 1, 1});
   if (opponent != 0 && call(addr::LobbyPlayerRef_GetName, {listed, position}) == 0) {
     tournament::Tournament_AdvanceAt(call, base, listed, int32_t(position), opponent);
+    tournament::Tournament_TraceBracket(base, listed);
   }
 }
 

@@ -234,6 +234,14 @@ PPC_FUNC(LobbyNative_IsFirstUserActive) {
                    : 0;
 }
 
+// One step of the lobby layer's state machine, then the state-20 read given up with its queued requests.
+PPC_FUNC(LobbyNative_UpdateLobby) {
+  Caller call(ctx, base, addr::LobbyNative_UpdateLobby);
+  StackFrame<0x50> frame(ctx, base);
+  call(addr::Lobby_StepStateMachine);
+  call(addr::Lobby_FlushMessages, {0});
+}
+
 PPC_FUNC(LobbyNative_PostState20) {
   Caller call(ctx, base, addr::LobbyNative_PostState20);
   call.Tail(addr::Lobby_PostState20);

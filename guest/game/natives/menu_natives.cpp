@@ -1,6 +1,7 @@
 // The menus' remaining natives and the routines beside them: the sign-in requirement before anything that
 // needs a profile, the one-button error message box, the region query, the scene synchronisation, the music
-// stream switch, and the test whether a side of a running fight still waits for its data.
+// stream switch and the bank reload, the two button tests on the pads, and the test whether a side of a running
+// fight still waits for its data.
 #include <cstdint>
 
 #include "guest/console/kernel/routines.h"
@@ -35,6 +36,22 @@ constexpr uint32_t kSideReady[2] = {0x83C1A2E0u, 0x83C1A2E1u};
 constexpr uint32_t kRuleSet = 0x83A3876Du, kWorkRamPeople = 0x3A2, kWorkRamDemo = 0x5C66;
 constexpr uint8_t kLocalVersus = 0;
 constexpr uint32_t kModeHandler = 0x83C1A820u;
+constexpr uint32_t kReloadedBankTrack = 60;
+// What holds the menus' button tests back: the game's input hold byte, bit 3 of word +40 of the record that
+// the game's application object names at +36, and the UI input object's enable word +116. The pad records of
+// the button tests are the input layer's, 32 bytes a pad from the button's id.
+constexpr uint32_t kInputHold = 0x83E38488u;
+constexpr uint32_t kAppObject = 0x83C1A880u, kAppHolder = 36, kHolderFlags = 40, kMenuInputOff = 0x8;
+constexpr uint32_t kInputEnabled = 116;
+
+bool MenuInputOff(const uint8_t* base) {
+  const uint32_t holder = vela::Load32(base, guest_values::Word(base, kAppObject) + kAppHolder);
+  if ((vela::Load32(base, holder + kHolderFlags) & kMenuInputOff) != 0) return true;
+  return vela::Load32(base, guest_values::Word(base, game_natives::kInputObject) + kInputEnabled) == 0;
+}
+
+// The pad (1..4) of a user, 0 for all four pads.
+uint32_t PortOf(int32_t user) { return uint32_t(user + 1); }
 
 uint32_t LookUpText(Caller& call, uint32_t name) {
   const uint32_t id = call(addr::StringTable_FindId, {call(addr::HashName, {GA(name)})});
@@ -114,6 +131,47 @@ PPC_FUNC(MusicNative_SwitchStream) {
   const uint32_t bank = on == 1 ? d::kStreamBankOn : d::kStreamBankOff;
   call(addr::SoundBank_SwitchStream, {bank});
   call(addr::SoundCmd_StartSound, {bank});
+}
+
+PPC_FUNC(SoundNative_ReloadBank52) {
+  Caller call(ctx, base, addr::SoundNative_ReloadBank52);
+  StackFrame<0x50> frame(ctx, base);
+  call(addr::SoundBank_LoadBank52);
+  call(addr::SoundCmd_StartSound, {game_menu_natives_detail::kReloadedBankTrack});
+}
+
+// r3 = the button: the pad (1..4) of the active user that pressed it, any pad's without an active user; 0
+// while the menus' input is held back.
+PPC_FUNC(InputNative_IsActiveUserButton) {
+  namespace d = game_menu_natives_detail;
+  const uint32_t button = ctx.r3.u32;
+  if (guest_values::Byte(base, d::kInputHold) != 0 || d::MenuInputOff(base)) {
+    ctx.r3.u64 = 0;
+    return;
+  }
+  Caller call(ctx, base, addr::InputNative_IsActiveUserButton);
+  call.Tail(addr::Input_IsButtonDownForPort, {button, d::PortOf(game_natives::ActiveUser(base))});
+}
+
+// r3 = the button: 1 when the user of side 0, of side 1 or the active user pressed it on their pad (in that
+// order; a free side or no active user is not asked), else 0.
+PPC_FUNC(InputNative_IsAnyPlayerButton) {
+  namespace d = game_menu_natives_detail;
+  const uint32_t button = ctx.r3.u32;
+  ctx.r3.u64 = 0;
+  if (d::MenuInputOff(base)) return;
+  Caller call(ctx, base, addr::InputNative_IsAnyPlayerButton);
+  StackFrame<0x50> frame(ctx, base);
+  const int32_t users[] = {game_natives::SideUser(base, 0), game_natives::SideUser(base, 1),
+                           game_natives::ActiveUser(base)};
+  for (const int32_t user : users) {
+    if (user == -1) continue;
+    if (call(addr::Input_IsButtonDownForPort, {button, d::PortOf(user)}) != 0) {
+      ctx.r3.u64 = 1;
+      return;
+    }
+  }
+  ctx.r3.u64 = 0;
 }
 
 // 1 while a side of the running fight still waits for its data: in an online match either side, in a local

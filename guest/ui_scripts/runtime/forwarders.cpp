@@ -19,6 +19,7 @@ constexpr uint32_t GameSizingParamsPtr = 0x84817E74u;
 }  // namespace
 
 uint32_t GameSizingParams_Get(const uint8_t* base) { return vela::Load32(base, GA(GameSizingParamsPtr)); }
+void GameSizingParams_Set(uint8_t* base, uint32_t record) { vela::Store32(base, GA(GameSizingParamsPtr), record); }
 
 // (buffer, value): the value formatted into the buffer when both are set.
 PPC_FUNC(FormatValueIfSet) {

@@ -131,8 +131,9 @@ void SlotPointer_FindByKey(uint8_t* base, uint32_t out, uint32_t key);
 
 namespace guest {
 
-// The game's sizing record (the word the game layer sets at initialisation).
+// The game's sizing record (the word the game layer sets at initialisation) and its setter.
 uint32_t GameSizingParams_Get(const uint8_t* base);
+void GameSizingParams_Set(uint8_t* base, uint32_t record);
 
 }  // namespace guest
 

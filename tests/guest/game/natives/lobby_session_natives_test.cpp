@@ -265,6 +265,18 @@ TEST_F(LobbySessionNativesTest, TheStatePostGoesToTheLobbyLayer) {
 }
 
 // The start request: the first player processes the players itself, another asks the first with message 6.
+// The lobby update: one step of the state machine, then the state-20 read given up (r3 = 0), and no result.
+TEST_F(LobbySessionNativesTest, TheLobbyUpdateStepsTheStateMachineThenGivesUpTheRead) {
+  Stub(addr::Lobby_StepStateMachine, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 7; });
+  Stub(addr::Lobby_FlushMessages);
+  const auto before = Snapshot();
+  EXPECT_EQ(Script(0x8200A91Cu), kHeld);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Lobby_StepStateMachine, addr::Lobby_FlushMessages}));
+  EXPECT_EQ(CallsTo(addr::Lobby_FlushMessages)[0].r3(), 0u);
+  EXPECT_EQ(SignatureOf(0x8200A91Cu), 213u);
+  EXPECT_TRUE(before.ChangesOutside({{kCell, 4}, {kStackTop - kStackSize, kStackSize}}).empty());
+}
+
 TEST_F(LobbySessionNativesTest, TheStartRequestReachesTheFirstPlayer) {
   constexpr uint32_t kFirst = 0x41720000u;
   struct Case {

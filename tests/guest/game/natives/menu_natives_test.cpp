@@ -147,6 +147,125 @@ TEST_F(MenuNativesTest, RegionSceneAndMusicNatives) {
   }
 }
 
+// The bank reload loads the bank and plays its track 60.
+TEST_F(MenuNativesTest, TheBankReloadLoadsTheBankThenPlaysItsTrack) {
+  Stub(addr::SoundBank_LoadBank52);
+  Stub(addr::SoundCmd_StartSound);
+  EXPECT_EQ(Script(0x8200AB6Cu), kHeld);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::SoundBank_LoadBank52, addr::SoundCmd_StartSound}));
+  EXPECT_EQ(CallsTo(addr::SoundCmd_StartSound)[0].r3(), 60u);
+}
+
+// The button tests: held back by the input hold byte (the active user's test only), the application object's
+// menu-input bit and the UI input object's enable word; otherwise the pads asked, each press taken once.
+class ButtonNativesTest : public MenuNativesTest {
+ protected:
+  static constexpr uint32_t kAppObject = 0x41700000u, kHolder = 0x41700100u, kInput = 0x41700200u;
+  static constexpr uint32_t kButton = 0x41800010u;
+  void SetUp() override {
+    MenuNativesTest::SetUp();
+    PutU32(0x83C1A880u, kAppObject);
+    PutU32(kAppObject + 36, kHolder);
+    PutU32(0x8480BD30u, kInput);
+    PutU32(kInput + 116, 1);
+  }
+  void Users(int32_t side0, int32_t side1, int32_t active) {
+    PutU32(0x83A37C08u, uint32_t(side0));
+    PutU32(0x83A37C0Cu, uint32_t(side1));
+    PutU32(kActiveUser, uint32_t(active));
+  }
+  // The pad test answers the pad asked when it is one of the pressing pads (0 asks all four: the first).
+  void Pressed(std::vector<uint32_t> pads) {
+    Stub(addr::Input_IsButtonDownForPort, [pads](vela::PPCContext& c, uint8_t*) {
+      uint32_t answer = 0;
+      for (uint32_t p : pads) {
+        if (c.r4.u32 == p || (c.r4.u32 == 0 && answer == 0)) answer = p;
+      }
+      c.r3.u64 = answer;
+    });
+  }
+  std::vector<uint32_t> PortsAsked() {
+    std::vector<uint32_t> out;
+    for (const auto& c : CallsTo(addr::Input_IsButtonDownForPort)) {
+      EXPECT_EQ(c.r3(), kButton);
+      out.push_back(c.r4());
+    }
+    return out;
+  }
+};
+
+TEST_F(ButtonNativesTest, TheActiveUsersButtonIsAskedOfTheActiveUsersPad) {
+  struct Case {
+    const char* what;
+    uint8_t hold;
+    uint32_t flags, enabled;
+    int32_t active;
+    std::vector<uint32_t> pressed;
+    uint32_t answer;
+    std::vector<uint32_t> asked;
+  };
+  const Case cases[] = {
+      {"user 2 presses on pad 3", 0, 0, 1, 2, {3}, 3, {3}},
+      {"another pad presses", 0, 0, 1, 2, {1}, 0, {3}},
+      {"no active user: any pad", 0, 0, 1, -1, {4}, 4, {0}},
+      {"the input hold byte", 1, 0, 1, 2, {3}, 0, {}},
+      {"menu input held off", 0, 0x8, 1, 2, {3}, 0, {}},
+      {"other holder bits", 0, 0xF7, 1, 2, {3}, 3, {3}},
+      {"UI input disabled", 0, 0, 0, 2, {3}, 0, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PutU8(0x83E38488u, k.hold);
+    PutU32(kHolder + 40, k.flags);
+    PutU32(kInput + 116, k.enabled);
+    Users(-1, -1, k.active);
+    Pressed(k.pressed);
+    EXPECT_EQ(Script(0x8200B040u, {kButton, 77}), k.answer);
+    EXPECT_EQ(PortsAsked(), k.asked);
+  }
+}
+
+TEST_F(ButtonNativesTest, AnyPlayersButtonAsksSideZeroThenSideOneThenTheActiveUser) {
+  struct Case {
+    const char* what;
+    int32_t side0, side1, active;
+    std::vector<uint32_t> pressed;
+    uint32_t answer;
+    std::vector<uint32_t> asked;
+  };
+  const Case cases[] = {
+      {"users 0 and 1 play, pad 2 presses", 0, 1, 0, {2}, 1, {1, 2}},
+      {"side 0's pad presses first", 0, 1, 0, {1, 2}, 1, {1}},
+      {"only the active user's pad", 0, 1, 3, {4}, 1, {1, 2, 4}},
+      {"nobody presses", 0, 1, 3, {}, 0, {1, 2, 4}},
+      {"computer sides and no active user", -1, -1, -1, {1}, 0, {}},
+      {"side 1 only", -1, 2, -1, {3}, 1, {3}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Users(k.side0, k.side1, k.active);
+    Pressed(k.pressed);
+    EXPECT_EQ(Script(0x8200B02Cu, {kButton, 5}), k.answer);
+    EXPECT_EQ(PortsAsked(), k.asked);
+  }
+}
+
+TEST_F(ButtonNativesTest, AnyPlayersButtonIgnoresTheHoldByteButNotTheMenuInput) {
+  Users(0, 1, 0);
+  Pressed({1});
+  PutU8(0x83E38488u, 1);
+  EXPECT_EQ(Script(0x8200B02Cu, {kButton, 0}), 1u);
+  PutU32(kHolder + 40, 0x8);
+  EXPECT_EQ(Script(0x8200B02Cu, {kButton, 0}), 0u);
+  EXPECT_TRUE(PortsAsked().empty());
+  PutU32(kHolder + 40, 0);
+  PutU32(kInput + 116, 0);
+  const auto before = Snapshot();
+  EXPECT_EQ(Script(0x8200B02Cu, {kButton, 0}), 0u);
+  EXPECT_TRUE(PortsAsked().empty());
+  EXPECT_TRUE(before.ChangesOutside({{kCell, 4}, {kStackTop - kStackSize, kStackSize}}).empty());
+}
+
 // Whether a side of the running fight still waits: online either side, in a local versus of the second rule
 // set each side played by a person.
 TEST_F(MenuNativesTest, ASideIsNotReadyOnlyWhileARunningFightWaitsForIt) {

@@ -92,6 +92,9 @@ TEST_F(ForwardersTest, SmallReaders) {
   EXPECT_EQ(ctx().r3.u32, 0xABCDu);
   PutU32(0x84817E74u, 0x43300300u);
   EXPECT_EQ(guest::GameSizingParams_Get(base()), 0x43300300u);
+  guest::GameSizingParams_Set(base(), 0x43300400u);
+  EXPECT_EQ(U32(0x84817E74u), 0x43300400u);
+  EXPECT_EQ(guest::GameSizingParams_Get(base()), 0x43300400u);
 }
 
 }  // namespace
