@@ -108,9 +108,7 @@ void StartHostMove(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage
   const uint32_t ram = vela::Load32(base, image.work_ram_pointer);
   vela::Store16(base, ram + 0x594, uint16_t(vela::Load16(base, ram + 0x594) + 1));
   CallGuestPreserving(ctx, base, image.bump_event_counter, {});
-  if (routine == 14) {
-    for (uint32_t offset = 0x3C; offset <= 0x42; offset += 2) vela::Store16(base, player + offset, 0);
-  }
+  if (routine == 14) ClearMotionWords(base, player);
 }
 
 void ResetMoveState(uint8_t* base, int32_t side, uint32_t player) {
@@ -118,11 +116,15 @@ void ResetMoveState(uint8_t* base, int32_t side, uint32_t player) {
   if (record.mode == 1) {
     vela::Store8(base, player + 0x181, 0);
     vela::Store16(base, player + 0x52, 0);
-    for (uint32_t offset = 0x3C; offset <= 0x42; offset += 2) vela::Store16(base, player + offset, 0);
+    ClearMotionWords(base, player);
   } else if (record.mode == 6) {
     vela::Store8(base, player + 0x1FA, 0);
   }
   ClearMoveRecord(record);
+}
+
+void ClearMotionWords(uint8_t* base, uint32_t player) {
+  for (uint32_t offset = 0x3C; offset <= 0x42; offset += 2) vela::Store16(base, player + offset, 0);
 }
 
 void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player) {

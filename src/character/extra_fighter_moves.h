@@ -83,6 +83,9 @@ void StartHostMove(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage
 // Ends side `side`'s host move on `player`: the mode's own clean-up, then the record's reset.
 void ResetMoveState(uint8_t* base, int32_t side, uint32_t player);
 
+// Clears the player's velocity and acceleration words +0x3C to +0x42.
+void ClearMotionWords(uint8_t* base, uint32_t player);
+
 // The per-frame ground tracking of `player`'s y; nothing changes while the fight is frozen.
 void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player);
 
