@@ -24,6 +24,7 @@
 #include "runtime/vela/ui/message_box.h"
 #include "src/character/dark_tavor_moves.h"
 #include "src/character/gorrath_bug_fixes.h"
+#include "src/character/savage_dask_moves.h"
 #include "src/character/versus_cpu_hook.h"
 #include "src/character/vezov_animation_hook.h"
 #include "src/character/vezov_audio_hook.h"
@@ -375,6 +376,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
     character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
     character::RegisterDarkTavorHooks(memory->virtual_membase(), image);
+    character::RegisterSavageDaskHooks(memory->virtual_membase(), image);
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
   }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "runtime/vela/ppc/context.h"
+#include "src/character/savage_dask_commands.h"
 
 namespace pugil::character {
 
@@ -25,10 +26,8 @@ struct ExtraFighterMoveState {
   uint8_t teleport_timers[10] = {};
   uint8_t doom_rush_step = 0;
   uint8_t doom_rush_timer = 0;
-  uint8_t slide_steps[5] = {};
-  uint8_t slide_timers[5] = {};
-  uint8_t super_steps[4] = {};
-  uint8_t super_timers[4] = {};
+  UppercutCommandState slide_detector = {};  // Savage Dask's slide kick
+  SuperCommandState super_detector = {};
   int32_t vertical_speed = 0;
   int32_t ground_line = 0;
   // Ground tracking, kept by a reset.
