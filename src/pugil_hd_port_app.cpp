@@ -27,6 +27,7 @@
 #include "src/character/savage_dask_moves.h"
 #include "src/character/versus_cpu_hook.h"
 #include "src/character/vezov_animation_hook.h"
+#include "src/character/vezov_art_textures.h"
 #include "src/character/vezov_audio_hook.h"
 #include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
@@ -377,6 +378,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
     character::RegisterDarkTavorHooks(memory->virtual_membase(), image);
     character::RegisterSavageDaskHooks(memory->virtual_membase(), image);
+    character::RegisterVezovArtHooks(memory->virtual_membase(), image);
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
   }
