@@ -29,6 +29,7 @@
 #include "src/character/vezov_animation_hook.h"
 #include "src/character/vezov_art_textures.h"
 #include "src/character/vezov_audio_hook.h"
+#include "src/character/vezov_hd_palette_hook.h"
 #include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
 #include "src/entry.h"
@@ -379,6 +380,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterDarkTavorHooks(memory->virtual_membase(), image);
     character::RegisterSavageDaskHooks(memory->virtual_membase(), image);
     character::RegisterVezovArtHooks(memory->virtual_membase(), image);
+    character::RegisterVezovSpriteHooks(memory->virtual_membase(), image);
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
   }
