@@ -30,6 +30,7 @@
 #include "src/character/vezov_art_textures.h"
 #include "src/character/vezov_audio_hook.h"
 #include "src/character/vezov_hd_palette_hook.h"
+#include "src/character/vezov_hud_hook.h"
 #include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
 #include "src/entry.h"
@@ -381,6 +382,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterSavageDaskHooks(memory->virtual_membase(), image);
     character::RegisterVezovArtHooks(memory->virtual_membase(), image);
     character::RegisterVezovSpriteHooks(memory->virtual_membase(), image);
+    character::RegisterVezovHudHooks(memory->virtual_membase(), image);
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
   }
