@@ -25,6 +25,7 @@
 #include "src/character/dark_tavor_moves.h"
 #include "src/character/gorrath_bug_fixes.h"
 #include "src/character/savage_dask_moves.h"
+#include "src/character/screen_set_text.h"
 #include "src/character/versus_cpu_hook.h"
 #include "src/character/vezov_animation_hook.h"
 #include "src/character/vezov_art_textures.h"
@@ -383,6 +384,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVezovArtHooks(memory->virtual_membase(), image);
     character::RegisterVezovSpriteHooks(memory->virtual_membase(), image);
     character::RegisterVezovHudHooks(memory->virtual_membase(), image);
+    character::RegisterVezovScreenSetPatches();
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
   }
