@@ -25,7 +25,7 @@
 #include "src/character/dark_tavor_moves.h"
 #include "src/character/gorrath_bug_fixes.h"
 #include "src/character/savage_dask_moves.h"
-#include "src/character/screen_set_text.h"
+#include "src/character/vezov_screen_set_patches.h"
 #include "src/character/versus_cpu_hook.h"
 #include "src/character/vezov_animation_hook.h"
 #include "src/character/vezov_art_textures.h"

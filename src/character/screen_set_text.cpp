@@ -1,10 +1,7 @@
 #include "src/character/screen_set_text.h"
 
 #include <cstdio>
-#include <utility>
 
-#include "src/character/results_screen_patch.h"
-#include "src/online_menu_hook/online_menu_hooks.h"
 #include "src/online_menu_hook/xml_text_patch.h"
 
 namespace pugil::character {
@@ -21,15 +18,6 @@ bool ReplaceSecondValue(std::string& text, size_t first, size_t close, float val
 }
 
 }  // namespace screen_set_text_detail
-
-void RegisterVezovScreenSetPatches() {
-  online_menu::VezovTextPatches patches;
-  patches.results_screen = &PatchResultsScreen;
-  patches.results_script = &PatchResultsScripts;
-  patches.results_grid = &PatchResultsGrid;
-  patches.results_animations = &PatchResultsHighlightAnims;
-  online_menu::SetVezovTextPatches(std::move(patches));
-}
 
 std::string FormatXmlValue(float value) {
   char buffer[32];

@@ -26,9 +26,6 @@ bool ReplaceAllText(std::string& text, std::string_view needle, std::string_view
 // Rewrite the second value of the first "<pos>" / "<size>" at or after `from` with "%.2f".
 bool SetXmlPosY(std::string& text, size_t from, float value);
 bool SetXmlSizeY(std::string& text, size_t from, float value);
-// Hands the extra fighters' screen-set builders to the XML parse hook, which runs them on every matching text.
-void RegisterVezovScreenSetPatches();
-
 // A value as the patches write it: the float promoted to double, "%.2f".
 std::string FormatXmlValue(float value);
 

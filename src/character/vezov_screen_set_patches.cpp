@@ -1,0 +1,19 @@
+#include "src/character/vezov_screen_set_patches.h"
+
+#include <utility>
+
+#include "src/character/results_screen_patch.h"
+#include "src/online_menu_hook/online_menu_hooks.h"
+
+namespace pugil::character {
+
+void RegisterVezovScreenSetPatches() {
+  online_menu::VezovTextPatches patches;
+  patches.results_screen = &PatchResultsScreen;
+  patches.results_script = &PatchResultsScripts;
+  patches.results_grid = &PatchResultsGrid;
+  patches.results_animations = &PatchResultsHighlightAnims;
+  online_menu::SetVezovTextPatches(std::move(patches));
+}
+
+}  // namespace pugil::character
