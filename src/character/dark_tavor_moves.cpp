@@ -39,11 +39,7 @@ constexpr uint8_t kDoomRushAnimation = 0x5E;
 constexpr uint32_t kFrameSize = 24;
 constexpr uint32_t kSoundId = 97;
 
-int32_t Facing(const uint8_t* base, uint32_t player, int32_t value) {
-  return vela::Load8(base, player + 0x12) != 0 ? value : -value;
-}
-
-bool LastFrame(const uint8_t* base, uint32_t player) { return (vela::Load16(base, player + 0x14) & 0x8000) != 0; }
+int32_t Facing(const uint8_t* base, uint32_t player, int32_t value) { return FacingSign(base, player) * value; }
 
 void Restart(uint8_t& step, uint8_t& timer, const uint8_t (&codes)[3], uint8_t direction) {
   step = 0;
@@ -75,14 +71,13 @@ void CallLive(vela::PPCContext& ctx, uint8_t* base, uint32_t target) {
 }
 
 void StepAnimation(vela::PPCContext& ctx, uint8_t* base, const DarkTavorImage& image) {
-  CallGuestPreserving(ctx, base, image.animation->shared->step_animation, {});
+  StepHostAnimation(ctx, base, *image.animation->shared);
 }
 void MoveTowards(vela::PPCContext& ctx, uint8_t* base, const DarkTavorImage& image) {
-  CallGuestPreserving(ctx, base, image.animation->shared->move_towards, {});
+  MoveHostTowardsTarget(ctx, base, *image.animation->shared);
 }
 void EndMove(vela::PPCContext& ctx, uint8_t* base, const DarkTavorImage& image, int32_t side, uint32_t player) {
-  ResetMoveState(base, side, player);
-  CallGuestPreserving(ctx, base, image.animation->shared->reset_by_frame, {});
+  EndHostMove(ctx, base, *image.animation->shared, side, player);
 }
 
 int32_t SideOf(uint8_t* base, const DarkTavorImage& image) {
@@ -180,7 +175,7 @@ void TeleportDashStep(vela::PPCContext& ctx, uint8_t* base, const DarkTavorImage
       }
       return;
     case 3:
-      if (LastFrame(base, player)) {
+      if (OnLastFrame(base, player)) {
         EndMove(ctx, base, image, side, player);  // the dash's reset clears +0x181, +0x52 and the motion words
       } else {
         StepAnimation(ctx, base, image);
@@ -303,7 +298,7 @@ void DarkTavorHopKickStep(vela::PPCContext& ctx, uint8_t* base, const DarkTavorI
       return;
     }
     case 3:
-      if (d::LastFrame(base, player)) {
+      if (OnLastFrame(base, player)) {
         d::EndMove(ctx, base, image, side, player);
       } else {
         d::StepAnimation(ctx, base, image);
@@ -361,9 +356,7 @@ void DarkTavorMoveHookB(vela::PPCContext& ctx, uint8_t* base, const DarkTavorIma
   CopyDarkTavorEntryTable(base, player);
   PatchMotionRecord(base, player, kDarkTavorMotionCache, 920, 616);
   ExtraFighterMoveState& record = MoveStateOf(side);
-  TrackGround(base, record, player);
-  if (record.mode != 0 && vela::Load8(base, player + 3) != 12) ResetMoveState(base, side, player);
-  if (record.mode == 0) {
+  if (BeginCommandFrame(base, side, player)) {
     const uint16_t input = vela::Load16(base, player + 0x3A4);
     const int32_t kind =
         DetectTeleportCommand(record, input, vela::Load16(base, player + 0x390), vela::Load16(base, player + 0x392));

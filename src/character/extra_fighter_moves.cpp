@@ -150,6 +150,30 @@ void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player) 
   }
 }
 
+bool BeginCommandFrame(uint8_t* base, int32_t side, uint32_t player) {
+  ExtraFighterMoveState& record = MoveStateOf(side);
+  TrackGround(base, record, player);
+  if (record.mode != 0 && vela::Load8(base, player + 3) != 12) ResetMoveState(base, side, player);
+  return record.mode == 0;
+}
+
+void StepHostAnimation(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image) {
+  CallGuestPreserving(ctx, base, image.step_animation, {});
+}
+
+void MoveHostTowardsTarget(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image) {
+  CallGuestPreserving(ctx, base, image.move_towards, {});
+}
+
+void EndHostMove(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image, int32_t side, uint32_t player) {
+  ResetMoveState(base, side, player);
+  CallGuestPreserving(ctx, base, image.reset_by_frame, {});
+}
+
+bool OnLastFrame(const uint8_t* base, uint32_t player) { return (vela::Load16(base, player + 0x14) & 0x8000) != 0; }
+
+int32_t FacingSign(const uint8_t* base, uint32_t player) { return vela::Load8(base, player + 0x12) != 0 ? 1 : -1; }
+
 void PushMoveSound(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image, int32_t side,
                    uint32_t side0_id) {
   if (netplay::CurrentThreadFlags().resimulating) return;

@@ -88,6 +88,21 @@ void ClearMotionWords(uint8_t* base, uint32_t player);
 // The per-frame ground tracking of `player`'s y; nothing changes while the fight is frozen.
 void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player);
 
+// The start of a command-hook frame of side `side`'s player: the ground tracking, then the interrupted-move rule
+// (a move whose player has left the special-move state is reset). True when the record is idle, so commands may
+// be detected this frame.
+bool BeginCommandFrame(uint8_t* base, int32_t side, uint32_t player);
+
+// One frame of the player's animation, and its move towards the target, called from host logic.
+void StepHostAnimation(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image);
+void MoveHostTowardsTarget(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image);
+// The normal end of a host move: the record's reset, then the frame flag's reset.
+void EndHostMove(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image, int32_t side, uint32_t player);
+// Whether the player's current frame is the last of its sequence (+0x14 bit 15).
+bool OnLastFrame(const uint8_t* base, uint32_t player);
+// +1 when the player faces +x, else -1.
+int32_t FacingSign(const uint8_t* base, uint32_t player);
+
 // A move sound of side `side` (the side 0 id; side 1 plays it plus 214), unless frames are being re-simulated.
 void PushMoveSound(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image, int32_t side,
                    uint32_t side0_id);

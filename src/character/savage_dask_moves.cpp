@@ -29,23 +29,19 @@ struct SlideRow {
 };
 constexpr SlideRow kSlideRows[3] = {{1664, 36, 1184}, {2048, 36, 1520}, {2560, 36, 1856}};
 
-int32_t Direction(const uint8_t* base, uint32_t player) { return vela::Load8(base, player + 0x12) != 0 ? 1 : -1; }
-bool LastFrame(const uint8_t* base, uint32_t player) { return (vela::Load16(base, player + 0x14) & 0x8000) != 0; }
-
 int32_t SideOf(uint8_t* base, const SavageDaskImage& image) {
   if (!cvars::pugil_enable_vezov_fighters) return -1;
   return ExtraFighterSide(base, *image.animation->shared, kVariantSavageDask, guest::Arc(base).A(6));
 }
 
 void StepAnimation(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& image) {
-  CallGuestPreserving(ctx, base, image.animation->shared->step_animation, {});
+  StepHostAnimation(ctx, base, *image.animation->shared);
 }
 void MoveTowards(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& image) {
-  CallGuestPreserving(ctx, base, image.animation->shared->move_towards, {});
+  MoveHostTowardsTarget(ctx, base, *image.animation->shared);
 }
 void EndMove(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& image, int32_t side, uint32_t player) {
-  ResetMoveState(base, side, player);
-  CallGuestPreserving(ctx, base, image.animation->shared->reset_by_frame, {});
+  EndHostMove(ctx, base, *image.animation->shared, side, player);
 }
 void AddToX(uint8_t* base, uint32_t player, int32_t speed) {
   vela::Store32(base, player + 0x08, vela::Load32(base, player + 0x08) + uint32_t(speed) * 256u);
@@ -79,8 +75,8 @@ void StartMoves(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& ima
       return;
     }
     const SlideRow& row = kSlideRows[strength];
-    record.speed = Direction(base, player) * row.speed;
-    record.deceleration = Direction(base, player) * row.deceleration;
+    record.speed = FacingSign(base, player) * row.speed;
+    record.deceleration = FacingSign(base, player) * row.deceleration;
     record.stop_threshold = row.threshold;
     StartVoice(ctx, base, image, side, 1);
     return;
@@ -116,7 +112,7 @@ void SlideKickStep(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& 
     return;
   }
   if (record.phase != 3) return;
-  if (LastFrame(base, player)) {
+  if (OnLastFrame(base, player)) {
     EndMove(ctx, base, image, side, player);
     return;
   }
@@ -135,7 +131,7 @@ void SlideKickStep(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& 
 
 void SuperStep(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& image, int32_t side, uint32_t player) {
   ExtraFighterMoveState& record = MoveStateOf(side);
-  const int32_t d = Direction(base, player);
+  const int32_t d = FacingSign(base, player);
   const auto end = [&] {
     vela::Store8(base, player + 0x1FA, 0);
     EndMove(ctx, base, image, side, player);
@@ -152,7 +148,7 @@ void SuperStep(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& imag
     }
     switch (record.phase) {
       case 1:
-        if (LastFrame(base, player)) {
+        if (OnLastFrame(base, player)) {
           if (record.phase_counter == 0) {
             record.phase_counter = vela::Load8(base, vela::Load32(base, player + 0x1C) + 1);
           }
@@ -192,21 +188,21 @@ void SuperStep(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& imag
         break;
       }
       case 7:
-        if (LastFrame(base, player)) {
+        if (OnLastFrame(base, player)) {
           record.phase = 3;
           SavageDaskSetEntryFrame(base, image, player, 4);
           return;
         }
         break;
       default:
-        if (LastFrame(base, player)) {
+        if (OnLastFrame(base, player)) {
           end();
           return;
         }
         break;
     }
   }
-  if (!LastFrame(base, player)) StepAnimation(ctx, base, image);
+  if (!OnLastFrame(base, player)) StepAnimation(ctx, base, image);
 }
 
 }  // namespace savage_dask_detail
@@ -254,9 +250,7 @@ void SavageDaskCommandHook(vela::PPCContext& ctx, uint8_t* base, const SavageDas
   CopySavageDaskEntryTable(base, player);
   PatchMotionRecord(base, player, kSavageDaskMotionCache, 1024, 768);
   ExtraFighterMoveState& record = MoveStateOf(side);
-  TrackGround(base, record, player);
-  if (record.mode != 0 && vela::Load8(base, player + 3) != 12) ResetMoveState(base, side, player);
-  if (record.mode == 0) {
+  if (BeginCommandFrame(base, side, player)) {
     const uint8_t direction = uint8_t(vela::Load16(base, player + 0x3A4) & 0xF);
     const uint16_t now = vela::Load16(base, player + 0x390);
     const uint16_t last = vela::Load16(base, player + 0x392);
@@ -300,7 +294,7 @@ void SavageDaskStateHook(vela::PPCContext& ctx, uint8_t* base, const SavageDaskI
       d::SlideKickStep(ctx, base, image, side, player);
       return;
     case d::kModeCommandKick:
-      if (!d::LastFrame(base, player) && ++record.frame_count < d::kMoveFrames) {
+      if (!OnLastFrame(base, player) && ++record.frame_count < d::kMoveFrames) {
         d::StepAnimation(ctx, base, image);
       } else {
         d::EndMove(ctx, base, image, side, player);
@@ -325,7 +319,7 @@ void SavageDaskJumpMotionHook(vela::PPCContext& ctx, uint8_t* base, const Savage
   replaced(ctx, base);
   if (savage_dask_detail::SideOf(base, image) < 0) return;
   const uint32_t player = guest::Arc(base).A(6);
-  const int32_t d = savage_dask_detail::Direction(base, player);
+  const int32_t d = FacingSign(base, player);
   const int32_t v = int16_t(vela::Load16(base, player + 0x3C));
   int32_t x_velocity = -920 * d, x_acceleration = -5 * d, y_velocity = 2880;
   if (v == 0) {
