@@ -4,13 +4,14 @@
 #include <string>
 
 #include "fuzz/support/fuzz_check.h"
+#include "src/character/move_list_patch.h"
 #include "src/character/results_screen_patch.h"
 #include "src/character/screen_set_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace c = pugil::character;
   const std::string loaded(reinterpret_cast<const char*>(data), size);
-  for (auto builder : {&c::PatchResultsScreen, &c::PatchResultsScripts, &c::PatchResultsGrid,
+  for (auto builder : {&c::PatchMoveListScreen, &c::PatchMoveListScripts, &c::PatchResultsScreen, &c::PatchResultsScripts, &c::PatchResultsGrid,
                        &c::PatchResultsHighlightAnims}) {
     std::string text = loaded;
     if (!builder(text)) {

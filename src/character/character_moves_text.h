@@ -11,6 +11,8 @@ namespace pugil::character {
 
 // What the move-list patches share; the flags only change from false to true.
 struct MoveListPatchState {
+  std::atomic<bool> screen_patched{false};
+  std::atomic<bool> scripts_patched{false};
   std::atomic<bool> moves_text_patched{false};
 };
 MoveListPatchState& MoveListPatch();
