@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_check.h"
+#include "src/character/ending_screen_patch.h"
 #include "src/character/move_list_patch.h"
 #include "src/character/results_screen_patch.h"
 #include "src/character/screen_set_text.h"
@@ -19,6 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       const std::string patched = text;
       FUZZ_CHECK(!builder(text) && text == patched);
+    }
+  }
+  for (const c::VezovEndingDescriptor& descriptor : c::kVezovEndingDescriptors) {
+    for (auto builder : {&c::PatchEndingScreen, &c::PatchEndingDescriptors}) {
+      std::string text = loaded;
+      if (!builder(text, descriptor)) {
+        FUZZ_CHECK(text == loaded);
+      } else {
+        FUZZ_CHECK(!builder(text, descriptor));
+      }
     }
   }
   std::string text = loaded;
