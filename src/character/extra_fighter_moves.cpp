@@ -157,6 +157,13 @@ bool BeginCommandFrame(uint8_t* base, int32_t side, uint32_t player) {
   return record.mode == 0;
 }
 
+bool KickCommandReady(uint8_t* base, uint32_t player) {
+  const uint16_t now = vela::Load16(base, player + 0x390);
+  const uint16_t last = vela::Load16(base, player + 0x392);
+  return (vela::Load16(base, player + 0x3A4) & 0xF) == 2 && (now & 0x200) != 0 && (last & 0x200) == 0 &&
+         CanStartExtraMove(base, player, false, true);
+}
+
 void StepHostAnimation(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image) {
   CallGuestPreserving(ctx, base, image.step_animation, {});
 }

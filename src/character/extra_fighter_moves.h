@@ -93,6 +93,10 @@ void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player);
 // be detected this frame.
 bool BeginCommandFrame(uint8_t* base, int32_t side, uint32_t player);
 
+// The kick command of both extra fighters: forward with the kick bit 9 newly pressed, and a move may start (no
+// meter needed, not from a recovery state).
+bool KickCommandReady(uint8_t* base, uint32_t player);
+
 // One frame of the player's animation, and its move towards the target, called from host logic.
 void StepHostAnimation(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image);
 void MoveHostTowardsTarget(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image);

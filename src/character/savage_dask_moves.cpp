@@ -81,12 +81,7 @@ void StartMoves(vela::PPCContext& ctx, uint8_t* base, const SavageDaskImage& ima
     StartVoice(ctx, base, image, side, 1);
     return;
   }
-  const uint16_t now = vela::Load16(base, player + 0x390);
-  const uint16_t last = vela::Load16(base, player + 0x392);
-  if ((vela::Load16(base, player + 0x3A4) & 0xF) != 2 || (now & 0x200) == 0 || (last & 0x200) != 0 ||
-      !CanStartExtraMove(base, player, false, true)) {
-    return;
-  }
+  if (!KickCommandReady(base, player)) return;
   const SavageDaskAnimTable* table = SavageDaskAnimTableFor(base, *image.animation, player);
   if (table == nullptr || !IsStandingStartFrame(base, *table, vela::Load32(base, player + 0x1C))) return;
   SavageDaskStartMove(ctx, base, image, player, side, kModeCommandKick, kCommandKickAnimation, 0);
