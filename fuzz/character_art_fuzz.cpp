@@ -1,9 +1,11 @@
 // The extra fighters' picture readers on any bytes: the art archive, the archive texture and the select-screen
 // texture chunks that become the CPU marker sheets; what one accepts holds to its format's limits.
 #include <cstdint>
+#include <vector>
 
 #include "fuzz/support/fuzz_check.h"
 #include "src/character/cpu_marker_sheets.h"
+#include "src/character/ending_screen_patch.h"
 #include "src/character/vezov_art_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,5 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   c::CaptureCpuMarkerTexture(data, size);
+  std::vector<uint8_t> pictures;
+  if (c::ParseVezovEndingFile(data, size, pictures)) FUZZ_CHECK(pictures.size() == 4 * c::kEndingPictureBytes);
   return 0;
 }

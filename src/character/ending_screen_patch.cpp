@@ -1,6 +1,7 @@
 #include "src/character/ending_screen_patch.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace pugil::character {
 
@@ -66,6 +67,15 @@ std::string MakeEndingElementName(const VezovEndingDescriptor& descriptor, std::
 
 std::string MakeEndingFrameName(const VezovEndingDescriptor& descriptor, uint32_t index) {
   return MakeEndingElementName(descriptor, "frame" + std::to_string(index + 1));
+}
+
+bool ParseVezovEndingFile(const uint8_t* data, size_t size, std::vector<uint8_t>& pictures) {
+  if (size != kEndingFileSize || std::memcmp(data, "PUGLSDE1", 8) != 0 || data[8] != 4 || data[9] != 0 ||
+      data[10] != 0 || data[11] != 0) {
+    return false;
+  }
+  pictures.assign(data + 12, data + kEndingFileSize);
+  return true;
 }
 
 bool PatchEndingScreen(std::string& text, const VezovEndingDescriptor& descriptor) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pugil::character {
 
@@ -31,6 +33,12 @@ std::string MakeFadeAnimEvents(std::string_view stem);
 std::string MakeKeyFrameEvent(float time, std::string_view event);
 std::string MakeEndingElementName(const VezovEndingDescriptor& descriptor, std::string_view suffix);
 std::string MakeEndingFrameName(const VezovEndingDescriptor& descriptor, uint32_t index);
+
+// An ending file: "PUGLSDE1", the count 4 and four 512 x 256 pictures of 4 bytes, 0x20000C bytes in all.
+inline constexpr size_t kEndingFileSize = 0x20000C;
+inline constexpr size_t kEndingPictureBytes = 0x80000;
+// The four pictures of an ending file's bytes; false when the size, magic or count differs.
+bool ParseVezovEndingFile(const uint8_t* data, size_t size, std::vector<uint8_t>& pictures);
 
 bool PatchEndingScreen(std::string& text, const VezovEndingDescriptor& descriptor);
 bool PatchEndingDescriptors(std::string& text, const VezovEndingDescriptor& descriptor);
