@@ -18,8 +18,16 @@ struct VezovEndingImage {
   uint32_t play_ending;  // Ending_Play
   uint32_t winner;       // the fighter number whose ending is played
   uint32_t shown_fighter[2];
-  uint32_t hash_name, prepare_screen, find_element, texture_create, texture_from_image, set_scalar_vector,
-      broadcast, switch_stream, start_sound, finish;
+  uint32_t hash_name;           // HashName
+  uint32_t prepare_screen;      // Ending_PrepareScreen
+  uint32_t find_element;        // UI_FindElementLogged
+  uint32_t texture_create;      // Texture_Create
+  uint32_t texture_from_image;  // Texture_CreateFromImage
+  uint32_t set_scalar_vector;   // UIElement_SetScalarVector
+  uint32_t broadcast;           // ScreenStack_Broadcast
+  uint32_t switch_stream;       // SoundBank_SwitchStream
+  uint32_t start_sound;         // SoundCmd_StartSound
+  uint32_t finish;              // Ending_Finish
 };
 struct Base013VezovEnding {
   static constexpr VezovEndingImage kImage = {
