@@ -24,11 +24,18 @@
 #include "runtime/vela/ui/binds.h"
 #include "runtime/vela/ui/drawers.h"
 #include "runtime/vela/ui/message_box.h"
+#include "src/character/dark_tavor_moves.h"
 #include "src/character/gorrath_bug_fixes.h"
 #include "src/character/roster_cells_hook.h"
+#include "src/character/savage_dask_moves.h"
 #include "src/character/versus_cpu_hook.h"
 #include "src/character/vezov_animation_hook.h"
+#include "src/character/vezov_art_textures.h"
 #include "src/character/vezov_audio_hook.h"
+#include "src/character/vezov_ending_hook.h"
+#include "src/character/vezov_hd_palette_hook.h"
+#include "src/character/vezov_hud_hook.h"
+#include "src/character/vezov_screen_set_patches.h"
 #include "src/character/vezov_select_hook.h"
 #include "src/character_packages.h"
 #include "src/entry.h"
@@ -386,6 +393,13 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
     character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
     character::RegisterRosterCellsHook(memory->virtual_membase(), image);
+    character::RegisterDarkTavorHooks(memory->virtual_membase(), image);
+    character::RegisterSavageDaskHooks(memory->virtual_membase(), image);
+    character::RegisterVezovArtHooks(memory->virtual_membase(), image);
+    character::RegisterVezovSpriteHooks(memory->virtual_membase(), image);
+    character::RegisterVezovHudHooks(memory->virtual_membase(), image);
+    character::RegisterVezovEndingHooks(memory->virtual_membase(), image);
+    character::RegisterVezovScreenSetPatches();
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
     RegisterMessageBoxHook(memory->virtual_membase(), image);

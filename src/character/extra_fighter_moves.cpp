@@ -108,9 +108,7 @@ void StartHostMove(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage
   const uint32_t ram = vela::Load32(base, image.work_ram_pointer);
   vela::Store16(base, ram + 0x594, uint16_t(vela::Load16(base, ram + 0x594) + 1));
   CallGuestPreserving(ctx, base, image.bump_event_counter, {});
-  if (routine == 14) {
-    for (uint32_t offset = 0x3C; offset <= 0x42; offset += 2) vela::Store16(base, player + offset, 0);
-  }
+  if (routine == 14) ClearMotionWords(base, player);
 }
 
 void ResetMoveState(uint8_t* base, int32_t side, uint32_t player) {
@@ -118,11 +116,15 @@ void ResetMoveState(uint8_t* base, int32_t side, uint32_t player) {
   if (record.mode == 1) {
     vela::Store8(base, player + 0x181, 0);
     vela::Store16(base, player + 0x52, 0);
-    for (uint32_t offset = 0x3C; offset <= 0x42; offset += 2) vela::Store16(base, player + offset, 0);
+    ClearMotionWords(base, player);
   } else if (record.mode == 6) {
     vela::Store8(base, player + 0x1FA, 0);
   }
   ClearMoveRecord(record);
+}
+
+void ClearMotionWords(uint8_t* base, uint32_t player) {
+  for (uint32_t offset = 0x3C; offset <= 0x42; offset += 2) vela::Store16(base, player + offset, 0);
 }
 
 void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player) {
@@ -147,6 +149,37 @@ void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player) 
     record.ground_anchor = y;
   }
 }
+
+bool BeginCommandFrame(uint8_t* base, int32_t side, uint32_t player) {
+  ExtraFighterMoveState& record = MoveStateOf(side);
+  TrackGround(base, record, player);
+  if (record.mode != 0 && vela::Load8(base, player + 3) != 12) ResetMoveState(base, side, player);
+  return record.mode == 0;
+}
+
+bool KickCommandReady(uint8_t* base, uint32_t player) {
+  const uint16_t now = vela::Load16(base, player + 0x390);
+  const uint16_t last = vela::Load16(base, player + 0x392);
+  return (vela::Load16(base, player + 0x3A4) & 0xF) == 2 && (now & 0x200) != 0 && (last & 0x200) == 0 &&
+         CanStartExtraMove(base, player, false, true);
+}
+
+void StepHostAnimation(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image) {
+  CallGuestPreserving(ctx, base, image.step_animation, {});
+}
+
+void MoveHostTowardsTarget(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image) {
+  CallGuestPreserving(ctx, base, image.move_towards, {});
+}
+
+void EndHostMove(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image, int32_t side, uint32_t player) {
+  ResetMoveState(base, side, player);
+  CallGuestPreserving(ctx, base, image.reset_by_frame, {});
+}
+
+bool OnLastFrame(const uint8_t* base, uint32_t player) { return (vela::Load16(base, player + 0x14) & 0x8000) != 0; }
+
+int32_t FacingSign(const uint8_t* base, uint32_t player) { return vela::Load8(base, player + 0x12) != 0 ? 1 : -1; }
 
 void PushMoveSound(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image, int32_t side,
                    uint32_t side0_id) {

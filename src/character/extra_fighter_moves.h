@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "runtime/vela/ppc/context.h"
+#include "src/character/savage_dask_commands.h"
 
 namespace pugil::character {
 
@@ -25,10 +26,8 @@ struct ExtraFighterMoveState {
   uint8_t teleport_timers[10] = {};
   uint8_t doom_rush_step = 0;
   uint8_t doom_rush_timer = 0;
-  uint8_t slide_steps[5] = {};
-  uint8_t slide_timers[5] = {};
-  uint8_t super_steps[4] = {};
-  uint8_t super_timers[4] = {};
+  UppercutCommandState slide_detector = {};  // Savage Dask's slide kick
+  SuperCommandState super_detector = {};
   int32_t vertical_speed = 0;
   int32_t ground_line = 0;
   // Ground tracking, kept by a reset.
@@ -83,8 +82,30 @@ void StartHostMove(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage
 // Ends side `side`'s host move on `player`: the mode's own clean-up, then the record's reset.
 void ResetMoveState(uint8_t* base, int32_t side, uint32_t player);
 
+// Clears the player's velocity and acceleration words +0x3C to +0x42.
+void ClearMotionWords(uint8_t* base, uint32_t player);
+
 // The per-frame ground tracking of `player`'s y; nothing changes while the fight is frozen.
 void TrackGround(uint8_t* base, ExtraFighterMoveState& record, uint32_t player);
+
+// The start of a command-hook frame of side `side`'s player: the ground tracking, then the interrupted-move rule
+// (a move whose player has left the special-move state is reset). True when the record is idle, so commands may
+// be detected this frame.
+bool BeginCommandFrame(uint8_t* base, int32_t side, uint32_t player);
+
+// The kick command of both extra fighters: forward with the kick bit 9 newly pressed, and a move may start (no
+// meter needed, not from a recovery state).
+bool KickCommandReady(uint8_t* base, uint32_t player);
+
+// One frame of the player's animation, and its move towards the target, called from host logic.
+void StepHostAnimation(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image);
+void MoveHostTowardsTarget(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image);
+// The normal end of a host move: the record's reset, then the frame flag's reset.
+void EndHostMove(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image, int32_t side, uint32_t player);
+// Whether the player's current frame is the last of its sequence (+0x14 bit 15).
+bool OnLastFrame(const uint8_t* base, uint32_t player);
+// +1 when the player faces +x, else -1.
+int32_t FacingSign(const uint8_t* base, uint32_t player);
 
 // A move sound of side `side` (the side 0 id; side 1 plays it plus 214), unless frames are being re-simulated.
 void PushMoveSound(vela::PPCContext& ctx, uint8_t* base, const ExtraFighterImage& image, int32_t side,

@@ -85,6 +85,16 @@ const SavageDaskAnimTable* SavageDaskAnimTableFor(uint8_t* base, const VezovAnim
                      });
 }
 
+bool IsStandingStartFrame(const uint8_t* base, uint32_t directory, uint32_t frame) {
+  for (uint8_t animation : {uint8_t(0), uint8_t(2)}) {
+    for (uint8_t sub = 0; sub < 4; ++sub) {
+      const uint32_t offset = frame - AnimSequenceAddress(base, directory, animation, sub);
+      if (offset <= 7 * 24 && offset % 24 == 0) return true;
+    }
+  }
+  return false;
+}
+
 void SetObjectFrame(uint8_t* base, uint32_t object, uint32_t frame) {
   vela::Store32(base, object + 0x1C, frame);
   vela::Store16(base, object + 0x18, vela::Load16(base, frame));

@@ -49,6 +49,29 @@ uint32_t SourceFrameOf(const Table& table, uint32_t frame) {
   return 0;
 }
 
+// The sequence of the table's first entry with the animation byte and sub-index (and, when `variant` is 0 or
+// more, that variant), or 0.
+template <class Table>
+uint32_t EntryFrameOf(const Table& table, uint8_t animation, uint8_t sub_index, int32_t variant) {
+  for (uint32_t i = 0; i < table.entry_count && i < table.entries.size(); ++i) {
+    const AnimTableEntry& entry = table.entries[i];
+    if (entry.animation == animation && entry.sub_index == sub_index && (variant < 0 || entry.variant == variant)) {
+      return entry.sequence;
+    }
+  }
+  return 0;
+}
+
+// Whether `frame` (or the carrier frame it was copied from) is one of the first eight frames of sub-sequences 0 to
+// 3 of the first two animations of the table's carrier directory: the frames from which the extra fighters' kick
+// moves may start.
+bool IsStandingStartFrame(const uint8_t* base, uint32_t directory, uint32_t frame);
+template <class Table>
+bool IsStandingStartFrame(const uint8_t* base, const Table& table, uint32_t frame) {
+  const uint32_t source = SourceFrameOf(table, frame);
+  return IsStandingStartFrame(base, table.directory, source != 0 ? source : frame);
+}
+
 // +0x1C the frame, +0x18 and +0x14 its first and second words.
 void SetObjectFrame(uint8_t* base, uint32_t object, uint32_t frame);
 // Savage Dask's velocity after an animation start, by the animation byte D1 and the byte D0.

@@ -107,6 +107,25 @@ TEST_P(GameTextHookTest, MainTextIsTranslatedWhilePtBrIsChosen) {
   EXPECT_EQ(String(kGameBuffer, 1 << 20), g_file) << "the game's own buffer stays as read";
 }
 
+TEST_P(GameTextHookTest, TheCharacterMovesTextGetsTheExtraFightersLinesWithTheirFlag) {
+  std::string text;
+  for (size_t i = 0; i < 1530; ++i) {
+    text += (i == 1 ? std::string("// Tavor's Moves") : i == 1516 ? std::string("TAVOR WINS") : "line " + std::to_string(i));
+    text += "\n";
+  }
+  g_file = text;
+  Read(image().loader_return, 0);
+  EXPECT_EQ(ctx().r3.u32, kGameBuffer) << "the flag is off";
+  ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "true"));
+  g_reads = 0;
+  Read(image().loader_return, 0);
+  vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "false");
+  ASSERT_NE(ctx().r3.u32, kGameBuffer);
+  EXPECT_NE(Result().find("\nDark Tavor\n"), std::string::npos);
+  EXPECT_EQ(U32(kSizeWord), Result().size());
+  EXPECT_TRUE(log_.Has(Log("character moves text lines=15")));
+}
+
 TEST_P(GameTextHookTest, EnglishIsLeftAloneWithPtBrOff) {
   g_file = PressStartText("Press START to activate");
   Read(image().loader_return, 0);

@@ -8,6 +8,8 @@
 
 #include "runtime/vela/cvar.h"
 #include "runtime/vela/kernel/kernel_state.h"
+#include "src/character/results_screen_patch.h"
+#include "src/character/vezov_screen_set_patches.h"
 #include "tests/src/support/log_capture.h"
 #include "tests/support/guest_fixture.h"
 
@@ -212,6 +214,22 @@ TEST_P(OnlineMenuHookTest, ExtraFighterPatchesRunOnlyWithTheirFlag) {
   g_parses.clear();
   Parse(" <UIElementDescriptors></UIElementDescriptors>");
   ExpectParsedAsLoaded();
+}
+
+TEST_P(OnlineMenuHookTest, TheExtraFightersResultsBuildersAreTheOnesTheHookRuns) {
+  pugil::character::RegisterVezovScreenSetPatches();
+  ASSERT_TRUE(vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "true"));
+  std::string anims = "<UIElementDescriptors>\n";
+  for (uint32_t p = 1; p <= 2; ++p) {
+    for (uint32_t row = 1; row <= 17; ++row) {
+      anims += "<UIAnim><name>" + pugil::character::MakeHighlightAnimName(p, row) +
+               "</name><pos>0 5 0</pos></UIAnim>\n";
+    }
+  }
+  Parse(anims + "</UIElementDescriptors>");
+  ASSERT_EQ(g_parses.size(), 1u);
+  EXPECT_NE(g_parses[0].text.find("results2_highlight_position19"), std::string::npos);
+  EXPECT_EQ(log_.Count(Guest("vezov fighter descriptors patched grid=false animations=true ending=false")), 1);
 }
 
 // The help table: records of 92 bytes (hash, count, main text, 20 rows).
