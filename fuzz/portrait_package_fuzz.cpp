@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
   for (uint32_t id = 0; id < 2; ++id) {
     pugil::character::RosterCellImage read = pugil::character::ReadPortraitPackage(file, id);
-    if (read.failed != nullptr) {
+    if (read.error != nullptr) {
       FUZZ_CHECK(read.pixels.empty());
       continue;
     }

@@ -4,6 +4,7 @@
 #include "src/localization/menu_text_hook.h"
 
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "runtime/vela/ui/message_box.h"
 #include "src/character/dark_tavor_moves.h"
 #include "src/character/gorrath_bug_fixes.h"
+#include "src/character/cpu_marker_sheets.h"
 #include "src/character/roster_cells_hook.h"
 #include "src/character/savage_dask_moves.h"
 #include "src/character/versus_cpu_hook.h"
@@ -33,6 +35,7 @@
 #include "src/character/vezov_art_textures.h"
 #include "src/character/vezov_audio_hook.h"
 #include "src/character/vezov_ending_hook.h"
+#include "src/character/vezov_art_readers.h"
 #include "src/character/vezov_hd_palette_hook.h"
 #include "src/character/vezov_hud_hook.h"
 #include "src/character/vezov_screen_set_patches.h"
@@ -393,6 +396,14 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVezovAudioHooks(memory->virtual_membase(), image);
     character::RegisterVezovAnimationHooks(memory->virtual_membase(), image);
     character::RegisterRosterCellsHook(memory->virtual_membase(), image);
+    // The select screen's roster cells read the game archive's and the art archives' pictures, show a large
+    // portrait after the time its side's picture was first drawn, and the parsed textures give the CPU markers.
+    character::SetRosterCellReaders(&character::ReadBossPortrait, [](const fs::path& file, int32_t entry) {
+      return character::ReadArtArchiveImage(file, uint32_t(entry));
+    });
+    character::SetPortraitDelayStampSource(
+        [](int side) { return uint64_t(std::max<int64_t>(0, character::PortraitTimeStamp(side))); });
+    SetSelectorTextureCapture(&character::CaptureCpuMarkerTexture);
     character::RegisterDarkTavorHooks(memory->virtual_membase(), image);
     character::RegisterSavageDaskHooks(memory->virtual_membase(), image);
     character::RegisterVezovArtHooks(memory->virtual_membase(), image);

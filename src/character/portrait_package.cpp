@@ -20,7 +20,7 @@ constexpr int32_t kFrame = 6;
 
 RosterCellImage Failed(const char* step) {
   RosterCellImage image;
-  image.failed = step;
+  image.error = step;
   return image;
 }
 
@@ -62,8 +62,11 @@ RosterCellImage ReadPortraitPackage(const std::filesystem::path& path, uint32_t 
 }
 
 void CopyPortraitFrame(RosterCellImage& destination, const RosterCellImage& source) {
-  const int32_t w = destination.width, h = destination.height;
-  if (destination.failed || source.failed || w != source.width || h != source.height || w <= 0 || h <= 0) return;
+  const int32_t w = int32_t(destination.width), h = int32_t(destination.height);
+  if (destination.error || source.error || destination.width != source.width || destination.height != source.height ||
+      w <= 0 || h <= 0) {
+    return;
+  }
   const size_t bytes = size_t(w) * size_t(h) * 4;
   if (destination.pixels.size() != bytes || source.pixels.size() != bytes) return;
   for (int32_t y = 0; y < h; ++y) {

@@ -64,7 +64,7 @@ std::array<RosterCellEntry, kRosterCells>& Cache(const RosterCellsImage& image) 
 
 RosterCellImage Failed(const char* step) {
   RosterCellImage image;
-  image.failed = step;
+  image.error = step;
   return image;
 }
 
@@ -170,7 +170,7 @@ void SetRosterCellClock(std::function<uint64_t()> clock) {
 
 RosterCellImage LoadPortraitWithFrame(uint32_t id) {
   RosterCellImage portrait = ReadPortraitPackage(roster_cells::Current().characters / "vezov_portraits.bin", id);
-  if (portrait.failed) return portrait;
+  if (portrait.error) return portrait;
   const RosterCellImage frame = roster_cells::ReadGameArchivePortrait();
   CopyPortraitFrame(portrait, frame);
   return portrait;
@@ -200,8 +200,8 @@ RosterCellEntry* RosterCellTextureFor(int cell, vela::PPCContext& ctx, uint8_t* 
   if (e.tried) return e.texture != 0 ? &e : nullptr;
   e.tried = true;
   const RosterCellImage picture = LoadRosterCellImage(cell);
-  if (picture.failed) {
-    LogFailure(cell, picture.failed);
+  if (picture.error) {
+    LogFailure(cell, picture.error);
     return nullptr;
   }
   const uint32_t tw = PowerOfTwoAtLeast(picture.width), th = PowerOfTwoAtLeast(picture.height);
@@ -212,8 +212,8 @@ RosterCellEntry* RosterCellTextureFor(int cell, vela::PPCContext& ctx, uint8_t* 
   e.image_height = picture.height;
   e.pixels.assign(n, 0);
   if (picture.pixels.size() >= size_t(picture.width) * size_t(picture.height) * 4) {
-    for (int32_t y = 0; y < picture.height; ++y) {
-      for (int32_t x = 0; x < picture.width; ++x) {
+    for (uint32_t y = 0; y < picture.height; ++y) {
+      for (uint32_t x = 0; x < picture.width; ++x) {
         const uint8_t* from = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
         uint8_t* to = &e.pixels[(size_t(y) * tw + size_t(x)) * 4];
         to[0] = from[3];

@@ -11,17 +11,9 @@
 
 #include "guest/core/image.h"
 #include "runtime/vela/ppc/context.h"
+#include "src/character/vezov_art_readers.h"
 
 namespace pugil::character {
-
-// A decoded picture: the step that failed (null on success), its size and its pixels (red, green, blue, alpha,
-// rows from the top).
-struct RosterCellImage {
-  const char* failed = nullptr;
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint8_t> pixels;
-};
 
 // One cell's texture, made on the cell's first use.
 struct RosterCellEntry {

@@ -159,21 +159,21 @@ TEST_P(RosterCellsTest, ThePortraitPackageIsCheckedStepByStep) {
     WritePackage(k.bytes);
     const c::RosterCellImage read = c::ReadPortraitPackage(temp_.path() / "vezov_portraits.bin", k.id);
     if (k.failed == nullptr) {
-      EXPECT_EQ(read.failed, nullptr) << k.why;
+      EXPECT_EQ(read.error, nullptr) << k.why;
       EXPECT_EQ(read.width, 128) << k.why;
       ASSERT_EQ(read.pixels.size(), 65536u) << k.why;
       EXPECT_EQ(read.pixels[0], 2u) << k.why;
     } else {
-      EXPECT_STREQ(read.failed, k.failed) << k.why;
+      EXPECT_STREQ(read.error, k.failed) << k.why;
     }
   }
-  EXPECT_STREQ(c::ReadPortraitPackage(temp_.path() / "missing.bin", 0).failed, "open file");
+  EXPECT_STREQ(c::ReadPortraitPackage(temp_.path() / "missing.bin", 0).error, "open file");
 }
 
 TEST_P(RosterCellsTest, TheExtraFightersCellsCarryGorrathsFrame) {
   WritePackage(Package({{0, 128, 128, 0x80}}, 1));
   const c::RosterCellImage framed = c::LoadPortraitWithFrame(0);
-  ASSERT_EQ(framed.failed, nullptr);
+  ASSERT_EQ(framed.error, nullptr);
   const auto at = [&](int x, int y) { return framed.pixels[(size_t(y) * 128 + size_t(x)) * 4]; };
   EXPECT_EQ(at(0, 0), 0x11u);
   EXPECT_EQ(at(5, 64), 0x11u);
@@ -218,7 +218,7 @@ TEST_P(RosterCellsTest, AnImageBecomesAPowerOfTwoTextureInGuestByteOrder) {
 
 TEST_P(RosterCellsTest, AFailedCellIsLoggedOnceAndLeftOut) {
   archive_picture_ = c::RosterCellImage{};
-  archive_picture_.failed = "find entry";
+  archive_picture_.error = "find entry";
   EXPECT_EQ(c::RosterCellTextureFor(0, ctx(), base(), image()), nullptr);
   EXPECT_EQ(c::RosterCellTextureFor(0, ctx(), base(), image()), nullptr);
   EXPECT_EQ(log_.Count("Roster cell 0 failed at 'find entry'"), 1);
