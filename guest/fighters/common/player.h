@@ -59,6 +59,7 @@ inline constexpr uint32_t kClear2AC = 0x2AC, kMoveState = 0x2B0, kSuperMeter = 0
 inline constexpr uint32_t kHitRunFlag = 0x2C0, kHitRunFlagShown = 0x2C1, kOneHitNotice = 0x2C2;
 inline constexpr uint32_t kSideIndex = 0x381, kSideActive = 0x382;
 inline constexpr uint32_t kButtons = 0x390, kButtonsPrevious = 0x392;
+inline constexpr uint32_t kStickInput = 0x3A4, kPendingLatch = 0x16D;
 inline constexpr uint32_t kFighter = 0x39D, kOpponent = 0x39E;
 inline constexpr uint32_t kVersion = 0x3B6, kExtraFighter = 0x3C1;
 }  // namespace field
