@@ -72,6 +72,36 @@ inline constexpr cmd::CheckList kChecks{
     {addr::F1_TrackMove2Command, addr::F1_TrackMove8Command, addr::F1_TrackMove4Command,
      addr::F1_TrackMove6Command, addr::F1_TrackMove0Command}};
 
+// The start decisions: move number, window byte, strength bytes, how the strength is found, the least
+// window left, the guards, the rule check and the starter.
+inline constexpr uint32_t kMove0NoShotFlags = 0x83C19C40u;  // one byte per side
+inline constexpr cmd::Decision kMove0Decision{addr::F1_Move0Decide, 0, 0x95, 0x96, 0x97,
+                                              cmd::Strength::NoShotKick, 0x0010, 0x83A2E4F0, 0, 0, true, true,
+                                              kMove0NoShotFlags, addr::Player_VersionRuleCheckEntry,
+                                              addr::F1_Move0Start};
+inline constexpr cmd::Decision kMove4Decision{addr::F1_Move4Decide, 4, 0x99, 0x9A, 0x9B,
+                                              cmd::Strength::Lightest, 0x0010, 0x83A2E4E8, 0, 7, false, false,
+                                              0, addr::Player_VersionRuleCheckEntry, addr::F1_Move4Start};
+inline constexpr cmd::Decision kMove6Decision{addr::F1_Move6Decide, 6, 0xE1, 0xE2, 0xE3,
+                                              cmd::Strength::Lightest, 0x0010, 0x83A2E4F8, 0, 0, true, true,
+                                              0, addr::Player_VersionRuleCheckEntry, addr::F1_Move6Start};
+inline constexpr cmd::Decision kMove8Decision{addr::F1_Move8Decide, 8, 0xA1, 0xA2, 0xA3,
+                                              cmd::Strength::Heaviest, 0x0010, 0, 2, 0, true, true,
+                                              0, addr::VezovRosterValueHook, addr::F1_Move8Start};
+
+// The starters: the tracker they end, the meter they add and in which order.
+inline constexpr cmd::Starter kMove0Start{addr::F1_Move0Start, 0x94, 2, false, kMove0NoShotFlags};
+inline constexpr cmd::Starter kMove2Start{addr::F1_Move2Start, 0x90, 6, false};
+inline constexpr cmd::Starter kMove4Start{addr::F1_Move4Start, 0x98, 7, false};
+inline constexpr cmd::Starter kMove6Start{addr::F1_Move6Start, 0xE0, 2, true};
+inline constexpr cmd::Starter kMove8Start{addr::F1_Move8Start, 0xA0, 0, false};
+
+// The latched starts.
+inline constexpr cmd::Resume kMove0Resume{addr::F1_Move0Resume, 0x97, addr::F1_Move0Start};
+inline constexpr cmd::Resume kMove4Resume{addr::F1_Move4Resume, 0x9B, addr::F1_Move4Start};
+inline constexpr cmd::Resume kMove6Resume{addr::F1_Move6Resume, 0xE3, addr::F1_Move6Start};
+inline constexpr cmd::Resume kMove8Resume{addr::F1_Move8Resume, 0xA3, addr::F1_Move8Start};
+
 // The move-6 tracker's clear routine, which other files use as well: +0xE0 = 0, nothing else.
 inline void ClearByteE0(uint8_t* base) { fighters::Player(base).Set8(kMove6.state, 0); }
 
@@ -115,5 +145,18 @@ PUGIL_COMMAND_DETECTOR(F1_TrackMove0Command, f1_commands::kTrackMove0)
 PUGIL_COMMAND_DETECTOR(F1_TrackMove6Command, f1_commands::kTrackMove6)
 PUGIL_COMMAND_DETECTOR(F1_TrackMove2Command, f1_commands::kTrackMove2)
 PUGIL_COMMAND_CHECKS(F1_RunCommandChecks, f1_commands::kChecks)
+PUGIL_COMMAND_START(F1_Move2Start, f1_commands::kMove2Start)
+PUGIL_COMMAND_START(F1_Move4Start, f1_commands::kMove4Start)
+PUGIL_COMMAND_START(F1_Move8Start, f1_commands::kMove8Start)
+PUGIL_COMMAND_START(F1_Move0Start, f1_commands::kMove0Start)
+PUGIL_COMMAND_START(F1_Move6Start, f1_commands::kMove6Start)
+PUGIL_COMMAND_DECISION(F1_Move4Decide, f1_commands::kMove4Decision)
+PUGIL_COMMAND_RESUME(F1_Move4Resume, f1_commands::kMove4Resume)
+PUGIL_COMMAND_DECISION(F1_Move8Decide, f1_commands::kMove8Decision)
+PUGIL_COMMAND_RESUME(F1_Move8Resume, f1_commands::kMove8Resume)
+PUGIL_COMMAND_DECISION(F1_Move0Decide, f1_commands::kMove0Decision)
+PUGIL_COMMAND_RESUME(F1_Move0Resume, f1_commands::kMove0Resume)
+PUGIL_COMMAND_DECISION(F1_Move6Decide, f1_commands::kMove6Decision)
+PUGIL_COMMAND_RESUME(F1_Move6Resume, f1_commands::kMove6Resume)
 
 }  // namespace guest

@@ -3,13 +3,16 @@
 // of the game's data. Every routine of a tracker is one of a few kinds that differ only in data, so a file
 // writes its commands as constant records and registers each routine in one line:
 //
-//   PUGIL_COMMAND_WINDOW(F1_Move2ReloadWindow, f1_detail::kMove2Window)      window loader
-//   PUGIL_COMMAND_FIRST(F1_Move2FirstStick, f1_detail::kMove2First)          state 0: the first direction
-//   PUGIL_COMMAND_STEP(F1_Move2Stick5, f1_detail::kMove2Stick5)              a direction inside the window
-//   PUGIL_COMMAND_LAST(F1_Move2LastStick, f1_detail::kMove2Last)             the last direction, then buttons
-//   PUGIL_COMMAND_BUTTONS(F1_Move2ButtonWindow, f1_detail::kMove2Buttons)    the button window
-//   PUGIL_COMMAND_DETECTOR(F1_TrackMove2Command, f1_detail::kMove2Detector)  the tracker stub
-//   PUGIL_COMMAND_CHECKS(F1_RunCommandChecks, f1_detail::kChecks)            the file's check list
+//   PUGIL_COMMAND_WINDOW(F1_Move2ReloadWindow, f1_commands::kMove2Window)      window loader
+//   PUGIL_COMMAND_FIRST(F1_Move2FirstStick, f1_commands::kMove2First)          state 0: the first direction
+//   PUGIL_COMMAND_STEP(F1_Move2Stick5, f1_commands::kMove2Stick5)              a direction inside the window
+//   PUGIL_COMMAND_LAST(F1_Move2LastStick, f1_commands::kMove2Last)             the last direction, then buttons
+//   PUGIL_COMMAND_BUTTONS(F1_Move2ButtonWindow, f1_commands::kMove2Buttons)    the button window
+//   PUGIL_COMMAND_DETECTOR(F1_TrackMove2Command, f1_commands::kMove2Detector)  the tracker stub
+//   PUGIL_COMMAND_CHECKS(F1_RunCommandChecks, f1_commands::kChecks)            the file's check list
+//   PUGIL_COMMAND_DECISION(F1_Move4Decide, f1_commands::kMove4Decision)        completion: strength, latch
+//   PUGIL_COMMAND_START(F1_Move4Start, f1_commands::kMove4Start)               the entry into the move
+//   PUGIL_COMMAND_RESUME(F1_Move4Resume, f1_commands::kMove4Resume)            the latched start
 //
 // A timer is counted down by 1 before it is tested, and only the result 0 ends a wait (a timer of 0 becomes
 // 255). A step compares the stick value for equality: a diagonal does not match one of its directions.
@@ -232,6 +235,137 @@ inline void RunCheckList(Caller& call, uint8_t* base, const CheckList& list) {
   }
 }
 
+// Completion: the start decision of a completed command. The buttons that completed it are in D0.w.
+enum class Strength : uint8_t {
+  Lightest,   // 0, 2 or 4 by the lightest button of the group found
+  Heaviest,   // always 4, whichever button completed the command
+  NoShotKick, // as Lightest, but under the alternative rules the lightest kick gives 0 and marks the move
+};
+inline constexpr uint8_t kSpecialMoveState = 12;
+inline constexpr uint16_t kCancelPunches = 0x0060;  // a new press of these cancels a simple-mode start near
+                                                   // the opponent
+struct Decision {
+  uint32_t self;
+  uint8_t move;                  // the special-move number, also latched
+  uint32_t timer;                // the command's window byte
+  uint32_t candidate, committed; // the strength bytes
+  Strength strength;
+  uint16_t lightest;             // the button of strength 0
+  uint32_t thresholds;           // words by strength; their low byte is the least window left (0: fixed)
+  uint8_t fixed_threshold;       // the least window left without a table
+  uint8_t rule_set_threshold;    // under the alternative rules (0: the same as otherwise)
+  bool simple_guard;             // simple mode: a punch pressed near the opponent cancels the start
+  bool own_object;               // refused while the move's object lives (+0x1D4)
+  uint32_t no_shot_flags;        // one byte per side, set by Strength::NoShotKick (0: none)
+  uint32_t rule_check;           // FR = 0: the move may start now
+  uint32_t start;                // the starter
+};
+inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
+  if (buttons & lightest) return 0;
+  if (buttons & uint16_t(lightest << 1)) return 2;
+  return 4;
+}
+inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
+  const Player p(base);
+  Arc arc(base);
+  const bool simple = SimpleMode(base, p);
+  if (d.simple_guard && simple) {
+    const uint32_t buttons = arc.DL(0);
+    arc.SetDW(1, kCancelPunches);
+    call(addr::Player_TestNewPress);
+    if (arc.FR() != 0) {
+      arc.SetDL(0, 0);
+      call(addr::Player_ReachCheckIfAllowed);
+      if (arc.FR() != 0) return;
+    }
+    arc.SetDL(0, buttons);
+  }
+  const uint16_t buttons = arc.DW(0);
+  uint8_t strength = 4;
+  if (d.strength == Strength::NoShotKick) {
+    const uint32_t flag = GA(d.no_shot_flags) + p.U8(field::kSideIndex);
+    if (AlternativeRules(base) && (buttons & 0x0100) != 0) {
+      vela::Store8(base, flag, 1);
+      strength = 0;
+    } else {
+      vela::Store8(base, flag, 0);
+      strength = StrengthOf(buttons, d.lightest);
+    }
+  } else if (d.strength == Strength::Lightest) {
+    strength = StrengthOf(buttons, d.lightest);
+  }
+  arc.SetDL(1, strength);
+  if (!simple) {
+    uint8_t threshold = d.fixed_threshold;
+    if (d.rule_set_threshold != 0 && AlternativeRules(base)) {
+      threshold = d.rule_set_threshold;
+    } else if (d.thresholds != 0) {
+      threshold = vela::Load8(base, GA(d.thresholds) + strength + 1);
+    }
+    if (p.U8(d.timer) < threshold) return;
+  }
+  if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
+  p.Set8(d.candidate, strength);
+  const bool first_latch = p.U8(field::kPendingLatch) == 0;
+  if (first_latch) {
+    p.Set8(field::kPendingMove, d.move);
+    p.Set8(field::kPendingStrength, strength);
+  }
+  call(d.rule_check);
+  if (arc.FR() != 0) {
+    if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+    return;
+  }
+  p.Set8(field::kSpecialMove, d.move);
+  p.Copy8(d.committed, d.candidate);
+  call(d.start);
+}
+
+// The entry: the player into the special-move state, the command's tracker ended, the start counted.
+struct Starter {
+  uint32_t self;
+  uint32_t tracker;            // the command's state byte
+  uint8_t meter;               // the super meter gained (0: none)
+  bool meter_first;            // the meter before the event counter
+  uint32_t no_meter_flags = 0; // one byte per side: a marked start gains no meter (0: none)
+};
+inline void Start(Caller& call, uint8_t* base, const Starter& s) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(field::kState, kSpecialMoveState);
+  p.Set8(s.tracker, 0);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kSubSubState, 0);
+  p.Set8(field::kSpecialStarted, 1);
+  const uint32_t count = arc.A(5) + ram::kStartCount;
+  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+  const bool meter = s.meter != 0 &&
+                     (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
+  const auto gain = [&] {
+    if (!meter) return;
+    arc.SetDL(0, s.meter);
+    call(addr::Player_AddSuperMeter);
+  };
+  if (s.meter_first) gain();
+  call(addr::Match_BumpEventCounter);
+  if (!s.meter_first) gain();
+  arc.SetFA(0);
+  arc.SetDL(0, 1);
+  arc.SetFR(1);
+}
+
+// The latched start: the latched strength committed, then the starter.
+struct Resume {
+  uint32_t self;
+  uint32_t committed;
+  uint32_t start;
+};
+inline void RunResume(Caller& call, uint8_t* base, const Resume& r) {
+  const Player p(base);
+  p.Copy8(r.committed, field::kPendingStrength);
+  call(r.start);
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_WINDOW(name, record) \
@@ -247,3 +381,8 @@ inline void RunCheckList(Caller& call, uint8_t* base, const CheckList& list) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunDetector)
 #define PUGIL_COMMAND_CHECKS(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunCheckList)
+#define PUGIL_COMMAND_DECISION(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::Decide)
+#define PUGIL_COMMAND_START(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::Start)
+#define PUGIL_COMMAND_RESUME(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunResume)
