@@ -62,7 +62,7 @@ inline constexpr cmd::ButtonStep kMove8Buttons{addr::F1_Move8ButtonWindow, kMove
 // The tracker stubs: state byte, jump table and its states; move 8 is not followed for a player whose
 // version flag is set.
 inline constexpr cmd::Detector kTrackMove2{addr::F1_TrackMove2Command, 0x90, 0x83A2E688, 4};
-inline constexpr cmd::Detector kTrackMove8{addr::F1_TrackMove8Command, 0xA0, 0x83A2E628, 7, true};
+inline constexpr cmd::Detector kTrackMove8{addr::F1_TrackMove8Command, 0xA0, 0x83A2E628, 7, cmd::Gate::Version};
 inline constexpr cmd::Detector kTrackMove4{addr::F1_TrackMove4Command, 0x98, 0x83A2E618, 4};
 inline constexpr cmd::Detector kTrackMove6{addr::F1_TrackMove6Command, 0xE0, 0x83A2E654, 6};
 inline constexpr cmd::Detector kTrackMove0{addr::F1_TrackMove0Command, 0x94, 0x83A2E644, 4};

@@ -56,13 +56,19 @@ struct Window {
   uint8_t rule_set = 0;      // the window under the alternative rule set; 0 when the loader does not test it
   uint8_t extra = 0;         // added to the drawn window after it is stored
   uint8_t simple = kSimpleWindow;
+  bool reads_simple = true;    // the side's simple mode gives `simple`
+  bool draws_always = false;   // the random byte is drawn under the alternative rules too
 };
 inline void LoadWindow(Caller& call, uint8_t* base, const Window& w) {
   const Player p(base);
   Arc arc(base);
   uint8_t window = w.simple;
-  if (!SimpleMode(base, p)) {
+  if (!(w.reads_simple && SimpleMode(base, p))) {
     if (w.rule_set != 0 && AlternativeRules(base)) {
+      if (w.draws_always) {
+        call(addr::Arcade_RandomByte);
+        arc.SetDW(0, arc.DW(0) & 0x001F);
+      }
       window = w.rule_set;
     } else {
       call(addr::Arcade_RandomByte);
@@ -100,17 +106,22 @@ inline bool TimedOut(const Player& p, const Command& c) {
 }
 // The command's last input: a new press of a button of its group or, failing that, a new release of one;
 // the start decision gets the bits found in D0.w.
-inline void TestButtons(Caller& call, uint8_t* base, const Command& c) {
+// True when the start decision was called.
+inline bool TestButtons(Caller& call, uint8_t* base, uint16_t mask, uint32_t decide) {
   Arc arc(base);
-  const uint16_t mask = (c.rule_set_buttons != 0 && AlternativeRules(base)) ? c.rule_set_buttons : c.buttons;
   arc.SetDW(1, mask);
   call(addr::Player_TestNewPress);
   if (arc.FR() == 0) {
     arc.SetDW(1, mask);
     call(addr::Player_TestNewRelease);
-    if (arc.FR() == 0) return;
+    if (arc.FR() == 0) return false;
   }
-  call(c.decide);
+  call(decide);
+  return true;
+}
+inline void TestButtons(Caller& call, uint8_t* base, const Command& c) {
+  const uint16_t mask = (c.rule_set_buttons != 0 && AlternativeRules(base)) ? c.rule_set_buttons : c.buttons;
+  TestButtons(call, base, mask, c.decide);
 }
 
 // State 0: the first direction (in simple mode, straight on to the last direction).
@@ -203,18 +214,24 @@ inline void RunButtonStep(Caller& call, uint8_t* base, const ButtonStep& s) {
 // A tracker stub: D0 cleared, the state byte into D0.b, and the routine of the command's jump table for
 // that state; a gated stub first asks whether the player's version flag is set and then only calls the
 // debug sink.
+enum class Gate : uint8_t {
+  None,
+  Version,      // the version flag asked; when set, the debug sink and nothing more
+  VersionByte,  // the version byte read first, then the flag asked; when either is set, nothing
+};
 struct Detector {
   uint32_t self;
   uint32_t state;  // the player byte
   uint32_t table;  // image A
   uint32_t room;   // the states the byte takes
-  bool version_gate = false;
+  Gate gate = Gate::None;
 };
 inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
-  if (d.version_gate) {
+  if (d.gate == Gate::VersionByte && Player(base).U8(field::kVersion) != 0) return;
+  if (d.gate != Gate::None) {
     call(addr::Player_HasFlag3B6);
     if (Arc(base).FR() != 0) {
-      call(addr::DebugOutputSink);
+      if (d.gate == Gate::Version) call(addr::DebugOutputSink);
       return;
     }
   }
@@ -366,6 +383,177 @@ inline void RunResume(Caller& call, uint8_t* base, const Resume& r) {
   call(r.start);
 }
 
+// Charge commands: a direction held for a hold count, let go, then a direction and a button in windows.
+
+// The hold count from the byte that a pointer long of the game's data addresses, chosen by the rule set
+// and the version; the direction window cleared with it.
+struct ChargeLoad {
+  uint32_t self;
+  uint32_t hold;                     // the player byte
+  uint32_t window;                   // cleared with it (0: left alone)
+  std::array<uint32_t, 3> pointers;  // first rule set and version 0, first rule set and other version, other
+  bool clear_d0 = true;
+};
+inline void LoadCharge([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& c) {
+  const Player p(base);
+  Arc arc(base);
+  if (c.clear_d0) arc.SetDL(0, 0);
+  const uint32_t pointer = AlternativeRules(base)              ? c.pointers[2]
+                           : p.U8(field::kVersion) != 0 ? c.pointers[1]
+                                                        : c.pointers[0];
+  arc.SetA(0, vela::Load32(base, GA(pointer)));
+  p.Set8(c.hold, vela::Load8(base, arc.A(0)));
+  if (c.window != 0) p.Set8(c.window, 0);
+}
+
+// One frame of the charge: the bit let go starts the count again, the count run out moves on.
+struct ChargeHold {
+  uint32_t self;
+  uint32_t state, hold;  // the player bytes
+  uint16_t bit;          // of the stick word
+  uint32_t load;         // the hold count's loader
+};
+inline void HoldCharge(Caller& call, uint8_t* base, const ChargeHold& h) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetDW(0, p.U16(field::kStickInput) & h.bit);
+  arc.SetFR(int16_t(arc.DW(0)));
+  if (arc.DW(0) == 0) {
+    call(h.load);
+    return;
+  }
+  const uint8_t left = uint8_t(p.U8(h.hold) - 1);
+  p.Set8(h.hold, left);
+  if (left == 0) p.Set8(h.state, uint8_t(p.U8(h.state) + 2));
+}
+
+// The charge let go: the next step, with its direction window drawn here or by an advance routine. The
+// wait has no time limit.
+struct ChargeRelease {
+  uint32_t self;
+  uint32_t state;
+  uint32_t word;       // the player word the bit is read from (stick or buttons held)
+  uint16_t bit;
+  uint32_t window;     // drawn here into this byte from `table` ...
+  uint32_t table;
+  uint32_t advance;    // ... or by this routine (0: drawn here); a held bit then calls the debug sink
+};
+inline void WaitRelease(Caller& call, uint8_t* base, const ChargeRelease& r) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(0, p.U16(r.word) & r.bit);
+  if (arc.DW(0) != 0) {
+    if (r.advance != 0) call(addr::DebugOutputSink);
+    return;
+  }
+  if (r.advance != 0) {
+    call(r.advance);
+    return;
+  }
+  p.Set8(r.state, uint8_t(p.U8(r.state) + 2));
+  call(addr::Arcade_RandomByte);
+  const uint16_t index = arc.DW(0) & 0x001F;
+  arc.SetDW(0, index);
+  p.Set8(r.window, uint8_t(vela::Load8(base, GA(r.table) + index) +
+                           vela::Load8(base, GA(kWindowBonus) + p.U8(field::kSideIndex))));
+}
+
+// A step's state advanced and the next count loaded.
+struct Advance {
+  uint32_t self;
+  uint32_t state;
+  uint32_t load;
+};
+inline void RunAdvance(Caller& call, uint8_t* base, const Advance& a) {
+  const Player p(base);
+  p.Set8(a.state, uint8_t(p.U8(a.state) + 2));
+  call(a.load);
+}
+
+// A direction inside a counted window, matched on one bit or on the whole stick value, read from the stick
+// or the buttons-held word. A step that goes on runs `advance`, or (a last step) advances itself, opens
+// its button window with up to two bytes and tests the buttons in the same frame.
+struct Set {
+  uint32_t byte;  // 0: none
+  uint8_t value;
+};
+struct WindowStep {
+  uint32_t self;
+  uint32_t state, timer, clear;
+  uint32_t word;       // the player word the direction is read from
+  uint16_t mask;
+  uint16_t value;      // the masked word equal to it (0: any bit of the mask)
+  uint32_t advance;    // the next step's routine (0: a last step)
+  std::array<Set, 2> opens = {};
+  uint16_t buttons = 0;
+  uint32_t decide = 0;
+};
+inline void RunWindowStep(Caller& call, uint8_t* base, const WindowStep& s) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t left = uint8_t(p.U8(s.timer) - 1);
+  p.Set8(s.timer, left);
+  if (left == 0) {
+    call(s.clear);
+    return;
+  }
+  arc.SetDW(0, p.U16(s.word) & s.mask);
+  const bool match = s.value == 0 ? arc.DW(0) != 0 : arc.DW(0) == s.value;
+  if (s.advance != 0) {
+    call(match ? s.advance : addr::DebugOutputSink);
+    return;
+  }
+  if (!match) return;
+  p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
+  for (const Set& o : s.opens) {
+    if (o.byte != 0) p.Set8(o.byte, o.value);
+  }
+  TestButtons(call, base, s.buttons, s.decide);
+}
+
+// A button window counted down before the test, or tested first and then counted by its own routine.
+struct ButtonWindow {
+  uint32_t self;
+  uint32_t timer;    // counted here (0: `counter` counts it after a failed test)
+  uint32_t clear;
+  uint32_t counter;
+  uint16_t buttons;
+  uint32_t decide;
+};
+inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) {
+  const Player p(base);
+  if (w.timer != 0) {
+    const uint8_t left = uint8_t(p.U8(w.timer) - 1);
+    p.Set8(w.timer, left);
+    if (left == 0) {
+      call(w.clear);
+      return;
+    }
+  }
+  if (!TestButtons(call, base, w.buttons, w.decide) && w.timer == 0) call(w.counter);
+}
+
+// A button window counted in a pair: frames, then what remains in steps of 2; run out, the command ends.
+struct PairWindow {
+  uint32_t self;
+  uint32_t frames, remaining;
+  uint32_t reset;
+};
+inline void CountPair(Caller& call, uint8_t* base, const PairWindow& w) {
+  const Player p(base);
+  const uint8_t frames = uint8_t(p.U8(w.frames) - 1);
+  p.Set8(w.frames, frames);
+  if (frames != 0) return;
+  const uint8_t remaining = uint8_t(p.U8(w.remaining) - 2);
+  p.Set8(w.remaining, remaining);
+  if (remaining == 0) {
+    call(w.reset);
+  } else {
+    p.Set8(w.frames, 2);
+  }
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_WINDOW(name, record) \
@@ -386,3 +574,16 @@ inline void RunResume(Caller& call, uint8_t* base, const Resume& r) {
 #define PUGIL_COMMAND_START(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::Start)
 #define PUGIL_COMMAND_RESUME(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunResume)
+#define PUGIL_COMMAND_CHARGE_LOAD(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::LoadCharge)
+#define PUGIL_COMMAND_CHARGE(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::HoldCharge)
+#define PUGIL_COMMAND_RELEASE(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::WaitRelease)
+#define PUGIL_COMMAND_ADVANCE(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunAdvance)
+#define PUGIL_COMMAND_WINDOW_STEP(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunWindowStep)
+#define PUGIL_COMMAND_BUTTON_WINDOW(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunButtonWindow)
+#define PUGIL_COMMAND_PAIR(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CountPair)
