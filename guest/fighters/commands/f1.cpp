@@ -89,6 +89,17 @@ inline constexpr cmd::Decision kMove8Decision{addr::F1_Move8Decide, 8, 0xA1, 0xA
                                               cmd::Strength::Heaviest, 0x0010, 0, 2, 0, true, true,
                                               0, addr::VezovRosterValueHook, addr::F1_Move8Start};
 
+inline constexpr cmd::Decision kMove2Decision{addr::F1_Move2Decide, 2, 0x91, 0x92, 0x93,
+                                              cmd::Strength::Lightest, 0x0100, 0x83A2E578, 0, 0, true, false,
+                                              0, addr::Player_VersionRuleCheckEntry, addr::F1_Move2Start,
+                                              addr::F1_Move2DecideAir, {0x9C, 0x9B}};
+// Move 2 in the air: its version byte, the byte cleared, the least height.
+inline constexpr cmd::AirDecision kMove2Air{addr::F1_Move2DecideAir, 2, 0x92, 0x93, 0x9C, 0x9B, 0x38,
+                                            addr::Player_VersionRuleCheckB, addr::F1_Move2Start};
+// The pending move: move 8 asks for a full meter; the latched starts by move number.
+inline constexpr cmd::PendingStart kPending{addr::F1_StartPendingMove, 8, addr::VezovRosterValueHook,
+                                            addr::Player_VersionRuleCheckEntry, 0x83A2E564, 5};
+
 // The starters: the tracker they end, the meter they add and in which order.
 inline constexpr cmd::Starter kMove0Start{addr::F1_Move0Start, 0x94, 2, false, kMove0NoShotFlags};
 inline constexpr cmd::Starter kMove2Start{addr::F1_Move2Start, 0x90, 6, false};
@@ -98,6 +109,7 @@ inline constexpr cmd::Starter kMove8Start{addr::F1_Move8Start, 0xA0, 0, false};
 
 // The latched starts.
 inline constexpr cmd::Resume kMove0Resume{addr::F1_Move0Resume, 0x97, addr::F1_Move0Start};
+inline constexpr cmd::Resume kMove2Resume{addr::F1_Move2Resume, 0x93, addr::F1_Move2Start, {0x9C, 0x9B}};
 inline constexpr cmd::Resume kMove4Resume{addr::F1_Move4Resume, 0x9B, addr::F1_Move4Start};
 inline constexpr cmd::Resume kMove6Resume{addr::F1_Move6Resume, 0xE3, addr::F1_Move6Start};
 inline constexpr cmd::Resume kMove8Resume{addr::F1_Move8Resume, 0xA3, addr::F1_Move8Start};
@@ -146,6 +158,10 @@ PUGIL_COMMAND_DETECTOR(F1_TrackMove6Command, f1_commands::kTrackMove6)
 PUGIL_COMMAND_DETECTOR(F1_TrackMove2Command, f1_commands::kTrackMove2)
 PUGIL_COMMAND_CHECKS(F1_RunCommandChecks, f1_commands::kChecks)
 PUGIL_COMMAND_START(F1_Move2Start, f1_commands::kMove2Start)
+PUGIL_COMMAND_AIR_DECISION(F1_Move2DecideAir, f1_commands::kMove2Air)
+PUGIL_COMMAND_RESUME(F1_Move2Resume, f1_commands::kMove2Resume)
+PUGIL_COMMAND_PENDING(F1_StartPendingMove, f1_commands::kPending)
+PUGIL_COMMAND_DECISION(F1_Move2Decide, f1_commands::kMove2Decision)
 PUGIL_COMMAND_START(F1_Move4Start, f1_commands::kMove4Start)
 PUGIL_COMMAND_START(F1_Move8Start, f1_commands::kMove8Start)
 PUGIL_COMMAND_START(F1_Move0Start, f1_commands::kMove0Start)

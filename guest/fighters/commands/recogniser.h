@@ -259,8 +259,9 @@ enum class Strength : uint8_t {
   NoShotKick, // as Lightest, but under the alternative rules the lightest kick gives 0 and marks the move
 };
 inline constexpr uint8_t kSpecialMoveState = 12;
-inline constexpr uint16_t kCancelPunches = 0x0060;  // a new press of these cancels a simple-mode start near
-                                                   // the opponent
+// The buttons of strengths 1 and 2 of the group whose strength-0 button is `lightest`: a new press of one
+// cancels a guarded simple-mode start near the opponent.
+inline constexpr uint16_t HeavierButtons(uint16_t lightest) { return uint16_t(lightest * 6); }
 struct Decision {
   uint32_t self;
   uint8_t move;                  // the special-move number, also latched
@@ -276,6 +277,8 @@ struct Decision {
   uint32_t no_shot_flags;        // one byte per side, set by Strength::NoShotKick (0: none)
   uint32_t rule_check;           // FR = 0: the move may start now
   uint32_t start;                // the starter
+  uint32_t air = 0;              // the air start, run instead while the in-move byte is set (0: none)
+  std::array<uint32_t, 2> clears = {};  // bytes cleared at the start (0: none)
 };
 inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
   if (buttons & lightest) return 0;
@@ -288,7 +291,7 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   const bool simple = SimpleMode(base, p);
   if (d.simple_guard && simple) {
     const uint32_t buttons = arc.DL(0);
-    arc.SetDW(1, kCancelPunches);
+    arc.SetDW(1, HeavierButtons(d.lightest));
     call(addr::Player_TestNewPress);
     if (arc.FR() != 0) {
       arc.SetDL(0, 0);
@@ -323,6 +326,10 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   }
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
   p.Set8(d.candidate, strength);
+  if (d.air != 0 && p.U8(field::kAirborne) != 0) {
+    call(d.air);
+    return;
+  }
   const bool first_latch = p.U8(field::kPendingLatch) == 0;
   if (first_latch) {
     p.Set8(field::kPendingMove, d.move);
@@ -333,9 +340,67 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
     if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
     return;
   }
+  for (uint32_t byte : d.clears) {
+    if (byte != 0) p.Set8(byte, 0);
+  }
   p.Set8(field::kSpecialMove, d.move);
   p.Copy8(d.committed, d.candidate);
   call(d.start);
+}
+
+// The air start of a move: high enough and allowed, it starts with its version byte set; nothing is
+// latched.
+struct AirDecision {
+  uint32_t self;
+  uint8_t move;
+  uint32_t candidate, committed;
+  uint32_t version;      // set to 1
+  uint32_t cleared;      // cleared
+  uint16_t min_height;   // the height word, unsigned
+  uint32_t rule_check;
+  uint32_t start;
+};
+inline void DecideAir(Caller& call, uint8_t* base, const AirDecision& d) {
+  const Player p(base);
+  if (p.U16(field::kY) < d.min_height) return;
+  call(d.rule_check);
+  if (Arc(base).FR() != 0) return;
+  p.Set8(d.version, 1);
+  p.Set8(field::kSpecialMove, d.move);
+  p.Copy8(d.committed, d.candidate);
+  p.Set8(d.cleared, 0);
+  call(d.start);
+}
+
+// The pending start: with the buffer flag set and the rule check allowing it, the latched move through the
+// file's table of latched starts, by its number. The answer is the latched start's, or 0.
+struct PendingStart {
+  uint32_t self;
+  uint8_t meter_move;        // the move whose rule check asks for a full meter
+  uint32_t meter_check, rule_check;
+  uint32_t table;            // image A: one latched start per move number
+  uint32_t room;
+};
+inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
+  const Player p(base);
+  Arc arc(base);
+  const auto nothing = [&] {
+    arc.SetFA(0);
+    arc.SetDL(0, 0);
+    arc.SetFR(0);
+  };
+  arc.SetFA(0);
+  if (p.U8(field::kFrameFlag169) == 0) {
+    nothing();
+    return;
+  }
+  call(p.U8(field::kPendingMove) == s.meter_move ? s.meter_check : s.rule_check);
+  if (arc.FR() != 0) {
+    nothing();
+    return;
+  }
+  p.Copy8(field::kSpecialMove, field::kPendingMove);
+  DispatchState(call, base, SwitchTable{field::kSpecialMove, s.table, s.room, Selector::Byte, true});
 }
 
 // The entry: the player into the special-move state, the command's tracker ended, the start counted.
@@ -376,10 +441,14 @@ struct Resume {
   uint32_t self;
   uint32_t committed;
   uint32_t start;
+  std::array<uint32_t, 2> clears = {};  // bytes cleared with it (0: none)
 };
 inline void RunResume(Caller& call, uint8_t* base, const Resume& r) {
   const Player p(base);
   p.Copy8(r.committed, field::kPendingStrength);
+  for (uint32_t byte : r.clears) {
+    if (byte != 0) p.Set8(byte, 0);
+  }
   call(r.start);
 }
 
@@ -587,3 +656,7 @@ inline void CountPair(Caller& call, uint8_t* base, const PairWindow& w) {
 #define PUGIL_COMMAND_BUTTON_WINDOW(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunButtonWindow)
 #define PUGIL_COMMAND_PAIR(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CountPair)
+#define PUGIL_COMMAND_AIR_DECISION(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideAir)
+#define PUGIL_COMMAND_PENDING(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartPending)

@@ -23,13 +23,15 @@ class Completion : public CommandTest {
     Answer(addr::Player_VersionRuleCheckEntry, refused_, Reply::Register);
     Answer(addr::VezovRosterValueHook, refused_, Reply::Register);
     Answer(addr::Player_ReachCheckIfAllowed, near_, Reply::Register);
-    StubAll({addr::F1_Move0Start, addr::F1_Move4Start, addr::F1_Move6Start, addr::F1_Move8Start});
-    for (uint32_t table : {0x83A2E4E8u, 0x83A2E4F0u, 0x83A2E4F8u}) {
+    Answer(addr::Player_VersionRuleCheckB, refused_, Reply::Register);
+    StubAll({addr::F1_Move0Start, addr::F1_Move2Start, addr::F1_Move4Start, addr::F1_Move6Start,
+             addr::F1_Move8Start, addr::F1_Move2DecideAir});
+    for (uint32_t table : {0x83A2E4E8u, 0x83A2E4F0u, 0x83A2E4F8u, 0x83A2E578u}) {
       PutU16(table + 0, 3);  // strength 0 needs 3 frames left
       PutU16(table + 2, 4);
       PutU16(table + 4, 5);
     }
-    for (uint32_t timer : {0x95u, 0x99u, 0xA1u, 0xE1u}) PutU8(kPlayer + timer, 10);
+    for (uint32_t timer : {0x91u, 0x95u, 0x99u, 0xA1u, 0xE1u}) PutU8(kPlayer + timer, 10);
   }
   void Decide(uint32_t decision, uint16_t buttons) {
     arc().SetDL(0, buttons);
@@ -142,6 +144,83 @@ TEST_F(Completion, FirstLatchingCommandOfAFrameKeepsTheLatch) {
   EXPECT_TRUE(CallsTo(addr::F1_Move0Start).empty());
 }
 
+TEST_F(Completion, MoveTwoTakesTheLightestKickAndClearsItsBytesAtTheStart) {
+  PutU8(kPlayer + 0x9C, 1);
+  PutU8(kPlayer + 0x9B, 5);
+  Decide(addr::F1_Move2Decide, 0x0300);
+  EXPECT_EQ(U8(kPlayer + 0x93), 0);
+  EXPECT_EQ(U8(kPlayer + 0x88), 2);
+  EXPECT_EQ(U8(kPlayer + 0x9C), 0);
+  EXPECT_EQ(U8(kPlayer + 0x9B), 0);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, addr::F1_Move2Start}));
+  PutU8(kPlayer + 0x91, 4);  // strength 4 needs 5 frames left
+  Decide(addr::F1_Move2Decide, 0x0400);
+  EXPECT_TRUE(Called().empty());
+  Simple(true);
+  pressed_ = 0x0200;
+  near_ = 1;
+  Decide(addr::F1_Move2Decide, 0x0100);
+  EXPECT_EQ(Only(addr::Player_TestNewPress).d[1] & 0xFFFF, 0x0600u);
+  EXPECT_TRUE(CallsTo(addr::F1_Move2Start).empty());
+}
+
+TEST_F(Completion, MoveTwoInTheAirTakesTheAirStartAndLatchesNothing) {
+  PutU8(kPlayer + 0x181, 1);
+  PutU8(kPlayer + 0x16A, 0x77);
+  Decide(addr::F1_Move2Decide, 0x0200);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::F1_Move2DecideAir});
+  EXPECT_EQ(U8(kPlayer + 0x92), 2);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 0x77);
+
+  Install(addr::F1_Move2DecideAir, guest::F1_Move2DecideAir);
+  struct Case {
+    uint16_t height;
+    int32_t refused;
+    bool starts;
+  };
+  for (const Case& c : {Case{0x37, 0, false}, Case{0x38, 1, false}, Case{0x38, 0, true}, Case{0xFFFF, 0, true}}) {
+    PutU16(kPlayer + 0x0C, c.height);
+    refused_ = c.refused;
+    PutU8(kPlayer + 0x9C, 0);
+    PutU8(kPlayer + 0x9B, 3);
+    Call(addr::F1_Move2DecideAir);
+    EXPECT_EQ(CallsTo(addr::F1_Move2Start).size(), c.starts ? 1u : 0u) << c.height << " " << c.refused;
+    EXPECT_EQ(U8(kPlayer + 0x9C), c.starts ? 1 : 0);
+    if (c.starts) {
+      EXPECT_EQ(U8(kPlayer + 0x93), 2);
+      EXPECT_EQ(U8(kPlayer + 0x9B), 0);
+    }
+    EXPECT_EQ(U8(kPlayer + 0x16A), 0x77);
+  }
+}
+
+TEST_F(Completion, PendingMoveStartsThroughItsLatchedStartWhenAllowed) {
+  const uint32_t entries[] = {Handler(0), Handler(1), Handler(2), Handler(3), Handler(4)};
+  PutTable(0x83A2E564, {entries[0], entries[1], entries[2], entries[3], entries[4]});
+  Stub(entries[3], [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(1); });
+  arc().SetDL(0, 0x12345678);
+  Call(addr::F1_StartPendingMove);  // no buffer flag: no check
+  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(arc().DL(0), 0u);
+  EXPECT_EQ(arc().FR(), 0);
+
+  PutU8(kPlayer + 0x169, 1);
+  PutU8(kPlayer + 0x16A, 6);
+  refused_ = 1;
+  Call(addr::F1_StartPendingMove);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry});
+  EXPECT_EQ(arc().FR(), 0);
+  refused_ = 0;
+  Call(addr::F1_StartPendingMove);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, entries[3]}));
+  EXPECT_EQ(U8(kPlayer + 0x88), 6);
+  EXPECT_EQ(Only(entries[3]).d[0], 6u);
+  EXPECT_EQ(arc().FR(), 1);
+  PutU8(kPlayer + 0x16A, 8);
+  Call(addr::F1_StartPendingMove);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::VezovRosterValueHook, entries[4]}));
+}
+
 // The starters, each on its own.
 class Starters : public CommandTest {
  protected:
@@ -192,12 +271,17 @@ TEST_F(Starters, MarkedMoveZeroGainsNoMeter) {
 
 TEST_F(Starters, LatchedStartCommitsTheLatchedStrength) {
   for (auto [resume, committed, starter] : {std::tuple{addr::F1_Move0Resume, 0x97u, addr::F1_Move0Start},
+                                            {addr::F1_Move2Resume, 0x93u, addr::F1_Move2Start},
                                             {addr::F1_Move4Resume, 0x9Bu, addr::F1_Move4Start},
                                             {addr::F1_Move6Resume, 0xE3u, addr::F1_Move6Start},
                                             {addr::F1_Move8Resume, 0xA3u, addr::F1_Move8Start}}) {
     Stub(starter);
     PutU8(kPlayer + 0x16B, 2);
+    PutU8(kPlayer + 0x9C, 1);
+    PutU8(kPlayer + 0x9B, 1);
     Call(resume);
+    EXPECT_EQ(U8(kPlayer + 0x9C), resume == addr::F1_Move2Resume ? 0 : 1);
+    if (resume == addr::F1_Move2Resume) EXPECT_EQ(U8(kPlayer + 0x9B), 0);
     EXPECT_EQ(U8(kPlayer + committed), 2);
     EXPECT_EQ(Called(), std::vector<uint32_t>{starter});
   }
