@@ -218,6 +218,7 @@ enum class Gate : uint8_t {
   None,
   Version,      // the version flag asked; when set, the debug sink and nothing more
   VersionByte,  // the version byte read first, then the flag asked; when either is set, nothing
+  Byte,         // the version byte read; when set, nothing
 };
 struct Detector {
   uint32_t self;
@@ -227,8 +228,8 @@ struct Detector {
   Gate gate = Gate::None;
 };
 inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
-  if (d.gate == Gate::VersionByte && Player(base).U8(field::kVersion) != 0) return;
-  if (d.gate != Gate::None) {
+  if ((d.gate == Gate::VersionByte || d.gate == Gate::Byte) && Player(base).U8(field::kVersion) != 0) return;
+  if (d.gate == Gate::Version || d.gate == Gate::VersionByte) {
     call(addr::Player_HasFlag3B6);
     if (Arc(base).FR() != 0) {
       if (d.gate == Gate::Version) call(addr::DebugOutputSink);
@@ -585,10 +586,11 @@ inline void RunWindowStep(Caller& call, uint8_t* base, const WindowStep& s) {
 struct ButtonWindow {
   uint32_t self;
   uint32_t timer;    // counted here (0: `counter` counts it after a failed test)
-  uint32_t clear;
+  uint32_t clear;    // the routine that ends the try (0: `state` cleared here)
   uint32_t counter;
   uint16_t buttons;
   uint32_t decide;
+  uint32_t state = 0;
 };
 inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) {
   const Player p(base);
@@ -596,7 +598,11 @@ inline void RunButtonWindow(Caller& call, uint8_t* base, const ButtonWindow& w) 
     const uint8_t left = uint8_t(p.U8(w.timer) - 1);
     p.Set8(w.timer, left);
     if (left == 0) {
-      call(w.clear);
+      if (w.clear != 0) {
+        call(w.clear);
+      } else {
+        p.Set8(w.state, 0);
+      }
       return;
     }
   }
@@ -621,6 +627,68 @@ inline void CountPair(Caller& call, uint8_t* base, const PairWindow& w) {
   } else {
     p.Set8(w.frames, 2);
   }
+}
+
+// Files whose last direction takes the button before it advances: a direction is matched on the masked
+// stick word (one value, or any bit of the mask when the value is 0), possibly another under the
+// alternative rules; a first step has no window. The last direction runs the completion when a button of
+// its group comes in that frame, and only otherwise advances into the button window.
+struct Match {
+  uint16_t mask = kStickBits;
+  uint16_t value = 0;  // 0: any bit of the mask
+};
+inline bool Matches(const Player& p, Match m) {
+  const uint16_t got = p.U16(field::kStickInput) & m.mask;
+  return m.value == 0 ? got != 0 : got == m.value;
+}
+struct Direction {
+  uint32_t self;
+  uint32_t state;
+  uint32_t timer;             // counted down first (0: a first step, without a window)
+  uint32_t clear;             // the routine that ends the try (0: the state byte cleared here)
+  Match match;
+  Match rule_set_match;       // under the alternative rules (mask 0: the same)
+  uint8_t jump;               // the state's advance ...
+  uint8_t rule_set_jump;      // ... under the alternative rules
+  uint32_t window;            // the loader, called after the state advanced here
+  uint32_t advance;           // the routine that advances by 2 and loads (0: none)
+  bool sink_on_miss = false;  // a frame without the direction calls the debug sink
+  uint16_t buttons = 0;       // a last direction: its group (0: not the last)
+  uint32_t complete = 0;      // and its completion
+  uint32_t button_timer = 0;  // the button window's byte (0: the direction window's)
+};
+inline void RunDirection(Caller& call, uint8_t* base, const Direction& d) {
+  const Player p(base);
+  if (d.timer != 0) {
+    const uint8_t left = uint8_t(p.U8(d.timer) - 1);
+    p.Set8(d.timer, left);
+    if (left == 0) {
+      if (d.clear != 0) {
+        call(d.clear);
+      } else {
+        p.Set8(d.state, 0);
+      }
+      return;
+    }
+  }
+  const bool rules = d.rule_set_match.mask != 0 && AlternativeRules(base);
+  if (!Matches(p, rules ? d.rule_set_match : d.match)) {
+    if (d.sink_on_miss) call(addr::DebugOutputSink);
+    return;
+  }
+  if (d.buttons != 0) {
+    if (TestButtons(call, base, d.buttons, d.complete)) return;
+    p.Set8(d.state, uint8_t(p.U8(d.state) + 2));
+    p.Set8(d.button_timer != 0 ? d.button_timer : d.timer, kButtonWindow);
+    return;
+  }
+  const uint8_t jump = rules ? d.rule_set_jump : d.jump;
+  if (d.advance != 0 && jump == 2) {
+    call(d.advance);
+    return;
+  }
+  p.Set8(d.state, uint8_t(p.U8(d.state) + jump));
+  call(d.window);
 }
 
 }  // namespace guest::fighters::commands
@@ -660,3 +728,5 @@ inline void CountPair(Caller& call, uint8_t* base, const PairWindow& w) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideAir)
 #define PUGIL_COMMAND_PENDING(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartPending)
+#define PUGIL_COMMAND_DIRECTION(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunDirection)

@@ -1,0 +1,142 @@
+// Fighter file F13: the input of its five commands, named by the kind their move starts (6, 8, 0, 2, 4). A
+// last direction takes the button in its own frame before it opens the button window. Written as records
+// of the recogniser and registered one per line below.
+#include "guest/fighters/commands/recogniser.h"
+
+namespace guest::f13_commands {
+
+namespace cmd = fighters::commands;
+using cmd::Match;
+
+// The window loaders: window byte, table of base windows, the window of the alternative rules, the extra.
+inline constexpr cmd::Window kWindow8{addr::F13_Kind8CmdLoadWindow, 0xAA, 0x83A30AAC, 0, 0, 0, false};
+inline constexpr cmd::Window kWindow6{addr::F13_Kind6CmdLoadWindow, 0xA7, 0x83A30ACC, 0, 8, 0, false};
+inline constexpr cmd::Window kWindow0{addr::F13_Kind0CmdLoadWindow, 0x93, 0x83A30AEC, 15, 0, 0, false};
+inline constexpr cmd::Window kWindow2{addr::F13_Kind2CmdLoadWindow, 0x97, 0x83A30B0C, 0, 0, 0, false};
+inline constexpr cmd::Window kWindow4{addr::F13_Kind4CmdLoadWindow, 0xA3, 0x83A30B2C, 0, 0, 0, false};
+
+inline constexpr cmd::Advance kAdvance8{addr::F13_Kind8CmdAdvance, 0xA9, addr::F13_Kind8CmdLoadWindow};
+inline constexpr cmd::Advance kAdvance6{addr::F13_Kind6CmdAdvance, 0xA6, addr::F13_Kind6CmdLoadWindow};
+
+// Direction steps: state, window (0: a first step), reset (0: the state cleared here, kind 8's), the code,
+// the code under the alternative rules, the advances, the loader or the advance routine, the debug sink,
+// and for a last direction its group, completion and button window.
+constexpr Match Code(uint16_t value) { return {cmd::kStickBits, value}; }
+inline constexpr Match kSame{0, 0};
+
+inline constexpr cmd::Direction kKind6Step0{addr::F13_Kind6CmdStep0, 0xA6, 0, 0, Code(4), kSame, 2, 2, 0,
+                                            addr::F13_Kind6CmdAdvance, true};
+inline constexpr cmd::Direction kKind6Step2{addr::F13_Kind6CmdStep2, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(6),
+                                            kSame, 2, 2, 0, addr::F13_Kind6CmdAdvance, true};
+inline constexpr cmd::Direction kKind6Step4{addr::F13_Kind6CmdStep4, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(2),
+                                            kSame, 2, 2, 0, addr::F13_Kind6CmdAdvance, true};
+inline constexpr cmd::Direction kKind6Step6{addr::F13_Kind6CmdStep6, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(4),
+                                            kSame, 2, 2, 0, addr::F13_Kind6CmdAdvance, true};
+inline constexpr cmd::Direction kKind6Step8{addr::F13_Kind6CmdStep8, 0xA6, 0xA7, addr::CurObj_ClearByteA6, Code(6),
+                                            kSame, 2, 2, 0, 0, true, cmd::kKicks, addr::F13_Kind6CmdComplete};
+
+inline constexpr cmd::Direction kKind8Step0{addr::F13_Kind8CmdStep0, 0xA9, 0, 0, Match{0x0001, 0}, Code(4), 2, 4,
+                                            addr::F13_Kind8CmdLoadWindow, addr::F13_Kind8CmdAdvance, true};
+inline constexpr cmd::Direction kKind8Step2{addr::F13_Kind8CmdStep2, 0xA9, 0xAA, 0, Code(4), kSame, 2, 2, 0,
+                                            addr::F13_Kind8CmdAdvance, true};
+inline constexpr cmd::Direction kKind8Step4{addr::F13_Kind8CmdStep4, 0xA9, 0xAA, 0, Code(6), kSame, 2, 2, 0,
+                                            addr::F13_Kind8CmdAdvance, true};
+inline constexpr cmd::Direction kKind8Step6{addr::F13_Kind8CmdStep6, 0xA9, 0xAA, 0, Code(10), Code(2), 2, 2, 0, 0,
+                                            true, cmd::kPunches, addr::F13_Kind8CmdComplete, 0xAB};
+
+inline constexpr cmd::Direction kKind0Step0{addr::F13_Kind0CmdStep0, 0x92, 0, 0, Code(2), kSame, 2, 2,
+                                            addr::F13_Kind0CmdLoadWindow, 0};
+inline constexpr cmd::Direction kKind0Step2{addr::F13_Kind0CmdStep2, 0x92, 0x93, addr::CurObj_ClearByte92, Code(4),
+                                            kSame, 2, 2, addr::F13_Kind0CmdLoadWindow, 0};
+inline constexpr cmd::Direction kKind0Step4{addr::F13_Kind0CmdStep4, 0x92, 0x93, addr::CurObj_ClearByte92, Code(6),
+                                            kSame, 2, 2, 0, 0, false, cmd::kKicks, addr::F13_Kind0CmdComplete};
+
+inline constexpr cmd::Direction kKind2Step0{addr::F13_Kind2CmdStep0, 0x96, 0, 0, Code(4), kSame, 2, 2,
+                                            addr::F13_Kind2CmdLoadWindow, 0};
+inline constexpr cmd::Direction kKind2Step2{addr::F13_Kind2CmdStep2, 0x96, 0x97, addr::CurObj_ClearByte96, Code(6),
+                                            kSame, 2, 2, addr::F13_Kind2CmdLoadWindow, 0};
+inline constexpr cmd::Direction kKind2Step4{addr::F13_Kind2CmdStep4, 0x96, 0x97, addr::CurObj_ClearByte96, Code(2),
+                                            kSame, 2, 2, 0, 0, false, cmd::kKicks, addr::F13_Kind2CmdComplete};
+
+inline constexpr cmd::Direction kKind4Step0{addr::F13_Kind4CmdStep0, 0xA2, 0, 0, Code(1), Code(4), 2, 2,
+                                            addr::F13_Kind4CmdLoadWindow, 0};
+inline constexpr cmd::Direction kKind4Step2{addr::F13_Kind4CmdStep2, 0xA2, 0xA3, addr::CurObj_ClearByteA2, Code(5),
+                                            kSame, 2, 2, addr::F13_Kind4CmdLoadWindow, 0};
+inline constexpr cmd::Direction kKind4Step4{addr::F13_Kind4CmdStep4, 0xA2, 0xA3, addr::CurObj_ClearByteA2, Code(2),
+                                            Code(1), 2, 2, 0, 0, false, cmd::kPunches, addr::F13_Kind4CmdComplete};
+
+// The button steps: window, reset, group, completion (kind 8 clears its state here).
+inline constexpr cmd::ButtonWindow kKind6Step10{addr::F13_Kind6CmdStep10, 0xA7, addr::CurObj_ClearByteA6, 0,
+                                                cmd::kKicks, addr::F13_Kind6CmdComplete};
+inline constexpr cmd::ButtonWindow kKind8Step8{addr::F13_Kind8CmdStep8, 0xAB, 0, 0, cmd::kPunches,
+                                               addr::F13_Kind8CmdComplete, 0xA9};
+inline constexpr cmd::ButtonWindow kKind0Step6{addr::F13_Kind0CmdStep6, 0x93, addr::CurObj_ClearByte92, 0,
+                                               cmd::kKicks, addr::F13_Kind0CmdComplete};
+inline constexpr cmd::ButtonWindow kKind2Step6{addr::F13_Kind2CmdStep6, 0x97, addr::CurObj_ClearByte96, 0,
+                                               cmd::kKicks, addr::F13_Kind2CmdComplete};
+inline constexpr cmd::ButtonWindow kKind4Step6{addr::F13_Kind4CmdStep6, 0xA3, addr::CurObj_ClearByteA2, 0,
+                                               cmd::kPunches, addr::F13_Kind4CmdComplete};
+
+// The detectors: state byte, table, its states; kinds 6 and 8 do not run while the version byte is set.
+inline constexpr cmd::Detector kRun8{addr::F13_Kind8CmdRun, 0xA9, 0x83A30E0C, 5, cmd::Gate::Byte};
+inline constexpr cmd::Detector kRun6{addr::F13_Kind6CmdRun, 0xA6, 0x83A30E20, 6, cmd::Gate::Byte};
+inline constexpr cmd::Detector kRun0{addr::F13_Kind0CmdRun, 0x92, 0x83A30E38, 4};
+inline constexpr cmd::Detector kRun2{addr::F13_Kind2CmdRun, 0x96, 0x83A30E48, 4};
+inline constexpr cmd::Detector kRun4{addr::F13_Kind4CmdRun, 0xA2, 0x83A30E58, 4};
+
+inline constexpr cmd::CheckList kChecks{addr::F13_CheckList,
+                                        {addr::F13_Kind6CmdRun, addr::F13_Kind8CmdRun, addr::F13_Kind0CmdRun,
+                                         addr::F13_Kind2CmdRun, addr::F13_Kind4CmdRun}};
+
+// The resets of kinds 6, 0, 2 and 4 (file F16 uses the last three too).
+template <uint32_t kState>
+inline void ClearState(uint8_t* base) {
+  fighters::Player(base).Set8(kState, 0);
+}
+
+}  // namespace guest::f13_commands
+
+namespace guest {
+
+PUGIL_COMMAND_WINDOW(F13_Kind8CmdLoadWindow, f13_commands::kWindow8)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteA6, f13_commands::ClearState<0xA6>)
+PUGIL_COMMAND_WINDOW(F13_Kind6CmdLoadWindow, f13_commands::kWindow6)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByte92, f13_commands::ClearState<0x92>)
+PUGIL_COMMAND_WINDOW(F13_Kind0CmdLoadWindow, f13_commands::kWindow0)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByte96, f13_commands::ClearState<0x96>)
+PUGIL_COMMAND_WINDOW(F13_Kind2CmdLoadWindow, f13_commands::kWindow2)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteA2, f13_commands::ClearState<0xA2>)
+PUGIL_COMMAND_WINDOW(F13_Kind4CmdLoadWindow, f13_commands::kWindow4)
+PUGIL_COMMAND_ADVANCE(F13_Kind8CmdAdvance, f13_commands::kAdvance8)
+PUGIL_COMMAND_DIRECTION(F13_Kind8CmdStep2, f13_commands::kKind8Step2)
+PUGIL_COMMAND_DIRECTION(F13_Kind8CmdStep4, f13_commands::kKind8Step4)
+PUGIL_COMMAND_ADVANCE(F13_Kind6CmdAdvance, f13_commands::kAdvance6)
+PUGIL_COMMAND_DIRECTION(F13_Kind6CmdStep2, f13_commands::kKind6Step2)
+PUGIL_COMMAND_DIRECTION(F13_Kind6CmdStep4, f13_commands::kKind6Step4)
+PUGIL_COMMAND_DIRECTION(F13_Kind6CmdStep6, f13_commands::kKind6Step6)
+PUGIL_COMMAND_DIRECTION(F13_Kind0CmdStep0, f13_commands::kKind0Step0)
+PUGIL_COMMAND_DIRECTION(F13_Kind0CmdStep2, f13_commands::kKind0Step2)
+PUGIL_COMMAND_DIRECTION(F13_Kind2CmdStep0, f13_commands::kKind2Step0)
+PUGIL_COMMAND_DIRECTION(F13_Kind2CmdStep2, f13_commands::kKind2Step2)
+PUGIL_COMMAND_DIRECTION(F13_Kind4CmdStep0, f13_commands::kKind4Step0)
+PUGIL_COMMAND_DIRECTION(F13_Kind4CmdStep2, f13_commands::kKind4Step2)
+PUGIL_COMMAND_DIRECTION(F13_Kind8CmdStep0, f13_commands::kKind8Step0)
+PUGIL_COMMAND_DIRECTION(F13_Kind8CmdStep6, f13_commands::kKind8Step6)
+PUGIL_COMMAND_BUTTON_WINDOW(F13_Kind8CmdStep8, f13_commands::kKind8Step8)
+PUGIL_COMMAND_DIRECTION(F13_Kind6CmdStep0, f13_commands::kKind6Step0)
+PUGIL_COMMAND_DIRECTION(F13_Kind6CmdStep8, f13_commands::kKind6Step8)
+PUGIL_COMMAND_BUTTON_WINDOW(F13_Kind6CmdStep10, f13_commands::kKind6Step10)
+PUGIL_COMMAND_DIRECTION(F13_Kind0CmdStep4, f13_commands::kKind0Step4)
+PUGIL_COMMAND_BUTTON_WINDOW(F13_Kind0CmdStep6, f13_commands::kKind0Step6)
+PUGIL_COMMAND_DIRECTION(F13_Kind2CmdStep4, f13_commands::kKind2Step4)
+PUGIL_COMMAND_BUTTON_WINDOW(F13_Kind2CmdStep6, f13_commands::kKind2Step6)
+PUGIL_COMMAND_DIRECTION(F13_Kind4CmdStep4, f13_commands::kKind4Step4)
+PUGIL_COMMAND_BUTTON_WINDOW(F13_Kind4CmdStep6, f13_commands::kKind4Step6)
+PUGIL_COMMAND_DETECTOR(F13_Kind8CmdRun, f13_commands::kRun8)
+PUGIL_COMMAND_DETECTOR(F13_Kind6CmdRun, f13_commands::kRun6)
+PUGIL_COMMAND_DETECTOR(F13_Kind0CmdRun, f13_commands::kRun0)
+PUGIL_COMMAND_DETECTOR(F13_Kind2CmdRun, f13_commands::kRun2)
+PUGIL_COMMAND_DETECTOR(F13_Kind4CmdRun, f13_commands::kRun4)
+PUGIL_COMMAND_CHECKS(F13_CheckList, f13_commands::kChecks)
+
+}  // namespace guest
