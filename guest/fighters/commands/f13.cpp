@@ -88,6 +88,46 @@ inline constexpr cmd::CheckList kChecks{addr::F13_CheckList,
                                         {addr::F13_Kind6CmdRun, addr::F13_Kind8CmdRun, addr::F13_Kind0CmdRun,
                                          addr::F13_Kind2CmdRun, addr::F13_Kind4CmdRun}};
 
+// The completions: kind, the window compared with the strength's limit, the strength bytes, the lightest
+// button of the group, the limit table; kind 6 has no limit and no strength byte of its own, and kind 8's
+// entry writes the kind itself.
+inline constexpr uint32_t kKind = 0x90;
+inline constexpr cmd::Decision kComplete8{addr::F13_Kind8CmdComplete, 8, 0xAB, 0xAD, 0, cmd::Strength::Lightest,
+                                          0x0010, 0x83A30C28, 0, 0, false, false, 0,
+                                          addr::Player_VersionRuleCheckEntry, addr::F13_EnterKind8, 0, {}, 0, false};
+inline constexpr cmd::Decision kComplete6{addr::F13_Kind6CmdComplete, 6, 0xA7, 0, 0, cmd::Strength::Lightest,
+                                          0x0100, 0, 0, 0, false, false, 0, addr::VezovRosterValueHook,
+                                          addr::F13_EnterKind6, 0, {}, kKind, false};
+inline constexpr cmd::Decision kComplete0{addr::F13_Kind0CmdComplete, 0, 0x93, 0x94, 0x95, cmd::Strength::Lightest,
+                                          0x0100, 0x83A30C30, 0, 0, false, false, 0,
+                                          addr::Player_VersionRuleCheckEntry, addr::F13_EnterKind0, 0, {}, kKind,
+                                          false};
+inline constexpr cmd::Decision kComplete2{addr::F13_Kind2CmdComplete, 2, 0x97, 0x98, 0x99, cmd::Strength::Lightest,
+                                          0x0100, 0x83A30C38, 0, 0, false, false, 0,
+                                          addr::Player_VersionRuleCheckEntry, addr::F13_EnterKind2, 0, {}, kKind,
+                                          false};
+inline constexpr cmd::Decision kComplete4{addr::F13_Kind4CmdComplete, 4, 0xA3, 0xA5, 0xA4, cmd::Strength::Lightest,
+                                          0x0010, 0x83A30C40, 0, 0, false, false, 0,
+                                          addr::Player_VersionRuleCheckEntry, addr::F13_EnterKind4, 0, {}, kKind,
+                                          false};
+
+// The entries: the detector they end, the meter, and their own writes.
+inline constexpr uint32_t kContact = 0xA0;
+inline constexpr cmd::Starter kEnter8{addr::F13_EnterKind8, 0xA9, 0, false, 0, 0, {}, {kKind, 8}, 0xAC, 0xAD};
+inline constexpr cmd::Starter kEnter6{addr::F13_EnterKind6, 0xA6, 0, false, 0, 0, {kContact, 0}};
+inline constexpr cmd::Starter kEnter0{addr::F13_EnterKind0, 0x92, 6, false, 0, 0, {kContact, 0}};
+inline constexpr cmd::Starter kEnter2{addr::F13_EnterKind2, 0x96, 7, false, 0, 0x99};
+inline constexpr cmd::Starter kEnter4{addr::F13_EnterKind4, 0xA2, 4, false, 0, 0, {kContact, 0}};
+
+// The pending start and the pending starters of each kind.
+inline constexpr cmd::PendingStart kPending{addr::F13_PendingSpecialStart, 6, addr::VezovRosterValueHook,
+                                            addr::Player_VersionRuleCheckEntry, 0x83A30D18, 5, kKind, true};
+inline constexpr cmd::Resume kPending8{addr::F13_PendingStartKind8, 0xAD, addr::F13_EnterKind8};
+inline constexpr cmd::Resume kPending6{addr::F13_PendingStartKind6, 0x95, addr::F13_EnterKind6};
+inline constexpr cmd::Resume kPending0{addr::F13_PendingStartKind0, 0x95, addr::F13_EnterKind0};
+inline constexpr cmd::Resume kPending2{addr::F13_PendingStartKind2, 0x99, addr::F13_EnterKind2};
+inline constexpr cmd::Resume kPending4{addr::F13_PendingStartKind4, 0xA4, addr::F13_EnterKind4};
+
 // The resets of kinds 6, 0, 2 and 4 (file F16 uses the last three too).
 template <uint32_t kState>
 inline void ClearState(uint8_t* base) {
@@ -138,5 +178,21 @@ PUGIL_COMMAND_DETECTOR(F13_Kind0CmdRun, f13_commands::kRun0)
 PUGIL_COMMAND_DETECTOR(F13_Kind2CmdRun, f13_commands::kRun2)
 PUGIL_COMMAND_DETECTOR(F13_Kind4CmdRun, f13_commands::kRun4)
 PUGIL_COMMAND_CHECKS(F13_CheckList, f13_commands::kChecks)
+PUGIL_COMMAND_START(F13_EnterKind8, f13_commands::kEnter8)
+PUGIL_COMMAND_START(F13_EnterKind6, f13_commands::kEnter6)
+PUGIL_COMMAND_START(F13_EnterKind0, f13_commands::kEnter0)
+PUGIL_COMMAND_START(F13_EnterKind2, f13_commands::kEnter2)
+PUGIL_COMMAND_START(F13_EnterKind4, f13_commands::kEnter4)
+PUGIL_COMMAND_DECISION(F13_Kind8CmdComplete, f13_commands::kComplete8)
+PUGIL_COMMAND_RESUME(F13_PendingStartKind8, f13_commands::kPending8)
+PUGIL_COMMAND_DECISION(F13_Kind6CmdComplete, f13_commands::kComplete6)
+PUGIL_COMMAND_RESUME(F13_PendingStartKind6, f13_commands::kPending6)
+PUGIL_COMMAND_DECISION(F13_Kind0CmdComplete, f13_commands::kComplete0)
+PUGIL_COMMAND_RESUME(F13_PendingStartKind0, f13_commands::kPending0)
+PUGIL_COMMAND_DECISION(F13_Kind2CmdComplete, f13_commands::kComplete2)
+PUGIL_COMMAND_RESUME(F13_PendingStartKind2, f13_commands::kPending2)
+PUGIL_COMMAND_DECISION(F13_Kind4CmdComplete, f13_commands::kComplete4)
+PUGIL_COMMAND_RESUME(F13_PendingStartKind4, f13_commands::kPending4)
+PUGIL_COMMAND_PENDING(F13_PendingSpecialStart, f13_commands::kPending)
 
 }  // namespace guest

@@ -40,6 +40,12 @@ inline constexpr uint8_t kButtonWindow = 12;                // the button window
 inline constexpr uint16_t kStickBits = 0x000F;
 inline constexpr uint16_t kPunches = 0x0070, kKicks = 0x0700;
 
+// A byte of the player record set to a value.
+struct Set {
+  uint32_t byte;  // 0: none
+  uint8_t value;
+};
+
 // The player's stick value: the low four bits of the stick word.
 inline uint8_t StickValue(const Player& p) { return uint8_t(p.U16(field::kStickInput) & kStickBits); }
 // Whether the player's side uses the shortened commands.
@@ -280,6 +286,8 @@ struct Decision {
   uint32_t start;                // the starter
   uint32_t air = 0;              // the air start, run instead while the in-move byte is set (0: none)
   std::array<uint32_t, 2> clears = {};  // bytes cleared at the start (0: none)
+  uint32_t move_byte = field::kSpecialMove;  // where the move number goes at the start (0: the entry writes it)
+  bool reads_simple = true;      // the side's simple mode skips the least window left
 };
 inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
   if (buttons & lightest) return 0;
@@ -289,7 +297,7 @@ inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
 inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   const Player p(base);
   Arc arc(base);
-  const bool simple = SimpleMode(base, p);
+  const bool simple = d.reads_simple && SimpleMode(base, p);
   if (d.simple_guard && simple) {
     const uint32_t buttons = arc.DL(0);
     arc.SetDW(1, HeavierButtons(d.lightest));
@@ -326,7 +334,7 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
     if (p.U8(d.timer) < threshold) return;
   }
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
-  p.Set8(d.candidate, strength);
+  if (d.candidate != 0) p.Set8(d.candidate, strength);
   if (d.air != 0 && p.U8(field::kAirborne) != 0) {
     call(d.air);
     return;
@@ -344,8 +352,8 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   for (uint32_t byte : d.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
-  p.Set8(field::kSpecialMove, d.move);
-  p.Copy8(d.committed, d.candidate);
+  if (d.move_byte != 0) p.Set8(d.move_byte, d.move);
+  if (d.committed != 0) p.Copy8(d.committed, d.candidate);
   call(d.start);
 }
 
@@ -381,6 +389,8 @@ struct PendingStart {
   uint32_t meter_check, rule_check;
   uint32_t table;            // image A: one latched start per move number
   uint32_t room;
+  uint32_t move_byte = field::kSpecialMove;
+  bool meter_check_needs_version_zero = false;  // the meter's check only for a player of the first version
 };
 inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
   const Player p(base);
@@ -395,13 +405,15 @@ inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
     nothing();
     return;
   }
-  call(p.U8(field::kPendingMove) == s.meter_move ? s.meter_check : s.rule_check);
+  const bool meter = p.U8(field::kPendingMove) == s.meter_move &&
+                     !(s.meter_check_needs_version_zero && p.U8(field::kVersion) != 0);
+  call(meter ? s.meter_check : s.rule_check);
   if (arc.FR() != 0) {
     nothing();
     return;
   }
-  p.Copy8(field::kSpecialMove, field::kPendingMove);
-  DispatchState(call, base, SwitchTable{field::kSpecialMove, s.table, s.room, Selector::Byte, true});
+  p.Copy8(s.move_byte, field::kPendingMove);
+  DispatchState(call, base, SwitchTable{s.move_byte, s.table, s.room, Selector::Byte, true});
 }
 
 // The entry: the player into the special-move state, the command's tracker ended, the start counted.
@@ -411,6 +423,10 @@ struct Starter {
   uint8_t meter;               // the super meter gained (0: none)
   bool meter_first;            // the meter before the event counter
   uint32_t no_meter_flags = 0; // one byte per side: a marked start gains no meter (0: none)
+  uint32_t meter_plus = 0;     // a byte added to the meter gain (0: none)
+  std::array<uint32_t, 2> clears = {};  // further bytes cleared (0: none)
+  Set move = {};               // the move number written (byte 0: none)
+  uint32_t committed = 0, candidate = 0;  // the strength committed from the candidate (0: none)
 };
 inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -419,6 +435,11 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   p.Set8(s.tracker, 0);
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
+  for (uint32_t byte : s.clears) {
+    if (byte != 0) p.Set8(byte, 0);
+  }
+  if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
+  if (s.committed != 0) p.Copy8(s.committed, s.candidate);
   p.Set8(field::kSpecialStarted, 1);
   const uint32_t count = arc.A(5) + ram::kStartCount;
   vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
@@ -426,7 +447,7 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
                      (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
   const auto gain = [&] {
     if (!meter) return;
-    arc.SetDL(0, s.meter);
+    arc.SetDL(0, uint8_t(s.meter + (s.meter_plus != 0 ? p.U8(s.meter_plus) : 0)));
     call(addr::Player_AddSuperMeter);
   };
   if (s.meter_first) gain();
@@ -544,10 +565,6 @@ inline void RunAdvance(Caller& call, uint8_t* base, const Advance& a) {
 // A direction inside a counted window, matched on one bit or on the whole stick value, read from the stick
 // or the buttons-held word. A step that goes on runs `advance`, or (a last step) advances itself, opens
 // its button window with up to two bytes and tests the buttons in the same frame.
-struct Set {
-  uint32_t byte;  // 0: none
-  uint8_t value;
-};
 struct WindowStep {
   uint32_t self;
   uint32_t state, timer, clear;
