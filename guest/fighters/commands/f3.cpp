@@ -80,6 +80,19 @@ inline constexpr cmd::CheckList kChecks{
     {addr::F3_CheckButtonCombo, addr::F3_RunCommandA, addr::F3_RunCommandD, addr::F3_RunCommandE,
      addr::F3_RunCommandB, addr::F3_RunCommandC}};
 
+// The starters: move code, strength and its source, the command cleared, the count and the meter. Every
+// one hands the hit freeze to the move's delay; move 2 keeps the contact byte and the start count.
+inline constexpr uint32_t kMoveCode = 0x86, kDelay = 0xAE, kContact = 0xAC;
+inline constexpr cmd::FreezeStarter kStart0{addr::F3_StartMove0, 0, kMoveCode, 0x87, 0x88, kDelay, kContact,
+                                            {0x80, 0}, true, 7};
+inline constexpr cmd::FreezeStarter kStart2{addr::F3_StartMove2, 2, kMoveCode, 0x98, 0, kDelay, 0, {0, 0}, false, 5};
+inline constexpr cmd::FreezeStarter kStart4{addr::F3_StartMove4, 4, kMoveCode, 0xB3, 0xB2, kDelay, kContact,
+                                            {0xB0, 0}, true, 7};
+inline constexpr cmd::FreezeStarter kStart6{addr::F3_StartMove6, 6, kMoveCode, 0xBE, 0xBF, kDelay, kContact,
+                                            {0xB9, 0}, true, 7};
+inline constexpr cmd::FreezeStarter kStart8{addr::F3_StartMove8, 8, kMoveCode, 0xC6, 0xC5, kDelay, kContact,
+                                            {0xC1, 0xC7}, true, 0};
+
 // The resets of commands A and C.
 inline void ResetA(uint8_t* base) { fighters::Player(base).Set8(kHoldA.state, 0); }
 inline void ResetC(uint8_t* base) { fighters::Player(base).Set8(kHoldC.state, 0); }
@@ -136,5 +149,11 @@ PUGIL_COMMAND_DETECTOR(F3_RunCommandB, f3_commands::kRunB)
 PUGIL_COMMAND_DETECTOR(F3_RunCommandC, f3_commands::kRunC)
 PUGIL_COMMAND_DETECTOR(F3_RunCommandD, f3_commands::kRunD)
 PUGIL_COMMAND_CHECKS(F3_RunCommandChecks, f3_commands::kChecks)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove8, f3_commands::kStart8)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove4, f3_commands::kStart4)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove6, f3_commands::kStart6)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove0, f3_commands::kStart0)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove2, f3_commands::kStart2)
+PUGIL_FIGHTER_LEAF(CurObj_LatchByte16D, fighters::commands::LatchPending)
 
 }  // namespace guest

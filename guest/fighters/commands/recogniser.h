@@ -708,6 +708,58 @@ inline void RunDirection(Caller& call, uint8_t* base, const Direction& d) {
   call(d.window);
 }
 
+// The entry of a file that hands the running hit freeze over to the move: the move's delay takes the
+// freeze, which is cleared; the start reports D0 = FR = -1.
+struct FreezeStarter {
+  uint32_t self;
+  uint8_t move;                // into the move byte
+  uint32_t move_byte;
+  uint32_t strength, from;     // the move's strength byte and its source (0: D0.b)
+  uint32_t delay;              // takes the hit freeze
+  uint32_t contact;            // cleared (0: left)
+  std::array<uint32_t, 2> steps;  // the command bytes cleared (0: none)
+  bool counts;                 // the work RAM start count
+  uint8_t meter;               // the super meter gained (0: none)
+};
+inline void StartFrozen(Caller& call, uint8_t* base, const FreezeStarter& s) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(s.strength, s.from != 0 ? p.U8(s.from) : arc.DB(0));
+  p.Set8(field::kState, kSpecialMoveState);
+  p.Copy8(s.delay, field::kStartDelay);
+  if (s.contact != 0) p.Set8(s.contact, 0);
+  p.Set8(field::kStartDelay, 0);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kSubSubState, 0);
+  for (uint32_t step : s.steps) {
+    if (step != 0) p.Set8(step, 0);
+  }
+  p.Set8(field::kSpecialStarted, 1);
+  p.Set8(s.move_byte, s.move);
+  if (s.counts) {
+    const uint32_t count = arc.A(5) + ram::kStartCount;
+    vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+  }
+  if (s.meter != 0) {
+    arc.SetDL(0, s.meter);
+    call(addr::Player_AddSuperMeter);
+  }
+  arc.SetFA(0);
+  arc.SetDL(0, 0xFFFFFFFFu);
+  arc.SetFR(-1);
+}
+
+// A refused start keeps its move pending: the latch of this run set when a pending move exists. The
+// answer is always D0 = 0 with the zero flags.
+inline void LatchPending(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  arc.SetFA(0);
+  arc.SetDL(0, 0);
+  arc.SetFR(0);
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_WINDOW(name, record) \
@@ -747,3 +799,5 @@ inline void RunDirection(Caller& call, uint8_t* base, const Direction& d) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartPending)
 #define PUGIL_COMMAND_DIRECTION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunDirection)
+#define PUGIL_COMMAND_FROZEN_START(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartFrozen)

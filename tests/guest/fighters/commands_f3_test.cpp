@@ -224,5 +224,61 @@ TEST_F(F3Commands, CommandEFirstStepArmsThePressCounters) {
   EXPECT_EQ(Bytes(kPlayer + 0x99, 6), (std::vector<uint8_t>{1, 0, 1, 0, 1, 0}));
 }
 
+TEST_F(F3Commands, StartersHandTheHitFreezeToTheMove) {
+  struct Case {
+    uint32_t starter;
+    uint8_t code;
+    uint32_t strength, from, step;
+    bool contact_and_count;
+    uint32_t meter;  // 0: none
+  };
+  for (const Case& c : {Case{addr::F3_StartMove0, 0, 0x87, 0x88, 0x80, true, 7},
+                        Case{addr::F3_StartMove2, 2, 0x98, 0, 0, false, 5},
+                        Case{addr::F3_StartMove4, 4, 0xB3, 0xB2, 0xB0, true, 7},
+                        Case{addr::F3_StartMove6, 6, 0xBE, 0xBF, 0xB9, true, 7},
+                        Case{addr::F3_StartMove8, 8, 0xC6, 0xC5, 0xC1, true, 0}}) {
+    for (uint32_t b : {0x80u, 0xB0u, 0xB9u, 0xC1u, 0xC7u, 0x96u}) PutU8(kPlayer + b, 6);
+    PutU8(kPlayer + 0x47, 5);
+    PutU8(kPlayer + 0xAC, 3);
+    PutU16(kRam + 0x594, 10);
+    if (c.from != 0) PutU8(kPlayer + c.from, 2);
+    arc().SetDL(0, 0x12345602);
+    Call(c.starter);
+    EXPECT_EQ(U8(kPlayer + 0x03), 12);
+    EXPECT_EQ(U8(kPlayer + 0x86), c.code);
+    EXPECT_EQ(U8(kPlayer + c.strength), 2) << std::hex << c.starter;
+    EXPECT_EQ(U8(kPlayer + 0xAE), 5);
+    EXPECT_EQ(U8(kPlayer + 0x47), 0);
+    EXPECT_EQ(U8(kPlayer + 0xAC), c.contact_and_count ? 0 : 3);
+    EXPECT_EQ(U16(kRam + 0x594), c.contact_and_count ? 11 : 10);
+    for (uint32_t b : {0x80u, 0xB0u, 0xB9u, 0xC1u}) EXPECT_EQ(U8(kPlayer + b), b == c.step ? 0 : 6);
+    EXPECT_EQ(U8(kPlayer + 0xC7), c.starter == addr::F3_StartMove8 ? 0 : 6);
+    EXPECT_EQ(U8(kPlayer + 0x96), 6);  // command E keeps its step
+    EXPECT_EQ(U8(kPlayer + 0x18B), 1);
+    if (c.meter == 0) {
+      EXPECT_TRUE(Called().empty());
+    } else {
+      EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0], c.meter);
+    }
+    EXPECT_EQ(arc().DL(0), 0xFFFFFFFFu);
+    EXPECT_EQ(arc().FR(), -1);
+  }
+}
+
+TEST_F(F3Commands, LatchIsSetOnlyWhenAPendingMoveExistsAndAnswersZero) {
+  struct Case {
+    uint8_t latch, pending, after;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 1}, Case{1, 0, 1}, Case{1, 1, 1}}) {
+    PutU8(kPlayer + 0x16D, c.latch);
+    PutU8(kPlayer + 0x169, c.pending);
+    arc().SetDL(0, 7);
+    Call(addr::CurObj_LatchByte16D);
+    EXPECT_EQ(U8(kPlayer + 0x16D), c.after);
+    EXPECT_EQ(arc().DL(0), 0u);
+    EXPECT_EQ(arc().FR(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace pugil::testing
