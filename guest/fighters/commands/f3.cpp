@@ -93,6 +93,12 @@ inline constexpr cmd::FreezeStarter kStart6{addr::F3_StartMove6, 6, kMoveCode, 0
 inline constexpr cmd::FreezeStarter kStart8{addr::F3_StartMove8, 8, kMoveCode, 0xC6, 0xC5, kDelay, kContact,
                                             {0xC1, 0xC7}, true, 0};
 
+// The button combination: all three kicks, or under the alternative rules a punch and the kick of its
+// strength alone; the direction 0x0002 gives move 0x0A, else 0x0001 move 0x0C.
+inline constexpr cmd::Combination kCombination{addr::F3_CheckButtonCombo, cmd::kKicks, {0x0110, 0x0220, 0x0440},
+                                               0xD1, kMoveCode, {0x0A, 0x0C}, addr::Player_VersionRuleCheckEntry,
+                                               addr::F3_StartComboMove};
+
 // The resets of commands A and C.
 inline void ResetA(uint8_t* base) { fighters::Player(base).Set8(kHoldA.state, 0); }
 inline void ResetC(uint8_t* base) { fighters::Player(base).Set8(kHoldC.state, 0); }
@@ -149,6 +155,8 @@ PUGIL_COMMAND_DETECTOR(F3_RunCommandB, f3_commands::kRunB)
 PUGIL_COMMAND_DETECTOR(F3_RunCommandC, f3_commands::kRunC)
 PUGIL_COMMAND_DETECTOR(F3_RunCommandD, f3_commands::kRunD)
 PUGIL_COMMAND_CHECKS(F3_RunCommandChecks, f3_commands::kChecks)
+PUGIL_COMMAND_COMBINATION(F3_CheckButtonCombo, f3_commands::kCombination)
+PUGIL_FIGHTER_ROUTINE(F3_StartComboMove, fighters::commands::StartCombination)
 PUGIL_COMMAND_FROZEN_START(F3_StartMove8, f3_commands::kStart8)
 PUGIL_COMMAND_FROZEN_START(F3_StartMove4, f3_commands::kStart4)
 PUGIL_COMMAND_FROZEN_START(F3_StartMove6, f3_commands::kStart6)

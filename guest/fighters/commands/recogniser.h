@@ -760,6 +760,76 @@ inline void LatchPending(uint8_t* base) {
   arc.SetFR(0);
 }
 
+// A button combination pressed, or released, together while the stick holds a horizontal direction; the
+// direction picks the move. Not for a player of the other version.
+struct Combination {
+  uint32_t self;
+  uint16_t all;                       // every one of these buttons together
+  std::array<uint16_t, 3> rule_set;   // under the alternative rules also exactly one of these, alone
+  uint32_t chosen;                    // the byte the move code goes to first
+  uint32_t move_byte;
+  std::array<uint8_t, 2> moves;       // by the direction: bit 0x0002, else bit 0x0001
+  uint32_t rule_check, start;
+};
+inline bool CombinationIn(uint8_t* base, const Combination& c, uint16_t edges) {
+  if ((edges & c.all) == c.all) return true;
+  if (!AlternativeRules(base)) return false;
+  for (uint16_t pair : c.rule_set) {
+    if (edges == pair) return true;
+  }
+  return false;
+}
+inline void CheckCombination(Caller& call, uint8_t* base, const Combination& c) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.U8(field::kVersion) != 0) return;
+  const uint16_t held = p.U16(field::kButtons), before = p.U16(field::kButtonsPrevious);
+  const uint16_t pressed = uint16_t(held & ~before), released = uint16_t(before & ~held);
+  if (!CombinationIn(base, c, pressed)) {
+    if (!CombinationIn(base, c, released)) return;
+    arc.SetDW(0, released);
+  } else {
+    arc.SetDW(0, pressed);
+  }
+  const uint16_t direction = p.U16(field::kStickInput) & 0x0003;
+  arc.SetDW(0, direction);
+  if (direction & 0x0002) {
+    arc.SetDB(1, c.moves[0]);
+  } else if (direction & 0x0001) {
+    arc.SetDB(1, c.moves[1]);
+  } else {
+    return;
+  }
+  p.Set8(c.chosen, arc.DB(1));
+  if (p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, arc.DB(1));
+    p.Set8(field::kPendingStrength, 0);
+  }
+  call(c.rule_check);
+  if (arc.FR() == 0) {
+    p.Copy8(c.move_byte, c.chosen);
+    call(c.start);
+    return;
+  }
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+}
+
+// The entry of a combination move: the special-move state, counted; its move code stands already.
+inline void StartCombination(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(field::kState, kSpecialMoveState);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kSubSubState, 0);
+  call(addr::Match_BumpEventCounter);
+  const uint32_t count = arc.A(5) + ram::kStartCount;
+  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+  p.Set8(field::kSpecialStarted, 0);
+  arc.SetFA(0);
+  arc.SetDL(0, 0xFFFFFFFFu);
+  arc.SetFR(-1);
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_WINDOW(name, record) \
@@ -801,3 +871,5 @@ inline void LatchPending(uint8_t* base) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunDirection)
 #define PUGIL_COMMAND_FROZEN_START(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartFrozen)
+#define PUGIL_COMMAND_COMBINATION(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckCombination)

@@ -280,5 +280,75 @@ TEST_F(F3Commands, LatchIsSetOnlyWhenAPendingMoveExistsAndAnswersZero) {
   }
 }
 
+// The button combination, with the rule check answering what a case sets.
+class F3Combination : public F3Commands {
+ protected:
+  void SetUp() override {
+    F3Commands::SetUp();
+    Install(addr::F3_CheckButtonCombo, guest::F3_CheckButtonCombo);
+    Answer(addr::Player_VersionRuleCheckEntry, refused_, Reply::Register);
+    Stub(addr::F3_StartComboMove);
+  }
+  void Buttons(uint16_t now, uint16_t before) {
+    PutU16(kPlayer + 0x390, now);
+    PutU16(kPlayer + 0x392, before);
+  }
+  int32_t refused_ = 0;
+};
+
+TEST_F(F3Combination, CombinationsPressedOrReleasedTogetherPickTheMoveByDirection) {
+  struct Case {
+    bool rules;
+    uint16_t now, before, stick;
+    uint8_t move;  // 0: nothing
+  };
+  for (const Case& c : {Case{false, 0x0770, 0x0000, 0x0002, 0x0A}, Case{false, 0x0700, 0x0000, 0x0003, 0x0A},
+                        Case{false, 0x0700, 0x0000, 0x0001, 0x0C}, Case{false, 0x0000, 0x0700, 0x0001, 0x0C},
+                        Case{false, 0x0700, 0x0000, 0x0004, 0}, Case{false, 0x0110, 0x0000, 0x0002, 0},
+                        Case{true, 0x0110, 0x0000, 0x0002, 0x0A}, Case{true, 0x0111, 0x0000, 0x0002, 0},
+                        Case{true, 0x0000, 0x0440, 0x0001, 0x0C}, Case{false, 0x0600, 0x0000, 0x0002, 0}}) {
+    AlternativeRules(c.rules);
+    Buttons(c.now, c.before);
+    Stick(c.stick);
+    PutU8(kPlayer + 0xD1, 0x77);
+    PutU8(kPlayer + 0x16A, 0x77);
+    PutU8(kPlayer + 0x86, 0);
+    Call(addr::F3_CheckButtonCombo);
+    EXPECT_EQ(CallsTo(addr::F3_StartComboMove).size(), c.move != 0 ? 1u : 0u) << c.now << " " << c.stick;
+    EXPECT_EQ(U8(kPlayer + 0xD1), c.move != 0 ? c.move : 0x77);
+    EXPECT_EQ(U8(kPlayer + 0x16A), c.move != 0 ? c.move : 0x77);
+    EXPECT_EQ(U8(kPlayer + 0x86), c.move);
+  }
+}
+
+TEST_F(F3Combination, RefusedCombinationLatchesAndTheOtherVersionDoesNothing) {
+  Buttons(0x0700, 0);
+  Stick(0x0002);
+  refused_ = 1;
+  PutU8(kPlayer + 0x169, 1);
+  Call(addr::F3_CheckButtonCombo);
+  EXPECT_EQ(U8(kPlayer + 0x16D), 1);
+  EXPECT_EQ(U8(kPlayer + 0x16B), 0);
+  EXPECT_EQ(U8(kPlayer + 0x86), 0);
+  PutU8(kPlayer + 0x3B6, 1);
+  Call(addr::F3_CheckButtonCombo);
+  EXPECT_TRUE(Called().empty());
+}
+
+TEST_F(F3Commands, CombinationEntryCountsAndLeavesTheFreeze) {
+  PutU8(kPlayer + 0x47, 5);
+  PutU8(kPlayer + 0x18B, 1);
+  PutU8(kPlayer + 0x86, 0x0C);
+  PutU16(kRam + 0x594, 0xFFFF);
+  Call(addr::F3_StartComboMove);
+  EXPECT_EQ(U8(kPlayer + 0x03), 12);
+  EXPECT_EQ(U8(kPlayer + 0x47), 5);
+  EXPECT_EQ(U8(kPlayer + 0x18B), 0);
+  EXPECT_EQ(U8(kPlayer + 0x86), 0x0C);
+  EXPECT_EQ(U16(kRam + 0x594), 0);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Match_BumpEventCounter});
+  EXPECT_EQ(arc().FR(), -1);
+}
+
 }  // namespace
 }  // namespace pugil::testing
