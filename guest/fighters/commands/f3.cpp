@@ -93,6 +93,23 @@ inline constexpr cmd::FreezeStarter kStart6{addr::F3_StartMove6, 6, kMoveCode, 0
 inline constexpr cmd::FreezeStarter kStart8{addr::F3_StartMove8, 8, kMoveCode, 0xC6, 0xC5, kDelay, kContact,
                                             {0xC1, 0xC7}, true, 0};
 
+// The start decisions: move, how the strength is kept, the strength byte, the limit and what a late
+// button runs; move 0 records for a player of the other version whatever stands.
+inline constexpr cmd::IndexDecision kDecide0{addr::F3_DecideMove0, 0, cmd::Kept::Index, 0x0010, 0x88,
+                                             cmd::Limit::Pair, 0x84, 0, addr::CurObj_UpdateState83,
+                                             addr::CurObj_UpdateState83, true, true,
+                                             addr::Player_VersionRuleCheckEntry, addr::F3_StartMove0};
+inline constexpr cmd::IndexDecision kDecide4{addr::F3_DecideMove4, 4, cmd::Kept::Index, 0x0100, 0xB2,
+                                             cmd::Limit::Table, 0xB6, 0x83A2EAAC, addr::CurObj_ClearByteB0, 0, false,
+                                             false, addr::Player_VersionRuleCheckEntry, addr::F3_StartMove4};
+inline constexpr cmd::IndexDecision kDecide6{addr::F3_DecideMove6, 6, cmd::Kept::Index, 0x0100, 0xBF,
+                                             cmd::Limit::Pair, 0xBD, 0, addr::F3_CmdC_CountWindow,
+                                             addr::F3_CmdC_CountWindow, false, false,
+                                             addr::Player_VersionRuleCheckEntry, addr::F3_StartMove6};
+inline constexpr cmd::IndexDecision kDecide8{addr::F3_DecideMove8, 8, cmd::Kept::Button, 0x0010, 0xC5,
+                                             cmd::Limit::None, 0, 0, 0, 0, false, true, addr::VezovRosterValueHook,
+                                             addr::F3_StartMove8};
+
 // The button combination: all three kicks, or under the alternative rules a punch and the kick of its
 // strength alone; the direction 0x0002 gives move 0x0A, else 0x0001 move 0x0C.
 inline constexpr cmd::Combination kCombination{addr::F3_CheckButtonCombo, cmd::kKicks, {0x0110, 0x0220, 0x0440},
@@ -156,6 +173,10 @@ PUGIL_COMMAND_DETECTOR(F3_RunCommandC, f3_commands::kRunC)
 PUGIL_COMMAND_DETECTOR(F3_RunCommandD, f3_commands::kRunD)
 PUGIL_COMMAND_CHECKS(F3_RunCommandChecks, f3_commands::kChecks)
 PUGIL_COMMAND_COMBINATION(F3_CheckButtonCombo, f3_commands::kCombination)
+PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove0, f3_commands::kDecide0)
+PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove4, f3_commands::kDecide4)
+PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove6, f3_commands::kDecide6)
+PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove8, f3_commands::kDecide8)
 PUGIL_FIGHTER_ROUTINE(F3_StartComboMove, fighters::commands::StartCombination)
 PUGIL_COMMAND_FROZEN_START(F3_StartMove8, f3_commands::kStart8)
 PUGIL_COMMAND_FROZEN_START(F3_StartMove4, f3_commands::kStart4)

@@ -830,6 +830,71 @@ inline void StartCombination(Caller& call, uint8_t* base) {
   arc.SetFR(-1);
 }
 
+// The start decision of a file that keeps the strength as an index (0, 1, 2) or as the button itself, and
+// whose button window limits the strengths: a button too late for its strength runs `late` (the window's
+// counter, or the command's end).
+enum class Kept : uint8_t { Index, Button };
+enum class Limit : uint8_t {
+  None,
+  Pair,   // 2 x strength + 2 must not be above the window byte
+  Table,  // the table's byte for the strength must be below the window byte
+};
+struct IndexDecision {
+  uint32_t self;
+  uint8_t move;
+  Kept kept;
+  uint16_t lightest;         // the button of strength 0
+  uint32_t candidate;        // the strength byte
+  Limit limit;
+  uint32_t window;           // the byte the limit reads
+  uint32_t table;            // Limit::Table
+  uint32_t late;             // run when the button comes too late
+  uint32_t after_refusal;    // run after a refusal (0: none)
+  bool records_other_version;  // records even over this run's latch for a player of the other version
+  bool latches_over;         // the latch set without looking whether it stands already
+  uint32_t rule_check, start;
+};
+inline void DecideByIndex(Caller& call, uint8_t* base, const IndexDecision& d) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t buttons = arc.DW(0);
+  uint8_t strength;
+  if (d.kept == Kept::Button) {
+    strength = uint8_t(buttons & d.lightest ? d.lightest : buttons & (d.lightest << 1) ? d.lightest << 1 : d.lightest << 2);
+  } else {
+    strength = uint8_t(StrengthOf(buttons, d.lightest) / 2);
+  }
+  arc.SetDL(1, strength);
+  if (d.limit == Limit::Table) {
+    arc.SetDB(0, vela::Load8(base, GA(d.table) + strength));
+    if (arc.DB(0) >= p.U8(d.window)) {
+      call(d.late);
+      return;
+    }
+  }
+  p.Set8(d.candidate, strength);
+  if (d.limit == Limit::Pair) {
+    arc.SetDB(1, uint8_t(2 * strength + 2));
+    if (arc.DB(1) > p.U8(d.window)) {
+      call(d.late);
+      return;
+    }
+  }
+  if (p.U8(field::kPendingLatch) == 0 || (d.records_other_version && p.U8(field::kVersion) != 0)) {
+    p.Set8(field::kPendingMove, d.move);
+    p.Copy8(field::kPendingStrength, d.candidate);
+  }
+  call(d.rule_check);
+  if (arc.FR() == 0) {
+    call(d.start);
+    return;
+  }
+  if ((d.latches_over || p.U8(field::kPendingLatch) == 0) && p.U8(field::kFrameFlag169) != 0) {
+    p.Set8(field::kPendingLatch, 1);
+  }
+  if (d.after_refusal != 0) call(d.after_refusal);
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_WINDOW(name, record) \
@@ -873,3 +938,5 @@ inline void StartCombination(Caller& call, uint8_t* base) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartFrozen)
 #define PUGIL_COMMAND_COMBINATION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckCombination)
+#define PUGIL_COMMAND_INDEX_DECISION(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideByIndex)

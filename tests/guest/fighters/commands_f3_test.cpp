@@ -335,6 +335,77 @@ TEST_F(F3Combination, RefusedCombinationLatchesAndTheOtherVersionDoesNothing) {
   EXPECT_TRUE(Called().empty());
 }
 
+// The start decisions of moves 0, 4, 6 and 8.
+class F3Decisions : public F3Combination {
+ protected:
+  void SetUp() override {
+    F3Combination::SetUp();
+    InstallTable(guest::routine_lists::fighters_commands);
+    Answer(addr::VezovRosterValueHook, refused_, Reply::Register);
+    StubAll({addr::F3_StartMove0, addr::F3_StartMove4, addr::F3_StartMove6, addr::F3_StartMove8,
+             addr::F3_CmdC_CountWindow, addr::CurObj_UpdateState83, addr::CurObj_ClearByteB0});
+  }
+  void Decide(uint32_t decision, uint16_t buttons) {
+    arc().SetDL(0, buttons);
+    Call(decision);
+  }
+};
+
+TEST_F(F3Decisions, StrengthIsAnIndexLimitedByTheWindowPair) {
+  struct Case {
+    uint32_t decision, window, strength_byte;
+    uint16_t buttons;
+    uint8_t left, strength;
+    std::vector<uint32_t> calls;
+  };
+  const uint32_t entry = addr::Player_VersionRuleCheckEntry;
+  for (const Case& c : {Case{addr::F3_DecideMove6, 0xBD, 0xBF, 0x0600, 4, 1, {entry, addr::F3_StartMove6}},
+                        Case{addr::F3_DecideMove6, 0xBD, 0xBF, 0x0400, 4, 2, {addr::F3_CmdC_CountWindow}},
+                        Case{addr::F3_DecideMove0, 0x84, 0x88, 0x0040, 6, 2, {entry, addr::F3_StartMove0}},
+                        Case{addr::F3_DecideMove0, 0x84, 0x88, 0x0010, 1, 0, {addr::CurObj_UpdateState83}}}) {
+    PutU8(kPlayer + c.window, c.left);
+    Decide(c.decision, c.buttons);
+    EXPECT_EQ(Called(), c.calls) << std::hex << c.decision << " " << c.buttons;
+    EXPECT_EQ(U8(kPlayer + c.strength_byte), c.strength);
+  }
+}
+
+TEST_F(F3Decisions, MoveFourEndsCommandBWhenItsThresholdIsNotBelowTheWindow) {
+  PutU8(0x83A2EAAC + 1, 7);
+  PutU8(kPlayer + 0xB6, 7);
+  Decide(addr::F3_DecideMove4, 0x0200);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_ClearByteB0});
+  PutU8(kPlayer + 0xB6, 8);
+  Decide(addr::F3_DecideMove4, 0x0200);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, addr::F3_StartMove4}));
+  EXPECT_EQ(U8(kPlayer + 0xB2), 1);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 4);
+  EXPECT_EQ(U8(kPlayer + 0x16B), 1);
+}
+
+TEST_F(F3Decisions, MoveEightKeepsTheButtonAndTakesTheMeterCheck) {
+  Decide(addr::F3_DecideMove8, 0x0060);
+  EXPECT_EQ(U8(kPlayer + 0xC5), 0x20);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::VezovRosterValueHook, addr::F3_StartMove8}));
+}
+
+TEST_F(F3Decisions, LatchesAndRecordsFollowEachMovesRule) {
+  refused_ = 1;
+  PutU8(kPlayer + 0x169, 1);
+  PutU8(kPlayer + 0xBD, 6);
+  PutU8(kPlayer + 0x84, 6);
+  Decide(addr::F3_DecideMove6, 0x0100);  // refused: latched, then the window counts on
+  EXPECT_EQ(U8(kPlayer + 0x16D), 1);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 6);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_VersionRuleCheckEntry, addr::F3_CmdC_CountWindow}));
+  Decide(addr::F3_DecideMove0, 0x0010);  // the latch stands: no record
+  EXPECT_EQ(U8(kPlayer + 0x16A), 6);
+  PutU8(kPlayer + 0x3B6, 1);
+  Decide(addr::F3_DecideMove0, 0x0020);  // the other version records over it
+  EXPECT_EQ(U8(kPlayer + 0x16A), 0);
+  EXPECT_EQ(U8(kPlayer + 0x16B), 1);
+}
+
 TEST_F(F3Commands, CombinationEntryCountsAndLeavesTheFreeze) {
   PutU8(kPlayer + 0x47, 5);
   PutU8(kPlayer + 0x18B, 1);
