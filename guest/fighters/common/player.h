@@ -59,6 +59,9 @@ inline constexpr uint32_t kClear2AC = 0x2AC, kMoveState = 0x2B0, kSuperMeter = 0
 inline constexpr uint32_t kHitRunFlag = 0x2C0, kHitRunFlagShown = 0x2C1, kOneHitNotice = 0x2C2;
 inline constexpr uint32_t kSideIndex = 0x381, kSideActive = 0x382;
 inline constexpr uint32_t kButtons = 0x390, kButtonsPrevious = 0x392;
+inline constexpr uint32_t kStickInput = 0x3A4, kPendingLatch = 0x16D;
+inline constexpr uint32_t kSpecialMove = 0x88, kPendingMove = 0x16A, kPendingStrength = 0x16B;
+inline constexpr uint32_t kSpecialStarted = 0x18B;
 inline constexpr uint32_t kFighter = 0x39D, kOpponent = 0x39E;
 inline constexpr uint32_t kVersion = 0x3B6, kExtraFighter = 0x3C1;
 }  // namespace field
@@ -71,6 +74,7 @@ inline constexpr uint32_t kControlMode = 0x397, kStageScore = 0x598, kHoldStep =
 inline constexpr uint32_t kDemo = 0x398, kMeterOff = 0x3C9, kStageFlag = 0x496, kTimeOver = 0x587;
 inline constexpr uint32_t kRoundResult = 0x584;
 inline constexpr uint32_t kFirstHitLatch = 0x5A0;
+inline constexpr uint32_t kStartCount = 0x594;  // a word: every attack and special move started
 }  // namespace ram
 
 inline constexpr uint32_t kGameModeByte = 0x83CA294Fu;

@@ -1,0 +1,188 @@
+// Fighter file F3: the input of its charge commands A to D (a direction held for a hold count, let go,
+// then a direction and a button inside windows) and the first step of command E, written as records of the
+// recogniser and registered one per line below.
+#include "guest/fighters/commands/recogniser.h"
+
+namespace guest::f3_commands {
+
+namespace cmd = fighters::commands;
+using cmd::Set;
+
+inline constexpr uint32_t kStick = fighters::field::kStickInput, kHeld = fighters::field::kButtons;
+
+// Hold counts: hold byte, window cleared with it, the pointer longs by rule set and version.
+inline constexpr cmd::ChargeLoad kLoadA{addr::F3_CmdA_LoadChargeTime, 0xC2, 0xC3,
+                                        {0x83B41AD8, 0x83B41AD8, 0x83B41AD8}};
+inline constexpr cmd::ChargeLoad kLoadB{addr::F3_CmdB_LoadChargeTime, 0xB4, 0,
+                                        {0x83B41AD0, 0x83B41B70, 0x83B41BF8}, false};
+inline constexpr cmd::ChargeLoad kLoadC{addr::F3_CmdC_LoadChargeTime, 0xBA, 0xBB,
+                                        {0x83B41AD4, 0x83B41B74, 0x83B41BFC}};
+inline constexpr cmd::ChargeLoad kLoadD{addr::F3_CmdD_LoadChargeTime, 0x81, 0x82,
+                                        {0x83B41ACC, 0x83B41B6C, 0x83B41BF4}};
+
+// The charges: step byte, hold count, the stick bit held, the loader.
+inline constexpr cmd::ChargeHold kHoldA{addr::F3_CmdA_HoldCharge, 0xC1, 0xC2, 0x0001, addr::F3_CmdA_LoadChargeTime};
+inline constexpr cmd::ChargeHold kHoldB{addr::F3_CmdB_HoldCharge, 0xB0, 0xB4, 0x0004, addr::F3_CmdB_LoadChargeTime};
+inline constexpr cmd::ChargeHold kHoldC{addr::F3_CmdC_HoldCharge, 0xB9, 0xBA, 0x0001, addr::F3_CmdC_LoadChargeTime};
+inline constexpr cmd::ChargeHold kHoldD{addr::F3_CmdD_HoldCharge, 0x80, 0x81, 0x0001, addr::F3_CmdD_LoadChargeTime};
+
+// Command A's direction window: drawn, or 12 under the alternative rules (the byte drawn all the same).
+inline constexpr cmd::Window kWaitA{addr::F3_CmdA_LoadWait, 0xC3, 0x83A2E994, 12, 0, cmd::kSimpleWindow, false, true};
+
+// The releases: step byte, the word and bit let go, the window and its table, or A's advance.
+inline constexpr cmd::ChargeRelease kReleaseA{addr::F3_CmdA_WaitRelease, 0xC1, kStick, 0x0001, 0, 0,
+                                              addr::F3_CmdA_AdvanceLoadWindow};
+inline constexpr cmd::ChargeRelease kReleaseB{addr::F3_CmdB_WaitRelease, 0xB0, kHeld, 0x0004, 0xB5, 0x83A2E9B4, 0};
+inline constexpr cmd::ChargeRelease kReleaseC{addr::F3_CmdC_WaitRelease, 0xB9, kStick, 0x0001, 0xBB, 0x83A2E9D4, 0};
+inline constexpr cmd::ChargeRelease kReleaseD{addr::F3_CmdD_WaitRelease, 0x80, kStick, 0x0001, 0x82, 0x83A2E9F4, 0};
+
+// The advances.
+inline constexpr cmd::Advance kAdvanceHoldA{addr::F3_CmdA_AdvanceLoadHold, 0xC1, addr::F3_CmdA_LoadChargeTime};
+inline constexpr cmd::Advance kAdvanceWindowA{addr::F3_CmdA_AdvanceLoadWindow, 0xC1, addr::F3_CmdA_LoadWait};
+inline constexpr cmd::Advance kAdvanceHoldB{addr::F3_CmdB_AdvanceLoadHold, 0xB0, addr::F3_CmdB_LoadChargeTime};
+inline constexpr cmd::Advance kAdvanceHoldC{addr::F3_CmdC_AdvanceLoadHold, 0xB9, addr::F3_CmdC_LoadChargeTime};
+inline constexpr cmd::Advance kAdvanceHoldD{addr::F3_CmdD_AdvanceLoadHold, 0x80, addr::F3_CmdD_LoadChargeTime};
+
+// The directions inside the windows: command A's waits on one bit each, the last steps and what they open.
+inline constexpr cmd::WindowStep kWaitDir2A{addr::F3_CmdA_WaitDir2, 0xC1, 0xC3, addr::F3_CmdA_Reset, kStick,
+                                            0x0002, 0, addr::F3_CmdA_AdvanceLoadWindow};
+inline constexpr cmd::WindowStep kWaitDir1A{addr::F3_CmdA_WaitDir1, 0xC1, 0xC3, addr::F3_CmdA_Reset, kStick,
+                                            0x0001, 0, addr::F3_CmdA_AdvanceLoadWindow};
+inline constexpr cmd::WindowStep kLastA{addr::F3_CmdA_LastStep, 0xC1, 0xC3, addr::F3_CmdA_Reset, kStick, 0x0002, 0,
+                                        0, {Set{0xC4, 16}, Set{0x84, 6}}, cmd::kPunches, addr::F3_DecideMove8};
+inline constexpr cmd::WindowStep kLastB{addr::F3_CmdB_LastStep, 0xB0, 0xB5, addr::CurObj_ClearByteB0, kHeld, 0x0008,
+                                        0, 0, {Set{0xB6, 12}, Set{}}, cmd::kKicks, addr::F3_DecideMove4};
+inline constexpr cmd::WindowStep kLastC{addr::F3_CmdC_LastStep, 0xB9, 0xBB, addr::F3_CmdC_Reset, kStick, 0x000F, 2,
+                                        0, {Set{0xBC, 8}, Set{0xBD, 6}}, cmd::kKicks, addr::F3_DecideMove6};
+inline constexpr cmd::WindowStep kLastD{addr::F3_CmdD_LastStep, 0x80, 0x82, addr::CurObj_ClearByte80, kStick, 0x000F,
+                                        2, 0, {Set{0x83, 8}, Set{0x84, 6}}, cmd::kPunches, addr::F3_DecideMove0};
+
+// The button windows: A and B counted before the test, C and D in a pair after a failed test.
+inline constexpr cmd::ButtonWindow kButtonsA{addr::F3_CmdA_ButtonWindow, 0xC4, addr::F3_CmdA_Reset, 0,
+                                             cmd::kPunches, addr::F3_DecideMove8};
+inline constexpr cmd::ButtonWindow kButtonsB{addr::F3_CmdB_ButtonWindow, 0xB6, addr::CurObj_ClearByteB0, 0,
+                                             cmd::kKicks, addr::F3_DecideMove4};
+inline constexpr cmd::ButtonWindow kButtonsC{addr::F3_CmdC_ButtonWindow, 0, addr::F3_CmdC_Reset,
+                                             addr::F3_CmdC_CountWindow, cmd::kKicks, addr::F3_DecideMove6};
+inline constexpr cmd::ButtonWindow kButtonsD{addr::F3_CmdD_ButtonWindow, 0, addr::CurObj_ClearByte80,
+                                             addr::CurObj_UpdateState83, cmd::kPunches, addr::F3_DecideMove0};
+inline constexpr cmd::PairWindow kPairC{addr::F3_CmdC_CountWindow, 0xBC, 0xBD, addr::F3_CmdC_Reset};
+
+// The dispatchers: step byte, table and its room; command A does not run for a player of the other version.
+inline constexpr cmd::Detector kRunA{addr::F3_RunCommandA, 0xC1, 0x83A2EBBC, 7, cmd::Gate::VersionByte};
+inline constexpr cmd::Detector kRunB{addr::F3_RunCommandB, 0xB0, 0x83A2EBD8, 5};
+inline constexpr cmd::Detector kRunC{addr::F3_RunCommandC, 0xB9, 0x83A2EBEC, 5};
+inline constexpr cmd::Detector kRunD{addr::F3_RunCommandD, 0x80, 0x83A2EC00, 5};
+inline constexpr cmd::Detector kRunE{addr::F3_RunCommandE, 0x96, 0x83A2EB04, 2};
+
+inline constexpr cmd::CheckList kChecks{
+    addr::F3_RunCommandChecks,
+    {addr::F3_CheckButtonCombo, addr::F3_RunCommandA, addr::F3_RunCommandD, addr::F3_RunCommandE,
+     addr::F3_RunCommandB, addr::F3_RunCommandC}};
+
+// The starters: move code, strength and its source, the command cleared, the count and the meter. Every
+// one hands the hit freeze to the move's delay; move 2 keeps the contact byte and the start count.
+inline constexpr uint32_t kMoveCode = 0x86, kDelay = 0xAE, kContact = 0xAC;
+inline constexpr cmd::FreezeStarter kStart0{addr::F3_StartMove0, 0, kMoveCode, 0x87, 0x88, kDelay, kContact,
+                                            {0x80, 0}, true, 7};
+inline constexpr cmd::FreezeStarter kStart2{addr::F3_StartMove2, 2, kMoveCode, 0x98, 0, kDelay, 0, {0, 0}, false, 5};
+inline constexpr cmd::FreezeStarter kStart4{addr::F3_StartMove4, 4, kMoveCode, 0xB3, 0xB2, kDelay, kContact,
+                                            {0xB0, 0}, true, 7};
+inline constexpr cmd::FreezeStarter kStart6{addr::F3_StartMove6, 6, kMoveCode, 0xBE, 0xBF, kDelay, kContact,
+                                            {0xB9, 0}, true, 7};
+inline constexpr cmd::FreezeStarter kStart8{addr::F3_StartMove8, 8, kMoveCode, 0xC6, 0xC5, kDelay, kContact,
+                                            {0xC1, 0xC7}, true, 0};
+
+// The start decisions: move, how the strength is kept, the strength byte, the limit and what a late
+// button runs; move 0 records for a player of the other version whatever stands.
+inline constexpr cmd::IndexDecision kDecide0{addr::F3_DecideMove0, 0, cmd::Kept::Index, 0x0010, 0x88,
+                                             cmd::Limit::Pair, 0x84, 0, addr::CurObj_UpdateState83,
+                                             addr::CurObj_UpdateState83, true, true,
+                                             addr::Player_VersionRuleCheckEntry, addr::F3_StartMove0};
+inline constexpr cmd::IndexDecision kDecide4{addr::F3_DecideMove4, 4, cmd::Kept::Index, 0x0100, 0xB2,
+                                             cmd::Limit::Table, 0xB6, 0x83A2EAAC, addr::CurObj_ClearByteB0, 0, false,
+                                             false, addr::Player_VersionRuleCheckEntry, addr::F3_StartMove4};
+inline constexpr cmd::IndexDecision kDecide6{addr::F3_DecideMove6, 6, cmd::Kept::Index, 0x0100, 0xBF,
+                                             cmd::Limit::Pair, 0xBD, 0, addr::F3_CmdC_CountWindow,
+                                             addr::F3_CmdC_CountWindow, false, false,
+                                             addr::Player_VersionRuleCheckEntry, addr::F3_StartMove6};
+inline constexpr cmd::IndexDecision kDecide8{addr::F3_DecideMove8, 8, cmd::Kept::Button, 0x0010, 0xC5,
+                                             cmd::Limit::None, 0, 0, 0, 0, false, true, addr::VezovRosterValueHook,
+                                             addr::F3_StartMove8};
+
+// The button combination: all three kicks, or under the alternative rules a punch and the kick of its
+// strength alone; the direction 0x0002 gives move 0x0A, else 0x0001 move 0x0C.
+inline constexpr cmd::Combination kCombination{addr::F3_CheckButtonCombo, cmd::kKicks, {0x0110, 0x0220, 0x0440},
+                                               0xD1, kMoveCode, {0x0A, 0x0C}, addr::Player_VersionRuleCheckEntry,
+                                               addr::F3_StartComboMove};
+
+// The resets of commands A and C.
+inline void ResetA(uint8_t* base) { fighters::Player(base).Set8(kHoldA.state, 0); }
+inline void ResetC(uint8_t* base) { fighters::Player(base).Set8(kHoldC.state, 0); }
+
+// Command E's first step: its step on, the three press counters (timer, count) armed.
+inline void InitCounters(uint8_t* base) {
+  const fighters::Player p(base);
+  p.Set8(0x96, uint8_t(p.U8(0x96) + 2));
+  for (uint32_t timer : {0x99u, 0x9Bu, 0x9Du}) {
+    p.Set8(timer, 1);
+    p.Set8(timer + 1, 0);
+  }
+}
+
+}  // namespace guest::f3_commands
+
+namespace guest {
+
+PUGIL_COMMAND_CHARGE_LOAD(F3_CmdA_LoadChargeTime, f3_commands::kLoadA)
+PUGIL_COMMAND_CHARGE(F3_CmdA_HoldCharge, f3_commands::kHoldA)
+PUGIL_FIGHTER_LEAF(F3_CmdA_Reset, f3_commands::ResetA)
+PUGIL_COMMAND_WINDOW(F3_CmdA_LoadWait, f3_commands::kWaitA)
+PUGIL_COMMAND_CHARGE_LOAD(F3_CmdB_LoadChargeTime, f3_commands::kLoadB)
+PUGIL_COMMAND_CHARGE(F3_CmdB_HoldCharge, f3_commands::kHoldB)
+PUGIL_COMMAND_RELEASE(F3_CmdB_WaitRelease, f3_commands::kReleaseB)
+PUGIL_COMMAND_CHARGE_LOAD(F3_CmdC_LoadChargeTime, f3_commands::kLoadC)
+PUGIL_COMMAND_CHARGE(F3_CmdC_HoldCharge, f3_commands::kHoldC)
+PUGIL_COMMAND_RELEASE(F3_CmdC_WaitRelease, f3_commands::kReleaseC)
+PUGIL_FIGHTER_LEAF(F3_CmdC_Reset, f3_commands::ResetC)
+PUGIL_COMMAND_PAIR(F3_CmdC_CountWindow, f3_commands::kPairC)
+PUGIL_COMMAND_CHARGE_LOAD(F3_CmdD_LoadChargeTime, f3_commands::kLoadD)
+PUGIL_COMMAND_CHARGE(F3_CmdD_HoldCharge, f3_commands::kHoldD)
+PUGIL_COMMAND_RELEASE(F3_CmdD_WaitRelease, f3_commands::kReleaseD)
+PUGIL_FIGHTER_LEAF(F3_CmdE_InitCounters, f3_commands::InitCounters)
+PUGIL_COMMAND_ADVANCE(F3_CmdA_AdvanceLoadHold, f3_commands::kAdvanceHoldA)
+PUGIL_COMMAND_ADVANCE(F3_CmdA_AdvanceLoadWindow, f3_commands::kAdvanceWindowA)
+PUGIL_COMMAND_WINDOW_STEP(F3_CmdA_WaitDir2, f3_commands::kWaitDir2A)
+PUGIL_COMMAND_WINDOW_STEP(F3_CmdA_WaitDir1, f3_commands::kWaitDir1A)
+PUGIL_COMMAND_ADVANCE(F3_CmdB_AdvanceLoadHold, f3_commands::kAdvanceHoldB)
+PUGIL_COMMAND_ADVANCE(F3_CmdC_AdvanceLoadHold, f3_commands::kAdvanceHoldC)
+PUGIL_COMMAND_ADVANCE(F3_CmdD_AdvanceLoadHold, f3_commands::kAdvanceHoldD)
+PUGIL_COMMAND_RELEASE(F3_CmdA_WaitRelease, f3_commands::kReleaseA)
+PUGIL_COMMAND_WINDOW_STEP(F3_CmdA_LastStep, f3_commands::kLastA)
+PUGIL_COMMAND_BUTTON_WINDOW(F3_CmdA_ButtonWindow, f3_commands::kButtonsA)
+PUGIL_COMMAND_WINDOW_STEP(F3_CmdB_LastStep, f3_commands::kLastB)
+PUGIL_COMMAND_BUTTON_WINDOW(F3_CmdB_ButtonWindow, f3_commands::kButtonsB)
+PUGIL_COMMAND_WINDOW_STEP(F3_CmdC_LastStep, f3_commands::kLastC)
+PUGIL_COMMAND_BUTTON_WINDOW(F3_CmdC_ButtonWindow, f3_commands::kButtonsC)
+PUGIL_COMMAND_WINDOW_STEP(F3_CmdD_LastStep, f3_commands::kLastD)
+PUGIL_COMMAND_BUTTON_WINDOW(F3_CmdD_ButtonWindow, f3_commands::kButtonsD)
+PUGIL_COMMAND_DETECTOR(F3_RunCommandE, f3_commands::kRunE)
+PUGIL_COMMAND_DETECTOR(F3_RunCommandA, f3_commands::kRunA)
+PUGIL_COMMAND_DETECTOR(F3_RunCommandB, f3_commands::kRunB)
+PUGIL_COMMAND_DETECTOR(F3_RunCommandC, f3_commands::kRunC)
+PUGIL_COMMAND_DETECTOR(F3_RunCommandD, f3_commands::kRunD)
+PUGIL_COMMAND_CHECKS(F3_RunCommandChecks, f3_commands::kChecks)
+PUGIL_COMMAND_COMBINATION(F3_CheckButtonCombo, f3_commands::kCombination)
+PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove0, f3_commands::kDecide0)
+PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove4, f3_commands::kDecide4)
+PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove6, f3_commands::kDecide6)
+PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove8, f3_commands::kDecide8)
+PUGIL_FIGHTER_ROUTINE(F3_StartComboMove, fighters::commands::StartCombination)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove8, f3_commands::kStart8)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove4, f3_commands::kStart4)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove6, f3_commands::kStart6)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove0, f3_commands::kStart0)
+PUGIL_COMMAND_FROZEN_START(F3_StartMove2, f3_commands::kStart2)
+PUGIL_FIGHTER_LEAF(CurObj_LatchByte16D, fighters::commands::LatchPending)
+
+}  // namespace guest
