@@ -35,6 +35,7 @@
 #include "src/character/vezov_art_textures.h"
 #include "src/character/vezov_audio_hook.h"
 #include "src/character/vezov_ending_hook.h"
+#include "src/character/vezov_results_hook.h"
 #include "src/character/vezov_art_readers.h"
 #include "src/character/vezov_hd_palette_hook.h"
 #include "src/character/vezov_hud_hook.h"
@@ -410,6 +411,7 @@ void PugilonApp::OnPreLaunchModule() {
     character::RegisterVezovSpriteHooks(memory->virtual_membase(), image);
     character::RegisterVezovHudHooks(memory->virtual_membase(), image);
     character::RegisterVezovEndingHooks(memory->virtual_membase(), image);
+    character::RegisterVezovResultsHooks(memory->virtual_membase(), image);
     character::RegisterVezovScreenSetPatches();
     RegisterGameTextHooks(memory->virtual_membase(), image);
     RegisterFightAreaHooks(memory->virtual_membase(), image);
