@@ -106,9 +106,12 @@ class VezovResultsHookTest : public pugil::testing::GuestTest,
   std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
-INSTANTIATE_TEST_SUITE_P(BothImages, VezovResultsHookTest,
-                         ::testing::Values(&c::Base013VezovResults::kImage, &c::TitleUpdate023VezovResults::kImage),
-                         [](const auto& info) { return info.param->index == 0 ? "base013" : "tu023"; });
+const auto kBothImages =
+    ::testing::Values(&c::Base013VezovResults::kImage, &c::TitleUpdate023VezovResults::kImage);
+std::string ImageName(const ::testing::TestParamInfo<const c::VezovResultsImage*>& info) {
+  return info.param->index == 0 ? "base013" : "tu023";
+}
+INSTANTIATE_TEST_SUITE_P(BothImages, VezovResultsHookTest, kBothImages, ImageName);
 
 TEST_P(VezovResultsHookTest, TheMoveListIsToldTheExtraFightersNumberOnlyWithEverythingOn) {
   Plays(0, pugil::kVariantDarkTavor, 0);
@@ -255,9 +258,7 @@ class VezovWinQuoteTest : public VezovResultsHookTest {
   std::set<std::string> missing_;
 };
 
-INSTANTIATE_TEST_SUITE_P(BothImages, VezovWinQuoteTest,
-                         ::testing::Values(&c::Base013VezovResults::kImage, &c::TitleUpdate023VezovResults::kImage),
-                         [](const auto& info) { return info.param->index == 0 ? "base013" : "tu023"; });
+INSTANTIATE_TEST_SUITE_P(BothImages, VezovWinQuoteTest, kBothImages, ImageName);
 
 TEST_P(VezovWinQuoteTest, TheExtraFightersQuotesStandInTheTableForOneCall) {
   pugil::SetVezovSide(1, pugil::kVariantSavageDask);
