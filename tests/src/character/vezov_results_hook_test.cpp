@@ -38,7 +38,9 @@ void Replaced(vela::PPCContext& ctx, uint8_t* base) {
   ++g_body.calls;
   g_body.r3_seen = uint32_t(ctx.r3.u64);
   g_body.entries.clear();
-  for (uint32_t k = 0; k < 6 && g_body.table != 0; ++k) g_body.entries.push_back(vela::Load32(base, g_body.table + 4 * k));
+  for (uint32_t k = 0; k < 6 && g_body.table != 0; ++k) {
+    g_body.entries.push_back(vela::Load32(base, g_body.table + 4 * k));
+  }
   ctx.r3.u64 = g_body.answer;
 }
 
