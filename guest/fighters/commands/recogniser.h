@@ -1255,6 +1255,136 @@ inline void CheckAirCombination(Caller& call, uint8_t* base, const AirCombinatio
   call(c.start);
 }
 
+// A command of repeated presses: on each run the bits newly set in the facing-relative input word go to a
+// word of the player, the shared counter routine counts three press counters (A0 = the timer byte, D0.w
+// = its bit, D1.b = its reload: the side's byte plus the counter's own, 8-bit), and the move goes when a
+// newly pressed bit's counter has counted enough; the lowest such bit gives the strength (0, 1, 2) in D0.
+struct MashCounter {
+  uint32_t timer;          // the timer byte; the count byte follows it
+  uint16_t bit;
+  uint8_t reload;
+  uint8_t rule_set_extra;  // added to the reload under the alternative rules
+};
+struct MashDecision {
+  uint32_t self;
+  uint32_t presses;   // the player word the new bits go to
+  uint32_t update;    // the counter routine
+  uint32_t bonus;     // one byte per side added to every reload
+  std::array<MashCounter, 3> counters;
+  uint8_t needed;           // the least count
+  uint8_t rule_set_needed;  // under the alternative rules (0: the same)
+  uint8_t move;
+  uint32_t rule_check, start;
+  uint32_t refusal;         // run after a refusal (0: the latch rule here, and D0 = 0)
+};
+inline void DecideMash(Caller& call, uint8_t* base, const MashDecision& d) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t presses = uint16_t(p.U16(field::kStickInput) & ~p.U16(field::kStickInputPrevious));
+  p.Set16(d.presses, presses);
+  const bool rules = AlternativeRules(base);
+  const uint8_t side = vela::Load8(base, GA(d.bonus) + p.U8(field::kSideIndex));
+  for (const MashCounter& c : d.counters) {
+    arc.SetA(0, p.at() + c.timer);
+    arc.SetDW(0, c.bit);
+    arc.SetDB(1, uint8_t(side + c.reload + (rules ? c.rule_set_extra : 0)));
+    call(d.update);
+  }
+  const uint8_t needed = rules && d.rule_set_needed != 0 ? d.rule_set_needed : d.needed;
+  arc.SetDW(1, p.U16(d.presses));
+  uint8_t strength = 0;
+  for (; strength < d.counters.size(); ++strength) {
+    const MashCounter& c = d.counters[strength];
+    if ((arc.DW(1) & c.bit) != 0 && p.U8(c.timer + 1) >= needed) break;
+  }
+  if (strength == d.counters.size()) return AnswerNothing(arc);
+  arc.SetDL(0, strength);
+  if (p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, d.move);
+    p.Set8(field::kPendingStrength, strength);
+  }
+  call(d.rule_check);
+  if (arc.FR() == 0) {
+    arc.SetDL(0, strength);
+    call(d.start);
+    return;
+  }
+  if (d.refusal != 0) {
+    call(d.refusal);
+    return;
+  }
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  AnswerNothing(arc);
+}
+
+// The pending start of a file that picks the starter of the latched move by its number: the move whose
+// check asks for a full meter (for a player of the first version) starts through its own starter; the
+// others, allowed, get the move number, their strength from the latch and the first choice that applies.
+enum class Pick : uint8_t { Equal, AtLeast, Any };
+enum class Carry : uint8_t {
+  Byte,  // the latched strength into a byte of the player
+  D0,    // the latched strength into D0.b
+  None,
+};
+struct BufferedChoice {
+  Pick pick;
+  uint8_t code;
+  bool version_zero;  // only for a player of the first version
+  Carry carry;
+  uint32_t strength;  // Carry::Byte: the byte
+  uint32_t start;
+};
+struct BufferedStart {
+  uint32_t self;
+  uint8_t meter_move;
+  uint32_t meter_check;  // 0: no such move
+  uint32_t meter_start;
+  uint32_t rule_check;
+  uint32_t move_byte;
+  std::array<BufferedChoice, 5> choices;  // in order; the last one applies to any number
+};
+inline bool Picks(const BufferedChoice& c, uint8_t move, bool version_zero) {
+  if (c.version_zero && !version_zero) return false;
+  switch (c.pick) {
+    case Pick::Equal:
+      return move == c.code;
+    case Pick::AtLeast:
+      return move >= c.code;
+    case Pick::Any:
+      return true;
+  }
+  return false;
+}
+inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
+  const Player p(base);
+  Arc arc(base);
+  const auto started = [&] {
+    arc.SetFA(0);
+    arc.SetDL(0, 1);
+    arc.SetFR(1);
+  };
+  if (p.U8(field::kFrameFlag169) == 0) return AnswerNothing(arc);
+  const bool version_zero = p.U8(field::kVersion) == 0;
+  if (s.meter_check != 0 && version_zero && p.U8(field::kPendingMove) == s.meter_move) {
+    call(s.meter_check);
+    if (arc.FR() != 0) return AnswerNothing(arc);
+    call(s.meter_start);
+    return started();
+  }
+  call(s.rule_check);
+  if (arc.FR() != 0) return AnswerNothing(arc);
+  p.Copy8(s.move_byte, field::kPendingMove);
+  const uint8_t move = p.U8(s.move_byte);
+  for (const BufferedChoice& c : s.choices) {
+    if (c.start == 0 || !Picks(c, move, version_zero)) continue;
+    if (c.carry == Carry::Byte) p.Copy8(c.strength, field::kPendingStrength);
+    if (c.carry == Carry::D0) arc.SetDB(0, p.U8(field::kPendingStrength));
+    call(c.start);
+    break;
+  }
+  started();
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_WINDOW(name, record) \
@@ -1318,3 +1448,6 @@ inline void CheckAirCombination(Caller& call, uint8_t* base, const AirCombinatio
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckAirCombination)
 #define PUGIL_COMMAND_REACH_START(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachStart)
+#define PUGIL_COMMAND_MASH(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideMash)
+#define PUGIL_COMMAND_BUFFERED(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartBuffered)
