@@ -72,10 +72,6 @@ class CommandTest : public AttackTest<> {
     PutTable(0x83A31124, {addr::F14_LeapCmdStep1, addr::F14_LeapCmdStep2, addr::F14_LeapCmdStep3,
                           addr::F14_LeapCmdButtonWait});
   }
-  // Bytes of a table of the game's data.
-  void PutBytes(uint32_t at, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t b : bytes) PutU8(at++, b);
-  }
 
   int32_t pressed_ = 0, released_ = 0, version_ = 0;
   uint8_t random_ = 0;
