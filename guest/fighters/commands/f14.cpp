@@ -149,8 +149,7 @@ inline void ThrowMissBegin(uint8_t* base) {
   p.Set8(kThrowPath.state, 0);
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
-  const uint32_t count = arc.A(5) + fighters::ram::kStartCount;
-  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+  cmd::CountStart(base);
   arc.SetFA(0);
   arc.SetDL(0, 0xFFFFFFFFu);
   arc.SetFR(-1);

@@ -111,6 +111,21 @@ inline bool TimedOut(const Player& p, const Command& c) {
   p.Set8(c.timer, left);
   return left == 0;
 }
+// The work RAM count of attack and special-move starts, one more.
+inline void CountStart(uint8_t* base) {
+  const uint32_t count = Arc(base).A(5) + ram::kStartCount;
+  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+}
+// A refused completion keeps its move pending: the latch of this run set when a pending move exists.
+inline void LatchIfPending(const Player& p) {
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+}
+// The move and strength recorded for the pending start, unless this run's latch stands.
+inline void RecordPending(const Player& p, uint8_t move, uint8_t strength) {
+  if (p.U8(field::kPendingLatch) != 0) return;
+  p.Set8(field::kPendingMove, move);
+  p.Set8(field::kPendingStrength, strength);
+}
 // The command's last input: a new press of a button of its group or, failing that, a new release of one;
 // the start decision gets the bits found in D0.w.
 // True when the start decision was called.
@@ -359,7 +374,7 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   }
   call(d.rule_check);
   if (arc.FR() != 0) {
-    if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+    LatchIfPending(p);
     return;
   }
   for (uint32_t byte : d.clears) {
@@ -459,8 +474,7 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
   p.Set8(field::kSpecialStarted, 1);
   if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
-  const uint32_t count = arc.A(5) + ram::kStartCount;
-  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+  CountStart(base);
   const bool meter = s.meter != 0 &&
                      (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
   const auto gain = [&] {
@@ -755,8 +769,7 @@ inline void StartFrozen(Caller& call, uint8_t* base, const FreezeStarter& s) {
   p.Set8(field::kSpecialStarted, 1);
   p.Set8(s.move_byte, s.move);
   if (s.counts) {
-    const uint32_t count = arc.A(5) + ram::kStartCount;
-    vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+    CountStart(base);
   }
   if (s.meter != 0) {
     arc.SetDL(0, s.meter);
@@ -772,7 +785,7 @@ inline void StartFrozen(Caller& call, uint8_t* base, const FreezeStarter& s) {
 inline void LatchPending(uint8_t* base) {
   const Player p(base);
   Arc arc(base);
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  LatchIfPending(p);
   arc.SetFA(0);
   arc.SetDL(0, 0);
   arc.SetFR(0);
@@ -829,7 +842,7 @@ inline void CheckCombination(Caller& call, uint8_t* base, const Combination& c) 
     call(c.start);
     return;
   }
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  LatchIfPending(p);
 }
 
 // The entry of a combination move: the special-move state, counted; its move code stands already.
@@ -840,8 +853,7 @@ inline void StartCombination(Caller& call, uint8_t* base) {
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
   call(addr::Match_BumpEventCounter);
-  const uint32_t count = arc.A(5) + ram::kStartCount;
-  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+  CountStart(base);
   p.Set8(field::kSpecialStarted, 0);
   arc.SetFA(0);
   arc.SetDL(0, 0xFFFFFFFFu);
@@ -1150,13 +1162,10 @@ inline void DecideCatch(Caller& call, uint8_t* base, const CatchDecision& d) {
   const Player p(base);
   Arc arc(base);
   p.Set8(d.candidate, arc.DB(6));
-  if (p.U8(field::kPendingLatch) == 0) {
-    p.Set8(field::kPendingMove, d.move);
-    p.Copy8(field::kPendingStrength, d.candidate);
-  }
+  RecordPending(p, d.move, p.U8(d.candidate));
   call(d.rule_check);
   if (arc.FR() != 0) {
-    if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+    LatchIfPending(p);
   } else if (TryCatch(call, base, d.grab, d.candidate)) {
     return;
   }
@@ -1164,6 +1173,24 @@ inline void DecideCatch(Caller& call, uint8_t* base, const CatchDecision& d) {
   p.Set8(d.window, window);
   if (window >= d.end) call(d.reset);
   AnswerNothing(arc);
+}
+
+// A latched start that needs the opponent within a reach box; out of reach it answers 0.
+struct ReachStart {
+  uint32_t self;
+  uint32_t reach;
+  uint8_t box;  // into D0
+  uint32_t start;
+};
+inline void ReachThenStart(Caller& call, uint8_t* base, uint32_t reach, uint8_t box, uint32_t start) {
+  Arc arc(base);
+  arc.SetDL(0, box);
+  call(reach);
+  if (arc.FR() == 0) return AnswerNothing(arc);
+  call(start);
+}
+inline void RunReachStart(Caller& call, uint8_t* base, const ReachStart& r) {
+  ReachThenStart(call, base, r.reach, r.box, r.start);
 }
 
 // A button step that completes in its own routine: the window counted down first, then the buttons, the
@@ -1193,34 +1220,13 @@ inline void RunReachButtons(Caller& call, uint8_t* base, const ReachButtons& r) 
   const uint8_t strength = uint8_t(StrengthOf(arc.DW(0), r.lightest) / 2);
   arc.SetDL(1, strength);
   p.Set8(r.candidate, strength);
-  if (p.U8(field::kPendingLatch) == 0) {
-    p.Set8(field::kPendingMove, r.move);
-    p.Set8(field::kPendingStrength, strength);
-  }
+  RecordPending(p, r.move, strength);
   call(r.rule_check);
   if (arc.FR() != 0) {
-    if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+    LatchIfPending(p);
     return AnswerNothing(arc);
   }
-  arc.SetDL(0, r.box);
-  call(r.reach);
-  if (arc.FR() == 0) return AnswerNothing(arc);
-  call(r.start);
-}
-
-// A latched start that needs the opponent within a reach box; out of reach it answers 0.
-struct ReachStart {
-  uint32_t self;
-  uint32_t reach;
-  uint8_t box;  // into D0
-  uint32_t start;
-};
-inline void RunReachStart(Caller& call, uint8_t* base, const ReachStart& r) {
-  Arc arc(base);
-  arc.SetDL(0, r.box);
-  call(r.reach);
-  if (arc.FR() == 0) return AnswerNothing(arc);
-  call(r.start);
+  ReachThenStart(call, base, r.reach, r.box, r.start);
 }
 
 // A button combination in the air: high enough and not falling, the buttons newly pressed (or, failing
@@ -1299,10 +1305,7 @@ inline void DecideMash(Caller& call, uint8_t* base, const MashDecision& d) {
   }
   if (strength == d.counters.size()) return AnswerNothing(arc);
   arc.SetDL(0, strength);
-  if (p.U8(field::kPendingLatch) == 0) {
-    p.Set8(field::kPendingMove, d.move);
-    p.Set8(field::kPendingStrength, strength);
-  }
+  RecordPending(p, d.move, strength);
   call(d.rule_check);
   if (arc.FR() == 0) {
     arc.SetDL(0, strength);
@@ -1313,7 +1316,7 @@ inline void DecideMash(Caller& call, uint8_t* base, const MashDecision& d) {
     call(d.refusal);
     return;
   }
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  LatchIfPending(p);
   AnswerNothing(arc);
 }
 
