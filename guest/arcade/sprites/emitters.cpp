@@ -210,12 +210,23 @@ constexpr Emitter kTileAttrPlain{Place::Plain, true, true, false, false};
 constexpr Emitter kTileAttrVMirrored{Place::VMirrored, true, true, false, false};
 constexpr Emitter kTileAttrHVMirrored{Place::HVMirrored, true, true, false, false};
 
-// An emitter's own start: the layout's offsets taken into the origin, added or taken off by the mirroring
-// (x: added when mirrored; y: taken off when mirrored).
-void ApplyLayoutOffsets(Arc& arc, uint8_t* base, bool mirror_x, bool mirror_y) {
-  const uint16_t lx = Word(base, kLayoutX), ly = Word(base, kLayoutY);
-  arc.SetDW(0, uint16_t(mirror_x ? arc.DW(0) + lx : arc.DW(0) - lx));
-  arc.SetDW(1, uint16_t(mirror_y ? arc.DW(1) - ly : arc.DW(1) + ly));
+// An emitter's own start, then its walk: a mirrored emitter takes the layout's offsets into the origin (x: added
+// when mirrored, else taken off; y: taken off when mirrored, else added; the plain ones' dispatchers have done
+// it), and the shared-attribute form mirrored vertically takes its tile height from the attribute.
+void Walk(Caller& call, uint8_t* base, const Emitter& e) {
+  Arc arc(base);
+  if (e.place != Place::Plain) {
+    const uint16_t lx = Word(base, kLayoutX), ly = Word(base, kLayoutY);
+    arc.SetDW(0, uint16_t(MirrorsX(e.place) ? arc.DW(0) + lx : arc.DW(0) - lx));
+    arc.SetDW(1, uint16_t(MirrorsY(e.place) ? arc.DW(1) - ly : arc.DW(1) + ly));
+  }
+  if (!e.tile_attributes && MirrorsY(e.place)) arc.SetDW(6, Height(arc.DW(2)));
+  StreamWalk(call, base, e).Run();
+}
+
+void Walk(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Emitter& e) {
+  Caller call(ctx, base, self);
+  Walk(call, base, e);
 }
 
 // The palette a player's tile takes on its side: 1 on side 0 and 16 on side 1 unless the fighter keeps its own.
@@ -257,17 +268,12 @@ PPC_FUNC(Sprite_TilePaletteForSide) {
 
 PPC_FUNC(Sprite_EmitPlain) {
   namespace d = sprite_emit_detail;
-  Caller call(ctx, base, addr::Sprite_EmitPlain);
-  d::StreamWalk(call, base, d::kPlain).Run();
+  d::Walk(ctx, base, addr::Sprite_EmitPlain, d::kPlain);
 }
 
 PPC_FUNC(Sprite_EmitVMirrored) {
   namespace d = sprite_emit_detail;
-  Caller call(ctx, base, addr::Sprite_EmitVMirrored);
-  Arc arc(base);
-  d::ApplyLayoutOffsets(arc, base, false, true);
-  arc.SetDW(6, d::Height(arc.DW(2)));
-  d::StreamWalk(call, base, d::kVMirrored).Run();
+  d::Walk(ctx, base, addr::Sprite_EmitVMirrored, d::kVMirrored);
 }
 
 PPC_FUNC(Sprite_EmitMirrored) {
@@ -279,8 +285,7 @@ PPC_FUNC(Sprite_EmitMirrored) {
     call.Tail(addr::Sprite_EmitHVMirrored);
     return;
   }
-  d::ApplyLayoutOffsets(arc, base, true, false);
-  d::StreamWalk(call, base, d::kMirrored).Run();
+  d::Walk(call, base, d::kMirrored);
 }
 
 PPC_FUNC(Sprite_EmitTileAttrMirrored) {
@@ -292,40 +297,28 @@ PPC_FUNC(Sprite_EmitTileAttrMirrored) {
     call.Tail(addr::Sprite_EmitTileAttrHVMirrored);
     return;
   }
-  d::ApplyLayoutOffsets(arc, base, true, false);
-  d::StreamWalk(call, base, d::kTileAttrMirrored).Run();
+  d::Walk(call, base, d::kTileAttrMirrored);
 }
 
 PPC_FUNC(Sprite_EmitHVMirrored) {
   namespace d = sprite_emit_detail;
-  Caller call(ctx, base, addr::Sprite_EmitHVMirrored);
-  Arc arc(base);
-  d::ApplyLayoutOffsets(arc, base, true, true);
-  arc.SetDW(6, d::Height(arc.DW(2)));
-  d::StreamWalk(call, base, d::kHVMirrored).Run();
+  d::Walk(ctx, base, addr::Sprite_EmitHVMirrored, d::kHVMirrored);
 }
 
 // The per-tile form without mirroring: its dispatcher has already taken the layout's offsets into the origin.
 PPC_FUNC(Sprite_EmitTileAttrPlain) {
   namespace d = sprite_emit_detail;
-  Caller call(ctx, base, addr::Sprite_EmitTileAttrPlain);
-  d::StreamWalk(call, base, d::kTileAttrPlain).Run();
+  d::Walk(ctx, base, addr::Sprite_EmitTileAttrPlain, d::kTileAttrPlain);
 }
 
 PPC_FUNC(Sprite_EmitTileAttrVMirrored) {
   namespace d = sprite_emit_detail;
-  Caller call(ctx, base, addr::Sprite_EmitTileAttrVMirrored);
-  Arc arc(base);
-  d::ApplyLayoutOffsets(arc, base, false, true);
-  d::StreamWalk(call, base, d::kTileAttrVMirrored).Run();
+  d::Walk(ctx, base, addr::Sprite_EmitTileAttrVMirrored, d::kTileAttrVMirrored);
 }
 
 PPC_FUNC(Sprite_EmitTileAttrHVMirrored) {
   namespace d = sprite_emit_detail;
-  Caller call(ctx, base, addr::Sprite_EmitTileAttrHVMirrored);
-  Arc arc(base);
-  d::ApplyLayoutOffsets(arc, base, true, true);
-  d::StreamWalk(call, base, d::kTileAttrHVMirrored).Run();
+  d::Walk(ctx, base, addr::Sprite_EmitTileAttrHVMirrored, d::kTileAttrHVMirrored);
 }
 
 }  // namespace guest

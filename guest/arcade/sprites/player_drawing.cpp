@@ -45,8 +45,11 @@ struct Slot {
   bool shadow;       // a shadow object is drawn as its own art entry
   bool frame_marks;  // the fifth slot: frame markers for any type
 };
-constexpr Slot kSlots[] = {{0x2C6, 3, true, false}, {0x2C8, 1, false, false}, {0x2CA, 2, false, false},
-                           {0x2CC, 3, false, false}, {0x2CE, 0, false, true}};
+constexpr Slot kSlots[] = {{0x2C6, 3, true, false},
+                           {0x2C8, 1, false, false},
+                           {0x2CA, 2, false, false},
+                           {0x2CC, 3, false, false},
+                           {0x2CE, 0, false, true}};
 
 // Art switches and tables.
 constexpr uint32_t kArtSwitch = 0x83A2127Du, kCellsAsWell = 0x83BE58E2u, kCompanionSwitch = 0x83BE58E3u;
@@ -82,7 +85,9 @@ constexpr uint32_t kFrameCells = 0x04, kFrameMirror = 0x13, kFrameYAdjust = 0x14
 
 uint8_t Byte(uint8_t* base, uint32_t at) { return vela::Load8(base, at); }
 bool On(uint8_t* base, uint32_t guest_address) { return vela::Load8(base, GA(guest_address)) != 0; }
-bool Shown(uint8_t* base, uint32_t object) { return Byte(base, object + kActive) != 0 && Byte(base, object + kVisible) != 0; }
+bool Shown(uint8_t* base, uint32_t object) {
+  return Byte(base, object + kActive) != 0 && Byte(base, object + kVisible) != 0;
+}
 
 // The screen x of an art entry: the image's shift taken off when the player faces left, added when right.
 uint16_t ShiftedX(uint8_t* base, uint32_t player, uint16_t x) {
@@ -149,12 +154,14 @@ bool ExtraWithoutVersion(uint8_t* base, uint32_t player) {
 
 Art ChooseArt(uint8_t* base, uint32_t player, uint32_t ram) {
   Art a;
-  a.art = Byte(base, player + kExtraFighter) != 0 ? kExtraArt : uint32_t(int32_t(int8_t(Byte(base, player + kFighter))));
+  a.art =
+      Byte(base, player + kExtraFighter) != 0 ? kExtraArt : uint32_t(int32_t(int8_t(Byte(base, player + kFighter))));
   a.selector = a.art + (Byte(base, player + kAltVersion) != 0 ? kAltSelector : 0);
   if (a.selector == kExtraArt) {
     const uint8_t mode = vela::Load8(base, GA(kGameMode));
     if (Byte(base, player + kVersion) == 0 && mode != kModeVersus) a.art = kExtraWithoutVersion;
-    if (mode == kModeOwnRules && (ExtraWithoutVersion(base, ram + kPlayer1) || ExtraWithoutVersion(base, ram + kPlayer2)))
+    if (mode == kModeOwnRules &&
+        (ExtraWithoutVersion(base, ram + kPlayer1) || ExtraWithoutVersion(base, ram + kPlayer2)))
       a.art = kExtraWithoutVersion;
   }
   return a;
@@ -173,9 +180,7 @@ void PublishArtRecords(uint8_t* base, uint32_t player, uint32_t frame, uint32_t 
   uint32_t v[5];
   for (uint32_t i = 0; i < 5; ++i) v[i] = set + uint32_t(int32_t(int16_t(vela::Load16(base, set + 2 * i))));
   if (v[0] == 0) return;
-  constexpr struct {
-    uint32_t index, scale;
-  } kRecords[5] = {{0x08, 4}, {0x09, 4}, {0x0A, 4}, {0x0C, 16}, {0x0D, 4}};
+  constexpr struct { uint32_t index, scale; } kRecords[5] = {{0x08, 4}, {0x09, 4}, {0x0A, 4}, {0x0C, 16}, {0x0D, 4}};
   const uint32_t out = GA(kArtRecords) + kArtRecordBytes * side;
   for (uint32_t i = 0; i < 5; ++i)
     vela::Store32(base, out + 4 * i, Byte(base, frame + kRecords[i].index) * kRecords[i].scale + v[i]);
@@ -299,7 +304,8 @@ PPC_FUNC(Player_DrawFromList1A8) {
     const uint16_t x = d::ShiftedX(base, player, arc.DW(0)), y = arc.DW(1);
     if (!facing) offset = uint16_t(offset | d::kUnfacing);
     if (int16_t(y) >= 0)
-      art_entry_detail::WriteArtEntry(call, base, uint16_t(x | d::kSecondX), y, d::kSecondTiles[side][alt ? 1 : 0], offset);
+      art_entry_detail::WriteArtEntry(call, base, uint16_t(x | d::kSecondX), y, d::kSecondTiles[side][alt ? 1 : 0],
+                                      offset);
     if (!d::On(base, d::kCellsAsWell)) return leave();
   }
   vela::Store16(base, GA(d::kOriginX), uint16_t(-vela::Load16(base, player + d::kSecondOriginX)));
@@ -328,9 +334,11 @@ PPC_FUNC(Player_DrawFromList1A8) {
   arc.SetDW(4, uint16_t(d::Byte(base, frame + d::kFrameMirror) & 3));
   if (arc.DW(4) != 0) {
     arc.SetDW(2, uint16_t(arc.DW(2) ^ (arc.DW(4) << d::kMirrorShift)));
-    vela::Store16(base, GA(d::kOriginY), uint16_t(vela::Load16(base, GA(d::kOriginY)) + d::Byte(base, frame + d::kFrameYAdjust)));
+    vela::Store16(base, GA(d::kOriginY),
+                  uint16_t(vela::Load16(base, GA(d::kOriginY)) + d::Byte(base, frame + d::kFrameYAdjust)));
   }
-  vela::Store16(base, GA(d::kOriginX), uint16_t(vela::Load16(base, GA(d::kOriginX)) - vela::Load16(base, player + d::kShiftX)));
+  vela::Store16(base, GA(d::kOriginX),
+                uint16_t(vela::Load16(base, GA(d::kOriginX)) - vela::Load16(base, player + d::kShiftX)));
   d::ConvertStoredAddress(call, base, frame + d::kFrameCells);
   arc.SetA(6, vela::Load32(base, frame + d::kFrameCells));
   arc.SetDW(2, uint16_t(arc.DW(2) ^ ((vela::Load16(base, arc.A(6) + 2) & 3) << d::kMirrorShift)));
@@ -378,8 +386,8 @@ PPC_FUNC(Player_DrawArt) {
         call(addr::Obj_OnlineArtEntry, {1, uint16_t(x | d::kOnlineFirstX), y, tile, offset, side});
         call(addr::Obj_OnlineArtEntry, {0, uint16_t(x | d::kSecondX), y, tile, offset, side});
       } else {
-        art_entry_detail::WriteArtEntry(call, base, uint16_t(x | d::kFirstX), y, uint16_t(d::kArtTileSide0 | a.selector),
-                                        offset);
+        art_entry_detail::WriteArtEntry(call, base, uint16_t(x | d::kFirstX), y,
+                                        uint16_t(d::kArtTileSide0 | a.selector), offset);
         art_entry_detail::WriteArtEntry(call, base, uint16_t(x | d::kSecondX), y, tile, offset);
       }
     }

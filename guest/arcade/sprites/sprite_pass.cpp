@@ -33,7 +33,7 @@ constexpr uint16_t kObjectYFlags = 0;
 
 // The thirteen lists a deferred step saves, in the order it copies them.
 constexpr List kSaved[] = {kObjects, kObjectsB, Layer(0), Layer(1), Layer(2), Layer(3), Layer(4),
-                           Layer(5), Layer(6), Layer(7), Extra(0), Extra(1), Extra(2)};
+                           Layer(5), Layer(6),  Layer(7), Extra(0), Extra(1), Extra(2)};
 
 // Art entries of the objects' list: the switches, the per-type table and the base of the frame offsets.
 constexpr uint32_t kArtSwitch = 0x83A2127Du, kArtTypes = 0x83BE5ADCu, kObjectFramesBase = 0x83A21920u;
@@ -44,10 +44,14 @@ constexpr uint16_t kArtX = 0xE000, kArtTile = 0xFB00, kUnfacing = 0x8000, kAlter
 uint8_t ArtKind(uint8_t type, uint16_t palette) {
   if (palette != kAlternatePalette) return type;
   switch (type) {
-    case 5: return 13;
-    case 11: return 14;
-    case 12: return 15;
-    default: return type;
+    case 5:
+      return 13;
+    case 11:
+      return 14;
+    case 12:
+      return 15;
+    default:
+      return type;
   }
 }
 
@@ -182,7 +186,8 @@ PPC_FUNC(Match_RunFrameHelpers) {
   Caller call(ctx, base, addr::Match_RunFrameHelpers);
   Arc arc(base);
   const uint32_t ram = arc.A(5);
-  if (vela::Load8(base, GA(d::kAreaSwitch)) != 0 && int16_t(vela::Load16(base, ram + d::kProgramMode)) < d::kLastModeWithClear)
+  if (vela::Load8(base, GA(d::kAreaSwitch)) != 0 &&
+      int16_t(vela::Load16(base, ram + d::kProgramMode)) < d::kLastModeWithClear)
     call(addr::Grid_ClearSpriteAreas);
   if (vela::Load16(base, ram + d::kFurtherSteps) != 0) {
     d::SaveLists(base, ram);

@@ -88,7 +88,8 @@ void TestWindow(Caller& call, uint8_t* base, const Window& w) {
   const uint16_t x = uint16_t(vela::Load16(base, object + kX) - vela::Load16(base, ram + w.scroll_x) + w.margin_x);
   arc.SetDW(w.work, x);
   if (x <= w.limit_x) {
-    const uint16_t y = uint16_t(vela::Load16(base, object + kY) - vela::Load16(base, ram + w.scroll_y) + kWindowMarginY);
+    const uint16_t y =
+        uint16_t(vela::Load16(base, object + kY) - vela::Load16(base, ram + w.scroll_y) + kWindowMarginY);
     arc.SetDW(w.work, y);
     if (y <= kWindowLimitY) {
       arcade::ReturnAnswer(arc, w.answer, 0);

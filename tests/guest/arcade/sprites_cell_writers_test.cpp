@@ -173,8 +173,7 @@ TEST_F(CellWriterTest, ASizedTileStandsForFurtherCellsAndLeavesItsSize) {
       {"words, both ways", addr::SpriteCells_WriteWordsFlipXY, 0x0060, 0x00300010u, 0x00400010u, 100 - 1 - 48,
        100 - 1 - 64},
       {"per-tile, plain", addr::SpriteCells_WritePairs, 0x0000, 0xAAAA0010u, 0xBBBB0010u, 101, 101},
-      {"per-tile, vertically", addr::SpriteCells_WritePairsFlipY, 0x0040, 0xAAAA0010u, 0xBBBB0040u, 101,
-       100 - 1 - 64},
+      {"per-tile, vertically", addr::SpriteCells_WritePairsFlipY, 0x0040, 0xAAAA0010u, 0xBBBB0040u, 101, 100 - 1 - 64},
       {"per-tile, both ways", addr::SpriteCells_WritePairsFlipXY, 0x0060, 0xAAAA0030u, 0xBBBB0040u, 100 - 1 - 48,
        100 - 1 - 64},
   };

@@ -70,9 +70,9 @@ class DrawOrderTest : public PlayerDrawingTest {
  protected:
   void SetUp() override {
     PlayerDrawingTest::SetUp();
-    for (uint32_t t : {addr::SpritePass_DrawList6E0, addr::SpritePass_DrawFixedObjectA, addr::SpritePass_DrawFixedObjectB,
-                       addr::DrawList_Run5CF, addr::DrawList_Run5D0, addr::DrawList_Run5D1, addr::DrawList_Run5D2,
-                       addr::Player_DrawLinkedObjects})
+    for (uint32_t t : {addr::SpritePass_DrawList6E0, addr::SpritePass_DrawFixedObjectA,
+                       addr::SpritePass_DrawFixedObjectB, addr::DrawList_Run5CF, addr::DrawList_Run5D0,
+                       addr::DrawList_Run5D1, addr::DrawList_Run5D2, addr::Player_DrawLinkedObjects})
       Watch(t, false);
     for (uint32_t t : {addr::Player_DrawFromList1A8, addr::Player_DrawArt, addr::Player_DrawAttachedObjects}) Watch(t);
   }
@@ -131,7 +131,8 @@ TEST_F(DrawOrderTest, TheAreaSwitchGivesThePlayersTheirOwnAreas) {
     Run(addr::SpritePass_DrawPlayers);
     std::vector<uint32_t> starts;
     for (const Seen& s : seen)
-      if (s.target == addr::Player_DrawFromList1A8 || s.target == addr::Player_DrawAttachedObjects) starts.push_back(s.a0);
+      if (s.target == addr::Player_DrawFromList1A8 || s.target == addr::Player_DrawAttachedObjects)
+        starts.push_back(s.a0);
     // Each body starts its own area; the attached objects of both players share theirs.
     EXPECT_EQ(starts, (std::vector<uint32_t>{kGrid + 0xAF0, kGrid + 0xCF0, kGrid + 0x8F0, kGrid + 0x8F0 - 8}));
     EXPECT_EQ(arc().A(0), kGrid + 0xFA8);  // back where it was
@@ -157,8 +158,8 @@ class PlayerObjectsTest : public PlayerDrawingTest {
   static constexpr uint32_t kP = kSide1, kObject = kRam + 0x2000;
   void SetUp() override {
     PlayerDrawingTest::SetUp();
-    for (uint32_t t : {addr::Obj_DrawFrame, addr::Obj_WriteFrameMarkers, addr::Obj_WriteArtEntryByPart,
-                       addr::Obj_WriteArtEntryC3DE})
+    for (uint32_t t :
+         {addr::Obj_DrawFrame, addr::Obj_WriteFrameMarkers, addr::Obj_WriteArtEntryByPart, addr::Obj_WriteArtEntryC3DE})
       Watch(t);
     Show(kP);
     arc().SetA(1, kP);
@@ -200,11 +201,16 @@ TEST_F(PlayerObjectsTest, EachAttachedSlotHasItsOwnArt) {
     uint8_t type, art;
     uint32_t drawn, part;
   } cases[] = {
-      {0x2C6, 0x8F, 1, addr::Obj_WriteArtEntryByPart, 3}, {0x2C8, 0x8F, 1, addr::Obj_WriteArtEntryByPart, 1},
-      {0x2CA, 0x8F, 1, addr::Obj_WriteArtEntryByPart, 2}, {0x2CC, 0x8F, 1, addr::Obj_WriteArtEntryByPart, 3},
-      {0x2C6, 0x3C, 1, addr::Obj_WriteArtEntryC3DE},      {0x2C8, 0x3C, 1, addr::Obj_DrawFrame},
-      {0x2C6, 0x8F, 0, addr::Obj_DrawFrame},              {0x2C6, 0x3C, 0, addr::Obj_DrawFrame},
-      {0x2CE, 0x10, 1, addr::Obj_WriteFrameMarkers},      {0x2CE, 0x8F, 1, addr::Obj_WriteFrameMarkers},
+      {0x2C6, 0x8F, 1, addr::Obj_WriteArtEntryByPart, 3},
+      {0x2C8, 0x8F, 1, addr::Obj_WriteArtEntryByPart, 1},
+      {0x2CA, 0x8F, 1, addr::Obj_WriteArtEntryByPart, 2},
+      {0x2CC, 0x8F, 1, addr::Obj_WriteArtEntryByPart, 3},
+      {0x2C6, 0x3C, 1, addr::Obj_WriteArtEntryC3DE},
+      {0x2C8, 0x3C, 1, addr::Obj_DrawFrame},
+      {0x2C6, 0x8F, 0, addr::Obj_DrawFrame},
+      {0x2C6, 0x3C, 0, addr::Obj_DrawFrame},
+      {0x2CE, 0x10, 1, addr::Obj_WriteFrameMarkers},
+      {0x2CE, 0x8F, 1, addr::Obj_WriteFrameMarkers},
       {0x2CE, 0x10, 0, addr::Obj_DrawFrame},
   };
   for (const auto& c : cases) {
@@ -262,8 +268,8 @@ TEST_F(PlayerObjectsTest, CompanionsNeedBothBytesAndTheirSideNotDrawnAsArt) {
     SetUp();
     PutU8(kArtSwitch, c.art);
     PutU8(kCompanionSwitch, 1);
-    SetB(0xA9D, 3);     // player 1's fighter
-    SetB(0xEC1, 1);     // player 2 an extra fighter
+    SetB(0xA9D, 3);  // player 1's fighter
+    SetB(0xEC1, 1);  // player 2 an extra fighter
     PutU8(kCompanionOwnArt + 3, c.own_art_3);
     PutU8(kCompanionOwnArt + 16, 0);
     Show(c1);
@@ -345,7 +351,10 @@ TEST_F(SecondImageTest, NothingIsDrawnUnlessThePlayerAsksForIt) {
   const struct {
     const char* name;
     uint32_t at;
-  } cases[] = {{"inactive", kP}, {"hidden", kP + 1}, {"not enabled", kP + 0x1A2}, {"not asked for", kP + 0x14C},
+  } cases[] = {{"inactive", kP},
+               {"hidden", kP + 1},
+               {"not enabled", kP + 0x1A2},
+               {"not asked for", kP + 0x14C},
                {"nothing drawn", kRam + 0x2E}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -564,7 +573,8 @@ TEST_F(PlayerArtTest, TwoArtEntriesNameTheSelectorBySide) {
   const struct {
     uint8_t side, facing;
     uint16_t second_tile, x, last;
-  } cases[] = {{0, 1, 0xCA03, 0x0100 - 3, 0x0100}, {1, 1, 0xCB03, 0x0100 - 3, 0x0100}, {0, 0, 0xCA03, 0x0100 + 3, 0x8100}};
+  } cases[] = {
+      {0, 1, 0xCA03, 0x0100 - 3, 0x0100}, {1, 1, 0xCB03, 0x0100 - 3, 0x0100}, {0, 0, 0xCA03, 0x0100 + 3, 0x8100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.side));
     SetUp();
@@ -582,7 +592,7 @@ TEST_F(PlayerArtTest, TwoArtEntriesNameTheSelectorBySide) {
     EXPECT_EQ(U16(a0 - 8 + 6), c.last);
     EXPECT_EQ(arc().A(0), a0 - 16);
     EXPECT_EQ(U32(0x83B852D8u + 4 * c.side), uint32_t(c.x - 64));  // the published x moved as the entries'
-    EXPECT_TRUE(seen.empty());                                       // art alone
+    EXPECT_TRUE(seen.empty());                                     // art alone
     const auto marks = CallsTo(addr::ArcadePosToCell);
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[1].r3(), a0 - 8);
@@ -658,8 +668,8 @@ TEST_F(PlayerArtTest, ANetworkMatchTakesTheArtEntries) {
     uint32_t running, online_art, held, local_side;
     bool handed_over;
   } cases[] = {
-      {"handed over", 1, 1, 0, 1, true},  {"no match", 0, 1, 0, 1, false}, {"online art off", 1, 0, 0, 1, false},
-      {"held", 1, 1, 1, 1, false},        {"own side", 1, 1, 0, 0, false},
+      {"handed over", 1, 1, 0, 1, true}, {"no match", 0, 1, 0, 1, false}, {"online art off", 1, 0, 0, 1, false},
+      {"held", 1, 1, 1, 1, false},       {"own side", 1, 1, 0, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

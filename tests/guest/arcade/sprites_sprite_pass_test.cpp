@@ -27,8 +27,13 @@ constexpr List kObjects{0x5C4, 0x5F0, 0x5D3, 0x5F8};
 constexpr List Layer(uint32_t k) { return {0x5CB + k, 0x620 + 4 * k, 0x5D5 + k, 0x640 + 4 * k}; }
 constexpr List Extra(uint32_t j) { return {0x5C7 + j, 0x604 + 4 * j, 0x5DD + j, 0x610 + 4 * j}; }
 // The thirteen saved lists, in the order of their copies.
-constexpr List kSaved[] = {kObjects, {0x5C5, 0x5F4, 0x5D4, 0x5FC}, Layer(0), Layer(1), Layer(2), Layer(3), Layer(4),
-                           Layer(5), Layer(6), Layer(7), Extra(0), Extra(1), Extra(2)};
+constexpr List kSaved[] = {kObjects, {0x5C5, 0x5F4, 0x5D4, 0x5FC},
+                           Layer(0), Layer(1),
+                           Layer(2), Layer(3),
+                           Layer(4), Layer(5),
+                           Layer(6), Layer(7),
+                           Extra(0), Extra(1),
+                           Extra(2)};
 
 class SpritePassTest : public ArcadeFlowTest {
  protected:
@@ -58,15 +63,7 @@ class SpritePassTest : public ArcadeFlowTest {
     SetW(0x312, 99);
   }
   void Push(const List& list, uint32_t stack_base, std::initializer_list<uint32_t> objects) {
-    uint32_t pointer = stack_base;
-    uint8_t count = 0;
-    for (uint32_t object : objects) {
-      pointer -= 2;
-      PutU16(pointer, uint16_t(object - kRam));
-      ++count;
-    }
-    PutU32(kRam + list.pointer, pointer);
-    SetB(list.count, count);
+    PushDrawList(list.count, list.pointer, stack_base, objects);
   }
   uint32_t L(uint32_t offset) const { return U32(kRam + offset); }
 };
@@ -253,16 +250,17 @@ class SpritePassOrderTest : public SpritePassTest {
              addr::SpritePass_DrawCompanions, addr::DrawList_Run5C8, addr::DrawList_Run5CD, addr::DrawList_Run5C7,
              addr::DrawList_Run5CE, addr::SpritePass_RunMode30, addr::SpritePass_RunMode31,
              addr::SpritePass_WriteScreenEntries});
-    Stub(addr::SpritePass_DrawPlayers, [this](vela::PPCContext&, uint8_t*) { marked_while_players = U8(kPlayersBeingDrawn); });
+    Stub(addr::SpritePass_DrawPlayers,
+         [this](vela::PPCContext&, uint8_t*) { marked_while_players = U8(kPlayersBeingDrawn); });
   }
 };
 
 TEST_F(SpritePassOrderTest, TheBuildRunsItsDrawersInOrder) {
   Run(addr::SpritePass_Run);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::DrawList_Run5CC, addr::DrawList_Run5CB,
-                                              addr::SpritePass_DrawObjectList, addr::SpritePass_DrawPlayers,
-                                              addr::SpritePass_DrawCompanions, addr::DrawList_Run5C8,
-                                              addr::DrawList_Run5CD, addr::DrawList_Run5C7, addr::DrawList_Run5CE}));
+  EXPECT_EQ(Targets(),
+            (std::vector<uint32_t>{addr::DrawList_Run5CC, addr::DrawList_Run5CB, addr::SpritePass_DrawObjectList,
+                                   addr::SpritePass_DrawPlayers, addr::SpritePass_DrawCompanions, addr::DrawList_Run5C8,
+                                   addr::DrawList_Run5CD, addr::DrawList_Run5C7, addr::DrawList_Run5CE}));
   EXPECT_EQ(marked_while_players, 1);
   EXPECT_EQ(U8(kPlayersBeingDrawn), 0);
   EXPECT_EQ(U16(kYMask), 0x03FF);
@@ -357,7 +355,8 @@ TEST_F(FrameHelpersTest, PendingStepsOnlySaveTheLists) {
   auto changes = before.Changes();
   std::vector<pugil::testing::ByteChange> outside;
   for (const auto& ch : changes) {
-    bool ok = ch.address >= guest::kArcRegisterBlock && ch.address < guest::kArcRegisterBlock + guest::kArcRegisterBlockSize;
+    bool ok =
+        ch.address >= guest::kArcRegisterBlock && ch.address < guest::kArcRegisterBlock + guest::kArcRegisterBlockSize;
     ok = ok || (ch.address >= kStackTop - 0x2000 && ch.address < kStackTop);
     for (const List& l : kSaved) {
       ok = ok || ch.address == kRam + l.count || ch.address == kRam + l.saved_count;
@@ -372,8 +371,8 @@ TEST_F(FrameHelpersTest, PendingStepsOnlySaveTheLists) {
 TEST_F(FrameHelpersTest, AStepWithoutPendingStepsIsSeededAndRun) {
   FillLists();
   Run(addr::Match_RunFrameHelpers);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::SpritePass_Run, addr::SpriteList_ClearUnused,
-                                              addr::DebugOutputSink, addr::DrawLists_Reset}));
+  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::SpritePass_Run, addr::SpriteList_ClearUnused, addr::DebugOutputSink,
+                                              addr::DrawLists_Reset}));
   ASSERT_EQ(builds.size(), 1u);
   EXPECT_EQ(builds[0].a0, kGrid + 0xFA8);
   EXPECT_EQ(builds[0].d7, 500);
@@ -422,7 +421,8 @@ TEST_F(FrameHelpersTest, TheReplayDrawsExactlyTheListsADeferredStepSaved) {
   EXPECT_EQ(builds[0].a0, kGrid + 0xFA8);
   EXPECT_EQ(builds[0].d7, 500);
   EXPECT_EQ(builds[0].budget, 704);
-  EXPECT_EQ(Targets(), (std::vector<uint32_t>{addr::SpritePass_Run, addr::SpriteList_ClearUnused, addr::DebugOutputSink}));
+  EXPECT_EQ(Targets(),
+            (std::vector<uint32_t>{addr::SpritePass_Run, addr::SpriteList_ClearUnused, addr::DebugOutputSink}));
 }
 
 TEST_F(FrameHelpersTest, TheRedrawEntryMarksTheBuildAndReplays) {
