@@ -409,6 +409,8 @@ TEST_F(SecondImageTest, AFrameThatDoesNotFitIsSkippedWhole) {
     bool drawn;
   } cases[] = {
       {"fits exactly", 6, 6, 10, 0, true},
+      {"the whole budget of a pass", 704, 704, 10, 0, true},
+      {"one past the whole budget", 704, 705, 10, 704, false},
       {"one over", 5, 6, 10, 5, false},
       {"no free slots", 20, 6, 0, 14, false},
       {"no cells", 20, 0, 10, 20, false},

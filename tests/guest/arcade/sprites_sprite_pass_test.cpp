@@ -239,6 +239,42 @@ TEST_F(SpritePassTest, EachFurtherDrawerServesItsOwnList) {
   }
 }
 
+// A whole step on the real build: a listed object, both players (the second first) and a companion.
+TEST_F(SpritePassTest, AWholeStepDrawsItsListsPlayersAndCompanionsFromSlot501Down) {
+  std::vector<std::pair<uint32_t, uint16_t>> order;  // object and y flags, as drawn
+  Stub(addr::Obj_DrawFrameArt, [this, &order](vela::PPCContext&, uint8_t* b) {
+    guest::Arc a(b);
+    order.push_back({a.A(1), U16(kYFlags)});
+    PutU16(a.A(0) + 4, uint16_t(a.A(1)));
+    a.SetA(0, a.A(0) - 8);
+    a.SetDW(7, uint16_t(a.DW(7) - 1));
+  });
+  StubAll({addr::DrawLists_Reset});
+  for (uint32_t player : {kSide1, kSide2}) {
+    PutU8(player, 1);
+    PutU8(player + 1, 1);
+  }
+  const uint32_t companion = kRam + 0x1100;
+  PutU8(companion, 1);
+  PutU8(companion + 1, 1);
+  SetB(0x3A7, 1);
+  Push(Layer(0), kStackBase, {kP});
+  SetW(0x314, 500);
+  Run(addr::Match_RunFrameHelpers);
+  EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint16_t>>{
+                       {kP, 0x4000}, {kSide2, 0x2000}, {kSide1, 0}, {companion, 0x4000}}));
+  // The companion went to its own area; the rest from slot 501 down.
+  EXPECT_EQ(U16(kGrid + 0xFA8 + 4), uint16_t(kP));
+  EXPECT_EQ(U16(kGrid + 0xFA0 + 4), uint16_t(kSide2));
+  EXPECT_EQ(U16(kGrid + 0xF98 + 4), uint16_t(kSide1));
+  EXPECT_EQ(U16(kGrid + 0x5F0 + 4), uint16_t(companion));
+  EXPECT_EQ(W(0x314), 500 - 4);  // the free count this build left
+  EXPECT_EQ(W(0x312), 704);
+  EXPECT_EQ(B(Layer(0).saved_count), 1);
+  EXPECT_EQ(U16(kYMask), 0x03FF);
+  EXPECT_EQ(Count(addr::DrawLists_Reset), 1u);
+}
+
 // The build's order.
 
 class SpritePassOrderTest : public SpritePassTest {
