@@ -296,7 +296,7 @@ PPC_FUNC(FloorLines_Build15) {
   d::Build(ctx, base, addr::FloorLines_Build15, d::kBuild15, d::kRowScrollStart);
 }
 
-// RowScroll_CopyWave: A6 the floor object, A2 past the caller's last line; the wave of the floor's phase
+// RowScroll_CopyWave: A6 the floor object (RowScrollCtl), A2 past the caller's last line; the wave of the floor's phase
 // continues 97 lines upwards and the phase moves on.
 PPC_FUNC(RowScroll_CopyWave) {
   namespace d = floor_lines_detail;

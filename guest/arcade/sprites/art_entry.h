@@ -1,5 +1,5 @@
-// One art entry of the sprite table: a sprite entry that names a whole frame for the native art layer instead
-// of tiles. The entry is reported at A0 first, then its four words are written there and A0 moves down.
+// One ArtEntry of the SpriteList: a SpriteEntry that names a whole frame for the native art layer instead of
+// tiles. The entry is reported at A0 first, then its four words are written there and A0 moves down.
 #pragma once
 
 #include <cstdint>

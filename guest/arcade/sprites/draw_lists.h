@@ -21,13 +21,13 @@ constexpr uint32_t kBuildUnderWay = 0x43E, kBuildStarted = 0x416, kTileBudget = 
 constexpr uint32_t kFirstSlot = 0xFA8;
 constexpr uint16_t kFreeSlots = 500, kBudget = 0x02C0;
 
-// One draw list: its count byte, pointer long and their saved copies, as work RAM offsets.
-struct List {
+// One DrawList: its count byte and pointer long, and its DrawListSave copies, as work RAM offsets.
+struct DrawList {
   uint32_t count, pointer, saved_count, saved_pointer;
 };
 
-constexpr List Layer(uint32_t k) { return {0x5CB + k, 0x620 + 4 * k, 0x5D5 + k, 0x640 + 4 * k}; }
-constexpr List Extra(uint32_t j) { return {0x5C7 + j, 0x604 + 4 * j, 0x5DD + j, 0x610 + 4 * j}; }
+constexpr DrawList Layer(uint32_t k) { return {0x5CB + k, 0x620 + 4 * k, 0x5D5 + k, 0x640 + 4 * k}; }
+constexpr DrawList Extra(uint32_t j) { return {0x5C7 + j, 0x604 + 4 * j, 0x5DD + j, 0x610 + 4 * j}; }
 
 inline uint32_t GridBase(uint8_t* base) { return vela::Load32(base, GA(kGridBase)); }
 inline uint32_t WorkRamBase(uint8_t* base) { return vela::Load32(base, GA(kWorkRamBase)); }
@@ -50,7 +50,7 @@ inline void DrawEntries(Caller& call, uint8_t* base, Arc& arc, uint32_t count, u
 }
 
 // The DrawList_Run family: every layer and extra list is drawn by this one code on its own list.
-inline void DrawList_Run(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const List& list) {
+inline void DrawList_Run(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const DrawList& list) {
   Caller call(ctx, base, self);
   Arc arc(base);
   const uint32_t ram = arc.A(5);

@@ -1,6 +1,7 @@
-// The sprite emitters: one walk of a layout's entry stream (skips, sized entries with their own attribute,
-// one-shot offsets, placement skips and tile codes) writing sprite table entries downwards from A0, each
-// emitter with its own placement of a tile; and the per-tile palette of a player's tiles by side.
+// The sprite emitters: one walk of a layout's entry stream, a CellList (skips, sized entries with their own
+// attribute, one-shot offsets, placement skips and tile codes), writing sprite table entries downwards from A0,
+// each emitter with its own placement of a tile, mirrored either way or both; and the per-tile palette of a
+// player's tiles by side.
 #include "guest/arcade/core/machine.h"
 #include "guest/arcade/sprites/routines.h"
 #include "guest/core/call.h"
@@ -9,12 +10,12 @@ namespace guest {
 
 namespace sprite_emit_detail {
 
-// The drawing's scratch words.
+// The drawing's scratch words (SpriteCellState).
 constexpr uint32_t kReportPending = 0x83C19FECu;  // byte
 constexpr uint32_t kXFlags = 0x83C19FF0u, kYFlags = 0x83C19FF4u, kYMask = 0x83C19FF8u;
 constexpr uint32_t kOneShotY = 0x83C19FFCu, kOneShotX = 0x83C1A000u, kSavedAttribute = 0x83C1A004u;
 constexpr uint32_t kParkedD2 = 0x83C1A008u, kLayoutY = 0x83C1A00Cu, kLayoutX = 0x83C1A010u;
-constexpr uint32_t kCellCounts = 0x83A35B08u;  // 256 bytes by a sized attribute's high byte
+constexpr uint32_t kSizeCellCounts = 0x83A35B08u;  // 256 bytes by a sized attribute's high byte
 
 // Object fields.
 constexpr uint32_t kObjectType = 0x20, kObjectPaletteSource = 0x22, kObjectPalette = 0x16;
@@ -107,8 +108,8 @@ class StreamWalk {
     const uint16_t own = Next(arc_, base_);
     arc_.SetDW(4, own);
     arc_.SetDW(2, uint16_t((arc_.DW(2) & 0x00FF) | own));
-    arc_.SetA(6, kCellCounts);
-    arc_.SetDW(3, uint16_t(arc_.DW(3) - vela::Load8(base_, GA(kCellCounts) + (own >> 8))));
+    arc_.SetA(6, kSizeCellCounts);
+    arc_.SetDW(3, uint16_t(arc_.DW(3) - vela::Load8(base_, GA(kSizeCellCounts) + (own >> 8))));
     // The shared form keeps the object's width (and height) in the other half while the sized entry's is
     // used; the per-tile form only takes the sized entry's.
     const bool keep = !e_.tile_attributes;

@@ -51,7 +51,7 @@ constexpr Slot kSlots[] = {{0x2C6, 3, true, false},
                            {0x2CC, 3, false, false},
                            {0x2CE, 0, false, true}};
 
-// Art switches and tables.
+// The ArtSwitches and their tables.
 constexpr uint32_t kArtSwitch = 0x83A2127Du, kCellsAsWell = 0x83BE58E2u, kCompanionSwitch = 0x83BE58E3u;
 constexpr uint32_t kSecondArt = 0x83BE5AD9u, kSecondArtOff = 0x83BE5ADAu;
 constexpr uint32_t kCompanionOwnArt = 0x83A2126Cu, kArtFrames = 0x83BE5AC8u;
@@ -63,7 +63,7 @@ constexpr uint16_t kSecondTiles[2][2] = {{0xC1A3, 0xC1B4}, {0xC2A3, 0xC2B4}};  /
 
 // What the player's drawing publishes by side.
 constexpr uint32_t kScreenX = 0x83B852D8u, kScreenY = 0x83B852D0u, kFrameOffset = 0x83A21354u;
-constexpr uint32_t kArtRecords = 0x83BE5BACu, kArtRecordBytes = 20;
+constexpr uint32_t kPlayerArtRecord = 0x83BE5BACu, kArtRecordBytes = 20;
 constexpr uint32_t kRanges = 0x83A21678u, kRangesRules = 0x83A21810u, kRangeBytes = 12;
 constexpr int32_t kScreenXShift = 64, kScreenYFlip = 240;
 
@@ -181,7 +181,7 @@ void PublishArtRecords(uint8_t* base, uint32_t player, uint32_t frame, uint32_t 
   for (uint32_t i = 0; i < 5; ++i) v[i] = set + uint32_t(int32_t(int16_t(vela::Load16(base, set + 2 * i))));
   if (v[0] == 0) return;
   constexpr struct { uint32_t index, scale; } kRecords[5] = {{0x08, 4}, {0x09, 4}, {0x0A, 4}, {0x0C, 16}, {0x0D, 4}};
-  const uint32_t out = GA(kArtRecords) + kArtRecordBytes * side;
+  const uint32_t out = GA(kPlayerArtRecord) + kArtRecordBytes * side;
   for (uint32_t i = 0; i < 5; ++i)
     vela::Store32(base, out + 4 * i, Byte(base, frame + kRecords[i].index) * kRecords[i].scale + v[i]);
 }

@@ -12,7 +12,7 @@ namespace sprite_pass_detail {
 
 using draw_list_detail::Extra;
 using draw_list_detail::Layer;
-using draw_list_detail::List;
+using draw_list_detail::DrawList;
 
 constexpr uint32_t kYMask = 0x83C19FF8u, kPlayersBeingDrawn = 0x83C1A012u;
 constexpr uint16_t kTenBits = 0x03FF;
@@ -27,12 +27,12 @@ constexpr int16_t kLastModeWithClear = 14;
 constexpr uint16_t kModeOrderA = 30, kModeOrderB = 31;
 
 // The ordinary objects' list.
-constexpr List kObjects{0x5C4, 0x5F0, 0x5D3, 0x5F8};
-constexpr List kObjectsB{0x5C5, 0x5F4, 0x5D4, 0x5FC};
+constexpr DrawList kObjects{0x5C4, 0x5F0, 0x5D3, 0x5F8};
+constexpr DrawList kObjectsB{0x5C5, 0x5F4, 0x5D4, 0x5FC};
 constexpr uint16_t kObjectYFlags = 0;
 
 // The thirteen lists a deferred step saves, in the order it copies them.
-constexpr List kSaved[] = {kObjects, kObjectsB, Layer(0), Layer(1), Layer(2), Layer(3), Layer(4),
+constexpr DrawList kSaved[] = {kObjects, kObjectsB, Layer(0), Layer(1), Layer(2), Layer(3), Layer(4),
                            Layer(5), Layer(6),  Layer(7), Extra(0), Extra(1), Extra(2)};
 
 // Art entries of the objects' list: the switches, the per-type table and the base of the frame offsets.
@@ -56,14 +56,14 @@ uint8_t ArtKind(uint8_t type, uint16_t palette) {
 }
 
 void SaveLists(uint8_t* base, uint32_t ram) {
-  for (const List& l : kSaved) {
+  for (const DrawList& l : kSaved) {
     vela::Store8(base, ram + l.saved_count, vela::Load8(base, ram + l.count));
     vela::Store32(base, ram + l.saved_pointer, vela::Load32(base, ram + l.pointer));
   }
 }
 
 void RestoreLists(uint8_t* base, uint32_t ram) {
-  for (const List& l : kSaved) {
+  for (const DrawList& l : kSaved) {
     vela::Store8(base, ram + l.count, vela::Load8(base, ram + l.saved_count));
     vela::Store32(base, ram + l.pointer, vela::Load32(base, ram + l.saved_pointer));
   }

@@ -69,7 +69,7 @@ void ObjectPosition(uint8_t* base) {
   arc.SetDW(1, vela::Load16(base, arc.A(6) + kY));
 }
 
-// The visible window of a map: its scroll words in work RAM, the x margin and limit, and the register that the
+// The visible window of a map (a ScrollLayer): its scroll words in work RAM, the x margin and limit, and the register that the
 // test works in (the other answers 0 when the object is inside).
 struct Window {
   uint32_t scroll_x, scroll_y;
