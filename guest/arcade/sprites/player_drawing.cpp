@@ -376,8 +376,8 @@ PPC_FUNC(Player_DrawArt) {
   if (entries) {
     uint8_t facing = d::Byte(base, player + d::kFacing);
     const uint16_t x = d::ShiftedX(base, player, arc.DW(0)), y = arc.DW(1);
-    const uint16_t shift = vela::Load16(base, player + d::kShiftX);
-    vela::Store32(base, screen_x, vela::Load32(base, screen_x) + (facing != 0 ? uint32_t(-shift) : shift));
+    const int32_t shift = int16_t(vela::Load16(base, player + d::kShiftX));
+    vela::Store32(base, screen_x, vela::Load32(base, screen_x) + uint32_t(facing != 0 ? -shift : shift));
     if (a.art == d::kExtraArt && int16_t(offset) >= d::kExtraTurnOffset) facing = uint8_t(1 - facing);
     if (facing == 0) offset = uint16_t(offset | d::kUnfacing);
     if (int16_t(y) >= 0) {

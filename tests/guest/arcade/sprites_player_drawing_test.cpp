@@ -664,6 +664,16 @@ TEST_F(PlayerArtTest, ArtAndTilesTogetherAndNoArtAboveTheScreen) {
   EXPECT_EQ(U16(0x83A21354u), 0x0100);
 }
 
+TEST_F(PlayerArtTest, ANegativeShiftMovesThePublishedXTheOtherWay) {
+  ArtOn(3);
+  PutU8(kP + 0x12, 1);
+  PutU16(kP + 0x52, uint16_t(-5));
+  const uint32_t a0 = arc().A(0);
+  Run(addr::Player_DrawArt);
+  EXPECT_EQ(U32(0x83B852D8u), 0x0100u - 64 + 5);
+  EXPECT_EQ(U16(a0), 0xC000 | (0x0100 + 5));
+}
+
 TEST_F(PlayerArtTest, ANetworkMatchTakesTheArtEntries) {
   const struct {
     const char* name;
