@@ -43,8 +43,8 @@ inline constexpr uint32_t kWarpAnimation = 0x54, kShotAnimation = 0x4C, kLanding
 inline constexpr uint16_t kDiveHeight = 104;
 inline constexpr uint8_t kDiveDirectionKind0 = 22, kMirror = 32;
 
-// The dispatchers: the key byte into D0.b, the table's routine at twice D0.w.
-inline constexpr auto kKept = Selector::WordKept;
+// The dispatchers and their tables.
+inline constexpr auto kKept = kKeyKept;
 inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M7_DispatchByte05, {field::kStep, 0x83A2B9ACu, 11, kKept}},
     {addr::M7_StrikeSteps, {field::kStep, 0x83A2B9D8u, 4, kKept}},
@@ -72,10 +72,6 @@ inline constexpr SwitchTable kSubStateTables[] = {
     {field::kSubState, 0x83A2BAA4u, 4, kKept}, {field::kSubState, 0x83A2BAE4u, 6, kKept},
 };
 
-inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
-inline void TestByte(Arc& arc, const Player& p, uint32_t at) {
-  arcade::SetResultFlags(arc, p.U8(at), arcade::Size::Byte);
-}
 
 // The attack-state entry: a running hit freeze is counted down (the step it runs out on marked), and nothing
 // else happens; otherwise the posture switch.
@@ -93,17 +89,6 @@ void AttackFrame(Caller& call, uint8_t* base) {
   if (left == 0) p.Set8(kFreezeOver, 1);
 }
 
-// The special kinds' switch while the special-kind flag is set, otherwise the posture's.
-void DispatchByPosture(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  const Player p(base);
-  TestByte(arc, p, field::kSpecialKind);
-  if (p.U8(field::kSpecialKind) != 0) {
-    call(addr::M7_DispatchByte186B);
-    return;
-  }
-  DispatchState(call, base, kPostureTable);
-}
 
 // The grab of reach record 2, or the strike steps two sub-states on.
 inline constexpr uint32_t kGrabReach = 2;
@@ -134,7 +119,7 @@ void StartAttackAnimation(Caller& call, uint8_t* base) {
   arc.SetDW(1, vela::Load16(base, GA(kAttackAnimations) + uint32_t(int32_t(arc.DWs(1)))));
   arc.SetDB(0, p.U8(field::kSubIndex));
   call(addr::Player_SetAnimation);
-  Step(call);
+  StepAnimation(call);
 }
 
 // The normal-attack starters: the far sub-index, the close one when the forced variant says so or (with no
@@ -257,12 +242,12 @@ void HoldContinue(Caller& call, uint8_t* base) {
   const uint8_t cue = p.U8(field::kCue);
   arcade::SetResultFlags(arc, cue, arcade::Size::Byte);
   if (cue == 0) {
-    Step(call);
+    StepAnimation(call);
     return;
   }
   if (cue == kSoundCue) {
     PlayPair(call, base, kSoundWindUp);
-    Step(call);
+    StepAnimation(call);
     return;
   }
   arc.SetDL(2, kHeldHit.damage_class);
@@ -286,7 +271,7 @@ void ThrowReleaseStep(Caller& call, uint8_t* base) {
     fighters::Advance(p, field::kSubState);
     ThrowOpponent(call, base, 0, kThrowDamage, Width::Long, ThrowSide::Away);
   }
-  Step(call);
+  StepAnimation(call);
 }
 
 // On a cue frame the stage moves on with a sound panned to the side the player faces away from; otherwise
@@ -297,25 +282,18 @@ void EventSoundAdvance(Caller& call, uint8_t* base) {
   const Player p(base);
   TestByte(arc, p, field::kCue);
   if (p.U8(field::kCue) == 0) {
-    Step(call);
+    StepAnimation(call);
     return;
   }
   fighters::Advance(p, field::kSubState);
-  arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
-  arc.SetDL(1, kSoundEvent);
-  arc.SetDW(3, kEventSoundLevel);
-  call(addr::SoundCmd_PlaySideVariant);
+  PanAwayFromFacing(call, base, kSoundEvent, kEventSoundLevel);
 }
 
-// The endings: at a last frame (before the step) or at any non-zero frame word (after it).
-void StepUntilLastFrame(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  call(fighters::LastFrame(arc, Player(base)) ? addr::Player_ResetByFrameFlag : addr::CurObj_StepAnimation);
-}
+// The ending at any non-zero frame word after the step.
 void StepThenEndOnFrameWord(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
-  Step(call);
+  StepAnimation(call);
   arcade::SetResultFlags(arc, p.U16(field::kFrameWord), arcade::Size::Word);
   if (arc.FR() != 0) call(addr::Player_ResetByFrameFlag);
 }
@@ -437,7 +415,7 @@ void SpawnMoveFire(Caller& call, uint8_t* base, const SpawnMove& m) {
       vela::Store8(base, arc.A(4) + kSubType, sub_type);
     }
   }
-  Step(call);
+  StepAnimation(call);
 }
 void SpawnMoveWait(Caller& call, uint8_t* base, const SpawnMove& m) {
   Arc arc(base);
@@ -454,7 +432,7 @@ void SpawnMoveWait(Caller& call, uint8_t* base, const SpawnMove& m) {
     arcade::SetCounterFlags(arc, count, left, arcade::Size::Byte, false);
     if (int8_t(left) < 0) RequestVoice(call, base, kSpawnWaitVoice, kSpawnWaitParameter);
   }
-  Step(call);
+  StepAnimation(call);
 }
 
 // The warp: the start keeps the opponent's x and runs the vanish at once; the vanish waits for a frame word,
@@ -477,7 +455,7 @@ void RelocateStart(Caller& call, uint8_t* base) {
 }
 void WarpVanishStep(Caller& call, uint8_t* base) {
   const Player p(base);
-  Step(call);
+  StepAnimation(call);
   if (p.U16(field::kFrameWord) == 0) return;
   fighters::Advance(p, field::kSubState);
   p.Set8(kWarpWait, kWarpWaitFrames);
@@ -548,7 +526,7 @@ void DiveFlightStep(Caller& call, uint8_t* base) {
   arc.SetDB(0, p.U8(kDiveDirection));
   call(addr::CurObj_MoveByTableStep);
   if (!Landed(call, base)) {
-    Step(call);
+    StepAnimation(call);
     return;
   }
   fighters::Advance(p, field::kSubState);
@@ -591,7 +569,7 @@ void ShotSpawnType9(Caller& call, uint8_t* base) {
     fighters::Advance(p, field::kSubState);
     ReleaseObject(call, base, kFixedShotType);
   }
-  Step(call);
+  StepAnimation(call);
 }
 void ShotSpawnType1(Caller& call, uint8_t* base) {
   Arc arc(base);
@@ -604,7 +582,7 @@ void ShotSpawnType1(Caller& call, uint8_t* base) {
     }
     call(addr::Player_PickTableByRules);
   }
-  Step(call);
+  StepAnimation(call);
 }
 // The strength shot's recovery: its countdown ends the move; the travelling sound once on the 11th frame.
 void ShotRecovery(Caller& call, uint8_t* base) {
@@ -616,7 +594,7 @@ void ShotRecovery(Caller& call, uint8_t* base) {
   if (int8_t(p.U8(kCountdownB)) >= 0 && int8_t(CountDown(p, kCountdownB)) < 0) {
     RequestVoice(call, base, kShotTravelVoice, kShotTravelParameter, true);
   }
-  Step(call);
+  StepAnimation(call);
 }
 
 }  // namespace m7_detail
@@ -634,12 +612,13 @@ PUGIL_FIGHTER_ROUTINE(M7_GrabOrStrikeEntry, m7_detail::GrabOrStrikeEntry)
 PUGIL_FIGHTER_SWITCH(M7_DispatchByte186A, m7_detail::kSwitches, 3)
 PUGIL_FIGHTER_SWITCH(M7_DispatchByte04A, m7_detail::kSwitches, 4)
 PUGIL_FIGHTER_SWITCH(M7_DispatchByte186B, m7_detail::kSwitches, 5)
-PUGIL_FIGHTER_ROUTINE(M7_DispatchByPosture, m7_detail::DispatchByPosture)
+PUGIL_FIGHTER_ROUTINE(M7_DispatchByPosture, attacks::SpecialKindOrPosture, addr::M7_DispatchByte186B,
+                      m7_detail::kPostureTable)
 PUGIL_FIGHTER_ROUTINE(M7_HoldContinue, m7_detail::HoldContinue)
 PUGIL_FIGHTER_ROUTINE(M7_ThrowReleaseStep, m7_detail::ThrowReleaseStep)
 PUGIL_FIGHTER_ROUTINE(M7_StartAttackAnimation, m7_detail::StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(M7_EventSoundAdvance, m7_detail::EventSoundAdvance)
-PUGIL_FIGHTER_ROUTINE(M7_StepUntilLastFrame, m7_detail::StepUntilLastFrame)
+PUGIL_FIGHTER_ROUTINE(M7_StepUntilLastFrame, attacks::StepToEnd, addr::Player_ResetByFrameFlag)
 PUGIL_FIGHTER_ROUTINE(M7_State10EnterKind2, m7_detail::State10EnterKind2)
 PUGIL_FIGHTER_ROUTINE(M7_SpawnMoveStartA, m7_detail::SpawnMoveStart, m7_detail::kSpawnA)
 PUGIL_FIGHTER_ROUTINE(M7_SpawnMoveFireA, m7_detail::SpawnMoveFire, m7_detail::kSpawnA)

@@ -39,8 +39,8 @@ inline constexpr uint32_t kArcTargetsAirborne = 0x83A2BC68u;
 inline constexpr uint32_t kSoundThrow = 0x016D0097, kSoundEvent = 0x00980098, kSoundEffect = 0x01940193;
 inline constexpr uint32_t kSoundRising = 0x018E018D, kSoundHeavyKick = 0x01A30195;
 
-// The dispatchers: the key byte into D0.b, the table's routine at twice D0.w.
-inline constexpr auto kKept = Selector::WordKept;
+// The dispatchers and their tables.
+inline constexpr auto kKept = kKeyKept;
 inline constexpr SwitchRoutine kSwitches[] = {
     {addr::M8_DispatchByte187A, {field::kStrength, 0x83A2BB2Cu, 3, kKept}},
     {addr::M8_DispatchByte187B, {field::kStrength, 0x83A2BB38u, 3, kKept}},
@@ -65,10 +65,6 @@ inline constexpr SwitchTable kCountdownTableA{field::kSubState, 0x83A2BCBCu, 6, 
 inline constexpr SwitchTable kCountdownTableB{field::kSubState, 0x83A2BD00u, 4, kKept};
 inline constexpr SwitchTable kPausedStepTable{field::kStep, 0x83A2BCF8u, 2, kKept};
 
-inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
-inline void TestByte(Arc& arc, const Player& p, uint32_t at) {
-  arcade::SetResultFlags(arc, p.U8(at), arcade::Size::Byte);
-}
 inline void Negate16(const Player& p, uint32_t at) { p.Set16(at, uint16_t(-p.S16(at))); }
 inline uint32_t OpponentFrameCrouch(uint8_t* base, uint32_t opponent) {
   return vela::Load8(base, vela::Load32(base, opponent + field::kFrame) + kFrameCrouch);
@@ -83,16 +79,6 @@ void AttackFrame(Caller& call, uint8_t* base) {
     return;
   }
   call(addr::M8_DispatchByPosture);
-}
-void DispatchByPosture(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  const Player p(base);
-  TestByte(arc, p, field::kSpecialKind);
-  if (p.U8(field::kSpecialKind) != 0) {
-    call(addr::M8_DispatchSpecialKind);
-    return;
-  }
-  DispatchState(call, base, kPostureTable);
 }
 
 // A countdown of +0x47 holds the stage: while it is still running after the step its value is copied to
@@ -166,7 +152,7 @@ void ThrowStep(Caller& call, uint8_t* base) {
   const Player p(base);
   TestByte(arc, p, field::kCue);
   if (p.U8(field::kCue) == 0) {
-    Step(call);
+    StepAnimation(call);
     return;
   }
   fighters::Advance(p, field::kSubState);
@@ -175,7 +161,7 @@ void ThrowStep(Caller& call, uint8_t* base) {
 void ThrowTurnAround(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
-  Step(call);
+  StepAnimation(call);
   arcade::SetCompareFlags(arc, p.U8(field::kCue), kTurnCue, arcade::Size::Byte, false);
   if (p.U8(field::kCue) != kTurnCue) return;
   fighters::Advance(p, field::kSubState);
@@ -220,7 +206,7 @@ void EventSoundStep(Caller& call, uint8_t* base) {
     PlayPair(call, base, kSoundEvent);
     p.Set8(field::kCue, 0);
   }
-  Step(call);
+  StepAnimation(call);
 }
 
 // The object-spawning attack: with the work RAM gate set the spawn on the cue frame (a type 0x3C object of
@@ -265,15 +251,11 @@ void SpawnEffectOnEvent(Caller& call, uint8_t* base) {
   call(addr::AnimationStep_Call);
 }
 
-// The move endings: by the frame word before the step (into state 2) or after it (by the posture byte).
-void StepUntilLastFrame(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  call(fighters::LastFrame(arc, Player(base)) ? addr::CurObj_ResetStateC : addr::CurObj_StepAnimation);
-}
+// The ending at a last frame after the step, by the posture byte.
 void StepThenEndOnLastFrame(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
-  Step(call);
+  StepAnimation(call);
   TestByte(arc, p, field::kFrameWord);
   if (arc.FR() < 0) call(addr::CurObj_ResetByFrameFlag);
 }
@@ -303,7 +285,7 @@ void LaunchByStrengthOnEvent(Caller& call, uint8_t* base) {
     p.Set16(field::kDecelerationX, vela::Load16(base, record + 2));
     Mirror(p);
   }
-  Step(call);
+  StepAnimation(call);
 }
 
 // The hops: a launch on the first frame without a cue (8 pixels forward, 2 up), then a flight that holds
@@ -322,11 +304,11 @@ void HopLaunch(Caller& call, uint8_t* base, bool airborne_first) {
     Mirror(p);
     if (!airborne_first) {
       p.Set8(kAirborne, 1);
-      Step(call);
+      StepAnimation(call);
     }
     StrengthSound(call, base, kHopSound);
   }
-  Step(call);
+  StepAnimation(call);
 }
 enum class HopLanding { Bounce, Stop, Keep };
 void HopFlight(Caller& call, uint8_t* base, HopLanding landing) {
@@ -350,7 +332,7 @@ void HopFlight(Caller& call, uint8_t* base, HopLanding landing) {
 void AirUntilLanding(Caller& call, uint8_t* base) {
   if (Landed(call, base)) {
     fighters::Advance(Player(base), field::kSubState);
-    Step(call);
+    StepAnimation(call);
     return;
   }
   call(addr::CurObj_AccelerateAndMove);
@@ -400,17 +382,14 @@ void RisingAttackStart(Caller& call, uint8_t* base) {
   p.Set8(kRiseFlag, 1);
   p.Set16(kRiseWord, kRisingWord);
   StrengthAnimation(call, base, 0);
-  arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
-  arc.SetDL(1, kSoundRising);
-  arc.SetDW(3, kRisingSoundLevel);
-  call(addr::SoundCmd_PlaySideVariant);
+  PanAwayFromFacing(call, base, kSoundRising, kRisingSoundLevel);
   call(addr::M8_RisingAttackLaunch);
 }
 void RisingAttackLaunch(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   if (!fighters::LastFrame(arc, p)) {
-    Step(call);
+    StepAnimation(call);
     return;
   }
   fighters::Advance(p, field::kSubState);
@@ -447,7 +426,7 @@ void RisingAttackFlight(Caller& call, uint8_t* base) {
     p.Set16(field::kDecelerationY, kClimbGravity);
     StrengthAnimation(call, base, 1);
   } else {
-    Step(call);
+    StepAnimation(call);
   }
   call(addr::CurObj_AccelerateAndMove);
 }
@@ -536,7 +515,7 @@ void LeapStart(Caller& call, uint8_t* base) {
 // The flight of the leap's stages; landing ends the move in the landing state (true).
 bool LeapFlightLanded(Caller& call, uint8_t* base, bool steps) {
   call(addr::M8_MoveArc);
-  if (steps) Step(call);
+  if (steps) StepAnimation(call);
   if (!Landed(call, base)) return false;
   call(addr::CurObj_ResetStateB);
   return true;
@@ -577,12 +556,12 @@ void LeapAirStep(Caller& call, uint8_t* base) {
     fighters::Advance(p, field::kSubState);
     return;
   }
-  Step(call);
+  StepAnimation(call);
 }
 void LeapDescentStart(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
-  Step(call);
+  StepAnimation(call);
   TestByte(arc, p, field::kCue);
   if (p.U8(field::kCue) != 0) return;
   fighters::Advance(p, field::kSubState);
@@ -603,7 +582,7 @@ void LeapDescent(Caller& call, uint8_t* base) {
     Animate(call, base, kLeapAnimation, uint8_t(StrengthIndex(p) + kLandingSubIndex), Width::Word);
     return;
   }
-  Step(call);
+  StepAnimation(call);
   if (p.U8(kTurned) != 0 || p.U8(field::kCue) == 0) return;
   p.Set8(kTurned, 1);
   TurnRound(p);
@@ -670,10 +649,7 @@ void StrikeByStrengthEntry(Caller& call, uint8_t* base) {
   if (kick && p.U8(field::kStrength) == kHeavy) {
     p.Set8(field::kSubState, kHeavyKickSubState);
     Animate(call, base, animation, 2);
-    arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
-    arc.SetDL(1, kSoundHeavyKick);
-    arc.SetDW(3, kHeavyKickSoundLevel);
-    call(addr::SoundCmd_PlaySideVariant);
+    PanAwayFromFacing(call, base, kSoundHeavyKick, kHeavyKickSoundLevel);
     return;
   }
   StartAnimation(call, base, animation);
@@ -772,7 +748,7 @@ void ReboundStart(Caller& call, uint8_t* base) {
 void AfterContactStep(Caller& call, uint8_t* base) {
   const Player p(base);
   if (!LastFrameOnShow(p)) {
-    Step(call);
+    StepAnimation(call);
     return;
   }
   fighters::Advance(p, field::kSubState);
@@ -795,7 +771,7 @@ void AirFall(Caller& call, uint8_t* base, LandingTest test) {
 void MarkedFrameAdvance(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) != 0) fighters::Advance(p, field::kStep);
-  Step(call);
+  StepAnimation(call);
 }
 
 }  // namespace m8_detail
@@ -809,7 +785,8 @@ PUGIL_FIGHTER_SWITCH(M8_DispatchByKindB, m8_detail::kSwitches, 5)
 PUGIL_FIGHTER_SWITCH(M8_DispatchSpecialKind, m8_detail::kSwitches, 6)
 PUGIL_FIGHTER_SWITCH(M8_DispatchByte187C, m8_detail::kSwitches, 7)
 PUGIL_FIGHTER_SWITCH(M8_DispatchByte186, m8_detail::kSwitches, 8)
-PUGIL_FIGHTER_ROUTINE(M8_DispatchByPosture, m8_detail::DispatchByPosture)
+PUGIL_FIGHTER_ROUTINE(M8_DispatchByPosture, attacks::SpecialKindOrPosture, addr::M8_DispatchSpecialKind,
+                      m8_detail::kPostureTable)
 PUGIL_FIGHTER_ROUTINE(M8_AttackFrame, m8_detail::AttackFrame)
 PUGIL_FIGHTER_MEMBER(M8_AttackStartLightA, m8_detail::kStarters, 0, m8_detail::StartAttack)
 PUGIL_FIGHTER_MEMBER(M8_ThrowOrMediumEntry, m8_detail::kStarters, 1, m8_detail::StartAttack)
@@ -838,7 +815,7 @@ PUGIL_FIGHTER_SWITCH(M8_SubStateDispatchC, m8_detail::kSwitches, 10)
 PUGIL_FIGHTER_SWITCH(M8_DispatchByte04B, m8_detail::kSwitches, 11)
 PUGIL_FIGHTER_SWITCH(M8_SubStateDispatchD, m8_detail::kSwitches, 12)
 PUGIL_FIGHTER_SWITCH(M8_SubStateDispatchE, m8_detail::kSwitches, 13)
-PUGIL_FIGHTER_ROUTINE(M8_StepUntilLastFrame, m8_detail::StepUntilLastFrame)
+PUGIL_FIGHTER_ROUTINE(M8_StepUntilLastFrame, attacks::StepToEnd, addr::CurObj_ResetStateC)
 PUGIL_FIGHTER_ROUTINE(M8_CountdownThenDispatch04A, m8_detail::CountdownThenDispatch, m8_detail::kCountdownTableA)
 PUGIL_FIGHTER_ROUTINE(M8_LeapRise, m8_detail::LeapRise)
 PUGIL_FIGHTER_ROUTINE(M8_LeapSecondJump, m8_detail::LeapSecondJump)

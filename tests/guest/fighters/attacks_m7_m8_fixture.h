@@ -45,16 +45,26 @@ class M7M8Test : public pugil::testing::AttackTest<0x82F70000u> {
     });
     Stub(addr::Arcade_RandomByte, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDB(0, random_); });
   }
-  int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
-  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
-    PutU16(kPlayer + 0x3C, uint16_t(vx));
-    PutU16(kPlayer + 0x40, uint16_t(dx));
-    PutU16(kPlayer + 0x3E, uint16_t(vy));
-    PutU16(kPlayer + 0x42, uint16_t(dy));
-  }
-  // x velocity, x deceleration, y velocity, y deceleration.
-  std::vector<int16_t> Motion() const {
-    return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
+  // The dispatcher run by `run` calls the entry of its key byte `key` in `table`, leaves the key in D0.b (the
+  // rest of D0 kept, or cleared first), and forms the offset from D0.w with the high byte the caller left.
+  template <typename Run>
+  void ExpectSwitch(Run run, uint32_t key, uint32_t table, bool clears_d0 = false) {
+    PutU32(table + 8, Handler(0));
+    PutU32(table + 0x204, Handler(1));
+    PutU32(table + 4, Handler(2));
+    PutU8(kPlayer + key, 4);
+    arc().SetDL(0, 0xAB000000u);
+    const auto before = Snapshot();
+    run();
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(0)}));
+    EXPECT_EQ(arc().DL(0), clears_d0 ? 4u : 0xAB000004u);
+    ExpectOnlyPlayerWrote(before, {});
+    PutU8(kPlayer + key, 2);
+    arc().SetDL(0, 0x00000100u);
+    run();
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{clears_d0 ? Handler(2) : Handler(1)}));
+    EXPECT_EQ(arc().DL(0), clears_d0 ? 2u : 0x00000102u);
+    PutU8(kPlayer + key, 0);
   }
   // The routine `body` (one with no guest address) run as its caller runs it.
   template <typename Body>

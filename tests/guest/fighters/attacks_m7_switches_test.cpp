@@ -49,36 +49,20 @@ const Switch kSwitches[] = {
     {"sub-state F", 0, guest::M7_SubStateDispatchF, 0x04, 0x83A2BAE4u},
 };
 
-class M7SwitchTest : public M7M8Test {
- protected:
-  void Run(const Switch& s) {
-    if (s.routine != 0) {
-      Call(s.routine);
-    } else {
-      RunUnplaced(s.unplaced);
-    }
-  }
-};
+class M7SwitchTest : public M7M8Test {};
 
 TEST_F(M7SwitchTest, EachDispatcherCallsTheEntryOfItsKeyAndLeavesTheKeyInD0) {
   for (const Switch& s : kSwitches) {
     SCOPED_TRACE(s.name);
-    PutU32(s.table + 8, Handler(0));
-    PutU8(kPlayer + s.key, 4);
-    arc().SetDL(0, 0xAB000000u);
-    const auto before = Snapshot();
-    Run(s);
-    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(0)}));
-    EXPECT_EQ(arc().DL(0), 0xAB000004u);
-    ExpectOnlyPlayerWrote(before, {});
-    // The high byte the caller left in D0.w takes part in the offset: 2 x 0x0102.
-    PutU32(s.table + 0x204, Handler(1));
-    PutU8(kPlayer + s.key, 2);
-    arc().SetDL(0, 0x00000100u);
-    Run(s);
-    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(1)}));
-    EXPECT_EQ(arc().DL(0), 0x00000102u);
-    PutU8(kPlayer + s.key, 0);
+    ExpectSwitch(
+        [&] {
+          if (s.routine != 0) {
+            Call(s.routine);
+          } else {
+            RunUnplaced(s.unplaced);
+          }
+        },
+        s.key, s.table);
   }
 }
 

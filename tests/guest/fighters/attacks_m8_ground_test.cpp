@@ -47,22 +47,7 @@ class M8GroundTest : public M7M8Test {};
 TEST_F(M8GroundTest, EachDispatcherCallsTheEntryOfItsKeyAndLeavesTheKeyInD0) {
   for (const Switch& s : kSwitches) {
     SCOPED_TRACE(s.name);
-    PutU32(s.table + 8, Handler(0));
-    PutU32(s.table + 0x204, Handler(1));
-    PutU32(s.table + 4, Handler(2));
-    PutU8(kPlayer + s.key, 4);
-    arc().SetDL(0, 0xAB000000u);
-    const auto before = Snapshot();
-    Call(s.routine);
-    EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(0)}));
-    EXPECT_EQ(arc().DL(0), s.clears_d0 ? 4u : 0xAB000004u);
-    ExpectOnlyPlayerWrote(before, {});
-    // The high byte the caller left in D0.w takes part, unless D0 is cleared first.
-    PutU8(kPlayer + s.key, 2);
-    arc().SetDL(0, 0x00000100u);
-    Call(s.routine);
-    EXPECT_EQ(Called(), (std::vector<uint32_t>{s.clears_d0 ? Handler(2) : Handler(1)}));
-    PutU8(kPlayer + s.key, 0);
+    ExpectSwitch([&] { Call(s.routine); }, s.key, s.table, s.clears_d0);
   }
 }
 
