@@ -1,5 +1,6 @@
-// The start of a player animation: the entry names the starter, and the common step picks the fighter's
-// animation table from the fighter id, the two version flags and the extra-fighter flag before it runs it.
+// The start of a player animation: each entry names its starter in A4, and the common step picks the
+// fighter's animation table from the fighter id, the two version flags and the extra-fighter flag before it
+// runs it (the alternative entry takes the table from its caller's D6.b instead).
 #include "guest/arcade/core/machine.h"
 #include "guest/arcade/player_helpers/routines.h"
 #include "guest/core/call.h"
@@ -12,6 +13,12 @@ constexpr uint32_t kExtraAlternative = 0x83CA6C88u;  // one byte per side
 constexpr uint32_t kSide = 0x381, kVersion = 0x382, kSecondVersion = 0x3B6, kFighter = 0x39D;
 constexpr uint32_t kExtraFighter = 0x3C1;
 constexpr uint8_t kExtraSelector = 16, kExtraAlternativeSelector = 33, kAlternativeOffset = 17;
+
+// A4 = the starter, then the step that chooses the table.
+void Start(Caller& call, uint8_t* base, uint32_t starter, uint32_t chooser) {
+  Arc(base).SetA(4, GA(starter));
+  call.Tail(chooser);
+}
 
 }  // namespace animation_start_detail
 
@@ -35,16 +42,24 @@ PPC_FUNC(Player_RunAnimationStarter) {
   call.At(arc.A(4));
 }
 
+PPC_FUNC(Player_SetAnimationAlt) {
+  Caller call(ctx, base, addr::Player_SetAnimationAlt);
+  animation_start_detail::Start(call, base, addr::AnimStart_FromTable, addr::Player_RunStarterForSelector);
+}
+
+PPC_FUNC(Player_SetAnimationFacing) {
+  Caller call(ctx, base, addr::Player_SetAnimationFacing);
+  animation_start_detail::Start(call, base, addr::AnimStub_TableFacing, addr::Player_RunAnimationStarter);
+}
+
 PPC_FUNC(Player_SetAnimation) {
   Caller call(ctx, base, addr::Player_SetAnimation);
-  Arc(base).SetA(4, GA(addr::AnimStart_FromTable));
-  call.Tail(addr::Player_RunAnimationStarter);
+  animation_start_detail::Start(call, base, addr::AnimStart_FromTable, addr::Player_RunAnimationStarter);
 }
 
 PPC_FUNC(Player_SetAnimationFirst) {
   Caller call(ctx, base, addr::Player_SetAnimationFirst);
-  Arc(base).SetA(4, GA(addr::AnimStart_FirstFromTable));
-  call.Tail(addr::Player_RunAnimationStarter);
+  animation_start_detail::Start(call, base, addr::AnimStart_FirstFromTable, addr::Player_RunAnimationStarter);
 }
 
 }  // namespace guest

@@ -3,6 +3,7 @@
 // the stun count, and the opponent forced into its hit state (20) or its held state (14); the blows of a
 // throw, and the thrower placed on the held opponent frame by frame.
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/hit_damage/hit_spark.h"
 #include "guest/arcade/player_helpers/routines.h"
 #include "guest/core/call.h"
 
@@ -38,7 +39,6 @@ constexpr uint8_t kHitState = 20, kHeldState = 14, kHeldValue = 16, kHeldDizzyVa
 constexpr uint8_t kKindKeepsZero = 16, kHitStopFrames = 12, kExtraSelector = 16;
 constexpr uint32_t kEventBlow = 1, kEventKnockOut = 6;
 constexpr uint32_t kHeldAnimation = 62;
-constexpr uint8_t kSparkType = 0x20;
 
 uint8_t U8(uint8_t* base, uint32_t object, uint32_t field) { return vela::Load8(base, object + field); }
 uint16_t U16(uint8_t* base, uint32_t object, uint32_t field) { return vela::Load16(base, object + field); }
@@ -101,21 +101,6 @@ uint8_t TakeMarks(uint8_t* base, uint32_t opponent) {
 bool WinningCode(uint8_t* base) { return int8_t(vela::Load8(base, GA(kHitCodeLow))) < 0; }
 void RecordWinner(uint8_t* base, uint32_t attacker) {
   vela::Store8(base, Arc(base).A(5) + kWinner, uint8_t(U8(base, attacker, kSide) + 1));
-}
-
-// The hit spark, as the held blow builds it itself: the attacker's position plus D4.w, D5.w.
-void SpawnSpark(Caller& call, uint8_t* base, uint32_t attacker, uint32_t opponent) {
-  Arc arc(base);
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return;
-  const uint32_t spark = arc.A(4);
-  Put8(base, spark, 0x00, 1);
-  Put8(base, spark, 0x20, kSparkType);
-  Put8(base, spark, 0x21, arc.DB(3));
-  Put16(base, spark, kX, uint16_t(U16(base, attacker, kX) + arc.DW(4)));
-  Put16(base, spark, kY, uint16_t(U16(base, attacker, kY) + arc.DW(5)));
-  Put16(base, spark, 0x28, uint16_t(attacker));
-  Put8(base, spark, kFacing, U8(base, opponent, kFacing));
 }
 
 }  // namespace player_hit_detail
@@ -200,7 +185,7 @@ PPC_FUNC(Player_ApplyHeldHit) {
   const uint32_t attacker = arc.A(6), opponent = d::TakeOpponent(base);
   d::Put8(base, opponent, d::kHeldBlow, 1);
   d::Put8(base, attacker, d::kHitStop, d::kHitStopFrames);
-  d::SpawnSpark(call, base, attacker, opponent);
+  arcade_hits::BuildHitSpark(call, base, addr::Obj_Alloc, opponent);
   call(addr::Player_PlayHitSound);
   arc.SetFA(0);
   const uint8_t queued = d::U8(base, attacker, d::kQueuedHit);
