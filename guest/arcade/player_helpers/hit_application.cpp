@@ -131,6 +131,7 @@ PPC_FUNC(Player_ApplyHitC) {
   vela::Store8(base, GA(d::kKnockedOut), 0);
   call(addr::Obj_SpawnType20);
   call(addr::Player_PlayHitSound);
+  bool taken = false;
   if (!d::RamSet(base, d::kNoDamage55A) && !d::RamSet(base, d::kNoDamage3C9) && !d::RamSet(base, d::kNoCompute)) {
     call(vela::Load8(base, GA(d::kVariedDamage)) != 0 ? addr::Hit_DamageVaried : addr::Hit_DamageFixed);
     if (!d::RamSet(base, d::kNoTask)) {
@@ -143,6 +144,7 @@ PPC_FUNC(Player_ApplyHitC) {
     vela::Store8(base, GA(d::kKnockedOut), 0);
     if (!d::RamSet(base, d::kFreeze)) {
       d::TakeVitality(base, opponent, arc.DW(4));
+      taken = true;
       if (int16_t(d::U16(base, opponent, d::kVitalitySecond)) < 0) {
         if (call(addr::Arcade_TestFlags584And587) != 0) {
           d::SetVitality(base, opponent, 0);
@@ -169,7 +171,9 @@ PPC_FUNC(Player_ApplyHitC) {
     call(addr::Opponent_TallyHit);
     if (d::U8(base, opponent, d::kDizzy) == 0 && vela::Load8(base, GA(d::kKnockedOut)) == 0 &&
         d::U8(base, opponent, d::kHeldBlowMode) != 0) {
-      const uint16_t undone = uint16_t(vela::Load16(base, GA(d::kDamageDealt)) >> 1);
+      // Half of the damage taken is given back. Under the freeze nothing was taken, and nothing is given:
+      // the half of the damage word alone would raise the vitality past what it was, past its maximum.
+      const uint16_t undone = taken ? uint16_t(vela::Load16(base, GA(d::kDamageDealt)) >> 1) : 0;
       arc.SetDW(0, undone);
       d::TakeVitality(base, opponent, uint16_t(-undone));
       d::EnterHeld(base, opponent, d::kHeldValue);
