@@ -735,4 +735,11 @@ inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
   call(addr::CurObj_StepAnimation);
 }
 
+// Whether an x velocity started for the facing and decelerated has passed through 0: 0 or above for
+// facing 0, below 0 for facing 1.
+inline bool MotionRunOut(const Player& p) {
+  const int16_t vx = p.S16(field::kVelocityX);
+  return p.U8(field::kFacing) == 0 ? vx >= 0 : vx < 0;
+}
+
 }  // namespace guest::attacks
