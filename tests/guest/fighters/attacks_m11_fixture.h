@@ -1,6 +1,5 @@
 // The fixture of module 11's tests: the shared attack fixture with the module's tests answering from the
-// fixture's members, the player's and the opponent's frames on show, and a way to run a routine of the
-// module, which the game reaches only through its tables, with the calls of a synthetic caller.
+// fixture's members and the player's and the opponent's frames on show.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +20,6 @@ namespace addr = guest::addr;
 class M11Test : public pugil::testing::AttackTest<0x82F70000u> {
  protected:
   static constexpr uint32_t kOpponentFrame = 0x40002100u;
-  static constexpr uint32_t kSelf = kHandler + 0x1000;  // the synthetic routine that runs the module's
 
   void SetUp() override {
     AttackTest::SetUp();
@@ -35,25 +33,10 @@ class M11Test : public pugil::testing::AttackTest<0x82F70000u> {
     Answer(addr::Player_UpdateGuardState, guard_, Reply::Register);
     StubAll({addr::F13_PlaceNearOpponent, addr::F13_ApplyFrameStep, addr::CurObj_StepAnimationWithSound});
   }
-  // Runs a routine of the module as its caller would, on a fresh stack.
-  void Run(guest::m11::Routine* routine) {
-    ClearCalls();
-    ctx().r1.u64 = kStackTop - 0x100;
-    ctx().lr = kTestReturn;
-    guest::Caller call(ctx(), base(), kSelf);
-    routine(call, base());
-  }
+  void Run(guest::m11::Routine* routine) { RunAreaRoutine(routine); }
   int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
-  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
-    PutU16(kPlayer + 0x3C, uint16_t(vx));
-    PutU16(kPlayer + 0x40, uint16_t(dx));
-    PutU16(kPlayer + 0x3E, uint16_t(vy));
-    PutU16(kPlayer + 0x42, uint16_t(dy));
-  }
-  // x velocity, x deceleration, y velocity, y deceleration.
-  std::vector<int16_t> Motion() const {
-    return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
-  }
+  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) { PutPlayerMotion(vx, dx, vy, dy); }
+  std::vector<int16_t> Motion() const { return PlayerMotion(); }
   // The registers block the arcade routines work in, which every routine may write.
   static constexpr std::pair<uint32_t, uint32_t> kRegisters{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize};
 
