@@ -180,17 +180,13 @@ inline constexpr ThrowCapableEntry kThrowCapableEntries[] = {
 };
 void RunThrowCapableEntry(Caller& call, uint8_t* base, const ThrowCapableEntry& entry) {
   const Player p(base);
-  if (TryThrow(call, base, entry.reach) == Throw::Caught) {
-    p.Set8(field::kSubState, 4);
-    p.Set8(field::kSubIndex, kThrowSubIndex);
+  if (CatchForThrow(call, base, entry.reach, kThrowSubIndex)) {
     entry.throw_start(call, base);
     return;
   }
   Advance(p, field::kSubState);
   SetAttackFlags(p, 0, 0);
-  PickNearFar(p, entry.near, entry.far, entry.threshold);
-  StartAnimation(call, base, entry.animation);
-  StrengthSound(call, base, entry.sound);
+  StartByDistance(call, base, entry.animation, entry.near, entry.far, entry.threshold, entry.sound);
 }
 void M11_StandPunchMediumEntry(Caller& call, uint8_t* base) { RunThrowCapableEntry(call, base, kThrowCapableEntries[0]); }
 void M11_StandPunchHeavyEntry(Caller& call, uint8_t* base) { RunThrowCapableEntry(call, base, kThrowCapableEntries[1]); }

@@ -151,18 +151,16 @@ inline constexpr StandingAttack kStandingAttacks[] = {
 };
 void RunStandingAttack(Caller& call, uint8_t* base, const StandingAttack& attack) {
   const Player p(base);
-  if (attack.tries_close && TryThrow(call, base, attack.reach) == Throw::Caught) {
-    p.Set8(field::kSubState, 4);
-    p.Set8(field::kSubIndex, attack.close_sub_index);
+  if (attack.tries_close && CatchForThrow(call, base, attack.reach, attack.close_sub_index)) {
     attack.close_move(call, base);
     return;
   }
   Advance(p, field::kSubState);
-  if (attack.threshold == 0) {
-    p.Set8(field::kSubIndex, p.U8(field::kThrowFlag) != 0 ? attack.near : attack.far);
-  } else {
-    PickNearFar(p, attack.near, attack.far, attack.threshold);
+  if (attack.threshold != 0) {
+    StartByDistance(call, base, attack.animation, attack.near, attack.far, attack.threshold, attack.sound);
+    return;
   }
+  p.Set8(field::kSubIndex, p.U8(field::kThrowFlag) != 0 ? attack.near : attack.far);
   StartAnimation(call, base, attack.animation);
   StrengthSound(call, base, attack.sound);
 }
@@ -270,14 +268,18 @@ void M12_HoldThrowStep(Caller& call, uint8_t* base) {
 
 inline void StepWithSound(Caller& call) { call(addr::CurObj_StepAnimationWithSound); }
 
-void M12_SuperThrowStart(Caller& call, uint8_t* base) {
+// The reach test `test` of record `record`; out of reach the attack ends. Whether the opponent is in reach.
+bool InReachOrReset(Caller& call, uint8_t* base, uint32_t test, uint32_t record) {
   Arc arc(base);
+  arc.SetDL(0, record);
+  if (fighters::Asks(call, arc, test)) return true;
+  Reset(call);
+  return false;
+}
+
+void M12_SuperThrowStart(Caller& call, uint8_t* base) {
   const Player p(base);
-  arc.SetDL(0, 4);
-  if (!fighters::Asks(call, arc, addr::Player_ReachCheckIfAllowed)) {
-    Reset(call);
-    return;
-  }
+  if (!InReachOrReset(call, base, addr::Player_ReachCheckIfAllowed, 4)) return;
   Advance(p, field::kSubState);
   p.Set8(kSuperWait, 1);
   p.Set8(own::kGrabbed, 1);
@@ -300,13 +302,8 @@ void M12_SuperFlashWait(Caller& call, uint8_t* base) {
 }
 
 void M12_ThrowStart(Caller& call, uint8_t* base) {
-  Arc arc(base);
   const Player p(base);
-  arc.SetDL(0, 3);
-  if (!fighters::Asks(call, arc, addr::GorrathFixMoveHelperHook)) {
-    Reset(call);
-    return;
-  }
+  if (!InReachOrReset(call, base, addr::GorrathFixMoveHelperHook, 3)) return;
   Advance(p, field::kSubState);
   p.Set8(own::kGrabbed, 1);
   AddSuperMeter(call, base, 20);
