@@ -8,8 +8,11 @@
 
 #include "tests/guest/fighters/attacks_m11_fixture.h"
 
-namespace attacks_m11 {
+namespace attacks_m11_air_test {
 namespace {
+
+namespace addr = guest::addr;
+using attacks_m11::M11Test;
 
 // The air throw takes hold only with the flag, a heavy button, the height and the opponent in reach
 // (record 1 for a kick, 2 for a punch); otherwise the jump attack starts.
@@ -373,4 +376,4 @@ TEST_F(M11Test, TheAirStepToLandingEntersTheLandingState) {
 }
 
 }  // namespace
-}  // namespace attacks_m11
+}  // namespace attacks_m11_air_test

@@ -8,8 +8,11 @@
 
 #include "tests/guest/fighters/attacks_m11_fixture.h"
 
-namespace attacks_m11 {
+namespace attacks_m11_dispatch_test {
 namespace {
+
+namespace addr = guest::addr;
+using attacks_m11::M11Test;
 
 using guest::fighters::SwitchTable;
 
@@ -158,4 +161,4 @@ TEST_F(M11Test, TheChainStepResetsStepsRestartsOrLeaves) {
 }
 
 }  // namespace
-}  // namespace attacks_m11
+}  // namespace attacks_m11_dispatch_test

@@ -8,8 +8,11 @@
 
 #include "tests/guest/fighters/attacks_m11_fixture.h"
 
-namespace attacks_m11 {
+namespace attacks_m11_ground_test {
 namespace {
+
+namespace addr = guest::addr;
+using attacks_m11::M11Test;
 
 using guest::m11::Routine;
 
@@ -221,4 +224,4 @@ TEST_F(M11Test, TheThrowStartsTurnByTheThrowSide) {
 }
 
 }  // namespace
-}  // namespace attacks_m11
+}  // namespace attacks_m11_ground_test

@@ -9,8 +9,11 @@
 
 #include "tests/guest/fighters/attacks_m11_fixture.h"
 
-namespace attacks_m11 {
+namespace attacks_m11_moves_test {
 namespace {
+
+namespace addr = guest::addr;
+using attacks_m11::M11Test;
 
 class M11MoveTest : public M11Test {
  protected:
@@ -437,4 +440,4 @@ TEST_F(M11MoveTest, TheTakeOffMirrorsTheSpeedItFinds) {
 }
 
 }  // namespace
-}  // namespace attacks_m11
+}  // namespace attacks_m11_moves_test

@@ -7,8 +7,11 @@
 
 #include "tests/guest/fighters/attacks_m12_fixture.h"
 
-namespace attacks_m12 {
+namespace attacks_m12_dispatch_test {
 namespace {
+
+namespace addr = guest::addr;
+using attacks_m12::M12Test;
 
 namespace m12 = guest::m12;
 using guest::fighters::SwitchTable;
@@ -197,4 +200,4 @@ TEST_F(M12Test, TheGenericStepsEndTheAttack) {
 }
 
 }  // namespace
-}  // namespace attacks_m12
+}  // namespace attacks_m12_dispatch_test

@@ -8,8 +8,11 @@
 
 #include "tests/guest/fighters/attacks_m12_fixture.h"
 
-namespace attacks_m12 {
+namespace attacks_m12_dive_test {
 namespace {
+
+namespace addr = guest::addr;
+using attacks_m12::M12Test;
 
 namespace m12 = guest::m12;
 
@@ -245,4 +248,4 @@ TEST_F(M12Test, TheLeapDropsOnAnUnmarkedFrame) {
 }
 
 }  // namespace
-}  // namespace attacks_m12
+}  // namespace attacks_m12_dive_test
