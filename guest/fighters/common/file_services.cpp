@@ -1,6 +1,7 @@
-// Three routines of the special-move files that the attack modules call as well: file F13's placement of the
-// thrower at the opponent's hold point and its frame shift, and file F14's animation step with its frame
-// sound.
+// Routines of the special-move files that the attack modules call as well: file F6's height test, file F13's
+// placement of the thrower at the opponent's hold point and its frame shift, and file F14's animation step
+// with its frame sound.
+#include "guest/arcade/core/machine.h"
 #include "guest/core/arc.h"
 #include "guest/core/image.h"
 #include "guest/fighters/common/player.h"
@@ -22,6 +23,16 @@ inline constexpr uint32_t kFrameHoldPoint = 0x10;          // byte of the AnimFr
 inline constexpr uint32_t kHoldPointSize = 8;
 inline constexpr uint32_t kFrameSound = 0x01270059;        // 89/295
 inline constexpr uint8_t kMarkBits = 0x7F;
+
+// Whether the current object is off the band of heights 40 to 87 (below it the subtraction wraps): D0 = FR
+// = 1 off it, 0 within; D0.w holds the height less 40 until the answer replaces it.
+inline constexpr uint16_t kBandBottom = 40, kBandHeight = 48;
+void NearGroundTest(uint8_t* base) {
+  Arc arc(base);
+  const uint16_t above = uint16_t(Player(base).U16(field::kY) - kBandBottom);
+  arc.SetDW(0, above);
+  arcade::ReturnCondition(arc, 0, above >= kBandHeight);
+}
 
 // The thrower's x and height words become the opponent's minus the hold point of the frame on show (its x
 // turned for a facing of 1). The table begins with one signed word per fighter id: the byte offset from the
@@ -71,6 +82,7 @@ void StepAnimationWithSound(Caller& call, uint8_t* base) {
 
 }  // namespace file_services_detail
 
+PUGIL_FIGHTER_LEAF(CurObj_NearGroundTest, file_services_detail::NearGroundTest)
 PUGIL_FIGHTER_LEAF(F13_AlignToOpponent, file_services_detail::AlignToOpponent)
 PUGIL_FIGHTER_LEAF(F13_ApplyFrameShiftX, file_services_detail::ApplyFrameShiftX)
 PUGIL_FIGHTER_ROUTINE(CurObj_StepAnimationWithSound, file_services_detail::StepAnimationWithSound)

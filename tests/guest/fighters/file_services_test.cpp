@@ -1,5 +1,5 @@
-// File F13's placement at the opponent's hold point and its frame shift, and file F14's animation step with
-// its frame sound, on synthetic player records and a synthetic hold-point table.
+// File F6's height test, file F13's placement at the opponent's hold point and its frame shift, and file
+// F14's animation step with its frame sound, on synthetic player records and a synthetic hold-point table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,6 +33,25 @@ class FileServicesTest : public pugil::testing::PlayerTest {
     PutU32(kOpponent + 0x0C, 0x00500000);
   }
 };
+
+TEST_F(FileServicesTest, TheHeightTestAnswersOffTheBandFrom40To87) {
+  const struct {
+    uint16_t height;
+    uint32_t answer;
+  } cases[] = {{39, 1}, {40, 0}, {87, 0}, {88, 1}, {0, 1}, {0xFFFF, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    PutU16(kPlayer + 0x0C, c.height);
+    arc().SetDL(0, 0x12345678);
+    arc().SetFA(5);
+    const auto before = Snapshot();
+    Call(addr::CurObj_NearGroundTest);
+    EXPECT_EQ(arc().DL(0), c.answer);
+    EXPECT_EQ(arc().FR(), int32_t(c.answer));
+    EXPECT_EQ(arc().FA(), 0);
+    ExpectOnlyWrote(before, {{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+  }
+}
 
 TEST_F(FileServicesTest, TheThrowerStandsAtTheOpponentsHoldPoint) {
   const struct {
