@@ -305,6 +305,25 @@ inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint32
   call(addr::Opponent_EnterState20);
 }
 
+// A throw attempt of a standing attack with reach record `reach`: caught, the sub-state goes to 4 with the
+// throw's sub-index `sub_index` and the answer is true (the caller starts the throw); otherwise false.
+inline bool CatchForThrow(Caller& call, uint8_t* base, uint32_t reach, uint8_t sub_index) {
+  if (TryThrow(call, base, reach) != Throw::Caught) return false;
+  const Player p(base);
+  p.Set8(field::kSubState, 4);
+  p.Set8(field::kSubIndex, sub_index);
+  return true;
+}
+
+// An attack by distance: the sub-index `near` below `threshold`, `far` at or above it, then the animation
+// and the strength sound `sound` (all of D0).
+inline void StartByDistance(Caller& call, uint8_t* base, uint32_t animation, uint8_t near, uint8_t far,
+                            uint16_t threshold, uint32_t sound) {
+  PickNearFar(Player(base), near, far, threshold);
+  StartAnimation(call, base, animation);
+  StrengthSound(call, base, sound);
+}
+
 // Throw hits freeze both players for 12 steps.
 inline constexpr uint8_t kThrowFreeze = 0x0C;
 inline void FreezeBoth(uint8_t* base, const Player& p) {
@@ -766,6 +785,13 @@ inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
     }
   }
   call(addr::CurObj_StepAnimation);
+}
+
+// Whether an x velocity started for the facing and decelerated has passed through 0: 0 or above for
+// facing 0, below 0 for facing 1.
+inline bool MotionRunOut(const Player& p) {
+  const int16_t vx = p.S16(field::kVelocityX);
+  return p.U8(field::kFacing) == 0 ? vx >= 0 : vx < 0;
 }
 
 }  // namespace guest::attacks
