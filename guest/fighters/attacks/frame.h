@@ -362,8 +362,10 @@ inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {
 // from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs. Most
 // modules clear the sub-state before the guard update; some clear it only when the attack restarts.
 enum class RepeatClear { BeforeGuard, OnRestart };
-inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch,
-                       RepeatClear clear = RepeatClear::BeforeGuard) {
+// The same with the restart made by `redispatch()` (a routine the module calls directly).
+template <typename Redispatch>
+inline void RepeatStepWith(Caller& call, uint8_t* base, uint32_t finish, Redispatch redispatch,
+                           RepeatClear clear = RepeatClear::BeforeGuard) {
   Arc arc(base);
   const Player p(base);
   if (LastFrameOnShow(p)) {
@@ -381,7 +383,26 @@ inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t re
     return;
   }
   if (clear == RepeatClear::OnRestart) p.Set8(field::kSubState, 0);
-  call(redispatch);
+  redispatch();
+}
+inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch,
+                       RepeatClear clear = RepeatClear::BeforeGuard) {
+  RepeatStepWith(call, base, finish, [&call, redispatch] { call(redispatch); }, clear);
+}
+
+// A step that counts the marked frames the animation passes in the byte `count`: a marked frame uses up
+// its mark and counts once; the move ends (`finish`) on the one that empties the count (an empty count
+// wraps and the move goes on). Other frames step.
+inline void MarkedFrameCountStep(Caller& call, uint8_t* base, uint32_t count, uint32_t finish) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kCue, 0);
+  const uint8_t left = uint8_t(p.U8(count) - 1);
+  p.Set8(count, left);
+  call(left != 0 ? addr::CurObj_StepAnimation : finish);
 }
 
 // The x velocity and x deceleration turned the other way.

@@ -252,23 +252,8 @@ void M13_StepsE(Caller& call, uint8_t* base) { fighters::DispatchState(call, bas
 // ---- The shared steps ----
 
 void M13_ChainStep(Caller& call, uint8_t* base) {
-  Arc arc(base);
-  const Player p(base);
-  if (LastFrameOnShow(p)) {
-    Reset(call);
-    return;
-  }
-  if (!Marked(p) || (call(addr::Player_RandomChoice), arc.FR() == 0)) {
-    Step(call);
-    return;
-  }
-  p.Set8(field::kSubState, 0);
-  call(addr::Player_UpdateGuardState);
-  if (arc.FR() != 0) {
-    call(addr::CurObj_DispatchByte127B);
-    return;
-  }
-  M13_DispatchByPosture(call, base);
+  attacks::RepeatStepWith(call, base, addr::CurObj_ResetByFrameFlag,
+                          [&call, base] { M13_DispatchByPosture(call, base); });
 }
 
 void M13_StepUntilEndA(Caller& call, uint8_t* base) {
@@ -295,17 +280,7 @@ void M13_StepWithFrameShift(Caller& call, uint8_t* base) {
 }
 
 void M13_RepeatCountStep(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (!Marked(p)) {
-    Step(call);
-    return;
-  }
-  p.Set8(field::kCue, 0);
-  if (attacks::CountDown(p, kRepeatCount) != 0) {
-    Step(call);
-    return;
-  }
-  Reset(call);
+  attacks::MarkedFrameCountStep(call, base, kRepeatCount, addr::CurObj_ResetByFrameFlag);
 }
 
 // ---- Ground attacks and throws ----

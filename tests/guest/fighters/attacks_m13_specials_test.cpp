@@ -40,8 +40,8 @@ TEST_F(M13SpecialTest, TheSpringLeapLaunchesFromItsStrengthRow) {
   PutImage(0, 0);
   Run(M13_SpringLeapTakeoffStep);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{CurObj_StepAnimation}));
-  for (const auto& [facing, motion] : {std::pair{1, std::vector<int16_t>{200, 2, 900, 60}},
-                                       {0, std::vector<int16_t>{-200, -2, 900, 60}}}) {
+  for (const auto& [facing, motion] :
+       {std::pair{1, std::vector<int16_t>{200, 2, 900, 60}}, {0, std::vector<int16_t>{-200, -2, 900, 60}}}) {
     PutU8(kPlayer + 0x04, 2);
     PutU8(kPlayer + 0x12, uint8_t(facing));
     PutImage(0, 1);
@@ -67,10 +67,16 @@ TEST_F(M13SpecialTest, TheSpringLeapRisesOnMarkedFramesAndLandsWhileFalling) {
   } cases[] = {
       {M13_SpringLeapRiseStep, 200, 0, 0, {CurObj_AccelerateAndMove}, 4},
       {M13_SpringLeapRiseStep, 200, 1, 0, {CurObj_AccelerateAndMove, CurObj_StepAnimation}, 4},
-      {M13_SpringLeapRiseStep, 50, 0, 0, {CurObj_AccelerateAndMove, CurObj_StepAnimation}, 6},  // falls: whatever the mark
+      {M13_SpringLeapRiseStep, 50, 0, 0, {CurObj_AccelerateAndMove, CurObj_StepAnimation}, 6},   // falls: whatever the
+                                                                                                 // mark
       {M13_SpringLeapFallStep, 200, 0, 1, {CurObj_AccelerateAndMove, CurObj_StepAnimation}, 6},  // rising: no test
       {M13_SpringLeapFallStep, 200, 1, 1, {CurObj_AccelerateAndMove}, 6},
-      {M13_SpringLeapFallStep, -50, 0, 0, {CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, CurObj_StepAnimation}, 6},
+      {M13_SpringLeapFallStep,
+       -50,
+       0,
+       0,
+       {CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, CurObj_StepAnimation},
+       6},
       {M13_SpringLeapFallStep,
        -50,
        1,
@@ -97,14 +103,14 @@ TEST_F(M13SpecialTest, TheSpringLeapRisesOnMarkedFramesAndLandsWhileFalling) {
 
 TEST_F(M13SpecialTest, TheTrailLeapTakesItsLaunchFromFourTablesUnmirrored) {
   PutBytes(0x83A2C8A0u, {0, 1, 0, 2, 1, 0x2C});  // x velocity 300 for the heavy strength
-  PutBytes(0x83A2C898u, {0, 3, 0, 4, 3, 0});      // y velocity 768
-  PutBytes(0x83A2C890u, {0, 5, 0, 6, 0, 20});     // x acceleration 20
-  PutBytes(0x83A2C888u, {0, 7, 0, 8, 0, 48});     // y acceleration 48
+  PutBytes(0x83A2C898u, {0, 3, 0, 4, 3, 0});     // y velocity 768
+  PutBytes(0x83A2C890u, {0, 5, 0, 6, 0, 20});    // x acceleration 20
+  PutBytes(0x83A2C888u, {0, 7, 0, 8, 0, 48});    // y acceleration 48
   PutU8(kPlayer + 0x187, 4);
   PutU8(kPlayer + 0x12, 0);
   Run(M13_TrailLeapEntry);
-  EXPECT_EQ(Called(),
-            (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation, addr::SoundCmd_PlayObjectSound}));
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation,
+                                             addr::SoundCmd_PlayObjectSound}));
   EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0] & 0xFF, 6u);
   ExpectAnimation(80, 2);
   EXPECT_EQ(Pairs(), (std::vector<uint32_t>{Pair(160, 374)}));
@@ -116,8 +122,8 @@ TEST_F(M13SpecialTest, TheTrailLeapTakesItsLaunchFromFourTablesUnmirrored) {
   EXPECT_EQ(Called(), (std::vector<uint32_t>{CurObj_StepAnimation, addr::SpawnObjectType50}));
   PutImage(0, 2);
   Run(M13_TrailLeapTakeoffStep);
-  EXPECT_EQ(Called(), (std::vector<uint32_t>{CurObj_StepAnimation, addr::SpawnObjectType50,
-                                             addr::SoundCmd_PlayObjectSound}));
+  EXPECT_EQ(Called(),
+            (std::vector<uint32_t>{CurObj_StepAnimation, addr::SpawnObjectType50, addr::SoundCmd_PlayObjectSound}));
   EXPECT_EQ(Pairs(), (std::vector<uint32_t>{Pair(91, 299)}));
   EXPECT_EQ(U8(kPlayer + 0x15), 0);
   EXPECT_EQ(U8(kPlayer + 0x181), 1);
@@ -227,8 +233,14 @@ TEST_F(M13SpecialTest, TheRushEntrySetsItsFollowUpsFromThePlayersBytes) {
     EXPECT_EQ(U8(kPlayer + 0xAD), c.strength2);
     EXPECT_EQ(U32(kPlayer + 0xB4), kPlayer + 0xB2);
     EXPECT_EQ(U32(kPlayer + 0xB8), kPlayer + 0xAC);
-    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1}, {kPlayer + 0x0C, 2}, {kPlayer + 0x3E, 2}, {kPlayer + 0x42, 2},
-                             {kPlayer + 0x80, 2}, {kPlayer + 0xAA, 4}, {kPlayer + 0xB2, 2}, {kPlayer + 0xB4, 8},
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1},
+                             {kPlayer + 0x0C, 2},
+                             {kPlayer + 0x3E, 2},
+                             {kPlayer + 0x42, 2},
+                             {kPlayer + 0x80, 2},
+                             {kPlayer + 0xAA, 4},
+                             {kPlayer + 0xB2, 2},
+                             {kPlayer + 0xB4, 8},
                              {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
@@ -472,9 +484,12 @@ TEST_F(M13SpecialTest, EachDashStepActsAtItsLength) {
     uint32_t pair;
     uint8_t sub_index;
   } steps[] = {
-      {M13_SuperDashStep1, 16, 24, false, 0, 0}, {M13_SuperDashStep2, 8, 16, true, Pair(158, 372), 1},
-      {M13_SuperDashStep3, 22, 32, false, 0, 0}, {M13_SuperDashStep4, 16, 24, true, Pair(158, 372), 2},
-      {M13_SuperDashStep5, 8, 16, true, Pair(158, 372), 3}, {M13_SuperDashStep6, 16, 24, true, Pair(159, 373), 4},
+      {M13_SuperDashStep1, 16, 24, false, 0, 0},
+      {M13_SuperDashStep2, 8, 16, true, Pair(158, 372), 1},
+      {M13_SuperDashStep3, 22, 32, false, 0, 0},
+      {M13_SuperDashStep4, 16, 24, true, Pair(158, 372), 2},
+      {M13_SuperDashStep5, 8, 16, true, Pair(158, 372), 3},
+      {M13_SuperDashStep6, 16, 24, true, Pair(159, 373), 4},
       {M13_SuperDashStep7, 16, 24, false, 0, 0},
   };
   for (const auto& s : steps) {
