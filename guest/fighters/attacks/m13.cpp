@@ -11,7 +11,6 @@
 
 namespace guest::m13 {
 
-
 using attacks::AdvanceFrameNow;
 using attacks::Animate;
 using attacks::Answer;
@@ -27,10 +26,10 @@ using fighters::SwitchTable;
 namespace field = attacks::field;
 
 // The module's own player bytes.
-inline constexpr uint32_t kFreezeFlag = 0xB0;      // set while a hit freeze holds the attack
-inline constexpr uint32_t kRepeatCount = 0x1A;     // marked frames left before the end
-inline constexpr uint32_t kHopForward = 0x2B2;     // the hop kick moves forward too
-inline constexpr uint32_t kAirThrowFlag = 0x255;   // set while the air throw runs
+inline constexpr uint32_t kFreezeFlag = 0xB0;     // set while a hit freeze holds the attack
+inline constexpr uint32_t kRepeatCount = 0x1A;    // marked frames left before the end
+inline constexpr uint32_t kHopForward = 0x2B2;    // the hop kick moves forward too
+inline constexpr uint32_t kAirThrowFlag = 0x255;  // set while the air throw runs
 inline constexpr uint32_t kRideFlag = attacks::kMoveFlag213;
 using attacks::kAirborne;
 
@@ -195,7 +194,7 @@ struct DashStep {
   bool last;
 };
 inline constexpr DashStep kDashSteps[] = {
-    {16, 24, false, 0, 0, false}, {8, 16, true, kPair158, 1, false},  {22, 32, false, 0, 0, false},
+    {16, 24, false, 0, 0, false},       {8, 16, true, kPair158, 1, false}, {22, 32, false, 0, 0, false},
     {16, 24, true, kPair158, 2, false}, {8, 16, true, kPair158, 3, false}, {16, 24, true, kPair159, 4, false},
     {16, 24, false, 0, 0, true},
 };
