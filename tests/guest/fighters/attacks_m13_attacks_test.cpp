@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "guest/fighters/attacks/m13.h"
-#include "tests/guest/fighters/attacks_m13_support.h"
+#include "tests/guest/fighters/attacks_direct_support.h"
 
 namespace attacks_m13_attacks_test {
 namespace {
 
 using namespace guest::m13;  // NOLINT: the module's routines under test
-using m13_test::addr::CurObj_ResetByFrameFlag;
-using m13_test::addr::CurObj_StepAnimation;
-namespace addr = m13_test::addr;
+using attacks_direct::addr::CurObj_ResetByFrameFlag;
+using attacks_direct::addr::CurObj_StepAnimation;
+namespace addr = attacks_direct::addr;
 
-class M13Test : public m13_test::M13AttackTest {};
+class M13Test : public attacks_direct::DirectAttackTest<0x82F70000u> {};
 
 // Each switch goes by its own byte through its own table of the game's data.
 TEST_F(M13Test, EachSwitchTakesItsEntryFromItsTable) {
   const struct {
-    m13_test::Routine routine;
+    attacks_direct::Routine routine;
     uint32_t index, table;
   } switches[] = {
       {M13_DispatchSpecialKind, 0x186, 0x83A2C6E8u}, {M13_StepsA, 0x04, 0x83A2C6F8u},
@@ -104,7 +104,7 @@ TEST_F(M13Test, TheChainStepRestartsTheAttackOnAMarkedFrame) {
 }
 
 TEST_F(M13Test, TheStepsToTheEndTestTheWholeHighImageByte) {
-  for (m13_test::Routine step : {M13_StepUntilEndA, M13_StepUntilEndB}) {
+  for (attacks_direct::Routine step : {M13_StepUntilEndA, M13_StepUntilEndB}) {
     for (uint8_t high : {0x00, 0x01, 0x80}) {
       PutImage(high, 0);
       Run(step);
@@ -164,7 +164,7 @@ TEST_F(M13Test, TheRepeatCountEndsTheMoveOnTheMarkedFrameThatEmptiesIt) {
 TEST_F(M13Test, TheGroundAttacksChooseByThrowDistanceAndStrength) {
   const struct {
     const char* name;
-    m13_test::Routine entry;
+    attacks_direct::Routine entry;
     uint8_t throw_flag;
     int32_t reach;
     uint16_t distance;

@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "guest/fighters/attacks/m13.h"
-#include "tests/guest/fighters/attacks_m13_support.h"
+#include "tests/guest/fighters/attacks_direct_support.h"
 
 namespace attacks_m13_specials_test {
 namespace {
 
 using namespace guest::m13;  // NOLINT: the module's routines under test
-namespace addr = m13_test::addr;
+namespace addr = attacks_direct::addr;
 using addr::CurObj_AccelerateAndMove;
 using addr::CurObj_StepAnimation;
 
 constexpr uint32_t kRuleSetByte = 0x83A3876Du;
 
-class M13SpecialTest : public m13_test::M13AttackTest {
+class M13SpecialTest : public attacks_direct::DirectAttackTest<0x82F70000u> {
  protected:
   void SetUp() override {
-    M13AttackTest::SetUp();
+    DirectAttackTest::SetUp();
     PutU16(kPlayer + 0x08, 100);
   }
 };
@@ -58,7 +58,7 @@ TEST_F(M13SpecialTest, TheSpringLeapLaunchesFromItsStrengthRow) {
 
 TEST_F(M13SpecialTest, TheSpringLeapRisesOnMarkedFramesAndLandsWhileFalling) {
   const struct {
-    m13_test::Routine step;
+    attacks_direct::Routine step;
     int16_t vy;
     uint8_t mark;
     int32_t landed;
@@ -305,7 +305,7 @@ TEST_F(M13RushTest, TheWindUpStartsTheFirstLegOnItsLastFrame) {
 TEST_F(M13RushTest, TheLegsCountTheirTravelForward) {
   const struct {
     const char* name;
-    m13_test::Routine step;
+    attacks_direct::Routine step;
     uint16_t travelled;
     uint8_t facing;
     int16_t vx;
@@ -478,7 +478,7 @@ TEST_F(M13SpecialTest, TheSuperStartsWaitsForTheFlashAndWindsUp) {
 
 TEST_F(M13SpecialTest, EachDashStepActsAtItsLength) {
   const struct {
-    m13_test::Routine step;
+    attacks_direct::Routine step;
     uint16_t length, length_rule_set;
     bool restarts;
     uint32_t pair;

@@ -1,6 +1,7 @@
-// The fixture of module 13's tests: the shared attack fixture with the module's routines called directly on
-// a Caller of a synthetic routine, the test routines answering from the fixture's members, and a motion
-// step that moves the player as the arcade program does (brake, then move).
+// The fixture of the attack modules whose routines are called directly (the game reaches them only through
+// its tables): the shared attack fixture with each routine called on a Caller of a synthetic routine, the
+// test routines answering from the fixture's members, and a motion step that moves the player as the arcade
+// program does (brake, then move).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,29 +11,33 @@
 
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
-#include "guest/fighters/attacks/m13.h"
 #include "guest/fighters/attacks/routines.h"
 #include "runtime/vela/ppc/memory.h"
 #include "tests/guest/fighters/attacks_test_support.h"
 
-namespace m13_test {
+namespace attacks_direct {
 
 namespace addr = guest::addr;
 using Routine = void (*)(guest::Caller&, uint8_t*);
 
-class M13AttackTest : public pugil::testing::AttackTest<0x82F70000u> {
+template <uint32_t kHandlerBase>
+class DirectAttackTest : public pugil::testing::AttackTest<kHandlerBase> {
  protected:
-  static constexpr uint32_t kCallingRoutine = 0x82F7F000u;  // the synthetic routine that calls the module's
+  using Base = pugil::testing::AttackTest<kHandlerBase>;
+  using Base::arc, Base::base, Base::ctx, Base::CallsTo, Base::ClearCalls, Base::PutU8, Base::PutU16, Base::PutU32,
+      Base::Stub, Base::U16, Base::kFrame, Base::kPlayer, Base::kStackTop;
+  using Reply = typename Base::Reply;
+  static constexpr uint32_t kCallingRoutine = kHandlerBase + 0xF000;  // the synthetic routine that calls
 
   void SetUp() override {
-    AttackTest::SetUp();
+    Base::SetUp();
     PutU32(kPlayer + 0x1C, kFrame);
     PutU8(kPlayer + 0x12, 1);
-    Answer(addr::Player_GrabReachCheck, reach_, Reply::Register);
-    Answer(addr::Player_ReachCheckMode1, reach_, Reply::Register);
-    Answer(addr::CurObj_CheckLanding, landed_, Reply::Register);
-    Answer(addr::Player_RandomChoice, repeat_, Reply::Register);
-    Answer(addr::Player_UpdateGuardState, guard_, Reply::Register);
+    this->Answer(addr::Player_GrabReachCheck, reach_, Reply::Register);
+    this->Answer(addr::Player_ReachCheckMode1, reach_, Reply::Register);
+    this->Answer(addr::CurObj_CheckLanding, landed_, Reply::Register);
+    this->Answer(addr::Player_RandomChoice, repeat_, Reply::Register);
+    this->Answer(addr::Player_UpdateGuardState, guard_, Reply::Register);
     // The motion step brakes, then moves by the velocity words (16.16 positions).
     Stub(addr::CurObj_AccelerateAndMove, [](vela::PPCContext&, uint8_t* b) {
       const uint32_t p = guest::Arc(b).A(6);
@@ -83,4 +88,4 @@ class M13AttackTest : public pugil::testing::AttackTest<0x82F70000u> {
   int32_t reach_ = 0, landed_ = 0, repeat_ = 0, guard_ = 0;
 };
 
-}  // namespace m13_test
+}  // namespace attacks_direct
