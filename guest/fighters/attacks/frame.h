@@ -92,6 +92,22 @@ inline void GatedAttackEntry(Caller& call, uint8_t* base, uint32_t special, cons
   }
   DispatchState(call, base, postures);
 }
+// A running hit freeze counted down, the module's byte `flag` set while steps are left: whether it held
+// the step (the freeze-aware entries of the modules whose routines call one another directly).
+inline bool HeldByFreeze(uint8_t* base, uint32_t flag) {
+  if (Player(base).U8(field::kHitFreeze) == 0) return false;
+  CountFreezeDown(base, {FreezeMark::One, flag});
+  return true;
+}
+// The attack selection of such a module: the special route through `special()`, otherwise the posture.
+template <typename Special>
+inline void SpecialOrPosture(Caller& call, uint8_t* base, Special special, const SwitchTable& postures) {
+  if (Player(base).U8(field::kSpecialKind) != 0) {
+    special();
+    return;
+  }
+  DispatchState(call, base, postures);
+}
 // The special kinds' gate: the kind runs on the step the freeze counter reaches 0.
 inline void SpecialKindGate(Caller& call, uint8_t* base, const FreezeGate& gate, const SwitchTable& kinds) {
   Arc(base).SetFA(0);

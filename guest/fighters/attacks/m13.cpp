@@ -222,20 +222,12 @@ void RunDashStep(Caller& call, uint8_t* base, const DashStep& step) {
 // ---- The attack state and the switches ----
 
 void M13_AttackState(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (p.U8(field::kHitFreeze) != 0) {
-    attacks::CountFreezeDown(base, {attacks::FreezeMark::One, kFreezeFlag});
-    return;
-  }
-  M13_DispatchByPosture(call, base);
+  if (!attacks::HeldByFreeze(base, kFreezeFlag)) M13_DispatchByPosture(call, base);
 }
 
 void M13_DispatchByPosture(Caller& call, uint8_t* base) {
-  if (Player(base).U8(field::kSpecialKind) != 0) {
-    M13_DispatchSpecialKind(call, base);
-    return;
-  }
-  fighters::DispatchState(call, base, kPostures);
+  attacks::SpecialOrPosture(
+      call, base, [&call, base] { M13_DispatchSpecialKind(call, base); }, kPostures);
 }
 
 void M13_DispatchSpecialKind(Caller& call, uint8_t* base) { fighters::DispatchState(call, base, kSpecialKinds); }

@@ -160,19 +160,12 @@ void FallToLanding(Caller& call, uint8_t* base, LandingSound landing_sound) {
 // ---- The attack state and the switches ----
 
 void M14_AttackState(Caller& call, uint8_t* base) {
-  if (Player(base).U8(field::kHitFreeze) != 0) {
-    attacks::CountFreezeDown(base, {attacks::FreezeMark::One, kFreezeFlag});
-    return;
-  }
-  M14_AttackSelect(call, base);
+  if (!attacks::HeldByFreeze(base, kFreezeFlag)) M14_AttackSelect(call, base);
 }
 
 void M14_AttackSelect(Caller& call, uint8_t* base) {
-  if (Player(base).U8(field::kSpecialKind) != 0) {
-    M14_DispatchSpecialKind(call, base);
-    return;
-  }
-  fighters::DispatchState(call, base, kPostures);
+  attacks::SpecialOrPosture(
+      call, base, [&call, base] { M14_DispatchSpecialKind(call, base); }, kPostures);
 }
 
 void M14_SubStepDispatchA(Caller& call, uint8_t* base) { fighters::DispatchState(call, base, kSubStepsA); }

@@ -62,12 +62,7 @@ inline void Reset(Caller& call) { call(addr::CurObj_ResetByFrameFlag); }
 inline bool Marked(const Player& p) { return p.U8(field::kCue) != 0; }
 inline bool GameMode(const uint8_t* base) { return vela::Load8(base, GA(fighters::kGameModeByte)) != 0; }
 
-// The hit freeze counted down with the module's freeze flag; whether it held the step.
-inline bool FrozenWithFlag(uint8_t* base) {
-  if (Player(base).U8(field::kHitFreeze) == 0) return false;
-  attacks::CountFreezeDown(base, {attacks::FreezeMark::One, kFreezeFlag});
-  return true;
-}
+inline bool FrozenWithFlag(uint8_t* base) { return attacks::HeldByFreeze(base, kFreezeFlag); }
 
 // The answer -1 of a routine that has put the player into the attack state.
 inline void AnswerStateChanged(uint8_t* base) {
