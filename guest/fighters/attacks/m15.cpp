@@ -113,7 +113,9 @@ inline bool ReleaseProjectile(Caller& call, uint8_t* base, uint8_t type, uint8_t
 
 // ---- The attack state and the switches ----
 
-void M15_AttackState(Caller& call, uint8_t* base) {
+// The attack state tests the special route before the hit freeze: under the special route only the
+// freeze-aware switches count the freeze down.
+void AttackState(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kSpecialKind) != 0) {
     M15_DispatchSpecialKind(call, base);
     return;
@@ -121,6 +123,7 @@ void M15_AttackState(Caller& call, uint8_t* base) {
   if (FrozenWithFlag(base)) return;
   M15_DispatchByPosture(call, base);
 }
+PUGIL_FIGHTER_PLACED(M15_AttackState, AttackState)
 
 void M15_DispatchByKindPair(Caller& call, uint8_t* base) { fighters::DispatchState(call, base, kKindPair); }
 void M15_DispatchBySubSub(Caller& call, uint8_t* base) { fighters::DispatchState(call, base, kSubSub); }

@@ -3,7 +3,8 @@
 // callers call directly, on the caller's own Caller (the player in A6, arguments and answers in the arcade
 // registers). The routines that the player core and the object handlers call by address stand in the
 // attacks list (M15_AirSpecialCheck, M15_ArrivalSequence, M15_SpawnCompanion, M15_ArrivalBegin,
-// M15_StartOwnerPose, M15_ProjectileRelease, M15_AirProjectileRelease, M15_AirProjectileReleaseB).
+// M15_StartOwnerPose, M15_ProjectileRelease, M15_AirProjectileRelease, M15_AirProjectileReleaseB), and the
+// attack state stands where the game's per-fighter table of the attack state places it.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,8 @@
 
 namespace guest::m15 {
 
-// The attack state and the module's switches.
-void M15_AttackState(Caller& call, uint8_t* base);
+// The module's switches (its attack state, M15_AttackState, is placed where the attack state's per-fighter
+// table says, and is declared with the attacks list).
 void M15_DispatchByKindPair(Caller& call, uint8_t* base);
 void M15_DispatchBySubSub(Caller& call, uint8_t* base);
 void M15_StepsA(Caller& call, uint8_t* base);

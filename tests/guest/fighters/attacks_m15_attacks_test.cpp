@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/core/table_entry.h"
 #include "guest/fighters/attacks/m15.h"
+#include "guest/fighters/attacks/routines.h"
 #include "tests/guest/fighters/attacks_m15_support.h"
 
 namespace attacks_m15_attacks_test {
@@ -58,7 +60,15 @@ TEST_F(M15AttackTest, EachSwitchTakesItsEntryFromItsTable) {
   }
 }
 
+// The attack state stands where entry 16 of the attack state's per-fighter table says, and tests the
+// special route before the hit freeze.
 TEST_F(M15AttackTest, TheSpecialRouteComesBeforeTheHitFreeze) {
+  constexpr uint32_t kPlacedAt = 0x82F9C000u;
+  PutU32(0x83A29150u + 4 * 16, kPlacedAt);
+  const auto* entries = guest::routine_lists::fighters_attacks_table_entries;
+  const guest::TableBindResult bound = guest::BindTableEntryRoutines(base(), entries);
+  EXPECT_EQ(bound.placed, 1u);
+  EXPECT_EQ(guest::m15::placed::M15_AttackState.load(), kPlacedAt);
   PutTable(0x83A2CBC8u, {Handler(0), Handler(1)});
   PutTable(0x83A2CBA8u, {Handler(2), Handler(3), Handler(4), Handler(5)});
   const struct {
@@ -79,11 +89,14 @@ TEST_F(M15AttackTest, TheSpecialRouteComesBeforeTheHitFreeze) {
     PutU8(kPlayer + 0x186, 6);
     PutU8(kPlayer + 0x188, 2);
     arc().SetDL(0, 0);
-    Run(M15_AttackState);
+    Call(kPlacedAt);
     EXPECT_EQ(Called(), c.called);
     EXPECT_EQ(U8(kPlayer + 0x47), c.freeze_after);
     EXPECT_EQ(U8(kPlayer + 0xB0), c.flag_after);
+    // Its calls return to the place it was bound at.
+    for (const auto& call : Calls()) EXPECT_EQ(call.lr, kPlacedAt + 4);
   }
+  guest::ForgetTableEntryPlaces(entries);
 }
 
 TEST_F(M15AttackTest, TheFreezeAwareSwitchesCountTheFreezeDown) {
