@@ -108,23 +108,19 @@ inline constexpr ThrowEntry kThrowEntries[] = {
 };
 
 void RunThrowEntry(Caller& call, uint8_t* base, const ThrowEntry& entry) {
-  Arc arc(base);
   const Player p(base);
-  if (p.U8(field::kThrowFlag) != 0) {
-    arc.SetDL(0, entry.record);
-    call(addr::Player_GrabReachCheck);
-    if (arc.FR() != 0) {
-      p.Set8(field::kSubState, kThrowCaught);
-      p.Set8(field::kSubIndex, kThrowSubIndex);
-      (entry.kick ? M13_KickThrowStart : M13_PunchThrowStart)(call, base);
-      return;
-    }
-    if (entry.kick) {
-      p.Set8(field::kSubState, kLeapKick);
-      p.Set8(field::kSubIndex, entry.leap_sub_index);
-      entry.leap(call, base);
-      return;
-    }
+  const attacks::Throw tried = attacks::TryThrow(call, base, entry.record);
+  if (tried == attacks::Throw::Caught) {
+    p.Set8(field::kSubState, kThrowCaught);
+    p.Set8(field::kSubIndex, kThrowSubIndex);
+    (entry.kick ? M13_KickThrowStart : M13_PunchThrowStart)(call, base);
+    return;
+  }
+  if (tried == attacks::Throw::Missed && entry.kick) {
+    p.Set8(field::kSubState, kLeapKick);
+    p.Set8(field::kSubIndex, entry.leap_sub_index);
+    entry.leap(call, base);
+    return;
   }
   Advance(p, field::kSubState);
   attacks::PickNearFar(p, entry.near, entry.far, entry.threshold);
