@@ -58,6 +58,7 @@ void M14_HeavyKickOrThrow(Caller& call, uint8_t* base);
 void M14_PunchThrowStart(Caller& call, uint8_t* base);
 void M14_KickThrowStart(Caller& call, uint8_t* base);
 void M14_PunchThrowRelease(Caller& call, uint8_t* base);
+// The kick throw's step, which file F16's special moves call too (they name it Player_HoldAtOpponent).
 void M14_RideOpponent(Caller& call, uint8_t* base);
 
 // The spawning move and the rapid strike.

@@ -389,6 +389,19 @@ TEST_F(M13Test, TheJumpAttacksTakeTheAirThrowHighEnoughAndInReach) {
   }
 }
 
+// The air throw test writes only the low byte of D0 when it answers no before any call.
+TEST_F(M13Test, TheAirThrowTestKeepsTheUpperBytesOfD0) {
+  PutU8(kPlayer + 0x146, 0);
+  arc().SetDL(0, 0x12345678);
+  arc().SetFA(5);
+  arc().SetFR(5);
+  Run(M13_TryAirThrow);
+  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(arc().DL(0), 0x12345600u);
+  EXPECT_EQ(arc().FR(), 0);
+  EXPECT_EQ(arc().FA(), 0);
+}
+
 TEST_F(M13Test, TheAirThrowHeightCheckAnswersInD0) {
   for (const auto& [height, vy, answer] : {std::tuple{104, 0, 1u}, {103, 0, 0u}, {119, -1, 0u}, {120, -1, 1u}}) {
     PutU16(kPlayer + 0x0C, uint16_t(height));
