@@ -304,10 +304,10 @@ void M14_SpawnStart(Caller& call, uint8_t* base) {
   arc.SetDL(1, attacks::RamWord(base, kSoundVariantWord) != 0 ? kSpawnPairAlternative : kSpawnPair);
   arc.SetDW(3, kSpawnLevel);
   call(addr::SoundCmd_PlayOnFacingSide);
-  M14_SpawnRelease(call, base);
+  call(addr::M14_SpawnRelease);
 }
 
-void M14_SpawnRelease(Caller& call, uint8_t* base) {
+void SpawnRelease(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   Step(call);
@@ -469,3 +469,9 @@ void M14_FallToLandingB(Caller& call, uint8_t* base) {
 }
 
 }  // namespace guest::m14
+
+namespace guest {
+
+PUGIL_FIGHTER_ROUTINE(M14_SpawnRelease, m14::SpawnRelease)
+
+}  // namespace guest

@@ -1,7 +1,8 @@
 // Module 14's attack program: routines that the game reaches only through its jump tables, whose entries the
 // executable's data holds. They are written as routines of the area that their callers call directly, on the
 // caller's own Caller: the player in A6, arguments and answers in the arcade registers. File F16 calls
-// M14_RideOpponent this way too.
+// M14_RideOpponent this way too. The spawning move's release step, M14_SpawnRelease, stands in the attacks
+// list at its address.
 #pragma once
 
 #include <cstdint>
@@ -63,7 +64,6 @@ void M14_RideOpponent(Caller& call, uint8_t* base);
 
 // The spawning move and the rapid strike.
 void M14_SpawnStart(Caller& call, uint8_t* base);
-void M14_SpawnRelease(Caller& call, uint8_t* base);
 void M14_RapidStart(Caller& call, uint8_t* base);
 void M14_RapidLoop(Caller& call, uint8_t* base);
 

@@ -571,7 +571,7 @@ void M15_SpinLand(Caller& call, uint8_t* base) {
   Reset(call);
 }
 
-void M15_AirSpinStart(Caller& call, uint8_t* base) {
+void AirSpinStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Advance(p, field::kSubState);
   p.Set8(kSpinFrames, 0);
@@ -811,6 +811,7 @@ PUGIL_FIGHTER_ROUTINE(M15_AirProjectileRelease, m15::AirProjectileRelease)
 PUGIL_FIGHTER_ROUTINE(M15_AirProjectileReleaseB, m15::AirProjectileReleaseB)
 PUGIL_FIGHTER_ROUTINE(M15_StartOwnerPose, m15::StartOwnerPose)
 PUGIL_FIGHTER_ROUTINE(M15_AirSpecialCheck, m15::AirSpecialCheck)
+PUGIL_FIGHTER_ROUTINE(M15_AirSpinStart, m15::AirSpinStart)
 PUGIL_FIGHTER_ROUTINE(M15_ArrivalSequence, m15::ArrivalSequence)
 
 }  // namespace guest

@@ -1,10 +1,10 @@
 // Module 15, the hidden boss's move program. Most of its routines the game reaches only through its jump
 // tables, whose entries the executable's data holds: they are written as routines of the area that their
 // callers call directly, on the caller's own Caller (the player in A6, arguments and answers in the arcade
-// registers). The routines that the player core and the object handlers call by address stand in the
-// attacks list (M15_AirSpecialCheck, M15_ArrivalSequence, M15_SpawnCompanion, M15_ArrivalBegin,
-// M15_StartOwnerPose, M15_ProjectileRelease, M15_AirProjectileRelease, M15_AirProjectileReleaseB), and the
-// attack state stands where the game's per-fighter table of the attack state places it.
+// registers). The routines with an address of their own stand in the attacks list (M15_SpawnCompanion,
+// M15_ArrivalBegin, M15_ProjectileRelease, M15_AirProjectileRelease, M15_AirProjectileReleaseB,
+// M15_StartOwnerPose, M15_AirSpecialCheck, M15_AirSpinStart, M15_ArrivalSequence), and the attack state
+// stands where the game's per-fighter table of the attack state places it.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +74,6 @@ void M15_SpinSound(Caller& call, uint8_t* base);
 void M15_SpinStart(Caller& call, uint8_t* base);
 void M15_SpinRise(Caller& call, uint8_t* base);
 void M15_SpinLand(Caller& call, uint8_t* base);
-void M15_AirSpinStart(Caller& call, uint8_t* base);
 void M15_AirSpinStep(Caller& call, uint8_t* base);
 void M15_SlideStep(Caller& call, uint8_t* base);
 

@@ -52,7 +52,7 @@ TEST_F(M14SpecialTest, TheSpawningMoveReleasesALinkedObjectOnItsMarkedFrame) {
   PutU8(kPlayer + 0x187, 4);
   PutImage(0, 1);
   const auto before = Snapshot();
-  Run(M14_SpawnRelease);
+  Call(addr::M14_SpawnRelease);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{CurObj_StepAnimation, addr::Obj_AllocFromList5C3,
                                              addr::Player_PickTableByRulesF, CurObj_StepAnimation}));
   EXPECT_EQ(U8(kPlayer + 0x04), 4);
@@ -77,7 +77,7 @@ TEST_F(M14SpecialTest, TheSpawningMoveReleasesALinkedObjectOnItsMarkedFrame) {
   free_ = false;
   PutU8(kPlayer + 0x04, 2);
   PutU16(kPlayer + 0x1D4, 0x5555);
-  Run(M14_SpawnRelease);
+  Call(addr::M14_SpawnRelease);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{CurObj_StepAnimation, addr::Obj_AllocFromList5C3,
                                              addr::Player_PickTableByRulesF, CurObj_StepAnimation}));
   EXPECT_EQ(U8(kPlayer + 0x04), 4);

@@ -281,7 +281,7 @@ TEST_F(M15SpecialTest, TheAirSpinBoostsItsSidewaysSpeedWhileRising) {
     PutU8(kPlayer + 0xD9, 9);
     PutU16(0x83A2CC24u + 2, 0x20);
     Stub(addr::CurObj_AccelerateAndMove);
-    Run(M15_AirSpinStart);
+    Call(addr::M15_AirSpinStart);
     EXPECT_EQ(S16(kPlayer + 0x3C), c.vx_after);
     EXPECT_EQ(S16(kPlayer + 0x42), c.gravity_after);
     EXPECT_EQ(U8(kPlayer + 0x1A), 1);
@@ -292,7 +292,7 @@ TEST_F(M15SpecialTest, TheAirSpinBoostsItsSidewaysSpeedWhileRising) {
     EXPECT_TRUE(CallsTo(addr::Player_SideMatchesRam3F0).empty());
   }
   rule_bit_ = 43;
-  Run(M15_AirSpinStart);
+  Call(addr::M15_AirSpinStart);
   EXPECT_EQ(Called().back(), addr::Player_SideMatchesRam3F0);
   EXPECT_EQ(Only(addr::RuleFlags_TestBit).r3(), 43u);
 }
