@@ -95,6 +95,22 @@ inline void GatedAttackEntry(Caller& call, uint8_t* base, uint32_t special, cons
   }
   DispatchState(call, base, postures);
 }
+// A running hit freeze counted down, the module's byte `flag` set while steps are left: whether it held
+// the step (the freeze-aware entries of the modules whose routines call one another directly).
+inline bool HeldByFreeze(uint8_t* base, uint32_t flag) {
+  if (Player(base).U8(field::kHitFreeze) == 0) return false;
+  CountFreezeDown(base, {FreezeMark::One, flag});
+  return true;
+}
+// The attack selection of such a module: the special route through `special()`, otherwise the posture.
+template <typename Special>
+inline void SpecialOrPosture(Caller& call, uint8_t* base, Special special, const SwitchTable& postures) {
+  if (Player(base).U8(field::kSpecialKind) != 0) {
+    special();
+    return;
+  }
+  DispatchState(call, base, postures);
+}
 // The special kinds' gate: the kind runs on the step the freeze counter reaches 0.
 inline void SpecialKindGate(Caller& call, uint8_t* base, const FreezeGate& gate, const SwitchTable& kinds) {
   Arc(base).SetFA(0);
@@ -414,8 +430,10 @@ inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {
 // from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs. Most
 // modules clear the sub-state before the guard update; some clear it only when the attack restarts.
 enum class RepeatClear { BeforeGuard, OnRestart };
-inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch,
-                       RepeatClear clear = RepeatClear::BeforeGuard) {
+// The same with the restart made by `redispatch()` (a routine the module calls directly).
+template <typename Redispatch>
+inline void RepeatStepWith(Caller& call, uint8_t* base, uint32_t finish, Redispatch redispatch,
+                           RepeatClear clear = RepeatClear::BeforeGuard) {
   Arc arc(base);
   const Player p(base);
   if (LastFrameOnShow(p)) {
@@ -433,7 +451,26 @@ inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t re
     return;
   }
   if (clear == RepeatClear::OnRestart) p.Set8(field::kSubState, 0);
-  call(redispatch);
+  redispatch();
+}
+inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch,
+                       RepeatClear clear = RepeatClear::BeforeGuard) {
+  RepeatStepWith(call, base, finish, [&call, redispatch] { call(redispatch); }, clear);
+}
+
+// A step that counts the marked frames the animation passes in the byte `count`: a marked frame uses up
+// its mark and counts once; the move ends (`finish`) on the one that empties the count (an empty count
+// wraps and the move goes on). Other frames step.
+inline void MarkedFrameCountStep(Caller& call, uint8_t* base, uint32_t count, uint32_t finish) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kCue, 0);
+  const uint8_t left = uint8_t(p.U8(count) - 1);
+  p.Set8(count, left);
+  call(left != 0 ? addr::CurObj_StepAnimation : finish);
 }
 
 // The x velocity and x deceleration turned the other way.
