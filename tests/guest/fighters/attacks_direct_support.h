@@ -25,9 +25,8 @@ class DirectAttackTest : public pugil::testing::AttackTest<kHandlerBase> {
  protected:
   using Base = pugil::testing::AttackTest<kHandlerBase>;
   using Base::arc, Base::base, Base::ctx, Base::CallsTo, Base::ClearCalls, Base::PutU8, Base::PutU16, Base::PutU32,
-      Base::Stub, Base::U16, Base::kFrame, Base::kPlayer, Base::kStackTop;
+      Base::Stub, Base::U16, Base::kFrame, Base::kPlayer, Base::kStackTop, Base::S16, Base::PutMotion, Base::Motion;
   using Reply = typename Base::Reply;
-  static constexpr uint32_t kCallingRoutine = kHandlerBase + 0xF000;  // the synthetic routine that calls
 
   void SetUp() override {
     Base::SetUp();
@@ -50,22 +49,7 @@ class DirectAttackTest : public pugil::testing::AttackTest<kHandlerBase> {
     });
   }
   // The routine called as its caller calls it, on a fresh stack.
-  void Run(Routine routine) {
-    ClearCalls();
-    ctx().r1.u64 = kStackTop - 0x100;
-    guest::Caller call(ctx(), base(), kCallingRoutine);
-    routine(call, base());
-  }
-  int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
-  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
-    PutU16(kPlayer + 0x3C, uint16_t(vx));
-    PutU16(kPlayer + 0x40, uint16_t(dx));
-    PutU16(kPlayer + 0x3E, uint16_t(vy));
-    PutU16(kPlayer + 0x42, uint16_t(dy));
-  }
-  std::vector<int16_t> Motion() const {
-    return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
-  }
+  void Run(Routine routine) { this->RunAreaRoutine(routine); }
   // The image word of the frame on show: its high byte (the end bit with it) and its mark.
   void PutImage(uint8_t high, uint8_t mark) {
     PutU8(kPlayer + 0x14, high);

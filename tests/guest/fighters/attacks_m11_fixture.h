@@ -34,9 +34,6 @@ class M11Test : public pugil::testing::AttackTest<0x82F70000u> {
     StubAll({addr::F13_PlaceNearOpponent, addr::F13_ApplyFrameStep, addr::CurObj_StepAnimationWithSound});
   }
   void Run(guest::m11::Routine* routine) { RunAreaRoutine(routine); }
-  int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
-  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) { PutPlayerMotion(vx, dx, vy, dy); }
-  std::vector<int16_t> Motion() const { return PlayerMotion(); }
   // The registers block the arcade routines work in, which every routine may write.
   static constexpr std::pair<uint32_t, uint32_t> kRegisters{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize};
 

@@ -79,7 +79,7 @@ TEST_F(M12Test, TheDiveStartsDownwardWithMeter) {
     EXPECT_EQ(Calls()[0].d[0], 8u);
     EXPECT_EQ(Calls()[1].d[1], 80u);
     EXPECT_EQ(Calls()[2].d[1], 0x0170009Au);
-    EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{int16_t(facing ? 2816 : -2816), 0, -768, 8}));
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? 2816 : -2816), 0, -768, 8}));
     EXPECT_EQ(U8(kPlayer + 0xB0), 0);
     EXPECT_EQ(U8(kPlayer + 0x04), 2);
   }
@@ -89,7 +89,7 @@ TEST_F(M12Test, TheDiveFlightClampsItsFallAndLandsIntoTheSlide) {
   // A fall slower than 64 is held at 64; a faster one is kept.
   for (const auto& [vy, kept] : {std::pair<int16_t, int16_t>{-768, -768}, {-63, -64}, {0, -64}, {-64, -64}}) {
     PutU8(kPlayer + 0x04, 2);
-    PutPlayerMotion(100, 0, vy, 8);
+    PutMotion(100, 0, vy, 8);
     landed_ = 0;
     Run(m12::M12_DiveFlight);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation,
@@ -102,7 +102,7 @@ TEST_F(M12Test, TheDiveFlightClampsItsFallAndLandsIntoTheSlide) {
     PutU8(kPlayer + 0x12, facing);
     PutU8(kPlayer + 0x181, 1);
     PutU8(kPlayer + 0x213, 1);
-    PutPlayerMotion(100, 0, -768, 8);
+    PutMotion(100, 0, -768, 8);
     landed_ = 1;
     Run(m12::M12_DiveFlight);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation,
@@ -111,7 +111,7 @@ TEST_F(M12Test, TheDiveFlightClampsItsFallAndLandsIntoTheSlide) {
     ExpectAnimation(80, 1);
     EXPECT_EQ(Calls()[4].d[1], 0x01A30195u);
     EXPECT_EQ(Calls()[4].d[3] & 0xFFFF, 160u);
-    EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{int16_t(facing ? 768 : -768), int16_t(facing ? 32 : -32), 0, 0}));
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? 768 : -768), int16_t(facing ? 32 : -32), 0, 0}));
     EXPECT_EQ(U8(kPlayer + 0x181), 0);
     EXPECT_EQ(U8(kPlayer + 0x213), 0);
     EXPECT_EQ(U8(kPlayer + 0x84), 3);
@@ -136,7 +136,7 @@ TEST_F(M12Test, TheDiveReboundsByTheRuleSet) {
     Run(m12::M12_DiveFlight);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::Player_SetAnimation}));
     ExpectAnimation(80, 2);
-    EXPECT_EQ(PlayerMotion(), c.motion);
+    EXPECT_EQ(Motion(), c.motion);
     EXPECT_EQ(U8(kPlayer + 0x04), 8);
   }
 }
@@ -162,7 +162,7 @@ TEST_F(M12Test, TheDiveSlideSpawnsItsEffectsUntilItIsSpent) {
   PutU8(kPlayer + 0x12, 1);
   PutU8(kPlayer + 0x84, 3);
   PutU8(kPlayer + 0x85, 4);
-  PutPlayerMotion(500, 0, 0, 0);
+  PutMotion(500, 0, 0, 0);
   std::vector<int> frames;
   std::vector<uint32_t> variants;
   for (int frame = 1; frame <= 40; ++frame) {
@@ -201,7 +201,7 @@ TEST_F(M12Test, TheLeapLaunchesByStrengthUnmirrored) {
   EXPECT_EQ(Calls()[0].d[0], 6u);
   EXPECT_EQ(Calls()[2].d[1], 0x0170009Au);
   ExpectAnimation(78, 2);
-  EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{0x120, 0x22, 0x320, 0x24}));
+  EXPECT_EQ(Motion(), (std::vector<int16_t>{0x120, 0x22, 0x320, 0x24}));
   EXPECT_EQ(U8(kPlayer + 0x181), 1);
   EXPECT_EQ(U8(kPlayer + 0x04), 4);
   // A marked frame only steps.
@@ -215,16 +215,16 @@ TEST_F(M12Test, TheLeapLaunchesByStrengthUnmirrored) {
 TEST_F(M12Test, TheLeapGlidesUntilItsSpeedIsSpent) {
   std::vector<int16_t> seen;
   Stub(addr::CurObj_ApplyVelocity, [this, &seen](vela::PPCContext&, uint8_t*) {
-    seen = PlayerMotion();
+    seen = Motion();
   });
   for (uint8_t facing : {0, 1}) {
     PutU8(kPlayer + 0x04, 4);
     PutU8(kPlayer + 0x12, facing);
-    PutPlayerMotion(300, 20, 5, 6);
+    PutMotion(300, 20, 5, 6);
     Run(m12::M12_LeapGlide);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_ApplyVelocity, addr::CurObj_StepAnimation}));
     EXPECT_EQ(seen, (std::vector<int16_t>{int16_t(facing ? 300 : -300), int16_t(facing ? 20 : -20), 5, 6}));
-    EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{300, 20, 5, 6}));
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{300, 20, 5, 6}));
     EXPECT_EQ(U8(kPlayer + 0x04), 4);
   }
   PutU16(kPlayer + 0x3C, uint16_t(-1));
@@ -237,13 +237,13 @@ TEST_F(M12Test, TheLeapGlidesUntilItsSpeedIsSpent) {
 TEST_F(M12Test, TheLeapDropsOnAnUnmarkedFrame) {
   PutU8(kPlayer + 0x04, 6);
   PutU8(kPlayer + 0x15, 2);
-  PutPlayerMotion(1, 2, 3, 4);
+  PutMotion(1, 2, 3, 4);
   Run(m12::M12_LeapDrop);
-  EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(Motion(), (std::vector<int16_t>{1, 2, 3, 4}));
   PutU8(kPlayer + 0x15, 0);
   Run(m12::M12_LeapDrop);
   EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_StepAnimation});
-  EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{0, 0, -384, 76}));
+  EXPECT_EQ(Motion(), (std::vector<int16_t>{0, 0, -384, 76}));
   EXPECT_EQ(U8(kPlayer + 0x04), 8);
 }
 

@@ -92,15 +92,15 @@ TEST_F(M12Test, TheSlamsLaunchOnAnUnmarkedFrame) {
     PutU8(kPlayer + 0x187, 4);
     PutU8(kPlayer + 0x12, c.facing);
     PutU8(kPlayer + 0x15, 1);
-    PutPlayerMotion(1, 2, 3, 4);
+    PutMotion(1, 2, 3, 4);
     Run(c.routine);
     EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_StepAnimation});
-    EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{1, 2, 3, 4}));
     PutU8(kPlayer + 0x15, 0);
     Run(c.routine);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayObjectSound, addr::CurObj_StepAnimation}));
     EXPECT_EQ(Calls()[0].d[1], 0x0171009Bu);
-    EXPECT_EQ(PlayerMotion(), c.motion);
+    EXPECT_EQ(Motion(), c.motion);
     EXPECT_EQ(U8(kPlayer + 0x181), 1);
     EXPECT_EQ(U8(kPlayer + 0x04), 6);
   }
@@ -118,14 +118,14 @@ TEST_F(M12Test, TheSlamsTurnAtTheirApex) {
     PutU8(kPlayer + 0x04, 6);
     PutU8(kPlayer + 0x187, 2);
     PutU8(kPlayer + c.flag, 1);
-    PutPlayerMotion(300, 5, 20, 40);
+    PutMotion(300, 5, 20, 40);
     Run(c.routine);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimationWithSound}));
     EXPECT_EQ(U8(kPlayer + 0x04), 6);
     PutU16(kPlayer + 0x3E, uint16_t(-1));
     Run(c.routine);
     EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_AccelerateAndMove});
-    EXPECT_EQ(PlayerMotion(), c.motion);
+    EXPECT_EQ(Motion(), c.motion);
     EXPECT_EQ(U8(kPlayer + c.flag), 0);
     EXPECT_EQ(U8(kPlayer + 0x04), 8);
   }
@@ -185,7 +185,7 @@ TEST_F(M12Test, TheImpactsHitHopBackAndSpawnTheirSpark) {
       PutU8(kPlayer + 0x28F, 0);
       PutU8(kPlayer + 0x290, 0);
       PutU16(kPlayer + 0x14, 0x0105);
-      PutPlayerMotion(1, 2, 3, 4);
+      PutMotion(1, 2, 3, 4);
       Run(c.routine);
       EXPECT_EQ(Called(), (std::vector<uint32_t>{c.hit, addr::SpawnObjectType36}));
       const auto hit = Calls()[0];
@@ -198,14 +198,14 @@ TEST_F(M12Test, TheImpactsHitHopBackAndSpawnTheirSpark) {
       if (c.hops) {
         EXPECT_EQ(hit.d[0], 14u);
         EXPECT_EQ(hit.d[1] & 0xFF, facing);
-        EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{int16_t(facing ? -896 : 896), 0, 1280, 72}));
+        EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? -896 : 896), 0, 1280, 72}));
         EXPECT_EQ(U16(kPlayer + 0x14), 0);
         EXPECT_EQ(U8(kPlayer + 0x47), 12);
         EXPECT_EQ(U8(kOpponent + 0x47), 12);
       } else {
         EXPECT_EQ(U8(kPlayer + 0x150), 0xFF);
         EXPECT_EQ(U8(kPlayer + 0x47), 8);
-        EXPECT_EQ(PlayerMotion(), (std::vector<int16_t>{1, 2, 3, 4}));
+        EXPECT_EQ(Motion(), (std::vector<int16_t>{1, 2, 3, 4}));
       }
       const bool second = c.hit == addr::Player_ApplyHitCEntryB;
       EXPECT_EQ(U8(kPlayer + 0x28F), second ? 1 : 0);

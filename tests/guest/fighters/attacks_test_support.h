@@ -107,17 +107,6 @@ class AttackTest : public PlayerTest {
     guest::Caller call(ctx(), base(), kAreaCaller);
     routine(call, base());
   }
-  // The player's x velocity, x deceleration, y velocity and y deceleration.
-  void PutPlayerMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
-    PutU16(kPlayer + 0x3C, uint16_t(vx));
-    PutU16(kPlayer + 0x40, uint16_t(dx));
-    PutU16(kPlayer + 0x3E, uint16_t(vy));
-    PutU16(kPlayer + 0x42, uint16_t(dy));
-  }
-  std::vector<int16_t> PlayerMotion() const {
-    return {int16_t(U16(kPlayer + 0x3C)), int16_t(U16(kPlayer + 0x40)), int16_t(U16(kPlayer + 0x3E)),
-            int16_t(U16(kPlayer + 0x42))};
-  }
   // The one animation started: its number and sub-index.
   void ExpectAnimation(uint32_t animation, uint32_t sub_index) const {
     const auto started = CallsTo(guest::addr::Player_SetAnimation);
