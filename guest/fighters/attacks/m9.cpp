@@ -3,6 +3,8 @@
 // fighter's move program shares), the attack starters and variant selectors, the attack motion, landing
 // and recovery, the throw, the holds, the hit series and the pose choices, the dash and the super's
 // charge segments, and the spawned objects.
+#include "guest/fighters/attacks/m9.h"
+
 #include "guest/fighters/attacks/frame.h"
 
 namespace guest {
@@ -864,6 +866,403 @@ void SpawnPairOnEvent(Caller& call, uint8_t* base) {
 }
 
 }  // namespace m9_detail
+
+// ---- The routines of the module's step tables that no list places ----
+namespace m9 {
+
+using namespace attacks;
+using m9_detail::BlockedAhead;
+using m9_detail::DashSound;
+using m9_detail::DistanceRun;
+using m9_detail::kTravelStart;
+
+// The step tables' dispatch stubs: the byte alone picks the entry.
+inline constexpr SwitchTable kStepsWithFreezeCopy{field::kSubState, 0x83A2BD90u, 6, Selector::Byte};
+inline constexpr SwitchTable kStepsA{field::kSubState, 0x83A2BDCCu, 5, Selector::Byte};
+inline constexpr SwitchTable kStepsB{field::kSubState, 0x83A2BE04u, 2, Selector::Byte};
+inline constexpr SwitchTable kStepsC{field::kSubState, 0x83A2BE24u, 9, Selector::Byte};
+inline constexpr SwitchTable kStepsD{field::kSubState, 0x83A2BE78u, 3, Selector::Byte};
+inline constexpr SwitchTable kStepsE{field::kSubState, 0x83A2BE9Cu, 4, Selector::Byte};
+inline constexpr SwitchTable kStepsF{field::kSubState, 0x83A2BEF4u, 2, Selector::Byte};
+inline constexpr SwitchTable kSubIndexA{field::kSubIndex, 0x83A2C040u, 5, Selector::ByteTimesFour};
+inline constexpr SwitchTable kStepsG{field::kSubState, 0x83A2C064u, 3, Selector::Byte};
+inline constexpr SwitchTable kStepsH{field::kSubState, 0x83A2C070u, 3, Selector::Byte};
+inline constexpr SwitchTable kSubIndexB{field::kSubIndex, 0x83A2C098u, 7, Selector::ByteTimesFour};
+
+void M9_StepsWithFreezeCopy(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Copy8(m9_detail::kFreezeCopyA, field::kHitFreeze);
+  DispatchState(call, base, kStepsWithFreezeCopy);
+}
+void M9_StepsA(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsA); }
+void M9_StepsB(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsB); }
+void M9_StepsC(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsC); }
+void M9_StepsD(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsD); }
+void M9_StepsE(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsE); }
+void M9_StepsF(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsF); }
+void M9_StepsG(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsG); }
+void M9_StepsH(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsH); }
+void M9_DispatchBySubIndexA(Caller& call, uint8_t* base) { DispatchState(call, base, kSubIndexA); }
+void M9_DispatchBySubIndexB(Caller& call, uint8_t* base) { DispatchState(call, base, kSubIndexB); }
+
+// The stage moves on, airborne, on the first frame without a mark (stepped after the test).
+void M9_StepUntilCodeClear(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// Stepped first; the stage moves on, airborne, once the frame word is non-zero (any bit).
+void M9_StepUntilImageWord(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U16(field::kFrameWord) != 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+  }
+}
+
+// A jump attack: animation 82 (kind 0) or 72 at the strength, plus 3 while moving sideways; the
+// sub-index byte keeps the strength; D0 = FR = 0.
+void M9_AirAttackEntry(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  StrengthSound(call, base, StrengthIndex(p), Width::Byte);
+  arc.SetDL(1, p.U8(field::kKind) == 0 ? 82 : 72);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  if (p.U16(field::kVelocityX) != 0) arc.SetDB(0, uint8_t(arc.DB(0) + 3));
+  call(addr::Player_SetAnimation);
+  Answer(arc, 0);
+}
+
+// A standing attack on animation 66 that tries a throw first: caught, the throw's sub-state, the facing
+// from the throw side turned and the throw's sub-index 6 with no sound; otherwise the strike by distance.
+struct ThrowOrStrike {
+  uint8_t far, near;
+  uint16_t threshold;
+};
+inline constexpr uint32_t kStrike66 = 66;
+inline constexpr uint8_t kThrowSubIndex = 6, kThrowSubState = 4;
+void ThrowOrStrikeEntry(Caller& call, uint8_t* base, const ThrowOrStrike& entry) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  if (TryThrow(call, base, 0) == Throw::Caught) {
+    p.Set8(field::kSubState, kThrowSubState);
+    p.Set8(field::kFacing, uint8_t(p.U8(field::kThrowSide) ^ 1u));
+    p.Set8(field::kSubIndex, kThrowSubIndex);
+    Animate(call, base, kStrike66, kThrowSubIndex);
+    return;
+  }
+  PickNearFar(p, entry.near, entry.far, entry.threshold);
+  StartAnimation(call, base, kStrike66);
+  StrengthSound(call, base, 1);
+}
+void M9_ThrowOrMediumEntry(Caller& call, uint8_t* base) { ThrowOrStrikeEntry(call, base, {3, 2, 29}); }
+void M9_ThrowOrHeavyEntry(Caller& call, uint8_t* base) { ThrowOrStrikeEntry(call, base, {5, 4, 53}); }
+
+// The strike on animation 68 at the strength, its sound first.
+void M9_Strike68Entry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  StrengthSound(call, base, StrengthIndex(p), Width::Byte);
+  StartAnimation(call, base, 68);
+}
+
+// The strike on animation 72: the strength's selector sets the sub-index first (the sub-state stays).
+inline constexpr uint32_t kStrike72Selectors = 0x83A2C02Cu;
+void M9_Strike72Entry(Caller& call, uint8_t* base) {
+  Arc(base).SetDL(0, 0);
+  m9_detail::RunStrengthSelector(call, base, kStrike72Selectors);
+  StartAnimation(call, base, 72);
+}
+
+// At the end bit the projectile (a type 4 object with the strength and the kind's variant) is released with
+// its voice when an object is free, and the recovery count loaded either way; the animation steps.
+inline constexpr uint8_t kProjectileType = 4;
+inline constexpr uint32_t kProjectileStrength = 0x21, kProjectileVariant = 0x46;
+inline constexpr uint32_t kProjectileVoice = 144, kLungeVoice = 146, kVoiceParameter = 0x020000C0;
+void M9_ProjectileStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (LastFrameOnShow(p)) {
+    fighters::Advance(p, field::kSubState);
+    if (ReleaseObject(call, base, kProjectileType)) {
+      const uint32_t obj = Arc(base).A(4);
+      vela::Store8(base, obj + kProjectileStrength, p.U8(field::kStrength));
+      vela::Store8(base, obj + kProjectileVariant, p.U8(field::kKind) == 0 ? 0 : 2);
+      RequestVoice(call, base, kProjectileVoice, kVoiceParameter);
+    }
+    call(addr::Player_PickTableByRulesE);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The lunge: 6 of meter, the strength's motion (only the x speed turned for facing 0) and its offset
+// table, animation 80, its voice and sound, and the first advance at once.
+inline constexpr uint32_t kLungeMotion = 0x83A2BE48u, kLungeOffsetTables = 0x83A2BE60u;
+inline constexpr uint32_t kLungeOffsets = 0x88, kLungeMark = 0x8C;
+inline constexpr uint32_t kLungeSound = 0x018C018B;
+inline constexpr uint16_t kLungeSoundLevel = 0x00B0;
+void M9_LungeEntry(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, 6);
+  p.Set8(kLungeMark, 0);
+  const int32_t record = 4 * int32_t(p.U8(field::kStrength));
+  p.Set32(kLungeOffsets, vela::Load32(base, StrengthRecord(kLungeOffsetTables, record)));
+  LoadMotion(base, p, StrengthRecord(kLungeMotion, record));
+  if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
+  Animate(call, base, 80, StrengthIndex(p));
+  RequestVoice(call, base, kLungeVoice, kVoiceParameter);
+  arc.SetDL(1, kLungeSound);
+  arc.SetDW(3, kLungeSoundLevel);
+  call(addr::SoundCmd_PlayOnFacingSide);
+  M9_LungeStep(call, base);
+}
+
+// Each new frame mark moves the player by its offset once; the first frame without one ends the advance.
+void M9_LungeStep(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  const uint8_t mark = p.U8(field::kCue);
+  if (mark == 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+    return;
+  }
+  if (mark == p.U8(kLungeMark)) return;
+  const uint32_t offsets = vela::Load32(base, p.at() + kLungeOffsets);
+  arc.SetDW(1, vela::Load16(base, offsets + (uint32_t(mark) - 1) * 2));
+  if (p.U8(field::kFacing) == 0) arc.SetDW(1, uint16_t(-arc.DW(1)));
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) + arc.DW(1)));
+  p.Set8(kLungeMark, mark);
+}
+
+// The hop takes off on the first frame without a mark (that frame not stepped).
+inline constexpr uint32_t kHopSound = 0x01670091;
+inline constexpr uint16_t kHopSoundLevel = 0x00C0;
+void M9_HopLaunchStep(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) != 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 1);
+  SetMotion(p, 0x0800, 0x0080, 0x0900, 0x0060);
+  if (p.U8(field::kFacing) == 0) FlipX(p);
+  arc.SetDL(1, kHopSound);
+  arc.SetDW(3, kHopSoundLevel);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+
+// In the air until the landing (tested on every step): the frame advances at once with the landing sound;
+// in the air a marked frame is held.
+void M9_AirStepUntilLanding(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Landed(call, base)) {
+    StepUnlessCue(call, base);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set16(fighters::field::kFrameTimer, 1);
+  p.Set8(kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The dash: its speed, phase and stop distances by strength, the start x, animation 88 (90 for the kind
+// with bit 2), its sound, and the first move.
+inline constexpr uint32_t kDashPhases = 0x83A2BEFCu, kDashStops = 0x83A2BF04u, kDashSpeeds = 0x83A2BF0Cu;
+inline constexpr uint32_t kDashBrakes = 0x83A2BF14u;
+inline constexpr uint32_t kRunFlag = 0x88, kDashStop = 0x8A, kDashPhase = 0x8C;
+inline constexpr uint8_t kKindBit2 = 4;
+inline constexpr uint16_t kDashNear = 88, kRushNear = 80;
+// The x speed of a table of words by strength, turned for facing 0, with the other motion stopped.
+inline void RunSpeed(uint8_t* base, const Player& p, uint32_t table) {
+  p.Set16(field::kVelocityX, StrengthWord(base, p, table));
+  if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
+}
+void M9_DashEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const bool bit2 = (p.U8(field::kKind) & kKindBit2) != 0;
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, bit2 ? 6 : 5);
+  RunSpeed(base, p, kDashSpeeds);
+  p.Set8(kRunFlag, 0);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  p.Set16(kDashStop, StrengthWord(base, p, kDashStops));
+  p.Set16(kDashPhase, StrengthWord(base, p, kDashPhases));
+  p.Copy16(kTravelStart, field::kX);
+  Animate(call, base, bit2 ? 90 : 88, StrengthIndex(p));
+  StrengthSound(call, base, 2);
+  DashSound(call, base, p);
+  call(addr::CurObj_AccelerateAndMove);
+}
+
+// Brake when the run reaches the stop distance, or, short of it, when the opponent is 88 or nearer.
+bool M9_DashStopTest(uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  const bool brake = DistanceRun(p, kTravelStart) >= p.U16(kDashStop) || p.U16(field::kDistance) <= kDashNear;
+  arcade::ReturnCondition(arc, 1, brake);
+  return brake;
+}
+
+// The braking: sub-state 6 with the frame advancing at once, the strength's braking turned for facing 0.
+void M9_DashBrakeStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(field::kSubState, 6);
+  p.Set16(fighters::field::kFrameTimer, 1);
+  p.Set16(field::kDecelerationX, StrengthWord(base, p, kDashBrakes));
+  if (p.U8(field::kFacing) == 0) p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The dash's running phases: the wall ahead or the stop test brake; the first phase moves on to the second
+// at the phase distance and steps its animation, the second holds its frame; the trail and the move follow.
+void DashStep(Caller& call, uint8_t* base, bool first_phase) {
+  Arc arc(base);
+  const Player p(base);
+  if (BlockedAhead(arc, p) || M9_DashStopTest(base)) {
+    M9_DashBrakeStart(call, base);
+    return;
+  }
+  if (first_phase) {
+    if (fighters::Asks(call, arc, addr::M9_TestTravel)) {
+      fighters::Advance(p, field::kSubState);
+      AdvanceFrameNow(call, base);
+    } else {
+      StepUnlessCue(call, base);
+    }
+  }
+  call(addr::Fighter_SpawnFromOffset180);
+  call(addr::CurObj_AccelerateAndMove);
+}
+void M9_DashStepA(Caller& call, uint8_t* base) { DashStep(call, base, true); }
+void M9_DashStepB(Caller& call, uint8_t* base) { DashStep(call, base, false); }
+
+// The rush: its speed and distance limit by strength, animation 80 for kind 4 (else 78), its sound.
+inline constexpr uint32_t kRushLimits = 0x83A2BFC0u, kRushSpeeds = 0x83A2BFC8u, kRushBrakes = 0x83A2BFD0u;
+inline constexpr uint32_t kRushLimit = 0x80;
+inline constexpr uint8_t kRushKind = 2, kRushLongKind = 4;
+void M9_RushEntry(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  AddSuperMeter(call, base, p.U8(field::kKind) == kRushKind ? 6 : 5);
+  p.Set8(kRunFlag, 0);
+  RunSpeed(base, p, kRushSpeeds);
+  p.Set16(field::kDecelerationX, 0);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  p.Set16(kRushLimit, StrengthWord(base, p, kRushLimits));
+  p.Copy16(kTravelStart, field::kX);
+  Animate(call, base, p.U8(field::kKind) == kRushLongKind ? 80 : 78, StrengthIndex(p));
+  StrengthSound(call, base, 2);
+  arc.SetDL(1, m9_detail::kDashSound);
+  arc.SetDW(3, m9_detail::kDashSoundLevel);
+  call(addr::SoundCmd_PlayOnFacingSide);
+  call(addr::CurObj_AccelerateAndMove);
+}
+
+// The rush runs unanimated while free, short of its limit and with the opponent beyond 80; then it brakes
+// with the strength's braking.
+void M9_RushStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const bool goes_on = p.U8(fighters::field::kWallContact) == 0 &&
+                       DistanceRun(p, kTravelStart) < p.U16(kRushLimit) && p.U16(field::kDistance) > kRushNear;
+  if (!goes_on) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kRunFlag, 0);
+    p.Set16(field::kDecelerationX, StrengthWord(base, p, kRushBrakes));
+    if (p.U8(field::kFacing) == 0) p.Set16(field::kDecelerationX, uint16_t(-p.S16(field::kDecelerationX)));
+  }
+  call(addr::Fighter_SpawnFromOffset180);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!goes_on) call(addr::CurObj_StepAnimation);
+}
+
+// Braking with the trail until the end bit, then the common reset.
+void M9_BrakeUntilEnd(Caller& call, uint8_t* base) {
+  if (LastFrameOnShow(Player(base))) {
+    call(addr::CurObj_ResetStateA);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::Fighter_SpawnFromOffset180);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The super: the motion stopped, the pattern taken from +0x168, the super flash, animation 86 at 10.
+inline constexpr uint32_t kPattern = 0x168, kCharging = 0x2B5;
+inline constexpr uint8_t kSuperAttacker = 6, kSuperDefender = 8, kFlashSubIndex = 10;
+void M9_SuperEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  Stop(p);
+  p.Set8(kHitFreezeAttacker, kSuperAttacker);
+  p.Set8(kHitFreezeDefender, kSuperDefender);
+  p.Set16(m9_detail::kSegmentPattern, uint16_t(int16_t(int8_t(p.U8(kPattern)))));
+  p.Set8(kSuperWait, 1);
+  call(addr::Player_StartSuperMove);
+  Animate(call, base, 86, kFlashSubIndex);
+}
+
+// Nothing while the flash runs; then the charge's first segment.
+void M9_SuperFlashWait(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(kSuperFlash) != 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperWait, 0);
+  p.Set8(kCharging, 1);
+  p.Set8(m9_detail::kSegment, 0);
+  p.Set8(kRunFlag, 0);
+  call(addr::M9_SuperSegmentStart);
+}
+
+// Braking: the fight's end flag ends the super; while the speed points forward the trail and a step; once
+// turned, the next segment unless the way ahead is blocked.
+void M9_SuperBrakeStep(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.Ram8(m9_detail::kRamFightOver) != 0) {
+    m9_detail::Finish(call, p);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  const int16_t speed = p.S16(field::kVelocityX);
+  if (p.U8(field::kFacing) == 0 ? speed < 0 : speed >= 0) {
+    call(addr::Fighter_SpawnFromOffset180);
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (BlockedAhead(arc, p)) {
+    m9_detail::Finish(call, p);
+    return;
+  }
+  M9_SuperNextSegment(call, base);
+}
+
+// The next of the four segments, or the end pose after the fourth.
+void M9_SuperNextSegment(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, m9_detail::kSegment);
+  call(p.U8(m9_detail::kSegment) != m9_detail::kFinishSegment ? addr::M9_SuperSegmentStart : addr::M9_DashFinish);
+}
+
+}  // namespace m9
 
 // Set A: dispatchers, gates, the chain step and the stage wait.
 PUGIL_FIGHTER_SWITCH(M9_DispatchByte8C, m9_detail::kSwitches, 0)
