@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "guest/core/arc.h"
+#include "guest/core/call.h"
 #include "guest/fighters/attacks/routines.h"
 #include "tests/guest/fighters/attacks_test_support.h"
 
@@ -22,7 +23,8 @@ class M9AttackTest : public pugil::testing::AttackTest<0x82F90000u> {
   void SetUp() override {
     AttackTest::SetUp();
     PutU32(kPlayer + 0x1C, kFrame);
-    StubAll({addr::AnimationStep_Call, addr::SpawnObjectType4D_B, addr::Fighter_SpawnFromOffset180});
+    StubAll({addr::AnimationStep_Call, addr::SpawnObjectType4D_B, addr::Fighter_SpawnFromOffset180,
+             addr::Player_PickTableByRulesE});
     Answer(addr::Player_GrabReachCheck, reach_, Reply::Register);
     Answer(addr::CurObj_CheckLanding, landed_, Reply::Register);
     Answer(addr::Player_RandomChoice, chance_, Reply::Register);
@@ -51,6 +53,13 @@ class M9AttackTest : public pugil::testing::AttackTest<0x82F90000u> {
     return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
   }
   void RuleSet(uint8_t value) { PutU8(0x83A3876Du, value); }
+  // Runs a routine that no list places, on a caller of the module's own.
+  void RunHost(void (*routine)(guest::Caller&, uint8_t*)) {
+    ClearCalls();
+    ctx().r1.u64 = kStackTop - 0x100;
+    guest::Caller call(ctx(), base(), addr::M9_AttackFrameB);
+    routine(call, base());
+  }
   // The registers the one call to `routine` saw: D0 to D7.
   uint32_t D(uint32_t routine, int n) const { return Only(routine).d[n]; }
   int32_t reach_ = 0, landed_ = 0, chance_ = 0, guard_ = 0, knocked_out_ = 0, escaped_ = 0, pace_ = 0;
