@@ -60,6 +60,13 @@ class M9AttackTest : public pugil::testing::AttackTest<0x82F90000u> {
     guest::Caller call(ctx(), base(), addr::M9_AttackFrameB);
     routine(call, base());
   }
+  // The one animation started, for routines that load only D1.w: its number and sub-index.
+  void ExpectAnimationWord(uint32_t animation, uint32_t sub_index) const {
+    const auto started = CallsTo(addr::Player_SetAnimation);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].d[1] & 0xFFFF, animation);
+    EXPECT_EQ(started[0].d[0] & 0xFF, sub_index);
+  }
   // The registers the one call to `routine` saw: D0 to D7.
   uint32_t D(uint32_t routine, int n) const { return Only(routine).d[n]; }
   int32_t reach_ = 0, landed_ = 0, chance_ = 0, guard_ = 0, knocked_out_ = 0, escaped_ = 0, pace_ = 0;
