@@ -2,6 +2,8 @@
 // the move endings, landings and stage advances, the attack starters with the throw and the air throw, the
 // leaps to the screen edge and onto the opponent with their catches and slams, the hops and rebounds, the
 // super move's start phases and the glide.
+#include "guest/fighters/attacks/m10.h"
+
 #include "guest/fighters/attacks/frame.h"
 
 namespace guest {
@@ -734,6 +736,221 @@ void Glide(Caller& call, uint8_t* base) {
 }
 
 }  // namespace m10_detail
+
+// ---- The routines of the module's tables that no list places ----
+namespace m10 {
+
+using namespace attacks;
+using m10_detail::Ground;
+using m10_detail::kThrowSound;
+
+inline constexpr uint32_t kFreezeFlag = 0xD0, kStepKey = 0xC7, kTurnByte = 0x98;
+inline constexpr SwitchTable kPostures{field::kPosture, 0x83A2C128u, 3, Selector::Byte};
+inline constexpr SwitchTable kSpecialKinds{field::kKind, 0x83A2C0FCu, 7, Selector::Byte};
+inline constexpr SwitchTable kStepsA{field::kSubState, 0x83A2C0D4u, 6, Selector::Byte};
+inline constexpr SwitchTable kStepKeys{kStepKey, 0x83A2C0ECu, 2, Selector::Byte};
+inline constexpr SwitchTable kInnerStepsA{field::kStep, 0x83A2C118u, 2, Selector::Byte};
+inline constexpr SwitchTable kStepsB{field::kSubState, 0x83A2C180u, 2, Selector::Byte};
+inline constexpr SwitchTable kStepsC{field::kSubState, 0x83A2C188u, 2, Selector::Byte};
+inline constexpr SwitchTable kInnerStepsB{field::kStep, 0x83A2C1A8u, 2, Selector::Byte};
+inline constexpr SwitchTable kStepsD{field::kSubState, 0x83A2C1D8u, 4, Selector::Byte};
+inline constexpr SwitchTable kInnerStepsC{field::kStep, 0x83A2C208u, 5, Selector::Byte};
+inline constexpr SwitchTable kStepsE{field::kSubState, 0x83A2C280u, 4, Selector::Byte};
+
+// A running hit freeze is counted down (the module's flag set while steps are left) and nothing else runs;
+// otherwise the posture's dispatch.
+void M10_AttackState(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kHitFreeze) != 0) {
+    if (CountDown(p, field::kHitFreeze) != 0) p.Set8(kFreezeFlag, 1);
+    return;
+  }
+  M10_DispatchByPosture(call, base);
+}
+void M10_DispatchByPosture(Caller& call, uint8_t* base) {
+  if (Player(base).U8(field::kSpecialKind) != 0) {
+    M10_DispatchSpecialKind(call, base);
+    return;
+  }
+  DispatchState(call, base, kPostures);
+}
+void M10_DispatchSpecialKind(Caller& call, uint8_t* base) { DispatchState(call, base, kSpecialKinds); }
+void M10_StepsA(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsA); }
+void M10_StepsB(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsB); }
+void M10_StepsC(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsC); }
+void M10_StepsD(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsD); }
+void M10_StepsE(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsE); }
+void M10_DispatchByteC7(Caller& call, uint8_t* base) { DispatchState(call, base, kStepKeys); }
+void M10_InnerStepsA(Caller& call, uint8_t* base) { DispatchState(call, base, kInnerStepsA); }
+void M10_InnerStepsB(Caller& call, uint8_t* base) { DispatchState(call, base, kInnerStepsB); }
+void M10_InnerStepsC(Caller& call, uint8_t* base) { DispatchState(call, base, kInnerStepsC); }
+
+// Animation 72 at the strength, then the strength's sound.
+void M10_StrikeByStrengthEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSubIndex, StrengthIndex(p));
+  Animate(call, base, 72, StrengthIndex(p), Width::Word);
+  StrengthSound(call, base, p.U8(field::kSubIndex), Width::Byte);
+}
+
+// The slide: 14 pixels a step braking by 1, animation 74 at the sub-index the attack check stored, and its
+// sound on the facing side.
+inline constexpr uint32_t kSlideSound = 0x01A30195;
+inline constexpr uint16_t kSlideSoundLevel = 192;
+void M10_SlideEntry(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  SetMotion(p, 0x0E00, 0x0100, 0, 0);
+  FaceX(p);
+  StartAnimation(call, base, 74);
+  arc.SetDL(1, kSlideSound);
+  arc.SetDW(3, kSlideSoundLevel);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+
+// The player faces the side byte as it stands (the side byte following it).
+inline void FaceThrowSide(Arc& arc, const Player& p) {
+  arc.SetDB(0, p.U8(field::kThrowSide));
+  p.Set8(field::kSideByte, arc.DB(0));
+  p.Set8(field::kFacing, arc.DB(0));
+}
+
+// The air throw's entry: the special move's flag, the facing from the side byte, animation 84.
+void M10_AirThrowEntry(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(field::kSpecialEntered, 1);
+  FaceThrowSide(arc, p);
+  Animate(call, base, 84, 0, Width::Word, Width::Long);
+}
+
+// A sound for each marked frame (141, or 142 on an odd mark), the frame word cleared once it has played.
+void M10_SoundMarkStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(fighters::field::kSettled, 1);
+  if (p.S16(field::kFrameWord) > 0) {
+    PlayPair(call, base, (p.U8(field::kCue) & 1) != 0 ? 0x008E008E : 0x008D008D);
+    p.Set16(field::kFrameWord, 0);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The aimed leap's flight: the landing ends it; on unmarked frames the grab (reach record 2, mode 1).
+void M10_AimedLeapFlight(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (Landed(call, base)) {
+    call(addr::CurObj_ResetStateB);
+    return;
+  }
+  if (p.U8(field::kCue) == 0) {
+    arc.SetDL(0, 2);
+    if (fighters::Asks(call, arc, addr::Player_ReachCheckMode1)) {
+      fighters::Advance(p, field::kStep);
+      p.Set8(m10_detail::kCaught, 1);
+      p.Set8(m10_detail::kSuperPhase, 0);
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The connected grab: held in the air (10), or low (below 64) the ground slam (12) marking both players,
+// with a hop; animation 88 at 8 and the grab's sound.
+inline constexpr uint16_t kSlamHeight = 64;
+void M10_AirGrabStart(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(field::kStep, 10);
+  FaceThrowSide(arc, p);
+  if (p.U16(field::kHeight) < kSlamHeight) {
+    p.Set8(field::kStep, 12);
+    vela::Store8(base, p.Opponent() + m10_detail::kSuperMark, 1);
+    p.Set8(m10_detail::kSuperMark, 1);
+    Ground(base, p);
+    SetMotion(p, 0x1000, 0, 0x0600, 0x0080);
+    FaceX(p);
+    p.Set8(m10_detail::kCountdown, 8);
+  }
+  Animate(call, base, 88, 8, Width::Word);
+  PlayPair(call, base, kThrowSound);
+}
+
+// Stepped first; on the first unmarked frame the strength's leap (mirrored) with its sound.
+inline constexpr uint32_t kLeapRecords = 0x83A2C134u, kTurnaroundRecords = 0x83A2C14Cu;
+void M10_LeapLaunch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) != 0) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 1);
+  LoadStrengthMotion(base, p, kLeapRecords);
+  FaceX(p);
+  PlayPair(call, base, kThrowSound);
+}
+
+// The hop's flight: a landing (or a marked frame, unmoved) counts a hop; while hops are left the launch
+// runs again.
+void M10_HopFlight(Caller& call, uint8_t* base) {
+  const Player p(base);
+  bool landing = p.U8(field::kCue) != 0;
+  if (!landing) {
+    call(addr::CurObj_AccelerateAndMove);
+    landing = Landed(call, base);
+  }
+  if (landing) {
+    fighters::Advance(p, field::kSubState);
+    if (int8_t(CountDown(p, m10_detail::kHopsLeft)) >= 0) p.Set8(field::kSubState, 2);
+    Ground(base, p);
+    p.Set8(kAirborne, 0);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// Flying unanimated until the landing: on the ground, the fall stopped and the landing sound.
+void M10_FlyUntilLanding(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Landed(call, base)) return;
+  fighters::Advance(p, field::kSubState);
+  Ground(base, p);
+  p.Set16(field::kVelocityY, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+
+// Flying with the frame held on marks until the landing and its sound.
+void M10_FlyHoldingOnMarks(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepUnlessCue(call, base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!Landed(call, base)) return;
+  fighters::Advance(p, field::kSubState);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+
+// The turnaround leap: 8 of meter, the player turned about and raised by 32, the strength's record as
+// stored (x speed, y speed, x and y deceleration), animation 90.
+inline constexpr uint16_t kTurnaroundRise = 32;
+void M10_TurnaroundLeap(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  AddSuperMeter(call, base, 8);
+  p.Set8(m10_detail::kGlideEnd, 0);
+  TurnRound(p);
+  p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kTurnaroundRise));
+  p.Set8(kTurnByte, 0);
+  const uint32_t record = StrengthRecord(kTurnaroundRecords, 4 * int32_t(p.U8(field::kStrength)));
+  p.Set16(field::kVelocityX, vela::Load16(base, record));
+  p.Set16(field::kVelocityY, vela::Load16(base, record + 2));
+  p.Set16(field::kDecelerationX, vela::Load16(base, record + 4));
+  p.Set16(field::kDecelerationY, vela::Load16(base, record + 6));
+  Animate(call, base, 90, 0, Width::Word, Width::Long);
+}
+
+}  // namespace m10
 
 PUGIL_FIGHTER_SWITCH(M10_DispatchByte04A, m10_detail::kSwitches, 0)
 PUGIL_FIGHTER_SWITCH(M10_DispatchByte04B, m10_detail::kSwitches, 1)

@@ -19,7 +19,8 @@ inline constexpr uint32_t kFreezeCopyB = 0x80, kTravelStart = 0x82, kDispatchKey
 inline constexpr uint32_t kSeriesFlag = 0x88, kFreezeCopyA = 0x8A, kTravelLimit = 0x8C, kSegmentStart = 0x8E;
 inline constexpr uint32_t kSpawnKey = 0xC8, kPoseChosen = 0xC7;
 inline constexpr uint32_t kSegmentLength = 0xE4, kSegmentBrake = 0xE6, kSegment = 0xE8, kLaunchDelay = 0xE9;
-inline constexpr uint32_t kLaunchedFacing = 0xEA, kSeriesCount = 0x149, kSeriesDelay = 0x1A, kPoseDone = 0x1A0;
+inline constexpr uint32_t kLaunchedFacing = 0xEA, kSeriesCount = 0x149, kSeriesDelay = 0x1A;
+inline constexpr uint32_t kPoseDone = fighters::field::kSettled;
 inline constexpr uint32_t kSegmentPattern = 0xE2, kSegmentVariant = 0xEB;
 inline constexpr uint32_t kHoldTimerWord = 0x1A;  // a word here: the later stages' count of the launch
 inline constexpr uint32_t kPoseRank = 0x39C;
