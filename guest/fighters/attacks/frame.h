@@ -735,4 +735,21 @@ inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
   call(addr::CurObj_StepAnimation);
 }
 
+// A sound pair panned fully to the facing side at the level D3.w.
+inline void SoundOnFacingSide(Caller& call, uint8_t* base, uint32_t pair, uint16_t level) {
+  Arc arc(base);
+  arc.SetDL(1, pair);
+  arc.SetDW(3, level);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+
+// A sound pair panned fully to the side away from the facing (D0.b = facing xor 1) at the level D3.w.
+inline void SoundAwayFromFacing(Caller& call, uint8_t* base, uint32_t pair, uint16_t level) {
+  Arc arc(base);
+  arc.SetDB(0, uint8_t(Player(base).U8(field::kFacing) ^ 1u));
+  arc.SetDL(1, pair);
+  arc.SetDW(3, level);
+  call(addr::SoundCmd_PlaySideVariant);
+}
+
 }  // namespace guest::attacks

@@ -324,10 +324,7 @@ void AttackStartC(Caller& call, uint8_t* base) {
     return;
   }
   fighters::Advance(p, field::kSubState);
-  arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
-  arc.SetDL(1, kHeavySideSound);
-  arc.SetDW(3, kSideSoundLevel);
-  call(addr::SoundCmd_PlaySideVariant);
+  SoundAwayFromFacing(call, base, kHeavySideSound, kSideSoundLevel);
 }
 
 void AttackStartD(Caller& call, uint8_t* base) {
@@ -744,18 +741,9 @@ using namespace attacks;
 using m10_detail::Ground;
 using m10_detail::kThrowSound;
 
-inline constexpr uint32_t kFreezeFlag = 0xD0, kStepKey = 0xC7, kTurnByte = 0x98;
+inline constexpr uint32_t kFreezeFlag = 0xD0, kTurnByte = 0x98;
 inline constexpr SwitchTable kPostures{field::kPosture, 0x83A2C128u, 3, Selector::Byte};
 inline constexpr SwitchTable kSpecialKinds{field::kKind, 0x83A2C0FCu, 7, Selector::Byte};
-inline constexpr SwitchTable kStepsA{field::kSubState, 0x83A2C0D4u, 6, Selector::Byte};
-inline constexpr SwitchTable kStepKeys{kStepKey, 0x83A2C0ECu, 2, Selector::Byte};
-inline constexpr SwitchTable kInnerStepsA{field::kStep, 0x83A2C118u, 2, Selector::Byte};
-inline constexpr SwitchTable kStepsB{field::kSubState, 0x83A2C180u, 2, Selector::Byte};
-inline constexpr SwitchTable kStepsC{field::kSubState, 0x83A2C188u, 2, Selector::Byte};
-inline constexpr SwitchTable kInnerStepsB{field::kStep, 0x83A2C1A8u, 2, Selector::Byte};
-inline constexpr SwitchTable kStepsD{field::kSubState, 0x83A2C1D8u, 4, Selector::Byte};
-inline constexpr SwitchTable kInnerStepsC{field::kStep, 0x83A2C208u, 5, Selector::Byte};
-inline constexpr SwitchTable kStepsE{field::kSubState, 0x83A2C280u, 4, Selector::Byte};
 
 // A running hit freeze is counted down (the module's flag set while steps are left) and nothing else runs;
 // otherwise the posture's dispatch.
@@ -775,15 +763,6 @@ void M10_DispatchByPosture(Caller& call, uint8_t* base) {
   DispatchState(call, base, kPostures);
 }
 void M10_DispatchSpecialKind(Caller& call, uint8_t* base) { DispatchState(call, base, kSpecialKinds); }
-void M10_StepsA(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsA); }
-void M10_StepsB(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsB); }
-void M10_StepsC(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsC); }
-void M10_StepsD(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsD); }
-void M10_StepsE(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsE); }
-void M10_DispatchByteC7(Caller& call, uint8_t* base) { DispatchState(call, base, kStepKeys); }
-void M10_InnerStepsA(Caller& call, uint8_t* base) { DispatchState(call, base, kInnerStepsA); }
-void M10_InnerStepsB(Caller& call, uint8_t* base) { DispatchState(call, base, kInnerStepsB); }
-void M10_InnerStepsC(Caller& call, uint8_t* base) { DispatchState(call, base, kInnerStepsC); }
 
 // Animation 72 at the strength, then the strength's sound.
 void M10_StrikeByStrengthEntry(Caller& call, uint8_t* base) {
@@ -805,9 +784,7 @@ void M10_SlideEntry(Caller& call, uint8_t* base) {
   SetMotion(p, 0x0E00, 0x0100, 0, 0);
   FaceX(p);
   StartAnimation(call, base, 74);
-  arc.SetDL(1, kSlideSound);
-  arc.SetDW(3, kSlideSoundLevel);
-  call(addr::SoundCmd_PlayOnFacingSide);
+  SoundOnFacingSide(call, base, kSlideSound, kSlideSoundLevel);
 }
 
 // The player faces the side byte as it stands (the side byte following it).

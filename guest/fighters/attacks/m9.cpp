@@ -666,13 +666,7 @@ void PoseChoice52(Caller& call, uint8_t* base) {
 // The dash's sound, placed on the side away from the facing (D0.b = facing xor 1).
 inline constexpr uint32_t kDashSound = 0x0160008A;
 inline constexpr uint16_t kDashSoundLevel = 0x0080;
-inline void DashSound(Caller& call, uint8_t* base, const Player& p) {
-  Arc arc(base);
-  arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
-  arc.SetDL(1, kDashSound);
-  arc.SetDW(3, kDashSoundLevel);
-  call(addr::SoundCmd_PlaySideVariant);
-}
+inline void DashSound(Caller& call, uint8_t* base) { SoundAwayFromFacing(call, base, kDashSound, kDashSoundLevel); }
 
 // On the event frame the launch delay holds the frame; then the dash launches forward.
 inline constexpr uint16_t kDashSpeed = 0x0800, kDashDrag = 0x0060;
@@ -698,7 +692,7 @@ void DashLaunch(Caller& call, uint8_t* base) {
     FlipX(p);
     p.Set8(kLaunchedFacing, 0);
   }
-  DashSound(call, base, p);
+  DashSound(call, base);
 }
 
 // The distance run since `start`, forward positive (negated for facing 0), as a word.
@@ -790,7 +784,7 @@ void SegmentStart(Caller& call, uint8_t* base) {
   }
   p.Set8(field::kSubState, 4);
   p.Copy16(kSegmentStart, field::kX);
-  DashSound(call, base, p);
+  DashSound(call, base);
 }
 
 // Braking: while still moving forward (with the trail when `spawn`), move and step; once stopped, `end` at
@@ -877,34 +871,13 @@ using m9_detail::DashSound;
 using m9_detail::DistanceRun;
 using m9_detail::kTravelStart;
 
-// The step tables' dispatch stubs: the byte alone picks the entry.
+// The stub whose table follows the hit stop's copy: the byte alone picks the entry.
 inline constexpr SwitchTable kStepsWithFreezeCopy{field::kSubState, 0x83A2BD90u, 6, Selector::Byte};
-inline constexpr SwitchTable kStepsA{field::kSubState, 0x83A2BDCCu, 5, Selector::Byte};
-inline constexpr SwitchTable kStepsB{field::kSubState, 0x83A2BE04u, 2, Selector::Byte};
-inline constexpr SwitchTable kStepsC{field::kSubState, 0x83A2BE24u, 9, Selector::Byte};
-inline constexpr SwitchTable kStepsD{field::kSubState, 0x83A2BE78u, 3, Selector::Byte};
-inline constexpr SwitchTable kStepsE{field::kSubState, 0x83A2BE9Cu, 4, Selector::Byte};
-inline constexpr SwitchTable kStepsF{field::kSubState, 0x83A2BEF4u, 2, Selector::Byte};
-inline constexpr SwitchTable kSubIndexA{field::kSubIndex, 0x83A2C040u, 5, Selector::ByteTimesFour};
-inline constexpr SwitchTable kStepsG{field::kSubState, 0x83A2C064u, 3, Selector::Byte};
-inline constexpr SwitchTable kStepsH{field::kSubState, 0x83A2C070u, 3, Selector::Byte};
-inline constexpr SwitchTable kSubIndexB{field::kSubIndex, 0x83A2C098u, 7, Selector::ByteTimesFour};
-
 void M9_StepsWithFreezeCopy(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Copy8(m9_detail::kFreezeCopyA, field::kHitFreeze);
   DispatchState(call, base, kStepsWithFreezeCopy);
 }
-void M9_StepsA(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsA); }
-void M9_StepsB(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsB); }
-void M9_StepsC(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsC); }
-void M9_StepsD(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsD); }
-void M9_StepsE(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsE); }
-void M9_StepsF(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsF); }
-void M9_StepsG(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsG); }
-void M9_StepsH(Caller& call, uint8_t* base) { DispatchState(call, base, kStepsH); }
-void M9_DispatchBySubIndexA(Caller& call, uint8_t* base) { DispatchState(call, base, kSubIndexA); }
-void M9_DispatchBySubIndexB(Caller& call, uint8_t* base) { DispatchState(call, base, kSubIndexB); }
 
 // The stage moves on, airborne, on the first frame without a mark (stepped after the test).
 void M9_StepUntilCodeClear(Caller& call, uint8_t* base) {
@@ -1020,9 +993,7 @@ void M9_LungeEntry(Caller& call, uint8_t* base) {
   if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
   Animate(call, base, 80, StrengthIndex(p));
   RequestVoice(call, base, kLungeVoice, kVoiceParameter);
-  arc.SetDL(1, kLungeSound);
-  arc.SetDW(3, kLungeSoundLevel);
-  call(addr::SoundCmd_PlayOnFacingSide);
+  SoundOnFacingSide(call, base, kLungeSound, kLungeSoundLevel);
   M9_LungeStep(call, base);
 }
 
@@ -1059,9 +1030,7 @@ void M9_HopLaunchStep(Caller& call, uint8_t* base) {
   p.Set8(kAirborne, 1);
   SetMotion(p, 0x0800, 0x0080, 0x0900, 0x0060);
   if (p.U8(field::kFacing) == 0) FlipX(p);
-  arc.SetDL(1, kHopSound);
-  arc.SetDW(3, kHopSoundLevel);
-  call(addr::SoundCmd_PlayOnFacingSide);
+  SoundOnFacingSide(call, base, kHopSound, kHopSoundLevel);
 }
 
 // In the air until the landing (tested on every step): the frame advances at once with the landing sound;
@@ -1107,7 +1076,7 @@ void M9_DashEntry(Caller& call, uint8_t* base) {
   p.Copy16(kTravelStart, field::kX);
   Animate(call, base, bit2 ? 90 : 88, StrengthIndex(p));
   StrengthSound(call, base, 2);
-  DashSound(call, base, p);
+  DashSound(call, base);
   call(addr::CurObj_AccelerateAndMove);
 }
 
@@ -1172,9 +1141,7 @@ void M9_RushEntry(Caller& call, uint8_t* base) {
   p.Copy16(kTravelStart, field::kX);
   Animate(call, base, p.U8(field::kKind) == kRushLongKind ? 80 : 78, StrengthIndex(p));
   StrengthSound(call, base, 2);
-  arc.SetDL(1, m9_detail::kDashSound);
-  arc.SetDW(3, m9_detail::kDashSoundLevel);
-  call(addr::SoundCmd_PlayOnFacingSide);
+  SoundOnFacingSide(call, base, m9_detail::kDashSound, m9_detail::kDashSoundLevel);
   call(addr::CurObj_AccelerateAndMove);
 }
 

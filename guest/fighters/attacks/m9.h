@@ -5,21 +5,27 @@
 #include <cstdint>
 
 #include "guest/core/call.h"
+#include "guest/fighters/attacks/frame.h"
 
 namespace guest::m9 {
 
-// Dispatch stubs: a state byte of the player into D0.b and the entry of the stub's table.
+// Dispatch stubs: a state byte of the player into D0.b (the byte alone picks the entry) and the entry of the
+// stub's table, run as `fighters::DispatchState(call, base, M9_StepsA)`.
 void M9_StepsWithFreezeCopy(Caller& call, uint8_t* base);  // the hit stop copied to +0x8A first
-void M9_StepsA(Caller& call, uint8_t* base);
-void M9_StepsB(Caller& call, uint8_t* base);
-void M9_StepsC(Caller& call, uint8_t* base);
-void M9_StepsD(Caller& call, uint8_t* base);
-void M9_StepsE(Caller& call, uint8_t* base);
-void M9_StepsF(Caller& call, uint8_t* base);
-void M9_StepsG(Caller& call, uint8_t* base);
-void M9_StepsH(Caller& call, uint8_t* base);
-void M9_DispatchBySubIndexA(Caller& call, uint8_t* base);
-void M9_DispatchBySubIndexB(Caller& call, uint8_t* base);
+using fighters::Selector;
+using fighters::SwitchTable;
+inline constexpr uint32_t kStepsKey = attacks::field::kSubState, kSubIndexKey = attacks::field::kSubIndex;
+inline constexpr SwitchTable M9_StepsA{kStepsKey, 0x83A2BDCCu, 5, Selector::Byte};
+inline constexpr SwitchTable M9_StepsB{kStepsKey, 0x83A2BE04u, 2, Selector::Byte};
+inline constexpr SwitchTable M9_StepsC{kStepsKey, 0x83A2BE24u, 9, Selector::Byte};
+inline constexpr SwitchTable M9_StepsD{kStepsKey, 0x83A2BE78u, 3, Selector::Byte};
+inline constexpr SwitchTable M9_StepsE{kStepsKey, 0x83A2BE9Cu, 4, Selector::Byte};
+inline constexpr SwitchTable M9_StepsF{kStepsKey, 0x83A2BEF4u, 2, Selector::Byte};
+inline constexpr SwitchTable M9_StepsG{kStepsKey, 0x83A2C064u, 3, Selector::Byte};
+inline constexpr SwitchTable M9_StepsH{kStepsKey, 0x83A2C070u, 3, Selector::Byte};
+// The sub-index counts 0, 1, 2...: every value has its own entry.
+inline constexpr SwitchTable M9_DispatchBySubIndexA{kSubIndexKey, 0x83A2C040u, 5, Selector::ByteTimesFour};
+inline constexpr SwitchTable M9_DispatchBySubIndexB{kSubIndexKey, 0x83A2C098u, 7, Selector::ByteTimesFour};
 
 // Common per-frame steps.
 void M9_StepUntilCodeClear(Caller& call, uint8_t* base);

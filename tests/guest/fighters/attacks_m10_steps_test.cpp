@@ -49,23 +49,27 @@ TEST_F(M10StepTest, TheAttackStateWaitsOutTheHitFreeze) {
 // Each stub dispatches by its byte alone through its own table.
 TEST_F(M10StepTest, EachStubCallsTheEntryOfItsByteInItsTable) {
   const struct {
-    Routine routine;
-    uint32_t key, table;
+    const guest::fighters::SwitchTable& table;
+    uint32_t key, address;
   } cases[] = {
-      {m10::M10_StepsA, 0x04, 0x83A2C0D4u},       {m10::M10_StepsB, 0x04, 0x83A2C180u},
-      {m10::M10_StepsC, 0x04, 0x83A2C188u},       {m10::M10_StepsD, 0x04, 0x83A2C1D8u},
-      {m10::M10_StepsE, 0x04, 0x83A2C280u},       {m10::M10_DispatchByteC7, 0xC7, 0x83A2C0ECu},
-      {m10::M10_InnerStepsA, 0x05, 0x83A2C118u},  {m10::M10_InnerStepsB, 0x05, 0x83A2C1A8u},
-      {m10::M10_InnerStepsC, 0x05, 0x83A2C208u},  {m10::M10_DispatchSpecialKind, 0x186, 0x83A2C0FCu},
+      {m10::M10_StepsA, 0x04, 0x83A2C0D4u},      {m10::M10_StepsB, 0x04, 0x83A2C180u},
+      {m10::M10_StepsC, 0x04, 0x83A2C188u},      {m10::M10_StepsD, 0x04, 0x83A2C1D8u},
+      {m10::M10_StepsE, 0x04, 0x83A2C280u},      {m10::M10_DispatchByteC7, 0xC7, 0x83A2C0ECu},
+      {m10::M10_InnerStepsA, 0x05, 0x83A2C118u}, {m10::M10_InnerStepsB, 0x05, 0x83A2C1A8u},
+      {m10::M10_InnerStepsC, 0x05, 0x83A2C208u},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.table);
-    PutU32(c.table + 4, Handler(1));
+    SCOPED_TRACE(testing::Message() << std::hex << c.address);
+    PutU32(c.address + 4, Handler(1));
     PutU8(kPlayer + c.key, 2);
     arc().SetDL(0, 0xABCD0100u);
-    RunHost(c.routine);
+    RunTable(c.table);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(1)}));
   }
+  PutU32(0x83A2C0FCu + 4, Handler(2));
+  PutU8(kPlayer + 0x186, 2);
+  RunHost(m10::M10_DispatchSpecialKind);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(2)}));
 }
 
 // The strike by strength, the slide and the air throw's entry.

@@ -11,6 +11,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/fighters/attacks/routines.h"
+#include "guest/fighters/common/switch.h"
 #include "tests/guest/fighters/attacks_test_support.h"
 
 namespace attacks_m9_fixture {
@@ -41,17 +42,6 @@ class M9AttackTest : public pugil::testing::AttackTest<0x82F90000u> {
       if (free) arc.SetA(4, taken_++ == 0 ? kObject : kSecondObject);
     });
   }
-  int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
-  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
-    PutU16(kPlayer + 0x3C, uint16_t(vx));
-    PutU16(kPlayer + 0x40, uint16_t(dx));
-    PutU16(kPlayer + 0x3E, uint16_t(vy));
-    PutU16(kPlayer + 0x42, uint16_t(dy));
-  }
-  // x velocity, x acceleration, y velocity, y acceleration.
-  std::vector<int16_t> Motion() const {
-    return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
-  }
   void RuleSet(uint8_t value) { PutU8(0x83A3876Du, value); }
   // Runs a routine that no list places, on a caller of the module's own.
   void RunHost(void (*routine)(guest::Caller&, uint8_t*)) {
@@ -59,6 +49,13 @@ class M9AttackTest : public pugil::testing::AttackTest<0x82F90000u> {
     ctx().r1.u64 = kStackTop - 0x100;
     guest::Caller call(ctx(), base(), addr::M9_AttackFrameB);
     routine(call, base());
+  }
+  // Runs a dispatch stub that no list places, by its table.
+  void RunTable(const guest::fighters::SwitchTable& table) {
+    ClearCalls();
+    ctx().r1.u64 = kStackTop - 0x100;
+    guest::Caller call(ctx(), base(), addr::M9_AttackFrameB);
+    guest::fighters::DispatchState(call, base(), table);
   }
   // The one animation started, for routines that load only D1.w: its number and sub-index.
   void ExpectAnimationWord(uint32_t animation, uint32_t sub_index) const {

@@ -25,30 +25,35 @@ class M9StepTest : public M9AttackTest {};
 // Each stub dispatches by its byte alone through its own table: +0x04 at 2 x the byte, the sub-index at 4 x.
 TEST_F(M9StepTest, EachStubCallsTheEntryOfItsByteInItsTable) {
   const struct {
-    Routine routine;
-    uint32_t key, table, stride;
+    const guest::fighters::SwitchTable& table;
+    uint32_t key, address, stride;
   } cases[] = {
-      {m9::M9_StepsWithFreezeCopy, 0x04, 0x83A2BD90u, 2}, {m9::M9_StepsA, 0x04, 0x83A2BDCCu, 2},
-      {m9::M9_StepsB, 0x04, 0x83A2BE04u, 2},               {m9::M9_StepsC, 0x04, 0x83A2BE24u, 2},
-      {m9::M9_StepsD, 0x04, 0x83A2BE78u, 2},               {m9::M9_StepsE, 0x04, 0x83A2BE9Cu, 2},
-      {m9::M9_StepsF, 0x04, 0x83A2BEF4u, 2},               {m9::M9_StepsG, 0x04, 0x83A2C064u, 2},
-      {m9::M9_StepsH, 0x04, 0x83A2C070u, 2},               {m9::M9_DispatchBySubIndexA, 0x180, 0x83A2C040u, 4},
+      {m9::M9_StepsA, 0x04, 0x83A2BDCCu, 2},  {m9::M9_StepsB, 0x04, 0x83A2BE04u, 2},
+      {m9::M9_StepsC, 0x04, 0x83A2BE24u, 2},  {m9::M9_StepsD, 0x04, 0x83A2BE78u, 2},
+      {m9::M9_StepsE, 0x04, 0x83A2BE9Cu, 2},  {m9::M9_StepsF, 0x04, 0x83A2BEF4u, 2},
+      {m9::M9_StepsG, 0x04, 0x83A2C064u, 2},  {m9::M9_StepsH, 0x04, 0x83A2C070u, 2},
+      {m9::M9_DispatchBySubIndexA, 0x180, 0x83A2C040u, 4},
       {m9::M9_DispatchBySubIndexB, 0x180, 0x83A2C098u, 4},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.table);
+    SCOPED_TRACE(testing::Message() << std::hex << c.address);
     const uint8_t key = c.stride == 2 ? 4 : 2;
-    PutU32(c.table + 8, Handler(2));
+    PutU32(c.address + 8, Handler(2));
     PutU8(kPlayer + c.key, key);
     arc().SetDL(0, 0xABCD0100u);  // the high byte of D0.w takes no part
-    RunHost(c.routine);
+    RunTable(c.table);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(2)}));
   }
   // The sub-index 4 is the fifth entry.
   PutU32(0x83A2C040u + 16, Handler(4));
   PutU8(kPlayer + 0x180, 4);
-  RunHost(m9::M9_DispatchBySubIndexA);
+  RunTable(m9::M9_DispatchBySubIndexA);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(4)}));
+  // The stub after the hit stop's copy, by +0x04.
+  PutU32(0x83A2BD90u + 8, Handler(5));
+  PutU8(kPlayer + 0x04, 4);
+  RunHost(m9::M9_StepsWithFreezeCopy);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(5)}));
 }
 
 TEST_F(M9StepTest, TheFreezeCopyStubCopiesTheHitStopWithoutCountingIt) {

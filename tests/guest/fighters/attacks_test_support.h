@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "guest/core/arc.h"
 #include "guest/fighters/attacks/routines.h"
@@ -83,6 +84,17 @@ class AttackTest : public PlayerTest {
     const auto calls = CallsTo(routine);
     EXPECT_EQ(calls.size(), 1u) << std::hex << routine;
     return calls.empty() ? StubCall{} : calls[0];
+  }
+  int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
+  // The player's motion: x velocity, x acceleration, y velocity, y acceleration.
+  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
+    PutU16(kPlayer + 0x3C, uint16_t(vx));
+    PutU16(kPlayer + 0x40, uint16_t(dx));
+    PutU16(kPlayer + 0x3E, uint16_t(vy));
+    PutU16(kPlayer + 0x42, uint16_t(dy));
+  }
+  std::vector<int16_t> Motion() const {
+    return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
   }
   // The one animation started: its number and sub-index.
   void ExpectAnimation(uint32_t animation, uint32_t sub_index) const {
