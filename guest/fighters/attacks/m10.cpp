@@ -324,7 +324,7 @@ void AttackStartC(Caller& call, uint8_t* base) {
     return;
   }
   fighters::Advance(p, field::kSubState);
-  SoundAwayFromFacing(call, base, kHeavySideSound, kSideSoundLevel);
+  PanAwayFromFacing(call, base, kHeavySideSound, kSideSoundLevel);
 }
 
 void AttackStartD(Caller& call, uint8_t* base) {
@@ -784,7 +784,7 @@ void M10_SlideEntry(Caller& call, uint8_t* base) {
   SetMotion(p, 0x0E00, 0x0100, 0, 0);
   FaceX(p);
   StartAnimation(call, base, 74);
-  SoundOnFacingSide(call, base, kSlideSound, kSlideSoundLevel);
+  PanToFacing(call, base, kSlideSound, kSlideSoundLevel);
 }
 
 // The player faces the side byte as it stands (the side byte following it).

@@ -666,7 +666,7 @@ void PoseChoice52(Caller& call, uint8_t* base) {
 // The dash's sound, placed on the side away from the facing (D0.b = facing xor 1).
 inline constexpr uint32_t kDashSound = 0x0160008A;
 inline constexpr uint16_t kDashSoundLevel = 0x0080;
-inline void DashSound(Caller& call, uint8_t* base) { SoundAwayFromFacing(call, base, kDashSound, kDashSoundLevel); }
+inline void DashSound(Caller& call, uint8_t* base) { PanAwayFromFacing(call, base, kDashSound, kDashSoundLevel); }
 
 // On the event frame the launch delay holds the frame; then the dash launches forward.
 inline constexpr uint16_t kDashSpeed = 0x0800, kDashDrag = 0x0060;
@@ -993,7 +993,7 @@ void M9_LungeEntry(Caller& call, uint8_t* base) {
   if (p.U8(field::kFacing) == 0) p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
   Animate(call, base, 80, StrengthIndex(p));
   RequestVoice(call, base, kLungeVoice, kVoiceParameter);
-  SoundOnFacingSide(call, base, kLungeSound, kLungeSoundLevel);
+  PanToFacing(call, base, kLungeSound, kLungeSoundLevel);
   M9_LungeStep(call, base);
 }
 
@@ -1030,7 +1030,7 @@ void M9_HopLaunchStep(Caller& call, uint8_t* base) {
   p.Set8(kAirborne, 1);
   SetMotion(p, 0x0800, 0x0080, 0x0900, 0x0060);
   if (p.U8(field::kFacing) == 0) FlipX(p);
-  SoundOnFacingSide(call, base, kHopSound, kHopSoundLevel);
+  PanToFacing(call, base, kHopSound, kHopSoundLevel);
 }
 
 // In the air until the landing (tested on every step): the frame advances at once with the landing sound;
@@ -1141,7 +1141,7 @@ void M9_RushEntry(Caller& call, uint8_t* base) {
   p.Copy16(kTravelStart, field::kX);
   Animate(call, base, p.U8(field::kKind) == kRushLongKind ? 80 : 78, StrengthIndex(p));
   StrengthSound(call, base, 2);
-  SoundOnFacingSide(call, base, m9_detail::kDashSound, m9_detail::kDashSoundLevel);
+  PanToFacing(call, base, m9_detail::kDashSound, m9_detail::kDashSoundLevel);
   call(addr::CurObj_AccelerateAndMove);
 }
 

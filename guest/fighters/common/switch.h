@@ -21,7 +21,7 @@ enum class Selector : uint8_t {
   Byte,       // the byte sign-extended, times 2; D0 keeps the rest it held
   Word,       // D0.w doubled in place (its high byte is what D0 held there); the offset is D0.w, signed
   WordTwice,  // D0.w doubled twice in place: every value, odd or even, has its own entry
-  WordKept,   // D0.w sign-extended, times 2; D0 keeps the byte and what it held above it
+  WordKept,   // D0.w, signed, times 2 (its high byte is what D0 held there); D0 itself is left as loaded
   WordDoubledKept,  // D0.w doubled in place, then times 2: every value has its own entry; D0 keeps the double
   ByteTimesFour,    // the byte sign-extended, times 4: every value has its own entry; D0 keeps the rest it held
 };

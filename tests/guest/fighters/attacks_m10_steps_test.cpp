@@ -30,19 +30,19 @@ TEST_F(M10StepTest, TheAttackStateWaitsOutTheHitFreeze) {
   PutU8(kPlayer + 0x47, 2);
   PutU8(kPlayer + 0x188, 4);
   PutU8(kPlayer + 0x186, 6);
-  RunHost(m10::M10_AttackState);
+  RunAreaRoutine(m10::M10_AttackState);
   EXPECT_TRUE(Called().empty());
   EXPECT_EQ(U8(kPlayer + 0x47), 1);
   EXPECT_EQ(U8(kPlayer + 0xD0), 1);
   PutU8(kPlayer + 0xD0, 0);
-  RunHost(m10::M10_AttackState);
+  RunAreaRoutine(m10::M10_AttackState);
   EXPECT_TRUE(Called().empty());
   EXPECT_EQ(U8(kPlayer + 0x47), 0);
   EXPECT_EQ(U8(kPlayer + 0xD0), 0);
-  RunHost(m10::M10_AttackState);
+  RunAreaRoutine(m10::M10_AttackState);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(2)}));
   PutU8(kPlayer + 0x148, 1);
-  RunHost(m10::M10_AttackState);
+  RunAreaRoutine(m10::M10_AttackState);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(6)}));
 }
 
@@ -68,7 +68,7 @@ TEST_F(M10StepTest, EachStubCallsTheEntryOfItsByteInItsTable) {
   }
   PutU32(0x83A2C0FCu + 4, Handler(2));
   PutU8(kPlayer + 0x186, 2);
-  RunHost(m10::M10_DispatchSpecialKind);
+  RunAreaRoutine(m10::M10_DispatchSpecialKind);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(2)}));
 }
 
@@ -76,7 +76,7 @@ TEST_F(M10StepTest, EachStubCallsTheEntryOfItsByteInItsTable) {
 TEST_F(M10StepTest, TheEntriesStartTheirAnimations) {
   PutU8(kPlayer + 0x187, 4);
   PutU8(kPlayer + 0x04, 0);
-  RunHost(m10::M10_StrikeByStrengthEntry);
+  RunAreaRoutine(m10::M10_StrikeByStrengthEntry);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimation, addr::SoundCmd_PlayStrengthSound}));
   ExpectAnimationWord(72, 2);
   EXPECT_EQ(U8(kPlayer + 0x180), 2);
@@ -87,7 +87,7 @@ TEST_F(M10StepTest, TheEntriesStartTheirAnimations) {
     PutU8(kPlayer + 0x180, 3);
     PutU8(kPlayer + 0x04, 0);
     PutMotion(1, 2, 3, 4);
-    RunHost(m10::M10_SlideEntry);
+    RunAreaRoutine(m10::M10_SlideEntry);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimation, addr::SoundCmd_PlayOnFacingSide}));
     const int16_t sign = facing ? 1 : -1;
     EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(sign * 0x0E00), int16_t(sign * 0x0100), 0, 0}));
@@ -98,7 +98,7 @@ TEST_F(M10StepTest, TheEntriesStartTheirAnimations) {
   PutU8(kPlayer + 0x1AF, 1);
   PutU8(kPlayer + 0x12, 0);
   PutU8(kPlayer + 0x04, 0);
-  RunHost(m10::M10_AirThrowEntry);
+  RunAreaRoutine(m10::M10_AirThrowEntry);
   ExpectAnimationWord(84, 0);
   EXPECT_EQ(U8(kPlayer + 0x12), 1);
   EXPECT_EQ(U8(kPlayer + 0x1BE), 1);
@@ -116,7 +116,7 @@ TEST_F(M10StepTest, TheSoundMarkStepPlaysOncePerMarkedFrame) {
   for (const auto& c : cases) {
     PutU16(kPlayer + 0x14, c.word);
     PutU8(kPlayer + 0x1A0, 0);
-    RunHost(m10::M10_SoundMarkStep);
+    RunAreaRoutine(m10::M10_SoundMarkStep);
     EXPECT_EQ(U8(kPlayer + 0x1A0), 1);
     EXPECT_EQ(U16(kPlayer + 0x14), c.word_after);
     const auto sounds = CallsTo(addr::SoundCmd_PlayObjectSound);
@@ -144,7 +144,7 @@ TEST_F(M10StepTest, TheAimedLeapGrabsOnUnmarkedFrames) {
     PutU8(kPlayer + 0x05, 2);
     PutU8(kPlayer + 0xA6, 5);
     PutU8(kPlayer + 0x2BF, 0);
-    RunHost(m10::M10_AimedLeapFlight);
+    RunAreaRoutine(m10::M10_AimedLeapFlight);
     EXPECT_EQ(Called(), c.calls);
     EXPECT_EQ(U8(kPlayer + 0x05), c.step);
     EXPECT_EQ(U8(kPlayer + 0x2BF), c.step == 4 ? 1 : 0);
@@ -165,7 +165,7 @@ TEST_F(M10StepTest, TheGrabTurnsIntoTheSlamWhenLow) {
     PutU8(kPlayer + 0x2B5, 0);
     PutU8(kOpponent + 0x2B5, 0);
     PutMotion(1, 2, 3, 4);
-    RunHost(m10::M10_AirGrabStart);
+    RunAreaRoutine(m10::M10_AirGrabStart);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimation, addr::SoundCmd_PlayObjectSound}));
     ExpectAnimationWord(88, 8);
     EXPECT_EQ(D(addr::SoundCmd_PlayObjectSound, 1), 0x0162008Cu);
@@ -191,11 +191,11 @@ TEST_F(M10StepTest, TheLeapLaunchesOnTheFirstUnmarkedFrame) {
   PutU8(kPlayer + 0x12, 0);
   PutU8(kPlayer + 0x15, 1);
   PutU8(kPlayer + 0x04, 2);
-  RunHost(m10::M10_LeapLaunch);
+  RunAreaRoutine(m10::M10_LeapLaunch);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{kStep}));
   EXPECT_EQ(U8(kPlayer + 0x04), 2);
   PutU8(kPlayer + 0x15, 0);
-  RunHost(m10::M10_LeapLaunch);
+  RunAreaRoutine(m10::M10_LeapLaunch);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{kStep, addr::SoundCmd_PlayObjectSound}));
   EXPECT_EQ(Motion(), (std::vector<int16_t>{-0x0300, -0x0010, 0x0700, 0x0040}));
   EXPECT_EQ(U8(kPlayer + 0x04), 4);
@@ -214,7 +214,7 @@ TEST_F(M10StepTest, TheHopMoveMakesOneHopMoreThanItsStrength) {
       PutU8(kPlayer + 0x04, 4);
       PutU16(kPlayer + 0x0C, 0x50);
       PutU8(kPlayer + 0x181, 1);
-      RunHost(m10::M10_HopFlight);
+      RunAreaRoutine(m10::M10_HopFlight);
       ++landings;
       EXPECT_EQ(U16(kPlayer + 0x0C), 0x28);
       EXPECT_EQ(U8(kPlayer + 0x181), 0);
@@ -227,14 +227,14 @@ TEST_F(M10StepTest, TheHopMoveMakesOneHopMoreThanItsStrength) {
   PutU8(kPlayer + 0x96, 1);
   PutU8(kPlayer + 0x15, 3);
   PutU8(kPlayer + 0x04, 4);
-  RunHost(m10::M10_HopFlight);
+  RunAreaRoutine(m10::M10_HopFlight);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{kStep}));
   EXPECT_EQ(U8(kPlayer + 0x04), 2);
   // In the air: moved and stepped.
   landed_ = 0;
   PutU8(kPlayer + 0x15, 0);
   PutU8(kPlayer + 0x04, 4);
-  RunHost(m10::M10_HopFlight);
+  RunAreaRoutine(m10::M10_HopFlight);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{kMove, kLand, kStep}));
   EXPECT_EQ(U8(kPlayer + 0x04), 4);
 }
@@ -259,7 +259,7 @@ TEST_F(M10StepTest, TheFlightsLandWithTheCommonSound) {
     PutU8(kPlayer + 0x04, 4);
     PutU16(kPlayer + 0x0C, 0x50);
     PutU16(kPlayer + 0x3E, 0x100);
-    RunHost(c.routine);
+    RunAreaRoutine(c.routine);
     EXPECT_EQ(Called(), c.calls);
     EXPECT_EQ(U8(kPlayer + 0x04), c.landed ? 6 : 4);
     const bool grounded = c.landed && c.routine == m10::M10_FlyUntilLanding;
@@ -277,7 +277,7 @@ TEST_F(M10StepTest, TheTurnaroundLeapUsesItsRecordAsStored) {
   PutU8(kPlayer + 0x98, 1);
   PutU16(kPlayer + 0x0C, 0x40);
   PutU8(kPlayer + 0x05, 2);
-  RunHost(m10::M10_TurnaroundLeap);
+  RunAreaRoutine(m10::M10_TurnaroundLeap);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation}));
   EXPECT_EQ(D(addr::Player_AddSuperMeter, 0), 8u);
   EXPECT_EQ(U8(kPlayer + 0x12), 1);

@@ -43,18 +43,12 @@ class M9AttackTest : public pugil::testing::AttackTest<0x82F90000u> {
     });
   }
   void RuleSet(uint8_t value) { PutU8(0x83A3876Du, value); }
-  // Runs a routine that no list places, on a caller of the module's own.
-  void RunHost(void (*routine)(guest::Caller&, uint8_t*)) {
-    ClearCalls();
-    ctx().r1.u64 = kStackTop - 0x100;
-    guest::Caller call(ctx(), base(), addr::M9_AttackFrameB);
-    routine(call, base());
-  }
   // Runs a dispatch stub that no list places, by its table.
   void RunTable(const guest::fighters::SwitchTable& table) {
     ClearCalls();
     ctx().r1.u64 = kStackTop - 0x100;
-    guest::Caller call(ctx(), base(), addr::M9_AttackFrameB);
+    ctx().lr = kTestReturn;
+    guest::Caller call(ctx(), base(), kAreaCaller);
     guest::fighters::DispatchState(call, base(), table);
   }
   // The one animation started, for routines that load only D1.w: its number and sub-index.

@@ -52,7 +52,7 @@ TEST_F(M9StepTest, EachStubCallsTheEntryOfItsByteInItsTable) {
   // The stub after the hit stop's copy, by +0x04.
   PutU32(0x83A2BD90u + 8, Handler(5));
   PutU8(kPlayer + 0x04, 4);
-  RunHost(m9::M9_StepsWithFreezeCopy);
+  RunAreaRoutine(m9::M9_StepsWithFreezeCopy);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(5)}));
 }
 
@@ -60,7 +60,7 @@ TEST_F(M9StepTest, TheFreezeCopyStubCopiesTheHitStopWithoutCountingIt) {
   PutU8(kPlayer + 0x47, 5);
   PutU8(kPlayer + 0x04, 0);
   PutU32(0x83A2BD90u, Handler(0));
-  RunHost(m9::M9_StepsWithFreezeCopy);
+  RunAreaRoutine(m9::M9_StepsWithFreezeCopy);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{Handler(0)}));
   EXPECT_EQ(U8(kPlayer + 0x47), 5);
   EXPECT_EQ(U8(kPlayer + 0x8A), 5);
@@ -83,7 +83,7 @@ TEST_F(M9StepTest, TheCommonStepsAdvanceOnTheirFrameTest) {
     PutU16(kPlayer + 0x14, c.cue);
     PutU8(kPlayer + 0x04, 2);
     PutU8(kPlayer + 0x181, 0);
-    RunHost(c.routine);
+    RunAreaRoutine(c.routine);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{kStep}));
     EXPECT_EQ(U8(kPlayer + 0x04), c.advanced ? 4 : 2);
     EXPECT_EQ(U8(kPlayer + 0x181), c.advanced ? 1 : 0);
@@ -102,7 +102,7 @@ TEST_F(M9StepTest, TheJumpAttackChoosesByKindAndMotion) {
     PutU8(kPlayer + 0x187, c.strength);
     PutU16(kPlayer + 0x3C, uint16_t(c.speed));
     PutU8(kPlayer + 0x04, 6);
-    RunHost(m9::M9_AirAttackEntry);
+    RunAreaRoutine(m9::M9_AirAttackEntry);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayStrengthSound, addr::Player_SetAnimation}));
     ExpectAnimation(c.animation, c.sub_index);
     EXPECT_EQ(D(addr::SoundCmd_PlayStrengthSound, 0) & 0xFF, c.strength / 2u);
@@ -140,7 +140,7 @@ TEST_F(M9StepTest, TheThrowOrStrikeEntriesTryTheThrowFirst) {
     PutU8(kPlayer + 0x04, 0);
     PutU8(kPlayer + 0x12, 1);
     PutU8(kPlayer + 0x1AF, 1);
-    RunHost(c.routine);
+    RunAreaRoutine(c.routine);
     EXPECT_EQ(CallsTo(addr::Player_GrabReachCheck).size(), c.throw_flag ? 1u : 0u);
     EXPECT_EQ(U8(kPlayer + 0x04), c.sub_state);
     EXPECT_EQ(U8(kPlayer + 0x180), c.sub_index);
@@ -155,7 +155,7 @@ TEST_F(M9StepTest, TheThrowOrStrikeEntriesTryTheThrowFirst) {
 TEST_F(M9StepTest, TheStrikesStartTheirAnimations) {
   PutU8(kPlayer + 0x187, 2);
   PutU8(kPlayer + 0x04, 0);
-  RunHost(m9::M9_Strike68Entry);
+  RunAreaRoutine(m9::M9_Strike68Entry);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayStrengthSound, addr::Player_SetAnimation}));
   ExpectAnimation(68, 1);
   EXPECT_EQ(U8(kPlayer + 0x04), 2);
@@ -164,7 +164,7 @@ TEST_F(M9StepTest, TheStrikesStartTheirAnimations) {
   Stub(selector, [](vela::PPCContext&, uint8_t* b) { vela::Store8(b, kPlayer + 0x180, 4); });
   PutWords(0x83A2C02Cu, {Handler(0), selector, Handler(1)});
   PutU8(kPlayer + 0x186, 2);
-  RunHost(m9::M9_Strike72Entry);
+  RunAreaRoutine(m9::M9_Strike72Entry);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{selector, addr::Player_SetAnimation}));
   ExpectAnimation(72, 4);
   EXPECT_EQ(U8(kPlayer + 0x04), 2);
@@ -198,7 +198,7 @@ TEST_F(M9StepTest, TheProjectileIsReleasedAtTheEndBit) {
     PutU8(kPlayer + 0x12, c.facing);
     PutU16(kPlayer + 0x08, 0x120);
     PutU16(kPlayer + 0x0C, 0x30);
-    RunHost(m9::M9_ProjectileStep);
+    RunAreaRoutine(m9::M9_ProjectileStep);
     EXPECT_EQ(Called(), c.calls);
     EXPECT_EQ(U8(kPlayer + 0x04), c.frame_word & 0x8000 ? 4 : 2);
     if (c.calls.size() == 6) {
@@ -239,7 +239,7 @@ TEST_F(M9StepTest, TheLungeAdvancesOncePerMark) {
   PutU8(kPlayer + 0x04, 0);
   PutU16(kPlayer + 0x08, 0x100);
   PutU8(kPlayer + 0x8C, 9);
-  RunHost(m9::M9_LungeEntry);
+  RunAreaRoutine(m9::M9_LungeEntry);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation,
                                              addr::SaveArcadeRegisters, addr::SoundCmd_RequestFromRegisters,
                                              addr::RestoreArcadeRegisters, addr::SoundCmd_PlayOnFacingSide, kStep}));
@@ -253,12 +253,12 @@ TEST_F(M9StepTest, TheLungeAdvancesOncePerMark) {
   // Mark 1: 5 pixels forward (facing 0: x falls).
   EXPECT_EQ(U16(kPlayer + 0x08), 0x100 - 5);
   EXPECT_EQ(U8(kPlayer + 0x8C), 1);
-  RunHost(m9::M9_LungeStep);  // mark 1 again: nothing more
+  RunAreaRoutine(m9::M9_LungeStep);  // mark 1 again: nothing more
   EXPECT_EQ(U16(kPlayer + 0x08), 0x100 - 5);
-  RunHost(m9::M9_LungeStep);  // mark 2: -2 turned
+  RunAreaRoutine(m9::M9_LungeStep);  // mark 2: -2 turned
   EXPECT_EQ(U16(kPlayer + 0x08), 0x100 - 5 + 2);
   EXPECT_EQ(U8(kPlayer + 0x04), 2);
-  RunHost(m9::M9_LungeStep);  // no mark: the advance ends
+  RunAreaRoutine(m9::M9_LungeStep);  // no mark: the advance ends
   EXPECT_EQ(U8(kPlayer + 0x04), 4);
   EXPECT_EQ(U8(kPlayer + 0x181), 1);
 }
@@ -267,14 +267,14 @@ TEST_F(M9StepTest, TheLungeAdvancesOncePerMark) {
 TEST_F(M9StepTest, TheHopTakesOffOnTheFirstUnmarkedFrame) {
   PutU8(kPlayer + 0x15, 1);
   PutU8(kPlayer + 0x04, 2);
-  RunHost(m9::M9_HopLaunchStep);
+  RunAreaRoutine(m9::M9_HopLaunchStep);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{kStep}));
   EXPECT_EQ(U8(kPlayer + 0x04), 2);
   for (uint8_t facing : {0, 1}) {
     PutU8(kPlayer + 0x15, 0);
     PutU8(kPlayer + 0x12, facing);
     PutU8(kPlayer + 0x04, 2);
-    RunHost(m9::M9_HopLaunchStep);
+    RunAreaRoutine(m9::M9_HopLaunchStep);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlayOnFacingSide}));
     EXPECT_EQ(U8(kPlayer + 0x04), 4);
     EXPECT_EQ(U8(kPlayer + 0x181), 1);
@@ -300,7 +300,7 @@ TEST_F(M9StepTest, TheAirStepLandsOnAnyStep) {
     PutU8(kPlayer + 0x181, 1);
     PutU16(kPlayer + 0x18, 7);
     PutU16(kPlayer + 0x3E, 0x200);
-    RunHost(m9::M9_AirStepUntilLanding);
+    RunAreaRoutine(m9::M9_AirStepUntilLanding);
     EXPECT_EQ(Called(), c.calls);
     EXPECT_EQ(U8(kPlayer + 0x04), c.landed ? 6 : 4);
     EXPECT_EQ(U8(kPlayer + 0x181), c.landed ? 0 : 1);
@@ -325,7 +325,7 @@ TEST_F(M9StepTest, TheDashEntryLoadsItsDistances) {
     PutU8(kPlayer + 0x04, 0);
     PutU16(kPlayer + 0x08, 0x140);
     PutMotion(1, 2, 3, 4);
-    RunHost(m9::M9_DashEntry);
+    RunAreaRoutine(m9::M9_DashEntry);
     EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation,
                                                addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlaySideVariant,
                                                kMove}));
@@ -397,7 +397,7 @@ TEST_F(M9StepTest, TheDashPhasesRunUntilTheyBrake) {
     PutU16(kPlayer + 0x18, 9);
     PutU16(kPlayer + 0x40, 0);
     phase = c.phase;
-    RunHost(c.routine);
+    RunAreaRoutine(c.routine);
     EXPECT_EQ(Called(), c.calls);
     EXPECT_EQ(U8(kPlayer + 0x04), c.sub_state);
     EXPECT_EQ(U16(kPlayer + 0x18), c.sub_state == 2 ? 9 : 1);
@@ -415,7 +415,7 @@ TEST_F(M9StepTest, TheRushRunsUntilItsLimitOrTheOpponent) {
   PutU8(kPlayer + 0x187, 2);
   PutU8(kPlayer + 0x12, 0);
   PutU16(kPlayer + 0x08, 0x200);
-  RunHost(m9::M9_RushEntry);
+  RunAreaRoutine(m9::M9_RushEntry);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Player_SetAnimation,
                                              addr::SoundCmd_PlayStrengthSound, addr::SoundCmd_PlayOnFacingSide,
                                              kMove}));
@@ -426,7 +426,7 @@ TEST_F(M9StepTest, TheRushRunsUntilItsLimitOrTheOpponent) {
   EXPECT_EQ(U16(kPlayer + 0x80), 0x30);
   EXPECT_EQ(U16(kPlayer + 0x82), 0x200);
   PutU8(kPlayer + 0x186, 2);
-  RunHost(m9::M9_RushEntry);
+  RunAreaRoutine(m9::M9_RushEntry);
   EXPECT_EQ(D(addr::Player_AddSuperMeter, 0), 6u);
   ExpectAnimation(78, 1);
   const struct {
@@ -444,7 +444,7 @@ TEST_F(M9StepTest, TheRushRunsUntilItsLimitOrTheOpponent) {
     PutU16(kPlayer + 0x182, c.gap);
     PutU8(kPlayer + 0x04, 2);
     PutU16(kPlayer + 0x40, 0);
-    RunHost(m9::M9_RushStep);
+    RunAreaRoutine(m9::M9_RushStep);
     const std::vector<uint32_t> stopped{kTrail, kMove, kStep}, running{kTrail, kMove};
     EXPECT_EQ(Called(), c.stops ? stopped : running);
     EXPECT_EQ(U8(kPlayer + 0x04), c.stops ? 4 : 2);
@@ -454,10 +454,10 @@ TEST_F(M9StepTest, TheRushRunsUntilItsLimitOrTheOpponent) {
 
 TEST_F(M9StepTest, TheBrakeEndsAtTheEndBit) {
   PutU16(kPlayer + 0x14, 0x0003);
-  RunHost(m9::M9_BrakeUntilEnd);
+  RunAreaRoutine(m9::M9_BrakeUntilEnd);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{kMove, kTrail, kStep}));
   PutU16(kPlayer + 0x14, 0x8000);
-  RunHost(m9::M9_BrakeUntilEnd);
+  RunAreaRoutine(m9::M9_BrakeUntilEnd);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_ResetStateA}));
 }
 
@@ -469,7 +469,7 @@ TEST_F(M9StepTest, TheSuperChargesInFourSegments) {
   PutU8(kPlayer + 0x168, 0x12);
   PutU8(kPlayer + 0x04, 0);
   PutMotion(1, 2, 3, 4);
-  RunHost(m9::M9_SuperEntry);
+  RunAreaRoutine(m9::M9_SuperEntry);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_StartSuperMove, addr::Player_SetAnimation}));
   ExpectAnimation(86, 10);
   EXPECT_EQ(Motion(), (std::vector<int16_t>{0, 0, 0, 0}));
@@ -479,16 +479,16 @@ TEST_F(M9StepTest, TheSuperChargesInFourSegments) {
   EXPECT_EQ(U8(kPlayer + 0x1FA), 1);
   EXPECT_EQ(U8(kPlayer + 0x04), 2);
   PutU8(kPlayer + 0x168, 0x80);
-  RunHost(m9::M9_SuperEntry);
+  RunAreaRoutine(m9::M9_SuperEntry);
   EXPECT_EQ(U16(kPlayer + 0xE2), 0xFF80);
 
   PutU8(kPlayer + 0x2AD, 1);
-  RunHost(m9::M9_SuperFlashWait);
+  RunAreaRoutine(m9::M9_SuperFlashWait);
   EXPECT_TRUE(Called().empty());
   PutU8(kPlayer + 0x2AD, 0);
   PutU8(kPlayer + 0x04, 2);
   PutU8(kPlayer + 0xE8, 6);
-  RunHost(m9::M9_SuperFlashWait);
+  RunAreaRoutine(m9::M9_SuperFlashWait);
   EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::M9_SuperSegmentStart}));
   EXPECT_EQ(U8(kPlayer + 0x04), 4);
   EXPECT_EQ(U8(kPlayer + 0x1FA), 0);
@@ -516,7 +516,7 @@ TEST_F(M9StepTest, TheSuperChargesInFourSegments) {
     PutU8(kPlayer + 0x48, c.wall);
     PutU8(kPlayer + 0xE8, c.segment);
     PutU16(kPlayer + 0x3C, uint16_t(c.speed));
-    RunHost(m9::M9_SuperBrakeStep);
+    RunAreaRoutine(m9::M9_SuperBrakeStep);
     EXPECT_EQ(Called(), c.calls);
     EXPECT_EQ(U8(kPlayer + 0xE8), c.segment_after);
   }
