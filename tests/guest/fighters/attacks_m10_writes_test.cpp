@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "tests/guest/fighters/attacks_m10_fixture.h"
@@ -17,14 +16,7 @@ namespace addr = guest::addr;
 class M10WritesTest : public M10AttackTest {};
 
 TEST_F(M10WritesTest, EachRoutineWritesOnlyItsOwnFields) {
-  using Range = std::pair<uint32_t, uint32_t>;  // player offset, size
-  const struct {
-    const char* name;
-    uint32_t routine;
-    uint8_t cue;
-    std::vector<Range> writes;
-    std::vector<Range> ram = {};  // work RAM offset, size
-  } cases[] = {
+  const WriteCase cases[] = {
       {"chain step", addr::M10_ChainOrRestart, 1, {{0x04, 1}}},
       {"fall and land", addr::M10_FallAndLand, 0, {{0x04, 1}, {0x181, 1}, {0x3E, 2}, {0x42, 2}, {0x18, 2}}},
       {"count and land", addr::M10_CountAndLand, 0, {{0x1A, 1}, {0x04, 1}, {0x18, 2}}},
@@ -48,45 +40,11 @@ TEST_F(M10WritesTest, EachRoutineWritesOnlyItsOwnFields) {
       {"glide into the drifting fall", addr::M10_Glide, 0, {{0x3C, 8}, {0x05, 1}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    // A player mid-move: moving forward and falling, the distance run covered, a held hit on the way.
-    PutU8(kPlayer + 0x04, 2);
-    PutU8(kPlayer + 0x05, 2);
-    PutU16(kPlayer + 0x14, c.cue);
-    PutU8(kPlayer + 0x12, 1);
-    PutU8(kPlayer + 0x186, 0);
-    PutU8(kPlayer + 0x187, 2);
-    PutU8(kPlayer + 0x146, 1);
-    PutU8(kPlayer + 0x149, 3);
-    PutU16(kPlayer + 0x86, 9);
-    PutU8(kPlayer + 0x1A, 0);
-    PutU8(kPlayer + 0xE9, 0);
-    PutU8(kPlayer + 0xE8, 2);
-    PutU16(kPlayer + 0x08, 0x180);
-    PutU16(kPlayer + 0x8E, 0x100);
-    PutU16(kPlayer + 0xE4, 0x40);
-    PutU16(kPlayer + 0x182, 100);
-    PutMotion(0x100, 0x10, -0x100, 0x20);
-    landed_ = 1;
-    chance_ = 1;
-    guard_ = 0;
-    pace_ = 1;
     PutWords(0x83A2C0F4u, {Handler(0)});  // the chain step's restart
     PutU8(kPlayer + 0xA6, 0);
     PutU16(kOpponent + 0x08, 0x190);
     PutU16(kRam + 0x48E, 0x28);
-    const auto before = Snapshot();
-    Call(c.routine);
-    std::vector<Range> allowed{{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}};
-    for (auto [offset, size] : c.writes) allowed.push_back({kPlayer + offset, size});
-    for (auto [offset, size] : c.ram) allowed.push_back({kRam + offset, size});
-    const auto changes = before.Changes();
-    for (const auto& change : changes) {
-      bool inside = false;
-      for (auto [at, size] : allowed) inside = inside || (change.address >= at && change.address < at + size);
-      const bool stack = change.address - (kStackTop - kStackSize) < kStackSize;
-      EXPECT_TRUE(inside || stack) << std::hex << "wrote 0x" << change.address;
-    }
+    ExpectWritesOnly(c);
   }
 }
 

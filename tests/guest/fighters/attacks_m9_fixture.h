@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "guest/core/arc.h"
@@ -57,6 +58,52 @@ class M9AttackTest : public pugil::testing::AttackTest<0x82F90000u> {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].d[1] & 0xFFFF, animation);
     EXPECT_EQ(started[0].d[0] & 0xFF, sub_index);
+  }
+  // A routine held to the fields it writes on one path: player and work RAM ranges (offset, size).
+  using Range = std::pair<uint32_t, uint32_t>;
+  struct WriteCase {
+    const char* name;
+    uint32_t routine;
+    uint8_t cue;
+    std::vector<Range> writes;
+    std::vector<Range> ram = {};
+  };
+  // A player mid-move (moving forward and falling, the distance run covered, a held hit on the way), the
+  // routine run, and every byte it changed outside the registers and the stack inside the case's ranges.
+  void ExpectWritesOnly(const WriteCase& c) {
+    SCOPED_TRACE(c.name);
+    PutU8(kPlayer + 0x04, 2);
+    PutU8(kPlayer + 0x05, 2);
+    PutU16(kPlayer + 0x14, c.cue);
+    PutU8(kPlayer + 0x12, 1);
+    PutU8(kPlayer + 0x186, 0);
+    PutU8(kPlayer + 0x187, 2);
+    PutU8(kPlayer + 0x146, 1);
+    PutU8(kPlayer + 0x149, 3);
+    PutU16(kPlayer + 0x86, 9);
+    PutU8(kPlayer + 0x1A, 0);
+    PutU8(kPlayer + 0xE9, 0);
+    PutU8(kPlayer + 0xE8, 2);
+    PutU16(kPlayer + 0x08, 0x180);
+    PutU16(kPlayer + 0x8E, 0x100);
+    PutU16(kPlayer + 0xE4, 0x40);
+    PutU16(kPlayer + 0x182, 100);
+    PutMotion(0x100, 0x10, -0x100, 0x20);
+    landed_ = 1;
+    chance_ = 1;
+    guard_ = 0;
+    pace_ = 1;
+    const auto before = Snapshot();
+    Call(c.routine);
+    std::vector<Range> allowed{{guest::kArcRegisterBlock, guest::kArcRegisterBlockSize},
+                               {kStackTop - kStackSize, kStackSize}};
+    for (auto [offset, size] : c.writes) allowed.push_back({kPlayer + offset, size});
+    for (auto [offset, size] : c.ram) allowed.push_back({kRam + offset, size});
+    for (const auto& change : before.Changes()) {
+      bool inside = false;
+      for (auto [at, size] : allowed) inside = inside || change.address - at < size;
+      EXPECT_TRUE(inside) << std::hex << "wrote 0x" << change.address;
+    }
   }
   // The registers the one call to `routine` saw: D0 to D7.
   uint32_t D(uint32_t routine, int n) const { return Only(routine).d[n]; }
