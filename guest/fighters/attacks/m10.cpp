@@ -531,7 +531,8 @@ struct MarkedLeap {
   uint32_t self;
   bool medium;
 };
-inline constexpr MarkedLeap kMarkedLeaps[] = {{addr::M10_AimedLeapEntry, true}, {addr::M10_LeapToOpponentMarked, false}};
+inline constexpr MarkedLeap kMarkedLeaps[] = {{addr::M10_AimedLeapEntry, true},
+                                              {addr::M10_LeapToOpponentMarked, false}};
 void RunMarkedLeap(Caller& call, uint8_t* base, const MarkedLeap& leap) {
   const Player p(base);
   p.Set8(field::kThrowFlag, 1);

@@ -110,7 +110,9 @@ TEST_F(M9DispatchTest, TheGatesHoldTheMoveWhileTheHitStopRuns) {
       EXPECT_EQ(Called(), s.dispatched ? std::vector<uint32_t>{target} : std::vector<uint32_t>{});
       EXPECT_EQ(U8(kPlayer + 0x47), s.stop_after);
       EXPECT_EQ(U8(kPlayer + g.copy), s.copy_after);
-      ExpectOnlyWrote(before, {{kPlayer + 0x47, 1}, {kPlayer + g.copy, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+      ExpectOnlyWrote(before, {{kPlayer + 0x47, 1},
+                               {kPlayer + g.copy, 1},
+                               {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
     }
   }
 }

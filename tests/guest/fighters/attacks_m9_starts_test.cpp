@@ -65,8 +65,9 @@ TEST_F(M9StartTest, TheDirectStartersChooseTheirAnimation) {
     EXPECT_EQ(Sound(), c.sound);
     EXPECT_EQ(Meter(), c.meter);
     EXPECT_EQ(U8(kPlayer + 0x180), c.variant);
-    ExpectOnlyWrote(before,
-                    {{kPlayer + 0x04, 1}, {kPlayer + 0x180, 1}, {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
+    ExpectOnlyWrote(before, {{kPlayer + 0x04, 1},
+                             {kPlayer + 0x180, 1},
+                             {guest::kArcRegisterBlock, guest::kArcRegisterBlockSize}});
   }
 }
 

@@ -34,7 +34,8 @@ TEST_F(M9WritesTest, EachRoutineWritesOnlyItsOwnFields) {
       {"pose 52", addr::M9_PoseChoice52, 0, {{0x05, 1}, {0x1A0, 1}, {0xC7, 1}}, {{0x593, 1}}},
       {"dash launch", addr::M9_DashLaunch, 1, {{0x04, 1}, {0xEA, 1}, {0x3C, 2}, {0x40, 2}}},
       {"dash travel", addr::M9_DashTravel, 0, {{0x04, 1}, {0x40, 2}}},
-      {"segment start", addr::M9_SuperSegmentStart, 0, {{0xEB, 1}, {0x3C, 2}, {0xE4, 4}, {0x40, 2}, {0x04, 1}, {0x8E, 2}}},
+      {"segment start", addr::M9_SuperSegmentStart, 0,
+       {{0xEB, 1}, {0x3C, 2}, {0xE4, 4}, {0x40, 2}, {0x04, 1}, {0x8E, 2}}},
       {"dash brake", addr::M9_DashBrake, 0, {}},
       {"chain step", addr::M9_ChainStepA, 1, {{0x04, 1}}},
   };
