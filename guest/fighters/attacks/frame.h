@@ -273,6 +273,14 @@ inline void PanAwayFromFacing(Caller& call, uint8_t* base, uint32_t pair, uint16
   call(addr::SoundCmd_PlaySideVariant);
 }
 
+// A sound pair panned fully to the side the player faces, with the level `level` in D3.w.
+inline void PanToFacing(Caller& call, uint8_t* base, uint32_t pair, uint16_t level) {
+  Arc arc(base);
+  arc.SetDL(1, pair);
+  arc.SetDW(3, level);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+
 // A jump attack's animation (D1 as loaded) at the sub-index +0x180, the strength's swing sound asked twice
 // (D0.b alone, then all of D0); the jump goes on (1).
 inline void PresentJumpAttack(Caller& call, uint8_t* base) {
