@@ -35,6 +35,7 @@ inline uint32_t OpponentField(const Player& p, uint32_t offset) { return p.Oppon
 
 // ---- Attack state, selection, chain step and the generic steps.
 
+// The attack state stands where entry 13 (fighter 13's selector) of the attack state's per-fighter table says.
 void M12_AttackState(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kHitFreeze) != 0) {
     CountFreezeDown(base, FreezeGate{FreezeMark::One, own::kFreezeFlag});
@@ -42,6 +43,7 @@ void M12_AttackState(Caller& call, uint8_t* base) {
   }
   M12_DispatchByPosture(call, base);
 }
+PUGIL_FIGHTER_PLACED(M12_AttackState, M12_AttackState)
 
 void M12_DispatchByPosture(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kSpecialKind) != 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guest/core/table_entry.h"
 #include "tests/guest/fighters/attacks_m12_fixture.h"
 
 namespace attacks_m12_dispatch_test {
@@ -129,6 +130,25 @@ TEST_F(M12Test, TheAttackStateHoldsTheAttackThenSelectsIt) {
     EXPECT_EQ(U8(kPlayer + 0x88), f.flag_after);
     ExpectOnlyWrote(before, {{kPlayer + 0x47, 1}, {kPlayer + 0x88, 1}, kRegisters});
   }
+}
+
+// The attack state stands where entry 13 (fighter 13's selector) of the attack state's per-fighter table says,
+// and runs there as its area routine does: a freeze of 1 counts out with nothing selected.
+TEST_F(M12Test, TheAttackStateStandsWhereFighter13sEntrySays) {
+  constexpr uint32_t kPlacedAt = 0x82F9D000u;
+  PutU32(0x83A29150u + 4 * 13, kPlacedAt);
+  const guest::TableBindResult bound =
+      guest::BindTableEntryRoutines(base(), guest::routine_lists::fighters_attacks_table_entries);
+  EXPECT_EQ(bound.placed, 1u);
+  EXPECT_EQ(m12::placed::M12_AttackState.load(), kPlacedAt);
+  PutU8(kPlayer + 0x148, 0);
+  PutU8(kPlayer + 0x47, 1);
+  PutU8(kPlayer + 0x88, 0);
+  ClearCalls();
+  ctx().r1.u64 = kStackTop - 0x100;
+  CallGuest(kPlacedAt);
+  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(U8(kPlayer + 0x47), 0u);
 }
 
 // The chain step: the end bit resets; the chance mask, the mark and the chance test gate the chain; the
