@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/guest/fighters/specials_f1_fixture.h"
+#include "tests/guest/fighters/specials_test_support.h"
 
 namespace specials_f1_attacks_test {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::F1SpecialsTest;
+using pugil::testing::SpecialsTest;
 namespace addr = guest::addr;
 
-class F1AttacksTest : public F1SpecialsTest {};
+class F1AttacksTest : public SpecialsTest {};
 
 TEST_F(F1AttacksTest, SelectorsChooseThrowStepOrDistanceVariant) {
   const struct {

@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/guest/fighters/specials_f1_fixture.h"
+#include "tests/guest/fighters/specials_test_support.h"
 
 namespace specials_f1_moves_test {
 
 using pugil::testing::DescribeChanges;
-using pugil::testing::F1SpecialsTest;
+using pugil::testing::SpecialsTest;
 namespace addr = guest::addr;
 
 constexpr uint32_t kPanFacing0 = 0x00062010u, kPanFacing1 = 0x00050010u;
 
-class F1MovesTest : public F1SpecialsTest {};
+class F1MovesTest : public SpecialsTest {};
 
 TEST_F(F1MovesTest, WindUpOfMoves0And6TakesMove0sStrength) {
   const struct {

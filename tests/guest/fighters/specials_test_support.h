@@ -1,4 +1,4 @@
-// The set-up of fighter file F1's move-program tests: the attack programs' fixture with F1's move programs
+// The set-up of the special-move files' move-program tests: the attack programs' fixture with the move programs
 // installed, a free pool object, and the answers of the landing, reach and attack-button tests and of the
 // random byte set per case.
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace pugil::testing {
 
-class F1SpecialsTest : public AttackTest<> {
+class SpecialsTest : public AttackTest<> {
  protected:
   static constexpr uint32_t kObject = kRam + 0x2000;  // the pool object a firing state takes
   static constexpr uint32_t kNoShotFlags = 0x83C19C40u, kRuleSet = 0x83A3876Du;
