@@ -1,7 +1,8 @@
 // Fighter file F2's attack side: the variant selectors of its ordinary attacks (by the gap to the opponent,
 // the stick, the rule flags, the x velocity or a throw's reach test), the attack animation, the attack
 // program with its chained follow-up, the airborne drift, the throw and the hold with its strikes, the
-// attack entries and starters, and the file's state dispatchers and per-frame programs.
+// attack entries and starters, the states of its special moves (the dash of move 2, the strikes and leaps,
+// the rise of move 4, move 0's timed state, the common end), and the file's dispatchers and per-frame programs.
 #include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/specials/routines.h"
 
@@ -445,6 +446,317 @@ void DispatchAttackGroup(Caller& call, uint8_t* base) {
   Dispatch(call, base, kAttackGroup, kAttackGroups, false);
 }
 
+// ---- Move 2's dash: its start, the launch on the launch frame with the stage fields, the friction mover
+// and the end-of-sequence test the dash state uses, and a short ending state.
+inline constexpr uint32_t kMove2Strength = 0x8F, kStagePresses = 0x9C, kStage = 0x9D, kStageDone = 0x9E;
+inline constexpr uint32_t kPressesNeeded = 0x9F, kPressLists = 0xA0, kPressWindow = 0xA4;
+inline constexpr uint32_t kStageLoops = 0xA5, kStageLoopsReload = 0xA6, kPressTimer = 0x1A, kSlid = 0xB5;
+inline constexpr uint32_t kDashMotions = 0x83A2E740u, kDashPressLists = 0x83A2E734u;
+inline constexpr uint32_t kDashWindows = 0x83A2E730u, kDashLoops = 0x83A2E72Cu;
+inline constexpr uint32_t kDashAnimation = 0x4E;
+
+void BeginMove2(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set16(field::kVelocityY, 0);
+  p.Set16(field::kDecelerationY, 0);
+  arc.SetDB(0, uint8_t(p.U8(kMove2Strength) >> 1));
+  arc.SetDW(1, kDashAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+void LaunchMove2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kFrameWord) == 0) {
+    Step(call);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  const uint32_t s = p.U8(kMove2Strength);
+  p.Set16(field::kVelocityX, vela::Load16(base, GA(kDashMotions) + 2 * s));
+  p.Set16(field::kDecelerationX, vela::Load16(base, GA(kDashMotions) + 2 * s + 2));
+  FaceX(p);
+  p.Set8(kStagePresses, 0);
+  p.Set8(kStage, 0);
+  p.Set8(kStageDone, 0);
+  const uint32_t presses = GA(kDashPressLists) + 2 * s;
+  p.Set32(kPressLists, presses);
+  p.Set8(kPressesNeeded, vela::Load8(base, presses));
+  const uint32_t i = s / 2;
+  p.Set8(kPressWindow, vela::Load8(base, GA(kDashWindows) + i));
+  p.Set8(kStageLoops, vela::Load8(base, GA(kDashLoops) + i));
+  p.Copy8(kStageLoopsReload, kStageLoops);
+  p.Copy8(kPressTimer, kPressWindow);
+}
+
+void StepAndTestEnd(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  Step(call);
+  const uint32_t frame = vela::Load32(base, p.at() + field::kFrame);
+  const bool ends = p.U16(kFrameTimer) == 1 && int16_t(vela::Load16(base, frame + 2)) < 0;
+  Answer(arc, ends ? 1 : 0);
+}
+
+void SlideWithFriction(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kSlid, 0);
+  const int16_t v = p.S16(field::kVelocityX);
+  if (v == 0) return;
+  const int16_t d = int16_t(uint16_t(v - p.S16(field::kDecelerationX)));
+  if (v > 0 ? d < 0 : d >= 0) {
+    p.Set16(field::kVelocityX, 0);
+    return;
+  }
+  p.Set16(field::kVelocityX, uint16_t(d));
+  p.Set8(kSlid, 1);
+  call(addr::CurObj_MoveByVelocity);
+}
+
+void RunToEndWithSound(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (LastFrame(arc, p)) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  if (p.U8(field::kCue) != 0) {
+    p.Set8(field::kCue, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  Step(call);
+}
+
+// ---- The strikes and leaps of animations 0x56 and 0x54.
+inline constexpr uint32_t kMove8Strength = 0x99, kHitRowHigh = 0x28F, kHitRowLow = 0x290;
+inline constexpr uint32_t kGroundClasses = 0x83A2E754u, kGroundRows = 0x83A2E74Cu;
+inline constexpr uint32_t kLandingClasses = 0x83A2E764u, kLandingRows = 0x83A2E75Cu;
+inline constexpr uint32_t kStrikeAnimation = 0x56, kReboundAnimation = 0x54;
+inline constexpr uint32_t kStrikeStartSound = 0x014C0076, kTakeOffSound = 0x014E0078, kStrikeHitSound = 0x01180050;
+inline constexpr uint8_t kGroundReaction = 0x10, kGroundFreeze = 12, kLandingFreeze = 0x12, kStrikeSpark = 2;
+inline constexpr int16_t kStrikeReach = 0x5D, kStrikeHeight = -8;
+
+// The strike's hit class and hit parameters from the strength tables of move 8.
+void LoadStrike(uint8_t* base, uint32_t classes, uint32_t rows) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(kMove8Strength));
+  arc.SetDW(2, vela::Load16(base, GA(classes) + arc.DB(0)));
+  p.Set8(kHitRowHigh, vela::Load8(base, GA(rows) + arc.DB(0)));
+  p.Set8(kHitRowLow, vela::Load8(base, GA(rows) + arc.DB(0) + 1));
+}
+
+void StartStrikeAnimation(Caller& call, uint8_t* base) {
+  fighters::Advance(Player(base), field::kSubState);
+  Animate(call, base, kStrikeAnimation, 0, Width::Word, Width::Long);
+  PlayPair(call, base, kStrikeStartSound);
+}
+
+void StrikeOnCue(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    Step(call);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  LoadStrike(base, kGroundClasses, kGroundRows);
+  arc.SetDB(0, kGroundReaction);
+  arc.SetDB(1, p.U8(field::kFacing));
+  arc.SetDB(3, kStrikeSpark);
+  arc.SetDW(4, uint16_t(p.U8(field::kFacing) != 0 ? kStrikeReach : -kStrikeReach));
+  arc.SetDW(5, uint16_t(kStrikeHeight));
+  arc.SetDL(6, kStrikeHitSound);
+  call(addr::Player_ApplyHitCEntryB);
+  call(addr::SpawnObjectType36);
+  p.Set8(field::kHitFreeze, kGroundFreeze);
+}
+
+inline constexpr uint16_t kLeapRise = 0x17, kLeapSpeed = 0x0240, kLeapSpeedRuleSet = 0x01B0;
+inline constexpr uint16_t kLeapLift = 0x0800, kLeapGravity = 0x0080;
+inline constexpr uint8_t kLeapCue = 2;
+void LeapOnCue2(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  Step(call);
+  if (p.U8(field::kCue) != kLeapCue) return;
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 1);
+  p.Set16(field::kHeight, uint16_t(p.U16(field::kHeight) + kLeapRise));
+  SetMotion(p, RuleSet(base) ? kLeapSpeedRuleSet : kLeapSpeed, 0, kLeapLift, kLeapGravity);
+  arc.SetDW(0, uint16_t(kStrikeReach));
+  if (p.U8(field::kFacing) == 0) {
+    arc.SetDW(0, uint16_t(-kStrikeReach));
+    p.Set16(field::kVelocityX, uint16_t(-p.S16(field::kVelocityX)));
+  }
+  p.Set16(field::kX, uint16_t(p.U16(field::kX) + arc.DW(0)));
+}
+
+inline constexpr uint8_t kHeldCue = 3;
+void FallAndStrikeOnLanding(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (FallingAndLanded(call, base)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(field::kHitFreeze, kLandingFreeze);
+    LoadStrike(base, kLandingClasses, kLandingRows);
+    arc.SetDB(3, kStrikeSpark);
+    arc.SetDW(4, 0);
+    arc.SetDW(5, uint16_t(kStrikeHeight));
+    arc.SetDL(6, kStrikeHitSound);
+    call(addr::Player_ApplyHitB);
+    AdvanceFrameNow(call, base);
+    call(addr::SpawnObjectType36);
+    return;
+  }
+  if (p.U8(field::kCue) != kHeldCue) Step(call);
+}
+
+inline constexpr uint16_t kJumpSpeed = 0x0300, kJumpGravity = 0x0060;
+void StartJumpAnimation(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  SetMotion(p, RuleSet(base) ? uint16_t(-kJumpSpeed) : kJumpSpeed, 0, kLeapLift, kJumpGravity);
+  FaceX(p);
+  Animate(call, base, kStrikeAnimation, 1, Width::Word, Width::Long);
+}
+
+inline constexpr uint8_t kTakeOffCue = 1, kLandCue = 2;
+inline constexpr uint16_t kTakeOffSoundParameter = 0xA0;
+void TakeOffOnCue1(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(field::kCue) == kTakeOffCue) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+    p.Set8(kMoveConnected, 0);
+    arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
+    arc.SetDL(1, kTakeOffSound);
+    arc.SetDW(3, kTakeOffSoundParameter);
+    call(addr::SoundCmd_PlaySideVariant);
+  }
+  Step(call);
+}
+
+inline constexpr uint8_t kReboundSubState = 16;
+void EnterRebound(Caller& call, uint8_t* base) {
+  Player(base).Set8(field::kSubState, kReboundSubState);
+  Animate(call, base, kReboundAnimation, 1, Width::Word, Width::Long);
+}
+
+void LandOnCue2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) == kLandCue) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 0);
+  }
+  Step(call);
+}
+
+// ---- Move 4's rise, move 0's timed state, the common end and the turn to the opponent with animation 0x4C.
+inline constexpr uint32_t kMove4Strength = 0x93, kMove0Strength = 0x8B, kMove0Timer = 0x1A;
+inline constexpr uint32_t kRiseMotions = 0x83A2E76Cu, kMove0Timers = 0x83A2E784u;
+inline constexpr uint32_t kRiseAnimation = 0x52, kRiseVoice = 0x76, kRiseVoiceParameter = 0x03400098;
+inline constexpr uint32_t kTurnAnimation = 0x4C;
+inline constexpr uint32_t kFacedOpponent = 0x1A0, kLevelByte = 0x39C;
+inline constexpr uint32_t kFaceTurned = 0x593, kLevelRam = 0x6DB;
+inline constexpr uint16_t kFrozenPattern = 0xAAAA, kBehindPattern = 0x1044, kAheadPattern = 0xEFBB;
+inline constexpr uint8_t kLoudCue = 0x4A;
+inline constexpr uint32_t kLoudCueSound = 0x00790079, kCueSound = 0x00780078;
+
+void BeginMove4(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  arc.SetDB(0, uint8_t(p.U8(kMove4Strength) >> 1));
+  arc.SetDW(1, kRiseAnimation);
+  call(addr::Player_SetAnimation);
+  LoadMotion(base, p, GA(kRiseMotions) + 4u * p.U8(kMove4Strength));
+  FaceX(p);
+}
+
+void RiseWithSound(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 1);
+    RequestVoice(call, base, kRiseVoice, kRiseVoiceParameter, true);
+  }
+  Step(call);
+}
+
+void AdvanceOnNonNegativeCue(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (int8_t(p.U8(field::kCue)) >= 0) fighters::Advance(p, field::kSubState);
+  Step(call);
+}
+
+void RunMove0Timer(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(kMoveConnected) != 0) {
+    fighters::Advance(p, field::kSubState);
+    return;
+  }
+  if (CountDown(p, kMove0Timer) == 0) {
+    fighters::Advance(p, field::kSubState);
+    const uint32_t row = RuleSet(base) ? 4 : 0;
+    p.Set8(kMove0Timer, vela::Load8(base, GA(kMove0Timers) + row + (p.U8(kMove0Strength) >> 1)));
+    p.Set8(kMoveConnected, 0);
+  }
+  call(addr::CurObj_MoveByVelocity);
+}
+
+void MoveUntilCue2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(field::kCue) == kLandCue) {
+    fighters::Advance(p, field::kSubState);
+    call(addr::SoundCmd_PlayCommonSound);
+    return;
+  }
+  Step(call);
+}
+
+uint32_t EndSpecialMove(uint8_t* base) {
+  const Player p(base);
+  p.Set16(field::kVelocityX, 0);
+  p.Set8(kAirborne, 0);
+  p.Set8(kMoveConnected, 0);
+  return addr::Player_EnterState0;
+}
+
+void StartAnimation4CAtRandom(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kStep);
+  p.Set8(field::kFacing, 0);
+  if (p.U16(field::kX) < vela::Load16(base, p.Opponent() + field::kX)) p.Set8(field::kFacing, 1);
+  p.SetRam8(kFaceTurned, 1);
+  uint16_t pattern = kFrozenPattern;
+  if (p.Ram8(fighters::ram::kStageFlag) == 0) {
+    pattern = int8_t(uint8_t(p.U8(kLevelByte) - p.Ram8(kLevelRam))) > 0 ? kAheadPattern : kBehindPattern;
+  }
+  call(addr::Arcade_RandomByte);
+  const uint32_t n = arc.DB(0) & 0x0Fu;
+  arc.SetDL(0, (pattern >> n) & 1u);
+  arc.SetDL(1, kTurnAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+void RunAnimation4CSounds(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(kFacedOpponent, 1);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue != 0) {
+    arc.SetDB(0, cue);
+    PlayPair(call, base, cue == kLoudCue ? kLoudCueSound : kCueSound);
+  }
+  Step(call);
+}
+
 }  // namespace f2_specials
 
 namespace f2s = f2_specials;
@@ -463,6 +775,27 @@ PUGIL_FIGHTER_ROUTINE(F2_StartThrow, f2s::StartThrow)
 PUGIL_FIGHTER_ROUTINE(F2_ThrowGrab, f2s::ThrowGrab)
 PUGIL_FIGHTER_ROUTINE(F2_FinishThrow, f2s::FinishThrow)
 PUGIL_FIGHTER_ROUTINE(F2_RunHold, f2s::RunHold)
+PUGIL_FIGHTER_ROUTINE(F2_BeginMove2, f2s::BeginMove2)
+PUGIL_FIGHTER_ROUTINE(F2_LaunchMove2, f2s::LaunchMove2)
+PUGIL_FIGHTER_ROUTINE(F2_StepAndTestEnd, f2s::StepAndTestEnd)
+PUGIL_FIGHTER_ROUTINE(F2_SlideWithFriction, f2s::SlideWithFriction)
+PUGIL_FIGHTER_ROUTINE(F2_RunToEndWithSound, f2s::RunToEndWithSound)
+PUGIL_FIGHTER_ROUTINE(F2_StartStrikeAnimation, f2s::StartStrikeAnimation)
+PUGIL_FIGHTER_ROUTINE(F2_StrikeOnCue, f2s::StrikeOnCue)
+PUGIL_FIGHTER_ROUTINE(F2_LeapOnCue2, f2s::LeapOnCue2)
+PUGIL_FIGHTER_ROUTINE(F2_FallAndStrikeOnLanding, f2s::FallAndStrikeOnLanding)
+PUGIL_FIGHTER_ROUTINE(F2_StartJumpAnimation, f2s::StartJumpAnimation)
+PUGIL_FIGHTER_ROUTINE(F2_TakeOffOnCue1, f2s::TakeOffOnCue1)
+PUGIL_FIGHTER_ROUTINE(F2_EnterRebound, f2s::EnterRebound)
+PUGIL_FIGHTER_ROUTINE(F2_LandOnCue2, f2s::LandOnCue2)
+PUGIL_FIGHTER_ROUTINE(F2_BeginMove4, f2s::BeginMove4)
+PUGIL_FIGHTER_ROUTINE(F2_RiseWithSound, f2s::RiseWithSound)
+PUGIL_FIGHTER_ROUTINE(F2_AdvanceOnNonNegativeCue, f2s::AdvanceOnNonNegativeCue)
+PUGIL_FIGHTER_ROUTINE(F2_RunMove0Timer, f2s::RunMove0Timer)
+PUGIL_FIGHTER_ROUTINE(F2_MoveUntilCue2, f2s::MoveUntilCue2)
+PUGIL_FIGHTER_TAIL(F2_EndSpecialMove, f2s::EndSpecialMove)
+PUGIL_FIGHTER_ROUTINE(F2_StartAnimation4CAtRandom, f2s::StartAnimation4CAtRandom)
+PUGIL_FIGHTER_ROUTINE(F2_RunAnimation4CSounds, f2s::RunAnimation4CSounds)
 PUGIL_FIGHTER_MEMBER(F2_DispatchIndexA, f2s::kStubs, 0, f2s::RunStub)
 PUGIL_FIGHTER_MEMBER(F2_DispatchIndexB, f2s::kStubs, 1, f2s::RunStub)
 PUGIL_FIGHTER_MEMBER(F2_DispatchIndexAnimate48, f2s::kStubs, 2, f2s::RunStub)
