@@ -2,7 +2,8 @@
 // the stick, the rule flags, the x velocity or a throw's reach test), the attack animation, the attack
 // program with its chained follow-up, the airborne drift, the throw and the hold with its strikes, the
 // attack entries and starters, the states of its special moves (the dash of move 2, the strikes and leaps,
-// the rise of move 4, move 0's timed state, the common end), and the file's dispatchers and per-frame programs.
+// the rise of move 4, move 0's timed state and travelling strike, the super move's runs, the common closing
+// states), and the file's dispatchers and per-frame programs.
 #include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/specials/routines.h"
 
@@ -625,17 +626,22 @@ void StartJumpAnimation(Caller& call, uint8_t* base) {
 
 inline constexpr uint8_t kTakeOffCue = 1, kLandCue = 2;
 inline constexpr uint16_t kTakeOffSoundParameter = 0xA0;
-void TakeOffOnCue1(Caller& call, uint8_t* base) {
+// The take-off and launch sound, on the side away from the facing.
+void LaunchSound(Caller& call, uint8_t* base) {
   Arc arc(base);
+  arc.SetDB(0, uint8_t(Player(base).U8(field::kFacing) ^ 1u));
+  arc.SetDL(1, kTakeOffSound);
+  arc.SetDW(3, kTakeOffSoundParameter);
+  call(addr::SoundCmd_PlaySideVariant);
+}
+
+void TakeOffOnCue1(Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U8(field::kCue) == kTakeOffCue) {
     fighters::Advance(p, field::kSubState);
     p.Set8(kAirborne, 1);
     p.Set8(kMoveConnected, 0);
-    arc.SetDB(0, uint8_t(p.U8(field::kFacing) ^ 1u));
-    arc.SetDL(1, kTakeOffSound);
-    arc.SetDW(3, kTakeOffSoundParameter);
-    call(addr::SoundCmd_PlaySideVariant);
+    LaunchSound(call, base);
   }
   Step(call);
 }
@@ -757,6 +763,238 @@ void RunAnimation4CSounds(Caller& call, uint8_t* base) {
   Step(call);
 }
 
+// ---- Move 2's dash state, move 0's launch and travel, the super move's runs and the common closing states.
+inline constexpr uint32_t kDashClosings = 0x83A2E7E4u, kMove0Speeds = 0x83A2E8A4u;
+inline constexpr uint32_t kDashLoopSound = 0x014B0075;
+inline constexpr uint16_t kPunchButtons = 0x0070;
+inline constexpr uint8_t kStages = 3;
+inline constexpr uint32_t kDashAbortA = 0x587, kDashAbortB = 0x584, kTravelStop = 0x6D0;  // work RAM
+inline constexpr uint32_t kSuperKind = 0x29D, kSuperWord = 0x29E;
+inline constexpr uint16_t kSuperWordValue = 0x0048;
+inline constexpr uint32_t kMove0Animation = 0x50, kTravelTime = 10;
+inline constexpr uint32_t kTrackerState = 0x88;  // move 0's command tracker
+using fighters::field::kBlockContact;
+using fighters::field::kWallContact;
+
+void EndDash(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  arc.SetDL(0, vela::Load16(base, GA(kDashClosings) + p.U8(kMove2Strength)));
+  arc.SetDW(1, kDashAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+void RunMove2Dash(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::F2_SlideWithFriction);
+  if (p.Ram8(kDashAbortA) != 0 || p.Ram8(kDashAbortB) != 0) {
+    EndDash(call, base);
+    return;
+  }
+  if (p.U8(kStageDone) == 0 && p.U8(kPressTimer) != 0) {
+    CountDown(p, kPressTimer);
+    if ((p.U16(kButtons) & ~p.U16(kButtonsPrevious) & kPunchButtons) != 0) {
+      p.Set8(kStagePresses, uint8_t(p.U8(kStagePresses) + 1));
+      if (p.U8(kStagePresses) == p.U8(kPressesNeeded)) p.Set8(kStageDone, 1);
+      p.Copy8(kPressTimer, kPressWindow);
+    }
+  }
+  call(addr::F2_StepAndTestEnd);
+  if (arc.FR() == 0) return;
+  PlayPair(call, base, kDashLoopSound);
+  if (CountDown(p, kStageLoops) != 0) return;
+  if (p.U8(kStageDone) == 0) {
+    if (p.U8(kPressTimer) == 0) {
+      EndDash(call, base);
+    } else {
+      p.Set8(kStageLoops, 1);
+    }
+    return;
+  }
+  const uint8_t stage = uint8_t(p.U8(kStage) + 1);
+  p.Set8(kStage, stage);
+  if (stage == kStages) {
+    EndDash(call, base);
+    return;
+  }
+  p.Set8(kPressesNeeded, vela::Load8(base, vela::Load32(base, p.at() + kPressLists) + stage));
+  p.Set8(kStagePresses, 0);
+  p.Copy8(kPressTimer, kPressWindow);
+  p.Set8(kStageDone, 0);
+  p.Copy8(kStageLoops, kStageLoopsReload);
+  arc.SetDW(1, kDashAnimation);
+  arc.SetDB(0, uint8_t(uint8_t(stage * 8u + p.U8(kMove2Strength)) >> 1));
+  call(addr::Player_SetAnimation);
+}
+
+void BeginMove0(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kSuperKind, 1);
+  p.Set16(kSuperWord, kSuperWordValue);
+  arc.SetDB(0, uint8_t(p.U8(kMove0Strength) >> 1));
+  arc.SetDW(1, kMove0Animation);
+  call(addr::Player_SetAnimation);
+  const uint16_t speed = vela::Load16(base, GA(kMove0Speeds) + p.U8(kMove0Strength));
+  p.Set16(field::kVelocityX, p.U8(field::kFacing) == 0 ? uint16_t(-int16_t(speed)) : speed);
+  call(addr::F2_Move0LaunchOnCue1);
+}
+
+void Move0LaunchOnCue1(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(kMoveConnected) != 0) {
+    call(addr::CurObj_StartRecoil);
+    return;
+  }
+  if (p.U8(field::kCue) == kTakeOffCue) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kTrackerState, 0);
+    p.Set8(kMove0Timer, kTravelTime);
+    p.Set16(field::kVelocityY, 0);
+    p.Set8(kMoveConnected, 0);
+    p.Set8(kAirborne, 1);
+    LaunchSound(call, base);
+  }
+  Step(call);
+}
+
+inline void SkipNextState(const Player& p) { p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 4)); }
+
+void Move0Travel(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(kMoveConnected) != 0) {
+    call(addr::CurObj_StartRecoil);
+    return;
+  }
+  if ((uint8_t(p.U8(field::kFacing) + 1) & (p.U8(kWallContact) | p.U8(kBlockContact))) != 0) {
+    SkipNextState(p);
+    call(addr::CurObj_MoveByVelocity);
+    return;
+  }
+  if (vela::Load16(base, Arc(base).A(5) + kTravelStop) != 0) {
+    call(addr::CurObj_StartRecoil);
+    return;
+  }
+  if (CountDown(p, kMove0Timer) == 0) SkipNextState(p);
+  call(addr::CurObj_MoveByVelocity);
+}
+
+void RecoverUntilLastFrame(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kAirborne, 0);
+  if (LastFrameOnShow(p)) {
+    call(addr::F2_EndSpecialMove);
+    return;
+  }
+  Step(call);
+}
+
+inline constexpr uint16_t kSuperDashSpeed = 0x0A00, kSuperDashSpeedRuleSet = 0x0900, kLaunchedSpeed = 0x0D00;
+inline constexpr uint8_t kSuperDefenderFreeze = 6, kSuperAttackerFreeze = 0x0E, kSuperDashTime = 0x3A;
+void BeginSuperDash(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kHitFreezeDefender, kSuperDefenderFreeze);
+  p.Set8(kHitFreezeAttacker, kSuperAttackerFreeze);
+  p.Set8(kSuperWait, 1);
+  p.Set8(kSuperKind, 1);
+  p.Set16(kSuperWord, kSuperWordValue);
+  p.Set8(kMove0Timer, kSuperDashTime);
+  SetMotion(p, RuleSet(base) ? kSuperDashSpeedRuleSet : kSuperDashSpeed, 0, 0, 0);
+  FaceX(p);
+  Animate(call, base, kReboundAnimation, 0, Width::Word, Width::Long);
+  call(addr::Player_StartSuperOnCue2);
+}
+
+// Contact in the facing direction: facing + 1 in the wall or the block contact byte.
+inline bool FacingContact(const Player& p) {
+  const uint8_t side = uint8_t(p.U8(field::kFacing) + 1);
+  return side == p.U8(kWallContact) || side == p.U8(kBlockContact);
+}
+
+inline constexpr uint8_t kCaughtHitKind = 0x4C, kCaughtHitByte = 2;
+void DashUntilContact(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  const uint32_t opponent = p.Opponent();
+  if (RuleSet(base) && vela::Load8(base, opponent + fighters::field::kHitKind) == kCaughtHitKind &&
+      vela::Load8(base, opponent + kOpponentHitByte) == kCaughtHitByte) {
+    fighters::Advance(p, field::kSubState);
+    return;
+  }
+  if (p.U8(kMoveConnected) != 0) {
+    fighters::Advance(p, field::kSubState);
+    return;
+  }
+  Arc(base).SetDB(0, uint8_t(p.U8(field::kFacing) + 1));
+  if (FacingContact(p)) call(addr::F2_EnterRebound);
+}
+
+void DashLaunchOnCue1(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) != kTakeOffCue) {
+    call(addr::AnimationStep_Call);
+    return;
+  }
+  if (RuleSet(base)) {
+    p.Set16(field::kVelocityX, kLaunchedSpeed);
+    p.Set16(field::kDecelerationX, 0);
+    FaceX(p);
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 1);
+  LaunchSound(call, base);
+  call(addr::F2_DashUntilWall);
+}
+
+void DashUntilWall(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(kMoveConnected) != 0) {
+    call(addr::F2_EnterRebound);
+    return;
+  }
+  Arc(base).SetDB(0, uint8_t(p.U8(field::kFacing) + 1));
+  if (FacingContact(p)) call(addr::F2_EnterRebound);
+}
+
+void SettleOnCue2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kCue) != kLandCue) {
+    call(addr::AnimationStep_Call);
+    return;
+  }
+  fighters::Advance(p, field::kSubState);
+  p.Set8(kAirborne, 0);
+  p.Set8(kMoveConnected, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+
+void FallUntilLanding(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (Landed(call, base)) {
+    fighters::Advance(p, field::kSubState);
+    p.Set8(kAirborne, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    Step(call);
+    return;
+  }
+  if (p.U8(field::kCue) == 0) call(addr::AnimationStep_Call);
+}
+
+void AnimateToState0(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  if (LastFrame(arc, Player(base))) {
+    call(addr::Player_EnterState0);
+    return;
+  }
+  call(addr::AnimationStep_Call);
+}
+
 }  // namespace f2_specials
 
 namespace f2s = f2_specials;
@@ -796,6 +1034,18 @@ PUGIL_FIGHTER_ROUTINE(F2_MoveUntilCue2, f2s::MoveUntilCue2)
 PUGIL_FIGHTER_TAIL(F2_EndSpecialMove, f2s::EndSpecialMove)
 PUGIL_FIGHTER_ROUTINE(F2_StartAnimation4CAtRandom, f2s::StartAnimation4CAtRandom)
 PUGIL_FIGHTER_ROUTINE(F2_RunAnimation4CSounds, f2s::RunAnimation4CSounds)
+PUGIL_FIGHTER_ROUTINE(F2_RunMove2Dash, f2s::RunMove2Dash)
+PUGIL_FIGHTER_ROUTINE(F2_BeginMove0, f2s::BeginMove0)
+PUGIL_FIGHTER_ROUTINE(F2_Move0LaunchOnCue1, f2s::Move0LaunchOnCue1)
+PUGIL_FIGHTER_ROUTINE(F2_Move0Travel, f2s::Move0Travel)
+PUGIL_FIGHTER_ROUTINE(F2_RecoverUntilLastFrame, f2s::RecoverUntilLastFrame)
+PUGIL_FIGHTER_ROUTINE(F2_BeginSuperDash, f2s::BeginSuperDash)
+PUGIL_FIGHTER_ROUTINE(F2_DashUntilContact, f2s::DashUntilContact)
+PUGIL_FIGHTER_ROUTINE(F2_DashLaunchOnCue1, f2s::DashLaunchOnCue1)
+PUGIL_FIGHTER_ROUTINE(F2_DashUntilWall, f2s::DashUntilWall)
+PUGIL_FIGHTER_ROUTINE(F2_SettleOnCue2, f2s::SettleOnCue2)
+PUGIL_FIGHTER_ROUTINE(F2_FallUntilLanding, f2s::FallUntilLanding)
+PUGIL_FIGHTER_ROUTINE(F2_AnimateToState0, f2s::AnimateToState0)
 PUGIL_FIGHTER_MEMBER(F2_DispatchIndexA, f2s::kStubs, 0, f2s::RunStub)
 PUGIL_FIGHTER_MEMBER(F2_DispatchIndexB, f2s::kStubs, 1, f2s::RunStub)
 PUGIL_FIGHTER_MEMBER(F2_DispatchIndexAnimate48, f2s::kStubs, 2, f2s::RunStub)
