@@ -1,0 +1,54 @@
+// Fighter file F2 (fighter id 1): the command input of its special moves that the recogniser's records
+// carry: the three motion states of move 8 with their window, and the hold, release and window routines
+// of the charge commands of moves 6, 4 and 0. Each is a record of the recogniser, registered one per line.
+#include "guest/fighters/commands/recogniser.h"
+
+namespace guest::f2_commands {
+
+namespace cmd = fighters::commands;
+
+// Move 8's motion command: state +0x96, timer +0x97; its last direction and start decision follow it.
+inline constexpr cmd::Command kMove8{0x96, 0x97, addr::CurObj_ClearByte96, addr::F2_ReloadMove8Window,
+                                     addr::F2_Move8LastStep, 6, cmd::kPunches, 0, addr::F2_DecideMove8};
+inline constexpr cmd::Step kMove8Step2{addr::F2_Move8Step2, kMove8, 2};
+inline constexpr cmd::Step kMove8Step6{addr::F2_Move8Step6, kMove8, 6};
+inline constexpr cmd::Step kMove8Step4{addr::F2_Move8Step4, kMove8, 4};
+
+// The windows: a table value drawn at random plus the side's bonus; move 6 takes 12 frames under the
+// alternative rule set and draws the random byte all the same. No shortened commands in this file.
+inline constexpr cmd::Window kMove8Window{addr::F2_ReloadMove8Window, 0x97, 0x83A2E6A4, 0, 0, cmd::kSimpleWindow,
+                                          false};
+inline constexpr cmd::Window kMove6Window{addr::F2_ReloadMove6Window, 0x95, 0x83A2E6C4, 12, 0, cmd::kSimpleWindow,
+                                          false, true};
+
+// The charges: move 6 on stick bit 0x0001, move 4 on 0x0004 (both restart through their reset, which puts
+// the tracker back at state 2), move 0 on 0x0001 (its count starts again in the same state).
+inline constexpr uint32_t kMove0ChargeTime = 0x83B41AB8u;  // the long addressing the charge time
+inline constexpr cmd::ChargeLoad kMove0Load{addr::F2_LoadMove0ChargeTime, 0x89, 0,
+                                            {kMove0ChargeTime, kMove0ChargeTime, kMove0ChargeTime}, false};
+inline constexpr cmd::ChargeHold kMove6Hold{addr::F2_HoldMove6Charge, 0x94, 0x95, 0x0001, addr::F2_ResetMove6Charge};
+inline constexpr cmd::ChargeHold kMove4Hold{addr::F2_HoldMove4Charge, 0x90, 0x91, 0x0004, addr::F2_ResetMove4Charge};
+inline constexpr cmd::ChargeHold kMove0Hold{addr::F2_HoldMove0Charge, 0x88, 0x89, 0x0001,
+                                            addr::F2_LoadMove0ChargeTime};
+inline constexpr cmd::ChargeRelease kMove4Release{addr::F2_ReleaseMove4Charge, 0x90, fighters::field::kStickInput,
+                                                  0x0004, 0x91, 0x83A2E6E4, 0};
+inline constexpr cmd::ChargeRelease kMove0Release{addr::F2_ReleaseMove0Charge, 0x88, fighters::field::kStickInput,
+                                                  0x0001, 0x89, 0x83A2E704, 0};
+
+}  // namespace guest::f2_commands
+
+namespace guest {
+
+PUGIL_COMMAND_WINDOW(F2_ReloadMove8Window, f2_commands::kMove8Window)
+PUGIL_COMMAND_CHARGE(F2_HoldMove6Charge, f2_commands::kMove6Hold)
+PUGIL_COMMAND_WINDOW(F2_ReloadMove6Window, f2_commands::kMove6Window)
+PUGIL_COMMAND_CHARGE(F2_HoldMove4Charge, f2_commands::kMove4Hold)
+PUGIL_COMMAND_RELEASE(F2_ReleaseMove4Charge, f2_commands::kMove4Release)
+PUGIL_COMMAND_CHARGE_LOAD(F2_LoadMove0ChargeTime, f2_commands::kMove0Load)
+PUGIL_COMMAND_CHARGE(F2_HoldMove0Charge, f2_commands::kMove0Hold)
+PUGIL_COMMAND_RELEASE(F2_ReleaseMove0Charge, f2_commands::kMove0Release)
+PUGIL_COMMAND_STEP(F2_Move8Step2, f2_commands::kMove8Step2)
+PUGIL_COMMAND_STEP(F2_Move8Step6, f2_commands::kMove8Step6)
+PUGIL_COMMAND_STEP(F2_Move8Step4, f2_commands::kMove8Step4)
+
+}  // namespace guest
