@@ -1,7 +1,8 @@
 // Fighter file F2 (fighter id 1): the command input of its special moves that the recogniser's records
 // carry: the three motion states of move 8 with their window and button window, the hold, release, last
 // direction and button window routines of the charge commands of moves 6, 4 and 0, the tracker stubs and
-// the check list. Each is a record of the recogniser, registered one per line.
+// the latched starts of moves 8, 4, 2 and 0 and the check list. Each is a record of the recogniser, registered
+// one per line.
 #include "guest/fighters/commands/recogniser.h"
 
 namespace guest::f2_commands {
@@ -58,6 +59,12 @@ inline constexpr cmd::ButtonWindow kMove4Buttons{addr::F2_Move4ButtonWindow, 0x9
 inline constexpr cmd::ButtonWindow kMove0Buttons{addr::F2_Move0ButtonWindow, 0x89, addr::CurObj_ClearByte88, 0,
                                                  cmd::kPunches, addr::F2_DecideMove0};
 
+// The latched starts: the latched strength committed, then the move's entry.
+inline constexpr cmd::Resume kMove8Resume{addr::F2_ResumeMove8, 0x99, addr::F2_StartMove8};
+inline constexpr cmd::Resume kMove4Resume{addr::F2_ResumeMove4, 0x93, addr::F2_StartMove4};
+inline constexpr cmd::Resume kMove2Resume{addr::F2_ResumeMove2, 0x8F, addr::F2_StartMove2};
+inline constexpr cmd::Resume kMove0Resume{addr::F2_ResumeMove0, 0x8B, addr::F2_StartMove0};
+
 // The tracker stubs (move 6's asks the version flag first) and the check list in its fixed order.
 inline constexpr cmd::Detector kTrackMove8{addr::F2_TrackMove8Command, 0x96, 0x83A2E8AC, 5};
 inline constexpr cmd::Detector kTrackMove6{addr::F2_TrackMove6Command, 0x94, 0x83A2E8C0, 7, cmd::Gate::Version};
@@ -84,7 +91,11 @@ PUGIL_COMMAND_RELEASE(F2_ReleaseMove0Charge, f2_commands::kMove0Release)
 PUGIL_COMMAND_STEP(F2_Move8Step2, f2_commands::kMove8Step2)
 PUGIL_COMMAND_STEP(F2_Move8Step6, f2_commands::kMove8Step6)
 PUGIL_COMMAND_STEP(F2_Move8Step4, f2_commands::kMove8Step4)
+PUGIL_COMMAND_RESUME(F2_ResumeMove8, f2_commands::kMove8Resume)
+PUGIL_COMMAND_RESUME(F2_ResumeMove4, f2_commands::kMove4Resume)
 PUGIL_COMMAND_ADVANCE(F2_BeginMove0Charge, f2_commands::kMove0Begin)
+PUGIL_COMMAND_RESUME(F2_ResumeMove2, f2_commands::kMove2Resume)
+PUGIL_COMMAND_RESUME(F2_ResumeMove0, f2_commands::kMove0Resume)
 PUGIL_COMMAND_BUTTON_WINDOW(F2_Move8ButtonWindow, f2_commands::kMove8Buttons)
 PUGIL_COMMAND_BUTTON_WINDOW(F2_Move6ButtonWindow, f2_commands::kMove6Buttons)
 PUGIL_COMMAND_WINDOW_STEP(F2_Move4LastStep, f2_commands::kMove4Last)

@@ -353,4 +353,24 @@ TEST_F(F2CommandsTest, ButtonWindowsOfMoves8And6) {
   EXPECT_EQ(Only(addr::F2_DecideMove6).d[0] & 0xFFFF, 0x0010u);
 }
 
+TEST_F(F2CommandsTest, LatchedStartsCommitTheLatchedStrength) {
+  const struct {
+    uint32_t resume, committed, start;
+  } cases[] = {{addr::F2_ResumeMove8, 0x99, addr::F2_StartMove8}, {addr::F2_ResumeMove4, 0x93, addr::F2_StartMove4},
+               {addr::F2_ResumeMove2, 0x8F, addr::F2_StartMove2}, {addr::F2_ResumeMove0, 0x8B, addr::F2_StartMove0}};
+  for (const auto& c : cases) {
+    SetUp();
+    StubAll({addr::F2_StartMove8, addr::F2_StartMove4, addr::F2_StartMove2, addr::F2_StartMove0});
+    SetP8(0x16B, 4);
+    SetP8(0x80, 6);
+    const auto before = Snapshot();
+    CallGuest(c.resume);
+    EXPECT_EQ(P8(c.committed), 4);
+    EXPECT_EQ(P8(0x80), 6) << "the pending start sets the move byte, not the resume";
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{c.start}));
+    const auto changes = before.ChangesOutside({{kPlayer + c.committed, 1}, Registers(), Stack()});
+    EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
+  }
+}
+
 }  // namespace commands_f2_test
