@@ -2,14 +2,15 @@
 // dispatchers, the states of its special moves (the fired objects of moves 0, 6 and 8, the launch of move 4,
 // the leaping and turning kick of move 2), its normal-attack selection by stick and distance, and the
 // stepping attack with its trail.
-#include "guest/fighters/attacks/frame.h"
-#include "guest/fighters/specials/routines.h"
+#include "guest/fighters/specials/moves.h"
 
 namespace guest {
 
 namespace f1_specials {
 
 using namespace attacks;
+using fighters::specials::CountStart;
+using fighters::specials::Step;
 
 // F1's own fields of the player record.
 inline constexpr uint32_t kFollowUpBit = 0x80, kAttackAnimation = 0x82, kFollowUpValue = 0x84;
@@ -17,15 +18,13 @@ inline constexpr uint32_t kFollowUpVariant = 0x86, kFollowUpLight = 0x87;
 inline constexpr uint32_t kMove2Strength = 0x93, kMove0Strength = 0x97, kMove4Strength = 0x9B;
 inline constexpr uint32_t kMove2Version = 0x9C, kMove2Descent = 0x9D, kMove8Strength = 0xA3;
 inline constexpr uint32_t kMove6Strength = 0xE3, kMove2AirFrames = 0xE4, kTrailCountdown = 0xE5, kTrailToggle = 0xE6;
-inline constexpr uint32_t kTurns = 0x1A, kFacedOpponent = 0x1A0, kLevelByte = 0x39C;
+inline constexpr uint32_t kTurns = 0x1A, kFacedOpponent = 0x1A0;
 using fighters::field::kAirborne;
 using fighters::field::kSpecialMove;
 inline constexpr uint32_t kAttackClass = field::kPosture;  // 0, 2 or 4
 
 // Work RAM.
-inline constexpr uint32_t kNoFaceTurn = 0x3A4, kFaceTurned = 0x593, kLevelRam = 0x6DB;
-using fighters::ram::kStageFlag;
-using fighters::ram::kStartCount;
+inline constexpr uint32_t kNoFaceTurn = 0x3A4, kFaceTurned = 0x593;
 
 // Guest data.
 inline constexpr uint32_t kMove0NoShotFlags = 0x83C19C40u;  // one byte per side
@@ -66,7 +65,6 @@ void RequestVoice(Caller& call, uint8_t* base, const Voice& voice) {
   call(addr::RestoreArcadeRegisters);
 }
 
-inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
 inline uint8_t SideByte(uint8_t* base, uint32_t table, const Player& p) {
   return vela::Load8(base, GA(table) + p.U8(fighters::field::kSideIndex));
 }
@@ -181,10 +179,7 @@ void FaceOpponentAnimation(Caller& call, uint8_t* base) {
   p.Set8(kFacedOpponent, 1);
   p.Copy8(field::kFacing, field::kSideByte);
   p.SetRam8(kFaceTurned, 1);
-  uint16_t mask = kFrozenMask;
-  if (p.Ram8(kStageFlag) == 0) {
-    mask = int8_t(uint8_t(p.U8(kLevelByte) - p.Ram8(kLevelRam))) > 0 ? kAheadMask : kBehindMask;
-  }
+  const uint16_t mask = fighters::specials::LevelPattern(p, kFrozenMask, kAheadMask, kBehindMask);
   arc.SetDW(2, mask);
   call(addr::Arcade_RandomByte);
   const uint16_t n = uint16_t(arc.DW(0) & 0x000Fu);
@@ -303,11 +298,6 @@ void SelectAttack(Caller& call, uint8_t* base, const Selection& s) {
   StrengthSound(call, base, s.sound);
 }
 
-void AddStart(uint8_t* base) {
-  const uint32_t at = Arc(base).A(5) + kStartCount;
-  vela::Store16(base, at, uint16_t(vela::Load16(base, at) + 1));
-}
-
 inline constexpr uint8_t kClass2 = 2, kClass4 = 4;
 inline constexpr uint16_t kLightPunchBit = 0x0010, kLightKickBit = 0x0100;
 void StartAttackClass2(Caller& call, uint8_t* base) {
@@ -327,7 +317,7 @@ void StartAttackClass2(Caller& call, uint8_t* base) {
   p.Set8(kFollowUpVariant, arc.DB(0));
   p.Set16(kFollowUpValue, 0);
   call(addr::SoundCmd_PlayStrengthSound);
-  AddStart(base);
+  CountStart(base);
   Answer(arc, kStarted);
 }
 
@@ -344,19 +334,8 @@ void StartAttackClass4(Caller& call, uint8_t* base) {
   arc.SetDB(0, p.U8(field::kStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
   call(addr::SoundCmd_PlayStrengthSound);
-  AddStart(base);
+  CountStart(base);
   Answer(arc, kStarted);
-}
-
-// A class-2 or class-4 attack on a new press of an attack button.
-void TryAttack(Caller& call, uint8_t* base, uint32_t start) {
-  Arc arc(base);
-  call(addr::Player_ReadAttackButton);
-  if (arc.FR() == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  call(start);
 }
 
 void StartAttackAnimation(Caller& call, uint8_t* base) {
@@ -455,7 +434,7 @@ void StartAttackClass0(Caller& call, uint8_t* base) {
   arc.SetDL(0, 0);
   p.Set8(kAttackClass, 0);
   DispatchState(call, base, {field::kKind, kClass0Kinds, 2, Selector::Byte});
-  AddStart(base);
+  CountStart(base);
   Answer(arc, kStarted);
 }
 
@@ -522,9 +501,9 @@ PUGIL_FIGHTER_MEMBER(F1_AttackSelectB, f1s::kSelections, 1, f1s::SelectAttack)
 PUGIL_FIGHTER_MEMBER(F1_AttackSelectC, f1s::kSelections, 2, f1s::SelectAttack)
 PUGIL_FIGHTER_ROUTINE(F1_StartAttackClass2, f1s::StartAttackClass2)
 PUGIL_FIGHTER_ROUTINE(F1_StartAttackClass4, f1s::StartAttackClass4)
-PUGIL_FIGHTER_ROUTINE(F1_TryAttackClass2, f1s::TryAttack, addr::F1_StartAttackClass2)
-PUGIL_FIGHTER_ROUTINE(F1_TryAttackClass4, f1s::TryAttack, addr::F1_StartAttackClass4)
-PUGIL_FIGHTER_ROUTINE(F1_TryAttackClass0, f1s::TryAttack, addr::F1_StartAttackClass0)
+PUGIL_FIGHTER_ROUTINE(F1_TryAttackClass2, fighters::specials::AttackOnNewPress, addr::F1_StartAttackClass2)
+PUGIL_FIGHTER_ROUTINE(F1_TryAttackClass4, fighters::specials::AttackOnNewPress, addr::F1_StartAttackClass4)
+PUGIL_FIGHTER_ROUTINE(F1_TryAttackClass0, fighters::specials::AttackOnNewPress, addr::F1_StartAttackClass0)
 PUGIL_FIGHTER_ROUTINE(F1_StartAttackAnimation, f1s::StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(F1_StartStepAttack, f1s::StartStepAttack)
 PUGIL_FIGHTER_ROUTINE(F1_SpawnStepTrail, f1s::SpawnStepTrail)

@@ -4,14 +4,15 @@
 // attack entries and starters, the states of its special moves (the dash of move 2, the strikes and leaps,
 // the rise of move 4, move 0's timed state and travelling strike, the super move's runs, the common closing
 // states), and the file's dispatchers and per-frame programs.
-#include "guest/fighters/attacks/frame.h"
-#include "guest/fighters/specials/routines.h"
+#include "guest/fighters/specials/moves.h"
 
 namespace guest {
 
 namespace f2_specials {
 
 using namespace attacks;
+using fighters::specials::CountStart;
+using fighters::specials::Step;
 
 // F2's own fields of the player record.
 inline constexpr uint32_t kSpecialMove = 0x80, kFollowUp = 0x81, kFollowUpLimit = 0x82, kFollowUpButtons = 0x84;
@@ -31,12 +32,6 @@ inline constexpr uint32_t kOpponentHitByte = 0x4A;  // of the opponent's record
 // Guest data.
 inline constexpr uint32_t kAttackAnimations = 0x83A2E724u;  // four words by group and kind
 
-inline void Step(Caller& call) { call(addr::CurObj_StepAnimation); }
-
-void AddStart(uint8_t* base) {
-  const uint32_t at = Arc(base).A(5) + fighters::ram::kStartCount;
-  vela::Store16(base, at, uint16_t(vela::Load16(base, at) + 1));
-}
 
 // ---- Variant selectors.
 
@@ -147,7 +142,7 @@ void RunAttack(Caller& call, uint8_t* base) {
     call(addr::CurObj_DispatchByte127);
     return;
   }
-  AddStart(base);
+  CountStart(base);
   vela::Store8(base, p.Opponent() + kOpponentHitByte, 0);
   p.Copy8(field::kSubIndex, kFollowUpFar);
   arc.SetDW(0, p.U16(field::kDistance));
@@ -292,16 +287,6 @@ void RunHold(Caller& call, uint8_t* base) {
 
 // ---- Attack entries and starters.
 
-void AttackEntry(Caller& call, uint8_t* base, uint32_t start) {
-  Arc arc(base);
-  call(addr::Player_ReadAttackButton);
-  if (arc.FR() == 0) {
-    Answer(arc, 0);
-    return;
-  }
-  call(start);
-}
-
 // The attack routine of the button kind: D0 cleared, D0.b = the kind, the entry at 2 x the kind.
 void DispatchKind(Caller& call, uint8_t* base, uint32_t table) {
   Arc arc(base);
@@ -319,7 +304,7 @@ void StartAttackGroup0(Caller& call, uint8_t* base) {
   arc.SetDL(0, 0);
   p.Set8(kAttackGroup, 0);
   DispatchKind(call, base, 0x83A2E828u);
-  AddStart(base);
+  CountStart(base);
   Answer(arc, kStarted);
 }
 
@@ -327,7 +312,7 @@ void StartAttackGroup2(Caller& call, uint8_t* base) {
   Arc arc(base);
   Player(base).Set8(kAttackGroup, kGroup2);
   DispatchKind(call, base, 0x83A2E830u);
-  AddStart(base);
+  CountStart(base);
   Answer(arc, kStarted);
 }
 
@@ -335,7 +320,7 @@ void StartAttackGroup4(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   p.Set8(kStillVariant, 0);
-  AddStart(base);
+  CountStart(base);
   p.Set8(kAttackGroup, kGroup4);
   arc.SetDW(6, p.U16(kButtons));
   DispatchKind(call, base, 0x83A2E838u);
@@ -666,8 +651,7 @@ inline constexpr uint32_t kMove4Strength = 0x93, kMove0Strength = 0x8B, kMove0Ti
 inline constexpr uint32_t kRiseMotions = 0x83A2E76Cu, kMove0Timers = 0x83A2E784u;
 inline constexpr uint32_t kRiseAnimation = 0x52, kRiseVoice = 0x76, kRiseVoiceParameter = 0x03400098;
 inline constexpr uint32_t kTurnAnimation = 0x4C;
-inline constexpr uint32_t kFacedOpponent = 0x1A0, kLevelByte = 0x39C;
-inline constexpr uint32_t kFaceTurned = 0x593, kLevelRam = 0x6DB;
+inline constexpr uint32_t kFacedOpponent = 0x1A0, kFaceTurned = 0x593;
 inline constexpr uint16_t kFrozenPattern = 0xAAAA, kBehindPattern = 0x1044, kAheadPattern = 0xEFBB;
 inline constexpr uint8_t kLoudCue = 0x4A;
 inline constexpr uint32_t kLoudCueSound = 0x00790079, kCueSound = 0x00780078;
@@ -740,10 +724,7 @@ void StartAnimation4CAtRandom(Caller& call, uint8_t* base) {
   p.Set8(field::kFacing, 0);
   if (p.U16(field::kX) < vela::Load16(base, p.Opponent() + field::kX)) p.Set8(field::kFacing, 1);
   p.SetRam8(kFaceTurned, 1);
-  uint16_t pattern = kFrozenPattern;
-  if (p.Ram8(fighters::ram::kStageFlag) == 0) {
-    pattern = int8_t(uint8_t(p.U8(kLevelByte) - p.Ram8(kLevelRam))) > 0 ? kAheadPattern : kBehindPattern;
-  }
+  const uint16_t pattern = fighters::specials::LevelPattern(p, kFrozenPattern, kAheadPattern, kBehindPattern);
   call(addr::Arcade_RandomByte);
   const uint32_t n = arc.DB(0) & 0x0Fu;
   arc.SetDL(0, (pattern >> n) & 1u);
@@ -1064,9 +1045,9 @@ PUGIL_FIGHTER_MEMBER(F2_DispatchVariantA, f2s::kStubs, 9, f2s::RunStub)
 PUGIL_FIGHTER_MEMBER(F2_DispatchVariantB, f2s::kStubs, 10, f2s::RunStub)
 PUGIL_FIGHTER_MEMBER(F2_DispatchSub4E, f2s::kStubs, 11, f2s::RunStub)
 PUGIL_FIGHTER_MEMBER(F2_DispatchSub4F, f2s::kStubs, 12, f2s::RunStub)
-PUGIL_FIGHTER_ROUTINE(F2_AttackEntryGroup0, f2s::AttackEntry, addr::F2_StartAttackGroup0)
-PUGIL_FIGHTER_ROUTINE(F2_AttackEntryGroup2, f2s::AttackEntry, addr::F2_StartAttackGroup2)
-PUGIL_FIGHTER_ROUTINE(F2_AttackEntryGroup4, f2s::AttackEntry, addr::F2_StartAttackGroup4)
+PUGIL_FIGHTER_ROUTINE(F2_AttackEntryGroup0, fighters::specials::AttackOnNewPress, addr::F2_StartAttackGroup0)
+PUGIL_FIGHTER_ROUTINE(F2_AttackEntryGroup2, fighters::specials::AttackOnNewPress, addr::F2_StartAttackGroup2)
+PUGIL_FIGHTER_ROUTINE(F2_AttackEntryGroup4, fighters::specials::AttackOnNewPress, addr::F2_StartAttackGroup4)
 PUGIL_FIGHTER_ROUTINE(F2_ForwardSub4D, fighters::Forward, addr::F2_DispatchSub4D)
 PUGIL_FIGHTER_ROUTINE(F2_ForwardVariantB, fighters::Forward, addr::F2_DispatchVariantB)
 PUGIL_FIGHTER_MEMBER(F2_DispatchSub4G, f2s::kStubs, 13, f2s::RunStub)

@@ -35,7 +35,8 @@ class PostMatchTest : public ArcadeFlowTest {
              addr::Arcade_RequestTimer31A, addr::Arcade_NoOpB, addr::Match_LowerWord4BEOnContinue,
              addr::Match_RaiseWord4BEOnJoin, addr::VezovMoveNameHook, addr::SceneTree_SyncWithUIThread});
     Stub(addr::Input_IsBlocked, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = blocked_; });
-    Stub(addr::Input_FindPressingUser, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint64_t(int64_t(pressing_)); });
+    Stub(addr::Input_FindPressingUser,
+         [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = uint64_t(int64_t(pressing_)); });
     Stub(addr::Live_RequireSignIn, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = signed_in_; });
     // The packed position keeps x in its low word and y in its high byte pair, under a mark.
     Stub(addr::Arcade_DisplayFlagsUpdate, [](vela::PPCContext&, uint8_t* b) {

@@ -239,7 +239,8 @@ TEST_F(NameEntryTest, CursorCellBlinksAndStaysWhileTheStickOrAButtonIsHeld) {
         EXPECT_EQ(U64(cell), 0u) << c.time << " " << c.held;
       }
     }
-    const auto changes = before.ChangesOutside({{Cell(1), 8}, {Cell(1) - kSpriteList + kSpriteMirror, 8}, Registers(), Stack()});
+    const auto changes =
+        before.ChangesOutside({{Cell(1), 8}, {Cell(1) - kSpriteList + kSpriteMirror, 8}, Registers(), Stack()});
     EXPECT_TRUE(changes.empty()) << DescribeChanges(changes);
   }
   EXPECT_EQ(Count(addr::Arcade_RequestTimer31A), 7u);
