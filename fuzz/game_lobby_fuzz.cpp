@@ -10,12 +10,14 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/lobby_players.h"
 #include "guest/game/lobby/routines.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace {
 
 using namespace pugil::fuzz;
+using namespace pugil::fuzz::lobby_players;
 namespace addr = guest::addr;
 
 // The game lobby's data pages: the slot table (8 records of 608 bytes from 0x83C23A90), the session info
@@ -25,36 +27,16 @@ constexpr uint32_t kSlotTable = 0x83C23A90u, kRecord = 608, kSlots = 8;
 constexpr uint32_t kMatchType = 0x83C24DACu, kMatchSetting = 0x83C24DBFu;
 constexpr uint32_t kPool = 0x83C1E0FCu, kPoolArray = 0x83C1E200u, kEntry = 0x83C1E300u, kEntryData = 0x83C1E400u;
 constexpr uint32_t kPoolEntries = 2, kLargest = 1200;
-constexpr uint32_t kPlayers = 0x40000000u, kPlayerSize = 0x100u, kMaxPlayers = 4;
 constexpr uint32_t kNotice = 0x40010000u;
 constexpr uint32_t kInput = 12;  // notice (4), match type, session answer, local entry, count, 4 slot bytes
 
-uint32_t g_count = 0;
 int32_t g_answer = 0;
 uint32_t g_local_entry = 0;
 
-uint32_t Player(uint32_t i) { return kPlayers + kPlayerSize * i; }
-bool IsPlayer(uint32_t p) {
-  for (uint32_t i = 0; i < g_count; ++i) {
-    if (p == Player(i)) return true;
-  }
-  return false;
-}
-
-PPC_FUNC(Valid) { ctx.r3.u64 = IsPlayer(ctx.r3.u32) && vela::Load8(base, ctx.r3.u32) < 8 ? 1 : 0; }
-PPC_FUNC(Slot) { ctx.r3.s64 = IsPlayer(ctx.r3.u32) ? int8_t(vela::Load8(base, ctx.r3.u32)) : -1; }
 PPC_FUNC(First) { ctx.r3.u64 = g_count ? Player(0) : 0; }
 PPC_FUNC(Next) {
   const uint32_t p = ctx.r3.u32;
   ctx.r3.u64 = IsPlayer(p) && p + kPlayerSize < Player(g_count) ? p + kPlayerSize : 0;
-}
-// The lobby's player of a slot: any listed player whose slot byte matches, whatever the slot.
-PPC_FUNC(BySlot) {
-  uint32_t found = 0;
-  for (uint32_t i = 0; i < g_count; ++i) {
-    if (vela::Load8(base, Player(i)) == ctx.r3.u32) found = Player(i);
-  }
-  ctx.r3.u64 = found;
 }
 PPC_FUNC(Name) { ctx.r3.u64 = IsPlayer(ctx.r3.u32) ? ctx.r3.u32 + 60 : 0; }
 PPC_FUNC(Answer) { ctx.r3.s64 = g_answer; }

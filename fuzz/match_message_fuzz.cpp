@@ -11,6 +11,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/lobby_players.h"
 #include "guest/game/match/routines.h"
 #include "runtime/vela/ppc/call.h"
 #include "runtime/vela/ppc/memory.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace pugil::fuzz;
+using namespace pugil::fuzz::lobby_players;
 namespace addr = guest::addr;
 
 struct Range {
@@ -33,30 +35,12 @@ constexpr Range kWritable[] = {{0x8481A240u, 36}, {0x8481A264u, 56}, {0x83C24DBE
                                {0x83C23570u, 90}};
 constexpr uint32_t kSlotTable = 0x83C23A90u, kRecord = 608, kSlots = 8;
 constexpr uint32_t kListed = 0x83C24DACu, kFightStarted = 0x83C235CAu, kActiveUser = 0x83A38770u;
-constexpr uint32_t kPlayers = 0x40000000u, kPlayerSize = 0x100u, kMaxPlayers = 4;
 constexpr uint32_t kMessagePage = 0x40010000u;
 constexpr uint32_t kInput = 7;  // flags, session answer, player count, four slot bytes; the message follows
 
-uint32_t g_count = 0, g_flags = 0;
+uint32_t g_flags = 0;
 int32_t g_answer = 0;
 
-uint32_t Player(uint32_t i) { return kPlayers + kPlayerSize * i; }
-bool IsPlayer(uint32_t p) {
-  for (uint32_t i = 0; i < g_count; ++i) {
-    if (p == Player(i)) return true;
-  }
-  return false;
-}
-
-PPC_FUNC(Valid) { ctx.r3.u64 = IsPlayer(ctx.r3.u32) && vela::Load8(base, ctx.r3.u32) < 8 ? 1 : 0; }
-PPC_FUNC(Slot) { ctx.r3.s64 = IsPlayer(ctx.r3.u32) ? int8_t(vela::Load8(base, ctx.r3.u32)) : -1; }
-PPC_FUNC(BySlot) {
-  uint32_t found = 0;
-  for (uint32_t i = 0; i < g_count; ++i) {
-    if (vela::Load8(base, Player(i)) == ctx.r3.u32) found = Player(i);
-  }
-  ctx.r3.u64 = found;
-}
 PPC_FUNC(Indexed) { ctx.r3.u64 = ctx.r4.u32 < g_count ? Player(ctx.r4.u32) : 0; }
 PPC_FUNC(Local) { ctx.r3.u64 = g_count ? Player(0) : 0; }
 PPC_FUNC(Byte56) { ctx.r3.u64 = IsPlayer(ctx.r3.u32) ? vela::Load8(base, ctx.r3.u32 + 56) : 0; }

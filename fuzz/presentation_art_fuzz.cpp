@@ -16,6 +16,7 @@
 
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/guest_space.h"
+#include "fuzz/support/whole_file_read.h"
 #include "fuzz/support/text_hash.h"
 #include "fuzz/support/guest_strtok.h"
 #include "guest/presentation/art/routines.h"
@@ -40,11 +41,7 @@ constexpr uint32_t kPoseArt = 0x83BE2F40u, kPoseFrames = 0x83BE2F88u, kPoseCount
 
 GuardedHeap g_heap(kHeapBase, kHeapSpan);
 
-struct Run {
-  const uint8_t* file = nullptr;
-  uint32_t size = 0;
-  uint32_t text = 0;
-  uint32_t frees = 0;
+struct Run : WholeFileRun {
   uint32_t strtok_next = 0;
 };
 Run g_run;
@@ -69,21 +66,11 @@ PPC_FUNC(OpenStandIn) {
 }
 PPC_FUNC(GetSizeStandIn) { ctx.r3.u64 = g_run.size; }
 PPC_FUNC(ReadStandIn) {
-  FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 32) && ctx.r4.u32 == g_run.text && ctx.r5.u32 == g_run.size);
-  if (g_run.size) std::memcpy(base + ctx.r4.u32, g_run.file, g_run.size);
+  ReadWholeFile(g_run, ctx, base);
   ctx.r3.u64 = ctx.r5.u32;
 }
-PPC_FUNC(CloseStandIn) { FUZZ_CHECK(OnFuzzStack(ctx.r3.u32, 32)); }
-PPC_FUNC(DiscErrorStandIn) { FUZZ_CHECK(false); }
-PPC_FUNC(AllocStandIn) {
-  FUZZ_CHECK(g_run.text == 0 && ctx.r3.u32 == g_run.size + 1);
-  g_run.text = g_heap.Alloc(ctx.r3.u32);
-  ctx.r3.u64 = g_run.text;
-}
-PPC_FUNC(FreeStandIn) {
-  FUZZ_CHECK(ctx.r3.u32 == g_run.text && g_heap.Free(ctx.r3.u32));
-  ++g_run.frees;
-}
+PPC_FUNC(AllocStandIn) { TakeTextBuffer(g_run, g_heap, ctx); }
+PPC_FUNC(FreeStandIn) { GiveBackTextBuffer(g_run, g_heap, ctx); }
 PPC_FUNC(HashStandIn) { ctx.r3.u64 = Fnv(HashedText(base, ctx.r3.u32)); }
 PPC_FUNC(AddTwelveStandIn) { ctx.r3.u64 = ctx.r3.u32 + 12; }
 PPC_FUNC(EffectStandIn) {

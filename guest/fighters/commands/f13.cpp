@@ -128,24 +128,19 @@ inline constexpr cmd::Resume kPending0{addr::F13_PendingStartKind0, 0x95, addr::
 inline constexpr cmd::Resume kPending2{addr::F13_PendingStartKind2, 0x99, addr::F13_EnterKind2};
 inline constexpr cmd::Resume kPending4{addr::F13_PendingStartKind4, 0xA4, addr::F13_EnterKind4};
 
-// The resets of kinds 6, 0, 2 and 4 (file F16 uses the last three too).
-template <uint32_t kState>
-inline void ClearState(uint8_t* base) {
-  fighters::Player(base).Set8(kState, 0);
-}
-
 }  // namespace guest::f13_commands
 
 namespace guest {
 
 PUGIL_COMMAND_WINDOW(F13_Kind8CmdLoadWindow, f13_commands::kWindow8)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteA6, f13_commands::ClearState<0xA6>)
+// The resets of kinds 6, 0, 2 and 4 (file F16 uses the last three too).
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteA6, fighters::commands::ClearByte<0xA6>)
 PUGIL_COMMAND_WINDOW(F13_Kind6CmdLoadWindow, f13_commands::kWindow6)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByte92, f13_commands::ClearState<0x92>)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByte92, fighters::commands::ClearByte<0x92>)
 PUGIL_COMMAND_WINDOW(F13_Kind0CmdLoadWindow, f13_commands::kWindow0)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByte96, f13_commands::ClearState<0x96>)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByte96, fighters::commands::ClearByte<0x96>)
 PUGIL_COMMAND_WINDOW(F13_Kind2CmdLoadWindow, f13_commands::kWindow2)
-PUGIL_FIGHTER_LEAF(CurObj_ClearByteA2, f13_commands::ClearState<0xA2>)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteA2, fighters::commands::ClearByte<0xA2>)
 PUGIL_COMMAND_WINDOW(F13_Kind4CmdLoadWindow, f13_commands::kWindow4)
 PUGIL_COMMAND_ADVANCE(F13_Kind8CmdAdvance, f13_commands::kAdvance8)
 PUGIL_COMMAND_DIRECTION(F13_Kind8CmdStep2, f13_commands::kKind8Step2)

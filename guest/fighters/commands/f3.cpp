@@ -1,6 +1,7 @@
 // Fighter file F3: the input of its charge commands A to D (a direction held for a hold count, let go,
-// then a direction and a button inside windows) and the first step of command E, written as records of the
-// recogniser and registered one per line below.
+// then a direction and a button inside windows) and of command E (quick presses of one punch), the start
+// decisions, the starters and the buffered start, written as records of the recogniser and registered one
+// per line below.
 #include "guest/fighters/commands/recogniser.h"
 
 namespace guest::f3_commands {
@@ -116,9 +117,33 @@ inline constexpr cmd::Combination kCombination{addr::F3_CheckButtonCombo, cmd::k
                                                0xD1, kMoveCode, {0x0A, 0x0C}, addr::Player_VersionRuleCheckEntry,
                                                addr::F3_StartComboMove};
 
-// The resets of commands A and C.
-inline void ResetA(uint8_t* base) { fighters::Player(base).Set8(kHoldA.state, 0); }
-inline void ResetC(uint8_t* base) { fighters::Player(base).Set8(kHoldC.state, 0); }
+// Command E's second step: the punches' press counters, reloaded from the side's byte at 0x83CA6C90 plus
+// 15, 12 and 9 (11 under the alternative rules), and move 2 at the fifth quick press (the third under the
+// alternative rules); a refusal goes to the latch routine.
+inline constexpr cmd::MashDecision kDecide2{
+    addr::F3_DecideMove2, 0x94, addr::MashCounter_Update, 0x83CA6C90,
+    {cmd::MashCounter{0x99, 0x0010, 15, 0}, cmd::MashCounter{0x9B, 0x0020, 12, 0},
+     cmd::MashCounter{0x9D, 0x0040, 9, 2}},
+    5, 3, 2, addr::Player_VersionRuleCheckEntry, addr::F3_StartMove2, addr::CurObj_LatchByte16D};
+
+// The buffered start: move 8 through the meter's check for a player of the first version, the others by
+// their number with the latched strength into their own byte (move 2 in D0.b), the combination moves only
+// for a player of the first version.
+using cmd::BufferedChoice;
+using cmd::Carry;
+using cmd::Pick;
+inline constexpr cmd::BufferedStart kBuffered{
+    addr::F3_StartBufferedMove,
+    8,
+    addr::VezovRosterValueHook,
+    addr::F3_StartMove8,
+    addr::Player_VersionRuleCheckEntry,
+    kMoveCode,
+    {BufferedChoice{Pick::Equal, 0, false, Carry::Byte, 0x88, addr::F3_StartMove0},
+     BufferedChoice{Pick::AtLeast, 10, true, Carry::None, 0, addr::F3_StartComboMove},
+     BufferedChoice{Pick::Equal, 6, false, Carry::Byte, 0xBF, addr::F3_StartMove6},
+     BufferedChoice{Pick::Equal, 4, false, Carry::Byte, 0xB2, addr::F3_StartMove4},
+     BufferedChoice{Pick::Any, 0, false, Carry::D0, 0, addr::F3_StartMove2}}};
 
 // Command E's first step: its step on, the three press counters (timer, count) armed.
 inline void InitCounters(uint8_t* base) {
@@ -136,7 +161,7 @@ namespace guest {
 
 PUGIL_COMMAND_CHARGE_LOAD(F3_CmdA_LoadChargeTime, f3_commands::kLoadA)
 PUGIL_COMMAND_CHARGE(F3_CmdA_HoldCharge, f3_commands::kHoldA)
-PUGIL_FIGHTER_LEAF(F3_CmdA_Reset, f3_commands::ResetA)
+PUGIL_FIGHTER_LEAF(F3_CmdA_Reset, fighters::commands::ClearByte<f3_commands::kHoldA.state>)
 PUGIL_COMMAND_WINDOW(F3_CmdA_LoadWait, f3_commands::kWaitA)
 PUGIL_COMMAND_CHARGE_LOAD(F3_CmdB_LoadChargeTime, f3_commands::kLoadB)
 PUGIL_COMMAND_CHARGE(F3_CmdB_HoldCharge, f3_commands::kHoldB)
@@ -144,7 +169,7 @@ PUGIL_COMMAND_RELEASE(F3_CmdB_WaitRelease, f3_commands::kReleaseB)
 PUGIL_COMMAND_CHARGE_LOAD(F3_CmdC_LoadChargeTime, f3_commands::kLoadC)
 PUGIL_COMMAND_CHARGE(F3_CmdC_HoldCharge, f3_commands::kHoldC)
 PUGIL_COMMAND_RELEASE(F3_CmdC_WaitRelease, f3_commands::kReleaseC)
-PUGIL_FIGHTER_LEAF(F3_CmdC_Reset, f3_commands::ResetC)
+PUGIL_FIGHTER_LEAF(F3_CmdC_Reset, fighters::commands::ClearByte<f3_commands::kHoldC.state>)
 PUGIL_COMMAND_PAIR(F3_CmdC_CountWindow, f3_commands::kPairC)
 PUGIL_COMMAND_CHARGE_LOAD(F3_CmdD_LoadChargeTime, f3_commands::kLoadD)
 PUGIL_COMMAND_CHARGE(F3_CmdD_HoldCharge, f3_commands::kHoldD)
@@ -174,6 +199,8 @@ PUGIL_COMMAND_DETECTOR(F3_RunCommandD, f3_commands::kRunD)
 PUGIL_COMMAND_CHECKS(F3_RunCommandChecks, f3_commands::kChecks)
 PUGIL_COMMAND_COMBINATION(F3_CheckButtonCombo, f3_commands::kCombination)
 PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove0, f3_commands::kDecide0)
+PUGIL_COMMAND_BUFFERED(F3_StartBufferedMove, f3_commands::kBuffered)
+PUGIL_COMMAND_MASH(F3_DecideMove2, f3_commands::kDecide2)
 PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove4, f3_commands::kDecide4)
 PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove6, f3_commands::kDecide6)
 PUGIL_COMMAND_INDEX_DECISION(F3_DecideMove8, f3_commands::kDecide8)

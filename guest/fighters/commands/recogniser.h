@@ -64,12 +64,13 @@ struct Window {
   uint8_t simple = kSimpleWindow;
   bool reads_simple = true;    // the side's simple mode gives `simple`
   bool draws_always = false;   // the random byte is drawn under the alternative rules too
+  uint8_t fixed = 0;           // the window is always this, nothing drawn (0: drawn)
 };
 inline void LoadWindow(Caller& call, uint8_t* base, const Window& w) {
   const Player p(base);
   Arc arc(base);
-  uint8_t window = w.simple;
-  if (!(w.reads_simple && SimpleMode(base, p))) {
+  uint8_t window = w.fixed != 0 ? w.fixed : w.simple;
+  if (w.fixed == 0 && !(w.reads_simple && SimpleMode(base, p))) {
     if (w.rule_set != 0 && AlternativeRules(base)) {
       if (w.draws_always) {
         call(addr::Arcade_RandomByte);
@@ -110,18 +111,36 @@ inline bool TimedOut(const Player& p, const Command& c) {
   p.Set8(c.timer, left);
   return left == 0;
 }
+// The work RAM count of attack and special-move starts, one more.
+inline void CountStart(uint8_t* base) {
+  const uint32_t count = Arc(base).A(5) + ram::kStartCount;
+  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+}
+// A refused completion keeps its move pending: the latch of this run set when a pending move exists.
+inline void LatchIfPending(const Player& p) {
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+}
+// The move and strength recorded for the pending start, unless this run's latch stands.
+inline void RecordPending(const Player& p, uint8_t move, uint8_t strength) {
+  if (p.U8(field::kPendingLatch) != 0) return;
+  p.Set8(field::kPendingMove, move);
+  p.Set8(field::kPendingStrength, strength);
+}
 // The command's last input: a new press of a button of its group or, failing that, a new release of one;
 // the start decision gets the bits found in D0.w.
 // True when the start decision was called.
-inline bool TestButtons(Caller& call, uint8_t* base, uint16_t mask, uint32_t decide) {
+// True when a button was found; its bits are in D0.w.
+inline bool FindButtons(Caller& call, uint8_t* base, uint16_t mask) {
   Arc arc(base);
   arc.SetDW(1, mask);
   call(addr::Player_TestNewPress);
-  if (arc.FR() == 0) {
-    arc.SetDW(1, mask);
-    call(addr::Player_TestNewRelease);
-    if (arc.FR() == 0) return false;
-  }
+  if (arc.FR() != 0) return true;
+  arc.SetDW(1, mask);
+  call(addr::Player_TestNewRelease);
+  return arc.FR() != 0;
+}
+inline bool TestButtons(Caller& call, uint8_t* base, uint16_t mask, uint32_t decide) {
+  if (!FindButtons(call, base, mask)) return false;
   call(decide);
   return true;
 }
@@ -245,17 +264,26 @@ inline void RunDetector(Caller& call, uint8_t* base, const Detector& d) {
   DispatchState(call, base, SwitchTable{d.state, d.table, d.room, Selector::Byte, true});
 }
 
-// A check list: the pending latch of this run cleared, then the stubs in their fixed order.
+// A check list: the pending latch of this run cleared, then the stubs in their fixed order; a stub may
+// run only under the alternative rules, or only while a work RAM word is not a value.
 inline constexpr std::size_t kMaxDetectors = 8;
+enum class CheckGate : uint8_t { Always, RuleSet, RamWordNot };
 struct CheckList {
   uint32_t self;
   std::array<uint32_t, kMaxDetectors> detectors;  // the stubs, in order; 0 ends the list
+  std::array<CheckGate, kMaxDetectors> gates = {};
+  uint32_t ram_word = 0;  // CheckGate::RamWordNot: the work RAM word ...
+  uint16_t ram_value = 0; // ... and the value that keeps the stub from running
 };
 inline void RunCheckList(Caller& call, uint8_t* base, const CheckList& list) {
   Player(base).Set8(field::kPendingLatch, 0);
-  for (uint32_t detector : list.detectors) {
-    if (detector == 0) break;
-    call(detector);
+  for (std::size_t i = 0; i < kMaxDetectors && list.detectors[i] != 0; ++i) {
+    if (list.gates[i] == CheckGate::RuleSet && !AlternativeRules(base)) continue;
+    if (list.gates[i] == CheckGate::RamWordNot &&
+        vela::Load16(base, Arc(base).A(5) + list.ram_word) == list.ram_value) {
+      continue;
+    }
+    call(list.detectors[i]);
   }
 }
 
@@ -346,7 +374,7 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   }
   call(d.rule_check);
   if (arc.FR() != 0) {
-    if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+    LatchIfPending(p);
     return;
   }
   for (uint32_t byte : d.clears) {
@@ -427,6 +455,9 @@ struct Starter {
   std::array<uint32_t, 2> clears = {};  // further bytes cleared (0: none)
   Set move = {};               // the move number written (byte 0: none)
   uint32_t committed = 0, candidate = 0;  // the strength committed from the candidate (0: none)
+  Set opponent = {};           // a byte of the opponent's record set (byte 0: none)
+  Set also = {};               // a further byte of the player set (byte 0: none)
+  uint32_t answer = 1;         // D0 and FR at the end
 };
 inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
@@ -440,9 +471,10 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   }
   if (s.move.byte != 0) p.Set8(s.move.byte, s.move.value);
   if (s.committed != 0) p.Copy8(s.committed, s.candidate);
+  if (s.opponent.byte != 0) vela::Store8(base, p.Opponent() + s.opponent.byte, s.opponent.value);
   p.Set8(field::kSpecialStarted, 1);
-  const uint32_t count = arc.A(5) + ram::kStartCount;
-  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+  if (s.also.byte != 0) p.Set8(s.also.byte, s.also.value);
+  CountStart(base);
   const bool meter = s.meter != 0 &&
                      (s.no_meter_flags == 0 || vela::Load8(base, GA(s.no_meter_flags) + p.U8(field::kSideIndex)) == 0);
   const auto gain = [&] {
@@ -454,8 +486,8 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   call(addr::Match_BumpEventCounter);
   if (!s.meter_first) gain();
   arc.SetFA(0);
-  arc.SetDL(0, 1);
-  arc.SetFR(1);
+  arc.SetDL(0, s.answer);
+  arc.SetFR(int32_t(s.answer));
 }
 
 // The latched start: the latched strength committed, then the starter.
@@ -737,8 +769,7 @@ inline void StartFrozen(Caller& call, uint8_t* base, const FreezeStarter& s) {
   p.Set8(field::kSpecialStarted, 1);
   p.Set8(s.move_byte, s.move);
   if (s.counts) {
-    const uint32_t count = arc.A(5) + ram::kStartCount;
-    vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+    CountStart(base);
   }
   if (s.meter != 0) {
     arc.SetDL(0, s.meter);
@@ -754,7 +785,7 @@ inline void StartFrozen(Caller& call, uint8_t* base, const FreezeStarter& s) {
 inline void LatchPending(uint8_t* base) {
   const Player p(base);
   Arc arc(base);
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  LatchIfPending(p);
   arc.SetFA(0);
   arc.SetDL(0, 0);
   arc.SetFR(0);
@@ -811,7 +842,7 @@ inline void CheckCombination(Caller& call, uint8_t* base, const Combination& c) 
     call(c.start);
     return;
   }
-  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  LatchIfPending(p);
 }
 
 // The entry of a combination move: the special-move state, counted; its move code stands already.
@@ -822,8 +853,7 @@ inline void StartCombination(Caller& call, uint8_t* base) {
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
   call(addr::Match_BumpEventCounter);
-  const uint32_t count = arc.A(5) + ram::kStartCount;
-  vela::Store16(base, count, uint16_t(vela::Load16(base, count) + 1));
+  CountStart(base);
   p.Set8(field::kSpecialStarted, 0);
   arc.SetFA(0);
   arc.SetDL(0, 0xFFFFFFFFu);
@@ -895,6 +925,469 @@ inline void DecideByIndex(Caller& call, uint8_t* base, const IndexDecision& d) {
   if (d.after_refusal != 0) call(d.after_refusal);
 }
 
+
+// Nothing started: D0 = 0 with the zero flags.
+inline void AnswerNothing(Arc& arc) {
+  arc.SetFA(0);
+  arc.SetDL(0, 0);
+  arc.SetFR(0);
+}
+
+// The resets of a command: its state byte cleared, with or without the zero answer.
+template <uint32_t kByte>
+inline void ClearByte(uint8_t* base) {
+  Player(base).Set8(kByte, 0);
+}
+template <uint32_t kByte>
+inline void ClearByteAnswering(uint8_t* base) {
+  Player(base).Set8(kByte, 0);
+  Arc arc(base);
+  AnswerNothing(arc);
+}
+
+// Detectors that follow one of several direction paths: the first step stores which path the player
+// entered as an even path index, a pair step adds 0 or 1 for the second code it took, and the later steps
+// read their code from a table of the game's data at the path index. Every code compares the stick's four
+// bits whole; a neutral stick or a wrong code waits, and only the window ends the try.
+struct Path {
+  uint32_t state;   // the player byte: 0 idle, +2 per step
+  uint32_t index;   // the path index byte (0: a detector of one path)
+  uint32_t timer;   // the window byte, counted down before the stick is read
+  uint32_t word;    // the player word whose low four bits are the stick
+  uint32_t reset;   // the routine that puts the state back to 0
+  uint32_t loader;  // the window loader
+};
+inline uint8_t PathStick(const Player& p, const Path& path) { return uint8_t(p.U16(path.word) & kStickBits); }
+// The window counted down; at 0 the reset runs and the step ends.
+inline bool PathTimedOut(Caller& call, const Player& p, const Path& path) {
+  const uint8_t left = uint8_t(p.U8(path.timer) - 1);
+  p.Set8(path.timer, left);
+  if (left != 0) return false;
+  call(path.reset);
+  return true;
+}
+
+// State 0, without a window: the first code that matches gives the path index.
+struct PathCode {
+  uint8_t code;   // 0 ends the list
+  uint8_t index;
+};
+struct PathFirst {
+  uint32_t self;
+  const Path& path;
+  std::array<PathCode, 4> codes;  // in the order they are compared
+  uint8_t always;                 // the first codes that count under both rule sets; the rest only without
+                                  // the alternative rules
+  bool any_miss_resets = false;   // any other code resets (otherwise only the neutral stick does)
+};
+inline void RunPathFirst(Caller& call, uint8_t* base, const PathFirst& f) {
+  const Player p(base);
+  const uint8_t d = PathStick(p, f.path);
+  if (d == 0 && !f.any_miss_resets) {
+    call(f.path.reset);
+    return;
+  }
+  const bool rules = AlternativeRules(base);
+  for (std::size_t i = 0; i < f.codes.size() && f.codes[i].code != 0; ++i) {
+    if (i >= f.always && rules) break;
+    if (d != f.codes[i].code) continue;
+    p.Set8(f.path.state, 2);
+    if (f.path.index != 0) p.Set8(f.path.index, f.codes[i].index);
+    call(f.path.loader);
+    return;
+  }
+  if (f.any_miss_resets) call(f.path.reset);
+}
+
+// A pair step: either of the two codes of the path's pair, the second adding 1 to the path index.
+struct PathPair {
+  uint32_t self;
+  const Path& path;
+  uint32_t table;           // two codes per even path index
+  uint32_t rule_set_table;  // under the alternative rules (0: the same)
+};
+inline void RunPathPair(Caller& call, uint8_t* base, const PathPair& s) {
+  const Player p(base);
+  if (PathTimedOut(call, p, s.path)) return;
+  const uint8_t d = PathStick(p, s.path);
+  if (d == 0) return;
+  const uint32_t table = GA(s.rule_set_table != 0 && AlternativeRules(base) ? s.rule_set_table : s.table);
+  const uint8_t index = p.U8(s.path.index);
+  uint8_t taken;
+  if (d == vela::Load8(base, table + index)) {
+    taken = 0;
+  } else if (d == vela::Load8(base, table + index + 1)) {
+    taken = 1;
+  } else {
+    return;
+  }
+  p.Set8(s.path.state, uint8_t(p.U8(s.path.state) + 2));
+  p.Set8(s.path.index, uint8_t(index + taken));
+  call(s.path.loader);
+}
+
+// A single step: the path's code from a table (or one fixed code). A last step opens the button window
+// instead of loading the direction window and runs the button step in the same frame: the button step's
+// own routine, or the buttons tested here into the completion.
+enum class UpBit : uint8_t {
+  Never,
+  RuleSet,  // under the alternative rules any code with the up bit also matches
+  Always,   // any code with the up bit also matches
+};
+inline constexpr uint8_t kUpBit = 0x08;
+struct PathStep {
+  uint32_t self;
+  const Path& path;
+  uint32_t table;           // one code per path index (0: `code`)
+  uint32_t rule_set_table;  // under the alternative rules (0: the same)
+  uint8_t code = 0;
+  uint8_t jump = 2, rule_set_jump = 2;  // the state's advance by rule set
+  UpBit up = UpBit::Never;
+  bool last = false;
+  uint8_t button_window = 0;  // a last step: the window byte's new value
+  uint32_t button = 0;        // and the button step it runs (0: the buttons tested here)
+  uint16_t buttons = 0;       // the group tested here ...
+  uint32_t complete = 0;      // ... and the completion given the bits found in D0.w
+};
+inline void RunPathStep(Caller& call, uint8_t* base, const PathStep& s) {
+  const Player p(base);
+  if (PathTimedOut(call, p, s.path)) return;
+  const uint8_t d = PathStick(p, s.path);
+  if (d == 0) return;
+  const bool rules = AlternativeRules(base);
+  uint8_t code = s.code;
+  if (s.table != 0) {
+    const uint32_t table = GA(s.rule_set_table != 0 && rules ? s.rule_set_table : s.table);
+    code = vela::Load8(base, table + (s.path.index != 0 ? p.U8(s.path.index) : 0));
+  }
+  const bool up = s.up == UpBit::Always || (s.up == UpBit::RuleSet && rules);
+  if (d != code && !(up && (d & kUpBit) != 0)) return;
+  if (!s.last) {
+    p.Set8(s.path.state, uint8_t(p.U8(s.path.state) + (rules ? s.rule_set_jump : s.jump)));
+    call(s.path.loader);
+    return;
+  }
+  p.Set8(s.path.state, uint8_t(p.U8(s.path.state) + 2));
+  p.Set8(s.path.timer, s.button_window);
+  if (s.button != 0) {
+    call(s.button);
+  } else {
+    TestButtons(call, base, s.buttons, s.complete);
+  }
+}
+
+// A button window that counts up from 0: the lightest button is taken on every frame of the window, the
+// middle one only up to `middle_last`, the heaviest up to `heaviest_last`. Past that a button that is not
+// the lightest stops the frame without counting; otherwise the window counts and at `end` the command
+// resets. The completion gets the strength (0, 2, 4) in D6.
+struct RisingButtons {
+  uint32_t self;
+  uint32_t window, reset;
+  uint32_t complete;
+  uint16_t lightest = 0x0010;
+  uint8_t middle_last = 10, heaviest_last = 8, end = 14;
+};
+inline void RunRisingButtons(Caller& call, uint8_t* base, const RisingButtons& w) {
+  const Player p(base);
+  Arc arc(base);
+  if (FindButtons(call, base, uint16_t(w.lightest * 7))) {
+    const uint16_t found = arc.DW(0);
+    const uint8_t window = p.U8(w.window);
+    const auto complete = [&](uint8_t strength) {
+      arc.SetDL(6, strength);
+      call(w.complete);
+    };
+    if (found & w.lightest) return complete(0);
+    if (window <= w.middle_last && (found & uint16_t(w.lightest << 1))) return complete(2);
+    if (window > w.heaviest_last) return AnswerNothing(arc);
+    if (found & uint16_t(w.lightest << 2)) return complete(4);
+  }
+  const uint8_t window = uint8_t(p.U8(w.window) + 1);
+  p.Set8(w.window, window);
+  if (window == w.end) call(w.reset);
+  AnswerNothing(arc);
+}
+
+// A catch: the reach test of a box against the opponent; caught, the strength committed and the move
+// started; missed, under the alternative rules the miss start. True when something started.
+struct Catch {
+  uint32_t reach;
+  uint8_t box;               // into D0
+  uint32_t rule_set_clear;   // a byte cleared on a catch under the alternative rules (0: none)
+  uint32_t committed;        // the running move's strength byte
+  Set move;                  // the move number written (byte 0: none)
+  uint32_t start;
+  uint32_t miss_start;       // under the alternative rules (0: none)
+};
+inline bool TryCatch(Caller& call, uint8_t* base, const Catch& c, uint32_t strength) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDL(0, c.box);
+  call(c.reach);
+  if (arc.FR() != 0) {
+    if (c.rule_set_clear != 0 && AlternativeRules(base)) p.Set8(c.rule_set_clear, 0);
+    p.Copy8(c.committed, strength);
+    if (c.move.byte != 0) p.Set8(c.move.byte, c.move.value);
+    call(c.start);
+    return true;
+  }
+  if (c.miss_start != 0 && AlternativeRules(base)) {
+    call(c.miss_start);
+    return true;
+  }
+  return false;
+}
+// The latched catch: the latched strength; nothing started answers 0.
+struct CatchStart {
+  uint32_t self;
+  Catch grab;
+};
+inline void RunCatchStart(Caller& call, uint8_t* base, const CatchStart& s) {
+  Arc arc(base);
+  if (!TryCatch(call, base, s.grab, field::kPendingStrength)) AnswerNothing(arc);
+}
+// The completion of a catching command given the strength in D6: recorded, the rule check, the catch;
+// nothing started, the command's window counts one frame (and at `end` the command resets).
+struct CatchDecision {
+  uint32_t self;
+  uint8_t move;
+  uint32_t candidate;  // the strength byte
+  uint32_t rule_check;
+  Catch grab;
+  uint32_t window;     // counted when nothing started
+  uint8_t end;
+  uint32_t reset;
+};
+inline void DecideCatch(Caller& call, uint8_t* base, const CatchDecision& d) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(d.candidate, arc.DB(6));
+  RecordPending(p, d.move, p.U8(d.candidate));
+  call(d.rule_check);
+  if (arc.FR() != 0) {
+    LatchIfPending(p);
+  } else if (TryCatch(call, base, d.grab, d.candidate)) {
+    return;
+  }
+  const uint8_t window = uint8_t(p.U8(d.window) + 1);
+  p.Set8(d.window, window);
+  if (window >= d.end) call(d.reset);
+  AnswerNothing(arc);
+}
+
+// A latched start that needs the opponent within a reach box; out of reach it answers 0.
+struct ReachStart {
+  uint32_t self;
+  uint32_t reach;
+  uint8_t box;  // into D0
+  uint32_t start;
+};
+inline void ReachThenStart(Caller& call, uint8_t* base, uint32_t reach, uint8_t box, uint32_t start) {
+  Arc arc(base);
+  arc.SetDL(0, box);
+  call(reach);
+  if (arc.FR() == 0) return AnswerNothing(arc);
+  call(start);
+}
+inline void RunReachStart(Caller& call, uint8_t* base, const ReachStart& r) {
+  ReachThenStart(call, base, r.reach, r.box, r.start);
+}
+
+// A button step that completes in its own routine: the window counted down first, then the buttons, the
+// strength as an index (0, 1, 2) recorded, the rule check, and the opponent within a reach box before the
+// start. Refused, out of reach or without a button, the step waits: D0 = 0 with the zero flags.
+struct ReachButtons {
+  uint32_t self;
+  uint32_t window, reset;
+  uint16_t buttons, lightest;
+  uint8_t move;
+  uint32_t candidate;  // the strength byte
+  uint32_t rule_check;
+  uint32_t reach;
+  uint8_t box;         // into D0
+  uint32_t start;
+};
+inline void RunReachButtons(Caller& call, uint8_t* base, const ReachButtons& r) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t left = uint8_t(p.U8(r.window) - 1);
+  p.Set8(r.window, left);
+  if (left == 0) {
+    call(r.reset);
+    return;
+  }
+  if (!FindButtons(call, base, r.buttons)) return AnswerNothing(arc);
+  const uint8_t strength = uint8_t(StrengthOf(arc.DW(0), r.lightest) / 2);
+  arc.SetDL(1, strength);
+  p.Set8(r.candidate, strength);
+  RecordPending(p, r.move, strength);
+  call(r.rule_check);
+  if (arc.FR() != 0) {
+    LatchIfPending(p);
+    return AnswerNothing(arc);
+  }
+  ReachThenStart(call, base, r.reach, r.box, r.start);
+}
+
+// A button combination in the air: high enough and not falling, the buttons newly pressed (or, failing
+// that, newly released) within `mask` exactly one of the accepted sets; nothing is recorded.
+struct AirCombination {
+  uint32_t self;
+  uint16_t min_height;               // the height word, unsigned
+  uint16_t mask;
+  uint16_t all;                      // the set accepted under both rule sets
+  std::array<uint16_t, 3> rule_set;  // further sets under the alternative rules
+  uint32_t rule_check;
+  Set move;
+  uint32_t start;
+};
+inline bool AirSetIn(uint8_t* base, const AirCombination& c, uint16_t edges) {
+  if (edges == c.all) return true;
+  if (!AlternativeRules(base)) return false;
+  for (uint16_t set : c.rule_set) {
+    if (edges == set) return true;
+  }
+  return false;
+}
+inline void CheckAirCombination(Caller& call, uint8_t* base, const AirCombination& c) {
+  const Player p(base);
+  if (p.U8(field::kAirborne) == 0 || p.U16(field::kY) < c.min_height || p.S16(field::kVelocityY) < 0) return;
+  const uint16_t held = p.U16(field::kButtons), before = p.U16(field::kButtonsPrevious);
+  const uint16_t pressed = uint16_t(held & ~before & c.mask), released = uint16_t(before & ~held & c.mask);
+  if (!AirSetIn(base, c, pressed) && !AirSetIn(base, c, released)) return;
+  call(c.rule_check);
+  if (Arc(base).FR() != 0) return;
+  p.Set8(c.move.byte, c.move.value);
+  call(c.start);
+}
+
+// A command of repeated presses: on each run the bits newly set in the facing-relative input word go to a
+// word of the player, the shared counter routine counts three press counters (A0 = the timer byte, D0.w
+// = its bit, D1.b = its reload: the side's byte plus the counter's own, 8-bit), and the move goes when a
+// newly pressed bit's counter has counted enough; the lowest such bit gives the strength (0, 1, 2) in D0.
+struct MashCounter {
+  uint32_t timer;          // the timer byte; the count byte follows it
+  uint16_t bit;
+  uint8_t reload;
+  uint8_t rule_set_extra;  // added to the reload under the alternative rules
+};
+struct MashDecision {
+  uint32_t self;
+  uint32_t presses;   // the player word the new bits go to
+  uint32_t update;    // the counter routine
+  uint32_t bonus;     // one byte per side added to every reload
+  std::array<MashCounter, 3> counters;
+  uint8_t needed;           // the least count
+  uint8_t rule_set_needed;  // under the alternative rules (0: the same)
+  uint8_t move;
+  uint32_t rule_check, start;
+  uint32_t refusal;         // run after a refusal (0: the latch rule here, and D0 = 0)
+};
+inline void DecideMash(Caller& call, uint8_t* base, const MashDecision& d) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t presses = uint16_t(p.U16(field::kStickInput) & ~p.U16(field::kStickInputPrevious));
+  p.Set16(d.presses, presses);
+  const bool rules = AlternativeRules(base);
+  const uint8_t side = vela::Load8(base, GA(d.bonus) + p.U8(field::kSideIndex));
+  for (const MashCounter& c : d.counters) {
+    arc.SetA(0, p.at() + c.timer);
+    arc.SetDW(0, c.bit);
+    arc.SetDB(1, uint8_t(side + c.reload + (rules ? c.rule_set_extra : 0)));
+    call(d.update);
+  }
+  const uint8_t needed = rules && d.rule_set_needed != 0 ? d.rule_set_needed : d.needed;
+  arc.SetDW(1, p.U16(d.presses));
+  uint8_t strength = 0;
+  for (; strength < d.counters.size(); ++strength) {
+    const MashCounter& c = d.counters[strength];
+    if ((arc.DW(1) & c.bit) != 0 && p.U8(c.timer + 1) >= needed) break;
+  }
+  if (strength == d.counters.size()) return AnswerNothing(arc);
+  arc.SetDL(0, strength);
+  RecordPending(p, d.move, strength);
+  call(d.rule_check);
+  if (arc.FR() == 0) {
+    arc.SetDL(0, strength);
+    call(d.start);
+    return;
+  }
+  if (d.refusal != 0) {
+    call(d.refusal);
+    return;
+  }
+  LatchIfPending(p);
+  AnswerNothing(arc);
+}
+
+// The pending start of a file that picks the starter of the latched move by its number: the move whose
+// check asks for a full meter (for a player of the first version) starts through its own starter; the
+// others, allowed, get the move number, their strength from the latch and the first choice that applies.
+enum class Pick : uint8_t { Equal, AtLeast, Any };
+enum class Carry : uint8_t {
+  Byte,  // the latched strength into a byte of the player
+  D0,    // the latched strength into D0.b
+  None,
+};
+struct BufferedChoice {
+  Pick pick;
+  uint8_t code;
+  bool version_zero;  // only for a player of the first version
+  Carry carry;
+  uint32_t strength;  // Carry::Byte: the byte
+  uint32_t start;
+};
+struct BufferedStart {
+  uint32_t self;
+  uint8_t meter_move;
+  uint32_t meter_check;  // 0: no such move
+  uint32_t meter_start;
+  uint32_t rule_check;
+  uint32_t move_byte;
+  std::array<BufferedChoice, 5> choices;  // in order; the last one applies to any number
+};
+inline bool Picks(const BufferedChoice& c, uint8_t move, bool version_zero) {
+  if (c.version_zero && !version_zero) return false;
+  switch (c.pick) {
+    case Pick::Equal:
+      return move == c.code;
+    case Pick::AtLeast:
+      return move >= c.code;
+    case Pick::Any:
+      return true;
+  }
+  return false;
+}
+inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
+  const Player p(base);
+  Arc arc(base);
+  const auto started = [&] {
+    arc.SetFA(0);
+    arc.SetDL(0, 1);
+    arc.SetFR(1);
+  };
+  if (p.U8(field::kFrameFlag169) == 0) return AnswerNothing(arc);
+  const bool version_zero = p.U8(field::kVersion) == 0;
+  if (s.meter_check != 0 && version_zero && p.U8(field::kPendingMove) == s.meter_move) {
+    call(s.meter_check);
+    if (arc.FR() != 0) return AnswerNothing(arc);
+    call(s.meter_start);
+    return started();
+  }
+  call(s.rule_check);
+  if (arc.FR() != 0) return AnswerNothing(arc);
+  p.Copy8(s.move_byte, field::kPendingMove);
+  const uint8_t move = p.U8(s.move_byte);
+  for (const BufferedChoice& c : s.choices) {
+    if (c.start == 0 || !Picks(c, move, version_zero)) continue;
+    if (c.carry == Carry::Byte) p.Copy8(c.strength, field::kPendingStrength);
+    if (c.carry == Carry::D0) arc.SetDB(0, p.U8(field::kPendingStrength));
+    call(c.start);
+    break;
+  }
+  started();
+}
+
 }  // namespace guest::fighters::commands
 
 #define PUGIL_COMMAND_WINDOW(name, record) \
@@ -940,3 +1433,24 @@ inline void DecideByIndex(Caller& call, uint8_t* base, const IndexDecision& d) {
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckCombination)
 #define PUGIL_COMMAND_INDEX_DECISION(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideByIndex)
+#define PUGIL_COMMAND_PATH_FIRST(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunPathFirst)
+#define PUGIL_COMMAND_PATH_PAIR(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunPathPair)
+#define PUGIL_COMMAND_PATH_STEP(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunPathStep)
+#define PUGIL_COMMAND_RISING_BUTTONS(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunRisingButtons)
+#define PUGIL_COMMAND_CATCH_START(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunCatchStart)
+#define PUGIL_COMMAND_CATCH_DECISION(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideCatch)
+#define PUGIL_COMMAND_REACH_BUTTONS(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachButtons)
+#define PUGIL_COMMAND_AIR_COMBINATION(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CheckAirCombination)
+#define PUGIL_COMMAND_REACH_START(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachStart)
+#define PUGIL_COMMAND_MASH(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideMash)
+#define PUGIL_COMMAND_BUFFERED(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartBuffered)

@@ -64,6 +64,7 @@ inline constexpr uint32_t kSpecialMove = 0x88, kPendingMove = 0x16A, kPendingStr
 inline constexpr uint32_t kSpecialStarted = 0x18B;
 inline constexpr uint32_t kFighter = 0x39D, kOpponent = 0x39E;
 inline constexpr uint32_t kVersion = 0x3B6, kExtraFighter = 0x3C1;
+inline constexpr uint32_t kStickInputPrevious = 0x3A6;  // the facing-relative input word of the last frame
 }  // namespace field
 
 // Work RAM fields (offsets from A5).

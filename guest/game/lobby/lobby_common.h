@@ -8,6 +8,8 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/game/lobby/routines.h"
+#include "guest/network/lobby/seat_roster.h"
+#include "guest/network/lobby/tournament.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::game_lobby {
@@ -46,6 +48,31 @@ inline constexpr uint32_t OnlineReadyFlag = GameLobbyInfo + kInfoOnlineReady;
 inline constexpr uint32_t LobbyMarksAlt = GameLobbyInfo + kInfoLobbyMarksAlt;
 inline constexpr uint32_t PendingWinnerNotice = GameLobbyInfo + 0x3A;
 inline constexpr uint32_t PlayerSessionRef = kSessionRefA, ListedSessionRef = kSessionRefB;
+
+// The two session references' set-up and end and the listed session's local index: the lobby layer's seat
+// roster (the player session) and tournament record (the listed session), whose operations have no guest address
+// of their own and are called directly.
+// The player session: its capacity word is passed but not used; the seat, queue and overflow lists hold 2, 6, 2.
+inline void PlayerSessionRef_Create(Caller& call, uint8_t* base, uint32_t capacity) {
+  (void)capacity;
+  seat_roster::SessionRef_Init(call, base, GA(kSessionRefA), 2, 6, 2);
+}
+inline void PlayerSessionRef_End(Caller& call, uint8_t* base) {
+  seat_roster::SessionRef_Release(call, base, GA(kSessionRefA));
+}
+// The listed session with room for `capacity` entrants (at most 8), the node callback and its argument; a
+// non-zero `keep_started` keeps the started word.
+inline void ListedSessionRef_Create(Caller& call, uint8_t* base, uint32_t capacity, uint32_t callback,
+                                    uint32_t context, uint32_t keep_started) {
+  tournament::Tournament_Init(call, base, GA(kSessionRefB), capacity, callback, context, keep_started);
+}
+inline void ListedSessionRef_End(Caller& call, uint8_t* base) {
+  tournament::Tournament_Clear(call, base, GA(kSessionRefB), 0);
+}
+// The local lobby player's index in the listed session, -1 when it is not there.
+inline int32_t SessionRef_LocalIndex(Caller& call, const uint8_t* base) {
+  return tournament::Tournament_LocalIndex(call, base, GA(kSessionRefB));
+}
 
 // The slot records of the lobby's slots, of the two sides outside a lobby, and their copies the results
 // screens read; a record's fields.

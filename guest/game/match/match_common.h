@@ -9,8 +9,6 @@
 #include "guest/core/image.h"
 #include "guest/game/lobby/lobby_common.h"
 #include "guest/game/match/routines.h"
-#include "guest/network/lobby/seat_roster.h"
-#include "guest/network/lobby/tournament.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest::game_match {
@@ -20,6 +18,11 @@ using game_lobby::kRecordSize;
 using game_lobby::kSessionRefA;  // the player session (two player lists)
 using game_lobby::kSessionRefB;  // the listed session (the tournament's entries)
 using game_lobby::kSlotTable;
+using game_lobby::ListedSessionRef_Create;
+using game_lobby::ListedSessionRef_End;
+using game_lobby::PlayerSessionRef_Create;
+using game_lobby::PlayerSessionRef_End;
+using game_lobby::SessionRef_LocalIndex;
 using game_lobby::SlotRecord;
 
 // The game-lobby information block and the words it holds.
@@ -83,31 +86,6 @@ inline constexpr uint32_t kNoticeSize = 12;
 
 // Error codes and levels.
 inline constexpr uint32_t kLevelNotice = 150, kLevelFailure = 200, kLevelFatal = 300;
-
-// The two session references' set-up and end and the listed session's local index: the lobby layer's seat
-// roster (the player session) and tournament record (the listed session), whose operations have no guest address
-// of their own and are called directly.
-// The player session: its capacity word is passed but not used; the seat, queue and overflow lists hold 2, 6, 2.
-inline void PlayerSessionRef_Create(Caller& call, uint8_t* base, uint32_t capacity) {
-  (void)capacity;
-  seat_roster::SessionRef_Init(call, base, GA(kSessionRefA), 2, 6, 2);
-}
-inline void PlayerSessionRef_End(Caller& call, uint8_t* base) {
-  seat_roster::SessionRef_Release(call, base, GA(kSessionRefA));
-}
-// The listed session with room for `capacity` entrants (at most 8), the node callback and its argument; a
-// non-zero `keep_started` keeps the started word.
-inline void ListedSessionRef_Create(Caller& call, uint8_t* base, uint32_t capacity, uint32_t callback,
-                                    uint32_t context, uint32_t keep_started) {
-  tournament::Tournament_Init(call, base, GA(kSessionRefB), capacity, callback, context, keep_started);
-}
-inline void ListedSessionRef_End(Caller& call, uint8_t* base) {
-  tournament::Tournament_Clear(call, base, GA(kSessionRefB), 0);
-}
-// The local lobby player's index in the listed session, -1 when it is not there.
-inline int32_t SessionRef_LocalIndex(Caller& call, const uint8_t* base) {
-  return tournament::Tournament_LocalIndex(call, base, GA(kSessionRefB));
-}
 
 inline bool Listed(const uint8_t* base) { return guest_values::Word(base, kUsesListedSession) != 0; }
 inline bool Low(uint32_t r3) { return (r3 & 0xFFu) != 0; }

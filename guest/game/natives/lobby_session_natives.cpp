@@ -8,10 +8,10 @@
 #include "guest/core/guest_values.h"
 #include "guest/core/image.h"
 #include "guest/core/stack_frame.h"
+#include "guest/game/lobby/lobby_common.h"
 #include "guest/game/natives/natives.h"
 #include "guest/game/natives/routines.h"
 #include "guest/network/lobby/seat_roster.h"
-#include "guest/network/lobby/tournament.h"
 #include "runtime/vela/ppc/memory.h"
 
 namespace guest {
@@ -140,7 +140,7 @@ PPC_FUNC(LobbyNative_GetLocalPosition) {
   Caller call(ctx, base, addr::LobbyNative_GetLocalPosition);
   StackFrame<0x60> frame(ctx, base);
   if (d::Listed(base)) {
-    ctx.r3.u64 = uint32_t(tournament::Tournament_LocalIndex(call, base, GA(game_natives::kListedSessionRef)));
+    ctx.r3.u64 = uint32_t(game_lobby::SessionRef_LocalIndex(call, base));
     return;
   }
   const uint32_t local = frame.Local(0);

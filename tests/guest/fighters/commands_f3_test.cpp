@@ -1,7 +1,7 @@
 // File F3's charge commands on the recogniser: hold counts by rule set and version, a charge that must be
 // held whole, releases read from the stick or the buttons-held word, direction windows matched on a bit or
 // on the whole stick value, button windows counted before or after the test, the version gate of command A
-// and the order of the check list.
+// and the order of the check list; command E's quick presses and the buffered start.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -419,6 +419,208 @@ TEST_F(F3Commands, CombinationEntryCountsAndLeavesTheFreeze) {
   EXPECT_EQ(U16(kRam + 0x594), 0);
   EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Match_BumpEventCounter});
   EXPECT_EQ(arc().FR(), -1);
+}
+
+// Command E: quick presses of one punch counted by the shared press counter, which the fixture models as
+// the game's counter routine does (a watched press counts and reloads the timer; otherwise the timer runs
+// down and at 0 clears the count and reloads).
+class F3Presses : public F3Decisions {
+ protected:
+  static constexpr uint32_t kPressBonus = 0x83CA6C90u;
+
+  void SetUp() override {
+    F3Decisions::SetUp();
+    Install(addr::F3_StartMove2, guest::F3_StartMove2);
+    Stub(addr::MashCounter_Update, [this](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      const uint32_t timer = arc.A(0);
+      if ((U16(arc.A(6) + 0x94) & arc.DW(0)) != 0) {
+        PutU8(timer + 1, uint8_t(U8(timer + 1) + 1));
+        PutU8(timer, arc.DB(1));
+      } else {
+        PutU8(timer, uint8_t(U8(timer) - 1));
+        if (U8(timer) == 0) {
+          PutU8(timer + 1, 0);
+          PutU8(timer, arc.DB(1));
+        }
+      }
+    });
+    PutTable(0x83A2EB04, {addr::F3_CmdE_InitCounters, addr::F3_DecideMove2});
+  }
+  // One run of the decision with these input bits now, after those of the last frame.
+  void Run(uint16_t now, uint16_t before) {
+    PutU16(kPlayer + 0x3A4, now);
+    PutU16(kPlayer + 0x3A6, before);
+    Call(addr::F3_DecideMove2);
+  }
+  // Command E through the check list: one frame of these bits, the last frame's kept as the game does.
+  void Frame(uint16_t now) {
+    PutU16(kPlayer + 0x3A6, U16(kPlayer + 0x3A4));
+    PutU16(kPlayer + 0x3A4, now);
+    Call(addr::F3_RunCommandChecks);
+  }
+  void Counts(uint8_t light, uint8_t middle, uint8_t heavy) {
+    PutU8(kPlayer + 0x9A, light);
+    PutU8(kPlayer + 0x9C, middle);
+    PutU8(kPlayer + 0x9E, heavy);
+    for (uint32_t timer : {0x99u, 0x9Bu, 0x9Du}) PutU8(kPlayer + timer, 10);
+  }
+};
+
+TEST_F(F3Presses, MoveTwoStartsOnTheFifthQuickPressThroughTheCheckList) {
+  Frame(0x0010);  // the first step arms the counters; this press is not counted
+  EXPECT_EQ(U8(kPlayer + 0x96), 2);
+  Frame(0x0000);
+  for (int press = 1; press <= 4; ++press) {
+    Frame(0x0010);
+    Frame(0x0000);
+    ASSERT_EQ(U8(kPlayer + 0x03), 0) << press;
+  }
+  EXPECT_EQ(U8(kPlayer + 0x9A), 4);
+  Frame(0x0010);
+  EXPECT_EQ(U8(kPlayer + 0x03), 12);
+  EXPECT_EQ(U8(kPlayer + 0x86), 2);
+  EXPECT_EQ(U8(kPlayer + 0x98), 0);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 2);
+  EXPECT_EQ(U8(kPlayer + 0x96), 2);  // command E keeps its step
+}
+
+TEST_F(F3Presses, PressesFurtherApartThanTheReloadLoseTheCount) {
+  PutU8(kPressBonus, uint8_t(-12));  // a light reload of 3
+  for (int gap : {3, 4}) {  // runs from one press to the next
+    PutU8(kPlayer + 0x96, 0);
+    PutU8(kPlayer + 0x03, 0);
+    Frame(0);
+    for (int press = 1; press <= 5; ++press) {
+      Frame(0x0010);
+      for (int frame = 1; frame < gap; ++frame) Frame(0);
+    }
+    EXPECT_EQ(U8(kPlayer + 0x03), gap == 3 ? 12 : 0) << gap;
+  }
+}
+
+TEST_F(F3Presses, CountersGetTheirTimerByteBitAndReload) {
+  PutU8(kPressBonus, 3);
+  PutU8(kPressBonus + 1, 40);  // the other side's
+  for (bool rules : {false, true}) {
+    AlternativeRules(rules);
+    Run(0, 0);
+    const auto calls = CallsTo(addr::MashCounter_Update);
+    ASSERT_EQ(calls.size(), 3u);
+    const uint32_t timers[] = {0x99, 0x9B, 0x9D}, bits[] = {0x10, 0x20, 0x40};
+    const uint32_t reloads[] = {18, 15, rules ? 14u : 12u};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(calls[i].a[0], kPlayer + timers[i]);
+      EXPECT_EQ(calls[i].d[0] & 0xFFFF, bits[i]);
+      EXPECT_EQ(calls[i].d[1] & 0xFF, reloads[i]) << rules;
+    }
+  }
+}
+
+TEST_F(F3Presses, NewPressOfAFullCounterGivesTheStrengthAndTheLowestBitWins) {
+  struct Case {
+    bool rules;
+    uint16_t now, before;
+    uint8_t light, middle, heavy;  // the counts before this run's press
+    int strength;                  // -1: no start
+  };
+  for (const Case& c : {Case{false, 0x0010, 0, 4, 0, 0, 0}, Case{false, 0x0010, 0, 3, 0, 0, -1},
+                        Case{true, 0x0010, 0, 2, 0, 0, 0}, Case{false, 0x0030, 0, 4, 4, 0, 0},
+                        Case{false, 0x0030, 0, 0, 4, 0, 1}, Case{false, 0x0040, 0, 9, 9, 4, 2},
+                        Case{false, 0x0010, 0x0010, 9, 0, 0, -1},  // held, not newly pressed
+                        Case{false, 0x0020, 0, 9, 0, 0, -1}}) {   // the full counter's bit not pressed
+    AlternativeRules(c.rules);
+    PutU8(kPlayer + 0x03, 0);
+    PutU8(kPlayer + 0x16D, 0);
+    PutU8(kPlayer + 0x16A, 0x55);
+    Counts(c.light, c.middle, c.heavy);
+    Run(c.now, c.before);
+    EXPECT_EQ(U16(kPlayer + 0x94), uint16_t(c.now & ~c.before));
+    if (c.strength < 0) {
+      EXPECT_EQ(U8(kPlayer + 0x03), 0) << c.now;
+      EXPECT_EQ(U8(kPlayer + 0x16A), 0x55);
+      EXPECT_EQ(arc().DL(0), 0u);
+    } else {
+      EXPECT_EQ(U8(kPlayer + 0x03), 12) << c.now;
+      EXPECT_EQ(U8(kPlayer + 0x98), c.strength) << c.now;
+      EXPECT_EQ(U8(kPlayer + 0x16B), c.strength);
+      EXPECT_EQ(arc().DL(0), 0xFFFFFFFFu);
+    }
+  }
+}
+
+TEST_F(F3Presses, RefusedMoveTwoGoesToTheLatchRoutine) {
+  refused_ = 1;
+  PutU8(kPlayer + 0x169, 1);
+  Counts(4, 0, 0);
+  Run(0x0010, 0);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 2);
+  EXPECT_EQ(U8(kPlayer + 0x16D), 1);  // set by the latch routine
+  EXPECT_EQ(U8(kPlayer + 0x03), 0);
+  EXPECT_EQ(arc().DL(0), 0u);
+  PutU8(kPlayer + 0x16A, 8);  // the latch stands: nothing more is recorded
+  Counts(4, 0, 0);
+  Run(0x0010, 0);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 8);
+}
+
+// The buffered start, each starter a stub that answers as the starters do.
+class F3Buffered : public F3Decisions {
+ protected:
+  void SetUp() override {
+    F3Decisions::SetUp();
+    for (uint32_t start : {addr::F3_StartMove0, addr::F3_StartMove2, addr::F3_StartMove4, addr::F3_StartMove6,
+                           addr::F3_StartMove8, addr::F3_StartComboMove}) {
+      Stub(start, [](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        arc.SetDL(0, 0xFFFFFFFFu);
+        arc.SetFR(-1);
+      });
+    }
+  }
+};
+
+TEST_F(F3Buffered, LatchedMoveStartsThroughItsStarterWithTheLatchedStrength) {
+  struct Case {
+    uint8_t flag169, version, move;
+    int32_t refused;
+    std::vector<uint32_t> calls;
+    uint32_t strength_byte;  // 0: none; 1: D0.b
+  };
+  const uint32_t kD0 = 1;
+  for (const Case& c : std::vector<Case>{
+           {0, 0, 4, 0, {}, 0},
+           {1, 0, 8, 0, {addr::VezovRosterValueHook, addr::F3_StartMove8}, 0},
+           {1, 0, 8, 1, {addr::VezovRosterValueHook}, 0},
+           {1, 1, 8, 0, {addr::Player_VersionRuleCheckEntry, addr::F3_StartMove2}, kD0},
+           {1, 0, 0, 0, {addr::Player_VersionRuleCheckEntry, addr::F3_StartMove0}, 0x88},
+           {1, 0, 0x0A, 0, {addr::Player_VersionRuleCheckEntry, addr::F3_StartComboMove}, 0},
+           {1, 0, 0x0C, 0, {addr::Player_VersionRuleCheckEntry, addr::F3_StartComboMove}, 0},
+           {1, 1, 0x0C, 0, {addr::Player_VersionRuleCheckEntry, addr::F3_StartMove2}, kD0},
+           {1, 0, 6, 0, {addr::Player_VersionRuleCheckEntry, addr::F3_StartMove6}, 0xBF},
+           {1, 0, 4, 0, {addr::Player_VersionRuleCheckEntry, addr::F3_StartMove4}, 0xB2},
+           {1, 0, 2, 0, {addr::Player_VersionRuleCheckEntry, addr::F3_StartMove2}, kD0},
+           {1, 0, 4, 1, {addr::Player_VersionRuleCheckEntry}, 0}}) {
+    refused_ = c.refused;
+    PutU8(kPlayer + 0x169, c.flag169);
+    PutU8(kPlayer + 0x3B6, c.version);
+    PutU8(kPlayer + 0x16A, c.move);
+    PutU8(kPlayer + 0x16B, 2);
+    PutU8(kPlayer + 0x86, 0x55);
+    for (uint32_t b : {0x88u, 0xB2u, 0xBFu}) PutU8(kPlayer + b, 0x33);
+    arc().SetDL(0, 0x12345600);
+    Call(addr::F3_StartBufferedMove);
+    EXPECT_EQ(Called(), c.calls) << int(c.move) << " " << int(c.version);
+    const bool started = c.calls.size() == 2;
+    EXPECT_EQ(arc().DL(0), started ? 1u : 0u) << int(c.move);
+    EXPECT_EQ(arc().FR(), started ? 1 : 0);
+    EXPECT_EQ(arc().FA(), 0);
+    // Move 8 through the meter's check keeps +0x86 for its starter; the others get the latched number.
+    const bool by_number = started && !(c.move == 8 && c.version == 0);
+    EXPECT_EQ(U8(kPlayer + 0x86), by_number ? c.move : 0x55) << int(c.move);
+    for (uint32_t b : {0x88u, 0xB2u, 0xBFu}) EXPECT_EQ(U8(kPlayer + b), b == c.strength_byte ? 2 : 0x33);
+    if (c.strength_byte == kD0) EXPECT_EQ(Only(addr::F3_StartMove2).d[0] & 0xFF, 2u);
+  }
 }
 
 }  // namespace

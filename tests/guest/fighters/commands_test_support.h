@@ -58,8 +58,86 @@ class CommandTest : public AttackTest<> {
                           addr::F1_Move0ButtonWindow});
   }
 
+  // F14's four jump tables as its commands read them.
+  void LayOutF14Tables() {
+    namespace addr = guest::addr;
+    PutTable(0x83A31100, {addr::F14_SuperThrowCmdStep1, addr::F14_SuperThrowCmdStep2, addr::F14_SuperThrowCmdStep3,
+                          addr::F14_SuperThrowCmdStep4, addr::F14_SuperThrowCmdStep5, addr::F14_SuperThrowCmdStep6,
+                          addr::F14_SuperThrowCmdStep7, addr::F14_SuperThrowCmdStep8,
+                          addr::F14_SuperThrowCmdButton});
+    PutTable(0x83A31190, {addr::F14_ThrowAltCmdStep1, addr::F14_ThrowAltCmdStep2, addr::F14_ThrowAltCmdStep3,
+                          addr::F14_ThrowAltCmdStep4, addr::F14_ThrowAltCmdButton});
+    PutTable(0x83A311A4, {addr::F14_ThrowCmdStep1, addr::F14_ThrowCmdStep2, addr::F14_ThrowCmdStep3,
+                          addr::F14_ThrowCmdStep4, addr::F14_ThrowCmdButton});
+    PutTable(0x83A31124, {addr::F14_LeapCmdStep1, addr::F14_LeapCmdStep2, addr::F14_LeapCmdStep3,
+                          addr::F14_LeapCmdButtonWait});
+  }
+
   int32_t pressed_ = 0, released_ = 0, version_ = 0;
   uint8_t random_ = 0;
+};
+
+// File F14's commands on synthetic tables: its jump tables, the direction tables of the paths the tests
+// enter, windows of 9, the permission checks refusing what a case sets (and a player already in a special
+// move), the reach checks answering what a case sets, and one stick code written to both input words.
+class F14CommandTest : public CommandTest {
+ protected:
+  static constexpr uint32_t kPendingTable = 0x83A31048u;
+
+  void SetUp() override {
+    CommandTest::SetUp();
+    namespace addr = guest::addr;
+    LayOutF14Tables();
+    for (uint32_t table : {0x83A30EB4u, 0x83A30ED4u, 0x83A30EF4u}) FillWindows(table, 9);
+    // The super throw: pairs by rule set, then one table per step (index 0 and 1 given).
+    PutBytes(0x83A30F48, {5, 4, 6, 4, 9, 10, 5, 6});
+    PutBytes(0x83A30F50, {5, 4, 6, 4});
+    PutBytes(0x83A30F54, {4, 8, 4, 4, 4, 4, 4, 4});
+    PutBytes(0x83A30F5C, {6, 9, 6, 6, 6, 6, 6, 6});
+    PutBytes(0x83A30F64, {2, 10, 2, 2, 2, 2, 2, 2});
+    PutBytes(0x83A30F6C, {1, 5, 1, 1, 1, 1, 1, 1});
+    PutBytes(0x83A30F74, {9, 9, 9, 9});
+    PutBytes(0x83A30F78, {5, 6, 5, 5, 5, 5, 5, 5});
+    PutBytes(0x83A31058, {4, 2, 4, 4, 4, 4, 4, 4});
+    PutBytes(0x83A31060, {4, 4, 4, 4});
+    // The second throw command, and the throw.
+    PutBytes(0x83A30F88, {4, 6, 4, 5});
+    PutBytes(0x83A30F8C, {6, 2, 8, 1});
+    PutBytes(0x83A31134, {2, 4, 2, 2});
+    PutBytes(0x83A30F94, {4, 5, 4, 6, 6, 2, 5, 1});
+    PutBytes(0x83A30F9C, {6, 4, 6, 6, 6, 6, 6, 6});
+    PutBytes(0x83A31138, {2, 1, 2, 2, 2, 2, 2, 2});
+    // The leap's least windows by strength: 3, 5 and 7 frames left.
+    PutU16(0x83A30F80, 3);
+    PutU16(0x83A30F82, 5);
+    PutU16(0x83A30F84, 7);
+    // The permission checks refuse what a case refuses, and a player already in a special move.
+    for (uint32_t check : {addr::Player_VersionRuleCheckEntry, addr::Player_VersionRuleCheckB,
+                           addr::VezovRosterValueHook}) {
+      Stub(check, [this](vela::PPCContext&, uint8_t* b) {
+        const int32_t no = refused_ != 0 || U8(guest::Arc(b).A(6) + 0x03) == 0x0C ? 1 : 0;
+        guest::Arc arc(b);
+        arc.SetFR(no);
+        arc.SetDL(0, uint32_t(no));
+        arc.SetFA(0);
+      });
+    }
+    Answer(addr::Player_ReachCheckIfAllowed, reach_, Reply::Register);
+    Answer(addr::Player_GrabReachCheck, caught_, Reply::Register);
+  }
+  // One stick code in the screen input word (its low four bits) and in the facing-relative word.
+  void Code(uint8_t code) {
+    PutU16(kPlayer + 0x390, uint16_t((U16(kPlayer + 0x390) & 0xFFF0) | code));
+    PutU16(kPlayer + 0x3A4, code);
+  }
+  // One frame of the check list with this stick code and these buttons found.
+  void Frame(uint8_t code, int32_t pressed = 0) {
+    Code(code);
+    pressed_ = pressed;
+    Call(guest::addr::F14_CheckList);
+  }
+
+  int32_t refused_ = 0, reach_ = 1, caught_ = 1;
 };
 
 }  // namespace pugil::testing

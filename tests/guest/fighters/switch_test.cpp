@@ -62,6 +62,10 @@ TEST_F(SwitchTest, EachSelectorFormPicksItsEntryAndLeavesD0AsTheSwitchForms) {
       {"word, D0 cleared first", Selector::Word, 0xFFFFFF00u, 0x02, true, 1, 0x00000004u},
       // Every value has its own entry.
       {"word twice", Selector::WordTwice, 0x00000000u, 0x03, false, 3, 0x0000000Cu},
+      // D0.w doubled for the offset only: the high byte of D0.w takes part, D0 keeps the byte loaded.
+      {"word kept", Selector::WordKept, 0x00000000u, 0x04, false, 2, 0x00000004u},
+      {"word kept, the byte not extended", Selector::WordKept, 0x12340000u, 0xFC, false, 126, 0x123400FCu},
+      {"word kept with a high byte", Selector::WordKept, 0xAAAAFF00u, 0xFC, false, -2, 0xAAAAFFFCu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

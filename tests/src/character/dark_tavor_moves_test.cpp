@@ -12,6 +12,7 @@
 #include "src/character/vezov_player_tables.h"
 #include "src/character/vezov_selection.h"
 #include "src/netplay_hook/thread_flags.h"
+#include "tests/src/support/extra_fighter_moves_test.h"
 #include "tests/support/guest_fixture.h"
 
 namespace character_dark_tavor_moves_test {
@@ -20,13 +21,7 @@ namespace {
 
 namespace c = pugil::character;
 
-constexpr uint32_t kWorkRam = 0x40000000u;
-constexpr uint32_t kPlayer0 = kWorkRam + 0x700;
-constexpr uint32_t kPlayer1 = kWorkRam + 0xB00;
-constexpr uint32_t kDirectory = 0x40100000u;
-constexpr uint32_t kStanding = kDirectory + 0x100;  // animation 0, sub-sequence 0
-constexpr uint32_t kWalking = kDirectory + 0x400;   // animation 2, sub-sequence 0
-constexpr uint32_t kOther = kDirectory + 0x800;     // a frame no kick starts from
+using namespace extra_fighter_moves_test;
 constexpr uint32_t kDash = 0x40200000u;
 constexpr uint32_t kHopKick = 0x40200400u;
 constexpr uint32_t kDoomRush = 0x40200800u;
@@ -47,41 +42,22 @@ void Replaced(vela::PPCContext&, uint8_t* base) {
   g_seen_fighter.push_back(vela::Load8(base, kPlayer0 + 0x39D));
 }
 
-class DarkTavorMovesTest : public pugil::testing::GuestTest {
+class DarkTavorMovesTest : public ExtraFighterMovesTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
-    vela::system::SetKernelState(kernel_.get());
-    for (int i = 0; i < 4; ++i) c::PlayerTableCache(c::TableCache(i)) = {};
-    pugil::ResetVezovSelection();
-    c::VezovAudio() = {};
+    ExtraFighterMovesTest::SetUp();
     g_seen_input.clear();
     g_seen_fighter.clear();
     g_replaced_calls = 0;
-    vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "true");
-    PutU32(kShared.work_ram_pointer, kWorkRam);
-    arc().SetA(5, kWorkRam);
-    arc().SetA(6, kPlayer0);
     for (uint32_t p : {kPlayer0, kPlayer1}) {
-      PutU8(p, 1);
-      PutU8(p + 0x382, 1);
-      PutU8(p + 0x12, 1);
       PutU32(p + 0x30, kMotionRecord);
       PutU32(p + 0x34, kEntryTable);
-      PutU32(p + 0x1C, kStanding);
     }
     PutU16(kMotionRecord, 0);  // no speed word: the game's motion record stays
     pugil::SetVezovSide(0, pugil::kVariantDarkTavor);
     pugil::SetVezovSide(1, pugil::kVariantDarkTavor);
     // Tavor's animation directory: animations 0 and 2, four sub-sequences each.
     PutU32(kImage.animation->animation_table, kDirectory);
-    PutU16(kDirectory, 0x10);
-    PutU16(kDirectory + 2, 0x20);
-    for (uint16_t sub = 0; sub < 4; ++sub) {
-      PutU16(kDirectory + 0x10 + 2 * sub, uint16_t(0xF0 + 0x80 * sub));
-      PutU16(kDirectory + 0x20 + 2 * sub, uint16_t(0x3E0 + 0x80 * sub));
-    }
     c::DarkTavorAnimTable& table = c::DarkTavorAnimTables()[0];
     table = {};
     table.directory = kDirectory;
@@ -100,30 +76,15 @@ class DarkTavorMovesTest : public pugil::testing::GuestTest {
     }
   }
   void TearDown() override {
-    vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "false");
-    pugil::ResetVezovSelection();
-    c::VezovAudio() = {};
     c::DarkTavorAnimTables() = {};
-    for (int i = 0; i < 4; ++i) c::PlayerTableCache(c::TableCache(i)) = {};
-    vela::system::SetKernelState(nullptr);
-    kernel_.reset();
-    GuestTest::TearDown();
+    ExtraFighterMovesTest::TearDown();
   }
   void Frame(uint16_t input, uint16_t buttons, uint32_t player = kPlayer0) {
     PutU16(player + 0x3A6, U16(player + 0x3A4));
-    PutU16(player + 0x392, U16(player + 0x390));
-    PutU16(player + 0x3A4, input);
-    PutU16(player + 0x390, buttons);
-    arc().SetA(6, player);
+    Controls(input, buttons, player);
     c::DarkTavorMoveHookB(ctx(), base(), kImage, &Replaced);
   }
   void StateFrame() { c::DarkTavorMoveHookC(ctx(), base(), kImage, &Replaced); }
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& call : Calls()) out.push_back(call.target);
-    return out;
-  }
-  std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
 int32_t RunDetector(c::ExtraFighterMoveState& record, const std::vector<std::pair<uint8_t, uint16_t>>& frames) {

@@ -15,6 +15,7 @@
 #include "src/netplay_hook/thread_flags.h"
 #include "tests/src/support/temp_folder.h"
 #include "tests/src/support/vezov_asset_builder.h"
+#include "tests/src/support/extra_fighter_moves_test.h"
 #include "tests/support/guest_fixture.h"
 
 namespace character_savage_dask_moves_test {
@@ -23,12 +24,7 @@ namespace {
 
 namespace c = pugil::character;
 
-constexpr uint32_t kWorkRam = 0x40000000u;
-constexpr uint32_t kPlayer0 = kWorkRam + 0x700;
-constexpr uint32_t kPlayer1 = kWorkRam + 0xB00;
-constexpr uint32_t kDirectory = 0x40100000u;
-constexpr uint32_t kStanding = kDirectory + 0x100;
-constexpr uint32_t kOther = kDirectory + 0x800;
+using namespace extra_fighter_moves_test;
 constexpr uint32_t kSlide[3] = {0x40200000u, 0x40200100u, 0x40200200u};
 constexpr uint32_t kCommandKick = 0x40200300u;
 constexpr uint32_t kSuper[5] = {0, 0x40200400u, 0x40200500u, 0x40200600u, 0x40200700u};
@@ -40,41 +36,22 @@ const c::ExtraFighterImage& kShared = c::kExtraFighterBase013;
 int g_replaced_calls = 0;
 void Replaced(vela::PPCContext&, uint8_t*) { ++g_replaced_calls; }
 
-class SavageDaskMovesTest : public pugil::testing::GuestTest {
+class SavageDaskMovesTest : public ExtraFighterMovesTest {
  protected:
   void SetUp() override {
-    GuestTest::SetUp();
-    kernel_ = std::make_unique<vela::system::KernelState>(&pugil::testing::TestMemory());
-    vela::system::SetKernelState(kernel_.get());
-    for (int i = 0; i < 4; ++i) c::PlayerTableCache(c::TableCache(i)) = {};
+    ExtraFighterMovesTest::SetUp();
     pugil::ForgetVezovAssets();
     pugil::SetSavageDaskAssetFolder(folder_.path());
     pugil::testing::WriteFile(folder_.path() / "savage_dask_gameplay.bin", pugil::testing::GameplayFile());
-    pugil::ResetVezovSelection();
-    c::VezovAudio() = {};
     g_replaced_calls = 0;
-    vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "true");
-    PutU32(kShared.work_ram_pointer, kWorkRam);
-    arc().SetA(5, kWorkRam);
-    arc().SetA(6, kPlayer0);
     for (uint32_t p : {kPlayer0, kPlayer1}) {
-      PutU8(p, 1);
-      PutU8(p + 0x382, 1);
-      PutU8(p + 0x12, 1);
       PutU8(p + 0x39D, 4);
-      PutU32(p + 0x1C, kStanding);
       PutU32(p + 0x0C, kGround);
     }
     pugil::SetVezovSide(0, pugil::kVariantSavageDask);
     pugil::SetVezovSide(1, pugil::kVariantSavageDask);
     // Dask's directory (fighter 4): animations 0 and 2, four sub-sequences each.
     PutU32(kImage.animation->animation_table + 16, kDirectory);
-    PutU16(kDirectory, 0x10);
-    PutU16(kDirectory + 2, 0x20);
-    for (uint16_t sub = 0; sub < 4; ++sub) {
-      PutU16(kDirectory + 0x10 + 2 * sub, uint16_t(0xF0 + 0x80 * sub));
-      PutU16(kDirectory + 0x20 + 2 * sub, uint16_t(0x3E0 + 0x80 * sub));
-    }
     c::SavageDaskAnimTable& table = c::SavageDaskAnimTables()[0];
     table = {};
     table.directory = kDirectory;
@@ -92,32 +69,17 @@ class SavageDaskMovesTest : public pugil::testing::GuestTest {
     }
   }
   void TearDown() override {
-    vela::cvar::SetFlagByName("pugil_enable_vezov_fighters", "false");
-    pugil::ResetVezovSelection();
-    c::VezovAudio() = {};
     c::SavageDaskAnimTables() = {};
-    for (int i = 0; i < 4; ++i) c::PlayerTableCache(c::TableCache(i)) = {};
     pugil::ForgetVezovAssets();
     pugil::SetSavageDaskAssetFolder({});
-    vela::system::SetKernelState(nullptr);
-    kernel_.reset();
-    GuestTest::TearDown();
+    ExtraFighterMovesTest::TearDown();
   }
   void Frame(uint16_t input, uint16_t buttons, uint32_t player = kPlayer0) {
-    PutU16(player + 0x392, U16(player + 0x390));
-    PutU16(player + 0x3A4, input);
-    PutU16(player + 0x390, buttons);
-    arc().SetA(6, player);
+    Controls(input, buttons, player);
     c::SavageDaskCommandHook(ctx(), base(), kImage, &Replaced);
   }
   void StateFrame() { c::SavageDaskStateHook(ctx(), base(), kImage, &Replaced); }
-  std::vector<uint32_t> Targets() const {
-    std::vector<uint32_t> out;
-    for (const auto& call : Calls()) out.push_back(call.target);
-    return out;
-  }
   pugil::testing::TempFolder folder_;
-  std::unique_ptr<vela::system::KernelState> kernel_;
 };
 
 TEST_F(SavageDaskMovesTest, WithTheFlagOffOrForDaskHimselfEveryHookOnlyRunsTheGameRoutine) {

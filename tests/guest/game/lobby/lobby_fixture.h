@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "guest/game/lobby/routines.h"
+#include "tests/guest/game/lobby_players_test_support.h"
 #include "tests/support/guest_fixture.h"
 
 namespace game_lobby_test {
@@ -31,16 +32,17 @@ inline constexpr uint32_t kStackLow = GuestTest::kStackTop - 0x1000u;
 // A signed argument as a register holds it.
 inline uint64_t S(int32_t v) { return uint64_t(int64_t(v)); }
 
-inline uint32_t PlayerAt(uint32_t i) { return 0x40000000u + 0x100u * i; }
+using lobby_players_test_support::PlayerAt;
 inline uint32_t SlotRecord(uint32_t slot) { return kSlotTable + kRecord * slot; }
 
 using pugil::testing::Targets;
 
-class LobbyTest : public GuestTest {
+class LobbyTest : public lobby_players_test_support::LobbyPlayersTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
     InstallTable(guest::routine_lists::game_lobby);
+    StubLobbyPlayerList();
     for (const uint32_t callee :
          {addr::SetError, addr::LobbyPlayer_SetSlotWord, addr::SessionRef_ForEachPlayer, addr::Lobby_RequestLeave,
           addr::NetMatch_ClearRunning, addr::NetAddrRecord_Set, addr::LobbyPlayerRef_Reset, addr::SessionRef_Reset,
@@ -73,33 +75,11 @@ class LobbyTest : public GuestTest {
     Stub(addr::LobbyPlayer_IsValid, [](vela::PPCContext& c, uint8_t* b) {
       c.r3.u64 = c.r3.u32 && vela::Load8(b, c.r3.u32) < 8 ? 1 : 0;
     });
-    Stub(addr::LobbyPlayer_GetSlot, [](vela::PPCContext& c, uint8_t* b) {
-      c.r3.s64 = c.r3.u32 ? int8_t(vela::Load8(b, c.r3.u32)) : -1;
-    });
     Stub(addr::LobbyPlayer_IsLocal, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = locals_.count(c.r3.u32); });
     Stub(addr::LobbyPlayer_IdPtr, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ? c.r3.u32 + 8 : 0; });
-    Stub(addr::LobbyPlayer_Field60, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ? c.r3.u32 + 60 : 0; });
     Stub(addr::LobbyPlayer_Flag55,
          [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = vela::Load8(b, c.r3.u32 + 55) ? 1 : 0; });
     Stub(addr::LobbyPlayer_Byte56, [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = vela::Load8(b, c.r3.u32 + 56); });
-    for (const uint32_t first : {addr::Lobby_FirstPlayer, addr::Lobby_FirstPlayerThunk}) {
-      Stub(first, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = list_.empty() ? 0 : list_[0]; });
-    }
-    Stub(addr::Lobby_NextPlayer, [this](vela::PPCContext& c, uint8_t*) {
-      const auto it = std::find(list_.begin(), list_.end(), c.r3.u32);
-      c.r3.u64 = it == list_.end() || it + 1 == list_.end() ? 0 : *(it + 1);
-    });
-    Stub(addr::Lobby_GetPlayerBySlot, [this](vela::PPCContext& c, uint8_t* b) {
-      uint32_t found = 0;
-      for (const uint32_t p : list_) {
-        if (vela::Load8(b, p) == c.r3.u32) found = p;
-      }
-      c.r3.u64 = found;
-    });
-    Stub(addr::Lobby_FindLocalPlayerByUser, [this](vela::PPCContext& c, uint8_t*) {
-      const auto it = user_players_.find(c.r3.s32);
-      c.r3.u64 = it == user_players_.end() ? 0 : it->second;
-    });
     Stub(addr::SessionRef_GetIndexed, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = c.r4.u32 < indexed_.size() ? indexed_[c.r4.u32] : 0;
     });
@@ -113,21 +93,10 @@ class LobbyTest : public GuestTest {
     PutU32(kActiveUser, 0xFFFFFFFFu);
   }
 
-  // A stub that answers r3 from a member the test sets.
-  template <typename T>
-  void Answer(uint32_t address, T& value) {
-    Stub(address, [&value](vela::PPCContext& c, uint8_t*) { c.r3.s64 = int64_t(value); });
-  }
-
   // A lobby player in slot `slot`, listed in join order, optionally local to the active user `user`.
   uint32_t AddPlayer(uint32_t i, uint8_t slot, uint64_t id, bool local = false, int32_t user = -1) {
-    const uint32_t p = PlayerAt(i);
-    PutU8(p, slot);
+    const uint32_t p = ListPlayer(i, slot, local, user);
     PutU64(p + 8, id);
-    PutString(p + 60, "player" + std::to_string(i));
-    list_.push_back(p);
-    if (local) locals_.insert(p);
-    if (user >= 0) user_players_[user] = p;
     return p;
   }
 
@@ -153,9 +122,7 @@ class LobbyTest : public GuestTest {
   int32_t find_b_ = 0, find_both_ = -1, find_entry_ = 0, add_result_ = 0, find_a_ = -1, entry_at_ = -1;
   int32_t query_indexed_ = 0;
   uint32_t ref_entry_ = 0, pending_ = 0, allowance_ = 8192, view_result_ = 0, flags_ = 0;
-  std::vector<uint32_t> list_, indexed_;
-  std::set<uint32_t> locals_;
-  std::map<int32_t, uint32_t> user_players_;
+  std::vector<uint32_t> indexed_;
   std::vector<Sent> sent_;
 };
 

@@ -42,18 +42,10 @@ TEST_F(LobbyScriptNativesTest, SessionCreationTakesItsArgumentAndGivesNoResult) 
   PutU32(guest::script_natives::EntryAddress(0), 161);
   PutU32(guest::script_natives::EntryAddress(0) + 4, guest::addr::LobbyNative_CreateSession);
   for (const auto& [argument, rated] : {std::pair{1u, 1u}, std::pair{0x100u, 0u}, std::pair{0u, 0u}}) {
-    PutU32(kBlock + 4, argument);
-    PutU32(kCell, kHeld);
     PutU32(kRanked, 7);
-    ctx().r3.u64 = 0;
-    ctx().r4.u64 = 161;
-    ctx().r5.u64 = kBlock;
-    ctx().r6.u64 = kCell;
-    CallGuest(guest::addr::CallNativeBySignature);
+    EXPECT_EQ(CallAsScript(0, 161, {argument}), kHeld) << "no result";
     EXPECT_EQ(U32(kRanked), rated) << argument;
     EXPECT_EQ(CallsTo(guest::addr::Lobby_CreateSession).size(), 1u);
-    EXPECT_EQ(U32(kCell), kHeld) << "no result";
-    ClearCalls();
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "guest/game/match/routines.h"
+#include "tests/guest/game/lobby_players_test_support.h"
 #include "tests/support/guest_fixture.h"
 
 namespace match_test {
@@ -27,17 +28,18 @@ inline constexpr uint32_t kSlotTable = 0x83C23A90u, kRecord = 608;
 inline constexpr uint32_t kStackLow = GuestTest::kStackTop - 0x2000u;
 inline constexpr uint32_t kHashBit = 0x10000000u;  // the stubbed name hash: the name's address with this bit
 
-inline uint32_t PlayerAt(uint32_t i) { return 0x40000000u + 0x100u * i; }
+using lobby_players_test_support::PlayerAt;
 inline uint32_t SlotRecord(uint32_t slot) { return kSlotTable + kRecord * slot; }
 inline uint32_t Hash(uint32_t name) { return name ^ kHashBit; }
 
 using pugil::testing::Targets;
 
-class MatchTest : public GuestTest {
+class MatchTest : public lobby_players_test_support::LobbyPlayersTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
     InstallTable(guest::routine_lists::game_match);
+    StubLobbyPlayerList();
     for (const uint32_t callee : kQuiet) Zero(callee);
     Stub(addr::HashName, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ^ kHashBit; });
     Answer(addr::GameLobby_LocalPlayerIsFirst, local_first_);
@@ -46,34 +48,12 @@ class MatchTest : public GuestTest {
     Answer(addr::SessionRef_Forward40, forward40_);
     Stub(addr::Lobby_TestFlagThunk, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (flags_ & c.r3.u32) ? 1 : 0; });
     Stub(addr::LobbyPlayer_IsValid, [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = IsValid(b, c.r3.u32); });
-    Stub(addr::LobbyPlayer_GetSlot, [](vela::PPCContext& c, uint8_t* b) {
-      c.r3.s64 = c.r3.u32 ? int8_t(vela::Load8(b, c.r3.u32)) : -1;
-    });
     Stub(addr::LobbyPlayer_IsLocal,
          [this](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = IsValid(b, c.r3.u32) && locals_.count(c.r3.u32); });
     Stub(addr::LobbyPlayer_Byte56,
          [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = c.r3.u32 ? vela::Load8(b, c.r3.u32 + 56) : 0; });
     Stub(addr::LobbyPlayer_Flag55,
          [](vela::PPCContext& c, uint8_t* b) { c.r3.u64 = c.r3.u32 && vela::Load8(b, c.r3.u32 + 55) ? 1 : 0; });
-    Stub(addr::LobbyPlayer_Field60, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = c.r3.u32 ? c.r3.u32 + 60 : 0; });
-    for (const uint32_t first : {addr::Lobby_FirstPlayer, addr::Lobby_FirstPlayerThunk}) {
-      Stub(first, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = list_.empty() ? 0 : list_[0]; });
-    }
-    Stub(addr::Lobby_NextPlayer, [this](vela::PPCContext& c, uint8_t*) {
-      const auto it = std::find(list_.begin(), list_.end(), c.r3.u32);
-      c.r3.u64 = it == list_.end() || it + 1 == list_.end() ? 0 : *(it + 1);
-    });
-    Stub(addr::Lobby_GetPlayerBySlot, [this](vela::PPCContext& c, uint8_t* b) {
-      uint32_t found = 0;
-      for (const uint32_t p : list_) {
-        if (vela::Load8(b, p) == c.r3.u32) found = p;
-      }
-      c.r3.u64 = found;
-    });
-    Stub(addr::Lobby_FindLocalPlayerByUser, [this](vela::PPCContext& c, uint8_t*) {
-      const auto it = user_players_.find(c.r3.s32);
-      c.r3.u64 = it == user_players_.end() ? 0 : it->second;
-    });
     Stub(addr::SessionRef_GetIndexed, [this](vela::PPCContext& c, uint8_t*) {
       c.r3.u64 = c.r3.u32 == kRefA && c.r4.u32 < indexed_.size() ? indexed_[c.r4.u32] : 0;
     });
@@ -105,23 +85,10 @@ class MatchTest : public GuestTest {
   void Zero(uint32_t address) {
     Stub(address, [](vela::PPCContext& c, uint8_t*) { c.r3.u64 = 0; });
   }
-  // A stub that answers r3 from a member the test sets.
-  template <typename T>
-  void Answer(uint32_t address, T& value) {
-    Stub(address, [&value](vela::PPCContext& c, uint8_t*) { c.r3.s64 = int64_t(value); });
-  }
-
   // A lobby player in slot `slot`, listed in join order, optionally local to the user `user`.
   uint32_t AddPlayer(uint32_t i, uint8_t slot, bool local = false, int32_t user = -1) {
-    const uint32_t p = PlayerAt(i);
-    PutU8(p, slot);
-    PutString(p + 60, "player" + std::to_string(i));
-    list_.push_back(p);
-    if (local) locals_.insert(p);
-    if (user >= 0) {
-      user_players_[user] = p;
-      PutU8(p + 53, uint8_t(user));
-    }
+    const uint32_t p = ListPlayer(i, slot, local, user);
+    if (user >= 0) PutU8(p + 53, uint8_t(user));
     return p;
   }
 
@@ -183,9 +150,7 @@ class MatchTest : public GuestTest {
   };
 
   uint32_t local_first_ = 0, in_lobby_ = 0, count_ = 0, forward40_ = 0, flags_ = 0, send_result_ = 0;
-  std::vector<uint32_t> list_, indexed_, listed_;
-  std::set<uint32_t> locals_;
-  std::map<int32_t, uint32_t> user_players_;
+  std::vector<uint32_t> indexed_, listed_;
   std::vector<Sent> sent_;
 };
 

@@ -25,7 +25,28 @@ inline uint32_t NameHash(uint32_t name) { return name ^ 0x80000000u; }
 
 using pugil::testing::Targets;
 
-class NativesTest : public pugil::testing::GuestTest {
+// What every natives' fixture shares: a native called as a script calls it, through the marshaller.
+class ScriptCallTest : public pugil::testing::GuestTest {
+ protected:
+  // Calls the registry entry `index`, whose signature word the marshaller is given as `signature`, with the
+  // words in the call block's cells from +4 and kHeld in the result cell; the marshaller must report the
+  // call made. Returns the result cell.
+  uint32_t CallAsScript(uint32_t index, uint32_t signature, std::initializer_list<uint32_t> args = {}) {
+    uint32_t k = 1;
+    for (uint32_t a : args) PutU32(kBlock + 4 * k++, a);
+    PutU32(kCell, kHeld);
+    ctx().r3.u64 = index;
+    ctx().r4.u64 = signature;
+    ctx().r5.u64 = kBlock;
+    ctx().r6.u64 = kCell;
+    ClearCalls();
+    CallGuest(guest::addr::CallNativeBySignature);
+    EXPECT_EQ(ctx().r3.u32, 1u);
+    return U32(kCell);
+  }
+};
+
+class NativesTest : public ScriptCallTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -52,17 +73,7 @@ class NativesTest : public pugil::testing::GuestTest {
   uint32_t Script(uint32_t name, std::initializer_list<uint32_t> args = {}) {
     const uint32_t index = IndexOf(name);
     EXPECT_NE(index, 0xFFFFFFFFu) << "no native under the name at 0x" << std::hex << name;
-    uint32_t k = 1;
-    for (uint32_t a : args) PutU32(kBlock + 4 * k++, a);
-    PutU32(kCell, kHeld);
-    ctx().r3.u64 = index;
-    ctx().r4.u64 = U32(guest::script_natives::EntryAddress(index));
-    ctx().r5.u64 = kBlock;
-    ctx().r6.u64 = kCell;
-    ClearCalls();
-    CallGuest(guest::addr::CallNativeBySignature);
-    EXPECT_EQ(ctx().r3.u32, 1u);
-    return U32(kCell);
+    return CallAsScript(index, U32(guest::script_natives::EntryAddress(index)), args);
   }
   uint32_t ScriptFloat(uint32_t name, float arg) { return Script(name, {std::bit_cast<uint32_t>(arg)}); }
 

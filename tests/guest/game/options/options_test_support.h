@@ -19,10 +19,10 @@
 
 namespace options_test_support {
 
-inline constexpr uint32_t kBlock = 0x40F00000u;
-inline constexpr uint32_t kCell = 0x40F00100u;
+using game_natives_test::kBlock;
+using game_natives_test::kCell;
+using game_natives_test::kHeld;
 inline constexpr uint32_t kName = 0x40F00200u;  // the name a native is registered under
-inline constexpr uint32_t kHeld = 0x5EED5EEDu;  // what the result cell holds before a call
 
 inline constexpr uint32_t kActiveUser = 0x83A38770u, kFirstUser = 0x83A38628u;
 inline constexpr uint32_t kLive = 0x83C31C48u, kStored = 0x83C31DD8u, kRecordBytes = 100;
@@ -35,7 +35,7 @@ inline uint32_t MusicRecord(uint32_t track) { return kMusicRecords + 28 * track;
 
 using game_natives_test::Targets;
 
-class OptionsTest : public pugil::testing::GuestTest {
+class OptionsTest : public game_natives_test::ScriptCallTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -68,17 +68,7 @@ class OptionsTest : public pugil::testing::GuestTest {
     CallGuest(guest::addr::NativeTable_FindByHash);
     const uint32_t index = ctx().r3.u32;
     EXPECT_NE(index, 0xFFFFFFFFu);
-    uint32_t k = 1;
-    for (uint32_t a : args) PutU32(kBlock + 4 * k++, a);
-    PutU32(kCell, kHeld);
-    ctx().r3.u64 = index;
-    ctx().r4.u64 = U32(guest::script_natives::EntryAddress(index));
-    ctx().r5.u64 = kBlock;
-    ctx().r6.u64 = kCell;
-    ClearCalls();
-    CallGuest(guest::addr::CallNativeBySignature);
-    EXPECT_EQ(ctx().r3.u32, 1u);
-    return U32(kCell);
+    return CallAsScript(index, U32(guest::script_natives::EntryAddress(index)), args);
   }
   float ScriptFloatResult(uint32_t routine, uint32_t signature) {
     return std::bit_cast<float>(Script(routine, signature));

@@ -39,7 +39,7 @@ inline uint32_t ElementNamed(uint32_t name) { return ElementOf(HashOf(name)); }
 // The text the string tables give for a string index.
 inline uint32_t TextOf(uint32_t id) { return 0x41600000u + id * 0x40; }
 
-class TextTest : public pugil::testing::GuestTest {
+class TextTest : public game_natives_test::ScriptCallTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -101,17 +101,7 @@ class TextTest : public pugil::testing::GuestTest {
   // Calls the registered native as a script does, with the words in the call block's cells from +4;
   // returns the result cell.
   uint32_t CallRegistered(uint32_t signature, std::initializer_list<uint32_t> args = {}) {
-    uint32_t k = 1;
-    for (uint32_t a : args) PutU32(kBlock + 4 * k++, a);
-    PutU32(kCell, kHeld);
-    ctx().r3.u64 = 0;
-    ctx().r4.u64 = signature;
-    ctx().r5.u64 = kBlock;
-    ctx().r6.u64 = kCell;
-    ClearCalls();
-    CallGuest(addr::CallNativeBySignature);
-    EXPECT_EQ(ctx().r3.u32, 1u);
-    return U32(kCell);
+    return CallAsScript(0, signature, args);
   }
   uint32_t Script(uint32_t routine, uint32_t signature, std::initializer_list<uint32_t> args = {}) {
     Register(routine, signature);
