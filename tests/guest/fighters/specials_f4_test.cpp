@@ -1,0 +1,450 @@
+// Fighter file F4: its three charge commands fed frame by frame through the check list, the floors and the
+// deferral records, the deferred starts, the special-move state routine and the pause-gated dispatchers,
+// and the press-repeat attack routines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/core/call.h"
+#include "guest/fighters/specials/f4.h"
+#include "guest/fighters/specials/routines.h"
+#include "tests/guest/fighters/attacks_test_support.h"
+
+namespace specials_f4_test {
+
+namespace addr = guest::addr;
+namespace f4 = guest::fighters::specials::f4;
+using pugil::testing::AttackTest;
+
+constexpr uint32_t kSelf = 0x82F80000u;       // the routine the file's host routines run inside
+constexpr uint32_t kChargeBytes = 0x40003000u; // the charge times the pointer longs address
+constexpr uint32_t kRuleSet = 0x83A3876Du, kBonus = 0x83CA6C94u;
+
+class F4Test : public AttackTest<> {
+ protected:
+  void SetUp() override {
+    AttackTest::SetUp();
+    InstallTable(guest::routine_lists::fighters_specials);
+    // The button tests answer the bits of the mask in D1.w that a case presses (or releases).
+    for (auto [routine, bits] : {std::pair{addr::Player_TestNewPress, &pressed_},
+                                 std::pair{addr::Player_TestNewRelease, &released_}}) {
+      Stub(routine, [bits](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        const uint16_t found = uint16_t(*bits & arc.DW(1));
+        arc.SetDL(0, found);
+        arc.SetFR(found);
+      });
+    }
+    Answer(addr::Player_HasFlag3B6, version_, Reply::Register);
+    Answer(addr::Player_VersionRuleCheckEntry, refused_, Reply::Register);
+    Answer(addr::Player_SuperRuleCheckEntry, super_refused_, Reply::Register);
+    Answer(addr::Player_UpdateState127, hand_over_, Reply::Register);
+    Stub(addr::Arcade_RandomByte, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDL(0, 0x5A5A5A07u); });
+    Stub(addr::CurObj_ClearByte80, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x80, 0); });
+    Stub(addr::CurObj_ClearByte94, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x94, 0); });
+    StubAll({addr::DebugOutputSink, addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag});
+    // Charge times 3 (the +0x80 and +0x94 machines) and 2 (the +0x86 machine); windows of 5.
+    PutU8(kChargeBytes, 3);
+    PutU8(kChargeBytes + 1, 2);
+    for (uint32_t pointer : {f4::kCharge80, f4::kCharge80Version, f4::kCharge80Rules, f4::kCharge94,
+                             f4::kCharge94Rules}) {
+      PutU32(pointer, kChargeBytes);
+    }
+    for (uint32_t pointer : {f4::kCharge86, f4::kCharge86Version}) PutU32(pointer, kChargeBytes + 1);
+    for (uint32_t table : {f4::kWindows80, f4::kWindows86, f4::kWindows94}) {
+      for (uint32_t i = 0; i < 32; ++i) PutU8(table + i, i == 7 ? window_ : 0x55);
+    }
+    PutU8(kBonus, 0);
+  }
+  void Host(void (*routine)(guest::Caller&, uint8_t*)) {
+    guest::Caller call(ctx(), base(), guest::InImage(kSelf));
+    routine(call, base());
+  }
+  // One frame of the check list with this stick value (both input words) and these buttons newly pressed.
+  void Frame(uint16_t stick, int32_t pressed = 0) {
+    PutU16(kPlayer + 0x3A4, stick);
+    PutU16(kPlayer + 0x390, stick);
+    pressed_ = pressed;
+    Host(f4::F4_CheckList);
+  }
+  // The +0x80 machine: stick bit 0 held 3 frames, let go, the stick value 2, a lower button.
+  void ChargeAndRelease80() {
+    Frame(0x0001);                               // state 0 always advances
+    for (int i = 0; i < 3; ++i) Frame(0x0001);   // the charge
+    Frame(0x0000);                               // let go: the window
+  }
+  void Command94UpToTheButton() {
+    Frame(0x0004);
+    Frame(0x0004);
+    Frame(0x0004);
+    Frame(0x0004);  // charged: the next step runs in the same frame and finds bit 2 still held
+    Frame(0x0000);  // let go
+    Frame(0x0002);
+    Frame(0x0001);
+  }
+  uint8_t P(uint32_t off) { return U8(kPlayer + off); }
+  uint32_t Count(uint32_t routine) { return uint32_t(CallsTo(routine).size()); }
+
+  int32_t pressed_ = 0, released_ = 0, version_ = 0, refused_ = 0, super_refused_ = 0, hand_over_ = 0;
+  uint8_t window_ = 5;
+};
+
+TEST_F(F4Test, Command80CompletesAndStartsTheProjectileMove) {
+  ChargeAndRelease80();
+  ASSERT_EQ(P(0x80), 6);
+  EXPECT_EQ(P(0x82), 5);
+  Frame(0x0002, 0x0020);
+  EXPECT_EQ(P(0x03), 12);
+  EXPECT_EQ(P(0x8B), 0);
+  EXPECT_EQ(P(0x80), 0);
+  EXPECT_EQ(P(0x92), 1);
+  EXPECT_EQ(P(0x90), 1);
+  EXPECT_EQ(P(0x18B), 1);
+  EXPECT_EQ(P(0x16A), 0);
+  EXPECT_EQ(P(0x16B), 1);
+  EXPECT_EQ(U16(kRam + 0x594), 1);
+  ASSERT_EQ(CallsTo(addr::Player_AddSuperMeter).size(), 1u);
+  EXPECT_EQ(Count(addr::Match_BumpEventCounter), 1u);
+}
+
+TEST_F(F4Test, Command80MissesWhenTheWindowRunsOutAFrameEarly) {
+  window_ = 1;
+  SetUp();
+  ChargeAndRelease80();
+  Frame(0x0002, 0x0010);
+  EXPECT_EQ(P(0x80), 0);
+  EXPECT_NE(P(0x03), 12);
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 0u);
+}
+
+TEST_F(F4Test, Command80IgnoresADiagonalAtTheFinalDirection) {
+  ChargeAndRelease80();
+  Frame(0x0006, 0x0010);
+  EXPECT_EQ(P(0x80), 6);
+  EXPECT_EQ(Count(addr::Player_TestNewPress), 0u);
+}
+
+TEST_F(F4Test, Command80ChargeBrokenStartsTheCountAgain) {
+  Frame(0x0001);
+  Frame(0x0001);
+  Frame(0x0001);
+  EXPECT_EQ(P(0x81), 1);
+  Frame(0x0000);
+  EXPECT_EQ(P(0x80), 2);
+  EXPECT_EQ(P(0x81), 3);
+}
+
+// The button window: level 6 for the final frame and 8 more, then 4 for 2, then 2 for 2.
+TEST_F(F4Test, Command80FloorByStrengthNineFramesAfterTheDirection) {
+  struct Case {
+    int32_t button;
+    bool starts;
+  };
+  for (Case c : {Case{0x0040, false}, Case{0x0010, true}}) {
+    SetUp();
+    ChargeAndRelease80();
+    Frame(0x0002);
+    for (int i = 0; i < 8; ++i) Frame(0x0000);
+    ASSERT_EQ(P(0x84), 4) << c.button;
+    Frame(0x0000, c.button);
+    EXPECT_EQ(P(0x03) == 12, c.starts) << c.button;
+  }
+}
+
+TEST_F(F4Test, Command80WindowDecaysToIdle) {
+  ChargeAndRelease80();
+  Frame(0x0002);
+  for (int i = 0; i < 11; ++i) Frame(0x0000);
+  EXPECT_EQ(P(0x80), 8);
+  Frame(0x0000);
+  EXPECT_EQ(P(0x80), 0);
+}
+
+TEST_F(F4Test, Command80DoesNothingButDecayWhileTheProjectileIsOut) {
+  ChargeAndRelease80();
+  PutU16(kPlayer + 0x1D4, 0x0C00);
+  PutU8(kPlayer + 0x16A, 9);
+  Frame(0x0002, 0x0010);
+  EXPECT_EQ(P(0x16A), 9);
+  EXPECT_EQ(P(0x83), 7);
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 0u);
+}
+
+// The +0x86 machine: input bit 0x0004 held 2 frames, let go, bit 0x0008 (a diagonal counts), an upper button.
+TEST_F(F4Test, Command86CompletesOnABitTestAndStartsTheLeapingMove) {
+  Frame(0x0004);
+  Frame(0x0004);
+  Frame(0x0004);
+  ASSERT_EQ(P(0x86), 4);
+  Frame(0x0000);
+  ASSERT_EQ(P(0x86), 6);
+  Frame(0x0009, 0x0600);
+  EXPECT_EQ(P(0x03), 12);
+  EXPECT_EQ(P(0x8B), 2);
+  EXPECT_EQ(P(0x91), 1);
+  EXPECT_EQ(P(0x86), 0);
+  EXPECT_EQ(int32_t(arc().DL(0)), -1);
+}
+
+// Both machines complete in one frame, both refused: the first keeps its record only where the later one
+// tests the check byte; the +0x80 machine writes its record whatever the byte holds.
+TEST_F(F4Test, CheckListOrderAndTheFirstRecordOfTheFrame) {
+  refused_ = 1;
+  PutU8(kPlayer + 0x169, 1);
+  PutU8(kPlayer + 0x80, 8);
+  PutU8(kPlayer + 0x83, 8);
+  PutU8(kPlayer + 0x84, 6);
+  PutU8(kPlayer + 0x86, 8);
+  PutU8(kPlayer + 0x89, 8);
+  PutU8(kPlayer + 0x8A, 6);
+  PutU8(kPlayer + 0x16D, 1);  // from an earlier frame: cleared first
+  Frame(0x0000, 0x0140);
+  EXPECT_EQ(P(0x16D), 1);
+  EXPECT_EQ(P(0x16A), 0);
+  EXPECT_EQ(P(0x16B), 2);
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 2u);
+  EXPECT_EQ(P(0x93), 0);
+}
+
+TEST_F(F4Test, Command94NeverRunsWhileTheVersionFlagIsSet) {
+  PutU8(kPlayer + 0x3B6, 1);
+  PutU8(kPlayer + 0x94, 12);
+  PutU8(kPlayer + 0x97, 1);
+  Frame(0x0000, 0x0100);
+  EXPECT_EQ(P(0x94), 12);
+  EXPECT_EQ(P(0x97), 1);
+}
+
+TEST_F(F4Test, Command94CompletesThroughTheFullMeterCheck) {
+  Command94UpToTheButton();
+  ASSERT_EQ(P(0x94), 10);
+  Frame(0x0008, 0x0400);
+  EXPECT_EQ(Count(addr::Player_SuperRuleCheckEntry), 1u);
+  EXPECT_EQ(P(0x03), 12);
+  EXPECT_EQ(P(0x8B), 4);
+  EXPECT_EQ(P(0x99), 2);
+  EXPECT_EQ(P(0x94), 12);
+  EXPECT_EQ(P(0x97), 10);
+  EXPECT_EQ(Count(addr::Player_AddSuperMeter), 0u);
+}
+
+TEST_F(F4Test, Command94RestartsItsChargeOnStickBit1) {
+  Frame(0x0004);
+  Frame(0x0004);
+  Frame(0x0006);
+  EXPECT_EQ(P(0x94), 2);
+  EXPECT_EQ(P(0x95), 3);
+}
+
+TEST_F(F4Test, Command94WrongDirectionWaitsUntilTheWindowEnds) {
+  Command94UpToTheButton();
+  ASSERT_EQ(P(0x94), 10);
+  for (int i = 0; i < 4; ++i) Frame(0x0004, 0x0100);
+  EXPECT_EQ(P(0x94), 10);
+  Frame(0x0004, 0x0100);
+  EXPECT_EQ(P(0x94), 0);
+  EXPECT_EQ(Count(addr::Player_SuperRuleCheckEntry), 0u);
+}
+
+// The move starts' answers: -1 for the projectile and leaping moves, 1 for the super move.
+TEST_F(F4Test, MoveStartsAnswer) {
+  using Start = void (*)(guest::Caller&, uint8_t*);
+  for (auto [start, answer] : {std::pair<Start, int32_t>{f4::F4_StartMove0, -1}, {f4::F4_StartMove2, -1},
+                               {f4::F4_StartMove4, 1}}) {
+    arc().SetDL(0, 0x1234);
+    Host(start);
+    EXPECT_EQ(int32_t(arc().DL(0)), answer);
+    EXPECT_EQ(arc().FR(), answer);
+  }
+}
+
+// The deferred starts.
+struct DeferredCase {
+  const char* what;
+  uint8_t allowed, move, version;
+  uint16_t projectile;
+  int32_t refused, super_refused;
+  int32_t answer;
+  uint8_t state, move_byte;
+  uint32_t super_checks;
+};
+TEST_F(F4Test, DeferredMoveStart) {
+  const DeferredCase cases[] = {
+      {"no deferral", 0, 2, 0, 0, 0, 0, 0, 0, 0xEE, 0},
+      {"move 0", 1, 0, 0, 0x0C00, 0, 0, 1, 12, 0, 0},
+      {"move 2 refused", 1, 2, 0, 0, 1, 0, 0, 0, 0xEE, 0},
+      {"super move", 1, 4, 0, 0, 1, 0, 1, 12, 4, 1},
+      {"super move refused", 1, 4, 0, 0, 0, 1, 0, 0, 0xEE, 1},
+      {"version: projectile out", 1, 0, 1, 0x0C00, 0, 0, 0, 0, 0xEE, 0},
+      {"version: move 4 starts move 2", 1, 4, 1, 0, 0, 0, 1, 12, 2, 0},
+  };
+  for (const DeferredCase& c : cases) {
+    SetUp();
+    PutU8(kPlayer + 0x8B, 0xEE);
+    PutU8(kPlayer + 0x169, c.allowed);
+    PutU8(kPlayer + 0x16A, c.move);
+    PutU8(kPlayer + 0x16B, 2);
+    PutU8(kPlayer + 0x3B6, c.version);
+    PutU16(kPlayer + 0x1D4, c.projectile);
+    refused_ = c.refused;
+    super_refused_ = c.super_refused;
+    Host(f4::F4_DeferredMoveStart);
+    EXPECT_EQ(int32_t(arc().DL(0)), c.answer) << c.what;
+    EXPECT_EQ(arc().FR(), c.answer) << c.what;
+    EXPECT_EQ(P(0x03), c.state) << c.what;
+    EXPECT_EQ(P(0x8B), c.move_byte) << c.what;
+    EXPECT_EQ(Count(addr::Player_SuperRuleCheckEntry), c.super_checks) << c.what;
+  }
+}
+
+TEST_F(F4Test, SpecialMoveStateCountsTheHitPauseOnly) {
+  PutU8(kPlayer + 0x47, 2);
+  PutU8(kPlayer + 0x8B, 0);
+  const auto before = Snapshot();
+  Host(f4::F4_SpecialMoveState);
+  EXPECT_EQ(P(0x47), 1);
+  EXPECT_EQ(before.Changes().size(), 1u) << pugil::testing::DescribeChanges(before.Changes());
+}
+
+// The pause-gated dispatchers through their tables of the game's data.
+TEST_F(F4Test, PauseDispatch86KeepsTheCopyAndRunsOnTheFrameThePauseEnds) {
+  PutWords(0x83A2ECC0, {Handler(0), Handler(1), Handler(2)});
+  PutU8(kPlayer + 0x86, 4);
+  PutU8(kPlayer + 0x47, 3);
+  CallGuest(addr::F4_PauseDispatch86);
+  EXPECT_EQ(P(0xAC), 2);
+  CallGuest(addr::F4_PauseDispatch86);
+  EXPECT_EQ(P(0xAC), 1);
+  EXPECT_EQ(Count(Handler(2)), 0u);
+  CallGuest(addr::F4_PauseDispatch86);
+  EXPECT_EQ(P(0xAC), 1);
+  EXPECT_EQ(Count(Handler(2)), 1u);
+}
+
+TEST_F(F4Test, AttackStateBHoldsOneFrameForAPauseOfOne) {
+  PutWords(0x83A2EC98, {Handler(0), Handler(1)});
+  PutU8(kPlayer + 0x188, 2);
+  PutU8(kPlayer + 0x47, 1);
+  CallGuest(addr::F4_AttackStateB);
+  EXPECT_EQ(Count(Handler(1)), 0u);
+  CallGuest(addr::F4_AttackStateB);
+  EXPECT_EQ(Count(Handler(1)), 1u);
+}
+
+TEST_F(F4Test, PauseAEDispatchersFreezeForTheCount) {
+  PutWords(0x83A2EC70, {Handler(0), Handler(1)});
+  PutWords(0x83A2EC84, {Handler(2), Handler(3)});
+  PutU8(kPlayer + 0x04, 2);
+  PutU8(kPlayer + 0xAE, 1);
+  Host(f4::F4_PauseAEDispatchA);
+  EXPECT_EQ(P(0xAE), 0);
+  Host(f4::F4_PauseAEDispatchA);
+  arc().SetDL(0, 0xFFFFFF00u);
+  Host(f4::F4_PauseAEDispatchB);
+  EXPECT_EQ(Count(Handler(1)), 1u);
+  EXPECT_EQ(Count(Handler(3)), 1u);
+}
+
+TEST_F(F4Test, ReleaseLatchDispatchLatchesWhenTheMaskIsLetGo) {
+  struct Case {
+    uint8_t mask;
+    uint16_t held;
+    uint8_t latched;
+  };
+  for (Case c : {Case{0x70, 0x0020, 0}, Case{0x70, 0x0100, 1}, Case{0x80, 0x0100, 0}, Case{0x80, 0x0040, 1}}) {
+    SetUp();
+    PutWords(0x83A2ECA0, {Handler(0)});
+    PutU8(kPlayer + 0xC6, c.mask);
+    PutU16(kPlayer + 0x390, c.held);
+    Host(f4::F4_ReleaseLatchDispatch);
+    EXPECT_EQ(P(0xC7), c.latched) << int(c.mask) << " " << c.held;
+    EXPECT_EQ(Count(Handler(0)), 1u);
+  }
+}
+
+TEST_F(F4Test, UpdateState83AllowsTwelveFurtherCalls) {
+  PutU8(kPlayer + 0x80, 8);
+  PutU8(kPlayer + 0x83, 8);
+  PutU8(kPlayer + 0x84, 6);
+  for (int i = 0; i < 11; ++i) CallGuest(addr::CurObj_UpdateState83);
+  EXPECT_EQ(P(0x80), 8);
+  EXPECT_EQ(P(0x84), 2);
+  CallGuest(addr::CurObj_UpdateState83);
+  EXPECT_EQ(P(0x80), 0);
+}
+
+// The press-repeat attack routines.
+struct RepeatCase {
+  void (*routine)(guest::Caller&, uint8_t*);
+  uint16_t button;
+  uint16_t animation;
+  bool drops;
+};
+TEST_F(F4Test, PressRepeatHandsOverOrRepeats) {
+  const RepeatCase cases[] = {{f4::F4_PressRepeat40, 0x0010, 0x40, false},
+                              {f4::F4_PressRepeat42, 0x0100, 0x42, true},
+                              {f4::F4_PressRepeat44, 0x0010, 0x44, false},
+                              {f4::F4_PressRepeat46, 0x0100, 0x46, true}};
+  for (const RepeatCase& c : cases) {
+    // The hand-over.
+    SetUp();
+    PutU8(kPlayer + 0x15, 1);
+    PutU16(kPlayer + 0x390, uint16_t(c.button | 0x0874));
+    hand_over_ = 1;
+    Host(c.routine);
+    EXPECT_EQ(U16(kPlayer + 0x390), c.drops ? uint16_t((c.button | 0x0874) & 0x070F) : uint16_t(c.button | 0x0874))
+        << c.animation;
+    EXPECT_EQ(Count(addr::CurObj_DispatchByte127), 1u);
+    // The repeat.
+    SetUp();
+    hand_over_ = 0;
+    PutU8(kPlayer + 0x15, 1);
+    PutU8(kPlayer + 0x04, 6);
+    PutU8(kPlayer + 0x180, 3);
+    PutU16(kPlayer + 0x390, c.button);
+    Host(c.routine);
+    const auto anim = CallsTo(addr::Player_SetAnimation);
+    ASSERT_EQ(anim.size(), 1u) << c.animation;
+    EXPECT_EQ(Count(addr::SoundCmd_PlayStrengthSound), 1u);
+    EXPECT_EQ(arc().DL(0), 0u);
+    EXPECT_EQ(U16(kRam + 0x594), 1);
+    EXPECT_EQ(P(0x180), c.animation == 0x40 ? 0 : 3);
+    EXPECT_EQ(P(0x04), c.animation == 0x46 ? 0 : 6);
+  }
+}
+
+TEST_F(F4Test, PressRepeatNeedsANewPressOnACueBeforeTheLastFrame) {
+  struct Case {
+    const char* what;
+    uint16_t frame_word, now, before;
+    uint32_t resets, steps;
+  };
+  for (Case c : {Case{"last frame", 0x8001, 0x0010, 0, 1, 0}, Case{"no cue", 0x0100, 0x0010, 0, 0, 1},
+                 Case{"held", 0x0001, 0x0010, 0x0010, 0, 1}, Case{"other group", 0x0001, 0x0100, 0, 0, 1}}) {
+    SetUp();
+    PutU16(kPlayer + 0x14, c.frame_word);
+    PutU16(kPlayer + 0x390, c.now);
+    PutU16(kPlayer + 0x392, c.before);
+    Host(f4::F4_PressRepeat40);
+    EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), c.resets) << c.what;
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), c.steps) << c.what;
+    EXPECT_EQ(Count(addr::Player_UpdateState127), 0u) << c.what;
+  }
+}
+
+// The file's data: the charge-time pointers and window tables it reads.
+TEST(F4Data, AddressesOfTheGameData) {
+  EXPECT_EQ(f4::kWindows80, 0x83A2ECFCu);
+  EXPECT_EQ(f4::kWindows86, 0x83A2ED1Cu);
+  EXPECT_EQ(f4::kWindows94, 0x83A2ECDCu);
+  EXPECT_EQ(f4::kCharge80, 0x83B41ADCu);
+  EXPECT_EQ(f4::kCharge80Version, 0x83B41B78u);
+  EXPECT_EQ(f4::kCharge80Rules, 0x83B41C04u);
+  EXPECT_EQ(f4::kCharge86, 0x83B41AE0u);
+  EXPECT_EQ(f4::kCharge86Version, 0x83B41B7Cu);
+  EXPECT_EQ(f4::kCharge94, 0x83B41AE4u);
+  EXPECT_EQ(f4::kCharge94Rules, 0x83B41C0Cu);
+}
+
+}  // namespace specials_f4_test
