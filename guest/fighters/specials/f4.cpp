@@ -3,6 +3,7 @@
 // head of the file and its press-repeat attack routines.
 #include "guest/fighters/specials/f4.h"
 
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -422,10 +423,261 @@ void F4_DeferredMoveStart(Caller& call, uint8_t* base) {
   RunByState(call, base, field::kMove, kDeferredStarts);
 }
 
-// The special-move state routine: the hit pause, or the running move by the move byte. The moves'
-// programs join the table as they are carried over; a move without one runs nothing.
+// The ground attack choosers: the attack's variant into +0x180 by the directions held at the press (D6.w),
+// the stick, the distance word, the version flag and the rule set; every chooser answers D0 = FR = 1.
+
 namespace {
-constexpr HostTable<3> kMoves = {nullptr, nullptr, nullptr};
+using specials::field::kSubIndex;
+inline constexpr uint32_t kDistance = 0x182, kFacing = 0x12;
+inline constexpr uint16_t kThrowDirections = 0x000B, kThrowDirectionsRule6 = 0x0003;
+inline constexpr uint32_t kRuleBitNoDownThrow = 6;
+
+bool Below(const Player& p, uint16_t threshold) { return p.U16(kDistance) < threshold; }
+uint16_t Directions(Arc& arc, uint16_t mask) {
+  arc.SetDW(6, uint16_t(arc.DW(6) & mask));
+  return arc.DW(6);
+}
+void Choose(Caller& call, uint8_t* base, uint8_t variant, int sound) {
+  Player(base).Set8(kSubIndex, variant);
+  if (sound >= 0) {
+    Arc(base).SetDB(0, uint8_t(sound));
+    call(addr::SoundCmd_PlayStrengthSound);
+  }
+  Answer(base, 1);
+}
+// The throw attempt: a throw direction held and the opponent within reach record `reach`.
+bool TryThrow(Caller& call, uint8_t* base, uint32_t reach, uint8_t variant) {
+  Arc arc(base);
+  const uint32_t rule6 = call(addr::RuleFlags_TestBit, {kRuleBitNoDownThrow});
+  if (Directions(arc, rule6 != 0 ? kThrowDirectionsRule6 : kThrowDirections) == 0) return false;
+  arc.SetDL(0, reach);
+  call(addr::Player_ReachCheckMode0);
+  if (arc.FR() == 0) return false;
+  Choose(call, base, variant, -1);
+  return true;
+}
+}  // namespace
+
+void F4_ChooseWeak(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  if (Player(base).U8(kVersion) == 0 && (arc.DW(6) & kThrowDirections) != 0) {
+    Choose(call, base, 5, -1);
+    return;
+  }
+  Choose(call, base, 0, 0);
+}
+void F4_ChooseMediumOrThrow(Caller& call, uint8_t* base) {
+  if (TryThrow(call, base, 0, 6)) return;
+  Choose(call, base, Below(Player(base), 40) ? 2 : 3, 1);
+}
+void F4_ChooseStrongOrThrow(Caller& call, uint8_t* base) {
+  if (TryThrow(call, base, 1, 7)) return;
+  const Player p(base);
+  const bool toward = (p.U16(kStickInput) & 0x0002) != 0;
+  uint8_t variant = 5;
+  if (p.U8(kVersion) == 0) {
+    if (!toward) variant = Below(p, 45) ? 4 : 8;
+  } else if (Below(p, 61) && !toward) {
+    variant = 4;
+  }
+  Choose(call, base, variant, 2);
+}
+void F4_ChooseMedium(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  uint8_t variant;
+  if (Directions(arc, kThrowDirections) == 0) {
+    variant = Below(p, 38) ? 1 : 2;
+  } else if (p.U8(kVersion) == 0) {
+    arc.SetDW(6, p.U16(kStickInput));
+    variant = Directions(arc, 0x0002) == 0 ? 10 : 9;
+  } else {
+    variant = 5;
+  }
+  Choose(call, base, variant, 1);
+}
+void F4_ChooseStrong(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  bool close_throw = false;
+  if (Directions(arc, kThrowDirections) != 0) {
+    if (RuleSet(base) && Directions(arc, p.U8(kFacing) == 0 ? 0x0002 : 0x0001) != 0) {
+      close_throw = true;
+    } else {
+      close_throw = Below(p, 71);
+    }
+  }
+  uint8_t variant = 6;
+  if (!close_throw) {
+    if (p.U8(kVersion) == 0) {
+      variant = Below(p, 72) ? 7 : 8;
+    } else {
+      variant = Below(p, 40) ? 3 : 4;
+    }
+  }
+  Choose(call, base, variant, 2);
+}
+void F4_ChooseFixed0(Caller& call, uint8_t* base) { Choose(call, base, 0, 0); }
+void F4_ChooseFixed1(Caller& call, uint8_t* base) { Choose(call, base, 1, 1); }
+void F4_ChooseFixed2(Caller& call, uint8_t* base) { Choose(call, base, 2, 2); }
+void F4_ChooseFixed2Silent(Caller& call, uint8_t* base) { Choose(call, base, 2, -1); }
+
+// The projectile move (move 0): the throw animation with its voice, the projectile at the release cue, then
+// the recovery counted from a table by strength.
+
+namespace {
+inline constexpr uint32_t kRecovery = 0x1A;
+inline constexpr uint16_t kThrowAnimation = 0x4C, kLeapAnimation = 0x4E;
+inline constexpr uint32_t kLaunchVoice = 0x71, kLaunchVoiceParameter = 0x014000B0;
+inline constexpr uint8_t kProjectileType = 3;
+inline constexpr uint32_t kProjectileStrength = 0x21;
+
+void Animate(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDL(1, animation);
+  arc.SetDB(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+}  // namespace
+
+void F4_ProjectileLaunch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(specials::field::kSubSubState) == 0) {
+    StepOn(p, specials::field::kSubSubState);
+    Animate(call, base, kThrowAnimation, p.U8(field::kStrength0));
+    attacks::RequestVoice(call, base, kLaunchVoice, kLaunchVoiceParameter);
+  }
+  if (p.U8(specials::field::kCue) != 0) {
+    if (attacks::ReleaseObject(call, base, kProjectileType)) {
+      vela::Store8(base, Arc(base).A(4) + kProjectileStrength, uint8_t(p.U8(field::kStrength0) * 2));
+    }
+    StepOn(p, specials::field::kSubState);
+    call(p.U8(kVersion) != 0 ? addr::Player_PickTableFixedG : addr::Player_PickTableByRulesG);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void F4_ProjectileRecovery(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const int8_t left = int8_t(p.U8(kRecovery) - 1);
+  p.Set8(kRecovery, uint8_t(left));
+  call(left < 0 ? addr::Player_ResetByFrameFlag : addr::CurObj_StepAnimation);
+}
+
+// The leaping move (move 2): launched on an arc from the speed tables by strength and rule set, then moved
+// until it lands.
+
+namespace {
+inline constexpr uint32_t kLeapAcceleration = 0x83A2ED3Cu, kLeapVelocity = 0x83A2ED44u;
+inline constexpr uint32_t kLeapForward = 0x83A2ED5Cu, kLeapForwardRules = 0x83A2ED64u;
+inline constexpr uint32_t kRuleSetTables = 16;
+inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kAccelerationX = 0x40, kAccelerationY = 0x42;
+inline constexpr uint32_t kAirborne = 0x181, kFrameTimer = 0x18;
+
+// The landing sequences of the three airborne handlers.
+enum class Landing : uint8_t { Step, SubIndex4, SubIndex5 };
+void LeapAir(Caller& call, uint8_t* base, Landing landing) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(kVelocityY) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() == 0) {
+    if (p.U8(specials::field::kCue) == 0) call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  if (landing == Landing::Step || p.Ram8(ram::kStageFlag) == 0) {
+    if (landing != Landing::Step) p.Set16(kFrameTimer, 1);
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  Animate(call, base, kLeapAnimation, landing == Landing::SubIndex4 ? 4 : 5);
+}
+}  // namespace
+
+void F4_LeapStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  const uint32_t i = uint32_t(p.U8(field::kStrength2)) * 2;
+  const bool rules = RuleSet(base);
+  const uint32_t vertical = rules ? kRuleSetTables : 0;
+  const uint16_t forward = vela::Load16(base, GA(rules ? kLeapForwardRules : kLeapForward) + i);
+  p.Set16(kVelocityX, p.U8(kFacing) == 0 ? uint16_t(-forward) : forward);
+  p.Set16(kAccelerationX, 0);
+  p.Set16(kVelocityY, vela::Load16(base, GA(kLeapVelocity + vertical) + i));
+  p.Set16(kAccelerationY, vela::Load16(base, GA(kLeapAcceleration + vertical) + i));
+  p.Set8(kAirborne, 1);
+  Animate(call, base, kLeapAnimation, p.U8(field::kStrength2));
+  Arc(base).SetDB(0, 2);
+  call(addr::SoundCmd_PlayStrengthSound);
+  call(addr::CurObj_StepAnimation);
+}
+void F4_LeapAir(Caller& call, uint8_t* base) { LeapAir(call, base, Landing::Step); }
+void F4_LeapAirLand4(Caller& call, uint8_t* base) { LeapAir(call, base, Landing::SubIndex4); }
+void F4_LeapAirLand5(Caller& call, uint8_t* base) { LeapAir(call, base, Landing::SubIndex5); }
+
+// The ending handlers: the last frame hands the player back, in the call that shows it or one call later.
+void F4_StepThenEnd(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  if (Player(base).S16(specials::field::kFrameWord) < 0) call(addr::Player_ResetByFrameFlag);
+}
+void F4_EndOrStep(Caller& call, uint8_t* base) {
+  call(int8_t(Player(base).U8(specials::field::kFrameWord)) < 0 ? addr::Player_ResetByFrameFlag
+                                                                : addr::CurObj_StepAnimation);
+}
+
+// The sub-state and strength dispatchers over their tables of the game's data (entry = byte / 2).
+namespace {
+using fighters::DispatchState;
+constexpr uint32_t kStrength = specials::field::kStrength, kSub = specials::field::kSubState;
+constexpr SwitchTable kSubStateTables[] = {
+    {kSub, 0x83A2EDB0u, 2}, {kSub, 0x83A2EDB8u, 2}, {kSub, 0x83A2EDC0u, 3}, {kSub, 0x83A2EDCCu, 3},
+    {kSub, 0x83A2EDD8u, 3}, {kSub, 0x83A2EDE4u, 3}, {kSub, 0x83A2EDF0u, 3}, {kSub, 0x83A2EDFCu, 2},
+    {kSub, 0x83A2EE04u, 2}, {kSub, 0x83A2EE0Cu, 2}, {kSub, 0x83A2EE14u, 2}, {kSub, 0x83A2EE1Cu, 2},
+    {kSub, 0x83A2EE24u, 2}};
+constexpr SwitchTable kStrengthTables[] = {
+    {kStrength, 0x83A2ED74u, 3}, {kStrength, 0x83A2ED80u, 3}, {kStrength, 0x83A2ED8Cu, 3},
+    {kStrength, 0x83A2ED98u, 3}};
+}  // namespace
+void F4_SubStateDispatchA(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[0]); }
+void F4_SubStateDispatchB(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[1]); }
+void F4_SubStateDispatchC(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[2]); }
+void F4_SubStateDispatchD(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[3]); }
+void F4_SubStateDispatchE(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[4]); }
+void F4_SubStateDispatchF(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[5]); }
+void F4_SubStateDispatchG(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[6]); }
+void F4_SubStateDispatchH(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[7]); }
+void F4_SubStateDispatchI(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[8]); }
+void F4_SubStateDispatchJ(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[9]); }
+void F4_SubStateDispatchK(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[10]); }
+void F4_SubStateDispatchL(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[11]); }
+void F4_SubStateDispatchM(Caller& call, uint8_t* base) { DispatchState(call, base, kSubStateTables[12]); }
+void F4_StrengthDispatchA(Caller& call, uint8_t* base) { DispatchState(call, base, kStrengthTables[0]); }
+void F4_StrengthDispatchB(Caller& call, uint8_t* base) { DispatchState(call, base, kStrengthTables[1]); }
+void F4_StrengthDispatchC(Caller& call, uint8_t* base) { DispatchState(call, base, kStrengthTables[2]); }
+void F4_StrengthDispatchD(Caller& call, uint8_t* base) { DispatchState(call, base, kStrengthTables[3]); }
+
+// The move-state dispatchers whose tables the file keeps itself: move 0 runs the launch and the recovery,
+// move 2 the start, the flight and the end of the landing animation.
+namespace {
+constexpr HostTable<2> kMove0Steps = {F4_ProjectileLaunch, F4_ProjectileRecovery};
+constexpr HostTable<3> kMove2Steps = {F4_LeapStart, F4_LeapAir, F4_StepThenEnd};
+}  // namespace
+void F4_SubStateDispatchN(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kMove0Steps);
+}
+void F4_SubStateDispatchO(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kMove2Steps);
+}
+
+// The special-move state routine: the hit pause, or the running move by the move byte. The super move
+// (move 4) has no program in this file yet; its entry runs nothing.
+namespace {
+constexpr HostTable<3> kMoves = {F4_SubStateDispatchN, F4_SubStateDispatchO, nullptr};
 }  // namespace
 void F4_SpecialMoveState(Caller& call, uint8_t* base) {
   if (HitPauseHolds(base)) return;

@@ -82,4 +82,46 @@ void F4_PressRepeat42(Caller& call, uint8_t* base);
 void F4_PressRepeat44(Caller& call, uint8_t* base);
 void F4_PressRepeat46(Caller& call, uint8_t* base);
 
+// The ground attack choosers.
+void F4_ChooseWeak(Caller& call, uint8_t* base);
+void F4_ChooseMediumOrThrow(Caller& call, uint8_t* base);
+void F4_ChooseStrongOrThrow(Caller& call, uint8_t* base);
+void F4_ChooseMedium(Caller& call, uint8_t* base);
+void F4_ChooseStrong(Caller& call, uint8_t* base);
+void F4_ChooseFixed0(Caller& call, uint8_t* base);
+void F4_ChooseFixed1(Caller& call, uint8_t* base);
+void F4_ChooseFixed2(Caller& call, uint8_t* base);
+void F4_ChooseFixed2Silent(Caller& call, uint8_t* base);
+
+// The projectile move and the leaping move.
+void F4_ProjectileLaunch(Caller& call, uint8_t* base);
+void F4_ProjectileRecovery(Caller& call, uint8_t* base);
+void F4_LeapStart(Caller& call, uint8_t* base);
+void F4_LeapAir(Caller& call, uint8_t* base);
+void F4_LeapAirLand4(Caller& call, uint8_t* base);
+void F4_LeapAirLand5(Caller& call, uint8_t* base);
+
+// The ending handlers and the dispatchers of sub-states and strengths.
+void F4_StepThenEnd(Caller& call, uint8_t* base);
+void F4_EndOrStep(Caller& call, uint8_t* base);
+void F4_SubStateDispatchA(Caller& call, uint8_t* base);
+void F4_SubStateDispatchB(Caller& call, uint8_t* base);
+void F4_SubStateDispatchC(Caller& call, uint8_t* base);
+void F4_SubStateDispatchD(Caller& call, uint8_t* base);
+void F4_SubStateDispatchE(Caller& call, uint8_t* base);
+void F4_SubStateDispatchF(Caller& call, uint8_t* base);
+void F4_SubStateDispatchG(Caller& call, uint8_t* base);
+void F4_SubStateDispatchH(Caller& call, uint8_t* base);
+void F4_SubStateDispatchI(Caller& call, uint8_t* base);
+void F4_SubStateDispatchJ(Caller& call, uint8_t* base);
+void F4_SubStateDispatchK(Caller& call, uint8_t* base);
+void F4_SubStateDispatchL(Caller& call, uint8_t* base);
+void F4_SubStateDispatchM(Caller& call, uint8_t* base);
+void F4_SubStateDispatchN(Caller& call, uint8_t* base);
+void F4_SubStateDispatchO(Caller& call, uint8_t* base);
+void F4_StrengthDispatchA(Caller& call, uint8_t* base);
+void F4_StrengthDispatchB(Caller& call, uint8_t* base);
+void F4_StrengthDispatchC(Caller& call, uint8_t* base);
+void F4_StrengthDispatchD(Caller& call, uint8_t* base);
+
 }  // namespace guest::fighters::specials::f4

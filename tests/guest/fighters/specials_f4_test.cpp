@@ -43,7 +43,8 @@ class F4Test : public AttackTest<> {
     Stub(addr::Arcade_RandomByte, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDL(0, 0x5A5A5A07u); });
     Stub(addr::CurObj_ClearByte80, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x80, 0); });
     Stub(addr::CurObj_ClearByte94, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x94, 0); });
-    StubAll({addr::DebugOutputSink, addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag});
+    StubAll({addr::DebugOutputSink, addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag,
+             addr::Player_PickTableFixedG});
     // Charge times 3 (the +0x80 and +0x94 machines) and 2 (the +0x86 machine); windows of 5.
     PutU8(kChargeBytes, 3);
     PutU8(kChargeBytes + 1, 2);
@@ -431,6 +432,232 @@ TEST_F(F4Test, PressRepeatNeedsANewPressOnACueBeforeTheLastFrame) {
     EXPECT_EQ(Count(addr::CurObj_StepAnimation), c.steps) << c.what;
     EXPECT_EQ(Count(addr::Player_UpdateState127), 0u) << c.what;
   }
+}
+
+// The ground attack choosers: the variant, the sound, the answer.
+struct ChooserCase {
+  const char* what;
+  void (*chooser)(guest::Caller&, uint8_t*);
+  uint16_t held;      // D6.w
+  uint16_t stick;     // +0x3A4
+  uint16_t distance;  // +0x182
+  uint8_t version, rules, facing;
+  int32_t rule6, reach;
+  uint8_t variant;
+  int sound;  // -1: none
+};
+TEST_F(F4Test, GroundChoosers) {
+  const ChooserCase cases[] = {
+      {"weak: direction", f4::F4_ChooseWeak, 0x0001, 0, 0, 0, 0, 0, 0, 0, 5, -1},
+      {"weak: only bit 4", f4::F4_ChooseWeak, 0x0004, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"weak: version ignores directions", f4::F4_ChooseWeak, 0x0001, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+      {"medium throw", f4::F4_ChooseMediumOrThrow, 0x0008, 0, 0, 0, 0, 0, 0, 1, 6, -1},
+      {"medium throw: rule 6 drops bit 8", f4::F4_ChooseMediumOrThrow, 0x0008, 0, 10, 0, 0, 0, 1, 1, 2, 1},
+      {"medium throw out of reach, at 40", f4::F4_ChooseMediumOrThrow, 0x0001, 0, 40, 0, 0, 0, 0, 0, 3, 1},
+      {"medium, 39", f4::F4_ChooseMediumOrThrow, 0, 0, 39, 0, 0, 0, 0, 1, 2, 1},
+      {"strong throw", f4::F4_ChooseStrongOrThrow, 0x0002, 0, 0, 0, 0, 0, 0, 1, 7, -1},
+      {"strong: toward", f4::F4_ChooseStrongOrThrow, 0, 0x0002, 10, 0, 0, 0, 0, 0, 5, 2},
+      {"strong: far", f4::F4_ChooseStrongOrThrow, 0, 0, 45, 0, 0, 0, 0, 0, 8, 2},
+      {"strong: near", f4::F4_ChooseStrongOrThrow, 0, 0, 44, 0, 0, 0, 0, 0, 4, 2},
+      {"strong, version: far", f4::F4_ChooseStrongOrThrow, 0, 0, 61, 1, 0, 0, 0, 0, 5, 2},
+      {"strong, version: near", f4::F4_ChooseStrongOrThrow, 0, 0, 60, 1, 0, 0, 0, 0, 4, 2},
+      {"strong, version: near toward", f4::F4_ChooseStrongOrThrow, 0, 0x0002, 60, 1, 0, 0, 0, 0, 5, 2},
+      {"strong: 0x8000 is far", f4::F4_ChooseStrongOrThrow, 0, 0, 0x8000, 0, 0, 0, 0, 0, 8, 2},
+      {"medium: none, 38", f4::F4_ChooseMedium, 0x0004, 0, 38, 0, 0, 0, 0, 0, 2, 1},
+      {"medium: none, 37", f4::F4_ChooseMedium, 0, 0, 37, 0, 0, 0, 0, 0, 1, 1},
+      {"medium: direction, stick", f4::F4_ChooseMedium, 0x0001, 0x0002, 0, 0, 0, 0, 0, 0, 9, 1},
+      {"medium: direction, no stick", f4::F4_ChooseMedium, 0x0001, 0, 0, 0, 0, 0, 0, 0, 10, 1},
+      {"medium: direction, version", f4::F4_ChooseMedium, 0x0001, 0, 0, 1, 0, 0, 0, 0, 5, 1},
+      {"strong2: rules, facing 0, bit 2", f4::F4_ChooseStrong, 0x0002, 0, 500, 0, 1, 0, 0, 0, 6, 2},
+      {"strong2: rules, facing 1, bit 2 far", f4::F4_ChooseStrong, 0x0002, 0, 500, 0, 1, 1, 0, 0, 8, 2},
+      {"strong2: rules, facing 1, bit 1", f4::F4_ChooseStrong, 0x0001, 0, 500, 0, 1, 1, 0, 0, 6, 2},
+      {"strong2: direction, 70", f4::F4_ChooseStrong, 0x0008, 0, 70, 0, 0, 0, 0, 0, 6, 2},
+      {"strong2: direction, 71", f4::F4_ChooseStrong, 0x0008, 0, 71, 0, 0, 0, 0, 0, 7, 2},
+      {"strong2: none, 72", f4::F4_ChooseStrong, 0, 0, 72, 0, 0, 0, 0, 0, 8, 2},
+      {"strong2: version, 39", f4::F4_ChooseStrong, 0, 0, 39, 1, 0, 0, 0, 0, 3, 2},
+      {"strong2: version, 40", f4::F4_ChooseStrong, 0, 0, 40, 1, 0, 0, 0, 0, 4, 2},
+      {"fixed 0", f4::F4_ChooseFixed0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"fixed 1", f4::F4_ChooseFixed1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},
+      {"fixed 2", f4::F4_ChooseFixed2, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2},
+      {"fixed 2 silent", f4::F4_ChooseFixed2Silent, 0, 0, 0, 0, 0, 0, 0, 0, 2, -1},
+  };
+  int32_t rule6 = 0, reach = 0;
+  for (const ChooserCase& c : cases) {
+    SetUp();
+    Stub(addr::RuleFlags_TestBit, [&rule6](vela::PPCContext& x, uint8_t*) { x.r3.u64 = uint64_t(rule6); });
+    Answer(addr::Player_ReachCheckMode0, reach);
+    rule6 = c.rule6;
+    reach = c.reach;
+    arc().SetDL(6, c.held);
+    PutU16(kPlayer + 0x3A4, c.stick);
+    PutU16(kPlayer + 0x182, c.distance);
+    PutU8(kPlayer + 0x3B6, c.version);
+    PutU8(kRuleSet, c.rules);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU8(kPlayer + 0x180, 0xEE);
+    Host(c.chooser);
+    EXPECT_EQ(P(0x180), c.variant) << c.what;
+    const auto sounds = CallsTo(addr::SoundCmd_PlayStrengthSound);
+    ASSERT_EQ(sounds.size(), c.sound < 0 ? 0u : 1u) << c.what;
+    EXPECT_EQ(arc().DL(0), 1u) << c.what;
+    EXPECT_EQ(arc().FR(), 1) << c.what;
+  }
+}
+
+TEST_F(F4Test, ChooserSoundCarriesTheStrength) {
+  std::vector<uint8_t> heard;
+  Stub(addr::SoundCmd_PlayStrengthSound, [&heard](vela::PPCContext&, uint8_t* b) { heard.push_back(guest::Arc(b).DB(0)); });
+  Host(f4::F4_ChooseFixed1);
+  Host(f4::F4_ChooseFixed2);
+  EXPECT_EQ(heard, (std::vector<uint8_t>{1, 2}));
+}
+
+// The projectile move from the start to the hand-back.
+TEST_F(F4Test, ProjectileMoveLaunchesAtTheCueAndRecovers) {
+  constexpr uint32_t kObject = kRam + 0x1400;
+  bool free = true;
+  StubPoolObject(kObject, free);
+  Stub(addr::Player_PickTableByRulesG, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x1A, 1); });
+  PutU8(kPlayer + 0x03, 12);
+  PutU8(kPlayer + 0x8B, 0);
+  PutU8(kPlayer + 0x90, 2);
+  PutU8(kPlayer + 0x381, 1);
+  PutU8(kPlayer + 0x12, 1);
+  PutU16(kPlayer + 0x08, 0x0123);
+  PutU16(kPlayer + 0x0C, 0x0045);
+  uint32_t voice = 0, pan = 0, parameter = 0;
+  Stub(addr::SoundCmd_RequestFromRegisters, [&](vela::PPCContext&, uint8_t* b) {
+    guest::Arc a(b);
+    voice = a.DL(1);
+    pan = a.DL(2);
+    parameter = a.DL(3);
+  });
+  Host(f4::F4_SpecialMoveState);  // the first frame: animation and voice, no cue yet
+  EXPECT_EQ(P(0x05), 2);
+  EXPECT_EQ(P(0x04), 0);
+  EXPECT_EQ(voice, 0x147u);
+  EXPECT_EQ(pan, 0x00050010u);
+  EXPECT_EQ(parameter, 0x014000B0u);
+  EXPECT_EQ(Count(addr::SaveArcadeRegisters), 1u);
+  EXPECT_EQ(Count(addr::RestoreArcadeRegisters), 1u);
+  PutU8(kPlayer + 0x15, 1);
+  Host(f4::F4_SpecialMoveState);  // the release cue
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(U8(kObject), 1);
+  EXPECT_EQ(U8(kObject + 0x20), 3);
+  EXPECT_EQ(U8(kObject + 0x21), 4);
+  EXPECT_EQ(U16(kObject + 0x08), 0x0123);
+  EXPECT_EQ(U16(kObject + 0x28), uint16_t(kPlayer));
+  EXPECT_EQ(U16(kPlayer + 0x1D4), uint16_t(kObject));
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 1u);
+  Host(f4::F4_SpecialMoveState);  // recovery 1 -> 0
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 0u);
+  Host(f4::F4_SpecialMoveState);  // 0 -> -1: the end
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+}
+
+TEST_F(F4Test, ProjectileLostToAFullPoolKeepsTheMove) {
+  bool free = false;
+  StubPoolObject(kRam + 0x1400, free);
+  PutU8(kPlayer + 0x3B6, 1);
+  PutU8(kPlayer + 0x15, 1);
+  PutU16(kPlayer + 0x1D4, 0);
+  Host(f4::F4_ProjectileLaunch);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(U16(kPlayer + 0x1D4), 0);
+  EXPECT_EQ(Count(addr::Player_PickTableFixedG), 1u);
+  EXPECT_EQ(Count(addr::Player_PickTableByRulesG), 0u);
+}
+
+// The leaping move: the launch speeds by strength, rule set and facing.
+TEST_F(F4Test, LeapStartTakesItsSpeedsFromTheTables) {
+  struct Case {
+    uint8_t rules, facing;
+    int16_t vx, vy, ay;
+  };
+  for (Case c : {Case{0, 1, 0x0300, 0x0700, 0x0040}, Case{0, 0, -0x0300, 0x0700, 0x0040},
+                 Case{1, 1, 0x0310, 0x0710, 0x0041}}) {
+    SetUp();
+    PutU16(0x83A2ED3C + 2, 0x0040);
+    PutU16(0x83A2ED44 + 2, 0x0700);
+    PutU16(0x83A2ED3C + 16 + 2, 0x0041);
+    PutU16(0x83A2ED44 + 16 + 2, 0x0710);
+    PutU16(0x83A2ED5C + 2, 0x0300);
+    PutU16(0x83A2ED64 + 2, 0x0310);
+    PutU8(kRuleSet, c.rules);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU8(kPlayer + 0x91, 1);
+    Host(f4::F4_LeapStart);
+    EXPECT_EQ(int16_t(U16(kPlayer + 0x3C)), c.vx);
+    EXPECT_EQ(int16_t(U16(kPlayer + 0x3E)), c.vy);
+    EXPECT_EQ(int16_t(U16(kPlayer + 0x42)), c.ay);
+    EXPECT_EQ(U16(kPlayer + 0x40), 0);
+    EXPECT_EQ(P(0x181), 1);
+    EXPECT_EQ(P(0x04), 2);
+  }
+}
+
+TEST_F(F4Test, LeapAirHandlersLand) {
+  struct Case {
+    void (*handler)(guest::Caller&, uint8_t*);
+    uint8_t freeze;
+    uint32_t animations, steps;
+    uint16_t timer;
+  };
+  int32_t landed = 1;
+  for (Case c : {Case{f4::F4_LeapAir, 1, 0, 1, 9}, Case{f4::F4_LeapAirLand4, 0, 0, 1, 1},
+                 Case{f4::F4_LeapAirLand5, 1, 1, 0, 9}}) {
+    SetUp();
+    Answer(addr::CurObj_CheckLanding, landed);
+    PutU8(kRam + 0x496, c.freeze);
+    PutU16(kPlayer + 0x3E, 0xFF00);
+    PutU16(kPlayer + 0x18, 9);
+    PutU8(kPlayer + 0x181, 1);
+    Host(c.handler);
+    EXPECT_EQ(P(0x04), 2);
+    EXPECT_EQ(P(0x181), 0);
+    EXPECT_EQ(Count(addr::SoundCmd_PlayCommonSound), 1u);
+    EXPECT_EQ(Count(addr::Player_SetAnimation), c.animations);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), c.steps);
+    EXPECT_EQ(U16(kPlayer + 0x18), c.timer);
+  }
+}
+
+TEST_F(F4Test, LeapAirHoldsTheCueFrameWhileFallingAndStepsWhileRising) {
+  int32_t landed = 0;
+  Answer(addr::CurObj_CheckLanding, landed);
+  PutU16(kPlayer + 0x3E, 0x0000);
+  Host(f4::F4_LeapAir);
+  EXPECT_EQ(Count(addr::CurObj_CheckLanding), 0u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  PutU16(kPlayer + 0x3E, 0xFFF0);
+  PutU8(kPlayer + 0x15, 3);
+  Host(f4::F4_LeapAir);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  EXPECT_EQ(P(0x04), 0);
+}
+
+TEST_F(F4Test, EndingHandlers) {
+  PutU16(kPlayer + 0x14, 0x8000);
+  Host(f4::F4_EndOrStep);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  Host(f4::F4_StepThenEnd);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 2u);
+}
+
+TEST_F(F4Test, SubStateAndStrengthDispatchersUseTheirTables) {
+  PutWords(0x83A2EE24, {Handler(0), Handler(1)});
+  PutWords(0x83A2ED98, {Handler(2), Handler(3), Handler(4)});
+  PutU8(kPlayer + 0x04, 2);
+  PutU8(kPlayer + 0x187, 4);
+  arc().SetDL(0, 0);
+  Host(f4::F4_SubStateDispatchM);
+  arc().SetDL(0, 0);
+  Host(f4::F4_StrengthDispatchD);
+  EXPECT_EQ(Count(Handler(1)), 1u);
+  EXPECT_EQ(Count(Handler(4)), 1u);
 }
 
 // The file's data: the charge-time pointers and window tables it reads.
