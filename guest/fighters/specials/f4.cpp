@@ -620,6 +620,195 @@ void F4_LeapAir(Caller& call, uint8_t* base) { LeapAir(call, base, Landing::Step
 void F4_LeapAirLand4(Caller& call, uint8_t* base) { LeapAir(call, base, Landing::SubIndex4); }
 void F4_LeapAirLand5(Caller& call, uint8_t* base) { LeapAir(call, base, Landing::SubIndex5); }
 
+// The attack states of the file's throws, moving attacks and single steps: one handler per sub-state, each
+// adding 2 to +0x04 when its step is done.
+
+namespace {
+inline constexpr uint16_t kThrowAnimation40 = 0x40, kMovingAnimation = 0x42, kSingleAnimation = 0x44;
+inline constexpr uint16_t kJumpLandingAnimation = 0x0A;
+inline constexpr uint32_t kThrowACueSound = 0x01480072u, kThrowBSound = 0x01490073u;
+inline constexpr uint32_t kThrowBHitSound = 0x01180050u;
+inline constexpr uint8_t kThrowHitTable = 11, kThrowBPause = 12, kJumpLandingPause = 7;
+inline constexpr uint32_t kRecordedSide = 0x1BE, kByte1B2 = 0x1B2;
+
+void StartAttackAnimation(Caller& call, uint8_t* base, uint16_t animation) {
+  Animate(call, base, animation, Player(base).U8(kSubIndex));
+}
+void ObjectSound(Caller& call, uint8_t* base, uint32_t pair) {
+  Arc(base).SetDL(1, pair);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+// Facing 0 while the input bit is held, else 1.
+void FaceBy(const Player& p, uint16_t bit) {
+  p.Set8(kFacing, 0);
+  if ((p.U16(kButtons) & bit) == 0) p.Set8(kFacing, 1);
+}
+// A speed pair in the forward sense, negated while the facing is 0.
+void SetForward(const Player& p, int16_t speed, int16_t acceleration) {
+  const bool back = p.U8(kFacing) == 0;
+  p.Set16(kVelocityX, uint16_t(back ? -speed : speed));
+  p.Set16(kAccelerationX, uint16_t(back ? -acceleration : acceleration));
+}
+// The end frame: `at_end`, else one animation step.
+void EndFrameOr(Caller& call, uint8_t* base, void (*at_end)(const Player&)) {
+  const Player p(base);
+  if (p.S16(specials::field::kFrameWord) < 0) {
+    at_end(p);
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+bool LandedWhileFalling(Caller& call, uint8_t* base) {
+  if (Player(base).S16(kVelocityY) >= 0) return false;
+  call(addr::CurObj_CheckLanding);
+  return Arc(base).FR() != 0;
+}
+}  // namespace
+
+void F4_ThrowAStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  FaceBy(p, 0x0001);
+  StartAttackAnimation(call, base, kThrowAnimation40);
+}
+void F4_ThrowAGrab(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const int8_t cue = int8_t(p.U8(specials::field::kCue));
+  if (cue > 0) {
+    StepOn(p, specials::field::kSubState);
+    arc.SetDL(0, 0);
+    arc.SetDB(1, uint8_t(p.U8(kFacing) ^ 1));
+    arc.SetDB(2, kThrowHitTable);
+    call(addr::Opponent_EnterState20);
+    return;
+  }
+  if (cue < 0) {
+    p.Set8(specials::field::kCue, 0);
+    ObjectSound(call, base, kThrowACueSound);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void F4_ThrowAEnd(Caller& call, uint8_t* base) {
+  EndFrameOr(call, base, [](const Player& p) {
+    p.Set8(kFacing, uint8_t(p.U8(kFacing) ^ 1));
+    p.Copy8(kRecordedSide, kFacing);
+  });
+}
+void F4_ThrowBStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  FaceBy(p, 0x0002);
+  StartAttackAnimation(call, base, kThrowAnimation40);
+  ObjectSound(call, base, kThrowBSound);
+}
+void F4_ThrowBImpact(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(kHitPause, kThrowBPause);
+  vela::Store8(base, p.Opponent() + kHitPause, kThrowBPause);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDL(0, 2);
+  arc.SetDB(1, p.U8(kFacing));
+  arc.SetDB(2, kThrowHitTable);
+  arc.SetDB(3, 2);
+  arc.SetDW(4, p.U8(kFacing) == 0 ? uint16_t(-128) : uint16_t(128));
+  arc.SetDW(5, 0);
+  arc.SetDL(6, kThrowBHitSound);
+  call(addr::Player_ApplyHitCEntry);
+  call(addr::SpawnObjectType36);
+}
+void F4_ThrowBEnd(Caller& call, uint8_t* base) {
+  EndFrameOr(call, base, [](const Player& p) { p.Copy8(kRecordedSide, kFacing); });
+}
+void F4_SlideStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  if ((p.U8(kSubIndex) & 1) != 0) {
+    SetForward(p, 0x0300, 0x0018);
+  } else {
+    SetForward(p, -0x0300, -0x0010);
+  }
+  p.Set16(kVelocityY, 0);
+  p.Set16(kAccelerationY, 0);
+  StartAttackAnimation(call, base, kMovingAnimation);
+}
+void F4_SlideStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_AccelerateAndMove);
+  } else {
+    StepOn(p, specials::field::kSubState);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void F4_HopStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  StartAttackAnimation(call, base, kMovingAnimation);
+  p.Set8(kAirborne, 1);
+  SetForward(p, 0x0600, 0x0010);
+  p.Set16(kVelocityY, 0x0200);
+  p.Set16(kAccelerationY, 0x009C);
+}
+void F4_HopFlight(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!LandedWhileFalling(call, base)) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kAirborne, 0);
+  p.Set16(kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+void F4_JumpStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  SetForward(p, 0x0400, 0);
+  p.Set16(kVelocityY, 0x0600);
+  p.Set16(kAccelerationY, 0x0080);
+  p.Set8(kAirborne, 1);
+  StartAttackAnimation(call, base, kMovingAnimation);
+}
+void F4_JumpFlight(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!LandedWhileFalling(call, base)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kAirborne, 0);
+  p.Set8(specials::field::kSpecialStarted, 0);
+  p.Set8(kByte1B2, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  p.Set8(kRecovery, kJumpLandingPause);
+  Arc(base).SetDW(1, kJumpLandingAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+void F4_LandingWait(Caller& call, uint8_t* base) {
+  if (CountDown(Player(base), kRecovery)) call(addr::Player_ResetByFrameFlag);
+}
+void F4_Anim44Start(Caller& call, uint8_t* base) {
+  StepOn(Player(base), specials::field::kSubState);
+  StartAttackAnimation(call, base, kSingleAnimation);
+}
+void F4_CueSoundStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const int8_t cue = int8_t(p.U8(specials::field::kCue) - 1);
+  arc.SetDB(0, uint8_t(cue));
+  if (cue >= 0) {
+    arc.SetDB(0, cue == 0 ? 1 : 2);
+    call(addr::SoundCmd_PlayStrengthSound);
+  }
+  call(p.S16(specials::field::kFrameWord) < 0 ? addr::Player_ResetByFrameFlag : addr::CurObj_StepAnimation);
+}
+
 // The ending handlers: the last frame hands the player back, in the call that shows it or one call later.
 void F4_StepThenEnd(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);

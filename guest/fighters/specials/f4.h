@@ -124,4 +124,21 @@ void F4_StrengthDispatchB(Caller& call, uint8_t* base);
 void F4_StrengthDispatchC(Caller& call, uint8_t* base);
 void F4_StrengthDispatchD(Caller& call, uint8_t* base);
 
+// The attack states of the throws, moving attacks and single steps.
+void F4_ThrowAStart(Caller& call, uint8_t* base);
+void F4_ThrowAGrab(Caller& call, uint8_t* base);
+void F4_ThrowAEnd(Caller& call, uint8_t* base);
+void F4_ThrowBStart(Caller& call, uint8_t* base);
+void F4_ThrowBImpact(Caller& call, uint8_t* base);
+void F4_ThrowBEnd(Caller& call, uint8_t* base);
+void F4_SlideStart(Caller& call, uint8_t* base);
+void F4_SlideStep(Caller& call, uint8_t* base);
+void F4_HopStart(Caller& call, uint8_t* base);
+void F4_HopFlight(Caller& call, uint8_t* base);
+void F4_JumpStart(Caller& call, uint8_t* base);
+void F4_JumpFlight(Caller& call, uint8_t* base);
+void F4_LandingWait(Caller& call, uint8_t* base);
+void F4_Anim44Start(Caller& call, uint8_t* base);
+void F4_CueSoundStep(Caller& call, uint8_t* base);
+
 }  // namespace guest::fighters::specials::f4

@@ -44,7 +44,8 @@ class F4Test : public AttackTest<> {
     Stub(addr::CurObj_ClearByte80, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x80, 0); });
     Stub(addr::CurObj_ClearByte94, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x94, 0); });
     StubAll({addr::DebugOutputSink, addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag,
-             addr::Player_PickTableFixedG});
+             addr::Player_PickTableFixedG, addr::Player_SetAnimationFirst, addr::Opponent_EnterState20,
+             addr::Player_ApplyHitCEntry, addr::SpawnObjectType36});
     // Charge times 3 (the +0x80 and +0x94 machines) and 2 (the +0x86 machine); windows of 5.
     PutU8(kChargeBytes, 3);
     PutU8(kChargeBytes + 1, 2);
@@ -658,6 +659,174 @@ TEST_F(F4Test, SubStateAndStrengthDispatchersUseTheirTables) {
   Host(f4::F4_StrengthDispatchD);
   EXPECT_EQ(Count(Handler(1)), 1u);
   EXPECT_EQ(Count(Handler(4)), 1u);
+}
+
+// The throws.
+TEST_F(F4Test, ThrowStartsFaceByTheHeldDirection) {
+  struct Case {
+    void (*start)(guest::Caller&, uint8_t*);
+    uint16_t held;
+    uint8_t facing;
+    uint32_t sounds;
+  };
+  for (Case c : {Case{f4::F4_ThrowAStart, 0x0001, 0, 0}, Case{f4::F4_ThrowAStart, 0x0002, 1, 0},
+                 Case{f4::F4_ThrowBStart, 0x0002, 0, 1}, Case{f4::F4_ThrowBStart, 0x0001, 1, 1}}) {
+    SetUp();
+    PutU16(kPlayer + 0x390, c.held);
+    Host(c.start);
+    EXPECT_EQ(P(0x12), c.facing);
+    EXPECT_EQ(P(0x04), 2);
+    EXPECT_EQ(Count(addr::Player_SetAnimation), 1u);
+    EXPECT_EQ(Count(addr::SoundCmd_PlayObjectSound), c.sounds);
+  }
+}
+
+TEST_F(F4Test, ThrowAGrabByTheCue) {
+  struct Case {
+    uint8_t cue;
+    uint8_t sub_state, cue_after;
+    uint32_t grabs, sounds, steps;
+  };
+  for (Case c : {Case{0x01, 2, 0x01, 1, 0, 0}, Case{0xFF, 0, 0, 0, 1, 1}, Case{0x00, 0, 0, 0, 0, 1}}) {
+    SetUp();
+    PutU8(kPlayer + 0x12, 1);
+    PutU8(kPlayer + 0x15, c.cue);
+    uint8_t side = 0xEE, table = 0;
+    Stub(addr::Opponent_EnterState20, [&](vela::PPCContext&, uint8_t* b) {
+      side = guest::Arc(b).DB(1);
+      table = guest::Arc(b).DB(2);
+    });
+    Host(f4::F4_ThrowAGrab);
+    EXPECT_EQ(P(0x04), c.sub_state) << int(c.cue);
+    EXPECT_EQ(P(0x15), c.cue_after) << int(c.cue);
+    EXPECT_EQ(Count(addr::Opponent_EnterState20), c.grabs) << int(c.cue);
+    EXPECT_EQ(Count(addr::SoundCmd_PlayObjectSound), c.sounds) << int(c.cue);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), c.steps) << int(c.cue);
+    if (c.grabs != 0) {
+      EXPECT_EQ(side, 0);
+      EXPECT_EQ(table, 11);
+    }
+  }
+}
+
+TEST_F(F4Test, ThrowEndsRecordTheSide) {
+  PutU16(kPlayer + 0x14, 0x8000);
+  PutU8(kPlayer + 0x12, 1);
+  Host(f4::F4_ThrowAEnd);
+  EXPECT_EQ(P(0x12), 0);
+  EXPECT_EQ(P(0x1BE), 0);
+  PutU8(kPlayer + 0x12, 1);
+  Host(f4::F4_ThrowBEnd);
+  EXPECT_EQ(P(0x1BE), 1);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 2u);
+}
+
+TEST_F(F4Test, ThrowBImpactHitsBothWithAPause) {
+  for (auto [facing, spark] : {std::pair<uint8_t, uint16_t>{0, 0xFF80}, {1, 0x0080}}) {
+    SetUp();
+    PutU8(kPlayer + 0x12, facing);
+    PutU8(kPlayer + 0x15, 2);
+    PutU8(kOpponent + 0x47, 3);
+    uint16_t d4 = 0;
+    uint32_t d6 = 0, d0 = 0;
+    Stub(addr::Player_ApplyHitCEntry, [&](vela::PPCContext&, uint8_t* b) {
+      guest::Arc a(b);
+      d4 = a.DW(4);
+      d6 = a.DL(6);
+      d0 = a.DL(0);
+    });
+    Host(f4::F4_ThrowBImpact);
+    EXPECT_EQ(P(0x47), 12);
+    EXPECT_EQ(U8(kOpponent + 0x47), 12);
+    EXPECT_EQ(P(0x04), 2);
+    EXPECT_EQ(d4, spark);
+    EXPECT_EQ(d6, 0x01180050u);
+    EXPECT_EQ(d0, 2u);
+    EXPECT_EQ(Count(addr::SpawnObjectType36), 1u);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  }
+}
+
+// The moving attacks.
+TEST_F(F4Test, SlideStartSpeedsBySubIndexAndFacing) {
+  struct Case {
+    uint8_t sub_index, facing;
+    uint16_t speed, acceleration;
+  };
+  for (Case c : {Case{1, 1, 0x0300, 0x0018}, Case{2, 0, 0x0300, 0x0010}, Case{2, 1, 0xFD00, 0xFFF0},
+                 Case{1, 0, 0xFD00, 0xFFE8}}) {
+    SetUp();
+    PutU8(kPlayer + 0x180, c.sub_index);
+    PutU8(kPlayer + 0x12, c.facing);
+    Host(f4::F4_SlideStart);
+    EXPECT_EQ(U16(kPlayer + 0x3C), c.speed);
+    EXPECT_EQ(U16(kPlayer + 0x40), c.acceleration);
+  }
+}
+
+TEST_F(F4Test, SlideStepMovesUntilTheCue) {
+  Host(f4::F4_SlideStep);
+  EXPECT_EQ(Count(addr::CurObj_AccelerateAndMove), 1u);
+  PutU8(kPlayer + 0x15, 1);
+  Host(f4::F4_SlideStep);
+  EXPECT_EQ(Count(addr::CurObj_AccelerateAndMove), 1u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 2u);
+  EXPECT_EQ(P(0x04), 2);
+}
+
+TEST_F(F4Test, HopAndJumpFlightsLand) {
+  int32_t landed = 1;
+  Answer(addr::CurObj_CheckLanding, landed);
+  Host(f4::F4_HopStart);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0xFA00);  // facing 0
+  EXPECT_EQ(U16(kPlayer + 0x3E), 0x0200);
+  Host(f4::F4_HopFlight);  // rising: no landing test, no step
+  EXPECT_EQ(Count(addr::CurObj_CheckLanding), 0u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  PutU16(kPlayer + 0x3E, 0xFF00);
+  Host(f4::F4_HopFlight);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(P(0x181), 0);
+  EXPECT_EQ(U16(kPlayer + 0x18), 1);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+
+  SetUp();
+  Answer(addr::CurObj_CheckLanding, landed);
+  PutU8(kPlayer + 0x12, 1);
+  Host(f4::F4_JumpStart);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0x0400);
+  EXPECT_EQ(U16(kPlayer + 0x42), 0x0080);
+  PutU16(kPlayer + 0x3E, 0xFF00);
+  PutU8(kPlayer + 0x18B, 1);
+  PutU8(kPlayer + 0x1B2, 1);
+  Host(f4::F4_JumpFlight);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(P(0x18B), 0);
+  EXPECT_EQ(P(0x1B2), 0);
+  EXPECT_EQ(P(0x1A), 7);
+  EXPECT_EQ(Count(addr::Player_SetAnimationFirst), 1u);
+  EXPECT_EQ(Count(addr::SoundCmd_PlayCommonSound), 1u);
+  for (int i = 0; i < 6; ++i) Host(f4::F4_LandingWait);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 0u);
+  Host(f4::F4_LandingWait);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+}
+
+TEST_F(F4Test, CueSoundStepByTheCue) {
+  struct Case {
+    uint8_t cue;
+    int strength;
+  };
+  for (Case c : {Case{0, -1}, Case{0xFF, -1}, Case{1, 1}, Case{2, 2}, Case{127, 2}}) {
+    SetUp();
+    std::vector<uint8_t> heard;
+    Stub(addr::SoundCmd_PlayStrengthSound, [&heard](vela::PPCContext&, uint8_t* b) { heard.push_back(guest::Arc(b).DB(0)); });
+    PutU8(kPlayer + 0x15, c.cue);
+    Host(f4::F4_CueSoundStep);
+    EXPECT_EQ(heard.size(), c.strength < 0 ? 0u : 1u) << int(c.cue);
+    if (!heard.empty()) EXPECT_EQ(heard[0], c.strength) << int(c.cue);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  }
 }
 
 // The file's data: the charge-time pointers and window tables it reads.
