@@ -809,6 +809,187 @@ void F4_CueSoundStep(Caller& call, uint8_t* base) {
   call(p.S16(specials::field::kFrameWord) < 0 ? addr::Player_ResetByFrameFlag : addr::CurObj_StepAnimation);
 }
 
+// The airborne attacks: a picker by strength chooses the variant and whether the opponent is caught; a
+// catch enters state 0x0A, whose two chains carry the opponent down, strike it and release it.
+
+namespace {
+inline constexpr uint32_t kCatch48 = 0x8E, kCatch4A = 0x8F, kHeight = 0x0C;
+inline constexpr uint8_t kCatchState = 0x0A;
+inline constexpr uint16_t kAirAnimation48 = 0x48, kAirAnimation4A = 0x4A, kCatchAnimation = 0x52;
+inline constexpr uint16_t kSlamAnimation = 0x54, kCatchLandingAnimation = 0x56;
+inline constexpr uint32_t kCatchLeapSound = 0x01480072u, kCatchLandingSound = 0x01490073u;
+inline constexpr uint32_t kCatchHitSound = 0x01180050u;
+inline constexpr uint8_t kCatchPause = 12, kCatchHitTable = 0x0F, kReleaseHitTable = 12;
+inline constexpr uint8_t kSlamSubState = 6;
+
+struct AirPicker {
+  uint32_t reach;          // the reach record of the catch test
+  uint32_t flag;           // the routine's catch flag
+  uint8_t catch_variant;
+  uint8_t moving, still;   // the sub-index without a catch, moving or not
+  uint8_t sound;
+};
+constexpr AirPicker kCatch8F1 = {3, kCatch4A, 1, 3, 1, 1};
+constexpr AirPicker kCatch8F2 = {3, kCatch4A, 1, 5, 4, 2};
+constexpr AirPicker kCatch8E1 = {2, kCatch48, 0, 1, 4, 1};
+constexpr AirPicker kCatch8E2 = {2, kCatch48, 0, 2, 5, 2};
+
+void PickWithoutCatch(Caller& call, uint8_t* base, uint8_t moving, uint8_t still, uint8_t sound) {
+  const Player p(base);
+  p.Set8(kSubIndex, p.U16(kVelocityX) == 0 ? still : moving);
+  Arc(base).SetDB(0, sound);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+void RunAirPicker(Caller& call, uint8_t* base, const AirPicker& picker);
+
+void AirAttack(Caller& call, uint8_t* base, uint32_t flag, uint16_t animation, void (*pick)(Caller&, uint8_t*)) {
+  const Player p(base);
+  p.Set8(flag, 0);
+  pick(call, base);
+  if (p.U8(flag) != 0) {
+    p.Set8(specials::field::kState, kCatchState);
+    p.Set8(specials::field::kSubState, 0);
+    p.Set8(specials::field::kSubSubState, 0);
+    Answer(base, -1);
+    return;
+  }
+  StartAttackAnimation(call, base, animation);
+  Answer(base, 1);
+}
+
+// The facing turned by the stick at a catch: a direction of 0x0B held without bit 0x02.
+void FaceByStick(const Player& p) {
+  const uint8_t stick = uint8_t(p.U16(kStickInput));
+  if ((stick & 0x0B) != 0 && (stick & 0x02) == 0) p.Set8(kFacing, uint8_t(p.U8(kFacing) ^ 1));
+  p.Set8(kHitPause, kCatchPause);
+  p.Copy8(kRecordedSide, kFacing);
+}
+void AnimateFirst(Caller& call, uint8_t* base, uint16_t animation) {
+  Arc(base).SetDW(1, animation);
+  call(addr::Player_SetAnimationFirst);
+}
+void ReleaseOpponent(Caller& call, uint8_t* base, uint32_t how) {
+  Arc arc(base);
+  arc.SetDL(0, how);
+  arc.SetDB(1, Player(base).U8(kFacing));
+  arc.SetDB(2, kReleaseHitTable);
+  call(addr::Opponent_EnterState20);
+}
+}  // namespace
+
+void F4_AirHeightTest([[maybe_unused]] Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint16_t h = uint16_t(p.U16(kHeight) - 0x28);
+  const uint16_t limit = p.S16(kVelocityY) >= 0 ? 0x20 : 0x30;
+  Answer(base, h >= limit ? 1 : 0);
+}
+
+namespace {
+void RunAirPicker(Caller& call, uint8_t* base, const AirPicker& picker) {
+  const Player p(base);
+  Arc arc(base);
+  F4_AirHeightTest(call, base);
+  if (arc.DL(0) != 0 && Directions(arc, 0x0007) != 0) {
+    arc.SetDL(0, picker.reach);
+    call(addr::Player_ReachCheckMode1);
+    if (arc.FR() != 0) {
+      p.Set8(kSubIndex, picker.catch_variant);
+      p.Set8(picker.flag, 1);
+      return;
+    }
+  }
+  PickWithoutCatch(call, base, picker.moving, picker.still, picker.sound);
+}
+}  // namespace
+
+void F4_AirPickStrength0(Caller& call, uint8_t* base) { PickWithoutCatch(call, base, 2, 0, 0); }
+void F4_AirPickCatch8F1(Caller& call, uint8_t* base) { RunAirPicker(call, base, kCatch8F1); }
+void F4_AirPickCatch8F2(Caller& call, uint8_t* base) { RunAirPicker(call, base, kCatch8F2); }
+void F4_AirPickCatch8E1(Caller& call, uint8_t* base) { RunAirPicker(call, base, kCatch8E1); }
+void F4_AirPickCatch8E2(Caller& call, uint8_t* base) { RunAirPicker(call, base, kCatch8E2); }
+
+// The picker of strength +0x187: through the table of the game's data for the routine of animation 0x4A,
+// through the file's own for that of animation 0x48.
+namespace {
+constexpr SwitchTable kAirPickers4A = {specials::field::kStrength, 0x83A2EDA4u, 3};
+constexpr HostTable<3> kAirPickers48 = {F4_AirPickStrength0, F4_AirPickCatch8E1, F4_AirPickCatch8E2};
+}  // namespace
+void F4_AirAttackSelect4A(Caller& call, uint8_t* base) {
+  AirAttack(call, base, kCatch4A, kAirAnimation4A,
+            [](Caller& c, uint8_t* b) { fighters::DispatchState(c, b, kAirPickers4A); });
+}
+void F4_AirAttackSelect48(Caller& call, uint8_t* base) {
+  AirAttack(call, base, kCatch48, kAirAnimation48,
+            [](Caller& c, uint8_t* b) { RunByState(c, b, specials::field::kStrength, kAirPickers48); });
+}
+
+void F4_CatchHoldStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  FaceByStick(p);
+  if (p.S16(kVelocityY) >= 0) p.Set16(kVelocityY, 0);
+  p.Set16(kVelocityX, 0);
+  StartAttackAnimation(call, base, kCatchAnimation);
+  call(addr::CurObj_AccelerateAndMove);
+}
+void F4_CatchDescend(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() == 0) return;
+  StepOn(Player(base), specials::field::kSubState);
+  AnimateFirst(call, base, kCatchLandingAnimation);
+  ObjectSound(call, base, kCatchLandingSound);
+}
+void F4_CatchImpact(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kHitPause, kCatchPause);
+  vela::Store8(base, p.Opponent() + kHitPause, kCatchPause);
+  arc.SetDL(0, kCatchState);
+  arc.SetDB(1, p.U8(kFacing));
+  arc.SetDB(2, kCatchHitTable);
+  arc.SetDB(3, 2);
+  arc.SetDW(4, p.U8(kFacing) == 0 ? uint16_t(-16) : uint16_t(16));
+  arc.SetDW(5, 0x3C);
+  arc.SetDL(6, kCatchHitSound);
+  call(addr::Player_ApplyHitCEntry);
+  call(addr::SpawnObjectType36);
+}
+void F4_CatchRelease(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  if (Player(base).S16(specials::field::kFrameWord) >= 0) return;
+  ReleaseOpponent(call, base, 0);
+  call(addr::Player_EnterState4);
+}
+void F4_CatchLandingSlam(Caller& call, uint8_t* base) {
+  Player(base).Set8(specials::field::kSubState, kSlamSubState);
+  AnimateFirst(call, base, kSlamAnimation);
+}
+void F4_CatchLeapStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  FaceByStick(p);
+  StartAttackAnimation(call, base, kCatchAnimation);
+  ObjectSound(call, base, kCatchLeapSound);
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandedWhileFalling(call, base)) F4_CatchLandingSlam(call, base);
+}
+void F4_CatchLeapHold(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.S16(specials::field::kFrameWord) < 0) {
+    StepOn(p, specials::field::kSubState);
+    ReleaseOpponent(call, base, 8);
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (LandedWhileFalling(call, base)) F4_CatchLandingSlam(call, base);
+}
+void F4_CatchFall(Caller& call, uint8_t* base) {
+  call(LandedWhileFalling(call, base) ? addr::Player_EnterState4 : addr::CurObj_AccelerateAndMove);
+}
+
 // The ending handlers: the last frame hands the player back, in the call that shows it or one call later.
 void F4_StepThenEnd(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);

@@ -141,4 +141,22 @@ void F4_LandingWait(Caller& call, uint8_t* base);
 void F4_Anim44Start(Caller& call, uint8_t* base);
 void F4_CueSoundStep(Caller& call, uint8_t* base);
 
+// The airborne attacks and the catch chains.
+void F4_AirAttackSelect4A(Caller& call, uint8_t* base);
+void F4_AirAttackSelect48(Caller& call, uint8_t* base);
+void F4_AirPickStrength0(Caller& call, uint8_t* base);
+void F4_AirPickCatch8F1(Caller& call, uint8_t* base);
+void F4_AirPickCatch8F2(Caller& call, uint8_t* base);
+void F4_AirPickCatch8E1(Caller& call, uint8_t* base);
+void F4_AirPickCatch8E2(Caller& call, uint8_t* base);
+void F4_AirHeightTest(Caller& call, uint8_t* base);
+void F4_CatchHoldStart(Caller& call, uint8_t* base);
+void F4_CatchDescend(Caller& call, uint8_t* base);
+void F4_CatchImpact(Caller& call, uint8_t* base);
+void F4_CatchRelease(Caller& call, uint8_t* base);
+void F4_CatchLeapStart(Caller& call, uint8_t* base);
+void F4_CatchLeapHold(Caller& call, uint8_t* base);
+void F4_CatchFall(Caller& call, uint8_t* base);
+void F4_CatchLandingSlam(Caller& call, uint8_t* base);
+
 }  // namespace guest::fighters::specials::f4

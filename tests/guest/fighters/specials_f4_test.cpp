@@ -45,7 +45,7 @@ class F4Test : public AttackTest<> {
     Stub(addr::CurObj_ClearByte94, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x94, 0); });
     StubAll({addr::DebugOutputSink, addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag,
              addr::Player_PickTableFixedG, addr::Player_SetAnimationFirst, addr::Opponent_EnterState20,
-             addr::Player_ApplyHitCEntry, addr::SpawnObjectType36});
+             addr::Player_ApplyHitCEntry, addr::SpawnObjectType36, addr::Player_EnterState4});
     // Charge times 3 (the +0x80 and +0x94 machines) and 2 (the +0x86 machine); windows of 5.
     PutU8(kChargeBytes, 3);
     PutU8(kChargeBytes + 1, 2);
@@ -827,6 +827,155 @@ TEST_F(F4Test, CueSoundStepByTheCue) {
     if (!heard.empty()) EXPECT_EQ(heard[0], c.strength) << int(c.cue);
     EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
   }
+}
+
+// The airborne attacks.
+TEST_F(F4Test, AirHeightTest) {
+  struct Case {
+    uint16_t height, vy;
+    uint32_t answer;
+  };
+  for (Case c : {Case{0x48, 0x0000, 1}, Case{0x48, 0xFF00, 0}, Case{0x58, 0xFF00, 1}, Case{0x47, 0x0100, 0},
+                 Case{0x10, 0xFF00, 1}}) {
+    PutU16(kPlayer + 0x0C, c.height);
+    PutU16(kPlayer + 0x3E, c.vy);
+    Host(f4::F4_AirHeightTest);
+    EXPECT_EQ(arc().DL(0), c.answer) << c.height << " " << c.vy;
+  }
+}
+
+struct PickerCase {
+  const char* what;
+  void (*picker)(guest::Caller&, uint8_t*);
+  uint16_t held;  // D6.w
+  uint16_t vx;
+  int32_t reach;
+  uint8_t variant, flag_8e, flag_8f;
+  int sound;
+  uint32_t record;  // the reach record asked (0xFF: none asked)
+};
+TEST_F(F4Test, AirPickers) {
+  const PickerCase cases[] = {
+      {"8F1 catch", f4::F4_AirPickCatch8F1, 0x0001, 0, 1, 1, 0, 1, -1, 3},
+      {"8F1 moving", f4::F4_AirPickCatch8F1, 0x0001, 0x0100, 0, 3, 0, 0, 1, 3},
+      {"8F2 still", f4::F4_AirPickCatch8F2, 0x0002, 0, 0, 4, 0, 0, 2, 3},
+      {"8E1 only bit 8", f4::F4_AirPickCatch8E1, 0x0008, 0xFF00, 1, 1, 0, 0, 1, 0xFF},
+      {"8E2 catch", f4::F4_AirPickCatch8E2, 0x0004, 0, 1, 0, 1, 0, -1, 2},
+      {"8E2 still", f4::F4_AirPickCatch8E2, 0, 0, 1, 5, 0, 0, 2, 0xFF},
+      {"strength 0 moving", f4::F4_AirPickStrength0, 0x0001, 1, 1, 2, 0, 0, 0, 0xFF},
+      {"strength 0 still", f4::F4_AirPickStrength0, 0x0001, 0, 1, 0, 0, 0, 0, 0xFF},
+  };
+  int32_t reach = 0;
+  for (const PickerCase& c : cases) {
+    SetUp();
+    uint32_t record = 0xFF;
+    Stub(addr::Player_ReachCheckMode1, [&](vela::PPCContext&, uint8_t* b) {
+      guest::Arc a(b);
+      record = a.DL(0);
+      a.SetFR(reach);
+    });
+    reach = c.reach;
+    PutU16(kPlayer + 0x0C, 0x80);
+    PutU16(kPlayer + 0x3C, c.vx);
+    arc().SetDL(6, c.held);
+    Host(c.picker);
+    EXPECT_EQ(P(0x180), c.variant) << c.what;
+    EXPECT_EQ(P(0x8E), c.flag_8e) << c.what;
+    EXPECT_EQ(P(0x8F), c.flag_8f) << c.what;
+    EXPECT_EQ(record, c.record) << c.what;
+    EXPECT_EQ(Count(addr::SoundCmd_PlayStrengthSound), c.sound < 0 ? 0u : 1u) << c.what;
+  }
+}
+
+TEST_F(F4Test, AirAttackSelectCatchesOrAttacks) {
+  int32_t reach = 1;
+  Answer(addr::Player_ReachCheckMode1, reach);
+  PutU16(kPlayer + 0x0C, 0x80);
+  PutU8(kPlayer + 0x187, 2);
+  PutU8(kPlayer + 0x8E, 1);
+  PutU8(kPlayer + 0x03, 6);
+  arc().SetDL(6, 0x0001);
+  Host(f4::F4_AirAttackSelect48);
+  EXPECT_EQ(P(0x03), 0x0A);
+  EXPECT_EQ(int32_t(arc().DL(0)), -1);
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 0u);
+  // No catch: the animation, answer 1.
+  reach = 0;
+  PutU8(kPlayer + 0x03, 6);
+  Host(f4::F4_AirAttackSelect48);
+  EXPECT_EQ(P(0x03), 6);
+  EXPECT_EQ(P(0x8E), 0);
+  EXPECT_EQ(int32_t(arc().DL(0)), 1);
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 1u);
+  // The other routine's picker comes from its table of the game's data.
+  PutWords(0x83A2EDA4, {Handler(0), Handler(1), Handler(2)});
+  PutU8(kPlayer + 0x187, 4);
+  arc().SetDL(0, 0);
+  Host(f4::F4_AirAttackSelect4A);
+  EXPECT_EQ(Count(Handler(2)), 1u);
+}
+
+TEST_F(F4Test, CatchStartFlipsTheFacingByTheStick) {
+  struct Case {
+    uint8_t stick, facing;
+  };
+  for (Case c : {Case{0x01, 0}, Case{0x08, 0}, Case{0x02, 1}, Case{0x03, 1}, Case{0x00, 1}}) {
+    SetUp();
+    PutU8(kPlayer + 0x12, 1);
+    PutU16(kPlayer + 0x3A4, c.stick);
+    PutU16(kPlayer + 0x3E, 0x0100);
+    PutU16(kPlayer + 0x3C, 0x0100);
+    Host(f4::F4_CatchHoldStart);
+    EXPECT_EQ(P(0x12), c.facing) << int(c.stick);
+    EXPECT_EQ(P(0x1BE), c.facing) << int(c.stick);
+    EXPECT_EQ(P(0x47), 12);
+    EXPECT_EQ(U16(kPlayer + 0x3E), 0);
+    EXPECT_EQ(U16(kPlayer + 0x3C), 0);
+  }
+  PutU16(kPlayer + 0x3E, 0xFF00);
+  Host(f4::F4_CatchHoldStart);
+  EXPECT_EQ(U16(kPlayer + 0x3E), 0xFF00);
+}
+
+TEST_F(F4Test, FirstCatchChainToTheRelease) {
+  int32_t landed = 1;
+  Answer(addr::CurObj_CheckLanding, landed);
+  PutU8(kPlayer + 0x04, 2);
+  Host(f4::F4_CatchDescend);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(Count(addr::Player_SetAnimationFirst), 1u);
+  uint16_t spark = 0;
+  Stub(addr::Player_ApplyHitCEntry, [&spark](vela::PPCContext&, uint8_t* b) { spark = guest::Arc(b).DW(4); });
+  Host(f4::F4_CatchImpact);
+  EXPECT_EQ(P(0x04), 6);
+  EXPECT_EQ(U8(kOpponent + 0x47), 12);
+  EXPECT_EQ(spark, 0xFFF0);
+  EXPECT_EQ(Count(addr::SpawnObjectType36), 1u);
+  Host(f4::F4_CatchRelease);
+  EXPECT_EQ(Count(addr::Player_EnterState4), 0u);
+  PutU16(kPlayer + 0x14, 0x8000);
+  Host(f4::F4_CatchRelease);
+  EXPECT_EQ(Count(addr::Opponent_EnterState20), 1u);
+  EXPECT_EQ(Count(addr::Player_EnterState4), 1u);
+}
+
+TEST_F(F4Test, SecondCatchChainSlamsOnLanding) {
+  int32_t landed = 1;
+  Answer(addr::CurObj_CheckLanding, landed);
+  PutU16(kPlayer + 0x3E, 0x0100);
+  Host(f4::F4_CatchLeapStart);  // rising: no landing test
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(Count(addr::CurObj_CheckLanding), 0u);
+  PutU16(kPlayer + 0x14, 0x8000);
+  PutU16(kPlayer + 0x3E, 0xFF00);
+  uint32_t how = 0xFF;
+  Stub(addr::Opponent_EnterState20, [&how](vela::PPCContext&, uint8_t* b) { how = guest::Arc(b).DL(0); });
+  Host(f4::F4_CatchLeapHold);
+  EXPECT_EQ(how, 8u);
+  EXPECT_EQ(P(0x04), 6);
+  EXPECT_EQ(Count(addr::Player_SetAnimationFirst), 1u);
+  Host(f4::F4_CatchFall);
+  EXPECT_EQ(Count(addr::Player_EnterState4), 1u);
 }
 
 // The file's data: the charge-time pointers and window tables it reads.
