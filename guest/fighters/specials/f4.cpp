@@ -990,6 +990,116 @@ void F4_CatchFall(Caller& call, uint8_t* base) {
   call(LandedWhileFalling(call, base) ? addr::Player_EnterState4 : addr::CurObj_AccelerateAndMove);
 }
 
+// The scripted sequences: the random-variant start of the sub-sub-state machine, and the walk to a target
+// (the opponent or its companion object) that ends in a catch with three linked objects.
+
+namespace {
+inline constexpr uint32_t kTargetChoice = 0x9A, kSequenceFlag = 0x1A0, kRank = 0x39C, kWalkTable = 0x30;
+inline constexpr uint32_t kApproach = 0x85, kDirection = 0x11, kContact = 0x48, kObjectState = 0x02;
+inline constexpr uint32_t kOpponentVersion = 0x382, kOpponentExtra = 0x3C1, kOpponentFighter = 0x39D;
+inline constexpr uint32_t kCompanion = 0xE2, kX = 0x08;
+inline constexpr uint32_t kRamSequence = 0x593, kRamRank = 0x6DB, kRamSkip = 0x3AB, kRamApproach = 0x497;
+inline constexpr uint8_t kApproachRuns = 2, kSkipFighter = 8;
+inline constexpr uint32_t kApproachWalk = 0x83A2ED6Cu, kCatchLatch = 0x83C19C42u;
+inline constexpr uint16_t kVariantAnimation = 0x50, kCatchTargetAnimation = 0x58;
+inline constexpr uint16_t kPatternFrozen = 0x5555, kPatternAhead = 0x1110, kPatternBehind = 0xEEEF;
+inline constexpr uint32_t kLinkSlots[] = {0x2C6, 0x2C8, 0x2CA};
+inline constexpr uint8_t kLinkKinds[] = {0x0D, 0x0B, 0x0C};
+inline constexpr uint8_t kLinkType = 0x25, kLinkLayer = 6;
+namespace link {
+inline constexpr uint32_t kActive = 0x00, kX = 0x08, kY = 0x0C, kLayer = 0x10, kFacing = 0x12, kType = 0x20;
+inline constexpr uint32_t kKind = 0x21, kOwner = 0x28, kTargetHeld = 0x46;
+}  // namespace link
+
+int8_t RankAhead(const Player& p) { return int8_t(p.U8(kRank) - p.Ram8(kRamRank)); }
+// The target of the walk: the opponent, or its companion object when the player chose that.
+uint32_t Target(uint8_t* base) {
+  const Player p(base);
+  const uint32_t opponent = p.Opponent();
+  if (p.U8(kTargetChoice) == 0) return opponent;
+  return arcade::work_ram::Base(base) + vela::Load16(base, opponent + kCompanion);
+}
+}  // namespace
+
+void F4_RandomVariantStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubSubState);
+  p.Set8(kSequenceFlag, 1);
+  p.SetRam8(kRamSequence, 1);
+  if (RankAhead(p) > 0) {
+    const uint32_t opponent = p.Opponent();
+    if (vela::Load8(base, opponent + kOpponentVersion) == 0) {
+      p.Set8(kTargetChoice, vela::Load8(base, opponent + kOpponentExtra));
+      if ((p.U8(kTargetChoice) != 0 || vela::Load8(base, opponent + kOpponentFighter) == kSkipFighter) &&
+          p.Ram8(kRamSkip) != 0) {
+        StepOn(p, specials::field::kSubSubState);
+        return;
+      }
+    }
+  }
+  call(addr::Arcade_RandomByte);
+  const uint8_t r = arc.DB(0) & 0x0F;
+  const uint16_t pattern = p.Ram8(ram::kStageFlag) != 0 ? kPatternFrozen
+                           : RankAhead(p) > 0           ? kPatternAhead
+                                                        : kPatternBehind;
+  Animate(call, base, kVariantAnimation, ((pattern >> r) & 1) != 0 ? 0 : 1);
+}
+
+void F4_TargetApproachStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, kApproach);
+  p.Set8(kFacing, 0);
+  if (int16_t(p.U16(kX) - vela::Load16(base, Target(base) + kX)) < 0) p.Set8(kFacing, 1);
+  p.Copy8(kDirection, kFacing);
+  p.Set32(kWalkTable, kApproachWalk);
+  Animate(call, base, 0, 0);
+  call(addr::CurObj_StepAnimation);
+}
+
+void F4_TargetApproachCatch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_MoveByOwnTable);
+  const uint32_t target = Target(base);
+  const bool touching = (p.U8(kContact) & (p.U8(kFacing) != 0 ? 0x02 : 0x01)) != 0;
+  const uint16_t gap = uint16_t(p.U16(kX) - vela::Load16(base, target + kX) + 0x30);
+  if (!touching && gap > 0x60) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, kApproach);
+  for (std::size_t i = 0; i < 3; ++i) {
+    call(addr::Obj_AllocFromList6D8);
+    if (arc.FR() == 0) break;
+    const uint32_t obj = arc.A(4);
+    vela::Store8(base, obj + link::kActive, 1);
+    vela::Store8(base, obj + link::kType, kLinkType);
+    vela::Store8(base, obj + link::kKind, kLinkKinds[i]);
+    vela::Store8(base, obj + link::kLayer, kLinkLayer);
+    vela::Store16(base, obj + link::kX, i == 0 ? p.U16(kX) : 0);
+    vela::Store16(base, obj + link::kY, i == 0 ? p.U16(kHeight) : 0);
+    vela::Store16(base, obj + link::kOwner, uint16_t(i == 0 ? target : p.at()));
+    if (i == 0) {
+      vela::Store8(base, obj + link::kFacing, p.U8(kFacing));
+      vela::Store8(base, obj + link::kTargetHeld, vela::Load8(base, target + kObjectState) == 4 ? 0 : 1);
+    }
+    p.Set16(kLinkSlots[i], uint16_t(obj));
+    if (i == 0) {
+      if (p.U8(kTargetChoice) != 0) vela::Store8(base, target + kObjectState, 6);
+      vela::Store8(base, GA(kCatchLatch), 0);
+    }
+  }
+  p.Set16(kHeight, uint16_t(p.U16(kHeight) - 6));
+  Animate(call, base, kCatchTargetAnimation, 0);
+  call(addr::CurObj_StepAnimation);
+}
+
+void F4_CueSound47(Caller& call, uint8_t* base) {
+  if (Player(base).U8(specials::field::kCue) != 0) ObjectSound(call, base, 0x00470047u);
+  call(addr::CurObj_StepAnimation);
+}
+
 // The ending handlers: the last frame hands the player back, in the call that shows it or one call later.
 void F4_StepThenEnd(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
@@ -1043,6 +1153,60 @@ void F4_SubStateDispatchN(Caller& call, uint8_t* base) {
 void F4_SubStateDispatchO(Caller& call, uint8_t* base) {
   RunByState(call, base, specials::field::kSubState, kMove2Steps);
 }
+
+// The dispatchers of the catch chains (state 0x0A), the scripted sequences and the approach, over tables
+// the file keeps itself in the order the handlers advance their byte; the approach runs only while the work
+// RAM byte +0x497 is 2.
+namespace {
+constexpr HostTable<4> kFirstCatch = {F4_CatchHoldStart, F4_CatchDescend, F4_CatchImpact, F4_CatchRelease};
+constexpr HostTable<4> kSecondCatch = {F4_CatchLeapStart, F4_CatchLeapHold, F4_CatchFall, F4_StepThenEnd};
+constexpr HostTable<3> kJump = {F4_JumpStart, F4_JumpFlight, F4_LandingWait};
+constexpr HostTable<3> kVariantSteps = {F4_RandomVariantStart, F4_CueSound47, F4_StepThenEnd};
+constexpr HostTable<3> kApproachSteps = {F4_TargetApproachStart, F4_TargetApproachCatch, F4_CueSound47};
+}  // namespace
+void F4_SubStateDispatchP(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kFirstCatch);
+}
+void F4_SubStateDispatchQ(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kSecondCatch);
+}
+void F4_SubStateDispatchR(Caller& call, uint8_t* base) { RunByState(call, base, specials::field::kSubState, kJump); }
+void F4_SubSubStateDispatch(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubSubState, kVariantSteps);
+}
+void F4_ApproachDispatch85(Caller& call, uint8_t* base) {
+  if (Player(base).Ram8(kRamApproach) != kApproachRuns) return;
+  RunByState(call, base, kApproach, kApproachSteps);
+}
+
+// The attack entries: a newly pressed attack button records the posture, counts the action and calls the
+// chooser of the button kind (the strength dispatchers on the ground, the airborne attacks in the air).
+namespace {
+constexpr HostTable<2> kStarts0 = {F4_StrengthDispatchA, F4_StrengthDispatchB};
+constexpr HostTable<2> kStarts2 = {F4_StrengthDispatchC, F4_StrengthDispatchD};
+constexpr HostTable<2> kStarts4 = {F4_AirAttackSelect48, F4_AirAttackSelect4A};
+template <std::size_t N>
+void AttackStart(Caller& call, uint8_t* base, uint8_t posture, const HostTable<N>& choosers) {
+  const Player p(base);
+  Arc arc(base);
+  CountAction(base);
+  p.Set8(specials::field::kPosture, posture);
+  arc.SetDW(6, p.U16(kButtons));
+  arc.SetDL(0, 0);
+  RunByState(call, base, specials::field::kKind, choosers);
+}
+void AttackEntry(Caller& call, uint8_t* base, void (*start)(Caller&, uint8_t*)) {
+  call(addr::Player_ReadAttackButton);
+  if (Arc(base).FR() <= 0) return;
+  start(call, base);
+}
+}  // namespace
+void F4_AttackStart0(Caller& call, uint8_t* base) { AttackStart(call, base, 0, kStarts0); }
+void F4_AttackStart2(Caller& call, uint8_t* base) { AttackStart(call, base, 2, kStarts2); }
+void F4_AttackStart4(Caller& call, uint8_t* base) { AttackStart(call, base, 4, kStarts4); }
+void F4_AttackEntry0(Caller& call, uint8_t* base) { AttackEntry(call, base, F4_AttackStart0); }
+void F4_AttackEntry2(Caller& call, uint8_t* base) { AttackEntry(call, base, F4_AttackStart2); }
+void F4_AttackEntry4(Caller& call, uint8_t* base) { AttackEntry(call, base, F4_AttackStart4); }
 
 // The special-move state routine: the hit pause, or the running move by the move byte. The super move
 // (move 4) has no program in this file yet; its entry runs nothing.

@@ -159,4 +159,21 @@ void F4_CatchLeapHold(Caller& call, uint8_t* base);
 void F4_CatchFall(Caller& call, uint8_t* base);
 void F4_CatchLandingSlam(Caller& call, uint8_t* base);
 
+// The scripted sequences and their dispatchers, the catch chains' dispatchers and the attack entries.
+void F4_RandomVariantStart(Caller& call, uint8_t* base);
+void F4_TargetApproachStart(Caller& call, uint8_t* base);
+void F4_TargetApproachCatch(Caller& call, uint8_t* base);
+void F4_CueSound47(Caller& call, uint8_t* base);
+void F4_SubStateDispatchP(Caller& call, uint8_t* base);
+void F4_SubStateDispatchQ(Caller& call, uint8_t* base);
+void F4_SubStateDispatchR(Caller& call, uint8_t* base);
+void F4_SubSubStateDispatch(Caller& call, uint8_t* base);
+void F4_ApproachDispatch85(Caller& call, uint8_t* base);
+void F4_AttackEntry0(Caller& call, uint8_t* base);
+void F4_AttackEntry2(Caller& call, uint8_t* base);
+void F4_AttackEntry4(Caller& call, uint8_t* base);
+void F4_AttackStart0(Caller& call, uint8_t* base);
+void F4_AttackStart2(Caller& call, uint8_t* base);
+void F4_AttackStart4(Caller& call, uint8_t* base);
+
 }  // namespace guest::fighters::specials::f4

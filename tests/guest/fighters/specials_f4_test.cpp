@@ -45,7 +45,8 @@ class F4Test : public AttackTest<> {
     Stub(addr::CurObj_ClearByte94, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x94, 0); });
     StubAll({addr::DebugOutputSink, addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag,
              addr::Player_PickTableFixedG, addr::Player_SetAnimationFirst, addr::Opponent_EnterState20,
-             addr::Player_ApplyHitCEntry, addr::SpawnObjectType36, addr::Player_EnterState4});
+             addr::Player_ApplyHitCEntry, addr::SpawnObjectType36, addr::Player_EnterState4,
+             addr::CurObj_MoveByOwnTable});
     // Charge times 3 (the +0x80 and +0x94 machines) and 2 (the +0x86 machine); windows of 5.
     PutU8(kChargeBytes, 3);
     PutU8(kChargeBytes + 1, 2);
@@ -975,6 +976,162 @@ TEST_F(F4Test, SecondCatchChainSlamsOnLanding) {
   EXPECT_EQ(P(0x04), 6);
   EXPECT_EQ(Count(addr::Player_SetAnimationFirst), 1u);
   Host(f4::F4_CatchFall);
+  EXPECT_EQ(Count(addr::Player_EnterState4), 1u);
+}
+
+// The random-variant start: the skip, and the variant by the random byte and the pattern.
+TEST_F(F4Test, RandomVariantStart) {
+  struct Case {
+    const char* what;
+    uint8_t rank, ram_rank, opp_version, opp_extra, opp_fighter, skip, frozen, random;
+    uint8_t sub_sub, choice;
+    int variant;  // -1: skipped
+  };
+  const Case cases[] = {
+      {"equal ranks, bit 0 of 0xEEEF", 5, 5, 0, 1, 0, 1, 0, 0x00, 2, 0xEE, 0},
+      {"equal ranks, bit 4 of 0xEEEF clear", 5, 5, 0, 1, 0, 1, 0, 0x04, 2, 0xEE, 1},
+      {"ahead, companion, skip", 6, 5, 0, 1, 0, 1, 0, 0x00, 4, 1, -1},
+      {"ahead, fighter 8, skip", 6, 5, 0, 0, 8, 1, 0, 0x00, 4, 0, -1},
+      {"ahead, no skip byte", 6, 5, 0, 1, 0, 0, 0, 0x04, 2, 1, 0},
+      {"ahead, opponent version", 6, 5, 1, 1, 8, 1, 0, 0x00, 2, 0xEE, 1},
+      {"frozen", 4, 5, 0, 0, 0, 0, 1, 0x01, 2, 0xEE, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Stub(addr::Arcade_RandomByte, [r = c.random](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDL(0, 0xABCDEF00u | r); });
+    uint8_t sub_index = 0xFF;
+    Stub(addr::Player_SetAnimation, [&sub_index](vela::PPCContext&, uint8_t* b) { sub_index = guest::Arc(b).DB(0); });
+    PutU8(kPlayer + 0x9A, 0xEE);
+    PutU8(kPlayer + 0x39C, c.rank);
+    PutU8(kRam + 0x6DB, c.ram_rank);
+    PutU8(kOpponent + 0x382, c.opp_version);
+    PutU8(kOpponent + 0x3C1, c.opp_extra);
+    PutU8(kOpponent + 0x39D, c.opp_fighter);
+    PutU8(kRam + 0x3AB, c.skip);
+    PutU8(kRam + 0x496, c.frozen);
+    Host(f4::F4_RandomVariantStart);
+    EXPECT_EQ(P(0x05), c.sub_sub) << c.what;
+    EXPECT_EQ(P(0x9A), c.choice) << c.what;
+    EXPECT_EQ(P(0x1A0), 1) << c.what;
+    EXPECT_EQ(U8(kRam + 0x593), 1) << c.what;
+    EXPECT_EQ(int(Count(addr::Player_SetAnimation)), c.variant < 0 ? 0 : 1) << c.what;
+    if (c.variant >= 0) EXPECT_EQ(sub_index, c.variant) << c.what;
+  }
+}
+
+// The walk to the target and the catch with its three linked objects.
+TEST_F(F4Test, TargetApproachWalksAndCatches) {
+  constexpr uint32_t kObjects = kRam + 0x1800;
+  int next = 0, free_count = 3;
+  Stub(addr::Obj_AllocFromList6D8, [&](vela::PPCContext&, uint8_t* b) {
+    guest::Arc a(b);
+    a.SetFR(free_count > 0 ? 1 : 0);
+    if (free_count-- > 0) a.SetA(4, kObjects + 0xC0 * uint32_t(next++));
+  });
+  PutU8(kRam + 0x497, 2);
+  PutU16(kPlayer + 0x08, 0x0100);
+  PutU16(kPlayer + 0x0C, 0x0040);
+  PutU16(kOpponent + 0x08, 0x0200);
+  PutU8(kOpponent + 0x02, 4);
+  PutU8(0x83C19C42, 9);
+  Host(f4::F4_ApproachDispatch85);
+  EXPECT_EQ(P(0x85), 2);
+  EXPECT_EQ(P(0x12), 1);
+  EXPECT_EQ(P(0x11), 1);
+  EXPECT_EQ(U32(kPlayer + 0x30), 0x83A2ED6Cu);
+  Host(f4::F4_ApproachDispatch85);  // 0x100 away: walks on
+  EXPECT_EQ(P(0x85), 2);
+  EXPECT_EQ(Count(addr::CurObj_MoveByOwnTable), 1u);
+  PutU16(kPlayer + 0x08, 0x01D0);  // 0x30 away: the catch
+  Host(f4::F4_ApproachDispatch85);
+  EXPECT_EQ(P(0x85), 4);
+  EXPECT_EQ(U8(kObjects + 0x20), 0x25);
+  EXPECT_EQ(U8(kObjects + 0x21), 0x0D);
+  EXPECT_EQ(U8(kObjects + 0x10), 6);
+  EXPECT_EQ(U16(kObjects + 0x08), 0x01D0);
+  EXPECT_EQ(U16(kObjects + 0x28), uint16_t(kOpponent));
+  EXPECT_EQ(U8(kObjects + 0x46), 0);
+  EXPECT_EQ(U8(kObjects + 0xC0 + 0x21), 0x0B);
+  EXPECT_EQ(U16(kObjects + 0xC0 + 0x28), uint16_t(kPlayer));
+  EXPECT_EQ(U8(kObjects + 0x180 + 0x21), 0x0C);
+  EXPECT_EQ(U16(kPlayer + 0x2C6), uint16_t(kObjects));
+  EXPECT_EQ(U16(kPlayer + 0x2CA), uint16_t(kObjects + 0x180));
+  EXPECT_EQ(U8(0x83C19C42), 0);
+  EXPECT_EQ(U16(kPlayer + 0x0C), 0x003A);
+  EXPECT_EQ(U8(kOpponent + 0x02), 4);
+}
+
+TEST_F(F4Test, TargetApproachCatchDistanceAndContact) {
+  struct Case {
+    int16_t gap;  // own x - target x
+    uint8_t facing, contact;
+    bool caught;
+  };
+  for (Case c : {Case{0x30, 1, 0, true}, Case{-0x30, 1, 0, true}, Case{0x31, 1, 0, false},
+                 Case{0x100, 1, 0x02, true}, Case{0x100, 1, 0x01, false}, Case{0x100, 0, 0x01, true}}) {
+    SetUp();
+    bool none = false;
+    StubPoolObject(kRam + 0x1800, none);
+    Stub(addr::Obj_AllocFromList6D8, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetFR(0); });
+    PutU8(kPlayer + 0x85, 2);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU8(kPlayer + 0x48, c.contact);
+    PutU16(kOpponent + 0x08, 0x0200);
+    PutU16(kPlayer + 0x08, uint16_t(0x0200 + c.gap));
+    Host(f4::F4_TargetApproachCatch);
+    EXPECT_EQ(P(0x85) == 4, c.caught) << c.gap << " " << int(c.contact);
+  }
+}
+
+TEST_F(F4Test, ApproachRunsOnlyWhileTheWorkRamByteIs2) {
+  PutU8(kRam + 0x497, 3);
+  const auto before = Snapshot();
+  Host(f4::F4_ApproachDispatch85);
+  EXPECT_TRUE(before.Changes().empty()) << pugil::testing::DescribeChanges(before.Changes());
+}
+
+TEST_F(F4Test, CueSound47PlaysOnCueFrames) {
+  uint32_t pair = 0;
+  Stub(addr::SoundCmd_PlayObjectSound, [&pair](vela::PPCContext&, uint8_t* b) { pair = guest::Arc(b).DL(1); });
+  Host(f4::F4_CueSound47);
+  EXPECT_EQ(Count(addr::SoundCmd_PlayObjectSound), 0u);
+  PutU8(kPlayer + 0x15, 1);
+  Host(f4::F4_CueSound47);
+  EXPECT_EQ(pair, 0x00470047u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 2u);
+}
+
+// The attack entries.
+TEST_F(F4Test, AttackEntriesRecordThePostureAndCallTheChooserOfTheKind) {
+  int32_t read = 0;
+  Answer(addr::Player_ReadAttackButton, read);
+  PutU8(kPlayer + 0x188, 0xEE);
+  Host(f4::F4_AttackEntry2);
+  EXPECT_EQ(P(0x188), 0xEE);
+  EXPECT_EQ(U16(kRam + 0x594), 0);
+  read = 1;
+  PutWords(0x83A2ED8C, {Handler(0), Handler(1), Handler(2)});
+  PutU8(kPlayer + 0x186, 0);
+  PutU8(kPlayer + 0x187, 2);
+  PutU16(kPlayer + 0x390, 0x0021);
+  uint16_t d6 = 0;
+  Stub(Handler(1), [&d6](vela::PPCContext&, uint8_t* b) { d6 = guest::Arc(b).DW(6); });
+  Host(f4::F4_AttackEntry2);
+  EXPECT_EQ(P(0x188), 2);
+  EXPECT_EQ(U16(kRam + 0x594), 1);
+  EXPECT_EQ(d6, 0x0021);
+}
+
+TEST_F(F4Test, CatchStateDispatchersRunTheChains) {
+  int32_t landed = 1;
+  Answer(addr::CurObj_CheckLanding, landed);
+  Host(f4::F4_SubStateDispatchP);
+  EXPECT_EQ(P(0x04), 2);
+  Host(f4::F4_SubStateDispatchP);
+  EXPECT_EQ(P(0x04), 4);
+  PutU8(kPlayer + 0x04, 4);
+  PutU16(kPlayer + 0x3E, 0xFF00);
+  Host(f4::F4_SubStateDispatchQ);
   EXPECT_EQ(Count(addr::Player_EnterState4), 1u);
 }
 
