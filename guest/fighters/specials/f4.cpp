@@ -1208,6 +1208,39 @@ void F4_AttackEntry0(Caller& call, uint8_t* base) { AttackEntry(call, base, F4_A
 void F4_AttackEntry2(Caller& call, uint8_t* base) { AttackEntry(call, base, F4_AttackStart2); }
 void F4_AttackEntry4(Caller& call, uint8_t* base) { AttackEntry(call, base, F4_AttackStart4); }
 
+// The attack state routine and its dispatchers by button kind and by sub-index. Which attack state
+// routine serves which sub-index is the game's table data that no description gives: the sub-index
+// tables hold no routine yet, so a sub-index dispatcher runs nothing.
+namespace {
+inline constexpr std::size_t kSubIndexes = 11;  // the sub-indexes the choosers write: 0 to 10
+constexpr HostTable<kSubIndexes> kNoSubIndexRoutines = {};
+
+// One entry per sub-index value (the value itself, not value / 2).
+void RunBySubIndex(Caller& call, uint8_t* base, const HostTable<kSubIndexes>& table) {
+  const uint8_t value = Player(base).U8(kSubIndex);
+  Arc(base).SetDB(0, value);
+  if (value < kSubIndexes && table[value] != nullptr) table[value](call, base);
+}
+}  // namespace
+void F4_DispatchBySubIndexA(Caller& call, uint8_t* base) { RunBySubIndex(call, base, kNoSubIndexRoutines); }
+void F4_DispatchBySubIndexB(Caller& call, uint8_t* base) { RunBySubIndex(call, base, kNoSubIndexRoutines); }
+void F4_DispatchBySubIndexC(Caller& call, uint8_t* base) { RunBySubIndex(call, base, kNoSubIndexRoutines); }
+void F4_DispatchBySubIndexD(Caller& call, uint8_t* base) { RunBySubIndex(call, base, kNoSubIndexRoutines); }
+void F4_DispatchBySubIndexE(Caller& call, uint8_t* base) { RunBySubIndex(call, base, kNoSubIndexRoutines); }
+namespace {
+constexpr HostTable<2> kKindsA = {F4_DispatchBySubIndexA, F4_DispatchBySubIndexB};
+constexpr HostTable<2> kKindsB = {F4_DispatchBySubIndexC, F4_DispatchBySubIndexD};
+}  // namespace
+void F4_DispatchByKindA(Caller& call, uint8_t* base) { RunByState(call, base, specials::field::kKind, kKindsA); }
+void F4_DispatchByKindB(Caller& call, uint8_t* base) { RunByState(call, base, specials::field::kKind, kKindsB); }
+namespace {
+constexpr HostTable<3> kPostureStates = {F4_DispatchByKindA, F4_DispatchByKindB, F4_DispatchBySubIndexE};
+}  // namespace
+void F4_AttackState(Caller& call, uint8_t* base) {
+  if (HitPauseHolds(base)) return;
+  RunByState(call, base, specials::field::kPosture, kPostureStates);
+}
+
 // The special-move state routine: the hit pause, or the running move by the move byte. The super move
 // (move 4) has no program in this file yet; its entry runs nothing.
 namespace {

@@ -176,4 +176,14 @@ void F4_AttackStart0(Caller& call, uint8_t* base);
 void F4_AttackStart2(Caller& call, uint8_t* base);
 void F4_AttackStart4(Caller& call, uint8_t* base);
 
+// The attack state routine and its dispatchers.
+void F4_AttackState(Caller& call, uint8_t* base);
+void F4_DispatchByKindA(Caller& call, uint8_t* base);
+void F4_DispatchByKindB(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexA(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexB(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexC(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexD(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexE(Caller& call, uint8_t* base);
+
 }  // namespace guest::fighters::specials::f4

@@ -1135,6 +1135,15 @@ TEST_F(F4Test, CatchStateDispatchersRunTheChains) {
   EXPECT_EQ(Count(addr::Player_EnterState4), 1u);
 }
 
+TEST_F(F4Test, AttackStateCountsTheHitPauseOnly) {
+  PutU8(kPlayer + 0x47, 1);
+  PutU8(kPlayer + 0x188, 0);
+  const auto before = Snapshot();
+  Host(f4::F4_AttackState);
+  EXPECT_EQ(P(0x47), 0);
+  EXPECT_EQ(before.Changes().size(), 1u) << pugil::testing::DescribeChanges(before.Changes());
+}
+
 // The file's data: the charge-time pointers and window tables it reads.
 TEST(F4Data, AddressesOfTheGameData) {
   EXPECT_EQ(f4::kWindows80, 0x83A2ECFCu);
