@@ -154,27 +154,35 @@ struct PressRepeat {
 };
 inline constexpr uint16_t kHandOverButtons = 0x070F;
 
-// One frame of the attack: the last frame ends it; a counted new press hands over or repeats; otherwise the
-// animation steps on.
-inline void RunPressRepeat(Caller& call, uint8_t* base, const PressRepeat& r) {
+// One frame of the attack before a repeat: the last frame ends it; without the gate open (the frame cue,
+// and whatever the member adds) or without a new press of `mask` the animation steps on; a counted press
+// hands the player to the guard and input state when that state asks for it (`drop_buttons`: the input
+// word loses the lower group and bits 0x0800 up first). True when the attack is to be repeated.
+inline bool PressRepeatWanted(Caller& call, uint8_t* base, uint16_t mask, bool gate_open, bool drop_buttons) {
   const Player p(base);
-  Arc arc(base);
   if (p.S16(field::kFrameWord) < 0) {
     call(addr::Player_ResetByFrameFlag);
-    return;
+    return false;
   }
-  const uint16_t pressed = p.U16(field::kButtons) & uint16_t(~p.U16(field::kButtonsPrevious)) & r.mask;
-  if (p.U8(field::kCue) == 0 || pressed == 0) {
+  const uint16_t pressed = p.U16(field::kButtons) & uint16_t(~p.U16(field::kButtonsPrevious)) & mask;
+  if (!gate_open || p.U8(field::kCue) == 0 || pressed == 0) {
     call(addr::CurObj_StepAnimation);
-    return;
+    return false;
   }
   call(addr::Player_UpdateState127);
-  if (arc.FR() != 0) {
-    if (r.drop_buttons) p.Set16(field::kButtons, p.U16(field::kButtons) & kHandOverButtons);
+  if (Arc(base).FR() != 0) {
+    if (drop_buttons) p.Set16(field::kButtons, p.U16(field::kButtons) & kHandOverButtons);
     call(addr::CurObj_DispatchByte127);
-    return;
+    return false;
   }
   CountAction(base);
+  return true;
+}
+
+inline void RunPressRepeat(Caller& call, uint8_t* base, const PressRepeat& r) {
+  if (!PressRepeatWanted(call, base, r.mask, true, r.drop_buttons)) return;
+  const Player p(base);
+  Arc arc(base);
   if (r.clear_sub_index) p.Set8(field::kSubIndex, 0);
   if (r.clear_sub_state) p.Set8(field::kSubState, 0);
   arc.SetDL(1, r.animation);
