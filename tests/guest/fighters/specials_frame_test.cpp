@@ -23,7 +23,7 @@ int g_ran = -1;
 void Entry0(guest::Caller&, uint8_t*) { g_ran = 0; }
 void Entry1(guest::Caller&, uint8_t*) { g_ran = 1; }
 
-class FrameTest : public AttackTest<> {
+class SpecialsFrameTest : public AttackTest<> {
  protected:
   void SetUp() override {
     AttackTest::SetUp();
@@ -40,7 +40,7 @@ class FrameTest : public AttackTest<> {
   int32_t hand_over_ = 0;
 };
 
-TEST_F(FrameTest, RunByStateTakesEntryValueOverTwoAndNothingPastTheTable) {
+TEST_F(SpecialsFrameTest, RunByStateTakesEntryValueOverTwoAndNothingPastTheTable) {
   constexpr specials::HostTable<3> table = {Entry0, nullptr, Entry1};
   struct Case {
     uint8_t value;
@@ -56,14 +56,14 @@ TEST_F(FrameTest, RunByStateTakesEntryValueOverTwoAndNothingPastTheTable) {
   }
 }
 
-TEST_F(FrameTest, HitPauseHolds) {
+TEST_F(SpecialsFrameTest, HitPauseHolds) {
   PutU8(kPlayer + 0x47, 1);
   EXPECT_TRUE(specials::HitPauseHolds(base()));
   EXPECT_FALSE(specials::HitPauseHolds(base()));
   EXPECT_EQ(U8(kPlayer + 0x47), 0);
 }
 
-TEST_F(FrameTest, F6PickAnimationByRowAndButton) {
+TEST_F(SpecialsFrameTest, F6PickAnimationByRowAndButton) {
   // Row (posture) 2 and button kind 2: the byte offset 2 x 2 + 2.
   PutU16(0x83A2F43C + 6, 0x0066);
   PutU16(0x83A2F43C + 4, 0x0044);
@@ -81,7 +81,7 @@ TEST_F(FrameTest, F6PickAnimationByRowAndButton) {
   EXPECT_EQ(sub_index, 3);
 }
 
-TEST_F(FrameTest, F6PressRepeat) {
+TEST_F(SpecialsFrameTest, F6PressRepeat) {
   struct Case {
     const char* what;
     uint8_t allowed;
