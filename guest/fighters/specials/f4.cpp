@@ -90,10 +90,10 @@ void F4_Command80Step6(Caller& call, uint8_t* base) {
   StepOn(p, field::kCmd80);
   p.Set8(field::kSteps80, kButtonSteps);
   p.Set8(field::kLevel80, kButtonLevel);
-  if (NewButtons(call, base, kLowerGroup)) F4_Command80Finish(call, base);
+  if (FindButtons(call, base, kLowerGroup)) F4_Command80Finish(call, base);
 }
 void F4_Command80Step8(Caller& call, uint8_t* base) {
-  if (NewButtons(call, base, kLowerGroup)) {
+  if (FindButtons(call, base, kLowerGroup)) {
     F4_Command80Finish(call, base);
   } else {
     call(addr::CurObj_UpdateState83);
@@ -121,15 +121,7 @@ void F4_Command80Finish(Caller& call, uint8_t* base) {
 // The button window of the +0x80 machine: 8 frames at level 6, then 2 at each lower level.
 namespace {
 void UpdateState83(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (!CountDown(p, field::kSteps80)) return;
-  const uint8_t level = uint8_t(p.U8(field::kLevel80) - 2);
-  p.Set8(field::kLevel80, level);
-  if (level != 0) {
-    p.Set8(field::kSteps80, 2);
-  } else {
-    call(addr::CurObj_ClearByte80);
-  }
+  if (ButtonWindowRunOut(Player(base), field::kSteps80, field::kLevel80)) call(addr::CurObj_ClearByte80);
 }
 }  // namespace
 
@@ -168,25 +160,17 @@ void F4_Command86Step6(Caller& call, uint8_t* base) {
   StepOn(p, field::kCmd86);
   p.Set8(field::kSteps86, kButtonSteps);
   p.Set8(field::kLevel86, kButtonLevel);
-  if (NewButtons(call, base, kUpperGroup)) Player_SelectByButtonBits(call, base);
+  if (FindButtons(call, base, kUpperGroup)) Player_SelectByButtonBits(call, base);
 }
 void F4_Command86Step8(Caller& call, uint8_t* base) {
-  if (NewButtons(call, base, kUpperGroup)) {
+  if (FindButtons(call, base, kUpperGroup)) {
     Player_SelectByButtonBits(call, base);
   } else {
     F4_Command86Decay(call, base);
   }
 }
 void F4_Command86Decay(Caller& call, uint8_t* base) {
-  const Player p(base);
-  if (!CountDown(p, field::kSteps86)) return;
-  const uint8_t level = uint8_t(p.U8(field::kLevel86) - 2);
-  p.Set8(field::kLevel86, level);
-  if (level != 0) {
-    p.Set8(field::kSteps86, 2);
-  } else {
-    F4_Command86Clear(call, base);
-  }
+  if (ButtonWindowRunOut(Player(base), field::kSteps86, field::kLevel86)) F4_Command86Clear(call, base);
 }
 void Player_SelectByButtonBits(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -283,14 +267,14 @@ void F4_Command94Step10(Caller& call, uint8_t* base) {
   if ((Stick(p) & 0x0008) == 0) return;
   StepOn(p, field::kCmd94);
   p.Set8(field::kButtons94, kButtonWindow94);
-  if (NewButtons(call, base, kUpperGroup)) F4_Command94Finish(call, base);
+  if (FindButtons(call, base, kUpperGroup)) F4_Command94Finish(call, base);
 }
 void F4_Command94Step12(Caller& call, uint8_t* base) {
   if (CountDown(Player(base), field::kButtons94)) {
     call(addr::CurObj_ClearByte94);
     return;
   }
-  if (NewButtons(call, base, kUpperGroup)) F4_Command94Finish(call, base);
+  if (FindButtons(call, base, kUpperGroup)) F4_Command94Finish(call, base);
 }
 void F4_Command94Finish(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -336,22 +320,26 @@ void F4_CheckList(Caller& call, uint8_t* base) {
 
 // The move starts.
 
-void F4_StartMove0(Caller& call, uint8_t* base) {
+namespace {
+// The starts of the projectile and leaping moves: the found strength committed, the machine ended, the move
+// byte written, the meter gained.
+struct MoveStart {
+  uint32_t strength, found, machine;
+  uint8_t move, meter;
+};
+constexpr MoveStart kStart0 = {field::kStrength0, field::kFound0, field::kCmd80, kMove0, kMeter0};
+constexpr MoveStart kStart2 = {field::kStrength2, field::kFound2, field::kCmd86, kMove2, kMeter2};
+void StartMove(Caller& call, uint8_t* base, const MoveStart& m) {
   const Player p(base);
   EnterSpecialMove(p);
-  p.Copy8(field::kStrength0, field::kFound0);
-  p.Set8(field::kCmd80, 0);
-  p.Set8(field::kMove, kMove0);
-  CountedStart(call, base, kMeter0, -1);
+  p.Copy8(m.strength, m.found);
+  p.Set8(m.machine, 0);
+  p.Set8(field::kMove, m.move);
+  CountedStart(call, base, m.meter, -1);
 }
-void F4_StartMove2(Caller& call, uint8_t* base) {
-  const Player p(base);
-  EnterSpecialMove(p);
-  p.Copy8(field::kStrength2, field::kFound2);
-  p.Set8(field::kCmd86, 0);
-  p.Set8(field::kMove, kMove2);
-  CountedStart(call, base, kMeter2, -1);
-}
+}  // namespace
+void F4_StartMove0(Caller& call, uint8_t* base) { StartMove(call, base, kStart0); }
+void F4_StartMove2(Caller& call, uint8_t* base) { StartMove(call, base, kStart2); }
 void F4_StartMove4(Caller& call, uint8_t* base) {
   const Player p(base);
   EnterSpecialMove(p);

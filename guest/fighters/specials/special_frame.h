@@ -12,6 +12,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/fighters/commands/recogniser.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/specials/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -79,6 +80,17 @@ inline void RunCheckList(Caller& call, uint8_t* base, const std::array<HostRouti
 
 // A player byte one step (2) further.
 inline void StepOn(const Player& p, uint32_t byte) { p.Set8(byte, uint8_t(p.U8(byte) + 2)); }
+// A button window kept in two bytes: frames, then what remains in steps of 2. True when it ran out.
+inline bool ButtonWindowRunOut(const Player& p, uint32_t frames, uint32_t remaining) {
+  const uint8_t left = uint8_t(p.U8(frames) - 1);
+  p.Set8(frames, left);
+  if (left != 0) return false;
+  const uint8_t level = uint8_t(p.U8(remaining) - 2);
+  p.Set8(remaining, level);
+  if (level == 0) return true;
+  p.Set8(frames, 2);
+  return false;
+}
 // A count byte one less; true when it reached 0.
 inline bool CountDown(const Player& p, uint32_t byte) {
   const uint8_t left = uint8_t(p.U8(byte) - 1);
@@ -102,16 +114,8 @@ inline uint8_t ByteBehind(uint8_t* base, uint32_t pointer) {
   return vela::Load8(base, vela::Load32(base, GA(pointer)));
 }
 
-// A button of `mask` newly pressed or, failing that, newly released; the buttons found are in D0.w.
-inline bool NewButtons(Caller& call, uint8_t* base, uint16_t mask) {
-  Arc arc(base);
-  arc.SetDW(1, mask);
-  call(addr::Player_TestNewPress);
-  if (arc.FR() != 0) return true;
-  arc.SetDW(1, mask);
-  call(addr::Player_TestNewRelease);
-  return arc.FR() != 0;
-}
+// A button of `mask` newly pressed or, failing that, newly released (the buttons found in D0.w).
+using commands::FindButtons;
 
 // The strength 0, 1 or 2 the buttons in D0.w give in the group whose lightest button is `lightest`: the
 // lightest button among them wins.
@@ -122,10 +126,7 @@ inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
 }
 
 // The work RAM action counter, one more.
-inline void CountAction(uint8_t* base) {
-  const uint32_t counter = Arc(base).A(5) + ram::kStartCount;
-  vela::Store16(base, counter, uint16_t(vela::Load16(base, counter) + 1));
-}
+inline void CountAction(uint8_t* base) { commands::CountStart(base); }
 
 // D0 = FR = `value`, FA cleared.
 inline void Answer(uint8_t* base, int32_t value) {
