@@ -310,7 +310,10 @@ void F4_Dispatch86(Caller& call, uint8_t* base) { RunByState(call, base, field::
 void F4_Dispatch94(Caller& call, uint8_t* base) {
   if (Player(base).U8(kVersion) != 0) return;
   call(addr::Player_HasFlag3B6);
-  if (Arc(base).FR() != 0) return;
+  if (Arc(base).FR() != 0) {
+    call(addr::DebugOutputSink);
+    return;
+  }
   RunByState(call, base, field::kCmd94, kSteps94);
 }
 

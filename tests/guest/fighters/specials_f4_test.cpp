@@ -210,6 +210,16 @@ TEST_F(F4Test, CheckListOrderAndTheFirstRecordOfTheFrame) {
   EXPECT_EQ(P(0x93), 0);
 }
 
+TEST_F(F4Test, Command94AsksTheVersionFlagAndOnlyTheSinkRunsWhenItAnswersSet) {
+  version_ = 1;
+  PutU8(kPlayer + 0x94, 12);
+  PutU8(kPlayer + 0x97, 1);
+  Frame(0x0000, 0x0100);
+  EXPECT_EQ(P(0x94), 12);
+  EXPECT_EQ(P(0x97), 1);
+  EXPECT_EQ(Count(addr::DebugOutputSink), 1u);
+}
+
 TEST_F(F4Test, Command94NeverRunsWhileTheVersionFlagIsSet) {
   PutU8(kPlayer + 0x3B6, 1);
   PutU8(kPlayer + 0x94, 12);
