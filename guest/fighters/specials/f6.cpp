@@ -1503,10 +1503,61 @@ void SlideDecelerate([[maybe_unused]] Caller& call, uint8_t* base) {
   p.Set32(kX, x + uint32_t(p.U8(kFacing) == 0 ? -step : step));
 }
 
-// The special-move state routine: the hit pause, or the first routine of the running move by the move
-// byte. Moves whose first routines the game's tables hold run nothing here.
+// The small dispatchers: the byte into D0.b, then one entry of the dispatcher's own table. Which routine
+// stands at which entry is the game's data; the entries no description places run nothing.
 namespace {
-constexpr HostTable<1> kMoves = {F6_SpinDispatch};
+// D0.b = the attack sub-index, then the entry of that number.
+template <std::size_t N>
+void RunBySubIndex(Caller& call, uint8_t* base, const HostTable<N>& table) {
+  const uint8_t value = Player(base).U8(kSubIndex);
+  Arc(base).SetDB(0, value);
+  if (value < N && table[value] != nullptr) table[value](call, base);
+}
+constexpr HostTable<1> kUnplaced = {nullptr};
+}  // namespace
+void F6_StrengthDispatchA(Caller& call, uint8_t* base) { RunByState(call, base, kStrength, kUnplaced); }
+void F6_StrengthDispatchB(Caller& call, uint8_t* base) { RunByState(call, base, kStrength, kUnplaced); }
+void F6_KindDispatchA(Caller& call, uint8_t* base) { RunByState(call, base, kKind, kUnplaced); }
+void F6_KindDispatchB(Caller& call, uint8_t* base) { RunByState(call, base, kKind, kUnplaced); }
+void F6_KindDispatchC(Caller& call, uint8_t* base) { RunByState(call, base, kKind, kUnplaced); }
+void F6_AttackIdDispatchA(Caller& call, uint8_t* base) {
+  if (!Version(Player(base))) {
+    F6_SubDispatchE(call, base);
+    return;
+  }
+  RunBySubIndex(call, base, kUnplaced);
+}
+void F6_AttackIdDispatchB(Caller& call, uint8_t* base) { RunBySubIndex(call, base, kUnplaced); }
+void F6_AttackIdDispatchC(Caller& call, uint8_t* base) { RunBySubIndex(call, base, kUnplaced); }
+void F6_AttackIdDispatchD(Caller& call, uint8_t* base) { RunBySubIndex(call, base, kUnplaced); }
+void F6_SubDispatchA(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+void F6_SubDispatchB(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+void F6_SubDispatchC(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+void F6_SubDispatchD(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+void F6_SubDispatchE(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+void F6_SubDispatchF(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+void F6_SubDispatchG(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+void F6_SubDispatchH(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+void F6_SubDispatchI(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kUnplaced); }
+
+// The random-variant sequence by the sub-sub-state: the start, the flags at the cue, the voice step.
+namespace {
+constexpr HostTable<3> kSequence = {F6_RandomVariantStart, F6_CueFlagState, F6_CueVoiceState};
+}  // namespace
+void F6_SubSubDispatch(Caller& call, uint8_t* base) { RunByState(call, base, kSubSubState, kSequence); }
+
+// The special-move state routine: the hit pause, or the running move by the move byte. Each move runs its
+// sub-states in the order its states advance them; the states after those are the game's data.
+namespace {
+constexpr HostTable<3> kMashStates = {F6_MashStart, F6_MashWindup, F6_MashState};
+constexpr HostTable<2> kProjectileStates = {F6_ProjectileAnimStart, F6_ProjectileSpawn};
+constexpr HostTable<3> kFlyStates = {F6_FlyLaunch, F6_FlyTakeoffCue, F6_FlyFlight};
+constexpr HostTable<1> kSuperStates = {F6_SuperMoveStart};
+void MashMove(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kMashStates); }
+void ProjectileMove(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kProjectileStates); }
+void FlyMove(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kFlyStates); }
+void SuperMove(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kSuperStates); }
+constexpr HostTable<5> kMoves = {F6_SpinDispatch, MashMove, ProjectileMove, FlyMove, SuperMove};
 }  // namespace
 void F6_SpecialMoveState(Caller& call, uint8_t* base) {
   if (HitPauseHolds(base)) return;

@@ -180,5 +180,24 @@ void F6_SlideEnd(Caller& call, uint8_t* base);
 void LandThrowFinish(Caller& call, uint8_t* base);
 void SlideDecelerate(Caller& call, uint8_t* base);
 void F6_SpecialMoveState(Caller& call, uint8_t* base);
+void F6_StrengthDispatchA(Caller& call, uint8_t* base);
+void F6_StrengthDispatchB(Caller& call, uint8_t* base);
+void F6_KindDispatchA(Caller& call, uint8_t* base);
+void F6_KindDispatchB(Caller& call, uint8_t* base);
+void F6_KindDispatchC(Caller& call, uint8_t* base);
+void F6_AttackIdDispatchA(Caller& call, uint8_t* base);
+void F6_AttackIdDispatchB(Caller& call, uint8_t* base);
+void F6_AttackIdDispatchC(Caller& call, uint8_t* base);
+void F6_AttackIdDispatchD(Caller& call, uint8_t* base);
+void F6_SubDispatchA(Caller& call, uint8_t* base);
+void F6_SubDispatchB(Caller& call, uint8_t* base);
+void F6_SubDispatchC(Caller& call, uint8_t* base);
+void F6_SubDispatchD(Caller& call, uint8_t* base);
+void F6_SubDispatchE(Caller& call, uint8_t* base);
+void F6_SubDispatchF(Caller& call, uint8_t* base);
+void F6_SubDispatchG(Caller& call, uint8_t* base);
+void F6_SubDispatchH(Caller& call, uint8_t* base);
+void F6_SubDispatchI(Caller& call, uint8_t* base);
+void F6_SubSubDispatch(Caller& call, uint8_t* base);
 
 }  // namespace guest::fighters::specials::f6

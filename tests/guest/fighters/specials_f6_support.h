@@ -25,6 +25,10 @@ class F6Test : public pugil::testing::AttackTest<> {
 
   void SetUp() override {
     AttackTest::SetUp();
+    pressed_ = released_ = version_ = refused_ = super_refused_ = air_refused_ = 0;
+    landed_ = opponent_held_ = in_reach_ = button_ = high_ = 0;
+    rule_bits_ = 0;
+    random_ = 0x5A5A5A07u;
     InstallTable(guest::routine_lists::fighters_specials);
     namespace addr = guest::addr;
     for (auto [routine, bits] : {std::pair{addr::Player_TestNewPress, &pressed_},
