@@ -358,6 +358,33 @@ void F6_HopFlight(Caller& call, uint8_t* base) { HopFlight(call, base, false); }
 void F6_HopFlightTurn(Caller& call, uint8_t* base) { HopFlight(call, base, true); }
 void F6_AdvanceSubState([[maybe_unused]] Caller& call, uint8_t* base) { StepOn(Player(base), kSubState); }
 
+// The press-repeat attack routine: during the attack a new press of the button the set-up chose hands the
+// player to the guard and input state (when that state asks for it) or repeats the attack at once.
+void F6_PressRepeat(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.S16(kFrameWord) < 0) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  const uint16_t mask = p.U16(field::kRepeatMask);
+  const uint16_t pressed = p.U16(kButtons) & uint16_t(~p.U16(specials::field::kButtonsPrevious)) & mask;
+  if (p.U8(field::kRepeatAllowed) == 0 || p.U8(kCue) == 0 || pressed == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::Player_UpdateState127);
+  if (Arc(base).FR() != 0) {
+    if (mask == 0x0100) p.Set16(kButtons, p.U16(kButtons) & kHandOverButtons);
+    call(addr::CurObj_DispatchByte127);
+    return;
+  }
+  CountAction(base);
+  vela::Store8(base, p.Opponent() + kOpponentHitFlag, 0);
+  p.Copy8(kSubIndex, Below(p, p.U16(field::kRepeatThreshold)) ? field::kRepeatBelow : field::kRepeatAbove);
+  StrengthSound(call, base, p.U8(kStrength) / 2u);
+  F6_PickAnimation(call, base);
+}
+
 // The super move's first state and the screen-margin test.
 
 void F6_SuperMoveStart(Caller& call, uint8_t* base) {

@@ -60,6 +60,7 @@ inline constexpr uint32_t kSwingSound = 0x0141006Bu, kThrowSound = 0x0142006Cu, 
 // The projectile object's fields.
 inline constexpr uint32_t kObjectActive = 0x00, kObjectType = 0x20, kObjectStrength = 0x21, kObjectOwner = 0x28;
 inline constexpr uint8_t kProjectileType = 6;
+inline constexpr uint32_t kOpponentHitFlag = 0x4A;  // the opponent's byte a repeated attack clears
 inline constexpr uint32_t kCurrentFrame = 0x1C;  // the long address of the player's current AnimFrame
 
 void F6_PickStrength0Repeat(Caller& call, uint8_t* base);
@@ -84,6 +85,7 @@ void F6_HopLaunch(Caller& call, uint8_t* base);
 void F6_HopFlight(Caller& call, uint8_t* base);
 void F6_HopFlightTurn(Caller& call, uint8_t* base);
 void F6_AdvanceSubState(Caller& call, uint8_t* base);
+void F6_PressRepeat(Caller& call, uint8_t* base);
 void F6_SuperMoveStart(Caller& call, uint8_t* base);
 void F6_FlyLaunch(Caller& call, uint8_t* base);
 void F6_FlyTakeoffCue(Caller& call, uint8_t* base);

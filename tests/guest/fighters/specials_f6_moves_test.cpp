@@ -903,4 +903,78 @@ TEST_F(F6MoveTest, SpecialMoveStateRunsEachMovesFirstState) {
   EXPECT_EQ(Count(addr::Player_StartSuperMove), 1u);
 }
 
+class F6PressRepeatTest : public F6MoveTest {
+ protected:
+  void SetUp() override {
+    F6MoveTest::SetUp();
+    Answer(addr::Player_UpdateState127, hand_over_, Reply::Register);
+    StubAll({addr::CurObj_DispatchByte127});
+    // A strength-0 set-up's load: allowed, threshold 21, sub-indexes 0 and 1, the lightest lower button.
+    Put(0x9F, 1);
+    Put16(0xA0, 21);
+    Put(0xA2, 0);
+    Put(0xA3, 1);
+    Put16(0xA4, 0x0010);
+    Put(0x15, 1);
+    Put(0x180, 4);
+    PutU16(f6::kAttackAnimations + 2, 0x0076);  // row 0, kind 2
+    Put(0x186, 2);
+    PutU8(kOpponent + 0x4A, 9);
+    hand_over_ = 0;
+  }
+  void Press(uint16_t now, uint16_t before) {
+    Put16(0x390, now);
+    Put16(0x392, before);
+    Host(f6::F6_PressRepeat);
+  }
+  int32_t hand_over_ = 0;
+};
+
+TEST_F(F6PressRepeatTest, RepeatsTheAttackOnANewPress) {
+  Put(0x187, 4);
+  for (auto [distance, sub_index] : {std::pair{20, 0}, std::pair{21, 1}}) {
+    Put16(0x182, uint16_t(distance));
+    ClearCalls();
+    Press(0x0010, 0x0000);
+    EXPECT_EQ(P(0x180), sub_index) << distance;
+    EXPECT_EQ(U8(kOpponent + 0x4A), 0);
+    EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Player_UpdateState127, addr::SoundCmd_PlayStrengthSound,
+                                                       addr::Player_SetAnimation}));
+    EXPECT_EQ(StrengthSounds(), std::vector<uint32_t>{2});
+    ExpectAnimation(0x0076, uint32_t(sub_index));
+  }
+  EXPECT_EQ(U16(kRam + 0x594), 2);
+}
+
+TEST_F(F6PressRepeatTest, StepsOnWithoutACountedPress) {
+  struct Case {
+    uint8_t allowed, cue;
+    uint16_t now, before;
+  };
+  for (Case c : {Case{0, 1, 0x0010, 0}, Case{1, 0, 0x0010, 0}, Case{1, 1, 0x0010, 0x0010}, Case{1, 1, 0x0020, 0}}) {
+    SetUp();
+    Put(0x9F, c.allowed);
+    Put(0x15, c.cue);
+    Press(c.now, c.before);
+    EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::CurObj_StepAnimation}) << int(c.allowed) << int(c.cue);
+  }
+}
+
+TEST_F(F6PressRepeatTest, LastFrameEndsTheAttackEvenWithAPress) {
+  Put16(0x14, 0x8001);
+  Press(0x0010, 0);
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::Player_ResetByFrameFlag});
+}
+
+TEST_F(F6PressRepeatTest, HandOverDropsButtonsOnlyForTheUpperLightestMask) {
+  hand_over_ = 1;
+  for (auto [mask, after] : {std::pair{0x0100, 0x0101}, std::pair{0x0010, 0x1111}}) {
+    Put16(0xA4, uint16_t(mask));
+    Press(0x1111, 0);
+    EXPECT_EQ(P16(0x390), after) << mask;
+  }
+  EXPECT_EQ(Count(addr::CurObj_DispatchByte127), 2u);
+  EXPECT_EQ(U16(kRam + 0x594), 0);
+}
+
 }  // namespace specials_f6_moves_test
