@@ -348,30 +348,37 @@ TEST_F(F6CommandTest, MashRefusedMarksTheDeferral) {
   EXPECT_NE(P(0x03), 12);
 }
 
-// Two commands in one frame: the flying command's dispatcher runs before the projectile command's.
-TEST_F(F6CommandTest, CheckListOrderKeepsTheFirstRefusedRecord) {
-  refused_ = 1;
-  Put(0x169, 1);
-  Put(0xBA, 8);
-  Put(0xBB, 5);
-  Put(0xB0, 8);
-  Put(0xB1, 5);
-  Put(0x16D, 1);
-  Frame(0x0000, 0x0110);
-  EXPECT_EQ(P(0x16D), 1);
-  EXPECT_EQ(P(0x16A), 6);
-  EXPECT_EQ(P(0x16B), 0);
+// Two commands refused in one frame: the flying command's dispatcher runs before the projectile command's;
+// with deferral allowed the first keeps its record, without it the later one writes over it.
+TEST_F(F6CommandTest, CheckListOrderDecidesTheDeferralRecord) {
+  for (auto [deferral, latch, move, strength] : {std::tuple{1, 1, 6, 0}, std::tuple{0, 0, 4, 0}}) {
+    SetUp();
+    refused_ = 1;
+    Put(0x169, uint8_t(deferral));
+    Put(0xBA, 8);
+    Put(0xBB, 5);
+    Put(0xB0, 8);
+    Put(0xB1, 5);
+    Frame(0x0000, 0x0110);
+    EXPECT_EQ(P(0x16D), latch) << deferral;
+    EXPECT_EQ(P(0x16A), move) << deferral;
+    EXPECT_EQ(P(0x16B), strength) << deferral;
+  }
 }
 
-TEST_F(F6CommandTest, CheckListWithoutDeferralKeepsTheLaterRecord) {
-  refused_ = 1;
-  Put(0xBA, 8);
-  Put(0xBB, 5);
-  Put(0xB0, 8);
-  Put(0xB1, 5);
-  Frame(0x0000, 0x0110);
-  EXPECT_EQ(P(0x16D), 0);
-  EXPECT_EQ(P(0x16A), 4);
+// The super command completing in the frame the spin command does: its dispatcher comes first, and the
+// spin start then finds the player in the special-move state.
+TEST_F(F6CommandTest, CheckListStartsTheFirstCompletedMove) {
+  Put(0xBF, 12);
+  Put(0xC0, 5);
+  Put(0x80, 8);
+  Put(0x83, 8);
+  Put(0x87, 6);
+  Frame(0x0000, 0x0100);
+  EXPECT_EQ(P(0x86), 8);
+  EXPECT_EQ(P(0x80), 8) << "the spin command stays at its button step";
+  EXPECT_EQ(P(0x83), 7);
+  EXPECT_EQ(Count(addr::Player_AddSuperMeter), 0u);
 }
 
 TEST_F(F6CommandTest, SpinRecordInTheSecondVersionOverwritesAMarkedOne) {
