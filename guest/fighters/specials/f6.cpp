@@ -67,11 +67,13 @@ void ObjectSound(Caller& call, uint8_t* base, uint32_t pair) {
   Arc(base).SetDL(1, pair);
   call(addr::SoundCmd_PlayObjectSound);
 }
-// A sound request built in registers: the side-0 id (or the side-1 id), the facing's parameter, D3.
-void RegisterSound(Caller& call, uint8_t* base, uint16_t side0, uint16_t side1, uint32_t d3) {
+// A sound request built in registers: the side-0 id (or the side-1 id) in D1.w (D1 cleared first when
+// `whole` is set), the facing's parameter in D2, D3.
+void RegisterSound(Caller& call, uint8_t* base, uint16_t side0, uint16_t side1, uint32_t d3, bool whole) {
   const Player p(base);
   Arc arc(base);
   call(addr::SaveArcadeRegisters);
+  if (whole) arc.SetDL(1, 0);
   arc.SetDW(1, p.U8(kSideIndex) != 0 ? side1 : side0);
   arc.SetDL(2, p.U8(kFacing) != 0 ? 0x00050010u : 0x00062010u);
   arc.SetDL(3, d3);
@@ -98,11 +100,13 @@ void NegateX(const Player& p) {
   p.Set16(kVelocityX, uint16_t(-p.S16(kVelocityX)));
   p.Set16(kAccelerationX, uint16_t(-p.S16(kAccelerationX)));
 }
-// The opponent into its held state 20: D0, the facing in D1.b (kept in +0x1BE), the hit code in D2.
-void GrabOpponent(Caller& call, uint8_t* base, uint32_t d0, uint8_t code) {
+// The opponent into its held state 20: D0, the facing in D1.b (kept in +0x1BE), the hit code in D2.b (in
+// the whole of D2 when `whole` is set).
+void GrabOpponent(Caller& call, uint8_t* base, uint32_t d0, uint8_t code, bool whole = false) {
   const Player p(base);
   Arc arc(base);
   arc.SetDL(0, d0);
+  if (whole) arc.SetDL(2, 0);
   arc.SetDB(2, code);
   arc.SetDB(1, p.U8(kFacing));
   p.Copy8(kOpponentSide, kFacing);
@@ -295,7 +299,7 @@ void F6_ThrowGrabCue(Caller& call, uint8_t* base) {
     return;
   }
   StepOn(p, kSubState);
-  GrabOpponent(call, base, 12, p.U8(kSubIndex) == 6 ? 13 : 11);
+  GrabOpponent(call, base, 12, p.U8(kSubIndex) == 6 ? 13 : 11, true);
 }
 void F6_ThrowHoldWait(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -426,7 +430,7 @@ void F6_FlyLaunch(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   StepOn(p, kSubState);
-  RegisterSound(call, base, 0x6B, 0x141, 0x01800054u);
+  RegisterSound(call, base, 0x6B, 0x141, 0x01800054u, false);
   arc.SetDL(0, p.U8(field::kFlyStrength));
   arc.SetDW(0, uint16_t(arc.DW(0) * 4));
   const uint32_t record = GA(kFlyTrajectories) + arc.DW(0);
@@ -494,7 +498,7 @@ void F6_ProjectileSpawn(Caller& call, uint8_t* base) {
     vela::Store8(base, object + kObjectStrength, p.U8(field::kProjStrength));
     vela::Store16(base, object + kObjectOwner, uint16_t(p.at()));
     p.Set16(kOwnedObjectA, uint16_t(object));
-    RegisterSound(call, base, 0x6D, 0x143, 0x01500078u);
+    RegisterSound(call, base, 0x6D, 0x143, 0x01500078u, true);
   }
   call(addr::Player_PickTableByRulesC);
   call(addr::CurObj_StepAnimation);
@@ -1342,8 +1346,10 @@ void F6_AttackNextAnim(Caller& call, uint8_t* base) {
 
 namespace {
 uint8_t RollLoops(uint8_t* base, const Player& p) {
-  Arc(base).SetDL(0, 0);
-  return vela::Load8(base, GA(RuleSet(base) ? kRollLoopsRules : kRollLoops) + p.U8(field::kSpinStrength));
+  Arc arc(base);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, p.U8(field::kSpinStrength));
+  return vela::Load8(base, GA(RuleSet(base) ? kRollLoopsRules : kRollLoops) + arc.DB(0));
 }
 }  // namespace
 void F6_SpinStart(Caller& call, uint8_t* base) {
@@ -1396,7 +1402,12 @@ void F6_SpinRollLoop(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   call(addr::CurObj_StepAnimation);
-  if (p.S16(kFrameWord) >= 0 || (StrengthSound(call, base, 2), !CountDown(p, field::kRollLoops))) {
+  bool loops_done = false;
+  if (p.S16(kFrameWord) < 0) {  // a loop of the animation is complete
+    StrengthSound(call, base, 2);
+    loops_done = CountDown(p, field::kRollLoops);
+  }
+  if (!loops_done) {
     call(addr::CurObj_AccelerateAndMove);
     if (p.S16(kVelocityY) < 0 && Landed(call, base)) F6_SpinLandTurn(call, base);
     return;
@@ -1408,12 +1419,15 @@ void F6_SpinRollLoop(Caller& call, uint8_t* base) {
   Animate(call, base, 0x60, uint8_t(p.U8(field::kSpinStrength) + (rules ? 3 : 0)));
 }
 
-// The spin move's sub-states on the ground, as its main line runs them; the air form's states are the
-// game's data.
+// The spin move's sub-states in the order their states advance them: on the ground the start, the launch,
+// the first step, the spin-up that stops the rise, full speed, the spin-down with the descent, the landing
+// cue and the end; in the air the boost, the roll set-up and its loops, the fall, and the end that both
+// landing turns continue at.
 namespace {
-constexpr HostTable<8> kSpinGround = {F6_SpinStart, F6_SpinLaunch,      F6_SpinFirstStep, F6_SpinUp,
+constexpr HostTable<8> kSpinGround = {F6_SpinStart,     F6_SpinLaunch,      F6_SpinFirstStep, F6_SpinUpHover,
                                       F6_SpinFullSpeed, F6_SpinDownDescent, F6_SpinLandCue,   F6_SpinEnd};
-constexpr HostTable<1> kSpinAir = {nullptr};
+constexpr HostTable<5> kSpinAir = {F6_SpinBoostStart, F6_SpinRollStart, F6_SpinRollLoop, F6_SpinFallTurn,
+                                   F6_SpinEnd};
 }  // namespace
 void F6_SpinAirDispatch(Caller& call, uint8_t* base) { RunByState(call, base, kSubState, kSpinAir); }
 void F6_SpinDispatch(Caller& call, uint8_t* base) {

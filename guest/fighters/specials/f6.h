@@ -63,6 +63,7 @@ inline constexpr uint8_t kProjectileType = 6;
 inline constexpr uint32_t kOpponentHitFlag = 0x4A;  // the opponent's byte a repeated attack clears
 inline constexpr uint32_t kCurrentFrame = 0x1C;  // the long address of the player's current AnimFrame
 
+// The attack set-ups of the file head.
 void F6_PickStrength0Repeat(Caller& call, uint8_t* base);
 void F6_PickStrength0Upper(Caller& call, uint8_t* base);
 void F6_PickByStrength(Caller& call, uint8_t* base);
@@ -74,6 +75,8 @@ void F6_PickStrength2Version(Caller& call, uint8_t* base);
 void F6_PickMovingStrength0(Caller& call, uint8_t* base);
 void F6_PickMovingStrength2(Caller& call, uint8_t* base);
 void F6_PickMovingStrength1(Caller& call, uint8_t* base);
+
+// The throw, hop and attack-table states and the press-repeat attack routine.
 void F6_PickAnimation(Caller& call, uint8_t* base);
 void F6_InputFacingAnim(Caller& call, uint8_t* base);
 void F6_InputFacingSound(Caller& call, uint8_t* base);
@@ -86,27 +89,8 @@ void F6_HopFlight(Caller& call, uint8_t* base);
 void F6_HopFlightTurn(Caller& call, uint8_t* base);
 void F6_AdvanceSubState(Caller& call, uint8_t* base);
 void F6_PressRepeat(Caller& call, uint8_t* base);
-void F6_SuperMoveStart(Caller& call, uint8_t* base);
-void F6_FlyLaunch(Caller& call, uint8_t* base);
-void F6_FlyTakeoffCue(Caller& call, uint8_t* base);
-void F6_FlyHoldFrame(Caller& call, uint8_t* base);
-void F6_FlyFlight(Caller& call, uint8_t* base);
-void F6_ProjectileAnimStart(Caller& call, uint8_t* base);
-void F6_ProjectileSpawn(Caller& call, uint8_t* base);
-void F6_SpinLaunch(Caller& call, uint8_t* base);
-void F6_SpinStepAnim(Caller& call, uint8_t* base);
-void F6_SpinUp(Caller& call, uint8_t* base);
-void F6_SpinFullSpeed(Caller& call, uint8_t* base);
-void F6_SpinDownDescent(Caller& call, uint8_t* base);
-void F6_SpinLandCue(Caller& call, uint8_t* base);
-void F6_SpinEnd(Caller& call, uint8_t* base);
-void F6_SpinBoostStart(Caller& call, uint8_t* base);
-void F6_SpinLandTurn(Caller& call, uint8_t* base);
-void F6_SpinFallTurn(Caller& call, uint8_t* base);
-void F6_MashState(Caller& call, uint8_t* base);
-void F6_RandomVariantStart(Caller& call, uint8_t* base);
-void F6_CueFlagState(Caller& call, uint8_t* base);
-void F6_CueVoiceState(Caller& call, uint8_t* base);
+
+// The command machines, their dispatchers and the check list.
 void F6_FlyCmdReset(Caller& call, uint8_t* base);
 void F6_FlyCmdCharge(Caller& call, uint8_t* base);
 void F6_FlyCmdRelease(Caller& call, uint8_t* base);
@@ -139,6 +123,8 @@ void F6_Dispatch80(Caller& call, uint8_t* base);
 void F6_DispatchB0(Caller& call, uint8_t* base);
 void F6_Dispatch96(Caller& call, uint8_t* base);
 void F6_CheckList(Caller& call, uint8_t* base);
+
+// The completions, launches, move entries and the deferred start.
 void F6_SuperCmdComplete(Caller& call, uint8_t* base);
 void F6_FlyCmdComplete(Caller& call, uint8_t* base);
 void F6_ProjCmdComplete(Caller& call, uint8_t* base);
@@ -155,32 +141,8 @@ void F6_EnterFlyMove(Caller& call, uint8_t* base);
 void F6_EnterSuperMove(Caller& call, uint8_t* base);
 void F6_MarkDeferred(Caller& call, uint8_t* base);
 void F6_DeferredMoveStart(Caller& call, uint8_t* base);
-void F6_AttackStartRow0(Caller& call, uint8_t* base);
-void F6_AttackStartRow2(Caller& call, uint8_t* base);
-void F6_AttackStartRow4(Caller& call, uint8_t* base);
-void F6_AttackEntryRow0(Caller& call, uint8_t* base);
-void F6_AttackEntryRow2(Caller& call, uint8_t* base);
-void F6_AttackEntryRow4(Caller& call, uint8_t* base);
-void F6_AirPickCatch1(Caller& call, uint8_t* base);
-void F6_AirPickCatch2(Caller& call, uint8_t* base);
-void F6_AirAttack4A(Caller& call, uint8_t* base);
-void F6_AirAttack48(Caller& call, uint8_t* base);
-void F6_AttackNextAnim(Caller& call, uint8_t* base);
-void F6_SpinStart(Caller& call, uint8_t* base);
-void F6_SpinFirstStep(Caller& call, uint8_t* base);
-void F6_SpinUpHover(Caller& call, uint8_t* base);
-void F6_SpinRollStart(Caller& call, uint8_t* base);
-void F6_SpinRollLoop(Caller& call, uint8_t* base);
-void F6_SpinAirDispatch(Caller& call, uint8_t* base);
-void F6_SpinDispatch(Caller& call, uint8_t* base);
-void F6_MashStart(Caller& call, uint8_t* base);
-void F6_MashWindup(Caller& call, uint8_t* base);
-void F6_FlyGlide(Caller& call, uint8_t* base);
-void F6_ReboundOrLand(Caller& call, uint8_t* base);
-void F6_AirGrabState(Caller& call, uint8_t* base);
-void F6_SlideEnd(Caller& call, uint8_t* base);
-void LandThrowFinish(Caller& call, uint8_t* base);
-void SlideDecelerate(Caller& call, uint8_t* base);
+
+// The special-move state routine and the small dispatchers.
 void F6_SpecialMoveState(Caller& call, uint8_t* base);
 void F6_StrengthDispatchA(Caller& call, uint8_t* base);
 void F6_StrengthDispatchB(Caller& call, uint8_t* base);
@@ -201,5 +163,58 @@ void F6_SubDispatchG(Caller& call, uint8_t* base);
 void F6_SubDispatchH(Caller& call, uint8_t* base);
 void F6_SubDispatchI(Caller& call, uint8_t* base);
 void F6_SubSubDispatch(Caller& call, uint8_t* base);
+
+// The attack starts and the airborne attacks.
+void F6_AttackStartRow0(Caller& call, uint8_t* base);
+void F6_AttackStartRow2(Caller& call, uint8_t* base);
+void F6_AttackStartRow4(Caller& call, uint8_t* base);
+void F6_AttackEntryRow0(Caller& call, uint8_t* base);
+void F6_AttackEntryRow2(Caller& call, uint8_t* base);
+void F6_AttackEntryRow4(Caller& call, uint8_t* base);
+void F6_AirPickCatch1(Caller& call, uint8_t* base);
+void F6_AirPickCatch2(Caller& call, uint8_t* base);
+void F6_AirAttack4A(Caller& call, uint8_t* base);
+void F6_AirAttack48(Caller& call, uint8_t* base);
+void F6_AttackNextAnim(Caller& call, uint8_t* base);
+void F6_AirGrabState(Caller& call, uint8_t* base);
+
+// The moves' states.
+void F6_SuperMoveStart(Caller& call, uint8_t* base);
+void F6_FlyLaunch(Caller& call, uint8_t* base);
+void F6_FlyTakeoffCue(Caller& call, uint8_t* base);
+void F6_FlyHoldFrame(Caller& call, uint8_t* base);
+void F6_FlyFlight(Caller& call, uint8_t* base);
+void F6_ProjectileAnimStart(Caller& call, uint8_t* base);
+void F6_ProjectileSpawn(Caller& call, uint8_t* base);
+void F6_SpinLaunch(Caller& call, uint8_t* base);
+void F6_SpinStepAnim(Caller& call, uint8_t* base);
+void F6_SpinUp(Caller& call, uint8_t* base);
+void F6_SpinFullSpeed(Caller& call, uint8_t* base);
+void F6_SpinDownDescent(Caller& call, uint8_t* base);
+void F6_SpinLandCue(Caller& call, uint8_t* base);
+void F6_SpinEnd(Caller& call, uint8_t* base);
+void F6_SpinBoostStart(Caller& call, uint8_t* base);
+void F6_SpinLandTurn(Caller& call, uint8_t* base);
+void F6_SpinFallTurn(Caller& call, uint8_t* base);
+void F6_MashState(Caller& call, uint8_t* base);
+void F6_RandomVariantStart(Caller& call, uint8_t* base);
+void F6_CueFlagState(Caller& call, uint8_t* base);
+void F6_CueVoiceState(Caller& call, uint8_t* base);
+void F6_SpinStart(Caller& call, uint8_t* base);
+void F6_SpinFirstStep(Caller& call, uint8_t* base);
+void F6_SpinUpHover(Caller& call, uint8_t* base);
+void F6_SpinRollStart(Caller& call, uint8_t* base);
+void F6_SpinRollLoop(Caller& call, uint8_t* base);
+void F6_SpinAirDispatch(Caller& call, uint8_t* base);
+void F6_SpinDispatch(Caller& call, uint8_t* base);
+void F6_MashStart(Caller& call, uint8_t* base);
+void F6_MashWindup(Caller& call, uint8_t* base);
+void F6_FlyGlide(Caller& call, uint8_t* base);
+void F6_ReboundOrLand(Caller& call, uint8_t* base);
+void F6_SlideEnd(Caller& call, uint8_t* base);
+
+// What the attack programs give these states: the landing of an air throw and the slide's deceleration.
+void LandThrowFinish(Caller& call, uint8_t* base);
+void SlideDecelerate(Caller& call, uint8_t* base);
 
 }  // namespace guest::fighters::specials::f6

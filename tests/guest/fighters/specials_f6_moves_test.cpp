@@ -230,7 +230,7 @@ TEST_F(F6MoveTest, ThrowGrabSoundsOnceAndGrabsAtTheNegativeCue) {
     EXPECT_EQ(P(0x1BE), 1);
     const auto grab = Only(addr::Opponent_EnterState20);
     EXPECT_EQ(grab.d[0], 12u);
-    EXPECT_EQ(grab.d[2] & 0xFF, uint32_t(code));
+    EXPECT_EQ(grab.d[2], uint32_t(code)) << "the whole of D2";
     EXPECT_EQ(grab.d[1] & 0xFF, 1u);
   }
 }
@@ -975,6 +975,42 @@ TEST_F(F6PressRepeatTest, HandOverDropsButtonsOnlyForTheUpperLightestMask) {
   }
   EXPECT_EQ(Count(addr::CurObj_DispatchByte127), 2u);
   EXPECT_EQ(U16(kRam + 0x594), 0);
+}
+
+}  // namespace specials_f6_moves_test
+
+namespace specials_f6_moves_test {
+
+// The spin move's two forms run their own sub-states from the special-move state routine.
+TEST_F(F6MoveTest, SpinFormsRunTheirOwnStates) {
+  struct Case {
+    uint8_t air, sub_state;
+    uint32_t first_call;
+  };
+  for (Case c : {Case{0, 6, addr::CurObj_AccelerateAndMove}, Case{1, 0, addr::Player_SetAnimation},
+                 Case{1, 8, addr::CurObj_StepAnimation}}) {
+    SetUp();
+    Put(0x86, 0);
+    Put(0xB4, c.air);
+    Put(0x04, c.sub_state);
+    Put(0x8C, 5);
+    Host(f6::F6_SpecialMoveState);
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls()[0].target, c.first_call) << int(c.air) << " " << int(c.sub_state);
+  }
+}
+
+TEST_F(F6MoveTest, ProjectileReleaseSoundForTheSecondSide) {
+  bool free = true;
+  StubPoolObject(kRam + 0x2000, free);
+  Put(0x381, 1);
+  Put(0x15, 1);
+  arc().SetDL(1, 0xABCD0000u);
+  Stub(addr::SaveArcadeRegisters);
+  Host(f6::F6_ProjectileSpawn);
+  const auto sound = Only(addr::SoundCmd_RequestFromRegisters);
+  EXPECT_EQ(sound.d[1], 0x143u);
+  EXPECT_EQ(sound.d[2], 0x00050010u);
 }
 
 }  // namespace specials_f6_moves_test
