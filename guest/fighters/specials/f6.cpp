@@ -1501,7 +1501,7 @@ void F6_AirGrabState(Caller& call, uint8_t* base) {
   const Player p(base);
   call(addr::CurObj_AccelerateAndMove);
   if (p.S16(kVelocityY) < 0 && Landed(call, base)) {
-    LandThrowFinish(call, base);
+    Player_LandThrowFinish(call, base);
     return;
   }
   if (int8_t(p.U8(kCue)) < 0) {
@@ -1513,7 +1513,7 @@ void F6_AirGrabState(Caller& call, uint8_t* base) {
 }
 void F6_SlideEnd(Caller& call, uint8_t* base) {
   const Player p(base);
-  SlideDecelerate(call, base);
+  Player_SlideDecelerate(call, base);
   if (p.S16(kFrameWord) < 0) {
     call(addr::Player_ResetByFrameFlag);
   } else {
@@ -1522,7 +1522,7 @@ void F6_SlideEnd(Caller& call, uint8_t* base) {
 }
 
 // What the attack programs give these states: the landing of an air throw and the slide's deceleration.
-void LandThrowFinish(Caller& call, uint8_t* base) {
+void Player_LandThrowFinish(Caller& call, uint8_t* base) {
   const Player p(base);
   StepOn(p, kSubState);
   Arc(base).SetDL(0, 8);
@@ -1530,7 +1530,7 @@ void LandThrowFinish(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimation);
   GrabOpponent(call, base, 12, 14);
 }
-void SlideDecelerate([[maybe_unused]] Caller& call, uint8_t* base) {
+void Player_SlideDecelerate([[maybe_unused]] Caller& call, uint8_t* base) {
   const Player p(base);
   if (p.U16(kVelocityX) == 0) return;
   const int16_t v = int16_t(p.S16(kVelocityX) - p.S16(kAccelerationX));

@@ -214,7 +214,7 @@ void F6_ReboundOrLand(Caller& call, uint8_t* base);
 void F6_SlideEnd(Caller& call, uint8_t* base);
 
 // What the attack programs give these states: the landing of an air throw and the slide's deceleration.
-void LandThrowFinish(Caller& call, uint8_t* base);
-void SlideDecelerate(Caller& call, uint8_t* base);
+void Player_LandThrowFinish(Caller& call, uint8_t* base);
+void Player_SlideDecelerate(Caller& call, uint8_t* base);
 
 }  // namespace guest::fighters::specials::f6
