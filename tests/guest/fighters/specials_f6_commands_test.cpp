@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "tests/guest/fighters/specials_f6_support.h"
 
@@ -451,6 +452,41 @@ TEST_F(F6CommandTest, SpecialMoveStateCountsTheHitPauseDown) {
   Host(f6::F6_SpecialMoveState);
   EXPECT_EQ(P(0x04), 2) << "the spin move's start state";
   ExpectAnimation(0x52, 0);
+}
+
+}  // namespace specials_f6_commands_test
+
+namespace specials_f6_commands_test {
+
+TEST_F(F6CommandTest, AReleaseAtTheButtonStepCompletesTheCommand) {
+  released_ = 0x0010;
+  ProjUpToTheTap();
+  ClearCalls();
+  Frame(0x0002);
+  EXPECT_EQ(P(0x03), 12);
+  EXPECT_EQ(P(0xB3), 0);
+  std::vector<uint32_t> lower;  // the button tests of the lower group, in order
+  for (const auto& c : Calls()) {
+    const bool button_test = c.target == addr::Player_TestNewPress || c.target == addr::Player_TestNewRelease;
+    if (button_test && (c.d[1] & 0xFFFF) == 0x0070) lower.push_back(c.target);
+  }
+  EXPECT_EQ(lower, (std::vector<uint32_t>{addr::Player_TestNewPress, addr::Player_TestNewRelease}));
+}
+
+TEST_F(F6CommandTest, AFullChargeWaitsForTheRelease) {
+  Frame(0x0004);
+  for (int i = 0; i < 10; ++i) Frame(0x0004);
+  EXPECT_EQ(P(0xBA), 4);
+  EXPECT_EQ(Count(addr::Arcade_RandomByte), 0u) << "no window before the release";
+  Frame(0x0000);
+  EXPECT_EQ(P(0xBA), 6);
+}
+
+TEST_F(F6CommandTest, WindowBonusAddsToTheDrawnWindow) {
+  PutU8(kBonus + 1, 0xFC);
+  Put(0x381, 1);
+  FlyUpToTheTap();
+  EXPECT_EQ(P(0xBB), 1) << "5 + 0xFC wraps";
 }
 
 }  // namespace specials_f6_commands_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "tests/guest/fighters/specials_f6_support.h"
 
@@ -743,9 +744,11 @@ TEST_F(F6MoveTest, AttackStartsByRow) {
   EXPECT_EQ(P(0x188), 2);
   EXPECT_EQ(arc().DW(6), 0x2222);
   Put(0x91, 1);
+  Put(0x04, 6);
   Host(f6::F6_AttackEntryRow4);
   EXPECT_EQ(P(0x188), 4);
   EXPECT_EQ(P(0x03), 10);
+  EXPECT_EQ(P(0x04), 6) << "only the state changes on a catch";
   EXPECT_EQ(arc().FR(), -1);
   EXPECT_EQ(U16(kRam + 0x594), 3);
 }
