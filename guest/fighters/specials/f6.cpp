@@ -756,14 +756,14 @@ void F6_FlyCmdTap(Caller& call, uint8_t* base) {
   if (!StickBit(p, 3)) return;
   StepOn(p, field::kCmdBA);
   p.Set8(field::kCountBB, 12);
-  if (NewButtons(call, base, kUpperGroup)) F6_FlyCmdComplete(call, base);
+  if (FindButtons(call, base, kUpperGroup)) F6_FlyCmdComplete(call, base);
 }
 void F6_FlyCmdButton(Caller& call, uint8_t* base) {
   if (CountDown(Player(base), field::kCountBB)) {
     F6_FlyCmdReset(call, base);
     return;
   }
-  if (NewButtons(call, base, kUpperGroup)) F6_FlyCmdComplete(call, base);
+  if (FindButtons(call, base, kUpperGroup)) F6_FlyCmdComplete(call, base);
 }
 
 // The super command (+0xBF): stick bit 0 charged, let go, bits 1, 0 and 1, an upper button.
@@ -811,10 +811,10 @@ void F6_SuperCmdTap1Button(Caller& call, uint8_t* base) {
   if (!SuperWindowLasts(call, base) || !StickBit(p, 1)) return;
   if (call(addr::RuleFlags_TestBit, {19}) != 0) StepOn(p, field::kCmdBF);
   p.Set8(field::kCountC0, 14);
-  if (NewButtons(call, base, kUpperGroup)) F6_SuperCmdComplete(call, base);
+  if (FindButtons(call, base, kUpperGroup)) F6_SuperCmdComplete(call, base);
 }
 void F6_SuperCmdButton(Caller& call, uint8_t* base) {
-  if (SuperWindowLasts(call, base) && NewButtons(call, base, kUpperGroup)) F6_SuperCmdComplete(call, base);
+  if (SuperWindowLasts(call, base) && FindButtons(call, base, kUpperGroup)) F6_SuperCmdComplete(call, base);
 }
 
 // The spin command (+0x80): the charge input held, let go, the tap input, an upper button.
@@ -849,10 +849,10 @@ void F6_SpinCmdTap(Caller& call, uint8_t* base) {
   StepOn(p, field::kCmd80);
   p.Set8(field::kSteps80, 8);
   p.Set8(field::kLimit80, 6);
-  if (NewButtons(call, base, kUpperGroup)) F6_SpinCmdComplete(call, base);
+  if (FindButtons(call, base, kUpperGroup)) F6_SpinCmdComplete(call, base);
 }
 void F6_SpinCmdButton(Caller& call, uint8_t* base) {
-  if (NewButtons(call, base, kUpperGroup)) {
+  if (FindButtons(call, base, kUpperGroup)) {
     F6_SpinCmdComplete(call, base);
   } else {
     F6_SpinCmdCountdown(call, base);
@@ -900,14 +900,14 @@ void F6_ProjCmdTap(Caller& call, uint8_t* base) {
   if (!StickIs2(p)) return;
   StepOn(p, field::kCmdB0);
   p.Set8(field::kCountB1, 12);
-  if (NewButtons(call, base, kLowerGroup)) F6_ProjCmdComplete(call, base);
+  if (FindButtons(call, base, kLowerGroup)) F6_ProjCmdComplete(call, base);
 }
 void F6_ProjCmdButton(Caller& call, uint8_t* base) {
   if (CountDown(Player(base), field::kCountB1)) {
     call(addr::CurObj_ClearByteB0);
     return;
   }
-  if (NewButtons(call, base, kLowerGroup)) F6_ProjCmdComplete(call, base);
+  if (FindButtons(call, base, kLowerGroup)) F6_ProjCmdComplete(call, base);
 }
 
 // The mash command: the fifth quick press of one button (the third under the rule set).
