@@ -1,0 +1,343 @@
+// Fighter file F3's move programs: the normal attacks (variant selectors by range and stick, the animation
+// starter, the attack with its chain window, the air attack and the slide), the attack-button stubs and
+// entries, and the state dispatch stubs that lead to the special moves' state programs.
+#include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/commands/recogniser.h"
+#include "guest/fighters/specials/routines.h"
+
+namespace guest {
+
+namespace f3_moves {
+
+namespace atk = attacks;
+using fighters::Player;
+using fighters::Selector;
+using fighters::SwitchRoutine;
+using fighters::SwitchTable;
+
+// The file's own player fields.
+inline constexpr uint32_t kChainAllowed = 0x9F, kChainRange = 0xA0, kChainNear = 0xA2, kChainFar = 0xA3;
+inline constexpr uint32_t kChainButtons = 0xA4, kDelay = 0xAE, kVersionFlag = fighters::field::kVersion;
+inline constexpr uint32_t kGroup = fighters::field::kPosture;
+inline constexpr uint32_t kVariant = atk::field::kSubIndex, kRange = atk::field::kDistance;
+inline constexpr uint32_t kKind = atk::field::kKind, kStrength = atk::field::kStrength;
+inline constexpr uint32_t kOpponentHitMark = 0x4A;
+inline constexpr uint32_t kFlag4D = 0x4D, kTimer4E = 0x4E;
+inline constexpr uint8_t kFlag4DTime = 0x3C;
+
+// The animation numbers of the normal attacks: one word per group and kind.
+inline constexpr uint32_t kAttackAnimations = 0x83A2EA14u;
+
+// The variant selectors by range: the variant at or beyond the limit, the near one below it (none without
+// a limit), the variant a stick word without 0x000B takes in the near case (the word kept masked), the
+// sound strength.
+struct RangeSelector {
+  uint32_t self;
+  uint8_t far;
+  uint16_t limit;  // 0: none
+  uint8_t near;
+  bool neutral_near;  // in the near case, no stick bit of 0x000B in D6.w gives variant 1
+  uint32_t sound;
+};
+inline constexpr uint16_t kNearStick = 0x000B;
+inline constexpr uint8_t kNeutralNear = 1;
+inline constexpr RangeSelector kRangeSelectors[] = {
+    {addr::F3_SelectVariant3Or0At40, 3, 40, 0, false, 0}, {addr::F3_SelectVariant4Or6At40, 4, 40, 6, true, 0},
+    {addr::F3_SelectVariant3Or0At43, 3, 43, 0, false, 0}, {addr::F3_SelectVariant4Or1At46, 4, 46, 1, false, 1},
+    {addr::F3_SelectVariant5, 5, 0, 0, false, 2},
+};
+void SelectByRange(Caller& call, uint8_t* base, const RangeSelector& s) {
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(kVariant, s.far);
+  if (p.U16(kRange) < s.limit) {
+    p.Set8(kVariant, s.near);
+    if (s.neutral_near) {
+      arc.SetDW(6, uint16_t(arc.DW(6) & kNearStick));
+      if (arc.DW(6) == 0) p.Set8(kVariant, kNeutralNear);
+    }
+  }
+  atk::StrengthSound(call, base, s.sound);
+}
+
+// The selector with the throw: a stick towards the opponent (0x000B, only the horizontal bits with rule bit
+// 6) tries the reach of record 0; in reach, the throw variant 7 without a sound; otherwise variant 5.
+inline constexpr uint32_t kRuleHorizontalOnly = 6;
+inline constexpr uint16_t kHorizontal = 0x0003;
+inline constexpr uint8_t kThrowVariant = 7, kReachVariant = 5;
+void SelectReach7(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  const uint16_t mask = call(addr::RuleFlags_TestBit, {kRuleHorizontalOnly}) == 0 ? kNearStick : kHorizontal;
+  arc.SetDW(6, uint16_t(arc.DW(6) & mask));
+  if (arc.DW(6) != 0) {
+    arc.SetDL(0, 0);
+    call(addr::Player_GrabReachCheck);
+    if (arc.FR() != 0) {
+      p.Set8(kVariant, kThrowVariant);
+      return;
+    }
+  }
+  p.Set8(kVariant, kReachVariant);
+  atk::StrengthSound(call, base, 2);
+}
+
+// The selector by strength: the heavy button with the stick bit 0x0002 (first version only) takes variant 3
+// without a sound; otherwise the strength is the variant and the sound.
+inline constexpr uint8_t kHeavy = 4, kHeavyStickVariant = 3;
+inline constexpr uint16_t kHeavyStick = 0x0002;
+void SelectByStrength(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(kStrength));
+  if (p.U8(kVersionFlag) == 0 && arc.DB(0) == kHeavy) {
+    arc.SetDW(6, uint16_t(p.U16(fighters::field::kStickInput) & kHeavyStick));
+    if (arc.DW(6) != 0) {
+      p.Set8(kVariant, kHeavyStickVariant);
+      return;
+    }
+  }
+  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
+  p.Set8(kVariant, arc.DB(0));
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// The animation of the group and kind (D0.w as formed, its high byte as the caller left it) at the variant.
+void StartAttackAnimation(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(kGroup));
+  arc.SetDB(0, uint8_t(arc.DB(0) + arc.DB(0)));
+  arc.SetDB(0, uint8_t(arc.DB(0) + p.U8(kKind)));
+  arc.SetDW(1, vela::Load16(base, GA(kAttackAnimations) + uint32_t(int32_t(arc.DWs(0)))));
+  arc.SetDB(0, p.U8(kVariant));
+  call(addr::Player_SetAnimation);
+}
+
+// The attack with a chain window: a new press of one of the chain's buttons on a cued frame starts the
+// follow-up (near or far by the range word), unless the guard update takes a new state.
+void RunAttackWithChain(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (atk::LastFrameOnShow(p)) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  if (p.U8(kChainAllowed) != 0 && p.U8(atk::field::kCue) != 0) {
+    const uint16_t pressed = uint16_t(p.U16(fighters::field::kButtons) &
+                                      ~p.U16(fighters::field::kButtonsPrevious) & p.U16(kChainButtons));
+    arc.SetDW(0, pressed);
+    if (pressed != 0) {
+      call(addr::Player_UpdateState127);
+      if (arc.FR() != 0) {
+        call(addr::CurObj_DispatchByte127);
+        return;
+      }
+      fighters::commands::CountStart(base);
+      const uint32_t opponent = p.Opponent();
+      arc.SetA(0, opponent);
+      vela::Store8(base, opponent + kOpponentHitMark, 0);
+      p.Copy8(kVariant, kChainFar);
+      if (p.U16(kRange) < p.U16(kChainRange)) p.Copy8(kVariant, kChainNear);
+      call(addr::F3_StartAttackAnimation);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The air attack to its landing (tested only while falling): standing again by the rule-set flag.
+void RunAirAttack(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  if (!atk::FallingAndLanded(call, base)) return;
+  call(p.U8(fighters::field::kSideActive) == 0 ? addr::Player_EnterState4Sub4 : addr::Player_EnterState4);
+}
+
+// The slide: on the cued frame the next sub-state, the slide's sound away from the facing and its motion.
+inline constexpr uint32_t kSlideSound = 0x01A30195;
+inline constexpr uint16_t kSlideLevel = 0x00A0, kSlideSpeed = 0x0900, kSlideBrake = 0x0090;
+void SlideOnCue(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  arc.SetFA(0);
+  if (p.U8(atk::field::kCue) == 0) return;
+  fighters::Advance(p, fighters::field::kSubState);
+  atk::PanAwayFromFacing(call, base, kSlideSound, kSlideLevel);
+  p.Set16(fighters::field::kVelocityX, kSlideSpeed);
+  p.Set16(atk::field::kDecelerationX, kSlideBrake);
+  atk::FaceX(p);
+}
+
+// The attack-button stubs: the routine of a small table by the strength or the kind, then for some the
+// animation at the variant that routine chose.
+inline constexpr SwitchRoutine kStrengthRoutines[] = {
+    {addr::F3_RunStrengthRoutineA, {kStrength, 0x83A2EAB0u, 3, Selector::WordKept}},
+    {addr::F3_RunStrengthRoutineB, {kStrength, 0x83A2EABCu, 3, Selector::WordKept}},
+};
+inline constexpr SwitchTable kKindRoutines{kKind, 0x83A2EAC8u, 2, Selector::WordKept, true};
+inline constexpr uint8_t kGroupKind = 2;
+void StartAttackByKind(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(kGroup, kGroupKind);
+  fighters::DispatchState(call, base, kKindRoutines);
+  fighters::commands::CountStart(base);
+  atk::Answer(arc, atk::kStarted);
+}
+struct AnimatedStrength {
+  uint32_t self;
+  SwitchTable table;
+  uint32_t animation;
+  bool clears_chain;
+};
+inline constexpr AnimatedStrength kAnimatedStrengths[] = {
+    {addr::F3_StartAttackAnim48, {kStrength, 0x83A2EAD0u, 3, Selector::WordKept}, 0x48, true},
+    {addr::F3_StartAttackAnim4A, {kStrength, 0x83A2EADCu, 3, Selector::WordKept}, 0x4A, false},
+};
+void StartAnimatedStrength(Caller& call, uint8_t* base, const AnimatedStrength& s) {
+  const Player p(base);
+  if (s.clears_chain) p.Set8(kChainAllowed, 0);
+  fighters::DispatchState(call, base, s.table);
+  atk::Animate(call, base, s.animation, p.U8(kVariant), atk::Width::Word);
+}
+void AdvanceAttackStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, fighters::field::kSubState);
+  Arc(base).SetDB(0, p.U8(kVariant));
+  call(addr::F3_StartAttackAnimation);
+}
+inline constexpr uint32_t kSlideAnimation = 0x44;
+void StartAttackAnim44(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, fighters::field::kSubState);
+  atk::Animate(call, base, kSlideAnimation, p.U8(kVariant), atk::Width::Word);
+  call(addr::F3_SlideOnCue);
+}
+
+// The attack entries: a newly pressed attack button runs the group's starter, whose answer stands;
+// otherwise D0 = 0.
+void AttackEntry(Caller& call, uint8_t* base, uint32_t starter) {
+  Arc arc(base);
+  call(addr::Player_ReadAttackButton);
+  if (arc.FR() == 0) {
+    atk::Answer(arc, 0);
+    return;
+  }
+  call(starter);
+}
+// The starters of groups 0 and 4: the held buttons in D6.w for the kind's routine; group 0 closes the chain
+// and counts after the routine, group 4 counts first.
+struct GroupStart {
+  uint8_t group;
+  SwitchTable kinds;
+  bool counts_first;
+};
+inline constexpr GroupStart kGroup0{0, {kKind, 0x83A2EB0Cu, 2, Selector::WordKept, true}, false};
+inline constexpr GroupStart kGroup4{4, {kKind, 0x83A2EB14u, 2, Selector::WordKept, true}, true};
+void StartGroup(Caller& call, uint8_t* base, const GroupStart& g) {
+  Arc arc(base);
+  const Player p(base);
+  if (g.counts_first) {
+    fighters::commands::CountStart(base);
+  } else {
+    p.Set8(kChainAllowed, 0);
+  }
+  p.Set8(kGroup, g.group);
+  arc.SetDW(6, p.U16(fighters::field::kButtons));
+  fighters::DispatchState(call, base, g.kinds);
+  if (!g.counts_first) fighters::commands::CountStart(base);
+  atk::Answer(arc, atk::kStarted);
+}
+
+// The state dispatch stubs: a sub-state, sub-sub-state or kind byte into D0.b (the high byte as the caller
+// left it), or the variant with D0.w doubled for the routine.
+inline constexpr uint32_t kSub = fighters::field::kSubState, kSubSub = fighters::field::kSubSubState;
+inline constexpr SwitchRoutine kStubs[] = {
+    {addr::F3_DispatchSub5A, {kSubSub, 0x83A2EAF0u, 5, Selector::WordKept}},
+    {addr::F3_DispatchSub4A, {kSub, 0x83A2EB1Cu, 2, Selector::WordKept}},
+    {addr::F3_DispatchSub5B, {kSubSub, 0x83A2EB24u, 3, Selector::WordKept}},
+    {addr::F3_DispatchVariantA, {kVariant, 0x83A2EB30u, 6, Selector::DoubledKept}},
+    {addr::F3_DispatchSub4B, {kSub, 0x83A2EB48u, 4, Selector::WordKept}},
+    {addr::F3_DispatchVariantB, {kVariant, 0x83A2EB58u, 3, Selector::DoubledKept}},
+    {addr::F3_DispatchVariantC, {kVariant, 0x83A2EC14u, 8, Selector::DoubledKept}},
+    {addr::F3_DispatchVariantD, {kVariant, 0x83A2EC34u, 4, Selector::DoubledKept}},
+    {addr::F3_DispatchKindA, {kKind, 0x83A2EC60u, 2, Selector::WordKept}},
+    {addr::F3_DispatchKindB, {kKind, 0x83A2EC68u, 2, Selector::WordKept}},
+};
+// The stubs that first hold the move back for the delay the starter handed over (the byte tested, then
+// counted down); one of them only for a player of the first version.
+struct DelayedStub {
+  uint32_t self;
+  SwitchTable table;
+  bool first_version_only;
+};
+inline constexpr DelayedStub kDelayedStubs[] = {
+    {addr::F3_DelayThenSub4A, {kSub, 0x83A2EB64u, 5, Selector::WordKept}, false},
+    {addr::F3_DelayThenSub4B, {kSub, 0x83A2EB88u, 5, Selector::WordKept}, false},
+    {addr::F3_DelayThenSub4C, {kSub, 0x83A2EB9Cu, 8, Selector::WordKept}, true},
+    {addr::F3_DelayThenSub4D, {kSub, 0x83A2EC44u, 7, Selector::WordKept}, false},
+};
+void DelayThenDispatch(Caller& call, uint8_t* base, const DelayedStub& s) {
+  const Player p(base);
+  if (!(s.first_version_only && p.U8(kVersionFlag) != 0) && p.U8(kDelay) != 0) {
+    p.Set8(kDelay, uint8_t(p.U8(kDelay) - 1));
+    return;
+  }
+  fighters::DispatchState(call, base, s.table);
+}
+
+void ArmFlag4D(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kFlag4D, 1);
+  p.Set8(kTimer4E, kFlag4DTime);
+  call(addr::Arcade_ClearD0);
+}
+
+}  // namespace f3_moves
+
+PUGIL_FIGHTER_MEMBER(F3_SelectVariant3Or0At40, f3_moves::kRangeSelectors, 0, f3_moves::SelectByRange)
+PUGIL_FIGHTER_MEMBER(F3_SelectVariant4Or6At40, f3_moves::kRangeSelectors, 1, f3_moves::SelectByRange)
+PUGIL_FIGHTER_ROUTINE(F3_SelectVariantReach7, f3_moves::SelectReach7)
+PUGIL_FIGHTER_MEMBER(F3_SelectVariant3Or0At43, f3_moves::kRangeSelectors, 2, f3_moves::SelectByRange)
+PUGIL_FIGHTER_MEMBER(F3_SelectVariant4Or1At46, f3_moves::kRangeSelectors, 3, f3_moves::SelectByRange)
+PUGIL_FIGHTER_MEMBER(F3_SelectVariant5, f3_moves::kRangeSelectors, 4, f3_moves::SelectByRange)
+PUGIL_FIGHTER_ROUTINE(F3_SelectVariantByStrength, f3_moves::SelectByStrength)
+PUGIL_FIGHTER_ROUTINE(F3_StartAttackAnimation, f3_moves::StartAttackAnimation)
+PUGIL_FIGHTER_ROUTINE(F3_RunAttackWithChain, f3_moves::RunAttackWithChain)
+PUGIL_FIGHTER_ROUTINE(F3_RunAirAttack, f3_moves::RunAirAttack)
+PUGIL_FIGHTER_ROUTINE(F3_SlideOnCue, f3_moves::SlideOnCue)
+PUGIL_FIGHTER_SWITCH(F3_RunStrengthRoutineA, f3_moves::kStrengthRoutines, 0)
+PUGIL_FIGHTER_SWITCH(F3_RunStrengthRoutineB, f3_moves::kStrengthRoutines, 1)
+PUGIL_FIGHTER_ROUTINE(F3_StartAttackByKind, f3_moves::StartAttackByKind)
+PUGIL_FIGHTER_MEMBER(F3_StartAttackAnim48, f3_moves::kAnimatedStrengths, 0, f3_moves::StartAnimatedStrength)
+PUGIL_FIGHTER_MEMBER(F3_StartAttackAnim4A, f3_moves::kAnimatedStrengths, 1, f3_moves::StartAnimatedStrength)
+PUGIL_FIGHTER_ROUTINE(F3_AdvanceAttackStep, f3_moves::AdvanceAttackStep)
+PUGIL_FIGHTER_ROUTINE(F3_StartAttackAnim44, f3_moves::StartAttackAnim44)
+PUGIL_FIGHTER_ROUTINE(F3_ArmFlag4D, f3_moves::ArmFlag4D)
+PUGIL_FIGHTER_SWITCH(F3_DispatchSub5A, f3_moves::kStubs, 0)
+PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup2, f3_moves::AttackEntry, addr::F3_StartAttackByKind)
+PUGIL_FIGHTER_ROUTINE(F3_StartAttackGroup0, f3_moves::StartGroup, f3_moves::kGroup0)
+PUGIL_FIGHTER_ROUTINE(F3_StartAttackGroup4, f3_moves::StartGroup, f3_moves::kGroup4)
+PUGIL_FIGHTER_SWITCH(F3_DispatchSub4A, f3_moves::kStubs, 1)
+PUGIL_FIGHTER_SWITCH(F3_DispatchSub5B, f3_moves::kStubs, 2)
+PUGIL_FIGHTER_SWITCH(F3_DispatchVariantA, f3_moves::kStubs, 3)
+PUGIL_FIGHTER_SWITCH(F3_DispatchSub4B, f3_moves::kStubs, 4)
+PUGIL_FIGHTER_SWITCH(F3_DispatchVariantB, f3_moves::kStubs, 5)
+PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4A, f3_moves::kDelayedStubs, 0, f3_moves::DelayThenDispatch)
+PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4B, f3_moves::kDelayedStubs, 1, f3_moves::DelayThenDispatch)
+PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4C, f3_moves::kDelayedStubs, 2, f3_moves::DelayThenDispatch)
+PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup0, f3_moves::AttackEntry, addr::F3_StartAttackGroup0)
+PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup4, f3_moves::AttackEntry, addr::F3_StartAttackGroup4)
+PUGIL_FIGHTER_SWITCH(F3_DispatchVariantC, f3_moves::kStubs, 6)
+PUGIL_FIGHTER_SWITCH(F3_DispatchVariantD, f3_moves::kStubs, 7)
+PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4D, f3_moves::kDelayedStubs, 3, f3_moves::DelayThenDispatch)
+PUGIL_FIGHTER_SWITCH(F3_DispatchKindA, f3_moves::kStubs, 8)
+PUGIL_FIGHTER_SWITCH(F3_DispatchKindB, f3_moves::kStubs, 9)
+
+}  // namespace guest
