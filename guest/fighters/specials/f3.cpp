@@ -299,6 +299,201 @@ void ArmFlag4D(Caller& call, uint8_t* base) {
   call(addr::Arcade_ClearD0);
 }
 
+// The flying moves (codes 0, 4 and 6) share the phase byte: each launch sets its base plus twice the
+// strength, each rebound adds one, and the landing recovery takes its time by it.
+inline constexpr uint32_t kContact = 0xAC, kPhase = 0xC0, kStrength6 = 0xBE, kCountdown = fighters::field::kFrameCountdown;
+inline constexpr uint32_t kInMove = fighters::field::kAirborne, kCue = atk::field::kCue;
+inline constexpr uint32_t kFractionX = 0x0A, kFractionY = atk::field::kFractionY;
+inline constexpr uint8_t kMove6Phase = 16, kReboundSubState = 6;
+inline constexpr uint32_t kMove6Paths = 0x83A2EA7Cu, kMove6CuePaths = 0x83A2EA94u, kRecoveryTimes = 0x83A2EA64u;
+inline constexpr uint32_t kMove6Animation = 0x58, kLandingAnimation = 0x56;
+inline constexpr uint8_t kLandingVersion = 6;
+inline constexpr uint32_t kPathRecord = 8;
+
+// The path record of the strength, turned by the facing.
+inline void LoadPath(uint8_t* base, const Player& p, uint32_t table, uint8_t strength) {
+  atk::LoadMotion(base, p, GA(table) + kPathRecord * strength);
+  atk::FaceX(p);
+}
+void Move6Launch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, kSub);
+  p.Set8(kContact, 0);
+  const uint8_t strength = p.U8(kStrength6);
+  p.Set8(kPhase, uint8_t(kMove6Phase + 2 * strength));
+  LoadPath(base, p, kMove6Paths, strength);
+  atk::Animate(call, base, kMove6Animation, strength, atk::Width::Word);
+}
+// On the cued frame: the next sub-state, the move under way, the cue used up; the second launch also
+// takes its path then.
+void StepUntilCue(Caller& call, uint8_t* base, bool launches) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(kCue) == 0) return;
+  fighters::Advance(p, kSub);
+  if (launches) LoadPath(base, p, kMove6CuePaths, p.U8(kStrength6));
+  p.Set8(kInMove, 1);
+  p.Set8(kCue, 0);
+}
+// The rebound: whole positions, the bounce sub-state, the next phase, the motion turned against the facing.
+void FlyingRebound(uint8_t* base) {
+  const Player p(base);
+  p.Set16(kFractionX, 0);
+  p.Set16(kFractionY, 0);
+  p.Set8(kSub, kReboundSubState);
+  p.Set8(kPhase, uint8_t(p.U8(kPhase) + 1));
+  atk::FaceXBackward(p);
+}
+// The landing recovery: set up on its first call, the landing animation to its held frame, then held for the
+// phase's time; FR = 0 on the call that ends it.
+void FlyingLandRecover(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (p.U8(kSubSub) == 0) {
+    fighters::Advance(p, kSubSub);
+    call(addr::SoundCmd_PlayCommonSound);
+    atk::Stop(p);
+    p.Set8(kContact, 0);
+    p.Set8(kInMove, 0);
+    arc.SetDL(0, 0);
+    p.Set8(kCountdown, vela::Load8(base, GA(kRecoveryTimes) + p.U8(kPhase)));
+    atk::Animate(call, base, kLandingAnimation, kLandingVersion, atk::Width::Word, atk::Width::Long);
+  }
+  if (p.U16(atk::field::kFrameWord) == 0) {
+    call(addr::CurObj_StepAnimation);
+    atk::Answer(arc, 1);
+    return;
+  }
+  arc.SetDL(0, 1);
+  const uint8_t left = atk::CountDown(p, kCountdown);
+  arcade::SetResultFlags(arc, left, arcade::Size::Byte);
+  if (left == 0) {
+    arc.SetDL(0, 0);
+    p.Set8(kSubSub, 0);
+  }
+}
+
+// The frame steps with sounds: a sound pair every eighth call, or on every call of a cued frame.
+inline constexpr uint32_t kRepeatCount = 0xAD, kRepeatPair = 0x011D0055, kCuePair7C = 0x007C007C;
+inline constexpr uint8_t kRepeatPeriod = 8;
+void StepWithRepeatSound(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (atk::CountDown(p, kRepeatCount) == 0) {
+    p.Set8(kRepeatCount, kRepeatPeriod);
+    atk::PlayPair(call, base, kRepeatPair);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void StepWithCueSound(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (atk::LastFrameOnShow(p)) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  if (p.U8(kCue) != 0) atk::PlayPair(call, base, kRepeatPair);
+  call(addr::CurObj_StepAnimation);
+}
+inline constexpr uint32_t kSettled = fighters::field::kSettled;
+void StepWithCueSound7C(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kSettled, 1);
+  if (p.U8(kCue) != 0) {
+    p.Set8(kCue, 0);
+    atk::PlayPair(call, base, kCuePair7C);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The player turns to the opponent's side (D0.b keeps the old facing).
+void FaceOpponent(uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.U8(atk::field::kFacing));
+  if (arc.DB(0) != p.U8(fighters::field::kOpponentSide)) p.Set8(atk::field::kFacing, uint8_t(arc.DB(0) ^ 1u));
+}
+
+// Animation 0x4C in a version drawn against a pattern of the sixteen random nibbles: even odds while the
+// freeze byte stands, else good odds when the player's byte leads the work RAM's, poor odds otherwise.
+inline constexpr uint32_t kLeadByte = 0x39C, kRamLead = 0x6DB, kRamLeadGate = 0x3AB, kRamVariantTaken = 0x593;
+inline constexpr uint32_t kRamFreeze = fighters::ram::kStageFlag;
+inline constexpr uint16_t kEvenOdds = 0xAAAA, kGoodOdds = 0xEFBB, kPoorOdds = 0x1044;
+inline constexpr uint32_t kRandomAnimation = 0x4C;
+void StartRandomVariant4C(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, kSubSub);
+  const bool leads = int8_t(uint8_t(p.U8(kLeadByte) - p.Ram8(kRamLead))) > 0;
+  if (leads && p.Ram8(kRamLeadGate) != 0) fighters::Advance(p, kSubSub);
+  p.Set8(atk::field::kFacing, 0);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  if (p.U16(atk::field::kX) < vela::Load16(base, opponent + atk::field::kX)) p.Set8(atk::field::kFacing, 1);
+  p.SetRam8(kRamVariantTaken, 1);
+  arc.SetDW(2, p.Ram8(kRamFreeze) != 0 ? kEvenOdds : (leads ? kGoodOdds : kPoorOdds));
+  call(addr::Arcade_RandomByte);
+  arc.SetDW(1, uint16_t(arc.DB(0) & 0x0Fu));
+  arc.SetDL(0, (arc.DW(2) >> arc.DW(1)) & 1u);
+  arc.SetDL(1, kRandomAnimation);
+  call(addr::Player_SetAnimation);
+}
+
+// A pool object of type 0x25 linked to the player (each keeps the low word of the other's address), taken
+// only in the work RAM's mode 2; the sub-sub-state moves on once one is taken.
+inline constexpr uint32_t kRamLinkMode = 0x497, kLinked = 0x8C, kLinkedCopy = 0x2CA;
+inline constexpr uint8_t kLinkMode = 2, kLinkedType = 0x25, kLinkedByte21 = 0x0A, kLinkedByte10 = 6;
+namespace linked {
+inline constexpr uint32_t kActive = 0x00, kX = 0x08, kByte10 = 0x10, kFacing = 0x12, kType = 0x20;
+inline constexpr uint32_t kByte21 = 0x21, kOwner = 0x28;
+}  // namespace linked
+void SpawnLinkedObject25(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  p.Set8(kSettled, 1);
+  if (p.Ram8(kRamLinkMode) == kLinkMode) {
+    call(addr::Obj_AllocFromList6D8);
+    if (arc.FR() != 0) {
+      const uint32_t obj = arc.A(4);
+      vela::Store8(base, obj + linked::kActive, 1);
+      vela::Store8(base, obj + linked::kType, kLinkedType);
+      vela::Store8(base, obj + linked::kByte21, kLinkedByte21);
+      vela::Store8(base, obj + linked::kByte10, kLinkedByte10);
+      vela::Store16(base, obj + linked::kOwner, uint16_t(p.at()));
+      p.Set16(kLinked, uint16_t(obj));
+      p.Set16(kLinkedCopy, uint16_t(obj));
+      fighters::Advance(p, kSubSub);
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+// Held until a frame with a non-zero high image byte and the linked object within 0x50 in x; then turned
+// round (animation 0x0C) when both face the same way, else animation 0x54.
+inline constexpr uint16_t kNearHalf = 0x50;
+inline constexpr uint32_t kTurnAnimation = 0x0C, kMeetAnimation = 0x54;
+void WaitLinkedObjectNear(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(atk::field::kFrameWord) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  const uint32_t obj = vela::Load32(base, GA(arcade::work_ram::kBaseWord)) + p.U16(kLinked);
+  arc.SetA(4, obj);
+  arc.SetDW(0, uint16_t(vela::Load16(base, obj + linked::kX) - p.U16(atk::field::kX) + kNearHalf));
+  if (arc.DW(0) > 2 * kNearHalf) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, kSubSub);
+  if (p.U8(atk::field::kFacing) == vela::Load8(base, obj + linked::kFacing)) {
+    atk::TurnRound(p);
+    arc.SetDW(1, kTurnAnimation);
+  } else {
+    arc.SetDW(1, kMeetAnimation);
+  }
+  call(addr::Player_SetAnimationFirst);
+}
+
 }  // namespace f3_moves
 
 PUGIL_FIGHTER_MEMBER(F3_SelectVariant3Or0At40, f3_moves::kRangeSelectors, 0, f3_moves::SelectByRange)
@@ -310,6 +505,18 @@ PUGIL_FIGHTER_MEMBER(F3_SelectVariant5, f3_moves::kRangeSelectors, 4, f3_moves::
 PUGIL_FIGHTER_ROUTINE(F3_SelectVariantByStrength, f3_moves::SelectByStrength)
 PUGIL_FIGHTER_ROUTINE(F3_StartAttackAnimation, f3_moves::StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(F3_RunAttackWithChain, f3_moves::RunAttackWithChain)
+PUGIL_FIGHTER_ROUTINE(F3_FlyingLandRecover, f3_moves::FlyingLandRecover)
+PUGIL_FIGHTER_ROUTINE(F3_Move6Launch, f3_moves::Move6Launch)
+PUGIL_FIGHTER_ROUTINE(F3_StepUntilCue, f3_moves::StepUntilCue, false)
+PUGIL_FIGHTER_ROUTINE(F3_Move6CueLaunch, f3_moves::StepUntilCue, true)
+PUGIL_FIGHTER_LEAF(F3_FlyingRebound, f3_moves::FlyingRebound)
+PUGIL_FIGHTER_ROUTINE(F3_StepWithRepeatSound, f3_moves::StepWithRepeatSound)
+PUGIL_FIGHTER_ROUTINE(F3_StepWithCueSound, f3_moves::StepWithCueSound)
+PUGIL_FIGHTER_LEAF(F3_FaceOpponent, f3_moves::FaceOpponent)
+PUGIL_FIGHTER_ROUTINE(F3_StartRandomVariant4C, f3_moves::StartRandomVariant4C)
+PUGIL_FIGHTER_ROUTINE(F3_StepWithCueSound7C, f3_moves::StepWithCueSound7C)
+PUGIL_FIGHTER_ROUTINE(F3_SpawnLinkedObject25, f3_moves::SpawnLinkedObject25)
+PUGIL_FIGHTER_ROUTINE(F3_WaitLinkedObjectNear, f3_moves::WaitLinkedObjectNear)
 PUGIL_FIGHTER_ROUTINE(F3_RunAirAttack, f3_moves::RunAirAttack)
 PUGIL_FIGHTER_ROUTINE(F3_SlideOnCue, f3_moves::SlideOnCue)
 PUGIL_FIGHTER_SWITCH(F3_RunStrengthRoutineA, f3_moves::kStrengthRoutines, 0)
