@@ -494,6 +494,435 @@ void WaitLinkedObjectNear(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimationFirst);
 }
 
+// The hold's place against the opponent: the opponent fighter's list of offset records (dx, dy) from the
+// directory of the game's data, and the record the current frame names.
+inline constexpr uint32_t kHoldOffsets = 0xA8, kHoldDirectoryPointer = 0x83B3D740u, kDirectoryBase = 8;
+inline constexpr uint32_t kFrameHoldRecord = 0x10, kHoldRecord = 8;
+inline constexpr uint32_t kY = atk::field::kHeight, kFrame = atk::field::kFrame;
+void LoadHoldOffsets(uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  arc.SetDB(0, vela::Load8(base, opponent + fighters::field::kFighter));
+  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0))));
+  arc.SetDW(0, uint16_t(arc.DW(0) + arc.DW(0)));
+  uint32_t directory = vela::Load32(base, GA(kHoldDirectoryPointer));
+  directory = vela::Load32(base, directory + kDirectoryBase);
+  arc.SetDW(0, vela::Load16(base, directory + uint32_t(int32_t(arc.DWs(0)))));
+  directory += uint32_t(int32_t(arc.DWs(0)));
+  arc.SetA(1, directory);
+  p.Set32(kHoldOffsets, directory);
+}
+void PlaceAtHoldOffset(uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  arc.SetDL(0, vela::Load8(base, vela::Load32(base, p.at() + kFrame) + kFrameHoldRecord));
+  arc.SetDW(0, uint16_t(arc.DW(0) * kHoldRecord));
+  const uint32_t record = vela::Load32(base, p.at() + kHoldOffsets) + uint32_t(int32_t(arc.DWs(0)));
+  arc.SetA(1, vela::Load32(base, p.at() + kHoldOffsets));
+  arc.SetDW(1, vela::Load16(base, record));
+  arc.SetFA(0);
+  if (p.U8(atk::field::kFacing) != 0) arc.SetDW(1, uint16_t(-arc.DW(1)));
+  p.Set16(atk::field::kX, uint16_t(vela::Load16(base, opponent + atk::field::kX) - arc.DW(1)));
+  arc.SetDW(1, vela::Load16(base, record + 2));
+  p.Set16(kY, uint16_t(vela::Load16(base, opponent + kY) - arc.DW(1)));
+}
+
+// The animation-92 phase: its start with five to the meter, then the rise to the top of the arc, where the
+// falling version starts.
+inline constexpr uint32_t kAirAnimation = 92;
+inline constexpr uint8_t kAirPhaseMeter = 5;
+void BeginAnim92(Caller& call, uint8_t* base) {
+  fighters::Advance(Player(base), kSub);
+  atk::AddSuperMeter(call, base, kAirPhaseMeter);
+  atk::Animate(call, base, kAirAnimation, 0, atk::Width::Word);
+}
+void RiseThenAnim92Fall(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  if (!atk::Falling(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  atk::Animate(call, base, kAirAnimation, 1, atk::Width::Word);
+}
+// The jump on the first frame without a cue, before that frame's step.
+inline constexpr uint16_t kJumpSpeed = 0x0100, kJumpRise = 0x0A00, kJumpGravity = 0x00A8;
+void JumpWhenCueClear(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (p.U8(kCue) == 0) {
+    fighters::Advance(p, kSub);
+    p.Set8(kInMove, 1);
+    atk::SetMotion(p, kJumpSpeed, 0, kJumpRise, kJumpGravity);
+    arc.SetFA(0);
+    atk::FaceX(p);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// Move 4's launch: animation 86 by strength, the path of the strength (three rows further for the other
+// version), the phase 8 + 2 x strength, and the voice of the heavy strength.
+inline constexpr uint32_t kStrength4 = 0xB3, kMove4Paths = 0x83A2EA34u, kMove4Animation = 86;
+inline constexpr uint32_t kRuleSideCheck4 = 45, kRuleSideCheck0 = 44;
+inline constexpr uint8_t kMove4Phase = 8, kVersionRows = 6, kHeavyIndex = 2;
+inline constexpr uint32_t kLaunchVoice = 0x7B, kLaunchVoiceParameter = 0x03400098;
+void LaunchMove4(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, kSub);
+  p.Set8(kContact, 0);
+  atk::Animate(call, base, kMove4Animation, p.U8(kStrength4), atk::Width::Word);
+  if (call(addr::RuleFlags_TestBit, {kRuleSideCheck4}) != 0) call(addr::Player_SideMatchesRam3F0);
+  arc.SetDL(0, p.U8(kStrength4));
+  arc.SetDB(0, uint8_t(arc.DB(0) + arc.DB(0)));
+  p.Set8(kPhase, uint8_t(kMove4Phase + arc.DB(0)));
+  if (p.U8(kVersionFlag) != 0) arc.SetDW(0, uint16_t(arc.DW(0) + kVersionRows));
+  arc.SetDW(0, uint16_t(arc.DW(0) * 4));
+  arc.SetA(0, GA(kMove4Paths) + uint32_t(int32_t(arc.DWs(0))));
+  atk::LoadMotion(base, p, arc.A(0));
+  arc.SetFA(0);
+  atk::FaceX(p);
+  p.Set8(kInMove, 1);
+  if (p.U8(kStrength4) == kHeavyIndex) atk::RequestVoice(call, base, kLaunchVoice, kLaunchVoiceParameter, true);
+}
+// A flight to its landing; a cued frame holds the flight. The other version stops its x motion once the
+// velocity taken for facing 1 is no longer backward, and tests the landing only while falling.
+void FlyUntilLanding(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetFA(0);
+  if (p.U8(kCue) != 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.U8(kVersionFlag) != 0) {
+    int16_t vx = p.S16(fighters::field::kVelocityX);
+    if (p.U8(atk::field::kFacing) == 0) vx = int16_t(-vx);
+    arc.SetDW(1, uint16_t(vx));
+    if (vx >= 0) {
+      p.Set16(fighters::field::kVelocityX, 0);
+      p.Set16(atk::field::kDecelerationX, 0);
+    }
+    if (!atk::Falling(p)) {
+      call(addr::CurObj_StepAnimation);
+      return;
+    }
+  }
+  if (atk::Landed(call, base)) {
+    fighters::Advance(p, kSub);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+// The rebounds of moves 4 and 0: sub-state 8 (move 4), the next phase, a path up and back against the facing.
+inline constexpr uint8_t kMove4ReboundSubState = 8;
+inline constexpr uint16_t kReboundSpeed = 0x0200, kReboundRise = 0x0A00, kReboundGravity = 0x0080;
+void Move4Rebound(uint8_t* base) {
+  const Player p(base);
+  p.Set8(kSub, kMove4ReboundSubState);
+  p.Set8(kPhase, uint8_t(p.U8(kPhase) + 1));
+  atk::SetMotion(p, kReboundSpeed, 0, kReboundRise, kReboundGravity);
+  p.Set16(kFractionX, 0);
+  p.Set16(kFractionY, 0);
+  Arc(base).SetFA(0);
+  atk::FaceXBackward(p);
+}
+
+// The super move's opening: the hit and flash bytes set, step 0, animation 90, the super move started.
+inline constexpr uint32_t kSuperAnimation = 90, kSuperStep = 0xC8, kSuperStepTime = 0xC9;
+inline constexpr uint32_t kSuperByte29D = 0x29D, kSuperWord29E = 0x29E;
+inline constexpr uint8_t kSuperFreezeAttacker = 6, kSuperFreezeDefender = 8;
+inline constexpr uint16_t kSuperWord = 0x0040;
+void BeginSuperMove(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, kSub);
+  p.Set8(atk::kHitFreezeAttacker, kSuperFreezeAttacker);
+  p.Set8(atk::kHitFreezeDefender, kSuperFreezeDefender);
+  p.Set8(kSuperByte29D, 1);
+  p.Set16(kSuperWord29E, kSuperWord);
+  p.Set8(kSuperStep, 0);
+  atk::Animate(call, base, kSuperAnimation, 0, atk::Width::Word);
+  p.Set8(atk::kSuperWait, 1);
+  call(addr::Player_StartSuperMove);
+}
+// The next step of the super move: animation 90 at the next version with its frame made current, the
+// step's time and its x speed and acceleration as the tables hold them.
+inline constexpr uint32_t kSuperStepMotion = 0x83A2EA1Cu, kSuperStepTimes = 0x83A2EA28u;
+void NextSuperStep(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, uint8_t(p.U8(kSuperStep) + 1));
+  arc.SetDW(1, kSuperAnimation);
+  call(addr::Player_SetAnimation);
+  const uint32_t frame = vela::Load32(base, p.at() + kFrame);
+  p.Set16(atk::kFrameTimer, vela::Load16(base, frame));
+  p.Set16(atk::field::kFrameWord, vela::Load16(base, frame + 2));
+  arc.SetDL(0, p.U8(kSuperStep));
+  p.Set8(kSuperStep, uint8_t(arc.DB(0) + 1));
+  p.Set8(kSuperStepTime, vela::Load8(base, GA(kSuperStepTimes) + uint32_t(int32_t(arc.DWs(0)))));
+  arc.SetDB(0, uint8_t(arc.DB(0) * 4));
+  const uint32_t motion = GA(kSuperStepMotion) + uint32_t(int32_t(arc.DWs(0)));
+  p.Set16(fighters::field::kVelocityX, vela::Load16(base, motion));
+  p.Set16(atk::field::kDecelerationX, vela::Load16(base, motion + 2));
+}
+// A trail object every second call, its parameter cycling 20, 22, 24, 26.
+inline constexpr uint32_t kTrailParameter = 0xCA, kTrailCount = 0xCB;
+inline constexpr uint8_t kTrailPeriod = 2, kTrailFirst = 20, kTrailWrap = 28;
+inline void SpawnTrail(Caller& call, uint8_t* base) {
+  Arc(base).SetDB(2, Player(base).U8(kTrailParameter));
+  call(addr::SpawnObjectType4D);
+}
+void SpawnTrailEvery2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (atk::CountDown(p, kTrailCount) != 0) return;
+  p.Set8(kTrailCount, kTrailPeriod);
+  uint8_t parameter = uint8_t(p.U8(kTrailParameter) + 2);
+  if (parameter == kTrailWrap) parameter = kTrailFirst;
+  p.Set8(kTrailParameter, parameter);
+  SpawnTrail(call, base);
+}
+// On frames with bit 0 of the work RAM's frame byte clear, a random offset of eight into the word +0x52.
+inline constexpr uint32_t kRamFrameByte = 0x1C, kRandomOffsets = 0x83A2EA2Cu;
+void RandomizeWord52(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  arc.SetDB(0, p.Ram8(kRamFrameByte));
+  arc.SetFA(0);
+  arc.SetDW(0, uint16_t(arc.DB(0) & 1u));
+  if (arc.DW(0) != 0) return;
+  call(addr::Arcade_RandomByte);
+  arc.SetDW(0, uint16_t(arc.DW(0) & 7u));
+  arc.SetDB(0, vela::Load8(base, GA(kRandomOffsets) + arc.DW(0)));
+  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0))));
+  p.Set16(fighters::field::kWord52, arc.DW(0));
+}
+
+// The hold: seized with animation 0x4E, the escape and hit counters drawn, at most 130 frames, placed
+// against the opponent by the frame.
+inline constexpr uint32_t kHoldAnimation = 0x4E;
+inline constexpr uint16_t kEscapeBase = 0x23;
+inline constexpr uint32_t kHitBase = 12;
+inline constexpr uint16_t kHitCount = 7;
+inline constexpr uint8_t kHoldLimit = 0x82;
+void StartHold(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, kSubSub);
+  atk::AnimateFirst(call, base, kHoldAnimation, atk::Width::Word);
+  arc.SetDW(0, kEscapeBase);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDL(0, kHitBase);
+  arc.SetDW(1, kHitCount);
+  call(addr::CurObj_SetRandomTimer);
+  p.Set8(kCountdown, kHoldLimit);
+  call(addr::F3_LoadHoldOffsets);
+  call(addr::F3_PlaceAtHoldOffset);
+}
+// Each frame of the hold: let go at the time limit or the opponent's escape; the player's count moves the
+// frame on; a cued frame spawns a spark and hits the held opponent, and a hit that ends the opponent jumps
+// away without the release.
+inline constexpr uint16_t kHeldHitDamage = 10, kHeldHitY = 0xFF00;
+inline constexpr uint32_t kHeldHitSound = 0x0131005D, kReleaseKind = 0x20;
+inline constexpr uint16_t kLeapSpeed = 0x0180, kLeapRise = 0x0600, kLeapGravity = 0x00A0;
+void HoldStep(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  bool release = atk::CountDown(p, kCountdown) == 0;
+  if (!release) release = (call(addr::Opponent_CountDownWord7C), arc.FR() != 0);
+  if (!release) {
+    call(addr::CurObj_CountDownWord7C);
+    if (arc.FR() != 0) p.Set16(atk::kFrameTimer, 1);
+    bool ended = false;
+    if (p.U8(kCue) != 0) {
+      call(addr::SpawnObjectType23);
+      arc.SetDW(2, kHeldHitDamage);
+      arc.SetDL(3, 0);
+      arc.SetDW(4, 0);
+      arc.SetDW(5, kHeldHitY);
+      arc.SetDL(6, kHeldHitSound);
+      call(addr::Player_ApplyHeldHit);
+      ended = arc.FR() != 0;
+    }
+    if (!ended) {
+      call(addr::CurObj_StepAnimation);
+      call(addr::F3_PlaceAtHoldOffset);
+      return;
+    }
+  } else {
+    arc.SetDL(0, 0);
+    arc.SetDL(2, kReleaseKind);
+    arc.SetDB(1, p.U8(atk::field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+  }
+  fighters::Advance(p, kSubSub);
+  atk::SetMotion(p, kLeapSpeed, 0, kLeapRise, kLeapGravity);
+  if (p.U8(atk::field::kFacing) != 0) p.Set16(fighters::field::kVelocityX, uint16_t(-kLeapSpeed));
+  atk::Animate(call, base, kHoldAnimation, 1, atk::Width::Word, atk::Width::Long);
+}
+
+// A cued frame is held (the empty debug sink runs instead of the step).
+void StepUnlessCue(Caller& call, uint8_t* base) {
+  call(Player(base).U8(kCue) != 0 ? addr::DebugOutputSink : addr::CurObj_StepAnimation);
+}
+// The move ends at the animation's end marker; otherwise `step`.
+void EndOr(Caller& call, uint8_t* base, uint32_t step) {
+  call(atk::LastFrameOnShow(Player(base)) ? addr::Player_ResetByFrameFlag : step);
+}
+// Falls tested for landing on every frame: the held frame ended at once, or animation 0x5C version 2.
+inline constexpr uint32_t kFallAnimation = 0x5C;
+void FallThenLandStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!atk::Landed(call, base)) {
+    call(addr::F3_StepUnlessCue);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  atk::AdvanceFrameNow(call, base);
+  p.Set8(kInMove, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+void FallThenLandAnim5C(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!atk::Landed(call, base)) {
+    call(addr::AnimationStep_Call);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  p.Set8(kInMove, 0);
+  atk::Animate(call, base, kFallAnimation, 2, atk::Width::Word);
+  call(addr::SoundCmd_PlayCommonSound);
+}
+// The fall into the super move's standing phase: on landing the vertical motion stops, the phase gets 90
+// frames, the trail starts with its first object, and the next super step begins.
+inline constexpr uint16_t kStandingFrames = 0x005A;
+inline constexpr uint8_t kTrailStart = 4, kTimer4EStanding = 0x12;
+void FallThenLandSpawn4D(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!atk::FallingAndLanded(call, base)) {
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  p.Set8(kInMove, 0);
+  p.Set16(fighters::field::kVelocityY, 0);
+  p.Set16(atk::field::kDecelerationY, 0);
+  p.Set16(kCountdown, kStandingFrames);
+  p.Set8(kContact, 0);
+  p.Set8(kTrailCount, kTrailStart);
+  p.Set8(kTrailParameter, kTrailFirst);
+  SpawnTrail(call, base);
+  p.Set8(kFlag4D, 1);
+  p.Set8(kTimer4E, kTimer4EStanding);
+  call(addr::F3_NextSuperStep);
+}
+
+// The landing recovery, then the move's end.
+void RecoverThenEnd(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  call(addr::F3_FlyingLandRecover);
+  if (arc.FR() == 0) call(addr::Player_ResetByFrameFlag);
+}
+// A landing into the recovery: at sub-state `to`, or the next one with `to` 0.
+inline void LandIntoRecovery(Caller& call, uint8_t* base, uint8_t to) {
+  const Player p(base);
+  if (to == 0) {
+    fighters::Advance(p, kSub);
+  } else {
+    p.Set8(kSub, to);
+  }
+  call(addr::F3_RecoverThenEnd);
+}
+// A flight whose contact on a frame flagged 0x1000 bounces it a second time (sub-state 8, no motion on that
+// frame); other contacts are dropped. The landing is tested only while falling.
+inline constexpr uint16_t kSecondBounceFlag = 0x1000;
+inline constexpr uint16_t kBounceSpeed = 0x0200, kBounceBrake = 0x0004, kBounceRise = 0x0480;
+inline constexpr uint16_t kBounceGravity = 0x0050, kBounceGravityAlternative = 0x00A0;
+void FlightWithSecondBounce(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(kContact) != 0) {
+    if ((p.U16(atk::field::kFrameWord) & kSecondBounceFlag) != 0) {
+      p.Set8(kSub, kMove4ReboundSubState);
+      p.Set8(kContact, 0);
+      atk::SetMotion(p, kBounceSpeed, kBounceBrake, kBounceRise,
+                     atk::RuleSet(base) ? kBounceGravityAlternative : kBounceGravity);
+      p.Set16(kFractionX, 0);
+      p.Set16(kFractionY, 0);
+      atk::FaceXBackward(p);
+      return;
+    }
+    p.Set8(kContact, 0);
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (!atk::FallingAndLanded(call, base)) {
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  LandIntoRecovery(call, base, 0);
+}
+inline constexpr uint8_t kRecoverySubState = 6;
+void FallThenRecover6(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  if (!atk::Landed(call, base)) {
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  LandIntoRecovery(call, base, kRecoverySubState);
+}
+// Move 4's flight: a contact rebounds; the flight turns into its descending version once the other
+// version's x velocity no longer runs with its acceleration, or else once the player falls.
+inline constexpr uint16_t kDescentSpeed = 0x0380, kDescentBrake = 0x0018, kDescentGravity = 0x0070;
+inline constexpr uint32_t kDescentAnimation = 0x0056;
+inline constexpr uint8_t kDescentVersions = 3;
+void Move4Flight(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(kContact) != 0) {
+    call(addr::F3_Move4Rebound);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  const bool version = p.U8(kVersionFlag) != 0;
+  const bool flies = version ? ((p.U16(fighters::field::kVelocityX) ^ p.U16(atk::field::kDecelerationX)) & 0x8000u) == 0
+                             : !atk::Falling(p);
+  if (flies) {
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  atk::SetMotion(p, version ? kDescentSpeed : 0, version ? kDescentBrake : 0, 0, kDescentGravity);
+  atk::FaceXBackward(p);
+  arc.SetDB(0, uint8_t((p.U8(kStrength4) >> 1) + kDescentVersions));
+  arc.SetDW(1, kDescentAnimation);
+  call(addr::Player_SetAnimation);
+}
+// A rise held on cued frames; at the top of the arc the falling version of animation 0x5C, drifting back.
+inline constexpr uint16_t kFallDrift = 0xFF00, kFallDriftBrake = 0xFFF0;
+void RiseThenAnim92Sub4(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (!atk::Falling(p)) {
+    call(addr::F3_StepUnlessCue);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  p.Set16(fighters::field::kVelocityX, kFallDrift);
+  p.Set16(atk::field::kDecelerationX, kFallDriftBrake);
+  atk::FaceX(p);
+  atk::Animate(call, base, kFallAnimation, 4, atk::Width::Word);
+}
+
 }  // namespace f3_moves
 
 PUGIL_FIGHTER_MEMBER(F3_SelectVariant3Or0At40, f3_moves::kRangeSelectors, 0, f3_moves::SelectByRange)
@@ -505,6 +934,18 @@ PUGIL_FIGHTER_MEMBER(F3_SelectVariant5, f3_moves::kRangeSelectors, 4, f3_moves::
 PUGIL_FIGHTER_ROUTINE(F3_SelectVariantByStrength, f3_moves::SelectByStrength)
 PUGIL_FIGHTER_ROUTINE(F3_StartAttackAnimation, f3_moves::StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(F3_RunAttackWithChain, f3_moves::RunAttackWithChain)
+PUGIL_FIGHTER_LEAF(F3_LoadHoldOffsets, f3_moves::LoadHoldOffsets)
+PUGIL_FIGHTER_LEAF(F3_PlaceAtHoldOffset, f3_moves::PlaceAtHoldOffset)
+PUGIL_FIGHTER_ROUTINE(F3_BeginAnim92, f3_moves::BeginAnim92)
+PUGIL_FIGHTER_ROUTINE(F3_RiseThenAnim92Fall, f3_moves::RiseThenAnim92Fall)
+PUGIL_FIGHTER_ROUTINE(F3_BeginSuperMove, f3_moves::BeginSuperMove)
+PUGIL_FIGHTER_ROUTINE(F3_JumpWhenCueClear, f3_moves::JumpWhenCueClear)
+PUGIL_FIGHTER_ROUTINE(F3_NextSuperStep, f3_moves::NextSuperStep)
+PUGIL_FIGHTER_ROUTINE(F3_SpawnTrailEvery2, f3_moves::SpawnTrailEvery2)
+PUGIL_FIGHTER_ROUTINE(F3_RandomizeWord52, f3_moves::RandomizeWord52)
+PUGIL_FIGHTER_ROUTINE(F3_LaunchMove4, f3_moves::LaunchMove4)
+PUGIL_FIGHTER_ROUTINE(F3_FlyUntilLanding, f3_moves::FlyUntilLanding)
+PUGIL_FIGHTER_LEAF(F3_Move4Rebound, f3_moves::Move4Rebound)
 PUGIL_FIGHTER_ROUTINE(F3_FlyingLandRecover, f3_moves::FlyingLandRecover)
 PUGIL_FIGHTER_ROUTINE(F3_Move6Launch, f3_moves::Move6Launch)
 PUGIL_FIGHTER_ROUTINE(F3_StepUntilCue, f3_moves::StepUntilCue, false)
@@ -525,8 +966,20 @@ PUGIL_FIGHTER_ROUTINE(F3_StartAttackByKind, f3_moves::StartAttackByKind)
 PUGIL_FIGHTER_MEMBER(F3_StartAttackAnim48, f3_moves::kAnimatedStrengths, 0, f3_moves::StartAnimatedStrength)
 PUGIL_FIGHTER_MEMBER(F3_StartAttackAnim4A, f3_moves::kAnimatedStrengths, 1, f3_moves::StartAnimatedStrength)
 PUGIL_FIGHTER_ROUTINE(F3_AdvanceAttackStep, f3_moves::AdvanceAttackStep)
+PUGIL_FIGHTER_ROUTINE(F3_StartHold, f3_moves::StartHold)
+PUGIL_FIGHTER_ROUTINE(F3_HoldStep, f3_moves::HoldStep)
 PUGIL_FIGHTER_ROUTINE(F3_StartAttackAnim44, f3_moves::StartAttackAnim44)
+PUGIL_FIGHTER_ROUTINE(F3_StepUnlessCue, f3_moves::StepUnlessCue)
+PUGIL_FIGHTER_ROUTINE(F3_FallThenLandStep, f3_moves::FallThenLandStep)
+PUGIL_FIGHTER_ROUTINE(F3_EndOrStepUnlessCue, f3_moves::EndOr, addr::F3_StepUnlessCue)
+PUGIL_FIGHTER_ROUTINE(F3_FallThenLandAnim5C, f3_moves::FallThenLandAnim5C)
+PUGIL_FIGHTER_ROUTINE(F3_EndOrStep, f3_moves::EndOr, addr::AnimationStep_Call)
+PUGIL_FIGHTER_ROUTINE(F3_FallThenLandSpawn4D, f3_moves::FallThenLandSpawn4D)
 PUGIL_FIGHTER_ROUTINE(F3_ArmFlag4D, f3_moves::ArmFlag4D)
+PUGIL_FIGHTER_ROUTINE(F3_Move4Flight, f3_moves::Move4Flight)
+PUGIL_FIGHTER_ROUTINE(F3_RecoverThenEnd, f3_moves::RecoverThenEnd)
+PUGIL_FIGHTER_ROUTINE(F3_FallThenRecover6, f3_moves::FallThenRecover6)
+PUGIL_FIGHTER_ROUTINE(F3_FlightWithSecondBounce, f3_moves::FlightWithSecondBounce)
 PUGIL_FIGHTER_SWITCH(F3_DispatchSub5A, f3_moves::kStubs, 0)
 PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup2, f3_moves::AttackEntry, addr::F3_StartAttackByKind)
 PUGIL_FIGHTER_ROUTINE(F3_StartAttackGroup0, f3_moves::StartGroup, f3_moves::kGroup0)
@@ -536,6 +989,7 @@ PUGIL_FIGHTER_SWITCH(F3_DispatchSub5B, f3_moves::kStubs, 2)
 PUGIL_FIGHTER_SWITCH(F3_DispatchVariantA, f3_moves::kStubs, 3)
 PUGIL_FIGHTER_SWITCH(F3_DispatchSub4B, f3_moves::kStubs, 4)
 PUGIL_FIGHTER_SWITCH(F3_DispatchVariantB, f3_moves::kStubs, 5)
+PUGIL_FIGHTER_ROUTINE(F3_RiseThenAnim92Sub4, f3_moves::RiseThenAnim92Sub4)
 PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4A, f3_moves::kDelayedStubs, 0, f3_moves::DelayThenDispatch)
 PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4B, f3_moves::kDelayedStubs, 1, f3_moves::DelayThenDispatch)
 PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4C, f3_moves::kDelayedStubs, 2, f3_moves::DelayThenDispatch)
