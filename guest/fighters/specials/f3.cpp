@@ -923,6 +923,295 @@ void RiseThenAnim92Sub4(Caller& call, uint8_t* base) {
   atk::Animate(call, base, kFallAnimation, 4, atk::Width::Word);
 }
 
+// A wall on the side the player faces: bit (facing + 1) of the contact bytes.
+inline bool WallAhead(Arc& arc, const Player& p) {
+  arc.SetDB(1, uint8_t(p.U8(fighters::field::kWallContact) | p.U8(fighters::field::kBlockContact)));
+  arc.SetDB(0, uint8_t((p.U8(atk::field::kFacing) + 1) & arc.DB(1)));
+  return arc.DB(0) != 0;
+}
+
+// Move 0: the dash at the strength's speed for the strength's frames, into the recovery at its end or a
+// rebound up and back on contact.
+inline constexpr uint32_t kStrength0 = 0x87, kTravelLeft = 0xA7, kDashAnimation = 0x50;
+inline constexpr uint32_t kDashSpeeds = 0x83A2EC58u, kDashFrames = 0x83A2EBB4u, kDashFramesAlternative = 0x83A2EBB8u;
+inline constexpr uint32_t kRamTravelStop = 0x6D0;
+inline constexpr uint8_t kDashEndSubState = 8;
+void Move0Launch(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  fighters::Advance(p, kSub);
+  if (p.U8(kVersionFlag) == 0) {
+    p.Set8(kSuperByte29D, 1);
+    p.Set16(kSuperWord29E, kSuperWord);
+  }
+  const uint8_t strength = p.U8(kStrength0);
+  atk::Animate(call, base, kDashAnimation, strength, atk::Width::Word);
+  if (call(addr::RuleFlags_TestBit, {kRuleSideCheck0}) != 0) call(addr::Player_SideMatchesRam3F0);
+  arc.SetDL(0, uint32_t(2 * strength));
+  p.Set8(kPhase, arc.DB(0));
+  const uint16_t speed = vela::Load16(base, GA(kDashSpeeds) + 2u * strength);
+  p.Set16(fighters::field::kVelocityX, p.U8(atk::field::kFacing) == 0 ? uint16_t(-speed) : speed);
+  if (strength == kHeavyIndex) atk::RequestVoice(call, base, kLaunchVoice, kLaunchVoiceParameter, true);
+  p.Set16(kFractionY, 0);
+  call(addr::F3_Move0Travel);
+}
+// The dash moves by its velocity alone, with the cue's strength sound.
+inline void DashOn(Caller& call) {
+  call(addr::CurObj_AnimateWithCue);
+  call(addr::CurObj_MoveByVelocity);
+}
+void Move0Travel(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, kSub);
+  p.Set8(kInMove, 1);
+  p.Set16(fighters::field::kVelocityY, 0);
+  call(addr::Match_BumpEventCounter);
+  Arc(base).SetDL(0, p.U8(kStrength0));
+  const uint32_t frames = atk::RuleSet(base) ? kDashFramesAlternative : kDashFrames;
+  p.Set8(kTravelLeft, vela::Load8(base, GA(frames) + p.U8(kStrength0)));
+  if (p.U8(kContact) != 0) {
+    call(addr::F3_Move0Rebound);
+    return;
+  }
+  DashOn(call);
+}
+void Move0TravelStep(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(kContact) != 0) {
+    call(addr::F3_Move0Rebound);
+    return;
+  }
+  if (WallAhead(arc, p) || atk::RamWord(base, kRamTravelStop) != 0 || atk::CountDown(p, kTravelLeft) == 0) {
+    p.Set8(kSub, kDashEndSubState);
+    call(addr::F3_RecoverThenEnd);
+    return;
+  }
+  DashOn(call);
+}
+inline constexpr uint16_t kDashReboundRiseAlternative = 0x0800;
+void Move0Rebound(Caller& call, uint8_t* base) {
+  const Player p(base);
+  atk::SetMotion(p, kReboundSpeed, 0, atk::RuleSet(base) ? kDashReboundRiseAlternative : kReboundRise,
+                 kReboundGravity);
+  call(addr::F3_FlyingRebound);
+}
+
+// Move 2: animation 0x52 in place while punches come quickly enough; a punch of another strength goes on
+// at the same place of that strength's version.
+inline constexpr uint32_t kStrength2 = 0x98, kRepeatWindow = 0x97, kNewInput = 0x94;
+inline constexpr uint32_t kMashAnimation = 0x52;
+inline constexpr uint32_t kMashLimits = 0x83A2EAE8u, kMashLimitsAlternative = 0x83A2EAECu;
+inline constexpr uint32_t kRamStopA = 0x587, kRamStopB = fighters::ram::kRoundResult;
+inline constexpr uint8_t kWindow = 15, kClosingVersions = 3;
+inline constexpr uint16_t kPunchBits = 0x0070, kFramePlace = 0x01FF;
+inline constexpr uint16_t kMashVoice = 0x0055, kMashVoiceSide1 = 0x011D;
+void Move2Begin(Caller& call, uint8_t* base) {
+  const Player p(base);
+  fighters::Advance(p, kSub);
+  atk::Animate(call, base, kMashAnimation, p.U8(kStrength2), atk::Width::Word);
+  call(addr::F3_Move2WindUp);
+}
+void Move2WindUp(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(atk::field::kFrameWord) == 0) {
+    call(addr::F3_StepWithRepeatSound);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  call(addr::Match_BumpEventCounter);
+  p.Set8(kRepeatWindow, kWindow);
+  p.Set8(kRepeatCount, kRepeatPeriod);
+  call(addr::F3_Move2Repeat);
+}
+// The repeat phase ends: the next sub-state with the window at 1 for the finish.
+inline void EndRepeat(Caller& call, const Player& p) {
+  fighters::Advance(p, kSub);
+  p.Set8(kChainAllowed, 0);
+  p.Set8(kRepeatWindow, 1);
+  call(addr::F3_StepWithRepeatSound);
+}
+void Move2Repeat(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.Ram8(kRamStopA) != 0 || p.Ram8(kRamStopB) != 0) {
+    EndRepeat(call, p);
+    return;
+  }
+  call(addr::Player_CheckAirborneLanding);
+  if (arc.FR() != 0) {
+    call(addr::SaveArcadeRegisters);
+    arc.SetDW(1, p.U8(fighters::field::kSideIndex) != 0 ? kMashVoiceSide1 : kMashVoice);
+    arc.SetDL(2, 0);
+    call(addr::SoundCmd_ObjectPan);  // its position is not used: the request goes with D2 = 0
+    arc.SetDL(3, 0);
+    call(addr::SoundCmd_RequestFromRegisters);
+    call(addr::RestoreArcadeRegisters);
+    call(addr::Player_ResetMoveFields);
+    return;
+  }
+  call(addr::F3_FaceOpponent);
+  arc.SetDW(1, uint16_t(p.U16(kNewInput) & kPunchBits));
+  if (arc.DW(1) != 0) {
+    arc.SetDL(0, (arc.DW(1) & 0x0010u) != 0 ? 0u : (arc.DW(1) & 0x0020u) != 0 ? 1u : 2u);
+    const uint32_t limits = atk::RuleSet(base) ? kMashLimitsAlternative : kMashLimits;
+    arc.SetDB(2, vela::Load8(base, GA(limits) + arc.DL(0)));
+    if (p.U8(kRepeatWindow) > arc.DB(2)) {
+      p.Set8(kRepeatWindow, kWindow);
+      if (arc.DB(0) == p.U8(kStrength2)) {
+        call(addr::F3_StepWithRepeatSound);
+        return;
+      }
+      p.Set8(kStrength2, arc.DB(0));
+      arc.SetDL(2, 0);
+      arc.SetDW(2, uint16_t(p.U16(atk::field::kFrameWord) & kFramePlace));
+      arc.SetDW(1, kMashAnimation);
+      call(addr::Player_SetAnimation);
+      arc.SetA(0, vela::Load32(base, p.at() + kFrame) + uint32_t(int32_t(arc.DWs(2))));
+      call(addr::CurObj_StartFrame);
+      return;
+    }
+  }
+  if (atk::CountDown(p, kRepeatWindow) == 0) {
+    EndRepeat(call, p);
+    return;
+  }
+  call(addr::F3_StepWithRepeatSound);
+}
+void Move2Finish(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (atk::CountDown(p, kRepeatWindow) != 0) {
+    call(addr::F3_StepWithRepeatSound);
+    return;
+  }
+  atk::PlayPair(call, base, kRepeatPair);
+  if (p.U8(kVersionFlag) != 0) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  atk::Animate(call, base, kMashAnimation, uint8_t(p.U8(kStrength2) + kClosingVersions), atk::Width::Word);
+}
+
+// Move 8's phases: standing in place facing the opponent for up to 90 frames, then travelling with each
+// contact counted and handed to the count's routine, the leap at the third, the fall and landing.
+inline constexpr uint32_t kStopByte = 0xC7, kHits = 0xD0, kHitRoutines = 0x83A2EB78u;
+inline constexpr uint32_t kStandingSound = 0x0151007B;
+inline constexpr uint16_t kStandingSoundLevel = 0x00B0;
+inline constexpr uint8_t kLastSuperStep = 2, kLeapHits = 3, kHitEnd = 0x0A, kLeapSubState = 0x0C;
+inline constexpr uint8_t kWallSubState = 0x0E, kWallFrames = 15;
+inline constexpr uint16_t kLeapSpeed8 = 0xFE00, kLeapBrake8 = 0xFFF8, kLeapRise8 = 0x0A00, kLeapGravity8 = 0x00A8;
+void SuperStandingPhase(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  p.Copy8(atk::field::kFacing, fighters::field::kOpponentSide);
+  bool ends = p.U8(kContact) != 0;
+  if (!ends) {
+    const uint16_t left = uint16_t(p.U16(kCountdown) - 1);
+    p.Set16(kCountdown, left);
+    ends = left == 0 || p.U8(kStopByte) != 0;
+  }
+  if (!ends) {
+    call(addr::F3_SpawnTrailEvery2);
+    call(addr::F3_RandomizeWord52);
+    call(addr::F3_SuperStepTimer);
+    call(addr::CurObj_AnimateWithCue);
+    return;
+  }
+  fighters::Advance(p, kSub);
+  atk::FaceX(p);
+  p.Set8(kContact, 0);
+  p.Set8(kHits, 0);
+  p.Set8(kFlag4D, 0);
+  p.Set16(fighters::field::kWord52, 0);
+  arc.SetDL(1, kStandingSound);
+  arc.SetDW(3, kStandingSoundLevel);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+void SuperStepTimer(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (atk::CountDown(p, kSuperStepTime) != 0) return;
+  if (p.U8(kSuperStep) != kLastSuperStep) call(addr::F3_NextSuperStep);
+}
+void SuperTravelWallCheck(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (WallAhead(arc, p)) {
+    p.Set8(kSub, kWallSubState);
+    p.Set8(kCountdown, kWallFrames);
+    return;
+  }
+  call(addr::F3_SuperTravel);
+}
+void SuperTravel(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(kHits) == kLeapHits) {
+    p.Set8(kSub, kLeapSubState);
+    p.Set8(kInMove, 1);
+    atk::SetMotion(p, kLeapSpeed8, kLeapBrake8, kLeapRise8, kLeapGravity8);
+    atk::FaceX(p);
+  } else {
+    const uint32_t opponent = p.Opponent();
+    arc.SetA(0, opponent);
+    vela::Store8(base, opponent + kOpponentHitMark, 0);
+    call(addr::F3_SuperCountHit);
+    if (arc.FR() != 0) {
+      p.Set8(kSub, kHitEnd);
+      p.Set8(kCountdown, 1);
+    }
+  }
+  call(addr::F3_SpawnTrailEvery2);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_AnimateWithCue);
+}
+// A contact: the frame moves on at once, and the routine of the count so far answers (FR).
+inline constexpr uint32_t kHitRoutineRoom = 4;
+void SuperCountHit(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  if (p.U8(kContact) == 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  p.Set8(kContact, 0);
+  p.Set16(atk::kFrameTimer, 1);
+  call(addr::CurObj_AnimateWithCue);
+  arc.SetDL(0, 0);
+  const uint8_t count = p.U8(kHits);
+  p.Set8(kHits, uint8_t(count + 1));
+  fighters::DispatchState(call, base, {kHitRoutines, kHitRoutineRoom}, count, Selector::DoubledKept);
+}
+// The fall of the super move: landed by the test, or put on the ground once less than 16 above it.
+inline constexpr uint32_t kRamGround = 0x48E, kSuperMoveAnimation = 0x5A;
+inline constexpr int16_t kLandingMargin = 16;
+inline constexpr uint8_t kLandingVersion8 = 4;
+void SuperFallAndLand(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const Player p(base);
+  auto fly = [&] {
+    call(addr::CurObj_AccelerateAndMove);
+    call(addr::CurObj_AnimateWithCue);
+  };
+  if (!atk::Falling(p)) {
+    fly();
+    return;
+  }
+  if (!atk::Landed(call, base)) {
+    const uint16_t ground = atk::RamWord(base, kRamGround);
+    arc.SetDW(1, uint16_t(p.U16(kY) - ground - kLandingMargin));
+    if (arc.DWs(1) >= 0) {
+      fly();
+      return;
+    }
+    p.Set16(kY, ground);
+  }
+  fighters::Advance(p, kSub);
+  p.Set8(kInMove, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  atk::Animate(call, base, kSuperMoveAnimation, kLandingVersion8, atk::Width::Word);
+}
+
 }  // namespace f3_moves
 
 PUGIL_FIGHTER_MEMBER(F3_SelectVariant3Or0At40, f3_moves::kRangeSelectors, 0, f3_moves::SelectByRange)
@@ -1000,5 +1289,19 @@ PUGIL_FIGHTER_SWITCH(F3_DispatchVariantD, f3_moves::kStubs, 7)
 PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4D, f3_moves::kDelayedStubs, 3, f3_moves::DelayThenDispatch)
 PUGIL_FIGHTER_SWITCH(F3_DispatchKindA, f3_moves::kStubs, 8)
 PUGIL_FIGHTER_SWITCH(F3_DispatchKindB, f3_moves::kStubs, 9)
+PUGIL_FIGHTER_ROUTINE(F3_Move0Launch, f3_moves::Move0Launch)
+PUGIL_FIGHTER_ROUTINE(F3_Move0Travel, f3_moves::Move0Travel)
+PUGIL_FIGHTER_ROUTINE(F3_Move0TravelStep, f3_moves::Move0TravelStep)
+PUGIL_FIGHTER_ROUTINE(F3_Move0Rebound, f3_moves::Move0Rebound)
+PUGIL_FIGHTER_ROUTINE(F3_Move2Begin, f3_moves::Move2Begin)
+PUGIL_FIGHTER_ROUTINE(F3_Move2WindUp, f3_moves::Move2WindUp)
+PUGIL_FIGHTER_ROUTINE(F3_Move2Repeat, f3_moves::Move2Repeat)
+PUGIL_FIGHTER_ROUTINE(F3_Move2Finish, f3_moves::Move2Finish)
+PUGIL_FIGHTER_ROUTINE(F3_SuperStandingPhase, f3_moves::SuperStandingPhase)
+PUGIL_FIGHTER_ROUTINE(F3_SuperStepTimer, f3_moves::SuperStepTimer)
+PUGIL_FIGHTER_ROUTINE(F3_SuperTravelWallCheck, f3_moves::SuperTravelWallCheck)
+PUGIL_FIGHTER_ROUTINE(F3_SuperTravel, f3_moves::SuperTravel)
+PUGIL_FIGHTER_ROUTINE(F3_SuperCountHit, f3_moves::SuperCountHit)
+PUGIL_FIGHTER_ROUTINE(F3_SuperFallAndLand, f3_moves::SuperFallAndLand)
 
 }  // namespace guest
