@@ -66,6 +66,9 @@ TEST_F(SwitchTest, EachSelectorFormPicksItsEntryAndLeavesD0AsTheSwitchForms) {
       {"word kept", Selector::WordKept, 0x00000000u, 0x04, false, 2, 0x00000004u},
       {"word kept, the byte not extended", Selector::WordKept, 0x12340000u, 0xFC, false, 126, 0x123400FCu},
       {"word kept with a high byte", Selector::WordKept, 0xAAAAFF00u, 0xFC, false, -2, 0xAAAAFFFCu},
+      // D0.w doubled and left so for the routine, the offset twice that: every value has its own entry.
+      {"doubled kept", Selector::DoubledKept, 0x00000000u, 0x03, false, 3, 0x00000006u},
+      {"doubled kept with a high byte", Selector::DoubledKept, 0xAAAAFF00u, 0xFE, false, -2, 0xAAAAFFFCu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
