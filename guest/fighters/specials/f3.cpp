@@ -125,8 +125,8 @@ void RunAttackWithChain(Caller& call, uint8_t* base) {
     return;
   }
   if (p.U8(kChainAllowed) != 0 && p.U8(atk::field::kCue) != 0) {
-    const uint16_t pressed = uint16_t(p.U16(fighters::field::kButtons) &
-                                      ~p.U16(fighters::field::kButtonsPrevious) & p.U16(kChainButtons));
+    const uint16_t pressed =
+        uint16_t(p.U16(fighters::field::kButtons) & ~p.U16(fighters::field::kButtonsPrevious) & p.U16(kChainButtons));
     arc.SetDW(0, pressed);
     if (pressed != 0) {
       call(addr::Player_UpdateState127);
@@ -301,7 +301,8 @@ void ArmFlag4D(Caller& call, uint8_t* base) {
 
 // The flying moves (codes 0, 4 and 6) share the phase byte: each launch sets its base plus twice the
 // strength, each rebound adds one, and the landing recovery takes its time by it.
-inline constexpr uint32_t kContact = 0xAC, kPhase = 0xC0, kStrength6 = 0xBE, kCountdown = fighters::field::kFrameCountdown;
+inline constexpr uint32_t kContact = 0xAC, kPhase = 0xC0, kStrength6 = 0xBE,
+                          kCountdown = fighters::field::kFrameCountdown;
 inline constexpr uint32_t kInMove = fighters::field::kAirborne, kCue = atk::field::kCue;
 inline constexpr uint32_t kFractionX = 0x0A, kFractionY = atk::field::kFractionY;
 inline constexpr uint8_t kMove6Phase = 16, kReboundSubState = 6;
@@ -992,8 +993,7 @@ void Move0TravelStep(Caller& call, uint8_t* base) {
 inline constexpr uint16_t kDashReboundRiseAlternative = 0x0800;
 void Move0Rebound(Caller& call, uint8_t* base) {
   const Player p(base);
-  atk::SetMotion(p, kReboundSpeed, 0, atk::RuleSet(base) ? kDashReboundRiseAlternative : kReboundRise,
-                 kReboundGravity);
+  atk::SetMotion(p, kReboundSpeed, 0, atk::RuleSet(base) ? kDashReboundRiseAlternative : kReboundRise, kReboundGravity);
   call(addr::F3_FlyingRebound);
 }
 

@@ -33,12 +33,12 @@ TEST_F(F3Attacks, RangeSelectorsTakeTheNearVariantOnlyBelowTheirLimit) {
     uint16_t d6_after;
   };
   const Case cases[] = {
-      {addr::F3_SelectVariant3Or0At40, 40, 0, 3, 0, 0},       {addr::F3_SelectVariant3Or0At40, 39, 0, 0, 0, 0},
-      {addr::F3_SelectVariant3Or0At40, 0xFFFF, 0, 3, 0, 0},   {addr::F3_SelectVariant3Or0At43, 43, 0, 3, 0, 0},
-      {addr::F3_SelectVariant3Or0At43, 42, 0, 0, 0, 0},       {addr::F3_SelectVariant4Or1At46, 46, 0, 4, 1, 0},
-      {addr::F3_SelectVariant4Or1At46, 45, 0, 1, 1, 0},       {addr::F3_SelectVariant5, 0, 0, 5, 2, 0},
-      {addr::F3_SelectVariant4Or6At40, 40, 0, 4, 0, 0},       {addr::F3_SelectVariant4Or6At40, 40, 0x0F30, 4, 0, 0x0F30},
-      {addr::F3_SelectVariant4Or6At40, 39, 0x0031, 6, 0, 1},  {addr::F3_SelectVariant4Or6At40, 39, 0x0038, 6, 0, 8},
+      {addr::F3_SelectVariant3Or0At40, 40, 0, 3, 0, 0},      {addr::F3_SelectVariant3Or0At40, 39, 0, 0, 0, 0},
+      {addr::F3_SelectVariant3Or0At40, 0xFFFF, 0, 3, 0, 0},  {addr::F3_SelectVariant3Or0At43, 43, 0, 3, 0, 0},
+      {addr::F3_SelectVariant3Or0At43, 42, 0, 0, 0, 0},      {addr::F3_SelectVariant4Or1At46, 46, 0, 4, 1, 0},
+      {addr::F3_SelectVariant4Or1At46, 45, 0, 1, 1, 0},      {addr::F3_SelectVariant5, 0, 0, 5, 2, 0},
+      {addr::F3_SelectVariant4Or6At40, 40, 0, 4, 0, 0},      {addr::F3_SelectVariant4Or6At40, 40, 0x0F30, 4, 0, 0x0F30},
+      {addr::F3_SelectVariant4Or6At40, 39, 0x0031, 6, 0, 1}, {addr::F3_SelectVariant4Or6At40, 39, 0x0038, 6, 0, 8},
       {addr::F3_SelectVariant4Or6At40, 39, 0x0034, 1, 0, 0},
   };
   for (const Case& c : cases) {
@@ -166,8 +166,8 @@ TEST_F(F3Chain, NoFollowUpWithoutANewPressACueOrThePermission) {
     uint8_t allowed, cue;
     uint16_t held, last;
   };
-  for (const Case& c : {Case{1, 1, 0x0010, 0x0010}, Case{1, 1, 0x0100, 0}, Case{0, 1, 0x0010, 0},
-                        Case{1, 0, 0x0010, 0}}) {
+  for (const Case& c :
+       {Case{1, 1, 0x0010, 0x0010}, Case{1, 1, 0x0100, 0}, Case{0, 1, 0x0010, 0}, Case{1, 0, 0x0010, 0}}) {
     Put8(0x9F, c.allowed);
     Put8(0x15, c.cue);
     Put16(0x390, c.held);
@@ -252,7 +252,8 @@ TEST_F(F3Buttons, StrengthStubsCallTheirTablesRoutineByStrength) {
   struct Case {
     uint32_t routine, table;
   };
-  for (const Case& c : {Case{addr::F3_RunStrengthRoutineA, 0x83A2EAB0u}, Case{addr::F3_RunStrengthRoutineB, 0x83A2EABCu}}) {
+  for (const Case& c :
+       {Case{addr::F3_RunStrengthRoutineA, 0x83A2EAB0u}, Case{addr::F3_RunStrengthRoutineB, 0x83A2EABCu}}) {
     Table(c.table, 0, 3);
     for (uint8_t strength : {0, 2, 4}) {
       Put8(0x187, strength);
@@ -365,7 +366,8 @@ TEST_F(F3Buttons, GroupFourCountsBeforeItsRoutine) {
   Table(0x83A2EB14u, 4, 2);
   Table(0x83A2EB0Cu, 2, 2);
   std::vector<uint16_t> seen;
-  for (uint32_t h : {2u, 4u}) Stub(Handler(h), [this, &seen](vela::PPCContext&, uint8_t*) { seen.push_back(Starts()); });
+  for (uint32_t h : {2u, 4u})
+    Stub(Handler(h), [this, &seen](vela::PPCContext&, uint8_t*) { seen.push_back(Starts()); });
   Put8(0x186, 0);
   const uint16_t starts = Starts();
   Call(addr::F3_StartAttackGroup4);
@@ -380,13 +382,13 @@ TEST_F(F3Buttons, DispatchStubsReachTheirTablesEntries) {
     bool doubled;
   };
   const Case cases[] = {
-      {addr::F3_DispatchSub5A, 0x05, 0x83A2EAF0u, false},   {addr::F3_DispatchSub4A, 0x04, 0x83A2EB1Cu, false},
-      {addr::F3_DispatchSub5B, 0x05, 0x83A2EB24u, false},   {addr::F3_DispatchVariantA, 0x180, 0x83A2EB30u, true},
-      {addr::F3_DispatchSub4B, 0x04, 0x83A2EB48u, false},   {addr::F3_DispatchVariantB, 0x180, 0x83A2EB58u, true},
+      {addr::F3_DispatchSub5A, 0x05, 0x83A2EAF0u, false},    {addr::F3_DispatchSub4A, 0x04, 0x83A2EB1Cu, false},
+      {addr::F3_DispatchSub5B, 0x05, 0x83A2EB24u, false},    {addr::F3_DispatchVariantA, 0x180, 0x83A2EB30u, true},
+      {addr::F3_DispatchSub4B, 0x04, 0x83A2EB48u, false},    {addr::F3_DispatchVariantB, 0x180, 0x83A2EB58u, true},
       {addr::F3_DispatchVariantC, 0x180, 0x83A2EC14u, true}, {addr::F3_DispatchVariantD, 0x180, 0x83A2EC34u, true},
-      {addr::F3_DispatchKindA, 0x186, 0x83A2EC60u, false},  {addr::F3_DispatchKindB, 0x186, 0x83A2EC68u, false},
-      {addr::F3_DelayThenSub4A, 0x04, 0x83A2EB64u, false},  {addr::F3_DelayThenSub4B, 0x04, 0x83A2EB88u, false},
-      {addr::F3_DelayThenSub4C, 0x04, 0x83A2EB9Cu, false},  {addr::F3_DelayThenSub4D, 0x04, 0x83A2EC44u, false},
+      {addr::F3_DispatchKindA, 0x186, 0x83A2EC60u, false},   {addr::F3_DispatchKindB, 0x186, 0x83A2EC68u, false},
+      {addr::F3_DelayThenSub4A, 0x04, 0x83A2EB64u, false},   {addr::F3_DelayThenSub4B, 0x04, 0x83A2EB88u, false},
+      {addr::F3_DelayThenSub4C, 0x04, 0x83A2EB9Cu, false},   {addr::F3_DelayThenSub4D, 0x04, 0x83A2EC44u, false},
   };
   Put8(0xAE, 0);
   for (const Case& c : cases) {

@@ -66,7 +66,8 @@ TEST_F(F3Flights, CueProgramsMoveOnOnlyOnACuedFrame) {
     EXPECT_EQ(P8(0x181), 1);
     EXPECT_EQ(P8(0x15), 0);
     const bool launches = routine == addr::F3_Move6CueLaunch;
-    EXPECT_EQ(Motion(), launches ? (std::vector<int16_t>{-0x180, -4, 0x700, 0x50}) : (std::vector<int16_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Motion(),
+              launches ? (std::vector<int16_t>{-0x180, -4, 0x700, 0x50}) : (std::vector<int16_t>{1, 2, 3, 4}));
   }
 }
 
@@ -92,9 +93,7 @@ TEST_F(F3Flights, ReboundMovesThePhaseOnAndTurnsAgainstTheFacing) {
 
 class F3Recovery : public F3Flights {
  protected:
-  void Recover() {
-    Call(addr::F3_FlyingLandRecover);
-  }
+  void Recover() { Call(addr::F3_FlyingLandRecover); }
 };
 
 TEST_F(F3Recovery, FirstCallSetsUpTheLandingAndStepsToTheHeldFrame) {

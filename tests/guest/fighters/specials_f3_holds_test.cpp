@@ -65,8 +65,8 @@ TEST_F(F3Holds, StartHoldSeizesWithItsCountersAndPlace) {
   Put8(0x12, 1);
   Call(addr::F3_StartHold);
   EXPECT_EQ(P8(0x05), 4);
-  EXPECT_EQ(Called(), (Routines{addr::Player_SetAnimationFirst, addr::Opponent_SetRandomTimer,
-                             addr::CurObj_SetRandomTimer}));
+  EXPECT_EQ(Called(),
+            (Routines{addr::Player_SetAnimationFirst, addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer}));
   EXPECT_EQ(Only(addr::Player_SetAnimationFirst).d[1] & 0xFFFF, 0x4Eu);
   EXPECT_EQ(Only(addr::Opponent_SetRandomTimer).d[0] & 0xFFFF, 0x23u);
   const StubCall timer = Only(addr::CurObj_SetRandomTimer);
@@ -94,15 +94,15 @@ class F3HoldStep : public F3Holds {
 TEST_F(F3HoldStep, FramesOfTheHoldHitOnCuesAndKeepThePlace) {
   Put16(0x14, 0);
   Call(addr::F3_HoldStep);
-  EXPECT_EQ(Called(), (Routines{addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
-                             addr::CurObj_StepAnimation}));
+  EXPECT_EQ(Called(),
+            (Routines{addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::CurObj_StepAnimation}));
   EXPECT_EQ(P8(0x1A), 9);
   reloaded_ = 1;
   Put16(0x14, 0x0001);
   Put16(0x18, 5);
   Call(addr::F3_HoldStep);
   EXPECT_EQ(Called(), (Routines{addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::SpawnObjectType23,
-                             addr::Player_ApplyHeldHit, addr::CurObj_StepAnimation}));
+                                addr::Player_ApplyHeldHit, addr::CurObj_StepAnimation}));
   EXPECT_EQ(P16(0x18), 1);
   const StubCall hit = Only(addr::Player_ApplyHeldHit);
   EXPECT_EQ(hit.d[2] & 0xFFFF, 10u);
@@ -119,9 +119,9 @@ TEST_F(F3HoldStep, LetGoAtTheLimitOrTheEscapeAndJumpAway) {
     int32_t escaped;
     Routines calls;
   };
-  for (const Case& c : {Case{1, 0, {addr::Opponent_EnterHeldState, addr::Player_SetAnimation}},
-                        Case{5, 1, {addr::Opponent_CountDownWord7C, addr::Opponent_EnterHeldState,
-                                    addr::Player_SetAnimation}}}) {
+  for (const Case& c :
+       {Case{1, 0, {addr::Opponent_EnterHeldState, addr::Player_SetAnimation}},
+        Case{5, 1, {addr::Opponent_CountDownWord7C, addr::Opponent_EnterHeldState, addr::Player_SetAnimation}}}) {
     for (uint8_t facing : {0, 1}) {
       Put8(0x05, 4);
       Put8(0x1A, c.limit);
@@ -146,7 +146,7 @@ TEST_F(F3HoldStep, AHitThatEndsTheOpponentJumpsAwayWithoutTheRelease) {
   Put16(0x14, 0x0002);
   Call(addr::F3_HoldStep);
   EXPECT_EQ(Called(), (Routines{addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C, addr::SpawnObjectType23,
-                             addr::Player_ApplyHeldHit, addr::Player_SetAnimation}));
+                                addr::Player_ApplyHeldHit, addr::Player_SetAnimation}));
   EXPECT_EQ(P8(0x05), 6);
 }
 
@@ -198,9 +198,8 @@ TEST_F(F3Holds, Move4LaunchTakesItsRowPhaseAndHeavyVoice) {
     int16_t vx;
     bool voice;
   };
-  for (const Case& c : {Case{0, 0, 1, 0, 0x100, false}, Case{1, 0, 0, 0, -0x101, false},
-                        Case{2, 0, 1, 0, 0x102, true}, Case{2, 1, 0, 1, -0x105, true},
-                        Case{0, 1, 1, 0, 0x103, false}}) {
+  for (const Case& c : {Case{0, 0, 1, 0, 0x100, false}, Case{1, 0, 0, 0, -0x101, false}, Case{2, 0, 1, 0, 0x102, true},
+                        Case{2, 1, 0, 1, -0x105, true}, Case{0, 1, 1, 0, 0x103, false}}) {
     Put8(0x04, 0);
     Put8(0xAC, 1);
     Put8(0xB3, c.strength);
@@ -239,7 +238,8 @@ TEST_F(F3Holds, FlightLandsByVersion) {
   Put8(0x3B6, 0);
   PutMotion(0x100, 0, 0x200, 0x60);  // rising: tested all the same
   Call(addr::F3_FlyUntilLanding);
-  EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(Called(),
+            (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation}));
   Put8(0x3B6, 1);
   Put8(0x12, 1);
   PutMotion(-0x100, -0x10, 0x200, 0x60);
@@ -279,11 +279,11 @@ TEST_F(F3Holds, Move4FlightTurnsIntoItsDescent) {
     std::vector<int16_t> after;
     uint8_t sub_index;
   };
-  for (const Case& c : {Case{0, 0, 0, {0x100, 4, 0, 0x60}, false, {}, 0},
-                        Case{0, 1, 2, {0x100, 4, -1, 0x60}, true, {0, 0, 0, 0x70}, 4},
-                        Case{1, 0, 1, {0x100, 4, -1, 0x60}, false, {}, 0},
-                        Case{1, 1, 1, {0, -4, 0x500, 0x60}, true, {-0x380, -0x18, 0, 0x70}, 3},
-                        Case{1, 0, 2, {-1, 4, 0x500, 0x60}, true, {0x380, 0x18, 0, 0x70}, 4}}) {
+  for (const Case& c :
+       {Case{0, 0, 0, {0x100, 4, 0, 0x60}, false, {}, 0}, Case{0, 1, 2, {0x100, 4, -1, 0x60}, true, {0, 0, 0, 0x70}, 4},
+        Case{1, 0, 1, {0x100, 4, -1, 0x60}, false, {}, 0},
+        Case{1, 1, 1, {0, -4, 0x500, 0x60}, true, {-0x380, -0x18, 0, 0x70}, 3},
+        Case{1, 0, 2, {-1, 4, 0x500, 0x60}, true, {0x380, 0x18, 0, 0x70}, 4}}) {
     ClearCalls();
     Put8(0xAC, 0);
     Put8(0x04, 4);
@@ -404,21 +404,22 @@ TEST_F(F3Landings, EndProgramsEndOnTheMarker) {
 TEST_F(F3Landings, FallsTestTheLandingOnEveryFrame) {
   Put16(0x3E, 0x0200);  // rising
   Call(addr::F3_FallThenLandStep);
-  EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation}));
+  EXPECT_EQ(Called(),
+            (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation}));
   Call(addr::F3_FallThenLandAnim5C);
   EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::AnimationStep_Call}));
   landed_ = 1;
   Put16(0x18, 9);
   Call(addr::F3_FallThenLandStep);
   EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_StepAnimation,
-                             addr::SoundCmd_PlayCommonSound}));
+                                addr::SoundCmd_PlayCommonSound}));
   EXPECT_EQ(P16(0x18), 1);
   EXPECT_EQ(P8(0x04), 6);
   EXPECT_EQ(P8(0x181), 0);
   Put8(0x181, 1);
   Call(addr::F3_FallThenLandAnim5C);
   EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::Player_SetAnimation,
-                             addr::SoundCmd_PlayCommonSound}));
+                                addr::SoundCmd_PlayCommonSound}));
   ExpectAnimation(0x5C, 2);
   EXPECT_EQ(P8(0x04), 8);
   EXPECT_EQ(P8(0x181), 0);
@@ -434,7 +435,7 @@ TEST_F(F3Landings, SuperFallLandsOnlyWhileFallingAndStartsTheStandingPhase) {
   Put8(0xC8, 0);
   Call(addr::F3_FallThenLandSpawn4D);
   EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::SpawnObjectType4D,
-                             addr::Player_SetAnimation}));
+                                addr::Player_SetAnimation}));
   EXPECT_EQ(Only(addr::SpawnObjectType4D).d[2] & 0xFF, 20u);
   EXPECT_EQ(P8(0x04), 6);
   EXPECT_EQ(P8(0x181), 0);
@@ -496,18 +497,21 @@ TEST_F(F3Recovering, SecondBounceOnlyOnAFlaggedFrame) {
   landed_ = 1;
   Put16(0x3E, 0xFF00);
   Call(addr::F3_FlightWithSecondBounce);
-  EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::F3_FlyingLandRecover}));
+  EXPECT_EQ(Called(),
+            (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::F3_FlyingLandRecover}));
   EXPECT_EQ(P8(0x04), 6);
 }
 
 TEST_F(F3Recovering, FallIntoRecoveryAtSubStateSix) {
   Put16(0x3E, 0x0100);
   Call(addr::F3_FallThenRecover6);
-  EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_AnimateWithCue}));
+  EXPECT_EQ(Called(),
+            (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::CurObj_AnimateWithCue}));
   landed_ = 1;
   Put8(0x04, 0x0A);
   Call(addr::F3_FallThenRecover6);
-  EXPECT_EQ(Called(), (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::F3_FlyingLandRecover}));
+  EXPECT_EQ(Called(),
+            (Routines{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, addr::F3_FlyingLandRecover}));
   EXPECT_EQ(P8(0x04), 6);
 }
 
@@ -522,7 +526,8 @@ TEST_F(F3Landings, RiseTurnsIntoTheFallingVersionAtTheTop) {
     PutMotion(0x300, 0x20, -1, 0x60);
     Call(addr::F3_RiseThenAnim92Sub4);
     EXPECT_EQ(P8(0x04), 6);
-    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? -0x100 : 0x100), int16_t(facing ? -0x10 : 0x10), -1, 0x60}));
+    EXPECT_EQ(Motion(),
+              (std::vector<int16_t>{int16_t(facing ? -0x100 : 0x100), int16_t(facing ? -0x10 : 0x10), -1, 0x60}));
     ExpectAnimation(0x5C, 4);
   }
 }

@@ -30,8 +30,8 @@ TEST_F(F3Dash, LaunchSetsSpeedPhaseAndVoiceThenTravels) {
     int16_t vx;
     bool voice;
   };
-  for (const Case& c : {Case{0, 1, 0, 0, 0x300, false}, Case{1, 0, 1, 0, -0x400, false},
-                        Case{2, 1, 0, 1, 0x500, true}}) {
+  for (const Case& c :
+       {Case{0, 1, 0, 0, 0x300, false}, Case{1, 0, 1, 0, -0x400, false}, Case{2, 1, 0, 1, 0x500, true}}) {
     Put8(0x04, 0);
     Put8(0x87, c.strength);
     Put8(0x12, c.facing);
@@ -88,8 +88,7 @@ TEST_F(F3Dash, TravelStopsAtAWallTheStopWordOrItsTime) {
     uint8_t left_after;
   };
   for (const Case& c : {Case{0, 0, 0, 0, 3, false, 2}, Case{0, 0, 0, 0, 1, true, 0}, Case{0, 1, 0, 0, 3, true, 3},
-                        Case{1, 0, 2, 0, 3, true, 3}, Case{1, 1, 0, 0, 3, false, 2},
-                        Case{0, 0, 0, 1, 3, true, 3}}) {
+                        Case{1, 0, 2, 0, 3, true, 3}, Case{1, 1, 0, 0, 3, false, 2}, Case{0, 0, 0, 1, 3, true, 3}}) {
     Put8(0x04, 4);
     Put8(0xAC, 0);
     Put8(0x12, c.facing);
@@ -148,9 +147,9 @@ TEST_F(F3Mash, PressesInsideTheWindowRefreshItAndMayChangeTheStrength) {
     uint8_t window, strength, window_after, strength_after;
     bool restarted;
   };
-  for (const Case& c : {Case{0x0000, 10, 0, 9, 0, false}, Case{0x0010, 10, 0, 15, 0, false},
-                        Case{0x0060, 10, 0, 15, 1, true}, Case{0x0040, 10, 0, 15, 2, true},
-                        Case{0x0040, 9, 0, 8, 0, false}, Case{0x0070, 4, 1, 15, 0, true}}) {
+  for (const Case& c :
+       {Case{0x0000, 10, 0, 9, 0, false}, Case{0x0010, 10, 0, 15, 0, false}, Case{0x0060, 10, 0, 15, 1, true},
+        Case{0x0040, 10, 0, 15, 2, true}, Case{0x0040, 9, 0, 8, 0, false}, Case{0x0070, 4, 1, 15, 0, true}}) {
     ClearCalls();
     Put8(0x04, 4);
     Put16(0x94, c.pressed);
@@ -288,7 +287,8 @@ TEST_F(F3Super, StandingPhaseFacesTheOpponentUntilContactTimeOrStop) {
       EXPECT_EQ(P8(0xD0), 0);
       EXPECT_EQ(P8(0x4D), 0);
       EXPECT_EQ(P16(0x52), 0);
-      EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? 0x300 : -0x300), int16_t(facing ? 0x10 : -0x10), 0, 0}));
+      EXPECT_EQ(Motion(),
+                (std::vector<int16_t>{int16_t(facing ? 0x300 : -0x300), int16_t(facing ? 0x10 : -0x10), 0, 0}));
       const StubCall sound = Only(addr::SoundCmd_PlayOnFacingSide);
       EXPECT_EQ(sound.d[1], 0x0151007Bu);
       EXPECT_EQ(sound.d[3] & 0xFFFF, 0x00B0u);
@@ -367,8 +367,10 @@ TEST_F(F3Super, TravelCountsContactsThroughTheirRoutinesAndLeapsAtThree) {
     EXPECT_EQ(P8(0x04), 0x0C);
     EXPECT_EQ(P8(0x181), 1);
     EXPECT_EQ(P8(0xAC), 1);  // the leap does not look at the contact
-    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? -0x200 : 0x200), int16_t(facing ? -8 : 8), 0xA00, 0xA8}));
-    EXPECT_EQ(Called(), (Routines{addr::F3_SpawnTrailEvery2, addr::CurObj_AccelerateAndMove, addr::CurObj_AnimateWithCue}));
+    EXPECT_EQ(Motion(),
+              (std::vector<int16_t>{int16_t(facing ? -0x200 : 0x200), int16_t(facing ? -8 : 8), 0xA00, 0xA8}));
+    EXPECT_EQ(Called(),
+              (Routines{addr::F3_SpawnTrailEvery2, addr::CurObj_AccelerateAndMove, addr::CurObj_AnimateWithCue}));
   }
 }
 
@@ -395,8 +397,8 @@ TEST_F(F3Super, FallLandsByTheTestOrNearTheGround) {
     EXPECT_EQ(P16(0x0C), c.y_after) << c.y;
     EXPECT_EQ(P8(0x04), c.lands ? 0x0E : 0x0C);
     if (!c.lands) {
-      EXPECT_EQ(Called(), (Routines{addr::CurObj_CheckLanding, addr::CurObj_AccelerateAndMove,
-                                    addr::CurObj_AnimateWithCue}));
+      EXPECT_EQ(Called(),
+                (Routines{addr::CurObj_CheckLanding, addr::CurObj_AccelerateAndMove, addr::CurObj_AnimateWithCue}));
       continue;
     }
     EXPECT_EQ(P8(0x181), 0);

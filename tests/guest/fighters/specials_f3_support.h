@@ -16,12 +16,11 @@ class F3MoveTest : public AttackTest<> {
     AttackTest<>::SetUp();
     InstallTable(guest::routine_lists::fighters_specials);
     namespace addr = guest::addr;
-    StubAll({addr::AnimationStep_Call, addr::Arcade_ClearD0, addr::CurObj_AnimateWithCue,
-             addr::CurObj_CheckLanding, addr::CurObj_CountDownWord7C, addr::CurObj_DispatchByte127,
-             addr::CurObj_StartFrame, addr::DebugOutputSink, addr::Opponent_CountDownWord7C,
-             addr::Player_ApplyHeldHit, addr::Player_CheckAirborneLanding, addr::Player_EnterState4,
-             addr::Player_GrabReachCheck, addr::Player_ReadAttackButton, addr::Player_ResetByFrameFlag,
-             addr::Player_ResetMoveFields, addr::Player_UpdateState127});
+    StubAll({addr::AnimationStep_Call, addr::Arcade_ClearD0, addr::CurObj_AnimateWithCue, addr::CurObj_CheckLanding,
+             addr::CurObj_CountDownWord7C, addr::CurObj_DispatchByte127, addr::CurObj_StartFrame, addr::DebugOutputSink,
+             addr::Opponent_CountDownWord7C, addr::Player_ApplyHeldHit, addr::Player_CheckAirborneLanding,
+             addr::Player_EnterState4, addr::Player_GrabReachCheck, addr::Player_ReadAttackButton,
+             addr::Player_ResetByFrameFlag, addr::Player_ResetMoveFields, addr::Player_UpdateState127});
     Stub(addr::RuleFlags_TestBit, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (rules_ >> c.r3.u32) & 1; });
   }
   // The player's byte `off`.
