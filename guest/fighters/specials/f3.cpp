@@ -61,7 +61,8 @@ void SelectByRange(Caller& call, uint8_t* base, const RangeSelector& s) {
 }
 
 // The selector with the throw: a stick towards the opponent (0x000B, only the horizontal bits with rule bit
-// 6) tries the reach of record 0; in reach, the throw variant 7 without a sound; otherwise variant 5.
+// 6) tries the reach of record 0 (the reach check the host hooks for the hidden boss fighter); in reach, the
+// throw variant 7 without a sound; otherwise variant 5.
 inline constexpr uint32_t kRuleHorizontalOnly = 6;
 inline constexpr uint16_t kHorizontal = 0x0003;
 inline constexpr uint8_t kThrowVariant = 7, kReachVariant = 5;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tests/guest/fighters/specials_f3_support.h"
@@ -106,6 +107,65 @@ TEST_F(F3Dash, TravelStopsAtAWallTheStopWordOrItsTime) {
   Put8(0x04, 4);
   Call(addr::F3_Move0TravelStep);
   EXPECT_EQ(P8(0x04), 6);
+}
+
+// Move 0 from its start to its end through a sub-state table of its programs, behind the delay that the
+// starter handed over: the dash runs out into the recovery, or a contact bounces it up into a flight that
+// lands into the recovery of the next phase.
+class F3DashChain : public F3Dash {
+ protected:
+  static constexpr uint32_t kTable = 0x83A2EB64u;
+  void SetUp() override {
+    F3Dash::SetUp();
+    PutWords(kTable, {addr::F3_Move0Launch, addr::F3_Move0Travel, addr::F3_Move0TravelStep,
+                      addr::F3_FlightWithSecondBounce, addr::F3_RecoverThenEnd});
+    Stub(addr::CurObj_AccelerateAndMove,
+         [this](vela::PPCContext&, uint8_t*) { Put16(0x3E, uint16_t(P16(0x3E) - P16(0x42))); });
+    Stub(addr::CurObj_CheckLanding, [](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetFR(int16_t(vela::Load16(b, kPlayer + 0x3E)) < 0 ? 1 : 0);
+    });
+    PutBytes(0x83A2EA64u, {0, 0, 2, 4});  // recovery times by phase
+    Put8(0x04, 0);
+    Put8(0x05, 0);
+    Put8(0x87, 1);
+    Put8(0x12, 1);
+    Put8(0xAE, 2);
+    Put16(0x14, 0x0100);
+  }
+  // Frames run through the delay stub until the move ends; the frame it ends on.
+  int RunToEnd(const std::function<void(int)>& each = nullptr) {
+    for (int frame = 1; frame <= 100; ++frame) {
+      if (each) each(frame);
+      Call(addr::F3_DelayThenSub4A);
+      if (!CallsTo(addr::Player_ResetByFrameFlag).empty()) return frame;
+    }
+    return 0;
+  }
+};
+
+TEST_F(F3DashChain, DashRunsOutIntoTheRecoveryOfItsStrength) {
+  std::vector<uint8_t> sub_states;
+  const int end = RunToEnd([&](int) { sub_states.push_back(P8(0x04)); });
+  // two frames of delay, the launch with the first travel frame, the strength's six travel frames (the last
+  // stops into the recovery's first count), the recovery's last count
+  EXPECT_EQ(end, 10);
+  EXPECT_EQ(sub_states, (std::vector<uint8_t>{0, 0, 0, 4, 4, 4, 4, 4, 4, 8}));
+  EXPECT_EQ(P8(0xC0), 2);
+  EXPECT_EQ(P8(0x05), 0);
+  EXPECT_EQ(P8(0x181), 0);
+}
+
+TEST_F(F3DashChain, ContactBouncesIntoAFlightAndTheNextPhasesRecovery) {
+  const int end = RunToEnd([&](int frame) {
+    if (frame == 5) Put8(0xAC, 1);  // the second travel frame connects
+  });
+  EXPECT_EQ(P8(0xC0), 3);
+  // the rise from 0x0A00 at 0x80 a frame turns to a fall after 21 flight frames, the landing counts the
+  // recovery once, then three more counts of phase 3's four
+  EXPECT_EQ(end, 5 + 21 + 3);
+  EXPECT_EQ(P8(0x04), 8);
+  EXPECT_EQ(Motion(), (std::vector<int16_t>{0, 0, 0, 0}));
 }
 
 class F3Mash : public F3MoveTest {
