@@ -285,6 +285,36 @@ TEST_F(F3Mash, RepeatTurnsToTheOpponent) {
   EXPECT_EQ(P8(0x12), 1);
 }
 
+// Move 2 whole through a sub-state table of its programs: the wind-up, quick presses that keep the repeat
+// window open and change the strength, the window running out, the closing version.
+TEST_F(F3Mash, MoveRunsWholeThroughItsSubStates) {
+  InstallTable(guest::routine_lists::fighters_specials);  // the repeating sound's own program
+  const uint32_t table = 0x83A2EB1Cu;  // the table of a sub-state stub, here holding move 2's programs
+  PutWords(table, {addr::F3_Move2Begin, addr::F3_Move2WindUp, addr::F3_Move2Repeat, addr::F3_Move2Finish, Handler(0)});
+  Put8(0x04, 0);
+  Put8(0x98, 0);
+  Put16(0x14, 0);
+  int frame = 0, closed_on = 0, sounds = 0;
+  std::vector<uint8_t> strengths;
+  while (++frame <= 60 && closed_on == 0) {
+    if (frame == 3) Put16(0x14, 0x0100);                                         // the wind-up's last frame
+    Put16(0x94, frame >= 4 && frame <= 8 ? (frame == 6 ? 0x0020 : 0x0010) : 0);  // five quick presses
+    Call(addr::F3_DispatchSub4A);
+    sounds += int(CallsTo(addr::SoundCmd_PlayObjectSound).size());
+    strengths.push_back(P8(0x98));
+    if (P8(0x04) == 8) closed_on = frame;
+  }
+  // the window refreshed by the last press on frame 8 runs out 15 frames later; the finish closes next frame
+  EXPECT_EQ(closed_on, 8 + 15 + 1);
+  EXPECT_EQ(strengths[4], 0);
+  EXPECT_EQ(strengths[5], 1);  // the medium press switched the version at the same frame place
+  EXPECT_EQ(strengths[6], 0);
+  const StubCall closing = CallsTo(addr::Player_SetAnimation).back();
+  EXPECT_EQ(closing.d[1] & 0xFFFF, 0x52u);
+  EXPECT_EQ(closing.d[0] & 0xFF, 3u);
+  EXPECT_EQ(sounds, 3);  // the repeating sound on frames 12 and 20 (every eighth), and the closing one
+}
+
 TEST_F(F3Mash, FinishClosesByVersion) {
   Put8(0x04, 6);
   Put8(0x97, 2);
