@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "tests/guest/fighters/specials_f3_support.h"
@@ -344,6 +345,40 @@ class F3Super : public F3MoveTest {
   }
   static constexpr int32_t kNo = 0;
 };
+
+// Move 8 whole through a sub-state table of its programs: the opening, the fall into the standing phase,
+// the standing phase ended by a contact, three counted contacts of the travel, the leap and its landing.
+TEST_F(F3Super, MoveRunsWholeThroughItsSubStates) {
+  InstallTable(guest::routine_lists::fighters_specials);  // the trail, random word and step programs too
+  const uint32_t table = 0x83A2EB48u;                     // the table of a sub-state stub, holding move 8's
+  PutWords(table, {addr::F3_BeginSuperMove, addr::F3_FallThenLandSpawn4D, addr::F3_SuperStandingPhase,
+                   addr::F3_SuperTravelWallCheck, Handler(0), Handler(1), addr::F3_SuperFallAndLand, Handler(2)});
+  for (uint32_t i = 0; i < 4; ++i) PutU32(0x83A2EB78u + 4 * i, Handler(10));  // every contact goes on
+  Answer(Handler(10), kNo);
+  Stub(addr::CurObj_AccelerateAndMove,
+       [this](vela::PPCContext&, uint8_t*) { Put16(0x3E, uint16_t(P16(0x3E) - P16(0x42))); });
+  Stub(addr::CurObj_CheckLanding, [](vela::PPCContext&, uint8_t* b) {
+    guest::Arc(b).SetFR(int16_t(vela::Load16(b, kPlayer + 0x3E)) < 0 ? 1 : 0);
+  });
+  PutU16(kRam + 0x48E, 0);
+  Put8(0x04, 0);
+  Put8(0x12, 1);
+  Put8(0x1BE, 1);
+  Put16(0x3E, 0xFFFF);  // the opening follows a jump that is already falling
+  std::vector<std::pair<int, uint8_t>> changes;
+  uint8_t last = 0;
+  for (int frame = 1; frame <= 80 && P8(0x04) != 0x0E; ++frame) {
+    if (frame == 10 || frame == 20 || frame == 22 || frame == 24) Put8(0xAC, 1);
+    Call(addr::F3_DispatchSub4B);
+    if (P8(0x04) != last) changes.push_back({frame, last = P8(0x04)});
+  }
+  EXPECT_EQ(changes, (std::vector<std::pair<int, uint8_t>>{{1, 2}, {2, 4}, {10, 6}, {25, 0x0C}, {41, 0x0E}}));
+  // the leap's rise of 0x0A00 loses 0xA8 a frame from the leap's own frame on: falling after frame 40
+  EXPECT_EQ(P8(0xD0), 3);
+  EXPECT_EQ(P8(0xC8), 1);  // the landing started step 1
+  EXPECT_EQ(P8(0x181), 0);
+  EXPECT_EQ(CallsTo(addr::Player_SetAnimation).back().d[0] & 0xFF, 4u);
+}
 
 TEST_F(F3Super, StandingPhaseFacesTheOpponentUntilContactTimeOrStop) {
   Stub(addr::F3_SuperStepTimer);
