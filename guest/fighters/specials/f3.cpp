@@ -263,11 +263,11 @@ inline constexpr SwitchRoutine kStubs[] = {
     {addr::F3_DispatchSub5A, {kSubSub, 0x83A2EAF0u, 5, Selector::WordKept}},
     {addr::F3_DispatchSub4A, {kSub, 0x83A2EB1Cu, 2, Selector::WordKept}},
     {addr::F3_DispatchSub5B, {kSubSub, 0x83A2EB24u, 3, Selector::WordKept}},
-    {addr::F3_DispatchVariantA, {kVariant, 0x83A2EB30u, 6, Selector::DoubledKept}},
+    {addr::F3_DispatchVariantA, {kVariant, 0x83A2EB30u, 6, Selector::WordDoubledKept}},
     {addr::F3_DispatchSub4B, {kSub, 0x83A2EB48u, 4, Selector::WordKept}},
-    {addr::F3_DispatchVariantB, {kVariant, 0x83A2EB58u, 3, Selector::DoubledKept}},
-    {addr::F3_DispatchVariantC, {kVariant, 0x83A2EC14u, 8, Selector::DoubledKept}},
-    {addr::F3_DispatchVariantD, {kVariant, 0x83A2EC34u, 4, Selector::DoubledKept}},
+    {addr::F3_DispatchVariantB, {kVariant, 0x83A2EB58u, 3, Selector::WordDoubledKept}},
+    {addr::F3_DispatchVariantC, {kVariant, 0x83A2EC14u, 8, Selector::WordDoubledKept}},
+    {addr::F3_DispatchVariantD, {kVariant, 0x83A2EC34u, 4, Selector::WordDoubledKept}},
     {addr::F3_DispatchKindA, {kKind, 0x83A2EC60u, 2, Selector::WordKept}},
     {addr::F3_DispatchKindB, {kKind, 0x83A2EC68u, 2, Selector::WordKept}},
 };
@@ -1181,7 +1181,7 @@ void SuperCountHit(Caller& call, uint8_t* base) {
   arc.SetDL(0, 0);
   const uint8_t count = p.U8(kHits);
   p.Set8(kHits, uint8_t(count + 1));
-  fighters::DispatchState(call, base, {kHitRoutines, kHitRoutineRoom}, count, Selector::DoubledKept);
+  fighters::DispatchState(call, base, {kHitRoutines, kHitRoutineRoom}, count, Selector::WordDoubledKept);
 }
 // The fall of the super move: landed by the test, or put on the ground once less than 16 above it.
 inline constexpr uint32_t kRamGround = 0x48E, kSuperMoveAnimation = 0x5A;

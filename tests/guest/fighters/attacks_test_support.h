@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "guest/core/arc.h"
+#include "guest/core/call.h"
 #include "guest/fighters/attacks/routines.h"
 #include "tests/guest/fighters/player_test_support.h"
 
@@ -95,6 +96,16 @@ class AttackTest : public PlayerTest {
     const auto calls = CallsTo(routine);
     EXPECT_EQ(calls.size(), 1u) << std::hex << routine;
     return calls.empty() ? StubCall{} : calls[0];
+  }
+  // Runs a routine of the area that the game reaches only through its tables (it has no address of its own)
+  // as its caller would, with the calls of a synthetic routine `kAreaCaller`, on a fresh stack.
+  static constexpr uint32_t kAreaCaller = kHandlerBase + 0x1000;
+  void RunAreaRoutine(void (*routine)(guest::Caller&, uint8_t*)) {
+    ClearCalls();
+    ctx().r1.u64 = kStackTop - 0x100;
+    ctx().lr = kTestReturn;
+    guest::Caller call(ctx(), base(), kAreaCaller);
+    routine(call, base());
   }
   // The one animation started: its number and sub-index.
   void ExpectAnimation(uint32_t animation, uint32_t sub_index) const {

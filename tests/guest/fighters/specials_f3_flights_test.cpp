@@ -257,7 +257,6 @@ TEST_F(F3Random, FacingComesFromThePositions) {
 
 class F3Linked : public F3Flights {
  protected:
-  static constexpr uint32_t kObject = kRam + 0x2000;
   void SetUp() override {
     F3Flights::SetUp();
     Stub(addr::Obj_AllocFromList6D8, [this](vela::PPCContext&, uint8_t* b) {
@@ -266,7 +265,6 @@ class F3Linked : public F3Flights {
       if (free_) arc.SetA(4, kObject);
     });
   }
-  bool free_ = true;
 };
 
 TEST_F(F3Linked, SpawnLinksTheObjectOnlyInModeTwoWithAFreeObject) {

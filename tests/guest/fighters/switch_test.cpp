@@ -66,9 +66,11 @@ TEST_F(SwitchTest, EachSelectorFormPicksItsEntryAndLeavesD0AsTheSwitchForms) {
       {"word kept", Selector::WordKept, 0x00000000u, 0x04, false, 2, 0x00000004u},
       {"word kept, the byte not extended", Selector::WordKept, 0x12340000u, 0xFC, false, 126, 0x123400FCu},
       {"word kept with a high byte", Selector::WordKept, 0xAAAAFF00u, 0xFC, false, -2, 0xAAAAFFFCu},
-      // D0.w doubled and left so for the routine, the offset twice that: every value has its own entry.
-      {"doubled kept", Selector::DoubledKept, 0x00000000u, 0x03, false, 3, 0x00000006u},
-      {"doubled kept with a high byte", Selector::DoubledKept, 0xAAAAFF00u, 0xFE, false, -2, 0xAAAAFFFCu},
+      // D0.w doubled in place, then times 2: every value has its own entry and D0 keeps the double.
+      {"word doubled, kept", Selector::WordDoubledKept, 0x00000000u, 0x03, false, 3, 0x00000006u},
+      // The byte alone, times 4: D0 keeps the rest it held.
+      {"byte times four", Selector::ByteTimesFour, 0xAAAAFF00u, 0x01, false, 1, 0xAAAAFF01u},
+      {"negative byte times four", Selector::ByteTimesFour, 0x00000000u, 0xFF, false, -1, 0x000000FFu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
