@@ -2,7 +2,7 @@
 // starter, the attack with its chain window, the air attack and the slide), the attack-button stubs and
 // entries, and the state dispatch stubs that lead to the special moves' state programs.
 #include "guest/fighters/attacks/frame.h"
-#include "guest/fighters/commands/recogniser.h"
+#include "guest/fighters/specials/moves.h"
 #include "guest/fighters/specials/routines.h"
 
 namespace guest {
@@ -135,7 +135,7 @@ void RunAttackWithChain(Caller& call, uint8_t* base) {
         call(addr::CurObj_DispatchByte127);
         return;
       }
-      fighters::commands::CountStart(base);
+      fighters::specials::CountStart(base);
       const uint32_t opponent = p.Opponent();
       arc.SetA(0, opponent);
       vela::Store8(base, opponent + kOpponentHitMark, 0);
@@ -188,7 +188,7 @@ void StartAttackByKind(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(kGroup, kGroupKind);
   fighters::DispatchState(call, base, kKindRoutines);
-  fighters::commands::CountStart(base);
+  fighters::specials::CountStart(base);
   atk::Answer(arc, atk::kStarted);
 }
 struct AnimatedStrength {
@@ -221,17 +221,6 @@ void StartAttackAnim44(Caller& call, uint8_t* base) {
   call(addr::F3_SlideOnCue);
 }
 
-// The attack entries: a newly pressed attack button runs the group's starter, whose answer stands;
-// otherwise D0 = 0.
-void AttackEntry(Caller& call, uint8_t* base, uint32_t starter) {
-  Arc arc(base);
-  call(addr::Player_ReadAttackButton);
-  if (arc.FR() == 0) {
-    atk::Answer(arc, 0);
-    return;
-  }
-  call(starter);
-}
 // The starters of groups 0 and 4: the held buttons in D6.w for the kind's routine; group 0 closes the chain
 // and counts after the routine, group 4 counts first.
 struct GroupStart {
@@ -245,14 +234,14 @@ void StartGroup(Caller& call, uint8_t* base, const GroupStart& g) {
   Arc arc(base);
   const Player p(base);
   if (g.counts_first) {
-    fighters::commands::CountStart(base);
+    fighters::specials::CountStart(base);
   } else {
     p.Set8(kChainAllowed, 0);
   }
   p.Set8(kGroup, g.group);
   arc.SetDW(6, p.U16(fighters::field::kButtons));
   fighters::DispatchState(call, base, g.kinds);
-  if (!g.counts_first) fighters::commands::CountStart(base);
+  if (!g.counts_first) fighters::specials::CountStart(base);
   atk::Answer(arc, atk::kStarted);
 }
 
@@ -417,22 +406,21 @@ void FaceOpponent(uint8_t* base) {
 
 // Animation 0x4C in a version drawn against a pattern of the sixteen random nibbles: even odds while the
 // freeze byte stands, else good odds when the player's byte leads the work RAM's, poor odds otherwise.
-inline constexpr uint32_t kLeadByte = 0x39C, kRamLead = 0x6DB, kRamLeadGate = 0x3AB, kRamVariantTaken = 0x593;
-inline constexpr uint32_t kRamFreeze = fighters::ram::kStageFlag;
+inline constexpr uint32_t kRamLeadGate = 0x3AB, kRamVariantTaken = 0x593;
 inline constexpr uint16_t kEvenOdds = 0xAAAA, kGoodOdds = 0xEFBB, kPoorOdds = 0x1044;
 inline constexpr uint32_t kRandomAnimation = 0x4C;
 void StartRandomVariant4C(Caller& call, uint8_t* base) {
   Arc arc(base);
   const Player p(base);
   fighters::Advance(p, kSubSub);
-  const bool leads = int8_t(uint8_t(p.U8(kLeadByte) - p.Ram8(kRamLead))) > 0;
+  const bool leads = int8_t(uint8_t(p.U8(fighters::specials::kLevelByte) - p.Ram8(fighters::specials::kLevelRam))) > 0;
   if (leads && p.Ram8(kRamLeadGate) != 0) fighters::Advance(p, kSubSub);
   p.Set8(atk::field::kFacing, 0);
   const uint32_t opponent = p.Opponent();
   arc.SetA(0, opponent);
   if (p.U16(atk::field::kX) < vela::Load16(base, opponent + atk::field::kX)) p.Set8(atk::field::kFacing, 1);
   p.SetRam8(kRamVariantTaken, 1);
-  arc.SetDW(2, p.Ram8(kRamFreeze) != 0 ? kEvenOdds : (leads ? kGoodOdds : kPoorOdds));
+  arc.SetDW(2, fighters::specials::LevelPattern(p, kEvenOdds, kGoodOdds, kPoorOdds));
   call(addr::Arcade_RandomByte);
   arc.SetDW(1, uint16_t(arc.DB(0) & 0x0Fu));
   arc.SetDL(0, (arc.DW(2) >> arc.DW(1)) & 1u);
@@ -1271,7 +1259,7 @@ PUGIL_FIGHTER_ROUTINE(F3_RecoverThenEnd, f3_moves::RecoverThenEnd)
 PUGIL_FIGHTER_ROUTINE(F3_FallThenRecover6, f3_moves::FallThenRecover6)
 PUGIL_FIGHTER_ROUTINE(F3_FlightWithSecondBounce, f3_moves::FlightWithSecondBounce)
 PUGIL_FIGHTER_SWITCH(F3_DispatchSub5A, f3_moves::kStubs, 0)
-PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup2, f3_moves::AttackEntry, addr::F3_StartAttackByKind)
+PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup2, fighters::specials::AttackOnNewPress, addr::F3_StartAttackByKind)
 PUGIL_FIGHTER_ROUTINE(F3_StartAttackGroup0, f3_moves::StartGroup, f3_moves::kGroup0)
 PUGIL_FIGHTER_ROUTINE(F3_StartAttackGroup4, f3_moves::StartGroup, f3_moves::kGroup4)
 PUGIL_FIGHTER_SWITCH(F3_DispatchSub4A, f3_moves::kStubs, 1)
@@ -1283,8 +1271,8 @@ PUGIL_FIGHTER_ROUTINE(F3_RiseThenAnim92Sub4, f3_moves::RiseThenAnim92Sub4)
 PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4A, f3_moves::kDelayedStubs, 0, f3_moves::DelayThenDispatch)
 PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4B, f3_moves::kDelayedStubs, 1, f3_moves::DelayThenDispatch)
 PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4C, f3_moves::kDelayedStubs, 2, f3_moves::DelayThenDispatch)
-PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup0, f3_moves::AttackEntry, addr::F3_StartAttackGroup0)
-PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup4, f3_moves::AttackEntry, addr::F3_StartAttackGroup4)
+PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup0, fighters::specials::AttackOnNewPress, addr::F3_StartAttackGroup0)
+PUGIL_FIGHTER_ROUTINE(F3_AttackEntryGroup4, fighters::specials::AttackOnNewPress, addr::F3_StartAttackGroup4)
 PUGIL_FIGHTER_SWITCH(F3_DispatchVariantC, f3_moves::kStubs, 6)
 PUGIL_FIGHTER_SWITCH(F3_DispatchVariantD, f3_moves::kStubs, 7)
 PUGIL_FIGHTER_MEMBER(F3_DelayThenSub4D, f3_moves::kDelayedStubs, 3, f3_moves::DelayThenDispatch)
