@@ -1,0 +1,248 @@
+// Fighter file F10's move programs: the special-move runner and the state dispatchers of its tables, the
+// attack-button entries, the attacks chosen by strength and by the gap to the opponent, the follow-ups, the
+// attack animations and the window in which a marked frame chains the next attack.
+#include "guest/fighters/specials/special_frame.h"
+
+namespace guest::f10_moves {
+
+using fighters::Player;
+using fighters::Selector;
+using fighters::SwitchRoutine;
+using fighters::SwitchTable;
+namespace field = fighters::specials::field;
+
+// The player bytes of this file's attacks.
+inline constexpr uint32_t kFacing = fighters::field::kFacing;
+inline constexpr uint32_t kMoveCode = 0x98;      // the running special move
+inline constexpr uint32_t kGap = 0x182;          // the gap word to the opponent
+inline constexpr uint32_t kChainAllowed = 0x90;  // a marked frame may chain the follow-up
+inline constexpr uint32_t kChainNear = 0x91, kChainFar = 0x92;  // the follow-up's variants by the gap ...
+inline constexpr uint32_t kChainButton = 0x93;   // ... the bit number of its button ...
+inline constexpr uint32_t kChainLimit = 0x94;    // ... the gap word that parts them ...
+inline constexpr uint32_t kChainAnimation = 0x96;  // ... and its animation (a word)
+inline constexpr uint32_t kVelocityX = 0x3C;
+inline constexpr uint32_t kOpponentByte4A = 0x4A;
+
+inline constexpr uint8_t kInReachVariant = 6;
+inline constexpr uint8_t kMovingVariants = 3;     // follow-up B while moving: variants 3 to 5
+inline constexpr uint16_t kFacingButton = 0x0002;
+inline constexpr uint16_t kWithoutFirstGroup = 0x070F;
+inline constexpr uint8_t kFirstGroupChainButton = 8;
+
+// D0 = FR = 1 with FA = 0, or the zero answer.
+inline void Answer(Arc& arc, bool yes) {
+  arc.SetFA(0);
+  arc.SetDL(0, yes ? 1 : 0);
+  arc.SetFR(yes ? 1 : 0);
+}
+
+// The switches: the byte, the table, and how D0 forms the offset (none of them clears D0).
+inline constexpr SwitchRoutine kSwitches[] = {
+    {addr::F9_DispatchMoveStep, {field::kSubState, 0x83A301F4, 7, Selector::WordKept}},
+    {addr::F10_DispatchByStrength, {field::kStrength, 0x83A302FC, 3, Selector::WordKept}},
+    {addr::F10_DispatchMoveStepB, {field::kSubState, 0x83A30308, 2, Selector::WordKept}},
+    {addr::F10_DispatchSubA, {field::kSubState, 0x83A30310, 3, Selector::WordKept}},
+    {addr::F10_DispatchByVariant, {field::kSubIndex, 0x83A3031C, 3, Selector::WordDoubledKept}},
+    {addr::F10_DispatchSubB, {field::kSubState, 0x83A30358, 3, Selector::WordKept}},
+    {addr::F10_DispatchByAttackStrength, {field::kSubIndex, 0x83A30380, 7, Selector::WordDoubledKept}},
+    {addr::F10_DispatchSubC, {field::kSubState, 0x83A3039C, 9, Selector::WordKept}},
+    {addr::F10_DispatchMoveStepC, {field::kSubState, 0x83A303C0, 6, Selector::WordKept}},
+    {addr::F10_DispatchMoveStepD, {field::kSubState, 0x83A303D8, 6, Selector::WordKept}},
+};
+inline constexpr SwitchTable kAttackStates{field::kPosture, 0x83A30448, 2, Selector::WordKept};
+inline constexpr SwitchTable kSpecialMoves{kMoveCode, 0x83A30450, 5, Selector::WordKept};
+inline constexpr SwitchTable kAttacksByKind{field::kKind, 0x83A30378, 2, Selector::WordKept};
+
+// The hit pause first (FR = the pause byte), then the switch.
+inline void PauseThenSwitch(Caller& call, uint8_t* base, const SwitchTable& table) {
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(Player(base).U8(field::kHitPause)));
+  if (fighters::specials::HitPauseHolds(base)) return;
+  fighters::DispatchState(call, base, table);
+}
+void RunSpecialMove(Caller& call, uint8_t* base) { PauseThenSwitch(call, base, kSpecialMoves); }
+void HitStopThenDispatch188(Caller& call, uint8_t* base) { PauseThenSwitch(call, base, kAttackStates); }
+
+// The variant by the gap word: the far one, or the near one while the gap is below the limit.
+inline uint8_t ByGap(const Player& p, uint8_t far, uint16_t limit) {
+  return p.U16(kGap) < limit ? uint8_t(far - 1) : far;
+}
+inline void StrengthSound(Caller& call, uint8_t* base, uint8_t strength) {
+  Arc(base).SetDL(0, strength);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// The strength starts: light by the gap alone; medium and heavy try the in-reach variant first while the
+// buttons in D6 allow it.
+struct StrengthStart {
+  uint32_t self;
+  uint8_t far;      // the variant at or past the limit (the near one is one less)
+  uint16_t limit;
+  uint8_t sound;    // the strength sound
+  bool reach;       // the in-reach variant is tried
+};
+inline constexpr StrengthStart kStarts[] = {
+    {addr::F10_StartLightAttack, 1, 42, 0, false},
+    {addr::F10_StartMediumAttack, 3, 29, 1, true},
+    {addr::F10_StartHeavyAttack, 5, 53, 2, true},
+};
+void RunStrengthStart(Caller& call, uint8_t* base, const StrengthStart& s) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(kChainAllowed, 0);
+  if (s.reach) {
+    arc.SetDW(6, arc.DW(6) & 0x0003);
+    if (arc.DW(6) != 0) {
+      arc.SetDL(0, 0);
+      call(addr::Player_GrabReachCheck);
+      if (arc.FR() != 0) {
+        p.Set8(field::kSubIndex, kInReachVariant);
+        p.Set8(kFacing, (p.U16(field::kButtons) & kFacingButton) != 0 ? 1 : 0);
+        return;
+      }
+    }
+  }
+  p.Set8(field::kSubIndex, ByGap(p, s.far, s.limit));
+  StrengthSound(call, base, s.sound);
+}
+
+// The follow-ups: the start counted, the posture, the strength as the variant and its sound.
+void StartFollowUpA(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  fighters::commands::CountStart(base);
+  p.Set8(field::kPosture, 2);
+  p.Set8(kChainAllowed, 0);
+  const uint8_t strength = uint8_t(p.U8(field::kStrength) >> 1);
+  p.Set8(field::kSubIndex, strength);
+  StrengthSound(call, base, strength);
+  Answer(arc, true);
+}
+void StartFollowUpB(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  fighters::commands::CountStart(base);
+  p.Set8(field::kPosture, 4);
+  const uint8_t strength = uint8_t(p.U8(field::kStrength) >> 1);
+  p.Set8(field::kSubIndex, strength);
+  StrengthSound(call, base, strength);
+  arc.SetDW(1, p.U8(field::kKind) != 0 ? 72 : 82);
+  if (p.U16(kVelocityX) != 0) p.Set8(field::kSubIndex, uint8_t(p.U8(field::kSubIndex) + kMovingVariants));
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  Answer(arc, true);
+}
+// An attack button newly pressed: the start, whose answer stands; otherwise false.
+inline void OnAttackButton(Caller& call, uint8_t* base, uint32_t start) {
+  call(addr::Player_ReadAttackButton);
+  Arc arc(base);
+  if (arc.FR() != 0) {
+    call(start);
+  } else {
+    Answer(arc, false);
+  }
+}
+void AttackButtonEntry(Caller& call, uint8_t* base) { OnAttackButton(call, base, addr::F10_StartFollowUpA); }
+void TryFollowUpB(Caller& call, uint8_t* base) { OnAttackButton(call, base, addr::F10_StartFollowUpB); }
+void TryFollowUpC(Caller& call, uint8_t* base) { OnAttackButton(call, base, addr::F10_AttackByKind); }
+
+// The attack by the button's kind: the buttons in D6 for it, the posture cleared, and the start counted.
+void AttackByKind(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(6, p.U16(field::kButtons));
+  arc.SetDL(0, 0);
+  p.Set8(field::kPosture, 0);
+  fighters::DispatchState(call, base, kAttacksByKind);
+  fighters::commands::CountStart(base);
+  Answer(arc, true);
+}
+
+// The attack animations: the set by posture and kind, the variant as the sub-index.
+inline void Animate(Caller& call, uint8_t* base, uint16_t animation) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2));
+  arc.SetDW(1, animation);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+void AttackAnimate(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const bool kick = p.U8(field::kKind) != 0;
+  Animate(call, base, p.U8(field::kPosture) == 0 ? (kick ? 68 : 66) : (kick ? 78 : 70));
+}
+void AttackAnimate66(Caller& call, uint8_t* base) { Animate(call, base, 66); }
+
+// Every frame of an attack: an ended animation ends it; a marked frame with the chain allowed and its button
+// newly pressed takes a new guard state or chains the follow-up; otherwise the animation runs on.
+void AttackFollowUpWindow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.S16(field::kFrameWord) < 0) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  bool pressed = false;
+  if (p.U8(kChainAllowed) != 0 && p.U8(field::kCue) != 0) {
+    arc.SetDL(0, uint32_t(uint16_t(~p.U16(field::kButtonsPrevious)) & p.U16(field::kButtons)));
+    arc.SetDB(1, p.U8(kChainButton));
+    pressed = ((arc.DL(0) >> (arc.DB(1) & 31)) & 1) != 0;
+  }
+  if (!pressed) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::Player_UpdateState127);
+  if (arc.FR() != 0) {
+    if (p.U8(kChainButton) == kFirstGroupChainButton) {
+      p.Set16(field::kButtons, p.U16(field::kButtons) & kWithoutFirstGroup);
+    }
+    call(addr::CurObj_DispatchByte127);
+    return;
+  }
+  fighters::commands::CountStart(base);
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  vela::Store8(base, opponent + kOpponentByte4A, 0);
+  const uint8_t variant = p.U16(kGap) >= p.U16(kChainLimit) ? p.U8(kChainFar) : p.U8(kChainNear);
+  p.Set8(field::kSubIndex, variant);
+  arc.SetDB(0, variant);
+  arc.SetDB(0, uint8_t(p.U8(field::kStrength) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  arc.SetDW(1, p.U16(kChainAnimation));
+  call(addr::Player_SetAnimation);
+}
+
+}  // namespace guest::f10_moves
+
+namespace guest {
+
+PUGIL_FIGHTER_SWITCH(F9_DispatchMoveStep, f10_moves::kSwitches, 0)
+PUGIL_FIGHTER_MEMBER(F10_StartLightAttack, f10_moves::kStarts, 0, f10_moves::RunStrengthStart)
+PUGIL_FIGHTER_MEMBER(F10_StartMediumAttack, f10_moves::kStarts, 1, f10_moves::RunStrengthStart)
+PUGIL_FIGHTER_MEMBER(F10_StartHeavyAttack, f10_moves::kStarts, 2, f10_moves::RunStrengthStart)
+PUGIL_FIGHTER_ROUTINE(F10_StartFollowUpA, f10_moves::StartFollowUpA)
+PUGIL_FIGHTER_ROUTINE(F10_StartFollowUpB, f10_moves::StartFollowUpB)
+PUGIL_FIGHTER_ROUTINE(F10_AttackAnimate, f10_moves::AttackAnimate)
+PUGIL_FIGHTER_ROUTINE(F10_AttackFollowUpWindow, f10_moves::AttackFollowUpWindow)
+PUGIL_FIGHTER_ROUTINE(F10_AttackAnimate66, f10_moves::AttackAnimate66)
+PUGIL_FIGHTER_ROUTINE(F10_AttackButtonEntry, f10_moves::AttackButtonEntry)
+PUGIL_FIGHTER_ROUTINE(F10_TryFollowUpB, f10_moves::TryFollowUpB)
+PUGIL_FIGHTER_SWITCH(F10_DispatchByStrength, f10_moves::kSwitches, 1)
+PUGIL_FIGHTER_SWITCH(F10_DispatchMoveStepB, f10_moves::kSwitches, 2)
+PUGIL_FIGHTER_SWITCH(F10_DispatchSubA, f10_moves::kSwitches, 3)
+PUGIL_FIGHTER_SWITCH(F10_DispatchByVariant, f10_moves::kSwitches, 4)
+PUGIL_FIGHTER_SWITCH(F10_DispatchSubB, f10_moves::kSwitches, 5)
+PUGIL_FIGHTER_ROUTINE(F10_AttackByKind, f10_moves::AttackByKind)
+PUGIL_FIGHTER_SWITCH(F10_DispatchByAttackStrength, f10_moves::kSwitches, 6)
+PUGIL_FIGHTER_SWITCH(F10_DispatchSubC, f10_moves::kSwitches, 7)
+PUGIL_FIGHTER_SWITCH(F10_DispatchMoveStepC, f10_moves::kSwitches, 8)
+PUGIL_FIGHTER_SWITCH(F10_DispatchMoveStepD, f10_moves::kSwitches, 9)
+PUGIL_FIGHTER_ROUTINE(F10_TryFollowUpC, f10_moves::TryFollowUpC)
+PUGIL_FIGHTER_ROUTINE(F10_HitStopThenDispatch188, f10_moves::HitStopThenDispatch188)
+PUGIL_FIGHTER_ROUTINE(F10_RunSpecialMove, f10_moves::RunSpecialMove)
+
+}  // namespace guest
