@@ -216,6 +216,253 @@ void AttackFollowUpWindow(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimation);
 }
 
+// The move steps of the special moves.
+namespace pf = fighters::field;
+inline constexpr uint32_t kStrength2 = 0x83, kStrength6 = 0x87;  // the strengths of moves 2 and 6
+inline constexpr uint32_t kLastMark = 0x99, kStepTable = 0x9C;    // move 6's step walk
+inline constexpr uint32_t kStepPhaseOver = 0x181, kByte1A = 0x1A, kByte1FA = 0x1FA, kByte2B5 = 0x2B5;
+inline constexpr uint32_t kAttack62 = 0x62, kAttack70 = 0x70, kSuperByte = 0x2AD;
+inline constexpr uint32_t kShotStrength4 = 0x8B, kShotStrength5 = 0x8F;
+inline constexpr uint32_t kLeapMotion = 0x83A302C4, kStepMotion = 0x83A30328, kStepTables = 0x83A30340;
+inline constexpr uint16_t kSuperAnimation = 84;
+
+inline void NextSubState(const Player& p) { p.Set8(field::kSubState, uint8_t(p.U8(field::kSubState) + 2)); }
+inline bool FacingZero(const Player& p) { return p.U8(kFacing) == 0; }
+// The four motion words of a record: x velocity, x acceleration, y velocity, y acceleration.
+inline void LoadMotion(uint8_t* base, const Player& p, uint32_t record) {
+  p.Set16(pf::kVelocityX, vela::Load16(base, record));
+  p.Set16(pf::kAccelerationX, vela::Load16(base, record + 2));
+  p.Set16(pf::kVelocityY, vela::Load16(base, record + 4));
+  p.Set16(pf::kAccelerationY, vela::Load16(base, record + 6));
+}
+inline void Negate16(const Player& p, uint32_t off) { p.Set16(off, uint16_t(-p.S16(off))); }
+// A sound request from the registers, the registers it uses saved around it.
+inline void RegisterSound(Caller& call, uint8_t* base, uint32_t d1, uint32_t d2, uint32_t d3) {
+  Arc arc(base);
+  call(addr::SaveArcadeRegisters);
+  arc.SetDL(1, d1);
+  arc.SetDL(2, d2);
+  arc.SetDL(3, d3);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+}
+inline void FacingSound(Caller& call, uint8_t* base, uint32_t pair, uint16_t parameter) {
+  Arc arc(base);
+  arc.SetDL(1, pair);
+  arc.SetDW(3, parameter);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+inline uint32_t BySide(const Player& p, uint32_t first, uint32_t second) {
+  return p.U8(field::kSideIndex) != 0 ? second : first;
+}
+inline constexpr uint32_t kSwoopPan = 0x00062010, kSwoopPanFacing = 0x00050010, kSwoopParameter = 0x020000C0;
+
+void LeapMoveStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  NextSubState(p);
+  RegisterSound(call, base, BySide(p, 145, 359), FacingZero(p) ? 0x00002000u : 0u, 0);
+  p.Set16(kByte1A, 8);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, p.U8(kStrength2));
+  LoadMotion(base, p, kLeapMotion + uint32_t(arc.DW(0)) * 4u);
+  arc.SetDW(0, uint16_t(p.U8(kStrength2) >> 1));
+  arc.SetDL(1, 76);
+  call(addr::Player_SetAnimation);
+}
+
+void StepMoveStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  NextSubState(p);
+  p.Set8(kLastMark, 0);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, p.U8(kStrength6));
+  arc.SetDW(1, uint16_t(arc.DW(0) * 4));
+  p.Set32(kStepTable, kStepTables + arc.DW(1));
+  LoadMotion(base, p, kStepMotion + arc.DW(1));
+  if (FacingZero(p)) Negate16(p, pf::kVelocityX);
+  arc.SetDW(0, uint16_t(arc.DW(0) / 2));
+  arc.SetDW(1, 80);
+  call(addr::Player_SetAnimation);
+  RegisterSound(call, base, BySide(p, 146, 360), FacingZero(p) ? kSwoopPan : kSwoopPanFacing, kSwoopParameter);
+  FacingSound(call, base, 0x018C018B, 176);
+  call(addr::F10_StepMove_Advance);
+}
+
+void StepMoveAdvance(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_StepAnimation);
+  const int8_t mark = int8_t(p.U8(field::kCue));
+  if (mark == 0) {
+    NextSubState(p);
+    p.Set8(kStepPhaseOver, 1);
+    return;
+  }
+  if (uint8_t(mark) == p.U8(kLastMark)) return;
+  arc.SetDW(0, uint16_t((mark - 1) * 2));
+  arc.SetA(0, vela::Load32(base, p.at() + kStepTable));
+  int16_t step = int16_t(vela::Load16(base, arc.A(0) + uint32_t(int16_t(arc.DW(0)))));
+  if (FacingZero(p)) step = int16_t(-step);
+  arc.SetDW(1, uint16_t(step));
+  p.Set16(pf::kX, uint16_t(p.U16(pf::kX) + uint16_t(step)));
+  p.Set8(kLastMark, uint8_t(mark));
+}
+
+void AirborneUntilLanding(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() != 0) {
+    NextSubState(p);
+    p.Set8(kStepPhaseOver, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::CurObj_StepAnimation);
+  } else if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+  }
+}
+
+void StartAnim74(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  NextSubState(p);
+  arc.SetDL(0, p.U8(kMoveCode) != 0 ? 1 : 0);
+  arc.SetDL(1, 74);
+  call(addr::Player_SetAnimation);
+}
+
+void SuperMoveStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  NextSubState(p);
+  p.Set8(kAttack62, 6);
+  p.Set8(kAttack70, 8);
+  p.Set16(pf::kVelocityX, 0x0900);
+  p.Set16(pf::kAccelerationX, 0);
+  p.Set16(pf::kVelocityY, 0x0B00);
+  p.Set16(pf::kAccelerationY, 0x01A0);
+  if (FacingZero(p)) {
+    Negate16(p, pf::kVelocityX);
+    Negate16(p, pf::kAccelerationX);
+  }
+  p.Set8(kByte1FA, 1);
+  call(addr::Player_StartSuperMove);
+  arc.SetDW(1, kSuperAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+void SuperMoveAir(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) {
+    call(addr::F10_StepUnlessByte15);
+    return;
+  }
+  NextSubState(p);
+  p.Set8(kStepPhaseOver, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  if (p.Ram8(fighters::ram::kStageFlag) != 0) {
+    arc.SetDL(0, 1);
+    arc.SetDW(1, kSuperAnimation);
+    call(addr::Player_SetAnimation);
+  } else {
+    p.Set16(pf::kFrameTimer, 1);
+    call(addr::CurObj_StepAnimation);
+  }
+}
+
+// The execution states the moves share.
+void StepUnlessByte15(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  Arc(base).SetFR(int8_t(Player(base).U8(field::kCue)));
+  if (Player(base).U8(field::kCue) == 0) call(addr::CurObj_StepAnimation);
+}
+
+void SetStrengthAndSound(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDB(0, uint8_t(p.U8(field::kStrength) >> 1));
+  p.Set8(field::kSubIndex, arc.DB(0));
+  call(addr::SoundCmd_PlayStrengthSound);
+  Answer(arc, true);
+}
+
+void SuperFlashWait(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(p.U8(kSuperByte)));
+  if (p.U8(kSuperByte) != 0) return;
+  NextSubState(p);
+  p.Set8(kByte1FA, 0);
+  p.Set8(kByte2B5, 1);
+  FacingSound(call, base, 0x01680092, 0x00C0);
+  FacingSound(call, base, 0x018C018B, 0x00B0);
+}
+
+void ApplyShiftByte15(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  const int8_t shift = int8_t(p.U8(field::kCue));
+  arc.SetDB(0, uint8_t(shift));
+  if (shift != 0) {
+    arc.SetDW(0, uint16_t(int16_t(shift)));
+    if (shift < 0) {
+      NextSubState(p);
+      p.Set8(kStepPhaseOver, 1);
+    } else {
+      if (FacingZero(p)) arc.SetDW(0, uint16_t(-int16_t(arc.DW(0))));
+      p.Set16(pf::kX, uint16_t(p.U16(pf::kX) + arc.DW(0)));
+    }
+  }
+  p.Set8(field::kCue, 0);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The rise until the vertical velocity turns negative, then the fall: a drift by the facing.
+inline void StartFall(const Player& p, uint16_t drift, bool mirror_acceleration) {
+  NextSubState(p);
+  p.Set16(pf::kVelocityX, drift);
+  p.Set16(pf::kAccelerationX, 0);
+  p.Set16(pf::kVelocityY, 0);
+  p.Set16(pf::kAccelerationY, 0x0060);
+  if (FacingZero(p)) {
+    Negate16(p, pf::kVelocityX);
+    if (mirror_acceleration) Negate16(p, pf::kAccelerationX);
+  }
+}
+void ApexToFall(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  if (p.S16(pf::kVelocityY) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StartFall(p, 0x0100, false);
+  arc.SetDW(1, 0x0050);
+  arc.SetDW(0, 0x0003);
+  call(addr::Player_SetAnimation);
+}
+void ApexToFallByRule(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  if (p.S16(pf::kVelocityY) >= 0) {
+    call(addr::F10_StepUnlessByte15);
+    return;
+  }
+  StartFall(p, fighters::commands::AlternativeRules(base) ? 0x0400 : 0x0100, true);
+  call(addr::CurObj_StepAnimation);
+}
+
 }  // namespace guest::f10_moves
 
 namespace guest {
@@ -224,17 +471,30 @@ PUGIL_FIGHTER_SWITCH(F9_DispatchMoveStep, f10_moves::kSwitches, 0)
 PUGIL_FIGHTER_MEMBER(F10_StartLightAttack, f10_moves::kStarts, 0, f10_moves::RunStrengthStart)
 PUGIL_FIGHTER_MEMBER(F10_StartMediumAttack, f10_moves::kStarts, 1, f10_moves::RunStrengthStart)
 PUGIL_FIGHTER_MEMBER(F10_StartHeavyAttack, f10_moves::kStarts, 2, f10_moves::RunStrengthStart)
+PUGIL_FIGHTER_ROUTINE(F10_SetStrengthAndSound, f10_moves::SetStrengthAndSound)
 PUGIL_FIGHTER_ROUTINE(F10_StartFollowUpA, f10_moves::StartFollowUpA)
 PUGIL_FIGHTER_ROUTINE(F10_StartFollowUpB, f10_moves::StartFollowUpB)
 PUGIL_FIGHTER_ROUTINE(F10_AttackAnimate, f10_moves::AttackAnimate)
 PUGIL_FIGHTER_ROUTINE(F10_AttackFollowUpWindow, f10_moves::AttackFollowUpWindow)
 PUGIL_FIGHTER_ROUTINE(F10_AttackAnimate66, f10_moves::AttackAnimate66)
+PUGIL_FIGHTER_ROUTINE(F10_SuperMove_Start, f10_moves::SuperMoveStart)
+PUGIL_FIGHTER_ROUTINE(F10_SuperFlashWait, f10_moves::SuperFlashWait)
+PUGIL_FIGHTER_ROUTINE(F10_ApplyShiftByte15, f10_moves::ApplyShiftByte15)
+PUGIL_FIGHTER_ROUTINE(F10_StepUnlessByte15, f10_moves::StepUnlessByte15)
+PUGIL_FIGHTER_ROUTINE(F10_SuperMove_Air, f10_moves::SuperMoveAir)
+PUGIL_FIGHTER_ROUTINE(F10_StepMove_Advance, f10_moves::StepMoveAdvance)
+PUGIL_FIGHTER_ROUTINE(F10_ApexToFall, f10_moves::ApexToFall)
+PUGIL_FIGHTER_ROUTINE(F10_AirborneUntilLanding, f10_moves::AirborneUntilLanding)
+PUGIL_FIGHTER_ROUTINE(F10_StartAnim74, f10_moves::StartAnim74)
+PUGIL_FIGHTER_ROUTINE(F10_LeapMove_Start, f10_moves::LeapMoveStart)
 PUGIL_FIGHTER_ROUTINE(F10_AttackButtonEntry, f10_moves::AttackButtonEntry)
 PUGIL_FIGHTER_ROUTINE(F10_TryFollowUpB, f10_moves::TryFollowUpB)
 PUGIL_FIGHTER_SWITCH(F10_DispatchByStrength, f10_moves::kSwitches, 1)
 PUGIL_FIGHTER_SWITCH(F10_DispatchMoveStepB, f10_moves::kSwitches, 2)
 PUGIL_FIGHTER_SWITCH(F10_DispatchSubA, f10_moves::kSwitches, 3)
 PUGIL_FIGHTER_SWITCH(F10_DispatchByVariant, f10_moves::kSwitches, 4)
+PUGIL_FIGHTER_ROUTINE(F10_ApexToFallByRule, f10_moves::ApexToFallByRule)
+PUGIL_FIGHTER_ROUTINE(F10_StepMove_Start, f10_moves::StepMoveStart)
 PUGIL_FIGHTER_SWITCH(F10_DispatchSubB, f10_moves::kSwitches, 5)
 PUGIL_FIGHTER_ROUTINE(F10_AttackByKind, f10_moves::AttackByKind)
 PUGIL_FIGHTER_SWITCH(F10_DispatchByAttackStrength, f10_moves::kSwitches, 6)
