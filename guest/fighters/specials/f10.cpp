@@ -463,6 +463,63 @@ void ApexToFallByRule(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
+// The shot of moves 0 and 4: on the frame that ends the animation, a pool object of type 4 at the player
+// with the move's strength and variant, linked both ways, and its sound; then the attack data loaded.
+inline constexpr uint32_t kShotLink = 0x1D4;
+inline constexpr uint8_t kShotType = 4, kShotVariant4 = 2;
+namespace shot {
+inline constexpr uint32_t kActive = 0x00, kType = 0x20, kStrength = 0x21, kVariant = 0x46, kOwner = 0x28;
+}  // namespace shot
+void ReleaseProjectile(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.S16(field::kFrameWord) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  NextSubState(p);
+  call(addr::Obj_AllocFromList5C3);
+  if (arc.FR() != 0) {
+    const uint32_t object = arc.A(4);
+    const bool move4 = p.U8(kMoveCode) != 0;
+    vela::Store8(base, object + shot::kActive, 1);
+    vela::Store8(base, object + shot::kType, kShotType);
+    vela::Store16(base, object + pf::kX, p.U16(pf::kX));
+    vela::Store16(base, object + pf::kY, p.U16(pf::kY));
+    vela::Store8(base, object + kFacing, p.U8(kFacing));
+    vela::Store8(base, object + shot::kStrength, p.U8(move4 ? kShotStrength5 : kShotStrength4));
+    vela::Store8(base, object + shot::kVariant, move4 ? kShotVariant4 : 0);
+    vela::Store16(base, object + shot::kOwner, uint16_t(p.at()));
+    p.Set16(kShotLink, uint16_t(object));
+    RegisterSound(call, base, BySide(p, 0x0090, 0x0166), FacingZero(p) ? kSwoopPan : kSwoopPanFacing,
+                  kSwoopParameter);
+  }
+  call(p.U8(field::kVersion) != 0 ? addr::Player_PickTableFixedE : addr::Player_PickTableByRulesE);
+  call(addr::CurObj_StepAnimation);
+}
+
+// A slide that slows down and stops where its velocity would pass zero; moved as for facing 1.
+void SlideDecelerate(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.S16(pf::kVelocityX) < 0) {
+    p.Set16(pf::kVelocityX, 0);
+    p.Set16(pf::kAccelerationX, 0);
+    NextSubState(p);
+  } else if (!FacingZero(p)) {
+    call(addr::CurObj_AccelerateAndMove);
+  } else {
+    Negate16(p, pf::kVelocityX);
+    Negate16(p, pf::kAccelerationX);
+    call(addr::CurObj_AccelerateAndMove);
+    Negate16(p, pf::kVelocityX);
+    Negate16(p, pf::kAccelerationX);
+  }
+  call(addr::CurObj_ClampToGlobalLimit);
+  call(addr::CurObj_StepAnimation);
+}
+
 }  // namespace guest::f10_moves
 
 namespace guest {
@@ -486,6 +543,7 @@ PUGIL_FIGHTER_ROUTINE(F10_StepMove_Advance, f10_moves::StepMoveAdvance)
 PUGIL_FIGHTER_ROUTINE(F10_ApexToFall, f10_moves::ApexToFall)
 PUGIL_FIGHTER_ROUTINE(F10_AirborneUntilLanding, f10_moves::AirborneUntilLanding)
 PUGIL_FIGHTER_ROUTINE(F10_StartAnim74, f10_moves::StartAnim74)
+PUGIL_FIGHTER_ROUTINE(F10_ReleaseProjectile, f10_moves::ReleaseProjectile)
 PUGIL_FIGHTER_ROUTINE(F10_LeapMove_Start, f10_moves::LeapMoveStart)
 PUGIL_FIGHTER_ROUTINE(F10_AttackButtonEntry, f10_moves::AttackButtonEntry)
 PUGIL_FIGHTER_ROUTINE(F10_TryFollowUpB, f10_moves::TryFollowUpB)
@@ -496,6 +554,7 @@ PUGIL_FIGHTER_SWITCH(F10_DispatchByVariant, f10_moves::kSwitches, 4)
 PUGIL_FIGHTER_ROUTINE(F10_ApexToFallByRule, f10_moves::ApexToFallByRule)
 PUGIL_FIGHTER_ROUTINE(F10_StepMove_Start, f10_moves::StepMoveStart)
 PUGIL_FIGHTER_SWITCH(F10_DispatchSubB, f10_moves::kSwitches, 5)
+PUGIL_FIGHTER_ROUTINE(F10_SlideDecelerate, f10_moves::SlideDecelerate)
 PUGIL_FIGHTER_ROUTINE(F10_AttackByKind, f10_moves::AttackByKind)
 PUGIL_FIGHTER_SWITCH(F10_DispatchByAttackStrength, f10_moves::kSwitches, 6)
 PUGIL_FIGHTER_SWITCH(F10_DispatchSubC, f10_moves::kSwitches, 7)

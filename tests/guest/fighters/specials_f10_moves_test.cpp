@@ -232,4 +232,76 @@ TEST_F(F10StepsTest, ApexTurnsIntoTheFallWithTheDriftOfItsRule) {
   }
 }
 
+TEST_F(F10StepsTest, ProjectileLeavesOnTheLastFrameLinkedToItsPlayer) {
+  for (uint8_t move : {0, 4}) {
+    for (uint8_t version : {0, 1}) {
+      SetUp();
+      StubAll({addr::Player_PickTableByRulesE, addr::Player_PickTableFixedE});
+      SetP16(0x14, 0x0001);
+      CallGuest(addr::F10_ReleaseProjectile);
+      EXPECT_EQ(P8(0x04), 0);
+      EXPECT_EQ(Count(addr::Obj_AllocFromList5C3), 0u);
+      SetP16(0x14, 0x8000);
+      SetP8(0x98, move);
+      SetP8(0x8B, 2);
+      SetP8(0x8F, 4);
+      SetP16(0x08, 0x0123);
+      SetP16(0x0C, 0x0045);
+      SetP8(0x12, 1);
+      SetP8(0x3B6, version);
+      CallGuest(addr::F10_ReleaseProjectile);
+      EXPECT_EQ(P8(0x04), 2);
+      EXPECT_EQ(U8(kObject + 0x00), 1);
+      EXPECT_EQ(U8(kObject + 0x20), 4);
+      EXPECT_EQ(U16(kObject + 0x08), 0x0123);
+      EXPECT_EQ(U16(kObject + 0x0C), 0x0045);
+      EXPECT_EQ(U8(kObject + 0x12), 1);
+      EXPECT_EQ(U8(kObject + 0x21), move ? 4 : 2);
+      EXPECT_EQ(U8(kObject + 0x46), move ? 2 : 0);
+      EXPECT_EQ(U16(kObject + 0x28), uint16_t(kPlayer));
+      EXPECT_EQ(P16(0x1D4), uint16_t(kObject));
+      EXPECT_EQ(CallsTo(addr::SoundCmd_RequestFromRegisters)[0].d[2], 0x00050010u);
+      EXPECT_EQ(Count(addr::Player_PickTableFixedE), version ? 1u : 0u);
+      EXPECT_EQ(Count(addr::Player_PickTableByRulesE), version ? 0u : 1u);
+    }
+  }
+  // No free object: the phase still ends, no link and no sound.
+  SetUp();
+  StubAll({addr::Player_PickTableByRulesE, addr::Player_PickTableFixedE});
+  free_ = false;
+  SetP16(0x14, 0x8000);
+  SetP16(0x1D4, 0x0777);
+  CallGuest(addr::F10_ReleaseProjectile);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_EQ(P16(0x1D4), 0x0777);
+  EXPECT_EQ(Count(addr::SoundCmd_RequestFromRegisters), 0u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+}
+
+TEST_F(F10StepsTest, SlideStopsWhereItsVelocityPassesZeroAndMovesAsForFacingOne) {
+  for (uint8_t facing : {0, 1}) {
+    SetUp();
+    Stub(addr::CurObj_ClampToGlobalLimit);
+    std::vector<uint16_t> seen;
+    Stub(addr::CurObj_AccelerateAndMove, [&seen, this](vela::PPCContext&, uint8_t*) { seen.push_back(P16(0x3C)); });
+    SetP8(0x12, facing);
+    SetP16(0x3C, 0x0200);
+    SetP16(0x40, 0x0040);
+    CallGuest(addr::F10_SlideDecelerate);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], facing ? 0x0200 : 0xFE00) << "moved mirrored for facing 0";
+    EXPECT_EQ(P16(0x3C), 0x0200) << "the stored values stay those of facing 1";
+    EXPECT_EQ(P16(0x40), 0x0040);
+    EXPECT_EQ(P8(0x04), 0);
+    SetP16(0x3C, 0xFFF0);
+    CallGuest(addr::F10_SlideDecelerate);
+    EXPECT_EQ(seen.size(), 1u) << "the frame that passes zero does not move";
+    EXPECT_EQ(P16(0x3C), 0);
+    EXPECT_EQ(P16(0x40), 0);
+    EXPECT_EQ(P8(0x04), 2);
+    EXPECT_EQ(Count(addr::CurObj_ClampToGlobalLimit), 2u);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 2u);
+  }
+}
+
 }  // namespace specials_f10_moves_test
