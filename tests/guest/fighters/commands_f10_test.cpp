@@ -93,36 +93,28 @@ TEST_F(F10CommandsTest, DirectionStepsMatchTheirValueWaitOrClearAndEndWithTheWin
     for (bool rules : {false, true}) {
       const uint8_t value = rules ? c.rule_set_value : c.value;
       const bool moves_itself = c.advance != addr::F10_Cmd1Advance;
+      // One frame of the step from state 2 with a window and a stick value.
+      const auto frame = [&](uint8_t window, uint16_t stick) {
+        SetUp();
+        Stub(c.advance);
+        AlternativeRules(rules);
+        SetP8(c.state, 2);
+        SetP8(c.timer, window);
+        Stick(stick);
+        CallGuest(c.routine);
+      };
       // A match.
-      SetUp();
-      Stub(c.advance);
-      AlternativeRules(rules);
-      SetP8(c.state, 2);
-      SetP8(c.timer, 5);
-      Stick(value);
-      CallGuest(c.routine);
+      frame(5, value);
       EXPECT_EQ(P8(c.state), moves_itself ? 4 : 2) << c.name << " rules " << rules;
       EXPECT_EQ(Count(c.advance), 1u) << c.name << " rules " << rules;
       EXPECT_EQ(P8(c.timer), c.timed ? 4 : 5) << c.name;
       EXPECT_EQ(arc().DW(0), value) << c.name << ": the stick value is read into D0.w";
       // Extra direction bits do not match; a wrong value waits or clears.
-      SetUp();
-      Stub(c.advance);
-      AlternativeRules(rules);
-      SetP8(c.state, 2);
-      SetP8(c.timer, 5);
-      Stick(uint16_t(value | 0x0001) == value ? uint16_t(value | 0x0008) : uint16_t(value | 0x0001));
-      CallGuest(c.routine);
+      frame(5, uint16_t(value | 0x0001) == value ? uint16_t(value | 0x0008) : uint16_t(value | 0x0001));
       EXPECT_EQ(P8(c.state), c.clears_on_miss ? 0 : 2) << c.name << " rules " << rules;
       EXPECT_EQ(Count(c.advance), 0u) << c.name;
       // A window of 1 ends the try before the stick is looked at.
-      SetUp();
-      Stub(c.advance);
-      AlternativeRules(rules);
-      SetP8(c.state, 2);
-      SetP8(c.timer, 1);
-      Stick(value);
-      CallGuest(c.routine);
+      frame(1, value);
       EXPECT_EQ(P8(c.state), c.timed ? 0 : (moves_itself ? 4 : 2)) << c.name << " rules " << rules;
       EXPECT_EQ(Count(c.advance), c.timed ? 0u : 1u) << c.name;
     }
