@@ -53,16 +53,16 @@ inline constexpr SwitchTable kAttackStates{field::kPosture, 0x83A30448, 2, Selec
 inline constexpr SwitchTable kSpecialMoves{kMoveCode, 0x83A30450, 5, Selector::WordKept};
 inline constexpr SwitchTable kAttacksByKind{field::kKind, 0x83A30378, 2, Selector::WordKept};
 
-// The hit pause first (FR = the pause byte), then the switch.
-inline void PauseThenSwitch(Caller& call, uint8_t* base, const SwitchTable& table) {
+// The hit pause first (the runner also sets FR = the pause byte), then the switch.
+inline void PauseThenSwitch(Caller& call, uint8_t* base, const SwitchTable& table, bool pause_flag) {
   Arc arc(base);
   arc.SetFA(0);
-  arc.SetFR(int8_t(Player(base).U8(field::kHitPause)));
+  if (pause_flag) arc.SetFR(int8_t(Player(base).U8(field::kHitPause)));
   if (fighters::specials::HitPauseHolds(base)) return;
   fighters::DispatchState(call, base, table);
 }
-void RunSpecialMove(Caller& call, uint8_t* base) { PauseThenSwitch(call, base, kSpecialMoves); }
-void HitStopThenDispatch188(Caller& call, uint8_t* base) { PauseThenSwitch(call, base, kAttackStates); }
+void RunSpecialMove(Caller& call, uint8_t* base) { PauseThenSwitch(call, base, kSpecialMoves, true); }
+void HitStopThenDispatch188(Caller& call, uint8_t* base) { PauseThenSwitch(call, base, kAttackStates, false); }
 
 // The variant by the gap word: the far one, or the near one while the gap is below the limit.
 inline uint8_t ByGap(const Player& p, uint8_t far, uint16_t limit) {

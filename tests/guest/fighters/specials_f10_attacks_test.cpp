@@ -61,9 +61,10 @@ TEST_F(F10MovesTest, RunnerAndAttackStatesWaitOutTheHitPause) {
     PutU32(table + 4, Handler(0));
     SetP8(byte, 2);
     SetP8(0x47, 2);
+    arc().SetFR(7);
     CallGuest(routine);
     EXPECT_EQ(P8(0x47), 1);
-    EXPECT_EQ(arc().FR(), 2);
+    EXPECT_EQ(arc().FR(), routine == addr::F10_RunSpecialMove ? 2 : 7) << "only the runner shows the pause in FR";
     EXPECT_EQ(Count(Handler(0)), 0u);
     CallGuest(routine);
     CallGuest(routine);
