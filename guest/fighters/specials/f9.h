@@ -1,0 +1,45 @@
+// Fighter file F9's fields of the player record and the game's data its support routines read: the
+// commands' state, charge, window and strength bytes, the move code byte, the charge-time pointer tables
+// and the release-window tables.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::fighters::specials::f9 {
+
+// The file's fields of the player record (offsets from A6).
+namespace field {
+// Move 0 (the +0x80 command): state, charge time, release window.
+inline constexpr uint32_t kCmd80 = 0x80, kCharge81 = 0x81, kWindow82 = 0x82;
+// Move 2 (the +0x88 command): state, charge time, release window; strength of the command and of the move.
+inline constexpr uint32_t kCmd88 = 0x88, kCharge89 = 0x89, kWindow8A = 0x8A;
+inline constexpr uint32_t kMove2Strength = 0x8D, kMove2Running = 0x8E;
+// Move 4 (the +0x91 command): state, charge time, release window, button window and level.
+inline constexpr uint32_t kCmd91 = 0x91, kCharge92 = 0x92, kWindow93 = 0x93, kButtons94 = 0x94, kLevel95 = 0x95;
+inline constexpr uint32_t kMove4Strength = 0x96, kMove4Running = 0x97;
+// The running special move and the hit-pause copy its states keep.
+inline constexpr uint32_t kMoveCode = 0x98, kPauseCopy = 0xA6;
+// Move 6 (the +0xAC command): state and charge time; strength of the move and of the command.
+inline constexpr uint32_t kCmdAC = 0xAC, kChargeAD = 0xAD, kMove6Running = 0xC0, kMove6Strength = 0xC1;
+// Move 8 (the +0xC5 command): state, hold count, window; strength of the move.
+inline constexpr uint32_t kCmdC5 = 0xC5, kChargeC6 = 0xC6, kWindowC7 = 0xC7, kMove8Running = 0xCA;
+}  // namespace field
+
+// The move code byte's values.
+inline constexpr uint8_t kMove0 = 0, kMove2 = 2, kMove4 = 4, kMove6 = 6, kMove8 = 8;
+
+// The three tables of pointers to the game's value bytes: the first rule set, the first with the version
+// flag, the second rule set.
+inline constexpr uint32_t kValuesFirst = 0x83B41AA8u, kValuesVersion = 0x83B41B38u, kValuesSecond = 0x83B41BD0u;
+// The charge-time entries of those tables, one per command.
+inline constexpr uint32_t kCharge88Entry = 0x50, kCharge80Entry = 0x54, kCharge91Entry = 0x58;
+inline constexpr uint32_t kChargeACEntry = 0x5C, kChargeC5Entry = 0x60;
+// The release windows (32 bytes each, indexed by the low five bits of a random byte).
+inline constexpr uint32_t kWindowsC7 = 0x83A2FE4Cu, kWindows82 = 0x83A2FE8Cu, kWindows8A = 0x83A2FEACu;
+inline constexpr uint32_t kWindows93 = 0x83A2FECCu;
+// The window the second rule set gives move 8 whatever the draw.
+inline constexpr uint8_t kRuleSetWindowC7 = 12;
+// The band of the visible screen whose objects keep their facing: from camera x + 96 to camera x + 288.
+inline constexpr uint16_t kBandStart = 96, kBandWidth = 192;
+
+}  // namespace guest::fighters::specials::f9
