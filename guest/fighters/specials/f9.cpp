@@ -5,6 +5,7 @@
 
 #include "guest/arcade/core/work_ram.h"
 #include "guest/fighters/common/routine.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::fighters::specials::f9 {
@@ -220,6 +221,229 @@ void Cmd4ButtonWindow(Caller& call, uint8_t* base) {
   if (ButtonWindowRunOut(Player(base), field::kButtons94, field::kLevel95)) call(addr::CurObj_ClearByte91);
 }
 
+// The command machines: their check routines, the check list and their states.
+namespace {
+
+using specials::field::kFrameFlag169;
+using specials::field::kPendingLatch;
+using specials::field::kPendingMove;
+
+// D0 = 0, D0.b = the state byte, then the state's routine from the game's table.
+void RunMachine(Caller& call, uint8_t* base, uint32_t state, uint32_t table, uint32_t entries) {
+  Arc(base).SetDL(0, 0);
+  DispatchState(call, base, {table, entries}, Player(base).U8(state), Selector::WordKept);
+}
+
+// A window byte one less (FR = the new value, FA = old XOR new); at 0 the command is given up.
+bool WindowRanOut(Caller& call, uint8_t* base, uint32_t window, uint32_t clear) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t before = p.U8(window), left = uint8_t(before - 1);
+  p.Set8(window, left);
+  arc.SetFR(int8_t(left));
+  arc.SetFA(int8_t(before ^ left));
+  if (left != 0) return false;
+  call(clear);
+  return true;
+}
+
+// The last direction taken: the command steps on and its button window opens at full level.
+void OpenButtonWindow(const Player& p, uint32_t state, uint32_t frames, uint32_t level) {
+  StepOn(p, state);
+  p.Set8(frames, kButtonFrames);
+  p.Set8(level, kButtonLevel);
+}
+
+// The freeze of the work RAM holds the machines outside mode 3.
+bool FreezeHolds(uint8_t* base) {
+  const uint32_t ram = Arc(base).A(5);
+  return vela::Load8(base, ram + fighters::ram::kControlMode) != 3 &&
+         vela::Load8(base, ram + fighters::ram::kStageFlag) != 0;
+}
+
+bool StickValueIs2(const Player& p) { return (p.U16(kStickInput) & 0x000F) == 0x0002; }
+
+}  // namespace
+
+// Move 6's machine: not run on stage 31, nor while the freeze holds outside mode 3.
+void RunDetectorAC(Caller& call, uint8_t* base) {
+  if (FreezeHolds(base)) return;
+  if (vela::Load16(base, Arc(base).A(5) + arcade::work_ram::global::kStage) == kStageWithoutAC) return;
+  RunMachine(call, base, field::kCmdAC, kStatesAC, 5);
+}
+void CheckMove0Command(Caller& call, uint8_t* base) { RunMachine(call, base, field::kCmd80, kStates80, 5); }
+void CheckMove2Command(Caller& call, uint8_t* base) { RunMachine(call, base, field::kCmd88, kStates88, 5); }
+// Move 8 exists only without the version flag.
+void CheckMove8Command(Caller& call, uint8_t* base) {
+  call(addr::Player_HasFlag3B6);
+  if (Arc(base).FR() != 0) return;
+  RunMachine(call, base, field::kCmdC5, kStatesC5, 7);
+}
+// Move 4's machine stands still while the freeze holds outside mode 3.
+void CheckMove4Command(Caller& call, uint8_t* base) {
+  if (FreezeHolds(base)) return;
+  RunMachine(call, base, field::kCmd91, kStates91, 5);
+}
+
+// The check list: with the version flag moves 0, 2, 6, 4; without it 6, 0, 8, 2, 4.
+void CheckList(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kPendingLatch, 0);
+  if (p.U8(kVersion) != 0) {
+    for (uint32_t check : {addr::F9_CheckMove0Command, addr::F9_CheckMove2Command, addr::F9_RunDetectorAC,
+                           addr::F9_CheckMove4Command}) {
+      call(check);
+    }
+    return;
+  }
+  for (uint32_t check : {addr::F9_RunDetectorAC, addr::F9_CheckMove0Command, addr::F9_CheckMove8Command,
+                         addr::F9_CheckMove2Command, addr::F9_CheckMove4Command}) {
+    call(check);
+  }
+}
+
+// Move 6: the hold of the stick's bit 0x0004 begins the charge; its release opens the window; bit 0x0008
+// (the horizontal bits kept without the version flag) opens 12 frames for a lower button.
+void DetectorACAwaitHold(uint8_t* base) {
+  if (!TestInput(base, kStickInput, 0x0004)) return;
+  StepOn(Player(base), field::kCmdAC);
+  LoadChargeTime(base, kChargeACEntry, field::kChargeAD, true);
+}
+void DetectorACAwaitRelease(Caller& call, uint8_t* base) {
+  Release(call, base, kStickInput, 0x0004, field::kCmdAC, field::kChargeAD, kWindowsAD);
+}
+void DetectorACAwaitDirection(Caller& call, uint8_t* base) {
+  if (WindowRanOut(call, base, field::kChargeAD, addr::F9_ResetDetectorAC)) return;
+  if (!TestInput(base, kStickInput, 0x0008)) return;
+  const Player p(base);
+  StepOn(p, field::kCmdAC);
+  p.Set8(field::kChargeAD, kWindowAfterAC);
+  if (p.U8(kVersion) == 0) {
+    const uint16_t horizontal = p.U16(kStickInput) & 0x0003;
+    Arc(base).SetDW(0, horizontal);
+    p.Set8(field::kMove6Strength, uint8_t(horizontal));
+  }
+  commands::TestButtons(call, base, kLowerGroup, addr::F9_Move6Shell);
+}
+void DetectorACAwaitButton(Caller& call, uint8_t* base) {
+  if (WindowRanOut(call, base, field::kChargeAD, addr::F9_ResetDetectorAC)) return;
+  commands::TestButtons(call, base, kLowerGroup, addr::F9_Move6Shell);
+}
+
+// Move 0: a charge of the stick's bit 0x0001, its release, the stick value 2, a lower button.
+void Detector80Begin(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kCmd80);
+  call(addr::F9_ReloadChargeTimer81);
+}
+void Detector80Charge(Caller& call, uint8_t* base) {
+  if (!ChargeHeld(base, kStickInput, 0x0001, field::kCmd80, field::kCharge81)) call(addr::F9_ReloadChargeTimer81);
+}
+void Detector80AwaitDirection(Caller& call, uint8_t* base) {
+  if (WindowRanOut(call, base, field::kWindow82, addr::CurObj_ClearByte80)) return;
+  const Player p(base);
+  if (!StickValueIs2(p)) return;
+  OpenButtonWindow(p, field::kCmd80, field::kButtons83, field::kLevel84);
+  commands::TestButtons(call, base, kLowerGroup, addr::F9_Move0Shell);
+}
+void Cmd0Buttons(Caller& call, uint8_t* base) {
+  if (!commands::TestButtons(call, base, kLowerGroup, addr::F9_Move0Shell)) call(addr::CurObj_UpdateState83);
+}
+
+// Move 2: the same charge and direction with an upper button; its shell takes the strength the level allows.
+void Detector88Begin(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kCmd88);
+  call(addr::F9_Cmd2LoadChargeTime);
+}
+void Cmd2LastStick(Caller& call, uint8_t* base) {
+  if (WindowRanOut(call, base, field::kWindow8A, addr::CurObj_ClearByte88)) return;
+  const Player p(base);
+  if (!StickValueIs2(p)) return;
+  OpenButtonWindow(p, field::kCmd88, field::kButtons8B, field::kLevel8C);
+  commands::TestButtons(call, base, kUpperGroup, addr::F9_Accept88);
+}
+void Detector88AwaitButton(Caller& call, uint8_t* base) {
+  if (!commands::TestButtons(call, base, kUpperGroup, addr::F9_Accept88)) call(addr::CurObj_TickCountdown8B);
+}
+void Accept88(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t strength = StrengthOf(arc.DW(0), 0x0100);
+  p.Set8(field::kMove2Strength, strength);
+  const uint8_t needed = uint8_t(2 * strength + 2);
+  arc.SetDL(1, needed);
+  if (needed > p.U8(field::kLevel8C)) {
+    call(addr::CurObj_TickCountdown8B);
+    return;
+  }
+  arc.SetFA(0);
+  if (p.U8(kPendingLatch) == 0) {
+    p.Set8(kPendingMove, kMove2);
+    p.Copy8(kPendingStrength, field::kMove2Strength);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() == 0) {
+    p.Copy8(field::kMove2Running, field::kMove2Strength);
+    call(addr::F9_EnterMove2);
+    return;
+  }
+  if (p.U8(kPendingLatch) == 0 && p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
+  call(addr::CurObj_TickCountdown8B);
+}
+
+// Move 4: a charge of the buttons word's bit 0x0004, its release, its bit 0x0008, an upper button.
+void Detector91Begin(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kCmd91);
+  call(addr::F9_ReloadChargeTimer92);
+}
+void Detector91Charge(Caller& call, uint8_t* base) {
+  if (!ChargeHeld(base, kButtons, 0x0004, field::kCmd91, field::kCharge92)) call(addr::F9_ReloadChargeTimer92);
+}
+void Detector91AwaitDirection(Caller& call, uint8_t* base) {
+  if (WindowRanOut(call, base, field::kWindow93, addr::CurObj_ClearByte91)) return;
+  if (!TestInput(base, kButtons, 0x0008)) return;
+  OpenButtonWindow(Player(base), field::kCmd91, field::kButtons94, field::kLevel95);
+  commands::TestButtons(call, base, kUpperGroup, addr::F9_Move4Shell);
+}
+void Cmd4Buttons(Caller& call, uint8_t* base) {
+  if (!commands::TestButtons(call, base, kUpperGroup, addr::F9_Move4Shell)) call(addr::F9_Cmd4ButtonWindow);
+}
+
+// Move 8: a charge of the stick's bit 0x0001, its release, bits 0x0002 then 0x0001 each inside a drawn
+// window, then bit 0x0002 and an upper button within 14 frames.
+void Cmd8ChargeBegin(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kCmdC5);
+  call(addr::F9_ReloadChargeTimerC6);
+}
+void DetectorC5Charge(Caller& call, uint8_t* base) {
+  if (!ChargeHeld(base, kStickInput, 0x0001, field::kCmdC5, field::kChargeC6)) call(addr::F9_ReloadChargeTimerC6);
+}
+void DetectorC5AwaitRelease(Caller& call, uint8_t* base) {
+  call(TestInput(base, kStickInput, 0x0001) ? addr::DebugOutputSink : addr::F9_Cmd8Advance);
+}
+void Cmd8Advance(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kCmdC5);
+  call(addr::F9_Cmd8LoadWindow);
+}
+void Cmd8Step(Caller& call, uint8_t* base, uint16_t bit) {
+  if (WindowRanOut(call, base, field::kWindowC7, addr::CurObj_ClearByteC5)) return;
+  call((Player(base).U16(kStickInput) & bit) != 0 ? addr::F9_Cmd8Advance : addr::DebugOutputSink);
+}
+void Cmd8LastStick(Caller& call, uint8_t* base) {
+  if (WindowRanOut(call, base, field::kWindowC7, addr::CurObj_ClearByteC5)) return;
+  const Player p(base);
+  if ((p.U16(kStickInput) & 0x0002) == 0) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  StepOn(p, field::kCmdC5);
+  p.Set8(field::kButtonsC8, kWindowAfterC5);
+  commands::TestButtons(call, base, kUpperGroup, addr::F9_Move8Shell);
+}
+void Cmd8Buttons(Caller& call, uint8_t* base) {
+  if (WindowRanOut(call, base, field::kButtonsC8, addr::CurObj_ClearByteC5)) return;
+  commands::TestButtons(call, base, kUpperGroup, addr::F9_Move8Shell);
+}
+
 }  // namespace guest::fighters::specials::f9
 
 namespace guest {
@@ -247,4 +471,34 @@ PUGIL_FIGHTER_ROUTINE(F9_Cmd0Release, f9s::Cmd0Release)
 PUGIL_FIGHTER_ROUTINE(F9_Cmd2Release, f9s::Cmd2Release)
 PUGIL_FIGHTER_ROUTINE(F9_Cmd4Release, f9s::Cmd4Release)
 PUGIL_FIGHTER_ROUTINE(F9_Cmd4ButtonWindow, f9s::Cmd4ButtonWindow)
+PUGIL_FIGHTER_ROUTINE(F9_RunDetectorAC, f9s::RunDetectorAC)
+PUGIL_FIGHTER_ROUTINE(F9_CheckMove0Command, f9s::CheckMove0Command)
+PUGIL_FIGHTER_ROUTINE(F9_CheckMove2Command, f9s::CheckMove2Command)
+PUGIL_FIGHTER_ROUTINE(F9_CheckMove8Command, f9s::CheckMove8Command)
+PUGIL_FIGHTER_ROUTINE(F9_CheckMove4Command, f9s::CheckMove4Command)
+PUGIL_FIGHTER_ROUTINE(F9_CheckList, f9s::CheckList)
+PUGIL_FIGHTER_LEAF(F9_DetectorAC_AwaitHold, f9s::DetectorACAwaitHold)
+PUGIL_FIGHTER_ROUTINE(F9_DetectorAC_AwaitRelease, f9s::DetectorACAwaitRelease)
+PUGIL_FIGHTER_ROUTINE(F9_DetectorAC_AwaitDirection, f9s::DetectorACAwaitDirection)
+PUGIL_FIGHTER_ROUTINE(F9_DetectorAC_AwaitButton, f9s::DetectorACAwaitButton)
+PUGIL_FIGHTER_ROUTINE(F9_Detector80_Begin, f9s::Detector80Begin)
+PUGIL_FIGHTER_ROUTINE(F9_Detector80_Charge, f9s::Detector80Charge)
+PUGIL_FIGHTER_ROUTINE(F9_Detector80_AwaitDirection, f9s::Detector80AwaitDirection)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd0Buttons, f9s::Cmd0Buttons)
+PUGIL_FIGHTER_ROUTINE(F9_Detector88_Begin, f9s::Detector88Begin)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd2LastStick, f9s::Cmd2LastStick)
+PUGIL_FIGHTER_ROUTINE(F9_Detector88_AwaitButton, f9s::Detector88AwaitButton)
+PUGIL_FIGHTER_ROUTINE(F9_Accept88, f9s::Accept88)
+PUGIL_FIGHTER_ROUTINE(F9_Detector91_Begin, f9s::Detector91Begin)
+PUGIL_FIGHTER_ROUTINE(F9_Detector91_Charge, f9s::Detector91Charge)
+PUGIL_FIGHTER_ROUTINE(F9_Detector91_AwaitDirection, f9s::Detector91AwaitDirection)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd4Buttons, f9s::Cmd4Buttons)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd8ChargeBegin, f9s::Cmd8ChargeBegin)
+PUGIL_FIGHTER_ROUTINE(F9_DetectorC5_Charge, f9s::DetectorC5Charge)
+PUGIL_FIGHTER_ROUTINE(F9_DetectorC5_AwaitRelease, f9s::DetectorC5AwaitRelease)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd8Advance, f9s::Cmd8Advance)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd8StepBit1, f9s::Cmd8Step, 0x0002)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd8StepBit0, f9s::Cmd8Step, 0x0001)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd8LastStick, f9s::Cmd8LastStick)
+PUGIL_FIGHTER_ROUTINE(F9_Cmd8Buttons, f9s::Cmd8Buttons)
 }  // namespace guest

@@ -10,9 +10,9 @@ namespace guest::fighters::specials::f9 {
 // The file's fields of the player record (offsets from A6).
 namespace field {
 // Move 0 (the +0x80 command): state, charge time, release window.
-inline constexpr uint32_t kCmd80 = 0x80, kCharge81 = 0x81, kWindow82 = 0x82;
+inline constexpr uint32_t kCmd80 = 0x80, kCharge81 = 0x81, kWindow82 = 0x82, kButtons83 = 0x83, kLevel84 = 0x84;
 // Move 2 (the +0x88 command): state, charge time, release window; strength of the command and of the move.
-inline constexpr uint32_t kCmd88 = 0x88, kCharge89 = 0x89, kWindow8A = 0x8A;
+inline constexpr uint32_t kCmd88 = 0x88, kCharge89 = 0x89, kWindow8A = 0x8A, kButtons8B = 0x8B, kLevel8C = 0x8C;
 inline constexpr uint32_t kMove2Strength = 0x8D, kMove2Running = 0x8E;
 // Move 4 (the +0x91 command): state, charge time, release window, button window and level.
 inline constexpr uint32_t kCmd91 = 0x91, kCharge92 = 0x92, kWindow93 = 0x93, kButtons94 = 0x94, kLevel95 = 0x95;
@@ -22,7 +22,7 @@ inline constexpr uint32_t kMoveCode = 0x98, kPauseCopy = 0xA6;
 // Move 6 (the +0xAC command): state and charge time; strength of the move and of the command.
 inline constexpr uint32_t kCmdAC = 0xAC, kChargeAD = 0xAD, kMove6Running = 0xC0, kMove6Strength = 0xC1;
 // Move 8 (the +0xC5 command): state, hold count, window; strength of the move.
-inline constexpr uint32_t kCmdC5 = 0xC5, kChargeC6 = 0xC6, kWindowC7 = 0xC7, kMove8Running = 0xCA;
+inline constexpr uint32_t kCmdC5 = 0xC5, kChargeC6 = 0xC6, kWindowC7 = 0xC7, kButtonsC8 = 0xC8, kMove8Running = 0xCA;
 }  // namespace field
 
 // The move code byte's values.
@@ -37,6 +37,14 @@ inline constexpr uint32_t kChargeACEntry = 0x5C, kChargeC5Entry = 0x60;
 // The release windows (32 bytes each, indexed by the low five bits of a random byte).
 inline constexpr uint32_t kWindowsC7 = 0x83A2FE4Cu, kWindows82 = 0x83A2FE8Cu, kWindows8A = 0x83A2FEACu;
 inline constexpr uint32_t kWindows93 = 0x83A2FECCu;
+inline constexpr uint32_t kWindowsAD = 0x83A2FE6Cu;
+// The command machines' state tables.
+inline constexpr uint32_t kStatesAC = 0x83A30170u, kStates80 = 0x83A30184u, kStates88 = 0x83A30198u;
+inline constexpr uint32_t kStates91 = 0x83A301ACu, kStatesC5 = 0x83A30154u;
+// After the last direction: the button window's frames and level; move 6's and move 8's button windows.
+inline constexpr uint8_t kButtonFrames = 8, kButtonLevel = 6, kWindowAfterAC = 12, kWindowAfterC5 = 14;
+// The work RAM stage word on which move 6's command is not run.
+inline constexpr uint16_t kStageWithoutAC = 31;
 // The window the second rule set gives move 8 whatever the draw.
 inline constexpr uint8_t kRuleSetWindowC7 = 12;
 // The band of the visible screen whose objects keep their facing: from camera x + 96 to camera x + 288.
