@@ -444,6 +444,166 @@ void Cmd8Buttons(Caller& call, uint8_t* base) {
   commands::TestButtons(call, base, kUpperGroup, addr::F9_Move8Shell);
 }
 
+// The shells a completed command calls with the buttons it found in D0.w, the deferred starts and the
+// start of a recorded move.
+namespace {
+
+// The strength the buttons give in the group whose lightest button is `lightest`, in steps of `step`.
+uint8_t ShellStrength(uint8_t* base, uint16_t lightest, uint8_t step) {
+  Arc arc(base);
+  const uint8_t strength = uint8_t(StrengthOf(arc.DW(0), lightest) * step);
+  arc.SetDL(1, strength);
+  return strength;
+}
+
+// The record of the move, unless this run of the check list has one already.
+void Record(const Player& p, uint8_t move, uint8_t strength) {
+  if (p.U8(kPendingLatch) != 0) return;
+  p.Set8(kPendingMove, move);
+  p.Set8(kPendingStrength, strength);
+}
+
+// After a refusal: the latch set when the record may be started later.
+void LatchWhenKept(const Player& p) {
+  if (p.U8(kPendingLatch) == 0 && p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
+}
+
+bool Refused(Caller& call, uint8_t* base, uint32_t check) {
+  call(check);
+  return Arc(base).FR() != 0;
+}
+
+}  // namespace
+
+void Move8Shell(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t strength = ShellStrength(base, 0x0100, 1);
+  p.Set8(field::kMove8Strength, strength);
+  Record(p, kMove8, strength);
+  if (Refused(call, base, addr::Player_VersionRuleCheckMarked)) {
+    LatchWhenKept(p);
+    return;
+  }
+  p.Set8(field::kMoveCode, kMove8);
+  p.Copy8(field::kMove8Running, field::kMove8Strength);
+  call(addr::F9_EnterMove8);
+}
+
+// Move 6's strengths are 0, 2, 4; each needs at least its least window left.
+void Move6Shell(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t strength = ShellStrength(base, 0x0010, 2);
+  const uint16_t least = vela::Load16(base, GA(kMove6LeastWindow + strength));
+  arc.SetDW(0, least);
+  if (p.U8(field::kChargeAD) < uint8_t(least)) return;
+  p.Set8(field::kMove6Command, strength);
+  Record(p, kMove6, strength);
+  if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
+    LatchWhenKept(p);
+    return;
+  }
+  p.Set8(field::kMoveCode, kMove6);
+  p.Copy8(field::kMove6Move, field::kMove6Command);
+  call(addr::F9_Move6Start);
+}
+
+// Move 0's record is written with the version flag even over this run's record.
+void Move0Shell(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t strength = ShellStrength(base, 0x0010, 1);
+  p.Set8(field::kMove0Strength, strength);
+  const uint8_t needed = uint8_t(2 * strength + 2);
+  Arc(base).SetDL(1, needed);
+  if (p.U8(field::kLevel84) < needed) {
+    call(addr::CurObj_UpdateState83);
+    return;
+  }
+  const bool version = p.U8(kVersion) != 0;
+  if (version || p.U8(kPendingLatch) == 0) {
+    p.Set8(kPendingMove, kMove0);
+    p.Set8(kPendingStrength, strength);
+  }
+  if (!Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
+    p.Copy8(field::kMove0Running, field::kMove0Strength);
+    call(addr::F9_EnterMove0);
+    return;
+  }
+  if (!version && p.U8(kPendingLatch) != 0) {
+    call(addr::CurObj_UpdateState83);
+    return;
+  }
+  if (p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
+  call(addr::CurObj_UpdateState83);
+}
+
+void Move4Shell(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t strength = ShellStrength(base, 0x0100, 1);
+  p.Set8(field::kMove4Strength, strength);
+  const uint8_t needed = uint8_t(2 * strength + 2);
+  Arc(base).SetDL(1, needed);
+  if (p.U8(field::kLevel95) < needed) {
+    call(addr::F9_Cmd4ButtonWindow);
+    return;
+  }
+  Record(p, kMove4, strength);
+  if (!Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
+    p.Copy8(field::kMove4Running, field::kMove4Strength);
+    call(addr::F9_EnterMove4);
+    return;
+  }
+  LatchWhenKept(p);
+  call(addr::F9_Cmd4ButtonWindow);
+}
+
+// With the version flag and the rule bit 0 set only the record's code is written, not the move code.
+void Move6DeferredStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(kVersion) == 0) {
+    p.Set8(field::kMoveCode, kMove6);
+  } else {
+    const bool bit = call(addr::RuleFlags_TestBit, {0}) != 0;
+    if (!bit) p.Set8(field::kMoveCode, kMove6);
+    p.Set8(kPendingMove, kMove6);
+  }
+  p.Copy8(field::kMove6Move, kPendingStrength);
+  call(addr::F9_Move6Start);
+}
+
+void Move0DeferredStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Copy8(field::kMove0Strength, kPendingStrength);
+  p.Copy8(field::kMove0Running, kPendingStrength);
+  call(addr::F9_EnterMove0);
+}
+
+// The recorded move, when one waits and the rules allow it now (move 8 by the super check unless the
+// version flag is set): D0 = FR = 1 when it started, 0 otherwise.
+void RunDeferredMove(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(kFrameFlag169) == 0) {
+    Answer(base, 0);
+    return;
+  }
+  if (p.U8(kVersion) == 0 && p.U8(kPendingMove) == kMove8) {
+    if (Refused(call, base, addr::Player_VersionRuleCheckMarked)) {
+      Answer(base, 0);
+      return;
+    }
+    call(addr::F9_StartMove8);
+    return;
+  }
+  if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
+    Answer(base, 0);
+    return;
+  }
+  arc.SetDL(0, 0);
+  DispatchState(call, base, {kDeferredStarts, 5}, p.U8(kPendingMove), Selector::WordKept);
+}
+
 }  // namespace guest::fighters::specials::f9
 
 namespace guest {
@@ -501,4 +661,11 @@ PUGIL_FIGHTER_ROUTINE(F9_Cmd8StepBit1, f9s::Cmd8Step, 0x0002)
 PUGIL_FIGHTER_ROUTINE(F9_Cmd8StepBit0, f9s::Cmd8Step, 0x0001)
 PUGIL_FIGHTER_ROUTINE(F9_Cmd8LastStick, f9s::Cmd8LastStick)
 PUGIL_FIGHTER_ROUTINE(F9_Cmd8Buttons, f9s::Cmd8Buttons)
+PUGIL_FIGHTER_ROUTINE(F9_Move8Shell, f9s::Move8Shell)
+PUGIL_FIGHTER_ROUTINE(F9_Move6Shell, f9s::Move6Shell)
+PUGIL_FIGHTER_ROUTINE(F9_Move0Shell, f9s::Move0Shell)
+PUGIL_FIGHTER_ROUTINE(F9_Move4Shell, f9s::Move4Shell)
+PUGIL_FIGHTER_ROUTINE(F9_Move6DeferredStart, f9s::Move6DeferredStart)
+PUGIL_FIGHTER_ROUTINE(F9_Move0DeferredStart, f9s::Move0DeferredStart)
+PUGIL_FIGHTER_ROUTINE(F9_RunDeferredMove, f9s::RunDeferredMove)
 }  // namespace guest

@@ -45,6 +45,14 @@ inline constexpr uint32_t kStates91 = 0x83A301ACu, kStatesC5 = 0x83A30154u;
 inline constexpr uint8_t kButtonFrames = 8, kButtonLevel = 6, kWindowAfterAC = 12, kWindowAfterC5 = 14;
 // The work RAM stage word on which move 6's command is not run.
 inline constexpr uint16_t kStageWithoutAC = 31;
+// The shells: the least remaining window per strength of move 6 (words, strength 0, 2, 4) and the
+// deferred starts by pending code.
+inline constexpr uint32_t kMove6LeastWindow = 0x83A30044u, kDeferredStarts = 0x83A3004Cu;
+// Move 6's and move 2's strength bytes of the command and of the move.
+namespace field {
+inline constexpr uint32_t kMove0Strength = 0x85, kMove0Running = 0x86, kMove6Command = 0xAE, kMove6Move = 0xAF;
+inline constexpr uint32_t kMove8Strength = 0xC9;
+}  // namespace field
 // The window the second rule set gives move 8 whatever the draw.
 inline constexpr uint8_t kRuleSetWindowC7 = 12;
 // The band of the visible screen whose objects keep their facing: from camera x + 96 to camera x + 288.
