@@ -604,6 +604,94 @@ void RunDeferredMove(Caller& call, uint8_t* base) {
   DispatchState(call, base, {kDeferredStarts, 5}, p.U8(kPendingMove), Selector::WordKept);
 }
 
+// The dispatchers: a state byte of the player into D0.b (the rest of D0 kept) and the routine of the
+// game's table there, some after the hit pause.
+namespace {
+
+void Dispatch(Caller& call, uint8_t* base, uint32_t table, uint32_t byte) {
+  DispatchState(call, base, {table, 0}, Player(base).U8(byte), Selector::WordKept);
+}
+
+// The hit pause one frame less: FA = 0, FR = the pause, then (when it runs) FA = old XOR new and FR = the
+// new count, mirrored into +0xA6 while it is not 0 when `mirror`. True when the pause was 0.
+bool PauseWasZero(uint8_t* base, bool mirror, uint8_t* left_out) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t pause = p.U8(specials::field::kHitPause);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(pause));
+  if (pause == 0) return true;
+  const uint8_t left = uint8_t(pause - 1);
+  p.Set8(specials::field::kHitPause, left);
+  arc.SetFA(int8_t(pause ^ left));
+  arc.SetFR(int8_t(left));
+  if (mirror && left != 0) p.Set8(field::kPauseCopy, left);
+  *left_out = left;
+  return false;
+}
+
+// The pause with the state resumed on the frame it runs out.
+void ResumeWithPause(Caller& call, uint8_t* base, uint32_t table) {
+  uint8_t left = 0;
+  if (!PauseWasZero(base, true, &left) && left != 0) return;
+  Dispatch(call, base, table, specials::field::kSubState);
+}
+
+// The pause with the state resumed a frame after it ran out.
+void DispatchAfterPause(Caller& call, uint8_t* base, uint32_t table, uint32_t byte, bool mirror) {
+  uint8_t left = 0;
+  if (!PauseWasZero(base, mirror, &left)) return;
+  Dispatch(call, base, table, byte);
+}
+
+}  // namespace
+
+void DispatchMoveCode(Caller& call, uint8_t* base) { Dispatch(call, base, kByMoveCode, field::kMoveCode); }
+void SubStateStubA(Caller& call, uint8_t* base) { Dispatch(call, base, kSubStatesA, specials::field::kSubState); }
+void SubStateStubB(Caller& call, uint8_t* base) { Dispatch(call, base, kSubStatesB, specials::field::kSubState); }
+void DispatchButtonIndex(Caller& call, uint8_t* base) {
+  Dispatch(call, base, kByButtonIndex, specials::field::kStrength);
+}
+void DispatchStateA(Caller& call, uint8_t* base) { Dispatch(call, base, kStatesA, specials::field::kSubState); }
+void DispatchFlightStep(Caller& call, uint8_t* base) { Dispatch(call, base, kFlightSteps, field::kFlightStep); }
+void HitStopThenDispatch(Caller& call, uint8_t* base, uint32_t table) { ResumeWithPause(call, base, table); }
+void HitStopOrDispatch05(Caller& call, uint8_t* base) {
+  DispatchAfterPause(call, base, kPausedSubSubStates, specials::field::kSubSubState, false);
+}
+void RunMoveStatesA(Caller& call, uint8_t* base) {
+  DispatchAfterPause(call, base, kPausedStatesVersion, specials::field::kSubState, true);
+}
+// With the version flag the player's states are the twin's table.
+void HitStopDispatchByVersion(Caller& call, uint8_t* base) {
+  if (Player(base).U8(kVersion) != 0) {
+    call(addr::F9_RunMoveStatesA);
+    return;
+  }
+  DispatchAfterPause(call, base, kPausedStatesFirst, specials::field::kSubState, true);
+}
+
+// The attack of the button's kind by the sub-index: 4 bytes per sub-index, the upper group's table for kind 2.
+void AttackByKindAndStrength(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t kind = p.U8(specials::field::kKind);
+  arc.SetFA(0);
+  arc.SetFR(int8_t(kind));
+  const uint32_t table = kind != 0 ? kUpperAttacks : kLowerAttacks;
+  arc.SetA(1, table);
+  DispatchState(call, base, {table, 0}, p.U8(specials::field::kSubIndex), Selector::WordDoubledKept);
+}
+
+// A new attack button starts the stance-2 attack (D0 = FR = 1); without one D0 = FR = 0.
+void AttackButtonEntry(Caller& call, uint8_t* base) {
+  call(addr::Player_ReadAttackButton);
+  if (Arc(base).FR() != 0) {
+    call(addr::F9_Stance2AttackEntry);
+    return;
+  }
+  Answer(base, 0);
+}
+
 }  // namespace guest::fighters::specials::f9
 
 namespace guest {
@@ -668,4 +756,18 @@ PUGIL_FIGHTER_ROUTINE(F9_Move4Shell, f9s::Move4Shell)
 PUGIL_FIGHTER_ROUTINE(F9_Move6DeferredStart, f9s::Move6DeferredStart)
 PUGIL_FIGHTER_ROUTINE(F9_Move0DeferredStart, f9s::Move0DeferredStart)
 PUGIL_FIGHTER_ROUTINE(F9_RunDeferredMove, f9s::RunDeferredMove)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchMoveCode, f9s::DispatchMoveCode)
+PUGIL_FIGHTER_ROUTINE(F9_SubStateStubA, f9s::SubStateStubA)
+PUGIL_FIGHTER_ROUTINE(F9_SubStateStubB, f9s::SubStateStubB)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchButtonIndex, f9s::DispatchButtonIndex)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchStateA, f9s::DispatchStateA)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchFlightStep, f9s::DispatchFlightStep)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatchA, f9s::HitStopThenDispatch, f9s::kPausedStatesA)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatchB, f9s::HitStopThenDispatch, f9s::kPausedStatesB)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatchC, f9s::HitStopThenDispatch, f9s::kPausedStatesC)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopOrDispatch05, f9s::HitStopOrDispatch05)
+PUGIL_FIGHTER_ROUTINE(F9_RunMoveStatesA, f9s::RunMoveStatesA)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopDispatchByVersion, f9s::HitStopDispatchByVersion)
+PUGIL_FIGHTER_ROUTINE(F9_AttackByKindAndStrength, f9s::AttackByKindAndStrength)
+PUGIL_FIGHTER_ROUTINE(F9_AttackButtonEntry, f9s::AttackButtonEntry)
 }  // namespace guest

@@ -53,6 +53,16 @@ namespace field {
 inline constexpr uint32_t kMove0Strength = 0x85, kMove0Running = 0x86, kMove6Command = 0xAE, kMove6Move = 0xAF;
 inline constexpr uint32_t kMove8Strength = 0xC9;
 }  // namespace field
+// The dispatchers' tables (the index byte named after each).
+inline constexpr uint32_t kByMoveCode = 0x83A30210u, kSubStatesA = 0x83A30080u, kSubStatesB = 0x83A30090u;
+inline constexpr uint32_t kByButtonIndex = 0x83A30060u, kPausedStatesA = 0x83A30104u, kPausedStatesB = 0x83A3011Cu;
+inline constexpr uint32_t kPausedStatesC = 0x83A30138u, kPausedSubSubStates = 0x83A30148u;
+inline constexpr uint32_t kPausedStatesFirst = 0x83A301CCu, kPausedStatesVersion = 0x83A300A0u;
+inline constexpr uint32_t kLowerAttacks = 0x83A300F8u, kUpperAttacks = 0x83A300E8u;
+inline constexpr uint32_t kFlightSteps = 0x83A301ECu, kStatesA = 0x83A30078u;
+namespace field {
+inline constexpr uint32_t kFlightStep = 0xA7;
+}  // namespace field
 // The window the second rule set gives move 8 whatever the draw.
 inline constexpr uint8_t kRuleSetWindowC7 = 12;
 // The band of the visible screen whose objects keep their facing: from camera x + 96 to camera x + 288.
