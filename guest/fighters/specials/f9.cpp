@@ -115,40 +115,28 @@ void ResetDetectorAC(uint8_t* base) { Player(base).Set8(field::kCmdAC, 0); }
 void ClearByteC5(uint8_t* base) { Player(base).Set8(field::kCmdC5, 0); }
 void ClearByte91(uint8_t* base) { Player(base).Set8(field::kCmd91, 0); }
 
-void EnterMove0(Caller& call, uint8_t* base) {
-  const Player p(base);
-  EnterSpecialMove(p);
-  p.Set8(field::kCmd80, 0);
-  p.Set8(field::kMoveCode, kMove0);
-  CountStartAndGain(call, base, 6);
-  Answer(base, 1);
-}
+// The move entries: one record each (move 8's entry writes no move code, its callers do, and gives no meter).
+struct MoveEntry {
+  uint32_t self;
+  uint32_t command;     // the command's state byte, cleared
+  int move_code;        // -1: not written
+  bool clears_pause;    // +0xA6 cleared
+  uint8_t gain;         // 0: no meter
+};
+inline constexpr MoveEntry kMoveEntries[] = {
+    {addr::F9_EnterMove0, field::kCmd80, kMove0, false, 6},
+    {addr::F9_EnterMove2, field::kCmd88, kMove2, false, 6},
+    {addr::F9_EnterMove4, field::kCmd91, kMove4, true, 8},
+    {addr::F9_EnterMove8, field::kCmdC5, -1, false, 0},
+};
 
-void EnterMove2(Caller& call, uint8_t* base) {
+void EnterMove(Caller& call, uint8_t* base, const MoveEntry& e) {
   const Player p(base);
   EnterSpecialMove(p);
-  p.Set8(field::kCmd88, 0);
-  p.Set8(field::kMoveCode, kMove2);
-  CountStartAndGain(call, base, 6);
-  Answer(base, 1);
-}
-
-void EnterMove4(Caller& call, uint8_t* base) {
-  const Player p(base);
-  EnterSpecialMove(p);
-  p.Set8(field::kCmd91, 0);
-  p.Set8(field::kPauseCopy, 0);
-  p.Set8(field::kMoveCode, kMove4);
-  CountStartAndGain(call, base, 8);
-  Answer(base, 1);
-}
-
-// Move 8's entry writes no move code (its callers do) and gives no meter.
-void EnterMove8(Caller& call, uint8_t* base) {
-  const Player p(base);
-  EnterSpecialMove(p);
-  p.Set8(field::kCmdC5, 0);
-  CountStartAndGain(call, base, 0);
+  p.Set8(e.command, 0);
+  if (e.clears_pause) p.Set8(field::kPauseCopy, 0);
+  if (e.move_code >= 0) p.Set8(field::kMoveCode, uint8_t(e.move_code));
+  CountStartAndGain(call, base, e.gain);
   Answer(base, 1);
 }
 
@@ -364,32 +352,6 @@ void Cmd2LastStick(Caller& call, uint8_t* base) {
 void Detector88AwaitButton(Caller& call, uint8_t* base) {
   if (!commands::TestButtons(call, base, kUpperGroup, addr::F9_Accept88)) call(addr::CurObj_TickCountdown8B);
 }
-void Accept88(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
-  const uint8_t strength = StrengthOf(arc.DW(0), 0x0100);
-  p.Set8(field::kMove2Strength, strength);
-  const uint8_t needed = uint8_t(2 * strength + 2);
-  arc.SetDL(1, needed);
-  if (needed > p.U8(field::kLevel8C)) {
-    call(addr::CurObj_TickCountdown8B);
-    return;
-  }
-  arc.SetFA(0);
-  if (p.U8(kPendingLatch) == 0) {
-    p.Set8(kPendingMove, kMove2);
-    p.Copy8(kPendingStrength, field::kMove2Strength);
-  }
-  call(addr::Player_VersionRuleCheckEntry);
-  if (arc.FR() == 0) {
-    p.Copy8(field::kMove2Running, field::kMove2Strength);
-    call(addr::F9_EnterMove2);
-    return;
-  }
-  if (p.U8(kPendingLatch) == 0 && p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
-  call(addr::CurObj_TickCountdown8B);
-}
-
 // Move 4: a charge of the buttons word's bit 0x0004, its release, its bit 0x0008, an upper button.
 void Detector91Begin(Caller& call, uint8_t* base) {
   StepOn(Player(base), field::kCmd91);
@@ -473,20 +435,54 @@ bool Refused(Caller& call, uint8_t* base, uint32_t check) {
   return Arc(base).FR() != 0;
 }
 
+// A shell's decision once its strength is taken: the record, the rule check, then either the move (its
+// code written when `move_code` is 0 or more, the strength copied for the move, its start) or the latch.
+// True when the move started.
+struct Decision {
+  uint8_t record;       // the pending code
+  uint32_t check;       // the rule check asked
+  int move_code;        // -1: left to the start
+  uint32_t command, move;  // the strength byte of the command and of the move
+  uint32_t start;
+};
+bool Decide(Caller& call, uint8_t* base, const Decision& d) {
+  const Player p(base);
+  Record(p, d.record, p.U8(d.command));
+  if (Refused(call, base, d.check)) {
+    LatchWhenKept(p);
+    return false;
+  }
+  if (d.move_code >= 0) p.Set8(field::kMoveCode, uint8_t(d.move_code));
+  p.Copy8(d.move, d.command);
+  call(d.start);
+  return true;
+}
+
+// The shells of moves 2 and 4: the strength in the upper group, refused above the button window's level;
+// a refusal counts the window down.
+void LimitedUpperShell(Caller& call, uint8_t* base, uint32_t level, uint32_t countdown, const Decision& d) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t strength = StrengthOf(arc.DW(0), 0x0100);
+  p.Set8(d.command, strength);
+  const uint8_t needed = uint8_t(2 * strength + 2);
+  arc.SetDL(1, needed);
+  if (needed > p.U8(level)) {
+    call(countdown);
+    return;
+  }
+  arc.SetFA(0);
+  if (!Decide(call, base, d)) call(countdown);
+}
+
 }  // namespace
 
 void Move8Shell(Caller& call, uint8_t* base) {
   const Player p(base);
   const uint8_t strength = ShellStrength(base, 0x0100, 1);
   p.Set8(field::kMove8Strength, strength);
-  Record(p, kMove8, strength);
-  if (Refused(call, base, addr::Player_VersionRuleCheckMarked)) {
-    LatchWhenKept(p);
-    return;
-  }
-  p.Set8(field::kMoveCode, kMove8);
-  p.Copy8(field::kMove8Running, field::kMove8Strength);
-  call(addr::F9_EnterMove8);
+  Decide(call, base, {kMove8, addr::Player_VersionRuleCheckMarked, kMove8, field::kMove8Strength,
+                      field::kMove8Running, addr::F9_EnterMove8});
 }
 
 // Move 6's strengths are 0, 2, 4; each needs at least its least window left.
@@ -498,14 +494,8 @@ void Move6Shell(Caller& call, uint8_t* base) {
   arc.SetDW(0, least);
   if (p.U8(field::kChargeAD) < uint8_t(least)) return;
   p.Set8(field::kMove6Command, strength);
-  Record(p, kMove6, strength);
-  if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
-    LatchWhenKept(p);
-    return;
-  }
-  p.Set8(field::kMoveCode, kMove6);
-  p.Copy8(field::kMove6Move, field::kMove6Command);
-  call(addr::F9_Move6Start);
+  Decide(call, base, {kMove6, addr::Player_VersionRuleCheckEntry, kMove6, field::kMove6Command, field::kMove6Move,
+                      addr::F9_Move6Start});
 }
 
 // Move 0's record is written with the version flag even over this run's record.
@@ -537,24 +527,17 @@ void Move0Shell(Caller& call, uint8_t* base) {
   call(addr::CurObj_UpdateState83);
 }
 
+// Move 2's shell, reached from its command's last states.
+void Accept88(Caller& call, uint8_t* base) {
+  LimitedUpperShell(call, base, field::kLevel8C, addr::CurObj_TickCountdown8B,
+                    {kMove2, addr::Player_VersionRuleCheckEntry, -1, field::kMove2Strength, field::kMove2Running,
+                     addr::F9_EnterMove2});
+}
+
 void Move4Shell(Caller& call, uint8_t* base) {
-  const Player p(base);
-  const uint8_t strength = ShellStrength(base, 0x0100, 1);
-  p.Set8(field::kMove4Strength, strength);
-  const uint8_t needed = uint8_t(2 * strength + 2);
-  Arc(base).SetDL(1, needed);
-  if (p.U8(field::kLevel95) < needed) {
-    call(addr::F9_Cmd4ButtonWindow);
-    return;
-  }
-  Record(p, kMove4, strength);
-  if (!Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
-    p.Copy8(field::kMove4Running, field::kMove4Strength);
-    call(addr::F9_EnterMove4);
-    return;
-  }
-  LatchWhenKept(p);
-  call(addr::F9_Cmd4ButtonWindow);
+  LimitedUpperShell(call, base, field::kLevel95, addr::F9_Cmd4ButtonWindow,
+                    {kMove4, addr::Player_VersionRuleCheckEntry, -1, field::kMove4Strength, field::kMove4Running,
+                     addr::F9_EnterMove4});
 }
 
 // With the version flag and the rule bit 0 set only the record's code is written, not the move code.
@@ -704,10 +687,10 @@ PUGIL_FIGHTER_LEAF(F9_Cmd2LoadChargeTime, f9s::Cmd2LoadChargeTime)
 PUGIL_FIGHTER_LEAF(F9_ResetDetectorAC, f9s::ResetDetectorAC)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteC5, f9s::ClearByteC5)
 PUGIL_FIGHTER_LEAF(CurObj_ClearByte91, f9s::ClearByte91)
-PUGIL_FIGHTER_ROUTINE(F9_EnterMove0, f9s::EnterMove0)
-PUGIL_FIGHTER_ROUTINE(F9_EnterMove2, f9s::EnterMove2)
-PUGIL_FIGHTER_ROUTINE(F9_EnterMove4, f9s::EnterMove4)
-PUGIL_FIGHTER_ROUTINE(F9_EnterMove8, f9s::EnterMove8)
+PUGIL_FIGHTER_MEMBER(F9_EnterMove0, f9s::kMoveEntries, 0, f9s::EnterMove)
+PUGIL_FIGHTER_MEMBER(F9_EnterMove2, f9s::kMoveEntries, 1, f9s::EnterMove)
+PUGIL_FIGHTER_MEMBER(F9_EnterMove4, f9s::kMoveEntries, 2, f9s::EnterMove)
+PUGIL_FIGHTER_MEMBER(F9_EnterMove8, f9s::kMoveEntries, 3, f9s::EnterMove)
 PUGIL_FIGHTER_ROUTINE(F9_Move6Start, f9s::Move6Start)
 PUGIL_FIGHTER_ROUTINE(F9_StartMove8, f9s::StartMove8)
 PUGIL_FIGHTER_ROUTINE(F9_StartPendingMove2, f9s::StartPendingMove2)
