@@ -675,6 +675,95 @@ void AttackButtonEntry(Caller& call, uint8_t* base) {
   Answer(base, 0);
 }
 
+// The motion steps the file's move states share.
+namespace {
+using fighters::field::kAccelerationX;
+using fighters::field::kAccelerationY;
+using fighters::field::kAirborne;
+using fighters::field::kFacing;
+using fighters::field::kFrameTimer;
+using fighters::field::kVelocityX;
+using fighters::field::kVelocityY;
+using fighters::field::kWallContact;
+using fighters::field::kY;
+
+uint32_t Long(uint8_t* base, uint32_t off) { return vela::Load32(base, Player(base).at() + off); }
+}  // namespace
+
+// The horizontal speed stopped at the edge the object faces. FR = 0 exactly when it stopped.
+void StopXAtFacingEdge(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t facing_edge = uint8_t(p.U8(kFacing) + 1);
+  arc.SetDB(0, facing_edge);
+  arc.SetFA(int8_t(facing_edge));
+  const int8_t difference = int8_t(facing_edge - p.U8(kWallContact));
+  arc.SetFR(difference);
+  if (difference == 0) p.Set16(kVelocityX, 0);
+}
+
+// Both velocities, then the swing: up with a speed that drops by 64 each frame, then down with one that
+// grows by 64.
+void MoveWithVerticalSwing(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set32(kX, Long(base, kX) + uint32_t(int32_t(p.S16(kVelocityX)) * 256));
+  p.Set32(kY, Long(base, kY) + uint32_t(int32_t(p.S16(kVelocityY)) * 256));
+  arc.SetFA(0);
+  const uint16_t speed = p.U16(kAccelerationY);
+  const uint32_t swing = uint32_t(speed) * 256;
+  arc.SetDL(0, swing);
+  if (p.U8(field::kSwingPhase) != 0) {
+    p.Set32(kY, Long(base, kY) - swing);
+    p.Set16(kAccelerationY, uint16_t(speed + kSwingStep));
+    return;
+  }
+  p.Set32(kY, Long(base, kY) + swing);
+  arc.SetFA(int16_t(speed));
+  const int16_t next = int16_t(speed - kSwingStep);
+  p.Set16(kAccelerationY, uint16_t(next));
+  arc.SetFR(next);
+  if (next >= 0) return;
+  p.Set16(kAccelerationY, 0);
+  p.Set8(field::kSwingPhase, uint8_t(p.U8(field::kSwingPhase) + 1));
+}
+
+// A fall that stops the horizontal speed on any contact; the landing test's answer is the routine's.
+void FallStopAtEdge(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(kWallContact) != 0) p.Set16(kVelocityX, 0);
+  call(addr::CurObj_CheckLanding);
+}
+
+// The animation held on a cued frame, the motion in every case.
+void StepUnlessMarkerAndMove(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  if (Player(base).U8(specials::field::kCue) == 0) call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_AccelerateAndMove);
+}
+
+// Falling: a landing stops all motion and moves to the next state and animation frame at once; otherwise
+// the cue-gated step.
+void FallThenLand(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.S16(kVelocityY) < 0) {
+    call(addr::CurObj_CheckLanding);
+    if (arc.FR() != 0) {
+      StepOn(p, specials::field::kSubState);
+      p.Set8(kAirborne, 0);
+      for (uint32_t word : {kVelocityX, kAccelerationX, kVelocityY, kAccelerationY}) p.Set16(word, 0);
+      p.Set16(kFrameTimer, 1);
+      call(addr::CurObj_StepAnimation);
+      return;
+    }
+  }
+  call(addr::F9_StepUnlessMarkerAndMove);
+}
+
 }  // namespace guest::fighters::specials::f9
 
 namespace guest {
@@ -753,4 +842,9 @@ PUGIL_FIGHTER_ROUTINE(F9_RunMoveStatesA, f9s::RunMoveStatesA)
 PUGIL_FIGHTER_ROUTINE(F9_HitStopDispatchByVersion, f9s::HitStopDispatchByVersion)
 PUGIL_FIGHTER_ROUTINE(F9_AttackByKindAndStrength, f9s::AttackByKindAndStrength)
 PUGIL_FIGHTER_ROUTINE(F9_AttackButtonEntry, f9s::AttackButtonEntry)
+PUGIL_FIGHTER_LEAF(CurObj_StopXAtFacingEdge, f9s::StopXAtFacingEdge)
+PUGIL_FIGHTER_LEAF(F9_MoveWithVerticalSwing, f9s::MoveWithVerticalSwing)
+PUGIL_FIGHTER_ROUTINE(F9_FallStopAtEdge, f9s::FallStopAtEdge)
+PUGIL_FIGHTER_ROUTINE(F9_StepUnlessMarkerAndMove, f9s::StepUnlessMarkerAndMove)
+PUGIL_FIGHTER_ROUTINE(F9_FallThenLand, f9s::FallThenLand)
 }  // namespace guest

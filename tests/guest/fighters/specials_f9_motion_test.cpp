@@ -1,0 +1,129 @@
+// Fighter file F9's shared motion steps: the stop at the faced edge, the vertical swing, the fall that
+// stops at any edge, the cue-gated step and the fall that ends in a landing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/core/arc.h"
+#include "guest/fighters/specials/routines.h"
+#include "tests/guest/fighters/specials_test_support.h"
+
+namespace specials_f9_motion_test {
+
+namespace addr = guest::addr;
+using pugil::testing::SpecialsTest;
+
+using F9MotionTest = SpecialsTest;
+
+TEST_F(F9MotionTest, TheFacedEdgeStopsOnlyItsOwnSide) {
+  struct Case {
+    uint8_t facing, contact;
+    bool stops;
+  };
+  for (Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{0, 1, true}, Case{1, 1, false}, Case{0, 2, false},
+                 Case{1, 2, true}}) {
+    SetUp();
+    SetP8(0x12, c.facing);
+    SetP8(0x48, c.contact);
+    SetP16(0x3C, 0x0300);
+    Run(guest::CurObj_StopXAtFacingEdge);
+    EXPECT_EQ(P16(0x3C), c.stops ? 0 : 0x0300) << int(c.facing) << int(c.contact);
+    EXPECT_EQ(arc().FR() == 0, c.stops);
+  }
+}
+
+// The swing rises by a speed falling 64 a frame, turns when the speed would go below 0, then falls faster.
+TEST_F(F9MotionTest, TheSwingRisesSlowerThenFallsFaster) {
+  PutU32(kPlayer + 0x08, 0x00500000u);
+  PutU32(kPlayer + 0x0C, 0x00100000u);
+  SetP16(0x3C, 0xFF00);  // -1 pixel a frame
+  SetP16(0x3E, 0x0000);
+  SetP16(0x42, 0x0080);
+  SetP8(0xA8, 0);
+  std::vector<uint32_t> heights;
+  for (int i = 0; i < 5; ++i) {
+    Run(guest::F9_MoveWithVerticalSwing);
+    heights.push_back(U32(kPlayer + 0x0C));
+  }
+  // Up by 0x80, 0x40, 0 (the turn), then down by 0, 0x40.
+  EXPECT_EQ(heights, (std::vector<uint32_t>{0x00108000u, 0x0010C000u, 0x0010C000u, 0x0010C000u, 0x00108000u}));
+  EXPECT_EQ(U32(kPlayer + 0x08), 0x004B0000u);
+  EXPECT_EQ(P8(0xA8), 1);
+  EXPECT_EQ(P16(0x42), 0x0080);
+  // A speed of 0 on entry turns at once.
+  SetUp();
+  PutU32(kPlayer + 0x0C, 0x00100000u);
+  Run(guest::F9_MoveWithVerticalSwing);
+  EXPECT_EQ(U32(kPlayer + 0x0C), 0x00100000u);
+  EXPECT_EQ(P16(0x42), 0);
+  EXPECT_EQ(P8(0xA8), 1);
+  // The speed is read unsigned in the position update.
+  SetUp();
+  PutU32(kPlayer + 0x0C, 0);
+  SetP16(0x42, 0xFFC0);
+  SetP8(0xA8, 1);
+  Run(guest::F9_MoveWithVerticalSwing);
+  EXPECT_EQ(U32(kPlayer + 0x0C), uint32_t(0u - 0x00FFC000u));
+}
+
+TEST_F(F9MotionTest, TheFallStopsAtEitherEdgeAndAnswersTheLanding) {
+  for (uint8_t contact : {0, 1, 2}) {
+    SetUp();
+    SetP8(0x48, contact);
+    SetP16(0x3C, 0x0200);
+    landed_ = contact == 2 ? 1 : 0;
+    Run(guest::F9_FallStopAtEdge);
+    EXPECT_EQ(P16(0x3C), contact ? 0 : 0x0200);
+    EXPECT_EQ(Targets({addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding}),
+              (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding}));
+    EXPECT_EQ(arc().FR(), landed_);
+    EXPECT_EQ(arc().DL(0), uint32_t(landed_));
+  }
+}
+
+TEST_F(F9MotionTest, TheCueHoldsTheAnimationButNotTheMotion) {
+  for (uint8_t cue : {0, 1}) {
+    SetUp();
+    SetP8(0x15, cue);
+    Run(guest::F9_StepUnlessMarkerAndMove);
+    EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove}),
+              cue ? std::vector<uint32_t>{addr::CurObj_AccelerateAndMove}
+                  : (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove}));
+  }
+}
+
+// The landing is tested only while falling; a landing stops every motion word and takes the next frame now.
+TEST_F(F9MotionTest, TheFallEndsInALandingOnlyWhileFalling) {
+  struct Case {
+    uint16_t vy;
+    int32_t landed;
+    bool lands, tested;
+  };
+  for (Case c : {Case{0x0100, 1, false, false}, Case{0x0000, 1, false, false}, Case{0xFF00, 0, false, true},
+                 Case{0xFF00, 1, true, true}}) {
+    SetUp();
+    Stub(addr::F9_StepUnlessMarkerAndMove);
+    PutMotion(0x0200, 0x0010, int16_t(c.vy), -0x0030);
+    SetP8(0x04, 2);
+    SetP8(0x181, 1);
+    SetP16(0x18, 7);
+    landed_ = c.landed;
+    Run(guest::F9_FallThenLand);
+    EXPECT_EQ(Count(addr::CurObj_CheckLanding), c.tested ? 1u : 0u) << std::hex << c.vy;
+    if (c.lands) {
+      EXPECT_EQ(P8(0x04), 4);
+      EXPECT_EQ(P8(0x181), 0);
+      EXPECT_EQ(Motion(), (std::vector<int16_t>{0, 0, 0, 0}));
+      EXPECT_EQ(P16(0x18), 1);
+      EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+      EXPECT_EQ(Count(addr::F9_StepUnlessMarkerAndMove), 0u);
+    } else {
+      EXPECT_EQ(P8(0x04), 2);
+      EXPECT_EQ(P16(0x18), 7);
+      EXPECT_EQ(Count(addr::F9_StepUnlessMarkerAndMove), 1u);
+    }
+  }
+}
+
+}  // namespace specials_f9_motion_test
