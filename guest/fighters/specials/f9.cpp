@@ -764,6 +764,50 @@ void FallThenLand(Caller& call, uint8_t* base) {
   call(addr::F9_StepUnlessMarkerAndMove);
 }
 
+// The upper-group heavy attack of stance 2: its animation (the variant's when the entry chose index 3),
+// then on the first cued frame its launch speeds.
+void Stance2Kind2Strength2Start(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  const uint8_t strength = uint8_t(p.U8(specials::field::kStrength) >> 1);
+  arc.SetDB(0, strength);
+  if (p.U8(specials::field::kSubIndex) == kLungeIndex) {
+    p.Set8(field::kLungeVariant, 0);
+    p.Set8(specials::field::kSubIndex, strength);
+    arc.SetDW(1, kLungeAnimation);
+  } else {
+    p.Set8(field::kLungeVariant, 1);
+    p.Set8(specials::field::kSubIndex, kLungeIndex);
+    arc.SetDL(0, 0);
+    arc.SetDW(1, kLungeVariantAnimation);
+  }
+  call(addr::Player_SetAnimation);
+}
+
+void Stance2Kind2Strength2Launch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(specials::field::kCue) != 0) {
+    StepOn(p, specials::field::kSubState);
+    arc.SetDB(0, p.U8(specials::field::kStrength));
+    const uint16_t offset = uint16_t(arc.DW(0) * 2);
+    arc.SetDW(0, offset);
+    uint16_t velocity = vela::Load16(base, GA(kLungeSpeeds + offset));
+    uint16_t deceleration = vela::Load16(base, GA(kLungeSpeeds + 2 + offset));
+    if (p.U8(field::kLungeVariant) != 0) deceleration = kLungeVariantDeceleration;
+    arc.SetFA(0);
+    if (p.U8(kFacing) == 0) {
+      velocity = uint16_t(-velocity);
+      deceleration = uint16_t(-deceleration);
+    }
+    p.Set16(kVelocityX, velocity);
+    p.Set16(kAccelerationX, deceleration);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
 }  // namespace guest::fighters::specials::f9
 
 namespace guest {
@@ -847,4 +891,6 @@ PUGIL_FIGHTER_LEAF(F9_MoveWithVerticalSwing, f9s::MoveWithVerticalSwing)
 PUGIL_FIGHTER_ROUTINE(F9_FallStopAtEdge, f9s::FallStopAtEdge)
 PUGIL_FIGHTER_ROUTINE(F9_StepUnlessMarkerAndMove, f9s::StepUnlessMarkerAndMove)
 PUGIL_FIGHTER_ROUTINE(F9_FallThenLand, f9s::FallThenLand)
+PUGIL_FIGHTER_ROUTINE(F9_Stance2Kind2Strength2Start, f9s::Stance2Kind2Strength2Start)
+PUGIL_FIGHTER_ROUTINE(F9_Stance2Kind2Strength2Launch, f9s::Stance2Kind2Strength2Launch)
 }  // namespace guest

@@ -61,10 +61,15 @@ inline constexpr uint32_t kPausedStatesFirst = 0x83A301CCu, kPausedStatesVersion
 inline constexpr uint32_t kLowerAttacks = 0x83A300F8u, kUpperAttacks = 0x83A300E8u;
 inline constexpr uint32_t kFlightSteps = 0x83A301ECu, kStatesA = 0x83A30078u;
 namespace field {
-inline constexpr uint32_t kFlightStep = 0xA7, kSwingPhase = 0xA8;
+inline constexpr uint32_t kFlightStep = 0xA7, kSwingPhase = 0xA8, kLungeVariant = 0xCB;
 }  // namespace field
 // The swing's change of speed per frame.
 inline constexpr uint16_t kSwingStep = 64;
+// The upper-group heavy stance-2 attack: its launch speeds (velocity and deceleration words per strength
+// index), its animations, the variant's attack index and fixed deceleration.
+inline constexpr uint32_t kLungeSpeeds = 0x83A2FEECu;
+inline constexpr uint16_t kLungeAnimation = 74, kLungeVariantAnimation = 92, kLungeVariantDeceleration = 0x00C0;
+inline constexpr uint8_t kLungeIndex = 2;
 // The window the second rule set gives move 8 whatever the draw.
 inline constexpr uint8_t kRuleSetWindowC7 = 12;
 // The band of the visible screen whose objects keep their facing: from camera x + 96 to camera x + 288.

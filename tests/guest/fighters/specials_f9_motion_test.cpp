@@ -1,5 +1,5 @@
-// Fighter file F9's shared motion steps: the stop at the faced edge, the vertical swing, the fall that
-// stops at any edge, the cue-gated step and the fall that ends in a landing.
+// Fighter file F9's shared motion steps and the stance-2 heavy kick: the stop at the faced edge, the vertical
+// swing, the falls, the cue-gated step, and the kick's start and launch.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -123,6 +123,54 @@ TEST_F(F9MotionTest, TheFallEndsInALandingOnlyWhileFalling) {
       EXPECT_EQ(P16(0x18), 7);
       EXPECT_EQ(Count(addr::F9_StepUnlessMarkerAndMove), 1u);
     }
+  }
+}
+
+}  // namespace specials_f9_motion_test
+
+namespace specials_f9_motion_test {
+
+// The upper-group heavy attack of stance 2: its start (normal or the variant of index 3) and its launch.
+TEST_F(F9MotionTest, TheStanceTwoHeavyKickStartsItsAnimationOrTheVariants) {
+  struct Case {
+    uint8_t index;
+    uint32_t animation, sub_index;
+    uint8_t variant;
+  };
+  for (Case c : {Case{2, 74, 2, 0}, Case{3, 92, 0, 1}}) {
+    SetUp();
+    SetP8(0x187, 4);
+    SetP8(0x180, c.index);
+    SetP8(0x04, 0);
+    Run(guest::F9_Stance2Kind2Strength2Start);
+    EXPECT_EQ(P8(0x04), 2);
+    EXPECT_EQ(P8(0x180), 2);
+    EXPECT_EQ(P8(0xCB), c.variant);
+    ExpectAnimation(c.animation, c.sub_index);
+  }
+}
+
+TEST_F(F9MotionTest, TheStanceTwoHeavyKickLaunchesOnItsFirstCuedFrame) {
+  struct Case {
+    uint8_t cue, facing, variant;
+    int16_t velocity, deceleration;
+  };
+  for (Case c : {Case{0, 1, 0, 0x0111, 0x0222}, Case{1, 1, 0, 0x0600, -0x0040}, Case{1, 0, 0, -0x0600, 0x0040},
+                 Case{1, 0, 1, -0x0600, -0x00C0}}) {
+    SetUp();
+    PutWords(0x83A2FEECu, {0x01000010u, 0x02000020u, 0x0600FFC0u});
+    SetP8(0x187, 4);
+    SetP8(0x15, c.cue);
+    SetP8(0x12, c.facing);
+    SetP8(0xCB, c.variant);
+    SetP8(0x04, 2);
+    PutMotion(0x0111, 0x0222, 0, 0);
+    arc().SetDL(0, 0);
+    Run(guest::F9_Stance2Kind2Strength2Launch);
+    EXPECT_EQ(Motion()[0], c.velocity) << int(c.cue) << int(c.facing) << int(c.variant);
+    EXPECT_EQ(Motion()[1], c.deceleration);
+    EXPECT_EQ(P8(0x04), c.cue ? 4 : 2);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
   }
 }
 
