@@ -249,7 +249,23 @@ bool FreezeHolds(uint8_t* base) {
          vela::Load8(base, ram + fighters::ram::kStageFlag) != 0;
 }
 
-bool StickValueIs2(const Player& p) { return (p.U16(kStickInput) & 0x000F) == 0x0002; }
+bool StickValueIs2(uint8_t* base) { return (Player(base).U16(kStickInput) & 0x000F) == 0x0002; }
+bool ButtonsWordUp(uint8_t* base) { return TestInput(base, kButtons, 0x0008); }
+
+// The last direction of moves 0, 2 and 4: the window counts down (its end gives the command up); once the
+// direction is `taken`, the button window opens and a button of `group` on this frame goes to the shell.
+struct LastDirection {
+  uint32_t window, clear, state, frames, level;
+  uint16_t group;
+  uint32_t shell;
+  bool (*taken)(uint8_t* base);
+};
+void TakeLastDirection(Caller& call, uint8_t* base, const LastDirection& d) {
+  if (WindowRanOut(call, base, d.window, d.clear)) return;
+  if (!d.taken(base)) return;
+  OpenButtonWindow(Player(base), d.state, d.frames, d.level);
+  commands::TestButtons(call, base, d.group, d.shell);
+}
 
 }  // namespace
 
@@ -327,11 +343,9 @@ void Detector80Charge(Caller& call, uint8_t* base) {
   if (!ChargeHeld(base, kStickInput, 0x0001, field::kCmd80, field::kCharge81)) call(addr::F9_ReloadChargeTimer81);
 }
 void Detector80AwaitDirection(Caller& call, uint8_t* base) {
-  if (WindowRanOut(call, base, field::kWindow82, addr::CurObj_ClearByte80)) return;
-  const Player p(base);
-  if (!StickValueIs2(p)) return;
-  OpenButtonWindow(p, field::kCmd80, field::kButtons83, field::kLevel84);
-  commands::TestButtons(call, base, kLowerGroup, addr::F9_Move0Shell);
+  TakeLastDirection(call, base,
+                    {field::kWindow82, addr::CurObj_ClearByte80, field::kCmd80, field::kButtons83, field::kLevel84,
+                     kLowerGroup, addr::F9_Move0Shell, StickValueIs2});
 }
 void Cmd0Buttons(Caller& call, uint8_t* base) {
   if (!commands::TestButtons(call, base, kLowerGroup, addr::F9_Move0Shell)) call(addr::CurObj_UpdateState83);
@@ -343,11 +357,9 @@ void Detector88Begin(Caller& call, uint8_t* base) {
   call(addr::F9_Cmd2LoadChargeTime);
 }
 void Cmd2LastStick(Caller& call, uint8_t* base) {
-  if (WindowRanOut(call, base, field::kWindow8A, addr::CurObj_ClearByte88)) return;
-  const Player p(base);
-  if (!StickValueIs2(p)) return;
-  OpenButtonWindow(p, field::kCmd88, field::kButtons8B, field::kLevel8C);
-  commands::TestButtons(call, base, kUpperGroup, addr::F9_Accept88);
+  TakeLastDirection(call, base,
+                    {field::kWindow8A, addr::CurObj_ClearByte88, field::kCmd88, field::kButtons8B, field::kLevel8C,
+                     kUpperGroup, addr::F9_Accept88, StickValueIs2});
 }
 void Detector88AwaitButton(Caller& call, uint8_t* base) {
   if (!commands::TestButtons(call, base, kUpperGroup, addr::F9_Accept88)) call(addr::CurObj_TickCountdown8B);
@@ -361,10 +373,9 @@ void Detector91Charge(Caller& call, uint8_t* base) {
   if (!ChargeHeld(base, kButtons, 0x0004, field::kCmd91, field::kCharge92)) call(addr::F9_ReloadChargeTimer92);
 }
 void Detector91AwaitDirection(Caller& call, uint8_t* base) {
-  if (WindowRanOut(call, base, field::kWindow93, addr::CurObj_ClearByte91)) return;
-  if (!TestInput(base, kButtons, 0x0008)) return;
-  OpenButtonWindow(Player(base), field::kCmd91, field::kButtons94, field::kLevel95);
-  commands::TestButtons(call, base, kUpperGroup, addr::F9_Move4Shell);
+  TakeLastDirection(call, base,
+                    {field::kWindow93, addr::CurObj_ClearByte91, field::kCmd91, field::kButtons94, field::kLevel95,
+                     kUpperGroup, addr::F9_Move4Shell, ButtonsWordUp});
 }
 void Cmd4Buttons(Caller& call, uint8_t* base) {
   if (!commands::TestButtons(call, base, kUpperGroup, addr::F9_Move4Shell)) call(addr::F9_Cmd4ButtonWindow);
