@@ -819,6 +819,36 @@ void Stance2Kind2Strength2Launch(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
+// Move 0: at the last frame of the start animation the leap by the move's strength, with the start
+// animation's sub-index 1.
+void Move0Leap(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetFR(p.S16(specials::field::kFrameWord));
+  if (p.S16(specials::field::kFrameWord) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Set16(kVelocityY, kLeapRise);
+  p.Set16(kAccelerationY, kLeapGravity);
+  p.Set16(kAccelerationX, 0);
+  arc.SetDB(0, p.U8(field::kMove0Running));
+  const uint16_t offset = uint16_t(arc.DW(0) << 2);
+  arc.SetDW(0, offset);
+  uint16_t speed = vela::Load16(base, GA(kLeapSpeeds + offset));
+  p.Set16(field::kLeapValueA2, vela::Load16(base, GA(kLeapSpeeds + 2 + offset)));
+  p.Set16(field::kLeapValueAA, vela::Load16(base, GA(kLeapValuesAA + offset)));
+  if (p.U8(kFacing) == 0) speed = uint16_t(-speed);
+  p.Set16(kVelocityX, speed);
+  p.Set8(kAirborne, 1);
+  p.Copy16(field::kLeapStartX, kX);
+  arc.SetDL(0, 1);
+  arc.SetDW(1, p.U16(field::kLeapAnimation));
+  call(addr::Player_SetAnimation);
+}
+
 }  // namespace guest::fighters::specials::f9
 
 namespace guest {
@@ -904,4 +934,5 @@ PUGIL_FIGHTER_ROUTINE(F9_StepUnlessMarkerAndMove, f9s::StepUnlessMarkerAndMove)
 PUGIL_FIGHTER_ROUTINE(F9_FallThenLand, f9s::FallThenLand)
 PUGIL_FIGHTER_ROUTINE(F9_Stance2Kind2Strength2Start, f9s::Stance2Kind2Strength2Start)
 PUGIL_FIGHTER_ROUTINE(F9_Stance2Kind2Strength2Launch, f9s::Stance2Kind2Strength2Launch)
+PUGIL_FIGHTER_ROUTINE(F9_Move0Leap, f9s::Move0Leap)
 }  // namespace guest

@@ -62,6 +62,8 @@ inline constexpr uint32_t kLowerAttacks = 0x83A300F8u, kUpperAttacks = 0x83A300E
 inline constexpr uint32_t kFlightSteps = 0x83A301ECu, kStatesA = 0x83A30078u;
 namespace field {
 inline constexpr uint32_t kFlightStep = 0xA7, kSwingPhase = 0xA8, kLungeVariant = 0xCB;
+// Move 0's leap: its animation, the values it takes from its tables and the x it started from.
+inline constexpr uint32_t kLeapAnimation = 0xA0, kLeapValueA2 = 0xA2, kLeapStartX = 0xA4, kLeapValueAA = 0xAA;
 }  // namespace field
 // The swing's change of speed per frame.
 inline constexpr uint16_t kSwingStep = 64;
@@ -70,6 +72,9 @@ inline constexpr uint16_t kSwingStep = 64;
 inline constexpr uint32_t kLungeSpeeds = 0x83A2FEECu;
 inline constexpr uint16_t kLungeAnimation = 74, kLungeVariantAnimation = 92, kLungeVariantDeceleration = 0x00C0;
 inline constexpr uint8_t kLungeIndex = 2;
+// Move 0's leap: per strength 4 bytes of the x speed and the +0xA2 value, and of the +0xAA value; its rise.
+inline constexpr uint32_t kLeapSpeeds = 0x83A2FFC0u, kLeapValuesAA = 0x83A2FFB8u;
+inline constexpr uint16_t kLeapRise = 0x0400, kLeapGravity = 0x00C0;
 // The window the second rule set gives move 8 whatever the draw.
 inline constexpr uint8_t kRuleSetWindowC7 = 12;
 // The band of the visible screen whose objects keep their facing: from camera x + 96 to camera x + 288.

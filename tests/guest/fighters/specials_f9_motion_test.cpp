@@ -174,4 +174,30 @@ TEST_F(F9MotionTest, TheStanceTwoHeavyKickLaunchesOnItsFirstCuedFrame) {
   }
 }
 
+// Move 0's leap waits for the last frame of its start animation, then takes its speeds by the strength.
+TEST_F(F9MotionTest, MoveZeroLeapsAtTheLastFrameByItsStrength) {
+  SetP16(0x14, 0x0001);
+  Run(guest::F9_Move0Leap);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_StepAnimation});
+  for (uint8_t facing : {0, 1}) {
+    SetUp();
+    PutWords(0x83A2FFB8u, {0x00110000u, 0x00220000u, 0x01000033u, 0x02000044u});
+    SetP16(0x14, 0x8001);
+    SetP8(0x86, 1);
+    SetP8(0x12, facing);
+    SetP8(0x04, 2);
+    SetP16(0x08, 0x0123);
+    SetP16(0xA0, 0x0055);
+    PutMotion(0x0777, 0x0666, 0, 0);
+    Run(guest::F9_Move0Leap);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? 0x0200 : -0x0200), 0, 0x0400, 0x00C0}));
+    EXPECT_EQ(P16(0xA2), 0x0044);
+    EXPECT_EQ(P16(0xAA), 0x0022);
+    EXPECT_EQ(P8(0x181), 1);
+    EXPECT_EQ(P16(0xA4), 0x0123);
+    ExpectAnimation(0x55, 1);
+  }
+}
+
 }  // namespace specials_f9_motion_test
