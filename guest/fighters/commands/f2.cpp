@@ -121,37 +121,55 @@ inline constexpr cmd::Starter kStart4{addr::F2_StartMove4, 0x90, 9, false, 0, 0,
 inline constexpr cmd::Starter kStart2{addr::F2_StartMove2, 0, 6, false};
 inline constexpr cmd::Starter kStart0{addr::F2_StartMove0, 0x88, 9, false, 0, 0, {0x9A, 0x9B}, {kMoveByte, 0}};
 
-// The start decisions: the strength written before the window is tested; move 8 needs the opponent in
-// reach, move 6 has no strength, move 0 always records its move.
-inline constexpr cmd::Decision kDecide8{.self = addr::F2_DecideMove8, .move = 8, .timer = 0x97, .candidate = 0x98,
-                                        .committed = 0x99, .strength = cmd::Strength::Lightest, .lightest = 0x0010,
-                                        .thresholds = 0x83A2E78C, .fixed_threshold = 0, .rule_set_threshold = 0,
-                                        .simple_guard = false, .own_object = false, .no_shot_flags = 0,
-                                        .rule_check = addr::Player_VersionRuleCheckEntry,
-                                        .start = addr::F2_StartMove8, .move_byte = kMoveByte,
-                                        .reads_simple = false, .candidate_first = true,
-                                        .reach = addr::Player_GrabReachCheck, .reach_box = kReachBox};
-inline constexpr cmd::Decision kDecide6{.self = addr::F2_DecideMove6, .move = 6, .timer = 0x95, .candidate = 0,
-                                        .committed = 0, .strength = cmd::Strength::None, .lightest = 0,
-                                        .thresholds = 0, .fixed_threshold = 2, .rule_set_threshold = 0,
-                                        .simple_guard = false, .own_object = false, .no_shot_flags = 0,
-                                        .rule_check = addr::VezovRosterValueHook, .start = addr::F2_StartMove6,
-                                        .move_byte = kMoveByte, .reads_simple = false};
-inline constexpr cmd::Decision kDecide4{.self = addr::F2_DecideMove4, .move = 4, .timer = 0x91, .candidate = 0x92,
-                                        .committed = 0x93, .strength = cmd::Strength::Lightest, .lightest = 0x0100,
-                                        .thresholds = 0x83A2E794, .fixed_threshold = 0, .rule_set_threshold = 0,
-                                        .simple_guard = false, .own_object = false, .no_shot_flags = 0,
-                                        .rule_check = addr::Player_VersionRuleCheckEntry,
-                                        .start = addr::F2_StartMove4, .move_byte = kMoveByte,
-                                        .reads_simple = false, .candidate_first = true};
-inline constexpr cmd::Decision kDecide0{.self = addr::F2_DecideMove0, .move = 0, .timer = 0x89, .candidate = 0x8A,
-                                        .committed = 0x8B, .strength = cmd::Strength::Lightest, .lightest = 0x0010,
-                                        .thresholds = 0x83A2E79C, .fixed_threshold = 0, .rule_set_threshold = 0,
-                                        .simple_guard = false, .own_object = false, .no_shot_flags = 0,
-                                        .rule_check = addr::Player_VersionRuleCheckEntry,
-                                        .start = addr::F2_StartMove0, .move_byte = kMoveByte,
-                                        .reads_simple = false, .candidate_first = true, .threshold_bytes = true,
-                                        .records_always = true};
+// The start decisions: the strength written before the window is tested against the least window left
+// by strength; move 8 needs the opponent in reach, move 6 has no strength, move 0 always records its move.
+// The committed strength byte follows the one found.
+constexpr cmd::Decision StrengthDecision(uint32_t self, uint8_t move, uint32_t timer, uint32_t candidate,
+                                         uint16_t lightest, uint32_t thresholds, uint32_t start) {
+  cmd::Decision d{};
+  d.self = self;
+  d.move = move;
+  d.timer = timer;
+  d.candidate = candidate;
+  d.committed = candidate + 1;
+  d.strength = cmd::Strength::Lightest;
+  d.lightest = lightest;
+  d.thresholds = thresholds;
+  d.rule_check = addr::Player_VersionRuleCheckEntry;
+  d.start = start;
+  d.move_byte = kMoveByte;
+  d.reads_simple = false;
+  d.candidate_first = true;
+  return d;
+}
+constexpr cmd::Decision WithReach(cmd::Decision d) {
+  d.reach = addr::Player_GrabReachCheck;
+  d.reach_box = kReachBox;
+  return d;
+}
+constexpr cmd::Decision ByteThresholdsAlwaysRecorded(cmd::Decision d) {
+  d.threshold_bytes = true;
+  d.records_always = true;
+  return d;
+}
+constexpr cmd::Decision WithoutStrength(uint32_t self, uint8_t move, uint32_t timer, uint8_t least,
+                                        uint32_t rule_check, uint32_t start) {
+  cmd::Decision d = StrengthDecision(self, move, timer, 0, 0, 0, start);
+  d.committed = 0;
+  d.strength = cmd::Strength::None;
+  d.fixed_threshold = least;
+  d.rule_check = rule_check;
+  d.candidate_first = false;
+  return d;
+}
+inline constexpr cmd::Decision kDecide8 =
+    WithReach(StrengthDecision(addr::F2_DecideMove8, 8, 0x97, 0x98, 0x0010, 0x83A2E78C, addr::F2_StartMove8));
+inline constexpr cmd::Decision kDecide6 =
+    WithoutStrength(addr::F2_DecideMove6, 6, 0x95, 2, addr::VezovRosterValueHook, addr::F2_StartMove6);
+inline constexpr cmd::Decision kDecide4 =
+    StrengthDecision(addr::F2_DecideMove4, 4, 0x91, 0x92, 0x0100, 0x83A2E794, addr::F2_StartMove4);
+inline constexpr cmd::Decision kDecide0 = ByteThresholdsAlwaysRecorded(
+    StrengthDecision(addr::F2_DecideMove0, 0, 0x89, 0x8A, 0x0010, 0x83A2E79C, addr::F2_StartMove0));
 // Move 2's detector and decision: the punch pressed the fourth time (the third under the alternative
 // rules) inside its window; the windows are the side's byte plus 15, 12 and 9 (11 under the alternative
 // rules).
