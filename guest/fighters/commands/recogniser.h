@@ -15,7 +15,8 @@
 //   PUGIL_COMMAND_RESUME(F1_Move4Resume, f1_commands::kMove4Resume)            the latched start
 //
 // A timer is counted down by 1 before it is tested, and only the result 0 ends a wait (a timer of 0 becomes
-// 255). A step compares the stick value for equality: a diagonal does not match one of its directions.
+// 255). A step compares the stick value for equality (a diagonal does not match one of its directions), or
+// tests one bit of the stick word where its record names the bit.
 #pragma once
 
 #include <array>
