@@ -1,0 +1,159 @@
+// File F8's attack-button entries (nothing without a new button; the count, posture and registers each
+// body sets; the airborne special case of the second version) and its kind, strength and variant
+// dispatchers on synthetic tables.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "tests/guest/fighters/specials_test_support.h"
+
+namespace pugil::testing::specials_f8_attacks_test {
+
+namespace addr = guest::addr;
+
+class F8Attacks : public SpecialsTest {
+ protected:
+  // A table of `count` synthetic handlers from `first` on, `stride` bytes apart.
+  void PutHandlers(uint32_t table, uint32_t first, uint32_t count, uint32_t stride = 4) {
+    for (uint32_t i = 0; i < count; ++i) PutU32(table + i * stride, Handler(first + i));
+  }
+};
+
+TEST_F(F8Attacks, EntriesWithoutANewButtonAnswerFalseAndChangeNothing) {
+  for (uint32_t entry : {addr::F8_AttackEntryStanding, addr::F8_AttackEntryCrouching, addr::F8_AttackEntryAirborne}) {
+    SetP8(0x188, 0xEE);
+    PutU16(kRam + 0x594, 5);
+    pressed_ = 0;
+    ClearCalls();
+    Call(entry);
+    EXPECT_EQ(P8(0x188), 0xEE) << std::hex << entry;
+    EXPECT_EQ(U16(kRam + 0x594), 5) << std::hex << entry;
+    guest::Arc arc(base());
+    EXPECT_EQ(arc.DL(0), 0u);
+    EXPECT_EQ(arc.FR(), 0);
+    EXPECT_EQ(arc.FA(), 0);
+    EXPECT_EQ(Count(addr::Player_ReadAttackButton), 1u);
+  }
+}
+
+TEST_F(F8Attacks, StandingAndCrouchingBodiesCountRecordThePostureAndGoByKind) {
+  PutHandlers(0x83A2FD1C, 0, 2);
+  PutHandlers(0x83A2FD24, 2, 2);
+  struct Case {
+    uint32_t entry;
+    uint8_t kind, posture;
+    uint32_t handler;
+  };
+  for (const Case& c : {Case{addr::F8_AttackEntryStanding, 0, 0, 0}, Case{addr::F8_AttackEntryStanding, 2, 0, 1},
+                        Case{addr::F8_AttackEntryCrouching, 0, 2, 2}, Case{addr::F8_AttackEntryCrouching, 2, 2, 3}}) {
+    pressed_ = 1;
+    SetP8(0x186, c.kind);
+    SetP8(0x188, 0xEE);
+    SetP16(0x390, 0x0123);
+    SetP16(0x3A4, 0x0006);
+    PutU16(kRam + 0x594, 0xFFFF);
+    ClearCalls();
+    Call(c.entry);
+    EXPECT_EQ(P8(0x188), c.posture);
+    EXPECT_EQ(U16(kRam + 0x594), 0);
+    const auto handled = CallsTo(kHandler + 4 * c.handler);
+    ASSERT_EQ(handled.size(), 1u) << int(c.kind) << " " << int(c.posture);
+    if (c.posture == 0) {
+      EXPECT_EQ(handled[0].d[6] & 0xFFFF, 0x0123u);
+      EXPECT_EQ(handled[0].d[5] & 0xFFFF, 0x0006u);
+    } else {
+      EXPECT_EQ(handled[0].d[6] & 0xFFFF, 0x0006u);
+    }
+    EXPECT_EQ(handled[0].d[0], c.kind);  // D0 cleared, then the kind
+    guest::Arc arc(base());
+    EXPECT_EQ(arc.DL(0), 1u);
+    EXPECT_EQ(arc.FR(), 1);
+  }
+}
+
+TEST_F(F8Attacks, AirborneBodyOfTheFirstVersionGoesByKind) {
+  PutHandlers(0x83A2FC68, 0, 2);
+  Stub(kHandler + 4, [](vela::PPCContext&, uint8_t* b) {
+    guest::Arc(b).SetDL(0, 7);
+    guest::Arc(b).SetFR(7);
+  });
+  pressed_ = 1;
+  SetP8(0x186, 2);
+  Call(addr::F8_AttackEntryAirborne);
+  EXPECT_EQ(P8(0x188), 4);
+  EXPECT_EQ(Count(kHandler + 4), 1u);
+  EXPECT_EQ(guest::Arc(base()).FR(), 7);  // the handler's answer
+}
+
+TEST_F(F8Attacks, AirborneBodyOfTheSecondVersion) {
+  struct Case {
+    uint8_t kind, strength;
+    uint16_t height, buttons, velocity;
+    bool special;
+    uint16_t animation;
+    uint8_t sub_index;
+  };
+  for (const Case& c : {Case{0, 4, 72, 0x0004, 0, true, 0, 0}, Case{0, 4, 71, 0x0004, 0, false, 72, 4},
+                        Case{2, 4, 80, 0x0000, 0, false, 74, 4}, Case{2, 2, 80, 0x0004, 1, false, 74, 3},
+                        Case{0, 0, 10, 0x0000, 0xFF00, false, 72, 1}, Case{2, 0, 10, 0x0000, 0, false, 74, 0}}) {
+    pressed_ = 1;
+    SetP8(0x3B6, 1);
+    SetP8(0x03, 6);
+    SetP8(0x186, c.kind);
+    SetP8(0x187, c.strength);
+    SetP16(0x0C, c.height);
+    SetP16(0x390, c.buttons);
+    SetP16(0x3C, c.velocity);
+    ClearCalls();
+    Call(addr::F8_AttackEntryAirborne);
+    guest::Arc arc(base());
+    if (c.special) {
+      EXPECT_EQ(P8(0x180), 6);
+      EXPECT_EQ(P8(0x03), 10);
+      EXPECT_EQ(arc.FR(), -1);
+      EXPECT_EQ(arc.DL(0), 0xFFFFFFFFu);
+      EXPECT_EQ(Count(addr::Player_SetAnimation), 0u);
+      continue;
+    }
+    EXPECT_EQ(P8(0x180), c.strength);
+    EXPECT_EQ(P8(0x03), 6);
+    const auto animated = CallsTo(addr::Player_SetAnimation);
+    ASSERT_EQ(animated.size(), 1u) << c.height;
+    EXPECT_EQ(animated[0].d[1] & 0xFFFF, c.animation);
+    EXPECT_EQ(animated[0].d[0] & 0xFF, c.sub_index);
+    EXPECT_EQ(arc.FR(), 1);
+  }
+}
+
+TEST_F(F8Attacks, DispatchersGoThroughTheirTablesByTheirByte) {
+  struct Case {
+    uint32_t routine, table, byte;
+    uint8_t value;
+    uint32_t stride;
+    uint8_t version;
+  };
+  uint32_t next = 0;
+  for (const Case& c : {Case{addr::F8_DispatchStrengthA, 0x83A2FC38, 0x187, 4, 4, 0},
+                        Case{addr::F8_DispatchStrengthB, 0x83A2FC44, 0x187, 2, 4, 0},
+                        Case{addr::F8_DispatchStrengthC, 0x83A2FC50, 0x187, 0, 4, 0},
+                        Case{addr::F8_DispatchStrengthD, 0x83A2FC5C, 0x187, 4, 4, 0},
+                        Case{addr::F8_DispatchKindA, 0x83A2FE0C, 0x186, 2, 4, 0},
+                        Case{addr::F8_DispatchKindB, 0x83A2FE14, 0x186, 0, 4, 0},
+                        Case{addr::F8_DispatchVariantA, 0x83A2FC8C, 0x180, 4, 8, 0},
+                        Case{addr::F8_DispatchVariantB, 0x83A2FCA4, 0x180, 2, 8, 0},
+                        Case{addr::F8_DispatchVariantC, 0x83A2FD2C, 0x180, 4, 8, 0},
+                        Case{addr::F8_DispatchVariantD, 0x83A2FD4C, 0x180, 2, 8, 0},
+                        Case{addr::F8_DispatchVariantD, 0x83A2FD4C, 0x180, 2, 8, 1}}) {
+    // Entry k serves the value 2k (variants: 4 bytes per value, so every second long is padding).
+    PutHandlers(c.table, next, c.version != 0 ? 6 : 3, c.stride);
+    SetP8(c.byte, c.value);
+    SetP8(0x3B6, c.version);
+    ClearCalls();
+    Call(c.routine);
+    const uint32_t handler = next + c.value / 2 + (c.version != 0 ? 3 : 0);
+    EXPECT_EQ(Count(kHandler + 4 * handler), 1u) << std::hex << c.routine << " " << int(c.value);
+    next += 8;
+  }
+}
+
+}  // namespace pugil::testing::specials_f8_attacks_test
