@@ -6,14 +6,14 @@
 
 namespace guest::fighters::specials::f8 {
 
-namespace {
-
 using fighters::field::kVelocityX;
 using fighters::field::kY;
 
 inline constexpr uint8_t kAirSpecialVariant = 6, kAirSpecialState = 10;
 inline constexpr uint16_t kAirSpecialHeight = 72, kAirSpecialButton = 0x0004;
 inline constexpr uint16_t kAirPunchAnimation = 72, kAirKickAnimation = 74;
+
+namespace {
 
 // The attack button newly pressed, decoded into its kind and strength; without one the entry answers false.
 bool AttackButton(Caller& call, uint8_t* base) {
@@ -115,12 +115,155 @@ inline constexpr SwitchRoutine kDispatchers[] = {
     {addr::F8_DispatchVariantC, {field::kSubIndex, 0x83A2FD2C, 6, Selector::ByteTimesFour}},
 };
 
+
+// The attack selectors of the standing and crouching rows: the first variant stored, then the rule of
+// the player's version (the gap word against a threshold) or the other rule (a bit of D5 or D6 masked in
+// place); a rule that fires gives the other variant. The strength sound plays always, or only when the
+// rule fired. Two standing selectors first turn the attack into a throw when a horizontal bit is held in
+// D6 and the opponent is inside their reach record.
+enum class Gap : uint8_t { Never, AtLeast, Below };
+enum class Bit : uint8_t { D5Word, D5Stick, D5Byte, D6Word };
+struct AttackSelector {
+  uint32_t self;
+  int8_t throw_record;  // -1: no throw test
+  uint8_t first, version_first;
+  uint8_t other;
+  Gap gap;
+  uint16_t threshold;
+  Bit reg;
+  uint8_t bit;
+  bool fires_when_set;
+  uint8_t sound;
+  bool sound_when_fired;
+};
+inline constexpr uint32_t kGap = 0x182;
+inline constexpr uint8_t kThrowVariant = 6;
+inline void RunSelector(Caller& call, uint8_t* base, const AttackSelector& s) {
+  const Player p(base);
+  Arc arc(base);
+  if (s.throw_record >= 0) {
+    arc.SetDW(6, arc.DW(6) & 0x0003);
+    if (arc.DW(6) != 0) {
+      arc.SetDL(0, uint32_t(s.throw_record));
+      call(addr::GorrathFixMoveHelperHook);
+      if (arc.FR() != 0) {
+        p.Set8(field::kSubIndex, uint8_t(kThrowVariant + s.throw_record));
+        return;
+      }
+    }
+  }
+  const bool version = p.U8(field::kVersion) != 0;
+  p.Set8(field::kSubIndex, version ? s.version_first : s.first);
+  bool fired = false;
+  if (version) {
+    const uint16_t gap = p.U16(kGap);
+    fired = (s.gap == Gap::AtLeast && gap >= s.threshold) || (s.gap == Gap::Below && gap < s.threshold);
+  } else {
+    bool set = false;
+    if (s.reg == Bit::D5Byte) {
+      arc.SetDB(5, uint8_t(arc.DB(5) & s.bit));
+      set = arc.DB(5) != 0;
+    } else {
+      const int reg = s.reg == Bit::D6Word ? 6 : 5;
+      if (s.reg == Bit::D5Stick) arc.SetDW(5, p.U16(field::kStickInput));
+      arc.SetDW(reg, arc.DW(reg) & s.bit);
+      set = arc.DW(reg) != 0;
+    }
+    fired = set == s.fires_when_set;
+  }
+  if (fired) p.Set8(field::kSubIndex, s.other);
+  if (s.sound_when_fired && !fired) return;
+  arc.SetDL(0, s.sound);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+inline constexpr AttackSelector kSelectors[] = {
+    {addr::F8_SelectRow0PunchLight, -1, 0, 0, 1, Gap::AtLeast, 21, Bit::D5Word, 0x01, false, 0, false},
+    {addr::F8_SelectRow0PunchMedium, 0, 2, 2, 3, Gap::AtLeast, 48, Bit::D5Stick, 0x01, false, 1, false},
+    {addr::F8_SelectRow0PunchHeavy, 1, 4, 4, 5, Gap::AtLeast, 60, Bit::D5Stick, 0x01, false, 2, false},
+    {addr::F8_SelectRow0KickLight, -1, 0, 0, 1, Gap::AtLeast, 51, Bit::D5Byte, 0x02, true, 0, false},
+    {addr::F8_SelectRow0KickMedium, -1, 2, 2, 3, Gap::AtLeast, 56, Bit::D5Byte, 0x01, false, 1, false},
+    {addr::F8_SelectRow0KickHeavy, -1, 4, 4, 5, Gap::AtLeast, 66, Bit::D5Byte, 0x01, false, 2, false},
+    {addr::F8_SelectRow2PunchLight, -1, 0, 0, 1, Gap::AtLeast, 47, Bit::D6Word, 0x01, false, 0, false},
+    {addr::F8_SelectRow2PunchMedium, -1, 2, 2, 3, Gap::AtLeast, 47, Bit::D6Word, 0x01, false, 1, false},
+    {addr::F8_SelectRow2PunchHeavy, -1, 4, 4, 5, Gap::Never, 0, Bit::D6Word, 0x01, false, 2, false},
+    {addr::F8_SelectRow2KickLight, -1, 1, 1, 0, Gap::Never, 0, Bit::D6Word, 0x01, true, 0, true},
+    {addr::F8_SelectRow2KickMedium, -1, 3, 3, 2, Gap::Below, 60, Bit::D6Word, 0x01, true, 1, true},
+    {addr::F8_SelectRow2KickHeavy, -1, 5, 4, 4, Gap::Never, 0, Bit::D6Word, 0x01, true, 1, true},
+};
+
+// The airborne selectors: the diving attack from high enough with the stick bit 0x0004 held (the punch
+// only at the strongest strength) enters state 10; else the strength's sub-index, one further while
+// moving sideways.
+struct AirSelector {
+  uint32_t self;
+  uint16_t animation;
+  bool dive_needs_strongest;
+  bool dive_by_strength;  // the dive's sub-index is strength / 2 + 6 (else 6)
+};
+inline void RunAirSelector(Caller& call, uint8_t* base, const AirSelector& s) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t strength = p.U8(field::kStrength);
+  arc.SetDW(1, s.animation);
+  arc.SetDB(0, strength);
+  const bool dive = (!s.dive_needs_strongest || strength == 4) && p.U16(kY) >= kAirSpecialHeight &&
+                    (p.U16(field::kButtons) & kAirSpecialButton) != 0;
+  if (dive) {
+    arc.SetDB(0, uint8_t(kAirSpecialVariant + (s.dive_by_strength ? strength / 2 : 0)));
+    call(addr::Player_SetAnimation);
+    p.Set8(field::kState, kAirSpecialState);
+    Answer(base, -1);
+    return;
+  }
+  if (p.U16(kVelocityX) != 0) arc.SetDB(0, uint8_t(strength + 1));
+  p.Set8(field::kSubIndex, arc.DB(0));
+  call(addr::Player_SetAnimation);
+  Answer(base, 1);
+}
+inline constexpr AirSelector kAirSelectors[] = {
+    {addr::F8_SelectRow4Punch, kAirPunchAnimation, true, false},
+    {addr::F8_SelectRow4Kick, kAirKickAnimation, false, true},
+};
+
+// The first state of a standing or crouching attack: its animation by posture and kind, the variant as
+// the sub-index.
+inline constexpr uint32_t kAttackAnimations = 0x83A2FC10u;
+void F8_StartAttackAnimation(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  arc.SetDW(1, vela::Load16(base, GA(kAttackAnimations) + p.U8(field::kPosture) * 2u + p.U8(field::kKind)));
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+// The attack animated to its last frame, which ends it.
+void F8_AnimateAttackToEnd(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  call(Player(base).S16(field::kFrameWord) < 0 ? addr::Player_ResetByFrameFlag : addr::CurObj_StepAnimation);
+}
+
 }  // namespace guest::fighters::specials::f8
 
 namespace guest {
 
 namespace f8_specials = fighters::specials::f8;
 
+PUGIL_FIGHTER_MEMBER(F8_SelectRow0PunchLight, f8_specials::kSelectors, 0, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow0PunchMedium, f8_specials::kSelectors, 1, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow0PunchHeavy, f8_specials::kSelectors, 2, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow0KickLight, f8_specials::kSelectors, 3, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow0KickMedium, f8_specials::kSelectors, 4, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow0KickHeavy, f8_specials::kSelectors, 5, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow2PunchLight, f8_specials::kSelectors, 6, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow2PunchMedium, f8_specials::kSelectors, 7, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow2PunchHeavy, f8_specials::kSelectors, 8, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow2KickLight, f8_specials::kSelectors, 9, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow2KickMedium, f8_specials::kSelectors, 10, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow2KickHeavy, f8_specials::kSelectors, 11, f8_specials::RunSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow4Punch, f8_specials::kAirSelectors, 0, f8_specials::RunAirSelector)
+PUGIL_FIGHTER_MEMBER(F8_SelectRow4Kick, f8_specials::kAirSelectors, 1, f8_specials::RunAirSelector)
+PUGIL_FIGHTER_ROUTINE(F8_StartAttackAnimation, f8_specials::F8_StartAttackAnimation)
+PUGIL_FIGHTER_ROUTINE(F8_AnimateAttackToEnd, f8_specials::F8_AnimateAttackToEnd)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthA, f8_specials::kDispatchers, 0)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthB, f8_specials::kDispatchers, 1)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthC, f8_specials::kDispatchers, 2)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "tests/guest/fighters/specials_test_support.h"
 
@@ -153,6 +154,128 @@ TEST_F(F8Attacks, DispatchersGoThroughTheirTablesByTheirByte) {
     const uint32_t handler = next + c.value / 2 + (c.version != 0 ? 3 : 0);
     EXPECT_EQ(Count(kHandler + 4 * handler), 1u) << std::hex << c.routine << " " << int(c.value);
     next += 8;
+  }
+}
+
+TEST_F(F8Attacks, GroundSelectorsPickTheVariantByTheirRuleAndPlayTheirSound) {
+  struct Case {
+    const char* name;
+    uint32_t routine;
+    uint8_t version;
+    uint16_t gap, d5, d6, stick;
+    int32_t reach;
+    uint8_t variant;
+    int sound;  // -1: none
+  };
+  for (const Case& c : std::vector<Case>{
+           {"punch light far", addr::F8_SelectRow0PunchLight, 1, 21, 0, 0, 0, 0, 1, 0},
+           {"punch light near", addr::F8_SelectRow0PunchLight, 1, 20, 0, 0, 0, 0, 0, 0},
+           {"punch light no bit", addr::F8_SelectRow0PunchLight, 0, 0, 0x0002, 0, 0, 0, 1, 0},
+           {"punch light bit", addr::F8_SelectRow0PunchLight, 0, 0, 0x0001, 0, 0, 0, 0, 0},
+           {"punch medium throw", addr::F8_SelectRow0PunchMedium, 0, 0, 0, 0x0001, 0, 1, 6, -1},
+           {"punch medium out of reach", addr::F8_SelectRow0PunchMedium, 0, 0, 0, 0x0001, 0x0001, 0, 2, 1},
+           {"punch medium stick read again", addr::F8_SelectRow0PunchMedium, 0, 0, 0x0001, 0, 0x0002, 1, 3, 1},
+           {"punch heavy throw", addr::F8_SelectRow0PunchHeavy, 1, 0, 0, 0x0002, 0, 1, 7, -1},
+           {"punch heavy version far", addr::F8_SelectRow0PunchHeavy, 1, 60, 0, 0, 0, 1, 5, 2},
+           {"kick light bit 2", addr::F8_SelectRow0KickLight, 0, 0, 0x0002, 0, 0, 0, 1, 0},
+           {"kick light no bit 2", addr::F8_SelectRow0KickLight, 0, 0, 0x0101, 0, 0, 0, 0, 0},
+           {"kick medium version", addr::F8_SelectRow0KickMedium, 1, 56, 0, 0, 0, 0, 3, 1},
+           {"kick heavy near", addr::F8_SelectRow0KickHeavy, 1, 65, 0, 0, 0, 0, 4, 2},
+           {"crouching punch light", addr::F8_SelectRow2PunchLight, 1, 47, 0, 0, 0, 0, 1, 0},
+           {"crouching punch medium", addr::F8_SelectRow2PunchMedium, 0, 0, 0, 0x0001, 0, 0, 2, 1},
+           {"crouching punch heavy version", addr::F8_SelectRow2PunchHeavy, 1, 200, 0, 0, 0, 0, 4, 2},
+           {"crouching punch heavy", addr::F8_SelectRow2PunchHeavy, 0, 0, 0, 0, 0, 0, 5, 2},
+           {"crouching kick light version", addr::F8_SelectRow2KickLight, 1, 0, 0, 0x0001, 0, 0, 1, -1},
+           {"crouching kick light bit", addr::F8_SelectRow2KickLight, 0, 0, 0, 0x0001, 0, 0, 0, 0},
+           {"crouching kick light", addr::F8_SelectRow2KickLight, 0, 0, 0, 0x0002, 0, 0, 1, -1},
+           {"crouching kick medium near", addr::F8_SelectRow2KickMedium, 1, 59, 0, 0, 0, 0, 2, 1},
+           {"crouching kick medium far", addr::F8_SelectRow2KickMedium, 1, 60, 0, 0, 0, 0, 3, -1},
+           {"crouching kick medium bit", addr::F8_SelectRow2KickMedium, 0, 0, 0, 0x0001, 0, 0, 2, 1},
+           {"crouching kick heavy version", addr::F8_SelectRow2KickHeavy, 1, 0, 0, 0x0001, 0, 0, 4, -1},
+           {"crouching kick heavy bit", addr::F8_SelectRow2KickHeavy, 0, 0, 0, 0x0001, 0, 0, 4, 1},
+           {"crouching kick heavy", addr::F8_SelectRow2KickHeavy, 0, 0, 0, 0, 0, 0, 5, -1}}) {
+    SetP8(0x3B6, c.version);
+    SetP16(0x182, c.gap);
+    SetP16(0x3A4, c.stick);
+    SetP8(0x180, 0xEE);
+    reach_ = c.reach;
+    guest::Arc arc(base());
+    arc.SetDW(5, c.d5);
+    arc.SetDW(6, c.d6);
+    ClearCalls();
+    Call(c.routine);
+    EXPECT_EQ(P8(0x180), c.variant) << c.name;
+    const auto sounds = CallsTo(addr::SoundCmd_PlayStrengthSound);
+    if (c.sound < 0) {
+      EXPECT_TRUE(sounds.empty()) << c.name;
+    } else {
+      ASSERT_EQ(sounds.size(), 1u) << c.name;
+      EXPECT_EQ(sounds[0].d[0], uint32_t(c.sound)) << c.name;
+    }
+  }
+  // The throw test asks the reach record only while a horizontal bit is held.
+  guest::Arc(base()).SetDW(6, 0x0004);
+  ClearCalls();
+  Call(addr::F8_SelectRow0PunchHeavy);
+  EXPECT_EQ(Count(addr::GorrathFixMoveHelperHook), 0u);
+  guest::Arc(base()).SetDW(6, 0x0003);
+  Call(addr::F8_SelectRow0PunchHeavy);
+  EXPECT_EQ(Only(addr::GorrathFixMoveHelperHook).d[0], 1u);
+}
+
+TEST_F(F8Attacks, AirSelectorsDiveFromHighEnoughOrAnimateByStrength) {
+  struct Case {
+    uint32_t routine;
+    uint8_t strength;
+    uint16_t height, buttons, velocity;
+    bool dive;
+    uint8_t sub_index;
+    uint16_t animation;
+  };
+  for (const Case& c : {Case{addr::F8_SelectRow4Punch, 4, 72, 0x0004, 0, true, 6, 72},
+                        Case{addr::F8_SelectRow4Punch, 2, 80, 0x0004, 0, false, 2, 72},
+                        Case{addr::F8_SelectRow4Punch, 4, 71, 0x0004, 0x0100, false, 5, 72},
+                        Case{addr::F8_SelectRow4Punch, 4, 90, 0x0000, 0, false, 4, 72},
+                        Case{addr::F8_SelectRow4Kick, 0, 72, 0x0004, 0, true, 6, 74},
+                        Case{addr::F8_SelectRow4Kick, 2, 72, 0x0004, 0, true, 7, 74},
+                        Case{addr::F8_SelectRow4Kick, 4, 72, 0x0004, 0, true, 8, 74},
+                        Case{addr::F8_SelectRow4Kick, 2, 71, 0x0004, 0x0001, false, 3, 74}}) {
+    SetP8(0x187, c.strength);
+    SetP16(0x0C, c.height);
+    SetP16(0x390, c.buttons);
+    SetP16(0x3C, c.velocity);
+    SetP8(0x180, 0xEE);
+    SetP8(0x03, 6);
+    ClearCalls();
+    Call(c.routine);
+    const auto animated = CallsTo(addr::Player_SetAnimation);
+    ASSERT_EQ(animated.size(), 1u);
+    EXPECT_EQ(animated[0].d[1] & 0xFFFF, c.animation);
+    EXPECT_EQ(animated[0].d[0] & 0xFF, c.sub_index) << int(c.strength) << " " << c.height;
+    guest::Arc arc(base());
+    EXPECT_EQ(P8(0x180), c.dive ? 0xEE : c.sub_index);
+    EXPECT_EQ(P8(0x03), c.dive ? 10 : 6);
+    EXPECT_EQ(arc.FR(), c.dive ? -1 : 1);
+  }
+}
+
+TEST_F(F8Attacks, AttackAnimationStartsByPostureAndKindAndRunsToItsLastFrame) {
+  PutU16(0x83A2FC10 + 6, 0x0051);
+  SetP8(0x188, 2);
+  SetP8(0x186, 2);
+  SetP8(0x180, 3);
+  SetP8(0x04, 2);
+  Call(addr::F8_StartAttackAnimation);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 0x0051u);
+  EXPECT_EQ(Only(addr::Player_SetAnimation).d[0] & 0xFF, 3u);
+  Stub(addr::Player_ResetByFrameFlag);
+  for (uint16_t frame : {0x0001, 0x8001}) {
+    SetP16(0x14, frame);
+    ClearCalls();
+    Call(addr::F8_AnimateAttackToEnd);
+    EXPECT_EQ(Targets({addr::Player_ResetByFrameFlag, addr::CurObj_StepAnimation}),
+              std::vector<uint32_t>{frame & 0x8000 ? addr::Player_ResetByFrameFlag : addr::CurObj_StepAnimation});
   }
 }
 
