@@ -74,6 +74,7 @@ struct Step {
   uint32_t reload;        // the window reload (0: the last direction)
   uint16_t buttons;       // the button group of the last direction and the button step
   uint32_t accept;
+  bool swapped_in_title_update = false;  // the Title Update's step takes the other rule set's code
 };
 inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
   const Player p(base);
@@ -90,7 +91,8 @@ inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
     const bool rules = cmd::AlternativeRules(base);
     const uint16_t code = p.U16(fighters::field::kStickInput) & cmd::kStickBits;
     arc.SetDW(0, code);
-    if (code != (rules ? s.rules_code : s.code)) {
+    const bool swapped = s.swapped_in_title_update && ActiveImage() == Image::TitleUpdate023;
+    if (code != ((rules != swapped) ? s.rules_code : s.code)) {
       if (s.first) call(s.clear);
       return;
     }
@@ -108,6 +110,10 @@ inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
 inline constexpr Step Direction(uint32_t self, uint32_t state, uint32_t clear, bool first, uint8_t code,
                                 uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
   return Step{self, state, state + 1, clear, first, code, rules_code, jump, rules_jump, reload, 0, 0};
+}
+inline constexpr Step SwappedInTitleUpdate(Step s) {
+  s.swapped_in_title_update = true;
+  return s;
 }
 inline constexpr Step Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
                            uint16_t buttons, uint32_t accept) {
@@ -138,7 +144,8 @@ inline constexpr std::array<Step, 7> kSteps96{
     Direction(addr::F8_Detector96_StepB, 0x96, kClear96, false, 4, 4, 2, 2, addr::F8_ReloadStepTimer97),
     Direction(addr::F8_Detector96_StepC, 0x96, kClear96, false, 6, 5, 2, 2, addr::F8_ReloadStepTimer97),
     Direction(addr::F8_Detector96_StepD, 0x96, kClear96, false, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
-    Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 5, 6, 2, 2, addr::F8_ReloadStepTimer97),
+    SwappedInTitleUpdate(
+        Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 5, 6, 2, 2, addr::F8_ReloadStepTimer97)),
     Last(addr::F8_Detector96_StepF, 0x96, kClear96, 2, 1, cmd::kPunches, addr::F8_Accept96),
     Buttons(addr::F8_Detector96_StepG, 0x96, kClear96, cmd::kPunches, addr::F8_Accept96)};
 inline constexpr std::array<Step, 4> kSteps80{

@@ -284,4 +284,32 @@ TEST_F(F8Commands, VersionByteHoldsDetectors9AAnd96WhereTheyStand) {
   EXPECT_EQ(U8(kPlayer + 0x84), 0);  // 84 ran on and its window ran out
 }
 
+TEST_F(F8Commands, TitleUpdateStepOfDetector96TakesTheOtherRuleSetsCode) {
+  struct Case {
+    guest::Image image;
+    bool rules;
+    uint16_t code;
+    bool advances;
+  };
+  for (const Case& c : {Case{guest::Image::Base013, false, 5, true}, Case{guest::Image::Base013, true, 6, true},
+                        Case{guest::Image::Base013, false, 6, false},
+                        Case{guest::Image::TitleUpdate023, false, 6, true},
+                        Case{guest::Image::TitleUpdate023, false, 5, false},
+                        Case{guest::Image::TitleUpdate023, true, 5, true},
+                        Case{guest::Image::TitleUpdate023, true, 6, false}}) {
+    ImageScope scope(c.image);
+    guest::Arc arc(base());
+    arc.SetA(5, kRam);
+    arc.SetA(6, kPlayer);
+    PutU8(guest::GA(kRuleSet), c.rules ? 1 : 0);
+    Stub(guest::CodeAddressInImage(addr::F8_ReloadStepTimer97));
+    PutU8(kPlayer + 0x96, 8);
+    PutU8(kPlayer + 0x97, 5);
+    Stick(c.code);
+    Call(addr::F8_Detector96_StepE);
+    EXPECT_EQ(U8(kPlayer + 0x96), c.advances ? 10 : 8) << int(c.image) << " " << c.rules << " " << c.code;
+    EXPECT_EQ(U8(kPlayer + 0x97), 4);
+  }
+}
+
 }  // namespace pugil::testing::commands_f8_test
