@@ -242,6 +242,141 @@ void F8_AnimateAttackToEnd(Caller& call, uint8_t* base) {
   call(Player(base).S16(field::kFrameWord) < 0 ? addr::Player_ResetByFrameFlag : addr::CurObj_StepAnimation);
 }
 
+
+// The throws of the two standing selectors and the travelling attack.
+using fighters::field::kAccelerationX;
+using fighters::field::kAccelerationY;
+using fighters::field::kFacing;
+using fighters::field::kFrameCountdown;
+using fighters::field::kFrameTimer;
+using fighters::field::kOpponentSide;
+using fighters::field::kVelocityY;
+
+inline constexpr uint16_t kThrowAnimation = 64, kTravelAnimation = 70;
+inline constexpr uint8_t kHoldFrames = 180, kNoHitCue = 0x85;
+inline constexpr uint32_t kHoldHitSound = 0x0111004Du, kHoldSound = 0x01560080u, kThrowSound = 0x01390063u;
+inline constexpr uint32_t kTravelSpeeds = 0x83A2FC18u;  // signed words by strength
+
+void AnimateVariant(Caller& call, uint8_t* base, uint16_t animation) {
+  Arc arc(base);
+  arc.SetDW(1, animation);
+  arc.SetDB(0, Player(base).U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// The hold: the opponent's struggle and the player's hit rhythm drawn, 180 frames.
+void F8_HoldThrowStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  arc.SetDL(0, 37);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDL(0, 12);
+  arc.SetDL(1, 7);
+  call(addr::CurObj_SetRandomTimer);
+  p.Set8(kFrameCountdown, kHoldFrames);
+  AnimateVariant(call, base, kThrowAnimation);
+}
+
+// One frame of the hold: run out or broken free, the opponent is let go; on a marked frame (not 0x85)
+// the held hit, which may end the hold itself.
+void F8_HoldThrowStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const auto release = [&] {
+    arc.SetDB(1, p.U8(kFacing));
+    call(addr::Opponent_EnterHeldState);
+    call(addr::Player_ResetByFrameFlag);
+  };
+  const uint8_t before = p.U8(kFrameCountdown), left = uint8_t(before - 1);
+  p.Set8(kFrameCountdown, left);
+  arc.SetFA(int32_t(before ^ left));
+  if (left == 0) return release();
+  call(addr::Opponent_CountDownWord7C);
+  if (arc.FR() != 0) return release();
+  call(addr::CurObj_CountDownWord7C);
+  if (arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  arc.SetFA(0);
+  const uint8_t cue = p.U8(field::kCue);
+  if (cue == 0 || cue == kNoHitCue) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  arc.SetDL(2, 10);
+  arc.SetDL(3, 2);
+  arc.SetDW(5, 86);
+  arc.SetDW(4, uint16_t(p.U8(kFacing) != 0 ? 32 : -32));
+  arc.SetDL(6, kHoldHitSound);
+  arc.SetFA(0);
+  call(addr::Player_ApplyHeldHit);
+  if (arc.FR() != 0) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  arc.SetDL(1, kHoldSound);
+  call(addr::SoundCmd_PlayObjectSound);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The grip: the player faces away from the stick's bit 0x0001, the opponent the other way.
+void F8_ThrowGrip(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, field::kSubState);
+  p.Set8(kFacing, 1);
+  if ((p.U16(field::kButtons) & 0x0001) != 0) p.Set8(kFacing, 0);
+  vela::Store8(base, p.Opponent() + kFacing, uint8_t(p.U8(kFacing) ^ 1));
+  AnimateVariant(call, base, kThrowAnimation);
+}
+
+// The release on the first marked frame: the opponent thrown into state 20.
+void F8_ThrowRelease(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(field::kCue) != 0) {
+    StepOn(p, field::kSubState);
+    arc.SetDL(1, kThrowSound);
+    call(addr::SoundCmd_PlayObjectSound);
+    arc.SetDL(0, 0);
+    arc.SetDL(2, 12);
+    arc.SetDL(1, 0);
+    arc.SetDB(1, uint8_t(p.U8(kFacing) ^ 1));
+    call(addr::Opponent_EnterState20);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The throw's end: on the last frame the player turns round.
+void F8_ThrowEnd(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.S16(field::kFrameWord) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  arc.SetDB(1, uint8_t(p.U8(kFacing) ^ 1));
+  p.Set8(kFacing, arc.DB(1));
+  p.Set8(kOpponentSide, arc.DB(1));
+  call(addr::Player_ResetByFrameFlag);
+}
+
+// The travelling attack: the strength's speed with a push of 1.0, both towards the facing.
+void F8_TravellingAttackStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, field::kSubState);
+  p.Set16(kVelocityX, vela::Load16(base, GA(kTravelSpeeds) + p.U8(field::kStrength)));
+  p.Set16(kAccelerationX, 0x0100);
+  Arc(base).SetFA(0);
+  if (p.U8(kFacing) == 0) {
+    p.Set16(kVelocityX, uint16_t(-p.S16(kVelocityX)));
+    p.Set16(kAccelerationX, uint16_t(-p.S16(kAccelerationX)));
+  }
+  p.Set16(kVelocityY, 0);
+  p.Set16(kAccelerationY, 0);
+  AnimateVariant(call, base, kTravelAnimation);
+}
+
 }  // namespace guest::fighters::specials::f8
 
 namespace guest {
@@ -264,6 +399,12 @@ PUGIL_FIGHTER_MEMBER(F8_SelectRow4Punch, f8_specials::kAirSelectors, 0, f8_speci
 PUGIL_FIGHTER_MEMBER(F8_SelectRow4Kick, f8_specials::kAirSelectors, 1, f8_specials::RunAirSelector)
 PUGIL_FIGHTER_ROUTINE(F8_StartAttackAnimation, f8_specials::F8_StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(F8_AnimateAttackToEnd, f8_specials::F8_AnimateAttackToEnd)
+PUGIL_FIGHTER_ROUTINE(F8_HoldThrowStart, f8_specials::F8_HoldThrowStart)
+PUGIL_FIGHTER_ROUTINE(F8_HoldThrowStep, f8_specials::F8_HoldThrowStep)
+PUGIL_FIGHTER_ROUTINE(F8_ThrowGrip, f8_specials::F8_ThrowGrip)
+PUGIL_FIGHTER_ROUTINE(F8_ThrowRelease, f8_specials::F8_ThrowRelease)
+PUGIL_FIGHTER_ROUTINE(F8_ThrowEnd, f8_specials::F8_ThrowEnd)
+PUGIL_FIGHTER_ROUTINE(F8_TravellingAttackStart, f8_specials::F8_TravellingAttackStart)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthA, f8_specials::kDispatchers, 0)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthB, f8_specials::kDispatchers, 1)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthC, f8_specials::kDispatchers, 2)

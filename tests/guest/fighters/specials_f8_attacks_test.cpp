@@ -279,4 +279,135 @@ TEST_F(F8Attacks, AttackAnimationStartsByPostureAndKindAndRunsToItsLastFrame) {
   }
 }
 
+TEST_F(F8Attacks, HoldThrowStartsItsTimersAndAnimation) {
+  SetP8(0x04, 2);
+  SetP8(0x180, 7);
+  Call(addr::F8_HoldThrowStart);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(P8(0x1A), 180);
+  EXPECT_EQ(Only(addr::Opponent_SetRandomTimer).d[0], 37u);
+  EXPECT_EQ(Only(addr::CurObj_SetRandomTimer).d[0], 12u);
+  EXPECT_EQ(Only(addr::CurObj_SetRandomTimer).d[1], 7u);
+  EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 64u);
+  EXPECT_EQ(Only(addr::Player_SetAnimation).d[0] & 0xFF, 7u);
+}
+
+TEST_F(F8Attacks, HoldThrowStepReleasesHitsOnMarkedFramesOrAnimates) {
+  int32_t broke = 0, rhythm = 0, ended = 0;
+  Answer(addr::Opponent_CountDownWord7C, broke);
+  Answer(addr::CurObj_CountDownWord7C, rhythm);
+  Answer(addr::Player_ApplyHeldHit, ended);
+  Stub(addr::Player_ResetByFrameFlag);
+  const uint32_t release[] = {addr::Opponent_EnterHeldState, addr::Player_ResetByFrameFlag};
+  struct Case {
+    const char* name;
+    uint8_t left, cue;
+    int32_t broke, rhythm, ended;
+    std::vector<uint32_t> calls;
+  };
+  const std::initializer_list<uint32_t> watched = {
+      addr::Opponent_EnterHeldState, addr::Player_ResetByFrameFlag, addr::Player_ApplyHeldHit,
+      addr::SoundCmd_PlayObjectSound, addr::CurObj_StepAnimation};
+  for (const Case& c : std::vector<Case>{
+           {"time up", 1, 1, 0, 0, 0, {release[0], release[1]}},
+           {"broke free", 5, 1, 1, 0, 0, {release[0], release[1]}},
+           {"unmarked", 5, 0, 0, 1, 0, {addr::CurObj_StepAnimation}},
+           {"marked without hit", 5, 0x85, 0, 0, 0, {addr::CurObj_StepAnimation}},
+           {"hit", 5, 1, 0, 0, 0, {addr::Player_ApplyHeldHit, addr::SoundCmd_PlayObjectSound,
+                                   addr::CurObj_StepAnimation}},
+           {"hit ends the hold", 5, 1, 0, 0, 1, {addr::Player_ApplyHeldHit, addr::Player_ResetByFrameFlag}}}) {
+    SetP8(0x1A, c.left);
+    SetP8(0x15, c.cue);
+    SetP8(0x12, 1);
+    SetP16(0x18, 9);
+    broke = c.broke;
+    rhythm = c.rhythm;
+    ended = c.ended;
+    ClearCalls();
+    Call(addr::F8_HoldThrowStep);
+    EXPECT_EQ(Targets(watched), c.calls) << c.name;
+    EXPECT_EQ(P8(0x1A), c.left - 1) << c.name;
+    EXPECT_EQ(P16(0x18), c.rhythm != 0 ? 1 : 9) << c.name;
+    if (c.calls.front() == addr::Opponent_EnterHeldState) {
+      EXPECT_EQ(Only(addr::Opponent_EnterHeldState).d[1] & 0xFF, 1u) << c.name;
+    }
+    if (c.calls.front() == addr::Player_ApplyHeldHit) {
+      const StubCall hit = Only(addr::Player_ApplyHeldHit);
+      EXPECT_EQ(hit.d[2], 10u);
+      EXPECT_EQ(hit.d[3], 2u);
+      EXPECT_EQ(hit.d[4] & 0xFFFF, 32u);
+      EXPECT_EQ(hit.d[5] & 0xFFFF, 86u);
+      EXPECT_EQ(hit.d[6], 0x0111004Du);
+    }
+    if (c.calls.size() == 3) EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x01560080u);
+  }
+  SetP8(0x12, 0);
+  SetP8(0x1A, 5);
+  ended = 0;
+  ClearCalls();
+  Call(addr::F8_HoldThrowStep);
+  EXPECT_EQ(Only(addr::Player_ApplyHeldHit).d[4] & 0xFFFF, 0xFFE0u);  // -32 facing the other way
+}
+
+TEST_F(F8Attacks, ThrowGripsTowardsTheStickReleasesOnTheMarkerAndTurnsAtTheEnd) {
+  for (uint16_t stick : {0x0001, 0x0002}) {
+    SetP8(0x04, 0);
+    SetP16(0x390, stick);
+    ClearCalls();
+    Call(addr::F8_ThrowGrip);
+    EXPECT_EQ(P8(0x04), 2);
+    EXPECT_EQ(P8(0x12), stick == 1 ? 0 : 1);
+    EXPECT_EQ(U8(kOpponent + 0x12), stick == 1 ? 1 : 0);
+    EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 64u);
+  }
+  for (uint8_t cue : {0, 3}) {
+    SetP8(0x04, 2);
+    SetP8(0x15, cue);
+    SetP8(0x12, 1);
+    ClearCalls();
+    Call(addr::F8_ThrowRelease);
+    EXPECT_EQ(P8(0x04), cue != 0 ? 4 : 2);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+    EXPECT_EQ(Count(addr::Opponent_EnterState20), cue != 0 ? 1u : 0u);
+    if (cue != 0) {
+      const StubCall thrown = Only(addr::Opponent_EnterState20);
+      EXPECT_EQ(thrown.d[0], 0u);
+      EXPECT_EQ(thrown.d[1], 0u);
+      EXPECT_EQ(thrown.d[2], 12u);
+      EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x01390063u);
+    }
+  }
+  Stub(addr::Player_ResetByFrameFlag);
+  for (uint16_t frame : {0x0001, 0x8001}) {
+    SetP16(0x14, frame);
+    SetP8(0x12, 0);
+    SetP8(0x1BE, 0xEE);
+    ClearCalls();
+    Call(addr::F8_ThrowEnd);
+    const bool last = frame & 0x8000;
+    EXPECT_EQ(P8(0x12), last ? 1 : 0);
+    EXPECT_EQ(P8(0x1BE), last ? 1 : 0xEE);
+    EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), last ? 1u : 0u);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), last ? 0u : 1u);
+  }
+}
+
+TEST_F(F8Attacks, TravellingAttackTakesItsStrengthsSpeedTowardsTheFacing) {
+  PutU16(0x83A2FC18, 0x0200);
+  PutU16(0x83A2FC1A, 0x0300);
+  PutU16(0x83A2FC1C, 0x0400);
+  for (uint8_t facing : {0, 1}) {
+    SetP8(0x187, 2);
+    SetP8(0x12, facing);
+    SetP8(0x04, 0);
+    PutMotion(1, 1, 1, 1);
+    ClearCalls();
+    Call(addr::F8_TravellingAttackStart);
+    EXPECT_EQ(P8(0x04), 2);
+    const int16_t sign = facing != 0 ? 1 : -1;
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(sign * 0x0300), int16_t(sign * 0x0100), 0, 0}));
+    EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 70u);
+  }
+}
+
 }  // namespace pugil::testing::specials_f8_attacks_test
