@@ -377,6 +377,120 @@ void F8_TravellingAttackStart(Caller& call, uint8_t* base) {
   AnimateVariant(call, base, kTravelAnimation);
 }
 
+
+// The shot moves: the start (voice countdown, throwing animation by the move's strength), the spawn of
+// the shot object on the move's marker, the recovery with its delayed voice, and the super flash.
+inline constexpr uint32_t kVoiceCountdown = 0x1B, kLiveShot = 0x1D4;
+inline constexpr uint8_t kVoiceDelay = 10;
+inline constexpr uint32_t kShotSound = 0x01560080u;
+struct ShotStart {
+  uint32_t self;
+  uint32_t strength;  // the move's strength byte
+  uint8_t first_sub_index;
+  uint16_t animation;
+};
+inline void RunShotStart(Caller& call, uint8_t* base, const ShotStart& s) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  arc.SetDL(1, kShotSound);
+  call(addr::SoundCmd_PlayObjectSound);
+  p.Set8(kVoiceCountdown, kVoiceDelay);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, uint8_t((p.U8(s.strength) >> 1) + s.first_sub_index));
+  arc.SetDW(1, s.animation);
+  call(addr::Player_SetAnimation);
+}
+inline constexpr ShotStart kShotStarts[] = {
+    {addr::F8_Move8ShotStart, 0x9D, 0, 86},
+    {addr::F8_Move0ShotStart, 0x83, 0, 76},
+    {addr::F8_Move2ShotStart, 0x87, 3, 76},
+};
+
+// The shot object's fields.
+namespace shot {
+inline constexpr uint32_t kActive = 0x00, kX = 0x08, kY = 0x0C, kFacing = 0x12, kType = 0x20, kParameter = 0x21;
+inline constexpr uint32_t kOwner = 0x28;
+}  // namespace shot
+struct ShotSpawn {
+  uint32_t self;
+  uint8_t marker;
+  uint8_t type;
+  uint32_t strength;  // the move's strength byte, the shot's parameter ...
+  uint8_t parameter_plus;  // ... plus this
+  bool recovery_by_rules;  // the recovery time from the rule tables
+};
+inline void RunShotSpawn(Caller& call, uint8_t* base, const ShotSpawn& s) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t marker = p.U8(field::kCue);
+  arc.SetFA(marker);
+  arc.SetFR(int32_t(marker) - int32_t(s.marker));
+  if (marker == s.marker) {
+    StepOn(p, field::kSubState);
+    call(addr::Obj_AllocFromList5C3);
+    if (arc.FR() != 0) {
+      const uint32_t object = arc.A(4);
+      vela::Store8(base, object + shot::kActive, 1);
+      vela::Store8(base, object + shot::kType, s.type);
+      vela::Store16(base, object + shot::kX, p.U16(fighters::field::kX));
+      vela::Store16(base, object + shot::kY, p.U16(kY));
+      vela::Store8(base, object + shot::kFacing, p.U8(kFacing));
+      vela::Store8(base, object + shot::kParameter, uint8_t(p.U8(s.strength) + s.parameter_plus));
+      vela::Store16(base, object + shot::kOwner, uint16_t(arc.A(6)));
+      p.Set16(kLiveShot, uint16_t(object));
+    }
+    if (s.recovery_by_rules) {
+      call(p.U8(field::kVersion) != 0 ? addr::Player_PickTableByRulesH : addr::Player_PickTableByRules);
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+inline constexpr ShotSpawn kShotSpawns[] = {
+    {addr::F8_Move8ShotSpawn, 4, 2, 0x9D, 6, false},
+    {addr::F8_Move0ShotSpawn, 1, 1, 0x83, 0, true},
+    {addr::F8_Move2ShotSpawn, 1, 2, 0x87, 0, false},
+};
+
+// The recovery: its time counted, the voice once its delay has passed.
+inline constexpr uint16_t kVoice = 126, kVoiceSide1 = 340;
+void F8_ShotRecovery(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (CountDown(p, kFrameCountdown)) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  arc.SetFA(0);
+  if (int8_t(p.U8(kVoiceCountdown)) >= 0) {
+    p.Set8(kVoiceCountdown, uint8_t(p.U8(kVoiceCountdown) - 1));
+    if (int8_t(p.U8(kVoiceCountdown)) < 0) {
+      call(addr::SaveArcadeRegisters);
+      arc.SetDL(1, 0);
+      arc.SetDW(1, p.U8(field::kSideIndex) != 0 ? kVoiceSide1 : kVoice);
+      arc.SetDL(2, p.U8(kFacing) != 0 ? 0x00050010u : 0x00062010u);
+      arc.SetDB(2, 16);
+      arc.SetDL(3, 0x02800200u);
+      call(addr::SoundCmd_RequestFromRegisters);
+      call(addr::RestoreArcadeRegisters);
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The super move's flash on marker 4, without an animation step in that frame.
+void F8_SuperFlashOnMarker(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t marker = p.U8(field::kCue);
+  Arc(base).SetFA(marker);
+  if (marker != 4) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, field::kSubState);
+  call(addr::Player_StartSuperMove);
+}
+
 }  // namespace guest::fighters::specials::f8
 
 namespace guest {
@@ -405,6 +519,14 @@ PUGIL_FIGHTER_ROUTINE(F8_ThrowGrip, f8_specials::F8_ThrowGrip)
 PUGIL_FIGHTER_ROUTINE(F8_ThrowRelease, f8_specials::F8_ThrowRelease)
 PUGIL_FIGHTER_ROUTINE(F8_ThrowEnd, f8_specials::F8_ThrowEnd)
 PUGIL_FIGHTER_ROUTINE(F8_TravellingAttackStart, f8_specials::F8_TravellingAttackStart)
+PUGIL_FIGHTER_MEMBER(F8_Move8ShotStart, f8_specials::kShotStarts, 0, f8_specials::RunShotStart)
+PUGIL_FIGHTER_MEMBER(F8_Move8ShotSpawn, f8_specials::kShotSpawns, 0, f8_specials::RunShotSpawn)
+PUGIL_FIGHTER_MEMBER(F8_Move0ShotStart, f8_specials::kShotStarts, 1, f8_specials::RunShotStart)
+PUGIL_FIGHTER_MEMBER(F8_Move0ShotSpawn, f8_specials::kShotSpawns, 1, f8_specials::RunShotSpawn)
+PUGIL_FIGHTER_ROUTINE(F8_ShotRecovery, f8_specials::F8_ShotRecovery)
+PUGIL_FIGHTER_MEMBER(F8_Move2ShotStart, f8_specials::kShotStarts, 2, f8_specials::RunShotStart)
+PUGIL_FIGHTER_MEMBER(F8_Move2ShotSpawn, f8_specials::kShotSpawns, 2, f8_specials::RunShotSpawn)
+PUGIL_FIGHTER_ROUTINE(F8_SuperFlashOnMarker, f8_specials::F8_SuperFlashOnMarker)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthA, f8_specials::kDispatchers, 0)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthB, f8_specials::kDispatchers, 1)
 PUGIL_FIGHTER_SWITCH(F8_DispatchStrengthC, f8_specials::kDispatchers, 2)

@@ -410,4 +410,127 @@ TEST_F(F8Attacks, TravellingAttackTakesItsStrengthsSpeedTowardsTheFacing) {
   }
 }
 
+TEST_F(F8Attacks, ShotStartsPlayTheirSoundAndAnimateByTheMovesStrength) {
+  struct Case {
+    uint32_t routine, strength;
+    uint16_t animation;
+    uint8_t first;
+  };
+  for (const Case& c : {Case{addr::F8_Move8ShotStart, 0x9D, 86, 0}, Case{addr::F8_Move0ShotStart, 0x83, 76, 0},
+                        Case{addr::F8_Move2ShotStart, 0x87, 76, 3}}) {
+    for (uint8_t strength : {0, 2, 4}) {
+      SetP8(0x04, 0);
+      SetP8(c.strength, strength);
+      SetP8(0x1B, 0);
+      ClearCalls();
+      Call(c.routine);
+      EXPECT_EQ(P8(0x04), 2);
+      EXPECT_EQ(P8(0x1B), 10);
+      EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x01560080u);
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, c.animation);
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[0], uint32_t(strength / 2 + c.first));
+    }
+  }
+}
+
+TEST_F(F8Attacks, ShotSpawnsOnTheirMarkerFillTheShotAndMove0TakesItsRecoveryByRules) {
+  Stub(addr::Player_PickTableByRules);
+  Stub(addr::Player_PickTableByRulesH);
+  struct Case {
+    uint32_t routine;
+    uint8_t marker, type, strength_byte, parameter_plus;
+    bool recovery;
+  };
+  for (const Case& c : {Case{addr::F8_Move8ShotSpawn, 4, 2, 0x9D, 6, false},
+                        Case{addr::F8_Move0ShotSpawn, 1, 1, 0x83, 0, true},
+                        Case{addr::F8_Move2ShotSpawn, 1, 2, 0x87, 0, false}}) {
+    for (uint8_t version : {0, 1}) {
+      for (bool free : {true, false}) {
+        for (uint32_t b = 0; b < 0x30; ++b) PutU8(kObject + b, 0);
+        free_ = free;
+        SetP8(0x04, 2);
+        SetP8(0x15, uint8_t(c.marker + 1));
+        SetP8(0x3B6, version);
+        SetP8(c.strength_byte, 4);
+        SetP16(0x08, 0x0123);
+        SetP16(0x0C, 0x0045);
+        SetP8(0x12, 1);
+        SetP16(0x1D4, 0);
+        ClearCalls();
+        Call(c.routine);  // not the marker: the animation only
+        EXPECT_EQ(P8(0x04), 2);
+        EXPECT_EQ(Count(addr::Obj_AllocFromList5C3), 0u);
+        EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+        SetP8(0x15, c.marker);
+        ClearCalls();
+        Call(c.routine);
+        EXPECT_EQ(P8(0x04), 4);
+        EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+        EXPECT_EQ(P16(0x1D4), free ? uint16_t(kObject) : 0);
+        if (free) {
+          EXPECT_EQ(U8(kObject + 0x00), 1);
+          EXPECT_EQ(U8(kObject + 0x20), c.type);
+          EXPECT_EQ(U16(kObject + 0x08), 0x0123);
+          EXPECT_EQ(U16(kObject + 0x0C), 0x0045);
+          EXPECT_EQ(U8(kObject + 0x12), 1);
+          EXPECT_EQ(U8(kObject + 0x21), 4 + c.parameter_plus);
+          EXPECT_EQ(U16(kObject + 0x28), uint16_t(kPlayer));
+        }
+        EXPECT_EQ(Count(addr::Player_PickTableByRules), c.recovery && version == 0 ? 1u : 0u);
+        EXPECT_EQ(Count(addr::Player_PickTableByRulesH), c.recovery && version != 0 ? 1u : 0u);
+      }
+    }
+  }
+}
+
+TEST_F(F8Attacks, ShotRecoveryPlaysItsVoiceOnceAfterTheDelay) {
+  Stub(addr::Player_ResetByFrameFlag);
+  // Each call's records kept: the voices, the frame it came on, the end and the animation steps.
+  struct Run {
+    std::vector<StubCall> voices;
+    int voice_frame = -1, ends = 0, steps = 0;
+  };
+  const auto recover = [this](uint8_t frames) {
+    Run run;
+    SetP8(0x1A, frames);
+    SetP8(0x1B, 10);
+    for (int frame = 0; frame < frames; ++frame) {
+      Call(addr::F8_ShotRecovery);
+      for (const StubCall& v : CallsTo(addr::SoundCmd_RequestFromRegisters)) {
+        run.voices.push_back(v);
+        run.voice_frame = frame;
+      }
+      run.ends += int(Count(addr::Player_ResetByFrameFlag));
+      run.steps += int(Count(addr::CurObj_StepAnimation));
+    }
+    return run;
+  };
+  for (uint8_t side : {0, 1}) {
+    SetP8(0x381, side);
+    SetP8(0x12, side);
+    const Run run = recover(14);
+    ASSERT_EQ(run.voices.size(), 1u);
+    EXPECT_EQ(run.voice_frame, 10);  // the eleventh call
+    EXPECT_EQ(run.voices[0].d[1], side != 0 ? 340u : 126u);
+    EXPECT_EQ(run.voices[0].d[2], side != 0 ? 0x00050010u : 0x00062010u);
+    EXPECT_EQ(run.voices[0].d[3], 0x02800200u);
+    EXPECT_EQ(run.ends, 1);
+    EXPECT_EQ(run.steps, 13);
+  }
+  // A recovery of 11 frames ends before the voice.
+  EXPECT_TRUE(recover(11).voices.empty());
+}
+
+TEST_F(F8Attacks, SuperFlashStartsOnMarker4WithoutAnAnimationStep) {
+  for (uint8_t marker : {3, 4}) {
+    SetP8(0x04, 2);
+    SetP8(0x15, marker);
+    ClearCalls();
+    Call(addr::F8_SuperFlashOnMarker);
+    EXPECT_EQ(P8(0x04), marker == 4 ? 4 : 2);
+    EXPECT_EQ(Targets({addr::Player_StartSuperMove, addr::CurObj_StepAnimation}),
+              std::vector<uint32_t>{marker == 4 ? addr::Player_StartSuperMove : addr::CurObj_StepAnimation});
+  }
+}
+
 }  // namespace pugil::testing::specials_f8_attacks_test
