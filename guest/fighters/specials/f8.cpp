@@ -491,6 +491,120 @@ void F8_SuperFlashOnMarker(Caller& call, uint8_t* base) {
   call(addr::Player_StartSuperMove);
 }
 
+
+// The cross-over's, the flight's and the poses' steps.
+inline constexpr uint32_t kCrossCountdown = 0x91, kFlightDirection = 0x93, kAppearCountdown = 0x94;
+inline constexpr uint32_t kAppeared = 0x95, kFlightTable = 0x30;
+inline constexpr uint16_t kCrossAnimation = 84, kLandingAnimation = 10;
+inline constexpr uint32_t kAppearSound = 0x01920191u, kPoseSound = 0x01A30195u;
+inline constexpr uint32_t kPoseWaitRam = 0x3A4;
+inline constexpr uint32_t kBobTablePointer = 0x83B3E8C8u;
+
+// The animation stepped; true when the frame it shows has a non-zero image word.
+bool StepShowsImage(Caller& call, uint8_t* base) {
+  call(addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  return Player(base).U16(field::kFrameWord) != 0;
+}
+
+void F8_CrossOverFade(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (!StepShowsImage(call, base)) return;
+  StepOn(p, field::kSubState);
+  p.Set8(kCrossCountdown, 12);
+  p.Set8(kAppearCountdown, 8);
+  Arc arc(base);
+  arc.SetDW(1, kCrossAnimation);
+  arc.SetDL(0, 2);
+  call(addr::Player_SetAnimation);
+}
+void F8_CrossOverAppear(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(kAppeared) == 0) {
+    Arc(base).SetDL(1, kAppearSound);
+    call(addr::SoundCmd_PlayObjectSound);
+    p.Set8(kAppeared, 1);
+  }
+  if (CountDown(p, kAppearCountdown)) StepOn(p, field::kSubState);
+}
+void F8_CrossOverEnd(Caller& call, uint8_t* base) {
+  if (StepShowsImage(call, base)) call(addr::Player_EnterState0);
+}
+
+// The flight along its table's direction until it lands, then a short wait in the landing animation.
+void F8_FlightStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetA(0, vela::Load32(base, p.at() + kFlightTable));
+  arc.SetDB(0, p.U8(kFlightDirection));
+  call(addr::CurObj_MoveByTableStep);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, field::kSubState);
+  p.Set8(fighters::field::kAirborne, 0);
+  p.Set8(fighters::field::kSpecialStarted, 0);
+  p.Set8(fighters::field::kByte1B2, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  p.Set8(kFrameCountdown, 7);
+  arc.SetDW(1, kLandingAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+void F8_LandingWait(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t before = p.U8(kFrameCountdown), left = uint8_t(before - 1);
+  p.Set8(kFrameCountdown, left);
+  Arc(base).SetFA(int32_t(before ^ left));
+  if (left == 0) call(addr::Player_ResetByFrameFlag);
+}
+
+// The pose steps.
+void F8_MarkerSoundStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(field::kCue) != 0) {
+    StepOn(p, field::kSubState);
+    arc.SetDB(0, uint8_t(p.U8(kFacing) ^ 1));
+    arc.SetDL(1, kPoseSound);
+    arc.SetDW(3, 160);
+    call(addr::SoundCmd_PlaySideVariant);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+void F8_PoseWaitStart(Caller&, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.Ram8(kPoseWaitRam) != 0) return;
+  StepOn(p, field::kSubSubState);
+  p.Set8(kFrameCountdown, 60);
+}
+void F8_PoseTurnOnMarker(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(field::kCue) != 0) p.Set8(kFacing, uint8_t(p.U8(kFacing) ^ 1));
+  call(addr::CurObj_StepAnimation);
+}
+// The bob: one entry of the 32-entry table per frame, its first word a vertical step of word/256 pixels.
+void F8_PoseBob(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U16(field::kFrameWord) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  const uint8_t index = p.U8(kFrameCountdown);
+  p.Set8(kFrameCountdown, uint8_t((index + 1) & 0x1F));
+  const uint32_t entry = vela::Load32(base, GA(kBobTablePointer)) + uint32_t(int32_t(int8_t(index)) * 4);
+  arc.SetA(0, entry);
+  arc.SetDL(0, uint32_t(int32_t(int16_t(vela::Load16(base, entry))) * 256));
+  p.Set32(kY, vela::Load32(base, p.at() + kY) + arc.DL(0));
+}
+
 }  // namespace guest::fighters::specials::f8
 
 namespace guest {
@@ -519,6 +633,15 @@ PUGIL_FIGHTER_ROUTINE(F8_ThrowGrip, f8_specials::F8_ThrowGrip)
 PUGIL_FIGHTER_ROUTINE(F8_ThrowRelease, f8_specials::F8_ThrowRelease)
 PUGIL_FIGHTER_ROUTINE(F8_ThrowEnd, f8_specials::F8_ThrowEnd)
 PUGIL_FIGHTER_ROUTINE(F8_TravellingAttackStart, f8_specials::F8_TravellingAttackStart)
+PUGIL_FIGHTER_ROUTINE(F8_MarkerSoundStep, f8_specials::F8_MarkerSoundStep)
+PUGIL_FIGHTER_ROUTINE(F8_FlightStep, f8_specials::F8_FlightStep)
+PUGIL_FIGHTER_ROUTINE(F8_LandingWait, f8_specials::F8_LandingWait)
+PUGIL_FIGHTER_ROUTINE(F8_PoseWaitStart, f8_specials::F8_PoseWaitStart)
+PUGIL_FIGHTER_ROUTINE(F8_PoseTurnOnMarker, f8_specials::F8_PoseTurnOnMarker)
+PUGIL_FIGHTER_ROUTINE(F8_PoseBob, f8_specials::F8_PoseBob)
+PUGIL_FIGHTER_ROUTINE(F8_CrossOverFade, f8_specials::F8_CrossOverFade)
+PUGIL_FIGHTER_ROUTINE(F8_CrossOverEnd, f8_specials::F8_CrossOverEnd)
+PUGIL_FIGHTER_ROUTINE(F8_CrossOverAppear, f8_specials::F8_CrossOverAppear)
 PUGIL_FIGHTER_MEMBER(F8_Move8ShotStart, f8_specials::kShotStarts, 0, f8_specials::RunShotStart)
 PUGIL_FIGHTER_MEMBER(F8_Move8ShotSpawn, f8_specials::kShotSpawns, 0, f8_specials::RunShotSpawn)
 PUGIL_FIGHTER_MEMBER(F8_Move0ShotStart, f8_specials::kShotStarts, 1, f8_specials::RunShotStart)

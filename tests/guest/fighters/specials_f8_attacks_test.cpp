@@ -533,4 +533,117 @@ TEST_F(F8Attacks, SuperFlashStartsOnMarker4WithoutAnAnimationStep) {
   }
 }
 
+TEST_F(F8Attacks, CrossOverFadesAppearsOnceAndEnds) {
+  for (uint16_t image : {0x0000, 0x0101}) {
+    SetP8(0x04, 2);
+    SetP16(0x14, image);
+    Call(addr::F8_CrossOverFade);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+    EXPECT_EQ(P8(0x04), image != 0 ? 4 : 2);
+    EXPECT_EQ(Count(addr::Player_SetAnimation), image != 0 ? 1u : 0u);
+    if (image != 0) {
+      EXPECT_EQ(P8(0x91), 12);
+      EXPECT_EQ(P8(0x94), 8);
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 84u);
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[0], 2u);
+    }
+  }
+  SetP8(0x95, 0);
+  SetP8(0x94, 8);
+  SetP8(0x04, 6);
+  int sounds = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    Call(addr::F8_CrossOverAppear);
+    sounds += int(Count(addr::SoundCmd_PlayObjectSound));
+    if (frame == 0) EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x01920191u);
+    EXPECT_EQ(P8(0x04), frame == 7 ? 8 : 6) << frame;
+  }
+  EXPECT_EQ(sounds, 1);
+  Stub(addr::Player_EnterState0);
+  for (uint16_t image : {0x0000, 0x0101}) {
+    SetP16(0x14, image);
+    Call(addr::F8_CrossOverEnd);
+    EXPECT_EQ(Count(addr::Player_EnterState0), image != 0 ? 1u : 0u);
+  }
+}
+
+TEST_F(F8Attacks, FlightMovesByItsTableUntilItLandsThenWaits) {
+  Stub(addr::Player_ResetByFrameFlag);
+  Stub(addr::CurObj_MoveByTableStep);
+  for (int32_t landed : {0, 1}) {
+    landed_ = landed;
+    PutU32(kPlayer + 0x30, 0x40003000u);
+    SetP8(0x93, 5);
+    SetP8(0x04, 2);
+    for (uint32_t b : {0x181u, 0x18Bu, 0x1B2u}) SetP8(b, 1);
+    Call(addr::F8_FlightStep);
+    const StubCall moved = Only(addr::CurObj_MoveByTableStep);
+    EXPECT_EQ(moved.a[0], 0x40003000u);
+    EXPECT_EQ(moved.d[0] & 0xFF, 5u);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), landed != 0 ? 0u : 1u);
+    EXPECT_EQ(P8(0x04), landed != 0 ? 4 : 2);
+    if (landed != 0) {
+      for (uint32_t b : {0x181u, 0x18Bu, 0x1B2u}) EXPECT_EQ(P8(b), 0);
+      EXPECT_EQ(P8(0x1A), 7);
+      EXPECT_EQ(Count(addr::SoundCmd_PlayCommonSound), 1u);
+      EXPECT_EQ(Only(addr::Player_SetAnimationFirst).d[1] & 0xFFFF, 10u);
+    }
+  }
+  int ends = 0;
+  for (int frame = 0; frame < 7; ++frame) {
+    Call(addr::F8_LandingWait);
+    ends += int(Count(addr::Player_ResetByFrameFlag));
+    EXPECT_EQ(ends, frame == 6 ? 1 : 0);
+  }
+}
+
+TEST_F(F8Attacks, PoseStepsSoundTurnWaitAndBob) {
+  for (uint8_t marker : {0, 2}) {
+    SetP8(0x04, 2);
+    SetP8(0x15, marker);
+    SetP8(0x12, 1);
+    Call(addr::F8_MarkerSoundStep);
+    EXPECT_EQ(P8(0x04), marker != 0 ? 4 : 2);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+    EXPECT_EQ(Count(addr::SoundCmd_PlaySideVariant), marker != 0 ? 1u : 0u);
+    if (marker != 0) {
+      const StubCall sound = Only(addr::SoundCmd_PlaySideVariant);
+      EXPECT_EQ(sound.d[0] & 0xFF, 0u);
+      EXPECT_EQ(sound.d[1], 0x01A30195u);
+      EXPECT_EQ(sound.d[3] & 0xFFFF, 160u);
+    }
+    Call(addr::F8_PoseTurnOnMarker);
+    EXPECT_EQ(P8(0x12), marker != 0 ? 0 : 1);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  }
+  for (uint8_t waiting : {1, 0}) {
+    PutU8(kRam + 0x3A4, waiting);
+    SetP8(0x05, 2);
+    SetP8(0x1A, 0);
+    Call(addr::F8_PoseWaitStart);
+    EXPECT_EQ(P8(0x05), waiting != 0 ? 2 : 4);
+    EXPECT_EQ(P8(0x1A), waiting != 0 ? 0 : 60);
+    EXPECT_TRUE(Calls().empty());
+  }
+  // The bob: entry 31 then entry 0 of the table the pointer long names.
+  constexpr uint32_t kBobs = 0x40003400u;
+  PutU32(0x83B3E8C8, kBobs);
+  PutU16(kBobs + 31 * 4, 0xFF80);  // -0.5 pixel
+  PutU16(kBobs, 0x0100);           // +1 pixel
+  PutU32(kPlayer + 0x0C, 0x00400000u);
+  SetP16(0x14, 0x0101);
+  SetP8(0x1A, 31);
+  Call(addr::F8_PoseBob);
+  EXPECT_EQ(P8(0x1A), 0);
+  EXPECT_EQ(U32(kPlayer + 0x0C), 0x003F8000u);
+  Call(addr::F8_PoseBob);
+  EXPECT_EQ(P8(0x1A), 1);
+  EXPECT_EQ(U32(kPlayer + 0x0C), 0x00408000u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  SetP16(0x14, 0);
+  Call(addr::F8_PoseBob);
+  EXPECT_EQ(P8(0x1A), 1);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+}
+
 }  // namespace pugil::testing::specials_f8_attacks_test
