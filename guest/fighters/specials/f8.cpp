@@ -605,6 +605,124 @@ void F8_PoseBob(Caller& call, uint8_t* base) {
   p.Set32(kY, vela::Load32(base, p.at() + kY) + arc.DL(0));
 }
 
+
+// The cross-over's start, countdown and placement, the flight's set-up and the timed step with a random
+// follow-up.
+inline constexpr uint32_t kCrossStrength = 0x8B, kCrossTarget = 0x8E;
+inline constexpr uint32_t kCrossDistances = 0x83A2FB64u, kFlightDirections = 0x83A2FCCCu;
+inline constexpr uint32_t kFlightTablePointer = 0x83B3E8E8u;
+
+void F8_CrossOverStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  p.Set8(kAppeared, 0);
+  arc.SetA(0, p.Opponent());
+  p.Set16(kCrossTarget, vela::Load16(base, p.Opponent() + fighters::field::kX));
+  arc.SetDW(1, kCrossAnimation);
+  arc.SetDL(0, 0);
+  call(addr::Player_SetAnimation);
+  arc.SetDL(1, kShotSound);
+  call(addr::SoundCmd_PlayObjectSound);
+  arc.SetDL(1, kAppearSound);
+  call(addr::SoundCmd_PlayObjectSound);
+  call(addr::F8_CrossOverFade);
+}
+
+void F8_CrossOverCountdown(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(kAppeared) == 0) {
+    if (!CountDown(p, kCrossCountdown)) return;
+    call(addr::F8_CrossOverTargetX);
+    p.Set16(fighters::field::kX, arc.DW(0));
+  }
+  call(addr::F8_CrossOverAppear);
+}
+
+// The placement: the strength's distance beyond the target, on the side away from where the fighter
+// stood (standing on the target counts as left of it); a distance of 0 keeps the x where it is.
+void F8_CrossOverTargetX(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(0, vela::Load16(base, GA(kCrossDistances) + p.U8(kCrossStrength)));
+  if (arc.DW(0) == 0) {
+    call(addr::CurObj_LoadXWord);
+    return;
+  }
+  arc.SetDW(1, uint16_t(p.U16(kCrossTarget) - p.U16(fighters::field::kX)));
+  if (int16_t(arc.DW(1)) < 0) arc.SetDW(0, uint16_t(-arc.DW(0)));
+  arc.SetDW(0, uint16_t(arc.DW(0) + p.U16(kCrossTarget)));
+  arc.SetDW(1, arc.DW(0));
+}
+
+void F8_SetFlightDirection(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  p.Set32(kFlightTable, vela::Load32(base, GA(kFlightTablePointer)));
+  const bool facing = p.U8(kFacing) != 0;
+  if (p.U8(field::kVersion) == 0) {
+    p.Set8(kFlightDirection, 22);
+    if (p.U8(field::kKind) != 0) {
+      p.Set8(kFlightDirection, vela::Load8(base, GA(kFlightDirections) + (p.U8(field::kStrength) >> 1)));
+    }
+    if (facing) p.Set8(kFlightDirection, uint8_t(32 - p.U8(kFlightDirection)));
+    return;
+  }
+  const bool kick = p.U8(field::kKind) != 0;
+  p.Set8(kFlightDirection, kick ? (facing ? 11 : 21) : (facing ? 10 : 22));
+  arc.SetDW(1, kick ? kAirKickAnimation : kAirPunchAnimation);
+  arc.SetDL(0, 6);
+  call(addr::Player_SetAnimation);
+  call(addr::F8_FlightStep);
+}
+
+// The timed step: when its time runs out the move goes on to one of two follow-ups, the second by a
+// random bit of a mask that the freeze flag and the rank bytes choose.
+inline constexpr uint32_t kFollowUpFlag = 0x1A0, kSecondFollowUp = 0x163, kRank = 0x39C;
+inline constexpr uint32_t kFreezeRam = 0x496, kSequenceDoneRam = 0x593, kRankRam = 0x6DB;
+inline constexpr uint16_t kFollowUpAnimation = 78;
+void F8_RandomFollowUpChoice(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (!CountDown(p, kFrameCountdown)) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  StepOn(p, field::kSubSubState);
+  p.Set8(kFollowUpFlag, 1);
+  vela::Store8(base, arc.A(5) + kSequenceDoneRam, 1);
+  uint16_t mask = 0x5555;
+  if (p.Ram8(kFreezeRam) == 0) mask = int8_t(uint8_t(p.U8(kRank) - p.Ram8(kRankRam))) > 0 ? 0xEF77 : 0x1088;
+  call(addr::Arcade_RandomByte);
+  const unsigned n = arc.DW(0) & 0x0F;
+  arc.SetDW(1, kFollowUpAnimation);
+  arc.SetDL(0, 0);
+  if ((mask >> n) & 1u) {
+    StepOn(p, field::kSubSubState);
+    p.Set8(kSecondFollowUp, 1);
+    arc.SetDL(0, 1);
+  }
+  call(addr::Player_SetAnimation);
+}
+
+// The state dispatchers: the sub-state (or sub-sub-state) byte through the table.
+inline constexpr SwitchRoutine kStateDispatchers[] = {
+    {addr::F8_DispatchStateA, {field::kSubState, 0x83A2FC70, 2}},
+    {addr::F8_DispatchStateB, {field::kSubState, 0x83A2FC78, 2}},
+    {addr::F8_DispatchStateC, {field::kSubState, 0x83A2FC80, 3}},
+    {addr::F8_DispatchStateD, {field::kSubState, 0x83A2FCBC, 4}},
+    {addr::F8_DispatchStateE, {field::kSubState, 0x83A2FCD0, 3}},
+    {addr::F8_DispatchStateF, {field::kSubState, 0x83A2FCDC, 3}},
+    {addr::F8_DispatchStateG, {field::kSubState, 0x83A2FCE8, 3}},
+    {addr::F8_DispatchStateH, {field::kSubState, 0x83A2FCF4, 5}},
+    {addr::F8_DispatchStateI, {field::kSubState, 0x83A2FD78, 3}},
+    {addr::F8_DispatchSubStateJ, {field::kSubSubState, 0x83A2FD84, 4}},
+    {addr::F8_DispatchStateK, {field::kSubState, 0x83A2FE1C, 1}},
+};
+
 }  // namespace guest::fighters::specials::f8
 
 namespace guest {
@@ -666,5 +784,22 @@ PUGIL_FIGHTER_ROUTINE(F8_AttackEntryStanding, f8_specials::F8_AttackEntryStandin
 PUGIL_FIGHTER_ROUTINE(F8_AttackEntryCrouching, f8_specials::F8_AttackEntryCrouching)
 PUGIL_FIGHTER_SWITCH(F8_DispatchKindA, f8_specials::kDispatchers, 4)
 PUGIL_FIGHTER_SWITCH(F8_DispatchKindB, f8_specials::kDispatchers, 5)
+
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateA, f8_specials::kStateDispatchers, 0)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateB, f8_specials::kStateDispatchers, 1)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateC, f8_specials::kStateDispatchers, 2)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateD, f8_specials::kStateDispatchers, 3)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateE, f8_specials::kStateDispatchers, 4)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateF, f8_specials::kStateDispatchers, 5)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateG, f8_specials::kStateDispatchers, 6)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateH, f8_specials::kStateDispatchers, 7)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateI, f8_specials::kStateDispatchers, 8)
+PUGIL_FIGHTER_SWITCH(F8_DispatchSubStateJ, f8_specials::kStateDispatchers, 9)
+PUGIL_FIGHTER_SWITCH(F8_DispatchStateK, f8_specials::kStateDispatchers, 10)
+PUGIL_FIGHTER_ROUTINE(F8_CrossOverStart, f8_specials::F8_CrossOverStart)
+PUGIL_FIGHTER_ROUTINE(F8_CrossOverCountdown, f8_specials::F8_CrossOverCountdown)
+PUGIL_FIGHTER_ROUTINE(F8_CrossOverTargetX, f8_specials::F8_CrossOverTargetX)
+PUGIL_FIGHTER_ROUTINE(F8_SetFlightDirection, f8_specials::F8_SetFlightDirection)
+PUGIL_FIGHTER_ROUTINE(F8_RandomFollowUpChoice, f8_specials::F8_RandomFollowUpChoice)
 
 }  // namespace guest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/guest/fighters/specials_test_support.h"
@@ -644,6 +645,133 @@ TEST_F(F8Attacks, PoseStepsSoundTurnWaitAndBob) {
   Call(addr::F8_PoseBob);
   EXPECT_EQ(P8(0x1A), 1);
   EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+}
+
+TEST_F(F8Attacks, CrossOverPlacesTheFighterBeyondTheTarget) {
+  PutBytes(0x83A2FB64, {0x00, 0x00, 0x00, 0x30, 0x00, 0x50});
+  Stub(addr::CurObj_LoadXWord, [this](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDW(0, P16(0x08)); });
+  struct Case {
+    uint8_t strength;
+    uint16_t x, target, placed;
+  };
+  for (const Case& c : {Case{2, 0x0080, 0x0100, 0x0130}, Case{2, 0x0180, 0x0100, 0x00D0},
+                        Case{4, 0x0100, 0x0100, 0x0150}, Case{0, 0x0080, 0x0100, 0x0080}}) {
+    SetP8(0x8B, c.strength);
+    SetP16(0x08, c.x);
+    SetP16(0x8E, c.target);
+    SetP8(0x95, 0);
+    SetP8(0x91, 2);
+    SetP8(0x94, 8);
+    Call(addr::F8_CrossOverCountdown);  // one frame of the countdown: nothing else
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(P16(0x08), c.x);
+    Call(addr::F8_CrossOverCountdown);
+    EXPECT_EQ(P16(0x08), c.placed) << int(c.strength) << " " << c.x;
+    EXPECT_EQ(Count(addr::CurObj_LoadXWord), c.strength == 0 ? 1u : 0u);
+    EXPECT_EQ(P8(0x95), 1);  // the appearance ran in the same frame
+    EXPECT_EQ(P8(0x94), 7);
+  }
+}
+
+TEST_F(F8Attacks, CrossOverStartTakesTheOpponentsXAndFadesAtOnce) {
+  SetP8(0x04, 0);
+  SetP8(0x95, 1);
+  PutU16(kOpponent + 0x08, 0x0234);
+  SetP16(0x14, 0);
+  Call(addr::F8_CrossOverStart);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_EQ(P8(0x95), 0);
+  EXPECT_EQ(P16(0x8E), 0x0234);
+  EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 84u);
+  EXPECT_EQ(Only(addr::Player_SetAnimation).d[0], 0u);
+  const auto sounds = CallsTo(addr::SoundCmd_PlayObjectSound);
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[0].d[1], 0x01560080u);
+  EXPECT_EQ(sounds[1].d[1], 0x01920191u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);  // the fade's step
+}
+
+TEST_F(F8Attacks, FlightDirectionByKindStrengthFacingAndVersion) {
+  PutU32(0x83B3E8E8, 0x40003800u);
+  PutBytes(0x83A2FCCC, {20, 18, 16});
+  Stub(addr::F8_FlightStep);
+  struct Case {
+    uint8_t version, kind, strength, facing, direction;
+    uint16_t animation;  // 0: none, no flight step
+  };
+  for (const Case& c : {Case{0, 0, 4, 0, 22, 0}, Case{0, 0, 4, 1, 10, 0}, Case{0, 2, 2, 0, 18, 0},
+                        Case{0, 2, 4, 1, 16, 0}, Case{1, 0, 0, 0, 22, 72}, Case{1, 0, 0, 1, 10, 72},
+                        Case{1, 2, 0, 0, 21, 74}, Case{1, 2, 0, 1, 11, 74}}) {
+    SetP8(0x3B6, c.version);
+    SetP8(0x186, c.kind);
+    SetP8(0x187, c.strength);
+    SetP8(0x12, c.facing);
+    SetP8(0x04, 0);
+    Call(addr::F8_SetFlightDirection);
+    const std::string name = std::to_string(c.version) + std::to_string(c.kind) + std::to_string(c.facing);
+    EXPECT_EQ(P8(0x04), 2) << name;
+    EXPECT_EQ(U32(kPlayer + 0x30), 0x40003800u) << name;
+    EXPECT_EQ(P8(0x93), c.direction) << name;
+    EXPECT_EQ(Count(addr::F8_FlightStep), c.animation != 0 ? 1u : 0u) << name;
+    if (c.animation != 0) {
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, c.animation) << name;
+      EXPECT_EQ(Only(addr::Player_SetAnimation).d[0], 6u) << name;
+    }
+  }
+}
+
+TEST_F(F8Attacks, TimedStepChoosesItsFollowUpByARandomBitOfItsMask) {
+  Stub(addr::DebugOutputSink);
+  struct Case {
+    uint8_t freeze, rank, ram_rank, random;
+    bool second;
+  };
+  for (const Case& c : {Case{1, 0, 0, 0, true}, Case{1, 0, 0, 1, false}, Case{0, 0, 0, 3, true},
+                        Case{0, 0, 0, 4, false}, Case{0, 5, 2, 4, true}, Case{0, 5, 2, 3, false},
+                        Case{0, 2, 5, 7, true}}) {
+    PutU8(kRam + 0x496, c.freeze);
+    SetP8(0x39C, c.rank);
+    PutU8(kRam + 0x6DB, c.ram_rank);
+    PutU8(kRam + 0x593, 0);
+    random_ = c.random;
+    SetP8(0x05, 0);
+    SetP8(0x1A, 2);
+    SetP8(0x1A0, 0);
+    SetP8(0x163, 0);
+    Call(addr::F8_RandomFollowUpChoice);
+    EXPECT_EQ(Count(addr::DebugOutputSink), 1u);
+    EXPECT_EQ(P8(0x05), 0);
+    Call(addr::F8_RandomFollowUpChoice);
+    EXPECT_EQ(P8(0x05), c.second ? 4 : 2) << int(c.random);
+    EXPECT_EQ(P8(0x1A0), 1);
+    EXPECT_EQ(U8(kRam + 0x593), 1);
+    EXPECT_EQ(P8(0x163), c.second ? 1 : 0);
+    EXPECT_EQ(Only(addr::Player_SetAnimation).d[1] & 0xFFFF, 78u);
+    EXPECT_EQ(Only(addr::Player_SetAnimation).d[0], c.second ? 1u : 0u);
+  }
+}
+
+TEST_F(F8Attacks, StateDispatchersGoThroughTheirTables) {
+  struct Case {
+    uint32_t routine, table, byte;
+  };
+  uint32_t next = 40;
+  for (const Case& c :
+       {Case{addr::F8_DispatchStateA, 0x83A2FC70, 0x04}, Case{addr::F8_DispatchStateB, 0x83A2FC78, 0x04},
+        Case{addr::F8_DispatchStateC, 0x83A2FC80, 0x04}, Case{addr::F8_DispatchStateD, 0x83A2FCBC, 0x04},
+        Case{addr::F8_DispatchStateE, 0x83A2FCD0, 0x04}, Case{addr::F8_DispatchStateF, 0x83A2FCDC, 0x04},
+        Case{addr::F8_DispatchStateG, 0x83A2FCE8, 0x04}, Case{addr::F8_DispatchStateH, 0x83A2FCF4, 0x04},
+        Case{addr::F8_DispatchStateI, 0x83A2FD78, 0x04}, Case{addr::F8_DispatchSubStateJ, 0x83A2FD84, 0x05},
+        Case{addr::F8_DispatchStateK, 0x83A2FE1C, 0x04}}) {
+    PutU32(c.table, Handler(next));
+    PutU32(c.table + 4, Handler(next + 1));
+    SetP8(0x04, 0);
+    SetP8(0x05, 0);
+    SetP8(c.byte, 2);
+    Call(c.routine);
+    EXPECT_EQ(Count(kHandler + 4 * (next + 1)), 1u) << std::hex << c.routine;
+    next += 2;
+  }
 }
 
 }  // namespace pugil::testing::specials_f8_attacks_test
