@@ -257,6 +257,15 @@ inline constexpr uint8_t kHoldFrames = 180, kNoHitCue = 0x85;
 inline constexpr uint32_t kHoldHitSound = 0x0111004Du, kHoldSound = 0x01560080u, kThrowSound = 0x01390063u;
 inline constexpr uint32_t kTravelSpeeds = 0x83A2FC18u;  // signed words by strength
 
+// A count byte one less, FA = the old value XOR the new one; true when it reached 0.
+bool CountDownWithFlag(uint8_t* base, uint32_t byte) {
+  const Player p(base);
+  const uint8_t before = p.U8(byte), left = uint8_t(before - 1);
+  p.Set8(byte, left);
+  Arc(base).SetFA(int32_t(before ^ left));
+  return left == 0;
+}
+
 void AnimateVariant(Caller& call, uint8_t* base, uint16_t animation) {
   Arc arc(base);
   arc.SetDW(1, animation);
@@ -288,10 +297,7 @@ void F8_HoldThrowStep(Caller& call, uint8_t* base) {
     call(addr::Opponent_EnterHeldState);
     call(addr::Player_ResetByFrameFlag);
   };
-  const uint8_t before = p.U8(kFrameCountdown), left = uint8_t(before - 1);
-  p.Set8(kFrameCountdown, left);
-  arc.SetFA(int32_t(before ^ left));
-  if (left == 0) return release();
+  if (CountDownWithFlag(base, kFrameCountdown)) return release();
   call(addr::Opponent_CountDownWord7C);
   if (arc.FR() != 0) return release();
   call(addr::CurObj_CountDownWord7C);
@@ -554,11 +560,7 @@ void F8_FlightStep(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimationFirst);
 }
 void F8_LandingWait(Caller& call, uint8_t* base) {
-  const Player p(base);
-  const uint8_t before = p.U8(kFrameCountdown), left = uint8_t(before - 1);
-  p.Set8(kFrameCountdown, left);
-  Arc(base).SetFA(int32_t(before ^ left));
-  if (left == 0) call(addr::Player_ResetByFrameFlag);
+  if (CountDownWithFlag(base, kFrameCountdown)) call(addr::Player_ResetByFrameFlag);
 }
 
 // The pose steps.
