@@ -4,6 +4,7 @@
 // The moves: 0 three punches, 2 the punch command throw (taken or missed), 4 the kick command throw
 // (taken or missed), 6 three kicks, 8 the super throw, 10 move 10.
 #include "guest/fighters/commands/recogniser.h"
+#include "guest/fighters/common/switch.h"
 
 namespace guest::f7_commands {
 
@@ -190,6 +191,186 @@ inline void TryMove8InReach(Caller& call, uint8_t* base) {
   Answer(base, 1);
 }
 
+
+// The check list and the detectors' runners, last direction steps and button steps.
+inline constexpr uint32_t kMove8Variant = 0xAD, kMove8Strength = 0xB1, kPunchAVariant = 0xB8;
+inline constexpr uint32_t kPunchBVariant = 0x81, kKickVariant = 0x9C;
+inline constexpr uint32_t kRawStick = 0x391, kBlockedWord = 0x480;
+inline constexpr uint16_t kBlocked = 31;
+inline constexpr uint8_t kUp = 8;
+
+// The runners: D0 cleared, the step byte in D0.b, the routine of the detector's table at twice it.
+inline constexpr fighters::SwitchTable kMove8Steps{kMove8Step, 0x83A2FA80u, 9, fighters::Selector::WordKept, true};
+inline constexpr fighters::SwitchTable kPunchASteps{kPunchAStep, 0x83A2FA18u, 5, fighters::Selector::WordKept, true};
+inline constexpr fighters::SwitchTable kPunchBSteps{kPunchBStep, 0x83A2FA2Cu, 5, fighters::Selector::WordKept, true};
+inline constexpr fighters::SwitchTable kKickSteps{kKickStep, 0x83A2FA40u, 5, fighters::Selector::WordKept, true};
+inline constexpr fighters::SwitchTable kMove10Steps{kMove10Step, 0x83A2F9FCu, 4, fighters::Selector::WordKept, true};
+// The deferred starts by move code.
+inline constexpr fighters::SwitchTable kDeferredStarts{kMove, 0x83A2F8E0u, 6, fighters::Selector::WordKept, true};
+
+inline bool Version(const Player& p) { return p.U8(field::kVersion) != 0; }
+inline void RunMove8Detector(Caller& call, uint8_t* base) {
+  if (Version(Player(base))) return;
+  call(addr::Player_HasFlag3B6);
+  fighters::DispatchState(call, base, kMove8Steps);
+}
+inline void RunMove10Detector(Caller& call, uint8_t* base) {
+  if (Version(Player(base))) return;
+  fighters::DispatchState(call, base, kMove10Steps);
+}
+
+inline void CheckSpecialMoves(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(field::kPendingLatch, 0);
+  call(addr::F7_CheckThreePunchCommand);
+  call(addr::F7_CheckThreeKickCommand);
+  if (vela::Load16(base, Arc(base).A(5) + kBlockedWord) != kBlocked) {
+    call(addr::F7_RunDetectorAC);
+    if (cmd::AlternativeRules(base)) call(addr::F7_RunDetectorB7);
+    call(addr::F7_RunDetector80);
+    call(addr::F7_RunDetector9B);
+  }
+  call(addr::F7_RunDetectorB3);
+}
+
+inline uint8_t RawStick(const Player& p) { return p.U8(kRawStick) & 0x0F; }
+inline uint16_t StickCode(const Player& p) { return p.U16(field::kStickInput) & 0x000F; }
+// A step's window one less; at 0 the detector's reset runs and the step is over.
+inline bool WindowRunOut(Caller& call, const Player& p, uint32_t window, uint32_t reset) {
+  const uint8_t left = uint8_t(p.U8(window) - 1);
+  p.Set8(window, left);
+  if (left != 0) return false;
+  call(reset);
+  return true;
+}
+
+// Move 10: codes 2, 6, 4 (4, 6, 2 under the alternative rules) and a punch.
+inline void Move10Buttons(Caller& call, uint8_t* base) {
+  cmd::TestButtons(call, base, cmd::kPunches, addr::F7_DetectorB3_Accept);
+}
+inline void Move10Step0(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(StickCode(p) == (cmd::AlternativeRules(base) ? 4 : 2) ? addr::F7_DetectorB3_Advance
+                                                             : addr::F7_ResetDetectorB3);
+}
+inline void Move10Step4(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  if (StickCode(p) != (cmd::AlternativeRules(base) ? 2 : 4)) return;
+  p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
+  p.Set8(kMove10Window, 12);
+  Move10Buttons(call, base);
+}
+inline void Move10Step6(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  Move10Buttons(call, base);
+}
+
+// The last direction of the throw detectors: matched, the button step runs in the same frame.
+enum class LastDirection : uint8_t { UpToo, Exact, KickByRules };
+struct ThrowLast {
+  uint32_t self;
+  uint32_t step, variant, window, fail;
+  uint32_t table;  // the expected raw stick by variant
+  LastDirection form;
+  uint32_t buttons;
+};
+inline constexpr ThrowLast kPunchALast{addr::F7_DetectorB7_Step6, kPunchAStep, kPunchAVariant, kPunchAWindow,
+                                       addr::F7_FailDetectorB7, 0x83A2F8F8u, LastDirection::UpToo,
+                                       addr::F7_DetectorB7_Step8};
+inline constexpr ThrowLast kPunchBLast{addr::F7_Detector80_Step6, kPunchBStep, kPunchBVariant, kPunchBWindow,
+                                       addr::F7_FailDetector80, 0x83A2F900u, LastDirection::Exact,
+                                       addr::F7_Detector80_Step8};
+inline constexpr ThrowLast kKickLast{addr::F7_Detector9B_Step6, kKickStep, kKickVariant, kKickWindow,
+                                     addr::F7_FailDetector9B, 0x83A2F908u, LastDirection::KickByRules,
+                                     addr::F7_Detector9B_Step8};
+inline bool RawMatches(uint8_t* base, const Player& p, uint32_t table, uint32_t variant, bool up_too) {
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) return false;
+  return raw == vela::Load8(base, GA(table) + p.U8(variant)) || (up_too && (raw & kUp) != 0);
+}
+inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
+  const Player p(base);
+  if (WindowRunOut(call, p, s.window, s.fail)) return;
+  bool match;
+  if (s.form == LastDirection::KickByRules && cmd::AlternativeRules(base)) {
+    match = StickCode(p) == (p.U8(s.variant) != 0 ? 1 : 2);
+  } else {
+    match = RawMatches(base, p, s.table, s.variant, s.form == LastDirection::UpToo);
+  }
+  if (!match) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  p.Set8(s.step, uint8_t(p.U8(s.step) + 2));
+  p.Set8(s.window, 0);
+  call(s.buttons);
+}
+
+// Move 8, the last direction of the full turn (any stick with up too under the alternative rules).
+inline void Move8Step14(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  const bool rules = cmd::AlternativeRules(base);
+  if (!RawMatches(base, p, rules ? 0x83A2FA14u : 0x83A2FA0Cu, kMove8Variant, rules)) return;
+  p.Set8(kMove8Step, uint8_t(p.U8(kMove8Step) + 2));
+  p.Set8(kMove8Window, 18);
+  call(addr::F7_DetectorAC_Step16);
+}
+// Move 8, the punch: recorded as pending, the super check, then the opponent inside reach record 15.
+inline void Move8Step16(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  if (!cmd::FindButtons(call, base, cmd::kPunches)) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  const uint16_t found = arc.DW(0);
+  if ((found & cmd::kPunches) == 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  const uint8_t strength = (found & 0x0010) ? 0 : (found & 0x0020) ? 1 : 2;
+  p.Set8(kMove8Strength, strength);
+  if (p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, 8);
+    p.Set8(field::kPendingStrength, strength);
+  }
+  call(addr::Player_VersionRuleCheckMarked);
+  if (arc.FR() != 0) {
+    call(addr::F7_LatchPendingAndFail);
+    return;
+  }
+  arc.SetDL(0, 15);
+  call(addr::Player_ReachCheckIfAllowed);
+  call(arc.FR() != 0 ? addr::F7_EnterMove8 : addr::Arcade_ClearD0);
+}
+
+// The deferred start of the pending move: move 8 through the super check, the others through the rule
+// check and the table of starts by move code.
+inline void StartPendingSpecialMove(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.U8(field::kFrameFlag169) == 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  if (!Version(p) && p.U8(field::kPendingMove) == 8) {
+    call(addr::Player_VersionRuleCheckMarked);
+    call(arc.FR() == 0 ? addr::F7_TryMove8InReach : addr::Arcade_ClearD0);
+    return;
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() != 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  p.Copy8(kMove, field::kPendingMove);
+  fighters::DispatchState(call, base, kDeferredStarts);
+}
+
 }  // namespace guest::f7_commands
 
 namespace guest {
@@ -217,5 +398,20 @@ PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_
 PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step0, f7_commands::Move10Step0)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step4, f7_commands::Move10Step4)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step6, f7_commands::Move10Step6)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step16, f7_commands::Move8Step16)
+PUGIL_FIGHTER_ROUTINE(F7_StartPendingSpecialMove, f7_commands::StartPendingSpecialMove)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step6, f7_commands::kPunchALast, f7_commands::RunThrowLast)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step6, f7_commands::kPunchBLast, f7_commands::RunThrowLast)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step6, f7_commands::kKickLast, f7_commands::RunThrowLast)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetectorB3, f7_commands::RunMove10Detector)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step14, f7_commands::Move8Step14)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetectorB7, fighters::DispatchState, f7_commands::kPunchASteps)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetector80, fighters::DispatchState, f7_commands::kPunchBSteps)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetector9B, fighters::DispatchState, f7_commands::kKickSteps)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetectorAC, f7_commands::RunMove8Detector)
+PUGIL_FIGHTER_ROUTINE(F7_CheckSpecialMoves, f7_commands::CheckSpecialMoves)
 
 }  // namespace guest
