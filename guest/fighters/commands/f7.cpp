@@ -3,6 +3,8 @@
 // the move number in +0x96) and the deferred starts the check list calls for a command recorded earlier.
 // The moves: 0 three punches, 2 the punch command throw (taken or missed), 4 the kick command throw
 // (taken or missed), 6 three kicks, 8 the super throw, 10 move 10.
+#include <array>
+
 #include "guest/fighters/commands/recogniser.h"
 #include "guest/fighters/common/switch.h"
 
@@ -371,6 +373,48 @@ inline void StartPendingSpecialMove(Caller& call, uint8_t* base) {
   fighters::DispatchState(call, base, kDeferredStarts);
 }
 
+// The three-button commands: all three buttons of a group newly pressed in one frame, or under the
+// alternative rules a pair of one strength that is the frame's only new bits (medium or heavy for the
+// punches' move, light for the kicks'). Refused, the command is latched for the deferred start while the
+// rule check allows a later one.
+struct ThreeButtons {
+  uint32_t self;
+  uint16_t group;
+  std::array<uint16_t, 2> pairs;  // the exact pairs of the alternative rules (0: none)
+  uint8_t move;
+  uint32_t enter;
+};
+inline constexpr ThreeButtons kThreePunches{addr::F7_CheckThreePunchCommand, cmd::kPunches, {0x0220, 0x0440}, 0,
+                                            addr::F7_EnterThreePunchMove};
+inline constexpr ThreeButtons kThreeKicks{addr::F7_CheckThreeKickCommand, cmd::kKicks, {0x0110, 0}, 6,
+                                          addr::F7_EnterThreeKickMove};
+inline void CheckThreeButtons(Caller& call, uint8_t* base, const ThreeButtons& t) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t fresh = uint16_t(~p.U16(field::kButtonsPrevious)) & p.U16(field::kButtons);
+  arc.SetDW(0, fresh);
+  bool found = (fresh & t.group) == t.group;
+  if (cmd::AlternativeRules(base)) {
+    for (uint16_t pair : t.pairs) found = found || (pair != 0 && fresh == pair);
+  }
+  if (!found) return;
+  const bool kicks = t.move != 0;
+  if (kicks) arc.SetFA(0);
+  if ((!kicks && Version(p)) || p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, t.move);
+    p.Set8(field::kPendingStrength, 0);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() == 0) {
+    call(t.enter);
+    return;
+  }
+  if (!kicks) arc.SetFA(0);
+  if (p.U8(field::kFrameFlag169) != 0 && (!kicks || p.U8(field::kPendingLatch) == 0)) {
+    p.Set8(field::kPendingLatch, 1);
+  }
+}
+
 }  // namespace guest::f7_commands
 
 namespace guest {
@@ -398,6 +442,8 @@ PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_
 PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
+PUGIL_FIGHTER_RECORD(F7_CheckThreePunchCommand, f7_commands::kThreePunches, f7_commands::CheckThreeButtons)
+PUGIL_FIGHTER_RECORD(F7_CheckThreeKickCommand, f7_commands::kThreeKicks, f7_commands::CheckThreeButtons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step0, f7_commands::Move10Step0)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step4, f7_commands::Move10Step4)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step6, f7_commands::Move10Step6)

@@ -50,7 +50,7 @@ class F7Services : public CommandTest {
     EXPECT_EQ(arc().FA(), 0);
   }
 
-  int32_t reach_ = 1, caught_ = 1;
+  int32_t reach_ = 1, caught_ = 1, refused_ = 0;
 };
 
 TEST_F(F7Services, WindowLoadersDrawFromTheirTablesWithTheSideBonus) {
@@ -283,6 +283,77 @@ TEST_F(F7Services, DeferredPunchThrowTakesTheReachRecordOfItsStrength) {
       ExpectAnswer(1);
     }
   }
+}
+
+// The three-button commands: the buttons of this frame and the last, the rule set, the rule check's answer
+// and the allowed flag; what the pending record, the latch and the state show afterwards.
+TEST_F(F7Services, ThreeButtonCommands) {
+  struct Case {
+    const char* name;
+    uint32_t check;
+    uint16_t now, before;
+    bool rules;
+    int32_t refused;
+    uint8_t allowed;
+    bool found;
+    uint8_t move;
+  };
+  const uint32_t punches = addr::F7_CheckThreePunchCommand, kicks = addr::F7_CheckThreeKickCommand;
+  Answer(addr::Player_VersionRuleCheckEntry, refused_, Reply::Register);
+  for (const Case& c : {
+           Case{"three punches", punches, 0x0070, 0, false, 0, 0, true, 0},
+           Case{"two then the third", punches, 0x0070, 0x0030, false, 0, 0, false, 0},
+           Case{"held", punches, 0x0070, 0x0070, false, 0, 0, false, 0},
+           Case{"medium pair without the rules", punches, 0x0220, 0, false, 0, 0, false, 0},
+           Case{"medium pair", punches, 0x0220, 0, true, 0, 0, true, 0},
+           Case{"heavy pair", punches, 0x0440, 0, true, 0, 0, true, 0},
+           Case{"medium pair with a stick bit", punches, 0x0221, 0, true, 0, 0, false, 0},
+           Case{"three punches and a kick", punches, 0x0170, 0, true, 0, 0, true, 0},
+           Case{"three kicks", kicks, 0x0700, 0, false, 0, 0, true, 6},
+           Case{"light pair", kicks, 0x0110, 0, true, 0, 0, true, 6},
+           Case{"light pair without the rules", kicks, 0x0110, 0, false, 0, 0, false, 6},
+           Case{"three punches and a light kick", kicks, 0x0170, 0, true, 0, 0, false, 6},
+           Case{"punches refused, latched", punches, 0x0070, 0, false, 1, 1, true, 0},
+           Case{"kicks refused, latched", kicks, 0x0700, 0, false, 1, 1, true, 6},
+           Case{"refused, not allowed", punches, 0x0070, 0, false, 1, 0, true, 0},
+       }) {
+    AlternativeRules(c.rules);
+    PutU16(kPlayer + 0x390, c.now);
+    PutU16(kPlayer + 0x392, c.before);
+    PutU8(kPlayer + 0x03, 2);
+    PutU8(kPlayer + 0x16A, 0x33);
+    PutU8(kPlayer + 0x16B, 0x33);
+    PutU8(kPlayer + 0x16D, 0);
+    PutU8(kPlayer + 0x169, c.allowed);
+    refused_ = c.refused;
+    Call(c.check);
+    EXPECT_EQ(U8(kPlayer + 0x16A), c.found ? c.move : 0x33) << c.name;
+    EXPECT_EQ(U8(kPlayer + 0x16B), c.found ? 0 : 0x33) << c.name;
+    const bool started = c.found && c.refused == 0;
+    EXPECT_EQ(U8(kPlayer + 0x03), started ? 12 : 2) << c.name;
+    if (started) EXPECT_EQ(U8(kPlayer + 0x96), c.move) << c.name;
+    EXPECT_EQ(U8(kPlayer + 0x16D), c.found && c.refused != 0 && c.allowed != 0 ? 1 : 0) << c.name;
+    if (!c.found) EXPECT_EQ(arc().DW(0), uint16_t(c.now & ~c.before)) << c.name;
+  }
+}
+
+TEST_F(F7Services, LatchedThreePunchesKeepThePendingRecordFromTheKicks) {
+  Answer(addr::Player_VersionRuleCheckEntry, refused_, Reply::Register);
+  refused_ = 1;
+  AlternativeRules(false);
+  PutU16(kPlayer + 0x390, 0x0770);
+  PutU16(kPlayer + 0x392, 0);
+  PutU8(kPlayer + 0x169, 1);
+  PutU8(kPlayer + 0x16D, 0);
+  Call(addr::F7_CheckThreePunchCommand);
+  Call(addr::F7_CheckThreeKickCommand);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 0);
+  EXPECT_EQ(U8(kPlayer + 0x16D), 1);
+  // The version flag rewrites the punches' record over a latch.
+  PutU8(kPlayer + 0x3B6, 1);
+  PutU8(kPlayer + 0x16A, 6);
+  Call(addr::F7_CheckThreePunchCommand);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 0);
 }
 
 }  // namespace pugil::testing::commands_f7_test
