@@ -415,6 +415,197 @@ inline void CheckThreeButtons(Caller& call, uint8_t* base, const ThreeButtons& t
   }
 }
 
+// The command throws' detectors, steps 0, 2, 4 and the button step 8.
+struct ThrowDetector {
+  uint32_t step, variant, window, fail, load;
+};
+inline constexpr ThrowDetector kPunchA{kPunchAStep, kPunchAVariant, kPunchAWindow, addr::F7_FailDetectorB7,
+                                       addr::F7_SetWindowB9};
+inline constexpr ThrowDetector kPunchB{kPunchBStep, kPunchBVariant, kPunchBWindow, addr::F7_FailDetector80,
+                                       addr::F7_RollWindow82};
+inline constexpr ThrowDetector kKick{kKickStep, kKickVariant, kKickWindow, addr::F7_FailDetector9B,
+                                     addr::F7_RollWindow9D};
+
+inline void AcceptDirection(Caller& call, const Player& p, const ThrowDetector& d) {
+  p.Set8(d.step, uint8_t(p.U8(d.step) + 2));
+  call(d.load);
+}
+
+// Step 0: the first direction gives the variant; the raw stick at rest resets (the kick's stick codes of
+// the alternative rules do not).
+struct FirstDirection {
+  uint8_t value, variant;
+};
+struct ThrowFirst {
+  uint32_t self;
+  ThrowDetector detector;
+  std::array<FirstDirection, 4> directions;
+  bool kick;  // under the alternative rules: stick codes 1 and 2 only
+};
+inline constexpr ThrowFirst kPunchAFirst{addr::F7_DetectorB7_Step0, kPunchA, {{{1, 0}, {5, 0}, {2, 2}, {6, 2}}}, false};
+inline constexpr ThrowFirst kPunchBFirst{addr::F7_Detector80_Step0, kPunchB, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}}, false};
+inline constexpr ThrowFirst kKickFirst{addr::F7_Detector9B_Step0, kKick, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}}, true};
+inline void RunThrowFirst(Caller& call, uint8_t* base, const ThrowFirst& s) {
+  const Player p(base);
+  const ThrowDetector& d = s.detector;
+  if (s.kick && cmd::AlternativeRules(base)) {
+    const uint16_t code = StickCode(p);
+    if (code != 1 && code != 2) return;
+    p.Set8(d.variant, code == 1 ? 0 : 2);
+    AcceptDirection(call, p, d);
+    return;
+  }
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) {
+    call(d.fail);
+    return;
+  }
+  for (const FirstDirection& f : s.directions) {
+    if (raw != f.value) continue;
+    p.Set8(d.variant, f.variant);
+    AcceptDirection(call, p, d);
+    return;
+  }
+}
+
+// Steps 2 and 4: the window counted first; the raw stick against the table at the variant (step 2: the
+// pair at the variant, the second adding the sense bit); the kick under the alternative rules takes stick
+// codes instead (step 2: 4; step 4: 6 for variant 0, else 5).
+struct ThrowTurn {
+  uint32_t self;
+  ThrowDetector detector;
+  uint32_t table;
+  bool pair;  // step 2
+  bool kick;
+};
+inline constexpr ThrowTurn kPunchAStep2{addr::F7_DetectorB7_Step2, kPunchA, 0x83A2F82Cu, true, false};
+inline constexpr ThrowTurn kPunchAStep4{addr::F7_DetectorB7_Step4, kPunchA, 0x83A2F830u, false, false};
+inline constexpr ThrowTurn kPunchBStep2{addr::F7_Detector80_Step2, kPunchB, 0x83A2F838u, true, false};
+inline constexpr ThrowTurn kPunchBStep4{addr::F7_Detector80_Step4, kPunchB, 0x83A2F840u, false, false};
+inline constexpr ThrowTurn kKickStep2{addr::F7_Detector9B_Step2, kKick, 0x83A2F848u, true, true};
+inline constexpr ThrowTurn kKickStep4{addr::F7_Detector9B_Step4, kKick, 0x83A2F850u, false, true};
+inline void RunThrowTurn(Caller& call, uint8_t* base, const ThrowTurn& s) {
+  const Player p(base);
+  Arc arc(base);
+  const ThrowDetector& d = s.detector;
+  const uint8_t old = p.U8(d.window), left = uint8_t(old - 1);
+  p.Set8(d.window, left);
+  arc.SetFA(int32_t(old ^ left));
+  arc.SetFR(int8_t(left));
+  if (left == 0) {
+    call(d.fail);
+    return;
+  }
+  const uint8_t variant = p.U8(d.variant);
+  uint8_t sense = 0;
+  bool match;
+  if (s.kick && cmd::AlternativeRules(base)) {
+    match = StickCode(p) == (s.pair ? 4 : (variant == 0 ? 6 : 5));
+  } else {
+    const uint8_t raw = RawStick(p);
+    const uint8_t first = vela::Load8(base, GA(s.table) + variant);
+    arc.SetDB(3, first);
+    if (s.pair) arc.SetDB(4, vela::Load8(base, GA(s.table) + variant + 1));
+    match = raw != 0 && raw == first;
+    if (raw != 0 && !match && s.pair && raw == arc.DB(4)) {
+      match = true;
+      sense = 1;
+    }
+  }
+  if (!match) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  if (s.pair) p.Set8(d.variant, uint8_t(variant + sense));
+  AcceptDirection(call, p, d);
+}
+
+// Step 8: the button of the group counted up from the last direction: light while the count is at most
+// 13, medium at most 10, heavy at most 8; reset at 14. Taken, the pending record, the rule check, and the
+// throw's reach record for the caught or missed entry.
+struct ThrowButton {
+  uint32_t self;
+  ThrowDetector detector;
+  uint16_t lightest;
+  uint32_t strength;  // the strength byte
+  uint8_t move;
+  bool punch;         // the punch's latched window, reach record, strength copy and retry count
+  uint32_t reach_table;
+  uint32_t caught, missed;
+};
+inline constexpr uint32_t kKickReachRecords = 0x83A2F6ACu;
+inline constexpr ThrowButton kPunchAButton{addr::F7_DetectorB7_Step8, kPunchA, 0x0010, kPunchLatched, 2, true,
+                                           kReachRecords, addr::F7_EnterPunchThrowA, addr::F7_EnterPunchThrowMiss};
+inline constexpr ThrowButton kPunchBButton{addr::F7_Detector80_Step8, kPunchB, 0x0010, kPunchLatched, 2, true,
+                                           kReachRecords, addr::F7_EnterPunchThrowB, addr::F7_EnterPunchThrowMiss};
+inline constexpr ThrowButton kKickButton{addr::F7_Detector9B_Step8, kKick, 0x0100, kKickLatched, 4, false,
+                                         kKickReachRecords, addr::F7_EnterKickThrow, addr::F7_EnterKickThrowMiss};
+inline void RunThrowButton(Caller& call, uint8_t* base, const ThrowButton& b) {
+  const Player p(base);
+  Arc arc(base);
+  const ThrowDetector& d = b.detector;
+  const uint8_t count = p.U8(d.window);
+  bool taken = false;
+  if (cmd::FindButtons(call, base, uint16_t(b.lightest * 7))) {
+    const uint16_t found = arc.DW(0);
+    arc.SetDL(6, 0);
+    taken = (found & b.lightest) != 0;
+    if (!taken) {
+      arc.SetDL(6, 1);
+      taken = count <= 10 && (found & uint16_t(b.lightest << 1)) != 0;
+    }
+    if (!taken) {
+      arc.SetDL(6, 2);
+      if (count > 8) return cmd::AnswerNothing(arc);
+      taken = (found & uint16_t(b.lightest << 2)) != 0;
+    }
+  }
+  if (!taken) {
+    const uint8_t next = uint8_t(count + 1);
+    p.Set8(d.window, next);
+    if (next >= 14) {
+      call(d.fail);
+      return;
+    }
+    return cmd::AnswerNothing(arc);
+  }
+  const uint8_t strength = arc.DB(6);
+  p.Set8(b.strength, strength);
+  arc.SetFA(0);
+  if (p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, b.move);
+    p.Set8(field::kPendingStrength, strength);
+    if (b.punch) p.Set8(kLatchedWindow, count);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() != 0) {
+    call(addr::CurObj_LatchByte16D);
+    return;
+  }
+  arc.SetDL(0, 0);
+  arc.SetDB(0, vela::Load8(base, GA(b.reach_table) + strength));
+  if (b.punch) {
+    p.Set8(kReachRecord, arc.DB(0));
+    p.Copy8(kStrengthCopy, kPunchLatched);
+    p.Copy8(kMissCount, kPunchBWindow);
+  }
+  call(addr::Player_GrabReachCheck);
+  call(arc.FR() != 0 ? b.caught : b.missed);
+}
+
+// The kick throw's deferred start: the reach record of the recorded strength decides caught or missed.
+inline void StartKickThrow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDL(0, 0);
+  arc.SetA(0, kKickReachRecords);
+  p.Copy8(kKickStrength, field::kPendingStrength);
+  arc.SetDB(0, vela::Load8(base, GA(kKickReachRecords) + p.U8(kKickStrength)));
+  call(addr::Player_GrabReachCheck);
+  call(arc.FR() != 0 ? addr::F7_EnterKickThrow : addr::F7_EnterKickThrowMiss);
+  Answer(base, 1);
+}
+
 }  // namespace guest::f7_commands
 
 namespace guest {
@@ -442,6 +633,19 @@ PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_
 PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
+PUGIL_FIGHTER_ROUTINE(F7_StartKickThrow, f7_commands::StartKickThrow)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step0, f7_commands::kPunchAFirst, f7_commands::RunThrowFirst)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step2, f7_commands::kPunchAStep2, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step4, f7_commands::kPunchAStep4, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step8, f7_commands::kPunchAButton, f7_commands::RunThrowButton)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step0, f7_commands::kPunchBFirst, f7_commands::RunThrowFirst)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step2, f7_commands::kPunchBStep2, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step4, f7_commands::kPunchBStep4, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step8, f7_commands::kPunchBButton, f7_commands::RunThrowButton)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step0, f7_commands::kKickFirst, f7_commands::RunThrowFirst)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step2, f7_commands::kKickStep2, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step4, f7_commands::kKickStep4, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step8, f7_commands::kKickButton, f7_commands::RunThrowButton)
 PUGIL_FIGHTER_RECORD(F7_CheckThreePunchCommand, f7_commands::kThreePunches, f7_commands::CheckThreeButtons)
 PUGIL_FIGHTER_RECORD(F7_CheckThreeKickCommand, f7_commands::kThreeKicks, f7_commands::CheckThreeButtons)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step0, f7_commands::Move10Step0)
