@@ -606,6 +606,74 @@ inline void StartKickThrow(Caller& call, uint8_t* base) {
   Answer(base, 1);
 }
 
+// Move 8's full turn of the raw stick, steps 0 to 12: a start direction (only right under the alternative
+// rules), a second direction that fixes the sense, then one direction per step from the step's table at
+// the direction record; under the alternative rules step 4 leads to step 8.
+inline void AcceptTurn(Caller& call, const Player& p, uint8_t advance) {
+  p.Set8(kMove8Step, uint8_t(p.U8(kMove8Step) + advance));
+  call(addr::F7_RollWindowAE);
+}
+inline void Move8Step0(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) {
+    call(addr::F7_FailDetectorAC);
+    return;
+  }
+  int record = raw == 1 ? 0 : -1;
+  if (record < 0 && !cmd::AlternativeRules(base)) record = raw == 2 ? 2 : raw == 8 ? 4 : raw == 4 ? 6 : -1;
+  if (record < 0) return;
+  p.Set8(kMove8Variant, uint8_t(record));
+  AcceptTurn(call, p, 2);
+}
+// The pair is read at D0.w as the runner leaves it (the step value 2), whatever the start direction.
+inline void Move8Step2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) return;
+  const uint32_t pair = GA(cmd::AlternativeRules(base) ? 0x83A2F7FCu : 0x83A2F7F4u) + arc.DW(0);
+  const uint8_t first = vela::Load8(base, pair), second = vela::Load8(base, pair + 1);
+  arc.SetDL(0, 0);
+  uint8_t sense;
+  if (raw == first) {
+    sense = 0;
+  } else if (raw == second) {
+    sense = 1;
+  } else {
+    return;
+  }
+  p.Set8(kMove8Variant, uint8_t(p.U8(kMove8Variant) + sense));
+  AcceptTurn(call, p, 2);
+}
+struct TurnStep {
+  uint32_t self;
+  uint32_t table, rule_set_table;  // the second under the alternative rules (0: the same)
+  bool skips;                      // under the alternative rules the next step is skipped
+};
+inline constexpr TurnStep kMove8Step4{addr::F7_DetectorAC_Step4, 0x83A2F800u, 0, true};
+inline constexpr TurnStep kMove8Step6{addr::F7_DetectorAC_Step6, 0x83A2F808u, 0, false};
+inline constexpr TurnStep kMove8Step8{addr::F7_DetectorAC_Step8, 0x83A2F810u, 0, false};
+inline constexpr TurnStep kMove8Step10{addr::F7_DetectorAC_Step10, 0x83A2F818u, 0x83A2F820u, false};
+inline constexpr TurnStep kMove8Step12{addr::F7_DetectorAC_Step12, 0x83A2F824u, 0, false};
+inline void RunTurnStep(Caller& call, uint8_t* base, const TurnStep& s) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) return;
+  const bool rules = cmd::AlternativeRules(base);
+  const uint32_t table = rules && s.rule_set_table != 0 ? s.rule_set_table : s.table;
+  if (raw != vela::Load8(base, GA(table) + p.U8(kMove8Variant))) return;
+  AcceptTurn(call, p, rules && s.skips ? 4 : 2);
+}
+// The latch of a refused command, at most once per check list; always false.
+inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  call(addr::Arcade_ClearD0);
+}
+
 }  // namespace guest::f7_commands
 
 namespace guest {
@@ -633,6 +701,14 @@ PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_
 PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::Move8Step0)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step4, f7_commands::kMove8Step4, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step6, f7_commands::kMove8Step6, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step8, f7_commands::kMove8Step8, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step10, f7_commands::kMove8Step10, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step12, f7_commands::kMove8Step12, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_ROUTINE(F7_LatchPendingAndFail, f7_commands::LatchPendingAndFail)
 PUGIL_FIGHTER_ROUTINE(F7_StartKickThrow, f7_commands::StartKickThrow)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step0, f7_commands::kPunchAFirst, f7_commands::RunThrowFirst)
 PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step2, f7_commands::kPunchAStep2, f7_commands::RunThrowTurn)
