@@ -1,5 +1,5 @@
 // File F7's command throws through its check list: each detector completed, missed by a frame of its
-// window and held by a wrong direction; the first directions, the turns' pairs, the button step's count
+// window and held by a wrong direction, and move 8's full turn likewise; the first directions, the turns' pairs, the button step's count
 // by strength, the rule check refusing, and the kick throw's deferred start.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ class F7Throws : public CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     StubAll({addr::Match_BumpEventCounter, addr::Player_AddSuperMeter, addr::SoundCmd_PlayObjectSound,
-             addr::F7_DetectorB3_Advance, addr::F7_DetectorB3_Accept, addr::F7_LatchPendingAndFail});
+             addr::F7_DetectorB3_Advance, addr::F7_DetectorB3_Accept});
     // The move-8 and move-10 detectors idle on a step that does nothing.
     const uint32_t idle = Handler(0);
     PutTable(0x83A2FA80u, {idle});
@@ -260,6 +260,153 @@ TEST_F(F7Throws, KickThrowsDeferredStartAlwaysAnswersOne) {
     EXPECT_EQ(U8(kPlayer + 0xA0), caught ? 0 : 1);
     EXPECT_EQ(arc().DL(0), 1u);
     EXPECT_EQ(arc().FR(), 1);
+  }
+}
+
+// Move 8's full turn: its steps in the table, directions along the circle from right (record 0).
+class F7Move8 : public F7Throws {
+ protected:
+  void SetUp() override {
+    F7Throws::SetUp();
+    // The throw detectors idle, so that the turn's directions and buttons are move 8's alone.
+    const uint32_t idle = Handler(1);
+    for (uint32_t table : {0x83A2FA18u, 0x83A2FA2Cu, 0x83A2FA40u}) PutTable(table, {idle});
+    PutTable(0x83A2FA80u, {addr::F7_DetectorAC_Step0, addr::F7_DetectorAC_Step2, addr::F7_DetectorAC_Step4,
+                           addr::F7_DetectorAC_Step6, addr::F7_DetectorAC_Step8, addr::F7_DetectorAC_Step10,
+                           addr::F7_DetectorAC_Step12, addr::F7_DetectorAC_Step14, addr::F7_DetectorAC_Step16});
+    PutBytes(0x83A2F7F4u, {0, 0, 5, 9, 0, 0, 0, 0});  // the pair read at index 2 and 3
+    PutBytes(0x83A2F7FCu, {0, 0, 5, 9});
+    PutBytes(0x83A2F800u, {4, 3});
+    PutBytes(0x83A2F808u, {6, 3});
+    PutBytes(0x83A2F810u, {2, 3});
+    PutBytes(0x83A2F818u, {10, 3});
+    PutBytes(0x83A2F820u, {10, 3});
+    PutBytes(0x83A2F824u, {8, 3});
+    PutBytes(0x83A2FA0Cu, {9, 3});
+    PutBytes(0x83A2FA14u, {9, 3});
+    FillWindows(0x83A2F730u, 9);  // 9, plus 8: 17
+    Answer(addr::Player_ReachCheckIfAllowed, reach_, Reply::Register);
+    Answer(addr::Player_VersionRuleCheckMarked, super_refused_, Reply::Register);
+  }
+  void Turn(const std::vector<uint8_t>& raws, int32_t button) {
+    for (size_t i = 0; i < raws.size(); ++i) Frame(raws[i], i + 1 == raws.size() ? button : 0);
+  }
+  int32_t reach_ = 1, super_refused_ = 0;
+};
+
+const std::vector<uint8_t> kFullTurn = {1, 5, 4, 6, 2, 10, 8, 9};
+const std::vector<uint8_t> kRuleTurn = {1, 5, 4, 2, 10, 8, 12};  // step 6 skipped; the last any stick with up
+
+TEST_F(F7Move8, FullTurnAndAPunchStartMove8) {
+  struct Case {
+    const char* name;
+    bool rules;
+    const std::vector<uint8_t>& raws;
+  };
+  for (const Case& c : {Case{"rule set clear", false, kFullTurn}, Case{"rule set", true, kRuleTurn}}) {
+    Idle();
+    PutU8(kPlayer + 0xAC, 0);
+    AlternativeRules(c.rules);
+    std::vector<uint8_t> steps;
+    for (size_t i = 0; i + 1 < c.raws.size(); ++i) {
+      Frame(c.raws[i]);
+      steps.push_back(U8(kPlayer + 0xAC));
+    }
+    const std::vector<uint8_t> clear = {2, 4, 6, 8, 10, 12, 14}, rules = {2, 4, 8, 10, 12, 14};
+    EXPECT_EQ(steps, c.rules ? rules : clear) << c.name;
+    Frame(c.raws.back(), 0x0020);
+    EXPECT_TRUE(InMove(8)) << c.name;
+    EXPECT_EQ(U8(kPlayer + 0xB1), 1) << c.name;
+    EXPECT_EQ(U8(kPlayer + 0xAC), 0) << c.name;
+  }
+}
+
+TEST_F(F7Move8, OutOfReachTheButtonStepWaitsForTheNextPress) {
+  reach_ = 0;
+  Idle();
+  AlternativeRules(false);
+  Turn(kFullTurn, 0x0010);
+  EXPECT_EQ(U8(kPlayer + 0xAC), 16);
+  EXPECT_EQ(U8(kPlayer + 0x03), 0);
+  reach_ = 1;
+  Frame(0, 0x0040);
+  EXPECT_TRUE(InMove(8));
+  EXPECT_EQ(U8(kPlayer + 0xB1), 2);
+}
+
+TEST_F(F7Move8, ADirectionOnTheWindowsLastFrameIsLate) {
+  // The window of 17 gives 16 further frames.
+  for (int late : {0, 1}) {
+    Idle();
+    PutU8(kPlayer + 0xAC, 0);
+    AlternativeRules(false);
+    Frame(1);
+    for (int frame = 0; frame < 15 + late; ++frame) Frame(3);
+    Frame(5);
+    EXPECT_EQ(U8(kPlayer + 0xAC), late ? 0 : 4) << late;
+  }
+}
+
+TEST_F(F7Move8, WrongOrRestingSticksWaitAndTheStartNeedsRightUnderTheRules) {
+  Idle();
+  PutU8(kPlayer + 0xAC, 0);
+  AlternativeRules(false);
+  Frame(1);
+  Frame(5);
+  Frame(2);  // wrong at step 4
+  Frame(0);  // at rest
+  EXPECT_EQ(U8(kPlayer + 0xAC), 4);
+  EXPECT_EQ(U8(kPlayer + 0xAE), 15);
+  // Start directions.
+  struct Case {
+    bool rules;
+    uint8_t raw;
+    int32_t record;  // -1: stays idle
+  };
+  for (const Case& c : {Case{false, 2, 2}, Case{false, 8, 4}, Case{false, 4, 6}, Case{false, 5, -1},
+                        Case{true, 2, -1}, Case{true, 1, 0}}) {
+    AlternativeRules(c.rules);
+    PutU8(kPlayer + 0xAC, 0);
+    PutU8(kPlayer + 0xAD, 0x33);
+    PutU16(kPlayer + 0x390, c.raw);
+    Call(addr::F7_DetectorAC_Step0);
+    EXPECT_EQ(U8(kPlayer + 0xAC), c.record < 0 ? 0 : 2) << c.rules << " " << int(c.raw);
+    EXPECT_EQ(U8(kPlayer + 0xAD), c.record < 0 ? 0x33 : c.record) << c.rules << " " << int(c.raw);
+  }
+}
+
+TEST_F(F7Move8, SecondDirectionReadsThePairAtTheStepValue) {
+  // Started from left (record 2): the pair is still the one at index 2 and 3, and a stick equal to both
+  // bytes takes sense 0.
+  PutBytes(0x83A2F7F4u, {0, 0, 7, 7, 5, 9});
+  AlternativeRules(false);
+  PutU8(kPlayer + 0xAC, 2);
+  PutU8(kPlayer + 0xAD, 2);
+  PutU8(kPlayer + 0xAE, 5);
+  PutU16(kPlayer + 0x390, 7);
+  arc().SetDL(0, 2);  // as the runner leaves it
+  Call(addr::F7_DetectorAC_Step2);
+  EXPECT_EQ(U8(kPlayer + 0xAC), 4);
+  EXPECT_EQ(U8(kPlayer + 0xAD), 2);
+}
+
+TEST_F(F7Move8, LatchPendingAndFail) {
+  Stub(addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
+    guest::Arc arc(b);
+    arc.SetDL(0, 0);
+    arc.SetFR(0);
+    arc.SetFA(0);
+  });
+  struct Case {
+    uint8_t latch, allowed, after;
+  };
+  for (const Case& c : {Case{0, 1, 1}, Case{0, 0, 0}, Case{1, 0, 1}, Case{1, 1, 1}}) {
+    PutU8(kPlayer + 0x16D, c.latch);
+    PutU8(kPlayer + 0x169, c.allowed);
+    arc().SetDL(0, 5);
+    Call(addr::F7_LatchPendingAndFail);
+    EXPECT_EQ(U8(kPlayer + 0x16D), c.after);
+    EXPECT_EQ(arc().DL(0), 0u);
   }
 }
 
