@@ -78,6 +78,28 @@ inline void EnterState(const Player& p) {
   p.Set8(field::kSubSubState, 0);
 }
 
+// A throw's start: taken or missed, the move, its strength from the button step's, its detector idle.
+inline void EnterThrow(const Player& p, uint8_t missed, uint8_t move, uint32_t strength, uint32_t latched,
+                       uint32_t detector) {
+  p.Set8(kMissed, missed);
+  p.Set8(kThrowA1, 0);
+  p.Set8(kMove, move);
+  p.Copy8(strength, latched);
+  p.Set8(detector, 0);
+  EnterState(p);
+}
+// The full start's marks, the count, then the meter and the event count in the throw's order.
+inline void CountFullThrow(Caller& call, uint8_t* base, uint8_t meter, bool meter_first) {
+  const Player p(base);
+  p.Set8(field::kSpecialStarted, 1);
+  p.Set8(kThrowFlag, 1);
+  cmd::CountStart(base);
+  if (meter_first) Meter(call, base, meter);
+  call(addr::Match_BumpEventCounter);
+  if (!meter_first) Meter(call, base, meter);
+  Answer(base, 0xFFFFFFFFu);
+}
+
 // The three-punch (0) and three-kick (6) moves: full starts with a sound, meter 6; the kick's sound pair
 // changes with the rule set.
 inline void EnterThreeMove(Caller& call, uint8_t* base, uint8_t move) {
@@ -102,19 +124,9 @@ inline void StartThreeMove(Caller& call, uint8_t* base, uint32_t entry) {
 // The punch throw taken, from detector A (step +0xB7) or B (+0x80): meter 20.
 inline void EnterPunchThrow(Caller& call, uint8_t* base, uint32_t detector) {
   const Player p(base);
-  p.Set8(kMissed, 0);
-  p.Set8(kThrowA1, 0);
   p.Set8(kPunchForward, Forward(p));
-  p.Set8(kMove, 2);
-  p.Copy8(kPunchStrength, kPunchLatched);
-  p.Set8(detector, 0);
-  EnterState(p);
-  p.Set8(field::kSpecialStarted, 1);
-  p.Set8(kThrowFlag, 1);
-  cmd::CountStart(base);
-  call(addr::Match_BumpEventCounter);
-  Meter(call, base, 20);
-  Answer(base, 0xFFFFFFFFu);
+  EnterThrow(p, 0, 2, kPunchStrength, kPunchLatched, detector);
+  CountFullThrow(call, base, 20, false);
 }
 // The punch throw missed: counted in work RAM only (no start mark, no meter, no event).
 inline void EnterPunchThrowMiss(uint8_t* base) {
@@ -122,12 +134,7 @@ inline void EnterPunchThrowMiss(uint8_t* base) {
   p.Set8(kMissForward, Forward(p));
   p.Set8(kMissA8, 0);
   p.Copy8(kMissCount, kPunchBWindow);
-  p.Set8(kMissed, 1);
-  p.Set8(kThrowA1, 0);
-  p.Set8(kMove, 2);
-  p.Copy8(kPunchStrength, kPunchLatched);
-  p.Set8(kPunchBStep, 0);
-  EnterState(p);
+  EnterThrow(p, 1, 2, kPunchStrength, kPunchLatched, kPunchBStep);
   cmd::CountStart(base);
   Answer(base, 0xFFFFFFFFu);
 }
@@ -155,27 +162,11 @@ inline void StartPunchThrow(Caller& call, uint8_t* base) {
 inline void EnterKickThrow(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(kKickForward, Forward(p));
-  p.Set8(kMissed, 0);
-  p.Set8(kThrowA1, 0);
-  p.Set8(kMove, 4);
-  p.Copy8(kKickStrength, kKickLatched);
-  p.Set8(kKickStep, 0);
-  EnterState(p);
-  p.Set8(field::kSpecialStarted, 1);
-  p.Set8(kThrowFlag, 1);
-  cmd::CountStart(base);
-  Meter(call, base, 24);
-  call(addr::Match_BumpEventCounter);
-  Answer(base, 0xFFFFFFFFu);
+  EnterThrow(p, 0, 4, kKickStrength, kKickLatched, kKickStep);
+  CountFullThrow(call, base, 24, true);
 }
 inline void EnterKickThrowMiss(uint8_t* base) {
-  const Player p(base);
-  p.Set8(kMissed, 1);
-  p.Set8(kThrowA1, 0);
-  p.Set8(kMove, 4);
-  p.Copy8(kKickStrength, kKickLatched);
-  p.Set8(kKickStep, 0);
-  EnterState(p);
+  EnterThrow(Player(base), 1, 4, kKickStrength, kKickLatched, kKickStep);
   cmd::CountStart(base);
   Answer(base, 0xFFFFFFFFu);
 }

@@ -20,12 +20,7 @@ class F7Checks : public CommandTest {
              addr::F7_CheckThreeKickCommand, addr::F7_LatchPendingAndFail, addr::F7_DetectorB7_Step8,
              addr::F7_Detector80_Step8, addr::F7_Detector9B_Step8, addr::Match_BumpEventCounter,
              addr::Player_AddSuperMeter, addr::SoundCmd_PlayObjectSound});
-    Stub(addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      arc.SetDL(0, 0);
-      arc.SetFR(0);
-      arc.SetFA(0);
-    });
+    StubClearD0();
     Answer(addr::Player_ReachCheckIfAllowed, reach_, Reply::Register);
     Answer(addr::Player_VersionRuleCheckMarked, super_refused_, Reply::Register);
     Answer(addr::Player_VersionRuleCheckEntry, refused_, Reply::Register);

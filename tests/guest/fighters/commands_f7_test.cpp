@@ -21,12 +21,7 @@ class F7Services : public CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     StubAll({addr::Match_BumpEventCounter, addr::Player_AddSuperMeter, addr::SoundCmd_PlayObjectSound});
-    Stub(addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
-      guest::Arc arc(b);
-      arc.SetDL(0, 0);
-      arc.SetFR(0);
-      arc.SetFA(0);
-    });
+    StubClearD0();
     Answer(addr::Player_ReachCheckIfAllowed, reach_, Reply::Register);
     Answer(addr::Player_GrabReachCheck, caught_, Reply::Register);
     // Each window table holds its index plus a base of its own; side 1 gets a bonus of 3.

@@ -391,12 +391,7 @@ TEST_F(F7Move8, SecondDirectionReadsThePairAtTheStepValue) {
 }
 
 TEST_F(F7Move8, LatchPendingAndFail) {
-  Stub(addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
-    guest::Arc arc(b);
-    arc.SetDL(0, 0);
-    arc.SetFR(0);
-    arc.SetFA(0);
-  });
+  StubClearD0();
   struct Case {
     uint8_t latch, allowed, after;
   };
