@@ -665,6 +665,42 @@ inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
   call(addr::Arcade_ClearD0);
 }
 
+// Move 10's second code (6 under both rule sets), the advance that steps 0 and 2 share, the button's
+// acceptance with the least window its strength needs left, and the deferred start.
+inline void Move10Advance(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
+  call(addr::F7_RollWindowB4);
+}
+inline void Move10Step2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  if (StickCode(p) == 6) call(addr::F7_DetectorB3_Advance);
+}
+inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used
+inline void Move10Accept(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t found = arc.DW(0);
+  const uint8_t index = (found & 0x0010) ? 0 : (found & 0x0020) ? 2 : 4;
+  if (vela::Load8(base, GA(kMove10Thresholds) + index + 1u) > p.U8(kMove10Window)) return;
+  p.Set8(kMove10Source, index);
+  if (p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, 10);
+    p.Set8(field::kPendingStrength, index);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() == 0) {
+    call(addr::F7_EnterMove10);
+    return;
+  }
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+}
+inline void StartMove10(Caller& call, uint8_t* base) {
+  Player(base).Copy8(kMove10Source, field::kPendingStrength);
+  call(addr::F7_EnterMove10);
+}
+
 }  // namespace guest::f7_commands
 
 namespace guest {
@@ -692,6 +728,10 @@ PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_
 PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
 PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Advance, f7_commands::Move10Advance)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step2, f7_commands::Move10Step2)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
+PUGIL_FIGHTER_ROUTINE(F7_StartMove10, f7_commands::StartMove10)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::Move8Step0)
 PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
 PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step4, f7_commands::kMove8Step4, f7_commands::RunTurnStep)

@@ -1,5 +1,5 @@
 // File F7's command throws through its check list: each detector completed, missed by a frame of its
-// window and held by a wrong direction, and move 8's full turn likewise; the first directions, the turns' pairs, the button step's count
+// window and held by a wrong direction, and move 8's full turn and move 10's codes likewise; the first directions, the turns' pairs, the button step's count
 // by strength, the rule check refusing, and the kick throw's deferred start.
 #include <gtest/gtest.h>
 
@@ -16,8 +16,7 @@ class F7Throws : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    StubAll({addr::Match_BumpEventCounter, addr::Player_AddSuperMeter, addr::SoundCmd_PlayObjectSound,
-             addr::F7_DetectorB3_Advance, addr::F7_DetectorB3_Accept});
+    StubAll({addr::Match_BumpEventCounter, addr::Player_AddSuperMeter, addr::SoundCmd_PlayObjectSound});
     // The move-8 and move-10 detectors idle on a step that does nothing.
     const uint32_t idle = Handler(0);
     PutTable(0x83A2FA80u, {idle});
@@ -403,6 +402,93 @@ TEST_F(F7Move8, LatchPendingAndFail) {
     EXPECT_EQ(U8(kPlayer + 0x16D), c.after);
     EXPECT_EQ(arc().DL(0), 0u);
   }
+}
+
+// Move 10: its steps in the table, windows of 9, the least windows 0, 5 and 10 by strength.
+class F7Move10 : public F7Throws {
+ protected:
+  void SetUp() override {
+    F7Throws::SetUp();
+    const uint32_t idle = Handler(1);
+    for (uint32_t table : {0x83A2FA18u, 0x83A2FA2Cu, 0x83A2FA40u}) PutTable(table, {idle});
+    PutTable(0x83A2F9FCu, {addr::F7_DetectorB3_Step0, addr::F7_DetectorB3_Step2, addr::F7_DetectorB3_Step4,
+                           addr::F7_DetectorB3_Step6});
+    FillWindows(0x83A2F710u, 9);
+    PutU16(0x83A2F7ECu, 0x7700);
+    PutU16(0x83A2F7EEu, 0x7705);
+    PutU16(0x83A2F7F0u, 0x770A);
+  }
+  void Codes(const std::vector<uint16_t>& codes, int32_t button) {
+    for (size_t i = 0; i < codes.size(); ++i) Frame(0, i + 1 == codes.size() ? button : 0, codes[i]);
+  }
+  void IdleMove10() {
+    Idle();
+    PutU8(kPlayer + 0xB3, 0);
+    PutU8(kPlayer + 0x3B6, 0);
+  }
+};
+
+TEST_F(F7Move10, CodesAndAPunchStartMove10) {
+  struct Case {
+    bool rules;
+    std::vector<uint16_t> codes;
+    int32_t button;
+    uint8_t strength;
+  };
+  for (const Case& c : {Case{false, {2, 6, 4}, 0x0010, 0}, Case{true, {4, 6, 2}, 0x0060, 2},
+                        Case{false, {2, 6, 4}, 0x0040, 4}}) {
+    IdleMove10();
+    AlternativeRules(c.rules);
+    Codes(c.codes, c.button);
+    EXPECT_TRUE(InMove(10)) << c.rules;
+    EXPECT_EQ(U8(kPlayer + 0xB5), c.strength) << c.rules;
+    EXPECT_EQ(U8(kPlayer + 0xB3), 0) << c.rules;
+  }
+}
+
+TEST_F(F7Move10, ButtonNeedsItsLeastWindowLeft) {
+  // At step 6 the window counts down from 12: the heavy punch needs 10 left.
+  for (int wait : {1, 2}) {
+    IdleMove10();
+    AlternativeRules(false);
+    Codes({2, 6, 4}, 0);
+    for (int frame = 0; frame < wait; ++frame) Frame(0);
+    Frame(0, 0x0040);
+    EXPECT_EQ(InMove(10), wait == 1) << wait;
+    if (wait == 2) EXPECT_EQ(U8(kPlayer + 0xB3), 6);
+  }
+}
+
+TEST_F(F7Move10, SecondCodeMissedByAFrameAndHeldByAWrongCode) {
+  for (int late : {0, 1}) {
+    IdleMove10();
+    AlternativeRules(false);
+    Frame(0, 0, 2);
+    for (int frame = 0; frame < 7 + late; ++frame) Frame(0, 0, 1);  // a wrong code waits
+    EXPECT_EQ(U8(kPlayer + 0xB3), 2) << late;
+    Frame(0, 0, 6);  // on the window's last frame the code no longer counts
+    EXPECT_EQ(U8(kPlayer + 0xB3), late ? 0 : 4) << late;
+  }
+}
+
+TEST_F(F7Move10, RefusedTheCommandIsLatchedAndStartsLaterFromTheRecord) {
+  refused_ = 1;
+  IdleMove10();
+  PutU8(kPlayer + 0x169, 1);
+  AlternativeRules(false);
+  Codes({2, 6, 4}, 0x0020);
+  EXPECT_EQ(U8(kPlayer + 0x03), 0);
+  EXPECT_EQ(U8(kPlayer + 0x16A), 10);
+  EXPECT_EQ(U8(kPlayer + 0x16B), 2);
+  EXPECT_EQ(U8(kPlayer + 0x16D), 1);
+  EXPECT_EQ(U8(kPlayer + 0xB3), 6);
+  // Allowed now: the deferred start through its table.
+  PutTable(0x83A2F8E0u, {0, 0, addr::F7_StartKickThrow, 0, 0, addr::F7_StartMove10});
+  refused_ = 0;
+  PutU8(kPlayer + 0xB6, 0x33);
+  Call(addr::F7_StartPendingSpecialMove);
+  EXPECT_TRUE(InMove(10));
+  EXPECT_EQ(U8(kPlayer + 0xB5), 2);
 }
 
 }  // namespace pugil::testing::commands_f7_throws_test
