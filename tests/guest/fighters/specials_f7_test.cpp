@@ -1,8 +1,10 @@
 // File F6's attack runner at the head of file F7 (the hit stop and its copy, then the handler of the
-// posture) and file F7's small state helpers (the facing turns the motion, the frame marker cleared).
+// posture), file F7's small state helpers (the facing turns the motion, the frame marker cleared) and its
+// runners and dispatchers after the check list.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "tests/guest/fighters/specials_test_support.h"
@@ -85,6 +87,54 @@ TEST_F(F7Helpers, ClearFrameMarkerClearsOnlyTheMarker) {
   SetP16(0x14, 0x80FF);
   Call(addr::F7_ClearFrameMarker);
   EXPECT_EQ(P16(0x14), 0x8000);
+}
+
+// The runners and dispatchers after the check list: each on its byte and table.
+TEST_F(F7Helpers, RunnersHoldTheMoveWhileTheHitFreezeCountsDown) {
+  for (auto [runner, byte, table] : {std::tuple{addr::F7_RunSpecialMove, 0x96u, 0x83A2FB40u},
+                                     {addr::F7_RunAttack, 0x188u, 0x83A2FB58u}}) {
+    PutTable(table, {handlers_[0], handlers_[1], handlers_[2]});
+    SetP8(byte, 4);
+    SetP8(0x47, 3);
+    arc().SetDL(0, 0);
+    ClearCalls();
+    for (int frame = 0; frame < 3; ++frame) Call(runner);
+    EXPECT_TRUE(Called().empty()) << std::hex << runner;
+    EXPECT_EQ(P8(0x47), 0);
+    Call(runner);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{handlers_[2]})) << std::hex << runner;
+  }
+}
+
+TEST_F(F7Helpers, DispatchersTakeTheirByteAndTable) {
+  struct Case {
+    uint32_t routine, byte, table;
+    uint8_t value;
+    uint32_t entry_offset;
+  };
+  for (const Case& c : {Case{addr::F7_PunchThrow, 0x04, 0x83A2FB10u, 4, 8},
+                        Case{addr::F7_DispatchKickThrowStrength, 0x99, 0x83A2FB2Cu, 2, 8},
+                        Case{addr::F7_DispatchKindC, 0x186, 0x83A2FB38u, 2, 4},
+                        Case{addr::F7_DispatchVariantD, 0x180, 0x83A2FAF0u, 1, 4}}) {
+    const uint32_t target = handlers_[1];
+    PutU32(c.table + c.entry_offset, target);
+    SetP8(0xA0, 0);
+    SetP8(c.byte, c.value);
+    arc().SetDL(0, 0);
+    ClearCalls();
+    Call(c.routine);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{target})) << std::hex << c.routine;
+  }
+}
+
+TEST_F(F7Helpers, MissedPunchThrowGoesToItsMissDispatch) {
+  Stub(addr::F7_PunchThrowMissDispatch);
+  PutTable(0x83A2FB10u, {handlers_[0]});
+  SetP8(0xA0, 1);
+  SetP8(0x04, 0);
+  ClearCalls();
+  Call(addr::F7_PunchThrow);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::F7_PunchThrowMissDispatch}));
 }
 
 }  // namespace pugil::testing::specials_f7_test
