@@ -35,6 +35,15 @@ class CommandTest : public AttackTest<> {
              guest::addr::F1_Move4Decide, guest::addr::F1_Move6Decide, guest::addr::F1_Move8Decide});
   }
   void Stick(uint16_t value) { PutU16(kPlayer + 0x3A4, value); }
+  // Arcade_ClearD0 as the game's: D0, FR and FA cleared.
+  void StubClearD0() {
+    Stub(guest::addr::Arcade_ClearD0, [](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetDL(0, 0);
+      arc.SetFR(0);
+      arc.SetFA(0);
+    });
+  }
   void Simple(bool on) { PutU8(kSimpleFlags, on ? 1 : 0); }
   void AlternativeRules(bool on) { PutU8(kRuleSet, on ? 1 : 0); }
   // Every entry of a random window table the same base window.

@@ -1,0 +1,774 @@
+// Fighter file F7: the services its command detectors share at the head of the file: the detectors'
+// failure exits, the input-window loaders, the move entries (the player into special-move state 12 with
+// the move number in +0x96) and the deferred starts the check list calls for a command recorded earlier.
+// The moves: 0 three punches, 2 the punch command throw (taken or missed), 4 the kick command throw
+// (taken or missed), 6 three kicks, 8 the super throw, 10 move 10.
+#include <array>
+
+#include "guest/fighters/commands/recogniser.h"
+#include "guest/fighters/common/switch.h"
+
+namespace guest::f7_commands {
+
+namespace cmd = fighters::commands;
+namespace field = fighters::field;
+using fighters::Player;
+using cmd::Set;
+
+inline constexpr uint32_t kMove = 0x96;
+// The detectors' step bytes and windows.
+inline constexpr uint32_t kMove10Step = 0xB3, kMove10Window = 0xB4, kMove10Copy = 0xB5, kMove10Source = 0xB6;
+inline constexpr uint32_t kMove8Step = 0xAC, kMove8Window = 0xAE;
+inline constexpr uint32_t kPunchAStep = 0xB7, kPunchAWindow = 0xB9;
+inline constexpr uint32_t kPunchBStep = 0x80, kPunchBWindow = 0x82;
+inline constexpr uint32_t kKickStep = 0x9B, kKickWindow = 0x9D;
+// The throws' own bytes.
+inline constexpr uint32_t kPunchStrength = 0x84, kPunchForward = 0x87, kKickStrength = 0x99, kKickForward = 0x9A;
+inline constexpr uint32_t kPunchLatched = 0x9E, kKickLatched = 0x9F, kMissed = 0xA0, kThrowA1 = 0xA1;
+inline constexpr uint32_t kMissCount = 0xA6, kMissForward = 0xA7, kMissA8 = 0xA8, kStrengthCopy = 0xA9;
+inline constexpr uint32_t kReachRecord = 0xAA, kLatchedWindow = 0xAB, kThreeMoveFlag = 0x95, kThrowFlag = 0x2BF;
+inline constexpr uint32_t kReachRecords = 0x83A2F6E8u;  // one reach record per punch-throw strength
+
+// The window loaders: none reads the simple mode; the punch throw's detector B takes 15 under the
+// alternative rules without drawing.
+inline constexpr cmd::Window kMove10Roll{.self = addr::F7_RollWindowB4, .timer = kMove10Window,
+                                         .table = 0x83A2F710, .reads_simple = false};
+inline constexpr cmd::Window kMove8Roll{.self = addr::F7_RollWindowAE, .timer = kMove8Window, .table = 0x83A2F730,
+                                        .extra = 8, .reads_simple = false};
+inline constexpr cmd::Window kPunchBRoll{.self = addr::F7_RollWindow82, .timer = kPunchBWindow,
+                                         .table = 0x83A2F750, .rule_set = 15, .reads_simple = false};
+inline constexpr cmd::Window kPunchAWindowSet{.self = addr::F7_SetWindowB9, .timer = kPunchAWindow, .table = 0,
+                                              .reads_simple = false, .fixed = 15};
+inline constexpr cmd::Window kKickRoll{.self = addr::F7_RollWindow9D, .timer = kKickWindow, .table = 0x83A2F770,
+                                       .reads_simple = false};
+
+// Move 10 (meter 6 after the event count, +0xB5 from +0xB6) and the super throw (no meter: its first
+// state empties the meter; answered -1).
+inline constexpr cmd::Starter kMove10{.self = addr::F7_EnterMove10, .tracker = kMove10Step, .meter = 6,
+                                      .meter_first = false, .move = Set{kMove, 10}, .committed = kMove10Copy,
+                                      .candidate = kMove10Source};
+inline constexpr cmd::Starter kMove8{.self = addr::F7_EnterMove8, .tracker = kMove8Step, .meter = 0,
+                                     .meter_first = false, .move = Set{kMove, 8}, .also = Set{kThrowFlag, 1},
+                                     .answer = 0xFFFFFFFFu};
+
+// The kick throw's window: drawn, doubled under the alternative rules.
+inline void RollKickWindow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  cmd::LoadWindow(call, base, kKickRoll);
+  if (cmd::AlternativeRules(base)) p.Set8(kKickWindow, uint8_t(p.U8(kKickWindow) << 1));
+}
+
+// D0 = FR = `value`, FA cleared.
+inline void Answer(uint8_t* base, uint32_t value) {
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetDL(0, value);
+  arc.SetFR(int32_t(value));
+}
+inline void Meter(Caller& call, uint8_t* base, uint8_t gain) {
+  Arc(base).SetDL(0, gain);
+  call(addr::Player_AddSuperMeter);
+}
+// 1 unless the right stick bit of the buttons word is held.
+inline uint8_t Forward(const Player& p) { return (p.U16(field::kButtons) & 0x0001) == 0 ? 1 : 0; }
+// The special-move state with its sub-states cleared.
+inline void EnterState(const Player& p) {
+  p.Set8(field::kState, cmd::kSpecialMoveState);
+  p.Set8(field::kSubState, 0);
+  p.Set8(field::kSubSubState, 0);
+}
+
+// A throw's start: taken or missed, the move, its strength from the button step's, its detector idle.
+inline void EnterThrow(const Player& p, uint8_t missed, uint8_t move, uint32_t strength, uint32_t latched,
+                       uint32_t detector) {
+  p.Set8(kMissed, missed);
+  p.Set8(kThrowA1, 0);
+  p.Set8(kMove, move);
+  p.Copy8(strength, latched);
+  p.Set8(detector, 0);
+  EnterState(p);
+}
+// The full start's marks, the count, then the meter and the event count in the throw's order.
+inline void CountFullThrow(Caller& call, uint8_t* base, uint8_t meter, bool meter_first) {
+  const Player p(base);
+  p.Set8(field::kSpecialStarted, 1);
+  p.Set8(kThrowFlag, 1);
+  cmd::CountStart(base);
+  if (meter_first) Meter(call, base, meter);
+  call(addr::Match_BumpEventCounter);
+  if (!meter_first) Meter(call, base, meter);
+  Answer(base, 0xFFFFFFFFu);
+}
+
+// The three-punch (0) and three-kick (6) moves: full starts with a sound, meter 6; the kick's sound pair
+// changes with the rule set.
+inline void EnterThreeMove(Caller& call, uint8_t* base, uint8_t move) {
+  const Player p(base);
+  EnterState(p);
+  p.Set8(field::kSpecialStarted, 1);
+  cmd::CountStart(base);
+  call(addr::Match_BumpEventCounter);
+  p.Set8(kThreeMoveFlag, 0);
+  const bool kick_sound = move == 6 && cmd::AlternativeRules(base);
+  Arc(base).SetDL(1, kick_sound ? 0x015A0084u : 0x01570081u);
+  call(addr::SoundCmd_PlayObjectSound);
+  Meter(call, base, 6);
+  p.Set8(kMove, move);
+  Answer(base, 0xFFFFFFFFu);
+}
+inline void StartThreeMove(Caller& call, uint8_t* base, uint32_t entry) {
+  call(entry);
+  Answer(base, 1);
+}
+
+// The punch throw taken, from detector A (step +0xB7) or B (+0x80): meter 20.
+inline void EnterPunchThrow(Caller& call, uint8_t* base, uint32_t detector) {
+  const Player p(base);
+  p.Set8(kPunchForward, Forward(p));
+  EnterThrow(p, 0, 2, kPunchStrength, kPunchLatched, detector);
+  CountFullThrow(call, base, 20, false);
+}
+// The punch throw missed: counted in work RAM only (no start mark, no meter, no event).
+inline void EnterPunchThrowMiss(uint8_t* base) {
+  const Player p(base);
+  p.Set8(kMissForward, Forward(p));
+  p.Set8(kMissA8, 0);
+  p.Copy8(kMissCount, kPunchBWindow);
+  EnterThrow(p, 1, 2, kPunchStrength, kPunchLatched, kPunchBStep);
+  cmd::CountStart(base);
+  Answer(base, 0xFFFFFFFFu);
+}
+// The punch throw's deferred start: the reach record of the recorded strength decides taken or missed.
+inline void StartPunchThrow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDL(0, 0);
+  arc.SetA(0, kReachRecords);
+  p.Copy8(kPunchStrength, field::kPendingStrength);
+  arc.SetDB(0, vela::Load8(base, GA(kReachRecords) + p.U8(kPunchStrength)));
+  p.Set8(kReachRecord, arc.DB(0));
+  p.Copy8(kStrengthCopy, kPunchStrength);
+  call(addr::Player_GrabReachCheck);
+  if (arc.FR() != 0) {
+    call(addr::F7_EnterPunchThrowB);
+  } else {
+    call(addr::F7_EnterPunchThrowMiss);
+    p.Copy8(kMissCount, kLatchedWindow);
+  }
+  Answer(base, 1);
+}
+
+// The kick throw, taken (meter 24 before the event count) or missed (counted in work RAM only).
+inline void EnterKickThrow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kKickForward, Forward(p));
+  EnterThrow(p, 0, 4, kKickStrength, kKickLatched, kKickStep);
+  CountFullThrow(call, base, 24, true);
+}
+inline void EnterKickThrowMiss(uint8_t* base) {
+  EnterThrow(Player(base), 1, 4, kKickStrength, kKickLatched, kKickStep);
+  cmd::CountStart(base);
+  Answer(base, 0xFFFFFFFFu);
+}
+
+// The super throw when the opponent is inside reach record 15; refused, the zero answer.
+inline void TryMove8InReach(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  arc.SetDL(0, 15);
+  call(addr::Player_ReachCheckIfAllowed);
+  if (arc.FR() == 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  call(addr::F7_EnterMove8);
+  Answer(base, 1);
+}
+
+
+// The check list and the detectors' runners, last direction steps and button steps.
+inline constexpr uint32_t kMove8Variant = 0xAD, kMove8Strength = 0xB1, kPunchAVariant = 0xB8;
+inline constexpr uint32_t kPunchBVariant = 0x81, kKickVariant = 0x9C;
+inline constexpr uint32_t kRawStick = 0x391, kBlockedWord = 0x480;
+inline constexpr uint16_t kBlocked = 31;
+inline constexpr uint8_t kUp = 8;
+
+// The runners: D0 cleared, the step byte in D0.b, the routine of the detector's table at twice it.
+inline constexpr fighters::SwitchTable kMove8Steps{kMove8Step, 0x83A2FA80u, 9, fighters::Selector::WordKept, true};
+inline constexpr fighters::SwitchTable kPunchASteps{kPunchAStep, 0x83A2FA18u, 5, fighters::Selector::WordKept, true};
+inline constexpr fighters::SwitchTable kPunchBSteps{kPunchBStep, 0x83A2FA2Cu, 5, fighters::Selector::WordKept, true};
+inline constexpr fighters::SwitchTable kKickSteps{kKickStep, 0x83A2FA40u, 5, fighters::Selector::WordKept, true};
+inline constexpr fighters::SwitchTable kMove10Steps{kMove10Step, 0x83A2F9FCu, 4, fighters::Selector::WordKept, true};
+// The deferred starts by move code.
+inline constexpr fighters::SwitchTable kDeferredStarts{kMove, 0x83A2F8E0u, 6, fighters::Selector::WordKept, true};
+
+inline bool Version(const Player& p) { return p.U8(field::kVersion) != 0; }
+inline void RunMove8Detector(Caller& call, uint8_t* base) {
+  if (Version(Player(base))) return;
+  call(addr::Player_HasFlag3B6);
+  fighters::DispatchState(call, base, kMove8Steps);
+}
+inline void RunMove10Detector(Caller& call, uint8_t* base) {
+  if (Version(Player(base))) return;
+  fighters::DispatchState(call, base, kMove10Steps);
+}
+
+inline void CheckSpecialMoves(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(field::kPendingLatch, 0);
+  call(addr::F7_CheckThreePunchCommand);
+  call(addr::F7_CheckThreeKickCommand);
+  if (vela::Load16(base, Arc(base).A(5) + kBlockedWord) != kBlocked) {
+    call(addr::F7_RunDetectorAC);
+    if (cmd::AlternativeRules(base)) call(addr::F7_RunDetectorB7);
+    call(addr::F7_RunDetector80);
+    call(addr::F7_RunDetector9B);
+  }
+  call(addr::F7_RunDetectorB3);
+}
+
+inline uint8_t RawStick(const Player& p) { return p.U8(kRawStick) & 0x0F; }
+inline uint16_t StickCode(const Player& p) { return p.U16(field::kStickInput) & 0x000F; }
+// A step's window one less; at 0 the detector's reset runs and the step is over.
+inline bool WindowRunOut(Caller& call, const Player& p, uint32_t window, uint32_t reset) {
+  const uint8_t left = uint8_t(p.U8(window) - 1);
+  p.Set8(window, left);
+  if (left != 0) return false;
+  call(reset);
+  return true;
+}
+
+// Move 10: codes 2, 6, 4 (4, 6, 2 under the alternative rules) and a punch.
+inline void Move10Buttons(Caller& call, uint8_t* base) {
+  cmd::TestButtons(call, base, cmd::kPunches, addr::F7_DetectorB3_Accept);
+}
+inline void Move10Step0(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(StickCode(p) == (cmd::AlternativeRules(base) ? 4 : 2) ? addr::F7_DetectorB3_Advance
+                                                             : addr::F7_ResetDetectorB3);
+}
+inline void Move10Step4(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  if (StickCode(p) != (cmd::AlternativeRules(base) ? 2 : 4)) return;
+  p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
+  p.Set8(kMove10Window, 12);
+  Move10Buttons(call, base);
+}
+inline void Move10Step6(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  Move10Buttons(call, base);
+}
+
+// The last direction of the throw detectors: matched, the button step runs in the same frame.
+enum class LastDirection : uint8_t { UpToo, Exact, KickByRules };
+struct ThrowLast {
+  uint32_t self;
+  uint32_t step, variant, window, fail;
+  uint32_t table;  // the expected raw stick by variant
+  LastDirection form;
+  uint32_t buttons;
+};
+inline constexpr ThrowLast kPunchALast{addr::F7_DetectorB7_Step6, kPunchAStep, kPunchAVariant, kPunchAWindow,
+                                       addr::F7_FailDetectorB7, 0x83A2F8F8u, LastDirection::UpToo,
+                                       addr::F7_DetectorB7_Step8};
+inline constexpr ThrowLast kPunchBLast{addr::F7_Detector80_Step6, kPunchBStep, kPunchBVariant, kPunchBWindow,
+                                       addr::F7_FailDetector80, 0x83A2F900u, LastDirection::Exact,
+                                       addr::F7_Detector80_Step8};
+inline constexpr ThrowLast kKickLast{addr::F7_Detector9B_Step6, kKickStep, kKickVariant, kKickWindow,
+                                     addr::F7_FailDetector9B, 0x83A2F908u, LastDirection::KickByRules,
+                                     addr::F7_Detector9B_Step8};
+inline bool RawMatches(uint8_t* base, const Player& p, uint32_t table, uint32_t variant, bool up_too) {
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) return false;
+  return raw == vela::Load8(base, GA(table) + p.U8(variant)) || (up_too && (raw & kUp) != 0);
+}
+inline void RunThrowLast(Caller& call, uint8_t* base, const ThrowLast& s) {
+  const Player p(base);
+  if (WindowRunOut(call, p, s.window, s.fail)) return;
+  bool match;
+  if (s.form == LastDirection::KickByRules && cmd::AlternativeRules(base)) {
+    match = StickCode(p) == (p.U8(s.variant) != 0 ? 1 : 2);
+  } else {
+    match = RawMatches(base, p, s.table, s.variant, s.form == LastDirection::UpToo);
+  }
+  if (!match) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  p.Set8(s.step, uint8_t(p.U8(s.step) + 2));
+  p.Set8(s.window, 0);
+  call(s.buttons);
+}
+
+// Move 8, the last direction of the full turn (any stick with up too under the alternative rules).
+inline void Move8Step14(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  const bool rules = cmd::AlternativeRules(base);
+  if (!RawMatches(base, p, rules ? 0x83A2FA14u : 0x83A2FA0Cu, kMove8Variant, rules)) return;
+  p.Set8(kMove8Step, uint8_t(p.U8(kMove8Step) + 2));
+  p.Set8(kMove8Window, 18);
+  call(addr::F7_DetectorAC_Step16);
+}
+// Move 8, the punch: recorded as pending, the super check, then the opponent inside reach record 15.
+inline void Move8Step16(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  if (!cmd::FindButtons(call, base, cmd::kPunches)) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  const uint16_t found = arc.DW(0);
+  if ((found & cmd::kPunches) == 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  const uint8_t strength = (found & 0x0010) ? 0 : (found & 0x0020) ? 1 : 2;
+  p.Set8(kMove8Strength, strength);
+  if (p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, 8);
+    p.Set8(field::kPendingStrength, strength);
+  }
+  call(addr::Player_VersionRuleCheckMarked);
+  if (arc.FR() != 0) {
+    call(addr::F7_LatchPendingAndFail);
+    return;
+  }
+  arc.SetDL(0, 15);
+  call(addr::Player_ReachCheckIfAllowed);
+  call(arc.FR() != 0 ? addr::F7_EnterMove8 : addr::Arcade_ClearD0);
+}
+
+// The deferred start of the pending move: move 8 through the super check, the others through the rule
+// check and the table of starts by move code.
+inline void StartPendingSpecialMove(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.U8(field::kFrameFlag169) == 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  if (!Version(p) && p.U8(field::kPendingMove) == 8) {
+    call(addr::Player_VersionRuleCheckMarked);
+    call(arc.FR() == 0 ? addr::F7_TryMove8InReach : addr::Arcade_ClearD0);
+    return;
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() != 0) {
+    call(addr::Arcade_ClearD0);
+    return;
+  }
+  p.Copy8(kMove, field::kPendingMove);
+  fighters::DispatchState(call, base, kDeferredStarts);
+}
+
+// The three-button commands: all three buttons of a group newly pressed in one frame, or under the
+// alternative rules a pair of one strength that is the frame's only new bits (medium or heavy for the
+// punches' move, light for the kicks'). Refused, the command is latched for the deferred start while the
+// rule check allows a later one.
+struct ThreeButtons {
+  uint32_t self;
+  uint16_t group;
+  std::array<uint16_t, 2> pairs;  // the exact pairs of the alternative rules (0: none)
+  uint8_t move;
+  uint32_t enter;
+};
+inline constexpr ThreeButtons kThreePunches{addr::F7_CheckThreePunchCommand, cmd::kPunches, {0x0220, 0x0440}, 0,
+                                            addr::F7_EnterThreePunchMove};
+inline constexpr ThreeButtons kThreeKicks{addr::F7_CheckThreeKickCommand, cmd::kKicks, {0x0110, 0}, 6,
+                                          addr::F7_EnterThreeKickMove};
+inline void CheckThreeButtons(Caller& call, uint8_t* base, const ThreeButtons& t) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t fresh = uint16_t(~p.U16(field::kButtonsPrevious)) & p.U16(field::kButtons);
+  arc.SetDW(0, fresh);
+  bool found = (fresh & t.group) == t.group;
+  if (cmd::AlternativeRules(base)) {
+    for (uint16_t pair : t.pairs) found = found || (pair != 0 && fresh == pair);
+  }
+  if (!found) return;
+  const bool kicks = t.move != 0;
+  if (kicks) arc.SetFA(0);
+  if ((!kicks && Version(p)) || p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, t.move);
+    p.Set8(field::kPendingStrength, 0);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() == 0) {
+    call(t.enter);
+    return;
+  }
+  if (!kicks) arc.SetFA(0);
+  if (p.U8(field::kFrameFlag169) != 0 && (!kicks || p.U8(field::kPendingLatch) == 0)) {
+    p.Set8(field::kPendingLatch, 1);
+  }
+}
+
+// The command throws' detectors, steps 0, 2, 4 and the button step 8.
+struct ThrowDetector {
+  uint32_t step, variant, window, fail, load;
+};
+inline constexpr ThrowDetector kPunchA{kPunchAStep, kPunchAVariant, kPunchAWindow, addr::F7_FailDetectorB7,
+                                       addr::F7_SetWindowB9};
+inline constexpr ThrowDetector kPunchB{kPunchBStep, kPunchBVariant, kPunchBWindow, addr::F7_FailDetector80,
+                                       addr::F7_RollWindow82};
+inline constexpr ThrowDetector kKick{kKickStep, kKickVariant, kKickWindow, addr::F7_FailDetector9B,
+                                     addr::F7_RollWindow9D};
+
+inline void AcceptDirection(Caller& call, const Player& p, const ThrowDetector& d) {
+  p.Set8(d.step, uint8_t(p.U8(d.step) + 2));
+  call(d.load);
+}
+
+// Step 0: the first direction gives the variant; the raw stick at rest resets (the kick's stick codes of
+// the alternative rules do not).
+struct FirstDirection {
+  uint8_t value, variant;
+};
+struct ThrowFirst {
+  uint32_t self;
+  ThrowDetector detector;
+  std::array<FirstDirection, 4> directions;
+  bool kick;  // under the alternative rules: stick codes 1 and 2 only
+};
+inline constexpr ThrowFirst kPunchAFirst{addr::F7_DetectorB7_Step0, kPunchA, {{{1, 0}, {5, 0}, {2, 2}, {6, 2}}}, false};
+inline constexpr ThrowFirst kPunchBFirst{addr::F7_Detector80_Step0, kPunchB, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}}, false};
+inline constexpr ThrowFirst kKickFirst{addr::F7_Detector9B_Step0, kKick, {{{1, 0}, {2, 2}, {8, 4}, {4, 6}}}, true};
+inline void RunThrowFirst(Caller& call, uint8_t* base, const ThrowFirst& s) {
+  const Player p(base);
+  const ThrowDetector& d = s.detector;
+  if (s.kick && cmd::AlternativeRules(base)) {
+    const uint16_t code = StickCode(p);
+    if (code != 1 && code != 2) return;
+    p.Set8(d.variant, code == 1 ? 0 : 2);
+    AcceptDirection(call, p, d);
+    return;
+  }
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) {
+    call(d.fail);
+    return;
+  }
+  for (const FirstDirection& f : s.directions) {
+    if (raw != f.value) continue;
+    p.Set8(d.variant, f.variant);
+    AcceptDirection(call, p, d);
+    return;
+  }
+}
+
+// Steps 2 and 4: the window counted first; the raw stick against the table at the variant (step 2: the
+// pair at the variant, the second adding the sense bit); the kick under the alternative rules takes stick
+// codes instead (step 2: 4; step 4: 6 for variant 0, else 5).
+struct ThrowTurn {
+  uint32_t self;
+  ThrowDetector detector;
+  uint32_t table;
+  bool pair;  // step 2
+  bool kick;
+};
+inline constexpr ThrowTurn kPunchAStep2{addr::F7_DetectorB7_Step2, kPunchA, 0x83A2F82Cu, true, false};
+inline constexpr ThrowTurn kPunchAStep4{addr::F7_DetectorB7_Step4, kPunchA, 0x83A2F830u, false, false};
+inline constexpr ThrowTurn kPunchBStep2{addr::F7_Detector80_Step2, kPunchB, 0x83A2F838u, true, false};
+inline constexpr ThrowTurn kPunchBStep4{addr::F7_Detector80_Step4, kPunchB, 0x83A2F840u, false, false};
+inline constexpr ThrowTurn kKickStep2{addr::F7_Detector9B_Step2, kKick, 0x83A2F848u, true, true};
+inline constexpr ThrowTurn kKickStep4{addr::F7_Detector9B_Step4, kKick, 0x83A2F850u, false, true};
+inline void RunThrowTurn(Caller& call, uint8_t* base, const ThrowTurn& s) {
+  const Player p(base);
+  Arc arc(base);
+  const ThrowDetector& d = s.detector;
+  const uint8_t old = p.U8(d.window), left = uint8_t(old - 1);
+  p.Set8(d.window, left);
+  arc.SetFA(int32_t(old ^ left));
+  arc.SetFR(int8_t(left));
+  if (left == 0) {
+    call(d.fail);
+    return;
+  }
+  const uint8_t variant = p.U8(d.variant);
+  uint8_t sense = 0;
+  bool match;
+  if (s.kick && cmd::AlternativeRules(base)) {
+    match = StickCode(p) == (s.pair ? 4 : (variant == 0 ? 6 : 5));
+  } else {
+    const uint8_t raw = RawStick(p);
+    const uint8_t first = vela::Load8(base, GA(s.table) + variant);
+    arc.SetDB(3, first);
+    if (s.pair) arc.SetDB(4, vela::Load8(base, GA(s.table) + variant + 1));
+    match = raw != 0 && raw == first;
+    if (raw != 0 && !match && s.pair && raw == arc.DB(4)) {
+      match = true;
+      sense = 1;
+    }
+  }
+  if (!match) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  if (s.pair) p.Set8(d.variant, uint8_t(variant + sense));
+  AcceptDirection(call, p, d);
+}
+
+// Step 8: the button of the group counted up from the last direction: light while the count is at most
+// 13, medium at most 10, heavy at most 8; reset at 14. Taken, the pending record, the rule check, and the
+// throw's reach record for the caught or missed entry.
+struct ThrowButton {
+  uint32_t self;
+  ThrowDetector detector;
+  uint16_t lightest;
+  uint32_t strength;  // the strength byte
+  uint8_t move;
+  bool punch;         // the punch's latched window, reach record, strength copy and retry count
+  uint32_t reach_table;
+  uint32_t caught, missed;
+};
+inline constexpr uint32_t kKickReachRecords = 0x83A2F6ACu;
+inline constexpr ThrowButton kPunchAButton{addr::F7_DetectorB7_Step8, kPunchA, 0x0010, kPunchLatched, 2, true,
+                                           kReachRecords, addr::F7_EnterPunchThrowA, addr::F7_EnterPunchThrowMiss};
+inline constexpr ThrowButton kPunchBButton{addr::F7_Detector80_Step8, kPunchB, 0x0010, kPunchLatched, 2, true,
+                                           kReachRecords, addr::F7_EnterPunchThrowB, addr::F7_EnterPunchThrowMiss};
+inline constexpr ThrowButton kKickButton{addr::F7_Detector9B_Step8, kKick, 0x0100, kKickLatched, 4, false,
+                                         kKickReachRecords, addr::F7_EnterKickThrow, addr::F7_EnterKickThrowMiss};
+inline void RunThrowButton(Caller& call, uint8_t* base, const ThrowButton& b) {
+  const Player p(base);
+  Arc arc(base);
+  const ThrowDetector& d = b.detector;
+  const uint8_t count = p.U8(d.window);
+  bool taken = false;
+  if (cmd::FindButtons(call, base, uint16_t(b.lightest * 7))) {
+    const uint16_t found = arc.DW(0);
+    arc.SetDL(6, 0);
+    taken = (found & b.lightest) != 0;
+    if (!taken) {
+      arc.SetDL(6, 1);
+      taken = count <= 10 && (found & uint16_t(b.lightest << 1)) != 0;
+    }
+    if (!taken) {
+      arc.SetDL(6, 2);
+      if (count > 8) return cmd::AnswerNothing(arc);
+      taken = (found & uint16_t(b.lightest << 2)) != 0;
+    }
+  }
+  if (!taken) {
+    const uint8_t next = uint8_t(count + 1);
+    p.Set8(d.window, next);
+    if (next >= 14) {
+      call(d.fail);
+      return;
+    }
+    return cmd::AnswerNothing(arc);
+  }
+  const uint8_t strength = arc.DB(6);
+  p.Set8(b.strength, strength);
+  arc.SetFA(0);
+  if (p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, b.move);
+    p.Set8(field::kPendingStrength, strength);
+    if (b.punch) p.Set8(kLatchedWindow, count);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() != 0) {
+    call(addr::CurObj_LatchByte16D);
+    return;
+  }
+  arc.SetDL(0, 0);
+  arc.SetDB(0, vela::Load8(base, GA(b.reach_table) + strength));
+  if (b.punch) {
+    p.Set8(kReachRecord, arc.DB(0));
+    p.Copy8(kStrengthCopy, kPunchLatched);
+    p.Copy8(kMissCount, kPunchBWindow);
+  }
+  call(addr::Player_GrabReachCheck);
+  call(arc.FR() != 0 ? b.caught : b.missed);
+}
+
+// The kick throw's deferred start: the reach record of the recorded strength decides caught or missed.
+inline void StartKickThrow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDL(0, 0);
+  arc.SetA(0, kKickReachRecords);
+  p.Copy8(kKickStrength, field::kPendingStrength);
+  arc.SetDB(0, vela::Load8(base, GA(kKickReachRecords) + p.U8(kKickStrength)));
+  call(addr::Player_GrabReachCheck);
+  call(arc.FR() != 0 ? addr::F7_EnterKickThrow : addr::F7_EnterKickThrowMiss);
+  Answer(base, 1);
+}
+
+// Move 8's full turn of the raw stick, steps 0 to 12: a start direction (only right under the alternative
+// rules), a second direction that fixes the sense, then one direction per step from the step's table at
+// the direction record; under the alternative rules step 4 leads to step 8.
+inline void AcceptTurn(Caller& call, const Player& p, uint8_t advance) {
+  p.Set8(kMove8Step, uint8_t(p.U8(kMove8Step) + advance));
+  call(addr::F7_RollWindowAE);
+}
+inline void Move8Step0(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) {
+    call(addr::F7_FailDetectorAC);
+    return;
+  }
+  int record = raw == 1 ? 0 : -1;
+  if (record < 0 && !cmd::AlternativeRules(base)) record = raw == 2 ? 2 : raw == 8 ? 4 : raw == 4 ? 6 : -1;
+  if (record < 0) return;
+  p.Set8(kMove8Variant, uint8_t(record));
+  AcceptTurn(call, p, 2);
+}
+// The pair is read at D0.w as the runner leaves it (the step value 2), whatever the start direction.
+inline void Move8Step2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) return;
+  const uint32_t pair = GA(cmd::AlternativeRules(base) ? 0x83A2F7FCu : 0x83A2F7F4u) + arc.DW(0);
+  const uint8_t first = vela::Load8(base, pair), second = vela::Load8(base, pair + 1);
+  arc.SetDL(0, 0);
+  uint8_t sense;
+  if (raw == first) {
+    sense = 0;
+  } else if (raw == second) {
+    sense = 1;
+  } else {
+    return;
+  }
+  p.Set8(kMove8Variant, uint8_t(p.U8(kMove8Variant) + sense));
+  AcceptTurn(call, p, 2);
+}
+struct TurnStep {
+  uint32_t self;
+  uint32_t table, rule_set_table;  // the second under the alternative rules (0: the same)
+  bool skips;                      // under the alternative rules the next step is skipped
+};
+inline constexpr TurnStep kMove8Step4{addr::F7_DetectorAC_Step4, 0x83A2F800u, 0, true};
+inline constexpr TurnStep kMove8Step6{addr::F7_DetectorAC_Step6, 0x83A2F808u, 0, false};
+inline constexpr TurnStep kMove8Step8{addr::F7_DetectorAC_Step8, 0x83A2F810u, 0, false};
+inline constexpr TurnStep kMove8Step10{addr::F7_DetectorAC_Step10, 0x83A2F818u, 0x83A2F820u, false};
+inline constexpr TurnStep kMove8Step12{addr::F7_DetectorAC_Step12, 0x83A2F824u, 0, false};
+inline void RunTurnStep(Caller& call, uint8_t* base, const TurnStep& s) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove8Window, addr::F7_FailDetectorAC)) return;
+  const uint8_t raw = RawStick(p);
+  if (raw == 0) return;
+  const bool rules = cmd::AlternativeRules(base);
+  const uint32_t table = rules && s.rule_set_table != 0 ? s.rule_set_table : s.table;
+  if (raw != vela::Load8(base, GA(table) + p.U8(kMove8Variant))) return;
+  AcceptTurn(call, p, rules && s.skips ? 4 : 2);
+}
+// The latch of a refused command, at most once per check list; always false.
+inline void LatchPendingAndFail(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+  call(addr::Arcade_ClearD0);
+}
+
+// Move 10's second code (6 under both rule sets), the advance that steps 0 and 2 share, the button's
+// acceptance with the least window its strength needs left, and the deferred start.
+inline void Move10Advance(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(kMove10Step, uint8_t(p.U8(kMove10Step) + 2));
+  call(addr::F7_RollWindowB4);
+}
+inline void Move10Step2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRunOut(call, p, kMove10Window, addr::F7_ResetDetectorB3)) return;
+  if (StickCode(p) == 6) call(addr::F7_DetectorB3_Advance);
+}
+inline constexpr uint32_t kMove10Thresholds = 0x83A2F7ECu;  // a word per strength index, its low byte used
+inline void Move10Accept(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t found = arc.DW(0);
+  const uint8_t index = (found & 0x0010) ? 0 : (found & 0x0020) ? 2 : 4;
+  if (vela::Load8(base, GA(kMove10Thresholds) + index + 1u) > p.U8(kMove10Window)) return;
+  p.Set8(kMove10Source, index);
+  if (p.U8(field::kPendingLatch) == 0) {
+    p.Set8(field::kPendingMove, 10);
+    p.Set8(field::kPendingStrength, index);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() == 0) {
+    call(addr::F7_EnterMove10);
+    return;
+  }
+  if (p.U8(field::kPendingLatch) == 0 && p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+}
+inline void StartMove10(Caller& call, uint8_t* base) {
+  Player(base).Copy8(kMove10Source, field::kPendingStrength);
+  call(addr::F7_EnterMove10);
+}
+
+}  // namespace guest::f7_commands
+
+namespace guest {
+
+PUGIL_FIGHTER_LEAF(F7_ResetDetectorB3, fighters::commands::ClearByte<f7_commands::kMove10Step>)
+PUGIL_COMMAND_WINDOW(F7_RollWindowB4, f7_commands::kMove10Roll)
+PUGIL_COMMAND_START(F7_EnterMove10, f7_commands::kMove10)
+PUGIL_FIGHTER_LEAF(F7_FailDetectorAC, fighters::commands::ClearByteAnswering<f7_commands::kMove8Step>)
+PUGIL_COMMAND_START(F7_EnterMove8, f7_commands::kMove8)
+PUGIL_FIGHTER_ROUTINE(F7_TryMove8InReach, f7_commands::TryMove8InReach)
+PUGIL_COMMAND_WINDOW(F7_RollWindowAE, f7_commands::kMove8Roll)
+PUGIL_FIGHTER_ROUTINE(F7_EnterThreePunchMove, f7_commands::EnterThreeMove, 0)
+PUGIL_FIGHTER_ROUTINE(F7_EnterThreeKickMove, f7_commands::EnterThreeMove, 6)
+PUGIL_FIGHTER_ROUTINE(F7_StartThreePunchMove, f7_commands::StartThreeMove, addr::F7_EnterThreePunchMove)
+PUGIL_FIGHTER_ROUTINE(F7_StartThreeKickMove, f7_commands::StartThreeMove, addr::F7_EnterThreeKickMove)
+PUGIL_FIGHTER_LEAF(F7_FailDetectorB7, fighters::commands::ClearByteAnswering<f7_commands::kPunchAStep>)
+PUGIL_FIGHTER_ROUTINE(F7_EnterPunchThrowA, f7_commands::EnterPunchThrow, f7_commands::kPunchAStep)
+PUGIL_COMMAND_WINDOW(F7_SetWindowB9, f7_commands::kPunchAWindowSet)
+PUGIL_FIGHTER_LEAF(F7_FailDetector80, fighters::commands::ClearByteAnswering<f7_commands::kPunchBStep>)
+PUGIL_FIGHTER_ROUTINE(F7_EnterPunchThrowB, f7_commands::EnterPunchThrow, f7_commands::kPunchBStep)
+PUGIL_FIGHTER_LEAF(F7_EnterPunchThrowMiss, f7_commands::EnterPunchThrowMiss)
+PUGIL_FIGHTER_ROUTINE(F7_StartPunchThrow, f7_commands::StartPunchThrow)
+PUGIL_COMMAND_WINDOW(F7_RollWindow82, f7_commands::kPunchBRoll)
+PUGIL_FIGHTER_LEAF(F7_FailDetector9B, fighters::commands::ClearByteAnswering<f7_commands::kKickStep>)
+PUGIL_FIGHTER_ROUTINE(F7_EnterKickThrow, f7_commands::EnterKickThrow)
+PUGIL_FIGHTER_LEAF(F7_EnterKickThrowMiss, f7_commands::EnterKickThrowMiss)
+PUGIL_FIGHTER_ROUTINE(F7_RollWindow9D, f7_commands::RollKickWindow)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Advance, f7_commands::Move10Advance)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step2, f7_commands::Move10Step2)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Accept, f7_commands::Move10Accept)
+PUGIL_FIGHTER_ROUTINE(F7_StartMove10, f7_commands::StartMove10)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step0, f7_commands::Move8Step0)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step2, f7_commands::Move8Step2)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step4, f7_commands::kMove8Step4, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step6, f7_commands::kMove8Step6, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step8, f7_commands::kMove8Step8, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step10, f7_commands::kMove8Step10, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_RECORD(F7_DetectorAC_Step12, f7_commands::kMove8Step12, f7_commands::RunTurnStep)
+PUGIL_FIGHTER_ROUTINE(F7_LatchPendingAndFail, f7_commands::LatchPendingAndFail)
+PUGIL_FIGHTER_ROUTINE(F7_StartKickThrow, f7_commands::StartKickThrow)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step0, f7_commands::kPunchAFirst, f7_commands::RunThrowFirst)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step2, f7_commands::kPunchAStep2, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step4, f7_commands::kPunchAStep4, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step8, f7_commands::kPunchAButton, f7_commands::RunThrowButton)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step0, f7_commands::kPunchBFirst, f7_commands::RunThrowFirst)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step2, f7_commands::kPunchBStep2, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step4, f7_commands::kPunchBStep4, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step8, f7_commands::kPunchBButton, f7_commands::RunThrowButton)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step0, f7_commands::kKickFirst, f7_commands::RunThrowFirst)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step2, f7_commands::kKickStep2, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step4, f7_commands::kKickStep4, f7_commands::RunThrowTurn)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step8, f7_commands::kKickButton, f7_commands::RunThrowButton)
+PUGIL_FIGHTER_RECORD(F7_CheckThreePunchCommand, f7_commands::kThreePunches, f7_commands::CheckThreeButtons)
+PUGIL_FIGHTER_RECORD(F7_CheckThreeKickCommand, f7_commands::kThreeKicks, f7_commands::CheckThreeButtons)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step0, f7_commands::Move10Step0)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step4, f7_commands::Move10Step4)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorB3_Step6, f7_commands::Move10Step6)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step16, f7_commands::Move8Step16)
+PUGIL_FIGHTER_ROUTINE(F7_StartPendingSpecialMove, f7_commands::StartPendingSpecialMove)
+PUGIL_FIGHTER_RECORD(F7_DetectorB7_Step6, f7_commands::kPunchALast, f7_commands::RunThrowLast)
+PUGIL_FIGHTER_RECORD(F7_Detector80_Step6, f7_commands::kPunchBLast, f7_commands::RunThrowLast)
+PUGIL_FIGHTER_RECORD(F7_Detector9B_Step6, f7_commands::kKickLast, f7_commands::RunThrowLast)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetectorB3, f7_commands::RunMove10Detector)
+PUGIL_FIGHTER_ROUTINE(F7_DetectorAC_Step14, f7_commands::Move8Step14)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetectorB7, fighters::DispatchState, f7_commands::kPunchASteps)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetector80, fighters::DispatchState, f7_commands::kPunchBSteps)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetector9B, fighters::DispatchState, f7_commands::kKickSteps)
+PUGIL_FIGHTER_ROUTINE(F7_RunDetectorAC, f7_commands::RunMove8Detector)
+PUGIL_FIGHTER_ROUTINE(F7_CheckSpecialMoves, f7_commands::CheckSpecialMoves)
+
+}  // namespace guest
