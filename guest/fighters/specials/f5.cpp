@@ -1,0 +1,627 @@
+// Fighter file F5 (fighter 4): its seven stick-motion commands with their clear, window and start
+// routines, the completions and deferred starts, the check list and the command dispatchers, the
+// special-move state routine, the two attack entries and the file's small dispatchers.
+#include "guest/fighters/specials/f5.h"
+
+#include <array>
+
+#include "guest/fighters/commands/recogniser.h"
+#include "guest/fighters/common/routine.h"
+#include "guest/fighters/common/switch.h"
+#include "guest/fighters/specials/special_frame.h"
+
+namespace guest::fighters::specials::f5 {
+
+namespace {
+
+using commands::AlternativeRules;
+using commands::kButtonWindow;
+using commands::kSimpleWindow;
+using commands::SimpleMode;
+using commands::StickValue;
+using specials::field::kButtons;
+using specials::field::kFrameFlag169;
+using specials::field::kOwnedObjectA;
+using specials::field::kPendingLatch;
+using specials::field::kPendingMove;
+using specials::field::kPendingStrength;
+
+inline constexpr uint16_t kLowerLightest = 0x0010, kUpperLightest = 0x0100;
+inline constexpr uint16_t kCloseUpper = 0x0600, kCloseLower = 0x0060;
+inline constexpr uint8_t kWindow98Rules = 15, kWindowA0Extra = 8, kFloor = 2;
+inline constexpr uint8_t kMove0 = 0, kMove2 = 2, kMove4 = 4, kMove6 = 6, kMove8 = 8, kMove10 = 10, kMove12 = 12;
+inline constexpr uint32_t kRuleBitKeepMove = 5;
+inline constexpr uint8_t kCloseVariantState = 10;
+inline constexpr uint16_t kStrengthAnimation = 0x4A;
+inline constexpr uint16_t kWalkStep = 2, kSequenceReach = 0x30;
+
+// A window routine: the window byte, its random table, 15 under the rule set, 8 more on a drawn window.
+struct WindowLoad {
+  uint32_t window;
+  uint32_t table;
+  bool rules_fixed;
+  bool extra;
+};
+constexpr WindowLoad kLoadE6 = {field::kWindowE6, kWindowsE6, false, false};
+constexpr WindowLoad kLoadE8 = {field::kWindowE8, kWindowsE8, false, false};
+constexpr WindowLoad kLoadEA = {field::kWindowEA, kWindowsEA, false, false};
+constexpr WindowLoad kLoad90 = {field::kWindow90, kWindows90, false, false};
+constexpr WindowLoad kLoad98 = {field::kWindow98, kWindows98, true, false};
+constexpr WindowLoad kLoadA0 = {field::kWindowA0, kWindowsA0, false, true};
+constexpr WindowLoad kLoad94 = {field::kWindow94, kWindows94, false, false};
+
+void LoadWindow(Caller& call, uint8_t* base, const WindowLoad& w) {
+  const Player p(base);
+  if (SimpleMode(base, p)) {
+    p.Set8(w.window, kSimpleWindow);
+    return;
+  }
+  if (w.rules_fixed && AlternativeRules(base)) {
+    p.Set8(w.window, kWindow98Rules);
+    return;
+  }
+  uint8_t window = DrawWindow(call, base, w.table);
+  if (w.extra) window = uint8_t(window + kWindowA0Extra);
+  p.Set8(w.window, window);
+}
+
+// A start routine: the player into the special-move state, its machine cleared, the start counted, the
+// super meter (none: 0) and the event counter; D0 = FR = 1.
+struct Start {
+  uint32_t machine;
+  uint8_t meter;
+};
+constexpr Start kStart0 = {field::kCmd94, 2}, kStart2 = {field::kCmd90, 6}, kStart4 = {field::kCmd98, 8};
+constexpr Start kStart8 = {field::kCmdE6, 6}, kStart10 = {field::kCmdE8, 6}, kStart12 = {field::kCmdEA, 6};
+constexpr Start kStartA0 = {field::kCmdA0, 0};
+
+void RunStart(Caller& call, uint8_t* base, const Start& s) {
+  const Player p(base);
+  EnterSpecialMove(p);
+  p.Set8(s.machine, 0);
+  CountAction(base);
+  if (s.meter != 0) {
+    Arc(base).SetDL(0, s.meter);
+    call(addr::Player_AddSuperMeter);
+  }
+  call(addr::Match_BumpEventCounter);
+  Answer(base, 1);
+}
+
+// A command machine: its bytes, its directions by step (and under the rule set), its buttons and routines.
+inline constexpr std::size_t kMaxSteps = 5;
+struct Machine {
+  uint32_t state;
+  uint32_t window;
+  uint8_t final_step;                         // 4, or 8 for the five-direction machines
+  std::array<uint8_t, kMaxSteps> directions;  // by step value / 2
+  std::array<uint8_t, kMaxSteps> rule_directions;
+  uint8_t rule_first;                         // the state the first direction leads to under the rule set
+  uint16_t buttons, rule_buttons;
+  bool wait_sink;                             // a waiting middle step calls the empty sink
+  HostRoutine load_window, clear, finish;
+};
+
+void Clear90(Caller& call, uint8_t*) { call(addr::CurObj_ClearByte90); }
+void Clear94(Caller& call, uint8_t*) { call(addr::CurObj_ClearByte94); }
+void Clear98(Caller& call, uint8_t*) { call(addr::CurObj_ClearByte98); }
+void ClearA0(Caller& call, uint8_t*) { call(addr::CurObj_ClearByteA0); }
+
+constexpr Machine k94 = {field::kCmd94, field::kWindow94, 4, {4, 6, 2}, {4, 6, 2}, 2, kLowerGroup, kLowerGroup,
+                         false, F5_Command94Window, Clear94, F5_Command94Finish};
+constexpr Machine k90 = {field::kCmd90, field::kWindow90, 4, {4, 5, 1}, {4, 5, 1}, 2, kUpperGroup, kUpperGroup,
+                         false, F5_Command90Window, Clear90, F5_Command90Finish};
+constexpr Machine k98 = {field::kCmd98, field::kWindow98, 4, {2, 4, 6}, {2, 4, 6}, 2, kLowerGroup, kLowerGroup,
+                         false, F5_Command98Window, Clear98, F5_Command98Finish};
+constexpr Machine kA0 = {field::kCmdA0, field::kWindowA0, 8, {4, 6, 2, 4, 6}, {4, 6, 2, 4, 6}, 2,
+                         kLowerGroup, kLowerGroup, true, F5_CommandA0Window, ClearA0, F5_CommandA0Finish};
+constexpr Machine kE6 = {field::kCmdE6, field::kWindowE6, 4, {4, 6, 2}, {4, 6, 2}, 2, kUpperGroup, 0x0200,
+                         false, F5_CommandE6Window, F5_CommandE6Clear, F5_CommandE6Finish};
+constexpr Machine kE8 = {field::kCmdE8, field::kWindowE8, 4, {2, 6, 4}, {4, 6, 2}, 2, kUpperGroup, 0x0100,
+                         false, F5_CommandE8Window, F5_CommandE8Clear, F5_CommandE8Finish};
+constexpr Machine kEA = {field::kCmdEA, field::kWindowEA, 8, {1, 5, 4, 6, 2}, {4, 5, 4, 6, 2}, 6,
+                         kUpperGroup, 0x0400, false, F5_CommandEAWindow, F5_CommandEAClear, F5_CommandEAFinish};
+
+uint8_t Direction(uint8_t* base, const Machine& m, std::size_t step) {
+  return AlternativeRules(base) ? m.rule_directions[step] : m.directions[step];
+}
+uint16_t Buttons(uint8_t* base, const Machine& m) { return AlternativeRules(base) ? m.rule_buttons : m.buttons; }
+
+// The buttons of the machine newly pressed, else newly released, complete the command (buttons in D0).
+void TestButtons(Caller& call, uint8_t* base, const Machine& m) {
+  if (NewButtons(call, base, Buttons(base, m))) m.finish(call, base);
+}
+
+void FinalStep(Caller& call, uint8_t* base, const Machine& m) {
+  const Player p(base);
+  if (!SimpleMode(base, p) && CountDown(p, m.window)) {
+    m.clear(call, base);
+    return;
+  }
+  if (StickValue(p) != Direction(base, m, m.final_step / 2u)) return;
+  StepOn(p, m.state);
+  p.Set8(m.window, kButtonWindow);
+  TestButtons(call, base, m);
+}
+
+void FirstStep(Caller& call, uint8_t* base, const Machine& m) {
+  const Player p(base);
+  if (SimpleMode(base, p)) {
+    p.Set8(m.state, uint8_t(p.U8(m.state) + m.final_step));
+    FinalStep(call, base, m);
+    return;
+  }
+  if (StickValue(p) != Direction(base, m, 0)) {
+    m.clear(call, base);
+    return;
+  }
+  p.Set8(m.state, AlternativeRules(base) ? m.rule_first : 2);
+  m.load_window(call, base);
+}
+
+void MiddleStep(Caller& call, uint8_t* base, const Machine& m, std::size_t step) {
+  const Player p(base);
+  if (CountDown(p, m.window)) {
+    m.clear(call, base);
+    return;
+  }
+  if (StickValue(p) == Direction(base, m, step)) {
+    StepOn(p, m.state);
+    m.load_window(call, base);
+    return;
+  }
+  if (m.wait_sink) call(addr::DebugOutputSink);
+}
+
+void ButtonWait(Caller& call, uint8_t* base, const Machine& m) {
+  const Player p(base);
+  if (CountDown(p, m.window)) {
+    if (SimpleMode(base, p)) {
+      p.Set8(m.state, m.final_step);
+      FinalStep(call, base, m);
+    } else {
+      m.clear(call, base);
+    }
+    return;
+  }
+  TestButtons(call, base, m);
+}
+
+// The completions' shared steps.
+
+// With the shortened commands on, a press of the close buttons with the opponent in reach 0 cancels.
+bool CloseCancels(Caller& call, uint8_t* base, uint16_t close, bool keep_d0) {
+  const Player p(base);
+  Arc arc(base);
+  if (!SimpleMode(base, p)) return false;
+  const uint32_t d0 = arc.DL(0);
+  arc.SetDW(1, close);
+  call(addr::Player_TestNewPress);
+  bool cancel = false;
+  if (arc.FR() != 0) {
+    arc.SetDL(0, 0);
+    call(addr::Player_ReachCheckIfAllowed);
+    cancel = arc.FR() != 0;
+  }
+  if (keep_d0) arc.SetDL(0, d0);
+  return cancel;
+}
+
+// The strength 0, 2 or 4 of the buttons in D0.w.
+uint8_t Strength(uint8_t* base, uint16_t lightest) { return uint8_t(2 * StrengthOf(Arc(base).DW(0), lightest)); }
+
+// The window at least the floor: 2, or the low byte of the strength's word of a table (shortened: passes).
+bool FloorPasses(uint8_t* base, uint32_t window, uint32_t table, uint8_t strength) {
+  const Player p(base);
+  if (SimpleMode(base, p)) return true;
+  const uint8_t floor = table == 0 ? kFloor : vela::Load8(base, GA(table) + strength + 1u);
+  return p.U8(window) >= floor;
+}
+
+// The rule check: zero allows.
+bool Allowed(Caller& call, uint8_t* base, uint32_t check) {
+  call(check);
+  return Arc(base).FR() == 0;
+}
+
+// A refused start marks the check byte, unless a record of this frame stands, while deferral is allowed.
+void MarkRefused(const Player& p) {
+  if (p.U8(kPendingLatch) == 0 && p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
+}
+
+// The completions of moves 8, 10 and 12: no strength.
+struct PlainFinish {
+  uint32_t window;
+  uint8_t move;
+  HostRoutine start;
+};
+constexpr PlainFinish kFinishE6 = {field::kWindowE6, kMove8, F5_StartMove8};
+constexpr PlainFinish kFinishE8 = {field::kWindowE8, kMove10, F5_StartMove10};
+constexpr PlainFinish kFinishEA = {field::kWindowEA, kMove12, F5_StartMove12};
+
+void RunPlainFinish(Caller& call, uint8_t* base, const PlainFinish& f) {
+  const Player p(base);
+  if (CloseCancels(call, base, kCloseUpper, false)) return;
+  if (!FloorPasses(base, f.window, 0, 0)) return;
+  if (p.U8(kPendingLatch) == 0) p.Set8(kPendingMove, f.move);
+  if (Allowed(call, base, addr::Player_VersionRuleCheckEntry)) {
+    p.Set8(field::kMove, f.move);
+    f.start(call, base);
+    return;
+  }
+  MarkRefused(p);
+}
+
+// The completions of moves 0, 4 and 6: a strength, a floor, the first record of the frame kept.
+struct StrengthFinish {
+  uint32_t window, found, strength;
+  uint8_t move;
+  uint32_t floors;  // 0: the fixed floor
+  uint16_t close;   // 0: no close test
+  bool one_projectile;
+  uint32_t check;
+  HostRoutine start;
+};
+constexpr StrengthFinish kFinish94 = {field::kWindow94, field::kFound94, field::kStrength94, kMove0, kFloors94,
+                                      kCloseLower, true, addr::Player_VersionRuleCheckEntry, F5_StartMove0};
+constexpr StrengthFinish kFinish98 = {field::kWindow98, field::kFound98, field::kStrength98, kMove4, kFloors98,
+                                      0, false, addr::Player_VersionRuleCheckEntry, F5_StartMove4};
+constexpr StrengthFinish kFinishA0 = {field::kWindowA0, field::kFoundA0, field::kStrengthA0, kMove6, 0,
+                                      0, false, addr::Player_SuperRuleCheckEntry,
+                                      Player_EnterSpecialMoveClearA0};
+
+void RunStrengthFinish(Caller& call, uint8_t* base, const StrengthFinish& f) {
+  const Player p(base);
+  if (f.close != 0 && CloseCancels(call, base, f.close, true)) return;
+  const uint8_t strength = Strength(base, kLowerLightest);
+  if (!FloorPasses(base, f.window, f.floors, strength)) return;
+  if (f.one_projectile && p.U16(kOwnedObjectA) != 0) return;
+  p.Set8(f.found, strength);
+  if (p.U8(kPendingLatch) == 0) {
+    p.Set8(kPendingMove, f.move);
+    p.Set8(kPendingStrength, strength);
+  }
+  if (Allowed(call, base, f.check)) {
+    p.Set8(field::kMove, f.move);
+    p.Copy8(f.strength, f.found);
+    f.start(call, base);
+    return;
+  }
+  MarkRefused(p);
+}
+
+// Move 2 from the ground or from the air: its variant byte, its strength, the start.
+void StartMove2As(Caller& call, uint8_t* base, uint8_t air) {
+  const Player p(base);
+  p.Set8(field::kAirVariant, air);
+  p.Set8(field::kMove, kMove2);
+  p.Copy8(field::kStrength90, field::kFound90);
+  F5_StartMove2(call, base);
+}
+
+// The dispatchers' tables of the file's own: entry k serves the value 2k. The moves and attacks that are
+// not carried over yet hold no routine there and run nothing.
+constexpr HostTable<4> kTable90 = {F5_Command90Step0, F5_Command90Step2, F5_Command90Step4, F5_Command90Step6};
+constexpr HostTable<4> kTable94 = {F5_Command94Step0, F5_Command94Step2, F5_Command94Step4, F5_Command94Step6};
+constexpr HostTable<4> kTable98 = {F5_Command98Step0, F5_Command98Step2, F5_Command98Step4, F5_Command98Step6};
+constexpr HostTable<6> kTableA0 = {F5_CommandA0Step0, F5_CommandA0Step2, F5_CommandA0Step4,
+                                   F5_CommandA0Step6, F5_CommandA0Step8, F5_CommandA0Step10};
+constexpr HostTable<4> kTableE6 = {F5_CommandE6Step0, F5_CommandE6Step2, F5_CommandE6Step4, F5_CommandE6Step6};
+constexpr HostTable<4> kTableE8 = {F5_CommandE8Step0, F5_CommandE8Step2, F5_CommandE8Step4, F5_CommandE8Step6};
+constexpr HostTable<6> kTableEA = {F5_CommandEAStep0, F5_CommandEAStep2, F5_CommandEAStep4,
+                                   F5_CommandEAStep6, F5_CommandEAStep8, F5_CommandEAStep10};
+constexpr HostTable<7> kDeferredStarts = {F5_Command94Deferred, F5_Command90Deferred, F5_Command98Deferred,
+                                          F5_CommandA0Deferred, F5_CommandE6Deferred, F5_CommandE8Deferred,
+                                          F5_CommandEADeferred};
+constexpr HostTable<7> kMoves = {nullptr, F5_Move2State, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr HostTable<2> kSetups = {nullptr, nullptr};
+constexpr HostTable<3> kPostures = {nullptr, nullptr, nullptr};
+constexpr HostTable<2> kByKind = {nullptr, nullptr};
+constexpr HostTable<4> kSubStates = {nullptr, nullptr, nullptr, nullptr};
+constexpr std::array<HostRoutine, 8> kBySubIndex = {};
+
+// The file's own table by a byte, D0 cleared first.
+template <std::size_t N>
+void Dispatch(Caller& call, uint8_t* base, uint32_t byte, const HostTable<N>& table) {
+  Arc(base).SetDL(0, 0);
+  RunByState(call, base, byte, table);
+}
+
+// The dispatchers whose tables stand in the game's data.
+constexpr SwitchTable kLeapAir = {specials::field::kSubState, kLeapAirStates, 3};
+constexpr SwitchTable kLeapGround = {specials::field::kSubState, kLeapGroundStates, 4};
+constexpr SwitchTable kSetups0 = {specials::field::kKind, kAttackSetups0, 2};
+constexpr SwitchTable kByStrength = {specials::field::kStrength, kStrengthSetups, 3};
+constexpr SwitchTable kBySubIndexA = {specials::field::kSubIndex, kSubIndexA, 7, Selector::WordTwice};
+constexpr SwitchTable kBySubIndexB = {specials::field::kSubIndex, kSubIndexB, 3, Selector::WordTwice};
+constexpr SwitchTable kBySubStateA = {specials::field::kSubState, kSubStateA, 3};
+constexpr SwitchTable kBySubStateB = {specials::field::kSubState, kSubStateB, 6};
+constexpr SwitchTable kBySubStateC = {specials::field::kSubState, kSubStateC, 2};
+constexpr SwitchTable kBySubStateD = {specials::field::kSubState, kSubStateD, 5};
+constexpr SwitchTable kBySubStateE = {specials::field::kSubState, kSubStateE, 6};
+constexpr SwitchTable kBySubStateF = {specials::field::kSubState, kSubStateF, 11};
+constexpr SwitchTable kBySubSubState = {specials::field::kSubSubState, kSubSubState, 5};
+
+// An attack entry: a newly pressed attack button runs the start, none answers 0.
+void AttackEntryWith(Caller& call, uint8_t* base, HostRoutine start) {
+  call(addr::Player_ReadAttackButton);
+  if (Arc(base).FR() == 0) {
+    Answer(base, 0);
+    return;
+  }
+  start(call, base);
+}
+
+}  // namespace
+
+// The clear, window and start routines.
+
+void F5_CommandE6Clear(Caller&, uint8_t* base) { Player(base).Set8(field::kCmdE6, 0); }
+void F5_CommandE8Clear(Caller&, uint8_t* base) { Player(base).Set8(field::kCmdE8, 0); }
+void F5_CommandEAClear(Caller&, uint8_t* base) { Player(base).Set8(field::kCmdEA, 0); }
+void F5_CommandE6Window(Caller& call, uint8_t* base) { LoadWindow(call, base, kLoadE6); }
+void F5_CommandE8Window(Caller& call, uint8_t* base) { LoadWindow(call, base, kLoadE8); }
+void F5_CommandEAWindow(Caller& call, uint8_t* base) { LoadWindow(call, base, kLoadEA); }
+void F5_Command90Window(Caller& call, uint8_t* base) { LoadWindow(call, base, kLoad90); }
+void F5_Command98Window(Caller& call, uint8_t* base) { LoadWindow(call, base, kLoad98); }
+void F5_CommandA0Window(Caller& call, uint8_t* base) { LoadWindow(call, base, kLoadA0); }
+void F5_Command94Window(Caller& call, uint8_t* base) { LoadWindow(call, base, kLoad94); }
+void F5_StartMove0(Caller& call, uint8_t* base) { RunStart(call, base, kStart0); }
+void F5_StartMove2(Caller& call, uint8_t* base) { RunStart(call, base, kStart2); }
+void F5_StartMove4(Caller& call, uint8_t* base) { RunStart(call, base, kStart4); }
+void F5_StartMove8(Caller& call, uint8_t* base) { RunStart(call, base, kStart8); }
+void F5_StartMove10(Caller& call, uint8_t* base) { RunStart(call, base, kStart10); }
+void F5_StartMove12(Caller& call, uint8_t* base) { RunStart(call, base, kStart12); }
+void Player_EnterSpecialMoveClearA0(Caller& call, uint8_t* base) { RunStart(call, base, kStartA0); }
+
+// The machines' steps.
+
+void F5_Command94Step0(Caller& call, uint8_t* base) { FirstStep(call, base, k94); }
+void F5_Command94Step2(Caller& call, uint8_t* base) { MiddleStep(call, base, k94, 1); }
+void F5_Command94Step4(Caller& call, uint8_t* base) { FinalStep(call, base, k94); }
+void F5_Command94Step6(Caller& call, uint8_t* base) { ButtonWait(call, base, k94); }
+void F5_Command90Step0(Caller& call, uint8_t* base) { FirstStep(call, base, k90); }
+void F5_Command90Step2(Caller& call, uint8_t* base) { MiddleStep(call, base, k90, 1); }
+void F5_Command90Step4(Caller& call, uint8_t* base) { FinalStep(call, base, k90); }
+void F5_Command90Step6(Caller& call, uint8_t* base) { ButtonWait(call, base, k90); }
+void F5_Command98Step0(Caller& call, uint8_t* base) { FirstStep(call, base, k98); }
+void F5_Command98Step2(Caller& call, uint8_t* base) { MiddleStep(call, base, k98, 1); }
+void F5_Command98Step4(Caller& call, uint8_t* base) { FinalStep(call, base, k98); }
+void F5_Command98Step6(Caller& call, uint8_t* base) { ButtonWait(call, base, k98); }
+void F5_CommandA0Step0(Caller& call, uint8_t* base) { FirstStep(call, base, kA0); }
+void F5_CommandA0Step2(Caller& call, uint8_t* base) { MiddleStep(call, base, kA0, 1); }
+void F5_CommandA0Step4(Caller& call, uint8_t* base) { MiddleStep(call, base, kA0, 2); }
+void F5_CommandA0Step6(Caller& call, uint8_t* base) { MiddleStep(call, base, kA0, 3); }
+void F5_CommandA0Step8(Caller& call, uint8_t* base) { FinalStep(call, base, kA0); }
+void F5_CommandA0Step10(Caller& call, uint8_t* base) { ButtonWait(call, base, kA0); }
+void F5_CommandE6Step0(Caller& call, uint8_t* base) { FirstStep(call, base, kE6); }
+void F5_CommandE6Step2(Caller& call, uint8_t* base) { MiddleStep(call, base, kE6, 1); }
+void F5_CommandE6Step4(Caller& call, uint8_t* base) { FinalStep(call, base, kE6); }
+void F5_CommandE6Step6(Caller& call, uint8_t* base) { ButtonWait(call, base, kE6); }
+void F5_CommandE8Step0(Caller& call, uint8_t* base) { FirstStep(call, base, kE8); }
+void F5_CommandE8Step2(Caller& call, uint8_t* base) { MiddleStep(call, base, kE8, 1); }
+void F5_CommandE8Step4(Caller& call, uint8_t* base) { FinalStep(call, base, kE8); }
+void F5_CommandE8Step6(Caller& call, uint8_t* base) { ButtonWait(call, base, kE8); }
+void F5_CommandEAStep0(Caller& call, uint8_t* base) { FirstStep(call, base, kEA); }
+void F5_CommandEAStep2(Caller& call, uint8_t* base) { MiddleStep(call, base, kEA, 1); }
+void F5_CommandEAStep4(Caller& call, uint8_t* base) { MiddleStep(call, base, kEA, 2); }
+void F5_CommandEAStep6(Caller& call, uint8_t* base) { MiddleStep(call, base, kEA, 3); }
+void F5_CommandEAStep8(Caller& call, uint8_t* base) { FinalStep(call, base, kEA); }
+void F5_CommandEAStep10(Caller& call, uint8_t* base) { ButtonWait(call, base, kEA); }
+
+// The completions.
+
+void F5_Command94Finish(Caller& call, uint8_t* base) { RunStrengthFinish(call, base, kFinish94); }
+void F5_Command98Finish(Caller& call, uint8_t* base) { RunStrengthFinish(call, base, kFinish98); }
+void F5_CommandA0Finish(Caller& call, uint8_t* base) { RunStrengthFinish(call, base, kFinishA0); }
+void F5_CommandE6Finish(Caller& call, uint8_t* base) { RunPlainFinish(call, base, kFinishE6); }
+void F5_CommandE8Finish(Caller& call, uint8_t* base) { RunPlainFinish(call, base, kFinishE8); }
+void F5_CommandEAFinish(Caller& call, uint8_t* base) { RunPlainFinish(call, base, kFinishEA); }
+
+// Move 2 completed in the air starts at once or not at all; on the ground it may be deferred.
+void F5_Command90Finish(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (CloseCancels(call, base, kCloseUpper, true)) return;
+  const uint8_t strength = Strength(base, kUpperLightest);
+  if (!FloorPasses(base, field::kWindow90, kFloors90, strength)) return;
+  p.Set8(field::kFound90, strength);
+  if (p.U8(fighters::field::kAirborne) != 0) {
+    F5_Command90AirStart(call, base);
+    return;
+  }
+  p.Set8(kPendingMove, kMove2);
+  p.Set8(kPendingStrength, strength);
+  if (Allowed(call, base, addr::Player_VersionRuleCheckEntry)) {
+    StartMove2As(call, base, 0);
+    return;
+  }
+  if (p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
+}
+void F5_Command90AirStart(Caller& call, uint8_t* base) {
+  if (Allowed(call, base, addr::Player_VersionRuleCheckB)) StartMove2As(call, base, 1);
+}
+
+// The deferred starts.
+
+void F5_Command94Deferred(Caller& call, uint8_t* base) {
+  Player(base).Copy8(field::kStrength94, kPendingStrength);
+  F5_StartMove0(call, base);
+}
+void F5_Command90Deferred(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Copy8(field::kStrength90, kPendingStrength);
+  p.Set8(field::kAirVariant, 0);
+  F5_StartMove2(call, base);
+}
+void F5_Command98Deferred(Caller& call, uint8_t* base) {
+  Player(base).Copy8(field::kStrength98, kPendingStrength);
+  F5_StartMove4(call, base);
+}
+void F5_CommandA0Deferred(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Copy8(field::kStrengthA0, kPendingStrength);
+  if (call(addr::RuleFlags_TestBit, {kRuleBitKeepMove}) == 0) p.Copy8(field::kMove, kPendingMove);
+  Player_EnterSpecialMoveClearA0(call, base);
+}
+void F5_CommandE6Deferred(Caller& call, uint8_t* base) { F5_StartMove8(call, base); }
+void F5_CommandE8Deferred(Caller& call, uint8_t* base) { F5_StartMove10(call, base); }
+void F5_CommandEADeferred(Caller& call, uint8_t* base) { F5_StartMove12(call, base); }
+
+void F5_DeferredMoveStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(kFrameFlag169) == 0) {
+    Answer(base, 0);
+    return;
+  }
+  if (p.U8(kPendingMove) == kMove6) {
+    if (!Allowed(call, base, addr::Player_SuperRuleCheckEntry)) {
+      Answer(base, 0);
+      return;
+    }
+    F5_CommandA0Deferred(call, base);
+    return;
+  }
+  if (!Allowed(call, base, addr::Player_VersionRuleCheckEntry)) {
+    Answer(base, 0);
+    return;
+  }
+  p.Copy8(field::kMove, kPendingMove);
+  Dispatch(call, base, field::kMove, kDeferredStarts);
+}
+
+// The command dispatchers and the check list.
+
+void F5_Dispatch90(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmd90, kTable90); }
+void F5_Dispatch98(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmd98, kTable98); }
+void F5_Dispatch94(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmd94, kTable94); }
+void F5_DispatchEA(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmdEA, kTableEA); }
+void F5_DispatchE6(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmdE6, kTableE6); }
+void F5_DispatchE8(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmdE8, kTableE8); }
+// The super command waits while the other version's flag is set.
+void F5_DispatchA0(Caller& call, uint8_t* base) {
+  call(addr::Player_HasFlag3B6);
+  if (Arc(base).FR() != 0) {
+    call(addr::DebugOutputSink);
+    return;
+  }
+  Dispatch(call, base, field::kCmdA0, kTableA0);
+}
+
+void F5_CheckList(Caller& call, uint8_t* base) {
+  RunCheckList(call, base,
+               std::array<HostRoutine, 7>{F5_Dispatch90, F5_DispatchA0, F5_Dispatch98, F5_Dispatch94,
+                                          F5_DispatchEA, F5_DispatchE6, F5_DispatchE8});
+}
+
+// The special-move state routine and move 2's two variants.
+
+void F5_SpecialMoveState(Caller& call, uint8_t* base) {
+  if (HitPauseHolds(base)) return;
+  RunByState(call, base, field::kMove, kMoves);
+}
+void F5_Move2State(Caller& call, uint8_t* base) {
+  if (Player(base).U8(field::kAirVariant) != 0) {
+    DispatchState(call, base, kLeapAir);
+    return;
+  }
+  F5_DispatchLeapGround(call, base);
+}
+void F5_DispatchLeapGround(Caller& call, uint8_t* base) { DispatchState(call, base, kLeapGround); }
+
+// The attack entries: posture 4 (its close variant turns the player to state 10) and posture 0.
+
+void F5_AttackEntry(Caller& call, uint8_t* base) { AttackEntryWith(call, base, F5_AttackStart); }
+void F5_AttackStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(field::kCloseVariant, 0);
+  p.Set8(field::kSetup87, 0);
+  p.Set8(specials::field::kPosture, 4);
+  arc.SetDW(6, p.U16(kButtons));
+  Dispatch(call, base, specials::field::kKind, kSetups);
+  CountAction(base);
+  if (p.U8(field::kCloseVariant) != 0) {
+    p.Set8(specials::field::kState, kCloseVariantState);
+    arc.SetFA(0);
+    arc.SetDB(0, 0xFF);
+    arc.SetFR(-1);
+    return;
+  }
+  Answer(base, 1);
+}
+void F5_AttackEntry0(Caller& call, uint8_t* base) { AttackEntryWith(call, base, F5_AttackStart0); }
+void F5_AttackStart0(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(6, p.U16(kButtons));
+  arc.SetDL(0, 0);
+  p.Set8(specials::field::kPosture, 0);
+  DispatchState(call, base, kSetups0);
+  CountAction(base);
+  Answer(base, 1);
+}
+void F5_AttackState(Caller& call, uint8_t* base) {
+  if (HitPauseHolds(base)) return;
+  RunByState(call, base, specials::field::kPosture, kPostures);
+}
+
+// The small dispatchers.
+
+void F5_DispatchByKind(Caller& call, uint8_t* base) { RunByState(call, base, specials::field::kKind, kByKind); }
+void F5_DispatchSubState(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kSubStates);
+}
+// The sub-index itself is the entry: its table holds one routine per value.
+void F5_DispatchBySubIndex(Caller& call, uint8_t* base) {
+  const uint8_t value = Player(base).U8(specials::field::kSubIndex);
+  Arc(base).SetDB(0, value);
+  if (value < kBySubIndex.size() && kBySubIndex[value] != nullptr) kBySubIndex[value](call, base);
+}
+void F5_AttackByStrength(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  DispatchState(call, base, kByStrength);
+  arc.SetDW(1, kStrengthAnimation);
+  arc.SetDB(0, p.U8(specials::field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+void F5_DispatchBySubIndexA(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubIndexA); }
+void F5_DispatchBySubIndexB(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubIndexB); }
+void F5_DispatchSubStateA(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubStateA); }
+void F5_DispatchSubStateB(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubStateB); }
+void F5_DispatchSubStateC(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubStateC); }
+void F5_DispatchSubStateD(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubStateD); }
+void F5_DispatchSubStateE(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubStateE); }
+void F5_DispatchSubStateF(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubStateF); }
+void F5_DispatchSubSubState(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubSubState); }
+
+// The walk up to the sequence object: 2 pixels a frame until it is less than 0x30 pixels away.
+void F5_WalkToSequenceObject(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t step = p.U8(fighters::field::kFacing) != 0 ? kWalkStep : uint16_t(-kWalkStep);
+  arc.SetDW(1, step);
+  p.Set16(fighters::field::kX, uint16_t(p.U16(fighters::field::kX) + step));
+  const uint32_t object = arcade::work_ram::Base(base) + uint32_t(int32_t(p.S16(field::kSequenceObject)));
+  arc.SetA(1, object);
+  const uint16_t gap = uint16_t(vela::Load16(base, object + fighters::field::kX) - p.U16(fighters::field::kX) +
+                                kSequenceReach);
+  arc.SetDW(0, gap);
+  if (gap < 2 * kSequenceReach) {
+    StepOn(p, specials::field::kSubSubState);
+    call(addr::DebugOutputSink);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+}  // namespace guest::fighters::specials::f5
+
+namespace guest {
+namespace fighters::specials::f5 {
+namespace {
+void ClearByteA0(uint8_t* base) { Player(base).Set8(field::kCmdA0, 0); }
+}  // namespace
+}  // namespace fighters::specials::f5
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteA0, fighters::specials::f5::ClearByteA0)
+}  // namespace guest

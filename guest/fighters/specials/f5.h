@@ -1,0 +1,144 @@
+// Fighter file F5 (fighter 4): its host routines, those the game reaches only through tables whose entries
+// are not known (its check list, special-move state routine, deferred start and attack entries through the
+// per-fighter tables, its command machines through their dispatchers' tables), each called directly by its
+// callers on their frame.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/core/call.h"
+
+namespace guest::fighters::specials::f5 {
+
+// The file's fields of the player record (offsets from A6).
+namespace field {
+inline constexpr uint32_t kMove = 0x88;
+inline constexpr uint32_t kSetup87 = 0x87, kCloseVariant = 0xE5, kSequenceObject = 0xD0;
+inline constexpr uint32_t kCmd90 = 0x90, kWindow90 = 0x91, kFound90 = 0x92, kStrength90 = 0x93;
+inline constexpr uint32_t kCmd94 = 0x94, kWindow94 = 0x95, kFound94 = 0x96, kStrength94 = 0x97;
+inline constexpr uint32_t kCmd98 = 0x98, kWindow98 = 0x99, kFound98 = 0x9A, kStrength98 = 0x9B;
+inline constexpr uint32_t kAirVariant = 0x9C;
+inline constexpr uint32_t kCmdA0 = 0xA0, kWindowA0 = 0xA1, kFoundA0 = 0xA2, kStrengthA0 = 0xA3;
+inline constexpr uint32_t kCmdE6 = 0xE6, kWindowE6 = 0xE7, kCmdE8 = 0xE8, kWindowE8 = 0xE9;
+inline constexpr uint32_t kCmdEA = 0xEA, kWindowEA = 0xEB;
+}  // namespace field
+
+// The game's data the file reads: the machines' random window tables and the strength floors.
+inline constexpr uint32_t kWindowsE6 = 0x83A2EFA4u, kWindowsE8 = 0x83A2EFC4u, kWindowsEA = 0x83A2EFE4u;
+inline constexpr uint32_t kWindows90 = 0x83A2F004u, kWindows98 = 0x83A2F024u, kWindowsA0 = 0x83A2F044u;
+inline constexpr uint32_t kWindows94 = 0x83A2F064u;
+inline constexpr uint32_t kFloors94 = 0x83A2F12Cu, kFloors90 = 0x83A2F1A8u, kFloors98 = 0x83A2F124u;
+// The tables of the dispatchers that stand in the game's data.
+inline constexpr uint32_t kLeapAirStates = 0x83A2F2E8u, kLeapGroundStates = 0x83A2F29Cu;
+inline constexpr uint32_t kAttackSetups0 = 0x83A2F1B0u, kStrengthSetups = 0x83A2F1B8u;
+inline constexpr uint32_t kSubIndexA = 0x83A2F1DCu, kSubIndexB = 0x83A2F1F8u;
+inline constexpr uint32_t kSubStateA = 0x83A2F168u, kSubStateB = 0x83A2F1C4u, kSubStateC = 0x83A2F204u;
+inline constexpr uint32_t kSubStateD = 0x83A2F20Cu, kSubStateE = 0x83A2F258u, kSubStateF = 0x83A2F270u;
+inline constexpr uint32_t kSubSubState = 0x83A2F2ACu;
+
+// Entry points of the file.
+void F5_CheckList(Caller& call, uint8_t* base);
+void F5_SpecialMoveState(Caller& call, uint8_t* base);
+void F5_DeferredMoveStart(Caller& call, uint8_t* base);
+void F5_AttackEntry(Caller& call, uint8_t* base);
+void F5_AttackStart(Caller& call, uint8_t* base);
+void F5_AttackState(Caller& call, uint8_t* base);
+void F5_AttackEntry0(Caller& call, uint8_t* base);
+void F5_AttackStart0(Caller& call, uint8_t* base);
+
+// The small dispatchers.
+void F5_Move2State(Caller& call, uint8_t* base);
+void F5_DispatchLeapGround(Caller& call, uint8_t* base);
+void F5_DispatchByKind(Caller& call, uint8_t* base);
+void F5_DispatchBySubIndex(Caller& call, uint8_t* base);
+void F5_DispatchSubState(Caller& call, uint8_t* base);
+void F5_AttackByStrength(Caller& call, uint8_t* base);
+void F5_DispatchBySubIndexA(Caller& call, uint8_t* base);
+void F5_DispatchBySubIndexB(Caller& call, uint8_t* base);
+void F5_DispatchSubStateA(Caller& call, uint8_t* base);
+void F5_DispatchSubStateB(Caller& call, uint8_t* base);
+void F5_DispatchSubStateC(Caller& call, uint8_t* base);
+void F5_DispatchSubStateD(Caller& call, uint8_t* base);
+void F5_DispatchSubStateE(Caller& call, uint8_t* base);
+void F5_DispatchSubStateF(Caller& call, uint8_t* base);
+void F5_DispatchSubSubState(Caller& call, uint8_t* base);
+void F5_WalkToSequenceObject(Caller& call, uint8_t* base);
+
+// The command dispatchers.
+void F5_Dispatch90(Caller& call, uint8_t* base);
+void F5_DispatchA0(Caller& call, uint8_t* base);
+void F5_Dispatch98(Caller& call, uint8_t* base);
+void F5_Dispatch94(Caller& call, uint8_t* base);
+void F5_DispatchEA(Caller& call, uint8_t* base);
+void F5_DispatchE6(Caller& call, uint8_t* base);
+void F5_DispatchE8(Caller& call, uint8_t* base);
+
+// The machines' clear, window and start routines.
+void F5_CommandE6Clear(Caller& call, uint8_t* base);
+void F5_CommandE8Clear(Caller& call, uint8_t* base);
+void F5_CommandEAClear(Caller& call, uint8_t* base);
+void F5_CommandE6Window(Caller& call, uint8_t* base);
+void F5_CommandE8Window(Caller& call, uint8_t* base);
+void F5_CommandEAWindow(Caller& call, uint8_t* base);
+void F5_Command90Window(Caller& call, uint8_t* base);
+void F5_Command98Window(Caller& call, uint8_t* base);
+void F5_CommandA0Window(Caller& call, uint8_t* base);
+void F5_Command94Window(Caller& call, uint8_t* base);
+void F5_StartMove0(Caller& call, uint8_t* base);
+void F5_StartMove2(Caller& call, uint8_t* base);
+void F5_StartMove4(Caller& call, uint8_t* base);
+void F5_StartMove8(Caller& call, uint8_t* base);
+void F5_StartMove10(Caller& call, uint8_t* base);
+void F5_StartMove12(Caller& call, uint8_t* base);
+void Player_EnterSpecialMoveClearA0(Caller& call, uint8_t* base);
+
+// The command machines' steps, completions and deferred starts.
+void F5_Command94Step0(Caller& call, uint8_t* base);
+void F5_Command94Step2(Caller& call, uint8_t* base);
+void F5_Command94Step4(Caller& call, uint8_t* base);
+void F5_Command94Step6(Caller& call, uint8_t* base);
+void F5_Command94Finish(Caller& call, uint8_t* base);
+void F5_Command94Deferred(Caller& call, uint8_t* base);
+void F5_Command90Step0(Caller& call, uint8_t* base);
+void F5_Command90Step2(Caller& call, uint8_t* base);
+void F5_Command90Step4(Caller& call, uint8_t* base);
+void F5_Command90Step6(Caller& call, uint8_t* base);
+void F5_Command90Finish(Caller& call, uint8_t* base);
+void F5_Command90AirStart(Caller& call, uint8_t* base);
+void F5_Command90Deferred(Caller& call, uint8_t* base);
+void F5_Command98Step0(Caller& call, uint8_t* base);
+void F5_Command98Step2(Caller& call, uint8_t* base);
+void F5_Command98Step4(Caller& call, uint8_t* base);
+void F5_Command98Step6(Caller& call, uint8_t* base);
+void F5_Command98Finish(Caller& call, uint8_t* base);
+void F5_Command98Deferred(Caller& call, uint8_t* base);
+void F5_CommandA0Step0(Caller& call, uint8_t* base);
+void F5_CommandA0Step2(Caller& call, uint8_t* base);
+void F5_CommandA0Step4(Caller& call, uint8_t* base);
+void F5_CommandA0Step6(Caller& call, uint8_t* base);
+void F5_CommandA0Step8(Caller& call, uint8_t* base);
+void F5_CommandA0Step10(Caller& call, uint8_t* base);
+void F5_CommandA0Finish(Caller& call, uint8_t* base);
+void F5_CommandA0Deferred(Caller& call, uint8_t* base);
+void F5_CommandE6Step0(Caller& call, uint8_t* base);
+void F5_CommandE6Step2(Caller& call, uint8_t* base);
+void F5_CommandE6Step4(Caller& call, uint8_t* base);
+void F5_CommandE6Step6(Caller& call, uint8_t* base);
+void F5_CommandE6Finish(Caller& call, uint8_t* base);
+void F5_CommandE6Deferred(Caller& call, uint8_t* base);
+void F5_CommandE8Step0(Caller& call, uint8_t* base);
+void F5_CommandE8Step2(Caller& call, uint8_t* base);
+void F5_CommandE8Step4(Caller& call, uint8_t* base);
+void F5_CommandE8Step6(Caller& call, uint8_t* base);
+void F5_CommandE8Finish(Caller& call, uint8_t* base);
+void F5_CommandE8Deferred(Caller& call, uint8_t* base);
+void F5_CommandEAStep0(Caller& call, uint8_t* base);
+void F5_CommandEAStep2(Caller& call, uint8_t* base);
+void F5_CommandEAStep4(Caller& call, uint8_t* base);
+void F5_CommandEAStep6(Caller& call, uint8_t* base);
+void F5_CommandEAStep8(Caller& call, uint8_t* base);
+void F5_CommandEAStep10(Caller& call, uint8_t* base);
+void F5_CommandEAFinish(Caller& call, uint8_t* base);
+void F5_CommandEADeferred(Caller& call, uint8_t* base);
+
+}  // namespace guest::fighters::specials::f5
