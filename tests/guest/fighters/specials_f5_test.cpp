@@ -1,0 +1,764 @@
+// Fighter file F5: its seven stick-motion commands fed frame by frame through the check list, the windows,
+// floors and deferral records, the shortened commands, the clear, window and start routines, the deferred
+// starts, the special-move state routine, the attack entries and the file's small dispatchers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/core/call.h"
+#include "guest/fighters/specials/f5.h"
+#include "guest/fighters/specials/routines.h"
+#include "tests/guest/fighters/attacks_test_support.h"
+
+namespace specials_f5_test {
+
+namespace addr = guest::addr;
+namespace f5 = guest::fighters::specials::f5;
+using pugil::testing::AttackTest;
+
+constexpr uint32_t kSelf = 0x82F80000u;  // the routine the file's host routines run inside
+constexpr uint32_t kRuleSet = 0x83A3876Du, kBonus = 0x83CA6C94u, kShortcut = 0x83E37F64u;
+constexpr uint32_t kWindowTables[] = {f5::kWindowsE6, f5::kWindowsE8, f5::kWindowsEA, f5::kWindows90,
+                                      f5::kWindows98, f5::kWindowsA0, f5::kWindows94};
+
+class F5Test : public AttackTest<> {
+ protected:
+  void SetUp() override {
+    AttackTest::SetUp();
+    InstallTable(guest::routine_lists::fighters_specials);
+    // The button tests answer the bits of the mask in D1.w that a case presses (or releases).
+    for (auto [routine, bits] : {std::pair{addr::Player_TestNewPress, &pressed_},
+                                 std::pair{addr::Player_TestNewRelease, &released_}}) {
+      Stub(routine, [bits](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        const uint16_t found = uint16_t(*bits & arc.DW(1));
+        arc.SetDL(0, found);
+        arc.SetFR(found);
+      });
+    }
+    // The rule checks refuse a player already in a special move, as the game's do; otherwise the check
+    // answers the next of `checks_`, then what the case sets.
+    for (auto [routine, answer] : {std::pair{addr::Player_VersionRuleCheckEntry, &refused_},
+                                   std::pair{addr::Player_SuperRuleCheckEntry, &super_refused_},
+                                   std::pair{addr::Player_VersionRuleCheckB, &air_refused_}}) {
+      Stub(routine, [this, answer](vela::PPCContext&, uint8_t* b) {
+        int32_t reply = *answer;
+        if (!checks_.empty()) {
+          reply = checks_.front();
+          checks_.erase(checks_.begin());
+        }
+        if (U8(kPlayer + 0x03) == 12) reply = 1;
+        guest::Arc(b).SetFR(reply);
+      });
+    }
+    Answer(addr::Player_HasFlag3B6, version_, Reply::Register);
+    Answer(addr::Player_ReachCheckIfAllowed, in_reach_, Reply::Register);
+    Answer(addr::Player_ReadAttackButton, attack_button_, Reply::Register);
+    Stub(addr::RuleFlags_TestBit, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = (rules_ >> c.r3.u32) & 1; });
+    Stub(addr::Arcade_RandomByte, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDL(0, 0x5A5A5A07u); });
+    for (auto [routine, byte] : {std::pair{addr::CurObj_ClearByte90, 0x90u}, std::pair{addr::CurObj_ClearByte94, 0x94u},
+                                 std::pair{addr::CurObj_ClearByte98, 0x98u}}) {
+      Stub(routine, [this, byte](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + byte, 0); });
+    }
+    StubAll({addr::DebugOutputSink});
+    for (uint32_t table : kWindowTables) {
+      for (uint32_t i = 0; i < 32; ++i) PutU8(table + i, i == 7 ? window_ : 0x55);
+    }
+    PutU8(kBonus, 0);
+    // The strength floors of moves 0, 2 and 4: 3, 4 and 5 by strength 0, 2, 4.
+    for (uint32_t table : {f5::kFloors94, f5::kFloors90, f5::kFloors98}) {
+      for (uint32_t s = 0; s < 3; ++s) PutU16(table + 2 * s, uint16_t(0x7700 + 3 + s));
+    }
+  }
+  void Host(void (*routine)(guest::Caller&, uint8_t*)) {
+    guest::Caller call(ctx(), base(), guest::InImage(kSelf));
+    routine(call, base());
+  }
+  // One frame of the check list with this stick value and these buttons newly pressed.
+  void Frame(uint16_t stick, int32_t pressed = 0, int32_t released = 0) {
+    PutU16(kPlayer + 0x3A4, stick);
+    pressed_ = pressed;
+    released_ = released;
+    Host(f5::F5_CheckList);
+  }
+  void Motion(const std::vector<uint16_t>& sticks) {
+    for (uint16_t s : sticks) Frame(s);
+  }
+  uint8_t P(uint32_t off) { return U8(kPlayer + off); }
+  uint32_t Count(uint32_t routine) { return uint32_t(CallsTo(routine).size()); }
+  // A table of the game's data whose entry k holds synthetic handler k.
+  void LayTable(uint32_t table, uint32_t entries) {
+    for (uint32_t k = 0; k < entries; ++k) PutU32(table + 4 * k, Handler(k));
+  }
+
+  int32_t pressed_ = 0, released_ = 0, version_ = 0, refused_ = 0, super_refused_ = 0, air_refused_ = 0;
+  int32_t in_reach_ = 0, attack_button_ = 0;
+  uint64_t rules_ = 0;
+  std::vector<int32_t> checks_;
+  uint8_t window_ = 5;
+};
+
+// Each command through the check list: the motion, the last direction with a button, the move started.
+struct Command {
+  const char* name;
+  std::vector<uint16_t> motion;  // every direction but the last
+  uint16_t last;
+  int32_t buttons;
+  bool rules;
+  uint32_t machine;
+  uint8_t move;
+  uint32_t strength_found, strength_used;  // 0: none
+  uint8_t strength;
+  uint32_t meter;  // 0: none added
+};
+
+TEST_F(F5Test, EveryCommandCompletesThroughTheCheckList) {
+  const Command cases[] = {
+      {"projectile", {4, 6}, 2, 0x0020, false, 0x94, 0, 0x96, 0x97, 2, 2},
+      {"move 2", {4, 5}, 1, 0x0500, false, 0x90, 2, 0x92, 0x93, 0, 6},
+      {"dash", {2, 4}, 6, 0x0040, false, 0x98, 4, 0x9A, 0x9B, 4, 8},
+      {"super", {4, 6, 2, 4}, 6, 0x0030, false, 0xA0, 6, 0xA2, 0xA3, 0, 0},
+      {"move 8", {4, 6}, 2, 0x0200, false, 0xE6, 8, 0, 0, 0, 6},
+      {"move 10", {2, 6}, 4, 0x0400, false, 0xE8, 10, 0, 0, 0, 6},
+      {"move 12", {1, 5, 4, 6}, 2, 0x0100, false, 0xEA, 12, 0, 0, 0, 6},
+      {"move 8 under the rule set", {4, 6}, 2, 0x0200, true, 0xE6, 8, 0, 0, 0, 6},
+      {"move 10 under the rule set", {4, 6}, 2, 0x0100, true, 0xE8, 10, 0, 0, 0, 6},
+      {"move 12 under the rule set", {4, 6}, 2, 0x0400, true, 0xEA, 12, 0, 0, 0, 6},
+  };
+  for (const Command& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PutU8(kRuleSet, c.rules ? 1 : 0);
+    PutU8(kPlayer + 0x88, 0x7E);
+    Motion(c.motion);
+    ASSERT_NE(P(c.machine), 0);
+    Frame(c.last, c.buttons);
+    EXPECT_EQ(P(0x03), 12);
+    EXPECT_EQ(P(0x04), 0);
+    EXPECT_EQ(P(0x05), 0);
+    EXPECT_EQ(P(0x18B), 1);
+    EXPECT_EQ(P(0x88), c.move);
+    EXPECT_EQ(P(c.machine), 0);
+    EXPECT_EQ(U16(kRam + 0x594), 1);
+    EXPECT_EQ(Count(addr::Match_BumpEventCounter), 1u);
+    if (c.strength_found != 0) {
+      EXPECT_EQ(P(c.strength_found), c.strength);
+      EXPECT_EQ(P(c.strength_used), c.strength);
+    }
+    if (c.meter != 0) {
+      EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0], c.meter);
+    } else {
+      EXPECT_EQ(Count(addr::Player_AddSuperMeter), 0u);
+    }
+    EXPECT_GE(Count(c.move == 6 ? addr::Player_SuperRuleCheckEntry : addr::Player_VersionRuleCheckEntry), 1u);
+  }
+}
+
+TEST_F(F5Test, AReleaseOfTheGroupCompletesAsAPressDoes) {
+  Motion({4, 6});
+  Frame(2, 0, 0x0040);
+  EXPECT_EQ(P(0x03), 12);
+  EXPECT_EQ(P(0x88), 0);
+  EXPECT_EQ(P(0x97), 4);
+}
+
+TEST_F(F5Test, TheLowestButtonOfTheGroupGivesTheStrength) {
+  const struct {
+    int32_t buttons;
+    uint8_t strength;
+  } cases[] = {{0x0070, 0}, {0x0060, 2}, {0x0040, 4}, {0x0030, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    SetUp();
+    Motion({2, 4});
+    Frame(6, c.buttons);
+    EXPECT_EQ(P(0x9A), c.strength);
+    EXPECT_EQ(P(0x9B), c.strength);
+  }
+}
+
+TEST_F(F5Test, AMiddleWindowRunningOutResetsEvenOnTheRightDirection) {
+  window_ = 1;
+  SetUp();
+  Frame(4);
+  ASSERT_EQ(P(0xE6), 2);
+  EXPECT_EQ(P(0xE7), 1);
+  Frame(6);
+  EXPECT_EQ(P(0xE6), 0);
+}
+
+TEST_F(F5Test, AMiddleStepWaitsOnAnotherDirectionAndCountsItsWindow) {
+  Frame(4);
+  Frame(5);  // a diagonal is not the single direction 6
+  EXPECT_EQ(P(0xE6), 2);
+  EXPECT_EQ(P(0xE7), 4);
+  Frame(6);
+  EXPECT_EQ(P(0xE6), 4);
+  EXPECT_EQ(P(0xE7), 5);
+}
+
+TEST_F(F5Test, AWrongFirstDirectionLeavesTheMachineIdle) {
+  Frame(5);
+  EXPECT_EQ(P(0xE6), 0);
+  EXPECT_EQ(P(0x94), 0);
+  EXPECT_EQ(P(0x90), 0);
+}
+
+TEST_F(F5Test, TheButtonWindowIsTwelveAndTheFloorTwo) {
+  // The last direction loads 12; each waiting frame counts it down first: a press on the tenth waiting
+  // frame finds 2 and starts, on the eleventh finds 1 and is refused.
+  for (int wait : {10, 11}) {
+    SCOPED_TRACE(wait);
+    SetUp();
+    Motion({4, 6});
+    Frame(2);
+    ASSERT_EQ(P(0xE6), 6);
+    ASSERT_EQ(P(0xE7), 12);
+    for (int i = 1; i < wait; ++i) Frame(0);
+    Frame(0, 0x0200);
+    if (wait == 10) {
+      EXPECT_EQ(P(0x88), 8);
+      EXPECT_EQ(P(0x03), 12);
+    } else {
+      EXPECT_NE(P(0x03), 12);
+      EXPECT_EQ(P(0xE6), 6);
+      EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 0u);
+    }
+  }
+}
+
+TEST_F(F5Test, TheButtonWaitRunsOutAfterTwelveFrames) {
+  Motion({4, 6});
+  Frame(2);
+  for (int i = 0; i < 11; ++i) Frame(0);
+  EXPECT_EQ(P(0xE6), 6);
+  Frame(0);
+  EXPECT_EQ(P(0xE6), 0);
+}
+
+TEST_F(F5Test, TheButtonIsTestedOnlyFromTheFrameOfTheLastDirection) {
+  Frame(4);
+  Frame(6, 0x0200);  // too early: the middle step does not test buttons
+  EXPECT_EQ(P(0xE6), 4);
+  EXPECT_EQ(Count(addr::Player_TestNewPress), 0u);
+}
+
+TEST_F(F5Test, TheFloorsOfMoves0And2And4FollowTheirTablesByStrength) {
+  // Floors 3, 4, 5 by strength; the window at the press is 12 - waiting frames.
+  const struct {
+    uint32_t machine;
+    std::vector<uint16_t> motion;
+    uint16_t last;
+    int32_t buttons;  // strength 4: floor 5
+    uint8_t move;
+  } cases[] = {{0x94, {4, 6}, 2, 0x0040, 0}, {0x90, {4, 5}, 1, 0x0400, 2}, {0x98, {2, 4}, 6, 0x0040, 4}};
+  for (const auto& c : cases) {
+    for (int wait : {7, 8}) {  // windows 5 (passes) and 4 (refused)
+      SCOPED_TRACE(testing::Message() << c.machine << " " << wait);
+      SetUp();
+      Motion(c.motion);
+      Frame(c.last);
+      for (int i = 1; i < wait; ++i) Frame(0);
+      Frame(0, c.buttons);
+      EXPECT_EQ(P(0x03) == 12, wait == 7);
+      if (wait == 7) EXPECT_EQ(P(0x88), c.move);
+    }
+  }
+}
+
+TEST_F(F5Test, TheCheckListRunsItsMachinesInOrderAndTheFirstWins) {
+  // Moves 0 (+0x94) and 8 (+0xE6) complete in one frame: +0x94 runs first.
+  checks_ = {0, 1};
+  Motion({4, 6});
+  Frame(2, 0x0210);
+  EXPECT_EQ(P(0x88), 0);
+  EXPECT_EQ(P(0x94), 0);
+  EXPECT_EQ(P(0xE6), 6);  // refused: still waiting for its button
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 2u);
+}
+
+TEST_F(F5Test, TheFirstRefusedCommandOfTheFrameKeepsItsRecord) {
+  refused_ = 1;
+  PutU8(kPlayer + 0x169, 1);
+  PutU8(kPlayer + 0x16D, 1);  // a record of the last frame: cleared by the check list
+  Motion({4, 6});
+  Frame(2, 0x0220);
+  EXPECT_EQ(P(0x16A), 0);
+  EXPECT_EQ(P(0x16B), 2);
+  EXPECT_EQ(P(0x16D), 1);
+  EXPECT_NE(P(0x03), 12);
+  EXPECT_EQ(P(0x94), 6);
+  EXPECT_EQ(P(0xE6), 6);
+}
+
+TEST_F(F5Test, ARefusalWithoutDeferralMarksNothing) {
+  refused_ = 1;
+  Motion({4, 6});
+  Frame(2, 0x0200);
+  EXPECT_EQ(P(0x16A), 8);
+  EXPECT_EQ(P(0x16D), 0);
+}
+
+TEST_F(F5Test, TheSuperCommandWaitsWhileTheOtherVersionFlagIsSet) {
+  PutU8(kPlayer + 0xA0, 4);
+  PutU8(kPlayer + 0xA1, 3);
+  version_ = 1;
+  Frame(2);
+  EXPECT_EQ(P(0xA0), 4);
+  EXPECT_EQ(P(0xA1), 3);
+  EXPECT_EQ(Count(addr::DebugOutputSink), 1u);
+  EXPECT_EQ(P(0x98), 2);  // the others run
+  version_ = 0;
+  Frame(2);
+  EXPECT_EQ(P(0xA0), 6);
+}
+
+TEST_F(F5Test, TheSuperCommandsMiddleStepsCallTheSinkWhileWaiting) {
+  Frame(4);
+  Frame(0);
+  EXPECT_EQ(P(0xA0), 2);
+  EXPECT_EQ(Count(addr::DebugOutputSink), 1u);
+}
+
+TEST_F(F5Test, Move12UnderTheRuleSetSkipsItsFirstTwoMiddleSteps) {
+  PutU8(kRuleSet, 1);
+  Frame(4);
+  EXPECT_EQ(P(0xEA), 6);
+  Frame(1);  // the rule set's first direction was 4, not 1
+  EXPECT_EQ(P(0xEA), 6);
+  PutU8(kRuleSet, 0);
+  SetUp();
+  Frame(4);
+  EXPECT_EQ(P(0xEA), 0);
+}
+
+TEST_F(F5Test, ProjectileWaitsForItsLastProjectile) {
+  PutU8(kPlayer + 0x169, 1);
+  PutU16(kPlayer + 0x1D4, 0x0C00);
+  PutU8(kPlayer + 0x16A, 0x33);
+  Motion({4, 6});
+  Frame(2, 0x0010);
+  EXPECT_NE(P(0x03), 12);
+  EXPECT_EQ(P(0x16A), 0x33);
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 0u);
+}
+
+TEST_F(F5Test, Move2InTheAirStartsAtOnceOrNotAtAll) {
+  for (int refused : {0, 1}) {
+    SCOPED_TRACE(refused);
+    SetUp();
+    air_refused_ = refused;
+    PutU8(kPlayer + 0x169, 1);
+    PutU8(kPlayer + 0x181, 1);
+    PutU8(kPlayer + 0x16A, 0x33);
+    Motion({4, 5});
+    Frame(1, 0x0200);
+    EXPECT_EQ(Count(addr::Player_VersionRuleCheckB), 1u);
+    EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 0u);
+    EXPECT_EQ(P(0x16A), 0x33);
+    EXPECT_EQ(P(0x16D), 0);
+    EXPECT_EQ(P(0x92), 2);
+    if (refused == 0) {
+      EXPECT_EQ(P(0x03), 12);
+      EXPECT_EQ(P(0x9C), 1);
+      EXPECT_EQ(P(0x93), 2);
+    } else {
+      EXPECT_NE(P(0x03), 12);
+    }
+  }
+}
+
+TEST_F(F5Test, Move2OnTheGroundRecordsAndMayBeDeferred) {
+  refused_ = 1;
+  PutU8(kPlayer + 0x169, 1);
+  PutU8(kPlayer + 0x9C, 1);
+  Motion({4, 5});
+  Frame(1, 0x0400);
+  EXPECT_EQ(P(0x16A), 2);
+  EXPECT_EQ(P(0x16B), 4);
+  EXPECT_EQ(P(0x16D), 1);
+  refused_ = 0;
+  Frame(0, 0x0400);
+  EXPECT_EQ(P(0x03), 12);
+  EXPECT_EQ(P(0x9C), 0);
+}
+
+// The shortened commands: no stick steps, fixed windows, the close buttons.
+
+// Under the rule set moves 8, 10 and 12 differ only by their button, so a case of move 8 meets no other.
+TEST_F(F5Test, ShortenedCommandJumpsToTheLastDirectionAndWaitsThere) {
+  PutU8(kShortcut, 1);
+  PutU8(kRuleSet, 1);
+  Frame(0);
+  EXPECT_EQ(P(0xE6), 4);
+  EXPECT_EQ(P(0xA0), 8);
+  EXPECT_EQ(P(0xEA), 8);
+  const uint8_t window = P(0xE7);
+  for (int i = 0; i < 20; ++i) Frame(0);
+  EXPECT_EQ(P(0xE6), 4);  // the last step does not count down
+  EXPECT_EQ(P(0xE7), window);
+  Frame(2, 0x0200);
+  EXPECT_EQ(P(0x88), 8);
+  EXPECT_EQ(P(0x03), 12);
+}
+
+TEST_F(F5Test, ShortenedCommandsButtonWaitReturnsToTheLastStep) {
+  PutU8(kShortcut, 1);
+  Frame(0);
+  Frame(2);
+  ASSERT_EQ(P(0xE6), 6);
+  for (int i = 0; i < 11; ++i) Frame(0);
+  EXPECT_EQ(P(0xE6), 6);
+  Frame(0);  // runs out: back to the last step, run at once (stick 0 does not match)
+  EXPECT_EQ(P(0xE6), 4);
+  Frame(2);
+  EXPECT_EQ(P(0xE6), 6);
+}
+
+TEST_F(F5Test, ShortenedCommandIgnoresTheFloor) {
+  PutU8(kShortcut, 1);
+  PutU8(kRuleSet, 1);
+  Frame(0);
+  Frame(2);
+  PutU8(kPlayer + 0xE7, 2);
+  Frame(0, 0x0200);  // counted down to 1
+  EXPECT_EQ(P(0x88), 8);
+}
+
+TEST_F(F5Test, TheCloseButtonsWithTheOpponentInReachCancel) {
+  const struct {
+    uint32_t machine;
+    uint16_t last;
+    int32_t buttons;
+    bool cancels;
+  } cases[] = {{0xE6, 2, 0x0600, true}, {0x94, 2, 0x0060, true}, {0x90, 1, 0x0600, true},
+               {0x98, 6, 0x0060, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    SetUp();
+    PutU8(kShortcut, 1);
+    in_reach_ = 1;
+    Frame(0);
+    Frame(c.last, c.buttons);
+    EXPECT_EQ(P(0x03) == 12, !c.cancels);
+    if (c.cancels) EXPECT_EQ(CallsTo(addr::Player_ReachCheckIfAllowed).at(0).d[0], 0u);
+  }
+}
+
+TEST_F(F5Test, TheCloseTestKeepsTheButtonsForTheStrength) {
+  PutU8(kShortcut, 1);
+  Frame(0);
+  Frame(2, 0x0040);  // no close button pressed: the strength of 0x0040
+  EXPECT_EQ(P(0x88), 0);
+  EXPECT_EQ(P(0x97), 4);
+}
+
+// The clear, window and start routines.
+
+TEST_F(F5Test, WindowRoutinesDrawFromTheirTablesPlusTheBonus) {
+  const struct {
+    void (*routine)(guest::Caller&, uint8_t*);
+    uint32_t window, table;
+    uint8_t extra;
+  } cases[] = {{f5::F5_CommandE6Window, 0xE7, f5::kWindowsE6, 0}, {f5::F5_CommandE8Window, 0xE9, f5::kWindowsE8, 0},
+               {f5::F5_CommandEAWindow, 0xEB, f5::kWindowsEA, 0}, {f5::F5_Command90Window, 0x91, f5::kWindows90, 0},
+               {f5::F5_Command98Window, 0x99, f5::kWindows98, 0}, {f5::F5_CommandA0Window, 0xA1, f5::kWindowsA0, 8},
+               {f5::F5_Command94Window, 0x95, f5::kWindows94, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    SetUp();
+    PutU8(kPlayer + 0x381, 1);
+    PutU8(kBonus + 1, 3);
+    PutU8(c.table + 7, 0xFE);
+    Host(c.routine);
+    EXPECT_EQ(P(c.window), uint8_t(0xFE + 3 + c.extra));  // the sum wraps
+    EXPECT_EQ(Count(addr::Arcade_RandomByte), 1u);
+    // The shortened commands: 8, no random byte drawn.
+    SetUp();
+    PutU8(kShortcut, 1);
+    Host(c.routine);
+    EXPECT_EQ(P(c.window), 8);
+    EXPECT_EQ(Count(addr::Arcade_RandomByte), 0u);
+  }
+}
+
+TEST_F(F5Test, DashWindowIsFifteenUnderTheRuleSet) {
+  PutU8(kRuleSet, 1);
+  Host(f5::F5_Command98Window);
+  EXPECT_EQ(P(0x99), 15);
+  EXPECT_EQ(Count(addr::Arcade_RandomByte), 0u);
+  Host(f5::F5_Command94Window);
+  EXPECT_EQ(P(0x95), 5);
+}
+
+TEST_F(F5Test, StartRoutinesClearOnlyTheirOwnMachine) {
+  const struct {
+    void (*routine)(guest::Caller&, uint8_t*);
+    uint32_t machine;
+    uint32_t meter;
+  } cases[] = {{f5::F5_StartMove0, 0x94, 2},  {f5::F5_StartMove2, 0x90, 6},  {f5::F5_StartMove4, 0x98, 8},
+               {f5::F5_StartMove8, 0xE6, 6},  {f5::F5_StartMove10, 0xE8, 6}, {f5::F5_StartMove12, 0xEA, 6},
+               {f5::Player_EnterSpecialMoveClearA0, 0xA0, 0}};
+  const uint32_t machines[] = {0x90, 0x94, 0x98, 0xA0, 0xE6, 0xE8, 0xEA};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    SetUp();
+    for (uint32_t m : machines) PutU8(kPlayer + m, 4);
+    PutU8(kPlayer + 0x04, 6);
+    PutU8(kPlayer + 0x05, 2);
+    PutU16(kRam + 0x594, 9);
+    Host(c.routine);
+    for (uint32_t m : machines) EXPECT_EQ(P(m), m == c.machine ? 0 : 4) << m;
+    EXPECT_EQ(P(0x03), 12);
+    EXPECT_EQ(P(0x04), 0);
+    EXPECT_EQ(P(0x05), 0);
+    EXPECT_EQ(P(0x18B), 1);
+    EXPECT_EQ(U16(kRam + 0x594), 10);
+    EXPECT_EQ(arc().DL(0), 1u);
+    EXPECT_EQ(arc().FR(), 1);
+    if (c.meter != 0) {
+      EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Player_AddSuperMeter, addr::Match_BumpEventCounter}));
+      EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0], c.meter);
+    } else {
+      EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::Match_BumpEventCounter});
+    }
+  }
+}
+
+TEST_F(F5Test, ClearRoutines) {
+  for (auto [routine, byte] : {std::pair{&f5::F5_CommandE6Clear, 0xE6u}, std::pair{&f5::F5_CommandE8Clear, 0xE8u},
+                               std::pair{&f5::F5_CommandEAClear, 0xEAu}}) {
+    PutU8(kPlayer + byte, 6);
+    PutU8(kPlayer + byte + 1, 6);
+    Host(routine);
+    EXPECT_EQ(P(byte), 0);
+    EXPECT_EQ(P(byte + 1), 6);
+  }
+  PutU8(kPlayer + 0xA0, 8);
+  CallGuest(addr::CurObj_ClearByteA0);
+  EXPECT_EQ(P(0xA0), 0);
+  EXPECT_TRUE(Calls().empty());
+}
+
+// The deferred starts.
+
+TEST_F(F5Test, DeferredStartStartsTheRecordedMove) {
+  const struct {
+    uint8_t move;
+    uint32_t machine, strength;
+    uint32_t meter;
+  } cases[] = {{0, 0x94, 0x97, 2}, {2, 0x90, 0x93, 6}, {4, 0x98, 0x9B, 8},
+               {8, 0xE6, 0, 6},    {10, 0xE8, 0, 6},   {12, 0xEA, 0, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.move));
+    SetUp();
+    PutU8(kPlayer + 0x169, 1);
+    PutU8(kPlayer + 0x16A, c.move);
+    PutU8(kPlayer + 0x16B, 4);
+    PutU8(kPlayer + 0x9C, 1);
+    PutU8(kPlayer + c.machine, 6);
+    Host(f5::F5_DeferredMoveStart);
+    EXPECT_EQ(P(0x03), 12);
+    EXPECT_EQ(P(0x88), c.move);
+    EXPECT_EQ(P(c.machine), 0);
+    if (c.strength != 0) EXPECT_EQ(P(c.strength), 4);
+    EXPECT_EQ(P(0x9C), c.move == 2 ? 0 : 1);
+    EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0], c.meter);
+    EXPECT_EQ(arc().DL(0), 1u);
+  }
+}
+
+TEST_F(F5Test, DeferredStartAnswersZeroWithoutDeferralOrWhenRefused) {
+  PutU8(kPlayer + 0x16A, 8);
+  arc().SetDL(0, 5);
+  Host(f5::F5_DeferredMoveStart);
+  EXPECT_EQ(arc().DL(0), 0u);
+  EXPECT_EQ(arc().FR(), 0);
+  EXPECT_TRUE(Calls().empty());
+  PutU8(kPlayer + 0x169, 1);
+  refused_ = 1;
+  Host(f5::F5_DeferredMoveStart);
+  EXPECT_EQ(arc().DL(0), 0u);
+  EXPECT_NE(P(0x03), 12);
+  PutU8(kPlayer + 0x16A, 6);
+  super_refused_ = 1;
+  Host(f5::F5_DeferredMoveStart);
+  EXPECT_EQ(arc().DL(0), 0u);
+  EXPECT_NE(P(0x03), 12);
+}
+
+TEST_F(F5Test, DeferredSuperMoveKeepsTheMoveByteUnderRuleBit5) {
+  for (uint64_t rules : {uint64_t{0}, uint64_t{1} << 5}) {
+    SCOPED_TRACE(rules);
+    SetUp();
+    rules_ = rules;
+    PutU8(kPlayer + 0x169, 1);
+    PutU8(kPlayer + 0x16A, 6);
+    PutU8(kPlayer + 0x16B, 2);
+    PutU8(kPlayer + 0x88, 10);
+    PutU8(kPlayer + 0xA0, 8);
+    Host(f5::F5_DeferredMoveStart);
+    EXPECT_EQ(Count(addr::Player_SuperRuleCheckEntry), 1u);
+    EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 0u);
+    EXPECT_EQ(P(0xA3), 2);
+    EXPECT_EQ(P(0x88), rules == 0 ? 6 : 10);
+    EXPECT_EQ(P(0xA0), 0);
+    EXPECT_EQ(P(0x03), 12);
+    EXPECT_EQ(Count(addr::Player_AddSuperMeter), 0u);
+    EXPECT_EQ(arc().DL(0), 1u);
+  }
+}
+
+// The special-move state routine and the attack entries.
+
+TEST_F(F5Test, SpecialMoveStateHoldsDuringTheHitPause) {
+  PutU8(kPlayer + 0x47, 2);
+  PutU8(kPlayer + 0x88, 2);
+  LayTable(f5::kLeapGroundStates, 4);
+  Host(f5::F5_SpecialMoveState);
+  EXPECT_EQ(P(0x47), 1);
+  EXPECT_TRUE(Calls().empty());
+  Host(f5::F5_SpecialMoveState);
+  Host(f5::F5_SpecialMoveState);
+  EXPECT_EQ(P(0x47), 0);
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kHandler});
+}
+
+TEST_F(F5Test, Move2RunsItsGroundOrAirSubStateTable) {
+  LayTable(f5::kLeapGroundStates, 4);
+  PutU32(f5::kLeapAirStates + 4, kHandler + 0x40);
+  Stub(kHandler + 0x40);
+  PutU8(kPlayer + 0x88, 2);
+  PutU8(kPlayer + 0x04, 6);
+  arc().SetDL(0, 0);
+  Host(f5::F5_SpecialMoveState);
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kHandler + 12});
+  ClearCalls();
+  PutU8(kPlayer + 0x9C, 1);
+  PutU8(kPlayer + 0x04, 2);
+  Host(f5::F5_SpecialMoveState);
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kHandler + 0x40});
+}
+
+TEST_F(F5Test, AttackEntryWithoutANewButtonChangesNothing) {
+  for (auto entry : {&f5::F5_AttackEntry, &f5::F5_AttackEntry0}) {
+    SetUp();
+    PutU8(kPlayer + 0x188, 2);
+    PutU8(kPlayer + 0xE5, 1);
+    arc().SetDL(0, 7);
+    Host(entry);
+    EXPECT_EQ(arc().DL(0), 0u);
+    EXPECT_EQ(arc().FR(), 0);
+    EXPECT_EQ(P(0x188), 2);
+    EXPECT_EQ(P(0xE5), 1);
+    EXPECT_EQ(U16(kRam + 0x594), 0);
+  }
+}
+
+TEST_F(F5Test, AttackEntryStartsAPosture4Attack) {
+  attack_button_ = 1;
+  PutU8(kPlayer + 0x03, 8);
+  PutU8(kPlayer + 0xE5, 1);
+  PutU8(kPlayer + 0x87, 1);
+  PutU16(kPlayer + 0x390, 0x0024);
+  Host(f5::F5_AttackEntry);
+  EXPECT_EQ(P(0x188), 4);
+  EXPECT_EQ(P(0xE5), 0);
+  EXPECT_EQ(P(0x87), 0);
+  EXPECT_EQ(P(0x03), 8);
+  EXPECT_EQ(arc().DW(6), 0x0024);
+  EXPECT_EQ(U16(kRam + 0x594), 1);
+  EXPECT_EQ(arc().DL(0), 1u);
+  EXPECT_EQ(arc().FR(), 1);
+}
+
+TEST_F(F5Test, AttackEntry0StartsAPosture0AttackThroughItsSetUpTable) {
+  attack_button_ = 1;
+  LayTable(f5::kAttackSetups0, 2);
+  PutU8(kPlayer + 0x186, 2);
+  PutU8(kPlayer + 0x188, 4);
+  PutU8(kPlayer + 0xE5, 1);
+  PutU16(kPlayer + 0x390, 0x0108);
+  Host(f5::F5_AttackEntry0);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Player_ReadAttackButton, kHandler + 4}));
+  EXPECT_EQ(CallsTo(kHandler + 4).at(0).d[6] & 0xFFFF, 0x0108u);
+  EXPECT_EQ(P(0x188), 0);
+  EXPECT_EQ(P(0xE5), 1);
+  EXPECT_EQ(U16(kRam + 0x594), 1);
+  EXPECT_EQ(arc().DL(0), 1u);
+  EXPECT_EQ(arc().FR(), 1);
+}
+
+TEST_F(F5Test, AttackStateHoldsDuringTheHitPause) {
+  PutU8(kPlayer + 0x47, 1);
+  Host(f5::F5_AttackState);
+  EXPECT_EQ(P(0x47), 0);
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(F5Test, AttackByStrengthRunsTheSetUpThenAnimation4A) {
+  LayTable(f5::kStrengthSetups, 3);
+  Stub(kHandler + 8, [this](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + 0x180, 5); });
+  PutU8(kPlayer + 0x187, 4);
+  arc().SetDL(0, 0);
+  Host(f5::F5_AttackByStrength);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{kHandler + 8, addr::Player_SetAnimation}));
+  ExpectAnimation(0x4A, 5);
+}
+
+TEST_F(F5Test, TheSmallDispatchersCallTheirTablesEntry) {
+  const struct {
+    void (*routine)(guest::Caller&, uint8_t*);
+    uint32_t byte, table, entries;
+    uint8_t value;
+    uint32_t entry;
+  } cases[] = {{f5::F5_DispatchBySubIndexA, 0x180, f5::kSubIndexA, 7, 3, 3},
+               {f5::F5_DispatchBySubIndexB, 0x180, f5::kSubIndexB, 3, 2, 2},
+               {f5::F5_DispatchSubStateA, 0x04, f5::kSubStateA, 3, 4, 2},
+               {f5::F5_DispatchSubStateB, 0x04, f5::kSubStateB, 6, 10, 5},
+               {f5::F5_DispatchSubStateC, 0x04, f5::kSubStateC, 2, 2, 1},
+               {f5::F5_DispatchSubStateD, 0x04, f5::kSubStateD, 5, 8, 4},
+               {f5::F5_DispatchSubStateE, 0x04, f5::kSubStateE, 6, 6, 3},
+               {f5::F5_DispatchSubStateF, 0x04, f5::kSubStateF, 11, 20, 10},
+               {f5::F5_DispatchSubSubState, 0x05, f5::kSubSubState, 5, 8, 4},
+               {f5::F5_DispatchLeapGround, 0x04, f5::kLeapGroundStates, 4, 6, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    SetUp();
+    LayTable(c.table, c.entries);
+    PutU8(kPlayer + c.byte, c.value);
+    arc().SetDL(0, 0);
+    Host(c.routine);
+    EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kHandler + 4 * c.entry});
+  }
+}
+
+TEST_F(F5Test, WalkToSequenceObjectStopsWithin0x30Pixels) {
+  const struct {
+    uint8_t facing;
+    uint16_t player_x, object_x;
+    bool arrives;
+  } cases[] = {{1, 0x100, 0x131, true},   // 0x2F after the step
+               {1, 0x100, 0x132, false},  // exactly 0x30: walks on
+               {0, 0x100, 0x0CE, true},   // -0x30 after the step
+               {0, 0x100, 0x0CD, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object_x);
+    SetUp();
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU16(kPlayer + 0x08, c.player_x);
+    PutU16(kPlayer + 0x0A, 0x8000);
+    PutU16(kPlayer + 0xD0, 0x1200);
+    PutU16(kRam + 0x1200 + 0x08, c.object_x);
+    PutU8(kPlayer + 0x05, 2);
+    Host(f5::F5_WalkToSequenceObject);
+    EXPECT_EQ(U16(kPlayer + 0x08), uint16_t(c.player_x + (c.facing ? 2 : -2)));
+    EXPECT_EQ(U16(kPlayer + 0x0A), 0x8000);
+    EXPECT_EQ(P(0x05), c.arrives ? 4 : 2);
+    EXPECT_EQ(Targets(Calls()),
+              std::vector<uint32_t>{c.arrives ? addr::DebugOutputSink : addr::CurObj_StepAnimation});
+  }
+}
+
+}  // namespace specials_f5_test
