@@ -314,6 +314,14 @@ constexpr HostTable<7> kDeferredStarts = {F5_Command94Deferred, F5_Command90Defe
                                           F5_CommandA0Deferred, F5_CommandE6Deferred, F5_CommandE8Deferred,
                                           F5_CommandEADeferred};
 constexpr HostTable<7> kMoves = {nullptr, F5_Move2State, nullptr, nullptr, nullptr, nullptr, nullptr};
+// Move 2's sub-states: the take-off (or the air entry), the rise, the fall to the landing.
+constexpr HostTable<4> kLeapGround = {F5_LeapStart, F5_LeapRise, F5_LeapLand, nullptr};
+constexpr HostTable<3> kLeapAir = {F5_LeapAirBoost, F5_LeapRise, F5_LeapLand};
+constexpr HostTable<4> kTableA5 = {F5_FollowUp8Start, F5_FollowUp8Tap6, F5_FollowUp8Tap2, F5_FollowUp8Button};
+constexpr HostTable<4> kTableA7 = {F5_FollowUp10Start, F5_FollowUp10Tap6, F5_FollowUp10Tap4,
+                                   F5_FollowUp10Button};
+constexpr HostTable<6> kTableA9 = {F5_FollowUp12Start, F5_FollowUp12Tap5, F5_FollowUp12Tap4,
+                                   F5_FollowUp12Tap6,  F5_FollowUp12Tap2, F5_FollowUp12Button};
 constexpr HostTable<2> kSetups = {nullptr, nullptr};
 constexpr HostTable<3> kPostures = {nullptr, nullptr, nullptr};
 constexpr HostTable<2> kByKind = {nullptr, nullptr};
@@ -328,8 +336,6 @@ void Dispatch(Caller& call, uint8_t* base, uint32_t byte, const HostTable<N>& ta
 }
 
 // The dispatchers whose tables stand in the game's data.
-constexpr SwitchTable kLeapAir = {specials::field::kSubState, kLeapAirStates, 3};
-constexpr SwitchTable kLeapGround = {specials::field::kSubState, kLeapGroundStates, 4};
 constexpr SwitchTable kSetups0 = {specials::field::kKind, kAttackSetups0, 2};
 constexpr SwitchTable kByStrength = {specials::field::kStrength, kStrengthSetups, 3};
 constexpr SwitchTable kBySubIndexA = {specials::field::kSubIndex, kSubIndexA, 7, Selector::WordTwice};
@@ -521,12 +527,211 @@ void F5_SpecialMoveState(Caller& call, uint8_t* base) {
 }
 void F5_Move2State(Caller& call, uint8_t* base) {
   if (Player(base).U8(field::kAirVariant) != 0) {
-    DispatchState(call, base, kLeapAir);
+    RunByState(call, base, specials::field::kSubState, kLeapAir);
     return;
   }
   F5_DispatchLeapGround(call, base);
 }
-void F5_DispatchLeapGround(Caller& call, uint8_t* base) { DispatchState(call, base, kLeapGround); }
+void F5_DispatchLeapGround(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kLeapGround);
+}
+
+// The leaping move: a jump whose speed follows the strength and the rule set, or a boost of the flight
+// when it starts in the air; it ends on the landing.
+
+namespace {
+inline constexpr uint16_t kLeapAnimation = 0x50;
+inline constexpr uint16_t kLeapRiseSpeed = 0x0400, kLeapGravity = 0x0060, kLeapHighGravity = 0x0020;
+inline constexpr uint16_t kLeapHighGround = 0x0050;
+inline constexpr uint32_t kLeapSoundSide0 = 0x67, kLeapSoundSide1 = 0x13D;
+inline constexpr uint32_t kSoundPlace = 0x00062010u, kSoundPlaceFacing = 0x00050010u;
+inline constexpr uint32_t kLeapSoundParameter = 0x0180004Cu;
+
+uint8_t LeapStrength(const Player& p) { return p.U8(field::kStrength90); }
+uint8_t LeapCount(const Player& p) { return uint8_t((LeapStrength(p) >> 1) + 2); }
+void LeapAnimation(Caller& call, uint8_t* base, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDL(1, kLeapAnimation);
+  arc.SetDL(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+}  // namespace
+
+void F5_LeapSound(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::SaveArcadeRegisters);
+  if (p.U8(specials::field::kSideIndex) == 0) {
+    arc.SetDL(1, kLeapSoundSide0);
+  } else {
+    arc.SetDW(1, uint16_t(kLeapSoundSide1));
+  }
+  arc.SetDL(2, p.U8(fighters::field::kFacing) == 0 ? kSoundPlace : kSoundPlaceFacing);
+  arc.SetDL(3, kLeapSoundParameter);
+  call(addr::SoundCmd_RequestFromRegisters);
+  call(addr::RestoreArcadeRegisters);
+}
+
+void F5_LeapStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  F5_LeapSound(call, base);
+  p.Set8(field::kMoveCount, LeapCount(p));
+  const uint32_t speeds = AlternativeRules(base) ? kLeapSpeedsRules : kLeapSpeeds;
+  uint16_t speed = vela::Load16(base, GA(speeds) + LeapStrength(p));
+  p.Set16(fighters::field::kAccelerationX, 0);
+  if (p.U8(fighters::field::kFacing) == 0) speed = uint16_t(-speed);
+  p.Set16(fighters::field::kVelocityX, speed);
+  p.Set16(fighters::field::kVelocityY, kLeapRiseSpeed);
+  p.Set16(fighters::field::kAccelerationY, kLeapGravity);
+  p.Set16(field::kHeightFraction, 0);
+  p.Set8(fighters::field::kAirborne, 1);
+  LeapAnimation(call, base, 0);
+}
+
+void F5_LeapAirBoost(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  p.Set8(field::kLeapClearE4, 0);
+  p.Set8(field::kLeapClear9D, 0);
+  const bool rising = p.S16(fighters::field::kVelocityY) >= 0;
+  if (rising && p.U16(fighters::field::kY) >= kLeapHighGround) {
+    p.Set16(fighters::field::kAccelerationY, kLeapHighGravity);
+  }
+  uint16_t boost = 0;
+  if (rising) {
+    boost = vela::Load16(base, GA(kLeapBoosts) + LeapStrength(p));
+    const int16_t speed = p.S16(fighters::field::kVelocityX);
+    const bool backwards = speed != 0 ? speed < 0 : p.U8(fighters::field::kFacing) == 0;
+    if (backwards) boost = uint16_t(-boost);
+  }
+  arc.SetDW(1, boost);
+  p.Set16(fighters::field::kVelocityX, uint16_t(p.U16(fighters::field::kVelocityX) + boost));
+  p.Set8(field::kMoveCount, LeapCount(p));
+  call(addr::CurObj_AccelerateAndMove);
+  F5_LeapSound(call, base);
+  LeapAnimation(call, base, uint8_t((LeapStrength(p) >> 1) + 5));
+  call(addr::Player_SideMatchesRam3F0);
+}
+
+void F5_LeapRise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_MoveUnlessFrozen);
+  if (p.S16(fighters::field::kVelocityY) < 0) {
+    StepOn(p, specials::field::kSubState);
+    LeapAnimation(call, base, LeapCount(p));
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+void F5_LeapLand(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_MoveUnlessFrozen);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(fighters::field::kAirborne, 0);
+  call(addr::Arcade_RandomByte);
+  const uint32_t table = vela::Load32(base, GA(kLandingParameters));
+  p.Set8(field::kLandingParameter, vela::Load8(base, table + (arc.DL(0) & 0x0F)));
+  call(addr::Player_EnterState4);
+}
+
+// The follow-up command machines: while a chain move runs, the first to complete names the next.
+
+namespace {
+struct FollowUp {
+  uint32_t state, window, table;
+  std::array<uint8_t, kMaxSteps> directions;
+  uint8_t result;
+};
+constexpr FollowUp kFollowUp8 = {field::kCmdA5, field::kWindowA5, kWindowsA5, {4, 6, 2}, kMove8};
+constexpr FollowUp kFollowUp10 = {field::kCmdA7, field::kWindowA7, kWindowsA7, {2, 6, 4}, kMove10};
+constexpr FollowUp kFollowUp12 = {field::kCmdA9, field::kWindowA9, kWindowsA9, {1, 5, 4, 6, 2}, kMove12};
+
+// A window drawn from the machine's table alone.
+void FollowUpWindow(Caller& call, uint8_t* base, const FollowUp& f) {
+  Arc arc(base);
+  call(addr::Arcade_RandomByte);
+  const uint16_t index = arc.DW(0) & 0x001F;
+  arc.SetDW(0, index);
+  Player(base).Set8(f.window, vela::Load8(base, GA(f.table) + index));
+}
+void FollowUpAdvance(Caller& call, uint8_t* base, const FollowUp& f) {
+  StepOn(Player(base), f.state);
+  FollowUpWindow(call, base, f);
+}
+void FollowUpButtons(Caller& call, uint8_t* base, const FollowUp& f) {
+  if (NewButtons(call, base, kUpperGroup)) Player(base).Set8(field::kFollowUp, f.result);
+}
+void FollowUpStart(Caller& call, uint8_t* base, const FollowUp& f) {
+  const Player p(base);
+  if (StickValue(p) == f.directions[0]) {
+    FollowUpAdvance(call, base, f);
+  } else {
+    p.Set8(f.state, 0);
+  }
+}
+// A step's window counted down; false (the machine reset) when it ran out.
+bool FollowUpCounts(const Player& p, const FollowUp& f) {
+  if (!CountDown(p, f.window)) return true;
+  p.Set8(f.state, 0);
+  return false;
+}
+void FollowUpTap(Caller& call, uint8_t* base, const FollowUp& f, std::size_t step) {
+  const Player p(base);
+  if (!FollowUpCounts(p, f)) return;
+  if (StickValue(p) == f.directions[step]) FollowUpAdvance(call, base, f);
+}
+void FollowUpLastTap(Caller& call, uint8_t* base, const FollowUp& f, std::size_t step) {
+  const Player p(base);
+  if (!FollowUpCounts(p, f)) return;
+  if (StickValue(p) != f.directions[step]) return;
+  StepOn(p, f.state);
+  p.Set8(f.window, kButtonWindow);
+  FollowUpButtons(call, base, f);
+}
+void FollowUpButton(Caller& call, uint8_t* base, const FollowUp& f) {
+  if (FollowUpCounts(Player(base), f)) FollowUpButtons(call, base, f);
+}
+}  // namespace
+
+void F5_RunFollowUpMachines(Caller& call, uint8_t* base) {
+  F5_DispatchA5(call, base);
+  F5_DispatchA7(call, base);
+  F5_DispatchA9(call, base);
+}
+void F5_DispatchA5(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmdA5, kTableA5); }
+void F5_DispatchA7(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmdA7, kTableA7); }
+void F5_DispatchA9(Caller& call, uint8_t* base) { Dispatch(call, base, field::kCmdA9, kTableA9); }
+void F5_FollowUp8Start(Caller& call, uint8_t* base) { FollowUpStart(call, base, kFollowUp8); }
+void F5_FollowUp8Tap6(Caller& call, uint8_t* base) { FollowUpTap(call, base, kFollowUp8, 1); }
+void F5_FollowUp8Tap2(Caller& call, uint8_t* base) { FollowUpLastTap(call, base, kFollowUp8, 2); }
+void F5_FollowUp8Button(Caller& call, uint8_t* base) { FollowUpButton(call, base, kFollowUp8); }
+void F5_FollowUp10Start(Caller& call, uint8_t* base) { FollowUpStart(call, base, kFollowUp10); }
+void F5_FollowUp10Tap6(Caller& call, uint8_t* base) { FollowUpTap(call, base, kFollowUp10, 1); }
+void F5_FollowUp10Tap4(Caller& call, uint8_t* base) { FollowUpLastTap(call, base, kFollowUp10, 2); }
+void F5_FollowUp10Button(Caller& call, uint8_t* base) { FollowUpButton(call, base, kFollowUp10); }
+void F5_FollowUp12Start(Caller& call, uint8_t* base) { FollowUpStart(call, base, kFollowUp12); }
+void F5_FollowUp12Tap5(Caller& call, uint8_t* base) { FollowUpTap(call, base, kFollowUp12, 1); }
+void F5_FollowUp12Tap4(Caller& call, uint8_t* base) { FollowUpTap(call, base, kFollowUp12, 2); }
+void F5_FollowUp12Tap6(Caller& call, uint8_t* base) { FollowUpTap(call, base, kFollowUp12, 3); }
+void F5_FollowUp12Tap2(Caller& call, uint8_t* base) { FollowUpLastTap(call, base, kFollowUp12, 4); }
+void F5_FollowUp12Button(Caller& call, uint8_t* base) { FollowUpButton(call, base, kFollowUp12); }
+void F5_FollowUp8Reset(Caller&, uint8_t* base) { Player(base).Set8(field::kCmdA5, 0); }
+void F5_FollowUp10Reset(Caller&, uint8_t* base) { Player(base).Set8(field::kCmdA7, 0); }
+void CurObj_ClearByteA9(Caller&, uint8_t* base) { Player(base).Set8(field::kCmdA9, 0); }
+void F5_FollowUp8Window(Caller& call, uint8_t* base) { FollowUpWindow(call, base, kFollowUp8); }
+void F5_FollowUp10Window(Caller& call, uint8_t* base) { FollowUpWindow(call, base, kFollowUp10); }
+void F5_FollowUp12Window(Caller& call, uint8_t* base) { FollowUpWindow(call, base, kFollowUp12); }
+void F5_FollowUp8Done(Caller&, uint8_t* base) { Player(base).Set8(field::kFollowUp, kMove8); }
+void F5_FollowUp10Done(Caller&, uint8_t* base) { Player(base).Set8(field::kFollowUp, kMove10); }
+void F5_FollowUp12Done(Caller&, uint8_t* base) { Player(base).Set8(field::kFollowUp, kMove12); }
 
 // The attack entries: posture 4 (its close variant turns the player to state 10) and posture 0.
 

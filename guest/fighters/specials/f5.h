@@ -21,6 +21,10 @@ inline constexpr uint32_t kAirVariant = 0x9C;
 inline constexpr uint32_t kCmdA0 = 0xA0, kWindowA0 = 0xA1, kFoundA0 = 0xA2, kStrengthA0 = 0xA3;
 inline constexpr uint32_t kCmdE6 = 0xE6, kWindowE6 = 0xE7, kCmdE8 = 0xE8, kWindowE8 = 0xE9;
 inline constexpr uint32_t kCmdEA = 0xEA, kWindowEA = 0xEB;
+inline constexpr uint32_t kFollowUp = 0xA4, kCmdA5 = 0xA5, kWindowA5 = 0xA6, kCmdA7 = 0xA7, kWindowA7 = 0xA8;
+inline constexpr uint32_t kCmdA9 = 0xA9, kWindowA9 = 0xAA;
+inline constexpr uint32_t kMoveCount = 0x1A, kHeightFraction = 0x0E, kLeapClear9D = 0x9D, kLeapClearE4 = 0xE4;
+inline constexpr uint32_t kLandingParameter = 0x191;
 }  // namespace field
 
 // The game's data the file reads: the machines' random window tables and the strength floors.
@@ -28,8 +32,10 @@ inline constexpr uint32_t kWindowsE6 = 0x83A2EFA4u, kWindowsE8 = 0x83A2EFC4u, kW
 inline constexpr uint32_t kWindows90 = 0x83A2F004u, kWindows98 = 0x83A2F024u, kWindowsA0 = 0x83A2F044u;
 inline constexpr uint32_t kWindows94 = 0x83A2F064u;
 inline constexpr uint32_t kFloors94 = 0x83A2F12Cu, kFloors90 = 0x83A2F1A8u, kFloors98 = 0x83A2F124u;
+inline constexpr uint32_t kWindowsA5 = 0x83A2F094u, kWindowsA7 = 0x83A2F0B4u, kWindowsA9 = 0x83A2F0D4u;
+inline constexpr uint32_t kLeapSpeeds = 0x83A2F17Cu, kLeapSpeedsRules = 0x83A2F184u, kLeapBoosts = 0x83A2F174u;
+inline constexpr uint32_t kLandingParameters = 0x83B3D2F4u;  // a long: the 16-byte table
 // The tables of the dispatchers that stand in the game's data.
-inline constexpr uint32_t kLeapAirStates = 0x83A2F2E8u, kLeapGroundStates = 0x83A2F29Cu;
 inline constexpr uint32_t kAttackSetups0 = 0x83A2F1B0u, kStrengthSetups = 0x83A2F1B8u;
 inline constexpr uint32_t kSubIndexA = 0x83A2F1DCu, kSubIndexB = 0x83A2F1F8u;
 inline constexpr uint32_t kSubStateA = 0x83A2F168u, kSubStateB = 0x83A2F1C4u, kSubStateC = 0x83A2F204u;
@@ -63,6 +69,42 @@ void F5_DispatchSubStateE(Caller& call, uint8_t* base);
 void F5_DispatchSubStateF(Caller& call, uint8_t* base);
 void F5_DispatchSubSubState(Caller& call, uint8_t* base);
 void F5_WalkToSequenceObject(Caller& call, uint8_t* base);
+
+// The leaping move (move 2).
+void F5_LeapStart(Caller& call, uint8_t* base);
+void F5_LeapAirBoost(Caller& call, uint8_t* base);
+void F5_LeapRise(Caller& call, uint8_t* base);
+void F5_LeapLand(Caller& call, uint8_t* base);
+void F5_LeapSound(Caller& call, uint8_t* base);
+
+// The follow-up command machines of the chain moves.
+void F5_RunFollowUpMachines(Caller& call, uint8_t* base);
+void F5_DispatchA5(Caller& call, uint8_t* base);
+void F5_DispatchA7(Caller& call, uint8_t* base);
+void F5_DispatchA9(Caller& call, uint8_t* base);
+void F5_FollowUp8Start(Caller& call, uint8_t* base);
+void F5_FollowUp8Tap6(Caller& call, uint8_t* base);
+void F5_FollowUp8Tap2(Caller& call, uint8_t* base);
+void F5_FollowUp8Button(Caller& call, uint8_t* base);
+void F5_FollowUp10Start(Caller& call, uint8_t* base);
+void F5_FollowUp10Tap6(Caller& call, uint8_t* base);
+void F5_FollowUp10Tap4(Caller& call, uint8_t* base);
+void F5_FollowUp10Button(Caller& call, uint8_t* base);
+void F5_FollowUp12Start(Caller& call, uint8_t* base);
+void F5_FollowUp12Tap5(Caller& call, uint8_t* base);
+void F5_FollowUp12Tap4(Caller& call, uint8_t* base);
+void F5_FollowUp12Tap6(Caller& call, uint8_t* base);
+void F5_FollowUp12Tap2(Caller& call, uint8_t* base);
+void F5_FollowUp12Button(Caller& call, uint8_t* base);
+void F5_FollowUp8Reset(Caller& call, uint8_t* base);
+void F5_FollowUp10Reset(Caller& call, uint8_t* base);
+void CurObj_ClearByteA9(Caller& call, uint8_t* base);
+void F5_FollowUp8Window(Caller& call, uint8_t* base);
+void F5_FollowUp10Window(Caller& call, uint8_t* base);
+void F5_FollowUp12Window(Caller& call, uint8_t* base);
+void F5_FollowUp8Done(Caller& call, uint8_t* base);
+void F5_FollowUp10Done(Caller& call, uint8_t* base);
+void F5_FollowUp12Done(Caller& call, uint8_t* base);
 
 // The command dispatchers.
 void F5_Dispatch90(Caller& call, uint8_t* base);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "guest/core/call.h"
@@ -615,30 +616,261 @@ TEST_F(F5Test, DeferredSuperMoveKeepsTheMoveByteUnderRuleBit5) {
 TEST_F(F5Test, SpecialMoveStateHoldsDuringTheHitPause) {
   PutU8(kPlayer + 0x47, 2);
   PutU8(kPlayer + 0x88, 2);
-  LayTable(f5::kLeapGroundStates, 4);
   Host(f5::F5_SpecialMoveState);
   EXPECT_EQ(P(0x47), 1);
   EXPECT_TRUE(Calls().empty());
   Host(f5::F5_SpecialMoveState);
+  EXPECT_TRUE(Calls().empty());
   Host(f5::F5_SpecialMoveState);
   EXPECT_EQ(P(0x47), 0);
-  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kHandler});
+  EXPECT_EQ(P(0x04), 2);  // the take-off ran
 }
 
-TEST_F(F5Test, Move2RunsItsGroundOrAirSubStateTable) {
-  LayTable(f5::kLeapGroundStates, 4);
-  PutU32(f5::kLeapAirStates + 4, kHandler + 0x40);
-  Stub(kHandler + 0x40);
+// The leaping move.
+
+TEST_F(F5Test, Move2RunsTheTakeOffOnTheGroundAndTheBoostInTheAir) {
   PutU8(kPlayer + 0x88, 2);
-  PutU8(kPlayer + 0x04, 6);
-  arc().SetDL(0, 0);
+  PutU8(kPlayer + 0xE4, 1);
   Host(f5::F5_SpecialMoveState);
-  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kHandler + 12});
-  ClearCalls();
+  EXPECT_EQ(P(0x181), 1);
+  EXPECT_EQ(P(0xE4), 1);
+  SetUp();
+  PutU8(kPlayer + 0x88, 2);
   PutU8(kPlayer + 0x9C, 1);
-  PutU8(kPlayer + 0x04, 2);
+  PutU8(kPlayer + 0xE4, 1);
   Host(f5::F5_SpecialMoveState);
-  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{kHandler + 0x40});
+  EXPECT_EQ(P(0xE4), 0);
+  EXPECT_EQ(P(0x181), 0);
+  EXPECT_EQ(P(0x04), 2);
+  // Then the rise, then the fall, in both versions.
+  PutU16(kPlayer + 0x3E, 0xFF00);
+  Stub(addr::CurObj_MoveUnlessFrozen);
+  Host(f5::F5_SpecialMoveState);
+  EXPECT_EQ(P(0x04), 4);
+  Stub(addr::CurObj_CheckLanding);
+  Stub(addr::Player_EnterState4);
+  ClearCalls();
+  Host(f5::F5_SpecialMoveState);
+  EXPECT_EQ(Count(addr::CurObj_CheckLanding), 1u);
+}
+
+struct TakeOff {
+  uint8_t facing, strength, rules;
+  uint16_t speed;
+};
+
+TEST_F(F5Test, LeapStartTakesOffWithTheStrengthsSpeed) {
+  const TakeOff cases[] = {{1, 0, 0, 0x0210}, {1, 4, 0, 0x0230}, {0, 2, 0, uint16_t(-0x0220)},
+                           {1, 2, 1, 0x0320}, {0, 4, 1, uint16_t(-0x0330)}};
+  for (const TakeOff& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.facing) << int(c.strength) << int(c.rules));
+    SetUp();
+    for (uint32_t s = 0; s < 3; ++s) {
+      PutU16(f5::kLeapSpeeds + 2 * s, uint16_t(0x0210 + 0x10 * s));
+      PutU16(f5::kLeapSpeedsRules + 2 * s, uint16_t(0x0310 + 0x10 * s));
+    }
+    PutU8(kRuleSet, c.rules);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU8(kPlayer + 0x93, c.strength);
+    PutU16(kPlayer + 0x40, 0x1234);
+    PutU16(kPlayer + 0x0E, 0x5555);
+    Host(f5::F5_LeapStart);
+    EXPECT_EQ(P(0x04), 2);
+    EXPECT_EQ(P(0x1A), c.strength / 2 + 2);
+    EXPECT_EQ(U16(kPlayer + 0x3C), c.speed);
+    EXPECT_EQ(U16(kPlayer + 0x40), 0);
+    EXPECT_EQ(U16(kPlayer + 0x3E), 0x0400);
+    EXPECT_EQ(U16(kPlayer + 0x42), 0x0060);
+    EXPECT_EQ(U16(kPlayer + 0x0E), 0);
+    EXPECT_EQ(P(0x181), 1);
+    EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::SaveArcadeRegisters, addr::SoundCmd_RequestFromRegisters,
+                                                       addr::RestoreArcadeRegisters, addr::Player_SetAnimation}));
+    const auto sound = Only(addr::SoundCmd_RequestFromRegisters);
+    EXPECT_EQ(sound.d[1], 0x67u);
+    EXPECT_EQ(sound.d[2], c.facing ? 0x00050010u : 0x00062010u);
+    EXPECT_EQ(sound.d[3], 0x0180004Cu);
+    ExpectAnimation(0x50, 0);
+  }
+}
+
+TEST_F(F5Test, LeapSoundOfSide1) {
+  PutU8(kPlayer + 0x381, 1);
+  arc().SetDL(1, 0xABCD0000u);
+  Host(f5::F5_LeapSound);
+  EXPECT_EQ(Only(addr::SoundCmd_RequestFromRegisters).d[1], 0xABCD013Du);
+}
+
+TEST_F(F5Test, LeapAirBoostAddsToTheFlightWhileRising) {
+  const struct {
+    const char* name;
+    uint16_t vy, height, vx;
+    uint8_t facing;
+    uint16_t gravity, vx_after;
+  } cases[] = {
+      {"rising high, facing", 0x0100, 0x0050, 0, 1, 0x0020, 0x0180},
+      {"rising low", 0x0000, 0x004F, 0, 1, 0x0048, 0x0180},
+      {"rising, facing 0", 0x0100, 0x0080, 0, 0, 0x0020, uint16_t(-0x0180)},
+      {"rising, moving backwards", 0x0100, 0x0080, uint16_t(-0x0100), 1, 0x0020, uint16_t(-0x0280)},
+      {"rising, moving forwards facing 0", 0x0100, 0x0080, 0x0100, 0, 0x0020, 0x0280},
+      {"falling", 0xFF00, 0x0080, 0x0100, 1, 0x0048, 0x0100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (uint32_t s = 0; s < 3; ++s) PutU16(f5::kLeapBoosts + 2 * s, uint16_t(0x0100 + 0x80 * s));
+    PutU8(kPlayer + 0x93, 2);
+    PutU8(kPlayer + 0x04, 0);
+    PutU8(kPlayer + 0x9D, 1);
+    PutU8(kPlayer + 0xE4, 1);
+    PutU16(kPlayer + 0x3E, c.vy);
+    PutU16(kPlayer + 0x0C, c.height);
+    PutU16(kPlayer + 0x3C, c.vx);
+    PutU16(kPlayer + 0x42, 0x0048);
+    PutU8(kPlayer + 0x12, c.facing);
+    Host(f5::F5_LeapAirBoost);
+    EXPECT_EQ(P(0x04), 2);
+    EXPECT_EQ(P(0x9D), 0);
+    EXPECT_EQ(P(0xE4), 0);
+    EXPECT_EQ(P(0x1A), 3);
+    EXPECT_EQ(U16(kPlayer + 0x42), c.gravity);
+    EXPECT_EQ(U16(kPlayer + 0x3C), c.vx_after);
+    EXPECT_EQ(Targets(Calls()),
+              (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::SaveArcadeRegisters,
+                                     addr::SoundCmd_RequestFromRegisters, addr::RestoreArcadeRegisters,
+                                     addr::Player_SetAnimation, addr::Player_SideMatchesRam3F0}));
+    ExpectAnimation(0x50, 6);
+  }
+}
+
+TEST_F(F5Test, LeapRiseTurnsToTheFallWhenTheSpeedGoesDown) {
+  Stub(addr::CurObj_MoveUnlessFrozen);
+  PutU8(kPlayer + 0x93, 4);
+  PutU8(kPlayer + 0x04, 2);
+  PutU16(kPlayer + 0x3E, 0);
+  Host(f5::F5_LeapRise);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_MoveUnlessFrozen, addr::CurObj_StepAnimation}));
+  ClearCalls();
+  PutU16(kPlayer + 0x3E, 0xFFFF);
+  Host(f5::F5_LeapRise);
+  EXPECT_EQ(P(0x04), 4);
+  ExpectAnimation(0x50, 4);
+}
+
+TEST_F(F5Test, LeapLandEndsOnTheLandingWithARandomParameter) {
+  int32_t landed = 0;
+  Stub(addr::CurObj_MoveUnlessFrozen);
+  Stub(addr::Player_EnterState4);
+  Answer(addr::CurObj_CheckLanding, landed, Reply::Register);
+  constexpr uint32_t kParameters = 0x40003000u;
+  PutU32(f5::kLandingParameters, kParameters);
+  PutU8(kParameters + 7, 0x2C);
+  PutU8(kPlayer + 0x181, 1);
+  Host(f5::F5_LeapLand);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_MoveUnlessFrozen, addr::CurObj_CheckLanding,
+                                                     addr::CurObj_StepAnimation}));
+  EXPECT_EQ(P(0x181), 1);
+  ClearCalls();
+  landed = 1;
+  Host(f5::F5_LeapLand);
+  EXPECT_EQ(P(0x181), 0);
+  EXPECT_EQ(P(0x191), 0x2C);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_MoveUnlessFrozen, addr::CurObj_CheckLanding,
+                                                     addr::Arcade_RandomByte, addr::Player_EnterState4}));
+}
+
+// The follow-up command machines.
+
+struct FollowUpCase {
+  const char* name;
+  std::vector<uint16_t> sticks;  // the last with the button
+  uint32_t machine;
+  uint8_t result;
+};
+
+class F5FollowUpTest : public F5Test {
+ protected:
+  void SetUp() override {
+    F5Test::SetUp();
+    for (uint32_t table : {f5::kWindowsA5, f5::kWindowsA7, f5::kWindowsA9}) {
+      for (uint32_t i = 0; i < 32; ++i) PutU8(table + i, i == 7 ? window_ : 0x55);
+    }
+  }
+  void Run(uint16_t stick, int32_t pressed = 0, int32_t released = 0) {
+    PutU16(kPlayer + 0x3A4, stick);
+    pressed_ = pressed;
+    released_ = released;
+    Host(f5::F5_RunFollowUpMachines);
+  }
+};
+
+TEST_F(F5FollowUpTest, EachFollowUpNamesItsChainMove) {
+  const FollowUpCase cases[] = {{"8", {4, 6, 2}, 0xA5, 8}, {"10", {2, 6, 4}, 0xA7, 10},
+                                {"12", {1, 5, 4, 6, 2}, 0xA9, 12}};
+  for (const FollowUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (std::size_t i = 0; i + 1 < c.sticks.size(); ++i) Run(c.sticks[i]);
+    EXPECT_EQ(P(c.machine), 2 * (c.sticks.size() - 1));
+    EXPECT_EQ(P(c.machine + 1), 5);
+    Run(c.sticks.back(), 0x0400);
+    EXPECT_EQ(P(0xA4), c.result);
+    EXPECT_EQ(P(c.machine), 2 * c.sticks.size());  // the machine stays at its button step
+    EXPECT_EQ(P(c.machine + 1), 12);
+  }
+}
+
+TEST_F(F5FollowUpTest, AReleaseLaterInTheButtonWindowCompletes) {
+  Run(4);
+  Run(6);
+  Run(2);
+  EXPECT_EQ(P(0xA4), 0);
+  Run(0);
+  Run(0, 0, 0x0100);
+  EXPECT_EQ(P(0xA4), 8);
+  EXPECT_EQ(P(0xA6), 10);
+}
+
+TEST_F(F5FollowUpTest, TheWindowResetsAndAWrongDirectionWaits) {
+  Run(4);
+  for (int i = 0; i < 4; ++i) Run(3);  // a wrong direction waits while the window lasts
+  EXPECT_EQ(P(0xA5), 2);
+  EXPECT_EQ(P(0xA6), 1);
+  Run(6);  // the window runs out first
+  EXPECT_EQ(P(0xA5), 0);
+}
+
+TEST_F(F5FollowUpTest, TheLaterMachineWinsInOneFrame) {
+  // 2, 6, 4 (move 10) and ..., 4, 6, 2 (move 8) end on one frame only for different last directions; make
+  // the +0xA5 and +0xA7 machines both wait for their button.
+  PutU8(kPlayer + 0xA5, 6);
+  PutU8(kPlayer + 0xA6, 5);
+  PutU8(kPlayer + 0xA7, 6);
+  PutU8(kPlayer + 0xA8, 5);
+  Run(0, 0x0200);
+  EXPECT_EQ(P(0xA4), 10);
+}
+
+TEST_F(F5FollowUpTest, SettersAndResets) {
+  for (auto [routine, byte] : {std::pair{&f5::F5_FollowUp8Reset, 0xA5u}, std::pair{&f5::F5_FollowUp10Reset, 0xA7u},
+                               std::pair{&f5::CurObj_ClearByteA9, 0xA9u}}) {
+    PutU8(kPlayer + byte, 4);
+    Host(routine);
+    EXPECT_EQ(P(byte), 0);
+  }
+  for (auto [routine, result] : {std::pair{&f5::F5_FollowUp8Done, 8}, std::pair{&f5::F5_FollowUp10Done, 10},
+                                 std::pair{&f5::F5_FollowUp12Done, 12}}) {
+    Host(routine);
+    EXPECT_EQ(P(0xA4), result);
+  }
+  PutU8(kBonus, 9);  // no bonus for the follow-ups' windows
+  for (auto [routine, byte, table] : {std::tuple{&f5::F5_FollowUp8Window, 0xA6u, f5::kWindowsA5},
+                                      std::tuple{&f5::F5_FollowUp10Window, 0xA8u, f5::kWindowsA7},
+                                      std::tuple{&f5::F5_FollowUp12Window, 0xAAu, f5::kWindowsA9}}) {
+    PutU8(table + 7, uint8_t(byte));
+    Host(routine);
+    EXPECT_EQ(P(byte), byte);
+  }
 }
 
 TEST_F(F5Test, AttackEntryWithoutANewButtonChangesNothing) {
@@ -721,8 +953,7 @@ TEST_F(F5Test, TheSmallDispatchersCallTheirTablesEntry) {
                {f5::F5_DispatchSubStateD, 0x04, f5::kSubStateD, 5, 8, 4},
                {f5::F5_DispatchSubStateE, 0x04, f5::kSubStateE, 6, 6, 3},
                {f5::F5_DispatchSubStateF, 0x04, f5::kSubStateF, 11, 20, 10},
-               {f5::F5_DispatchSubSubState, 0x05, f5::kSubSubState, 5, 8, 4},
-               {f5::F5_DispatchLeapGround, 0x04, f5::kLeapGroundStates, 4, 6, 3}};
+               {f5::F5_DispatchSubSubState, 0x05, f5::kSubSubState, 5, 8, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
     SetUp();
