@@ -313,7 +313,8 @@ constexpr HostTable<6> kTableEA = {F5_CommandEAStep0, F5_CommandEAStep2, F5_Comm
 constexpr HostTable<7> kDeferredStarts = {F5_Command94Deferred, F5_Command90Deferred, F5_Command98Deferred,
                                           F5_CommandA0Deferred, F5_CommandE6Deferred, F5_CommandE8Deferred,
                                           F5_CommandEADeferred};
-constexpr HostTable<7> kMoves = {nullptr, F5_Move2State, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr HostTable<7> kMoves = {nullptr, F5_Move2State, nullptr, nullptr, F5_DispatchSubState, F5_DispatchSubState,
+                                 F5_DispatchSubState};
 // Move 2's sub-states: the take-off (or the air entry), the rise, the fall to the landing.
 constexpr HostTable<4> kLeapGround = {F5_LeapStart, F5_LeapRise, F5_LeapLand, nullptr};
 constexpr HostTable<3> kLeapAir = {F5_LeapAirBoost, F5_LeapRise, F5_LeapLand};
@@ -325,7 +326,8 @@ constexpr HostTable<6> kTableA9 = {F5_FollowUp12Start, F5_FollowUp12Tap5, F5_Fol
 constexpr HostTable<2> kSetups = {nullptr, nullptr};
 constexpr HostTable<3> kPostures = {nullptr, nullptr, nullptr};
 constexpr HostTable<2> kByKind = {nullptr, nullptr};
-constexpr HostTable<4> kSubStates = {nullptr, nullptr, nullptr, nullptr};
+// The chain moves' sub-states: the start, the run, the recovery and the follow-up attack.
+constexpr HostTable<4> kSubStates = {F5_ChainMoveStart, F5_ChainMoveRun, F5_ChainMoveEnd, F5_StepWithCueDrift};
 constexpr std::array<HostRoutine, 8> kBySubIndex = {};
 
 // The file's own table by a byte, D0 cleared first.
@@ -576,7 +578,7 @@ void F5_LeapStart(Caller& call, uint8_t* base) {
   const Player p(base);
   StepOn(p, specials::field::kSubState);
   F5_LeapSound(call, base);
-  p.Set8(field::kMoveCount, LeapCount(p));
+  p.Set8(fighters::field::kFrameCountdown, LeapCount(p));
   const uint32_t speeds = AlternativeRules(base) ? kLeapSpeedsRules : kLeapSpeeds;
   uint16_t speed = vela::Load16(base, GA(speeds) + LeapStrength(p));
   p.Set16(fighters::field::kAccelerationX, 0);
@@ -608,7 +610,7 @@ void F5_LeapAirBoost(Caller& call, uint8_t* base) {
   }
   arc.SetDW(1, boost);
   p.Set16(fighters::field::kVelocityX, uint16_t(p.U16(fighters::field::kVelocityX) + boost));
-  p.Set8(field::kMoveCount, LeapCount(p));
+  p.Set8(fighters::field::kFrameCountdown, LeapCount(p));
   call(addr::CurObj_AccelerateAndMove);
   F5_LeapSound(call, base);
   LeapAnimation(call, base, uint8_t((LeapStrength(p) >> 1) + 5));
@@ -640,6 +642,216 @@ void F5_LeapLand(Caller& call, uint8_t* base) {
   const uint32_t table = vela::Load32(base, GA(kLandingParameters));
   p.Set8(field::kLandingParameter, vela::Load8(base, table + (arc.DL(0) & 0x0F)));
   call(addr::Player_EnterState4);
+}
+
+// The file's shared move states.
+
+namespace {
+inline constexpr uint16_t kGroundOffset = 40, kHighFalling = 48, kHighRising = 56;
+inline constexpr uint8_t kTurnPause = 8, kGrabSubState = 8, kNextAnimationSubIndex = 8;
+inline constexpr uint32_t kGrabSound = 0x013E0068u;
+inline constexpr uint16_t kGrabSoundParameter = 0x80;
+inline constexpr uint8_t kGrabHitTable = 11;
+inline constexpr uint16_t kHeldHitKind = 10, kHeldHitObject = 2, kHeldHitX = 51, kHeldHitY = 0x43;
+inline constexpr uint32_t kHeldHitParameters = 0x0111004Du;
+inline constexpr int16_t kDriftShift = 43;
+inline constexpr uint16_t kChainAnimation = 0x56;
+inline constexpr uint8_t kChainAttackSubState = 6, kChainAttackCue = 2, kChainAttackOffset = 3;
+inline constexpr uint8_t kChainRecoveryOffset = 6;
+inline constexpr uint16_t kCueBits = 0x7F;
+
+bool LastFrame(const Player& p) { return p.S16(specials::field::kFrameWord) < 0; }
+// The x word moved by `shift`, the other way for facing 0.
+void ShiftX(const Player& p, uint16_t shift) {
+  if (p.U8(fighters::field::kFacing) == 0) shift = uint16_t(-shift);
+  p.Set16(fighters::field::kX, uint16_t(p.U16(fighters::field::kX) + shift));
+}
+void AddCueStep(const Player& p) {
+  const int8_t step = int8_t(p.U8(specials::field::kCue));
+  p.Set16(fighters::field::kPendingShift, uint16_t(p.U16(fighters::field::kPendingShift) + step));
+}
+// The chain move's number 0, 1, 2 (moves 8, 10, 12) and its byte offset 0, 2, 4.
+uint8_t ChainOffset(const Player& p) { return uint8_t(p.U8(field::kMove) - kMove8); }
+uint8_t ChainIndex(const Player& p) { return uint8_t(ChainOffset(p) >> 1); }
+// An animation of the chain moves, then the strength sound with D0 as the animation start leaves it.
+void ChainAnimation(Caller& call, uint8_t* base, uint8_t sub_index, bool sound) {
+  Arc arc(base);
+  arc.SetDL(1, kChainAnimation);
+  arc.SetDB(0, sub_index);
+  call(addr::Player_SetAnimation);
+  if (!sound) return;
+  arc.SetDL(2, 0);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+}  // namespace
+
+void F5_HighAboveGroundTest(Caller&, uint8_t* base) {
+  const Player p(base);
+  const uint16_t height = uint16_t(p.U16(fighters::field::kY) - kGroundOffset);
+  const uint16_t limit = p.S16(fighters::field::kVelocityY) < 0 ? kHighFalling : kHighRising;
+  Answer(base, height >= limit ? 1 : 0);
+}
+
+void F5_TurnToMotion(Caller&, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  p.Set8(specials::field::kHitPause, kTurnPause);
+  const int16_t speed = p.S16(fighters::field::kVelocityX);
+  if (speed != 0) p.Set8(fighters::field::kFacing, speed < 0 ? 1 : 0);
+}
+
+void F5_AirLandingStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(fighters::field::kVelocityY) < 0) {
+    call(addr::CurObj_CheckLanding);
+    if (Arc(base).FR() != 0) {
+      p.Set8(fighters::field::kAirborne, 0);
+      call(addr::SoundCmd_PlayCommonSound);
+      call(addr::Player_ResetByFrameFlag);
+      return;
+    }
+  }
+  call(addr::AnimationStep_Call);
+}
+
+void F5_AirGrabStep(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  if (int8_t(Player(base).U8(specials::field::kCue)) < 0) {
+    Player_GrabToSubState8(call, base);
+    return;
+  }
+  call(addr::AnimationStep_Call);
+}
+
+void Player_GrabToSubState8(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(specials::field::kSubState, kGrabSubState);
+  arc.SetDL(1, kGrabSound);
+  arc.SetDW(3, kGrabSoundParameter);
+  call(addr::SoundCmd_PlayAtObjectFacing);
+  arc.SetDL(0, 0);
+  arc.SetDB(1, uint8_t(p.U8(fighters::field::kFacing) ^ 1));
+  arc.SetDL(2, kGrabHitTable);
+  call(addr::Opponent_EnterState20);
+}
+
+void F5_NextAnimation4A(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (!LastFrame(p)) {
+    call(addr::AnimationStep_Call);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  arc.SetDL(1, kStrengthAnimation);
+  arc.SetDL(0, kNextAnimationSubIndex);
+  call(addr::Player_SetAnimation);
+}
+
+void F5_HeldHitState(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  bool ends = CountDown(p, fighters::field::kFrameCountdown);
+  if (!ends) {
+    call(addr::Opponent_CountDownWord7C);
+    ends = arc.FR() != 0;
+  }
+  if (ends) {
+    arc.SetDB(1, p.U8(fighters::field::kFacing));
+    call(addr::Opponent_EnterHeldState);
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (arc.DL(0) == 1) p.Set16(fighters::field::kFrameTimer, 1);
+  if (p.U8(specials::field::kCue) != 0) {
+    p.Set8(specials::field::kCue, 0);
+    arc.SetDW(2, kHeldHitKind);
+    arc.SetDW(3, kHeldHitObject);
+    arc.SetDW(4, p.U8(fighters::field::kFacing) != 0 ? kHeldHitX : uint16_t(-kHeldHitX));
+    arc.SetDW(5, kHeldHitY);
+    arc.SetDL(6, kHeldHitParameters);
+    call(addr::Player_ApplyHeldHit);
+    if (arc.FR() != 0) {
+      call(addr::Player_ResetByFrameFlag);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+void F5_StepWithCueDrift(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (!LastFrame(p)) {
+    call(addr::CurObj_StepAnimation);
+    AddCueStep(p);
+    return;
+  }
+  ShiftX(p, uint16_t(kDriftShift));
+  call(addr::Player_ResetByFrameFlag);
+}
+
+void F5_ChainMoveEnd(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (!LastFrame(p)) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  ShiftX(p, vela::Load16(base, GA(kChainShifts) + ChainOffset(p)));
+  call(addr::Player_ResetByFrameFlag);
+}
+
+// The chain moves: the start clears the follow-up machines; the run steps the animation, takes a
+// follow-up command, offers the follow-up attack at a marked frame and at the last frame chains into the
+// recorded move or goes on to the recovery.
+
+void F5_ChainMoveStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  for (uint32_t byte : {field::kCmdA5, field::kCmdA7, field::kCmdA9, field::kFollowUp, field::kFollowUpLatch}) {
+    p.Set8(byte, 0);
+  }
+  p.Set8(fighters::field::kPendingShiftFlag, 1);
+  p.Set16(fighters::field::kPendingShift, 0);
+  ChainAnimation(call, base, ChainIndex(p), true);
+}
+
+void F5_ChainMoveRun(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kFollowUp) == 0) F5_RunFollowUpMachines(call, base);
+  const uint8_t cue = uint8_t((p.U16(specials::field::kFrameWord) >> 8) & kCueBits);
+  if (cue != 0) {
+    if (p.U8(field::kFollowUpLatch) == 0) {
+      if ((p.U16(kButtons) & kUpperGroup) == 0) {
+        AddCueStep(p);
+        return;
+      }
+      p.Set8(field::kFollowUpLatch, 1);
+    }
+    if (cue == kChainAttackCue) {
+      p.Set8(specials::field::kSubState, kChainAttackSubState);
+      ChainAnimation(call, base, uint8_t(ChainIndex(p) + kChainAttackOffset), true);
+      return;
+    }
+  }
+  if (!LastFrame(p)) {
+    AddCueStep(p);
+    return;
+  }
+  const uint16_t step = vela::Load16(base, GA(kChainEndSteps) + ChainOffset(p));
+  ShiftX(p, step);
+  Arc(base).SetDW(1, p.U8(fighters::field::kFacing) == 0 ? uint16_t(-step) : step);
+  p.Set16(fighters::field::kPendingShift, 0);
+  if (p.U8(field::kFollowUp) != 0) {
+    p.Copy8(field::kMove, field::kFollowUp);
+    p.Set8(specials::field::kSubState, 0);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  ChainAnimation(call, base, uint8_t(ChainIndex(p) + kChainRecoveryOffset), false);
 }
 
 // The follow-up command machines: while a chain move runs, the first to complete names the next.

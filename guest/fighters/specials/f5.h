@@ -23,8 +23,8 @@ inline constexpr uint32_t kCmdE6 = 0xE6, kWindowE6 = 0xE7, kCmdE8 = 0xE8, kWindo
 inline constexpr uint32_t kCmdEA = 0xEA, kWindowEA = 0xEB;
 inline constexpr uint32_t kFollowUp = 0xA4, kCmdA5 = 0xA5, kWindowA5 = 0xA6, kCmdA7 = 0xA7, kWindowA7 = 0xA8;
 inline constexpr uint32_t kCmdA9 = 0xA9, kWindowA9 = 0xAA;
-inline constexpr uint32_t kMoveCount = 0x1A, kHeightFraction = 0x0E, kLeapClear9D = 0x9D, kLeapClearE4 = 0xE4;
-inline constexpr uint32_t kLandingParameter = 0x191;
+inline constexpr uint32_t kHeightFraction = 0x0E, kLeapClear9D = 0x9D, kLeapClearE4 = 0xE4;
+inline constexpr uint32_t kLandingParameter = 0x191, kFollowUpLatch = 0xEC;
 }  // namespace field
 
 // The game's data the file reads: the machines' random window tables and the strength floors.
@@ -35,6 +35,7 @@ inline constexpr uint32_t kFloors94 = 0x83A2F12Cu, kFloors90 = 0x83A2F1A8u, kFlo
 inline constexpr uint32_t kWindowsA5 = 0x83A2F094u, kWindowsA7 = 0x83A2F0B4u, kWindowsA9 = 0x83A2F0D4u;
 inline constexpr uint32_t kLeapSpeeds = 0x83A2F17Cu, kLeapSpeedsRules = 0x83A2F184u, kLeapBoosts = 0x83A2F174u;
 inline constexpr uint32_t kLandingParameters = 0x83B3D2F4u;  // a long: the 16-byte table
+inline constexpr uint32_t kChainShifts = 0x83A2F08Cu, kChainEndSteps = 0x83A2F36Cu;
 // The tables of the dispatchers that stand in the game's data.
 inline constexpr uint32_t kAttackSetups0 = 0x83A2F1B0u, kStrengthSetups = 0x83A2F1B8u;
 inline constexpr uint32_t kSubIndexA = 0x83A2F1DCu, kSubIndexB = 0x83A2F1F8u;
@@ -76,6 +77,19 @@ void F5_LeapAirBoost(Caller& call, uint8_t* base);
 void F5_LeapRise(Caller& call, uint8_t* base);
 void F5_LeapLand(Caller& call, uint8_t* base);
 void F5_LeapSound(Caller& call, uint8_t* base);
+
+// The file's shared move states and the chain moves.
+void F5_HighAboveGroundTest(Caller& call, uint8_t* base);
+void F5_TurnToMotion(Caller& call, uint8_t* base);
+void F5_AirLandingStep(Caller& call, uint8_t* base);
+void F5_AirGrabStep(Caller& call, uint8_t* base);
+void Player_GrabToSubState8(Caller& call, uint8_t* base);
+void F5_NextAnimation4A(Caller& call, uint8_t* base);
+void F5_HeldHitState(Caller& call, uint8_t* base);
+void F5_StepWithCueDrift(Caller& call, uint8_t* base);
+void F5_ChainMoveEnd(Caller& call, uint8_t* base);
+void F5_ChainMoveStart(Caller& call, uint8_t* base);
+void F5_ChainMoveRun(Caller& call, uint8_t* base);
 
 // The follow-up command machines of the chain moves.
 void F5_RunFollowUpMachines(Caller& call, uint8_t* base);

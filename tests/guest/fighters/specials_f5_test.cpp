@@ -62,7 +62,8 @@ class F5Test : public AttackTest<> {
                                  std::pair{addr::CurObj_ClearByte98, 0x98u}}) {
       Stub(routine, [this, byte](vela::PPCContext&, uint8_t*) { PutU8(kPlayer + byte, 0); });
     }
-    StubAll({addr::DebugOutputSink});
+    StubAll({addr::DebugOutputSink, addr::Player_ResetByFrameFlag, addr::AnimationStep_Call,
+             addr::CurObj_MoveUnlessFrozen, addr::Player_EnterState4});
     for (uint32_t table : kWindowTables) {
       for (uint32_t i = 0; i < 32; ++i) PutU8(table + i, i == 7 ? window_ : 0x55);
     }
@@ -990,6 +991,308 @@ TEST_F(F5Test, WalkToSequenceObjectStopsWithin0x30Pixels) {
     EXPECT_EQ(Targets(Calls()),
               std::vector<uint32_t>{c.arrives ? addr::DebugOutputSink : addr::CurObj_StepAnimation});
   }
+}
+
+// The file's shared move states.
+
+TEST_F(F5Test, HighAboveGroundTestByTheVerticalMotion) {
+  const struct {
+    uint16_t height, vy;
+    uint32_t high;
+  } cases[] = {{40 + 48, 0xFFFF, 1}, {40 + 47, 0xFFFF, 0}, {40 + 55, 0x0001, 0}, {40 + 56, 0x0000, 1},
+               {39, 0x0000, 1}};  // below 40 the difference wraps
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    PutU16(kPlayer + 0x0C, c.height);
+    PutU16(kPlayer + 0x3E, c.vy);
+    Host(f5::F5_HighAboveGroundTest);
+    EXPECT_EQ(arc().DL(0), c.high);
+    EXPECT_EQ(arc().FR(), int32_t(c.high));
+  }
+}
+
+TEST_F(F5Test, TurnToMotionFacesTheWayOfTheMotion) {
+  const struct {
+    uint16_t vx;
+    uint8_t facing, after;
+  } cases[] = {{0xFF00, 0, 1}, {0x0100, 1, 0}, {0x0000, 1, 1}, {0x0000, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vx);
+    PutU8(kPlayer + 0x04, 2);
+    PutU16(kPlayer + 0x3C, c.vx);
+    PutU8(kPlayer + 0x12, c.facing);
+    Host(f5::F5_TurnToMotion);
+    EXPECT_EQ(P(0x04), 4);
+    EXPECT_EQ(P(0x47), 8);
+    EXPECT_EQ(P(0x12), c.after);
+  }
+}
+
+TEST_F(F5Test, AirLandingStepTestsTheLandingOnlyWhileFalling) {
+  int32_t landed = 1;
+  Answer(addr::CurObj_CheckLanding, landed, Reply::Register);
+  PutU8(kPlayer + 0x181, 1);
+  PutU16(kPlayer + 0x3E, 0x0100);
+  Host(f5::F5_AirLandingStep);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::AnimationStep_Call}));
+  ClearCalls();
+  PutU16(kPlayer + 0x3E, 0xFF00);
+  Host(f5::F5_AirLandingStep);
+  EXPECT_EQ(P(0x181), 0);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                                     addr::SoundCmd_PlayCommonSound, addr::Player_ResetByFrameFlag}));
+  ClearCalls();
+  landed = 0;
+  PutU8(kPlayer + 0x181, 1);
+  Host(f5::F5_AirLandingStep);
+  EXPECT_EQ(P(0x181), 1);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                                     addr::AnimationStep_Call}));
+}
+
+TEST_F(F5Test, AirGrabStepGrabsOnANegativeCue) {
+  PutU8(kPlayer + 0x15, 0x7F);
+  Host(f5::F5_AirGrabStep);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::AnimationStep_Call}));
+  ClearCalls();
+  PutU8(kPlayer + 0x15, 0x80);
+  PutU8(kPlayer + 0x12, 1);
+  Host(f5::F5_AirGrabStep);
+  EXPECT_EQ(P(0x04), 8);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove,
+                                                     addr::SoundCmd_PlayAtObjectFacing, addr::Opponent_EnterState20}));
+  const auto sound = Only(addr::SoundCmd_PlayAtObjectFacing);
+  EXPECT_EQ(sound.d[1], 0x013E0068u);
+  EXPECT_EQ(sound.d[3] & 0xFFFF, 0x80u);
+  const auto hold = Only(addr::Opponent_EnterState20);
+  EXPECT_EQ(hold.d[0], 0u);
+  EXPECT_EQ(hold.d[1] & 0xFF, 0u);
+  EXPECT_EQ(hold.d[2], 11u);
+}
+
+TEST_F(F5Test, NextAnimation4AOnTheLastFrame) {
+  PutU8(kPlayer + 0x04, 2);
+  PutU16(kPlayer + 0x14, 0x0100);
+  Host(f5::F5_NextAnimation4A);
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::AnimationStep_Call});
+  ClearCalls();
+  PutU16(kPlayer + 0x14, 0x8000);
+  Host(f5::F5_NextAnimation4A);
+  EXPECT_EQ(P(0x04), 4);
+  ExpectAnimation(0x4A, 8);
+}
+
+class F5HeldHitTest : public F5Test {
+ protected:
+  void SetUp() override {
+    F5Test::SetUp();
+    Answer(addr::Opponent_CountDownWord7C, opponent_done_, Reply::Register);
+    Answer(addr::CurObj_CountDownWord7C, reloaded_, Reply::Register);
+    Answer(addr::Player_ApplyHeldHit, broke_free_, Reply::Register);
+    PutU8(kPlayer + 0x1A, 5);
+    PutU16(kPlayer + 0x18, 7);
+  }
+  int32_t opponent_done_ = 0, reloaded_ = 0, broke_free_ = 0;
+};
+
+TEST_F(F5HeldHitTest, TheHoldEndsWhenItsCountRunsOutBeforeAnyHit) {
+  PutU8(kPlayer + 0x1A, 1);
+  PutU8(kPlayer + 0x15, 3);
+  PutU8(kPlayer + 0x12, 1);
+  Host(f5::F5_HeldHitState);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Opponent_EnterHeldState, addr::Player_ResetByFrameFlag}));
+  EXPECT_EQ(Only(addr::Opponent_EnterHeldState).d[1] & 0xFF, 1u);
+  opponent_done_ = 1;
+  PutU8(kPlayer + 0x1A, 5);
+  ClearCalls();
+  Host(f5::F5_HeldHitState);
+  EXPECT_EQ(P(0x1A), 4);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Opponent_CountDownWord7C, addr::Opponent_EnterHeldState,
+                                                     addr::Player_ResetByFrameFlag}));
+}
+
+TEST_F(F5HeldHitTest, AHitOnACueFrame) {
+  reloaded_ = 1;
+  PutU8(kPlayer + 0x15, 3);
+  Host(f5::F5_HeldHitState);
+  EXPECT_EQ(U16(kPlayer + 0x18), 1);
+  EXPECT_EQ(P(0x15), 0);
+  const auto hit = Only(addr::Player_ApplyHeldHit);
+  EXPECT_EQ(hit.d[2] & 0xFFFF, 10u);
+  EXPECT_EQ(hit.d[3] & 0xFFFF, 2u);
+  EXPECT_EQ(hit.d[4] & 0xFFFF, uint16_t(-51));
+  EXPECT_EQ(hit.d[5] & 0xFFFF, 0x43u);
+  EXPECT_EQ(hit.d[6], 0x0111004Du);
+  EXPECT_EQ(Calls().back().target, addr::CurObj_StepAnimation);
+  broke_free_ = 1;
+  PutU8(kPlayer + 0x15, 3);
+  ClearCalls();
+  Host(f5::F5_HeldHitState);
+  EXPECT_EQ(Calls().back().target, addr::Player_ResetByFrameFlag);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+}
+
+TEST_F(F5HeldHitTest, NoCueNoHit) {
+  Host(f5::F5_HeldHitState);
+  EXPECT_EQ(U16(kPlayer + 0x18), 7);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
+                                                     addr::CurObj_StepAnimation}));
+}
+
+TEST_F(F5Test, TheEndingsShiftThePlayerOnceOnTheLastFrame) {
+  const struct {
+    void (*routine)(guest::Caller&, uint8_t*);
+    uint8_t move, facing;
+    uint16_t x_after;
+  } cases[] = {{f5::F5_StepWithCueDrift, 8, 1, 0x100 + 43}, {f5::F5_StepWithCueDrift, 8, 0, 0x100 - 43},
+               {f5::F5_ChainMoveEnd, 8, 1, 0x110},          {f5::F5_ChainMoveEnd, 10, 1, 0x120},
+               {f5::F5_ChainMoveEnd, 12, 0, 0x100 - 0x30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.move) << int(c.facing));
+    SetUp();
+    for (uint32_t i = 0; i < 3; ++i) PutU16(f5::kChainShifts + 2 * i, uint16_t(0x10 * (i + 1)));
+    PutU8(kPlayer + 0x88, c.move);
+    PutU8(kPlayer + 0x12, c.facing);
+    PutU16(kPlayer + 0x08, 0x100);
+    PutU16(kPlayer + 0x0A, 0x4000);
+    PutU16(kPlayer + 0x14, 0x0005);
+    Host(c.routine);
+    EXPECT_EQ(U16(kPlayer + 0x08), 0x100);
+    EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::CurObj_StepAnimation});
+    ClearCalls();
+    PutU16(kPlayer + 0x14, 0x8005);
+    Host(c.routine);
+    EXPECT_EQ(U16(kPlayer + 0x08), c.x_after);
+    EXPECT_EQ(U16(kPlayer + 0x0A), 0x4000);
+    EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::Player_ResetByFrameFlag});
+  }
+}
+
+TEST_F(F5Test, StepWithCueDriftAddsTheSignedCue) {
+  PutU16(kPlayer + 0x2AA, 10);
+  PutU16(kPlayer + 0x14, 0x00FD);
+  Host(f5::F5_StepWithCueDrift);
+  EXPECT_EQ(U16(kPlayer + 0x2AA), 7);
+}
+
+// The chain moves.
+
+TEST_F(F5Test, ChainMoveStartClearsTheFollowUpsAndStartsItsAnimation) {
+  for (uint8_t move : {8, 10, 12}) {
+    SCOPED_TRACE(int(move));
+    SetUp();
+    PutU8(kPlayer + 0x88, move);
+    for (uint32_t byte : {0xA4u, 0xA5u, 0xA7u, 0xA9u, 0xECu}) PutU8(kPlayer + byte, 4);
+    PutU16(kPlayer + 0x2AA, 0x1234);
+    Stub(addr::Player_SetAnimation, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDW(0, 0x0A06); });
+    Host(f5::F5_ChainMoveStart);
+    EXPECT_EQ(P(0x04), 2);
+    for (uint32_t byte : {0xA4u, 0xA5u, 0xA7u, 0xA9u, 0xECu}) EXPECT_EQ(P(byte), 0) << byte;
+    EXPECT_EQ(P(0x2A7), 1);
+    EXPECT_EQ(U16(kPlayer + 0x2AA), 0);
+    ExpectAnimation(0x56, (move - 8) / 2);
+    const auto sound = Only(addr::SoundCmd_PlayStrengthSound);
+    EXPECT_EQ(sound.d[0] & 0xFFFF, 0x0A06u);
+    EXPECT_EQ(sound.d[2], 0u);
+  }
+}
+
+class F5ChainTest : public F5Test {
+ protected:
+  void SetUp() override {
+    F5Test::SetUp();
+    for (uint32_t i = 0; i < 3; ++i) PutU16(f5::kChainEndSteps + 2 * i, uint16_t(0x08 * (i + 1)));
+    PutU8(kPlayer + 0x03, 12);
+    PutU8(kPlayer + 0x88, 10);
+    PutU8(kPlayer + 0x04, 2);
+    PutU8(kPlayer + 0x12, 1);
+    PutU16(kPlayer + 0x08, 0x200);
+    PutU16(kPlayer + 0x2AA, 0x20);
+  }
+  // One frame of the run on a frame with this image word (as the step leaves it) and these buttons held.
+  void RunFrame(uint16_t image, uint16_t held = 0) {
+    PutU16(kPlayer + 0x14, image);
+    PutU16(kPlayer + 0x390, held);
+    Host(f5::F5_SpecialMoveState);
+  }
+};
+
+TEST_F(F5ChainTest, AFrameWithoutCueAddsItsStep) {
+  RunFrame(0x00FE);
+  EXPECT_EQ(U16(kPlayer + 0x2AA), 0x1E);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(Calls().front().target, addr::CurObj_StepAnimation);
+}
+
+TEST_F(F5ChainTest, TheLastFrameGoesOnToTheRecovery) {
+  RunFrame(0x8003);
+  EXPECT_EQ(U16(kPlayer + 0x08), 0x210);
+  EXPECT_EQ(U16(kPlayer + 0x2AA), 0);
+  EXPECT_EQ(P(0x04), 4);
+  ExpectAnimation(0x56, 1 + 6);
+  EXPECT_EQ(Count(addr::SoundCmd_PlayStrengthSound), 0u);
+}
+
+TEST_F(F5ChainTest, ARecordedFollowUpChainsAfterTheEndStep) {
+  PutU8(kPlayer + 0x12, 0);
+  PutU8(kPlayer + 0xA4, 12);
+  PutU8(kPlayer + 0xA5, 2);  // a machine that would move if it ran
+  PutU8(kPlayer + 0xA6, 1);
+  RunFrame(0x8000);
+  EXPECT_EQ(P(0xA5), 2);  // the follow-up machines no longer run
+  EXPECT_EQ(U16(kPlayer + 0x08), 0x200 - 0x10);
+  EXPECT_EQ(P(0x88), 12);
+  EXPECT_EQ(P(0x04), 0);
+  EXPECT_EQ(P(0x03), 12);
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 0u);
+  // The next frame starts the chosen move.
+  Host(f5::F5_SpecialMoveState);
+  EXPECT_EQ(P(0x04), 2);
+  ExpectAnimation(0x56, 2);
+}
+
+TEST_F(F5ChainTest, AFollowUpCommandDuringTheRunIsRecorded) {
+  const uint16_t sticks[] = {2, 6, 4};
+  for (uint16_t stick : sticks) {
+    PutU16(kPlayer + 0x3A4, stick);
+    pressed_ = stick == 4 ? 0x0100 : 0;
+    RunFrame(0x0000);
+  }
+  EXPECT_EQ(P(0xA4), 10);
+}
+
+TEST_F(F5ChainTest, ACueFrameWithoutAHeldButtonOnlyAddsItsStep) {
+  RunFrame(0x8201);  // cue 2, the last frame
+  EXPECT_EQ(U16(kPlayer + 0x2AA), 0x21);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(U16(kPlayer + 0x08), 0x200);
+  EXPECT_EQ(P(0xEC), 0);
+}
+
+TEST_F(F5ChainTest, AHeldButtonOnACue2FrameStartsTheFollowUpAttack) {
+  Stub(addr::Player_SetAnimation, [](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDW(0, 0x0013); });
+  RunFrame(0x0200, 0x0400);
+  EXPECT_EQ(P(0xEC), 1);
+  EXPECT_EQ(P(0x04), 6);
+  ExpectAnimation(0x56, 1 + 3);
+  EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0] & 0xFFFF, 0x0013u);
+  EXPECT_EQ(U16(kPlayer + 0x2AA), 0x20);
+}
+
+TEST_F(F5ChainTest, AnEarlyCueLatchesTheButtonForTheCue2Frame) {
+  RunFrame(0x0101, 0x0100);  // cue 1 with a button held: latched, then the end test (not the last frame)
+  EXPECT_EQ(P(0xEC), 1);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(U16(kPlayer + 0x2AA), 0x21);
+  RunFrame(0x0200, 0);  // released: the latch starts the attack
+  EXPECT_EQ(P(0x04), 6);
+}
+
+TEST_F(F5ChainTest, TheFollowUpAttackRunsTheDriftEnding) {
+  PutU8(kPlayer + 0x04, 6);
+  RunFrame(0x8000);
+  EXPECT_EQ(U16(kPlayer + 0x08), 0x200 + 43);
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::Player_ResetByFrameFlag});
 }
 
 }  // namespace specials_f5_test
