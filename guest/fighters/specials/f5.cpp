@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/commands/recogniser.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
@@ -644,6 +645,293 @@ void F5_LeapLand(Caller& call, uint8_t* base) {
   call(addr::Player_EnterState4);
 }
 
+// The attack set-ups: the attack's parameters, a close variant when a stick side is held with the
+// opponent in reach, else the far variant by the distance and its strength sound.
+
+namespace {
+enum class DistanceTest : uint8_t { None, Below, NonZero, Above };
+struct Setup {
+  uint8_t permission;
+  uint16_t mask;
+  uint8_t sub_index;
+  uint16_t threshold;
+  int8_t close_record;  // -1: no close variant
+  uint8_t close_index;
+  bool close_first;     // the close sub-index written before the reach test
+  uint8_t far_index;
+  DistanceTest test;
+  uint16_t limit;
+  uint8_t other_index;
+  bool clear_permission;  // the other sub-index clears the permission byte
+  bool lunge;             // the drift accumulator armed
+  uint8_t strength;
+};
+constexpr Setup kLower0 = {1, 0x0010, 1, 25, -1, 0, false, 1, DistanceTest::Below, 25, 0, true, false, 0};
+constexpr Setup kUpper0 = {1, 0x0100, 1, 0, -1, 0, false, 0, DistanceTest::NonZero, 0, 1, false, false, 0};
+constexpr Setup kUpper1 = {0, 0x0200, 3, 0, 3, 7, true, 2, DistanceTest::Above, 32, 3, false, false, 1};
+constexpr Setup kUpper2 = {0, 0x0400, 5, 41, 0, 6, false, 5, DistanceTest::Below, 41, 4, false, false, 2};
+constexpr Setup kUpper2Lunge = {0, 0x0400, 5, 40, 1, 6, false, 5, DistanceTest::None, 0, 0, false, true, 2};
+inline constexpr uint16_t kStickSides = 0x0003;
+inline constexpr uint16_t kMovingAttackAnimation = 0x48;
+
+void RunSetup(Caller& call, uint8_t* base, const Setup& s) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(field::kAttackPermission, s.permission);
+  p.Set16(field::kAttackMask, s.mask);
+  p.Set8(field::kAttackSubIndex, s.sub_index);
+  p.Set16(field::kAttackThreshold, s.threshold);
+  if (s.close_record >= 0) {
+    arc.SetDW(6, uint16_t(arc.DW(6) & kStickSides));
+    if (arc.DW(6) != 0) {
+      if (s.close_first) p.Set8(specials::field::kSubIndex, s.close_index);
+      arc.SetDL(0, uint32_t(s.close_record));
+      call(addr::Player_ReachCheckMode0);
+      if (arc.FR() != 0) {
+        p.Set8(specials::field::kSubIndex, s.close_index);
+        return;
+      }
+    }
+  }
+  uint8_t index = s.far_index;
+  const uint16_t distance = p.U16(attacks::field::kDistance);
+  bool other = false;
+  switch (s.test) {
+    case DistanceTest::None: break;
+    case DistanceTest::Below: other = distance < s.limit; break;
+    case DistanceTest::NonZero: other = distance != 0; break;
+    case DistanceTest::Above: other = distance > s.limit; break;
+  }
+  if (other) {
+    index = s.other_index;
+    if (s.clear_permission) p.Set8(field::kAttackPermission, 0);
+  }
+  p.Set8(specials::field::kSubIndex, index);
+  if (s.lunge) {
+    p.Set8(fighters::field::kPendingShiftFlag, 1);
+    p.Set16(fighters::field::kPendingShift, 0);
+  }
+  arc.SetDL(0, s.strength);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+}  // namespace
+
+void F5_SetupLower0(Caller& call, uint8_t* base) { RunSetup(call, base, kLower0); }
+void F5_SetupUpper0(Caller& call, uint8_t* base) { RunSetup(call, base, kUpper0); }
+void F5_SetupUpper1(Caller& call, uint8_t* base) { RunSetup(call, base, kUpper1); }
+void F5_SetupUpper2(Caller& call, uint8_t* base) { RunSetup(call, base, kUpper2); }
+void F5_SetupUpper2Lunge(Caller& call, uint8_t* base) { RunSetup(call, base, kUpper2Lunge); }
+
+void F5_MovingAttackStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  uint8_t index = p.U8(specials::field::kStrength);
+  if (p.U16(fighters::field::kVelocityX) != 0) ++index;
+  p.Set8(specials::field::kSubIndex, index);
+  arc.SetDL(1, kMovingAttackAnimation);
+  arc.SetDL(0, index);
+  call(addr::Player_SetAnimation);
+  arc.SetDL(0, uint32_t(p.U8(specials::field::kStrength) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+void F5_AttackAnimationStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, uint8_t(p.U8(specials::field::kPosture) * 2 + p.U8(specials::field::kKind)));
+  const uint16_t animation = vela::Load16(base, GA(kAttackAnimations) + arc.DB(0));
+  arc.SetDW(1, animation);
+  p.Set16(field::kAttackAnimation, animation);
+  arc.SetDL(0, p.U8(specials::field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// The dash move: it rises, glides forwards until its speed is spent, falls and lands with a hop or a stop;
+// the super version starts with fixed speeds and waits out the super flash.
+
+namespace {
+inline constexpr uint16_t kDashAnimation = 0x4E;
+inline constexpr uint32_t kDashSoundId = 101, kDashSoundParameter = 0x01800054u;
+inline constexpr uint32_t kReleaseSoundId = 102, kReleaseSoundParameter = 0x01500078u;
+inline constexpr uint8_t kTrailStrength = 4, kHopSubState = 10, kStopSubState = 18;
+inline constexpr uint8_t kSuperSubIndex = 6, kRecoverSubIndex = 7, kStopSubIndex = 8, kHopSubIndex = 9;
+inline constexpr uint8_t kLandSubIndex = 3;
+inline constexpr uint8_t kSuperFreezeAttacker = 8, kSuperFreezeDefender = 10;
+struct Motion {
+  uint16_t vx, dx, vy, dy;
+};
+constexpr Motion kSuperMotion = {0x0800, 0x0080, 0x0400, 0x00A0};
+constexpr Motion kHopMotion = {0x0C00, 0x0078, 0x0A00, 0x0060};
+
+void SetMotion(const Player& p, const Motion& m) {
+  p.Set16(fighters::field::kVelocityX, m.vx);
+  p.Set16(fighters::field::kAccelerationX, m.dx);
+  p.Set16(fighters::field::kVelocityY, m.vy);
+  p.Set16(fighters::field::kAccelerationY, m.dy);
+}
+uint8_t DashStrength(const Player& p) { return p.U8(field::kStrength98); }
+void DashAnimation(Caller& call, uint8_t* base, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDL(1, kDashAnimation);
+  arc.SetDL(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+// Falling onto the ground: a landing is tested only while the fighter moves down.
+bool Landed(Caller& call, uint8_t* base) {
+  if (Player(base).S16(fighters::field::kVelocityY) >= 0) return false;
+  call(addr::CurObj_CheckLanding);
+  return Arc(base).FR() != 0;
+}
+void Glide(Caller& call, uint8_t* base, bool trail) {
+  const Player p(base);
+  if (p.S16(fighters::field::kVelocityX) < 0) {
+    p.Set16(fighters::field::kVelocityX, 0);
+    p.Set16(fighters::field::kAccelerationX, 0);
+    StepOn(p, specials::field::kSubState);
+  } else if (p.U8(fighters::field::kFacing) == 0) {
+    const auto negate = [&p] {
+      p.Set16(fighters::field::kVelocityX, uint16_t(-p.U16(fighters::field::kVelocityX)));
+      p.Set16(fighters::field::kAccelerationX, uint16_t(-p.U16(fighters::field::kAccelerationX)));
+    };
+    negate();
+    call(addr::CurObj_MoveUnlessFrozen);
+    negate();
+  } else {
+    call(addr::CurObj_MoveUnlessFrozen);
+  }
+  call(addr::CurObj_ClampToGlobalLimit);
+  call(addr::CurObj_StepAnimation);
+  if (trail) F5_DashTrail(call, base);
+}
+void FallTo(Caller& call, uint8_t* base, HostRoutine landing) {
+  call(addr::CurObj_MoveUnlessFrozen);
+  if (Landed(call, base)) {
+    landing(call, base);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+}  // namespace
+
+void F5_DashSound(Caller& call, uint8_t* base) {
+  attacks::RequestVoice(call, base, kDashSoundId, kDashSoundParameter, true);
+}
+
+void F5_DashStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  F5_DashSound(call, base);
+  const uint32_t table = AlternativeRules(base) ? kDashMotionsRules : kDashMotions;
+  attacks::LoadMotion(base, p, attacks::StrengthRecord(table, 4 * int32_t(DashStrength(p))));
+  DashAnimation(call, base, uint8_t(DashStrength(p) >> 1));
+  if (DashStrength(p) == kTrailStrength) call(addr::Player_SideMatchesRam3F0);
+}
+
+void F5_DashSuperStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, specials::field::kSubState);
+  p.Set8(attacks::kHitFreezeAttacker, kSuperFreezeAttacker);
+  p.Set8(attacks::kHitFreezeDefender, kSuperFreezeDefender);
+  SetMotion(p, kSuperMotion);
+  p.Set8(attacks::kSuperWait, 1);
+  call(addr::Player_StartSuperMove);
+  DashAnimation(call, base, kSuperSubIndex);
+}
+
+void F5_DashSuperFlashWait(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(attacks::kSuperFlash) != 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(attacks::kSuperWait, 0);
+  p.Set8(field::kSuperLeft, 1);
+  F5_DashSound(call, base);
+}
+
+void F5_DashRise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(specials::field::kCue) == 0) {
+    StepOn(p, specials::field::kSubState);
+    p.Set8(fighters::field::kAirborne, 1);
+    call(addr::CurObj_ClampToGlobalLimit);
+  }
+  call(addr::CurObj_StepAnimation);
+  F5_DashTrail(call, base);
+}
+
+void F5_DashGlide(Caller& call, uint8_t* base) { Glide(call, base, true); }
+void F5_DashGlidePlain(Caller& call, uint8_t* base) { Glide(call, base, false); }
+
+void F5_DashFall(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_MoveUnlessFrozen);
+  if (Landed(call, base)) {
+    StepOn(p, specials::field::kSubState);
+    p.Set8(fighters::field::kAirborne, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    DashAnimation(call, base, uint8_t((DashStrength(p) >> 1) + kLandSubIndex));
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  F5_DashTrail(call, base);
+}
+
+void F5_DashFallToHop(Caller& call, uint8_t* base) { FallTo(call, base, F5_DashLandHop); }
+void F5_DashFallToStop(Caller& call, uint8_t* base) { FallTo(call, base, F5_DashLandStop); }
+
+void F5_DashLandHop(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(specials::field::kSubState, kHopSubState);
+  p.Set8(fighters::field::kAirborne, 0);
+  call(addr::SoundCmd_PlayCommonSound);
+  SetMotion(p, kHopMotion);
+  DashAnimation(call, base, kHopSubIndex);
+}
+
+void F5_DashLandStop(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(specials::field::kSubState, kStopSubState);
+  p.Set8(fighters::field::kAirborne, 0);
+  DashAnimation(call, base, kStopSubIndex);
+}
+
+void F5_DashRecoverEnd(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.S16(specials::field::kFrameWord) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  DashAnimation(call, base, kRecoverSubIndex);
+}
+
+void F5_WaitSequenceEnd(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.S16(specials::field::kFrameWord) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+}
+
+void F5_DashTrail(Caller& call, uint8_t* base) {
+  if (DashStrength(Player(base)) == kTrailStrength) call(addr::SpawnObjectType50);
+}
+
+// The projectile release: at the last frame of the throw the projectile object, linked from the player.
+void F5_ProjectileRelease(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.S16(specials::field::kFrameWord) < 0) {
+    StepOn(p, specials::field::kSubState);
+    if (attacks::ReleaseObject(call, base, 0)) {
+      vela::Store8(base, Arc(base).A(4) + attacks::object::kStrength, p.U8(field::kStrength94));
+      attacks::RequestVoice(call, base, kReleaseSoundId, kReleaseSoundParameter, true);
+    }
+    call(addr::Player_PickTableByRulesB);
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
 // The file's shared move states.
 
 namespace {
@@ -952,7 +1240,7 @@ void F5_AttackStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   p.Set8(field::kCloseVariant, 0);
-  p.Set8(field::kSetup87, 0);
+  p.Set8(field::kAttackPermission, 0);
   p.Set8(specials::field::kPosture, 4);
   arc.SetDW(6, p.U16(kButtons));
   Dispatch(call, base, specials::field::kKind, kSetups);

@@ -13,7 +13,9 @@ namespace guest::fighters::specials::f5 {
 // The file's fields of the player record (offsets from A6).
 namespace field {
 inline constexpr uint32_t kMove = 0x88;
-inline constexpr uint32_t kSetup87 = 0x87, kCloseVariant = 0xE5, kSequenceObject = 0xD0;
+inline constexpr uint32_t kAttackMask = 0x80, kAttackAnimation = 0x82, kAttackThreshold = 0x84;
+inline constexpr uint32_t kAttackSubIndex = 0x86, kAttackPermission = 0x87;
+inline constexpr uint32_t kCloseVariant = 0xE5, kSequenceObject = 0xD0, kSuperLeft = 0x2B5;
 inline constexpr uint32_t kCmd90 = 0x90, kWindow90 = 0x91, kFound90 = 0x92, kStrength90 = 0x93;
 inline constexpr uint32_t kCmd94 = 0x94, kWindow94 = 0x95, kFound94 = 0x96, kStrength94 = 0x97;
 inline constexpr uint32_t kCmd98 = 0x98, kWindow98 = 0x99, kFound98 = 0x9A, kStrength98 = 0x9B;
@@ -36,6 +38,8 @@ inline constexpr uint32_t kWindowsA5 = 0x83A2F094u, kWindowsA7 = 0x83A2F0B4u, kW
 inline constexpr uint32_t kLeapSpeeds = 0x83A2F17Cu, kLeapSpeedsRules = 0x83A2F184u, kLeapBoosts = 0x83A2F174u;
 inline constexpr uint32_t kLandingParameters = 0x83B3D2F4u;  // a long: the 16-byte table
 inline constexpr uint32_t kChainShifts = 0x83A2F08Cu, kChainEndSteps = 0x83A2F36Cu;
+inline constexpr uint32_t kAttackAnimations = 0x83A2F084u;
+inline constexpr uint32_t kDashMotions = 0x83A2F0F4u, kDashMotionsRules = 0x83A2F10Cu;
 // The tables of the dispatchers that stand in the game's data.
 inline constexpr uint32_t kAttackSetups0 = 0x83A2F1B0u, kStrengthSetups = 0x83A2F1B8u;
 inline constexpr uint32_t kSubIndexA = 0x83A2F1DCu, kSubIndexB = 0x83A2F1F8u;
@@ -77,6 +81,33 @@ void F5_LeapAirBoost(Caller& call, uint8_t* base);
 void F5_LeapRise(Caller& call, uint8_t* base);
 void F5_LeapLand(Caller& call, uint8_t* base);
 void F5_LeapSound(Caller& call, uint8_t* base);
+
+// The attack set-ups and the attack animation starts.
+void F5_SetupLower0(Caller& call, uint8_t* base);
+void F5_SetupUpper0(Caller& call, uint8_t* base);
+void F5_SetupUpper1(Caller& call, uint8_t* base);
+void F5_SetupUpper2(Caller& call, uint8_t* base);
+void F5_SetupUpper2Lunge(Caller& call, uint8_t* base);
+void F5_MovingAttackStart(Caller& call, uint8_t* base);
+void F5_AttackAnimationStart(Caller& call, uint8_t* base);
+
+// The dash move (move 4), its super version (move 6) and the projectile release (move 0).
+void F5_DashStart(Caller& call, uint8_t* base);
+void F5_DashSuperStart(Caller& call, uint8_t* base);
+void F5_DashSuperFlashWait(Caller& call, uint8_t* base);
+void F5_DashRise(Caller& call, uint8_t* base);
+void F5_DashGlide(Caller& call, uint8_t* base);
+void F5_DashGlidePlain(Caller& call, uint8_t* base);
+void F5_DashFall(Caller& call, uint8_t* base);
+void F5_DashFallToHop(Caller& call, uint8_t* base);
+void F5_DashFallToStop(Caller& call, uint8_t* base);
+void F5_DashLandHop(Caller& call, uint8_t* base);
+void F5_DashLandStop(Caller& call, uint8_t* base);
+void F5_DashRecoverEnd(Caller& call, uint8_t* base);
+void F5_WaitSequenceEnd(Caller& call, uint8_t* base);
+void F5_DashTrail(Caller& call, uint8_t* base);
+void F5_DashSound(Caller& call, uint8_t* base);
+void F5_ProjectileRelease(Caller& call, uint8_t* base);
 
 // The file's shared move states and the chain moves.
 void F5_HighAboveGroundTest(Caller& call, uint8_t* base);
