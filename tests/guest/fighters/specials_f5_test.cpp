@@ -1295,4 +1295,327 @@ TEST_F(F5ChainTest, TheFollowUpAttackRunsTheDriftEnding) {
   EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::Player_ResetByFrameFlag});
 }
 
+// The attack set-ups.
+
+struct SetupCase {
+  const char* name;
+  void (*routine)(guest::Caller&, uint8_t*);
+  uint16_t sides;  // D6.w
+  int32_t reach;
+  uint16_t distance;
+  uint8_t sub_index;
+  uint8_t permission;
+  int32_t sound;     // -1: none
+  int32_t record;    // the reach record asked, -1: none
+};
+
+TEST_F(F5Test, AttackSetUpsChooseTheirVariant) {
+  const SetupCase cases[] = {
+      {"lower 0 at the threshold", f5::F5_SetupLower0, 0x0003, 1, 25, 1, 1, 0, -1},
+      {"lower 0 below", f5::F5_SetupLower0, 0, 0, 24, 0, 0, 0, -1},
+      {"upper 0 at 0", f5::F5_SetupUpper0, 0, 0, 0, 0, 1, 0, -1},
+      {"upper 0 any distance", f5::F5_SetupUpper0, 0, 0, 1, 1, 1, 0, -1},
+      {"upper 1 at 32", f5::F5_SetupUpper1, 0, 0, 32, 2, 0, 1, -1},
+      {"upper 1 above 32", f5::F5_SetupUpper1, 0x0004, 1, 33, 3, 0, 1, -1},
+      {"upper 1 close", f5::F5_SetupUpper1, 0x0001, 1, 33, 7, 0, -1, 3},
+      {"upper 1 sides, out of reach", f5::F5_SetupUpper1, 0x0002, 0, 0, 2, 0, 1, 3},
+      {"upper 2 at 41", f5::F5_SetupUpper2, 0, 0, 41, 5, 0, 2, -1},
+      {"upper 2 below 41", f5::F5_SetupUpper2, 0, 0, 40, 4, 0, 2, -1},
+      {"upper 2 close", f5::F5_SetupUpper2, 0x0002, 1, 40, 6, 0, -1, 0},
+      {"lunge", f5::F5_SetupUpper2Lunge, 0, 0, 0, 5, 0, 2, -1},
+      {"lunge close", f5::F5_SetupUpper2Lunge, 0x0001, 1, 0, 6, 0, -1, 1},
+  };
+  for (const SetupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    int32_t reach = c.reach;
+    Answer(addr::Player_ReachCheckMode0, reach, Reply::Register);
+    arc().SetDL(6, 0xFFF0u | c.sides);
+    PutU16(kPlayer + 0x182, c.distance);
+    PutU16(kPlayer + 0x2AA, 0x1234);
+    Host(c.routine);
+    EXPECT_EQ(P(0x180), c.sub_index);
+    EXPECT_EQ(P(0x87), c.permission);
+    if (c.sound < 0) {
+      EXPECT_EQ(Count(addr::SoundCmd_PlayStrengthSound), 0u);
+    } else {
+      EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0], uint32_t(c.sound));
+    }
+    if (c.record < 0) {
+      EXPECT_EQ(Count(addr::Player_ReachCheckMode0), 0u);
+    } else {
+      EXPECT_EQ(Only(addr::Player_ReachCheckMode0).d[0], uint32_t(c.record));
+    }
+    const bool lunge = c.routine == f5::F5_SetupUpper2Lunge && c.sound >= 0;
+    EXPECT_EQ(P(0x2A7), lunge ? 1 : 0);
+    EXPECT_EQ(U16(kPlayer + 0x2AA), lunge ? 0 : 0x1234);
+  }
+}
+
+TEST_F(F5Test, AttackSetUpsLoadTheAttacksParameters) {
+  const struct {
+    void (*routine)(guest::Caller&, uint8_t*);
+    uint16_t mask;
+    uint8_t sub_index;
+    uint16_t threshold;
+  } cases[] = {{f5::F5_SetupLower0, 0x0010, 1, 25}, {f5::F5_SetupUpper0, 0x0100, 1, 0},
+               {f5::F5_SetupUpper1, 0x0200, 3, 0},  {f5::F5_SetupUpper2, 0x0400, 5, 41},
+               {f5::F5_SetupUpper2Lunge, 0x0400, 5, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    SetUp();
+    PutU16(kPlayer + 0x182, 100);
+    Host(c.routine);
+    EXPECT_EQ(U16(kPlayer + 0x80), c.mask);
+    EXPECT_EQ(P(0x86), c.sub_index);
+    EXPECT_EQ(U16(kPlayer + 0x84), c.threshold);
+  }
+}
+
+TEST_F(F5Test, MovingAttackStartTakesTheNextSubIndexWhileMoving) {
+  for (uint16_t vx : {0x0000, 0xFF80}) {
+    SCOPED_TRACE(vx);
+    SetUp();
+    PutU8(kPlayer + 0x187, 4);
+    PutU16(kPlayer + 0x3C, vx);
+    Host(f5::F5_MovingAttackStart);
+    EXPECT_EQ(P(0x180), vx ? 5 : 4);
+    ExpectAnimation(0x48, vx ? 5 : 4);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0], 2u);
+  }
+}
+
+TEST_F(F5Test, AttackAnimationStartByPostureAndKind) {
+  for (uint32_t i = 0; i < 6; ++i) PutU16(f5::kAttackAnimations + 2 * i, uint16_t(0x60 + i));
+  PutU8(kPlayer + 0x04, 0);
+  PutU8(kPlayer + 0x188, 2);
+  PutU8(kPlayer + 0x186, 2);  // byte offset 6: the fourth word
+  PutU8(kPlayer + 0x180, 3);
+  Host(f5::F5_AttackAnimationStart);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(U16(kPlayer + 0x82), 0x63);
+  ExpectAnimation(0x63, 3);
+}
+
+// The dash move.
+
+TEST_F(F5Test, DashStartTakesTheStrengthsMotion) {
+  for (uint8_t rules : {0, 1}) {
+    for (uint8_t strength : {0, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << int(rules) << " " << int(strength));
+      SetUp();
+      for (uint32_t table : {f5::kDashMotions, f5::kDashMotionsRules}) {
+        for (uint32_t w = 0; w < 12; ++w) PutU16(table + 2 * w, uint16_t((table & 0xFF) * 0x100 + w));
+      }
+      PutU8(kRuleSet, rules);
+      PutU8(kPlayer + 0x9B, strength);
+      Host(f5::F5_DashStart);
+      const uint32_t record = (rules ? f5::kDashMotionsRules : f5::kDashMotions) + 4u * strength;
+      EXPECT_EQ(U16(kPlayer + 0x3C), U16(record));
+      EXPECT_EQ(U16(kPlayer + 0x40), U16(record + 2));
+      EXPECT_EQ(U16(kPlayer + 0x3E), U16(record + 4));
+      EXPECT_EQ(U16(kPlayer + 0x42), U16(record + 6));
+      EXPECT_EQ(P(0x04), 2);
+      ExpectAnimation(0x4E, strength / 2);
+      const auto sound = Only(addr::SoundCmd_RequestFromRegisters);
+      EXPECT_EQ(sound.d[1] & 0xFFFF, 101u);
+      EXPECT_EQ(sound.d[3], 0x01800054u);
+      EXPECT_EQ(Count(addr::Player_SideMatchesRam3F0), strength == 4 ? 1u : 0u);
+    }
+  }
+}
+
+TEST_F(F5Test, DashSuperStartAndItsFlashWait) {
+  Host(f5::F5_DashSuperStart);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(P(0x62), 8);
+  EXPECT_EQ(P(0x70), 10);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0x0800);
+  EXPECT_EQ(U16(kPlayer + 0x40), 0x0080);
+  EXPECT_EQ(U16(kPlayer + 0x3E), 0x0400);
+  EXPECT_EQ(U16(kPlayer + 0x42), 0x00A0);
+  EXPECT_EQ(P(0x1FA), 1);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Player_StartSuperMove, addr::Player_SetAnimation}));
+  ExpectAnimation(0x4E, 6);
+  ClearCalls();
+  PutU8(kPlayer + 0x2AD, 3);
+  Host(f5::F5_DashSuperFlashWait);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_TRUE(Calls().empty());
+  PutU8(kPlayer + 0x2AD, 0);
+  PutU8(kPlayer + 0x381, 1);
+  Host(f5::F5_DashSuperFlashWait);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(P(0x1FA), 0);
+  EXPECT_EQ(P(0x2B5), 1);
+  EXPECT_EQ(Only(addr::SoundCmd_RequestFromRegisters).d[1] & 0xFFFF, 315u);
+}
+
+TEST_F(F5Test, DashRiseTakesOffWhenTheCueIsClear) {
+  Stub(addr::CurObj_ClampToGlobalLimit);
+  Stub(addr::SpawnObjectType50);
+  PutU8(kPlayer + 0x9B, 4);
+  PutU8(kPlayer + 0x04, 2);
+  PutU8(kPlayer + 0x15, 1);
+  Host(f5::F5_DashRise);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::SpawnObjectType50}));
+  ClearCalls();
+  PutU8(kPlayer + 0x15, 0);
+  Host(f5::F5_DashRise);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(P(0x181), 1);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_ClampToGlobalLimit, addr::CurObj_StepAnimation,
+                                                     addr::SpawnObjectType50}));
+}
+
+TEST_F(F5Test, DashGlideMovesTowardsTheFacingAndEndsOnANegativeSpeed) {
+  Stub(addr::CurObj_ClampToGlobalLimit);
+  Stub(addr::SpawnObjectType50);
+  std::vector<uint16_t> seen;
+  Stub(addr::CurObj_MoveUnlessFrozen, [this, &seen](vela::PPCContext&, uint8_t*) {
+    seen.push_back(U16(kPlayer + 0x3C));
+    seen.push_back(U16(kPlayer + 0x40));
+  });
+  PutU8(kPlayer + 0x9B, 2);
+  PutU8(kPlayer + 0x04, 4);
+  PutU8(kPlayer + 0x12, 0);
+  PutU16(kPlayer + 0x3C, 0x0300);
+  PutU16(kPlayer + 0x40, 0x0020);
+  Host(f5::F5_DashGlide);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{uint16_t(-0x0300), uint16_t(-0x0020)}));
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0x0300);
+  EXPECT_EQ(U16(kPlayer + 0x40), 0x0020);
+  EXPECT_EQ(Count(addr::SpawnObjectType50), 0u);  // no trail below strength 4
+  seen.clear();
+  PutU8(kPlayer + 0x12, 1);
+  Host(f5::F5_DashGlidePlain);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{0x0300, 0x0020}));
+  seen.clear();
+  ClearCalls();
+  PutU16(kPlayer + 0x3C, 0xFFF0);
+  PutU8(kPlayer + 0x9B, 4);
+  Host(f5::F5_DashGlide);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0);
+  EXPECT_EQ(U16(kPlayer + 0x40), 0);
+  EXPECT_EQ(P(0x04), 6);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_ClampToGlobalLimit, addr::CurObj_StepAnimation,
+                                                     addr::SpawnObjectType50}));
+}
+
+TEST_F(F5Test, DashFallLandsOnlyWhileMovingDown) {
+  int32_t landed = 1;
+  Answer(addr::CurObj_CheckLanding, landed, Reply::Register);
+  PutU8(kPlayer + 0x9B, 2);
+  PutU8(kPlayer + 0x04, 6);
+  PutU8(kPlayer + 0x181, 1);
+  PutU16(kPlayer + 0x3E, 0x0010);
+  Host(f5::F5_DashFall);
+  EXPECT_EQ(Count(addr::CurObj_CheckLanding), 0u);
+  EXPECT_EQ(P(0x04), 6);
+  PutU16(kPlayer + 0x3E, 0xFFF0);
+  ClearCalls();
+  Host(f5::F5_DashFall);
+  EXPECT_EQ(P(0x04), 8);
+  EXPECT_EQ(P(0x181), 0);
+  EXPECT_EQ(Count(addr::SoundCmd_PlayCommonSound), 1u);
+  ExpectAnimation(0x4E, 1 + 3);
+}
+
+TEST_F(F5Test, DashLandingsHopOrStop) {
+  int32_t landed = 1;
+  Answer(addr::CurObj_CheckLanding, landed, Reply::Register);
+  PutU16(kPlayer + 0x3E, 0xFFF0);
+  PutU8(kPlayer + 0x181, 1);
+  Host(f5::F5_DashFallToHop);
+  EXPECT_EQ(P(0x04), 10);
+  EXPECT_EQ(P(0x181), 0);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0x0C00);
+  EXPECT_EQ(U16(kPlayer + 0x40), 0x0078);
+  EXPECT_EQ(U16(kPlayer + 0x3E), 0x0A00);
+  EXPECT_EQ(U16(kPlayer + 0x42), 0x0060);
+  EXPECT_EQ(Count(addr::SoundCmd_PlayCommonSound), 1u);
+  ExpectAnimation(0x4E, 9);
+  SetUp();
+  Answer(addr::CurObj_CheckLanding, landed, Reply::Register);
+  PutU16(kPlayer + 0x3E, 0xFFF0);
+  PutU8(kPlayer + 0x181, 1);
+  Host(f5::F5_DashFallToStop);
+  EXPECT_EQ(P(0x04), 18);
+  EXPECT_EQ(P(0x181), 0);
+  EXPECT_EQ(Count(addr::SoundCmd_PlayCommonSound), 0u);
+  ExpectAnimation(0x4E, 8);
+  ClearCalls();
+  landed = 0;
+  Host(f5::F5_DashFallToStop);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_MoveUnlessFrozen, addr::CurObj_CheckLanding,
+                                                     addr::CurObj_StepAnimation}));
+}
+
+TEST_F(F5Test, DashRecoverEndAndWaitSequenceEndOnTheLastFrame) {
+  PutU8(kPlayer + 0x04, 10);
+  PutU16(kPlayer + 0x14, 0x7FFF);
+  Host(f5::F5_DashRecoverEnd);
+  Host(f5::F5_WaitSequenceEnd);
+  EXPECT_EQ(P(0x04), 10);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 2u);
+  PutU16(kPlayer + 0x14, 0x8000);
+  Host(f5::F5_DashRecoverEnd);
+  EXPECT_EQ(P(0x04), 12);
+  ExpectAnimation(0x4E, 7);
+  Host(f5::F5_WaitSequenceEnd);
+  EXPECT_EQ(P(0x04), 14);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 2u);
+}
+
+// The projectile release.
+
+TEST_F(F5Test, ProjectileReleaseAtTheLastFrame) {
+  constexpr uint32_t kObject = kRam + 0x1400;
+  bool free = true;
+  StubPoolObject(kObject, free);
+  PutU8(kPlayer + 0x04, 2);
+  PutU8(kPlayer + 0x97, 4);
+  PutU8(kPlayer + 0x12, 1);
+  PutU32(kPlayer + 0x08, 0x01234567);
+  PutU32(kPlayer + 0x0C, 0x00508000);
+  PutU8(kObject + 0x20, 0x33);
+  PutU16(kPlayer + 0x14, 0x0000);
+  Host(f5::F5_ProjectileRelease);
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::CurObj_StepAnimation});
+  ClearCalls();
+  PutU16(kPlayer + 0x14, 0x8000);
+  Host(f5::F5_ProjectileRelease);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(U8(kObject + 0x00), 1);
+  EXPECT_EQ(U8(kObject + 0x20), 0);
+  EXPECT_EQ(U16(kObject + 0x08), 0x0123);
+  EXPECT_EQ(U16(kObject + 0x0A), 0);
+  EXPECT_EQ(U16(kObject + 0x0C), 0x0050);
+  EXPECT_EQ(U8(kObject + 0x12), 1);
+  EXPECT_EQ(U8(kObject + 0x21), 4);
+  EXPECT_EQ(U16(kObject + 0x28), uint16_t(kPlayer));
+  EXPECT_EQ(U16(kPlayer + 0x1D4), uint16_t(kObject));
+  const auto sound = Only(addr::SoundCmd_RequestFromRegisters);
+  EXPECT_EQ(sound.d[1] & 0xFFFF, 102u);
+  EXPECT_EQ(sound.d[2], 0x00050010u);
+  EXPECT_EQ(sound.d[3], 0x01500078u);
+  EXPECT_EQ(Calls().back().target, addr::CurObj_StepAnimation);
+  EXPECT_EQ(Count(addr::Player_PickTableByRulesB), 1u);
+}
+
+TEST_F(F5Test, ProjectileReleaseWithAnEmptyListStillAdvances) {
+  bool free = false;
+  StubPoolObject(kRam + 0x1400, free);
+  PutU8(kPlayer + 0x381, 1);
+  PutU16(kPlayer + 0x14, 0x8000);
+  Host(f5::F5_ProjectileRelease);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(U16(kPlayer + 0x1D4), 0);
+  EXPECT_EQ(Count(addr::SoundCmd_RequestFromRegisters), 0u);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::Obj_AllocFromList5C3, addr::Player_PickTableByRulesB,
+                                                     addr::CurObj_StepAnimation}));
+}
+
 }  // namespace specials_f5_test
