@@ -1012,17 +1012,29 @@ void F5_AirGrabStep(Caller& call, uint8_t* base) {
   call(addr::AnimationStep_Call);
 }
 
-void Player_GrabToSubState8(Caller& call, uint8_t* base) {
-  const Player p(base);
+namespace {
+void GrabSound(Caller& call, uint8_t* base) {
   Arc arc(base);
-  p.Set8(specials::field::kSubState, kGrabSubState);
   arc.SetDL(1, kGrabSound);
   arc.SetDW(3, kGrabSoundParameter);
   call(addr::SoundCmd_PlayAtObjectFacing);
+}
+// The opponent into its thrown state, facing `side`.
+void GrabOpponent(Caller& call, uint8_t* base, uint8_t side) {
+  Arc arc(base);
   arc.SetDL(0, 0);
-  arc.SetDB(1, uint8_t(p.U8(fighters::field::kFacing) ^ 1));
+  arc.SetDB(1, side);
   arc.SetDL(2, kGrabHitTable);
   call(addr::Opponent_EnterState20);
+}
+uint8_t BackSide(const Player& p) { return uint8_t(p.U8(fighters::field::kFacing) ^ 1); }
+}  // namespace
+
+void Player_GrabToSubState8(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(specials::field::kSubState, kGrabSubState);
+  GrabSound(call, base);
+  GrabOpponent(call, base, BackSide(p));
 }
 
 void F5_NextAnimation4A(Caller& call, uint8_t* base) {
@@ -1089,6 +1101,201 @@ void F5_ChainMoveEnd(Caller& call, uint8_t* base) {
   }
   ShiftX(p, vela::Load16(base, GA(kChainShifts) + ChainOffset(p)));
   call(addr::Player_ResetByFrameFlag);
+}
+
+// The air attack set-ups and the throws.
+
+namespace {
+inline constexpr uint16_t kInputSides = 0x0007;
+inline constexpr uint32_t kAirThrowRecord = 2;
+inline constexpr uint8_t kAirThrowIndex = 6, kSlideSubState = 6, kAirGrabSubIndex = 7;
+inline constexpr uint16_t kSlideSpeed = 0x0400;
+inline constexpr uint16_t kHoldAnimation = 0x42;
+inline constexpr uint8_t kHoldDuration = 120;
+inline constexpr uint16_t kHoldOpponentTimer = 48, kHoldTimer = 12, kHoldHits = 7, kHoldHitsRules = 5;
+struct AirSetup {
+  uint8_t index;  // standing still; one more while moving sideways
+  uint8_t strength;
+};
+constexpr AirSetup kAirSetup1 = {2, 1}, kAirSetup2 = {4, 2};
+
+void RunAirSetup(Caller& call, uint8_t* base, const AirSetup& s) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t sides = arc.DW(6);
+  F5_HighAboveGroundTest(call, base);
+  if (arc.FR() != 0 && (sides & kInputSides) != 0) {
+    arc.SetDL(0, kAirThrowRecord);
+    call(addr::Player_ReachCheckMode1);
+    if (arc.FR() != 0) {
+      p.Set8(field::kCloseVariant, 1);
+      p.Set8(specials::field::kSubIndex, kAirThrowIndex);
+      return;
+    }
+  }
+  p.Set8(specials::field::kSubIndex,
+         uint8_t(s.index + (p.U16(fighters::field::kVelocityX) != 0 ? 1 : 0)));
+  arc.SetDL(0, s.strength);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+constexpr HostTable<3> kByStrengthA = {nullptr, nullptr, nullptr};
+constexpr HostTable<3> kByStrengthB = {nullptr, nullptr, nullptr};
+constexpr HostTable<3> kSubStatesA = {nullptr, nullptr, nullptr};
+constexpr HostTable<2> kSubStatesB = {nullptr, nullptr};
+constexpr HostTable<2> kSubStatesC = {nullptr, nullptr};
+}  // namespace
+
+void F5_AttackByStrengthA(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kStrength, kByStrengthA);
+}
+void F5_AttackByStrengthB(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kStrength, kByStrengthB);
+}
+void F5_SubStateDispatchA(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kSubStatesA);
+}
+void F5_SubStateDispatchB(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kSubStatesB);
+}
+void F5_SubStateDispatchC(Caller& call, uint8_t* base) {
+  RunByState(call, base, specials::field::kSubState, kSubStatesC);
+}
+void F5_AirAttackSetup1(Caller& call, uint8_t* base) { RunAirSetup(call, base, kAirSetup1); }
+void F5_AirAttackSetup2(Caller& call, uint8_t* base) { RunAirSetup(call, base, kAirSetup2); }
+
+void F5_AirThrowState(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  const int8_t cue = int8_t(p.U8(specials::field::kCue));
+  if (Landed(call, base)) {
+    p.Set8(fighters::field::kAirborne, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+    call(addr::SpawnObjectType36);
+    if (cue == 0) {
+      p.Set8(specials::field::kSubState, kSlideSubState);
+      SetMotion(p, {p.U8(fighters::field::kFacing) != 0 ? uint16_t(-kSlideSpeed) : kSlideSpeed, 0, 0, 0});
+    } else if (cue < 0) {
+      Player_GrabToSubState8(call, base);
+    } else {
+      call(addr::AnimationStep_Call);
+    }
+    return;
+  }
+  if (cue >= 0) {
+    call(addr::AnimationStep_Call);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  GrabSound(call, base);
+  p.Set8(fighters::field::kFacing, BackSide(p));
+  p.Copy8(fighters::field::kOpponentSide, fighters::field::kFacing);
+  GrabOpponent(call, base, p.U8(fighters::field::kFacing));
+  arc.SetDL(1, kStrengthAnimation);
+  arc.SetDL(0, kAirGrabSubIndex);
+  call(addr::Player_SetAnimation);
+}
+
+void F5_HoldAttackStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDL(1, kHoldAnimation);
+  arc.SetDL(0, p.U8(specials::field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  p.Set8(fighters::field::kFrameCountdown, kHoldDuration);
+  arc.SetDW(0, kHoldOpponentTimer);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDW(0, kHoldTimer);
+  arc.SetDW(1, AlternativeRules(base) ? kHoldHitsRules : kHoldHits);
+  call(addr::CurObj_SetRandomTimer);
+  F5_HeldHitState(call, base);
+}
+
+void F5_ThrowTravel(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_MoveUnlessFrozen);
+  Landed(call, base);  // holds the player at the ground
+  const int8_t cue = int8_t(p.U8(specials::field::kCue));
+  if (cue < 0) {
+    p.Set8(specials::field::kCue, 0);
+    GrabSound(call, base);
+  } else if (cue > 0) {
+    StepOn(p, specials::field::kSubState);
+    GrabOpponent(call, base, BackSide(p));
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+// The scripted sequence: a random variant of animation 0x52, the sequence object with the fighter turned
+// to the screen's centre, and animation 0 at the end.
+
+namespace {
+inline constexpr uint16_t kVariantAnimation = 0x52, kCentreAnimation = 0x54;
+inline constexpr uint16_t kEvenOdds = 0x5555, kGoodOdds = 0xEF7D, kPoorOdds = 0x1082;
+inline constexpr uint8_t kSequenceObjectType = 0x25, kSequenceObjectKind = 9, kCentreGo = 2;
+inline constexpr uint16_t kScreenHalf = 0xC0;
+inline constexpr uint32_t kObjectKind = 0x21;
+
+bool AheadInRank(const Player& p) {
+  return int8_t(uint8_t(p.U8(field::kSequenceRank) - p.Ram8(ram::kSequenceRank))) > 0;
+}
+void SequenceAnimation(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
+  Arc arc(base);
+  arc.SetDL(1, animation);
+  arc.SetDL(0, sub_index);
+  call(addr::Player_SetAnimation);
+}
+}  // namespace
+
+void F5_RandomVariantStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.Ram8(arcade::work_ram::global::kFightFrameTest3A4) != 0) return;
+  StepOn(p, specials::field::kSubSubState);
+  p.Set8(fighters::field::kSettled, 1);
+  p.Copy8(fighters::field::kFacing, fighters::field::kOpponentSide);
+  p.SetRam8(ram::kSequenceStarted, 1);
+  const uint16_t odds = p.Ram8(fighters::ram::kStageFlag) != 0 ? kEvenOdds : AheadInRank(p) ? kGoodOdds : kPoorOdds;
+  call(addr::Arcade_RandomByte);
+  const uint32_t r = arc.DL(0) & 0x0F;
+  SequenceAnimation(call, base, kVariantAnimation, uint8_t((odds >> r) & 1));
+}
+
+void F5_CentreFacingStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (!AheadInRank(p) || p.Ram8(ram::kSequenceCentre) == 0 || p.Ram8(arcade::work_ram::global::kBgAnimGo) != kCentreGo) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubSubState);
+  call(addr::Obj_AllocFromList6D8);
+  if (arc.FR() != 0) {
+    const uint32_t obj = arc.A(4);
+    vela::Store8(base, obj + attacks::object::kActive, 1);
+    vela::Store8(base, obj + attacks::object::kType, kSequenceObjectType);
+    vela::Store8(base, obj + kObjectKind, kSequenceObjectKind);
+    p.Set16(field::kSequenceObject, uint16_t(obj));
+    p.Set16(field::kSequenceObjectCopy, uint16_t(obj));
+  }
+  const uint16_t centre =
+      uint16_t(vela::Load16(base, arcade::work_ram::Base(base) + arcade::work_ram::kCameraX) + kScreenHalf);
+  const uint8_t facing = p.U16(fighters::field::kX) > centre ? 0 : 1;
+  p.Set8(fighters::field::kFacing, facing);
+  p.Set8(fighters::field::kOpponentSide, facing);
+  SequenceAnimation(call, base, kCentreAnimation, 0);
+}
+
+void F5_SequenceEndAnim0(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.S16(specials::field::kFrameWord) >= 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubSubState);
+  SequenceAnimation(call, base, 0, 0);
 }
 
 // The chain moves: the start clears the follow-up machines; the run steps the animation, takes a

@@ -16,6 +16,7 @@ inline constexpr uint32_t kMove = 0x88;
 inline constexpr uint32_t kAttackMask = 0x80, kAttackAnimation = 0x82, kAttackThreshold = 0x84;
 inline constexpr uint32_t kAttackSubIndex = 0x86, kAttackPermission = 0x87;
 inline constexpr uint32_t kCloseVariant = 0xE5, kSequenceObject = 0xD0, kSuperLeft = 0x2B5;
+inline constexpr uint32_t kHitCount = 0x150, kSequenceRank = 0x39C, kSequenceObjectCopy = 0x2C4;
 inline constexpr uint32_t kCmd90 = 0x90, kWindow90 = 0x91, kFound90 = 0x92, kStrength90 = 0x93;
 inline constexpr uint32_t kCmd94 = 0x94, kWindow94 = 0x95, kFound94 = 0x96, kStrength94 = 0x97;
 inline constexpr uint32_t kCmd98 = 0x98, kWindow98 = 0x99, kFound98 = 0x9A, kStrength98 = 0x9B;
@@ -28,6 +29,12 @@ inline constexpr uint32_t kCmdA9 = 0xA9, kWindowA9 = 0xAA;
 inline constexpr uint32_t kHeightFraction = 0x0E, kLeapClear9D = 0x9D, kLeapClearE4 = 0xE4;
 inline constexpr uint32_t kLandingParameter = 0x191, kFollowUpLatch = 0xEC;
 }  // namespace field
+
+// The work RAM bytes the scripted sequence reads and writes (offsets from A5).
+namespace ram {
+inline constexpr uint32_t kSequenceStarted = 0x593, kSequenceRank = 0x6DB;
+inline constexpr uint32_t kSequenceCentre = 0x3AB;
+}  // namespace ram
 
 // The game's data the file reads: the machines' random window tables and the strength floors.
 inline constexpr uint32_t kWindowsE6 = 0x83A2EFA4u, kWindowsE8 = 0x83A2EFC4u, kWindowsEA = 0x83A2EFE4u;
@@ -90,6 +97,23 @@ void F5_SetupUpper2(Caller& call, uint8_t* base);
 void F5_SetupUpper2Lunge(Caller& call, uint8_t* base);
 void F5_MovingAttackStart(Caller& call, uint8_t* base);
 void F5_AttackAnimationStart(Caller& call, uint8_t* base);
+
+// The air attack set-ups, the throws and their dispatchers.
+void F5_AttackByStrengthA(Caller& call, uint8_t* base);
+void F5_AttackByStrengthB(Caller& call, uint8_t* base);
+void F5_SubStateDispatchA(Caller& call, uint8_t* base);
+void F5_SubStateDispatchB(Caller& call, uint8_t* base);
+void F5_SubStateDispatchC(Caller& call, uint8_t* base);
+void F5_AirAttackSetup1(Caller& call, uint8_t* base);
+void F5_AirAttackSetup2(Caller& call, uint8_t* base);
+void F5_AirThrowState(Caller& call, uint8_t* base);
+void F5_HoldAttackStart(Caller& call, uint8_t* base);
+void F5_ThrowTravel(Caller& call, uint8_t* base);
+
+// The scripted sequence's handlers.
+void F5_RandomVariantStart(Caller& call, uint8_t* base);
+void F5_CentreFacingStart(Caller& call, uint8_t* base);
+void F5_SequenceEndAnim0(Caller& call, uint8_t* base);
 
 // The dash move (move 4), its super version (move 6) and the projectile release (move 0).
 void F5_DashStart(Caller& call, uint8_t* base);
