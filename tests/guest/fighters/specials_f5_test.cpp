@@ -1618,4 +1618,278 @@ TEST_F(F5Test, ProjectileReleaseWithAnEmptyListStillAdvances) {
                                                      addr::CurObj_StepAnimation}));
 }
 
+// The air attack set-ups and the throws.
+
+TEST_F(F5Test, AirAttackSetUpsTryTheAirThrow) {
+  const struct {
+    const char* name;
+    void (*routine)(guest::Caller&, uint8_t*);
+    uint16_t height, vy, sides, vx;
+    int32_t reach;
+    uint8_t index;
+    bool air_throw;
+  } cases[] = {
+      {"falling at 88", f5::F5_AirAttackSetup1, 88, 0xFF00, 0x0004, 0, 1, 6, true},
+      {"falling at 87", f5::F5_AirAttackSetup1, 87, 0xFF00, 0x0004, 0, 1, 2, false},
+      {"rising at 95", f5::F5_AirAttackSetup2, 95, 0x0100, 0x0001, 0, 1, 4, false},
+      {"rising at 96", f5::F5_AirAttackSetup2, 96, 0x0100, 0x0001, 0, 1, 6, true},
+      {"no side held", f5::F5_AirAttackSetup1, 96, 0x0100, 0x0008, 0x0100, 1, 3, false},
+      {"out of reach", f5::F5_AirAttackSetup2, 96, 0x0100, 0x0002, 0x0100, 0, 5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    int32_t reach = c.reach;
+    Answer(addr::Player_ReachCheckMode1, reach, Reply::Register);
+    PutU16(kPlayer + 0x0C, c.height);
+    PutU16(kPlayer + 0x3E, c.vy);
+    PutU16(kPlayer + 0x3C, c.vx);
+    arc().SetDL(6, c.sides);
+    Host(c.routine);
+    EXPECT_EQ(P(0x180), c.index);
+    EXPECT_EQ(P(0xE5), c.air_throw ? 1 : 0);
+    if (c.air_throw) {
+      EXPECT_EQ(Only(addr::Player_ReachCheckMode1).d[0], 2u);
+      EXPECT_EQ(Count(addr::SoundCmd_PlayStrengthSound), 0u);
+    } else {
+      EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0], c.routine == f5::F5_AirAttackSetup1 ? 1u : 2u);
+    }
+  }
+}
+
+class F5AirThrowTest : public F5Test {
+ protected:
+  void SetUp() override {
+    F5Test::SetUp();
+    Answer(addr::CurObj_CheckLanding, landed_, Reply::Register);
+    PutU8(kPlayer + 0x04, 2);
+    PutU8(kPlayer + 0x181, 1);
+    PutU8(kPlayer + 0x12, 1);
+    PutU16(kPlayer + 0x3E, 0xFF00);
+    PutU16(kPlayer + 0x3C, 0x0123);
+    PutU16(kPlayer + 0x40, 0x0011);
+    PutU16(kPlayer + 0x42, 0x0048);
+  }
+  int32_t landed_ = 1;
+};
+
+TEST_F(F5AirThrowTest, ALandingWithoutCueSlidesBack) {
+  for (uint8_t facing : {0, 1}) {
+    SCOPED_TRACE(int(facing));
+    SetUp();
+    PutU8(kPlayer + 0x12, facing);
+    Host(f5::F5_AirThrowState);
+    EXPECT_EQ(P(0x181), 0);
+    EXPECT_EQ(P(0x04), 6);
+    EXPECT_EQ(U16(kPlayer + 0x3C), facing ? uint16_t(-0x0400) : 0x0400);
+    EXPECT_EQ(U16(kPlayer + 0x40), 0);
+    EXPECT_EQ(U16(kPlayer + 0x3E), 0);
+    EXPECT_EQ(U16(kPlayer + 0x42), 0);
+    EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                                       addr::SoundCmd_PlayCommonSound, addr::SpawnObjectType36}));
+  }
+}
+
+TEST_F(F5AirThrowTest, AGrabFrameOnTheLandingTakesTheLandingGrab) {
+  PutU8(kPlayer + 0x15, 0x80);
+  Host(f5::F5_AirThrowState);
+  EXPECT_EQ(P(0x04), 8);
+  EXPECT_EQ(P(0x12), 1);
+  EXPECT_EQ(Only(addr::Opponent_EnterState20).d[1] & 0xFF, 0u);
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 0u);
+}
+
+TEST_F(F5AirThrowTest, ALandingOnAPositiveCueOnlySteps) {
+  PutU8(kPlayer + 0x15, 0x01);
+  Host(f5::F5_AirThrowState);
+  EXPECT_EQ(P(0x04), 2);
+  EXPECT_EQ(U16(kPlayer + 0x3C), 0x0123);
+  EXPECT_EQ(Calls().back().target, addr::AnimationStep_Call);
+}
+
+TEST_F(F5AirThrowTest, TheAirGrabTurnsThePlayerAbout) {
+  landed_ = 0;
+  PutU8(kPlayer + 0x15, 0x80);
+  PutU8(kPlayer + 0x1BE, 1);
+  Host(f5::F5_AirThrowState);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(P(0x12), 0);
+  EXPECT_EQ(P(0x1BE), 0);
+  const auto grab = Only(addr::Opponent_EnterState20);
+  EXPECT_EQ(grab.d[1] & 0xFF, 0u);
+  EXPECT_EQ(grab.d[2], 11u);
+  EXPECT_EQ(Only(addr::SoundCmd_PlayAtObjectFacing).d[1], 0x013E0068u);
+  ExpectAnimation(0x4A, 7);
+  EXPECT_EQ(P(0x181), 1);
+}
+
+TEST_F(F5AirThrowTest, RisingTestsNoLanding) {
+  PutU16(kPlayer + 0x3E, 0x0100);
+  Host(f5::F5_AirThrowState);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::AnimationStep_Call}));
+}
+
+TEST_F(F5Test, HoldAttackStartSetsItsTimersAndRunsTheHeldHit) {
+  for (uint8_t rules : {0, 1}) {
+    SCOPED_TRACE(int(rules));
+    SetUp();
+    int32_t zero = 0;
+    Answer(addr::Opponent_CountDownWord7C, zero, Reply::Register);
+    Answer(addr::CurObj_CountDownWord7C, zero, Reply::Register);
+    PutU8(kRuleSet, rules);
+    PutU8(kPlayer + 0x180, 3);
+    Host(f5::F5_HoldAttackStart);
+    EXPECT_EQ(P(0x04), 2);
+    EXPECT_EQ(P(0x1A), 119);  // the held-hit state ran once
+    ExpectAnimation(0x42, 3);
+    EXPECT_EQ(Only(addr::Opponent_SetRandomTimer).d[0] & 0xFFFF, 48u);
+    const auto timer = Only(addr::CurObj_SetRandomTimer);
+    EXPECT_EQ(timer.d[0] & 0xFFFF, 12u);
+    EXPECT_EQ(timer.d[1] & 0xFFFF, rules ? 5u : 7u);
+    EXPECT_EQ(Calls().back().target, addr::CurObj_StepAnimation);
+  }
+}
+
+TEST_F(F5Test, ThrowTravelByTheCue) {
+  int32_t landed = 1;
+  Answer(addr::CurObj_CheckLanding, landed, Reply::Register);
+  PutU8(kPlayer + 0x04, 2);
+  PutU8(kPlayer + 0x12, 1);
+  PutU16(kPlayer + 0x3E, 0x0100);
+  PutU8(kPlayer + 0x15, 0x90);
+  Host(f5::F5_ThrowTravel);
+  EXPECT_EQ(P(0x15), 0);
+  EXPECT_EQ(Targets(Calls()), (std::vector<uint32_t>{addr::CurObj_MoveUnlessFrozen,
+                                                     addr::SoundCmd_PlayAtObjectFacing, addr::CurObj_StepAnimation}));
+  ClearCalls();
+  PutU16(kPlayer + 0x3E, 0xFF00);
+  PutU8(kPlayer + 0x15, 0x05);
+  Host(f5::F5_ThrowTravel);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(P(0x12), 1);
+  EXPECT_EQ(Only(addr::Opponent_EnterState20).d[1] & 0xFF, 0u);
+  EXPECT_EQ(Count(addr::CurObj_CheckLanding), 1u);
+  EXPECT_EQ(Calls().back().target, addr::CurObj_StepAnimation);
+  ClearCalls();
+  PutU8(kPlayer + 0x15, 0);
+  Host(f5::F5_ThrowTravel);
+  EXPECT_EQ(P(0x04), 4);
+  EXPECT_EQ(Count(addr::Opponent_EnterState20) + Count(addr::SoundCmd_PlayAtObjectFacing), 0u);
+}
+
+// The scripted sequence.
+
+class F5SequenceTest : public F5Test {
+ protected:
+  void SetUp() override {
+    F5Test::SetUp();
+    PutU8(kPlayer + 0x05, 2);
+    PutU8(kPlayer + 0x1BE, 1);
+  }
+  void Rank(uint8_t mine, uint8_t ram) {
+    PutU8(kPlayer + 0x39C, mine);
+    PutU8(kRam + 0x6DB, ram);
+  }
+};
+
+TEST_F(F5SequenceTest, RandomVariantStartDrawsByTheRank) {
+  const struct {
+    const char* name;
+    uint8_t freeze, mine, ram;
+    uint16_t odds;
+  } cases[] = {{"frozen", 1, 0, 5, 0x5555}, {"ahead", 0, 6, 5, 0xEF7D}, {"level", 0, 5, 5, 0x1082},
+               {"behind", 0, 0x85, 5, 0x1082}};  // 0x85 - 5 = 0x80: negative as a byte
+  for (const auto& c : cases) {
+    for (uint32_t r = 0; r < 16; ++r) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << r);
+      SetUp();
+      Rank(c.mine, c.ram);
+      PutU8(kRam + 0x496, c.freeze);
+      Stub(addr::Arcade_RandomByte, [r](vela::PPCContext&, uint8_t* b) { guest::Arc(b).SetDL(0, 0x30u | r); });
+      Host(f5::F5_RandomVariantStart);
+      EXPECT_EQ(P(0x05), 4);
+      EXPECT_EQ(P(0x1A0), 1);
+      EXPECT_EQ(P(0x12), 1);
+      EXPECT_EQ(U8(kRam + 0x593), 1);
+      ExpectAnimation(0x52, (c.odds >> r) & 1u);
+    }
+  }
+}
+
+TEST_F(F5SequenceTest, RandomVariantStartWaitsWhileHeld) {
+  PutU8(kRam + 0x3A4, 1);
+  Host(f5::F5_RandomVariantStart);
+  EXPECT_EQ(P(0x05), 2);
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(F5SequenceTest, CentreFacingStartMakesTheObjectAndFacesTheCentre) {
+  constexpr uint32_t kObject = kRam + 0x1800;
+  bool free = true;
+  const struct {
+    uint16_t x;
+    bool free;
+    uint8_t facing;
+  } cases[] = {{0x100 + 0xC0, true, 1}, {0x100 + 0xC1, true, 0}, {0x100, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    SetUp();
+    Stub(addr::Obj_AllocFromList6D8, [&free](vela::PPCContext&, uint8_t* b) {
+      guest::Arc arc(b);
+      arc.SetFR(free ? 1 : 0);
+      if (free) arc.SetA(4, kObject);
+    });
+    free = c.free;
+    Rank(6, 5);
+    PutU8(kRam + 0x3AB, 1);
+    PutU8(kRam + 0x497, 2);
+    PutU16(kRam + 0xF88, 0x100);
+    PutU16(kPlayer + 0x08, c.x);
+    PutU8(kPlayer + 0x12, 1 - c.facing);
+    Host(f5::F5_CentreFacingStart);
+    EXPECT_EQ(P(0x05), 4);
+    EXPECT_EQ(P(0x12), c.facing);
+    EXPECT_EQ(P(0x1BE), c.facing);
+    ExpectAnimation(0x54, 0);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+    if (c.free) {
+      EXPECT_EQ(U8(kObject), 1);
+      EXPECT_EQ(U8(kObject + 0x20), 0x25);
+      EXPECT_EQ(U8(kObject + 0x21), 9);
+      EXPECT_EQ(U16(kPlayer + 0xD0), uint16_t(kObject));
+      EXPECT_EQ(U16(kPlayer + 0x2C4), uint16_t(kObject));
+    } else {
+      EXPECT_EQ(U16(kPlayer + 0xD0), 0);
+    }
+  }
+}
+
+TEST_F(F5SequenceTest, CentreFacingStartNeedsAllThreeConditions) {
+  const struct {
+    uint8_t mine, centre, go;
+  } cases[] = {{5, 1, 2}, {6, 0, 2}, {6, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mine));
+    SetUp();
+    Rank(c.mine, 5);
+    PutU8(kRam + 0x3AB, c.centre);
+    PutU8(kRam + 0x497, c.go);
+    Host(f5::F5_CentreFacingStart);
+    EXPECT_EQ(P(0x05), 2);
+    EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::CurObj_StepAnimation});
+  }
+}
+
+TEST_F(F5SequenceTest, SequenceEndAnim0) {
+  PutU16(kPlayer + 0x14, 0x0001);
+  Host(f5::F5_SequenceEndAnim0);
+  EXPECT_EQ(P(0x05), 2);
+  EXPECT_EQ(Targets(Calls()), std::vector<uint32_t>{addr::CurObj_StepAnimation});
+  ClearCalls();
+  PutU16(kPlayer + 0x14, 0x8001);
+  Host(f5::F5_SequenceEndAnim0);
+  EXPECT_EQ(P(0x05), 4);
+  ExpectAnimation(0, 0);
+}
+
 }  // namespace specials_f5_test
