@@ -1,6 +1,7 @@
 // The stages' floor line builders: one line table of 16-bit horizontal offsets rebuilt from the horizon
 // outwards, each line a step further from 192.0 by the camera's distance from the floor's origin times the
-// stage's spread. Every builder shares the prologue and differs only in its list of segments.
+// stage's spread (the row-scroll members from 0.75 instead, so that their lines read as offsets from 0). Every
+// builder shares the prologue and differs only in its list of segments; and the wave that one of them ends with.
 #include <cstddef>
 #include <span>
 
@@ -17,6 +18,11 @@ constexpr uint32_t kOrigin = 0x06, kSpread = 0x10, kHorizon = 0x12, kLevel14 = 0
 // Work RAM word that lengthens the last stage's flat run.
 constexpr uint32_t kWord36 = 0x36;
 constexpr uint32_t kStartLevel = 0x00C00000u;  // 192.0
+constexpr uint32_t kRowScrollStart = 0x0000C000u;  // 0.75: the row-scroll builders' lines start at 0
+constexpr uint32_t kHighWord26 = 0x26;
+// The wave: its table (64 phase offsets, then the words) and the 97 lines it continues over.
+constexpr uint32_t kWaveTable = 0x83B57E80u, kWavePhase = 0x2C;
+constexpr uint16_t kWavePhaseMask = 0x3F, kWaveLines = 97;
 constexpr uint16_t kFlatRunBase = 94;
 
 enum class Op : uint8_t {
@@ -38,6 +44,10 @@ enum class Op : uint8_t {
   MarkA3,         // A3 = A2
   SavedAtA3,      // the long at A3 = D3
   Wave,           // the wave table's words continue downwards
+  Load14,         // D1 = floor +0x14
+  Load18,         // D1 = floor +0x18
+  Fill14,         // write below the high word of floor +0x14
+  StoreHigh26,    // floor +0x26 = the high word of D1
 };
 
 struct Segment {
@@ -47,7 +57,7 @@ struct Segment {
 
 class Builder {
  public:
-  Builder(Caller& call, uint8_t* base) : call_(call), base_(base), arc_(base) {}
+  Builder(Caller& call, uint8_t* base, uint32_t start) : call_(call), base_(base), arc_(base), start_(start) {}
 
   void Run(std::span<const Segment> segments) {
     Prologue();
@@ -67,7 +77,7 @@ class Builder {
 
   void Restart() {
     arc_.SetA(2, arc_.A(0) + uint32_t(int32_t(arc_.DWs(3))));
-    arc_.SetDL(1, kStartLevel);
+    arc_.SetDL(1, start_);
   }
 
   // The program's counted loop: the body once, then again while D2.w, decremented, is not negative.
@@ -132,12 +142,22 @@ class Builder {
       case Op::MarkA3: arc_.SetA(3, arc_.A(2)); break;
       case Op::SavedAtA3: vela::Store32(base_, arc_.A(3), arc_.DL(3)); break;
       case Op::Wave: call_.Tail(addr::FloorLines_Wave); break;
+      case Op::Load14: arc_.SetDL(1, vela::Load32(base_, Floor() + kLevel14)); break;
+      case Op::Load18: arc_.SetDL(1, vela::Load32(base_, Floor() + kLevel18)); break;
+      case Op::Fill14:
+        Loop(count, [&] {
+          Below();
+          vela::Store16(base_, arc_.A(2), vela::Load16(base_, Floor() + kLevel14));
+        });
+        break;
+      case Op::StoreHigh26: vela::Store16(base_, Floor() + kHighWord26, uint16_t(arc_.DL(1) >> 16)); break;
     }
   }
 
   Caller& call_;
   uint8_t* base_;
   Arc arc_;
+  uint32_t start_;
 };
 
 // The members' segments in order.
@@ -159,10 +179,39 @@ constexpr Segment kBuild16[] = {{Op::Forward, 9}, {Op::ForwardFlat, 16}, {Op::Re
                                 {Op::BackFlatByW36}, {Op::Skip, 28}, {Op::Store14}, {Op::Skip, 32},
                                 {Op::Store18}, {Op::Wave}};
 
+// The row-scroll members of the family: the same prologue and forward run, from 0.75.
+constexpr Segment kBuild02[] = {{Op::Forward, 24}, {Op::Restart},     {Op::Back, 24},      {Op::Store14},
+                                {Op::Back, 16},    {Op::BackFlat, 16}, {Op::Fill14, 5},     {Op::Store18},
+                                {Op::Load14},      {Op::Back, 15},     {Op::Load18},        {Op::BackFlat, 92},
+                                {Op::BackDown, 64}};
+constexpr Segment kBuild06[] = {{Op::Forward, 24}, {Op::Store14}, {Op::Restart}, {Op::Back, 40}, {Op::Store18},
+                                {Op::BackFlat, 192}};
+constexpr Segment kBuild07[] = {{Op::Forward, 24}, {Op::Store14}, {Op::Restart},      {Op::Back, 34},
+                                {Op::Save},        {Op::Extra, 32}, {Op::Store18Saved}, {Op::BackFlat, 192}};
+constexpr Segment kBuild08[] = {{Op::Forward, 24}, {Op::Restart}, {Op::Store14}, {Op::Back, 24}, {Op::Store18},
+                                {Op::Back, 16},    {Op::BackFlat, 192}};
+constexpr Segment kBuild10[] = {{Op::Forward, 24}, {Op::Store18}, {Op::Restart}, {Op::Back, 24}, {Op::Store14},
+                                {Op::BackFlat, 208}};
+constexpr Segment kBuild11[] = {{Op::Forward, 24}, {Op::Restart}, {Op::Back, 13},   {Op::BackFlat, 11},
+                                {Op::Skip, 22},    {Op::Store18}, {Op::Skip, 22},   {Op::Save},
+                                {Op::Extra, 36},   {Op::Store14Saved}, {Op::BackFlat, 192}};
+constexpr Segment kBuild12[] = {{Op::Forward, 24}, {Op::Restart},  {Op::Back, 4},  {Op::Store14},
+                                {Op::Back, 12},    {Op::BackFlat, 56}, {Op::Skip, 16}, {Op::Store18},
+                                {Op::Skip, 16},    {Op::BackFlat, 152}};
+constexpr Segment kBuild13[] = {{Op::Forward, 24}, {Op::Restart},      {Op::Back, 20},      {Op::Save},
+                                {Op::Extra, 16},   {Op::Store18Saved}, {Op::Extra, 23},     {Op::Store14Saved},
+                                {Op::BackFlat, 212}};
+constexpr Segment kBuild14[] = {{Op::Forward, 24},    {Op::Restart}, {Op::Back, 20},      {Op::Save},
+                                {Op::Extra, 49},      {Op::Store14Saved}, {Op::Save},     {Op::Extra, 52},
+                                {Op::Store18Saved},   {Op::BackFlat, 212}};
+constexpr Segment kBuild15[] = {{Op::Forward, 24},   {Op::Restart}, {Op::Back, 24}, {Op::StoreHigh26},
+                                {Op::BackFlat, 208}, {Op::Skip, 33}, {Op::Store18}};
+
 template <size_t N>
-void Build(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Segment (&segments)[N]) {
+void Build(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Segment (&segments)[N],
+           uint32_t start = kStartLevel) {
   Caller call(ctx, base, self);
-  Builder(call, base).Run(std::span<const Segment>(segments, N));
+  Builder(call, base, start).Run(std::span<const Segment>(segments, N));
 }
 
 }  // namespace floor_lines_detail
@@ -195,6 +244,74 @@ PPC_FUNC(FloorLines_Build09) {
 PPC_FUNC(FloorLines_Build16) {
   namespace d = floor_lines_detail;
   d::Build(ctx, base, addr::FloorLines_Build16, d::kBuild16);
+}
+
+PPC_FUNC(FloorLines_Build02) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build02, d::kBuild02, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build06) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build06, d::kBuild06, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build07) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build07, d::kBuild07, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build08) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build08, d::kBuild08, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build10) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build10, d::kBuild10, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build11) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build11, d::kBuild11, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build12) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build12, d::kBuild12, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build13) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build13, d::kBuild13, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build14) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build14, d::kBuild14, d::kRowScrollStart);
+}
+
+PPC_FUNC(FloorLines_Build15) {
+  namespace d = floor_lines_detail;
+  d::Build(ctx, base, addr::FloorLines_Build15, d::kBuild15, d::kRowScrollStart);
+}
+
+// RowScroll_CopyWave: A6 the floor object (RowScrollCtl), A2 past the caller's last line; the wave of the floor's phase
+// continues 97 lines upwards and the phase moves on.
+PPC_FUNC(RowScroll_CopyWave) {
+  namespace d = floor_lines_detail;
+  Arc arc(base);
+  const uint32_t floor = arc.A(6);
+  const uint16_t phase = uint16_t((vela::Load16(base, floor + d::kWavePhase) & d::kWavePhaseMask) * 2);
+  uint32_t wave = vela::Load32(base, GA(d::kWaveTable));
+  wave += uint32_t(int32_t(int16_t(vela::Load16(base, wave + phase))));
+  for (uint16_t k = 0; k < d::kWaveLines; ++k) {
+    arc.SetA(2, arc.A(2) - 2);
+    vela::Store16(base, arc.A(2), vela::Load16(base, wave));
+    wave += 2;
+  }
+  arc.SetA(3, wave);
+  vela::Store16(base, floor + d::kWavePhase, uint16_t(vela::Load16(base, floor + d::kWavePhase) + 1));
 }
 
 }  // namespace guest

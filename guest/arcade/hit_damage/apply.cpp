@@ -1,6 +1,7 @@
 // The hit routines of the move programs: the hit object and sound, the damage with its variation and its
 // reductions, the hit's task request, the victim's vitality, its side event and the knockout.
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/hit_damage/hit_spark.h"
 #include "guest/arcade/hit_damage/routines.h"
 #include "guest/core/call.h"
 
@@ -89,21 +90,6 @@ uint8_t TakeMarks(uint8_t* base, uint32_t victim) {
   Put8(base, victim, kMark144, 0);
   Put8(base, victim, kMark1F1, 0);
   return marks;
-}
-
-// The hit object of `Player_ApplyHitD`, as `Obj_SpawnType20` makes it.
-void SpawnHitObject(Caller& call, uint8_t* base, uint32_t victim) {
-  Arc arc(base);
-  call(addr::Obj_Alloc);
-  if (arc.FR() == 0) return;
-  const uint32_t object = arc.A(4), attacker = arc.A(6);
-  Put8(base, object, 0x00, 1);
-  Put8(base, object, 0x20, 0x20);
-  Put8(base, object, 0x21, arc.DB(3));
-  Put16(base, object, kX, uint16_t(U16(base, attacker, kX) + arc.DW(4)));
-  Put16(base, object, kY, uint16_t(U16(base, attacker, kY) + arc.DW(5)));
-  Put16(base, object, 0x28, uint16_t(attacker));
-  Put8(base, object, kFacing, U8(base, victim, kFacing));
 }
 
 }  // namespace hit_apply_detail
@@ -236,7 +222,7 @@ PPC_FUNC(Player_ApplyHitD) {
   arc.SetA(3, victim);
   d::Put8(base, victim, d::kMark286, 1);
   d::Put8(base, attacker, d::kByte47, d::kHitDMark);
-  d::SpawnHitObject(call, base, victim);
+  arcade_hits::BuildHitSpark(call, base, addr::Obj_Alloc, victim);
   call(addr::Player_PlayHitSound);
   const uint8_t pending = d::U8(base, attacker, d::kPendingAttack);
   if (int8_t(pending) >= 0) {

@@ -1,5 +1,6 @@
 // A frame's extras record dispatched to the routine its third word, the object's byte +0x10 and its
-// coordinate-system byte choose, and the frame start that applies it, also from an offset list.
+// coordinate-system byte choose, the frame start that applies it, also from an offset list, and the frame
+// step that counts a frame down and starts the next one.
 #include "guest/arcade/core/machine.h"
 #include "guest/arcade/player_helpers/routines.h"
 #include "guest/core/call.h"
@@ -13,6 +14,17 @@ constexpr uint32_t kFrameExtras = 4;
 // The routine tables by (third word non-zero, byte +0x10 non-zero).
 constexpr uint32_t kWordAndByte = 0x83A356E8u, kWordOnly = 0x83A356F4u, kByteOnly = 0x83A35700u,
                    kNeither = 0x83A3570Cu;
+constexpr uint32_t kFrameBytes = 8;
+constexpr uint16_t kLastFrame = 0x8000;
+
+// The frame at `frame` put on the object, then its extras applied.
+void StartFrame(Caller& call, uint8_t* base, uint32_t frame) {
+  const uint32_t object = Arc(base).A(6);
+  vela::Store32(base, object + kAnimFrame, frame);
+  vela::Store16(base, object + kDuration, vela::Load16(base, frame));
+  vela::Store16(base, object + kImage, vela::Load16(base, frame + 2));
+  call.Tail(addr::CurObj_ApplyFrameExtras);
+}
 
 }  // namespace frame_extras_detail
 
@@ -35,14 +47,25 @@ PPC_FUNC(CurObj_ApplyFrameExtras) {
 }
 
 PPC_FUNC(CurObj_StartFrameEx) {
-  namespace d = frame_extras_detail;
   Caller call(ctx, base, addr::CurObj_StartFrameEx);
+  frame_extras_detail::StartFrame(call, base, Arc(base).A(0));
+}
+
+PPC_FUNC(CurObj_StepAnimationEx) {
+  namespace d = frame_extras_detail;
+  Caller call(ctx, base, addr::CurObj_StepAnimationEx);
   Arc arc(base);
-  const uint32_t object = arc.A(6), frame = arc.A(0);
-  vela::Store32(base, object + d::kAnimFrame, frame);
-  vela::Store16(base, object + d::kDuration, vela::Load16(base, frame));
-  vela::Store16(base, object + d::kImage, vela::Load16(base, frame + 2));
-  call.Tail(addr::CurObj_ApplyFrameExtras);
+  const uint32_t object = arc.A(6);
+  const uint16_t left = uint16_t(vela::Load16(base, object + d::kDuration) - 1);
+  vela::Store16(base, object + d::kDuration, left);
+  if (left != 0) return;
+  const uint32_t current = vela::Load32(base, object + d::kAnimFrame);
+  const uint16_t image = vela::Load16(base, current + 2);
+  arc.SetDW(0, image);
+  uint32_t next = current + d::kFrameBytes;
+  if ((image & d::kLastFrame) != 0) next = vela::Load32(base, next);
+  arc.SetA(0, next);
+  d::StartFrame(call, base, next);
 }
 
 PPC_FUNC(CurObj_StartAnimationFromListEx) {

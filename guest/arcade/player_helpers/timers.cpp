@@ -43,18 +43,6 @@ void EnterState8(Caller& call, uint8_t* base, uint8_t sub_state, uint16_t animat
 
 }  // namespace player_timers_detail
 
-PPC_FUNC(Player_SetAnimationAlt) {
-  Caller call(ctx, base, addr::Player_SetAnimationAlt);
-  Arc(base).SetA(4, GA(addr::AnimStart_FromTable));
-  call.Tail(addr::Player_RunStarterForSelector);
-}
-
-PPC_FUNC(Player_SetAnimationFacing) {
-  Caller call(ctx, base, addr::Player_SetAnimationFacing);
-  Arc(base).SetA(4, GA(addr::AnimStub_TableFacing));
-  call.Tail(addr::Player_RunAnimationStarter);
-}
-
 PPC_FUNC(CurObj_SetRandomTimer) {
   namespace d = player_timers_detail;
   Caller call(ctx, base, addr::CurObj_SetRandomTimer);

@@ -1,6 +1,8 @@
 // The arcade program's input words: the controller's button bits through the fixed bit table, then the
 // six attack buttons through the side's button assignment.
 #include "guest/arcade/setup/routines.h"
+#include "guest/core/image.h"
+#include "runtime/vela/ppc/memory.h"
 
 namespace guest {
 

@@ -1,6 +1,7 @@
-// The sprite emitters: one walk of a layout's entry stream (skips, sized entries with their own attribute,
-// one-shot offsets, placement skips and tile codes) writing sprite table entries downwards from A0, each
-// emitter with its own placement of a tile; and the per-tile palette of a player's tiles by side.
+// The sprite emitters: one walk of a layout's entry stream, a CellList (skips, sized entries with their own
+// attribute, one-shot offsets, placement skips and tile codes), writing sprite table entries downwards from A0,
+// each emitter with its own placement of a tile, mirrored either way or both; and the per-tile palette of a
+// player's tiles by side.
 #include "guest/arcade/core/machine.h"
 #include "guest/arcade/sprites/routines.h"
 #include "guest/core/call.h"
@@ -9,12 +10,12 @@ namespace guest {
 
 namespace sprite_emit_detail {
 
-// The drawing's scratch words.
+// The drawing's scratch words (SpriteCellState).
 constexpr uint32_t kReportPending = 0x83C19FECu;  // byte
 constexpr uint32_t kXFlags = 0x83C19FF0u, kYFlags = 0x83C19FF4u, kYMask = 0x83C19FF8u;
 constexpr uint32_t kOneShotY = 0x83C19FFCu, kOneShotX = 0x83C1A000u, kSavedAttribute = 0x83C1A004u;
 constexpr uint32_t kParkedD2 = 0x83C1A008u, kLayoutY = 0x83C1A00Cu, kLayoutX = 0x83C1A010u;
-constexpr uint32_t kCellCounts = 0x83A35B08u;  // 256 bytes by a sized attribute's high byte
+constexpr uint32_t kSizeCellCounts = 0x83A35B08u;  // 256 bytes by a sized attribute's high byte
 
 // Object fields.
 constexpr uint32_t kObjectType = 0x20, kObjectPaletteSource = 0x22, kObjectPalette = 0x16;
@@ -24,7 +25,10 @@ constexpr uint16_t kSkip = 0x0000, kSized = 0xF000, kOffsets = 0xF200, kPlacemen
 constexpr uint16_t kXMask = 0x03FF, kPaletteBits = 0x1F, kVMirror = 0x0040, kTileWidth = 16;
 constexpr uint8_t kOwnPaletteType = 0x8F;
 
-enum class Place : uint8_t { Plain, VMirrored, HMirrored };
+enum class Place : uint8_t { Plain, VMirrored, HMirrored, HVMirrored };
+
+bool MirrorsX(Place p) { return p == Place::HMirrored || p == Place::HVMirrored; }
+bool MirrorsY(Place p) { return p == Place::VMirrored || p == Place::HVMirrored; }
 
 uint16_t Word(uint8_t* base, uint32_t address) { return vela::Load16(base, GA(address)); }
 void SetWord(uint8_t* base, uint32_t address, uint16_t v) { vela::Store16(base, GA(address), v); }
@@ -53,6 +57,8 @@ struct Emitter {
   Place place;
   bool tile_attributes;  // entries carry their own attribute word
   bool debug_sink;       // the empty debug sink runs when the slots run out
+  bool report_once;      // only the first entry is reported, while the pending byte is set
+  bool early_report;     // a tile is reported before its x word is stored
 };
 
 class StreamWalk {
@@ -82,7 +88,8 @@ class StreamWalk {
         SkipPlacements(arc_, word & 0xFF);
         continue;
       } else {
-        Tile(arc_.DW(2), e_.tile_attributes ? kTileWidth : arc_.DW(5), false);
+        Tile(arc_.DW(2), e_.tile_attributes ? kTileWidth : arc_.DW(5), e_.tile_attributes ? kTileWidth : arc_.DW(6),
+             false);
       }
       arc_.SetDW(7, uint16_t(arc_.DW(7) - 1));
       if (arc_.DW(7) == 0) {
@@ -101,16 +108,23 @@ class StreamWalk {
     const uint16_t own = Next(arc_, base_);
     arc_.SetDW(4, own);
     arc_.SetDW(2, uint16_t((arc_.DW(2) & 0x00FF) | own));
-    arc_.SetA(6, kCellCounts);
-    arc_.SetDW(3, uint16_t(arc_.DW(3) - vela::Load8(base_, GA(kCellCounts) + (own >> 8))));
-    // The shared form keeps the object's width (or height) in the other half while the sized entry's is used.
-    const int kept = e_.tile_attributes ? -1 : e_.place == Place::HMirrored ? 5 : e_.place == Place::VMirrored ? 6 : -1;
-    if (kept >= 0) SwapHalves(kept);
-    if (kept == 6) arc_.SetDW(6, Height(arc_.DW(2)));
-    if (e_.place == Place::HMirrored) arc_.SetDW(5, Width(arc_.DW(2)));
-    Tile(arc_.DW(2), arc_.DW(5), true);
+    arc_.SetA(6, kSizeCellCounts);
+    arc_.SetDW(3, uint16_t(arc_.DW(3) - vela::Load8(base_, GA(kSizeCellCounts) + (own >> 8))));
+    // The shared form keeps the object's width (and height) in the other half while the sized entry's is
+    // used; the per-tile form only takes the sized entry's.
+    const bool keep = !e_.tile_attributes;
+    if (MirrorsX(e_.place)) {
+      if (keep) SwapHalves(5);
+      arc_.SetDW(5, Width(arc_.DW(2)));
+    }
+    if (MirrorsY(e_.place)) {
+      if (keep) SwapHalves(6);
+      arc_.SetDW(6, Height(arc_.DW(2)));
+    }
+    Tile(arc_.DW(2), arc_.DW(5), arc_.DW(6), true);
     arc_.SetDW(2, Word(base_, kSavedAttribute));
-    if (kept >= 0) SwapHalves(kept);
+    if (keep && MirrorsX(e_.place)) SwapHalves(5);
+    if (keep && MirrorsY(e_.place)) SwapHalves(6);
   }
 
   void SwapHalves(int n) {
@@ -119,7 +133,7 @@ class StreamWalk {
   }
 
   void Report(uint32_t at) {
-    if (e_.tile_attributes) {
+    if (e_.report_once) {
       if (vela::Load8(base_, GA(kReportPending)) == 0) return;
       vela::Store8(base_, GA(kReportPending), 0);
     }
@@ -127,29 +141,29 @@ class StreamWalk {
     call_(addr::ArcadePosToCell, {at - before, uint32_t(int32_t(arc_.DWs(3)) + 1)});
   }
 
-  // Writes one entry at A0 with attribute `attribute` and tile width `width`, reading its tile code (and, in
-  // the per-tile form, its own attribute) from the stream; a sized entry then reads its placement skip.
-  void Tile(uint16_t attribute, uint16_t width, bool sized) {
+  // Writes one entry at A0 with attribute `attribute` and tile size `width` by `height`, reading its tile code
+  // (and, in the per-tile form, its own attribute) from the stream; a sized entry then reads its placement skip.
+  void Tile(uint16_t attribute, uint16_t width, uint16_t height, bool sized) {
     const uint32_t entry = arc_.A(0);
     const uint16_t px = NextPlacement(arc_, base_);
     const uint16_t py = NextPlacement(arc_, base_);
     const uint16_t one_x = Word(base_, kOneShotX), one_y = Word(base_, kOneShotY);
     uint16_t x;
-    if (e_.place == Place::HMirrored) {
+    if (MirrorsX(e_.place)) {
       x = uint16_t(uint16_t(-px) - width + arc_.DW(0) - one_x);
     } else {
       x = uint16_t(px + arc_.DW(0) + one_x);
     }
     const uint16_t x_word = uint16_t((x & kXMask) | Word(base_, kXFlags));
-    // The vertically mirrored emitter reports a tile before it stores the x word.
-    const bool early_report = e_.place == Place::VMirrored && !sized;
+    // The shared-attribute vertically mirrored emitter reports a tile before it stores the x word.
+    const bool early_report = e_.early_report && !sized;
     if (early_report) Report(entry);
     vela::Store16(base_, entry, x_word);
     arc_.SetA(0, entry + 2);
     if (!early_report) Report(entry + 2);
     uint16_t y;
-    if (e_.place == Place::VMirrored) {
-      y = uint16_t(arc_.DW(1) - py - arc_.DW(6) - one_y);
+    if (MirrorsY(e_.place)) {
+      y = uint16_t(arc_.DW(1) - py - height - one_y);
     } else {
       y = uint16_t(py + arc_.DW(1) + one_y);
     }
@@ -188,10 +202,33 @@ class StreamWalk {
   Arc arc_;
 };
 
-constexpr Emitter kPlain{Place::Plain, false, true};
-constexpr Emitter kVMirrored{Place::VMirrored, false, true};
-constexpr Emitter kMirrored{Place::HMirrored, false, false};
-constexpr Emitter kTileAttrMirrored{Place::HMirrored, true, false};
+constexpr Emitter kPlain{Place::Plain, false, true, false, false};
+constexpr Emitter kVMirrored{Place::VMirrored, false, true, false, true};
+constexpr Emitter kMirrored{Place::HMirrored, false, false, false, false};
+constexpr Emitter kTileAttrMirrored{Place::HMirrored, true, false, true, false};
+constexpr Emitter kHVMirrored{Place::HVMirrored, false, true, false, false};
+constexpr Emitter kTileAttrPlain{Place::Plain, true, true, false, false};
+constexpr Emitter kTileAttrVMirrored{Place::VMirrored, true, true, false, false};
+constexpr Emitter kTileAttrHVMirrored{Place::HVMirrored, true, true, false, false};
+
+// An emitter's own start, then its walk: a mirrored emitter takes the layout's offsets into the origin (x: added
+// when mirrored, else taken off; y: taken off when mirrored, else added; the plain ones' dispatchers have done
+// it), and the shared-attribute form mirrored vertically takes its tile height from the attribute.
+void Walk(Caller& call, uint8_t* base, const Emitter& e) {
+  Arc arc(base);
+  if (e.place != Place::Plain) {
+    const uint16_t lx = Word(base, kLayoutX), ly = Word(base, kLayoutY);
+    arc.SetDW(0, uint16_t(MirrorsX(e.place) ? arc.DW(0) + lx : arc.DW(0) - lx));
+    arc.SetDW(1, uint16_t(MirrorsY(e.place) ? arc.DW(1) - ly : arc.DW(1) + ly));
+  }
+  if (!e.tile_attributes && MirrorsY(e.place)) arc.SetDW(6, Height(arc.DW(2)));
+  StreamWalk(call, base, e).Run();
+}
+
+void Walk(vela::PPCContext& ctx, uint8_t* base, uint32_t self, const Emitter& e) {
+  Caller call(ctx, base, self);
+  Walk(call, base, e);
+}
 
 // The palette a player's tile takes on its side: 1 on side 0 and 16 on side 1 unless the fighter keeps its own.
 uint16_t PaletteForSide(uint16_t attribute, uint8_t side, uint8_t fighter) {
@@ -232,18 +269,12 @@ PPC_FUNC(Sprite_TilePaletteForSide) {
 
 PPC_FUNC(Sprite_EmitPlain) {
   namespace d = sprite_emit_detail;
-  Caller call(ctx, base, addr::Sprite_EmitPlain);
-  d::StreamWalk(call, base, d::kPlain).Run();
+  d::Walk(ctx, base, addr::Sprite_EmitPlain, d::kPlain);
 }
 
 PPC_FUNC(Sprite_EmitVMirrored) {
   namespace d = sprite_emit_detail;
-  Caller call(ctx, base, addr::Sprite_EmitVMirrored);
-  Arc arc(base);
-  arc.SetDW(0, uint16_t(arc.DW(0) - d::Word(base, d::kLayoutX)));
-  arc.SetDW(1, uint16_t(arc.DW(1) - d::Word(base, d::kLayoutY)));
-  arc.SetDW(6, d::Height(arc.DW(2)));
-  d::StreamWalk(call, base, d::kVMirrored).Run();
+  d::Walk(ctx, base, addr::Sprite_EmitVMirrored, d::kVMirrored);
 }
 
 PPC_FUNC(Sprite_EmitMirrored) {
@@ -255,9 +286,7 @@ PPC_FUNC(Sprite_EmitMirrored) {
     call.Tail(addr::Sprite_EmitHVMirrored);
     return;
   }
-  arc.SetDW(0, uint16_t(arc.DW(0) + d::Word(base, d::kLayoutX)));
-  arc.SetDW(1, uint16_t(arc.DW(1) + d::Word(base, d::kLayoutY)));
-  d::StreamWalk(call, base, d::kMirrored).Run();
+  d::Walk(call, base, d::kMirrored);
 }
 
 PPC_FUNC(Sprite_EmitTileAttrMirrored) {
@@ -269,9 +298,28 @@ PPC_FUNC(Sprite_EmitTileAttrMirrored) {
     call.Tail(addr::Sprite_EmitTileAttrHVMirrored);
     return;
   }
-  arc.SetDW(0, uint16_t(arc.DW(0) + d::Word(base, d::kLayoutX)));
-  arc.SetDW(1, uint16_t(arc.DW(1) + d::Word(base, d::kLayoutY)));
-  d::StreamWalk(call, base, d::kTileAttrMirrored).Run();
+  d::Walk(call, base, d::kTileAttrMirrored);
+}
+
+PPC_FUNC(Sprite_EmitHVMirrored) {
+  namespace d = sprite_emit_detail;
+  d::Walk(ctx, base, addr::Sprite_EmitHVMirrored, d::kHVMirrored);
+}
+
+// The per-tile form without mirroring: its dispatcher has already taken the layout's offsets into the origin.
+PPC_FUNC(Sprite_EmitTileAttrPlain) {
+  namespace d = sprite_emit_detail;
+  d::Walk(ctx, base, addr::Sprite_EmitTileAttrPlain, d::kTileAttrPlain);
+}
+
+PPC_FUNC(Sprite_EmitTileAttrVMirrored) {
+  namespace d = sprite_emit_detail;
+  d::Walk(ctx, base, addr::Sprite_EmitTileAttrVMirrored, d::kTileAttrVMirrored);
+}
+
+PPC_FUNC(Sprite_EmitTileAttrHVMirrored) {
+  namespace d = sprite_emit_detail;
+  d::Walk(ctx, base, addr::Sprite_EmitTileAttrHVMirrored, d::kTileAttrHVMirrored);
 }
 
 }  // namespace guest

@@ -1,6 +1,7 @@
 // Marker entries for high-definition art: one sprite entry naming a fighter's frame or a shadow for the native
 // art layer, and the clear of the sprite table before it is rebuilt.
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/sprites/art_entry.h"
 #include "guest/arcade/sprites/routines.h"
 #include "guest/core/call.h"
 
@@ -21,16 +22,14 @@ constexpr uint8_t kExtraSelector = 16, kExtraWithoutVersion = 32, kModeNoKnockou
 void WriteMarker(Caller& call, uint8_t* base, uint16_t code, uint16_t last) {
   Arc arc(base);
   if (arc.DWs(1) < 0) return;
-  const uint32_t entry = arc.A(0);
-  call(addr::ArcadePosToCell, {entry, 1});
-  vela::Store16(base, entry, uint16_t(arc.DW(0) | kMarkerX));
-  vela::Store16(base, entry + 2, arc.DW(1));
-  vela::Store16(base, entry + 4, code);
-  vela::Store16(base, entry + 6, last);
-  arc.SetA(0, entry - 8);
+  art_entry_detail::WriteArtEntry(call, base, uint16_t(arc.DW(0) | kMarkerX), arc.DW(1), code, last);
 }
 
 bool HdArt(uint8_t* base) { return vela::Load8(base, GA(kHdArtFlag)) != 0; }
+
+// The frame markers: a linked object's frame named by its offset from the start of range 16.
+constexpr uint32_t kMarkerSwitch = 0x83BE5AD8u, kMarkerRange = 16;
+constexpr uint16_t kFirstMarkerX = 0xC000, kMarkerTile = 0xDEAD;
 
 void Zero(Caller& call, uint32_t from, uint32_t to) { call(addr::Console_memset, {from, 0, to - from}); }
 
@@ -66,6 +65,25 @@ PPC_FUNC(Sprite_EmitShadowEntry) {
   if (!d::HdArt(base) || vela::Load8(base, GA(d::kShadowSwitch)) == 0) return;
   const uint16_t last = vela::Load8(base, Arc(base).A(1) + d::kFacing) == 0 ? d::kUnfacing : 0;
   d::WriteMarker(call, base, d::kShadowCode, last);
+}
+
+// Obj_WriteFrameMarkers: A1 the object, A0 the next entry. The object is placed whatever the switches say; the
+// two markers take no free slot.
+PPC_FUNC(Obj_WriteFrameMarkers) {
+  namespace d = hd_entry_detail;
+  Caller call(ctx, base, addr::Obj_WriteFrameMarkers);
+  Arc arc(base);
+  const uint32_t object = arc.A(1);
+  const uint32_t frame = vela::Load32(base, object + d::kAnimFrame);
+  call(addr::Obj_ScreenPosition);
+  const uint32_t first = vela::Load32(base, GA(d::kRangesClassic) + d::kRangeBytes * d::kMarkerRange);
+  uint16_t offset = uint16_t(frame - first);
+  if (!d::HdArt(base) || vela::Load8(base, GA(d::kMarkerSwitch)) == 0) return;
+  if (vela::Load8(base, object + d::kFacing) == 0) offset = uint16_t(offset | d::kUnfacing);
+  if (arc.DWs(1) < 0) return;
+  const uint16_t x = arc.DW(0), y = arc.DW(1);
+  art_entry_detail::WriteArtEntry(call, base, uint16_t(x | d::kFirstMarkerX), y, d::kMarkerTile, offset);
+  art_entry_detail::WriteArtEntry(call, base, uint16_t(x | d::kMarkerX), y, d::kMarkerTile, offset);
 }
 
 PPC_FUNC(SpriteTable_ClearForFrame) {

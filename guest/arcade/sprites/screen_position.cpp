@@ -16,7 +16,10 @@ constexpr uint16_t kLeftMargin = 64, kScreenBase = 256;
 struct Plane {
   uint32_t object, offset;
 };
-constexpr Plane kPlane0{0xF00, 0x28}, kPlane2{0x1000, 0x2C};
+constexpr Plane kPlane0{0xF00, 0x28}, kPlane1{0xF80, 0x2A}, kPlane2{0x1000, 0x2C};
+// Plane 1's row-scroll table (work RAM long) and the bias of its offsets.
+constexpr uint32_t kRow = 0x06, kRowScrollTable = 0x320;
+constexpr uint16_t kRowScrollBias = 0xC0;
 
 void ToPlane(uint8_t* base, const Plane& plane) {
   Arc arc(base);
@@ -57,6 +60,27 @@ PPC_FUNC(ScreenPos_Fixed) {
 }
 
 PPC_FUNC(ScreenPos_Plane0) { screen_position_detail::ToPlane(base, screen_position_detail::kPlane0); }
+
+// ScreenPos_Plane1: scroll plane 1; an object with a row word +0x06 takes the row-scroll table's offset of
+// that row (less its 0xC0 bias) off its x as well.
+PPC_FUNC(ScreenPos_Plane1) {
+  namespace d = screen_position_detail;
+  Arc arc(base);
+  const uint32_t object = arc.A(1);
+  const uint32_t ram = vela::Load32(base, GA(d::kWorkRamBase));
+  const uint16_t row = vela::Load16(base, object + d::kRow);
+  uint16_t x = vela::Load16(base, object + d::kX);
+  if (row != 0) {
+    const int16_t at = int16_t(8 - 2 * (row + 1));
+    const uint32_t table = vela::Load32(base, ram + d::kRowScrollTable);
+    x = uint16_t(x - uint16_t(vela::Load16(base, table + uint32_t(int32_t(at))) - d::kRowScrollBias));
+  }
+  arc.SetDW(0, uint16_t(x - vela::Load16(base, ram + d::kPlane1.object + d::kX) + d::kLeftMargin));
+  const uint16_t offset = vela::Load16(base, ram + d::kPlane1.offset);
+  uint16_t y = uint16_t(vela::Load16(base, object + d::kY) - vela::Load16(base, ram + d::kPlane1.object + d::kY));
+  if (vela::Load8(base, object + d::kIgnoresOffset) == 0) y = uint16_t(y - offset);
+  arc.SetDW(1, uint16_t(d::kScreenBase - y));
+}
 
 PPC_FUNC(ScreenPos_Plane2) { screen_position_detail::ToPlane(base, screen_position_detail::kPlane2); }
 

@@ -1,6 +1,7 @@
 // The text object at work RAM +0x5CA0 drawn as sprites: line headers set the pen, each character or raw
 // tile is one sprite and a large glyph four, charging the frame's tile budget and free slots.
 #include "guest/arcade/core/machine.h"
+#include "guest/arcade/sprites/art_entry.h"
 #include "guest/arcade/sprites/routines.h"
 #include "guest/core/call.h"
 
@@ -78,13 +79,7 @@ class TextWalk {
   }
 
   void Write(uint16_t x, uint16_t y, uint16_t tile, uint16_t attribute) {
-    const uint32_t entry = arc_.A(0);
-    call_(addr::ArcadePosToCell, {entry, 1});
-    vela::Store16(base_, entry, x);
-    vela::Store16(base_, entry + 2, y);
-    vela::Store16(base_, entry + 4, tile);
-    vela::Store16(base_, entry + 6, attribute);
-    arc_.SetA(0, entry - 8);
+    art_entry_detail::WriteArtEntry(call_, base_, x, y, tile, attribute);
   }
 
   bool Sprite(uint16_t tile, uint16_t advance) {

@@ -11,8 +11,7 @@ namespace tile_map_detail {
 
 constexpr uint32_t kRegionBases = 0x83E09D00u;  // one long per region
 constexpr uint32_t kX = 0x08, kY = 0x0C;
-constexpr uint32_t kWindowX = 0xF08, kWindowY = 0xF0C;  // work RAM: region 0's scroll words
-constexpr uint16_t kWindowMarginX = 64, kWindowMarginY = 128, kWindowLimit = 0x200;
+constexpr uint16_t kWindowMarginY = 128, kWindowLimitY = 0x200;
 constexpr uint32_t kRows512 = 512, kRows256 = 256;
 
 uint32_t RegionBase(uint8_t* base, uint32_t region) {
@@ -68,6 +67,36 @@ void ObjectPosition(uint8_t* base) {
   Arc arc(base);
   arc.SetDW(0, vela::Load16(base, arc.A(6) + kX));
   arc.SetDW(1, vela::Load16(base, arc.A(6) + kY));
+}
+
+// The visible window of a map (a ScrollLayer): its scroll words in work RAM, the x margin and limit, and the register that the
+// test works in (the other answers 0 when the object is inside).
+struct Window {
+  uint32_t scroll_x, scroll_y;
+  uint16_t margin_x, limit_x;
+  int work, answer;
+};
+constexpr Window kWindow0{0xF08, 0xF0C, 64, 0x200, 1, 0};
+constexpr Window kWindow2{0xF88, 0xF8C, 128, 0x280, 0, 1};
+constexpr Window kWindow3{0x1008, 0x100C, 128, 0x280, 0, 1};
+
+// Each axis, unsigned: position - scroll + margin at or below the limit is inside; x is tested first. Outside
+// answers D1 = 1 (FR = 1).
+void TestWindow(Caller& call, uint8_t* base, const Window& w) {
+  Arc arc(base);
+  const uint32_t object = arc.A(6), ram = arc.A(5);
+  const uint16_t x = uint16_t(vela::Load16(base, object + kX) - vela::Load16(base, ram + w.scroll_x) + w.margin_x);
+  arc.SetDW(w.work, x);
+  if (x <= w.limit_x) {
+    const uint16_t y =
+        uint16_t(vela::Load16(base, object + kY) - vela::Load16(base, ram + w.scroll_y) + kWindowMarginY);
+    arc.SetDW(w.work, y);
+    if (y <= kWindowLimitY) {
+      arcade::ReturnAnswer(arc, w.answer, 0);
+      return;
+    }
+  }
+  call.Tail(addr::Arcade_SetD1True);
 }
 
 // Runs `draw` when the window test leaves FR = 0 (inside).
@@ -145,22 +174,18 @@ PPC_FUNC(CurObj_CellAddressRegion3) {
 }
 
 PPC_FUNC(CurObj_TestOutsideRegion0Window) {
-  namespace d = tile_map_detail;
   Caller call(ctx, base, addr::CurObj_TestOutsideRegion0Window);
-  Arc arc(base);
-  const uint32_t object = arc.A(6), ram = arc.A(5);
-  const uint16_t x = uint16_t(vela::Load16(base, object + d::kX) - vela::Load16(base, ram + d::kWindowX) + d::kWindowMarginX);
-  arc.SetDW(1, x);
-  if (x <= d::kWindowLimit) {
-    const uint16_t y =
-        uint16_t(vela::Load16(base, object + d::kY) - vela::Load16(base, ram + d::kWindowY) + d::kWindowMarginY);
-    arc.SetDW(1, y);
-    if (y <= d::kWindowLimit) {
-      arcade::ReturnAnswer(arc, 0, 0);
-      return;
-    }
-  }
-  call.Tail(addr::Arcade_SetD1True);
+  tile_map_detail::TestWindow(call, base, tile_map_detail::kWindow0);
+}
+
+PPC_FUNC(CurObj_TestOutsideRegion2Window) {
+  Caller call(ctx, base, addr::CurObj_TestOutsideRegion2Window);
+  tile_map_detail::TestWindow(call, base, tile_map_detail::kWindow2);
+}
+
+PPC_FUNC(CurObj_TestOutsideRegion3Window) {
+  Caller call(ctx, base, addr::CurObj_TestOutsideRegion3Window);
+  tile_map_detail::TestWindow(call, base, tile_map_detail::kWindow3);
 }
 
 PPC_FUNC(CurObj_WriteTileBlockRegion0) {
@@ -187,6 +212,11 @@ PPC_FUNC(CurObj_WriteSwappedBlockRegion3) {
   call.Tail(addr::VideoRam_WriteSwappedTileBlock);
 }
 
+PPC_FUNC(CurObj_DrawLayer1IfVisible) {
+  Caller call(ctx, base, addr::CurObj_DrawLayer1IfVisible);
+  tile_map_detail::DrawIfInside(call, base, addr::CurObj_TestOutsideRegion0Window, addr::CurObj_WriteTileBlockRegion0);
+}
+
 PPC_FUNC(CurObj_DrawRegion0IfVisible) {
   Caller call(ctx, base, addr::CurObj_DrawRegion0IfVisible);
   tile_map_detail::DrawIfInside(call, base, addr::CurObj_TestOutsideRegion0Window, addr::CurObj_WriteTileAttrBlockRegion0);
@@ -197,9 +227,31 @@ PPC_FUNC(CurObj_DrawRegion2IfVisible) {
   tile_map_detail::DrawIfInside(call, base, addr::CurObj_TestOutsideRegion2Window, addr::CurObj_WriteTileBlockRegion2);
 }
 
+PPC_FUNC(CurObj_DrawLayer2Cells) {
+  Caller call(ctx, base, addr::CurObj_DrawLayer2Cells);
+  call(addr::CurObj_CellAddressRegion2);
+  call.Tail(addr::VideoRam_CopySwappedCells);
+}
+
+PPC_FUNC(CurObj_DrawLayer3Cells) {
+  Caller call(ctx, base, addr::CurObj_DrawLayer3Cells);
+  call(addr::CurObj_CellAddressRegion3);
+  call.Tail(addr::VideoRam_CopySwappedCells);
+}
+
+PPC_FUNC(CurObj_DrawLayer2IfVisible) {
+  Caller call(ctx, base, addr::CurObj_DrawLayer2IfVisible);
+  tile_map_detail::DrawIfInside(call, base, addr::CurObj_TestOutsideRegion2Window, addr::CurObj_DrawLayer2Cells);
+}
+
 PPC_FUNC(CurObj_DrawRegion3IfVisible) {
   Caller call(ctx, base, addr::CurObj_DrawRegion3IfVisible);
   tile_map_detail::DrawIfInside(call, base, addr::CurObj_TestOutsideRegion3Window, addr::CurObj_WriteSwappedBlockRegion3);
+}
+
+PPC_FUNC(CurObj_DrawLayer3IfVisible) {
+  Caller call(ctx, base, addr::CurObj_DrawLayer3IfVisible);
+  tile_map_detail::DrawIfInside(call, base, addr::CurObj_TestOutsideRegion3Window, addr::CurObj_DrawLayer3Cells);
 }
 
 }  // namespace guest

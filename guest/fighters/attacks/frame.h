@@ -55,6 +55,9 @@ using fighters::DispatchState;
 using fighters::Selector;
 using fighters::SwitchRoutine;
 using fighters::SwitchTable;
+// The dispatchers that leave the key byte in D0.b for their routine: twice D0.w (with the high byte the caller
+// left) is the offset.
+inline constexpr auto kKeyKept = Selector::WordKept;
 
 // The hit-freeze gates of the entries that test the special-kind flag first: how a frozen step is marked
 // in the module's byte `at`.
@@ -92,11 +95,48 @@ inline void GatedAttackEntry(Caller& call, uint8_t* base, uint32_t special, cons
   }
   DispatchState(call, base, postures);
 }
+// A running hit freeze counted down, the module's byte `flag` set while steps are left: whether it held
+// the step (the freeze-aware entries of the modules whose routines call one another directly).
+inline bool HeldByFreeze(uint8_t* base, uint32_t flag) {
+  if (Player(base).U8(field::kHitFreeze) == 0) return false;
+  CountFreezeDown(base, {FreezeMark::One, flag});
+  return true;
+}
+// The attack selection of such a module: the special route through `special()`, otherwise the posture.
+template <typename Special>
+inline void SpecialOrPosture(Caller& call, uint8_t* base, Special special, const SwitchTable& postures) {
+  if (Player(base).U8(field::kSpecialKind) != 0) {
+    special();
+    return;
+  }
+  DispatchState(call, base, postures);
+}
 // The special kinds' gate: the kind runs on the step the freeze counter reaches 0.
 inline void SpecialKindGate(Caller& call, uint8_t* base, const FreezeGate& gate, const SwitchTable& kinds) {
   Arc(base).SetFA(0);
   if (Player(base).U8(field::kHitFreeze) != 0 && CountFreezeDown(base, gate) != 0) return;
   DispatchState(call, base, kinds);
+}
+
+// One animation step.
+inline void StepAnimation(Caller& call) { call(addr::CurObj_StepAnimation); }
+
+// The flags of a test of the player's byte `at`: FA = 0, FR = the byte sign-extended.
+inline void TestByte(Arc& arc, const Player& p, uint32_t at) {
+  arcade::SetResultFlags(arc, p.U8(at), arcade::Size::Byte);
+}
+
+// The attack route of the modules that test the special-kind flag after the freeze: the special kinds'
+// switch routine `special` while the flag is set (the flags those of its test), otherwise the posture's.
+inline void SpecialKindOrPosture(Caller& call, uint8_t* base, uint32_t special, const SwitchTable& postures) {
+  Arc arc(base);
+  const Player p(base);
+  TestByte(arc, p, field::kSpecialKind);
+  if (p.U8(field::kSpecialKind) != 0) {
+    call(special);
+    return;
+  }
+  DispatchState(call, base, postures);
 }
 
 // The common finish: the crouch byte of the frame on show chooses crouching (state 2) or standing (state 0);
@@ -224,6 +264,23 @@ inline void PlayPair(Caller& call, uint8_t* base, uint32_t pair) {
   call(addr::SoundCmd_PlayObjectSound);
 }
 
+// A sound pair panned fully to the side the player faces away from, with the level `level` in D3.w.
+inline void PanAwayFromFacing(Caller& call, uint8_t* base, uint32_t pair, uint16_t level) {
+  Arc arc(base);
+  arc.SetDB(0, uint8_t(Player(base).U8(field::kFacing) ^ 1u));
+  arc.SetDL(1, pair);
+  arc.SetDW(3, level);
+  call(addr::SoundCmd_PlaySideVariant);
+}
+
+// A sound pair panned fully to the side the player faces, with the level `level` in D3.w.
+inline void PanToFacing(Caller& call, uint8_t* base, uint32_t pair, uint16_t level) {
+  Arc arc(base);
+  arc.SetDL(1, pair);
+  arc.SetDW(3, level);
+  call(addr::SoundCmd_PlayOnFacingSide);
+}
+
 // A jump attack's animation (D1 as loaded) at the sub-index +0x180, the strength's swing sound asked twice
 // (D0.b alone, then all of D0); the jump goes on (1).
 inline void PresentJumpAttack(Caller& call, uint8_t* base) {
@@ -270,6 +327,25 @@ inline void ThrowOpponent(Caller& call, uint8_t* base, uint32_t reaction, uint32
   arc.SetDB(1, side == ThrowSide::Away ? uint8_t(p.U8(field::kFacing) ^ 1u) : p.U8(field::kFacing));
   if (side == ThrowSide::FacingWithSide) p.Set8(field::kSideByte, arc.DB(1));
   call(addr::Opponent_EnterState20);
+}
+
+// A throw attempt of a standing attack with reach record `reach`: caught, the sub-state goes to 4 with the
+// throw's sub-index `sub_index` and the answer is true (the caller starts the throw); otherwise false.
+inline bool CatchForThrow(Caller& call, uint8_t* base, uint32_t reach, uint8_t sub_index) {
+  if (TryThrow(call, base, reach) != Throw::Caught) return false;
+  const Player p(base);
+  p.Set8(field::kSubState, 4);
+  p.Set8(field::kSubIndex, sub_index);
+  return true;
+}
+
+// An attack by distance: the sub-index `near` below `threshold`, `far` at or above it, then the animation
+// and the strength sound `sound` (all of D0).
+inline void StartByDistance(Caller& call, uint8_t* base, uint32_t animation, uint8_t near, uint8_t far,
+                            uint16_t threshold, uint32_t sound) {
+  PickNearFar(Player(base), near, far, threshold);
+  StartAnimation(call, base, animation);
+  StrengthSound(call, base, sound);
 }
 
 // Throw hits freeze both players for 12 steps.
@@ -362,8 +438,10 @@ inline void EnterSpecialKind(uint8_t* base, uint8_t kind) {
 // from sub-state 0 through `redispatch` at once, or the guard state the guard update chose runs. Most
 // modules clear the sub-state before the guard update; some clear it only when the attack restarts.
 enum class RepeatClear { BeforeGuard, OnRestart };
-inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch,
-                       RepeatClear clear = RepeatClear::BeforeGuard) {
+// The same with the restart made by `redispatch()` (a routine the module calls directly).
+template <typename Redispatch>
+inline void RepeatStepWith(Caller& call, uint8_t* base, uint32_t finish, Redispatch redispatch,
+                           RepeatClear clear = RepeatClear::BeforeGuard) {
   Arc arc(base);
   const Player p(base);
   if (LastFrameOnShow(p)) {
@@ -381,7 +459,26 @@ inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t re
     return;
   }
   if (clear == RepeatClear::OnRestart) p.Set8(field::kSubState, 0);
-  call(redispatch);
+  redispatch();
+}
+inline void RepeatStep(Caller& call, uint8_t* base, uint32_t finish, uint32_t redispatch,
+                       RepeatClear clear = RepeatClear::BeforeGuard) {
+  RepeatStepWith(call, base, finish, [&call, redispatch] { call(redispatch); }, clear);
+}
+
+// A step that counts the marked frames the animation passes in the byte `count`: a marked frame uses up
+// its mark and counts once; the move ends (`finish`) on the one that empties the count (an empty count
+// wraps and the move goes on). Other frames step.
+inline void MarkedFrameCountStep(Caller& call, uint8_t* base, uint32_t count, uint32_t finish) {
+  const Player p(base);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(field::kCue, 0);
+  const uint8_t left = uint8_t(p.U8(count) - 1);
+  p.Set8(count, left);
+  call(left != 0 ? addr::CurObj_StepAnimation : finish);
 }
 
 // The x velocity and x deceleration turned the other way.
@@ -734,6 +831,13 @@ inline void HoldStep(Caller& call, uint8_t* base, const Hold& hold) {
     }
   }
   call(addr::CurObj_StepAnimation);
+}
+
+// Whether an x velocity started for the facing and decelerated has passed through 0: 0 or above for
+// facing 0, below 0 for facing 1.
+inline bool MotionRunOut(const Player& p) {
+  const int16_t vx = p.S16(field::kVelocityX);
+  return p.U8(field::kFacing) == 0 ? vx >= 0 : vx < 0;
 }
 
 }  // namespace guest::attacks

@@ -18,6 +18,7 @@ namespace guest::fighters {
 namespace field {
 inline constexpr uint32_t kRoutine = 0x02, kState = 0x03, kSubState = 0x04, kSubSubState = 0x05;
 inline constexpr uint32_t kImage = 0x14, kPose = 0x15, kFrameTimer = 0x18;
+inline constexpr uint32_t kAnimFrame = 0x1C;  // the AnimFrame on show
 inline constexpr uint32_t kX = 0x08, kY = 0x0C, kDirection = 0x11, kFacing = 0x12;
 inline constexpr uint32_t kEffectPointer = 0x34;
 inline constexpr uint32_t kVelocityX = 0x3C, kVelocityY = 0x3E, kAccelerationX = 0x40, kAccelerationY = 0x42;

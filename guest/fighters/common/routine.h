@@ -12,12 +12,14 @@
 //   PUGIL_FIGHTER_RECORD(M1_PunchThrowStartA, m1_detail::kPunchThrowA, m1_detail::PunchThrowStart)
 //   PUGIL_FIGHTER_MEMBER(M5_PoseStartA, m5_detail::kPoseStarts, 0, m5_detail::PoseStartRoutine)
 //   PUGIL_FIGHTER_SWITCH(M5_KindSwitchA, m5_detail::kSwitches, 0)
+//   PUGIL_FIGHTER_PLACED(M15_AttackState, AttackState)    // a routine the binder places where a table says
 #pragma once
 
 #include <cstdint>
 
 #include "guest/core/call.h"
 #include "guest/core/stack_frame.h"
+#include "guest/core/table_entry.h"
 
 namespace guest::fighters {
 
@@ -62,3 +64,13 @@ inline void Forward(Caller& call, [[maybe_unused]] uint8_t* base, uint32_t targe
 // The one-line switch `name`, member `index` of the switch family `members`.
 #define PUGIL_FIGHTER_SWITCH(name, members, index) \
   PUGIL_FIGHTER_MEMBER(name, members, index, ::guest::fighters::RunSwitchMember)
+
+// The routine `name` that has no address of its own: the binder places it where the game's table entry
+// that reaches it says (a TABLE_ENTRY line), and its calls are made from there; on a frame of its own:
+// body(call, base, arguments...). Written in the namespace of the line's name, beside its place cell.
+#define PUGIL_FIGHTER_PLACED(name, body, ...)                                              \
+  PPC_FUNC(name) {                                                                        \
+    ::guest::Caller call(ctx, base, ::guest::InImage(::guest::PlacedAt(placed::name)));   \
+    ::guest::StackFrame<0x60> frame(ctx, base);                                           \
+    body(call, base __VA_OPT__(, ) __VA_ARGS__);                                          \
+  }

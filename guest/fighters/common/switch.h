@@ -21,6 +21,9 @@ enum class Selector : uint8_t {
   Byte,       // the byte sign-extended, times 2; D0 keeps the rest it held
   Word,       // D0.w doubled in place (its high byte is what D0 held there); the offset is D0.w, signed
   WordTwice,  // D0.w doubled twice in place: every value, odd or even, has its own entry
+  WordKept,   // D0.w, signed, times 2 (its high byte is what D0 held there); D0 itself is left as loaded
+  WordDoubledKept,  // D0.w doubled in place, then times 2: every value has its own entry; D0 keeps the double
+  ByteTimesFour,    // the byte sign-extended, times 4: every value has its own entry; D0 keeps the rest it held
 };
 
 // D0.b = `state`, then the routine whose address the table holds at the offset the selector forms (with
@@ -30,7 +33,12 @@ inline void DispatchState(Caller& call, uint8_t* base, arcade::StateTable table,
   Arc arc(base);
   arc.SetDB(0, state);
   int32_t offset = arcade::ByteSelectorOffset(arc);
-  if (selector != Selector::Byte) {
+  if (selector == Selector::ByteTimesFour) {
+    offset *= 2;
+  } else if (selector == Selector::WordKept || selector == Selector::WordDoubledKept) {
+    if (selector == Selector::WordDoubledKept) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
+    offset = arcade::WordSelectorOffset(arc);
+  } else if (selector != Selector::Byte) {
     arc.SetDW(0, uint16_t(arc.DW(0) << 1));
     if (selector == Selector::WordTwice) arc.SetDW(0, uint16_t(arc.DW(0) << 1));
     offset = arc.DWs(0);

@@ -82,4 +82,108 @@ void F4_PressRepeat42(Caller& call, uint8_t* base);
 void F4_PressRepeat44(Caller& call, uint8_t* base);
 void F4_PressRepeat46(Caller& call, uint8_t* base);
 
+// The ground attack choosers.
+void F4_ChooseWeak(Caller& call, uint8_t* base);
+void F4_ChooseMediumOrThrow(Caller& call, uint8_t* base);
+void F4_ChooseStrongOrThrow(Caller& call, uint8_t* base);
+void F4_ChooseMedium(Caller& call, uint8_t* base);
+void F4_ChooseStrong(Caller& call, uint8_t* base);
+void F4_ChooseFixed0(Caller& call, uint8_t* base);
+void F4_ChooseFixed1(Caller& call, uint8_t* base);
+void F4_ChooseFixed2(Caller& call, uint8_t* base);
+void F4_ChooseFixed2Silent(Caller& call, uint8_t* base);
+
+// The projectile move and the leaping move.
+void F4_ProjectileLaunch(Caller& call, uint8_t* base);
+void F4_ProjectileRecovery(Caller& call, uint8_t* base);
+void F4_LeapStart(Caller& call, uint8_t* base);
+void F4_LeapAir(Caller& call, uint8_t* base);
+void F4_LeapAirLand4(Caller& call, uint8_t* base);
+void F4_LeapAirLand5(Caller& call, uint8_t* base);
+
+// The ending handlers and the dispatchers of sub-states and strengths.
+void F4_StepThenEnd(Caller& call, uint8_t* base);
+void F4_EndOrStep(Caller& call, uint8_t* base);
+void F4_SubStateDispatchA(Caller& call, uint8_t* base);
+void F4_SubStateDispatchB(Caller& call, uint8_t* base);
+void F4_SubStateDispatchC(Caller& call, uint8_t* base);
+void F4_SubStateDispatchD(Caller& call, uint8_t* base);
+void F4_SubStateDispatchE(Caller& call, uint8_t* base);
+void F4_SubStateDispatchF(Caller& call, uint8_t* base);
+void F4_SubStateDispatchG(Caller& call, uint8_t* base);
+void F4_SubStateDispatchH(Caller& call, uint8_t* base);
+void F4_SubStateDispatchI(Caller& call, uint8_t* base);
+void F4_SubStateDispatchJ(Caller& call, uint8_t* base);
+void F4_SubStateDispatchK(Caller& call, uint8_t* base);
+void F4_SubStateDispatchL(Caller& call, uint8_t* base);
+void F4_SubStateDispatchM(Caller& call, uint8_t* base);
+void F4_SubStateDispatchN(Caller& call, uint8_t* base);
+void F4_SubStateDispatchO(Caller& call, uint8_t* base);
+void F4_StrengthDispatchA(Caller& call, uint8_t* base);
+void F4_StrengthDispatchB(Caller& call, uint8_t* base);
+void F4_StrengthDispatchC(Caller& call, uint8_t* base);
+void F4_StrengthDispatchD(Caller& call, uint8_t* base);
+
+// The attack states of the throws, moving attacks and single steps.
+void F4_ThrowAStart(Caller& call, uint8_t* base);
+void F4_ThrowAGrab(Caller& call, uint8_t* base);
+void F4_ThrowAEnd(Caller& call, uint8_t* base);
+void F4_ThrowBStart(Caller& call, uint8_t* base);
+void F4_ThrowBImpact(Caller& call, uint8_t* base);
+void F4_ThrowBEnd(Caller& call, uint8_t* base);
+void F4_SlideStart(Caller& call, uint8_t* base);
+void F4_SlideStep(Caller& call, uint8_t* base);
+void F4_HopStart(Caller& call, uint8_t* base);
+void F4_HopFlight(Caller& call, uint8_t* base);
+void F4_JumpStart(Caller& call, uint8_t* base);
+void F4_JumpFlight(Caller& call, uint8_t* base);
+void F4_LandingWait(Caller& call, uint8_t* base);
+void F4_Anim44Start(Caller& call, uint8_t* base);
+void F4_CueSoundStep(Caller& call, uint8_t* base);
+
+// The airborne attacks and the catch chains.
+void F4_AirAttackSelect4A(Caller& call, uint8_t* base);
+void F4_AirAttackSelect48(Caller& call, uint8_t* base);
+void F4_AirPickStrength0(Caller& call, uint8_t* base);
+void F4_AirPickCatch8F1(Caller& call, uint8_t* base);
+void F4_AirPickCatch8F2(Caller& call, uint8_t* base);
+void F4_AirPickCatch8E1(Caller& call, uint8_t* base);
+void F4_AirPickCatch8E2(Caller& call, uint8_t* base);
+void F4_AirHeightTest(Caller& call, uint8_t* base);
+void F4_CatchHoldStart(Caller& call, uint8_t* base);
+void F4_CatchDescend(Caller& call, uint8_t* base);
+void F4_CatchImpact(Caller& call, uint8_t* base);
+void F4_CatchRelease(Caller& call, uint8_t* base);
+void F4_CatchLeapStart(Caller& call, uint8_t* base);
+void F4_CatchLeapHold(Caller& call, uint8_t* base);
+void F4_CatchFall(Caller& call, uint8_t* base);
+void F4_CatchLandingSlam(Caller& call, uint8_t* base);
+
+// The scripted sequences and their dispatchers, the catch chains' dispatchers and the attack entries.
+void F4_RandomVariantStart(Caller& call, uint8_t* base);
+void F4_TargetApproachStart(Caller& call, uint8_t* base);
+void F4_TargetApproachCatch(Caller& call, uint8_t* base);
+void F4_CueSound47(Caller& call, uint8_t* base);
+void F4_SubStateDispatchP(Caller& call, uint8_t* base);
+void F4_SubStateDispatchQ(Caller& call, uint8_t* base);
+void F4_SubStateDispatchR(Caller& call, uint8_t* base);
+void F4_SubSubStateDispatch(Caller& call, uint8_t* base);
+void F4_ApproachDispatch85(Caller& call, uint8_t* base);
+void F4_AttackEntry0(Caller& call, uint8_t* base);
+void F4_AttackEntry2(Caller& call, uint8_t* base);
+void F4_AttackEntry4(Caller& call, uint8_t* base);
+void F4_AttackStart0(Caller& call, uint8_t* base);
+void F4_AttackStart2(Caller& call, uint8_t* base);
+void F4_AttackStart4(Caller& call, uint8_t* base);
+
+// The attack state routine and its dispatchers.
+void F4_AttackState(Caller& call, uint8_t* base);
+void F4_DispatchByKindA(Caller& call, uint8_t* base);
+void F4_DispatchByKindB(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexA(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexB(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexC(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexD(Caller& call, uint8_t* base);
+void F4_DispatchBySubIndexE(Caller& call, uint8_t* base);
+
 }  // namespace guest::fighters::specials::f4

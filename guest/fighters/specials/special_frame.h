@@ -12,6 +12,7 @@
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/core/image.h"
+#include "guest/fighters/commands/recogniser.h"
 #include "guest/fighters/common/player.h"
 #include "guest/fighters/specials/routines.h"
 #include "runtime/vela/ppc/memory.h"
@@ -79,6 +80,17 @@ inline void RunCheckList(Caller& call, uint8_t* base, const std::array<HostRouti
 
 // A player byte one step (2) further.
 inline void StepOn(const Player& p, uint32_t byte) { p.Set8(byte, uint8_t(p.U8(byte) + 2)); }
+// A button window kept in two bytes: frames, then what remains in steps of 2. True when it ran out.
+inline bool ButtonWindowRunOut(const Player& p, uint32_t frames, uint32_t remaining) {
+  const uint8_t left = uint8_t(p.U8(frames) - 1);
+  p.Set8(frames, left);
+  if (left != 0) return false;
+  const uint8_t level = uint8_t(p.U8(remaining) - 2);
+  p.Set8(remaining, level);
+  if (level == 0) return true;
+  p.Set8(frames, 2);
+  return false;
+}
 // A count byte one less; true when it reached 0.
 inline bool CountDown(const Player& p, uint32_t byte) {
   const uint8_t left = uint8_t(p.U8(byte) - 1);
@@ -102,16 +114,8 @@ inline uint8_t ByteBehind(uint8_t* base, uint32_t pointer) {
   return vela::Load8(base, vela::Load32(base, GA(pointer)));
 }
 
-// A button of `mask` newly pressed or, failing that, newly released; the buttons found are in D0.w.
-inline bool NewButtons(Caller& call, uint8_t* base, uint16_t mask) {
-  Arc arc(base);
-  arc.SetDW(1, mask);
-  call(addr::Player_TestNewPress);
-  if (arc.FR() != 0) return true;
-  arc.SetDW(1, mask);
-  call(addr::Player_TestNewRelease);
-  return arc.FR() != 0;
-}
+// A button of `mask` newly pressed or, failing that, newly released (the buttons found in D0.w).
+using commands::FindButtons;
 
 // The strength 0, 1 or 2 the buttons in D0.w give in the group whose lightest button is `lightest`: the
 // lightest button among them wins.
@@ -122,10 +126,7 @@ inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
 }
 
 // The work RAM action counter, one more.
-inline void CountAction(uint8_t* base) {
-  const uint32_t counter = Arc(base).A(5) + ram::kStartCount;
-  vela::Store16(base, counter, uint16_t(vela::Load16(base, counter) + 1));
-}
+inline void CountAction(uint8_t* base) { commands::CountStart(base); }
 
 // D0 = FR = `value`, FA cleared.
 inline void Answer(uint8_t* base, int32_t value) {
@@ -154,27 +155,35 @@ struct PressRepeat {
 };
 inline constexpr uint16_t kHandOverButtons = 0x070F;
 
-// One frame of the attack: the last frame ends it; a counted new press hands over or repeats; otherwise the
-// animation steps on.
-inline void RunPressRepeat(Caller& call, uint8_t* base, const PressRepeat& r) {
+// One frame of the attack before a repeat: the last frame ends it; without the gate open (the frame cue,
+// and whatever the member adds) or without a new press of `mask` the animation steps on; a counted press
+// hands the player to the guard and input state when that state asks for it (`drop_buttons`: the input
+// word loses the lower group and bits 0x0800 up first). True when the attack is to be repeated.
+inline bool PressRepeatWanted(Caller& call, uint8_t* base, uint16_t mask, bool gate_open, bool drop_buttons) {
   const Player p(base);
-  Arc arc(base);
   if (p.S16(field::kFrameWord) < 0) {
     call(addr::Player_ResetByFrameFlag);
-    return;
+    return false;
   }
-  const uint16_t pressed = p.U16(field::kButtons) & uint16_t(~p.U16(field::kButtonsPrevious)) & r.mask;
-  if (p.U8(field::kCue) == 0 || pressed == 0) {
+  const uint16_t pressed = p.U16(field::kButtons) & uint16_t(~p.U16(field::kButtonsPrevious)) & mask;
+  if (!gate_open || p.U8(field::kCue) == 0 || pressed == 0) {
     call(addr::CurObj_StepAnimation);
-    return;
+    return false;
   }
   call(addr::Player_UpdateState127);
-  if (arc.FR() != 0) {
-    if (r.drop_buttons) p.Set16(field::kButtons, p.U16(field::kButtons) & kHandOverButtons);
+  if (Arc(base).FR() != 0) {
+    if (drop_buttons) p.Set16(field::kButtons, p.U16(field::kButtons) & kHandOverButtons);
     call(addr::CurObj_DispatchByte127);
-    return;
+    return false;
   }
   CountAction(base);
+  return true;
+}
+
+inline void RunPressRepeat(Caller& call, uint8_t* base, const PressRepeat& r) {
+  if (!PressRepeatWanted(call, base, r.mask, true, r.drop_buttons)) return;
+  const Player p(base);
+  Arc arc(base);
   if (r.clear_sub_index) p.Set8(field::kSubIndex, 0);
   if (r.clear_sub_state) p.Set8(field::kSubState, 0);
   arc.SetDL(1, r.animation);

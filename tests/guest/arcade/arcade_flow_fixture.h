@@ -54,6 +54,17 @@ class ArcadeFlowTest : public GuestTest {
       a.SetFR(fr);
     });
   }
+  // Lays a draw list out as the object phase leaves it: the objects' 16-bit work RAM offsets pushed in order,
+  // each on top of the last, downwards from `stack_base`; the list's count byte and pointer long set.
+  void PushDrawList(uint32_t count, uint32_t pointer, uint32_t stack_base, std::initializer_list<uint32_t> objects) {
+    uint32_t at = stack_base;
+    for (uint32_t object : objects) {
+      at -= 2;
+      PutU16(at, uint16_t(object - kRam));
+    }
+    PutU32(kRam + pointer, at);
+    SetB(count, uint8_t(objects.size()));
+  }
   uint16_t W(uint32_t offset) const { return U16(kRam + offset); }
   uint8_t B(uint32_t offset) const { return U8(kRam + offset); }
   void SetW(uint32_t offset, uint16_t v) { PutU16(kRam + offset, v); }

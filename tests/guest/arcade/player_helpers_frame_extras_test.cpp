@@ -1,4 +1,4 @@
-// A frame's extras record and its dispatch, and the frame start from an offset list.
+// A frame's extras record and its dispatch, the frame start from an offset list, and the frame step.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,6 +80,42 @@ TEST_F(FrameExtrasTest, TheListsOffsetsAreSignedAndRelativeToTheList) {
     EXPECT_EQ(U16(kObject + 0x14), uint16_t(c.frame));
     EXPECT_EQ(arc().A(0), c.frame);
   }
+}
+
+TEST_F(FrameExtrasTest, TheFrameStepCountsDownAndFollowsTheSequence) {
+  constexpr uint32_t kA = 0x40012000u, kB = kA + 8, kC = 0x40013000u;
+  Stub(addr::CurObj_ApplyFrameExtras);
+  // Frame A (2 frames) then B (1 frame, the last: it continues at C), and C (last, continues at A).
+  PutU16(kA, 2);
+  PutU16(kA + 2, 0x0001);
+  PutU32(kA + 4, kRecord);
+  PutU16(kB, 1);
+  PutU16(kB + 2, 0x8002);
+  PutU32(kB + 4, kRecord);
+  PutU32(kB + 8, kC);
+  PutU16(kC, 0);  // a duration of 0 lasts 65,536 steps
+  PutU16(kC + 2, 0x8003);
+  PutU32(kC + 4, kRecord);
+  PutU32(kC + 8, kA);
+  arc().SetA(0, kA);
+  Run(addr::CurObj_StartFrameEx);
+  const struct {
+    uint32_t frame;
+    uint16_t image, left;
+  } steps[] = {{kA, 0x0001, 1}, {kB, 0x8002, 1}, {kC, 0x8003, 0}};
+  for (const auto& s : steps) {
+    ClearCalls();
+    Run(addr::CurObj_StepAnimationEx);
+    EXPECT_EQ(U32(kObject + 0x1C), s.frame);
+    EXPECT_EQ(U16(kObject + 0x14), s.image);
+    EXPECT_EQ(U16(kObject + 0x18), s.left);
+  }
+  EXPECT_EQ(Count(addr::CurObj_ApplyFrameExtras), 1u);  // the new frame's extras
+  for (uint32_t i = 0; i < 0xFFFF; ++i) Run(addr::CurObj_StepAnimationEx);
+  EXPECT_EQ(U32(kObject + 0x1C), kC);
+  Run(addr::CurObj_StepAnimationEx);
+  EXPECT_EQ(U32(kObject + 0x1C), kA);  // the loop back to the first frame
+  EXPECT_EQ(arc().A(0), kA);
 }
 
 }  // namespace

@@ -57,15 +57,7 @@ class DrawListTest : public ArcadeFlowTest {
   }
   // Sets a list up as the object phase leaves it: the objects pushed in order, each on top of the last.
   void Push(const List& list, uint32_t stack_base, std::initializer_list<uint32_t> objects) {
-    uint32_t pointer = stack_base;
-    uint8_t count = 0;
-    for (uint32_t object : objects) {
-      pointer -= 2;
-      PutU16(pointer, uint16_t(object - kRam));
-      ++count;
-    }
-    PutU32(kRam + list.pointer, pointer);
-    SetB(list.count, count);
+    PushDrawList(list.count, list.pointer, stack_base, objects);
   }
   uint16_t TileAt(uint32_t slot) const { return U16(kGrid + 8 * slot + 4); }
 };

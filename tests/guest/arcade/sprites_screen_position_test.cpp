@@ -1,4 +1,5 @@
-// An object's screen position by its coordinate-system byte: the screen itself or a scroll plane.
+// An object's screen position by its coordinate-system byte: the screen itself or a scroll plane, and on scroll
+// plane 1 by the row-scroll line of its row.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,6 +64,51 @@ TEST_F(ScreenPositionTest, PlaneArithmeticWraps) {
   EXPECT_EQ(arc().DW(0), uint16_t(0 - 300 + 64));
   EXPECT_EQ(arc().DW(1), uint16_t(256 - uint16_t(0x8000 - 20 - 8)));
   EXPECT_EQ(arc().FR(), 0);
+}
+
+// Scroll plane 1, whose objects may take their row-scroll line's offset as well.
+class ScreenPlane1Test : public ScreenPositionTest {
+ protected:
+  static constexpr uint32_t kRows = 0x400C0100u;
+  void SetUp() override {
+    ScreenPositionTest::SetUp();
+    SetW(0xF88, 0x0100);  // plane 1's scroll x and y
+    SetW(0xF8C, 0x0020);
+    SetW(0x2A, 0x0008);
+    SetW(0xF08, 0x7777);  // the other planes' words do not count
+    SetW(0x28, 0x7777);
+    PutU32(kRam + 0x320, kRows);
+    for (int32_t k = -8; k <= 8; k += 2) PutU16(kRows + uint32_t(k), uint16_t(0xC0 + 0x10 * (k + 8)));
+    PutU16(kObject + 0x08, 0x0180);
+    PutU16(kObject + 0x0C, 0x0050);
+  }
+};
+
+TEST_F(ScreenPlane1Test, TheRowsOffsetMovesTheObject) {
+  const struct {
+    uint16_t row;
+    int32_t at;  // the byte offset of the row's word in the table
+  } cases[] = {{1, 4}, {3, 0}, {5, -4}, {0x0FFF, 8 - 2 * 0x1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    SetUp();
+    PutU16(kObject + 0x06, c.row);
+    PutU16(kRows + uint32_t(c.at), 0xC0 + 0x30);
+    Run(addr::Obj_ScreenPosLayer2);
+    EXPECT_EQ(arc().DW(0), uint16_t(0x0180 - 0x30 - 0x0100 + 0x40));
+    EXPECT_EQ(arc().DW(1), uint16_t(0x100 - (0x50 - 0x20 - 0x08)));
+  }
+}
+
+TEST_F(ScreenPlane1Test, RowZeroIsPlacedByTheScrollAlone) {
+  Run(addr::Obj_ScreenPosLayer2);
+  EXPECT_EQ(arc().DW(0), 0x0180 - 0x0100 + 0x40);
+}
+
+TEST_F(ScreenPlane1Test, AnObjectMayIgnoreTheVerticalOffset) {
+  PutU8(kObject + 0x5A, 1);
+  Run(addr::Obj_ScreenPosLayer2);
+  EXPECT_EQ(arc().DW(1), uint16_t(0x100 - (0x50 - 0x20)));
 }
 
 }  // namespace

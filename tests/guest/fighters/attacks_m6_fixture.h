@@ -32,17 +32,6 @@ class M6AttackTest : public pugil::testing::AttackTest<0x82F60000u> {
     Answer(addr::Opponent_CountDownWord7C, escaped_, Reply::Register);
     Answer(addr::CurObj_CountDownWord7C, hit_rate_, Reply::Register);
   }
-  int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
-  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
-    PutU16(kPlayer + 0x3C, uint16_t(vx));
-    PutU16(kPlayer + 0x40, uint16_t(dx));
-    PutU16(kPlayer + 0x3E, uint16_t(vy));
-    PutU16(kPlayer + 0x42, uint16_t(dy));
-  }
-  // x velocity, x deceleration, y velocity, y deceleration.
-  std::vector<int16_t> Motion() const {
-    return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
-  }
   int32_t reach_ = 0, near_ground_ = 1, landed_ = 0, repeat_ = 0, guard_ = 0;
   int32_t knocked_out_ = 0, escaped_ = 0, hit_rate_ = 0;
 };

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "guest/core/arc.h"
+#include "guest/core/call.h"
 #include "guest/fighters/attacks/routines.h"
 #include "tests/guest/fighters/player_test_support.h"
 
@@ -78,11 +80,32 @@ class AttackTest : public PlayerTest {
       if (free) arc.SetA(4, object);
     });
   }
+  int16_t S16(uint32_t address) const { return int16_t(U16(address)); }
+  // The player's x velocity, x deceleration, y velocity and y deceleration.
+  void PutMotion(int16_t vx, int16_t dx, int16_t vy, int16_t dy) {
+    PutU16(kPlayer + 0x3C, uint16_t(vx));
+    PutU16(kPlayer + 0x40, uint16_t(dx));
+    PutU16(kPlayer + 0x3E, uint16_t(vy));
+    PutU16(kPlayer + 0x42, uint16_t(dy));
+  }
+  std::vector<int16_t> Motion() const {
+    return {S16(kPlayer + 0x3C), S16(kPlayer + 0x40), S16(kPlayer + 0x3E), S16(kPlayer + 0x42)};
+  }
   // The one call to `routine`, with the registers it saw.
   StubCall Only(uint32_t routine) const {
     const auto calls = CallsTo(routine);
     EXPECT_EQ(calls.size(), 1u) << std::hex << routine;
     return calls.empty() ? StubCall{} : calls[0];
+  }
+  // Runs a routine of the area that the game reaches only through its tables (it has no address of its own)
+  // as its caller would, with the calls of a synthetic routine `kAreaCaller`, on a fresh stack.
+  static constexpr uint32_t kAreaCaller = kHandlerBase + 0x1000;
+  void RunAreaRoutine(void (*routine)(guest::Caller&, uint8_t*)) {
+    ClearCalls();
+    ctx().r1.u64 = kStackTop - 0x100;
+    ctx().lr = kTestReturn;
+    guest::Caller call(ctx(), base(), kAreaCaller);
+    routine(call, base());
   }
   // The one animation started: its number and sub-index.
   void ExpectAnimation(uint32_t animation, uint32_t sub_index) const {

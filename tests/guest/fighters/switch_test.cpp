@@ -62,6 +62,15 @@ TEST_F(SwitchTest, EachSelectorFormPicksItsEntryAndLeavesD0AsTheSwitchForms) {
       {"word, D0 cleared first", Selector::Word, 0xFFFFFF00u, 0x02, true, 1, 0x00000004u},
       // Every value has its own entry.
       {"word twice", Selector::WordTwice, 0x00000000u, 0x03, false, 3, 0x0000000Cu},
+      // D0.w doubled for the offset only: the high byte of D0.w takes part, D0 keeps the byte loaded.
+      {"word kept", Selector::WordKept, 0x00000000u, 0x04, false, 2, 0x00000004u},
+      {"word kept, the byte not extended", Selector::WordKept, 0x12340000u, 0xFC, false, 126, 0x123400FCu},
+      {"word kept with a high byte", Selector::WordKept, 0xAAAAFF00u, 0xFC, false, -2, 0xAAAAFFFCu},
+      // D0.w doubled in place, then times 2: every value has its own entry and D0 keeps the double.
+      {"word doubled, kept", Selector::WordDoubledKept, 0x00000000u, 0x03, false, 3, 0x00000006u},
+      // The byte alone, times 4: D0 keeps the rest it held.
+      {"byte times four", Selector::ByteTimesFour, 0xAAAAFF00u, 0x01, false, 1, 0xAAAAFF01u},
+      {"negative byte times four", Selector::ByteTimesFour, 0x00000000u, 0xFF, false, -1, 0x000000FFu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,112 @@
+// Fighter file F2 (fighter id 1): the command input of its special moves that the recogniser's records
+// carry: the three motion states of move 8 with their window and button window, the hold, release, last
+// direction and button window routines of the charge commands of moves 6, 4 and 0, the tracker stubs and
+// the latched starts of moves 8, 4, 2 and 0 and the check list. Each is a record of the recogniser, registered
+// one per line.
+#include "guest/fighters/commands/recogniser.h"
+
+namespace guest::f2_commands {
+
+namespace cmd = fighters::commands;
+
+// Move 8's motion command: state +0x96, timer +0x97; its last direction and start decision follow it.
+inline constexpr cmd::Command kMove8{0x96, 0x97, addr::CurObj_ClearByte96, addr::F2_ReloadMove8Window,
+                                     addr::F2_Move8LastStep, 6, cmd::kPunches, 0, addr::F2_DecideMove8};
+inline constexpr cmd::Step kMove8Step2{addr::F2_Move8Step2, kMove8, 2};
+inline constexpr cmd::Step kMove8Step6{addr::F2_Move8Step6, kMove8, 6};
+inline constexpr cmd::Step kMove8Step4{addr::F2_Move8Step4, kMove8, 4};
+
+// The windows: a table value drawn at random plus the side's bonus; move 6 takes 12 frames under the
+// alternative rule set and draws the random byte all the same. No shortened commands in this file.
+inline constexpr cmd::Window kMove8Window{addr::F2_ReloadMove8Window, 0x97, 0x83A2E6A4, 0, 0, cmd::kSimpleWindow,
+                                          false};
+inline constexpr cmd::Window kMove6Window{addr::F2_ReloadMove6Window, 0x95, 0x83A2E6C4, 12, 0, cmd::kSimpleWindow,
+                                          false, true};
+
+// The charges: move 6 on stick bit 0x0001, move 4 on 0x0004 (both restart through their reset, which puts
+// the tracker back at state 2), move 0 on 0x0001 (its count starts again in the same state).
+inline constexpr uint32_t kMove0ChargeTime = 0x83B41AB8u;  // the long addressing the charge time
+inline constexpr cmd::ChargeLoad kMove0Load{addr::F2_LoadMove0ChargeTime, 0x89, 0,
+                                            {kMove0ChargeTime, kMove0ChargeTime, kMove0ChargeTime}, false};
+inline constexpr cmd::ChargeHold kMove6Hold{addr::F2_HoldMove6Charge, 0x94, 0x95, 0x0001, addr::F2_ResetMove6Charge};
+inline constexpr cmd::ChargeHold kMove4Hold{addr::F2_HoldMove4Charge, 0x90, 0x91, 0x0004, addr::F2_ResetMove4Charge};
+inline constexpr cmd::ChargeHold kMove0Hold{addr::F2_HoldMove0Charge, 0x88, 0x89, 0x0001,
+                                            addr::F2_LoadMove0ChargeTime};
+inline constexpr cmd::ChargeRelease kMove4Release{addr::F2_ReleaseMove4Charge, 0x90, fighters::field::kStickInput,
+                                                  0x0004, 0x91, 0x83A2E6E4, 0};
+inline constexpr cmd::ChargeRelease kMove0Release{addr::F2_ReleaseMove0Charge, 0x88, fighters::field::kStickInput,
+                                                  0x0001, 0x89, 0x83A2E704, 0};
+
+// The last directions of moves 4 and 0: the bit 0x0008, or the stick value 2 exactly, inside the window;
+// the state moves on, the button window opens with 12 frames and the buttons are tested at once.
+inline constexpr cmd::WindowStep kMove4Last{addr::F2_Move4LastStep, 0x90, 0x91, addr::F2_ResetMove4Charge,
+                                            fighters::field::kStickInput, 0x0008, 0, 0, {{{0x91, 12}}},
+                                            cmd::kKicks, addr::F2_DecideMove4};
+inline constexpr cmd::WindowStep kMove0Last{addr::F2_Move0LastStep, 0x88, 0x89, addr::CurObj_ClearByte88,
+                                            fighters::field::kStickInput, cmd::kStickBits, 2, 0, {{{0x89, 12}}},
+                                            cmd::kPunches, addr::F2_DecideMove0};
+// Move 0's first state: the state moved on and the charge time loaded.
+inline constexpr cmd::Advance kMove0Begin{addr::F2_BeginMove0Charge, 0x88, addr::F2_LoadMove0ChargeTime};
+
+// The button windows: counted down first; run out, the try ends (moves 8 and 0) or the charge starts again
+// (moves 6 and 4).
+inline constexpr cmd::ButtonWindow kMove8Buttons{addr::F2_Move8ButtonWindow, 0x97, addr::CurObj_ClearByte96, 0,
+                                                 cmd::kPunches, addr::F2_DecideMove8};
+inline constexpr cmd::ButtonWindow kMove6Buttons{addr::F2_Move6ButtonWindow, 0x95, addr::F2_ResetMove6Charge, 0,
+                                                 cmd::kPunches, addr::F2_DecideMove6};
+inline constexpr cmd::ButtonWindow kMove4Buttons{addr::F2_Move4ButtonWindow, 0x91, addr::F2_ResetMove4Charge, 0,
+                                                 cmd::kKicks, addr::F2_DecideMove4};
+inline constexpr cmd::ButtonWindow kMove0Buttons{addr::F2_Move0ButtonWindow, 0x89, addr::CurObj_ClearByte88, 0,
+                                                 cmd::kPunches, addr::F2_DecideMove0};
+
+// The latched starts: the latched strength committed, then the move's entry.
+inline constexpr cmd::Resume kMove8Resume{addr::F2_ResumeMove8, 0x99, addr::F2_StartMove8};
+inline constexpr cmd::Resume kMove4Resume{addr::F2_ResumeMove4, 0x93, addr::F2_StartMove4};
+inline constexpr cmd::Resume kMove2Resume{addr::F2_ResumeMove2, 0x8F, addr::F2_StartMove2};
+inline constexpr cmd::Resume kMove0Resume{addr::F2_ResumeMove0, 0x8B, addr::F2_StartMove0};
+
+// The tracker stubs (move 6's asks the version flag first) and the check list in its fixed order.
+inline constexpr cmd::Detector kTrackMove8{addr::F2_TrackMove8Command, 0x96, 0x83A2E8AC, 5};
+inline constexpr cmd::Detector kTrackMove6{addr::F2_TrackMove6Command, 0x94, 0x83A2E8C0, 7, cmd::Gate::Version};
+inline constexpr cmd::Detector kTrackMove0{addr::F2_TrackMove0Command, 0x88, 0x83A2E8F0, 5};
+inline constexpr cmd::Detector kTrackMove2{addr::F2_TrackMove2Command, 0x8C, 0x83A2E820, 2};
+inline constexpr cmd::Detector kTrackMove4{addr::F2_TrackMove4Command, 0x90, 0x83A2E8DC, 5};
+inline constexpr cmd::CheckList kChecks{addr::F2_RunCommandChecks,
+                                        {addr::F2_TrackMove8Command, addr::F2_TrackMove6Command,
+                                         addr::F2_TrackMove0Command, addr::F2_TrackMove2Command,
+                                         addr::F2_TrackMove4Command}};
+
+}  // namespace guest::f2_commands
+
+namespace guest {
+
+PUGIL_COMMAND_WINDOW(F2_ReloadMove8Window, f2_commands::kMove8Window)
+PUGIL_COMMAND_CHARGE(F2_HoldMove6Charge, f2_commands::kMove6Hold)
+PUGIL_COMMAND_WINDOW(F2_ReloadMove6Window, f2_commands::kMove6Window)
+PUGIL_COMMAND_CHARGE(F2_HoldMove4Charge, f2_commands::kMove4Hold)
+PUGIL_COMMAND_RELEASE(F2_ReleaseMove4Charge, f2_commands::kMove4Release)
+PUGIL_COMMAND_CHARGE_LOAD(F2_LoadMove0ChargeTime, f2_commands::kMove0Load)
+PUGIL_COMMAND_CHARGE(F2_HoldMove0Charge, f2_commands::kMove0Hold)
+PUGIL_COMMAND_RELEASE(F2_ReleaseMove0Charge, f2_commands::kMove0Release)
+PUGIL_COMMAND_STEP(F2_Move8Step2, f2_commands::kMove8Step2)
+PUGIL_COMMAND_STEP(F2_Move8Step6, f2_commands::kMove8Step6)
+PUGIL_COMMAND_STEP(F2_Move8Step4, f2_commands::kMove8Step4)
+PUGIL_COMMAND_RESUME(F2_ResumeMove8, f2_commands::kMove8Resume)
+PUGIL_COMMAND_RESUME(F2_ResumeMove4, f2_commands::kMove4Resume)
+PUGIL_COMMAND_ADVANCE(F2_BeginMove0Charge, f2_commands::kMove0Begin)
+PUGIL_COMMAND_RESUME(F2_ResumeMove2, f2_commands::kMove2Resume)
+PUGIL_COMMAND_RESUME(F2_ResumeMove0, f2_commands::kMove0Resume)
+PUGIL_COMMAND_BUTTON_WINDOW(F2_Move8ButtonWindow, f2_commands::kMove8Buttons)
+PUGIL_COMMAND_BUTTON_WINDOW(F2_Move6ButtonWindow, f2_commands::kMove6Buttons)
+PUGIL_COMMAND_WINDOW_STEP(F2_Move4LastStep, f2_commands::kMove4Last)
+PUGIL_COMMAND_BUTTON_WINDOW(F2_Move4ButtonWindow, f2_commands::kMove4Buttons)
+PUGIL_COMMAND_DETECTOR(F2_TrackMove2Command, f2_commands::kTrackMove2)
+PUGIL_COMMAND_WINDOW_STEP(F2_Move0LastStep, f2_commands::kMove0Last)
+PUGIL_COMMAND_BUTTON_WINDOW(F2_Move0ButtonWindow, f2_commands::kMove0Buttons)
+PUGIL_COMMAND_DETECTOR(F2_TrackMove8Command, f2_commands::kTrackMove8)
+PUGIL_COMMAND_DETECTOR(F2_TrackMove6Command, f2_commands::kTrackMove6)
+PUGIL_COMMAND_DETECTOR(F2_TrackMove4Command, f2_commands::kTrackMove4)
+PUGIL_COMMAND_DETECTOR(F2_TrackMove0Command, f2_commands::kTrackMove0)
+PUGIL_COMMAND_CHECKS(F2_RunCommandChecks, f2_commands::kChecks)
+
+}  // namespace guest
