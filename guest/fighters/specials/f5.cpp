@@ -130,7 +130,7 @@ uint16_t Buttons(uint8_t* base, const Machine& m) { return AlternativeRules(base
 
 // The buttons of the machine newly pressed, else newly released, complete the command (buttons in D0).
 void TestButtons(Caller& call, uint8_t* base, const Machine& m) {
-  if (NewButtons(call, base, Buttons(base, m))) m.finish(call, base);
+  if (FindButtons(call, base, Buttons(base, m))) m.finish(call, base);
 }
 
 void FinalStep(Caller& call, uint8_t* base, const Machine& m) {
@@ -1374,7 +1374,7 @@ void FollowUpAdvance(Caller& call, uint8_t* base, const FollowUp& f) {
   FollowUpWindow(call, base, f);
 }
 void FollowUpButtons(Caller& call, uint8_t* base, const FollowUp& f) {
-  if (NewButtons(call, base, kUpperGroup)) Player(base).Set8(field::kFollowUp, f.result);
+  if (FindButtons(call, base, kUpperGroup)) Player(base).Set8(field::kFollowUp, f.result);
 }
 void FollowUpStart(Caller& call, uint8_t* base, const FollowUp& f) {
   const Player p(base);
