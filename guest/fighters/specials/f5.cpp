@@ -36,6 +36,11 @@ inline constexpr uint8_t kCloseVariantState = 10;
 inline constexpr uint16_t kStrengthAnimation = 0x4A;
 inline constexpr uint16_t kWalkStep = 2, kSequenceReach = 0x30;
 
+// Player_SetAnimation with D1 and D0 loaded whole.
+void Animate(Caller& call, uint8_t* base, uint32_t animation, uint8_t sub_index) {
+  attacks::Animate(call, base, animation, sub_index, attacks::Width::Long, attacks::Width::Long);
+}
+
 // A window routine: the window byte, its random table, 15 under the rule set, 8 more on a drawn window.
 struct WindowLoad {
   uint32_t window;
@@ -552,12 +557,6 @@ inline constexpr uint32_t kLeapSoundParameter = 0x0180004Cu;
 
 uint8_t LeapStrength(const Player& p) { return p.U8(field::kStrength90); }
 uint8_t LeapCount(const Player& p) { return uint8_t((LeapStrength(p) >> 1) + 2); }
-void LeapAnimation(Caller& call, uint8_t* base, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, kLeapAnimation);
-  arc.SetDL(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
 }  // namespace
 
 void F5_LeapSound(Caller& call, uint8_t* base) {
@@ -589,7 +588,7 @@ void F5_LeapStart(Caller& call, uint8_t* base) {
   p.Set16(fighters::field::kAccelerationY, kLeapGravity);
   p.Set16(field::kHeightFraction, 0);
   p.Set8(fighters::field::kAirborne, 1);
-  LeapAnimation(call, base, 0);
+  Animate(call, base, kLeapAnimation, 0);
 }
 
 void F5_LeapAirBoost(Caller& call, uint8_t* base) {
@@ -614,7 +613,7 @@ void F5_LeapAirBoost(Caller& call, uint8_t* base) {
   p.Set8(fighters::field::kFrameCountdown, LeapCount(p));
   call(addr::CurObj_AccelerateAndMove);
   F5_LeapSound(call, base);
-  LeapAnimation(call, base, uint8_t((LeapStrength(p) >> 1) + 5));
+  Animate(call, base, kLeapAnimation, uint8_t((LeapStrength(p) >> 1) + 5));
   call(addr::Player_SideMatchesRam3F0);
 }
 
@@ -623,7 +622,7 @@ void F5_LeapRise(Caller& call, uint8_t* base) {
   call(addr::CurObj_MoveUnlessFrozen);
   if (p.S16(fighters::field::kVelocityY) < 0) {
     StepOn(p, specials::field::kSubState);
-    LeapAnimation(call, base, LeapCount(p));
+    Animate(call, base, kLeapAnimation, LeapCount(p));
     return;
   }
   call(addr::CurObj_StepAnimation);
@@ -728,9 +727,7 @@ void F5_MovingAttackStart(Caller& call, uint8_t* base) {
   uint8_t index = p.U8(specials::field::kStrength);
   if (p.U16(fighters::field::kVelocityX) != 0) ++index;
   p.Set8(specials::field::kSubIndex, index);
-  arc.SetDL(1, kMovingAttackAnimation);
-  arc.SetDL(0, index);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kMovingAttackAnimation, index);
   arc.SetDL(0, uint32_t(p.U8(specials::field::kStrength) >> 1));
   call(addr::SoundCmd_PlayStrengthSound);
 }
@@ -771,12 +768,6 @@ void SetMotion(const Player& p, const Motion& m) {
   p.Set16(fighters::field::kAccelerationY, m.dy);
 }
 uint8_t DashStrength(const Player& p) { return p.U8(field::kStrength98); }
-void DashAnimation(Caller& call, uint8_t* base, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, kDashAnimation);
-  arc.SetDL(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
 // Falling onto the ground: a landing is tested only while the fighter moves down.
 bool Landed(Caller& call, uint8_t* base) {
   if (Player(base).S16(fighters::field::kVelocityY) >= 0) return false;
@@ -824,7 +815,7 @@ void F5_DashStart(Caller& call, uint8_t* base) {
   F5_DashSound(call, base);
   const uint32_t table = AlternativeRules(base) ? kDashMotionsRules : kDashMotions;
   attacks::LoadMotion(base, p, attacks::StrengthRecord(table, 4 * int32_t(DashStrength(p))));
-  DashAnimation(call, base, uint8_t(DashStrength(p) >> 1));
+  Animate(call, base, kDashAnimation, uint8_t(DashStrength(p) >> 1));
   if (DashStrength(p) == kTrailStrength) call(addr::Player_SideMatchesRam3F0);
 }
 
@@ -836,7 +827,7 @@ void F5_DashSuperStart(Caller& call, uint8_t* base) {
   SetMotion(p, kSuperMotion);
   p.Set8(attacks::kSuperWait, 1);
   call(addr::Player_StartSuperMove);
-  DashAnimation(call, base, kSuperSubIndex);
+  Animate(call, base, kDashAnimation, kSuperSubIndex);
 }
 
 void F5_DashSuperFlashWait(Caller& call, uint8_t* base) {
@@ -869,7 +860,7 @@ void F5_DashFall(Caller& call, uint8_t* base) {
     StepOn(p, specials::field::kSubState);
     p.Set8(fighters::field::kAirborne, 0);
     call(addr::SoundCmd_PlayCommonSound);
-    DashAnimation(call, base, uint8_t((DashStrength(p) >> 1) + kLandSubIndex));
+    Animate(call, base, kDashAnimation, uint8_t((DashStrength(p) >> 1) + kLandSubIndex));
     return;
   }
   call(addr::CurObj_StepAnimation);
@@ -885,14 +876,14 @@ void F5_DashLandHop(Caller& call, uint8_t* base) {
   p.Set8(fighters::field::kAirborne, 0);
   call(addr::SoundCmd_PlayCommonSound);
   SetMotion(p, kHopMotion);
-  DashAnimation(call, base, kHopSubIndex);
+  Animate(call, base, kDashAnimation, kHopSubIndex);
 }
 
 void F5_DashLandStop(Caller& call, uint8_t* base) {
   const Player p(base);
   p.Set8(specials::field::kSubState, kStopSubState);
   p.Set8(fighters::field::kAirborne, 0);
-  DashAnimation(call, base, kStopSubIndex);
+  Animate(call, base, kDashAnimation, kStopSubIndex);
 }
 
 void F5_DashRecoverEnd(Caller& call, uint8_t* base) {
@@ -902,7 +893,7 @@ void F5_DashRecoverEnd(Caller& call, uint8_t* base) {
     return;
   }
   StepOn(p, specials::field::kSubState);
-  DashAnimation(call, base, kRecoverSubIndex);
+  Animate(call, base, kDashAnimation, kRecoverSubIndex);
 }
 
 void F5_WaitSequenceEnd(Caller& call, uint8_t* base) {
@@ -964,9 +955,7 @@ uint8_t ChainIndex(const Player& p) { return uint8_t(ChainOffset(p) >> 1); }
 // An animation of the chain moves, then the strength sound with D0 as the animation start leaves it.
 void ChainAnimation(Caller& call, uint8_t* base, uint8_t sub_index, bool sound) {
   Arc arc(base);
-  arc.SetDL(1, kChainAnimation);
-  arc.SetDB(0, sub_index);
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, kChainAnimation, sub_index);
   if (!sound) return;
   arc.SetDL(2, 0);
   call(addr::SoundCmd_PlayStrengthSound);
@@ -1039,15 +1028,12 @@ void Player_GrabToSubState8(Caller& call, uint8_t* base) {
 
 void F5_NextAnimation4A(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   if (!LastFrame(p)) {
     call(addr::AnimationStep_Call);
     return;
   }
   StepOn(p, specials::field::kSubState);
-  arc.SetDL(1, kStrengthAnimation);
-  arc.SetDL(0, kNextAnimationSubIndex);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kStrengthAnimation, kNextAnimationSubIndex);
 }
 
 void F5_HeldHitState(Caller& call, uint8_t* base) {
@@ -1166,7 +1152,6 @@ void F5_AirAttackSetup2(Caller& call, uint8_t* base) { RunAirSetup(call, base, k
 
 void F5_AirThrowState(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   call(addr::CurObj_AccelerateAndMove);
   const int8_t cue = int8_t(p.U8(specials::field::kCue));
   if (Landed(call, base)) {
@@ -1192,18 +1177,14 @@ void F5_AirThrowState(Caller& call, uint8_t* base) {
   p.Set8(fighters::field::kFacing, BackSide(p));
   p.Copy8(fighters::field::kOpponentSide, fighters::field::kFacing);
   GrabOpponent(call, base, p.U8(fighters::field::kFacing));
-  arc.SetDL(1, kStrengthAnimation);
-  arc.SetDL(0, kAirGrabSubIndex);
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kStrengthAnimation, kAirGrabSubIndex);
 }
 
 void F5_HoldAttackStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
   StepOn(p, specials::field::kSubState);
-  arc.SetDL(1, kHoldAnimation);
-  arc.SetDL(0, p.U8(specials::field::kSubIndex));
-  call(addr::Player_SetAnimation);
+  Animate(call, base, kHoldAnimation, p.U8(specials::field::kSubIndex));
   p.Set8(fighters::field::kFrameCountdown, kHoldDuration);
   arc.SetDW(0, kHoldOpponentTimer);
   call(addr::Opponent_SetRandomTimer);
@@ -1241,12 +1222,6 @@ inline constexpr uint32_t kObjectKind = 0x21;
 bool AheadInRank(const Player& p) {
   return int8_t(uint8_t(p.U8(field::kSequenceRank) - p.Ram8(ram::kSequenceRank))) > 0;
 }
-void SequenceAnimation(Caller& call, uint8_t* base, uint16_t animation, uint8_t sub_index) {
-  Arc arc(base);
-  arc.SetDL(1, animation);
-  arc.SetDL(0, sub_index);
-  call(addr::Player_SetAnimation);
-}
 }  // namespace
 
 void F5_RandomVariantStart(Caller& call, uint8_t* base) {
@@ -1260,13 +1235,14 @@ void F5_RandomVariantStart(Caller& call, uint8_t* base) {
   const uint16_t odds = p.Ram8(fighters::ram::kStageFlag) != 0 ? kEvenOdds : AheadInRank(p) ? kGoodOdds : kPoorOdds;
   call(addr::Arcade_RandomByte);
   const uint32_t r = arc.DL(0) & 0x0F;
-  SequenceAnimation(call, base, kVariantAnimation, uint8_t((odds >> r) & 1));
+  Animate(call, base, kVariantAnimation, uint8_t((odds >> r) & 1));
 }
 
 void F5_CentreFacingStart(Caller& call, uint8_t* base) {
   const Player p(base);
   Arc arc(base);
-  if (!AheadInRank(p) || p.Ram8(ram::kSequenceCentre) == 0 || p.Ram8(arcade::work_ram::global::kBgAnimGo) != kCentreGo) {
+  const bool centre_go = p.Ram8(arcade::work_ram::global::kBgAnimGo) == kCentreGo;
+  if (!AheadInRank(p) || p.Ram8(ram::kSequenceCentre) == 0 || !centre_go) {
     call(addr::CurObj_StepAnimation);
     return;
   }
@@ -1285,7 +1261,7 @@ void F5_CentreFacingStart(Caller& call, uint8_t* base) {
   const uint8_t facing = p.U16(fighters::field::kX) > centre ? 0 : 1;
   p.Set8(fighters::field::kFacing, facing);
   p.Set8(fighters::field::kOpponentSide, facing);
-  SequenceAnimation(call, base, kCentreAnimation, 0);
+  Animate(call, base, kCentreAnimation, 0);
 }
 
 void F5_SequenceEndAnim0(Caller& call, uint8_t* base) {
@@ -1295,7 +1271,7 @@ void F5_SequenceEndAnim0(Caller& call, uint8_t* base) {
     return;
   }
   StepOn(p, specials::field::kSubSubState);
-  SequenceAnimation(call, base, 0, 0);
+  Animate(call, base, 0, 0);
 }
 
 // The chain moves: the start clears the follow-up machines; the run steps the animation, takes a
@@ -1491,11 +1467,9 @@ void F5_DispatchBySubIndex(Caller& call, uint8_t* base) {
 }
 void F5_AttackByStrength(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   DispatchState(call, base, kByStrength);
-  arc.SetDW(1, kStrengthAnimation);
-  arc.SetDB(0, p.U8(specials::field::kSubIndex));
-  call(addr::Player_SetAnimation);
+  attacks::Animate(call, base, kStrengthAnimation, p.U8(specials::field::kSubIndex), attacks::Width::Word,
+                   attacks::Width::Byte);
 }
 void F5_DispatchBySubIndexA(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubIndexA); }
 void F5_DispatchBySubIndexB(Caller& call, uint8_t* base) { DispatchState(call, base, kBySubIndexB); }
