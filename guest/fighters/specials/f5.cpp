@@ -521,10 +521,13 @@ void F5_DispatchA0(Caller& call, uint8_t* base) {
   Dispatch(call, base, field::kCmdA0, kTableA0);
 }
 
+// The last three dispatchers are called at their own addresses, where the port's hooks may stand.
 void F5_CheckList(Caller& call, uint8_t* base) {
   RunCheckList(call, base,
                std::array<HostRoutine, 7>{F5_Dispatch90, F5_DispatchA0, F5_Dispatch98, F5_Dispatch94,
-                                          F5_DispatchEA, F5_DispatchE6, F5_DispatchE8});
+                                          [](Caller& c, uint8_t*) { c(addr::F5_DispatchEA); },
+                                          [](Caller& c, uint8_t*) { c(addr::F5_DispatchE6); },
+                                          [](Caller& c, uint8_t*) { c(addr::F5_DispatchE8); }});
 }
 
 // The special-move state routine and move 2's two variants.
@@ -1510,4 +1513,9 @@ void ClearByteA0(uint8_t* base) { Player(base).Set8(field::kCmdA0, 0); }
 }  // namespace
 }  // namespace fighters::specials::f5
 PUGIL_FIGHTER_LEAF(CurObj_ClearByteA0, fighters::specials::f5::ClearByteA0)
+PUGIL_FIGHTER_ROUTINE(F5_DispatchE6, fighters::specials::f5::F5_DispatchE6)
+PUGIL_FIGHTER_ROUTINE(F5_DispatchE8, fighters::specials::f5::F5_DispatchE8)
+PUGIL_FIGHTER_ROUTINE(F5_DispatchEA, fighters::specials::f5::F5_DispatchEA)
+PUGIL_FIGHTER_ROUTINE(F5_CheckList, fighters::specials::f5::F5_CheckList)
+PUGIL_FIGHTER_ROUTINE(F5_SpecialMoveState, fighters::specials::f5::F5_SpecialMoveState)
 }  // namespace guest

@@ -1,7 +1,8 @@
-// Fighter file F5 (fighter 4): its host routines, those the game reaches only through tables whose entries
-// are not known (its check list, special-move state routine, deferred start and attack entries through the
-// per-fighter tables, its command machines through their dispatchers' tables), each called directly by its
-// callers on their frame.
+// Fighter file F5 (fighter 4): its routines as host code on their callers' frame. Those the game reaches only
+// through tables whose entries are not known (its deferred start and attack entries through the per-fighter
+// tables, its command machines through their dispatchers' tables) are called directly by their callers; the
+// check list, the special-move state routine and the last three command dispatchers also stand at their
+// own addresses (routines.def), as the bodies of the guest routines of the same names.
 #pragma once
 
 #include <cstdint>

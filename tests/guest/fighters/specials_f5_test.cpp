@@ -302,6 +302,44 @@ TEST_F(F5Test, ARefusalWithoutDeferralMarksNothing) {
   EXPECT_EQ(P(0x16D), 0);
 }
 
+// The last three dispatchers are reached at their own addresses, where the port's hooks may stand in
+// their place; the check list itself and the special-move state routine stand at theirs.
+TEST_F(F5Test, TheCheckListCallsTheLastThreeDispatchersAtTheirAddresses) {
+  StubAll({addr::F5_DispatchE6, addr::F5_DispatchE8, addr::F5_DispatchEA});
+  PutU8(kPlayer + 0x16D, 1);
+  Motion({4});
+  EXPECT_EQ(P(0x16D), 0);
+  EXPECT_EQ(P(0x94), 2);  // the other machines run as host code
+  EXPECT_EQ(P(0xE6), 0);
+  std::vector<uint32_t> dispatched;
+  for (uint32_t target : Targets(Calls())) {
+    if (target == addr::F5_DispatchE6 || target == addr::F5_DispatchE8 || target == addr::F5_DispatchEA) {
+      dispatched.push_back(target);
+    }
+  }
+  EXPECT_EQ(dispatched, (std::vector<uint32_t>{addr::F5_DispatchEA, addr::F5_DispatchE6, addr::F5_DispatchE8}));
+}
+
+TEST_F(F5Test, TheGuestRoutinesAtTheirAddresses) {
+  PutU16(kPlayer + 0x3A4, 4);
+  PutU8(kPlayer + 0x16D, 1);
+  CallGuest(addr::F5_CheckList);
+  EXPECT_EQ(P(0x16D), 0);
+  EXPECT_EQ(P(0xE6), 2);
+  EXPECT_EQ(P(0x94), 2);
+  PutU16(kPlayer + 0x3A4, 6);
+  CallGuest(addr::Dask_CommandCheckA);
+  EXPECT_EQ(P(0xE6), 4);
+  PutU16(kPlayer + 0x3A4, 2);
+  CallGuest(addr::F5_DispatchE8);
+  EXPECT_EQ(P(0xE8), 2);
+  CallGuest(addr::F5_DispatchEA);
+  EXPECT_EQ(P(0xEA), 0);
+  PutU8(kPlayer + 0x47, 3);
+  CallGuest(addr::F5_SpecialMoveState);
+  EXPECT_EQ(P(0x47), 2);
+}
+
 TEST_F(F5Test, TheSuperCommandWaitsWhileTheOtherVersionFlagIsSet) {
   PutU8(kPlayer + 0xA0, 4);
   PutU8(kPlayer + 0xA1, 3);
