@@ -126,10 +126,8 @@ inline void RecordPending(const Player& p, uint8_t move, uint8_t strength) {
   p.Set8(field::kPendingMove, move);
   p.Set8(field::kPendingStrength, strength);
 }
-// The command's last input: a new press of a button of its group or, failing that, a new release of one;
-// the start decision gets the bits found in D0.w.
-// True when the start decision was called.
-// True when a button was found; its bits are in D0.w.
+// A new press of a button of the group or, failing that, a new release of one. True when a button was found;
+// its bits are in D0.w.
 inline bool FindButtons(Caller& call, uint8_t* base, uint16_t mask) {
   Arc arc(base);
   arc.SetDW(1, mask);
@@ -139,6 +137,7 @@ inline bool FindButtons(Caller& call, uint8_t* base, uint16_t mask) {
   call(addr::Player_TestNewRelease);
   return arc.FR() != 0;
 }
+// The command's last input: the start decision gets the bits found in D0.w. True when it was called.
 inline bool TestButtons(Caller& call, uint8_t* base, uint16_t mask, uint32_t decide) {
   if (!FindButtons(call, base, mask)) return false;
   call(decide);
