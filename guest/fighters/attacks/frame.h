@@ -573,6 +573,7 @@ inline void RequestVoice(Caller& call, uint8_t* base, uint32_t voice, uint32_t p
 // written; the answer says whether one was taken (it is then in A4).
 namespace object {
 inline constexpr uint32_t kActive = 0x00, kX = 0x08, kHeight = 0x0C, kFacing = 0x12, kType = 0x20, kOwner = 0x28;
+inline constexpr uint32_t kStrength = 0x21;  // the strength of the move that released it
 }  // namespace object
 inline constexpr uint32_t kLastSpawned = 0x1D4;
 inline bool ReleaseObject(Caller& call, uint8_t* base, uint8_t type) {
