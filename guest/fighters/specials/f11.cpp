@@ -1,0 +1,299 @@
+// Fighter file F11: the support region at the head of the file (charge-time loads, charge holds, releases,
+// button windows, command-state clears, move starts and deferred starts), the hold-filtered button tests.
+#include "guest/fighters/common/routine.h"
+#include "guest/fighters/specials/special_frame.h"
+
+namespace guest::fighters::specials::f11 {
+
+// The file's fields of the player record (offsets from A6).
+namespace field {
+inline constexpr uint32_t kCmd0 = 0x80, kCharge0 = 0x81, kWindow0 = 0x82, kStrength0 = 0x86;
+inline constexpr uint32_t kMoveCode = 0x87;
+inline constexpr uint32_t kCmd2 = 0x88, kCharge2 = 0x89, kWindow2 = 0x8A, kStrength2 = 0x8E;
+inline constexpr uint32_t kHoldWord70 = 0xB6, kHoldWord700 = 0xB8, kHoldLevel = 0xBC;
+inline constexpr uint32_t kCmd6 = 0xC0, kCharge6 = 0xC1, kWindow6 = 0xC2, kSteps6 = 0xC3, kLevel6 = 0xC4;
+inline constexpr uint32_t kStrength6 = 0xC6;
+inline constexpr uint32_t kVariant8 = 0xC9, kStrength8 = 0xCA, kCmd8 = 0xD4, kCharge8 = 0xD5;
+inline constexpr uint32_t kCmd10 = 0xD6, kCharge10 = 0xD7, kWindow10 = 0xD8, kSteps10 = 0xD9, kLevel10 = 0xDA;
+inline constexpr uint32_t kStrength10 = 0xDC;
+inline constexpr uint32_t kCmd12 = 0xDD, kCharge12 = 0xDE, kWindow12 = 0xDF, kSteps12 = 0xE0, kLevel12 = 0xE1;
+inline constexpr uint32_t kStrength12 = 0xE3;
+}  // namespace field
+
+// The game's data the support region reads: charge-time pointer longs, release windows, the meter of code 4.
+inline constexpr uint32_t kCharge0 = 0x83B41B0Cu, kCharge2 = 0x83B41B10u, kCharge6 = 0x83B41B14u;
+inline constexpr uint32_t kCharge8 = 0x83B41B18u, kCharge10 = 0x83B41B1Cu, kCharge12 = 0x83B41B20u;
+inline constexpr uint32_t kCharge0Version = 0x83B41B9Cu, kCharge2Version = 0x83B41BA0u, kCharge6Version = 0x83B41BA4u;
+inline constexpr uint32_t kCharge0Rules = 0x83B41C34u, kCharge2Rules = 0x83B41C38u, kCharge6Rules = 0x83B41C3Cu;
+inline constexpr uint32_t kWindows12 = 0x83A30464u, kWindows10 = 0x83A30484u, kWindows8 = 0x83A304A4u;
+inline constexpr uint32_t kWindows6 = 0x83A304C4u, kWindows0 = 0x83A304E4u, kWindows2 = 0x83A30504u;
+inline constexpr uint32_t kMeter4 = 0x83A30524u, kMeter4Rules = 0x83A3052Cu;
+
+namespace f11_detail {
+
+using specials::field::kButtons;
+using specials::field::kPendingStrength;
+using specials::field::kStickInput;
+using specials::field::kVersion;
+
+inline constexpr uint16_t kChargeBit = 0x0001, kButtonChargeBit = 0x0004;
+inline constexpr uint8_t kRuleSetWindow8 = 12, kWindow8Extra = 8;
+
+bool RuleSet(uint8_t* base) { return vela::Load8(base, GA(kRuleSetByte)) != 0; }
+
+// D0.w = the input word AND `bit`, FA = 0, FR = D0.w sign-extended: whether the bit is held.
+bool TestInput(uint8_t* base, uint32_t word, uint16_t bit) {
+  Arc arc(base);
+  const uint16_t held = uint16_t(Player(base).U16(word) & bit);
+  arc.SetDW(0, held);
+  arc.SetFA(0);
+  arc.SetFR(int16_t(held));
+  return held != 0;
+}
+
+// A charge-time load: the byte behind the member's pointer long (one fixed long, or the long the rule set
+// or the version flag chooses) into the timer byte; A0 is left at the byte.
+struct ChargeLoad {
+  uint32_t self;
+  uint32_t timer;
+  uint32_t slot, version_slot, rules_slot;  // the last two 0: the fixed form
+};
+uint32_t ChargeSlot(uint8_t* base, const ChargeLoad& r) {
+  if (r.rules_slot == 0) return r.slot;
+  if (RuleSet(base)) return r.rules_slot;
+  return Player(base).U8(kVersion) != 0 ? r.version_slot : r.slot;
+}
+void LoadCharge(uint8_t* base, const ChargeLoad& r) {
+  const uint32_t at = vela::Load32(base, GA(ChargeSlot(base, r)));
+  Arc(base).SetA(0, at);
+  Player(base).Set8(r.timer, vela::Load8(base, at));
+}
+void ChargeLoadRoutine([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& r) { LoadCharge(base, r); }
+
+inline constexpr ChargeLoad kLoad12{addr::F11_Cmd12LoadChargeTime, field::kCharge12, kCharge12, 0, 0};
+inline constexpr ChargeLoad kLoad10{addr::F11_Cmd10LoadChargeTime, field::kCharge10, kCharge10, 0, 0};
+inline constexpr ChargeLoad kLoad8{addr::F11_Cmd8LoadChargeTime, field::kCharge8, kCharge8, 0, 0};
+// The charge begin of code 6 loads its timer itself: its slots have no routine of their own.
+inline constexpr ChargeLoad kLoad6{0, field::kCharge6, kCharge6, kCharge6Version, kCharge6Rules};
+inline constexpr ChargeLoad kLoad0{addr::F11_Cmd0LoadChargeTime, field::kCharge0, kCharge0, kCharge0Version, kCharge0Rules};
+inline constexpr ChargeLoad kLoad2{addr::F11_Cmd2LoadChargeTime, field::kCharge2, kCharge2, kCharge2Version, kCharge2Rules};
+
+// A charge hold: while the bit stays held the timer counts down and its end moves the command on; a bit
+// let go calls `on_release` (the charge-time load again, or the command's clear).
+struct ChargeHold {
+  uint32_t self;
+  uint32_t word;
+  uint16_t bit;
+  uint32_t timer, command;
+  uint32_t on_release;
+};
+void ChargeHoldRoutine(Caller& call, uint8_t* base, const ChargeHold& r) {
+  const Player p(base);
+  Arc arc(base);
+  if (!TestInput(base, r.word, r.bit)) {
+    call(r.on_release);
+    return;
+  }
+  const uint8_t before = p.U8(r.timer);
+  arc.SetFA(int8_t(before));
+  const uint8_t left = uint8_t(before - 1);
+  p.Set8(r.timer, left);
+  arc.SetFR(int8_t(left));
+  if (left == 0) StepOn(p, r.command);
+}
+
+// A release: once the bit is let go the command moves on and a window is drawn into `window`.
+struct Release {
+  uint32_t self;
+  uint32_t word;
+  uint16_t bit;
+  uint32_t command, window, table;
+};
+void ReleaseRoutine(Caller& call, uint8_t* base, const Release& r) {
+  if (TestInput(base, r.word, r.bit)) return;
+  const Player p(base);
+  StepOn(p, r.command);
+  p.Set8(r.window, DrawWindow(call, base, r.table));
+}
+
+// A button window: one frame less; at its end the level drops by one strength, and the last level lost
+// ends the command (`clear`).
+struct ButtonWindow {
+  uint32_t self;
+  uint32_t frames, level;
+  uint32_t clear;
+};
+void ButtonWindowRoutine(Caller& call, uint8_t* base, const ButtonWindow& r) {
+  if (ButtonWindowRunOut(Player(base), r.frames, r.level)) call(r.clear);
+}
+
+// A command-state clear.
+void ClearByte(uint8_t* base, uint32_t byte) { Player(base).Set8(byte, 0); }
+
+// A move start: the player into the special-move state with the move's code, the command ended, the start
+// counted and the meter gain added. The answer is D0 = FR = -1.
+enum class Gain : uint8_t { kFixed, kByRules, kNone, kByHoldLevel };
+struct MoveStart {
+  uint32_t self;
+  uint8_t code;
+  uint32_t command;  // 0: the move has no command byte
+  Gain gain;
+  int8_t amount, amount_with_rules;
+};
+void MoveStartRoutine(Caller& call, uint8_t* base, const MoveStart& r) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(specials::field::kState, kSpecialMoveState);
+  p.Set8(specials::field::kSubState, 0);
+  p.Set8(specials::field::kSubSubState, 0);
+  if (r.command != 0) p.Set8(r.command, 0);
+  call(addr::Match_BumpEventCounter);
+  if (r.code == 8) p.Copy8(field::kVariant8, field::kStrength8);
+  CountAction(base);
+  p.Set8(field::kMoveCode, r.code);
+  p.Set8(specials::field::kSpecialStarted, 1);
+  switch (r.gain) {
+    case Gain::kFixed:
+      arc.SetDL(0, uint32_t(int32_t(r.amount)));
+      call(addr::Player_AddSuperMeter);
+      break;
+    case Gain::kByRules:
+      arc.SetDL(0, uint32_t(int32_t(RuleSet(base) ? r.amount_with_rules : r.amount)));
+      call(addr::Player_AddSuperMeter);
+      break;
+    case Gain::kByHoldLevel: {
+      arc.SetDL(1, 0);
+      arc.SetDB(1, p.U8(field::kHoldLevel));
+      const uint32_t table = RuleSet(base) ? kMeter4Rules : kMeter4;
+      arc.SetDB(0, vela::Load8(base, GA(table) + arc.DW(1)));
+      call(addr::Player_AddSuperMeter);
+      break;
+    }
+    case Gain::kNone:
+      break;
+  }
+  Answer(base, -1);
+}
+
+inline constexpr MoveStart kStart12{addr::F11_Move12Start, 12, field::kCmd12, Gain::kFixed, 5, 5};
+inline constexpr MoveStart kStart10{addr::F11_Move10Start, 10, field::kCmd10, Gain::kFixed, 6, 6};
+inline constexpr MoveStart kStart8{addr::F11_Move8Start, 8, field::kCmd8, Gain::kNone, 0, 0};
+inline constexpr MoveStart kStart6{addr::F11_Move6Start, 6, field::kCmd6, Gain::kByRules, 5, 3};
+inline constexpr MoveStart kStart0{addr::F11_Move0Start, 0, field::kCmd0, Gain::kFixed, 6, 6};
+inline constexpr MoveStart kStart2{addr::F11_Move2Start, 2, field::kCmd2, Gain::kFixed, 5, 5};
+inline constexpr MoveStart kStart4{addr::F11_Move4Start, 4, 0, Gain::kByHoldLevel, 0, 0};
+
+// A deferred entry: the strength recorded with the command into the move's strength byte, then the start
+// (whose answer stands).
+struct DeferredStart {
+  uint32_t self;
+  uint32_t strength;
+  uint32_t start;
+};
+void DeferredStartRoutine(Caller& call, uint8_t* base, const DeferredStart& r) {
+  Player(base).Copy8(r.strength, kPendingStrength);
+  call(r.start);
+}
+
+// The charge begin of code 6: bit 0x0004 of the buttons word starts the charge, without it the command
+// stays at rest.
+void Cmd6ChargeBegin(Caller& call, uint8_t* base) {
+  if (!TestInput(base, kButtons, kButtonChargeBit)) {
+    call(addr::CurObj_ClearByteC0);
+    return;
+  }
+  StepOn(Player(base), field::kCmd6);
+  LoadCharge(base, kLoad6);
+}
+
+// The window of code 8 (which has no release state here): 12 under the second rule set, else a drawn
+// window; then 8 frames more.
+void Cmd8LoadWindow(Caller& call, uint8_t* base) {
+  const uint8_t drawn = DrawWindow(call, base, kWindows8);
+  const uint8_t window = RuleSet(base) ? kRuleSetWindow8 : drawn;
+  Player(base).Set8(field::kCharge8, uint8_t(window + kWindow8Extra));
+}
+
+
+inline constexpr ChargeHold kHolds[] = {
+    {addr::F11_Cmd12ChargeHold, kStickInput, kChargeBit, field::kCharge12, field::kCmd12,
+     addr::F11_Cmd12LoadChargeTime},
+    {addr::F11_Cmd10ChargeHold, kStickInput, kChargeBit, field::kCharge10, field::kCmd10,
+     addr::F11_Cmd10LoadChargeTime},
+    {addr::F11_Cmd8ChargeHold, kStickInput, kChargeBit, field::kCharge8, field::kCmd8, addr::F11_Cmd8LoadChargeTime},
+    {addr::F11_Cmd6ChargeHold, kButtons, kButtonChargeBit, field::kCharge6, field::kCmd6, addr::CurObj_ClearByteC0},
+    {addr::F11_Cmd0ChargeHold, kStickInput, kChargeBit, field::kCharge0, field::kCmd0, addr::F11_Cmd0LoadChargeTime},
+    {addr::F11_Cmd2ChargeHold, kStickInput, kChargeBit, field::kCharge2, field::kCmd2, addr::F11_Cmd2LoadChargeTime},
+};
+inline constexpr Release kReleases[] = {
+    {addr::F11_Cmd12Release, kStickInput, kChargeBit, field::kCmd12, field::kWindow12, kWindows12},
+    {addr::F11_Cmd10Release, kStickInput, kChargeBit, field::kCmd10, field::kWindow10, kWindows10},
+    {addr::F11_Cmd6Release, kButtons, kButtonChargeBit, field::kCmd6, field::kWindow6, kWindows6},
+    {addr::F11_Cmd0Release, kStickInput, kChargeBit, field::kCmd0, field::kWindow0, kWindows0},
+    {addr::F11_Cmd2Release, kStickInput, kChargeBit, field::kCmd2, field::kWindow2, kWindows2},
+};
+inline constexpr ButtonWindow kButtonWindows[] = {
+    {addr::F11_Cmd12ButtonWindow, field::kSteps12, field::kLevel12, addr::CurObj_ClearByteDD},
+    {addr::F11_Cmd10ButtonWindow, field::kSteps10, field::kLevel10, addr::CurObj_ClearByteD6},
+    {addr::F11_Cmd6ButtonWindow, field::kSteps6, field::kLevel6, addr::CurObj_ClearByteC0},
+};
+inline constexpr DeferredStart kDeferredStarts[] = {
+    {addr::F11_Move0DeferredStart, field::kStrength0, addr::F11_Move0Start},
+    {addr::F11_Move2DeferredStart, field::kStrength2, addr::F11_Move2Start},
+    {addr::F11_Move4DeferredStart, field::kHoldLevel, addr::F11_Move4Start},
+    {addr::F11_Move6DeferredStart, field::kStrength6, addr::F11_Move6Start},
+    {addr::F11_Move8DeferredStart, field::kStrength8, addr::F11_Move8Start},
+    {addr::F11_Move10DeferredStart, field::kStrength10, addr::F11_Move10Start},
+    {addr::F11_Move12DeferredStart, field::kStrength12, addr::F11_Move12Start},
+};
+
+}  // namespace f11_detail
+
+}  // namespace guest::fighters::specials::f11
+
+namespace guest {
+
+namespace f11s = fighters::specials::f11::f11_detail;
+namespace f11f = fighters::specials::f11::field;
+
+PUGIL_FIGHTER_RECORD(F11_Cmd12LoadChargeTime, f11s::kLoad12, f11s::ChargeLoadRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd12ChargeHold, f11s::kHolds, 0, f11s::ChargeHoldRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd12Release, f11s::kReleases, 0, f11s::ReleaseRoutine)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteDD, f11s::ClearByte, f11f::kCmd12)
+PUGIL_FIGHTER_MEMBER(F11_Cmd12ButtonWindow, f11s::kButtonWindows, 0, f11s::ButtonWindowRoutine)
+PUGIL_FIGHTER_RECORD(F11_Move12Start, f11s::kStart12, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd10LoadChargeTime, f11s::kLoad10, f11s::ChargeLoadRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd10ChargeHold, f11s::kHolds, 1, f11s::ChargeHoldRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd10Release, f11s::kReleases, 1, f11s::ReleaseRoutine)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteD6, f11s::ClearByte, f11f::kCmd10)
+PUGIL_FIGHTER_MEMBER(F11_Cmd10ButtonWindow, f11s::kButtonWindows, 1, f11s::ButtonWindowRoutine)
+PUGIL_FIGHTER_RECORD(F11_Move10Start, f11s::kStart10, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd8LoadChargeTime, f11s::kLoad8, f11s::ChargeLoadRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd8ChargeHold, f11s::kHolds, 2, f11s::ChargeHoldRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd8LoadWindow, f11s::Cmd8LoadWindow)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteD4, f11s::ClearByte, f11f::kCmd8)
+PUGIL_FIGHTER_RECORD(F11_Move8Start, f11s::kStart8, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_LEAF(CurObj_ClearByteC0, f11s::ClearByte, f11f::kCmd6)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd6ChargeBegin, f11s::Cmd6ChargeBegin)
+PUGIL_FIGHTER_MEMBER(F11_Cmd6ChargeHold, f11s::kHolds, 3, f11s::ChargeHoldRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd6Release, f11s::kReleases, 2, f11s::ReleaseRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd6ButtonWindow, f11s::kButtonWindows, 2, f11s::ButtonWindowRoutine)
+PUGIL_FIGHTER_RECORD(F11_Move6Start, f11s::kStart6, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd0LoadChargeTime, f11s::kLoad0, f11s::ChargeLoadRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd0ChargeHold, f11s::kHolds, 4, f11s::ChargeHoldRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd0Release, f11s::kReleases, 3, f11s::ReleaseRoutine)
+PUGIL_FIGHTER_RECORD(F11_Move0Start, f11s::kStart0, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd2LoadChargeTime, f11s::kLoad2, f11s::ChargeLoadRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd2ChargeHold, f11s::kHolds, 5, f11s::ChargeHoldRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Cmd2Release, f11s::kReleases, 4, f11s::ReleaseRoutine)
+PUGIL_FIGHTER_RECORD(F11_Move2Start, f11s::kStart2, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_RECORD(F11_Move4Start, f11s::kStart4, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Move0DeferredStart, f11s::kDeferredStarts, 0, f11s::DeferredStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Move2DeferredStart, f11s::kDeferredStarts, 1, f11s::DeferredStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Move4DeferredStart, f11s::kDeferredStarts, 2, f11s::DeferredStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Move6DeferredStart, f11s::kDeferredStarts, 3, f11s::DeferredStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Move8DeferredStart, f11s::kDeferredStarts, 4, f11s::DeferredStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Move10DeferredStart, f11s::kDeferredStarts, 5, f11s::DeferredStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Move12DeferredStart, f11s::kDeferredStarts, 6, f11s::DeferredStartRoutine)
+
+}  // namespace guest

@@ -1,0 +1,355 @@
+// Fighter file F11's support region: the charge-time loads and their slot choice, the charge holds and
+// releases, the window of code 8, the button windows, the command-state clears, the move starts with their
+// meter gains, and the deferred starts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/fighters/specials/routines.h"
+#include "tests/guest/fighters/specials_test_support.h"
+
+namespace specials_f11_support_test {
+
+namespace addr = guest::addr;
+using pugil::testing::SpecialsTest;
+
+constexpr uint32_t kBonus = 0x83CA6C94u;
+constexpr uint32_t kChargeBytes = 0x40003000u;  // the charge times the pointer longs address
+constexpr uint32_t kMeter4 = 0x83A30524u, kMeter4Rules = 0x83A3052Cu;
+
+// Every pointer long of the file with the charge byte behind it (distinct per long).
+struct Slot {
+  uint32_t pointer;
+  uint8_t charge;
+};
+constexpr Slot kSlots[] = {
+    {0x83B41B0Cu, 10}, {0x83B41B10u, 11}, {0x83B41B14u, 12}, {0x83B41B18u, 13}, {0x83B41B1Cu, 14},
+    {0x83B41B20u, 15}, {0x83B41B9Cu, 20}, {0x83B41BA0u, 21}, {0x83B41BA4u, 22}, {0x83B41C34u, 30},
+    {0x83B41C38u, 31}, {0x83B41C3Cu, 32},
+};
+uint8_t ChargeBehind(uint32_t pointer) {
+  for (const Slot& s : kSlots)
+    if (s.pointer == pointer) return s.charge;
+  return 0;
+}
+
+class F11SupportTest : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    for (uint32_t i = 0; i < std::size(kSlots); ++i) {
+      PutU32(kSlots[i].pointer, kChargeBytes + i);
+      PutU8(kChargeBytes + i, kSlots[i].charge);
+    }
+    PutU8(kBonus, 3);
+    PutU8(kBonus + 1, 7);
+  }
+  void Run(uint32_t routine) {
+    ClearCalls();
+    CallGuest(routine);
+  }
+  void Rules(bool on) { PutU8(kRuleSet, on ? 1 : 0); }
+};
+
+// The charge-time loads: the fixed longs whatever the rules say, the chosen ones by rule set over version.
+struct LoadCase {
+  uint32_t routine, timer;
+  bool rules, version;
+  uint32_t slot;
+};
+TEST_F(F11SupportTest, ChargeTimeLoadsTakeTheByteBehindTheChosenLong) {
+  const LoadCase cases[] = {
+      {addr::F11_Cmd12LoadChargeTime, 0xDE, false, false, 0x83B41B20u},
+      {addr::F11_Cmd12LoadChargeTime, 0xDE, true, true, 0x83B41B20u},
+      {addr::F11_Cmd10LoadChargeTime, 0xD7, true, false, 0x83B41B1Cu},
+      {addr::F11_Cmd10LoadChargeTime, 0xD7, false, true, 0x83B41B1Cu},
+      {addr::F11_Cmd8LoadChargeTime, 0xD5, true, true, 0x83B41B18u},
+      {addr::F11_Cmd0LoadChargeTime, 0x81, false, false, 0x83B41B0Cu},
+      {addr::F11_Cmd0LoadChargeTime, 0x81, false, true, 0x83B41B9Cu},
+      {addr::F11_Cmd0LoadChargeTime, 0x81, true, true, 0x83B41C34u},
+      {addr::F11_Cmd2LoadChargeTime, 0x89, false, false, 0x83B41B10u},
+      {addr::F11_Cmd2LoadChargeTime, 0x89, false, true, 0x83B41BA0u},
+      {addr::F11_Cmd2LoadChargeTime, 0x89, true, false, 0x83B41C38u},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " rules " << c.rules << " version " << c.version);
+    Rules(c.rules);
+    SetP8(0x3B6, c.version ? 1 : 0);
+    SetP8(c.timer, 0);
+    const auto before = Snapshot();
+    Run(c.routine);
+    EXPECT_EQ(P8(c.timer), ChargeBehind(c.slot));
+    EXPECT_EQ(arc().A(0), vela::Load32(base(), c.slot));
+    EXPECT_EQ(before.ChangesOutside({PlayerBytes(c.timer, 1), Registers(), Stack()}).size(), 0u);
+  }
+}
+
+// The charge holds: a held bit counts the timer down and its end moves the command on; a let-go bit
+// reloads the charge (or, for code 6, ends the command).
+struct HoldCase {
+  uint32_t routine, word;
+  uint16_t bit;
+  uint32_t timer, command;
+  uint8_t reload;  // the full charge after a let-go bit; 0: the command is cleared instead
+};
+constexpr HoldCase kHolds[] = {
+    {addr::F11_Cmd12ChargeHold, 0x3A4, 0x0001, 0xDE, 0xDD, 15},
+    {addr::F11_Cmd10ChargeHold, 0x3A4, 0x0001, 0xD7, 0xD6, 14},
+    {addr::F11_Cmd8ChargeHold, 0x3A4, 0x0001, 0xD5, 0xD4, 13},
+    {addr::F11_Cmd6ChargeHold, 0x390, 0x0004, 0xC1, 0xC0, 0},
+    {addr::F11_Cmd0ChargeHold, 0x3A4, 0x0001, 0x81, 0x80, 10},
+    {addr::F11_Cmd2ChargeHold, 0x3A4, 0x0001, 0x89, 0x88, 11},
+};
+TEST_F(F11SupportTest, ChargeHoldCountsWhileHeldAndRestartsWhenLetGo) {
+  for (const HoldCase& c : kHolds) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    // Another bit of the word does not count as the held one.
+    const uint16_t other = uint16_t(0x000F & ~c.bit);
+    SetP16(0x3A4, 0);
+    SetP16(0x390, 0);
+    SetP16(c.word, c.bit);
+    SetP8(c.command, 2);
+    SetP8(c.timer, 2);
+    Run(c.routine);
+    EXPECT_EQ(P8(c.timer), 1);
+    EXPECT_EQ(P8(c.command), 2);
+    Run(c.routine);
+    EXPECT_EQ(P8(c.timer), 0);
+    EXPECT_EQ(P8(c.command), 4);  // the charge is complete
+    SetP8(c.command, 2);
+    SetP8(c.timer, 5);
+    SetP16(c.word, other);
+    Run(c.routine);
+    if (c.reload != 0) {
+      EXPECT_EQ(P8(c.timer), c.reload);
+      EXPECT_EQ(P8(c.command), 2);
+    } else {
+      EXPECT_EQ(P8(c.timer), 5);
+      EXPECT_EQ(P8(c.command), 0);
+    }
+  }
+}
+
+TEST_F(F11SupportTest, ChargeHoldOfZeroWrapsToTheLongestCharge) {
+  SetP16(0x3A4, 0x0001);
+  SetP8(0xDD, 2);
+  SetP8(0xDE, 0);
+  Run(addr::F11_Cmd12ChargeHold);
+  EXPECT_EQ(P8(0xDE), 255);
+  EXPECT_EQ(P8(0xDD), 2);
+}
+
+// The releases: nothing while the bit is held; once let go the command moves on and the window is the
+// drawn entry plus the side's byte.
+struct ReleaseCase {
+  uint32_t routine, word;
+  uint16_t bit;
+  uint32_t command, window, table;
+};
+constexpr ReleaseCase kReleases[] = {
+    {addr::F11_Cmd12Release, 0x3A4, 0x0001, 0xDD, 0xDF, 0x83A30464u},
+    {addr::F11_Cmd10Release, 0x3A4, 0x0001, 0xD6, 0xD8, 0x83A30484u},
+    {addr::F11_Cmd6Release, 0x390, 0x0004, 0xC0, 0xC2, 0x83A304C4u},
+    {addr::F11_Cmd0Release, 0x3A4, 0x0001, 0x80, 0x82, 0x83A304E4u},
+    {addr::F11_Cmd2Release, 0x3A4, 0x0001, 0x88, 0x8A, 0x83A30504u},
+};
+TEST_F(F11SupportTest, ReleaseWaitsForTheBitAndDrawsTheWindowOfTheSide) {
+  for (const ReleaseCase& c : kReleases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    // Only entry 5 of this member's table counts; the other tables hold other values.
+    for (const ReleaseCase& t : kReleases)
+      for (uint32_t i = 0; i < 32; ++i) PutU8(t.table + i, t.table == c.table && i == 5 ? 0x40 : 0x11);
+    random_ = 0xA5;  // low five bits: 5
+    SetP8(0x381, 1);
+    SetP16(c.word, c.bit);
+    SetP8(c.command, 4);
+    SetP8(c.window, 0);
+    Run(c.routine);
+    EXPECT_EQ(P8(c.command), 4);
+    EXPECT_EQ(Count(addr::Arcade_RandomByte), 0u);
+    SetP16(c.word, 0);
+    Run(c.routine);
+    EXPECT_EQ(P8(c.command), 6);
+    EXPECT_EQ(P8(c.window), 0x40 + 7);
+    EXPECT_EQ(Count(addr::Arcade_RandomByte), 1u);
+  }
+}
+
+TEST_F(F11SupportTest, ReleaseWindowWrapsAsAByte) {
+  for (uint32_t i = 0; i < 32; ++i) PutU8(0x83A30464u + i, 0xFE);
+  SetP8(0x381, 0);
+  SetP16(0x3A4, 0);
+  SetP8(0xDD, 4);
+  Run(addr::F11_Cmd12Release);
+  EXPECT_EQ(P8(0xDF), 1);  // 0xFE + 3
+}
+
+TEST_F(F11SupportTest, Code8WindowIsTwentyUnderTheRuleSetElseDrawnPlusEight) {
+  for (uint32_t i = 0; i < 32; ++i) PutU8(0x83A304A4u + i, uint8_t(i));
+  random_ = 0x39;  // entry 25
+  SetP8(0x381, 0);
+  Rules(true);
+  Run(addr::F11_Cmd8LoadWindow);
+  EXPECT_EQ(P8(0xD5), 20);
+  Rules(false);
+  Run(addr::F11_Cmd8LoadWindow);
+  EXPECT_EQ(P8(0xD5), 25 + 3 + 8);
+}
+
+// The button windows: each expiry of the frames takes a level away and leaves two frames for the next; the
+// last level lost clears the command.
+struct WindowCase {
+  uint32_t routine, frames, level, command;
+};
+TEST_F(F11SupportTest, ButtonWindowLowersTheLevelAndEndsTheCommand) {
+  const WindowCase cases[] = {
+      {addr::F11_Cmd12ButtonWindow, 0xE0, 0xE1, 0xDD},
+      {addr::F11_Cmd10ButtonWindow, 0xD9, 0xDA, 0xD6},
+      {addr::F11_Cmd6ButtonWindow, 0xC3, 0xC4, 0xC0},
+  };
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    SetP8(c.command, 10);
+    SetP8(c.frames, 2);
+    SetP8(c.level, 6);
+    struct Step {
+      uint8_t frames, level, command;
+    };
+    const Step steps[] = {{1, 6, 10}, {2, 4, 10}, {1, 4, 10}, {2, 2, 10}, {1, 2, 10}, {0, 0, 0}};
+    for (const Step& s : steps) {
+      Run(c.routine);
+      EXPECT_EQ(P8(c.frames), s.frames);
+      EXPECT_EQ(P8(c.level), s.level);
+      EXPECT_EQ(P8(c.command), s.command);
+    }
+  }
+}
+
+TEST_F(F11SupportTest, StateClearsClearTheirByteAlone) {
+  const std::pair<uint32_t, uint32_t> cases[] = {{addr::CurObj_ClearByteDD, 0xDD},
+                                                 {addr::CurObj_ClearByteD6, 0xD6},
+                                                 {addr::CurObj_ClearByteD4, 0xD4},
+                                                 {addr::CurObj_ClearByteC0, 0xC0}};
+  for (auto [routine, byte] : cases) {
+    SetP8(byte, 8);
+    const auto before = Snapshot();
+    Run(routine);
+    EXPECT_EQ(P8(byte), 0);
+    EXPECT_EQ(before.ChangesOutside({PlayerBytes(byte, 1)}).size(), 0u) << std::hex << routine;
+  }
+}
+
+TEST_F(F11SupportTest, Code6BeginNeedsTheButtonBitAndChoosesItsSlot) {
+  SetP16(0x390, 0x0001);
+  SetP8(0xC0, 0);
+  Run(addr::F11_Cmd6ChargeBegin);
+  EXPECT_EQ(P8(0xC0), 0);
+  struct Case {
+    bool rules, version;
+    uint8_t charge;
+  };
+  for (const Case& c : {Case{false, false, 12}, Case{false, true, 22}, Case{true, true, 32}}) {
+    Rules(c.rules);
+    SetP8(0x3B6, c.version ? 1 : 0);
+    SetP16(0x390, 0x0004);
+    SetP8(0xC0, 0);
+    Run(addr::F11_Cmd6ChargeBegin);
+    EXPECT_EQ(P8(0xC0), 2);
+    EXPECT_EQ(P8(0xC1), c.charge);
+  }
+}
+
+// The move starts: the special-move state, the command ended, the counters and the meter gain.
+struct StartCase {
+  uint32_t routine;
+  uint8_t code;
+  uint32_t command;  // 0: none
+  bool rules;
+  int gain;  // -1: no meter call
+};
+TEST_F(F11SupportTest, MoveStartsEnterTheMoveAndAddTheirGain) {
+  const StartCase cases[] = {
+      {addr::F11_Move12Start, 12, 0xDD, false, 5}, {addr::F11_Move10Start, 10, 0xD6, true, 6},
+      {addr::F11_Move8Start, 8, 0xD4, false, -1},  {addr::F11_Move6Start, 6, 0xC0, false, 5},
+      {addr::F11_Move6Start, 6, 0xC0, true, 3},    {addr::F11_Move0Start, 0, 0x80, false, 6},
+      {addr::F11_Move2Start, 2, 0x88, true, 5},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " rules " << c.rules);
+    Rules(c.rules);
+    SetP8(0x03, 4);
+    SetP8(0x04, 6);
+    SetP8(0x05, 2);
+    SetP8(0x87, 0xEE);
+    SetP8(0x18B, 0);
+    SetP8(c.command, 8);
+    SetP8(0xCA, 2);
+    SetP8(0xC9, 0);
+    PutU16(kRam + 0x594, 0xFFFF);
+    Run(c.routine);
+    EXPECT_EQ(P8(0x03), 12);
+    EXPECT_EQ(P8(0x04), 0);
+    EXPECT_EQ(P8(0x05), 0);
+    EXPECT_EQ(P8(c.command), 0);
+    EXPECT_EQ(P8(0x87), c.code);
+    EXPECT_EQ(P8(0x18B), 1);
+    EXPECT_EQ(U16(kRam + 0x594), 0);  // the counter wraps at 16 bits
+    EXPECT_EQ(P8(0xC9), c.code == 8 ? 2 : 0);
+    EXPECT_EQ(arc().DL(0), 0xFFFFFFFFu);
+    EXPECT_EQ(arc().FR(), -1);
+    EXPECT_EQ(arc().FA(), 0);
+    if (c.gain < 0) {
+      EXPECT_EQ(Targets({addr::Match_BumpEventCounter, addr::Player_AddSuperMeter}),
+                (std::vector<uint32_t>{addr::Match_BumpEventCounter}));
+    } else {
+      EXPECT_EQ(Targets({addr::Match_BumpEventCounter, addr::Player_AddSuperMeter}),
+                (std::vector<uint32_t>{addr::Match_BumpEventCounter, addr::Player_AddSuperMeter}));
+      EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0] & 0xFF, uint32_t(c.gain));
+    }
+  }
+}
+
+TEST_F(F11SupportTest, Code4StartTakesItsGainFromTheHoldLevelTable) {
+  for (uint32_t i = 0; i < 8; ++i) {
+    PutU8(kMeter4 + i, uint8_t(0x10 + i));
+    PutU8(kMeter4Rules + i, uint8_t(0x20 + i));
+  }
+  SetP8(0xBC, 7);
+  Rules(false);
+  Run(addr::F11_Move4Start);
+  EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0] & 0xFF, 0x17u);
+  EXPECT_EQ(P8(0x87), 4);
+  EXPECT_EQ(P8(0x03), 12);
+  Rules(true);
+  SetP8(0xBC, 3);
+  Run(addr::F11_Move4Start);
+  const auto meter = Only(addr::Player_AddSuperMeter);
+  EXPECT_EQ(meter.d[0] & 0xFF, 0x23u);
+  EXPECT_EQ(meter.d[1], 3u);
+}
+
+// The deferred starts: the recorded strength overwrites the move's strength byte, then the start runs.
+TEST_F(F11SupportTest, DeferredStartsTakeTheRecordedStrength) {
+  const std::pair<uint32_t, uint32_t> strength_of[] = {
+      {addr::F11_Move0DeferredStart, 0x86}, {addr::F11_Move2DeferredStart, 0x8E},
+      {addr::F11_Move4DeferredStart, 0xBC}, {addr::F11_Move6DeferredStart, 0xC6},
+      {addr::F11_Move8DeferredStart, 0xCA}, {addr::F11_Move10DeferredStart, 0xDC},
+      {addr::F11_Move12DeferredStart, 0xE3}};
+  const uint8_t codes[] = {0, 2, 4, 6, 8, 10, 12};
+  for (uint32_t i = 0; i < std::size(strength_of); ++i) {
+    const auto [routine, strength] = strength_of[i];
+    SCOPED_TRACE(testing::Message() << std::hex << routine);
+    SetP8(strength, 1);
+    SetP8(0x16B, 2);
+    SetP8(0x03, 0);
+    Run(routine);
+    EXPECT_EQ(P8(strength), 2);
+    EXPECT_EQ(P8(0x03), 12);
+    EXPECT_EQ(P8(0x87), codes[i]);
+    EXPECT_EQ(arc().DL(0), 0xFFFFFFFFu);
+    EXPECT_EQ(arc().FR(), -1);
+  }
+}
+
+}  // namespace specials_f11_support_test
