@@ -1,5 +1,6 @@
 // Fighter file F11: the support region at the head of the file (charge-time loads, charge holds, releases,
-// button windows, command-state clears, move starts and deferred starts), the hold-filtered button tests.
+// button windows, command-state clears, move starts and deferred starts) and the button tests that leave
+// out a group held too long.
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/specials/special_frame.h"
 
@@ -215,6 +216,48 @@ void Cmd8LoadWindow(Caller& call, uint8_t* base) {
 }
 
 
+// The button tests that leave out a group held past the limit in a button-hold command.
+inline constexpr int16_t kHoldLimit = 121;
+uint16_t HoldFiltered(uint8_t* base, uint16_t buttons) {
+  const Player p(base);
+  if (p.S16(field::kHoldWord70) > kHoldLimit) buttons &= uint16_t(~kLowerGroup);
+  if (p.S16(field::kHoldWord700) > kHoldLimit) buttons &= uint16_t(~kUpperGroup);
+  return buttons;
+}
+// D0.w = the filtered buttons, FA = 0, FR = D0.w sign-extended.
+uint16_t AnswerButtons(uint8_t* base, uint16_t buttons) {
+  Arc arc(base);
+  const uint16_t kept = HoldFiltered(base, buttons);
+  arc.SetDW(0, kept);
+  arc.SetFA(0);
+  arc.SetFR(int16_t(kept));
+  return kept;
+}
+void TestNewPressHoldFiltered(uint8_t* base) {
+  const Player p(base);
+  AnswerButtons(base, uint16_t(p.U16(kButtons) & ~p.U16(specials::field::kButtonsPrevious) & Arc(base).DW(1)));
+}
+void TestNewReleaseHoldFiltered(uint8_t* base) {
+  const Player p(base);
+  AnswerButtons(base, uint16_t(p.U16(specials::field::kButtonsPrevious) & ~p.U16(kButtons) & Arc(base).DW(1)));
+}
+// The attack-button decode on the filtered new presses: the lowest button wins, the lower group first.
+void ReadAttackButtonHoldFiltered(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t pressed = AnswerButtons(
+      base, uint16_t(p.U16(kButtons) & ~p.U16(specials::field::kButtonsPrevious) & (kLowerGroup | kUpperGroup)));
+  if (pressed == 0) return;
+  arc.SetDW(5, pressed);
+  const bool lower = (pressed & kLowerGroup) != 0;
+  const uint16_t group = lower ? uint16_t(pressed >> 4) : uint16_t(pressed >> 8);
+  const uint8_t index = (group & 1) ? 0 : (group & 2) ? 2 : 4;
+  p.Set8(specials::field::kKind, lower ? 0 : 2);
+  arc.SetDL(1, index);
+  p.Set8(specials::field::kStrength, index);
+  Answer(base, 1);
+}
+
 inline constexpr ChargeHold kHolds[] = {
     {addr::F11_Cmd12ChargeHold, kStickInput, kChargeBit, field::kCharge12, field::kCmd12,
      addr::F11_Cmd12LoadChargeTime},
@@ -256,6 +299,9 @@ namespace guest {
 namespace f11s = fighters::specials::f11::f11_detail;
 namespace f11f = fighters::specials::f11::field;
 
+PUGIL_FIGHTER_LEAF(F11_ReadAttackButtonHoldFiltered, f11s::ReadAttackButtonHoldFiltered)
+PUGIL_FIGHTER_LEAF(F11_TestNewPressHoldFiltered, f11s::TestNewPressHoldFiltered)
+PUGIL_FIGHTER_LEAF(F11_TestNewReleaseHoldFiltered, f11s::TestNewReleaseHoldFiltered)
 PUGIL_FIGHTER_RECORD(F11_Cmd12LoadChargeTime, f11s::kLoad12, f11s::ChargeLoadRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd12ChargeHold, f11s::kHolds, 0, f11s::ChargeHoldRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd12Release, f11s::kReleases, 0, f11s::ReleaseRoutine)

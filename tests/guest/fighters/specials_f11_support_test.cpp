@@ -352,4 +352,94 @@ TEST_F(F11SupportTest, DeferredStartsTakeTheRecordedStrength) {
   }
 }
 
+// The button tests that leave out a group held past 121 frames in a button-hold command.
+struct FilterCase {
+  int16_t hold70, hold700;
+  uint16_t now, last, mask;
+  uint16_t pressed, released;
+};
+TEST_F(F11SupportTest, HoldFilteredTestsDropAGroupHeldPastTheLimit) {
+  const FilterCase cases[] = {
+      {121, 121, 0x0770, 0x0000, 0x0770, 0x0770, 0x0000},  // at the limit both groups pass
+      {122, 0, 0x0770, 0x0000, 0x0770, 0x0700, 0x0000},    // one over: the lower group is dropped
+      {0, 122, 0x0770, 0x0000, 0x0770, 0x0070, 0x0000},
+      {-300, -1, 0x0110, 0x0000, 0x0770, 0x0110, 0x0000},  // a negative hold word never drops
+      {200, 200, 0x0770, 0x0000, 0x0770, 0x0000, 0x0000},  // both dropped: nothing is seen
+      {200, 200, 0x0000, 0x0770, 0x0770, 0x0000, 0x0000},
+      {0, 0, 0x0021, 0x0412, 0x0070, 0x0020, 0x0010},      // the mask and the last frame count
+      {0, 122, 0x0001, 0x0301, 0x0770, 0x0000, 0x0000},
+  };
+  for (const FilterCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hold70 << " " << c.hold700 << std::hex << " " << c.now << " " << c.last);
+    SetP16(0xB6, uint16_t(c.hold70));
+    SetP16(0xB8, uint16_t(c.hold700));
+    SetP16(0x390, c.now);
+    SetP16(0x392, c.last);
+    for (auto [routine, expected] : {std::pair{addr::F11_TestNewPressHoldFiltered, c.pressed},
+                                     std::pair{addr::F11_TestNewReleaseHoldFiltered, c.released}}) {
+      arc().SetDL(0, 0xABCD0000u);
+      arc().SetDL(1, 0x12340000u | c.mask);
+      arc().SetFA(5);
+      const auto before = Snapshot();
+      Run(routine);
+      EXPECT_EQ(arc().DW(0), expected);
+      EXPECT_EQ(arc().DL(0) >> 16, 0xABCDu);  // the upper word of D0 stays
+      EXPECT_EQ(arc().FR(), int32_t(int16_t(expected)));
+      EXPECT_EQ(arc().FA(), 0);
+      EXPECT_EQ(arc().DL(1), 0x12340000u | c.mask);
+      EXPECT_EQ(before.ChangesOutside({Registers(), Stack()}).size(), 0u);
+    }
+  }
+}
+
+struct DecodeCase {
+  int16_t hold70, hold700;
+  uint16_t now;
+  uint8_t kind, index;
+};
+TEST_F(F11SupportTest, HoldFilteredDecodeTakesTheLowestKeptButton) {
+  const DecodeCase cases[] = {
+      {0, 0, 0x0120, 0, 2},   {122, 0, 0x0120, 2, 0}, {0, 0, 0x0070, 0, 0}, {0, 0, 0x0040, 0, 4},
+      {0, 0, 0x0600, 2, 2},   {0, 0, 0x0400, 2, 4},   {0, 122, 0x0440, 0, 4}, {0, 0, 0x0110, 0, 0},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hold70 << " " << c.hold700 << std::hex << " " << c.now);
+    SetP16(0xB6, uint16_t(c.hold70));
+    SetP16(0xB8, uint16_t(c.hold700));
+    SetP16(0x390, c.now);
+    SetP16(0x392, 0);
+    SetP8(0x186, 0xEE);
+    SetP8(0x187, 0xEE);
+    Run(addr::F11_ReadAttackButtonHoldFiltered);
+    EXPECT_EQ(P8(0x186), c.kind);
+    EXPECT_EQ(P8(0x187), c.index);
+    EXPECT_EQ(arc().DL(1), c.index);
+    EXPECT_EQ(arc().DW(5), uint16_t(c.now & (c.hold70 > 121 ? 0x0700 : c.hold700 > 121 ? 0x0070 : 0x0770)));
+    EXPECT_EQ(arc().DL(0), 1u);
+    EXPECT_EQ(arc().FR(), 1);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
+TEST_F(F11SupportTest, HoldFilteredDecodeWithoutAKeptPressWritesNothing) {
+  SetP16(0xB6, 122);
+  SetP16(0xB8, 0);
+  SetP16(0x390, 0x0071);  // only the dropped group and a direction
+  SetP16(0x392, 0x0000);
+  SetP8(0x186, 2);
+  SetP8(0x187, 4);
+  arc().SetFR(7);
+  const auto before = Snapshot();
+  Run(addr::F11_ReadAttackButtonHoldFiltered);
+  EXPECT_EQ(arc().DW(0), 0);
+  EXPECT_EQ(arc().FR(), 0);
+  EXPECT_EQ(arc().FA(), 0);
+  EXPECT_EQ(before.ChangesOutside({Registers(), Stack()}).size(), 0u);
+  SetP16(0x392, 0x0100);  // held from the last frame: not new
+  SetP16(0x390, 0x0100);
+  Run(addr::F11_ReadAttackButtonHoldFiltered);
+  EXPECT_EQ(P8(0x186), 2);
+  EXPECT_EQ(P8(0x187), 4);
+}
+
 }  // namespace specials_f11_support_test
