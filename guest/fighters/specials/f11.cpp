@@ -11,7 +11,9 @@ namespace field {
 inline constexpr uint32_t kCmd0 = 0x80, kCharge0 = 0x81, kWindow0 = 0x82, kStrength0 = 0x86;
 inline constexpr uint32_t kMoveCode = 0x87;
 inline constexpr uint32_t kCmd2 = 0x88, kCharge2 = 0x89, kWindow2 = 0x8A, kStrength2 = 0x8E;
-inline constexpr uint32_t kHoldWord70 = 0xB6, kHoldWord700 = 0xB8, kHoldLevel = 0xBC;
+inline constexpr uint32_t kHoldCmd70 = 0xB0, kHoldCmd700 = 0xB1, kHoldTimer70 = 0xB2, kHoldTimer700 = 0xB3;
+inline constexpr uint32_t kHoldWord70 = 0xB6, kHoldWord700 = 0xB8, kHoldLevel70 = 0xBA, kHoldLevel700 = 0xBB;
+inline constexpr uint32_t kHoldLevel = 0xBC, kHeldSet70 = 0xE8, kHeldSet700 = 0xEA;
 inline constexpr uint32_t kCmd6 = 0xC0, kCharge6 = 0xC1, kWindow6 = 0xC2, kSteps6 = 0xC3, kLevel6 = 0xC4;
 inline constexpr uint32_t kStrength6 = 0xC6;
 inline constexpr uint32_t kVariant8 = 0xC9, kStrength8 = 0xCA, kCmd8 = 0xD4, kCharge8 = 0xD5;
@@ -258,6 +260,96 @@ void ReadAttackButtonHoldFiltered(uint8_t* base) {
   Answer(base, 1);
 }
 
+// The button-hold machines: a group's buttons (all three, or two of them under the second rule set) held
+// for the count timer, counting the hold word as they go.
+struct HoldGroup {
+  uint16_t all;
+  uint16_t pairs[3];  // in the order the game tests them
+  uint32_t command, timer, word, level, held_set;
+  bool begins_without_rules;  // the first rule set lets the begin state pass whatever is held
+  uint32_t reset_on_break;    // 0: a broken hold pauses the count
+};
+inline constexpr uint8_t kHoldCount = 30;
+inline constexpr HoldGroup kHoldGroups[] = {
+    {kLowerGroup, {0x0050, 0x0030, 0x0060}, field::kHoldCmd70, field::kHoldTimer70, field::kHoldWord70,
+     field::kHoldLevel70, field::kHeldSet70, true, addr::F11_Hold70Reset},
+    {kUpperGroup, {0x0300, 0x0500, 0x0600}, field::kHoldCmd700, field::kHoldTimer700, field::kHoldWord700,
+     field::kHoldLevel700, field::kHeldSet700, false, 0},
+};
+// A machine's routine: its address and the group it serves.
+struct HoldRoutine {
+  uint32_t self;
+  const HoldGroup& group;
+};
+bool IsPair(const HoldGroup& g, uint16_t held) {
+  for (uint16_t pair : g.pairs)
+    if (held == pair) return true;
+  return false;
+}
+// D0.w = the group's buttons held now.
+uint16_t GroupHeld(uint8_t* base, const HoldGroup& g) {
+  const uint16_t held = uint16_t(Player(base).U16(kButtons) & g.all);
+  Arc(base).SetDW(0, held);
+  return held;
+}
+void HoldBegin([[maybe_unused]] Caller& call, uint8_t* base, const HoldRoutine& r) {
+  const HoldGroup& g = r.group;
+  const uint16_t held = GroupHeld(base, g);
+  if (held != g.all) {
+    if (RuleSet(base) ? !IsPair(g, held) : !g.begins_without_rules) return;
+  }
+  const Player p(base);
+  StepOn(p, g.command);
+  p.Set8(g.timer, kHoldCount);
+  p.Set16(g.word, 0);
+}
+void HoldResetRoutine([[maybe_unused]] Caller& call, uint8_t* base, const HoldRoutine& r) {
+  const Player p(base);
+  p.Set8(r.group.command, 0);
+  if (RuleSet(base)) p.Set16(r.group.word, 0);
+}
+void HoldCountRoutine(Caller& call, uint8_t* base, const HoldRoutine& r) {
+  const HoldGroup& g = r.group;
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t held = GroupHeld(base, g);
+  if (held != g.all && !(RuleSet(base) && IsPair(g, held))) {
+    if (g.reset_on_break != 0) call(g.reset_on_break);
+    return;
+  }
+  p.Set16(g.word, uint16_t(p.U16(g.word) + 1));
+  const uint8_t before = p.U8(g.timer);
+  arc.SetFA(int8_t(before));
+  p.Set8(g.timer, uint8_t(before - 1));
+  arc.SetFR(int8_t(before - 1));
+  if (before != 1) return;
+  if (RuleSet(base)) p.Set16(g.held_set, held);
+  StepOn(p, g.command);
+  p.Set8(g.level, 0);
+}
+inline constexpr HoldRoutine kHoldBegins[] = {{addr::F11_Hold70Begin, kHoldGroups[0]},
+                                              {addr::F11_Hold700Begin, kHoldGroups[1]}};
+inline constexpr HoldRoutine kHoldResets[] = {{addr::F11_Hold70Reset, kHoldGroups[0]},
+                                              {addr::F11_Hold700Reset, kHoldGroups[1]}};
+inline constexpr HoldRoutine kHoldCounts[] = {{addr::F11_Hold70Count, kHoldGroups[0]},
+                                              {addr::F11_Hold700Count, kHoldGroups[1]}};
+
+// The hold level of the count in D1.w: 0 below 121, 7 from 2401 on.
+inline constexpr uint16_t kLevelLimits[] = {121, 241, 481, 961, 1441, 1921, 2401};
+void HoldLevelFromCount(uint8_t* base) {
+  Arc arc(base);
+  const uint16_t count = arc.DW(1);
+  arc.SetFA(int16_t(count));
+  uint32_t level = 0;
+  for (uint16_t limit : kLevelLimits) {
+    arc.SetDL(0, level);
+    arc.SetFR(int16_t(count - limit));
+    if (count < limit) return;
+    ++level;
+  }
+  arc.SetDL(0, level);
+}
+
 inline constexpr ChargeHold kHolds[] = {
     {addr::F11_Cmd12ChargeHold, kStickInput, kChargeBit, field::kCharge12, field::kCmd12,
      addr::F11_Cmd12LoadChargeTime},
@@ -333,6 +425,13 @@ PUGIL_FIGHTER_RECORD(F11_Cmd2LoadChargeTime, f11s::kLoad2, f11s::ChargeLoadRouti
 PUGIL_FIGHTER_MEMBER(F11_Cmd2ChargeHold, f11s::kHolds, 5, f11s::ChargeHoldRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Cmd2Release, f11s::kReleases, 4, f11s::ReleaseRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move2Start, f11s::kStart2, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold70Begin, f11s::kHoldBegins, 0, f11s::HoldBegin)
+PUGIL_FIGHTER_MEMBER(F11_Hold70Reset, f11s::kHoldResets, 0, f11s::HoldResetRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold70Count, f11s::kHoldCounts, 0, f11s::HoldCountRoutine)
+PUGIL_FIGHTER_LEAF(F11_HoldLevelFromCount, f11s::HoldLevelFromCount)
+PUGIL_FIGHTER_MEMBER(F11_Hold700Begin, f11s::kHoldBegins, 1, f11s::HoldBegin)
+PUGIL_FIGHTER_MEMBER(F11_Hold700Reset, f11s::kHoldResets, 1, f11s::HoldResetRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold700Count, f11s::kHoldCounts, 1, f11s::HoldCountRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move4Start, f11s::kStart4, f11s::MoveStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move0DeferredStart, f11s::kDeferredStarts, 0, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move2DeferredStart, f11s::kDeferredStarts, 1, f11s::DeferredStartRoutine)

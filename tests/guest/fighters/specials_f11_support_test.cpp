@@ -442,4 +442,157 @@ TEST_F(F11SupportTest, HoldFilteredDecodeWithoutAKeptPressWritesNothing) {
   EXPECT_EQ(P8(0x187), 4);
 }
 
+// The button-hold machines, run as the check list runs them: state 0 begins, state 2 counts.
+struct HoldGroup {
+  uint32_t begin, count, reset;
+  uint32_t command, timer, word, level, held_set;
+  uint16_t all, pair;
+};
+constexpr HoldGroup kLower{addr::F11_Hold70Begin, addr::F11_Hold70Count, addr::F11_Hold70Reset,
+                           0xB0, 0xB2, 0xB6, 0xBA, 0xE8, 0x0070, 0x0050};
+constexpr HoldGroup kUpper{addr::F11_Hold700Begin, addr::F11_Hold700Count, addr::F11_Hold700Reset,
+                           0xB1, 0xB3, 0xB8, 0xBB, 0xEA, 0x0700, 0x0500};
+
+class F11HoldTest : public F11SupportTest {
+ protected:
+  // One run of the machine of `g` with these buttons held.
+  void Step(const HoldGroup& g, uint16_t buttons) {
+    SetP16(0x390, buttons);
+    const uint8_t state = P8(g.command);
+    if (state == 0) Run(g.begin);
+    else if (state == 2) Run(g.count);
+  }
+};
+
+TEST_F(F11HoldTest, HeldGroupCountsThirtyFramesThenWaitsForTheRelease) {
+  for (bool rules : {false, true}) {
+    for (const HoldGroup* g : {&kLower, &kUpper}) {
+      SCOPED_TRACE(testing::Message() << std::hex << g->all << " rules " << rules);
+      Rules(rules);
+      SetP8(g->command, 0);
+      SetP8(g->level, 9);
+      SetP16(g->word, 0x1234);
+      SetP16(g->held_set, 0);
+      const uint16_t other = g->all == 0x0070 ? 0x0705 : 0x0075;  // the other group and directions
+      Step(*g, uint16_t(g->all | other));
+      ASSERT_EQ(P8(g->command), 2);
+      EXPECT_EQ(P8(g->timer), 30);
+      EXPECT_EQ(P16(g->word), 0);
+      for (int i = 0; i < 29; ++i) Step(*g, uint16_t(g->all | other));
+      EXPECT_EQ(P8(g->command), 2);
+      EXPECT_EQ(P8(g->timer), 1);
+      Step(*g, uint16_t(g->all | other));
+      EXPECT_EQ(P8(g->command), 4);
+      EXPECT_EQ(P8(g->timer), 0);
+      EXPECT_EQ(P16(g->word), 30);
+      EXPECT_EQ(P8(g->level), 0);
+      EXPECT_EQ(P16(g->held_set), rules ? g->all : 0);
+    }
+  }
+}
+
+TEST_F(F11HoldTest, FirstRuleSetLowerBeginPassesWhateverIsHeldAndTheCountSendsItBack) {
+  Rules(false);
+  SetP8(0xB0, 0);
+  SetP16(0xB6, 7);
+  for (int i = 0; i < 3; ++i) {
+    SetP8(0xB2, 0);
+    Step(kLower, 0x0000);
+    EXPECT_EQ(P8(0xB0), 2);
+    EXPECT_EQ(P8(0xB2), 30);
+    EXPECT_EQ(P16(0xB6), 0);
+    SetP16(0xB6, 7);
+    Step(kLower, 0x0000);
+    EXPECT_EQ(P8(0xB0), 0);
+    EXPECT_EQ(P16(0xB6), 7);  // the first rule set's reset keeps the hold word
+  }
+  // The upper group's begin wants all three buttons under the first rule set.
+  SetP8(0xB1, 0);
+  Step(kUpper, 0x0300);
+  EXPECT_EQ(P8(0xB1), 0);
+}
+
+TEST_F(F11HoldTest, SecondRuleSetAcceptsTwoButtonsButNotOne) {
+  Rules(true);
+  for (const HoldGroup* g : {&kLower, &kUpper}) {
+    SCOPED_TRACE(testing::Message() << std::hex << g->all);
+    SetP8(g->command, 0);
+    Step(*g, uint16_t(g->all & (g->all >> 2)));  // one button
+    EXPECT_EQ(P8(g->command), 0);
+    Step(*g, g->pair);
+    ASSERT_EQ(P8(g->command), 2);
+    Step(*g, g->pair);
+    EXPECT_EQ(P8(g->timer), 29);
+    EXPECT_EQ(P16(g->word), 1);
+  }
+}
+
+TEST_F(F11HoldTest, BrokenHoldRestartsTheLowerGroupAndPausesTheUpper) {
+  for (bool rules : {false, true}) {
+    Rules(rules);
+    for (const HoldGroup* g : {&kLower, &kUpper}) {
+      SCOPED_TRACE(testing::Message() << std::hex << g->all << " rules " << rules);
+      SetP8(g->command, 0);
+      Step(*g, g->all);
+      for (int i = 0; i < 5; ++i) Step(*g, g->all);
+      Step(*g, uint16_t(g->all & (g->all >> 1)));  // one button let go: a pair the second rule set keeps
+      if (rules) {
+        EXPECT_EQ(P8(g->command), 2);
+        EXPECT_EQ(P16(g->word), 6);
+        continue;
+      }
+      if (g == &kLower) {
+        EXPECT_EQ(P8(g->command), 0);
+        EXPECT_EQ(P16(g->word), rules ? 0 : 5);
+      } else {
+        EXPECT_EQ(P8(g->command), 2);
+        EXPECT_EQ(P8(g->timer), 25);
+        EXPECT_EQ(P16(g->word), 5);
+      }
+    }
+  }
+}
+
+TEST_F(F11HoldTest, UpperGroupBrokenHoldKeepsItsCountAndGoesOn) {
+  Rules(false);
+  SetP8(0xB1, 0);
+  Step(kUpper, 0x0700);
+  Step(kUpper, 0x0700);
+  Step(kUpper, 0x0000);
+  Step(kUpper, 0x0000);
+  EXPECT_EQ(P8(0xB1), 2);
+  EXPECT_EQ(P8(0xB3), 29);
+  EXPECT_EQ(P16(0xB8), 1);
+  Step(kUpper, 0x0700);
+  EXPECT_EQ(P8(0xB3), 28);
+  EXPECT_EQ(P16(0xB8), 2);
+}
+
+TEST_F(F11HoldTest, ResetsClearTheHoldWordOnlyUnderTheSecondRuleSet) {
+  for (bool rules : {false, true}) {
+    Rules(rules);
+    for (const HoldGroup* g : {&kLower, &kUpper}) {
+      SetP8(g->command, 4);
+      SetP16(g->word, 300);
+      Run(g->reset);
+      EXPECT_EQ(P8(g->command), 0);
+      EXPECT_EQ(P16(g->word), rules ? 0 : 300);
+    }
+  }
+}
+
+TEST_F(F11HoldTest, HoldLevelFollowsTheLimits) {
+  const std::pair<uint16_t, uint32_t> cases[] = {{0, 0},    {120, 0},   {121, 1},   {240, 1},    {241, 2},
+                                                 {480, 2},  {481, 3},   {960, 3},   {961, 4},    {1440, 4},
+                                                 {1441, 5}, {1920, 5},  {1921, 6},  {2400, 6},   {2401, 7},
+                                                 {0x8000, 7}, {0xFFFF, 7}};
+  for (auto [count, level] : cases) {
+    arc().SetDL(0, 0xDEADBEEFu);
+    arc().SetDL(1, 0x55550000u | count);
+    Run(addr::F11_HoldLevelFromCount);
+    EXPECT_EQ(arc().DL(0), level) << count;
+    EXPECT_EQ(arc().FA(), int32_t(int16_t(count))) << count;
+  }
+}
+
 }  // namespace specials_f11_support_test
