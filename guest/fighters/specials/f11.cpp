@@ -1,7 +1,8 @@
 // Fighter file F11: the support region at the head of the file (charge-time loads, charge holds, releases,
 // button windows, command-state clears, move starts and deferred starts) and the button tests that leave
-// out a group held too long.
+// out a group held too long, the button-hold machines, and the dispatch stubs of the moves' programs.
 #include "guest/fighters/common/routine.h"
+#include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
 
 namespace guest::fighters::specials::f11 {
@@ -382,6 +383,19 @@ inline constexpr DeferredStart kDeferredStarts[] = {
     {addr::F11_Move12DeferredStart, field::kStrength12, addr::F11_Move12Start},
 };
 
+// The dispatch stubs of the special moves' programs: +0x04 into D0.b (the rest of D0 kept), the entry at
+// 2 x D0.w.
+inline constexpr uint32_t kLastTableRoom = 0;  // the file's last table: what follows it is not the file's
+inline constexpr SwitchRoutine kSubStateStubs[] = {
+    {addr::F11_SubStateStubA, {specials::field::kSubState, 0x83A30650u, 2, Selector::WordKept}},
+    {addr::F11_SubStateStubB, {specials::field::kSubState, 0x83A30658u, 2, Selector::WordKept}},
+    {addr::F11_SubStateStubC, {specials::field::kSubState, 0x83A30660u, 5, Selector::WordKept}},
+    {addr::F11_SubStateStubD, {specials::field::kSubState, 0x83A306A4u, 4, Selector::WordKept}},
+    {addr::F11_SubStateStubE, {specials::field::kSubState, 0x83A306B4u, 3, Selector::WordKept}},
+    {addr::F11_SubStateStubF, {specials::field::kSubState, 0x83A306C0u, 3, Selector::WordKept}},
+    {addr::F11_SubStateStubG, {specials::field::kSubState, 0x83A30764u, kLastTableRoom, Selector::WordKept}},
+};
+
 }  // namespace f11_detail
 
 }  // namespace guest::fighters::specials::f11
@@ -440,5 +454,15 @@ PUGIL_FIGHTER_MEMBER(F11_Move6DeferredStart, f11s::kDeferredStarts, 3, f11s::Def
 PUGIL_FIGHTER_MEMBER(F11_Move8DeferredStart, f11s::kDeferredStarts, 4, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move10DeferredStart, f11s::kDeferredStarts, 5, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move12DeferredStart, f11s::kDeferredStarts, 6, f11s::DeferredStartRoutine)
+
+PUGIL_FIGHTER_SWITCH(F11_SubStateStubA, f11s::kSubStateStubs, 0)
+PUGIL_FIGHTER_SWITCH(F11_SubStateStubB, f11s::kSubStateStubs, 1)
+PUGIL_FIGHTER_SWITCH(F11_SubStateStubC, f11s::kSubStateStubs, 2)
+PUGIL_FIGHTER_SWITCH(F11_SubStateStubD, f11s::kSubStateStubs, 3)
+PUGIL_FIGHTER_SWITCH(F11_SubStateStubE, f11s::kSubStateStubs, 4)
+PUGIL_FIGHTER_SWITCH(F11_SubStateStubF, f11s::kSubStateStubs, 5)
+PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubD, fighters::Forward, addr::F11_SubStateStubD)
+PUGIL_FIGHTER_SWITCH(F11_SubStateStubG, f11s::kSubStateStubs, 6)
+PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubE, fighters::Forward, addr::F11_SubStateStubE)
 
 }  // namespace guest

@@ -595,4 +595,26 @@ TEST_F(F11HoldTest, HoldLevelFollowsTheLimits) {
   }
 }
 
+// The dispatch stubs: +0x04 picks the entry of the stub's table, and the upper bytes of D0 stay.
+TEST_F(F11SupportTest, SubStateStubsCallTheEntryOfTheSubState) {
+  const std::pair<uint32_t, uint32_t> stubs[] = {
+      {addr::F11_SubStateStubA, 0x83A30650u}, {addr::F11_SubStateStubB, 0x83A30658u},
+      {addr::F11_SubStateStubC, 0x83A30660u}, {addr::F11_SubStateStubD, 0x83A306A4u},
+      {addr::F11_SubStateStubE, 0x83A306B4u}, {addr::F11_SubStateStubF, 0x83A306C0u},
+      {addr::F11_SubStateStubG, 0x83A30764u}, {addr::F11_CallSubStateStubD, 0x83A306A4u},
+      {addr::F11_CallSubStateStubE, 0x83A306B4u}};
+  for (auto [stub, table] : stubs) {
+    for (uint32_t i = 0; i < 3; ++i) PutU32(table + 4 * i, Handler(i));
+    for (uint32_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(testing::Message() << std::hex << stub << " sub-state " << 2 * i);
+      SetP8(0x04, uint8_t(2 * i));
+      arc().SetDL(0, 0x12340000u);
+      Run(stub);
+      ASSERT_EQ(Calls().size(), 1u);
+      EXPECT_EQ(Calls()[0].target, Handler(i));
+      EXPECT_EQ(arc().DL(0), 0x12340000u | (2 * i));
+    }
+  }
+}
+
 }  // namespace specials_f11_support_test
