@@ -9,19 +9,21 @@ namespace guest::fighters::specials::f11 {
 
 // The file's fields of the player record (offsets from A6).
 namespace field {
-inline constexpr uint32_t kCmd0 = 0x80, kCharge0 = 0x81, kWindow0 = 0x82, kStrength0 = 0x86;
+inline constexpr uint32_t kCmd0 = 0x80, kCharge0 = 0x81, kWindow0 = 0x82, kSteps0 = 0x83, kLevel0 = 0x84;
+inline constexpr uint32_t kShellStrength0 = 0x85, kStrength0 = 0x86;
 inline constexpr uint32_t kMoveCode = 0x87;
-inline constexpr uint32_t kCmd2 = 0x88, kCharge2 = 0x89, kWindow2 = 0x8A, kStrength2 = 0x8E;
+inline constexpr uint32_t kCmd2 = 0x88, kCharge2 = 0x89, kWindow2 = 0x8A, kSteps2 = 0x8B, kLevel2 = 0x8C;
+inline constexpr uint32_t kShellStrength2 = 0x8D, kStrength2 = 0x8E;
 inline constexpr uint32_t kHoldCmd70 = 0xB0, kHoldCmd700 = 0xB1, kHoldTimer70 = 0xB2, kHoldTimer700 = 0xB3;
 inline constexpr uint32_t kHoldWord70 = 0xB6, kHoldWord700 = 0xB8, kHoldLevel70 = 0xBA, kHoldLevel700 = 0xBB;
 inline constexpr uint32_t kHoldLevel = 0xBC, kHeldSet70 = 0xE8, kHeldSet700 = 0xEA;
 inline constexpr uint32_t kCmd6 = 0xC0, kCharge6 = 0xC1, kWindow6 = 0xC2, kSteps6 = 0xC3, kLevel6 = 0xC4;
-inline constexpr uint32_t kStrength6 = 0xC6;
+inline constexpr uint32_t kShellStrength6 = 0xC5, kStrength6 = 0xC6;
 inline constexpr uint32_t kVariant8 = 0xC9, kStrength8 = 0xCA, kCmd8 = 0xD4, kCharge8 = 0xD5;
 inline constexpr uint32_t kCmd10 = 0xD6, kCharge10 = 0xD7, kWindow10 = 0xD8, kSteps10 = 0xD9, kLevel10 = 0xDA;
-inline constexpr uint32_t kStrength10 = 0xDC;
+inline constexpr uint32_t kShellStrength10 = 0xDB, kStrength10 = 0xDC;
 inline constexpr uint32_t kCmd12 = 0xDD, kCharge12 = 0xDE, kWindow12 = 0xDF, kSteps12 = 0xE0, kLevel12 = 0xE1;
-inline constexpr uint32_t kStrength12 = 0xE3;
+inline constexpr uint32_t kShellStrength12 = 0xE2, kStrength12 = 0xE3;
 }  // namespace field
 
 // The game's data the support region reads: charge-time pointer longs, release windows, the meter of code 4.
@@ -396,6 +398,246 @@ inline constexpr SwitchRoutine kSubStateStubs[] = {
     {addr::F11_SubStateStubG, {specials::field::kSubState, 0x83A30764u, kLastTableRoom, Selector::WordKept}},
 };
 
+// The command region: the check list, the checks, and the direction, button and shell states of the
+// charge commands.
+using specials::field::kFrameFlag169;
+using specials::field::kPendingLatch;
+using specials::field::kPendingMove;
+using specials::field::kSideIndex;
+inline constexpr uint8_t kButtonWindowExtra = 8, kButtonLevel = 6, kSuperButtonExtra = 12;
+inline constexpr uint16_t kStickValue = 0x000F, kBothGroups = 0x0770;
+inline constexpr uint32_t kDeferredStartTable = 0x83A30628u;
+
+uint8_t SideWindow(uint8_t* base) {
+  return vela::Load8(base, GA(kWindowBonus) + Player(base).U8(kSideIndex));
+}
+// A new press of a button of `mask` or, failing that, a new release, through the hold-filtered tests under
+// the second rule set. True when a button was found; its bits are in D0.w.
+bool FindButtonsFiltered(Caller& call, uint8_t* base, uint16_t mask) {
+  Arc arc(base);
+  const bool rules = RuleSet(base);
+  arc.SetDW(1, mask);
+  call(rules ? addr::F11_TestNewPressHoldFiltered : addr::Player_TestNewPress);
+  if (arc.FR() != 0) return true;
+  arc.SetDW(1, mask);
+  call(rules ? addr::F11_TestNewReleaseHoldFiltered : addr::Player_TestNewRelease);
+  return arc.FR() != 0;
+}
+// A count byte one less; at 0 the command's clear runs. True when it ran out.
+bool WindowRunOut(Caller& call, uint8_t* base, uint32_t timer, uint32_t clear) {
+  if (!CountDown(Player(base), timer)) return false;
+  call(clear);
+  return true;
+}
+
+// State 0 of codes 12, 10, 8, 0 and 2: on at once, with the charge time loaded.
+struct Begin {
+  uint32_t self;
+  uint32_t command;
+  uint32_t load;
+};
+void BeginRoutine(Caller& call, uint8_t* base, const Begin& r) {
+  StepOn(Player(base), r.command);
+  call(r.load);
+}
+
+// The direction after the release: the release window counted first; the direction opens the button
+// window and takes a button in the same run.
+struct Direction {
+  uint32_t self;
+  uint32_t command, window;
+  uint32_t word;       // the stick word, or the buttons word for a single bit
+  uint16_t value;      // the stick value wanted; 0: `bit` of `word` set
+  uint16_t bit;
+  uint32_t frames, level;
+  uint16_t buttons;
+  uint32_t shell, clear;
+};
+void DirectionRoutine(Caller& call, uint8_t* base, const Direction& r) {
+  const Player p(base);
+  Arc arc(base);
+  if (WindowRunOut(call, base, r.window, r.clear)) return;
+  if (r.value != 0) {
+    const uint16_t stick = uint16_t(p.U16(r.word) & kStickValue);
+    arc.SetDW(0, stick);
+    if (stick != r.value) return;
+  } else {
+    const uint16_t held = uint16_t(p.U16(r.word) & r.bit);
+    arc.SetDW(0, held);
+    if (held == 0) return;
+  }
+  StepOn(p, r.command);
+  p.Set8(r.frames, uint8_t(SideWindow(base) + kButtonWindowExtra));
+  p.Set8(r.level, kButtonLevel);
+  if (FindButtonsFiltered(call, base, r.buttons)) call(r.shell);
+}
+
+// The button state: a button goes to the shell, none counts the button window.
+struct Button {
+  uint32_t self;
+  uint16_t buttons;
+  uint32_t shell, countdown;
+};
+void ButtonRoutine(Caller& call, uint8_t* base, const Button& r) {
+  call(FindButtonsFiltered(call, base, r.buttons) ? r.shell : r.countdown);
+}
+
+// The shell: the strength of the buttons found in D0.w, held against the window's level; recorded for a
+// deferred start, the rule check, then the move's start. A button too strong or a refused start costs one
+// step of the button window.
+struct Shell {
+  uint32_t self;
+  uint8_t code;
+  uint16_t lightest;
+  uint32_t strength, start_strength, level;
+  uint32_t countdown, start;
+};
+void ShellRoutine(Caller& call, uint8_t* base, const Shell& r) {
+  const Player p(base);
+  const uint8_t strength = StrengthOf(Arc(base).DW(0), r.lightest);
+  p.Set8(r.strength, strength);
+  if (uint8_t(2 * strength + 2) > p.U8(r.level)) {
+    call(r.countdown);
+    return;
+  }
+  if (p.U8(kPendingLatch) == 0) {
+    p.Set8(kPendingMove, r.code);
+    p.Set8(kPendingStrength, strength);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (Arc(base).FR() != 0) {
+    if (p.U8(kFrameFlag169) != 0) p.Set8(kPendingLatch, 1);
+    call(r.countdown);
+    return;
+  }
+  p.Copy8(r.start_strength, r.strength);
+  call(r.start);
+}
+
+inline constexpr Begin kBegins[] = {
+    {addr::F11_Cmd12Begin, field::kCmd12, addr::F11_Cmd12LoadChargeTime},
+    {addr::F11_Cmd10Begin, field::kCmd10, addr::F11_Cmd10LoadChargeTime},
+    {addr::F11_Cmd8Begin, field::kCmd8, addr::F11_Cmd8LoadChargeTime},
+    {addr::F11_Cmd0Begin, field::kCmd0, addr::F11_Cmd0LoadChargeTime},
+    {addr::F11_Cmd2Begin, field::kCmd2, addr::F11_Cmd2LoadChargeTime},
+};
+inline constexpr Direction kDirections[] = {
+    {addr::F11_Cmd12Direction, field::kCmd12, field::kWindow12, kStickInput, 6, 0, field::kSteps12, field::kLevel12,
+     kUpperGroup, addr::F11_Cmd12Shell, addr::CurObj_ClearByteDD},
+    {addr::F11_Cmd10Direction, field::kCmd10, field::kWindow10, kStickInput, 6, 0, field::kSteps10, field::kLevel10,
+     kLowerGroup, addr::F11_Cmd10Shell, addr::CurObj_ClearByteD6},
+    {addr::F11_Cmd6Direction, field::kCmd6, field::kWindow6, kButtons, 0, 0x0008, field::kSteps6, field::kLevel6,
+     kLowerGroup, addr::F11_Cmd6Shell, addr::CurObj_ClearByteC0},
+    {addr::F11_Cmd0Direction, field::kCmd0, field::kWindow0, kStickInput, 2, 0, field::kSteps0, field::kLevel0,
+     kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_ClearByte80},
+    {addr::F11_Cmd2Direction, field::kCmd2, field::kWindow2, kStickInput, 2, 0, field::kSteps2, field::kLevel2,
+     kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_ClearByte88},
+};
+inline constexpr Button kButtonStates[] = {
+    {addr::F11_Cmd12Button, kUpperGroup, addr::F11_Cmd12Shell, addr::F11_Cmd12ButtonWindow},
+    {addr::F11_Cmd10Button, kLowerGroup, addr::F11_Cmd10Shell, addr::F11_Cmd10ButtonWindow},
+    {addr::F11_Cmd6Button, kLowerGroup, addr::F11_Cmd6Shell, addr::F11_Cmd6ButtonWindow},
+    {addr::F11_Cmd0Button, kLowerGroup, addr::F11_Cmd0Shell, addr::CurObj_UpdateState83},
+    {addr::F11_Cmd2Button, kUpperGroup, addr::F11_Cmd2Shell, addr::CurObj_TickCountdown8B},
+};
+inline constexpr Shell kShells[] = {
+    {addr::F11_Cmd12Shell, 12, 0x0100, field::kShellStrength12, field::kStrength12, field::kLevel12,
+     addr::F11_Cmd12ButtonWindow, addr::F11_Move12Start},
+    {addr::F11_Cmd10Shell, 10, 0x0010, field::kShellStrength10, field::kStrength10, field::kLevel10,
+     addr::F11_Cmd10ButtonWindow, addr::F11_Move10Start},
+    {addr::F11_Cmd6Shell, 6, 0x0010, field::kShellStrength6, field::kStrength6, field::kLevel6,
+     addr::F11_Cmd6ButtonWindow, addr::F11_Move6Start},
+    {addr::F11_Cmd0Shell, 0, 0x0010, field::kShellStrength0, field::kStrength0, field::kLevel0,
+     addr::CurObj_UpdateState83, addr::F11_Move0Start},
+    {addr::F11_Cmd2Shell, 2, 0x0100, field::kShellStrength2, field::kStrength2, field::kLevel2,
+     addr::CurObj_TickCountdown8B, addr::F11_Move2Start},
+};
+
+// The super-move command: single countdowns in +0xD5 between its steps, then both groups' buttons.
+void Cmd8Advance(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kCmd8);
+  call(addr::F11_Cmd8LoadWindow);
+}
+bool StickBit(uint8_t* base, uint16_t bit) {
+  const uint16_t held = uint16_t(Player(base).U16(kStickInput) & bit);
+  Arc(base).SetDW(0, held);
+  return held != 0;
+}
+void Cmd8Release(Caller& call, uint8_t* base) {
+  if (!StickBit(base, kChargeBit)) call(addr::F11_Cmd8Advance);
+}
+void Cmd8StepBit1Clear(Caller& call, uint8_t* base) {
+  if (WindowRunOut(call, base, field::kCharge8, addr::CurObj_ClearByteD4)) return;
+  if (!StickBit(base, 0x0002)) call(addr::F11_Cmd8Advance);
+}
+void Cmd8StepBit0(Caller& call, uint8_t* base) {
+  if (WindowRunOut(call, base, field::kCharge8, addr::CurObj_ClearByteD4)) return;
+  if (StickBit(base, kChargeBit)) call(addr::F11_Cmd8Advance);
+}
+void Cmd8Direction(Caller& call, uint8_t* base) {
+  if (WindowRunOut(call, base, field::kCharge8, addr::CurObj_ClearByteD4)) return;
+  if (!StickBit(base, 0x0002)) return;
+  const Player p(base);
+  StepOn(p, field::kCmd8);
+  p.Set8(field::kCharge8, uint8_t(SideWindow(base) + kSuperButtonExtra));
+  if (FindButtonsFiltered(call, base, kBothGroups)) call(addr::F11_Cmd8Shell);
+}
+void Cmd8Button(Caller& call, uint8_t* base) {
+  if (WindowRunOut(call, base, field::kCharge8, addr::CurObj_ClearByteD4)) return;
+  if (FindButtonsFiltered(call, base, kBothGroups)) call(addr::F11_Cmd8Shell);
+}
+void Cmd8Shell(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(field::kStrength8, (Arc(base).DW(0) & kLowerGroup) == 0 ? 1 : 0);
+  if (p.U8(kPendingLatch) == 0) {
+    p.Set8(kPendingMove, 8);
+    p.Copy8(kPendingStrength, field::kStrength8);
+  }
+  call(addr::Player_VersionRuleCheckMarked);
+  if (Arc(base).FR() != 0) {
+    commands::LatchIfPending(p);
+    return;
+  }
+  call(addr::F11_Move8Start);
+}
+
+// The deferred start: a command left pending starts through the table of deferred starts once the rule
+// check allows it. D0 = FR = 1 when it started one.
+void TryDeferredMove(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(kPendingLatch) == 0) {
+    Answer(base, 0);
+    return;
+  }
+  const bool super = p.U8(kVersion) == 0 && p.U8(kPendingMove) == 8;
+  call(super ? addr::Player_VersionRuleCheckMarked : addr::Player_VersionRuleCheckEntry);
+  if (arc.FR() != 0) {
+    Answer(base, 0);
+    return;
+  }
+  arc.SetDL(0, p.U8(kPendingMove));
+  call.At(vela::Load32(base, GA(kDeferredStartTable) + 2u * arc.DW(0)));
+  Answer(base, 1);
+}
+
+// The checks and the check list.
+inline constexpr commands::Detector kChecks[] = {
+    {addr::F11_CheckCmd12, field::kCmd12, 0x83A306CCu, 5, commands::Gate::Byte},
+    {addr::F11_CheckCmd10, field::kCmd10, 0x83A306E0u, 5, commands::Gate::Byte},
+    {addr::F11_CheckCmd8, field::kCmd8, 0x83A306F4u, 7, commands::Gate::VersionByte},
+    {addr::F11_CheckCmd6, field::kCmd6, 0x83A30710u, 5},
+    {addr::F11_CheckCmd0, field::kCmd0, 0x83A30724u, 5},
+    {addr::F11_CheckCmd2, field::kCmd2, 0x83A30738u, 5},
+    {addr::F11_CheckHold70, field::kHoldCmd70, 0x83A3074Cu, 3},
+    {addr::F11_CheckHold700, field::kHoldCmd700, 0x83A30758u, 3},
+};
+inline constexpr commands::CheckList kCheckList{
+    addr::F11_CheckList,
+    {addr::F11_CheckCmd8, addr::F11_CheckCmd0, addr::F11_CheckCmd2, addr::F11_CheckCmd10, addr::F11_CheckCmd12,
+     addr::F11_CheckCmd6, addr::F11_CheckHold70, addr::F11_CheckHold700}};
+
 }  // namespace f11_detail
 
 }  // namespace guest::fighters::specials::f11
@@ -464,5 +706,43 @@ PUGIL_FIGHTER_SWITCH(F11_SubStateStubF, f11s::kSubStateStubs, 5)
 PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubD, fighters::Forward, addr::F11_SubStateStubD)
 PUGIL_FIGHTER_SWITCH(F11_SubStateStubG, f11s::kSubStateStubs, 6)
 PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubE, fighters::Forward, addr::F11_SubStateStubE)
+
+PUGIL_FIGHTER_RECORD(F11_Cmd12Begin, f11s::kBegins[0], f11s::BeginRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd12Shell, f11s::kShells[0], f11s::ShellRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd10Begin, f11s::kBegins[1], f11s::BeginRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd10Shell, f11s::kShells[1], f11s::ShellRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd8Begin, f11s::kBegins[2], f11s::BeginRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd8Advance, f11s::Cmd8Advance)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit1Clear, f11s::Cmd8StepBit1Clear)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd8StepBit0, f11s::Cmd8StepBit0)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd8Shell, f11s::Cmd8Shell)
+PUGIL_FIGHTER_RECORD(F11_Cmd6Shell, f11s::kShells[2], f11s::ShellRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd0Begin, f11s::kBegins[3], f11s::BeginRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd0Shell, f11s::kShells[3], f11s::ShellRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd2Begin, f11s::kBegins[4], f11s::BeginRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd2Shell, f11s::kShells[4], f11s::ShellRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_TryDeferredMove, f11s::TryDeferredMove)
+PUGIL_FIGHTER_RECORD(F11_Cmd12Direction, f11s::kDirections[0], f11s::DirectionRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd12Button, f11s::kButtonStates[0], f11s::ButtonRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd10Direction, f11s::kDirections[1], f11s::DirectionRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd10Button, f11s::kButtonStates[1], f11s::ButtonRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd8Release, f11s::Cmd8Release)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd8Direction, f11s::Cmd8Direction)
+PUGIL_FIGHTER_ROUTINE(F11_Cmd8Button, f11s::Cmd8Button)
+PUGIL_FIGHTER_RECORD(F11_Cmd6Direction, f11s::kDirections[2], f11s::DirectionRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd6Button, f11s::kButtonStates[2], f11s::ButtonRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd0Direction, f11s::kDirections[3], f11s::DirectionRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd0Button, f11s::kButtonStates[3], f11s::ButtonRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd2Direction, f11s::kDirections[4], f11s::DirectionRoutine)
+PUGIL_FIGHTER_RECORD(F11_Cmd2Button, f11s::kButtonStates[4], f11s::ButtonRoutine)
+PUGIL_FIGHTER_RECORD(F11_CheckCmd12, f11s::kChecks[0], ::guest::fighters::commands::RunDetector)
+PUGIL_FIGHTER_RECORD(F11_CheckCmd10, f11s::kChecks[1], ::guest::fighters::commands::RunDetector)
+PUGIL_FIGHTER_RECORD(F11_CheckCmd8, f11s::kChecks[2], ::guest::fighters::commands::RunDetector)
+PUGIL_FIGHTER_RECORD(F11_CheckCmd6, f11s::kChecks[3], ::guest::fighters::commands::RunDetector)
+PUGIL_FIGHTER_RECORD(F11_CheckCmd0, f11s::kChecks[4], ::guest::fighters::commands::RunDetector)
+PUGIL_FIGHTER_RECORD(F11_CheckCmd2, f11s::kChecks[5], ::guest::fighters::commands::RunDetector)
+PUGIL_FIGHTER_RECORD(F11_CheckHold70, f11s::kChecks[6], ::guest::fighters::commands::RunDetector)
+PUGIL_FIGHTER_RECORD(F11_CheckHold700, f11s::kChecks[7], ::guest::fighters::commands::RunDetector)
+PUGIL_FIGHTER_RECORD(F11_CheckList, f11s::kCheckList, ::guest::fighters::commands::RunCheckList)
 
 }  // namespace guest
