@@ -41,6 +41,10 @@ using specials::field::kButtons;
 using specials::field::kPendingStrength;
 using specials::field::kStickInput;
 using specials::field::kVersion;
+using specials::field::kFrameFlag169;
+using specials::field::kPendingLatch;
+using specials::field::kPendingMove;
+using specials::field::kSideIndex;
 
 inline constexpr uint16_t kChargeBit = 0x0001, kButtonChargeBit = 0x0004;
 inline constexpr uint8_t kRuleSetWindow8 = 12, kWindow8Extra = 8;
@@ -271,13 +275,16 @@ struct HoldGroup {
   uint32_t command, timer, word, level, held_set;
   bool begins_without_rules;  // the first rule set lets the begin state pass whatever is held
   uint32_t reset_on_break;    // 0: a broken hold pauses the count
+  uint32_t reset, level_of_count, start;
 };
 inline constexpr uint8_t kHoldCount = 30;
 inline constexpr HoldGroup kHoldGroups[] = {
     {kLowerGroup, {0x0050, 0x0030, 0x0060}, field::kHoldCmd70, field::kHoldTimer70, field::kHoldWord70,
-     field::kHoldLevel70, field::kHeldSet70, true, addr::F11_Hold70Reset},
+     field::kHoldLevel70, field::kHeldSet70, true, addr::F11_Hold70Reset, addr::F11_Hold70Reset,
+     addr::F11_Hold70Level, addr::F11_Hold70Start},
     {kUpperGroup, {0x0300, 0x0500, 0x0600}, field::kHoldCmd700, field::kHoldTimer700, field::kHoldWord700,
-     field::kHoldLevel700, field::kHeldSet700, false, 0},
+     field::kHoldLevel700, field::kHeldSet700, false, 0, addr::F11_Hold700Reset, addr::F11_Hold700Level,
+     addr::F11_Hold700Start},
 };
 // A machine's routine: its address and the group it serves.
 struct HoldRoutine {
@@ -336,6 +343,52 @@ inline constexpr HoldRoutine kHoldResets[] = {{addr::F11_Hold70Reset, kHoldGroup
                                               {addr::F11_Hold700Reset, kHoldGroups[1]}};
 inline constexpr HoldRoutine kHoldCounts[] = {{addr::F11_Hold70Count, kHoldGroups[0]},
                                               {addr::F11_Hold700Count, kHoldGroups[1]}};
+
+// State 4: the hold counts on (up to 0x7FFF) while the set stays held; on release the count's level is
+// taken, recorded, and the move starts when the rule check allows it. The hold ends either way.
+inline constexpr uint16_t kHoldCountTop = 0x7FFF;
+void HoldShellRoutine(Caller& call, uint8_t* base, const HoldRoutine& r) {
+  const HoldGroup& g = r.group;
+  const Player p(base);
+  const uint16_t held = GroupHeld(base, g);
+  if (held == g.all || (RuleSet(base) && held == p.U16(g.held_set))) {
+    const uint16_t count = uint16_t(p.U16(g.word) + 1);
+    p.Set16(g.word, count >= 0x8000 ? kHoldCountTop : count);
+    return;
+  }
+  call(g.level_of_count);
+  p.Set8(g.level, Arc(base).DB(0));
+  if (p.U8(kPendingLatch) == 0) {
+    p.Set8(kPendingMove, 4);
+    p.Copy8(kPendingStrength, g.level);
+  }
+  call(addr::Player_VersionRuleCheckEntry);
+  if (Arc(base).FR() != 0) {
+    commands::LatchIfPending(p);
+    call(g.reset);
+    return;
+  }
+  p.Set8(g.command, 0);
+  call(g.start);
+}
+// The level of the group's count: D1.w = the count, then the shared level routine.
+void HoldLevelRoutine(Caller& call, uint8_t* base, const HoldRoutine& r) {
+  Arc(base).SetDW(1, Player(base).U16(r.group.word));
+  call(addr::F11_HoldLevelFromCount);
+}
+// The move start of a hold: the group's level handed over (the count cleared under the second rule set).
+void HoldStartRoutine(Caller& call, uint8_t* base, const HoldRoutine& r) {
+  const Player p(base);
+  p.Copy8(field::kHoldLevel, r.group.level);
+  if (RuleSet(base)) p.Set16(r.group.word, 0);
+  call(addr::F11_Move4Start);
+}
+inline constexpr HoldRoutine kHoldShells[] = {{addr::F11_Hold70Shell, kHoldGroups[0]},
+                                              {addr::F11_Hold700Shell, kHoldGroups[1]}};
+inline constexpr HoldRoutine kHoldLevels[] = {{addr::F11_Hold70Level, kHoldGroups[0]},
+                                              {addr::F11_Hold700Level, kHoldGroups[1]}};
+inline constexpr HoldRoutine kHoldStarts[] = {{addr::F11_Hold70Start, kHoldGroups[0]},
+                                              {addr::F11_Hold700Start, kHoldGroups[1]}};
 
 // The hold level of the count in D1.w: 0 below 121, 7 from 2401 on.
 inline constexpr uint16_t kLevelLimits[] = {121, 241, 481, 961, 1441, 1921, 2401};
@@ -400,10 +453,6 @@ inline constexpr SwitchRoutine kSubStateStubs[] = {
 
 // The command region: the check list, the checks, and the direction, button and shell states of the
 // charge commands.
-using specials::field::kFrameFlag169;
-using specials::field::kPendingLatch;
-using specials::field::kPendingMove;
-using specials::field::kSideIndex;
 inline constexpr uint8_t kButtonWindowExtra = 8, kButtonLevel = 6, kSuperButtonExtra = 12;
 inline constexpr uint16_t kStickValue = 0x000F, kBothGroups = 0x0770;
 inline constexpr uint32_t kDeferredStartTable = 0x83A30628u;
@@ -721,6 +770,10 @@ PUGIL_FIGHTER_RECORD(F11_Cmd0Begin, f11s::kBegins[3], f11s::BeginRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd0Shell, f11s::kShells[3], f11s::ShellRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd2Begin, f11s::kBegins[4], f11s::BeginRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd2Shell, f11s::kShells[4], f11s::ShellRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold70Level, f11s::kHoldLevels, 0, f11s::HoldLevelRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold700Level, f11s::kHoldLevels, 1, f11s::HoldLevelRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold70Start, f11s::kHoldStarts, 0, f11s::HoldStartRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold700Start, f11s::kHoldStarts, 1, f11s::HoldStartRoutine)
 PUGIL_FIGHTER_ROUTINE(F11_TryDeferredMove, f11s::TryDeferredMove)
 PUGIL_FIGHTER_RECORD(F11_Cmd12Direction, f11s::kDirections[0], f11s::DirectionRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd12Button, f11s::kButtonStates[0], f11s::ButtonRoutine)
@@ -735,6 +788,8 @@ PUGIL_FIGHTER_RECORD(F11_Cmd0Direction, f11s::kDirections[3], f11s::DirectionRou
 PUGIL_FIGHTER_RECORD(F11_Cmd0Button, f11s::kButtonStates[3], f11s::ButtonRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd2Direction, f11s::kDirections[4], f11s::DirectionRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd2Button, f11s::kButtonStates[4], f11s::ButtonRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold70Shell, f11s::kHoldShells, 0, f11s::HoldShellRoutine)
+PUGIL_FIGHTER_MEMBER(F11_Hold700Shell, f11s::kHoldShells, 1, f11s::HoldShellRoutine)
 PUGIL_FIGHTER_RECORD(F11_CheckCmd12, f11s::kChecks[0], ::guest::fighters::commands::RunDetector)
 PUGIL_FIGHTER_RECORD(F11_CheckCmd10, f11s::kChecks[1], ::guest::fighters::commands::RunDetector)
 PUGIL_FIGHTER_RECORD(F11_CheckCmd8, f11s::kChecks[2], ::guest::fighters::commands::RunDetector)

@@ -19,6 +19,7 @@ constexpr uint32_t kBonus = 0x83CA6C94u, kChargeByte = 0x40003000u;
 constexpr uint32_t kChargeSlots[] = {0x83B41B0Cu, 0x83B41B10u, 0x83B41B14u, 0x83B41B18u, 0x83B41B1Cu, 0x83B41B20u,
                                      0x83B41B9Cu, 0x83B41BA0u, 0x83B41BA4u, 0x83B41C34u, 0x83B41C38u, 0x83B41C3Cu};
 constexpr uint32_t kWindowTables = 0x83A30464u;  // six tables of 32 bytes, back to back
+constexpr uint32_t kMeter4 = 0x83A30524u;        // and the two meter tables of the hold move
 
 class F11CommandTest : public SpecialsTest {
  protected:
@@ -42,8 +43,12 @@ class F11CommandTest : public SpecialsTest {
                         addr::F11_Cmd0Direction, addr::F11_Cmd0Button});
     Table(0x83A30738u, {addr::F11_Cmd2Begin, addr::F11_Cmd2ChargeHold, addr::F11_Cmd2Release,
                         addr::F11_Cmd2Direction, addr::F11_Cmd2Button});
-    Table(0x83A3074Cu, {addr::F11_Hold70Begin, addr::F11_Hold70Count, Handler(0)});
-    Table(0x83A30758u, {addr::F11_Hold700Begin, addr::F11_Hold700Count, Handler(1)});
+    Table(0x83A3074Cu, {addr::F11_Hold70Begin, addr::F11_Hold70Count, addr::F11_Hold70Shell});
+    Table(0x83A30758u, {addr::F11_Hold700Begin, addr::F11_Hold700Count, addr::F11_Hold700Shell});
+    for (uint32_t i = 0; i < 8; ++i) {
+      PutU8(kMeter4 + i, uint8_t(0x10 + i));
+      PutU8(kMeter4 + 8 + i, uint8_t(0x20 + i));
+    }
     Table(0x83A30628u, {addr::F11_Move0DeferredStart, addr::F11_Move2DeferredStart, addr::F11_Move4DeferredStart,
                         addr::F11_Move6DeferredStart, addr::F11_Move8DeferredStart, addr::F11_Move10DeferredStart,
                         addr::F11_Move12DeferredStart});
@@ -315,6 +320,86 @@ TEST_F(F11CommandTest, SuperCommandStepWindowsAreTwentyUnderTheRuleSet) {
   EXPECT_EQ(P8(0xD4), 6);
   Frame(0x0002);
   EXPECT_EQ(P8(0xD4), 0);
+}
+
+// The button-hold commands: the group held through the count and on, then let go, starts move code 4 at the
+// level of the whole hold.
+struct HoldCase {
+  uint16_t group;
+  uint32_t state, count, level;
+};
+constexpr HoldCase kHolds[] = {{0x0070, 0xB0, 0xB6, 0xBA}, {0x0700, 0xB1, 0xB8, 0xBB}};
+
+TEST_F(F11CommandTest, HoldCommandsStartTheHoldMoveAtTheLevelOfTheHold) {
+  for (const HoldCase& h : kHolds) {
+    for (auto [runs, level] : {std::pair{60, 0}, std::pair{150, 1}, std::pair{300, 2}}) {
+      SCOPED_TRACE(testing::Message() << std::hex << h.group << std::dec << " held " << runs);
+      SetUp();
+      refused_ = 1;  // the charge commands started by other buttons start nothing
+      for (int i = 0; i < runs; ++i) Frame(0, h.group);
+      refused_ = 0;
+      EXPECT_EQ(P8(h.state), 4);
+      Frame(0, uint16_t(h.group & (h.group << 1)));  // one button let go
+      EXPECT_EQ(P8(0x03), 12);
+      EXPECT_EQ(P8(0x87), 4);
+      EXPECT_EQ(P8(h.state), 0);
+      EXPECT_EQ(P8(h.level), level);
+      EXPECT_EQ(P8(0xBC), level);
+      EXPECT_EQ(P8(0x16A), 4);
+      EXPECT_EQ(P8(0x16B), level);
+      EXPECT_EQ(P16(h.count), runs - 1);  // the begin run does not count; the first rule set keeps the count
+      EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0] & 0xFF, uint32_t(0x10 + level));
+    }
+  }
+}
+
+TEST_F(F11CommandTest, HoldCountStopsAtItsTopAndGivesTheHighestLevel) {
+  SetP8(0xB0, 4);
+  SetP16(0xB6, 0x7FFE);
+  refused_ = 1;
+  Frame(0, 0x0070);
+  EXPECT_EQ(P16(0xB6), 0x7FFF);
+  Frame(0, 0x0070);
+  EXPECT_EQ(P16(0xB6), 0x7FFF);
+  refused_ = 0;
+  Frame(0, 0x0000);
+  EXPECT_EQ(P8(0xBA), 7);
+  EXPECT_EQ(P8(0x87), 4);
+}
+
+TEST_F(F11CommandTest, HoldUnderTheRuleSetKeepsItsPairAndClearsTheCountAtTheStart) {
+  Rules(true);
+  refused_ = 1;
+  for (int i = 0; i < 31; ++i) Frame(0, 0x0030);
+  ASSERT_EQ(P8(0xB0), 4);
+  EXPECT_EQ(P16(0xE8), 0x0030);
+  Frame(0, 0x0070);  // the third button added: still held
+  Frame(0, 0x0030);
+  EXPECT_EQ(P8(0xB0), 4);
+  refused_ = 0;
+  Frame(0, 0x0010);
+  EXPECT_EQ(P8(0x87), 4);
+  EXPECT_EQ(P16(0xB6), 0);
+  EXPECT_EQ(P8(0xB0), 0);
+}
+
+TEST_F(F11CommandTest, RefusedHoldEndsTheHoldAndLeavesItPending) {
+  SetP8(0x169, 1);
+  refused_ = 1;
+  for (int i = 0; i < 40; ++i) Frame(0, 0x0700);
+  Frame(0, 0x0000);
+  EXPECT_EQ(P8(0x03), 0);
+  EXPECT_EQ(P8(0xB1), 0);
+  EXPECT_EQ(P8(0x16D), 1);
+  EXPECT_EQ(P8(0x16A), 4);
+  EXPECT_EQ(P8(0x16B), 0);
+  refused_ = 0;
+  SetP8(0x16B, 3);
+  ClearCalls();
+  CallGuest(addr::F11_TryDeferredMove);
+  EXPECT_EQ(P8(0x87), 4);
+  EXPECT_EQ(P8(0xBC), 3);
+  EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0] & 0xFF, 0x13u);
 }
 
 }  // namespace specials_f11_commands_test
