@@ -687,6 +687,82 @@ inline constexpr commands::CheckList kCheckList{
     {addr::F11_CheckCmd8, addr::F11_CheckCmd0, addr::F11_CheckCmd2, addr::F11_CheckCmd10, addr::F11_CheckCmd12,
      addr::F11_CheckCmd6, addr::F11_CheckHold70, addr::F11_CheckHold700}};
 
+// The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
+// second rule set), then the class's attack routine, whose answer stands; no button answers 0.
+inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
+inline constexpr uint8_t kClass0 = 0, kClass4 = 4;
+inline constexpr uint16_t kAirAnimation = 0x0048, kAirAnimationUpper = 0x004A;
+inline constexpr uint8_t kMovingSubIndex = 3;
+using specials::field::kHitPause;
+using specials::field::kKind;
+using specials::field::kStrength;
+using specials::field::kSubIndex;
+inline constexpr uint32_t kClass = 0x188, kChainEnable = 0xA0, kVelocityX = 0x3C;
+
+void AttackButtonEntry(Caller& call, uint8_t* base, uint32_t attack) {
+  call(RuleSet(base) ? addr::F11_ReadAttackButtonHoldFiltered : addr::Player_ReadAttackButton);
+  if (Arc(base).FR() != 0) {
+    call(attack);
+    return;
+  }
+  Answer(base, 0);
+}
+// A set-up from the group's table by the button (D0.b = +0x187, the rest of D0 kept).
+void SetUpByButton(Caller& call, uint8_t* base, uint32_t table) {
+  Arc arc(base);
+  arc.SetDB(0, Player(base).U8(kStrength));
+  call.At(vela::Load32(base, GA(table) + uint32_t(2 * int32_t(arc.DWs(0)))));
+  Answer(base, 1);
+}
+void Class0AttackKind2(Caller& call, uint8_t* base) { SetUpByButton(call, base, kUpperSetUps); }
+void Class0AttackEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  CountAction(base);
+  p.Set8(kClass, kClass0);
+  if (p.U8(kKind) != 0) {
+    call(addr::F11_Class0AttackKind2);
+    return;
+  }
+  SetUpByButton(call, base, kLowerSetUps);
+}
+void AirAttackEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(kChainEnable, 0);
+  CountAction(base);
+  p.Set8(kClass, kClass4);
+  if (p.U8(kVersion) == 0) {
+    call(addr::F11_AttackStandingHeavyCheck);
+    if (arc.FR() < 0) {
+      Answer(base, -1);
+      return;
+    }
+  }
+  arc.SetDB(0, uint8_t(p.U8(kStrength) >> 1));
+  p.Set8(kSubIndex, arc.DB(0));
+  call(addr::SoundCmd_PlayStrengthSound);
+  arc.SetDW(1, p.U8(kKind) != 0 ? kAirAnimationUpper : kAirAnimation);
+  if (p.U16(kVelocityX) != 0) p.Set8(kSubIndex, uint8_t(p.U8(kSubIndex) + kMovingSubIndex));
+  arc.SetDB(0, p.U8(kSubIndex));
+  call(addr::Player_SetAnimation);
+  Answer(base, 1);
+}
+// The attack state: the hit stop counted down first; then the air handler for a class 4 attack of the
+// first version, else the state of the attack's sub-index (4 bytes each).
+void HitStopThenDispatch180(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (HitPauseHolds(base)) return;
+  if (p.U8(kVersion) == 0 && p.U8(kClass) == kClass4) {
+    call(addr::F11_AirAttackSteerAndLand);
+    return;
+  }
+  arc.SetDB(0, p.U8(kSubIndex));
+  arc.SetDW(0, uint16_t(arc.DW(0) + arc.DW(0)));
+  call.At(vela::Load32(base, GA(kAttackStates) + uint32_t(2 * int32_t(arc.DWs(0)))));
+}
+
 }  // namespace f11_detail
 
 }  // namespace guest::fighters::specials::f11
@@ -756,6 +832,7 @@ PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubD, fighters::Forward, addr::F11_SubSta
 PUGIL_FIGHTER_SWITCH(F11_SubStateStubG, f11s::kSubStateStubs, 6)
 PUGIL_FIGHTER_ROUTINE(F11_CallSubStateStubE, fighters::Forward, addr::F11_SubStateStubE)
 
+PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass2, f11s::AttackButtonEntry, addr::F11_AttackStartFromButton)
 PUGIL_FIGHTER_RECORD(F11_Cmd12Begin, f11s::kBegins[0], f11s::BeginRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd12Shell, f11s::kShells[0], f11s::ShellRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd10Begin, f11s::kBegins[1], f11s::BeginRoutine)
@@ -775,8 +852,11 @@ PUGIL_FIGHTER_MEMBER(F11_Hold700Level, f11s::kHoldLevels, 1, f11s::HoldLevelRout
 PUGIL_FIGHTER_MEMBER(F11_Hold70Start, f11s::kHoldStarts, 0, f11s::HoldStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Start, f11s::kHoldStarts, 1, f11s::HoldStartRoutine)
 PUGIL_FIGHTER_ROUTINE(F11_TryDeferredMove, f11s::TryDeferredMove)
+PUGIL_FIGHTER_ROUTINE(F11_Class0AttackKind2, f11s::Class0AttackKind2)
+PUGIL_FIGHTER_ROUTINE(F11_AirAttackEntry, f11s::AirAttackEntry)
 PUGIL_FIGHTER_RECORD(F11_Cmd12Direction, f11s::kDirections[0], f11s::DirectionRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd12Button, f11s::kButtonStates[0], f11s::ButtonRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass4, f11s::AttackButtonEntry, addr::F11_AirAttackEntry)
 PUGIL_FIGHTER_RECORD(F11_Cmd10Direction, f11s::kDirections[1], f11s::DirectionRoutine)
 PUGIL_FIGHTER_RECORD(F11_Cmd10Button, f11s::kButtonStates[1], f11s::ButtonRoutine)
 PUGIL_FIGHTER_ROUTINE(F11_Cmd8Release, f11s::Cmd8Release)
@@ -790,6 +870,9 @@ PUGIL_FIGHTER_RECORD(F11_Cmd2Direction, f11s::kDirections[4], f11s::DirectionRou
 PUGIL_FIGHTER_RECORD(F11_Cmd2Button, f11s::kButtonStates[4], f11s::ButtonRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold70Shell, f11s::kHoldShells, 0, f11s::HoldShellRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Shell, f11s::kHoldShells, 1, f11s::HoldShellRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_Class0AttackEntry, f11s::Class0AttackEntry)
+PUGIL_FIGHTER_ROUTINE(F11_HitStopThenDispatch180, f11s::HitStopThenDispatch180)
+PUGIL_FIGHTER_ROUTINE(F11_AttackButtonEntryClass0, f11s::AttackButtonEntry, addr::F11_Class0AttackEntry)
 PUGIL_FIGHTER_RECORD(F11_CheckCmd12, f11s::kChecks[0], ::guest::fighters::commands::RunDetector)
 PUGIL_FIGHTER_RECORD(F11_CheckCmd10, f11s::kChecks[1], ::guest::fighters::commands::RunDetector)
 PUGIL_FIGHTER_RECORD(F11_CheckCmd8, f11s::kChecks[2], ::guest::fighters::commands::RunDetector)

@@ -1,0 +1,160 @@
+// Fighter file F11's attack-button entries, its class 0 and class 4 attack entries and the attack state
+// that counts the hit stop down before it dispatches by the sub-index.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/fighters/specials/routines.h"
+#include "tests/guest/fighters/specials_test_support.h"
+
+namespace specials_f11_attacks_test {
+
+namespace addr = guest::addr;
+using pugil::testing::SpecialsTest;
+
+constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
+
+class F11AttackTest : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    Answer(addr::F11_AttackStartFromButton, start_, Reply::Register);
+    Answer(addr::F11_AttackStandingHeavyCheck, heavy_, Reply::Register);
+    StubAll({addr::F11_AirAttackSteerAndLand});
+    for (uint32_t i = 0; i < 3; ++i) {
+      PutU32(kLowerSetUps + 4 * i, Handler(i));
+      PutU32(kUpperSetUps + 4 * i, Handler(3 + i));
+    }
+    for (uint32_t i = 0; i < 8; ++i) PutU32(kAttackStates + 4 * i, Handler(8 + i));
+  }
+  void Run(uint32_t routine) {
+    ClearCalls();
+    CallGuest(routine);
+  }
+  int32_t start_ = 1, heavy_ = 0;
+};
+
+TEST_F(F11AttackTest, EntriesWithoutANewButtonAnswerZeroAndWriteNothing) {
+  for (uint32_t entry : {addr::F11_AttackButtonEntryClass0, addr::F11_AttackButtonEntryClass2,
+                         addr::F11_AttackButtonEntryClass4}) {
+    for (bool rules : {false, true}) {
+      SCOPED_TRACE(testing::Message() << std::hex << entry << " rules " << rules);
+      PutU8(kRuleSet, rules ? 1 : 0);
+      pressed_ = 0;
+      arc().SetDL(0, 0x77u);
+      const auto before = Snapshot();
+      Run(entry);
+      EXPECT_EQ(arc().DL(0), 0u);
+      EXPECT_EQ(arc().FR(), 0);
+      EXPECT_EQ(arc().FA(), 0);
+      EXPECT_EQ(before.ChangesOutside({Registers(), Stack()}).size(), 0u);
+      EXPECT_EQ(Count(addr::Player_ReadAttackButton), rules ? 0u : 1u);
+    }
+  }
+}
+
+TEST_F(F11AttackTest, Class0EntryTakesTheSetUpOfTheGroupAndButton) {
+  struct Case {
+    uint8_t kind, index;
+    uint32_t handler;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{0, 4, 2}, Case{2, 2, 4}, Case{2, 4, 5}}) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << int(c.index));
+    pressed_ = 1;
+    SetP8(0x186, c.kind);
+    SetP8(0x187, c.index);
+    SetP8(0x188, 9);
+    PutU16(kRam + 0x594, 0);
+    Run(addr::F11_AttackButtonEntryClass0);
+    EXPECT_EQ(Count(Handler(c.handler)), 1u);
+    EXPECT_EQ(P8(0x188), 0);
+    EXPECT_EQ(U16(kRam + 0x594), 1);
+    EXPECT_EQ(arc().DL(0), 1u);
+    EXPECT_EQ(arc().FR(), 1);
+  }
+}
+
+TEST_F(F11AttackTest, Class2EntryHandsTheDecodedButtonOnUnderEitherRuleSet) {
+  pressed_ = 1;
+  Run(addr::F11_AttackButtonEntryClass2);
+  EXPECT_EQ(Count(addr::F11_AttackStartFromButton), 1u);
+  EXPECT_EQ(arc().FR(), 1);
+  // Under the second rule set the filtered decode reads the input words itself.
+  PutU8(kRuleSet, 1);
+  pressed_ = 0;
+  SetP16(0x390, 0x0200);
+  SetP16(0x392, 0x0000);
+  Run(addr::F11_AttackButtonEntryClass2);
+  EXPECT_EQ(Count(addr::Player_ReadAttackButton), 0u);
+  EXPECT_EQ(Count(addr::F11_AttackStartFromButton), 1u);
+  EXPECT_EQ(P8(0x186), 2);
+  EXPECT_EQ(P8(0x187), 2);
+}
+
+TEST_F(F11AttackTest, AirEntryPicksTheSubIndexByStrengthAndMotion) {
+  struct Case {
+    uint8_t kind, index;
+    uint16_t speed;
+    uint8_t sub_index;
+    uint16_t animation;
+  };
+  const Case cases[] = {{2, 2, 0x0100, 4, 0x004A}, {0, 2, 0, 1, 0x0048}, {0, 4, 0xFF00, 5, 0x0048},
+                        {2, 0, 0, 0, 0x004A}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << int(c.index) << " " << c.speed);
+    pressed_ = 1;
+    SetP8(0x186, c.kind);
+    SetP8(0x187, c.index);
+    SetP16(0x3C, c.speed);
+    SetP8(0xA0, 1);
+    Run(addr::F11_AttackButtonEntryClass4);
+    EXPECT_EQ(P8(0x180), c.sub_index);
+    EXPECT_EQ(P8(0x188), 4);
+    EXPECT_EQ(P8(0xA0), 0);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0] & 0xFF, uint32_t(c.index / 2));
+    ExpectAnimation(c.animation, c.sub_index);
+    EXPECT_EQ(Count(addr::F11_AttackStandingHeavyCheck), 1u);
+    EXPECT_EQ(arc().DL(0), 1u);
+  }
+}
+
+TEST_F(F11AttackTest, AirEntryStopsWhenTheStandingHeavyCheckStartedItsAttack) {
+  pressed_ = 1;
+  heavy_ = -1;
+  Run(addr::F11_AttackButtonEntryClass4);
+  EXPECT_EQ(arc().DL(0), 0xFFFFFFFFu);
+  EXPECT_EQ(arc().FR(), -1);
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 0u);
+  // The other version skips the check.
+  SetP8(0x3B6, 1);
+  Run(addr::F11_AttackButtonEntryClass4);
+  EXPECT_EQ(Count(addr::F11_AttackStandingHeavyCheck), 0u);
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 1u);
+  EXPECT_EQ(arc().DL(0), 1u);
+}
+
+TEST_F(F11AttackTest, HitStopCountsDownThenTheAttackStateRuns) {
+  SetP8(0x47, 1);
+  SetP8(0x180, 2);
+  SetP8(0x188, 0);
+  arc().SetDL(0, 0);
+  Run(addr::F11_HitStopThenDispatch180);
+  EXPECT_EQ(P8(0x47), 0);
+  EXPECT_TRUE(Calls().empty());
+  Run(addr::F11_HitStopThenDispatch180);
+  EXPECT_EQ(Count(Handler(8 + 2)), 1u);
+  // A class 4 attack of the first version runs through the air handler; of the other, by its sub-index.
+  SetP8(0x188, 4);
+  arc().SetDL(0, 0);
+  Run(addr::F11_HitStopThenDispatch180);
+  EXPECT_EQ(Count(addr::F11_AirAttackSteerAndLand), 1u);
+  SetP8(0x3B6, 1);
+  SetP8(0x180, 5);
+  arc().SetDL(0, 0);
+  Run(addr::F11_HitStopThenDispatch180);
+  EXPECT_EQ(Count(Handler(8 + 5)), 1u);
+  EXPECT_EQ(Count(addr::F11_AirAttackSteerAndLand), 0u);
+}
+
+}  // namespace specials_f11_attacks_test
