@@ -687,17 +687,110 @@ inline constexpr commands::CheckList kCheckList{
     {addr::F11_CheckCmd8, addr::F11_CheckCmd0, addr::F11_CheckCmd2, addr::F11_CheckCmd10, addr::F11_CheckCmd12,
      addr::F11_CheckCmd6, addr::F11_CheckHold70, addr::F11_CheckHold700}};
 
+using specials::field::kHitPause;
+using specials::field::kKind;
+using specials::field::kStrength;
+using specials::field::kSubIndex;
+inline constexpr uint32_t kClass = 0x188, kChainEnable = 0xA0, kVelocityX = 0x3C;
+
+// The normal-attack set-ups: the chain window, the sub-index by strength and range (a close attack may
+// become a grab while a direction is held and the opponent is within reach), then the strength sound.
+inline constexpr uint32_t kChainAnimation = 0xA2, kChainButtons = 0xA4, kRange = 0x182;
+inline constexpr uint16_t kChainButton = 0x0010, kLightAnimation = 0x40, kButtonChainAnimation = 0x44;
+inline constexpr uint16_t kGrabDirections = 0x0003, kGrabDirectionsWide = 0x000B;
+inline constexpr uint32_t kRuleNarrowGrab = 6;
+enum class Grab : uint8_t { kNone, kNarrow, kByRule };
+struct AttackSetUp {
+  uint32_t self;
+  uint8_t strength;
+  uint8_t far_index, close_index, grab_index;
+  uint16_t close_below;  // 0: no range test
+  Grab grab;
+};
+void LightSetUp(Caller& call, uint8_t* base, bool chain) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(kChainEnable, chain ? 1 : 0);
+  if (chain) p.Set16(kChainButtons, kChainButton);
+  p.Set16(kChainAnimation, kLightAnimation);
+  arc.SetDL(0, 0);
+  p.Set8(kSubIndex, 0);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+void AttackSetUpRoutine(Caller& call, uint8_t* base, const AttackSetUp& r) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(kChainEnable, 0);
+  p.Set8(kSubIndex, r.far_index);
+  if (p.U16(kRange) < r.close_below) {
+    p.Set8(kSubIndex, r.close_index);
+    if (r.grab != Grab::kNone) {
+      const bool narrow = r.grab == Grab::kNarrow || call(addr::RuleFlags_TestBit, {kRuleNarrowGrab}) != 0;
+      const uint16_t held = uint16_t(p.U16(kButtons) & (narrow ? kGrabDirections : kGrabDirectionsWide));
+      arc.SetDW(0, held);
+      if (held != 0) {
+        arc.SetDL(0, 0);
+        call(addr::GorrathFixMoveHelperHook);
+        if (arc.FR() != 0) {
+          p.Set8(kSubIndex, r.grab_index);
+          return;
+        }
+      }
+    }
+  }
+  arc.SetDB(0, r.strength);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+inline constexpr AttackSetUp kAttackSetUps[] = {
+    {addr::F11_AttackSetupHeavyOrGrab, 2, 4, 2, 5, 41, Grab::kByRule},
+    {addr::F11_AttackSetupMediumOrGrab, 1, 3, 1, 6, 31, Grab::kNarrow},
+    {addr::F11_AttackSetupMedium, 1, 3, 1, 0, 31, Grab::kNone},
+    {addr::F11_AttackSetupHeavy, 2, 4, 2, 0, 41, Grab::kNone},
+};
+// The class 2 attack of a decoded button: counted, the chain window of the lightest lower button, the
+// strength as the sub-index.
+void AttackStartFromButton(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  CountAction(base);
+  p.Set8(kClass, 2);
+  if (p.U8(kKind) == 0) {
+    p.Set8(kChainEnable, 0);
+    if (p.U8(kStrength) == 0) {
+      p.Set8(kChainEnable, 1);
+      p.Set16(kChainButtons, kChainButton);
+      p.Set16(kChainAnimation, kButtonChainAnimation);
+    }
+  }
+  arc.SetDB(0, uint8_t(p.U8(kStrength) >> 1));
+  p.Set8(kSubIndex, arc.DB(0));
+  call(addr::SoundCmd_PlayStrengthSound);
+  Answer(base, 1);
+}
+// The strongest lower button while standing still starts its own attack (state 10): the answer is -1.
+inline constexpr uint16_t kStandingHeavyAnimation = 0x48;
+inline constexpr uint8_t kStandingHeavySubIndex = 2, kStandingHeavyState = 10, kStrongestIndex = 4;
+void AttackStandingHeavyCheck(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U16(kVelocityX) != 0 || p.U8(kKind) != 0 || p.U8(kStrength) != kStrongestIndex) {
+    Answer(base, 0);
+    return;
+  }
+  arc.SetDW(1, kStandingHeavyAnimation);
+  arc.SetDB(0, kStandingHeavySubIndex);
+  call(addr::Player_SetAnimation);
+  p.Set8(specials::field::kState, kStandingHeavyState);
+  Answer(base, -1);
+}
+
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
 inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
 inline constexpr uint8_t kClass0 = 0, kClass4 = 4;
 inline constexpr uint16_t kAirAnimation = 0x0048, kAirAnimationUpper = 0x004A;
 inline constexpr uint8_t kMovingSubIndex = 3;
-using specials::field::kHitPause;
-using specials::field::kKind;
-using specials::field::kStrength;
-using specials::field::kSubIndex;
-inline constexpr uint32_t kClass = 0x188, kChainEnable = 0xA0, kVelocityX = 0x3C;
 
 void AttackButtonEntry(Caller& call, uint8_t* base, uint32_t attack) {
   call(RuleSet(base) ? addr::F11_ReadAttackButtonHoldFiltered : addr::Player_ReadAttackButton);
@@ -814,6 +907,14 @@ PUGIL_FIGHTER_MEMBER(F11_Hold700Begin, f11s::kHoldBegins, 1, f11s::HoldBegin)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Reset, f11s::kHoldResets, 1, f11s::HoldResetRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Hold700Count, f11s::kHoldCounts, 1, f11s::HoldCountRoutine)
 PUGIL_FIGHTER_RECORD(F11_Move4Start, f11s::kStart4, f11s::MoveStartRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_AttackSetupLightChain, f11s::LightSetUp, true)
+PUGIL_FIGHTER_MEMBER(F11_AttackSetupHeavyOrGrab, f11s::kAttackSetUps, 0, f11s::AttackSetUpRoutine)
+PUGIL_FIGHTER_MEMBER(F11_AttackSetupMediumOrGrab, f11s::kAttackSetUps, 1, f11s::AttackSetUpRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_AttackSetupLight, f11s::LightSetUp, false)
+PUGIL_FIGHTER_MEMBER(F11_AttackSetupMedium, f11s::kAttackSetUps, 2, f11s::AttackSetUpRoutine)
+PUGIL_FIGHTER_MEMBER(F11_AttackSetupHeavy, f11s::kAttackSetUps, 3, f11s::AttackSetUpRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_AttackStartFromButton, f11s::AttackStartFromButton)
+PUGIL_FIGHTER_ROUTINE(F11_AttackStandingHeavyCheck, f11s::AttackStandingHeavyCheck)
 PUGIL_FIGHTER_MEMBER(F11_Move0DeferredStart, f11s::kDeferredStarts, 0, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move2DeferredStart, f11s::kDeferredStarts, 1, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move4DeferredStart, f11s::kDeferredStarts, 2, f11s::DeferredStartRoutine)

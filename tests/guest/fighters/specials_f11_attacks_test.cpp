@@ -1,5 +1,5 @@
-// Fighter file F11's attack-button entries, its class 0 and class 4 attack entries and the attack state
-// that counts the hit stop down before it dispatches by the sub-index.
+// Fighter file F11's normal-attack set-ups, its attack-button entries, its class 0 and class 4 attack
+// entries and the attack state that counts the hit stop down before it dispatches by the sub-index.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -155,6 +155,135 @@ TEST_F(F11AttackTest, HitStopCountsDownThenTheAttackStateRuns) {
   Run(addr::F11_HitStopThenDispatch180);
   EXPECT_EQ(Count(Handler(8 + 5)), 1u);
   EXPECT_EQ(Count(addr::F11_AirAttackSteerAndLand), 0u);
+}
+
+// The normal-attack set-ups, the class 2 start from a decoded button and the standing heavy check.
+class F11SetUpTest : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    Stub(addr::RuleFlags_TestBit, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = narrow_ ? 0x40 : 0; });
+  }
+  void Run(uint32_t routine) {
+    ClearCalls();
+    CallGuest(routine);
+  }
+  bool narrow_ = false;
+};
+
+TEST_F(F11SetUpTest, LightSetUpsSetTheChainWindowAndSubIndexZero) {
+  for (bool chain : {true, false}) {
+    SetP8(0xA0, 7);
+    SetP16(0xA4, 0x1234);
+    SetP8(0x180, 9);
+    arc().SetDL(0, 0xFFFFFFFFu);
+    Run(chain ? addr::F11_AttackSetupLightChain : addr::F11_AttackSetupLight);
+    EXPECT_EQ(P8(0xA0), chain ? 1 : 0);
+    EXPECT_EQ(P16(0xA4), chain ? 0x0010 : 0x1234);
+    EXPECT_EQ(P16(0xA2), 0x40);
+    EXPECT_EQ(P8(0x180), 0);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0], 0u);
+  }
+}
+
+struct SetUpCase {
+  uint32_t routine;
+  uint16_t range, held;
+  bool narrow;
+  int32_t reach;
+  uint8_t sub_index;
+  bool reach_test;
+  int sound;  // -1: none
+};
+TEST_F(F11SetUpTest, SetUpsPickFarCloseOrGrab) {
+  const SetUpCase cases[] = {
+      {addr::F11_AttackSetupMedium, 31, 0x0003, false, 1, 3, false, 1},
+      {addr::F11_AttackSetupMedium, 30, 0x0003, false, 1, 1, false, 1},
+      {addr::F11_AttackSetupHeavy, 41, 0, false, 0, 4, false, 2},
+      {addr::F11_AttackSetupHeavy, 40, 0, false, 0, 2, false, 2},
+      {addr::F11_AttackSetupMediumOrGrab, 10, 0x0000, false, 1, 1, false, 1},
+      {addr::F11_AttackSetupMediumOrGrab, 10, 0x0001, false, 1, 6, true, -1},
+      {addr::F11_AttackSetupMediumOrGrab, 10, 0x0008, false, 1, 1, false, 1},
+      {addr::F11_AttackSetupMediumOrGrab, 10, 0x0002, false, 0, 1, true, 1},
+      {addr::F11_AttackSetupMediumOrGrab, 40, 0x0002, false, 1, 3, false, 1},
+      {addr::F11_AttackSetupHeavyOrGrab, 10, 0x0008, false, 1, 5, true, -1},
+      {addr::F11_AttackSetupHeavyOrGrab, 10, 0x0008, true, 1, 2, false, 2},
+      {addr::F11_AttackSetupHeavyOrGrab, 10, 0x0002, true, 1, 5, true, -1},
+      {addr::F11_AttackSetupHeavyOrGrab, 41, 0x0002, true, 1, 4, false, 2},
+  };
+  for (const SetUpCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " range " << c.range << " held "
+                                    << c.held << " narrow " << c.narrow);
+    SetP16(0x182, c.range);
+    SetP16(0x390, c.held);
+    SetP8(0xA0, 1);
+    narrow_ = c.narrow;
+    reach_ = c.reach;
+    Run(c.routine);
+    EXPECT_EQ(P8(0x180), c.sub_index);
+    EXPECT_EQ(P8(0xA0), 0);
+    EXPECT_EQ(Count(addr::GorrathFixMoveHelperHook), c.reach_test ? 1u : 0u);
+    if (c.reach_test) EXPECT_EQ(Only(addr::GorrathFixMoveHelperHook).d[0], 0u);
+    if (c.sound < 0) {
+      EXPECT_EQ(Count(addr::SoundCmd_PlayStrengthSound), 0u);
+    } else {
+      EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0] & 0xFF, uint32_t(c.sound));
+    }
+  }
+}
+
+TEST_F(F11SetUpTest, StartFromButtonCountsAndOpensTheChainOfTheLightestLowerButton) {
+  struct Case {
+    uint8_t kind, index, chain;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{0, 2, 0}, Case{0, 4, 0}, Case{2, 0, 7}}) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << int(c.index));
+    SetP8(0x186, c.kind);
+    SetP8(0x187, c.index);
+    SetP8(0xA0, 7);
+    SetP16(0xA4, 0);
+    SetP16(0xA2, 0);
+    PutU16(kRam + 0x594, 5);
+    Run(addr::F11_AttackStartFromButton);
+    EXPECT_EQ(P8(0xA0), c.chain);
+    EXPECT_EQ(P16(0xA4), c.chain == 1 ? 0x0010 : 0);
+    EXPECT_EQ(P16(0xA2), c.chain == 1 ? 0x44 : 0);
+    EXPECT_EQ(P8(0x188), 2);
+    EXPECT_EQ(P8(0x180), c.index / 2);
+    EXPECT_EQ(U16(kRam + 0x594), 6);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0] & 0xFF, uint32_t(c.index / 2));
+    EXPECT_EQ(arc().DL(0), 1u);
+    EXPECT_EQ(arc().FR(), 1);
+  }
+}
+
+TEST_F(F11SetUpTest, StandingHeavyCheckStartsOnlyTheStrongestLowerButtonStandingStill) {
+  struct Case {
+    uint16_t speed;
+    uint8_t kind, index;
+    bool starts;
+  };
+  for (const Case& c : {Case{0, 0, 4, true}, Case{0x0100, 0, 4, false}, Case{0, 2, 4, false}, Case{0, 0, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << c.speed << " " << int(c.kind) << " " << int(c.index));
+    SetP16(0x3C, c.speed);
+    SetP8(0x186, c.kind);
+    SetP8(0x187, c.index);
+    SetP8(0x03, 4);
+    const auto before = Snapshot();
+    Run(addr::F11_AttackStandingHeavyCheck);
+    EXPECT_EQ(arc().FA(), 0);
+    if (c.starts) {
+      ExpectAnimation(0x48, 2);
+      EXPECT_EQ(P8(0x03), 10);
+      EXPECT_EQ(arc().DL(0), 0xFFFFFFFFu);
+      EXPECT_EQ(arc().FR(), -1);
+    } else {
+      EXPECT_TRUE(Calls().empty());
+      EXPECT_EQ(arc().DL(0), 0u);
+      EXPECT_EQ(arc().FR(), 0);
+      EXPECT_EQ(before.ChangesOutside({Registers(), Stack()}).size(), 0u);
+    }
+  }
 }
 
 }  // namespace specials_f11_attacks_test
