@@ -785,6 +785,63 @@ void AttackStandingHeavyCheck(Caller& call, uint8_t* base) {
   Answer(base, -1);
 }
 
+// The attack states: sub-state 0 starts the animation by kind and class; the run state steps it, ends the
+// attack on its last frame and, on flagged frames of an open chain window, cancels into a common state or
+// chains into the next attack on a new press of the chain button.
+inline constexpr uint16_t kAttackAnimation = 0x40, kUpperKindStep = 2, kClassStep = 4;
+inline constexpr uint16_t kCancelDropsInput = 0x0100;
+inline constexpr uint32_t kOpponentHitMark = 0x4A, kLandingClears[] = {0x181, 0x18B, 0x1B2};
+inline constexpr uint32_t kAirSteer = 0x18000;  // 1.5 pixels a frame, 16.16
+void AttackAnimationStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  uint16_t animation = kAttackAnimation;
+  if (p.U8(kKind) != 0) animation = uint16_t(animation + kUpperKindStep);
+  if (p.U8(kClass) != 0) animation = uint16_t(animation + kClassStep);
+  arc.SetDW(1, animation);
+  arc.SetDB(0, p.U8(kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+void AttackRunChainWindow(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  const uint16_t chain = p.U16(kChainButtons);
+  if (!PressRepeatWanted(call, base, chain, p.U8(kChainEnable) != 0, chain == kCancelDropsInput)) return;
+  vela::Store8(base, p.Opponent() + kOpponentHitMark, 0);
+  arc.SetDB(0, uint8_t(p.U8(kStrength) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+  arc.SetDW(1, p.U16(kChainAnimation));
+  arc.SetDB(0, p.U8(kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+// The air attack: landed while falling it ends in the landing state; otherwise the animation steps and the
+// stick steers the player sideways (bit 1 before bit 0, whatever the facing).
+void AirAttackSteerAndLand(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.S16(fighters::field::kVelocityY) < 0) {
+    call(addr::CurObj_CheckLanding);
+    if (arc.FR() != 0) {
+      for (uint32_t byte : kLandingClears) p.Set8(byte, 0);
+      call(addr::SoundCmd_PlayCommonSound);
+      call(addr::Player_EnterState4);
+      return;
+    }
+  }
+  call(addr::CurObj_StepAnimation);
+  if (p.S16(specials::field::kFrameWord) >= 0) {
+    const uint16_t input = p.U16(kButtons);
+    arc.SetDW(6, input);
+    const uint32_t x = vela::Load32(base, Arc(base).A(6) + fighters::field::kX);
+    if (input & 0x0002) p.Set32(fighters::field::kX, x - kAirSteer);
+    else if (input & 0x0001) p.Set32(fighters::field::kX, x + kAirSteer);
+  }
+  call(addr::CurObj_AccelerateAndMove);
+}
+
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
 inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
@@ -915,6 +972,9 @@ PUGIL_FIGHTER_MEMBER(F11_AttackSetupMedium, f11s::kAttackSetUps, 2, f11s::Attack
 PUGIL_FIGHTER_MEMBER(F11_AttackSetupHeavy, f11s::kAttackSetUps, 3, f11s::AttackSetUpRoutine)
 PUGIL_FIGHTER_ROUTINE(F11_AttackStartFromButton, f11s::AttackStartFromButton)
 PUGIL_FIGHTER_ROUTINE(F11_AttackStandingHeavyCheck, f11s::AttackStandingHeavyCheck)
+PUGIL_FIGHTER_ROUTINE(F11_AirAttackSteerAndLand, f11s::AirAttackSteerAndLand)
+PUGIL_FIGHTER_ROUTINE(F11_AttackAnimationStart, f11s::AttackAnimationStart)
+PUGIL_FIGHTER_ROUTINE(F11_AttackRunChainWindow, f11s::AttackRunChainWindow)
 PUGIL_FIGHTER_MEMBER(F11_Move0DeferredStart, f11s::kDeferredStarts, 0, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move2DeferredStart, f11s::kDeferredStarts, 1, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move4DeferredStart, f11s::kDeferredStarts, 2, f11s::DeferredStartRoutine)

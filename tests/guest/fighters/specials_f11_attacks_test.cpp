@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "guest/fighters/specials/routines.h"
@@ -282,6 +283,110 @@ TEST_F(F11SetUpTest, StandingHeavyCheckStartsOnlyTheStrongestLowerButtonStanding
       EXPECT_EQ(arc().DL(0), 0u);
       EXPECT_EQ(arc().FR(), 0);
       EXPECT_EQ(before.ChangesOutside({Registers(), Stack()}).size(), 0u);
+    }
+  }
+}
+
+// The attack states: the animation start, the run state with its chain window, and the air handler.
+class F11AttackStateTest : public F11SetUpTest {
+ protected:
+  void SetUp() override {
+    F11SetUpTest::SetUp();
+    StubAll({addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag, addr::Player_EnterState4});
+    Answer(addr::Player_UpdateState127, cancel_, Reply::Register);
+  }
+  int32_t cancel_ = 0;
+};
+
+TEST_F(F11AttackStateTest, AnimationStartTakesTheAnimationOfKindAndClass) {
+  struct Case {
+    uint8_t kind, cls;
+    uint16_t animation;
+  };
+  for (const Case& c : {Case{0, 0, 0x40}, Case{2, 0, 0x42}, Case{0, 2, 0x44}, Case{2, 4, 0x46}}) {
+    SetP8(0x04, 0);
+    SetP8(0x186, c.kind);
+    SetP8(0x188, c.cls);
+    SetP8(0x180, 3);
+    Run(addr::F11_AttackAnimationStart);
+    EXPECT_EQ(P8(0x04), 2);
+    ExpectAnimation(c.animation, 3);
+  }
+}
+
+TEST_F(F11AttackStateTest, RunStateEndsStepsCancelsOrChains) {
+  const uint32_t opponent = kOpponent;
+  auto frame = [&](uint16_t word, uint16_t now, uint16_t last, uint16_t mask, uint8_t enable) {
+    SetP16(0x14, word);
+    SetP16(0x390, now);
+    SetP16(0x392, last);
+    SetP16(0xA4, mask);
+    SetP8(0xA0, enable);
+    SetP16(0xA2, 0x0052);
+    SetP8(0x180, 1);
+    SetP8(0x187, 4);
+    PutU8(opponent + 0x4A, 9);
+    PutU16(kRam + 0x594, 0);
+    Run(addr::F11_AttackRunChainWindow);
+  };
+  frame(0x8001, 0x0010, 0, 0x0010, 1);  // the last frame ends the attack even with a new press
+  EXPECT_EQ(Targets({addr::Player_ResetByFrameFlag, addr::CurObj_StepAnimation, addr::Player_SetAnimation}),
+            (std::vector<uint32_t>{addr::Player_ResetByFrameFlag}));
+  for (auto [word, now, last, enable] : {std::tuple{0x0100, 0x0010, 0x0000, 1}, std::tuple{0x0101, 0x0010, 0x0010, 1},
+                                         std::tuple{0x0101, 0x0010, 0x0000, 0}, std::tuple{0x0101, 0x0020, 0x0000, 1}}) {
+    frame(uint16_t(word), uint16_t(now), uint16_t(last), 0x0010, uint8_t(enable));
+    EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_UpdateState127}),
+              (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  }
+  frame(0x0101, 0x0013, 0x0000, 0x0010, 1);  // a new press on a flagged frame chains
+  ExpectAnimation(0x0052, 1);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  EXPECT_EQ(U8(opponent + 0x4A), 0);
+  EXPECT_EQ(U16(kRam + 0x594), 1);
+  EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0] & 0xFF, 2u);
+  EXPECT_EQ(P8(0xA0), 1);
+  cancel_ = 1;
+  frame(0x0101, 0x0F13, 0x0000, 0x0010, 1);  // a cancel with the lower chain button keeps the input
+  EXPECT_EQ(Count(addr::CurObj_DispatchByte127), 1u);
+  EXPECT_EQ(P16(0x390), 0x0F13);
+  frame(0x0101, 0x0F13, 0x0000, 0x0100, 1);  // with the upper one the bits outside 0x070F go
+  EXPECT_EQ(Count(addr::CurObj_DispatchByte127), 1u);
+  EXPECT_EQ(P16(0x390), 0x0703);
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 0u);
+}
+
+TEST_F(F11AttackStateTest, AirHandlerLandsOrSteers) {
+  struct Case {
+    int16_t vy;
+    int32_t landed;
+    uint16_t word, input;
+    int32_t dx;
+    bool lands;
+  };
+  const Case cases[] = {
+      {-0x100, 1, 0x0000, 0x0003, 0, true},       {0x100, 1, 0x0000, 0x0003, -0x18000, false},
+      {-0x100, 0, 0x0000, 0x0001, 0x18000, false}, {-0x100, 0, 0x8000, 0x0002, 0, false},
+      {0, 0, 0x0000, 0x0000, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.vy << " " << c.landed << " " << c.word << " " << c.input);
+    SetP16(0x3E, uint16_t(c.vy));
+    landed_ = c.landed;
+    SetP16(0x14, c.word);
+    SetP16(0x390, c.input);
+    PutU32(kPlayer + 0x08, 0x00500000u);
+    for (uint32_t b : {0x181u, 0x18Bu, 0x1B2u}) SetP8(b, 1);
+    Run(addr::F11_AirAttackSteerAndLand);
+    EXPECT_EQ(Count(addr::CurObj_CheckLanding), c.vy < 0 ? 1u : 0u);
+    if (c.lands) {
+      EXPECT_EQ(Targets({addr::SoundCmd_PlayCommonSound, addr::Player_EnterState4, addr::CurObj_StepAnimation}),
+                (std::vector<uint32_t>{addr::SoundCmd_PlayCommonSound, addr::Player_EnterState4}));
+      for (uint32_t b : {0x181u, 0x18Bu, 0x1B2u}) EXPECT_EQ(P8(b), 0);
+    } else {
+      EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove, addr::Player_EnterState4}),
+                (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove}));
+      EXPECT_EQ(U32(kPlayer + 0x08), uint32_t(0x00500000 + c.dx));
+      EXPECT_EQ(P8(0x181), 1);
     }
   }
 }
