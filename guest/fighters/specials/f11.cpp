@@ -842,6 +842,77 @@ void AirAttackSteerAndLand(Caller& call, uint8_t* base) {
   call(addr::CurObj_AccelerateAndMove);
 }
 
+// The grab hold: both players' random timers and the hold length set and the hold animation started; then
+// each frame the hold counts, the opponent may break free, and a flagged frame deals one held hit.
+inline constexpr uint32_t kHoldLength = 0x94, kFrameTimer = 0x18, kReleaseSide = 0x1BE;
+inline constexpr uint16_t kGrabEscape = 0x23, kGrabAnimation = 0x40;
+inline constexpr uint8_t kGrabPacing = 12, kGrabHits = 8, kGrabHitsRules = 5;
+inline constexpr uint16_t kGrabLength = 210, kGrabLengthVersion = 300;
+inline constexpr uint16_t kGrabDamage = 10;
+inline constexpr int16_t kGrabSparkX = -23, kGrabSparkY = 84;
+inline constexpr uint32_t kGrabHitSound = 0x0111004Du, kGrabVoice = 0x015F0089u;
+void GrabHoldStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDW(0, kGrabEscape);
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDB(0, kGrabPacing);
+  arc.SetDW(1, RuleSet(base) ? kGrabHitsRules : kGrabHits);
+  call(addr::CurObj_SetRandomTimer);
+  p.Set16(kHoldLength, p.U8(kVersion) != 0 ? kGrabLengthVersion : kGrabLength);
+  arc.SetDB(0, p.U8(kSubIndex));
+  arc.SetDW(1, kGrabAnimation);
+  call(addr::Player_SetAnimation);
+}
+void GrabHoldEnd(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Copy8(kReleaseSide, fighters::field::kFacing);
+  call(addr::Player_ResetByFrameFlag);
+}
+void GrabHoldRun(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t before = p.U16(kHoldLength);
+  const uint16_t left = uint16_t(before - 1);
+  p.Set16(kHoldLength, left);
+  arc.SetFA(int16_t(before) ^ int16_t(left));
+  arc.SetFR(int16_t(left));
+  bool release = left == 0;
+  if (!release) {
+    call(addr::Opponent_CountDownWord7C);
+    release = arc.FR() != 0;
+  }
+  if (release) {
+    arc.SetDB(1, p.U8(fighters::field::kFacing));
+    p.Copy8(kReleaseSide, fighters::field::kFacing);
+    call(addr::Opponent_EnterHeldState);
+    GrabHoldEnd(call, base);
+    return;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  arc.SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  p.Set8(specials::field::kCue, 0);
+  arc.SetDW(2, kGrabDamage);
+  arc.SetDB(3, uint8_t(p.U8(kStrength) >> 1));
+  arc.SetDW(4, uint16_t(p.U8(fighters::field::kFacing) != 0 ? -kGrabSparkX : kGrabSparkX));
+  arc.SetDW(5, uint16_t(kGrabSparkY));
+  arc.SetDL(6, kGrabHitSound);
+  arc.SetFA(0);
+  call(addr::Player_ApplyHeldHit);
+  if (arc.FR() != 0) {
+    GrabHoldEnd(call, base);
+    return;
+  }
+  arc.SetDL(1, kGrabVoice);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
 inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
@@ -975,6 +1046,8 @@ PUGIL_FIGHTER_ROUTINE(F11_AttackStandingHeavyCheck, f11s::AttackStandingHeavyChe
 PUGIL_FIGHTER_ROUTINE(F11_AirAttackSteerAndLand, f11s::AirAttackSteerAndLand)
 PUGIL_FIGHTER_ROUTINE(F11_AttackAnimationStart, f11s::AttackAnimationStart)
 PUGIL_FIGHTER_ROUTINE(F11_AttackRunChainWindow, f11s::AttackRunChainWindow)
+PUGIL_FIGHTER_ROUTINE(F11_GrabHoldStart, f11s::GrabHoldStart)
+PUGIL_FIGHTER_ROUTINE(F11_GrabHoldRun, f11s::GrabHoldRun)
 PUGIL_FIGHTER_MEMBER(F11_Move0DeferredStart, f11s::kDeferredStarts, 0, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move2DeferredStart, f11s::kDeferredStarts, 1, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move4DeferredStart, f11s::kDeferredStarts, 2, f11s::DeferredStartRoutine)

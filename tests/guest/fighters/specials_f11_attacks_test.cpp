@@ -391,4 +391,90 @@ TEST_F(F11AttackStateTest, AirHandlerLandsOrSteers) {
   }
 }
 
+// The grab hold.
+class F11GrabTest : public F11AttackStateTest {
+ protected:
+  void SetUp() override {
+    F11AttackStateTest::SetUp();
+    Answer(addr::Opponent_CountDownWord7C, escaped_, Reply::Register);
+    Answer(addr::CurObj_CountDownWord7C, paced_, Reply::Register);
+    Answer(addr::Player_ApplyHeldHit, knocked_out_, Reply::Register);
+  }
+  int32_t escaped_ = 0, paced_ = 0, knocked_out_ = 0;
+};
+
+TEST_F(F11GrabTest, StartSetsTheTimersTheLengthAndTheAnimation) {
+  for (auto [rules, version, hits, length] :
+       {std::tuple{false, false, 8u, 210}, std::tuple{true, false, 5u, 210}, std::tuple{false, true, 8u, 300}}) {
+    PutU8(kRuleSet, rules ? 1 : 0);
+    SetP8(0x3B6, version ? 1 : 0);
+    SetP8(0x04, 0);
+    SetP8(0x180, 6);
+    Run(addr::F11_GrabHoldStart);
+    EXPECT_EQ(P8(0x04), 2);
+    EXPECT_EQ(Only(addr::Opponent_SetRandomTimer).d[0] & 0xFFFF, 0x23u);
+    const auto timer = Only(addr::CurObj_SetRandomTimer);
+    EXPECT_EQ(timer.d[0] & 0xFF, 12u);
+    EXPECT_EQ(timer.d[1] & 0xFFFF, hits);
+    EXPECT_EQ(P16(0x94), length);
+    ExpectAnimation(0x40, 6);
+  }
+}
+
+TEST_F(F11GrabTest, HoldReleasesWhenItsLengthRunsOutOrTheOpponentBreaksFree) {
+  for (auto [length, escaped] : {std::pair{1, 0}, std::pair{50, 1}}) {
+    SetP16(0x94, uint16_t(length));
+    SetP8(0x12, 1);
+    SetP8(0x1BE, 9);
+    SetP8(0x15, 1);
+    escaped_ = escaped;
+    Run(addr::F11_GrabHoldRun);
+    EXPECT_EQ(P16(0x94), length - 1);
+    EXPECT_EQ(Only(addr::Opponent_EnterHeldState).d[1] & 0xFF, 1u);
+    EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+    EXPECT_EQ(Count(addr::Player_ApplyHeldHit), 0u);
+    EXPECT_EQ(Count(addr::Opponent_CountDownWord7C), length == 1 ? 0u : 1u);
+    EXPECT_EQ(P8(0x1BE), 1);
+  }
+}
+
+TEST_F(F11GrabTest, HoldHitsOnFlaggedFramesAndStepsOtherwise) {
+  SetP16(0x94, 50);
+  SetP8(0x15, 0);
+  SetP16(0x18, 9);
+  paced_ = 1;
+  Run(addr::F11_GrabHoldRun);
+  EXPECT_EQ(P16(0x18), 1);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  for (uint8_t facing : {0, 1}) {
+    SetP8(0x12, facing);
+    SetP8(0x15, 2);
+    SetP8(0x187, 4);
+    paced_ = 0;
+    knocked_out_ = 0;
+    Run(addr::F11_GrabHoldRun);
+    EXPECT_EQ(P8(0x15), 0);
+    const auto hit = Only(addr::Player_ApplyHeldHit);
+    EXPECT_EQ(hit.d[2] & 0xFFFF, 10u);
+    EXPECT_EQ(hit.d[3] & 0xFF, 2u);
+    EXPECT_EQ(int16_t(hit.d[4] & 0xFFFF), facing ? 23 : -23);
+    EXPECT_EQ(hit.d[5] & 0xFFFF, 84u);
+    EXPECT_EQ(hit.d[6], 0x0111004Du);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x015F0089u);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+    // The flag is used up: the next frame steps the animation.
+    Run(addr::F11_GrabHoldRun);
+    EXPECT_EQ(Count(addr::Player_ApplyHeldHit), 0u);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  }
+  SetP8(0x15, 1);
+  SetP8(0x12, 1);
+  knocked_out_ = 1;
+  Run(addr::F11_GrabHoldRun);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+  EXPECT_EQ(Count(addr::Opponent_EnterHeldState), 0u);
+  EXPECT_EQ(Count(addr::SoundCmd_PlayObjectSound), 0u);
+  EXPECT_EQ(P8(0x1BE), 1);
+}
+
 }  // namespace specials_f11_attacks_test
