@@ -1,6 +1,7 @@
 // Fighter file F11: the support region at the head of the file (charge-time loads, charge holds, releases,
 // button windows, command-state clears, move starts and deferred starts) and the button tests that leave
 // out a group held too long, the button-hold machines, and the dispatch stubs of the moves' programs.
+#include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/common/switch.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -913,6 +914,50 @@ void GrabHoldRun(Caller& call, uint8_t* base) {
   call(addr::SoundCmd_PlayObjectSound);
 }
 
+// The jump move (code 6): the motion row of its strength and the animation; the take-off waits for a
+// flagged frame; the rise moves the player up to the apex, where all motion stops and the fall begins.
+inline constexpr uint32_t kJumpRows = 0x83A305A8u, kJumpRowsRules = 0x83A305C0u;
+inline constexpr uint16_t kJumpAnimation = 0x54, kFallAcceleration = 0x0070;
+inline constexpr uint32_t kAirborne = 0x181;
+void JumpMoveStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, p.U8(field::kStrength6));
+  arc.SetDW(0, uint16_t(arc.DW(0) << 3));
+  const uint32_t row = GA(RuleSet(base) ? kJumpRowsRules : kJumpRows) + arc.DW(0);
+  p.Set16(fighters::field::kVelocityX, vela::Load16(base, row));
+  p.Set16(fighters::field::kVelocityY, vela::Load16(base, row + 2));
+  p.Set16(fighters::field::kAccelerationX, vela::Load16(base, row + 4));
+  p.Set16(fighters::field::kAccelerationY, vela::Load16(base, row + 6));
+  arc.SetFA(0);
+  attacks::FaceX(p);
+  arc.SetDB(0, p.U8(field::kStrength6));
+  arc.SetDW(1, kJumpAnimation);
+  call(addr::Player_SetAnimation);
+}
+void JumpMoveTakeOff(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kAirborne, 1);
+}
+void JumpMoveRise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (int8_t(p.U8(specials::field::kCue)) >= 0) call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_AccelerateAndMove);
+  arc.SetFA(0);
+  if (p.S16(fighters::field::kVelocityY) >= 0) return;
+  StepOn(p, specials::field::kSubState);
+  attacks::SetMotion(p, 0, 0, 0, kFallAcceleration);
+  p.Set16(kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
 inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
@@ -1048,6 +1093,9 @@ PUGIL_FIGHTER_ROUTINE(F11_AttackAnimationStart, f11s::AttackAnimationStart)
 PUGIL_FIGHTER_ROUTINE(F11_AttackRunChainWindow, f11s::AttackRunChainWindow)
 PUGIL_FIGHTER_ROUTINE(F11_GrabHoldStart, f11s::GrabHoldStart)
 PUGIL_FIGHTER_ROUTINE(F11_GrabHoldRun, f11s::GrabHoldRun)
+PUGIL_FIGHTER_ROUTINE(F11_JumpMoveStart, f11s::JumpMoveStart)
+PUGIL_FIGHTER_ROUTINE(F11_JumpMoveTakeOff, f11s::JumpMoveTakeOff)
+PUGIL_FIGHTER_ROUTINE(F11_JumpMoveRise, f11s::JumpMoveRise)
 PUGIL_FIGHTER_MEMBER(F11_Move0DeferredStart, f11s::kDeferredStarts, 0, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move2DeferredStart, f11s::kDeferredStarts, 1, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move4DeferredStart, f11s::kDeferredStarts, 2, f11s::DeferredStartRoutine)

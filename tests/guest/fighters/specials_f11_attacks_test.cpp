@@ -477,4 +477,58 @@ TEST_F(F11GrabTest, HoldHitsOnFlaggedFramesAndStepsOtherwise) {
   EXPECT_EQ(P8(0x1BE), 1);
 }
 
+// The jump move of code 6.
+TEST_F(F11AttackStateTest, JumpStartLoadsTheRowOfItsStrengthTurnedByTheFacing) {
+  for (uint32_t i = 0; i < 12; ++i) {
+    PutU16(0x83A305A8u + 2 * i, uint16_t(0x0100 + i));
+    PutU16(0x83A305C0u + 2 * i, uint16_t(0x0200 + i));
+  }
+  for (auto [rules, facing] : {std::pair{false, 1}, std::pair{true, 0}}) {
+    PutU8(kRuleSet, rules ? 1 : 0);
+    SetP8(0x12, uint8_t(facing));
+    SetP8(0x04, 0);
+    SetP8(0xC6, 2);
+    arc().SetDL(0, 0);
+    Run(addr::F11_JumpMoveStart);
+    const uint16_t at = rules ? 0x0200 : 0x0100;
+    const int16_t sign = facing ? 1 : -1;
+    EXPECT_EQ(S16(kPlayer + 0x3C), int16_t(sign * int16_t(at + 8)));
+    EXPECT_EQ(P16(0x3E), at + 9);
+    EXPECT_EQ(S16(kPlayer + 0x40), int16_t(sign * int16_t(at + 10)));
+    EXPECT_EQ(P16(0x42), at + 11);
+    EXPECT_EQ(P8(0x04), 2);
+    ExpectAnimation(0x54, 2);
+  }
+}
+
+TEST_F(F11AttackStateTest, JumpTakesOffOnAFlaggedFrameAndStopsAtTheApex) {
+  SetP8(0x04, 2);
+  SetP8(0x15, 0);
+  Run(addr::F11_JumpMoveTakeOff);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_EQ(Count(addr::CurObj_AccelerateAndMove), 0u);
+  SetP8(0x15, 1);
+  Run(addr::F11_JumpMoveTakeOff);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(P8(0x181), 1);
+  // Rising: a negative flag byte holds the frame while the player moves.
+  PutMotion(0x0300, 0x10, 0x0400, 0x48);
+  SetP8(0x15, 0x80);
+  Run(addr::F11_JumpMoveRise);
+  EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove}),
+            (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove}));
+  EXPECT_EQ(P8(0x04), 4);
+  // Past the apex: the motion stops, the fall's acceleration is set and the animation steps twice.
+  SetP16(0x3E, 0xFFF0);
+  SetP8(0x15, 0);
+  SetP16(0x18, 7);
+  Run(addr::F11_JumpMoveRise);
+  EXPECT_EQ(P8(0x04), 6);
+  EXPECT_EQ(Motion(), (std::vector<int16_t>{0, 0, 0, 0x0070}));
+  EXPECT_EQ(P16(0x18), 1);
+  EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove}),
+            (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove,
+                                   addr::CurObj_StepAnimation}));
+}
+
 }  // namespace specials_f11_attacks_test
