@@ -958,6 +958,64 @@ void JumpMoveRise(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
+// The lunge move (code 4): the wind-up of its level with a drawn launch delay and the level's voice; the
+// launch holds the first flagged frame for the delay, then sets the level's velocity.
+inline constexpr uint32_t kLaunchDelays = 0x83A305E8u, kLungeRows = 0x83A30608u;
+inline constexpr uint32_t kLaunchDelay = 0x1A, kSpawnCountdown = 0xB4, kSpawnFacing = 0xB5;
+inline constexpr uint16_t kLungeAnimation = 0x4C;
+inline constexpr uint8_t kTopLevel = 7, kLaunchSound = 2;
+inline constexpr uint32_t kTopLevelVoice = 0x01FC00BEu, kLevelVoices = 0x01F301E9u;
+void LungeMoveStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kSpawnCountdown, 0);
+  call(addr::Arcade_RandomByte);
+  arc.SetDW(0, uint16_t(arc.DW(0) & 0x001F));
+  p.Set8(kLaunchDelay, vela::Load8(base, GA(kLaunchDelays) + arc.DW(0)));
+  arc.SetDB(0, p.U8(field::kHoldLevel));
+  arc.SetDW(1, kLungeAnimation);
+  call(addr::Player_SetAnimation);
+  call(addr::CurObj_StepAnimation);
+  uint32_t voice = kTopLevelVoice;
+  const uint8_t level = p.U8(field::kHoldLevel);
+  if (level != kTopLevel) {
+    uint32_t step = level;
+    arc.SetFA(0);
+    if (p.U8(kSideIndex) != 0) step <<= 16;
+    arc.SetDL(0, step);
+    voice = kLevelVoices + step;
+  }
+  arc.SetDL(1, voice);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+void LungeMoveLaunch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (p.U8(kLaunchDelay) != 0) {
+    p.Set8(kLaunchDelay, uint8_t(p.U8(kLaunchDelay) - 1));
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  arc.SetDW(0, uint16_t(int16_t(int8_t(p.U8(field::kHoldLevel))) << 2));
+  const uint32_t row = GA(kLungeRows) + uint32_t(arc.DWs(0));
+  attacks::SetMotion(p, vela::Load16(base, row), vela::Load16(base, row + 2), 0, 0);
+  p.Set8(kSpawnFacing, 1);
+  arc.SetFA(0);
+  if (p.U8(fighters::field::kFacing) == 0) {
+    attacks::FlipX(p);
+    p.Set8(kSpawnFacing, 0);
+  }
+  arc.SetDB(0, kLaunchSound);
+  call(addr::SoundCmd_PlayStrengthSound);
+  call(addr::CurObj_StepAnimation);
+}
+
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
 inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
@@ -1096,6 +1154,8 @@ PUGIL_FIGHTER_ROUTINE(F11_GrabHoldRun, f11s::GrabHoldRun)
 PUGIL_FIGHTER_ROUTINE(F11_JumpMoveStart, f11s::JumpMoveStart)
 PUGIL_FIGHTER_ROUTINE(F11_JumpMoveTakeOff, f11s::JumpMoveTakeOff)
 PUGIL_FIGHTER_ROUTINE(F11_JumpMoveRise, f11s::JumpMoveRise)
+PUGIL_FIGHTER_ROUTINE(F11_LungeMoveStart, f11s::LungeMoveStart)
+PUGIL_FIGHTER_ROUTINE(F11_LungeMoveLaunch, f11s::LungeMoveLaunch)
 PUGIL_FIGHTER_MEMBER(F11_Move0DeferredStart, f11s::kDeferredStarts, 0, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move2DeferredStart, f11s::kDeferredStarts, 1, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move4DeferredStart, f11s::kDeferredStarts, 2, f11s::DeferredStartRoutine)

@@ -531,4 +531,60 @@ TEST_F(F11AttackStateTest, JumpTakesOffOnAFlaggedFrameAndStopsAtTheApex) {
                                    addr::CurObj_StepAnimation}));
 }
 
+// The lunge move of code 4.
+TEST_F(F11AttackStateTest, LungeStartDrawsTheDelayAndPlaysTheVoiceOfTheLevel) {
+  for (uint32_t i = 0; i < 32; ++i) PutU8(0x83A305E8u + i, uint8_t(40 + i));
+  struct Case {
+    uint8_t level, side;
+    uint32_t voice;
+  };
+  for (const Case& c : {Case{7, 0, 0x01FC00BEu}, Case{7, 1, 0x01FC00BEu}, Case{3, 0, 0x01F301ECu},
+                        Case{3, 1, 0x01F601E9u}, Case{0, 0, 0x01F301E9u}}) {
+    SCOPED_TRACE(testing::Message() << int(c.level) << " side " << int(c.side));
+    SetP8(0xBC, c.level);
+    SetP8(0x381, c.side);
+    SetP8(0x04, 0);
+    SetP8(0xB4, 5);
+    random_ = 0x0025;  // entry 5
+    arc().SetDL(1, 0);  // the animation number goes into D1.w alone
+    Run(addr::F11_LungeMoveStart);
+    EXPECT_EQ(P8(0x04), 2);
+    EXPECT_EQ(P8(0xB4), 0);
+    EXPECT_EQ(P8(0x1A), 45);
+    ExpectAnimation(0x4C, c.level);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], c.voice);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  }
+}
+
+TEST_F(F11AttackStateTest, LungeLaunchHoldsTheFlaggedFrameForTheDelay) {
+  for (uint32_t i = 0; i < 8; ++i) {
+    PutU16(0x83A30608u + 4 * i, uint16_t(0x0300 + i));
+    PutU16(0x83A30608u + 4 * i + 2, uint16_t(0x0010 + i));
+  }
+  for (uint8_t facing : {0, 1}) {
+    SetP8(0x04, 2);
+    SetP8(0x12, facing);
+    SetP8(0xBC, 6);
+    SetP8(0x1A, 2);
+    SetP8(0x15, 0);
+    Run(addr::F11_LungeMoveLaunch);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+    SetP8(0x15, 1);
+    for (uint8_t left : {1, 0}) {
+      Run(addr::F11_LungeMoveLaunch);
+      EXPECT_EQ(P8(0x1A), left);
+      EXPECT_TRUE(Calls().empty());
+    }
+    PutMotion(1, 2, 3, 4);
+    Run(addr::F11_LungeMoveLaunch);
+    EXPECT_EQ(P8(0x04), 4);
+    const int16_t sign = facing ? 1 : -1;
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(sign * 0x0306), int16_t(sign * 0x0016), 0, 0}));
+    EXPECT_EQ(P8(0xB5), facing);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0] & 0xFF, 2u);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  }
+}
+
 }  // namespace specials_f11_attacks_test
