@@ -1016,6 +1016,116 @@ void LungeMoveLaunch(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
+// The super move (code 8): the flash, four hops whose variant the held buttons choose, then the lunge.
+inline constexpr uint32_t kHopRows = 0x83A30558u;
+inline constexpr uint32_t kReach62 = 0x62, kReach70 = 0x70, kFlashing = 0x1FA;
+inline constexpr uint32_t kLungeDelay = 0xCB, kHopIndex = 0xCC, kVariantChanged = 0xCD;
+inline constexpr uint32_t kHopLimit = 0xCE, kHopBraking = 0xD0, kHopStartX = 0xD2;
+inline constexpr uint16_t kSuperAnimation = 0x56;
+inline constexpr uint8_t kSuperSubIndex = 10, kFinalPhase = 8, kHopState = 4, kLungeSetUpState = 8;
+inline constexpr uint8_t kStartReach62 = 6, kStartReach70 = 8, kFinalReach = 14;
+inline constexpr uint32_t kHopSound = 0x0160008Au;
+inline constexpr uint16_t kHopSoundVariant = 0x0080, kLungeSpeed = 0x0800, kLungeAcceleration = 0x0060;
+void PlayHopSound(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  arc.SetDB(0, uint8_t(Player(base).U8(fighters::field::kFacing) ^ 1));
+  arc.SetDL(1, kHopSound);
+  arc.SetDW(3, kHopSoundVariant);
+  call(addr::SoundCmd_PlaySideVariant);
+}
+void SuperStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kReach62, kStartReach62);
+  p.Set8(kReach70, kStartReach70);
+  p.Set8(kFlashing, 1);
+  call(addr::Player_StartSuperMove);
+  arc.SetDL(0, kSuperSubIndex);
+  arc.SetDW(1, kSuperAnimation);
+  call(addr::Player_SetAnimation);
+}
+void SuperHopSetup(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(kVariantChanged, 0);
+  arc.SetDL(0, 0);
+  arc.SetDL(2, 0);
+  arc.SetDW(1, kSuperAnimation);
+  arc.SetDB(0, uint8_t(p.U8(kHopIndex) + p.U8(field::kVariant8)));
+  arc.SetDB(2, arc.DB(0));
+  call(addr::Player_SetAnimation);
+  arc.SetDW(2, uint16_t(arc.DW(2) << 3));
+  const uint32_t row = GA(kHopRows) + arc.DW(2);
+  p.Set16(fighters::field::kVelocityX, vela::Load16(base, row));
+  p.Set16(kHopBraking, vela::Load16(base, row + 2));
+  p.Set16(kHopLimit, vela::Load16(base, row + 4));
+  p.Set16(fighters::field::kVelocityY, 0);
+  p.Set16(fighters::field::kAccelerationY, 0);
+  p.Set16(fighters::field::kAccelerationX, 0);
+  arc.SetFA(0);
+  if (p.U8(fighters::field::kFacing) == 0) {
+    p.Set16(fighters::field::kVelocityX, uint16_t(-p.S16(fighters::field::kVelocityX)));
+    p.Set16(kHopBraking, uint16_t(-p.S16(kHopBraking)));
+  }
+  if (p.U8(kHopIndex) != kFinalPhase) {
+    p.Set8(specials::field::kSubState, kHopState);
+    StepOn(p, kHopIndex);
+    p.Copy16(kHopStartX, fighters::field::kX);
+    PlayHopSound(call, base);
+    return;
+  }
+  p.Set8(kReach62, kFinalReach);
+  p.Set8(kReach70, kFinalReach);
+  p.Set8(specials::field::kSubState, kLungeSetUpState);
+  p.Set8(kSpawnCountdown, 0);
+  p.Set8(kLungeDelay, 1);
+}
+void SuperReadVariant(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t held = uint16_t(p.U16(kButtons) & kBothGroups);
+  arc.SetDW(1, held);
+  arc.SetFA(0);
+  if (held != 0) arc.SetDB(0, (held & kLowerGroup) == 0 ? 1 : 0);
+  const uint8_t variant = arc.DB(0);
+  p.Set8(kVariantChanged, variant != p.U8(field::kVariant8) ? 1 : 0);
+  p.Set8(field::kVariant8, variant);
+}
+void SuperLungeSetup(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (p.U8(kLungeDelay) != 0) {
+    p.Set8(kLungeDelay, uint8_t(p.U8(kLungeDelay) - 1));
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kSpawnFacing, 1);
+  p.Set16(fighters::field::kVelocityX, kLungeSpeed);
+  p.Set16(fighters::field::kAccelerationX, kLungeAcceleration);
+  arc.SetFA(0);
+  if (p.U8(fighters::field::kFacing) == 0) {
+    attacks::FlipX(p);
+    p.Set8(kSpawnFacing, 0);
+  }
+  PlayHopSound(call, base);
+}
+void SuperLungeRun(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  if (Player(base).S16(specials::field::kFrameWord) < 0) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  call(addr::SpawnObjectType4D_B);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_StepAnimation);
+}
+
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
 inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
@@ -1151,6 +1261,11 @@ PUGIL_FIGHTER_ROUTINE(F11_AttackAnimationStart, f11s::AttackAnimationStart)
 PUGIL_FIGHTER_ROUTINE(F11_AttackRunChainWindow, f11s::AttackRunChainWindow)
 PUGIL_FIGHTER_ROUTINE(F11_GrabHoldStart, f11s::GrabHoldStart)
 PUGIL_FIGHTER_ROUTINE(F11_GrabHoldRun, f11s::GrabHoldRun)
+PUGIL_FIGHTER_ROUTINE(F11_SuperStart, f11s::SuperStart)
+PUGIL_FIGHTER_ROUTINE(F11_SuperLungeSetup, f11s::SuperLungeSetup)
+PUGIL_FIGHTER_ROUTINE(F11_SuperLungeRun, f11s::SuperLungeRun)
+PUGIL_FIGHTER_ROUTINE(F11_SuperHopSetup, f11s::SuperHopSetup)
+PUGIL_FIGHTER_LEAF(F11_SuperReadVariant, f11s::SuperReadVariant)
 PUGIL_FIGHTER_ROUTINE(F11_JumpMoveStart, f11s::JumpMoveStart)
 PUGIL_FIGHTER_ROUTINE(F11_JumpMoveTakeOff, f11s::JumpMoveTakeOff)
 PUGIL_FIGHTER_ROUTINE(F11_JumpMoveRise, f11s::JumpMoveRise)

@@ -292,7 +292,8 @@ class F11AttackStateTest : public F11SetUpTest {
  protected:
   void SetUp() override {
     F11SetUpTest::SetUp();
-    StubAll({addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag, addr::Player_EnterState4});
+    StubAll({addr::CurObj_DispatchByte127, addr::Player_ResetByFrameFlag, addr::Player_EnterState4,
+             addr::SpawnObjectType4D_B});
     Answer(addr::Player_UpdateState127, cancel_, Reply::Register);
   }
   int32_t cancel_ = 0;
@@ -585,6 +586,107 @@ TEST_F(F11AttackStateTest, LungeLaunchHoldsTheFlaggedFrameForTheDelay) {
     EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0] & 0xFF, 2u);
     EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
   }
+}
+
+// The super move of code 8.
+TEST_F(F11AttackStateTest, SuperStartFlashesAndStartsItsAnimation) {
+  SetP8(0x04, 0);
+  Run(addr::F11_SuperStart);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_EQ(P8(0x62), 6);
+  EXPECT_EQ(P8(0x70), 8);
+  EXPECT_EQ(P8(0x1FA), 1);
+  EXPECT_EQ(Count(addr::Player_StartSuperMove), 1u);
+  ExpectAnimation(0x56, 10);
+}
+
+TEST_F(F11AttackStateTest, HopSetUpTakesTheRowOfHopAndVariant) {
+  for (uint32_t i = 0; i < 10; ++i) {
+    PutU16(0x83A30558u + 8 * i, uint16_t(0x0400 + i));
+    PutU16(0x83A30558u + 8 * i + 2, uint16_t(0x0020 + i));
+    PutU16(0x83A30558u + 8 * i + 4, uint16_t(0x0060 + i));
+  }
+  for (auto [hop, variant, facing] : {std::tuple{2, 1, 0}, std::tuple{0, 0, 1}}) {
+    SetP8(0xCC, uint8_t(hop));
+    SetP8(0xC9, uint8_t(variant));
+    SetP8(0x12, uint8_t(facing));
+    SetP8(0xCD, 1);
+    PutMotion(1, 2, 3, 4);
+    PutU32(kPlayer + 0x08, 0x01230000u);
+    arc().SetDL(1, 0);
+    Run(addr::F11_SuperHopSetup);
+    const uint32_t row = uint32_t(hop + variant);
+    const int16_t sign = facing ? 1 : -1;
+    ExpectAnimation(0x56, row);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(sign * int16_t(0x0400 + row)), 0, 0, 0}));
+    EXPECT_EQ(S16(kPlayer + 0xD0), int16_t(sign * int16_t(0x0020 + row)));
+    EXPECT_EQ(P16(0xCE), 0x0060 + row);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(P8(0xCC), hop + 2);
+    EXPECT_EQ(P8(0xCD), 0);
+    EXPECT_EQ(P16(0xD2), 0x0123);
+    const auto sound = Only(addr::SoundCmd_PlaySideVariant);
+    EXPECT_EQ(sound.d[0] & 0xFF, uint32_t(facing ^ 1));
+    EXPECT_EQ(sound.d[1], 0x0160008Au);
+    EXPECT_EQ(sound.d[3] & 0xFFFF, 0x0080u);
+  }
+  // The final phase: no sound, the lunge set-up next.
+  SetP8(0xCC, 8);
+  SetP8(0xC9, 1);
+  SetP8(0xB4, 3);
+  Run(addr::F11_SuperHopSetup);
+  EXPECT_EQ(P8(0x04), 8);
+  EXPECT_EQ(P8(0xCC), 8);
+  EXPECT_EQ(P8(0x62), 14);
+  EXPECT_EQ(P8(0x70), 14);
+  EXPECT_EQ(P8(0xB4), 0);
+  EXPECT_EQ(P8(0xCB), 1);
+  EXPECT_EQ(Count(addr::SoundCmd_PlaySideVariant), 0u);
+}
+
+TEST_F(F11AttackStateTest, VariantReadTakesTheHeldGroupAndLatchesAChange) {
+  struct Case {
+    uint16_t held;
+    uint8_t in, before, variant, changed;
+  };
+  const Case cases[] = {{0x0110, 0, 1, 0, 1}, {0x0200, 0, 0, 1, 1}, {0x0000, 0, 1, 0, 1},
+                        {0x0000, 0, 0, 0, 0}, {0x0040, 1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SetP16(0x390, c.held);
+    SetP8(0xC9, c.before);
+    arc().SetDB(0, c.in);
+    Run(addr::F11_SuperReadVariant);
+    EXPECT_EQ(P8(0xC9), c.variant) << std::hex << c.held;
+    EXPECT_EQ(P8(0xCD), c.changed) << std::hex << c.held;
+  }
+}
+
+TEST_F(F11AttackStateTest, LungeSetUpHoldsAFrameThenLungesAndTheRunSpawnsEveryFrame) {
+  for (uint8_t facing : {0, 1}) {
+    SetP8(0x04, 8);
+    SetP8(0x12, facing);
+    SetP8(0xCB, 1);
+    SetP8(0x15, 1);
+    Run(addr::F11_SuperLungeSetup);
+    EXPECT_EQ(P8(0xCB), 0);
+    EXPECT_EQ(P8(0x04), 8);
+    Run(addr::F11_SuperLungeSetup);
+    EXPECT_EQ(P8(0x04), 10);
+    EXPECT_EQ(S16(kPlayer + 0x3C), facing ? 0x0800 : -0x0800);
+    EXPECT_EQ(S16(kPlayer + 0x40), facing ? 0x0060 : -0x0060);
+    EXPECT_EQ(P8(0xB5), facing);
+    EXPECT_EQ(Count(addr::SoundCmd_PlaySideVariant), 1u);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  }
+  SetP16(0x14, 0x0001);
+  Run(addr::F11_SuperLungeRun);
+  EXPECT_EQ(Targets({addr::SpawnObjectType4D_B, addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}),
+            (std::vector<uint32_t>{addr::SpawnObjectType4D_B, addr::CurObj_AccelerateAndMove,
+                                   addr::CurObj_StepAnimation}));
+  SetP16(0x14, 0x8001);
+  Run(addr::F11_SuperLungeRun);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+  EXPECT_EQ(Count(addr::SpawnObjectType4D_B), 0u);
 }
 
 }  // namespace specials_f11_attacks_test
