@@ -1126,6 +1126,109 @@ void SuperLungeRun(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
+// The dashes (codes 0 and 2, codes 10 and 12): the start loads the velocity and travel limits of the
+// strength, the stop tests measure the travel from the start pixel, and the braking runs the velocity out.
+struct DashStart {
+  uint32_t self;
+  uint8_t other_code_bits;  // the bits of +0x87 that select the second move of the pair (0: any non-zero)
+  uint32_t strength, other_strength;
+  uint32_t speeds;
+  uint32_t limit_a, limits_a, limit_b, limits_b;  // limit_b 0: one limit
+  uint16_t animation, other_animation;
+};
+inline constexpr uint32_t kDashLimit02 = 0x90, kDashStartX = 0x92, kDashLimitA = 0xE4, kDashLimitB = 0xE6;
+inline constexpr uint32_t kDashBraking = 0x83A3054Cu;
+inline constexpr uint16_t kCloseRange = 88;
+bool OtherMove(const Player& p, uint8_t bits) {
+  const uint8_t code = p.U8(field::kMoveCode);
+  return bits == 0 ? code != 0 : (code & bits) != 0;
+}
+void DashStartRoutine(Caller& call, uint8_t* base, const DashStart& r) {
+  const Player p(base);
+  Arc arc(base);
+  const bool other = OtherMove(p, r.other_code_bits);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, p.U8(other ? r.other_strength : r.strength));
+  arc.SetDW(0, uint16_t(arc.DW(0) + arc.DW(0)));
+  const uint16_t index = arc.DW(0);
+  p.Set16(fighters::field::kVelocityX, vela::Load16(base, GA(r.speeds) + index));
+  if (p.U8(fighters::field::kFacing) == 0)
+    p.Set16(fighters::field::kVelocityX, uint16_t(-p.S16(fighters::field::kVelocityX)));
+  p.Set8(kSpawnCountdown, 0);
+  p.Set16(fighters::field::kAccelerationX, 0);
+  p.Set16(fighters::field::kVelocityY, 0);
+  p.Set16(fighters::field::kAccelerationY, 0);
+  p.Set16(r.limit_a, vela::Load16(base, GA(r.limits_a) + index));
+  if (r.limit_b != 0) p.Set16(r.limit_b, vela::Load16(base, GA(r.limits_b) + index));
+  p.Copy16(kDashStartX, fighters::field::kX);
+  arc.SetDW(0, uint16_t(index >> 1));
+  arc.SetDW(1, other ? r.other_animation : r.animation);
+  call(addr::Player_SetAnimation);
+  arc.SetDB(0, kLaunchSound);
+  call(addr::SoundCmd_PlayStrengthSound);
+  PlayHopSound(call, base);
+  call(addr::CurObj_AccelerateAndMove);
+}
+inline constexpr DashStart kDashStarts[] = {
+    {addr::F11_DashStartCodes10And12, 4, field::kStrength10, field::kStrength12, 0x83A30544u, kDashLimitA,
+     0x83A3053Cu, kDashLimitB, 0x83A30534u, 0x58, 0x5A},
+    {addr::F11_DashStartCodes0And2, 0, field::kStrength0, field::kStrength2, 0x83A305E0u, kDashLimit02,
+     0x83A305D8u, 0, 0, 0x4E, 0x50},
+};
+void DashBrakeEnter(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  p.Set8(specials::field::kSubState, 6);
+  p.Set16(kFrameTimer, 1);
+  arc.SetDB(0, p.U8(OtherMove(p, 4) ? field::kStrength12 : field::kStrength10));
+  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0)) * 2));
+  p.Set16(fighters::field::kAccelerationX, vela::Load16(base, GA(kDashBraking) + uint32_t(arc.DWs(0))));
+  if (p.U8(fighters::field::kFacing) == 0)
+    p.Set16(fighters::field::kAccelerationX, uint16_t(-p.S16(fighters::field::kAccelerationX)));
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_StepAnimation);
+}
+void DashBrakeRun(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (!attacks::MotionRunOut(p)) {
+    call(addr::CurObj_AccelerateAndMove);
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(p.S16(specials::field::kFrameWord) < 0 ? addr::Player_ResetByFrameFlag : addr::CurObj_StepAnimation);
+}
+// The forward travel in pixels since the dash started.
+uint16_t DashTravel(uint8_t* base) {
+  const Player p(base);
+  uint16_t travel = uint16_t(p.U16(fighters::field::kX) - p.U16(kDashStartX));
+  if (p.U8(fighters::field::kFacing) == 0) travel = uint16_t(-travel);
+  Arc(base).SetDW(0, travel);
+  return travel;
+}
+void AnswerD1(uint8_t* base, bool stop) {
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetDL(1, stop ? 1 : 0);
+  arc.SetFR(stop ? 1 : 0);
+}
+void DashRangeStopTest(uint8_t* base) {
+  const bool stop = DashTravel(base) >= Player(base).U16(kDashLimitA) || Player(base).U16(kRange) <= kCloseRange;
+  AnswerD1(base, stop);
+}
+void DashTravelStopTest(uint8_t* base) { AnswerD1(base, DashTravel(base) >= Player(base).U16(kDashLimitB)); }
+// One type-0x4D object every fourth call, the first at once after a move start.
+inline constexpr uint8_t kSpawnEvery = 4;
+void SpawnFromOffset180(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  if (p.U8(kSpawnCountdown) == 0) {
+    call(addr::SpawnObjectType4D_B);
+    p.Set8(kSpawnCountdown, kSpawnEvery);
+  }
+  p.Set8(kSpawnCountdown, uint8_t(p.U8(kSpawnCountdown) - 1));
+}
+
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
 inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
@@ -1261,6 +1364,13 @@ PUGIL_FIGHTER_ROUTINE(F11_AttackAnimationStart, f11s::AttackAnimationStart)
 PUGIL_FIGHTER_ROUTINE(F11_AttackRunChainWindow, f11s::AttackRunChainWindow)
 PUGIL_FIGHTER_ROUTINE(F11_GrabHoldStart, f11s::GrabHoldStart)
 PUGIL_FIGHTER_ROUTINE(F11_GrabHoldRun, f11s::GrabHoldRun)
+PUGIL_FIGHTER_MEMBER(F11_DashStartCodes10And12, f11s::kDashStarts, 0, f11s::DashStartRoutine)
+PUGIL_FIGHTER_ROUTINE(F11_DashBrakeEnter, f11s::DashBrakeEnter)
+PUGIL_FIGHTER_ROUTINE(F11_DashBrakeRun, f11s::DashBrakeRun)
+PUGIL_FIGHTER_LEAF(F11_DashRangeStopTest, f11s::DashRangeStopTest)
+PUGIL_FIGHTER_LEAF(F11_DashTravelStopTest, f11s::DashTravelStopTest)
+PUGIL_FIGHTER_MEMBER(F11_DashStartCodes0And2, f11s::kDashStarts, 1, f11s::DashStartRoutine)
+PUGIL_FIGHTER_ROUTINE(Fighter_SpawnFromOffset180, f11s::SpawnFromOffset180)
 PUGIL_FIGHTER_ROUTINE(F11_SuperStart, f11s::SuperStart)
 PUGIL_FIGHTER_ROUTINE(F11_SuperLungeSetup, f11s::SuperLungeSetup)
 PUGIL_FIGHTER_ROUTINE(F11_SuperLungeRun, f11s::SuperLungeRun)

@@ -689,4 +689,123 @@ TEST_F(F11AttackStateTest, LungeSetUpHoldsAFrameThenLungesAndTheRunSpawnsEveryFr
   EXPECT_EQ(Count(addr::SpawnObjectType4D_B), 0u);
 }
 
+// The dashes.
+TEST_F(F11AttackStateTest, DashStartsLoadTheRowOfTheMovesStrength) {
+  for (uint32_t i = 0; i < 3; ++i) {
+    PutU16(0x83A305E0u + 2 * i, uint16_t(0x0500 + i));
+    PutU16(0x83A305D8u + 2 * i, uint16_t(100 + i));
+    PutU16(0x83A30544u + 2 * i, uint16_t(0x0600 + i));
+    PutU16(0x83A3053Cu + 2 * i, uint16_t(200 + i));
+    PutU16(0x83A30534u + 2 * i, uint16_t(300 + i));
+  }
+  struct Case {
+    uint32_t routine;
+    uint8_t code, facing;
+    uint16_t speed, limit;
+    uint32_t limit_at;
+    uint16_t animation;
+  };
+  const Case cases[] = {
+      {addr::F11_DashStartCodes0And2, 0, 1, 0x0501, 101, 0x90, 0x4E},
+      {addr::F11_DashStartCodes0And2, 2, 0, 0x0502, 102, 0x90, 0x50},
+      {addr::F11_DashStartCodes10And12, 10, 1, 0x0601, 201, 0xE4, 0x58},
+      {addr::F11_DashStartCodes10And12, 12, 0, 0x0602, 202, 0xE4, 0x5A},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " facing " << int(c.facing));
+    SetP8(0x86, 1);
+    SetP8(0x8E, 2);
+    SetP8(0xDC, 1);
+    SetP8(0xE3, 2);
+    SetP8(0x87, c.code);
+    SetP8(0x12, c.facing);
+    SetP8(0x04, 0);
+    SetP8(0xB4, 3);
+    PutMotion(1, 2, 3, 4);
+    PutU32(kPlayer + 0x08, 0x00770000u);
+    arc().SetDL(0, 0);
+    arc().SetDL(1, 0);
+    Run(c.routine);
+    EXPECT_EQ(P8(0x04), 2);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(c.facing ? c.speed : -c.speed), 0, 0, 0}));
+    EXPECT_EQ(P16(c.limit_at), c.limit);
+    if (c.code >= 10) EXPECT_EQ(P16(0xE6), 300 + (c.code == 12 ? 2 : 1));
+    EXPECT_EQ(P16(0x92), 0x77);
+    EXPECT_EQ(P8(0xB4), 0);
+    ExpectAnimation(c.animation, c.code == 0 || c.code == 10 ? 1 : 2);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayStrengthSound).d[0] & 0xFF, 2u);
+    EXPECT_EQ(Only(addr::SoundCmd_PlaySideVariant).d[1], 0x0160008Au);
+    EXPECT_EQ(Count(addr::CurObj_AccelerateAndMove), 1u);
+  }
+}
+
+TEST_F(F11AttackStateTest, DashBrakesUntilTheVelocityTurnsAgainstTheFacing) {
+  for (uint32_t i = 0; i < 3; ++i) PutU16(0x83A3054Cu + 2 * i, uint16_t(0x0030 + i));
+  SetP8(0x87, 12);
+  SetP8(0xE3, 1);
+  SetP8(0x12, 0);
+  Run(addr::F11_DashBrakeEnter);
+  EXPECT_EQ(P8(0x04), 6);
+  EXPECT_EQ(P16(0x18), 1);
+  EXPECT_EQ(S16(kPlayer + 0x40), -0x0031);
+  struct Case {
+    uint8_t facing;
+    int16_t speed;
+    bool stopped;
+  };
+  for (const Case& c : {Case{0, 0, true}, Case{0, -1, false}, Case{1, 0, false}, Case{1, -1, true}}) {
+    SetP8(0x12, c.facing);
+    SetP16(0x3C, uint16_t(c.speed));
+    SetP16(0x14, 0x8000);
+    Run(addr::F11_DashBrakeRun);
+    EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), c.stopped ? 1u : 0u) << int(c.facing) << " " << c.speed;
+    EXPECT_EQ(Count(addr::CurObj_AccelerateAndMove), c.stopped ? 0u : 1u);
+  }
+  SetP8(0x12, 0);
+  SetP16(0x3C, 0);
+  SetP16(0x14, 0x0001);
+  Run(addr::F11_DashBrakeRun);
+  EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::Player_ResetByFrameFlag}),
+            (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+}
+
+TEST_F(F11AttackStateTest, DashStopTestsMeasureTheForwardTravel) {
+  struct Case {
+    uint8_t facing;
+    uint16_t x;
+    uint16_t range;
+    uint32_t range_stop, travel_stop;
+  };
+  // Start pixel 100, limits 20 (first) and 30 (second).
+  const Case cases[] = {
+      {1, 119, 200, 0, 0}, {1, 120, 200, 1, 0}, {1, 130, 200, 1, 1}, {0, 81, 200, 0, 0},
+      {0, 80, 200, 1, 0},  {1, 110, 88, 1, 0},  {1, 110, 89, 0, 0},  {1, 99, 200, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.facing) << " x " << c.x << " range " << c.range);
+    SetP8(0x12, c.facing);
+    SetP16(0x08, c.x);
+    SetP16(0x92, 100);
+    SetP16(0xE4, 20);
+    SetP16(0xE6, 30);
+    SetP16(0x182, c.range);
+    Run(addr::F11_DashRangeStopTest);
+    EXPECT_EQ(arc().DL(1), c.range_stop);
+    EXPECT_EQ(arc().FR(), int32_t(c.range_stop));
+    Run(addr::F11_DashTravelStopTest);
+    EXPECT_EQ(arc().DL(1), c.travel_stop);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
+TEST_F(F11AttackStateTest, SpawnerSpawnsOnEveryFourthCall) {
+  SetP8(0xB4, 0);
+  std::vector<int> spawned;
+  for (int i = 1; i <= 9; ++i) {
+    Run(addr::Fighter_SpawnFromOffset180);
+    if (Count(addr::SpawnObjectType4D_B) == 1) spawned.push_back(i);
+  }
+  EXPECT_EQ(spawned, (std::vector<int>{1, 5, 9}));
+}
+
 }  // namespace specials_f11_attacks_test
