@@ -1229,6 +1229,130 @@ void SpawnFromOffset180(Caller& call, uint8_t* base) {
   p.Set8(kSpawnCountdown, uint8_t(p.U8(kSpawnCountdown) - 1));
 }
 
+// The run states between the starts and the brakings: the dashes, the super move's flash wait and hops,
+// and the lunge.
+inline constexpr uint32_t kEdgeContact = 0x48, kFlashRunning = 0x2AD, kFlashOver = 0x2B5;
+inline constexpr uint32_t kDash02Braking = 0x83A30674u;
+inline constexpr uint16_t kDash02CloseRange = 80, kHopCloseRange = 48;
+inline constexpr uint8_t kHopBrakeState = 6;
+inline constexpr uint32_t kFightFlag584 = 0x584;
+bool EdgeAhead(const Player& p) { return p.U8(kEdgeContact) == uint8_t(p.U8(fighters::field::kFacing) + 1); }
+// The travel in pixels from the start pixel at `start`, forward positive.
+uint16_t TravelFrom(const Player& p, uint32_t start) {
+  const uint16_t travel = uint16_t(p.U16(fighters::field::kX) - p.U16(start));
+  return p.U8(fighters::field::kFacing) == 0 ? uint16_t(-travel) : travel;
+}
+bool Answers(Caller& call, uint8_t* base, uint32_t test) {
+  call(test);
+  return Arc(base).FR() != 0;
+}
+void DashRunCodes10And12(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (EdgeAhead(p) || Answers(call, base, addr::F11_DashRangeStopTest)) {
+    call(addr::F11_DashBrakeEnter);
+    return;
+  }
+  if (Answers(call, base, addr::F11_DashTravelStopTest)) {
+    StepOn(p, specials::field::kSubState);
+    p.Set16(kFrameTimer, 1);
+    call(addr::CurObj_StepAnimation);
+  } else if (p.U8(specials::field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+  }
+  call(addr::Fighter_SpawnFromOffset180);
+  call(addr::CurObj_AccelerateAndMove);
+}
+void DashCoastCodes10And12(Caller& call, uint8_t* base) {
+  if (EdgeAhead(Player(base)) || Answers(call, base, addr::F11_DashRangeStopTest)) {
+    call(addr::F11_DashBrakeEnter);
+    return;
+  }
+  call(addr::Fighter_SpawnFromOffset180);
+  call(addr::CurObj_AccelerateAndMove);
+}
+void DashRunCodes0And2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const bool edge = p.U8(kVersion) != 0 ? p.U8(kEdgeContact) != 0 : EdgeAhead(p);
+  if (!edge && TravelFrom(p, kDashStartX) < p.U16(kDashLimit02) && p.U16(kRange) > kDash02CloseRange) {
+    if (p.U8(specials::field::kCue) == 0) call(addr::CurObj_StepAnimation);
+    call(addr::Fighter_SpawnFromOffset180);
+    call(addr::CurObj_AccelerateAndMove);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, p.U8(OtherMove(p, 0) ? field::kStrength2 : field::kStrength0));
+  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0)) * 2));
+  p.Set16(fighters::field::kAccelerationX, vela::Load16(base, GA(kDash02Braking) + uint32_t(arc.DWs(0))));
+  if (p.U8(fighters::field::kFacing) == 0)
+    p.Set16(fighters::field::kAccelerationX, uint16_t(-p.S16(fighters::field::kAccelerationX)));
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_StepAnimation);
+}
+void SuperFlashWait(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.U8(kFlashRunning) != 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(kFlashing, 0);
+  p.Set8(kFlashOver, 1);
+  p.Set8(kHopIndex, 0);
+  p.Set8(kSpawnCountdown, 0);
+  call(addr::F11_SuperHopSetup);
+}
+void FinalPhase(Caller& call, uint8_t* base) {
+  Player(base).Set8(kHopIndex, kFinalPhase);
+  call(addr::F11_SuperHopSetup);
+}
+void SuperHopTravel(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.Ram8(kFightFlag584) != 0) {
+    FinalPhase(call, base);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (EdgeAhead(p)) {
+    FinalPhase(call, base);
+    return;
+  }
+  if (!(TravelFrom(p, kHopStartX) < p.U16(kHopLimit) && p.U16(kRange) >= kHopCloseRange)) {
+    p.Set8(specials::field::kSubState, kHopBrakeState);
+    p.Copy16(fighters::field::kAccelerationX, kHopBraking);
+  }
+  call(addr::F11_SpawnAndStep);
+}
+void SuperHopBrake(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (p.Ram8(kFightFlag584) != 0) {
+    FinalPhase(call, base);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (!attacks::MotionRunOut(p)) {
+    if (p.U8(kVariantChanged) == 0) call(addr::F11_SuperReadVariant);
+    call(addr::F11_SpawnAndStep);
+    return;
+  }
+  if (EdgeAhead(p)) {
+    FinalPhase(call, base);
+    return;
+  }
+  call(addr::F11_SuperHopSetup);
+}
+void LungeRun(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  if (Player(base).S16(specials::field::kFrameWord) < 0) {
+    call(addr::Player_ResetByFrameFlag);
+    return;
+  }
+  call(addr::Fighter_SpawnFromOffset180);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_StepAnimation);
+}
+void SpawnAndStep(Caller& call, [[maybe_unused]] uint8_t* base) {
+  call(addr::Fighter_SpawnFromOffset180);
+  call(addr::CurObj_StepAnimation);
+}
+
 // The attack-button entries: the new attack button decoded (through the hold-filtered decode under the
 // second rule set), then the class's attack routine, whose answer stands; no button answers 0.
 inline constexpr uint32_t kLowerSetUps = 0x83A3067Cu, kUpperSetUps = 0x83A30644u, kAttackStates = 0x83A30688u;
@@ -1389,6 +1513,14 @@ PUGIL_FIGHTER_MEMBER(F11_Move8DeferredStart, f11s::kDeferredStarts, 4, f11s::Def
 PUGIL_FIGHTER_MEMBER(F11_Move10DeferredStart, f11s::kDeferredStarts, 5, f11s::DeferredStartRoutine)
 PUGIL_FIGHTER_MEMBER(F11_Move12DeferredStart, f11s::kDeferredStarts, 6, f11s::DeferredStartRoutine)
 
+PUGIL_FIGHTER_ROUTINE(F11_DashRunCodes10And12, f11s::DashRunCodes10And12)
+PUGIL_FIGHTER_ROUTINE(F11_DashCoastCodes10And12, f11s::DashCoastCodes10And12)
+PUGIL_FIGHTER_ROUTINE(F11_SuperFlashWait, f11s::SuperFlashWait)
+PUGIL_FIGHTER_ROUTINE(F11_SpawnAndStep, f11s::SpawnAndStep)
+PUGIL_FIGHTER_ROUTINE(F11_SuperHopBrake, f11s::SuperHopBrake)
+PUGIL_FIGHTER_ROUTINE(F11_DashRunCodes0And2, f11s::DashRunCodes0And2)
+PUGIL_FIGHTER_ROUTINE(F11_LungeRun, f11s::LungeRun)
+PUGIL_FIGHTER_ROUTINE(F11_SuperHopTravel, f11s::SuperHopTravel)
 PUGIL_FIGHTER_SWITCH(F11_SubStateStubA, f11s::kSubStateStubs, 0)
 PUGIL_FIGHTER_SWITCH(F11_SubStateStubB, f11s::kSubStateStubs, 1)
 PUGIL_FIGHTER_SWITCH(F11_SubStateStubC, f11s::kSubStateStubs, 2)

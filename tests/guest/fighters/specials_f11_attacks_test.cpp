@@ -808,4 +808,144 @@ TEST_F(F11AttackStateTest, SpawnerSpawnsOnEveryFourthCall) {
   EXPECT_EQ(spawned, (std::vector<int>{1, 5, 9}));
 }
 
+// The run states.
+TEST_F(F11AttackStateTest, Dash10And12RunBrakesAtTheEdgeOrRangeAndCoastsPastItsLimit) {
+  auto run = [&](uint32_t routine, uint8_t edge, uint16_t x, uint16_t range) {
+    SetP8(0x12, 1);
+    SetP8(0x48, edge);
+    SetP8(0x04, 2);
+    SetP8(0x87, 10);
+    SetP16(0x08, x);
+    SetP16(0x92, 100);
+    SetP16(0xE4, 50);
+    SetP16(0xE6, 20);
+    SetP16(0x182, range);
+    SetP8(0x15, 0);
+    Run(routine);
+  };
+  run(addr::F11_DashRunCodes10And12, 2, 101, 200);  // the edge ahead
+  EXPECT_EQ(P8(0x04), 6);
+  run(addr::F11_DashRunCodes10And12, 1, 101, 88);  // the opponent close
+  EXPECT_EQ(P8(0x04), 6);
+  run(addr::F11_DashRunCodes10And12, 1, 125, 200);  // past the second limit: the coast
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(P16(0x18), 1);
+  EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::SpawnObjectType4D_B, addr::CurObj_AccelerateAndMove}),
+            (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::SpawnObjectType4D_B,
+                                   addr::CurObj_AccelerateAndMove}));
+  run(addr::F11_DashCoastCodes10And12, 0, 125, 200);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  EXPECT_EQ(Count(addr::CurObj_AccelerateAndMove), 1u);
+  run(addr::F11_DashCoastCodes10And12, 0, 99, 200);  // pushed back behind the start
+  EXPECT_EQ(P8(0x04), 6);
+}
+
+TEST_F(F11AttackStateTest, Dash0And2RunBrakesByEdgeTravelOrRange) {
+  for (uint32_t i = 0; i < 3; ++i) PutU16(0x83A30674u + 2 * i, uint16_t(0x0040 + i));
+  struct Case {
+    uint8_t version, edge;
+    uint16_t x, range;
+    bool brakes;
+  };
+  const Case cases[] = {{0, 1, 105, 200, false}, {1, 1, 105, 200, true}, {0, 2, 105, 200, true},
+                        {0, 0, 130, 200, true},  {0, 0, 129, 200, false}, {0, 0, 105, 80, true},
+                        {0, 0, 105, 81, false},  {0, 0, 99, 200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.version) << " " << int(c.edge) << " " << c.x << " " << c.range);
+    SetP8(0x3B6, c.version);
+    SetP8(0x48, c.edge);
+    SetP8(0x12, 1);
+    SetP8(0x04, 2);
+    SetP8(0x87, 2);
+    SetP8(0x8E, 2);
+    SetP16(0x08, c.x);
+    SetP16(0x92, 100);
+    SetP16(0x90, 30);
+    SetP16(0x182, c.range);
+    SetP16(0x40, 0);
+    SetP8(0xB4, 0);  // the spawner's next call spawns
+    Run(addr::F11_DashRunCodes0And2);
+    EXPECT_EQ(P8(0x04), c.brakes ? 4 : 2);
+    EXPECT_EQ(P16(0x40), c.brakes ? 0x0042 : 0);
+    EXPECT_EQ(Count(addr::SpawnObjectType4D_B) + Count(addr::CurObj_StepAnimation), c.brakes ? 1u : 2u);
+  }
+}
+
+TEST_F(F11AttackStateTest, SuperFlashWaitStartsTheFirstHopOnceTheFlashIsOver) {
+  SetP8(0x04, 2);
+  SetP8(0x2AD, 1);
+  Run(addr::F11_SuperFlashWait);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_TRUE(Calls().empty());
+  SetP8(0x2AD, 0);
+  SetP8(0x1FA, 1);
+  SetP8(0xCC, 6);
+  SetP8(0xC9, 0);
+  SetP8(0x12, 1);
+  Run(addr::F11_SuperFlashWait);
+  EXPECT_EQ(P8(0x1FA), 0);
+  EXPECT_EQ(P8(0x2B5), 1);
+  EXPECT_EQ(P8(0xCC), 2);  // the first hop set up
+  EXPECT_EQ(P8(0x04), 4);
+}
+
+TEST_F(F11AttackStateTest, SuperHopsTravelBrakeAndEndEarly) {
+  auto hop = [&](uint32_t routine, uint16_t x, uint16_t range, uint8_t edge, uint8_t flag) {
+    SetP8(0x12, 1);
+    SetP8(0x04, routine == addr::F11_SuperHopTravel ? 4 : 6);
+    SetP8(0xCC, 2);
+    SetP8(0xC9, 0);
+    SetP16(0x08, x);
+    SetP16(0xD2, 100);
+    SetP16(0xCE, 40);
+    SetP16(0xD0, 0x0025);
+    SetP16(0x182, range);
+    SetP8(0x48, edge);
+    PutU8(kRam + 0x584, flag);
+    Run(routine);
+  };
+  hop(addr::F11_SuperHopTravel, 110, 48, 0, 0);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(Count(addr::SpawnObjectType4D_B) + Count(addr::CurObj_StepAnimation), 2u);
+  hop(addr::F11_SuperHopTravel, 110, 47, 0, 0);
+  EXPECT_EQ(P8(0x04), 6);
+  EXPECT_EQ(P16(0x40), 0x0025);
+  hop(addr::F11_SuperHopTravel, 140, 200, 0, 0);
+  EXPECT_EQ(P8(0x04), 6);
+  hop(addr::F11_SuperHopTravel, 110, 200, 0, 1);  // the fight flag: the final phase at once, unmoved
+  EXPECT_EQ(P8(0x04), 8);
+  EXPECT_EQ(Count(addr::CurObj_AccelerateAndMove), 0u);
+  hop(addr::F11_SuperHopTravel, 110, 200, 2, 0);  // the edge ahead
+  EXPECT_EQ(P8(0x04), 8);
+  // Braking: forward velocity (0 counts as forward for facing 1) reads the variant and steps.
+  SetP16(0x3C, 0);
+  SetP8(0xCD, 0);
+  SetP16(0x390, 0x0200);
+  hop(addr::F11_SuperHopBrake, 110, 200, 0, 0);
+  EXPECT_EQ(P8(0x04), 6);
+  EXPECT_EQ(P8(0xC9), 1);
+  EXPECT_EQ(P8(0xCD), 1);
+  SetP16(0x3C, 0xFFFF);
+  hop(addr::F11_SuperHopBrake, 110, 200, 0, 0);  // turned: the next hop
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(P8(0xCC), 4);
+  SetP16(0x3C, 0xFFFF);
+  hop(addr::F11_SuperHopBrake, 110, 200, 2, 0);  // turned at the edge: the final phase
+  EXPECT_EQ(P8(0x04), 8);
+}
+
+TEST_F(F11AttackStateTest, LungeRunSpawnsMovesAndEndsOnTheLastFrame) {
+  SetP16(0x14, 0x0002);
+  SetP8(0xB4, 0);
+  Run(addr::F11_LungeRun);
+  EXPECT_EQ(Targets({addr::SpawnObjectType4D_B, addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}),
+            (std::vector<uint32_t>{addr::SpawnObjectType4D_B, addr::CurObj_AccelerateAndMove,
+                                   addr::CurObj_StepAnimation}));
+  SetP16(0x14, 0x8002);
+  Run(addr::F11_LungeRun);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+  EXPECT_EQ(Count(addr::CurObj_AccelerateAndMove), 0u);
+}
+
 }  // namespace specials_f11_attacks_test
