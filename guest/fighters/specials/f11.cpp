@@ -989,28 +989,40 @@ void LungeMoveStart(Caller& call, uint8_t* base) {
   arc.SetDL(1, voice);
   call(addr::SoundCmd_PlayObjectSound);
 }
-void LungeMoveLaunch(Caller& call, uint8_t* base) {
+// A launch waits for the first flagged frame (the animation steps until then) and holds it for the
+// delay in `delay`; true when it waits this frame, else the sub-state has moved on.
+bool LaunchWaits(Caller& call, uint8_t* base, uint32_t delay) {
   const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
+  Arc(base).SetFA(0);
   if (p.U8(specials::field::kCue) == 0) {
     call(addr::CurObj_StepAnimation);
-    return;
+    return true;
   }
-  if (p.U8(kLaunchDelay) != 0) {
-    p.Set8(kLaunchDelay, uint8_t(p.U8(kLaunchDelay) - 1));
-    return;
+  if (p.U8(delay) != 0) {
+    p.Set8(delay, uint8_t(p.U8(delay) - 1));
+    return true;
   }
   StepOn(p, specials::field::kSubState);
-  arc.SetDW(0, uint16_t(int16_t(int8_t(p.U8(field::kHoldLevel))) << 2));
-  const uint32_t row = GA(kLungeRows) + uint32_t(arc.DWs(0));
-  attacks::SetMotion(p, vela::Load16(base, row), vela::Load16(base, row + 2), 0, 0);
+  return false;
+}
+// The launch velocity set for facing 1 turned by the facing, with the facing the spawned objects take.
+void FaceLaunch(uint8_t* base) {
+  const Player p(base);
   p.Set8(kSpawnFacing, 1);
-  arc.SetFA(0);
+  Arc(base).SetFA(0);
   if (p.U8(fighters::field::kFacing) == 0) {
     attacks::FlipX(p);
     p.Set8(kSpawnFacing, 0);
   }
+}
+void LungeMoveLaunch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (LaunchWaits(call, base, kLaunchDelay)) return;
+  arc.SetDW(0, uint16_t(int16_t(int8_t(p.U8(field::kHoldLevel))) << 2));
+  const uint32_t row = GA(kLungeRows) + uint32_t(arc.DWs(0));
+  attacks::SetMotion(p, vela::Load16(base, row), vela::Load16(base, row + 2), 0, 0);
+  FaceLaunch(base);
   arc.SetDB(0, kLaunchSound);
   call(addr::SoundCmd_PlayStrengthSound);
   call(addr::CurObj_StepAnimation);
@@ -1094,25 +1106,10 @@ void SuperReadVariant(uint8_t* base) {
 }
 void SuperLungeSetup(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
-  arc.SetFA(0);
-  if (p.U8(specials::field::kCue) == 0) {
-    call(addr::CurObj_StepAnimation);
-    return;
-  }
-  if (p.U8(kLungeDelay) != 0) {
-    p.Set8(kLungeDelay, uint8_t(p.U8(kLungeDelay) - 1));
-    return;
-  }
-  StepOn(p, specials::field::kSubState);
-  p.Set8(kSpawnFacing, 1);
+  if (LaunchWaits(call, base, kLungeDelay)) return;
   p.Set16(fighters::field::kVelocityX, kLungeSpeed);
   p.Set16(fighters::field::kAccelerationX, kLungeAcceleration);
-  arc.SetFA(0);
-  if (p.U8(fighters::field::kFacing) == 0) {
-    attacks::FlipX(p);
-    p.Set8(kSpawnFacing, 0);
-  }
+  FaceLaunch(base);
   PlayHopSound(call, base);
 }
 void SuperLungeRun(Caller& call, uint8_t* base) {
