@@ -1172,18 +1172,24 @@ inline constexpr DashStart kDashStarts[] = {
     {addr::F11_DashStartCodes0And2, 0, field::kStrength0, field::kStrength2, 0x83A305E0u, kDashLimit02,
      0x83A305D8u, 0, 0, 0x4E, 0x50},
 };
-void DashBrakeEnter(Caller& call, uint8_t* base) {
+// The braking of a dash: the acceleration of the move's strength from `table`, turned by the facing; the
+// first braking frame moves and steps.
+void Brake(Caller& call, uint8_t* base, uint32_t strength, uint32_t table) {
   const Player p(base);
   Arc arc(base);
-  p.Set8(specials::field::kSubState, 6);
-  p.Set16(kFrameTimer, 1);
-  arc.SetDB(0, p.U8(OtherMove(p, 4) ? field::kStrength12 : field::kStrength10));
+  arc.SetDB(0, p.U8(strength));
   arc.SetDW(0, uint16_t(int16_t(arc.DBs(0)) * 2));
-  p.Set16(fighters::field::kAccelerationX, vela::Load16(base, GA(kDashBraking) + uint32_t(arc.DWs(0))));
+  p.Set16(fighters::field::kAccelerationX, vela::Load16(base, GA(table) + uint32_t(arc.DWs(0))));
   if (p.U8(fighters::field::kFacing) == 0)
     p.Set16(fighters::field::kAccelerationX, uint16_t(-p.S16(fighters::field::kAccelerationX)));
   call(addr::CurObj_AccelerateAndMove);
   call(addr::CurObj_StepAnimation);
+}
+void DashBrakeEnter(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(specials::field::kSubState, 6);
+  p.Set16(kFrameTimer, 1);
+  Brake(call, base, OtherMove(p, 4) ? field::kStrength12 : field::kStrength10, kDashBraking);
 }
 void DashBrakeRun(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -1269,7 +1275,6 @@ void DashCoastCodes10And12(Caller& call, uint8_t* base) {
 }
 void DashRunCodes0And2(Caller& call, uint8_t* base) {
   const Player p(base);
-  Arc arc(base);
   const bool edge = p.U8(kVersion) != 0 ? p.U8(kEdgeContact) != 0 : EdgeAhead(p);
   if (!edge && TravelFrom(p, kDashStartX) < p.U16(kDashLimit02) && p.U16(kRange) > kDash02CloseRange) {
     if (p.U8(specials::field::kCue) == 0) call(addr::CurObj_StepAnimation);
@@ -1278,13 +1283,7 @@ void DashRunCodes0And2(Caller& call, uint8_t* base) {
     return;
   }
   StepOn(p, specials::field::kSubState);
-  arc.SetDB(0, p.U8(OtherMove(p, 0) ? field::kStrength2 : field::kStrength0));
-  arc.SetDW(0, uint16_t(int16_t(arc.DBs(0)) * 2));
-  p.Set16(fighters::field::kAccelerationX, vela::Load16(base, GA(kDash02Braking) + uint32_t(arc.DWs(0))));
-  if (p.U8(fighters::field::kFacing) == 0)
-    p.Set16(fighters::field::kAccelerationX, uint16_t(-p.S16(fighters::field::kAccelerationX)));
-  call(addr::CurObj_AccelerateAndMove);
-  call(addr::CurObj_StepAnimation);
+  Brake(call, base, OtherMove(p, 0) ? field::kStrength2 : field::kStrength0, kDash02Braking);
 }
 void SuperFlashWait(Caller& call, uint8_t* base) {
   const Player p(base);
