@@ -76,6 +76,118 @@ inline constexpr cmd::CheckList kChecks{addr::F2_RunCommandChecks,
                                          addr::F2_TrackMove0Command, addr::F2_TrackMove2Command,
                                          addr::F2_TrackMove4Command}};
 
+// What the rest of the file's command input adds: the charge restarts, the mash counters, the starters,
+// the start decisions, the pending start, and the last states of moves 8 and 6 with move 6's middle steps.
+inline constexpr uint32_t kMoveByte = 0x80;      // the file's special-move number
+inline constexpr uint32_t kAnswerStarted = 0xFFFFFFFFu;  // D0 = -1 from the starters of moves 8, 6 and 4
+inline constexpr uint8_t kReachBox = 3;
+
+// The charge restarts of moves 6 and 4: the tracker back at state 2 with the full charge time (move 6's
+// by rule set).
+inline constexpr cmd::ChargeLoad kMove6Reset{addr::F2_ResetMove6Charge, 0x95, 0,
+                                             {0x83B41AC0u, 0x83B41AC0u, 0x83B41BE8u}, false, {0x94, 2}};
+inline constexpr cmd::ChargeLoad kMove4Reset{addr::F2_ResetMove4Charge, 0x91, 0,
+                                             {0x83B41ABCu, 0x83B41ABCu, 0x83B41ABCu}, false, {0x90, 2}};
+
+// Move 6's long charge command: after the release, stick bits 0x0002 and 0x0001 each inside its window,
+// then bit 0x0002 and a punch; a run-out window starts the charge again.
+inline constexpr cmd::Command kMove6{0x94, 0x95, addr::F2_ResetMove6Charge, addr::F2_ReloadMove6Window,
+                                     addr::F2_Move6LastStep, 10, cmd::kPunches, 0, addr::F2_DecideMove6};
+inline constexpr cmd::ChargeRelease kMove6Release{addr::F2_ReleaseMove6Charge, 0x94, fighters::field::kStickInput,
+                                                  0x0001, 0, 0, 0, addr::F2_ReloadMove6Window};
+inline constexpr cmd::Step kMove6StepBit2{addr::F2_Move6StepBit2, kMove6, 0, false, 0x0002};
+inline constexpr cmd::Step kMove6StepBit1{addr::F2_Move6StepBit1, kMove6, 0, false, 0x0001};
+
+// The last directions of moves 8 and 6: the bit inside the window reloads the button window (12 and 16
+// frames) and tests the punches at once; the state moves on to the button window only under its rule bit.
+inline constexpr cmd::WindowStep kMove8Last{addr::F2_Move8LastStep, 0x96, 0x97, addr::CurObj_ClearByte96,
+                                            fighters::field::kStickInput, 0x0001, 0, 0, {{{0x97, 12}}},
+                                            cmd::kPunches, addr::F2_DecideMove8, 18};
+inline constexpr cmd::WindowStep kMove6Last{addr::F2_Move6LastStep, 0x94, 0x95, addr::F2_ResetMove6Charge,
+                                            fighters::field::kStickInput, 0x0002, 0, 0, {{{0x95, 16}}},
+                                            cmd::kPunches, addr::F2_DecideMove6, 17};
+
+// Move 2's mash command: three press counters, set up once, counted every frame.
+inline constexpr cmd::MashSetup kMove2Setup{addr::F2_InitMove2Counters, 0x8C, {0xC5, 0xC7, 0xC9}};
+inline constexpr cmd::MashCount kMashCount{addr::F2_UpdateMashCounter, 0xC0};
+
+// The starters: the tracker ended, the meter and the event counter, the move's flag bytes, the answer.
+inline constexpr cmd::Starter kStart8{addr::F2_StartMove8, 0x96, 12, true, 0, 0, {0x9A, 0}, {}, 0, 0, {},
+                                      {0x2BF, 1}, kAnswerStarted};
+inline constexpr cmd::Starter kStart6{addr::F2_StartMove6, 0x94, 0, false, 0, 0, {0x9A, 0}, {kMoveByte, 6}, 0, 0,
+                                      {}, {}, kAnswerStarted};
+inline constexpr cmd::Starter kStart4{addr::F2_StartMove4, 0x90, 9, false, 0, 0, {0x9A, 0}, {kMoveByte, 4}, 0, 0,
+                                      {}, {}, kAnswerStarted, false};
+inline constexpr cmd::Starter kStart2{addr::F2_StartMove2, 0, 6, false};
+inline constexpr cmd::Starter kStart0{addr::F2_StartMove0, 0x88, 9, false, 0, 0, {0x9A, 0x9B}, {kMoveByte, 0}};
+
+// The start decisions: the strength written before the window is tested against the least window left
+// by strength; move 8 needs the opponent in reach, move 6 has no strength, move 0 always records its move.
+// The committed strength byte follows the one found.
+constexpr cmd::Decision StrengthDecision(uint32_t self, uint8_t move, uint32_t timer, uint32_t candidate,
+                                         uint16_t lightest, uint32_t thresholds, uint32_t start) {
+  cmd::Decision d{};
+  d.self = self;
+  d.move = move;
+  d.timer = timer;
+  d.candidate = candidate;
+  d.committed = candidate + 1;
+  d.strength = cmd::Strength::Lightest;
+  d.lightest = lightest;
+  d.thresholds = thresholds;
+  d.rule_check = addr::Player_VersionRuleCheckEntry;
+  d.start = start;
+  d.move_byte = kMoveByte;
+  d.reads_simple = false;
+  d.candidate_first = true;
+  return d;
+}
+constexpr cmd::Decision WithReach(cmd::Decision d) {
+  d.reach = addr::Player_GrabReachCheck;
+  d.reach_box = kReachBox;
+  return d;
+}
+constexpr cmd::Decision ByteThresholdsAlwaysRecorded(cmd::Decision d) {
+  d.threshold_bytes = true;
+  d.records_always = true;
+  return d;
+}
+constexpr cmd::Decision WithoutStrength(uint32_t self, uint8_t move, uint32_t timer, uint8_t least,
+                                        uint32_t rule_check, uint32_t start) {
+  cmd::Decision d = StrengthDecision(self, move, timer, 0, 0, 0, start);
+  d.committed = 0;
+  d.strength = cmd::Strength::None;
+  d.fixed_threshold = least;
+  d.rule_check = rule_check;
+  d.candidate_first = false;
+  return d;
+}
+inline constexpr cmd::Decision kDecide8 =
+    WithReach(StrengthDecision(addr::F2_DecideMove8, 8, 0x97, 0x98, 0x0010, 0x83A2E78C, addr::F2_StartMove8));
+inline constexpr cmd::Decision kDecide6 =
+    WithoutStrength(addr::F2_DecideMove6, 6, 0x95, 2, addr::VezovRosterValueHook, addr::F2_StartMove6);
+inline constexpr cmd::Decision kDecide4 =
+    StrengthDecision(addr::F2_DecideMove4, 4, 0x91, 0x92, 0x0100, 0x83A2E794, addr::F2_StartMove4);
+inline constexpr cmd::Decision kDecide0 = ByteThresholdsAlwaysRecorded(
+    StrengthDecision(addr::F2_DecideMove0, 0, 0x89, 0x8A, 0x0010, 0x83A2E79C, addr::F2_StartMove0));
+// Move 2's detector and decision: the punch pressed the fourth time (the third under the alternative
+// rules) inside its window; the windows are the side's byte plus 15, 12 and 9 (11 under the alternative
+// rules).
+inline constexpr cmd::MashDecision kDecide2{.self = addr::F2_DecideMove2, .presses = 0xC0,
+                                            .update = addr::F2_UpdateMashCounter, .bonus = 0x83CA6C90,
+                                            .counters = {{{0xC5, 0x0010, 15, 0}, {0xC7, 0x0020, 12, 0},
+                                                          {0xC9, 0x0040, 9, 2}}},
+                                            .needed = 4, .rule_set_needed = 3, .move = 2,
+                                            .rule_check = addr::Player_VersionRuleCheckEntry,
+                                            .start = addr::F2_StartMove2, .refusal = 0, .even_strength = true,
+                                            .candidate = 0x8E, .committed = 0x8F, .move_byte = kMoveByte};
+
+// The pending start: move 6 through its own check, move 8 in reach; the latched starts by move number.
+inline constexpr cmd::PendingStart kPending{addr::F2_StartPendingMove, 6, addr::VezovRosterValueHook,
+                                            addr::Player_VersionRuleCheckEntry, 0x83A2E80C, 5, kMoveByte, false,
+                                            8, addr::Player_GrabReachCheck, kReachBox};
+inline constexpr cmd::Resume kMove6Resume{addr::F2_ResumeMove6, 0, addr::F2_StartMove6};
+
 }  // namespace guest::f2_commands
 
 namespace guest {
@@ -108,5 +220,26 @@ PUGIL_COMMAND_DETECTOR(F2_TrackMove6Command, f2_commands::kTrackMove6)
 PUGIL_COMMAND_DETECTOR(F2_TrackMove4Command, f2_commands::kTrackMove4)
 PUGIL_COMMAND_DETECTOR(F2_TrackMove0Command, f2_commands::kTrackMove0)
 PUGIL_COMMAND_CHECKS(F2_RunCommandChecks, f2_commands::kChecks)
+PUGIL_COMMAND_START(F2_StartMove8, f2_commands::kStart8)
+PUGIL_COMMAND_CHARGE_LOAD(F2_ResetMove6Charge, f2_commands::kMove6Reset)
+PUGIL_COMMAND_START(F2_StartMove6, f2_commands::kStart6)
+PUGIL_COMMAND_CHARGE_LOAD(F2_ResetMove4Charge, f2_commands::kMove4Reset)
+PUGIL_COMMAND_START(F2_StartMove4, f2_commands::kStart4)
+PUGIL_COMMAND_MASH_SETUP(F2_InitMove2Counters, f2_commands::kMove2Setup)
+PUGIL_COMMAND_MASH_COUNT(F2_UpdateMashCounter, f2_commands::kMashCount)
+PUGIL_COMMAND_START(F2_StartMove2, f2_commands::kStart2)
+PUGIL_COMMAND_START(F2_StartMove0, f2_commands::kStart0)
+PUGIL_COMMAND_DECISION(F2_DecideMove8, f2_commands::kDecide8)
+PUGIL_COMMAND_RELEASE(F2_ReleaseMove6Charge, f2_commands::kMove6Release)
+PUGIL_COMMAND_STEP(F2_Move6StepBit2, f2_commands::kMove6StepBit2)
+PUGIL_COMMAND_STEP(F2_Move6StepBit1, f2_commands::kMove6StepBit1)
+PUGIL_COMMAND_DECISION(F2_DecideMove6, f2_commands::kDecide6)
+PUGIL_COMMAND_RESUME(F2_ResumeMove6, f2_commands::kMove6Resume)
+PUGIL_COMMAND_DECISION(F2_DecideMove4, f2_commands::kDecide4)
+PUGIL_COMMAND_MASH(F2_DecideMove2, f2_commands::kDecide2)
+PUGIL_COMMAND_DECISION(F2_DecideMove0, f2_commands::kDecide0)
+PUGIL_COMMAND_PENDING(F2_StartPendingMove, f2_commands::kPending)
+PUGIL_COMMAND_WINDOW_STEP(F2_Move8LastStep, f2_commands::kMove8Last)
+PUGIL_COMMAND_WINDOW_STEP(F2_Move6LastStep, f2_commands::kMove6Last)
 
 }  // namespace guest

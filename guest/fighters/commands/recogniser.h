@@ -15,7 +15,8 @@
 //   PUGIL_COMMAND_RESUME(F1_Move4Resume, f1_commands::kMove4Resume)            the latched start
 //
 // A timer is counted down by 1 before it is tested, and only the result 0 ends a wait (a timer of 0 becomes
-// 255). A step compares the stick value for equality: a diagonal does not match one of its directions.
+// 255). A step compares the stick value for equality (a diagonal does not match one of its directions), or
+// tests one bit of the stick word where its record names the bit.
 #pragma once
 
 #include <array>
@@ -174,13 +175,20 @@ struct Step {
   const Command& command;
   uint8_t value;
   bool sink_on_wait = false;  // a frame without the direction calls the debug sink
+  uint16_t bit = 0;  // a bit of the stick word tested into D0.w instead (0: the stick value compared whole)
 };
+inline bool StepMatches(uint8_t* base, const Player& p, const Step& s) {
+  if (s.bit == 0) return StickValue(p) == s.value;
+  Arc arc(base);
+  arc.SetDW(0, p.U16(field::kStickInput) & s.bit);
+  return arc.DW(0) != 0;
+}
 inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
   const Player p(base);
   const Command& c = s.command;
   if (TimedOut(p, c)) {
     call(c.clear);
-  } else if (StickValue(p) == s.value) {
+  } else if (StepMatches(base, p, s)) {
     p.Set8(c.state, uint8_t(p.U8(c.state) + 2));
     call(c.window);
   } else if (s.sink_on_wait) {
@@ -291,6 +299,7 @@ enum class Strength : uint8_t {
   Lightest,   // 0, 2 or 4 by the lightest button of the group found
   Heaviest,   // always 4, whichever button completed the command
   NoShotKick, // as Lightest, but under the alternative rules the lightest kick gives 0 and marks the move
+  None,       // no strength: D1 and the latched strength left alone, the least window left put in D0.w
 };
 inline constexpr uint8_t kSpecialMoveState = 12;
 // The buttons of strengths 1 and 2 of the group whose strength-0 button is `lightest`: a new press of one
@@ -315,7 +324,17 @@ struct Decision {
   std::array<uint32_t, 2> clears = {};  // bytes cleared at the start (0: none)
   uint32_t move_byte = field::kSpecialMove;  // where the move number goes at the start (0: the entry writes it)
   bool reads_simple = true;      // the side's simple mode skips the least window left
+  bool candidate_first = false;  // the strength byte written before the window is tested
+  bool threshold_bytes = false;  // the least windows are bytes by strength, not words
+  bool records_always = false;   // latched even over this run's latch, which a refusal then sets outright
+  uint32_t reach = 0;            // allowed, the opponent must be within this reach check's box (0: none)
+  uint8_t reach_box = 0;         // into D0
 };
+// Refused or out of reach: the pending move kept by this run's latch.
+inline void LatchRefused(const Player& p, bool always) {
+  if (!always) return LatchIfPending(p);
+  if (p.U8(field::kFrameFlag169) != 0) p.Set8(field::kPendingLatch, 1);
+}
 inline uint8_t StrengthOf(uint16_t buttons, uint16_t lightest) {
   if (buttons & lightest) return 0;
   if (buttons & uint16_t(lightest << 1)) return 2;
@@ -350,31 +369,41 @@ inline void Decide(Caller& call, uint8_t* base, const Decision& d) {
   } else if (d.strength == Strength::Lightest) {
     strength = StrengthOf(buttons, d.lightest);
   }
-  arc.SetDL(1, strength);
+  const bool strong = d.strength != Strength::None;
+  if (strong) arc.SetDL(1, strength);
+  if (d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
   if (!simple) {
     uint8_t threshold = d.fixed_threshold;
     if (d.rule_set_threshold != 0 && AlternativeRules(base)) {
       threshold = d.rule_set_threshold;
     } else if (d.thresholds != 0) {
-      threshold = vela::Load8(base, GA(d.thresholds) + strength + 1);
+      threshold = vela::Load8(base, GA(d.thresholds) + strength + (d.threshold_bytes ? 0 : 1));
     }
+    if (!strong) arc.SetDW(0, threshold);
     if (p.U8(d.timer) < threshold) return;
   }
   if (d.own_object && p.U16(field::kOwnedObjectA) != 0) return;
-  if (d.candidate != 0) p.Set8(d.candidate, strength);
+  if (!d.candidate_first && d.candidate != 0) p.Set8(d.candidate, strength);
   if (d.air != 0 && p.U8(field::kAirborne) != 0) {
     call(d.air);
     return;
   }
-  const bool first_latch = p.U8(field::kPendingLatch) == 0;
-  if (first_latch) {
+  if (d.records_always || p.U8(field::kPendingLatch) == 0) {
     p.Set8(field::kPendingMove, d.move);
-    p.Set8(field::kPendingStrength, strength);
+    if (strong) p.Set8(field::kPendingStrength, strength);
   }
   call(d.rule_check);
   if (arc.FR() != 0) {
-    LatchIfPending(p);
+    LatchRefused(p, d.records_always);
     return;
+  }
+  if (d.reach != 0) {
+    arc.SetDL(0, d.reach_box);
+    call(d.reach);
+    if (arc.FR() == 0) {
+      LatchRefused(p, d.records_always);
+      return;
+    }
   }
   for (uint32_t byte : d.clears) {
     if (byte != 0) p.Set8(byte, 0);
@@ -418,6 +447,9 @@ struct PendingStart {
   uint32_t room;
   uint32_t move_byte = field::kSpecialMove;
   bool meter_check_needs_version_zero = false;  // the meter's check only for a player of the first version
+  uint8_t reach_move = 0;    // the move that needs the opponent within a reach box after the rule check ...
+  uint32_t reach = 0;        // ... by this check (0: none) ...
+  uint8_t reach_box = 0;     // ... given this box in D0
 };
 inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
   const Player p(base);
@@ -439,6 +471,14 @@ inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
     nothing();
     return;
   }
+  if (!meter && s.reach != 0 && p.U8(field::kPendingMove) == s.reach_move) {
+    arc.SetDL(0, s.reach_box);
+    call(s.reach);
+    if (arc.FR() == 0) {
+      nothing();
+      return;
+    }
+  }
   p.Copy8(s.move_byte, field::kPendingMove);
   DispatchState(call, base, SwitchTable{s.move_byte, s.table, s.room, Selector::Byte, true});
 }
@@ -446,7 +486,7 @@ inline void StartPending(Caller& call, uint8_t* base, const PendingStart& s) {
 // The entry: the player into the special-move state, the command's tracker ended, the start counted.
 struct Starter {
   uint32_t self;
-  uint32_t tracker;            // the command's state byte
+  uint32_t tracker;            // the command's state byte (0: the tracker keeps its state)
   uint8_t meter;               // the super meter gained (0: none)
   bool meter_first;            // the meter before the event counter
   uint32_t no_meter_flags = 0; // one byte per side: a marked start gains no meter (0: none)
@@ -457,12 +497,13 @@ struct Starter {
   Set opponent = {};           // a byte of the opponent's record set (byte 0: none)
   Set also = {};               // a further byte of the player set (byte 0: none)
   uint32_t answer = 1;         // D0 and FR at the end
+  bool bumps = true;           // the match's event counter bumped
 };
 inline void Start(Caller& call, uint8_t* base, const Starter& s) {
   const Player p(base);
   Arc arc(base);
   p.Set8(field::kState, kSpecialMoveState);
-  p.Set8(s.tracker, 0);
+  if (s.tracker != 0) p.Set8(s.tracker, 0);
   p.Set8(field::kSubState, 0);
   p.Set8(field::kSubSubState, 0);
   for (uint32_t byte : s.clears) {
@@ -482,7 +523,7 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
     call(addr::Player_AddSuperMeter);
   };
   if (s.meter_first) gain();
-  call(addr::Match_BumpEventCounter);
+  if (s.bumps) call(addr::Match_BumpEventCounter);
   if (!s.meter_first) gain();
   arc.SetFA(0);
   arc.SetDL(0, s.answer);
@@ -492,13 +533,13 @@ inline void Start(Caller& call, uint8_t* base, const Starter& s) {
 // The latched start: the latched strength committed, then the starter.
 struct Resume {
   uint32_t self;
-  uint32_t committed;
+  uint32_t committed;  // 0: a move without a strength
   uint32_t start;
   std::array<uint32_t, 2> clears = {};  // bytes cleared with it (0: none)
 };
 inline void RunResume(Caller& call, uint8_t* base, const Resume& r) {
   const Player p(base);
-  p.Copy8(r.committed, field::kPendingStrength);
+  if (r.committed != 0) p.Copy8(r.committed, field::kPendingStrength);
   for (uint32_t byte : r.clears) {
     if (byte != 0) p.Set8(byte, 0);
   }
@@ -515,10 +556,12 @@ struct ChargeLoad {
   uint32_t window;                   // cleared with it (0: left alone)
   std::array<uint32_t, 3> pointers;  // first rule set and version 0, first rule set and other version, other
   bool clear_d0 = true;
+  Set state = {};                    // the tracker's state put back first (byte 0: left alone)
 };
 inline void LoadCharge([[maybe_unused]] Caller& call, uint8_t* base, const ChargeLoad& c) {
   const Player p(base);
   Arc arc(base);
+  if (c.state.byte != 0) p.Set8(c.state.byte, c.state.value);
   if (c.clear_d0) arc.SetDL(0, 0);
   const uint32_t pointer = AlternativeRules(base)              ? c.pointers[2]
                            : p.U8(field::kVersion) != 0 ? c.pointers[1]
@@ -560,13 +603,15 @@ struct ChargeRelease {
   uint32_t window;     // drawn here into this byte from `table` ...
   uint32_t table;
   uint32_t advance;    // ... or by this routine (0: drawn here); a held bit then calls the debug sink
+  uint32_t loader = 0; // with `advance` 0: the state advanced here and this loader draws the window; a held
+                       // bit then calls the debug sink (0: drawn here)
 };
 inline void WaitRelease(Caller& call, uint8_t* base, const ChargeRelease& r) {
   const Player p(base);
   Arc arc(base);
   arc.SetDW(0, p.U16(r.word) & r.bit);
   if (arc.DW(0) != 0) {
-    if (r.advance != 0) call(addr::DebugOutputSink);
+    if (r.advance != 0 || r.loader != 0) call(addr::DebugOutputSink);
     return;
   }
   if (r.advance != 0) {
@@ -574,6 +619,10 @@ inline void WaitRelease(Caller& call, uint8_t* base, const ChargeRelease& r) {
     return;
   }
   p.Set8(r.state, uint8_t(p.U8(r.state) + 2));
+  if (r.loader != 0) {
+    call(r.loader);
+    return;
+  }
   call(addr::Arcade_RandomByte);
   const uint16_t index = arc.DW(0) & 0x001F;
   arc.SetDW(0, index);
@@ -606,6 +655,7 @@ struct WindowStep {
   std::array<Set, 2> opens = {};
   uint16_t buttons = 0;
   uint32_t decide = 0;
+  int rule_bit = -1;   // a last step advances only while this rule bit is set (-1: always)
 };
 inline void RunWindowStep(Caller& call, uint8_t* base, const WindowStep& s) {
   const Player p(base);
@@ -623,9 +673,11 @@ inline void RunWindowStep(Caller& call, uint8_t* base, const WindowStep& s) {
     return;
   }
   if (!match) return;
-  p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
   for (const Set& o : s.opens) {
     if (o.byte != 0) p.Set8(o.byte, o.value);
+  }
+  if (s.rule_bit < 0 || call(addr::RuleFlags_TestBit, {uint64_t(s.rule_bit)}) != 0) {
+    p.Set8(s.state, uint8_t(p.U8(s.state) + 2));
   }
   TestButtons(call, base, s.buttons, s.decide);
 }
@@ -1281,6 +1333,9 @@ struct MashDecision {
   uint8_t move;
   uint32_t rule_check, start;
   uint32_t refusal;         // run after a refusal (0: the latch rule here, and D0 = 0)
+  bool even_strength = false;            // the strength as 0, 2, 4 rather than 0, 1, 2
+  uint32_t candidate = 0, committed = 0; // the strength bytes: found, and committed at the start (0: none)
+  uint32_t move_byte = 0;                // the move number written at the start (0: the entry writes it)
 };
 inline void DecideMash(Caller& call, uint8_t* base, const MashDecision& d) {
   const Player p(base);
@@ -1303,10 +1358,14 @@ inline void DecideMash(Caller& call, uint8_t* base, const MashDecision& d) {
     if ((arc.DW(1) & c.bit) != 0 && p.U8(c.timer + 1) >= needed) break;
   }
   if (strength == d.counters.size()) return AnswerNothing(arc);
+  if (d.even_strength) strength = uint8_t(strength * 2);
   arc.SetDL(0, strength);
+  if (d.candidate != 0) p.Set8(d.candidate, strength);
   RecordPending(p, d.move, strength);
   call(d.rule_check);
   if (arc.FR() == 0) {
+    if (d.move_byte != 0) p.Set8(d.move_byte, d.move);
+    if (d.committed != 0) p.Copy8(d.committed, d.candidate);
     arc.SetDL(0, strength);
     call(d.start);
     return;
@@ -1317,6 +1376,48 @@ inline void DecideMash(Caller& call, uint8_t* base, const MashDecision& d) {
   }
   LatchIfPending(p);
   AnswerNothing(arc);
+}
+
+// The first state of a command of repeated presses: the state moved on, and each press counter (timer
+// byte, then count byte) set to timer 1 and count 0.
+struct MashSetup {
+  uint32_t self;
+  uint32_t state;
+  std::array<uint32_t, 3> timers;
+};
+inline void SetUpMash([[maybe_unused]] Caller& call, uint8_t* base, const MashSetup& m) {
+  const Player p(base);
+  p.Set8(m.state, uint8_t(p.U8(m.state) + 2));
+  for (uint32_t timer : m.timers) {
+    p.Set8(timer, 1);
+    p.Set8(timer + 1, 0);
+  }
+}
+
+// The shared counter routine of a command of repeated presses (A0 = the timer byte, the count byte after
+// it; D0.w = the bit; D1.b = the reload): D2.w = the player's word of new bits & the bit. A new press counts
+// one more (8-bit) and reloads the timer; otherwise the timer is counted down, and at 0 the count drops to
+// 0 and the timer is reloaded.
+struct MashCount {
+  uint32_t self;
+  uint32_t presses;  // the player word of the bits new this run
+};
+inline void CountMash([[maybe_unused]] Caller& call, uint8_t* base, const MashCount& m) {
+  const Player p(base);
+  Arc arc(base);
+  const uint32_t timer = arc.A(0);
+  const uint8_t reload = arc.DB(1);
+  arc.SetDW(2, p.U16(m.presses) & arc.DW(0));
+  if (arc.DW(2) != 0) {
+    vela::Store8(base, timer + 1, uint8_t(vela::Load8(base, timer + 1) + 1));
+    vela::Store8(base, timer, reload);
+    return;
+  }
+  const uint8_t left = uint8_t(vela::Load8(base, timer) - 1);
+  vela::Store8(base, timer, left);
+  if (left != 0) return;
+  vela::Store8(base, timer + 1, 0);
+  vela::Store8(base, timer, reload);
 }
 
 // The pending start of a file that picks the starter of the latched move by its number: the move whose
@@ -1451,5 +1552,9 @@ inline void StartBuffered(Caller& call, uint8_t* base, const BufferedStart& s) {
 #define PUGIL_COMMAND_REACH_START(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::RunReachStart)
 #define PUGIL_COMMAND_MASH(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::DecideMash)
+#define PUGIL_COMMAND_MASH_SETUP(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::SetUpMash)
+#define PUGIL_COMMAND_MASH_COUNT(name, record) \
+  PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::CountMash)
 #define PUGIL_COMMAND_BUFFERED(name, record) \
   PUGIL_FIGHTER_RECORD(name, record, ::guest::fighters::commands::StartBuffered)

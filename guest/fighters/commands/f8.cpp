@@ -1,0 +1,426 @@
+// Fighter file F8: the window reloads and move entries its five commands share, the button-set test, and
+// its check list with the five detectors' runners and their direction and button steps.
+#include "guest/fighters/commands/recogniser.h"
+
+namespace guest::f8_commands {
+
+namespace cmd = fighters::commands;
+using fighters::Player;
+
+// The window reloads: the detector's timer byte, its table of 32 windows, the fixed window of the
+// alternative rules (the random byte still drawn), the bonus of detector 96.
+inline constexpr cmd::Window kWindow89{addr::F8_ReloadStepTimer89, 0x89, 0x83A2FB70, 15, 0, cmd::kSimpleWindow,
+                                       false, true};
+inline constexpr cmd::Window kWindow9B{addr::F8_ReloadStepTimer9B, 0x9B, 0x83A2FB90, 0, 0, cmd::kSimpleWindow, false};
+inline constexpr cmd::Window kWindow85{addr::F8_ReloadStepTimer85, 0x85, 0x83A2FBB0, 0, 0, cmd::kSimpleWindow, false};
+inline constexpr cmd::Window kWindow97{addr::F8_ReloadStepTimer97, 0x97, 0x83A2FBD0, 18, 8, cmd::kSimpleWindow,
+                                       false, true};
+inline constexpr cmd::Window kWindow81{addr::F8_ReloadStepTimer81, 0x81, 0x83A2FBF0, 0, 0, cmd::kSimpleWindow, false};
+
+// The move entries: the detector ended, the start counted, the meter (which for two of them depends on
+// the rule set).
+struct Entry {
+  uint32_t self;
+  cmd::Starter rules_clear;
+  cmd::Starter rules_set;
+};
+inline void Enter(Caller& call, uint8_t* base, const Entry& e) {
+  cmd::Start(call, base, cmd::AlternativeRules(base) ? e.rules_set : e.rules_clear);
+}
+inline constexpr cmd::Starter Starter(uint32_t self, uint32_t detector, uint8_t meter) {
+  return cmd::Starter{self, detector, meter, false};
+}
+inline constexpr Entry kEnter88{addr::F8_EnterSpecialFrom88, Starter(addr::F8_EnterSpecialFrom88, 0x88, 6),
+                                Starter(addr::F8_EnterSpecialFrom88, 0x88, 6)};
+inline constexpr Entry kEnter9A{addr::F8_EnterSpecialFrom9A, Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 8),
+                                Starter(addr::F8_EnterSpecialFrom9A, 0x9A, 6)};
+inline constexpr Entry kEnter84{addr::F8_EnterSpecialFrom84, Starter(addr::F8_EnterSpecialFrom84, 0x84, 8),
+                                Starter(addr::F8_EnterSpecialFrom84, 0x84, 6)};
+inline constexpr Entry kEnter96{addr::F8_EnterSpecialFrom96, Starter(addr::F8_EnterSpecialFrom96, 0x96, 0),
+                                Starter(addr::F8_EnterSpecialFrom96, 0x96, 0)};
+inline constexpr Entry kEnter80{addr::F8_EnterSpecialFrom80, Starter(addr::F8_EnterSpecialFrom80, 0x80, 3),
+                                Starter(addr::F8_EnterSpecialFrom80, 0x80, 3)};
+
+// The flags of a 16-bit compare of D0.w with D1.w: FR the signed difference, FA all ones when D1.w is
+// the higher (unsigned).
+inline void CompareWords(Arc& arc, uint16_t found, uint16_t set) {
+  arc.SetDW(0, found);
+  arc.SetFR(int32_t(int16_t(uint16_t(found - set))));
+  arc.SetFA(set > found ? -1 : 0);
+}
+// Every button of the set in D1.w newly pressed, or failing that every one newly released: FR = 0.
+inline void TestButtonSet(uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t now = p.U16(fighters::field::kButtons), before = p.U16(fighters::field::kButtonsPrevious);
+  const uint16_t set = arc.DW(1);
+  CompareWords(arc, uint16_t(now & ~before & set), set);
+  if (arc.FR() == 0) return;
+  CompareWords(arc, uint16_t(before & ~now & set), set);
+}
+
+// A detector's step: the window counted down first (not at step 0), then the stick code (kNoStick: none)
+// compared whole, the code and the advance depending on the rule set. A matched direction advances and
+// reloads the window; the last one opens the button window of 12 frames and tests the buttons at once.
+// A wrong code resets the detector at step 0 and waits at the later steps.
+inline constexpr uint8_t kNoStick = 0xFF;
+struct Step {
+  uint32_t self;
+  uint32_t state, timer;  // the detector's step and window bytes
+  uint32_t clear;         // its reset
+  bool first;             // step 0: no window
+  uint8_t code, rules_code;
+  uint8_t jump, rules_jump;
+  uint32_t reload;        // the window reload (0: the last direction)
+  uint16_t buttons;       // the button group of the last direction and the button step
+  uint32_t accept;
+  bool swapped_in_title_update = false;  // the Title Update's step takes the other rule set's code
+};
+inline void RunStep(Caller& call, uint8_t* base, const Step& s) {
+  const Player p(base);
+  Arc arc(base);
+  if (!s.first) {
+    const uint8_t left = uint8_t(p.U8(s.timer) - 1);
+    p.Set8(s.timer, left);
+    if (left == 0) {
+      call(s.clear);
+      return;
+    }
+  }
+  if (s.code != kNoStick) {
+    const bool rules = cmd::AlternativeRules(base);
+    const uint16_t code = p.U16(fighters::field::kStickInput) & cmd::kStickBits;
+    arc.SetDW(0, code);
+    const bool swapped = s.swapped_in_title_update && ActiveImage() == Image::TitleUpdate023;
+    if (code != ((rules != swapped) ? s.rules_code : s.code)) {
+      if (s.first) call(s.clear);
+      return;
+    }
+    p.Set8(s.state, uint8_t(p.U8(s.state) + (rules ? s.rules_jump : s.jump)));
+    if (s.reload != 0) {
+      call(s.reload);
+      return;
+    }
+    p.Set8(s.timer, cmd::kButtonWindow);
+  }
+  cmd::TestButtons(call, base, s.buttons, s.accept);
+}
+
+// The detectors' steps.
+inline constexpr Step Direction(uint32_t self, uint32_t state, uint32_t clear, bool first, uint8_t code,
+                                uint8_t rules_code, uint8_t jump, uint8_t rules_jump, uint32_t reload) {
+  return Step{self, state, state + 1, clear, first, code, rules_code, jump, rules_jump, reload, 0, 0};
+}
+inline constexpr Step SwappedInTitleUpdate(Step s) {
+  s.swapped_in_title_update = true;
+  return s;
+}
+inline constexpr Step Last(uint32_t self, uint32_t state, uint32_t clear, uint8_t code, uint8_t rules_code,
+                           uint16_t buttons, uint32_t accept) {
+  return Step{self, state, state + 1, clear, false, code, rules_code, 2, 2, 0, buttons, accept};
+}
+inline constexpr Step Buttons(uint32_t self, uint32_t state, uint32_t clear, uint16_t buttons, uint32_t accept) {
+  return Step{self, state, state + 1, clear, false, kNoStick, kNoStick, 0, 0, 0, buttons, accept};
+}
+
+inline constexpr uint32_t kClear9A = addr::CurObj_ClearByte9A, kClear84 = addr::CurObj_ClearByte84;
+inline constexpr uint32_t kClear96 = addr::CurObj_ClearByte96, kClear80 = addr::CurObj_ClearByte80;
+inline constexpr std::array<Step, 6> kSteps9A{
+    Direction(addr::F8_Detector9A_Step0, 0x9A, kClear9A, true, 1, 4, 2, 4, addr::F8_ReloadStepTimer9B),
+    Direction(addr::F8_Detector9A_Step2, 0x9A, kClear9A, false, 5, 5, 2, 2, addr::F8_ReloadStepTimer9B),
+    Direction(addr::F8_Detector9A_Step4, 0x9A, kClear9A, false, 4, 5, 2, 4, addr::F8_ReloadStepTimer9B),
+    Direction(addr::F8_Detector9A_Step6, 0x9A, kClear9A, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer9B),
+    Last(addr::F8_Detector9A_Step8, 0x9A, kClear9A, 2, 1, cmd::kKicks, addr::F8_Accept9A),
+    Buttons(addr::F8_Detector9A_Step10, 0x9A, kClear9A, cmd::kKicks, addr::F8_Accept9A)};
+inline constexpr std::array<Step, 6> kSteps84{
+    Direction(addr::F8_Detector84_Step0, 0x84, kClear84, true, 1, 4, 2, 4, addr::F8_ReloadStepTimer85),
+    Direction(addr::F8_Detector84_Step2, 0x84, kClear84, false, 5, 5, 2, 2, addr::F8_ReloadStepTimer85),
+    Direction(addr::F8_Detector84_Step4, 0x84, kClear84, false, 4, 5, 2, 4, addr::F8_ReloadStepTimer85),
+    Direction(addr::F8_Detector84_Step6, 0x84, kClear84, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer85),
+    Last(addr::F8_Detector84_Step8, 0x84, kClear84, 2, 1, cmd::kPunches, addr::F8_Accept84),
+    Buttons(addr::F8_Detector84_Step10, 0x84, kClear84, cmd::kPunches, addr::F8_Accept84)};
+inline constexpr std::array<Step, 7> kSteps96{
+    Direction(addr::F8_Detector96_StepA, 0x96, kClear96, true, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepB, 0x96, kClear96, false, 4, 4, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepC, 0x96, kClear96, false, 6, 5, 2, 2, addr::F8_ReloadStepTimer97),
+    Direction(addr::F8_Detector96_StepD, 0x96, kClear96, false, 1, 2, 2, 2, addr::F8_ReloadStepTimer97),
+    SwappedInTitleUpdate(
+        Direction(addr::F8_Detector96_StepE, 0x96, kClear96, false, 5, 6, 2, 2, addr::F8_ReloadStepTimer97)),
+    Last(addr::F8_Detector96_StepF, 0x96, kClear96, 2, 1, cmd::kPunches, addr::F8_Accept96),
+    Buttons(addr::F8_Detector96_StepG, 0x96, kClear96, cmd::kPunches, addr::F8_Accept96)};
+inline constexpr std::array<Step, 4> kSteps80{
+    Direction(addr::F8_Detector80_Step0, 0x80, kClear80, true, 4, 4, 2, 2, addr::F8_ReloadStepTimer81),
+    Direction(addr::F8_Detector80_Step2, 0x80, kClear80, false, 6, 6, 2, 2, addr::F8_ReloadStepTimer81),
+    Last(addr::F8_Detector80_Step4, 0x80, kClear80, 2, 2, cmd::kPunches, addr::F8_Accept80),
+    Buttons(addr::F8_Detector80_Step6, 0x80, kClear80, cmd::kPunches, addr::F8_Accept80)};
+
+// The runners: D0 cleared, the step byte into D0.b, the routine of the detector's jump table.
+inline constexpr cmd::Detector kRun88{addr::F8_RunDetector88, 0x88, 0x83A2FD94, 4};
+inline constexpr cmd::Detector kRun9A{addr::F8_RunDetector9A, 0x9A, 0x83A2FDA4, 6};
+inline constexpr cmd::Detector kRun84{addr::F8_RunDetector84, 0x84, 0x83A2FDBC, 6};
+inline constexpr cmd::Detector kRun96{addr::F8_RunDetector96, 0x96, 0x83A2FDD4, 10};
+inline constexpr cmd::Detector kRun80{addr::F8_RunDetector80, 0x80, 0x83A2FDFC, 4};
+
+// The check list: the check byte cleared, then the runners; 9A only while the version byte is clear, 96
+// only while the byte and the version flag are both clear.
+inline void CheckSpecialMoves(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Set8(fighters::field::kPendingLatch, 0);
+  call(addr::F8_RunDetector88);
+  if (p.U8(fighters::field::kVersion) == 0) call(addr::F8_RunDetector9A);
+  if (p.U8(fighters::field::kVersion) == 0) {
+    call(addr::Player_HasFlag3B6);
+    if (Arc(base).FR() == 0) call(addr::F8_RunDetector96);
+  }
+  call(addr::F8_RunDetector84);
+  call(addr::F8_RunDetector80);
+}
+
+
+// The file's move code and the refused start that asks for the pending move.
+inline constexpr uint32_t kMoveCode = 0x92;
+inline void AskPending(const Player& p) {
+  if (p.U8(fighters::field::kFrameFlag169) != 0) p.Set8(fighters::field::kPendingLatch, 1);
+}
+inline bool Refused(Caller& call, uint8_t* base, uint32_t check) {
+  call(check);
+  return Arc(base).FR() != 0;
+}
+
+// Detector 88: one horizontal code alone, down alone, down with the same horizontal, then two or three
+// buttons of one group together.
+inline constexpr uint32_t kState88 = 0x88, kTimer88 = 0x89, kDirection88 = 0x8A, kMoveDirection88 = 0x8B;
+inline constexpr uint32_t kAwaited88 = 0x8C, kSide88 = 0x90;
+inline uint8_t Stick88(const Player& p) { return uint8_t(p.U8(fighters::field::kStickInput + 1) & 0x0F); }
+// The window counted down; true when it ran out (the detector reset).
+inline bool WindowRanOut88(Caller& call, const Player& p) {
+  const uint8_t left = uint8_t(p.U8(kTimer88) - 1);
+  p.Set8(kTimer88, left);
+  if (left != 0) return false;
+  call(addr::CurObj_ClearByte88);
+  return true;
+}
+inline void Advance88(Caller& call, const Player& p) {
+  p.Set8(kState88, uint8_t(p.U8(kState88) + 2));
+  call(addr::F8_ReloadStepTimer89);
+}
+// The button sets of each group, D4 = the group; the first set that passes completes the command.
+inline void TestButtons88(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  const bool rules = cmd::AlternativeRules(base);
+  for (uint8_t group = 0; group < 2; ++group) {
+    arc.SetDL(4, group);
+    const int shift = group * 4;
+    const std::array<uint16_t, 3> pairs{uint16_t(0x0030 << shift), uint16_t(0x0050 << shift),
+                                        uint16_t(0x0060 << shift)};
+    const std::array<uint16_t, 1> all{uint16_t(0x0070 << shift)};
+    const uint16_t* sets = rules ? pairs.data() : all.data();
+    for (std::size_t i = 0; i < (rules ? pairs.size() : all.size()); ++i) {
+      const uint16_t set = sets[i];
+      arc.SetDW(1, set);
+      call(addr::F8_TestButtonSetPressOrRelease);
+      if (arc.FR() == 0) {
+        call(addr::F8_Accept88);
+        return;
+      }
+    }
+  }
+}
+inline void Detector88Step0(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t code = Stick88(p);
+  arc.SetDB(0, code);
+  arc.SetDL(1, 0);
+  p.Set16(kAwaited88, 6);
+  if (code != 2) {
+    arc.SetDL(1, 1);
+    p.Set16(kAwaited88, 5);
+    if (code != 1) {
+      call(addr::CurObj_ClearByte88);
+      return;
+    }
+  }
+  p.Set8(kState88, uint8_t(p.U8(kState88) + 2));
+  arc.SetDB(1, uint8_t(arc.DB(1) ^ p.U8(fighters::field::kFacing)));
+  p.Set8(kSide88, arc.DB(1));
+  call(addr::F8_ReloadStepTimer89);
+}
+inline void Detector88Step2(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRanOut88(call, p)) return;
+  Arc(base).SetDW(0, Stick88(p));
+  if (Stick88(p) == 4) Advance88(call, p);
+}
+inline void Detector88Step4(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (WindowRanOut88(call, p)) return;
+  Arc(base).SetDW(0, Stick88(p));
+  if (Stick88(p) != p.U16(kAwaited88)) return;
+  Advance88(call, p);
+  TestButtons88(call, base);
+}
+inline void Detector88Step6(Caller& call, uint8_t* base) {
+  if (WindowRanOut88(call, Player(base))) return;
+  TestButtons88(call, base);
+}
+// The direction code from the side recorded at the first step and the opponent's side now, by group.
+inline void Accept88(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetA(0, p.Opponent());
+  const uint16_t opponent_x = vela::Load16(base, p.Opponent() + fighters::field::kX);
+  arc.SetDW(0, opponent_x);
+  const bool on_left = p.U16(fighters::field::kX) > opponent_x;
+  const bool kicks = arc.DB(4) != 0;
+  const uint8_t code = (on_left == (p.U8(kSide88) == 0)) ? (kicks ? 6 : 4) : (kicks ? 0 : 2);
+  arc.SetDL(1, code);
+  p.Set8(kDirection88, code);
+  p.Set8(fighters::field::kPendingMove, 4);
+  p.Set8(fighters::field::kPendingStrength, code);
+  if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) {
+    if (p.U8(fighters::field::kPendingLatch) == 0) AskPending(p);
+    return;
+  }
+  p.Copy8(kMoveDirection88, kDirection88);
+  p.Set8(kMoveCode, 4);
+  call(addr::F8_EnterSpecialFrom88);
+}
+
+// The acceptance of the other four detectors: the strength from the buttons in D0.w (the lightest wins;
+// none of the two: 4), fast enough for the least window left of that strength, no command while the
+// word +0x1D4 stands, the pending move recorded, then the rule check and the entry.
+struct Acceptance {
+  uint32_t self;
+  uint16_t strength0, strength2;  // 0: always strength 4
+  uint32_t least;                 // the words of the least window left by strength (0: `least_fixed`)
+  uint8_t least_fixed;
+  uint32_t window, first, second;
+  uint8_t code;
+  uint32_t check, entry;
+};
+inline constexpr uint32_t kNoCommandWord = 0x1D4;
+inline void Accept(Caller& call, uint8_t* base, const Acceptance& a) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t buttons = arc.DW(0);
+  const uint8_t strength = (a.strength0 & buttons) != 0 ? 0 : (a.strength2 & buttons) != 0 ? 2 : 4;
+  arc.SetDL(1, strength);
+  const uint8_t least = a.least != 0 ? vela::Load8(base, GA(a.least) + strength + 1) : a.least_fixed;
+  if (least > p.U8(a.window)) return;
+  if (p.U16(kNoCommandWord) != 0) return;
+  p.Set8(a.first, strength);
+  cmd::RecordPending(p, a.code, strength);
+  if (Refused(call, base, a.check)) {
+    AskPending(p);
+    return;
+  }
+  p.Set8(kMoveCode, a.code);
+  p.Copy8(a.second, a.first);
+  call(a.entry);
+}
+inline constexpr Acceptance kAccept9A{addr::F8_Accept9A, 0x0100, 0x0200, 0x83A2FC20, 0, 0x9B, 0x9C, 0x9D, 8,
+                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom9A};
+inline constexpr Acceptance kAccept84{addr::F8_Accept84, 0x0010, 0x0020, 0x83A2FC28, 0, 0x85, 0x86, 0x87, 2,
+                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom84};
+inline constexpr Acceptance kAccept96{addr::F8_Accept96, 0, 0, 0, 8, 0x97, 0x98, 0x99, 6,
+                                      addr::VezovRosterValueHook, addr::F8_EnterSpecialFrom96};
+inline constexpr Acceptance kAccept80{addr::F8_Accept80, 0x0010, 0x0020, 0x83A2FC30, 0, 0x81, 0x82, 0x83, 0,
+                                      addr::Player_VersionRuleCheckEntry, addr::F8_EnterSpecialFrom80};
+
+// The pending starts: the pending strength into the byte the move reads, then the entry.
+inline constexpr cmd::Resume kPending88{addr::F8_StartPending88, kMoveDirection88, addr::F8_EnterSpecialFrom88};
+inline constexpr cmd::Resume kPending9A{addr::F8_StartPending9A, 0x9D, addr::F8_EnterSpecialFrom9A};
+inline constexpr cmd::Resume kPending84{addr::F8_StartPending84, 0x87, addr::F8_EnterSpecialFrom84};
+inline constexpr cmd::Resume kPending80{addr::F8_StartPending80, 0x83, addr::F8_EnterSpecialFrom80};
+// Move 6 keeps the move code it had while rule bit 4 is set.
+inline void StartPending96(Caller& call, uint8_t* base) {
+  const Player p(base);
+  p.Copy8(0x99, fighters::field::kPendingStrength);
+  if (call(addr::RuleFlags_TestBit, {4}) == 0) p.Copy8(kMoveCode, fighters::field::kPendingMove);
+  call(addr::F8_EnterSpecialFrom96);
+}
+// The pending move started when the player core allows it: move 6 of a player of the first version asks
+// the marked rule check and goes straight to its start; the others ask the rule check and go through the
+// table of pending starts by their code.
+inline constexpr fighters::SwitchTable kPendingStarts{kMoveCode, 0x83A2FD08, 5, fighters::Selector::Byte, true};
+inline void StartPendingSpecial(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(fighters::field::kFrameFlag169) == 0) return cmd::AnswerNothing(arc);
+  if (p.U8(fighters::field::kVersion) == 0 && p.U8(fighters::field::kPendingMove) == 6) {
+    if (Refused(call, base, addr::VezovRosterValueHook)) return cmd::AnswerNothing(arc);
+    call(addr::F8_StartPending96);
+    return;
+  }
+  if (Refused(call, base, addr::Player_VersionRuleCheckEntry)) return cmd::AnswerNothing(arc);
+  p.Copy8(kMoveCode, fighters::field::kPendingMove);
+  fighters::DispatchState(call, base, kPendingStarts);
+}
+
+}  // namespace guest::f8_commands
+
+#define PUGIL_F8_ENTER(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Enter)
+#define PUGIL_F8_ACCEPT(name, record) PUGIL_FIGHTER_RECORD(name, record, ::guest::f8_commands::Accept)
+#define PUGIL_F8_STEP(name, steps, index) PUGIL_FIGHTER_MEMBER(name, steps, index, ::guest::f8_commands::RunStep)
+
+namespace guest {
+
+PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer89, f8_commands::kWindow89)
+PUGIL_FIGHTER_LEAF(F8_TestButtonSetPressOrRelease, f8_commands::TestButtonSet)
+PUGIL_F8_ENTER(F8_EnterSpecialFrom88, f8_commands::kEnter88)
+PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer9B, f8_commands::kWindow9B)
+PUGIL_F8_ENTER(F8_EnterSpecialFrom9A, f8_commands::kEnter9A)
+PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer85, f8_commands::kWindow85)
+PUGIL_F8_ENTER(F8_EnterSpecialFrom84, f8_commands::kEnter84)
+PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer97, f8_commands::kWindow97)
+PUGIL_F8_ENTER(F8_EnterSpecialFrom96, f8_commands::kEnter96)
+PUGIL_COMMAND_WINDOW(F8_ReloadStepTimer81, f8_commands::kWindow81)
+PUGIL_F8_ENTER(F8_EnterSpecialFrom80, f8_commands::kEnter80)
+PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step0, f8_commands::Detector88Step0)
+PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step2, f8_commands::Detector88Step2)
+PUGIL_FIGHTER_ROUTINE(F8_Accept88, f8_commands::Accept88)
+PUGIL_COMMAND_RESUME(F8_StartPending88, f8_commands::kPending88)
+PUGIL_F8_STEP(F8_Detector9A_Step0, f8_commands::kSteps9A, 0)
+PUGIL_F8_STEP(F8_Detector9A_Step2, f8_commands::kSteps9A, 1)
+PUGIL_F8_STEP(F8_Detector9A_Step4, f8_commands::kSteps9A, 2)
+PUGIL_F8_STEP(F8_Detector9A_Step6, f8_commands::kSteps9A, 3)
+PUGIL_F8_ACCEPT(F8_Accept9A, f8_commands::kAccept9A)
+PUGIL_COMMAND_RESUME(F8_StartPending9A, f8_commands::kPending9A)
+PUGIL_F8_STEP(F8_Detector84_Step0, f8_commands::kSteps84, 0)
+PUGIL_F8_STEP(F8_Detector84_Step2, f8_commands::kSteps84, 1)
+PUGIL_F8_STEP(F8_Detector84_Step4, f8_commands::kSteps84, 2)
+PUGIL_F8_STEP(F8_Detector84_Step6, f8_commands::kSteps84, 3)
+PUGIL_F8_ACCEPT(F8_Accept84, f8_commands::kAccept84)
+PUGIL_COMMAND_RESUME(F8_StartPending84, f8_commands::kPending84)
+PUGIL_F8_STEP(F8_Detector96_StepA, f8_commands::kSteps96, 0)
+PUGIL_F8_STEP(F8_Detector96_StepB, f8_commands::kSteps96, 1)
+PUGIL_F8_STEP(F8_Detector96_StepC, f8_commands::kSteps96, 2)
+PUGIL_F8_STEP(F8_Detector96_StepD, f8_commands::kSteps96, 3)
+PUGIL_F8_STEP(F8_Detector96_StepE, f8_commands::kSteps96, 4)
+PUGIL_F8_ACCEPT(F8_Accept96, f8_commands::kAccept96)
+PUGIL_FIGHTER_ROUTINE(F8_StartPending96, f8_commands::StartPending96)
+PUGIL_F8_STEP(F8_Detector80_Step0, f8_commands::kSteps80, 0)
+PUGIL_F8_STEP(F8_Detector80_Step2, f8_commands::kSteps80, 1)
+PUGIL_F8_ACCEPT(F8_Accept80, f8_commands::kAccept80)
+PUGIL_COMMAND_RESUME(F8_StartPending80, f8_commands::kPending80)
+PUGIL_FIGHTER_ROUTINE(F8_StartPendingSpecial, f8_commands::StartPendingSpecial)
+PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step4, f8_commands::Detector88Step4)
+PUGIL_FIGHTER_ROUTINE(F8_Detector88_Step6, f8_commands::Detector88Step6)
+PUGIL_F8_STEP(F8_Detector9A_Step8, f8_commands::kSteps9A, 4)
+PUGIL_F8_STEP(F8_Detector9A_Step10, f8_commands::kSteps9A, 5)
+PUGIL_F8_STEP(F8_Detector84_Step8, f8_commands::kSteps84, 4)
+PUGIL_F8_STEP(F8_Detector84_Step10, f8_commands::kSteps84, 5)
+PUGIL_F8_STEP(F8_Detector96_StepF, f8_commands::kSteps96, 5)
+PUGIL_F8_STEP(F8_Detector96_StepG, f8_commands::kSteps96, 6)
+PUGIL_F8_STEP(F8_Detector80_Step4, f8_commands::kSteps80, 2)
+PUGIL_F8_STEP(F8_Detector80_Step6, f8_commands::kSteps80, 3)
+PUGIL_COMMAND_DETECTOR(F8_RunDetector88, f8_commands::kRun88)
+PUGIL_COMMAND_DETECTOR(F8_RunDetector9A, f8_commands::kRun9A)
+PUGIL_COMMAND_DETECTOR(F8_RunDetector84, f8_commands::kRun84)
+PUGIL_COMMAND_DETECTOR(F8_RunDetector96, f8_commands::kRun96)
+PUGIL_COMMAND_DETECTOR(F8_RunDetector80, f8_commands::kRun80)
+PUGIL_FIGHTER_ROUTINE(F8_CheckSpecialMoves, f8_commands::CheckSpecialMoves)
+
+}  // namespace guest

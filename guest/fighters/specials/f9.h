@@ -1,0 +1,83 @@
+// Fighter file F9's fields of the player record and the game's data its support routines read: the
+// commands' state, charge, window and strength bytes, the move code byte, the charge-time pointer tables
+// and the release-window tables.
+#pragma once
+
+#include <cstdint>
+
+namespace guest::fighters::specials::f9 {
+
+// The file's fields of the player record (offsets from A6).
+namespace field {
+// Move 0 (the +0x80 command): state, charge time, release window.
+inline constexpr uint32_t kCmd80 = 0x80, kCharge81 = 0x81, kWindow82 = 0x82, kButtons83 = 0x83, kLevel84 = 0x84;
+// Move 2 (the +0x88 command): state, charge time, release window; strength of the command and of the move.
+inline constexpr uint32_t kCmd88 = 0x88, kCharge89 = 0x89, kWindow8A = 0x8A, kButtons8B = 0x8B, kLevel8C = 0x8C;
+inline constexpr uint32_t kMove2Strength = 0x8D, kMove2Running = 0x8E;
+// Move 4 (the +0x91 command): state, charge time, release window, button window and level.
+inline constexpr uint32_t kCmd91 = 0x91, kCharge92 = 0x92, kWindow93 = 0x93, kButtons94 = 0x94, kLevel95 = 0x95;
+inline constexpr uint32_t kMove4Strength = 0x96, kMove4Running = 0x97;
+// The running special move and the hit-pause copy its states keep.
+inline constexpr uint32_t kMoveCode = 0x98, kPauseCopy = 0xA6;
+// Move 6 (the +0xAC command): state and charge time; strength of the move and of the command.
+inline constexpr uint32_t kCmdAC = 0xAC, kChargeAD = 0xAD, kMove6Running = 0xC0, kMove6Strength = 0xC1;
+// Move 8 (the +0xC5 command): state, hold count, window; strength of the move.
+inline constexpr uint32_t kCmdC5 = 0xC5, kChargeC6 = 0xC6, kWindowC7 = 0xC7, kButtonsC8 = 0xC8, kMove8Running = 0xCA;
+}  // namespace field
+
+// The move code byte's values.
+inline constexpr uint8_t kMove0 = 0, kMove2 = 2, kMove4 = 4, kMove6 = 6, kMove8 = 8;
+
+// The three tables of pointers to the game's value bytes: the first rule set, the first with the version
+// flag, the second rule set.
+inline constexpr uint32_t kValuesFirst = 0x83B41AA8u, kValuesVersion = 0x83B41B38u, kValuesSecond = 0x83B41BD0u;
+// The charge-time entries of those tables, one per command.
+inline constexpr uint32_t kCharge88Entry = 0x50, kCharge80Entry = 0x54, kCharge91Entry = 0x58;
+inline constexpr uint32_t kChargeACEntry = 0x5C, kChargeC5Entry = 0x60;
+// The release windows (32 bytes each, indexed by the low five bits of a random byte).
+inline constexpr uint32_t kWindowsC7 = 0x83A2FE4Cu, kWindows82 = 0x83A2FE8Cu, kWindows8A = 0x83A2FEACu;
+inline constexpr uint32_t kWindows93 = 0x83A2FECCu;
+inline constexpr uint32_t kWindowsAD = 0x83A2FE6Cu;
+// The command machines' state tables.
+inline constexpr uint32_t kStatesAC = 0x83A30170u, kStates80 = 0x83A30184u, kStates88 = 0x83A30198u;
+inline constexpr uint32_t kStates91 = 0x83A301ACu, kStatesC5 = 0x83A30154u;
+// After the last direction: the button window's frames and level; move 6's and move 8's button windows.
+inline constexpr uint8_t kButtonFrames = 8, kButtonLevel = 6, kWindowAfterAC = 12, kWindowAfterC5 = 14;
+// The work RAM stage word on which move 6's command is not run.
+inline constexpr uint16_t kStageWithoutAC = 31;
+// The shells: the least remaining window per strength of move 6 (words, strength 0, 2, 4) and the
+// deferred starts by pending code.
+inline constexpr uint32_t kMove6LeastWindow = 0x83A30044u, kDeferredStarts = 0x83A3004Cu;
+// Move 6's and move 2's strength bytes of the command and of the move.
+namespace field {
+inline constexpr uint32_t kMove0Strength = 0x85, kMove0Running = 0x86, kMove6Command = 0xAE, kMove6Move = 0xAF;
+inline constexpr uint32_t kMove8Strength = 0xC9;
+}  // namespace field
+// The dispatchers' tables (the index byte named after each).
+inline constexpr uint32_t kByMoveCode = 0x83A30210u, kSubStatesA = 0x83A30080u, kSubStatesB = 0x83A30090u;
+inline constexpr uint32_t kByButtonIndex = 0x83A30060u, kPausedStatesA = 0x83A30104u, kPausedStatesB = 0x83A3011Cu;
+inline constexpr uint32_t kPausedStatesC = 0x83A30138u, kPausedSubSubStates = 0x83A30148u;
+inline constexpr uint32_t kPausedStatesFirst = 0x83A301CCu, kPausedStatesVersion = 0x83A300A0u;
+inline constexpr uint32_t kLowerAttacks = 0x83A300F8u, kUpperAttacks = 0x83A300E8u;
+inline constexpr uint32_t kFlightSteps = 0x83A301ECu, kStatesA = 0x83A30078u;
+namespace field {
+inline constexpr uint32_t kFlightStep = 0xA7, kSwingPhase = 0xA8, kLungeVariant = 0xCB;
+// Move 0's leap: its animation, the values it takes from its tables and the x it started from.
+inline constexpr uint32_t kLeapAnimation = 0xA0, kLeapValueA2 = 0xA2, kLeapStartX = 0xA4, kLeapValueAA = 0xAA;
+}  // namespace field
+// The swing's change of speed per frame.
+inline constexpr uint16_t kSwingStep = 64;
+// The upper-group heavy stance-2 attack: its launch speeds (velocity and deceleration words per strength
+// index), its animations, the variant's attack index and fixed deceleration.
+inline constexpr uint32_t kLungeSpeeds = 0x83A2FEECu;
+inline constexpr uint16_t kLungeAnimation = 74, kLungeVariantAnimation = 92, kLungeVariantDeceleration = 0x00C0;
+inline constexpr uint8_t kLungeIndex = 2;
+// Move 0's leap: per strength 4 bytes of the x speed and the +0xA2 value, and of the +0xAA value; its rise.
+inline constexpr uint32_t kLeapSpeeds = 0x83A2FFC0u, kLeapValuesAA = 0x83A2FFB8u;
+inline constexpr uint16_t kLeapRise = 0x0400, kLeapGravity = 0x00C0;
+// The window the second rule set gives move 8 whatever the draw.
+inline constexpr uint8_t kRuleSetWindowC7 = 12;
+// The band of the visible screen whose objects keep their facing: from camera x + 96 to camera x + 288.
+inline constexpr uint16_t kBandStart = 96, kBandWidth = 192;
+
+}  // namespace guest::fighters::specials::f9

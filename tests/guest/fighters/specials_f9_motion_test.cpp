@@ -1,0 +1,203 @@
+// Fighter file F9's shared motion steps and the stance-2 heavy kick: the stop at the faced edge, the vertical
+// swing, the falls, the cue-gated step, and the kick's start and launch.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "guest/core/arc.h"
+#include "guest/fighters/specials/routines.h"
+#include "tests/guest/fighters/specials_test_support.h"
+
+namespace specials_f9_motion_test {
+
+namespace addr = guest::addr;
+using pugil::testing::SpecialsTest;
+
+using F9MotionTest = SpecialsTest;
+
+TEST_F(F9MotionTest, TheFacedEdgeStopsOnlyItsOwnSide) {
+  struct Case {
+    uint8_t facing, contact;
+    bool stops;
+  };
+  for (Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{0, 1, true}, Case{1, 1, false}, Case{0, 2, false},
+                 Case{1, 2, true}}) {
+    SetUp();
+    SetP8(0x12, c.facing);
+    SetP8(0x48, c.contact);
+    SetP16(0x3C, 0x0300);
+    Run(guest::CurObj_StopXAtFacingEdge);
+    EXPECT_EQ(P16(0x3C), c.stops ? 0 : 0x0300) << int(c.facing) << int(c.contact);
+    EXPECT_EQ(arc().FR() == 0, c.stops);
+  }
+}
+
+// The swing rises by a speed falling 64 a frame, turns when the speed would go below 0, then falls faster.
+TEST_F(F9MotionTest, TheSwingRisesSlowerThenFallsFaster) {
+  PutU32(kPlayer + 0x08, 0x00500000u);
+  PutU32(kPlayer + 0x0C, 0x00100000u);
+  SetP16(0x3C, 0xFF00);  // -1 pixel a frame
+  SetP16(0x3E, 0x0000);
+  SetP16(0x42, 0x0080);
+  SetP8(0xA8, 0);
+  std::vector<uint32_t> heights;
+  for (int i = 0; i < 5; ++i) {
+    Run(guest::F9_MoveWithVerticalSwing);
+    heights.push_back(U32(kPlayer + 0x0C));
+  }
+  // Up by 0x80, 0x40, 0 (the turn), then down by 0, 0x40.
+  EXPECT_EQ(heights, (std::vector<uint32_t>{0x00108000u, 0x0010C000u, 0x0010C000u, 0x0010C000u, 0x00108000u}));
+  EXPECT_EQ(U32(kPlayer + 0x08), 0x004B0000u);
+  EXPECT_EQ(P8(0xA8), 1);
+  EXPECT_EQ(P16(0x42), 0x0080);
+  // A speed of 0 on entry turns at once.
+  SetUp();
+  PutU32(kPlayer + 0x0C, 0x00100000u);
+  Run(guest::F9_MoveWithVerticalSwing);
+  EXPECT_EQ(U32(kPlayer + 0x0C), 0x00100000u);
+  EXPECT_EQ(P16(0x42), 0);
+  EXPECT_EQ(P8(0xA8), 1);
+  // The speed is read unsigned in the position update.
+  SetUp();
+  PutU32(kPlayer + 0x0C, 0);
+  SetP16(0x42, 0xFFC0);
+  SetP8(0xA8, 1);
+  Run(guest::F9_MoveWithVerticalSwing);
+  EXPECT_EQ(U32(kPlayer + 0x0C), uint32_t(0u - 0x00FFC000u));
+}
+
+TEST_F(F9MotionTest, TheFallStopsAtEitherEdgeAndAnswersTheLanding) {
+  for (uint8_t contact : {0, 1, 2}) {
+    SetUp();
+    SetP8(0x48, contact);
+    SetP16(0x3C, 0x0200);
+    landed_ = contact == 2 ? 1 : 0;
+    Run(guest::F9_FallStopAtEdge);
+    EXPECT_EQ(P16(0x3C), contact ? 0 : 0x0200);
+    EXPECT_EQ(Targets({addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding}),
+              (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding}));
+    EXPECT_EQ(arc().FR(), landed_);
+    EXPECT_EQ(arc().DL(0), uint32_t(landed_));
+  }
+}
+
+TEST_F(F9MotionTest, TheCueHoldsTheAnimationButNotTheMotion) {
+  for (uint8_t cue : {0, 1}) {
+    SetUp();
+    SetP8(0x15, cue);
+    Run(guest::F9_StepUnlessMarkerAndMove);
+    EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove}),
+              cue ? std::vector<uint32_t>{addr::CurObj_AccelerateAndMove}
+                  : (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove}));
+  }
+}
+
+// The landing is tested only while falling; a landing stops every motion word and takes the next frame now.
+TEST_F(F9MotionTest, TheFallEndsInALandingOnlyWhileFalling) {
+  struct Case {
+    uint16_t vy;
+    int32_t landed;
+    bool lands, tested;
+  };
+  for (Case c : {Case{0x0100, 1, false, false}, Case{0x0000, 1, false, false}, Case{0xFF00, 0, false, true},
+                 Case{0xFF00, 1, true, true}}) {
+    SetUp();
+    Stub(addr::F9_StepUnlessMarkerAndMove);
+    PutMotion(0x0200, 0x0010, int16_t(c.vy), -0x0030);
+    SetP8(0x04, 2);
+    SetP8(0x181, 1);
+    SetP16(0x18, 7);
+    landed_ = c.landed;
+    Run(guest::F9_FallThenLand);
+    EXPECT_EQ(Count(addr::CurObj_CheckLanding), c.tested ? 1u : 0u) << std::hex << c.vy;
+    if (c.lands) {
+      EXPECT_EQ(P8(0x04), 4);
+      EXPECT_EQ(P8(0x181), 0);
+      EXPECT_EQ(Motion(), (std::vector<int16_t>{0, 0, 0, 0}));
+      EXPECT_EQ(P16(0x18), 1);
+      EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+      EXPECT_EQ(Count(addr::F9_StepUnlessMarkerAndMove), 0u);
+    } else {
+      EXPECT_EQ(P8(0x04), 2);
+      EXPECT_EQ(P16(0x18), 7);
+      EXPECT_EQ(Count(addr::F9_StepUnlessMarkerAndMove), 1u);
+    }
+  }
+}
+
+}  // namespace specials_f9_motion_test
+
+namespace specials_f9_motion_test {
+
+// The upper-group heavy attack of stance 2: its start (normal or the variant of index 3) and its launch.
+TEST_F(F9MotionTest, TheStanceTwoHeavyKickStartsItsAnimationOrTheVariants) {
+  struct Case {
+    uint8_t index;
+    uint32_t animation, sub_index;
+    uint8_t variant;
+  };
+  for (Case c : {Case{2, 74, 2, 0}, Case{3, 92, 0, 1}}) {
+    SetUp();
+    SetP8(0x187, 4);
+    SetP8(0x180, c.index);
+    SetP8(0x04, 0);
+    Run(guest::F9_Stance2Kind2Strength2Start);
+    EXPECT_EQ(P8(0x04), 2);
+    EXPECT_EQ(P8(0x180), 2);
+    EXPECT_EQ(P8(0xCB), c.variant);
+    ExpectAnimation(c.animation, c.sub_index);
+  }
+}
+
+TEST_F(F9MotionTest, TheStanceTwoHeavyKickLaunchesOnItsFirstCuedFrame) {
+  struct Case {
+    uint8_t cue, facing, variant;
+    int16_t velocity, deceleration;
+  };
+  for (Case c : {Case{0, 1, 0, 0x0111, 0x0222}, Case{1, 1, 0, 0x0600, -0x0040}, Case{1, 0, 0, -0x0600, 0x0040},
+                 Case{1, 0, 1, -0x0600, -0x00C0}}) {
+    SetUp();
+    PutWords(0x83A2FEECu, {0x01000010u, 0x02000020u, 0x0600FFC0u});
+    SetP8(0x187, 4);
+    SetP8(0x15, c.cue);
+    SetP8(0x12, c.facing);
+    SetP8(0xCB, c.variant);
+    SetP8(0x04, 2);
+    PutMotion(0x0111, 0x0222, 0, 0);
+    arc().SetDL(0, 0);
+    Run(guest::F9_Stance2Kind2Strength2Launch);
+    EXPECT_EQ(Motion()[0], c.velocity) << int(c.cue) << int(c.facing) << int(c.variant);
+    EXPECT_EQ(Motion()[1], c.deceleration);
+    EXPECT_EQ(P8(0x04), c.cue ? 4 : 2);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u);
+  }
+}
+
+// Move 0's leap waits for the last frame of its start animation, then takes its speeds by the strength.
+TEST_F(F9MotionTest, MoveZeroLeapsAtTheLastFrameByItsStrength) {
+  SetP16(0x14, 0x0001);
+  Run(guest::F9_Move0Leap);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_StepAnimation});
+  for (uint8_t facing : {0, 1}) {
+    SetUp();
+    PutWords(0x83A2FFB8u, {0x00110000u, 0x00220000u, 0x01000033u, 0x02000044u});
+    SetP16(0x14, 0x8001);
+    SetP8(0x86, 1);
+    SetP8(0x12, facing);
+    SetP8(0x04, 2);
+    SetP16(0x08, 0x0123);
+    SetP16(0xA0, 0x0055);
+    PutMotion(0x0777, 0x0666, 0, 0);
+    Run(guest::F9_Move0Leap);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing ? 0x0200 : -0x0200), 0, 0x0400, 0x00C0}));
+    EXPECT_EQ(P16(0xA2), 0x0044);
+    EXPECT_EQ(P16(0xAA), 0x0022);
+    EXPECT_EQ(P8(0x181), 1);
+    EXPECT_EQ(P16(0xA4), 0x0123);
+    ExpectAnimation(0x55, 1);
+  }
+}
+
+}  // namespace specials_f9_motion_test
