@@ -1,0 +1,405 @@
+// Fighter file F11's commands fed run by run through the check list: each completes, misses by a run and is
+// broken by a wrong direction; the button window's strengths, the list's order, the pending byte and the
+// deferred start.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "guest/fighters/specials/routines.h"
+#include "tests/guest/fighters/specials_test_support.h"
+
+namespace specials_f11_commands_test {
+
+namespace addr = guest::addr;
+using pugil::testing::SpecialsTest;
+
+constexpr uint32_t kBonus = 0x83CA6C94u, kChargeByte = 0x40003000u;
+constexpr uint32_t kChargeSlots[] = {0x83B41B0Cu, 0x83B41B10u, 0x83B41B14u, 0x83B41B18u, 0x83B41B1Cu, 0x83B41B20u,
+                                     0x83B41B9Cu, 0x83B41BA0u, 0x83B41BA4u, 0x83B41C34u, 0x83B41C38u, 0x83B41C3Cu};
+constexpr uint32_t kWindowTables = 0x83A30464u;  // six tables of 32 bytes, back to back
+constexpr uint32_t kMeter4 = 0x83A30524u;        // and the two meter tables of the hold move
+
+class F11CommandTest : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    PutU8(kChargeByte, 3);
+    for (uint32_t slot : kChargeSlots) PutU32(slot, kChargeByte);
+    for (uint32_t i = 0; i < 6 * 32; ++i) PutU8(kWindowTables + i, 5);
+    PutU8(kBonus, 0);
+    PutU8(kBonus + 1, 0);
+    Table(0x83A306CCu, {addr::F11_Cmd12Begin, addr::F11_Cmd12ChargeHold, addr::F11_Cmd12Release,
+                        addr::F11_Cmd12Direction, addr::F11_Cmd12Button});
+    Table(0x83A306E0u, {addr::F11_Cmd10Begin, addr::F11_Cmd10ChargeHold, addr::F11_Cmd10Release,
+                        addr::F11_Cmd10Direction, addr::F11_Cmd10Button});
+    Table(0x83A306F4u, {addr::F11_Cmd8Begin, addr::F11_Cmd8ChargeHold, addr::F11_Cmd8Release,
+                        addr::F11_Cmd8StepBit1Clear, addr::F11_Cmd8StepBit0, addr::F11_Cmd8Direction,
+                        addr::F11_Cmd8Button});
+    Table(0x83A30710u, {addr::F11_Cmd6ChargeBegin, addr::F11_Cmd6ChargeHold, addr::F11_Cmd6Release,
+                        addr::F11_Cmd6Direction, addr::F11_Cmd6Button});
+    Table(0x83A30724u, {addr::F11_Cmd0Begin, addr::F11_Cmd0ChargeHold, addr::F11_Cmd0Release,
+                        addr::F11_Cmd0Direction, addr::F11_Cmd0Button});
+    Table(0x83A30738u, {addr::F11_Cmd2Begin, addr::F11_Cmd2ChargeHold, addr::F11_Cmd2Release,
+                        addr::F11_Cmd2Direction, addr::F11_Cmd2Button});
+    Table(0x83A3074Cu, {addr::F11_Hold70Begin, addr::F11_Hold70Count, addr::F11_Hold70Shell});
+    Table(0x83A30758u, {addr::F11_Hold700Begin, addr::F11_Hold700Count, addr::F11_Hold700Shell});
+    for (uint32_t i = 0; i < 8; ++i) {
+      PutU8(kMeter4 + i, uint8_t(0x10 + i));
+      PutU8(kMeter4 + 8 + i, uint8_t(0x20 + i));
+    }
+    Table(0x83A30628u, {addr::F11_Move0DeferredStart, addr::F11_Move2DeferredStart, addr::F11_Move4DeferredStart,
+                        addr::F11_Move6DeferredStart, addr::F11_Move8DeferredStart, addr::F11_Move10DeferredStart,
+                        addr::F11_Move12DeferredStart});
+    // The shared button tests answer from the player's input words as the game's do.
+    for (auto [routine, press] : {std::pair{addr::Player_TestNewPress, true},
+                                  std::pair{addr::Player_TestNewRelease, false}}) {
+      Stub(routine, [this, press](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        const uint16_t now = P16(0x390), last = P16(0x392);
+        const uint16_t found = uint16_t((press ? now & ~last : last & ~now) & arc.DW(1));
+        arc.SetDW(0, found);
+        arc.SetFA(0);
+        arc.SetFR(int16_t(found));
+      });
+    }
+    Answer(addr::Player_VersionRuleCheckEntry, refused_);
+    Answer(addr::Player_VersionRuleCheckMarked, super_refused_);
+    Stub(addr::Player_HasFlag3B6, [this](vela::PPCContext&, uint8_t* b) {
+      const int32_t set = P8(0x3B6) != 0 ? 1 : 0;
+      guest::Arc(b).SetDL(0, uint32_t(set));
+      guest::Arc(b).SetFR(set);
+    });
+    Stub(addr::CurObj_ClearByte80, [this](vela::PPCContext&, uint8_t*) { SetP8(0x80, 0); });
+    Stub(addr::CurObj_ClearByte88, [this](vela::PPCContext&, uint8_t*) { SetP8(0x88, 0); });
+    Stub(addr::CurObj_TickCountdown8B, [this](vela::PPCContext&, uint8_t*) {
+      SetP8(0x8B, uint8_t(P8(0x8B) - 1));
+      if (P8(0x8B) != 0) return;
+      SetP8(0x8C, uint8_t(P8(0x8C) - 2));
+      if (P8(0x8C) != 0) SetP8(0x8B, 2);
+      else SetP8(0x88, 0);
+    });
+  }
+  void Table(uint32_t at, std::initializer_list<uint32_t> entries) {
+    uint32_t i = 0;
+    for (uint32_t e : entries) PutU32(at + 4 * i++, e);
+  }
+  // One run of the check list with this stick word and these buttons down (the last run's become the
+  // buttons of the last frame).
+  void Frame(uint16_t stick, uint16_t buttons = 0) {
+    SetP16(0x392, P16(0x390));
+    SetP16(0x390, buttons);
+    SetP16(0x3A4, stick);
+    ClearCalls();
+    CallGuest(addr::F11_CheckList);
+  }
+  // Stick bit 0 charged, then let go: the direction step is next.
+  void Charge(uint16_t bit = 0x0001) {
+    for (int i = 0; i < 4; ++i) Frame(bit);
+    Frame(0);
+  }
+  void Rules(bool on) { PutU8(kRuleSet, on ? 1 : 0); }
+  int32_t refused_ = 0, super_refused_ = 0;
+};
+
+// The charge commands of the direction-button family.
+struct Command {
+  uint32_t state;
+  uint16_t direction;  // the stick value that completes it
+  uint16_t button;     // the strength-0 button
+  uint8_t code;
+  uint32_t strength;   // the start's strength byte
+};
+constexpr Command kCommands[] = {
+    {0xDD, 6, 0x0100, 12, 0xE3},
+    {0xD6, 6, 0x0010, 10, 0xDC},
+    {0x80, 2, 0x0010, 0, 0x86},
+    {0x88, 2, 0x0100, 2, 0x8E},
+};
+
+TEST_F(F11CommandTest, ChargeCommandsCompleteAndStartTheirMove) {
+  for (const Command& c : kCommands) {
+    SCOPED_TRACE(testing::Message() << "code " << int(c.code));
+    SetUp();
+    Charge();
+    ASSERT_EQ(P8(c.state), 6);
+    Frame(c.direction, uint16_t(c.button << 1));
+    EXPECT_EQ(P8(0x03), 12);
+    EXPECT_EQ(P8(0x87), c.code);
+    EXPECT_EQ(P8(c.state), 0);
+    EXPECT_EQ(P8(c.strength), 1);
+    EXPECT_EQ(P8(0x16A), c.code);
+    EXPECT_EQ(P8(0x16B), 1);
+    EXPECT_EQ(U16(kRam + 0x594), 1);
+  }
+}
+
+TEST_F(F11CommandTest, ReleaseWindowMissedByARunClearsTheCommand) {
+  for (const Command& c : kCommands) {
+    SCOPED_TRACE(testing::Message() << "code " << int(c.code));
+    for (int waits : {3, 4}) {
+      SetUp();
+      Charge();
+      for (int i = 0; i < waits; ++i) Frame(0);
+      Frame(c.direction, c.button);
+      if (waits == 3) {
+        EXPECT_EQ(P8(0x03), 12);  // the window of 5 allows the 4th run
+      } else {
+        EXPECT_EQ(P8(0x03), 0);
+        EXPECT_EQ(P8(c.state), 0);
+      }
+    }
+  }
+}
+
+TEST_F(F11CommandTest, WrongDirectionOrBrokenChargeDoesNotComplete) {
+  for (const Command& c : kCommands) {
+    SCOPED_TRACE(testing::Message() << "code " << int(c.code));
+    SetUp();
+    Charge();
+    for (uint16_t wrong : {uint16_t(c.direction | 1), uint16_t(c.direction | 8), uint16_t(c.direction ^ 6)}) {
+      Frame(wrong, 0);
+      EXPECT_EQ(P8(c.state), 6);
+    }
+    SetUp();
+    Frame(1);
+    Frame(1);
+    Frame(0);  // let go before the charge is complete: it starts again
+    EXPECT_EQ(P8(c.state), 2);
+    EXPECT_EQ(P8(c.state + 1), 3);
+  }
+}
+
+TEST_F(F11CommandTest, Code6ChargesOnTheButtonsWord) {
+  for (int i = 0; i < 4; ++i) Frame(0x0001, 0x0004);
+  EXPECT_EQ(P8(0xC0), 4);
+  Frame(0, 0);
+  EXPECT_EQ(P8(0xC0), 6);
+  Frame(0, 0x0008);  // the direction, then the strongest button in the next run
+  EXPECT_EQ(P8(0xC0), 8);
+  Frame(0, 0x0048);
+  EXPECT_EQ(P8(0x03), 12);
+  EXPECT_EQ(P8(0x87), 6);
+  EXPECT_EQ(P8(0xC6), 2);
+  // Let go before the charge completes, the command goes back to rest.
+  SetUp();
+  Frame(0, 0x0004);
+  Frame(0, 0x0004);
+  Frame(0x0004, 0);
+  EXPECT_EQ(P8(0xC0), 0);
+}
+
+TEST_F(F11CommandTest, ButtonWindowTakesTheStrongestVersionsAwayInTurn) {
+  struct Case {
+    int waits;
+    uint16_t button;
+    bool starts;
+  };
+  const Case cases[] = {{7, 0x0400, true},  {8, 0x0400, false}, {9, 0x0200, true},
+                        {10, 0x0200, false}, {11, 0x0100, true}, {12, 0x0100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.waits << " waits, button " << std::hex << c.button);
+    SetUp();
+    Charge();
+    Frame(6);  // the direction run opens the window of 8 runs
+    ASSERT_EQ(P8(0xDD), 8);
+    for (int i = 0; i < c.waits; ++i) Frame(6);
+    Frame(6, c.button);
+    EXPECT_EQ(P8(0x03), c.starts ? 12 : 0);
+    // Past its last run the command has gone back to rest and begun again.
+    if (!c.starts) EXPECT_EQ(P8(0xDD), c.waits == 12 ? 2 : 8);
+  }
+  SetUp();
+  Charge();
+  for (int i = 0; i < 13; ++i) Frame(6);
+  EXPECT_EQ(P8(0xDD), 0);
+}
+
+TEST_F(F11CommandTest, CheckListRunsTheChecksInItsOrder) {
+  // Each state-0 entry becomes a handler of its own, so the calls show the order.
+  const uint32_t tables[] = {0x83A306F4u, 0x83A30724u, 0x83A30738u, 0x83A306E0u,
+                             0x83A306CCu, 0x83A30710u, 0x83A3074Cu, 0x83A30758u};
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 0; i < 8; ++i) {
+    PutU32(tables[i], Handler(10 + i));
+    expected.push_back(Handler(10 + i));
+  }
+  SetP8(0x16D, 1);
+  Frame(0);
+  std::vector<uint32_t> seen;
+  for (const auto& call : Calls())
+    for (uint32_t h : expected)
+      if (call.target == h) seen.push_back(h);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(P8(0x16D), 0);
+  // The version flag stops the checks of codes 12, 10 and 8.
+  SetP8(0x3B6, 1);
+  Frame(0);
+  seen.clear();
+  for (const auto& call : Calls())
+    for (uint32_t h : expected)
+      if (call.target == h) seen.push_back(h);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{expected[1], expected[2], expected[5], expected[6], expected[7]}));
+}
+
+TEST_F(F11CommandTest, RefusedMoveStaysPendingAndTheDeferredStartRunsIt) {
+  refused_ = 1;
+  SetP8(0x169, 1);
+  Charge();
+  Frame(6, 0x0200);
+  EXPECT_EQ(P8(0x03), 0);
+  EXPECT_EQ(P8(0x16D), 1);
+  EXPECT_EQ(P8(0x16A), 12);
+  EXPECT_EQ(P8(0x16B), 1);
+  EXPECT_EQ(P8(0xDD), 8);  // the command waits in its button state
+  EXPECT_EQ(P8(0xE0), 7);  // the refusal cost one step of the window
+  refused_ = 0;
+  SetP8(0xE3, 0);
+  ClearCalls();
+  CallGuest(addr::F11_TryDeferredMove);
+  EXPECT_EQ(arc().DL(0), 1u);
+  EXPECT_EQ(arc().FR(), 1);
+  EXPECT_EQ(P8(0x03), 12);
+  EXPECT_EQ(P8(0x87), 12);
+  EXPECT_EQ(P8(0xE3), 1);
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 1u);
+}
+
+TEST_F(F11CommandTest, DeferredStartWithoutAPendingCommandOrRefusedAnswersZero) {
+  SetP8(0x16D, 0);
+  ClearCalls();
+  CallGuest(addr::F11_TryDeferredMove);
+  EXPECT_EQ(arc().DL(0), 0u);
+  EXPECT_EQ(arc().FR(), 0);
+  EXPECT_TRUE(Calls().empty());
+  SetP8(0x16D, 1);
+  SetP8(0x16A, 8);
+  super_refused_ = 1;
+  ClearCalls();
+  CallGuest(addr::F11_TryDeferredMove);
+  EXPECT_EQ(arc().DL(0), 0u);
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckMarked), 1u);
+  EXPECT_EQ(P8(0x03), 0);
+  // A player of the other version asks the ordinary check even for the super move.
+  SetP8(0x3B6, 1);
+  super_refused_ = 0;
+  ClearCalls();
+  CallGuest(addr::F11_TryDeferredMove);
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckEntry), 1u);
+  EXPECT_EQ(P8(0x87), 8);
+}
+
+TEST_F(F11CommandTest, SuperCommandRunsItsTimedStepsToTheButtons) {
+  refused_ = 1;  // the commands charged on the same stick bit start nothing
+  for (int i = 0; i < 4; ++i) Frame(0x0001);
+  ASSERT_EQ(P8(0xD4), 4);
+  Frame(0);  // let go: the first timed step at once
+  EXPECT_EQ(P8(0xD4), 6);
+  EXPECT_EQ(P8(0xD5), 5 + 8);
+  Frame(0x0002);  // bit 1 held: the step waits
+  EXPECT_EQ(P8(0xD4), 6);
+  Frame(0);
+  EXPECT_EQ(P8(0xD4), 8);
+  Frame(0x0001);
+  EXPECT_EQ(P8(0xD4), 10);
+  Frame(0x000A, 0x0200);  // bit 1 with a button of the upper group
+  EXPECT_EQ(P8(0x03), 12);
+  EXPECT_EQ(P8(0x87), 8);
+  EXPECT_EQ(P8(0xC9), 1);
+  EXPECT_EQ(P8(0xD4), 0);
+  EXPECT_EQ(Count(addr::Player_VersionRuleCheckMarked), 1u);
+}
+
+TEST_F(F11CommandTest, SuperCommandStepWindowsAreTwentyUnderTheRuleSet) {
+  Rules(true);
+  for (int i = 0; i < 4; ++i) Frame(0x0001);
+  Frame(0);
+  EXPECT_EQ(P8(0xD5), 20);
+  for (int i = 0; i < 19; ++i) Frame(0x0002);
+  EXPECT_EQ(P8(0xD4), 6);
+  Frame(0x0002);
+  EXPECT_EQ(P8(0xD4), 0);
+}
+
+// The button-hold commands: the group held through the count and on, then let go, starts move code 4 at the
+// level of the whole hold.
+struct HoldCase {
+  uint16_t group;
+  uint32_t state, count, level;
+};
+constexpr HoldCase kHolds[] = {{0x0070, 0xB0, 0xB6, 0xBA}, {0x0700, 0xB1, 0xB8, 0xBB}};
+
+TEST_F(F11CommandTest, HoldCommandsStartTheHoldMoveAtTheLevelOfTheHold) {
+  for (const HoldCase& h : kHolds) {
+    for (auto [runs, level] : {std::pair{60, 0}, std::pair{150, 1}, std::pair{300, 2}}) {
+      SCOPED_TRACE(testing::Message() << std::hex << h.group << std::dec << " held " << runs);
+      SetUp();
+      refused_ = 1;  // the charge commands started by other buttons start nothing
+      for (int i = 0; i < runs; ++i) Frame(0, h.group);
+      refused_ = 0;
+      EXPECT_EQ(P8(h.state), 4);
+      Frame(0, uint16_t(h.group & (h.group << 1)));  // one button let go
+      EXPECT_EQ(P8(0x03), 12);
+      EXPECT_EQ(P8(0x87), 4);
+      EXPECT_EQ(P8(h.state), 0);
+      EXPECT_EQ(P8(h.level), level);
+      EXPECT_EQ(P8(0xBC), level);
+      EXPECT_EQ(P8(0x16A), 4);
+      EXPECT_EQ(P8(0x16B), level);
+      EXPECT_EQ(P16(h.count), runs - 1);  // the begin run does not count; the first rule set keeps the count
+      EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0] & 0xFF, uint32_t(0x10 + level));
+    }
+  }
+}
+
+TEST_F(F11CommandTest, HoldCountStopsAtItsTopAndGivesTheHighestLevel) {
+  SetP8(0xB0, 4);
+  SetP16(0xB6, 0x7FFE);
+  refused_ = 1;
+  Frame(0, 0x0070);
+  EXPECT_EQ(P16(0xB6), 0x7FFF);
+  Frame(0, 0x0070);
+  EXPECT_EQ(P16(0xB6), 0x7FFF);
+  refused_ = 0;
+  Frame(0, 0x0000);
+  EXPECT_EQ(P8(0xBA), 7);
+  EXPECT_EQ(P8(0x87), 4);
+}
+
+TEST_F(F11CommandTest, HoldUnderTheRuleSetKeepsItsPairAndClearsTheCountAtTheStart) {
+  Rules(true);
+  refused_ = 1;
+  for (int i = 0; i < 31; ++i) Frame(0, 0x0030);
+  ASSERT_EQ(P8(0xB0), 4);
+  EXPECT_EQ(P16(0xE8), 0x0030);
+  Frame(0, 0x0070);  // the third button added: still held
+  Frame(0, 0x0030);
+  EXPECT_EQ(P8(0xB0), 4);
+  refused_ = 0;
+  Frame(0, 0x0010);
+  EXPECT_EQ(P8(0x87), 4);
+  EXPECT_EQ(P16(0xB6), 0);
+  EXPECT_EQ(P8(0xB0), 0);
+}
+
+TEST_F(F11CommandTest, RefusedHoldEndsTheHoldAndLeavesItPending) {
+  SetP8(0x169, 1);
+  refused_ = 1;
+  for (int i = 0; i < 40; ++i) Frame(0, 0x0700);
+  Frame(0, 0x0000);
+  EXPECT_EQ(P8(0x03), 0);
+  EXPECT_EQ(P8(0xB1), 0);
+  EXPECT_EQ(P8(0x16D), 1);
+  EXPECT_EQ(P8(0x16A), 4);
+  EXPECT_EQ(P8(0x16B), 0);
+  refused_ = 0;
+  SetP8(0x16B, 3);
+  ClearCalls();
+  CallGuest(addr::F11_TryDeferredMove);
+  EXPECT_EQ(P8(0x87), 4);
+  EXPECT_EQ(P8(0xBC), 3);
+  EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0] & 0xFF, 0x13u);
+}
+
+}  // namespace specials_f11_commands_test
