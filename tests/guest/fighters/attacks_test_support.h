@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "guest/core/arc.h"
 #include "guest/core/call.h"
 #include "guest/fighters/attacks/routines.h"
+#include "guest/fighters/commands/routines.h"
 #include "tests/guest/fighters/player_test_support.h"
 
 namespace pugil::testing {
@@ -71,6 +73,19 @@ class AttackTest : public PlayerTest {
       arc.SetDL(0, uint32_t(answer));
       arc.SetFA(0);
     });
+  }
+  // The new-press and new-release tests answer, in D0 and FR, the bits of the mask in D1.w that a case presses
+  // (or releases).
+  void StubButtonTests(const int32_t& pressed, const int32_t& released) {
+    for (auto [routine, bits] : {std::pair{guest::addr::Player_TestNewPress, &pressed},
+                                 std::pair{guest::addr::Player_TestNewRelease, &released}}) {
+      Stub(routine, [bits](vela::PPCContext&, uint8_t* b) {
+        guest::Arc arc(b);
+        const uint16_t found = uint16_t(*bits & arc.DW(1));
+        arc.SetDL(0, found);
+        arc.SetFR(found);
+      });
+    }
   }
   // The pool's allocation answers FR = 1 with `object` in A4 while `free` is set, FR = 0 otherwise.
   void StubPoolObject(uint32_t object, const bool& free) {

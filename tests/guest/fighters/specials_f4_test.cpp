@@ -26,16 +26,7 @@ class F4Test : public AttackTest<> {
   void SetUp() override {
     AttackTest::SetUp();
     InstallTable(guest::routine_lists::fighters_specials);
-    // The button tests answer the bits of the mask in D1.w that a case presses (or releases).
-    for (auto [routine, bits] : {std::pair{addr::Player_TestNewPress, &pressed_},
-                                 std::pair{addr::Player_TestNewRelease, &released_}}) {
-      Stub(routine, [bits](vela::PPCContext&, uint8_t* b) {
-        guest::Arc arc(b);
-        const uint16_t found = uint16_t(*bits & arc.DW(1));
-        arc.SetDL(0, found);
-        arc.SetFR(found);
-      });
-    }
+    StubButtonTests(pressed_, released_);
     Answer(addr::Player_HasFlag3B6, version_, Reply::Register);
     Answer(addr::Player_VersionRuleCheckEntry, refused_, Reply::Register);
     Answer(addr::Player_SuperRuleCheckEntry, super_refused_, Reply::Register);

@@ -28,16 +28,7 @@ class F5Test : public AttackTest<> {
   void SetUp() override {
     AttackTest::SetUp();
     InstallTable(guest::routine_lists::fighters_specials);
-    // The button tests answer the bits of the mask in D1.w that a case presses (or releases).
-    for (auto [routine, bits] : {std::pair{addr::Player_TestNewPress, &pressed_},
-                                 std::pair{addr::Player_TestNewRelease, &released_}}) {
-      Stub(routine, [bits](vela::PPCContext&, uint8_t* b) {
-        guest::Arc arc(b);
-        const uint16_t found = uint16_t(*bits & arc.DW(1));
-        arc.SetDL(0, found);
-        arc.SetFR(found);
-      });
-    }
+    StubButtonTests(pressed_, released_);
     // The rule checks refuse a player already in a special move, as the game's do; otherwise the check
     // answers the next of `checks_`, then what the case sets.
     for (auto [routine, answer] : {std::pair{addr::Player_VersionRuleCheckEntry, &refused_},

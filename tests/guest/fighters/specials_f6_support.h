@@ -31,15 +31,7 @@ class F6Test : public pugil::testing::AttackTest<> {
     random_ = 0x5A5A5A07u;
     InstallTable(guest::routine_lists::fighters_specials);
     namespace addr = guest::addr;
-    for (auto [routine, bits] : {std::pair{addr::Player_TestNewPress, &pressed_},
-                                 std::pair{addr::Player_TestNewRelease, &released_}}) {
-      Stub(routine, [bits](vela::PPCContext&, uint8_t* b) {
-        guest::Arc arc(b);
-        const uint16_t found = uint16_t(*bits & arc.DW(1));
-        arc.SetDL(0, found);
-        arc.SetFR(found);
-      });
-    }
+    StubButtonTests(pressed_, released_);
     Answer(addr::Player_HasFlag3B6, version_, Reply::Register);
     // The rule checks refuse what a case sets, and a player already in the special-move state.
     for (auto [routine, answer] : {std::pair{addr::Player_VersionRuleCheckEntry, &refused_},
