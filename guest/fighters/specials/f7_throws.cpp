@@ -1,0 +1,229 @@
+// Fighter file F7's kick command throw: its top routine and dispatchers, the slide of a missed throw that
+// still catches the opponent when it reaches him, the hop-and-slam states of a caught throw (the fighter hops
+// up and forward with the opponent, passes the top of the hop, falls and slams him on landing) and the two
+// short states that end a throw with a hop or a fall.
+#include "guest/fighters/attacks/frame.h"
+#include "guest/fighters/common/routine.h"
+#include "guest/fighters/specials/special_frame.h"
+
+namespace guest::fighters::specials::f7 {
+
+namespace {
+
+using fighters::field::kAccelerationX;
+using fighters::field::kAccelerationY;
+using fighters::field::kFacing;
+using fighters::field::kFrameTimer;
+using fighters::field::kOpponentSide;
+using fighters::field::kVelocityX;
+using fighters::field::kVelocityY;
+using fighters::field::kX;
+using fighters::field::kY;
+
+inline constexpr uint32_t kDamageRowHigh = 0x28F, kDamageRowLow = 0x290;
+
+inline constexpr uint16_t kHopAnimation = 0x50;
+inline constexpr uint8_t kHopSubIndex = 5;
+inline constexpr uint32_t kHopSound = 0x01570081;
+inline constexpr uint16_t kHopRaise = 9, kHopShift = 7;
+inline constexpr uint16_t kHopSpeedX = 0x0360, kHopPullX = 0x000E, kHopLift = 0x0640, kHopGravity = 0x003C;
+inline constexpr int16_t kRiseEnds = 0x0280;
+inline constexpr uint16_t kFallGravity = 0x00A0;
+inline constexpr uint8_t kSlamFreeze = 12, kSlamReaction = 2, kSlamClass = 0x8C, kSlamSpark = 2;
+inline constexpr uint32_t kSlamSound = 0x01180050;
+inline constexpr int16_t kSlamReach = 96;
+
+// The next frame of the animation at once.
+void NextFrameNow(Caller& call, const Player& p) {
+  p.Set16(kFrameTimer, 1);
+  call(addr::CurObj_StepAnimation);
+}
+
+void HopThrowStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  arc.SetDW(1, kHopAnimation);
+  arc.SetDL(0, kHopSubIndex);
+  call(addr::Player_SetAnimation);
+  arc.SetDL(1, kHopSound);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
+// The take-off comes on the frame the animation reaches its marker: the whole-pixel words move (raised 9,
+// shifted 7 towards the facing), their fractions stay.
+void HopThrowTakeOff(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) == 0) return;
+  StepOn(p, field::kSubState);
+  const bool forward = p.U8(kFacing) != 0;
+  p.Set16(kY, uint16_t(p.U16(kY) + kHopRaise));
+  p.Set16(kX, uint16_t(forward ? p.U16(kX) + kHopShift : p.U16(kX) - kHopShift));
+  p.Set16(kVelocityX, forward ? kHopSpeedX : uint16_t(-kHopSpeedX));
+  p.Set16(kAccelerationX, forward ? kHopPullX : uint16_t(-kHopPullX));
+  p.Set16(kVelocityY, kHopLift);
+  p.Set16(kAccelerationY, kHopGravity);
+}
+
+void HopThrowRise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(kVelocityY) > kRiseEnds) return;
+  StepOn(p, field::kSubState);
+  p.Set16(kAccelerationY, kFallGravity);
+  NextFrameNow(call, p);
+}
+
+void HopThrowApex(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(kVelocityY) >= 0) return;
+  StepOn(p, field::kSubState);
+  NextFrameNow(call, p);
+}
+
+void HopThrowFall(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() != 0) StepOn(p, field::kSubState);
+}
+
+// The slam on landing: both held by the hit freeze, the hit of the throw; the player stays where it landed.
+void HopThrowSlam(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  p.Set8(attacks::field::kHitFreeze, kSlamFreeze);
+  vela::Store8(base, p.Opponent() + attacks::field::kHitFreeze, kSlamFreeze);
+  const uint8_t facing = p.U8(kFacing);
+  p.Set8(kOpponentSide, facing);
+  arc.SetDL(0, kSlamReaction);
+  arc.SetDB(1, facing);
+  arc.SetDB(2, kSlamClass);
+  arc.SetDB(3, kSlamSpark);
+  arc.SetDL(6, kSlamSound);
+  arc.SetDW(4, uint16_t(facing != 0 ? kSlamReach : -kSlamReach));
+  arc.SetDW(5, 0);
+  p.Set8(kDamageRowHigh, 0);
+  p.Set8(kDamageRowLow, 1);
+  call(addr::Player_ApplyHitCEntryB);
+  call(addr::SpawnObjectType36);
+}
+
+// The throw's tables of states: the caught throw's, the missed throw's slide and those after a slide catch.
+// The index byte goes into D0.b alone: D0.w, with what the caller left in its upper byte, indexes the table.
+inline constexpr uint32_t kMissedThrow = 0xA0, kSlideCaught = 0xA1, kSlideLeastSpeed = 0xA2;
+inline constexpr uint32_t kThrowStrength = 0x99, kGrabbed = 0x2BF;
+inline constexpr SwitchTable kCaughtStates{field::kSubState, 0x83A2FAC4u, 11, Selector::WordKept};
+inline constexpr SwitchTable kSlideStates{field::kSubState, 0x83A2FA70u, 21, Selector::WordKept};
+inline constexpr SwitchTable kCatchStates{field::kSubState, 0x83A2F9C8u, 9, Selector::WordKept};
+inline constexpr uint32_t kSlideReach = 0x83A2F9ECu;  // one reach record byte per strength
+inline constexpr uint32_t kCatchMeter = 12, kStopMeter = 5;
+inline constexpr uint16_t kStopAnimation = 0x4C, kFallAnimation = 0x50;
+inline constexpr uint32_t kStopSubIndex = 2, kFallSubIndex = 1;
+inline constexpr uint16_t kHopBackSpeed = 0x0200, kHopBackLift = 0x0500, kHopBackGravity = 0x0042;
+
+void KickThrow(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  if (Player(base).U8(kMissedThrow) != 0) {
+    call(addr::F7_KickThrowMissDispatch);
+    return;
+  }
+  DispatchState(call, base, kCaughtStates);
+}
+
+void KickThrowMissDispatch(Caller& call, uint8_t* base) {
+  Arc(base).SetFA(0);
+  if (Player(base).U8(kSlideCaught) != 0) {
+    call(addr::F7_DispatchCatchState);
+    return;
+  }
+  DispatchState(call, base, kSlideStates);
+}
+
+// One frame of the slide: a landing ends it, reaching the opponent catches him (the catch's first state runs
+// in the same frame), a forward speed fallen below the least stops it.
+void SlideCatch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(field::kCue) != 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::Player_CheckAirborneLanding);
+  if (arc.FR() != 0) {
+    call(addr::Player_ResetMoveFields);
+    return;
+  }
+  arc.SetDB(0, vela::Load8(base, GA(kSlideReach) + p.U8(kThrowStrength)));
+  call(addr::GorrathFixMoveHelperHook);
+  if (arc.FR() != 0) {
+    p.Set8(kSlideCaught, 1);
+    p.Set8(field::kSubState, 0);
+    p.Set8(field::kSpecialStarted, 1);
+    p.Set8(kGrabbed, 1);
+    call(addr::Match_BumpEventCounter);
+    arc.SetDL(0, kCatchMeter);
+    call(addr::Player_AddSuperMeter);
+    call(addr::F7_DispatchCatchState);
+    return;
+  }
+  const uint16_t speed = p.U8(kFacing) == 0 ? uint16_t(-p.S16(kVelocityX)) : p.U16(kVelocityX);
+  arc.SetDW(1, speed);
+  if (speed < p.U16(kSlideLeastSpeed)) {
+    StepOn(p, field::kSubState);
+    arc.SetDL(0, kStopMeter);
+    call(addr::Player_AddSuperMeter);
+    arc.SetDW(1, kStopAnimation);
+    arc.SetDL(0, kStopSubIndex);
+    call(addr::Player_SetAnimation);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+}
+
+void StartAnimation50Sub1(Caller& call, uint8_t* base) {
+  Arc arc(base);
+  StepOn(Player(base), field::kSubState);
+  arc.SetDW(1, kFallAnimation);
+  arc.SetDL(0, kFallSubIndex);
+  call(addr::Player_SetAnimation);
+  call(addr::CurObj_FallAndLand);
+}
+
+// A small hop away from the facing, then the fall until the landing.
+void HopBack(Caller& call, uint8_t* base) {
+  const Player p(base);
+  StepOn(p, field::kSubState);
+  p.Set16(kVelocityX, p.U8(kFacing) != 0 ? uint16_t(-kHopBackSpeed) : kHopBackSpeed);
+  p.Set16(kAccelerationX, 0);
+  p.Set16(kVelocityY, kHopBackLift);
+  p.Set16(kAccelerationY, kHopBackGravity);
+  NextFrameNow(call, p);
+  call(addr::CurObj_FallAndLand);
+}
+
+}  // namespace
+
+}  // namespace guest::fighters::specials::f7
+
+namespace guest {
+
+PUGIL_FIGHTER_ROUTINE(F7_KickThrow, fighters::specials::f7::KickThrow)
+PUGIL_FIGHTER_ROUTINE(F7_KickThrowMissDispatch, fighters::specials::f7::KickThrowMissDispatch)
+PUGIL_FIGHTER_ROUTINE(F7_DispatchCatchState, fighters::DispatchState, fighters::specials::f7::kCatchStates)
+PUGIL_FIGHTER_ROUTINE(F7_SlideCatch, fighters::specials::f7::SlideCatch)
+PUGIL_FIGHTER_ROUTINE(F7_StartAnimation50Sub1, fighters::specials::f7::StartAnimation50Sub1)
+PUGIL_FIGHTER_ROUTINE(F7_HopBack, fighters::specials::f7::HopBack)
+PUGIL_FIGHTER_ROUTINE(F7_HopThrowStart, fighters::specials::f7::HopThrowStart)
+PUGIL_FIGHTER_ROUTINE(F7_HopThrowTakeOff, fighters::specials::f7::HopThrowTakeOff)
+PUGIL_FIGHTER_ROUTINE(F7_HopThrowRise, fighters::specials::f7::HopThrowRise)
+PUGIL_FIGHTER_ROUTINE(F7_HopThrowApex, fighters::specials::f7::HopThrowApex)
+PUGIL_FIGHTER_ROUTINE(F7_HopThrowFall, fighters::specials::f7::HopThrowFall)
+PUGIL_FIGHTER_ROUTINE(F7_HopThrowSlam, fighters::specials::f7::HopThrowSlam)
+
+}  // namespace guest

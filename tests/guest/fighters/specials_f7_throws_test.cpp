@@ -1,0 +1,294 @@
+// File F7's kick command throw: the hop-and-slam states of a caught throw, each state's step and what it
+// writes, the hop's thresholds and its turn by the facing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/guest/fighters/specials_test_support.h"
+
+namespace pugil::testing::specials_f7_throws_test {
+
+namespace addr = guest::addr;
+
+class F7HopThrow : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    SetP8(0x04, 2);
+    // The marker the step lands on, set by a case.
+    Stub(addr::CurObj_StepAnimation, [this](vela::PPCContext&, uint8_t*) { SetP8(0x15, marker_); });
+  }
+  uint8_t marker_ = 0;
+};
+
+TEST_F(F7HopThrow, StartStepsOnWithTheHopAnimationAndItsSounds) {
+  arc().SetDL(0, 0xFFFFFFFFu);
+  Call(addr::F7_HopThrowStart);
+  EXPECT_EQ(P8(0x04), 4);
+  ExpectAnimation(0x50, 5);
+  EXPECT_EQ(Only(addr::Player_SetAnimation).d[0], 5u);
+  EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x01570081u);
+  EXPECT_EQ(Targets({addr::Player_SetAnimation, addr::SoundCmd_PlayObjectSound}),
+            (std::vector<uint32_t>{addr::Player_SetAnimation, addr::SoundCmd_PlayObjectSound}));
+}
+
+TEST_F(F7HopThrow, TakeOffWaitsForTheMarkerTheStepReaches) {
+  marker_ = 0;
+  PutU32(kPlayer + 0x08, 0x01000000u);
+  PutMotion(0, 0, 0, 0);
+  const auto before = Snapshot();
+  Call(addr::F7_HopThrowTakeOff);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_TRUE(before.ChangesOutside({PlayerBytes(0x15, 1), Registers(), Stack()}).empty());
+}
+
+TEST_F(F7HopThrow, TakeOffMovesOnlyTheWholePixelsAndTurnsTheMotionByTheFacing) {
+  struct Case {
+    uint8_t facing;
+    uint32_t x;
+    std::vector<int16_t> motion;
+  };
+  for (const Case& c : {Case{1, 0x0107ABCDu, {0x0360, 0x000E, 0x0640, 0x003C}},
+                        Case{0, 0x00F9ABCDu, {-0x0360, -0x000E, 0x0640, 0x003C}}}) {
+    SetP8(0x04, 2);
+    SetP8(0x12, c.facing);
+    PutU32(kPlayer + 0x08, 0x0100ABCDu);
+    PutU32(kPlayer + 0x0C, 0x00201234u);
+    marker_ = 1;
+    ClearCalls();
+    Call(addr::F7_HopThrowTakeOff);
+    EXPECT_EQ(P8(0x04), 4) << int(c.facing);
+    EXPECT_EQ(U32(kPlayer + 0x08), c.x) << int(c.facing);
+    EXPECT_EQ(U32(kPlayer + 0x0C), 0x00291234u) << int(c.facing);
+    EXPECT_EQ(Motion(), c.motion) << int(c.facing);
+  }
+}
+
+TEST_F(F7HopThrow, RiseEndsAtTwoAndAHalfPixelsWithTheStrongerPull) {
+  struct Case {
+    int16_t vy;
+    bool ends;
+  };
+  for (const Case& c : {Case{0x0281, false}, Case{0x0280, true}, Case{-0x0100, true}}) {
+    SetP8(0x04, 2);
+    PutMotion(0x100, 0, c.vy, 0x003C);
+    SetP16(0x18, 7);
+    ClearCalls();
+    Call(addr::F7_HopThrowRise);
+    EXPECT_EQ(P8(0x04), c.ends ? 4 : 2) << c.vy;
+    EXPECT_EQ(S16(kPlayer + 0x42), c.ends ? 0x00A0 : 0x003C) << c.vy;
+    EXPECT_EQ(P16(0x18), c.ends ? 1 : 7) << c.vy;
+    const std::vector<uint32_t> moved = {addr::CurObj_AccelerateAndMove};
+    const std::vector<uint32_t> stepped = {addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation};
+    EXPECT_EQ(Called(), c.ends ? stepped : moved) << c.vy;
+  }
+}
+
+TEST_F(F7HopThrow, ApexEndsOnTheFirstDownwardSpeed) {
+  struct Case {
+    int16_t vy;
+    bool ends;
+  };
+  for (const Case& c : {Case{1, false}, Case{0, false}, Case{-1, true}}) {
+    SetP8(0x04, 2);
+    PutMotion(0, 0, c.vy, 0x00A0);
+    SetP16(0x18, 7);
+    ClearCalls();
+    Call(addr::F7_HopThrowApex);
+    EXPECT_EQ(P8(0x04), c.ends ? 4 : 2) << c.vy;
+    EXPECT_EQ(P16(0x18), c.ends ? 1 : 7) << c.vy;
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), c.ends ? 1u : 0u) << c.vy;
+    EXPECT_EQ(S16(kPlayer + 0x42), 0x00A0) << c.vy;
+  }
+}
+
+TEST_F(F7HopThrow, FallStepsOnWhenTheLandingIsFound) {
+  for (int32_t landed : {0, 1}) {
+    landed_ = landed;
+    SetP8(0x04, 2);
+    ClearCalls();
+    Call(addr::F7_HopThrowFall);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding}));
+    EXPECT_EQ(P8(0x04), landed != 0 ? 4 : 2) << landed;
+  }
+}
+
+TEST_F(F7HopThrow, SlamFreezesBothAndHitsTowardsTheFacing) {
+  for (uint8_t facing : {0, 1}) {
+    SetP8(0x04, 2);
+    SetP8(0x12, facing);
+    SetP8(0x47, 0);
+    PutU8(kOpponent + 0x47, 0);
+    SetP8(0x1BE, 0x55);
+    SetP8(0x28F, 9);
+    SetP8(0x290, 9);
+    PutMotion(0x0123, 0, -0x0200, 0x00A0);
+    arc().SetDL(1, 0xAAAAAAAAu);
+    arc().SetDL(2, 0xBBBBBBBBu);
+    arc().SetDL(3, 0xCCCCCCCCu);
+    arc().SetDL(5, 0xDDDDDDDDu);
+    ClearCalls();
+    Call(addr::F7_HopThrowSlam);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(P8(0x47), 12);
+    EXPECT_EQ(U8(kOpponent + 0x47), 12);
+    EXPECT_EQ(P8(0x1BE), facing);
+    EXPECT_EQ(P8(0x28F), 0);
+    EXPECT_EQ(P8(0x290), 1);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ApplyHitCEntryB, addr::SpawnObjectType36}));
+    const auto hit = Only(addr::Player_ApplyHitCEntryB);
+    EXPECT_EQ(hit.d[0], 2u);
+    EXPECT_EQ(hit.d[1], 0xAAAAAA00u | facing);
+    EXPECT_EQ(hit.d[2], 0xBBBBBB8Cu);
+    EXPECT_EQ(hit.d[3], 0xCCCCCC02u);
+    EXPECT_EQ(hit.d[4] & 0xFFFF, facing != 0 ? 96u : uint32_t(uint16_t(-96)));
+    EXPECT_EQ(hit.d[5], 0xDDDD0000u);
+    EXPECT_EQ(hit.d[6], 0x01180050u);
+    // The slam leaves the motion as the landing left it.
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{0x0123, 0, -0x0200, 0x00A0}));
+  }
+}
+
+}  // namespace pugil::testing::specials_f7_throws_test
+
+namespace pugil::testing::specials_f7_throws_test {
+
+constexpr uint32_t kCaughtStates = 0x83A2FAC4u, kSlideStates = 0x83A2FA70u, kCatchStates = 0x83A2F9C8u;
+constexpr uint32_t kReachRecords = 0x83A2F9ECu;
+
+class F7KickThrow : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    for (uint32_t i = 0; i < 3; ++i) caught_.push_back(Handler(i));
+    for (uint32_t i = 0; i < 3; ++i) slide_.push_back(Handler(8 + i));
+    for (uint32_t i = 0; i < 3; ++i) catch_.push_back(Handler(16 + i));
+    PutTable(kCaughtStates, {caught_[0], caught_[1], caught_[2]});
+    PutTable(kSlideStates, {slide_[0], slide_[1], slide_[2]});
+    PutTable(kCatchStates, {catch_[0], catch_[1], catch_[2]});
+    PutBytes(kReachRecords, {0x21, 0x22, 0x23});
+    airborne_landed_ = 0;
+    Answer(addr::Player_CheckAirborneLanding, airborne_landed_);
+    Stub(addr::Player_ResetMoveFields);
+    Stub(addr::CurObj_FallAndLand);
+    Stub(addr::Player_AddSuperMeter);
+    Stub(addr::Match_BumpEventCounter);
+  }
+  std::vector<uint32_t> caught_, slide_, catch_;
+  int32_t airborne_landed_ = 0;
+};
+
+TEST_F(F7KickThrow, TopRoutineChoosesTheCaughtThrowTheSlideOrTheCatchKeepingD0) {
+  struct Case {
+    uint8_t missed, caught_by_slide, sub_state;
+    uint32_t handler;
+  };
+  for (const Case& c : {Case{0, 0, 2, 0}, Case{0, 1, 4, 0}, Case{1, 0, 2, 1}, Case{1, 1, 4, 2}}) {
+    SetP8(0xA0, c.missed);
+    SetP8(0xA1, c.caught_by_slide);
+    SetP8(0x04, c.sub_state);
+    arc().SetDL(0, 0x12340000u);
+    arc().SetFA(1);
+    ClearCalls();
+    Call(addr::F7_KickThrow);
+    const std::vector<uint32_t>& table = c.handler == 0 ? caught_ : c.handler == 1 ? slide_ : catch_;
+    const uint32_t handler = table[c.sub_state / 2];
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{handler})) << int(c.missed) << int(c.caught_by_slide);
+    EXPECT_EQ(Only(handler).d[0], 0x12340000u | c.sub_state);
+    EXPECT_EQ(arc().FA(), 0);
+  }
+}
+
+TEST_F(F7KickThrow, SlideFrameWithTheMarkerOnlySteps) {
+  SetP8(0x15, 1);
+  reach_ = 1;
+  Call(addr::F7_SlideCatch);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  EXPECT_EQ(P8(0xA1), 0);
+}
+
+TEST_F(F7KickThrow, SlideLandingResetsTheMoveFields) {
+  SetP8(0x15, 0);
+  airborne_landed_ = 1;
+  reach_ = 1;
+  Call(addr::F7_SlideCatch);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::Player_CheckAirborneLanding,
+                                             addr::Player_ResetMoveFields}));
+  EXPECT_EQ(P8(0xA1), 0);
+}
+
+TEST_F(F7KickThrow, SlideReachingTheOpponentCatchesAndRunsTheCatchAtOnce) {
+  SetP8(0x15, 0);
+  SetP8(0x99, 2);
+  SetP8(0x04, 6);
+  SetP8(0x18B, 0);
+  SetP8(0x2BF, 0);
+  reach_ = 1;
+  Call(addr::F7_SlideCatch);
+  EXPECT_EQ(Only(addr::GorrathFixMoveHelperHook).d[0] & 0xFF, 0x23u);
+  EXPECT_EQ(P8(0xA1), 1);
+  EXPECT_EQ(P8(0x04), 0);
+  EXPECT_EQ(P8(0x18B), 1);
+  EXPECT_EQ(P8(0x2BF), 1);
+  EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0], 12u);
+  EXPECT_EQ(Targets({addr::Match_BumpEventCounter, addr::Player_AddSuperMeter, catch_[0]}),
+            (std::vector<uint32_t>{addr::Match_BumpEventCounter, addr::Player_AddSuperMeter, catch_[0]}));
+  EXPECT_EQ(Count(addr::Player_SetAnimation), 0u);
+}
+
+TEST_F(F7KickThrow, SlideStopsOnlyWhenTheForwardSpeedFallsBelowTheLeast) {
+  struct Case {
+    uint8_t facing;
+    int16_t vx;
+    bool stops;
+  };
+  for (const Case& c : {Case{1, 0x0100, false}, Case{1, 0x00FF, true}, Case{0, -0x0100, false},
+                        Case{0, -0x00FF, true}, Case{1, -0x0010, false}, Case{0, 0x0010, false}}) {
+    SetP8(0x15, 0);
+    SetP8(0x04, 2);
+    SetP8(0x12, c.facing);
+    SetP16(0xA2, 0x0100);
+    PutMotion(c.vx, 0, 0, 0);
+    reach_ = 0;
+    ClearCalls();
+    Call(addr::F7_SlideCatch);
+    EXPECT_EQ(P8(0x04), c.stops ? 4 : 2) << c.vx;
+    EXPECT_EQ(P8(0xA1), 0) << c.vx;
+    if (c.stops) {
+      EXPECT_EQ(Only(addr::Player_AddSuperMeter).d[0], 5u) << c.vx;
+      ExpectAnimation(0x4C, 2);
+      EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u) << c.vx;
+    } else {
+      EXPECT_EQ(Count(addr::Player_AddSuperMeter), 0u) << c.vx;
+      EXPECT_EQ(Count(addr::CurObj_StepAnimation), 1u) << c.vx;
+    }
+  }
+}
+
+TEST_F(F7KickThrow, FallStateStartsItsAnimationAndFalls) {
+  SetP8(0x04, 4);
+  Call(addr::F7_StartAnimation50Sub1);
+  EXPECT_EQ(P8(0x04), 6);
+  ExpectAnimation(0x50, 1);
+  EXPECT_EQ(Targets({addr::Player_SetAnimation, addr::CurObj_FallAndLand}),
+            (std::vector<uint32_t>{addr::Player_SetAnimation, addr::CurObj_FallAndLand}));
+}
+
+TEST_F(F7KickThrow, HopBackGoesAwayFromTheFacing) {
+  for (uint8_t facing : {0, 1}) {
+    SetP8(0x04, 4);
+    SetP8(0x12, facing);
+    SetP16(0x18, 9);
+    PutMotion(0x7777, 0x7777, 0x7777, 0x7777);
+    ClearCalls();
+    Call(addr::F7_HopBack);
+    EXPECT_EQ(P8(0x04), 6) << int(facing);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing != 0 ? -0x0200 : 0x0200), 0, 0x0500, 0x0042}));
+    EXPECT_EQ(P16(0x18), 1) << int(facing);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::CurObj_FallAndLand}));
+  }
+}
+
+}  // namespace pugil::testing::specials_f7_throws_test
