@@ -1,7 +1,8 @@
 // Fighter file F7's kick command throw: its top routine and dispatchers, the slide of a missed throw that
 // still catches the opponent when it reaches him, the hop-and-slam states of a caught throw (the fighter hops
-// up and forward with the opponent, passes the top of the hop, falls and slams him on landing) and the two
-// short states that end a throw with a hop or a fall.
+// up and forward with the opponent, passes the top of the hop, falls and slams him on landing), the slide
+// start with its braking end, the strike and the leap with its slam, and the two short states that end a
+// throw with a hop or a fall.
 #include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -90,10 +91,9 @@ void HopThrowFall(Caller& call, uint8_t* base) {
   if (Arc(base).FR() != 0) StepOn(p, field::kSubState);
 }
 
-// The slam on landing: both held by the hit freeze, the hit of the throw; the player stays where it landed.
-void HopThrowSlam(Caller& call, uint8_t* base) {
-  const Player p(base);
-  Arc arc(base);
+// A slam's opening: the state steps on, both players are held by the hit freeze, the opponent's side is
+// stored as the facing, and the hit's reaction and facing go into D0 and D1.b. Returns the facing.
+uint8_t StartSlam(Arc& arc, const Player& p, uint8_t* base) {
   StepOn(p, field::kSubState);
   p.Set8(attacks::field::kHitFreeze, kSlamFreeze);
   vela::Store8(base, p.Opponent() + attacks::field::kHitFreeze, kSlamFreeze);
@@ -101,6 +101,14 @@ void HopThrowSlam(Caller& call, uint8_t* base) {
   p.Set8(kOpponentSide, facing);
   arc.SetDL(0, kSlamReaction);
   arc.SetDB(1, facing);
+  return facing;
+}
+
+// The slam on landing: both held by the hit freeze, the hit of the throw; the player stays where it landed.
+void HopThrowSlam(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t facing = StartSlam(arc, p, base);
   arc.SetDB(2, kSlamClass);
   arc.SetDB(3, kSlamSpark);
   arc.SetDL(6, kSlamSound);
@@ -207,12 +215,132 @@ void HopBack(Caller& call, uint8_t* base) {
   call(addr::CurObj_FallAndLand);
 }
 
+// The slide's strength tables (indexed by the strength) and what the strike and the leap hit with.
+inline constexpr uint32_t kSlideHold = 0xA4, kHitOverride = 0x150;
+inline constexpr uint32_t kSlideHolds = 0x83A2F6ECu, kSlideMotions = 0x83A2F6F0u, kSlideMotionsRuleSet = 0x83A2F6FCu;
+inline constexpr uint32_t kSlideEndSpeeds = 0x83A2F708u, kStrikeHits = 0x83A2F7C4u, kLeapMotions = 0x83A2F7C8u;
+inline constexpr uint32_t kLeapSlamHits = 0x83A2F7E0u;
+inline constexpr uint8_t kSlideSubIndex = 2, kNoOverride = 0xFF, kStrikeFreeze = 2, kLeapSlamRowLow = 17;
+inline constexpr int16_t kStrikeReach = 100, kLeapSlamReach = 40;
+inline constexpr uint16_t kBounceSpeed = 0x0300, kBounceLift = 0x0600, kBounceGravity = 0x0050;
+
+uint8_t Strength(const Player& p) { return p.U8(kThrowStrength); }
+
+// The x motion of a row given for facing +x, turned when the player faces -x.
+void SetForwardMotion(const Player& p, uint16_t vx, uint16_t ax) {
+  const bool turn = p.U8(kFacing) == 0;
+  p.Set16(kVelocityX, turn ? uint16_t(-vx) : vx);
+  p.Set16(kAccelerationX, turn ? uint16_t(-ax) : ax);
+}
+
+void SlideStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  const uint8_t s = Strength(p);
+  p.Set8(kSlideHold, vela::Load8(base, GA(kSlideHolds) + s));
+  p.Set16(kSlideLeastSpeed, vela::Load16(base, GA(kSlideEndSpeeds) + 2u * s));
+  const uint32_t rows = vela::Load8(base, GA(fighters::kRuleSetByte)) != 0 ? kSlideMotionsRuleSet : kSlideMotions;
+  const uint32_t row = GA(rows) + 4u * s;
+  SetForwardMotion(p, vela::Load16(base, row), vela::Load16(base, row + 2));
+  p.Set16(kVelocityY, 0);
+  p.Set16(kAccelerationY, 0);
+  arc.SetDW(1, kFallAnimation);
+  arc.SetDB(0, uint8_t(s + kSlideSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// The braking end of the slide: the motion stops once the braking has turned it backwards (after the move
+// by it), and the marker frame is held for the slide's hold count.
+void SlideBrake(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_AccelerateAndMove);
+  const int16_t forward = p.U8(kFacing) == 0 ? int16_t(-p.S16(kVelocityX)) : p.S16(kVelocityX);
+  if (forward < 0) {
+    p.Set16(kVelocityX, 0);
+    p.Set16(kAccelerationX, 0);
+  }
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (!CountDown(p, kSlideHold)) return;
+  StepOn(p, field::kSubState);
+  NextFrameNow(call, p);
+}
+
+void StartAnimation50(Caller& call, uint8_t* base) {
+  StepOn(Player(base), field::kSubState);
+  Arc(base).SetDW(1, kFallAnimation);
+  call(addr::Player_SetAnimationFirst);
+}
+
+// The hit registers the strike and the slam share: the hit value of the strength, the spark kind 2, the
+// reach towards the facing and the hit sound.
+void SetThrowHit(Arc& arc, const Player& p, uint32_t hits, int16_t reach, uint8_t* base) {
+  arc.SetDL(2, vela::Load8(base, GA(hits) + Strength(p)));
+  arc.SetDB(3, kSlamSpark);
+  arc.SetDW(4, uint16_t(p.U8(kFacing) != 0 ? reach : -reach));
+  arc.SetDW(5, 0);
+  arc.SetDL(6, kSlamSound);
+}
+
+void SlideStrike(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, field::kSubState);
+  p.Set8(field::kCue, 0);
+  p.Set8(kHitOverride, kNoOverride);
+  SetThrowHit(arc, p, kStrikeHits, kStrikeReach, base);
+  call(addr::Player_ApplyHitDEntry);
+  p.Set8(attacks::field::kHitFreeze, kStrikeFreeze);
+}
+
+void SlideLeapTakeOff(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) == 0) return;
+  StepOn(p, field::kSubState);
+  p.Set8(fighters::field::kAirborne, 1);
+  const uint32_t row = GA(kLeapMotions) + 8u * Strength(p);
+  p.Set16(kVelocityY, vela::Load16(base, row + 4));
+  p.Set16(kAccelerationY, vela::Load16(base, row + 6));
+  SetForwardMotion(p, vela::Load16(base, row), vela::Load16(base, row + 2));
+}
+
+// The leap's slam: both held by the hit freeze, the hit of the slam, then the bounce back up.
+void SlideLeapSlam(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t facing = StartSlam(arc, p, base);
+  SetThrowHit(arc, p, kLeapSlamHits, kLeapSlamReach, base);
+  p.Set8(kDamageRowHigh, 0);
+  p.Set8(kDamageRowLow, kLeapSlamRowLow);
+  call(addr::Player_ApplyHitCEntryB);
+  const bool back = facing != 0;
+  p.Set16(kVelocityX, back ? uint16_t(-kBounceSpeed) : kBounceSpeed);
+  p.Set16(kAccelerationX, 0);
+  p.Set16(kVelocityY, kBounceLift);
+  p.Set16(kAccelerationY, kBounceGravity);
+  call(addr::SpawnObjectType36);
+}
+
 }  // namespace
 
 }  // namespace guest::fighters::specials::f7
 
 namespace guest {
 
+PUGIL_FIGHTER_ROUTINE(F7_SlideStart, fighters::specials::f7::SlideStart)
+PUGIL_FIGHTER_ROUTINE(F7_SlideBrake, fighters::specials::f7::SlideBrake)
+PUGIL_FIGHTER_ROUTINE(F7_StartAnimation50, fighters::specials::f7::StartAnimation50)
+PUGIL_FIGHTER_ROUTINE(F7_SlideStrike, fighters::specials::f7::SlideStrike)
+PUGIL_FIGHTER_ROUTINE(F7_SlideLeapTakeOff, fighters::specials::f7::SlideLeapTakeOff)
+PUGIL_FIGHTER_ROUTINE(F7_SlideLeapSlam, fighters::specials::f7::SlideLeapSlam)
 PUGIL_FIGHTER_ROUTINE(F7_KickThrow, fighters::specials::f7::KickThrow)
 PUGIL_FIGHTER_ROUTINE(F7_KickThrowMissDispatch, fighters::specials::f7::KickThrowMissDispatch)
 PUGIL_FIGHTER_ROUTINE(F7_DispatchCatchState, fighters::DispatchState, fighters::specials::f7::kCatchStates)

@@ -292,3 +292,191 @@ TEST_F(F7KickThrow, HopBackGoesAwayFromTheFacing) {
 }
 
 }  // namespace pugil::testing::specials_f7_throws_test
+
+namespace pugil::testing::specials_f7_throws_test {
+
+constexpr uint32_t kSlideHolds = 0x83A2F6ECu, kSlideMotions = 0x83A2F6F0u, kSlideMotionsRuleSet = 0x83A2F6FCu;
+constexpr uint32_t kSlideEndSpeeds = 0x83A2F708u, kStrikeHits = 0x83A2F7C4u, kLeapMotions = 0x83A2F7C8u;
+constexpr uint32_t kLeapSlamHits = 0x83A2F7E0u;
+
+class F7Slide : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    SetP8(0x04, 2);
+    PutBytes(kSlideHolds, {3, 4, 5});
+    PutWords16(kSlideMotions, {0x0400, 0xFFE0, 0x0500, 0xFFD0, 0x0600, 0xFFC0});
+    PutWords16(kSlideMotionsRuleSet, {0x0300, 0xFFF0, 0x0380, 0xFFE8, 0x0420, 0xFFE4});
+    PutWords16(kSlideEndSpeeds, {0x0100, 0x0120, 0x0140});
+    PutBytes(kStrikeHits, {0x31, 0x32, 0x33});
+    PutWords16(kLeapMotions, {0x0200, 0x0010, 0x0700, 0x0060, 0x0240, 0x0012, 0x0740, 0x0064,
+                              0x0280, 0x0014, 0x0780, 0x0068});
+    PutBytes(kLeapSlamHits, {0x41, 0x42, 0x43});
+    Stub(addr::CurObj_StepAnimation, [this](vela::PPCContext&, uint8_t*) { SetP8(0x15, marker_); });
+    Stub(addr::Player_ApplyHitDEntry, [this](vela::PPCContext&, uint8_t*) { SetP8(0x47, 12); });
+  }
+  void PutWords16(uint32_t at, std::initializer_list<uint16_t> words) {
+    for (uint16_t w : words) {
+      PutU16(at, w);
+      at += 2;
+    }
+  }
+  uint8_t marker_ = 0;
+};
+
+TEST_F(F7Slide, StartTakesTheStrengthsRowsAndTurnsByTheFacing) {
+  struct Case {
+    uint8_t strength, rule_set, facing;
+    std::vector<int16_t> motion;
+    uint8_t hold;
+    uint16_t end_speed;
+  };
+  for (const Case& c : {Case{0, 0, 1, {0x0400, -0x0020, 0, 0}, 3, 0x0100},
+                        Case{1, 0, 0, {-0x0500, 0x0030, 0, 0}, 4, 0x0120},
+                        Case{2, 1, 1, {0x0420, -0x001C, 0, 0}, 5, 0x0140},
+                        Case{1, 1, 0, {-0x0380, 0x0018, 0, 0}, 4, 0x0120}}) {
+    SetP8(0x04, 2);
+    SetP8(0x99, c.strength);
+    SetP8(0x12, c.facing);
+    PutU8(kRuleSet, c.rule_set);
+    PutMotion(0x1111, 0x1111, 0x1111, 0x1111);
+    ClearCalls();
+    Call(addr::F7_SlideStart);
+    EXPECT_EQ(P8(0x04), 4) << int(c.strength);
+    EXPECT_EQ(Motion(), c.motion) << int(c.strength) << int(c.rule_set);
+    EXPECT_EQ(P8(0xA4), c.hold) << int(c.strength);
+    EXPECT_EQ(P16(0xA2), c.end_speed) << int(c.strength);
+    ExpectAnimation(0x50, c.strength + 2u);
+  }
+}
+
+TEST_F(F7Slide, BrakeStopsTheMotionOnlyOnceItTurnsBackwards) {
+  struct Case {
+    uint8_t facing;
+    int16_t vx;
+    bool clamped;
+  };
+  for (const Case& c : {Case{1, -0x0010, true}, Case{1, 0, false}, Case{1, 0x0010, false}, Case{0, 0x0010, true},
+                        Case{0, 0, false}, Case{0, -0x0010, false}}) {
+    SetP8(0x12, c.facing);
+    SetP8(0x15, 0);
+    PutMotion(c.vx, -0x0020, 0, 0);
+    ClearCalls();
+    Call(addr::F7_SlideBrake);
+    EXPECT_EQ(Targets({addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}),
+              (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}));
+    EXPECT_EQ(S16(kPlayer + 0x3C), c.clamped ? 0 : c.vx) << int(c.facing) << ' ' << c.vx;
+    EXPECT_EQ(S16(kPlayer + 0x40), c.clamped ? 0 : -0x0020) << int(c.facing) << ' ' << c.vx;
+  }
+}
+
+TEST_F(F7Slide, BrakeHoldsTheMarkerFrameForTheHoldCount) {
+  SetP8(0x12, 1);
+  SetP8(0x15, 1);
+  SetP8(0xA4, 2);
+  SetP16(0x18, 9);
+  PutMotion(0x0100, -0x0020, 0, 0);
+  Call(addr::F7_SlideBrake);
+  EXPECT_EQ(P8(0xA4), 1);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove}));
+  ClearCalls();
+  Call(addr::F7_SlideBrake);
+  EXPECT_EQ(P8(0xA4), 0);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(P16(0x18), 1);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_StepAnimation}));
+}
+
+TEST_F(F7Slide, StartAnimation50StartsItsFirstFrame) {
+  Call(addr::F7_StartAnimation50);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(Only(addr::Player_SetAnimationFirst).d[1] & 0xFFFF, 0x50u);
+}
+
+TEST_F(F7Slide, StrikeWaitsForTheMarker) {
+  SetP8(0x15, 0);
+  Call(addr::F7_SlideStrike);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  EXPECT_EQ(P8(0x04), 2);
+}
+
+TEST_F(F7Slide, StrikeHitsOnTheMarkerAndLeavesAShortFreeze) {
+  for (uint8_t facing : {0, 1}) {
+    SetP8(0x04, 2);
+    SetP8(0x15, 1);
+    SetP8(0x12, facing);
+    SetP8(0x99, 1);
+    SetP8(0x150, 0x20);
+    arc().SetDL(2, 0xFFFFFFFFu);
+    arc().SetDL(3, 0xCCCCCCCCu);
+    arc().SetDL(5, 0xDDDDDDDDu);
+    ClearCalls();
+    Call(addr::F7_SlideStrike);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(P8(0x15), 0);
+    EXPECT_EQ(P8(0x150), 0xFF);
+    EXPECT_EQ(P8(0x47), 2);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ApplyHitDEntry}));
+    const auto hit = Only(addr::Player_ApplyHitDEntry);
+    EXPECT_EQ(hit.d[2], 0x32u);
+    EXPECT_EQ(hit.d[3], 0xCCCCCC02u);
+    EXPECT_EQ(hit.d[4] & 0xFFFF, facing != 0 ? 100u : uint32_t(uint16_t(-100)));
+    EXPECT_EQ(hit.d[5], 0xDDDD0000u);
+    EXPECT_EQ(hit.d[6], 0x01180050u);
+  }
+}
+
+TEST_F(F7Slide, LeapTakesOffOnTheMarkerTheStepReaches) {
+  struct Case {
+    uint8_t marker, facing;
+    std::vector<int16_t> motion;
+  };
+  for (const Case& c : {Case{0, 1, {0x1111, 0x1111, 0x1111, 0x1111}}, Case{1, 1, {0x0280, 0x0014, 0x0780, 0x0068}},
+                        Case{1, 0, {-0x0280, -0x0014, 0x0780, 0x0068}}}) {
+    SetP8(0x04, 2);
+    SetP8(0x99, 2);
+    SetP8(0x12, c.facing);
+    SetP8(0x181, 0);
+    PutMotion(0x1111, 0x1111, 0x1111, 0x1111);
+    marker_ = c.marker;
+    ClearCalls();
+    Call(addr::F7_SlideLeapTakeOff);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+    EXPECT_EQ(P8(0x04), c.marker != 0 ? 4 : 2);
+    EXPECT_EQ(P8(0x181), c.marker);
+    EXPECT_EQ(Motion(), c.motion) << int(c.marker) << int(c.facing);
+  }
+}
+
+TEST_F(F7Slide, LeapSlamHitsAndBouncesAwayFromTheFacing) {
+  for (uint8_t facing : {0, 1}) {
+    SetP8(0x04, 2);
+    SetP8(0x12, facing);
+    SetP8(0x99, 0);
+    SetP8(0x47, 0);
+    PutU8(kOpponent + 0x47, 0);
+    SetP8(0x28F, 9);
+    SetP8(0x290, 9);
+    arc().SetDL(1, 0xAAAAAAAAu);
+    arc().SetDL(2, 0xFFFFFFFFu);
+    ClearCalls();
+    Call(addr::F7_SlideLeapSlam);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(P8(0x47), 12);
+    EXPECT_EQ(U8(kOpponent + 0x47), 12);
+    EXPECT_EQ(P8(0x1BE), facing);
+    EXPECT_EQ(P8(0x28F), 0);
+    EXPECT_EQ(P8(0x290), 17);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ApplyHitCEntryB, addr::SpawnObjectType36}));
+    const auto hit = Only(addr::Player_ApplyHitCEntryB);
+    EXPECT_EQ(hit.d[0], 2u);
+    EXPECT_EQ(hit.d[1], 0xAAAAAA00u | facing);
+    EXPECT_EQ(hit.d[2], 0x41u);
+    EXPECT_EQ(hit.d[4] & 0xFFFF, facing != 0 ? 40u : uint32_t(uint16_t(-40)));
+    EXPECT_EQ(hit.d[6], 0x01180050u);
+    EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(facing != 0 ? -0x0300 : 0x0300), 0, 0x0600, 0x0050}));
+  }
+}
+
+}  // namespace pugil::testing::specials_f7_throws_test
