@@ -2,7 +2,7 @@
 // still catches the opponent when it reaches him, the hop-and-slam states of a caught throw (the fighter hops
 // up and forward with the opponent, passes the top of the hop, falls and slams him on landing), the slide
 // start with its braking end, the strike and the leap with its slam, and the two short states that end a
-// throw with a hop or a fall.
+// throw with a hop or a fall; and the hold throws the close attacks turn into.
 #include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -329,6 +329,89 @@ void SlideLeapSlam(Caller& call, uint8_t* base) {
   call(addr::SpawnObjectType36);
 }
 
+// The hold throws, by the throw index in +0x92: the opponent's struggle and the player's hit rhythm, the
+// hold time and animation, and the held hit's registers.
+inline constexpr uint32_t kHoldTimeLeft = 0x88, kThrowIndex = 0x92;
+inline constexpr uint32_t kStruggleBases = 0x83A2F6B0u, kRhythmBases = 0x83A2F6B4u, kHoldHitCounts = 0x83A2F6DCu;
+inline constexpr uint32_t kHoldTimes = 0x83A2F6B8u, kHoldAnimations = 0x83A2F6E0u;
+inline constexpr uint32_t kHeldHitClasses = 0x83A2F6D8u, kHeldHitOwners = 0x83A2F6C0u;
+inline constexpr uint32_t kHeldHitX = 0x83A2F6C4u, kHeldHitY = 0x83A2F6C8u, kHeldHitSounds = 0x83A2F6CCu;
+inline constexpr uint16_t kRecoveryTime = 16;
+inline constexpr uint32_t kHoldSoundIndex1 = 0x015A0084, kHoldSound = 0x01570081;
+
+void HoldThrowStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  const uint16_t i = p.U16(kThrowIndex);
+  arc.SetDB(0, vela::Load8(base, GA(kStruggleBases) + i));
+  call(addr::Opponent_SetRandomTimer);
+  arc.SetDB(0, vela::Load8(base, GA(kRhythmBases) + i));
+  arc.SetDB(1, vela::Load8(base, GA(kHoldHitCounts) + i));
+  call(addr::CurObj_SetRandomTimer);
+  p.Set16(kHoldTimeLeft, vela::Load16(base, GA(kHoldTimes) + 2u * i));
+  arc.SetDW(1, vela::Load16(base, GA(kHoldAnimations) + 2u * i));
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// True when the hold goes on this frame; false when it has ended (the hold time or the opponent's struggle
+// ran out, and he was let go; or the held hit reported the end).
+bool HoldGoesOn(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t left = uint16_t(p.U16(kHoldTimeLeft) - 1);
+  p.Set16(kHoldTimeLeft, left);
+  bool release = left == 0;
+  if (!release) {
+    call(addr::Opponent_CountDownWord7C);
+    release = arc.FR() != 0;
+  }
+  if (release) {
+    arc.SetDB(1, p.U8(kFacing));
+    call(addr::Opponent_EnterHeldState);
+    return false;
+  }
+  call(addr::CurObj_CountDownWord7C);
+  if (arc.FR() != 0) p.Set16(kFrameTimer, 1);
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return true;
+  }
+  p.Set8(field::kCue, 0);
+  const uint16_t i = p.U16(kThrowIndex);
+  arc.SetDB(2, vela::Load8(base, GA(kHeldHitClasses) + i));
+  arc.SetDB(3, vela::Load8(base, GA(kHeldHitOwners) + i));
+  arc.SetDW(4, uint16_t(int8_t(vela::Load8(base, GA(kHeldHitX) + i))));
+  arc.SetDW(5, uint16_t(int8_t(vela::Load8(base, GA(kHeldHitY) + i))));
+  arc.SetDW(0, uint16_t(i * 4u));
+  arc.SetDL(6, vela::Load32(base, GA(kHeldHitSounds) + 4u * i));
+  if (p.U8(kFacing) != 0) arc.SetDW(4, uint16_t(-arc.DWs(4)));
+  if (i == 0) call(addr::SpawnObjectType23);
+  call(addr::Player_ApplyHeldHit);
+  if (arc.FR() != 0) return false;
+  if (i != 0) {
+    arc.SetDL(1, i == 1 ? kHoldSoundIndex1 : kHoldSound);
+    call(addr::SoundCmd_PlayObjectSound);
+  }
+  call(addr::CurObj_StepAnimation);
+  return true;
+}
+
+void HoldThrowStep(Caller& call, uint8_t* base) {
+  if (HoldGoesOn(call, base)) return;
+  const Player p(base);
+  StepOn(p, field::kSubState);
+  p.Set16(kHoldTimeLeft, kRecoveryTime);
+}
+
+void HoldThrowRecover(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint16_t left = uint16_t(p.U16(kHoldTimeLeft) - 1);
+  p.Set16(kHoldTimeLeft, left);
+  if (left == 0) call(addr::Player_ResetByFrameFlag);
+}
+
 }  // namespace
 
 }  // namespace guest::fighters::specials::f7
@@ -347,6 +430,9 @@ PUGIL_FIGHTER_ROUTINE(F7_DispatchCatchState, fighters::DispatchState, fighters::
 PUGIL_FIGHTER_ROUTINE(F7_SlideCatch, fighters::specials::f7::SlideCatch)
 PUGIL_FIGHTER_ROUTINE(F7_StartAnimation50Sub1, fighters::specials::f7::StartAnimation50Sub1)
 PUGIL_FIGHTER_ROUTINE(F7_HopBack, fighters::specials::f7::HopBack)
+PUGIL_FIGHTER_ROUTINE(F7_HoldThrowStart, fighters::specials::f7::HoldThrowStart)
+PUGIL_FIGHTER_ROUTINE(F7_HoldThrowStep, fighters::specials::f7::HoldThrowStep)
+PUGIL_FIGHTER_ROUTINE(F7_HoldThrowRecover, fighters::specials::f7::HoldThrowRecover)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowStart, fighters::specials::f7::HopThrowStart)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowTakeOff, fighters::specials::f7::HopThrowTakeOff)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowRise, fighters::specials::f7::HopThrowRise)

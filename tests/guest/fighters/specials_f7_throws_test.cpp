@@ -480,3 +480,152 @@ TEST_F(F7Slide, LeapSlamHitsAndBouncesAwayFromTheFacing) {
 }
 
 }  // namespace pugil::testing::specials_f7_throws_test
+
+namespace pugil::testing::specials_f7_throws_test {
+
+class F7HoldThrow : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    SetP8(0x04, 2);
+    PutBytes(0x83A2F6B0u, {0x10, 0x11, 0x12});
+    PutBytes(0x83A2F6B4u, {0x20, 0x21, 0x22});
+    PutBytes(0x83A2F6DCu, {0x30, 0x31, 0x32});
+    PutU16(0x83A2F6B8u, 40);
+    PutU16(0x83A2F6BAu, 41);
+    PutU16(0x83A2F6BCu, 1);
+    PutU16(0x83A2F6E0u, 0x0060);
+    PutU16(0x83A2F6E2u, 0x0061);
+    PutU16(0x83A2F6E4u, 0x0062);
+    PutBytes(0x83A2F6D8u, {0x40, 0x41, 0x42});
+    PutBytes(0x83A2F6C0u, {0x50, 0x51, 0x52});
+    PutBytes(0x83A2F6C4u, {0x20, 0xE0, 0x10});
+    PutBytes(0x83A2F6C8u, {0xF0, 0x08, 0xF8});
+    PutWords(0x83A2F6CCu, {0x01110011u, 0x02220022u, 0x03330033u});
+    Answer(addr::Opponent_CountDownWord7C, struggle_);
+    Answer(addr::CurObj_CountDownWord7C, rhythm_);
+    Answer(addr::Player_ApplyHeldHit, ended_);
+    Stub(addr::Player_ResetByFrameFlag);
+  }
+  int32_t struggle_ = 0, rhythm_ = 0, ended_ = 0;
+};
+
+TEST_F(F7HoldThrow, StartSetsTheCountdownsTheHoldTimeAndTheAnimationOfTheIndex) {
+  SetP16(0x92, 1);
+  SetP8(0x180, 5);
+  Call(addr::F7_HoldThrowStart);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(Only(addr::Opponent_SetRandomTimer).d[0] & 0xFF, 0x11u);
+  const auto timer = Only(addr::CurObj_SetRandomTimer);
+  EXPECT_EQ(timer.d[0] & 0xFF, 0x21u);
+  EXPECT_EQ(timer.d[1] & 0xFF, 0x31u);
+  EXPECT_EQ(P16(0x88), 41);
+  ExpectAnimation(0x61, 5);
+  EXPECT_EQ(Targets({addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer, addr::Player_SetAnimation}),
+            (std::vector<uint32_t>{addr::Opponent_SetRandomTimer, addr::CurObj_SetRandomTimer,
+                                   addr::Player_SetAnimation}));
+}
+
+TEST_F(F7HoldThrow, StepLetsGoWhenTheHoldTimeOrTheStruggleRunsOut) {
+  struct Case {
+    uint16_t left;
+    int32_t struggle;
+    std::vector<uint32_t> calls;
+  };
+  for (const Case& c : {Case{1, 0, {addr::Opponent_EnterHeldState}},
+                        Case{5, 1, {addr::Opponent_CountDownWord7C, addr::Opponent_EnterHeldState}}}) {
+    SetP8(0x04, 4);
+    SetP8(0x12, 1);
+    SetP8(0x15, 1);
+    SetP16(0x88, c.left);
+    struggle_ = c.struggle;
+    ClearCalls();
+    Call(addr::F7_HoldThrowStep);
+    EXPECT_EQ(Called(), c.calls) << c.left;
+    EXPECT_EQ(Only(addr::Opponent_EnterHeldState).d[1] & 0xFF, 1u);
+    EXPECT_EQ(P8(0x04), 6);
+    EXPECT_EQ(P16(0x88), 16);
+  }
+}
+
+TEST_F(F7HoldThrow, StepWithoutTheMarkerStepsAndTheRhythmHurriesTheFrame) {
+  for (int32_t rhythm : {0, 1}) {
+    SetP8(0x15, 0);
+    SetP16(0x88, 10);
+    SetP16(0x18, 9);
+    rhythm_ = rhythm;
+    ClearCalls();
+    Call(addr::F7_HoldThrowStep);
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Opponent_CountDownWord7C, addr::CurObj_CountDownWord7C,
+                                               addr::CurObj_StepAnimation}));
+    EXPECT_EQ(P16(0x88), 9);
+    EXPECT_EQ(P16(0x18), rhythm != 0 ? 1 : 9);
+    EXPECT_EQ(P8(0x04), 4 - 2);
+  }
+}
+
+TEST_F(F7HoldThrow, StepHitsOnTheMarkerWithTheIndexRegisters) {
+  struct Case {
+    uint16_t index;
+    uint8_t facing;
+    uint32_t d2, d3, d4, d5, d6;
+    std::vector<uint32_t> calls;
+  };
+  const std::vector<uint32_t> spawn = {addr::SpawnObjectType23, addr::Player_ApplyHeldHit, addr::CurObj_StepAnimation};
+  const std::vector<uint32_t> sound = {addr::Player_ApplyHeldHit, addr::SoundCmd_PlayObjectSound,
+                                       addr::CurObj_StepAnimation};
+  for (const Case& c : {Case{0, 0, 0x40, 0x50, 0x0020, 0xFFF0, 0x01110011u, spawn},
+                        Case{0, 1, 0x40, 0x50, 0xFFE0, 0xFFF0, 0x01110011u, spawn},
+                        Case{1, 1, 0x41, 0x51, 0x0020, 0x0008, 0x02220022u, sound},
+                        Case{2, 0, 0x42, 0x52, 0x0010, 0xFFF8, 0x03330033u, sound}}) {
+    SetP8(0x04, 4);
+    SetP8(0x15, 1);
+    SetP8(0x12, c.facing);
+    SetP16(0x92, c.index);
+    SetP16(0x88, 10);
+    ended_ = 0;
+    ClearCalls();
+    Call(addr::F7_HoldThrowStep);
+    EXPECT_EQ(Targets({addr::SpawnObjectType23, addr::Player_ApplyHeldHit, addr::SoundCmd_PlayObjectSound,
+                       addr::CurObj_StepAnimation}),
+              c.calls)
+        << c.index;
+    EXPECT_EQ(P8(0x15), 0);
+    const auto hit = Only(addr::Player_ApplyHeldHit);
+    EXPECT_EQ(hit.d[2] & 0xFF, c.d2) << c.index;
+    EXPECT_EQ(hit.d[3] & 0xFF, c.d3) << c.index;
+    EXPECT_EQ(hit.d[4] & 0xFFFF, c.d4) << c.index << ' ' << int(c.facing);
+    EXPECT_EQ(hit.d[5] & 0xFFFF, c.d5) << c.index;
+    EXPECT_EQ(hit.d[0] & 0xFFFF, c.index * 4u);
+    EXPECT_EQ(hit.d[6], c.d6);
+    if (c.index != 0)
+      EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], c.index == 1 ? 0x015A0084u : 0x01570081u);
+    EXPECT_EQ(P8(0x04), 4);
+  }
+}
+
+TEST_F(F7HoldThrow, StepEndsWhenTheHitReportsTheEndWithoutLettingGo) {
+  SetP8(0x15, 1);
+  SetP16(0x92, 1);
+  SetP16(0x88, 10);
+  SetP8(0x04, 4);
+  ended_ = 1;
+  Call(addr::F7_HoldThrowStep);
+  EXPECT_EQ(Count(addr::Opponent_EnterHeldState), 0u);
+  EXPECT_EQ(Count(addr::SoundCmd_PlayObjectSound), 0u);
+  EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  EXPECT_EQ(P8(0x04), 6);
+  EXPECT_EQ(P16(0x88), 16);
+}
+
+TEST_F(F7HoldThrow, RecoveryHandsBackWhenItsTimeRunsOut) {
+  SetP16(0x88, 2);
+  Call(addr::F7_HoldThrowRecover);
+  EXPECT_EQ(P16(0x88), 1);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 0u);
+  Call(addr::F7_HoldThrowRecover);
+  EXPECT_EQ(P16(0x88), 0);
+  EXPECT_EQ(Count(addr::Player_ResetByFrameFlag), 1u);
+}
+
+}  // namespace pugil::testing::specials_f7_throws_test
