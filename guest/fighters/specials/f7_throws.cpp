@@ -2,7 +2,7 @@
 // still catches the opponent when it reaches him, the hop-and-slam states of a caught throw (the fighter hops
 // up and forward with the opponent, passes the top of the hop, falls and slams him on landing), the slide
 // start with its braking end, the strike and the leap with its slam, and the two short states that end a
-// throw with a hop or a fall; and the hold throws the close attacks turn into.
+// throw with a hop or a fall; and the hold throws the close attacks turn into, and the air throws.
 #include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -91,12 +91,17 @@ void HopThrowFall(Caller& call, uint8_t* base) {
   if (Arc(base).FR() != 0) StepOn(p, field::kSubState);
 }
 
+// Both players held by the hit freeze of a slam.
+void FreezeBoth(const Player& p, uint8_t* base) {
+  p.Set8(attacks::field::kHitFreeze, kSlamFreeze);
+  vela::Store8(base, p.Opponent() + attacks::field::kHitFreeze, kSlamFreeze);
+}
+
 // A slam's opening: the state steps on, both players are held by the hit freeze, the opponent's side is
 // stored as the facing, and the hit's reaction and facing go into D0 and D1.b. Returns the facing.
 uint8_t StartSlam(Arc& arc, const Player& p, uint8_t* base) {
   StepOn(p, field::kSubState);
-  p.Set8(attacks::field::kHitFreeze, kSlamFreeze);
-  vela::Store8(base, p.Opponent() + attacks::field::kHitFreeze, kSlamFreeze);
+  FreezeBoth(p, base);
   const uint8_t facing = p.U8(kFacing);
   p.Set8(kOpponentSide, facing);
   arc.SetDL(0, kSlamReaction);
@@ -412,6 +417,161 @@ void HoldThrowRecover(Caller& call, uint8_t* base) {
   if (left == 0) call(addr::Player_ResetByFrameFlag);
 }
 
+// The air throws: the press throw (a leap with the opponent by the stick, the hit on landing), the carry
+// and drop throws (grip and turn by the stick, the release, the end) and the frame hold between them.
+inline constexpr uint32_t kFallPose = 0x86, kFrameHold = 0x1A, kLandingSound = 0x181;
+inline constexpr uint16_t kStickRight = 0x0001, kStickLeft = 0x0002;
+inline constexpr uint16_t kPressAnimation = 0x40, kCarryAnimation = 0x42;
+inline constexpr uint8_t kCarryVariant = 9, kFallPoseMarker = 2, kPressClass = 11, kReleaseClass = 12;
+inline constexpr uint32_t kPressSound = 0x015A0084, kCarrySound = 0x01580082, kDropSound = 0x01570081;
+inline constexpr uint16_t kPressSpeed = 0x0200, kPressLift = 0x0600, kPressGravity = 0x0048;
+inline constexpr int16_t kPressReach = 16;
+
+// The animation in D1.w with the sub-index the caller put in D0.b, then the sound pair.
+void AnimateWithSound(Caller& call, uint8_t* base, uint16_t animation, uint32_t sound) {
+  Arc arc(base);
+  StepOn(Player(base), field::kSubState);
+  arc.SetDW(1, animation);
+  call(addr::Player_SetAnimation);
+  arc.SetDL(1, sound);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
+void PressThrowStart(Caller& call, uint8_t* base) {
+  Arc(base).SetDB(0, Player(base).U8(field::kSubIndex));
+  AnimateWithSound(call, base, kPressAnimation, kPressSound);
+}
+
+void CarryThrowStart(Caller& call, uint8_t* base) {
+  Arc(base).SetDB(0, kCarryVariant);
+  AnimateWithSound(call, base, kCarryAnimation, kCarrySound);
+}
+
+void PressThrowLeap(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kCue) == 0) return;
+  StepOn(p, field::kSubState);
+  p.Set8(kFallPose, 0);
+  const bool right = (p.U16(field::kButtons) & kStickRight) != 0;
+  p.Set16(kVelocityX, right ? kPressSpeed : uint16_t(-kPressSpeed));
+  p.Set16(kVelocityY, kPressLift);
+  p.Set16(kAccelerationX, 0);
+  p.Set16(kAccelerationY, kPressGravity);
+}
+
+// The fall holds the fall pose once reached; the landing hits the opponent.
+void PressThrowFall(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(kFallPose) == 0) {
+    call(addr::CurObj_StepAnimation);
+    if (p.U8(field::kCue) == kFallPoseMarker) p.Set8(kFallPose, 1);
+  }
+  call(addr::CurObj_AccelerateAndMove);
+  if (p.S16(kVelocityY) >= 0) return;
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() == 0) return;
+  StepOn(p, field::kSubState);
+  FreezeBoth(p, base);
+  if (p.U8(kFallPose) == 0) NextFrameNow(call, p);
+  const uint8_t facing = p.U8(kFacing);
+  p.Set8(kOpponentSide, facing);
+  arc.SetDL(0, kSlamReaction);
+  arc.SetDB(1, facing);
+  arc.SetDB(2, kPressClass);
+  arc.SetDB(3, kSlamSpark);
+  arc.SetDL(6, kSlamSound);
+  arc.SetDW(4, uint16_t(facing != 0 ? kPressReach : -kPressReach));
+  arc.SetDW(5, 0);
+  call(addr::Player_ApplyHitCEntry);
+  call(addr::SpawnObjectType36);
+}
+
+// FA = the hold count as it came; the current frame is held until the count runs out.
+void WaitByte1A(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(p.U8(kFrameHold));
+  if (!CountDown(p, kFrameHold)) return;
+  StepOn(p, field::kSubState);
+  NextFrameNow(call, p);
+}
+
+// The grip turns the fighter by the stick: towards +x unless left is clear.
+void GripAndTurn(const Player& p) {
+  StepOn(p, field::kSubState);
+  p.Set8(kFacing, (p.U16(field::kButtons) & kStickLeft) != 0 ? 1 : 0);
+  p.Set8(attacks::field::kHitFreeze, kSlamFreeze);
+}
+
+void CarryThrowGrip(Caller&, uint8_t* base) { GripAndTurn(Player(base)); }
+
+void DropThrowGrip(Caller& call, uint8_t* base) {
+  GripAndTurn(Player(base));
+  Arc(base).SetDL(1, kDropSound);
+  call(addr::SoundCmd_PlayObjectSound);
+}
+
+// The release of a carried or dropped opponent: on the landing, or in the air, at the marker frame.
+struct Release {
+  uint32_t landed_reaction, air_reaction;
+  uint8_t air_class;
+  bool side_after_turn;  // the stored side is the one opposite the facing
+  bool spawns;           // the landing release raises the dust object
+};
+inline constexpr Release kCarryRelease{4, 8, 14, false, true};
+inline constexpr Release kDropRelease{6, 6, 12, true, false};
+inline constexpr uint8_t kEndSubState = 6;
+
+void LetGo(Caller& call, const Player& p, Arc& arc, uint32_t reaction, uint8_t hit_class, bool side_after_turn) {
+  arc.SetDL(0, reaction);
+  arc.SetDB(1, p.U8(kFacing));
+  if (!side_after_turn) p.Set8(kOpponentSide, arc.DB(1));
+  arc.SetDB(1, uint8_t(arc.DB(1) ^ 1));
+  if (side_after_turn) p.Set8(kOpponentSide, arc.DB(1));
+  arc.SetDB(2, hit_class);
+  call(addr::Opponent_EnterState20);
+}
+
+void ThrowRelease(Caller& call, uint8_t* base, const Release& r) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::CurObj_AccelerateAndMove);
+  bool landed = false;
+  if (p.S16(kVelocityY) < 0) {
+    call(addr::CurObj_CheckLanding);
+    landed = arc.FR() != 0;
+  }
+  if (landed && p.U8(kLandingSound) != 0) {
+    p.Set8(kLandingSound, 0);
+    call(addr::SoundCmd_PlayCommonSound);
+  }
+  if (p.U8(field::kCue) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  if (landed) {
+    p.Set8(field::kSubState, kEndSubState);
+    LetGo(call, p, arc, r.landed_reaction, kReleaseClass, r.side_after_turn);
+    if (r.spawns) call(addr::SpawnObjectType36);
+    return;
+  }
+  StepOn(p, field::kSubState);
+  LetGo(call, p, arc, r.air_reaction, r.air_class, r.side_after_turn);
+}
+
+void CarryThrowEnd(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDB(1, uint8_t(p.U8(kFacing) ^ 1));
+  p.Set8(kFacing, arc.DB(1));
+  p.Set8(kOpponentSide, arc.DB(1));
+  call(addr::Player_EnterState0);
+}
+
+void DropThrowEnd(Caller& call, uint8_t*) { call(addr::Player_EnterState0); }
+
 }  // namespace
 
 }  // namespace guest::fighters::specials::f7
@@ -433,6 +593,19 @@ PUGIL_FIGHTER_ROUTINE(F7_HopBack, fighters::specials::f7::HopBack)
 PUGIL_FIGHTER_ROUTINE(F7_HoldThrowStart, fighters::specials::f7::HoldThrowStart)
 PUGIL_FIGHTER_ROUTINE(F7_HoldThrowStep, fighters::specials::f7::HoldThrowStep)
 PUGIL_FIGHTER_ROUTINE(F7_HoldThrowRecover, fighters::specials::f7::HoldThrowRecover)
+PUGIL_FIGHTER_ROUTINE(F7_PressThrowStart, fighters::specials::f7::PressThrowStart)
+PUGIL_FIGHTER_ROUTINE(F7_PressThrowLeap, fighters::specials::f7::PressThrowLeap)
+PUGIL_FIGHTER_ROUTINE(F7_PressThrowFall, fighters::specials::f7::PressThrowFall)
+PUGIL_FIGHTER_ROUTINE(F7_CarryThrowStart, fighters::specials::f7::CarryThrowStart)
+PUGIL_FIGHTER_ROUTINE(F7_WaitByte1A, fighters::specials::f7::WaitByte1A)
+PUGIL_FIGHTER_ROUTINE(F7_CarryThrowGrip, fighters::specials::f7::CarryThrowGrip)
+PUGIL_FIGHTER_ROUTINE(F7_CarryThrowRelease, fighters::specials::f7::ThrowRelease,
+                      fighters::specials::f7::kCarryRelease)
+PUGIL_FIGHTER_ROUTINE(F7_CarryThrowEnd, fighters::specials::f7::CarryThrowEnd)
+PUGIL_FIGHTER_ROUTINE(F7_DropThrowGrip, fighters::specials::f7::DropThrowGrip)
+PUGIL_FIGHTER_ROUTINE(F7_DropThrowRelease, fighters::specials::f7::ThrowRelease,
+                      fighters::specials::f7::kDropRelease)
+PUGIL_FIGHTER_ROUTINE(F7_DropThrowEnd, fighters::specials::f7::DropThrowEnd)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowStart, fighters::specials::f7::HopThrowStart)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowTakeOff, fighters::specials::f7::HopThrowTakeOff)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowRise, fighters::specials::f7::HopThrowRise)

@@ -629,3 +629,238 @@ TEST_F(F7HoldThrow, RecoveryHandsBackWhenItsTimeRunsOut) {
 }
 
 }  // namespace pugil::testing::specials_f7_throws_test
+
+namespace pugil::testing::specials_f7_throws_test {
+
+class F7AirThrow : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    SetP8(0x04, 2);
+    Stub(addr::CurObj_StepAnimation, [this](vela::PPCContext&, uint8_t*) { SetP8(0x15, marker_); });
+    Stub(addr::Player_EnterState0);
+    Stub(addr::Opponent_EnterState20);
+    Stub(addr::SoundCmd_PlayCommonSound);
+  }
+  uint8_t marker_ = 0;
+};
+
+TEST_F(F7AirThrow, StartsTakeTheirAnimationSubIndexAndSound) {
+  struct Case {
+    uint32_t routine, animation, sub_index, sound;
+  };
+  for (const Case& c : {Case{addr::F7_PressThrowStart, 0x40, 8, 0x015A0084u},
+                        Case{addr::F7_CarryThrowStart, 0x42, 9, 0x01580082u}}) {
+    SetP8(0x04, 2);
+    SetP8(0x180, 8);
+    arc().SetDL(1, 0);  // the start sets D1.w alone
+    ClearCalls();
+    Call(c.routine);
+    EXPECT_EQ(P8(0x04), 4);
+    ExpectAnimation(c.animation, c.sub_index);
+    EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], c.sound);
+    EXPECT_EQ(Targets({addr::Player_SetAnimation, addr::SoundCmd_PlayObjectSound}),
+              (std::vector<uint32_t>{addr::Player_SetAnimation, addr::SoundCmd_PlayObjectSound}));
+  }
+}
+
+TEST_F(F7AirThrow, PressLeapGoesByTheRightStickBitAtTheMarker) {
+  struct Case {
+    uint8_t marker;
+    uint16_t buttons;
+    std::vector<int16_t> motion;
+  };
+  for (const Case& c : {Case{0, 1, {0x1111, 0x1111, 0x1111, 0x1111}}, Case{1, 1, {0x0200, 0, 0x0600, 0x0048}},
+                        Case{1, 0, {-0x0200, 0, 0x0600, 0x0048}}, Case{1, 2, {-0x0200, 0, 0x0600, 0x0048}}}) {
+    SetP8(0x04, 2);
+    SetP8(0x86, 7);
+    SetP16(0x390, c.buttons);
+    PutMotion(0x1111, 0x1111, 0x1111, 0x1111);
+    marker_ = c.marker;
+    ClearCalls();
+    Call(addr::F7_PressThrowLeap);
+    EXPECT_EQ(P8(0x04), c.marker != 0 ? 4 : 2);
+    EXPECT_EQ(P8(0x86), c.marker != 0 ? 0 : 7);
+    EXPECT_EQ(Motion(), c.motion) << int(c.marker) << ' ' << c.buttons;
+  }
+}
+
+TEST_F(F7AirThrow, PressFallHoldsTheFallPoseOnceReached) {
+  SetP8(0x86, 0);
+  marker_ = 2;
+  PutMotion(0, 0, 0x0100, 0x0048);
+  Call(addr::F7_PressThrowFall);
+  EXPECT_EQ(P8(0x86), 1);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove}));
+  ClearCalls();
+  Call(addr::F7_PressThrowFall);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove}));
+}
+
+TEST_F(F7AirThrow, PressFallHitsOnLandingAdvancingAFrameNotYetInThePose) {
+  for (uint8_t pose : {0, 1}) {
+    for (uint8_t facing : {0, 1}) {
+      SetP8(0x04, 4);
+      SetP8(0x86, pose);
+      SetP8(0x12, facing);
+      SetP8(0x47, 0);
+      PutU8(kOpponent + 0x47, 0);
+      SetP16(0x18, 9);
+      marker_ = 0;
+      landed_ = 1;
+      PutMotion(0, 0, -0x0100, 0x0048);
+      ClearCalls();
+      Call(addr::F7_PressThrowFall);
+      EXPECT_EQ(P8(0x04), 6);
+      EXPECT_EQ(P8(0x47), 12);
+      EXPECT_EQ(U8(kOpponent + 0x47), 12);
+      EXPECT_EQ(P8(0x1BE), facing);
+      EXPECT_EQ(P16(0x18), pose == 0 ? 1 : 9);
+      const std::vector<uint32_t> held = {addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                                          addr::Player_ApplyHitCEntry, addr::SpawnObjectType36};
+      const std::vector<uint32_t> stepped = {addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove,
+                                             addr::CurObj_CheckLanding, addr::CurObj_StepAnimation,
+                                             addr::Player_ApplyHitCEntry, addr::SpawnObjectType36};
+      EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding,
+                         addr::Player_ApplyHitCEntry, addr::SpawnObjectType36}),
+                pose == 0 ? stepped : held);
+      const auto hit = Only(addr::Player_ApplyHitCEntry);
+      EXPECT_EQ(hit.d[0], 2u);
+      EXPECT_EQ(hit.d[1] & 0xFF, facing);
+      EXPECT_EQ(hit.d[2] & 0xFF, 11u);
+      EXPECT_EQ(hit.d[3] & 0xFF, 2u);
+      EXPECT_EQ(hit.d[4] & 0xFFFF, facing != 0 ? 16u : uint32_t(uint16_t(-16)));
+      EXPECT_EQ(hit.d[5] & 0xFFFF, 0u);
+      EXPECT_EQ(hit.d[6], 0x01180050u);
+    }
+  }
+}
+
+TEST_F(F7AirThrow, PressFallTestsTheLandingOnlyWhileFalling) {
+  SetP8(0x86, 1);
+  landed_ = 1;
+  PutMotion(0, 0, 0, 0x0048);
+  Call(addr::F7_PressThrowFall);
+  EXPECT_EQ(Count(addr::CurObj_CheckLanding), 0u);
+  EXPECT_EQ(P8(0x04), 2);
+}
+
+TEST_F(F7AirThrow, WaitByte1AHoldsTheFrameAndWrapsFromZero) {
+  SetP8(0x1A, 2);
+  SetP16(0x18, 9);
+  Call(addr::F7_WaitByte1A);
+  EXPECT_EQ(arc().FA(), 2);
+  EXPECT_EQ(P8(0x1A), 1);
+  EXPECT_TRUE(Called().empty());
+  Call(addr::F7_WaitByte1A);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(P16(0x18), 1);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+  SetP8(0x04, 2);
+  SetP8(0x1A, 0);
+  ClearCalls();
+  for (int step = 0; step < 255; ++step) Call(addr::F7_WaitByte1A);
+  EXPECT_EQ(P8(0x04), 2);
+  Call(addr::F7_WaitByte1A);
+  EXPECT_EQ(P8(0x04), 4);
+}
+
+TEST_F(F7AirThrow, GripsTurnByTheLeftStickBit) {
+  struct Case {
+    uint32_t routine;
+    uint16_t buttons;
+    uint8_t facing;
+    size_t sounds;
+  };
+  for (const Case& c : {Case{addr::F7_CarryThrowGrip, 0, 0, 0}, Case{addr::F7_CarryThrowGrip, 2, 1, 0},
+                        Case{addr::F7_CarryThrowGrip, 3, 1, 0}, Case{addr::F7_CarryThrowGrip, 1, 0, 0},
+                        Case{addr::F7_DropThrowGrip, 2, 1, 1}, Case{addr::F7_DropThrowGrip, 1, 0, 1}}) {
+    SetP8(0x04, 2);
+    SetP8(0x12, 0x55);
+    SetP8(0x47, 0);
+    SetP16(0x390, c.buttons);
+    ClearCalls();
+    Call(c.routine);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(P8(0x12), c.facing) << c.buttons;
+    EXPECT_EQ(P8(0x47), 12);
+    EXPECT_EQ(Count(addr::SoundCmd_PlayObjectSound), c.sounds);
+    if (c.sounds != 0) EXPECT_EQ(Only(addr::SoundCmd_PlayObjectSound).d[1], 0x01570081u);
+  }
+}
+
+TEST_F(F7AirThrow, ReleasesLetGoByTheirValues) {
+  struct Case {
+    uint32_t routine;
+    bool landed;
+    uint32_t d0, d2;
+    uint8_t side, sub_state;
+    bool spawns;
+  };
+  // Facing 1: the opponent goes to side 0; the carry stores the facing, the drop the opposite side.
+  for (const Case& c : {Case{addr::F7_CarryThrowRelease, true, 4, 12, 1, 6, true},
+                        Case{addr::F7_CarryThrowRelease, false, 8, 14, 1, 6, false},
+                        Case{addr::F7_DropThrowRelease, true, 6, 12, 0, 6, false},
+                        Case{addr::F7_DropThrowRelease, false, 6, 12, 0, 6, false}}) {
+    SetP8(0x04, 4);
+    SetP8(0x12, 1);
+    SetP8(0x15, 1);
+    SetP8(0x1BE, 0x55);
+    SetP8(0x181, 1);
+    landed_ = c.landed ? 1 : 0;
+    PutMotion(0, 0, -0x0100, 0);
+    ClearCalls();
+    Call(c.routine);
+    EXPECT_EQ(P8(0x04), c.sub_state);
+    EXPECT_EQ(P8(0x1BE), c.side) << c.landed;
+    const auto let_go = Only(addr::Opponent_EnterState20);
+    EXPECT_EQ(let_go.d[0], c.d0) << c.landed;
+    EXPECT_EQ(let_go.d[1] & 0xFF, 0u);
+    EXPECT_EQ(let_go.d[2] & 0xFF, c.d2) << c.landed;
+    EXPECT_EQ(Count(addr::SpawnObjectType36), c.spawns ? 1u : 0u);
+    EXPECT_EQ(Count(addr::SoundCmd_PlayCommonSound), c.landed ? 1u : 0u);
+    EXPECT_EQ(P8(0x181), c.landed ? 0 : 1);
+    EXPECT_EQ(Count(addr::CurObj_StepAnimation), 0u);
+  }
+}
+
+TEST_F(F7AirThrow, ReleaseWaitsForTheMarkerEvenOnTheLandingFrame) {
+  for (bool landed : {true, false}) {
+    SetP8(0x04, 4);
+    SetP8(0x15, 0);
+    SetP8(0x181, 0);
+    landed_ = landed ? 1 : 0;
+    PutMotion(0, 0, -0x0100, 0);
+    ClearCalls();
+    Call(addr::F7_CarryThrowRelease);
+    EXPECT_EQ(Targets({addr::CurObj_StepAnimation, addr::Opponent_EnterState20, addr::SoundCmd_PlayCommonSound}),
+              (std::vector<uint32_t>{addr::CurObj_StepAnimation}));
+    EXPECT_EQ(P8(0x04), 4);
+  }
+}
+
+TEST_F(F7AirThrow, ReleaseWhileRisingDoesNotTestTheLanding) {
+  SetP8(0x15, 1);
+  SetP8(0x04, 4);
+  landed_ = 1;
+  PutMotion(0, 0, 0x0100, 0);
+  Call(addr::F7_CarryThrowRelease);
+  EXPECT_EQ(Count(addr::CurObj_CheckLanding), 0u);
+  EXPECT_EQ(Only(addr::Opponent_EnterState20).d[0], 8u);
+  EXPECT_EQ(P8(0x04), 6);
+}
+
+TEST_F(F7AirThrow, EndsLeaveTheThrow) {
+  SetP8(0x12, 1);
+  Call(addr::F7_CarryThrowEnd);
+  EXPECT_EQ(P8(0x12), 0);
+  EXPECT_EQ(P8(0x1BE), 0);
+  EXPECT_EQ(Only(addr::Player_EnterState0).d[1] & 0xFF, 0u);
+  ClearCalls();
+  SetP8(0x12, 1);
+  Call(addr::F7_DropThrowEnd);
+  EXPECT_EQ(P8(0x12), 1);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_EnterState0}));
+}
+
+}  // namespace pugil::testing::specials_f7_throws_test
