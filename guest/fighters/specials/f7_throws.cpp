@@ -2,7 +2,8 @@
 // still catches the opponent when it reaches him, the hop-and-slam states of a caught throw (the fighter hops
 // up and forward with the opponent, passes the top of the hop, falls and slams him on landing), the slide
 // start with its braking end, the strike and the leap with its slam, and the two short states that end a
-// throw with a hop or a fall; and the hold throws the close attacks turn into, and the air throws.
+// throw with a hop or a fall; the hold throws the close attacks turn into, the air throws, and the opening of
+// the super throw.
 #include "guest/fighters/attacks/frame.h"
 #include "guest/fighters/common/routine.h"
 #include "guest/fighters/specials/special_frame.h"
@@ -572,6 +573,43 @@ void CarryThrowEnd(Caller& call, uint8_t* base) {
 
 void DropThrowEnd(Caller& call, uint8_t*) { call(addr::Player_EnterState0); }
 
+// The super throw's opening: the flash, then the catch once it is over, whatever the distance.
+inline constexpr uint32_t kFlashHold = 0x1FA, kSuperFlash = 0x2AD, kCaughtPair = 0x2B5;
+inline constexpr uint16_t kSuperAnimation = 0x4C;
+inline constexpr uint8_t kSuperSubIndex = 3;
+inline constexpr uint32_t kSuperReach = 15, kCatchRuleBit = 9;
+
+void SuperStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, field::kSubState);
+  p.Set8(kFlashHold, 1);
+  call(addr::Player_StartSuperMove);
+  arc.SetDW(1, kSuperAnimation);
+  arc.SetDB(0, kSuperSubIndex);
+  call(addr::Player_SetAnimation);
+}
+
+void SuperCatch(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if (p.U8(kSuperFlash) != 0) return;
+  StepOn(p, field::kSubState);
+  p.Set8(kFlashHold, 0);
+  arc.SetDL(0, kSuperReach);
+  if ((call(addr::RuleFlags_TestBit, {kCatchRuleBit}) & 0xFFu) != 0) {
+    arc.SetDL(0, kSuperReach);
+    call(addr::GorrathFixMoveHelperHook);
+  } else {
+    call(addr::Opponent_ClearOnCatch);
+  }
+  const uint32_t opponent = p.Opponent();
+  arc.SetA(0, opponent);
+  vela::Store8(base, opponent + kCaughtPair, 1);
+  p.Set8(kCaughtPair, 1);
+}
+
 }  // namespace
 
 }  // namespace guest::fighters::specials::f7
@@ -606,6 +644,8 @@ PUGIL_FIGHTER_ROUTINE(F7_DropThrowGrip, fighters::specials::f7::DropThrowGrip)
 PUGIL_FIGHTER_ROUTINE(F7_DropThrowRelease, fighters::specials::f7::ThrowRelease,
                       fighters::specials::f7::kDropRelease)
 PUGIL_FIGHTER_ROUTINE(F7_DropThrowEnd, fighters::specials::f7::DropThrowEnd)
+PUGIL_FIGHTER_ROUTINE(F7_SuperStart, fighters::specials::f7::SuperStart)
+PUGIL_FIGHTER_ROUTINE(F7_SuperCatch, fighters::specials::f7::SuperCatch)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowStart, fighters::specials::f7::HopThrowStart)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowTakeOff, fighters::specials::f7::HopThrowTakeOff)
 PUGIL_FIGHTER_ROUTINE(F7_HopThrowRise, fighters::specials::f7::HopThrowRise)

@@ -864,3 +864,65 @@ TEST_F(F7AirThrow, EndsLeaveTheThrow) {
 }
 
 }  // namespace pugil::testing::specials_f7_throws_test
+
+namespace pugil::testing::specials_f7_throws_test {
+
+class F7SuperThrow : public SpecialsTest {
+ protected:
+  void SetUp() override {
+    SpecialsTest::SetUp();
+    SetP8(0x04, 2);
+    Stub(addr::Player_StartSuperMove);
+    Stub(addr::Opponent_ClearOnCatch);
+    Stub(addr::RuleFlags_TestBit, [this](vela::PPCContext& c, uint8_t*) { c.r3.u64 = rule_bit_; });
+  }
+  uint64_t rule_bit_ = 0;
+};
+
+TEST_F(F7SuperThrow, StartFlashesAndStartsTheThrowAnimation) {
+  arc().SetDL(1, 0);
+  Call(addr::F7_SuperStart);
+  EXPECT_EQ(P8(0x04), 4);
+  EXPECT_EQ(P8(0x1FA), 1);
+  ExpectAnimation(0x4C, 3);
+  EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_StartSuperMove, addr::Player_SetAnimation}));
+}
+
+TEST_F(F7SuperThrow, CatchWaitsForTheFlash) {
+  SetP8(0x2AD, 1);
+  SetP8(0x1FA, 1);
+  arc().SetFA(1);
+  Call(addr::F7_SuperCatch);
+  EXPECT_TRUE(Called().empty());
+  EXPECT_EQ(arc().FA(), 0);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_EQ(P8(0x1FA), 1);
+}
+
+TEST_F(F7SuperThrow, CatchMarksThePairAndClearsTheOpponentUnlessTheRuleBitIsSet) {
+  for (uint64_t bit : {0, 1}) {
+    SetP8(0x04, 2);
+    SetP8(0x2AD, 0);
+    SetP8(0x1FA, 1);
+    SetP8(0x2B5, 0);
+    PutU8(kOpponent + 0x2B5, 0);
+    rule_bit_ = bit;
+    ClearCalls();
+    Call(addr::F7_SuperCatch);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(P8(0x1FA), 0);
+    EXPECT_EQ(P8(0x2B5), 1);
+    EXPECT_EQ(U8(kOpponent + 0x2B5), 1);
+    EXPECT_EQ(arc().A(0), kOpponent);
+    EXPECT_EQ(Only(addr::RuleFlags_TestBit).r3(), 9u);
+    if (bit != 0) {
+      EXPECT_EQ(Only(addr::GorrathFixMoveHelperHook).d[0], 15u);
+      EXPECT_EQ(Count(addr::Opponent_ClearOnCatch), 0u);
+    } else {
+      EXPECT_EQ(Count(addr::GorrathFixMoveHelperHook), 0u);
+      EXPECT_EQ(Count(addr::Opponent_ClearOnCatch), 1u);
+    }
+  }
+}
+
+}  // namespace pugil::testing::specials_f7_throws_test
