@@ -139,22 +139,21 @@ inline constexpr uint16_t kStopAnimation = 0x4C, kFallAnimation = 0x50;
 inline constexpr uint32_t kStopSubIndex = 2, kFallSubIndex = 1;
 inline constexpr uint16_t kHopBackSpeed = 0x0200, kHopBackLift = 0x0500, kHopBackGravity = 0x0042;
 
-void KickThrow(Caller& call, uint8_t* base) {
-  Arc(base).SetFA(0);
-  if (Player(base).U8(kMissedThrow) != 0) {
-    call(addr::F7_KickThrowMissDispatch);
-    return;
-  }
-  DispatchState(call, base, kCaughtStates);
-}
+// FA = 0; a flag set hands the frame to `routine`, otherwise the state of the table runs.
+struct FlagOrStates {
+  uint32_t flag, routine;
+  SwitchTable states;
+};
+inline constexpr FlagOrStates kKickThrow{kMissedThrow, addr::F7_KickThrowMissDispatch, kCaughtStates};
+inline constexpr FlagOrStates kKickThrowMiss{kSlideCaught, addr::F7_DispatchCatchState, kSlideStates};
 
-void KickThrowMissDispatch(Caller& call, uint8_t* base) {
+void RunFlagOrStates(Caller& call, uint8_t* base, const FlagOrStates& f) {
   Arc(base).SetFA(0);
-  if (Player(base).U8(kSlideCaught) != 0) {
-    call(addr::F7_DispatchCatchState);
+  if (Player(base).U8(f.flag) != 0) {
+    call(f.routine);
     return;
   }
-  DispatchState(call, base, kSlideStates);
+  DispatchState(call, base, f.states);
 }
 
 // One frame of the slide: a landing ends it, reaching the opponent catches him (the catch's first state runs
@@ -622,8 +621,9 @@ PUGIL_FIGHTER_ROUTINE(F7_StartAnimation50, fighters::specials::f7::StartAnimatio
 PUGIL_FIGHTER_ROUTINE(F7_SlideStrike, fighters::specials::f7::SlideStrike)
 PUGIL_FIGHTER_ROUTINE(F7_SlideLeapTakeOff, fighters::specials::f7::SlideLeapTakeOff)
 PUGIL_FIGHTER_ROUTINE(F7_SlideLeapSlam, fighters::specials::f7::SlideLeapSlam)
-PUGIL_FIGHTER_ROUTINE(F7_KickThrow, fighters::specials::f7::KickThrow)
-PUGIL_FIGHTER_ROUTINE(F7_KickThrowMissDispatch, fighters::specials::f7::KickThrowMissDispatch)
+PUGIL_FIGHTER_ROUTINE(F7_KickThrow, fighters::specials::f7::RunFlagOrStates, fighters::specials::f7::kKickThrow)
+PUGIL_FIGHTER_ROUTINE(F7_KickThrowMissDispatch, fighters::specials::f7::RunFlagOrStates,
+                      fighters::specials::f7::kKickThrowMiss)
 PUGIL_FIGHTER_ROUTINE(F7_DispatchCatchState, fighters::DispatchState, fighters::specials::f7::kCatchStates)
 PUGIL_FIGHTER_ROUTINE(F7_SlideCatch, fighters::specials::f7::SlideCatch)
 PUGIL_FIGHTER_ROUTINE(F7_StartAnimation50Sub1, fighters::specials::f7::StartAnimation50Sub1)
