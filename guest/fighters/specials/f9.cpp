@@ -664,6 +664,18 @@ void HitStopDispatchByVersion(Caller& call, uint8_t* base) {
   DispatchAfterPause(call, base, kPausedStatesFirst, specials::field::kSubState, true);
 }
 
+// The normal attacks' states after the hit pause (counted down one a frame): the routine of the attack
+// stance, D0 cleared first; the routine of +0x92, D0's upper bytes left as the caller had them.
+void HitStopThenDispatch188(Caller& call, uint8_t* base) {
+  uint8_t left = 0;
+  if (!PauseWasZero(base, false, &left)) return;
+  Arc(base).SetDL(0, 0);
+  Dispatch(call, base, kAttacksByStance, field::kAttackStance);
+}
+void HitStopThenDispatch92(Caller& call, uint8_t* base) {
+  DispatchAfterPause(call, base, kStatesBy92, field::kAttackState92, false);
+}
+
 // The attack of the button's kind by the sub-index: 4 bytes per sub-index, the upper group's table for kind 2.
 void AttackByKindAndStrength(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -773,6 +785,148 @@ void FallThenLand(Caller& call, uint8_t* base) {
     }
   }
   call(addr::F9_StepUnlessMarkerAndMove);
+}
+
+// The standing attack entries: one record each of the repeat block (none: only its enable cleared), the
+// far and near index by the distance, the strength sound, and whether a held direction tries the throw.
+struct RepeatBlock {
+  uint8_t bit, near, far;
+  uint16_t distance, animation;
+};
+void SetRepeatBlock(const Player& p, const RepeatBlock& r) {
+  p.Set8(field::kRepeatOn, 1);
+  p.Set8(field::kRepeatBit, r.bit);
+  p.Set8(field::kRepeatNear, r.near);
+  p.Set8(field::kRepeatFar, r.far);
+  p.Set16(field::kRepeatDistance, r.distance);
+  p.Set16(field::kRepeatAnimation, r.animation);
+}
+
+struct StandingEntry {
+  uint32_t self;
+  bool repeats;
+  RepeatBlock repeat;
+  uint8_t far, near;
+  uint16_t threshold;
+  uint8_t strength;
+  bool tries_throw;
+};
+inline constexpr StandingEntry kStandingEntries[] = {
+    {addr::F9_StandKind0Strength0, true, {4, 0, 1, 42, 68}, 1, 0, 42, 0, false},
+    {addr::F9_StandKind0Strength2, false, {}, 5, 4, 53, 2, true},
+    {addr::F9_StandKind2Strength0, true, {8, 0, 1, 24, 70}, 1, 0, 24, 0, false},
+    {addr::F9_StandKind2Strength1, false, {}, 3, 2, 16, 1, false},
+};
+
+void StandingEntryRun(Caller& call, uint8_t* base, const StandingEntry& e) {
+  const Player p(base);
+  Arc arc(base);
+  if (e.repeats) {
+    SetRepeatBlock(p, e.repeat);
+  } else {
+    p.Set8(field::kRepeatOn, 0);
+  }
+  if (e.tries_throw) {
+    // With direction bit 0 or 1 held (D6.w, the buttons-now word) the close throw of reach record 0.
+    arc.SetFA(0);
+    const uint16_t held = arc.DW(6) & 3;
+    arc.SetDW(6, held);
+    arc.SetFR(int16_t(held));
+    if (held != 0) {
+      arc.SetDL(0, 0);
+      call(addr::GorrathFixMoveHelperHook);
+      if (arc.FR() != 0) {
+        p.Set8(specials::field::kSubIndex, kThrowIndex);
+        p.Set8(kFacing, 0);
+        if ((p.U16(kButtons) & 2) != 0) p.Set8(kFacing, 1);
+        return;
+      }
+    }
+  }
+  p.Set8(specials::field::kSubIndex, e.far);
+  if (p.U16(field::kDistance) < e.threshold) p.Set8(specials::field::kSubIndex, e.near);
+  arc.SetDL(0, e.strength);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// The stance-2 attack entry: the stance and the attack index of the strength, then the upper group's heavy
+// attack's side sound (index 3 with stick bit 1 under the second rule set) or the strength sound, the light
+// kick-group attack repeating. D0 = FR = 1.
+void Stance2AttackEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  CountAction(base);
+  p.Set8(field::kAttackStance, kStance2);
+  arc.SetDB(0, p.U8(specials::field::kStrength));
+  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
+  const uint8_t strength = arc.DB(0);
+  p.Set8(specials::field::kSubIndex, strength);
+  const uint8_t kind = p.U8(specials::field::kKind);
+  if (strength == 2 && kind != 0) {
+    if (SecondRuleSet(base)) {
+      const uint16_t up = p.U16(kStickInput) & 2;
+      arc.SetDW(6, up);
+      if (up != 0) p.Set8(specials::field::kSubIndex, kStance2VariantIndex);
+    }
+    arc.SetDB(0, uint8_t(p.U8(kFacing) ^ 1));
+    arc.SetDL(1, kStance2HeavySounds);
+    arc.SetDW(3, kStance2HeavySoundParameter);
+    call(addr::SoundCmd_PlaySideVariant);
+  } else {
+    call(addr::SoundCmd_PlayStrengthSound);
+    p.Set8(field::kRepeatOn, 0);
+    if (kind == 0 && p.U8(specials::field::kStrength) == 0) SetRepeatBlock(p, {4, 0, 0, 0, 72});
+  }
+  Answer(base, 1);
+}
+
+// The airborne attack entry: the stance, the attack index of the strength (3 more while moving), the strength
+// sound and the animation of the kind. A moving kind-0 medium attack without the version flag
+// turns into state 10 and answers -1; every other answers 1.
+void AirAttackEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  CountAction(base);
+  p.Set8(field::kAttackStance, kAirborneStance);
+  arc.SetDB(0, uint8_t(p.U8(specials::field::kStrength) >> 1));
+  p.Set8(specials::field::kSubIndex, arc.DB(0));
+  call(addr::SoundCmd_PlayStrengthSound);
+  const uint8_t kind = p.U8(specials::field::kKind);
+  arc.SetDW(1, kind != 0 ? kAirAttackAnimationKind2 : kAirAttackAnimation);
+  const bool moving = p.U16(kVelocityX) != 0;
+  if (moving) p.Set8(specials::field::kSubIndex, uint8_t(p.U8(specials::field::kSubIndex) + 3));
+  arc.SetDB(0, p.U8(specials::field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  if (p.U8(kVersion) == 0 && moving && kind == 0 && p.U8(specials::field::kStrength) == 2) {
+    p.Set8(fighters::field::kState, kAirAttackTurnState);
+    Answer(base, -1);
+    return;
+  }
+  Answer(base, 1);
+}
+
+// The airborne attack falls until it lands, which ends it in state 4; until then its animation runs.
+void AirAttackFall(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() != 0) {
+    call(addr::Player_EnterState4);
+    return;
+  }
+  call(addr::AnimationStep_Call);
+}
+
+// A ground attack's first sub-state: the animation of its stance and button kind at its attack index.
+void GroundAttackStartAnimation(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  const bool kind2 = p.U8(specials::field::kKind) != 0;
+  uint16_t animation = kind2 ? kStance2AttackAnimationKind2 : kStance2AttackAnimation;
+  if (p.U8(field::kAttackStance) == 0) animation = kind2 ? kStandingAttackAnimationKind2 : kStandingAttackAnimation;
+  arc.SetDW(1, animation);
+  arc.SetDB(0, p.U8(specials::field::kSubIndex));
+  call(addr::Player_SetAnimation);
 }
 
 // The upper-group heavy attack of stance 2: its animation (the variant's when the entry chose index 3),
@@ -935,4 +1089,14 @@ PUGIL_FIGHTER_ROUTINE(F9_FallThenLand, f9s::FallThenLand)
 PUGIL_FIGHTER_ROUTINE(F9_Stance2Kind2Strength2Start, f9s::Stance2Kind2Strength2Start)
 PUGIL_FIGHTER_ROUTINE(F9_Stance2Kind2Strength2Launch, f9s::Stance2Kind2Strength2Launch)
 PUGIL_FIGHTER_ROUTINE(F9_Move0Leap, f9s::Move0Leap)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatch188, f9s::HitStopThenDispatch188)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatch92, f9s::HitStopThenDispatch92)
+PUGIL_FIGHTER_MEMBER(F9_StandKind0Strength0, f9s::kStandingEntries, 0, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind0Strength2, f9s::kStandingEntries, 1, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength0, f9s::kStandingEntries, 2, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength1, f9s::kStandingEntries, 3, f9s::StandingEntryRun)
+PUGIL_FIGHTER_ROUTINE(F9_Stance2AttackEntry, f9s::Stance2AttackEntry)
+PUGIL_FIGHTER_ROUTINE(F9_AirAttackEntry, f9s::AirAttackEntry)
+PUGIL_FIGHTER_ROUTINE(F9_AirAttackFall, f9s::AirAttackFall)
+PUGIL_FIGHTER_ROUTINE(F9_GroundAttackStartAnimation, f9s::GroundAttackStartAnimation)
 }  // namespace guest

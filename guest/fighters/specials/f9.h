@@ -60,11 +60,34 @@ inline constexpr uint32_t kPausedStatesC = 0x83A30138u, kPausedSubSubStates = 0x
 inline constexpr uint32_t kPausedStatesFirst = 0x83A301CCu, kPausedStatesVersion = 0x83A300A0u;
 inline constexpr uint32_t kLowerAttacks = 0x83A300F8u, kUpperAttacks = 0x83A300E8u;
 inline constexpr uint32_t kFlightSteps = 0x83A301ECu, kStatesA = 0x83A30078u;
+// The normal attacks' states: by the attack stance, and by the state byte +0x92.
+inline constexpr uint32_t kAttacksByStance = 0x83A2FE2Cu, kStatesBy92 = 0x83A2FE38u;
 namespace field {
 inline constexpr uint32_t kFlightStep = 0xA7, kSwingPhase = 0xA8, kLungeVariant = 0xCB;
 // Move 0's leap: its animation, the values it takes from its tables and the x it started from.
 inline constexpr uint32_t kLeapAnimation = 0xA0, kLeapValueA2 = 0xA2, kLeapStartX = 0xA4, kLeapValueAA = 0xAA;
+// The normal attacks: the state byte of their second table and the attack stance (0, 2 or 4 in the air).
+inline constexpr uint32_t kAttackState92 = 0x92, kAttackStance = 0x188;
+// The repeat block of an attack that a second press repeats: enable, near and far index, the button's bit
+// number, the distance (word) and the repeat animation (word).
+inline constexpr uint32_t kRepeatOn = 0xB0, kRepeatNear = 0xB1, kRepeatFar = 0xB2, kRepeatBit = 0xB3;
+inline constexpr uint32_t kRepeatDistance = 0xB4, kRepeatAnimation = 0xB6;
+// The attack's distance to the opponent (word).
+inline constexpr uint32_t kDistance = 0x182;
 }  // namespace field
+// The standing close throw's attack index.
+inline constexpr uint8_t kThrowIndex = 7;
+// The attack stances of stance 2 and the air; the stance-2 upper-group heavy attack's variant index, its
+// side sounds (side index 1 in the upper word, 0 in the lower) and the sound's parameter.
+inline constexpr uint8_t kStance2 = 2, kAirborneStance = 4, kStance2VariantIndex = 3;
+inline constexpr uint32_t kStance2HeavySounds = 0x01A30195u;
+inline constexpr uint16_t kStance2HeavySoundParameter = 0x00B0;
+// The airborne attack's animations and the state its moving kind-0 medium attack turns into.
+inline constexpr uint16_t kAirAttackAnimation = 76, kAirAttackAnimationKind2 = 78;
+inline constexpr uint8_t kAirAttackTurnState = 10;
+// The ground attacks' animations: standing and stance 2, for button kind 0 and kind 2.
+inline constexpr uint16_t kStandingAttackAnimation = 68, kStandingAttackAnimationKind2 = 70;
+inline constexpr uint16_t kStance2AttackAnimation = 72, kStance2AttackAnimationKind2 = 74;
 // The swing's change of speed per frame.
 inline constexpr uint16_t kSwingStep = 64;
 // The upper-group heavy stance-2 attack: its launch speeds (velocity and deceleration words per strength

@@ -201,3 +201,47 @@ TEST_F(F9MotionTest, MoveZeroLeapsAtTheLastFrameByItsStrength) {
 }
 
 }  // namespace specials_f9_motion_test
+
+namespace specials_f9_motion_test {
+
+// The airborne attack moves, then either lands into state 4 or steps its animation.
+TEST_F(F9MotionTest, TheAirAttackFallsUntilItLandsIntoStateFour) {
+  for (int32_t landed : {0, 1}) {
+    SetUp();
+    StubAll({addr::CurObj_AccelerateAndMove, addr::Player_EnterState4, addr::AnimationStep_Call});
+    landed_ = landed;
+    const auto before = Snapshot();
+    Run(guest::F9_AirAttackFall);
+    const uint32_t last = landed != 0 ? addr::Player_EnterState4 : addr::AnimationStep_Call;
+    EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_AccelerateAndMove, addr::CurObj_CheckLanding, last}));
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({Registers(), Stack()})), "");
+  }
+}
+
+// A ground attack's first sub-state: the animation of the stance (standing or stance 2) and the button kind,
+// at the attack index, and the next sub-state.
+TEST_F(F9MotionTest, TheGroundAttackStartsTheAnimationOfItsStanceAndKind) {
+  struct Case {
+    uint8_t stance, kind;
+    uint16_t animation;
+  };
+  for (Case c : {Case{0, 0, 68}, Case{0, 2, 70}, Case{2, 0, 72}, Case{2, 2, 74}}) {
+    SetUp();
+    Stub(addr::Player_SetAnimation);
+    SetP8(0x188, c.stance);
+    SetP8(0x186, c.kind);
+    SetP8(0x180, 5);
+    SetP8(0x04, 0);
+    arc().SetDL(1, 0xABCD0000u);
+    arc().SetDL(0, 0x11223300u);
+    const auto before = Snapshot();
+    Run(guest::F9_GroundAttackStartAnimation);
+    ASSERT_EQ(Called(), std::vector<uint32_t>{addr::Player_SetAnimation});
+    EXPECT_EQ(Calls()[0].d[1], 0xABCD0000u | c.animation) << int(c.stance) << " " << int(c.kind);
+    EXPECT_EQ(Calls()[0].d[0], 0x11223305u);
+    EXPECT_EQ(P8(0x04), 2);
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 1), Registers(), Stack()})), "");
+  }
+}
+
+}  // namespace specials_f9_motion_test
