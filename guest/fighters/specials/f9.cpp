@@ -929,6 +929,32 @@ void GroundAttackStartAnimation(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimation);
 }
 
+// A ground attack's run: the last frame ends it; on a cue frame of a repeatable attack a new press of the
+// repeat button hands the player to the guard and input state when that state asks (the kick group's repeat
+// keeping only the directions and its own group), or restarts the attack at the index of the distance.
+void AttackRunWithRepeat(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t bit = p.U8(field::kRepeatBit);
+  const bool gate = p.S16(specials::field::kFrameWord) >= 0 && p.U8(field::kRepeatOn) != 0 &&
+                    p.U8(specials::field::kCue) != 0;
+  if (gate) {
+    arc.SetDW(0, uint16_t(~p.U16(specials::field::kButtonsPrevious) & p.U16(kButtons)));
+    arc.SetDB(1, bit);
+  }
+  const uint16_t mask = (bit & 31u) < 16 ? uint16_t(1u << (bit & 31u)) : 0;
+  if (!PressRepeatWanted(call, base, mask, gate, bit == kKickRepeatBit)) return;
+  p.Set8(field::kRepeatCleared, 0);
+  arc.SetDB(0, p.U8(field::kRepeatNear));
+  if (p.U16(field::kDistance) >= p.U16(field::kRepeatDistance)) arc.SetDB(0, p.U8(field::kRepeatFar));
+  p.Set8(specials::field::kSubIndex, arc.DB(0));
+  arc.SetDB(0, uint8_t(p.U8(specials::field::kStrength) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+  arc.SetDB(0, p.U8(specials::field::kSubIndex));
+  arc.SetDW(1, p.U16(field::kRepeatAnimation));
+  call(addr::Player_SetAnimation);
+}
+
 // The upper-group heavy attack of stance 2: its animation (the variant's when the entry chose index 3),
 // then on the first cued frame its launch speeds.
 void Stance2Kind2Strength2Start(Caller& call, uint8_t* base) {
@@ -1098,5 +1124,6 @@ PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength1, f9s::kStandingEntries, 3, f9s::Stan
 PUGIL_FIGHTER_ROUTINE(F9_Stance2AttackEntry, f9s::Stance2AttackEntry)
 PUGIL_FIGHTER_ROUTINE(F9_AirAttackEntry, f9s::AirAttackEntry)
 PUGIL_FIGHTER_ROUTINE(F9_AirAttackFall, f9s::AirAttackFall)
+PUGIL_FIGHTER_ROUTINE(F9_AttackRunWithRepeat, f9s::AttackRunWithRepeat)
 PUGIL_FIGHTER_ROUTINE(F9_GroundAttackStartAnimation, f9s::GroundAttackStartAnimation)
 }  // namespace guest

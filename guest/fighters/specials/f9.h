@@ -72,9 +72,11 @@ inline constexpr uint32_t kAttackState92 = 0x92, kAttackStance = 0x188;
 // number, the distance (word) and the repeat animation (word).
 inline constexpr uint32_t kRepeatOn = 0xB0, kRepeatNear = 0xB1, kRepeatFar = 0xB2, kRepeatBit = 0xB3;
 inline constexpr uint32_t kRepeatDistance = 0xB4, kRepeatAnimation = 0xB6;
-// The attack's distance to the opponent (word).
-inline constexpr uint32_t kDistance = 0x182;
+// The attack's distance to the opponent (word), and the byte a repeat clears.
+inline constexpr uint32_t kDistance = 0x182, kRepeatCleared = 0x4A;
 }  // namespace field
+// The repeat button bit of the kick group's repeatable attacks.
+inline constexpr uint8_t kKickRepeatBit = 8;
 // The standing close throw's attack index.
 inline constexpr uint8_t kThrowIndex = 7;
 // The attack stances of stance 2 and the air; the stance-2 upper-group heavy attack's variant index, its

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "guest/core/arc.h"
@@ -241,6 +242,86 @@ TEST_F(F9MotionTest, TheGroundAttackStartsTheAnimationOfItsStanceAndKind) {
     EXPECT_EQ(Calls()[0].d[0], 0x11223305u);
     EXPECT_EQ(P8(0x04), 2);
     EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 1), Registers(), Stack()})), "");
+  }
+}
+
+}  // namespace specials_f9_motion_test
+
+namespace specials_f9_motion_test {
+
+// The ground attack's run: the last frame ends it before anything else; a repeat needs the enable, a cue frame
+// and a press of the repeat button made this very frame; a guard or input change takes the press (the kick
+// group's repeat dropping all but the directions and its group); otherwise the attack restarts at the index of
+// the distance with the strength sound.
+TEST_F(F9MotionTest, TheGroundAttackRunEndsRepeatsOrHandsOverThePress) {
+  enum Outcome { kEnds, kSteps, kHandsOver, kRepeats };
+  struct Case {
+    uint16_t frame;
+    uint8_t enable, bit;
+    uint16_t now, before;
+    int32_t guard;
+    uint16_t distance, threshold;
+    Outcome outcome;
+    uint8_t index;
+    uint16_t buttons_after;
+  };
+  for (Case c : {Case{0x8003, 1, 4, 0x0010, 0, 0, 5, 10, kEnds, 0x33, 0x0010},
+                 Case{0x0000, 1, 4, 0x0010, 0, 0, 5, 10, kSteps, 0x33, 0x0010},
+                 Case{0x0003, 0, 4, 0x0010, 0, 0, 5, 10, kSteps, 0x33, 0x0010},
+                 Case{0x0003, 1, 4, 0x0010, 0x0010, 0, 5, 10, kSteps, 0x33, 0x0010},
+                 Case{0x0003, 1, 8, 0x0010, 0, 0, 5, 10, kSteps, 0x33, 0x0010},
+                 Case{0x0003, 1, 8, 0xF91F, 0, 1, 5, 10, kHandsOver, 0x33, 0x010F},
+                 Case{0x0003, 1, 4, 0xF91F, 0, 1, 5, 10, kHandsOver, 0x33, 0xF91F},
+                 Case{0x0003, 1, 4, 0x0010, 0, 0, 9, 10, kRepeats, 0x0A, 0x0010},
+                 Case{0x0003, 1, 4, 0x0010, 0, 0, 10, 10, kRepeats, 0x0B, 0x0010},
+                 Case{0x0003, 1, 8, 0x0100, 0, 0, 0, 0, kRepeats, 0x0B, 0x0100}}) {
+    SetUp();
+    StubAll({addr::Player_ResetByFrameFlag, addr::CurObj_StepAnimation, addr::CurObj_DispatchByte127,
+             addr::SoundCmd_PlayStrengthSound, addr::Player_SetAnimation});
+    const int32_t guard = c.guard;
+    Answer(addr::Player_UpdateState127, guard);
+    SetP16(0x14, c.frame);
+    SetP8(0xB0, c.enable);
+    SetP8(0xB1, 0x0A);
+    SetP8(0xB2, 0x0B);
+    SetP8(0xB3, c.bit);
+    SetP16(0xB4, c.threshold);
+    SetP16(0xB6, 68);
+    SetP16(0x182, c.distance);
+    SetP16(0x390, c.now);
+    SetP16(0x392, c.before);
+    SetP8(0x180, 0x33);
+    SetP8(0x187, 4);
+    SetP8(0x4A, 0x66);
+    PutU16(kRam + 0x594, 3);
+    arc().SetDL(1, 0x12340000u);
+    const auto before = Snapshot();
+    Run(guest::F9_AttackRunWithRepeat);
+    const std::string label = std::to_string(int(c.outcome)) + "/" + std::to_string(c.now);
+    std::vector<uint32_t> expected;
+    switch (c.outcome) {
+      case kEnds: expected = {addr::Player_ResetByFrameFlag}; break;
+      case kSteps: expected = {addr::CurObj_StepAnimation}; break;
+      case kHandsOver: expected = {addr::Player_UpdateState127, addr::CurObj_DispatchByte127}; break;
+      case kRepeats:
+        expected = {addr::Player_UpdateState127, addr::SoundCmd_PlayStrengthSound, addr::Player_SetAnimation};
+        break;
+    }
+    ASSERT_EQ(Called(), expected) << label;
+    EXPECT_EQ(P16(0x390), c.buttons_after) << label;
+    EXPECT_EQ(P8(0x180), c.index) << label;
+    const bool repeats = c.outcome == kRepeats;
+    EXPECT_EQ(U16(kRam + 0x594), repeats ? 4 : 3);
+    EXPECT_EQ(P8(0x4A), repeats ? 0 : 0x66);
+    if (repeats) {
+      EXPECT_EQ(Calls()[1].d[0] & 0xFF, 2u);
+      EXPECT_EQ(Calls()[2].d[0] & 0xFF, c.index);
+      EXPECT_EQ(Calls()[2].d[1], 0x12340000u | 68u);
+    }
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x390, 2), PlayerBytes(0x180, 1),
+                                                     PlayerBytes(0x4A, 1), {kRam + 0x594, 2}, Registers(),
+                                                     Stack()})),
+              "");
   }
 }
 
