@@ -955,6 +955,57 @@ void AttackRunWithRepeat(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimation);
 }
 
+// Move 4's rise: a landing ends the move in state 4 (the hit pause kept only under rule flag 25); in the air
+// an edge stops the x motion, and the move's contact takes the next state at once with the opponent's facing.
+void Move4Rise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::F9_MoveWithVerticalSwing);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() != 0) {
+    if (call(addr::RuleFlags_TestBit, {kRuleKeepsHitPause}) == 0) p.Set8(specials::field::kHitPause, 0);
+    call(addr::Player_EnterState4);
+    return;
+  }
+  if (p.U8(kWallContact) != 0) p.Set16(kVelocityX, 0);
+  if (p.U8(field::kMove4Contact) == 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(field::kOpponentFacingA9, vela::Load8(base, p.Opponent() + kFacing));
+  p.Set16(kFrameTimer, 1);
+  p.Set8(specials::field::kHitPause, 0);
+  call(addr::CurObj_StepAnimation);
+}
+
+// Move 4 in the air: the stick steers it 5 pixels a frame, a held lower-group button starts the air strike
+// (the lowest button held choosing the sub-index), and a landing ends the move in state 4.
+void Move4AirControl(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t buttons = p.U16(kButtons);
+  uint32_t x = vela::Load32(base, p.at() + kX);
+  if ((buttons & 2) != 0) {
+    x -= kAirSteer;
+  } else if ((buttons & 1) != 0) {
+    x += kAirSteer;
+  }
+  if ((buttons & 3) != 0) p.Set32(kX, x);
+  call(addr::CurObj_StepAnimation);
+  arc.SetFA(0);
+  const uint16_t held = p.U16(kButtons) & 0x0070;
+  arc.SetDW(1, held);
+  if (held != 0) {
+    StepOn(p, specials::field::kSubSubState);
+    CountAction(base);
+    uint8_t index = 6;
+    if ((held & 0x0010) == 0) index = 7;
+    if ((held & 0x0030) == 0) index = 8;
+    arc.SetDL(0, index);
+    arc.SetDW(1, kMove4Animation);
+    call(addr::Player_SetAnimation);
+  }
+  call(addr::F9_FallStopAtEdge);
+  if (arc.FR() != 0) call(addr::Player_EnterState4);
+}
+
 // The upper-group heavy attack of stance 2: its animation (the variant's when the entry chose index 3),
 // then on the first cued frame its launch speeds.
 void Stance2Kind2Strength2Start(Caller& call, uint8_t* base) {
@@ -1125,5 +1176,7 @@ PUGIL_FIGHTER_ROUTINE(F9_Stance2AttackEntry, f9s::Stance2AttackEntry)
 PUGIL_FIGHTER_ROUTINE(F9_AirAttackEntry, f9s::AirAttackEntry)
 PUGIL_FIGHTER_ROUTINE(F9_AirAttackFall, f9s::AirAttackFall)
 PUGIL_FIGHTER_ROUTINE(F9_AttackRunWithRepeat, f9s::AttackRunWithRepeat)
+PUGIL_FIGHTER_ROUTINE(F9_Move4Rise, f9s::Move4Rise)
+PUGIL_FIGHTER_ROUTINE(F9_Move4AirControl, f9s::Move4AirControl)
 PUGIL_FIGHTER_ROUTINE(F9_GroundAttackStartAnimation, f9s::GroundAttackStartAnimation)
 }  // namespace guest

@@ -75,6 +75,13 @@ inline constexpr uint32_t kRepeatDistance = 0xB4, kRepeatAnimation = 0xB6;
 // The attack's distance to the opponent (word), and the byte a repeat clears.
 inline constexpr uint32_t kDistance = 0x182, kRepeatCleared = 0x4A;
 }  // namespace field
+// Move 4: its contact byte and the opponent's facing taken at contact; the rule flag that keeps the hit
+// pause on a landing, its animation and the air steering (5 pixels, 16.16).
+namespace field {
+inline constexpr uint32_t kMove4Contact = 0x90, kOpponentFacingA9 = 0xA9;
+}  // namespace field
+inline constexpr uint32_t kRuleKeepsHitPause = 25, kAirSteer = 0x50000u;
+inline constexpr uint16_t kMove4Animation = 0x56;
 // The repeat button bit of the kick group's repeatable attacks.
 inline constexpr uint8_t kKickRepeatBit = 8;
 // The standing close throw's attack index.

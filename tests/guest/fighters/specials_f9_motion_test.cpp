@@ -326,3 +326,93 @@ TEST_F(F9MotionTest, TheGroundAttackRunEndsRepeatsOrHandsOverThePress) {
 }
 
 }  // namespace specials_f9_motion_test
+
+namespace specials_f9_motion_test {
+
+// Move 4's rise: a landing ends it in state 4, clearing the hit pause only without rule flag 25; in the air an
+// edge stops the x motion and the contact takes the next state at once with the opponent's facing.
+TEST_F(F9MotionTest, MoveFoursRiseEndsOnLandingOrStepsOnAtContact) {
+  struct Case {
+    int32_t landed;
+    uint32_t rule;
+    uint8_t edge, contact;
+  };
+  for (Case c : {Case{1, 0, 0, 0}, Case{1, 1, 0, 1}, Case{0, 0, 1, 0}, Case{0, 0, 0, 1}, Case{0, 0, 1, 1}}) {
+    SetUp();
+    StubAll({addr::F9_MoveWithVerticalSwing, addr::Player_EnterState4, addr::CurObj_StepAnimation});
+    Stub(addr::RuleFlags_TestBit, [&c](vela::PPCContext& ctx, uint8_t*) { ctx.r3.u64 = c.rule; });
+    landed_ = c.landed;
+    SetP8(0x48, c.edge);
+    SetP8(0x90, c.contact);
+    SetP8(0x47, 5);
+    SetP8(0x04, 2);
+    SetP16(0x3C, 0x0300);
+    SetP16(0x18, 9);
+    PutU8(kOpponent + 0x12, 1);
+    const auto before = Snapshot();
+    Run(guest::F9_Move4Rise);
+    const std::string label = std::to_string(c.landed) + std::to_string(c.edge) + std::to_string(c.contact);
+    std::vector<uint32_t> expected{addr::F9_MoveWithVerticalSwing, addr::CurObj_CheckLanding};
+    if (c.landed != 0) {
+      expected.insert(expected.end(), {addr::RuleFlags_TestBit, addr::Player_EnterState4});
+      ASSERT_EQ(Called(), expected) << label;
+      EXPECT_EQ(Calls()[2].r3(), 25u);
+      EXPECT_EQ(P8(0x47), c.rule != 0 ? 5 : 0);
+      EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x47, 1), Registers(), Stack()})), "");
+      continue;
+    }
+    if (c.contact != 0) expected.push_back(addr::CurObj_StepAnimation);
+    ASSERT_EQ(Called(), expected) << label;
+    EXPECT_EQ(P16(0x3C), c.edge != 0 ? 0 : 0x0300) << label;
+    EXPECT_EQ(P8(0x04), c.contact != 0 ? 4 : 2);
+    EXPECT_EQ(P8(0xA9), c.contact != 0 ? 1 : 0);
+    EXPECT_EQ(P16(0x18), c.contact != 0 ? 1 : 9);
+    EXPECT_EQ(P8(0x47), c.contact != 0 ? 0 : 5);
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 1), PlayerBytes(0x18, 2), PlayerBytes(0x3C, 2),
+                                                     PlayerBytes(0x47, 1), PlayerBytes(0xA9, 1), Registers(),
+                                                     Stack()})),
+              "");
+  }
+}
+
+// Move 4 in the air: 5 pixels a frame by the stick (bit 1 first), a held lower-group button starts the air
+// strike with the lowest button held, and a landing ends the move.
+TEST_F(F9MotionTest, MoveFoursAirStateSteersStrikesAndLands) {
+  struct Case {
+    uint16_t buttons;
+    int32_t landed;
+    uint32_t x_after;
+    int strike;  // -1: none
+  };
+  for (Case c : {Case{0x0000, 0, 0x00640000u, -1}, Case{0x0003, 0, 0x005F0000u, -1}, Case{0x0001, 1, 0x00690000u, -1},
+                 Case{0x0070, 0, 0x00640000u, 6}, Case{0x0060, 0, 0x00640000u, 7}, Case{0x0040, 1, 0x00640000u, 8}}) {
+    SetUp();
+    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation, addr::Player_EnterState4});
+    const int32_t landed = c.landed;
+    Answer(addr::F9_FallStopAtEdge, landed);
+    PutU32(kPlayer + 0x08, 0x00640000u);
+    SetP16(0x390, c.buttons);
+    SetP8(0x05, 2);
+    PutU16(kRam + 0x594, 7);
+    const auto before = Snapshot();
+    Run(guest::F9_Move4AirControl);
+    const std::string label = std::to_string(c.buttons);
+    std::vector<uint32_t> expected{addr::CurObj_StepAnimation};
+    if (c.strike >= 0) expected.push_back(addr::Player_SetAnimation);
+    expected.push_back(addr::F9_FallStopAtEdge);
+    if (c.landed != 0) expected.push_back(addr::Player_EnterState4);
+    ASSERT_EQ(Called(), expected) << label;
+    EXPECT_EQ(U32(kPlayer + 0x08), c.x_after) << label;
+    EXPECT_EQ(P8(0x05), c.strike >= 0 ? 4 : 2);
+    EXPECT_EQ(U16(kRam + 0x594), c.strike >= 0 ? 8 : 7);
+    if (c.strike >= 0) {
+      EXPECT_EQ(Calls()[1].d[0], uint32_t(c.strike)) << label;
+      EXPECT_EQ(Calls()[1].d[1] & 0xFFFF, 0x56u);
+    }
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside(
+                  {PlayerBytes(0x05, 1), PlayerBytes(0x08, 4), {kRam + 0x594, 2}, Registers(), Stack()})),
+              "");
+  }
+}
+
+}  // namespace specials_f9_motion_test
