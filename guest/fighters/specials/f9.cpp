@@ -975,6 +975,68 @@ void Move4Rise(Caller& call, uint8_t* base) {
   call(addr::CurObj_StepAnimation);
 }
 
+// The leap's direction: the horizontal stick when held (bit 1 wins), else the random byte's bit of `pattern`
+// (its low four bits choosing it), facing 1 when that bit is `set_faces_one`.
+void LeapDirectionByStickOrChance(Caller& call, uint8_t* base, uint16_t pattern, bool set_faces_one) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t held = p.U16(kButtons) & 3;
+  if (held != 0) {
+    p.Set8(kFacing, (held & 2) != 0 ? 1 : 0);
+    return;
+  }
+  call(addr::Arcade_RandomByte);
+  arc.SetDW(1, pattern);
+  const bool set = ((pattern >> (arc.DB(0) & 15)) & 1) != 0;
+  p.Set8(kFacing, set == set_faces_one ? 1 : 0);
+}
+
+void SetLeapMotion(const Player& p, const LeapMotion& m, bool negate_acceleration) {
+  const bool away = p.U8(kFacing) != 0;
+  p.Set16(kVelocityX, away ? uint16_t(-m.vx) : m.vx);
+  p.Set16(kAccelerationX, away && negate_acceleration ? uint16_t(-m.ax) : m.ax);
+  p.Set16(kVelocityY, m.vy);
+  p.Set16(kAccelerationY, m.ay);
+}
+
+// Move 4's leap at the end of the rise: the high leap when the contact's bit 7 is clear, the player is 64 or
+// more high and the opponent's +0x123 is clear, its direction by the screen band unless the stick or the
+// middle band leaves it free, its flatter motion when the opponent faced the same way at contact; else the
+// low leap by the stick or chance. Then the leap's animation.
+void Move4LeapDecision(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if ((p.U16(specials::field::kFrameWord) & 0x8000) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Set8(specials::field::kSubSubState, 0);
+  const bool high = (p.U8(field::kMove4Contact) & 0x80) == 0 && p.U16(kY) >= kHighLeapLeastY &&
+                    vela::Load8(base, p.Opponent() + kOpponentBlocksHighLeap) == 0;
+  if (high) {
+    call(addr::CurObj_ClassifyScreenX);
+    const int32_t band = arc.FR();
+    if (band == -1 || (p.U16(kButtons) & 3) != 0) {
+      LeapDirectionByStickOrChance(call, base, 0xAAAA, false);
+    } else if (p.U8(kFacing) != uint8_t(band)) {
+      p.Set8(kFacing, uint8_t(p.U8(kFacing) ^ 1));
+    }
+    p.Set8(field::kFlightStep, kHighLeap);
+    const bool flatter = p.U8(field::kOpponentFacingA9) == p.U8(kFacing);
+    SetLeapMotion(p, flatter ? kHighLeapFlatter : kHighLeapMotion, true);
+    arc.SetDB(0, uint8_t(p.U8(field::kLeapStrength) + 3));
+  } else {
+    LeapDirectionByStickOrChance(call, base, 0x5555, true);
+    p.Set8(field::kFlightStep, kLowLeap);
+    SetLeapMotion(p, kLowLeapMotion, false);
+    arc.SetDL(0, kLowLeapIndex);
+  }
+  arc.SetDW(1, kMove4Animation);
+  call(addr::Player_SetAnimation);
+}
+
 // Move 4 in the air: the stick steers it 5 pixels a frame, a held lower-group button starts the air strike
 // (the lowest button held choosing the sub-index), and a landing ends the move in state 4.
 void Move4AirControl(Caller& call, uint8_t* base) {
@@ -1177,6 +1239,7 @@ PUGIL_FIGHTER_ROUTINE(F9_AirAttackEntry, f9s::AirAttackEntry)
 PUGIL_FIGHTER_ROUTINE(F9_AirAttackFall, f9s::AirAttackFall)
 PUGIL_FIGHTER_ROUTINE(F9_AttackRunWithRepeat, f9s::AttackRunWithRepeat)
 PUGIL_FIGHTER_ROUTINE(F9_Move4Rise, f9s::Move4Rise)
+PUGIL_FIGHTER_ROUTINE(F9_Move4LeapDecision, f9s::Move4LeapDecision)
 PUGIL_FIGHTER_ROUTINE(F9_Move4AirControl, f9s::Move4AirControl)
 PUGIL_FIGHTER_ROUTINE(F9_GroundAttackStartAnimation, f9s::GroundAttackStartAnimation)
 }  // namespace guest

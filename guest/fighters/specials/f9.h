@@ -79,9 +79,24 @@ inline constexpr uint32_t kDistance = 0x182, kRepeatCleared = 0x4A;
 // pause on a landing, its animation and the air steering (5 pixels, 16.16).
 namespace field {
 inline constexpr uint32_t kMove4Contact = 0x90, kOpponentFacingA9 = 0xA9;
+// The strength the leap's sub-index reads (the byte after the pending strength).
+inline constexpr uint32_t kLeapStrength = 0x97;
 }  // namespace field
 inline constexpr uint32_t kRuleKeepsHitPause = 25, kAirSteer = 0x50000u;
 inline constexpr uint16_t kMove4Animation = 0x56;
+// Move 4's leaps: the least height of the high leap, the opponent's byte that forbids it, the leap kinds,
+// the low leap's sub-index and the motion words of each (x velocity and acceleration, y velocity and
+// acceleration, for the leap toward growing x).
+inline constexpr uint16_t kHighLeapLeastY = 64;
+inline constexpr uint32_t kOpponentBlocksHighLeap = 0x123;
+inline constexpr uint8_t kHighLeap = 2, kLowLeap = 0;
+inline constexpr uint32_t kLowLeapIndex = 12;
+struct LeapMotion {
+  uint16_t vx, ax, vy, ay;
+};
+inline constexpr LeapMotion kHighLeapMotion{0x0680, 0x004E, 0x0800, 0x0080};
+inline constexpr LeapMotion kHighLeapFlatter{0x0900, 0x0050, 0x0800, 0x0080};
+inline constexpr LeapMotion kLowLeapMotion{0x0380, 0x0005, 0x0500, 0x0048};
 // The repeat button bit of the kick group's repeatable attacks.
 inline constexpr uint8_t kKickRepeatBit = 8;
 // The standing close throw's attack index.

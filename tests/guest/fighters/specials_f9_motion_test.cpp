@@ -416,3 +416,88 @@ TEST_F(F9MotionTest, MoveFoursAirStateSteersStrikesAndLands) {
 }
 
 }  // namespace specials_f9_motion_test
+
+namespace specials_f9_motion_test {
+
+// Move 4's leap decision: it waits for the end of the rise animation, then sets up the high leap (height 64 or
+// more, contact bit 7 clear, the opponent's +0x123 clear) or the low one, with the direction and motion words
+// the band, the stick, chance and the opponent's facing at contact choose.
+TEST_F(F9MotionTest, MoveFoursLeapDecisionChoosesTheLeapItsDirectionAndMotion) {
+  struct Case {
+    uint16_t frame, y;
+    uint8_t contact, opponent_blocks, facing_before;
+    int32_t band;
+    uint16_t stick, random;
+    uint8_t a9;
+    bool random_drawn;
+    uint8_t facing, kind;
+    std::vector<int16_t> motion;  // vx, ax, vy, ay
+    uint32_t d0;
+  };
+  const std::vector<int16_t> high{0x0680, 0x004E, 0x0800, 0x0080}, high_away{-0x0680, -0x004E, 0x0800, 0x0080};
+  const std::vector<int16_t> flat_away{-0x0900, -0x0050, 0x0800, 0x0080};
+  const std::vector<int16_t> low{0x0380, 0x0005, 0x0500, 0x0048}, low_away{-0x0380, 0x0005, 0x0500, 0x0048};
+  const std::vector<Case> cases{
+      {0x8001, 64, 0, 0, 1, 0, 0, 0, 5, false, 0, 2, high, 4},          // left band: toward growing x
+      {0x8001, 64, 0, 0, 0, 1, 0, 0, 5, false, 1, 2, high_away, 4},     // right band
+      {0x8001, 64, 0, 0, 0, -1, 0, 0x12, 5, true, 1, 2, high_away, 4},  // middle, even byte
+      {0x8001, 64, 0, 0, 0, -1, 0, 0x13, 5, true, 0, 2, high, 4},       // middle, odd byte
+      {0x8001, 64, 0, 0, 0, 0, 3, 0, 1, false, 1, 2, flat_away, 4},     // both directions: 1; same facing: flatter
+      {0x8001, 63, 0, 0, 0, 0, 0, 0x12, 5, true, 1, 0, low_away, 12},   // too low: the low leap, even byte
+      {0x8001, 80, 0x80, 0, 0, 0, 0, 0x13, 5, true, 0, 0, low, 12},     // contact bit 7
+      {0x8001, 80, 0, 1, 0, 0, 1, 0, 5, false, 0, 0, low, 12},          // the opponent forbids it; stick bit 0
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SetUp();
+    StubAll({addr::CurObj_StepAnimation, addr::Player_SetAnimation});
+    const int32_t band = c.band;
+    Stub(addr::CurObj_ClassifyScreenX, [band](vela::PPCContext&, uint8_t* b) {
+      guest::Arc(b).SetDL(0, uint32_t(band));
+      guest::Arc(b).SetFR(band);
+    });
+    random_ = c.random;
+    SetP16(0x14, c.frame);
+    SetP16(0x0C, c.y);
+    SetP8(0x90, c.contact);
+    PutU8(kOpponent + 0x123, c.opponent_blocks);
+    SetP8(0x12, c.facing_before);
+    SetP16(0x390, c.stick);
+    SetP8(0xA9, c.a9);
+    SetP8(0x97, 1);
+    SetP8(0x04, 2);
+    SetP8(0x05, 6);
+    SetP8(0xA7, 0x77);
+    arc().SetDL(0, 0xAB000000u);
+    const auto before = Snapshot();
+    Run(guest::F9_Move4LeapDecision);
+    const bool is_high = c.kind == 2;
+    std::vector<uint32_t> expected;
+    if (is_high) expected.push_back(addr::CurObj_ClassifyScreenX);
+    if (c.random_drawn) expected.push_back(addr::Arcade_RandomByte);
+    expected.push_back(addr::Player_SetAnimation);
+    ASSERT_EQ(Called(), expected) << i;
+    EXPECT_EQ(P8(0x12), c.facing) << i;
+    EXPECT_EQ(P8(0xA7), c.kind) << i;
+    EXPECT_EQ(Motion(), c.motion) << i;
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(P8(0x05), 0);
+    const auto& animation = Calls().back();
+    EXPECT_EQ(animation.d[1] & 0xFFFF, 0x56u);
+    EXPECT_EQ(is_high ? animation.d[0] & 0xFF : animation.d[0], c.d0) << i;
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 2), PlayerBytes(0x12, 1), PlayerBytes(0x3C, 8),
+                                                     PlayerBytes(0xA7, 1), Registers(), Stack()})),
+              "");
+  }
+  // Before the last frame of the rise it only steps the animation.
+  SetUp();
+  Stub(addr::CurObj_StepAnimation);
+  SetP16(0x14, 0x0001);
+  SetP8(0x04, 2);
+  const auto before = Snapshot();
+  Run(guest::F9_Move4LeapDecision);
+  EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_StepAnimation});
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside({Registers(), Stack()})), "");
+}
+
+}  // namespace specials_f9_motion_test
