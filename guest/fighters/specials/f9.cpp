@@ -1037,6 +1037,66 @@ void Move4LeapDecision(Caller& call, uint8_t* base) {
   call(addr::Player_SetAnimation);
 }
 
+// Move 6's descent: a flight frame; 24 or less above the ground the landing strike of the strength starts,
+// facing the opponent's side; until then the animation steps and its first cue turns the player once, 24
+// pixels over.
+void Move6Descent(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::F9_Move6FlightStep);
+  const uint16_t ground = vela::Load16(base, arc.A(5) + arcade::work_ram::global::kGroundLevel);
+  if (int16_t(p.U16(kY) - kLandingStrikeHeight - ground) <= 0) {
+    StepOn(p, specials::field::kSubState);
+    p.Set8(specials::field::kSubSubState, 0);
+    arc.SetDB(0, uint8_t((p.U8(field::kMove6Move) >> 1) + kLandingStrikeFirstIndex));
+    arc.SetDW(1, kMove6Animation);
+    p.Copy8(kFacing, fighters::field::kOpponentSide);
+    call(addr::Player_SetAnimation);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kMove6Turned) != 0 || p.U8(specials::field::kCue) == 0) return;
+  p.Set8(field::kMove6Turned, 1);
+  const uint8_t facing = uint8_t(p.U8(kFacing) ^ 1);
+  p.Set8(kFacing, facing);
+  const uint16_t x = p.U16(kX);
+  p.Set16(kX, facing == 1 ? uint16_t(x + kTurnShift) : uint16_t(x - kTurnShift));
+}
+
+// Move 6's cue step: the animation steps; on a frame without a cue the descent starts in the same frame.
+void Move6CueStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  if (p.U8(specials::field::kCue) != 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(specials::field::kSubSubState, 0);
+  call(addr::F9_Move6Descent);
+}
+
+// Move 0's sound step: the move's side sound, then its leap state in the same frame.
+void Move0SoundStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, uint8_t(p.U8(kFacing) ^ 1));
+  arc.SetDL(1, kMove0Sounds);
+  arc.SetDW(3, kMove0SoundParameter);
+  call(addr::SoundCmd_PlaySideVariant);
+  call(addr::F9_Move0Leap);
+}
+
+// Move 2's jump start: the jump animation of the strength, then the launch step in the same frame.
+void Move2JumpStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, p.U8(field::kMove2Running));
+  arc.SetDW(1, kMove2JumpAnimation);
+  call(addr::Player_SetAnimation);
+  call(addr::F9_Move2Launch);
+}
+
 // Move 4 in the air: the stick steers it 5 pixels a frame, a held lower-group button starts the air strike
 // (the lowest button held choosing the sub-index), and a landing ends the move in state 4.
 void Move4AirControl(Caller& call, uint8_t* base) {
@@ -1241,5 +1301,9 @@ PUGIL_FIGHTER_ROUTINE(F9_AttackRunWithRepeat, f9s::AttackRunWithRepeat)
 PUGIL_FIGHTER_ROUTINE(F9_Move4Rise, f9s::Move4Rise)
 PUGIL_FIGHTER_ROUTINE(F9_Move4LeapDecision, f9s::Move4LeapDecision)
 PUGIL_FIGHTER_ROUTINE(F9_Move4AirControl, f9s::Move4AirControl)
+PUGIL_FIGHTER_ROUTINE(F9_Move6Descent, f9s::Move6Descent)
+PUGIL_FIGHTER_ROUTINE(F9_Move6CueStep, f9s::Move6CueStep)
+PUGIL_FIGHTER_ROUTINE(F9_Move0SoundStep, f9s::Move0SoundStep)
+PUGIL_FIGHTER_ROUTINE(F9_Move2JumpStart, f9s::Move2JumpStart)
 PUGIL_FIGHTER_ROUTINE(F9_GroundAttackStartAnimation, f9s::GroundAttackStartAnimation)
 }  // namespace guest

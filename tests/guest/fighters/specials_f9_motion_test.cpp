@@ -501,3 +501,108 @@ TEST_F(F9MotionTest, MoveFoursLeapDecisionChoosesTheLeapItsDirectionAndMotion) {
 }
 
 }  // namespace specials_f9_motion_test
+
+namespace specials_f9_motion_test {
+
+// Move 6's descent: 24 above the ground starts the landing strike of the strength facing the opponent's side,
+// 25 keeps falling; the first cue frame turns the player once, 24 pixels toward the new facing.
+TEST_F(F9MotionTest, MoveSixsDescentStrikesNearTheGroundAndTurnsOnce) {
+  struct Case {
+    uint16_t y;
+    uint8_t cue, turned, facing;
+    bool strikes;
+    uint8_t facing_after;
+    uint16_t x_after;
+  };
+  for (Case c : {Case{124, 1, 0, 0, true, 1, 200}, Case{110, 0, 0, 0, true, 1, 200},
+                 Case{125, 1, 0, 0, false, 1, 224}, Case{125, 1, 0, 1, false, 0, 176},
+                 Case{125, 1, 1, 0, false, 0, 200}, Case{125, 0, 0, 0, false, 0, 200}}) {
+    SetUp();
+    StubAll({addr::F9_Move6FlightStep, addr::CurObj_StepAnimation, addr::Player_SetAnimation});
+    PutU16(kRam + 0x48E, 100);
+    SetP16(0x0C, c.y);
+    SetP16(0x08, 200);
+    SetP8(0x15, c.cue);
+    SetP8(0xC3, c.turned);
+    SetP8(0x12, c.facing);
+    SetP8(0x1BE, 1);
+    SetP8(0xAF, 4);
+    SetP8(0x04, 2);
+    SetP8(0x05, 3);
+    arc().SetDL(0, 0xAB000000u);
+    const auto before = Snapshot();
+    Run(guest::F9_Move6Descent);
+    const std::string label = std::to_string(c.y) + "/" + std::to_string(c.facing);
+    if (c.strikes) {
+      ASSERT_EQ(Called(), (std::vector<uint32_t>{addr::F9_Move6FlightStep, addr::Player_SetAnimation})) << label;
+      EXPECT_EQ(Calls()[1].d[0], 0xAB000008u);
+      EXPECT_EQ(Calls()[1].d[1] & 0xFFFF, 0x5Au);
+      EXPECT_EQ(P8(0x04), 4);
+      EXPECT_EQ(P8(0x05), 0);
+    } else {
+      ASSERT_EQ(Called(), (std::vector<uint32_t>{addr::F9_Move6FlightStep, addr::CurObj_StepAnimation})) << label;
+      EXPECT_EQ(P8(0xC3), c.turned != 0 || c.cue != 0 ? 1 : 0);
+    }
+    EXPECT_EQ(P8(0x12), c.facing_after) << label;
+    EXPECT_EQ(P16(0x08), c.x_after) << label;
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 2), PlayerBytes(0x08, 2), PlayerBytes(0x12, 1),
+                                                     PlayerBytes(0xC3, 1), Registers(), Stack()})),
+              "");
+  }
+}
+
+// Move 6's cue step goes on to the descent in the same frame once a frame has no cue.
+TEST_F(F9MotionTest, MoveSixsCueStepStartsTheDescentOnAFrameWithoutCue) {
+  for (uint8_t cue : {1, 0}) {
+    SetUp();
+    StubAll({addr::CurObj_StepAnimation, addr::F9_Move6Descent});
+    SetP8(0x15, cue);
+    SetP8(0x04, 2);
+    SetP8(0x05, 3);
+    const auto before = Snapshot();
+    Run(guest::F9_Move6CueStep);
+    if (cue != 0) {
+      EXPECT_EQ(Called(), std::vector<uint32_t>{addr::CurObj_StepAnimation});
+      EXPECT_EQ(P8(0x04), 2);
+    } else {
+      EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::CurObj_StepAnimation, addr::F9_Move6Descent}));
+      EXPECT_EQ(P8(0x04), 4);
+      EXPECT_EQ(P8(0x05), 0);
+    }
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 2), Registers(), Stack()})), "");
+  }
+}
+
+// Move 0's sound step plays the side sound pair on the side away from the facing, then the leap at once; move
+// 2's jump start starts the jump animation of its strength, then the launch at once.
+TEST_F(F9MotionTest, MovesZeroAndTwoStepOnIntoTheirNextStateInTheSameFrame) {
+  for (uint8_t facing : {0, 1}) {
+    SetUp();
+    StubAll({addr::SoundCmd_PlaySideVariant, addr::F9_Move0Leap});
+    SetP8(0x12, facing);
+    SetP8(0x04, 2);
+    arc().SetDL(3, 0x77770000u);
+    const auto before = Snapshot();
+    Run(guest::F9_Move0SoundStep);
+    ASSERT_EQ(Called(), (std::vector<uint32_t>{addr::SoundCmd_PlaySideVariant, addr::F9_Move0Leap}));
+    EXPECT_EQ(Calls()[0].d[0] & 0xFF, uint32_t(facing ^ 1));
+    EXPECT_EQ(Calls()[0].d[1], 0x018E018Du);
+    EXPECT_EQ(Calls()[0].d[3], 0x77770050u);
+    EXPECT_EQ(P8(0x04), 4);
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 1), Registers(), Stack()})), "");
+  }
+  SetUp();
+  StubAll({addr::Player_SetAnimation, addr::F9_Move2Launch});
+  SetP8(0x8E, 2);
+  SetP8(0x04, 0);
+  arc().SetDL(1, 0x12340000u);
+  const auto before = Snapshot();
+  Run(guest::F9_Move2JumpStart);
+  ASSERT_EQ(Called(), (std::vector<uint32_t>{addr::Player_SetAnimation, addr::F9_Move2Launch}));
+  EXPECT_EQ(Calls()[0].d[0] & 0xFF, 2u);
+  EXPECT_EQ(Calls()[0].d[1], 0x12340058u);
+  EXPECT_EQ(P8(0x04), 2);
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 1), Registers(), Stack()})), "");
+}
+
+}  // namespace specials_f9_motion_test
