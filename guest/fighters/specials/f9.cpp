@@ -991,8 +991,9 @@ void LeapDirectionByStickOrChance(Caller& call, uint8_t* base, uint16_t pattern,
   p.Set8(kFacing, set == set_faces_one ? 1 : 0);
 }
 
-void SetLeapMotion(const Player& p, const LeapMotion& m, bool negate_acceleration) {
-  const bool away = p.U8(kFacing) != 0;
+// The motion words of a leap, the x ones negated for the leap toward falling x (`away`) unless
+// `negate_acceleration` is false, which keeps the x acceleration's sign.
+void SetLeapMotion(const Player& p, const LeapMotion& m, bool away, bool negate_acceleration) {
   p.Set16(kVelocityX, away ? uint16_t(-m.vx) : m.vx);
   p.Set16(kAccelerationX, away && negate_acceleration ? uint16_t(-m.ax) : m.ax);
   p.Set16(kVelocityY, m.vy);
@@ -1025,12 +1026,12 @@ void Move4LeapDecision(Caller& call, uint8_t* base) {
     }
     p.Set8(field::kFlightStep, kHighLeap);
     const bool flatter = p.U8(field::kOpponentFacingA9) == p.U8(kFacing);
-    SetLeapMotion(p, flatter ? kHighLeapFlatter : kHighLeapMotion, true);
+    SetLeapMotion(p, flatter ? kHighLeapFlatter : kHighLeapMotion, p.U8(kFacing) != 0, true);
     arc.SetDB(0, uint8_t(p.U8(field::kLeapStrength) + 3));
   } else {
     LeapDirectionByStickOrChance(call, base, 0x5555, true);
     p.Set8(field::kFlightStep, kLowLeap);
-    SetLeapMotion(p, kLowLeapMotion, false);
+    SetLeapMotion(p, kLowLeapMotion, p.U8(kFacing) != 0, false);
     arc.SetDL(0, kLowLeapIndex);
   }
   arc.SetDW(1, kMove4Animation);
@@ -1061,6 +1062,42 @@ void Move6Descent(Caller& call, uint8_t* base) {
   p.Set8(kFacing, facing);
   const uint16_t x = p.U16(kX);
   p.Set16(kX, facing == 1 ? uint16_t(x + kTurnShift) : uint16_t(x - kTurnShift));
+}
+
+// Move 6 in the air: the swinging flight until it lands (state 4); while the follow-up window runs a new
+// lower-group press (the window's last frame counting) starts the follow-up strike toward the opponent's
+// side, its sub-index from the lowest button held now.
+void Move6AirFollowUp(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::F9_MoveWithVerticalSwing);
+  call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() != 0) {
+    call(addr::Player_EnterState4);
+    return;
+  }
+  call(addr::CurObj_StopXAtFacingEdge);
+  arc.SetFA(0);
+  const uint8_t window = p.U8(field::kFollowUpWindow);
+  if (window == 0) return;
+  p.Set8(field::kFollowUpWindow, uint8_t(window - 1));
+  arc.SetDW(1, 0x0070);
+  call(addr::Player_TestNewPress);
+  if (arc.FR() == 0) return;
+  StepOn(p, specials::field::kSubState);
+  const uint16_t held = p.U16(kButtons);
+  uint32_t index = 5;
+  if ((held & 0x0010) != 0) {
+    index = 3;
+  } else if ((held & 0x0020) != 0) {
+    index = 4;
+  }
+  arc.SetDL(0, index);
+  p.Copy8(kFacing, fighters::field::kOpponentSide);
+  SetLeapMotion(p, kFollowUpMotion, p.U8(kFacing) == 0, true);
+  arc.SetDW(1, kMove6Animation);
+  call(addr::Player_SetAnimation);
 }
 
 // Move 6's cue step: the animation steps; on a frame without a cue the descent starts in the same frame.
@@ -1301,6 +1338,7 @@ PUGIL_FIGHTER_ROUTINE(F9_AttackRunWithRepeat, f9s::AttackRunWithRepeat)
 PUGIL_FIGHTER_ROUTINE(F9_Move4Rise, f9s::Move4Rise)
 PUGIL_FIGHTER_ROUTINE(F9_Move4LeapDecision, f9s::Move4LeapDecision)
 PUGIL_FIGHTER_ROUTINE(F9_Move4AirControl, f9s::Move4AirControl)
+PUGIL_FIGHTER_ROUTINE(F9_Move6AirFollowUp, f9s::Move6AirFollowUp)
 PUGIL_FIGHTER_ROUTINE(F9_Move6Descent, f9s::Move6Descent)
 PUGIL_FIGHTER_ROUTINE(F9_Move6CueStep, f9s::Move6CueStep)
 PUGIL_FIGHTER_ROUTINE(F9_Move0SoundStep, f9s::Move0SoundStep)

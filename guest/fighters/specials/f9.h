@@ -97,11 +97,13 @@ struct LeapMotion {
 inline constexpr LeapMotion kHighLeapMotion{0x0680, 0x004E, 0x0800, 0x0080};
 inline constexpr LeapMotion kHighLeapFlatter{0x0900, 0x0050, 0x0800, 0x0080};
 inline constexpr LeapMotion kLowLeapMotion{0x0380, 0x0005, 0x0500, 0x0048};
+// Move 6's follow-up strike, toward growing x.
+inline constexpr LeapMotion kFollowUpMotion{0x0800, 0x00E0, 0x0580, 0x0040};
 // Move 6's turn-around flag; its animation, the landing strike's height above the ground and first
 // sub-index, and the turn's shift. Move 0's side sounds (side index 1 in the upper word) and their
 // parameter; move 2's jump animation.
 namespace field {
-inline constexpr uint32_t kMove6Turned = 0xC3;
+inline constexpr uint32_t kFollowUpWindow = 0xC2, kMove6Turned = 0xC3;
 }  // namespace field
 inline constexpr uint16_t kMove6Animation = 0x5A, kLandingStrikeHeight = 24, kTurnShift = 24;
 inline constexpr uint8_t kLandingStrikeFirstIndex = 6;

@@ -606,3 +606,62 @@ TEST_F(F9MotionTest, MovesZeroAndTwoStepOnIntoTheirNextStateInTheSameFrame) {
 }
 
 }  // namespace specials_f9_motion_test
+
+namespace specials_f9_motion_test {
+
+// Move 6 in the air: a landing ends it; the follow-up window counts down and a new press in it (its last frame
+// too) starts the strike by the lowest button held now, toward the opponent's side.
+TEST_F(F9MotionTest, MoveSixsAirStateLandsOrStartsTheFollowUpInItsWindow) {
+  struct Case {
+    int32_t landed;
+    uint8_t window;
+    int32_t pressed;
+    uint16_t held;
+    uint8_t side;
+    int strike;  // -1: none
+  };
+  for (Case c : {Case{1, 5, 1, 0x0010, 1, -1}, Case{0, 0, 1, 0x0010, 1, -1}, Case{0, 1, 0, 0x0010, 1, -1},
+                 Case{0, 1, 1, 0x0050, 1, 3}, Case{0, 4, 1, 0x0060, 0, 4}, Case{0, 4, 1, 0x0040, 1, 5}}) {
+    SetUp();
+    StubAll({addr::F9_MoveWithVerticalSwing, addr::CurObj_StepAnimation, addr::Player_EnterState4,
+             addr::CurObj_StopXAtFacingEdge, addr::Player_SetAnimation});
+    landed_ = c.landed;
+    const int32_t pressed = c.pressed;
+    Answer(addr::Player_TestNewPress, pressed);
+    SetP8(0xC2, c.window);
+    SetP16(0x390, c.held);
+    SetP8(0x1BE, c.side);
+    SetP8(0x12, 0x55);
+    SetP8(0x04, 2);
+    const auto before = Snapshot();
+    Run(guest::F9_Move6AirFollowUp);
+    const std::string label = std::to_string(c.window) + "/" + std::to_string(c.held);
+    std::vector<uint32_t> expected{addr::F9_MoveWithVerticalSwing, addr::CurObj_StepAnimation,
+                                   addr::CurObj_CheckLanding};
+    if (c.landed != 0) {
+      expected.push_back(addr::Player_EnterState4);
+    } else {
+      expected.push_back(addr::CurObj_StopXAtFacingEdge);
+      if (c.window != 0) expected.push_back(addr::Player_TestNewPress);
+      if (c.strike >= 0) expected.push_back(addr::Player_SetAnimation);
+    }
+    ASSERT_EQ(Called(), expected) << label;
+    EXPECT_EQ(P8(0xC2), c.landed == 0 && c.window != 0 ? c.window - 1 : c.window) << label;
+    if (c.window != 0 && c.landed == 0) EXPECT_EQ(CallsTo(addr::Player_TestNewPress)[0].d[1] & 0xFFFF, 0x70u);
+    if (c.strike >= 0) {
+      EXPECT_EQ(Calls().back().d[0], uint32_t(c.strike)) << label;
+      EXPECT_EQ(Calls().back().d[1] & 0xFFFF, 0x5Au);
+      EXPECT_EQ(P8(0x04), 4);
+      EXPECT_EQ(P8(0x12), c.side);
+      const bool toward_falling_x = c.side == 0;
+      EXPECT_EQ(Motion(), (std::vector<int16_t>{int16_t(toward_falling_x ? -0x0800 : 0x0800),
+                                                int16_t(toward_falling_x ? -0x00E0 : 0x00E0), 0x0580, 0x0040}));
+    }
+    EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x04, 1), PlayerBytes(0x12, 1), PlayerBytes(0x3C, 8),
+                                                     PlayerBytes(0xC2, 1), Registers(), Stack()})),
+              "");
+    if (c.strike < 0) EXPECT_EQ(P8(0x12), 0x55);
+  }
+}
+
+}  // namespace specials_f9_motion_test
