@@ -688,14 +688,46 @@ void AttackByKindAndStrength(Caller& call, uint8_t* base) {
   DispatchState(call, base, {table, 0}, p.U8(specials::field::kSubIndex), Selector::WordDoubledKept);
 }
 
-// A new attack button starts the stance-2 attack (D0 = FR = 1); without one D0 = FR = 0.
-void AttackButtonEntry(Caller& call, uint8_t* base) {
+// A new attack button starts the attack of `start`, whose answer stands; without one D0 = FR = 0.
+void AttackOnNewButton(Caller& call, uint8_t* base, uint32_t start) {
   call(addr::Player_ReadAttackButton);
   if (Arc(base).FR() != 0) {
-    call(addr::F9_Stance2AttackEntry);
+    call(start);
     return;
   }
   Answer(base, 0);
+}
+void AttackButtonEntry(Caller& call, uint8_t* base) { AttackOnNewButton(call, base, addr::F9_Stance2AttackEntry); }
+void AttackEntryStanding(Caller& call, uint8_t* base) { AttackOnNewButton(call, base, addr::F9_StandingAttack); }
+void AttackEntryAirborne(Caller& call, uint8_t* base) { AttackOnNewButton(call, base, addr::F9_AirAttackEntry); }
+
+// The standing attack: the buttons-now word in D6.w for the entries, stance 0, the entry of the button's
+// kind (D0 cleared first), the start counted. D0 = FR = 1.
+void StandingAttack(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(6, p.U16(kButtons));
+  arc.SetDL(0, 0);
+  p.Set8(field::kAttackStance, 0);
+  Dispatch(call, base, kStandingByKind, specials::field::kKind);
+  CountAction(base);
+  Answer(base, 1);
+}
+
+// The attack step: the hit pause counted down, else the routine of the attack stance (the rest of D0 kept).
+void AttackStep(Caller& call, uint8_t* base) {
+  DispatchAfterPause(call, base, kAttackSteps, field::kAttackStance, false);
+}
+void DispatchStrengthB(Caller& call, uint8_t* base) {
+  Dispatch(call, base, kStrengthsB, specials::field::kStrength);
+}
+void DispatchAttackState(Caller& call, uint8_t* base) {
+  Dispatch(call, base, kAttackStates, specials::field::kSubState);
+}
+// The attack's variant: 4 bytes per attack index.
+void DispatchAttackVariant(Caller& call, uint8_t* base) {
+  DispatchState(call, base, {kAttackVariants, 0}, Player(base).U8(specials::field::kSubIndex),
+                Selector::WordDoubledKept);
 }
 
 // The motion steps the file's move states share.
@@ -1317,6 +1349,13 @@ PUGIL_FIGHTER_ROUTINE(F9_RunMoveStatesA, f9s::RunMoveStatesA)
 PUGIL_FIGHTER_ROUTINE(F9_HitStopDispatchByVersion, f9s::HitStopDispatchByVersion)
 PUGIL_FIGHTER_ROUTINE(F9_AttackByKindAndStrength, f9s::AttackByKindAndStrength)
 PUGIL_FIGHTER_ROUTINE(F9_AttackButtonEntry, f9s::AttackButtonEntry)
+PUGIL_FIGHTER_ROUTINE(F9_AttackEntryStanding, f9s::AttackEntryStanding)
+PUGIL_FIGHTER_ROUTINE(F9_AttackEntryAirborne, f9s::AttackEntryAirborne)
+PUGIL_FIGHTER_ROUTINE(F9_StandingAttack, f9s::StandingAttack)
+PUGIL_FIGHTER_ROUTINE(F9_AttackStep, f9s::AttackStep)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchStrengthB, f9s::DispatchStrengthB)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchAttackState, f9s::DispatchAttackState)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchAttackVariant, f9s::DispatchAttackVariant)
 PUGIL_FIGHTER_LEAF(CurObj_StopXAtFacingEdge, f9s::StopXAtFacingEdge)
 PUGIL_FIGHTER_LEAF(F9_MoveWithVerticalSwing, f9s::MoveWithVerticalSwing)
 PUGIL_FIGHTER_ROUTINE(F9_FallStopAtEdge, f9s::FallStopAtEdge)

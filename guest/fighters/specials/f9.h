@@ -62,6 +62,10 @@ inline constexpr uint32_t kLowerAttacks = 0x83A300F8u, kUpperAttacks = 0x83A300E
 inline constexpr uint32_t kFlightSteps = 0x83A301ECu, kStatesA = 0x83A30078u;
 // The normal attacks' states: by the attack stance, and by the state byte +0x92.
 inline constexpr uint32_t kAttacksByStance = 0x83A2FE2Cu, kStatesBy92 = 0x83A2FE38u;
+// The single-button attacks' tables: the standing entry by kind, the step by stance, the strengths, the
+// attack's sub-states and its variants.
+inline constexpr uint32_t kStandingByKind = 0x83A300B8u, kAttackSteps = 0x83A301C0u, kStrengthsB = 0x83A3006Cu;
+inline constexpr uint32_t kAttackStates = 0x83A300C0u, kAttackVariants = 0x83A300C8u;
 namespace field {
 inline constexpr uint32_t kFlightStep = 0xA7, kSwingPhase = 0xA8, kLungeVariant = 0xCB;
 // Move 0's leap: its animation, the values it takes from its tables and the x it started from.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,9 @@ TEST_F(F9DispatchTest, EachDispatcherReadsItsByteAndTableAndKeepsTheRestOfD0) {
                  Case{guest::F9_SubStateStubB, f9::kSubStatesB, 0x04},
                  Case{guest::F9_DispatchButtonIndex, f9::kByButtonIndex, 0x187},
                  Case{guest::F9_DispatchStateA, f9::kStatesA, 0x04},
-                 Case{guest::F9_DispatchFlightStep, f9::kFlightSteps, 0xA7}}) {
+                 Case{guest::F9_DispatchFlightStep, f9::kFlightSteps, 0xA7},
+                 Case{guest::F9_DispatchStrengthB, f9::kStrengthsB, 0x187},
+                 Case{guest::F9_DispatchAttackState, f9::kAttackStates, 0x04}}) {
     SetUp();
     PutHandlers(c.table);
     SetP8(c.byte, 6);
@@ -140,7 +143,8 @@ TEST_F(F9DispatchTest, TheAttackStatesWaitOutThePauseThenRunTheirByte) {
     uint32_t table, byte, d0_after;
   };
   for (Case c : {Case{guest::F9_HitStopThenDispatch188, f9::kAttacksByStance, 0x188, 0x00000004u},
-                 Case{guest::F9_HitStopThenDispatch92, f9::kStatesBy92, 0x92, 0x12340004u}}) {
+                 Case{guest::F9_HitStopThenDispatch92, f9::kStatesBy92, 0x92, 0x12340004u},
+                 Case{guest::F9_AttackStep, f9::kAttackSteps, 0x188, 0x12340004u}}) {
     for (uint8_t pause : {2, 1, 0}) {
       SetUp();
       PutHandlers(c.table);
@@ -346,6 +350,64 @@ TEST_F(F9DispatchTest, TheAirborneEntryAnimatesItsAttackOrTurnsIntoStateTen) {
                                                      Stack()})),
               "");
   }
+}
+
+}  // namespace specials_f9_dispatch_test
+
+namespace specials_f9_dispatch_test {
+
+// The attack's variant has an entry of its own for every attack index; D0 keeps the doubled index.
+TEST_F(F9DispatchTest, TheAttackVariantIsChosenFourBytesPerIndex) {
+  PutHandlers(f9::kAttackVariants);
+  SetP8(0x180, 3);
+  arc().SetDL(0, 0);
+  Run(guest::F9_DispatchAttackVariant);
+  EXPECT_EQ(HandlersCalled(), std::vector<uint32_t>{3});
+  EXPECT_EQ(CallsTo(Handler(3))[0].d[0], 6u);
+}
+
+// The attack entries start their attack on a new button and return its answer; without one they answer 0. The
+// standing attack puts the buttons in D6.w, stance 0, runs the entry of the kind and counts the start.
+TEST_F(F9DispatchTest, TheAttackEntriesStartTheirAttackOnANewButton) {
+  for (auto [entry, start] : {std::pair{&guest::F9_AttackEntryStanding, addr::F9_StandingAttack},
+                              std::pair{&guest::F9_AttackEntryAirborne, addr::F9_AirAttackEntry}}) {
+    for (int32_t pressed : {0, 1}) {
+      SetUp();
+      Stub(start, [](vela::PPCContext&, uint8_t* b) {
+        guest::Arc(b).SetDL(0, uint32_t(-1));
+        guest::Arc(b).SetFR(-1);
+      });
+      pressed_ = pressed;
+      Run(entry);
+      if (pressed != 0) {
+        EXPECT_EQ(Called(), (std::vector<uint32_t>{addr::Player_ReadAttackButton, start}));
+        EXPECT_EQ(arc().FR(), -1);
+      } else {
+        EXPECT_EQ(Called(), std::vector<uint32_t>{addr::Player_ReadAttackButton});
+        EXPECT_EQ(arc().DL(0), 0u);
+        EXPECT_EQ(arc().FR(), 0);
+      }
+    }
+  }
+  SetUp();
+  PutHandlers(f9::kStandingByKind);
+  SetP8(0x186, 2);
+  SetP8(0x188, 4);
+  SetP16(0x390, 0x0123);
+  PutU16(kRam + 0x594, 1);
+  arc().SetDL(0, 0x12340000u);
+  arc().SetDL(6, 0xABCD0000u);
+  const auto before = Snapshot();
+  Run(guest::F9_StandingAttack);
+  EXPECT_EQ(HandlersCalled(), std::vector<uint32_t>{1});
+  EXPECT_EQ(CallsTo(Handler(1))[0].d[6], 0xABCD0123u);
+  EXPECT_EQ(CallsTo(Handler(1))[0].d[0], 2u);
+  EXPECT_EQ(P8(0x188), 0);
+  EXPECT_EQ(U16(kRam + 0x594), 2);
+  EXPECT_EQ(arc().DL(0), 1u);
+  EXPECT_EQ(arc().FR(), 1);
+  EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x188, 1), {kRam + 0x594, 2}, Registers(), Stack()})),
+            "");
 }
 
 }  // namespace specials_f9_dispatch_test
