@@ -842,12 +842,15 @@ struct StandingEntry {
   uint16_t threshold;
   uint8_t strength;
   bool tries_throw;
+  uint8_t throw_index = 0;
 };
 inline constexpr StandingEntry kStandingEntries[] = {
     {addr::F9_StandKind0Strength0, true, {4, 0, 1, 42, 68}, 1, 0, 42, 0, false},
-    {addr::F9_StandKind0Strength2, false, {}, 5, 4, 53, 2, true},
+    {addr::F9_ChooseMediumVariant, false, {}, 3, 2, 29, 1, true, kMediumThrowIndex},
+    {addr::F9_StandKind0Strength2, false, {}, 5, 4, 53, 2, true, kThrowIndex},
     {addr::F9_StandKind2Strength0, true, {8, 0, 1, 24, 70}, 1, 0, 24, 0, false},
     {addr::F9_StandKind2Strength1, false, {}, 3, 2, 16, 1, false},
+    {addr::F9_ChooseHeavyVariant, false, {}, 5, 4, 53, 2, false},
 };
 
 void StandingEntryRun(Caller& call, uint8_t* base, const StandingEntry& e) {
@@ -868,7 +871,7 @@ void StandingEntryRun(Caller& call, uint8_t* base, const StandingEntry& e) {
       arc.SetDL(0, 0);
       call(addr::GorrathFixMoveHelperHook);
       if (arc.FR() != 0) {
-        p.Set8(specials::field::kSubIndex, kThrowIndex);
+        p.Set8(specials::field::kSubIndex, e.throw_index);
         p.Set8(kFacing, 0);
         if ((p.U16(kButtons) & 2) != 0) p.Set8(kFacing, 1);
         return;
@@ -1367,9 +1370,11 @@ PUGIL_FIGHTER_ROUTINE(F9_Move0Leap, f9s::Move0Leap)
 PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatch188, f9s::HitStopThenDispatch188)
 PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatch92, f9s::HitStopThenDispatch92)
 PUGIL_FIGHTER_MEMBER(F9_StandKind0Strength0, f9s::kStandingEntries, 0, f9s::StandingEntryRun)
-PUGIL_FIGHTER_MEMBER(F9_StandKind0Strength2, f9s::kStandingEntries, 1, f9s::StandingEntryRun)
-PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength0, f9s::kStandingEntries, 2, f9s::StandingEntryRun)
-PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength1, f9s::kStandingEntries, 3, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_ChooseMediumVariant, f9s::kStandingEntries, 1, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind0Strength2, f9s::kStandingEntries, 2, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength0, f9s::kStandingEntries, 3, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength1, f9s::kStandingEntries, 4, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_ChooseHeavyVariant, f9s::kStandingEntries, 5, f9s::StandingEntryRun)
 PUGIL_FIGHTER_ROUTINE(F9_Stance2AttackEntry, f9s::Stance2AttackEntry)
 PUGIL_FIGHTER_ROUTINE(F9_AirAttackEntry, f9s::AirAttackEntry)
 PUGIL_FIGHTER_ROUTINE(F9_AirAttackFall, f9s::AirAttackFall)

@@ -115,8 +115,8 @@ inline constexpr uint32_t kMove0Sounds = 0x018E018Du;
 inline constexpr uint16_t kMove0SoundParameter = 0x0050, kMove2JumpAnimation = 0x58;
 // The repeat button bit of the kick group's repeatable attacks.
 inline constexpr uint8_t kKickRepeatBit = 8;
-// The standing close throw's attack index.
-inline constexpr uint8_t kThrowIndex = 7;
+// The standing close throws' attack indexes: the heavy and the medium entry's.
+inline constexpr uint8_t kThrowIndex = 7, kMediumThrowIndex = 6;
 // The attack stances of stance 2 and the air; the stance-2 upper-group heavy attack's variant index, its
 // side sounds (side index 1 in the upper word, 0 in the lower) and the sound's parameter.
 inline constexpr uint8_t kStance2 = 2, kAirborneStance = 4, kStance2VariantIndex = 3;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <string>
 #include <vector>
@@ -183,7 +184,9 @@ TEST_F(F9DispatchTest, EachStandingEntrySetsItsRepeatBlockIndexAndSound) {
   for (Case c : {Case{guest::F9_StandKind0Strength0, true, 4, 42, 68, 1, 0, 42, 0},
                  Case{guest::F9_StandKind0Strength2, false, 0, 0, 0, 5, 4, 53, 2},
                  Case{guest::F9_StandKind2Strength0, true, 8, 24, 70, 1, 0, 24, 0},
-                 Case{guest::F9_StandKind2Strength1, false, 0, 0, 0, 3, 2, 16, 1}}) {
+                 Case{guest::F9_StandKind2Strength1, false, 0, 0, 0, 3, 2, 16, 1},
+                 Case{guest::F9_ChooseMediumVariant, false, 0, 0, 0, 3, 2, 29, 1},
+                 Case{guest::F9_ChooseHeavyVariant, false, 0, 0, 0, 5, 4, 53, 2}}) {
     for (uint16_t distance : {uint16_t(c.threshold - 1), c.threshold}) {
       SetUp();
       Stub(addr::SoundCmd_PlayStrengthSound);
@@ -408,6 +411,28 @@ TEST_F(F9DispatchTest, TheAttackEntriesStartTheirAttackOnANewButton) {
   EXPECT_EQ(arc().FR(), 1);
   EXPECT_EQ(DescribeChanges(before.ChangesOutside({PlayerBytes(0x188, 1), {kRam + 0x594, 2}, Registers(), Stack()})),
             "");
+}
+
+}  // namespace specials_f9_dispatch_test
+
+namespace specials_f9_dispatch_test {
+
+// The medium chooser's throw takes index 6; the heavy chooser never tries one.
+TEST_F(F9DispatchTest, TheMediumChooserThrowsWithIndexSixAndTheHeavyOneNever) {
+  for (auto [routine, index, tested] : {std::tuple{&guest::F9_ChooseMediumVariant, 6, true},
+                                        std::tuple{&guest::F9_ChooseHeavyVariant, 4, false}}) {
+    SetUp();
+    Stub(addr::SoundCmd_PlayStrengthSound);
+    reach_ = 1;
+    SetP16(0x390, 0x0002);
+    SetP16(0x182, 10);
+    arc().SetDL(6, 0x0002);
+    Run(routine);
+    EXPECT_EQ(Count(addr::GorrathFixMoveHelperHook), tested ? 1u : 0u);
+    EXPECT_EQ(P8(0x180), index);
+    EXPECT_EQ(P8(0x12), tested ? 1 : 0);
+    EXPECT_EQ(Count(addr::SoundCmd_PlayStrengthSound), tested ? 0u : 1u);
+  }
 }
 
 }  // namespace specials_f9_dispatch_test
