@@ -951,18 +951,26 @@ void AirAttackFall(Caller& call, uint8_t* base) {
   call(addr::AnimationStep_Call);
 }
 
-// A ground attack's first sub-state: the animation of its stance and button kind at its attack index.
-void GroundAttackStartAnimation(Caller& call, uint8_t* base) {
+// The next sub-state and the attack animation `animation` at the attack index.
+void StartAttackAt(Caller& call, uint8_t* base, uint16_t animation) {
   const Player p(base);
   Arc arc(base);
   StepOn(p, specials::field::kSubState);
-  const bool kind2 = p.U8(specials::field::kKind) != 0;
-  uint16_t animation = kind2 ? kStance2AttackAnimationKind2 : kStance2AttackAnimation;
-  if (p.U8(field::kAttackStance) == 0) animation = kind2 ? kStandingAttackAnimationKind2 : kStandingAttackAnimation;
   arc.SetDW(1, animation);
   arc.SetDB(0, p.U8(specials::field::kSubIndex));
   call(addr::Player_SetAnimation);
 }
+
+// A ground attack's first sub-state: the animation of its stance and button kind at its attack index.
+void GroundAttackStartAnimation(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const bool kind2 = p.U8(specials::field::kKind) != 0;
+  uint16_t animation = kind2 ? kStance2AttackAnimationKind2 : kStance2AttackAnimation;
+  if (p.U8(field::kAttackStance) == 0) animation = kind2 ? kStandingAttackAnimationKind2 : kStandingAttackAnimation;
+  StartAttackAt(call, base, animation);
+}
+// The single-button attack's start: always the standing lower-group animation.
+void StartAttackAnimation(Caller& call, uint8_t* base) { StartAttackAt(call, base, kStandingAttackAnimation); }
 
 // A ground attack's run: the last frame ends it; on a cue frame of a repeatable attack a new press of the
 // repeat button hands the player to the guard and input state when that state asks (the kick group's repeat
@@ -1388,4 +1396,5 @@ PUGIL_FIGHTER_ROUTINE(F9_Move6CueStep, f9s::Move6CueStep)
 PUGIL_FIGHTER_ROUTINE(F9_Move0SoundStep, f9s::Move0SoundStep)
 PUGIL_FIGHTER_ROUTINE(F9_Move2JumpStart, f9s::Move2JumpStart)
 PUGIL_FIGHTER_ROUTINE(F9_GroundAttackStartAnimation, f9s::GroundAttackStartAnimation)
+PUGIL_FIGHTER_ROUTINE(F9_StartAttackAnimation, f9s::StartAttackAnimation)
 }  // namespace guest

@@ -225,8 +225,11 @@ TEST_F(F9MotionTest, TheGroundAttackStartsTheAnimationOfItsStanceAndKind) {
   struct Case {
     uint8_t stance, kind;
     uint16_t animation;
+    vela::PPCFunc* routine = guest::F9_GroundAttackStartAnimation;
   };
-  for (Case c : {Case{0, 0, 68}, Case{0, 2, 70}, Case{2, 0, 72}, Case{2, 2, 74}}) {
+  // The single-button attack's start takes animation 68 whatever the stance and kind.
+  for (Case c : {Case{0, 0, 68}, Case{0, 2, 70}, Case{2, 0, 72}, Case{2, 2, 74},
+                 Case{2, 2, 68, guest::F9_StartAttackAnimation}}) {
     SetUp();
     Stub(addr::Player_SetAnimation);
     SetP8(0x188, c.stance);
@@ -236,7 +239,7 @@ TEST_F(F9MotionTest, TheGroundAttackStartsTheAnimationOfItsStanceAndKind) {
     arc().SetDL(1, 0xABCD0000u);
     arc().SetDL(0, 0x11223300u);
     const auto before = Snapshot();
-    Run(guest::F9_GroundAttackStartAnimation);
+    Run(c.routine);
     ASSERT_EQ(Called(), std::vector<uint32_t>{addr::Player_SetAnimation});
     EXPECT_EQ(Calls()[0].d[1], 0xABCD0000u | c.animation) << int(c.stance) << " " << int(c.kind);
     EXPECT_EQ(Calls()[0].d[0], 0x11223305u);
