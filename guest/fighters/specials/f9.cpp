@@ -664,6 +664,18 @@ void HitStopDispatchByVersion(Caller& call, uint8_t* base) {
   DispatchAfterPause(call, base, kPausedStatesFirst, specials::field::kSubState, true);
 }
 
+// The normal attacks' states after the hit pause (counted down one a frame): the routine of the attack
+// stance, D0 cleared first; the routine of +0x92, D0's upper bytes left as the caller had them.
+void HitStopThenDispatch188(Caller& call, uint8_t* base) {
+  uint8_t left = 0;
+  if (!PauseWasZero(base, false, &left)) return;
+  Arc(base).SetDL(0, 0);
+  Dispatch(call, base, kAttacksByStance, field::kAttackStance);
+}
+void HitStopThenDispatch92(Caller& call, uint8_t* base) {
+  DispatchAfterPause(call, base, kStatesBy92, field::kAttackState92, false);
+}
+
 // The attack of the button's kind by the sub-index: 4 bytes per sub-index, the upper group's table for kind 2.
 void AttackByKindAndStrength(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -676,14 +688,46 @@ void AttackByKindAndStrength(Caller& call, uint8_t* base) {
   DispatchState(call, base, {table, 0}, p.U8(specials::field::kSubIndex), Selector::WordDoubledKept);
 }
 
-// A new attack button starts the stance-2 attack (D0 = FR = 1); without one D0 = FR = 0.
-void AttackButtonEntry(Caller& call, uint8_t* base) {
+// A new attack button starts the attack of `start`, whose answer stands; without one D0 = FR = 0.
+void AttackOnNewButton(Caller& call, uint8_t* base, uint32_t start) {
   call(addr::Player_ReadAttackButton);
   if (Arc(base).FR() != 0) {
-    call(addr::F9_Stance2AttackEntry);
+    call(start);
     return;
   }
   Answer(base, 0);
+}
+void AttackButtonEntry(Caller& call, uint8_t* base) { AttackOnNewButton(call, base, addr::F9_Stance2AttackEntry); }
+void AttackEntryStanding(Caller& call, uint8_t* base) { AttackOnNewButton(call, base, addr::F9_StandingAttack); }
+void AttackEntryAirborne(Caller& call, uint8_t* base) { AttackOnNewButton(call, base, addr::F9_AirAttackEntry); }
+
+// The standing attack: the buttons-now word in D6.w for the entries, stance 0, the entry of the button's
+// kind (D0 cleared first), the start counted. D0 = FR = 1.
+void StandingAttack(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(6, p.U16(kButtons));
+  arc.SetDL(0, 0);
+  p.Set8(field::kAttackStance, 0);
+  Dispatch(call, base, kStandingByKind, specials::field::kKind);
+  CountAction(base);
+  Answer(base, 1);
+}
+
+// The attack step: the hit pause counted down, else the routine of the attack stance (the rest of D0 kept).
+void AttackStep(Caller& call, uint8_t* base) {
+  DispatchAfterPause(call, base, kAttackSteps, field::kAttackStance, false);
+}
+void DispatchStrengthB(Caller& call, uint8_t* base) {
+  Dispatch(call, base, kStrengthsB, specials::field::kStrength);
+}
+void DispatchAttackState(Caller& call, uint8_t* base) {
+  Dispatch(call, base, kAttackStates, specials::field::kSubState);
+}
+// The attack's variant: 4 bytes per attack index.
+void DispatchAttackVariant(Caller& call, uint8_t* base) {
+  DispatchState(call, base, {kAttackVariants, 0}, Player(base).U8(specials::field::kSubIndex),
+                Selector::WordDoubledKept);
 }
 
 // The motion steps the file's move states share.
@@ -773,6 +817,395 @@ void FallThenLand(Caller& call, uint8_t* base) {
     }
   }
   call(addr::F9_StepUnlessMarkerAndMove);
+}
+
+// The standing attack entries: one record each of the repeat block (none: only its enable cleared), the
+// far and near index by the distance, the strength sound, and whether a held direction tries the throw.
+struct RepeatBlock {
+  uint8_t bit, near, far;
+  uint16_t distance, animation;
+};
+void SetRepeatBlock(const Player& p, const RepeatBlock& r) {
+  p.Set8(field::kRepeatOn, 1);
+  p.Set8(field::kRepeatBit, r.bit);
+  p.Set8(field::kRepeatNear, r.near);
+  p.Set8(field::kRepeatFar, r.far);
+  p.Set16(field::kRepeatDistance, r.distance);
+  p.Set16(field::kRepeatAnimation, r.animation);
+}
+
+struct StandingEntry {
+  uint32_t self;
+  bool repeats;
+  RepeatBlock repeat;
+  uint8_t far, near;
+  uint16_t threshold;
+  uint8_t strength;
+  bool tries_throw;
+  uint8_t throw_index = 0;
+};
+inline constexpr StandingEntry kStandingEntries[] = {
+    {addr::F9_StandKind0Strength0, true, {4, 0, 1, 42, 68}, 1, 0, 42, 0, false},
+    {addr::F9_ChooseMediumVariant, false, {}, 3, 2, 29, 1, true, kMediumThrowIndex},
+    {addr::F9_StandKind0Strength2, false, {}, 5, 4, 53, 2, true, kThrowIndex},
+    {addr::F9_StandKind2Strength0, true, {8, 0, 1, 24, 70}, 1, 0, 24, 0, false},
+    {addr::F9_StandKind2Strength1, false, {}, 3, 2, 16, 1, false},
+    {addr::F9_ChooseHeavyVariant, false, {}, 5, 4, 53, 2, false},
+};
+
+void StandingEntryRun(Caller& call, uint8_t* base, const StandingEntry& e) {
+  const Player p(base);
+  Arc arc(base);
+  if (e.repeats) {
+    SetRepeatBlock(p, e.repeat);
+  } else {
+    p.Set8(field::kRepeatOn, 0);
+  }
+  if (e.tries_throw) {
+    // With direction bit 0 or 1 held (D6.w, the buttons-now word) the close throw of reach record 0.
+    arc.SetFA(0);
+    const uint16_t held = arc.DW(6) & 3;
+    arc.SetDW(6, held);
+    arc.SetFR(int16_t(held));
+    if (held != 0) {
+      arc.SetDL(0, 0);
+      call(addr::GorrathFixMoveHelperHook);
+      if (arc.FR() != 0) {
+        p.Set8(specials::field::kSubIndex, e.throw_index);
+        p.Set8(kFacing, 0);
+        if ((p.U16(kButtons) & 2) != 0) p.Set8(kFacing, 1);
+        return;
+      }
+    }
+  }
+  p.Set8(specials::field::kSubIndex, e.far);
+  if (p.U16(field::kDistance) < e.threshold) p.Set8(specials::field::kSubIndex, e.near);
+  arc.SetDL(0, e.strength);
+  call(addr::SoundCmd_PlayStrengthSound);
+}
+
+// The stance-2 attack entry: the stance and the attack index of the strength, then the upper group's heavy
+// attack's side sound (index 3 with stick bit 1 under the second rule set) or the strength sound, the light
+// kick-group attack repeating. D0 = FR = 1.
+void Stance2AttackEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  CountAction(base);
+  p.Set8(field::kAttackStance, kStance2);
+  arc.SetDB(0, p.U8(specials::field::kStrength));
+  arc.SetDW(0, uint16_t(arc.DW(0) >> 1));
+  const uint8_t strength = arc.DB(0);
+  p.Set8(specials::field::kSubIndex, strength);
+  const uint8_t kind = p.U8(specials::field::kKind);
+  if (strength == 2 && kind != 0) {
+    if (SecondRuleSet(base)) {
+      const uint16_t up = p.U16(kStickInput) & 2;
+      arc.SetDW(6, up);
+      if (up != 0) p.Set8(specials::field::kSubIndex, kStance2VariantIndex);
+    }
+    arc.SetDB(0, uint8_t(p.U8(kFacing) ^ 1));
+    arc.SetDL(1, kStance2HeavySounds);
+    arc.SetDW(3, kStance2HeavySoundParameter);
+    call(addr::SoundCmd_PlaySideVariant);
+  } else {
+    call(addr::SoundCmd_PlayStrengthSound);
+    p.Set8(field::kRepeatOn, 0);
+    if (kind == 0 && p.U8(specials::field::kStrength) == 0) SetRepeatBlock(p, {4, 0, 0, 0, 72});
+  }
+  Answer(base, 1);
+}
+
+// The airborne attack entry: the stance, the attack index of the strength (3 more while moving), the strength
+// sound and the animation of the kind. A moving kind-0 medium attack without the version flag
+// turns into state 10 and answers -1; every other answers 1.
+void AirAttackEntry(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  CountAction(base);
+  p.Set8(field::kAttackStance, kAirborneStance);
+  arc.SetDB(0, uint8_t(p.U8(specials::field::kStrength) >> 1));
+  p.Set8(specials::field::kSubIndex, arc.DB(0));
+  call(addr::SoundCmd_PlayStrengthSound);
+  const uint8_t kind = p.U8(specials::field::kKind);
+  arc.SetDW(1, kind != 0 ? kAirAttackAnimationKind2 : kAirAttackAnimation);
+  const bool moving = p.U16(kVelocityX) != 0;
+  if (moving) p.Set8(specials::field::kSubIndex, uint8_t(p.U8(specials::field::kSubIndex) + 3));
+  arc.SetDB(0, p.U8(specials::field::kSubIndex));
+  call(addr::Player_SetAnimation);
+  if (p.U8(kVersion) == 0 && moving && kind == 0 && p.U8(specials::field::kStrength) == 2) {
+    p.Set8(fighters::field::kState, kAirAttackTurnState);
+    Answer(base, -1);
+    return;
+  }
+  Answer(base, 1);
+}
+
+// The airborne attack falls until it lands, which ends it in state 4; until then its animation runs.
+void AirAttackFall(Caller& call, uint8_t* base) {
+  call(addr::CurObj_AccelerateAndMove);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() != 0) {
+    call(addr::Player_EnterState4);
+    return;
+  }
+  call(addr::AnimationStep_Call);
+}
+
+// The next sub-state and the attack animation `animation` at the attack index.
+void StartAttackAt(Caller& call, uint8_t* base, uint16_t animation) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDW(1, animation);
+  arc.SetDB(0, p.U8(specials::field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// A ground attack's first sub-state: the animation of its stance and button kind at its attack index.
+void GroundAttackStartAnimation(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const bool kind2 = p.U8(specials::field::kKind) != 0;
+  uint16_t animation = kind2 ? kStance2AttackAnimationKind2 : kStance2AttackAnimation;
+  if (p.U8(field::kAttackStance) == 0) animation = kind2 ? kStandingAttackAnimationKind2 : kStandingAttackAnimation;
+  StartAttackAt(call, base, animation);
+}
+// The single-button attack's start: always the standing lower-group animation.
+void StartAttackAnimation(Caller& call, uint8_t* base) { StartAttackAt(call, base, kStandingAttackAnimation); }
+
+// A ground attack's run: the last frame ends it; on a cue frame of a repeatable attack a new press of the
+// repeat button hands the player to the guard and input state when that state asks (the kick group's repeat
+// keeping only the directions and its own group), or restarts the attack at the index of the distance.
+void AttackRunWithRepeat(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint8_t bit = p.U8(field::kRepeatBit);
+  const bool gate = p.S16(specials::field::kFrameWord) >= 0 && p.U8(field::kRepeatOn) != 0 &&
+                    p.U8(specials::field::kCue) != 0;
+  if (gate) {
+    arc.SetDW(0, uint16_t(~p.U16(specials::field::kButtonsPrevious) & p.U16(kButtons)));
+    arc.SetDB(1, bit);
+  }
+  const uint16_t mask = (bit & 31u) < 16 ? uint16_t(1u << (bit & 31u)) : 0;
+  if (!PressRepeatWanted(call, base, mask, gate, bit == kKickRepeatBit)) return;
+  p.Set8(field::kRepeatCleared, 0);
+  arc.SetDB(0, p.U8(field::kRepeatNear));
+  if (p.U16(field::kDistance) >= p.U16(field::kRepeatDistance)) arc.SetDB(0, p.U8(field::kRepeatFar));
+  p.Set8(specials::field::kSubIndex, arc.DB(0));
+  arc.SetDB(0, uint8_t(p.U8(specials::field::kStrength) >> 1));
+  call(addr::SoundCmd_PlayStrengthSound);
+  arc.SetDB(0, p.U8(specials::field::kSubIndex));
+  arc.SetDW(1, p.U16(field::kRepeatAnimation));
+  call(addr::Player_SetAnimation);
+}
+
+// Move 4's rise: a landing ends the move in state 4 (the hit pause kept only under rule flag 25); in the air
+// an edge stops the x motion, and the move's contact takes the next state at once with the opponent's facing.
+void Move4Rise(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::F9_MoveWithVerticalSwing);
+  call(addr::CurObj_CheckLanding);
+  if (Arc(base).FR() != 0) {
+    if (call(addr::RuleFlags_TestBit, {kRuleKeepsHitPause}) == 0) p.Set8(specials::field::kHitPause, 0);
+    call(addr::Player_EnterState4);
+    return;
+  }
+  if (p.U8(kWallContact) != 0) p.Set16(kVelocityX, 0);
+  if (p.U8(field::kMove4Contact) == 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(field::kOpponentFacingA9, vela::Load8(base, p.Opponent() + kFacing));
+  p.Set16(kFrameTimer, 1);
+  p.Set8(specials::field::kHitPause, 0);
+  call(addr::CurObj_StepAnimation);
+}
+
+// The leap's direction: the horizontal stick when held (bit 1 wins), else the random byte's bit of `pattern`
+// (its low four bits choosing it), facing 1 when that bit is `set_faces_one`.
+void LeapDirectionByStickOrChance(Caller& call, uint8_t* base, uint16_t pattern, bool set_faces_one) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t held = p.U16(kButtons) & 3;
+  if (held != 0) {
+    p.Set8(kFacing, (held & 2) != 0 ? 1 : 0);
+    return;
+  }
+  call(addr::Arcade_RandomByte);
+  arc.SetDW(1, pattern);
+  const bool set = ((pattern >> (arc.DB(0) & 15)) & 1) != 0;
+  p.Set8(kFacing, set == set_faces_one ? 1 : 0);
+}
+
+// The motion words of a leap, the x ones negated for the leap toward falling x (`away`) unless
+// `negate_acceleration` is false, which keeps the x acceleration's sign.
+void SetLeapMotion(const Player& p, const LeapMotion& m, bool away, bool negate_acceleration) {
+  p.Set16(kVelocityX, away ? uint16_t(-m.vx) : m.vx);
+  p.Set16(kAccelerationX, away && negate_acceleration ? uint16_t(-m.ax) : m.ax);
+  p.Set16(kVelocityY, m.vy);
+  p.Set16(kAccelerationY, m.ay);
+}
+
+// Move 4's leap at the end of the rise: the high leap when the contact's bit 7 is clear, the player is 64 or
+// more high and the opponent's +0x123 is clear, its direction by the screen band unless the stick or the
+// middle band leaves it free, its flatter motion when the opponent faced the same way at contact; else the
+// low leap by the stick or chance. Then the leap's animation.
+void Move4LeapDecision(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  if ((p.U16(specials::field::kFrameWord) & 0x8000) == 0) {
+    call(addr::CurObj_StepAnimation);
+    return;
+  }
+  StepOn(p, specials::field::kSubState);
+  p.Set8(specials::field::kSubSubState, 0);
+  const bool high = (p.U8(field::kMove4Contact) & 0x80) == 0 && p.U16(kY) >= kHighLeapLeastY &&
+                    vela::Load8(base, p.Opponent() + kOpponentBlocksHighLeap) == 0;
+  if (high) {
+    call(addr::CurObj_ClassifyScreenX);
+    const int32_t band = arc.FR();
+    if (band == -1 || (p.U16(kButtons) & 3) != 0) {
+      LeapDirectionByStickOrChance(call, base, 0xAAAA, false);
+    } else if (p.U8(kFacing) != uint8_t(band)) {
+      p.Set8(kFacing, uint8_t(p.U8(kFacing) ^ 1));
+    }
+    p.Set8(field::kFlightStep, kHighLeap);
+    const bool flatter = p.U8(field::kOpponentFacingA9) == p.U8(kFacing);
+    SetLeapMotion(p, flatter ? kHighLeapFlatter : kHighLeapMotion, p.U8(kFacing) != 0, true);
+    arc.SetDB(0, uint8_t(p.U8(field::kLeapStrength) + 3));
+  } else {
+    LeapDirectionByStickOrChance(call, base, 0x5555, true);
+    p.Set8(field::kFlightStep, kLowLeap);
+    SetLeapMotion(p, kLowLeapMotion, p.U8(kFacing) != 0, false);
+    arc.SetDL(0, kLowLeapIndex);
+  }
+  arc.SetDW(1, kMove4Animation);
+  call(addr::Player_SetAnimation);
+}
+
+// Move 6's descent: a flight frame; 24 or less above the ground the landing strike of the strength starts,
+// facing the opponent's side; until then the animation steps and its first cue turns the player once, 24
+// pixels over.
+void Move6Descent(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::F9_Move6FlightStep);
+  const uint16_t ground = vela::Load16(base, arc.A(5) + arcade::work_ram::global::kGroundLevel);
+  if (int16_t(p.U16(kY) - kLandingStrikeHeight - ground) <= 0) {
+    StepOn(p, specials::field::kSubState);
+    p.Set8(specials::field::kSubSubState, 0);
+    arc.SetDB(0, uint8_t((p.U8(field::kMove6Move) >> 1) + kLandingStrikeFirstIndex));
+    arc.SetDW(1, kMove6Animation);
+    p.Copy8(kFacing, fighters::field::kOpponentSide);
+    call(addr::Player_SetAnimation);
+    return;
+  }
+  call(addr::CurObj_StepAnimation);
+  if (p.U8(field::kMove6Turned) != 0 || p.U8(specials::field::kCue) == 0) return;
+  p.Set8(field::kMove6Turned, 1);
+  const uint8_t facing = uint8_t(p.U8(kFacing) ^ 1);
+  p.Set8(kFacing, facing);
+  const uint16_t x = p.U16(kX);
+  p.Set16(kX, facing == 1 ? uint16_t(x + kTurnShift) : uint16_t(x - kTurnShift));
+}
+
+// Move 6 in the air: the swinging flight until it lands (state 4); while the follow-up window runs a new
+// lower-group press (the window's last frame counting) starts the follow-up strike toward the opponent's
+// side, its sub-index from the lowest button held now.
+void Move6AirFollowUp(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  call(addr::F9_MoveWithVerticalSwing);
+  call(addr::CurObj_StepAnimation);
+  call(addr::CurObj_CheckLanding);
+  if (arc.FR() != 0) {
+    call(addr::Player_EnterState4);
+    return;
+  }
+  call(addr::CurObj_StopXAtFacingEdge);
+  arc.SetFA(0);
+  const uint8_t window = p.U8(field::kFollowUpWindow);
+  if (window == 0) return;
+  p.Set8(field::kFollowUpWindow, uint8_t(window - 1));
+  arc.SetDW(1, 0x0070);
+  call(addr::Player_TestNewPress);
+  if (arc.FR() == 0) return;
+  StepOn(p, specials::field::kSubState);
+  const uint16_t held = p.U16(kButtons);
+  uint32_t index = 5;
+  if ((held & 0x0010) != 0) {
+    index = 3;
+  } else if ((held & 0x0020) != 0) {
+    index = 4;
+  }
+  arc.SetDL(0, index);
+  p.Copy8(kFacing, fighters::field::kOpponentSide);
+  SetLeapMotion(p, kFollowUpMotion, p.U8(kFacing) == 0, true);
+  arc.SetDW(1, kMove6Animation);
+  call(addr::Player_SetAnimation);
+}
+
+// Move 6's cue step: the animation steps; on a frame without a cue the descent starts in the same frame.
+void Move6CueStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  call(addr::CurObj_StepAnimation);
+  Arc(base).SetFA(0);
+  if (p.U8(specials::field::kCue) != 0) return;
+  StepOn(p, specials::field::kSubState);
+  p.Set8(specials::field::kSubSubState, 0);
+  call(addr::F9_Move6Descent);
+}
+
+// Move 0's sound step: the move's side sound, then its leap state in the same frame.
+void Move0SoundStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, uint8_t(p.U8(kFacing) ^ 1));
+  arc.SetDL(1, kMove0Sounds);
+  arc.SetDW(3, kMove0SoundParameter);
+  call(addr::SoundCmd_PlaySideVariant);
+  call(addr::F9_Move0Leap);
+}
+
+// Move 2's jump start: the jump animation of the strength, then the launch step in the same frame.
+void Move2JumpStart(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  StepOn(p, specials::field::kSubState);
+  arc.SetDB(0, p.U8(field::kMove2Running));
+  arc.SetDW(1, kMove2JumpAnimation);
+  call(addr::Player_SetAnimation);
+  call(addr::F9_Move2Launch);
+}
+
+// Move 4 in the air: the stick steers it 5 pixels a frame, a held lower-group button starts the air strike
+// (the lowest button held choosing the sub-index), and a landing ends the move in state 4.
+void Move4AirControl(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  const uint16_t buttons = p.U16(kButtons);
+  uint32_t x = vela::Load32(base, p.at() + kX);
+  if ((buttons & 2) != 0) {
+    x -= kAirSteer;
+  } else if ((buttons & 1) != 0) {
+    x += kAirSteer;
+  }
+  if ((buttons & 3) != 0) p.Set32(kX, x);
+  call(addr::CurObj_StepAnimation);
+  arc.SetFA(0);
+  const uint16_t held = p.U16(kButtons) & 0x0070;
+  arc.SetDW(1, held);
+  if (held != 0) {
+    StepOn(p, specials::field::kSubSubState);
+    CountAction(base);
+    uint8_t index = 6;
+    if ((held & 0x0010) == 0) index = 7;
+    if ((held & 0x0030) == 0) index = 8;
+    arc.SetDL(0, index);
+    arc.SetDW(1, kMove4Animation);
+    call(addr::Player_SetAnimation);
+  }
+  call(addr::F9_FallStopAtEdge);
+  if (arc.FR() != 0) call(addr::Player_EnterState4);
 }
 
 // The upper-group heavy attack of stance 2: its animation (the variant's when the entry chose index 3),
@@ -927,6 +1360,13 @@ PUGIL_FIGHTER_ROUTINE(F9_RunMoveStatesA, f9s::RunMoveStatesA)
 PUGIL_FIGHTER_ROUTINE(F9_HitStopDispatchByVersion, f9s::HitStopDispatchByVersion)
 PUGIL_FIGHTER_ROUTINE(F9_AttackByKindAndStrength, f9s::AttackByKindAndStrength)
 PUGIL_FIGHTER_ROUTINE(F9_AttackButtonEntry, f9s::AttackButtonEntry)
+PUGIL_FIGHTER_ROUTINE(F9_AttackEntryStanding, f9s::AttackEntryStanding)
+PUGIL_FIGHTER_ROUTINE(F9_AttackEntryAirborne, f9s::AttackEntryAirborne)
+PUGIL_FIGHTER_ROUTINE(F9_StandingAttack, f9s::StandingAttack)
+PUGIL_FIGHTER_ROUTINE(F9_AttackStep, f9s::AttackStep)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchStrengthB, f9s::DispatchStrengthB)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchAttackState, f9s::DispatchAttackState)
+PUGIL_FIGHTER_ROUTINE(F9_DispatchAttackVariant, f9s::DispatchAttackVariant)
 PUGIL_FIGHTER_LEAF(CurObj_StopXAtFacingEdge, f9s::StopXAtFacingEdge)
 PUGIL_FIGHTER_LEAF(F9_MoveWithVerticalSwing, f9s::MoveWithVerticalSwing)
 PUGIL_FIGHTER_ROUTINE(F9_FallStopAtEdge, f9s::FallStopAtEdge)
@@ -935,4 +1375,26 @@ PUGIL_FIGHTER_ROUTINE(F9_FallThenLand, f9s::FallThenLand)
 PUGIL_FIGHTER_ROUTINE(F9_Stance2Kind2Strength2Start, f9s::Stance2Kind2Strength2Start)
 PUGIL_FIGHTER_ROUTINE(F9_Stance2Kind2Strength2Launch, f9s::Stance2Kind2Strength2Launch)
 PUGIL_FIGHTER_ROUTINE(F9_Move0Leap, f9s::Move0Leap)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatch188, f9s::HitStopThenDispatch188)
+PUGIL_FIGHTER_ROUTINE(F9_HitStopThenDispatch92, f9s::HitStopThenDispatch92)
+PUGIL_FIGHTER_MEMBER(F9_StandKind0Strength0, f9s::kStandingEntries, 0, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_ChooseMediumVariant, f9s::kStandingEntries, 1, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind0Strength2, f9s::kStandingEntries, 2, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength0, f9s::kStandingEntries, 3, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_StandKind2Strength1, f9s::kStandingEntries, 4, f9s::StandingEntryRun)
+PUGIL_FIGHTER_MEMBER(F9_ChooseHeavyVariant, f9s::kStandingEntries, 5, f9s::StandingEntryRun)
+PUGIL_FIGHTER_ROUTINE(F9_Stance2AttackEntry, f9s::Stance2AttackEntry)
+PUGIL_FIGHTER_ROUTINE(F9_AirAttackEntry, f9s::AirAttackEntry)
+PUGIL_FIGHTER_ROUTINE(F9_AirAttackFall, f9s::AirAttackFall)
+PUGIL_FIGHTER_ROUTINE(F9_AttackRunWithRepeat, f9s::AttackRunWithRepeat)
+PUGIL_FIGHTER_ROUTINE(F9_Move4Rise, f9s::Move4Rise)
+PUGIL_FIGHTER_ROUTINE(F9_Move4LeapDecision, f9s::Move4LeapDecision)
+PUGIL_FIGHTER_ROUTINE(F9_Move4AirControl, f9s::Move4AirControl)
+PUGIL_FIGHTER_ROUTINE(F9_Move6AirFollowUp, f9s::Move6AirFollowUp)
+PUGIL_FIGHTER_ROUTINE(F9_Move6Descent, f9s::Move6Descent)
+PUGIL_FIGHTER_ROUTINE(F9_Move6CueStep, f9s::Move6CueStep)
+PUGIL_FIGHTER_ROUTINE(F9_Move0SoundStep, f9s::Move0SoundStep)
+PUGIL_FIGHTER_ROUTINE(F9_Move2JumpStart, f9s::Move2JumpStart)
+PUGIL_FIGHTER_ROUTINE(F9_GroundAttackStartAnimation, f9s::GroundAttackStartAnimation)
+PUGIL_FIGHTER_ROUTINE(F9_StartAttackAnimation, f9s::StartAttackAnimation)
 }  // namespace guest

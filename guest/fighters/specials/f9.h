@@ -60,11 +60,74 @@ inline constexpr uint32_t kPausedStatesC = 0x83A30138u, kPausedSubSubStates = 0x
 inline constexpr uint32_t kPausedStatesFirst = 0x83A301CCu, kPausedStatesVersion = 0x83A300A0u;
 inline constexpr uint32_t kLowerAttacks = 0x83A300F8u, kUpperAttacks = 0x83A300E8u;
 inline constexpr uint32_t kFlightSteps = 0x83A301ECu, kStatesA = 0x83A30078u;
+// The normal attacks' states: by the attack stance, and by the state byte +0x92.
+inline constexpr uint32_t kAttacksByStance = 0x83A2FE2Cu, kStatesBy92 = 0x83A2FE38u;
+// The single-button attacks' tables: the standing entry by kind, the step by stance, the strengths, the
+// attack's sub-states and its variants.
+inline constexpr uint32_t kStandingByKind = 0x83A300B8u, kAttackSteps = 0x83A301C0u, kStrengthsB = 0x83A3006Cu;
+inline constexpr uint32_t kAttackStates = 0x83A300C0u, kAttackVariants = 0x83A300C8u;
 namespace field {
 inline constexpr uint32_t kFlightStep = 0xA7, kSwingPhase = 0xA8, kLungeVariant = 0xCB;
 // Move 0's leap: its animation, the values it takes from its tables and the x it started from.
 inline constexpr uint32_t kLeapAnimation = 0xA0, kLeapValueA2 = 0xA2, kLeapStartX = 0xA4, kLeapValueAA = 0xAA;
+// The normal attacks: the state byte of their second table and the attack stance (0, 2 or 4 in the air).
+inline constexpr uint32_t kAttackState92 = 0x92, kAttackStance = 0x188;
+// The repeat block of an attack that a second press repeats: enable, near and far index, the button's bit
+// number, the distance (word) and the repeat animation (word).
+inline constexpr uint32_t kRepeatOn = 0xB0, kRepeatNear = 0xB1, kRepeatFar = 0xB2, kRepeatBit = 0xB3;
+inline constexpr uint32_t kRepeatDistance = 0xB4, kRepeatAnimation = 0xB6;
+// The attack's distance to the opponent (word), and the byte a repeat clears.
+inline constexpr uint32_t kDistance = 0x182, kRepeatCleared = 0x4A;
 }  // namespace field
+// Move 4: its contact byte and the opponent's facing taken at contact; the rule flag that keeps the hit
+// pause on a landing, its animation and the air steering (5 pixels, 16.16).
+namespace field {
+inline constexpr uint32_t kMove4Contact = 0x90, kOpponentFacingA9 = 0xA9;
+// The strength the leap's sub-index reads (the byte after the pending strength).
+inline constexpr uint32_t kLeapStrength = 0x97;
+}  // namespace field
+inline constexpr uint32_t kRuleKeepsHitPause = 25, kAirSteer = 0x50000u;
+inline constexpr uint16_t kMove4Animation = 0x56;
+// Move 4's leaps: the least height of the high leap, the opponent's byte that forbids it, the leap kinds,
+// the low leap's sub-index and the motion words of each (x velocity and acceleration, y velocity and
+// acceleration, for the leap toward growing x).
+inline constexpr uint16_t kHighLeapLeastY = 64;
+inline constexpr uint32_t kOpponentBlocksHighLeap = 0x123;
+inline constexpr uint8_t kHighLeap = 2, kLowLeap = 0;
+inline constexpr uint32_t kLowLeapIndex = 12;
+struct LeapMotion {
+  uint16_t vx, ax, vy, ay;
+};
+inline constexpr LeapMotion kHighLeapMotion{0x0680, 0x004E, 0x0800, 0x0080};
+inline constexpr LeapMotion kHighLeapFlatter{0x0900, 0x0050, 0x0800, 0x0080};
+inline constexpr LeapMotion kLowLeapMotion{0x0380, 0x0005, 0x0500, 0x0048};
+// Move 6's follow-up strike, toward growing x.
+inline constexpr LeapMotion kFollowUpMotion{0x0800, 0x00E0, 0x0580, 0x0040};
+// Move 6's turn-around flag; its animation, the landing strike's height above the ground and first
+// sub-index, and the turn's shift. Move 0's side sounds (side index 1 in the upper word) and their
+// parameter; move 2's jump animation.
+namespace field {
+inline constexpr uint32_t kFollowUpWindow = 0xC2, kMove6Turned = 0xC3;
+}  // namespace field
+inline constexpr uint16_t kMove6Animation = 0x5A, kLandingStrikeHeight = 24, kTurnShift = 24;
+inline constexpr uint8_t kLandingStrikeFirstIndex = 6;
+inline constexpr uint32_t kMove0Sounds = 0x018E018Du;
+inline constexpr uint16_t kMove0SoundParameter = 0x0050, kMove2JumpAnimation = 0x58;
+// The repeat button bit of the kick group's repeatable attacks.
+inline constexpr uint8_t kKickRepeatBit = 8;
+// The standing close throws' attack indexes: the heavy and the medium entry's.
+inline constexpr uint8_t kThrowIndex = 7, kMediumThrowIndex = 6;
+// The attack stances of stance 2 and the air; the stance-2 upper-group heavy attack's variant index, its
+// side sounds (side index 1 in the upper word, 0 in the lower) and the sound's parameter.
+inline constexpr uint8_t kStance2 = 2, kAirborneStance = 4, kStance2VariantIndex = 3;
+inline constexpr uint32_t kStance2HeavySounds = 0x01A30195u;
+inline constexpr uint16_t kStance2HeavySoundParameter = 0x00B0;
+// The airborne attack's animations and the state its moving kind-0 medium attack turns into.
+inline constexpr uint16_t kAirAttackAnimation = 76, kAirAttackAnimationKind2 = 78;
+inline constexpr uint8_t kAirAttackTurnState = 10;
+// The ground attacks' animations: standing and stance 2, for button kind 0 and kind 2.
+inline constexpr uint16_t kStandingAttackAnimation = 68, kStandingAttackAnimationKind2 = 70;
+inline constexpr uint16_t kStance2AttackAnimation = 72, kStance2AttackAnimationKind2 = 74;
 // The swing's change of speed per frame.
 inline constexpr uint16_t kSwingStep = 64;
 // The upper-group heavy stance-2 attack: its launch speeds (velocity and deceleration words per strength
