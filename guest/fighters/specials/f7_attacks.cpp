@@ -1,4 +1,4 @@
-// Fighter file F7's normal attacks: the attack-button entries of the three rows with their row
+// Fighter file F7's normal attacks: the attack selectors with the re-press repeat, the attack-button entries of the three rows with their row
 // dispatchers, the dispatchers by strength, kind, variant, sub-state and pose step, the intro sequence
 // runner, and the leap attack's first two states.
 #include "guest/fighters/common/routine.h"
@@ -42,6 +42,193 @@ inline constexpr SwitchRoutine kDispatchers[] = {
     {addr::F7_DispatchStateF, {field::kSubState, 0x83A2FAA4u, 19, Selector::WordKept}},
     {addr::F7_RunPoseSequence, {field::kSubSubState, 0x83A2F9F0u, 25, Selector::WordKept}},
 };
+
+// The attack selectors. Each decides the attack variant +0x180 by the distance word +0x182 and the stick
+// bits in D6.w (a close variant may need the opponent inside a reach record), plays the strength's whoosh
+// and, for the light punches, arms the re-press repeat.
+inline constexpr uint32_t kDistance = 0x182, kRepeatMask = 0x8A, kRepeatThreshold = 0x8C;
+inline constexpr uint32_t kRepeatNear = 0x8E, kRepeatFar = 0x8F, kThrowIndex = 0x92, kThrowHold = 0x88;
+inline constexpr uint16_t kPunchRepeat = 0x0010, kKickRepeat = 0x0100, kStickHorizontal = 0x0003;
+inline constexpr uint16_t kThrowHoldTime = 180;
+inline constexpr uint32_t kAttackAnimations = 0x83A2F790u;  // six words by row x 2 + kind
+
+void Sound(Caller& call, uint8_t* base, uint32_t strength) { ::guest::attacks::StrengthSound(call, base, strength); }
+void Variant(uint8_t* base, uint8_t variant) { Player(base).Set8(field::kSubIndex, variant); }
+bool Near(uint8_t* base, uint16_t at_most) { return Player(base).U16(kDistance) <= at_most; }
+// The reach test of `record`: true when the opponent is inside it.
+bool InReach(Caller& call, uint8_t* base, uint32_t record) {
+  Arc arc(base);
+  arc.SetDL(0, record);
+  call(addr::Player_GrabReachCheck);
+  return arc.FR() != 0;
+}
+bool StickHeld(uint8_t* base, uint16_t mask) { return (Arc(base).DW(6) & mask) != 0; }
+void ArmRepeat(uint8_t* base, bool enable, uint16_t threshold, uint8_t near, uint8_t far, uint16_t mask) {
+  const Player p(base);
+  p.Set8(kRepeatEnable, enable ? 1 : 0);
+  p.Set16(kRepeatThreshold, threshold);
+  p.Set8(kRepeatNear, near);
+  p.Set8(kRepeatFar, far);
+  p.Set16(kRepeatMask, mask);
+}
+
+void SelectRow0PunchLight(Caller& call, uint8_t* base) {
+  const uint16_t threshold = Player(base).U8(field::kVersion) != 0 ? 40 : 48;
+  Sound(call, base, 0);
+  Variant(base, 1);
+  if (Near(base, threshold)) Variant(base, 0);
+  ArmRepeat(base, true, threshold, 0, 1, kPunchRepeat);
+  Answer(base, 1);
+}
+
+void SelectRow0PunchMedium(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetFA(0);
+  arc.SetDW(6, arc.DW(6) & kStickHorizontal);
+  if (arc.DW(6) != 0) {
+    if (InReach(call, base, 0)) {
+      Variant(base, 4);
+      Answer(base, 1);
+      return;
+    }
+    if (p.U8(field::kVersion) == 0 && vela::Load8(base, GA(fighters::kRuleSetByte)) == 0) {
+      Variant(base, 6);
+      Answer(base, 1);
+      return;
+    }
+  }
+  Sound(call, base, 1);
+  Variant(base, 2);
+  Answer(base, 1);
+}
+
+// The directional variant 7: either horizontal direction, or with the other rule set only forward.
+bool HeavyPunchDirectional(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDW(6, arc.DW(6) & kStickHorizontal);
+  const uint16_t stick = arc.DW(6);
+  if (stick == 0) return false;
+  if (InReach(call, base, 3)) {
+    p.Set16(kThrowIndex, 1);
+    Variant(base, 5);
+    return true;
+  }
+  if (p.U8(field::kVersion) != 0) return false;
+  if (vela::Load8(base, GA(fighters::kRuleSetByte)) != 0) {
+    const uint16_t forward = p.U8(fighters::field::kFacing) != 0 ? 0x0001 : 0x0002;
+    if ((stick & forward) == 0) return false;
+  }
+  Variant(base, 7);
+  return true;
+}
+void SelectRow0PunchHeavy(Caller& call, uint8_t* base) {
+  if (!HeavyPunchDirectional(call, base)) {
+    Sound(call, base, 2);
+    Variant(base, 3);
+  }
+  Answer(base, 1);
+}
+
+void SelectRow0KickLight(Caller& call, uint8_t* base) {
+  Sound(call, base, 0);
+  Variant(base, Near(base, 32) ? 1 : 0);
+  Answer(base, 1);
+}
+
+void SelectRow0KickMedium(Caller& call, uint8_t* base) {
+  if (StickHeld(base, kStickHorizontal) && InReach(call, base, 4)) {
+    Variant(base, 7);
+  } else {
+    Sound(call, base, 1);
+    Variant(base, Near(base, 56) ? 2 : 3);
+  }
+  Answer(base, 1);
+}
+
+void SelectRow0KickHeavy(Caller& call, uint8_t* base) {
+  const Player p(base);
+  if (StickHeld(base, kStickHorizontal) && InReach(call, base, 1)) {
+    p.Set16(kThrowIndex, 0);
+    p.Set16(kThrowHold, kThrowHoldTime);
+    Variant(base, 6);
+  } else {
+    Sound(call, base, 2);
+    Variant(base, Near(base, 56) ? 5 : 4);
+  }
+  Answer(base, 1);
+}
+
+void SelectRow2PunchLight(Caller& call, uint8_t* base) {
+  Sound(call, base, 0);
+  Variant(base, 0);
+  Arc(base).SetDL(0, 1);
+  ArmRepeat(base, true, 0, 0, 0, kPunchRepeat);
+}
+
+// The crouching medium and heavy punch: with the stick held and the opponent in reach record 8, throw 2.
+void Row2PunchThrowOr(Caller& call, uint8_t* base, uint8_t strength) {
+  if (StickHeld(base, 0x0007) && InReach(call, base, 8)) {
+    Player(base).Set16(kThrowIndex, 2);
+    Variant(base, 3);
+  } else {
+    Sound(call, base, strength);
+    Variant(base, strength);
+  }
+  Answer(base, 1);
+}
+void SelectRow2PunchMedium(Caller& call, uint8_t* base) { Row2PunchThrowOr(call, base, 1); }
+void SelectRow2PunchHeavy(Caller& call, uint8_t* base) { Row2PunchThrowOr(call, base, 2); }
+
+// Every crouching kick: the variant is the strength; the light one loads the kick's repeat mask, disarmed.
+void SelectRow2Kick(Caller& call, uint8_t* base) {
+  const Player p(base);
+  const uint8_t strength = uint8_t(p.U8(field::kStrength) / 2);
+  Sound(call, base, strength);
+  p.Set8(kRepeatEnable, 0);
+  Variant(base, strength);
+  if (strength == 0) ArmRepeat(base, false, 0, 0, 0, kKickRepeat);
+  Answer(base, 1);
+}
+
+// The airborne light attacks: another variant while the fighter travels.
+bool Travelling(uint8_t* base) { return Player(base).U16(fighters::field::kVelocityX) != 0; }
+void SelectRow4PunchLight(Caller& call, uint8_t* base) {
+  Sound(call, base, 0);
+  Variant(base, 0);
+  if (Travelling(base)) Variant(base, 7);
+}
+void SelectRow4KickLight(Caller& call, uint8_t* base) {
+  Sound(call, base, 0);
+  Variant(base, 0);
+  if (!Travelling(base)) return;
+  Variant(base, 3);
+  if (Player(base).U16(field::kButtons) & 0x0004) Variant(base, 6);
+}
+
+// The attack's animation from the table by row and kind, at the attack variant.
+void StartAttackAnimation(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc arc(base);
+  arc.SetDL(0, 0);
+  arc.SetDB(0, uint8_t(p.U8(field::kPosture) * 2 + p.U8(field::kKind)));
+  arc.SetDW(1, vela::Load16(base, GA(kAttackAnimations) + arc.DW(0)));
+  arc.SetDB(0, p.U8(field::kSubIndex));
+  call(addr::Player_SetAnimation);
+}
+
+// A re-press of the repeat button on a marked frame restarts the attack, near or far by the threshold.
+void RepeatableAttackStep(Caller& call, uint8_t* base) {
+  const Player p(base);
+  Arc(base).SetFA(0);
+  const uint16_t mask = p.U16(kRepeatMask);
+  if (!PressRepeatWanted(call, base, mask, p.U8(kRepeatEnable) != 0, mask == kKickRepeat)) return;
+  Sound(call, base, uint32_t(p.U8(field::kKind) >> 1));
+  Variant(base, p.U8(kRepeatFar));
+  if (p.U16(kDistance) < p.U16(kRepeatThreshold)) Variant(base, p.U8(kRepeatNear));
+  call(addr::F7_StartAttackAnimation);
+}
 
 // An attack of `row` begins: counted, its row recorded and the buttons in D6.w for the selectors.
 void BeginRow(uint8_t* base, uint8_t row) {
@@ -157,6 +344,20 @@ namespace guest {
 
 namespace f7a = fighters::specials::f7;
 
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow0PunchLight, f7a::SelectRow0PunchLight)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow0PunchMedium, f7a::SelectRow0PunchMedium)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow0PunchHeavy, f7a::SelectRow0PunchHeavy)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow0KickLight, f7a::SelectRow0KickLight)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow0KickMedium, f7a::SelectRow0KickMedium)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow0KickHeavy, f7a::SelectRow0KickHeavy)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow2PunchLight, f7a::SelectRow2PunchLight)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow2PunchMedium, f7a::SelectRow2PunchMedium)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow2PunchHeavy, f7a::SelectRow2PunchHeavy)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow2Kick, f7a::SelectRow2Kick)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow4PunchLight, f7a::SelectRow4PunchLight)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow4KickLight, f7a::SelectRow4KickLight)
+PUGIL_FIGHTER_ROUTINE(F7_StartAttackAnimation, f7a::StartAttackAnimation)
+PUGIL_FIGHTER_ROUTINE(F7_RepeatableAttackStep, f7a::RepeatableAttackStep)
 PUGIL_FIGHTER_ROUTINE(F7_SetLongLeapAndStep, f7a::SetLongLeapAndStep)
 PUGIL_FIGHTER_ROUTINE(F7_RunIntroSequence, f7a::RunIntroSequence)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow0, f7a::AttackRow0)
