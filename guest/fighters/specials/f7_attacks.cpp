@@ -29,6 +29,9 @@ inline constexpr SwitchTable kIntroSteps{kIntroStep, 0x83A2F8D4u, 15, Selector::
 
 // The one-line dispatchers: by kind, by variant (D0.w doubled first), by sub-state and by pose step.
 inline constexpr SwitchRoutine kDispatchers[] = {
+    {addr::F7_DispatchStrengthA, {field::kStrength, 0x83A2F858u, 3, Selector::WordKept}},
+    {addr::F7_DispatchStrengthB, {field::kStrength, 0x83A2F864u, 3, Selector::WordKept}},
+    {addr::F7_DispatchStrengthC, {field::kStrength, 0x83A2F870u, 3, Selector::WordKept}},
     {addr::F7_DispatchKindA, {field::kKind, 0x83A2F97Cu, 2, Selector::WordKept}},
     {addr::F7_DispatchKindB, {field::kKind, 0x83A2FA5Cu, 18, Selector::WordKept}},
     {addr::F7_DispatchVariantA, {field::kSubIndex, 0x83A2F940u, 8, Selector::WordDoubledKept}},
@@ -207,6 +210,77 @@ void SelectRow4KickLight(Caller& call, uint8_t* base) {
   if (Player(base).U16(field::kButtons) & 0x0004) Variant(base, 6);
 }
 
+// The row-4 selectors of medium and heavy strength. First the air-throw test: near enough the ground, a
+// horizontal or the down bit held and the opponent in the selector's reach record make the air throw
+// (+0x98 = 1, its variant, no sound); otherwise the plain variant by the x velocity and the stick.
+inline constexpr uint16_t kStickDown = 0x0004, kStickUp = 0x0008, kAirThrowStick = 0x0007;
+bool AirThrow(Caller& call, uint8_t* base, uint32_t record, uint8_t variant) {
+  Arc arc(base);
+  call(addr::CurObj_NearGroundTest);
+  if (arc.FR() == 0) return false;
+  arc.SetFA(0);
+  arc.SetDW(6, arc.DW(6) & kAirThrowStick);
+  if (arc.DW(6) == 0) return false;
+  arc.SetDL(0, record);
+  call(addr::Player_ReachCheckMode1);
+  if (arc.FR() == 0) return false;
+  Player(base).Set8(kAirThrowCaught, 1);
+  Variant(base, variant);
+  return true;
+}
+bool Held(uint8_t* base, uint16_t bit) { return (Player(base).U16(field::kButtons) & bit) != 0; }
+// The held variant without a sound, or the sound and the other variant.
+void HeldOr(Caller& call, uint8_t* base, uint16_t bit, uint8_t held, uint32_t strength, uint8_t other) {
+  Variant(base, held);
+  if (Held(base, bit)) return;
+  Sound(call, base, strength);
+  Variant(base, other);
+}
+void ReloadStick(uint8_t* base) {
+  Arc arc(base);
+  arc.SetDW(6, Player(base).U16(field::kButtons));
+  arc.SetFA(0);
+}
+
+void SelectRow4MediumA(Caller& call, uint8_t* base) {
+  if (AirThrow(call, base, 6, 9)) return;
+  ReloadStick(base);
+  if (Travelling(base)) {
+    Sound(call, base, 1);
+    Variant(base, 1);
+    return;
+  }
+  HeldOr(call, base, kStickUp, 2, 1, 8);
+}
+
+void SelectRow4HeavyA(Caller& call, uint8_t* base) {
+  if (AirThrow(call, base, 6, 9)) return;
+  ReloadStick(base);
+  if (Travelling(base)) {
+    HeldOr(call, base, kStickDown, 6, 2, 5);
+    return;
+  }
+  HeldOr(call, base, kStickUp, 4, 2, 3);
+}
+
+void SelectRow4MediumB(Caller& call, uint8_t* base) {
+  if (AirThrow(call, base, 9, 8)) return;
+  Sound(call, base, 1);
+  Variant(base, 1);
+  Arc(base).SetFA(0);
+  if (!Travelling(base)) return;
+  Variant(base, 4);
+  if (Held(base, kStickDown)) Variant(base, 7);
+}
+
+void SelectRow4HeavyB(Caller& call, uint8_t* base) {
+  if (AirThrow(call, base, 9, 8)) return;
+  Sound(call, base, 2);
+  Variant(base, 2);
+  Arc(base).SetFA(0);
+  if (Travelling(base)) Variant(base, 5);
+}
+
 // The attack's animation from the table by row and kind, at the attack variant.
 void StartAttackAnimation(Caller& call, uint8_t* base) {
   const Player p(base);
@@ -358,29 +432,36 @@ PUGIL_FIGHTER_ROUTINE(F7_SelectRow4PunchLight, f7a::SelectRow4PunchLight)
 PUGIL_FIGHTER_ROUTINE(F7_SelectRow4KickLight, f7a::SelectRow4KickLight)
 PUGIL_FIGHTER_ROUTINE(F7_StartAttackAnimation, f7a::StartAttackAnimation)
 PUGIL_FIGHTER_ROUTINE(F7_RepeatableAttackStep, f7a::RepeatableAttackStep)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthA, f7a::kDispatchers, 0)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthB, f7a::kDispatchers, 1)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStrengthC, f7a::kDispatchers, 2)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow4MediumA, f7a::SelectRow4MediumA)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow4HeavyA, f7a::SelectRow4HeavyA)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow4MediumB, f7a::SelectRow4MediumB)
+PUGIL_FIGHTER_ROUTINE(F7_SelectRow4HeavyB, f7a::SelectRow4HeavyB)
 PUGIL_FIGHTER_ROUTINE(F7_SetLongLeapAndStep, f7a::SetLongLeapAndStep)
 PUGIL_FIGHTER_ROUTINE(F7_RunIntroSequence, f7a::RunIntroSequence)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow0, f7a::AttackRow0)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow2, f7a::AttackRow2)
 PUGIL_FIGHTER_ROUTINE(F7_DispatchStrengthAnim48, f7a::DispatchStrengthAnim48)
 PUGIL_FIGHTER_ROUTINE(F7_DispatchStrengthAnim4A, f7a::DispatchStrengthAnim4A)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateA, f7a::kDispatchers, 5)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateA, f7a::kDispatchers, 8)
 PUGIL_FIGHTER_ROUTINE(F7_LeapAttackTakeOff, f7a::LeapAttackTakeOff)
-PUGIL_FIGHTER_SWITCH(F7_DispatchVariantA, f7a::kDispatchers, 2)
-PUGIL_FIGHTER_SWITCH(F7_DispatchVariantB, f7a::kDispatchers, 3)
-PUGIL_FIGHTER_SWITCH(F7_DispatchVariantC, f7a::kDispatchers, 4)
-PUGIL_FIGHTER_SWITCH(F7_DispatchKindA, f7a::kDispatchers, 0)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateB, f7a::kDispatchers, 6)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateC, f7a::kDispatchers, 7)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateD, f7a::kDispatchers, 8)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateE, f7a::kDispatchers, 9)
-PUGIL_FIGHTER_SWITCH(F7_RunPoseSequence, f7a::kDispatchers, 11)
+PUGIL_FIGHTER_SWITCH(F7_DispatchVariantA, f7a::kDispatchers, 5)
+PUGIL_FIGHTER_SWITCH(F7_DispatchVariantB, f7a::kDispatchers, 6)
+PUGIL_FIGHTER_SWITCH(F7_DispatchVariantC, f7a::kDispatchers, 7)
+PUGIL_FIGHTER_SWITCH(F7_DispatchKindA, f7a::kDispatchers, 3)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateB, f7a::kDispatchers, 9)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateC, f7a::kDispatchers, 10)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateD, f7a::kDispatchers, 11)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateE, f7a::kDispatchers, 12)
+PUGIL_FIGHTER_SWITCH(F7_RunPoseSequence, f7a::kDispatchers, 14)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow0, fighters::specials::AttackOnNewPress, addr::F7_AttackRow0)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow2, fighters::specials::AttackOnNewPress, addr::F7_AttackRow2)
 PUGIL_FIGHTER_ROUTINE(F7_AttackRow4, f7a::AttackRow4)
 PUGIL_FIGHTER_ROUTINE(F7_LeapAttackStart, f7a::LeapAttackStart)
-PUGIL_FIGHTER_SWITCH(F7_DispatchKindB, f7a::kDispatchers, 1)
+PUGIL_FIGHTER_SWITCH(F7_DispatchKindB, f7a::kDispatchers, 4)
 PUGIL_FIGHTER_ROUTINE(F7_AttackEntryRow4, fighters::specials::AttackOnNewPress, addr::F7_AttackRow4)
-PUGIL_FIGHTER_SWITCH(F7_DispatchStateF, f7a::kDispatchers, 10)
+PUGIL_FIGHTER_SWITCH(F7_DispatchStateF, f7a::kDispatchers, 13)
 
 }  // namespace guest
